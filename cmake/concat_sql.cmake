@@ -1,0 +1,11 @@
+# Joins the per-area SQL files into one extension install script.
+file(WRITE ${OUT} "-- Install script of the stgeom extension, assembled at build time.\n")
+file(APPEND ${OUT} "\\echo Use \"CREATE EXTENSION stgeom\" to load this file. \\quit\n")
+file(GLOB PARTS ${SQL_DIR}/*.sql)
+list(SORT PARTS)
+foreach(part IN LISTS PARTS)
+  get_filename_component(name ${part} NAME)
+  file(READ ${part} text)
+  string(REPLACE "MODULE_PATHNAME" "$libdir/${MODULE}" text "${text}")
+  file(APPEND ${OUT} "\n-- ${name}\n${text}")
+endforeach()

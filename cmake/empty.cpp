@@ -1,0 +1,1 @@
+// Placeholder for a folder whose code has not landed yet.
