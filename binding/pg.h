@@ -31,10 +31,10 @@ extern "C" {
 #include <type_traits>
 
 /* Declares an SQL-callable function with C linkage. */
-#define STGEOM_SQL_FUNCTION(name)         \
-  extern "C" {                            \
-  PG_FUNCTION_INFO_V1(name);              \
-  }                                       \
+#define STGEOM_SQL_FUNCTION(name) \
+  extern "C" {                    \
+  PG_FUNCTION_INFO_V1(name);      \
+  }                               \
   extern "C" PGDLLEXPORT Datum name(PG_FUNCTION_ARGS)
 
 #endif
