@@ -10,6 +10,7 @@
 
 #include "coord/core/qo_export.h"
 #include "coord/core/qo_string.h"
+#include "coord/core/qo_vector.h"
 
 /* Path buffers: 767 UTF-8 bytes or 255 16-bit units, each with its terminator. */
 #define QO_PATH_SIZE 768
@@ -38,8 +39,6 @@
 #define QO_DATAHOME_MODE_ANYCASE 1
 
 STGEOM_EXTERN_C_BEGIN
-
-typedef struct qo_vector qo_vector;
 
 /* Called by the directory walks with each matching file's full 16-bit path; non-zero stops. */
 typedef int (*qo_dir_process_fn)(void* usrdata, const qo_uchar* path);
