@@ -69,39 +69,81 @@ STGEOM_EXPORT void *qo_search(const void *key, const void *items, size_t count, 
                               int sorted, qo_compare_fn compare);
 
 /* Numeric helpers. */
-static inline double qo_abs(double x) { return x < 0 ? -x : x; }
-static inline double qo_sgn(double a, double b) { return b >= 0 ? qo_abs(a) : -qo_abs(a); }
-static inline double qo_max(double a, double b) { return a > b ? a : b; }
-static inline double qo_min(double a, double b) { return a < b ? a : b; }
-static inline int qo_sphere(double e2) { return e2 < QO_EPS; }
+static inline double qo_abs(double x) {
+  return x < 0 ? -x : x;
+}
+static inline double qo_sgn(double a, double b) {
+  return b >= 0 ? qo_abs(a) : -qo_abs(a);
+}
+static inline double qo_max(double a, double b) {
+  return a > b ? a : b;
+}
+static inline double qo_min(double a, double b) {
+  return a < b ? a : b;
+}
+static inline int qo_sphere(double e2) {
+  return e2 < QO_EPS;
+}
 
 static inline int qo_eq_eps(double a, double b, double eps) {
   return a == b || qo_abs(a - b) <= (1.0 + (qo_abs(a) + qo_abs(b)) * 0.5) * eps;
 }
-static inline int qo_eq(double a, double b) { return qo_eq_eps(a, b, QO_EPS); }
-static inline int qo_ne_eps(double a, double b, double eps) { return !qo_eq_eps(a, b, eps); }
-static inline int qo_ne(double a, double b) { return !qo_eq(a, b); }
+static inline int qo_eq(double a, double b) {
+  return qo_eq_eps(a, b, QO_EPS);
+}
+static inline int qo_ne_eps(double a, double b, double eps) {
+  return !qo_eq_eps(a, b, eps);
+}
+static inline int qo_ne(double a, double b) {
+  return !qo_eq(a, b);
+}
 static inline int qo_le_eps(double a, double b, double eps) {
   return a < b || qo_eq_eps(a, b, eps);
 }
-static inline int qo_le(double a, double b) { return qo_le_eps(a, b, QO_EPS); }
+static inline int qo_le(double a, double b) {
+  return qo_le_eps(a, b, QO_EPS);
+}
 static inline int qo_ge_eps(double a, double b, double eps) {
   return a > b || qo_eq_eps(a, b, eps);
 }
-static inline int qo_ge(double a, double b) { return qo_ge_eps(a, b, QO_EPS); }
-static inline int qo_lt_eps(double a, double b, double eps) { return !qo_ge_eps(a, b, eps); }
-static inline int qo_lt(double a, double b) { return !qo_ge(a, b); }
-static inline int qo_gt_eps(double a, double b, double eps) { return !qo_le_eps(a, b, eps); }
-static inline int qo_gt(double a, double b) { return !qo_le(a, b); }
-static inline int qo_zero_eps(double x, double eps) { return x == 0 || eps >= qo_abs(x); }
-static inline int qo_zero(double x) { return qo_zero_eps(x, QO_EPS); }
+static inline int qo_ge(double a, double b) {
+  return qo_ge_eps(a, b, QO_EPS);
+}
+static inline int qo_lt_eps(double a, double b, double eps) {
+  return !qo_ge_eps(a, b, eps);
+}
+static inline int qo_lt(double a, double b) {
+  return !qo_ge(a, b);
+}
+static inline int qo_gt_eps(double a, double b, double eps) {
+  return !qo_le_eps(a, b, eps);
+}
+static inline int qo_gt(double a, double b) {
+  return !qo_le(a, b);
+}
+static inline int qo_zero_eps(double x, double eps) {
+  return x == 0 || eps >= qo_abs(x);
+}
+static inline int qo_zero(double x) {
+  return qo_zero_eps(x, QO_EPS);
+}
 
-static inline double qo_deg_to_rad(double x) { return x * QO_DEG_TO_RAD; }
-static inline double qo_rad_to_deg(double x) { return x * QO_RAD_TO_DEG; }
+static inline double qo_deg_to_rad(double x) {
+  return x * QO_DEG_TO_RAD;
+}
+static inline double qo_rad_to_deg(double x) {
+  return x * QO_RAD_TO_DEG;
+}
 /* Degrees, minutes and seconds added as they are: no sign is carried from d to m and s. */
-static inline double qo_dd(double d, double m, double s) { return m / 60.0 + d + s / 3600.0; }
-static inline double qo_murad_to_sec(double x) { return x * 1e-6 / QO_SEC_TO_RAD; }
-static inline double qo_centsec_to_sec(double x) { return x * QO_CENTSEC_TO_SEC; }
+static inline double qo_dd(double d, double m, double s) {
+  return m / 60.0 + d + s / 3600.0;
+}
+static inline double qo_murad_to_sec(double x) {
+  return x * 1e-6 / QO_SEC_TO_RAD;
+}
+static inline double qo_centsec_to_sec(double x) {
+  return x * QO_CENTSEC_TO_SEC;
+}
 
 STGEOM_EXTERN_C_END
 

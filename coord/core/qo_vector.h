@@ -20,8 +20,7 @@ typedef struct qo_vector {
 } qo_vector;
 
 STGEOM_EXPORT qo_vector *qo_vector_create(int32_t elemsize, int32_t capacity, int32_t growth);
-STGEOM_EXPORT qo_vector *qo_vector_create_pct(int32_t elemsize, int32_t capacity,
-                                              int32_t percent);
+STGEOM_EXPORT qo_vector *qo_vector_create_pct(int32_t elemsize, int32_t capacity, int32_t percent);
 /* Frees storage and record; always null. */
 STGEOM_EXPORT qo_vector *qo_vector_destroy(qo_vector *v);
 STGEOM_EXPORT void qo_vector_empty(qo_vector *v);
