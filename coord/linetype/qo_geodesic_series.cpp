@@ -9,6 +9,11 @@
 
 #include "coord/core/qo_memory.h"
 
+// The series are the Fourier expansions of the geodesic's two integrals on the auxiliary sphere
+// (Bessel's and Helmert's method, carried to order 22): the distance integrand
+// sqrt(1 + x sin^2 s), and G(s) = 2 / (1 + sqrt(1 - e2 (cos^2 s + x sin^2 s))) of the longitude.
+// All polynomials are evaluated by Horner's rule from the highest power down.
+
 namespace {
 
 using qo_geodesic_series_tables::kDistanceCoefficients;
