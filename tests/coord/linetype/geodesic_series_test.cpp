@@ -147,8 +147,16 @@ TEST(GeodesicSeriesTable, EveryRowHoldsItsCoefficientsAndKnownZeros) {
   }
   EXPECT_EQ(index, tables::kLongitudeCount);
   EXPECT_EQ(total_zeros, 76);
-  // Row 1 vanishes exactly where n = 2k.
+  // Row 1 vanishes where n = 2k.
   for (int k = 1; k <= 11; ++k) EXPECT_EQ(lon_coef(1, k, 2 * k), 0.0) << k;
+  // No entry vanishes at every order.
+  for (int r = 0; r < kSize; ++r) {
+    for (int k = 0; k < kSize; ++k) {
+      bool nonzero = false;
+      for (int n = max_of(r, k); n < kSize; ++n) nonzero |= lon_coef(r, k, n) != 0;
+      EXPECT_TRUE(nonzero) << r << "," << k;
+    }
+  }
 }
 
 TEST(GeodesicSeriesTable, MirrorSymmetryWithinEachPower) {
