@@ -11,11 +11,21 @@ namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
 
-double LinearMinusOne(void *, double x) { return x - 1.0; }
-double Identity(void *, double x) { return x; }
-double Cosine(void *, double x) { return std::cos(x); }
-double CosMinusHalf(void *, double x) { return std::cos(x) - 0.5; }
-double SquareMinusTwo(void *, double x) { return x * x - 2.0; }
+double LinearMinusOne(void *, double x) {
+  return x - 1.0;
+}
+double Identity(void *, double x) {
+  return x;
+}
+double Cosine(void *, double x) {
+  return std::cos(x);
+}
+double CosMinusHalf(void *, double x) {
+  return std::cos(x) - 0.5;
+}
+double SquareMinusTwo(void *, double x) {
+  return x * x - 2.0;
+}
 // The Mollweide auxiliary-angle equation 2t + sin 2t = target.
 double Mollweide(void *data, double t) {
   return 2.0 * t + std::sin(2.0 * t) - *static_cast<double *>(data);
@@ -34,7 +44,7 @@ TEST(SolveZeroin, KnownRoots) {
   double target = M_PI * std::sin(M_PI / 4.0);
   const double theta = qo_zeroin(&target, Mollweide);
   EXPECT_NEAR(2.0 * theta + std::sin(2.0 * theta), target, 1e-13);
-  target = M_PI; // the pole: theta = pi/2
+  target = M_PI;  // the pole: theta = pi/2
   EXPECT_NEAR(qo_zeroin(&target, Mollweide), kHalfPi, 1e-14);
 }
 
@@ -52,19 +62,16 @@ TEST(SolveZeroin, PassesDataThroughAndEnds) {
 }
 
 TEST(SolveZeroin, NaNFunctionEnds) {
-  const double r =
-      qo_zeroin(nullptr, [](void *, double) { return std::nan(""); });
+  const double r = qo_zeroin(nullptr, [](void *, double) { return std::nan(""); });
   EXPECT_TRUE(std::isnan(r) || (r >= 0.0 && r <= kHalfPi));
 }
 
 // Row pointers over a contiguous n x n block.
 struct Matrix {
   explicit Matrix(std::initializer_list<std::initializer_list<double>> rows) {
-    for (auto &r : rows)
-      data.insert(data.end(), r);
+    for (auto &r : rows) data.insert(data.end(), r);
     n = static_cast<int>(rows.size());
-    for (int i = 0; i < n; ++i)
-      ptr.push_back(&data[i * n]);
+    for (int i = 0; i < n; ++i) ptr.push_back(&data[i * n]);
   }
   std::vector<double> data;
   std::vector<double *> ptr;
@@ -79,8 +86,7 @@ TEST(SolveLu, SolvesKnownSystemAndGivesDeterminant) {
   int32_t parity = 0;
   qo_ludcmp(3, m.ptr.data(), indx, &parity);
   double det = parity;
-  for (int i = 0; i < 3; ++i)
-    det *= m.ptr[i][i];
+  for (int i = 0; i < 3; ++i) det *= m.ptr[i][i];
   EXPECT_NEAR(det, -16.0, 1e-12);
   double b[3] = {5, -2, 9};
   qo_lubksb(3, m.ptr.data(), indx, b);
@@ -107,11 +113,11 @@ TEST(SolveLu, RowSwapAndParity) {
   EXPECT_EQ(indx[0], 1);
   EXPECT_EQ(indx[1], 1);
   EXPECT_EQ(parity, -1);
-  double b[2] = {3, 4}; // y = 3, x = 4
+  double b[2] = {3, 4};  // y = 3, x = 4
   qo_lubksb(2, m.ptr.data(), indx, b);
   EXPECT_EQ(b[0], 4.0);
   EXPECT_EQ(b[1], 3.0);
-  qo_ludcmp(2, m.ptr.data(), indx, nullptr); // parity is optional
+  qo_ludcmp(2, m.ptr.data(), indx, nullptr);  // parity is optional
 }
 
 TEST(SolveLu, ZeroRowLeavesMatrixUndecomposed) {
@@ -153,11 +159,9 @@ TEST(SolveLu, RefusesMatrixLargerThanScaleTable) {
   std::vector<int32_t> dindx(m);
   qo_ludcmp(m, drows.data(), dindx.data(), nullptr);
   std::vector<double> b(m);
-  for (int i = 0; i < m; ++i)
-    b[i] = 2.0 * (i + 1.0);
+  for (int i = 0; i < m; ++i) b[i] = 2.0 * (i + 1.0);
   qo_lubksb(m, drows.data(), dindx.data(), b.data());
-  for (int i = 0; i < m; ++i)
-    EXPECT_EQ(b[i], 2.0);
+  for (int i = 0; i < m; ++i) EXPECT_EQ(b[i], 2.0);
 }
 
 TEST(SolveLu, LeadingZerosOfRightHandSide) {
@@ -182,8 +186,7 @@ TEST(SolveLu, BadPermutationIsIgnored) {
 }
 
 // F(x, y) = (x - 1, y - 2); a1 counts the calls.
-void Shifted(const double *x, void *a1, void *, void *, double *fvec,
-             double **jac) {
+void Shifted(const double *x, void *a1, void *, void *, double *fvec, double **jac) {
   ++*static_cast<int *>(a1);
   fvec[0] = x[0] - 1.0;
   fvec[1] = x[1] - 2.0;
@@ -197,15 +200,14 @@ void Shifted(const double *x, void *a1, void *, void *, double *fvec,
 
 TEST(SolveLnsrch, FullNewtonStepAcceptedAtOnce) {
   const double xold[2] = {0, 0};
-  const double g[2] = {-1, -2}; // J^T F at xold
+  const double g[2] = {-1, -2};  // J^T F at xold
   double p[2] = {1, 2};
   double x[2];
   double fvec[2];
   double f = 2.5;
   int32_t check = 9;
   int calls = 0;
-  EXPECT_EQ(qo_lnsrch(2, xold, g, &calls, nullptr, nullptr, 100.0, x, fvec, p,
-                      &f, &check, Shifted),
+  EXPECT_EQ(qo_lnsrch(2, xold, g, &calls, nullptr, nullptr, 100.0, x, fvec, p, &f, &check, Shifted),
             1);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(check, 0);
@@ -223,8 +225,7 @@ TEST(SolveLnsrch, LongStepScaledToMaximum) {
   double f = 2.5;
   int32_t check = 9;
   int calls = 0;
-  EXPECT_EQ(qo_lnsrch(2, xold, g, &calls, nullptr, nullptr, 1.0, x, fvec, p, &f,
-                      &check, Shifted),
+  EXPECT_EQ(qo_lnsrch(2, xold, g, &calls, nullptr, nullptr, 1.0, x, fvec, p, &f, &check, Shifted),
             1);
   EXPECT_NEAR(p[0], 1.0 / std::sqrt(5.0), 1e-15);
   EXPECT_NEAR(p[1], 2.0 / std::sqrt(5.0), 1e-15);
@@ -249,8 +250,7 @@ TEST(SolveLnsrch, BacktracksOnOvershoot) {
   double fvec[1];
   double f = 0.5 * f0 * f0;
   int32_t check = 9;
-  EXPECT_EQ(qo_lnsrch(1, xold, g, nullptr, nullptr, nullptr, 100.0, x, fvec, p,
-                      &f, &check, Arctan),
+  EXPECT_EQ(qo_lnsrch(1, xold, g, nullptr, nullptr, nullptr, 100.0, x, fvec, p, &f, &check, Arctan),
             1);
   EXPECT_EQ(check, 0);
   EXPECT_LT(std::fabs(x[0]), 2.0);
@@ -265,13 +265,13 @@ void Plain(const double *x, void *, void *, void *, double *fvec, double **) {
 TEST(SolveLnsrch, UphillDirectionEnds) {
   const double xold[1] = {1.0};
   const double g[1] = {1.0};
-  double p[1] = {1.0}; // points away from the root
+  double p[1] = {1.0};  // points away from the root
   double x[1];
   double fvec[1];
   double f = 0.5;
   int32_t check = 9;
-  const int32_t r = qo_lnsrch(1, xold, g, nullptr, nullptr, nullptr, 100.0, x,
-                              fvec, p, &f, &check, Plain);
+  const int32_t r =
+      qo_lnsrch(1, xold, g, nullptr, nullptr, nullptr, 100.0, x, fvec, p, &f, &check, Plain);
   if (r == 1) {
     EXPECT_EQ(check, 1);
     EXPECT_EQ(x[0], 1.0);
@@ -288,8 +288,7 @@ TEST(SolveLnsrch, ZeroDirectionAndEmptySystem) {
   double fvec[1];
   double f = 4.5;
   int32_t check = 0;
-  EXPECT_EQ(qo_lnsrch(1, xold, g, nullptr, nullptr, nullptr, 1.0, x, fvec, p,
-                      &f, &check, Plain),
+  EXPECT_EQ(qo_lnsrch(1, xold, g, nullptr, nullptr, nullptr, 1.0, x, fvec, p, &f, &check, Plain),
             1);
   EXPECT_EQ(check, 1);
   EXPECT_EQ(x[0], 3.0);
@@ -297,11 +296,10 @@ TEST(SolveLnsrch, ZeroDirectionAndEmptySystem) {
   int calls = 0;
   f = 7.0;
   check = 0;
-  const qo_lnsrch_fn count_only = [](const double *, void *a1, void *, void *,
-                                     double *,
+  const qo_lnsrch_fn count_only = [](const double *, void *a1, void *, void *, double *,
                                      double **) { ++*static_cast<int *>(a1); };
-  EXPECT_EQ(qo_lnsrch(0, nullptr, nullptr, &calls, nullptr, nullptr, 1.0,
-                      nullptr, nullptr, nullptr, &f, &check, count_only),
+  EXPECT_EQ(qo_lnsrch(0, nullptr, nullptr, &calls, nullptr, nullptr, 1.0, nullptr, nullptr, nullptr,
+                      &f, &check, count_only),
             1);
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(f, 0.0);
@@ -310,8 +308,7 @@ TEST(SolveLnsrch, ZeroDirectionAndEmptySystem) {
 
 // x^2 + y^2 = 4 and x = y: the root (sqrt 2, sqrt 2), by the Newton loop the
 // projections run.
-void Circle(const double *x, void *, void *, void *, double *fvec,
-            double **jac) {
+void Circle(const double *x, void *, void *, void *, double *fvec, double **jac) {
   fvec[0] = x[0] * x[0] + x[1] * x[1] - 4.0;
   fvec[1] = x[0] - x[1];
   if (jac != nullptr) {
@@ -339,14 +336,12 @@ TEST(SolveLnsrch, NewtonLoopFindsCircleRoot) {
     qo_ludcmp(2, jac, indx, nullptr);
     qo_lubksb(2, jac, indx, p);
     int32_t check = 0;
-    ASSERT_EQ(qo_lnsrch(2, xold, g, nullptr, nullptr, nullptr, 10.0, x, fvec, p,
-                        &f, &check, Circle),
-              1);
-    if (check)
-      break;
+    ASSERT_EQ(
+        qo_lnsrch(2, xold, g, nullptr, nullptr, nullptr, 10.0, x, fvec, p, &f, &check, Circle), 1);
+    if (check) break;
   }
   EXPECT_NEAR(x[0], std::sqrt(2.0), 1e-14);
   EXPECT_NEAR(x[1], std::sqrt(2.0), 1e-14);
 }
 
-} // namespace
+}  // namespace

@@ -22,7 +22,7 @@ TEST(VecgeomProducts, ThreeDimensional) {
   const double a[3] = {1, 2, 3};
   const double b[3] = {4, 5, 6};
   double c[3];
-  qo_vector3d_cross_product(a, b, c); // (-3, 6, -3)
+  qo_vector3d_cross_product(a, b, c);  // (-3, 6, -3)
   EXPECT_EQ(c[0], -3.0);
   EXPECT_EQ(c[1], 6.0);
   EXPECT_EQ(c[2], -3.0);
@@ -40,7 +40,7 @@ TEST(VecgeomProducts, NullPointersAndOverflow) {
   double out[3] = {7, 7, 7};
   qo_vector3d_cross_product(nullptr, big, out);
   EXPECT_EQ(out[0], 7.0);
-  qo_vector3d_cross_product(big, big, nullptr); // must not crash
+  qo_vector3d_cross_product(big, big, nullptr);  // must not crash
 }
 
 TEST(VecgeomProducts, TwoDimensional) {
@@ -64,7 +64,7 @@ TEST(VecgeomCoords, SetCopyDistanceInterpolate) {
   qo_coords_interpolate(p, r, m, 0.5);
   EXPECT_EQ(m[0], 2.5);
   EXPECT_EQ(m[1], 4.0);
-  qo_coords_interpolate(p, r, m, 2.0); // extrapolation along the line
+  qo_coords_interpolate(p, r, m, 2.0);  // extrapolation along the line
   EXPECT_EQ(m[0], 7.0);
   EXPECT_EQ(m[1], 10.0);
 }
@@ -91,8 +91,7 @@ TEST(VecgeomCoords, ClosestCoordinate) {
   };
   for (const Case &c : cases) {
     const double q[2] = {c.qx, c.qy};
-    EXPECT_EQ(qo_get_closest_coordinate(p0, p1, q, c.unbounded), c.t)
-        << c.qx << "," << c.qy;
+    EXPECT_EQ(qo_get_closest_coordinate(p0, p1, q, c.unbounded), c.t) << c.qx << "," << c.qy;
   }
   const double q[2] = {5, 5};
   EXPECT_EQ(qo_get_closest_coordinate(p0, p0, q, 0), 0.5);
@@ -118,7 +117,7 @@ TEST(VecgeomCoords, BoundingBox) {
   qo_xyminmax_from_coordarray(nullptr, 3, mn, mx);
   EXPECT_EQ(mn[0], 0.0);
   mn[0] = 9;
-  qo_xyminmax_from_coordarray(pts, 5, mn, nullptr); // nothing written
+  qo_xyminmax_from_coordarray(pts, 5, mn, nullptr);  // nothing written
   EXPECT_EQ(mn[0], 9.0);
 }
 
@@ -127,12 +126,10 @@ TEST(VecgeomOrientation, IsCcwCases) {
     double x0, y0, x1, y1, x2, y2;
     int orient, where;
   } cases[] = {
-      {0, 0, 1, 0, 0, 1, 1, 0},   {0, 0, 1, 0, 0, -1, -1, 0},
-      {0, 0, 1, 0, 0.5, 0, 0, 3}, {0, 0, 1, 0, 1, 0, 0, 3},
-      {0, 0, 1, 0, 2, 0, 0, 4},   {0, 0, 1, 0, -1, 0, 0, 5},
-      {0, 0, 1, 0, 0, 0, 0, 6},   {3, 3, 3, 3, 3, 3, 0, 6},
-      {3, 3, 3, 3, 5, 5, 0, 4},   {0, 0, 0, 2, 0, 1, 0, 3},
-      {1, 1, 3, 3, 0, 0, 0, 5},
+      {0, 0, 1, 0, 0, 1, 1, 0}, {0, 0, 1, 0, 0, -1, -1, 0}, {0, 0, 1, 0, 0.5, 0, 0, 3},
+      {0, 0, 1, 0, 1, 0, 0, 3}, {0, 0, 1, 0, 2, 0, 0, 4},   {0, 0, 1, 0, -1, 0, 0, 5},
+      {0, 0, 1, 0, 0, 0, 0, 6}, {3, 3, 3, 3, 3, 3, 0, 6},   {3, 3, 3, 3, 5, 5, 0, 4},
+      {0, 0, 0, 2, 0, 1, 0, 3}, {1, 1, 3, 3, 0, 0, 0, 5},
   };
   for (const Case &c : cases) {
     int32_t o = 99;
@@ -275,4 +272,4 @@ TEST(VecgeomCircle, LineCircleIntersection) {
   EXPECT_EQ(o2[1], 0.0);
 }
 
-} // namespace
+}  // namespace

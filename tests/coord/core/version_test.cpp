@@ -17,8 +17,7 @@
 namespace {
 
 TEST(Version, NumbersBeforeAnyOtherCall) {
-  // Run first in this program (tests run in order of definition): the numbers
-  // are parsed lazily.
+  // The numbers are parsed from the text on first use, whichever function comes first.
   EXPECT_EQ(qo_version_major(), 11);
   EXPECT_EQ(qo_version_buildno(), 2560);
   EXPECT_EQ(qo_version_minor(), 1);
@@ -52,23 +51,21 @@ TEST(Library, RefusesEmptyMissingAndOverlongNames) {
   EXPECT_EQ(qo_loadlib_open(nullptr), nullptr);
   EXPECT_EQ(qo_loadlib_open(""), nullptr);
   EXPECT_EQ(qo_loadlib_open("qo_no_such_library"), nullptr);
-  EXPECT_EQ(qo_loadlib_open("/nonexistent/dir/qo_no_such_library.so.1"),
-            nullptr);
+  EXPECT_EQ(qo_loadlib_open("/nonexistent/dir/qo_no_such_library.so.1"), nullptr);
   EXPECT_EQ(qo_loadlib_open("x.dll"), nullptr);
   const std::string longname(800, 'a');
   EXPECT_EQ(qo_loadlib_open(longname.c_str()), nullptr);
   EXPECT_EQ(qo_loadlib_address(nullptr, "cos"), nullptr);
-  qo_loadlib_close(nullptr, 1); // ignored
+  qo_loadlib_close(nullptr, 1);  // ignored
 }
 
 // A scratch directory holding links to the C mathematics library under the
 // names the loader composes, so that the composed paths can be seen to load.
 class LibraryNames : public ::testing::Test {
-protected:
+ protected:
   void SetUp() override {
     Dl_info info{};
-    ASSERT_NE(
-        dladdr(reinterpret_cast<void *>(static_cast<CosFn>(&::cos)), &info), 0);
+    ASSERT_NE(dladdr(reinterpret_cast<void *>(static_cast<CosFn>(&::cos)), &info), 0);
     ASSERT_NE(info.dli_fname, nullptr);
     target_ = info.dli_fname;
     char tmpl[] = "/tmp/qo_loadlib_XXXXXX";
@@ -81,10 +78,8 @@ protected:
     }
   }
   void TearDown() override {
-    for (const std::string &l : links_)
-      unlink(l.c_str());
-    if (!dir_.empty())
-      rmdir(dir_.c_str());
+    for (const std::string &l : links_) unlink(l.c_str());
+    if (!dir_.empty()) rmdir(dir_.c_str());
   }
   // Opens name, checks the composed path and closes the record (leaving the
   // library loaded).
@@ -127,4 +122,4 @@ TEST_F(LibraryNames, CloseWithAndWithoutUnload) {
   qo_loadlib_close(second, 1);
 }
 
-} // namespace
+}  // namespace
