@@ -271,8 +271,9 @@ int qo_str_esc_to_chr(char *dst, const char *src, int size) {
       unsigned v;
       const bool unicode = p[1] == 'u' || p[1] == 'U';
       p = read_escape(p + 1, &v);
-      if (unicode && v > 0xFF) {
-        // A character beyond one byte comes back as its UTF-8 form.
+      if (v == 0) continue;  // a NUL would end the text: dropped
+      if (unicode && v >= 0x80) {
+        // A Unicode escape comes back as the UTF-8 form of its character.
         const qo_uchar u[2] = {static_cast<qo_uchar>(v), 0};
         len = qo_str_uni_to_utf8(out, u, sizeof out);
       } else {
