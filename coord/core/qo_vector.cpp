@@ -127,17 +127,11 @@ int qo_vector_set(qo_vector *v, int32_t index, const void *src) {
   return 0;
 }
 
-int qo_vector_add(qo_vector *v, const void *src) {
-  if (!v || !src) return -1;
-  return qo_vector_insert_at_index(v, -1, src);
-}
+namespace {
 
-int qo_vector_insert_at_index(qo_vector *v, int32_t index, const void *src) {
-  if (!v || !src) return -1;
-  // Index -1 appends (the way qo_vector_add reaches here); otherwise an existing element.
-  const int32_t at = index == -1 ? v->length : index;
-  if (index != -1 && (index < 0 || index >= v->length)) return -1;
-  // The source may lie inside the storage, which the move or growth changes: copy it first.
+// Inserts a copy of src at index at (0 <= at <= length). The source may lie inside the storage,
+// which the move or the growth changes: it is copied first.
+int insert_copy(qo_vector *v, int32_t at, const void *src) {
   unsigned char local[256];
   unsigned char *copy = local;
   const size_t es = static_cast<size_t>(v->elemsize);
@@ -152,6 +146,18 @@ int qo_vector_insert_at_index(qo_vector *v, int32_t index, const void *src) {
   return rc;
 }
 
+}  // namespace
+
+int qo_vector_add(qo_vector *v, const void *src) {
+  if (!v || !src) return -1;
+  return insert_copy(v, v->length, src);
+}
+
+int qo_vector_insert_at_index(qo_vector *v, int32_t index, const void *src) {
+  if (!v || !src || index < 0 || index >= v->length) return -1;
+  return insert_copy(v, index, src);
+}
+
 int qo_vector_insert(qo_vector *v, const void *key, const void *src, qo_compare_fn compare) {
   if (!v || !key || !src || !compare) return -1;
   int32_t i = 0;
@@ -160,7 +166,7 @@ int qo_vector_insert(qo_vector *v, const void *key, const void *src, qo_compare_
     if (c == 0) return qo_vector_set(v, i, src);
     if (c < 0) break;
   }
-  return i == v->length ? qo_vector_add(v, src) : qo_vector_insert_at_index(v, i, src);
+  return insert_copy(v, i, src);
 }
 
 int qo_vector_del(qo_vector *v, int32_t index) {

@@ -182,7 +182,7 @@ TEST(VectorEdit, InsertDeleteAndBounds) {
   EXPECT_EQ(qo_vector_insert_at_index(v, 2, &fifteen), 0);
   EXPECT_EQ(contents(v), (std::vector<int>{5, 10, 15, 20, 30}));
   EXPECT_EQ(qo_vector_insert_at_index(v, qo_vector_length(v), &five), -1);
-  EXPECT_EQ(qo_vector_insert_at_index(v, -2, &five), -1);
+  EXPECT_EQ(qo_vector_insert_at_index(v, -1, &five), -1);
 
   // An element of the vector itself may be inserted, also when the storage has to grow.
   while (qo_vector_length(v) < qo_vector_capacity(v)) qo_vector_add(v, &five);
