@@ -167,9 +167,11 @@ TEST(VecgeomOrientation, PointInDegenerateTriangle) {
   // p2 beyond p1: the segment p0-p2.
   EXPECT_EQ(qo_is_point_in_triangle(0, 0, 1, 0, 3, 0, 2.5, 0), 1);
   EXPECT_EQ(qo_is_point_in_triangle(0, 0, 1, 0, 3, 0, 3.5, 0), 0);
+  EXPECT_EQ(qo_is_point_in_triangle(0, 0, 1, 0, 3, 0, 0, 0), 1);  // its first end
   // p2 behind p0: the segment p1-p2.
   EXPECT_EQ(qo_is_point_in_triangle(0, 0, 1, 0, -2, 0, -1, 0), 1);
   EXPECT_EQ(qo_is_point_in_triangle(0, 0, 1, 0, -2, 0, 1.5, 0), 0);
+  EXPECT_EQ(qo_is_point_in_triangle(0, 0, 1, 0, -2, 0, 1, 0), 1);  // its first end
   // All three coincide: only that point.
   EXPECT_EQ(qo_is_point_in_triangle(2, 2, 2, 2, 2, 2, 2, 2), 1);
   EXPECT_EQ(qo_is_point_in_triangle(2, 2, 2, 2, 2, 2, 2, 3), 0);
