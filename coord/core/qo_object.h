@@ -362,11 +362,18 @@ STGEOM_EXTERN_C_END
   QO_FAMILY_DEFINE_CODE(t)
 
 #ifdef __cplusplus
+#include <cstddef>
 #include <new>
+#include <type_traits>
 
 /* Helpers of the type files: the record of a type is a struct whose first member is a qo_header
  * named `header`. */
 namespace qo_family {
+
+// A record is released through its header's address, so the header must lead a plain record.
+template <class Rec>
+inline constexpr bool is_record_v =
+    std::is_standard_layout_v<Rec> &&std::is_trivially_destructible_v<Rec>;
 
 // The record behind obj when obj is a live object of a type sharing a bit with mask, else null.
 template <class Rec>
@@ -386,6 +393,7 @@ inline qo_struct_t *object(Rec *rec) {
 void *alloc_record(size_t size, qo_errext *err, const char *routine, const char *text);
 template <class Rec>
 inline Rec *alloc(qo_errext *err, const char *routine, const char *text) {
+  static_assert(is_record_v<Rec> && offsetof(Rec, header) == 0, "header must lead the record");
   void *block = alloc_record(sizeof(Rec), err, routine, text);
   return block ? new (block) Rec() : nullptr;
 }
@@ -394,6 +402,7 @@ inline Rec *alloc(qo_errext *err, const char *routine, const char *text) {
 void free_record(qo_header *header);
 template <class Rec>
 inline void release(Rec *rec) {
+  static_assert(is_record_v<Rec> && offsetof(Rec, header) == 0, "header must lead the record");
   if (rec) free_record(&rec->header);
 }
 
