@@ -294,6 +294,27 @@ TEST(FormatRead, TextsNoReaderMakesGive463) {
   EXPECT_EQ(qo_formatter_str_to_object(0, nullptr, nullptr, nullptr), nullptr);
 }
 
+int last_callback_code = 0;
+int remember_code(void *, const qo_errext *record) {
+  last_callback_code = record->code;
+  return 0;
+}
+
+TEST(FormatRead, WithoutAnErrorRecordTheMessageStillReachesTheCallback) {
+  void *old_data = nullptr;
+  int32_t old_levels = 0;
+  int32_t old_categories = 0;
+  qo_msg_rtn_t old_callback = nullptr;
+  qo_msg_getrtn(&old_data, &old_levels, &old_categories, &old_callback);
+  qo_msg_setrtn(nullptr, QO_SEV_ALL, QO_CAT_STRING, remember_code);
+  last_callback_code = 0;
+  EXPECT_EQ(qo_formatter_str_to_object(0, "NAME_ONLY", nullptr, nullptr), nullptr);
+  EXPECT_EQ(last_callback_code, 463);
+  EXPECT_EQ(qo_object_from_string("  "), nullptr);
+  EXPECT_EQ(last_callback_code, 456);
+  qo_msg_setrtn(old_data, old_levels, old_categories, old_callback);
+}
+
 TEST(FormatRead, AnEarlierReportIsCleared) {
   qo_errext err{};
   qo_err_set(&err, QO_SEV_ERROR, QO_CAT_ARGUMENT, 354, "earlier");
