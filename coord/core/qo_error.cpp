@@ -12,7 +12,7 @@
 
 // Writes one report to the message log when the log is on (qo_log.cpp). Hidden like every
 // symbol that carries no STGEOM_EXPORT.
-void qo_msg_log_report(const qo_errext& record);
+void qo_msg_log_report(const qo_errext &record);
 
 namespace {
 
@@ -20,26 +20,26 @@ namespace {
 constexpr int kNumberSize = 64;
 
 qo_msg_rtn_t g_msg_rtn = nullptr;
-void* g_msg_usrdata = nullptr;
+void *g_msg_usrdata = nullptr;
 int32_t g_msg_lvlmask = 0;
 int32_t g_msg_catmask = 0;
-const qo_errtbl* g_msg_errtbl = nullptr;
+const qo_errtbl *g_msg_errtbl = nullptr;
 
 // Copies at most size - 1 bytes of src and always terminates; a null src gives "".
-void copy_bounded(char* dst, const char* src, size_t size) {
+void copy_bounded(char *dst, const char *src, size_t size) {
   if (src == nullptr) src = "";
   const size_t n = strnlen(src, size - 1);
   memcpy(dst, src, n);
   dst[n] = '\0';
 }
 
-const qo_errtbl* current_table() {
+const qo_errtbl *current_table() {
   if (g_msg_errtbl == nullptr) qo_err_language_set(qo_getenv("QOLANG"));
   return g_msg_errtbl;
 }
 
 // Formats one value by its format letter into buffer (QO_ERR_TEXT_SIZE bytes at least).
-void format_letter(char* buffer, char letter, va_list arguments) {
+void format_letter(char *buffer, char letter, va_list arguments) {
   buffer[0] = '\0';
   switch (letter) {
     case 'd':
@@ -56,7 +56,7 @@ void format_letter(char* buffer, char letter, va_list arguments) {
       break;
     }
     case 's':
-      copy_bounded(buffer, va_arg(arguments, const char*), QO_ERR_TEXT_SIZE);
+      copy_bounded(buffer, va_arg(arguments, const char *), QO_ERR_TEXT_SIZE);
       break;
     default:
       break;
@@ -65,7 +65,7 @@ void format_letter(char* buffer, char letter, va_list arguments) {
 
 }  // namespace
 
-void qo_err_clear(qo_errext* record) {
+void qo_err_clear(qo_errext *record) {
   if (record == nullptr) return;
   record->severity = 0;
   record->category = 0;
@@ -74,8 +74,8 @@ void qo_err_clear(qo_errext* record) {
   record->text[0] = '\0';
 }
 
-void qo_err_str(qo_errext* record, int32_t severity, int32_t category, int32_t code,
-                const char* routine, const char* text) {
+void qo_err_str(qo_errext *record, int32_t severity, int32_t category, int32_t code,
+                const char *routine, const char *text) {
   qo_errext report;
   report.severity = severity;
   report.category = category;
@@ -94,13 +94,13 @@ void qo_err_str(qo_errext* record, int32_t severity, int32_t category, int32_t c
   if (record != nullptr && record->severity < severity) *record = report;
 }
 
-void qo_err_set(qo_errext* record, int32_t severity, int32_t category, int32_t code,
-                const char* routine) {
+void qo_err_set(qo_errext *record, int32_t severity, int32_t category, int32_t code,
+                const char *routine) {
   qo_err_str(record, severity, category, code, routine, nullptr);
 }
 
-void qo_err_arg(qo_errext* record, int32_t severity, int32_t category, int32_t code,
-                const char* routine, char letter, ...) {
+void qo_err_arg(qo_errext *record, int32_t severity, int32_t category, int32_t code,
+                const char *routine, char letter, ...) {
   char text[QO_ERR_TEXT_SIZE];
   va_list arguments;
   va_start(arguments, letter);
@@ -109,27 +109,27 @@ void qo_err_arg(qo_errext* record, int32_t severity, int32_t category, int32_t c
   qo_err_str(record, severity, category, code, routine, text);
 }
 
-void qo_err_var(qo_errext* record, int32_t severity, int32_t category, int32_t code,
-                const char* routine, const char* format, va_list arguments) {
+void qo_err_var(qo_errext *record, int32_t severity, int32_t category, int32_t code,
+                const char *routine, const char *format, va_list arguments) {
   char text[QO_ERR_TEXT_SIZE];
   qo_err_num_to_str(text, code);
   size_t used = strnlen(text, sizeof text - 1);
-  for (const char* p = ": "; *p != '\0' && used < sizeof text - 1; ++p) text[used++] = *p;
+  for (const char *p = ": "; *p != '\0' && used < sizeof text - 1; ++p) text[used++] = *p;
   text[used] = '\0';
   if (format != nullptr && used < sizeof text - 1)
     vsnprintf(text + used, sizeof text - used, format, arguments);
   qo_err_str(record, severity, category, code, routine, text);
 }
 
-void qo_err_fmt(qo_errext* record, int32_t severity, int32_t category, int32_t code,
-                const char* routine, const char* format, ...) {
+void qo_err_fmt(qo_errext *record, int32_t severity, int32_t category, int32_t code,
+                const char *routine, const char *format, ...) {
   va_list arguments;
   va_start(arguments, format);
   qo_err_var(record, severity, category, code, routine, format, arguments);
   va_end(arguments);
 }
 
-char* qo_err_buf(char* buffer, int32_t code, char letter, ...) {
+char *qo_err_buf(char *buffer, int32_t code, char letter, ...) {
   (void)code;
   if (buffer == nullptr) return nullptr;
   va_list arguments;
@@ -139,10 +139,10 @@ char* qo_err_buf(char* buffer, int32_t code, char letter, ...) {
   return buffer;
 }
 
-char* qo_err_num_to_str(char* buffer, int32_t code) {
+char *qo_err_num_to_str(char *buffer, int32_t code) {
   if (buffer == nullptr) return nullptr;
-  const qo_errtbl* table = current_table();
-  for (const qo_errlist* row = table->list; row->code >= 0 && row->text != nullptr; ++row) {
+  const qo_errtbl *table = current_table();
+  for (const qo_errlist *row = table->list; row->code >= 0 && row->text != nullptr; ++row) {
     if (row->code == code) {
       copy_bounded(buffer, row->text, QO_ERR_TEXT_SIZE);
       return buffer;
@@ -152,10 +152,10 @@ char* qo_err_num_to_str(char* buffer, int32_t code) {
   return buffer;
 }
 
-void qo_err_language_set(const char* language) {
+void qo_err_language_set(const char *language) {
   g_msg_errtbl = qo_msg_tbl_list[0];
   if (language == nullptr || language[0] == '\0') return;
-  for (const qo_errtbl* const* t = qo_msg_tbl_list; *t != nullptr; ++t) {
+  for (const qo_errtbl *const *t = qo_msg_tbl_list; *t != nullptr; ++t) {
     if (qo_strncmp_ci2(language, (*t)->language) == 0) {
       g_msg_errtbl = *t;
       return;
@@ -163,13 +163,13 @@ void qo_err_language_set(const char* language) {
   }
 }
 
-char* qo_err_language_get(char* buffer) {
+char *qo_err_language_get(char *buffer) {
   if (buffer == nullptr) return nullptr;
   copy_bounded(buffer, current_table()->language, QO_ERR_LANGUAGE_SIZE);
   return buffer;
 }
 
-void qo_msg_setrtn(void* usrdata, int32_t level_mask, int32_t category_mask,
+void qo_msg_setrtn(void *usrdata, int32_t level_mask, int32_t category_mask,
                    qo_msg_rtn_t callback) {
   g_msg_rtn = callback;
   g_msg_usrdata = callback != nullptr ? usrdata : nullptr;
@@ -177,8 +177,8 @@ void qo_msg_setrtn(void* usrdata, int32_t level_mask, int32_t category_mask,
   if (category_mask != -1) g_msg_catmask = callback != nullptr ? category_mask : 0;
 }
 
-void qo_msg_getrtn(void** usrdata, int32_t* level_mask, int32_t* category_mask,
-                   qo_msg_rtn_t* callback) {
+void qo_msg_getrtn(void **usrdata, int32_t *level_mask, int32_t *category_mask,
+                   qo_msg_rtn_t *callback) {
   if (usrdata != nullptr) *usrdata = g_msg_usrdata;
   if (level_mask != nullptr) *level_mask = g_msg_lvlmask;
   if (category_mask != nullptr) *category_mask = g_msg_catmask;

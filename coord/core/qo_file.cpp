@@ -37,17 +37,17 @@ bool is_sep(C c) {
 }
 
 template <class C>
-size_t text_len(const C* s) {
+size_t text_len(const C *s) {
   size_t n = 0;
   while (s[n] != C(0)) ++n;
   return n;
 }
 
 template <class C>
-const C* basename_of(const C* path) {
+const C *basename_of(const C *path) {
   if (path == nullptr) return nullptr;
-  const C* base = path;
-  for (const C* p = path; *p != C(0); ++p)
+  const C *base = path;
+  for (const C *p = path; *p != C(0); ++p)
     if (is_sep(*p)) base = p + 1;
   return base;
 }
@@ -55,12 +55,12 @@ const C* basename_of(const C* path) {
 // dst holds cap units. A directory part that does not fit gives "" (a cut path would name another
 // directory).
 template <class C>
-C* dirname_of(C* dst, const C* src, size_t cap) {
+C *dirname_of(C *dst, const C *src, size_t cap) {
   if (dst == nullptr) return nullptr;
   dst[0] = C(0);
   if (src == nullptr || src[0] == C(0)) return dst;
-  const C* last = nullptr;
-  for (const C* p = src; *p != C(0); ++p)
+  const C *last = nullptr;
+  for (const C *p = src; *p != C(0); ++p)
     if (is_sep(*p)) last = p;
   if (last == nullptr) {
     dst[0] = C('.');
@@ -75,18 +75,18 @@ C* dirname_of(C* dst, const C* src, size_t cap) {
 }
 
 template <class C>
-const C* ext_of(const C* path) {
-  const C* base = basename_of(path);
+const C *ext_of(const C *path) {
+  const C *base = basename_of(path);
   if (base == nullptr) return nullptr;
-  const C* dot = nullptr;
-  for (const C* p = base; *p != C(0); ++p)
+  const C *dot = nullptr;
+  for (const C *p = base; *p != C(0); ++p)
     if (*p == C('.')) dot = p;
   return dot != nullptr ? dot + 1 : nullptr;
 }
 
 // Appends the pieces to dst (cap units) only when all of them fit; false changes nothing.
 template <class C>
-bool append_all(C* dst, size_t cap, std::initializer_list<std::basic_string_view<C>> pieces) {
+bool append_all(C *dst, size_t cap, std::initializer_list<std::basic_string_view<C>> pieces) {
   size_t len = text_len(dst);
   size_t total = len;
   for (auto piece : pieces) total += piece.size();
@@ -98,21 +98,20 @@ bool append_all(C* dst, size_t cap, std::initializer_list<std::basic_string_view
 }
 
 template <class C>
-C* ext_set(C* path, const C* ext, size_t cap, int (*compare)(const C*, const C*)) {
+C *ext_set(C *path, const C *ext, size_t cap, int (*compare)(const C *, const C *)) {
   if (path == nullptr || ext == nullptr || ext[0] == C(0)) return path;
   if (ext[0] == C('.')) ++ext;
   if (ext[0] == C(0)) return path;
-  const C* current = ext_of(static_cast<const C*>(path));
+  const C *current = ext_of(static_cast<const C *>(path));
   if (current != nullptr && compare(current, ext) == 0) return path;
   static constexpr C kDot[] = {C('.'), C(0)};
-  return append_all<C>(path, cap, {std::basic_string_view<C>(kDot),
-                                   std::basic_string_view<C>(ext)})
+  return append_all<C>(path, cap, {std::basic_string_view<C>(kDot), std::basic_string_view<C>(ext)})
              ? path
              : nullptr;
 }
 
 template <class C>
-C* path_cat(C* dst, const C* name, size_t cap) {
+C *path_cat(C *dst, const C *name, size_t cap) {
   if (dst == nullptr) return nullptr;
   if (name == nullptr) return dst;
   const size_t len = text_len(dst);
@@ -123,16 +122,16 @@ C* path_cat(C* dst, const C* name, size_t cap) {
 }
 
 template <class C>
-C* path_fix(C* path, int type) {
+C *path_fix(C *path, int type) {
   if (path == nullptr) return nullptr;
   const C sep = C(qo_path_sep_char_type(type));
-  for (C* p = path; *p != C(0); ++p)
+  for (C *p = path; *p != C(0); ++p)
     if (is_sep(*p)) *p = sep;
   return path;
 }
 
 // A 16-bit path as UTF-8; false (and "") when it does not fit a path buffer.
-bool to_utf8(const qo_uchar* path, char (&out)[QO_PATH_SIZE]) {
+bool to_utf8(const qo_uchar *path, char (&out)[QO_PATH_SIZE]) {
   out[0] = '\0';
   if (path == nullptr) return false;
   if (text_len(path) >= QO_PATH_SIZE_U || qo_str_uni_to_utf8_len(path) >= QO_PATH_SIZE)
@@ -142,7 +141,7 @@ bool to_utf8(const qo_uchar* path, char (&out)[QO_PATH_SIZE]) {
 }
 
 // A UTF-8 path as 16-bit text; false (and "") when it does not fit a 16-bit path buffer.
-bool to_uni(const char* path, qo_uchar (&out)[QO_PATH_SIZE_U]) {
+bool to_uni(const char *path, qo_uchar (&out)[QO_PATH_SIZE_U]) {
   out[0] = 0;
   if (path == nullptr) return false;
   if (qo_str_utf8_to_uni_len(path) >= QO_PATH_SIZE_U) return false;
@@ -150,9 +149,11 @@ bool to_uni(const char* path, qo_uchar (&out)[QO_PATH_SIZE_U]) {
   return true;
 }
 
-bool empty(const char* s) { return s == nullptr || s[0] == '\0'; }
+bool empty(const char *s) {
+  return s == nullptr || s[0] == '\0';
+}
 
-int make_dir(const char* path, int parents) {
+int make_dir(const char *path, int parents) {
   if (empty(path)) return -1;
   if (qo_path_dir_exists(path)) return 0;
   if (!parents) return qo_path_mkdir(path);
@@ -160,12 +161,11 @@ int make_dir(const char* path, int parents) {
   // Start of the walk: the root of an absolute path, "X:/" of a drive path, else ".".
   char work[QO_PATH_SIZE + 2];
   size_t len = 0;
-  const char* rest = path;
+  const char *rest = path;
   if (is_sep(path[0])) {
     work[len++] = kSep;
     rest = path + 1;
-  } else if (qo_isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' &&
-             is_sep(path[2])) {
+  } else if (qo_isalpha(static_cast<unsigned char>(path[0])) && path[1] == ':' && is_sep(path[2])) {
     work[len++] = path[0];
     work[len++] = ':';
     work[len++] = kSep;
@@ -178,7 +178,7 @@ int make_dir(const char* path, int parents) {
   if (!qo_path_dir_exists(work)) return -1;
   if (len + strlen(rest) >= sizeof work) return -1;
 
-  for (const char* p = rest;; ++p) {
+  for (const char *p = rest;; ++p) {
     const bool at_end = *p == '\0';
     if (at_end || is_sep(*p)) {
       work[len] = '\0';
@@ -192,10 +192,10 @@ int make_dir(const char* path, int parents) {
   return 0;
 }
 
-int load_str(const char* path, char* buffer, int size) {
+int load_str(const char *path, char *buffer, int size) {
   if (buffer != nullptr && size > 0) buffer[0] = '\0';
   if (empty(path) || buffer == nullptr || size < 1) return -1;
-  FILE* file = fopen(path, "r");
+  FILE *file = fopen(path, "r");
   if (file == nullptr) return -1;
   const size_t got = fread(buffer, 1, static_cast<size_t>(size - 1), file);
   fclose(file);
@@ -210,14 +210,14 @@ int load_str(const char* path, char* buffer, int size) {
   return 0;
 }
 
-int save_str(const char* path, const char* text, int make_dirs) {
+int save_str(const char *path, const char *text, int make_dirs) {
   if (empty(path) || text == nullptr) return -1;
   if (make_dirs) {
     char dir[QO_PATH_SIZE];
     qo_path_dirname(dir, path);
     if (dir[0] != '\0' && make_dir(dir, 1) != 0) return -1;
   }
-  FILE* file = fopen(path, "w");
+  FILE *file = fopen(path, "w");
   if (file == nullptr) return -1;
   const bool written = fputs(text, file) >= 0 && fputc('\n', file) != EOF;
   const bool closed = fclose(file) == 0;
@@ -226,17 +226,17 @@ int save_str(const char* path, const char* text, int make_dirs) {
 
 // Walks one directory. ancestors holds the directories on the way down, so that a link back up
 // the tree ends the descent instead of looping until the paths grow too long.
-int walk(const qo_uchar* dir, const char* pattern, void* usrdata, int recurse,
-         qo_dir_process_fn callback, std::vector<std::pair<dev_t, ino_t>>& ancestors) {
+int walk(const qo_uchar *dir, const char *pattern, void *usrdata, int recurse,
+         qo_dir_process_fn callback, std::vector<std::pair<dev_t, ino_t>> &ancestors) {
   char dir8[QO_PATH_SIZE];
   if (!to_utf8(dir, dir8)) return 0;
-  DIR* handle = opendir(dir8);
+  DIR *handle = opendir(dir8);
   if (handle == nullptr) return 0;
   struct stat self;
   if (stat(dir8, &self) == 0) ancestors.emplace_back(self.st_dev, self.st_ino);
 
   int result = 0;
-  while (struct dirent* entry = readdir(handle)) {
+  while (struct dirent *entry = readdir(handle)) {
     if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
     qo_uchar name[QO_PATH_SIZE_U];
     if (!to_uni(entry->d_name, name)) continue;
@@ -251,7 +251,8 @@ int walk(const qo_uchar* dir, const char* pattern, void* usrdata, int recurse,
       if (qo_str_glob_match_u(name, pattern)) result = callback(usrdata, full);
     } else if (S_ISDIR(st.st_mode) && recurse) {
       bool seen = false;
-      for (const auto& a : ancestors) seen = seen || (a.first == st.st_dev && a.second == st.st_ino);
+      for (const auto &a : ancestors)
+        seen = seen || (a.first == st.st_dev && a.second == st.st_ino);
       if (!seen) result = walk(full, pattern, usrdata, recurse, callback, ancestors);
     }
     if (result != 0) break;
@@ -261,47 +262,47 @@ int walk(const qo_uchar* dir, const char* pattern, void* usrdata, int recurse,
   return result;
 }
 
-int process_u(const qo_uchar* dir, const char* pattern, void* usrdata, int recurse,
+int process_u(const qo_uchar *dir, const char *pattern, void *usrdata, int recurse,
               qo_dir_process_fn callback) {
   if (dir == nullptr || dir[0] == 0 || callback == nullptr) return 0;
   try {
     std::vector<std::pair<dev_t, ino_t>> ancestors;
     return walk(dir, pattern, usrdata, recurse, callback, ancestors);
-  } catch (const std::bad_alloc&) {
+  } catch (const std::bad_alloc &) {
     return 0;
   }
 }
 
 struct ListState {
-  qo_vector* vector;
+  qo_vector *vector;
   bool failed;
 };
 
-int compare_u(const void* key, const void* element) {
-  return qo_strcmp_ci_u(static_cast<const qo_uchar*>(key), static_cast<const qo_uchar*>(element));
+int compare_u(const void *key, const void *element) {
+  return qo_strcmp_ci_u(static_cast<const qo_uchar *>(key), static_cast<const qo_uchar *>(element));
 }
 
-int compare_8(const void* key, const void* element) {
-  return qo_strcmp_ci(static_cast<const char*>(key), static_cast<const char*>(element));
+int compare_8(const void *key, const void *element) {
+  return qo_strcmp_ci(static_cast<const char *>(key), static_cast<const char *>(element));
 }
 
-int list_add_u(void* usrdata, const qo_uchar* path) {
-  auto* state = static_cast<ListState*>(usrdata);
+int list_add_u(void *usrdata, const qo_uchar *path) {
+  auto *state = static_cast<ListState *>(usrdata);
   qo_uchar element[QO_PATH_SIZE_U] = {};
   qo_strncpy_u(element, path, QO_PATH_SIZE_U);
   if (qo_vector_insert(state->vector, element, element, compare_u) != 0) state->failed = true;
   return state->failed ? 1 : 0;
 }
 
-int list_add_8(void* usrdata, const qo_uchar* path) {
-  auto* state = static_cast<ListState*>(usrdata);
+int list_add_8(void *usrdata, const qo_uchar *path) {
+  auto *state = static_cast<ListState *>(usrdata);
   char element[QO_PATH_SIZE] = {};
   if (!to_utf8(path, element)) return 0;
   if (qo_vector_insert(state->vector, element, element, compare_8) != 0) state->failed = true;
   return state->failed ? 1 : 0;
 }
 
-qo_vector* list_dir(const qo_uchar* dir, const char* pattern, int recurse, int elemsize,
+qo_vector *list_dir(const qo_uchar *dir, const char *pattern, int recurse, int elemsize,
                     qo_dir_process_fn add) {
   ListState state{qo_vector_create(elemsize, 16, 16), false};
   if (state.vector == nullptr) return nullptr;
@@ -315,8 +316,8 @@ struct FindState {
   bool found;
 };
 
-int find_first(void* usrdata, const qo_uchar* path) {
-  auto* state = static_cast<FindState*>(usrdata);
+int find_first(void *usrdata, const qo_uchar *path) {
+  auto *state = static_cast<FindState *>(usrdata);
   if (!to_utf8(qo_path_basename_u(path), state->base)) return 0;
   state->found = true;
   return 1;
@@ -324,7 +325,7 @@ int find_first(void* usrdata, const qo_uchar* path) {
 
 // Appends at most room - 1 more bytes of text to list (QO_DATAHOME_SIZE bytes), whole or not at
 // all, with a ';' before it when the list is not empty.
-void list_append(char* list, std::string_view text, std::string_view suffix) {
+void list_append(char *list, std::string_view text, std::string_view suffix) {
   const std::string_view sep = list[0] != '\0' ? ";" : "";
   append_all<char>(list, QO_DATAHOME_SIZE, {sep, text, suffix});
 }
@@ -335,7 +336,7 @@ char g_datahome_dir_cache[QO_DATAHOME_SIZE] = "";
 qo_uchar g_datahome_dir_cache_u[QO_DATAHOME_SIZE] = {};
 
 template <class C>
-void drop_trailing_sep(C* text) {
+void drop_trailing_sep(C *text) {
   const size_t n = text_len(text);
   if (n > 0 && is_sep(text[n - 1])) text[n - 1] = C(0);
 }
@@ -348,7 +349,7 @@ void datahome_clear() {
 
 // A name or sub-directory that could lead out of the data home directories: an absolute path or a
 // ".." component.
-bool leaves_datahome(const char* text) {
+bool leaves_datahome(const char *text) {
   if (text == nullptr || text[0] == '\0') return false;
   if (is_sep(text[0])) return true;
   std::string_view rest(text);
@@ -365,7 +366,9 @@ bool leaves_datahome(const char* text) {
 
 // Paths.
 
-char qo_path_sep_char(void) { return kSep; }
+char qo_path_sep_char(void) {
+  return kSep;
+}
 
 char qo_path_sep_char_type(int type) {
   if (type == QO_PATH_SEP_SLASH) return '/';
@@ -373,39 +376,57 @@ char qo_path_sep_char_type(int type) {
   return kSep;
 }
 
-char* qo_path_fix(char* path, int type) { return path_fix(path, type); }
-qo_uchar* qo_path_fix_u(qo_uchar* path, int type) { return path_fix(path, type); }
+char *qo_path_fix(char *path, int type) {
+  return path_fix(path, type);
+}
+qo_uchar *qo_path_fix_u(qo_uchar *path, int type) {
+  return path_fix(path, type);
+}
 
-const char* qo_path_basename(const char* path) { return basename_of(path); }
-const qo_uchar* qo_path_basename_u(const qo_uchar* path) { return basename_of(path); }
+const char *qo_path_basename(const char *path) {
+  return basename_of(path);
+}
+const qo_uchar *qo_path_basename_u(const qo_uchar *path) {
+  return basename_of(path);
+}
 
-char* qo_path_dirname(char* dst, const char* src) { return dirname_of(dst, src, QO_PATH_SIZE); }
-qo_uchar* qo_path_dirname_u(qo_uchar* dst, const qo_uchar* src) {
+char *qo_path_dirname(char *dst, const char *src) {
+  return dirname_of(dst, src, QO_PATH_SIZE);
+}
+qo_uchar *qo_path_dirname_u(qo_uchar *dst, const qo_uchar *src) {
   return dirname_of(dst, src, QO_PATH_SIZE_U);
 }
 
-const char* qo_path_ext_get(const char* path) { return ext_of(path); }
-const qo_uchar* qo_path_ext_get_u(const qo_uchar* path) { return ext_of(path); }
+const char *qo_path_ext_get(const char *path) {
+  return ext_of(path);
+}
+const qo_uchar *qo_path_ext_get_u(const qo_uchar *path) {
+  return ext_of(path);
+}
 
-char* qo_path_ext_set(char* path, const char* ext) {
+char *qo_path_ext_set(char *path, const char *ext) {
   return ext_set<char>(path, ext, QO_PATH_SIZE, qo_strcmp_i);
 }
-qo_uchar* qo_path_ext_set_u(qo_uchar* path, const qo_uchar* ext) {
+qo_uchar *qo_path_ext_set_u(qo_uchar *path, const qo_uchar *ext) {
   return ext_set<qo_uchar>(path, ext, QO_PATH_SIZE_U, qo_strcmp_i_u);
 }
 
-char* qo_path_dircat(char* dst, const char* name) { return path_cat(dst, name, QO_PATH_SIZE); }
-char* qo_path_filecat(char* dst, const char* name) { return path_cat(dst, name, QO_PATH_SIZE); }
-qo_uchar* qo_path_dircat_u(qo_uchar* dst, const qo_uchar* name) {
+char *qo_path_dircat(char *dst, const char *name) {
+  return path_cat(dst, name, QO_PATH_SIZE);
+}
+char *qo_path_filecat(char *dst, const char *name) {
+  return path_cat(dst, name, QO_PATH_SIZE);
+}
+qo_uchar *qo_path_dircat_u(qo_uchar *dst, const qo_uchar *name) {
   return path_cat(dst, name, QO_PATH_SIZE_U);
 }
-qo_uchar* qo_path_filecat_u(qo_uchar* dst, const qo_uchar* name) {
+qo_uchar *qo_path_filecat_u(qo_uchar *dst, const qo_uchar *name) {
   return path_cat(dst, name, QO_PATH_SIZE_U);
 }
 
 // Files and directories.
 
-int qo_path_type(const char* path) {
+int qo_path_type(const char *path) {
   struct stat st;
   if (empty(path) || stat(path, &st) != 0) return QO_PATH_TYPE_NONE;
   if (S_ISREG(st.st_mode)) return QO_PATH_TYPE_FILE;
@@ -413,71 +434,79 @@ int qo_path_type(const char* path) {
   return QO_PATH_TYPE_OTHER;
 }
 
-int qo_path_type_u(const qo_uchar* path) {
+int qo_path_type_u(const qo_uchar *path) {
   char p[QO_PATH_SIZE];
   return to_utf8(path, p) ? qo_path_type(p) : QO_PATH_TYPE_NONE;
 }
 
-int qo_path_file_exists(const char* path) { return qo_path_type(path) == QO_PATH_TYPE_FILE; }
-int qo_path_file_exists_u(const qo_uchar* path) {
+int qo_path_file_exists(const char *path) {
+  return qo_path_type(path) == QO_PATH_TYPE_FILE;
+}
+int qo_path_file_exists_u(const qo_uchar *path) {
   return qo_path_type_u(path) == QO_PATH_TYPE_FILE;
 }
-int qo_path_dir_exists(const char* path) { return qo_path_type(path) == QO_PATH_TYPE_DIR; }
-int qo_path_dir_exists_u(const qo_uchar* path) { return qo_path_type_u(path) == QO_PATH_TYPE_DIR; }
+int qo_path_dir_exists(const char *path) {
+  return qo_path_type(path) == QO_PATH_TYPE_DIR;
+}
+int qo_path_dir_exists_u(const qo_uchar *path) {
+  return qo_path_type_u(path) == QO_PATH_TYPE_DIR;
+}
 
-int64_t qo_path_dir_time(const char* path) {
+int64_t qo_path_dir_time(const char *path) {
   struct stat st;
   if (empty(path) || stat(path, &st) != 0) return 0;
   return static_cast<int64_t>(st.st_mtime);
 }
 
-int64_t qo_path_dir_time_u(const qo_uchar* path) {
+int64_t qo_path_dir_time_u(const qo_uchar *path) {
   char p[QO_PATH_SIZE];
   return to_utf8(path, p) ? qo_path_dir_time(p) : 0;
 }
 
-int qo_path_mkdir(const char* path) {
+int qo_path_mkdir(const char *path) {
   if (empty(path)) return -1;
   return mkdir(path, 0777) == 0 ? 0 : -1;
 }
 
-int qo_path_mkdir_u(const qo_uchar* path) {
+int qo_path_mkdir_u(const qo_uchar *path) {
   char p[QO_PATH_SIZE];
   return to_utf8(path, p) ? qo_path_mkdir(p) : -1;
 }
 
-int qo_path_make_dir(const char* path, int parents) { return make_dir(path, parents); }
+int qo_path_make_dir(const char *path, int parents) {
+  return make_dir(path, parents);
+}
 
-int qo_path_make_dir_u(const qo_uchar* path, int parents) {
+int qo_path_make_dir_u(const qo_uchar *path, int parents) {
   char p[QO_PATH_SIZE];
   return to_utf8(path, p) ? make_dir(p, parents) : -1;
 }
 
-int qo_path_file_delete(const char* path) {
+int qo_path_file_delete(const char *path) {
   if (empty(path)) return -1;
   return unlink(path) == 0 ? 0 : -1;
 }
 
-int qo_path_file_delete_u(const qo_uchar* path) {
+int qo_path_file_delete_u(const qo_uchar *path) {
   char p[QO_PATH_SIZE];
   return to_utf8(path, p) ? qo_path_file_delete(p) : -1;
 }
 
-FILE* qo_path_fopen(const char* path, const char* mode) {
+FILE *qo_path_fopen(const char *path, const char *mode) {
   if (empty(path) || empty(mode)) return nullptr;
   return fopen(path, mode);
 }
 
-FILE* qo_path_fopen_u(const qo_uchar* path, const char* mode) {
+FILE *qo_path_fopen_u(const qo_uchar *path, const char *mode) {
   char p[QO_PATH_SIZE];
   return to_utf8(path, p) ? qo_path_fopen(p, mode) : nullptr;
 }
 
-int qo_path_load_str(const char* path, char* buffer, int size) {
+int qo_path_load_str(const char *path, char *buffer, int size) {
   return load_str(path, buffer, size);
 }
 
-int qo_path_load_str_u(const qo_uchar* path, char* buffer, int size) {
+int qo_path_load_str_u(const qo_uchar *path, char *buffer, int size) {
   char p[QO_PATH_SIZE];
   if (!to_utf8(path, p)) {
     if (buffer != nullptr && size > 0) buffer[0] = '\0';
@@ -486,40 +515,40 @@ int qo_path_load_str_u(const qo_uchar* path, char* buffer, int size) {
   return load_str(p, buffer, size);
 }
 
-int qo_path_save_str(const char* path, const char* text, int make_dirs) {
+int qo_path_save_str(const char *path, const char *text, int make_dirs) {
   return save_str(path, text, make_dirs);
 }
 
-int qo_path_save_str_u(const qo_uchar* path, const char* text, int make_dirs) {
+int qo_path_save_str_u(const qo_uchar *path, const char *text, int make_dirs) {
   char p[QO_PATH_SIZE];
   return to_utf8(path, p) ? save_str(p, text, make_dirs) : -1;
 }
 
 // Directory walks.
 
-int qo_dir_process_u(const qo_uchar* dir, const char* pattern, void* usrdata, int recurse,
+int qo_dir_process_u(const qo_uchar *dir, const char *pattern, void *usrdata, int recurse,
                      qo_dir_process_fn callback) {
   return process_u(dir, pattern, usrdata, recurse, callback);
 }
 
-int qo_dir_process(const char* dir, const char* pattern, void* usrdata, int recurse,
+int qo_dir_process(const char *dir, const char *pattern, void *usrdata, int recurse,
                    qo_dir_process_fn callback) {
   qo_uchar dir16[QO_PATH_SIZE_U];
   if (!to_uni(dir, dir16)) return 0;
   return process_u(dir16, pattern, usrdata, recurse, callback);
 }
 
-qo_vector* qo_dir_list_u(const qo_uchar* dir, const char* pattern, int recurse) {
+qo_vector *qo_dir_list_u(const qo_uchar *dir, const char *pattern, int recurse) {
   return list_dir(dir, pattern, recurse, QO_PATH_SIZE_U * sizeof(qo_uchar), list_add_u);
 }
 
-qo_vector* qo_dir_list(const char* dir, const char* pattern, int recurse) {
+qo_vector *qo_dir_list(const char *dir, const char *pattern, int recurse) {
   qo_uchar dir16[QO_PATH_SIZE_U];
   if (!to_uni(dir, dir16)) dir16[0] = 0;
   return list_dir(dir16, pattern, recurse, QO_PATH_SIZE, list_add_8);
 }
 
-int qo_dir_find_file(const char* dir, const char* pattern, char* result, int recurse) {
+int qo_dir_find_file(const char *dir, const char *pattern, char *result, int recurse) {
   // The pattern is copied first: result may be the pattern's own buffer.
   char glob[QO_PATH_SIZE];
   qo_strncpy(glob, pattern != nullptr ? pattern : "", QO_PATH_SIZE);
@@ -532,9 +561,11 @@ int qo_dir_find_file(const char* dir, const char* pattern, char* result, int rec
 
 // Environment and output.
 
-const char* qo_getenv(const char* name) { return empty(name) ? nullptr : getenv(name); }
+const char *qo_getenv(const char *name) {
+  return empty(name) ? nullptr : getenv(name);
+}
 
-int qo_vsnprintf(char* buffer, int size, const char* format, va_list arguments) {
+int qo_vsnprintf(char *buffer, int size, const char *format, va_list arguments) {
   if (buffer == nullptr || size < 1) return 0;
   buffer[0] = '\0';
   if (format == nullptr) return 0;
@@ -547,7 +578,7 @@ int qo_vsnprintf(char* buffer, int size, const char* format, va_list arguments) 
   return n >= size ? size - 1 : n;
 }
 
-int qo_snprintf(char* buffer, int size, const char* format, ...) {
+int qo_snprintf(char *buffer, int size, const char *format, ...) {
   va_list arguments;
   va_start(arguments, format);
   const int n = qo_vsnprintf(buffer, size, format, arguments);
@@ -555,7 +586,7 @@ int qo_snprintf(char* buffer, int size, const char* format, ...) {
   return n;
 }
 
-void qo_odprintf(const char* format, ...) {
+void qo_odprintf(const char *format, ...) {
   char text[QO_ODPRINTF_SIZE];
   va_list arguments;
   va_start(arguments, format);
@@ -568,7 +599,7 @@ void qo_odprintf(const char* format, ...) {
   // No controlling terminal is acquired by opening the console.
   const int fd = open("/dev/console", O_WRONLY | O_NOCTTY | O_CLOEXEC);
   if (fd < 0) return;
-  const char* p = text;
+  const char *p = text;
   while (n > 0) {
     const ssize_t w = write(fd, p, static_cast<size_t>(n));
     if (w <= 0) break;
@@ -578,32 +609,36 @@ void qo_odprintf(const char* format, ...) {
   close(fd);
 }
 
-int qo_atexit(void (*routine)(void)) { return atexit(routine); }
+int qo_atexit(void (*routine)(void)) {
+  return atexit(routine);
+}
 
-int qo_get_windows_registry(void) { return 0; }
+int qo_get_windows_registry(void) {
+  return 0;
+}
 
-void qo_get_zorvel_data_dirs(char* list) {
+void qo_get_zorvel_data_dirs(char *list) {
   if (list == nullptr) return;
   bool found = false;
-  const char* home = qo_getenv("UNIXHOME");
+  const char *home = qo_getenv("UNIXHOME");
   if (home != nullptr) {
-    qo_vector* files = qo_dir_list(home, ".ZELK.properties*", 0);
+    qo_vector *files = qo_dir_list(home, ".ZELK.properties*", 0);
     for (int32_t i = 0; i < qo_vector_length(files); ++i) {
-      FILE* file = fopen(static_cast<const char*>(qo_vector_get_ptr(files, i)), "r");
+      FILE *file = fopen(static_cast<const char *>(qo_vector_get_ptr(files, i)), "r");
       if (file == nullptr) continue;
       char line[kPropertiesLineSize];
       while (fgets(line, sizeof line, file) != nullptr) {
         qo_str_strip(line);
         if (strstr(line, "CoordinateSystemsData") == nullptr) continue;
         found = true;
-        if (const char* eq = strchr(line, '=')) list_append(list, eq + 1, "/qodata");
+        if (const char *eq = strchr(line, '=')) list_append(list, eq + 1, "/qodata");
       }
       fclose(file);
     }
     qo_vector_destroy(files);
   }
   if (!found) {
-    const char* install = qo_getenv("INSTALLDIR");
+    const char *install = qo_getenv("INSTALLDIR");
     if (install == nullptr) install = qo_getenv("installDir");
     if (install != nullptr) {
       std::string_view dir(install);
@@ -616,7 +651,7 @@ void qo_get_zorvel_data_dirs(char* list) {
 
 // Data home.
 
-void qo_datahome_setdir(const char* text) {
+void qo_datahome_setdir(const char *text) {
   datahome_clear();
   if (empty(text) || strlen(text) >= QO_DATAHOME_SIZE) return;
   memcpy(g_datahome_dir_cache, text, strlen(text) + 1);
@@ -625,7 +660,7 @@ void qo_datahome_setdir(const char* text) {
   drop_trailing_sep(g_datahome_dir_cache_u);
 }
 
-void qo_datahome_setdir_u(const qo_uchar* text) {
+void qo_datahome_setdir_u(const qo_uchar *text) {
   datahome_clear();
   if (text == nullptr || text[0] == 0 || text_len(text) >= QO_DATAHOME_SIZE_U) return;
   qo_strncpy_u(g_datahome_dir_cache_u, text, QO_DATAHOME_SIZE);
@@ -634,12 +669,12 @@ void qo_datahome_setdir_u(const qo_uchar* text) {
   drop_trailing_sep(g_datahome_dir_cache_u);
 }
 
-const char* qo_datahome_getdir(void) {
+const char *qo_datahome_getdir(void) {
   if (!g_datahome_dir_init) qo_datahome_setdir(qo_getenv("QODATAHOME"));
   return g_datahome_dir_cache;
 }
 
-const qo_uchar* qo_datahome_getdir_u(void) {
+const qo_uchar *qo_datahome_getdir_u(void) {
   if (!g_datahome_dir_init) qo_datahome_setdir(qo_getenv("QODATAHOME"));
   return g_datahome_dir_cache_u;
 }
@@ -648,11 +683,11 @@ void qo_datahome_setfunc(qo_datahome_fn routine) {
   qo_datahome_setdir(routine != nullptr ? routine() : nullptr);
 }
 
-int qo_datahome_find(char* path, const char* sub1, const char* sub2, const char* name,
-                     const char* ext, int mode) {
+int qo_datahome_find(char *path, const char *sub1, const char *sub2, const char *name,
+                     const char *ext, int mode) {
   char own[QO_PATH_SIZE];
   if (path == nullptr) path = own;
-  const char* list = qo_datahome_getdir();
+  const char *list = qo_datahome_getdir();
   if (empty(name) || empty(list)) return 0;
 
   if (qo_strncmp_i2(name, kDatasetPrefix.data()) == 0) name += kDatasetPrefix.size();
@@ -665,10 +700,10 @@ int qo_datahome_find(char* path, const char* sub1, const char* sub2, const char*
 
   // A directory part of the name goes below the candidate directory; its last separator is '/'
   // when the name holds one, else '\'.
-  const char* dir_part = nullptr;
-  const char* file_name = file;
+  const char *dir_part = nullptr;
+  const char *file_name = file;
   char dir_buf[QO_PATH_SIZE] = "";
-  const char* last = strrchr(file, '/');
+  const char *last = strrchr(file, '/');
   if (last == nullptr) last = strrchr(file, '\\');
   if (last != nullptr) {
     memcpy(dir_buf, file, static_cast<size_t>(last - file));
@@ -677,12 +712,12 @@ int qo_datahome_find(char* path, const char* sub1, const char* sub2, const char*
     file_name = last + 1;
   }
 
-  auto* tokens = static_cast<qo_str_tokens*>(qo_memalloc(sizeof(qo_str_tokens)));
+  auto *tokens = static_cast<qo_str_tokens *>(qo_memalloc(sizeof(qo_str_tokens)));
   if (tokens == nullptr) return 0;
   const int count = qo_str_tokenize(tokens, list, ";", QO_DATAHOME_MAX_ENTRIES);
   int found = 0;
   for (int i = 0; i < count && !found; ++i) {
-    const char* entry = tokens->tokens[i];
+    const char *entry = tokens->tokens[i];
     // An empty entry would search relative to the working directory.
     if (empty(entry)) continue;
     if (strlen(entry) >= QO_PATH_SIZE) continue;
@@ -695,7 +730,8 @@ int qo_datahome_find(char* path, const char* sub1, const char* sub2, const char*
       if (qo_path_filecat(path, file_name) != nullptr && qo_path_file_exists(path)) found = 1;
     } else if (mode == QO_DATAHOME_MODE_ANYCASE) {
       char base[QO_PATH_SIZE];
-      if (qo_dir_find_file(path, file_name, base, 0) && qo_path_filecat(path, base) != nullptr && qo_path_file_exists(path))
+      if (qo_dir_find_file(path, file_name, base, 0) && qo_path_filecat(path, base) != nullptr &&
+          qo_path_file_exists(path))
         found = 1;
     }
   }
@@ -703,8 +739,8 @@ int qo_datahome_find(char* path, const char* sub1, const char* sub2, const char*
   return found;
 }
 
-FILE* qo_datahome_open(char* path, const char* sub1, const char* sub2, const char* name,
-                       const char* ext, int mode) {
+FILE *qo_datahome_open(char *path, const char *sub1, const char *sub2, const char *name,
+                       const char *ext, int mode) {
   char own[QO_PATH_SIZE];
   if (path == nullptr) path = own;
   if (!qo_datahome_find(path, sub1, sub2, name, ext, mode)) return nullptr;

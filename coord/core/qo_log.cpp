@@ -11,7 +11,7 @@
 #include "coord/core/qo_file.h"
 #include "coord/core/qo_number.h"
 
-void qo_msg_log_report(const qo_errext& record);
+void qo_msg_log_report(const qo_errext &record);
 
 namespace {
 
@@ -26,8 +26,8 @@ int32_t g_msg_log_level = kDefaultLogLevel;
 int32_t g_msg_log_category = kDefaultLogCategory;
 
 // A mask variable counts only when it is set and non-empty; it is read as a decimal number.
-void read_mask(const char* name, int32_t* mask) {
-  const char* value = qo_getenv(name);
+void read_mask(const char *name, int32_t *mask) {
+  const char *value = qo_getenv(name);
   if (value != nullptr && value[0] != '\0') *mask = qo_atoi(value);
 }
 
@@ -35,14 +35,14 @@ void read_environment() {
   g_msg_log_init = 1;
   read_mask("QOLOGCATEGORY", &g_msg_log_category);
   read_mask("QOLOGLEVEL", &g_msg_log_level);
-  const char* path = qo_getenv("QOLOGFILE");
+  const char *path = qo_getenv("QOLOGFILE");
   // A destination longer than a path buffer is refused rather than cut: a cut name would send
   // the log to some other file.
   if (path != nullptr && path[0] != '\0' && strlen(path) < sizeof g_msg_log_pathname)
     memcpy(g_msg_log_pathname, path, strlen(path) + 1);
 }
 
-const char* severity_word(int32_t severity) {
+const char *severity_word(int32_t severity) {
   switch (severity) {
     case QO_SEV_INFO:
       return "info";
@@ -57,7 +57,7 @@ const char* severity_word(int32_t severity) {
 
 }  // namespace
 
-void qo_msg_log_report(const qo_errext& record) {
+void qo_msg_log_report(const qo_errext &record) {
   std::call_once(g_msg_log_once, read_environment);
   if (g_msg_log_pathname[0] == '\0') return;
   if ((record.category & g_msg_log_category) == 0 || (record.severity & g_msg_log_level) == 0)
@@ -82,7 +82,7 @@ void qo_msg_log_report(const qo_errext& record) {
   } else if (g_msg_log_pathname[0] == '-') {
     fprintf(stderr, "%s\n", line);
   } else {
-    FILE* file = fopen(g_msg_log_pathname, "a");
+    FILE *file = fopen(g_msg_log_pathname, "a");
     if (file == nullptr) {
       // Dropped for good: the environment is not read again.
       g_msg_log_pathname[0] = '\0';

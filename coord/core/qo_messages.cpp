@@ -270,7 +270,7 @@ const qo_errlist qo_errlist_en[] = {
 
 const qo_errtbl qo_errtbl_en = {"en", qo_errlist_en, QO_ERR_MESSAGE_COUNT};
 
-const qo_errtbl* const qo_msg_tbl_list[] = {&qo_errtbl_en, nullptr};
+const qo_errtbl *const qo_msg_tbl_list[] = {&qo_errtbl_en, nullptr};
 
 STGEOM_EXTERN_C_END
 

@@ -71,84 +71,86 @@ static_assert(sizeof(qo_name_types) / sizeof(qo_name_types[0]) == QO_NAME_TYPES_
 
 namespace {
 
-const qo_name_type_row* type_row(int32_t type) {
+const qo_name_type_row *type_row(int32_t type) {
   if (type <= 0) return nullptr;
-  for (const qo_name_type_row* r = qo_name_types; r->type != 0; ++r)
+  for (const qo_name_type_row *r = qo_name_types; r->type != 0; ++r)
     if (r->type == type) return r;
   return nullptr;
 }
 
-bool is_empty(const char* text) { return text == nullptr || text[0] == '\0'; }
+bool is_empty(const char *text) {
+  return text == nullptr || text[0] == '\0';
+}
 
 // Status 0 stays "", and so does the do-not-use flag alone outside the low eight bits; the flag
 // itself is never named, only the status it accompanies.
-const qo_name_status_row* status_row(int32_t status) {
+const qo_name_status_row *status_row(int32_t status) {
   if ((status & 0xff) == 0) return nullptr;
   const int32_t proper = status & QO_STATUS_MASK;
-  for (const qo_name_status_row* r = qo_name_statuses; r->status >= 0; ++r)
+  for (const qo_name_status_row *r = qo_name_statuses; r->status >= 0; ++r)
     if (r->status == proper) return r;
   return nullptr;
 }
 
 }  // namespace
 
-const char* qo_type_to_name(int32_t type) {
-  const qo_name_type_row* r = type_row(type);
+const char *qo_type_to_name(int32_t type) {
+  const qo_name_type_row *r = type_row(type);
   return r ? r->name : "";
 }
 
-const char* qo_type_to_abbr(int32_t type) {
-  const qo_name_type_row* r = type_row(type);
+const char *qo_type_to_abbr(int32_t type) {
+  const qo_name_type_row *r = type_row(type);
   return r ? r->abbr : "";
 }
 
-int32_t qo_name_to_type(const char* text) {
+int32_t qo_name_to_type(const char *text) {
   if (is_empty(text)) return 0;
-  for (const qo_name_type_row* r = qo_name_types; r->type != 0; ++r)
+  for (const qo_name_type_row *r = qo_name_types; r->type != 0; ++r)
     if (qo_strcmp_i(text, r->name) == 0) return r->type;
   return 0;
 }
 
-int32_t qo_abbr_to_type(const char* text) {
+int32_t qo_abbr_to_type(const char *text) {
   if (is_empty(text)) return 0;
-  for (const qo_name_type_row* r = qo_name_types; r->type != 0; ++r)
+  for (const qo_name_type_row *r = qo_name_types; r->type != 0; ++r)
     if (qo_strcmp_i(text, r->name) == 0 || qo_strcmp_i(text, r->abbr) == 0) return r->type;
   return 0;
 }
 
-const char* qo_status_to_string(int32_t status) {
-  const qo_name_status_row* r = status_row(status);
+const char *qo_status_to_string(int32_t status) {
+  const qo_name_status_row *r = status_row(status);
   return r ? r->name : "";
 }
 
-const char* qo_status_to_macro(int32_t status) {
-  const qo_name_status_row* r = status_row(status);
+const char *qo_status_to_macro(int32_t status) {
+  const qo_name_status_row *r = status_row(status);
   return r ? r->macro : "";
 }
 
-int32_t qo_string_to_status(const char* text) {
+int32_t qo_string_to_status(const char *text) {
   if (is_empty(text)) return 0;
   if (text[0] >= '0' && text[0] <= '9') {
     // Read the leading digits ourselves: the standard conversions stop at overflow, and only the
     // low eight bits matter, which unsigned wrap-around keeps.
     uint32_t value = 0;
-    for (const char* p = text; *p >= '0' && *p <= '9'; ++p) value = value * 10u + (*p - '0');
+    for (const char *p = text; *p >= '0' && *p <= '9'; ++p) value = value * 10u + (*p - '0');
     return static_cast<int32_t>(value & 0xffu);
   }
-  for (const qo_name_status_row* r = qo_name_statuses; r->status >= 0; ++r)
+  for (const qo_name_status_row *r = qo_name_statuses; r->status >= 0; ++r)
     if (qo_strcmp_i(text, r->name) == 0 || qo_strcmp_i(text, r->macro) == 0) return r->status;
   return 0;
 }
 
-const char* qo_auxiliary_sphere_code_to_name(int32_t code) {
-  for (const qo_auxs_code_name_row* r = qo_auxs_code_name_tbl; r->name != nullptr; ++r)
+const char *qo_auxiliary_sphere_code_to_name(int32_t code) {
+  for (const qo_auxs_code_name_row *r = qo_auxs_code_name_tbl; r->name != nullptr; ++r)
     if (r->code == code) return r->name;
   return "";
 }
 
-int32_t qo_auxiliary_sphere_name_to_code(const char* text) {
+int32_t qo_auxiliary_sphere_name_to_code(const char *text) {
   if (is_empty(text)) return -1;
-  for (const qo_auxs_code_name_row* r = qo_auxs_code_name_tbl; r->name != nullptr; ++r)
+  for (const qo_auxs_code_name_row *r = qo_auxs_code_name_tbl; r->name != nullptr; ++r)
     if (qo_strcmp_i(text, r->name) == 0) return r->code;
   return -1;
 }

@@ -16,7 +16,7 @@ namespace {
 
 struct MessageCase {
   int32_t code;
-  const char* text;
+  const char *text;
 };
 
 // Every message of the English table, in the table's order.
@@ -290,7 +290,7 @@ TEST(MessageTable, EveryCodeHasItsExactText) {
   EXPECT_EQ(qo_errtbl_en.list, qo_errlist_en);
   int i = 0;
   char buffer[QO_ERR_TEXT_SIZE];
-  for (const MessageCase& m : kMessages) {
+  for (const MessageCase &m : kMessages) {
     SCOPED_TRACE(m.code);
     EXPECT_EQ(qo_errlist_en[i].code, m.code);
     EXPECT_STREQ(qo_errlist_en[i].text, m.text);
@@ -318,7 +318,7 @@ TEST(MessageTable, UnknownCodesAreWrittenAsNumbers) {
 
 TEST(MessageLanguage, EveryLanguageEndsOnEnglish) {
   char buffer[QO_ERR_LANGUAGE_SIZE];
-  for (const char* language : {"en", "EN_us", "de", "", "  e n", "fr-CA"}) {
+  for (const char *language : {"en", "EN_us", "de", "", "  e n", "fr-CA"}) {
     qo_err_language_set(language);
     EXPECT_STREQ(qo_err_language_get(buffer), "en") << language;
   }
@@ -412,8 +412,8 @@ TEST(ErrorRecord, LongRoutineAndTextAreCutToTheirFields) {
   EXPECT_EQ(std::string(guard[0].routine), std::string(255, 'r'));
   EXPECT_EQ(std::string(guard[0].text), std::string(255, 't'));
   // The record behind is untouched.
-  const std::vector<char> after(reinterpret_cast<char*>(&guard[1]),
-                                reinterpret_cast<char*>(&guard[1]) + sizeof guard[1]);
+  const std::vector<char> after(reinterpret_cast<char *>(&guard[1]),
+                                reinterpret_cast<char *>(&guard[1]) + sizeof guard[1]);
   EXPECT_EQ(after, std::vector<char>(sizeof guard[1], 'g'));
 }
 
@@ -455,7 +455,7 @@ TEST(ErrorArgument, FormatsOneValueByItsLetter) {
 
   // A null text for 's' formats as empty and also falls back to the code's text.
   e = Filled();
-  qo_err_arg(&e, QO_SEV_ERROR, QO_CAT_ARGUMENT, 347, "R", 's', static_cast<const char*>(nullptr));
+  qo_err_arg(&e, QO_SEV_ERROR, QO_CAT_ARGUMENT, 347, "R", 's', static_cast<const char *>(nullptr));
   EXPECT_STREQ(e.text, "Missing parameter");
 
   const std::string longname(600, 'n');
@@ -496,8 +496,8 @@ struct Seen {
   qo_errext last{};
 };
 
-int Record(void* usrdata, const qo_errext* record) {
-  auto* seen = static_cast<Seen*>(usrdata);
+int Record(void *usrdata, const qo_errext *record) {
+  auto *seen = static_cast<Seen *>(usrdata);
   ++seen->calls;
   seen->last = *record;
   return 99;  // ignored
@@ -512,7 +512,7 @@ class MessageCallback : public ::testing::Test {
 
 TEST_F(MessageCallback, MasksOfMinusOneKeepTheCurrentMasks) {
   qo_msg_setrtn(&seen_, -1, -1, Record);
-  void* data = nullptr;
+  void *data = nullptr;
   int32_t level = 123, category = 123;
   qo_msg_rtn_t rtn = nullptr;
   qo_msg_getrtn(&data, &level, &category, &rtn);
@@ -557,7 +557,7 @@ TEST_F(MessageCallback, SeesReportsThatPassBothMasks) {
 TEST_F(MessageCallback, RemovingTheCallbackClearsDataAndMasks) {
   qo_msg_setrtn(&seen_, QO_SEV_ALL, 0xff, Record);
   qo_msg_setrtn(&seen_, 7, 7, nullptr);
-  void* data = &seen_;
+  void *data = &seen_;
   int32_t level = -5, category = -5;
   qo_msg_rtn_t rtn = Record;
   qo_msg_getrtn(&data, &level, &category, &rtn);

@@ -20,12 +20,12 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr const char* kScenarioVar = "QO_FILE_TEST_SCENARIO";
+constexpr const char *kScenarioVar = "QO_FILE_TEST_SCENARIO";
 
 // Runs in a child before main when the scenario variable is set: exit status 0 means the data
 // home behaved as expected.
 const int kChild = [] {
-  const char* scenario = getenv(kScenarioVar);
+  const char *scenario = getenv(kScenarioVar);
   if (scenario == nullptr) return 0;
   const std::string s = scenario;
   int status = 1;
@@ -44,7 +44,7 @@ const int kChild = [] {
   _exit(status);
 }();
 
-int RunChild(const std::string& scenario, const char* datahome) {
+int RunChild(const std::string &scenario, const char *datahome) {
   const pid_t pid = fork();
   if (pid == 0) {
     if (datahome != nullptr)
@@ -52,7 +52,7 @@ int RunChild(const std::string& scenario, const char* datahome) {
     else
       unsetenv("QODATAHOME");
     setenv(kScenarioVar, scenario.c_str(), 1);
-    execl("/proc/self/exe", "file_test_child", static_cast<char*>(nullptr));
+    execl("/proc/self/exe", "file_test_child", static_cast<char *>(nullptr));
     _exit(4);
   }
   int status = -1;
@@ -60,15 +60,17 @@ int RunChild(const std::string& scenario, const char* datahome) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-std::u16string U(const std::string& s) { return std::u16string(s.begin(), s.end()); }
+std::u16string U(const std::string &s) {
+  return std::u16string(s.begin(), s.end());
+}
 
-std::string A(const qo_uchar* s) {
+std::string A(const qo_uchar *s) {
   std::string out;
   for (; s != nullptr && *s != 0; ++s) out += static_cast<char>(*s);
   return out;
 }
 
-void Touch(const fs::path& p, const std::string& content = "x") {
+void Touch(const fs::path &p, const std::string &content = "x") {
   fs::create_directories(p.parent_path());
   std::ofstream(p) << content;
 }
@@ -81,7 +83,7 @@ class TempDir : public ::testing::Test {
     dir_ = pattern;
   }
   void TearDown() override { fs::remove_all(dir_); }
-  std::string P(const std::string& rel) const { return dir_ + "/" + rel; }
+  std::string P(const std::string &rel) const { return dir_ + "/" + rel; }
   std::string dir_;
 };
 
@@ -104,10 +106,10 @@ TEST(FilePath, Separators) {
 
 TEST(FilePath, BaseNameDirectoryAndExtension) {
   struct Case {
-    const char* path;
-    const char* base;
-    const char* dir;
-    const char* ext;  // null: none
+    const char *path;
+    const char *base;
+    const char *dir;
+    const char *ext;  // null: none
   };
   const Case cases[] = {
       {"a/b\\c.txt", "c.txt", "a/b", "txt"},
@@ -120,7 +122,7 @@ TEST(FilePath, BaseNameDirectoryAndExtension) {
       {"a.", "a.", ".", ""},
       {"", "", "", nullptr},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     SCOPED_TRACE(c.path);
     EXPECT_STREQ(qo_path_basename(c.path), c.base);
     char dir[QO_PATH_SIZE];
@@ -161,17 +163,21 @@ TEST(FilePath, DirectoryPartThatDoesNotFitIsRefused) {
 
 TEST(FilePath, ExtensionSet) {
   struct Case {
-    const char* path;
-    const char* ext;
-    const char* result;
+    const char *path;
+    const char *ext;
+    const char *result;
   };
   const Case cases[] = {
-      {"grid.GSB", ".gsb", "grid.GSB"}, {"grid.gsb", "GSB", "grid.gsb"},
-      {"a.txt", "gsb", "a.txt.gsb"},    {"a", "gsb", "a.gsb"},
-      {"a", "", "a"},                   {"a", ".", "a"},
-      {"dir.d/a", "las", "dir.d/a.las"}, {"a.b-c", "b_c", "a.b-c"},
+      {"grid.GSB", ".gsb", "grid.GSB"},
+      {"grid.gsb", "GSB", "grid.gsb"},
+      {"a.txt", "gsb", "a.txt.gsb"},
+      {"a", "gsb", "a.gsb"},
+      {"a", "", "a"},
+      {"a", ".", "a"},
+      {"dir.d/a", "las", "dir.d/a.las"},
+      {"a.b-c", "b_c", "a.b-c"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     char path[QO_PATH_SIZE];
     strcpy(path, c.path);
     EXPECT_STREQ(qo_path_ext_set(path, c.ext), c.result) << c.path << " " << c.ext;
@@ -187,15 +193,15 @@ TEST(FilePath, ExtensionSet) {
 
 TEST(FilePath, Concatenation) {
   struct Case {
-    const char* dst;
-    const char* name;
-    const char* result;
+    const char *dst;
+    const char *name;
+    const char *result;
   };
   const Case cases[] = {
-      {"", "x", "x"},         {"a", "b", "a/b"},      {"a/", "b", "a/b"},
-      {"a\\", "b", "a\\b"},   {"/", "etc", "/etc"},   {"a", "", "a/"},
+      {"", "x", "x"},       {"a", "b", "a/b"},    {"a/", "b", "a/b"},
+      {"a\\", "b", "a\\b"}, {"/", "etc", "/etc"}, {"a", "", "a/"},
   };
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     char dst[QO_PATH_SIZE];
     strcpy(dst, c.dst);
     EXPECT_STREQ(qo_path_dircat(dst, c.name), c.result);
@@ -269,8 +275,8 @@ TEST_F(FileSystem, TypesAndTimes) {
 
   const int64_t now = time(nullptr);
   EXPECT_NEAR(static_cast<double>(qo_path_dir_time(P("d").c_str())), static_cast<double>(now), 5);
-  EXPECT_NEAR(static_cast<double>(qo_path_dir_time_u(U(P("d")).c_str())),
-              static_cast<double>(now), 5);
+  EXPECT_NEAR(static_cast<double>(qo_path_dir_time_u(U(P("d")).c_str())), static_cast<double>(now),
+              5);
   EXPECT_EQ(qo_path_dir_time(P("missing").c_str()), 0);
 }
 
@@ -343,7 +349,7 @@ TEST_F(FileSystem, LoadAndSaveText) {
   EXPECT_EQ(qo_path_save_str(P("x.txt").c_str(), nullptr, 0), -1);
   EXPECT_EQ(qo_path_save_str(nullptr, "x", 0), -1);
 
-  FILE* f = qo_path_fopen_u(U(P("u.txt")).c_str(), "rb");
+  FILE *f = qo_path_fopen_u(U(P("u.txt")).c_str(), "rb");
   ASSERT_NE(f, nullptr);
   fclose(f);
   EXPECT_EQ(qo_path_fopen(P("missing").c_str(), "rb"), nullptr);
@@ -355,18 +361,20 @@ class FileWalk : public TempDir {
  protected:
   void SetUp() override {
     TempDir::SetUp();
-    for (const char* f : {"top.gsb", "TOP2.GSB", "note.txt", "sub/a.gsb", "sub/deeper/b.gsb",
-                          "sub/deeper/c.txt"})
+    for (const char *f :
+         {"top.gsb", "TOP2.GSB", "note.txt", "sub/a.gsb", "sub/deeper/b.gsb", "sub/deeper/c.txt"})
       Touch(P(f));
   }
 };
 
-int Collect(void* usrdata, const qo_uchar* path) {
-  static_cast<std::set<std::string>*>(usrdata)->insert(A(path));
+int Collect(void *usrdata, const qo_uchar *path) {
+  static_cast<std::set<std::string> *>(usrdata)->insert(A(path));
   return 0;
 }
 
-int StopAtSecond(void* usrdata, const qo_uchar*) { return ++*static_cast<int*>(usrdata) == 2 ? 7 : 0; }
+int StopAtSecond(void *usrdata, const qo_uchar *) {
+  return ++*static_cast<int *>(usrdata) == 2 ? 7 : 0;
+}
 
 TEST_F(FileWalk, ProcessVisitsMatchingFiles) {
   std::set<std::string> seen;
@@ -402,12 +410,12 @@ TEST_F(FileWalk, LinksBackUpTheTreeDoNotLoop) {
 
 TEST_F(FileWalk, ListsAreSortedAndFoldedByName) {
   Touch(P("sub/deeper/B.GSB"));  // same file name in another case: a separate entry on disk
-  qo_vector* list = qo_dir_list(dir_.c_str(), "*.gsb", 1);
+  qo_vector *list = qo_dir_list(dir_.c_str(), "*.gsb", 1);
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(qo_vector_elemsize(list), QO_PATH_SIZE);
   std::vector<std::string> paths;
   for (int32_t i = 0; i < qo_vector_length(list); ++i)
-    paths.push_back(static_cast<const char*>(qo_vector_get_ptr(list, i)));
+    paths.push_back(static_cast<const char *>(qo_vector_get_ptr(list, i)));
   qo_vector_destroy(list);
   // b.gsb and B.GSB are one path under the name comparison; "sub/a" sorts after "top2".
   ASSERT_EQ(paths.size(), 4u);
@@ -416,14 +424,14 @@ TEST_F(FileWalk, ListsAreSortedAndFoldedByName) {
   EXPECT_EQ(paths[2], P("top.gsb"));
   EXPECT_EQ(paths[3], P("TOP2.GSB"));
 
-  qo_vector* ulist = qo_dir_list_u(U(dir_).c_str(), "*.txt", 0);
+  qo_vector *ulist = qo_dir_list_u(U(dir_).c_str(), "*.txt", 0);
   ASSERT_NE(ulist, nullptr);
   EXPECT_EQ(qo_vector_elemsize(ulist), 512);
   ASSERT_EQ(qo_vector_length(ulist), 1);
-  EXPECT_EQ(A(static_cast<const qo_uchar*>(qo_vector_get_ptr(ulist, 0))), P("note.txt"));
+  EXPECT_EQ(A(static_cast<const qo_uchar *>(qo_vector_get_ptr(ulist, 0))), P("note.txt"));
   qo_vector_destroy(ulist);
 
-  qo_vector* empty = qo_dir_list("", "*", 1);
+  qo_vector *empty = qo_dir_list("", "*", 1);
   ASSERT_NE(empty, nullptr);
   EXPECT_EQ(qo_vector_length(empty), 0);
   qo_vector_destroy(empty);
@@ -470,14 +478,14 @@ class FileDataDirs : public TempDir {
  protected:
   void SetUp() override {
     TempDir::SetUp();
-    for (const char* v : {"UNIXHOME", "INSTALLDIR", "installDir"}) {
-      if (const char* old = getenv(v)) saved_[v] = old;
+    for (const char *v : {"UNIXHOME", "INSTALLDIR", "installDir"}) {
+      if (const char *old = getenv(v)) saved_[v] = old;
       unsetenv(v);
     }
   }
   void TearDown() override {
-    for (const char* v : {"UNIXHOME", "INSTALLDIR", "installDir"}) unsetenv(v);
-    for (const auto& [k, v] : saved_) setenv(k.c_str(), v.c_str(), 1);
+    for (const char *v : {"UNIXHOME", "INSTALLDIR", "installDir"}) unsetenv(v);
+    for (const auto &[k, v] : saved_) setenv(k.c_str(), v.c_str(), 1);
     TempDir::TearDown();
   }
   std::map<std::string, std::string> saved_;
@@ -524,7 +532,7 @@ class DataHome : public TempDir {
     qo_datahome_setdir(nullptr);
     TempDir::TearDown();
   }
-  std::string Find(const char* sub1, const char* sub2, const char* name, const char* ext,
+  std::string Find(const char *sub1, const char *sub2, const char *name, const char *ext,
                    int mode) {
     char path[QO_PATH_SIZE] = "";
     return qo_datahome_find(path, sub1, sub2, name, ext, mode) ? path : "-";
@@ -556,7 +564,7 @@ TEST_F(DataHome, ListIsKeptInBothForms) {
   qo_datahome_setdir_u(U(std::string(256, 'h')).c_str());
   EXPECT_STREQ(qo_datahome_getdir(), "");
 
-  qo_datahome_setfunc([]() -> const char* { return "/from/routine/"; });
+  qo_datahome_setfunc([]() -> const char * { return "/from/routine/"; });
   EXPECT_STREQ(qo_datahome_getdir(), "/from/routine");
   qo_datahome_setfunc(nullptr);
   EXPECT_STREQ(qo_datahome_getdir(), "");
@@ -591,7 +599,7 @@ TEST_F(DataHome, SearchOrderAndModes) {
   EXPECT_EQ(std::string(path), P("b/ntv2/nothing.gsb"));
   EXPECT_EQ(qo_datahome_find(nullptr, "ntv2", nullptr, "both", "gsb", 0), 1);
 
-  FILE* f = qo_datahome_open(path, "ntv2", nullptr, "both", "gsb", 0);
+  FILE *f = qo_datahome_open(path, "ntv2", nullptr, "both", "gsb", 0);
   ASSERT_NE(f, nullptr);
   fclose(f);
   EXPECT_EQ(std::string(path), P("a/ntv2/both.gsb"));
@@ -606,7 +614,7 @@ TEST_F(DataHome, LongNamesKeepTheirFirst79Characters) {
 }
 
 TEST_F(DataHome, NamesNeverLeaveTheDataHome) {
-  for (const char* name : {"../secret", "..\\secret", "/etc/passwd", "\\secret",
+  for (const char *name : {"../secret", "..\\secret", "/etc/passwd", "\\secret",
                            "ntv2/../../secret", "sub/../both", ".."}) {
     EXPECT_EQ(Find("ntv2", nullptr, name, "gsb", 0), "-") << name;
     EXPECT_EQ(Find("ntv2", nullptr, name, "gsb", 1), "-") << name;

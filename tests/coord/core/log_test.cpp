@@ -19,8 +19,8 @@
 
 namespace {
 
-constexpr const char* kScenarioVar = "QO_LOG_TEST_SCENARIO";
-constexpr const char* kDirVar = "QO_LOG_TEST_DIR";
+constexpr const char *kScenarioVar = "QO_LOG_TEST_SCENARIO";
+constexpr const char *kDirVar = "QO_LOG_TEST_DIR";
 
 // The reports every "basic" child makes, in this order.
 void BasicReports() {
@@ -35,7 +35,7 @@ void BasicReports() {
 
 // Runs in the child before main when the scenario variable is set, then leaves.
 const int kChild = [] {
-  const char* scenario = getenv(kScenarioVar);
+  const char *scenario = getenv(kScenarioVar);
   if (scenario == nullptr) return 0;
   const std::string s = scenario;
   if (s == "basic") {
@@ -70,19 +70,19 @@ class MessageLog : public ::testing::Test {
 
   // Starts this program again with the scenario and environment; its standard error goes to
   // stderr_path when one is given. Returns the child's exit status.
-  int RunChild(const std::string& scenario, const std::map<std::string, std::string>& env,
-               const std::string& stderr_path = "") {
+  int RunChild(const std::string &scenario, const std::map<std::string, std::string> &env,
+               const std::string &stderr_path = "") {
     before_ = Stamp();
     const pid_t pid = fork();
     if (pid == 0) {
       unsetenv("QOLOGFILE");
       unsetenv("QOLOGLEVEL");
       unsetenv("QOLOGCATEGORY");
-      for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
+      for (const auto &[name, value] : env) setenv(name.c_str(), value.c_str(), 1);
       setenv(kScenarioVar, scenario.c_str(), 1);
       setenv(kDirVar, dir_.c_str(), 1);
       if (!stderr_path.empty() && freopen(stderr_path.c_str(), "w", stderr) == nullptr) _exit(3);
-      execl("/proc/self/exe", "log_test_child", static_cast<char*>(nullptr));
+      execl("/proc/self/exe", "log_test_child", static_cast<char *>(nullptr));
       _exit(4);
     }
     int status = -1;
@@ -92,7 +92,7 @@ class MessageLog : public ::testing::Test {
   }
 
   // The lines of a file, each checked for its time stamp, which is returned stripped.
-  std::vector<std::string> Lines(const std::string& path) {
+  std::vector<std::string> Lines(const std::string &path) {
     std::vector<std::string> lines;
     std::ifstream in(path);
     static const std::regex kLine(R"(^QO: (\d{4}-\d\d-\d\d \d\d\.\d\d\.\d\d): (.*)$)");
@@ -134,8 +134,8 @@ TEST_F(MessageLog, FileGetsOneLinePerReportWithDefaultMasks) {
 
 TEST_F(MessageLog, LevelAndCategoryMasksAreDecimal) {
   struct Case {
-    const char* level;
-    const char* category;
+    const char *level;
+    const char *category;
     std::vector<std::string> lines;
   };
   const Case cases[] = {
@@ -146,14 +146,14 @@ TEST_F(MessageLog, LevelAndCategoryMasksAreDecimal) {
       {"0", nullptr, {}},
   };
   int i = 0;
-  for (const Case& c : cases) {
+  for (const Case &c : cases) {
     const std::string log = dir_ + "/mask" + std::to_string(i++) + ".log";
     std::map<std::string, std::string> env = {{"QOLOGFILE", log}};
     if (c.level) env["QOLOGLEVEL"] = c.level;
     if (c.category) env["QOLOGCATEGORY"] = c.category;
     ASSERT_EQ(RunChild("basic", env), 0);
-    EXPECT_EQ(Lines(log), c.lines) << (c.level ? c.level : "-") << " "
-                                   << (c.category ? c.category : "-");
+    EXPECT_EQ(Lines(log), c.lines)
+        << (c.level ? c.level : "-") << " " << (c.category ? c.category : "-");
   }
 }
 

@@ -10,29 +10,34 @@ namespace {
 
 struct TypeCase {
   int32_t type;
-  const char* name;
-  const char* abbr;
+  const char *name;
+  const char *abbr;
 };
 
 // Every row of the type table, in table order.
 constexpr TypeCase kTypes[] = {
-    {0x1, "geogcs", "gcs"},         {0x2, "projcs", "pcs"},         {0x3, "coordsys", "crs"},
-    {0x8, "vertcs", "vcs"},         {0x4, "geoxyzcs", "xyz"},       {0x10, "hvcoordsys", "hvc"},
-    {0x20, "datum", "dat"},         {0x40, "vdatum", "vdt"},        {0x60, "hvdatum", "hvd"},
-    {0x80, "geogtran", "gtf"},      {0x80000, "verttran", "vtf"},   {0x80080, "transform", "tfm"},
-    {0x100, "linunit", "lin"},      {0x200, "angunit", "ang"},      {0x400000, "scaleunit", "scl"},
-    {0x4000000, "areaunit", "are"}, {0x400300, "unit", "uni"},      {0x400, "primem", "pri"},
-    {0x800, "spheroid", "sph"},     {0x1000, "method", "mth"},      {0x2000, "htmethod", "htm"},
-    {0x100000, "vtmethod", "vtm"},  {0x4000, "projection", "prj"},  {0x8000, "parameter", "par"},
-    {0x10000, "authority", "ath"},  {0x800000, "dispname", "dsp"},  {0x20000, "adjhcs", "adj"},
-    {0x40000, "array", "arr"},      {0x200000, "axis", "axi"},      {0x10000000, "epoch", "epc"},
+    {0x1, "geogcs", "gcs"},         {0x2, "projcs", "pcs"},
+    {0x3, "coordsys", "crs"},       {0x8, "vertcs", "vcs"},
+    {0x4, "geoxyzcs", "xyz"},       {0x10, "hvcoordsys", "hvc"},
+    {0x20, "datum", "dat"},         {0x40, "vdatum", "vdt"},
+    {0x60, "hvdatum", "hvd"},       {0x80, "geogtran", "gtf"},
+    {0x80000, "verttran", "vtf"},   {0x80080, "transform", "tfm"},
+    {0x100, "linunit", "lin"},      {0x200, "angunit", "ang"},
+    {0x400000, "scaleunit", "scl"}, {0x4000000, "areaunit", "are"},
+    {0x400300, "unit", "uni"},      {0x400, "primem", "pri"},
+    {0x800, "spheroid", "sph"},     {0x1000, "method", "mth"},
+    {0x2000, "htmethod", "htm"},    {0x100000, "vtmethod", "vtm"},
+    {0x4000, "projection", "prj"},  {0x8000, "parameter", "par"},
+    {0x10000, "authority", "ath"},  {0x800000, "dispname", "dsp"},
+    {0x20000, "adjhcs", "adj"},     {0x40000, "array", "arr"},
+    {0x200000, "axis", "axi"},      {0x10000000, "epoch", "epc"},
     {0x20000000, "remark", "rem"},  {0x8000000, "conversion", "cnv"},
     {0x1000000, "metadata", "mda"}, {0x2000000, "extent", "ext"},
 };
 
 TEST(NamesTypes, TableRowsAreExactAndInOrder) {
   int i = 0;
-  for (const TypeCase& c : kTypes) {
+  for (const TypeCase &c : kTypes) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(qo_name_types[i].type, c.type);
     EXPECT_STREQ(qo_name_types[i].name, c.name);
@@ -46,7 +51,7 @@ TEST(NamesTypes, TableRowsAreExactAndInOrder) {
 }
 
 TEST(NamesTypes, ConvertBothWays) {
-  for (const TypeCase& c : kTypes) {
+  for (const TypeCase &c : kTypes) {
     SCOPED_TRACE(c.name);
     EXPECT_STREQ(qo_type_to_name(c.type), c.name);
     EXPECT_STREQ(qo_type_to_abbr(c.type), c.abbr);
@@ -86,8 +91,8 @@ TEST(NamesTypes, UnknownTypesAndTexts) {
 
 struct StatusCase {
   int32_t status;
-  const char* macro;
-  const char* name;
+  const char *macro;
+  const char *name;
 };
 
 constexpr StatusCase kStatuses[] = {
@@ -104,7 +109,7 @@ constexpr StatusCase kStatuses[] = {
 
 TEST(NamesStatuses, TableRowsAreExact) {
   int i = 0;
-  for (const StatusCase& c : kStatuses) {
+  for (const StatusCase &c : kStatuses) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(qo_name_statuses[i].status, c.status);
     EXPECT_STREQ(qo_name_statuses[i].macro, c.macro);
@@ -115,7 +120,7 @@ TEST(NamesStatuses, TableRowsAreExact) {
 }
 
 TEST(NamesStatuses, StatusToText) {
-  for (const StatusCase& c : kStatuses) {
+  for (const StatusCase &c : kStatuses) {
     if (c.status == 0 || c.status == 0x80) continue;
     SCOPED_TRACE(c.name);
     EXPECT_STREQ(qo_status_to_string(c.status), c.name);
@@ -134,7 +139,7 @@ TEST(NamesStatuses, StatusToText) {
 }
 
 TEST(NamesStatuses, TextToStatus) {
-  for (const StatusCase& c : kStatuses) {
+  for (const StatusCase &c : kStatuses) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(qo_string_to_status(c.name), c.status);
     EXPECT_EQ(qo_string_to_status(c.macro), c.status);
@@ -155,7 +160,7 @@ TEST(NamesStatuses, TextToStatus) {
 }
 
 TEST(NamesAuxiliarySphere, CodesAndNames) {
-  const char* const names[] = {"Use_Semi_Major_Radius", "Use_Semi_Minor_Radius",
+  const char *const names[] = {"Use_Semi_Major_Radius", "Use_Semi_Minor_Radius",
                                "Use_Authalic_Radius_Only", "Use_Authalic_Sphere"};
   for (int32_t code = 0; code < 4; ++code) {
     EXPECT_STREQ(qo_auxiliary_sphere_code_to_name(code), names[code]);
