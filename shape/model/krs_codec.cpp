@@ -1,0 +1,829 @@
+/* The compressed storage form: varLONG and varINT64 integers, the XDR parametric section, the
+ * encoder and the decoders of a KRS_comp_feature, and the annotation section reader. Decoders
+ * trust nothing in the bytes: every read is bounded by the end of the buffer, every count is
+ * checked in 64 bits, and sums and points outside the grid are refused. */
+#include <cstdlib>
+#include <cstring>
+#include <initializer_list>
+#include <limits>
+#include <type_traits>
+
+#include "shape/model/krs_codec.h"
+#include "shape/model/tq_neighbours.h"
+
+namespace {
+
+constexpr int64_t kInt32Max = std::numeric_limits<int32_t>::max();
+// Largest system unit a decoded coordinate may hold (2^53).
+constexpr int64_t kGridMax = int64_t{1} << 53;
+// Worst-case bytes of the annotation section without the attribute block and with it, of one
+// annotation point (x/y, z, m), and the room counted for a CAD byte count.
+constexpr int64_t kAnnoRoom = 112;
+constexpr int64_t kAnnoRoomWithBlock = 216;
+constexpr int64_t kAnnoPointXY = 20;
+constexpr int64_t kAnnoPointZM = 10;
+constexpr int64_t kCadCountRoom = 5;
+constexpr int kAnnoBlockSize = 104;
+constexpr int kAnnoValuesSize = 32;
+constexpr int kXdrKindFlagsSize = 8;
+// An m section of this single value means every measure is missing.
+constexpr int64_t kAllMeasuresMissing = -2;
+
+static_assert(sizeof(KRS_anno_block) == kAnnoBlockSize, "attribute block is stored as 104 bytes");
+static_assert(sizeof(double[4]) == kAnnoValuesSize, "annotation values are stored as 32 bytes");
+
+// ---- Variable-length integers ----
+
+template <class S>
+uint8_t *S_encode_var(S value, uint8_t *cursor) {
+  using U = std::make_unsigned_t<S>;
+  if (value == std::numeric_limits<S>::min()) {
+    *cursor++ = 0;
+    return cursor;
+  }
+  uint8_t first = 0;
+  U mag = static_cast<U>(value);
+  if (value < 0) {
+    first = 0x40;
+    mag = static_cast<U>(-value);
+  }
+  if (mag > 63) first |= 0x80;
+  first |= static_cast<uint8_t>(mag & 0x3f);
+  *cursor++ = first;
+  mag >>= 6;
+  while (mag != 0) {
+    *cursor++ = static_cast<uint8_t>((mag & 0x7f) | (mag > 127 ? 0x80 : 0));
+    mag >>= 7;
+  }
+  return cursor;
+}
+
+template <class S>
+int S_size_var(S value) {
+  using U = std::make_unsigned_t<S>;
+  if (value == std::numeric_limits<S>::min()) return 1;
+  U mag = value < 0 ? static_cast<U>(-value) : static_cast<U>(value);
+  int n = 1;
+  mag >>= 6;
+  while (mag != 0) {
+    ++n;
+    mag >>= 7;
+  }
+  return n;
+}
+
+// Reads one value; null at or past end (when end is given), and for a form longer than the type
+// allows: more bytes than the longest form, or magnitude bits beyond the type in the last byte.
+template <class S>
+const uint8_t *S_decode_var(const uint8_t *cursor, S *value, const uint8_t *end) {
+  constexpr int kMaxBytes = sizeof(S) == 4 ? KRS_VARLONG_MAX_BYTES : KRS_VARINT64_MAX_BYTES;
+  // Value bits the last byte may carry: 31 - 27 = 4 for varLONG, 63 - 62 = 1 for varINT64.
+  constexpr uint8_t kLastMask = sizeof(S) == 4 ? 0x0f : 0x01;
+  if (cursor == nullptr || (end != nullptr && cursor >= end)) return nullptr;
+  const uint8_t first = *cursor++;
+  uint64_t mag = first & 0x3f;
+  uint8_t byte = first;
+  int shift = 6;
+  for (int n = 1; byte & 0x80; ++n) {
+    if (n == kMaxBytes) return nullptr;
+    if (end != nullptr && cursor >= end) return nullptr;
+    byte = *cursor++;
+    if (n == kMaxBytes - 1 && (byte & 0x7f & ~kLastMask)) return nullptr;
+    mag |= static_cast<uint64_t>(byte & 0x7f) << shift;
+    shift += 7;
+  }
+  *value = (first & 0x40) ? static_cast<S>(-static_cast<int64_t>(mag)) : static_cast<S>(mag);
+  return cursor;
+}
+
+// ---- Reading helpers ----
+
+struct Reader {
+  const uint8_t *cursor;
+  const uint8_t *end;
+
+  // A null end reads without a bound (bytes the caller vouches for).
+  int64_t remaining() const {
+    return end != nullptr ? end - cursor : std::numeric_limits<int64_t>::max();
+  }
+  bool int32(int32_t *v) {
+    const uint8_t *next = S_decode_var<int32_t>(cursor, v, end);
+    if (next == nullptr) return false;
+    cursor = next;
+    return true;
+  }
+  bool int64(int64_t *v) {
+    const uint8_t *next = S_decode_var<int64_t>(cursor, v, end);
+    if (next == nullptr) return false;
+    cursor = next;
+    return true;
+  }
+  bool bytes(void *out, int64_t n) {
+    if (n < 0 || remaining() < n) return false;
+    if (out != nullptr) std::memcpy(out, cursor, static_cast<size_t>(n));
+    cursor += n;
+    return true;
+  }
+  bool skip_values(int64_t n) {
+    int64_t v;
+    for (int64_t i = 0; i < n; ++i)
+      if (!int64(&v)) return false;
+    return true;
+  }
+};
+
+bool S_InGrid(int64_t v) {
+  return v >= 0 && v <= kGridMax;
+}
+
+// Reads n x/y pairs of differences into absolute points. A separator may stand only between
+// two parts of a line or area; every other point must lie on the grid.
+bool S_read_points(Reader &r, TqSimpleIntPoint *points, int64_t n, int entity) {
+  const bool separators_allowed = (entity & 0xff) != TQ_ENTITY_POINT;
+  int64_t x = 0, y = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    int64_t dx, dy;
+    if (!r.int64(&dx) || !r.int64(&dy)) return false;
+    if (i == 0) {
+      x = dx;
+      y = dy;
+    } else if (__builtin_add_overflow(x, dx, &x) || __builtin_add_overflow(y, dy, &y)) {
+      return false;
+    }
+    if (!S_InGrid(x) || !S_InGrid(y)) {
+      const bool separator = x == -1 && y == 0;
+      if (!separator || !separators_allowed || i == 0 || i == n - 1) return false;
+    }
+    points[i].x = x;
+    points[i].y = y;
+  }
+  return true;
+}
+
+// Reads n values of differences into absolute values (first already read when given).
+bool S_read_values(Reader &r, int64_t *out, int64_t n, bool first_read, int64_t first) {
+  int64_t v = 0;
+  for (int64_t i = 0; i < n; ++i) {
+    int64_t d;
+    if (i == 0 && first_read) {
+      d = first;
+    } else if (!r.int64(&d)) {
+      return false;
+    }
+    if (i == 0)
+      v = d;
+    else if (__builtin_add_overflow(v, d, &v))
+      return false;
+    out[i] = v;
+  }
+  return true;
+}
+
+// ---- Writing helpers ----
+
+// Turns values at stride into differences from the last down; on overflow restores them.
+bool S_make_relative(int64_t *a, int64_t n, int stride) {
+  for (int64_t i = n - 1; i >= 1; --i) {
+    int64_t d;
+    if (__builtin_sub_overflow(a[i * stride], a[(i - 1) * stride], &d)) {
+      for (int64_t j = i + 1; j < n; ++j) a[j * stride] += a[(j - 1) * stride];
+      return false;
+    }
+    a[i * stride] = d;
+  }
+  return true;
+}
+
+void S_make_absolute(int64_t *a, int64_t n, int stride) {
+  for (int64_t i = 1; i < n; ++i) a[i * stride] += a[(i - 1) * stride];
+}
+
+// Differences of a shape's x, y, z and m, in place; all or nothing.
+bool S_make_feature_relative(TqShape *s, int64_t n) {
+  int64_t *xy = reinterpret_cast<int64_t *>(s->points);
+  if (!S_make_relative(xy, n, 2)) return false;
+  if (!S_make_relative(xy + 1, n, 2)) {
+    S_make_absolute(xy, n, 2);
+    return false;
+  }
+  if (s->z != nullptr && !S_make_relative(s->z, n, 1)) {
+    S_make_absolute(xy, n, 2);
+    S_make_absolute(xy + 1, n, 2);
+    return false;
+  }
+  if (s->m != nullptr && !S_make_relative(s->m, n, 1)) {
+    S_make_absolute(xy, n, 2);
+    S_make_absolute(xy + 1, n, 2);
+    if (s->z != nullptr) S_make_absolute(s->z, n, 1);
+    return false;
+  }
+  return true;
+}
+
+uint8_t *S_write_pairs(const TqSimpleIntPoint *points, int64_t n, uint8_t *w) {
+  for (int64_t i = 0; i < n; ++i) {
+    w = S_encode_var<int64_t>(points[i].x, w);
+    w = S_encode_var<int64_t>(points[i].y, w);
+  }
+  return w;
+}
+
+uint8_t *S_write_values(const int64_t *values, int64_t n, uint8_t *w) {
+  for (int64_t i = 0; i < n; ++i) w = S_encode_var<int64_t>(values[i], w);
+  return w;
+}
+
+// Writes values at stride as differences without changing them; false on overflow.
+bool S_write_differences(const int64_t *a, int64_t n, int stride, uint8_t **w) {
+  for (int64_t i = 0; i < n; ++i) {
+    int64_t d = a[i * stride];
+    if (i > 0 && __builtin_sub_overflow(a[i * stride], a[(i - 1) * stride], &d)) return false;
+    *w = S_encode_var<int64_t>(d, *w);
+  }
+  return true;
+}
+
+bool S_write_differences_pairs(const int64_t *xy, int64_t n, uint8_t **w) {
+  for (int64_t i = 0; i < n; ++i) {
+    int64_t dx = xy[2 * i], dy = xy[2 * i + 1];
+    if (i > 0 && (__builtin_sub_overflow(xy[2 * i], xy[2 * i - 2], &dx) ||
+                  __builtin_sub_overflow(xy[2 * i + 1], xy[2 * i - 1], &dy)))
+      return false;
+    *w = S_encode_var<int64_t>(dx, *w);
+    *w = S_encode_var<int64_t>(dy, *w);
+  }
+  return true;
+}
+
+// Grows the record's buffer to exactly size bytes; on failure the record has no buffer.
+int S_grow_buffer(KRS_comp_feature *f, int64_t size) {
+  if (size > kInt32Max) return KRS_ERR_TOO_MANY_POINTS;
+  uint8_t *grown = static_cast<uint8_t *>(std::realloc(f->buffer, static_cast<size_t>(size)));
+  if (grown == nullptr) {
+    std::free(f->buffer);
+    f->buffer = nullptr;
+    f->buffer_length = 0;
+    return KRS_ERR_NO_MEMORY;
+  }
+  f->buffer = grown;
+  f->buffer_length = static_cast<int32_t>(size);
+  return KRS_OK;
+}
+
+int64_t S_points_of(const TqShape *s) {
+  return s != nullptr && s->num_points > 0 ? s->num_points : 0;
+}
+
+// ---- Parametric section ----
+
+const uint8_t *S_decode_parametricShape(const uint8_t *cursor, PARAMETRIC_SHAPE *d,
+                                        const uint8_t *end) {
+  if (end - cursor < kXdrKindFlagsSize) return nullptr;
+  XDR xdrs;
+  xdrmem_create(&xdrs, reinterpret_cast<char *>(const_cast<uint8_t *>(cursor)), kXdrKindFlagsSize,
+                XDR_DECODE);
+  xdr_setpos(&xdrs, 0);
+  u_short kind = 0, flags = 0;
+  const bool ok = xdr_u_short(&xdrs, &kind) && xdr_u_short(&xdrs, &flags);
+  xdr_destroy(&xdrs);
+  if (!ok) return nullptr;
+  d->kind = kind;
+  d->flags = flags;
+  const int size = TqsNbParametricXdrSize(d);
+  if (size < 0 || end - cursor < size) return nullptr;
+  xdrmem_create(&xdrs, reinterpret_cast<char *>(const_cast<uint8_t *>(cursor)),
+                static_cast<u_int>(size), XDR_DECODE);
+  xdr_setpos(&xdrs, 0);
+  if (!xdr_PARAMETRIC_SHAPE(&xdrs, d)) {
+    xdr_destroy(&xdrs);
+    return nullptr;
+  }
+  const u_int used = xdr_getpos(&xdrs);
+  xdr_destroy(&xdrs);
+  // A definition that would place points off the grid or generate a negative count is corrupt.
+  if (d->kind != TQ_PARAMETRIC_NONE) {
+    if (!S_InGrid(d->center_x) || !S_InGrid(d->center_y)) return nullptr;
+    const int32_t count = d->kind == TQ_PARAMETRIC_CIRCLE    ? d->u.circle.num_points
+                          : d->kind == TQ_PARAMETRIC_ELLIPSE ? d->u.ellipse.num_points
+                                                             : d->u.wedge.num_points;
+    if (count < 0) return nullptr;
+  }
+  return cursor + used;
+}
+
+// ---- Annotation section ----
+
+int S_anno_shape_uncompress(int with_z, int with_m, Reader &r, TqShape **slot) {
+  if (*slot == nullptr) {
+    const int status = TqShapeCreate(nullptr, slot);
+    if (status != TQ_OK) return KRS_map_shape_error_to_qrv(status);
+  }
+  TqShape *s = *slot;
+  int32_t entity = 0, count = 0;
+  if (!r.int32(&entity) || !r.int32(&count)) return KRS_ERR_FAILED;
+  if (entity < std::numeric_limits<int16_t>::min() || entity > std::numeric_limits<int16_t>::max())
+    return KRS_ERR_FAILED;
+  const int64_t need = (2 + int64_t{with_z != 0} + int64_t{with_m != 0}) * int64_t{count};
+  if (count < 0 || need > r.remaining()) return KRS_ERR_FAILED;
+  s->entity = static_cast<int16_t>(entity);
+  int status = TqsShapeAllocate(s, count, with_z ? 1 : 0, with_m ? 1 : 0);
+  if (status != TQ_OK) return KRS_map_shape_error_to_qrv(status);
+  s->num_points = 0;
+  if (!S_read_points(r, s->points, count, entity)) return KRS_ERR_FAILED;
+  if (with_z) {
+    if (!S_read_values(r, s->z, count, false, 0)) return KRS_ERR_FAILED;
+  } else if (s->z != nullptr) {
+    for (int32_t i = 0; i < s->capacity; ++i) s->z[i] = 0;
+  }
+  if (with_m) {
+    if (!S_read_values(r, s->m, count, false, 0)) return KRS_ERR_FAILED;
+  } else if (s->m != nullptr) {
+    for (int32_t i = 0; i < s->capacity; ++i) s->m[i] = -1;
+  }
+  s->num_points = count;
+  return KRS_OK;
+}
+
+int S_anno_shape_skip(int with_z, int with_m, Reader &r) {
+  int32_t entity = 0, count = 0;
+  if (!r.int32(&entity) || !r.int32(&count) || count < 0) return KRS_ERR_FAILED;
+  const int64_t values = (2 + int64_t{with_z != 0} + int64_t{with_m != 0}) * int64_t{count};
+  if (values > r.remaining()) return KRS_ERR_FAILED;
+  return r.skip_values(values) ? KRS_OK : KRS_ERR_FAILED;
+}
+
+int S_anno_uncompress(int flags, int cad_wanted, Reader &r, KRS_annotation *rec) {
+  if (rec == nullptr) {
+    if (!cad_wanted) return KRS_OK;
+    int32_t v;
+    if (!r.int32(&v) || !r.int32(&v) || !r.int32(&v) || !r.int32(&v)) return KRS_ERR_FAILED;
+    if (v != 0 && !r.bytes(nullptr, kAnnoBlockSize)) return KRS_ERR_FAILED;
+    if (!r.bytes(nullptr, kAnnoValuesSize)) return KRS_ERR_FAILED;
+    if ((flags & KRS_ANNO_SHAPE1) &&
+        S_anno_shape_skip(flags & KRS_ANNO_SHAPE1_Z, flags & KRS_ANNO_SHAPE1_M, r) != KRS_OK)
+      return KRS_ERR_FAILED;
+    if ((flags & KRS_ANNO_SHAPE2) &&
+        S_anno_shape_skip(flags & KRS_ANNO_SHAPE2_Z, flags & KRS_ANNO_SHAPE2_M, r) != KRS_OK)
+      return KRS_ERR_FAILED;
+    return KRS_OK;
+  }
+  int32_t block_flag = 0;
+  if (!r.int32(&rec->number1) || !r.int32(&rec->number2) || !r.int32(&rec->number3) ||
+      !r.int32(&block_flag))
+    return KRS_ERR_FAILED;
+  if (block_flag == 1) {
+    if (r.remaining() < kAnnoBlockSize) return KRS_ERR_FAILED;
+    if (rec->block == nullptr) {
+      rec->block = static_cast<KRS_anno_block *>(std::calloc(1, sizeof(KRS_anno_block)));
+      if (rec->block == nullptr) return KRS_ERR_NO_MEMORY;
+    }
+    r.bytes(rec->block, kAnnoBlockSize);
+  } else if (block_flag == 0) {
+    std::free(rec->block);
+    rec->block = nullptr;
+  } else {
+    return KRS_ERR_FAILED;
+  }
+  if (!r.bytes(rec->values, kAnnoValuesSize)) return KRS_ERR_FAILED;
+  struct Slot {
+    int present, z, m;
+    TqShape **shape;
+  };
+  const Slot slots[2] = {
+      {KRS_ANNO_SHAPE1, KRS_ANNO_SHAPE1_Z, KRS_ANNO_SHAPE1_M, &rec->shape1},
+      {KRS_ANNO_SHAPE2, KRS_ANNO_SHAPE2_Z, KRS_ANNO_SHAPE2_M, &rec->shape2},
+  };
+  for (const Slot &slot : slots) {
+    if (flags & slot.present) {
+      const int status = S_anno_shape_uncompress(flags & slot.z, flags & slot.m, r, slot.shape);
+      if (status != KRS_OK) return status;
+    } else {
+      TqShapeFree(*slot.shape);
+      *slot.shape = nullptr;
+    }
+  }
+  return KRS_OK;
+}
+
+// ---- Conversion of basic-precision buffers ----
+
+bool S_convert_value(int64_t *v, double s_units, double s_false, double t_false, double t_units) {
+  const double a = (static_cast<double>(*v) / s_units + s_false - t_false) * t_units + 0.5;
+  if (!(a >= 0) || !(a < static_cast<double>(kGridMax) + 1)) return false;
+  *v = static_cast<int64_t>(a);
+  return true;
+}
+
+int S_convert_basic_to_high_precision(TqShape *s, const KRS_precision_context *ctx) {
+  const TqCoordRef *t = ctx->high;
+  const TqCoordRef *b = ctx->basic;
+  if (t == nullptr || b == nullptr || (b->derived_bits & 0x10)) return KRS_ERR_NO_COORDREF;
+  const int map_grid = KRS_map_shape_error_to_qrv(TQ_ERR_OUT_OF_GRID);
+  for (int32_t i = 0; i < s->num_points; ++i) {
+    TqSimpleIntPoint &p = s->points[i];
+    if (p.x == -1 && p.y == 0) continue;
+    if (!S_convert_value(&p.x, b->xy_units, b->false_x, t->false_x, t->xy_units) ||
+        !S_convert_value(&p.y, b->xy_units, b->false_y, t->false_y, t->xy_units))
+      return map_grid;
+    if (s->z != nullptr && s->z[i] != 0 &&
+        !S_convert_value(&s->z[i], b->z_units, b->false_z, t->false_z, t->z_units))
+      return map_grid;
+    if (s->m != nullptr && s->m[i] != -1 &&
+        !S_convert_value(&s->m[i], b->m_units, b->false_m, t->false_m, t->m_units))
+      return map_grid;
+  }
+  return KRS_OK;
+}
+
+// ---- Header ----
+
+struct Header {
+  int32_t payload;
+  int32_t content;
+  int32_t anno;
+  int precision;
+  int shape_flags_byte;
+};
+
+// Reads the header; the payload length must fit its four bytes and, with its 8 header bytes,
+// the buffer.
+bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
+  if (buffer == nullptr || length <= 7) return false;
+  if (S_decode_var<int32_t>(buffer, &h->payload, buffer + 4) == nullptr) return false;
+  if (h->payload < 0 || int64_t{h->payload} + KRS_HEADER_SIZE > length) return false;
+  if (S_decode_var<int32_t>(buffer + 5, &h->content, buffer + 6) == nullptr) return false;
+  if (S_decode_var<int32_t>(buffer + 6, &h->anno, buffer + 7) == nullptr) return false;
+  if (h->content < 0 || h->content > 0x1f || h->anno < 0 || h->anno > 0x3f) return false;
+  h->precision = buffer[4];
+  h->shape_flags_byte = buffer[7];
+  return true;
+}
+
+int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_context *ctx,
+                         bool area_room) {
+  if (f == nullptr) return KRS_ERR_FAILED;
+  Header h;
+  if (!S_read_header(f->buffer, f->buffer_length, &h)) return KRS_ERR_FAILED;
+  TqShape *s = &f->shape;
+  Reader r{f->buffer + KRS_HEADER_SIZE, f->buffer + KRS_HEADER_SIZE + h.payload};
+
+  const bool was_parametric = s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC);
+  s->flags = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? static_cast<uint16_t>(h.shape_flags_byte << 8)
+                                                   : uint16_t{0};
+  const bool parametric = (s->flags & TQ_FLAG_PARAMETRIC) != 0;
+  const int64_t z = (h.content & KRS_CONTENT_Z) ? 1 : 0;
+  const int64_t m = (h.content & KRS_CONTENT_M) ? 1 : 0;
+  const int64_t n = s->num_points;
+  if (n < 0) return KRS_ERR_FAILED;
+  if (!parametric && (2 + z + m) * n > r.remaining()) return KRS_ERR_FAILED;
+
+  const bool area = s->entity == TQ_ENTITY_AREA || s->entity == (TQ_ENTITY_AREA | 0x100);
+  const int64_t room = area_room && area ? n / 3 * 5 + 5 : n;
+  if (room > kInt32Max) return KRS_ERR_FAILED;
+  int status = TqsShapeAllocate(s, static_cast<int>(room), z ? 1 : 0, m ? 1 : 0);
+  if (status != TQ_OK) return KRS_map_shape_error_to_qrv(status);
+  TqsShapeSortStoreFree(s);
+
+  const bool more_after = !skip_sections && (h.content & (KRS_CONTENT_ANNO | KRS_CONTENT_CAD));
+  if (parametric) {
+    if (s->parametric == nullptr) {
+      s->parametric = static_cast<PARAMETRIC_SHAPE *>(std::calloc(1, sizeof(PARAMETRIC_SHAPE)));
+      if (s->parametric == nullptr) return KRS_ERR_NO_MEMORY;
+    }
+    const uint8_t *next = S_decode_parametricShape(r.cursor, s->parametric, r.end);
+    if (next == nullptr) return KRS_ERR_FAILED;
+    r.cursor = next;
+  } else {
+    if (!S_read_points(r, s->points, n, s->entity)) return KRS_ERR_FAILED;
+    if (was_parametric) {
+      std::free(s->parametric);
+      s->parametric = nullptr;
+    }
+  }
+
+  if (z && !parametric) {
+    if (s->z != nullptr) {
+      if (!S_read_values(r, s->z, n, false, 0)) return KRS_ERR_FAILED;
+    } else if ((m && s->m != nullptr) || more_after) {
+      if (!r.skip_values(n)) return KRS_ERR_FAILED;
+    }
+  } else if (s->z != nullptr) {
+    for (int32_t i = 0; i < s->capacity; ++i) s->z[i] = 0;
+  }
+
+  if (m && !parametric) {
+    // An empty shape has no m values at all; the section is empty.
+    int64_t first = 0;
+    if (n > 0 && !r.int64(&first)) return KRS_ERR_FAILED;
+    if (n > 0 && s->m != nullptr) {
+      if (first == kAllMeasuresMissing) {
+        for (int64_t i = 0; i < n; ++i) s->m[i] = -1;
+      } else if (!S_read_values(r, s->m, n, true, first)) {
+        return KRS_ERR_FAILED;
+      }
+    } else if (n > 0 && more_after && first != kAllMeasuresMissing) {
+      if (!r.skip_values(n - 1)) return KRS_ERR_FAILED;
+    }
+  } else if (s->m != nullptr) {
+    for (int32_t i = 0; i < s->capacity; ++i) s->m[i] = -1;
+  }
+
+  bool anno_read = false;
+  if (!skip_sections && (h.content & KRS_CONTENT_ANNO)) {
+    status = S_anno_uncompress(h.anno, (h.content & KRS_CONTENT_CAD) ? 1 : 0, r, f->anno);
+    if (status != KRS_OK) return status;
+    anno_read = f->anno != nullptr;
+  }
+
+  if (!skip_sections && (h.content & KRS_CONTENT_CAD) && f->cad != nullptr) {
+    int32_t count = 0;
+    if (!r.int32(&count) || count < 0 || r.remaining() < count) return KRS_ERR_FAILED;
+    KRS_cad_blob *cad = f->cad;
+    if (count > cad->capacity || cad->data == nullptr) {
+      uint8_t *data = static_cast<uint8_t *>(std::realloc(cad->data, count > 0 ? count : 1));
+      if (data == nullptr) {
+        cad->capacity = 0;
+        return KRS_ERR_NO_MEMORY;
+      }
+      cad->data = data;
+      cad->capacity = count;
+    }
+    cad->count = count;
+    r.bytes(cad->data, count);
+  }
+
+  if (ctx != nullptr && h.precision == 0 && (ctx->flags & KRS_CONVERT_BASIC)) {
+    if (!parametric) {
+      status = S_convert_basic_to_high_precision(s, ctx);
+      if (status != KRS_OK) return status;
+    }
+    if (anno_read) {
+      for (TqShape *a : {f->anno->shape1, f->anno->shape2}) {
+        if (a == nullptr) continue;
+        status = S_convert_basic_to_high_precision(a, ctx);
+        if (status != KRS_OK) return status;
+      }
+    }
+  }
+  return KRS_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+uint8_t *KRS_encode_varLONG(int32_t value, uint8_t *cursor) {
+  return S_encode_var<int32_t>(value, cursor);
+}
+
+const uint8_t *KRS_decode_varLONG(const uint8_t *cursor, int32_t *value) {
+  return S_decode_var<int32_t>(cursor, value, nullptr);
+}
+
+const uint8_t *KRS_decode_varLONG_bounded(const uint8_t *cursor, int32_t *value,
+                                          const uint8_t *end) {
+  if (end == nullptr) return nullptr;
+  return S_decode_var<int32_t>(cursor, value, end);
+}
+
+int KRS_size_varLONG_array(const int32_t *values, int count) {
+  int total = 0;
+  for (int i = 0; i < count; ++i) total += S_size_var<int32_t>(values[i]);
+  return total;
+}
+
+uint8_t *KRS_encode_varINT64(int64_t value, uint8_t *cursor) {
+  return S_encode_var<int64_t>(value, cursor);
+}
+
+const uint8_t *KRS_decode_varINT64(const uint8_t *cursor, int64_t *value) {
+  return S_decode_var<int64_t>(cursor, value, nullptr);
+}
+
+const uint8_t *KRS_decode_varINT64_bounded(const uint8_t *cursor, int64_t *value,
+                                           const uint8_t *end) {
+  if (end == nullptr) return nullptr;
+  return S_decode_var<int64_t>(cursor, value, end);
+}
+
+int KRS_size_varINT64_array(const int64_t *values, int count) {
+  int total = 0;
+  for (int i = 0; i < count; ++i) total += S_size_var<int64_t>(values[i]);
+  return total;
+}
+
+bool_t xdr_PARAMETRIC_SHAPE(XDR *x, PARAMETRIC_SHAPE *d) {
+  u_short kind = static_cast<u_short>(d->kind & 0xffff);
+  if (!xdr_u_short(x, &kind)) return FALSE;
+  if (x->x_op == XDR_DECODE) d->kind = kind;
+  if (!xdr_u_short(x, &d->flags)) return FALSE;
+  if (kind == TQ_PARAMETRIC_NONE) return TRUE;
+  if (kind > TQ_PARAMETRIC_WEDGE) return FALSE;
+  auto hyper = [x](int64_t *v) {
+    quad_t t = *v;
+    if (!xdr_hyper(x, &t)) return false;
+    *v = t;
+    return true;
+  };
+  if (!hyper(&d->center_x) || !hyper(&d->center_y)) return FALSE;
+  if ((d->flags & TQ_PARAMETRIC_HAS_Z) && !hyper(&d->center_z)) return FALSE;
+  if ((d->flags & TQ_PARAMETRIC_HAS_M) && !hyper(&d->center_m)) return FALSE;
+  switch (kind) {
+    case TQ_PARAMETRIC_CIRCLE:
+      return hyper(&d->u.circle.radius) && xdr_int(x, &d->u.circle.num_points);
+    case TQ_PARAMETRIC_ELLIPSE:
+      return hyper(&d->u.ellipse.semi_major) && hyper(&d->u.ellipse.semi_minor) &&
+             xdr_double(x, &d->u.ellipse.rotation) && xdr_int(x, &d->u.ellipse.num_points);
+    default:
+      return xdr_double(x, &d->u.wedge.start_angle) && xdr_double(x, &d->u.wedge.end_angle) &&
+             hyper(&d->u.wedge.outer_radius) && hyper(&d->u.wedge.inner_radius) &&
+             xdr_int(x, &d->u.wedge.num_points);
+  }
+}
+
+int KRS_feature_compress(KRS_comp_feature *f, int eflags) {
+  if (f == nullptr) return KRS_ERR_FAILED;
+  TqShape *s = &f->shape;
+  int content = 0, anno_flags = 0;
+  const bool parametric = s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC);
+  const int64_t n = s->num_points;
+  if (n < 0) return KRS_ERR_INVALID_SHAPE;
+  const bool with_z = s->z != nullptr && (eflags & KRS_EFLAG_Z);
+  const bool with_m = s->m != nullptr && (eflags & KRS_EFLAG_M);
+
+  // Room for the first section at its largest; the buffer grows when the caller sized it short.
+  int64_t need = KRS_HEADER_SIZE;
+  int xdr_size = 0;
+  if (parametric) {
+    xdr_size = TqsNbParametricXdrSize(s->parametric);
+    if (xdr_size < 0) return KRS_ERR_FAILED;
+    need += xdr_size;
+  } else {
+    if (n > 0 && s->points == nullptr) return KRS_ERR_INVALID_SHAPE;
+    need += n * (2 + int64_t{with_z} + int64_t{with_m}) * KRS_VARINT64_MAX_BYTES;
+  }
+  if (f->buffer == nullptr || f->buffer_length < need) {
+    const int status = S_grow_buffer(f, need);
+    if (status != KRS_OK) return status;
+  }
+
+  uint8_t *w = f->buffer + KRS_HEADER_SIZE;
+  if (parametric) {
+    XDR xdrs;
+    xdrmem_create(&xdrs, reinterpret_cast<char *>(w), static_cast<u_int>(xdr_size), XDR_ENCODE);
+    xdr_setpos(&xdrs, 0);
+    if (!xdr_PARAMETRIC_SHAPE(&xdrs, s->parametric)) {
+      xdr_destroy(&xdrs);
+      return KRS_ERR_FAILED;
+    }
+    w += xdr_getpos(&xdrs);
+    xdr_destroy(&xdrs);
+    TqsNbRemoveParametricPts(s);
+  } else if (n > 0) {
+    if (!S_make_feature_relative(s, n)) return KRS_ERR_INVALID_SHAPE;
+    w = S_write_pairs(s->points, n, w);
+    if (with_z) {
+      w = S_write_values(s->z, n, w);
+      content |= KRS_CONTENT_Z;
+    }
+    if (with_m) {
+      content |= KRS_CONTENT_M;
+      w = S_write_values(s->m, n, w);
+    }
+  } else {
+    if (with_z) content |= KRS_CONTENT_Z;
+    if (with_m) content |= KRS_CONTENT_M;
+  }
+
+  const bool want_cad = f->cad != nullptr && f->cad->count >= 1 && (eflags & KRS_EFLAG_CAD);
+  bool cad_counted = false;
+  if (f->anno != nullptr && (eflags & KRS_EFLAG_ANNO)) {
+    KRS_annotation *a = f->anno;
+    content |= KRS_CONTENT_ANNO;
+    int64_t room = (w - f->buffer) + (a->block != nullptr ? kAnnoRoomWithBlock : kAnnoRoom);
+    for (const TqShape *as : {a->shape1, a->shape2}) {
+      if (as == nullptr) continue;
+      if (as->num_points < 0 || (as->num_points > 0 && as->points == nullptr))
+        return KRS_ERR_INVALID_SHAPE;
+      room += S_points_of(as) *
+              (kAnnoPointXY + (as->z ? kAnnoPointZM : 0) + (as->m ? kAnnoPointZM : 0));
+    }
+    if (want_cad) {
+      room += f->cad->count + kCadCountRoom;
+      cad_counted = true;
+    }
+    if (f->buffer_length < room) {
+      const int64_t offset = w - f->buffer;
+      const int status = S_grow_buffer(f, room);
+      if (status != KRS_OK) return status;
+      w = f->buffer + offset;
+    }
+    w = S_encode_var<int32_t>(a->number1, w);
+    w = S_encode_var<int32_t>(a->number2, w);
+    w = S_encode_var<int32_t>(a->number3, w);
+    w = S_encode_var<int32_t>(a->block != nullptr ? 1 : 0, w);
+    if (a->block != nullptr) {
+      std::memcpy(w, a->block, kAnnoBlockSize);
+      w += kAnnoBlockSize;
+    }
+    std::memcpy(w, a->values, kAnnoValuesSize);
+    w += kAnnoValuesSize;
+    struct Slot {
+      TqShape *shape;
+      int present, z, m;
+    };
+    const Slot slots[2] = {
+        {a->shape1, KRS_ANNO_SHAPE1, KRS_ANNO_SHAPE1_Z, KRS_ANNO_SHAPE1_M},
+        {a->shape2, KRS_ANNO_SHAPE2, KRS_ANNO_SHAPE2_Z, KRS_ANNO_SHAPE2_M},
+    };
+    for (const Slot &slot : slots) {
+      TqShape *as = slot.shape;
+      if (as == nullptr) continue;
+      const int64_t p = S_points_of(as);
+      w = S_encode_var<int32_t>(as->entity, w);
+      w = S_encode_var<int32_t>(static_cast<int32_t>(p), w);
+      // Annotation shapes may belong to another record (a copy refers to its source's), so
+      // their differences are formed on the fly and the shapes stay as they are.
+      int64_t *xy = reinterpret_cast<int64_t *>(as->points);
+      if (!S_write_differences_pairs(xy, p, &w)) return KRS_ERR_INVALID_SHAPE;
+      anno_flags |= slot.present;
+      if (as->z != nullptr) {
+        if (!S_write_differences(as->z, p, 1, &w)) return KRS_ERR_INVALID_SHAPE;
+        anno_flags |= slot.z;
+      }
+      if (as->m != nullptr) {
+        if (!S_write_differences(as->m, p, 1, &w)) return KRS_ERR_INVALID_SHAPE;
+        anno_flags |= slot.m;
+      }
+    }
+  }
+
+  if (want_cad) {
+    const int64_t room = (w - f->buffer) + f->cad->count + kCadCountRoom;
+    if (!cad_counted && f->buffer_length < room) {
+      const int64_t offset = w - f->buffer;
+      const int status = S_grow_buffer(f, room);
+      if (status != KRS_OK) return status;
+      w = f->buffer + offset;
+    }
+    content |= KRS_CONTENT_CAD;
+    w = S_encode_var<int32_t>(f->cad->count, w);
+    std::memcpy(w, f->cad->data, static_cast<size_t>(f->cad->count));
+    w += f->cad->count;
+  }
+
+  uint8_t flags_byte = 0;
+  if (s->flags & 0xff00) {
+    content |= KRS_CONTENT_SHAPE_FLAGS;
+    flags_byte = static_cast<uint8_t>(s->flags >> 8);
+  }
+  const int64_t payload = (w - f->buffer) - KRS_HEADER_SIZE;
+  // The length field holds a varLONG of at most four bytes.
+  if (payload > KRS_MAX_PAYLOAD) return KRS_ERR_TOO_MANY_POINTS;
+  std::memset(f->buffer, 0, 4);
+  S_encode_var<int32_t>(static_cast<int32_t>(payload), f->buffer);
+  f->buffer[4] = (eflags & KRS_EFLAG_HIGH_PRECISION) ? 1 : 0;
+  f->buffer[5] = static_cast<uint8_t>(content);
+  f->buffer[6] = static_cast<uint8_t>(anno_flags);
+  f->buffer[7] = flags_byte;
+  return KRS_OK;
+}
+
+int KRS_feature_uncompress(int skip_sections, KRS_comp_feature *feature,
+                           KRS_precision_context *context) {
+  return S_feature_uncompress(skip_sections, feature, context, true);
+}
+
+int KRS_feature_uncompress2(int skip_sections, KRS_comp_feature *feature,
+                            KRS_precision_context *context) {
+  return S_feature_uncompress(skip_sections, feature, context, false);
+}
+
+int KRS_get_compressed_buffer_size(const KRS_comp_feature *f) {
+  if (f == nullptr || f->buffer == nullptr || f->buffer_length <= 7) return -1;
+  int32_t payload = 0;
+  if (S_decode_var<int32_t>(f->buffer, &payload, f->buffer + 4) == nullptr || payload < 0)
+    return -1;
+  return payload + KRS_HEADER_SIZE;
+}
+
+int KRS_uncompress_anno(int anno_flags, int cad_wanted, const uint8_t **cursor,
+                        KRS_annotation *record) {
+  if (cursor == nullptr || *cursor == nullptr) return KRS_ERR_FAILED;
+  Reader r{*cursor, nullptr};
+  const int status = S_anno_uncompress(anno_flags, cad_wanted, r, record);
+  if (status == KRS_OK) *cursor = r.cursor;
+  return status;
+}
+
+int KRS_uncompress_anno_bounded(int anno_flags, int cad_wanted, const uint8_t **cursor,
+                                KRS_annotation *record, const uint8_t *end) {
+  if (cursor == nullptr || *cursor == nullptr || end == nullptr || end < *cursor)
+    return KRS_ERR_FAILED;
+  Reader r{*cursor, end};
+  const int status = S_anno_uncompress(anno_flags, cad_wanted, r, record);
+  if (status == KRS_OK) *cursor = r.cursor;
+  return status;
+}
+
+}  // extern "C"

@@ -1,0 +1,175 @@
+/* The compressed storage form of a shape: variable-length integers, the record that pairs a
+ * shape with its storage bytes, the encoder and decoders, the record operations, and the map
+ * from shape error codes to server error codes. Codec functions return server error codes
+ * (0, -1 malformed or truncated bytes, -36 too large, -999 out of memory). */
+#ifndef STGEOM_KRS_CODEC_H
+#define STGEOM_KRS_CODEC_H
+
+#include <rpc/xdr.h>
+#include <stdint.h>
+#include <time.h>
+
+#include "coord/core/qo_export.h"
+#include "shape/model/tq_shape.h"
+
+/* Server error codes the codec returns itself. */
+#define KRS_OK 0
+#define KRS_ERR_FAILED (-1)
+#define KRS_ERR_INVALID_SHAPE (-27)
+#define KRS_ERR_TOO_MANY_POINTS (-36)
+#define KRS_ERR_INVALID_CS_ID (-142)
+#define KRS_ERR_NO_COORDREF (-278)
+#define KRS_ERR_NO_MEMORY (-999)
+
+/* Request word of the encoder and of the buffer sizing. */
+#define KRS_EFLAG_HIGH_PRECISION 0x80
+#define KRS_EFLAG_Z 0x10000
+#define KRS_EFLAG_M 0x80000
+#define KRS_EFLAG_ANNO 0x200000
+#define KRS_EFLAG_CAD 0x400000
+
+/* Content flags (header byte 5). */
+#define KRS_CONTENT_Z 0x01
+#define KRS_CONTENT_M 0x02
+#define KRS_CONTENT_ANNO 0x04
+#define KRS_CONTENT_CAD 0x08
+#define KRS_CONTENT_SHAPE_FLAGS 0x10
+
+/* Annotation flags (header byte 6). */
+#define KRS_ANNO_SHAPE1 0x01
+#define KRS_ANNO_SHAPE1_Z 0x02
+#define KRS_ANNO_SHAPE1_M 0x04
+#define KRS_ANNO_SHAPE2 0x08
+#define KRS_ANNO_SHAPE2_Z 0x10
+#define KRS_ANNO_SHAPE2_M 0x20
+
+/* Header size, largest encoded sizes, and the largest payload the four-byte length field
+ * holds. */
+#define KRS_HEADER_SIZE 8
+#define KRS_VARLONG_MAX_BYTES 5
+#define KRS_VARINT64_MAX_BYTES 10
+#define KRS_MAX_PAYLOAD 134217727
+
+/* Bits of KRS_comp_feature.borrowed: the record refers to another record's annotation or CAD
+ * data and must not free it. */
+#define KRS_BORROWED_ANNO 0x1
+#define KRS_BORROWED_CAD 0x2
+
+/* Flag of KRS_precision_context.flags asking to convert basic-precision buffers. */
+#define KRS_CONVERT_BASIC 0x8
+
+STGEOM_EXTERN_C_BEGIN
+
+/* The attribute block of an annotation: stored as the 104 bytes it occupies in memory. */
+typedef struct KRS_anno_block {
+  int32_t ints[2];
+  double values[12];
+} KRS_anno_block;
+
+typedef struct KRS_annotation {
+  int32_t reserved;
+  int32_t number1;
+  int32_t number2;
+  int32_t number3;
+  double values[4];
+  TqShape *shape1;       /* owned, or null */
+  TqShape *shape2;       /* owned, or null */
+  KRS_anno_block *block; /* owned, or null */
+} KRS_annotation;
+
+typedef struct KRS_cad_blob {
+  int32_t reserved;
+  int32_t count;
+  int32_t capacity;
+  uint8_t *data; /* owned */
+} KRS_cad_blob;
+
+/* A shape together with its storage bytes; the shape comes first so that the record is
+ * accepted wherever a shape is. */
+typedef struct KRS_comp_feature {
+  TqShape shape;
+  int32_t buffer_length;
+  uint8_t *buffer; /* owned, from the C heap */
+  KRS_annotation *anno;
+  KRS_cad_blob *cad;
+  int32_t borrowed; /* KRS_BORROWED_ANNO, KRS_BORROWED_CAD */
+} KRS_comp_feature;
+
+typedef struct KRS_precision_context {
+  TqCoordRef *high;
+  int32_t flags;
+  TqCoordRef *basic;
+} KRS_precision_context;
+
+/* ---- Variable-length integers ----
+ * The bounded readers return null instead of reading at or past end, and for a value longer
+ * than its type allows; the unbounded ones read at most the longest form. */
+STGEOM_EXPORT uint8_t *KRS_encode_varLONG(int32_t value, uint8_t *cursor);
+STGEOM_EXPORT const uint8_t *KRS_decode_varLONG(const uint8_t *cursor, int32_t *value);
+STGEOM_EXPORT const uint8_t *KRS_decode_varLONG_bounded(const uint8_t *cursor, int32_t *value,
+                                                        const uint8_t *end);
+STGEOM_EXPORT int KRS_size_varLONG_array(const int32_t *values, int count);
+STGEOM_EXPORT uint8_t *KRS_encode_varINT64(int64_t value, uint8_t *cursor);
+STGEOM_EXPORT const uint8_t *KRS_decode_varINT64(const uint8_t *cursor, int64_t *value);
+STGEOM_EXPORT const uint8_t *KRS_decode_varINT64_bounded(const uint8_t *cursor, int64_t *value,
+                                                         const uint8_t *end);
+STGEOM_EXPORT int KRS_size_varINT64_array(const int64_t *values, int count);
+
+/* ---- Storage form ---- */
+STGEOM_EXPORT int KRS_feature_compress(KRS_comp_feature *feature, int eflags);
+STGEOM_EXPORT int KRS_feature_uncompress(int skip_sections, KRS_comp_feature *feature,
+                                         KRS_precision_context *context);
+STGEOM_EXPORT int KRS_feature_uncompress2(int skip_sections, KRS_comp_feature *feature,
+                                          KRS_precision_context *context);
+STGEOM_EXPORT int KRS_get_compressed_buffer_size(const KRS_comp_feature *feature);
+STGEOM_EXPORT bool_t xdr_PARAMETRIC_SHAPE(XDR *stream, PARAMETRIC_SHAPE *definition);
+
+/* Reads an annotation section at *cursor (advancing it). The unbounded form trusts the bytes;
+ * every reader of stored or received bytes uses the bounded form. */
+STGEOM_EXPORT int KRS_uncompress_anno(int anno_flags, int cad_wanted, const uint8_t **cursor,
+                                      KRS_annotation *record);
+STGEOM_EXPORT int KRS_uncompress_anno_bounded(int anno_flags, int cad_wanted,
+                                              const uint8_t **cursor, KRS_annotation *record,
+                                              const uint8_t *end);
+
+/* ---- Record operations ---- */
+STGEOM_EXPORT int KRS_comp_feature_alloc2(KRS_comp_feature *feature, int count,
+                                          const PARAMETRIC_SHAPE *definition, int eflags,
+                                          int16_t shape_flags, int size_arrays);
+STGEOM_EXPORT int KRS_comp_feature_alloc(KRS_comp_feature *feature, int count, int eflags,
+                                         int size_arrays);
+STGEOM_EXPORT int KRS_comp_feature_alloc_by_size(KRS_comp_feature *feature, int eflags, int size);
+STGEOM_EXPORT void KRS_comp_feature_free(KRS_comp_feature *feature);
+STGEOM_EXPORT int KRS_comp_feature_has_anno(const KRS_comp_feature *feature);
+STGEOM_EXPORT int KRS_comp_feature_has_cad(const KRS_comp_feature *feature);
+STGEOM_EXPORT int KRS_comp_feature_entity_has_cad(const KRS_comp_feature *feature);
+STGEOM_EXPORT int KRS_comp_feature_has_3D(const KRS_comp_feature *feature);
+STGEOM_EXPORT int KRS_comp_feature_has_measure(const KRS_comp_feature *feature);
+STGEOM_EXPORT int KRS_comp_feature_is_parametric(const KRS_comp_feature *feature);
+STGEOM_EXPORT int KRS_comp_feature_get_parametric_type(const KRS_comp_feature *feature);
+STGEOM_EXPORT int KRS_comp_feature_get_eflags(const KRS_comp_feature *feature);
+STGEOM_EXPORT int KRS_feature_convert(KRS_comp_feature *feature, int eflags);
+STGEOM_EXPORT int KRS_get_compressed_anno_cad(const KRS_comp_feature *feature,
+                                              const uint8_t **start, int *length);
+STGEOM_EXPORT int KRS_get_cad_buffer(const KRS_comp_feature *feature, const uint8_t **start,
+                                     int *length);
+STGEOM_EXPORT int KRS_calc_notransmit_fields(KRS_comp_feature *feature);
+STGEOM_EXPORT int KRS_comp_feature_make_nonparametric_copy(KRS_comp_feature *feature,
+                                                           KRS_comp_feature **copy);
+
+/* ---- Error map, default grids and dates ---- */
+STGEOM_EXPORT int KRS_map_shape_error_to_qrv(int shape_code);
+STGEOM_EXPORT int KRS_coordref_get_default_offsets_units_using_cs(const qo_struct_t *coordsys,
+                                                                  int eflags,
+                                                                  TqCoordRef *reference);
+STGEOM_EXPORT int KRS_coordref_get_default_offsets_units(int code, int eflags,
+                                                         TqCoordRef *reference);
+STGEOM_EXPORT int KRS_get_day_of_week(int month, int day, int year);
+STGEOM_EXPORT int KRS_get_day_of_year(int month, int day, int year);
+STGEOM_EXPORT int KRS_qrv_date_to_julian_day(const struct tm *date, int milliseconds,
+                                             double *julian_day);
+STGEOM_EXPORT int KRS_julian_day_to_qrv_date(int *milliseconds, struct tm *date, double julian_day);
+
+STGEOM_EXTERN_C_END
+
+#endif

@@ -1,0 +1,269 @@
+/* Internal stand-ins for the coordinate-engine and shape-operation services the shape model
+ * needs: generic object operations are forwarded to the object model; the factory, text
+ * readers, unit and spheroid accessors, projected extents and horizons answer "none" until
+ * their subsystems are in place. Nothing here is exported. */
+#include "shape/model/tq_neighbours.h"
+
+#include <cmath>
+#include <cstdlib>
+
+namespace {
+
+// Type bits of the object kinds the shape model holds.
+constexpr int32_t kTypeGeogcs = 0x1;
+constexpr int32_t kTypeProjcs = 0x2;
+constexpr int32_t kTypeVertcs = 0x8;
+
+// XDR sizes of the parts of a parametric definition.
+constexpr int kXdrNullDefinition = 76;
+constexpr int kXdrKindAndFlags = 8;
+constexpr int kXdrHeader = 24;
+constexpr int kXdrOptional = 8;
+constexpr int kXdrCircleTail = 12;
+constexpr int kXdrEllipseTail = 28;
+constexpr int kXdrWedgeTail = 36;
+
+bool S_IsType(const qo_struct_t *obj, int32_t mask) {
+  return obj != nullptr && qo_object_p(obj) && (qo_object_type(obj) & mask) != 0;
+}
+
+bool S_IsSeparator(const TqSimpleIntPoint &p) {
+  return p.x == -1 && p.y == 0;
+}
+bool S_IsMarker(const TqSimpleIntPoint &p) {
+  return p.x == -1 && (p.y == 0 || p.y == -1);
+}
+
+}  // namespace
+
+int TqsNbIsCoordsys(const qo_struct_t *obj) {
+  return S_IsType(obj, kTypeGeogcs | kTypeProjcs);
+}
+int TqsNbIsGeogcs(const qo_struct_t *obj) {
+  return S_IsType(obj, kTypeGeogcs);
+}
+int TqsNbIsProjcs(const qo_struct_t *obj) {
+  return S_IsType(obj, kTypeProjcs);
+}
+int TqsNbIsVertcs(const qo_struct_t *obj) {
+  return S_IsType(obj, kTypeVertcs);
+}
+
+qo_struct_t *TqsNbClone(const qo_struct_t *obj) {
+  return obj != nullptr ? qo_object_clone(obj) : nullptr;
+}
+
+void TqsNbDelete(qo_struct_t *obj) {
+  if (obj != nullptr) qo_object_del(obj);
+}
+
+int TqsNbCoordsysEq(const qo_struct_t *a, const qo_struct_t *b) {
+  if (!TqsNbIsCoordsys(a) || !TqsNbIsCoordsys(b)) return 0;
+  if (qo_object_type(a) != qo_object_type(b)) return 0;
+  return qo_object_eq(a, b) ? 1 : 0;
+}
+
+int TqsNbVertcsEq(const qo_struct_t *a, const qo_struct_t *b) {
+  if (!TqsNbIsVertcs(a) || !TqsNbIsVertcs(b)) return 0;
+  return qo_object_eq(a, b) ? 1 : 0;
+}
+
+// The factory has no databases yet: every code is unknown.
+qo_struct_t *TqsNbFactoryCoordsys(int32_t) {
+  return nullptr;
+}
+qo_struct_t *TqsNbFactoryVertcs(int32_t) {
+  return nullptr;
+}
+
+int32_t TqsNbFactoryCode(const qo_struct_t *obj) {
+  if (obj == nullptr || !qo_object_p(obj)) return 0;
+  int32_t code = qo_object_code(obj);
+  return code > 0 ? code : 0;
+}
+
+// No text reader can read a definition yet.
+qo_struct_t *TqsNbCoordsysFromString(const char *) {
+  return nullptr;
+}
+qo_struct_t *TqsNbVertcsFromString(const char *) {
+  return nullptr;
+}
+
+int TqsNbCombinedText(const qo_struct_t *, const qo_struct_t *, char *text) {
+  if (text != nullptr) text[0] = '\0';
+  return -1;
+}
+
+double TqsNbLinearFactor(const qo_struct_t *) {
+  return 0.0;
+}
+double TqsNbAngularFactor(const qo_struct_t *) {
+  return 0.0;
+}
+int TqsNbSpheroid(const qo_struct_t *, double *, double *) {
+  return -1;
+}
+int TqsNbProjectedExtent(const qo_struct_t *, double *) {
+  return -1;
+}
+int TqsNbHorizonLongitudeSpan(const qo_struct_t *, double *, int *) {
+  return -1;
+}
+
+// Spherical direct problem on the sphere of radius a; exact on the ellipsoid too for the one
+// case the shape model asks (due east along the equator).
+void TqsNbGeodesicCoordinate(double *longitude, double *latitude, double a, double,
+                             double longitude1, double latitude1, double distance, double azimuth) {
+  if (longitude == nullptr && latitude == nullptr) return;
+  double d = distance / a;
+  double lat2 = std::asin(std::sin(latitude1) * std::cos(d) +
+                          std::cos(latitude1) * std::sin(d) * std::cos(azimuth));
+  double lon2 = longitude1 + std::atan2(std::sin(azimuth) * std::sin(d) * std::cos(latitude1),
+                                        std::cos(d) - std::sin(latitude1) * std::sin(lat2));
+  if (longitude != nullptr) *longitude = lon2;
+  if (latitude != nullptr) *latitude = lat2;
+}
+
+int TqsNbParametricXdrSize(const PARAMETRIC_SHAPE *definition) {
+  if (definition == nullptr) return kXdrNullDefinition;
+  if (definition->kind == TQ_PARAMETRIC_NONE) return kXdrKindAndFlags;
+  int size = kXdrHeader;
+  if (definition->flags & TQ_PARAMETRIC_HAS_Z) size += kXdrOptional;
+  if (definition->flags & TQ_PARAMETRIC_HAS_M) size += kXdrOptional;
+  switch (definition->kind) {
+    case TQ_PARAMETRIC_CIRCLE:
+      return size + kXdrCircleTail;
+    case TQ_PARAMETRIC_ELLIPSE:
+      return size + kXdrEllipseTail;
+    case TQ_PARAMETRIC_WEDGE:
+      return size + kXdrWedgeTail;
+    default:
+      return -1;
+  }
+}
+
+// Envelope and z and m ranges in system units; markers are skipped, m values below 0 ignored.
+int TqsNbNvelop(TqShape *shape) {
+  if (shape == nullptr) return TQ_ERR_NULL_POINTER;
+  int kind = shape->entity & 0xff;
+  if ((shape->entity & ~0x1ff) != 0 ||
+      (kind != 0 && kind != 1 && kind != 2 && kind != 4 && kind != 8))
+    return TQ_ERR_BAD_ENTITY;
+  if (shape->entity == TQ_ENTITY_NIL) {
+    shape->envelope = TqIntEnvelope{0, 0, 0, 0};
+    shape->zmin = shape->zmax = 0;
+    shape->mmin = shape->mmax = -1;
+    return TQ_OK;
+  }
+  if ((shape->flags & TQ_FLAG_PARAMETRIC) && shape->parametric != nullptr) {
+    const PARAMETRIC_SHAPE &p = *shape->parametric;
+    int64_t r = p.kind == TQ_PARAMETRIC_CIRCLE    ? p.u.circle.radius
+                : p.kind == TQ_PARAMETRIC_ELLIPSE ? p.u.ellipse.semi_major
+                                                  : p.u.wedge.outer_radius;
+    shape->envelope = TqIntEnvelope{p.center_x - r, p.center_y - r, p.center_x + r, p.center_y + r};
+    shape->zmin = shape->zmax = (p.flags & TQ_PARAMETRIC_HAS_Z) ? p.center_z : 0;
+    shape->mmin = shape->mmax = (p.flags & TQ_PARAMETRIC_HAS_M) ? p.center_m : -1;
+    return TQ_OK;
+  }
+  if (shape->points == nullptr) return TQ_ERR_NULL_POINTER;
+  if (shape->num_points <= 0) return -2028;
+  TqIntEnvelope env{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  int64_t zmin = INT64_MAX, zmax = INT64_MIN, mmin = INT64_MAX, mmax = INT64_MIN;
+  for (int32_t i = 0; i < shape->num_points; ++i) {
+    const TqSimpleIntPoint &p = shape->points[i];
+    if (S_IsMarker(p)) continue;
+    if (p.x < env.minx) env.minx = p.x;
+    if (p.y < env.miny) env.miny = p.y;
+    if (p.x > env.maxx) env.maxx = p.x;
+    if (p.y > env.maxy) env.maxy = p.y;
+    if (shape->z != nullptr) {
+      if (shape->z[i] < zmin) zmin = shape->z[i];
+      if (shape->z[i] > zmax) zmax = shape->z[i];
+    }
+    if (shape->m != nullptr && shape->m[i] >= 0) {
+      if (shape->m[i] < mmin) mmin = shape->m[i];
+      if (shape->m[i] > mmax) mmax = shape->m[i];
+    }
+  }
+  if (env.minx == INT64_MAX) return -2028;
+  if (env.minx < 0 || env.miny < 0) return TQ_ERR_OUT_OF_GRID;
+  shape->envelope = env;
+  shape->zmin = shape->z != nullptr ? zmin : 0;
+  shape->zmax = shape->z != nullptr ? zmax : 0;
+  shape->mmin = mmin <= mmax ? mmin : -1;
+  shape->mmax = mmin <= mmax ? mmax : -1;
+  return TQ_OK;
+}
+
+// Signed area of the rings of an area shape; each ring closes on its first point.
+double TqsNbShapeArea(const TqShape *shape) {
+  if (shape == nullptr || shape->points == nullptr || !(shape->entity & TQ_ENTITY_AREA)) return 0.0;
+  double total = 0.0;
+  int32_t start = 0;
+  for (int32_t i = 1; i < shape->num_points; ++i) {
+    const TqSimpleIntPoint &p = shape->points[i];
+    if (S_IsSeparator(p)) {
+      start = i + 1;
+      continue;
+    }
+    if (i <= start) continue;
+    const TqSimpleIntPoint &q = shape->points[i - 1];
+    total += (static_cast<double>(q.x) * static_cast<double>(p.y) -
+              static_cast<double>(p.x) * static_cast<double>(q.y)) *
+             0.5;
+    if (p.x == shape->points[start].x && p.y == shape->points[start].y) start = i + 1;
+  }
+  return total;
+}
+
+double TqsNbShapeLength(const TqShape *shape) {
+  if (shape == nullptr || shape->points == nullptr) return 0.0;
+  double total = 0.0;
+  for (int32_t i = 1; i < shape->num_points; ++i) {
+    const TqSimpleIntPoint &p = shape->points[i];
+    const TqSimpleIntPoint &q = shape->points[i - 1];
+    if (S_IsMarker(p) || S_IsMarker(q)) continue;
+    total += std::hypot(static_cast<double>(p.x - q.x), static_cast<double>(p.y - q.y));
+  }
+  return total;
+}
+
+int TqsNbRemoveParametricPts(TqShape *shape) {
+  if (shape != nullptr && (shape->flags & TQ_FLAG_PARAMETRIC) && shape->parametric != nullptr &&
+      (shape->flags & TQ_FLAG_POINTS_GENERATED)) {
+    TqsShapeFree(shape);
+    shape->flags &= static_cast<uint16_t>(~TQ_FLAG_POINTS_GENERATED);
+  }
+  return TQ_OK;
+}
+
+// Generating the points of a circle, ellipse or wedge belongs to the shape operations, which
+// are not in place yet.
+int TqsNbMakeNonParametric(TqShape *shape) {
+  if (shape == nullptr || !(shape->flags & TQ_FLAG_PARAMETRIC) || shape->parametric == nullptr)
+    return TQ_OK;
+  return TQ_ERR_NOT_IMPLEMENTED;
+}
+
+int TqsNbNumParametricPts(const TqShape *shape, int *count) {
+  if (count == nullptr) return TQ_ERR_NULL_POINTER;
+  *count = 0;
+  if (shape == nullptr || !(shape->flags & TQ_FLAG_PARAMETRIC) || shape->parametric == nullptr)
+    return TQ_OK;
+  const PARAMETRIC_SHAPE &p = *shape->parametric;
+  switch (p.kind) {
+    case TQ_PARAMETRIC_CIRCLE:
+      *count = p.u.circle.num_points;
+      break;
+    case TQ_PARAMETRIC_ELLIPSE:
+      *count = p.u.ellipse.num_points;
+      break;
+    case TQ_PARAMETRIC_WEDGE:
+      *count = p.u.wedge.num_points;
+      break;
+    default:
+      break;
+  }
+  return TQ_OK;
+}

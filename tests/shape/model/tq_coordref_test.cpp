@@ -1,0 +1,261 @@
+// Coordinate reference: grid setters, range derivation, precision switch, equality, cluster
+// tolerances, descriptions and the string comparisons.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "shape/model/tq_shape.h"
+
+namespace {
+
+struct Ref {
+  TqCoordRef *c = nullptr;
+  Ref() { EXPECT_EQ(TqCoordRefCreate(&c), 0); }
+  ~Ref() { TqCoordRefFree(c); }
+};
+
+TEST(CoordRefLifecycle, CreateResetsToDefaults) {
+  Ref r;
+  EXPECT_EQ(std::memcmp(r.c->marker, "CrS", 4), 0);
+  EXPECT_EQ(r.c->xy_units, 1);
+  EXPECT_EQ(r.c->xy_round, 1);
+  EXPECT_EQ(r.c->xy_half, 0.5);
+  EXPECT_EQ(r.c->precision_bits, 2);
+  int32_t precision = -1;
+  EXPECT_EQ(TqCoordRefGetPrecision(r.c, &precision), 0);
+  EXPECT_EQ(precision, 0);
+  EXPECT_EQ(TqCoordRefCreate(nullptr), -2002);
+  TqCoordRef inactive{};
+  EXPECT_EQ(TqCoordRefSetSrId(&inactive, 1), -2023);
+  double t;
+  EXPECT_EQ(TqCoordRefGetXYClusterTol(r.c, nullptr), -2002);
+  EXPECT_EQ(TqCoordRefGetXYClusterTol(&inactive, &t), -2023);
+}
+
+TEST(CoordRefGrid, SetXYRoundingAndLimits) {
+  struct Case {
+    double units, rounding;
+  } cases[] = {{1000, 0.001}, {100, 0.01}, {10, 0.1}, {2, 0.1}, {1, 1}};
+  Ref r;
+  for (const Case &c : cases) {
+    ASSERT_EQ(TqCoordRefSetXY(r.c, 0, 0, c.units), 0);
+    EXPECT_DOUBLE_EQ(r.c->xy_round, c.rounding) << c.units;
+    EXPECT_DOUBLE_EQ(r.c->xy_half, c.rounding / 2) << c.units;
+  }
+  EXPECT_EQ(TqCoordRefSetXY(r.c, 0, 0, 0.5), -2003);
+  EXPECT_EQ(TqCoordRefSetZ(r.c, 0, 0.5), -2003);
+  EXPECT_EQ(TqCoordRefSetM(r.c, 0, 0.5), -2003);
+  TqCoordRefSetSrId(r.c, 4326);
+  EXPECT_EQ(TqCoordRefSetZ(r.c, -5, 10), 0);
+  EXPECT_EQ(r.c->srid, 0);
+  EXPECT_EQ(TqCoordRefSetSrId(r.c, -1), -2003);
+}
+
+TEST(CoordRefGrid, EnvelopeDerivationMapsMinimumToOne) {
+  Ref r;
+  TqEnvelope e{0, 0, 100, 50};
+  ASSERT_EQ(TqCoordRefSetXYByEnvelope(r.c, &e), 0);
+  EXPECT_DOUBLE_EQ(r.c->xy_units, 21474836.45);
+  EXPECT_DOUBLE_EQ(r.c->false_x, -1 / 21474836.45);
+  EXPECT_DOUBLE_EQ(r.c->false_y, -1 / 21474836.45);
+  EXPECT_EQ(r.c->derived_bits & TQ_DERIVED_XY, TQ_DERIVED_XY);
+  TqSimplePoint pts[2] = {{0, 0}, {100, 100}};
+  TqSimpleIntPoint out[2];
+  ASSERT_EQ(TqsSimplePointsToSystem(r.c, 2, pts, nullptr, nullptr, out, nullptr, nullptr), 0);
+  EXPECT_EQ(out[0].x, 1);
+  EXPECT_EQ(out[1].y, 2147483646);
+
+  TqEnvelope bad{5, 0, 5, 1};
+  EXPECT_EQ(TqCoordRefSetXYByEnvelope(r.c, &bad), -2022);
+  EXPECT_EQ(TqCoordRefSetXYByEnvelope(r.c, nullptr), -2002);
+  EXPECT_EQ(TqCoordRefSetZByRange(r.c, 3, 3), -2003);
+  EXPECT_EQ(TqCoordRefSetMByRange(r.c, 0, 10), 0);
+  EXPECT_DOUBLE_EQ(r.c->m_units, 214748364.5);
+  EXPECT_EQ(r.c->derived_bits & TQ_DERIVED_M, TQ_DERIVED_M);
+}
+
+TEST(CoordRefPrecision, SwitchScalesDerivedUnitsOnly) {
+  Ref r;
+  TqEnvelope e{0, 0, 100, 50};
+  ASSERT_EQ(TqCoordRefSetXYByEnvelope(r.c, &e), 0);
+  ASSERT_EQ(TqCoordRefSetZ(r.c, 0, 1000), 0);  // given directly: never scaled
+  const double u = r.c->xy_units;
+  TqCoordRefSetSrId(r.c, 7);
+  ASSERT_EQ(TqCoordRefSetPrecision(r.c, 64), 0);
+  EXPECT_DOUBLE_EQ(r.c->xy_units, u * 4194304.005859374);
+  EXPECT_EQ(r.c->z_units, 1000);
+  EXPECT_EQ(r.c->srid, 7);
+  int32_t p = 0;
+  TqCoordRefGetPrecision(r.c, &p);
+  EXPECT_EQ(p, 64);
+  ASSERT_EQ(TqCoordRefSetPrecision(r.c, 0), 0);
+  EXPECT_NEAR(r.c->xy_units, u, u * 1e-15);
+  TqCoordRefGetPrecision(r.c, &p);
+  EXPECT_EQ(p, 0);
+  ASSERT_EQ(TqCoordRefSetPrecision(r.c, 32), 0);
+  TqCoordRefGetPrecision(r.c, &p);
+  EXPECT_EQ(p, 32);
+  EXPECT_EQ(TqCoordRefSetPrecision(r.c, 48), 0);
+  TqCoordRefGetPrecision(r.c, &p);
+  EXPECT_EQ(p, 32);
+  EXPECT_EQ(TqCoordRefSetPrecision(r.c, -1), -2003);
+}
+
+TEST(CoordRefEquality, SridsGridsAndPrecision) {
+  Ref a, b;
+  TqCoordRefSetXY(a.c, -400, -400, 1000);
+  TqCoordRefSetXY(b.c, -400, -400, 10);
+  TqCoordRefSetSrId(a.c, 4326);
+  TqCoordRefSetSrId(b.c, 4326);
+  EXPECT_TRUE(TqCoordRefIsEqual(a.c, b.c));  // same srid wins
+  TqCoordRefSetSrId(b.c, 4269);
+  EXPECT_FALSE(TqCoordRefIsEqual(a.c, b.c));
+
+  TqCoordRefSetXY(b.c, -400.0004, -400, 1000);  // 0.4 system units apart
+  TqCoordRefSetSrId(b.c, 0);
+  EXPECT_TRUE(TqCoordRefIsEqual(a.c, b.c));
+  TqCoordRefSetXY(b.c, -400.001, -400, 1000);
+  EXPECT_FALSE(TqCoordRefIsEqual(a.c, b.c));
+  TqCoordRefSetXY(b.c, -400, -400, 1000);
+  EXPECT_TRUE(TqCoordRefIsEqual(a.c, b.c));
+
+  TqCoordRefSetXYClusterTol(b.c, 0.5);
+  EXPECT_FALSE(TqCoordRefIsEqual(a.c, b.c));
+  EXPECT_TRUE(TqCoordRefIsEqualEx(a.c, b.c, 1));
+  TqCoordRefSetXYClusterTol(b.c, 0);
+
+  TqCoordRefSetSrId(a.c, 0);
+  TqCoordRefSetPrecision(b.c, 64);           // no derived units, so nothing is scaled
+  EXPECT_TRUE(TqCoordRefIsEqual(a.c, b.c));  // precision 0 against 64
+  TqCoordRefSetPrecision(a.c, 32);
+  EXPECT_FALSE(TqCoordRefIsEqual(a.c, b.c));  // 32 against 64
+
+  TqCoordRef inactive{};
+  EXPECT_FALSE(TqCoordRefIsEqual(a.c, &inactive));
+}
+
+TEST(CoordRefEquality, DuplicateCopiesGridButNotSameSrid) {
+  Ref a, b;
+  TqCoordRefSetXY(a.c, 1, 2, 100);
+  TqCoordRefSetSrId(a.c, 9);
+  EXPECT_EQ(TqCoordRefDuplicate(a.c, b.c), 0);
+  EXPECT_EQ(b.c->xy_units, 100);
+  EXPECT_EQ(b.c->srid, 9);
+  b.c->false_x = 55;  // same non-zero srid: nothing copied
+  EXPECT_EQ(TqCoordRefDuplicate(a.c, b.c), 0);
+  EXPECT_EQ(b.c->false_x, 55);
+  TqCoordRef inactive{};
+  EXPECT_EQ(TqCoordRefDuplicate(&inactive, b.c), -2023);
+}
+
+TEST(CoordRefEquality, HighBasicCompatibility) {
+  Ref high, basic;
+  TqCoordRefSetXY(high.c, -100, -100, 1000);
+  TqCoordRefSetXY(basic.c, -100, -100, 2000);  // ratio 2
+  EXPECT_EQ(TqCoordrefHighBasicCompatible(high.c, basic.c, 0, 0), 0);
+  TqCoordRefSetXY(basic.c, -100, -100, 1500);  // ratio 1.5
+  EXPECT_EQ(TqCoordrefHighBasicCompatible(high.c, basic.c, 0, 0), -2020);
+  TqCoordRefSetXY(basic.c, -50, -100, 1000);  // basic origin above the high one
+  EXPECT_EQ(TqCoordrefHighBasicCompatible(high.c, basic.c, 0, 0), -2020);
+  TqCoordRefSetXY(basic.c, -200, -200, 1000);
+  EXPECT_EQ(TqCoordrefHighBasicCompatible(high.c, basic.c, 0, 0), 0);
+  TqCoordRefSetZ(basic.c, 0, 3);
+  TqCoordRefSetZ(high.c, 0, 2);
+  EXPECT_EQ(TqCoordrefHighBasicCompatible(high.c, basic.c, 0, 0), 0);
+  EXPECT_EQ(TqCoordrefHighBasicCompatible(high.c, basic.c, 1, 0), -2020);
+}
+
+TEST(CoordRefClusterTol, DefaultsWithoutCoordinateSystem) {
+  Ref r;
+  TqCoordRefSetXY(r.c, 0, 0, 1000);
+  TqCoordRefSetZ(r.c, 0, 10);
+  TqCoordRefSetSrId(r.c, 5);
+  EXPECT_EQ(TqCoordRefSetDefaultXYClusterTol(r.c), 0);
+  EXPECT_EQ(TqCoordRefSetDefaultZClusterTol(r.c), 0);
+  EXPECT_EQ(TqCoordRefSetDefaultMClusterTol(r.c), 0);
+  double t = 0;
+  EXPECT_EQ(TqCoordRefGetXYClusterTol(r.c, &t), 0);
+  EXPECT_DOUBLE_EQ(t, 0.002);
+  TqCoordRefGetZClusterTol(r.c, &t);
+  EXPECT_DOUBLE_EQ(t, 0.2);
+  TqCoordRefGetMClusterTol(r.c, &t);
+  EXPECT_DOUBLE_EQ(t, 2.0);
+  EXPECT_EQ(r.c->srid, 5);  // defaults keep the srid
+  EXPECT_EQ(TqCoordRefSetXYClusterTol(r.c, -1), -2003);
+  EXPECT_EQ(TqCoordRefSetXYClusterTol(r.c, 0.01), 0);
+  EXPECT_EQ(r.c->srid, 0);
+  r.c->derived_bits |= TQ_DERIVED_NO_CLUSTER_TOL;
+  EXPECT_EQ(TqCoordRefGetXYClusterTol(r.c, &t), -2051);
+}
+
+TEST(CoordRefRanges, EnvelopeAndRangeGetters) {
+  Ref r;
+  TqCoordRefSetXY(r.c, -10, -20, 100);
+  TqEnvelope e;
+  ASSERT_EQ(TqCoordRefGetXYEnvelope(r.c, &e), 0);
+  EXPECT_EQ(e.minx, -10);
+  EXPECT_DOUBLE_EQ(e.maxx, -10 + 2147483645.0 / 100);
+  TqCoordRefSetPrecision(r.c, 64);
+  TqCoordRefGetXYEnvelope(r.c, &e);
+  EXPECT_DOUBLE_EQ(e.maxy, -20 + 9007199254740990.0 / 100);
+  double lo, hi;
+  TqCoordRefSetM(r.c, 5, 2);
+  ASSERT_EQ(TqCoordRefGetMRange(r.c, &lo, &hi), 0);
+  EXPECT_EQ(lo, 5);
+  EXPECT_DOUBLE_EQ(hi, 5 + 9007199254740990.0 / 2);
+  EXPECT_EQ(TqCoordRefGetZRange(r.c, nullptr, &hi), -2002);
+}
+
+TEST(CoordRefSystems, DescriptionAndCodesWithoutSystems) {
+  Ref r;
+  TqCoordRefSetSrId(r.c, 3);
+  EXPECT_EQ(TqCoordRefSetByDescription(r.c, "unspecified"), 0);
+  EXPECT_EQ(r.c->coordsys, nullptr);
+  EXPECT_EQ(r.c->srid, 0);
+  EXPECT_EQ(TqCoordRefSetByDescription(r.c, "UNKNOWN"), 0);
+  EXPECT_EQ(TqCoordRefSetByDescription(r.c, "NOT A SYSTEM[]"), -2025);
+  EXPECT_EQ(TqCoordRefSetByDescription(r.c, ""), -2003);
+  EXPECT_EQ(TqCoordRefSetByDescription(r.c, nullptr), -2002);
+  char text[TQ_DESCRIPTION_SIZE];
+  EXPECT_EQ(TqCoordRefGetDescription(r.c, text), 0);
+  EXPECT_STREQ(text, "UNKNOWN");
+  int32_t code = -5;
+  EXPECT_EQ(TqCoordRefGetId(r.c, &code), 0);
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(TqCoordRefSetById(r.c, 4326), -2024);  // no database knows a code yet
+  EXPECT_EQ(TqCoordRefSetVertCsById(r.c, 5703), -2024);
+  qo_struct_t *cs = reinterpret_cast<qo_struct_t *>(0x1);
+  EXPECT_EQ(TqCoordRefGetCoordSys(r.c, &cs), 0);
+  EXPECT_EQ(cs, nullptr);
+  GeoShapeInfo info;
+  EXPECT_EQ(TqCoordRefCalcGeoShapeInfo(r.c, &info), -2023);
+  EXPECT_EQ(TqCoordRefCalcGeoShapeInfo(r.c, nullptr), -2002);
+}
+
+TEST(CoordRefSnap, SnapsOntoGridAndStopsAtFirstFailure) {
+  Ref r;
+  TqCoordRefSetXY(r.c, 0, 0, 1000);
+  TqSimplePoint pts[3] = {{1.23456, 2.00049}, {-5, 1}, {3.3333, 3}};
+  double m[3] = {NAN, 1, 1};
+  EXPECT_EQ(TqCoordRefSnapPointArray(r.c, pts, nullptr, m, 3), -2021);
+  EXPECT_DOUBLE_EQ(pts[0].x, 1.235);
+  EXPECT_DOUBLE_EQ(pts[0].y, 2.0);
+  EXPECT_TRUE(std::isnan(m[0]));
+  EXPECT_EQ(pts[2].x, 3.3333);  // untouched after the failure
+  EXPECT_EQ(TqCoordRefSnapPointArray(r.c, nullptr, nullptr, nullptr, 1), -2002);
+}
+
+TEST(CoordRefStrings, CaseInsensitivePrefixRules) {
+  EXPECT_EQ(TqsStricmp("unknown", "UNKNOWN"), 0);
+  EXPECT_EQ(TqsStricmp("un", "UNKNOWN"), 0);  // a prefix compares equal
+  EXPECT_EQ(TqsStricmp("", "X"), 0);
+  EXPECT_LT(TqsStricmp("abc", "ABD"), 0);
+  EXPECT_LT(TqsStrnicmp("un", "UNKNOWN", 7), 0);
+  EXPECT_EQ(TqsStrnicmp("unknown", "UNKNOWN", 7), 0);
+  EXPECT_EQ(TqsStrnicmp("abc", "abd", 2), 0);
+  EXPECT_EQ(TqsStrnicmp("abc", "xyz", 0), 0);
+  EXPECT_GT(TqsStrnicmp("b", "A", 1), 0);
+}
+
+}  // namespace
