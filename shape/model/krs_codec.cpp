@@ -475,7 +475,8 @@ int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_c
   const int64_t m = (h.content & KRS_CONTENT_M) ? 1 : 0;
   const int64_t n = s->num_points;
   if (n < 0) return KRS_ERR_FAILED;
-  if (!parametric && (2 + z + m) * n > r.remaining()) return KRS_ERR_FAILED;
+  // Every value takes at least one byte; an m section may be the single all-missing value.
+  if (!parametric && (2 + z) * n + (n > 0 ? m : 0) > r.remaining()) return KRS_ERR_FAILED;
 
   const bool area = s->entity == TQ_ENTITY_AREA || s->entity == (TQ_ENTITY_AREA | 0x100);
   const int64_t room = area_room && area ? n / 3 * 5 + 5 : n;
