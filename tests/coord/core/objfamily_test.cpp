@@ -13,6 +13,7 @@
 #include "coord/core/qo_memory.h"
 #include "coord/core/qo_object.h"
 #include "coord/core/qo_remark.h"
+#include "coord/core/qo_unit.h"
 
 namespace {
 
@@ -113,6 +114,22 @@ TEST(ObjFamilyDispatch, CloneDeleteAndEqualityReachTheType) {
   qo_object_del(epoch);
   qo_object_del(copy);
   qo_object_del(remark);
+}
+
+TEST(ObjFamilyDispatch, EqualityAcrossAMaskAndASingleBit) {
+  qo_struct_t *generic = qo_unit_new("Quarter_Radian", 0.25);
+  qo_struct_t *angular = qo_angunit_new("Quarter_Radian", 0.25);
+  qo_struct_t *linear = qo_linunit_new("Quarter_Radian", 0.25);
+  ASSERT_NE(generic, nullptr);
+  ASSERT_NE(angular, nullptr);
+  ASSERT_NE(linear, nullptr);
+  ASSERT_EQ(qo_object_type(generic), QO_TYPE_UNIT);
+  EXPECT_EQ(qo_object_eq(angular, generic), 1);
+  EXPECT_EQ(qo_object_eq(angular, linear), 0);  // no common type bit
+  qo_struct_t *copy = qo_object_clone(generic);
+  EXPECT_EQ(qo_object_type(copy), QO_TYPE_UNIT);
+  EXPECT_EQ(qo_object_eq(copy, generic), 1);
+  for (qo_struct_t *o : {generic, angular, linear, copy}) qo_object_del(o);
 }
 
 TEST(ObjFamilyNames, OriginalNameFirstCanonicalOnRequest) {
