@@ -590,8 +590,10 @@ void qo_odprintf(const char *format, ...) {
   char text[QO_ODPRINTF_SIZE];
   va_list arguments;
   va_start(arguments, format);
-  int n = qo_vsnprintf(text, QO_ODPRINTF_SIZE - 1, format, arguments);
+  qo_vsnprintf(text, QO_ODPRINTF_SIZE - 1, format, arguments);
   va_end(arguments);
+  // The length of what is there: after a formatting failure the count is not the text's.
+  int n = static_cast<int>(strlen(text));
   if (n == 0 || text[n - 1] != '\n') {
     text[n++] = '\n';
     text[n] = '\0';

@@ -1,6 +1,7 @@
 // Paths, files, directory walks, bounded formatting and the data home search. File system cases
 // run in a fresh temporary directory; the first read of QODATAHOME runs in a fresh process.
 #include <gtest/gtest.h>
+#include <locale.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -461,6 +462,19 @@ TEST(FileFormat, BoundedFormatting) {
   EXPECT_EQ(qo_snprintf(nullptr, 10, "%s", "abc"), 0);
   EXPECT_EQ(qo_snprintf(buffer, 4, "abc"), 3);
   EXPECT_STREQ(buffer, "abc");
+}
+
+TEST(FileFormat, FormattingFailureGivesAnEmptyText) {
+  // In the "C" character type a character beyond ASCII cannot be converted: the standard library
+  // reports an error, and the result is the full size less one with an empty text.
+  const std::string saved = setlocale(LC_CTYPE, nullptr);
+  setlocale(LC_CTYPE, "C");
+  char buffer[16] = "junk";
+  const int n = qo_snprintf(buffer, sizeof buffer, "%ls", L"\u00e9x");
+  qo_odprintf("%ls", L"\u00e9x");
+  setlocale(LC_CTYPE, saved.c_str());
+  EXPECT_EQ(n, 15);
+  EXPECT_STREQ(buffer, "");
 }
 
 TEST(FileFormat, ConsoleAndPlatformStubs) {
