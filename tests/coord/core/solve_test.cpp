@@ -94,15 +94,12 @@ TEST(SolveLu, SolvesKnownSystemAndGivesDeterminant) {
   EXPECT_NEAR(b[1], 1.0, 1e-14);
   EXPECT_NEAR(b[2], 2.0, 1e-14);
   // The same decomposition serves another right-hand side: (1, 0, 0) gives the
-  // first column of the inverse, (6, 4, -20) / 16... checked through the
-  // original matrix.
+  // first column of the inverse, (12, 8, -16) / 16.
   double e[3] = {1, 0, 0};
   qo_lubksb(3, m.ptr.data(), indx, e);
-  const double a[3][3] = {{2, 1, 1}, {4, -6, 0}, {-2, 7, 2}};
-  for (int i = 0; i < 3; ++i) {
-    const double row = a[i][0] * e[0] + a[i][1] * e[1] + a[i][2] * e[2];
-    EXPECT_NEAR(row, i == 0 ? 1.0 : 0.0, 1e-14);
-  }
+  EXPECT_NEAR(e[0], 0.75, 1e-15);
+  EXPECT_NEAR(e[1], 0.5, 1e-15);
+  EXPECT_NEAR(e[2], -1.0, 1e-15);
 }
 
 TEST(SolveLu, RowSwapAndParity) {

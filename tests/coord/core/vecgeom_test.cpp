@@ -218,12 +218,12 @@ TEST(VecgeomPlane, ThroughOriginOrientsByC) {
   double cf[4];
   qo_plane_equation_coefficients(p1, p2, p3, cf, 1, 1);
   EXPECT_DOUBLE_EQ(cf[2], 1.0);
-  // Plane x = 0 through the origin: C is 0 as well, so B... is 0; A stays as
-  // computed.
+  // Plane x = 0 through the origin: D, C and B are all 0, so the factor is +1
+  // and A keeps its computed sign.
   const double q2[3] = {0, 1, 0};
   const double q3[3] = {0, 0, 1};
   qo_plane_equation_coefficients(p1, q2, q3, cf, 1, 1);
-  EXPECT_DOUBLE_EQ(std::fabs(cf[0]), 1.0);
+  EXPECT_DOUBLE_EQ(cf[0], 1.0);
   // Plane y = 0: B made positive.
   const double r2[3] = {0, 0, 1};
   const double r3[3] = {1, 0, 0};
@@ -246,8 +246,8 @@ TEST(VecgeomCircle, LineCircleIntersection) {
   EXPECT_DOUBLE_EQ(std::fmax(o1[0], o2[0]), 3.0);
   EXPECT_DOUBLE_EQ(o1[1], 1.0);
   EXPECT_DOUBLE_EQ(o2[1], 1.0);
-  // Line x + y = 2 + sqrt(2)... use the diagonal y = x through the centre,
-  // radius sqrt(2): points (0, 0) and (2, 2).
+  // The diagonal y = x through the centre, radius sqrt(2): points (0, 0) and
+  // (2, 2).
   const double d0[2] = {-3, -3};
   const double d1[2] = {4, 4};
   qo_line_circle_intersection(d0, d1, c, o1, o2, std::sqrt(2.0));
