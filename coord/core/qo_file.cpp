@@ -52,13 +52,15 @@ const C *basename_of(const C *path) {
   return base;
 }
 
-// dst holds cap units. A directory part that does not fit gives "" (a cut path would name another
-// directory).
+// dst holds cap units and may be src. A directory part that does not fit gives "" (a cut path
+// would name another directory).
 template <class C>
 C *dirname_of(C *dst, const C *src, size_t cap) {
   if (dst == nullptr) return nullptr;
-  dst[0] = C(0);
-  if (src == nullptr || src[0] == C(0)) return dst;
+  if (src == nullptr || src[0] == C(0)) {
+    dst[0] = C(0);
+    return dst;
+  }
   const C *last = nullptr;
   for (const C *p = src; *p != C(0); ++p)
     if (is_sep(*p)) last = p;
@@ -68,7 +70,10 @@ C *dirname_of(C *dst, const C *src, size_t cap) {
     return dst;
   }
   const size_t n = static_cast<size_t>(last - src);
-  if (n >= cap) return dst;
+  if (n >= cap) {
+    dst[0] = C(0);
+    return dst;
+  }
   for (size_t i = 0; i < n; ++i) dst[i] = src[i];
   dst[n] = C(0);
   return dst;

@@ -147,6 +147,11 @@ TEST(FilePath, BaseNameDirectoryAndExtension) {
   char dir[QO_PATH_SIZE] = "junk";
   EXPECT_STREQ(qo_path_dirname(dir, nullptr), "");
   EXPECT_EQ(qo_path_dirname(nullptr, "a/b"), nullptr);
+  // Cut in place.
+  char path[QO_PATH_SIZE] = "/data/ntv2/grid.gsb";
+  EXPECT_STREQ(qo_path_dirname(path, path), "/data/ntv2");
+  char name[QO_PATH_SIZE] = "grid.gsb";
+  EXPECT_STREQ(qo_path_dirname(name, name), ".");
 }
 
 TEST(FilePath, DirectoryPartThatDoesNotFitIsRefused) {
