@@ -12,6 +12,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <memory>
 #include <new>
 #include <string_view>
 #include <vector>
@@ -235,13 +236,15 @@ int walk(const qo_uchar *dir, const char *pattern, void *usrdata, int recurse,
          qo_dir_process_fn callback, std::vector<std::pair<dev_t, ino_t>> &ancestors) {
   char dir8[QO_PATH_SIZE];
   if (!to_utf8(dir, dir8)) return 0;
-  DIR *handle = opendir(dir8);
+  // Closed on every way out, also when the list of ancestors cannot grow.
+  const std::unique_ptr<DIR, int (*)(DIR *)> handle(opendir(dir8), closedir);
   if (handle == nullptr) return 0;
   struct stat self;
-  if (stat(dir8, &self) == 0) ancestors.emplace_back(self.st_dev, self.st_ino);
+  const bool pushed = stat(dir8, &self) == 0;
+  if (pushed) ancestors.emplace_back(self.st_dev, self.st_ino);
 
   int result = 0;
-  while (struct dirent *entry = readdir(handle)) {
+  while (struct dirent *entry = readdir(handle.get())) {
     if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
     qo_uchar name[QO_PATH_SIZE_U];
     if (!to_uni(entry->d_name, name)) continue;
@@ -262,8 +265,7 @@ int walk(const qo_uchar *dir, const char *pattern, void *usrdata, int recurse,
     }
     if (result != 0) break;
   }
-  closedir(handle);
-  if (!ancestors.empty()) ancestors.pop_back();
+  if (pushed) ancestors.pop_back();
   return result;
 }
 
