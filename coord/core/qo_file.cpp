@@ -330,8 +330,8 @@ int find_first(void *usrdata, const qo_uchar *path) {
   return 1;
 }
 
-// Appends at most room - 1 more bytes of text to list (QO_DATAHOME_SIZE bytes), whole or not at
-// all, with a ';' before it when the list is not empty.
+// Appends text and suffix to list (QO_DATAHOME_SIZE bytes), whole or not at all, with a ';'
+// before them when the list is not empty.
 void list_append(char *list, std::string_view text, std::string_view suffix) {
   const std::string_view sep = list[0] != '\0' ? ";" : "";
   append_all<char>(list, QO_DATAHOME_SIZE, {sep, text, suffix});
@@ -700,12 +700,12 @@ int qo_datahome_find(char *path, const char *sub1, const char *sub2, const char 
   if (empty(name) || empty(list)) return 0;
 
   if (qo_strncmp_i2(name, kDatasetPrefix.data()) == 0) name += kDatasetPrefix.size();
-  // Only names that stay inside the data home directories are looked up.
-  if (leaves_datahome(name) || leaves_datahome(sub1) || leaves_datahome(sub2)) return 0;
-
   char file[QO_PATH_SIZE];
   qo_strncpy(file, name, QO_DATAHOME_NAME_SIZE);
   if (qo_path_ext_set(file, ext) == nullptr) return 0;
+  // Only names that stay inside the data home directories are looked up; the name is tested as
+  // it will be used, after the cut and the extension.
+  if (leaves_datahome(file) || leaves_datahome(sub1) || leaves_datahome(sub2)) return 0;
 
   // A directory part of the name goes below the candidate directory; its last separator is '/'
   // when the name holds one, else '\'.

@@ -640,6 +640,11 @@ TEST_F(DataHome, NamesNeverLeaveTheDataHome) {
   }
   EXPECT_EQ(Find("..", nullptr, "secret", "gsb", 0), "-");
   EXPECT_EQ(Find("ntv2", "../..", "secret", "gsb", 0), "-");
+  // A cut at 79 characters that would leave a parent reference at the end is refused too.
+  const std::string cut = std::string(76, 'c') + "/..tail";
+  fs::create_directories(P("a/ntv2/" + std::string(76, 'c')));
+  EXPECT_EQ(Find("ntv2", nullptr, cut.c_str(), "", 0), "-");
+  EXPECT_EQ(Find("ntv2", nullptr, cut.c_str(), "", 1), "-");
   // Dots inside a name are no parent reference.
   Touch(P("a/ntv2/..both.gsb"));
   EXPECT_EQ(Find("ntv2", nullptr, "..both", "gsb", 0), P("a/ntv2/..both.gsb"));
