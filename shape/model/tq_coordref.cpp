@@ -91,14 +91,19 @@ bool S_OriginsEqual(double f1, double f2, double u1, double u2) {
          d <= ((std::fabs(f1) + std::fabs(f2)) / 2 + 1) * kEps52;
 }
 
-void S_DeleteCoordSys(TqCoordRef *c) {
+// Each returns whether there was an object to remove.
+bool S_DeleteCoordSys(TqCoordRef *c) {
+  const bool present = c->coordsys != nullptr;
   if (TqsNbIsCoordsys(c->coordsys)) TqsNbDelete(c->coordsys);
   c->coordsys = nullptr;
+  return present;
 }
 
-void S_DeleteVertCs(TqCoordRef *c) {
+bool S_DeleteVertCs(TqCoordRef *c) {
+  const bool present = c->vertcs != nullptr;
   if (TqsNbIsVertcs(c->vertcs)) TqsNbDelete(c->vertcs);
   c->vertcs = nullptr;
+  return present;
 }
 
 void S_ScaleDerivedUnits(TqCoordRef *c, double (*scale)(double)) {
@@ -443,17 +448,17 @@ int TqCoordRefSetVertCs(TqCoordRef *c, const qo_struct_t *vertcs) {
 
 int TqCoordRefSetById(TqCoordRef *c, int32_t code) {
   if (!S_Active(c)) return TQ_ERR_INACTIVE_COORDREF;
-  S_DeleteCoordSys(c);
-  c->srid = 0;
+  const bool deleted = S_DeleteCoordSys(c);
   c->coordsys = TqsNbFactoryCoordsys(code);
+  if (deleted || c->coordsys != nullptr) c->srid = 0;
   return c->coordsys != nullptr ? TQ_OK : TQ_ERR_UNKNOWN_CS_ID;
 }
 
 int TqCoordRefSetVertCsById(TqCoordRef *c, int32_t code) {
   if (!S_Active(c)) return TQ_ERR_INACTIVE_COORDREF;
-  S_DeleteVertCs(c);
-  c->srid = 0;
+  const bool deleted = S_DeleteVertCs(c);
   c->vertcs = TqsNbFactoryVertcs(code);
+  if (deleted || c->vertcs != nullptr) c->srid = 0;
   return c->vertcs != nullptr ? TQ_OK : TQ_ERR_UNKNOWN_CS_ID;
 }
 
@@ -461,12 +466,13 @@ int TqCoordRefSetByDescription(TqCoordRef *c, const char *text) {
   if (!S_Active(c)) return TQ_ERR_INACTIVE_COORDREF;
   if (text == nullptr) return TQ_ERR_NULL_POINTER;
   if (text[0] == '\0') return TQ_ERR_BAD_VALUE;
-  S_DeleteCoordSys(c);
-  S_DeleteVertCs(c);
-  c->srid = 0;
+  const bool deleted_cs = S_DeleteCoordSys(c);
+  const bool deleted_vcs = S_DeleteVertCs(c);
+  if (deleted_cs || deleted_vcs) c->srid = 0;
   if (TqsStricmp(text, kUnknown) == 0 || TqsStricmp(text, kUnspecified) == 0) return TQ_OK;
   c->coordsys = TqsNbCoordsysFromString(text);
   c->vertcs = TqsNbVertcsFromString(text);
+  if (c->coordsys != nullptr || c->vertcs != nullptr) c->srid = 0;
   return (c->coordsys == nullptr && c->vertcs == nullptr) ? TQ_ERR_BAD_CS_DESCRIPTION : TQ_OK;
 }
 

@@ -212,7 +212,7 @@ TEST(CoordRefSystems, DescriptionAndCodesWithoutSystems) {
   TqCoordRefSetSrId(r.c, 3);
   EXPECT_EQ(TqCoordRefSetByDescription(r.c, "unspecified"), 0);
   EXPECT_EQ(r.c->coordsys, nullptr);
-  EXPECT_EQ(r.c->srid, 0);
+  EXPECT_EQ(r.c->srid, 3);  // nothing deleted or set
   EXPECT_EQ(TqCoordRefSetByDescription(r.c, "UNKNOWN"), 0);
   EXPECT_EQ(TqCoordRefSetByDescription(r.c, "NOT A SYSTEM[]"), -2025);
   EXPECT_EQ(TqCoordRefSetByDescription(r.c, ""), -2003);
