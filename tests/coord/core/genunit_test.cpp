@@ -184,6 +184,12 @@ TEST(GenunitOps, CloneKeepsTheSourcesTypeWord) {
   ASSERT_TRUE(via_kind);
   EXPECT_EQ(qo_object_type(via_kind.get()), QO_TYPE_UNIT);
 
+  // The generic operations reach the generic unit's record by its whole mask.
+  UnitPtr via_object(qo_object_clone(generic.get()));
+  ASSERT_TRUE(via_object);
+  EXPECT_EQ(qo_object_type(via_object.get()), QO_TYPE_UNIT);
+  EXPECT_EQ(qo_object_eq(via_object.get(), generic.get()), 1);
+
   EXPECT_EQ(qo_unit_clone(nullptr), nullptr);
   UnitPtr area(qo_areaunit_new("Are", 100));
   EXPECT_EQ(qo_unit_clone(area.get()), nullptr);

@@ -80,6 +80,21 @@ TEST(SynonymTable, RowsAreShortEndedAndCounted) {
   }
 }
 
+TEST(SynonymTable, EveryRowIsFoundByItsSynonymAndAuthority) {
+  for (const TableCase &c : kTables) {
+    const qo_synonym_set *set = c.rtn();
+    for (int32_t i = 0; i < set->count; ++i) {
+      const qo_synonym_entry &row = set->list[i];
+      const char *auth = row.authority != nullptr ? row.authority : "!";
+      char buf[80];
+      char orig[80] = "stale";
+      const char *r = qo_synonym_lookup_by_syn(c.type, row.synonym, auth, buf, orig);
+      EXPECT_STREQ(r, row.actual) << row.synonym << " / " << auth;
+      EXPECT_STREQ(orig, row.flag == 0 ? row.synonym : "") << row.synonym;
+    }
+  }
+}
+
 TEST(SynonymTable, FoundByExactTypeBitOnly) {
   for (const TableCase &c : kTables) EXPECT_EQ(qo_synonym_tbl(c.type), c.rtn());
   EXPECT_EQ(qo_synonym_tbl(QO_TYPE_AXIS), nullptr);
