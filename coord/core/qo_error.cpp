@@ -16,14 +16,11 @@ void qo_msg_log_report(const qo_errext &record);
 
 namespace {
 
-// Room of the number text of the 'f' letter.
-constexpr int kNumberSize = 64;
-
-qo_msg_rtn_t g_msg_rtn = nullptr;
-void *g_msg_usrdata = nullptr;
-int32_t g_msg_lvlmask = 0;
-int32_t g_msg_catmask = 0;
-const qo_errtbl *g_msg_errtbl = nullptr;
+qo_msg_rtn_t qo_msg_rtn = nullptr;
+void *qo_msg_usrdata = nullptr;
+int32_t qo_msg_lvlmask = 0;
+int32_t qo_msg_catmask = 0;
+const qo_errtbl *qo_msg_errtbl = nullptr;
 
 // Copies at most size - 1 bytes of src and always terminates; a null src gives "".
 void copy_bounded(char *dst, const char *src, size_t size) {
@@ -34,12 +31,14 @@ void copy_bounded(char *dst, const char *src, size_t size) {
 }
 
 const qo_errtbl *current_table() {
-  if (g_msg_errtbl == nullptr) qo_err_language_set(qo_getenv("QOLANG"));
-  return g_msg_errtbl;
+  if (qo_msg_errtbl == nullptr) qo_err_language_set(qo_getenv("QOLANG"));
+  return qo_msg_errtbl;
 }
 
-// Formats one value by its format letter into buffer (QO_ERR_TEXT_SIZE bytes at least).
-void format_letter(char *buffer, char letter, va_list arguments) {
+// Formats one value by its format letter into buffer (QO_ERR_TEXT_SIZE bytes at least); the
+// code is not used.
+void qo_err_va(char *buffer, int32_t code, char letter, va_list arguments) {
+  (void)code;
   buffer[0] = '\0';
   switch (letter) {
     case 'd':
@@ -50,8 +49,8 @@ void format_letter(char *buffer, char letter, va_list arguments) {
                static_cast<unsigned>(static_cast<uint32_t>(va_arg(arguments, int32_t))));
       break;
     case 'f': {
-      char number[kNumberSize];
-      qo_dtoa(number, 16, va_arg(arguments, double));
+      char number[QO_DTOA_BUFSIZE];
+      qo_dtoa(number, QO_DTOA_PRECISION, va_arg(arguments, double));
       copy_bounded(buffer, number, QO_ERR_TEXT_SIZE);
       break;
     }
@@ -86,8 +85,8 @@ void qo_err_str(qo_errext *record, int32_t severity, int32_t category, int32_t c
   else
     qo_err_num_to_str(report.text, code);
 
-  if (g_msg_rtn != nullptr && (severity & g_msg_lvlmask) != 0 && (category & g_msg_catmask) != 0)
-    g_msg_rtn(g_msg_usrdata, &report);
+  if (qo_msg_rtn != nullptr && (severity & qo_msg_lvlmask) != 0 && (category & qo_msg_catmask) != 0)
+    qo_msg_rtn(qo_msg_usrdata, &report);
 
   qo_msg_log_report(report);
 
@@ -104,7 +103,7 @@ void qo_err_arg(qo_errext *record, int32_t severity, int32_t category, int32_t c
   char text[QO_ERR_TEXT_SIZE];
   va_list arguments;
   va_start(arguments, letter);
-  format_letter(text, letter, arguments);
+  qo_err_va(text, code, letter, arguments);
   va_end(arguments);
   qo_err_str(record, severity, category, code, routine, text);
 }
@@ -130,11 +129,10 @@ void qo_err_fmt(qo_errext *record, int32_t severity, int32_t category, int32_t c
 }
 
 char *qo_err_buf(char *buffer, int32_t code, char letter, ...) {
-  (void)code;
   if (buffer == nullptr) return nullptr;
   va_list arguments;
   va_start(arguments, letter);
-  format_letter(buffer, letter, arguments);
+  qo_err_va(buffer, code, letter, arguments);
   va_end(arguments);
   return buffer;
 }
@@ -153,11 +151,11 @@ char *qo_err_num_to_str(char *buffer, int32_t code) {
 }
 
 void qo_err_language_set(const char *language) {
-  g_msg_errtbl = qo_msg_tbl_list[0];
+  qo_msg_errtbl = qo_msg_tbl_list[0];
   if (language == nullptr || language[0] == '\0') return;
   for (const qo_errtbl *const *t = qo_msg_tbl_list; *t != nullptr; ++t) {
     if (qo_strncmp_ci2(language, (*t)->language) == 0) {
-      g_msg_errtbl = *t;
+      qo_msg_errtbl = *t;
       return;
     }
   }
@@ -171,16 +169,16 @@ char *qo_err_language_get(char *buffer) {
 
 void qo_msg_setrtn(void *usrdata, int32_t level_mask, int32_t category_mask,
                    qo_msg_rtn_t callback) {
-  g_msg_rtn = callback;
-  g_msg_usrdata = callback != nullptr ? usrdata : nullptr;
-  if (level_mask != -1) g_msg_lvlmask = callback != nullptr ? level_mask : 0;
-  if (category_mask != -1) g_msg_catmask = callback != nullptr ? category_mask : 0;
+  qo_msg_rtn = callback;
+  qo_msg_usrdata = callback != nullptr ? usrdata : nullptr;
+  if (level_mask != -1) qo_msg_lvlmask = callback != nullptr ? level_mask : 0;
+  if (category_mask != -1) qo_msg_catmask = callback != nullptr ? category_mask : 0;
 }
 
 void qo_msg_getrtn(void **usrdata, int32_t *level_mask, int32_t *category_mask,
                    qo_msg_rtn_t *callback) {
-  if (usrdata != nullptr) *usrdata = g_msg_usrdata;
-  if (level_mask != nullptr) *level_mask = g_msg_lvlmask;
-  if (category_mask != nullptr) *category_mask = g_msg_catmask;
-  if (callback != nullptr) *callback = g_msg_rtn;
+  if (usrdata != nullptr) *usrdata = qo_msg_usrdata;
+  if (level_mask != nullptr) *level_mask = qo_msg_lvlmask;
+  if (category_mask != nullptr) *category_mask = qo_msg_catmask;
+  if (callback != nullptr) *callback = qo_msg_rtn;
 }

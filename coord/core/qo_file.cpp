@@ -338,9 +338,9 @@ void list_append(char *list, std::string_view text, std::string_view suffix) {
 }
 
 // The data home.
-int32_t g_datahome_dir_init = 0;
-char g_datahome_dir_cache[QO_DATAHOME_SIZE] = "";
-qo_uchar g_datahome_dir_cache_u[QO_DATAHOME_SIZE] = {};
+int32_t qo_datahome_dir_init = 0;
+char qo_datahome_dir_cache[QO_DATAHOME_SIZE] = "";
+qo_uchar qo_datahome_dir_cache_u[QO_DATAHOME_SIZE] = {};
 
 template <class C>
 void drop_trailing_sep(C *text) {
@@ -349,9 +349,9 @@ void drop_trailing_sep(C *text) {
 }
 
 void datahome_clear() {
-  g_datahome_dir_init = 1;
-  g_datahome_dir_cache[0] = '\0';
-  g_datahome_dir_cache_u[0] = 0;
+  qo_datahome_dir_init = 1;
+  qo_datahome_dir_cache[0] = '\0';
+  qo_datahome_dir_cache_u[0] = 0;
 }
 
 // A name or sub-directory that could lead out of the data home directories: an absolute path or a
@@ -663,29 +663,29 @@ void qo_get_zorvel_data_dirs(char *list) {
 void qo_datahome_setdir(const char *text) {
   datahome_clear();
   if (empty(text) || strlen(text) >= QO_DATAHOME_SIZE) return;
-  memcpy(g_datahome_dir_cache, text, strlen(text) + 1);
-  qo_str_utf8_to_uni(g_datahome_dir_cache_u, text, QO_DATAHOME_SIZE);
-  drop_trailing_sep(g_datahome_dir_cache);
-  drop_trailing_sep(g_datahome_dir_cache_u);
+  memcpy(qo_datahome_dir_cache, text, strlen(text) + 1);
+  qo_str_utf8_to_uni(qo_datahome_dir_cache_u, text, QO_DATAHOME_SIZE);
+  drop_trailing_sep(qo_datahome_dir_cache);
+  drop_trailing_sep(qo_datahome_dir_cache_u);
 }
 
 void qo_datahome_setdir_u(const qo_uchar *text) {
   datahome_clear();
   if (text == nullptr || text[0] == 0 || text_len(text) >= QO_DATAHOME_SIZE_U) return;
-  qo_strncpy_u(g_datahome_dir_cache_u, text, QO_DATAHOME_SIZE);
-  qo_str_uni_to_utf8(g_datahome_dir_cache, text, QO_DATAHOME_SIZE);
-  drop_trailing_sep(g_datahome_dir_cache);
-  drop_trailing_sep(g_datahome_dir_cache_u);
+  qo_strncpy_u(qo_datahome_dir_cache_u, text, QO_DATAHOME_SIZE);
+  qo_str_uni_to_utf8(qo_datahome_dir_cache, text, QO_DATAHOME_SIZE);
+  drop_trailing_sep(qo_datahome_dir_cache);
+  drop_trailing_sep(qo_datahome_dir_cache_u);
 }
 
 const char *qo_datahome_getdir(void) {
-  if (!g_datahome_dir_init) qo_datahome_setdir(qo_getenv("QODATAHOME"));
-  return g_datahome_dir_cache;
+  if (!qo_datahome_dir_init) qo_datahome_setdir(qo_getenv("QODATAHOME"));
+  return qo_datahome_dir_cache;
 }
 
 const qo_uchar *qo_datahome_getdir_u(void) {
-  if (!g_datahome_dir_init) qo_datahome_setdir(qo_getenv("QODATAHOME"));
-  return g_datahome_dir_cache_u;
+  if (!qo_datahome_dir_init) qo_datahome_setdir(qo_getenv("QODATAHOME"));
+  return qo_datahome_dir_cache_u;
 }
 
 void qo_datahome_setfunc(qo_datahome_fn routine) {

@@ -18,12 +18,12 @@ namespace {
 constexpr int32_t kDefaultLogLevel = QO_SEV_ALL;
 constexpr int32_t kDefaultLogCategory = 0x7f;
 
-std::once_flag g_msg_log_once;
-int32_t g_msg_log_init = 0;
+std::once_flag qo_msg_log_once;
+int32_t qo_msg_log_init = 0;
 // A copy of QOLOGFILE: the environment's own storage may change under us. Empty means no log.
-char g_msg_log_pathname[QO_PATH_SIZE] = "";
-int32_t g_msg_log_level = kDefaultLogLevel;
-int32_t g_msg_log_category = kDefaultLogCategory;
+char qo_msg_log_pathname[QO_PATH_SIZE] = "";
+int32_t qo_msg_log_level = kDefaultLogLevel;
+int32_t qo_msg_log_category = kDefaultLogCategory;
 
 // A mask variable counts only when it is set and non-empty; it is read as a decimal number.
 void read_mask(const char *name, int32_t *mask) {
@@ -32,14 +32,14 @@ void read_mask(const char *name, int32_t *mask) {
 }
 
 void read_environment() {
-  g_msg_log_init = 1;
-  read_mask("QOLOGCATEGORY", &g_msg_log_category);
-  read_mask("QOLOGLEVEL", &g_msg_log_level);
+  qo_msg_log_init = 1;
+  read_mask("QOLOGCATEGORY", &qo_msg_log_category);
+  read_mask("QOLOGLEVEL", &qo_msg_log_level);
   const char *path = qo_getenv("QOLOGFILE");
   // A destination longer than a path buffer is refused rather than cut: a cut name would send
   // the log to some other file.
-  if (path != nullptr && path[0] != '\0' && strlen(path) < sizeof g_msg_log_pathname)
-    memcpy(g_msg_log_pathname, path, strlen(path) + 1);
+  if (path != nullptr && path[0] != '\0' && strlen(path) < sizeof qo_msg_log_pathname)
+    memcpy(qo_msg_log_pathname, path, strlen(path) + 1);
 }
 
 const char *severity_word(int32_t severity) {
@@ -58,9 +58,9 @@ const char *severity_word(int32_t severity) {
 }  // namespace
 
 void qo_msg_log_report(const qo_errext &record) {
-  std::call_once(g_msg_log_once, read_environment);
-  if (g_msg_log_pathname[0] == '\0') return;
-  if ((record.category & g_msg_log_category) == 0 || (record.severity & g_msg_log_level) == 0)
+  std::call_once(qo_msg_log_once, read_environment);
+  if (qo_msg_log_pathname[0] == '\0') return;
+  if ((record.category & qo_msg_log_category) == 0 || (record.severity & qo_msg_log_level) == 0)
     return;
 
   char code_text[QO_ERR_TEXT_SIZE];
@@ -77,15 +77,15 @@ void qo_msg_log_report(const qo_errext &record) {
   qo_snprintf(line, sizeof line, "QO: %s: %s [%s] %s: %s", stamp, record.routine,
               severity_word(record.severity), code_text, record.text);
 
-  if (g_msg_log_pathname[0] == '!') {
+  if (qo_msg_log_pathname[0] == '!') {
     qo_odprintf("%s", line);
-  } else if (g_msg_log_pathname[0] == '-') {
+  } else if (qo_msg_log_pathname[0] == '-') {
     fprintf(stderr, "%s\n", line);
   } else {
-    FILE *file = fopen(g_msg_log_pathname, "a");
+    FILE *file = fopen(qo_msg_log_pathname, "a");
     if (file == nullptr) {
       // Dropped for good: the environment is not read again.
-      g_msg_log_pathname[0] = '\0';
+      qo_msg_log_pathname[0] = '\0';
       return;
     }
     fprintf(file, "%s\n", line);
