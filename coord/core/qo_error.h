@@ -54,54 +54,54 @@ typedef struct qo_errext {
 /* One row of a message table; a row {-1, null} ends the table. */
 typedef struct qo_errlist {
   int32_t code;
-  const char* text;
+  const char *text;
 } qo_errlist;
 
 /* One language's message table. */
 typedef struct qo_errtbl {
   char language[QO_ERR_LANGUAGE_SIZE];
-  const qo_errlist* list;
+  const qo_errlist *list;
   int32_t count;
 } qo_errtbl;
 
 /* The host's message callback; its result is ignored. */
-typedef int (*qo_msg_rtn_t)(void* usrdata, const qo_errext* record);
+typedef int (*qo_msg_rtn_t)(void *usrdata, const qo_errext *record);
 
 /* The English table (260 rows and the ending row), its language record, and the
  * null-terminated list of available tables. */
 STGEOM_EXPORT extern const qo_errlist qo_errlist_en[];
 STGEOM_EXPORT extern const qo_errtbl qo_errtbl_en;
-STGEOM_EXPORT extern const qo_errtbl* const qo_msg_tbl_list[];
+STGEOM_EXPORT extern const qo_errtbl *const qo_msg_tbl_list[];
 
 /* Reporting. The record may be null everywhere. */
-STGEOM_EXPORT void qo_err_clear(qo_errext* record);
-STGEOM_EXPORT void qo_err_str(qo_errext* record, int32_t severity, int32_t category, int32_t code,
-                              const char* routine, const char* text);
-STGEOM_EXPORT void qo_err_set(qo_errext* record, int32_t severity, int32_t category, int32_t code,
-                              const char* routine);
+STGEOM_EXPORT void qo_err_clear(qo_errext *record);
+STGEOM_EXPORT void qo_err_str(qo_errext *record, int32_t severity, int32_t category, int32_t code,
+                              const char *routine, const char *text);
+STGEOM_EXPORT void qo_err_set(qo_errext *record, int32_t severity, int32_t category, int32_t code,
+                              const char *routine);
 /* Reports one value formatted by its letter: 'd' int32, 'f' double, 's' text, 'x' int32 in hex. */
-STGEOM_EXPORT void qo_err_arg(qo_errext* record, int32_t severity, int32_t category, int32_t code,
-                              const char* routine, char letter, ...);
+STGEOM_EXPORT void qo_err_arg(qo_errext *record, int32_t severity, int32_t category, int32_t code,
+                              const char *routine, char letter, ...);
 /* Reports the code's text, ": " and the formatted arguments, cut to 255 characters. */
-STGEOM_EXPORT void qo_err_fmt(qo_errext* record, int32_t severity, int32_t category, int32_t code,
-                              const char* routine, const char* format, ...)
+STGEOM_EXPORT void qo_err_fmt(qo_errext *record, int32_t severity, int32_t category, int32_t code,
+                              const char *routine, const char *format, ...)
     __attribute__((format(printf, 6, 7)));
-STGEOM_EXPORT void qo_err_var(qo_errext* record, int32_t severity, int32_t category, int32_t code,
-                              const char* routine, const char* format, va_list arguments)
+STGEOM_EXPORT void qo_err_var(qo_errext *record, int32_t severity, int32_t category, int32_t code,
+                              const char *routine, const char *format, va_list arguments)
     __attribute__((format(printf, 6, 0)));
 /* Formats one value by its letter into buffer (at least 256 bytes); the code is not used. */
-STGEOM_EXPORT char* qo_err_buf(char* buffer, int32_t code, char letter, ...);
+STGEOM_EXPORT char *qo_err_buf(char *buffer, int32_t code, char letter, ...);
 
 /* Message texts and language. */
-STGEOM_EXPORT char* qo_err_num_to_str(char* buffer, int32_t code);
-STGEOM_EXPORT void qo_err_language_set(const char* language);
-STGEOM_EXPORT char* qo_err_language_get(char* buffer);
+STGEOM_EXPORT char *qo_err_num_to_str(char *buffer, int32_t code);
+STGEOM_EXPORT void qo_err_language_set(const char *language);
+STGEOM_EXPORT char *qo_err_language_get(char *buffer);
 
 /* Message callback. A mask of -1 keeps the current mask. */
-STGEOM_EXPORT void qo_msg_setrtn(void* usrdata, int32_t level_mask, int32_t category_mask,
+STGEOM_EXPORT void qo_msg_setrtn(void *usrdata, int32_t level_mask, int32_t category_mask,
                                  qo_msg_rtn_t callback);
-STGEOM_EXPORT void qo_msg_getrtn(void** usrdata, int32_t* level_mask, int32_t* category_mask,
-                                 qo_msg_rtn_t* callback);
+STGEOM_EXPORT void qo_msg_getrtn(void **usrdata, int32_t *level_mask, int32_t *category_mask,
+                                 qo_msg_rtn_t *callback);
 
 STGEOM_EXTERN_C_END
 

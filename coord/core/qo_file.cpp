@@ -90,15 +90,15 @@ const C *ext_of(const C *path) {
   return dot != nullptr ? dot + 1 : nullptr;
 }
 
-// Appends the pieces to dst (cap units) only when all of them fit; false changes nothing.
+// Appends the chunks to dst (cap units) only when all of them fit; false changes nothing.
 template <class C>
-bool append_all(C *dst, size_t cap, std::initializer_list<std::basic_string_view<C>> pieces) {
+bool append_all(C *dst, size_t cap, std::initializer_list<std::basic_string_view<C>> chunks) {
   size_t len = text_len(dst);
   size_t total = len;
-  for (auto piece : pieces) total += piece.size();
+  for (auto chunk : chunks) total += chunk.size();
   if (total >= cap) return false;
-  for (auto piece : pieces)
-    for (C c : piece) dst[len++] = c;
+  for (auto chunk : chunks)
+    for (C c : chunk) dst[len++] = c;
   dst[len] = C(0);
   return true;
 }

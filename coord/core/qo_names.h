@@ -71,21 +71,21 @@ STGEOM_EXTERN_C_BEGIN
 /* A row of qo_name_types; the table ends with a row of type 0 and null texts. */
 typedef struct qo_name_type_row {
   int32_t type;
-  const char* name;
-  const char* abbr; /* three letters */
+  const char *name;
+  const char *abbr; /* three letters */
 } qo_name_type_row;
 
 /* A row of qo_name_statuses; the table ends with a row of status -1 and null texts. */
 typedef struct qo_name_status_row {
   int32_t status;
-  const char* macro;
-  const char* name;
+  const char *macro;
+  const char *name;
 } qo_name_status_row;
 
 /* A row of qo_auxs_code_name_tbl; the table ends with a row whose name is null. */
 typedef struct qo_auxs_code_name_row {
   int32_t code;
-  const char* name;
+  const char *name;
 } qo_auxs_code_name_row;
 
 STGEOM_EXPORT extern const qo_name_type_row qo_name_types[];
@@ -93,17 +93,17 @@ STGEOM_EXPORT extern const qo_name_status_row qo_name_statuses[];
 STGEOM_EXPORT extern const qo_auxs_code_name_row qo_auxs_code_name_tbl[];
 
 /* Texts returned are the tables' own constants; "" means not found. */
-STGEOM_EXPORT const char* qo_type_to_name(int32_t type);
-STGEOM_EXPORT const char* qo_type_to_abbr(int32_t type);
-STGEOM_EXPORT int32_t qo_name_to_type(const char* text);
-STGEOM_EXPORT int32_t qo_abbr_to_type(const char* text);
+STGEOM_EXPORT const char *qo_type_to_name(int32_t type);
+STGEOM_EXPORT const char *qo_type_to_abbr(int32_t type);
+STGEOM_EXPORT int32_t qo_name_to_type(const char *text);
+STGEOM_EXPORT int32_t qo_abbr_to_type(const char *text);
 
-STGEOM_EXPORT const char* qo_status_to_string(int32_t status);
-STGEOM_EXPORT const char* qo_status_to_macro(int32_t status);
-STGEOM_EXPORT int32_t qo_string_to_status(const char* text);
+STGEOM_EXPORT const char *qo_status_to_string(int32_t status);
+STGEOM_EXPORT const char *qo_status_to_macro(int32_t status);
+STGEOM_EXPORT int32_t qo_string_to_status(const char *text);
 
-STGEOM_EXPORT const char* qo_auxiliary_sphere_code_to_name(int32_t code);
-STGEOM_EXPORT int32_t qo_auxiliary_sphere_name_to_code(const char* text);
+STGEOM_EXPORT const char *qo_auxiliary_sphere_code_to_name(int32_t code);
+STGEOM_EXPORT int32_t qo_auxiliary_sphere_name_to_code(const char *text);
 
 STGEOM_EXTERN_C_END
 
