@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "coord/core/qo_spheroid.h"
 #include "shape/model/tq_shape.h"
 
 namespace {
@@ -231,6 +232,24 @@ TEST(CoordRefSystems, DescriptionAndCodesWithoutSystems) {
   GeoShapeInfo info;
   EXPECT_EQ(TqCoordRefCalcGeoShapeInfo(r.c, &info), -2023);
   EXPECT_EQ(TqCoordRefCalcGeoShapeInfo(r.c, nullptr), -2002);
+}
+
+TEST(CoordRefSystems, ObjectsOfOtherKindsAreNotTakenAsSystems) {
+  Ref r;
+  qo_struct_t *spheroid = qo_spheroid_new("WGS 84", 6378137.0, 1 / 298.257223563);
+  ASSERT_NE(spheroid, nullptr);
+  TqCoordRefSetSrId(r.c, 4);
+  EXPECT_EQ(TqCoordRefSetCoordSys(r.c, spheroid), 0);
+  EXPECT_EQ(r.c->coordsys, nullptr);
+  EXPECT_EQ(r.c->srid, 4);  // nothing removed, nothing set
+  EXPECT_EQ(TqCoordRefSetVertCs(r.c, spheroid), 0);
+  EXPECT_EQ(r.c->vertcs, nullptr);
+  // A reset leaves a pointer alone that is not a system of its slot.
+  r.c->coordsys = spheroid;
+  TqsCoordRefReset(r.c);
+  EXPECT_EQ(r.c->coordsys, spheroid);
+  r.c->coordsys = nullptr;
+  qo_spheroid_del(spheroid);
 }
 
 TEST(CoordRefSnap, SnapsOntoGridAndStopsAtFirstFailure) {
