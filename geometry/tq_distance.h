@@ -1,0 +1,39 @@
+/* Minimum distance between two shapes, in the plane in system units or, for shapes of a
+ * geographic coordinate system, along its spheroid. Both shapes are staged into paths, boxes and
+ * chains, and every branch that cannot beat the best distance found is pruned. */
+#ifndef STGEOM_TQ_DISTANCE_H
+#define STGEOM_TQ_DISTANCE_H
+
+#include <stdint.h>
+
+#include "coord/core/qo_export.h"
+#include "shape/model/tq_shape.h"
+#include "shape/relate/tqs_stage.h"
+
+/* Distance meaning "nothing measured yet". */
+#define TQS_PROXIMITY_NONE 1e107
+
+STGEOM_EXTERN_C_BEGIN
+
+/* The work area of one search, or of a series of searches that keep one shape staged. */
+typedef struct TqsProximityWork {
+  TqsFeatureSpec first;
+  TqsFeatureSpec second;
+  double planar_bound;
+  int32_t area_rule;
+  int32_t spheroid;
+  double semi_major;
+  double flattening;
+  double esquared;
+  double angular_factor;
+  double geodesic_min;
+} TqsProximityWork;
+
+STGEOM_EXPORT int TqsProximity(TqShape *first, TqShape *second, double *distance, int area_rule);
+STGEOM_EXPORT int TqsProximityLU(TqShape *first, TqShape *second, double *distance, int area_rule);
+STGEOM_EXPORT int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_rule,
+                                  TqsProximityWork *work);
+
+STGEOM_EXTERN_C_END
+
+#endif

@@ -1,0 +1,352 @@
+/* Length, 3D length and area of a shape in coordinate units, and length and area in a named
+ * linear unit: geographic systems are measured on their spheroid, projected ones in the plane
+ * and converted by the system's unit. The shape's cached length and area are kept here. */
+#include "shape/relate/tqs_measure.h"
+
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+
+#include "shape/model/tq_neighbours.h"
+#include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_parametric.h"
+
+namespace {
+
+// Tolerance of the coordinate engine's equality of doubles.
+constexpr double kEngineTolerance = 3.552713678800501e-15;  // 2^-48
+constexpr int kGeodesicLineType = 0;
+
+/* ---- Neighbour services of the linear-unit measures ----
+ * The object factory and the line types are reached only through these calls. */
+
+// Metres per unit of a named linear unit; -2053 when the name gives none. The object factory
+// that reads unit names is not part of the library yet, so no name resolves.
+int S_NbNamedUnitFactor(const char *name, double *factor) {
+  (void)name;
+  *factor = 0.0;
+  return TQS_ERR_NOT_LINEAR_UNIT;
+}
+
+// Geodesic distance between two points in radians on the spheroid (a, e2), in the unit of a.
+// The line types are not part of the library yet.
+int S_NbGeodesicDistance(double a, double e2, double lon1, double lat1, double lon2, double lat2,
+                         double *distance) {
+  (void)a, (void)e2, (void)lon1, (void)lat1, (void)lon2, (void)lat2, (void)kGeodesicLineType;
+  *distance = 0.0;
+  return TQ_ERR_NOT_IMPLEMENTED;
+}
+
+// Ellipsoidal area of one ring in radians; orientation 0 for a first ring, 1 for the others.
+int S_NbGeodeticRingArea(int count, const double *lonlat, int orientation, double a, double e2,
+                         double *area) {
+  (void)count, (void)lonlat, (void)orientation, (void)a, (void)e2;
+  *area = 0.0;
+  return TQ_ERR_NOT_IMPLEMENTED;
+}
+
+bool S_Same(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+  return a.x == b.x && a.y == b.y;
+}
+
+bool S_EngineEqual(double u, double v) {
+  return u == v ||
+         std::fabs(u - v) <= ((std::fabs(u) + std::fabs(v)) / 2.0 + 1.0) * kEngineTolerance;
+}
+
+// Index of the last point of start..end equal to the point at start, searched backward.
+int S_RingEnd(const TqShape *shape, int start, int end) {
+  for (int i = end; i > start; --i)
+    if (S_Same(shape->points[i], shape->points[start])) return i;
+  return start;
+}
+
+int S_FindPart(const TqShape *shape, int part, int *offset, int *size) {
+  *offset = TqsAccPartOffset(shape, part);
+  if (*offset < 0) return TQ_ERR_BAD_PART;
+  *size = TqsAccPartSize(shape, *offset);
+  if (*size < 1) return TQ_ERR_INTEGRITY;
+  return TQ_OK;
+}
+
+// Length of one part in system units: a line part as one run, an area part ring by ring.
+template <bool kThreeD>
+int S_PartLength(const TqShape *shape, int part, double *length) {
+  int offset = 0, size = 0;
+  int status = S_FindPart(shape, part, &offset, &size);
+  if (status != TQ_OK) return status;
+  auto run = [&](int first, int last) {
+    if constexpr (kThreeD) {
+      return TqsPathLength3D(shape->points + first, shape->points + last, shape->z + first);
+    } else {
+      return TqsPathLength(shape->points + first, shape->points + last);
+    }
+  };
+  const int end = offset + size - 1;
+  if (!TqsAccIsArea(shape)) {
+    *length = run(offset, end);
+    return TQ_OK;
+  }
+  double total = 0.0;
+  for (int at = offset; at <= end;) {
+    const int last = S_RingEnd(shape, at, end);
+    total += run(at, last);
+    at = last + 1;
+  }
+  *length = total;
+  return TQ_OK;
+}
+
+bool S_IsAreaKind(const TqShape *shape) {
+  return shape->entity != TQ_ENTITY_NIL &&
+         (shape->entity & (TQ_ENTITY_POINT | TQ_ENTITY_LINE | TQ_ENTITY_SIMPLE_LINE)) == 0;
+}
+
+bool S_KnownKind(int low) {
+  return low == 0 || low == 1 || low == 2 || low == 4 || low == 8;
+}
+
+// The named unit's factor, or 1 (metres) without a name.
+int S_UnitFactor(const char *unit, double *factor) {
+  *factor = 1.0;
+  if (unit == nullptr) return TQ_OK;
+  return S_NbNamedUnitFactor(unit, factor);
+}
+
+struct S_Free {
+  void operator()(void *p) const { std::free(p); }
+};
+template <typename T>
+using S_Buffer = std::unique_ptr<T[], S_Free>;
+template <typename T>
+S_Buffer<T> S_Alloc(size_t n) {
+  return S_Buffer<T>(static_cast<T *>(std::malloc((n == 0 ? 1 : n) * sizeof(T))));
+}
+
+// The points of a shape in radians, with its part and ring starts (each with a sentinel).
+struct S_Radians {
+  int32_t count = 0, parts = 0, rings = 0;
+  S_Buffer<TqSimplePoint> points;
+  S_Buffer<double> lonlat;
+  S_Buffer<int32_t> part_starts, ring_starts;
+};
+
+int S_LoadRadians(TqShape *shape, double angular_factor, S_Radians *r) {
+  int status = TqsShapeGenerateParametricPts(shape);
+  if (status == TQ_OK) status = TqShapeGetNumPoints(shape, 0, 0, &r->count);
+  if (status == TQ_OK) status = TqShapeGetNumParts(shape, &r->parts, &r->rings);
+  if (status != TQ_OK) return status;
+  r->points = S_Alloc<TqSimplePoint>(r->count);
+  r->lonlat = S_Alloc<double>(2 * static_cast<size_t>(r->count));
+  r->part_starts = S_Alloc<int32_t>(r->parts + 1);
+  r->ring_starts = S_Alloc<int32_t>(r->rings + 1);
+  if (!r->points || !r->lonlat || !r->part_starts || !r->ring_starts) return TQ_ERR_NO_MEMORY;
+  status = TqShapeGetAllPoints(shape, 1, r->part_starts.get(), r->ring_starts.get(),
+                               r->points.get(), nullptr, nullptr);
+  if (status != TQ_OK) return status;
+  r->ring_starts[r->rings] = r->count;
+  r->part_starts[r->parts] = r->rings;
+  for (int32_t i = 0; i < r->count; ++i) {
+    r->lonlat[2 * i] = r->points[i].x * angular_factor;
+    r->lonlat[2 * i + 1] = r->points[i].y * angular_factor;
+  }
+  return TQ_OK;
+}
+
+struct S_System {
+  bool projected = false, geographic = false;
+  double linear_factor = 0.0, angular_factor = 0.0, axis = 0.0, e2 = 0.0;
+};
+
+int S_GetSystem(const TqShape *shape, S_System *s) {
+  const qo_struct_t *cs = shape->coordref != nullptr ? shape->coordref->coordsys : nullptr;
+  if (cs == nullptr) return TQ_ERR_INACTIVE_COORDREF;
+  if (TqsNbIsProjcs(cs)) {
+    s->projected = true;
+    s->linear_factor = TqsNbLinearFactor(cs);
+    return s->linear_factor > 0.0 ? TQ_OK : TQ_ERR_INACTIVE_COORDREF;
+  }
+  if (TqsNbIsGeogcs(cs)) {
+    s->geographic = true;
+    s->angular_factor = TqsNbAngularFactor(cs);
+    double flattening = 0.0;
+    if (s->angular_factor <= 0.0 || TqsNbSpheroid(cs, &s->axis, &flattening) != 0)
+      return TQ_ERR_INACTIVE_COORDREF;
+    s->e2 = flattening * (2.0 - flattening);
+    return TQ_OK;
+  }
+  return TQ_ERR_INACTIVE_COORDREF;
+}
+
+}  // namespace
+
+int TqShapeGetLength(TqShape *shape, int part, double *length) {
+  if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
+  if (length == nullptr) return TQ_ERR_NULL_POINTER;
+  if (part < 0) return TQ_ERR_BAD_PART;
+  *length = 0.0;
+  if (shape->entity == TQ_ENTITY_NIL || TqsAccIsPointKind(shape)) return TQ_OK;
+  const double units = shape->coordref->xy_units;
+  if (part == 0) {
+    if (!TqsShapeIsLengthFlagSet(shape)) {
+      shape->length = TqsShapeLength(shape);
+      TqsShapeSetLengthFlag(shape, 1);
+    }
+    *length = shape->length / units;
+    return TQ_OK;
+  }
+  if (shape->flags & TQ_FLAG_PARAMETRIC) return TqsShapeGetParametricLength(shape, part, 0, length);
+  double su = 0.0;
+  int status = S_PartLength<false>(shape, part, &su);
+  if (status != TQ_OK) return status;
+  *length = su / units;
+  return TQ_OK;
+}
+
+int TqShapeGet3DLength(TqShape *shape, int part, double *length) {
+  if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
+  if (length == nullptr) return TQ_ERR_NULL_POINTER;
+  if (part < 0) return TQ_ERR_BAD_PART;
+  const TqCoordRef &c = *shape->coordref;
+  if (c.xy_units != c.z_units) return TQ_ERR_INCOMPATIBLE_COORDREF;
+  *length = 0.0;
+  if (shape->entity == TQ_ENTITY_NIL || TqsAccIsPointKind(shape)) return TQ_OK;
+  // A definition answers from itself, also before its points (and z array) exist; going
+  // through the whole-shape getter here would come straight back.
+  if ((shape->flags & TQ_FLAG_PARAMETRIC) && shape->parametric != nullptr) {
+    if (part > 1) return TQ_ERR_BAD_PART;
+    *length = TqsParametricShapeLength3D(shape) / c.xy_units;
+    return TQ_OK;
+  }
+  if (shape->z == nullptr) return TQ_OK;
+  double su = 0.0;
+  if (part == 0) {
+    su = TqsShapeLength3D(shape);
+  } else {
+    int status = S_PartLength<true>(shape, part, &su);
+    if (status != TQ_OK) return status;
+  }
+  *length = su / c.xy_units;
+  return TQ_OK;
+}
+
+int TqShapeGetArea(TqShape *shape, int part, double *area) {
+  if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
+  if (area == nullptr) return TQ_ERR_NULL_POINTER;
+  if (part < 0) return TQ_ERR_BAD_PART;
+  *area = 0.0;
+  if (!S_IsAreaKind(shape)) return TQ_OK;
+  const double units2 = shape->coordref->xy_units * shape->coordref->xy_units;
+  if (part == 0) {
+    if (!TqsShapeIsAreaFlagSet(shape)) {
+      shape->area = TqsShapeArea(shape);
+      TqsShapeSetAreaFlag(shape, 1);
+    }
+    *area = shape->area / units2;
+    return TQ_OK;
+  }
+  if (shape->flags & TQ_FLAG_PARAMETRIC) return TqsShapeGetParametricArea(shape, part, area);
+  int offset = 0, size = 0;
+  int status = S_FindPart(shape, part, &offset, &size);
+  if (status != TQ_OK) return status;
+  const int end = offset + size - 1;
+  double total = 0.0;
+  for (int at = offset; at <= end;) {
+    const int last = S_RingEnd(shape, at, end);
+    if (last == at) return TQ_ERR_INTEGRITY;
+    total += TqsShellArea(shape->points + at, shape->points + last);
+    at = last + 1;
+  }
+  *area = total / units2;
+  return TQ_OK;
+}
+
+int TqShapeGetLengthLU(TqShape *shape, const char *unit, double *length) {
+  if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
+  if (length == nullptr) return TQ_ERR_NULL_POINTER;
+  double unit_factor = 1.0;
+  int status = S_UnitFactor(unit, &unit_factor);
+  if (status != TQ_OK) return status;
+  *length = 0.0;
+  const int low = shape->entity & 0xff;
+  if (!S_KnownKind(low)) return TQ_ERR_BAD_ENTITY;
+  if (low == TQ_ENTITY_NIL || low == TQ_ENTITY_POINT) return TQ_OK;
+  S_System sys;
+  status = S_GetSystem(shape, &sys);
+  if (status != TQ_OK) return status;
+  if (sys.projected) {
+    double planar = 0.0;
+    status = TqShapeGetLength(shape, 0, &planar);
+    if (status != TQ_OK) return status;
+    *length = planar * sys.linear_factor / unit_factor;
+    return TQ_OK;
+  }
+  const double a = sys.axis / unit_factor;
+  S_Radians r;
+  status = S_LoadRadians(shape, sys.angular_factor, &r);
+  if (status != TQ_OK) return status;
+  double total = 0.0;
+  for (int32_t k = 0; k < r.rings; ++k) {
+    for (int32_t i = r.ring_starts[k] + 1; i < r.ring_starts[k + 1]; ++i) {
+      double d = 0.0;
+      status = S_NbGeodesicDistance(a, sys.e2, r.lonlat[2 * (i - 1)], r.lonlat[2 * (i - 1) + 1],
+                                    r.lonlat[2 * i], r.lonlat[2 * i + 1], &d);
+      if (status != TQ_OK) return status;
+      total += d;
+    }
+  }
+  *length = total;
+  return TQ_OK;
+}
+
+int TqShapeGetAreaLU(TqShape *shape, const char *unit, double *area) {
+  if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
+  if (area == nullptr) return TQ_ERR_NULL_POINTER;
+  double unit_factor = 1.0;
+  int status = S_UnitFactor(unit, &unit_factor);
+  if (status != TQ_OK) return status;
+  *area = 0.0;
+  const int low = shape->entity & 0xff;
+  if (low == 0 || low == 1 || low == 2 || low == 4) return TQ_OK;
+  if (low != TQ_ENTITY_AREA) return TQ_ERR_BAD_ENTITY;
+  S_System sys;
+  status = S_GetSystem(shape, &sys);
+  if (status != TQ_OK) return status;
+  if (sys.projected) {
+    double planar = 0.0;
+    status = TqShapeGetArea(shape, 0, &planar);
+    if (status != TQ_OK) return status;
+    *area = planar * sys.linear_factor * sys.linear_factor / (unit_factor * unit_factor);
+    return TQ_OK;
+  }
+  const double a = sys.axis / unit_factor;
+  S_Radians r;
+  status = S_LoadRadians(shape, sys.angular_factor, &r);
+  if (status != TQ_OK) return status;
+  double total = 0.0;
+  for (int32_t part = 0; part < r.parts; ++part) {
+    for (int32_t k = r.part_starts[part]; k < r.part_starts[part + 1]; ++k) {
+      // Compact the ring in place, dropping points equal to the one before them.
+      double *ring = r.lonlat.get() + 2 * r.ring_starts[k];
+      const int32_t n = r.ring_starts[k + 1] - r.ring_starts[k];
+      int32_t kept = n > 0 ? 1 : 0;
+      for (int32_t i = 1; i < n; ++i) {
+        if (S_EngineEqual(ring[2 * i], ring[2 * (kept - 1)]) &&
+            S_EngineEqual(ring[2 * i + 1], ring[2 * (kept - 1) + 1]))
+          continue;
+        ring[2 * kept] = ring[2 * i];
+        ring[2 * kept + 1] = ring[2 * i + 1];
+        ++kept;
+      }
+      const bool first = k == r.part_starts[part];
+      double ring_area = 0.0;
+      status = S_NbGeodeticRingArea(kept, ring, first ? 0 : 1, a, sys.e2, &ring_area);
+      if (status != TQ_OK) return status;
+      total += first ? ring_area : -ring_area;
+    }
+  }
+  *area = total;
+  return TQ_OK;
+}
