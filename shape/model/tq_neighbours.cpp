@@ -1,8 +1,11 @@
 /* Internal stand-ins for the coordinate-engine and shape-operation services the shape model
- * needs: generic object operations are forwarded to the object model; the factory, text
- * readers, unit and spheroid accessors, projected extents and horizons answer "none" until
- * their subsystems are in place. Nothing here is exported. */
+ * needs: generic object operations and the envelope, area and length of a shape are forwarded
+ * to their owners; the factory, text readers, unit and spheroid accessors, projected extents,
+ * horizons and the parametric-shape services answer "none" or "not built" until their
+ * subsystems are in place. Nothing here is exported. */
 #include "shape/model/tq_neighbours.h"
+
+#include "shape/relate/tqs_geom.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -25,13 +28,6 @@ constexpr int kXdrWedgeTail = 36;
 
 bool S_IsType(const qo_struct_t *obj, int32_t mask) {
   return obj != nullptr && qo_object_p(obj) && (qo_object_type(obj) & mask) != 0;
-}
-
-bool S_IsSeparator(const TqSimpleIntPoint &p) {
-  return p.x == -1 && p.y == 0;
-}
-bool S_IsMarker(const TqSimpleIntPoint &p) {
-  return p.x == -1 && (p.y == 0 || p.y == -1);
 }
 
 }  // namespace
@@ -143,90 +139,15 @@ int TqsNbParametricXdrSize(const PARAMETRIC_SHAPE *definition) {
   }
 }
 
-// Envelope and z and m ranges in system units; markers are skipped, m values below 0 ignored.
+// The shape operations' own envelope, area and length.
 int TqsNbNvelop(TqShape *shape) {
-  if (shape == nullptr) return TQ_ERR_NULL_POINTER;
-  int kind = shape->entity & 0xff;
-  if ((shape->entity & ~0x1ff) != 0 ||
-      (kind != 0 && kind != 1 && kind != 2 && kind != 4 && kind != 8))
-    return TQ_ERR_BAD_ENTITY;
-  if (shape->entity == TQ_ENTITY_NIL) {
-    shape->envelope = TqIntEnvelope{0, 0, 0, 0};
-    shape->zmin = shape->zmax = 0;
-    shape->mmin = shape->mmax = -1;
-    return TQ_OK;
-  }
-  if ((shape->flags & TQ_FLAG_PARAMETRIC) && shape->parametric != nullptr) {
-    const PARAMETRIC_SHAPE &p = *shape->parametric;
-    int64_t r = p.kind == TQ_PARAMETRIC_CIRCLE    ? p.u.circle.radius
-                : p.kind == TQ_PARAMETRIC_ELLIPSE ? p.u.ellipse.semi_major
-                                                  : p.u.wedge.outer_radius;
-    shape->envelope = TqIntEnvelope{p.center_x - r, p.center_y - r, p.center_x + r, p.center_y + r};
-    shape->zmin = shape->zmax = (p.flags & TQ_PARAMETRIC_HAS_Z) ? p.center_z : 0;
-    shape->mmin = shape->mmax = (p.flags & TQ_PARAMETRIC_HAS_M) ? p.center_m : -1;
-    return TQ_OK;
-  }
-  if (shape->points == nullptr) return TQ_ERR_NULL_POINTER;
-  if (shape->num_points <= 0) return -2028;
-  TqIntEnvelope env{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-  int64_t zmin = INT64_MAX, zmax = INT64_MIN, mmin = INT64_MAX, mmax = INT64_MIN;
-  for (int32_t i = 0; i < shape->num_points; ++i) {
-    const TqSimpleIntPoint &p = shape->points[i];
-    if (S_IsMarker(p)) continue;
-    if (p.x < env.minx) env.minx = p.x;
-    if (p.y < env.miny) env.miny = p.y;
-    if (p.x > env.maxx) env.maxx = p.x;
-    if (p.y > env.maxy) env.maxy = p.y;
-    if (shape->z != nullptr) {
-      if (shape->z[i] < zmin) zmin = shape->z[i];
-      if (shape->z[i] > zmax) zmax = shape->z[i];
-    }
-    if (shape->m != nullptr && shape->m[i] >= 0) {
-      if (shape->m[i] < mmin) mmin = shape->m[i];
-      if (shape->m[i] > mmax) mmax = shape->m[i];
-    }
-  }
-  if (env.minx == INT64_MAX) return -2028;
-  if (env.minx < 0 || env.miny < 0) return TQ_ERR_OUT_OF_GRID;
-  shape->envelope = env;
-  shape->zmin = shape->z != nullptr ? zmin : 0;
-  shape->zmax = shape->z != nullptr ? zmax : 0;
-  shape->mmin = mmin <= mmax ? mmin : -1;
-  shape->mmax = mmin <= mmax ? mmax : -1;
-  return TQ_OK;
+  return TqsNvelop(shape);
 }
-
-// Signed area of the rings of an area shape; each ring closes on its first point.
 double TqsNbShapeArea(const TqShape *shape) {
-  if (shape == nullptr || shape->points == nullptr || !(shape->entity & TQ_ENTITY_AREA)) return 0.0;
-  double total = 0.0;
-  int32_t start = 0;
-  for (int32_t i = 1; i < shape->num_points; ++i) {
-    const TqSimpleIntPoint &p = shape->points[i];
-    if (S_IsSeparator(p)) {
-      start = i + 1;
-      continue;
-    }
-    if (i <= start) continue;
-    const TqSimpleIntPoint &q = shape->points[i - 1];
-    total += (static_cast<double>(q.x) * static_cast<double>(p.y) -
-              static_cast<double>(p.x) * static_cast<double>(q.y)) *
-             0.5;
-    if (p.x == shape->points[start].x && p.y == shape->points[start].y) start = i + 1;
-  }
-  return total;
+  return TqsShapeArea(shape);
 }
-
 double TqsNbShapeLength(const TqShape *shape) {
-  if (shape == nullptr || shape->points == nullptr) return 0.0;
-  double total = 0.0;
-  for (int32_t i = 1; i < shape->num_points; ++i) {
-    const TqSimpleIntPoint &p = shape->points[i];
-    const TqSimpleIntPoint &q = shape->points[i - 1];
-    if (S_IsMarker(p) || S_IsMarker(q)) continue;
-    total += std::hypot(static_cast<double>(p.x - q.x), static_cast<double>(p.y - q.y));
-  }
-  return total;
+  return TqsShapeLength(shape);
 }
 
 int TqsNbRemoveParametricPts(TqShape *shape) {
