@@ -1,10 +1,14 @@
 /* Internal stand-ins for the coordinate-engine and shape-operation services the shape model
- * needs: generic object operations and the envelope, area and length of a shape are forwarded
- * to their owners; the factory, text readers, unit and spheroid accessors, projected extents,
- * horizons and the parametric-shape services answer "none" or "not built" until their
+ * needs: generic object operations, geographic units and spheroids, and the envelope, area
+ * and length of a shape are forwarded to their owners; the factory, text readers, projected
+ * systems, horizons and the parametric-shape services answer "none" or "not built" until their
  * subsystems are in place. Nothing here is exported. */
 #include "shape/model/tq_neighbours.h"
 
+#include "coord/core/qo_datum.h"
+#include "coord/core/qo_geogcs.h"
+#include "coord/core/qo_spheroid.h"
+#include "coord/core/qo_unit.h"
 #include "shape/relate/tqs_geom.h"
 
 #include <cmath>
@@ -91,15 +95,27 @@ int TqsNbCombinedText(const qo_struct_t *, const qo_struct_t *, char *text) {
   return -1;
 }
 
+// Projected systems are not in the object model yet: their units are unknown.
 double TqsNbLinearFactor(const qo_struct_t *) {
   return 0.0;
 }
-double TqsNbAngularFactor(const qo_struct_t *) {
-  return 0.0;
+
+double TqsNbAngularFactor(const qo_struct_t *coordsys) {
+  if (!TqsNbIsGeogcs(coordsys)) return 0.0;
+  const qo_struct_t *unit = qo_geogcs_unit(coordsys);
+  return unit != nullptr ? qo_unit_factor(unit) : 0.0;
 }
-int TqsNbSpheroid(const qo_struct_t *, double *, double *) {
-  return -1;
+
+int TqsNbSpheroid(const qo_struct_t *coordsys, double *axis, double *flattening) {
+  if (!TqsNbIsGeogcs(coordsys)) return -1;
+  const qo_struct_t *datum = qo_geogcs_datum(coordsys);
+  const qo_struct_t *spheroid = datum != nullptr ? qo_datum_spheroid(datum) : nullptr;
+  if (spheroid == nullptr) return -1;
+  *axis = qo_spheroid_axis(spheroid);
+  *flattening = qo_spheroid_flattening(spheroid);
+  return 0;
 }
+
 int TqsNbProjectedExtent(const qo_struct_t *, double *) {
   return -1;
 }
@@ -107,8 +123,9 @@ int TqsNbHorizonLongitudeSpan(const qo_struct_t *, double *, int *) {
   return -1;
 }
 
-// Spherical direct problem on the sphere of radius a; exact on the ellipsoid too for the one
-// case the shape model asks (due east along the equator).
+// Spherical direct problem on the sphere of radius a (the geodesic line types are not built
+// yet); exact on the ellipsoid too for the one case the shape model asks, due east along the
+// equator.
 void TqsNbGeodesicCoordinate(double *longitude, double *latitude, double a, double,
                              double longitude1, double latitude1, double distance, double azimuth) {
   if (longitude == nullptr && latitude == nullptr) return;

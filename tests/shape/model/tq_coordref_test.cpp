@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstring>
 
+#include "coord/core/qo_datum.h"
+#include "coord/core/qo_geogcs.h"
 #include "coord/core/qo_spheroid.h"
+#include "shape/model/krs_codec.h"
 #include "shape/model/tq_shape.h"
 
 namespace {
@@ -250,6 +253,60 @@ TEST(CoordRefSystems, ObjectsOfOtherKindsAreNotTakenAsSystems) {
   EXPECT_EQ(r.c->coordsys, spheroid);
   r.c->coordsys = nullptr;
   qo_spheroid_del(spheroid);
+}
+
+qo_struct_t *Wgs84(const char *name = "GCS_WGS_1984") {
+  return qo_geogcs_new(
+      name, qo_datum_new("D_WGS_1984", qo_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563)),
+      nullptr, nullptr);
+}
+
+TEST(CoordRefSystems, GeographicSystemIsClonedComparedAndSizesItsGrid) {
+  qo_struct_t *gcs = Wgs84();
+  qo_struct_t *other = Wgs84("GCS_Other");
+  ASSERT_NE(gcs, nullptr);
+  Ref a, b;
+  TqCoordRefSetSrId(a.c, 4);
+  ASSERT_EQ(TqCoordRefSetCoordSys(a.c, gcs), 0);
+  EXPECT_NE(a.c->coordsys, nullptr);
+  EXPECT_NE(a.c->coordsys, gcs);  // a clone
+  EXPECT_EQ(a.c->srid, 0);
+  EXPECT_FALSE(TqCoordRefIsEqual(a.c, b.c));
+  ASSERT_EQ(TqCoordRefDuplicate(a.c, b.c), 0);
+  EXPECT_TRUE(TqCoordRefIsEqual(a.c, b.c));
+  TqCoordRefSetCoordSys(b.c, other);
+  EXPECT_FALSE(TqCoordRefIsEqual(a.c, b.c));
+  qo_struct_t *got = nullptr;
+  ASSERT_EQ(TqCoordRefGetCoordSys(a.c, &got), 0);
+  EXPECT_TRUE(qo_geogcs_eq(got, gcs));
+  qo_geogcs_del(got);
+
+  // Defaults of a geographic system in degrees: origin -400, 1e9 units per degree, and 1 mm at
+  // the equator (0.001 / 6378137 radians) as the cluster tolerance.
+  ASSERT_EQ(KRS_coordref_get_default_offsets_units_using_cs(gcs, 0, a.c), 0);
+  EXPECT_DOUBLE_EQ(a.c->false_x, -400);
+  EXPECT_DOUBLE_EQ(a.c->false_y, -400);
+  EXPECT_NEAR(a.c->xy_units, 1e9, 1e-3);
+  EXPECT_NEAR(a.c->xy_cluster_tol, 8.983152841195214e-09, 1e-20);
+  ASSERT_EQ(TqCoordRefSetDefaultXYClusterTol(a.c), 0);
+  EXPECT_NEAR(a.c->xy_cluster_tol, 8.983152841195214e-09, 1e-20);
+
+  GeoShapeInfo info;
+  ASSERT_EQ(TqCoordRefCalcGeoShapeInfo(a.c, &info), 0);
+  EXPECT_EQ(info.minx, -180);
+  EXPECT_EQ(info.maxy, 90);
+  EXPECT_EQ(info.top_edge, 360);
+  EXPECT_EQ(info.width, 360);
+  EXPECT_EQ(info.span, 720);
+  EXPECT_EQ(info.level_base2, 26);  // 2^26 m just above 360 * 111320 m
+  EXPECT_EQ(info.level_base3, 16);
+
+  char text[TQ_DESCRIPTION_SIZE];
+  EXPECT_EQ(TqCoordRefGetDescription(a.c, text), -2023);  // the combined system is not built yet
+  TqCoordRefSetCoordSys(a.c, nullptr);
+  EXPECT_EQ(a.c->coordsys, nullptr);
+  qo_geogcs_del(gcs);
+  qo_geogcs_del(other);
 }
 
 TEST(CoordRefSnap, SnapsOntoGridAndStopsAtFirstFailure) {
