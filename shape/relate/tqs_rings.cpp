@@ -1,0 +1,524 @@
+/* Ring orientation and polygon parsing: plain ring lists ordered into parts, rings touching
+ * themselves at repeated vertices split into separate rings, and every ring oriented (outer
+ * rings counter-clockwise, holes clockwise). The shape keeps its points on every failure. */
+#include "shape/relate/tqs_rings.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_stage.h"
+
+namespace {
+
+constexpr int64_t kEmptyMin = std::numeric_limits<int64_t>::max();
+constexpr int kMaxNesting = 250;
+constexpr uint8_t kRoleStart = 1;
+constexpr uint8_t kRoleEnd = 2;
+
+inline bool S_Eq(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+  return a.x == b.x && a.y == b.y;
+}
+inline bool S_IsSeparator(const TqSimpleIntPoint &p) {
+  return p.x == -1 && p.y == 0;
+}
+
+struct Env {
+  int64_t minx = kEmptyMin, miny = kEmptyMin;
+  int64_t maxx = std::numeric_limits<int64_t>::min(), maxy = std::numeric_limits<int64_t>::min();
+  void Add(const TqSimpleIntPoint &p) {
+    minx = std::min(minx, p.x);
+    miny = std::min(miny, p.y);
+    maxx = std::max(maxx, p.x);
+    maxy = std::max(maxy, p.y);
+  }
+  void Add(const Env &e) {
+    minx = std::min(minx, e.minx);
+    miny = std::min(miny, e.miny);
+    maxx = std::max(maxx, e.maxx);
+    maxy = std::max(maxy, e.maxy);
+  }
+  bool Holds(const Env &e) const {
+    return minx <= e.minx && miny <= e.miny && maxx >= e.maxx && maxy >= e.maxy;
+  }
+  bool operator==(const Env &) const = default;
+};
+
+Env S_EnvOf(const TqSimpleIntPoint *p, int32_t first, int32_t last) {
+  Env e;
+  for (int32_t i = first; i <= last; ++i) e.Add(p[i]);
+  return e;
+}
+
+// Orients the ring first..last in place; a zero area is refused.
+int S_fixrotation(TqSimpleIntPoint *pts, int64_t *z, int64_t *m, int32_t first, int32_t last,
+                  bool counter_clockwise, double *area_sum) {
+  double a = TqsShellArea(pts + first, pts + last);
+  if (a == 0.0) return TQS_ERR_ZERO_AREA_RING;
+  if ((counter_clockwise && a < 0.0) || (!counter_clockwise && a > 0.0)) {
+    std::reverse(pts + first, pts + last + 1);
+    if (z) std::reverse(z + first, z + last + 1);
+    if (m) std::reverse(m + first, m + last + 1);
+    a = -a;
+  }
+  *area_sum += a;
+  return TQ_OK;
+}
+
+struct Node {
+  int32_t index;
+  uint8_t role;
+  uint8_t done;
+  uint8_t level;
+};
+
+// The output of a split: points with z and m, bounded by the room the callers give areas.
+struct Output {
+  std::vector<TqSimpleIntPoint> pts;
+  std::vector<int64_t> z, m;
+  size_t room = 0;
+  bool has_z = false, has_m = false;
+  double area_sum = 0.0;
+
+  int Move(const TqShape *s, int32_t from, int32_t to) {
+    if (to < from) return TQ_OK;
+    if (pts.size() + static_cast<size_t>(to - from + 1) > room) return TQS_ERR_RING_NOT_CLOSED;
+    pts.insert(pts.end(), s->points + from, s->points + to + 1);
+    if (has_z) z.insert(z.end(), s->z + from, s->z + to + 1);
+    if (has_m) m.insert(m.end(), s->m + from, s->m + to + 1);
+    return TQ_OK;
+  }
+  int Separator() {
+    if (pts.size() + 1 > room) return TQS_ERR_RING_NOT_CLOSED;
+    pts.push_back(TqSimpleIntPoint{-1, 0});
+    if (has_z) z.push_back(0);
+    if (has_m) m.push_back(-1);
+    return TQ_OK;
+  }
+  void Truncate(size_t n) {
+    pts.resize(n);
+    if (has_z) z.resize(n);
+    if (has_m) m.resize(n);
+  }
+  int Orient(size_t first, bool ccw) {
+    return S_fixrotation(pts.data(), has_z ? z.data() : nullptr, has_m ? m.data() : nullptr,
+                         static_cast<int32_t>(first), static_cast<int32_t>(pts.size() - 1), ccw,
+                         &area_sum);
+  }
+};
+
+class Splitter {
+ public:
+  Splitter(TqShape *shape, bool parse_only) : shape_(shape), parse_only_(parse_only) {
+    spec_.shape = shape;
+  }
+  ~Splitter() { TqsFreeFeatureSpec(&spec_); }
+
+  int Run();
+
+ private:
+  const TqSimpleIntPoint &Pt(const Node &n) const { return shape_->points[n.index]; }
+  int Parse(int32_t lo, int32_t hi, int level);
+  int32_t EndOf(int32_t s) const;
+  int Extract(int32_t s);
+  int Part(int32_t ps, int32_t pe, bool whole, bool last_part);
+  int IsIsland(size_t first, bool *island);
+
+  TqShape *shape_;
+  bool parse_only_;
+  std::vector<Node> nodes_;
+  Output out_;
+  TqsFeatureSpec spec_{};
+  int stage_state_ = 0;  // 0 not tried, 1 staged, -1 failed
+  size_t last_level0_ = 0, last_level0_end_ = 0;
+  bool islands_ = false;
+};
+
+// Pairs the repeated vertices of nodes lo..hi from the last towards the first; entries between
+// a pair are walked one level deeper, where an entry without partner is an ordinary vertex.
+int Splitter::Parse(int32_t lo, int32_t hi, int level) {
+  if (level > kMaxNesting) return TQS_ERR_RING_NOT_CLOSED;
+  int32_t i = hi;
+  while (i >= lo) {
+    int32_t j = -1;
+    for (int32_t c = i - 1; c >= lo; --c) {
+      if (!S_Eq(Pt(nodes_[c]), Pt(nodes_[i]))) continue;
+      if (nodes_[c].index == nodes_[i].index - 1) continue;
+      j = c;
+      break;
+    }
+    if (j < 0) {
+      if (level > 0 || (nodes_[i].role & kRoleStart)) {
+        --i;
+        continue;
+      }
+      return TQS_ERR_RING_NOT_CLOSED;
+    }
+    nodes_[j].role |= kRoleStart;
+    nodes_[i].role |= kRoleEnd;
+    nodes_[j].level = nodes_[i].level = static_cast<uint8_t>(level);
+    if (j + 1 <= i - 1) {
+      const int status = Parse(j + 1, i - 1, level + 1);
+      if (status != TQ_OK) return status;
+    }
+    if (j - 1 >= lo && nodes_[j - 1].index == nodes_[j].index - 1)
+      i = j - 1;
+    else if (j == lo)
+      break;
+    else
+      i = j;
+  }
+  return TQ_OK;
+}
+
+int32_t Splitter::EndOf(int32_t s) const {
+  for (int32_t k = s + 1; k < static_cast<int32_t>(nodes_.size()); ++k)
+    if ((nodes_[k].role & kRoleEnd) && nodes_[k].level == nodes_[s].level &&
+        S_Eq(Pt(nodes_[k]), Pt(nodes_[s])))
+      return k;
+  return -1;
+}
+
+// Appends the sub-ring that starts at node s, jumping over nested sub-rings.
+int Splitter::Extract(int32_t s) {
+  const int32_t e = EndOf(s);
+  if (e < 0) return TQS_ERR_RING_NOT_CLOSED;
+  nodes_[s].done = 1;
+  int status = out_.Move(shape_, nodes_[s].index, nodes_[s].index);
+  int32_t cur = s;
+  while (status == TQ_OK) {
+    const int32_t k = cur + 1;
+    status = out_.Move(shape_, nodes_[cur].index + 1, nodes_[k].index);
+    if (status != TQ_OK || k == e) break;
+    if ((nodes_[k].role & kRoleStart) && nodes_[k].level > nodes_[s].level) {
+      int32_t j = EndOf(k);
+      while (j >= 0 && (nodes_[j].role & kRoleStart) && nodes_[j].level == nodes_[k].level &&
+             EndOf(j) >= 0)
+        j = EndOf(j);
+      if (j < 0 || j > e) return TQS_ERR_RING_NOT_CLOSED;
+      cur = j;
+    } else {
+      cur = k;
+    }
+  }
+  return status;
+}
+
+// A loop is an island when its interior belongs to the area.
+int Splitter::IsIsland(size_t first, bool *island) {
+  const size_t last = out_.pts.size() - 1;
+  if (stage_state_ == 0) stage_state_ = TqsStageShape(&spec_, nullptr) == TQ_OK ? 1 : -1;
+  if (stage_state_ < 0) {
+    const TqSimpleIntPoint *p = &out_.pts[first];
+    const TqSimpleIntPoint *b = S_Eq(p[1], p[0]) && first + 2 <= last ? p + 2 : p + 1;
+    const TqSimpleIntPoint *a = b - 1;
+    const TqSimpleIntPoint mid{
+        static_cast<int64_t>((static_cast<double>(a->x + b->x) + 0.5) * 0.5),
+        static_cast<int64_t>((static_cast<double>(a->y + b->y) + 0.5) * 0.5)};
+    *island = last_level0_end_ > last_level0_ &&
+              TqsPointInsideShell(&mid, &out_.pts[last_level0_], &out_.pts[last_level0_end_]);
+    return TQ_OK;
+  }
+  const int32_t n = static_cast<int32_t>(last - first + 1);
+  TqShape loop{};
+  loop.entity = TQ_ENTITY_AREA;
+  loop.points = static_cast<TqSimpleIntPoint *>(std::malloc(sizeof(TqSimpleIntPoint) * n));
+  if (loop.points == nullptr) return TQ_ERR_NO_MEMORY;
+  std::memcpy(loop.points, &out_.pts[first], sizeof(TqSimpleIntPoint) * n);
+  loop.num_points = n;
+  loop.capacity = n;
+  double ignored = 0.0;
+  int status = S_fixrotation(loop.points, nullptr, nullptr, 0, n - 1, true, &ignored);
+  TqSimpleIntPoint label{0, 0};
+  if (status == TQ_OK) status = TqsCalcAreaLabelPoint(&loop, &label);
+  if (status == TQ_OK) {
+    const bool inside = TqsPointInsideShell(&label, loop.points, loop.points + n - 1) != 0;
+    const Env e = S_EnvOf(loop.points, 0, n - 1);
+    const TqIntEnvelope window{e.minx, e.miny, e.maxx, e.maxy};
+    const bool in_area = TqsPointInAreaWithIgnoreWindow(&label, &spec_, &window) != 0;
+    *island = in_area == inside;
+  }
+  std::free(loop.points);
+  return status;
+}
+
+int Splitter::Part(int32_t ps, int32_t pe, bool whole, bool last_part) {
+  const TqSimpleIntPoint *pts = shape_->points;
+  nodes_.clear();
+  std::vector<int32_t> order;
+  order.reserve(static_cast<size_t>(pe - ps));
+  for (int32_t i = ps; i < pe; ++i) order.push_back(i);
+  std::sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    if (pts[a].x != pts[b].x) return pts[a].x < pts[b].x;
+    if (pts[a].y != pts[b].y) return pts[a].y < pts[b].y;
+    return a < b;
+  });
+  for (size_t k = 0; k < order.size();) {
+    size_t r = k + 1;
+    while (r < order.size() && S_Eq(pts[order[r]], pts[order[k]])) ++r;
+    if (r - k >= 2)
+      for (size_t t = k; t < r; ++t) nodes_.push_back(Node{order[t], 0, 0, 0});
+    k = r;
+  }
+  if (nodes_.size() < 2) return TQS_ERR_RING_NOT_CLOSED;
+  std::sort(nodes_.begin(), nodes_.end(),
+            [](const Node &a, const Node &b) { return a.index < b.index; });
+  if (nodes_.front().index != ps || nodes_.back().index != pe - 1) return TQS_ERR_RING_NOT_CLOSED;
+  int status = TQ_OK;
+  if (nodes_.size() == 2) {
+    if (whole) return TQ_OK;  // handled in place by the caller
+    const size_t first = out_.pts.size();
+    status = out_.Move(shape_, ps, pe - 1);
+    if (status == TQ_OK && !parse_only_) status = out_.Orient(first, true);
+  } else {
+    status = Parse(0, static_cast<int32_t>(nodes_.size()) - 1, 0);
+    if (status == TQ_OK && !(nodes_[0].role & kRoleStart)) status = TQS_ERR_RING_NOT_CLOSED;
+    const int32_t count = static_cast<int32_t>(nodes_.size());
+    if (status == TQ_OK && parse_only_) {
+      for (int32_t s = 0; s < count && status == TQ_OK; ++s)
+        if ((nodes_[s].role & kRoleStart) && !nodes_[s].done) status = Extract(s);
+    } else if (status == TQ_OK) {
+      const Env part_env = S_EnvOf(pts, ps, pe - 1);
+      bool outer = false;
+      for (int32_t s = 0; s < count && status == TQ_OK && !outer; ++s) {
+        if (!(nodes_[s].role & kRoleStart) || nodes_[s].done) continue;
+        const size_t first = out_.pts.size();
+        status = Extract(s);
+        if (status != TQ_OK) break;
+        if (!(S_EnvOf(out_.pts.data(), static_cast<int32_t>(first),
+                      static_cast<int32_t>(out_.pts.size()) - 1) == part_env)) {
+          out_.Truncate(first);
+          nodes_[s].done = 0;  // handled again with the other rings
+          continue;
+        }
+        if (out_.Orient(first, true) != TQ_OK) {
+          out_.Truncate(first);  // a spanning ring of zero area is dropped
+          continue;
+        }
+        outer = true;
+        last_level0_ = first;
+        last_level0_end_ = out_.pts.size() - 1;
+      }
+      if (status == TQ_OK && !outer) status = TQS_ERR_HOLE_OUTSIDE;
+      for (int32_t s = 0; s < count && status == TQ_OK; ++s) {
+        if (!(nodes_[s].role & kRoleStart) || nodes_[s].done) continue;
+        const size_t mark = out_.pts.size();
+        status = Extract(s);
+        if (status != TQ_OK) break;
+        bool island = false;
+        if (nodes_[s].level > 0) {
+          status = IsIsland(mark, &island);
+          if (status != TQ_OK) break;
+        }
+        if (island) {
+          // The loop moves behind a separator of its own.
+          std::vector<TqSimpleIntPoint> p(out_.pts.begin() + mark, out_.pts.end());
+          std::vector<int64_t> z, m;
+          if (out_.has_z) z.assign(out_.z.begin() + mark, out_.z.end());
+          if (out_.has_m) m.assign(out_.m.begin() + mark, out_.m.end());
+          out_.Truncate(mark);
+          status = out_.Separator();
+          if (status != TQ_OK) break;
+          if (out_.pts.size() + p.size() > out_.room) {
+            status = TQS_ERR_RING_NOT_CLOSED;
+            break;
+          }
+          const size_t first = out_.pts.size();
+          out_.pts.insert(out_.pts.end(), p.begin(), p.end());
+          if (out_.has_z) out_.z.insert(out_.z.end(), z.begin(), z.end());
+          if (out_.has_m) out_.m.insert(out_.m.end(), m.begin(), m.end());
+          if (out_.Orient(first, true) != TQ_OK) {
+            out_.Truncate(mark);
+          } else {
+            islands_ = true;
+          }
+        } else {
+          if (nodes_[s].level == 0) {
+            last_level0_ = mark;
+            last_level0_end_ = out_.pts.size() - 1;
+          }
+          if (out_.Orient(mark, false) != TQ_OK) out_.Truncate(mark);
+        }
+      }
+    }
+  }
+  if (status == TQ_OK && !last_part) status = out_.Separator();
+  return status;
+}
+
+int Splitter::Run() {
+  TqShape *s = shape_;
+  if (s->points == nullptr) return TQ_ERR_NULL_POINTER;
+  const int32_t n = s->num_points;
+  if (n <= 0) return TQS_ERR_RING_NOT_CLOSED;
+  out_.has_z = s->z != nullptr;
+  out_.has_m = s->m != nullptr;
+  out_.room = static_cast<size_t>(n / 3) * 4 + 4;
+  out_.pts.reserve(out_.room);
+  int32_t ps = 0;
+  while (ps < n) {
+    int32_t pe = ps;
+    while (pe < n && !S_IsSeparator(s->points[pe])) ++pe;
+    const bool whole = ps == 0 && pe == n;
+    const int status = Part(ps, pe, whole, pe >= n);
+    if (status != TQ_OK) return status;
+    if (whole && nodes_.size() == 2) {
+      s->area = 0.0;
+      if (parse_only_) return TQ_OK;
+      double sum = 0.0;
+      const int st = S_fixrotation(s->points, s->z, s->m, 0, n - 1, true, &sum);
+      if (st == TQ_OK) s->area = sum;
+      return st;
+    }
+    ps = pe + 1;
+  }
+  const int32_t count = static_cast<int32_t>(out_.pts.size());
+  if (count > s->capacity) {
+    const int status = TqsShapeAllocate(s, count + 12, out_.has_z, out_.has_m);
+    if (status != TQ_OK) return status;
+  }
+  std::memcpy(s->points, out_.pts.data(), sizeof(TqSimpleIntPoint) * count);
+  if (out_.has_z) std::memcpy(s->z, out_.z.data(), sizeof(int64_t) * count);
+  if (out_.has_m) std::memcpy(s->m, out_.m.data(), sizeof(int64_t) * count);
+  s->num_points = count;
+  s->area = parse_only_ ? 0.0 : out_.area_sum;
+  if (islands_) s->entity = static_cast<int16_t>(s->entity | TQ_ENTITY_MULTIPART);
+  TqsShapeSortStoreFree(s);
+  return TQ_OK;
+}
+
+int S_verrot(TqShape *shape, bool parse_only) {
+  if (shape == nullptr) return TQ_ERR_NULL_POINTER;
+  try {
+    Splitter splitter(shape, parse_only);
+    return splitter.Run();
+  } catch (const std::bad_alloc &) {
+    return TQ_ERR_NO_MEMORY;
+  }
+}
+
+struct ShellEntry {
+  int32_t first, close;
+  Env env;
+  int32_t container;  // index + 1 in the sorted order, 0 none
+  int kind;           // 2 outer ring, 1 hole
+  double area;
+};
+
+int S_OrderShells(TqShape *shape) {
+  if (shape == nullptr || shape->points == nullptr) return TQ_ERR_NULL_POINTER;
+  const int32_t n = shape->num_points;
+  const TqSimpleIntPoint *pts = shape->points;
+  for (int32_t i = 0; i < n; ++i)
+    if (pts[i].x < 0 || pts[i].y < 0) return TQS_ERR_NEGATIVE_COORD;
+  std::vector<ShellEntry> rings;
+  int32_t ring_count = 0;
+  for (int32_t s = 0; s < n;) {
+    int32_t e = -1;
+    for (int32_t i = s + 1; i < n; ++i)
+      if (S_Eq(pts[i], pts[s])) {
+        e = i;
+        break;
+      }
+    if (e < 0 || e == s + 1) return TQS_ERR_RING_NOT_CLOSED;
+    ++ring_count;
+    if (e - s + 1 >= 4)
+      rings.push_back(
+          ShellEntry{s, e, S_EnvOf(pts, s, e), 0, 2, std::abs(TqsShellArea(pts + s, pts + e))});
+    s = e + 1;
+  }
+  if (ring_count <= 1) {
+    if (n > 0) {
+      const Env e = S_EnvOf(pts, 0, n - 1);
+      shape->envelope = TqIntEnvelope{e.minx, e.miny, e.maxx, e.maxy};
+    }
+    shape->entity = TQ_ENTITY_AREA;
+    return TQ_OK;
+  }
+  std::stable_sort(rings.begin(), rings.end(),
+                   [](const ShellEntry &a, const ShellEntry &b) { return a.area < b.area; });
+  const int32_t r = static_cast<int32_t>(rings.size());
+  for (int32_t i = r - 2; i >= 0; --i) {
+    ShellEntry &ring = rings[i];
+    TqSimpleIntPoint test{0, 0};
+    for (int32_t k = ring.first; k < ring.close; ++k) {
+      const TqSimpleIntPoint &a = pts[k], &b = pts[k + 1];
+      test = TqSimpleIntPoint{a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2};
+      if (!S_Eq(test, a) && !S_Eq(test, b)) break;
+    }
+    for (int32_t j = i + 1; j < r; ++j) {
+      const ShellEntry &c = rings[j];
+      if (c.env.Holds(ring.env) && TqsPointInsideShell(&test, pts + c.first, pts + c.close)) {
+        ring.container = j + 1;
+        ring.kind = c.kind == 2 ? 1 : 2;
+        break;
+      }
+    }
+  }
+  const bool has_z = shape->z != nullptr, has_m = shape->m != nullptr;
+  std::vector<TqSimpleIntPoint> out;
+  std::vector<int64_t> oz, om;
+  out.reserve(static_cast<size_t>(n + r));
+  auto put = [&](const TqSimpleIntPoint &p, int64_t zv, int64_t mv) {
+    out.push_back(p);
+    if (has_z) oz.push_back(zv);
+    if (has_m) om.push_back(mv);
+  };
+  auto copy = [&](const ShellEntry &e) {
+    for (int32_t k = e.first; k <= e.close; ++k)
+      put(pts[k], has_z ? shape->z[k] : 0, has_m ? shape->m[k] : 0);
+  };
+  int outers = 0;
+  Env total;
+  for (int32_t i = r - 1; i >= 0; --i) {
+    if (rings[i].kind != 2) continue;
+    if (outers++ > 0) put(TqSimpleIntPoint{-1, 0}, 0, 0);
+    copy(rings[i]);
+    total.Add(rings[i].env);
+    for (int32_t j = i - 1; j >= 0; --j) {
+      if (rings[j].container != i + 1 || rings[j].kind != 1) continue;
+      put(TqSimpleIntPoint{-1, -1}, 0, 0);
+      copy(rings[j]);
+      total.Add(rings[j].env);
+    }
+  }
+  const int32_t count = static_cast<int32_t>(out.size());
+  if (count > shape->capacity) {
+    const int status = TqsShapeAllocate(shape, count, has_z, has_m);
+    if (status != TQ_OK) return status;
+  }
+  std::memcpy(shape->points, out.data(), sizeof(TqSimpleIntPoint) * count);
+  if (has_z) std::memcpy(shape->z, oz.data(), sizeof(int64_t) * count);
+  if (has_m) std::memcpy(shape->m, om.data(), sizeof(int64_t) * count);
+  shape->num_points = count;
+  shape->entity = outers >= 2 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART : TQ_ENTITY_AREA;
+  if (count > 0) shape->envelope = TqIntEnvelope{total.minx, total.miny, total.maxx, total.maxy};
+  TqsShapeSortStoreFree(shape);
+  return TQ_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+int TqsOrderShells(TqShape *shape) {
+  try {
+    return S_OrderShells(shape);
+  } catch (const std::bad_alloc &) {
+    return TQ_ERR_NO_MEMORY;
+  }
+}
+
+int TqsParsePolys(TqShape *shape) {
+  return S_verrot(shape, true);
+}
+
+int TqsVerrot(TqShape *shape) {
+  return S_verrot(shape, false);
+}
+
+}  // extern "C"

@@ -1,0 +1,127 @@
+/* Ring ordering, splitting at repeated vertices and orientation. */
+#include "shape/relate/tqs_rings.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shape/relate/tqs_geom.h"
+#include "shape_fixture.h"
+
+namespace {
+
+using shape_fixture::Join;
+using shape_fixture::kSep;
+using shape_fixture::Pt;
+using shape_fixture::Reversed;
+using shape_fixture::Square;
+using shape_fixture::TestShape;
+
+TEST(RingsVerrot, SingleClockwiseRingTurnsWithZAndM) {
+  TestShape s(TQ_ENTITY_AREA, Reversed(Square(0, 0, 10)), {1, 2, 3, 4, 1}, {10, 20, 30, 40, 10});
+  ASSERT_EQ(TqsVerrot(s.get()), 0);
+  EXPECT_EQ(s.Points(), Square(0, 0, 10));
+  EXPECT_EQ(s.Z(), (std::vector<int64_t>{1, 4, 3, 2, 1}));
+  EXPECT_EQ(s.M(), (std::vector<int64_t>{10, 40, 30, 20, 10}));
+  EXPECT_EQ(s->area, 100.0);
+}
+
+TEST(RingsVerrot, Failures) {
+  TestShape flat(TQ_ENTITY_AREA, {{0, 0}, {10, 0}, {5, 0}, {0, 0}});
+  EXPECT_EQ(TqsVerrot(flat.get()), TQS_ERR_ZERO_AREA_RING);
+  TestShape open(TQ_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 10}, {0, 10}});
+  const auto before = open.Points();
+  EXPECT_EQ(TqsVerrot(open.get()), TQS_ERR_RING_NOT_CLOSED);
+  EXPECT_EQ(open.Points(), before);
+  // Figure eight: two lobes meeting at (10,10); neither spans the part's envelope.
+  TestShape eight(
+      TQ_ENTITY_AREA,
+      {{0, 0}, {10, 0}, {10, 10}, {20, 10}, {20, 20}, {10, 20}, {10, 10}, {0, 10}, {0, 0}});
+  EXPECT_EQ(TqsVerrot(eight.get()), TQS_ERR_HOLE_OUTSIDE);
+}
+
+TEST(RingsVerrot, HoleGivenCounterClockwiseIsReversed) {
+  TestShape s(TQ_ENTITY_AREA, Join({Square(0, 0, 10), Square(2, 2, 2)}, false));
+  ASSERT_EQ(TqsVerrot(s.get()), 0);
+  EXPECT_EQ(s.Points(), Join({Square(0, 0, 10), Reversed(Square(2, 2, 2))}, false));
+  EXPECT_EQ(s->area, 96.0);
+}
+
+TEST(RingsVerrot, InwardNotchBecomesHoleOfSamePart) {
+  // A counter-clockwise square that leaves its corner (10,0)... the notch is a loop through
+  // the vertex (10,5) on the right edge, going inwards and back.
+  TestShape s(TQ_ENTITY_AREA,
+              {{0, 0}, {10, 0}, {10, 5}, {6, 4}, {6, 6}, {10, 5}, {10, 10}, {0, 10}, {0, 0}});
+  ASSERT_EQ(TqsVerrot(s.get()), 0);
+  EXPECT_EQ(s->entity, TQ_ENTITY_AREA);
+  const auto pts = s.Points();
+  ASSERT_EQ(pts.size(), 10u);
+  const std::vector<Pt> outer(pts.begin(), pts.begin() + 6);
+  EXPECT_EQ(outer, (std::vector<Pt>{{0, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}, {0, 0}}));
+  EXPECT_LT(TqsShellArea(&s->points[6], &s->points[9]), 0.0);  // the loop, clockwise
+  EXPECT_EQ(s->area, 100.0 - 4.0);
+}
+
+TEST(RingsVerrot, MultipartPartsOrientedSeparately) {
+  TestShape s(TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART,
+              Join({Reversed(Square(0, 0, 10)), Square(20, 0, 5)}, true));
+  ASSERT_EQ(TqsVerrot(s.get()), 0);
+  EXPECT_EQ(s.Points(), Join({Square(0, 0, 10), Square(20, 0, 5)}, true));
+  EXPECT_EQ(s->area, 125.0);
+}
+
+TEST(RingsParsePolys, SplitsWithoutTurning) {
+  TestShape s(TQ_ENTITY_AREA,
+              {{0, 0}, {10, 0}, {10, 5}, {6, 4}, {6, 6}, {10, 5}, {10, 10}, {0, 10}, {0, 0}});
+  ASSERT_EQ(TqsParsePolys(s.get()), 0);
+  EXPECT_EQ(
+      s.Points(),
+      (std::vector<Pt>{
+          {0, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}, {0, 0}, {10, 5}, {6, 4}, {6, 6}, {10, 5}}));
+  EXPECT_EQ(s->area, 0.0);
+  TestShape simple(TQ_ENTITY_AREA, Reversed(Square(0, 0, 10)));
+  ASSERT_EQ(TqsParsePolys(simple.get()), 0);
+  EXPECT_EQ(simple.Points(), Reversed(Square(0, 0, 10)));
+}
+
+TEST(RingsOrderShells, NestsAndWritesParts) {
+  // A (large) and B disjoint, C inside B; D has only three points and is dropped.
+  const auto a = Square(0, 0, 100), b = Square(200, 0, 50), c = Square(210, 10, 10);
+  const std::vector<Pt> d = {{500, 500}, {501, 501}, {500, 500}};
+  TestShape s(TQ_ENTITY_AREA, Join({b, c, d, a}, false));
+  ASSERT_EQ(TqsOrderShells(s.get()), 0);
+  std::vector<Pt> expected = a;
+  expected.push_back(kSep);
+  expected.insert(expected.end(), b.begin(), b.end());
+  expected.push_back({-1, -1});
+  expected.insert(expected.end(), c.begin(), c.end());
+  EXPECT_EQ(s.Points(), expected);
+  EXPECT_EQ(s->entity, TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART);
+  EXPECT_EQ(s->envelope.maxx, 250);
+  // Removing the deleted-point marker and orienting makes it a valid area.
+  ASSERT_EQ(TqsNvelop(s.get()), 0);
+  ASSERT_EQ(TqsVerrot(s.get()), 0);
+  EXPECT_EQ(s->area, 10000.0 + 2500.0 - 100.0);
+}
+
+TEST(RingsOrderShells, IslandInHoleAndErrors) {
+  TestShape s(TQ_ENTITY_AREA,
+              Join({Square(10, 10, 10), Square(0, 0, 100), Square(5, 5, 30)}, false));
+  ASSERT_EQ(TqsOrderShells(s.get()), 0);
+  // Outer 100, its hole 30, then the island 10 as a part of its own.
+  EXPECT_EQ(s->entity, TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART);
+  EXPECT_EQ(s->points[5].x, -1);
+  EXPECT_EQ(s->points[5].y, -1);
+  EXPECT_EQ(s->points[11].x, -1);
+  EXPECT_EQ(s->points[11].y, 0);
+
+  TestShape neg(TQ_ENTITY_AREA, {{0, 0}, {-1, 5}, {5, 5}, {0, 0}});
+  EXPECT_EQ(TqsOrderShells(neg.get()), TQS_ERR_NEGATIVE_COORD);
+  TestShape early(TQ_ENTITY_AREA, {{0, 0}, {0, 0}, {5, 5}, {0, 0}});
+  EXPECT_EQ(TqsOrderShells(early.get()), TQS_ERR_RING_NOT_CLOSED);
+  TestShape open(TQ_ENTITY_AREA, {{0, 0}, {1, 0}, {5, 5}});
+  EXPECT_EQ(TqsOrderShells(open.get()), TQS_ERR_RING_NOT_CLOSED);
+  EXPECT_EQ(TqsOrderShells(nullptr), TQ_ERR_NULL_POINTER);
+}
+
+}  // namespace
