@@ -1,0 +1,48 @@
+/* Mercator_Variant_A: the Mercator projection under the parameters it demands. The one-parallel
+ * form (EPSG variant A): true to scale, times Scale_Factor, along the equator. The points and
+ * constants are Mercator's own; only the parameter check differs. */
+#include <iterator>
+
+#include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+int32_t qo_prj_mercator_variant_a_constants(qo_constants *c, const double *sphere, double *parm) {
+  return qo_prj_mercator_vector.constfunc(c, sphere, parm);
+}
+
+int32_t qo_prj_mercator_variant_a_fwd(const double *sphere, double *parm, int32_t n,
+                                      double (*xy)[2], const int32_t *ivals, const double *dvals) {
+  return qo_prj_mercator_vector.forward(sphere, parm, n, xy, ivals, dvals);
+}
+
+int32_t qo_prj_mercator_variant_a_inv(const double *sphere, double *parm, int32_t n,
+                                      double (*xy)[2], const int32_t *ivals, const double *dvals) {
+  return qo_prj_mercator_vector.inverse(sphere, parm, n, xy, ivals, dvals);
+}
+
+constexpr qo_prj_valid_parm kParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100003 /* Scale_Factor */, QO_SEV_ERROR},
+};
+
+int32_t qo_prj_mercator_variant_a_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_valid_check(slots, name, err, kParameters,
+                            static_cast<int32_t>(std::size(kParameters)));
+}
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_mercator_variant_a_vector = {
+    QO_PRJ_MERCATOR_VARIANT_A,
+    "Mercator_Variant_A",
+    qo_prj_mercator_variant_a_fwd,
+    qo_prj_mercator_variant_a_inv,
+    qo_prj_mercator_variant_a_constants,
+    qo_prj_mercator_variant_a_valid,
+    nullptr,
+    nullptr,
+};

@@ -1,0 +1,50 @@
+/* Mercator_Variant_C: the Mercator projection under the parameters it demands. The two-parallel
+ * form with northings counted from Latitude_Of_Origin (EPSG variant C). The points and constants
+ * are Mercator's own; only the parameter check differs. */
+#include <iterator>
+
+#include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+int32_t qo_prj_mercator_variant_c_constants(qo_constants *c, const double *sphere, double *parm) {
+  return qo_prj_mercator_vector.constfunc(c, sphere, parm);
+}
+
+int32_t qo_prj_mercator_variant_c_fwd(const double *sphere, double *parm, int32_t n,
+                                      double (*xy)[2], const int32_t *ivals, const double *dvals) {
+  return qo_prj_mercator_vector.forward(sphere, parm, n, xy, ivals, dvals);
+}
+
+int32_t qo_prj_mercator_variant_c_inv(const double *sphere, double *parm, int32_t n,
+                                      double (*xy)[2], const int32_t *ivals, const double *dvals) {
+  return qo_prj_mercator_vector.inverse(sphere, parm, n, xy, ivals, dvals);
+}
+
+constexpr qo_prj_valid_parm kParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100003 /* Scale_Factor */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100025 /* Standard_Parallel_1 */, QO_SEV_ERROR},
+    {100021 /* Latitude_Of_Origin */, QO_SEV_ERROR},
+};
+
+int32_t qo_prj_mercator_variant_c_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_valid_check(slots, name, err, kParameters,
+                            static_cast<int32_t>(std::size(kParameters)));
+}
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_mercator_variant_c_vector = {
+    QO_PRJ_MERCATOR_VARIANT_C,
+    "Mercator_Variant_C",
+    qo_prj_mercator_variant_c_fwd,
+    qo_prj_mercator_variant_c_inv,
+    qo_prj_mercator_variant_c_constants,
+    qo_prj_mercator_variant_c_valid,
+    nullptr,
+    nullptr,
+};

@@ -1,0 +1,24 @@
+/* The parameter check shared by the projections' validity members: each listed parameter whose
+ * slot is empty is reported as 347 "Missing parameter". Internal to the projections. */
+#ifndef STGEOM_QO_PRJ_VALID_H
+#define STGEOM_QO_PRJ_VALID_H
+
+#include <stdint.h>
+
+#include "coord/core/qo_error.h"
+#include "coord/core/qo_object.h"
+
+/* One parameter a projection takes, and the severity of its absence (QO_SEV_WARNING for the
+ * optional ones, QO_SEV_ERROR for the required ones). */
+typedef struct qo_prj_valid_parm {
+  int32_t code;
+  int32_t severity;
+} qo_prj_valid_parm;
+
+/* Reports every listed parameter whose slot is empty, in list order, with the report name as
+ * routine (null counts as "") and the parameter's canonical name as text; 1 when no required
+ * parameter is missing, else 0. A null slot array counts as all slots empty. */
+int32_t qo_prj_valid_check(qo_struct_t **slots, const char *name, qo_errext *err,
+                           const qo_prj_valid_parm *parms, int32_t count);
+
+#endif
