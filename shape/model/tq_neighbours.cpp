@@ -1,8 +1,8 @@
 /* Internal stand-ins for the coordinate-engine and shape-operation services the shape model
- * needs: generic object operations, geographic units and spheroids, and the envelope, area
- * and length of a shape are forwarded to their owners; the factory, text readers, projected
- * systems, horizons and the parametric-shape services answer "none" or "not built" until their
- * subsystems are in place. Nothing here is exported. */
+ * needs: generic object operations, geographic units and spheroids, and the shape services
+ * (envelope, area, length, parametric definitions) are forwarded to their owners; the factory,
+ * text readers, projected systems and horizons answer "none" until their subsystems are in
+ * place. Nothing here is exported. */
 #include "shape/model/tq_neighbours.h"
 
 #include "coord/core/qo_datum.h"
@@ -10,6 +10,7 @@
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_unit.h"
 #include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_parametric.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -20,15 +21,6 @@ namespace {
 constexpr int32_t kTypeGeogcs = 0x1;
 constexpr int32_t kTypeProjcs = 0x2;
 constexpr int32_t kTypeVertcs = 0x8;
-
-// XDR sizes of the parts of a parametric definition.
-constexpr int kXdrNullDefinition = 76;
-constexpr int kXdrKindAndFlags = 8;
-constexpr int kXdrHeader = 24;
-constexpr int kXdrOptional = 8;
-constexpr int kXdrCircleTail = 12;
-constexpr int kXdrEllipseTail = 28;
-constexpr int kXdrWedgeTail = 36;
 
 bool S_IsType(const qo_struct_t *obj, int32_t mask) {
   return obj != nullptr && qo_object_p(obj) && (qo_object_type(obj) & mask) != 0;
@@ -139,21 +131,7 @@ void TqsNbGeodesicCoordinate(double *longitude, double *latitude, double a, doub
 }
 
 int TqsNbParametricXdrSize(const PARAMETRIC_SHAPE *definition) {
-  if (definition == nullptr) return kXdrNullDefinition;
-  if (definition->kind == TQ_PARAMETRIC_NONE) return kXdrKindAndFlags;
-  int size = kXdrHeader;
-  if (definition->flags & TQ_PARAMETRIC_HAS_Z) size += kXdrOptional;
-  if (definition->flags & TQ_PARAMETRIC_HAS_M) size += kXdrOptional;
-  switch (definition->kind) {
-    case TQ_PARAMETRIC_CIRCLE:
-      return size + kXdrCircleTail;
-    case TQ_PARAMETRIC_ELLIPSE:
-      return size + kXdrEllipseTail;
-    case TQ_PARAMETRIC_WEDGE:
-      return size + kXdrWedgeTail;
-    default:
-      return -1;
-  }
+  return TqsParametricShapeXDRBufferSize(definition);
 }
 
 // The shape operations' own envelope, area and length.
@@ -168,40 +146,17 @@ double TqsNbShapeLength(const TqShape *shape) {
 }
 
 int TqsNbRemoveParametricPts(TqShape *shape) {
-  if (shape != nullptr && (shape->flags & TQ_FLAG_PARAMETRIC) && shape->parametric != nullptr &&
-      (shape->flags & TQ_FLAG_POINTS_GENERATED)) {
-    TqsShapeFree(shape);
-    shape->flags &= static_cast<uint16_t>(~TQ_FLAG_POINTS_GENERATED);
-  }
-  return TQ_OK;
+  return TqsShapeRemoveParametricPts(shape);
 }
 
-// Generating the points of a circle, ellipse or wedge belongs to the shape operations, which
-// are not in place yet.
 int TqsNbMakeNonParametric(TqShape *shape) {
-  if (shape == nullptr || !(shape->flags & TQ_FLAG_PARAMETRIC) || shape->parametric == nullptr)
-    return TQ_OK;
-  return TQ_ERR_NOT_IMPLEMENTED;
+  return TqsShapeMakeNonParametric(shape);
 }
 
 int TqsNbNumParametricPts(const TqShape *shape, int *count) {
   if (count == nullptr) return TQ_ERR_NULL_POINTER;
-  *count = 0;
-  if (shape == nullptr || !(shape->flags & TQ_FLAG_PARAMETRIC) || shape->parametric == nullptr)
-    return TQ_OK;
-  const PARAMETRIC_SHAPE &p = *shape->parametric;
-  switch (p.kind) {
-    case TQ_PARAMETRIC_CIRCLE:
-      *count = p.u.circle.num_points;
-      break;
-    case TQ_PARAMETRIC_ELLIPSE:
-      *count = p.u.ellipse.num_points;
-      break;
-    case TQ_PARAMETRIC_WEDGE:
-      *count = p.u.wedge.num_points;
-      break;
-    default:
-      break;
-  }
-  return TQ_OK;
+  int32_t n = 0;
+  const int status = TqsShapeGetNumParametricPts(shape, 0, 0, &n);
+  *count = status == TQ_OK ? n : 0;
+  return status;
 }

@@ -2,6 +2,7 @@
 // layout, computed fields and the non-parametric copy.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -172,29 +173,48 @@ TEST(FeatureCopy, NonParametricCopy) {
   EXPECT_EQ(KRS_comp_feature_make_nonparametric_copy(&r.f, &copy), -27);
   EXPECT_EQ(copy, reinterpret_cast<KRS_comp_feature *>(0x1));
 
-  // A stored circle: the copy needs the circle's points, which the operations layer makes.
+  // A stored circle with an annotation: the copy holds the circle's points and refers to the
+  // source's annotation without owning it.
   Feature c;
   c.f.shape.parametric = static_cast<PARAMETRIC_SHAPE *>(std::calloc(1, sizeof(PARAMETRIC_SHAPE)));
   c.f.shape.parametric->kind = TQ_PARAMETRIC_CIRCLE;
-  c.f.shape.parametric->center_x = c.f.shape.parametric->center_y = 100;
-  c.f.shape.parametric->u.circle.radius = 10;
+  c.f.shape.parametric->center_x = c.f.shape.parametric->center_y = 1000;
+  c.f.shape.parametric->u.circle.radius = 100;
   c.f.shape.parametric->u.circle.num_points = 16;
   c.f.shape.entity = TQ_ENTITY_AREA;
   TqsShapeSetParametricShape(&c.f.shape, 1);
-  ASSERT_EQ(KRS_comp_feature_alloc(&c.f, 0, 0x80, 0), 0);
-  ASSERT_EQ(KRS_feature_compress(&c.f, 0x80), 0);
+  c.f.anno = static_cast<KRS_annotation *>(std::calloc(1, sizeof(KRS_annotation)));
+  c.f.anno->number1 = 11;
+  const int eflags = 0x80 | KRS_EFLAG_ANNO;
+  ASSERT_EQ(KRS_comp_feature_alloc(&c.f, 0, eflags, 0), 0);
+  ASSERT_EQ(KRS_feature_compress(&c.f, eflags), 0);
   std::free(c.f.shape.parametric);
   c.f.shape.parametric = nullptr;
-  const int status = KRS_comp_feature_make_nonparametric_copy(&c.f, &copy);
-  if (status == 0) {
-    ASSERT_NE(copy, nullptr);
-    EXPECT_FALSE(KRS_comp_feature_is_parametric(copy));
-    KRS_comp_feature_free(copy);
-    std::free(copy);
-  } else {
-    EXPECT_EQ(copy, nullptr);
-  }
+  ASSERT_EQ(KRS_comp_feature_make_nonparametric_copy(&c.f, &copy), 0);
+  ASSERT_NE(copy, nullptr);
   EXPECT_EQ(c.f.shape.parametric, nullptr);  // decoded for the copy, then released again
+  EXPECT_FALSE(KRS_comp_feature_is_parametric(copy));
+  EXPECT_EQ(copy->anno, c.f.anno);
+  EXPECT_EQ(copy->borrowed & KRS_BORROWED_ANNO, KRS_BORROWED_ANNO);
+  const int n = copy->shape.num_points;
+  EXPECT_GE(n, 16);
+
+  Feature d;
+  d.f.buffer = static_cast<uint8_t *>(std::malloc(KRS_get_compressed_buffer_size(copy)));
+  std::memcpy(d.f.buffer, copy->buffer, KRS_get_compressed_buffer_size(copy));
+  d.f.buffer_length = KRS_get_compressed_buffer_size(copy);
+  d.f.shape.num_points = n;
+  d.f.shape.entity = copy->shape.entity;
+  d.f.anno = static_cast<KRS_annotation *>(std::calloc(1, sizeof(KRS_annotation)));
+  ASSERT_EQ(KRS_feature_uncompress(0, &d.f, nullptr), 0);
+  EXPECT_EQ(d.f.anno->number1, 11);
+  for (int i = 0; i < n; ++i) {
+    const double dx = static_cast<double>(d.f.shape.points[i].x - 1000);
+    const double dy = static_cast<double>(d.f.shape.points[i].y - 1000);
+    EXPECT_NEAR(std::hypot(dx, dy), 100.0, 1.0) << i;
+  }
+  KRS_comp_feature_free(copy);  // leaves the annotation to its owner
+  std::free(copy);
 }
 
 }  // namespace
