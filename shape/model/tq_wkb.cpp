@@ -1,0 +1,987 @@
+/* Well-known binary of shapes: byte-order routines, the writer and its size, the length check,
+ * the extent read without decoding, and the reader that converts to system units and leaves a
+ * verified shape. The trusted area builders are in tq_trusted.cpp, the shape binary elsewhere. */
+#include "shape/model/tq_wkb.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "coord/core/qo_number.h"
+#include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_rings.h"
+#include "shape/relate/tqs_verify.h"
+
+namespace {
+
+constexpr double kInverted = 9.999e35;
+constexpr int kNilSize = 9;
+constexpr int kOtherSize = 5;
+constexpr int64_t kInt32Max = 2147483647;
+constexpr uint64_t kUnbounded = std::numeric_limits<uint64_t>::max();
+// Area tolerance of the trusted reader: |total| <= (|total| / 2 + 1) * 2^-48 counts as zero.
+constexpr double kAreaEpsilon = 3.552713678800501e-15;
+
+// ---- Byte order ----
+
+bool S_HostLittle() {
+  return qo_is_little_endian() != 0;
+}
+
+template <class T>
+T S_Load(const uint8_t *p, bool swap) {
+  uint8_t b[sizeof(T)];
+  std::memcpy(b, p, sizeof(T));
+  if (swap) {
+    for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(b[i], b[sizeof(T) - 1 - i]);
+  }
+  T v;
+  std::memcpy(&v, b, sizeof(T));
+  return v;
+}
+
+template <class T>
+void S_Store(uint8_t *p, T v, bool swap) {
+  uint8_t b[sizeof(T)];
+  std::memcpy(b, &v, sizeof(T));
+  if (swap) {
+    for (size_t i = 0; i < sizeof(T) / 2; ++i) std::swap(b[i], b[sizeof(T) - 1 - i]);
+  }
+  std::memcpy(p, b, sizeof(T));
+}
+
+// A reading position with the bytes left behind it and the byte order of the current header.
+struct S_In {
+  const uint8_t *p;
+  uint64_t left;
+  bool swap;
+
+  bool Has(uint64_t n) const { return left >= n; }
+  uint32_t U32() {
+    const uint32_t v = S_Load<uint32_t>(p, swap);
+    p += 4;
+    left -= 4;
+    return v;
+  }
+  double F64() {
+    const double v = S_Load<double>(p, swap);
+    p += 8;
+    left -= 8;
+    return v;
+  }
+  void Skip(uint64_t n) {
+    p += n;
+    left -= n;
+  }
+};
+
+// Little-endian output of the writer.
+struct S_Out {
+  uint8_t *p;
+  bool swap;
+  void Byte(uint8_t b) { *p++ = b; }
+  void U32(uint32_t v) {
+    S_Store(p, v, swap);
+    p += 4;
+  }
+  void F64(double v) {
+    S_Store(p, v, swap);
+    p += 8;
+  }
+};
+
+// ---- Type words ----
+
+struct S_Kind {
+  int base;  // 1 point ... 6 multipolygon; 0 unknown
+  bool z;
+  bool m;
+};
+
+S_Kind S_Classify(uint32_t code) {
+  if (code >= 1 && code <= 3006) {
+    const uint32_t base = code % 1000;
+    const uint32_t dims = code / 1000;
+    if (base >= 1 && base <= 6) {
+      return S_Kind{static_cast<int>(base), dims == 1 || dims == 3, dims == 2 || dims == 3};
+    }
+    return S_Kind{0, false, false};
+  }
+  const uint32_t base = code & ~(TQ_WKB_FLAG_Z | TQ_WKB_FLAG_M);
+  if (base >= 1 && base <= 6) {
+    return S_Kind{static_cast<int>(base), (code & TQ_WKB_FLAG_Z) != 0,
+                  (code & TQ_WKB_FLAG_M) != 0};
+  }
+  return S_Kind{0, false, false};
+}
+
+bool S_ElementMatches(uint32_t code, const S_Kind &outer) {
+  const S_Kind k = S_Classify(code);
+  return k.base == outer.base - 3 && k.z == outer.z && k.m == outer.m;
+}
+
+uint32_t S_IsoCode(int base, bool z, bool m) {
+  return static_cast<uint32_t>(base + (z ? TQ_WKB_ISO_Z : 0) + (m ? TQ_WKB_ISO_M : 0));
+}
+
+uint32_t S_FlagCode(int base, bool z, bool m) {
+  return static_cast<uint32_t>(base) | (z ? TQ_WKB_FLAG_Z : 0u) | (m ? TQ_WKB_FLAG_M : 0u);
+}
+
+int S_PointBytes(const S_Kind &k) {
+  return 16 + (k.z ? 8 : 0) + (k.m ? 8 : 0);
+}
+
+// Order byte and type word; the order stays in force until the next header.
+int S_Header(S_In *in, uint32_t *code) {
+  if (!in->Has(5)) return TQ_ERR_WKB_TRUNCATED;
+  const uint8_t order = *in->p;
+  bool little;
+  if (order == 1 || order == '1')
+    little = true;
+  else if (order == 0 || order == '0')
+    little = false;
+  else
+    return TQ_ERR_WKB_BYTE_ORDER;
+  in->Skip(1);
+  in->swap = little != S_HostLittle();
+  *code = in->U32();
+  return TQ_OK;
+}
+
+// Emptiness rule: a point whose declared ordinates are all NaN, any other code with a count of
+// zero. Reads without moving the cursor.
+int S_IsEmpty(const S_In &at, uint32_t code, bool *empty) {
+  S_In in = at;
+  const S_Kind k = S_Classify(code);
+  if (k.base == TQ_WKB_POINT) {
+    const int c = S_PointBytes(k) / 8;
+    if (!in.Has(static_cast<uint64_t>(c) * 8)) return TQ_ERR_WKB_TRUNCATED;
+    bool all_nan = true;
+    for (int i = 0; i < c; ++i) all_nan = std::isnan(in.F64()) && all_nan;
+    *empty = all_nan;
+    return TQ_OK;
+  }
+  if (!in.Has(4)) return TQ_ERR_WKB_TRUNCATED;
+  *empty = in.U32() == 0;
+  return TQ_OK;
+}
+
+// ---- Scanning: the check and the extent share one walk ----
+
+struct S_Extent {
+  double env[4];
+  double zmin, zmax, mmin, mmax;
+};
+
+int S_Count(S_In *in, uint32_t *count) {
+  if (!in->Has(4)) return TQ_ERR_WKB_TRUNCATED;
+  *count = in->U32();
+  return TQ_OK;
+}
+
+// A run of count points: bounds first, then (with an extent) every point.
+int S_ScanPoints(S_In *in, const S_Kind &k, uint32_t count, S_Extent *ext, bool single_point) {
+  const uint64_t bytes = static_cast<uint64_t>(count) * S_PointBytes(k);
+  if (!in->Has(bytes)) return TQ_ERR_WKB_TRUNCATED;
+  if (ext == nullptr) {
+    in->Skip(bytes);
+    return TQ_OK;
+  }
+  for (uint32_t i = 0; i < count; ++i) {
+    const double x = in->F64();
+    const double y = in->F64();
+    const double z = k.z ? in->F64() : 0.0;
+    const double m = k.m ? in->F64() : 0.0;
+    if (single_point && std::isnan(x) && std::isnan(y)) continue;
+    ext->env[0] = std::fmin(ext->env[0], x);
+    ext->env[1] = std::fmin(ext->env[1], y);
+    ext->env[2] = std::fmax(ext->env[2], x);
+    ext->env[3] = std::fmax(ext->env[3], y);
+    if (k.z) {
+      ext->zmin = std::fmin(ext->zmin, z);
+      ext->zmax = std::fmax(ext->zmax, z);
+    }
+    if (k.m && !std::isnan(m)) {
+      ext->mmin = std::fmin(ext->mmin, m);
+      ext->mmax = std::fmax(ext->mmax, m);
+    }
+  }
+  return TQ_OK;
+}
+
+int S_ScanLine(S_In *in, const S_Kind &k, S_Extent *ext) {
+  uint32_t n;
+  int status = S_Count(in, &n);
+  if (status != TQ_OK) return status;
+  if (n < 2) return TQS_ERR_TOO_FEW_POINTS;
+  return S_ScanPoints(in, k, n, ext, false);
+}
+
+int S_ScanPolygon(S_In *in, const S_Kind &k, S_Extent *ext) {
+  uint32_t rings;
+  int status = S_Count(in, &rings);
+  if (status != TQ_OK) return status;
+  if (rings == 0) return -2038;
+  for (uint32_t r = 0; r < rings; ++r) {
+    uint32_t n;
+    if ((status = S_Count(in, &n)) != TQ_OK) return status;
+    if (n < 4) return TQS_ERR_TOO_FEW_POINTS;
+    if ((status = S_ScanPoints(in, k, n, ext, false)) != TQ_OK) return status;
+  }
+  return TQ_OK;
+}
+
+// Walks one geometry after its outer header; ext null checks only.
+int S_Scan(S_In *in, uint32_t code, S_Extent *ext) {
+  bool empty = false;
+  int status = S_IsEmpty(*in, code, &empty);
+  if (status != TQ_OK) return status;
+  if (empty) return TQ_OK;
+  const S_Kind k = S_Classify(code);
+  switch (k.base) {
+    case TQ_WKB_POINT:
+      return S_ScanPoints(in, k, 1, ext, true);
+    case TQ_WKB_LINESTRING:
+      return S_ScanLine(in, k, ext);
+    case TQ_WKB_POLYGON:
+      return S_ScanPolygon(in, k, ext);
+    case TQ_WKB_MULTIPOINT:
+    case TQ_WKB_MULTILINESTRING:
+    case TQ_WKB_MULTIPOLYGON:
+      break;
+    default:
+      return TQ_ERR_BAD_ENTITY;
+  }
+  uint32_t count;
+  if ((status = S_Count(in, &count)) != TQ_OK) return status;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t element;
+    if ((status = S_Header(in, &element)) != TQ_OK) return status;
+    if (!S_ElementMatches(element, k)) return TQ_ERR_BAD_ENTITY;
+    const S_Kind ek = S_Classify(element);
+    if (k.base == TQ_WKB_MULTIPOINT)
+      status = S_ScanPoints(in, ek, 1, ext, true);
+    else if (k.base == TQ_WKB_MULTILINESTRING)
+      status = S_ScanLine(in, ek, ext);
+    else
+      status = S_ScanPolygon(in, ek, ext);
+    if (status != TQ_OK) return status;
+  }
+  return TQ_OK;
+}
+
+int S_GetExtent(const uint8_t *wkb, uint64_t length, double envelope[4], double *zmin, double *zmax,
+             double *mmin, double *mmax) {
+  if (wkb == nullptr || envelope == nullptr) return TQ_ERR_NULL_POINTER;
+  S_Extent ext{{kInverted, kInverted, -kInverted, -kInverted}, kInverted, -kInverted,
+               kInverted, -kInverted};
+  const auto publish = [&]() {
+    std::memcpy(envelope, ext.env, sizeof ext.env);
+    if (zmin != nullptr) *zmin = ext.zmin;
+    if (zmax != nullptr) *zmax = ext.zmax;
+    if (mmin != nullptr) *mmin = ext.mmin;
+    if (mmax != nullptr) *mmax = ext.mmax;
+  };
+  publish();
+  S_In in{wkb, length, false};
+  uint32_t code;
+  int status = S_Header(&in, &code);
+  if (status != TQ_OK) return status;
+  status = S_Scan(&in, code, &ext);
+  publish();
+  return status;
+}
+
+// ---- Reading into a shape ----
+
+struct S_Reader {
+  S_In in;
+  TqShape *shape;
+  const TqCoordRef *cr;
+  bool trusted;
+};
+
+// Reads count points into the shape's arrays from index at.
+int S_ReadPoints(S_Reader *r, const S_Kind &k, uint32_t count, int32_t at) {
+  if (!r->in.Has(static_cast<uint64_t>(count) * S_PointBytes(k))) return TQ_ERR_WKB_TRUNCATED;
+  TqShape *s = r->shape;
+  const TqCoordRef *cr = r->cr;
+  for (uint32_t i = 0; i < count; ++i) {
+    const int32_t j = at + static_cast<int32_t>(i);
+    TqSimplePoint xy;
+    xy.x = r->in.F64();
+    xy.y = r->in.F64();
+    const double z = k.z ? r->in.F64() : 0.0;
+    const double m = k.m ? r->in.F64() : std::nan("");
+    int status = r->trusted ? TqsSimplePointsToSystemNoNaNTest(cr, 1, &xy, nullptr, nullptr,
+                                                               &s->points[j], nullptr, nullptr)
+                            : TqsSimplePointsToSystem(cr, 1, &xy, nullptr, nullptr,
+                                                      &s->points[j], nullptr, nullptr);
+    if (status != TQ_OK) return status;
+    if (k.z && s->z != nullptr) {
+      if (std::isnan(z) && !r->trusted) return TQ_ERR_OUT_OF_GRID;
+      status = TqsValueToSystem(&s->z[j], cr->false_z, cr->z_units, z);
+      if (status != TQ_OK) return status;
+    }
+    if (k.m && s->m != nullptr) {
+      status = TqsValueToSystem(&s->m[j], cr->false_m, cr->m_units, m);
+      if (status != TQ_OK) return status;
+    }
+  }
+  return TQ_OK;
+}
+
+int S_Allocate(TqShape *s, int64_t count, const S_Kind &k) {
+  if (count > kInt32Max) return TQ_ERR_NO_MEMORY;
+  return TqsShapeAllocate(s, static_cast<int>(count), k.z ? 1 : 0, k.m ? 1 : 0);
+}
+
+void S_PutSeparator(TqShape *s, int32_t at) {
+  s->points[at] = TqSimpleIntPoint{-1, 0};
+  if (s->z != nullptr) s->z[at] = 0;
+  if (s->m != nullptr) s->m[at] = -1;
+}
+
+int S_ReadPoint(S_Reader *r, const S_Kind &k) {
+  int status = S_Allocate(r->shape, 1, k);
+  if (status != TQ_OK) return status;
+  if ((status = S_ReadPoints(r, k, 1, 0)) != TQ_OK) return status;
+  r->shape->num_points = 1;
+  r->shape->entity = TQ_ENTITY_POINT;
+  return TQ_OK;
+}
+
+int S_ReadMultiPoint(S_Reader *r, const S_Kind &k) {
+  uint32_t count;
+  int status = S_Count(&r->in, &count);
+  if (status != TQ_OK) return status;
+  // Every element takes at least a header and a point; a bounded count never exceeds the bytes.
+  if (!r->in.Has(static_cast<uint64_t>(count) * (5 + S_PointBytes(k))))
+    return TQ_ERR_WKB_TRUNCATED;
+  if ((status = S_Allocate(r->shape, count, k)) != TQ_OK) return status;
+  for (uint32_t i = 0; i < count; ++i) {
+    uint32_t element;
+    if ((status = S_Header(&r->in, &element)) != TQ_OK) return status;
+    if (!S_ElementMatches(element, k)) return TQ_ERR_BAD_ENTITY;
+    if ((status = S_ReadPoints(r, k, 1, static_cast<int32_t>(i))) != TQ_OK) return status;
+  }
+  r->shape->num_points = static_cast<int32_t>(count);
+  r->shape->entity = count == 1 ? TQ_ENTITY_POINT : TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART;
+  return TQ_OK;
+}
+
+int S_ReadLines(S_Reader *r, const S_Kind &k, bool multi) {
+  TqShape *s = r->shape;
+  uint32_t lines = 1;
+  int status;
+  if (multi && (status = S_Count(&r->in, &lines)) != TQ_OK) return status;
+  for (uint32_t i = 0; i < lines; ++i) {
+    if (multi) {
+      uint32_t element;
+      if ((status = S_Header(&r->in, &element)) != TQ_OK) return status;
+      if (!S_ElementMatches(element, k)) return TQ_ERR_BAD_ENTITY;
+    }
+    uint32_t n;
+    if ((status = S_Count(&r->in, &n)) != TQ_OK) return status;
+    if (n < 2) return TQS_ERR_TOO_FEW_POINTS;
+    if (!r->in.Has(static_cast<uint64_t>(n) * S_PointBytes(k))) return TQ_ERR_WKB_TRUNCATED;
+    const int64_t at = s->num_points + (i > 0 ? 1 : 0);
+    if ((status = S_Allocate(s, at + n + 1, k)) != TQ_OK) return status;
+    if (i > 0) {
+      S_PutSeparator(s, s->num_points);
+      s->num_points += 1;
+    }
+    if ((status = S_ReadPoints(r, k, n, static_cast<int32_t>(at))) != TQ_OK) return status;
+    s->num_points = static_cast<int32_t>(at + n);
+  }
+  if (!r->trusted) {
+    s->entity = TQ_ENTITY_SIMPLE_LINE;
+    if (TqsExchVerify(s) == TQ_OK) return TQ_OK;
+  }
+  s->entity = TQ_ENTITY_LINE;
+  return TqsExchVerify(s);
+}
+
+// Counting pass over the polygons starting at the first polygon's ring count: the total of ring
+// points plus one between polygons.
+int S_CountPolygons(S_In in, const S_Kind &k, uint32_t polygons, int64_t *total) {
+  int status;
+  *total = 0;
+  for (uint32_t i = 0; i < polygons; ++i) {
+    uint32_t rings;
+    if ((status = S_Count(&in, &rings)) != TQ_OK) return status;
+    if (rings == 0) return -2038;
+    for (uint32_t j = 0; j < rings; ++j) {
+      uint32_t n;
+      if ((status = S_Count(&in, &n)) != TQ_OK) return status;
+      if (n < 4) return TQS_ERR_TOO_FEW_POINTS;
+      const uint64_t bytes = static_cast<uint64_t>(n) * S_PointBytes(k);
+      if (!in.Has(bytes)) return TQ_ERR_WKB_TRUNCATED;
+      in.Skip(bytes);
+      *total += n;
+    }
+    if (i + 1 < polygons) {
+      *total += 1;
+      uint32_t element;
+      if ((status = S_Header(&in, &element)) != TQ_OK) return status;
+      if (!S_ElementMatches(element, S_Kind{k.base + 3, k.z, k.m})) return TQ_ERR_BAD_ENTITY;
+    }
+  }
+  return TQ_OK;
+}
+
+// One attempt of the polygon reader, from just after the outer header.
+int S_ReadPolygonsOnce(S_Reader *r, const S_Kind &outer, bool separators) {
+  TqShape *s = r->shape;
+  const bool multi = outer.base == TQ_WKB_MULTIPOLYGON;
+  const S_Kind k{TQ_WKB_POLYGON, outer.z, outer.m};
+  uint32_t polygons = 1;
+  int status;
+  if (multi) {
+    if ((status = S_Count(&r->in, &polygons)) != TQ_OK) return status;
+    uint32_t element;
+    if ((status = S_Header(&r->in, &element)) != TQ_OK) return status;
+    if (!S_ElementMatches(element, outer)) return TQ_ERR_BAD_ENTITY;
+  }
+  s->entity = polygons > 1 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART : TQ_ENTITY_AREA;
+  const S_In first = r->in;
+  int64_t total;
+  if ((status = S_CountPolygons(first, k, polygons, &total)) != TQ_OK) return status;
+  if ((status = S_Allocate(s, 2 * total, k)) != TQ_OK) return status;
+  for (uint32_t i = 0; i < polygons; ++i) {
+    uint32_t rings = r->in.U32();
+    for (uint32_t j = 0; j < rings; ++j) {
+      const uint32_t n = r->in.U32();
+      if ((status = S_ReadPoints(r, k, n, s->num_points)) != TQ_OK) return status;
+      s->num_points += static_cast<int32_t>(n);
+    }
+    if (i + 1 < polygons) {
+      if (separators) {
+        S_PutSeparator(s, s->num_points);
+        s->num_points += 1;
+      }
+      uint32_t element;
+      if ((status = S_Header(&r->in, &element)) != TQ_OK) return status;
+    }
+  }
+  return TqsNvelop(s);
+}
+
+int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
+  const S_In start = r->in;
+  int status = S_ReadPolygonsOnce(r, outer, false);
+  if (status != TQ_OK) return status;
+  TqShape *s = r->shape;
+  if (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK &&
+      TqsExchVerify(s) == TQ_OK)
+    return TQ_OK;
+  // The rings regrouped by nesting did not make a valid area: keep the input's own grouping.
+  TqsShapeMakeEmpty(s);
+  r->in = start;
+  if ((status = S_ReadPolygonsOnce(r, outer, true)) != TQ_OK) return status;
+  status = TqsExchVerify(s);
+  if (!TqsWkbIsRepairable(status)) return status;
+  return TqsWkbRepairArea(s, outer.z, outer.m);
+}
+
+// Trusted polygons: oriented by signed area, holes not checked against shells, not verified.
+int S_ReadTrustedPolygons(S_Reader *r, const S_Kind &outer) {
+  TqShape *s = r->shape;
+  const bool multi = outer.base == TQ_WKB_MULTIPOLYGON;
+  const S_Kind k{TQ_WKB_POLYGON, outer.z, outer.m};
+  uint32_t polygons = 1;
+  if (multi) {
+    uint32_t element;
+    if (S_Count(&r->in, &polygons) != TQ_OK || S_Header(&r->in, &element) != TQ_OK ||
+        !S_ElementMatches(element, outer))
+      return TQS_ERR_ZERO_AREA_RING;
+  }
+  s->entity = polygons > 1 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART : TQ_ENTITY_AREA;
+  const S_In first = r->in;
+  int64_t total;
+  if (S_CountPolygons(first, k, polygons, &total) != TQ_OK) return TQS_ERR_ZERO_AREA_RING;
+  if (S_Allocate(s, total, k) != TQ_OK) return TQS_ERR_ZERO_AREA_RING;
+  double sum = 0.0;
+  int status;
+  for (uint32_t i = 0; i < polygons; ++i) {
+    const uint32_t rings = r->in.U32();
+    double net = 0.0;
+    for (uint32_t j = 0; j < rings; ++j) {
+      const uint32_t n = r->in.U32();
+      const int32_t at = s->num_points;
+      if ((status = S_ReadPoints(r, k, n, at)) != TQ_OK) return status;
+      s->num_points += static_cast<int32_t>(n);
+      double area = TqsShellArea(&s->points[at], &s->points[at + n - 1]);
+      if ((j == 0) != (area > 0)) {
+        TqsExchReverseRun(s, at, static_cast<int32_t>(n));
+        area = -area;
+      }
+      net += j == 0 ? std::fabs(area) : -std::fabs(area);
+    }
+    if (net < 0) return TQS_ERR_HOLE_OUTSIDE;
+    sum += net;
+    if (i + 1 < polygons) {
+      S_PutSeparator(s, s->num_points);
+      s->num_points += 1;
+      uint32_t element;
+      if ((status = S_Header(&r->in, &element)) != TQ_OK) return status;
+    }
+  }
+  if (sum == 0.0 || std::fabs(sum) <= (std::fabs(sum) / 2 + 1) * kAreaEpsilon)
+    return TQS_ERR_ZERO_AREA_RING;
+  s->area = sum;
+  TqsShapeSetAreaFlag(s, 1);
+  TqsExchSetInclusionsAreRings(s);
+  return TQ_OK;
+}
+
+bool S_IsPolygonCode(int32_t code) {
+  const S_Kind k = S_Classify(static_cast<uint32_t>(code));
+  return k.base == TQ_WKB_POLYGON;
+}
+
+int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
+              TqShape *shape) {
+  if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
+  if (shape->flags & TQ_FLAG_READ_ONLY) return TQ_ERR_READ_ONLY;
+  if (wkb == nullptr || type == nullptr) return TQ_ERR_NULL_POINTER;
+  std::free(shape->z);
+  std::free(shape->m);
+  shape->z = nullptr;
+  shape->m = nullptr;
+  TqsShapeMakeEmpty(shape);
+  S_Reader r{S_In{wkb, length, false}, shape, shape->coordref,
+             (flags & TQ_WKB_READ_TRUSTED) != 0};
+  uint32_t code;
+  int status = S_Header(&r.in, &code);
+  if (status != TQ_OK) return status;
+  *type = static_cast<int32_t>(code);
+  bool empty = false;
+  if ((status = S_IsEmpty(r.in, code, &empty)) != TQ_OK) return status;
+  if (empty) return TQ_OK;
+  const S_Kind k = S_Classify(code);
+  switch (k.base) {
+    case TQ_WKB_POINT:
+      status = S_ReadPoint(&r, k);
+      break;
+    case TQ_WKB_MULTIPOINT:
+      status = S_ReadMultiPoint(&r, S_Kind{TQ_WKB_POINT + 3, k.z, k.m});
+      break;
+    case TQ_WKB_LINESTRING:
+      status = S_ReadLines(&r, k, false);
+      break;
+    case TQ_WKB_MULTILINESTRING:
+      status = S_ReadLines(&r, S_Kind{TQ_WKB_LINESTRING + 3, k.z, k.m}, true);
+      break;
+    case TQ_WKB_POLYGON:
+    case TQ_WKB_MULTIPOLYGON:
+      status = r.trusted ? S_ReadTrustedPolygons(&r, k) : S_ReadPolygons(&r, k);
+      break;
+    default:
+      return TQ_ERR_BAD_ENTITY;
+  }
+  if ((shape->entity & TQ_ENTITY_MULTIPART) && S_IsPolygonCode(*type)) {
+    *type += 3;
+    shape->flags |= TQ_FLAG_MADE_MULTI;
+  }
+  return status;
+}
+
+// ---- Writing ----
+
+// The shape to write: the caller's, or a copy with joined rings split into separate rings.
+struct S_Source {
+  TqShape *shape = nullptr;
+  TqShape *copy = nullptr;
+  ~S_Source() {
+    if (copy != nullptr) TqShapeFree(copy);
+  }
+};
+
+int S_Prepare(TqShape *shape, int32_t *entity, S_Source *src) {
+  int status = TqShapeGetType(shape, entity);
+  if (status != TQ_OK) return status;
+  if ((status = TqsShapeGenerateParametricPts(shape)) != TQ_OK) return status;
+  src->shape = shape;
+  if ((*entity == TQ_ENTITY_AREA || *entity == (TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART)) &&
+      TqsExchHasJoinedRings(shape)) {
+    if ((status = TqShapeCreate(shape->coordref, &src->copy)) != TQ_OK) return status;
+    if ((status = TqShapeDuplicate(shape, src->copy)) != TQ_OK) return status;
+    if ((status = TqsExchInclusionsToRings(src->copy)) != TQ_OK) return status;
+    src->copy->entity = static_cast<int16_t>(*entity);
+    shape->entity = static_cast<int16_t>(*entity);
+    src->shape = src->copy;
+  }
+  return TQ_OK;
+}
+
+struct S_Counts {
+  int32_t parts = 0;
+  int32_t rings = 0;
+  int32_t points = 0;
+};
+
+int S_GetCounts(TqShape *shape, int32_t entity, S_Counts *c) {
+  if (entity == TQ_ENTITY_NIL) return TQ_OK;
+  int status = TqsExchPartCounts(shape, &c->parts, &c->rings);
+  if (status != TQ_OK) return status;
+  return TqShapeGetNumPoints(shape, 0, 0, &c->points);
+}
+
+int64_t S_WkbSize(int32_t entity, const S_Counts &c, bool z, bool m) {
+  const int64_t per = 8 * (2 + (z ? 1 : 0) + (m ? 1 : 0));
+  const int64_t n = c.points, p = c.parts, r = c.rings;
+  switch (entity) {
+    case TQ_ENTITY_NIL:
+      return kNilSize;
+    case TQ_ENTITY_POINT:
+      return per + 5;
+    case TQ_ENTITY_LINE:
+    case TQ_ENTITY_SIMPLE_LINE:
+      return per * n + 9;
+    case TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART:
+      return (per + 5) * n + 9;
+    case TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART:
+    case TQ_ENTITY_SIMPLE_LINE | TQ_ENTITY_MULTIPART:
+      return per * n + 9 * p + 9;
+    case TQ_ENTITY_AREA:
+      return per * n + 4 * r + 9;
+    case TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART:
+      return per * n + 4 * r + 9 * p + 9;
+    default:
+      return kOtherSize;
+  }
+}
+
+// Heap arrays of the writer, released together.
+struct S_Arrays {
+  std::unique_ptr<int32_t[], decltype(&std::free)> parts{nullptr, &std::free};
+  std::unique_ptr<int32_t[], decltype(&std::free)> rings{nullptr, &std::free};
+  std::unique_ptr<TqSimplePoint[], decltype(&std::free)> xy{nullptr, &std::free};
+  std::unique_ptr<double[], decltype(&std::free)> z{nullptr, &std::free};
+  std::unique_ptr<double[], decltype(&std::free)> m{nullptr, &std::free};
+};
+
+template <class T>
+bool S_Alloc(std::unique_ptr<T[], decltype(&std::free)> *p, int64_t count) {
+  p->reset(static_cast<T *>(std::calloc(static_cast<size_t>(count > 0 ? count : 1), sizeof(T))));
+  return *p != nullptr;
+}
+
+void S_WritePoint(S_Out *out, const S_Arrays &a, int32_t i, bool z, bool m) {
+  out->F64(a.xy[i].x);
+  out->F64(a.xy[i].y);
+  if (z) out->F64(a.z[i]);
+  if (m) out->F64(a.m[i]);
+}
+
+void S_WriteRun(S_Out *out, const S_Arrays &a, int32_t from, int32_t to, bool z, bool m) {
+  out->U32(static_cast<uint32_t>(to - from));
+  for (int32_t i = from; i < to; ++i) S_WritePoint(out, a, i, z, m);
+}
+
+void S_WriteRings(S_Out *out, const S_Arrays &a, int32_t first, int32_t last, bool z, bool m) {
+  out->U32(static_cast<uint32_t>(last - first));
+  for (int32_t k = first; k < last; ++k) S_WriteRun(out, a, a.rings[k], a.rings[k + 1], z, m);
+}
+
+int S_ToWkb(TqShape *shape, int32_t buffer_size, int32_t type_code, int32_t point_mode,
+            int32_t swap, int32_t *length, uint8_t *buffer) {
+  if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
+  if (buffer == nullptr || length == nullptr) return TQ_ERR_NULL_POINTER;
+  const bool z = shape->z != nullptr;
+  const bool m = shape->m != nullptr;
+  int32_t entity;
+  S_Source src;
+  int status = S_Prepare(shape, &entity, &src);
+  if (status != TQ_OK) return status;
+  TqShape *s = src.shape;
+  S_Out out{buffer, !S_HostLittle()};
+  if (entity == TQ_ENTITY_NIL) {
+    if (type_code == TQ_WKB_CODE_ISO) return TQ_ERR_WKB_NIL_ISO;
+    if (buffer_size < kNilSize) return TQ_ERR_WKB_TOO_SMALL;
+    out.Byte(TQ_BYTE_ORDER_LITTLE);
+    out.U32(static_cast<uint32_t>(type_code));
+    out.U32(0);
+    *length = kNilSize;
+    return TQ_OK;
+  }
+  S_Counts c;
+  if ((status = S_GetCounts(s, entity, &c)) != TQ_OK) return status;
+  const int64_t size = S_WkbSize(entity, c, z, m);
+  if (size > kInt32Max) return TQ_ERR_NO_MEMORY;
+  if (buffer_size < size) return TQ_ERR_WKB_TOO_SMALL;
+
+  S_Arrays a;
+  const bool area = (entity & 0xff) == TQ_ENTITY_AREA;
+  if (!S_Alloc(&a.parts, c.parts + 1) || !S_Alloc(&a.rings, c.rings + 1) ||
+      !S_Alloc(&a.xy, c.points) || (z && !S_Alloc(&a.z, c.points)) ||
+      (m && !S_Alloc(&a.m, c.points)))
+    return TQ_ERR_NO_MEMORY;
+  status = TqShapeGetAllPoints(s, point_mode, a.parts.get(), area ? a.rings.get() : nullptr,
+                               a.xy.get(), z ? a.z.get() : nullptr, m ? a.m.get() : nullptr);
+  if (status != TQ_OK) return status;
+  a.parts[c.parts] = area ? c.rings : c.points;
+  a.rings[c.rings] = c.points;
+  if (swap) {
+    for (int32_t i = 0; i < c.points; ++i) std::swap(a.xy[i].x, a.xy[i].y);
+  }
+
+  const bool iso = type_code == TQ_WKB_CODE_ISO;
+  const auto element_code = [&](int base) {
+    return iso ? S_IsoCode(base, z, m) : S_FlagCode(base, z, m);
+  };
+  const auto outer_code = [&](int base) {
+    return iso ? S_IsoCode(base, z, m) : static_cast<uint32_t>(type_code);
+  };
+  switch (entity) {
+    case TQ_ENTITY_POINT:
+      out.Byte(TQ_BYTE_ORDER_LITTLE);
+      out.U32(outer_code(TQ_WKB_POINT));
+      S_WritePoint(&out, a, 0, z, m);
+      break;
+    case TQ_ENTITY_LINE:
+    case TQ_ENTITY_SIMPLE_LINE:
+      out.Byte(TQ_BYTE_ORDER_LITTLE);
+      out.U32(outer_code(TQ_WKB_LINESTRING));
+      S_WriteRun(&out, a, 0, c.points, z, m);
+      break;
+    case TQ_ENTITY_AREA:
+      out.Byte(TQ_BYTE_ORDER_LITTLE);
+      out.U32(outer_code(TQ_WKB_POLYGON));
+      S_WriteRings(&out, a, 0, c.rings, z, m);
+      break;
+    case TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART:
+      out.Byte(TQ_BYTE_ORDER_LITTLE);
+      out.U32(outer_code(TQ_WKB_MULTIPOINT));
+      out.U32(static_cast<uint32_t>(c.points));
+      for (int32_t i = 0; i < c.points; ++i) {
+        out.Byte(TQ_BYTE_ORDER_LITTLE);
+        out.U32(element_code(TQ_WKB_POINT));
+        S_WritePoint(&out, a, i, z, m);
+      }
+      break;
+    case TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART:
+    case TQ_ENTITY_SIMPLE_LINE | TQ_ENTITY_MULTIPART:
+      out.Byte(TQ_BYTE_ORDER_LITTLE);
+      out.U32(outer_code(TQ_WKB_MULTILINESTRING));
+      out.U32(static_cast<uint32_t>(c.parts));
+      for (int32_t p = 0; p < c.parts; ++p) {
+        out.Byte(TQ_BYTE_ORDER_LITTLE);
+        out.U32(element_code(TQ_WKB_LINESTRING));
+        S_WriteRun(&out, a, a.parts[p], a.parts[p + 1], z, m);
+      }
+      break;
+    case TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART:
+      out.Byte(TQ_BYTE_ORDER_LITTLE);
+      out.U32(outer_code(TQ_WKB_MULTIPOLYGON));
+      out.U32(static_cast<uint32_t>(c.parts));
+      for (int32_t p = 0; p < c.parts; ++p) {
+        out.Byte(TQ_BYTE_ORDER_LITTLE);
+        out.U32(element_code(TQ_WKB_POLYGON));
+        S_WriteRings(&out, a, a.parts[p], a.parts[p + 1], z, m);
+      }
+      break;
+    default:
+      status = TQ_ERR_BAD_ENTITY;
+      break;
+  }
+  *length = static_cast<int32_t>(size);
+  return status;
+}
+
+}  // namespace
+
+// ---- Internal to the exchange forms ----
+
+bool TqsWkbIsRepairable(int status) {
+  switch (status) {
+    case TQS_ERR_SELF_CROSSING:
+    case TQS_ERR_PARTS_OVERLAP:
+    case TQS_ERR_ZERO_AREA_RING:
+    case TQS_ERR_HOLE_OUTSIDE:
+    case TQS_ERR_RING_NOT_CLOSED:
+    case TQS_ERR_BACKWARD_PIECE:
+    case TQ_ERR_INTEGRITY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+int TqsWkbRepairArea(TqShape *shape, int want_z, int want_m) {
+  TqShape *clean = nullptr;
+  int status = TqShapeCreate(shape->coordref, &clean);
+  if (status == TQ_OK) {
+    const int64_t room = 2 * static_cast<int64_t>(shape->num_points > 0 ? shape->num_points : 1);
+    status = room > kInt32Max ? TQ_ERR_NO_MEMORY
+                              : TqsShapeAllocate(clean, static_cast<int>(room), want_z, want_m);
+  }
+  if (status == TQ_OK) status = TqsExchCleanArea(shape, clean);
+  if (status == TQ_OK) status = TqsShapeDuplicate(clean, shape);
+  if (clean != nullptr) TqShapeFree(clean);
+  if (status != TQ_OK) TqsShapeMakeEmpty(shape);
+  return status;
+}
+
+void TqsExchReverseRun(TqShape *shape, int32_t start, int32_t count) {
+  for (int32_t i = start, j = start + count - 1; i < j; ++i, --j) {
+    std::swap(shape->points[i], shape->points[j]);
+    if (shape->z != nullptr) std::swap(shape->z[i], shape->z[j]);
+    if (shape->m != nullptr) std::swap(shape->m[i], shape->m[j]);
+  }
+}
+
+// ---- Services of the operations and geometry layers ----
+// Verification, ring parsing and ordering, joined rings, polygon building and the area cleaning
+// belong to the operations and geometry layers; the exchange forms reach them only through here.
+
+int TqsExchVerify(TqShape *shape) {
+  return TqsShapeVerify(shape);
+}
+
+int TqsExchParsePolys(TqShape *shape) {
+  return TqsParsePolys(shape);
+}
+
+int TqsExchOrderShells(TqShape *shape) {
+  return TqsOrderShells(shape);
+}
+
+int TqsExchHasJoinedRings(TqShape *shape) {
+  return TqShapeHasJoinedRings(shape);
+}
+
+int TqsExchInclusionsToRings(TqShape *shape) {
+  return TqShapeInclusionsToRings(shape);
+}
+
+int TqsExchSetInclusionsAreRings(TqShape *shape) {
+  return TqShapeSetInclusionsAreRings(shape, 1);
+}
+
+void TqsExchSetJoinedRingFlags(TqShape *shape) {
+  TqsShapeSetJoinedRingFlags(shape, 1, 1);
+}
+
+// The cleaning of crossing and overlapping rings is not built yet.
+int TqsExchCleanArea(TqShape *, TqShape *) {
+  return TQ_ERR_NOT_IMPLEMENTED;
+}
+
+int TqsExchGeneratePolygon(int32_t, int32_t, const int32_t *, const TqSimplePoint *,
+                           const double *, const double *, TqShape *) {
+  return TQ_ERR_NOT_IMPLEMENTED;
+}
+
+int TqsExchGenerateCleanPolygon(int32_t, int32_t, const int32_t *, const TqSimplePoint *,
+                                const double *, const double *, TqShape *) {
+  return TQ_ERR_NOT_IMPLEMENTED;
+}
+
+// Numbers of parts and, for areas, of rings.
+int TqsExchPartCounts(const TqShape *shape, int32_t *parts, int32_t *rings) {
+  *parts = 0;
+  *rings = 0;
+  return TqsAccPartCounts(shape, parts, rings);
+}
+
+// ---- Exported ----
+
+extern "C" {
+
+int TqGetInteger(const uint8_t **cursor, int order, int count, int32_t *destination) {
+  if (cursor == nullptr || *cursor == nullptr || destination == nullptr || count < 1)
+    return TQ_ERR_NULL_POINTER;
+  const bool swap = (order == TQ_BYTE_ORDER_LITTLE) != S_HostLittle();
+  for (int i = 0; i < count; ++i, *cursor += 4) destination[i] = S_Load<int32_t>(*cursor, swap);
+  return TQ_OK;
+}
+
+int TqGetDouble(const uint8_t **cursor, int order, int count, double *destination) {
+  if (cursor == nullptr || *cursor == nullptr || destination == nullptr || count < 1)
+    return TQ_ERR_NULL_POINTER;
+  const bool swap = (order == TQ_BYTE_ORDER_LITTLE) != S_HostLittle();
+  for (int i = 0; i < count; ++i, *cursor += 8) destination[i] = S_Load<double>(*cursor, swap);
+  return TQ_OK;
+}
+
+int TqPutInteger(uint8_t **cursor, int order, int count, const int32_t *source) {
+  const bool swap = (order == TQ_BYTE_ORDER_LITTLE) != S_HostLittle();
+  for (int i = 0; i < count; ++i, *cursor += 4) S_Store(*cursor, source[i], swap);
+  return count > 0 ? count * 4 : 0;
+}
+
+int TqPutDouble(uint8_t **cursor, int order, int count, const double *source) {
+  const bool swap = (order == TQ_BYTE_ORDER_LITTLE) != S_HostLittle();
+  for (int i = 0; i < count; ++i, *cursor += 8) S_Store(*cursor, source[i], swap);
+  return count > 0 ? count * 8 : 0;
+}
+
+int TqShapeGetWkbSize(TqShape *shape, int32_t *size) {
+  if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
+  if (size == nullptr) return TQ_ERR_NULL_POINTER;
+  int32_t entity;
+  S_Source src;
+  int status = S_Prepare(shape, &entity, &src);
+  if (status != TQ_OK) return status;
+  S_Counts c;
+  if ((status = S_GetCounts(src.shape, entity, &c)) != TQ_OK) return status;
+  const int64_t bytes = S_WkbSize(entity, c, shape->z != nullptr, shape->m != nullptr);
+  if (bytes > kInt32Max) return TQ_ERR_NO_MEMORY;
+  *size = static_cast<int32_t>(bytes);
+  return TQ_OK;
+}
+
+int TqShapeToWkbEx(TqShape *shape, int32_t buffer_size, int32_t type_code, int32_t point_mode,
+                   int32_t swap, int32_t *length, uint8_t *buffer) {
+  return S_ToWkb(shape, buffer_size, type_code, point_mode, swap, length, buffer);
+}
+
+int TqShapeToWkb(TqShape *shape, int32_t buffer_size, int32_t *length, uint8_t *buffer) {
+  return S_ToWkb(shape, buffer_size, TQ_WKB_CODE_ISO, TQS_POINTS_REVERSED, 0, length, buffer);
+}
+
+int TqShapeCheckWkb(const uint8_t *wkb, uint32_t length) {
+  if (wkb == nullptr) return TQ_ERR_NULL_POINTER;
+  if (length <= 4) return TQ_ERR_BAD_VALUE;
+  S_In in{wkb, length, false};
+  uint32_t code;
+  const int status = S_Header(&in, &code);
+  if (status != TQ_OK) return status;
+  return S_Scan(&in, code, nullptr);
+}
+
+int TqShapeGetWkbExtent(const uint8_t *wkb, double envelope[4], double *zmin, double *zmax,
+                        double *mmin, double *mmax) {
+  return S_GetExtent(wkb, kUnbounded, envelope, zmin, zmax, mmin, mmax);
+}
+
+int TqShapeGetWkbExtentBounded(const uint8_t *wkb, uint32_t length, double envelope[4],
+                               double *zmin, double *zmax, double *mmin, double *mmax) {
+  return S_GetExtent(wkb, length, envelope, zmin, zmax, mmin, mmax);
+}
+
+int TqShapeFromWkbEx(const uint8_t *wkb, int32_t *type, int32_t flags, TqShape *shape) {
+  return S_FromWkb(wkb, kUnbounded, type, flags, shape);
+}
+
+int TqShapeFromWkb(const uint8_t *wkb, int32_t *type, TqShape *shape) {
+  return S_FromWkb(wkb, kUnbounded, type, 0, shape);
+}
+
+int TqShapeFromWkbExBounded(const uint8_t *wkb, uint32_t length, int32_t *type, int32_t flags,
+                            TqShape *shape) {
+  return S_FromWkb(wkb, length, type, flags, shape);
+}
+
+int TqShapeFromWkbBounded(const uint8_t *wkb, uint32_t length, int32_t *type, TqShape *shape) {
+  return S_FromWkb(wkb, length, type, 0, shape);
+}
+
+}  // extern "C"
