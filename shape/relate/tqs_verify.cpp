@@ -1,0 +1,663 @@
+/* Shape verification: envelopes, ring orientation, the segment test of simple lines and areas,
+ * the nesting of holes and parts, and the re-tracing of area rings that touch at vertices or
+ * share edges in opposite directions. Repair by cleaning or union is the caller's business. */
+#include "shape/relate/tqs_verify.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
+#include <new>
+#include <vector>
+
+#include "geometry/tq_segment.h"
+#include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_rings.h"
+
+namespace {
+
+constexpr int64_t kEmptyMin = std::numeric_limits<int64_t>::max();
+constexpr int64_t kEmptyMax = std::numeric_limits<int64_t>::min();
+
+// Flag bytes of the vertices.
+constexpr uint8_t kNode = 1;
+constexpr uint8_t kSharedOpposite = 4;
+constexpr uint8_t kSeparator = 16;
+// Touch flags of a path.
+constexpr int16_t kTouchVertex = 1;
+constexpr int16_t kTouchSame = 2;
+constexpr int16_t kTouchOpposite = 4;
+constexpr int16_t kTouchCross = 8;
+// Kinds of a path.
+constexpr int16_t kOuter = 2;
+constexpr int16_t kHole = 1;
+constexpr int16_t kDropped = 0;
+
+inline double D(int64_t v) {
+  return static_cast<double>(v);
+}
+inline bool S_IsSeparator(const TqSimpleIntPoint &p) {
+  return p.x == -1 && p.y == 0;
+}
+inline bool S_Eq(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+  return a.x == b.x && a.y == b.y;
+}
+
+struct VPath {
+  int32_t first, last;  // point indexes (areas: last is the closing vertex)
+  int32_t first_chain, end_chain;
+  double area;
+  int64_t minx, miny, maxx, maxy;
+  int32_t part;
+  int32_t index;
+  int16_t kind;
+  int16_t touch;
+};
+
+struct VChain {
+  int32_t first, last;
+  int16_t direction;
+  int32_t path;
+  int64_t minx, miny, maxx, maxy;
+};
+
+// A traced ring of the re-tracing, as a run of the new point array.
+struct TRing {
+  int32_t first, last;
+  double area;
+  int64_t minx, miny, maxx, maxy;
+  int32_t part;
+  int16_t kind;
+  int32_t index;
+};
+
+// A piece of a ring between nodes, in one direction.
+struct Piece {
+  int32_t from, to;  // point indexes in tracing order
+  bool forward;      // runs forward in the point array
+  TqSimpleIntPoint start, end, second;
+  double angle;  // of the first step from the start
+  int32_t next;  // index of the entry that follows, -1 once used
+};
+
+int S_Class(const TqSimpleIntPoint *p, const int64_t *z) {
+  const int64_t dx = p[1].x - p[0].x, dy = p[1].y - p[0].y;
+  if (dx > 0 && dy >= 0) return 0;
+  if (dx <= 0 && dy > 0) return 1;
+  if (dx < 0 && dy <= 0) return 2;
+  if (dx >= 0 && dy < 0) return 3;
+  return (z != nullptr && z[1] < z[0]) ? 4 : 5;
+}
+
+class Verifier {
+ public:
+  explicit Verifier(TqShape *shape)
+      : s_(shape),
+        pts_(shape->points),
+        z_(shape->z),
+        area_((shape->entity & 0xff) == TQ_ENTITY_AREA) {}
+
+  int Run();
+  int joined_nodes() const { return joined_nodes_; }
+  bool retraced() const { return retraced_; }
+
+ private:
+  int BuildPaths();
+  void BuildChains();
+  int Pairs();
+  int SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb);
+  int Nesting();
+  int Retrace();
+  bool Eq(int32_t a, int32_t b) const {
+    return S_Eq(pts_[a], pts_[b]) && (!three_d_ || z_[a] == z_[b]);
+  }
+  void MarkNode(int32_t v) {
+    if (flags_[v] == 0) flags_[v] = kNode;
+  }
+
+  TqShape *s_;
+  TqSimpleIntPoint *pts_;
+  int64_t *z_;
+  bool area_;
+  bool three_d_ = false;
+  std::vector<uint8_t> flags_;
+  std::vector<VPath> paths_;
+  std::vector<VChain> chains_;
+  int joined_nodes_ = 0;
+  bool retraced_ = false;
+};
+
+int Verifier::BuildPaths() {
+  const int32_t n = s_->num_points;
+  flags_.assign(static_cast<size_t>(n), 0);
+  int32_t part = 0;
+  for (int32_t ps = 0; ps < n; ++part) {
+    int32_t pe = ps;
+    while (pe < n && !S_IsSeparator(pts_[pe])) ++pe;
+    if (pe < n) flags_[pe] = kSeparator;
+    if (!area_) {
+      paths_.push_back(VPath{ps, pe - 1, 0, 0, 0.0, 0, 0, 0, 0, part, 0, 0, 0});
+    } else {
+      for (int32_t r = ps; r < pe;) {
+        int32_t e = -1;
+        for (int32_t i = r + 1; i < pe; ++i)
+          if (S_Eq(pts_[i], pts_[r])) {
+            e = i;
+            break;
+          }
+        if (e < 0) return TQS_ERR_RING_NOT_CLOSED;
+        VPath p{r, e, 0, 0, TqsShellArea(pts_ + r, pts_ + e), 0, 0, 0, 0, part, 0, 0, 0};
+        p.kind = p.area > 0.0 ? kOuter : kHole;
+        paths_.push_back(p);
+        r = e + 1;
+      }
+    }
+    ps = pe + 1;
+  }
+  for (size_t k = 0; k < paths_.size(); ++k) paths_[k].index = static_cast<int32_t>(k);
+  return TQ_OK;
+}
+
+void Verifier::BuildChains() {
+  for (size_t k = 0; k < paths_.size(); ++k) {
+    VPath &p = paths_[k];
+    p.first_chain = static_cast<int32_t>(chains_.size());
+    p.minx = p.miny = kEmptyMin;
+    p.maxx = p.maxy = 0;
+    for (int32_t i = p.first; i < p.last;) {
+      const int c = S_Class(pts_ + i, z_ ? z_ + i : nullptr);
+      int32_t e = i + 1;
+      if (!(c >= 4 && z_ == nullptr))
+        while (e < p.last && S_Class(pts_ + e, z_ ? z_ + e : nullptr) == c) ++e;
+      VChain ch{i,
+                e,
+                static_cast<int16_t>(c),
+                static_cast<int32_t>(k),
+                std::min(pts_[i].x, pts_[e].x),
+                std::min(pts_[i].y, pts_[e].y),
+                std::max(pts_[i].x, pts_[e].x),
+                std::max(pts_[i].y, pts_[e].y)};
+      p.minx = std::min(p.minx, ch.minx);
+      p.miny = std::min(p.miny, ch.miny);
+      p.maxx = std::max(p.maxx, ch.maxx);
+      p.maxy = std::max(p.maxy, ch.maxy);
+      chains_.push_back(ch);
+      i = e;
+    }
+    p.end_chain = static_cast<int32_t>(chains_.size());
+  }
+}
+
+// The segment test of segments i (of path pa) and j (of path pb), i before j.
+int Verifier::SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb) {
+  VPath &a = paths_[pa], &b = paths_[pb];
+  const TqSimpleIntPoint *A = pts_ + i, *B = pts_ + j;
+  int r;
+  if (three_d_) {
+    const TqSegment3D sa{A[0].x, A[0].y, z_[i], A[1].x, A[1].y, z_[i + 1]};
+    const TqSegment3D sb{B[0].x, B[0].y, z_[j], B[1].x, B[1].y, z_[j + 1]};
+    int64_t p[3];
+    r = TqsLSect3D(&sa, &sb, p);
+  } else {
+    r = TqsSectync(A, B);
+  }
+  if (r == 0) return 0;
+  if (r == 2) {
+    if (Eq(i, j) && Eq(i + 1, j + 1)) {
+      a.touch |= kTouchSame;
+      b.touch |= kTouchSame;
+      return TQS_ERR_SELF_CROSSING;
+    }
+    if (Eq(i, j + 1) && Eq(i + 1, j)) {
+      if (!area_) return TQS_ERR_SELF_CROSSING;
+      flags_[i] = kSharedOpposite;
+      flags_[j] = kSharedOpposite;
+      MarkNode(i + 1);
+      MarkNode(j + 1);
+      a.touch |= kTouchVertex | kTouchOpposite;
+      b.touch |= kTouchVertex | kTouchOpposite;
+      return 0;
+    }
+  }
+  int code = 0;
+  bool ignored = false;
+  if (Eq(i, j)) {
+    code = 10;
+  } else if (Eq(i, j + 1)) {
+    if (pa == pb && i == a.first && j + 1 == a.last)
+      ignored = true;
+    else
+      code = 9;
+  } else if (Eq(i + 1, j)) {
+    if (j == i + 1)
+      ignored = true;
+    else
+      code = 6;
+  } else if (Eq(i + 1, j + 1)) {
+    code = 5;
+  }
+  if (code == 0 && !ignored) {
+    a.touch |= kTouchCross;
+    b.touch |= kTouchCross;
+    return TQS_ERR_SELF_CROSSING;
+  }
+  if (code != 0) {
+    MarkNode(code & 8 ? i : i + 1);
+    MarkNode(code & 2 ? j : j + 1);
+    if (area_) {
+      if (a.kind == kHole && b.kind == kHole && a.part != b.part) return TQS_ERR_PARTS_OVERLAP;
+    } else {
+      const bool ok = (!(code & 8) || i == a.first) && (!(code & 4) || i + 1 == a.last) &&
+                      (!(code & 2) || j == b.first) && (!(code & 1) || j + 1 == b.last);
+      if (!ok) return TQS_ERR_SELF_CROSSING;
+    }
+    a.touch |= kTouchVertex;
+    b.touch |= kTouchVertex;
+  }
+  if (r == 2) {
+    auto within = [&](const TqSimpleIntPoint *p, int32_t pi, const TqSimpleIntPoint *q,
+                      int32_t qi) {
+      bool in = std::min(p[0].x, p[1].x) >= std::min(q[0].x, q[1].x) &&
+                std::max(p[0].x, p[1].x) <= std::max(q[0].x, q[1].x) &&
+                std::min(p[0].y, p[1].y) >= std::min(q[0].y, q[1].y) &&
+                std::max(p[0].y, p[1].y) <= std::max(q[0].y, q[1].y);
+      if (in && three_d_)
+        in = std::min(z_[pi], z_[pi + 1]) >= std::min(z_[qi], z_[qi + 1]) &&
+             std::max(z_[pi], z_[pi + 1]) <= std::max(z_[qi], z_[qi + 1]);
+      return in;
+    };
+    if (within(A, i, B, j) || within(B, j, A, i)) {
+      a.touch |= kTouchCross;
+      b.touch |= kTouchCross;
+      return TQS_ERR_SELF_CROSSING;
+    }
+  }
+  return 0;
+}
+
+// Every pair of segments of two chains whose ranges overlap in x and y, walked together in the
+// coordinate in which the chains are monotone.
+int Verifier::Pairs() {
+  std::vector<int32_t> order(chains_.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(k);
+  std::sort(order.begin(), order.end(),
+            [&](int32_t a, int32_t b) { return chains_[a].minx < chains_[b].minx; });
+  auto sweep = [&](int32_t p, int axis) -> int64_t {
+    return axis == 0 ? pts_[p].x : axis == 1 ? pts_[p].y : (z_ ? z_[p] : 0);
+  };
+  for (size_t u = 0; u < order.size(); ++u) {
+    const VChain &ca = chains_[order[u]];
+    for (size_t w = u + 1; w < order.size(); ++w) {
+      const VChain &cb = chains_[order[w]];
+      if (cb.minx > ca.maxx) break;
+      if (cb.miny > ca.maxy || ca.miny > cb.maxy) continue;
+      int axis =
+          (ca.direction < 4) ? (ca.direction & 1) : (cb.direction < 4 ? (cb.direction & 1) : 2);
+      // Segments of each chain in increasing sweep order.
+      auto segs = [&](const VChain &c, std::vector<int32_t> *out) {
+        out->clear();
+        const bool rev = sweep(c.first, axis) > sweep(c.last, axis);
+        for (int32_t k = 0; k < c.last - c.first; ++k)
+          out->push_back(rev ? c.last - 1 - k : c.first + k);
+      };
+      std::vector<int32_t> sa, sb;
+      segs(ca, &sa);
+      segs(cb, &sb);
+      auto range = [&](int32_t s, int64_t *lo, int64_t *hi) {
+        const int64_t v0 = sweep(s, axis), v1 = sweep(s + 1, axis);
+        *lo = std::min(v0, v1);
+        *hi = std::max(v0, v1);
+      };
+      size_t j0 = 0;
+      for (int32_t i : sa) {
+        int64_t alo, ahi;
+        range(i, &alo, &ahi);
+        while (j0 < sb.size()) {
+          int64_t blo, bhi;
+          range(sb[j0], &blo, &bhi);
+          if (bhi >= alo) break;
+          ++j0;
+        }
+        for (size_t t = j0; t < sb.size(); ++t) {
+          const int32_t j = sb[t];
+          int64_t blo, bhi;
+          range(j, &blo, &bhi);
+          if (blo > ahi) break;
+          const TqSimpleIntPoint *A = pts_ + i, *B = pts_ + j;
+          if (std::max(A[0].x, A[1].x) < std::min(B[0].x, B[1].x) ||
+              std::max(B[0].x, B[1].x) < std::min(A[0].x, A[1].x) ||
+              std::max(A[0].y, A[1].y) < std::min(B[0].y, B[1].y) ||
+              std::max(B[0].y, B[1].y) < std::min(A[0].y, A[1].y))
+            continue;
+          int32_t x = i, y = j, px = ca.path, py = cb.path;
+          if (px > py || (px == py && x > y)) {
+            std::swap(x, y);
+            std::swap(px, py);
+          }
+          if (x == y) continue;
+          const int status = SegmentTest(x, px, y, py);
+          if (status != 0) return status;
+        }
+      }
+    }
+  }
+  return 0;
+}
+
+// Test point of a ring: the middle of its first segment that has one.
+TqSimpleIntPoint S_TestPoint(const TqSimpleIntPoint *p, int32_t first, int32_t last) {
+  for (int32_t k = first; k < last; ++k) {
+    const int64_t hx = (p[k + 1].x - p[k].x) / 2, hy = (p[k + 1].y - p[k].y) / 2;
+    if (hx != 0 || hy != 0) return TqSimpleIntPoint{p[k].x + hx, p[k].y + hy};
+  }
+  return p[first];
+}
+
+template <typename R>
+bool S_Holds(const R &c, const R &r) {
+  return c.minx <= r.minx && c.miny <= r.miny && c.maxx >= r.maxx && c.maxy >= r.maxy;
+}
+
+int Verifier::Nesting() {
+  std::vector<int32_t> order(paths_.size());
+  for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(k);
+  std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+    return std::fabs(paths_[a].area) < std::fabs(paths_[b].area);
+  });
+  int misplaced = 0;
+  for (int32_t u = static_cast<int32_t>(order.size()) - 1; u >= 0; --u) {
+    const VPath &p = paths_[order[u]];
+    const TqSimpleIntPoint t = S_TestPoint(pts_, p.first, p.last);
+    const VPath *c = nullptr;
+    for (size_t w = static_cast<size_t>(u) + 1; w < order.size(); ++w) {
+      const VPath &q = paths_[order[w]];
+      if (S_Holds(q, p) && TqsPointInsideShell(&t, pts_ + q.first, pts_ + q.last)) {
+        c = &q;
+        break;
+      }
+    }
+    if (p.kind == kOuter) {
+      if (c != nullptr && (c->kind == kOuter || c->part == p.part)) return TQS_ERR_PARTS_OVERLAP;
+    } else if (c == nullptr || c->kind != kOuter || c->part != p.part) {
+      ++misplaced;
+    }
+  }
+  return misplaced > 0 ? TQS_ERR_HOLE_OUTSIDE : 0;
+}
+
+int Verifier::Retrace() {
+  std::vector<Piece> pieces;
+  auto add = [&](int32_t k, int32_t e) {
+    Piece f{k, e, true, pts_[k], pts_[e], pts_[k + 1], 0.0, 0};
+    f.angle = std::atan2(D(pts_[k + 1].y - pts_[k].y), D(pts_[k + 1].x - pts_[k].x));
+    Piece r{e, k, false, pts_[e], pts_[k], pts_[k + 1], 0.0, 0};
+    r.angle = std::atan2(D(pts_[e - 1].y - pts_[e].y), D(pts_[e - 1].x - pts_[e].x));
+    pieces.push_back(f);
+    pieces.push_back(r);
+  };
+  for (const VPath &p : paths_) {
+    for (int32_t k = p.first; k < p.last;) {
+      if (flags_[k] == kSharedOpposite || flags_[k] == kSeparator) {
+        ++k;
+        continue;
+      }
+      int32_t e = k + 1;
+      while (e < p.last && flags_[e] == 0) ++e;
+      if (S_Eq(pts_[k], pts_[e]) && e > k + 1) {
+        add(k, k + 1);
+        ++k;
+        continue;
+      }
+      add(k, e);
+      k = e;
+    }
+  }
+  auto less = [](const Piece &a, const Piece &b) {
+    const int64_t ka[6] = {a.start.x, a.start.y, a.end.x, a.end.y, a.second.x, a.second.y};
+    const int64_t kb[6] = {b.start.x, b.start.y, b.end.x, b.end.y, b.second.x, b.second.y};
+    return std::lexicographical_compare(ka, ka + 6, kb, kb + 6);
+  };
+  std::stable_sort(pieces.begin(), pieces.end(), less);
+  const int32_t np = static_cast<int32_t>(pieces.size());
+  // The reverse of every entry, by matching piece ends.
+  std::vector<int32_t> reverse(static_cast<size_t>(np), -1);
+  for (int32_t k = 0; k < np; ++k) {
+    const Piece &p = pieces[k];
+    const Piece key{0, 0, false, p.end, p.start, p.second, 0.0, 0};
+    auto it = std::lower_bound(pieces.begin(), pieces.end(), key, less);
+    for (; it != pieces.end() && !less(key, *it); ++it) {
+      if (it->forward != p.forward && it->from == p.to && it->to == p.from) {
+        reverse[k] = static_cast<int32_t>(it - pieces.begin());
+        break;
+      }
+    }
+    if (reverse[k] < 0) return TQS_ERR_RING_NOT_CLOSED;
+  }
+  // Around each node the leaving entries in descending angle; arriving along an entry, tracing
+  // goes on with the one after its reverse.
+  std::vector<int32_t> position(static_cast<size_t>(np), 0);
+  std::vector<int32_t> next_leaving(static_cast<size_t>(np), -1);
+  for (int32_t k = 0; k < np;) {
+    int32_t e = k + 1;
+    while (e < np && S_Eq(pieces[e].start, pieces[k].start)) ++e;
+    const int32_t c = e - k;
+    if (c < 2) return TQS_ERR_RING_NOT_CLOSED;
+    std::vector<int32_t> around;
+    for (int32_t t = k; t < e; ++t) around.push_back(t);
+    if (c > 2) {
+      ++joined_nodes_;
+      std::stable_sort(around.begin(), around.end(),
+                       [&](int32_t a, int32_t b) { return pieces[a].angle > pieces[b].angle; });
+    }
+    for (int32_t t = 0; t < c; ++t) next_leaving[around[t]] = around[(t + 1) % c];
+    k = e;
+  }
+  for (int32_t k = 0; k < np; ++k) pieces[k].next = next_leaving[reverse[k]];
+
+  const bool has_z = s_->z != nullptr, has_m = s_->m != nullptr;
+  std::vector<TqSimpleIntPoint> out;
+  std::vector<int64_t> oz, om;
+  std::vector<TRing> rings;
+  for (int32_t start = 0; start < np; ++start) {
+    if (!pieces[start].forward || pieces[start].next < 0) continue;
+    TRing ring{static_cast<int32_t>(out.size()),
+               0,
+               0.0,
+               kEmptyMin,
+               kEmptyMin,
+               kEmptyMax,
+               kEmptyMax,
+               0,
+               0,
+               0};
+    int32_t cur = start;
+    do {
+      Piece &p = pieces[cur];
+      if (!p.forward || p.next < 0 || p.to <= p.from) return TQS_ERR_BACKWARD_PIECE;
+      for (int32_t v = p.from; v < p.to; ++v) {
+        out.push_back(pts_[v]);
+        if (has_z) oz.push_back(s_->z[v]);
+        if (has_m) om.push_back(s_->m[v]);
+      }
+      const int32_t next = p.next;
+      p.next = -1;
+      cur = next;
+    } while (cur != start);
+    out.push_back(out[ring.first]);
+    if (has_z) oz.push_back(oz[ring.first]);
+    if (has_m) om.push_back(om[ring.first]);
+    ring.last = static_cast<int32_t>(out.size()) - 1;
+    rings.push_back(ring);
+  }
+  if (rings.empty()) return TQ_ERR_INTEGRITY;
+  for (size_t k = 0; k < rings.size(); ++k) {
+    TRing &r = rings[k];
+    r.index = static_cast<int32_t>(k);
+    r.area = TqsShellArea(out.data() + r.first, out.data() + r.last);
+    r.kind = r.area > 0.0 ? kOuter : kHole;
+    for (int32_t v = r.first; v <= r.last; ++v) {
+      r.minx = std::min(r.minx, out[v].x);
+      r.miny = std::min(r.miny, out[v].y);
+      r.maxx = std::max(r.maxx, out[v].x);
+      r.maxy = std::max(r.maxy, out[v].y);
+    }
+  }
+  std::stable_sort(rings.begin(), rings.end(), [](const TRing &a, const TRing &b) {
+    return std::fabs(a.area) < std::fabs(b.area);
+  });
+  int32_t parts = 0;
+  for (int32_t u = static_cast<int32_t>(rings.size()) - 1; u >= 0; --u) {
+    TRing &r = rings[u];
+    const TqSimpleIntPoint t = S_TestPoint(out.data(), r.first, r.last);
+    const TRing *c = nullptr;
+    for (size_t w = static_cast<size_t>(u) + 1; w < rings.size(); ++w) {
+      const TRing &q = rings[w];
+      if (S_Holds(q, r) && TqsPointInsideShell(&t, out.data() + q.first, out.data() + q.last)) {
+        c = &q;
+        break;
+      }
+    }
+    if (r.kind == kOuter) {
+      if (c != nullptr && c->kind == kOuter) return TQS_ERR_PARTS_OVERLAP;
+      r.part = ++parts;
+    } else if (c != nullptr && c->kind == kOuter) {
+      r.part = c->part;
+    } else {
+      r.part = TQS_VERIFY_DROPPED;
+      r.kind = kDropped;
+    }
+  }
+  std::stable_sort(rings.begin(), rings.end(), [](const TRing &a, const TRing &b) {
+    if (a.part != b.part) return a.part < b.part;
+    return a.area > b.area;
+  });
+  while (!rings.empty() && rings.back().part == TQS_VERIFY_DROPPED) rings.pop_back();
+  if (rings.empty()) return TQ_ERR_INTEGRITY;
+  for (size_t k = 0; k < rings.size(); ++k) {
+    const bool starts = k == 0 || rings[k].part != rings[k - 1].part;
+    if (starts != (rings[k].kind == kOuter)) return TQ_ERR_INTEGRITY;
+  }
+  // Rewrite the shape.
+  size_t total = 0;
+  for (size_t k = 0; k < rings.size(); ++k)
+    total += static_cast<size_t>(rings[k].last - rings[k].first + 1) +
+             (k > 0 && rings[k].part != rings[k - 1].part ? 1 : 0);
+  if (total > static_cast<size_t>(std::numeric_limits<int32_t>::max() - 64))
+    return TQ_ERR_NO_MEMORY;
+  const int32_t count = static_cast<int32_t>(total);
+  if (count > s_->capacity) {
+    const int status = TqsShapeAllocate(s_, count, has_z, has_m);
+    if (status != TQ_OK) return status;
+  }
+  int32_t w = 0;
+  double area = 0.0;
+  TqIntEnvelope env{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
+  for (size_t k = 0; k < rings.size(); ++k) {
+    const TRing &r = rings[k];
+    if (k > 0 && r.part != rings[k - 1].part) {
+      s_->points[w] = TqSimpleIntPoint{-1, 0};
+      if (has_z) s_->z[w] = 0;
+      if (has_m) s_->m[w] = -1;
+      ++w;
+    }
+    for (int32_t v = r.first; v <= r.last; ++v, ++w) {
+      s_->points[w] = out[v];
+      if (has_z) s_->z[w] = oz[v];
+      if (has_m) s_->m[w] = om[v];
+    }
+    area += r.area;
+    env.minx = std::min(env.minx, r.minx);
+    env.miny = std::min(env.miny, r.miny);
+    env.maxx = std::max(env.maxx, r.maxx);
+    env.maxy = std::max(env.maxy, r.maxy);
+  }
+  s_->num_points = w;
+  s_->entity =
+      static_cast<int16_t>(parts > 1 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART : TQ_ENTITY_AREA);
+  s_->envelope = env;
+  s_->area = area;
+  TqsShapeSortStoreFree(s_);
+  pts_ = s_->points;
+  z_ = s_->z;
+  return TQ_OK;
+}
+
+int Verifier::Run() {
+  int status = BuildPaths();
+  if (status != TQ_OK) return status;
+  BuildChains();
+  if (area_) {
+    for (const VChain &c : chains_)
+      if (c.direction >= 4) return TQS_ERR_REPEATED_VERTEX;
+    if (z_ != nullptr)
+      for (const VPath &p : paths_)
+        if (z_[p.first] != z_[p.last]) return TQS_ERR_RING_NOT_CLOSED;
+  } else {
+    three_d_ = z_ != nullptr;
+  }
+  status = Pairs();
+  if (status != 0) return status;
+  if (!area_ || paths_.size() == 1) return TQ_OK;
+  bool touching = false;
+  for (const VPath &p : paths_) touching |= (p.touch & kTouchVertex) != 0;
+  if (!touching) return Nesting();
+  retraced_ = true;
+  return Retrace();
+}
+
+// Final measures and flags of a verified shape.
+int vf_flush_out_feature(TqShape *shape, int joined_nodes) {
+  TqsShapeSetJoinedRingFlags(shape, 0, 0);
+  const int low = shape->entity & 0xff;
+  if (low == TQ_ENTITY_NIL || low == TQ_ENTITY_POINT) {
+    shape->area = 0.0;
+    shape->length = 0.0;
+  } else if (low != TQ_ENTITY_AREA) {
+    shape->area = 0.0;
+    shape->length = TqsShapeLength(shape);
+  } else {
+    shape->flags &= static_cast<uint16_t>(~TQ_FLAG_INCLUSIONS_ARE_RINGS);
+    shape->area = TqsShapeArea(shape);
+    shape->length = TqsShapeLength(shape);
+    shape->flags &= static_cast<uint16_t>(~TQ_FLAG_TRUSTED_AREA);
+    if (joined_nodes == 0)
+      TqsShapeSetJoinedRingFlags(shape, 1, 0);
+    else if (!(shape->entity & TQ_ENTITY_MULTIPART))
+      TqsShapeSetJoinedRingFlags(shape, 1, 1);
+  }
+  TqsShapeSetCalcFlags(shape, 1);
+  return TQ_OK;
+}
+
+int S_Verify(TqShape *shape) {
+  int status = TqsNvelop(shape);
+  if (status != TQ_OK) return status;
+  const int low = shape->entity & 0xff;
+  if (low == TQ_ENTITY_NIL || low == TQ_ENTITY_POINT || low == TQ_ENTITY_LINE)
+    return vf_flush_out_feature(shape, 0);
+  if (low == TQ_ENTITY_AREA) {
+    status = TqsVerrot(shape);
+    if (status != TQ_OK) return status;
+  }
+  Verifier v(shape);
+  status = v.Run();
+  if (v.retraced()) TqsShapeSetCalcFlags(shape, 1);
+  if (status != TQ_OK) return status;
+  return vf_flush_out_feature(shape, v.joined_nodes());
+}
+
+}  // namespace
+
+extern "C" {
+
+int TqsShapeVerify(TqShape *shape) {
+  if (shape == nullptr) return TQ_ERR_NULL_POINTER;
+  try {
+    return S_Verify(shape);
+  } catch (const std::bad_alloc &) {
+    return TQ_ERR_NO_MEMORY;
+  }
+}
+
+}  // extern "C"

@@ -1,0 +1,20 @@
+/* Verification of shapes: the one gate every shape passes before it is stored or handed on.
+ * It re-envelopes, orients the rings of areas, proves that simple lines and areas do not cross
+ * themselves and that parts nest properly, and re-traces rings that touch; it does not clean. */
+#ifndef STGEOM_TQS_VERIFY_H
+#define STGEOM_TQS_VERIFY_H
+
+#include "coord/core/qo_export.h"
+#include "shape/model/tq_shape.h"
+
+/* Part number of a re-traced ring that is dropped. */
+#define TQS_VERIFY_DROPPED 65535
+
+STGEOM_EXTERN_C_BEGIN
+
+/* 0, or the shape error code of the first fault found; changes the shape in place. */
+STGEOM_EXPORT int TqsShapeVerify(TqShape *shape);
+
+STGEOM_EXTERN_C_END
+
+#endif

@@ -1,0 +1,216 @@
+/* Verification: one shape per fault code, and the shapes that pass, including re-tracing. */
+#include "shape/relate/tqs_verify.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "shape/relate/tqs_geom.h"
+#include "shape_fixture.h"
+
+namespace {
+
+using shape_fixture::Join;
+using shape_fixture::kSep;
+using shape_fixture::Pt;
+using shape_fixture::Reversed;
+using shape_fixture::Square;
+using shape_fixture::TestShape;
+
+constexpr int kArea = TQ_ENTITY_AREA;
+constexpr int kMultiArea = TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART;
+constexpr int kSimple = TQ_ENTITY_SIMPLE_LINE;
+
+struct FaultCase {
+  const char *name;
+  int entity;
+  std::vector<Pt> pts;
+  std::vector<int64_t> z;
+  int status;
+};
+
+TEST(VerifyFaults, OneShapePerCode) {
+  const std::vector<Pt> ell = {{0, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 20}, {0, 20}, {0, 0}};
+  const FaultCase cases[] = {
+      {"short line", kSimple, {{0, 0}, {0, 0}}, {}, TQS_ERR_TOO_FEW_POINTS},
+      {"negative", kSimple, {{-3, 0}, {5, 5}}, {}, TQ_ERR_OUT_OF_GRID},
+      {"separator first", kSimple, {kSep, {0, 0}, {5, 5}}, {}, TQS_ERR_MISPLACED_SEPARATOR},
+      {"open ring", kArea, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {}, TQS_ERR_RING_NOT_CLOSED},
+      {"ring open in z", kArea, Square(0, 0, 10), {0, 0, 0, 0, 5}, TQS_ERR_RING_NOT_CLOSED},
+      {"hole beside shell",
+       kArea,
+       Join({Square(0, 0, 10), Reversed(Square(20, 0, 2))}, false),
+       {},
+       TQS_ERR_HOLE_OUTSIDE},
+      {"hole in the notch",
+       kArea,
+       Join({ell, Reversed(Square(14, 14, 2))}, false),
+       {},
+       TQS_ERR_HOLE_OUTSIDE},
+      {"zero area", kArea, {{0, 0}, {10, 0}, {5, 0}, {0, 0}}, {}, TQS_ERR_ZERO_AREA_RING},
+      {"vertical step",
+       kArea,
+       {{0, 0}, {10, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}},
+       {0, 0, 7, 0, 0, 0},
+       TQS_ERR_REPEATED_VERTEX},
+      {"outer in outer",
+       kMultiArea,
+       Join({Square(0, 0, 10), Square(2, 2, 2)}, true),
+       {},
+       TQS_ERR_PARTS_OVERLAP},
+      {"bow tie", kArea, {{0, 0}, {10, 10}, {10, 0}, {0, 4}, {0, 0}}, {}, TQS_ERR_SELF_CROSSING},
+      {"spike",
+       kArea,
+       {{0, 0}, {10, 0}, {10, 10}, {10, 5}, {10, 15}, {0, 10}, {0, 0}},
+       {},
+       TQS_ERR_SELF_CROSSING},
+      {"simple line crossing",
+       kSimple,
+       {{0, 0}, {10, 10}, {10, 0}, {0, 10}},
+       {},
+       TQS_ERR_SELF_CROSSING},
+      {"simple line touches inside",
+       kSimple,
+       {{0, 0}, {10, 0}, {10, 10}, {10, 0}, {20, 0}},
+       {},
+       TQS_ERR_SELF_CROSSING},
+      {"simple line vertex touch",
+       kSimple,
+       {{0, 0}, {10, 0}, {10, 10}, {5, 5}, {10, 0}, {20, 0}},
+       {},
+       TQS_ERR_SELF_CROSSING},
+      {"simple line back over itself",
+       kSimple,
+       {{0, 0}, {10, 0}, {5, 0}},
+       {},
+       TQS_ERR_SELF_CROSSING},
+      {"same segment twice",
+       TQ_ENTITY_SIMPLE_LINE | TQ_ENTITY_MULTIPART,
+       Join({{{0, 0}, {10, 0}}, {{0, 0}, {10, 0}}}, true),
+       {},
+       TQS_ERR_SELF_CROSSING},
+      {"touching holes of two parts",
+       kMultiArea,
+       Join({Join({Square(0, 0, 10), {{10, 10}, {9, 6}, {6, 9}, {10, 10}}}, false),
+             Join({Square(10, 10, 10), {{10, 10}, {11, 14}, {14, 11}, {10, 10}}}, false)},
+            true),
+       {},
+       TQS_ERR_PARTS_OVERLAP},
+      {"inner triangle at a corner",
+       kMultiArea,
+       Join({Square(0, 0, 10), {{0, 0}, {5, 1}, {1, 5}, {0, 0}}}, true),
+       {},
+       TQS_ERR_BACKWARD_PIECE},
+  };
+  for (const FaultCase &c : cases) {
+    TestShape s(c.entity, c.pts, c.z);
+    EXPECT_EQ(TqsShapeVerify(s.get()), c.status) << c.name;
+  }
+  EXPECT_EQ(TqsShapeVerify(nullptr), TQ_ERR_NULL_POINTER);
+}
+
+TEST(VerifyLight, OnlyEnvelopedAndMeasured) {
+  TestShape line(TQ_ENTITY_LINE, {{0, 0}, {10, 10}, {10, 0}, {0, 10}});
+  ASSERT_EQ(TqsShapeVerify(line.get()), 0);
+  EXPECT_EQ(line->area, 0.0);
+  EXPECT_DOUBLE_EQ(line->length, 10.0 + 2.0 * 14.142135623730951);
+  EXPECT_EQ(line->flags & TQ_FLAG_EXTENT_CURRENT, TQ_FLAG_EXTENT_CURRENT);
+  TestShape multi(TQ_ENTITY_POINT, {{1, 1}, {1, 1}});
+  ASSERT_EQ(TqsShapeVerify(multi.get()), 0);
+  EXPECT_EQ(multi->length, 0.0);
+}
+
+TEST(VerifySimpleLine, PassingShapes) {
+  struct {
+    const char *name;
+    int entity;
+    std::vector<Pt> pts;
+    std::vector<int64_t> z;
+  } cases[] = {
+      {"closed", kSimple, Square(0, 0, 10), {}},
+      {"end to end parts",
+       TQ_ENTITY_SIMPLE_LINE | TQ_ENTITY_MULTIPART,
+       Join({{{0, 0}, {10, 0}}, {{10, 0}, {10, 10}}}, true),
+       {}},
+      {"parts meeting at both ends",
+       TQ_ENTITY_SIMPLE_LINE | TQ_ENTITY_MULTIPART,
+       Join({{{0, 0}, {10, 0}}, {{0, 0}, {0, 10}, {10, 0}}}, true),
+       {}},
+      {"crossing at two heights", kSimple, {{0, 0}, {10, 10}, {10, 0}, {0, 10}}, {0, 0, 50, 50}},
+      {"collinear continuation", kSimple, {{0, 0}, {5, 0}, {10, 0}}, {}},
+  };
+  for (const auto &c : cases) {
+    TestShape s(c.entity, c.pts, c.z);
+    EXPECT_EQ(TqsShapeVerify(s.get()), 0) << c.name;
+  }
+}
+
+TEST(VerifyArea, ClockwiseSquareTurned) {
+  TestShape s(kArea, Reversed(Square(0, 0, 10)));
+  ASSERT_EQ(TqsShapeVerify(s.get()), 0);
+  EXPECT_EQ(s.Points(), Square(0, 0, 10));
+  EXPECT_EQ(s->area, 100.0);
+  EXPECT_EQ(s->length, 40.0);
+  EXPECT_EQ(s->flags & (TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT | TQ_FLAG_LENGTH_CURRENT),
+            TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT | TQ_FLAG_LENGTH_CURRENT);
+  EXPECT_EQ(s->flags & TQ_FLAG_JOINED_TESTED, TQ_FLAG_JOINED_TESTED);
+  EXPECT_EQ(s->flags & TQ_FLAG_JOINED_FOUND, 0);
+}
+
+TEST(VerifyArea, HoleAndIslandNesting) {
+  TestShape holed(kArea, Join({Square(0, 0, 10), Square(2, 2, 2)}, false));
+  ASSERT_EQ(TqsShapeVerify(holed.get()), 0);
+  EXPECT_EQ(holed->area, 96.0);
+  // An island inside the hole of another part.
+  TestShape island(
+      kMultiArea,
+      Join({Join({Square(0, 0, 30), Reversed(Square(5, 5, 20))}, false), Square(10, 10, 5)}, true));
+  ASSERT_EQ(TqsShapeVerify(island.get()), 0);
+  EXPECT_EQ(island->area, 900.0 - 400.0 + 25.0);
+}
+
+TEST(VerifyArea, SharedEdgeRetracedIntoOneRing) {
+  TestShape s(kMultiArea, Join({Square(0, 0, 1), Square(1, 0, 1)}, true));
+  ASSERT_EQ(TqsShapeVerify(s.get()), 0);
+  EXPECT_EQ(s.Points(), (std::vector<Pt>{{0, 0}, {1, 0}, {2, 0}, {2, 1}, {1, 1}, {0, 1}, {0, 0}}));
+  EXPECT_EQ(s->entity, kArea);
+  EXPECT_EQ(s->area, 2.0);
+}
+
+TEST(VerifyArea, HoleTouchingShellBecomesJoinedRing) {
+  // The hole touches the shell's vertex (10,5).
+  TestShape s(kArea,
+              Join({{{0, 0}, {10, 0}, {10, 5}, {10, 10}, {0, 10}, {0, 0}},
+                    {{10, 5}, {5, 4}, {5, 6}, {10, 5}}},
+                   false),
+              {}, {1, 2, 3, 4, 5, 1, 6, 7, 8, 6});
+  ASSERT_EQ(TqsShapeVerify(s.get()), 0);
+  EXPECT_EQ(s->area, 95.0);
+  EXPECT_EQ(s->num_points, 9);  // one ring through (10,5) twice
+  EXPECT_EQ(s->flags & (TQ_FLAG_JOINED_TESTED | TQ_FLAG_JOINED_FOUND),
+            TQ_FLAG_JOINED_TESTED | TQ_FLAG_JOINED_FOUND);
+  // Measures travel with their vertices.
+  for (int i = 0; i < s->num_points; ++i) {
+    const TqSimpleIntPoint p = s->points[i];
+    if (p.x == 5 && p.y == 4) {
+      EXPECT_EQ(s->m[i], 7);
+    }
+  }
+}
+
+TEST(VerifyArea, CornerTouchingPartsStaySeparate) {
+  TestShape s(kMultiArea, Join({Square(0, 0, 1), Square(1, 1, 1)}, true));
+  ASSERT_EQ(TqsShapeVerify(s.get()), 0);
+  EXPECT_EQ(s->area, 2.0);
+  EXPECT_EQ(s->entity, kMultiArea);
+}
+
+TEST(VerifyArea, GridExtremes) {
+  const int64_t t = 9007199254740992LL - 10;
+  TestShape s(kArea, Reversed(Square(t - 100, t - 100, 100)));
+  ASSERT_EQ(TqsShapeVerify(s.get()), 0);
+  EXPECT_EQ(s->area, 10000.0);
+  EXPECT_EQ(s->envelope.maxx, t);
+}
+
+}  // namespace
