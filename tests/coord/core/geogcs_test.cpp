@@ -3,12 +3,17 @@
 // the dynamic frame and the geodesic constants with their states.
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <string>
 
 #include "coord/core/qo_axis.h"
 #include "coord/core/qo_datum.h"
 #include "coord/core/qo_geogcs.h"
+#include "coord/core/qo_memory.h"
 #include "coord/core/qo_metadata.h"
 #include "coord/core/qo_remark.h"
 #include "coord/core/qo_spheroid.h"
@@ -475,6 +480,82 @@ TEST(GeogcsConstants, Wgs84LoadsTheSeriesOfOrderSix) {
 
   EXPECT_EQ(qo_geogcs_load_constants(nullptr), 0);
   qo_geogcs_unload_constants(nullptr);
+}
+
+// ---- Running out of memory ----
+// The allocator hooks can be installed only before the engine's first allocation, so these checks
+// run in a fresh process (a death test re-runs the program); a process in which the engine had
+// already allocated exits with kAlreadyAllocated and proves nothing.
+
+constexpr int kAlreadyAllocated = 77;
+bool g_fail_allocations = false;
+int g_allocations = 0;
+
+void *failing_alloc(void *, size_t size, int) {
+  ++g_allocations;
+  return g_fail_allocations ? nullptr : std::malloc(size);
+}
+void *failing_realloc(void *, void *p, size_t size, int) {
+  return g_fail_allocations ? nullptr : std::realloc(p, size);
+}
+void failing_dealloc(void *, void *p, int) {
+  std::free(p);
+}
+
+// Exits 0 when every check holds, else the number of the first failed check.
+void out_of_memory_checks() {
+  qo_memsetfunc(nullptr, failing_alloc, failing_realloc, failing_dealloc);
+  qo_struct_t *datum = wgs84_datum();
+  if (g_allocations == 0) _exit(kAlreadyAllocated);
+  int check = 0;
+  auto expect = [&check](bool ok) {
+    ++check;
+    if (!ok) _exit(check);
+  };
+
+  qo_errext err;
+  qo_struct_t *unit = degree();
+  qo_struct_t *pm = qo_primem_new("Greenwich", 0.0);
+  g_fail_allocations = true;
+  expect(qo_geogcs_new_errext("GCS_Full", datum, pm, unit, &err) == nullptr);
+  expect(err.code == 1 && err.severity == 4 && err.category == 1);
+  expect(std::string(err.routine) == "qo_geogcs_ext_new_errext");
+  expect(std::string(err.text) == "GCS_Full");
+  expect(qo_geogcs_new_errext("GCS_Full", datum, nullptr, nullptr, &err) == nullptr);
+  expect(err.code == 1);
+  // Nothing given was taken or changed.
+  expect(qo_datum_p(datum) && qo_primem_p(pm) && qo_angunit_p(unit));
+  expect(qo_metadata_new_errext("Area", nullptr, 0, 0.0, &err) == nullptr);
+  expect(err.code == 1 && err.category == 1 && std::string(err.text) == "Area");
+  g_fail_allocations = false;
+
+  qo_struct_t *gcs = qo_geogcs_new("GCS_WGS_1984", datum, pm, unit);
+  expect(gcs != nullptr);
+  g_fail_allocations = true;
+  expect(qo_geogcs_load_constants(gcs) == 0);
+  expect(qo_geogcs_constants_status(gcs) == QO_GEOGCS_CONSTANTS_FAILED);
+  expect(qo_geogcs_constants(gcs) == nullptr);
+  expect(qo_geogcs_clone(gcs) == nullptr);
+  g_fail_allocations = false;
+  // A failed load is not tried again until the constants are unloaded.
+  expect(qo_geogcs_load_constants(gcs) == 0);
+  expect(qo_geogcs_constants_status(gcs) == QO_GEOGCS_CONSTANTS_FAILED);
+  qo_geogcs_unload_constants(gcs);
+  expect(qo_geogcs_constants_status(gcs) == QO_GEOGCS_CONSTANTS_NOT_LOADED);
+  expect(qo_geogcs_load_constants(gcs) == 1);
+  expect(qo_geogcs_constants_status(gcs) == QO_GEOGCS_CONSTANTS_LOADED);
+  qo_geogcs_del(gcs);
+  _exit(0);
+}
+
+bool passed_or_not_fresh(int status) {
+  return WIFEXITED(status) &&
+         (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kAlreadyAllocated);
+}
+
+TEST(GeogcsNoMemory, RefusedConstructionAndFailedConstantsLoad) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(out_of_memory_checks(), passed_or_not_fresh, "");
 }
 
 }  // namespace
