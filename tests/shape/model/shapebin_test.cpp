@@ -1,0 +1,361 @@
+// Shape binary: exact record geometry written for every kind, sizes, the trusted polygon path and
+// its fall-back, part-start rules, damaged and truncated records.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "shape/model/tq_shapebin.h"
+#include "shape/model/tq_wkb.h"
+#include "shape/relate/tqs_geom.h"
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Little-endian record geometry built by hand.
+struct Shp {
+  Bytes b;
+  Shp &I32(int32_t v) {
+    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    return *this;
+  }
+  Shp &F64(std::initializer_list<double> values) {
+    for (double d : values) {
+      uint64_t v;
+      std::memcpy(&v, &d, 8);
+      for (int i = 0; i < 8; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    return *this;
+  }
+};
+
+class ShapeBinTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(TqCoordRefCreate(&cr_), 0);
+    ASSERT_EQ(TqCoordRefSetXY(cr_, -1000, -1000, 1000), 0);
+    ASSERT_EQ(TqCoordRefSetZ(cr_, -1000, 1000), 0);
+    ASSERT_EQ(TqCoordRefSetM(cr_, -1000, 1000), 0);
+    ASSERT_EQ(TqShapeCreate(cr_, &s_), 0);
+    ASSERT_EQ(TqShapeCreate(cr_, &t_), 0);
+  }
+  void TearDown() override {
+    TqShapeFree(s_);
+    TqShapeFree(t_);
+    TqCoordRefFree(cr_);
+  }
+  static int64_t Su(double v) { return static_cast<int64_t>((v + 1000) * 1000 + 0.5); }
+
+  void Fill(TqShape *s, int16_t entity, std::vector<TqSimplePoint> xy, std::vector<double> z = {},
+            std::vector<double> m = {}) {
+    const int n = static_cast<int>(xy.size());
+    ASSERT_EQ(TqsShapeAllocate(s, n, !z.empty(), !m.empty()), 0);
+    for (int i = 0; i < n; ++i) {
+      const bool sep = std::isnan(xy[i].x);
+      s->points[i] = sep ? TqSimpleIntPoint{-1, 0} : TqSimpleIntPoint{Su(xy[i].x), Su(xy[i].y)};
+      if (!z.empty()) s->z[i] = sep ? 0 : Su(z[i]);
+      if (!m.empty()) s->m[i] = (sep || std::isnan(m[i])) ? -1 : Su(m[i]);
+    }
+    s->num_points = n;
+    s->entity = entity;
+    ASSERT_EQ(TqsNvelop(s), 0);
+  }
+
+  Bytes Write(TqShape *s) {
+    int32_t size = 0;
+    EXPECT_EQ(TqShapeGetBinarySize(s, &size), 0);
+    Bytes out(static_cast<size_t>(size));
+    int32_t length = -1;
+    EXPECT_EQ(TqShapeToBinary(s, size, &length, out.data()), 0);
+    EXPECT_EQ(length, size);
+    return out;
+  }
+
+  void ExpectSamePoints(const TqShape *a, const TqShape *b) {
+    ASSERT_EQ(a->num_points, b->num_points);
+    for (int i = 0; i < a->num_points; ++i) {
+      EXPECT_EQ(a->points[i].x, b->points[i].x) << i;
+      EXPECT_EQ(a->points[i].y, b->points[i].y) << i;
+    }
+  }
+
+  TqCoordRef *cr_ = nullptr;
+  TqShape *s_ = nullptr;
+  TqShape *t_ = nullptr;
+};
+
+TEST_F(ShapeBinTest, NilIsOneZeroWord) {
+  const Bytes b = Write(s_);
+  EXPECT_EQ(b, (Bytes{0, 0, 0, 0}));
+  int32_t type = -1;
+  ASSERT_EQ(TqShapeFromBinary(b.data(), &type, t_), 0);
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(t_->entity, 0);
+}
+
+TEST_F(ShapeBinTest, PointsWithZAndM) {
+  Fill(s_, TQ_ENTITY_POINT, {{1, 2}}, {3}, {4});
+  EXPECT_EQ(Write(s_), Shp().I32(11).F64({1, 2, 3, 4}).b);
+  Fill(t_, TQ_ENTITY_POINT, {{1, 2}}, {}, {4});
+  const Bytes m_only = Write(t_);
+  EXPECT_EQ(m_only, Shp().I32(21).F64({1, 2, 4}).b);
+  int32_t type = 0;
+  ASSERT_EQ(TqShapeFromBinary(m_only.data(), &type, s_), 0);
+  EXPECT_EQ(type, 21);
+  EXPECT_EQ(s_->entity, TQ_ENTITY_POINT);
+  EXPECT_EQ(s_->z, nullptr);
+  EXPECT_EQ(s_->m[0], Su(4));
+  EXPECT_EQ(s_->envelope.minx, Su(1));
+  const Bytes nan_z = Shp().I32(9).F64({1, 2, kNaN}).b;
+  EXPECT_EQ(TqShapeFromBinary(nan_z.data(), &type, s_), -2021);
+}
+
+TEST_F(ShapeBinTest, MultipointOfOnePointStaysMultipoint) {
+  const Bytes b = Shp().I32(8).F64({1, 2, 1, 2}).I32(1).F64({1, 2}).b;
+  int32_t type = 0;
+  ASSERT_EQ(TqShapeFromBinary(b.data(), &type, s_), 0);
+  EXPECT_EQ(s_->entity, 257);
+  EXPECT_EQ(type, 8);
+  const Bytes none = Shp().I32(8).F64({1, 2, 1, 2}).I32(0).b;
+  EXPECT_EQ(TqShapeFromBinary(none.data(), &type, s_), -2028);
+}
+
+TEST_F(ShapeBinTest, MultipointZMBytes) {
+  Fill(s_, 257, {{1, 2}, {3, 4}}, {5, 6}, {7, kNaN});
+  const Bytes b = Write(s_);
+  EXPECT_EQ(b, Shp()
+                   .I32(18)
+                   .F64({1, 2, 3, 4})
+                   .I32(2)
+                   .F64({1, 2, 3, 4})
+                   .F64({5, 6, 5, 6})
+                   .F64({7, 7})
+                   .F64({7})
+                   .F64({kNaN})
+                   .b);
+  EXPECT_EQ(b.size(), 72u + 32 * 2);
+  int32_t type = 0;
+  ASSERT_EQ(TqShapeFromBinary(b.data(), &type, t_), 0);
+  EXPECT_EQ(t_->m[1], -1);
+  EXPECT_EQ(t_->z[1], Su(6));
+}
+
+TEST_F(ShapeBinTest, PolylineOfTwoParts) {
+  Fill(s_, 260, {{0, 0}, {1, 0}, {2, 1}, {kNaN, kNaN}, {5, 5}, {6, 5}, {7, 6}, {8, 8}});
+  const Bytes b = Write(s_);
+  const Bytes want = Shp()
+                         .I32(3)
+                         .F64({0, 0, 8, 8})
+                         .I32(2)
+                         .I32(7)
+                         .I32(0)
+                         .I32(3)
+                         .F64({0, 0, 1, 0, 2, 1, 5, 5, 6, 5, 7, 6, 8, 8})
+                         .b;
+  EXPECT_EQ(b, want);
+  int32_t type = 0;
+  ASSERT_EQ(TqShapeFromBinary(b.data(), &type, t_), 0);
+  EXPECT_EQ(type, 3);
+  EXPECT_EQ(t_->entity, 260);
+  ExpectSamePoints(s_, t_);
+}
+
+TEST_F(ShapeBinTest, PartStartRules) {
+  const auto line = [](std::initializer_list<int32_t> starts, int32_t n) {
+    Shp s;
+    s.I32(3).F64({0, 0, 9, 9}).I32(static_cast<int32_t>(starts.size())).I32(n);
+    for (int32_t v : starts) s.I32(v);
+    for (int32_t i = 0; i < n; ++i) s.F64({static_cast<double>(i), static_cast<double>(i % 2)});
+    return s.b;
+  };
+  int32_t type = 0;
+  EXPECT_EQ(TqShapeFromBinary(line({0, 1}, 4).data(), &type, s_), -2019);
+  EXPECT_EQ(TqShapeFromBinary(line({0, 3}, 4).data(), &type, s_), -2019);
+  EXPECT_EQ(TqShapeFromBinary(line({1}, 4).data(), &type, s_), -2019);
+  EXPECT_EQ(TqShapeFromBinary(line({0, 2}, 4).data(), &type, s_), 0);
+  EXPECT_EQ(TqShapeFromBinary(line({}, 4).data(), &type, s_), -2038);
+  EXPECT_EQ(TqShapeFromBinary(line({0}, 0).data(), &type, s_), -2028);
+  EXPECT_EQ(TqShapeFromBinary(Shp().I32(7).b.data(), &type, s_), -2006);
+}
+
+TEST_F(ShapeBinTest, CrossingPolylineIsALine) {
+  const Bytes b =
+      Shp().I32(3).F64({0, 0, 2, 2}).I32(1).I32(4).I32(0).F64({0, 0, 2, 2, 2, 0, 0, 2}).b;
+  int32_t type = 0;
+  ASSERT_EQ(TqShapeFromBinary(b.data(), &type, s_), 0);
+  EXPECT_EQ(s_->entity, TQ_ENTITY_LINE);
+}
+
+TEST_F(ShapeBinTest, PolygonWithHoleReadsThroughTrustedBuilder) {
+  Fill(s_, TQ_ENTITY_AREA,
+       {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {2, 2}, {2, 8}, {8, 8}, {8, 2}, {2, 2}});
+  const Bytes b = Write(s_);
+  const Bytes want = Shp()
+                         .I32(5)
+                         .F64({0, 0, 10, 10})
+                         .I32(2)
+                         .I32(10)
+                         .I32(0)
+                         .I32(5)
+                         .F64({0, 0, 0, 10, 10, 10, 10, 0, 0, 0})
+                         .F64({2, 2, 8, 2, 8, 8, 2, 8, 2, 2})
+                         .b;
+  EXPECT_EQ(b, want);
+  int32_t type = 0;
+  ASSERT_EQ(TqShapeFromBinary(b.data(), &type, t_), 0);
+  EXPECT_EQ(type, 5);
+  EXPECT_EQ(t_->entity, TQ_ENTITY_AREA);
+  ExpectSamePoints(s_, t_);
+  // The trusted builder takes it and marks it; verification then clears the mark.
+  ASSERT_EQ(TqShapePolygonFromTrustedBinary(b.data(), t_), 0);
+  EXPECT_TRUE(t_->flags & TQ_FLAG_TRUSTED_AREA);
+  ExpectSamePoints(s_, t_);
+  // The host order equals little-endian here.
+  Bytes host(b.size());
+  int32_t length = 0;
+  ASSERT_EQ(TqShapeToBinaryByteOrder(s_, static_cast<int32_t>(host.size()), &length, host.data()),
+            0);
+  EXPECT_EQ(host, b);
+}
+
+TEST_F(ShapeBinTest, TrustedBinaryShellsAndHoles) {
+  // One shell (clockwise in the file) and two holes: one part of three rings, no separators.
+  const Bytes one = Shp()
+                        .I32(5)
+                        .F64({0, 0, 10, 10})
+                        .I32(3)
+                        .I32(15)
+                        .I32(0)
+                        .I32(5)
+                        .I32(10)
+                        .F64({0, 0, 0, 10, 10, 10, 10, 0, 0, 0})
+                        .F64({1, 1, 2, 1, 2, 2, 1, 2, 1, 1})
+                        .F64({5, 5, 6, 5, 6, 6, 5, 6, 5, 5})
+                        .b;
+  ASSERT_EQ(TqShapePolygonFromTrustedBinary(one.data(), s_), 0);
+  EXPECT_EQ(s_->entity, TQ_ENTITY_AREA);
+  EXPECT_EQ(s_->num_points, 15);
+  for (int i = 0; i < 15; ++i) EXPECT_NE(s_->points[i].x, -1);
+  // Two shells, the second larger: the larger comes first.
+  const Bytes two = Shp()
+                        .I32(5)
+                        .F64({0, 0, 30, 30})
+                        .I32(2)
+                        .I32(10)
+                        .I32(0)
+                        .I32(5)
+                        .F64({0, 0, 0, 1, 1, 1, 1, 0, 0, 0})
+                        .F64({10, 10, 10, 30, 30, 30, 30, 10, 10, 10})
+                        .b;
+  ASSERT_EQ(TqShapePolygonFromTrustedBinary(two.data(), t_), 0);
+  EXPECT_EQ(t_->entity, 264);
+  EXPECT_EQ(t_->num_points, 11);
+  EXPECT_EQ(t_->points[0].x, Su(10));
+  EXPECT_EQ(t_->points[5].x, -1);
+  EXPECT_EQ(t_->points[6].x, Su(0));
+  EXPECT_TRUE(t_->flags & TQ_FLAG_TRUSTED_AREA);
+}
+
+TEST_F(ShapeBinTest, CounterClockwiseFirstRingFallsBackToFullRead) {
+  // First ring counter-clockwise in the file: a hole to the trusted builder.
+  const Bytes b = Shp()
+                      .I32(5)
+                      .F64({0, 0, 6, 6})
+                      .I32(2)
+                      .I32(10)
+                      .I32(0)
+                      .I32(5)
+                      .F64({0, 0, 1, 0, 1, 1, 0, 1, 0, 0})
+                      .F64({5, 5, 5, 6, 6, 6, 6, 5, 5, 5})
+                      .b;
+  EXPECT_EQ(TqShapePolygonFromTrustedBinary(b.data(), s_), -2031);
+  int32_t type = 0;
+  ASSERT_EQ(TqShapeFromBinary(b.data(), &type, s_), 0);
+  EXPECT_EQ(s_->entity, 264);
+  EXPECT_FALSE(s_->flags & TQ_FLAG_TRUSTED_AREA);
+  EXPECT_GT(TqsShellArea(s_->points, s_->points + 4), 0);
+  // With a single ring it is read and its orientation left to verification.
+  const Bytes single = Shp()
+                           .I32(5)
+                           .F64({0, 0, 1, 1})
+                           .I32(1)
+                           .I32(5)
+                           .I32(0)
+                           .F64({0, 0, 1, 0, 1, 1, 0, 1, 0, 0})
+                           .b;
+  EXPECT_EQ(TqShapePolygonFromTrustedBinary(single.data(), t_), 0);
+  EXPECT_LT(TqsShellArea(t_->points, t_->points + 4), 0);
+}
+
+TEST_F(ShapeBinTest, SizesOfEveryKind) {
+  struct Case {
+    int16_t entity;
+    std::vector<TqSimplePoint> xy;
+    bool z, m;
+    int32_t size;
+  };
+  const std::vector<Case> cases = {
+      {TQ_ENTITY_POINT, {{1, 1}}, false, false, 20},
+      {TQ_ENTITY_POINT, {{1, 1}}, true, false, 28},
+      {TQ_ENTITY_POINT, {{1, 1}}, true, true, 36},
+      {257, {{1, 1}, {2, 2}, {3, 3}}, false, false, 40 + 48},
+      {257, {{1, 1}, {2, 2}, {3, 3}}, false, true, 56 + 72},
+      {TQ_ENTITY_SIMPLE_LINE, {{1, 1}, {2, 2}}, true, true, 76 + 4 + 64},
+      {TQ_ENTITY_AREA, {{0, 0}, {1, 0}, {1, 1}, {0, 0}}, true, false, 60 + 4 + 96},
+  };
+  for (const Case &c : cases) {
+    std::vector<double> zm(c.xy.size(), 1.0);
+    Fill(s_, c.entity, c.xy, c.z ? zm : std::vector<double>{}, c.m ? zm : std::vector<double>{});
+    int32_t size = 0;
+    ASSERT_EQ(TqShapeGetBinarySize(s_, &size), 0);
+    EXPECT_EQ(size, c.size) << c.entity;
+    Bytes out(static_cast<size_t>(size));
+    int32_t length = 0;
+    EXPECT_EQ(TqShapeToBinary(s_, size - 1, &length, out.data()), -2039);
+    EXPECT_EQ(TqShapeToBinary(s_, size, &length, out.data()), 0);
+    TqShapeFree(s_);
+    ASSERT_EQ(TqShapeCreate(cr_, &s_), 0);
+  }
+}
+
+TEST_F(ShapeBinTest, BoundedReadersStopAtTheEnd) {
+  Fill(s_, TQ_ENTITY_AREA,
+       {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {2, 2}, {2, 8}, {8, 8}, {8, 2}, {2, 2}},
+       std::vector<double>(10, 1.0), std::vector<double>(10, 2.0));
+  const Bytes b = Write(s_);
+  int32_t type = 0;
+  ASSERT_EQ(TqShapeFromBinaryBounded(b.data(), static_cast<uint32_t>(b.size()), &type, t_), 0);
+  EXPECT_EQ(type, 15);
+  for (size_t cut = 0; cut < b.size(); ++cut) {
+    EXPECT_NE(TqShapeFromBinaryBounded(b.data(), static_cast<uint32_t>(cut), &type, t_), 0) << cut;
+  }
+  const Bytes huge = Shp().I32(8).F64({0, 0, 1, 1}).I32(0x7fffffff).F64({1, 1}).b;
+  EXPECT_EQ(TqShapeFromBinaryBounded(huge.data(), static_cast<uint32_t>(huge.size()), &type, t_),
+            -2061);
+  const Bytes parts = Shp().I32(5).F64({0, 0, 1, 1}).I32(0x40000000).I32(4).b;
+  EXPECT_EQ(
+      TqShapeFromBinaryBounded(parts.data(), static_cast<uint32_t>(parts.size()), &type, t_),
+      -2061);
+}
+
+TEST_F(ShapeBinTest, ArgumentChecksAndKeepPartial) {
+  int32_t type = 0;
+  const Bytes b = Shp().I32(8).F64({0, 0, 1, 1}).I32(1).F64({kNaN, 1}).b;
+  EXPECT_EQ(TqShapeFromBinaryEx(b.data(), &type, s_, 1, 0, 1), -2021);
+  EXPECT_EQ(s_->entity, 257);
+  EXPECT_EQ(type, 0);
+  EXPECT_EQ(TqShapeFromBinary(nullptr, &type, s_), -2002);
+  EXPECT_EQ(TqShapeFromBinary(b.data(), nullptr, s_), -2002);
+  TqShapeSetReadOnly(t_, 1);
+  EXPECT_EQ(TqShapeFromBinary(b.data(), &type, t_), -2036);
+  TqShapeSetReadOnly(t_, 0);
+  int32_t length;
+  EXPECT_EQ(TqShapeToBinary(s_, 4, &length, nullptr), -2002);
+  EXPECT_EQ(TqShapeGetBinarySize(s_, nullptr), -2002);
+}
+
+}  // namespace
