@@ -208,7 +208,8 @@ int S_Stage(TqsFeatureSpec *spec, TqShape *shape) {
 int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_rule,
                     TqsProximityWork *work) {
   if (first == nullptr || second == nullptr || work == nullptr || distance == nullptr ||
-      first->points == nullptr || second->points == nullptr)
+      first->points == nullptr || second->points == nullptr || first->num_points <= 0 ||
+      second->num_points <= 0)
     return TQ_ERR_NULL_POINTER;
   int status = S_Prepare(first);
   if (status == TQ_OK) status = S_Prepare(second);

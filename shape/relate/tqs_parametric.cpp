@@ -3,7 +3,6 @@
  * point from the definition alone. The XDR coding of a definition lives in the storage codec. */
 #include "shape/relate/tqs_parametric.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +11,7 @@
 
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_measure.h"
-#include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_verify.h"
 
 namespace {
 
@@ -166,17 +165,6 @@ int S_WrongKind(const TqShape *shape, int part) {
 // Radius or axis in coordinates to system units, value * units + 0.5 truncated.
 int S_ToSystemLength(const TqCoordRef &c, double value, int64_t *out) {
   return S_Trunc(value * c.xy_units + 0.5, out) ? TQ_OK : TQ_ERR_OUT_OF_GRID;
-}
-
-// Checks and orients a generated ring. Until the shape verifier is part of the library this
-// stands in for it on the one ring a definition generates: a ring of no area is refused, a
-// clockwise ring is turned counter-clockwise, and the envelope is recomputed.
-int S_NbVerifyRing(TqShape *shape) {
-  const int n = shape->num_points;
-  const double area = TqsShellArea(shape->points, shape->points + n - 1);
-  if (area == 0.0) return TQ_ERR_FAILURE;
-  if (area < 0.0) std::reverse(shape->points, shape->points + n);
-  return TqsNvelop(shape);
 }
 
 void S_ReleaseUnwanted(TqShape *shape, int has_z, int has_m) {
@@ -392,7 +380,7 @@ int TqsShapeGenerateParametricPts(TqShape *shape) {
     if (shape->z != nullptr) shape->z[i] = p->center_z;
     if (shape->m != nullptr) shape->m[i] = p->center_m;
   }
-  status = S_NbVerifyRing(shape);
+  status = TqsShapeVerify(shape);
   if (status == TQ_ERR_FAILURE || status == TQ_ERR_INTEGRITY) return TQ_ERR_INVALID_SHAPE;
   if (status != TQ_OK) return status;
   TqsShapeSetPointsGenerated(shape, 1);

@@ -1,0 +1,167 @@
+/* Tests of the minimum distance between points, lines and areas in the plane, with and without
+ * the rule that a part inside an area is at distance 0. */
+#include "geometry/tq_distance.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "shape/relate/tqs_stage.h"
+#include "tests/shape/relate/tqs_shape_maker.h"
+
+namespace {
+
+using tqs_test::kSep;
+using tqs_test::MakeShape;
+using tqs_test::ShapePtr;
+
+ShapePtr Square(int64_t x0, int64_t y0, int64_t size) {
+  return MakeShape(TQ_ENTITY_AREA,
+                   {{x0, y0}, {x0 + size, y0}, {x0 + size, y0 + size}, {x0, y0 + size}, {x0, y0}});
+}
+
+double Dist(TqShape *a, TqShape *b, int rule) {
+  double d = -1;
+  EXPECT_EQ(TqsProximity(a, b, &d, rule), 0);
+  return d;
+}
+
+TEST(DistancePlanar, PointsAndLines) {
+  auto p = MakeShape(TQ_ENTITY_POINT, {{5, 5}});
+  auto q = MakeShape(TQ_ENTITY_POINT, {{5, 5}});
+  auto r = MakeShape(TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART, {{100, 100}, {8, 9}, {50, 0}});
+  auto line = MakeShape(TQ_ENTITY_LINE, {{0, 0}, {10, 0}});
+  auto off = MakeShape(TQ_ENTITY_POINT, {{13, 4}});
+  EXPECT_EQ(Dist(p.get(), q.get(), 0), 0.0);
+  EXPECT_EQ(Dist(p.get(), r.get(), 0), 5.0);
+  EXPECT_EQ(Dist(p.get(), line.get(), 0), 5.0);  // foot inside the segment
+  EXPECT_EQ(Dist(line.get(), p.get(), 0), 5.0);
+  EXPECT_EQ(Dist(off.get(), line.get(), 0), 5.0);  // nearer end (10, 0)
+  auto on = MakeShape(TQ_ENTITY_POINT, {{4, 0}});
+  EXPECT_EQ(Dist(on.get(), line.get(), 0), 0.0);
+}
+
+TEST(DistancePlanar, LinesCrossingTouchingAndApart) {
+  auto a = MakeShape(TQ_ENTITY_LINE, {{0, 0}, {10, 10}});
+  auto b = MakeShape(TQ_ENTITY_LINE, {{0, 10}, {10, 0}});
+  auto c = MakeShape(TQ_ENTITY_LINE, {{10, 10}, {20, 10}});
+  auto d = MakeShape(TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART,
+                     {{100, 100}, {110, 100}, kSep, {0, 20}, {10, 20}});
+  EXPECT_EQ(Dist(a.get(), b.get(), 0), 0.0);
+  EXPECT_EQ(Dist(a.get(), c.get(), 0), 0.0);
+  EXPECT_EQ(Dist(c.get(), d.get(), 0), 10.0);
+  EXPECT_DOUBLE_EQ(Dist(a.get(), d.get(), 0), 10.0);
+}
+
+TEST(DistancePlanar, AreasWithAndWithoutTheInsideRule) {
+  auto big = Square(0, 0, 100);
+  auto small = Square(40, 40, 10);
+  auto apart = Square(103, 0, 10);
+  auto touching = Square(100, 50, 10);
+  EXPECT_EQ(Dist(big.get(), apart.get(), 0), 3.0);
+  EXPECT_EQ(Dist(big.get(), touching.get(), 0), 0.0);
+  EXPECT_EQ(Dist(big.get(), small.get(), 1), 0.0);
+  EXPECT_EQ(Dist(small.get(), big.get(), 1), 0.0);
+  EXPECT_EQ(Dist(big.get(), small.get(), 0), 40.0);
+
+  auto inside = MakeShape(TQ_ENTITY_POINT, {{30, 20}});
+  EXPECT_EQ(Dist(big.get(), inside.get(), 1), 0.0);
+  EXPECT_EQ(Dist(inside.get(), big.get(), 1), 0.0);
+  EXPECT_EQ(Dist(big.get(), inside.get(), 0), 20.0);
+
+  auto line = MakeShape(TQ_ENTITY_LINE, {{30, 50}, {60, 50}});
+  EXPECT_EQ(Dist(line.get(), big.get(), 1), 0.0);
+  EXPECT_EQ(Dist(line.get(), big.get(), 0), 30.0);
+}
+
+TEST(DistancePlanar, InsideRuleNeedsTheEnvelopeStrictlyInside) {
+  // A line inside the hole-free area but reaching the area's envelope is measured, not zeroed:
+  // here its end lies on the boundary, which the boundary measure finds as 0 anyway, and a line
+  // in the hole of a ring is at its distance from the hole's edge.
+  auto ring = MakeShape(TQ_ENTITY_AREA, {{0, 0},
+                                         {100, 0},
+                                         {100, 100},
+                                         {0, 100},
+                                         {0, 0},
+                                         {20, 20},
+                                         {20, 80},
+                                         {80, 80},
+                                         {80, 20},
+                                         {20, 20}});
+  auto in_hole = MakeShape(TQ_ENTITY_LINE, {{40, 50}, {60, 50}});
+  EXPECT_EQ(Dist(ring.get(), in_hole.get(), 1), 20.0);
+  auto reaching = MakeShape(TQ_ENTITY_LINE, {{10, 50}, {10, 100}});
+  EXPECT_EQ(Dist(ring.get(), reaching.get(), 1), 0.0);
+  auto in_band = MakeShape(TQ_ENTITY_LINE, {{5, 40}, {5, 60}});
+  EXPECT_EQ(Dist(ring.get(), in_band.get(), 1), 0.0);
+  EXPECT_EQ(Dist(ring.get(), in_band.get(), 0), 5.0);
+}
+
+// Exact distance from p to segment ab in doubles.
+double PointSegment(TqSimpleIntPoint p, TqSimpleIntPoint a, TqSimpleIntPoint b) {
+  const double dx = double(b.x - a.x), dy = double(b.y - a.y);
+  double t = ((p.x - a.x) * dx + (p.y - a.y) * dy) / (dx * dx + dy * dy);
+  t = std::clamp(t, 0.0, 1.0);
+  return std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y);
+}
+
+TEST(DistancePlanar, LongLinesAgreeWithBruteForce) {
+  // Two long zigzags give many chains and boxes; the pruned search must find the true minimum.
+  std::vector<TqSimpleIntPoint> a, b;
+  uint64_t seed = 12345;
+  auto next = [&seed]() {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int64_t>((seed >> 33) % 1000);
+  };
+  for (int i = 0; i < 400; ++i) a.push_back({1000 + i * 50, 1000 + next()});
+  for (int i = 0; i < 300; ++i) b.push_back({1500 + i * 60 + next() % 40, 2500 + next()});
+  auto sa = MakeShape(TQ_ENTITY_LINE, a);
+  auto sb = MakeShape(TQ_ENTITY_LINE, b);
+  double best = 1e300;
+  for (size_t i = 0; i + 1 < a.size(); ++i)
+    for (size_t j = 0; j + 1 < b.size(); ++j) {
+      best = std::min({best, PointSegment(a[i], b[j], b[j + 1]),
+                       PointSegment(a[i + 1], b[j], b[j + 1]), PointSegment(b[j], a[i], a[i + 1]),
+                       PointSegment(b[j + 1], a[i], a[i + 1])});
+    }
+  const double got = Dist(sa.get(), sb.get(), 0);
+  // The perpendicular foot is rounded to the grid: at most half a diagonal unit off.
+  EXPECT_NEAR(got, best, 0.75);
+  EXPECT_GT(got, 0.0);
+}
+
+TEST(DistanceErrors, KindsAndMissingPoints) {
+  auto line = MakeShape(TQ_ENTITY_LINE, {{0, 0}, {10, 0}});
+  auto nil = MakeShape(TQ_ENTITY_NIL, {{1, 1}});
+  auto no_points = MakeShape(TQ_ENTITY_LINE, {});
+  double d = 0;
+  EXPECT_EQ(TqsProximity(line.get(), nil.get(), &d, 0), TQ_ERR_BAD_ENTITY);
+  EXPECT_EQ(TqsProximity(no_points.get(), line.get(), &d, 0), TQ_ERR_NULL_POINTER);
+  EXPECT_EQ(TqsProximity(nullptr, line.get(), &d, 0), TQ_ERR_NULL_POINTER);
+  // No geographic coordinate system: no spheroid to measure on.
+  EXPECT_EQ(TqsProximityLU(line.get(), line.get(), &d, 0), TQ_ERR_INACTIVE_COORDREF);
+}
+
+TEST(DistanceWork, StagedBlocksAreKeptAndReused) {
+  auto area = Square(100, 100, 100);
+  auto p1 = MakeShape(TQ_ENTITY_POINT, {{250, 150}});
+  auto p2 = MakeShape(TQ_ENTITY_POINT, {{150, 80}});
+  TqsProximityWork work{};
+  double d = 0;
+  ASSERT_EQ(TqsProximityMem(area.get(), p1.get(), &d, 0, &work), 0);
+  EXPECT_EQ(d, 50.0);
+  EXPECT_EQ(work.planar_bound, 50.0);
+  void *block = work.first.block;
+  ASSERT_NE(block, nullptr);
+  work.second = TqsFeatureSpec{};
+  ASSERT_EQ(TqsProximityMem(area.get(), p2.get(), &d, 0, &work), 0);
+  EXPECT_EQ(d, 20.0);
+  EXPECT_EQ(work.first.block, block);
+  TqsFreeFeatureSpec(&work.first);
+  TqsFreeFeatureSpec(&work.second);
+}
+
+}  // namespace
