@@ -1,0 +1,294 @@
+// Shape well-known text: the reader's types, structure rules and errors, the exact texts the
+// writer gives, a writer that stays inside any buffer, and round trips through every exchange
+// form (text, WKB, shape binary).
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "shape/model/tq_shapebin.h"
+#include "shape/model/tq_wkb.h"
+#include "shape/model/tq_wkt.h"
+
+namespace {
+
+class ShapeWktTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(TqCoordRefCreate(&cr_), 0);
+    ASSERT_EQ(TqCoordRefSetXY(cr_, -1000, -1000, 1000), 0);
+    ASSERT_EQ(TqCoordRefSetZ(cr_, -1000, 1000), 0);
+    ASSERT_EQ(TqCoordRefSetM(cr_, -1000, 1000), 0);
+    ASSERT_EQ(TqShapeCreate(cr_, &s_), 0);
+  }
+  void TearDown() override {
+    TqShapeFree(s_);
+    TqCoordRefFree(cr_);
+  }
+
+  std::string Text(TqShape *s, int sql_type = 0, int flags = TQ_WKT_FLAT_MULTIPOINT) {
+    int size = 0;
+    EXPECT_EQ(TqShapeGetTextSize(s, &size), 0);
+    std::vector<char> buf(static_cast<size_t>(size));
+    EXPECT_EQ(TqShapeToTextEx(s, sql_type, size, flags, buf.data()), 0);
+    return std::string(buf.data());
+  }
+
+  TqCoordRef *cr_ = nullptr;
+  TqShape *s_ = nullptr;
+};
+
+TEST_F(ShapeWktTest, ReaderTypesAndErrors) {
+  struct Case {
+    const char *text;
+    int status;
+    int type;       // checked when status is 0
+    int16_t entity;  // checked when status is 0
+  };
+  const std::vector<Case> cases = {
+      {"point(1 2)", 0, 4, 1},
+      {"POINT Z (1 2 3)", 0, 6, 1},
+      {"POINT (1 2 3)", 0, 6, 1},
+      {"POINT M (1 2 3)", 0, 5, 1},
+      {"POINT ZM (1 2 3 4)", 0, 7, 1},
+      {"POINT MZ (1 2 3 4)", 0, 7, 1},
+      {"POINT (1 2 3 4)", -2046, 0, 0},
+      {"POINT EMPTY", 0, 4, 0},
+      {"point empty", 0, 4, 0},
+      {"POINT Z EMPTY", 0, 6, 0},
+      {"POINT Z", 0, 6, 0},
+      {"POINT", -2046, 0, 0},
+      {"POINT (1 2, 3 4)", -2047, 0, 0},
+      {"MULTIPOINT (1 2, 3 4)", 0, 8, 257},
+      {"MULTIPOINT ((1 2), (3 4))", 0, 8, 257},
+      {"MULTIPOINT ((1 2), 3 4)", -2046, 0, 0},
+      {"MULTIPOINT Z ((1 2 3), (3 4 5))", 0, 10, 257},
+      {"LINESTRING (1 2, 3 4", -2045, 0, 0},
+      {"LINESTRING (1 2, 3 4) x", -2046, 0, 0},
+      {"LINESTRING ((1 2, 3 4))", -2047, 0, 0},
+      {"GEOMETRYCOLLECTION (POINT (1 2))", -2041, 0, 0},
+      {"(1 2)", -2041, 0, 0},
+      {"POINT (0E0 0e0)", 0, 4, 1},
+      {"POINT (-3. .5)", 0, 4, 1},
+      {"POINT (+1e-7 2E+1)", 0, 4, 1},
+      {"POINT (abc 1)", -2046, 0, 0},
+      {"POINT (1e 2)", -2046, 0, 0},
+      {"POINT (- 2)", -2046, 0, 0},
+      {"POINT Z (1 2 )", -2046, 0, 0},
+      {"POINT (1 # 2)", -2046, 0, 0},
+      {"LINESTRING (0 0, 1 1)", 0, 12, 4},
+      {"LINESTRING (0 0, 2 2, 2 0, 0 2)", 0, 12, 2},
+      {"LINESTRING M (0 0 1, 1 1 2)", 0, 13, 4},
+      {"MULTILINESTRING ((0 0, 1 1), (2 2, 3 3))", 0, 20, 260},
+      {"MULTILINESTRING ((0 0, 1 1) (2 2, 3 3))", -2046, 0, 0},
+      {"MULTILINESTRING (0 0, 1 1)", -2046, 0, 0},
+      {"POLYGON (0 0, 1 1)", -2046, 0, 0},
+      {"MULTIPOLYGON ((0 0, 1 0, 1 1, 0 0))", -2046, 0, 0},
+      {"LINESTRING (0 0)", -2028, 12, 0},
+  };
+  for (const Case &c : cases) {
+    int type = -1;
+    const int status = TqShapeFromText(0, c.text, &type, s_);
+    EXPECT_EQ(status, c.status) << c.text;
+    if (status == 0) {
+      EXPECT_EQ(type, c.type) << c.text;
+      EXPECT_EQ(s_->entity, c.entity) << c.text;
+    }
+  }
+}
+
+TEST_F(ShapeWktTest, ReaderValuesAndOrdinates) {
+  int type = 0;
+  ASSERT_EQ(TqShapeFromText(0, "POINT M (1 2 3)", &type, s_), 0);
+  EXPECT_EQ(s_->points[0].x, 1001000);
+  EXPECT_EQ(s_->points[0].y, 1002000);
+  EXPECT_EQ(s_->z, nullptr);
+  ASSERT_NE(s_->m, nullptr);
+  EXPECT_EQ(s_->m[0], 1003000);
+  ASSERT_EQ(TqShapeFromText(0, "MULTIPOINT ((1 2), (3 4))", &type, s_), 0);
+  EXPECT_EQ(s_->num_points, 2);
+  EXPECT_EQ(s_->points[1].x, 1003000);
+  ASSERT_EQ(TqShapeFromText(0, "multilinestring ((0 0, 1 1), (2 2, 3 3, 4 4))", &type, s_), 0);
+  EXPECT_EQ(s_->num_points, 6);
+  EXPECT_EQ(s_->points[2].x, -1);
+}
+
+TEST_F(ShapeWktTest, ExpectedTypeAndArguments) {
+  int type = 0;
+  EXPECT_EQ(TqShapeFromText(16, "LINESTRING (1 2, 3 4)", &type, s_), -2044);
+  EXPECT_EQ(type, 12);
+  EXPECT_EQ(TqShapeFromText(12, "LINESTRING ZM (1 2 3 4, 3 4 5 6)", &type, s_), 0);
+  EXPECT_EQ(type, 15);
+  EXPECT_EQ(TqShapeFromText(7, "LINESTRING (1 2, 3 4)", &type, s_), 0);  // not a kind code
+  EXPECT_EQ(TqShapeFromText(0, nullptr, &type, s_), -2002);
+  EXPECT_EQ(TqShapeFromText(0, "POINT (1 2)", nullptr, s_), -2002);
+  EXPECT_EQ(TqShapeFromText(0, "POINT (1 2)", &type, nullptr), -2001);
+  TqShapeSetReadOnly(s_, 1);
+  EXPECT_EQ(TqShapeFromText(0, "POINT (1 2)", &type, s_), -2036);
+  TqShapeSetReadOnly(s_, 0);
+  EXPECT_EQ(TqShapeFromText(0, "POINT (-2000 2)", &type, s_), -2021);
+}
+
+TEST_F(ShapeWktTest, Polygons) {
+  int type = 0;
+  const int status = TqShapeFromText(
+      0, "POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (2 2, 2 8, 8 8, 8 2, 2 2))", &type, s_);
+  if (status == TQ_ERR_NOT_IMPLEMENTED) GTEST_SKIP() << "polygon building is not present";
+  ASSERT_EQ(status, 0);
+  EXPECT_EQ(type, 16);
+  EXPECT_EQ(s_->entity, TQ_ENTITY_AREA);
+  EXPECT_EQ(Text(s_), "POLYGON (( 0.0 0.0, 10.0 0.0, 10.0 10.0, 0.0 10.0, 0.0 0.0),"
+                      "( 2.0 2.0, 2.0 8.0, 8.0 8.0, 8.0 2.0, 2.0 2.0))");
+  const char *two = "POLYGON ((0 0, 1 0, 1 1, 0 0), (5 5, 6 5, 6 6, 5 5))";
+  ASSERT_EQ(TqShapeFromText(0, two, &type, s_), 0);
+  EXPECT_EQ(type, 24);
+  EXPECT_EQ(s_->entity, 264);
+  EXPECT_TRUE(s_->flags & TQ_FLAG_MADE_MULTI);
+  EXPECT_EQ(TqShapeFromText(16, two, &type, s_), -2047);
+  EXPECT_EQ(s_->entity, 0);
+  ASSERT_EQ(TqShapeFromText(0,
+                            "MULTIPOLYGON Z (((0 0 1, 1 0 1, 1 1 1, 0 0 1)),"
+                            " ((5 5 2, 6 5 2, 6 6 2, 5 5 2)))",
+                            &type, s_),
+            0);
+  EXPECT_EQ(type, 26);
+  EXPECT_EQ(s_->entity, 264);
+  EXPECT_EQ(Text(s_), "MULTIPOLYGON Z ((( 0.0 0.0 1.0, 1.0 0.0 1.0, 1.0 1.0 1.0, 0.0 0.0 1.0)),"
+                      "(( 5.0 5.0 2.0, 6.0 5.0 2.0, 6.0 6.0 2.0, 5.0 5.0 2.0)))");
+}
+
+TEST_F(ShapeWktTest, WriterTexts) {
+  int type = 0;
+  ASSERT_EQ(TqShapeFromText(0, "POINT (1 2)", &type, s_), 0);
+  EXPECT_EQ(Text(s_), "POINT ( 1.0 2.0)");
+  ASSERT_EQ(TqShapeFromText(0, "LINESTRING Z (1 2 5, 3 4 6)", &type, s_), 0);
+  EXPECT_EQ(Text(s_), "LINESTRING Z ( 1.0 2.0 5.0, 3.0 4.0 6.0)");
+  ASSERT_EQ(TqShapeFromText(0, "LINESTRING M (1 2 0.5, 3 4 6)", &type, s_), 0);
+  EXPECT_EQ(Text(s_), "LINESTRING M ( 1.0 2.0 0.5, 3.0 4.0 6.0)");
+  ASSERT_EQ(TqShapeFromText(0, "MULTIPOINT (1 2, 3 4)", &type, s_), 0);
+  char buf[128];
+  ASSERT_EQ(TqShapeToText(s_, 0, sizeof buf, buf), 0);
+  EXPECT_STREQ(buf, "MULTIPOINT ( 1.0 2.0, 3.0 4.0)");
+  ASSERT_EQ(TqShapeToTextEx(s_, 0, sizeof buf, 0, buf), 0);
+  EXPECT_STREQ(buf, "MULTIPOINT (( 1.0 2.0),( 3.0 4.0))");
+  ASSERT_EQ(TqShapeFromText(0, "MULTILINESTRING ((0 0, 1 1), (2 2, 3 3))", &type, s_), 0);
+  EXPECT_EQ(Text(s_), "MULTILINESTRING (( 0.0 0.0, 1.0 1.0),( 2.0 2.0, 3.0 3.0))");
+  ASSERT_EQ(TqShapeMakeNil(s_), 0);
+  ASSERT_EQ(TqShapeToTextEx(s_, 16, sizeof buf, 0, buf), 0);
+  EXPECT_STREQ(buf, "POLYGON EMPTY");
+  EXPECT_EQ(TqShapeToTextEx(s_, 0, sizeof buf, 0, buf), -2043);
+  EXPECT_EQ(TqShapeToTextEx(s_, 28, sizeof buf, 0, buf), -2041);
+  EXPECT_EQ(TqShapeToTextEx(s_, 16, sizeof buf, 0, nullptr), -2002);
+  // A text of another family than the shape is refused.
+  ASSERT_EQ(TqShapeFromText(0, "LINESTRING (0 0, 1 1)", &type, s_), 0);
+  EXPECT_EQ(TqShapeToTextEx(s_, 16, sizeof buf, 0, buf), -2007);
+}
+
+TEST_F(ShapeWktTest, WriterStaysInsideEveryBuffer) {
+  int type = 0;
+  ASSERT_EQ(TqShapeFromText(0, "MULTILINESTRING ZM ((0 0 1 2, 1 1 1 2), (2 2 1 2, 3 3 1 2))",
+                            &type, s_),
+            0);
+  const std::string full = Text(s_);
+  constexpr char kGuard = '\x5a';
+  for (int size = 0; size <= static_cast<int>(full.size()) + 1; ++size) {
+    std::vector<char> buf(static_cast<size_t>(size) + 16, kGuard);
+    const int status = TqShapeToTextEx(s_, 0, size, 0, buf.data());
+    for (size_t i = static_cast<size_t>(size); i < buf.size(); ++i)
+      ASSERT_EQ(buf[i], kGuard) << "size " << size;
+    if (size > static_cast<int>(full.size())) {
+      EXPECT_EQ(status, 0);
+      EXPECT_EQ(std::string(buf.data()), full);
+    } else {
+      EXPECT_EQ(status, -2042) << size;
+      if (size > 0 && std::strlen(buf.data()) > std::strlen("MULTILINESTRING ZM ")) {
+        const std::string cut(buf.data());
+        EXPECT_EQ(cut.back(), ')') << cut;
+      }
+    }
+  }
+}
+
+TEST_F(ShapeWktTest, TextSizes) {
+  int type = 0, size = 0;
+  ASSERT_EQ(TqShapeGetTextSize(s_, &size), 0);
+  EXPECT_EQ(size, 30);
+  ASSERT_EQ(TqShapeFromText(0, "POINT ZM (1 2 3 4)", &type, s_), 0);
+  ASSERT_EQ(TqShapeGetTextSize(s_, &size), 0);
+  EXPECT_EQ(size, 131);
+  ASSERT_EQ(TqShapeFromText(0, "LINESTRING (0 0, 1 1, 2 2, 3 3, 4 5)", &type, s_), 0);
+  ASSERT_EQ(TqShapeGetTextSize(s_, &size), 0);
+  EXPECT_EQ(size, 285);
+  ASSERT_EQ(TqShapeFromText(0, "LINESTRING ZM (0 0 1 1, 1 1 1 1, 2 2 1 1, 3 3 1 1, 4 5 1 1)",
+                            &type, s_),
+            0);
+  ASSERT_EQ(TqShapeGetTextSize(s_, &size), 0);
+  EXPECT_EQ(size, 535);
+  EXPECT_EQ(TqShapeGetTextSize(s_, nullptr), -2002);
+}
+
+// Text to shape to WKB to shape to shape binary to shape to text gives the text back.
+void RoundTrip(TqCoordRef *cr, TqShape *s, const std::vector<const char *> &texts,
+               std::string (*write)(TqShape *)) {
+  for (const char *text : texts) {
+    int type = 0;
+    const int status = TqShapeFromText(0, text, &type, s);
+    if (status == TQ_ERR_NOT_IMPLEMENTED) GTEST_SKIP() << "polygon building is not present";
+    ASSERT_EQ(status, 0) << text;
+    int32_t size = 0, length = 0;
+    ASSERT_EQ(TqShapeGetWkbSize(s, &size), 0);
+    std::vector<uint8_t> wkb(static_cast<size_t>(size));
+    ASSERT_EQ(TqShapeToWkb(s, size, &length, wkb.data()), 0) << text;
+    ASSERT_EQ(TqShapeCheckWkb(wkb.data(), static_cast<uint32_t>(length)), 0) << text;
+    TqShape *a = nullptr;
+    ASSERT_EQ(TqShapeCreate(cr, &a), 0);
+    int32_t wkb_type = 0;
+    ASSERT_EQ(TqShapeFromWkbBounded(wkb.data(), static_cast<uint32_t>(length), &wkb_type, a), 0)
+        << text;
+    ASSERT_EQ(TqShapeGetBinarySize(a, &size), 0);
+    std::vector<uint8_t> shp(static_cast<size_t>(size));
+    ASSERT_EQ(TqShapeToBinary(a, size, &length, shp.data()), 0) << text;
+    TqShape *b = nullptr;
+    ASSERT_EQ(TqShapeCreate(cr, &b), 0);
+    int32_t shp_type = 0;
+    ASSERT_EQ(TqShapeFromBinaryBounded(shp.data(), static_cast<uint32_t>(length), &shp_type, b),
+              0)
+        << text;
+    EXPECT_EQ(write(b), text);
+    TqShapeFree(a);
+    TqShapeFree(b);
+  }
+}
+
+std::string Write(TqShape *s) {
+  char buf[512];
+  EXPECT_EQ(TqShapeToTextEx(s, 0, sizeof buf, TQ_WKT_FLAT_MULTIPOINT, buf), 0);
+  return buf;
+}
+
+TEST_F(ShapeWktTest, RoundTripThroughEveryForm) {
+  RoundTrip(cr_, s_,
+            {
+                "POINT ( 1.5 2.25)",
+                "POINT ZM ( 1.0 2.0 3.0 4.0)",
+                "MULTIPOINT Z ( 1.0 2.0 3.0, 4.0 5.0 6.0)",
+                "LINESTRING ( 0.0 0.0, 1.0 1.0, 2.0 0.5)",
+                "LINESTRING M ( 0.0 0.0 1.0, 1.0 1.0 2.0)",
+                "MULTILINESTRING Z (( 0.0 0.0 1.0, 1.0 1.0 1.0),( 2.0 2.0 1.0, 3.0 3.0 1.0))",
+            },
+            Write);
+}
+
+TEST_F(ShapeWktTest, RoundTripOfAreasThroughEveryForm) {
+  RoundTrip(cr_, s_,
+            {
+                "POLYGON (( 0.0 0.0, 10.0 0.0, 10.0 10.0, 0.0 10.0, 0.0 0.0),"
+                "( 2.0 2.0, 2.0 8.0, 8.0 8.0, 8.0 2.0, 2.0 2.0))",
+                "MULTIPOLYGON ((( 0.0 0.0, 1.0 0.0, 1.0 1.0, 0.0 0.0)),"
+                "(( 5.0 5.0, 6.0 5.0, 6.0 6.0, 5.0 5.0)))",
+            },
+            Write);
+}
+
+}  // namespace
