@@ -11,6 +11,7 @@
 
 #include "coord/core/qo_number.h"
 #include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_generate.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
 #include "shape/relate/tqs_rings.h"
@@ -874,14 +875,16 @@ int TqsExchCleanArea(TqShape *, TqShape *) {
   return TQ_ERR_NOT_IMPLEMENTED;
 }
 
-int TqsExchGeneratePolygon(int32_t, int32_t, const int32_t *, const TqSimplePoint *,
-                           const double *, const double *, TqShape *) {
-  return TQ_ERR_NOT_IMPLEMENTED;
+int TqsExchGeneratePolygon(int32_t point_count, int32_t part_count, const int32_t *part_starts,
+                           const TqSimplePoint *points, const double *z, const double *m,
+                           TqShape *shape) {
+  return TqShapeGeneratePolygon(point_count, part_count, part_starts, points, z, m, shape);
 }
 
-int TqsExchGenerateCleanPolygon(int32_t, int32_t, const int32_t *, const TqSimplePoint *,
-                                const double *, const double *, TqShape *) {
-  return TQ_ERR_NOT_IMPLEMENTED;
+int TqsExchGenerateCleanPolygon(int32_t point_count, int32_t part_count,
+                                const int32_t *part_starts, const TqSimplePoint *points,
+                                const double *z, const double *m, TqShape *shape) {
+  return TqShapeGenerateCleanPolygon(point_count, part_count, part_starts, points, z, m, shape);
 }
 
 // Numbers of parts and, for areas, of rings.
