@@ -9,6 +9,8 @@
 #include <cstring>
 #include <limits>
 
+#include "shape/relate/tqs_parametric.h"
+
 namespace {
 
 constexpr double kGrid = TQS_GRID_LIMIT;
@@ -70,15 +72,6 @@ int S_DirClass(int64_t dx, int64_t dy) {
 }
 
 }  // namespace
-
-// The parametric definitions answer for their own envelope and measures where that code is
-// linked in; without it a parametric shape is measured from its generated points.
-extern "C" {
-__attribute__((weak)) int TqsParametricNvelop(TqShape *shape);
-__attribute__((weak)) double TqsParametricShapeArea(const TqShape *shape);
-__attribute__((weak)) double TqsParametricShapeLength(const TqShape *shape);
-__attribute__((weak)) double TqsParametricShapeLength3D(const TqShape *shape);
-}
 
 namespace {
 
@@ -557,8 +550,7 @@ double TqsPseudoVector(const TqSimpleIntPoint *a, const TqSimpleIntPoint *b) {
 
 double TqsShapeArea(const TqShape *shape) {
   if (shape == nullptr) return 0.0;
-  if (S_IsParametric(shape) && TqsParametricShapeArea != nullptr)
-    return TqsParametricShapeArea(shape);
+  if (S_IsParametric(shape)) return TqsParametricShapeArea(shape);
   if (shape->points == nullptr || shape->num_points < 1 || !S_HasPoints(shape)) return 0.0;
   const int low = S_Low(shape);
   if (low == TQ_ENTITY_NIL || (low & TQ_ENTITY_POINT)) return 0.0;
@@ -583,8 +575,7 @@ double TqsShapeArea(const TqShape *shape) {
 
 double TqsShapeLength(const TqShape *shape) {
   if (shape == nullptr) return 0.0;
-  if (S_IsParametric(shape) && TqsParametricShapeLength != nullptr)
-    return TqsParametricShapeLength(shape);
+  if (S_IsParametric(shape)) return TqsParametricShapeLength(shape);
   if (shape->points == nullptr || shape->num_points < 1 || !S_HasPoints(shape)) return 0.0;
   const int low = S_Low(shape);
   if (low == TQ_ENTITY_NIL || (low & TQ_ENTITY_POINT)) return 0.0;
@@ -608,8 +599,7 @@ double TqsShapeLength(const TqShape *shape) {
 
 double TqsShapeLength3D(const TqShape *shape) {
   if (shape == nullptr) return 0.0;
-  if (S_IsParametric(shape) && TqsParametricShapeLength3D != nullptr)
-    return TqsParametricShapeLength3D(shape);
+  if (S_IsParametric(shape)) return TqsParametricShapeLength3D(shape);
   if (shape->points == nullptr || shape->z == nullptr || shape->num_points < 1 ||
       !S_HasPoints(shape))
     return 0.0;
@@ -660,10 +650,7 @@ int TqsNvelop(TqShape *shape) {
   if (low != TQ_ENTITY_POINT && low != TQ_ENTITY_LINE && low != TQ_ENTITY_SIMPLE_LINE &&
       low != TQ_ENTITY_AREA)
     return TQ_ERR_BAD_ENTITY;
-  if (S_IsParametric(shape)) {
-    if (TqsParametricNvelop != nullptr) return TqsParametricNvelop(shape);
-    if (!(shape->flags & TQ_FLAG_POINTS_GENERATED)) return TQ_ERR_NOT_IMPLEMENTED;
-  }
+  if (S_IsParametric(shape)) return TqsParametricNvelop(shape);
   if (shape->num_points <= 0) return TQS_ERR_TOO_FEW_POINTS;
   if (shape->points == nullptr) return TQ_ERR_NULL_POINTER;
   TqSimpleIntPoint *pts = shape->points;

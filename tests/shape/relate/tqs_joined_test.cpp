@@ -117,3 +117,29 @@ TEST(JoinedBoundary, NilPointsAndRefusals) {
 }
 
 }  // namespace
+
+namespace {
+
+using shape_fixture::Pt;
+using shape_fixture::TestShape;
+
+TEST(JoinedBoundary, AreaRingsBecomeLineParts) {
+  TestShape out(TQ_ENTITY_NIL, {});
+  TestShape joined(TQ_ENTITY_AREA, kJoined);
+  ASSERT_EQ(TqShapeGenerateBoundary(joined.get(), out.get()), 0);
+  EXPECT_EQ(out->entity & 0xff, TQ_ENTITY_LINE);
+  EXPECT_EQ(out.Points(), (std::vector<Pt>{{0, 0},
+                                           {10, 0},
+                                           {10, 10},
+                                           {0, 10},
+                                           {0, 0},
+                                           {-1, 0},
+                                           {10, 10},
+                                           {8, 6},
+                                           {6, 8},
+                                           {10, 10}}));
+  // The input keeps its joined ring.
+  EXPECT_EQ(joined->num_points, 8);
+}
+
+}  // namespace
