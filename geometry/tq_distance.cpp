@@ -24,26 +24,208 @@ double D(int64_t v) {
 }
 
 /* ---- Neighbour services of the spheroid search ----
- * The line types (geodesic and great-circle distances, the direct problem) are reached only
- * through this call; they are not part of the library yet. */
-int S_NbSpheroidSearchAvailable() {
+ * The line types are reached only through these three calls; they are not part of the library
+ * yet, so each answers "not implemented". Angles in radians, lengths in the unit of a. */
+
+// Great-circle distance on the sphere of radius a, with both azimuths.
+int S_NbGreatCircle(double a, double lon1, double lat1, double lon2, double lat2, double *distance,
+                    double *azimuth12, double *azimuth21) {
+  (void)a, (void)lon1, (void)lat1, (void)lon2, (void)lat2;
+  *distance = *azimuth12 = *azimuth21 = 0.0;
   return TQ_ERR_NOT_IMPLEMENTED;
 }
 
-/* ---- Planar primitives: squared distances in system units ---- */
+// Geodesic distance on the ellipsoid (a, e2), with the azimuth at each end.
+int S_NbGeodesic(double a, double e2, double lon1, double lat1, double lon2, double lat2,
+                 double *distance, double *azimuth12, double *azimuth21) {
+  (void)a, (void)e2, (void)lon1, (void)lat1, (void)lon2, (void)lat2;
+  *distance = *azimuth12 = *azimuth21 = 0.0;
+  return TQ_ERR_NOT_IMPLEMENTED;
+}
 
-double ppdist(const TqsProximityWork *, const Point &p, const Point &q) {
+// The point at a distance along a geodesic leaving (lon1, lat1) at an azimuth.
+int S_NbGeodesicPoint(double a, double e2, double lon1, double lat1, double distance,
+                      double azimuth, double *lon2, double *lat2) {
+  (void)a, (void)e2, (void)lon1, (void)lat1, (void)distance, (void)azimuth;
+  *lon2 = *lat2 = 0.0;
+  return TQ_ERR_NOT_IMPLEMENTED;
+}
+
+/* ---- Spheroid primitives: great-circle estimates in metres ---- */
+
+constexpr double kSameTolerance = 3.552713678800501e-15;  // 2^-48
+constexpr double kAngleTolerance = 1e-4;
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kHalfPi = kPi / 2.0;
+// The perpendicular iteration stops here even when it does not settle (NaN input).
+constexpr int kMaxPerpSteps = 60;
+
+struct LonLat {
+  double lon, lat;
+};
+
+bool S_SameValue(double a, double b) {
+  return a == b || std::fabs(a - b) <= ((std::fabs(a) + std::fabs(b)) / 2.0 + 1.0) * kSameTolerance;
+}
+bool S_SamePoint(const LonLat &p, const LonLat &q) {
+  return S_SameValue(p.lon, q.lon) && S_SameValue(p.lat, q.lat);
+}
+// |angle - pi/2| within the relative tolerance of the angle tests.
+bool S_NearRight(double alpha) {
+  return std::fabs(alpha - kHalfPi) <= ((alpha + kHalfPi) / 2.0 + 1.0) * kAngleTolerance;
+}
+// An azimuth difference folded into [0, pi].
+double S_Fold(double angle) {
+  double x = std::fmod(std::fabs(angle), 2.0 * kPi);
+  if (x > kPi && !S_SameValue(x, kPi)) x = 2.0 * kPi - x;
+  return x;
+}
+
+LonLat S_ToLonLat(TqsProximityWork *w, const Point &p) {
+  const TqCoordRef &c = *w->first.shape->coordref;
+  return LonLat{(D(p.x) / c.xy_units + c.false_x) * w->angular_factor,
+                (D(p.y) / c.xy_units + c.false_y) * w->angular_factor};
+}
+
+// Records the first failure; a failed search ends at once through a zero distance.
+double S_Fail(TqsProximityWork *w, int status) {
+  if (w->status == 0) w->status = status;
+  return 0.0;
+}
+
+double S_GreatCircle(TqsProximityWork *w, const LonLat &p, const LonLat &q, double *az12 = nullptr,
+                     double *az21 = nullptr) {
+  double d = 0, a12 = 0, a21 = 0;
+  int status = S_NbGreatCircle(w->semi_major, p.lon, p.lat, q.lon, q.lat, &d, &a12, &a21);
+  if (status != TQ_OK) return S_Fail(w, status);
+  if (az12 != nullptr) *az12 = a12;
+  if (az21 != nullptr) *az21 = a21;
+  return d;
+}
+
+bool S_Geodesic(TqsProximityWork *w, const LonLat &p, const LonLat &q, double *d, double *az12,
+                double *az21) {
+  int status = S_NbGeodesic(w->semi_major, w->esquared, p.lon, p.lat, q.lon, q.lat, d, az12, az21);
+  if (status != TQ_OK) S_Fail(w, status);
+  return status == TQ_OK;
+}
+
+void S_LowerGeodesic(TqsProximityWork *w, double d) {
+  if (d < w->geodesic_min) w->geodesic_min = d;
+}
+
+double ppdistLU(TqsProximityWork *w, const LonLat &p, const LonLat &q) {
+  if (S_SamePoint(p, q)) {
+    w->geodesic_min = 0.0;
+    return 0.0;
+  }
+  const double g = S_GreatCircle(w, p, q);
+  if (w->status != 0) return 0.0;
+  const double best = w->geodesic_min;
+  if (best > g ||
+      std::fabs(best - g) <= w->esquared * ((std::fabs(g) + std::fabs(best)) / 2.0 + 1.0)) {
+    double d = 0, a12 = 0, a21 = 0;
+    if (!S_Geodesic(w, p, q, &d, &a12, &a21)) return 0.0;
+    S_LowerGeodesic(w, d);
+  }
+  return g;
+}
+
+// A lower bound from latitudes alone: no path between two latitude bands is shorter than the
+// meridian arc between them, at least (1 - e2) * a per radian.
+double S_WindistLU(TqsProximityWork *w, const Box &a, const Box &b) {
+  const TqCoordRef &c = *w->first.shape->coordref;
+  auto lat = [&](double y) { return (y / c.xy_units + c.false_y) * w->angular_factor; };
+  const double gap = std::max({lat(a.miny) - lat(b.maxy), lat(b.miny) - lat(a.maxy), 0.0});
+  if (gap == 0.0 || S_SameValue(gap, 0.0)) return 0.0;
+  return (1.0 - w->esquared) * w->semi_major * gap;
+}
+
+bool S_AlongMeridianOrParallel(const LonLat &p, const LonLat &a, const LonLat &b) {
+  const bool meridian = S_SameValue(a.lon, b.lon) && S_SameValue(p.lon, a.lon) &&
+                        p.lat >= std::min(a.lat, b.lat) && p.lat <= std::max(a.lat, b.lat);
+  const bool parallel = S_SameValue(a.lat, b.lat) && S_SameValue(p.lat, a.lat) &&
+                        p.lon >= std::min(a.lon, b.lon) && p.lon <= std::max(a.lon, b.lon);
+  return meridian || parallel;
+}
+
+// The perpendicular from p to the geodesic segment ab, found by bisecting on the angle at the
+// foot; the true distance lowers the geodesic minimum, the great-circle estimate is returned.
+double S_PsperpdistLU(TqsProximityWork *w, const LonLat &a0, const LonLat &b0, const LonLat &p) {
+  if (S_SamePoint(p, a0) || S_SamePoint(p, b0)) {
+    w->geodesic_min = 0.0;
+    return 0.0;
+  }
+  if (S_SamePoint(a0, b0)) return ppdistLU(w, p, a0);
+  if (S_AlongMeridianOrParallel(p, a0, b0)) {
+    w->geodesic_min = 0.0;
+    return 0.0;
+  }
+  double length = 0, az_ab = 0, az_ba = 0, d_a = 0, d_b = 0, az_pa = 0, az_ap = 0, az_pb = 0,
+         az_bp = 0;
+  if (!S_Geodesic(w, a0, b0, &length, &az_ab, &az_ba) ||
+      !S_Geodesic(w, p, a0, &d_a, &az_pa, &az_ap) || !S_Geodesic(w, p, b0, &d_b, &az_pb, &az_bp))
+    return 0.0;
+  double alpha_a = S_Fold(az_ab - az_ap);
+  double alpha_b = S_Fold(az_ba - az_bp);
+  for (double alpha : {alpha_a, alpha_b}) {
+    if (alpha > kHalfPi && !S_NearRight(alpha)) return TQS_PROXIMITY_NONE;
+  }
+  if (S_NearRight(alpha_a)) return ppdistLU(w, p, a0);
+  if (S_NearRight(alpha_b)) return ppdistLU(w, p, b0);
+  if (std::fabs(alpha_a) <= kSameTolerance && std::fabs(alpha_b) <= kSameTolerance) {
+    w->geodesic_min = 0.0;
+    return 0.0;
+  }
+  LonLat a = a0, c = d_a <= d_b ? a0 : b0;
+  double d = std::min(d_a, d_b);
+  for (int step = 0; step < kMaxPerpSteps && alpha_a < kHalfPi; ++step) {
+    const double ta = std::tan(kHalfPi - alpha_a), tb = std::tan(kHalfPi - alpha_b);
+    const double x = ta / (tb + ta) * length;
+    if (S_NbGeodesicPoint(w->semi_major, w->esquared, a.lon, a.lat, x, az_ab, &c.lon, &c.lat) !=
+        TQ_OK)
+      return S_Fail(w, TQ_ERR_NOT_IMPLEMENTED);
+    double az_cp = 0, az_pc = 0, rest = 0, az_cb = 0, az_bc = 0;
+    if (!S_Geodesic(w, c, p, &d, &az_cp, &az_pc) || !S_Geodesic(w, c, b0, &rest, &az_cb, &az_bc))
+      return 0.0;
+    const double angle = S_Fold(az_cb - az_cp);
+    if (std::fabs(d - d_a) <= kAngleTolerance * d || std::fabs(d - d_b) <= kAngleTolerance * d ||
+        S_NearRight(angle))
+      break;
+    if (angle > kHalfPi) {
+      a = c;
+      length -= x;
+      az_ab = az_cb;
+      alpha_a = kPi - angle;
+      d_a = d;
+    } else {
+      length = x;
+      alpha_b = angle;
+      d_b = d;
+    }
+  }
+  S_LowerGeodesic(w, d);
+  return S_GreatCircle(w, p, c);
+}
+
+/* ---- The primitives of the search, planar or on the spheroid by the work area ---- */
+
+double ppdist(TqsProximityWork *w, const Point &p, const Point &q) {
+  if (w->spheroid) return ppdistLU(w, S_ToLonLat(w, p), S_ToLonLat(w, q));
   const double dx = D(p.x - q.x), dy = D(p.y - q.y);
   return dx * dx + dy * dy;
 }
 
-double windist(const TqsProximityWork *, const Box &a, const Box &b) {
+double windist(TqsProximityWork *w, const Box &a, const Box &b) {
+  if (w->spheroid) return S_WindistLU(w, a, b);
   const double dx = std::max({a.minx - b.maxx, b.minx - a.maxx, 0.0});
   const double dy = std::max({a.miny - b.maxy, b.miny - a.maxy, 0.0});
   return dx * dx + dy * dy;
 }
 
-double psroughdist(const TqsProximityWork *, const Point *segment, const Point &p) {
+double psroughdist(TqsProximityWork *w, const Point *segment, const Point &p) {
+  // On the spheroid no cheap bound is kept: every segment gets its perpendicular.
+  if (w->spheroid) return 0.0;
   const double x = D(p.x), y = D(p.y);
   const double minx = D(std::min(segment[0].x, segment[1].x));
   const double maxx = D(std::max(segment[0].x, segment[1].x));
@@ -54,7 +236,10 @@ double psroughdist(const TqsProximityWork *, const Point *segment, const Point &
   return dx * dx + dy * dy;
 }
 
-double psperpdist(const TqsProximityWork *, const Point *segment, const Point &p) {
+double psperpdist(TqsProximityWork *w, const Point *segment, const Point &p) {
+  if (w->spheroid)
+    return S_PsperpdistLU(w, S_ToLonLat(w, segment[0]), S_ToLonLat(w, segment[1]),
+                          S_ToLonLat(w, p));
   Point foot{};
   if (!TqsPerp(segment, &p, &foot)) return TQS_PROXIMITY_NONE;
   const double dx = D(foot.x - p.x), dy = D(foot.y - p.y);
@@ -84,7 +269,7 @@ bool S_StrictlyInside(const Box &in, const TqIntEnvelope &out) {
 }
 
 // Vertex and segment measures of a run of points against one point.
-void S_PointToRun(const TqsProximityWork *w, const Point *first, const Point *last, const Point &p,
+void S_PointToRun(TqsProximityWork *w, const Point *first, const Point *last, const Point &p,
                   double *m) {
   for (const Point *v = first; v <= last && *m > 0.0; ++v) *m = std::min(*m, ppdist(w, *v, p));
   for (const Point *s = first; s<last && * m> 0.0; ++s) {
@@ -94,7 +279,7 @@ void S_PointToRun(const TqsProximityWork *w, const Point *first, const Point *la
 }
 
 // Two chains: any contact gives 0; otherwise vertices against vertices and segments.
-void S_ChainPair(const TqsProximityWork *w, const TqsFeatureChain &a, const TqsFeatureChain &b,
+void S_ChainPair(TqsProximityWork *w, const TqsFeatureChain &a, const TqsFeatureChain &b,
                  double *m) {
   const Box ba = S_ChainBox(a), bb = S_ChainBox(b);
   if (S_Overlap(ba, bb)) {
@@ -124,7 +309,7 @@ void S_ChainPair(const TqsProximityWork *w, const TqsFeatureChain &a, const TqsF
       if (psroughdist(w, s, *u) < *m) *m = std::min(*m, psperpdist(w, s, *u));
 }
 
-void S_StagedPair(const TqsProximityWork *w, const TqsFeatureSpec &a, const TqsFeatureSpec &b,
+void S_StagedPair(TqsProximityWork *w, const TqsFeatureSpec &a, const TqsFeatureSpec &b,
                   double *m) {
   const Box env_b = S_EnvBox(b.shape->envelope);
   for (const TqsFeaturePath *p = a.paths_begin; p<a.paths_end && * m> 0.0; ++p) {
@@ -154,8 +339,8 @@ void S_InsideRule(const TqsFeatureSpec &area, const TqsFeatureSpec &other, doubl
       *m = 0.0;
 }
 
-void S_StagedAndPoints(const TqsProximityWork *w, const TqsFeatureSpec &staged,
-                       const TqShape &points, double *m) {
+void S_StagedAndPoints(TqsProximityWork *w, const TqsFeatureSpec &staged, const TqShape &points,
+                       double *m) {
   const Box env = S_EnvBox(points.envelope);
   const Point *pts = points.points;
   const int n = points.num_points;
@@ -214,13 +399,13 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
   int status = S_Prepare(first);
   if (status == TQ_OK) status = S_Prepare(second);
   if (status != TQ_OK) return status;
-  if (work->spheroid) return S_NbSpheroidSearchAvailable();
   status = S_Stage(&work->first, first);
   if (status == TQ_OK) status = S_Stage(&work->second, second);
   if (status != TQ_OK) return status;
   work->area_rule = area_rule;
   work->planar_bound = TQS_PROXIMITY_NONE;
   work->geodesic_min = TQS_PROXIMITY_NONE;
+  work->status = 0;
   double m = TQS_PROXIMITY_NONE;
   const bool pa = S_IsPoints(first), pb = S_IsPoints(second);
   if (!pa && !pb) {
@@ -238,6 +423,12 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
     for (int i = 0; i < first->num_points && m > 0.0; ++i)
       for (int j = 0; j < second->num_points && m > 0.0; ++j)
         m = std::min(m, ppdist(work, first->points[i], second->points[j]));
+  }
+  if (work->status != 0) return work->status;
+  if (work->spheroid) {
+    if (m == 0.0) work->geodesic_min = 0.0;
+    *distance = work->geodesic_min;
+    return TQ_OK;
   }
   work->planar_bound = std::sqrt(m);
   *distance = work->planar_bound;

@@ -27,6 +27,7 @@ typedef struct TqsProximityWork {
   double esquared;
   double angular_factor;
   double geodesic_min;
+  int32_t status; /* first failure of a spheroid computation during the search, else 0 */
 } TqsProximityWork;
 
 STGEOM_EXPORT int TqsProximity(TqShape *first, TqShape *second, double *distance, int area_rule);

@@ -165,3 +165,46 @@ TEST(DistanceWork, StagedBlocksAreKeptAndReused) {
 }
 
 }  // namespace
+
+namespace {
+
+// Longitude and latitude in degrees on a grid of a millionth of a degree.
+ShapePtr Geographic(int16_t entity, const std::vector<TqSimpleIntPoint> &degrees_e6) {
+  return MakeShape(entity, degrees_e6, 1e6);
+}
+
+TqsProximityWork SpheroidWork() {
+  TqsProximityWork w{};
+  w.spheroid = 1;
+  w.semi_major = 6378137.0;
+  w.flattening = 1 / 298.257223563;
+  w.esquared = w.flattening * (2 - w.flattening);
+  w.angular_factor = 3.14159265358979323846 / 180.0;
+  return w;
+}
+
+TEST(DistanceSpheroid, ContactsNeedNoLineType) {
+  auto p = Geographic(TQ_ENTITY_POINT, {{10000000, 20000000}});
+  auto q = Geographic(TQ_ENTITY_POINT, {{10000000, 20000000}});
+  auto a = Geographic(TQ_ENTITY_LINE, {{0, 0}, {10000000, 10000000}});
+  auto b = Geographic(TQ_ENTITY_LINE, {{0, 10000000}, {10000000, 0}});
+  double d = -1;
+  TqsProximityWork w = SpheroidWork();
+  ASSERT_EQ(TqsProximityMem(p.get(), q.get(), &d, 0, &w), 0);
+  EXPECT_EQ(d, 0.0);
+  w = SpheroidWork();
+  ASSERT_EQ(TqsProximityMem(a.get(), b.get(), &d, 0, &w), 0);
+  EXPECT_EQ(d, 0.0);
+  TqsFreeFeatureSpec(&w.first);
+  TqsFreeFeatureSpec(&w.second);
+}
+
+TEST(DistanceSpheroid, MeasuresWaitForTheLineTypes) {
+  auto p = Geographic(TQ_ENTITY_POINT, {{10000000, 0}});
+  auto q = Geographic(TQ_ENTITY_POINT, {{11000000, 0}});
+  double d = -1;
+  TqsProximityWork w = SpheroidWork();
+  EXPECT_EQ(TqsProximityMem(p.get(), q.get(), &d, 0, &w), TQ_ERR_NOT_IMPLEMENTED);
+}
+
+}  // namespace
