@@ -50,9 +50,11 @@ const int kChild = [] {
   _exit(0);
 }();
 
-std::string Stamp() {
+// The coarse clock that time() reads may differ by a tick between two processes on two cores,
+// so the bounds taken around a child are widened by one second each way.
+std::string Stamp(time_t shift = 0) {
   char text[32];
-  const time_t now = time(nullptr);
+  const time_t now = time(nullptr) + shift;
   struct tm local;
   localtime_r(&now, &local);
   strftime(text, sizeof text, "%Y-%m-%d %H.%M.%S", &local);
@@ -72,7 +74,7 @@ class MessageLog : public ::testing::Test {
   // stderr_path when one is given. Returns the child's exit status.
   int RunChild(const std::string &scenario, const std::map<std::string, std::string> &env,
                const std::string &stderr_path = "") {
-    before_ = Stamp();
+    before_ = Stamp(-1);
     const pid_t pid = fork();
     if (pid == 0) {
       unsetenv("QOLOGFILE");
@@ -87,7 +89,7 @@ class MessageLog : public ::testing::Test {
     }
     int status = -1;
     waitpid(pid, &status, 0);
-    after_ = Stamp();
+    after_ = Stamp(1);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
 
