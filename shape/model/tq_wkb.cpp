@@ -566,6 +566,8 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   if ((status = S_IsEmpty(r.in, code, &empty)) != TQ_OK) return status;
   if (empty) return TQ_OK;
   const S_Kind k = S_Classify(code);
+  // Only lines and polygons are read as trusted input.
+  if (k.base == TQ_WKB_POINT || k.base == TQ_WKB_MULTIPOINT) r.trusted = false;
   switch (k.base) {
     case TQ_WKB_POINT:
       status = S_ReadPoint(&r, k);

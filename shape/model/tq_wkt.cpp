@@ -53,9 +53,6 @@ bool S_IsPointKind(int kind) {
 bool S_IsLineKind(int kind) {
   return kind == TQ_SQL_LINESTRING || kind == TQ_SQL_MULTILINESTRING;
 }
-bool S_IsAreaKind(int kind) {
-  return kind == TQ_SQL_POLYGON || kind == TQ_SQL_MULTIPOLYGON;
-}
 
 const char *S_KindWord(int kind) {
   switch (kind) {

@@ -103,6 +103,8 @@ class WkbTest : public ::testing::Test {
   TqShape *t_ = nullptr;
 };
 
+class TrustedTest : public WkbTest {};
+
 // ---- Byte-order routines ----
 
 TEST(WkbByteOrder, ReadAndWriteBothOrders) {
@@ -379,6 +381,30 @@ TEST_F(WkbTest, LineMeasureNaNIsNoMeasure) {
   EXPECT_EQ(TqShapeFromWkb(one.data(), &type, s_), -2028);
 }
 
+TEST_F(WkbTest, LinesAreSimpleUnlessTheyCross) {
+  struct Case {
+    Bytes bytes;
+    int16_t entity;
+  };
+  const std::vector<Case> cases = {
+      {Wkb().Head(2).U32(3).Pts({0, 0, 1, 1, 2, 0}).b, TQ_ENTITY_SIMPLE_LINE},
+      {Wkb().Head(2).U32(4).Pts({0, 0, 2, 2, 2, 0, 0, 2}).b, TQ_ENTITY_LINE},
+      {Wkb().Head(5).U32(2).Head(2).U32(2).Pts({0, 0, 1, 1}).Head(2).U32(2).Pts({3, 3, 4, 4}).b,
+       260},
+      {Wkb().Head(5).U32(2).Head(2).U32(2).Pts({0, 0, 2, 2}).Head(2).U32(2).Pts({0, 2, 2, 0}).b,
+       258},
+  };
+  for (const Case &c : cases) {
+    int32_t type = 0;
+    ASSERT_EQ(TqShapeFromWkb(c.bytes.data(), &type, s_), 0);
+    EXPECT_EQ(s_->entity, c.entity);
+  }
+  // Trusted lines skip the simple-line attempt.
+  int32_t type = 0;
+  ASSERT_EQ(TqShapeFromWkbEx(cases[0].bytes.data(), &type, TQ_WKB_READ_TRUSTED, s_), 0);
+  EXPECT_EQ(s_->entity, TQ_ENTITY_LINE);
+}
+
 TEST_F(WkbTest, MultilineHasSeparators) {
   int32_t type = 0;
   const Bytes b =
@@ -522,7 +548,7 @@ TEST_F(WkbTest, WrittenAreaReadsBackCounterClockwise) {
   }
 }
 
-TEST_F(WkbTest, TrustedPolygonIsOrientedAndAreaCached) {
+TEST_F(TrustedTest, WkbPolygonIsOrientedAndAreaCached) {
   // One clockwise ring.
   const Bytes b = Wkb().Head(3).U32(1).U32(4).Pts({0, 0, 0, 2, 2, 0, 0, 0}).b;
   int32_t type = 0;
@@ -550,7 +576,8 @@ TEST_F(WkbTest, TrustedPolygonIsOrientedAndAreaCached) {
 
 // ---- Trusted builders ----
 
-TEST_F(WkbTest, TrustedArrayBuilderOrientsAndCaches) {
+
+TEST_F(TrustedTest, ArrayBuilderOrientsAndCaches) {
   const TqSimplePoint pts[] = {{0, 0}, {0, 4}, {4, 4}, {4, 0}, {0, 0},
                                {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}};
   const int32_t rings[] = {0, 5};
@@ -571,7 +598,7 @@ TEST_F(WkbTest, TrustedArrayBuilderOrientsAndCaches) {
   EXPECT_FALSE(t_->flags & TQ_FLAG_AREA_CURRENT);
 }
 
-TEST_F(WkbTest, TrustedArrayBuilderErrors) {
+TEST_F(TrustedTest, ArrayBuilderErrors) {
   const TqSimplePoint pts[] = {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {5, 5}, {6, 5}, {6, 6}, {5, 5}};
   const int32_t parts[] = {0, 4};
   const int32_t rings_bad[] = {1, 4};
