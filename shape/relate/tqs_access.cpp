@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
+#include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
 
@@ -14,10 +16,6 @@ namespace {
 // The inverted envelope of a shape without points, in coordinates.
 constexpr double kNoExtent = 9.999e35;
 constexpr int64_t kNoMeasure = -1;
-
-bool S_Same(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
-  return a.x == b.x && a.y == b.y;
-}
 
 bool S_Parametric(const TqShape *shape) {
   return (shape->flags & TQ_FLAG_PARAMETRIC) != 0;
@@ -31,6 +29,18 @@ int S_FindPart(const TqShape *shape, int part, int *offset, int *size) {
   if (*size < 1) return TQ_ERR_INTEGRITY;
   return TQ_OK;
 }
+
+// A sorted copy of a large part's points, released on every way out.
+struct S_Sorted {
+  POINT_REF *refs = nullptr;
+  int32_t count = 0;
+  void Release() {
+    std::free(refs);
+    refs = nullptr;
+    count = 0;
+  }
+  ~S_Sorted() { Release(); }
+};
 
 using Converter = int (*)(const TqCoordRef *, int, int, const TqSimpleIntPoint *, const int64_t *,
                           const int64_t *, TqSimplePoint *, double *, double *);
@@ -46,12 +56,16 @@ int S_Convert(Converter convert, const TqShape *shape, int from, int count, bool
 
 // Writes the rings of the part start..end one after another from output index *out on, each
 // ring's start into ring_starts[*ring] when given.
-int S_CopyRings(Converter convert, const TqShape *shape, int start, int end, bool reverse,
+int S_CopyRings(Converter convert, TqShape *shape, int start, int end, bool reverse,
                 int32_t *ring_starts, int *ring, int *out, TqSimplePoint *points, double *z,
                 double *m) {
+  S_Sorted sorted;
+  if (end - start > TQS_SORTED_RING_SEARCH_LIMIT &&
+      TqsShapeSortPointArray(shape, start, end, &sorted.refs, &sorted.count) != TQ_OK)
+    sorted.Release();  // the search goes on without the sorted copy
   int at = start;
   while (at <= end) {
-    int size = TqsAccRingSize(shape, at, end);
+    int size = TqsShapeGetSubPartSize(shape, at, end, sorted.refs, sorted.count);
     if (size < 1) return TQ_ERR_INTEGRITY;
     if (ring_starts != nullptr) ring_starts[*ring] = *out;
     ++*ring;
@@ -65,93 +79,34 @@ int S_CopyRings(Converter convert, const TqShape *shape, int start, int end, boo
 
 }  // namespace
 
-/* ---- Part and ring walking ---- */
+/* ---- Part and ring walking, through the shape model's part routines ---- */
 
 int TqsAccPartCount(const TqShape *shape) {
-  if (shape->entity == TQ_ENTITY_NIL) return 0;
-  if (TqsAccIsPointKind(shape)) return shape->num_points;
-  if (shape->num_points <= 0 || shape->points == nullptr) return 1;
-  int count = 1;
-  for (int i = 0; i < shape->num_points; ++i)
-    if (TqsAccIsSeparator(shape->points[i])) ++count;
-  return count;
+  return TqsShapeGetPartCount(shape);
 }
 
 int TqsAccPartOffset(const TqShape *shape, int part) {
-  if (part < 1 || shape->entity == TQ_ENTITY_NIL) return -1;
-  if (TqsAccIsPointKind(shape)) return part <= shape->num_points ? part - 1 : -1;
-  if (shape->num_points <= 0 || shape->points == nullptr) return -1;
-  if (part == 1) return 0;
-  int seen = 0;
-  for (int i = 0; i < shape->num_points; ++i) {
-    if (!TqsAccIsSeparator(shape->points[i])) continue;
-    if (++seen == part - 1) return i + 1 < shape->num_points ? i + 1 : -1;
-  }
-  return -1;
+  return TqsShapeGetPartOffset(shape, part);
 }
 
 int TqsAccPartSize(const TqShape *shape, int offset) {
-  if (shape->entity == TQ_ENTITY_NIL) return 0;
-  if (TqsAccIsPointKind(shape)) return offset >= 0 && offset < shape->num_points ? 1 : 0;
-  if (offset < 0 || offset >= shape->num_points || shape->points == nullptr) return 0;
-  int i = offset;
-  while (i < shape->num_points && !TqsAccIsSeparator(shape->points[i])) ++i;
-  return i - offset;
+  return TqsShapeGetPartSize(shape, offset);
 }
 
 int TqsAccRingSize(const TqShape *shape, int start, int end) {
-  const TqSimpleIntPoint &first = shape->points[start];
-  if ((shape->flags & TQ_FLAG_INCLUSIONS_ARE_RINGS) != 0) {
-    for (int i = start + 1; i <= end; ++i)
-      if (S_Same(shape->points[i], first)) return i - start + 1;
-    return TQ_ERR_INTEGRITY;
-  }
-  for (int i = end; i > start; --i)
-    if (S_Same(shape->points[i], first)) return i - start + 1;
-  return TQ_ERR_INTEGRITY;
+  return TqsShapeGetSubPartSize(shape, start, end, nullptr, 0);
 }
 
 int TqsAccRingCount(const TqShape *shape, int start, int end) {
-  int count = 0;
-  for (int at = start; at <= end; ++count) {
-    int size = TqsAccRingSize(shape, at, end);
-    if (size < 1) return TQ_ERR_INTEGRITY;
-    at += size;
-  }
-  return count;
+  return TqsShapeGetSubPartCount(shape, start, end);
 }
 
 int TqsAccRingOffset(const TqShape *shape, int start, int end, int n) {
-  if (n < 1) return -1;
-  int at = start;
-  for (int k = 1; at <= end; ++k) {
-    if (k == n) return at;
-    int size = TqsAccRingSize(shape, at, end);
-    if (size < 1) return -1;
-    at += size;
-  }
-  return -1;
+  return TqsShapeGetSubPartOffset(shape, start, end, n);
 }
 
 int TqsAccPartCounts(const TqShape *shape, int32_t *parts, int32_t *rings) {
-  int count = TqsAccPartCount(shape);
-  *parts = count;
-  if (rings == nullptr) return TQ_OK;
-  if (!TqsAccIsArea(shape)) {
-    *rings = count;
-    return TQ_OK;
-  }
-  int32_t total = 0;
-  for (int part = 1; part <= count; ++part) {
-    int offset = TqsAccPartOffset(shape, part);
-    int size = offset < 0 ? 0 : TqsAccPartSize(shape, offset);
-    if (size <= 1) return TQ_ERR_INTEGRITY;
-    int n = TqsAccRingCount(shape, offset, offset + size - 1);
-    if (n < 1) return TQ_ERR_INTEGRITY;
-    total += n;
-  }
-  *rings = total;
-  return TQ_OK;
+  return TqsShapeGetPartCounts(shape, parts, rings);
 }
 
 int TqsAccRefreshExtent(TqShape *shape) {

@@ -37,9 +37,10 @@ STGEOM_EXPORT int TqShapeGetNumParts(const TqShape *shape, int32_t *parts, int32
 STGEOM_EXTERN_C_END
 
 /* ---- Internal part and ring walking shared by the accessors, measures and builders ----
- * Parts are numbered from 1; offsets index the point array. A ring of an area part runs from
- * its first point to the last later occurrence of that point in the part (to the first one when
- * the shape's inclusions are rings). */
+ * Short names for the shape model's part routines (shape/model/tq_parts.h). Parts are numbered
+ * from 1; offsets index the point array. A ring of an area part runs from its first point to the
+ * last later occurrence of that point in the part (to the first one when the shape's inclusions
+ * are rings). */
 
 /* 0 for nil, the point count for point kinds, else separators + 1. */
 int TqsAccPartCount(const TqShape *shape);
