@@ -266,6 +266,20 @@ TEST_F(ExtentOverlap, DegenerateExtents) {
   expect_extent(out[0], 0, 0, 10, 0);
 }
 
+TEST_F(ExtentOverlap, DegenerateOfNoShapeNeedsItsLongitudesToMeet) {
+  // A band so thin at the pole that its area vanishes, yet neither flat nor thin in longitude.
+  const qo_gcs_extent sliver = deg(10, 89.99999999, 20, 90);
+  ASSERT_EQ(qo_gcs_extent_area(&sliver, 1000000, 0), 0.0);
+  const qo_gcs_extent world = deg(-180, -90, 180, 90);
+  EXPECT_EQ(qo_gcs_extent_containment(&sliver, &world, out), 4);
+  expect_extent(out[0], 10, 89.99999999, 20, 90);
+  const qo_gcs_extent elsewhere = deg(100, 80, 120, 90);
+  EXPECT_EQ(qo_gcs_extent_containment(&sliver, &elsewhere, out), 0);
+  EXPECT_TRUE(slot_empty(0));
+  const qo_gcs_extent south_of_it = deg(0, -10, 30, 10);
+  EXPECT_EQ(qo_gcs_extent_containment(&sliver, &south_of_it, out), 0);
+}
+
 TEST_F(ExtentOverlap, NullOrEmptyLeavesBothEntriesEmpty) {
   const qo_gcs_extent a = deg(-10, -10, 10, 10), e = empty_extent();
   for (int32_t (*f)(const qo_gcs_extent *, const qo_gcs_extent *, qo_gcs_extent *) :
