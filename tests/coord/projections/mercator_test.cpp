@@ -260,7 +260,7 @@ class MercatorValid : public ::testing::Test {
     return 0;
   }
   // Slots holding something where present is set, by parameter code.
-  std::array<qo_struct_t *, QO_PARM_ARRAY_SIZE> Slots(std::initializer_list<int32_t> present) {
+  std::array<qo_struct_t *, QO_PARM_ARRAY_SIZE> Slots(const std::vector<int32_t> &present) {
     std::array<qo_struct_t *, QO_PARM_ARRAY_SIZE> slots{};
     for (int32_t code : present) {
       slots[qo_parmlist_index_from_code(code)] = reinterpret_cast<qo_struct_t *>(&marker_);
@@ -301,7 +301,7 @@ TEST_F(MercatorValid, NothingPresentReportsEveryParameterInOrder) {
 TEST_F(MercatorValid, VariantsDemandTheirOwnParameters) {
   struct Case {
     const QO_PRJ_VECTOR *p;
-    std::initializer_list<int32_t> present;
+    std::vector<int32_t> present;
     int32_t result;
     std::vector<std::string> reported;
   };
