@@ -286,6 +286,7 @@ int Verifier::Pairs() {
   auto sweep = [&](int32_t p, int axis) -> int64_t {
     return axis == 0 ? pts_[p].x : axis == 1 ? pts_[p].y : (z_ ? z_[p] : 0);
   };
+  std::vector<int32_t> sa, sb;
   for (size_t u = 0; u < order.size(); ++u) {
     const VChain &ca = chains_[order[u]];
     for (size_t w = u + 1; w < order.size(); ++w) {
@@ -301,7 +302,6 @@ int Verifier::Pairs() {
         for (int32_t k = 0; k < c.last - c.first; ++k)
           out->push_back(rev ? c.last - 1 - k : c.first + k);
       };
-      std::vector<int32_t> sa, sb;
       segs(ca, &sa);
       segs(cb, &sb);
       auto range = [&](int32_t s, int64_t *lo, int64_t *hi) {

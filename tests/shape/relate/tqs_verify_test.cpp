@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <utility>
 #include <vector>
 
 #include "shape/relate/tqs_geom.h"
@@ -211,6 +213,31 @@ TEST(VerifyArea, GridExtremes) {
   ASSERT_EQ(TqsShapeVerify(s.get()), 0);
   EXPECT_EQ(s->area, 10000.0);
   EXPECT_EQ(s->envelope.maxx, t);
+}
+
+}  // namespace
+
+namespace {
+
+std::vector<Pt> Polygon(int n, double r) {
+  std::vector<Pt> v;
+  for (int i = 0; i < n; ++i) {
+    const double a = 2.0 * M_PI * i / n;
+    v.emplace_back(static_cast<int64_t>(1e6 + r * std::cos(a)),
+                   static_cast<int64_t>(1e6 + r * std::sin(a)));
+  }
+  v.push_back(v.front());
+  return v;
+}
+
+TEST(VerifyArea, LargeRingAndOneCrossingInIt) {
+  auto ring = Polygon(20000, 500000.0);
+  TestShape s(kArea, ring);
+  ASSERT_EQ(TqsShapeVerify(s.get()), 0);
+  EXPECT_NEAR(s->area, M_PI * 500000.0 * 500000.0, 1e-4 * M_PI * 500000.0 * 500000.0);
+  std::swap(ring[5000], ring[5010]);
+  TestShape crossed(kArea, ring);
+  EXPECT_EQ(TqsShapeVerify(crossed.get()), TQS_ERR_SELF_CROSSING);
 }
 
 }  // namespace
