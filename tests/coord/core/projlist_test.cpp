@@ -155,6 +155,25 @@ TEST(ProjlistMembers, EveryRowIsCallable) {
   }
 }
 
+// Mercator takes False_Easting, False_Northing, Central_Meridian and Standard_Parallel_1; the
+// objects are made only where parameter objects can be made at all.
+TEST(HorzlistDefaults, MercatorTakesFourParameters) {
+  std::array<qo_struct_t *, QO_PARM_ARRAY_SIZE> slots{};
+  const int32_t stored = qo_hzn_mercator_vector.dflts(slots.data());
+  ASSERT_TRUE(stored == 0 || stored == 4) << stored;
+  const int32_t codes[] = {100001, 100002, 100010, 100025};
+  for (int slot = 0; slot < QO_PARM_ARRAY_SIZE; ++slot) {
+    if (stored == 0 || slot > 3) {
+      EXPECT_EQ(slots[slot], nullptr) << slot;
+    } else {
+      ASSERT_NE(slots[slot], nullptr) << slot;
+      EXPECT_EQ(qo_object_code(slots[slot]), codes[slot]) << slot;
+      EXPECT_EQ(qo_object_status(slots[slot]), 4) << slot;
+    }
+    qo_object_del(slots[slot]);
+  }
+}
+
 TEST(HorzlistTable, SameOrderAndHorizonMembers) {
   EXPECT_EQ(qo_horzlist_tbl_cnt, 104);
   EXPECT_EQ(qo_horzlist_tbl[104], nullptr);
