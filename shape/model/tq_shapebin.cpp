@@ -27,9 +27,9 @@ using S_Heap = std::unique_ptr<T[], decltype(&std::free)>;
 
 template <class T>
 S_Heap<T> S_Alloc(int64_t count) {
-  return S_Heap<T>(static_cast<T *>(std::calloc(static_cast<size_t>(count > 0 ? count : 1),
-                                                sizeof(T))),
-                   &std::free);
+  return S_Heap<T>(
+      static_cast<T *>(std::calloc(static_cast<size_t>(count > 0 ? count : 1), sizeof(T))),
+      &std::free);
 }
 
 bool S_HostLittle() {
@@ -199,9 +199,9 @@ int S_ToBinary(TqShape *shape, int32_t buffer_size, int32_t *length, uint8_t *bu
   auto zv = S_Alloc<double>(z ? c.points : 0);
   auto mv = S_Alloc<double>(m ? c.points : 0);
   if (!parts || !rings || !xy || !zv || !mv) return TQ_ERR_NO_MEMORY;
-  status = TqShapeGetAllPoints(shape, TQS_POINTS_REVERSED, parts.get(),
-                               area ? rings.get() : nullptr, xy.get(), z ? zv.get() : nullptr,
-                               m ? mv.get() : nullptr);
+  status =
+      TqShapeGetAllPoints(shape, TQS_POINTS_REVERSED, parts.get(), area ? rings.get() : nullptr,
+                          xy.get(), z ? zv.get() : nullptr, m ? mv.get() : nullptr);
   if (status != TQ_OK) return status;
 
   out.Int(S_TypeCode(f, z, m));
@@ -283,8 +283,7 @@ int S_Convert(TqShape *s, const S_In &in, uint64_t xy_at, bool z, uint64_t z_at,
   if (z && s->z != nullptr) {
     const double v = in.Double(z_at);
     if (std::isnan(v)) return TQ_ERR_OUT_OF_GRID;
-    if ((status = TqsValueToSystem(&s->z[j], cr->false_z, cr->z_units, v)) != TQ_OK)
-      return status;
+    if ((status = TqsValueToSystem(&s->z[j], cr->false_z, cr->z_units, v)) != TQ_OK) return status;
   }
   if (m && s->m != nullptr) {
     status = TqsValueToSystem(&s->m[j], cr->false_m, cr->m_units, in.Double(m_at));
@@ -294,7 +293,8 @@ int S_Convert(TqShape *s, const S_In &in, uint64_t xy_at, bool z, uint64_t z_at,
 }
 
 int S_ReadPoint(TqShape *s, const S_In &in, const S_Type &t) {
-  if (in.length < static_cast<uint64_t>(S_Size(kPoint, 0, 0, t.z, t.m))) return TQ_ERR_WKB_TRUNCATED;
+  if (in.length < static_cast<uint64_t>(S_Size(kPoint, 0, 0, t.z, t.m)))
+    return TQ_ERR_WKB_TRUNCATED;
   S_DropUnused(s, t.z, t.m);
   int status = TqsShapeAllocate(s, 1, t.z, t.m);
   if (status != TQ_OK) return status;
@@ -367,9 +367,9 @@ int S_SettleRing(TqShape *s, int32_t at, int32_t count, S_Partial *partial) {
     const int32_t grown = ring->num_points;
     const int64_t need = int64_t{at} + grown;
     if (need > s->capacity)
-      status = need > kInt32Max ? TQ_ERR_NO_MEMORY
-                                : TqsShapeAllocate(s, static_cast<int>(need), s->z != nullptr,
-                                                   s->m != nullptr);
+      status = need > kInt32Max
+                   ? TQ_ERR_NO_MEMORY
+                   : TqsShapeAllocate(s, static_cast<int>(need), s->z != nullptr, s->m != nullptr);
     if (status == TQ_OK) {
       std::memcpy(s->points + at, ring->points, sizeof(TqSimpleIntPoint) * grown);
       if (s->z != nullptr) std::memcpy(s->z + at, ring->z, sizeof(int64_t) * grown);
@@ -466,9 +466,8 @@ int S_ReadParts(TqShape *s, const S_In &in, const S_Type &t, bool separators, bo
 int S_ReadPolygon(TqShape *s, const S_In &in, const S_Type &t, bool keep_partial, bool nil_check,
                   bool allow_repair) {
   if (in.order == (S_HostLittle() ? TQ_BYTE_ORDER_LITTLE : TQ_BYTE_ORDER_BIG) &&
-      TqShapePolygonFromTrustedBinaryBounded(in.base, static_cast<uint32_t>(std::min<uint64_t>(
-                                                          in.length, UINT32_MAX)),
-                                             s) == TQ_OK &&
+      TqShapePolygonFromTrustedBinaryBounded(
+          in.base, static_cast<uint32_t>(std::min<uint64_t>(in.length, UINT32_MAX)), s) == TQ_OK &&
       TqsExchVerify(s) == TQ_OK)
     return TQ_OK;
   TqsShapeMakeEmpty(s);
@@ -485,8 +484,8 @@ int S_ReadPolygon(TqShape *s, const S_In &in, const S_Type &t, bool keep_partial
   return TQ_OK;
 }
 
-int S_FromBinary(const uint8_t *buffer, uint64_t length, int order, int32_t *shape_type,
-                 TqShape *s, bool keep_partial, bool nil_check, bool allow_repair) {
+int S_FromBinary(const uint8_t *buffer, uint64_t length, int order, int32_t *shape_type, TqShape *s,
+                 bool keep_partial, bool nil_check, bool allow_repair) {
   if (!TqsShapeIsActive(s)) return TQ_ERR_INACTIVE_SHAPE;
   if (s->flags & TQ_FLAG_READ_ONLY) return TQ_ERR_READ_ONLY;
   if (buffer == nullptr || shape_type == nullptr) return TQ_ERR_NULL_POINTER;
@@ -527,9 +526,12 @@ int S_FromBinary(const uint8_t *buffer, uint64_t length, int order, int32_t *sha
     return TQ_OK;
   }
   if (keep_partial) {
-    static constexpr int16_t kEntityOf[] = {0, 0, TQ_ENTITY_POINT,
+    static constexpr int16_t kEntityOf[] = {0,
+                                            0,
+                                            TQ_ENTITY_POINT,
                                             TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART,
-                                            TQ_ENTITY_SIMPLE_LINE, TQ_ENTITY_AREA};
+                                            TQ_ENTITY_SIMPLE_LINE,
+                                            TQ_ENTITY_AREA};
     if (t.family != kNull) s->entity = kEntityOf[t.family];
   }
   return status;
@@ -550,8 +552,8 @@ int TqShapeGetBinarySize(TqShape *shape, int32_t *size) {
   const int status = S_Count(shape, &c);
   if (status != TQ_OK) return status;
   const S_Family f = S_FamilyOf(c.entity);
-  const int64_t bytes = S_Size(f, c.points, f == kPolygon ? c.rings : c.parts,
-                               shape->z != nullptr, shape->m != nullptr);
+  const int64_t bytes = S_Size(f, c.points, f == kPolygon ? c.rings : c.parts, shape->z != nullptr,
+                               shape->m != nullptr);
   if (bytes > kInt32Max) return TQ_ERR_NO_MEMORY;
   *size = static_cast<int32_t>(bytes);
   return TQ_OK;
@@ -588,9 +590,8 @@ int TqShapeFromBinaryBounded(const uint8_t *buffer, uint32_t length, int32_t *sh
   return S_FromBinary(buffer, length, TQ_BYTE_ORDER_LITTLE, shape_type, shape, false, false, true);
 }
 
-int TqShapeFromBinaryByteOrderBounded(const uint8_t *buffer, uint32_t length,
-                                      int32_t *shape_type, TqShape *shape,
-                                      int32_t keep_partial) {
+int TqShapeFromBinaryByteOrderBounded(const uint8_t *buffer, uint32_t length, int32_t *shape_type,
+                                      TqShape *shape, int32_t keep_partial) {
   return S_FromBinary(buffer, length, S_HostOrder(), shape_type, shape, keep_partial != 0, false,
                       true);
 }

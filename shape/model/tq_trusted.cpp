@@ -130,8 +130,7 @@ int S_LargestShellFirst(TqShape *s, int32_t start) {
   }
   TqShape *scratch = nullptr;
   int status = TqShapeCreate(s->coordref, &scratch);
-  if (status == TQ_OK)
-    status = TqShapeAllocate(scratch, count, s->z != nullptr, s->m != nullptr);
+  if (status == TQ_OK) status = TqShapeAllocate(scratch, count, s->z != nullptr, s->m != nullptr);
   if (status == TQ_OK) {
     int32_t k = 0;
     for (int32_t i = start; i < end; ++i) S_CopyEntry(scratch, k++, s, i);
@@ -220,8 +219,8 @@ int S_FromTrustedBinary(const uint8_t *buffer, uint64_t length, TqShape *s) {
       const int32_t j = w + static_cast<int32_t>(i - from);
       TqSimplePoint xy{S_LoadDouble(buffer + points_at + 16ull * i),
                        S_LoadDouble(buffer + points_at + 16ull * i + 8)};
-      status = TqsSimplePointsToSystem(cr, 1, &xy, nullptr, nullptr, &s->points[j], nullptr,
-                                       nullptr);
+      status =
+          TqsSimplePointsToSystem(cr, 1, &xy, nullptr, nullptr, &s->points[j], nullptr, nullptr);
       if (status != TQ_OK) return status;
       if (has_z) {
         const double z = S_LoadDouble(buffer + z_at + 8ull * i);
@@ -281,16 +280,15 @@ int TqShapePolygonFromTrustedBinary(const uint8_t *buffer, TqShape *shape) {
   return S_FromTrustedBinary(buffer, kUnbounded, shape);
 }
 
-int TqShapePolygonFromTrustedBinaryBounded(const uint8_t *buffer, uint32_t length,
-                                           TqShape *shape) {
+int TqShapePolygonFromTrustedBinaryBounded(const uint8_t *buffer, uint32_t length, TqShape *shape) {
   return S_FromTrustedBinary(buffer, length, shape);
 }
 
 int TqShapeGeneratePolygonFromTrusted(int32_t point_count, int32_t part_count,
                                       const int32_t *part_starts, int32_t ring_count,
                                       const int32_t *ring_starts, const TqSimplePoint *points,
-                                      const double *z, const double *m,
-                                      int32_t skip_verification, TqShape *s) {
+                                      const double *z, const double *m, int32_t skip_verification,
+                                      TqShape *s) {
   if (!TqsShapeIsActive(s)) return TQ_ERR_INACTIVE_SHAPE;
   if (point_count < 1 || part_count < 1) return TQ_ERR_BAD_VALUE;
   if (points == nullptr || (part_starts == nullptr && part_count > 1)) return TQ_ERR_NULL_POINTER;
@@ -330,8 +328,8 @@ int TqShapeGeneratePolygonFromTrusted(int32_t point_count, int32_t part_count,
     }
     status = TqsSimplePointsToSystemNoNaNTest(
         cr, end - first, points + first, z != nullptr ? z + first : nullptr,
-        m != nullptr ? m + first : nullptr, s->points + out,
-        s->z != nullptr ? s->z + out : nullptr, s->m != nullptr ? s->m + out : nullptr);
+        m != nullptr ? m + first : nullptr, s->points + out, s->z != nullptr ? s->z + out : nullptr,
+        s->m != nullptr ? s->m + out : nullptr);
     if (status != TQ_OK) {
       TqsShapeMakeEmpty(s);
       return status;

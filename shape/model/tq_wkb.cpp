@@ -114,8 +114,7 @@ S_Kind S_Classify(uint32_t code) {
   }
   const uint32_t base = code & ~(TQ_WKB_FLAG_Z | TQ_WKB_FLAG_M);
   if (base >= 1 && base <= 6) {
-    return S_Kind{static_cast<int>(base), (code & TQ_WKB_FLAG_Z) != 0,
-                  (code & TQ_WKB_FLAG_M) != 0};
+    return S_Kind{static_cast<int>(base), (code & TQ_WKB_FLAG_Z) != 0, (code & TQ_WKB_FLAG_M) != 0};
   }
   return S_Kind{0, false, false};
 }
@@ -277,10 +276,10 @@ int S_Scan(S_In *in, uint32_t code, S_Extent *ext) {
 }
 
 int S_GetExtent(const uint8_t *wkb, uint64_t length, double envelope[4], double *zmin, double *zmax,
-             double *mmin, double *mmax) {
+                double *mmin, double *mmax) {
   if (wkb == nullptr || envelope == nullptr) return TQ_ERR_NULL_POINTER;
-  S_Extent ext{{kInverted, kInverted, -kInverted, -kInverted}, kInverted, -kInverted,
-               kInverted, -kInverted};
+  S_Extent ext{
+      {kInverted, kInverted, -kInverted, -kInverted}, kInverted, -kInverted, kInverted, -kInverted};
   const auto publish = [&]() {
     std::memcpy(envelope, ext.env, sizeof ext.env);
     if (zmin != nullptr) *zmin = ext.zmin;
@@ -321,8 +320,8 @@ int S_ReadPoints(S_Reader *r, const S_Kind &k, uint32_t count, int32_t at) {
     const double m = k.m ? r->in.F64() : std::nan("");
     int status = r->trusted ? TqsSimplePointsToSystemNoNaNTest(cr, 1, &xy, nullptr, nullptr,
                                                                &s->points[j], nullptr, nullptr)
-                            : TqsSimplePointsToSystem(cr, 1, &xy, nullptr, nullptr,
-                                                      &s->points[j], nullptr, nullptr);
+                            : TqsSimplePointsToSystem(cr, 1, &xy, nullptr, nullptr, &s->points[j],
+                                                      nullptr, nullptr);
     if (status != TQ_OK) return status;
     if (k.z && s->z != nullptr) {
       if (std::isnan(z) && !r->trusted) return TQ_ERR_OUT_OF_GRID;
@@ -362,8 +361,7 @@ int S_ReadMultiPoint(S_Reader *r, const S_Kind &k) {
   int status = S_Count(&r->in, &count);
   if (status != TQ_OK) return status;
   // Every element takes at least a header and a point; a bounded count never exceeds the bytes.
-  if (!r->in.Has(static_cast<uint64_t>(count) * (5 + S_PointBytes(k))))
-    return TQ_ERR_WKB_TRUNCATED;
+  if (!r->in.Has(static_cast<uint64_t>(count) * (5 + S_PointBytes(k)))) return TQ_ERR_WKB_TRUNCATED;
   if ((status = S_Allocate(r->shape, count, k)) != TQ_OK) return status;
   for (uint32_t i = 0; i < count; ++i) {
     uint32_t element;
@@ -478,8 +476,7 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   int status = S_ReadPolygonsOnce(r, outer, false);
   if (status != TQ_OK) return status;
   TqShape *s = r->shape;
-  if (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK &&
-      TqsExchVerify(s) == TQ_OK)
+  if (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK && TqsExchVerify(s) == TQ_OK)
     return TQ_OK;
   // The rings regrouped by nesting did not make a valid area: keep the input's own grouping.
   TqsShapeMakeEmpty(s);
@@ -546,8 +543,7 @@ bool S_IsPolygonCode(int32_t code) {
   return k.base == TQ_WKB_POLYGON;
 }
 
-int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
-              TqShape *shape) {
+int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags, TqShape *shape) {
   if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
   if (shape->flags & TQ_FLAG_READ_ONLY) return TQ_ERR_READ_ONLY;
   if (wkb == nullptr || type == nullptr) return TQ_ERR_NULL_POINTER;
@@ -556,8 +552,7 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   shape->z = nullptr;
   shape->m = nullptr;
   TqsShapeMakeEmpty(shape);
-  S_Reader r{S_In{wkb, length, false}, shape, shape->coordref,
-             (flags & TQ_WKB_READ_TRUSTED) != 0};
+  S_Reader r{S_In{wkb, length, false}, shape, shape->coordref, (flags & TQ_WKB_READ_TRUSTED) != 0};
   uint32_t code;
   int status = S_Header(&r.in, &code);
   if (status != TQ_OK) return status;
@@ -883,9 +878,9 @@ int TqsExchGeneratePolygon(int32_t point_count, int32_t part_count, const int32_
   return TqShapeGeneratePolygon(point_count, part_count, part_starts, points, z, m, shape);
 }
 
-int TqsExchGenerateCleanPolygon(int32_t point_count, int32_t part_count,
-                                const int32_t *part_starts, const TqSimplePoint *points,
-                                const double *z, const double *m, TqShape *shape) {
+int TqsExchGenerateCleanPolygon(int32_t point_count, int32_t part_count, const int32_t *part_starts,
+                                const TqSimplePoint *points, const double *z, const double *m,
+                                TqShape *shape) {
   return TqShapeGenerateCleanPolygon(point_count, part_count, part_starts, points, z, m, shape);
 }
 

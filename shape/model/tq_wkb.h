@@ -107,8 +107,8 @@ int TqsExchPartCounts(const TqShape *shape, int32_t *parts, int32_t *rings);
 int TqsExchGeneratePolygon(int32_t point_count, int32_t part_count, const int32_t *part_starts,
                            const TqSimplePoint *points, const double *z, const double *m,
                            TqShape *shape);
-int TqsExchGenerateCleanPolygon(int32_t point_count, int32_t part_count,
-                                const int32_t *part_starts, const TqSimplePoint *points,
-                                const double *z, const double *m, TqShape *shape);
+int TqsExchGenerateCleanPolygon(int32_t point_count, int32_t part_count, const int32_t *part_starts,
+                                const TqSimplePoint *points, const double *z, const double *m,
+                                TqShape *shape);
 
 #endif

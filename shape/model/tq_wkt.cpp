@@ -215,8 +215,8 @@ struct S_Data {
   S_Heap<TqSimplePoint> xy{nullptr, &std::free};
   S_Heap<double> z{nullptr, &std::free};
   S_Heap<double> m{nullptr, &std::free};
-  int64_t count = 0;        // points read
-  int64_t part_count = 0;   // part starts recorded
+  int64_t count = 0;       // points read
+  int64_t part_count = 0;  // part starts recorded
 };
 
 // One point at index i; for multipoint types the point may be in parentheses of its own.
@@ -276,8 +276,8 @@ int S_InputPointList(const char **cursor, S_Data *d) {
       if (!t.Is(',')) return TQ_ERR_WKT_SYNTAX;
       *cursor = t.at + 1;
     }
-    status = S_InputPoint(cursor, d, d->count, multipoint, S_HasZ(d->sql_type),
-                          S_HasM(d->sql_type));
+    status =
+        S_InputPoint(cursor, d, d->count, multipoint, S_HasZ(d->sql_type), S_HasM(d->sql_type));
     if (status != TQ_OK) return status;
     ++d->count;
     first = false;
@@ -352,8 +352,8 @@ int S_GeneratePoints(int32_t count, const TqSimplePoint *xy, const double *z, co
   S_DropArrays(shape, z, m);
   int status = TqsShapeAllocate(shape, count, z != nullptr, m != nullptr);
   if (status != TQ_OK) return status;
-  status = TqsSimplePointsToSystem(shape->coordref, count, xy, z, m, shape->points, shape->z,
-                                   shape->m);
+  status =
+      TqsSimplePointsToSystem(shape->coordref, count, xy, z, m, shape->points, shape->z, shape->m);
   if (status != TQ_OK) return status;
   shape->num_points = count;
   shape->entity = count == 1 ? TQ_ENTITY_POINT : TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART;
@@ -376,10 +376,9 @@ int S_GenerateLinear(int32_t n, int32_t k, const int32_t *offsets, const TqSimpl
     const int32_t d = k == 1 ? 0 : offsets[i];
     const int32_t g = k == 1 ? n : (i + 1 < k ? offsets[i + 1] : n) - d;
     if (i > 0) shape->points[i + d - 1] = TqSimpleIntPoint{-1, 0};
-    status = TqsSimplePointsToSystem(shape->coordref, g, xy + d, z ? z + d : nullptr,
-                                     m ? m + d : nullptr, shape->points + i + d,
-                                     shape->z ? shape->z + i + d : nullptr,
-                                     shape->m ? shape->m + i + d : nullptr);
+    status = TqsSimplePointsToSystem(
+        shape->coordref, g, xy + d, z ? z + d : nullptr, m ? m + d : nullptr, shape->points + i + d,
+        shape->z ? shape->z + i + d : nullptr, shape->m ? shape->m + i + d : nullptr);
     if (status != TQ_OK) return status;
   }
   shape->num_points = n + k - 1;
@@ -395,15 +394,14 @@ int S_Build(S_Data *d, TqShape *shape) {
   const double *m = d->m.get();
   if (S_IsPointKind(kind)) return S_GeneratePoints(n, d->xy.get(), z, m, shape);
   if (S_IsLineKind(kind)) {
-    if (S_GenerateLinear(n, k, d->starts.get(), d->xy.get(), z, m, TQ_ENTITY_SIMPLE_LINE,
-                         shape) == TQ_OK)
+    if (S_GenerateLinear(n, k, d->starts.get(), d->xy.get(), z, m, TQ_ENTITY_SIMPLE_LINE, shape) ==
+        TQ_OK)
       return TQ_OK;
     return S_GenerateLinear(n, k, d->starts.get(), d->xy.get(), z, m, TQ_ENTITY_LINE, shape);
   }
   const int first = TqsExchGeneratePolygon(n, k, d->starts.get(), d->xy.get(), z, m, shape);
   if (first == TQ_OK || !TqsWkbIsRepairable(first)) return first;
-  const int repaired =
-      TqsExchGenerateCleanPolygon(n, k, d->starts.get(), d->xy.get(), z, m, shape);
+  const int repaired = TqsExchGenerateCleanPolygon(n, k, d->starts.get(), d->xy.get(), z, m, shape);
   if (repaired != TQ_OK) return first;
   if (shape->entity == TQ_ENTITY_NIL && n > 3) return first;
   return TQ_OK;
@@ -514,9 +512,9 @@ int S_FromText(int expected, const char *text, int *sql_type_out, TqShape *shape
   int status = S_Survey(text, sql_type_out, &d, &body);
   if (status != TQ_OK) return status;
   const int type = d.sql_type;
-  if (expected == TQ_SQL_POINT || expected == TQ_SQL_MULTIPOINT ||
-      expected == TQ_SQL_LINESTRING || expected == TQ_SQL_POLYGON ||
-      expected == TQ_SQL_MULTILINESTRING || expected == TQ_SQL_MULTIPOLYGON) {
+  if (expected == TQ_SQL_POINT || expected == TQ_SQL_MULTIPOINT || expected == TQ_SQL_LINESTRING ||
+      expected == TQ_SQL_POLYGON || expected == TQ_SQL_MULTILINESTRING ||
+      expected == TQ_SQL_MULTIPOLYGON) {
     if (type < expected || type > expected + 3) return TQ_ERR_WKT_TYPE_MISMATCH;
   }
   if (d.estimate == 0) return TqShapeMakeNil(shape);
@@ -669,9 +667,8 @@ int S_ToText(TqShape *shape, int sql_type, int buffer_size, int flags, char *buf
   if ((status = TqsShapeGenerateParametricPts(shape)) != TQ_OK) return status;
   if (sql_type == 0 && (status = S_SqlTypeOf(shape, &sql_type)) != TQ_OK) return status;
   const int kind = S_Kind(sql_type);
-  const char *word = sql_type >= TQ_SQL_POINT && sql_type <= TQ_SQL_MULTIPOLYGON + 3
-                         ? S_KindWord(kind)
-                         : nullptr;
+  const char *word =
+      sql_type >= TQ_SQL_POINT && sql_type <= TQ_SQL_MULTIPOLYGON + 3 ? S_KindWord(kind) : nullptr;
   if (buffer_size >= 1) buffer[0] = '\0';
   if (word == nullptr) return TQ_ERR_WKT_KEYWORD;
   if (!S_KindFits(kind, entity)) return TQ_ERR_INCOMPATIBLE_TYPES;
@@ -745,8 +742,8 @@ int S_ToText(TqShape *shape, int sql_type, int buffer_size, int flags, char *buf
       if (t.length > t.size - 2) return TQ_ERR_WKT_TOO_LONG;
       t.Append("(", 1);
       for (int32_t p = 0; p < parts; ++p) {
-        status = S_PutPart(part_starts[p + 1] - part_starts[p],
-                           ring_starts.get() + part_starts[p], pts, &t);
+        status = S_PutPart(part_starts[p + 1] - part_starts[p], ring_starts.get() + part_starts[p],
+                           pts, &t);
         if (status != TQ_OK) break;
         if (t.length > t.size - 2) {
           status = TQ_ERR_WKT_TOO_LONG;
@@ -778,7 +775,8 @@ int TqShapeToTextEx(const TqShape *shape, int sql_type, int buffer_size, int fla
 }
 
 int TqShapeToText(const TqShape *shape, int sql_type, int buffer_size, char *buffer) {
-  return S_ToText(const_cast<TqShape *>(shape), sql_type, buffer_size, TQ_WKT_FLAT_MULTIPOINT, buffer);
+  return S_ToText(const_cast<TqShape *>(shape), sql_type, buffer_size, TQ_WKT_FLAT_MULTIPOINT,
+                  buffer);
 }
 
 int TqShapeGetTextSize(const TqShape *const_shape, int *size) {
@@ -798,8 +796,8 @@ int TqShapeGetTextSize(const TqShape *const_shape, int *size) {
   int32_t n = 0;
   if ((status = TqShapeGetNumPoints(shape, 0, 0, &n)) != TQ_OK) return status;
   const int extras = (shape->z != nullptr ? 1 : 0) + (shape->m != nullptr ? 1 : 0);
-  const int per = extras == 0 ? kTextPerPoint
-                              : (extras == 1 ? kTextPerPointOneExtra : kTextPerPointZM);
+  const int per =
+      extras == 0 ? kTextPerPoint : (extras == 1 ? kTextPerPointOneExtra : kTextPerPointZM);
   const int64_t bytes = int64_t{n} * per + kTextBase;
   if (bytes > kInt32Max) return TQ_ERR_NO_MEMORY;
   *size = static_cast<int>(bytes);

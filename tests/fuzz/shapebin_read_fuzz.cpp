@@ -35,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (options & 8)
     TqShapeFromBinaryBounded(buffer, length, &type, shape);
   else
-    TqShapeFromBinaryExBounded(buffer, length, &type, shape, options & 1, options & 2,
-                               options & 4);
+    TqShapeFromBinaryExBounded(buffer, length, &type, shape, options & 1, options & 2, options & 4);
   int32_t out_size = 0, out_length = 0;
   if (TqShapeGetBinarySize(shape, &out_size) == 0 && out_size > 0 && out_size < (1 << 24)) {
     std::vector<uint8_t> out(static_cast<size_t>(out_size));

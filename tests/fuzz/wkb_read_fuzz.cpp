@@ -46,8 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!(options & 1) && TqShapeGetWkbSize(shape, &out_size) == 0 && out_size > 0 &&
       out_size < (1 << 24)) {
     std::vector<uint8_t> out(static_cast<size_t>(out_size));
-    TqShapeToWkbEx(shape, out_size, 4, (options & 2) ? 1 : 2, options & 4, &out_length,
-                   out.data());
+    TqShapeToWkbEx(shape, out_size, 4, (options & 2) ? 1 : 2, options & 4, &out_length, out.data());
   }
   TqShapeFree(shape);
   return 0;

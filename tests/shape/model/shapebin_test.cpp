@@ -20,7 +20,8 @@ const double kNaN = std::numeric_limits<double>::quiet_NaN();
 struct Shp {
   Bytes b;
   Shp &I32(int32_t v) {
-    for (int i = 0; i < 4; ++i) b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+      b.push_back(static_cast<uint8_t>(static_cast<uint32_t>(v) >> (8 * i)));
     return *this;
   }
   Shp &F64(std::initializer_list<double> values) {
@@ -279,14 +280,8 @@ TEST_F(ShapeBinTest, CounterClockwiseFirstRingFallsBackToFullRead) {
   EXPECT_FALSE(s_->flags & TQ_FLAG_TRUSTED_AREA);
   EXPECT_GT(TqsShellArea(s_->points, s_->points + 4), 0);
   // With a single ring it is read and its orientation left to verification.
-  const Bytes single = Shp()
-                           .I32(5)
-                           .F64({0, 0, 1, 1})
-                           .I32(1)
-                           .I32(5)
-                           .I32(0)
-                           .F64({0, 0, 1, 0, 1, 1, 0, 1, 0, 0})
-                           .b;
+  const Bytes single =
+      Shp().I32(5).F64({0, 0, 1, 1}).I32(1).I32(5).I32(0).F64({0, 0, 1, 0, 1, 1, 0, 1, 0, 0}).b;
   EXPECT_EQ(TqShapePolygonFromTrustedBinary(single.data(), t_), 0);
   EXPECT_LT(TqsShellArea(t_->points, t_->points + 4), 0);
 }
@@ -337,9 +332,8 @@ TEST_F(ShapeBinTest, BoundedReadersStopAtTheEnd) {
   EXPECT_EQ(TqShapeFromBinaryBounded(huge.data(), static_cast<uint32_t>(huge.size()), &type, t_),
             -2061);
   const Bytes parts = Shp().I32(5).F64({0, 0, 1, 1}).I32(0x40000000).I32(4).b;
-  EXPECT_EQ(
-      TqShapeFromBinaryBounded(parts.data(), static_cast<uint32_t>(parts.size()), &type, t_),
-      -2061);
+  EXPECT_EQ(TqShapeFromBinaryBounded(parts.data(), static_cast<uint32_t>(parts.size()), &type, t_),
+            -2061);
 }
 
 TEST_F(ShapeBinTest, ArgumentChecksAndKeepPartial) {

@@ -73,8 +73,8 @@ class WkbTest : public ::testing::Test {
   static int64_t Su(double v) { return static_cast<int64_t>((v + 1000) * 1000 + 0.5); }
 
   // Fills a shape in system units; a pair (-1, 0) written as {NaN, NaN} is a separator.
-  void Fill(TqShape *s, int16_t entity, std::vector<TqSimplePoint> xy,
-            std::vector<double> z = {}, std::vector<double> m = {}) {
+  void Fill(TqShape *s, int16_t entity, std::vector<TqSimplePoint> xy, std::vector<double> z = {},
+            std::vector<double> m = {}) {
     const int n = static_cast<int>(xy.size());
     ASSERT_EQ(TqsShapeAllocate(s, n, !z.empty(), !m.empty()), 0);
     for (int i = 0; i < n; ++i) {
@@ -170,8 +170,7 @@ TEST(WkbCheck, TableOfBuffers) {
       {"code 7 empty", Wkb().Head(7).U32(0).b, 0},
       {"code 7 with content", Wkb().Head(7).U32(1).b, -2006},
       {"mixed code", Wkb().Head(1001 | 0x80000000u).U32(1).Pts({1, 2, 3}).b, -2006},
-      {"element of the wrong kind", Wkb().Head(4).U32(1).Head(2).U32(2).Pts({1, 2, 3, 4}).b,
-       -2006},
+      {"element of the wrong kind", Wkb().Head(4).U32(1).Head(2).U32(2).Pts({1, 2, 3, 4}).b, -2006},
       {"element with other z", Wkb().Head(1004).U32(1).Head(1).Pts({1, 2}).b, -2006},
       {"element in flag form", Wkb().Head(1004).U32(1).Head(0x80000001u).Pts({1, 2, 3}).b, 0},
       {"huge count", Wkb().Head(2).U32(0xffffffffu).Pts({1, 2}).b, -2061},
@@ -212,8 +211,8 @@ TEST(WkbExtent, MultipointSkipsAllNaNElementAndRangesZM) {
                       .Pts({-2, 3, -1, 4})
                       .b;
   double env[4], zmin, zmax, mmin, mmax;
-  ASSERT_EQ(TqShapeGetWkbExtentBounded(b.data(), static_cast<uint32_t>(b.size()), env, &zmin,
-                                       &zmax, &mmin, &mmax),
+  ASSERT_EQ(TqShapeGetWkbExtentBounded(b.data(), static_cast<uint32_t>(b.size()), env, &zmin, &zmax,
+                                       &mmin, &mmax),
             0);
   EXPECT_EQ(env[0], -2);
   EXPECT_EQ(env[1], 3);
@@ -223,8 +222,8 @@ TEST(WkbExtent, MultipointSkipsAllNaNElementAndRangesZM) {
   EXPECT_EQ(zmax, 7);
   EXPECT_EQ(mmin, 4);
   EXPECT_EQ(mmax, 4);
-  EXPECT_EQ(TqShapeGetWkbExtentBounded(b.data(), static_cast<uint32_t>(b.size() - 1), env,
-                                       nullptr, nullptr, nullptr, nullptr),
+  EXPECT_EQ(TqShapeGetWkbExtentBounded(b.data(), static_cast<uint32_t>(b.size() - 1), env, nullptr,
+                                       nullptr, nullptr, nullptr),
             -2061);
 }
 
@@ -233,12 +232,12 @@ TEST(WkbExtent, CountRules) {
   EXPECT_EQ(TqShapeGetWkbExtent(Wkb().Head(2).U32(1).Pts({1, 2}).b.data(), env, nullptr, nullptr,
                                 nullptr, nullptr),
             -2028);
-  EXPECT_EQ(TqShapeGetWkbExtent(Wkb().Head(9).U32(1).b.data(), env, nullptr, nullptr, nullptr,
-                                nullptr),
-            -2006);
-  EXPECT_EQ(TqShapeGetWkbExtent(Wkb().Byte(7).U32(1).b.data(), env, nullptr, nullptr, nullptr,
-                                nullptr),
-            -2040);
+  EXPECT_EQ(
+      TqShapeGetWkbExtent(Wkb().Head(9).U32(1).b.data(), env, nullptr, nullptr, nullptr, nullptr),
+      -2006);
+  EXPECT_EQ(
+      TqShapeGetWkbExtent(Wkb().Byte(7).U32(1).b.data(), env, nullptr, nullptr, nullptr, nullptr),
+      -2040);
   EXPECT_EQ(TqShapeGetWkbExtent(nullptr, env, nullptr, nullptr, nullptr, nullptr), -2002);
 }
 
@@ -270,9 +269,14 @@ TEST_F(WkbTest, PointBytesAndSwap) {
 
 TEST_F(WkbTest, MultipointCodesIsoAndFlag) {
   Fill(s_, 257, {{1, 2}, {3, 4}}, {5, 6});
-  EXPECT_EQ(Write(s_, 0x80000004),
-            Wkb().Head(0x80000004u).U32(2).Head(0x80000001u).Pts({1, 2, 5}).Head(0x80000001u)
-                .Pts({3, 4, 6}).b);
+  EXPECT_EQ(Write(s_, 0x80000004), Wkb()
+                                       .Head(0x80000004u)
+                                       .U32(2)
+                                       .Head(0x80000001u)
+                                       .Pts({1, 2, 5})
+                                       .Head(0x80000001u)
+                                       .Pts({3, 4, 6})
+                                       .b);
   EXPECT_EQ(Write(s_),
             Wkb().Head(1004).U32(2).Head(1001).Pts({1, 2, 5}).Head(1001).Pts({3, 4, 6}).b);
 }
@@ -303,8 +307,7 @@ TEST_F(WkbTest, AreaShellClockwiseHoleCounterClockwise) {
   EXPECT_EQ(b, want);
   // Stored order on request.
   const Bytes as_stored = Write(s_, -1, 1);
-  EXPECT_EQ(Bytes(as_stored.begin() + 13, as_stored.begin() + 45),
-            Wkb().Pts({0, 0, 10, 0}).b);
+  EXPECT_EQ(Bytes(as_stored.begin() + 13, as_stored.begin() + 45), Wkb().Pts({0, 0, 10, 0}).b);
 }
 
 TEST_F(WkbTest, SizesFollowTheTable) {
@@ -313,8 +316,7 @@ TEST_F(WkbTest, SizesFollowTheTable) {
   int32_t size;
   ASSERT_EQ(TqShapeGetWkbSize(s_, &size), 0);
   EXPECT_EQ(size, 32 * 5 + 9 * 2 + 9);
-  Fill(t_, 264,
-       {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {kNaN, kNaN}, {5, 5}, {6, 5}, {6, 6}, {5, 5}});
+  Fill(t_, 264, {{0, 0}, {1, 0}, {1, 1}, {0, 0}, {kNaN, kNaN}, {5, 5}, {6, 5}, {6, 6}, {5, 5}});
   ASSERT_EQ(TqShapeGetWkbSize(t_, &size), 0);
   EXPECT_EQ(size, 16 * 8 + 4 * 2 + 9 * 2 + 9);
   EXPECT_EQ(static_cast<int32_t>(Write(t_).size()), size);
@@ -440,8 +442,12 @@ TEST_F(WkbTest, IsoFlagAndBigEndianFormsReadAlike) {
   }
   // All big-endian.
   Wkb big;
-  big.Head(1006, true).U32(1).Head(1003, true).U32(1).U32(4).Pts(
-      {0, 0, 1, 7, 9, 2, 0, 8, 3, 0, 0, 1});
+  big.Head(1006, true)
+      .U32(1)
+      .Head(1003, true)
+      .U32(1)
+      .U32(4)
+      .Pts({0, 0, 1, 7, 9, 2, 0, 8, 3, 0, 0, 1});
   TqShape *s = nullptr;
   ASSERT_EQ(TqShapeCreate(cr_, &s), 0);
   int32_t type = 0;
@@ -576,22 +582,20 @@ TEST_F(TrustedTest, WkbPolygonIsOrientedAndAreaCached) {
 
 // ---- Trusted builders ----
 
-
 TEST_F(TrustedTest, ArrayBuilderOrientsAndCaches) {
   const TqSimplePoint pts[] = {{0, 0}, {0, 4}, {4, 4}, {4, 0}, {0, 0},
                                {1, 1}, {2, 1}, {2, 2}, {1, 2}, {1, 1}};
   const int32_t rings[] = {0, 5};
-  ASSERT_EQ(TqShapeGeneratePolygonFromTrusted(10, 1, nullptr, 2, rings, pts, nullptr, nullptr, 1,
-                                              s_),
-            0);
+  ASSERT_EQ(
+      TqShapeGeneratePolygonFromTrusted(10, 1, nullptr, 2, rings, pts, nullptr, nullptr, 1, s_), 0);
   EXPECT_EQ(s_->entity, TQ_ENTITY_AREA);
   EXPECT_GT(TqsShellArea(s_->points, s_->points + 4), 0);
   EXPECT_LT(TqsShellArea(s_->points + 5, s_->points + 9), 0);
   EXPECT_DOUBLE_EQ(s_->area, 15e6);
   // No ring starts: only conversion and envelope.
-  ASSERT_EQ(TqShapeGeneratePolygonFromTrusted(5, 1, nullptr, 0, nullptr, pts, nullptr, nullptr, 1,
-                                              t_),
-            0);
+  ASSERT_EQ(
+      TqShapeGeneratePolygonFromTrusted(5, 1, nullptr, 0, nullptr, pts, nullptr, nullptr, 1, t_),
+      0);
   EXPECT_EQ(t_->entity, TQ_ENTITY_AREA);
   EXPECT_EQ(t_->points[1].y, Su(4));
   EXPECT_EQ(t_->envelope.maxx, Su(4));
@@ -604,32 +608,30 @@ TEST_F(TrustedTest, ArrayBuilderErrors) {
   const int32_t rings_bad[] = {1, 4};
   const int32_t rings_far[] = {0, 9};
   const int32_t rings_back[] = {4, 0};
-  EXPECT_EQ(TqShapeGeneratePolygonFromTrusted(8, 2, parts, 2, rings_bad, pts, nullptr, nullptr, 1,
-                                              s_),
-            -2008);
-  EXPECT_EQ(TqShapeGeneratePolygonFromTrusted(8, 2, parts, 2, rings_far, pts, nullptr, nullptr, 1,
-                                              s_),
-            -2019);
-  EXPECT_EQ(TqShapeGeneratePolygonFromTrusted(8, 2, parts, 2, rings_back, pts, nullptr, nullptr,
-                                              1, s_),
-            -2019);
-  EXPECT_EQ(TqShapeGeneratePolygonFromTrusted(0, 1, nullptr, 0, nullptr, pts, nullptr, nullptr, 1,
-                                              s_),
-            -2003);
-  EXPECT_EQ(TqShapeGeneratePolygonFromTrusted(8, 2, nullptr, 0, nullptr, pts, nullptr, nullptr, 1,
-                                              s_),
-            -2002);
+  EXPECT_EQ(
+      TqShapeGeneratePolygonFromTrusted(8, 2, parts, 2, rings_bad, pts, nullptr, nullptr, 1, s_),
+      -2008);
+  EXPECT_EQ(
+      TqShapeGeneratePolygonFromTrusted(8, 2, parts, 2, rings_far, pts, nullptr, nullptr, 1, s_),
+      -2019);
+  EXPECT_EQ(
+      TqShapeGeneratePolygonFromTrusted(8, 2, parts, 2, rings_back, pts, nullptr, nullptr, 1, s_),
+      -2019);
+  EXPECT_EQ(
+      TqShapeGeneratePolygonFromTrusted(0, 1, nullptr, 0, nullptr, pts, nullptr, nullptr, 1, s_),
+      -2003);
+  EXPECT_EQ(
+      TqShapeGeneratePolygonFromTrusted(8, 2, nullptr, 0, nullptr, pts, nullptr, nullptr, 1, s_),
+      -2002);
   const int32_t rings[] = {0, 4};
-  ASSERT_EQ(TqShapeGeneratePolygonFromTrusted(8, 2, parts, 2, rings, pts, nullptr, nullptr, 1,
-                                              s_),
+  ASSERT_EQ(TqShapeGeneratePolygonFromTrusted(8, 2, parts, 2, rings, pts, nullptr, nullptr, 1, s_),
             0);
   EXPECT_EQ(s_->entity, 264);
   EXPECT_EQ(s_->num_points, 9);
   EXPECT_EQ(s_->points[4].x, -1);
   const TqSimplePoint flat[] = {{0, 0}, {1, 0}, {2, 0}, {0, 0}};
   const int32_t one[] = {0};
-  EXPECT_EQ(TqShapeGeneratePolygonFromTrusted(4, 1, nullptr, 1, one, flat, nullptr, nullptr, 1,
-                                              s_),
+  EXPECT_EQ(TqShapeGeneratePolygonFromTrusted(4, 1, nullptr, 1, one, flat, nullptr, nullptr, 1, s_),
             -2032);
 }
 

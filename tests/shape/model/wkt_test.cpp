@@ -43,7 +43,7 @@ TEST_F(ShapeWktTest, ReaderTypesAndErrors) {
   struct Case {
     const char *text;
     int status;
-    int type;       // checked when status is 0
+    int type;        // checked when status is 0
     int16_t entity;  // checked when status is 0
   };
   const std::vector<Case> cases = {
@@ -138,8 +138,9 @@ TEST_F(ShapeWktTest, Polygons) {
   ASSERT_EQ(status, 0);
   EXPECT_EQ(type, 16);
   EXPECT_EQ(s_->entity, TQ_ENTITY_AREA);
-  EXPECT_EQ(Text(s_), "POLYGON (( 0.0 0.0, 10.0 0.0, 10.0 10.0, 0.0 10.0, 0.0 0.0),"
-                      "( 2.0 2.0, 2.0 8.0, 8.0 8.0, 8.0 2.0, 2.0 2.0))");
+  EXPECT_EQ(Text(s_),
+            "POLYGON (( 0.0 0.0, 10.0 0.0, 10.0 10.0, 0.0 10.0, 0.0 0.0),"
+            "( 2.0 2.0, 2.0 8.0, 8.0 8.0, 8.0 2.0, 2.0 2.0))");
   const char *two = "POLYGON ((0 0, 1 0, 1 1, 0 0), (5 5, 6 5, 6 6, 5 5))";
   ASSERT_EQ(TqShapeFromText(0, two, &type, s_), 0);
   EXPECT_EQ(type, 24);
@@ -154,8 +155,9 @@ TEST_F(ShapeWktTest, Polygons) {
             0);
   EXPECT_EQ(type, 26);
   EXPECT_EQ(s_->entity, 264);
-  EXPECT_EQ(Text(s_), "MULTIPOLYGON Z ((( 0.0 0.0 1.0, 1.0 0.0 1.0, 1.0 1.0 1.0, 0.0 0.0 1.0)),"
-                      "(( 5.0 5.0 2.0, 6.0 5.0 2.0, 6.0 6.0 2.0, 5.0 5.0 2.0)))");
+  EXPECT_EQ(Text(s_),
+            "MULTIPOLYGON Z ((( 0.0 0.0 1.0, 1.0 0.0 1.0, 1.0 1.0 1.0, 0.0 0.0 1.0)),"
+            "(( 5.0 5.0 2.0, 6.0 5.0 2.0, 6.0 6.0 2.0, 5.0 5.0 2.0)))");
 }
 
 TEST_F(ShapeWktTest, WriterTexts) {
@@ -187,9 +189,9 @@ TEST_F(ShapeWktTest, WriterTexts) {
 
 TEST_F(ShapeWktTest, WriterStaysInsideEveryBuffer) {
   int type = 0;
-  ASSERT_EQ(TqShapeFromText(0, "MULTILINESTRING ZM ((0 0 1 2, 1 1 1 2), (2 2 1 2, 3 3 1 2))",
-                            &type, s_),
-            0);
+  ASSERT_EQ(
+      TqShapeFromText(0, "MULTILINESTRING ZM ((0 0 1 2, 1 1 1 2), (2 2 1 2, 3 3 1 2))", &type, s_),
+      0);
   const std::string full = Text(s_);
   constexpr char kGuard = '\x5a';
   for (int size = 0; size <= static_cast<int>(full.size()) + 1; ++size) {
@@ -220,9 +222,9 @@ TEST_F(ShapeWktTest, TextSizes) {
   ASSERT_EQ(TqShapeFromText(0, "LINESTRING (0 0, 1 1, 2 2, 3 3, 4 5)", &type, s_), 0);
   ASSERT_EQ(TqShapeGetTextSize(s_, &size), 0);
   EXPECT_EQ(size, 285);
-  ASSERT_EQ(TqShapeFromText(0, "LINESTRING ZM (0 0 1 1, 1 1 1 1, 2 2 1 1, 3 3 1 1, 4 5 1 1)",
-                            &type, s_),
-            0);
+  ASSERT_EQ(
+      TqShapeFromText(0, "LINESTRING ZM (0 0 1 1, 1 1 1 1, 2 2 1 1, 3 3 1 1, 4 5 1 1)", &type, s_),
+      0);
   ASSERT_EQ(TqShapeGetTextSize(s_, &size), 0);
   EXPECT_EQ(size, 535);
   EXPECT_EQ(TqShapeGetTextSize(s_, nullptr), -2002);
@@ -252,8 +254,7 @@ void RoundTrip(TqCoordRef *cr, TqShape *s, const std::vector<const char *> &text
     TqShape *b = nullptr;
     ASSERT_EQ(TqShapeCreate(cr, &b), 0);
     int32_t shp_type = 0;
-    ASSERT_EQ(TqShapeFromBinaryBounded(shp.data(), static_cast<uint32_t>(length), &shp_type, b),
-              0)
+    ASSERT_EQ(TqShapeFromBinaryBounded(shp.data(), static_cast<uint32_t>(length), &shp_type, b), 0)
         << text;
     EXPECT_EQ(write(b), text);
     TqShapeFree(a);
