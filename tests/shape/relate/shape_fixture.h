@@ -27,7 +27,10 @@ class TestShape {
     TqCoordRefFree(ref);
     Set(entity, pts, z, m);
   }
-  ~TestShape() { TqShapeFree(shape_); }
+  ~TestShape() {
+    if (shape_ != nullptr) shape_->flags &= static_cast<uint16_t>(~TQ_FLAG_READ_ONLY);
+    TqShapeFree(shape_);
+  }
   TestShape(const TestShape &) = delete;
   TestShape &operator=(const TestShape &) = delete;
 
