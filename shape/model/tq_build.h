@@ -1,0 +1,55 @@
+/* Shape builders: rectangles, points and multipoints, lines and simple lines from coordinates,
+ * each in an unverified form that lays the points out and a verified form that also checks the
+ * result; and whole-shape conversions: to another coordinate reference, to a point set, weeded. */
+#ifndef STGEOM_TQ_BUILD_H
+#define STGEOM_TQ_BUILD_H
+
+#include <stdint.h>
+
+#include "coord/core/qo_export.h"
+#include "coord/core/qo_object.h"
+#include "shape/model/tq_shape.h"
+
+/* Options of TqShapeChangeCoordRefEx: convert point by point without clipping to the systems'
+ * horizons; cross two geographic systems without a transformation. */
+#define TQ_CHANGE_DIRECT 0x1
+#define TQ_CHANGE_NO_DATUM_CHECK 0x2
+
+STGEOM_EXTERN_C_BEGIN
+
+/* ---- Unverified builders ---- */
+STGEOM_EXPORT int TqSubShapeGenerateRectangle(const TqEnvelope *envelope, TqShape *shape);
+STGEOM_EXPORT int TqSubShapeGeneratePoint(int32_t count, const TqSimplePoint *xy, const double *z,
+                                          const double *m, TqShape *shape);
+STGEOM_EXPORT int TqSubGenerateLinearShape(int32_t point_count, int32_t part_count,
+                                           const int32_t *part_offsets, const TqSimplePoint *xy,
+                                           const double *z, const double *m, int kind,
+                                           TqShape *shape);
+
+/* ---- Verified builders ---- */
+STGEOM_EXPORT int TqShapeGenerateRectangle(const TqEnvelope *envelope, TqShape *shape);
+STGEOM_EXPORT int TqShapeGeneratePoint(int32_t count, const TqSimplePoint *xy, const double *z,
+                                       const double *m, TqShape *shape);
+STGEOM_EXPORT int S_GenerateLinearShape(int32_t point_count, int32_t part_count,
+                                        const int32_t *part_offsets, const TqSimplePoint *xy,
+                                        const double *z, const double *m, int kind, TqShape *shape);
+STGEOM_EXPORT int TqShapeGenerateLine(int32_t point_count, int32_t part_count,
+                                      const int32_t *part_offsets, const TqSimplePoint *xy,
+                                      const double *z, const double *m, TqShape *shape);
+STGEOM_EXPORT int TqShapeGenerateSimpleLine(int32_t point_count, int32_t part_count,
+                                            const int32_t *part_offsets, const TqSimplePoint *xy,
+                                            const double *z, const double *m, TqShape *shape);
+
+/* ---- Whole-shape conversions ---- */
+STGEOM_EXPORT int TqShapeChangeCoordRefEx(const TqShape *source, const TqCoordRef *target,
+                                          const qo_struct_t *transformation, int options,
+                                          TqShape *result);
+STGEOM_EXPORT int TqShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
+                                        const qo_struct_t *transformation, TqShape *result);
+STGEOM_EXPORT int TqShapeAsPoint(const TqShape *source, TqShape *result);
+STGEOM_EXPORT int TqShapeFilterCoordinates(const TqShape *source, TqShape *result,
+                                           double tolerance);
+
+STGEOM_EXTERN_C_END
+
+#endif

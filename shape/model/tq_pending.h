@@ -1,0 +1,46 @@
+/* Stand-ins for the search test, the union of shapes, weeding and the move between coordinate
+ * references that the parts, builders and measure routines call but that this library does not
+ * hold yet. Each answers "not implemented" (-2999); nothing here is exported. */
+#ifndef STGEOM_TQ_PENDING_H
+#define STGEOM_TQ_PENDING_H
+
+#include <stdint.h>
+
+#include "coord/core/qo_export.h"
+#include "shape/model/tq_shape.h"
+#include "shape/relate/tqs_stage.h"
+
+STGEOM_EXTERN_C_BEGIN
+
+/* The nine intersection dimensions (-1 empty, 0, 1, 2) of two shapes in the order BB, BI, BE,
+ * IB, II, IE, EB, EI, EE. The search test's header takes this record over when it lands. */
+#ifndef STGEOM_TQS_RELATION_MATRIX_DEFINED
+#define STGEOM_TQS_RELATION_MATRIX_DEFINED
+typedef struct TqsRelationMatrix {
+  int32_t dim[9];
+} TqsRelationMatrix;
+#endif
+
+STGEOM_EXTERN_C_END
+
+/* Search method of the search test: any contact. */
+#define TQS_SEARCH_ANY_CONTACT 6
+
+/* Stands for TqsSrchComp (a staged shape and a plain shape). */
+int TqsPendingSrchComp(TqsFeatureSpec *a, TqShape *b, int method, int32_t *flags,
+                       TqsRelationMatrix *matrix, int fill_matrix);
+/* Stands for TqsSrchComp2 (two staged shapes). */
+int TqsPendingSrchComp2(TqsFeatureSpec *a, TqsFeatureSpec *b, int method, int32_t *flags,
+                        TqsRelationMatrix *matrix, int fill_matrix);
+/* Stands for TqShapeUnion. */
+int TqsPendingShapeUnion(TqShape *a, TqShape *b, TqShape *result);
+/* Stands for TqsUnionAreas. */
+int TqsPendingUnionAreas(TqShape *a, TqShape *b, TqShape *result);
+/* Stands for TqsFilterFeat: the new point count, or a negative status. */
+int TqsPendingFilterFeat(TqShape *shape, double tolerance);
+/* Stands for TqsShapeChangeCoordRef. */
+int TqsPendingShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
+                                  const qo_struct_t *transformation, TqShape *result, int direct,
+                                  int no_datum_check);
+
+#endif

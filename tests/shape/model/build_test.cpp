@@ -1,0 +1,289 @@
+// Builders of rectangles, points, multipoints, lines and simple lines with the checks and
+// verification failures they report, round trips through the accessors, and the whole-shape
+// conversions.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <utility>
+#include <vector>
+
+#include "shape/model/tq_build.h"
+#include "shape/relate/tqs_access.h"
+
+namespace {
+
+using Pt = std::pair<int64_t, int64_t>;
+const double kNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kGridTop = 9007199254740992.0;
+
+// An active shape on a coordinate reference with the given false origin and units.
+class Shape {
+ public:
+  explicit Shape(double false_x = 0, double false_y = 0, double units = 1) {
+    TqCoordRef *ref = nullptr;
+    EXPECT_EQ(TqCoordRefCreate(&ref), 0);
+    EXPECT_EQ(TqCoordRefSetXY(ref, false_x, false_y, units), 0);
+    EXPECT_EQ(TqShapeCreate(ref, &s_), 0);
+    TqCoordRefFree(ref);
+  }
+  ~Shape() {
+    TqShapeSetReadOnly(s_, 0);
+    TqShapeFree(s_);
+  }
+  Shape(const Shape &) = delete;
+  Shape &operator=(const Shape &) = delete;
+  TqShape *get() const { return s_; }
+  TqShape *operator->() const { return s_; }
+  std::vector<Pt> Points() const {
+    std::vector<Pt> out;
+    for (int i = 0; i < s_->num_points; ++i) out.emplace_back(s_->points[i].x, s_->points[i].y);
+    return out;
+  }
+
+ private:
+  TqShape *s_ = nullptr;
+};
+
+// Every point of a shape in coordinates, with part starts, through the public accessor.
+struct AllPoints {
+  std::vector<TqSimplePoint> xy;
+  std::vector<double> z, m;
+  std::vector<int32_t> parts;
+};
+
+AllPoints ReadBack(TqShape *s) {
+  int32_t n = 0, parts = 0;
+  EXPECT_EQ(TqShapeGetNumPoints(s, 0, 0, &n), 0);
+  EXPECT_EQ(TqShapeGetNumParts(s, &parts, nullptr), 0);
+  AllPoints out;
+  out.xy.resize(n);
+  out.z.resize(n);
+  out.m.resize(n);
+  out.parts.resize(parts);
+  EXPECT_EQ(TqShapeGetAllPoints(s, 1, out.parts.data(), nullptr, out.xy.data(), out.z.data(),
+                                out.m.data()),
+            0);
+  return out;
+}
+
+TEST(BuildRectangle, ClosedCounterClockwiseRing) {
+  Shape s;
+  const TqEnvelope e{0, 0, 10, 5};
+  ASSERT_EQ(TqShapeGenerateRectangle(&e, s.get()), 0);
+  EXPECT_EQ(s->entity, TQ_ENTITY_AREA);
+  EXPECT_EQ(s.Points(), (std::vector<Pt>{{0, 0}, {10, 0}, {10, 5}, {0, 5}, {0, 0}}));
+  TqEnvelope back{};
+  EXPECT_EQ(TqShapeGetExtent(s.get(), 0, &back), 0);
+  EXPECT_DOUBLE_EQ(back.maxx, 10);
+  EXPECT_DOUBLE_EQ(back.maxy, 5);
+  EXPECT_EQ(s->z, nullptr);
+  EXPECT_EQ(s->m, nullptr);
+}
+
+TEST(BuildRectangle, RefusesInvertedAndEmptiesOnDegenerate) {
+  Shape s;
+  const TqEnvelope inverted{10, 0, 0, 5};
+  EXPECT_EQ(TqShapeGenerateRectangle(&inverted, s.get()), TQ_ERR_BAD_ENVELOPE);
+  // The unverified form accepts the flat ring; verification refuses it and leaves a nil shape.
+  const TqEnvelope flat{3, 0, 3, 5};
+  EXPECT_EQ(TqSubShapeGenerateRectangle(&flat, s.get()), 0);
+  EXPECT_EQ(s->num_points, 5);
+  EXPECT_NE(TqShapeGenerateRectangle(&flat, s.get()), 0);
+  EXPECT_EQ(s->entity, TQ_ENTITY_NIL);
+  EXPECT_EQ(s->num_points, 0);
+  const TqEnvelope off_grid{-5, 0, 10, 5};
+  EXPECT_EQ(TqShapeGenerateRectangle(&off_grid, s.get()), TQ_ERR_OUT_OF_GRID);
+  EXPECT_EQ(s->entity, TQ_ENTITY_NIL);
+}
+
+TEST(BuildCommon, ChecksInOrder) {
+  Shape s;
+  TqShape inactive;
+  std::memset(&inactive, 0, sizeof inactive);
+  const TqEnvelope e{0, 0, 1, 1};
+  const TqSimplePoint p[2] = {{1, 1}, {2, 2}};
+  const int32_t offsets[2] = {0, 1};
+  EXPECT_EQ(TqShapeGenerateRectangle(&e, &inactive), TQ_ERR_INACTIVE_SHAPE);
+  EXPECT_EQ(TqShapeGenerateRectangle(nullptr, s.get()), TQ_ERR_NULL_POINTER);
+  EXPECT_EQ(TqShapeGeneratePoint(1, p, nullptr, nullptr, &inactive), TQ_ERR_INACTIVE_SHAPE);
+  EXPECT_EQ(TqShapeGeneratePoint(1, nullptr, nullptr, nullptr, s.get()), TQ_ERR_NULL_POINTER);
+  EXPECT_EQ(TqShapeGeneratePoint(0, p, nullptr, nullptr, s.get()), TQ_ERR_BAD_VALUE);
+  // Lines test the counts before the pointers.
+  EXPECT_EQ(TqShapeGenerateLine(0, 1, nullptr, nullptr, nullptr, nullptr, s.get()),
+            TQ_ERR_BAD_VALUE);
+  EXPECT_EQ(TqShapeGenerateLine(2, 0, offsets, p, nullptr, nullptr, s.get()), TQ_ERR_BAD_VALUE);
+  EXPECT_EQ(TqShapeGenerateLine(2, 1, nullptr, nullptr, nullptr, nullptr, s.get()),
+            TQ_ERR_NULL_POINTER);
+  EXPECT_EQ(TqShapeGenerateLine(2, 2, nullptr, p, nullptr, nullptr, s.get()), TQ_ERR_NULL_POINTER);
+  ASSERT_EQ(TqShapeSetReadOnly(s.get(), 1), 0);
+  EXPECT_EQ(TqShapeGenerateRectangle(&e, s.get()), TQ_ERR_READ_ONLY);
+  EXPECT_EQ(TqShapeGeneratePoint(1, p, nullptr, nullptr, s.get()), TQ_ERR_READ_ONLY);
+  EXPECT_EQ(TqShapeGenerateSimpleLine(2, 1, nullptr, p, nullptr, nullptr, s.get()),
+            TQ_ERR_READ_ONLY);
+}
+
+TEST(BuildPoint, OnePointOrMultipointRoundTrip) {
+  Shape s(-100, -200, 1000);
+  const TqSimplePoint one{1.5, 2.25};
+  ASSERT_EQ(TqShapeGeneratePoint(1, &one, nullptr, nullptr, s.get()), 0);
+  EXPECT_EQ(s->entity, TQ_ENTITY_POINT);
+  EXPECT_EQ(s.Points(), (std::vector<Pt>{{101500, 202250}}));
+
+  const TqSimplePoint three[3] = {{1, 1}, {2, 3}, {-50, 7.5}};
+  const double z[3] = {10, 20, 30};
+  const double m[3] = {1, kNaN, 3};
+  ASSERT_EQ(TqShapeGeneratePoint(3, three, z, m, s.get()), 0);
+  EXPECT_EQ(s->entity, 257);
+  ASSERT_NE(s->z, nullptr);
+  ASSERT_NE(s->m, nullptr);
+  const AllPoints back = ReadBack(s.get());
+  ASSERT_EQ(back.xy.size(), 3u);
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_DOUBLE_EQ(back.xy[i].x, three[i].x);
+    EXPECT_DOUBLE_EQ(back.xy[i].y, three[i].y);
+    EXPECT_DOUBLE_EQ(back.z[i], z[i]);
+  }
+  EXPECT_DOUBLE_EQ(back.m[0], 1);
+  EXPECT_TRUE(std::isnan(back.m[1]));
+
+  // A later build without z and m drops the arrays.
+  ASSERT_EQ(TqShapeGeneratePoint(1, &one, nullptr, nullptr, s.get()), 0);
+  EXPECT_EQ(s->z, nullptr);
+  EXPECT_EQ(s->m, nullptr);
+}
+
+TEST(BuildPoint, CoordinatesOffTheGrid) {
+  Shape s;
+  const TqSimplePoint bad[] = {{kNaN, 1}, {1, -1}, {kGridTop + 2, 1}};
+  for (const TqSimplePoint &p : bad) {
+    EXPECT_EQ(TqShapeGeneratePoint(1, &p, nullptr, nullptr, s.get()), TQ_ERR_OUT_OF_GRID);
+    EXPECT_EQ(s->entity, TQ_ENTITY_NIL);
+  }
+  const TqSimplePoint top{kGridTop - 1, 0};
+  ASSERT_EQ(TqShapeGeneratePoint(1, &top, nullptr, nullptr, s.get()), 0);
+  EXPECT_EQ(s.Points()[0].first, int64_t{1} << 53);
+}
+
+TEST(BuildLine, PartsWithSeparatorsRoundTrip) {
+  Shape s;
+  const TqSimplePoint xy[5] = {{0, 0}, {5, 5}, {10, 0}, {20, 0}, {20, 10}};
+  const double m[5] = {0, 1, 2, 3, 4};
+  const int32_t offsets[2] = {0, 2};
+  ASSERT_EQ(TqShapeGenerateLine(5, 2, offsets, xy, nullptr, m, s.get()), 0);
+  EXPECT_EQ(s->entity, 258);
+  EXPECT_EQ(s.Points(), (std::vector<Pt>{{0, 0}, {5, 5}, {-1, 0}, {10, 0}, {20, 0}, {20, 10}}));
+  const AllPoints back = ReadBack(s.get());
+  ASSERT_EQ(back.xy.size(), 5u);
+  EXPECT_EQ(back.parts, (std::vector<int32_t>{0, 2}));
+  for (int i = 0; i < 5; ++i) {
+    EXPECT_DOUBLE_EQ(back.xy[i].x, xy[i].x);
+    EXPECT_DOUBLE_EQ(back.m[i], m[i]);
+  }
+}
+
+TEST(BuildLine, SinglePartIgnoresOffsets) {
+  Shape s;
+  const TqSimplePoint xy[3] = {{0, 0}, {5, 5}, {10, 0}};
+  const int32_t junk[1] = {77};
+  ASSERT_EQ(TqShapeGenerateSimpleLine(3, 1, junk, xy, nullptr, nullptr, s.get()), 0);
+  EXPECT_EQ(s->entity, TQ_ENTITY_SIMPLE_LINE);
+  EXPECT_EQ(s.Points(), (std::vector<Pt>{{0, 0}, {5, 5}, {10, 0}}));
+}
+
+TEST(BuildLine, BadOffsetsAreRefused) {
+  Shape s;
+  const TqSimplePoint xy[5] = {{0, 0}, {5, 5}, {10, 0}, {20, 0}, {20, 10}};
+  // Beyond the points; and (kept from reading outside the input or leaving entries unwritten)
+  // negative, decreasing, or not starting at the first point.
+  const std::vector<std::vector<int32_t>> cases = {{0, 5}, {0, -1}, {0, 3, 2}, {1, 3}};
+  for (const auto &offsets : cases) {
+    EXPECT_EQ(TqShapeGenerateLine(5, static_cast<int32_t>(offsets.size()), offsets.data(), xy,
+                                  nullptr, nullptr, s.get()),
+              TQ_ERR_PART_OFFSET);
+  }
+}
+
+TEST(BuildLine, VerificationFailures) {
+  Shape s;
+  // A simple line that crosses itself.
+  const TqSimplePoint bow[4] = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  EXPECT_EQ(TqShapeGenerateSimpleLine(4, 1, nullptr, bow, nullptr, nullptr, s.get()), -2035);
+  EXPECT_EQ(s->entity, TQ_ENTITY_NIL);
+  // The same points are a valid ordinary line.
+  EXPECT_EQ(TqShapeGenerateLine(4, 1, nullptr, bow, nullptr, nullptr, s.get()), 0);
+  // A line of one point, and a line whose points are all one point.
+  const TqSimplePoint same[2] = {{3, 3}, {3, 3}};
+  EXPECT_EQ(TqShapeGenerateLine(1, 1, nullptr, same, nullptr, nullptr, s.get()), -2028);
+  EXPECT_EQ(s->entity, TQ_ENTITY_NIL);
+  EXPECT_EQ(TqShapeGenerateLine(2, 1, nullptr, same, nullptr, nullptr, s.get()), -2028);
+  // The unverified layer lays the points out without judging them.
+  EXPECT_EQ(TqSubGenerateLinearShape(2, 1, nullptr, same, nullptr, nullptr, 2, s.get()), 0);
+  EXPECT_EQ(s->num_points, 2);
+  // A conversion failure leaves a nil shape.
+  const TqSimplePoint nan_pt[2] = {{0, 0}, {kNaN, 1}};
+  EXPECT_EQ(TqShapeGenerateLine(2, 1, nullptr, nan_pt, nullptr, nullptr, s.get()),
+            TQ_ERR_OUT_OF_GRID);
+  EXPECT_EQ(s->entity, TQ_ENTITY_NIL);
+}
+
+TEST(BuildConvert, AsPointKeepsEveryVertex) {
+  Shape line, out;
+  const TqSimplePoint xy[5] = {{0, 0}, {5, 5}, {10, 0}, {20, 0}, {20, 10}};
+  const int32_t offsets[2] = {0, 3};
+  ASSERT_EQ(TqShapeGenerateLine(5, 2, offsets, xy, nullptr, nullptr, line.get()), 0);
+  ASSERT_EQ(TqShapeAsPoint(line.get(), out.get()), 0);
+  EXPECT_EQ(out->entity, 257);
+  EXPECT_EQ(out.Points(), (std::vector<Pt>{{0, 0}, {5, 5}, {10, 0}, {20, 0}, {20, 10}}));
+  EXPECT_EQ(line->entity, 258);  // the source is not changed
+
+  // In place, an area keeps its closing point.
+  Shape area;
+  const TqEnvelope e{0, 0, 4, 4};
+  ASSERT_EQ(TqShapeGenerateRectangle(&e, area.get()), 0);
+  ASSERT_EQ(TqShapeAsPoint(area.get(), area.get()), 0);
+  EXPECT_EQ(area->entity, 257);
+  EXPECT_EQ(area->num_points, 5);
+
+  Shape nil;
+  EXPECT_EQ(TqShapeAsPoint(nil.get(), out.get()), TQ_ERR_INVALID_SHAPE);
+}
+
+TEST(BuildConvert, FilterCopiesShortLinesAndWaitsForWeeding) {
+  Shape line, out;
+  const TqSimplePoint two[2] = {{0, 0}, {5, 5}};
+  ASSERT_EQ(TqShapeGenerateLine(2, 1, nullptr, two, nullptr, nullptr, line.get()), 0);
+  ASSERT_EQ(TqShapeFilterCoordinates(line.get(), out.get(), 10.0), 0);
+  EXPECT_EQ(out.Points(), line.Points());
+  EXPECT_EQ(out->entity, TQ_ENTITY_LINE);
+
+  const TqSimplePoint three[3] = {{0, 0}, {5, 5}, {10, 0}};
+  ASSERT_EQ(TqShapeGenerateLine(3, 1, nullptr, three, nullptr, nullptr, line.get()), 0);
+  EXPECT_EQ(TqShapeFilterCoordinates(line.get(), out.get(), 10.0), TQ_ERR_NOT_IMPLEMENTED);
+  EXPECT_EQ(out.Points(), line.Points());  // the unweeded copy stays
+}
+
+TEST(BuildConvert, ChangeCoordRefChecksThenWaitsForReprojection) {
+  Shape src, out;
+  const TqSimplePoint p{1, 1};
+  ASSERT_EQ(TqShapeGeneratePoint(1, &p, nullptr, nullptr, src.get()), 0);
+  TqCoordRef *target = nullptr;
+  ASSERT_EQ(TqCoordRefCreate(&target), 0);
+  TqCoordRef inactive_ref;
+  std::memset(&inactive_ref, 0, sizeof inactive_ref);
+  TqShape inactive;
+  std::memset(&inactive, 0, sizeof inactive);
+  EXPECT_EQ(TqShapeChangeCoordRef(&inactive, target, nullptr, out.get()), TQ_ERR_INACTIVE_SHAPE);
+  EXPECT_EQ(TqShapeChangeCoordRef(src.get(), target, nullptr, &inactive), TQ_ERR_INACTIVE_SHAPE);
+  EXPECT_EQ(TqShapeChangeCoordRef(src.get(), &inactive_ref, nullptr, out.get()),
+            TQ_ERR_INACTIVE_COORDREF);
+  ASSERT_EQ(TqShapeSetReadOnly(out.get(), 1), 0);
+  EXPECT_EQ(TqShapeChangeCoordRefEx(src.get(), target, nullptr, 1, out.get()), TQ_ERR_READ_ONLY);
+  ASSERT_EQ(TqShapeSetReadOnly(out.get(), 0), 0);
+  EXPECT_EQ(TqShapeChangeCoordRefEx(src.get(), target, nullptr, 3, out.get()),
+            TQ_ERR_NOT_IMPLEMENTED);
+  TqCoordRefFree(target);
+}
+
+}  // namespace
