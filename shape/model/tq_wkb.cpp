@@ -3,6 +3,7 @@
  * verified shape. The trusted area builders are in tq_trusted.cpp, the shape binary elsewhere. */
 #include "shape/model/tq_wkb.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -390,7 +391,15 @@ int S_ReadLines(S_Reader *r, const S_Kind &k, bool multi) {
     if (n < 2) return TQS_ERR_TOO_FEW_POINTS;
     if (!r->in.Has(static_cast<uint64_t>(n) * S_PointBytes(k))) return TQ_ERR_WKB_TRUNCATED;
     const int64_t at = s->num_points + (i > 0 ? 1 : 0);
-    if ((status = S_Allocate(s, at + n + 1, k)) != TQ_OK) return status;
+    // Room grows by doubling, so many short lines cost linear time.
+    const int64_t need = at + n + 1;
+    if (need > s->capacity || s->points == nullptr || (k.z && s->z == nullptr) ||
+        (k.m && s->m == nullptr)) {
+      const int64_t doubled = 2 * static_cast<int64_t>(s->capacity);
+      status = S_Allocate(
+          s, need > doubled || need > kInt32Max ? need : std::min(doubled, kInt32Max), k);
+      if (status != TQ_OK) return status;
+    }
     if (i > 0) {
       S_PutSeparator(s, s->num_points);
       s->num_points += 1;

@@ -407,6 +407,20 @@ TEST_F(WkbTest, LinesAreSimpleUnlessTheyCross) {
   EXPECT_EQ(s_->entity, TQ_ENTITY_LINE);
 }
 
+TEST_F(WkbTest, ManyShortLines) {
+  constexpr uint32_t kLines = 3000;
+  Wkb w;
+  w.Head(1005).U32(kLines);
+  for (uint32_t i = 0; i < kLines; ++i) {
+    const double x = i % 100, y = i / 100.0;
+    w.Head(1002).U32(2).Pts({x, y, 1, x + 0.5, y, 2});
+  }
+  int32_t type = 0;
+  ASSERT_EQ(TqShapeFromWkbBounded(w.b.data(), static_cast<uint32_t>(w.b.size()), &type, s_), 0);
+  EXPECT_EQ(s_->num_points, static_cast<int32_t>(3 * kLines - 1));
+  EXPECT_EQ(s_->z[s_->num_points - 1], Su(2));
+}
+
 TEST_F(WkbTest, MultilineHasSeparators) {
   int32_t type = 0;
   const Bytes b =
