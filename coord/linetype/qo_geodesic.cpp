@@ -1,0 +1,397 @@
+// The geodesic, the shortest path on the ellipsoid of revolution: the inverse and direct problems
+// by Vincenty's formulas (Survey Review XXIII, 1975, with his 1975 method for nearly antipodal
+// points), densification of segments and trajectories, and the cutting of long trajectories.
+// Pole and meridian cases go to the great ellipse; extents and intersections are not here.
+#include <cmath>
+#include <cstddef>
+
+#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/qo_ellint.h"
+#include "coord/core/qo_memory.h"
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_trig.h"
+#include "coord/linetype/qo_linetype.h"
+
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+// Passes of the ordinary inverse iteration; from the pass after kGeodesicEarlyPasses on, a
+// longitude leaving [-pi, pi] hands over to the antipodal method, which runs at most
+// kGeodesicAntipodalPasses passes.
+constexpr int kGeodesicMaxPasses = 5001;
+constexpr int kGeodesicEarlyPasses = 30;
+constexpr int kGeodesicAntipodalPasses = 71;
+// Sigma's iteration in the direct problem settles in a few passes for finite input; this cap
+// only ends it for NaN input.
+constexpr int kGeodesicDirectPassCap = 1000;
+// Trajectory set-up: a trajectory shorter than this share of the reference length is one piece.
+constexpr double kGeodesicSingleShare = 0.975;
+// Most pieces a trajectory may be cut into.
+constexpr double kGeodesicMaxPieces = 1e8;
+
+bool at_pole(double lat) {
+  return qo_eq(lat, lat >= 0 ? kHalfPi : -kHalfPi);
+}
+
+bool is_pm_pi(double x) {
+  return qo_eq(x, x >= 0 ? kPi : -kPi);
+}
+
+void put(double *p, double v) {
+  if (p) *p = v;
+}
+
+double cos_exact(double x) {
+  return (x == kHalfPi || x == -kHalfPi) ? 0.0 : std::cos(x);
+}
+
+// Vincenty's A and B of u^2.
+double vincenty_a(double u2) {
+  return 1 + u2 / 16384 * (4096 + u2 * (-768 + u2 * (320 - 175 * u2)));
+}
+double vincenty_b(double u2) {
+  return u2 / 1024 * (256 + u2 * (-128 + u2 * (74 - 47 * u2)));
+}
+
+double delta_sigma(double b, double sin_s, double cos_s, double c2sm) {
+  return b * sin_s *
+         (c2sm + b / 4 *
+                     (cos_s * (2 * c2sm * c2sm - 1) -
+                      b / 6 * c2sm * (4 * sin_s * sin_s - 3) * (4 * c2sm * c2sm - 3)));
+}
+
+double clamp_unit(double x) {
+  return x < -1 ? -1 : (x > 1 ? 1 : x);
+}
+
+// The ellipsoid's constants for the geodesic formulas.
+struct Shape {
+  double f, b, ep2;
+  Shape(double a, double e2)
+      : f(1 - std::sqrt(1 - e2)), b((1 - (1 - std::sqrt(1 - e2))) * a), ep2(e2 / (1 - e2)) {}
+};
+
+}  // namespace
+
+void qo_geodesic_distance(double *dist, double *az12, double *az21, double a, double e2,
+                          double lon1, double lat1, double lon2, double lat2) {
+  if (!dist && !az12 && !az21) return;
+  if (qo_sphere(e2)) {
+    qo_great_circle_distance(dist, az12, az21, a, lon1, lat1, lon2, lat2);
+    return;
+  }
+  double dlam = qo_delta(lon2 - lon1);
+  if (qo_eq(lat1, lat2) && (qo_zero(dlam) || at_pole(lat1))) {
+    put(dist, 0);
+    put(az12, 0);
+    put(az21, 0);
+    return;
+  }
+  bool symmetric = false;
+  if (qo_eq(lat1, -lat2)) {
+    if (at_pole(lat1)) {
+      double toward = qo_delta(kPi - qo_delta(lon2));
+      double along = qo_delta(lon2);
+      put(dist, 2 * qo_q90(a, e2));
+      put(az12, lat1 > 0 ? toward : along);
+      put(az21, lat1 > 0 ? along : toward);
+      return;
+    }
+    if (is_pm_pi(dlam)) {
+      put(dist, 2 * qo_q90(a, e2));
+      put(az12, 0);
+      put(az21, 0);
+      return;
+    }
+    symmetric = true;
+  } else if (at_pole(lat1) || at_pole(lat2) || qo_zero(dlam) || is_pm_pi(dlam)) {
+    qo_great_elliptic_distance(dist, az12, az21, a, e2, lon1, lat1, lon2, lat2);
+    return;
+  }
+
+  const Shape g(a, e2);
+  const double f = g.f;
+  double u1 = qo_phi_to_eta(e2, lat1), u2 = qo_phi_to_eta(e2, lat2);
+  double cu1 = cos_exact(u1), su1 = std::sin(u1);
+  double cu2 = cos_exact(u2), su2 = std::sin(u2);
+
+  // Ordinary iteration on the longitude on the auxiliary sphere.
+  double lambda = dlam;
+  double sin_s = 0, cos_s = 0, sigma = 0, cos2a = 0, c2sm = 0, cl = 0, sl = 0;
+  bool antipodal = false;
+  for (int k = 0;;) {
+    double sinl = std::sin(lambda), cosl = std::cos(lambda);
+    double t1 = cu2 * sinl, t2 = cu1 * su2 - su1 * cu2 * cosl;
+    sin_s = std::sqrt(t1 * t1 + t2 * t2);
+    cos_s = su1 * su2 + cu1 * cu2 * cosl;
+    sigma = std::atan2(sin_s, cos_s);
+    if (sin_s == 0) {
+      antipodal = true;
+      break;
+    }
+    double sin_a = cu1 * cu2 * sinl / sin_s;
+    double ca = std::cos(std::asin(sin_a));
+    cos2a = ca * ca;
+    c2sm = cos_s - 2 * su1 * su2 / cos2a;
+    double c = f / 16 * cos2a * (4 + f * (4 - 3 * cos2a));
+    double next = dlam + (1 - c) * f * sin_a *
+                             (sigma + c * sin_s * (c2sm + c * cos_s * (2 * c2sm * c2sm - 1)));
+    ++k;
+    if ((next < -kPi || next > kPi) && k > kGeodesicEarlyPasses) {
+      antipodal = true;
+      break;
+    }
+    cl = std::cos(next);
+    sl = std::sin(next);
+    if (k == kGeodesicMaxPasses || next == lambda || qo_eq(lambda, next) || std::isnan(next)) {
+      break;
+    }
+    lambda = next;
+  }
+
+  if (!antipodal) {
+    double uu = g.ep2 * cos2a;
+    double big_a = vincenty_a(uu), big_b = vincenty_b(uu);
+    put(dist, g.b * big_a * (sigma - delta_sigma(big_b, sin_s, cos_s, c2sm)));
+    put(az12, std::atan2(cu2 * sl, cu1 * su2 - su1 * cu2 * cl));
+    put(az21, qo_delta(std::atan2(cu1 * sl, cu1 * su2 * cl - su1 * cu2) + kPi));
+    return;
+  }
+
+  // Vincenty's iteration on sin(alpha) for nearly antipodal points.
+  cos_s = su1 * su2 - cu1 * cu2;
+  sigma = std::acos(cos_s);
+  sin_s = std::sin(sigma);
+  lambda = dlam >= 0 ? kPi : -kPi;
+  double cos_a = 1, prev = 0, s = 0, t = 0;
+  bool far = dlam >= 0 ? dlam > kHalfPi : dlam < -kHalfPi;
+  for (int k = 0; k < kGeodesicAntipodalPasses; ++k) {
+    double c2 = cos_a * cos_a;
+    double cc = clamp_unit(cos_s - 2 * su1 * su2 / c2);
+    double two_sm = std::acos(cc);
+    double e1 = f * c2 * (1 + f + f * f);
+    double e2_ = c2 * c2 * f * f * (1 + 2.25 * f);
+    double e3 = f * f * f * c2 * c2 * c2;
+    double dd = 1 - e1 / 4 + 3 * e2_ / 16 - 25 * e3 / 128;
+    if (symmetric) {
+      s = qo_delta(kPi - dlam) / (f * kPi * dd);
+    } else {
+      s = qo_delta(lambda - dlam) /
+          (f * (dd * sigma + (e1 / 4 - e2_ / 4 + 75 * e3 / 256) * sin_s * cc +
+                std::sin(2 * sigma) * (e2_ / 32 - 15 * e3 / 256) * std::cos(2 * two_sm) +
+                std::sin(3 * sigma) * (5 * e3 / 768) * std::cos(3 * two_sm)));
+    }
+    double sin_l = s * sin_s / (cu1 * cu2);
+    lambda = far ? (sin_l >= 0 ? kPi : -kPi) - std::asin(sin_l) : std::asin(sin_l);
+    t = cu1 * su2 - su1 * cu2 * std::cos(lambda);
+    double tt = cu2 * sin_l;
+    sin_s = std::sqrt(tt * tt + t * t);
+    sigma = kPi - std::asin(std::fabs(sin_s));
+    cos_s = std::cos(sigma);
+    cos_a = std::cos(std::asin(s));
+    if (s == prev || qo_eq(prev, s)) break;
+    prev = s;
+  }
+
+  if (dist) {
+    double uu = g.ep2 * cos_a * cos_a;
+    double big_a = vincenty_a(uu);
+    if (symmetric) {
+      *dist = g.b * kPi * big_a;
+    } else {
+      double cc = clamp_unit(cos_s - 2 * su1 * su2 / (cos_a * cos_a));
+      double two_sm = std::acos(cc);
+      *dist =
+          g.b * (big_a * sigma +
+                 sin_s * uu * (35 * uu * uu * uu - 60 * uu * uu + 128 * uu - 512) / 2048 * cc +
+                 std::sin(2 * sigma) * uu * uu * (-35 * uu * uu + 48 * uu - 64) / 8192 *
+                     std::cos(2 * two_sm) +
+                 std::sin(3 * sigma) * uu * uu * uu * (5 * uu - 4) / 6144 * std::cos(3 * two_sm) -
+                 5 * uu * uu * uu * uu / 65536 * std::sin(4 * sigma) * std::cos(4 * two_sm));
+    }
+  }
+  if (!az12 && !az21) return;
+
+  double f12, f21;
+  if (qo_zero(lat1) && qo_zero(lat2)) {
+    double w = std::acos(std::sqrt(1 - s * s));
+    f12 = dlam >= 0 ? w : -w;
+    f21 = -f12;
+  } else {
+    double q1 = s / cu1, q2 = s / cu2;
+    double sl2 = std::sin(lambda / 2);
+    double c1 = std::sqrt(1 - q1 * q1), c2 = std::sqrt(1 - q2 * q2);
+    f12 = std::atan2(q1, t < 0 ? -c1 : c1);
+    double back = std::sin(u2 - u1) - 2 * cu1 * su2 * sl2 * sl2;
+    f21 = qo_delta(std::atan2(q2, back < 0 ? -c2 : c2) + kPi);
+  }
+  if (symmetric && std::fabs(qo_delta(lon1 - lon2)) > kPi * (1 - f * std::cos(lat1))) {
+    // Far apart in longitude the start azimuth must lead into the second point's hemisphere.
+    bool reflect = (lat1 > 0 && std::fabs(f12) < kHalfPi) || (lat1 < 0 && std::fabs(f12) > kHalfPi);
+    if (reflect) f12 = f12 >= 0 ? kPi - f12 : -kPi - f12;
+    if (!qo_zero(lat1)) {
+      double a12 = std::fabs(f12), a21 = std::fabs(f21);
+      if ((a12 < kHalfPi && a21 > kHalfPi) || (a12 > kHalfPi && a21 < kHalfPi) ||
+          (a12 == kHalfPi && a21 != kHalfPi)) {
+        f21 = f21 > 0 ? kPi - f21 : -kPi - f21;
+      }
+    }
+  }
+  put(az12, f12);
+  put(az21, f21);
+}
+
+void qo_geodesic_coordinate(double *lon2, double *lat2, double a, double e2, double lon1,
+                            double lat1, double dist, double az) {
+  if (!lon2 && !lat2) return;
+  if (qo_sphere(e2)) {
+    qo_great_circle_coordinate(lon2, lat2, a, lon1, lat1, dist, az);
+    return;
+  }
+  double alpha1 = qo_delta(az);
+  if (at_pole(lat1) || qo_zero(alpha1) || is_pm_pi(alpha1)) {
+    qo_great_elliptic_coordinate(lon2, lat2, a, e2, lon1, lat1, dist, alpha1);
+    return;
+  }
+  const Shape g(a, e2);
+  const double f = g.f;
+  double ca1 = cos_exact(alpha1), sa1 = std::sin(alpha1);
+  double u1 = qo_phi_to_eta(e2, lat1);
+  double cu1 = cos_exact(u1), su1 = std::sin(u1);
+  double sigma1 = std::atan2(std::tan(u1), ca1);
+  double sin_a = sa1 * cu1, sin2a = sin_a * sin_a, cos2a = 1 - sin2a;
+  double uu = g.ep2 * cos2a;
+  double big_a = vincenty_a(uu), big_b = vincenty_b(uu);
+  double sigma0 = dist / (g.b * big_a);
+
+  auto cos_sig = [](double x) { return cos_exact(x); };
+  auto sin_sig = [](double x) { return (x == kPi || x == -kPi) ? 0.0 : std::sin(x); };
+  double sigma = sigma0;
+  for (int k = 0; k < kGeodesicDirectPassCap; ++k) {
+    double cs = cos_sig(sigma), ss = sin_sig(sigma);
+    double c2sm = std::cos(2 * sigma1 + sigma);
+    double next = sigma0 + delta_sigma(big_b, ss, cs, c2sm);
+    if (next == sigma || qo_eq(sigma, next) || std::isnan(next)) {
+      sigma = next;
+      break;
+    }
+    sigma = next;
+  }
+  double cs = cos_sig(sigma), ss = sin_sig(sigma);
+  double c2sm = std::cos(2 * sigma1 + sigma);
+  if (lon2) {
+    double lambda = std::atan2(ss * sa1, cu1 * cs - su1 * ss * ca1);
+    double c = f / 16 * cos2a * (4 + f * (4 - 3 * cos2a));
+    double l =
+        lambda - (1 - c) * f * sin_a * (sigma + c * ss * (c2sm + c * cs * (2 * c2sm * c2sm - 1)));
+    *lon2 = qo_delta(lon1 + l);
+  }
+  if (lat2) {
+    double x = su1 * ss - cu1 * cs * ca1;
+    *lat2 = std::atan2(su1 * cs + cu1 * ss * ca1, (1 - f) * std::sqrt(sin2a + x * x));
+  }
+}
+
+int qo_geodesic_densify_segment_center(double *points, int maxcount, double a, double e2,
+                                       double lon1, double lat1, double lon2, double lat2,
+                                       double step, double center) {
+  return qo_linetype_densify::segment(qo_geodesic_distance, qo_geodesic_coordinate, points,
+                                      maxcount, a, e2, lon1, lat1, lon2, lat2, step, center);
+}
+
+int qo_geodesic_densify_segment(double *points, int maxcount, double a, double e2, double lon1,
+                                double lat1, double lon2, double lat2, double step) {
+  return qo_geodesic_densify_segment_center(points, maxcount, a, e2, lon1, lat1, lon2, lat2, step,
+                                            0.0);
+}
+
+int qo_geodesic_densify_trajectory_center(double *points, int maxcount, double a, double e2,
+                                          double lon1, double lat1, double dist, double az,
+                                          double step, double center) {
+  return qo_linetype_densify::trajectory(qo_geodesic_coordinate, points, maxcount, a, e2, lon1,
+                                         lat1, dist, az, step, center);
+}
+
+int qo_geodesic_densify_trajectory(double *points, int maxcount, double a, double e2, double lon1,
+                                   double lat1, double dist, double az, double step) {
+  return qo_geodesic_densify_trajectory_center(points, maxcount, a, e2, lon1, lat1, dist, az, step,
+                                               0.0);
+}
+
+double *qo_geodesic_trajectory_segment_setup(int *count, double *length, double a, double e2,
+                                             double lon1, double lat1, double dist, double az) {
+  if (!count) return nullptr;
+  *count = 0;
+  double alpha = qo_delta(az);
+  put(length, std::fabs(dist));
+
+  int n = 1;
+  double d = std::fabs(dist), half = 0;
+  if (qo_zero(dist)) {
+    put(length, 0);
+  } else {
+    bool negative = dist < 0;
+    double ref;
+    if (at_pole(lat1)) {
+      if (negative) {
+        lon1 = qo_delta(lon1 + kPi);
+        alpha = qo_delta(alpha + kPi);
+      }
+      ref = 2 * qo_q90(a, e2);
+    } else if (qo_zero(alpha) || is_pm_pi(alpha)) {
+      if (negative) alpha = qo_zero(alpha) ? kPi : 0.0;
+      ref = 2 * qo_q90(a, e2);
+    } else {
+      bool equator = qo_zero(lat1);
+      bool along_equator = equator && qo_eq(alpha, alpha >= 0 ? kHalfPi : -kHalfPi);
+      if (negative) alpha = along_equator ? -alpha : qo_delta(alpha + kPi);
+      if (along_equator) {
+        ref = std::sqrt(1 - e2) * kPi * a;
+      } else {
+        // Half the length of the closed geodesic line through the start in this direction.
+        double k = std::sin(alpha) * (equator ? 1.0 : std::cos(lat1));
+        double w = std::sqrt(1 - e2 * k * k);
+        double big_e = e2 * (1 - k * k) / (w * w);
+        ref = (1 - e2) * a / w * qo_elliptic3(big_e, kPi, big_e);
+      }
+    }
+    if (qo_sphere(e2)) ref = kPi * a;
+    half = ref / 2;
+    if (kGeodesicSingleShare * ref > d) {
+      n = 2;
+    } else {
+      double m = std::ceil(d / half);
+      // More pieces than an int counts (or a NaN length) is refused like a failed allocation.
+      if (!(m < kGeodesicMaxPieces)) return nullptr;
+      n = static_cast<int>(m) + 1;
+    }
+  }
+
+  // The work list: one record per vertex (longitude, latitude, length of the step leading to
+  // it, distance from the start).
+  const std::size_t records = static_cast<std::size_t>(n);
+  auto *work = static_cast<double *>(qo_allocate_rtn(records * 4 * sizeof(double), 0, 0));
+  if (!work) return nullptr;
+  work[0] = lon1;
+  work[1] = lat1;
+  work[2] = 0;
+  work[3] = 0;
+  for (int i = 1; i < n; ++i) {
+    double at = i == n - 1 ? d : i * half;
+    double *v = work + 4 * i;
+    qo_geodesic_coordinate(&v[0], &v[1], a, e2, lon1, lat1, at, alpha);
+    v[2] = at - v[-1];
+    v[3] = at;
+  }
+  auto *out = static_cast<double *>(qo_allocate_rtn(records * 2 * sizeof(double), 0, 0));
+  if (out) {
+    for (std::size_t i = 0; i < records; ++i) {
+      out[2 * i] = work[4 * i];
+      out[2 * i + 1] = work[4 * i + 1];
+    }
+    *count = n;
+  }
+  qo_deallocate_rtn(work, 0, 0);
+  return out;
+}

@@ -1,0 +1,196 @@
+/* Line types of the coordinate engine: how two points on the ellipsoid, or a start point and a
+ * direction, are joined (geodesic, great circle, great ellipse), with their distances, end points
+ * and densification, and the dispatchers that choose a line type by its code. Pure functions. */
+#ifndef STGEOM_QO_LINETYPE_H
+#define STGEOM_QO_LINETYPE_H
+
+#include "coord/core/qo_export.h"
+
+/* Line type codes; every other value, negative ones included, selects the geodesic. */
+#define QO_LINETYPE_GEODESIC 0
+#define QO_LINETYPE_LOXODROME 1
+#define QO_LINETYPE_GREAT_ELLIPTIC 2
+#define QO_LINETYPE_NORMAL_SECTION 3
+
+/* Angles are radians, longitude before latitude; azimuths clockwise from north in [-pi, pi];
+ * lengths in the unit of a (or of the radius r); e2 below 2^-48 means a sphere. Every out pointer
+ * may be null. A point array holds (longitude, latitude) pairs of doubles. */
+
+STGEOM_EXTERN_C_BEGIN
+
+/* Great circle on the sphere of radius r. */
+STGEOM_EXPORT void qo_great_circle_distance(double *dist, double *az12, double *az21, double r,
+                                            double lon1, double lat1, double lon2, double lat2);
+STGEOM_EXPORT void qo_great_circle_coordinate(double *lon2, double *lat2, double r, double lon1,
+                                              double lat1, double dist, double az);
+STGEOM_EXPORT void qo_great_circle_equator_intersect(double *lon, double *dist, double *az,
+                                                     double *backaz, double r, double lon0,
+                                                     double lat0, double az0);
+STGEOM_EXPORT void qo_great_circle_longitude_intersect(double *lat, double *dist, double *az,
+                                                       double *backaz, double r, double lon0,
+                                                       double lat0, double az0, double lon_target);
+
+/* Great ellipse: the section of the ellipsoid by a plane through its centre. */
+STGEOM_EXPORT void qo_great_elliptic_distance(double *dist, double *az12, double *az21, double a,
+                                              double e2, double lon1, double lat1, double lon2,
+                                              double lat2);
+STGEOM_EXPORT void qo_great_elliptic_coordinate(double *lon2, double *lat2, double a, double e2,
+                                                double lon1, double lat1, double dist, double az);
+
+/* Geodesic: inverse and direct problems (Vincenty 1975). */
+STGEOM_EXPORT void qo_geodesic_distance(double *dist, double *az12, double *az21, double a,
+                                        double e2, double lon1, double lat1, double lon2,
+                                        double lat2);
+STGEOM_EXPORT void qo_geodesic_coordinate(double *lon2, double *lat2, double a, double e2,
+                                          double lon1, double lat1, double dist, double az);
+
+/* Geodesic densification. A step > 0 asks for points at that spacing (ceil(length / step) + 1
+ * points), a step <= 0 for exactly maxcount evenly spaced points. The result is the number of
+ * points written: 0 for a line without length or a maxcount below 2, minus the number of points
+ * needed when the array is too small (nothing written). A non-zero center moves the written
+ * longitudes into [center - pi, center + pi]. */
+STGEOM_EXPORT int qo_geodesic_densify_segment_center(double *points, int maxcount, double a,
+                                                     double e2, double lon1, double lat1,
+                                                     double lon2, double lat2, double step,
+                                                     double center);
+STGEOM_EXPORT int qo_geodesic_densify_segment(double *points, int maxcount, double a, double e2,
+                                              double lon1, double lat1, double lon2, double lat2,
+                                              double step);
+STGEOM_EXPORT int qo_geodesic_densify_trajectory_center(double *points, int maxcount, double a,
+                                                        double e2, double lon1, double lat1,
+                                                        double dist, double az, double step,
+                                                        double center);
+STGEOM_EXPORT int qo_geodesic_densify_trajectory(double *points, int maxcount, double a, double e2,
+                                                 double lon1, double lat1, double dist, double az,
+                                                 double step);
+/* A trajectory of any length cut into pieces of at most half a reference length; a new array of
+ * *count points from qo_allocate_rtn, freed by the caller with qo_deallocate_rtn. Null for a null
+ * count pointer, and null with *count 0 when memory is short. */
+STGEOM_EXPORT double *qo_geodesic_trajectory_segment_setup(int *count, double *length, double a,
+                                                           double e2, double lon1, double lat1,
+                                                           double dist, double az);
+
+/* Dispatchers by line type code. */
+STGEOM_EXPORT void qo_geodetic_distance(double *dist, double *az12, double *az21, int linetype,
+                                        double a, double e2, double lon1, double lat1, double lon2,
+                                        double lat2);
+STGEOM_EXPORT void qo_geodetic_coordinate(double *lon2, double *lat2, int linetype, double a,
+                                          double e2, double lon1, double lat1, double dist,
+                                          double az);
+STGEOM_EXPORT int qo_geodetic_densify_segment_center(double *points, int maxcount, int linetype,
+                                                     double a, double e2, double lon1, double lat1,
+                                                     double lon2, double lat2, double step,
+                                                     double center);
+STGEOM_EXPORT int qo_geodetic_densify_segment(double *points, int maxcount, int linetype, double a,
+                                              double e2, double lon1, double lat1, double lon2,
+                                              double lat2, double step);
+STGEOM_EXPORT int qo_geodetic_densify_trajectory_center(double *points, int maxcount, int linetype,
+                                                        double a, double e2, double lon1,
+                                                        double lat1, double dist, double az,
+                                                        double step, double center);
+STGEOM_EXPORT int qo_geodetic_densify_trajectory(double *points, int maxcount, int linetype,
+                                                 double a, double e2, double lon1, double lat1,
+                                                 double dist, double az, double step);
+
+STGEOM_EXTERN_C_END
+
+#ifdef __cplusplus
+#include <climits>
+#include <cmath>
+
+#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_trig.h"
+
+/* The densification rules every line type shares, over its distance and end-point functions;
+ * for this engine's own line types. */
+namespace qo_linetype_densify {
+
+using DistanceFn = void (*)(double *, double *, double *, double, double, double, double, double,
+                            double);
+using CoordinateFn = void (*)(double *, double *, double, double, double, double, double, double);
+
+/* Points for a spacing: ceil(length / step) + 1, or 0 when that does not fit an int (a step far
+ * too small for the length, or a NaN). */
+inline int point_count(double length, double step) {
+  double f = 1.0 + length / step;
+  if (!(f < static_cast<double>(INT_MAX) - 1.0)) return 0;
+  double g = std::floor(f);
+  int k = static_cast<int>(g + 0.5);
+  return f - k > 0 ? k + 1 : k;
+}
+
+inline void recentre(double *points, int n, double center) {
+  if (qo_zero(center)) return;
+  for (int i = 0; i < n; ++i) points[2 * i] = qo_delta_center(points[2 * i], center);
+}
+
+/* Count and spacing for a line of the given length: the count, 0 when none can be given, or
+ * minus the count needed when maxcount is too small. */
+inline int plan(int maxcount, double length, double step, double *spacing) {
+  if (step > 0) {
+    int n = point_count(length, step);
+    if (n <= 0) return 0;
+    if (n > maxcount) return -n;
+    *spacing = step;
+    return n;
+  }
+  *spacing = length / (maxcount - 1);
+  return maxcount;
+}
+
+inline int segment(DistanceFn distance, CoordinateFn coordinate, double *points, int maxcount,
+                   double a, double e2, double lon1, double lat1, double lon2, double lat2,
+                   double step, double center) {
+  qo_lam_phi_reduction(&lon1, &lat1);
+  qo_lam_phi_reduction(&lon2, &lat2);
+  double d = 0, az = 0;
+  distance(&d, &az, nullptr, a, e2, lon1, lat1, lon2, lat2);
+  if (qo_zero(d) || maxcount < 2 || points == nullptr) return 0;
+  double spacing = 0;
+  int n = plan(maxcount, d, step, &spacing);
+  if (n <= 0) return n;
+  points[0] = lon1;
+  points[1] = lat1;
+  for (int i = 1; i < n - 1; ++i) {
+    coordinate(&points[2 * i], &points[2 * i + 1], a, e2, lon1, lat1, i * spacing, az);
+  }
+  points[2 * (n - 1)] = lon2;
+  points[2 * (n - 1) + 1] = lat2;
+  recentre(points, n, center);
+  return n;
+}
+
+inline int trajectory(CoordinateFn coordinate, double *points, int maxcount, double a, double e2,
+                      double lon1, double lat1, double dist, double az, double step,
+                      double center) {
+  if (maxcount < 1 || points == nullptr) return 0;
+  if (qo_zero(dist)) {
+    points[0] = lon1;
+    points[1] = lat1;
+    return 1;
+  }
+  if (maxcount == 1) return 0;
+  qo_lam_phi_reduction(&lon1, &lat1);
+  double alpha = qo_delta(az);
+  if (dist < 0) {
+    dist = -dist;
+    alpha = qo_delta(alpha + 3.141592653589793);
+  }
+  double spacing = 0;
+  int n = plan(maxcount, dist, step, &spacing);
+  if (n <= 0) return n;
+  points[0] = lon1;
+  points[1] = lat1;
+  for (int i = 1; i < n - 1; ++i) {
+    coordinate(&points[2 * i], &points[2 * i + 1], a, e2, lon1, lat1, i * spacing, alpha);
+  }
+  coordinate(&points[2 * (n - 1)], &points[2 * (n - 1) + 1], a, e2, lon1, lat1, dist, alpha);
+  recentre(points, n, center);
+  return n;
+}
+
+}  // namespace qo_linetype_densify
+#endif
+
+#endif
