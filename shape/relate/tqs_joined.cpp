@@ -8,12 +8,10 @@
 #include <new>
 #include <vector>
 
+#include "shape/relate/tqs_generate.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_rings.h"
 #include "shape/relate/tqs_stage.h"
-
-// The generators turn an area into lines where they are linked in.
-extern "C" __attribute__((weak)) int TqShapeAsLine(const TqShape *in, TqShape *out);
 
 namespace {
 
@@ -363,7 +361,6 @@ int S_GenerateBoundary(const TqShape *shape, TqShape *boundary) {
     if (shape->points == nullptr) return TQ_ERR_NULL_POINTER;
     return S_LineBoundary(shape, boundary);
   }
-  if (TqShapeAsLine == nullptr) return TQ_ERR_NOT_IMPLEMENTED;
   auto *mutable_shape = const_cast<TqShape *>(shape);
   if (!TqShapeHasJoinedRings(mutable_shape)) return TqShapeAsLine(shape, boundary);
   TqShape *copy = nullptr;
