@@ -132,6 +132,11 @@ TEST(GeodesicInverse, CoincidentPolesAndMeridians) {
   EXPECT_NEAR(s, qo_q(kA, kE2, rad(20)) - qo_q(kA, kE2, rad(-40)), 1e-6);
   EXPECT_NEAR(std::fabs(deg(a1)), 180, 1e-9);
   EXPECT_NEAR(deg(a2), 0, 1e-9);
+  // A pair mirrored in the equator on one meridian runs the iteration and still gives the arc.
+  qo_geodesic_distance(&s, &a1, &a2, kA, kE2, rad(10), rad(20), rad(10), rad(-20));
+  EXPECT_NEAR(s, 2 * qo_q(kA, kE2, rad(20)), 1e-4);
+  EXPECT_NEAR(std::fabs(deg(a1)), 180, 1e-9);
+  EXPECT_NEAR(deg(a2), 0, 1e-9);
   qo_geodesic_distance(&s, &a1, &a2, kA, kE2, rad(10), rad(90), rad(50), rad(20));
   EXPECT_NEAR(s, 7789599.475, 0.001);
   EXPECT_NEAR(deg(a1), 130, 1e-9);
