@@ -199,7 +199,7 @@ int Splitter::Extract(int32_t s) {
       while (j >= 0 && (nodes_[j].role & kRoleStart) && nodes_[j].level == nodes_[k].level &&
              EndOf(j) >= 0)
         j = EndOf(j);
-      if (j < 0 || j > e) return TQS_ERR_RING_NOT_CLOSED;
+      if (j < 0 || j >= e) return TQS_ERR_RING_NOT_CLOSED;
       cur = j;
     } else {
       cur = k;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_stage.h"
 #include "shape_fixture.h"
 
 namespace {
@@ -238,6 +239,46 @@ TEST(VerifyArea, LargeRingAndOneCrossingInIt) {
   std::swap(ring[5000], ring[5010]);
   TestShape crossed(kArea, ring);
   EXPECT_EQ(TqsShapeVerify(crossed.get()), TQS_ERR_SELF_CROSSING);
+}
+
+}  // namespace
+
+namespace {
+
+// Random small areas and simple lines on a coarse grid: verification never fails badly, and
+// every area it accepts can be staged (closed rings, outer rings counter-clockwise, holes
+// clockwise) and keeps its cached area.
+TEST(VerifyRandom, AcceptedAreasStage) {
+  uint64_t seed = 12345;
+  auto next = [&seed](int n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int64_t>((seed >> 33) % static_cast<uint64_t>(n));
+  };
+  int accepted = 0;
+  for (int round = 0; round < 3000; ++round) {
+    std::vector<Pt> pts;
+    const int rings = 1 + static_cast<int>(next(3));
+    for (int r = 0; r < rings; ++r) {
+      if (r > 0 && next(2) == 0) pts.push_back(kSep);
+      const int n = 3 + static_cast<int>(next(5));
+      std::vector<Pt> ring;
+      for (int k = 0; k < n; ++k) ring.emplace_back(next(8), next(8));
+      ring.push_back(ring.front());
+      pts.insert(pts.end(), ring.begin(), ring.end());
+    }
+    const bool line = next(4) == 0;
+    TestShape s(line ? kSimple : kArea, pts);
+    const int status = TqsShapeVerify(s.get());
+    EXPECT_LE(status, 0);
+    if (status != 0 || line) continue;
+    ++accepted;
+    TqsFeatureSpec spec{};
+    spec.shape = s.get();
+    EXPECT_EQ(TqsStageShape(&spec, nullptr), 0) << round;
+    TqsFreeFeatureSpec(&spec);
+    EXPECT_GT(s->area, 0.0) << round;
+  }
+  EXPECT_GT(accepted, 50);
 }
 
 }  // namespace
