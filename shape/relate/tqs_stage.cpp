@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_geom.h"
 
 namespace {
@@ -201,7 +202,37 @@ int S_ShapeScanNextSubpart(TqsShapeScan *scan, int k, int32_t *start, int32_t *c
     return 2;
   }
   int32_t e = -1;
-  if (shape->flags & TQ_FLAG_INCLUSIONS_ARE_RINGS) {
+  const bool rings = (shape->flags & TQ_FLAG_INCLUSIONS_ARE_RINGS) != 0;
+  // Large parts close their rings through one sorted copy of the part's points.
+  if (s == scan->part_start && scan->part_count > TQS_SCAN_SORT_LIMIT && scan->refs == nullptr) {
+    POINT_REF *refs = nullptr;
+    int32_t ref_count = 0;
+    if (TqsShapeSortPointArray(const_cast<TqShape *>(shape), scan->part_start, scan->part_last,
+                               &refs, &ref_count) == TQ_OK) {
+      scan->refs = refs;
+      scan->ref_count = ref_count;
+      scan->use_sorted = 1;
+    } else {
+      std::free(refs);
+    }
+  }
+  if (scan->use_sorted) {
+    const POINT_REF key{pts[s].x, pts[s].y, s};
+    const POINT_REF *entry = nullptr;
+    if (TqsShapeSearchPointRef(shape, scan->refs, scan->ref_count, &entry, &key) == TQ_OK) {
+      if (rings) {
+        if (entry->x == key.x && entry->y == key.y && entry->index > s) {
+          if (entry->index == s + 1) return TQ_ERR_INVALID_SHAPE;
+          e = entry->index;
+        }
+      } else {
+        const POINT_REF *alt = entry - k;
+        if (k > 0 && (alt < scan->refs || alt->x != key.x || alt->y != key.y))
+          return TQ_ERR_FAILURE;
+        if (alt->index > s) e = alt->index;
+      }
+    }
+  } else if (rings) {
     for (int32_t i = s + 1; i <= scan->part_last; ++i)
       if (S_Eq(pts[i], pts[s])) {
         e = i;
@@ -273,9 +304,13 @@ int TqsShapeScanNextSubpart(TqsShapeScan *scan, int32_t *start, int32_t *count) 
       (shape->entity & 0xff) == TQ_ENTITY_AREA && !(shape->flags & TQ_FLAG_INCLUSIONS_ARE_RINGS);
   if (!plain_area || scan->look_ahead || scan->part_exhausted)
     return S_ShapeScanNextSubpart(scan, 0, start, count);
-  const TqsShapeScan saved = *scan;
+  TqsShapeScan saved = *scan;
   int status = S_ShapeScanNextSubpart(scan, 0, start, count);
   if (status != 0 || scan->part_exhausted) return status;
+  // The alternatives share the sorted copy the first search may have made.
+  saved.refs = scan->refs;
+  saved.ref_count = scan->ref_count;
+  saved.use_sorted = scan->use_sorted;
   // Look one ring ahead: when the ring after this one cannot close, this one closes too late.
   auto ahead = [](const TqsShapeScan &from, TqsShapeScan *into, int32_t *as, int32_t *ac) {
     TqsShapeScan copy = from;

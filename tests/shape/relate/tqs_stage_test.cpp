@@ -228,3 +228,40 @@ TEST(StageScan, RingThroughItsStartTwiceTakesEarlierClosureWhenNeeded) {
 }
 
 }  // namespace
+
+namespace {
+
+// Parts of more than a thousand points close their rings through a sorted copy; the rings are
+// the same as those of the linear search.
+TEST(StageScan, LargePartsCloseThroughSortedCopy) {
+  std::vector<Pt> shell;
+  for (int i = 0; i <= 600; ++i) shell.emplace_back(i, 0);
+  for (int i = 599; i >= 1; --i) shell.emplace_back(i, 1000 - i);
+  shell.push_back({0, 0});
+  std::vector<Pt> hole = {{100, 10}, {100, 20}, {110, 20}, {100, 10}};
+  auto pts = shape_fixture::Join({shell, hole}, false);
+  ASSERT_GT(pts.size(), 1000u);
+  TestShape s(TQ_ENTITY_AREA, pts);
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass finds the cached sorted copy
+    TqsShapeScan scan;
+    ASSERT_EQ(TqsShapeScanInit(s.get(), &scan), 0);
+    int32_t start, count, rs, rc;
+    ASSERT_EQ(TqsShapeScanNextPart(&scan, &start, &count), 0);
+    std::vector<std::pair<int, int>> rings;
+    while (TqsShapeScanNextSubpart(&scan, &rs, &rc) == 0) rings.emplace_back(rs, rc);
+    TqsShapeScanFree(&scan);
+    EXPECT_EQ(rings, (std::vector<std::pair<int, int>>{{0, static_cast<int>(shell.size())},
+                                                       {static_cast<int>(shell.size()), 4}}));
+  }
+  // Marked as holding its inclusions as rings, the ring closes at the first repeat.
+  s->flags |= TQ_FLAG_INCLUSIONS_ARE_RINGS;
+  TqsShapeScan scan;
+  ASSERT_EQ(TqsShapeScanInit(s.get(), &scan), 0);
+  int32_t start, count, rs, rc;
+  ASSERT_EQ(TqsShapeScanNextPart(&scan, &start, &count), 0);
+  ASSERT_EQ(TqsShapeScanNextSubpart(&scan, &rs, &rc), 0);
+  EXPECT_EQ(rc, static_cast<int>(shell.size()));
+  TqsShapeScanFree(&scan);
+}
+
+}  // namespace
