@@ -90,7 +90,7 @@ TEST(BuildRectangle, RefusesInvertedAndEmptiesOnDegenerate) {
   const TqEnvelope flat{3, 0, 3, 5};
   EXPECT_EQ(TqSubShapeGenerateRectangle(&flat, s.get()), 0);
   EXPECT_EQ(s->num_points, 5);
-  EXPECT_NE(TqShapeGenerateRectangle(&flat, s.get()), 0);
+  EXPECT_EQ(TqShapeGenerateRectangle(&flat, s.get()), -2028);  // too few points once repeats go
   EXPECT_EQ(s->entity, TQ_ENTITY_NIL);
   EXPECT_EQ(s->num_points, 0);
   const TqEnvelope off_grid{-5, 0, 10, 5};
