@@ -96,6 +96,23 @@ int32_t keyword_value(const qo_pcs_proj_kwd *table, const char *token) {
 
 }  // namespace
 
+namespace qo_pcsinfo_impl {
+
+void round_extent(double factor, double *min, double *max) {
+  // The step is 100 units for metres and feet, 10 for a 10-metre unit, 0.1 for kilometres.
+  const double f = factor;
+  const double lg = std::log10(f);
+  const double k = lg < 0.0 ? 0.0 : std::floor(lg + 0.5);
+  const double s = std::pow(10.0, 2.0 - k);
+  const double m = kExtentMarginMetres;
+  for (int i = 0; i < 2; ++i) {
+    min[i] = round_digits(s * std::floor((min[i] * f - m) / f / s));
+    max[i] = round_digits(s * std::ceil((max[i] * f + m) / f / s));
+  }
+}
+
+}  // namespace qo_pcsinfo_impl
+
 const qo_pcs_proj_kwd qo_pcs_proj_props_kwds[] = {
     {0x1, "QO_PROJ_PROPERTY_NONE", "none"},
     {0x2, "QO_PROJ_PROPERTY_CONFORMAL", "conformal"},
@@ -181,18 +198,8 @@ qo_pcsinfo *qo_pcsinfo_generate_extended(const qo_struct_t *projcs, int32_t opti
   if (found != 1) return info;
 
   if (mode != QO_PCSINFO_EXTENT_EXACT) {
-    // Grow by the margin, then move the corners outward to multiples of a step that suits the
-    // unit: 100 units for metres and feet, 10 for a 10-metre unit, 0.1 for kilometres.
     const qo_struct_t *unit = qo_projcs_unit(projcs);
-    const double f = unit != nullptr ? qo_unit_factor(unit) : 1.0;
-    const double lg = std::log10(f);
-    const double k = lg < 0.0 ? 0.0 : std::floor(lg + 0.5);
-    const double s = std::pow(10.0, 2.0 - k);
-    const double m = kExtentMarginMetres;
-    for (int i = 0; i < 2; ++i) {
-      min[i] = round_digits(s * std::floor((min[i] * f - m) / f / s));
-      max[i] = round_digits(s * std::ceil((max[i] * f + m) / f / s));
-    }
+    qo_pcsinfo_impl::round_extent(unit != nullptr ? qo_unit_factor(unit) : 1.0, min, max);
   }
   info->xmin = min[0];
   info->ymin = min[1];

@@ -108,4 +108,14 @@ STGEOM_EXPORT char *qo_pcs_proj_class_val_to_name_str(int32_t value, char *buf);
 
 STGEOM_EXTERN_C_END
 
+#ifdef __cplusplus
+namespace qo_pcsinfo_impl {
+
+// Grows an extent in a unit of `factor` metres by 100 metres on every side and moves its corners
+// outward to multiples of a step suited to the unit, keeping 16 significant digits.
+void round_extent(double factor, double *min, double *max);
+
+}  // namespace qo_pcsinfo_impl
+#endif
+
 #endif

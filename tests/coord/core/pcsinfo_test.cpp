@@ -33,6 +33,27 @@ TEST(PcsinfoTest, GenerateRefusesWhatIsNotAProjectedSystem) {
   qo_pcsinfo_del(nullptr);
 }
 
+TEST(PcsinfoTest, ExtentGrowsAndRoundsOutwardByUnit) {
+  struct Case {
+    double factor;
+    double min[2], max[2];
+    double want_min[2], want_max[2];
+  } cases[] = {
+      {1.0, {-512.5, -20.0}, {512.5, 20.0}, {-700.0, -200.0}, {700.0, 200.0}},
+      {0.3048, {-512.5, 0.0}, {512.5, 1000.0}, {-900.0, -400.0}, {900.0, 1400.0}},
+      {10.0, {-1.0, 3.0}, {1.0, 4.0}, {-20.0, -10.0}, {20.0, 20.0}},
+      {1000.0, {-1.25, 2.05}, {1.25, 3.0}, {-1.4, 1.9}, {1.4, 3.1}},
+  };
+  for (Case &c : cases) {
+    SCOPED_TRACE(c.factor);
+    qo_pcsinfo_impl::round_extent(c.factor, c.min, c.max);
+    for (int i = 0; i < 2; ++i) {
+      EXPECT_EQ(c.min[i], c.want_min[i]);
+      EXPECT_EQ(c.max[i], c.want_max[i]);
+    }
+  }
+}
+
 TEST(PcsinfoTest, ClassesByCode) {
   EXPECT_EQ(qo_proj_class(43001), QO_PROJ_CLASS_CYLINDRIC);
   EXPECT_EQ(qo_proj_class(0), 0);

@@ -154,6 +154,48 @@ TEST(ProjcsTest, RefusalsReportAndLeaveThePartsToTheCaller) {
   qo_object_del(meter);
 }
 
+qo_struct_t *gcs_3d() {
+  qo_struct_t *axes[3] = {
+      qo_axis_new("Longitude (lon)", "east", 1, qo_angunit_new("Degree", kDegree)),
+      qo_axis_new("Latitude (lat)", "north", 2, qo_angunit_new("Degree", kDegree)),
+      qo_axis_new("Ellipsoidal height (h)", "up", 3, qo_linunit_new("Meter", 1.0))};
+  qo_struct_t *datum =
+      qo_datum_new("D_WGS_1984", qo_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563));
+  return qo_geogcs_ext_new("GCS_3D", datum, nullptr, 3, axes, nullptr, nullptr, nullptr);
+}
+
+TEST(ProjcsTest, ThreeDimensionsNeedTheBaseSystemsVerticalUnit) {
+  qo_errext err;
+  qo_struct_t *g = gcs_3d();
+  ASSERT_NE(g, nullptr);
+  Parms parms{{"Central_Meridian", 0.0}, {"Standard_Parallel_1", 0.0}};
+  qo_struct_t *conv = qo_conversion_ext_new("c", qo_projection_new("Mercator"), parms.s);
+  qo_struct_t *foot = qo_linunit_new("Foot", 0.3048);
+  EXPECT_EQ(qo_projcs_ext_new_errext("P3", g, conv, 3, nullptr, foot, nullptr, nullptr, &err),
+            nullptr);
+  EXPECT_EQ(err.code, 477);
+  EXPECT_STREQ(err.routine, "P3");
+  qo_object_del(foot);
+  qo_struct_t *p =
+      qo_projcs_ext_new_errext("P3", g, conv, 3, nullptr, nullptr, nullptr, nullptr, &err);
+  ASSERT_NE(p, nullptr);
+  EXPECT_EQ(qo_projcs_dimension(p), 3);
+  EXPECT_EQ(name_of(qo_projcs_vert_unit(p)), "Meter");
+  qo_projcs_del(p);
+}
+
+TEST(ProjcsTest, RefusedSimpleConstructorLeavesProjectionAndParameters) {
+  qo_errext err;
+  Parms parms{{"Central_Meridian", 0.0}, {"Standard_Parallel_1", 0.0}};
+  qo_struct_t *merc = qo_projection_new("Mercator");
+  EXPECT_EQ(qo_projcs_new_errext("P", nullptr, merc, parms.s, nullptr, &err), nullptr);
+  EXPECT_EQ(err.code, 331);
+  EXPECT_TRUE(qo_projection_p(merc));
+  EXPECT_TRUE(qo_parameter_p(parms.s[2]));
+  qo_object_del(merc);
+  parms.drop();
+}
+
 TEST(ConversionTest, RefusalsAndCopies) {
   qo_errext err;
   Parms parms{{"Central_Meridian", 0.0}, {"Standard_Parallel_1", 30.0}};
