@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <vector>
 
 #include "shape/relate/tqs_parametric.h"
@@ -295,6 +297,40 @@ TEST(AccessPoints, LargeRingSearchMatchesSmall) {
   ASSERT_EQ(TqShapeGetAllPoints(s.get(), 2, nullptr, starts.data(), pts.data(), nullptr, nullptr),
             0);
   EXPECT_DOUBLE_EQ(pts[1].x, 5000.0);
+}
+
+TEST(AccessPoints, LargePartWithHoleUsesSortedCopyTwice) {
+  // A shell of 1200 points and a hole: ring starts are found through a sorted copy, and asking
+  // again after the points moved gives the same answer.
+  std::vector<TqSimpleIntPoint> pts;
+  for (int i = 0; i < 1199; ++i) pts.push_back({100 + i, i % 2});
+  pts.push_back({1299, 2000});
+  pts.push_back({100, 2000});
+  pts.push_back(pts[0]);
+  const int shell = static_cast<int>(pts.size());
+  for (const TqSimpleIntPoint &p :
+       std::vector<TqSimpleIntPoint>{{200, 500}, {200, 600}, {300, 600}, {300, 500}, {200, 500}})
+    pts.push_back(p);
+  auto s = MakeShape(TQ_ENTITY_AREA, pts);
+  for (int round = 0; round < 2; ++round) {
+    std::vector<TqSimplePoint> out(pts.size());
+    std::vector<int32_t> parts(1, -1), rings(2, -1);
+    ASSERT_EQ(
+        TqShapeGetAllPoints(s.get(), 2, parts.data(), rings.data(), out.data(), nullptr, nullptr),
+        0);
+    EXPECT_EQ(rings[0], 0);
+    EXPECT_EQ(rings[1], shell);
+    EXPECT_DOUBLE_EQ(out[1].x, 100.0);  // reversed shell: (100,0), (100,2000), ...
+    EXPECT_DOUBLE_EQ(out[1].y, 2000.0);
+    std::vector<int32_t> one(2, -1);
+    ASSERT_EQ(TqShapeGetPoints(s.get(), 1, 1, one.data(), out.data(), nullptr, nullptr), 0);
+    EXPECT_EQ(one[1], shell);
+    // Move the points to a new array: the sort store must notice.
+    auto *moved = static_cast<TqSimpleIntPoint *>(std::malloc(s->capacity * sizeof(*s->points)));
+    std::memcpy(moved, s->points, s->num_points * sizeof(*s->points));
+    std::free(s->points);
+    s->points = moved;
+  }
 }
 
 }  // namespace
