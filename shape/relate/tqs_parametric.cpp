@@ -26,7 +26,7 @@ constexpr double kFullTurnDegrees = 360.0;
 // Generated coordinates must fit an int64 before they are truncated.
 constexpr double kInt64Bound = 9.2e18;
 
-// XDR sizes of a definition's pieces.
+// XDR sizes of the items of a definition.
 constexpr int kXdrNullDefinition = 76;
 constexpr int kXdrKindAndFlags = 8;
 constexpr int kXdrHeader = 24;

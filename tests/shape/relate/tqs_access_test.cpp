@@ -148,7 +148,7 @@ TEST(AccessCounts, PointsPartsAndRingsOfEveryKind) {
 }
 
 TEST(AccessCounts, OnePartAndOneRing) {
-  // Part 1: a single shell; part 2: a shell with a hole.
+  // The first part is a single shell, the second a shell with a hole.
   auto s = MakeShape(
       TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART,
       Join({{{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}}, Join({kShell, kHole}, false)}, true));
