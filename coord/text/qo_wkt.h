@@ -91,14 +91,13 @@ STGEOM_EXPORT qo_struct_t *qo_wkt_str_to_object_no_type(const char *text, const 
                                                         qo_errext *err);
 
 /* Per-type functions built so far. */
-#define QO_WKT_DECLARE_TYPE(t)                                                                   \
-  STGEOM_EXPORT qo_struct_t *qo_wkt_##t##_from_tokens(const qo_wkt_tokens *tokens,               \
-                                                      const char *auth, int32_t index,           \
-                                                      int32_t *end, qo_errext *err);             \
-  STGEOM_EXPORT qo_struct_t *qo_wkt_##t##_from_str(const char *text, const char *auth,           \
-                                                   qo_errext *err);                              \
-  STGEOM_EXPORT int32_t qo_wkt_##t##_to_str(const qo_struct_t *obj, const char *auth, int32_t flags, \
-                                            int32_t size, char *buf);
+#define QO_WKT_DECLARE_TYPE(t)                                                                     \
+  STGEOM_EXPORT qo_struct_t *qo_wkt_##t##_from_tokens(                                             \
+      const qo_wkt_tokens *tokens, const char *auth, int32_t index, int32_t *end, qo_errext *err); \
+  STGEOM_EXPORT qo_struct_t *qo_wkt_##t##_from_str(const char *text, const char *auth,             \
+                                                   qo_errext *err);                                \
+  STGEOM_EXPORT int32_t qo_wkt_##t##_to_str(const qo_struct_t *obj, const char *auth,              \
+                                            int32_t flags, int32_t size, char *buf);
 
 QO_WKT_DECLARE_TYPE(angunit)
 QO_WKT_DECLARE_TYPE(linunit)
@@ -189,8 +188,7 @@ const char *name_to_write(const qo_struct_t *obj, int32_t type, const char *auth
 // The authority and display-name texts of an object under the flags; each adjusts the flags
 // passed on to the parts. auth_buf holds 512 characters, disp_buf 3072.
 void authority_text(qo_struct_t *authority, int32_t *part_flags, int32_t flags, char *auth_buf);
-void dispname_text(const qo_struct_t *dispname, int32_t *part_flags, int32_t flags,
-                   char *disp_buf);
+void dispname_text(const qo_struct_t *dispname, int32_t *part_flags, int32_t flags, char *disp_buf);
 
 // Start of every writer: empties the buffer; false (answer 0) for an object that is not of the
 // writer's type or is hidden without 0x4000.

@@ -2,8 +2,8 @@
  * 1) entries dispatch by object type through the WKT type table and lay the written text out on
  * request; the WKT2 entries settle only what is common to every type and read or write no type. */
 #include <cstring>
-#include <new>
 
+#include "coord/core/qo_memory.h"
 #include "coord/core/qo_names.h"
 #include "coord/core/qo_string.h"
 #include "coord/text/qo_textforms.h"
@@ -61,16 +61,16 @@ int32_t lay_out(const qo_wkt_type_entry *entry, const qo_struct_t *obj, const ch
   char *own = nullptr;
   if (written > 0) {
     // The one-line text did not fit: write it once more into room of its own.
-    own = new (std::nothrow) char[static_cast<size_t>(written) + 1];
+    own = static_cast<char *>(qo_memalloc(static_cast<size_t>(written) + 1));
     if (own == nullptr) return written;
     if (entry->to_str(obj, auth, flags, written + 1, own) != 0) {
-      delete[] own;
+      qo_memdealloc(own);
       return written;
     }
     line = own;
   }
   const size_t room = layout_room(line);
-  char *laid = new (std::nothrow) char[room];
+  char *laid = static_cast<char *>(qo_memalloc(room));
   int32_t result = written;
   if (laid != nullptr) {
     qo_str_expand_wkt(line, "", flags, static_cast<int>(room), laid);
@@ -82,9 +82,9 @@ int32_t lay_out(const qo_wkt_type_entry *entry, const qo_struct_t *obj, const ch
       if (size > 0) buf[0] = '\0';
       result = static_cast<int32_t>(n);
     }
-    delete[] laid;
+    qo_memdealloc(laid);
   }
-  delete[] own;
+  if (own != nullptr) qo_memdealloc(own);
   return result;
 }
 
@@ -124,22 +124,37 @@ qo_struct_t *qo_wkt_str_to_object_no_type(const char *text, const char *auth, qo
     int32_t type;
   };
   static constexpr Guess kGuesses[] = {
-      {"ADJHCS", QO_TYPE_ADJHCS},         {"VERTTRAN", QO_TYPE_VERTTRAN},
-      {"HVCOORDSYS", QO_TYPE_HVCOORDSYS}, {"COMPD_CS", QO_TYPE_HVCOORDSYS},
+      {"ADJHCS", QO_TYPE_ADJHCS},
+      {"VERTTRAN", QO_TYPE_VERTTRAN},
+      {"HVCOORDSYS", QO_TYPE_HVCOORDSYS},
+      {"COMPD_CS", QO_TYPE_HVCOORDSYS},
       {nullptr, QO_TYPE_HVCOORDSYS},  // a horizontal and a vertical system together
-      {"GEOGTRAN", QO_TYPE_GEOGTRAN},     {"PROJCS", QO_TYPE_PROJCS},
-      {"GEOGCS", QO_TYPE_GEOGCS},         {"VERTCS", QO_TYPE_VERTCS},
-      {"GEOXYZCS", QO_TYPE_GEOXYZCS},     {"DATUM", QO_TYPE_DATUM},
-      {"VDATUM", QO_TYPE_VDATUM},         {"VERT_DATUM", QO_TYPE_VDATUM},
-      {"ANGUNIT", QO_TYPE_ANGUNIT},       {"LINUNIT", QO_TYPE_LINUNIT},
-      {"SCALEUNIT", QO_TYPE_SCALEUNIT},   {"AREAUNIT", QO_TYPE_AREAUNIT},
-      {"UNIT", QO_TYPE_UNIT},             {"PRIMEM", QO_TYPE_PRIMEM},
-      {"SPHEROID", QO_TYPE_SPHEROID},     {"ELLIPSOID", QO_TYPE_SPHEROID},
-      {"METHOD", QO_TYPE_METHOD},         {"HTMETHOD", QO_TYPE_HTMETHOD},
-      {"PROJECTION", QO_TYPE_PROJECTION}, {"PARAMETER", QO_TYPE_PARAMETER},
-      {"AUTHORITY", QO_TYPE_AUTHORITY},   {"DISPNAME", QO_TYPE_DISPNAME},
-      {"METADATA", QO_TYPE_METADATA},     {"EPOCH", QO_TYPE_EPOCH},
-      {"ARRAY", QO_TYPE_ARRAY},           {"VTMETHOD", QO_TYPE_VTMETHOD},
+      {"GEOGTRAN", QO_TYPE_GEOGTRAN},
+      {"PROJCS", QO_TYPE_PROJCS},
+      {"GEOGCS", QO_TYPE_GEOGCS},
+      {"VERTCS", QO_TYPE_VERTCS},
+      {"GEOXYZCS", QO_TYPE_GEOXYZCS},
+      {"DATUM", QO_TYPE_DATUM},
+      {"VDATUM", QO_TYPE_VDATUM},
+      {"VERT_DATUM", QO_TYPE_VDATUM},
+      {"ANGUNIT", QO_TYPE_ANGUNIT},
+      {"LINUNIT", QO_TYPE_LINUNIT},
+      {"SCALEUNIT", QO_TYPE_SCALEUNIT},
+      {"AREAUNIT", QO_TYPE_AREAUNIT},
+      {"UNIT", QO_TYPE_UNIT},
+      {"PRIMEM", QO_TYPE_PRIMEM},
+      {"SPHEROID", QO_TYPE_SPHEROID},
+      {"ELLIPSOID", QO_TYPE_SPHEROID},
+      {"METHOD", QO_TYPE_METHOD},
+      {"HTMETHOD", QO_TYPE_HTMETHOD},
+      {"PROJECTION", QO_TYPE_PROJECTION},
+      {"PARAMETER", QO_TYPE_PARAMETER},
+      {"AUTHORITY", QO_TYPE_AUTHORITY},
+      {"DISPNAME", QO_TYPE_DISPNAME},
+      {"METADATA", QO_TYPE_METADATA},
+      {"EPOCH", QO_TYPE_EPOCH},
+      {"ARRAY", QO_TYPE_ARRAY},
+      {"VTMETHOD", QO_TYPE_VTMETHOD},
   };
   for (const Guess &g : kGuesses) {
     bool match;

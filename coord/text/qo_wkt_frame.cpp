@@ -3,9 +3,9 @@
  * makes, and the assembling and measuring of a writer's text. It reads or writes no type itself. */
 #include <cstdio>
 #include <cstring>
-#include <new>
 
 #include "coord/core/qo_authority.h"
+#include "coord/core/qo_memory.h"
 #include "coord/core/qo_names.h"
 #include "coord/core/qo_string.h"
 #include "coord/core/qo_synonym.h"
@@ -76,8 +76,7 @@ const qo_wkt_type_entry *qo_wkt_type_entry_get(int32_t type) {
 
 namespace qo_wkt_frame {
 
-void report(qo_errext *err, int32_t severity, int32_t code, const char *routine,
-            const char *text) {
+void report(qo_errext *err, int32_t severity, int32_t code, const char *routine, const char *text) {
   qo_err_str(err, severity, QO_CAT_STRING, code, routine, text);
 }
 
@@ -154,8 +153,8 @@ int read_id_child(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int
 qo_struct_t *read_str(const char *text, const char *auth, qo_errext *err, const char *keyword,
                       const char *alt_keyword, const char *routine, qo_wkt_from_tokens_fn reader) {
   if (text == nullptr || text[0] == '\0') return nullptr;
-  // Token sets are large; keep them off small thread stacks.
-  qo_wkt_tokens *tokens = new (std::nothrow) qo_wkt_tokens;
+  // Token sets are large; keep them off small thread stacks, in the engine's memory.
+  auto *tokens = static_cast<qo_wkt_tokens *>(qo_memalloc(sizeof(qo_wkt_tokens)));
   if (tokens == nullptr) {
     qo_err_str(err, QO_SEV_ERROR, QO_CAT_MEMORY, QO_ERR_NO_MEMORY, routine, nullptr);
     return nullptr;
@@ -163,7 +162,7 @@ qo_struct_t *read_str(const char *text, const char *auth, qo_errext *err, const 
   const int32_t rc = qo_wkt_str_to_tokens(tokens, text, keyword, alt_keyword);
   if (tokens->severity != 0) report(err, tokens->severity, tokens->msgnum, routine, tokens->msg);
   qo_struct_t *obj = rc != 0 ? nullptr : reader(tokens, auth, 0, nullptr, err);
-  delete tokens;
+  qo_memdealloc(tokens);
   return obj;
 }
 
@@ -241,9 +240,8 @@ void authority_text(qo_struct_t *authority, int32_t *part_flags, int32_t flags, 
   if (mode != QO_WKT_AUTH_TOP && mode != QO_WKT_AUTH_ALL) return;
   const int32_t passed = (mode == QO_WKT_AUTH_TOP ? flags & ~QO_WKT_AUTH_MASK : flags);
   if (mode == QO_WKT_AUTH_TOP && part_flags != nullptr) *part_flags &= ~QO_WKT_AUTH_MASK;
-  if (authority != nullptr &&
-      qo_wkt_authority_to_str(authority, nullptr, passed | QO_WKT_PART_FLAG, QO_WKT_PART_SIZE,
-                              auth_buf) != 0)
+  if (authority != nullptr && qo_wkt_authority_to_str(authority, nullptr, passed | QO_WKT_PART_FLAG,
+                                                      QO_WKT_PART_SIZE, auth_buf) != 0)
     auth_buf[0] = '\0';
 }
 
@@ -254,9 +252,8 @@ void dispname_text(const qo_struct_t *dispname, int32_t *part_flags, int32_t fla
   if (mode != QO_WKT_DISP_TOP && mode != QO_WKT_DISP_ALL) return;
   const int32_t passed = (mode == QO_WKT_DISP_TOP ? flags & ~QO_WKT_DISP_MASK : flags);
   if (mode == QO_WKT_DISP_TOP && part_flags != nullptr) *part_flags &= ~QO_WKT_DISP_MASK;
-  if (dispname != nullptr &&
-      qo_wkt_dispname_to_str(dispname, nullptr, passed | QO_WKT_PART_FLAG, QO_WKT_LARGE_PART_SIZE,
-                             disp_buf) != 0)
+  if (dispname != nullptr && qo_wkt_dispname_to_str(dispname, nullptr, passed | QO_WKT_PART_FLAG,
+                                                    QO_WKT_LARGE_PART_SIZE, disp_buf) != 0)
     disp_buf[0] = '\0';
 }
 

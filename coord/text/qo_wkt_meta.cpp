@@ -31,7 +31,9 @@ constexpr double kUnknownAccuracy = 999.0;
 // Room for a display name written as UTF-8.
 constexpr int32_t kDispnameUtf8Size = 240;
 
-void write_number(char *buf, double value) { qo_dtoa(buf, QO_DTOA_PRECISION, value); }
+void write_number(char *buf, double value) {
+  qo_dtoa(buf, QO_DTOA_PRECISION, value);
+}
 
 }  // namespace
 
@@ -113,9 +115,8 @@ int32_t qo_wkt_metadata_to_str(const qo_struct_t *obj, const char *, int32_t fla
   Assembler out(buf, size);
   out.head("METADATA", header != nullptr ? qo_header_get_name(header) : "");
   const qo_gcs_extent *x = qo_metadata_gcs_extent_ptr(obj);
-  const double values[] = {x->left,   x->south, x->right,
-                           x->north,  x->primem, x->unit,
-                           qo_metadata_accuracy(obj)};
+  const double values[] = {
+      x->left, x->south, x->right, x->north, x->primem, x->unit, qo_metadata_accuracy(obj)};
   char number[QO_DTOA_BUFSIZE];
   for (double v : values) {
     write_number(number, v);
@@ -130,8 +131,8 @@ int32_t qo_wkt_metadata_to_str(const qo_struct_t *obj, const char *, int32_t fla
 
 /* ---- AUTHORITY ---- */
 
-qo_struct_t *qo_wkt_authority_from_tokens(const qo_wkt_tokens *tokens, const char *,
-                                          int32_t index, int32_t *end, qo_errext *err) {
+qo_struct_t *qo_wkt_authority_from_tokens(const qo_wkt_tokens *tokens, const char *, int32_t index,
+                                          int32_t *end, qo_errext *err) {
   int32_t span = 0;
   if (!begin(tokens, index, end, err, "authority", kAuthorityMinTokens, {"authority", "ID"},
              "authority", &span))
@@ -169,8 +170,8 @@ int32_t qo_wkt_authority_to_str(const qo_struct_t *obj, const char *, int32_t fl
 
 /* ---- DISPNAME ---- */
 
-qo_struct_t *qo_wkt_dispname_from_tokens(const qo_wkt_tokens *tokens, const char *,
-                                         int32_t index, int32_t *end, qo_errext *err) {
+qo_struct_t *qo_wkt_dispname_from_tokens(const qo_wkt_tokens *tokens, const char *, int32_t index,
+                                         int32_t *end, qo_errext *err) {
   if (!begin(tokens, index, end, err, "dispname", kSimpleMinTokens, {"dispname"}, "dispname",
              nullptr))
     return nullptr;

@@ -32,8 +32,12 @@ int32_t set_msg(qo_wkt_tokens *t, int32_t severity, int32_t code, const char *te
   return -1;
 }
 
-bool is_blank(char c) { return c != '\0' && qo_isspace(static_cast<unsigned char>(c)); }
-bool is_letter(char c) { return c != '\0' && qo_isalpha(static_cast<unsigned char>(c)); }
+bool is_blank(char c) {
+  return c != '\0' && qo_isspace(static_cast<unsigned char>(c));
+}
+bool is_letter(char c) {
+  return c != '\0' && qo_isalpha(static_cast<unsigned char>(c));
+}
 
 // Stage 1: the element starts at an occurrence of the keyword followed (after letters, blanks,
 // '_' and '-') by an opening bracket.
@@ -149,7 +153,9 @@ int32_t normalise(qo_wkt_tokens *t, const char *s) {
   return 0;
 }
 
-bool is_delimiter(char c) { return c == '[' || c == ']' || c == ','; }
+bool is_delimiter(char c) {
+  return c == '[' || c == ']' || c == ',';
+}
 
 // Reduces each pair of double quotes in a token to one.
 void unpair_quotes(char *token) {

@@ -126,12 +126,11 @@ void lookup_name(const UnitKind &kind, const char *name, const char *auth, char 
 qo_struct_t *read_unit(const UnitKind &kind, const qo_wkt_tokens *tokens, const char *auth,
                        int32_t index, int32_t *end, qo_errext *err) {
   int32_t span = 0;
-  const bool ok_head =
-      kind.alt_keyword != nullptr
-          ? begin(tokens, index, end, err, kind.routine, kUnitMinTokens,
-                  {kind.keyword, kind.alt_keyword}, kind.msg466, &span)
-          : begin(tokens, index, end, err, kind.routine, kUnitMinTokens, {kind.keyword},
-                  kind.msg466, &span);
+  const bool ok_head = kind.alt_keyword != nullptr
+                           ? begin(tokens, index, end, err, kind.routine, kUnitMinTokens,
+                                   {kind.keyword, kind.alt_keyword}, kind.msg466, &span)
+                           : begin(tokens, index, end, err, kind.routine, kUnitMinTokens,
+                                   {kind.keyword}, kind.msg466, &span);
   if (!ok_head) return nullptr;
   const int32_t level = tokens->tokens[index].depth + 1;
   const char *name = tokens->tokens[index + 1].token;
@@ -189,8 +188,8 @@ qo_struct_t *read_unit(const UnitKind &kind, const qo_wkt_tokens *tokens, const 
   return unit;
 }
 
-qo_struct_t *read_unit_str(const UnitKind &kind, const char *text, const char *auth,
-                           qo_errext *err, qo_wkt_from_tokens_fn reader) {
+qo_struct_t *read_unit_str(const UnitKind &kind, const char *text, const char *auth, qo_errext *err,
+                           qo_wkt_from_tokens_fn reader) {
   // The angular, linear and scale kinds fall back to "unit" when their keyword is nowhere.
   const char *alt = kind.type == QO_TYPE_UNIT || kind.type == QO_TYPE_AREAUNIT ? nullptr : "unit";
   return read_str(text, auth, err, kind.keyword, alt, kind.routine, reader);
@@ -209,17 +208,16 @@ struct UnitAccess {
 constexpr UnitAccess kAngularAccess = {qo_angunit_factor,    qo_angunit_display,
                                        qo_angunit_plural,    qo_angunit_abbr,
                                        qo_angunit_authority, qo_angunit_dispname};
-constexpr UnitAccess kLinearAccess = {qo_linunit_factor,    qo_linunit_display,
-                                      qo_linunit_plural,    qo_linunit_abbr,
-                                      qo_linunit_authority, qo_linunit_dispname};
+constexpr UnitAccess kLinearAccess = {qo_linunit_factor, qo_linunit_display,   qo_linunit_plural,
+                                      qo_linunit_abbr,   qo_linunit_authority, qo_linunit_dispname};
 constexpr UnitAccess kScaleAccess = {qo_scaleunit_factor,    qo_scaleunit_display,
                                      qo_scaleunit_plural,    qo_scaleunit_abbr,
                                      qo_scaleunit_authority, qo_scaleunit_dispname};
 constexpr UnitAccess kAreaAccess = {qo_areaunit_factor,    qo_areaunit_display,
                                     qo_areaunit_plural,    qo_areaunit_abbr,
                                     qo_areaunit_authority, qo_areaunit_dispname};
-constexpr UnitAccess kAnyAccess = {qo_unit_factor,     qo_unit_display,   qo_unit_plural,
-                                   qo_unit_abbr,       qo_unit_authority, qo_unit_dispname};
+constexpr UnitAccess kAnyAccess = {qo_unit_factor, qo_unit_display,   qo_unit_plural,
+                                   qo_unit_abbr,   qo_unit_authority, qo_unit_dispname};
 
 // The name of a unit of no particular kind: the first synonym that the linear, angular or scale
 // tables give for the authority, else the stored name.
@@ -279,13 +277,13 @@ int32_t write_unit(const UnitAccess &access, int32_t type, const char *keyword,
 
 }  // namespace
 
-#define QO_WKT_DEFINE_UNIT_READERS(t, KIND)                                                      \
-  qo_struct_t *qo_wkt_##t##_from_tokens(const qo_wkt_tokens *tokens, const char *auth,           \
-                                        int32_t index, int32_t *end, qo_errext *err) {           \
-    return read_unit(KIND, tokens, auth, index, end, err);                                       \
-  }                                                                                              \
-  qo_struct_t *qo_wkt_##t##_from_str(const char *text, const char *auth, qo_errext *err) {       \
-    return read_unit_str(KIND, text, auth, err, qo_wkt_##t##_from_tokens);                       \
+#define QO_WKT_DEFINE_UNIT_READERS(t, KIND)                                                \
+  qo_struct_t *qo_wkt_##t##_from_tokens(const qo_wkt_tokens *tokens, const char *auth,     \
+                                        int32_t index, int32_t *end, qo_errext *err) {     \
+    return read_unit(KIND, tokens, auth, index, end, err);                                 \
+  }                                                                                        \
+  qo_struct_t *qo_wkt_##t##_from_str(const char *text, const char *auth, qo_errext *err) { \
+    return read_unit_str(KIND, text, auth, err, qo_wkt_##t##_from_tokens);                 \
   }
 
 QO_WKT_DEFINE_UNIT_READERS(angunit, kAngular)
@@ -294,14 +292,14 @@ QO_WKT_DEFINE_UNIT_READERS(scaleunit, kScale)
 QO_WKT_DEFINE_UNIT_READERS(areaunit, kArea)
 QO_WKT_DEFINE_UNIT_READERS(unit, kAny)
 
-int32_t qo_wkt_angunit_to_str(const qo_struct_t *obj, const char *auth, int32_t flags,
-                              int32_t size, char *buf) {
+int32_t qo_wkt_angunit_to_str(const qo_struct_t *obj, const char *auth, int32_t flags, int32_t size,
+                              char *buf) {
   if (!writable(obj, qo_object_type(obj) == QO_TYPE_ANGUNIT, flags, size, buf)) return 0;
   return write_unit(kAngularAccess, QO_TYPE_ANGUNIT, "UNIT", obj, auth, flags, size, buf);
 }
 
-int32_t qo_wkt_linunit_to_str(const qo_struct_t *obj, const char *auth, int32_t flags,
-                              int32_t size, char *buf) {
+int32_t qo_wkt_linunit_to_str(const qo_struct_t *obj, const char *auth, int32_t flags, int32_t size,
+                              char *buf) {
   if (!writable(obj, qo_object_type(obj) == QO_TYPE_LINUNIT, flags, size, buf)) return 0;
   return write_unit(kLinearAccess, QO_TYPE_LINUNIT, "UNIT", obj, auth, flags, size, buf);
 }

@@ -20,9 +20,9 @@ struct ObjDel {
 using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
 
 Obj degree_with_authority() {
-  Obj u(qo_wkt_str_to_object(
-      QO_TYPE_ANGUNIT, "UNIT[\"Degree\",0.0174532925199433,AUTHORITY[\"EPSG\",9102]]", nullptr,
-      nullptr));
+  Obj u(qo_wkt_str_to_object(QO_TYPE_ANGUNIT,
+                             "UNIT[\"Degree\",0.0174532925199433,AUTHORITY[\"EPSG\",9102]]",
+                             nullptr, nullptr));
   return u;
 }
 

@@ -34,13 +34,11 @@ TEST(WktTokenTest, GeographicSystemTokensAndDepths) {
       "],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
   ASSERT_EQ(r.rc, 0);
   EXPECT_EQ(r.t->severity, 0);
-  const std::vector<Tok> want = {{"GEOGCS", 0},        {"GCS_WGS_1984", 1},
-                                 {"DATUM", 1},         {"D_WGS_1984", 2},
-                                 {"SPHEROID", 2},      {"WGS_1984", 3},
-                                 {"6378137.0", 3},     {"298.257223563", 3},
-                                 {"PRIMEM", 1},        {"Greenwich", 2},
-                                 {"0.0", 2},           {"UNIT", 1},
-                                 {"Degree", 2},        {"0.0174532925199433", 2}};
+  const std::vector<Tok> want = {
+      {"GEOGCS", 0},   {"GCS_WGS_1984", 1},      {"DATUM", 1},     {"D_WGS_1984", 2},
+      {"SPHEROID", 2}, {"WGS_1984", 3},          {"6378137.0", 3}, {"298.257223563", 3},
+      {"PRIMEM", 1},   {"Greenwich", 2},         {"0.0", 2},       {"UNIT", 1},
+      {"Degree", 2},   {"0.0174532925199433", 2}};
   EXPECT_EQ(r.toks(), want);
 }
 
@@ -120,7 +118,8 @@ TEST(WktTokenTest, MessagesAreResetOnEveryCall) {
 
 TEST(WktTokenTest, KeywordSearch) {
   // A nested element is found by its keyword.
-  Tokenized r = tokenize("PROJCS[\"p\",GEOGCS[\"g\",UNIT[\"Degree\",1.0]],UNIT[\"m\",1.0]]", "geogcs");
+  Tokenized r =
+      tokenize("PROJCS[\"p\",GEOGCS[\"g\",UNIT[\"Degree\",1.0]],UNIT[\"m\",1.0]]", "geogcs");
   ASSERT_EQ(r.rc, 0);
   ASSERT_GE(r.t->count, 2);
   EXPECT_STREQ(r.t->tokens[0].token, "GEOGCS");

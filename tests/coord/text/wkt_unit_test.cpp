@@ -86,8 +86,9 @@ TEST(WktUnitTest, ReaderErrors) {
       {qo_wkt_angunit_from_str,
        "UNIT[\"Degree\",0.0174532925199433,AUTHORITY[\"EPSG\",9102],AUTHORITY[\"EPSG\",1]]", 403,
        "Degree", "Degree"},
-      {qo_wkt_angunit_from_str, "UNIT[\"Degree\",0.0174532925199433,DISPNAME[\"a\"],DISPNAME[\"b\"]]",
-       470, "Degree", "Degree"},
+      {qo_wkt_angunit_from_str,
+       "UNIT[\"Degree\",0.0174532925199433,DISPNAME[\"a\"],DISPNAME[\"b\"]]", 470, "Degree",
+       "Degree"},
       {qo_wkt_angunit_from_str, "UNIT[\"Degree\",0.0174532925199433,AUTHORITY[\"EPSG\",0]]", 311,
        nullptr, nullptr},
       {qo_wkt_linunit_from_str, "UNIT[\"Foot\",\"0.3048\"x]", 458, "linunit",
@@ -113,10 +114,11 @@ TEST(WktUnitTest, ReaderErrors) {
 }
 
 TEST(WktUnitTest, FailuresWithoutErrorRecordStillGiveNull) {
-  EXPECT_EQ(qo_wkt_angunit_from_str(
-                "UNIT[\"Degree\",0.0174532925199433,AUTHORITY[\"EPSG\",9102],AUTHORITY[\"EPSG\",1]]",
-                nullptr, nullptr),
-            nullptr);
+  EXPECT_EQ(
+      qo_wkt_angunit_from_str(
+          "UNIT[\"Degree\",0.0174532925199433,AUTHORITY[\"EPSG\",9102],AUTHORITY[\"EPSG\",1]]",
+          nullptr, nullptr),
+      nullptr);
   EXPECT_EQ(qo_wkt_scaleunit_from_str("SCALEUNIT[\"Unity\",x]", nullptr, nullptr), nullptr);
   EXPECT_EQ(qo_wkt_unit_from_str("UNIT[\"Unity\",-1]", nullptr, nullptr), nullptr);
   EXPECT_EQ(qo_wkt_angunit_from_str(nullptr, nullptr, nullptr), nullptr);
@@ -156,8 +158,7 @@ TEST(WktUnitTest, WriterTextsOfEachKind) {
   EXPECT_EQ(write(qo_wkt_areaunit_to_str, area.get(), 0), "AREAUNIT[\"Hectare\",10000.0]");
   EXPECT_EQ(write(qo_wkt_unit_to_str, any.get(), 0), "UNIT[\"Zorkmid\",2.5]");
   EXPECT_EQ(write(qo_wkt_unit_to_str, ang.get(), 0), "UNIT[\"Degree\",0.0174532925199433]");
-  EXPECT_EQ(write(qo_wkt_unit_to_str, scale.get(), 0),
-            "SCALEUNIT[\"Parts per million\",0.000001]");
+  EXPECT_EQ(write(qo_wkt_unit_to_str, scale.get(), 0), "SCALEUNIT[\"Parts per million\",0.000001]");
   int32_t rc = 7;
   EXPECT_EQ(write(qo_wkt_unit_to_str, area.get(), 0, &rc), "");
   EXPECT_EQ(rc, 0);
