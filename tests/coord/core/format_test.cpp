@@ -234,9 +234,17 @@ TEST(FormatTable, RowsInOrder) {
   EXPECT_EQ(qo_formatters[3].flag, 0);
 }
 
-TEST(FormatWrite, ObjectsWithoutATextFormGiveMinusOneAndAnEmptyBuffer) {
+TEST(FormatWrite, FormsWithoutAWriterGiveMinusOneAndAnEmptyBuffer) {
   qo_struct_t *epoch = qo_epoch_new(2010.0);
-  for (int32_t flags : {0, 0x10000, 0x100000, 0x40000, 0x200000}) {
+  // WKT (the default, also for "the form it was read from") writes the epoch.
+  for (int32_t flags : {0, 0x10000, 0x200000}) {
+    SCOPED_TRACE(flags);
+    char buf[QO_OBJECT_STRING_SIZE] = "stale";
+    EXPECT_EQ(qo_formatter_object_to_str(epoch, nullptr, flags, sizeof buf, buf), 0);
+    EXPECT_STREQ(buf, "EPOCH[2010.0]");
+  }
+  // WKT2 and PROJ.4 have no writer for it yet.
+  for (int32_t flags : {0x100000, 0x40000}) {
     SCOPED_TRACE(flags);
     char buf[QO_OBJECT_STRING_SIZE] = "stale";
     EXPECT_EQ(qo_formatter_object_to_str(epoch, nullptr, flags, sizeof buf, buf), -1);
@@ -282,13 +290,17 @@ TEST(FormatRead, NullAndBlankTextsGive456) {
 }
 
 TEST(FormatRead, TextsNoReaderMakesGive463) {
-  for (const char *text : {"WGS_1984", "GEOGCS[\"GCS_WGS_1984\"]", "+proj=longlat", "4326"}) {
+  for (const char *text : {"WGS_1984", "+proj=longlat", "4326"}) {
     SCOPED_TRACE(text);
     qo_errext err;
     EXPECT_EQ(qo_formatter_str_to_object(0, text, nullptr, &err), nullptr);
     EXPECT_EQ(err.code, 463);
     EXPECT_STREQ(err.text, "Invalid syntax");
   }
+  // A WKT text whose type has no reader yet is refused with an error.
+  qo_errext err;
+  EXPECT_EQ(qo_formatter_str_to_object(0, "GEOGCS[\"GCS_WGS_1984\"]", nullptr, &err), nullptr);
+  EXPECT_EQ(err.severity, 4);
   // Without an error record the reading still works.
   EXPECT_EQ(qo_formatter_str_to_object(0, "GEOGCS[]", nullptr, nullptr), nullptr);
   EXPECT_EQ(qo_formatter_str_to_object(0, nullptr, nullptr, nullptr), nullptr);

@@ -269,15 +269,16 @@ TEST(ObjFamilyText, WritersReturnTheBufferReadersReportWhy) {
   qo_struct_t *epoch = qo_epoch_new(2010.0);
   char buf[QO_OBJECT_STRING_SIZE] = "stale";
   EXPECT_EQ(qo_object_to_string(epoch, buf), buf);
-  EXPECT_STREQ(buf, "");
+  EXPECT_STREQ(buf, "EPOCH[2010.0]");
   EXPECT_EQ(qo_object_to_string_auth_ext(epoch, "EPSG", 0x100000, buf), buf);
   EXPECT_EQ(qo_epoch_to_string_ext(epoch, 0x40000, buf), buf);
-  EXPECT_EQ(qo_object_to_string_len(epoch, 0, sizeof buf, buf), -1);
+  EXPECT_EQ(qo_object_to_string_len(epoch, 0, sizeof buf, buf), 0);
+  EXPECT_EQ(qo_object_to_string_len(epoch, 0x40000, sizeof buf, buf), -1);
   EXPECT_EQ(qo_epoch_to_string_auth_len(epoch, nullptr, 0x20000, sizeof buf, buf), 0);
 
   qo_errext err;
   EXPECT_EQ(qo_object_from_string_errext("GEOGCS[\"G\"]", &err), nullptr);
-  EXPECT_EQ(err.code, 463);
+  EXPECT_EQ(err.severity, 4);
   EXPECT_EQ(qo_object_from_string_auth_by_type_errext(QO_TYPE_GEOGCS, " ", "EPSG", &err), nullptr);
   EXPECT_EQ(err.code, 456);
   EXPECT_EQ(qo_remark_from_string_errext("+proj=longlat", &err), nullptr);
