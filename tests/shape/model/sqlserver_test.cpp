@@ -3,6 +3,8 @@
 // indices.
 #include <gtest/gtest.h>
 
+#include "tests/shape/model/grid_fixture.h"
+
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -43,22 +45,8 @@ struct Value {
   }
 };
 
-class SqlServerTest : public ::testing::Test {
+class SqlServerTest : public GridShapeTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(TqCoordRefCreate(&cr_), 0);
-    ASSERT_EQ(TqCoordRefSetXY(cr_, -1000, -1000, 1000), 0);
-    ASSERT_EQ(TqCoordRefSetZ(cr_, -1000, 1000), 0);
-    ASSERT_EQ(TqCoordRefSetM(cr_, -1000, 1000), 0);
-    ASSERT_EQ(TqShapeCreate(cr_, &s_), 0);
-    ASSERT_EQ(TqShapeCreate(cr_, &t_), 0);
-  }
-  void TearDown() override {
-    TqShapeFree(s_);
-    TqShapeFree(t_);
-    TqCoordRefFree(cr_);
-  }
-
   // Writes s with the reported size as the buffer size.
   Bytes Write(TqShape *s, int32_t srid = 0, int32_t kind = 1) {
     int32_t size = 0;
@@ -91,10 +79,6 @@ class SqlServerTest : public ::testing::Test {
     const int32_t parts[] = {0, 10};
     ASSERT_EQ(TqShapeGeneratePolygon(15, 2, parts, p, nullptr, nullptr, s), 0);
   }
-
-  TqCoordRef *cr_ = nullptr;
-  TqShape *s_ = nullptr;
-  TqShape *t_ = nullptr;
 };
 
 TEST_F(SqlServerTest, NilShapeBytes) {

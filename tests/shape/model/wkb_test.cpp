@@ -2,6 +2,8 @@
 // damaged buffers, reading in both byte orders, ISO and flag codes, and the trusted builders.
 #include <gtest/gtest.h>
 
+#include "tests/shape/model/grid_fixture.h"
+
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -53,41 +55,8 @@ Wkb AsciiBig() {
   return w;
 }
 
-// Grid: false origin -1000 on every axis, 1000 units per coordinate unit.
-class WkbTest : public ::testing::Test {
+class WkbTest : public GridShapeTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(TqCoordRefCreate(&cr_), 0);
-    ASSERT_EQ(TqCoordRefSetXY(cr_, -1000, -1000, 1000), 0);
-    ASSERT_EQ(TqCoordRefSetZ(cr_, -1000, 1000), 0);
-    ASSERT_EQ(TqCoordRefSetM(cr_, -1000, 1000), 0);
-    ASSERT_EQ(TqShapeCreate(cr_, &s_), 0);
-    ASSERT_EQ(TqShapeCreate(cr_, &t_), 0);
-  }
-  void TearDown() override {
-    TqShapeFree(s_);
-    TqShapeFree(t_);
-    TqCoordRefFree(cr_);
-  }
-
-  static int64_t Su(double v) { return static_cast<int64_t>((v + 1000) * 1000 + 0.5); }
-
-  // Fills a shape in system units; a pair (-1, 0) written as {NaN, NaN} is a separator.
-  void Fill(TqShape *s, int16_t entity, std::vector<TqSimplePoint> xy, std::vector<double> z = {},
-            std::vector<double> m = {}) {
-    const int n = static_cast<int>(xy.size());
-    ASSERT_EQ(TqsShapeAllocate(s, n, !z.empty(), !m.empty()), 0);
-    for (int i = 0; i < n; ++i) {
-      const bool sep = std::isnan(xy[i].x);
-      s->points[i] = sep ? TqSimpleIntPoint{-1, 0} : TqSimpleIntPoint{Su(xy[i].x), Su(xy[i].y)};
-      if (!z.empty()) s->z[i] = sep ? 0 : Su(z[i]);
-      if (!m.empty()) s->m[i] = (sep || std::isnan(m[i])) ? -1 : Su(m[i]);
-    }
-    s->num_points = n;
-    s->entity = entity;
-    ASSERT_EQ(TqsNvelop(s), 0);
-  }
-
   Bytes Write(TqShape *s, int32_t code = TQ_WKB_CODE_ISO, int32_t mode = 2) {
     int32_t size = 0;
     EXPECT_EQ(TqShapeGetWkbSize(s, &size), 0);
@@ -97,10 +66,6 @@ class WkbTest : public ::testing::Test {
     EXPECT_EQ(length, size);
     return out;
   }
-
-  TqCoordRef *cr_ = nullptr;
-  TqShape *s_ = nullptr;
-  TqShape *t_ = nullptr;
 };
 
 class TrustedTest : public WkbTest {};
