@@ -4,23 +4,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/fuzz/fuzz_grid.h"
 #include "shape/model/tq_shapebin.h"
 #include "shape/model/tq_wkb.h"
-
-namespace {
-
-TqCoordRef *Grid() {
-  static TqCoordRef *cr = nullptr;
-  if (cr == nullptr) {
-    TqCoordRefCreate(&cr);
-    TqCoordRefSetXY(cr, -1000, -1000, 1000);
-    TqCoordRefSetZ(cr, -1000, 1000);
-    TqCoordRefSetM(cr, -1000, 1000);
-  }
-  return cr;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
@@ -29,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const uint8_t *buffer = bytes.empty() ? data : bytes.data();
   const uint32_t length = static_cast<uint32_t>(bytes.size());
   TqShape *shape = nullptr;
-  if (TqShapeCreate(Grid(), &shape) != 0) return 0;
+  if (TqShapeCreate(FuzzGrid(), &shape) != 0) return 0;
   int32_t type = 0;
   TqShapePolygonFromTrustedBinaryBounded(buffer, length, shape);
   if (options & 8)

@@ -4,22 +4,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "tests/fuzz/fuzz_grid.h"
 #include "shape/model/tq_sqlserver.h"
-
-namespace {
-
-TqCoordRef *Grid() {
-  static TqCoordRef *cr = nullptr;
-  if (cr == nullptr) {
-    TqCoordRefCreate(&cr);
-    TqCoordRefSetXY(cr, -1000, -1000, 1000);
-    TqCoordRefSetZ(cr, -1000, 1000);
-    TqCoordRefSetM(cr, -1000, 1000);
-  }
-  return cr;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1 || size > (1u << 24)) return 0;
@@ -29,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const uint8_t *value = bytes.empty() ? data : bytes.data();
   const int32_t kind = (options & 2) ? TQ_SQLSERVER_KIND_LATLON : 1;
   TqShape *shape = nullptr;
-  if (TqShapeCreate(Grid(), &shape) != 0) return 0;
+  if (TqShapeCreate(FuzzGrid(), &shape) != 0) return 0;
   TqShapeFromSqlServerEx(value, static_cast<int32_t>(bytes.size()), kind,
                          (options & 1) ? TQ_SQLSERVER_READ_TRUSTED : 0, shape);
   int32_t out_size = 0, out_length = 0;

@@ -7,22 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/fuzz/fuzz_grid.h"
 #include "shape/model/tq_wkb.h"
-
-namespace {
-
-TqCoordRef *Grid() {
-  static TqCoordRef *cr = nullptr;
-  if (cr == nullptr) {
-    TqCoordRefCreate(&cr);
-    TqCoordRefSetXY(cr, -1000, -1000, 1000);
-    TqCoordRefSetZ(cr, -1000, 1000);
-    TqCoordRefSetM(cr, -1000, 1000);
-  }
-  return cr;
-}
-
-}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
@@ -34,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   double env[4], zmin, zmax, mmin, mmax;
   TqShapeGetWkbExtentBounded(wkb, length, env, &zmin, &zmax, &mmin, &mmax);
   TqShape *shape = nullptr;
-  if (TqShapeCreate(Grid(), &shape) != 0) return 0;
+  if (TqShapeCreate(FuzzGrid(), &shape) != 0) return 0;
   int32_t type = 0;
   TqShapeFromWkbExBounded(wkb, length, &type, (options & 1) ? TQ_WKB_READ_TRUSTED : 0, shape);
   if (!bytes.empty() && TqShapeCheckWkb(wkb, length) == 0) {

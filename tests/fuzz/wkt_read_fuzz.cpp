@@ -6,20 +6,10 @@
 #include <string>
 #include <vector>
 
+#include "tests/fuzz/fuzz_grid.h"
 #include "shape/model/tq_wkt.h"
 
 namespace {
-
-TqCoordRef *Grid() {
-  static TqCoordRef *cr = nullptr;
-  if (cr == nullptr) {
-    TqCoordRefCreate(&cr);
-    TqCoordRefSetXY(cr, -1000, -1000, 1000);
-    TqCoordRefSetZ(cr, -1000, 1000);
-    TqCoordRefSetM(cr, -1000, 1000);
-  }
-  return cr;
-}
 
 constexpr int kExpected[] = {0, 4, 8, 12, 16, 20, 24, 7};
 
@@ -30,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const uint8_t options = data[0];
   const std::string text(reinterpret_cast<const char *>(data + 1), size - 1);
   TqShape *shape = nullptr;
-  if (TqShapeCreate(Grid(), &shape) != 0) return 0;
+  if (TqShapeCreate(FuzzGrid(), &shape) != 0) return 0;
   int type = 0;
   TqShapeFromText(kExpected[options & 7], text.c_str(), &type, shape);
   int text_size = 0;
