@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "coord/linetype/qo_linetype.h"
 #include "geometry/tq_segment.h"
 #include "shape/model/tq_neighbours.h"
 #include "shape/relate/tqs_geom.h"
@@ -24,31 +25,31 @@ double D(int64_t v) {
 }
 
 /* ---- Neighbour services of the spheroid search ----
- * The line types are reached only through these three calls; they are not part of the library
- * yet, so each answers "not implemented". Angles in radians, lengths in the unit of a. */
+ * The line types are reached only through these three calls. Angles in radians, lengths in the
+ * unit of a; a result that is not finite answers "not implemented" so the search stops. */
 
 // Great-circle distance on the sphere of radius a, with both azimuths.
 int S_NbGreatCircle(double a, double lon1, double lat1, double lon2, double lat2, double *distance,
                     double *azimuth12, double *azimuth21) {
-  (void)a, (void)lon1, (void)lat1, (void)lon2, (void)lat2;
   *distance = *azimuth12 = *azimuth21 = 0.0;
-  return TQ_ERR_NOT_IMPLEMENTED;
+  qo_great_circle_distance(distance, azimuth12, azimuth21, a, lon1, lat1, lon2, lat2);
+  return std::isfinite(*distance) ? TQ_OK : TQ_ERR_NOT_IMPLEMENTED;
 }
 
 // Geodesic distance on the ellipsoid (a, e2), with the azimuth at each end.
 int S_NbGeodesic(double a, double e2, double lon1, double lat1, double lon2, double lat2,
                  double *distance, double *azimuth12, double *azimuth21) {
-  (void)a, (void)e2, (void)lon1, (void)lat1, (void)lon2, (void)lat2;
   *distance = *azimuth12 = *azimuth21 = 0.0;
-  return TQ_ERR_NOT_IMPLEMENTED;
+  qo_geodesic_distance(distance, azimuth12, azimuth21, a, e2, lon1, lat1, lon2, lat2);
+  return std::isfinite(*distance) ? TQ_OK : TQ_ERR_NOT_IMPLEMENTED;
 }
 
 // The point at a distance along a geodesic leaving (lon1, lat1) at an azimuth.
 int S_NbGeodesicPoint(double a, double e2, double lon1, double lat1, double distance,
                       double azimuth, double *lon2, double *lat2) {
-  (void)a, (void)e2, (void)lon1, (void)lat1, (void)distance, (void)azimuth;
   *lon2 = *lat2 = 0.0;
-  return TQ_ERR_NOT_IMPLEMENTED;
+  qo_geodesic_coordinate(lon2, lat2, a, e2, lon1, lat1, distance, azimuth);
+  return std::isfinite(*lon2) && std::isfinite(*lat2) ? TQ_OK : TQ_ERR_NOT_IMPLEMENTED;
 }
 
 /* ---- Spheroid primitives: great-circle estimates in metres ---- */

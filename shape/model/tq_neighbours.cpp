@@ -1,14 +1,17 @@
 /* Internal stand-ins for the coordinate-engine and shape-operation services the shape model
- * needs: generic object operations, geographic units and spheroids, and the shape services
- * (envelope, area, length, parametric definitions) are forwarded to their owners; the factory,
- * text readers, projected systems and horizons answer "none" until their subsystems are in
- * place. Nothing here is exported. */
+ * needs: generic object operations, coordinate-system text, units, spheroids, the geodesic and
+ * the shape services (envelope, area, length, parametric definitions) are forwarded to their
+ * owners; the factory, the combined-system text and horizons answer "none" until their
+ * subsystems are in place. Nothing here is exported. */
 #include "shape/model/tq_neighbours.h"
 
+#include "coord/core/qo_coordsys.h"
 #include "coord/core/qo_datum.h"
 #include "coord/core/qo_geogcs.h"
 #include "coord/core/qo_spheroid.h"
+#include "coord/core/qo_projcs.h"
 #include "coord/core/qo_unit.h"
+#include "coord/linetype/qo_linetype.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
 
@@ -74,9 +77,15 @@ int32_t TqsNbFactoryCode(const qo_struct_t *obj) {
   return code > 0 ? code : 0;
 }
 
-// No text reader can read a definition yet.
-qo_struct_t *TqsNbCoordsysFromString(const char *) {
-  return nullptr;
+// A coordinate system from its definition text, through the engine's text-form dispatch.
+qo_struct_t *TqsNbCoordsysFromString(const char *text) {
+  if (text == nullptr || text[0] == '\0') return nullptr;
+  qo_struct_t *cs = qo_coordsys_from_string(text);
+  if (cs != nullptr && !TqsNbIsCoordsys(cs)) {
+    qo_object_del(cs);
+    return nullptr;
+  }
+  return cs;
 }
 qo_struct_t *TqsNbVertcsFromString(const char *) {
   return nullptr;
@@ -87,19 +96,29 @@ int TqsNbCombinedText(const qo_struct_t *, const qo_struct_t *, char *text) {
   return -1;
 }
 
-// Projected systems are not in the object model yet: their units are unknown.
-double TqsNbLinearFactor(const qo_struct_t *) {
-  return 0.0;
+// Metres per unit of a projected system; 0 for anything else.
+double TqsNbLinearFactor(const qo_struct_t *coordsys) {
+  if (!TqsNbIsProjcs(coordsys)) return 0.0;
+  const qo_struct_t *unit = qo_projcs_unit(coordsys);
+  return unit != nullptr ? qo_unit_factor(unit) : 0.0;
+}
+
+// The geographic system of a geographic or projected system.
+static const qo_struct_t *S_GeogcsOf(const qo_struct_t *coordsys) {
+  if (TqsNbIsProjcs(coordsys)) return qo_projcs_geogcs(coordsys);
+  return TqsNbIsGeogcs(coordsys) ? coordsys : nullptr;
 }
 
 double TqsNbAngularFactor(const qo_struct_t *coordsys) {
-  if (!TqsNbIsGeogcs(coordsys)) return 0.0;
+  coordsys = S_GeogcsOf(coordsys);
+  if (coordsys == nullptr) return 0.0;
   const qo_struct_t *unit = qo_geogcs_unit(coordsys);
   return unit != nullptr ? qo_unit_factor(unit) : 0.0;
 }
 
 int TqsNbSpheroid(const qo_struct_t *coordsys, double *axis, double *flattening) {
-  if (!TqsNbIsGeogcs(coordsys)) return -1;
+  coordsys = S_GeogcsOf(coordsys);
+  if (coordsys == nullptr) return -1;
   const qo_struct_t *datum = qo_geogcs_datum(coordsys);
   const qo_struct_t *spheroid = datum != nullptr ? qo_datum_spheroid(datum) : nullptr;
   if (spheroid == nullptr) return -1;
@@ -115,17 +134,12 @@ int TqsNbHorizonLongitudeSpan(const qo_struct_t *, double *, int *) {
   return -1;
 }
 
-// Spherical direct problem on the sphere of radius a (the geodesic line types are not built
-// yet); exact on the ellipsoid too for the one case the shape model asks, due east along the
-// equator.
-void TqsNbGeodesicCoordinate(double *longitude, double *latitude, double a, double,
+// The end point of a geodesic (direct problem), in radians.
+void TqsNbGeodesicCoordinate(double *longitude, double *latitude, double a, double e2,
                              double longitude1, double latitude1, double distance, double azimuth) {
   if (longitude == nullptr && latitude == nullptr) return;
-  double d = distance / a;
-  double lat2 = std::asin(std::sin(latitude1) * std::cos(d) +
-                          std::cos(latitude1) * std::sin(d) * std::cos(azimuth));
-  double lon2 = longitude1 + std::atan2(std::sin(azimuth) * std::sin(d) * std::cos(latitude1),
-                                        std::cos(d) - std::sin(latitude1) * std::sin(lat2));
+  double lon2 = 0, lat2 = 0;
+  qo_geodesic_coordinate(&lon2, &lat2, a, e2, longitude1, latitude1, distance, azimuth);
   if (longitude != nullptr) *longitude = lon2;
   if (latitude != nullptr) *latitude = lat2;
 }

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "coord/linetype/qo_linetype.h"
 #include "shape/model/tq_neighbours.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
@@ -20,7 +21,8 @@ constexpr double kEngineTolerance = 3.552713678800501e-15;  // 2^-48
 constexpr int kGeodesicLineType = 0;
 
 /* ---- Neighbour services of the linear-unit measures ----
- * The object factory and the line types are reached only through these calls. */
+ * The object factory, the line types and the polygon areas are reached only through these
+ * calls; the factory and the ellipsoidal ring area are not part of the library yet. */
 
 // Metres per unit of a named linear unit; -2053 when the name gives none. The object factory
 // that reads unit names is not part of the library yet, so no name resolves.
@@ -31,12 +33,12 @@ int S_NbNamedUnitFactor(const char *name, double *factor) {
 }
 
 // Geodesic distance between two points in radians on the spheroid (a, e2), in the unit of a.
-// The line types are not part of the library yet.
 int S_NbGeodesicDistance(double a, double e2, double lon1, double lat1, double lon2, double lat2,
                          double *distance) {
-  (void)a, (void)e2, (void)lon1, (void)lat1, (void)lon2, (void)lat2, (void)kGeodesicLineType;
+  double az12 = 0, az21 = 0;
   *distance = 0.0;
-  return TQ_ERR_NOT_IMPLEMENTED;
+  qo_geodetic_distance(distance, &az12, &az21, kGeodesicLineType, a, e2, lon1, lat1, lon2, lat2);
+  return std::isfinite(*distance) ? TQ_OK : TQ_ERR_NOT_IMPLEMENTED;
 }
 
 // Ellipsoidal area of one ring in radians; orientation 0 for a first ring, 1 for the others.

@@ -199,12 +199,25 @@ TEST(DistanceSpheroid, ContactsNeedNoLineType) {
   TqsFreeFeatureSpec(&w.second);
 }
 
-TEST(DistanceSpheroid, MeasuresWaitForTheLineTypes) {
+TEST(DistanceSpheroid, AlongTheEquatorAndToTheEquator) {
+  // One degree of the WGS 84 equator is a * pi / 180.
   auto p = Geographic(TQ_ENTITY_POINT, {{10000000, 0}});
   auto q = Geographic(TQ_ENTITY_POINT, {{11000000, 0}});
   double d = -1;
   TqsProximityWork w = SpheroidWork();
-  EXPECT_EQ(TqsProximityMem(p.get(), q.get(), &d, 0, &w), TQ_ERR_NOT_IMPLEMENTED);
+  ASSERT_EQ(TqsProximityMem(p.get(), q.get(), &d, 0, &w), 0);
+  EXPECT_NEAR(d, 6378137.0 * 3.14159265358979323846 / 180.0, 1e-3);
+  TqsFreeFeatureSpec(&w.first);
+  TqsFreeFeatureSpec(&w.second);
+
+  // From latitude 1 degree to the equator: the WGS 84 meridian arc of one degree, 110574.389 m.
+  auto r = Geographic(TQ_ENTITY_POINT, {{10500000, 1000000}});
+  auto line = Geographic(TQ_ENTITY_LINE, {{10000000, 0}, {11000000, 0}});
+  w = SpheroidWork();
+  ASSERT_EQ(TqsProximityMem(r.get(), line.get(), &d, 0, &w), 0);
+  EXPECT_NEAR(d, 110574.389, 0.01);
+  TqsFreeFeatureSpec(&w.first);
+  TqsFreeFeatureSpec(&w.second);
 }
 
 }  // namespace
