@@ -9,19 +9,18 @@
 
 #include "coord/core/qo_error.h"
 #include "coord/core/qo_export.h"
+#include "coord/core/qo_method.h"
 #include "coord/core/qo_object.h"
 #include "coord/core/qo_parmlist.h"
 #include "coord/core/qo_projlist.h"
 
-/* Message codes of the projection and parameter objects and of their list makers. */
+/* Message codes of the projection and parameter objects and of their list makers; the method
+ * checks use those of the method objects (qo_method.h). */
 #define QO_ERR_PROJECTION_FACTORY_CODE 217
 #define QO_ERR_PARAMETER_FACTORY_CODE 218
 #define QO_ERR_PROJECTION_NAME 309
 #define QO_ERR_PROJECTION_OBJECT 328
-#define QO_ERR_NULL_PARAMETERS 330
 #define QO_ERR_PROJECTION_CODE 349
-#define QO_ERR_METHOD_CODE 350
-#define QO_ERR_VTMETHOD_CODE 351
 
 /* The two projections that count as one. */
 #define QO_PRJ_CODE_GAUSS_KRUGER 43005

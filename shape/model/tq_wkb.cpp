@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "coord/core/qo_number.h"
+#include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_generate.h"
 #include "shape/relate/tqs_geom.h"
@@ -897,7 +898,7 @@ int TqsExchGenerateCleanPolygon(int32_t point_count, int32_t part_count, const i
 int TqsExchPartCounts(const TqShape *shape, int32_t *parts, int32_t *rings) {
   *parts = 0;
   *rings = 0;
-  return TqsAccPartCounts(shape, parts, rings);
+  return TqsShapeGetPartCounts(shape, parts, rings);
 }
 
 // ---- Exported ----

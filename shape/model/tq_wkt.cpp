@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "coord/core/qo_number.h"
+#include "shape/model/tq_build.h"
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
@@ -328,76 +329,17 @@ int S_InputParts(const char **cursor, S_Data *d) {
 
 // ---- Builders ----
 
-int S_Verified(TqShape *shape) {
-  const int status = TqsExchVerify(shape);
-  if (status == TQ_OK) return TQ_OK;
-  TqsShapeMakeEmpty(shape);
-  return (status == TQ_ERR_FAILURE || status == TQ_ERR_INTEGRITY) ? TQ_ERR_INVALID_SHAPE : status;
-}
-
-void S_DropArrays(TqShape *shape, const double *z, const double *m) {
-  if (z == nullptr) {
-    std::free(shape->z);
-    shape->z = nullptr;
-  }
-  if (m == nullptr) {
-    std::free(shape->m);
-    shape->m = nullptr;
-  }
-}
-
-int S_GeneratePoints(int32_t count, const TqSimplePoint *xy, const double *z, const double *m,
-                     TqShape *shape) {
-  TqsShapeMakeEmpty(shape);
-  S_DropArrays(shape, z, m);
-  int status = TqsShapeAllocate(shape, count, z != nullptr, m != nullptr);
-  if (status != TQ_OK) return status;
-  status =
-      TqsSimplePointsToSystem(shape->coordref, count, xy, z, m, shape->points, shape->z, shape->m);
-  if (status != TQ_OK) return status;
-  shape->num_points = count;
-  shape->entity = count == 1 ? TQ_ENTITY_POINT : TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART;
-  return S_Verified(shape);
-}
-
-int S_GenerateLinear(int32_t n, int32_t k, const int32_t *offsets, const TqSimplePoint *xy,
-                     const double *z, const double *m, int kind, TqShape *shape) {
-  if (k > 1) {
-    for (int32_t i = 0; i < k; ++i) {
-      if (offsets[i] < 0 || offsets[i] >= n || (i > 0 && offsets[i] < offsets[i - 1]))
-        return TQ_ERR_PART_OFFSET;
-    }
-  }
-  TqsShapeMakeEmpty(shape);
-  S_DropArrays(shape, z, m);
-  int status = TqsShapeAllocate(shape, n + k - 1, z != nullptr, m != nullptr);
-  if (status != TQ_OK) return status;
-  for (int32_t i = 0; i < k; ++i) {
-    const int32_t d = k == 1 ? 0 : offsets[i];
-    const int32_t g = k == 1 ? n : (i + 1 < k ? offsets[i + 1] : n) - d;
-    if (i > 0) shape->points[i + d - 1] = TqSimpleIntPoint{-1, 0};
-    status = TqsSimplePointsToSystem(
-        shape->coordref, g, xy + d, z ? z + d : nullptr, m ? m + d : nullptr, shape->points + i + d,
-        shape->z ? shape->z + i + d : nullptr, shape->m ? shape->m + i + d : nullptr);
-    if (status != TQ_OK) return status;
-  }
-  shape->num_points = n + k - 1;
-  shape->entity = static_cast<int16_t>(kind | (k > 1 ? TQ_ENTITY_MULTIPART : 0));
-  return S_Verified(shape);
-}
-
 int S_Build(S_Data *d, TqShape *shape) {
   const int kind = S_Kind(d->sql_type);
   const int32_t n = static_cast<int32_t>(d->estimate);
   const int32_t k = static_cast<int32_t>(d->part_count);
   const double *z = d->z.get();
   const double *m = d->m.get();
-  if (S_IsPointKind(kind)) return S_GeneratePoints(n, d->xy.get(), z, m, shape);
+  if (S_IsPointKind(kind)) return TqShapeGeneratePoint(n, d->xy.get(), z, m, shape);
   if (S_IsLineKind(kind)) {
-    if (S_GenerateLinear(n, k, d->starts.get(), d->xy.get(), z, m, TQ_ENTITY_SIMPLE_LINE, shape) ==
-        TQ_OK)
+    if (TqShapeGenerateSimpleLine(n, k, d->starts.get(), d->xy.get(), z, m, shape) == TQ_OK)
       return TQ_OK;
-    return S_GenerateLinear(n, k, d->starts.get(), d->xy.get(), z, m, TQ_ENTITY_LINE, shape);
+    return TqShapeGenerateLine(n, k, d->starts.get(), d->xy.get(), z, m, shape);
   }
   const int first = TqsExchGeneratePolygon(n, k, d->starts.get(), d->xy.get(), z, m, shape);
   if (first == TQ_OK || !TqsWkbIsRepairable(first)) return first;

@@ -105,10 +105,6 @@ int TqsAccRingOffset(const TqShape *shape, int start, int end, int n) {
   return TqsShapeGetSubPartOffset(shape, start, end, n);
 }
 
-int TqsAccPartCounts(const TqShape *shape, int32_t *parts, int32_t *rings) {
-  return TqsShapeGetPartCounts(shape, parts, rings);
-}
-
 int TqsAccRefreshExtent(TqShape *shape) {
   if (TqsShapeIsExtentFlagSet(shape)) return TQ_OK;
   int status = (S_Parametric(shape) && shape->parametric != nullptr) ? TqsParametricNvelop(shape)
@@ -354,7 +350,7 @@ int TqShapeGetNumSubParts(const TqShape *shape, int part, int32_t *count) {
   if (shape->entity == TQ_ENTITY_NIL) return TQ_OK;
   if (part == 0) {
     int32_t parts = 0, rings = 0;
-    if (TqsAccPartCounts(shape, &parts, &rings) != TQ_OK) return TQ_ERR_INTEGRITY;
+    if (TqsShapeGetPartCounts(shape, &parts, &rings) != TQ_OK) return TQ_ERR_INTEGRITY;
     *count = rings;
     return TQ_OK;
   }
@@ -376,7 +372,7 @@ int TqShapeGetNumParts(const TqShape *shape, int32_t *parts, int32_t *rings) {
   if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
   if (parts == nullptr) return TQ_ERR_NULL_POINTER;
   if (S_Parametric(shape)) return TqsShapeGetNumParametricParts(shape, parts, rings);
-  if (TqsAccIsArea(shape) && rings != nullptr) return TqsAccPartCounts(shape, parts, rings);
+  if (TqsAccIsArea(shape) && rings != nullptr) return TqsShapeGetPartCounts(shape, parts, rings);
   *parts = TqsAccPartCount(shape);
   if (rings != nullptr) *rings = *parts;
   return TQ_OK;

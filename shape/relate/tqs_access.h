@@ -55,7 +55,6 @@ int TqsAccRingCount(const TqShape *shape, int start, int end);
 /* First index of ring n (from 1) of the part start..end; -1 when there is no such ring. */
 int TqsAccRingOffset(const TqShape *shape, int start, int end, int n);
 /* Numbers of parts and (for areas) rings of the whole shape; -2008 for a broken area part. */
-int TqsAccPartCounts(const TqShape *shape, int32_t *parts, int32_t *rings);
 /* Refreshes the envelope and ranges when they are stale; -2000 becomes -2008. */
 int TqsAccRefreshExtent(TqShape *shape);
 
