@@ -109,6 +109,37 @@ QO_WKT_DECLARE_TYPE(authority)
 QO_WKT_DECLARE_TYPE(dispname)
 QO_WKT_DECLARE_TYPE(epoch)
 
+/* Object types read and written in their own files; until a type's file is part of the library
+ * its functions answer as for a keyword the reader does not know. */
+QO_WKT_DECLARE_TYPE(geogcs)
+QO_WKT_DECLARE_TYPE(projcs)
+QO_WKT_DECLARE_TYPE(geoxyzcs)
+QO_WKT_DECLARE_TYPE(vertcs)
+QO_WKT_DECLARE_TYPE(hvcoordsys)
+QO_WKT_DECLARE_TYPE(datum)
+QO_WKT_DECLARE_TYPE(vdatum)
+QO_WKT_DECLARE_TYPE(geogtran)
+QO_WKT_DECLARE_TYPE(primem)
+QO_WKT_DECLARE_TYPE(spheroid)
+QO_WKT_DECLARE_TYPE(method)
+QO_WKT_DECLARE_TYPE(htmethod)
+QO_WKT_DECLARE_TYPE(projection)
+QO_WKT_DECLARE_TYPE(parameter)
+QO_WKT_DECLARE_TYPE(adjhcs)
+QO_WKT_DECLARE_TYPE(array)
+QO_WKT_DECLARE_TYPE(verttran)
+QO_WKT_DECLARE_TYPE(vtmethod)
+
+/* Dispatchers over the kinds of one family (no element of their own to read from tokens). */
+#define QO_WKT_DECLARE_DISPATCH(t)                                                     \
+  STGEOM_EXPORT qo_struct_t *qo_wkt_##t##_from_str(const char *text, const char *auth, \
+                                                   qo_errext *err);                    \
+  STGEOM_EXPORT int32_t qo_wkt_##t##_to_str(const qo_struct_t *obj, const char *auth,  \
+                                            int32_t flags, int32_t size, char *buf);
+QO_WKT_DECLARE_DISPATCH(coordsys)
+QO_WKT_DECLARE_DISPATCH(hvdatum)
+QO_WKT_DECLARE_DISPATCH(transform)
+
 STGEOM_EXTERN_C_END
 
 #ifdef __cplusplus
