@@ -1,0 +1,48 @@
+/* Coordinate references by srid: the shape engine's grid and coordinate system of a spatial
+ * reference, built once per srid and kept per process (c_coordRef), the bare coordinate systems
+ * per srid (c_projCoord), the cell-code grid of an srid and the "same coordinate system" test.
+ * Everything handed out belongs to the caches: callers read it and never release or change it.
+ * Includes no server header. */
+#ifndef STGEOM_BINDING_ST_COORDREF_H
+#define STGEOM_BINDING_ST_COORDREF_H
+
+#include <stdint.h>
+
+#include "coord/core/qo_object.h"
+#include "shape/model/tq_shape.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+/* 0 and the srid's reference (cached, or built from its catalogue row and entered); every
+ * failure is raised. The reference stays valid until the end of the current transaction even
+ * when the cache is emptied meanwhile. */
+int Get_Coordref(int32_t srid, TqCoordRef **out);
+/* 1 and the entry's reference on a hit, else 0 (applies the expiry first). */
+int checkCoordRefCache(int32_t srid, TqCoordRef **out);
+/* Enters the reference for the srid; the cache takes it over (emptying a full cache first). */
+void updateCoordRefCache(int32_t srid, TqCoordRef *reference);
+/* Empties c_coordRef. */
+void initCoordRefCache(void);
+
+/* 1 and the entry's coordinate system on a hit, else 0 (applies the expiry first). */
+int checkProjCoordCache(int32_t srid, qo_struct_t **out);
+/* Enters a deep copy of the coordinate system for the srid (emptying a full cache first);
+ * raises the memory error when it cannot be copied. */
+void updateProjCoordCache(int32_t srid, const qo_struct_t *coordsys);
+/* Empties c_projCoord. */
+void initProjCoordCache(void);
+
+/* 0, the srid's reference and its cell-code grid, computed once per cache entry; failures are
+ * raised. The grid stays valid as long as the reference does. */
+int Get_GeoShapeInfo(int32_t srid, TqCoordRef **reference, GeoShapeInfo **info);
+/* 0 when both srids describe the same coordinate system (equal CS_ID, or equal systems),
+ * -2020 when they do not; catalogue failures are raised. */
+int isSameCoordref(int32_t srid1, int32_t srid2);
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif
