@@ -52,7 +52,7 @@ struct HandTokens {
 const char kWgs84Spheroid[] = "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]";
 
 TEST(WktDatumTest, SpheroidWrittenWithSixteenDigits) {
-  qo_errext err;
+  qo_errext err = {};
   Obj s(qo_wkt_spheroid_from_str(kWgs84Spheroid, nullptr, &err));
   ASSERT_NE(s, nullptr);
   EXPECT_EQ(qo_spheroid_axis(s.get()), 6378137.0);
@@ -70,7 +70,7 @@ TEST(WktDatumTest, SpheroidWrittenWithSixteenDigits) {
 }
 
 TEST(WktDatumTest, SpheresAndSnapping) {
-  qo_errext err;
+  qo_errext err = {};
   for (const char *text : {"SPHEROID[\"Ball\",6371000.0,0.0]", "SPHEROID[\"Ball\",6371000,1e12]"}) {
     Obj s(qo_wkt_spheroid_from_str(text, nullptr, &err));
     ASSERT_NE(s, nullptr) << text;
@@ -93,7 +93,7 @@ TEST(WktDatumTest, SpheresAndSnapping) {
 }
 
 TEST(WktDatumTest, SpheroidInItsOwnUnit) {
-  qo_errext err;
+  qo_errext err = {};
   Obj s(qo_wkt_spheroid_from_str(
       "SPHEROID[\"Feet\",20925604.47,294.9786982,UNIT[\"Foot_US\",0.3048006096012192]]", nullptr,
       &err));
@@ -105,7 +105,7 @@ TEST(WktDatumTest, SpheroidInItsOwnUnit) {
 }
 
 TEST(WktDatumTest, PrimeMeridianConvertedToDegrees) {
-  qo_errext err;
+  qo_errext err = {};
   Obj pm(qo_wkt_primem_from_str("PRIMEM[\"Paris\",2.5969213,UNIT[\"Grad\",0.01570796326794897]]",
                                 nullptr, &err));
   ASSERT_NE(pm, nullptr);
@@ -163,7 +163,7 @@ TEST(WktDatumTest, ReaderErrors) {
        "Flattening inverse in WKT string is not 0 and is < 1: S: 0.500000"},
   };
   for (const Case &c : cases) {
-    qo_errext err;
+    qo_errext err = {};
     EXPECT_EQ(c.fn(c.text, nullptr, &err), nullptr) << c.text;
     EXPECT_EQ(err.severity, 4) << c.text;
     EXPECT_EQ(err.category, 16) << c.text;
@@ -177,7 +177,7 @@ TEST(WktDatumTest, ReaderErrors) {
 
 TEST(WktDatumTest, ConstructorRefusesWhatTheReaderPasses) {
   // 100 radians passes the reader's range test but not the constructor's.
-  qo_errext err;
+  qo_errext err = {};
   EXPECT_EQ(qo_wkt_primem_from_str("PRIMEM[\"X\",100,UNIT[\"Radian\",1.0]]", nullptr, &err),
             nullptr);
   EXPECT_EQ(err.code, 301);
@@ -218,7 +218,7 @@ TEST(WktDatumTest, TokenShapesTheTokenizerNeverMakes) {
       {{{"PRIMEM", 0}, {"X", 1}, {"0", 1}}, qo_wkt_datum_from_tokens, 0, 466, "datum", "datum", 3},
   };
   for (Case &c : cases) {
-    qo_errext err;
+    qo_errext err = {};
     int32_t end = -7;
     EXPECT_EQ(c.fn(c.tokens.set.get(), nullptr, c.index, &end, &err), nullptr) << c.code;
     EXPECT_EQ(err.code, c.code);
@@ -229,7 +229,7 @@ TEST(WktDatumTest, TokenShapesTheTokenizerNeverMakes) {
 }
 
 TEST(WktDatumTest, DatumIgnoresTowgs84AndUnknownChildren) {
-  qo_errext err;
+  qo_errext err = {};
   Obj d(qo_wkt_datum_from_str(
       "DATUM[\"D_WGS_1984\",TOWGS84[0,0,0,0,0,0,0],SPHEROID[\"WGS_1984\",6378137.0,298.257223563],"
       "EXTRA[\"x\",1]]",
@@ -240,7 +240,7 @@ TEST(WktDatumTest, DatumIgnoresTowgs84AndUnknownChildren) {
 }
 
 TEST(WktDatumTest, AuthoritiesAndDisplayNamesByFlags) {
-  qo_errext err;
+  qo_errext err = {};
   Obj d(qo_wkt_datum_from_str(
       "DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563,AUTHORITY[\"EPSG\",7030]"
       ",DISPNAME[\"WGS 84 ellipsoid\"]],AUTHORITY[\"EPSG\",6326],DISPNAME[\"World datum\"]]",
@@ -265,7 +265,7 @@ TEST(WktDatumTest, AuthoritiesAndDisplayNamesByFlags) {
 }
 
 TEST(WktDatumTest, SynonymsAndOriginalNames) {
-  qo_errext err;
+  qo_errext err = {};
   // A synonym of an authority: the canonical name is stored, the name as written kept.
   Obj s(qo_wkt_spheroid_from_str("SPHEROID[\"Airy Modified 1849\",6377340.189,299.3249646]", "EPSG",
                                  &err));
@@ -287,7 +287,7 @@ TEST(WktDatumTest, SynonymsAndOriginalNames) {
 }
 
 TEST(WktDatumTest, HiddenObjectsAndParts) {
-  qo_errext err;
+  qo_errext err = {};
   Obj d(
       qo_wkt_datum_from_str("DATUM[\"D\",SPHEROID[\"S\",6378137.0,298.257223563]]", nullptr, &err));
   ASSERT_NE(d, nullptr);
@@ -303,7 +303,7 @@ TEST(WktDatumTest, HiddenObjectsAndParts) {
 }
 
 TEST(WktDatumTest, WriterMeasuresAndNeverOverruns) {
-  qo_errext err;
+  qo_errext err = {};
   Obj d(qo_wkt_datum_from_str(
       "DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]]", nullptr, &err));
   ASSERT_NE(d, nullptr);
@@ -324,7 +324,7 @@ TEST(WktDatumTest, WriterMeasuresAndNeverOverruns) {
 }
 
 TEST(WktDatumTest, ReadWriteReadThroughTheEntryPoints) {
-  qo_errext err;
+  qo_errext err = {};
   for (const char *text :
        {"SPHEROID[\"GRS_1980\",6378137.0,298.257222101]", "PRIMEM[\"Ferro\",-17.66666666666667]",
         "DATUM[\"D_North_American_1983\",SPHEROID[\"GRS_1980\",6378137.0,298.257222101]]"}) {
