@@ -1,0 +1,218 @@
+/* The type input and output of ST_Geometry and its default text form comp_hexa_binary: the
+ * value's header fields and compressed shape as upper-case hexadecimal. Input also takes WKT,
+ * told apart by its first character; the WKT reader and writer themselves are elsewhere. */
+#include "binding/st_value.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+#include "binding/st_errors.h"
+
+namespace {
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+/* The header of the text form: T, point count, entity and SQL type, srid. */
+constexpr int kHexHeaderBytes = 16;
+
+int S_hex_value(char c) {
+  const char *p = c != '\0' ? std::strchr(kHexDigits, c) : nullptr;
+  return p != nullptr ? static_cast<int>(p - kHexDigits) : -1;
+}
+
+void S_write_hex(char **cursor, const uint8_t *bytes, int32_t count) {
+  char *w = *cursor;
+  for (int32_t i = 0; i < count; ++i) {
+    *w++ = kHexDigits[bytes[i] >> 4];
+    *w++ = kHexDigits[bytes[i] & 0xF];
+  }
+  *cursor = w;
+}
+
+int32_t S_read_int32(const uint8_t *p) {
+  int32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+[[noreturn]] void S_invalid_geometry(const char *text) {
+  ereport(ERROR, (errmsg("Invalid geometry"),
+                  errhint("\"%s\" <-- error in parsing the source string", text)));
+  pg_unreachable();
+}
+
+bool S_output_is_type() {
+  const char *format = std::getenv("ST_GEOMETRY_OUTPUT_FORMAT");
+  return format != nullptr && pg_strcasecmp(format, "TYPE") == 0;
+}
+
+const char *S_output_type_name(int entity) {
+  if (entity == 0) return "";
+  const char *name = "";
+  return map_entity_to_type(entity, &name) ? name : "ST_GEOMETRY";
+}
+
+}  // namespace
+
+extern "C" {
+
+/* ---- Shared text routines ---- */
+
+char *str_trim(char *text) {
+  if (text == nullptr) return text;
+  char *w = text;
+  bool blank = false;
+  for (const char *r = text; *r != '\0'; ++r) {
+    if (std::isspace(static_cast<unsigned char>(*r))) {
+      blank = w != text;
+      continue;
+    }
+    if (blank) *w++ = ' ';
+    blank = false;
+    *w++ = *r;
+  }
+  *w = '\0';
+  return text;
+}
+
+bool is_wkt(const char *text) {
+  if (text == nullptr) return false;
+  const char c = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+  return c == 'P' || c == 'M' || c == 'L';
+}
+
+char *TEXT_TO_STRING(const text *value) {
+  return text_to_cstring(value);
+}
+
+/* ---- The text form ---- */
+
+char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value) {
+  const int32_t data = value->block_length / 4 > 0 ? value->block_length / 4 : 0;
+  const int32_t size = st_geometry_size(value);
+  const int64_t chars = 2 * (int64_t{kHexHeaderBytes} + data) + 1;
+  if (chars > static_cast<int64_t>(MaxAllocSize)) S_memory_error();
+  char *out = static_cast<char *>(palloc(static_cast<Size>(chars)));
+  char *w = out;
+  const int32_t total = data + kHexHeaderBytes;
+  const uint8_t *base = reinterpret_cast<const uint8_t *>(value);
+  S_write_hex(&w, reinterpret_cast<const uint8_t *>(&total), 4);
+  S_write_hex(&w, base + 8, 4);
+  S_write_hex(&w, base + 12, 4);
+  S_write_hex(&w, base + 4, 4);
+  /* A value built from a shape ends with its compressed bytes; the block length word counts 4
+   * more, written as zeros. */
+  const int32_t present =
+      size - ST_GEOMETRY_HEADER_SIZE < data ? size - ST_GEOMETRY_HEADER_SIZE : data;
+  if (present > 0) S_write_hex(&w, base + ST_GEOMETRY_HEADER_SIZE, present);
+  for (int32_t i = present > 0 ? present : 0; i < data; ++i) {
+    *w++ = '0';
+    *w++ = '0';
+  }
+  *w = '\0';
+  return out;
+}
+
+int st_geo_from_comp_hexa_binary(const char *text, int32_t srid, st_geometry_datum **value) {
+  (void)srid; /* the text carries its own */
+  const size_t chars = text != nullptr ? std::strlen(text) : 0;
+  if (chars < 2 * kHexHeaderBytes) S_invalid_geometry(text != nullptr ? text : "");
+  if (chars % 2 != 0)
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: not even number of characters in hexa string [%d]:", QRV_ERR_HEX_INPUT_2);
+  for (size_t i = 0; i < chars; ++i) {
+    if (S_hex_value(text[i]) < 0)
+      QrvRaiseError(QRV_STATE_INPUT,
+                    "ZELK: invalid hexa character in hexa string [%d]:", QRV_ERR_HEX_INPUT);
+  }
+  const size_t count = chars / 2;
+  uint8_t *bytes = static_cast<uint8_t *>(palloc(count));
+  for (size_t i = 0; i < count; ++i)
+    bytes[i] = static_cast<uint8_t>(S_hex_value(text[2 * i]) << 4 | S_hex_value(text[2 * i + 1]));
+
+  const int32_t total = S_read_int32(bytes);
+  if (total < kHexHeaderBytes) S_invalid_geometry(text);
+  const int64_t data = int64_t{total} - kHexHeaderBytes;
+  /* The declared data must lie in the text, and its block length word must fit its int32. */
+  if (data > static_cast<int64_t>(count) - kHexHeaderBytes || data > (INT32_MAX / 4))
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: declared length %d exceeds the %d bytes of the hexa string:", total,
+                  static_cast<int>(count));
+
+  const int32_t numpts = S_read_int32(bytes + 4);
+  const int32_t kinds = S_read_int32(bytes + 8);
+  const int32_t value_srid = S_read_int32(bytes + 12);
+  if (numpts < 0) QrvRaiseError(QRV_STATE_INPUT, "error invalid number of points [%d]:", numpts);
+  if (kinds < 0) QrvRaiseError(QRV_STATE_INPUT, "error invalid entity [%d]:", kinds);
+  if (value_srid < 0) QrvRaiseError(QRV_STATE_INPUT, "error invalid srid [%d]:", value_srid);
+
+  const int32_t size = static_cast<int32_t>(data) + ST_GEOMETRY_HEADER_SIZE;
+  st_geometry_datum *v = static_cast<st_geometry_datum *>(palloc(size));
+  std::memset(v, 0, ST_GEOMETRY_HEADER_SIZE);
+  SET_VARSIZE(v, size);
+  std::memcpy(st_geometry_data(v), bytes + kHexHeaderBytes, static_cast<size_t>(data));
+  pfree(bytes);
+  v->block_length = static_cast<int32_t>(data) * 4;
+  v->srid = value_srid;
+  /* The low half of the word is the entity; the SQL type read is dropped. */
+  v->entity = static_cast<int16_t>(kinds & 0xFFFF);
+  v->numpts = numpts;
+  const int status = KRS_st_geom_from_comp_shp(value_srid, v);
+  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "error generating shape [%d]:", status);
+  *value = v;
+  return 0;
+}
+
+}  // extern "C"
+
+/* ST_Geometry_In(text [, srid]): the type input. The server calls a type input function with
+ * three arguments, so input through the type reads WKT with srid 0; the hexadecimal form carries
+ * its own srid. */
+STGEOM_SQL_FUNCTION(ST_Geometry_In) {
+  const char *input = PG_GETARG_CSTRING(0);
+  const int32_t srid = PG_NARGS() == 2 ? PG_GETARG_INT32(1) : 0;
+  char *copy = pstrdup(input);
+  str_trim(copy);
+  if (copy[0] == '\0')
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid string [%d]: \"%s\"", QRV_ERR_EMPTY_INPUT, input);
+  st_geometry_datum *value = nullptr;
+  const int status =
+      is_wkt(copy) ? st_geo(copy, srid, &value) : st_geo_from_comp_hexa_binary(copy, srid, &value);
+  pfree(copy);
+  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", status);
+  if (value == nullptr) PG_RETURN_NULL();
+  if (value->srid == 0) S_print_warning(value->entity, 0);
+  PG_RETURN_POINTER(value);
+}
+
+/* ST_Geometry_Out(value): the hexadecimal text, or with ST_GEOMETRY_OUTPUT_FORMAT=TYPE (any
+ * case) in the server's environment the type name alone. */
+STGEOM_SQL_FUNCTION(ST_Geometry_Out) {
+  st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
+  char *out = S_output_is_type() ? pstrdup(S_output_type_name(value->entity))
+                                 : st_geo_to_comp_hexa_binary(value);
+  PG_FREE_IF_COPY(value, 0);
+  PG_RETURN_CSTRING(out);
+}
+
+/* ST_GeomCollection_Out(value): the type name of a collection value. */
+STGEOM_SQL_FUNCTION(ST_GeomCollection_Out) {
+  st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
+  const char *name = "ST_GEOMCOLLECTION";
+  switch (value->entity) {
+    case 257:
+      name = "ST_MULTIPOINT";
+      break;
+    case 258:
+    case 260:
+      name = "ST_MULTILINESTRING";
+      break;
+    case 264:
+      name = "ST_MULTIPOLYGON";
+      break;
+    default:
+      break;
+  }
+  PG_FREE_IF_COPY(value, 0);
+  PG_RETURN_CSTRING(pstrdup(name));
+}

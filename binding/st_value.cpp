@@ -1,0 +1,956 @@
+/* The stored value of ST_Geometry and its conversion to and from shapes of the shape engine:
+ * reading a value into a shape, building a value from a shape, the shape parameters kept in the
+ * header, copies, the type maps and the clamping of rectangles to a grid. No SQL function lives
+ * here, and nothing here knows a text or byte form. */
+#include "binding/st_value.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "binding/st_coordref.h"
+#include "binding/st_errors.h"
+#include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_measure.h"
+
+namespace {
+
+constexpr char kShapeMarker[4] = {'H', 'i', 'L', '\0'};
+constexpr char kCoordRefMarker[4] = {'C', 'r', 'S', '\0'};
+/* Allocator of values built without raising: the server's, answering null when out of memory. */
+constexpr int kAllocServerNoOom = 2;
+
+int32_t S_read_int32(const uint8_t *p) {
+  int32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+/* The header values QrvShapeGetParams reports, in one place for its three forms. */
+struct ShapeHeader {
+  int32_t numpts;
+  int16_t entity;
+  double minx, miny, maxx, maxy, minz, maxz, minm, maxm, area, len;
+};
+
+void S_header_from_value(const st_geometry_datum *v, ShapeHeader *h) {
+  h->numpts = v->numpts;
+  h->entity = v->entity;
+  h->minx = v->minx;
+  h->miny = v->miny;
+  h->maxx = v->maxx;
+  h->maxy = v->maxy;
+  h->minz = v->minz;
+  h->maxz = v->maxz;
+  h->minm = v->minm;
+  h->maxm = v->maxm;
+  h->area = v->area;
+  h->len = v->len;
+}
+
+void S_header_to_value(const ShapeHeader *h, st_geometry_datum *v) {
+  v->numpts = h->numpts;
+  v->entity = h->entity;
+  v->minx = h->minx;
+  v->miny = h->miny;
+  v->maxx = h->maxx;
+  v->maxy = h->maxy;
+  v->minz = h->minz;
+  v->minm = h->minm;
+  v->maxz = h->maxz;
+  v->maxm = h->maxm;
+  v->area = h->area;
+  v->len = h->len;
+}
+
+bool S_is_point_kind(int entity) {
+  return entity == 1 || entity == 257;
+}
+bool S_is_area_kind(int entity) {
+  return entity == 8 || entity == 264;
+}
+
+/* Reads the header values and, when *bytes holds a buffer, the compressed bytes. Compression
+ * turns the shape's points into differences, so it comes last. Server allocation without
+ * raising: the caller raises once the feature is released. */
+int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *bytes_len) {
+  TqShape *s = &f->shape;
+  if (s->entity == TQ_ENTITY_NIL) {
+    h->entity = 0;
+    return 0;
+  }
+  int32_t type = 0;
+  int status = TqShapeGetType(s, &type);
+  if (status != TQ_OK) return QrvTqToPgError(status);
+  const bool point = S_is_point_kind(type);
+  const bool line = isLineEntity(type);
+  const bool area = S_is_area_kind(type);
+  if (!point && !line && !area) return QRV_ERR_UNMAPPED;
+  int32_t count = 0;
+  status = TqShapeGetNumPoints(s, 0, 0, &count);
+  if (status != TQ_OK) return QrvTqToPgError(status);
+
+  TqEnvelope env;
+  status = TqShapeGetExtent(s, 0, &env);
+  if (status != TQ_OK) return QrvTqToPgError(status);
+  h->minx = env.minx;
+  h->miny = env.miny;
+  h->maxx = env.maxx;
+  h->maxy = env.maxy;
+  if (s->z != nullptr) {
+    status = TqShapeGetZRange(s, 0, &h->minz, &h->maxz);
+    if (status != TQ_OK) return QrvTqToPgError(status);
+  }
+  if (s->m != nullptr) {
+    status = TqShapeGetMRange(s, 0, &h->minm, &h->maxm);
+    if (status != TQ_OK) return QrvTqToPgError(status);
+  }
+  h->area = 0.0;
+  h->len = 0.0;
+  if (area) {
+    status = TqShapeGetArea(s, 0, &h->area);
+    if (status != TQ_OK) return QrvTqToPgError(status);
+  }
+  if (line || area) {
+    status = TqShapeGetLength(s, 0, &h->len);
+    if (status != TQ_OK) return QrvTqToPgError(status);
+  }
+  /* The stored count is the length of the point array, separators included: it is what the
+   * decoder reads back. */
+  h->numpts = s->num_points;
+  h->entity = static_cast<int16_t>(type);
+
+  if (bytes != nullptr && *bytes != nullptr) {
+    f->buffer = nullptr;
+    f->buffer_length = 0;
+    int eflags = KRS_EFLAG_HIGH_PRECISION;
+    if (s->z != nullptr) eflags |= KRS_EFLAG_Z;
+    if (s->m != nullptr) eflags |= KRS_EFLAG_M;
+    if (KRS_comp_feature_alloc2(f, s->num_points, s->parametric, eflags,
+                                static_cast<int16_t>(s->flags), 0) != KRS_OK ||
+        KRS_feature_compress(f, eflags) != KRS_OK) {
+      std::free(f->buffer);
+      f->buffer = nullptr;
+      f->buffer_length = 0;
+      return QRV_ERR_COMPRESS;
+    }
+    const int length = KRS_get_compressed_buffer_size(f);
+    if (length < 0) {
+      std::free(f->buffer);
+      f->buffer = nullptr;
+      f->buffer_length = 0;
+      return QrvTqToPgError(length);
+    }
+    if (length > *bytes_len) {
+      void *grown = length > static_cast<int>(MaxAllocSize)
+                        ? nullptr
+                        : palloc_extended(static_cast<Size>(length), MCXT_ALLOC_NO_OOM);
+      if (grown == nullptr) {
+        std::free(f->buffer);
+        f->buffer = nullptr;
+        f->buffer_length = 0;
+        return QRV_SQL_ERR_MEMORY;
+      }
+      pfree(*bytes);
+      *bytes = static_cast<uint8_t *>(grown);
+    }
+    std::memcpy(*bytes, f->buffer, static_cast<size_t>(length));
+    *bytes_len = length;
+    std::free(f->buffer);
+    f->buffer = nullptr;
+    f->buffer_length = 0;
+  }
+  return 0;
+}
+
+/* A new value of size bytes from the chosen allocator, or the caller's value grown to it. */
+st_geometry_datum *S_alloc_value(int allocator, st_geometry_datum *reuse, int32_t size) {
+  if (allocator == ST_ALLOC_C) {
+    void *p = reuse != nullptr ? std::realloc(reuse, static_cast<size_t>(size))
+                               : std::malloc(static_cast<size_t>(size));
+    return static_cast<st_geometry_datum *>(p);
+  }
+  if (allocator == kAllocServerNoOom)
+    return static_cast<st_geometry_datum *>(
+        palloc_extended(static_cast<Size>(size), MCXT_ALLOC_NO_OOM));
+  if (reuse != nullptr) return static_cast<st_geometry_datum *>(repalloc(reuse, size));
+  return static_cast<st_geometry_datum *>(palloc(size));
+}
+
+/* Writes the value of a shape whose parameters and compressed bytes were read. */
+st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
+                                    const ShapeHeader *h, const uint8_t *bytes, int32_t length,
+                                    int32_t srid, int sqltype) {
+  st_geometry_datum *v;
+  if (h->entity != 0) {
+    const int32_t size = length + ST_GEOMETRY_HEADER_SIZE;
+    st_geometry_datum *reuse = nullptr;
+    if (existing != nullptr && existing->block_length / 4 > 0 &&
+        existing->block_length / 4 < length + 4)
+      reuse = existing;
+    v = S_alloc_value(allocator, reuse, size);
+    if (v == nullptr) return nullptr;
+    std::memset(v, 0, ST_GEOMETRY_HEADER_SIZE);
+    SET_VARSIZE(v, size);
+    v->block_length = (length + 4) * 4;
+    std::memcpy(st_geometry_data(v), bytes, static_cast<size_t>(length));
+  } else {
+    v = S_alloc_value(allocator, nullptr, ST_GEOMETRY_EMPTY_SIZE);
+    if (v == nullptr) return nullptr;
+    std::memset(v, 0, ST_GEOMETRY_HEADER_SIZE);
+    SET_VARSIZE(v, ST_GEOMETRY_EMPTY_SIZE);
+    std::memcpy(st_geometry_data(v), ST_GEOMETRY_EMPTY_TEXT, 5);
+  }
+  v->srid = srid;
+  v->sqltype = static_cast<int16_t>(sqltype);
+  if (h->entity != 0) {
+    S_header_to_value(h, v);
+  } else {
+    v->numpts = h->numpts;
+    v->entity = 0;
+  }
+  return v;
+}
+
+}  // namespace
+
+extern "C" {
+
+/* ---- The value's parts ---- */
+
+int st_geometry_check(const st_geometry_datum *v) {
+  if (v == nullptr || VARATT_IS_EXTENDED(v)) return 1;
+  const int32_t size = st_geometry_size(v);
+  if (size < ST_GEOMETRY_HEADER_SIZE) return 1;
+  if (v->block_length < 0 || v->block_length / 4 > size - ST_GEOMETRY_BLOCK_OFFSET) return 1;
+  if (v->numpts < 0) return 1;
+  return 0;
+}
+
+int32_t st_geometry_block_room(const st_geometry_datum *v) {
+  const int32_t size = st_geometry_size(v);
+  int32_t room = v->block_length / 4;
+  if (room > size - ST_GEOMETRY_HEADER_SIZE) room = size - ST_GEOMETRY_HEADER_SIZE;
+  return room < 0 ? 0 : room;
+}
+
+st_geometry_datum *st_geometry_detoast(Datum datum) {
+  st_geometry_datum *v = reinterpret_cast<st_geometry_datum *>(PG_DETOAST_DATUM(datum));
+  if (st_geometry_check(v) != 0) {
+    const int32_t size = st_geometry_size(v);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid geometry value of %d bytes [%d]:", size,
+                  size >= ST_GEOMETRY_HEADER_SIZE ? v->block_length / 4 : 0);
+  }
+  return v;
+}
+
+/* ---- Records ---- */
+
+void QrvActivateShape(TqShape *shape) {
+  std::memset(static_cast<void *>(shape), 0, sizeof(TqShape));
+  std::memcpy(shape->marker, kShapeMarker, sizeof kShapeMarker);
+}
+
+void QrvActivateCoordRef(TqCoordRef *coordref) {
+  std::memset(static_cast<void *>(coordref), 0, sizeof(TqCoordRef));
+  std::memcpy(coordref->marker, kCoordRefMarker, sizeof kCoordRefMarker);
+  TqsCoordRefReset(coordref);
+}
+
+int QrvMakeSpatialRef(const char *definition, TqCoordRef *coordref, double x_offset,
+                      double y_offset, double xyunits, double z_offset, double z_units,
+                      double m_offset, double m_units) {
+  QrvActivateCoordRef(coordref);
+  int status = TqCoordRefSetXY(coordref, x_offset, y_offset, xyunits);
+  if (status == TQ_OK) status = TqCoordRefSetZ(coordref, z_offset, z_units);
+  if (status == TQ_OK) status = TqCoordRefSetM(coordref, m_offset, m_units);
+  if (status == TQ_OK && definition != nullptr && definition[0] != '\0')
+    status = TqCoordRefSetByDescription(coordref, definition);
+  if (status == TQ_OK) return 0;
+  if (status == TQ_ERR_BAD_VALUE) return 20806;
+  return QrvTqToPGError(status);
+}
+
+void QrvCompFeatureFree(KRS_comp_feature *feature) {
+  if (feature == nullptr) return;
+  TqsShapeFree(&feature->shape);
+  /* The decoder allocates the definition of a parametric shape; it would leak otherwise. */
+  std::free(feature->shape.parametric);
+  feature->shape.parametric = nullptr;
+  if (feature->anno != nullptr && !(feature->borrowed & KRS_BORROWED_ANNO)) {
+    TqShapeFree(feature->anno->shape1);
+    TqShapeFree(feature->anno->shape2);
+    std::free(feature->anno->block);
+    std::free(feature->anno);
+  }
+  feature->anno = nullptr;
+  if (feature->cad != nullptr && !(feature->borrowed & KRS_BORROWED_CAD)) {
+    std::free(feature->cad->data);
+    std::free(feature->cad);
+  }
+  feature->cad = nullptr;
+}
+
+/* ---- Reading a value into a shape ---- */
+
+int QrvMakeShapeFromArgs(int32_t numpts, const uint8_t *block, int32_t room, int keep_z, int keep_m,
+                         KRS_comp_feature *feature) {
+  feature->shape.num_points = numpts;
+  int32_t length = 0;
+  if (block != nullptr && room >= 4) {
+    length = S_read_int32(block) / 4;
+    /* The decoder never reads beyond what the value holds behind the word. */
+    if (length > room - 4) length = room - 4;
+    if (length < 0) length = 0;
+  }
+  feature->buffer = length > 0 ? const_cast<uint8_t *>(block) + 4 : nullptr;
+  feature->buffer_length = length;
+  if (feature->shape.entity == TQ_ENTITY_NIL ||
+      (numpts == 0 && !KRS_comp_feature_is_parametric(feature))) {
+    const int status = TqShapeMakeNil(&feature->shape);
+    return status == TQ_OK ? 0 : QrvTqToPgError(status);
+  }
+  if (KRS_feature_uncompress(1, feature, nullptr) != KRS_OK) return QRV_ERR_COMPRESS;
+  if (!keep_z && feature->shape.z != nullptr) {
+    std::free(feature->shape.z);
+    feature->shape.z = nullptr;
+  }
+  if (!keep_m && feature->shape.m != nullptr) {
+    std::free(feature->shape.m);
+    feature->shape.m = nullptr;
+  }
+  return 0;
+}
+
+int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape) {
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(value->srid, &ref);
+  KRS_comp_feature f;
+  std::memset(static_cast<void *>(&f), 0, sizeof f);
+  QrvActivateShape(&f.shape);
+  f.shape.entity = value->entity;
+  f.shape.num_points = value->numpts;
+  f.shape.coordref = ref;
+  QrvActivateShape(shape);
+  shape->coordref = ref;
+
+  int status = QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
+                                    st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, &f);
+  if (status == 0 && f.shape.num_points > 0 && !TqsShapeIsExtentFlagSet(&f.shape)) {
+    const int s = TqsNvelop(&f.shape);
+    if (s != TQ_OK)
+      status = QrvTqToPgError(s);
+    else
+      TqsShapeSetExtentFlag(&f.shape, 1);
+  }
+  if (status == 0 && isLineEntity(f.shape.entity) && !TqsShapeIsLengthFlagSet(&f.shape)) {
+    f.shape.length = TqsShapeLength(&f.shape);
+    TqsShapeSetLengthFlag(&f.shape, 1);
+  }
+  if (status == 0) {
+    const int s = TqShapeDuplicate(&f.shape, shape);
+    if (s != TQ_OK) status = QrvTqToPgError(s);
+  }
+  QrvCompFeatureFree(&f);
+  return status;
+}
+
+void Get_shape(const st_geometry_datum *value, TqShape *shape) {
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(value->srid, &ref);
+  KRS_comp_feature f;
+  std::memset(static_cast<void *>(&f), 0, sizeof f);
+  QrvActivateShape(&f.shape);
+  f.shape.entity = value->entity;
+  f.shape.num_points = value->numpts;
+  f.shape.coordref = ref;
+  QrvActivateShape(shape);
+  shape->coordref = ref;
+  int status = QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
+                                    st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, &f);
+  if (status != 0) {
+    QrvCompFeatureFree(&f);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error making shape from arguments [%d]: ", status);
+  }
+  status = TqShapeDuplicate(&f.shape, shape);
+  QrvCompFeatureFree(&f);
+  if (status != TQ_OK)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error making duplicate shape [%d]: ", status);
+}
+
+/* ---- Shape parameters ---- */
+
+int QrvShapeGetParams(KRS_comp_feature *feature, int ignored, int32_t *numpts, int16_t *entity,
+                      double *minx, double *miny, double *maxx, double *maxy, double *minz,
+                      double *maxz, double *minm, double *maxm, double *area, double *len,
+                      uint8_t **bytes, int32_t *bytes_len) {
+  (void)ignored;
+  ShapeHeader h = {*numpts, *entity, *minx, *miny, *maxx, *maxy,
+                   *minz,   *maxz,   *minm, *maxm, *area, *len};
+  const int status = S_get_params(feature, &h, bytes, bytes_len);
+  if (status != 0) return status;
+  *entity = h.entity;
+  if (h.entity == 0) return 0;
+  *numpts = h.numpts;
+  *minx = h.minx;
+  *miny = h.miny;
+  *maxx = h.maxx;
+  *maxy = h.maxy;
+  *minz = h.minz;
+  *maxz = h.maxz;
+  *minm = h.minm;
+  *maxm = h.maxm;
+  *area = h.area;
+  *len = h.len;
+  return 0;
+}
+
+int QrvShapeGetParamsEx(KRS_comp_feature *feature, int ignored, QrvShapeParams *params) {
+  (void)ignored;
+  std::memset(static_cast<void *>(params), 0, sizeof *params);
+  params->bytes = static_cast<uint8_t *>(
+      palloc_extended(ST_GEOMETRY_PARAMS_BUFFER, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
+  if (params->bytes == nullptr) return QRV_SQL_ERR_MEMORY;
+  params->bytes_len = ST_GEOMETRY_PARAMS_BUFFER;
+  ShapeHeader h{};
+  const int status = S_get_params(feature, &h, &params->bytes, &params->bytes_len);
+  if (status != 0) return status;
+  params->entity = h.entity;
+  if (h.entity == 0) {
+    params->bytes_len = 0;
+    return 0;
+  }
+  params->numpts = h.numpts;
+  params->minx = h.minx;
+  params->miny = h.miny;
+  params->maxx = h.maxx;
+  params->maxy = h.maxy;
+  params->minz = h.minz;
+  params->minm = h.minm;
+  params->maxz = h.maxz;
+  params->maxm = h.maxm;
+  params->area = h.area;
+  params->len = h.len;
+  return 0;
+}
+
+int qrvPointShapeGetParams(KRS_comp_feature *feature, st_geometry_datum *value, int16_t *sqltype,
+                           uint8_t **bytes, int32_t *bytes_len) {
+  int code = 0;
+  int status = ST_get_shapetype(&feature->shape, &code);
+  if (status != 0) return status;
+  ShapeHeader h;
+  S_header_from_value(value, &h);
+  status = S_get_params(feature, &h, bytes, bytes_len);
+  if (status != 0) return status;
+  if (h.entity != 0) S_header_to_value(&h, value);
+  value->entity = h.entity;
+  *sqltype = static_cast<int16_t>(code);
+  return 0;
+}
+
+/* ---- Writing a value from a shape ---- */
+
+int ST_GeometryFromShape(int32_t srid, int sqltype, int allocator, st_geometry_datum **value,
+                         KRS_comp_feature *feature) {
+  uint8_t *bytes = static_cast<uint8_t *>(palloc0(ST_GEOMETRY_PARAMS_BUFFER));
+  int32_t length = ST_GEOMETRY_PARAMS_BUFFER;
+  ShapeHeader h{};
+  h.numpts = feature->shape.num_points;
+  const int status = S_get_params(feature, &h, &bytes, &length);
+  if (status != 0) {
+    pfree(bytes);
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape parameters [%d]: %d", status,
+                  QRV_ERR_SHAPE_PARAMS);
+  }
+  st_geometry_datum *v = S_assemble_value(allocator, *value, &h, bytes, length, srid, sqltype);
+  pfree(bytes);
+  if (v == nullptr) S_memory_error();
+  *value = v;
+  return 0;
+}
+
+int st_geometry_from_feature(int32_t srid, int sqltype, KRS_comp_feature *feature,
+                             st_geometry_datum **value) {
+  uint8_t *bytes = static_cast<uint8_t *>(
+      palloc_extended(ST_GEOMETRY_PARAMS_BUFFER, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
+  if (bytes == nullptr) return QRV_SQL_ERR_MEMORY;
+  int32_t length = ST_GEOMETRY_PARAMS_BUFFER;
+  ShapeHeader h{};
+  h.numpts = feature->shape.num_points;
+  const int status = S_get_params(feature, &h, &bytes, &length);
+  if (status != 0) {
+    pfree(bytes);
+    return status;
+  }
+  st_geometry_datum *v =
+      S_assemble_value(kAllocServerNoOom, nullptr, &h, bytes, length, srid, sqltype);
+  pfree(bytes);
+  if (v == nullptr) return QRV_SQL_ERR_MEMORY;
+  *value = v;
+  return 0;
+}
+
+int S_GeomFromQRVComp(int32_t srid, int32_t numpts, int entity, int sqltype, const bytea *bytes,
+                      st_geometry_datum **value) {
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(srid, &ref);
+  KRS_comp_feature f;
+  std::memset(static_cast<void *>(&f), 0, sizeof f);
+  QrvActivateShape(&f.shape);
+  f.shape.entity = static_cast<int16_t>(entity);
+  f.shape.coordref = ref;
+  /* The byte value's own header serves as the block length word. */
+  const int32_t room = static_cast<int32_t>(VARSIZE_ANY(bytes));
+  int status =
+      QrvMakeShapeFromArgs(numpts, reinterpret_cast<const uint8_t *>(bytes), room, 1, 1, &f);
+  if (status != 0) {
+    QrvCompFeatureFree(&f);
+    return status;
+  }
+  uint8_t *buffer = static_cast<uint8_t *>(
+      palloc_extended(ST_GEOMETRY_PARAMS_BUFFER, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
+  if (buffer == nullptr) {
+    QrvCompFeatureFree(&f);
+    S_memory_error();
+  }
+  int32_t length = ST_GEOMETRY_PARAMS_BUFFER;
+  ShapeHeader h{};
+  h.numpts = numpts;
+  status = S_get_params(&f, &h, &buffer, &length);
+  QrvCompFeatureFree(&f);
+  if (status != 0) {
+    pfree(buffer);
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape parameters [%d]: %d", status,
+                  QRV_ERR_SHAPE_PARAMS);
+  }
+  const int16_t decoded = h.entity;
+  st_geometry_datum *v = S_assemble_value(0, nullptr, &h, buffer, length, srid, sqltype);
+  pfree(buffer);
+  if (decoded != 0) v->entity = static_cast<int16_t>(entity);
+  *value = v;
+  return 0;
+}
+
+int KRS_st_geom_from_comp_shp(int32_t srid, st_geometry_datum *value) {
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(srid, &ref);
+  KRS_comp_feature f;
+  std::memset(static_cast<void *>(&f), 0, sizeof f);
+  QrvActivateShape(&f.shape);
+  f.shape.entity = value->entity;
+  f.shape.num_points = value->numpts;
+  f.shape.coordref = ref;
+  int status = QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
+                                    st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, &f);
+  if (status != 0) {
+    QrvCompFeatureFree(&f);
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error making shape from arguments [%d]:", status);
+  }
+  ShapeHeader h;
+  S_header_from_value(value, &h);
+  h.minz = h.maxz = h.minm = h.maxm = 0.0;
+  status = S_get_params(&f, &h, nullptr, nullptr);
+  QrvCompFeatureFree(&f);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape parameters [%d]: %d", status,
+                  QRV_ERR_SHAPE_PARAMS);
+  if (h.entity != value->entity)
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error type mismatch [%d]:", h.entity);
+  if (h.numpts != value->numpts)
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error num_points mismatch [%d]:", h.entity);
+  int code = 0;
+  if (!map_entity_to_sql_type(h.entity, &code))
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: invalid sql type [%d]:", h.entity);
+  value->sqltype = static_cast<int16_t>(code);
+  if (h.entity != 0) {
+    value->minx = h.minx;
+    value->miny = h.miny;
+    value->maxx = h.maxx;
+    value->maxy = h.maxy;
+    value->minz = h.minz;
+    value->minm = h.minm;
+    value->maxz = h.maxz;
+    value->maxm = h.maxm;
+    value->area = h.area;
+    value->len = h.len;
+  }
+  return 0;
+}
+
+st_geometry_datum *initGeometry(void) {
+  return static_cast<st_geometry_datum *>(palloc0(ST_GEOMETRY_HEADER_SIZE));
+}
+
+static int S_copy_geometry(const st_geometry_datum *source, st_geometry_datum **target,
+                           int allocator) {
+  if (source == nullptr) return 0;
+  if (target == nullptr) S_memory_error();
+  const int32_t size = st_geometry_size(source);
+  st_geometry_datum *reuse = nullptr;
+  if (*target != nullptr && (*target)->block_length / 4 > 0 &&
+      (*target)->block_length / 4 < source->block_length / 4)
+    reuse = *target;
+  st_geometry_datum *v = S_alloc_value(allocator, reuse, size);
+  if (v == nullptr) S_memory_error();
+  std::memcpy(v, source, static_cast<size_t>(size));
+  *target = v;
+  return 0;
+}
+
+int copy_geometry_pg(const st_geometry_datum *source, st_geometry_datum **target) {
+  if (source == nullptr) return 0;
+  if (target == nullptr) S_memory_error();
+  if (*target == nullptr) return 0;
+  return S_copy_geometry(source, target, 0);
+}
+
+int copy_geometry(const st_geometry_datum *source, st_geometry_datum **target) {
+  return S_copy_geometry(source, target, ST_ALLOC_C);
+}
+
+/* ---- Small readers ---- */
+
+int get_compressed_buffer_size(const st_geometry_datum *value) {
+  const int32_t size = st_geometry_size(value);
+  if (size <= ST_GEOMETRY_HEADER_SIZE) return -1;
+  const uint8_t *start = st_geometry_data(value);
+  const uint8_t *end =
+      start + (size - ST_GEOMETRY_HEADER_SIZE < 4 ? size - ST_GEOMETRY_HEADER_SIZE : 4);
+  int32_t payload = 0;
+  if (KRS_decode_varLONG_bounded(start, &payload, end) == nullptr || payload < 0) return -1;
+  return payload + KRS_HEADER_SIZE;
+}
+
+void check_coord_dims(const st_geometry_datum *value, int *has_z, int *has_m) {
+  *has_z = 0;
+  *has_m = 0;
+  if (value->block_length / 4 < 4 + KRS_HEADER_SIZE ||
+      st_geometry_size(value) < ST_GEOMETRY_HEADER_SIZE + KRS_HEADER_SIZE)
+    return;
+  int32_t content = 0;
+  const uint8_t *p = st_geometry_data(value) + 5;
+  if (KRS_decode_varLONG_bounded(p, &content, p + 1) == nullptr) return;
+  *has_z = (content & KRS_CONTENT_Z) ? 1 : 0;
+  *has_m = (content & KRS_CONTENT_M) ? 1 : 0;
+}
+
+int check_z(const TqShape *shape) {
+  return TqShapeIs3D(shape);
+}
+int check_m(const TqShape *shape) {
+  return TqShapeIsMeasured(shape);
+}
+
+/* ---- Type maps ---- */
+
+int map_entity_to_type(int entity, const char **name) {
+  switch (entity) {
+    case 0:
+      *name = "ST_GEOMETRY";
+      return 1;
+    case 1:
+      *name = "ST_POINT";
+      return 1;
+    case 2:
+    case 4:
+      *name = "ST_LINESTRING";
+      return 1;
+    case 8:
+      *name = "ST_POLYGON";
+      return 1;
+    case 257:
+      *name = "ST_MULTIPOINT";
+      return 1;
+    case 258:
+    case 260:
+      *name = "ST_MULTILINESTRING";
+      return 1;
+    case 264:
+      *name = "ST_MULTIPOLYGON";
+      return 1;
+    default:
+      *name = "";
+      return 0;
+  }
+}
+
+int map_entity_to_sql_type(int entity, int *code) {
+  switch (entity) {
+    case 0:
+      *code = 0;
+      return 1;
+    case 1:
+      *code = 4;
+      return 1;
+    case 2:
+    case 4:
+      *code = 12;
+      return 1;
+    case 8:
+      *code = 16;
+      return 1;
+    case 257:
+      *code = 8;
+      return 1;
+    case 258:
+    case 260:
+      *code = 20;
+      return 1;
+    case 264:
+      *code = 24;
+      return 1;
+    default:
+      *code = 0;
+      return 0;
+  }
+}
+
+static int S_dimension_offset(int has_z, int has_m) {
+  return (has_z && has_m) ? 3 : has_z ? 2 : has_m ? 1 : 0;
+}
+
+int QrvGetSqlType(int entity, int has_z, int has_m, int *code) {
+  int base;
+  switch (entity) {
+    case 0:
+    case 1:
+      base = 4;
+      break;
+    case 2:
+    case 4:
+      base = 12;
+      break;
+    case 8:
+      base = 16;
+      break;
+    case 257:
+      base = 8;
+      break;
+    case 258:
+    case 260:
+      base = 20;
+      break;
+    case 264:
+      base = 24;
+      break;
+    default:
+      return QRV_ERR_UNMAPPED;
+  }
+  *code = base + S_dimension_offset(has_z, has_m);
+  return 0;
+}
+
+int ST_get_shapetype(const TqShape *shape, int *code) {
+  int32_t entity = 0;
+  const int status = TqShapeGetType(shape, &entity);
+  if (status != TQ_OK) return QrvTqToSqlError(status);
+  int base;
+  switch (entity) {
+    case 0:
+    case 1:
+    case 257:
+      base = 4;
+      break;
+    case 2:
+    case 4:
+    case 258:
+    case 260:
+      base = 8;
+      break;
+    case 8:
+    case 264:
+      base = 20;
+      break;
+    default:
+      return QRV_SQL_ERR_FAILED;
+  }
+  *code = base + S_dimension_offset(TqShapeIs3D(shape), TqShapeIsMeasured(shape));
+  return 0;
+}
+
+int ST_set_to_polytype(int sqltype, int *code) {
+  *code = 16;
+  switch (sqltype) {
+    case 0:
+    case 4:
+    case 12:
+    case 16:
+      *code = 16;
+      return 0;
+    case 5:
+    case 13:
+    case 17:
+      *code = 17;
+      return 0;
+    case 6:
+    case 14:
+    case 18:
+      *code = 18;
+      return 0;
+    case 7:
+    case 15:
+    case 19:
+      *code = 19;
+      return 0;
+    case 8:
+    case 20:
+    case 24:
+      *code = 24;
+      return 0;
+    case 9:
+    case 21:
+    case 25:
+      *code = 25;
+      return 0;
+    case 10:
+    case 22:
+    case 26:
+      *code = 26;
+      return 0;
+    case 11:
+    case 23:
+    case 27:
+      *code = 27;
+      return 0;
+    default:
+      return QRV_SQL_ERR_FAILED;
+  }
+}
+
+int KRS_map_shapetype_to_entity(int sqltype, int *entity) {
+  if (sqltype >= 4 && sqltype <= 7)
+    *entity = 1;
+  else if (sqltype >= 8 && sqltype <= 11)
+    *entity = 257;
+  else if (sqltype >= 12 && sqltype <= 15)
+    *entity = 4;
+  else if (sqltype >= 16 && sqltype <= 19)
+    *entity = 8;
+  else if (sqltype >= 20 && sqltype <= 23)
+    *entity = 260;
+  else if (sqltype >= 24 && sqltype <= 27)
+    *entity = 264;
+  else
+    *entity = 1000;
+  return 0;
+}
+
+bool isLineEntity(int entity) {
+  return entity == 2 || entity == 4 || entity == 258 || entity == 260;
+}
+
+bool isValidEntityForFeatureSpec(int entity) {
+  return entity == 2 || entity == 4 || entity == 8 || entity == 258 || entity == 260 ||
+         entity == 264;
+}
+
+TqSimplePoint S_getCentroid(const st_geometry_datum *value) {
+  return TqSimplePoint{value->minx + (value->maxx - value->minx) / 2,
+                       value->miny + (value->maxy - value->miny) / 2};
+}
+
+int map_type_to_OGC_geometry_type(const char *name, int *code) {
+  static const struct {
+    const char *name;
+    int code;
+  } kTypes[] = {{"ST_geometry", 0},        {"ST_Geomcollection", 0}, {"ST_Point", 1},
+                {"ST_LineString", 3},      {"ST_Polygon", 5},        {"ST_MultiPoint", 7},
+                {"ST_MultiLineString", 9}, {"ST_MultiPolygon", 11}};
+  *code = 0;
+  if (name == nullptr) return 0;
+  for (const auto &t : kTypes) {
+    if (TqsStricmp(name, t.name) == 0) {
+      *code = t.code;
+      return 1;
+    }
+  }
+  return 0;
+}
+
+/* ---- Rectangles and the integer grid ---- */
+
+void KRS_get_system_extent(const TqCoordRef *coordref, TqEnvelope *extent) {
+  const double u = coordref->xy_units;
+  const double limit =
+      (coordref->precision_bits & 0x3) ? 9007199254740991.0 /* 2^53 - 1 */ : 2147483646.0;
+  extent->minx = coordref->false_x + 1.0 / (u + 0.5);
+  extent->miny = coordref->false_y + 1.0 / (u + 0.5);
+  extent->maxx = coordref->false_x + limit / (u + 0.5);
+  extent->maxy = coordref->false_y + limit / (u + 0.5);
+}
+
+void KRS_get_current_extent(const TqSimplePoint *ring, const TqCoordRef *coordref,
+                            double corners[4]) {
+  const double u = coordref->xy_units;
+  corners[0] = (ring[0].x - coordref->false_x) * u + 0.5;
+  corners[1] = (ring[0].y - coordref->false_y) * u + 0.5;
+  corners[2] = (ring[2].x - coordref->false_x) * u + 0.5;
+  corners[3] = (ring[2].y - coordref->false_y) * u + 0.5;
+}
+
+int is_envelope(const TqSimplePoint *p, int *orientation) {
+  if (p[0].x != p[4].x) return 0;
+  if (p[0].x == p[3].x && p[0].y == p[1].y && p[2].x == p[1].x && p[2].y == p[3].y) {
+    *orientation = 0;
+    return 1;
+  }
+  if (p[0].x == p[1].x && p[0].y == p[3].y && p[3].x == p[2].x && p[1].y == p[2].y) {
+    *orientation = 1;
+    return 1;
+  }
+  return 0;
+}
+
+void KRS_update_envelope(TqSimplePoint *p, const TqCoordRef *coordref, const TqEnvelope *extent,
+                         const double corners[4], int orientation) {
+  const double limit = (coordref->precision_bits & 0x3) ? TQ_SU_LIMIT_64 : TQ_SU_LIMIT_32;
+  auto out = [limit](double v) { return !(v > 0) || v > limit || std::isnan(v); };
+  if (out(corners[0])) {
+    const double x = extent->minx;
+    p[0].x = p[4].x = x;
+    if (orientation == 0)
+      p[3].x = x;
+    else
+      p[1].x = x;
+  }
+  if (out(corners[1])) {
+    const double y = extent->miny;
+    p[0].y = p[4].y = y;
+    if (orientation == 0)
+      p[1].y = y;
+    else
+      p[3].y = y;
+  }
+  if (out(corners[2])) {
+    const double x = extent->maxx;
+    p[2].x = x;
+    if (orientation == 0)
+      p[1].x = x;
+    else
+      p[3].x = x;
+  }
+  if (out(corners[3])) {
+    const double y = extent->maxy;
+    p[2].y = y;
+    if (orientation == 0)
+      p[3].y = y;
+    else
+      p[1].y = y;
+  }
+}
+
+void check_out_of_bound(const TqShape *shape, int sqltype, int32_t numpts, TqSimplePoint *points) {
+  int orientation = 0;
+  if (sqltype != 16 || numpts != 5 || shape == nullptr || shape->coordref == nullptr ||
+      !is_envelope(points, &orientation))
+    return;
+  TqEnvelope extent;
+  double corners[4];
+  KRS_get_system_extent(shape->coordref, &extent);
+  KRS_get_current_extent(points, shape->coordref, corners);
+  KRS_update_envelope(points, shape->coordref, &extent, corners, orientation);
+}
+
+}  // extern "C"

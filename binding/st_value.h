@@ -1,0 +1,262 @@
+/* The stored value of ST_Geometry (st_geometry_datum) and everything the binding uses to turn
+ * values into shapes of the shape engine and back, with the maps between entity types, SQL types
+ * and type names. The text, byte and WKT forms are declared here too; nothing here is SQL-callable.
+ * Include it first, or after binding/pg.h. */
+#ifndef STGEOM_BINDING_ST_VALUE_H
+#define STGEOM_BINDING_ST_VALUE_H
+
+#include "binding/pg.h"
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "binding/st_errors.h"
+#include "shape/model/krs_codec.h"
+#include "shape/model/tq_shape.h"
+
+/* Fixed offsets of the stored value; they are part of the stored format. */
+#define ST_GEOMETRY_BLOCK_OFFSET 96
+#define ST_GEOMETRY_HEADER_SIZE 100
+/* The empty value: the header, block length word 0, then "EMPTY" without a terminator. */
+#define ST_GEOMETRY_EMPTY_SIZE 105
+#define ST_GEOMETRY_EMPTY_TEXT "EMPTY"
+/* First size of the work buffer of the compressed bytes. */
+#define ST_GEOMETRY_PARAMS_BUFFER 1024
+
+/* Allocator argument of ST_GeometryFromShape and copy_geometry: the C heap. */
+#define ST_ALLOC_C 1
+
+extern "C" {
+
+/* The stored value (little-endian). Only the first 100 bytes are fields; the compressed shape
+ * follows at offset 100. Never copy the record by value or take its sizeof: its padding runs
+ * past the header. */
+typedef struct st_geometry_datum {
+  int32_t length_word; /* the server's 4-byte variable-length header */
+  int32_t srid;
+  int32_t numpts; /* points, part separators included */
+  int16_t entity;
+  int16_t sqltype;
+  double minx;
+  double miny;
+  double maxx;
+  double maxy;
+  double minz; /* note the order: minz, minm, maxz, maxm */
+  double minm;
+  double maxz;
+  double maxm;
+  double area;
+  double len;
+  int32_t block_length; /* (L + 4) * 4 for L compressed bytes; 0 for the empty value */
+} st_geometry_datum;
+
+/* The header values of a shape and its compressed bytes. */
+typedef struct QrvShapeParams {
+  int16_t entity;
+  int32_t numpts;
+  double minx, miny, maxx, maxy, minz, minm, maxz, maxm, area, len;
+  uint8_t *bytes; /* server allocation, ST_GEOMETRY_PARAMS_BUFFER bytes or more */
+  int32_t bytes_len;
+} QrvShapeParams;
+
+/* What the parametric constructors hand to st_geo_binary (kind 17). */
+typedef struct QrvParametricArgs {
+  int32_t kind; /* 1 circle, 2 ellipse, 3 wedge */
+  int32_t num_points;
+  double center_x, center_y, center_z, center_m;
+  double semi_major, semi_minor, angle;                      /* ellipse */
+  double radius;                                             /* circle */
+  double start_angle, end_angle, outer_radius, inner_radius; /* wedge */
+  int32_t has_z;
+  int32_t has_m;
+} QrvParametricArgs;
+
+/* ---- The value's parts ---- */
+inline int32_t st_geometry_size(const st_geometry_datum *v) {
+  return static_cast<int32_t>(VARSIZE(v));
+}
+inline uint8_t *st_geometry_block(const st_geometry_datum *v) {
+  return reinterpret_cast<uint8_t *>(const_cast<st_geometry_datum *>(v)) + ST_GEOMETRY_BLOCK_OFFSET;
+}
+inline uint8_t *st_geometry_data(const st_geometry_datum *v) {
+  return reinterpret_cast<uint8_t *>(const_cast<st_geometry_datum *>(v)) + ST_GEOMETRY_HEADER_SIZE;
+}
+/* Bytes of the compressed form that lie inside the value: the block length word's count less
+ * its own 4 bytes, never beyond the value's end. Valid after st_geometry_check. */
+int32_t st_geometry_block_room(const st_geometry_datum *value);
+
+/* 0 when the value's lengths hold together (at least the 100-byte header, the block within the
+ * value, a known entity, a point count not below 0), else 1. */
+int st_geometry_check(const st_geometry_datum *value);
+/* Detoasts a value and raises "ZELK: invalid geometry value ..." (22P02) when its lengths do not
+ * hold together. Every reader of an argument goes through it. */
+st_geometry_datum *st_geometry_detoast(Datum datum);
+#define PG_GETARG_ST_GEOMETRY(n) st_geometry_detoast(PG_GETARG_DATUM(n))
+
+/* ---- Reading a value into a shape ---- */
+/* 0, or the coordinate-reference look-up's or a mapped shape-engine code. The shape is activated
+ * here and borrows the cached coordinate reference of the srid: release its arrays with
+ * TqsShapeFree and its definition, never the reference. Raises when the srid is unknown. */
+int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape);
+/* The same without the envelope and length refresh; raises instead of returning a code. */
+void Get_shape(const st_geometry_datum *value, TqShape *shape);
+/* Decodes the compressed form at block (the value's offset 96; room bytes from there lie in the
+ * value) into a feature whose entity and coordinate reference are set. 0, 20602 when decoding
+ * fails, or the mapped code of making the nil shape. */
+int QrvMakeShapeFromArgs(int32_t numpts, const uint8_t *block, int32_t room, int keep_z, int keep_m,
+                         KRS_comp_feature *feature);
+
+/* ---- Writing a value from a shape ---- */
+/* Builds *value from the feature's shape (L + 100 bytes, or the 105-byte empty value); reuses
+ * *value when it is large enough. allocator ST_ALLOC_C means the C heap. 0, or raises. */
+int ST_GeometryFromShape(int32_t srid, int sqltype, int allocator, st_geometry_datum **value,
+                         KRS_comp_feature *feature);
+/* The same into a new server allocation without raising: 0, the parameter code, or -103; the
+ * caller releases the feature and raises. */
+int st_geometry_from_feature(int32_t srid, int sqltype, KRS_comp_feature *feature,
+                             st_geometry_datum **value);
+/* A value from compressed bytes laid out as a block (a byte value whose header serves as the
+ * block length word); the coordinate reference comes from the srid. 0, a decoding code, or
+ * raises. */
+int S_GeomFromQRVComp(int32_t srid, int32_t numpts, int entity, int sqltype, const bytea *bytes,
+                      st_geometry_datum **value);
+/* Completes a value whose srid, point count, entity and block are in place: decodes the shape,
+ * checks it against the header and fills SQL type, envelope, ranges, area and length. Raises. */
+int KRS_st_geom_from_comp_shp(int32_t srid, st_geometry_datum *value);
+/* An empty 100-byte header with block length word 0 from the server allocator (length unset). */
+st_geometry_datum *initGeometry(void);
+/* Copies a whole value into *target (reused when large enough): the server's allocator and the
+ * C heap. A null source copies nothing. 0, or raises the memory error. */
+int copy_geometry_pg(const st_geometry_datum *source, st_geometry_datum **target);
+int copy_geometry(const st_geometry_datum *source, st_geometry_datum **target);
+
+/* ---- Shape parameters ---- */
+/* Header values of the feature's shape; when *bytes holds a buffer (of *bytes_len bytes, at least
+ * ST_GEOMETRY_PARAMS_BUFFER) the shape is compressed into it, the buffer grown when needed, and
+ * *bytes_len set to the compressed length. 0, 20602, 38999, -103 or a mapped code. */
+int QrvShapeGetParams(KRS_comp_feature *feature, int ignored, int32_t *numpts, int16_t *entity,
+                      double *minx, double *miny, double *maxx, double *maxy, double *minz,
+                      double *maxz, double *minm, double *maxm, double *area, double *len,
+                      uint8_t **bytes, int32_t *bytes_len);
+/* The same into a record, whose buffer it allocates itself. */
+int QrvShapeGetParamsEx(KRS_comp_feature *feature, int ignored, QrvShapeParams *params);
+/* The same for a point straight into a value's header; the SQL type from ST_get_shapetype. */
+int qrvPointShapeGetParams(KRS_comp_feature *feature, st_geometry_datum *value, int16_t *sqltype,
+                           uint8_t **bytes, int32_t *bytes_len);
+
+/* ---- Records ---- */
+void QrvActivateShape(TqShape *shape);
+void QrvActivateCoordRef(TqCoordRef *coordref);
+/* Sets origins and units and, when the definition is not empty, the coordinate system. 0, 20806
+ * for an invalid unit value, or the binding code of the shape-engine failure. */
+int QrvMakeSpatialRef(const char *definition, TqCoordRef *coordref, double x_offset,
+                      double y_offset, double xyunits, double z_offset, double z_units,
+                      double m_offset, double m_units);
+/* Frees what decoding allocated; leaves the compressed buffer (it points into a value) alone. */
+void QrvCompFeatureFree(KRS_comp_feature *feature);
+
+/* ---- Small readers ---- */
+/* The compressed form's total length (its varLONG plus 8), -1 when it is unreadable. */
+int get_compressed_buffer_size(const st_geometry_datum *value);
+void check_coord_dims(const st_geometry_datum *value, int *has_z, int *has_m);
+int check_z(const TqShape *shape);
+int check_m(const TqShape *shape);
+
+/* ---- Type maps ---- */
+/* 1 and the type name ("ST_POINT" ...), or 0 and the empty name. */
+int map_entity_to_type(int entity, const char **name);
+/* 1 and the SQL type without z or m part, or 0 (code 0). */
+int map_entity_to_sql_type(int entity, int *code);
+/* 0, or 38999 for an unknown entity. */
+int QrvGetSqlType(int entity, int has_z, int has_m, int *code);
+/* 0, -100 for an unknown entity, or the SQL-level code of a failing type query. */
+int ST_get_shapetype(const TqShape *shape, int *code);
+/* 0, or -100 (code left at 16). */
+int ST_set_to_polytype(int sqltype, int *code);
+/* Always 0; entity 1000 for an unknown SQL type. */
+int KRS_map_shapetype_to_entity(int sqltype, int *entity);
+bool isLineEntity(int entity);
+bool isValidEntityForFeatureSpec(int entity);
+TqSimplePoint S_getCentroid(const st_geometry_datum *value);
+/* 1 and the OGC code of a type name (any case), or 0 (code 0). */
+int map_type_to_OGC_geometry_type(const char *name, int *code);
+
+/* ---- Rectangles and the integer grid ---- */
+void KRS_get_system_extent(const TqCoordRef *coordref, TqEnvelope *extent);
+/* System-unit values plus 0.5 of the ring's p0 (x, y) and p2 (x, y). */
+void KRS_get_current_extent(const TqSimplePoint *ring, const TqCoordRef *coordref,
+                            double corners[4]);
+/* 1 when five points form an axis-parallel rectangle (orientation 0: first edge horizontal, 1:
+ * vertical), else 0. */
+int is_envelope(const TqSimplePoint *ring, int *orientation);
+void KRS_update_envelope(TqSimplePoint *ring, const TqCoordRef *coordref,
+                         const TqEnvelope *system_extent, const double corners[4], int orientation);
+/* Clamps a polygon of five points forming a rectangle to the shape's grid. */
+void check_out_of_bound(const TqShape *shape, int sqltype, int32_t numpts, TqSimplePoint *points);
+
+/* ---- Text form (hexadecimal) ---- */
+/* The comp_hexa_binary text of a value, in the current memory context. */
+char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value);
+/* A value from its comp_hexa_binary text; 0 or raises. */
+int st_geo_from_comp_hexa_binary(const char *text, int32_t srid, st_geometry_datum **value);
+/* In place: outer white space removed, inner runs reduced to one blank. */
+char *str_trim(char *text);
+/* True when the first character is P, M or L in either case. */
+bool is_wkt(const char *text);
+/* A new zero-terminated copy of a text value's characters. */
+char *TEXT_TO_STRING(const text *value);
+
+/* ---- WKT ---- */
+/* WKT to value; 0 or raises. */
+int st_geo(const char *text, int32_t srid, st_geometry_datum **value);
+/* Checks the head against a function's type name and family ("ST_GEOMETRY" or
+ * "ST_GEOMCOLLECTION"), then st_geo. */
+int st_geo_type(const char *text, int32_t srid, st_geometry_datum **value, const char *type_name,
+                const char *family);
+/* A point or multipoint text only, then st_geo. */
+int st_point(const char *text, int32_t srid, st_geometry_datum **value);
+/* The head of a WKT text: keyword and dimension texts (static), SQL type, and empty 1 for an
+ * empty text. 0, -1 (no token after the keyword) or -3 (unknown keyword). */
+int parse_geo_str(const char *text, const char **keyword, const char **dimension, int *sqltype,
+                  int *empty);
+/* Raises unless the SQL type fits the type name of the family. */
+void check_valid_type(const char *type_name, const char *family, int sqltype, const char *keyword);
+/* Moves *cursor to the next token and reports its length; 0, or -1 (cursor cleared) for a sign
+ * inside a number. */
+int S_NextToken(const char **cursor, int *length);
+/* The WKT of a value (server allocation); 0 or a code. Raises when the srid is unknown. */
+int AsText(const st_geometry_datum *value, char **text, int with_srid);
+/* The same, raising on failure. */
+int S_st_geo_out(const st_geometry_datum *value, char **text, int with_srid);
+/* The writer: 0 or a code; *text is a server allocation. */
+int VxSqlAsText(TqShape *shape, int entity, int sqltype, int32_t srid, char **text, int with_srid);
+
+/* ---- Byte forms ---- */
+/* Kinds of st_geo_binary. */
+#define ST_BINARY_KIND_PARAMETRIC 17
+/* Forms of AsBinary. */
+#define ST_FORM_WKB 1
+#define ST_FORM_SHAPE 2
+/* A value from WKB, shape binary or (kind 17) a QrvParametricArgs at bytes; 0 or raises. */
+int st_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
+                  st_geometry_datum **value);
+/* WKB (ST_FORM_WKB) or shape binary of a value as a new byte value; 0, a decoding code, or
+ * raises. */
+int AsBinary(const st_geometry_datum *value, int form, bytea **bytes);
+/* The same, raising on failure. */
+int st_geo_out_binary(const st_geometry_datum *value, int form, bytea **bytes);
+
+}  // extern "C"
+
+static_assert(offsetof(st_geometry_datum, srid) == 4, "stored format");
+static_assert(offsetof(st_geometry_datum, numpts) == 8, "stored format");
+static_assert(offsetof(st_geometry_datum, entity) == 12, "stored format");
+static_assert(offsetof(st_geometry_datum, sqltype) == 14, "stored format");
+static_assert(offsetof(st_geometry_datum, minx) == 16, "stored format");
+static_assert(offsetof(st_geometry_datum, minz) == 48, "stored format");
+static_assert(offsetof(st_geometry_datum, area) == 80, "stored format");
+static_assert(offsetof(st_geometry_datum, len) == 88, "stored format");
+static_assert(offsetof(st_geometry_datum, block_length) == ST_GEOMETRY_BLOCK_OFFSET,
+              "stored format");
+
+#endif

@@ -1,0 +1,491 @@
+/* The WKT text form of ST_Geometry values: the head of a text (type keyword and dimension) that
+ * fixes the SQL type and is checked against a constructor's type, the constructors from WKT, and
+ * the writer behind ST_AsText with its own empty forms and eight decimals. The body of a text is
+ * parsed by the shape engine's reader; coordinate systems as text are not handled here. */
+#include "binding/st_value.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "binding/st_coordref.h"
+#include "binding/st_errors.h"
+#include "shape/model/tq_wkt.h"
+#include "shape/relate/tqs_access.h"
+
+namespace {
+
+/* Error code of a text whose SQL type does not fit the function's type. */
+constexpr int kWrongType = -6;
+
+struct HeadType {
+  const char *name;
+  int sqltype;
+};
+/* The order in which a keyword is matched against the names. */
+constexpr HeadType kHeadTypes[] = {{"POINT", 4},    {"MULTIPOINT", 8},       {"LINESTRING", 12},
+                                   {"POLYGON", 16}, {"MULTILINESTRING", 20}, {"MULTIPOLYGON", 24}};
+
+bool S_is_blank(unsigned char c) {
+  return c <= ' ' || c >= 128;
+}
+
+bool S_token_equals(const char *token, int length, const char *word) {
+  return static_cast<int>(std::strlen(word)) == length && pg_strncasecmp(token, word, length) == 0;
+}
+
+/* The empty form of an SQL type; null for a type without one. */
+const char *S_empty_form(int sqltype) {
+  static const char *const kForms[] = {"POINT EMPTY",
+                                       "POINT M EMPTY",
+                                       "POINT Z EMPTY",
+                                       "POINT ZM EMPTY",
+                                       "MULTIPOINT EMPTY",
+                                       "MULTIPOINT M EMPTY",
+                                       "MULTIPOINT Z EMPTY",
+                                       "MULTIPOINT ZM EMPTY",
+                                       "LINESTRING EMPTY",
+                                       "LINESTRING M EMPTY",
+                                       "LINESTRING Z EMPTY",
+                                       "LINESTRING ZM EMPTY",
+                                       "POLYGON EMPTY",
+                                       "POLYGON M EMPTY",
+                                       "POLYGON Z EMPTY",
+                                       "POLYGON ZM EMPTY",
+                                       "MULTILINESTRING EMPTY",
+                                       "MULTILINESTRING M EMPTY",
+                                       "MULTILINESTRING Z EMPTY",
+                                       "MULTILINESTRING ZM EMPTY",
+                                       "MULTIPOLYGON EMPTY",
+                                       "MULTIPOLYGON M EMPTY",
+                                       "MULTIPOLYGON Z EMPTY",
+                                       "MULTIPOLYGON ZM EMPTY"};
+  if (sqltype == 0) return "EMPTY";
+  if (sqltype < 4 || sqltype > 27) return nullptr;
+  return kForms[sqltype - 4];
+}
+
+const char *S_entity_keyword(int entity) {
+  switch (entity) {
+    case 0:
+      return "";
+    case 1:
+      return "POINT ";
+    case 2:
+    case 4:
+      return "LINESTRING ";
+    case 8:
+      return "POLYGON ";
+    case 257:
+      return "MULTIPOINT ";
+    case 258:
+    case 260:
+      return "MULTILINESTRING ";
+    case 264:
+      return "MULTIPOLYGON ";
+    default:
+      return nullptr;
+  }
+}
+
+/* The decoded points of a shape with the indexes where its parts and rings begin. */
+struct ShapePoints {
+  std::vector<TqSimplePoint> xy;
+  std::vector<double> z, m;
+  std::vector<int32_t> part_starts, ring_starts;
+  int32_t count = 0, parts = 0, rings = 0;
+  bool has_z = false, has_m = false;
+};
+
+void S_put_number(std::string &out, double v) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, " %.8f", v);
+  out += buffer;
+}
+
+/* "(" and the points first .. end - 1, ", " between them, then ")". */
+void S_put_point_list(int32_t first, int32_t end, const ShapePoints &p, std::string &out) {
+  out += '(';
+  for (int32_t i = first; i < end; ++i) {
+    if (i > first) out += ',';
+    S_put_number(out, p.xy[i].x);
+    S_put_number(out, p.xy[i].y);
+    if (p.has_z) S_put_number(out, p.z[i]);
+    if (p.has_m) S_put_number(out, p.m[i]);
+  }
+  out += ')';
+}
+
+/* One part: its rings (ring indexes first .. end - 1) as point lists. */
+void S_put_part(int32_t first, int32_t end, const ShapePoints &p, std::string &out) {
+  out += '(';
+  for (int32_t r = first; r < end; ++r) {
+    if (r > first) out += ',';
+    const int32_t stop = r + 1 < p.rings ? p.ring_starts[r + 1] : p.count;
+    S_put_point_list(p.ring_starts[r], stop, p, out);
+  }
+  out += ')';
+}
+
+/* The writer's work on C++ containers; nothing here raises. -103 when memory runs out. */
+int S_write_text(TqShape *shape, int entity, int sqltype, int32_t srid, int with_srid,
+                 std::string &out) noexcept {
+  try {
+    if (with_srid) out += std::to_string(srid) + ";";
+    const char *keyword = S_entity_keyword(entity);
+    if (keyword == nullptr) return -3;
+    out += keyword;
+    const bool has_z = TqShapeIs3D(shape) != 0;
+    const bool has_m = TqShapeIsMeasured(shape) != 0;
+    if (has_z) out += 'Z';
+    if (has_m) out += 'M';
+    if (has_z || has_m) out += ' ';
+    if (shape->entity == TQ_ENTITY_NIL) {
+      if (entity == 0 || with_srid) {
+        const char *empty = S_empty_form(sqltype);
+        if (empty == nullptr) return -3;
+        out += empty;
+      } else {
+        out += "EMPTY";
+      }
+      return 0;
+    }
+    int32_t type = 0;
+    int status = TqShapeGetType(shape, &type);
+    if (status != TQ_OK) return QrvTqToSqlError(status);
+    if (type == 0) {
+      out += "EMPTY";
+      return 0;
+    }
+    ShapePoints p;
+    p.has_z = has_z;
+    p.has_m = has_m;
+    status = TqShapeGetNumParts(shape, &p.parts, &p.rings);
+    if (status == TQ_OK) status = TqShapeGetNumPoints(shape, 0, 0, &p.count);
+    if (status != TQ_OK) return QrvTqToSqlError(status);
+    if (p.count < 0 || p.parts < 0 || p.rings < 0) return QrvTqToPgError(TQ_ERR_INVALID_SHAPE);
+    const int32_t starts = std::max({p.parts, p.rings, p.count, 1});
+    p.xy.resize(static_cast<size_t>(std::max(p.count, 1)));
+    if (has_z) p.z.resize(p.xy.size());
+    if (has_m) p.m.resize(p.xy.size());
+    p.part_starts.resize(static_cast<size_t>(starts));
+    p.ring_starts.resize(static_cast<size_t>(starts));
+    status = TqShapeGetAllPoints(shape, 0, p.part_starts.data(), p.ring_starts.data(), p.xy.data(),
+                                 has_z ? p.z.data() : nullptr, has_m ? p.m.data() : nullptr);
+    if (status != TQ_OK) return QrvTqToPgError(status);
+    switch (type) {
+      case 1:
+      case 2:
+      case 4:
+      case 257:
+        S_put_point_list(0, p.count, p, out);
+        break;
+      case 8:
+        S_put_part(0, p.rings, p, out);
+        break;
+      case 258:
+      case 260:
+        /* A line has one ring per part. */
+        S_put_part(0, p.parts, p, out);
+        break;
+      case 264:
+        out += '(';
+        for (int32_t part = 0; part < p.parts; ++part) {
+          if (part > 0) out += ',';
+          const int32_t stop = part + 1 < p.parts ? p.part_starts[part + 1] : p.rings;
+          S_put_part(p.part_starts[part], stop, p, out);
+        }
+        out += ')';
+        break;
+      default:
+        return QrvTqToPgError(-2041);
+    }
+    return 0;
+  } catch (const std::bad_alloc &) {
+    return QRV_SQL_ERR_MEMORY;
+  } catch (...) {
+    return QRV_SQL_ERR_FAILED;
+  }
+}
+
+char *S_palloc_text(const char *text, size_t length) {
+  if (length + 1 > MaxAllocSize) return nullptr;
+  char *out = static_cast<char *>(palloc_extended(length + 1, MCXT_ALLOC_NO_OOM));
+  if (out == nullptr) return nullptr;
+  std::memcpy(out, text, length);
+  out[length] = '\0';
+  return out;
+}
+
+/* The server-allocated copy of the writer's text, or null; the string dies inside. */
+int S_write_text_palloc(TqShape *shape, int entity, int sqltype, int32_t srid, int with_srid,
+                        char **text) noexcept {
+  try {
+    std::string out;
+    int status = S_write_text(shape, entity, sqltype, srid, with_srid, out);
+    if (status != 0) return status;
+    *text = S_palloc_text(out.data(), out.size());
+    return *text != nullptr ? 0 : QRV_SQL_ERR_MEMORY;
+  } catch (...) {
+    return QRV_SQL_ERR_MEMORY;
+  }
+}
+
+/* A value built by the WKT reader, with the srid warning named by the function. */
+Datum S_wkt_constructor(FunctionCallInfo fcinfo, const char *type_name, const char *family,
+                        const char *warning_name) {
+  text *input = PG_GETARG_TEXT_PP(0);
+  const int32_t srid = PG_NARGS() == 2 ? PG_GETARG_INT32(1) : 0;
+  char *wkt = text_to_cstring(input);
+  st_geometry_datum *value = nullptr;
+  const int status = type_name != nullptr ? st_geo_type(wkt, srid, &value, type_name, family)
+                                          : st_geo(wkt, srid, &value);
+  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", status);
+  pfree(wkt);
+  PG_FREE_IF_COPY(input, 0);
+  if (value->srid == 0) {
+    if (warning_name != nullptr)
+      QrvRaiseWarning(QRV_STATE_TYPE, "ZELK: %s with srid = %d:", warning_name, 0);
+    else
+      S_print_warning(value->entity, 0);
+  }
+  PG_RETURN_POINTER(value);
+}
+
+}  // namespace
+
+extern "C" {
+
+/* ---- Head of a text ---- */
+
+int S_NextToken(const char **cursor, int *length) {
+  const char *p = *cursor;
+  *length = 0;
+  if (p == nullptr) return 0;
+  while (*p != '\0' && S_is_blank(static_cast<unsigned char>(*p))) ++p;
+  *cursor = p;
+  if (*p == '\0') return 0;
+  if (*p == '(' || *p == ')' || *p == ',') {
+    *length = 1;
+    return 0;
+  }
+  auto is_number_char = [](char c) { return (c >= '0' && c <= '9') || c == '.'; };
+  if (*p == '+' || *p == '-' || is_number_char(*p)) {
+    const char *q = p + 1;
+    while (is_number_char(*q)) ++q;
+    if (*q == '+' || *q == '-') {
+      *cursor = nullptr;
+      return -1;
+    }
+    *length = static_cast<int>(q - p);
+    return 0;
+  }
+  const char *q = p;
+  while (*q != '\0' && !S_is_blank(static_cast<unsigned char>(*q)) && *q != '(' && *q != ')' &&
+         *q != ',')
+    ++q;
+  *length = static_cast<int>(q - p);
+  return 0;
+}
+
+int parse_geo_str(const char *text, const char **keyword, const char **dimension, int *sqltype,
+                  int *empty) {
+  *keyword = "";
+  *dimension = "";
+  *sqltype = 0;
+  *empty = 0;
+  const char *cursor = text;
+  while (cursor != nullptr && *cursor != '\0' && S_is_blank(static_cast<unsigned char>(*cursor)))
+    ++cursor;
+  if (cursor == nullptr || *cursor == '\0') {
+    *empty = 1;
+    return 0;
+  }
+  int length = 0;
+  if (S_NextToken(&cursor, &length) != 0 || length == 0) return -3;
+  const char *word = cursor;
+  const int word_length = length;
+  const char *next = cursor + length;
+  int next_length = 0;
+  if (S_NextToken(&next, &next_length) != 0 || next_length == 0) return -1;
+  int dims = 0;
+  if (S_token_equals(next, next_length, "M")) {
+    dims = 1;
+    *dimension = "M";
+  } else if (S_token_equals(next, next_length, "Z")) {
+    dims = 2;
+    *dimension = "Z";
+  } else if (S_token_equals(next, next_length, "ZM") || S_token_equals(next, next_length, "MZ")) {
+    dims = 3;
+    *dimension = "ZM";
+  }
+  for (const HeadType &t : kHeadTypes) {
+    if (word_length <= static_cast<int>(std::strlen(t.name)) &&
+        pg_strncasecmp(word, t.name, word_length) == 0) {
+      *keyword = t.name;
+      *sqltype = t.sqltype + dims;
+      return 0;
+    }
+  }
+  *dimension = "";
+  return -3;
+}
+
+void check_valid_type(const char *type_name, const char *family, int sqltype, const char *keyword) {
+  struct Rule {
+    const char *family;
+    const char *name;
+    int lo1, hi1, lo2, hi2;
+  };
+  static const Rule kRules[] = {
+      {"ST_GEOMETRY", "ST_POINT", 4, 7, -1, -1},
+      {"ST_GEOMETRY", "ST_LINESTRING", 12, 15, -1, -1},
+      {"ST_GEOMETRY", "ST_POLYGON", 16, 19, -1, -1},
+      {"ST_GEOMCOLLECTION", "ST_GEOMCOLLECTION", 8, 11, 20, 27},
+      {"ST_GEOMCOLLECTION", "ST_MULTIPOINT", 8, 11, -1, -1},
+      {"ST_GEOMCOLLECTION", "ST_MULTILINESTRING", 20, 23, -1, -1},
+      {"ST_GEOMCOLLECTION", "ST_MULTIPOLYGON", 24, 27, -1, -1},
+  };
+  for (const Rule &r : kRules) {
+    if (pg_strcasecmp(family, r.family) != 0 || pg_strcasecmp(type_name, r.name) != 0) continue;
+    if ((sqltype >= r.lo1 && sqltype <= r.hi1) || (sqltype >= r.lo2 && sqltype <= r.hi2)) return;
+    QrvRaiseError(QRV_STATE_TYPE, "ZELK: invalid input syntax for %s [%d]: \"%s\"", r.name,
+                  kWrongType, keyword);
+  }
+  QrvRaiseError(QRV_STATE_TYPE, "ZELK: invalid type \"%s\"", type_name);
+}
+
+/* ---- Reading ---- */
+
+int st_geo(const char *text, int32_t srid, st_geometry_datum **value) {
+  const char *keyword;
+  const char *dimension;
+  int sqltype = 0, empty = 0;
+  const int head = parse_geo_str(text, &keyword, &dimension, &sqltype, &empty);
+  if (head != 0 || empty)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid input or geometry type[%d]: \"%s\"", head,
+                  text != nullptr ? text : "");
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(srid, &ref);
+  KRS_comp_feature f;
+  std::memset(static_cast<void *>(&f), 0, sizeof f);
+  QrvActivateShape(&f.shape);
+  f.shape.coordref = ref;
+  int read_type = 0;
+  const int status = TqShapeFromText(sqltype, text, &read_type, &f.shape);
+  if (status != TQ_OK) {
+    QrvCompFeatureFree(&f);
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error generating shape [%d]:", status);
+  }
+  /* The value carries the SQL type of the head. */
+  const int params = st_geometry_from_feature(srid, sqltype, &f, value);
+  QrvCompFeatureFree(&f);
+  if (params == QRV_SQL_ERR_MEMORY) S_memory_error();
+  if (params != 0)
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape parameters [%d]: %d", params,
+                  QRV_ERR_SHAPE_PARAMS);
+  return 0;
+}
+
+int st_geo_type(const char *text, int32_t srid, st_geometry_datum **value, const char *type_name,
+                const char *family) {
+  const char *keyword;
+  const char *dimension;
+  int sqltype = 0, empty = 0;
+  const int head = parse_geo_str(text, &keyword, &dimension, &sqltype, &empty);
+  if (head != 0 || empty) QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid input: \"%s\"", text);
+  check_valid_type(type_name, family, sqltype, keyword);
+  const int status = st_geo(text, srid, value);
+  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", status);
+  return 0;
+}
+
+int st_point(const char *text, int32_t srid, st_geometry_datum **value) {
+  const char *keyword;
+  const char *dimension;
+  int sqltype = 0, empty = 0;
+  const int head = parse_geo_str(text, &keyword, &dimension, &sqltype, &empty);
+  if (head != 0 || empty) QrvRaiseError(QRV_STATE_INPUT, "invalid input: \"%s\"", text);
+  if (sqltype < 4 || sqltype > 11)
+    QrvRaiseError(QRV_STATE_TYPE, "invalid input syntax for st_point [%d]: \"%s\"", kWrongType,
+                  keyword);
+  const int status = st_geo(text, srid, value);
+  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "error generating shape [%d]:", status);
+  return 0;
+}
+
+/* ---- Writing ---- */
+
+int VxSqlAsText(TqShape *shape, int entity, int sqltype, int32_t srid, char **text, int with_srid) {
+  return S_write_text_palloc(shape, entity, sqltype, srid, with_srid, text);
+}
+
+int AsText(const st_geometry_datum *value, char **text, int with_srid) {
+  KRS_comp_feature f;
+  std::memset(static_cast<void *>(&f), 0, sizeof f);
+  QrvActivateShape(&f.shape);
+  f.shape.entity = value->entity;
+  f.shape.num_points = value->numpts;
+  /* The empty value needs no grid: nothing is decoded. */
+  if (value->entity != 0) {
+    TqCoordRef *ref = nullptr;
+    Get_Coordref(value->srid, &ref);
+    f.shape.coordref = ref;
+  }
+  int status = QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
+                                    st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, &f);
+  if (status == 0)
+    status = VxSqlAsText(&f.shape, value->entity, value->sqltype, value->srid, text, with_srid);
+  QrvCompFeatureFree(&f);
+  return status;
+}
+
+int S_st_geo_out(const st_geometry_datum *value, char **text, int with_srid) {
+  const int status = AsText(value, text, with_srid);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error generating text from shape [%d]:", status);
+  return 0;
+}
+
+}  // extern "C"
+
+/* ---- SQL functions ---- */
+
+STGEOM_SQL_FUNCTION(ST_Point_WKT) {
+  return S_wkt_constructor(fcinfo, "ST_POINT", "ST_GEOMETRY", "st_point");
+}
+STGEOM_SQL_FUNCTION(ST_LineString_WKT) {
+  return S_wkt_constructor(fcinfo, "ST_LINESTRING", "ST_GEOMETRY", "st_linestring");
+}
+STGEOM_SQL_FUNCTION(ST_Polygon_WKT) {
+  return S_wkt_constructor(fcinfo, "ST_POLYGON", "ST_GEOMETRY", "st_polygon");
+}
+STGEOM_SQL_FUNCTION(ST_MultiPoint_WKT) {
+  return S_wkt_constructor(fcinfo, "ST_MULTIPOINT", "ST_GEOMCOLLECTION", "ST_MULTIPOINT");
+}
+STGEOM_SQL_FUNCTION(ST_MultiLineString_WKT) {
+  return S_wkt_constructor(fcinfo, "ST_MULTILINESTRING", "ST_GEOMCOLLECTION", "ST_MULTILINESTRING");
+}
+STGEOM_SQL_FUNCTION(ST_MultiPolygon_WKT) {
+  return S_wkt_constructor(fcinfo, "ST_MULTIPOLYGON", "ST_GEOMCOLLECTION", "ST_MULTIPOLYGON");
+}
+STGEOM_SQL_FUNCTION(ST_GeomCollection_In) {
+  return S_wkt_constructor(fcinfo, "ST_GEOMCOLLECTION", "ST_GEOMCOLLECTION", nullptr);
+}
+STGEOM_SQL_FUNCTION(ST_Geometry_WKT) {
+  return S_wkt_constructor(fcinfo, nullptr, nullptr, nullptr);
+}
+
+/* ST_AsText(value): the WKT of a value. */
+STGEOM_SQL_FUNCTION(ST_AsText) {
+  st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
+  char *wkt = nullptr;
+  const int status = AsText(value, &wkt, 0);
+  PG_FREE_IF_COPY(value, 0);
+  if (status != 0) QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape [%d]:", status);
+  if (std::strcmp(wkt, " ") == 0) PG_RETURN_NULL();
+  PG_RETURN_TEXT_P(cstring_to_text(wkt));
+}
