@@ -85,8 +85,8 @@ int Exec_sql_fetch(const char *statement, int nparams, const char *const *params
                    const char *column, char *buffer, size_t size);
 /* 0 after a SELECT with a row (the named column parsed as a base-10 integer into out, left
  * unchanged when absent or NULL); -8 for a SELECT without a row; -100 when not a SELECT. */
-int Exec_sql_fetch_int(const char *statement, int nparams, const char *const *params,
-                       int row_limit, const char *column, int32_t *out);
+int Exec_sql_fetch_int(const char *statement, int nparams, const char *const *params, int row_limit,
+                       const char *column, int32_t *out);
 
 /* ---- Spatial references ---- */
 /* 0 and the row of the srid (cache, else the catalogue); every failure is raised. */

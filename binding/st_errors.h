@@ -31,7 +31,8 @@
 /* Room a caller of QrvGetErrorString provides, terminator included; texts are cut to fit. */
 #define QRV_ERROR_TEXT_SIZE 256
 
-/* Sizes of the message tables: codes 0 to -641, and -1000 to -1023. */
+/* Sizes of the message tables behind QrvGetErrorString: codes 0 to -641, and -1000 to -1023;
+ * slots with no message hold "Invalid Error Code". */
 #define QRV_ERROR_MESSAGE_COUNT 642
 #define QRV_WARNING_MESSAGE_COUNT 24
 
@@ -48,11 +49,6 @@ typedef enum QrvSqlState {
 #ifdef __cplusplus
 extern "C" {
 #endif
-
-/* Message tables indexed by minus the code (0 to -641) and by -1000 minus the code (-1000 to
- * -1023); slots with no message hold "Invalid Error Code". */
-extern const char *const QRV_Error_Messages[QRV_ERROR_MESSAGE_COUNT];
-extern const char *const QRV_Warning_Messages[QRV_WARNING_MESSAGE_COUNT];
 
 /* ---- Code maps (pure) ---- */
 /* Server code of a shape-engine code. */

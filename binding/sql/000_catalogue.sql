@@ -51,3 +51,110 @@ SELECT pg_catalog.pg_extension_config_dump('qrv.st_geometry_columns', '');
 
 GRANT SELECT ON qrv.st_spatial_references TO PUBLIC;
 GRANT SELECT ON qrv.st_geometry_columns TO PUBLIC;
+
+-- The grid of a spatial reference reaches from its false origin over 2^53 - 1
+-- system units; the extent columns show the far edge.
+CREATE FUNCTION qrv.st_grid_limit(p_offset numeric, p_units numeric) RETURNS numeric
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE
+    SET search_path = pg_catalog, pg_temp
+    AS $$ SELECT CASE WHEN p_units > 0
+                      THEN p_offset + round(9007199254740991 / p_units, 6) END $$;
+
+-- Adds a spatial reference and answers its srid: the given one when above 0,
+-- else the next free one from 300001. It runs with the catalogue owner's
+-- rights so that any user may add a spatial reference; it only adds rows.
+CREATE FUNCTION qrv.qrv_sref_def_insert(
+    p_srid integer, p_x_offset numeric, p_y_offset numeric, p_xyunits numeric,
+    p_z_offset numeric, p_z_scale numeric, p_m_offset numeric, p_m_scale numeric,
+    p_definition text, p_description text, p_organization text, p_cs_id integer,
+    p_flags integer, p_xy_tolerance numeric, p_z_tolerance numeric,
+    p_m_tolerance numeric) RETURNS integer
+    LANGUAGE plpgsql VOLATILE SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $$
+DECLARE
+    v_srid integer;
+    v_head text := upper(substring(p_definition from '^\s*([A-Za-z_]+)'));
+BEGIN
+    LOCK TABLE qrv.st_spatial_references IN SHARE ROW EXCLUSIVE MODE;
+    IF p_srid > 0 THEN
+        v_srid := p_srid;
+    ELSE
+        SELECT greatest(coalesce(max(srid), 0) + 1, 300001) INTO v_srid
+          FROM qrv.st_spatial_references;
+    END IF;
+    INSERT INTO qrv.st_spatial_references
+        (srid, sr_name, x_offset, y_offset, xyunits, z_offset, z_scale, m_offset, m_scale,
+         min_x, max_x, min_y, max_y, min_z, max_z, min_m, max_m,
+         cs_id, cs_name, cs_type, organization, org_coordsys_id, definition, description)
+    VALUES
+        (v_srid, substring(p_definition from '^\s*[A-Za-z_]+\s*\[\s*"([^"]*)"'),
+         p_x_offset, p_y_offset, p_xyunits, p_z_offset, p_z_scale, p_m_offset, p_m_scale,
+         p_x_offset, qrv.st_grid_limit(p_x_offset, p_xyunits),
+         p_y_offset, qrv.st_grid_limit(p_y_offset, p_xyunits),
+         p_z_offset, qrv.st_grid_limit(p_z_offset, p_z_scale),
+         p_m_offset, qrv.st_grid_limit(p_m_offset, p_m_scale),
+         p_cs_id,
+         substring(p_definition from '^\s*[A-Za-z_]+\s*\[\s*"([^"]*)"'),
+         CASE WHEN v_head IN ('PROJCS', 'PROJCRS', 'PROJECTEDCRS') THEN 'PROJECTED'
+              WHEN v_head IN ('GEOGCS', 'GEOGCRS', 'GEOGRAPHICCRS') THEN 'GEOGRAPHIC' END,
+         p_organization, CASE WHEN p_cs_id > 0 THEN p_cs_id END,
+         p_definition, p_description);
+    RETURN v_srid;
+END
+$$;
+
+-- The spatial references a new database starts with: WGS 84 geographic and
+-- WGS 84 / UTM zone 32N, with the default grids of new spatial references
+-- (1e-9 degree or 0.1 mm; z and m from -100000 at 1e-4).
+SELECT qrv.qrv_sref_def_insert(4326, -400, -400, 1000000000, -100000, 10000, -100000, 10000,
+    'GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",SPHEROID["WGS_1984",6378137.0,298.257223563]],'
+    'PRIMEM["Greenwich",0.0],UNIT["Degree",0.0174532925199433],AUTHORITY["EPSG",4326]]',
+    'WGS 84', 'EPSG', 4326, 589952, NULL, 0.001, 0.001);
+SELECT qrv.qrv_sref_def_insert(32632, -5500000, -10000000, 10000, -100000, 10000, -100000, 10000,
+    'PROJCS["WGS_1984_UTM_Zone_32N",GEOGCS["GCS_WGS_1984",DATUM["D_WGS_1984",'
+    'SPHEROID["WGS_1984",6378137.0,298.257223563]],PRIMEM["Greenwich",0.0],'
+    'UNIT["Degree",0.0174532925199433]],PROJECTION["Transverse_Mercator"],'
+    'PARAMETER["False_Easting",500000.0],PARAMETER["False_Northing",0.0],'
+    'PARAMETER["Central_Meridian",9.0],PARAMETER["Scale_Factor",0.9996],'
+    'PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0],AUTHORITY["EPSG",32632]]',
+    'WGS 84 / UTM zone 32N', 'EPSG', 32632, 589952, 0.001, 0.001, 0.001);
+-- The seed rows belong to the extension; pg_dump keeps only rows added later.
+SELECT pg_catalog.pg_extension_config_dump('qrv.st_spatial_references',
+                                           'WHERE srid NOT IN (4326, 32632)');
+
+-- Registered columns: anyone reads them; a user adds and changes the rows of
+-- the tables whose owner's rights they hold (the registry functions check the
+-- same and say so).
+CREATE FUNCTION qrv.st_holds_table_owner(p_owner text, p_schema text, p_table text)
+    RETURNS boolean
+    LANGUAGE sql STABLE
+    SET search_path = pg_catalog, pg_temp
+    AS $$ SELECT EXISTS (
+            SELECT 1 FROM pg_catalog.pg_tables t
+             WHERE lower(t.tablename) = lower(p_table) AND lower(t.schemaname) = lower(p_schema)
+               AND lower(t.tableowner) = lower(p_owner)
+               AND pg_catalog.pg_has_role(t.tableowner, 'USAGE')) $$;
+
+ALTER TABLE qrv.st_geometry_columns ENABLE ROW LEVEL SECURITY;
+CREATE POLICY st_geometry_columns_read ON qrv.st_geometry_columns
+    FOR SELECT USING (true);
+CREATE POLICY st_geometry_columns_add ON qrv.st_geometry_columns
+    FOR INSERT WITH CHECK (qrv.st_holds_table_owner(owner_name, schema_name, table_name));
+CREATE POLICY st_geometry_columns_change ON qrv.st_geometry_columns
+    FOR UPDATE USING (qrv.st_holds_table_owner(owner_name, schema_name, table_name))
+    WITH CHECK (qrv.st_holds_table_owner(owner_name, schema_name, table_name));
+GRANT INSERT, UPDATE ON qrv.st_geometry_columns TO PUBLIC;
+
+-- The drop-index status until ST_Set_Drop_Gist_Index_Status changes it.
+CREATE FUNCTION qrv.st_geometry_index_release_status() RETURNS bool
+    LANGUAGE plpgsql SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp
+    AS $BODY$
+DECLARE
+  l_status bool;
+BEGIN
+  l_status := 0;
+  RETURN l_status;
+END;
+$BODY$;

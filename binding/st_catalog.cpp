@@ -1,0 +1,290 @@
+/* Catalogue access through SPI: the statement routines, the rows of qrv.st_spatial_references
+ * with their per-process cache, the expiry policy shared by the binding's reference caches, and
+ * ST_refresh_cache. Values reach the server only as statement parameters, never as text pasted
+ * into a statement. Coordinate references are built in st_coordref.cpp. */
+#include "binding/pg.h"
+
+extern "C" {
+#include "catalog/pg_type.h"
+#include "executor/spi.h"
+#include "mb/pg_wchar.h"
+}
+
+#include <cerrno>
+#include <climits>
+#include <cstddef>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "binding/st_catalog.h"
+#include "binding/st_coordref.h"
+#include "binding/st_gist.h"
+
+namespace {
+
+// How a column of the catalogue row is read into a SpatialRefRow field.
+enum class FieldKind { kInt, kFloat, kText };
+
+struct RowField {
+  const char *column;
+  FieldKind kind;
+  size_t offset;
+  size_t keep; /* characters kept of a text */
+};
+
+constexpr RowField kRowFields[] = {
+    {"srid", FieldKind::kInt, offsetof(SpatialRefRow, srid), 0},
+    {"sr_name", FieldKind::kText, offsetof(SpatialRefRow, sr_name), QRV_SR_NAME_KEEP},
+    {"x_offset", FieldKind::kFloat, offsetof(SpatialRefRow, x_offset), 0},
+    {"y_offset", FieldKind::kFloat, offsetof(SpatialRefRow, y_offset), 0},
+    {"xyunits", FieldKind::kFloat, offsetof(SpatialRefRow, xyunits), 0},
+    {"z_offset", FieldKind::kFloat, offsetof(SpatialRefRow, z_offset), 0},
+    {"z_scale", FieldKind::kFloat, offsetof(SpatialRefRow, z_scale), 0},
+    {"m_offset", FieldKind::kFloat, offsetof(SpatialRefRow, m_offset), 0},
+    {"m_scale", FieldKind::kFloat, offsetof(SpatialRefRow, m_scale), 0},
+    {"min_x", FieldKind::kFloat, offsetof(SpatialRefRow, min_x), 0},
+    {"max_x", FieldKind::kFloat, offsetof(SpatialRefRow, max_x), 0},
+    {"min_y", FieldKind::kFloat, offsetof(SpatialRefRow, min_y), 0},
+    {"max_y", FieldKind::kFloat, offsetof(SpatialRefRow, max_y), 0},
+    {"min_z", FieldKind::kFloat, offsetof(SpatialRefRow, min_z), 0},
+    {"max_z", FieldKind::kFloat, offsetof(SpatialRefRow, max_z), 0},
+    {"min_m", FieldKind::kFloat, offsetof(SpatialRefRow, min_m), 0},
+    {"max_m", FieldKind::kFloat, offsetof(SpatialRefRow, max_m), 0},
+    {"cs_id", FieldKind::kInt, offsetof(SpatialRefRow, cs_id), 0},
+    {"cs_name", FieldKind::kText, offsetof(SpatialRefRow, cs_name), QRV_CS_TEXT_KEEP},
+    {"cs_type", FieldKind::kText, offsetof(SpatialRefRow, cs_type), QRV_CS_TEXT_KEEP},
+    {"organization", FieldKind::kText, offsetof(SpatialRefRow, organization), QRV_CS_TEXT_KEEP},
+    {"org_coordsys_id", FieldKind::kInt, offsetof(SpatialRefRow, org_coordsys_id), 0},
+    {"definition", FieldKind::kText, offsetof(SpatialRefRow, definition), QRV_DEFINITION_KEEP},
+    {"description", FieldKind::kText, offsetof(SpatialRefRow, description), QRV_DESCRIPTION_KEEP},
+};
+
+constexpr const char kSpatialRefSelect[] =
+    "SELECT srid, sr_name, x_offset::numeric, y_offset::numeric, xyunits::numeric, "
+    "z_offset::numeric, z_scale::numeric, m_offset::numeric, m_scale::numeric, "
+    "min_x::numeric, max_x::numeric, min_y::numeric, max_y::numeric, "
+    "min_z::numeric, max_z::numeric, min_m::numeric, max_m::numeric, "
+    "cs_id, cs_name, cs_type, organization, org_coordsys_id, definition, description "
+    "FROM qrv.st_spatial_references WHERE srid = $1::integer";
+
+// The per-process cache of catalogue rows.
+struct SpatialRefCache {
+  int32_t count;
+  int32_t start;
+  SpatialRefRow entries[QRV_CACHE_CAPACITY];
+};
+SpatialRefCache c_spatial_ref;
+
+// Copies at most keep bytes of text, never splitting a character, and terminates.
+void S_CopyClipped(char *target, const char *text, size_t keep) {
+  const int length = static_cast<int>(strnlen(text, keep + MAX_MULTIBYTE_CHAR_LEN));
+  const int n = pg_mbcliplen(text, length, static_cast<int>(keep));
+  std::memcpy(target, text, static_cast<size_t>(n));
+  target[n] = '\0';
+}
+
+// A base-10 integer text as int32; false when it is not one.
+bool S_ParseInt32(const char *text, int32_t *out) {
+  errno = 0;
+  char *end = nullptr;
+  const long value = std::strtol(text, &end, 10);
+  if (end == text || errno != 0 || value < INT32_MIN || value > INT32_MAX) return false;
+  *out = static_cast<int32_t>(value);
+  return true;
+}
+
+// Runs one statement inside an open SPI connection; the text parameters are passed as values of
+// type text. Returns the SPI result code.
+int S_Run(const char *statement, int nparams, const char *const *params, bool read_only,
+          int row_limit) {
+  if (nparams <= 0 || params == nullptr) return SPI_execute(statement, read_only, row_limit);
+  Oid *types = static_cast<Oid *>(palloc(sizeof(Oid) * static_cast<size_t>(nparams)));
+  Datum *values = static_cast<Datum *>(palloc(sizeof(Datum) * static_cast<size_t>(nparams)));
+  char *nulls = static_cast<char *>(palloc(static_cast<size_t>(nparams)));
+  for (int i = 0; i < nparams; ++i) {
+    types[i] = TEXTOID;
+    nulls[i] = params[i] == nullptr ? 'n' : ' ';
+    values[i] = params[i] == nullptr ? Datum(0) : CStringGetTextDatum(params[i]);
+  }
+  return SPI_execute_with_args(statement, nparams, types, values, nulls, read_only, row_limit);
+}
+
+void S_Connect(const char *refused_message) {
+  if (SPI_connect() != SPI_OK_CONNECT) elog(ERROR, "%s", refused_message);
+}
+
+// The value text of the first column named column (case ignored) whose value is not NULL, in
+// the SPI context; null when there is none.
+char *S_FirstValue(const char *column) {
+  TupleDesc desc = SPI_tuptable->tupdesc;
+  HeapTuple tuple = SPI_tuptable->vals[0];
+  for (int i = 1; i <= desc->natts; ++i) {
+    char *name = SPI_fname(desc, i);
+    if (name == nullptr || pg_strcasecmp(name, column) != 0) continue;
+    char *value = SPI_getvalue(tuple, desc, i);
+    if (value != nullptr) return value;
+  }
+  return nullptr;
+}
+
+void S_ReadRow(SpatialRefRow *row) {
+  TupleDesc desc = SPI_tuptable->tupdesc;
+  HeapTuple tuple = SPI_tuptable->vals[0];
+  char *base = reinterpret_cast<char *>(row);
+  for (int i = 1; i <= desc->natts; ++i) {
+    char *name = SPI_fname(desc, i);
+    char *value = SPI_getvalue(tuple, desc, i);
+    for (const RowField &field : kRowFields) {
+      if (value == nullptr || name == nullptr || pg_strcasecmp(name, field.column) != 0) continue;
+      char *target = base + field.offset;
+      switch (field.kind) {
+        case FieldKind::kInt: {
+          int32_t v;
+          if (S_ParseInt32(value, &v)) std::memcpy(target, &v, sizeof v);
+          break;
+        }
+        case FieldKind::kFloat: {
+          // The server keeps LC_NUMERIC at "C": '.' is the decimal point.
+          const double v = std::strtod(value, nullptr);
+          std::memcpy(target, &v, sizeof v);
+          break;
+        }
+        case FieldKind::kText:
+          S_CopyClipped(target, value, field.keep);
+          break;
+      }
+    }
+    if (value != nullptr) pfree(value);
+    if (name != nullptr) pfree(name);
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+/* ---- Expiry policy ---- */
+
+int32_t QrvCacheClock(void) {
+  return static_cast<int32_t>(static_cast<int64_t>(std::time(nullptr)));
+}
+
+double Get_time_diff(int32_t start) {
+  return static_cast<double>(static_cast<int64_t>(QrvCacheClock()) - start) / 60.0;
+}
+
+int QrvCacheMustEmpty(int32_t count, int32_t start) {
+  return count <= 0 || Get_time_diff(start) > QRV_CACHE_LIFETIME_MINUTES;
+}
+
+/* ---- Statement routines ---- */
+
+int Exec_sql(const char *statement, int nparams, const char *const *params, int row_limit,
+             int expected_code) {
+  S_Connect("ZELK: couldn't open a connection to SPI");
+  const int rc = S_Run(statement, nparams, params, false, row_limit);
+  const int result =
+      rc == expected_code ? static_cast<int>(Min(SPI_processed, uint64(INT_MAX))) : QRV_SQL_FAILED;
+  SPI_finish();
+  return result;
+}
+
+int Exec_sql_fetch(const char *statement, int nparams, const char *const *params, int row_limit,
+                   const char *column, char *buffer, size_t size) {
+  S_Connect("ZELK: couldn't open a connection to SPI");
+  const int rc = S_Run(statement, nparams, params, true, row_limit);
+  if (rc != SPI_OK_SELECT) {
+    SPI_finish();
+    return QRV_SQL_FAILED;
+  }
+  if (SPI_processed == 0 || SPI_tuptable == nullptr) elog(ERROR, "ZELK: error fetching results:");
+  const char *value = S_FirstValue(column);
+  if (value != nullptr && buffer != nullptr && size > 0) S_CopyClipped(buffer, value, size - 1);
+  SPI_finish();
+  return 0;
+}
+
+int Exec_sql_fetch_int(const char *statement, int nparams, const char *const *params, int row_limit,
+                       const char *column, int32_t *out) {
+  S_Connect("ZELK: couldn't open a connection to SPI");
+  const int rc = S_Run(statement, nparams, params, true, row_limit);
+  int result = 0;
+  if (rc != SPI_OK_SELECT) {
+    result = QRV_SQL_FAILED;
+  } else if (SPI_processed == 0 || SPI_tuptable == nullptr) {
+    result = QRV_SQL_NO_ROW;
+  } else {
+    const char *value = S_FirstValue(column);
+    int32_t v;
+    if (value != nullptr && out != nullptr && S_ParseInt32(value, &v)) *out = v;
+  }
+  SPI_finish();
+  return result;
+}
+
+/* ---- Spatial-reference cache ---- */
+
+void init_cache_spatial_ref(void) {
+  std::memset(&c_spatial_ref, 0, sizeof c_spatial_ref);
+  c_spatial_ref.start = QrvCacheClock();
+}
+
+void copy_to_cache_spatial_ref(int index, const SpatialRefRow *row) {
+  if (index < 0 || index >= QRV_CACHE_CAPACITY || row == nullptr) return;
+  c_spatial_ref.entries[index] = *row;
+}
+
+void copy_from_cache_spatial_ref(int index, SpatialRefRow *row) {
+  if (index < 0 || index >= QRV_CACHE_CAPACITY || row == nullptr) return;
+  *row = c_spatial_ref.entries[index];
+}
+
+int check_cache_spatial_ref(int32_t srid, SpatialRefRow *row) {
+  if (QrvCacheMustEmpty(c_spatial_ref.count, c_spatial_ref.start)) init_cache_spatial_ref();
+  for (int i = 0; i < c_spatial_ref.count; ++i) {
+    if (c_spatial_ref.entries[i].srid != srid) continue;
+    copy_from_cache_spatial_ref(i, row);
+    return 1;
+  }
+  return 0;
+}
+
+void update_cache_spatial_ref(int32_t srid, const SpatialRefRow *row) {
+  if (row == nullptr) return;
+  if (c_spatial_ref.count >= QRV_CACHE_CAPACITY) init_cache_spatial_ref();
+  const int index = c_spatial_ref.count;
+  copy_to_cache_spatial_ref(index, row);
+  c_spatial_ref.entries[index].srid = srid;
+  c_spatial_ref.count = index + 1;
+}
+
+int Get_Spatial_Ref(int32_t srid, SpatialRefRow *row) {
+  if (check_cache_spatial_ref(srid, row)) return 0;
+  S_Connect("getting spatial references: couldn't open a connection to SPI");
+  char srid_text[16];
+  pg_snprintf(srid_text, sizeof srid_text, "%d", srid);
+  const char *params[] = {srid_text};
+  const int rc = S_Run(kSpatialRefSelect, 1, params, true, 1);
+  if (rc != SPI_OK_SELECT || SPI_processed == 0 || SPI_tuptable == nullptr)
+    elog(ERROR, "ZELK: error getting spatial references for srid = %d:", srid);
+  S_ReadRow(row);
+  update_cache_spatial_ref(srid, row);
+  SPI_finish();
+  return 0;
+}
+
+}  // extern "C"
+
+/* ST_refresh_cache(): empties the per-process caches of spatial references, registered columns,
+ * geographic transformations and coordinate references; answers 0. */
+STGEOM_SQL_FUNCTION(ST_refresh_cache) {
+  (void)fcinfo;
+  init_cache_spatial_ref();
+  init_cache_geometry_column();
+  // The geographic-transformation cache is emptied here, between the registered columns and the
+  // coordinate references, once it exists; the per-srid-pair point-path cache is left alone.
+  initCoordRefCache();
+  initProjCoordCache();
+  PG_RETURN_INT32(0);
+}
