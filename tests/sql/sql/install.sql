@@ -16,3 +16,17 @@ SELECT c.relname
   FROM pg_extension e, unnest(e.extconfig) AS cfg(oid) JOIN pg_class c ON c.oid = cfg.oid
  WHERE e.extname = 'stgeom'
  ORDER BY 1;
+-- Everyone reads the catalogue; rows of registered columns are added and
+-- changed under row-level policies, spatial references only through
+-- qrv.qrv_sref_def_insert.
+SELECT table_name, privilege_type
+  FROM information_schema.role_table_grants
+ WHERE table_schema = 'qrv' AND grantee = 'PUBLIC'
+ ORDER BY 1, 2;
+SELECT c.relname, c.relrowsecurity, p.polname, p.polcmd
+  FROM pg_class c LEFT JOIN pg_policy p ON p.polrelid = c.oid
+ WHERE c.relnamespace = 'qrv'::regnamespace AND c.relkind = 'r'
+ ORDER BY 1, 3;
+-- Functions that run with the catalogue owner's rights pin their search path.
+SELECT proname, proconfig FROM pg_proc
+ WHERE pronamespace = 'qrv'::regnamespace AND prosecdef ORDER BY 1;
