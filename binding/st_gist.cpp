@@ -1,44 +1,53 @@
 /* The spatial index of ST_Geometry: envelope tests and operators, the GiST
  * support functions and the cache of registered columns behind the index's
  * srid check. Selectivity and statistics live in st_stats.cpp. */
-#include "binding/pg.h"
+#include "binding/st_value.h"
+
+extern "C" {
+#include "access/gist.h"
+#include "access/stratnum.h"
+#include "utils/rel.h"
+}
 
 #include <strings.h>
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <cstring>
-#include <ctime>
 
+#include "binding/st_catalog.h"
 #include "binding/st_gist.h"
 
 namespace {
 
 constexpr double kTolerance = 1e-12;
-constexpr int kColumnCacheSize = 50;
-constexpr double kCacheLifeMinutes = 1440.0;
+constexpr int kDistanceStrategy = 21;
+constexpr int kNameSize = 64;
 
-/* Entries are found by index name and the srid of the value that was
- * looked up (the key srid), so that a column registered with properties 0
- * caches values of another srid as well. */
+/* Entries are found by index name and the srid of the value that was looked
+ * up (the key srid), so that a column registered with properties 0 caches
+ * values of another srid as well. The index's own relation identifier is
+ * kept too: index names are unique only within a schema. */
 struct ColumnCache {
-  int count;
-  long long start_time;
-  GeometryColumnRow entries[kColumnCacheSize];
-  int key_srid[kColumnCacheSize];
+  int32_t count;
+  int32_t start_time;
+  GeometryColumnRow entries[QRV_CACHE_CAPACITY];
+  int key_srid[QRV_CACHE_CAPACITY];
+  Oid key_index[QRV_CACHE_CAPACITY];
 };
 ColumnCache c_geometry_column;
 
 /* Bounded copy that always terminates; the fields are fixed-size. */
 template <size_t N>
-void S_copy_name(char (&dst)[N], const char* src) {
+void S_copy_name(char (&dst)[N], const char *src) {
   if (src == nullptr) src = "";
   size_t n = strnlen(src, N - 1);
   memcpy(dst, src, n);
   dst[n] = '\0';
 }
 
-void S_copy_row(GeometryColumnRow* dst, const GeometryColumnRow* src) {
+void S_copy_row(GeometryColumnRow *dst, const GeometryColumnRow *src) {
   dst->srid = src->srid;
   S_copy_name(dst->owner, src->owner);
   S_copy_name(dst->schema, src->schema);
@@ -49,15 +58,217 @@ void S_copy_row(GeometryColumnRow* dst, const GeometryColumnRow* src) {
   dst->properties = src->properties;
 }
 
-double S_cache_age_minutes(long long start) {
-  return difftime(time(nullptr), static_cast<time_t>(start)) / 60.0;
+void S_expire_column_cache() {
+  if (QrvCacheMustEmpty(c_geometry_column.count, c_geometry_column.start_time))
+    init_cache_geometry_column();
+}
+
+/* index InvalidOid matches any index of that name. */
+int S_find_column(const char *index_name, Oid index, int srid, GeometryColumnRow *row) {
+  S_expire_column_cache();
+  if (index_name == nullptr) return 0;
+  for (int i = 0; i < c_geometry_column.count; ++i) {
+    if (c_geometry_column.key_srid[i] != srid) continue;
+    if (index != InvalidOid && c_geometry_column.key_index[i] != index) continue;
+    if (strcasecmp(c_geometry_column.entries[i].index_name, index_name) != 0) continue;
+    copy_from_cache_geometry_column(i, row);
+    return 1;
+  }
+  return 0;
+}
+
+void S_add_column(const char *index_name, Oid index, int key_srid, const GeometryColumnRow *row) {
+  if (row == nullptr) return;
+  if (c_geometry_column.count >= QRV_CACHE_CAPACITY) init_cache_geometry_column();
+  const int i = c_geometry_column.count++;
+  copy_to_cache_geometry_column(i, row);
+  S_copy_name(c_geometry_column.entries[i].index_name, index_name);
+  c_geometry_column.key_srid[i] = key_srid;
+  c_geometry_column.key_index[i] = index;
+}
+
+/* ---- Keys --------------------------------------------------------------- */
+
+/* A key the tests cannot reason about: a value whose stored envelope is not
+ * finite or inside out gets an all-NaN key, which every consistent check
+ * passes (the server rechecks the operator) and which makes every union
+ * holding it all-NaN as well. */
+bool S_key_unknown(const ST_ENVELOPE *k) {
+  return !(std::isfinite(k->minx) && std::isfinite(k->miny) && std::isfinite(k->maxx) &&
+           std::isfinite(k->maxy)) ||
+         k->minx > k->maxx || k->miny > k->maxy;
+}
+
+constexpr ST_ENVELOPE kUnknownKey{NAN, NAN, NAN, NAN};
+
+ST_ENVELOPE *S_key_of(const GISTENTRY *e) {
+  return reinterpret_cast<ST_ENVELOPE *>(DatumGetPointer(e->key));
+}
+
+ST_ENVELOPE S_union2(const ST_ENVELOPE &a, const ST_ENVELOPE &b) {
+  if (S_key_unknown(&a) || S_key_unknown(&b)) return kUnknownKey;
+  return {std::min(a.minx, b.minx), std::min(a.miny, b.miny), std::max(a.maxx, b.maxx),
+          std::max(a.maxy, b.maxy)};
+}
+
+/* Area, 0 unless the envelope has extent on both axes. */
+double S_envelope_size(const ST_ENVELOPE &e) {
+  if (e.maxx > e.minx && e.maxy > e.miny) return (e.maxx - e.minx) * (e.maxy - e.miny);
+  return 0.0;
+}
+
+/* Leaf test of each strategy: the same envelope test the operator applies. */
+int S_leaf_test(int strategy) {
+  static constexpr int kLeaf[] = {0, 3, 2,  1,  5, 4, 12, 11, 10, 6, 7,
+                                  8, 9, 11, 10, 1, 1, 1,  12, 12, 12};
+  return strategy >= 1 && strategy <= 20 ? kLeaf[strategy] : 0;
+}
+
+/* Internal pages: whether some leaf envelope L inside the key K could pass the
+ * leaf test against the query q. Each condition follows from the leaf test by
+ * K.min <= L.min <= L.max <= K.max alone, so an index scan never skips a row
+ * that the operator accepts. */
+bool S_internal_consistent(const ST_ENVELOPE &K, const ST_ENVELOPE &q, int strategy) {
+  const double t = kTolerance;
+  switch (S_leaf_test(strategy)) {
+    case 1:  /* overlap */
+    case 10: /* contained */
+      return K.minx - q.maxx <= t && q.minx - K.maxx <= t && K.miny - q.maxy <= t &&
+             q.miny - K.maxy <= t;
+    case 2:
+      return K.minx - q.maxx <= t; /* overleft */
+    case 3:
+      return q.minx - K.minx > t; /* left */
+    case 4:
+      return K.maxx - q.maxx > t; /* right */
+    case 5:
+      return q.minx - K.maxx <= t; /* overright */
+    case 6:
+      return q.miny - K.maxy <= t; /* overbelow */
+    case 7:
+      return q.miny - K.miny > t; /* below */
+    case 8:
+      return K.maxy - q.maxy > t; /* above */
+    case 9:
+      return q.maxy - K.maxy <= t; /* overabove */
+    case 11:                       /* contain */
+    case 12:                       /* equal */
+      return ENVELOPE_overlap_func(&K, &q, 11) != 0;
+    default:
+      return false;
+  }
+}
+
+/* The query's stored envelope; *empty when it has no points. */
+ST_ENVELOPE S_query_envelope(FunctionCallInfo fcinfo, bool *empty) {
+  st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(1);
+  const ST_ENVELOPE q{v->minx, v->miny, v->maxx, v->maxy};
+  *empty = v->entity == 0 || v->numpts == 0;
+  if (v != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(1))) pfree(v);
+  return q;
+}
+
+/* ---- Srid check of registered columns ----------------------------------- */
+
+/* Fills row for the column of the index: its names from the server's
+ * catalogues, its srid and properties from qrv.st_geometry_columns (a column
+ * not registered there takes the value's srid and properties 1). Values go to
+ * the statements as parameters. Raises. */
+void S_read_column_row(Relation index, const char *index_name, int value_srid,
+                       GeometryColumnRow *row) {
+  char index_oid[16], owner_oid[16];
+  snprintf(index_oid, sizeof index_oid, "%u", RelationGetRelid(index));
+  snprintf(owner_oid, sizeof owner_oid, "%u", index->rd_rel->relowner);
+  const char *by_index[] = {index_oid};
+  const char *by_owner[] = {owner_oid};
+
+  if (Exec_sql_fetch("SELECT n.nspname AS schemaname FROM pg_catalog.pg_class c "
+                     "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                     "WHERE c.oid = $1::oid",
+                     1, by_index, 1, "schemaname", row->schema, sizeof row->schema) != 0)
+    elog(ERROR, "ZELK: not found schema name for index %s:", index_name);
+  if (Exec_sql_fetch("SELECT t.relname AS tablename FROM pg_catalog.pg_index x "
+                     "JOIN pg_catalog.pg_class t ON t.oid = x.indrelid "
+                     "WHERE x.indexrelid = $1::oid",
+                     1, by_index, 1, "tablename", row->table, sizeof row->table) != 0)
+    elog(ERROR, "ZELK: not found table name for index %s:", index_name);
+  if (Exec_sql_fetch("SELECT attname FROM pg_catalog.pg_attribute "
+                     "WHERE attrelid = $1::oid AND attnum = 1",
+                     1, by_index, 1, "attname", row->column, sizeof row->column) != 0)
+    elog(ERROR, "ZELK: not found column name for index %s:", index_name);
+  if (Exec_sql_fetch("SELECT rolname FROM pg_catalog.pg_roles WHERE oid = $1::oid", 1, by_owner, 1,
+                     "rolname", row->owner, sizeof row->owner) != 0)
+    elog(ERROR, "ZELK: not found owner name for index %s:", index_name);
+
+  const char *names[] = {row->owner, row->schema, row->table, row->column, nullptr};
+  int32_t srid = value_srid;
+  const int found = Exec_sql_fetch_int(
+      "SELECT srid FROM QRV.ST_GEOMETRY_COLUMNS WHERE lower(owner_name) = lower($1) AND "
+      "lower(schema_name) = lower($2) AND lower(table_name) = lower($3) AND "
+      "lower(column_name) = lower($4)",
+      4, names, 1, "srid", &srid);
+  if (found != 0) {
+    row->srid = value_srid;
+    row->properties = 1;
+    return;
+  }
+  char srid_text[16];
+  snprintf(srid_text, sizeof srid_text, "%d", srid);
+  names[4] = srid_text;
+  int32_t properties = 0;
+  if (Exec_sql_fetch_int(
+          "SELECT properties FROM QRV.ST_GEOMETRY_COLUMNS WHERE lower(owner_name) = lower($1) "
+          "AND lower(schema_name) = lower($2) AND lower(table_name) = lower($3) AND "
+          "lower(column_name) = lower($4) AND srid = $5::integer",
+          5, names, 1, "properties", &properties) != 0)
+    elog(ERROR, "ZELK: error getting spatial column '%s' properties:", row->column);
+  row->srid = srid;
+  row->properties = properties;
+}
+
+/* Raises when a value of this srid may not enter the index. */
+void S_check_index_srid(Relation index, int value_srid) {
+  const char *index_name = RelationGetRelationName(index);
+  GeometryColumnRow row;
+  memset(&row, 0, sizeof row);
+  if (!S_find_column(index_name, RelationGetRelid(index), value_srid, &row)) {
+    S_read_column_row(index, index_name, value_srid, &row);
+    S_copy_name(row.index_name, index_name);
+    S_add_column(index_name, RelationGetRelid(index), value_srid, &row);
+  }
+  if (value_srid != row.srid && (row.properties & 1) != 0)
+    elog(ERROR, "ZELK: invalid srid %d - column '%s' is registered with srid %d:", value_srid,
+         row.column, row.srid);
+}
+
+/* ---- Operators ---------------------------------------------------------- */
+
+enum class TypeCheck { kNone, kSameEntity };
+
+/* Applies one envelope test to the stored envelopes of two values; null with a
+ * warning when their srids differ. */
+Datum S_envelope_operator(FunctionCallInfo fcinfo, int test, TypeCheck check) {
+  st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0);
+  st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
+  const ST_ENVELOPE ea{a->minx, a->miny, a->maxx, a->maxy};
+  const ST_ENVELOPE eb{b->minx, b->miny, b->maxx, b->maxy};
+  const bool same_srid = a->srid == b->srid;
+  const bool same_entity = a->entity == b->entity;
+  if (a != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(0))) pfree(a);
+  if (b != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(1))) pfree(b);
+  if (!same_srid) {
+    ereport(WARNING, (errcode(ERRCODE_DATATYPE_MISMATCH), errmsg("ZELK: SRIDs are not same.")));
+    PG_RETURN_NULL();
+  }
+  if (check == TypeCheck::kSameEntity && !same_entity) elog(ERROR, "ZELK: Types are not same.");
+  PG_RETURN_BOOL(ENVELOPE_overlap_func(&ea, &eb, test) != 0);
 }
 
 }  // namespace
 
 /* ---- Envelope tests ---------------------------------------------------- */
 
-int ENVELOPE_overlap_func(const ST_ENVELOPE* a, const ST_ENVELOPE* b, int test) {
+int ENVELOPE_overlap_func(const ST_ENVELOPE *a, const ST_ENVELOPE *b, int test) {
   const double t = kTolerance;
   switch (test) {
     case 1: {
@@ -66,14 +277,22 @@ int ENVELOPE_overlap_func(const ST_ENVELOPE* a, const ST_ENVELOPE* b, int test) 
       };
       return axis(a->minx, a->maxx, b->minx, b->maxx) && axis(a->miny, a->maxy, b->miny, b->maxy);
     }
-    case 2: return a->maxx - b->maxx <= t;
-    case 3: return b->minx - a->maxx > t;
-    case 4: return a->minx - b->maxx > t;
-    case 5: return b->minx - a->minx <= t;
-    case 6: return b->miny - a->miny <= t;
-    case 7: return b->miny - a->maxy > t;
-    case 8: return a->miny - b->maxy > t;
-    case 9: return b->maxy - a->maxy <= t;
+    case 2:
+      return a->maxx - b->maxx <= t;
+    case 3:
+      return b->minx - a->maxx > t;
+    case 4:
+      return a->minx - b->maxx > t;
+    case 5:
+      return b->minx - a->minx <= t;
+    case 6:
+      return b->miny - a->miny <= t;
+    case 7:
+      return b->miny - a->maxy > t;
+    case 8:
+      return a->miny - b->maxy > t;
+    case 9:
+      return b->maxy - a->maxy <= t;
     case 10:
       return a->maxx - b->maxx <= t && b->minx - a->minx <= t && a->maxy - b->maxy <= t &&
              b->miny - a->miny <= t;
@@ -83,11 +302,12 @@ int ENVELOPE_overlap_func(const ST_ENVELOPE* a, const ST_ENVELOPE* b, int test) 
     case 12:
       return fabs(a->minx - b->minx) <= t && fabs(a->miny - b->miny) <= t &&
              fabs(a->maxx - b->maxx) <= t && fabs(a->maxy - b->maxy) <= t;
-    default: return 0;
+    default:
+      return 0;
   }
 }
 
-double get_envelope_distance_from_boundary(const ST_ENVELOPE* a, const ST_ENVELOPE* b) {
+double get_envelope_distance_from_boundary(const ST_ENVELOPE *a, const ST_ENVELOPE *b) {
   if (ENVELOPE_overlap_func(a, b, 1)) return 0.0;
   const bool left = ENVELOPE_overlap_func(a, b, 3), right = ENVELOPE_overlap_func(a, b, 4);
   const bool above = ENVELOPE_overlap_func(a, b, 8), below = ENVELOPE_overlap_func(a, b, 7);
@@ -106,45 +326,329 @@ double get_envelope_distance_from_boundary(const ST_ENVELOPE* a, const ST_ENVELO
 
 void init_cache_geometry_column(void) {
   memset(&c_geometry_column, 0, sizeof c_geometry_column);
-  c_geometry_column.start_time = static_cast<long long>(time(nullptr));
+  c_geometry_column.start_time = QrvCacheClock();
 }
 
-void copy_to_cache_geometry_column(int index, const GeometryColumnRow* row) {
-  if (index < 0 || index >= kColumnCacheSize || row == nullptr) return;
+void copy_to_cache_geometry_column(int index, const GeometryColumnRow *row) {
+  if (index < 0 || index >= QRV_CACHE_CAPACITY || row == nullptr) return;
   S_copy_row(&c_geometry_column.entries[index], row);
 }
 
-void copy_from_cache_geometry_column(int index, GeometryColumnRow* row) {
-  if (index < 0 || index >= kColumnCacheSize || row == nullptr) return;
+void copy_from_cache_geometry_column(int index, GeometryColumnRow *row) {
+  if (index < 0 || index >= QRV_CACHE_CAPACITY || row == nullptr) return;
   S_copy_row(row, &c_geometry_column.entries[index]);
 }
 
-int check_cache_geometry_column(const char* index_name, int srid, GeometryColumnRow* row) {
-  if (c_geometry_column.count == 0 ||
-      S_cache_age_minutes(c_geometry_column.start_time) > kCacheLifeMinutes)
-    init_cache_geometry_column();
-  if (index_name == nullptr) return 0;
-  for (int i = 0; i < c_geometry_column.count; ++i) {
-    const GeometryColumnRow& e = c_geometry_column.entries[i];
-    if (c_geometry_column.key_srid[i] == srid && strcasecmp(e.index_name, index_name) == 0) {
-      copy_from_cache_geometry_column(i, row);
-      return 1;
-    }
-  }
-  return 0;
+int check_cache_geometry_column(const char *index_name, int srid, GeometryColumnRow *row) {
+  return S_find_column(index_name, InvalidOid, srid, row);
 }
+
+void update_cache_geometry_column(const char *index_name, const GeometryColumnRow *row) {
+  if (row != nullptr) S_add_column(index_name, InvalidOid, row->srid, row);
+}
+
+/* ---- Envelope operators ------------------------------------------------- */
+
+STGEOM_SQL_FUNCTION(st_geo_overlap) {
+  return S_envelope_operator(fcinfo, 1, TypeCheck::kNone);
+}
+STGEOM_SQL_FUNCTION(st_geo_overleft) {
+  return S_envelope_operator(fcinfo, 2, TypeCheck::kNone);
+}
+STGEOM_SQL_FUNCTION(st_geo_left) {
+  return S_envelope_operator(fcinfo, 3, TypeCheck::kNone);
+}
+STGEOM_SQL_FUNCTION(st_geo_right) {
+  return S_envelope_operator(fcinfo, 4, TypeCheck::kNone);
+}
+STGEOM_SQL_FUNCTION(st_geo_overright) {
+  return S_envelope_operator(fcinfo, 5, TypeCheck::kNone);
+}
+STGEOM_SQL_FUNCTION(st_geo_overbelow) {
+  return S_envelope_operator(fcinfo, 6, TypeCheck::kNone);
+}
+STGEOM_SQL_FUNCTION(st_geo_below) {
+  return S_envelope_operator(fcinfo, 7, TypeCheck::kNone);
+}
+STGEOM_SQL_FUNCTION(st_geo_above) {
+  return S_envelope_operator(fcinfo, 8, TypeCheck::kNone);
+}
+STGEOM_SQL_FUNCTION(st_geo_overabove) {
+  return S_envelope_operator(fcinfo, 9, TypeCheck::kNone);
+}
+STGEOM_SQL_FUNCTION(st_geo_contained) {
+  return S_envelope_operator(fcinfo, 10, TypeCheck::kNone);
+}
+STGEOM_SQL_FUNCTION(st_geo_contain) {
+  return S_envelope_operator(fcinfo, 11, TypeCheck::kNone);
+}
+STGEOM_SQL_FUNCTION(st_geo_equal) {
+  return S_envelope_operator(fcinfo, 12, TypeCheck::kSameEntity);
+}
+
+/* st_geo_envelope_distance(a, b): null when either value is empty; no srid check. */
+STGEOM_SQL_FUNCTION(st_geo_envelope_distance) {
+  st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0);
+  st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
+  const ST_ENVELOPE ea{a->minx, a->miny, a->maxx, a->maxy};
+  const ST_ENVELOPE eb{b->minx, b->miny, b->maxx, b->maxy};
+  const bool empty = a->entity == 0 || a->numpts == 0 || b->entity == 0 || b->numpts == 0;
+  if (a != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(0))) pfree(a);
+  if (b != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(1))) pfree(b);
+  if (empty) PG_RETURN_NULL();
+  PG_RETURN_FLOAT8(get_envelope_distance_from_boundary(&ea, &eb));
+}
+
+/* ---- GiST support ------------------------------------------------------- */
+
+/* Leaf entries become envelope keys after the srid check of the column. */
+STGEOM_SQL_FUNCTION(st_geo_gist_compress) {
+  GISTENTRY *entry = reinterpret_cast<GISTENTRY *>(PG_GETARG_POINTER(0));
+  if (!entry->leafkey) PG_RETURN_POINTER(entry);
+  GISTENTRY *out = static_cast<GISTENTRY *>(palloc(sizeof(GISTENTRY)));
+  if (DatumGetPointer(entry->key) == nullptr) {
+    gistentryinit(*out, PointerGetDatum(nullptr), entry->rel, entry->page, entry->offset, false);
+    PG_RETURN_POINTER(out);
+  }
+  st_geometry_datum *v = st_geometry_detoast(entry->key);
+  const int srid = v->srid;
+  ST_ENVELOPE *key = static_cast<ST_ENVELOPE *>(palloc(sizeof(ST_ENVELOPE)));
+  *key = {v->minx, v->miny, v->maxx, v->maxy};
+  if (v != reinterpret_cast<st_geometry_datum *>(DatumGetPointer(entry->key))) pfree(v);
+  S_check_index_srid(entry->rel, srid);
+  if (S_key_unknown(key)) *key = kUnknownKey;
+  gistentryinit(*out, PointerGetDatum(key), entry->rel, entry->page, entry->offset, false);
+  PG_RETURN_POINTER(out);
+}
+
+STGEOM_SQL_FUNCTION(st_geo_gist_decompress) {
+  PG_RETURN_POINTER(PG_GETARG_POINTER(0));
+}
+
+STGEOM_SQL_FUNCTION(st_geo_gist_union) {
+  GistEntryVector *entryvec = reinterpret_cast<GistEntryVector *>(PG_GETARG_POINTER(0));
+  int *size = reinterpret_cast<int *>(PG_GETARG_POINTER(1));
+  ST_ENVELOPE *u = static_cast<ST_ENVELOPE *>(palloc(sizeof(ST_ENVELOPE)));
+  *u = *S_key_of(&entryvec->vector[0]);
+  for (int i = 1; i < entryvec->n; ++i) *u = S_union2(*u, *S_key_of(&entryvec->vector[i]));
+  *size = sizeof(ST_ENVELOPE);
+  PG_RETURN_POINTER(u);
+}
+
+STGEOM_SQL_FUNCTION(st_geo_gist_penalty) {
+  GISTENTRY *existing = reinterpret_cast<GISTENTRY *>(PG_GETARG_POINTER(0));
+  GISTENTRY *added = reinterpret_cast<GISTENTRY *>(PG_GETARG_POINTER(1));
+  float *penalty = reinterpret_cast<float *>(PG_GETARG_POINTER(2));
+  const ST_ENVELOPE *a = S_key_of(existing);
+  const ST_ENVELOPE *b = S_key_of(added);
+  if (a == nullptr || b == nullptr) {
+    *penalty = 0.0f;
+  } else if (S_key_unknown(a) || S_key_unknown(b)) {
+    /* Unknown keys keep to themselves. */
+    *penalty = S_key_unknown(a) && S_key_unknown(b) ? 0.0f : FLT_MAX;
+  } else {
+    const double grow = S_envelope_size(S_union2(*a, *b)) - S_envelope_size(*a);
+    *penalty = static_cast<float>(std::max(grow, 0.0));
+  }
+  PG_RETURN_POINTER(penalty);
+}
+
+STGEOM_SQL_FUNCTION(st_geo_gist_equal) {
+  const ST_ENVELOPE *a = reinterpret_cast<ST_ENVELOPE *>(PG_GETARG_POINTER(0));
+  const ST_ENVELOPE *b = reinterpret_cast<ST_ENVELOPE *>(PG_GETARG_POINTER(1));
+  bool *result = reinterpret_cast<bool *>(PG_GETARG_POINTER(2));
+  if (a == nullptr || b == nullptr)
+    *result = a == nullptr && b == nullptr;
+  else if (S_key_unknown(a) || S_key_unknown(b))
+    *result = S_key_unknown(a) && S_key_unknown(b);
+  else
+    *result = ENVELOPE_overlap_func(a, b, 12) != 0;
+  PG_RETURN_POINTER(result);
+}
+
+STGEOM_SQL_FUNCTION(st_geo_gist_consistent) {
+  GISTENTRY *entry = reinterpret_cast<GISTENTRY *>(PG_GETARG_POINTER(0));
+  const int strategy = PG_GETARG_UINT16(2);
+  bool *recheck = reinterpret_cast<bool *>(PG_GETARG_POINTER(4));
+  *recheck = true;
+  if (PG_ARGISNULL(1) || DatumGetPointer(PG_GETARG_DATUM(1)) == nullptr) PG_RETURN_BOOL(false);
+  const ST_ENVELOPE *key = S_key_of(entry);
+  if (key == nullptr) elog(ERROR, "ZELK: NULL query or entry->key");
+  bool empty;
+  const ST_ENVELOPE q = S_query_envelope(fcinfo, &empty);
+  const int test = S_leaf_test(strategy);
+  if (test == 0) PG_RETURN_BOOL(false);
+  if (S_key_unknown(key) || S_key_unknown(&q)) PG_RETURN_BOOL(true);
+  if (GIST_LEAF(entry)) PG_RETURN_BOOL(ENVELOPE_overlap_func(key, &q, test) != 0);
+  PG_RETURN_BOOL(S_internal_consistent(*key, q, strategy));
+}
+
+/* Ordering by <->: exact on leaf keys (the operator computes the same
+ * distance), a lower bound on internal keys. */
+STGEOM_SQL_FUNCTION(st_geo_gist_distance) {
+  GISTENTRY *entry = reinterpret_cast<GISTENTRY *>(PG_GETARG_POINTER(0));
+  const int strategy = PG_GETARG_UINT16(2);
+  bool *recheck = PG_NARGS() > 4 ? reinterpret_cast<bool *>(PG_GETARG_POINTER(4)) : nullptr;
+  if (recheck != nullptr) *recheck = false;
+  if (strategy != kDistanceStrategy || PG_ARGISNULL(1) ||
+      DatumGetPointer(PG_GETARG_DATUM(1)) == nullptr)
+    PG_RETURN_FLOAT8(DBL_MAX);
+  bool empty;
+  const ST_ENVELOPE q = S_query_envelope(fcinfo, &empty);
+  if (empty) PG_RETURN_FLOAT8(DBL_MAX);
+  const ST_ENVELOPE *key = S_key_of(entry);
+  if (key == nullptr) PG_RETURN_FLOAT8(DBL_MAX);
+  /* An empty value's key is (0, 0, 0, 0) but its distance is null, which
+   * sorts last: such keys, and unknown ones, are rechecked. */
+  const bool zero = key->minx == 0 && key->miny == 0 && key->maxx == 0 && key->maxy == 0;
+  if (S_key_unknown(key) || S_key_unknown(&q)) {
+    if (recheck != nullptr) *recheck = true;
+    PG_RETURN_FLOAT8(0.0);
+  }
+  if (zero && GIST_LEAF(entry) && recheck != nullptr) *recheck = true;
+  PG_RETURN_FLOAT8(get_envelope_distance_from_boundary(key, &q));
+}
+
+/* ---- Picksplit ---------------------------------------------------------- */
 
 namespace {
-void S_add_to_column_cache(const char* index_name, int key_srid, const GeometryColumnRow* row) {
-  if (row == nullptr) return;
-  if (c_geometry_column.count >= kColumnCacheSize) init_cache_geometry_column();
-  const int i = c_geometry_column.count++;
-  copy_to_cache_geometry_column(i, row);
-  S_copy_name(c_geometry_column.entries[i].index_name, index_name);
-  c_geometry_column.key_srid[i] = key_srid;
+
+struct SplitList {
+  OffsetNumber *items;
+  int n;
+  ST_ENVELOPE box;
+};
+
+void S_list_add(SplitList *l, OffsetNumber i, const ST_ENVELOPE &k) {
+  l->box = l->n == 0 ? k : S_union2(l->box, k);
+  l->items[l->n++] = i;
 }
+
+struct AreaItem {
+  float area;
+  OffsetNumber offset;
+};
+
+double S_overlap_area(const ST_ENVELOPE &a, const ST_ENVELOPE &b) {
+  const ST_ENVELOPE i{std::max(a.minx, b.minx), std::max(a.miny, b.miny), std::min(a.maxx, b.maxx),
+                      std::min(a.maxy, b.maxy)};
+  if (i.minx > i.maxx || i.miny > i.maxy) return 0.0;
+  return (i.maxx - i.minx) * (i.maxy - i.miny);
+}
+
+void S_finish_split(GIST_SPLITVEC *v, const SplitList &l, const SplitList &r) {
+  v->spl_left = l.items;
+  v->spl_nleft = l.n;
+  v->spl_right = r.items;
+  v->spl_nright = r.n;
+  ST_ENVELOPE *lb = static_cast<ST_ENVELOPE *>(palloc(sizeof(ST_ENVELOPE)));
+  ST_ENVELOPE *rb = static_cast<ST_ENVELOPE *>(palloc(sizeof(ST_ENVELOPE)));
+  *lb = l.box;
+  *rb = r.box;
+  v->spl_ldatum = PointerGetDatum(lb);
+  v->spl_rdatum = PointerGetDatum(rb);
+}
+
+/* Entries first..last in order, the first half left. */
+void S_split_halves(GistEntryVector *entryvec, const OffsetNumber *order, int n, GIST_SPLITVEC *v) {
+  SplitList l{static_cast<OffsetNumber *>(palloc(sizeof(OffsetNumber) * (n + 1))), 0, {}};
+  SplitList r{static_cast<OffsetNumber *>(palloc(sizeof(OffsetNumber) * (n + 1))), 0, {}};
+  for (int i = 0; i < n; ++i)
+    S_list_add(i < n / 2 ? &l : &r, order[i], *S_key_of(&entryvec->vector[order[i]]));
+  S_finish_split(v, l, r);
+}
+
 }  // namespace
 
-void update_cache_geometry_column(const char* index_name, const GeometryColumnRow* row) {
-  if (row != nullptr) S_add_to_column_cache(index_name, row->srid, row);
+STGEOM_SQL_FUNCTION(st_geo_gist_picksplit) {
+  GistEntryVector *entryvec = reinterpret_cast<GistEntryVector *>(PG_GETARG_POINTER(0));
+  GIST_SPLITVEC *v = reinterpret_cast<GIST_SPLITVEC *>(PG_GETARG_POINTER(1));
+  const OffsetNumber maxoff = static_cast<OffsetNumber>(entryvec->n - 1);
+  const int n = maxoff;
+  auto key = [entryvec](OffsetNumber i) { return S_key_of(&entryvec->vector[i]); };
+
+  /* Unknown keys go to a side of their own, so that they spoil no union of
+   * ordinary keys. */
+  OffsetNumber *known = static_cast<OffsetNumber *>(palloc(sizeof(OffsetNumber) * (n + 1)));
+  OffsetNumber *unknown = static_cast<OffsetNumber *>(palloc(sizeof(OffsetNumber) * (n + 1)));
+  int nk = 0, nu = 0;
+  for (OffsetNumber i = FirstOffsetNumber; i <= maxoff; ++i)
+    (S_key_unknown(key(i)) ? unknown[nu++] : known[nk++]) = i;
+  if (nu > 0) {
+    if (nk == 0) {
+      S_split_halves(entryvec, unknown, nu, v);
+    } else {
+      SplitList l{known, 0, {}}, r{unknown, 0, {}};
+      for (int i = 0; i < nk; ++i)
+        l.box = i == 0 ? *key(known[0]) : S_union2(l.box, *key(known[i]));
+      l.n = nk;
+      r.box = kUnknownKey;
+      r.n = nu;
+      S_finish_split(v, l, r);
+    }
+    PG_RETURN_POINTER(v);
+  }
+
+  /* 1. The union, and whether every key equals the first. */
+  ST_ENVELOPE all = *key(FirstOffsetNumber);
+  bool all_equal = true;
+  for (OffsetNumber i = FirstOffsetNumber + 1; i <= maxoff; ++i) {
+    all_equal = all_equal && memcmp(key(i), key(FirstOffsetNumber), sizeof(ST_ENVELOPE)) == 0;
+    all = S_union2(all, *key(i));
+  }
+  /* 2. All the same: halves by position. */
+  if (all_equal) {
+    S_split_halves(entryvec, known, nk, v);
+    PG_RETURN_POINTER(v);
+  }
+
+  auto alloc_list = [n]() {
+    return SplitList{static_cast<OffsetNumber *>(palloc(sizeof(OffsetNumber) * (n + 1))), 0, {}};
+  };
+  SplitList L = alloc_list(), R = alloc_list(), B = alloc_list(), T = alloc_list();
+  /* 3. One pass: nearer the low side of the union goes low, else high. */
+  for (OffsetNumber i = FirstOffsetNumber; i <= maxoff; ++i) {
+    const ST_ENVELOPE &k = *key(i);
+    S_list_add((all.maxx - k.maxx) > (k.minx - all.minx) ? &L : &R, i, k);
+    S_list_add((all.maxy - k.maxy) > (k.miny - all.miny) ? &B : &T, i, k);
+  }
+  /* 4. Neither axis split: again in order of area, ties alternating. */
+  if ((L.n == 0 || R.n == 0) && (B.n == 0 || T.n == 0)) {
+    L.n = R.n = B.n = T.n = 0;
+    AreaItem *items = static_cast<AreaItem *>(palloc(sizeof(AreaItem) * n));
+    for (int j = 0; j < n; ++j) {
+      const OffsetNumber i = static_cast<OffsetNumber>(FirstOffsetNumber + j);
+      items[j] = {static_cast<float>(S_envelope_size(*key(i))), i};
+    }
+    std::stable_sort(items, items + n,
+                     [](const AreaItem &x, const AreaItem &y) { return x.area < y.area; });
+    for (int j = 0; j < n; ++j) {
+      const OffsetNumber i = items[j].offset;
+      const ST_ENVELOPE &k = *key(i);
+      const double lx = all.maxx - k.maxx, hx = k.minx - all.minx;
+      const double ly = all.maxy - k.maxy, hy = k.miny - all.miny;
+      S_list_add(lx > hx ? &L : lx == hx ? (L.n <= R.n ? &L : &R) : &R, i, k);
+      S_list_add(ly > hy ? &B : ly == hy ? (B.n <= T.n ? &B : &T) : &T, i, k);
+    }
+    pfree(items);
+  }
+  /* 5. The axis whose larger side is smaller; on a tie, less overlap. */
+  const int mx = std::max(L.n, R.n), my = std::max(B.n, T.n);
+  bool on_x;
+  if (mx != my) {
+    on_x = mx < my;
+  } else {
+    const float ox = static_cast<float>(L.n && R.n ? S_overlap_area(L.box, R.box) : 0.0);
+    const float oy = static_cast<float>(B.n && T.n ? S_overlap_area(B.box, T.box) : 0.0);
+    on_x = oy > ox;
+  }
+  const SplitList &lo = on_x ? L : B;
+  const SplitList &hi = on_x ? R : T;
+  if (lo.n == 0 || hi.n == 0) {
+    /* Every key spans the union on both axes: no side to choose. */
+    S_split_halves(entryvec, known, nk, v);
+    PG_RETURN_POINTER(v);
+  }
+  S_finish_split(v, lo, hi);
+  PG_RETURN_POINTER(v);
 }
