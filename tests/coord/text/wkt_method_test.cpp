@@ -58,7 +58,7 @@ TEST(WktMethodTest, AlgorithmElementsReadFromTheirLists) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    qo_errext err;
+    qo_errext err{};
     Obj o(c.read(c.text, nullptr, &err));
     ASSERT_NE(o, nullptr);
     EXPECT_EQ(err.severity, 0);
@@ -71,7 +71,7 @@ TEST(WktMethodTest, AlgorithmElementsReadFromTheirLists) {
     EXPECT_EQ(rc, 0);
   }
   // Each writer writes its own type only.
-  qo_errext err;
+  qo_errext err{};
   Obj p(qo_wkt_projection_from_str("PROJECTION[\"Mercator\"]", nullptr, &err));
   ASSERT_NE(p, nullptr);
   int32_t rc = -1;
@@ -97,7 +97,7 @@ TEST(WktMethodTest, UnknownNamesFailInTheListMakers) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    qo_errext err;
+    qo_errext err{};
     EXPECT_EQ(c.read(c.text, nullptr, &err), nullptr);
     EXPECT_EQ(err.code, c.code);
     EXPECT_EQ(err.severity, 4);
@@ -106,7 +106,7 @@ TEST(WktMethodTest, UnknownNamesFailInTheListMakers) {
 }
 
 TEST(WktMethodTest, SynonymNameIsKeptAsWritten) {
-  qo_errext err;
+  qo_errext err{};
   Obj p(qo_wkt_projection_from_str("PROJECTION[\"Cassini-Soldner\"]", nullptr, &err));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(stored_name(p.get()), "Cassini");
@@ -127,7 +127,7 @@ TEST(WktMethodTest, SynonymNameIsKeptAsWritten) {
 }
 
 TEST(WktMethodTest, ChildrenReadAndSkipped) {
-  qo_errext err;
+  qo_errext err{};
   // A nested parameter and any other element are passed over.
   Obj p(qo_wkt_projection_from_str(
       "PROJECTION[\"Mercator\",PARAMETER[\"x\",1],FOO[1,BAR[2]],AUTHORITY[\"EPSG\",9804],"
@@ -154,7 +154,7 @@ TEST(WktMethodTest, ChildrenReadAndSkipped) {
 }
 
 TEST(WktMethodTest, ParameterWithUnitIsWrittenInItsDefaultUnit) {
-  qo_errext err;
+  qo_errext err{};
   Obj p(qo_wkt_parameter_from_str(
       "PARAMETER[\"Latitude_Of_Origin\",45,UNIT[\"Degree\",0.0174532925199433]]", nullptr, &err));
   ASSERT_NE(p, nullptr);
@@ -213,7 +213,7 @@ TEST(WktMethodTest, ReaderErrors) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
-    qo_errext err;
+    qo_errext err{};
     EXPECT_EQ(c.read(c.text, nullptr, &err), nullptr);
     EXPECT_EQ(err.code, c.code);
     EXPECT_EQ(err.severity, 4);
@@ -237,7 +237,7 @@ TEST(WktMethodTest, FromTokensFrame) {
                            "1],UNIT[\"Meter\",1]]",
                            "projcs", nullptr),
       0);
-  qo_errext err;
+  qo_errext err{};
   int32_t end = -1;
   Obj p(qo_wkt_projection_from_tokens(&tokens, nullptr, 2, &end, &err));
   ASSERT_NE(p, nullptr);
@@ -265,7 +265,7 @@ TEST(WktMethodTest, FromTokensFrame) {
 }
 
 TEST(WktMethodTest, HiddenObjectsAndMeasuring) {
-  qo_errext err;
+  qo_errext err{};
   Obj fe(qo_wkt_parameter_from_str("PARAMETER[\"False_Easting\",500000]", nullptr, &err));
   ASSERT_NE(fe, nullptr);
   const std::string full = "PARAMETER[\"False_Easting\",500000.0]";
@@ -296,7 +296,7 @@ TEST(WktMethodTest, HiddenObjectsAndMeasuring) {
 }
 
 TEST(WktMethodTest, EntryPointsGuessAndLayOut) {
-  qo_errext err;
+  qo_errext err{};
   Obj p(qo_wkt_str_to_object(0, "  PARAMETER[\"Standard_Parallel_1\",33.5]", nullptr, &err));
   ASSERT_NE(p, nullptr);
   EXPECT_EQ(qo_object_type(p.get()), QO_TYPE_PARAMETER);
