@@ -1,0 +1,675 @@
+/* The byte forms of ST_Geometry: the binary send and receive of the type, the constructors from
+ * WKB, shape binary and parametric definitions, and the output of a value as WKB, shape binary or
+ * its raw compressed block. The readers and writers of WKB and shape binary are the shape
+ * engine's; this file decides what each constructor accepts and how values are assembled. */
+#include "binding/st_value.h"
+
+#include <cmath>
+#include <cstring>
+
+#include "binding/st_coordref.h"
+#include "binding/st_errors.h"
+#include "shape/model/tq_shapebin.h"
+#include "shape/model/tq_wkb.h"
+#include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_verify.h"
+
+namespace {
+
+/* The send form: three varLONG values in a 12-byte header, then the compressed shape. */
+constexpr int kSendHeader = 12;
+
+enum class Form { kShape, kWkb, kParametric };
+
+struct Kind {
+  Form form;
+  int base;     /* base SQL type */
+  int accepted; /* entity set, below */
+};
+
+constexpr int kAnyEntity = 0;
+constexpr int kPointEntities = 1;
+constexpr int kLineEntities = 2;
+constexpr int kAreaEntities = 3;
+
+/* Kinds 1 to 17 of st_geo_binary. */
+constexpr Kind kKinds[18] = {
+    {Form::kShape, 0, kAnyEntity}, /* 0: rejected */
+    {Form::kShape, 0, kAnyEntity},      {Form::kShape, 4, kPointEntities},
+    {Form::kShape, 12, kLineEntities},  {Form::kShape, 16, kAreaEntities},
+    {Form::kShape, 0, kAnyEntity},      {Form::kShape, 8, kPointEntities},
+    {Form::kShape, 20, kLineEntities},  {Form::kShape, 24, kAreaEntities},
+    {Form::kWkb, 8, kAnyEntity},        {Form::kWkb, 8, kAnyEntity},
+    {Form::kWkb, 4, kPointEntities},    {Form::kWkb, 12, kLineEntities},
+    {Form::kWkb, 16, kAreaEntities},    {Form::kWkb, 8, kPointEntities},
+    {Form::kWkb, 20, kLineEntities},    {Form::kWkb, 24, kAreaEntities},
+    {Form::kParametric, 0, kAnyEntity},
+};
+
+bool S_valid_entity(int entity) {
+  switch (entity) {
+    case 0:
+    case 1:
+    case 2:
+    case 4:
+    case 8:
+    case 257:
+    case 258:
+    case 260:
+    case 264:
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool S_entity_accepted(int set, int entity) {
+  switch (set) {
+    case kPointEntities:
+      return entity == 0 || entity == 1 || entity == 257;
+    case kLineEntities:
+      return entity == 0 || entity == 2 || entity == 4 || entity == 258 || entity == 260;
+    case kAreaEntities:
+      return entity == 0 || entity == 8 || entity == 264;
+    default:
+      return S_valid_entity(entity);
+  }
+}
+
+/* The valid entities and the two codes the server side also lets through. */
+bool S_sendable_entity(int entity) {
+  return S_valid_entity(entity) || entity == 255 || entity == 256;
+}
+
+int S_dims(const TqShape *shape) {
+  const bool z = TqShapeIs3D(shape) != 0, m = TqShapeIsMeasured(shape) != 0;
+  return (z && m) ? 3 : z ? 2 : m ? 1 : 0;
+}
+
+/* Bytes read with a bound; the WKB was checked, but nothing is read on trust. */
+struct ByteReader {
+  const uint8_t *p;
+  const uint8_t *end;
+  bool ok = true;
+  uint8_t byte() {
+    if (p >= end) {
+      ok = false;
+      return 0;
+    }
+    return *p++;
+  }
+  uint32_t u32(int order) {
+    if (end - p < 4) {
+      ok = false;
+      return 0;
+    }
+    uint32_t v =
+        order == TQ_BYTE_ORDER_LITTLE
+            ? uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24
+            : uint32_t{p[3]} | uint32_t{p[2]} << 8 | uint32_t{p[1]} << 16 | uint32_t{p[0]} << 24;
+    p += 4;
+    return v;
+  }
+  double f64(int order) {
+    if (end - p < 8) {
+      ok = false;
+      return 0.0;
+    }
+    uint8_t b[8];
+    for (int i = 0; i < 8; ++i) b[i] = order == TQ_BYTE_ORDER_LITTLE ? p[i] : p[7 - i];
+    p += 8;
+    double v;
+    std::memcpy(&v, b, sizeof v);
+    return v;
+  }
+};
+
+/* The byte order and type code of a WKB geometry; -2040 for another order byte. */
+int S_read_wkb_header(ByteReader *r, int *order, uint32_t *type) {
+  const uint8_t b = r->byte();
+  if (b == 0 || b == '0')
+    *order = TQ_BYTE_ORDER_BIG;
+  else if (b == 1 || b == '1')
+    *order = TQ_BYTE_ORDER_LITTLE;
+  else
+    return TQ_ERR_WKB_BYTE_ORDER;
+  *type = r->u32(*order);
+  return r->ok ? 0 : TQ_ERR_WKB_TRUNCATED;
+}
+
+/* The rectangle rescue: a WKB polygon that is an axis-parallel rectangle reaching beyond the
+ * grid is clamped onto the grid instead of being refused. The reader stands behind the top-level
+ * header. */
+int S_check_shape_coords(bool multi, int order, ByteReader r, TqShape *shape, bool *handled) {
+  *handled = false;
+  if (multi) {
+    const uint32_t polygons = r.u32(order);
+    if (!r.ok) return 0;
+    if (polygons == 0) return -2038;
+    uint32_t type = 0;
+    if (S_read_wkb_header(&r, &order, &type) != 0 || type != TQ_WKB_POLYGON) return 0;
+    if (polygons > 1) return 0;
+  }
+  const uint32_t rings = r.u32(order);
+  const uint32_t count = r.u32(order);
+  if (!r.ok || rings != 1 || count != 5) return 0;
+  TqSimplePoint ring[5];
+  for (TqSimplePoint &p : ring) {
+    p.x = r.f64(order);
+    p.y = r.f64(order);
+  }
+  int orientation = 0;
+  if (!r.ok || !is_envelope(ring, &orientation)) return 0;
+  bool outside = false;
+  for (const TqSimplePoint &p : ring) {
+    TqSimpleIntPoint q;
+    const int status =
+        TqsSimplePointsToSystem(shape->coordref, 1, &p, nullptr, nullptr, &q, nullptr, nullptr);
+    if (status == TQ_ERR_OUT_OF_GRID) {
+      outside = true;
+      break;
+    }
+    if (status != TQ_OK) return 0;
+  }
+  if (!outside) return 0;
+  TqEnvelope extent;
+  double corners[4];
+  KRS_get_system_extent(shape->coordref, &extent);
+  KRS_get_current_extent(ring, shape->coordref, corners);
+  KRS_update_envelope(ring, shape->coordref, &extent, corners, orientation);
+  int status = TqsShapeAllocate(shape, 5 / 3 * 4 + 4, 0, 0);
+  if (status != TQ_OK) return status;
+  status = TqsSimplePointsToSystem(shape->coordref, 5, ring, nullptr, nullptr, shape->points,
+                                   nullptr, nullptr);
+  if (status != TQ_OK) return status;
+  shape->num_points = 5;
+  shape->entity = TQ_ENTITY_AREA;
+  /* Verification re-envelopes and turns a clockwise ring into a shell. */
+  status = TqsShapeVerify(shape);
+  if (status != TQ_OK) return status;
+  *handled = true;
+  return 0;
+}
+
+int S_get_sql_type_from_wkb(int base, int32_t wkb_type, int *sqltype) {
+  static const int kBase[7] = {0, 4, 12, 16, 8, 20, 24};
+  if (wkb_type == -1) {
+    *sqltype = base;
+    return 0;
+  }
+  const int family = wkb_type % 1000, dims = wkb_type / 1000;
+  static const int kDims[4] = {0, 2, 1, 3};
+  if (wkb_type < 1 || wkb_type > 3006 || family < 1 || family > 6) {
+    *sqltype = 0;
+    return 0;
+  }
+  *sqltype = kBase[family] + kDims[dims];
+  return 0;
+}
+
+enum { kFamilyNone, kFamilyPoint, kFamilyMultiPoint, kFamilyLine, kFamilyPolygon };
+
+int S_binary_family(int code) {
+  switch (code) {
+    case 0:
+    case 1:
+    case 9:
+    case 11:
+    case 21:
+      return kFamilyPoint;
+    case 8:
+    case 18:
+    case 20:
+    case 28:
+      return kFamilyMultiPoint;
+    case 3:
+    case 10:
+    case 13:
+    case 23:
+      return kFamilyLine;
+    case 5:
+    case 15:
+    case 19:
+    case 25:
+      return kFamilyPolygon;
+    default:
+      return kFamilyNone;
+  }
+}
+
+int S_base_family(int base) {
+  switch (base) {
+    case 4:
+      return kFamilyPoint;
+    case 8:
+      return kFamilyMultiPoint;
+    case 12:
+    case 20:
+      return kFamilyLine;
+    case 16:
+    case 24:
+      return kFamilyPolygon;
+    default:
+      return kFamilyNone;
+  }
+}
+
+int S_get_sql_type_from_binary(TqShape *shape, int base, int code, int *sqltype) {
+  int32_t parts = 0, rings = 0;
+  if (shape->entity != TQ_ENTITY_NIL) TqShapeGetNumParts(shape, &parts, &rings);
+  const bool several = parts > 1;
+  const int dims = S_dims(shape);
+  const int family = S_binary_family(code);
+  if (base == 0) {
+    switch (family) {
+      case kFamilyPoint:
+        *sqltype = 4 + dims;
+        break;
+      case kFamilyMultiPoint:
+        *sqltype = 8 + dims;
+        break;
+      case kFamilyLine:
+        *sqltype = (several ? 20 : 12) + dims;
+        break;
+      case kFamilyPolygon:
+        *sqltype = (several ? 24 : 16) + dims;
+        break;
+      default:
+        *sqltype = 0;
+        break;
+    }
+    return 0;
+  }
+  *sqltype = base;
+  /* A multipoint constructor also takes a single point. */
+  const bool fits = family == S_base_family(base) || (base == 8 && family == kFamilyPoint);
+  if (code != 0 && !fits) return 20608;
+  if ((base == 12 || base == 16) && several) return 20607;
+  *sqltype = base + dims;
+  return 0;
+}
+
+int S_wkb_empty_type(int sqltype) {
+  static const int kTypes[] = {4, 2004, 1004, 3004, 4, 2004, 1004, 3004, 2, 2002, 1002, 3002,
+                               3, 2003, 1003, 3003, 5, 2005, 1005, 3005, 6, 2006, 1006, 3006};
+  if (sqltype < 4 || sqltype > 27) return 1;
+  return kTypes[sqltype - 4];
+}
+
+/* The text of a failure's server code for the byte-form messages. */
+void S_error_text(int code, char *buffer) {
+  if (QrvGetErrorString(code, buffer) != 0) std::strcpy(buffer, "Unknown error");
+}
+
+/* A byte value of length bytes, or null when the server cannot give it. */
+bytea *S_new_bytea(const uint8_t *bytes, int32_t length) {
+  if (length < 0 || static_cast<Size>(length) + VARHDRSZ > MaxAllocSize) return nullptr;
+  bytea *out = static_cast<bytea *>(palloc_extended(length + VARHDRSZ, MCXT_ALLOC_NO_OOM));
+  if (out == nullptr) return nullptr;
+  SET_VARSIZE(out, length + VARHDRSZ);
+  if (length > 0) std::memcpy(VARDATA(out), bytes, static_cast<size_t>(length));
+  return out;
+}
+
+/* A constructor from bytes: the srid only with exactly two arguments, and the srid warning named
+ * by the fixed entity, or by the result's when it is -1. */
+Datum S_bytes_constructor(FunctionCallInfo fcinfo, int kind, int warning_entity,
+                          const char *failure) {
+  bytea *input = PG_GETARG_BYTEA_P(0);
+  const int32_t srid = PG_NARGS() == 2 ? PG_GETARG_INT32(1) : 0;
+  st_geometry_datum *value = nullptr;
+  const int status = st_geo_binary(kind, reinterpret_cast<const uint8_t *>(VARDATA(input)),
+                                   static_cast<int32_t>(VARSIZE(input) - VARHDRSZ), srid, &value);
+  PG_FREE_IF_COPY(input, 0);
+  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, failure, status);
+  if (value->srid == 0) S_print_warning(warning_entity >= 0 ? warning_entity : value->entity, 0);
+  PG_RETURN_POINTER(value);
+}
+
+}  // namespace
+
+extern "C" {
+
+int st_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
+                  st_geometry_datum **value) {
+  if (kind < 1 || kind > ST_BINARY_KIND_PARAMETRIC)
+    QrvRaiseError(QRV_STATE_INPUT, "invalid input or geometry type");
+  const Kind &k = kKinds[kind];
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(srid, &ref);
+  KRS_comp_feature f;
+  std::memset(static_cast<void *>(&f), 0, sizeof f);
+  QrvActivateShape(&f.shape);
+  f.shape.coordref = ref;
+  TqShape *shape = &f.shape;
+
+  int status = 0, sqltype = k.base;
+  if (k.form == Form::kParametric) {
+    const QrvParametricArgs *a = reinterpret_cast<const QrvParametricArgs *>(bytes);
+    TqPointZM center{a->center_x, a->center_y, a->has_z ? a->center_z : 0.0,
+                     a->has_m ? a->center_m : std::nan("")};
+    switch (a->kind) {
+      case 1:
+        status =
+            TqShapeGenerateCircleZM(a->num_points, a->has_z, a->has_m, shape, a->radius, &center);
+        break;
+      case 2:
+        status = TqShapeGenerateEllipseZM(a->num_points, a->has_z, a->has_m, shape, a->semi_major,
+                                          a->semi_minor, a->angle, &center);
+        break;
+      case 3:
+        status = TqShapeGenerateWedgeZM(a->num_points, a->has_z, a->has_m, shape, a->start_angle,
+                                        a->end_angle, a->outer_radius, a->inner_radius, &center);
+        break;
+      default:
+        status = TQ_ERR_INVALID_SHAPE;
+        break;
+    }
+    if (status == TQ_OK) {
+      const int code = a->has_z && a->has_m ? 15 : a->has_z ? 19 : a->has_m ? 25 : 5;
+      status = S_get_sql_type_from_binary(shape, k.base, code, &sqltype);
+    }
+  } else if (k.form == Form::kShape) {
+    int32_t code = 0;
+    status = bytes == nullptr || length < 0
+                 ? TQ_ERR_NULL_POINTER
+                 : TqShapeFromBinaryBounded(bytes, static_cast<uint32_t>(length), &code, shape);
+    if (status == TQ_OK) status = S_get_sql_type_from_binary(shape, k.base, code, &sqltype);
+  } else {
+    status = bytes == nullptr || length < 0 ? TQ_ERR_NULL_POINTER
+                                            : TqShapeCheckWkb(bytes, static_cast<uint32_t>(length));
+    bool handled = false;
+    int32_t wkb_type = -1;
+    if (status == TQ_OK) {
+      TqsShapeMakeEmpty(shape);
+      ByteReader r{bytes, bytes + length};
+      int order = 0;
+      uint32_t type = 0;
+      status = S_read_wkb_header(&r, &order, &type);
+      if (status == 0 && (type == TQ_WKB_POLYGON || type == TQ_WKB_MULTIPOLYGON)) {
+        ByteReader peek = r;
+        const uint32_t first = peek.u32(order);
+        if (peek.ok && first != 0) {
+          status = S_check_shape_coords(type == TQ_WKB_MULTIPOLYGON, order, r, shape, &handled);
+          if (handled) wkb_type = static_cast<int32_t>(type);
+        }
+      }
+    }
+    if (status == TQ_OK && !handled)
+      status = TqShapeFromWkbBounded(bytes, static_cast<uint32_t>(length), &wkb_type, shape);
+    if (status == TQ_OK) S_get_sql_type_from_wkb(k.base, wkb_type, &sqltype);
+  }
+  if (status != 0) {
+    QrvCompFeatureFree(&f);
+    const int code = status < -1999 ? QrvTqToPgError(status) : status;
+    char text[QRV_ERROR_TEXT_SIZE];
+    S_error_text(code, text);
+    QrvRaiseError(QRV_STATE_COORDREF,
+                  k.form == Form::kWkb ? "ZELK: error converting shape from WKB, %s [%d]:"
+                                       : "ZELK: error converting shape from ZELK shape, %s [%d]:",
+                  text, code);
+  }
+  const int entity = shape->entity;
+  status = st_geometry_from_feature(srid, sqltype, &f, value);
+  QrvCompFeatureFree(&f);
+  if (status == QRV_SQL_ERR_MEMORY) S_memory_error();
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_COORDREF, "error getting shape parameters [%d]: %d", status,
+                  QRV_ERR_SHAPE_PARAMS);
+  if (!S_entity_accepted(k.accepted, entity))
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid type for %s.", "");
+  return 0;
+}
+
+int AsBinary(const st_geometry_datum *value, int form, bytea **bytes) {
+  KRS_comp_feature f;
+  std::memset(static_cast<void *>(&f), 0, sizeof f);
+  QrvActivateShape(&f.shape);
+  f.shape.entity = value->entity;
+  f.shape.num_points = value->numpts;
+  const int empty_type = value->entity == 0 ? S_wkb_empty_type(value->sqltype) : 0;
+  if (value->entity != 0) {
+    TqCoordRef *ref = nullptr;
+    Get_Coordref(value->srid, &ref);
+    f.shape.coordref = ref;
+    const int status =
+        QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
+                             st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, &f);
+    if (status != 0) {
+      QrvCompFeatureFree(&f);
+      return status;
+    }
+    const int e = value->entity;
+    if ((e == 257 || e == 258 || e == 260 || e == 264) && !(f.shape.entity & TQ_ENTITY_MULTIPART))
+      f.shape.entity |= TQ_ENTITY_MULTIPART;
+  }
+  TqShape *shape = &f.shape;
+  const bool wkb = form == ST_FORM_WKB;
+  int32_t size = 0;
+  int status;
+  if (wkb) {
+    if (value->numpts == 0) TqShapeMakeNil(shape);
+    status = TqShapeGetWkbSize(shape, &size);
+    if (status == TQ_ERR_WKB_NIL_ISO) {
+      QrvCompFeatureFree(&f);
+      QrvRaiseError(QRV_STATE_INPUT, "ZELK: NIL shape is not allowed for WKB [%d]: ", status);
+    }
+  } else {
+    status = TqShapeGetBinarySize(shape, &size);
+  }
+  if (status != TQ_OK || size < 0) {
+    QrvCompFeatureFree(&f);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting %s size [%d]: ", wkb ? "WKB" : "ZELK shape",
+                  QRV_ERR_BYTES_SIZE);
+  }
+  uint8_t *buffer = static_cast<uint8_t *>(
+      palloc_extended(static_cast<Size>(size) + 1, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
+  if (buffer == nullptr) {
+    QrvCompFeatureFree(&f);
+    S_memory_error();
+  }
+  int32_t written = 0;
+  if (wkb) {
+    status = shape->entity == TQ_ENTITY_NIL
+                 ? TqShapeToWkbEx(shape, size, empty_type, 1, 0, &written, buffer)
+                 : TqShapeToWkb(shape, size, &written, buffer);
+  } else {
+    if (value->numpts == 0 && !TqShapeIsParametric(shape)) TqShapeMakeNil(shape);
+    status = TqShapeToBinary(shape, size, &written, buffer);
+  }
+  QrvCompFeatureFree(&f);
+  if (status != TQ_OK) {
+    pfree(buffer);
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: error converting shape to %s format \"%d\": ", wkb ? "WKB" : "ZELK shape",
+                  QRV_ERR_BYTES_CONVERT);
+  }
+  bytea *out = written > 0
+                   ? S_new_bytea(buffer, written)
+                   : S_new_bytea(reinterpret_cast<const uint8_t *>(ST_GEOMETRY_EMPTY_TEXT), 5);
+  pfree(buffer);
+  if (out == nullptr) S_memory_error();
+  *bytes = out;
+  return 0;
+}
+
+int st_geo_out_binary(const st_geometry_datum *value, int form, bytea **bytes) {
+  const int status = AsBinary(value, form, bytes);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_COORDREF, "error generating binary from shape [%d]:", status);
+  return 0;
+}
+
+}  // extern "C"
+
+/* ---- Send and receive ---- */
+
+/* ST_Geometry_Send(value): point count, entity and srid as varLONG values in 12 bytes, then the
+ * compressed shape. */
+STGEOM_SQL_FUNCTION(ST_Geometry_Send) {
+  st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
+  uint8_t header[3 * KRS_VARLONG_MAX_BYTES] = {};
+  uint8_t *w = KRS_encode_varLONG(value->numpts, header);
+  w = KRS_encode_varLONG(value->entity, w);
+  w = KRS_encode_varLONG(value->srid, w);
+  if (w - header > kSendHeader) S_print_type_error(value->entity);
+  int32_t shape_bytes = value->block_length / 4 - 4;
+  const int32_t present = st_geometry_size(value) - ST_GEOMETRY_HEADER_SIZE;
+  if (shape_bytes > present) shape_bytes = present;
+  if (shape_bytes < 0) shape_bytes = 0;
+  bytea *out = static_cast<bytea *>(palloc(VARHDRSZ + kSendHeader + shape_bytes));
+  SET_VARSIZE(out, VARHDRSZ + kSendHeader + shape_bytes);
+  std::memcpy(VARDATA(out), header, kSendHeader);
+  std::memcpy(VARDATA(out) + kSendHeader, st_geometry_data(value),
+              static_cast<size_t>(shape_bytes));
+  PG_FREE_IF_COPY(value, 0);
+  PG_RETURN_BYTEA_P(out);
+}
+
+/* ST_Geometry_Recv(message): a value around the compressed shape behind the 12-byte header. */
+STGEOM_SQL_FUNCTION(ST_Geometry_Recv) {
+  StringInfo message = reinterpret_cast<StringInfo>(PG_GETARG_POINTER(0));
+  const int32_t n = message->len - message->cursor;
+  if (n < kSendHeader)
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: binary geometry of %d bytes is shorter than its header:", n);
+  const uint8_t *start = reinterpret_cast<const uint8_t *>(message->data + message->cursor);
+  const uint8_t *header_end = start + kSendHeader;
+  int32_t numpts = 0, entity = 0, srid = 0;
+  const uint8_t *r = KRS_decode_varLONG_bounded(start, &numpts, header_end);
+  if (r != nullptr) r = KRS_decode_varLONG_bounded(r, &entity, header_end);
+  if (r != nullptr) r = KRS_decode_varLONG_bounded(r, &srid, header_end);
+  if (r == nullptr) QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid binary geometry header:");
+  if (entity != static_cast<int16_t>(entity) || !S_sendable_entity(entity))
+    S_print_type_error(entity);
+  if (numpts < 0) QrvRaiseError(QRV_STATE_INPUT, "error invalid number of points [%d]:", numpts);
+  const int32_t shape_bytes = n - kSendHeader;
+  if (static_cast<Size>(shape_bytes) + ST_GEOMETRY_HEADER_SIZE > MaxAllocSize) S_memory_error();
+  const int32_t size = shape_bytes + ST_GEOMETRY_HEADER_SIZE;
+  st_geometry_datum *value = static_cast<st_geometry_datum *>(palloc0(size));
+  SET_VARSIZE(value, size);
+  value->numpts = numpts;
+  value->entity = static_cast<int16_t>(entity);
+  value->srid = srid;
+  /* A message without shape bytes is the empty value, whose block length word is 0. */
+  value->block_length = shape_bytes > 0 ? (shape_bytes + 4) * 4 : 0;
+  std::memcpy(st_geometry_data(value), header_end, static_cast<size_t>(shape_bytes));
+  message->cursor = message->len;
+  const int status = KRS_st_geom_from_comp_shp(srid, value);
+  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "error creating shape [%d]:", status);
+  PG_RETURN_POINTER(value);
+}
+
+/* ---- Constructors ---- */
+
+STGEOM_SQL_FUNCTION(ST_Geometry_Shape) {
+  return S_bytes_constructor(fcinfo, 1, -1, "error generating shape [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_Point_Shape) {
+  return S_bytes_constructor(fcinfo, 2, 1, "error generating shape [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_LineString_Shape) {
+  return S_bytes_constructor(fcinfo, 3, 2, "error generating shape [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_Polygon_Shape) {
+  return S_bytes_constructor(fcinfo, 4, 8, "error generating shape [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_GeomCollection_Shape) {
+  return S_bytes_constructor(fcinfo, 5, -1, "error generating shape [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_MultiPoint_Shape) {
+  return S_bytes_constructor(fcinfo, 6, 257, "error generating shape [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_MultiLineString_Shape) {
+  return S_bytes_constructor(fcinfo, 7, 258, "error generating shape [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_MultiPolygon_Shape) {
+  return S_bytes_constructor(fcinfo, 8, 264, "error generating shape [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_GeomCollection_WKB) {
+  return S_bytes_constructor(fcinfo, 9, -1, "error generating shape [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_Geometry_WKB) {
+  return S_bytes_constructor(fcinfo, 10, -1, "error generating shape [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_Point_WKB) {
+  return S_bytes_constructor(fcinfo, 11, 1, "error generating shape [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_LineString_WKB) {
+  return S_bytes_constructor(fcinfo, 12, 2, "error generating shape [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_Polygon_WKB) {
+  return S_bytes_constructor(fcinfo, 13, 8, "error generating shape [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_MultiPoint_WKB) {
+  return S_bytes_constructor(fcinfo, 14, 257, "error generating WKB [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_MultiLineString_WKB) {
+  return S_bytes_constructor(fcinfo, 15, 258, "error generating shape [%d]:");
+}
+STGEOM_SQL_FUNCTION(ST_MultiPolygon_WKB) {
+  return S_bytes_constructor(fcinfo, 16, 264, "error generating shape [%d]:");
+}
+
+/* ST_GeomFromQRVComp(bytes, entity, point count, srid): a value around compressed bytes laid out
+ * as a block. */
+STGEOM_SQL_FUNCTION(ST_GeomFromQRVComp) {
+  bytea *input = PG_GETARG_BYTEA_P(0);
+  const int32_t entity = PG_GETARG_INT32(1);
+  const int32_t numpts = PG_GETARG_INT32(2);
+  const int32_t srid = PG_GETARG_INT32(3);
+  if (numpts < 0) QrvRaiseError(QRV_STATE_INPUT, "error invalid number of points [%d]:", numpts);
+  if (entity != static_cast<int16_t>(entity)) S_print_type_error(entity);
+  st_geometry_datum *value = nullptr;
+  const int status = S_GeomFromQRVComp(srid, numpts, entity, 1, input, &value);
+  PG_FREE_IF_COPY(input, 0);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error generating text from shape [%d]:", status);
+  if (value->srid == 0) S_print_warning(value->entity, 0);
+  PG_RETURN_POINTER(value);
+}
+
+/* ---- Output ---- */
+
+STGEOM_SQL_FUNCTION(ST_AsBinary) {
+  st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
+  if (!S_sendable_entity(value->entity))
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: invalid type for WKB shape");
+  bytea *out = nullptr;
+  const int status = AsBinary(value, ST_FORM_WKB, &out);
+  PG_FREE_IF_COPY(value, 0);
+  if (status != 0) QrvRaiseError(QRV_STATE_COORDREF, "error getting shape [%d]:", status);
+  PG_RETURN_BYTEA_P(out);
+}
+
+STGEOM_SQL_FUNCTION(ST_AsShape) {
+  st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
+  if (!S_sendable_entity(value->entity))
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: invalid type for ZELK shape");
+  bytea *out = nullptr;
+  const int status = AsBinary(value, ST_FORM_SHAPE, &out);
+  PG_FREE_IF_COPY(value, 0);
+  if (status != 0) QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape [%d]:", status);
+  PG_RETURN_BYTEA_P(out);
+}
+
+/* ST_AsQRVComp(value): the value's block (length word and compressed shape) as a byte value. A
+ * block whose word is short of the compressed form it holds comes out at the form's length. */
+STGEOM_SQL_FUNCTION(ST_AsQRVComp) {
+  st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
+  if (!S_sendable_entity(value->entity))
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: invalid type for ZELK compress shape");
+  int32_t length = value->block_length / 4;
+  const int compressed = get_compressed_buffer_size(value);
+  if (compressed > 0 && length < compressed + 4) length = compressed + 4;
+  /* Never beyond the value; the empty value's block is an empty byte value. */
+  const int32_t room = st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET;
+  if (length > room) length = room;
+  if (length < VARHDRSZ) length = VARHDRSZ;
+  bytea *out = static_cast<bytea *>(palloc(length));
+  std::memcpy(out, st_geometry_block(value), static_cast<size_t>(length));
+  SET_VARSIZE(out, length);
+  PG_FREE_IF_COPY(value, 0);
+  PG_RETURN_BYTEA_P(out);
+}

@@ -1,0 +1,199 @@
+-- ST_Geometry values in and out: the hexadecimal text form of the type, WKB,
+-- shape binary, the compressed block, and the binary send and receive form,
+-- with the errors (SQLSTATE and message) of malformed input.
+SET client_min_messages = warning;
+CREATE FUNCTION pg_temp.try(q text) RETURNS text LANGUAGE plpgsql AS $$
+BEGIN
+  EXECUTE q;
+  RETURN 'ok';
+EXCEPTION WHEN OTHERS THEN
+  RETURN SQLSTATE || ': ' || SQLERRM;
+END $$;
+-- Spatial references of this test's own, without coordinate system: a grid
+-- of 1e-6 from (-1000, -1000), and a wider one from (-5000, -5000); z and m
+-- from -100000 at 1e-4.
+INSERT INTO qrv.st_spatial_references
+    (srid, sr_name, x_offset, y_offset, xyunits, z_offset, z_scale, m_offset, m_scale)
+VALUES (990001, 'io test grid', -1000, -1000, 1000000, -100000, 10000, -100000, 10000),
+       (990002, 'io test wide grid', -5000, -5000, 1000000, -100000, 10000, -100000, 10000)
+ON CONFLICT (srid) DO UPDATE SET x_offset = excluded.x_offset, y_offset = excluded.y_offset,
+    xyunits = excluded.xyunits, z_offset = excluded.z_offset, z_scale = excluded.z_scale,
+    m_offset = excluded.m_offset, m_scale = excluded.m_scale, definition = NULL;
+
+CREATE TABLE geom_io (id integer, g ST_Geometry);
+INSERT INTO geom_io VALUES
+  (1, ST_Geometry_WKT('POINT (1 2)', 990001)),
+  (2, ST_Geometry_WKT('POINT ZM (1 2 3 4)', 990001)),
+  (3, ST_Geometry_WKT('MULTIPOINT (1 2, 3 4)', 990001)),
+  (4, ST_Geometry_WKT('LINESTRING (0 0, 10 0, 10 10)', 990001)),
+  (5, ST_Geometry_WKT('LINESTRING Z (0 0 1, 10 0 2, 10 10 3)', 990001)),
+  (6, ST_Geometry_WKT('MULTILINESTRING M ((1 2 3, 5 6 7), (10 10 1, 11 11 2))', 990001)),
+  (7, ST_Geometry_WKT('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (2 2, 2 4, 4 4, 4 2, 2 2))', 990001)),
+  (8, ST_Geometry_WKT('MULTIPOLYGON (((0 0, 10 0, 10 10, 0 0)), ((20 20, 30 20, 30 30, 20 20)))', 990001)),
+  (9, ST_Geometry_WKT('POLYGON EMPTY', 990001)),
+  (10, ST_Geometry_WKT('MULTIPOINT Z EMPTY', 990001));
+
+-- The hexadecimal form: read back, it decodes to the same shape and gives
+-- the same text except for the SQL type (bytes 10 and 11), which the reader
+-- derives from the entity without z or m; a second round trip changes
+-- nothing. The text is 2 * (16 + L + 4) digits for L compressed bytes, and
+-- its first word is L + 20.
+SELECT id, ST_AsText(g::text::ST_Geometry) = ST_AsText(g) AS same_shape,
+       overlay(g::text placing '' from 21 for 4) =
+           overlay((g::text::ST_Geometry)::text placing '' from 21 for 4) AS same_text,
+       (g::text::ST_Geometry)::text = ((g::text::ST_Geometry)::text::ST_Geometry)::text AS stable,
+       length(g::text) = 2 * (16 + length(ST_AsQRVComp(g)) + 4) AS text_length,
+       get_byte(decode(substr(g::text, 1, 2), 'hex'), 0) = length(ST_AsQRVComp(g)) + 20
+           AS first_word
+  FROM geom_io WHERE id <= 8 ORDER BY id;
+-- A point in the grid of srid 990001 (x = (1 + 1000) * 1e6 system units).
+SELECT g FROM geom_io WHERE id = 1;
+-- The empty value is its 16 header bytes (T = 16, SQL type 16, srid 990001);
+-- read back it is the header alone, of SQL type 0.
+SELECT g FROM geom_io WHERE id = 9;
+SELECT '100000000000000000001000311B0F00'::ST_Geometry,
+       ST_AsText('100000000000000000001000311B0F00'::ST_Geometry);
+
+-- Malformed hexadecimal input: too short (with its hint), odd, a lower-case
+-- digit, empty and blank.
+SELECT '0123'::ST_Geometry;
+SELECT pg_temp.try(q) FROM (VALUES
+  ($$SELECT '0123'::ST_Geometry$$),
+  ($$SELECT '260000000100000001000400311B0F000A0000000100000080B1D0BA0780BACABB07000000000'::ST_Geometry$$),
+  ($$SELECT '260000000100000001000400311b0f000A0000000100000080B1D0BA0780BACABB0700000000'::ST_Geometry$$),
+  ($$SELECT ''::ST_Geometry$$),
+  ($$SELECT '   '::ST_Geometry$$)) t(q);
+-- A declared length beyond the text; below the header.
+SELECT pg_temp.try(q) FROM (VALUES
+  ($$SELECT '460000000100000001000400311B0F000A0000000100000080B1D0BA0780BACABB0700000000'::ST_Geometry$$),
+  ($$SELECT '1A0000000100000001000400311B0F000A000000'::ST_Geometry$$),
+  ($$SELECT 'FF0000000100000001000400311B0F00'::ST_Geometry$$),
+  ($$SELECT '0F0000000100000001000400311B0F00'::ST_Geometry$$)) t(q);
+-- Negative point count, entity and srid.
+SELECT pg_temp.try(q) FROM (VALUES
+  ($$SELECT '10000000FFFFFFFF01000400311B0F00'::ST_Geometry$$),
+  ($$SELECT '100000000100000001000480311B0F00'::ST_Geometry$$),
+  ($$SELECT '10000000010000000100040000000080'::ST_Geometry$$)) t(q);
+-- A header that does not match its shape: 2 points for one, no points for a
+-- point, compressed bytes that declare more than the data holds, an unknown
+-- entity, an unknown srid.
+SELECT pg_temp.try(q) FROM (VALUES
+  ($$SELECT '260000000200000001000400311B0F000A0000000100000080B1D0BA0780BACABB0700000000'::ST_Geometry$$),
+  ($$SELECT '260000000000000001000400311B0F000A0000000100000080B1D0BA0780BACABB0700000000'::ST_Geometry$$),
+  ($$SELECT '260000000100000001000400311B0F00100000000100000080B1D0BA0780BACABB0700000000'::ST_Geometry$$),
+  ($$SELECT '260000000100000003000400311B0F000A0000000100000080B1D0BA0780BACABB0700000000'::ST_Geometry$$),
+  ($$SELECT '260000000100000001000400010000000A0000000100000080B1D0BA0780BACABB0700000000'::ST_Geometry$$)) t(q);
+-- A WKT geometry collection goes to the hexadecimal reader and fails there.
+SELECT pg_temp.try($$SELECT 'GEOMETRYCOLLECTION (POINT (1 2), POINT (3 4))'::ST_Geometry$$);
+
+-- WKB out and back in; the WKB of a point is the published little-endian
+-- form of POINT (1 2).
+SELECT ST_AsBinary(g) FROM geom_io WHERE id = 1;
+SELECT id, ST_AsText(ST_Geometry_WKB(ST_AsBinary(g), 990001)) = ST_AsText(g) AS same_shape
+  FROM geom_io WHERE id <= 7 ORDER BY id;
+-- The WKB reader orders the parts of a multipolygon itself.
+SELECT ST_AsText(ST_Geometry_WKB(ST_AsBinary(g), 990001)) FROM geom_io WHERE id = 8;
+-- Empty values as WKB: an empty polygon (type 3); an empty point becomes an
+-- empty multipoint (type 4), with Z 1004.
+SELECT ST_AsBinary(g) FROM geom_io WHERE id IN (9, 10) ORDER BY id;
+SELECT ST_AsBinary(ST_Point_WKT('POINT EMPTY', 990001));
+-- Big-endian input; the SQL type kept from the WKB type (bytes 10 and 11 of
+-- the text form): Polygon Z gives 18.
+SELECT ST_AsText(ST_Point_WKB('\x00000000013ff00000000000004000000000000000'::bytea, 990001));
+SELECT substr(ST_Polygon_WKB(ST_AsBinary(ST_Geometry_WKT(
+    'POLYGON Z ((0 0 1, 1 0 1, 1 1 1, 0 0 1))', 990001)), 990001)::text, 21, 4);
+-- Each constructor takes its kinds only: a linestring is no point; a single
+-- point is a multipoint; a multipolygon (entity 264, 0801) is a polygon.
+SELECT pg_temp.try($$SELECT ST_Point_WKB(ST_AsBinary(g), 990001) FROM geom_io WHERE id = 4$$);
+SELECT ST_AsText(ST_MultiPoint_WKB(ST_AsBinary(g), 990001)) FROM geom_io WHERE id = 1;
+SELECT substr(ST_Polygon_WKB(ST_AsBinary(g), 990001)::text, 17, 4) FROM geom_io WHERE id = 8;
+-- Malformed WKB: cut short, a bad byte order, a single byte, a geometry
+-- collection (no shape kind).
+SELECT pg_temp.try(q) FROM (VALUES
+  ($$SELECT ST_Geometry_WKB('\x0101000000000000000000f03f00000000000000'::bytea, 990001)$$),
+  ($$SELECT ST_Geometry_WKB('\x0501000000000000000000f03f0000000000000040'::bytea, 990001)$$),
+  ($$SELECT ST_Geometry_WKB('\x01'::bytea, 990001)$$),
+  ($$SELECT ST_Geometry_WKB('\x0107000000010000000101000000000000000000f03f0000000000000040'::bytea, 990001)$$)) t(q);
+-- A rectangle reaching below the grid's origin (-1000) is clamped to the
+-- grid's edge on that side, as polygon or multipolygon; with a sixth point in
+-- its ring, or a second ring, it goes to the normal reader, which refuses it
+-- as out of range.
+SELECT ST_AsText(ST_Polygon_WKB(ST_AsBinary(ST_Geometry_WKT(
+    'POLYGON ((-2000 0, 10 0, 10 10, -2000 10, -2000 0))', 990002)), 990001));
+SELECT ST_AsText(ST_MultiPolygon_WKB(ST_AsBinary(ST_Geometry_WKT(
+    'MULTIPOLYGON (((0 -3000, 10 -3000, 10 10, 0 10, 0 -3000)))', 990002)), 990001));
+SELECT pg_temp.try(q) FROM (VALUES
+  ($$SELECT ST_Polygon_WKB(ST_AsBinary(ST_Geometry_WKT(
+        'POLYGON ((-2000 0, 10 0, 10 5, 10 10, -2000 10, -2000 0))', 990002)), 990001)$$),
+  ($$SELECT ST_Polygon_WKB(ST_AsBinary(ST_Geometry_WKT(
+        'POLYGON ((-2000 0, 10 0, 10 10, -2000 10, -2000 0), (0 2, 0 4, 2 4, 2 2, 0 2))', 990002)), 990001)$$)) t(q);
+
+-- Shape binary out and back in; a point is its type 1 and two doubles.
+SELECT ST_AsShape(g) FROM geom_io WHERE id = 1;
+SELECT id, ST_AsText(ST_Geometry_Shape(ST_AsShape(g), 990001)) = ST_AsText(g) AS same_shape
+  FROM geom_io WHERE id <= 8 ORDER BY id;
+-- A single point is a multipoint; a polygon is no linestring; the empty
+-- value is the null shape.
+SELECT ST_AsText(ST_MultiPoint_Shape(ST_AsShape(g), 990001)) FROM geom_io WHERE id = 1;
+SELECT pg_temp.try($$SELECT ST_LineString_Shape(ST_AsShape(g), 990001) FROM geom_io WHERE id = 7$$);
+SELECT ST_AsShape(g) FROM geom_io WHERE id = 9;
+-- Shape binary whose content runs past its end: a point cut short, a
+-- polyline declaring one part of five points and holding none.
+SELECT pg_temp.try(q) FROM (VALUES
+  ($$SELECT ST_Geometry_Shape('\x01000000000000000000f03f'::bytea, 990001)$$),
+  ($$SELECT ST_Geometry_Shape('\x0300000000000000000000000000000000000000000000000000000000000000000000000100000005000000'::bytea, 990001)$$)) t(q);
+
+-- The compressed block (its length word, then the compressed shape) and back.
+SELECT ST_AsQRVComp(g) FROM geom_io WHERE id = 1;
+SELECT ST_AsText(ST_GeomFromQRVComp(ST_AsQRVComp(g), 1, 1, 990001)) FROM geom_io WHERE id = 1;
+SELECT ST_AsText(ST_GeomFromQRVComp(ST_AsQRVComp(g), 264, 9, 990001)) FROM geom_io WHERE id = 8;
+
+-- The send form: point count, entity and srid as varLONG values (1, 1,
+-- 990001 as B1 EC 78) in 12 bytes, then the compressed shape.
+SELECT ST_Geometry_Send(g) FROM geom_io WHERE id = 1;
+-- Through COPY BINARY and back every value is the same; the send form
+-- carries no SQL type, which the receiver derives as the text reader does.
+-- The files go to the server's data directory.
+CREATE TABLE geom_io_back (id integer, g ST_Geometry);
+CREATE TABLE geom_io_msg (m bytea);
+CREATE TABLE geom_io_in (g ST_Geometry);
+CREATE FUNCTION pg_temp.copy_through(src text, dst text) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  f text := current_setting('data_directory') || '/geom_io_' || src || '.bin';
+BEGIN
+  EXECUTE format('COPY %I TO %L (FORMAT binary)', src, f);
+  EXECUTE format('DELETE FROM %I', dst);
+  EXECUTE format('COPY %I FROM %L (FORMAT binary)', dst, f);
+END $$;
+SELECT pg_temp.copy_through('geom_io', 'geom_io_back');
+SELECT a.id, overlay(a.g::text placing '' from 21 for 4) =
+           overlay(b.g::text placing '' from 21 for 4) AS same_text,
+       ST_Geometry_Send(a.g) = ST_Geometry_Send(b.g) AS same_sent,
+       ST_AsText(b.g) AS received
+  FROM geom_io a JOIN geom_io_back b USING (id) WHERE a.id IN (1, 2, 9, 10) ORDER BY a.id;
+SELECT count(*) AS same_values
+  FROM geom_io a JOIN geom_io_back b USING (id)
+ WHERE overlay(a.g::text placing '' from 21 for 4) = overlay(b.g::text placing '' from 21 for 4);
+-- Messages written as bytea and read as ST_Geometry: a value's own, then
+-- malformed ones (shorter than the header; varLONG values running past the
+-- header; an invalid entity; a point count the shape does not have;
+-- compressed bytes cut short), and the empty value's.
+CREATE FUNCTION pg_temp.receive(msg bytea) RETURNS text LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM geom_io_msg;
+  INSERT INTO geom_io_msg VALUES (msg);
+  PERFORM pg_temp.copy_through('geom_io_msg', 'geom_io_in');
+  RETURN (SELECT ST_AsText(g) FROM geom_io_in);
+END $$;
+SELECT pg_temp.receive(ST_Geometry_Send(g)) FROM geom_io WHERE id = 7;
+SELECT pg_temp.try(q) FROM (VALUES
+  ($$SELECT pg_temp.receive('\x0101b1ec78'::bytea)$$),
+  ($$SELECT pg_temp.receive('\xffffffffffffffffffffffff0a0000000100000080b1d0ba0780bacabb07'::bytea)$$),
+  ($$SELECT pg_temp.receive('\x0103b1ec7800000000000000000a0000000100000080b1d0ba0780bacabb07'::bytea)$$),
+  ($$SELECT pg_temp.receive('\x0201b1ec7800000000000000000a0000000100000080b1d0ba0780bacabb07'::bytea)$$),
+  ($$SELECT pg_temp.receive('\x0101b1ec7800000000000000000a0000000100000080b1d0ba07'::bytea)$$)) t(q);
+SELECT pg_temp.receive('\x0000b1ec7800000000000000'::bytea);
+SELECT g FROM geom_io_in;
+
+DROP TABLE geom_io, geom_io_back, geom_io_msg, geom_io_in;
+DELETE FROM qrv.st_spatial_references WHERE srid IN (990001, 990002);
