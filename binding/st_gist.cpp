@@ -6,6 +6,8 @@
 extern "C" {
 #include "access/gist.h"
 #include "access/stratnum.h"
+#include "miscadmin.h"
+#include "utils/lsyscache.h"
 #include "utils/rel.h"
 }
 
@@ -171,34 +173,25 @@ ST_ENVELOPE S_query_envelope(FunctionCallInfo fcinfo, bool *empty) {
 /* ---- Srid check of registered columns ----------------------------------- */
 
 /* Fills row for the column of the index: its names from the server's
- * catalogues, its srid and properties from qrv.st_geometry_columns (a column
- * not registered there takes the value's srid and properties 1). Values go to
- * the statements as parameters. Raises. */
+ * catalogue caches (which also see an index that the running statement is
+ * creating), its srid and properties from qrv.st_geometry_columns (a column
+ * not registered there takes the value's srid and properties 1). The names go
+ * to the statements as parameters. Raises. */
 void S_read_column_row(Relation index, const char *index_name, int value_srid,
                        GeometryColumnRow *row) {
-  char index_oid[16], owner_oid[16];
-  snprintf(index_oid, sizeof index_oid, "%u", RelationGetRelid(index));
-  snprintf(owner_oid, sizeof owner_oid, "%u", index->rd_rel->relowner);
-  const char *by_index[] = {index_oid};
-  const char *by_owner[] = {owner_oid};
-
-  if (Exec_sql_fetch("SELECT n.nspname AS schemaname FROM pg_catalog.pg_class c "
-                     "JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
-                     "WHERE c.oid = $1::oid",
-                     1, by_index, 1, "schemaname", row->schema, sizeof row->schema) != 0)
-    elog(ERROR, "ZELK: not found schema name for index %s:", index_name);
-  if (Exec_sql_fetch("SELECT t.relname AS tablename FROM pg_catalog.pg_index x "
-                     "JOIN pg_catalog.pg_class t ON t.oid = x.indrelid "
-                     "WHERE x.indexrelid = $1::oid",
-                     1, by_index, 1, "tablename", row->table, sizeof row->table) != 0)
-    elog(ERROR, "ZELK: not found table name for index %s:", index_name);
-  if (Exec_sql_fetch("SELECT attname FROM pg_catalog.pg_attribute "
-                     "WHERE attrelid = $1::oid AND attnum = 1",
-                     1, by_index, 1, "attname", row->column, sizeof row->column) != 0)
+  const char *schema = get_namespace_name(RelationGetNamespace(index));
+  if (schema == nullptr) elog(ERROR, "ZELK: not found schema name for index %s:", index_name);
+  S_copy_name(row->schema, schema);
+  const char *table =
+      index->rd_index != nullptr ? get_rel_name(index->rd_index->indrelid) : nullptr;
+  if (table == nullptr) elog(ERROR, "ZELK: not found table name for index %s:", index_name);
+  S_copy_name(row->table, table);
+  if (RelationGetNumberOfAttributes(index) < 1)
     elog(ERROR, "ZELK: not found column name for index %s:", index_name);
-  if (Exec_sql_fetch("SELECT rolname FROM pg_catalog.pg_roles WHERE oid = $1::oid", 1, by_owner, 1,
-                     "rolname", row->owner, sizeof row->owner) != 0)
-    elog(ERROR, "ZELK: not found owner name for index %s:", index_name);
+  S_copy_name(row->column, NameStr(TupleDescAttr(RelationGetDescr(index), 0)->attname));
+  const char *owner = GetUserNameFromId(index->rd_rel->relowner, true);
+  if (owner == nullptr) elog(ERROR, "ZELK: not found owner name for index %s:", index_name);
+  S_copy_name(row->owner, owner);
 
   const char *names[] = {row->owner, row->schema, row->table, row->column, nullptr};
   int32_t srid = value_srid;
