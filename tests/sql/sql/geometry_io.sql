@@ -147,6 +147,18 @@ SELECT pg_temp.try(q) FROM (VALUES
 SELECT ST_AsQRVComp(g) FROM geom_io WHERE id = 1;
 SELECT ST_AsText(ST_GeomFromQRVComp(ST_AsQRVComp(g), 1, 1, 990001)) FROM geom_io WHERE id = 1;
 SELECT ST_AsText(ST_GeomFromQRVComp(ST_AsQRVComp(g), 264, 9, 990001)) FROM geom_io WHERE id = 8;
+-- The empty value's block is empty, and comes back as the empty value.
+SELECT ST_AsQRVComp(g), ST_GeomFromQRVComp(ST_AsQRVComp(g), 0, 0, 990001) FROM geom_io WHERE id = 9;
+-- A value read with only its compressed bytes as data has a block length
+-- word 4 short of the usual; its block comes out at the compressed form's
+-- full length all the same.
+SELECT v::text, ST_AsQRVComp(v), ST_AsText(v)
+  FROM (SELECT '220000000100000001000400311B0F000A0000000100000080B1D0BA0780BACABB07'::ST_Geometry) t(v);
+-- Bytes that are no compressed shape, and a point count they do not hold.
+SELECT pg_temp.try(q) FROM (VALUES
+  ($$SELECT ST_GeomFromQRVComp('\x0102030405'::bytea, 1, 1, 990001)$$),
+  ($$SELECT ST_GeomFromQRVComp(ST_AsQRVComp(g), 1, 3, 990001) FROM geom_io WHERE id = 1$$),
+  ($$SELECT ST_GeomFromQRVComp(ST_AsQRVComp(g), 1, -1, 990001) FROM geom_io WHERE id = 1$$)) t(q);
 
 -- The send form: point count, entity and srid as varLONG values (1, 1,
 -- 990001 as B1 EC 78) in 12 bytes, then the compressed shape.
