@@ -25,7 +25,6 @@ namespace {
 
 constexpr double kTolerance = 1e-12;
 constexpr int kDistanceStrategy = 21;
-constexpr int kNameSize = 64;
 
 /* Entries are found by index name and the srid of the value that was looked
  * up (the key srid), so that a column registered with properties 0 caches
