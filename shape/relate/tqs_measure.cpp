@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "coord/core/qo_polyarea.h"
 #include "coord/linetype/qo_linetype.h"
 #include "shape/model/tq_neighbours.h"
 #include "shape/relate/tqs_access.h"
@@ -22,7 +23,7 @@ constexpr int kGeodesicLineType = 0;
 
 /* ---- Neighbour services of the linear-unit measures ----
  * The object factory, the line types and the polygon areas are reached only through these
- * calls; the factory and the ellipsoidal ring area are not part of the library yet. */
+ * calls; the factory is not part of the library yet. */
 
 // Metres per unit of a named linear unit; -2053 when the name gives none. The object factory
 // that reads unit names is not part of the library yet, so no name resolves.
@@ -42,11 +43,11 @@ int S_NbGeodesicDistance(double a, double e2, double lon1, double lat1, double l
 }
 
 // Ellipsoidal area of one ring in radians; orientation 0 for a first ring, 1 for the others.
+// Edges along a parallel follow it; the others are geodesics.
 int S_NbGeodeticRingArea(int count, const double *lonlat, int orientation, double a, double e2,
                          double *area) {
-  (void)count, (void)lonlat, (void)orientation, (void)a, (void)e2;
-  *area = 0.0;
-  return TQ_ERR_NOT_IMPLEMENTED;
+  *area = qo_geodetic_polygon_area(a, e2, count, lonlat, orientation, 1, kGeodesicLineType);
+  return std::isfinite(*area) ? TQ_OK : TQ_ERR_NOT_IMPLEMENTED;
 }
 
 bool S_Same(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
