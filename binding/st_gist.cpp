@@ -127,12 +127,14 @@ int S_leaf_test(int strategy) {
 
 /* Internal pages: whether some leaf envelope L inside the key K could pass the
  * leaf test against the query q. Each condition follows from the leaf test by
- * K.min <= L.min <= L.max <= K.max alone, so an index scan never skips a row
+ * K.min <= L.min <= L.max <= K.max alone, in the same floating-point form as
+ * the leaf test (rounding is monotonic), so an index scan never skips a row
  * that the operator accepts. */
 bool S_internal_consistent(const ST_ENVELOPE &K, const ST_ENVELOPE &q, int strategy) {
   const double t = kTolerance;
   switch (S_leaf_test(strategy)) {
-    case 1:  /* overlap */
+    case 1: /* overlap: the test only grows with its first envelope */
+      return ENVELOPE_overlap_func(&K, &q, 1) != 0;
     case 10: /* contained */
       return K.minx - q.maxx <= t && q.minx - K.maxx <= t && K.miny - q.maxy <= t &&
              q.miny - K.maxy <= t;
@@ -171,6 +173,13 @@ ST_ENVELOPE S_query_envelope(FunctionCallInfo fcinfo, bool *empty) {
 
 /* ---- Srid check of registered columns ----------------------------------- */
 
+/* The registered row of a column: owner, schema, table and column are $1 to $4. */
+#define GIST_COLUMN_MATCH                                     \
+  "pg_catalog.lower(owner_name) = pg_catalog.lower($1) AND "  \
+  "pg_catalog.lower(schema_name) = pg_catalog.lower($2) AND " \
+  "pg_catalog.lower(table_name) = pg_catalog.lower($3) AND "  \
+  "pg_catalog.lower(column_name) = pg_catalog.lower($4)"
+
 /* Fills row for the column of the index: its names from the server's
  * catalogue caches (which also see an index that the running statement is
  * creating), its srid and properties from qrv.st_geometry_columns (a column
@@ -194,11 +203,9 @@ void S_read_column_row(Relation index, const char *index_name, int value_srid,
 
   const char *names[] = {row->owner, row->schema, row->table, row->column, nullptr};
   int32_t srid = value_srid;
-  const int found = Exec_sql_fetch_int(
-      "SELECT srid FROM QRV.ST_GEOMETRY_COLUMNS WHERE lower(owner_name) = lower($1) AND "
-      "lower(schema_name) = lower($2) AND lower(table_name) = lower($3) AND "
-      "lower(column_name) = lower($4)",
-      4, names, 1, "srid", &srid);
+  const int found =
+      Exec_sql_fetch_int("SELECT srid FROM QRV.ST_GEOMETRY_COLUMNS WHERE " GIST_COLUMN_MATCH, 4,
+                         names, 1, "srid", &srid);
   if (found != 0) {
     row->srid = value_srid;
     row->properties = 1;
@@ -208,11 +215,9 @@ void S_read_column_row(Relation index, const char *index_name, int value_srid,
   snprintf(srid_text, sizeof srid_text, "%d", srid);
   names[4] = srid_text;
   int32_t properties = 0;
-  if (Exec_sql_fetch_int(
-          "SELECT properties FROM QRV.ST_GEOMETRY_COLUMNS WHERE lower(owner_name) = lower($1) "
-          "AND lower(schema_name) = lower($2) AND lower(table_name) = lower($3) AND "
-          "lower(column_name) = lower($4) AND srid = $5::integer",
-          5, names, 1, "properties", &properties) != 0)
+  if (Exec_sql_fetch_int("SELECT properties FROM QRV.ST_GEOMETRY_COLUMNS WHERE " GIST_COLUMN_MATCH
+                         " AND srid = $5::integer",
+                         5, names, 1, "properties", &properties) != 0)
     elog(ERROR, "ZELK: error getting spatial column '%s' properties:", row->column);
   row->srid = srid;
   row->properties = properties;
@@ -498,7 +503,10 @@ STGEOM_SQL_FUNCTION(st_geo_gist_distance) {
     PG_RETURN_FLOAT8(0.0);
   }
   if (zero && GIST_LEAF(entry) && recheck != nullptr) *recheck = true;
-  PG_RETURN_FLOAT8(get_envelope_distance_from_boundary(key, &q));
+  const double d = get_envelope_distance_from_boundary(key, &q);
+  /* An internal key must give a lower bound; "no test holds" is none. */
+  if (!GIST_LEAF(entry) && d == DBL_MAX) PG_RETURN_FLOAT8(0.0);
+  PG_RETURN_FLOAT8(d);
 }
 
 /* ---- Picksplit ---------------------------------------------------------- */
