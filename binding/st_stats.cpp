@@ -204,9 +204,12 @@ void S_compute_geometry_stats(VacAttrStats *stats, AnalyzeAttrFetchFunc fetch, i
 
 /* The share of the histogram that the box covers. */
 double S_histogram_selectivity(const float4 *numbers, int count, const ST_ENVELOPE &box) {
-  const int ncols = static_cast<int>(numbers[0]), nrows = static_cast<int>(numbers[1]);
-  if (ncols < 1 || nrows < 1 || static_cast<double>(ncols) * nrows + kHeader != count)
+  for (int i = 0; i < kHeader; ++i)
+    if (!std::isfinite(numbers[i])) return kNoHistogramSelectivity;
+  const double c = numbers[0], r = numbers[1];
+  if (!(c >= 1 && r >= 1 && c == std::floor(c) && r == std::floor(r) && c * r + kHeader == count))
     return kNoHistogramSelectivity;
+  const int ncols = static_cast<int>(numbers[0]), nrows = static_cast<int>(numbers[1]);
   const double avg_cells = numbers[3];
   const double xmin = numbers[4], ymin = numbers[5], xmax = numbers[6], ymax = numbers[7];
 
@@ -234,6 +237,13 @@ double S_histogram_selectivity(const float4 *numbers, int count, const ST_ENVELO
   double sel = avg_cells >= cells ? sum / cells : sum / avg_cells;
   if (!(sel >= 0)) sel = 0;
   return std::min(sel, 1.0);
+}
+
+/* A column of a subtype reaches the operator relabelled as ST_Geometry. */
+Node *S_strip_relabel(Node *n) {
+  while (n != nullptr && IsA(n, RelabelType))
+    n = reinterpret_cast<Node *>(castNode(RelabelType, n)->arg);
+  return n;
 }
 
 /* The stored envelope of a constant geometry; false when it is unusable. */
@@ -267,8 +277,8 @@ STGEOM_SQL_FUNCTION(st_geo_gist_sel) {
   PlannerInfo *root = reinterpret_cast<PlannerInfo *>(PG_GETARG_POINTER(0));
   List *args = reinterpret_cast<List *>(PG_GETARG_POINTER(2));
   if (args == nullptr || list_length(args) != 2) PG_RETURN_FLOAT8(kDefaultSelectivity);
-  Node *a = static_cast<Node *>(linitial(args));
-  Node *b = static_cast<Node *>(lsecond(args));
+  Node *a = S_strip_relabel(static_cast<Node *>(linitial(args)));
+  Node *b = S_strip_relabel(static_cast<Node *>(lsecond(args)));
   const Const *c = nullptr;
   const Var *var = nullptr;
   if (IsA(a, Const) && IsA(b, Var)) {

@@ -98,6 +98,16 @@ SELECT name, actual, estimate BETWEEN actual / 3 AND actual * 3 AS estimate_sane
                        ('contained', pg_temp.window_sql('s_poly', '@', pg_temp.box(10, 10, 30, 30))))
                AS t(name, statement)) t;
 
+-- A column of a subtype has the same statistics and estimates.
+CREATE TABLE s_typed (g st_point);
+INSERT INTO s_typed SELECT g FROM sg WHERE id <= 10201;
+ANALYZE s_typed;
+SELECT stakind1, stanumbers1[1:2] AS grid FROM pg_statistic WHERE starelid = 's_typed'::regclass;
+SELECT actual, estimate BETWEEN actual / 3 AND actual * 3 AS estimate_sane
+  FROM (SELECT pg_temp.estimate(statement) AS estimate, pg_temp.actual(statement) AS actual
+          FROM (VALUES (pg_temp.window_sql('s_typed', '&&', pg_temp.box(10, 10, 20, 20))))
+               AS t(statement)) t;
+
 -- Only nulls: no statistics are stored, and the estimate stays small.
 CREATE TABLE s_null (g st_geometry);
 INSERT INTO s_null SELECT NULL FROM generate_series(1, 200);
@@ -105,5 +115,5 @@ ANALYZE s_null;
 SELECT count(*) AS statistics_rows FROM pg_statistic WHERE starelid = 's_null'::regclass;
 SELECT pg_temp.estimate(pg_temp.window_sql('s_null', '&&', pg_temp.box(0, 0, 1, 1))) AS estimate;
 
-DROP TABLE sg, sq, s_one, s_poly, s_null;
+DROP TABLE sg, sq, s_one, s_poly, s_typed, s_null;
 DELETE FROM qrv.st_spatial_references WHERE srid = 990304;
