@@ -10,6 +10,7 @@
 #include "coord/core/qo_string.h"
 #include "coord/core/qo_synonym.h"
 #include "coord/core/qo_unit.h"
+#include "coord/core/qo_vertcs.h"
 #include "coord/text/qo_wkt.h"
 #include "coord/text/qo_wkt_fixups.h"
 
@@ -32,6 +33,7 @@ constexpr int32_t kMsgNumber = 475;
 constexpr int32_t kSpheroidMinTokens = 4;
 constexpr int32_t kPrimemMinTokens = 3;
 constexpr int32_t kDatumMinTokens = 2;
+constexpr int32_t kVdatumMinTokens = 2;
 
 // An inverse flattening of 0, or this stand-in for infinity, makes a sphere.
 constexpr double kSphereInverseFlattening = 1e12;
@@ -364,5 +366,44 @@ int32_t qo_wkt_datum_to_str(const qo_struct_t *obj, const char *auth, int32_t fl
   Assembler out(buf, size);
   out.head("DATUM", ids.name);
   out.piece(spheroid);
+  return finish_text(out, obj, ids);
+}
+
+/* ---- VDATUM ---- */
+
+qo_struct_t *qo_wkt_vdatum_from_tokens(const qo_wkt_tokens *tokens, const char *auth, int32_t index,
+                                       int32_t *end, qo_errext *err) {
+  int32_t span = 0;
+  if (!begin(tokens, index, end, err, "vdatum", kVdatumMinTokens, {"vdatum", "VERT_DATUM"},
+             "vdatum", &span))
+    return nullptr;
+  const char *name = tokens->tokens[index + 1].token;
+  // Plain tokens such as a datum type number are passed over with any other element.
+  IdChildren ids;
+  if (!read_children(tokens, auth, index + 2, span, err, name, ids, nullptr, nullptr, 0))
+    return nullptr;
+  if (ids.noted) return nullptr;
+
+  char canon[QO_SYNONYM_NAME_SIZE];
+  char orig[QO_SYNONYM_NAME_SIZE];
+  canonical_name(QO_TYPE_VDATUM, name, auth, canon, orig);
+  // An empty name is reported by the constructor, which still makes the vertical datum.
+  qo_struct_t *vdatum = qo_vdatum_new_errext(canon, err);
+  if (vdatum == nullptr) return nullptr;
+  finish_object(vdatum, orig, ids);
+  return vdatum;
+}
+
+qo_struct_t *qo_wkt_vdatum_from_str(const char *text, const char *auth, qo_errext *err) {
+  return read_str(text, auth, err, "vdatum", "VERT_DATUM", "vdatum", qo_wkt_vdatum_from_tokens);
+}
+
+int32_t qo_wkt_vdatum_to_str(const qo_struct_t *obj, const char *auth, int32_t flags, int32_t size,
+                             char *buf) {
+  if (!writable(obj, qo_vdatum_p(obj) != 0, flags, size, buf)) return 0;
+  IdTexts ids;
+  identity_texts(obj, QO_TYPE_VDATUM, auth, flags, &ids);
+  Assembler out(buf, size);
+  out.head("VDATUM", ids.name);
   return finish_text(out, obj, ids);
 }

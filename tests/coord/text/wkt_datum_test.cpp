@@ -13,6 +13,7 @@
 #include "coord/core/qo_names.h"
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_unit.h"
+#include "coord/core/qo_vertcs.h"
 #include "coord/text/qo_textforms.h"
 #include "coord/text/qo_wkt.h"
 
@@ -337,6 +338,48 @@ TEST(WktDatumTest, ReadWriteReadThroughTheEntryPoints) {
     ASSERT_NE(b, nullptr) << text;
     EXPECT_TRUE(qo_object_eq(a.get(), b.get())) << text;
   }
+}
+
+TEST(WktDatumTest, VerticalDatum) {
+  qo_errext err = {};
+  // A datum type number and unknown elements are passed over.
+  for (const char *text : {"VERT_DATUM[\"Mean_Sea_Level\",2005]", "VDATUM[\"Mean_Sea_Level\"]",
+                           "VertDatum[\"Mean_Sea_Level\",2005,EXTRA[1,2]]"}) {
+    Obj v(qo_wkt_vdatum_from_str(text, nullptr, &err));
+    ASSERT_NE(v, nullptr) << text;
+    EXPECT_EQ(qo_object_type(v.get()), QO_TYPE_VDATUM);
+    EXPECT_EQ(qo_object_status(v.get()), 2);
+    EXPECT_EQ(qo_object_string_type(v.get()), 0x10000);
+    EXPECT_EQ(write(qo_wkt_vdatum_to_str, v.get(), 0), "VDATUM[\"Mean_Sea_Level\"]") << text;
+  }
+  Obj a(qo_wkt_str_to_object(0, "VDATUM[\"NAVD_1988\",AUTHORITY[\"EPSG\",5103]]", nullptr, &err));
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(write(qo_wkt_vdatum_to_str, a.get(), 1),
+            "VDATUM[\"NAVD_1988\",AUTHORITY[\"EPSG\",5103]]");
+  EXPECT_EQ(write(qo_wkt_vdatum_to_str, a.get(), 0), "VDATUM[\"NAVD_1988\"]");
+
+  // The constructor reports an empty name and still makes the vertical datum.
+  Obj empty(qo_wkt_vdatum_from_str("VDATUM[\"\",2005]", nullptr, &err));
+  ASSERT_NE(empty, nullptr);
+  EXPECT_EQ(err.code, 321);
+  EXPECT_EQ(write(qo_wkt_vdatum_to_str, empty.get(), 0), "VDATUM[\"\"]");
+
+  EXPECT_EQ(qo_wkt_vdatum_from_str("VDATUM[\"V\",DISPNAME[\"a\"],DISPNAME[\"b\"]]", nullptr, &err),
+            nullptr);
+  EXPECT_EQ(err.code, 470);
+  EXPECT_STREQ(err.routine, "V");
+  EXPECT_EQ(
+      qo_wkt_vdatum_from_str("VDATUM[\"V\",DISPNAME[\"a\"],DISPNAME[\"b\"]]", nullptr, nullptr),
+      nullptr);
+  EXPECT_EQ(qo_wkt_vdatum_from_str("VDATUM[]", nullptr, &err), nullptr);
+  EXPECT_EQ(err.code, 459);
+  EXPECT_STREQ(err.routine, "vdatum");
+  // A horizontal datum is no vertical datum, for the reader and for the writer.
+  Obj d(
+      qo_wkt_datum_from_str("DATUM[\"D\",SPHEROID[\"S\",6378137.0,298.257223563]]", nullptr, &err));
+  ASSERT_NE(d, nullptr);
+  EXPECT_EQ(write(qo_wkt_vdatum_to_str, d.get(), 0), "");
+  EXPECT_EQ(write(qo_wkt_datum_to_str, a.get(), 0), "");
 }
 
 }  // namespace
