@@ -44,15 +44,11 @@ void S_skip_blanks(const char *&p) {
 bool S_read_number(const char *&p, double *out) {
   const char *start = p;
   while (!S_is_delim(*p)) ++p;
-  const size_t n = static_cast<size_t>(p - start);
-  if (n == 0 || n >= 64) return false;
-  char token[64];
-  memcpy(token, start, n);
-  token[n] = '\0';
+  if (p == start) return false;
   char *end = nullptr;
   errno = 0;
-  const double v = strtod(token, &end);
-  if (end != token + n) return false;
+  const double v = strtod(start, &end);
+  if (end != p) return false;
   if (errno == ERANGE && std::isinf(v)) return false;
   *out = v;
   S_skip_blanks(p);
