@@ -443,6 +443,15 @@ int AsBinary(const st_geometry_datum *value, int form, bytea **bytes) {
     const int e = value->entity;
     if ((e == 257 || e == 258 || e == 260 || e == 264) && !(f.shape.entity & TQ_ENTITY_MULTIPART))
       f.shape.entity |= TQ_ENTITY_MULTIPART;
+    /* The writers size z and m by the arrays, which a parametric shape has only once its points
+     * exist. */
+    if (TqShapeIsParametric(&f.shape)) {
+      const int generated = TqsShapeGenerateParametricPts(&f.shape);
+      if (generated != TQ_OK) {
+        QrvCompFeatureFree(&f);
+        return QrvTqToPgError(generated);
+      }
+    }
   }
   TqShape *shape = &f.shape;
   const bool wkb = form == ST_FORM_WKB;

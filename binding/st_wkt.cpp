@@ -15,6 +15,7 @@
 #include "binding/st_errors.h"
 #include "shape/model/tq_wkt.h"
 #include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_parametric.h"
 
 namespace {
 
@@ -138,6 +139,11 @@ int S_write_text(TqShape *shape, int entity, int sqltype, int32_t srid, int with
     const char *keyword = S_entity_keyword(entity);
     if (keyword == nullptr) return -3;
     out += keyword;
+    /* A parametric shape has its z and m arrays only once its points exist. */
+    if (shape->entity != TQ_ENTITY_NIL && TqShapeIsParametric(shape)) {
+      const int generated = TqsShapeGenerateParametricPts(shape);
+      if (generated != TQ_OK) return QrvTqToPgError(generated);
+    }
     const bool has_z = TqShapeIs3D(shape) != 0;
     const bool has_m = TqShapeIsMeasured(shape) != 0;
     if (has_z) out += 'Z';
