@@ -5,7 +5,8 @@ SELECT e::ST_ENVELOPE AS envelope, e
                ('1 2, 3 4 trailing text is ignored'),
                ('ENVELOPE(1 2, 3 4)'), ('envelope ( 3 4 , 1 2 )'),
                ('ST_ENVELOPE(0.1 0, 1e+20 5)'), ('0.1 0, 1e20 5'),
-               ('ENVELOPE(-Infinity 0, Infinity 1)')) AS t(e);
+               ('ENVELOPE(-Infinity 0, Infinity 1)'),
+               ('0.000000000000000000000000000000000000000000000000000000000000000000000000000001 0, 1 1')) AS t(e);
 -- The output reads back as the same value.
 SELECT e::ST_ENVELOPE::text::ST_ENVELOPE::text = e::ST_ENVELOPE::text AS round_trip
   FROM (VALUES ('0.1 0.2, 0.3 0.4'), ('1e-300 -1e300, 123456789.123456789 7'),
