@@ -65,9 +65,9 @@ struct ChildSpec {
   int32_t duplicate;  // message of a second one
 };
 
-// Reads the children from i to the span's end into parts (one per spec). A duplicate or a child
-// whose reader fails stops the reading when an error record is given (false); without one it is
-// noted in ids, a duplicate is skipped with everything nested in it and the reading goes on.
+// Reads the children from i to the span's end into parts (one per child kind). A duplicate or a
+// child whose reader fails stops the reading when an error record is given (false); without one it
+// is noted in ids, a duplicate is skipped with everything nested in it and the reading goes on.
 // Tokens that are no child of the element are passed over with what is nested in them.
 bool read_children(const qo_wkt_tokens *tokens, const char *auth, int32_t i, int32_t span,
                    qo_errext *err, const char *owner, IdChildren &ids, const ChildSpec *specs,

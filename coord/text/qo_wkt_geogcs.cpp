@@ -59,8 +59,8 @@ struct ChildSpec {
   int32_t duplicate;  // message of a second one
 };
 
-// Reads the children from i to the span's end into parts (one per spec). With an error record a
-// duplicate or a failing child stops the reading (false). Without one a duplicate, and a failing
+// Reads the children from i to the span's end into parts (one per child kind). With an error record
+// a duplicate or a failing child stops the reading (false). Without one a duplicate, and a failing
 // AUTHORITY or DISPNAME, are noted in ids and make the read fail later, while any other failing
 // child is left out as if it were absent. Unknown tokens are passed over with their contents.
 bool read_children(const qo_wkt_tokens *tokens, const char *auth, int32_t i, int32_t span,
@@ -267,8 +267,8 @@ int32_t qo_wkt_geogcs_to_str(const qo_struct_t *obj, const char *auth, int32_t f
 
   Assembler out(buf, size);
   out.head("GEOGCS", ids.name);
-  for (const char *piece : {datum, primem, angunit, linunit, metadata, ids.dispname, ids.authority})
-    out.piece(piece);
+  for (const char *text : {datum, primem, angunit, linunit, metadata, ids.dispname, ids.authority})
+    out.piece(text);
   return out.finish(qo_object_is_hidden(obj) != 0);
 }
 
@@ -338,7 +338,6 @@ int32_t qo_wkt_geoxyzcs_to_str(const qo_struct_t *obj, const char *auth, int32_t
 
   Assembler out(buf, size);
   out.head("GEOXYZCS", ids.name);
-  for (const char *piece : {geogcs, linunit, metadata, ids.dispname, ids.authority})
-    out.piece(piece);
+  for (const char *text : {geogcs, linunit, metadata, ids.dispname, ids.authority}) out.piece(text);
   return out.finish(qo_object_is_hidden(obj) != 0);
 }
