@@ -1,0 +1,387 @@
+/* WKT (version 1) GEOGTRAN and VERTTRAN elements: geographic transformations between two
+ * geographic systems and vertical transformations between two vertical or geographic systems,
+ * optionally over a horizontal system, each with its method and parameters. The systems and
+ * methods are read and written by their own files. */
+#include <cstring>
+
+#include "coord/core/qo_coordsys.h"
+#include "coord/core/qo_geogcs.h"
+#include "coord/core/qo_geogtran.h"
+#include "coord/core/qo_method.h"
+#include "coord/core/qo_names.h"
+#include "coord/core/qo_parmlist.h"
+#include "coord/core/qo_projection.h"
+#include "coord/core/qo_string.h"
+#include "coord/core/qo_synonym.h"
+#include "coord/core/qo_verttran.h"
+#include "coord/text/qo_textforms.h"
+#include "coord/text/qo_wkt.h"
+
+namespace {
+
+using namespace qo_wkt_frame;
+
+constexpr int32_t kMsgDuplicateCoordsys = 404;
+constexpr int32_t kMsgDuplicateGeogcs = 406;
+constexpr int32_t kMsgDuplicateMethod = 410;
+constexpr int32_t kMsgDuplicateParameter = 411;
+constexpr int32_t kMsgDuplicateVtmethod = 417;
+constexpr int32_t kMsgDuplicateMetadata = 472;
+constexpr int32_t kMsgParameterName = 423;
+constexpr int32_t kMsgParameterObject = 424;
+constexpr int32_t kMsgNoVertcs1 = 443;
+constexpr int32_t kMsgNoVtmethod = 445;
+constexpr int32_t kMinTokens = 2;
+// A geographic transformation joins two systems; a vertical one up to three (the first of three
+// being the horizontal system).
+constexpr int32_t kGeogtranSystems = 2;
+constexpr int32_t kVerttranSystems = 3;
+constexpr int32_t kLayoutFlags = QO_WKT_LAYOUT | QO_WKT_LAYOUT_TABS;
+
+// A part read from the text, deleted unless the new object takes it.
+struct Part {
+  qo_struct_t *obj = nullptr;
+  Part() = default;
+  Part(const Part &) = delete;
+  Part &operator=(const Part &) = delete;
+  ~Part() { qo_object_del(obj); }
+  qo_struct_t *release() {
+    qo_struct_t *o = obj;
+    obj = nullptr;
+    return o;
+  }
+};
+
+// The 24 parameter slots being read, deleted unless a constructor takes them.
+struct Slots {
+  qo_struct_t *slot[QO_PARM_ARRAY_SIZE] = {};
+  Slots() = default;
+  Slots(const Slots &) = delete;
+  Slots &operator=(const Slots &) = delete;
+  ~Slots() {
+    for (qo_struct_t *p : slot) qo_object_del(p);
+  }
+  void release() {
+    for (qo_struct_t *&p : slot) p = nullptr;
+  }
+};
+
+bool is(const char *token, const char *keyword) {
+  return qo_strcmp_ci(token, keyword) == 0;
+}
+
+int32_t next_position(int32_t end, int32_t i, int32_t span) {
+  if (end <= i) return i + 1;
+  return end < span ? end : span;
+}
+
+// Reads the PARAMETER child at *i into its slot. False when the child fails: the parameter reader
+// failed, or its name is not in the parameter list (423), does not belong to objects of type
+// `type` (424) or names a slot already filled (411); the parameter is then deleted.
+bool read_parameter_child(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
+                          qo_errext *err, const char *owner, int32_t type, Slots &slots) {
+  int32_t end = span;
+  qo_struct_t *parameter = qo_wkt_parameter_from_tokens(tokens, auth, *i, &end, err);
+  *i = next_position(end, *i, span);
+  if (parameter == nullptr) return false;
+  char name[QO_HEADER_NAME_SIZE];
+  qo_parameter_name(parameter, name);
+  const qo_parmlist_entry *row = qo_parmlist_from_name(name);
+  int32_t code = 0;
+  if (row == nullptr)
+    code = kMsgParameterName;
+  else if ((row->mask & type) == 0 || row->index < 0 || row->index >= QO_PARM_ARRAY_SIZE)
+    code = kMsgParameterObject;
+  else if (slots.slot[row->index] != nullptr)
+    code = kMsgDuplicateParameter;
+  if (code != 0) {
+    qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, code, owner, "%s: %s", owner, name);
+    qo_parameter_del(parameter);
+    return false;
+  }
+  slots.slot[row->index] = parameter;
+  return true;
+}
+
+// Reads one child with reader into part; a part already there gives `duplicate`. Sets *failed
+// when the child's reader fails. Answers false when the reading must stop (with an error record
+// given); without one a duplicate is noted in ids and a failing child is left out.
+bool read_once(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
+               qo_errext *err, const char *owner, qo_wkt_from_tokens_fn reader, Part &part,
+               int32_t duplicate, IdChildren &ids, bool *failed = nullptr) {
+  if (part.obj != nullptr) {
+    fail(err, duplicate, owner, owner);
+    *i = skip(tokens, *i, span);
+    if (err != nullptr) return false;
+    ids.noted = true;
+    return true;
+  }
+  int32_t end = span;
+  part.obj = reader(tokens, auth, *i, &end, err);
+  *i = next_position(end, *i, span);
+  if (part.obj == nullptr) {
+    if (failed != nullptr) *failed = true;
+    if (err != nullptr) return false;
+  }
+  return true;
+}
+
+// The next free one of count system slots, or null (a duplicate).
+Part *free_slot(Part *systems, int32_t count) {
+  for (int32_t k = 0; k < count; ++k)
+    if (systems[k].obj == nullptr) return &systems[k];
+  return nullptr;
+}
+
+void canonical_name(int32_t type, const char *name, const char *auth, char *canon, char *orig) {
+  orig[0] = '\0';
+  const char *r = qo_synonym_lookup_by_syn(type, name, auth, canon, orig);
+  if (r != canon) qo_strncpy(canon, r != nullptr ? r : name, QO_SYNONYM_NAME_SIZE);
+}
+
+// One part's text; a part that is absent, hidden or too long for its buffer gives "".
+template <size_t N>
+void part_text(qo_wkt_to_str_fn writer, const qo_struct_t *part, const char *auth, int32_t flags,
+               char (&text)[N]) {
+  text[0] = '\0';
+  if (part == nullptr || writer(part, auth, flags, static_cast<int32_t>(N), text) != 0)
+    text[0] = '\0';
+}
+
+// A system of either kind, by the writer of its own type, on one line.
+void system_text(const qo_struct_t *system, const char *auth, int32_t flags,
+                 char (&text)[QO_WKT_LARGE_PART_SIZE]) {
+  text[0] = '\0';
+  if (system == nullptr ||
+      qo_wkt_object_to_str(system, auth, flags & ~kLayoutFlags, QO_WKT_LARGE_PART_SIZE, text) != 0)
+    text[0] = '\0';
+}
+
+// Parameters in slot order, then the metadata (unless the flags leave it out).
+void tail_parts(Assembler &out, qo_struct_t *const *slots, const qo_struct_t *metadata,
+                const char *auth, int32_t flags) {
+  char text[QO_WKT_PART_SIZE];
+  if (slots != nullptr) {
+    for (int32_t k = 0; k < QO_PARM_ARRAY_SIZE; ++k) {
+      part_text(qo_wkt_parameter_to_str, slots[k], auth, flags, text);
+      out.piece(text);
+    }
+  }
+  if ((flags & QO_WKT_NO_METADATA) == 0) {
+    part_text(qo_wkt_metadata_to_str, metadata, auth, flags, text);
+    out.piece(text);
+  }
+}
+
+}  // namespace
+
+/* ---- GEOGTRAN ---- */
+
+qo_struct_t *qo_wkt_geogtran_from_tokens(const qo_wkt_tokens *tokens, const char *auth,
+                                         int32_t index, int32_t *end, qo_errext *err) {
+  int32_t span = 0;
+  if (!begin(tokens, index, end, err, "geogtran", kMinTokens, {"geogtran"}, "geogtran", &span))
+    return nullptr;
+  const char *name = tokens->tokens[index + 1].token;
+
+  IdChildren ids;
+  Part systems[kGeogtranSystems];
+  Part method, metadata;
+  Slots slots;
+  for (int32_t i = index + 2; i < span;) {
+    const int rc = read_id_child(tokens, auth, &i, span, err, name, ids);
+    if (rc < 0) return nullptr;
+    if (rc > 0) continue;
+    const char *token = tokens->tokens[i].token;
+    bool go_on = true;
+    if (is(token, "geogcs")) {
+      // The first system is the source, the second the target.
+      Part *slot = free_slot(systems, kGeogtranSystems);
+      go_on = read_once(tokens, auth, &i, span, err, name, qo_wkt_geogcs_from_tokens,
+                        slot != nullptr ? *slot : systems[kGeogtranSystems - 1],
+                        kMsgDuplicateGeogcs, ids);
+    } else if (is(token, "method")) {
+      go_on = read_once(tokens, auth, &i, span, err, name, qo_wkt_method_from_tokens, method,
+                        kMsgDuplicateMethod, ids);
+    } else if (is(token, "metadata")) {
+      go_on = read_once(tokens, auth, &i, span, err, name, qo_wkt_metadata_from_tokens, metadata,
+                        kMsgDuplicateMetadata, ids);
+    } else if (is(token, "parameter")) {
+      if (!read_parameter_child(tokens, auth, &i, span, err, name, QO_TYPE_GEOGTRAN, slots)) {
+        if (err != nullptr) return nullptr;
+        ids.noted = true;
+      }
+    } else {
+      i = skip(tokens, i, span);
+    }
+    if (!go_on) return nullptr;
+  }
+  if (ids.noted) return nullptr;
+
+  // Missing systems and methods are the constructor's to report.
+  char canon[QO_SYNONYM_NAME_SIZE];
+  char orig[QO_SYNONYM_NAME_SIZE];
+  canonical_name(QO_TYPE_GEOGTRAN, name, auth, canon, orig);
+  qo_struct_t *gt =
+      qo_geogtran_new_errext(canon, systems[0].obj, systems[1].obj, method.obj, slots.slot, err);
+  if (gt == nullptr) return nullptr;
+  systems[0].release();
+  systems[1].release();
+  method.release();
+  slots.release();
+  stamp(gt, orig);
+  qo_geogtran_authority_set(gt, ids.authority);
+  ids.authority = nullptr;
+  qo_geogtran_dispname_set(gt, ids.dispname);
+  ids.dispname = nullptr;
+  qo_geogtran_metadata_set(gt, metadata.release());
+  return gt;
+}
+
+qo_struct_t *qo_wkt_geogtran_from_str(const char *text, const char *auth, qo_errext *err) {
+  return read_str(text, auth, err, "geogtran", nullptr, "geogtran", qo_wkt_geogtran_from_tokens);
+}
+
+int32_t qo_wkt_geogtran_to_str(const qo_struct_t *obj, const char *auth, int32_t flags,
+                               int32_t size, char *buf) {
+  if (!writable(obj, qo_geogtran_p(obj) != 0, flags, size, buf)) return 0;
+  char name[QO_HEADER_NAME_SIZE];
+  name_to_write(obj, QO_TYPE_GEOGTRAN, auth, flags, name);
+  int32_t pf = flags;
+  char auth_text[QO_WKT_PART_SIZE];
+  char disp_text[QO_WKT_LARGE_PART_SIZE];
+  authority_text(qo_geogtran_authority(const_cast<qo_struct_t *>(obj)), &pf, flags, auth_text);
+  dispname_text(qo_geogtran_dispname(obj), &pf, flags, disp_text);
+
+  Assembler out(buf, size);
+  out.head("GEOGTRAN", name);
+  char large[QO_WKT_LARGE_PART_SIZE];
+  part_text(qo_wkt_geogcs_to_str, qo_geogtran_geogcs1(obj), auth, pf, large);
+  out.piece(large);
+  part_text(qo_wkt_geogcs_to_str, qo_geogtran_geogcs2(obj), auth, pf, large);
+  out.piece(large);
+  char text[QO_WKT_PART_SIZE];
+  part_text(qo_wkt_method_to_str, qo_geogtran_method(obj), auth, pf, text);
+  out.piece(text);
+  tail_parts(out, qo_geogtran_parameters_ptr(obj), qo_geogtran_metadata(obj), auth, pf);
+  out.piece(disp_text);
+  out.piece(auth_text);
+  return out.finish(qo_object_is_hidden(obj) != 0);
+}
+
+/* ---- VERTTRAN ---- */
+
+qo_struct_t *qo_wkt_verttran_from_tokens(const qo_wkt_tokens *tokens, const char *auth,
+                                         int32_t index, int32_t *end, qo_errext *err) {
+  int32_t span = 0;
+  if (!begin(tokens, index, end, err, "verttran", kMinTokens, {"verttran"}, "verttran", &span))
+    return nullptr;
+  const char *name = tokens->tokens[index + 1].token;
+
+  IdChildren ids;
+  Part systems[kVerttranSystems];
+  Part method, metadata;
+  Slots slots;
+  bool stopped = false;
+  for (int32_t i = index + 2; i < span && !stopped;) {
+    const int rc = read_id_child(tokens, auth, &i, span, err, name, ids);
+    if (rc < 0) return nullptr;
+    if (rc > 0) continue;
+    const char *token = tokens->tokens[i].token;
+    const bool geogcs = is(token, "geogcs");
+    if (geogcs || is(token, "vertcs")) {
+      // Systems are kept in the order read; one that cannot be read fails the transformation,
+      // with or without an error record.
+      Part *slot = free_slot(systems, kVerttranSystems);
+      bool failed = false;
+      const bool go_on = read_once(tokens, auth, &i, span, err, name,
+                                   geogcs ? qo_wkt_geogcs_from_tokens : qo_wkt_vertcs_from_tokens,
+                                   slot != nullptr ? *slot : systems[kVerttranSystems - 1],
+                                   kMsgDuplicateCoordsys, ids, &failed);
+      if (failed) return nullptr;
+      stopped = !go_on;
+    } else if (is(token, "vtmethod")) {
+      stopped = !read_once(tokens, auth, &i, span, err, name, qo_wkt_vtmethod_from_tokens, method,
+                           kMsgDuplicateVtmethod, ids);
+    } else if (is(token, "metadata")) {
+      stopped = !read_once(tokens, auth, &i, span, err, name, qo_wkt_metadata_from_tokens, metadata,
+                           kMsgDuplicateMetadata, ids);
+    } else if (is(token, "parameter")) {
+      if (!read_parameter_child(tokens, auth, &i, span, err, name, QO_TYPE_VERTTRAN, slots)) {
+        if (err != nullptr) return nullptr;
+        ids.noted = true;
+      }
+    } else {
+      i = skip(tokens, i, span);
+    }
+  }
+  if (stopped) return nullptr;
+  int32_t count = 0;
+  while (count < kVerttranSystems && systems[count].obj != nullptr) ++count;
+  bool missing = false;
+  if (count < 2) {
+    fail(err, kMsgNoVertcs1, name, name);
+    missing = true;
+  }
+  if (method.obj == nullptr) {
+    fail(err, kMsgNoVtmethod, name, name);
+    missing = true;
+  }
+  if (missing || ids.noted) return nullptr;
+
+  // Two systems are source and target; of three, the first is the horizontal system.
+  Part *horizontal = count == kVerttranSystems ? &systems[0] : nullptr;
+  Part &source = systems[count - 2];
+  Part &target = systems[count - 1];
+  char canon[QO_SYNONYM_NAME_SIZE];
+  char orig[QO_SYNONYM_NAME_SIZE];
+  canonical_name(QO_TYPE_VERTTRAN, name, auth, canon, orig);
+  qo_struct_t *vt = qo_verttran_new_errext(canon, horizontal != nullptr ? horizontal->obj : nullptr,
+                                           source.obj, target.obj, method.obj, slots.slot, err);
+  if (vt == nullptr) return nullptr;
+  if (horizontal != nullptr) horizontal->release();
+  source.release();
+  target.release();
+  method.release();
+  slots.release();
+  stamp(vt, orig);
+  qo_verttran_authority_set(vt, ids.authority);
+  ids.authority = nullptr;
+  qo_verttran_dispname_set(vt, ids.dispname);
+  ids.dispname = nullptr;
+  qo_verttran_metadata_set(vt, metadata.release());
+  return vt;
+}
+
+qo_struct_t *qo_wkt_verttran_from_str(const char *text, const char *auth, qo_errext *err) {
+  return read_str(text, auth, err, "verttran", nullptr, "verttran", qo_wkt_verttran_from_tokens);
+}
+
+int32_t qo_wkt_verttran_to_str(const qo_struct_t *obj, const char *auth, int32_t flags,
+                               int32_t size, char *buf) {
+  if (!writable(obj, qo_verttran_p(obj) != 0, flags, size, buf)) return 0;
+  char name[QO_HEADER_NAME_SIZE];
+  name_to_write(obj, QO_TYPE_VERTTRAN, auth, flags, name);
+  int32_t pf = flags;
+  char auth_text[QO_WKT_PART_SIZE];
+  char disp_text[QO_WKT_LARGE_PART_SIZE];
+  authority_text(qo_verttran_authority(const_cast<qo_struct_t *>(obj)), &pf, flags, auth_text);
+  dispname_text(qo_verttran_dispname(obj), &pf, flags, disp_text);
+
+  Assembler out(buf, size);
+  out.head("VERTTRAN", name);
+  char large[QO_WKT_LARGE_PART_SIZE];
+  part_text(qo_wkt_coordsys_to_str, qo_verttran_coordsys(obj), auth, pf, large);
+  out.piece(large);
+  system_text(qo_verttran_vertcs1(obj), auth, pf, large);
+  out.piece(large);
+  system_text(qo_verttran_vertcs2(obj), auth, pf, large);
+  out.piece(large);
+  char text[QO_WKT_PART_SIZE];
+  part_text(qo_wkt_vtmethod_to_str, qo_verttran_vtmethod(obj), auth, pf, text);
+  out.piece(text);
+  tail_parts(out, qo_verttran_parameters_ptr(obj), qo_verttran_metadata(obj), auth, pf);
+  out.piece(disp_text);
+  out.piece(auth_text);
+  return out.finish(qo_object_is_hidden(obj) != 0);
+}
