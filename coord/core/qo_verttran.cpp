@@ -17,6 +17,7 @@
 #include "coord/core/qo_projection.h"
 #include "coord/core/qo_string.h"
 #include "coord/core/qo_unit.h"
+#include "coord/core/qo_vertcs.h"
 
 namespace {
 
@@ -58,7 +59,7 @@ struct ObjectDeleter {
 using MadePart = std::unique_ptr<qo_struct_t, ObjectDeleter>;
 
 bool is_vertcs(const qo_struct_t *obj) {
-  return qo_object_type(obj) == QO_TYPE_VERTCS;
+  return qo_vertcs_p(obj) != 0;
 }
 
 // A vertical reference: a vertical system or a geographic system with a height axis.
@@ -108,11 +109,12 @@ namespace qo_tran_impl {
 
 qo_struct_t *vertical_unit(const qo_struct_t *reference) {
   if (qo_object_type(reference) == QO_TYPE_GEOGCS) return qo_geogcs_vert_unit(reference);
-  return nullptr;
+  return qo_vertcs_unit(reference);
 }
 
-double vertical_shift(const qo_struct_t *) {
-  return 0.0;
+double vertical_shift(const qo_struct_t *reference) {
+  qo_struct_t **slots = qo_vertcs_parameters_ptr(reference);
+  return slots != nullptr ? qo_parameter_value(slots[QO_VERTCS_SHIFT_SLOT]) : 0.0;
 }
 
 }  // namespace qo_tran_impl
