@@ -184,6 +184,22 @@ SELECT count(*) FROM gt WHERE g && pg_temp.box(0, 79, 100, 81);
 RESET enable_indexscan;
 RESET enable_bitmapscan;
 
+-- Pages full of one and the same key split in halves; a column of a subtype
+-- uses the same operator class.
+CREATE TABLE g_same (g st_polygon);
+INSERT INTO g_same SELECT pg_temp.box(1, 1, 2, 2) FROM generate_series(1, 2000);
+INSERT INTO g_same SELECT pg_temp.box(i, 5, i + 1, 6) FROM generate_series(1, 5) i;
+CREATE INDEX g_same_g ON g_same USING gist (g);
+SET enable_seqscan = off;
+SELECT pg_temp.plan(format('SELECT count(*) FROM g_same WHERE g && %L::st_geometry',
+                           pg_temp.box(0, 0, 3, 3)));
+SELECT count(*) AS same_boxes FROM g_same WHERE g && pg_temp.box(0, 0, 3, 3);
+SELECT count(*) AS other_boxes FROM g_same WHERE g |>> pg_temp.box(0, 0, 3, 3);
+SELECT count(*) AS equal_boxes FROM g_same WHERE g ~= pg_temp.box(1, 1, 2, 2);
+RESET enable_seqscan;
+SELECT pg_relation_size('g_same_g') > 8192 AS split;
+DROP TABLE g_same;
+
 -- A column registered with its srid takes only values of that srid into its
 -- index; an index of the same name in another schema is another column.
 CREATE SCHEMA gs_a;
