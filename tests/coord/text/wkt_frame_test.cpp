@@ -8,6 +8,7 @@
 #include "coord/core/qo_authority.h"
 #include "coord/core/qo_datum.h"
 #include "coord/core/qo_names.h"
+#include "coord/core/qo_remark.h"
 #include "coord/core/qo_unit.h"
 #include "coord/text/qo_textforms.h"
 #include "coord/text/qo_wkt.h"
@@ -40,11 +41,11 @@ TEST(WktFrameTest, WriterPreludeAndDispatch) {
   EXPECT_EQ(qo_wkt_object_to_str(u.get(), nullptr, 3, sizeof buf, buf), 0);
   EXPECT_STREQ(buf, "UNIT[\"Degree\",0.0174532925199433]");
 
-  // A type without a WKT writer yet.
-  Obj pm(qo_primem_new("Greenwich", 0.0));
-  ASSERT_NE(pm, nullptr);
+  // A type that has no WKT element of its own.
+  Obj remark(qo_remark_new("a remark"));
+  ASSERT_NE(remark, nullptr);
   std::strcpy(buf, "junk");
-  EXPECT_EQ(qo_wkt_object_to_str(pm.get(), nullptr, 0, sizeof buf, buf), -1);
+  EXPECT_EQ(qo_wkt_object_to_str(remark.get(), nullptr, 0, sizeof buf, buf), -1);
   EXPECT_STREQ(buf, "");
 
   // Hidden objects only under 0x4000.
@@ -121,10 +122,9 @@ TEST(WktFrameTest, ReadersByType) {
   ASSERT_NE(m, nullptr);
   EXPECT_EQ(qo_object_type(m.get()), QO_TYPE_LINUNIT);
 
-  // A type whose reader is not there reads nothing and says the keyword was not found.
-  EXPECT_EQ(qo_wkt_str_to_object(QO_TYPE_GEOGCS, "GEOGCS[\"g\"]", nullptr, &err), nullptr);
+  // A text whose keyword is not the type's reads nothing and says the keyword was not found.
+  EXPECT_EQ(qo_wkt_str_to_object(QO_TYPE_LINUNIT, "GEOGCS[\"g\"]", nullptr, &err), nullptr);
   EXPECT_EQ(err.code, 466);
-  EXPECT_STREQ(err.routine, "geogcs");
 }
 
 TEST(WktFrameTest, ReaderWithoutType) {
