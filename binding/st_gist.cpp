@@ -412,7 +412,7 @@ STGEOM_SQL_FUNCTION(st_geo_gist_compress) {
   ST_ENVELOPE *key = static_cast<ST_ENVELOPE *>(palloc(sizeof(ST_ENVELOPE)));
   *key = {v->minx, v->miny, v->maxx, v->maxy};
   if (v != reinterpret_cast<st_geometry_datum *>(DatumGetPointer(entry->key))) pfree(v);
-  S_check_index_srid(entry->rel, srid);
+  if (entry->rel != nullptr) S_check_index_srid(entry->rel, srid);
   if (S_key_unknown(key)) *key = kUnknownKey;
   gistentryinit(*out, PointerGetDatum(key), entry->rel, entry->page, entry->offset, false);
   PG_RETURN_POINTER(out);
