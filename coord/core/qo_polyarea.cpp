@@ -167,8 +167,15 @@ double qo_geodetic_polygon_area(double a, double e2, int32_t count, const double
           if (!buffer.reserve(2 * k)) return qo_double_nan();
           buffer_points = k;
         }
-        const int n =
-            qo_geodetic_densify_segment(buffer.data, k, lt, a, e2, plon, plat, clon, clat, step);
+        int n = qo_geodetic_densify_segment(buffer.data, buffer_points, lt, a, e2, plon, plat, clon,
+                                            clat, step);
+        if (n < 0) {
+          // The densifier measured the edge a piece longer than we did: give it the room.
+          if (!buffer.reserve(2 * -n)) return qo_double_nan();
+          buffer_points = -n;
+          n = qo_geodetic_densify_segment(buffer.data, buffer_points, lt, a, e2, plon, plat, clon,
+                                          clat, step);
+        }
         if (n >= 2) {
           const double *b = buffer.data;
           double qbeta = surface.beta(b[1]);

@@ -110,7 +110,7 @@ TEST(PolyAreaEllipsoid, OctantIsAnEighthOfTheSurface) {
   const Ring octant = {0, 0, kPi / 2, 0, 0, kPi / 2, 0, 0};
   const double expected = kWgs84SurfaceKm2 * 1e6 / 8;
   for (int parallels : {0, 1}) {
-    for (int linetype : {0, 2, 3}) {
+    for (int linetype : {0, 1, 2, 3, 7, -1}) {
       SCOPED_TRACE(testing::Message() << "parallels " << parallels << " line type " << linetype);
       EXPECT_NEAR(area(octant, 0, kWgs84A, kWgs84E2, parallels, linetype), expected, 2e3);
     }
