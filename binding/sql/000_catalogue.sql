@@ -119,9 +119,19 @@ SELECT qrv.qrv_sref_def_insert(32632, -5500000, -10000000, 10000, -100000, 10000
     'PARAMETER["Central_Meridian",9.0],PARAMETER["Scale_Factor",0.9996],'
     'PARAMETER["Latitude_Of_Origin",0.0],UNIT["Meter",1.0],AUTHORITY["EPSG",32632]]',
     'WGS 84 / UTM zone 32N', 'EPSG', 32632, 589952, 0.001, 0.001, 0.001);
+-- Values made without a srid have srid 0: a plane of unknown units, gridded
+-- at 1e-6 from -4.5e9 in x and y (reaching about +4.5e9), z and m as above.
+INSERT INTO qrv.st_spatial_references
+    (srid, sr_name, x_offset, y_offset, xyunits, z_offset, z_scale, m_offset, m_scale,
+     min_x, max_x, min_y, max_y, min_z, max_z, min_m, max_m, cs_id, description)
+VALUES (0, 'UNKNOWN', -4500000000, -4500000000, 1000000, -100000, 10000, -100000, 10000,
+        -4500000000, qrv.st_grid_limit(-4500000000, 1000000),
+        -4500000000, qrv.st_grid_limit(-4500000000, 1000000),
+        -100000, qrv.st_grid_limit(-100000, 10000), -100000, qrv.st_grid_limit(-100000, 10000),
+        0, 'Values without a coordinate system');
 -- The seed rows belong to the extension; pg_dump keeps only rows added later.
 SELECT pg_catalog.pg_extension_config_dump('qrv.st_spatial_references',
-                                           'WHERE srid NOT IN (4326, 32632)');
+                                           'WHERE srid NOT IN (0, 4326, 32632)');
 
 -- Registered columns: anyone reads them; a user adds and changes the rows of
 -- the tables whose owner's rights they hold (the registry functions check the

@@ -12,13 +12,12 @@ END $$;
 -- The SQL type a value keeps, from bytes 10 and 11 of its text form.
 CREATE FUNCTION pg_temp.sqltype(g ST_Geometry) RETURNS integer LANGUAGE sql AS $$
   SELECT get_byte(decode(substr(g::text, 21, 4), 'hex'), 0) $$;
--- Spatial references of this test's own, without coordinate system: srid 0
--- (values made without a srid) and 990011, both a grid of 1e-6 from
--- (-1000, -1000) with z and m from -100000 at 1e-4.
+-- A spatial reference of this test's own, without coordinate system: a grid
+-- of 1e-6 from (-1000, -1000) with z and m from -100000 at 1e-4. Values made
+-- without a srid use the catalogue's srid 0.
 INSERT INTO qrv.st_spatial_references
     (srid, sr_name, x_offset, y_offset, xyunits, z_offset, z_scale, m_offset, m_scale)
-VALUES (0, 'wkt test grid', -1000, -1000, 1000000, -100000, 10000, -100000, 10000),
-       (990011, 'wkt test grid', -1000, -1000, 1000000, -100000, 10000, -100000, 10000)
+VALUES (990011, 'wkt test grid', -1000, -1000, 1000000, -100000, 10000, -100000, 10000)
 ON CONFLICT (srid) DO UPDATE SET x_offset = excluded.x_offset, y_offset = excluded.y_offset,
     xyunits = excluded.xyunits, z_offset = excluded.z_offset, z_scale = excluded.z_scale,
     m_offset = excluded.m_offset, m_scale = excluded.m_scale, definition = NULL;
@@ -127,4 +126,4 @@ SELECT ST_AsText('multipoint (1 2, 3 4)'::ST_Geometry);
 SELECT ST_AsText('LINESTRING (0 0, 1 1)'::ST_Geometry);
 SELECT substr(ST_Geometry_In('POINT (1 2)', 990011)::text, 25, 8);
 
-DELETE FROM qrv.st_spatial_references WHERE srid IN (0, 990011);
+DELETE FROM qrv.st_spatial_references WHERE srid = 990011;
