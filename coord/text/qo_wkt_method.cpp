@@ -2,11 +2,12 @@
  * VTMETHOD and HTMETHOD made from the engine's lists by name, PARAMETER (a named value with an
  * optional unit) and ARRAY (a named list of up to 16 numbers). Whether a parameter suits the
  * system or transformation that holds it is for the readers of those objects to decide. */
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <cstdint>
 
+#include "coord/core/qo_hvcoordsys.h"
 #include "coord/core/qo_methlist.h"
 #include "coord/core/qo_method.h"
 #include "coord/core/qo_names.h"
@@ -189,6 +190,101 @@ qo_struct_t *read_parameter(const qo_wkt_tokens *tokens, const char *auth, int32
   return parameter;
 }
 
+/* ---- Array ---- */
+
+constexpr int32_t kMsgNoCount = 448;
+constexpr int32_t kMsgCount = 425;
+constexpr int32_t kMsgDuplicateDispname = 470;
+constexpr int32_t kArrayMinTokens = 3;
+// Tokens of an ARRAY element before its values: keyword, name and count.
+constexpr int32_t kArrayHead = 3;
+
+// The count as a decimal integer: leading blanks and a sign allowed, the leading digits taken,
+// anything after them ignored, 0 without digits. Out-of-range counts are held at the int limits
+// so that they are refused, never wrapped into a small count.
+int32_t array_count(const char *text) {
+  const long n = std::strtol(text, nullptr, 10);
+  if (n > INT32_MAX) return INT32_MAX;
+  if (n < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(n);
+}
+
+// Tokens of the element, less those of the DISPNAME elements after the values.
+int32_t counted_tokens(const qo_wkt_tokens *tokens, int32_t index, int32_t span, int32_t level,
+                       int32_t n) {
+  int32_t counted = span - index;
+  int32_t i = index + kArrayHead + n;
+  while (i < span) {
+    if (tokens->tokens[i].depth == level &&
+        qo_strcmp_ci(tokens->tokens[i].token, "dispname") == 0) {
+      const int32_t e = skip(tokens, i, span);
+      counted -= e - i;
+      i = e;
+    } else {
+      ++i;
+    }
+  }
+  return counted;
+}
+
+qo_struct_t *read_array(const qo_wkt_tokens *tokens, const char *auth, int32_t index, int32_t *end,
+                        qo_errext *err) {
+  int32_t span = 0;
+  if (!begin(tokens, index, end, err, "array", kArrayMinTokens, {"array"}, "array", &span))
+    return nullptr;
+  const int32_t level = tokens->tokens[index].depth + 1;
+  const char *name = tokens->tokens[index + 1].token;
+  const qo_wkt_token &ct = tokens->tokens[index + 2];
+  if (ct.depth > level) {
+    fail(err, kMsgNoCount, name, name);
+    return nullptr;
+  }
+  const int32_t n = array_count(ct.token);
+  if (n < 0 || n > QO_ARRAY_MAX_VALUES || span - index < kArrayHead + n ||
+      counted_tokens(tokens, index, span, level, n) != kArrayHead + n) {
+    qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, kMsgCount, name, "%s: %d", name, n);
+    return nullptr;
+  }
+  bool noted = false;
+  double values[QO_ARRAY_MAX_VALUES] = {};
+  for (int32_t k = 0; k < n; ++k) {
+    const qo_wkt_token &t = tokens->tokens[index + kArrayHead + k];
+    int ok = 0;
+    values[k] = qo_atod_chk(t.token, &ok);
+    if (!ok) {
+      fail(err, kMsgNumber, name, t.token);
+      if (err != nullptr) return nullptr;
+      noted = true;
+    }
+  }
+  // By the count above, only DISPNAME elements follow the values.
+  IdChildren children;
+  int32_t i = index + kArrayHead + n;
+  while (i < span) {
+    if (children.dispname != nullptr) {
+      fail(err, kMsgDuplicateDispname, name, name);
+      if (err != nullptr) return nullptr;
+      noted = true;
+      i = skip(tokens, i, span);
+      continue;
+    }
+    int32_t child_end = span;
+    children.dispname = qo_wkt_dispname_from_tokens(tokens, auth, i, &child_end, err);
+    if (children.dispname == nullptr) {
+      if (err != nullptr) return nullptr;
+      noted = true;
+    }
+    i = next_position(child_end, i, span);
+  }
+  if (noted) return nullptr;
+  qo_struct_t *array = qo_array_new_errext(name, n, values, err);
+  if (array == nullptr) return nullptr;
+  stamp(array, "");
+  qo_array_dispname_set(array, children.dispname);
+  children.dispname = nullptr;
+  return array;
+}
+
 }  // namespace
 
 /* ---- Entry points of the algorithm elements ---- */
@@ -229,4 +325,39 @@ int32_t qo_wkt_parameter_to_str(const qo_struct_t *obj, const char *auth, int32_
   char number[QO_DTOA_BUFSIZE];
   qo_dtoa(number, QO_DTOA_PRECISION, qo_parameter_value(obj));
   return write_named(obj, QO_TYPE_PARAMETER, "PARAMETER", number, auth, flags, size, buf);
+}
+
+/* ---- ARRAY ---- */
+
+qo_struct_t *qo_wkt_array_from_tokens(const qo_wkt_tokens *tokens, const char *auth, int32_t index,
+                                      int32_t *end, qo_errext *err) {
+  return read_array(tokens, auth, index, end, err);
+}
+
+qo_struct_t *qo_wkt_array_from_str(const char *text, const char *auth, qo_errext *err) {
+  return read_str(text, auth, err, "array", nullptr, "array", qo_wkt_array_from_tokens);
+}
+
+// The stored name always, and no authority: an array is written as it was made.
+int32_t qo_wkt_array_to_str(const qo_struct_t *obj, const char *, int32_t flags, int32_t size,
+                            char *buf) {
+  if (!writable(obj, qo_array_p(obj) != 0, flags, size, buf)) return 0;
+  char disp_text[QO_WKT_LARGE_PART_SIZE];
+  dispname_text(qo_array_dispname(obj), nullptr, flags, disp_text);
+  const qo_header *header = qo_header_get(obj);
+  Assembler out(buf, size);
+  out.head("ARRAY", header != nullptr ? qo_header_get_name(header) : "");
+  int32_t n = qo_array_num_values(obj);
+  if (n < 0) n = 0;
+  if (n > QO_ARRAY_MAX_VALUES) n = QO_ARRAY_MAX_VALUES;
+  char number[QO_DTOA_BUFSIZE];
+  std::snprintf(number, sizeof number, "%d", n);
+  out.piece(number);
+  const double *values = qo_array_values_pointer(obj);
+  for (int32_t k = 0; values != nullptr && k < n; ++k) {
+    qo_dtoa(number, QO_DTOA_PRECISION, values[k]);
+    out.piece(number);
+  }
+  out.piece(disp_text);
+  return out.finish(qo_object_is_hidden(obj) != 0);
 }
