@@ -221,6 +221,10 @@ const char *name_to_write(const qo_struct_t *obj, int32_t type, const char *auth
 void authority_text(qo_struct_t *authority, int32_t *part_flags, int32_t flags, char *auth_buf);
 void dispname_text(const qo_struct_t *dispname, int32_t *part_flags, int32_t flags, char *disp_buf);
 
+// What both WKT writers answer before they look at the object's type: -1 for a null buffer, and
+// 0 with the empty text for a non-object or a hidden object the flags do not ask for; else 1.
+int32_t writer_prelude(const qo_struct_t *obj, int32_t flags, int32_t len, char *buf);
+
 // Start of every writer: empties the buffer; false (answer 0) for an object that is not of the
 // writer's type or is hidden without 0x4000.
 bool writable(const qo_struct_t *obj, bool of_type, int32_t flags, int32_t size, char *buf);

@@ -1,6 +1,6 @@
 /* Entry points of the WKT and WKT2 text forms as the formatter table calls them. The WKT (version
  * 1) entries dispatch by object type through the WKT type table and lay the written text out on
- * request; the WKT2 entries settle only what is common to every type and read or write no type. */
+ * request. The WKT2 entries are in their own file. */
 #include <cstring>
 
 #include "coord/core/qo_memory.h"
@@ -12,16 +12,6 @@
 namespace {
 
 constexpr int32_t kMsgNoKeyword = 466;
-
-// What both WKT writers answer before they look at the object's type: -1 for a null buffer, and
-// 0 with the empty text for a non-object or a hidden object the flags do not ask for; else 1.
-int32_t wkt_writer_prelude(const qo_struct_t *obj, int32_t flags, int32_t len, char *buf) {
-  if (buf == nullptr) return -1;
-  if (len > 0) buf[0] = '\0';
-  if (!qo_object_p(obj)) return 0;
-  if (qo_object_is_hidden(obj) && (flags & QO_WKT_WRITE_HIDDEN) == 0) return 0;
-  return 1;
-}
 
 const char *first_letter(const char *text) {
   if (text == nullptr) return nullptr;
@@ -90,9 +80,23 @@ int32_t lay_out(const qo_wkt_type_entry *entry, const qo_struct_t *obj, const ch
 
 }  // namespace
 
+namespace qo_wkt_frame {
+
+// What both WKT writers answer before they look at the object's type: -1 for a null buffer, and
+// 0 with the empty text for a non-object or a hidden object the flags do not ask for; else 1.
+int32_t writer_prelude(const qo_struct_t *obj, int32_t flags, int32_t len, char *buf) {
+  if (buf == nullptr) return -1;
+  if (len > 0) buf[0] = '\0';
+  if (!qo_object_p(obj)) return 0;
+  if (qo_object_is_hidden(obj) && (flags & QO_WKT_WRITE_HIDDEN) == 0) return 0;
+  return 1;
+}
+
+}  // namespace qo_wkt_frame
+
 int32_t qo_wkt_object_to_str(const qo_struct_t *obj, const char *auth, int32_t flags, int32_t len,
                              char *buf) {
-  const int32_t prelude = wkt_writer_prelude(obj, flags, len, buf);
+  const int32_t prelude = qo_wkt_frame::writer_prelude(obj, flags, len, buf);
   if (prelude <= 0) return prelude;
   const qo_wkt_type_entry *entry = qo_wkt_type_entry_get(qo_object_type(obj));
   if (entry == nullptr || entry->to_str == nullptr || entry->keyword == nullptr) return -1;
@@ -100,12 +104,6 @@ int32_t qo_wkt_object_to_str(const qo_struct_t *obj, const char *auth, int32_t f
   if ((flags & (QO_WKT_LAYOUT | QO_WKT_LAYOUT_TABS)) == 0 || written < 0) return written;
   if (written == 0 && (len <= 0 || buf[0] == '\0')) return 0;
   return lay_out(entry, obj, auth, flags, len, buf, written);
-}
-
-int32_t qo_wkt2_object_to_str(const qo_struct_t *obj, const char *, int32_t flags, int32_t len,
-                              char *buf) {
-  const int32_t prelude = wkt_writer_prelude(obj, flags, len, buf);
-  return prelude <= 0 ? prelude : -1;
 }
 
 qo_struct_t *qo_wkt_str_to_object(int32_t type, const char *text, const char *auth,
@@ -167,9 +165,5 @@ qo_struct_t *qo_wkt_str_to_object_no_type(const char *text, const char *auth, qo
     }
     if (match) return read_with(qo_wkt_type_entry_get(g.type), start, auth, err);
   }
-  return nullptr;
-}
-
-qo_struct_t *qo_wkt2_str_to_object(int32_t, const char *, const char *, qo_errext *) {
   return nullptr;
 }

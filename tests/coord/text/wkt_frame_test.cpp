@@ -157,12 +157,13 @@ TEST(WktFrameTest, ReaderWithoutType) {
   qo_err_clear(&err);
   EXPECT_EQ(qo_wkt_str_to_object(0, "FOO[1]", nullptr, &err), nullptr);
   EXPECT_EQ(err.severity, 0);
-  // A compound system, also without its keyword, goes to the compound reader (not built yet).
+  // A compound system, also without its keyword, goes to the compound reader, which names the
+  // element it could not read.
   EXPECT_EQ(qo_wkt_str_to_object(0, "  compd_cs[\"c\"]", nullptr, &err), nullptr);
-  EXPECT_STREQ(err.routine, "hvcoordsys");
+  EXPECT_STREQ(err.routine, "c");
   qo_err_clear(&err);
   EXPECT_EQ(qo_wkt_str_to_object(0, "X[GEOGCS[\"a\"],VERTCS[\"b\"]]", nullptr, &err), nullptr);
-  EXPECT_STREQ(err.routine, "hvcoordsys");
+  EXPECT_STREQ(err.routine, "a");
 }
 
 TEST(WktFrameTest, TokenizerWarningReachesRecordOnlyOnFailure) {
