@@ -77,8 +77,7 @@ qo_struct_t *qo_hvcoordsys_new_extended(const char *name, qo_struct_t *coordsys,
   return qo_hvcoordsys_ext_new_errext(name, coordsys, vertcs, nullptr, nullptr, nullptr);
 }
 
-qo_struct_t *qo_hvcoordsys_new_errext(qo_struct_t *coordsys, qo_struct_t *vertcs,
-                                      qo_errext *err) {
+qo_struct_t *qo_hvcoordsys_new_errext(qo_struct_t *coordsys, qo_struct_t *vertcs, qo_errext *err) {
   return qo_hvcoordsys_ext_new_errext("", coordsys, vertcs, nullptr, nullptr, err);
 }
 

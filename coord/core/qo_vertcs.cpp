@@ -66,8 +66,7 @@ const qo_parmlist_entry *vertical_row(const qo_struct_t *p) {
 
 bool needs_unit(const qo_struct_t *p) {
   const qo_parmlist_entry *row = vertical_row(p);
-  return row != nullptr && row->unit_type == QO_PARM_UNIT_LINEAR &&
-         qo_parameter_unit(p) == nullptr;
+  return row != nullptr && row->unit_type == QO_PARM_UNIT_LINEAR && qo_parameter_unit(p) == nullptr;
 }
 
 // A linear parameter without unit takes ready[k] when given, else a clone of the system's unit,
@@ -215,8 +214,7 @@ qo_struct_t *qo_vertcs_ext_new(const char *name, qo_struct_t *datum, qo_struct_t
 
 qo_struct_t *qo_vertcs_new_errext(const char *name, qo_struct_t *datum, qo_struct_t **parameters,
                                   qo_struct_t *linunit, qo_errext *err) {
-  return qo_vertcs_ext_new_errext(name, datum, parameters, nullptr, linunit, nullptr, nullptr,
-                                  err);
+  return qo_vertcs_ext_new_errext(name, datum, parameters, nullptr, linunit, nullptr, nullptr, err);
 }
 
 qo_struct_t *qo_vertcs_new(const char *name, qo_struct_t *datum, qo_struct_t **parameters,
@@ -245,9 +243,8 @@ qo_struct_t *qo_vertcs_clone(const qo_struct_t *vcs) {
     slots[k] = parameters[k].get();
   }
   if (!complete) return nullptr;
-  qo_struct_t *copy =
-      qo_vertcs_ext_new(qo_header_get_name(&rec->header), datum.get(), slots, axis.get(),
-                        linunit.get(), metadata.get(), remark.get());
+  qo_struct_t *copy = qo_vertcs_ext_new(qo_header_get_name(&rec->header), datum.get(), slots,
+                                        axis.get(), linunit.get(), metadata.get(), remark.get());
   if (copy == nullptr) return nullptr;
   datum.release();
   axis.release();

@@ -397,8 +397,7 @@ TEST(AdjhcsNew, FirstFailingTestReports) {
     int32_t code;
   } cases[] = {
       {"no system", nullptr, method.get(), arr.get(), unit.get(), QO_ERR_COORDSYS_OBJECT},
-      {"geocentric", geocentric.get(), method.get(), arr.get(), unit.get(),
-       QO_ERR_COORDSYS_OBJECT},
+      {"geocentric", geocentric.get(), method.get(), arr.get(), unit.get(), QO_ERR_COORDSYS_OBJECT},
       {"vertical", vertical.get(), method.get(), arr.get(), unit.get(), QO_ERR_COORDSYS_OBJECT},
       // The array is tested before the method.
       {"no array or method", cs.get(), nullptr, nullptr, unit.get(), QO_ERR_ARRAY_OBJECT},
@@ -436,8 +435,7 @@ qo_struct_t *Adjusted(const char *name, const double *coefficients = kAffine,
                       const char *method = "Affine_Parametric", const char *unit = "Meter",
                       double factor = 1.0) {
   return qo_adjhcs_new(name, Pcs(), qo_htmethod_new(method),
-                       qo_array_new("Coefficients", 6, coefficients),
-                       qo_linunit_new(unit, factor));
+                       qo_array_new("Coefficients", 6, coefficients), qo_linunit_new(unit, factor));
 }
 
 TEST(AdjhcsEq, EveryPartAndTheNameCount) {
@@ -452,9 +450,8 @@ TEST(AdjhcsEq, EveryPartAndTheNameCount) {
   ObjPtr other_unit(Adjusted("Adjusted", kAffine, "Affine_Parametric", "Foot", 0.3048));
   ObjPtr other_system(qo_adjhcs_new("Adjusted", Gcs(), qo_htmethod_new("Affine_Parametric"),
                                     Coefficients(), qo_linunit_new("Meter", 1.0)));
-  for (qo_struct_t *o :
-       {renamed.get(), other_values.get(), other_method.get(), other_unit.get(),
-        other_system.get()}) {
+  for (qo_struct_t *o : {renamed.get(), other_values.get(), other_method.get(), other_unit.get(),
+                         other_system.get()}) {
     EXPECT_EQ(qo_adjhcs_eq(a.get(), o), 0) << Name(o);
   }
   EXPECT_EQ(qo_adjhcs_eq(a.get(), nullptr), 0);

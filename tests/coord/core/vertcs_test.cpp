@@ -346,8 +346,9 @@ TEST(VertcsNew, LongNameWarnsAndIsCut) {
 
   // A refusal after the warning reports the error, and an axis report names the cut name.
   ObjPtr axis(qo_axis_new("Northing (N)", "north", 0, nullptr));
-  EXPECT_EQ(qo_vertcs_ext_new_errext(name.c_str(), Navd88(), nullptr, axis.get(), nullptr, nullptr,
-                                     nullptr, &err),
+  ObjPtr datum(Navd88());
+  EXPECT_EQ(qo_vertcs_ext_new_errext(name.c_str(), datum.get(), nullptr, axis.get(), nullptr,
+                                     nullptr, nullptr, &err),
             nullptr);
   EXPECT_EQ(err.severity, QO_SEV_ERROR);
   EXPECT_EQ(err.code, QO_ERR_AXIS_TYPE);
@@ -558,9 +559,9 @@ TEST(VertcsEq, WhatCounts) {
   EXPECT_EQ(qo_vertcs_eq(a.get(), same.get()), 1);
 
   ObjPtr renamed = make("NGVD29 height", Navd88(), nullptr);
-  ObjPtr on_datum = make("NAVD88 height", qo_datum_new("North_American_Vertical_Datum_1988",
-                                                       qo_spheroid_new("GRS_1980", 6378137.0,
-                                                                       1 / 298.257222101)),
+  ObjPtr on_datum = make("NAVD88 height",
+                         qo_datum_new("North_American_Vertical_Datum_1988",
+                                      qo_spheroid_new("GRS_1980", 6378137.0, 1 / 298.257222101)),
                          nullptr);
   ObjPtr in_feet = make("NAVD88 height", Navd88(), Foot());
   EXPECT_EQ(qo_vertcs_eq(a.get(), renamed.get()), 0);
