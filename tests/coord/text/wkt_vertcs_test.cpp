@@ -267,16 +267,7 @@ TEST(WktHvcoordsys, HiddenPartsAndIdentity) {
 const std::string kAffine =
     ",HTMETHOD[\"Affine_Parametric\"],ARRAY[\"Affine\",6,1.0,0.0,0.0,0.0,1.0,0.0]";
 
-// The adjusted system needs the ARRAY reader, which lives with the method elements.
-class WktAdjhcs : public testing::Test {
- protected:
-  void SetUp() override {
-    Obj array(qo_wkt_array_from_str("ARRAY[\"x\",1,1.0]", nullptr, nullptr));
-    if (array == nullptr) GTEST_SKIP() << "the ARRAY reader is not part of the library yet";
-  }
-};
-
-TEST_F(WktAdjhcs, ReadsWithAnyUnitKind) {
+TEST(WktAdjhcs, ReadsWithAnyUnitKind) {
   for (const char *unit : {"LINUNIT[\"Meter\",1.0]", "UNIT[\"Meter\",1.0]",
                            "ANGUNIT[\"Degree\",0.0174532925199433]"}) {
     SCOPED_TRACE(unit);
@@ -288,7 +279,7 @@ TEST_F(WktAdjhcs, ReadsWithAnyUnitKind) {
   }
 }
 
-TEST_F(WktAdjhcs, WrittenUnderItsStoredNameWithoutAuthority) {
+TEST(WktAdjhcs, WrittenUnderItsStoredNameWithoutAuthority) {
   // An AUTHORITY child is passed over; one given afterwards, and an original name, are not
   // written either.
   Obj adj = read(QO_TYPE_ADJHCS, "ADJHCS[\"a\"," + kMercator + kAffine +
@@ -299,13 +290,13 @@ TEST_F(WktAdjhcs, WrittenUnderItsStoredNameWithoutAuthority) {
   qo_header_set_orig_name(qo_header_get(adj.get()), "Other");
   const std::string written = write_with(qo_wkt_adjhcs_to_str, adj.get(), QO_WKT_AUTH_ALL);
   EXPECT_EQ(written.find("AUTHORITY"), std::string::npos) << written;
-  EXPECT_EQ(written.rfind("ADJHCS[\"a\",PROJCS[\"WGS_1984_World_Mercator\"", 0), 0u) << written;
+  EXPECT_EQ(written, "ADJHCS[\"a\"," + kMercator + kAffine + ",UNIT[\"Meter\",1.0]]");
   Obj again = read(QO_TYPE_ADJHCS, written);
   ASSERT_NE(again, nullptr);
   EXPECT_EQ(write_with(qo_wkt_adjhcs_to_str, again.get()), written);
 }
 
-TEST_F(WktAdjhcs, Refusals) {
+TEST(WktAdjhcs, Refusals) {
   const Refusal cases[] = {
       {"two units",
        "ADJHCS[\"a\"," + kMercator + kAffine +
