@@ -1,7 +1,6 @@
-/* Ring areas: on the ellipsoid by way of the authalic sphere (the sphere of equal surface, on
- * which areas are kept), summing spherical triangles between each edge and the south pole; in the
- * plane by a fan of triangles. Distances and densification along a line type are the line-type
- * code's. */
+/* Ring areas: on the ellipsoid by way of the authalic sphere, which keeps areas, as a sum of
+ * spherical triangles between each edge and the south pole; in the plane by a fan of triangles.
+ * Distances and densification along a line type belong to the line types. */
 #include "coord/core/qo_polyarea.h"
 
 #include <cmath>

@@ -1,6 +1,5 @@
-/* WKT (version 1) GEOGTRAN and VERTTRAN elements: geographic transformations between two
- * geographic systems and vertical transformations between two vertical or geographic systems,
- * optionally over a horizontal system, each with its method and parameters. The systems and
+/* WKT (version 1) GEOGTRAN and VERTTRAN elements: geographic and vertical transformations with
+ * their systems, method and parameters, read into objects and written back. The systems and
  * methods are read and written by their own files. */
 #include <cstring>
 

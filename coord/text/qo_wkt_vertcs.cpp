@@ -1,7 +1,6 @@
-/* WKT (version 1) VERTCS, HVCOORDSYS (also read as COMPD_CS) and ADJHCS elements: vertical
- * systems, compound systems of a horizontal and a vertical system, and adjusted horizontal
- * systems, read into objects and written back. Their parts are read and written by their own
- * files. */
+/* WKT (version 1) VERTCS, HVCOORDSYS (also read as COMPD_CS) and ADJHCS elements: vertical,
+ * compound and adjusted horizontal systems, read into objects and written back. Their parts are
+ * read and written by their own files. */
 #include <cstring>
 #include <utility>
 
