@@ -63,8 +63,37 @@ int TqsNbVertcsEq(const qo_struct_t *a, const qo_struct_t *b) {
   return qo_object_eq(a, b) ? 1 : 0;
 }
 
-// The factory has no databases yet: every code is unknown.
-qo_struct_t *TqsNbFactoryCoordsys(int32_t) {
+// The factory has no databases yet: it knows the geographic system of code 4326 from its
+// definition (the text of the seed spatial reference), and no other code.
+namespace {
+constexpr int32_t kWgs84Code = 4326;
+// Status of an object made from a code.
+constexpr int32_t kStatusCode = 4;
+constexpr char kWgs84Definition[] =
+    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433],AUTHORITY[\"EPSG\",4326]]";
+}  // namespace
+
+qo_struct_t *TqsNbFactoryCoordsys(int32_t code) {
+  return code == kWgs84Code ? TqsNbFactoryGeogcs(code) : nullptr;
+}
+
+qo_struct_t *TqsNbFactoryGeogcs(int32_t code) {
+  if (code != kWgs84Code) return nullptr;
+  qo_struct_t *gcs = TqsNbCoordsysFromString(kWgs84Definition);
+  if (gcs != nullptr && !TqsNbIsGeogcs(gcs)) {
+    qo_object_del(gcs);
+    return nullptr;
+  }
+  // Made by code, as the factory makes it: it carries the code and the status "code".
+  qo_object_code_set(gcs, kWgs84Code, kWgs84Code, kWgs84Code, 0, "EPSG", "");
+  qo_object_status_set(gcs, kStatusCode);
+  return gcs;
+}
+
+// No transformations are known until the factory has its databases.
+qo_struct_t *TqsNbFactoryGeogtran(const qo_struct_t *, const qo_struct_t *, int32_t *direction) {
+  if (direction != nullptr) *direction = 0;
   return nullptr;
 }
 qo_struct_t *TqsNbFactoryVertcs(int32_t) {

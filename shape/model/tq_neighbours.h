@@ -22,8 +22,16 @@ void TqsNbDelete(qo_struct_t *obj);
 int TqsNbCoordsysEq(const qo_struct_t *a, const qo_struct_t *b);
 int TqsNbVertcsEq(const qo_struct_t *a, const qo_struct_t *b);
 
-/* Factory: a new system for a code, or null; the code of an object, 0 when none. */
+/* Factory: a new system for a code, or null; the code of an object, 0 when none. Until the
+ * factory's databases are in place only code 4326 (WGS 84, from its definition) is known. */
 qo_struct_t *TqsNbFactoryCoordsys(int32_t code);
+/* A new geographic system for a code, or null. */
+qo_struct_t *TqsNbFactoryGeogcs(int32_t code);
+/* The first step of the best one-step geographic transformation from one system to the other
+ * (a projected system counts as its geographic system), a new object, and its direction (0
+ * forward, 1 inverse); null when none is known. */
+qo_struct_t *TqsNbFactoryGeogtran(const qo_struct_t *from, const qo_struct_t *to,
+                                  int32_t *direction);
 qo_struct_t *TqsNbFactoryVertcs(int32_t code);
 int32_t TqsNbFactoryCode(const qo_struct_t *obj);
 
