@@ -321,6 +321,16 @@ TEST(VertcsNew, RefusalsLeaveThePartsWithTheCaller) {
     EXPECT_STREQ(err.routine, "Heights");
   }
   {
+    SCOPED_TRACE("axis argument that is no axis");
+    ObjPtr foot(Foot());
+    EXPECT_EQ(qo_vertcs_ext_new_errext("Heights", datum.get(), nullptr, foot.get(), nullptr,
+                                       nullptr, nullptr, &err),
+              nullptr);
+    EXPECT_EQ(err.code, QO_ERR_AXIS_MISSING);
+    EXPECT_STREQ(err.routine, "Heights");
+    EXPECT_EQ(qo_linunit_p(foot.get()), 1);
+  }
+  {
     SCOPED_TRACE("unit argument of another kind");
     ObjPtr degree(qo_angunit_new("Degree", 0.017453292519943295));
     EXPECT_EQ(qo_vertcs_new_errext("V", datum.get(), nullptr, degree.get(), &err), nullptr);
