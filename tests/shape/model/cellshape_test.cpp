@@ -679,6 +679,7 @@ TEST_F(FilterToBin, Failures) {
   // A read-only result is not written.
   ASSERT_EQ(TqShapeSetReadOnly(result.s, 1), 0);
   EXPECT_EQ(TqShapeExtendFilterToBin(filter.s, 3, 5, result.s), TQ_ERR_READ_ONLY);
+  ASSERT_EQ(TqShapeSetReadOnly(result.s, 0), 0);  // so that it can be freed
 }
 
 }  // namespace
