@@ -115,6 +115,15 @@ TEST(WktMethodTest, SynonymNameIsKeptAsWritten) {
   EXPECT_EQ(write(qo_wkt_projection_to_str, p.get()), "PROJECTION[\"Cassini-Soldner\"]");
   EXPECT_EQ(write(qo_wkt_projection_to_str, p.get(), 0x80), "PROJECTION[\"Cassini\"]");
 
+  // Names are looked up under the authority given; without one, under EPSG.
+  Obj postgis(qo_wkt_projection_from_str("PROJECTION[\"Mercator_1SP\"]", "PostGIS", &err));
+  ASSERT_NE(postgis, nullptr);
+  EXPECT_EQ(stored_name(postgis.get()), "Mercator");
+  EXPECT_EQ(orig_name(postgis.get()), "Mercator_1SP");
+  Obj epsg(qo_wkt_projection_from_str("PROJECTION[\"Mercator_1SP\"]", nullptr, &err));
+  ASSERT_NE(epsg, nullptr);
+  EXPECT_EQ(stored_name(epsg.get()), "Mercator_Auxiliary_Sphere");
+
   Obj lat(
       qo_wkt_parameter_from_str("PARAMETER[\"Latitude of natural origin\",45.0]", nullptr, &err));
   ASSERT_NE(lat, nullptr);

@@ -261,6 +261,17 @@ TEST(WktProjcsTest, MissingAndDuplicateChildren) {
     EXPECT_EQ(err.severity, 4);
     EXPECT_EQ(read(c.text, nullptr), nullptr);
   }
+  // A failing optional child stops a read with an error record; without one it is left out.
+  const std::string bad_md = "PROJCS[\"p\"," + kWgs84 + ",PROJECTION[\"Plate_Carree\"]" + unit +
+                             ",METADATA[\"World\",-180.0,-90.0,180.0,90.0,0.0,x,0.0,1262]]";
+  {
+    qo_errext err{};
+    EXPECT_EQ(read(bad_md, &err), nullptr);
+    EXPECT_EQ(err.code, 475);
+    Obj lenient = read(bad_md, nullptr);
+    ASSERT_NE(lenient, nullptr);
+    EXPECT_EQ(qo_projcs_metadata(lenient.get()), nullptr);
+  }
   qo_errext err{};
   EXPECT_EQ(read("PROJCS[\"p\",FOO[1]]", &err), nullptr);
   EXPECT_STREQ(err.routine, "p");
