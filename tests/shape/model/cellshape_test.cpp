@@ -297,7 +297,7 @@ TEST(CellShapeToCode, CentresAndExtents) {
   std::free(direct);
   ASSERT_EQ(TqShapeCenterToGeohexTri(t.s, 3, 2, 1, code, 360), 0);
   EXPECT_STREQ(code, "0:0:3");
-  // Without a valid precision the finest, 50, whose int32 cells reach about 1.4e-3 degrees.
+  // Without a valid precision the finest, 50, whose int32 cells reach about 2e-3 degrees.
   EXPECT_EQ(TqShapeCenterToGeohexTri(t.s, 0, 1, 1, code, 360), TQ_ERR_OUT_OF_GRID);
   Shape near_origin;
   near_origin.Point(1e-4, -1e-4);

@@ -83,6 +83,22 @@ TEST(GeohexTriCode, CentresAndCodesOfTheTopEdgeExample) {
   }
 }
 
+TEST(GeohexTriCode, EdgeLengths) {
+  double edge = 0;
+  ASSERT_EQ(TqsGetEdgeLengthTri(50, &edge, 720), 0);
+  EXPECT_EQ(edge, 720 / 1125899906842624.0);  // 2^50
+  EXPECT_EQ(TqsGetEdgeLengthTri(51, &edge, 720), TQ_ERR_HEX_PRECISION);
+  EXPECT_EQ(TqsGetEdgeLengthTri(-1, &edge, 720), TQ_ERR_HEX_PRECISION);
+  // A grid of span 720 and width 360: the length 360 / 720 * 360 * 2 = 360.
+  GeoShapeInfo grid{};
+  grid.span = 720;
+  grid.width = 360;
+  ASSERT_EQ(TqsCalculateEdgeLengthTri(&grid, 1, &edge), 0);
+  EXPECT_EQ(edge, 180.0);
+  TqSimplePoint c;
+  EXPECT_EQ(TqsGetCenterTri(1, 1, 0, &c, 1), TQ_ERR_HEX_ORIENTATION);
+}
+
 TEST(GeohexTriCode, OriginIsCellZeroEverywhere) {
   for (int32_t orientation : {1, 2})
     for (int16_t precision : {1, 2, 7, 26, 50})
