@@ -228,6 +228,9 @@ int read_id(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t s
 qo_struct_t *read_str(const char *text, const char *auth, qo_errext *err, qo_wkt2_kwd_list keywords,
                       const char *routine, qo_wkt_from_tokens_fn reader, bool prefixed) {
   if (text == nullptr || text[0] == '\0') return nullptr;
+  // The record tells of this read only: a message left from an earlier call, as severe as the
+  // tokenizer's, would otherwise hide it.
+  qo_err_clear(err);
   // Token sets are large; keep them off small thread stacks, in the engine's memory.
   auto *tokens = static_cast<qo_wkt_tokens *>(qo_memalloc(sizeof(qo_wkt_tokens)));
   if (tokens == nullptr) {
