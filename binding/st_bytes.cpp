@@ -312,6 +312,79 @@ bytea *S_new_bytea(const uint8_t *bytes, int32_t length) {
   return out;
 }
 
+/* Reads the shape of one byte form into shape and sets *sqltype. Nothing here raises; an
+ * exception of the engine's readers becomes the memory failure. */
+int S_read_shape(const Kind &k, const uint8_t *bytes, int32_t length, TqShape *shape,
+                 int *sqltype) noexcept {
+  try {
+    int status = 0;
+    if (k.form == Form::kParametric) {
+      /* The record is copied out: the bytes need not be aligned for it, and may be too few. */
+      if (bytes == nullptr || length < static_cast<int32_t>(sizeof(QrvParametricArgs)))
+        return TQ_ERR_NULL_POINTER;
+      QrvParametricArgs args;
+      std::memcpy(&args, bytes, sizeof args);
+      const QrvParametricArgs *a = &args;
+      TqPointZM center{a->center_x, a->center_y, a->has_z ? a->center_z : 0.0,
+                       a->has_m ? a->center_m : std::nan("")};
+      switch (a->kind) {
+        case 1:
+          status =
+              TqShapeGenerateCircleZM(a->num_points, a->has_z, a->has_m, shape, a->radius, &center);
+          break;
+        case 2:
+          status = TqShapeGenerateEllipseZM(a->num_points, a->has_z, a->has_m, shape, a->semi_major,
+                                            a->semi_minor, a->angle, &center);
+          break;
+        case 3:
+          status = TqShapeGenerateWedgeZM(a->num_points, a->has_z, a->has_m, shape, a->start_angle,
+                                          a->end_angle, a->outer_radius, a->inner_radius, &center);
+          break;
+        default:
+          status = TQ_ERR_INVALID_SHAPE;
+          break;
+      }
+      if (status == TQ_OK) {
+        const int code = a->has_z && a->has_m ? 15 : a->has_z ? 19 : a->has_m ? 25 : 5;
+        status = S_get_sql_type_from_binary(shape, k.base, code, sqltype);
+      }
+    } else if (k.form == Form::kShape) {
+      int32_t code = 0;
+      status = bytes == nullptr || length < 0
+                   ? TQ_ERR_NULL_POINTER
+                   : TqShapeFromBinaryBounded(bytes, static_cast<uint32_t>(length), &code, shape);
+      if (status == TQ_OK) status = S_get_sql_type_from_binary(shape, k.base, code, sqltype);
+    } else {
+      status = bytes == nullptr || length < 0
+                   ? TQ_ERR_NULL_POINTER
+                   : TqShapeCheckWkb(bytes, static_cast<uint32_t>(length));
+      bool handled = false;
+      int32_t wkb_type = -1;
+      if (status == TQ_OK) {
+        TqsShapeMakeEmpty(shape);
+        ByteReader r{bytes, bytes + length};
+        int order = 0;
+        uint32_t type = 0;
+        status = S_read_wkb_header(&r, &order, &type);
+        if (status == 0 && (type == TQ_WKB_POLYGON || type == TQ_WKB_MULTIPOLYGON)) {
+          ByteReader peek = r;
+          const uint32_t first = peek.u32(order);
+          if (peek.ok && first != 0) {
+            status = S_check_shape_coords(type == TQ_WKB_MULTIPOLYGON, order, r, shape, &handled);
+            if (handled) wkb_type = static_cast<int32_t>(type);
+          }
+        }
+      }
+      if (status == TQ_OK && !handled)
+        status = TqShapeFromWkbBounded(bytes, static_cast<uint32_t>(length), &wkb_type, shape);
+      if (status == TQ_OK) S_get_sql_type_from_wkb(k.base, wkb_type, sqltype);
+    }
+    return status;
+  } catch (...) {
+    return TQ_ERR_NO_MEMORY;
+  }
+}
+
 /* A constructor from bytes: the srid only with exactly two arguments, and the srid warning named
  * by the fixed entity, or by the result's when it is -1. */
 Datum S_bytes_constructor(FunctionCallInfo fcinfo, int kind, int warning_entity,
@@ -344,62 +417,8 @@ int st_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
   f.shape.coordref = ref;
   TqShape *shape = &f.shape;
 
-  int status = 0, sqltype = k.base;
-  if (k.form == Form::kParametric) {
-    const QrvParametricArgs *a = reinterpret_cast<const QrvParametricArgs *>(bytes);
-    TqPointZM center{a->center_x, a->center_y, a->has_z ? a->center_z : 0.0,
-                     a->has_m ? a->center_m : std::nan("")};
-    switch (a->kind) {
-      case 1:
-        status =
-            TqShapeGenerateCircleZM(a->num_points, a->has_z, a->has_m, shape, a->radius, &center);
-        break;
-      case 2:
-        status = TqShapeGenerateEllipseZM(a->num_points, a->has_z, a->has_m, shape, a->semi_major,
-                                          a->semi_minor, a->angle, &center);
-        break;
-      case 3:
-        status = TqShapeGenerateWedgeZM(a->num_points, a->has_z, a->has_m, shape, a->start_angle,
-                                        a->end_angle, a->outer_radius, a->inner_radius, &center);
-        break;
-      default:
-        status = TQ_ERR_INVALID_SHAPE;
-        break;
-    }
-    if (status == TQ_OK) {
-      const int code = a->has_z && a->has_m ? 15 : a->has_z ? 19 : a->has_m ? 25 : 5;
-      status = S_get_sql_type_from_binary(shape, k.base, code, &sqltype);
-    }
-  } else if (k.form == Form::kShape) {
-    int32_t code = 0;
-    status = bytes == nullptr || length < 0
-                 ? TQ_ERR_NULL_POINTER
-                 : TqShapeFromBinaryBounded(bytes, static_cast<uint32_t>(length), &code, shape);
-    if (status == TQ_OK) status = S_get_sql_type_from_binary(shape, k.base, code, &sqltype);
-  } else {
-    status = bytes == nullptr || length < 0 ? TQ_ERR_NULL_POINTER
-                                            : TqShapeCheckWkb(bytes, static_cast<uint32_t>(length));
-    bool handled = false;
-    int32_t wkb_type = -1;
-    if (status == TQ_OK) {
-      TqsShapeMakeEmpty(shape);
-      ByteReader r{bytes, bytes + length};
-      int order = 0;
-      uint32_t type = 0;
-      status = S_read_wkb_header(&r, &order, &type);
-      if (status == 0 && (type == TQ_WKB_POLYGON || type == TQ_WKB_MULTIPOLYGON)) {
-        ByteReader peek = r;
-        const uint32_t first = peek.u32(order);
-        if (peek.ok && first != 0) {
-          status = S_check_shape_coords(type == TQ_WKB_MULTIPOLYGON, order, r, shape, &handled);
-          if (handled) wkb_type = static_cast<int32_t>(type);
-        }
-      }
-    }
-    if (status == TQ_OK && !handled)
-      status = TqShapeFromWkbBounded(bytes, static_cast<uint32_t>(length), &wkb_type, shape);
-    if (status == TQ_OK) S_get_sql_type_from_wkb(k.base, wkb_type, &sqltype);
-  }
+  int sqltype = k.base;
+  int status = S_read_shape(k, bytes, length, shape, &sqltype);
   if (status != 0) {
     QrvCompFeatureFree(&f);
     const int code = status < -1999 ? QrvTqToPgError(status) : status;
@@ -472,8 +491,11 @@ int AsBinary(const st_geometry_datum *value, int form, bytea **bytes) {
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting %s size [%d]: ", wkb ? "WKB" : "ZELK shape",
                   QRV_ERR_BYTES_SIZE);
   }
-  uint8_t *buffer = static_cast<uint8_t *>(
-      palloc_extended(static_cast<Size>(size) + 1, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
+  /* Beyond MaxAllocSize the server would raise with the decoded shape still held. */
+  uint8_t *buffer = static_cast<Size>(size) + 1 > MaxAllocSize
+                        ? nullptr
+                        : static_cast<uint8_t *>(palloc_extended(
+                              static_cast<Size>(size) + 1, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
   if (buffer == nullptr) {
     QrvCompFeatureFree(&f);
     S_memory_error();
@@ -555,6 +577,9 @@ STGEOM_SQL_FUNCTION(ST_Geometry_Recv) {
   if (numpts < 0) QrvRaiseError(QRV_STATE_INPUT, "error invalid number of points [%d]:", numpts);
   const int32_t shape_bytes = n - kSendHeader;
   if (static_cast<Size>(shape_bytes) + ST_GEOMETRY_HEADER_SIZE > MaxAllocSize) S_memory_error();
+  /* The block length word counts (bytes + 4) * 4 in an int32. */
+  if (shape_bytes > INT32_MAX / 4 - 4)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: binary geometry of %d bytes is too long:", n);
   const int32_t size = shape_bytes + ST_GEOMETRY_HEADER_SIZE;
   st_geometry_datum *value = static_cast<st_geometry_datum *>(palloc0(size));
   SET_VARSIZE(value, size);

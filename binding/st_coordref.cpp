@@ -166,7 +166,9 @@ int checkProjCoordCache(int32_t srid, qo_struct_t **out) {
 void updateProjCoordCache(int32_t srid, const qo_struct_t *coordsys) {
   S_EnsureCallback();
   if (c_projCoord.count >= QRV_CACHE_CAPACITY) initProjCoordCache();
-  qo_struct_t *copy = coordsys != nullptr ? qo_coordsys_clone(coordsys) : nullptr;
+  qo_struct_t *copy = coordsys != nullptr ? QrvNoThrow([&] { return qo_coordsys_clone(coordsys); },
+                                                       static_cast<qo_struct_t *>(nullptr))
+                                          : nullptr;
   if (coordsys != nullptr && copy == nullptr) S_memory_error();
   const int i = c_projCoord.count;
   c_projCoord.srid[i] = srid;
@@ -205,7 +207,8 @@ int Get_GeoShapeInfo(int32_t srid, TqCoordRef **reference, GeoShapeInfo **info) 
   if (i < 0) S_memory_error();
   GeoShapeInfo *grid = c_coordRef.grid[i];
   if (!(grid->top_edge > 0)) {
-    const int status = TqCoordRefCalcGeoShapeInfo(ref, grid);
+    const int status =
+        QrvNoThrow([&] { return TqCoordRefCalcGeoShapeInfo(ref, grid); }, TQ_ERR_NO_MEMORY);
     if (status != 0) {
       std::memset(grid, 0, sizeof *grid);
       grid->top_edge = kGridNotComputed;

@@ -86,6 +86,18 @@ void QrvRaiseWarning(QrvSqlState state, const char *format, ...)
 
 #ifdef __cplusplus
 }
+
+/* Runs an engine call whose code may use the C++ allocator (the WKT shape reader, the
+ * coordinate-system readers and copies) and answers failure instead of letting an exception
+ * reach the server, where it would end the backend. */
+template <typename Call, typename Result>
+Result QrvNoThrow(Call &&call, Result failure) noexcept {
+  try {
+    return call();
+  } catch (...) {
+    return failure;
+  }
+}
 #endif
 
 #endif

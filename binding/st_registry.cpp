@@ -277,38 +277,41 @@ struct SrefDefaults {
 
 // Reads the coordinate system of a text and its default grid. 0; or -1 when the text holds no
 // coordinate system, -2 when the work reference cannot be made (code in *status), -3 when no
-// default grid can be had. Nothing is left allocated.
+// default grid can be had, -4 when memory runs out in the readers. Nothing is left allocated.
 int S_ReadDefaults(const char *text, int32_t *cs_id, SrefDefaults *out, int *status) noexcept {
-  qo_struct_t *cs = qo_coordsys_from_string(text);
-  if (cs == nullptr) {
-    // A text the typed reader does not take may still hold a coordinate system.
-    cs = qo_object_from_string(text);
-    if (cs != nullptr && !qo_coordsys_p(cs)) {
-      qo_object_del(cs);
-      cs = nullptr;
-    }
-  }
-  if (cs == nullptr) return -1;
-  // The system's own code; a code found by name in the open databases is not looked up here.
-  const int32_t code = qo_object_code(cs);
-  *cs_id = code > 0 ? code : 0;
+  qo_struct_t *cs = nullptr;
   TqCoordRef *ref = nullptr;
-  *status = TqCoordRefCreate(&ref);
-  if (*status != 0) {
-    qo_coordsys_del(cs);
-    return -2;
+  int result = 0;
+  try {
+    cs = qo_coordsys_from_string(text);
+    if (cs == nullptr) {
+      // A text the typed reader does not take may still hold a coordinate system.
+      cs = qo_object_from_string(text);
+      if (cs != nullptr && !qo_coordsys_p(cs)) {
+        qo_object_del(cs);
+        cs = nullptr;
+      }
+    }
+    if (cs == nullptr) return -1;
+    // The system's own code; a code found by name in the open databases is not looked up here.
+    const int32_t code = qo_object_code(cs);
+    *cs_id = code > 0 ? code : 0;
+    *status = TqCoordRefCreate(&ref);
+    if (*status != 0) {
+      result = -2;
+    } else if (KRS_coordref_get_default_offsets_units_using_cs(cs, kSrefDefaultFlags, ref) != 0) {
+      result = -3;
+    } else {
+      *out = SrefDefaults{ref->false_x,       ref->false_y,      ref->xy_units, ref->false_z,
+                          ref->z_units,       ref->false_m,      ref->m_units,  ref->xy_cluster_tol,
+                          ref->z_cluster_tol, ref->m_cluster_tol};
+    }
+  } catch (...) {
+    result = -4;
   }
-  const int rc = KRS_coordref_get_default_offsets_units_using_cs(cs, kSrefDefaultFlags, ref);
-  qo_coordsys_del(cs);
-  if (rc != 0) {
-    TqCoordRefFree(ref);
-    return -3;
-  }
-  *out = SrefDefaults{ref->false_x,       ref->false_y,      ref->xy_units, ref->false_z,
-                      ref->z_units,       ref->false_m,      ref->m_units,  ref->xy_cluster_tol,
-                      ref->z_cluster_tol, ref->m_cluster_tol};
-  TqCoordRefFree(ref);
-  return 0;
+  if (cs != nullptr) qo_coordsys_del(cs);
+  if (ref != nullptr) TqCoordRefFree(ref);
+  return result;
 }
 
 int32 S_get_spatialref_id(const char *text) {
@@ -328,6 +331,8 @@ int32 S_get_spatialref_id(const char *text) {
       QrvRaiseError(QRV_STATE_INPUT,
                     "ZELK: Invalid spatial references WKT - error getting coordref default "
                     "parameters.");
+    case -4:
+      S_memory_error();
     default:
       break;
   }

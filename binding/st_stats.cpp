@@ -138,11 +138,12 @@ void S_compute_geometry_stats(VacAttrStats *stats, AnalyzeAttrFetchFunc fetch, i
   const double cells = static_cast<double>(S_statistics_target(stats)) * kCellsPerTarget;
   double cols = 1, rows = 1;
   if (w > 0 && h > 0) {
+    /* A ratio that underflows to 0 must leave no axis without cells (and no cells / 0). */
     if (w < h) {
-      cols = std::ceil(std::sqrt(cells * w / h));
+      cols = std::fmax(std::ceil(std::sqrt(cells * w / h)), 1.0);
       rows = std::ceil(cells / cols);
     } else {
-      rows = std::ceil(std::sqrt(cells * h / w));
+      rows = std::fmax(std::ceil(std::sqrt(cells * h / w)), 1.0);
       cols = std::ceil(cells / rows);
     }
   } else if (w > 0) {
@@ -150,7 +151,8 @@ void S_compute_geometry_stats(VacAttrStats *stats, AnalyzeAttrFetchFunc fetch, i
   } else if (h > 0) {
     cols = 1, rows = cells;
   }
-  cols = std::max(cols, 1.0), rows = std::max(rows, 1.0);
+  /* fmax also turns the NaN of an extent too wide for a double (inf / inf) into 1. */
+  cols = std::fmax(cols, 1.0), rows = std::fmax(rows, 1.0);
   const int ncols = static_cast<int>(cols), nrows = static_cast<int>(rows);
   const int count = ncols * nrows + kHeader;
 

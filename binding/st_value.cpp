@@ -184,6 +184,8 @@ st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
                                     int32_t srid, int sqltype) {
   st_geometry_datum *v;
   if (h->entity != 0) {
+    /* The block length word counts (length + 4) * 4 in an int32. */
+    if (length < 0 || length > INT32_MAX / 4 - 4) return nullptr;
     const int32_t size = length + ST_GEOMETRY_HEADER_SIZE;
     st_geometry_datum *reuse = nullptr;
     if (existing != nullptr && existing->block_length / 4 > 0 &&
@@ -266,7 +268,8 @@ int QrvMakeSpatialRef(const char *definition, TqCoordRef *coordref, double x_off
   if (status == TQ_OK) status = TqCoordRefSetZ(coordref, z_offset, z_units);
   if (status == TQ_OK) status = TqCoordRefSetM(coordref, m_offset, m_units);
   if (status == TQ_OK && definition != nullptr && definition[0] != '\0')
-    status = TqCoordRefSetByDescription(coordref, definition);
+    status = QrvNoThrow([&] { return TqCoordRefSetByDescription(coordref, definition); },
+                        TQ_ERR_NO_MEMORY);
   if (status == TQ_OK) return 0;
   if (status == TQ_ERR_BAD_VALUE) return 20806;
   return QrvTqToPGError(status);
@@ -528,6 +531,7 @@ int S_GeomFromQRVComp(int32_t srid, int32_t numpts, int entity, int sqltype, con
   const int16_t decoded = h.entity;
   st_geometry_datum *v = S_assemble_value(0, nullptr, &h, buffer, length, srid, sqltype);
   pfree(buffer);
+  if (v == nullptr) S_memory_error();
   if (decoded != 0) v->entity = static_cast<int16_t>(entity);
   *value = v;
   return 0;

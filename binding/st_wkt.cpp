@@ -102,7 +102,8 @@ struct ShapePoints {
 };
 
 void S_put_number(std::string &out, double v) {
-  char buffer[64];
+  /* Room for every double in fixed notation: 309 integer digits, sign, point and 8 decimals. */
+  char buffer[352];
   std::snprintf(buffer, sizeof buffer, " %.8f", v);
   out += buffer;
 }
@@ -381,7 +382,8 @@ int st_geo(const char *text, int32_t srid, st_geometry_datum **value) {
   QrvActivateShape(&f.shape);
   f.shape.coordref = ref;
   int read_type = 0;
-  const int status = TqShapeFromText(sqltype, text, &read_type, &f.shape);
+  const int status = QrvNoThrow(
+      [&] { return TqShapeFromText(sqltype, text, &read_type, &f.shape); }, TQ_ERR_NO_MEMORY);
   if (status != TQ_OK) {
     QrvCompFeatureFree(&f);
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error generating shape [%d]:", status);
