@@ -132,6 +132,16 @@ void S_put_part(int32_t first, int32_t end, const ShapePoints &p, std::string &o
   out += ')';
 }
 
+/* True when the first n starts never fall and stay within 0 .. limit. */
+bool S_starts_hold(const std::vector<int32_t> &starts, int32_t n, int32_t limit) {
+  int32_t previous = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    if (starts[i] < previous || starts[i] > limit) return false;
+    previous = starts[i];
+  }
+  return true;
+}
+
 /* The writer's work on C++ containers; nothing here raises. -103 when memory runs out. */
 int S_write_text(TqShape *shape, int entity, int sqltype, int32_t srid, int with_srid,
                  std::string &out) noexcept {
@@ -183,6 +193,11 @@ int S_write_text(TqShape *shape, int entity, int sqltype, int32_t srid, int with
     status = TqShapeGetAllPoints(shape, 0, p.part_starts.data(), p.ring_starts.data(), p.xy.data(),
                                  has_z ? p.z.data() : nullptr, has_m ? p.m.data() : nullptr);
     if (status != TQ_OK) return QrvTqToPgError(status);
+    /* The writer indexes the arrays by these starts: a decoded shape whose starts run backwards
+     * or past the counts is refused rather than read out of bounds. */
+    if (!S_starts_hold(p.part_starts, p.parts, p.rings) ||
+        !S_starts_hold(p.ring_starts, p.rings, p.count))
+      return QrvTqToPgError(TQ_ERR_INVALID_SHAPE);
     switch (type) {
       case 1:
       case 2:
