@@ -35,7 +35,13 @@ TEST(ErrorMapDefaults, ZAndMGridsFromRequest) {
   EXPECT_NEAR(r->z_units, 1000, 1e-6);
   EXPECT_NEAR(r->m_units, 10000, 1e-6);
   EXPECT_EQ(KRS_coordref_get_default_offsets_units(-1, 0, r), -142);
-  EXPECT_EQ(KRS_coordref_get_default_offsets_units(4326, 0, r), -142);  // no database yet
+  EXPECT_EQ(KRS_coordref_get_default_offsets_units(2154, 0, r), -142);  // a code no database knows
+  // WGS 84 by its code: -400 degrees, 1e9 units per degree, about 1 mm of longitude at the equator.
+  ASSERT_EQ(KRS_coordref_get_default_offsets_units(4326, 0, r), 0);
+  EXPECT_DOUBLE_EQ(r->false_x, -400);
+  EXPECT_DOUBLE_EQ(r->false_y, -400);
+  EXPECT_NEAR(r->xy_units, 1e9, 1e-3);
+  EXPECT_NEAR(r->xy_cluster_tol, 0.001 / 111319.49, 1e-12);
   TqCoordRefFree(r);
 }
 
