@@ -27,10 +27,11 @@ struct ObjDel {
 using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
 using Writer = int32_t (*)(const qo_struct_t *, const char *, int32_t, int32_t, char *);
 
-std::string write(const qo_struct_t *o, int32_t flags = 0, Writer fn = qo_wkt2_geogcs_to_str) {
+std::string write(const qo_struct_t *o, int32_t flags = 0, Writer fn = qo_wkt2_geogcs_to_str,
+                  const char *auth = nullptr) {
   char buf[QO_WKT_TEXT_SIZE];
   std::strcpy(buf, "junk");
-  EXPECT_EQ(fn(o, nullptr, flags, sizeof buf, buf), 0);
+  EXPECT_EQ(fn(o, auth, flags, sizeof buf, buf), 0);
   return buf;
 }
 
@@ -360,6 +361,42 @@ TEST(Wkt2GeogcsTest, HiddenSystemsAndBufferLength) {
   // Anything else writes nothing.
   EXPECT_EQ(qo_wkt2_geogcs_to_str(qo_geogcs_datum(g.get()), nullptr, 0, sizeof buf, buf), 0);
   EXPECT_STREQ(buf, "");
+}
+
+TEST(Wkt2GeogcsTest, NamesAsReadStoredAndOfAnAuthority) {
+  qo_errext err = {};
+  Obj g(qo_wkt2_geogcs_from_str(kWgs84, nullptr, &err));
+  ASSERT_NE(g, nullptr);
+  const qo_header *header = qo_header_get(g.get());
+  EXPECT_STREQ(qo_header_get_name(header), "WGS_1984");
+  EXPECT_STREQ(qo_header_get_orig_name(header), "WGS 84");
+  EXPECT_EQ(write(g.get(), 3).rfind("GEOGCRS[\"WGS 84\",", 0), 0u);
+  EXPECT_EQ(write(g.get(), 0x83).rfind("GEOGCRS[\"WGS_1984\",", 0), 0u);
+  // With an authority name, the name its synonym row gives.
+  EXPECT_EQ(write(g.get(), 3, qo_wkt2_geogcs_to_str, "EPSG").rfind("GEOGCRS[\"WGS_1984\",", 0), 0u);
+}
+
+TEST(Wkt2GeogcsTest, ThroughTheEntryPoints) {
+  qo_errext err = {};
+  Obj g(qo_wkt2_str_to_object(0, kNtfParis, nullptr, &err));
+  ASSERT_NE(g, nullptr);
+  ASSERT_TRUE(qo_geogcs_p(g.get()));
+  char buf[QO_WKT_TEXT_SIZE];
+  ASSERT_EQ(qo_wkt2_object_to_str(g.get(), nullptr, 1, sizeof buf, buf), 0);
+  EXPECT_EQ(buf, write(g.get(), 1));
+  Obj again(qo_wkt2_str_to_object(QO_TYPE_GEOGCS, buf, nullptr, &err));
+  ASSERT_NE(again, nullptr);
+  EXPECT_TRUE(qo_geogcs_eq(g.get(), again.get()));
+}
+
+TEST(Wkt2GeogcsTest, WithoutAnErrorRecord) {
+  // A second datum is noted and the result is null; so is a missing CS.
+  EXPECT_EQ(qo_wkt2_geogcs_from_str(gcs(std::string(kDatum) + ",CS[ellipsoidal,2]").c_str(),
+                                    nullptr, nullptr),
+            nullptr);
+  EXPECT_EQ(
+      qo_wkt2_geogcs_from_str(gcs("AXIS[\"Latitude (lat)\",north]").c_str(), nullptr, nullptr),
+      nullptr);
 }
 
 }  // namespace
