@@ -414,6 +414,8 @@ qo_struct_t *qo_wkt2_hvcoordsys_from_str(const char *text, const char *auth, qo_
   }
   // A horizontal and a vertical system side by side make an unnamed compound system. A projected
   // text holds "geogcrs" in its BASEGEOGCRS, so the projected keyword decides first.
+  // Like every reader, this one starts with a clear record, also when it finds no system to read.
+  qo_err_clear(err);
   Part coordsys, vertcs;
   if (const char *at = qo_strstr_ci(text, "projcrs"))
     coordsys.reset(qo_wkt2_projcs_from_str(at, auth, err));

@@ -101,7 +101,7 @@ struct Refusal {
 
 void expect_refused(int32_t type, const Refusal &r) {
   SCOPED_TRACE(r.what);
-  qo_errext err;
+  qo_errext err{};
   qo_err_clear(&err);
   EXPECT_EQ(read2(type, r.text, &err), nullptr);
   EXPECT_EQ(err.severity, QO_SEV_ERROR);
@@ -116,7 +116,7 @@ void expect_refused(int32_t type, const Refusal &r) {
 /* ---- VERTCRS ---- */
 
 TEST(Wkt2Vertcs, ReadsTheStandardForm) {
-  qo_errext err;
+  qo_errext err{};
   Obj v = read2(0, kNavd88, &err);
   ASSERT_NE(v, nullptr) << err.code << " " << err.routine << " " << err.text;
   ASSERT_TRUE(qo_vertcs_p(v.get()));
@@ -168,7 +168,7 @@ TEST(Wkt2Vertcs, UnitWithoutAxisAndGeodeticDatum) {
       "VERTCRS[\"Ellipsoidal\",DATUM[\"World Geodetic System 1984\","
       "ELLIPSOID[\"WGS 84\",6378137,298.257223563]],CS[vertical,1],"
       "LENGTHUNIT[\"US survey foot\",0.304800609601219]]";
-  qo_errext err;
+  qo_errext err{};
   Obj v = read2(QO_TYPE_VERTCS, text, &err);
   ASSERT_NE(v, nullptr) << err.code << " " << err.routine << " " << err.text;
   EXPECT_EQ(qo_vertcs_model(v.get()), QO_VERTCS_MODEL_DATUM);
@@ -247,7 +247,7 @@ TEST(Wkt2Vertcs, GeoidModelDynamicFrameUsageAndRemark) {
       ",CS[vertical,1],AXIS[\"gravity-related height (H)\",up,LENGTHUNIT[\"metre\",1]],"
       "GEOIDMODEL[\"EGM \"\"08\"\"\",ID[\"EPSG\",3858]],USAGE[SCOPE[\"Geodesy\"],AREA[\"World\"],"
       "BBOX[-90,-180,90,180]],REMARK[\"a remark\"]]";
-  qo_errext err;
+  qo_errext err{};
   Obj v = read2(QO_TYPE_VERTCS, text, &err);
   ASSERT_NE(v, nullptr) << err.code << " " << err.routine << " " << err.text;
   char buf[QO_VERTCS_TEXT_SIZE];
@@ -318,7 +318,7 @@ TEST(Wkt2Vertcs, Refusals) {
 }
 
 TEST(Wkt2Vertcs, TokenizerMessagesAndIndex) {
-  qo_errext err;
+  qo_errext err{};
   EXPECT_EQ(qo_wkt2_vertcs_from_str("GEOGCRS[\"x\"]", nullptr, &err), nullptr);
   EXPECT_EQ(err.code, 466);
   EXPECT_STREQ(err.routine, "vertcrs");
@@ -360,7 +360,7 @@ TEST(Wkt2Hvcoordsys, ReadsAndWritesBack) {
   const std::string text = "COMPOUNDCRS[\"WGS 84 + NAVD88 height\"," + kWgs84 + "," + kNavd88 +
                            ",USAGE[SCOPE[\"Geodesy\"],AREA[\"USA\"],BBOX[24,-125,50,-66]],"
                            "ID[\"EPSG\",9999],REMARK[\"r\"],VERSION[\"2\"]]";
-  qo_errext err;
+  qo_errext err{};
   Obj hv = read2(0, text, &err);
   ASSERT_NE(hv, nullptr) << err.code << " " << err.routine << " " << err.text;
   ASSERT_TRUE(qo_hvcoordsys_p(hv.get()));
@@ -408,7 +408,7 @@ TEST(Wkt2Hvcoordsys, TwoSystemsSideBySide) {
   ASSERT_NE(alone, nullptr);
   EXPECT_EQ(qo_hvcoordsys_coordsys(alone.get()), nullptr);
 
-  qo_errext err;
+  qo_errext err{};
   EXPECT_EQ(qo_wkt2_hvcoordsys_from_str("nothing here", nullptr, &err), nullptr);
   EXPECT_EQ(err.code, 430);
   EXPECT_STREQ(err.routine, "hvcoordsys");
@@ -464,7 +464,7 @@ TEST(Wkt2Dispatch, CoordsysReaders) {
   Obj fromtok(qo_wkt2_coordsys_from_tokens(&tokens, nullptr, geog, &end, nullptr));
   ASSERT_NE(fromtok, nullptr);
   EXPECT_EQ(end, vert);
-  qo_errext err;
+  qo_errext err{};
   qo_err_clear(&err);
   end = -5;
   EXPECT_EQ(qo_wkt2_coordsys_from_tokens(&tokens, nullptr, vert, &end, &err), nullptr);
