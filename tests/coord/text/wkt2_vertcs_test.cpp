@@ -394,6 +394,20 @@ TEST(Wkt2Hvcoordsys, Refusals) {
   for (const Refusal &r : cases) expect_refused(QO_TYPE_HVCOORDSYS, r);
 }
 
+TEST(Wkt2Hvcoordsys, FailingPartIsAbsentWithoutErrorRecord) {
+  const std::string text = "COMPOUNDCRS[\"C\"," + kWgs84 + ",VERTCRS[\"V\",CS[vertical,1]]]";
+  // With an error record the failing vertical system ends the reading with its own message.
+  qo_errext err{};
+  EXPECT_EQ(read2(QO_TYPE_HVCOORDSYS, text, &err), nullptr);
+  EXPECT_EQ(err.code, 437);
+  EXPECT_STREQ(err.routine, "V");
+  // Without one it counts as absent.
+  Obj hv = read2(QO_TYPE_HVCOORDSYS, text);
+  ASSERT_NE(hv, nullptr);
+  EXPECT_TRUE(qo_geogcs_p(qo_hvcoordsys_coordsys(hv.get())));
+  EXPECT_EQ(qo_hvcoordsys_vertcs(hv.get()), nullptr);
+}
+
 TEST(Wkt2Hvcoordsys, TwoSystemsSideBySide) {
   Obj hv(qo_wkt2_hvcoordsys_from_str((kWgs84 + "," + kNavd88).c_str(), nullptr, nullptr));
   ASSERT_NE(hv, nullptr);
