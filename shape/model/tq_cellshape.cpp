@@ -80,11 +80,12 @@ const qo_struct_t *geographic_of(const qo_struct_t *coordsys) {
 
 // ---- Code to shape ----
 
-// The common preamble: an active, writable shape on an active coordinate reference, emptied
-// and stripped of z and m.
-int prepare_target(TqShape *shape) {
+// The common preamble: an active, writable shape, the arguments present, an active coordinate
+// reference. The shape is then emptied and stripped of z and m (clear_target).
+int prepare_target(TqShape *shape, bool arguments_present) {
   if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;
   if (TqShapeIsReadOnly(shape)) return TQ_ERR_READ_ONLY;
+  if (!arguments_present) return TQ_ERR_NULL_POINTER;
   if (!TqsCoordRefIsActive(shape->coordref)) return TQ_ERR_INACTIVE_COORDREF;
   return kOk;
 }
@@ -337,9 +338,8 @@ int TqBinaryShapeFromGeohexTri(const char *code, const GeoShapeInfo *grid, int16
 
 int TqShapeFromGeosquare(const char *code, const GeoShapeInfo *grid, int16_t levels, int32_t flags,
                          TqShape *shape) {
-  int status = prepare_target(shape);
+  int status = prepare_target(shape, code != nullptr && grid != nullptr);
   if (status != kOk) return status;
-  if (code == nullptr || grid == nullptr) return TQ_ERR_NULL_POINTER;
   clear_target(shape);
   TqEnvelope cell;
   status = TqsEnvelopeFromGeosquare(code, grid, levels, &cell);
@@ -358,9 +358,8 @@ int TqShapeFromGeosquare(const char *code, const GeoShapeInfo *grid, int16_t lev
 }
 
 int TqShapeFromGeohash(const char *code, int16_t length, int32_t flags, TqShape *shape) {
-  int status = prepare_target(shape);
+  int status = prepare_target(shape, code != nullptr);
   if (status != kOk) return status;
-  if (code == nullptr) return TQ_ERR_NULL_POINTER;
   clear_target(shape);
   status = use_geohash_system(shape->coordref);
   if (status != kOk) return status;
@@ -372,9 +371,8 @@ int TqShapeFromGeohash(const char *code, int16_t length, int32_t flags, TqShape 
 
 int TqShapeFromGeohex(const char *code, int16_t level, const GeoShapeInfo *grid, int32_t flags,
                       TqShape *shape) {
-  int status = prepare_target(shape);
+  int status = prepare_target(shape, grid != nullptr);
   if (status != kOk) return status;
-  if (grid == nullptr) return TQ_ERR_NULL_POINTER;
   clear_target(shape);
   status = (flags & TQ_CELL_HEXAGON) != 0 ? TqsPolyCreateFromGeohex(code, level, grid, shape)
                                           : TqsPointCreateFromGeohex(code, level, grid, shape);
@@ -383,9 +381,8 @@ int TqShapeFromGeohex(const char *code, int16_t level, const GeoShapeInfo *grid,
 
 int TqShapeFromGeohexTri(const char *code, const GeoShapeInfo *grid, int16_t precision,
                          int32_t orientation, int32_t flags, TqShape *shape) {
-  int status = prepare_target(shape);
+  int status = prepare_target(shape, code != nullptr && grid != nullptr);
   if (status != kOk) return status;
-  if (code == nullptr || grid == nullptr) return TQ_ERR_NULL_POINTER;
   if (!orientation_ok(orientation)) return TQ_ERR_HEX_ORIENTATION;
   clear_target(shape);
   int16_t own = -1;
@@ -404,9 +401,8 @@ int TqShapeFromGeohexTri(const char *code, const GeoShapeInfo *grid, int16_t pre
 
 int TqShapeFromGeohexTriangleTri(const char *code, const GeoShapeInfo *grid, int16_t precision,
                                  int32_t orientation, int32_t flags, TqShape *shape) {
-  int status = prepare_target(shape);
+  int status = prepare_target(shape, code != nullptr && grid != nullptr);
   if (status != kOk) return status;
-  if (code == nullptr || grid == nullptr) return TQ_ERR_NULL_POINTER;
   if (!orientation_ok(orientation)) return TQ_ERR_HEX_ORIENTATION;
   clear_target(shape);
   precision = grid_precision(precision, grid);
