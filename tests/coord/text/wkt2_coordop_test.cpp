@@ -195,6 +195,27 @@ TEST(Wkt2CoordopTest, WktVersion1TransformationWrittenAsWkt2AndReadBack) {
   EXPECT_EQ(std::string(wkt), kNad27ToWgs84Wkt1);
 }
 
+TEST(Wkt2CoordopTest, WriterExactTextOfAWktVersion1Transformation) {
+  const std::string wkt1 =
+      kNad27ToWgs84Wkt1.substr(0, kNad27ToWgs84Wkt1.size() - 1) + ",AUTHORITY[\"EPSG\",1173]]";
+  qo_errext err{};
+  Obj gt(qo_wkt_geogtran_from_str(wkt1.c_str(), nullptr, &err));
+  ASSERT_NE(gt, nullptr) << err.text;
+  const std::string degree = "ANGLEUNIT[\"Degree\",0.0174532925199433]";
+  const std::string meter = "LENGTHUNIT[\"Meter\",1.0]";
+  EXPECT_EQ(write(gt.get(), 1),
+            "COORDINATEOPERATION[\"NAD_1927_To_WGS_1984_1\",SOURCECRS[GEOGCRS["
+            "\"GCS_North_American_1927\",DATUM[\"D_North_American_1927\",ELLIPSOID[\"Clarke_1866\","
+            "6378206.4,294.9786982]],PRIMEM[\"Greenwich\",0.0," +
+                degree + "],CS[ellipsoidal,2]," + degree +
+                "]],TARGETCRS[GEOGCRS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",ELLIPSOID[\"WGS_1984\","
+                "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0," +
+                degree + "],CS[ellipsoidal,2]," + degree +
+                "]],METHOD[\"Geocentric_Translation\"],PARAMETER[\"X_Axis_Translation\",-3.0," +
+                meter + "],PARAMETER[\"Y_Axis_Translation\",142.0," + meter +
+                "],PARAMETER[\"Z_Axis_Translation\",183.0," + meter + "],ID[\"EPSG\",1173]]");
+}
+
 TEST(Wkt2CoordopTest, GridFileTransformation) {
   const std::string text = "COORDINATEOPERATION[\"NAD27 to NAD83 (grid)\",SOURCECRS[" + kNad27 +
                            "],TARGETCRS[" + kWgs84 +
