@@ -236,15 +236,15 @@ TEST(FormatTable, RowsInOrder) {
 
 TEST(FormatWrite, FormsWithoutAWriterGiveMinusOneAndAnEmptyBuffer) {
   qo_struct_t *epoch = qo_epoch_new(2010.0);
-  // WKT (the default, also for "the form it was read from") writes the epoch.
-  for (int32_t flags : {0, 0x10000, 0x200000}) {
+  // WKT (the default, also for "the form it was read from") and WKT2 write the epoch alike.
+  for (int32_t flags : {0, 0x10000, 0x200000, 0x100000}) {
     SCOPED_TRACE(flags);
     char buf[QO_OBJECT_STRING_SIZE] = "stale";
     EXPECT_EQ(qo_formatter_object_to_str(epoch, nullptr, flags, sizeof buf, buf), 0);
     EXPECT_STREQ(buf, "EPOCH[2010.0]");
   }
-  // WKT2 and PROJ.4 have no writer for it yet.
-  for (int32_t flags : {0x100000, 0x40000}) {
+  // PROJ.4 has no writer for it.
+  for (int32_t flags : {0x40000}) {
     SCOPED_TRACE(flags);
     char buf[QO_OBJECT_STRING_SIZE] = "stale";
     EXPECT_EQ(qo_formatter_object_to_str(epoch, nullptr, flags, sizeof buf, buf), -1);
