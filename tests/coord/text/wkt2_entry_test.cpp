@@ -306,4 +306,35 @@ TEST(Wkt2EntryTest, Checks) {
   }
 }
 
+TEST(Wkt2EntryTest, FrameHelpers) {
+  char out[16];
+  qo_wkt2_frame::quoted("a\"b", 256, out, sizeof out);
+  EXPECT_STREQ(out, "\"a\"\"b\"");
+  qo_wkt2_frame::quoted(nullptr, 256, out, sizeof out);
+  EXPECT_STREQ(out, "\"\"");
+  // Cut to the limit before the quotes are doubled; never past the buffer.
+  qo_wkt2_frame::quoted("abcdef", 4, out, sizeof out);
+  EXPECT_STREQ(out, "\"abc\"");
+  qo_wkt2_frame::quoted("abcdefghijklmnopqrstuvwxyz", 256, out, sizeof out);
+  EXPECT_EQ(std::strlen(out), sizeof out - 1);
+
+  auto t = std::make_unique<qo_wkt_tokens>();
+  ASSERT_EQ(qo_wkt2_str_to_tokens(t.get(), "A[B[],C[x,y],D]", nullptr), 0);
+  qo_errext err;
+  int32_t end = -1, span = -1;
+  EXPECT_FALSE(qo_wkt2_frame::begin(t.get(), 1, &end, &err, "b", 1, &span));
+  EXPECT_EQ(err.code, 459);
+  EXPECT_STREQ(err.routine, "b");
+  EXPECT_EQ(end, 2);
+  EXPECT_TRUE(qo_wkt2_frame::begin(t.get(), 2, &end, &err, "c", 2, &span));
+  EXPECT_EQ(err.severity, 0);
+  EXPECT_EQ(end, 5);
+  EXPECT_EQ(span, 5);
+  EXPECT_FALSE(qo_wkt2_frame::begin(t.get(), 2, &end, &err, "c", 3, &span));
+  EXPECT_EQ(err.code, 459);
+  EXPECT_FALSE(qo_wkt2_frame::begin(t.get(), -1, &end, &err, "r", 1, &span));
+  EXPECT_EQ(err.code, 462);
+  EXPECT_STREQ(err.text, "-1");
+}
+
 }  // namespace

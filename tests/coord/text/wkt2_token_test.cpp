@@ -80,6 +80,11 @@ TEST(Wkt2TokenTest, KeywordListInListOrder) {
   EXPECT_EQ(qo_wkt2_str_to_tokens(t.get(), "only geogcrs", kGeog), -1);
   EXPECT_EQ(t->msgnum, 466);
 
+  // With the first keyword nowhere, the second one starts the element.
+  ASSERT_EQ(qo_wkt2_str_to_tokens(t.get(), "x GEODETICCRS [\"d\"]", kGeog), 0);
+  EXPECT_EQ(tokens_of(*t), (std::vector<Tok>{{"GEODETICCRS", 0}, {"d", 1}}));
+  EXPECT_EQ(qo_wkt2_str_to_tokens(nullptr, "A[1]", kGeog), -1);
+
   // The list's keyword is found ignoring case, blanks and ( ) - / \ _.
   ASSERT_EQ(qo_wkt2_str_to_tokens(t.get(), "Geodetic_CRS[\"g\"]", kGeog), 0);
   EXPECT_STREQ(t->tokens[0].token, "Geodetic_CRS");
