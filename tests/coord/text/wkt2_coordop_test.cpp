@@ -108,7 +108,7 @@ std::string name_of(const qo_struct_t *o) {
   return qo_header_get_name(qo_header_get(o));
 }
 
-std::string piece(const qo_struct_t *o, Writer writer) {
+std::string text_of(const qo_struct_t *o, Writer writer) {
   char buf[QO_WKT_TEXT_SIZE];
   writer(o, nullptr, 0, sizeof buf, buf);
   return buf;
@@ -136,9 +136,9 @@ TEST(Wkt2CoordopTest, StandardFormGeographicTransformationReads) {
     ASSERT_NE(slots[k], nullptr) << k;
     EXPECT_EQ(qo_parameter_value_actual(slots[k]), values[k]) << k;
   }
-  EXPECT_EQ(piece(qo_geogtran_geogcs1(gt.get()), qo_wkt2_geogcs_to_str),
-            piece(Obj(qo_wkt2_geogcs_from_str(kNad27.c_str(), nullptr, nullptr)).get(),
-                  qo_wkt2_geogcs_to_str));
+  EXPECT_EQ(text_of(qo_geogtran_geogcs1(gt.get()), qo_wkt2_geogcs_to_str),
+            text_of(Obj(qo_wkt2_geogcs_from_str(kNad27.c_str(), nullptr, nullptr)).get(),
+                    qo_wkt2_geogcs_to_str));
 }
 
 TEST(Wkt2CoordopTest, WrittenInTheWritersOrderAndReadBackAlike) {
@@ -148,9 +148,9 @@ TEST(Wkt2CoordopTest, WrittenInTheWritersOrderAndReadBackAlike) {
   int32_t rc = -1;
   const std::string text = write(gt.get(), 1, &rc);
   ASSERT_EQ(rc, 0);
-  const std::string source = piece(qo_geogtran_geogcs1(gt.get()), qo_wkt2_geogcs_to_str);
-  const std::string target = piece(qo_geogtran_geogcs2(gt.get()), qo_wkt2_geogcs_to_str);
-  const std::string usage = piece(qo_geogtran_metadata(gt.get()), qo_wkt2_metadata_to_str);
+  const std::string source = text_of(qo_geogtran_geogcs1(gt.get()), qo_wkt2_geogcs_to_str);
+  const std::string target = text_of(qo_geogtran_geogcs2(gt.get()), qo_wkt2_geogcs_to_str);
+  const std::string usage = text_of(qo_geogtran_metadata(gt.get()), qo_wkt2_metadata_to_str);
   ASSERT_FALSE(usage.empty());
   const std::string expected =
       "COORDINATEOPERATION[\"NAD27 to WGS 84 (7)\",VERSION[\"Test-Usa\"],SOURCECRS[" + source +
@@ -298,8 +298,8 @@ TEST(Wkt2CoordopTest, VerticalTransformationReadsAndRoundTrips) {
   const std::string text = write(vt.get(), 0, nullptr, qo_wkt2_verttran_to_str);
   const std::string expected =
       "COORDINATEOPERATION[\"NGVD29 to NAVD88\",SOURCECRS[" +
-      piece(qo_verttran_vertcs1(vt.get()), qo_wkt2_vertcs_to_str) + "],TARGETCRS[" +
-      piece(qo_verttran_vertcs2(vt.get()), qo_wkt2_vertcs_to_str) +
+      text_of(qo_verttran_vertcs1(vt.get()), qo_wkt2_vertcs_to_str) + "],TARGETCRS[" +
+      text_of(qo_verttran_vertcs2(vt.get()), qo_wkt2_vertcs_to_str) +
       "],METHOD[\"Vertical_Offset\"],PARAMETER[\"Vertical_Offset\",0.25,LENGTHUNIT[\"metre\","
       "1.0]]]";
   EXPECT_EQ(text, expected);

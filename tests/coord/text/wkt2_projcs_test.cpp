@@ -1,5 +1,5 @@
 // WKT2 projected systems and conversions: texts in the standard's form read into systems, WKT
-// (version 1) systems written as WKT2 and read back, the writer's order and exact pieces, the
+// (version 1) systems written as WKT2 and read back, the writer's order and exact texts, the
 // conversion's parameters in their slots with their default units, and the readers' messages.
 #include <gtest/gtest.h>
 
