@@ -104,7 +104,8 @@ qo_struct_t *read_geogcs(const Element &element, const qo_wkt_tokens *tokens, co
           noted = true;
         }
       }
-    } else if ((rc = read_id(tokens, auth, &i, span, err, name, id, &noted)) != 0) {
+    } else if (qo_wkt2_authority_check(token)) {
+      rc = read_id(tokens, auth, &i, span, err, name, id, &noted);
     } else if (qo_wkt2_datum_check(token)) {
       rc = read_child(tokens, auth, &i, span, err, name, qo_wkt2_datum_from_tokens, datum,
                       kMsgDuplicateDatum, ChildFail::kAbsent, &noted);
