@@ -399,4 +399,24 @@ TEST(Wkt2GeogcsTest, WithoutAnErrorRecord) {
       nullptr);
 }
 
+TEST(Wkt2GeogcsTest, EveryTruncationReadsOrFailsCleanly) {
+  // Cut anywhere, with and without an error record: a system or null, and every part read so far
+  // released (the sanitizer build checks the memory).
+  for (const char *full : {kWgs84, kNtfParis}) {
+    const std::string text = full;
+    for (size_t n = 1; n < text.size(); ++n) {
+      const std::string cut = text.substr(0, n);
+      qo_errext err = {};
+      Obj with(qo_wkt2_geogcs_from_str(cut.c_str(), nullptr, &err));
+      if (with == nullptr) {
+        EXPECT_NE(err.code, 0) << cut;
+      }
+      Obj without(qo_wkt2_geogcs_from_str(cut.c_str(), nullptr, nullptr));
+      if (with != nullptr) {
+        EXPECT_NE(without, nullptr) << cut;
+      }
+    }
+  }
+}
+
 }  // namespace
