@@ -18,14 +18,7 @@
 #include "coord/core/qo_trig.h"
 #include "coord/core/qo_unit.h"
 #include "coord/core/qo_vecgeom.h"
-
-// The horizon of a system and its release; defined by the horizon code. Until it is part of the
-// library these stay null and no horizon can be generated.
-extern "C" STGEOM_EXPORT __attribute__((weak)) QO_HORIZON *qo_horizon_gcs_generate(
-    const qo_struct_t *cs);
-extern "C" STGEOM_EXPORT __attribute__((weak)) QO_HORIZON *qo_horizon_pcs_generate(
-    const qo_struct_t *projcs);
-extern "C" STGEOM_EXPORT __attribute__((weak)) void qo_horizon_del(QO_HORIZON *horizon);
+#include "coord/horizons/qo_horizon.h"
 
 namespace {
 
@@ -33,21 +26,11 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPi = kPi / 2.0;
 constexpr double kTwoPi = 2.0 * kPi;
 
-// One part of a horizon, laid out as the horizon code lays it out; a horizon is an array of
-// num_parts of these, the count read from the first.
-struct HorizonPart {
-  int32_t num_parts;
-  int32_t kind;
-  int32_t inclusive;
-  int32_t replicate;
-  int32_t num_points;
-  double *coords;
-};
-
-constexpr int32_t kHorizonRect = 0;
-constexpr int32_t kHorizonPoly = 1;
-constexpr int32_t kReplicateWest = 1;
-constexpr int32_t kReplicateEast = 2;
+using HorizonPart = qo_horizon;
+constexpr int32_t kHorizonRect = QO_HORIZON_RECTANGLE;
+constexpr int32_t kHorizonPoly = QO_HORIZON_RING;
+constexpr int32_t kReplicateWest = QO_HORIZON_REPLICATE_WEST;
+constexpr int32_t kReplicateEast = QO_HORIZON_REPLICATE_EAST;
 
 // The convergence angle steps north along the meridian by a ten-millionth of a quadrant of
 // rectifying latitude; at a pole the meridian is approached from that far away.
@@ -115,10 +98,6 @@ void fold(double *lon, double *lat) {
   }
 }
 
-const HorizonPart *parts_of(const QO_HORIZON *h) {
-  return reinterpret_cast<const HorizonPart *>(h);
-}
-
 double angular_factor(const qo_struct_t *projcs) {
   return qo_angunit_factor(qo_geogcs_unit(qo_projcs_geogcs(projcs)));
 }
@@ -174,7 +153,7 @@ int32_t ring_copy(const HorizonPart &p, double t, double x, double y, bool seen,
 }
 
 int32_t relation(const QO_HORIZON *horizon, bool geographic, double f, double x, double y) {
-  const HorizonPart *parts = parts_of(horizon);
+  const HorizonPart *parts = horizon;
   const int32_t count = parts[0].num_parts;
   int32_t result = QO_HORIZON_REL_OUTSIDE;
   bool seen = false;
@@ -260,10 +239,10 @@ int32_t qo_point_to_horizon_relation(qo_struct_t *projcs, const QO_HORIZON *hori
     return QO_HORIZON_REL_BAD_TYPE;
   }
   if (horizon != nullptr) return relation(horizon, type == QO_COORD_TYPE_GEOGRAPHIC, f, x, y);
-  if (qo_horizon_del == nullptr || !qo_projcs_p(projcs)) return QO_HORIZON_REL_OUTSIDE;
+  if (!qo_projcs_p(projcs)) return QO_HORIZON_REL_OUTSIDE;
   auto generate =
       type == QO_COORD_TYPE_GEOGRAPHIC ? qo_horizon_gcs_generate : qo_horizon_pcs_generate;
-  QO_HORIZON *made = generate != nullptr ? generate(projcs) : nullptr;
+  QO_HORIZON *made = generate(projcs);
   if (made == nullptr) return QO_HORIZON_REL_OUTSIDE;
   const int32_t answer = relation(made, type == QO_COORD_TYPE_GEOGRAPHIC, f, x, y);
   qo_horizon_del(made);

@@ -17,11 +17,7 @@
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_string.h"
 #include "coord/core/qo_unit.h"
-
-// The extent of a system's generated horizon; defined by the horizon code. Until it is part of the
-// library the reference stays null and no fallback extent is made.
-extern "C" STGEOM_EXPORT __attribute__((weak)) int32_t qo_horizon_default_pcsminmax(
-    const qo_struct_t *projcs, double *min, double *max);
+#include "coord/horizons/qo_horizon.h"
 
 namespace {
 
@@ -192,8 +188,7 @@ qo_pcsinfo *qo_pcsinfo_generate_extended(const qo_struct_t *projcs, int32_t opti
   QO_HZN_PCSMINMAX_FUNC minmax = qo_horzlist_get_pcsminmaxfunc(projection);
   int32_t found = minmax != nullptr ? minmax(projcs, min, max) : 0;
   if (found != 1) {
-    found = qo_horizon_default_pcsminmax != nullptr ? qo_horizon_default_pcsminmax(projcs, min, max)
-                                                    : 0;
+    found = qo_horizon_default_pcsminmax(projcs, min, max);
   }
   if (found != 1) return info;
 
