@@ -143,7 +143,10 @@ QO_WKT_DECLARE_DISPATCH(transform)
 STGEOM_EXTERN_C_END
 
 #ifdef __cplusplus
+#include <cstddef>
 #include <initializer_list>
+
+#include "coord/core/qo_parmlist.h"
 
 /* Shared steps of every WKT1 reader and writer (internal to the text forms). */
 namespace qo_wkt_frame {
@@ -228,6 +231,107 @@ int32_t writer_prelude(const qo_struct_t *obj, int32_t flags, int32_t len, char 
 // Start of every writer: empties the buffer; false (answer 0) for an object that is not of the
 // writer's type or is hidden without 0x4000.
 bool writable(const qo_struct_t *obj, bool of_type, int32_t flags, int32_t size, char *buf);
+
+// A part read from the text, deleted unless the new object takes it.
+struct Part {
+  qo_struct_t *obj = nullptr;
+  Part() = default;
+  Part(const Part &) = delete;
+  Part &operator=(const Part &) = delete;
+  ~Part();
+  qo_struct_t *release() {
+    qo_struct_t *o = obj;
+    obj = nullptr;
+    return o;
+  }
+};
+
+// The parameter slots being read, deleted unless a constructor takes them.
+struct Slots {
+  qo_struct_t *slot[QO_PARM_ARRAY_SIZE] = {};
+  Slots() = default;
+  Slots(const Slots &) = delete;
+  Slots &operator=(const Slots &) = delete;
+  ~Slots();
+  void release() {
+    for (qo_struct_t *&p : slot) p = nullptr;
+  }
+};
+
+// True when the token is the keyword, in any case.
+bool is(const char *token, const char *keyword);
+
+// Closes a nested reader's span: the position after it, never behind the current one.
+int32_t next_position(int32_t end, int32_t i, int32_t span);
+
+// The name as read, through the synonyms of the type; orig receives the name as written when a
+// synonym replaced it, else "".
+void canonical_name(int32_t type, const char *name, const char *auth, char *canon, char *orig);
+
+// Hands the identity children read to the object that now owns them.
+void adopt_children(qo_struct_t *obj, IdChildren &children);
+
+// Reads the PARAMETER child at *i into its slot. False when the child fails: the parameter reader
+// failed, or its name is not in the parameter list (423), does not belong to objects of type
+// `type` (424) or names a slot already filled (411); the parameter is then deleted.
+bool read_parameter_child(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
+                          qo_errext *err, const char *owner, int32_t type, Slots &slots);
+
+// Reads one child into part with reader; a second one of its kind gives `duplicate`. Sets
+// *failed when the child's reader fails. Answers false when the reading must stop (with an error
+// record given); without one a duplicate is noted in ids and a failing child is left out.
+bool read_once(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
+               qo_errext *err, const char *owner, qo_wkt_from_tokens_fn reader, Part &part,
+               int32_t duplicate, IdChildren &ids, bool *failed = nullptr);
+
+// A child element that an element reads at most once.
+struct ChildSpec {
+  const char *keyword;
+  const char *alt_keyword;  // or null
+  qo_wkt_from_tokens_fn reader;
+  int32_t duplicate;  // message of a second one
+};
+
+// How read_children treats what is not one of the specs.
+struct ChildOptions {
+  // A failing child is noted in ids without an error record (else it is left out as if absent).
+  bool note_failed = false;
+  // When set, PARAMETER children of objects of parameter_type go to these slots; a failing one is
+  // noted in ids without an error record.
+  Slots *slots = nullptr;
+  int32_t parameter_type = 0;
+};
+
+// Reads the children from i to the span's end into parts (one per child kind). With an error
+// record a duplicate or a failing child stops the reading (false). Without one a duplicate and a
+// failing AUTHORITY or DISPNAME are noted in ids and make the read fail later; other failing
+// children follow the options. Unknown tokens are passed over with their contents.
+bool read_children(const qo_wkt_tokens *tokens, const char *auth, int32_t i, int32_t span,
+                   qo_errext *err, const char *owner, IdChildren &ids, const ChildSpec *specs,
+                   Part *parts, int32_t count, const ChildOptions &options = {});
+
+// The identity texts of an object and the flags its parts are written with.
+struct IdTexts {
+  char name[QO_HEADER_NAME_SIZE];
+  char authority[QO_WKT_PART_SIZE];
+  char dispname[QO_WKT_LARGE_PART_SIZE];
+  int32_t part_flags;
+};
+void identity_texts(const qo_struct_t *obj, int32_t type, const char *auth, int32_t flags,
+                    IdTexts *t);
+
+// One part's text; a part that is absent, hidden or too long for its buffer gives "".
+template <size_t N>
+void part_text(qo_wkt_to_str_fn writer, const qo_struct_t *part, const char *auth, int32_t flags,
+               char (&text)[N]) {
+  text[0] = '\0';
+  if (part == nullptr || writer(part, auth, flags, static_cast<int32_t>(N), text) != 0)
+    text[0] = '\0';
+}
+
+// The metadata's text, or "" when the flags leave metadata out.
+void metadata_text(const qo_struct_t *metadata, const char *auth, int32_t flags,
+                   char (&text)[QO_WKT_PART_SIZE]);
 
 }  // namespace qo_wkt_frame
 #endif

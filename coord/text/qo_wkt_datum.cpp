@@ -43,73 +43,8 @@ constexpr double kMaxLongitude = 180.0;
 constexpr double kDegree = 0.017453292519943295;
 constexpr char kDegreeName[] = "Degree";
 
-// A part read from the text, deleted unless the new object takes it.
-struct Part {
-  qo_struct_t *obj = nullptr;
-  Part() = default;
-  Part(const Part &) = delete;
-  Part &operator=(const Part &) = delete;
-  ~Part() { qo_object_del(obj); }
-  qo_struct_t *release() {
-    qo_struct_t *o = obj;
-    obj = nullptr;
-    return o;
-  }
-};
-
-// A child element that an element reads at most once.
-struct ChildSpec {
-  const char *keyword;
-  const char *alt_keyword;  // or null
-  qo_wkt_from_tokens_fn reader;
-  int32_t duplicate;  // message of a second one
-};
-
-// Reads the children from i to the span's end into parts (one per child kind). A duplicate or a
-// child whose reader fails stops the reading when an error record is given (false); without one it
-// is noted in ids, a duplicate is skipped with everything nested in it and the reading goes on.
-// Tokens that are no child of the element are passed over with what is nested in them.
-bool read_children(const qo_wkt_tokens *tokens, const char *auth, int32_t i, int32_t span,
-                   qo_errext *err, const char *owner, IdChildren &ids, const ChildSpec *specs,
-                   Part *parts, int32_t count) {
-  while (i < span) {
-    const int rc = read_id_child(tokens, auth, &i, span, err, owner, ids);
-    if (rc < 0) return false;
-    if (rc > 0) continue;
-    const char *token = tokens->tokens[i].token;
-    int32_t k = 0;
-    while (k < count && qo_strcmp_ci(token, specs[k].keyword) != 0 &&
-           (specs[k].alt_keyword == nullptr || qo_strcmp_ci(token, specs[k].alt_keyword) != 0))
-      ++k;
-    if (k == count) {
-      i = skip(tokens, i, span);
-      continue;
-    }
-    if (parts[k].obj != nullptr) {
-      fail(err, specs[k].duplicate, owner, owner);
-      if (err != nullptr) return false;
-      ids.noted = true;
-      i = skip(tokens, i, span);
-      continue;
-    }
-    int32_t end = span;
-    parts[k].obj = specs[k].reader(tokens, auth, i, &end, err);
-    if (parts[k].obj == nullptr) {
-      if (err != nullptr) return false;
-      ids.noted = true;
-    }
-    i = end > i ? (end < span ? end : span) : i + 1;
-  }
-  return true;
-}
-
-// The name as read, through the synonyms of the type; orig receives the name as written when a
-// synonym replaced it, else "".
-void canonical_name(int32_t type, const char *name, const char *auth, char *canon, char *orig) {
-  orig[0] = '\0';
-  const char *r = qo_synonym_lookup_by_syn(type, name, auth, canon, orig);
-  if (r != canon) qo_strncpy(canon, r != nullptr ? r : name, QO_SYNONYM_NAME_SIZE);
-}
+// A failing child of these elements makes the read fail, also without an error record.
+const ChildOptions kNoteFailed = {true};
 
 // Reads the number at token k of an element named name: false with 475 when it is not wholly a
 // number.
@@ -125,27 +60,7 @@ bool read_number(const qo_wkt_tokens *tokens, int32_t k, const char *name, qo_er
 // Hands the identity parts read to the new object and stamps it.
 void finish_object(qo_struct_t *obj, const char *orig, IdChildren &ids) {
   stamp(obj, orig);
-  qo_object_authority_set(obj, ids.authority);
-  ids.authority = nullptr;
-  qo_object_dispname_set(obj, ids.dispname);
-  ids.dispname = nullptr;
-}
-
-// The identity texts of an object and the flags its parts are written with.
-struct IdTexts {
-  char name[QO_HEADER_NAME_SIZE];
-  char authority[QO_WKT_PART_SIZE];
-  char dispname[QO_WKT_LARGE_PART_SIZE];
-  int32_t part_flags;
-};
-
-void identity_texts(const qo_struct_t *obj, int32_t type, const char *auth, int32_t flags,
-                    IdTexts *t) {
-  name_to_write(obj, type, auth, flags, t->name);
-  t->part_flags = flags;
-  authority_text(qo_object_authority(const_cast<qo_struct_t *>(obj)), &t->part_flags, flags,
-                 t->authority);
-  dispname_text(qo_object_dispname(obj), &t->part_flags, flags, t->dispname);
+  adopt_children(obj, ids);
 }
 
 int32_t finish_text(Assembler &out, const qo_struct_t *obj, const IdTexts &t) {
@@ -212,7 +127,8 @@ qo_struct_t *qo_wkt_spheroid_from_tokens(const qo_wkt_tokens *tokens, const char
       {"unit", nullptr, qo_wkt_linunit_from_tokens, kMsgDuplicateUnit}};
   IdChildren ids;
   Part unit;
-  if (!read_children(tokens, auth, index + 4, span, err, name, ids, kChildren, &unit, 1))
+  if (!read_children(tokens, auth, index + 4, span, err, name, ids, kChildren, &unit, 1,
+                     kNoteFailed))
     return nullptr;
   if (noted || ids.noted) return nullptr;
 
@@ -281,7 +197,8 @@ qo_struct_t *qo_wkt_primem_from_tokens(const qo_wkt_tokens *tokens, const char *
       {"unit", nullptr, qo_wkt_angunit_from_tokens, kMsgDuplicateUnit}};
   IdChildren ids;
   Part unit;
-  if (!read_children(tokens, auth, index + 3, span, err, name, ids, kChildren, &unit, 1))
+  if (!read_children(tokens, auth, index + 3, span, err, name, ids, kChildren, &unit, 1,
+                     kNoteFailed))
     return nullptr;
   if (unit.obj == nullptr) unit.obj = qo_angunit_new(kDegreeName, kDegree);
   if (noted || ids.noted) return nullptr;
@@ -330,7 +247,8 @@ qo_struct_t *qo_wkt_datum_from_tokens(const qo_wkt_tokens *tokens, const char *a
       {"spheroid", "ELLIPSOID", qo_wkt_spheroid_from_tokens, kMsgDuplicateSpheroid}};
   IdChildren ids;
   Part spheroid;
-  if (!read_children(tokens, auth, index + 2, span, err, name, ids, kChildren, &spheroid, 1))
+  if (!read_children(tokens, auth, index + 2, span, err, name, ids, kChildren, &spheroid, 1,
+                     kNoteFailed))
     return nullptr;
   if (spheroid.obj == nullptr) {
     fail(err, kMsgNoSpheroid, name, name);
@@ -380,7 +298,8 @@ qo_struct_t *qo_wkt_vdatum_from_tokens(const qo_wkt_tokens *tokens, const char *
   const char *name = tokens->tokens[index + 1].token;
   // Plain tokens such as a datum type number are passed over with any other element.
   IdChildren ids;
-  if (!read_children(tokens, auth, index + 2, span, err, name, ids, nullptr, nullptr, 0))
+  if (!read_children(tokens, auth, index + 2, span, err, name, ids, nullptr, nullptr, 0,
+                     kNoteFailed))
     return nullptr;
   if (ids.noted) return nullptr;
 

@@ -27,28 +27,6 @@ constexpr int32_t kMsgDuplicateUnit = 416;
 constexpr int32_t kAlgorithmMinTokens = 2;
 constexpr int32_t kParameterMinTokens = 3;
 
-// Closes a nested reader's span: the position after it, never behind the current one.
-int32_t next_position(int32_t end, int32_t i, int32_t span) {
-  if (end <= i) return i + 1;
-  return end < span ? end : span;
-}
-
-// The canonical name of a name as read, and in orig the name as written when a synonym replaced
-// it (else empty).
-void canonical_name(int32_t type, const char *name, const char *auth, char *canon, char *orig) {
-  orig[0] = '\0';
-  const char *r = qo_synonym_lookup_by_syn(type, name, auth, canon, orig);
-  if (r != canon) qo_strncpy(canon, r != nullptr ? r : name, QO_SYNONYM_NAME_SIZE);
-}
-
-// Hands the identity children read to the object that now owns them.
-void adopt_children(qo_struct_t *obj, IdChildren &children) {
-  qo_object_authority_set(obj, children.authority);
-  children.authority = nullptr;
-  qo_object_dispname_set(obj, children.dispname);
-  children.dispname = nullptr;
-}
-
 /* ---- Algorithm elements ---- */
 
 struct AlgorithmKind {

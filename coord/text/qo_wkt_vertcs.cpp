@@ -25,13 +25,10 @@ constexpr int32_t kMsgDuplicateCoordsys = 404;
 constexpr int32_t kMsgDuplicateHtmethod = 407;
 constexpr int32_t kMsgDuplicateHvdatum = 408;
 constexpr int32_t kMsgDuplicateLinunit = 409;
-constexpr int32_t kMsgDuplicateParameter = 411;
 constexpr int32_t kMsgDuplicateUnit = 416;
 constexpr int32_t kMsgDuplicateVertcs = 418;
 constexpr int32_t kMsgDuplicateDispname = 470;
 constexpr int32_t kMsgDuplicateMetadata = 472;
-constexpr int32_t kMsgParameterName = 423;
-constexpr int32_t kMsgParameterObject = 424;
 constexpr int32_t kMsgNoArray = 428;
 constexpr int32_t kMsgNoCoordsys = 429;
 constexpr int32_t kMsgNoCoordsysNorVertcs = 430;
@@ -39,116 +36,6 @@ constexpr int32_t kMsgNoHtmethod = 436;
 constexpr int32_t kMsgNoHvdatum = 437;
 constexpr int32_t kMsgNoUnit = 446;
 constexpr int32_t kMinTokens = 2;
-
-// A part read from the text, deleted unless the new object takes it.
-struct Part {
-  qo_struct_t *obj = nullptr;
-  Part() = default;
-  Part(const Part &) = delete;
-  Part &operator=(const Part &) = delete;
-  ~Part() { qo_object_del(obj); }
-  qo_struct_t *release() {
-    qo_struct_t *o = obj;
-    obj = nullptr;
-    return o;
-  }
-};
-
-// The 24 parameter slots being read, deleted unless a constructor takes them.
-struct Slots {
-  qo_struct_t *slot[QO_PARM_ARRAY_SIZE] = {};
-  Slots() = default;
-  Slots(const Slots &) = delete;
-  Slots &operator=(const Slots &) = delete;
-  ~Slots() {
-    for (qo_struct_t *p : slot) qo_object_del(p);
-  }
-  void release() {
-    for (qo_struct_t *&p : slot) p = nullptr;
-  }
-};
-
-bool is(const char *token, const char *keyword) {
-  return qo_strcmp_ci(token, keyword) == 0;
-}
-
-int32_t next_position(int32_t end, int32_t i, int32_t span) {
-  if (end <= i) return i + 1;
-  return end < span ? end : span;
-}
-
-// Reads the PARAMETER child at *i into its slot. False when the child fails: the parameter reader
-// failed, or its name is not in the parameter list (423), does not belong to objects of type
-// `type` (424) or names a slot already filled (411); the parameter is then deleted.
-bool read_parameter_child(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
-                          qo_errext *err, const char *owner, int32_t type, Slots &slots) {
-  int32_t end = span;
-  qo_struct_t *parameter = qo_wkt_parameter_from_tokens(tokens, auth, *i, &end, err);
-  *i = next_position(end, *i, span);
-  if (parameter == nullptr) return false;
-  char name[QO_HEADER_NAME_SIZE];
-  qo_parameter_name(parameter, name);
-  const qo_parmlist_entry *row = qo_parmlist_from_name(name);
-  int32_t code = 0;
-  if (row == nullptr)
-    code = kMsgParameterName;
-  else if ((row->mask & type) == 0 || row->index < 0 || row->index >= QO_PARM_ARRAY_SIZE)
-    code = kMsgParameterObject;
-  else if (slots.slot[row->index] != nullptr)
-    code = kMsgDuplicateParameter;
-  if (code != 0) {
-    qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, code, owner, "%s: %s", owner, name);
-    qo_parameter_del(parameter);
-    return false;
-  }
-  slots.slot[row->index] = parameter;
-  return true;
-}
-
-// Reads one child into part with reader; a second one of its kind gives `duplicate`. Answers
-// false when the reading must stop (with an error record given); without one a duplicate is
-// noted in ids and a failing child is left out.
-bool read_once(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
-               qo_errext *err, const char *owner, qo_wkt_from_tokens_fn reader, Part &part,
-               int32_t duplicate, IdChildren &ids, bool *failed = nullptr) {
-  if (part.obj != nullptr) {
-    fail(err, duplicate, owner, owner);
-    *i = skip(tokens, *i, span);
-    if (err != nullptr) return false;
-    ids.noted = true;
-    return true;
-  }
-  int32_t end = span;
-  part.obj = reader(tokens, auth, *i, &end, err);
-  *i = next_position(end, *i, span);
-  if (part.obj == nullptr) {
-    if (failed != nullptr) *failed = true;
-    if (err != nullptr) return false;
-  }
-  return true;
-}
-
-void canonical_name(int32_t type, const char *name, const char *auth, char *canon, char *orig) {
-  orig[0] = '\0';
-  const char *r = qo_synonym_lookup_by_syn(type, name, auth, canon, orig);
-  if (r != canon) qo_strncpy(canon, r != nullptr ? r : name, QO_SYNONYM_NAME_SIZE);
-}
-
-// One part's text; a part that is absent, hidden or too long for its buffer gives "".
-template <size_t N>
-void part_text(qo_wkt_to_str_fn writer, const qo_struct_t *part, const char *auth, int32_t flags,
-               char (&text)[N]) {
-  text[0] = '\0';
-  if (part == nullptr || writer(part, auth, flags, static_cast<int32_t>(N), text) != 0)
-    text[0] = '\0';
-}
-
-void metadata_text(const qo_struct_t *metadata, const char *auth, int32_t flags,
-                   char (&text)[QO_WKT_PART_SIZE]) {
-  text[0] = '\0';
-  if ((flags & QO_WKT_NO_METADATA) == 0)
-    part_text(qo_wkt_metadata_to_str, metadata, auth, flags, text);
-}
 
 // Status 2 and the format flag of a text read, leaving the original name as it is.
 void stamp_read(qo_struct_t *obj) {
