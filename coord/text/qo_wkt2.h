@@ -217,6 +217,23 @@ void quoted(const char *text, int32_t limit, char *out, int32_t out_size);
 // A number as every WKT2 writer writes it: 16 significant digits, '.' (QO_DTOA_BUFSIZE).
 void number(double value, char *out);
 
+// A whole number in decimal.
+void decimal(int32_t value, char *out, size_t size);
+
+// True for a null or empty text.
+bool text_empty(const char *text);
+
+// True when text holds word, in any case.
+bool text_contains(const char *text, const char *word);
+
+// The parameter-list row of the parameter called name, read for an object of type bit type into
+// the slots. Null when the name is not in the list (423), the parameter does not belong to such
+// objects (424) or its slot is filled already (411): reported under owner, *rc is then -1 with an
+// error record, else the failure is noted in *noted and *rc is 1 (read on).
+const qo_parmlist_entry *parameter_row(const char *name, int32_t type,
+                                       const Part (&slots)[QO_PARM_ARRAY_SIZE], qo_errext *err,
+                                       const char *owner, bool *noted, int *rc);
+
 }  // namespace qo_wkt2_frame
 #endif
 

@@ -26,11 +26,8 @@ using namespace qo_wkt2_frame;
 constexpr int32_t kMsgDuplicateCoordsys = 404;
 constexpr int32_t kMsgDuplicateGeogcs = 406;
 constexpr int32_t kMsgDuplicateMethod = 410;
-constexpr int32_t kMsgDuplicateParameter = 411;
 constexpr int32_t kMsgDuplicateVtmethod = 417;
 constexpr int32_t kMsgDuplicateVertcs = 418;
-constexpr int32_t kMsgParameterName = 423;
-constexpr int32_t kMsgParameterObject = 424;
 constexpr int32_t kMsgNoUnit = 455;
 constexpr int32_t kMsgNoKeyword = 466;
 constexpr int32_t kMsgDuplicateRemark = 481;
@@ -41,14 +38,6 @@ constexpr int32_t kSingleValue = 1;
 constexpr char kRoutine[] = "coordinateoperation";
 // Room for a quoted operation version with every quote doubled.
 constexpr int32_t kVersionTextSize = 2 * QO_GEOGTRAN_OPVERSION_SIZE + 16;
-
-bool empty(const char *text) {
-  return text == nullptr || text[0] == '\0';
-}
-
-bool contains(const char *text, const char *word) {
-  return qo_strstr_ci(text, word) != nullptr;
-}
 
 bool keyword_is(const char *token, const char *keyword) {
   return qo_strcmp_ci(token, keyword) == 0;
@@ -152,20 +141,9 @@ int read_parameter(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, in
     *noted = true;
     return 1;
   }
-  const qo_parmlist_entry *row = qo_parmlist_from_name(name);
-  int32_t code = 0;
-  if (row == nullptr)
-    code = kMsgParameterName;
-  else if ((row->mask & kind.type) == 0 || row->index < 0 || row->index >= QO_PARM_ARRAY_SIZE)
-    code = kMsgParameterObject;
-  else if (slots[row->index])
-    code = kMsgDuplicateParameter;
-  if (code != 0) {
-    qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, code, owner, "%s: %s", owner, name);
-    if (err != nullptr) return -1;
-    *noted = true;
-    return 1;
-  }
+  int result = 1;
+  const qo_parmlist_entry *row = parameter_row(name, kind.type, slots, err, owner, noted, &result);
+  if (row == nullptr) return result;
   slots[row->index].reset(parameter.release());
   return 1;
 }
@@ -256,14 +234,7 @@ qo_struct_t *read_operation(const OperationKind &kind, const qo_wkt_tokens *toke
   return op;
 }
 
-// One part's text; absent, hidden or too long for its buffer gives "".
-template <size_t N>
-void part_text(qo_wkt_to_str_fn writer, const qo_struct_t *part, const char *auth, int32_t flags,
-               char (&text)[N]) {
-  text[0] = '\0';
-  if (part == nullptr || writer(part, auth, flags, static_cast<int32_t>(N), text) != 0)
-    text[0] = '\0';
-}
+using qo_wkt_frame::part_text;
 
 // A system of a vertical transformation, by the writer of its own kind.
 void system_text(const qo_struct_t *system, const char *auth, int32_t flags,
@@ -305,7 +276,7 @@ int32_t write_operation(const OperationKind &kind, const qo_struct_t *obj,
 
   Assembler out(buf, size);
   head(out, parts.target != nullptr ? "COORDINATEOPERATION" : "POINTMOTIONOPERATION", name);
-  if (!empty(parts.version)) {
+  if (!text_empty(parts.version)) {
     char quoted_version[kVersionTextSize];
     quoted(parts.version, QO_GEOGTRAN_OPVERSION_SIZE, quoted_version, sizeof quoted_version);
     char text[kVersionTextSize + 16];
@@ -427,8 +398,8 @@ qo_struct_t *qo_wkt2_transform_from_tokens(const qo_wkt_tokens *tokens, const ch
 }
 
 qo_struct_t *qo_wkt2_transform_from_str(const char *text, const char *auth, qo_errext *err) {
-  if (empty(text)) return nullptr;
-  if (contains(text, "vertcrs")) return qo_wkt2_verttran_from_str(text, auth, err);
+  if (text_empty(text)) return nullptr;
+  if (text_contains(text, "vertcrs")) return qo_wkt2_verttran_from_str(text, auth, err);
   return qo_wkt2_geogtran_from_str(text, auth, err);
 }
 
@@ -453,9 +424,9 @@ qo_struct_t *qo_wkt2_coordop_from_tokens(const qo_wkt_tokens *tokens, const char
 }
 
 qo_struct_t *qo_wkt2_coordop_from_str(const char *text, const char *auth, qo_errext *err) {
-  if (empty(text)) return nullptr;
-  if (contains(text, "vertcrs")) return qo_wkt2_verttran_from_str(text, auth, err);
-  if (contains(text, "geogcrs")) return qo_wkt2_geogtran_from_str(text, auth, err);
+  if (text_empty(text)) return nullptr;
+  if (text_contains(text, "vertcrs")) return qo_wkt2_verttran_from_str(text, auth, err);
+  if (text_contains(text, "geogcrs")) return qo_wkt2_geogtran_from_str(text, auth, err);
   return nullptr;
 }
 

@@ -12,13 +12,8 @@
 
 namespace {
 
-bool empty(const char *text) {
-  return text == nullptr || text[0] == '\0';
-}
-
-bool contains(const char *text, const char *word) {
-  return qo_strstr_ci(text, word) != nullptr;
-}
+using qo_wkt2_frame::text_contains;
+using qo_wkt2_frame::text_empty;
 
 void empty_buffer(int32_t size, char *buf) {
   if (buf != nullptr && size > 0) buf[0] = '\0';
@@ -47,10 +42,10 @@ qo_struct_t *qo_wkt2_coordsys_from_tokens(const qo_wkt_tokens *tokens, const cha
 }
 
 qo_struct_t *qo_wkt2_coordsys_from_str(const char *text, const char *auth, qo_errext *err) {
-  if (empty(text)) return nullptr;
+  if (text_empty(text)) return nullptr;
   // A projected text holds "geogcrs" inside its BASEGEOGCRS: the projected keyword decides first.
-  if (contains(text, "projcrs")) return qo_wkt2_projcs_from_str(text, auth, err);
-  if (contains(text, "geogcrs")) return qo_wkt2_geogcs_from_str(text, auth, err);
+  if (text_contains(text, "projcrs")) return qo_wkt2_projcs_from_str(text, auth, err);
+  if (text_contains(text, "geogcrs")) return qo_wkt2_geogcs_from_str(text, auth, err);
   return nullptr;
 }
 
@@ -76,10 +71,10 @@ qo_struct_t *qo_wkt2_hvdatum_from_tokens(const qo_wkt_tokens *tokens, const char
 }
 
 qo_struct_t *qo_wkt2_hvdatum_from_str(const char *text, const char *auth, qo_errext *err) {
-  if (empty(text)) return nullptr;
+  if (text_empty(text)) return nullptr;
   // "vdatum" holds "datum": the vertical keyword decides first.
-  if (contains(text, "vdatum")) return qo_wkt2_vdatum_from_str(text, auth, err);
-  if (contains(text, "datum")) return qo_wkt2_datum_from_str(text, auth, err);
+  if (text_contains(text, "vdatum")) return qo_wkt2_vdatum_from_str(text, auth, err);
+  if (text_contains(text, "datum")) return qo_wkt2_datum_from_str(text, auth, err);
   return nullptr;
 }
 

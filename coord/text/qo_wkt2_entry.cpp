@@ -7,12 +7,17 @@
 #include "coord/core/qo_memory.h"
 #include "coord/core/qo_names.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parmlist.h"
 #include "coord/core/qo_string.h"
 #include "coord/core/qo_synonym.h"
 #include "coord/text/qo_textforms.h"
 #include "coord/text/qo_wkt2.h"
 
 namespace {
+
+constexpr int32_t kMsgDuplicateParameter = 411;
+constexpr int32_t kMsgParameterName = 423;
+constexpr int32_t kMsgParameterObject = 424;
 
 // The types the entry points reach by their type bit. Types that are absent (geocentric system,
 // height method, display name, adjusted system, array, area unit, conversion, extent) have no
@@ -302,6 +307,39 @@ void quoted(const char *text, int32_t limit, char *out, int32_t out_size) {
 
 void number(double value, char *out) {
   qo_dtoa(out, QO_DTOA_PRECISION, value);
+}
+
+void decimal(int32_t value, char *out, size_t size) {
+  std::snprintf(out, size, "%d", value);
+}
+
+bool text_empty(const char *text) {
+  return text == nullptr || text[0] == '\0';
+}
+
+bool text_contains(const char *text, const char *word) {
+  return qo_strstr_ci(text, word) != nullptr;
+}
+
+const qo_parmlist_entry *parameter_row(const char *name, int32_t type,
+                                       const Part (&slots)[QO_PARM_ARRAY_SIZE], qo_errext *err,
+                                       const char *owner, bool *noted, int *rc) {
+  const qo_parmlist_entry *row = qo_parmlist_from_name(name);
+  int32_t code = 0;
+  if (row == nullptr)
+    code = kMsgParameterName;
+  else if ((row->mask & type) == 0 || row->index < 0 || row->index >= QO_PARM_ARRAY_SIZE)
+    code = kMsgParameterObject;
+  else if (slots[row->index])
+    code = kMsgDuplicateParameter;
+  if (code == 0) {
+    *rc = 1;
+    return row;
+  }
+  qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, code, owner, "%s: %s", owner, name);
+  *rc = err != nullptr ? -1 : 1;
+  if (err == nullptr) *noted = true;
+  return nullptr;
 }
 
 }  // namespace qo_wkt2_frame

@@ -24,10 +24,7 @@ using namespace qo_wkt2_frame;
 
 constexpr int32_t kMsgDuplicateGeogcs = 406;
 constexpr int32_t kMsgDuplicateLinunit = 409;
-constexpr int32_t kMsgDuplicateParameter = 411;
 constexpr int32_t kMsgDuplicateProjection = 414;
-constexpr int32_t kMsgParameterName = 423;
-constexpr int32_t kMsgParameterObject = 424;
 constexpr int32_t kMsgNoGeogcs = 433;
 constexpr int32_t kMsgNoProjection = 441;
 constexpr int32_t kMsgDuplicateAxis = 476;
@@ -49,18 +46,7 @@ constexpr char kDegreeName[] = "Degree";
 constexpr char kMeterName[] = "Meter";
 constexpr char kUnityName[] = "Unity";
 
-void decimal(int32_t value, char *out, size_t size) {
-  std::snprintf(out, size, "%d", value);
-}
-
-// One part's text; absent, hidden or too long for its buffer gives "".
-template <size_t N>
-void part_text(qo_wkt_to_str_fn writer, const qo_struct_t *part, const char *auth, int32_t flags,
-               char (&text)[N]) {
-  text[0] = '\0';
-  if (part == nullptr || writer(part, auth, flags, static_cast<int32_t>(N), text) != 0)
-    text[0] = '\0';
-}
+using qo_wkt_frame::part_text;
 
 // The unit of a parameter's list unit type, or null for a parameter without one.
 qo_struct_t *default_unit(int32_t unit_type) {
@@ -90,20 +76,10 @@ int read_parameter(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, in
   char name[QO_HEADER_NAME_SIZE];
   name[0] = '\0';
   qo_parameter_name(parameter.get(), name);
-  const qo_parmlist_entry *row = qo_parmlist_from_name(name);
-  int32_t code = 0;
-  if (row == nullptr)
-    code = kMsgParameterName;
-  else if ((row->mask & QO_TYPE_PROJCS) == 0 || row->index < 0 || row->index >= QO_PARM_ARRAY_SIZE)
-    code = kMsgParameterObject;
-  else if (slots[row->index])
-    code = kMsgDuplicateParameter;
-  if (code != 0) {
-    qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, code, owner, "%s: %s", owner, name);
-    if (err != nullptr) return -1;
-    *noted = true;
-    return 1;
-  }
+  int result = 1;
+  const qo_parmlist_entry *row =
+      parameter_row(name, QO_TYPE_PROJCS, slots, err, owner, noted, &result);
+  if (row == nullptr) return result;
   if (qo_parameter_unit(parameter.get()) == nullptr) {
     // With no unit made (memory), the value stays as written, as for a parameter without a unit.
     if (qo_struct_t *unit = default_unit(row->unit_type))

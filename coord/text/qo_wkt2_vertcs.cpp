@@ -25,10 +25,7 @@ using namespace qo_wkt2_frame;
 constexpr int32_t kMsgDuplicateCoordsys = 404;
 constexpr int32_t kMsgDuplicateHvdatum = 408;
 constexpr int32_t kMsgDuplicateLinunit = 409;
-constexpr int32_t kMsgDuplicateParameter = 411;
 constexpr int32_t kMsgDuplicateVertcs = 418;
-constexpr int32_t kMsgParameterName = 423;
-constexpr int32_t kMsgParameterObject = 424;
 constexpr int32_t kMsgNoCoordsysNorVertcs = 430;
 constexpr int32_t kMsgNoHvdatum = 437;
 constexpr int32_t kMsgDuplicateRemark = 481;
@@ -50,10 +47,6 @@ constexpr int32_t kBuiltAxisSize = QO_WKT_PART_SIZE + 64;
 
 bool keyword_is(const qo_wkt_tokens *tokens, int32_t i, const char *keyword) {
   return qo_strcmp_ci(tokens->tokens[i].token, keyword) == 0;
-}
-
-void decimal(int32_t value, char *out, size_t size) {
-  std::snprintf(out, size, "%d", value);
 }
 
 // The first failure a reader notes itself while reading its children. The child readers that run
@@ -110,32 +103,15 @@ int read_parameter(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, in
   char name[QO_HEADER_NAME_SIZE];
   name[0] = '\0';
   qo_parameter_name(parameter.get(), name);
-  const qo_parmlist_entry *row = qo_parmlist_from_name(name);
-  int32_t code = 0;
-  if (row == nullptr)
-    code = kMsgParameterName;
-  else if ((row->mask & QO_TYPE_VERTCS) == 0 || row->index < 0 || row->index >= QO_PARM_ARRAY_SIZE)
-    code = kMsgParameterObject;
-  else if (slots[row->index])
-    code = kMsgDuplicateParameter;
-  if (code != 0) {
-    qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, code, owner, "%s: %s", owner, name);
-    if (err != nullptr) return -1;
-    *noted = true;
-    return 1;
-  }
+  int result = 1;
+  const qo_parmlist_entry *row =
+      parameter_row(name, QO_TYPE_VERTCS, slots, err, owner, noted, &result);
+  if (row == nullptr) return result;
   slots[row->index].reset(parameter.release());
   return 1;
 }
 
-// One part's text; absent, hidden or too long for its buffer gives "".
-template <size_t N>
-void part_text(qo_wkt_to_str_fn writer, const qo_struct_t *part, const char *auth, int32_t flags,
-               char (&text)[N]) {
-  text[0] = '\0';
-  if (part == nullptr || writer(part, auth, flags, static_cast<int32_t>(N), text) != 0)
-    text[0] = '\0';
-}
+using qo_wkt_frame::part_text;
 
 // The axis of a system that has no axis object, from its direction and datum, carrying the
 // system's unit.
