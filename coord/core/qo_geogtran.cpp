@@ -45,10 +45,7 @@ GeogtranRec *geogtran_of(const qo_struct_t *obj) {
   return qo_family::as<GeogtranRec>(obj, QO_TYPE_GEOGTRAN);
 }
 
-struct ObjectDeleter {
-  void operator()(qo_struct_t *obj) const { qo_object_del(obj); }
-};
-using MadePart = std::unique_ptr<qo_struct_t, ObjectDeleter>;
+using qo_tran_impl::MadePart;
 
 qo_struct_t *slot_of(const GeogtranRec *rec, int32_t code) {
   const qo_parmlist_entry *row = qo_parmlist_from_code(code);
@@ -143,6 +140,27 @@ void delete_slots(qo_struct_t **slots) {
     qo_object_del(slots[k]);
     slots[k] = nullptr;
   }
+}
+
+void copy_slots(qo_struct_t *const *parms, qo_struct_t **slots) {
+  for (int k = 0; k < QO_PARM_ARRAY_SIZE; ++k) slots[k] = parms != nullptr ? parms[k] : nullptr;
+}
+
+void replace_part(qo_struct_t **field, qo_struct_t *part) {
+  if (*field == part) return;
+  qo_object_del(*field);
+  *field = part;
+}
+
+char *opversion_get(const char *opversion, char *buf, int size) {
+  if (buf == nullptr) return nullptr;
+  buf[0] = '\0';
+  if (opversion != nullptr) qo_strncpy(buf, opversion, size);
+  return buf;
+}
+
+void opversion_set(char *opversion, const char *text, int size) {
+  qo_strncpy(opversion, text != nullptr ? text : "", size);
 }
 
 }  // namespace qo_tran_impl
@@ -283,7 +301,7 @@ qo_struct_t **qo_geogtran_parameters_ptr(const qo_struct_t *gt) {
 void qo_geogtran_parameters(const qo_struct_t *gt, qo_struct_t **slots) {
   if (slots == nullptr) return;
   const GeogtranRec *rec = geogtran_of(gt);
-  for (int k = 0; k < QO_PARM_ARRAY_SIZE; ++k) slots[k] = rec ? rec->parms[k] : nullptr;
+  qo_tran_impl::copy_slots(rec ? rec->parms : nullptr, slots);
 }
 
 void qo_geogtran_parm_array(qo_struct_t *const *slots, double *values) {
@@ -294,25 +312,18 @@ void qo_geogtran_parm_array(qo_struct_t *const *slots, double *values) {
 }
 
 void qo_geogtran_metadata_set(qo_struct_t *gt, qo_struct_t *metadata) {
-  GeogtranRec *rec = geogtran_of(gt);
-  if (rec == nullptr || rec->metadata == metadata) return;
-  qo_object_del(rec->metadata);
-  rec->metadata = metadata;
+  if (GeogtranRec *rec = geogtran_of(gt)) qo_tran_impl::replace_part(&rec->metadata, metadata);
 }
 
 char *qo_geogtran_get_opversion(const qo_struct_t *gt, char *buf) {
-  if (buf == nullptr) return nullptr;
-  buf[0] = '\0';
-  if (const GeogtranRec *rec = geogtran_of(gt)) {
-    qo_strncpy(buf, rec->opversion, QO_GEOGTRAN_OPVERSION_SIZE);
-  }
-  return buf;
+  const GeogtranRec *rec = geogtran_of(gt);
+  return qo_tran_impl::opversion_get(rec ? rec->opversion : nullptr, buf,
+                                     QO_GEOGTRAN_OPVERSION_SIZE);
 }
 
 void qo_geogtran_set_opversion(qo_struct_t *gt, const char *text) {
-  if (GeogtranRec *rec = geogtran_of(gt)) {
-    qo_strncpy(rec->opversion, text != nullptr ? text : "", QO_GEOGTRAN_OPVERSION_SIZE);
-  }
+  if (GeogtranRec *rec = geogtran_of(gt))
+    qo_tran_impl::opversion_set(rec->opversion, text, QO_GEOGTRAN_OPVERSION_SIZE);
 }
 
 qo_constants *qo_geogtran_constants(const qo_struct_t *gt) {

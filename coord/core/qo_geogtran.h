@@ -113,6 +113,8 @@ QO_FAMILY_DECLARE_STANDARD(geogtran)
 STGEOM_EXTERN_C_END
 
 #ifdef __cplusplus
+#include <memory>
+
 /* Shared by the geographic and the vertical transformation. */
 namespace qo_tran_impl {
 
@@ -129,6 +131,21 @@ bool slots_eq(qo_struct_t *const *a, qo_struct_t *const *b);
 // Deep copies of the 24 slots into dst; on failure nothing is left made and false is returned.
 bool clone_slots(qo_struct_t *const *src, qo_struct_t **dst);
 void delete_slots(qo_struct_t **slots);
+// The 24 slots of parms into slots; 24 nulls when parms is null (no transformation).
+void copy_slots(qo_struct_t *const *parms, qo_struct_t **slots);
+// Puts part in *field, deleting the part there unless it is the same.
+void replace_part(qo_struct_t **field, qo_struct_t *part);
+// The operation version into buf of size characters, "" when opversion is null (no
+// transformation); null for a null buf.
+char *opversion_get(const char *opversion, char *buf, int size);
+// Stores text (null: "") as the operation version, cut to size characters with the end.
+void opversion_set(char *opversion, const char *text, int size);
+
+// A part made for a copy, deleted unless the copy takes it.
+struct ObjectDeleter {
+  void operator()(qo_struct_t *obj) const { qo_object_del(obj); }
+};
+using MadePart = std::unique_ptr<qo_struct_t, ObjectDeleter>;
 
 }  // namespace qo_tran_impl
 #endif

@@ -53,10 +53,7 @@ VerttranRec *verttran_of(const qo_struct_t *obj) {
   return qo_family::as<VerttranRec>(obj, QO_TYPE_VERTTRAN);
 }
 
-struct ObjectDeleter {
-  void operator()(qo_struct_t *obj) const { qo_object_del(obj); }
-};
-using MadePart = std::unique_ptr<qo_struct_t, ObjectDeleter>;
+using qo_tran_impl::MadePart;
 
 bool is_vertcs(const qo_struct_t *obj) {
   return qo_vertcs_p(obj) != 0;
@@ -285,7 +282,7 @@ qo_struct_t **qo_verttran_parameters_ptr(const qo_struct_t *vt) {
 void qo_verttran_parameters(const qo_struct_t *vt, qo_struct_t **slots) {
   if (slots == nullptr) return;
   const VerttranRec *rec = verttran_of(vt);
-  for (int k = 0; k < QO_PARM_ARRAY_SIZE; ++k) slots[k] = rec ? rec->parms[k] : nullptr;
+  qo_tran_impl::copy_slots(rec ? rec->parms : nullptr, slots);
 }
 
 void qo_verttran_parm_array(const qo_struct_t *vt, double *values) {
@@ -297,25 +294,18 @@ void qo_verttran_parm_array(const qo_struct_t *vt, double *values) {
 }
 
 void qo_verttran_metadata_set(qo_struct_t *vt, qo_struct_t *metadata) {
-  VerttranRec *rec = verttran_of(vt);
-  if (rec == nullptr || rec->metadata == metadata) return;
-  qo_object_del(rec->metadata);
-  rec->metadata = metadata;
+  if (VerttranRec *rec = verttran_of(vt)) qo_tran_impl::replace_part(&rec->metadata, metadata);
 }
 
 char *qo_verttran_get_opversion(const qo_struct_t *vt, char *buf) {
-  if (buf == nullptr) return nullptr;
-  buf[0] = '\0';
-  if (const VerttranRec *rec = verttran_of(vt)) {
-    qo_strncpy(buf, rec->opversion, QO_VERTTRAN_OPVERSION_SIZE);
-  }
-  return buf;
+  const VerttranRec *rec = verttran_of(vt);
+  return qo_tran_impl::opversion_get(rec ? rec->opversion : nullptr, buf,
+                                     QO_VERTTRAN_OPVERSION_SIZE);
 }
 
 void qo_verttran_set_opversion(qo_struct_t *vt, const char *text) {
-  if (VerttranRec *rec = verttran_of(vt)) {
-    qo_strncpy(rec->opversion, text != nullptr ? text : "", QO_VERTTRAN_OPVERSION_SIZE);
-  }
+  if (VerttranRec *rec = verttran_of(vt))
+    qo_tran_impl::opversion_set(rec->opversion, text, QO_VERTTRAN_OPVERSION_SIZE);
 }
 
 qo_constants *qo_verttran_constants(const qo_struct_t *vt) {
