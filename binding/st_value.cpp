@@ -649,66 +649,36 @@ int check_m(const TqShape *shape) {
 
 /* ---- Type maps ---- */
 
+/* One row an entity: the type name and the SQL type code both maps answer. */
+struct S_EntityRow {
+  int entity;
+  const char *name;
+  int code;
+};
+
+static const S_EntityRow *S_entity_row(int entity) {
+  static const S_EntityRow kRows[] = {
+      {0, "ST_GEOMETRY", 0},           {1, "ST_POINT", 4},
+      {2, "ST_LINESTRING", 12},        {4, "ST_LINESTRING", 12},
+      {8, "ST_POLYGON", 16},           {257, "ST_MULTIPOINT", 8},
+      {258, "ST_MULTILINESTRING", 20}, {260, "ST_MULTILINESTRING", 20},
+      {264, "ST_MULTIPOLYGON", 24},
+  };
+  for (const S_EntityRow &row : kRows)
+    if (row.entity == entity) return &row;
+  return nullptr;
+}
+
 int map_entity_to_type(int entity, const char **name) {
-  switch (entity) {
-    case 0:
-      *name = "ST_GEOMETRY";
-      return 1;
-    case 1:
-      *name = "ST_POINT";
-      return 1;
-    case 2:
-    case 4:
-      *name = "ST_LINESTRING";
-      return 1;
-    case 8:
-      *name = "ST_POLYGON";
-      return 1;
-    case 257:
-      *name = "ST_MULTIPOINT";
-      return 1;
-    case 258:
-    case 260:
-      *name = "ST_MULTILINESTRING";
-      return 1;
-    case 264:
-      *name = "ST_MULTIPOLYGON";
-      return 1;
-    default:
-      *name = "";
-      return 0;
-  }
+  const S_EntityRow *row = S_entity_row(entity);
+  *name = row != nullptr ? row->name : "";
+  return row != nullptr ? 1 : 0;
 }
 
 int map_entity_to_sql_type(int entity, int *code) {
-  switch (entity) {
-    case 0:
-      *code = 0;
-      return 1;
-    case 1:
-      *code = 4;
-      return 1;
-    case 2:
-    case 4:
-      *code = 12;
-      return 1;
-    case 8:
-      *code = 16;
-      return 1;
-    case 257:
-      *code = 8;
-      return 1;
-    case 258:
-    case 260:
-      *code = 20;
-      return 1;
-    case 264:
-      *code = 24;
-      return 1;
-    default:
-      *code = 0;
-      return 0;
-  }
+  const S_EntityRow *row = S_entity_row(entity);
+  *code = row != nullptr ? row->code : 0;
+  return row != nullptr ? 1 : 0;
 }
 
 static int S_dimension_offset(int has_z, int has_m) {
