@@ -666,26 +666,30 @@ STGEOM_SQL_FUNCTION(ST_GeomFromQRVComp) {
 
 /* ---- Output ---- */
 
-STGEOM_SQL_FUNCTION(ST_AsBinary) {
+namespace {
+
+/* The value of argument 0 in the byte form `form`; a type the form cannot hold raises
+ * type_error, a failing conversion raises failure (a format taking the status). */
+Datum S_as_bytes(FunctionCallInfo fcinfo, int form, const char *type_error, const char *failure) {
   st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
-  if (!S_sendable_entity(value->entity))
-    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: invalid type for WKB shape");
+  if (!S_sendable_entity(value->entity)) QrvRaiseError(QRV_STATE_COORDREF, "%s", type_error);
   bytea *out = nullptr;
-  const int status = AsBinary(value, ST_FORM_WKB, &out);
+  const int status = AsBinary(value, form, &out);
   PG_FREE_IF_COPY(value, 0);
-  if (status != 0) QrvRaiseError(QRV_STATE_COORDREF, "error getting shape [%d]:", status);
+  if (status != 0) QrvRaiseError(QRV_STATE_COORDREF, failure, status);
   PG_RETURN_BYTEA_P(out);
 }
 
+}  // namespace
+
+STGEOM_SQL_FUNCTION(ST_AsBinary) {
+  return S_as_bytes(fcinfo, ST_FORM_WKB, "ZELK: invalid type for WKB shape",
+                    "error getting shape [%d]:");
+}
+
 STGEOM_SQL_FUNCTION(ST_AsShape) {
-  st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
-  if (!S_sendable_entity(value->entity))
-    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: invalid type for ZELK shape");
-  bytea *out = nullptr;
-  const int status = AsBinary(value, ST_FORM_SHAPE, &out);
-  PG_FREE_IF_COPY(value, 0);
-  if (status != 0) QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape [%d]:", status);
-  PG_RETURN_BYTEA_P(out);
+  return S_as_bytes(fcinfo, ST_FORM_SHAPE, "ZELK: invalid type for ZELK shape",
+                    "ZELK: error getting shape [%d]:");
 }
 
 /* ST_AsQRVComp(value): the value's block (length word and compressed shape) as a byte value. A
