@@ -271,6 +271,9 @@ void canonical_name(int32_t type, const char *name, const char *auth, char *cano
 // Hands the identity children read to the object that now owns them.
 void adopt_children(qo_struct_t *obj, IdChildren &children);
 
+// Stamps what a reader made (see stamp) and hands it the identity children read.
+void finish_object(qo_struct_t *obj, const char *orig, IdChildren &ids);
+
 // Reads the PARAMETER child at *i into its slot. False when the child fails: the parameter reader
 // failed, or its name is not in the parameter list (423), does not belong to objects of type
 // `type` (424) or names a slot already filled (411); the parameter is then deleted.
@@ -319,6 +322,9 @@ struct IdTexts {
 };
 void identity_texts(const qo_struct_t *obj, int32_t type, const char *auth, int32_t flags,
                     IdTexts *t);
+
+// Ends a writer's text with the display name and the identifier: Assembler::finish.
+int32_t finish_text(Assembler &out, const qo_struct_t *obj, const IdTexts &t);
 
 // One part's text; a part that is absent, hidden or too long for its buffer gives "".
 template <size_t N>

@@ -57,18 +57,6 @@ bool read_number(const qo_wkt_tokens *tokens, int32_t k, const char *name, qo_er
   return false;
 }
 
-// Hands the identity parts read to the new object and stamps it.
-void finish_object(qo_struct_t *obj, const char *orig, IdChildren &ids) {
-  stamp(obj, orig);
-  adopt_children(obj, ids);
-}
-
-int32_t finish_text(Assembler &out, const qo_struct_t *obj, const IdTexts &t) {
-  out.piece(t.dispname);
-  out.piece(t.authority);
-  return out.finish(qo_object_is_hidden(obj) != 0);
-}
-
 }  // namespace
 
 /* ---- SPHEROID ---- */

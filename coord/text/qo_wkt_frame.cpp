@@ -321,6 +321,11 @@ void adopt_children(qo_struct_t *obj, IdChildren &children) {
   children.dispname = nullptr;
 }
 
+void finish_object(qo_struct_t *obj, const char *orig, IdChildren &ids) {
+  stamp(obj, orig);
+  adopt_children(obj, ids);
+}
+
 bool read_parameter_child(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
                           qo_errext *err, const char *owner, int32_t type, Slots &slots) {
   int32_t end = span;
@@ -415,6 +420,12 @@ void identity_texts(const qo_struct_t *obj, int32_t type, const char *auth, int3
   authority_text(qo_object_authority(const_cast<qo_struct_t *>(obj)), &t->part_flags, flags,
                  t->authority);
   dispname_text(qo_object_dispname(obj), &t->part_flags, flags, t->dispname);
+}
+
+int32_t finish_text(Assembler &out, const qo_struct_t *obj, const IdTexts &t) {
+  out.piece(t.dispname);
+  out.piece(t.authority);
+  return out.finish(qo_object_is_hidden(obj) != 0);
 }
 
 void metadata_text(const qo_struct_t *metadata, const char *auth, int32_t flags,

@@ -115,11 +115,7 @@ qo_struct_t *qo_wkt_geogcs_from_tokens(const qo_wkt_tokens *tokens, const char *
   parts[kDatum].release();
   parts[kPrimem].release();
 
-  stamp(gcs, orig);
-  qo_geogcs_authority_set(gcs, ids.authority);
-  ids.authority = nullptr;
-  qo_geogcs_dispname_set(gcs, ids.dispname);
-  ids.dispname = nullptr;
+  finish_object(gcs, orig, ids);
   qo_geogcs_metadata_set(gcs, parts[kMetadata].release());
   qo_wkt_geogcs_special_cases(gcs);
   return gcs;
@@ -214,11 +210,7 @@ qo_struct_t *qo_wkt_geoxyzcs_from_tokens(const qo_wkt_tokens *tokens, const char
   parts[kGeogcs].release();
   parts[kLinunit].release();
 
-  stamp(cs, orig);
-  qo_geoxyzcs_authority_set(cs, ids.authority);
-  ids.authority = nullptr;
-  qo_geoxyzcs_dispname_set(cs, ids.dispname);
-  ids.dispname = nullptr;
+  finish_object(cs, orig, ids);
   qo_geoxyzcs_metadata_set(cs, parts[kMetadata].release());
   return cs;
 }

@@ -120,11 +120,7 @@ qo_struct_t *qo_wkt_geogtran_from_tokens(const qo_wkt_tokens *tokens, const char
   systems[1].release();
   method.release();
   slots.release();
-  stamp(gt, orig);
-  qo_geogtran_authority_set(gt, ids.authority);
-  ids.authority = nullptr;
-  qo_geogtran_dispname_set(gt, ids.dispname);
-  ids.dispname = nullptr;
+  finish_object(gt, orig, ids);
   qo_geogtran_metadata_set(gt, metadata.release());
   return gt;
 }
@@ -136,28 +132,21 @@ qo_struct_t *qo_wkt_geogtran_from_str(const char *text, const char *auth, qo_err
 int32_t qo_wkt_geogtran_to_str(const qo_struct_t *obj, const char *auth, int32_t flags,
                                int32_t size, char *buf) {
   if (!writable(obj, qo_geogtran_p(obj) != 0, flags, size, buf)) return 0;
-  char name[QO_HEADER_NAME_SIZE];
-  name_to_write(obj, QO_TYPE_GEOGTRAN, auth, flags, name);
-  int32_t pf = flags;
-  char auth_text[QO_WKT_PART_SIZE];
-  char disp_text[QO_WKT_LARGE_PART_SIZE];
-  authority_text(qo_geogtran_authority(const_cast<qo_struct_t *>(obj)), &pf, flags, auth_text);
-  dispname_text(qo_geogtran_dispname(obj), &pf, flags, disp_text);
+  IdTexts t;
+  identity_texts(obj, QO_TYPE_GEOGTRAN, auth, flags, &t);
 
   Assembler out(buf, size);
-  out.head("GEOGTRAN", name);
+  out.head("GEOGTRAN", t.name);
   char large[QO_WKT_LARGE_PART_SIZE];
-  part_text(qo_wkt_geogcs_to_str, qo_geogtran_geogcs1(obj), auth, pf, large);
+  part_text(qo_wkt_geogcs_to_str, qo_geogtran_geogcs1(obj), auth, t.part_flags, large);
   out.piece(large);
-  part_text(qo_wkt_geogcs_to_str, qo_geogtran_geogcs2(obj), auth, pf, large);
+  part_text(qo_wkt_geogcs_to_str, qo_geogtran_geogcs2(obj), auth, t.part_flags, large);
   out.piece(large);
   char text[QO_WKT_PART_SIZE];
-  part_text(qo_wkt_method_to_str, qo_geogtran_method(obj), auth, pf, text);
+  part_text(qo_wkt_method_to_str, qo_geogtran_method(obj), auth, t.part_flags, text);
   out.piece(text);
-  tail_parts(out, qo_geogtran_parameters_ptr(obj), qo_geogtran_metadata(obj), auth, pf);
-  out.piece(disp_text);
-  out.piece(auth_text);
-  return out.finish(qo_object_is_hidden(obj) != 0);
+  tail_parts(out, qo_geogtran_parameters_ptr(obj), qo_geogtran_metadata(obj), auth, t.part_flags);
+  return finish_text(out, obj, t);
 }
 
 /* ---- VERTTRAN ---- */
@@ -235,11 +224,7 @@ qo_struct_t *qo_wkt_verttran_from_tokens(const qo_wkt_tokens *tokens, const char
   target.release();
   method.release();
   slots.release();
-  stamp(vt, orig);
-  qo_verttran_authority_set(vt, ids.authority);
-  ids.authority = nullptr;
-  qo_verttran_dispname_set(vt, ids.dispname);
-  ids.dispname = nullptr;
+  finish_object(vt, orig, ids);
   qo_verttran_metadata_set(vt, metadata.release());
   return vt;
 }
@@ -251,28 +236,21 @@ qo_struct_t *qo_wkt_verttran_from_str(const char *text, const char *auth, qo_err
 int32_t qo_wkt_verttran_to_str(const qo_struct_t *obj, const char *auth, int32_t flags,
                                int32_t size, char *buf) {
   if (!writable(obj, qo_verttran_p(obj) != 0, flags, size, buf)) return 0;
-  char name[QO_HEADER_NAME_SIZE];
-  name_to_write(obj, QO_TYPE_VERTTRAN, auth, flags, name);
-  int32_t pf = flags;
-  char auth_text[QO_WKT_PART_SIZE];
-  char disp_text[QO_WKT_LARGE_PART_SIZE];
-  authority_text(qo_verttran_authority(const_cast<qo_struct_t *>(obj)), &pf, flags, auth_text);
-  dispname_text(qo_verttran_dispname(obj), &pf, flags, disp_text);
+  IdTexts t;
+  identity_texts(obj, QO_TYPE_VERTTRAN, auth, flags, &t);
 
   Assembler out(buf, size);
-  out.head("VERTTRAN", name);
+  out.head("VERTTRAN", t.name);
   char large[QO_WKT_LARGE_PART_SIZE];
-  part_text(qo_wkt_coordsys_to_str, qo_verttran_coordsys(obj), auth, pf, large);
+  part_text(qo_wkt_coordsys_to_str, qo_verttran_coordsys(obj), auth, t.part_flags, large);
   out.piece(large);
-  system_text(qo_verttran_vertcs1(obj), auth, pf, large);
+  system_text(qo_verttran_vertcs1(obj), auth, t.part_flags, large);
   out.piece(large);
-  system_text(qo_verttran_vertcs2(obj), auth, pf, large);
+  system_text(qo_verttran_vertcs2(obj), auth, t.part_flags, large);
   out.piece(large);
   char text[QO_WKT_PART_SIZE];
-  part_text(qo_wkt_vtmethod_to_str, qo_verttran_vtmethod(obj), auth, pf, text);
+  part_text(qo_wkt_vtmethod_to_str, qo_verttran_vtmethod(obj), auth, t.part_flags, text);
   out.piece(text);
-  tail_parts(out, qo_verttran_parameters_ptr(obj), qo_verttran_metadata(obj), auth, pf);
-  out.piece(disp_text);
-  out.piece(auth_text);
-  return out.finish(qo_object_is_hidden(obj) != 0);
+  tail_parts(out, qo_verttran_parameters_ptr(obj), qo_verttran_metadata(obj), auth, t.part_flags);
+  return finish_text(out, obj, t);
 }

@@ -134,11 +134,7 @@ qo_struct_t *qo_wkt_projcs_from_tokens(const qo_wkt_tokens *tokens, const char *
     if (pcs == nullptr) return nullptr;
   }
 
-  stamp(pcs, orig);
-  qo_projcs_authority_set(pcs, ids.authority);
-  ids.authority = nullptr;
-  qo_projcs_dispname_set(pcs, ids.dispname);
-  ids.dispname = nullptr;
+  finish_object(pcs, orig, ids);
   qo_projcs_metadata_set(pcs, parts[kMetadata].release());
   qo_wkt_projcs_special_cases(pcs);
   return pcs;
@@ -151,41 +147,34 @@ qo_struct_t *qo_wkt_projcs_from_str(const char *text, const char *auth, qo_errex
 int32_t qo_wkt_projcs_to_str(const qo_struct_t *obj, const char *auth, int32_t flags, int32_t size,
                              char *buf) {
   if (!writable(obj, qo_projcs_p(obj) != 0, flags, size, buf)) return 0;
-  char name[QO_HEADER_NAME_SIZE];
-  name_to_write(obj, QO_TYPE_PROJCS, auth, flags, name);
-  int32_t pf = flags;
-  char auth_text[QO_WKT_PART_SIZE];
-  char disp_text[QO_WKT_LARGE_PART_SIZE];
-  authority_text(qo_projcs_authority(const_cast<qo_struct_t *>(obj)), &pf, flags, auth_text);
-  dispname_text(qo_projcs_dispname(obj), &pf, flags, disp_text);
+  IdTexts t;
+  identity_texts(obj, QO_TYPE_PROJCS, auth, flags, &t);
 
   Assembler out(buf, size);
-  out.head("PROJCS", name);
+  out.head("PROJCS", t.name);
   {
     char geogcs[QO_WKT_LARGE_PART_SIZE];
-    part_text(qo_wkt_geogcs_to_str, qo_projcs_geogcs(obj), auth, pf, geogcs);
+    part_text(qo_wkt_geogcs_to_str, qo_projcs_geogcs(obj), auth, t.part_flags, geogcs);
     out.piece(geogcs);
   }
   char text[QO_WKT_PART_SIZE];
-  part_text(qo_wkt_projection_to_str, qo_projcs_projection(obj), auth, pf, text);
+  part_text(qo_wkt_projection_to_str, qo_projcs_projection(obj), auth, t.part_flags, text);
   out.piece(text);
   if (qo_struct_t **slots = qo_projcs_parameters_ptr(obj)) {
     for (int32_t k = 0; k < QO_PARM_ARRAY_SIZE; ++k) {
-      part_text(qo_wkt_parameter_to_str, slots[k], auth, pf, text);
+      part_text(qo_wkt_parameter_to_str, slots[k], auth, t.part_flags, text);
       out.piece(text);
     }
   }
-  part_text(qo_wkt_linunit_to_str, qo_projcs_unit(obj), auth, pf, text);
+  part_text(qo_wkt_linunit_to_str, qo_projcs_unit(obj), auth, t.part_flags, text);
   out.piece(text);
-  part_text(qo_wkt_linunit_to_str, qo_projcs_vert_unit(obj), auth, pf, text);
+  part_text(qo_wkt_linunit_to_str, qo_projcs_vert_unit(obj), auth, t.part_flags, text);
   if (text[0] != '\0') {
     char linunit[QO_WKT_PART_SIZE + sizeof kLinearPrefix];
     std::snprintf(linunit, sizeof linunit, "%s%s", kLinearPrefix, text);
     out.piece(linunit);
   }
-  metadata_text(qo_projcs_metadata(obj), auth, pf, text);
+  metadata_text(qo_projcs_metadata(obj), auth, t.part_flags, text);
   out.piece(text);
-  out.piece(disp_text);
-  out.piece(auth_text);
-  return out.finish(qo_object_is_hidden(obj) != 0);
+  return finish_text(out, obj, t);
 }

@@ -101,11 +101,7 @@ qo_struct_t *qo_wkt_vertcs_from_tokens(const qo_wkt_tokens *tokens, const char *
   datum.release();
   unit.release();
   slots.release();
-  stamp(vcs, orig);
-  qo_vertcs_authority_set(vcs, ids.authority);
-  ids.authority = nullptr;
-  qo_vertcs_dispname_set(vcs, ids.dispname);
-  ids.dispname = nullptr;
+  finish_object(vcs, orig, ids);
   qo_vertcs_metadata_set(vcs, metadata.release());
   return vcs;
 }
@@ -117,35 +113,28 @@ qo_struct_t *qo_wkt_vertcs_from_str(const char *text, const char *auth, qo_errex
 int32_t qo_wkt_vertcs_to_str(const qo_struct_t *obj, const char *auth, int32_t flags, int32_t size,
                              char *buf) {
   if (!writable(obj, qo_vertcs_p(obj) != 0, flags, size, buf)) return 0;
-  char name[QO_HEADER_NAME_SIZE];
-  name_to_write(obj, QO_TYPE_VERTCS, auth, flags, name);
-  int32_t pf = flags;
-  char auth_text[QO_WKT_PART_SIZE];
-  char disp_text[QO_WKT_LARGE_PART_SIZE];
-  authority_text(qo_vertcs_authority(const_cast<qo_struct_t *>(obj)), &pf, flags, auth_text);
-  dispname_text(qo_vertcs_dispname(obj), &pf, flags, disp_text);
+  IdTexts t;
+  identity_texts(obj, QO_TYPE_VERTCS, auth, flags, &t);
 
   Assembler out(buf, size);
-  out.head("VERTCS", name);
+  out.head("VERTCS", t.name);
   {
     char datum[QO_WKT_LARGE_PART_SIZE];
-    part_text(qo_wkt_hvdatum_to_str, qo_vertcs_hvdatum(obj), auth, pf, datum);
+    part_text(qo_wkt_hvdatum_to_str, qo_vertcs_hvdatum(obj), auth, t.part_flags, datum);
     out.piece(datum);
   }
   char text[QO_WKT_PART_SIZE];
   if (qo_struct_t **slots = qo_vertcs_parameters_ptr(obj)) {
     for (int32_t k = 0; k < QO_PARM_ARRAY_SIZE; ++k) {
-      part_text(qo_wkt_parameter_to_str, slots[k], auth, pf, text);
+      part_text(qo_wkt_parameter_to_str, slots[k], auth, t.part_flags, text);
       out.piece(text);
     }
   }
-  part_text(qo_wkt_linunit_to_str, qo_vertcs_unit(obj), auth, pf, text);
+  part_text(qo_wkt_linunit_to_str, qo_vertcs_unit(obj), auth, t.part_flags, text);
   out.piece(text);
-  metadata_text(qo_vertcs_metadata(obj), auth, pf, text);
+  metadata_text(qo_vertcs_metadata(obj), auth, t.part_flags, text);
   out.piece(text);
-  out.piece(disp_text);
-  out.piece(auth_text);
-  return out.finish(qo_object_is_hidden(obj) != 0);
+  return finish_text(out, obj, t);
 }
 
 /* ---- HVCOORDSYS ---- */
@@ -202,10 +191,7 @@ qo_struct_t *qo_wkt_hvcoordsys_from_tokens(const qo_wkt_tokens *tokens, const ch
     qo_header_set_status(header, QO_WKT_STATUS_STRING);
     qo_header_set_orig_name(header, orig);
   }
-  qo_hvcoordsys_authority_set(hv, ids.authority);
-  ids.authority = nullptr;
-  qo_hvcoordsys_dispname_set(hv, ids.dispname);
-  ids.dispname = nullptr;
+  adopt_children(hv, ids);
   qo_hvcoordsys_metadata_set(hv, metadata.release());
   return hv;
 }
