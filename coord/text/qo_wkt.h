@@ -335,6 +335,9 @@ void part_text(qo_wkt_to_str_fn writer, const qo_struct_t *part, const char *aut
     text[0] = '\0';
 }
 
+// Appends the text of each filled parameter slot in slot order (none for null slots).
+void parameter_pieces(Assembler &out, qo_struct_t *const *slots, const char *auth, int32_t flags);
+
 // The metadata's text, or "" when the flags leave metadata out.
 void metadata_text(const qo_struct_t *metadata, const char *auth, int32_t flags,
                    char (&text)[QO_WKT_PART_SIZE]);

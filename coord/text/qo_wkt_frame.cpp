@@ -428,6 +428,15 @@ int32_t finish_text(Assembler &out, const qo_struct_t *obj, const IdTexts &t) {
   return out.finish(qo_object_is_hidden(obj) != 0);
 }
 
+void parameter_pieces(Assembler &out, qo_struct_t *const *slots, const char *auth, int32_t flags) {
+  if (slots == nullptr) return;
+  char text[QO_WKT_PART_SIZE];
+  for (int32_t k = 0; k < QO_PARM_ARRAY_SIZE; ++k) {
+    part_text(qo_wkt_parameter_to_str, slots[k], auth, flags, text);
+    out.piece(text);
+  }
+}
+
 void metadata_text(const qo_struct_t *metadata, const char *auth, int32_t flags,
                    char (&text)[QO_WKT_PART_SIZE]) {
   text[0] = '\0';

@@ -53,13 +53,8 @@ void system_text(const qo_struct_t *system, const char *auth, int32_t flags,
 // Parameters in slot order, then the metadata (unless the flags leave it out).
 void tail_parts(Assembler &out, qo_struct_t *const *slots, const qo_struct_t *metadata,
                 const char *auth, int32_t flags) {
+  parameter_pieces(out, slots, auth, flags);
   char text[QO_WKT_PART_SIZE];
-  if (slots != nullptr) {
-    for (int32_t k = 0; k < QO_PARM_ARRAY_SIZE; ++k) {
-      part_text(qo_wkt_parameter_to_str, slots[k], auth, flags, text);
-      out.piece(text);
-    }
-  }
   metadata_text(metadata, auth, flags, text);
   out.piece(text);
 }

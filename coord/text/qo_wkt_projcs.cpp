@@ -160,12 +160,7 @@ int32_t qo_wkt_projcs_to_str(const qo_struct_t *obj, const char *auth, int32_t f
   char text[QO_WKT_PART_SIZE];
   part_text(qo_wkt_projection_to_str, qo_projcs_projection(obj), auth, t.part_flags, text);
   out.piece(text);
-  if (qo_struct_t **slots = qo_projcs_parameters_ptr(obj)) {
-    for (int32_t k = 0; k < QO_PARM_ARRAY_SIZE; ++k) {
-      part_text(qo_wkt_parameter_to_str, slots[k], auth, t.part_flags, text);
-      out.piece(text);
-    }
-  }
+  parameter_pieces(out, qo_projcs_parameters_ptr(obj), auth, t.part_flags);
   part_text(qo_wkt_linunit_to_str, qo_projcs_unit(obj), auth, t.part_flags, text);
   out.piece(text);
   part_text(qo_wkt_linunit_to_str, qo_projcs_vert_unit(obj), auth, t.part_flags, text);

@@ -124,12 +124,7 @@ int32_t qo_wkt_vertcs_to_str(const qo_struct_t *obj, const char *auth, int32_t f
     out.piece(datum);
   }
   char text[QO_WKT_PART_SIZE];
-  if (qo_struct_t **slots = qo_vertcs_parameters_ptr(obj)) {
-    for (int32_t k = 0; k < QO_PARM_ARRAY_SIZE; ++k) {
-      part_text(qo_wkt_parameter_to_str, slots[k], auth, t.part_flags, text);
-      out.piece(text);
-    }
-  }
+  parameter_pieces(out, qo_vertcs_parameters_ptr(obj), auth, t.part_flags);
   part_text(qo_wkt_linunit_to_str, qo_vertcs_unit(obj), auth, t.part_flags, text);
   out.piece(text);
   metadata_text(qo_vertcs_metadata(obj), auth, t.part_flags, text);
