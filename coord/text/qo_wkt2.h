@@ -234,6 +234,14 @@ const qo_parmlist_entry *parameter_row(const char *name, int32_t type,
                                        const Part (&slots)[QO_PARM_ARRAY_SIZE], qo_errext *err,
                                        const char *owner, bool *noted, int *rc);
 
+// Reads the PARAMETER child at *i (a child of kind N) into the slot its parameter-list row gives,
+// checked by parameter_row for objects of type bit type. Answers 1 to read on, -1 to stop; the
+// row of a parameter stored goes to *stored when given (else it stays as it was).
+int read_parameter_slot(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
+                        qo_errext *err, const char *owner, int32_t type,
+                        Part (&slots)[QO_PARM_ARRAY_SIZE], bool *noted,
+                        const qo_parmlist_entry **stored = nullptr);
+
 }  // namespace qo_wkt2_frame
 #endif
 

@@ -8,6 +8,7 @@
 #include "coord/core/qo_names.h"
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_parmlist.h"
+#include "coord/core/qo_projection.h"
 #include "coord/core/qo_string.h"
 #include "coord/core/qo_synonym.h"
 #include "coord/text/qo_textforms.h"
@@ -340,6 +341,25 @@ const qo_parmlist_entry *parameter_row(const char *name, int32_t type,
   *rc = err != nullptr ? -1 : 1;
   if (err == nullptr) *noted = true;
   return nullptr;
+}
+
+int read_parameter_slot(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
+                        qo_errext *err, const char *owner, int32_t type,
+                        Part (&slots)[QO_PARM_ARRAY_SIZE], bool *noted,
+                        const qo_parmlist_entry **stored) {
+  Part parameter;
+  const int rc = read_child(tokens, auth, i, span, err, owner, qo_wkt2_parameter_from_tokens,
+                            parameter, 0, ChildFail::kNote, noted);
+  if (rc < 0 || !parameter) return rc;
+  char name[QO_HEADER_NAME_SIZE];
+  name[0] = '\0';
+  qo_parameter_name(parameter.get(), name);
+  int result = 1;
+  const qo_parmlist_entry *row = parameter_row(name, type, slots, err, owner, noted, &result);
+  if (row == nullptr) return result;
+  slots[row->index].reset(parameter.release());
+  if (stored != nullptr) *stored = row;
+  return 1;
 }
 
 }  // namespace qo_wkt2_frame

@@ -62,31 +62,21 @@ qo_struct_t *default_unit(int32_t unit_type) {
   }
 }
 
-// Reads the PARAMETER child at *i into the slot its parameter-list row gives. Answers 1 to read
-// on, -1 to stop: a failing parameter, a name the list does not know (423), a parameter that
-// projections do not take (424) or a slot already filled (411) stop the reading with an error
-// record and are noted without one.
+// Reads the PARAMETER child at *i into its slot; a parameter written without a unit gets the unit
+// of its list unit type.
 int read_parameter(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
                    qo_errext *err, const char *owner, Part (&slots)[QO_PARM_ARRAY_SIZE],
                    bool *noted) {
-  Part parameter;
-  const int rc = read_child(tokens, auth, i, span, err, owner, qo_wkt2_parameter_from_tokens,
-                            parameter, 0, ChildFail::kNote, noted);
-  if (rc < 0 || !parameter) return rc;
-  char name[QO_HEADER_NAME_SIZE];
-  name[0] = '\0';
-  qo_parameter_name(parameter.get(), name);
-  int result = 1;
-  const qo_parmlist_entry *row =
-      parameter_row(name, QO_TYPE_PROJCS, slots, err, owner, noted, &result);
-  if (row == nullptr) return result;
-  if (qo_parameter_unit(parameter.get()) == nullptr) {
+  const qo_parmlist_entry *row = nullptr;
+  const int rc =
+      read_parameter_slot(tokens, auth, i, span, err, owner, QO_TYPE_PROJCS, slots, noted, &row);
+  if (row == nullptr) return rc;
+  qo_struct_t *parameter = slots[row->index].get();
+  if (qo_parameter_unit(parameter) == nullptr) {
     // With no unit made (memory), the value stays as written, as for a parameter without a unit.
-    if (qo_struct_t *unit = default_unit(row->unit_type))
-      qo_parameter_unit_set(parameter.get(), unit);
+    if (qo_struct_t *unit = default_unit(row->unit_type)) qo_parameter_unit_set(parameter, unit);
   }
-  slots[row->index].reset(parameter.release());
-  return 1;
+  return rc;
 }
 
 // The CS child of a projected system: its type must be Cartesian and its dimension 2 or 3.

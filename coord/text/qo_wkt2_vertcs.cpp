@@ -89,28 +89,6 @@ void read_dynamic(const qo_wkt_tokens *tokens, int32_t i, Dynamic *dynamic) {
     qo_strncpy(dynamic->model, tokens->tokens[i + 4].token, QO_VERTCS_TEXT_SIZE);
 }
 
-// Reads the PARAMETER child at *i into the slot its parameter-list row gives. Answers 1 to read
-// on, -1 to stop: a failing parameter, a name the list does not know (423), a parameter that
-// vertical systems do not take (424) or a slot already filled (411) stop the reading with an
-// error record and are noted without one.
-int read_parameter(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
-                   qo_errext *err, const char *owner, Part (&slots)[QO_PARM_ARRAY_SIZE],
-                   bool *noted) {
-  Part parameter;
-  const int rc = read_child(tokens, auth, i, span, err, owner, qo_wkt2_parameter_from_tokens,
-                            parameter, 0, ChildFail::kNote, noted);
-  if (rc < 0 || !parameter) return rc;
-  char name[QO_HEADER_NAME_SIZE];
-  name[0] = '\0';
-  qo_parameter_name(parameter.get(), name);
-  int result = 1;
-  const qo_parmlist_entry *row =
-      parameter_row(name, QO_TYPE_VERTCS, slots, err, owner, noted, &result);
-  if (row == nullptr) return result;
-  slots[row->index].reset(parameter.release());
-  return 1;
-}
-
 using qo_wkt_frame::part_text;
 
 // The axis of a system that has no axis object, from its direction and datum, carrying the
@@ -195,7 +173,7 @@ qo_struct_t *qo_wkt2_vertcs_from_tokens(const qo_wkt_tokens *tokens, const char 
       rc = read_child(tokens, auth, &i, span, err, name, qo_wkt2_linunit_from_tokens, linunit,
                       kMsgDuplicateLinunit, ChildFail::kAbsent, &noted);
     } else if (qo_wkt2_parameter_check(token)) {
-      rc = read_parameter(tokens, auth, &i, span, err, name, slots, &noted);
+      rc = read_parameter_slot(tokens, auth, &i, span, err, name, QO_TYPE_VERTCS, slots, &noted);
     } else if (qo_strcmp_ci(token, "DYNAMIC") == 0) {
       if (qo_wkt2_subobj_count(tokens, i) < kPairInside) {
         first.note(err, kMsgFewTokens, name, "DYNAMIC");
