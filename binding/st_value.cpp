@@ -215,6 +215,26 @@ st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
   return v;
 }
 
+/* Sets f up for the value's shape on the coordinate reference of srid (and activates shape on
+ * the same reference when given), then decodes the value's block into f: the decoding's status.
+ * f is to be freed whatever the answer. */
+int S_decode_value(int32_t srid, const st_geometry_datum *value, KRS_comp_feature *f,
+                   TqShape *shape) {
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(srid, &ref);
+  std::memset(static_cast<void *>(f), 0, sizeof *f);
+  QrvActivateShape(&f->shape);
+  f->shape.entity = value->entity;
+  f->shape.num_points = value->numpts;
+  f->shape.coordref = ref;
+  if (shape != nullptr) {
+    QrvActivateShape(shape);
+    shape->coordref = ref;
+  }
+  return QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
+                              st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, f);
+}
+
 }  // namespace
 
 extern "C" {
@@ -327,19 +347,8 @@ int QrvMakeShapeFromArgs(int32_t numpts, const uint8_t *block, int32_t room, int
 }
 
 int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape) {
-  TqCoordRef *ref = nullptr;
-  Get_Coordref(value->srid, &ref);
   KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
-  f.shape.entity = value->entity;
-  f.shape.num_points = value->numpts;
-  f.shape.coordref = ref;
-  QrvActivateShape(shape);
-  shape->coordref = ref;
-
-  int status = QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
-                                    st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, &f);
+  int status = S_decode_value(value->srid, value, &f, shape);
   if (status == 0 && f.shape.num_points > 0 && !TqsShapeIsExtentFlagSet(&f.shape)) {
     const int s = TqsNvelop(&f.shape);
     if (s != TQ_OK)
@@ -360,18 +369,8 @@ int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape) {
 }
 
 void Get_shape(const st_geometry_datum *value, TqShape *shape) {
-  TqCoordRef *ref = nullptr;
-  Get_Coordref(value->srid, &ref);
   KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
-  f.shape.entity = value->entity;
-  f.shape.num_points = value->numpts;
-  f.shape.coordref = ref;
-  QrvActivateShape(shape);
-  shape->coordref = ref;
-  int status = QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
-                                    st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, &f);
+  int status = S_decode_value(value->srid, value, &f, shape);
   if (status != 0) {
     QrvCompFeatureFree(&f);
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error making shape from arguments [%d]: ", status);
@@ -538,16 +537,8 @@ int S_GeomFromQRVComp(int32_t srid, int32_t numpts, int entity, int sqltype, con
 }
 
 int KRS_st_geom_from_comp_shp(int32_t srid, st_geometry_datum *value) {
-  TqCoordRef *ref = nullptr;
-  Get_Coordref(srid, &ref);
   KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
-  f.shape.entity = value->entity;
-  f.shape.num_points = value->numpts;
-  f.shape.coordref = ref;
-  int status = QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
-                                    st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, &f);
+  int status = S_decode_value(srid, value, &f, nullptr);
   if (status != 0) {
     QrvCompFeatureFree(&f);
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error making shape from arguments [%d]:", status);
