@@ -274,11 +274,13 @@ void adopt_children(qo_struct_t *obj, IdChildren &children);
 // Stamps what a reader made (see stamp) and hands it the identity children read.
 void finish_object(qo_struct_t *obj, const char *orig, IdChildren &ids);
 
-// Reads the PARAMETER child at *i into its slot. False when the child fails: the parameter reader
-// failed, or its name is not in the parameter list (423), does not belong to objects of type
-// `type` (424) or names a slot already filled (411); the parameter is then deleted.
+// Reads the PARAMETER child at *i into its slot. The child fails when the parameter reader fails,
+// or its name is not in the parameter list (423), does not belong to objects of type `type` (424)
+// or names a slot already filled (411); the parameter is then deleted. A failing child answers
+// false (the reading must stop) with an error record, and is noted in ids without one.
 bool read_parameter_child(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
-                          qo_errext *err, const char *owner, int32_t type, Slots &slots);
+                          qo_errext *err, const char *owner, int32_t type, Slots &slots,
+                          IdChildren &ids);
 
 // Reads one child into part with reader; a second one of its kind gives `duplicate`. Sets
 // *failed when the child's reader fails. Answers false when the reading must stop (with an error

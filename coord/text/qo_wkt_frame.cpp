@@ -327,25 +327,32 @@ void finish_object(qo_struct_t *obj, const char *orig, IdChildren &ids) {
 }
 
 bool read_parameter_child(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
-                          qo_errext *err, const char *owner, int32_t type, Slots &slots) {
+                          qo_errext *err, const char *owner, int32_t type, Slots &slots,
+                          IdChildren &ids) {
   int32_t end = span;
   qo_struct_t *parameter = qo_wkt_parameter_from_tokens(tokens, auth, *i, &end, err);
   *i = next_position(end, *i, span);
-  if (parameter == nullptr) return false;
-  char name[QO_HEADER_NAME_SIZE];
-  qo_parameter_name(parameter, name);
-  const qo_parmlist_entry *row = qo_parmlist_from_name(name);
   int32_t code = 0;
-  if (row == nullptr)
-    code = kMsgParameterName;
-  else if ((row->mask & type) == 0 || row->index < 0 || row->index >= QO_PARM_ARRAY_SIZE)
-    code = kMsgParameterObject;
-  else if (slots.slot[row->index] != nullptr)
-    code = kMsgDuplicateParameter;
-  if (code != 0) {
-    qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, code, owner, "%s: %s", owner, name);
-    qo_parameter_del(parameter);
-    return false;
+  char name[QO_HEADER_NAME_SIZE];
+  const qo_parmlist_entry *row = nullptr;
+  if (parameter != nullptr) {
+    qo_parameter_name(parameter, name);
+    row = qo_parmlist_from_name(name);
+    if (row == nullptr)
+      code = kMsgParameterName;
+    else if ((row->mask & type) == 0 || row->index < 0 || row->index >= QO_PARM_ARRAY_SIZE)
+      code = kMsgParameterObject;
+    else if (slots.slot[row->index] != nullptr)
+      code = kMsgDuplicateParameter;
+    if (code != 0) {
+      qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, code, owner, "%s: %s", owner, name);
+      qo_parameter_del(parameter);
+    }
+  }
+  if (parameter == nullptr || code != 0) {
+    if (err != nullptr) return false;
+    ids.noted = true;
+    return true;
   }
   slots.slot[row->index] = parameter;
   return true;
@@ -381,10 +388,8 @@ bool read_children(const qo_wkt_tokens *tokens, const char *auth, int32_t i, int
     const char *token = tokens->tokens[i].token;
     if (options.slots != nullptr && is(token, "parameter")) {
       if (!read_parameter_child(tokens, auth, &i, span, err, owner, options.parameter_type,
-                                *options.slots)) {
-        if (err != nullptr) return false;
-        ids.noted = true;
-      }
+                                *options.slots, ids))
+        return false;
       continue;
     }
     int32_t k = 0;

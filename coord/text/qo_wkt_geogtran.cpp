@@ -93,10 +93,7 @@ qo_struct_t *qo_wkt_geogtran_from_tokens(const qo_wkt_tokens *tokens, const char
       go_on = read_once(tokens, auth, &i, span, err, name, qo_wkt_metadata_from_tokens, metadata,
                         kMsgDuplicateMetadata, ids);
     } else if (is(token, "parameter")) {
-      if (!read_parameter_child(tokens, auth, &i, span, err, name, QO_TYPE_GEOGTRAN, slots)) {
-        if (err != nullptr) return nullptr;
-        ids.noted = true;
-      }
+      go_on = read_parameter_child(tokens, auth, &i, span, err, name, QO_TYPE_GEOGTRAN, slots, ids);
     } else {
       i = skip(tokens, i, span);
     }
@@ -182,10 +179,8 @@ qo_struct_t *qo_wkt_verttran_from_tokens(const qo_wkt_tokens *tokens, const char
       stopped = !read_once(tokens, auth, &i, span, err, name, qo_wkt_metadata_from_tokens, metadata,
                            kMsgDuplicateMetadata, ids);
     } else if (is(token, "parameter")) {
-      if (!read_parameter_child(tokens, auth, &i, span, err, name, QO_TYPE_VERTTRAN, slots)) {
-        if (err != nullptr) return nullptr;
-        ids.noted = true;
-      }
+      stopped =
+          !read_parameter_child(tokens, auth, &i, span, err, name, QO_TYPE_VERTTRAN, slots, ids);
     } else {
       i = skip(tokens, i, span);
     }

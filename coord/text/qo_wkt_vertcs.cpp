@@ -78,10 +78,7 @@ qo_struct_t *qo_wkt_vertcs_from_tokens(const qo_wkt_tokens *tokens, const char *
       go_on = read_once(tokens, auth, &i, span, err, name, qo_wkt_metadata_from_tokens, metadata,
                         kMsgDuplicateMetadata, ids);
     } else if (is(token, "parameter")) {
-      if (!read_parameter_child(tokens, auth, &i, span, err, name, QO_TYPE_VERTCS, slots)) {
-        if (err != nullptr) return nullptr;
-        ids.noted = true;
-      }
+      go_on = read_parameter_child(tokens, auth, &i, span, err, name, QO_TYPE_VERTCS, slots, ids);
     } else {
       i = skip(tokens, i, span);
     }
