@@ -151,6 +151,15 @@ STGEOM_EXTERN_C_END
 /* Shared steps of every WKT1 reader and writer (internal to the text forms). */
 namespace qo_wkt_frame {
 
+// Sets the tokenizer's message: severity, number and text (the number's own text when null).
+// Answers -1.
+int32_t token_msg(qo_wkt_tokens *t, int32_t severity, int32_t code, const char *text);
+
+// Cuts the normalised text of t in place into tokens with their depths: a keyword stands at the
+// depth of its element, the values and keywords inside it one deeper. 0, or -1 with the message
+// set when the text holds more than QO_WKT_MAX_TOKENS tokens.
+int32_t split_tokens(qo_wkt_tokens *t);
+
 // Reports one message of the text forms (category 16).
 void report(qo_errext *err, int32_t severity, int32_t code, const char *routine, const char *text);
 inline void fail(qo_errext *err, int32_t code, const char *routine, const char *text) {

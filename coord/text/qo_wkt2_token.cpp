@@ -17,21 +17,10 @@ constexpr int32_t kMsgSyntax = 463;
 constexpr int32_t kMsgUnclosed = 464;
 constexpr int32_t kMsgNoKeyword = 466;
 constexpr int32_t kMsgTooLong = 467;
-constexpr int32_t kMsgTooManyTokens = 468;
 constexpr int32_t kMsgQuotes = 469;
 
-int32_t set_msg(qo_wkt_tokens *t, int32_t severity, int32_t code, const char *text) {
-  t->severity = severity;
-  t->msgnum = code;
-  if (text != nullptr) {
-    std::snprintf(t->msg, sizeof t->msg, "%s", text);
-  } else {
-    char buf[QO_ERR_TEXT_SIZE];
-    qo_err_num_to_str(buf, code);
-    std::snprintf(t->msg, sizeof t->msg, "%s", buf);
-  }
-  return -1;
-}
+using qo_wkt_frame::split_tokens;
+using qo_wkt_frame::token_msg;
 
 bool is_blank(char c) {
   return c != '\0' && qo_isspace(static_cast<unsigned char>(c));
@@ -66,8 +55,8 @@ const char *find_element(const char *text, qo_wkt2_kwd_list keywords) {
 // warning 464 set), or -1 with the message set.
 int32_t normalise(qo_wkt_tokens *t, const char *s) {
   while (is_blank(*s)) ++s;
-  if (*s == '\0') return set_msg(t, QO_SEV_WARNING, kMsgEmpty, nullptr);
-  if (!is_letter(*s)) return set_msg(t, QO_SEV_ERROR, kMsgSyntax, nullptr);
+  if (*s == '\0') return token_msg(t, QO_SEV_WARNING, kMsgEmpty, nullptr);
+  if (!is_letter(*s)) return token_msg(t, QO_SEV_ERROR, kMsgSyntax, nullptr);
   char *out = t->text;
   int32_t n = 0;
   out[n++] = *s++;
@@ -77,7 +66,7 @@ int32_t normalise(qo_wkt_tokens *t, const char *s) {
     char c = *s;
     if (c == '\0') {
       out[n] = '\0';
-      if (quoted) return set_msg(t, QO_SEV_ERROR, kMsgQuotes, nullptr);
+      if (quoted) return token_msg(t, QO_SEV_ERROR, kMsgQuotes, nullptr);
       break;
     }
     if (!quoted) {
@@ -87,7 +76,7 @@ int32_t normalise(qo_wkt_tokens *t, const char *s) {
     const bool pair = quoted && c == '"' && s[1] == '"';
     if (n >= QO_WKT_MAX_TEXT || (pair && n + 2 > QO_WKT_MAX_TEXT)) {
       out[n] = '\0';
-      return set_msg(t, QO_SEV_ERROR, kMsgTooLong, "3071");
+      return token_msg(t, QO_SEV_ERROR, kMsgTooLong, "3071");
     }
     if (pair) {
       // Kept as a pair so that the splitter can tell it from the closing quote.
@@ -110,7 +99,7 @@ int32_t normalise(qo_wkt_tokens *t, const char *s) {
       while (is_blank(*s)) ++s;
       if (*s != ',' && *s != ']' && *s != ')') {
         out[n] = '\0';
-        return set_msg(t, QO_SEV_ERROR, kMsgExpecting, nullptr);
+        return token_msg(t, QO_SEV_ERROR, kMsgExpecting, nullptr);
       }
       quoted = false;
       continue;
@@ -126,7 +115,7 @@ int32_t normalise(qo_wkt_tokens *t, const char *s) {
     }
     if (c != ']' && c != ',' && n > 0 && out[n - 1] == ']') {
       out[n] = '\0';
-      return set_msg(t, QO_SEV_ERROR, kMsgExpecting, nullptr);
+      return token_msg(t, QO_SEV_ERROR, kMsgExpecting, nullptr);
     }
     if (c == '[') {
       ++brackets;
@@ -149,84 +138,8 @@ int32_t normalise(qo_wkt_tokens *t, const char *s) {
   if (brackets > 0) {
     char count[16];
     std::snprintf(count, sizeof count, "%d", brackets);
-    set_msg(t, QO_SEV_WARNING, kMsgUnclosed, count);
+    token_msg(t, QO_SEV_WARNING, kMsgUnclosed, count);
   }
-  return 0;
-}
-
-bool is_delimiter(char c) {
-  return c == '[' || c == ']' || c == ',';
-}
-
-// Reduces each pair of double quotes in a token to one.
-void unpair_quotes(char *token) {
-  char *w = token;
-  for (const char *r = token; *r != '\0'; ++r) {
-    *w++ = *r;
-    if (r[0] == '"' && r[1] == '"') ++r;
-  }
-  *w = '\0';
-}
-
-// Cuts the normalised text in place into tokens with their depths: a keyword stands at the depth
-// of its element, the values and keywords inside it one deeper.
-int32_t split(qo_wkt_tokens *t) {
-  char *p = t->text;
-  int32_t depth = 0;
-  int32_t count = 0;
-  char previous = 0;  // 0 stands for "none" and for the end of the text
-  for (;;) {
-    char *token = p;
-    char delimiter;
-    bool was_quoted = false;
-    if (*p == '"') {
-      was_quoted = true;
-      token = p + 1;
-      char *q = token;
-      while (*q != '\0' && !(q[0] == '"' && q[1] != '"')) q += (q[0] == '"') ? 2 : 1;
-      if (*q == '\0') {
-        delimiter = '\0';
-        p = q;
-      } else {
-        *q = '\0';
-        delimiter = q[1];
-        p = delimiter == '\0' ? q + 1 : q + 2;
-      }
-    } else if (*p == '\0') {
-      delimiter = '\0';
-    } else {
-      char *q = p;
-      while (*q != '\0' && !is_delimiter(*q)) ++q;
-      delimiter = *q;
-      if (*q != '\0') {
-        *q = '\0';
-        p = q + 1;
-      } else {
-        p = q;
-      }
-    }
-    if (was_quoted) unpair_quotes(token);
-    const bool empty = token[0] == '\0';
-    bool store;
-    if (delimiter == '[') {
-      store = true;
-    } else if (delimiter == ']' || delimiter == '\0') {
-      store = !empty;
-    } else {
-      store = !(empty && previous == ']');
-    }
-    if (store) {
-      if (count >= QO_WKT_MAX_TOKENS) return set_msg(t, QO_SEV_ERROR, kMsgTooManyTokens, "256");
-      t->tokens[count].token = token;
-      t->tokens[count].depth = depth;
-      ++count;
-    }
-    if (delimiter == '[') ++depth;
-    if (delimiter == ']' || delimiter == '\0') --depth;
-    previous = delimiter;
-    if (depth <= 0 || delimiter == '\0') break;
-  }
-  t->count = count;
   return 0;
 }
 
@@ -244,13 +157,13 @@ int32_t qo_wkt2_str_to_tokens(qo_wkt_tokens *tokens, const char *text, qo_wkt2_k
   if (keywords != nullptr) {
     start = find_element(text, keywords);
     if (start == nullptr)
-      return set_msg(tokens, QO_SEV_ERROR, kMsgNoKeyword,
-                     keywords[0] != nullptr ? keywords[0] : "");
+      return token_msg(tokens, QO_SEV_ERROR, kMsgNoKeyword,
+                       keywords[0] != nullptr ? keywords[0] : "");
   }
   if (normalise(tokens, start) != 0) return -1;
   // A warning of the normalisation survives a successful split.
   const int32_t severity = tokens->severity;
-  if (split(tokens) != 0) {
+  if (split_tokens(tokens) != 0) {
     tokens->count = 0;
     return -1;
   }

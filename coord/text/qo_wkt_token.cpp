@@ -19,18 +19,8 @@ constexpr int32_t kMsgTooLong = 467;
 constexpr int32_t kMsgTooManyTokens = 468;
 constexpr int32_t kMsgQuotes = 469;
 
-int32_t set_msg(qo_wkt_tokens *t, int32_t severity, int32_t code, const char *text) {
-  t->severity = severity;
-  t->msgnum = code;
-  if (text != nullptr) {
-    std::snprintf(t->msg, sizeof t->msg, "%s", text);
-  } else {
-    char buf[QO_ERR_TEXT_SIZE];
-    qo_err_num_to_str(buf, code);
-    std::snprintf(t->msg, sizeof t->msg, "%s", buf);
-  }
-  return -1;
-}
+using qo_wkt_frame::split_tokens;
+using qo_wkt_frame::token_msg;
 
 bool is_blank(char c) {
   return c != '\0' && qo_isspace(static_cast<unsigned char>(c));
@@ -59,8 +49,8 @@ const char *find_element(const char *text, const char *keyword, const char *alt)
 // Stage 2: the normalised copy of the element. Answers 0, or -1 with the message set.
 int32_t normalise(qo_wkt_tokens *t, const char *s) {
   while (is_blank(*s)) ++s;
-  if (*s == '\0') return set_msg(t, QO_SEV_WARNING, kMsgEmpty, nullptr);
-  if (!is_letter(*s)) return set_msg(t, QO_SEV_ERROR, kMsgSyntax, nullptr);
+  if (*s == '\0') return token_msg(t, QO_SEV_WARNING, kMsgEmpty, nullptr);
+  if (!is_letter(*s)) return token_msg(t, QO_SEV_ERROR, kMsgSyntax, nullptr);
   char *out = t->text;
   int32_t n = 0;
   out[n++] = *s++;
@@ -71,7 +61,7 @@ int32_t normalise(qo_wkt_tokens *t, const char *s) {
     char c = *s;
     if (c == '\0') {
       out[n] = '\0';
-      if (quoted) return set_msg(t, QO_SEV_ERROR, kMsgQuotes, nullptr);
+      if (quoted) return token_msg(t, QO_SEV_ERROR, kMsgQuotes, nullptr);
       break;
     }
     if (!quoted) {
@@ -81,7 +71,7 @@ int32_t normalise(qo_wkt_tokens *t, const char *s) {
     const bool pair = quoted && c == '"' && s[1] == '"';
     if (n >= QO_WKT_MAX_TEXT || (pair && n + 2 > QO_WKT_MAX_TEXT)) {
       out[n] = '\0';
-      return set_msg(t, QO_SEV_ERROR, kMsgTooLong, "3071");
+      return token_msg(t, QO_SEV_ERROR, kMsgTooLong, "3071");
     }
     if (pair) {
       out[n++] = '"';
@@ -105,7 +95,7 @@ int32_t normalise(qo_wkt_tokens *t, const char *s) {
         while (is_blank(*s)) ++s;
         if (*s != ',' && *s != ']' && *s != ')') {
           out[n] = '\0';
-          return set_msg(t, QO_SEV_ERROR, kMsgExpecting, nullptr);
+          return token_msg(t, QO_SEV_ERROR, kMsgExpecting, nullptr);
         }
         quoted = false;
         continue;
@@ -125,7 +115,7 @@ int32_t normalise(qo_wkt_tokens *t, const char *s) {
     }
     if (c != ']' && c != ',' && n > 0 && out[n - 1] == ']') {
       out[n] = '\0';
-      return set_msg(t, QO_SEV_ERROR, kMsgExpecting, nullptr);
+      return token_msg(t, QO_SEV_ERROR, kMsgExpecting, nullptr);
     }
     if (c == '[') {
       ++brackets;
@@ -148,17 +138,36 @@ int32_t normalise(qo_wkt_tokens *t, const char *s) {
   if (brackets > 0) {
     char count[16];
     std::snprintf(count, sizeof count, "%d", brackets);
-    set_msg(t, QO_SEV_WARNING, kMsgUnclosed, count);
+    token_msg(t, QO_SEV_WARNING, kMsgUnclosed, count);
   }
   return 0;
 }
 
-bool is_delimiter(char c) {
+}  // namespace
+
+// ---- Shared with the WKT2 tokenizer ----
+
+namespace qo_wkt_frame {
+
+int32_t token_msg(qo_wkt_tokens *t, int32_t severity, int32_t code, const char *text) {
+  t->severity = severity;
+  t->msgnum = code;
+  if (text != nullptr) {
+    std::snprintf(t->msg, sizeof t->msg, "%s", text);
+  } else {
+    char buf[QO_ERR_TEXT_SIZE];
+    qo_err_num_to_str(buf, code);
+    std::snprintf(t->msg, sizeof t->msg, "%s", buf);
+  }
+  return -1;
+}
+
+static bool is_delimiter(char c) {
   return c == '[' || c == ']' || c == ',';
 }
 
 // Reduces each pair of double quotes in a token to one.
-void unpair_quotes(char *token) {
+static void unpair_quotes(char *token) {
   char *w = token;
   for (const char *r = token; *r != '\0'; ++r) {
     *w++ = *r;
@@ -167,8 +176,7 @@ void unpair_quotes(char *token) {
   *w = '\0';
 }
 
-// Stage 3: cutting the normalised text in place.
-int32_t split(qo_wkt_tokens *t) {
+int32_t split_tokens(qo_wkt_tokens *t) {
   char *p = t->text;
   int32_t depth = 0;
   int32_t count = 0;
@@ -215,7 +223,7 @@ int32_t split(qo_wkt_tokens *t) {
       store = !(empty && previous == ']');
     }
     if (store) {
-      if (count >= QO_WKT_MAX_TOKENS) return set_msg(t, QO_SEV_ERROR, kMsgTooManyTokens, "256");
+      if (count >= QO_WKT_MAX_TOKENS) return token_msg(t, QO_SEV_ERROR, kMsgTooManyTokens, "256");
       t->tokens[count].token = token;
       t->tokens[count].depth = depth;
       ++count;
@@ -229,7 +237,7 @@ int32_t split(qo_wkt_tokens *t) {
   return 0;
 }
 
-}  // namespace
+}  // namespace qo_wkt_frame
 
 int32_t qo_wkt_str_to_tokens(qo_wkt_tokens *tokens, const char *text, const char *keyword,
                              const char *alt_keyword) {
@@ -243,12 +251,12 @@ int32_t qo_wkt_str_to_tokens(qo_wkt_tokens *tokens, const char *text, const char
   const char *start = text;
   if (keyword != nullptr && keyword[0] != '\0') {
     start = find_element(text, keyword, alt_keyword);
-    if (start == nullptr) return set_msg(tokens, QO_SEV_ERROR, kMsgNoKeyword, keyword);
+    if (start == nullptr) return token_msg(tokens, QO_SEV_ERROR, kMsgNoKeyword, keyword);
   }
   if (normalise(tokens, start) != 0) return -1;
   // A warning of stage 2 survives a successful split.
   const int32_t severity = tokens->severity;
-  if (split(tokens) != 0) return -1;
+  if (split_tokens(tokens) != 0) return -1;
   tokens->severity = severity;
   return 0;
 }
