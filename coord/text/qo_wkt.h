@@ -109,8 +109,7 @@ QO_WKT_DECLARE_TYPE(authority)
 QO_WKT_DECLARE_TYPE(dispname)
 QO_WKT_DECLARE_TYPE(epoch)
 
-/* Object types read and written in their own files; until a type's file is part of the library
- * its functions answer as for a keyword the reader does not know. */
+/* Object types read and written in their own files. */
 QO_WKT_DECLARE_TYPE(geogcs)
 QO_WKT_DECLARE_TYPE(projcs)
 QO_WKT_DECLARE_TYPE(geoxyzcs)
