@@ -1,0 +1,137 @@
+/* Steps shared by the conformal grid projections: constants attached or built for one call, the
+ * pole latitude of the series, the spherical transverse Mercator and the Newton solution of a
+ * series for a pair of unknowns. */
+#include "coord/projections/qo_prj_common.h"
+
+#include <cmath>
+#include <cstring>
+#include <numbers>
+
+#include "coord/core/qo_memory.h"
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_trig.h"
+
+namespace {
+
+constexpr double kHalfPi = std::numbers::pi / 2.0;
+// cos phi sin dlam at +-1 becomes +-(1 - 2^-48) so that the easting stays finite.
+constexpr double kUnitBound = 0.9999999999999964;
+// Maximum Newton step per unit of the estimate's length: 2.1 degrees in radians.
+constexpr double kMaxStep = 0.03665191429188092;
+constexpr int kMaxNewton = 200;
+constexpr double kResidualTolerance = QO_EPS_52;
+constexpr double kStepTolerance = 8.881784197001252e-16;  // 2^-50
+
+}  // namespace
+
+double qo_prj_snap_pole(double phi) {
+  if (phi >= 0.0) {
+    if (phi == kHalfPi || qo_eq(phi, kHalfPi)) return kQoPrjPoleLatitude;
+  } else if (phi == -kHalfPi || qo_eq(phi, -kHalfPi)) {
+    return -kQoPrjPoleLatitude;
+  }
+  return phi;
+}
+
+double *qo_prj_constants_attach(qo_constants *c, int32_t nints, int32_t ndoubles) {
+  if (c == nullptr) return nullptr;
+  auto *ivals = static_cast<int32_t *>(qo_allocate_rtn(nints * sizeof(int32_t), 0, 0));
+  auto *dvals = static_cast<double *>(qo_allocate_rtn(ndoubles * sizeof(double), 0, 0));
+  if (ivals == nullptr || dvals == nullptr) {
+    qo_deallocate_rtn(ivals, 0, 0);
+    qo_deallocate_rtn(dvals, 0, 0);
+    return nullptr;
+  }
+  std::memset(ivals, 0, nints * sizeof(int32_t));
+  std::memset(dvals, 0, ndoubles * sizeof(double));
+  ivals[0] = nints;
+  ivals[1] = ndoubles;
+  qo_constants_ivals_set(c, ivals);
+  qo_constants_dvals_set(c, dvals);
+  return dvals;
+}
+
+QoPrjCallConstants::QoPrjCallConstants(QO_PRJ_CONSTFUNC fill, const double *sphere, double *parm,
+                                       const int32_t *ivals, const double *dvals)
+    : ivals_(ivals), dvals_(dvals) {
+  if (dvals != nullptr) return;
+  record_ = qo_constants_new();
+  if (record_ == nullptr || fill(record_, sphere, parm) < 0) {
+    ok_ = false;
+    return;
+  }
+  ivals_ = qo_constants_ivals(record_);
+  dvals_ = qo_constants_dvals(record_);
+}
+
+QoPrjCallConstants::~QoPrjCallConstants() {
+  qo_constants_del(record_);
+}
+
+void qo_prj_tm_sphere_fwd(double ak0, double lam0, double phi0, int32_t n, double (*xy)[2]) {
+  for (int32_t i = 0; i < n; ++i) {
+    const double dlam = qo_delta(xy[i][0] - lam0);
+    const double phi = qo_prj_snap_pole(xy[i][1]);
+    double b = std::cos(phi) * std::sin(dlam);
+    if (b == 1.0 || qo_eq(b, 1.0)) {
+      b = kUnitBound;
+    } else if (b == -1.0 || qo_eq(b, -1.0)) {
+      b = -kUnitBound;
+    }
+    xy[i][0] = std::log((1.0 + b) / (1.0 - b)) * (ak0 / 2.0);
+    xy[i][1] = (std::atan2(std::tan(phi), std::cos(dlam)) - phi0) * ak0;
+  }
+}
+
+void qo_prj_tm_sphere_inv(double ak0, double lam0, double phi0, int32_t n, double (*xy)[2]) {
+  for (int32_t i = 0; i < n; ++i) {
+    const double d = xy[i][1] / ak0 + phi0;
+    const double e = xy[i][0] / ak0;
+    const double ep = std::exp(e);
+    const double em = std::exp(-e);
+    double v = 2.0 * std::sin(d) / (ep + em);
+    if (v > 1.0 || v < -1.0) v = v > 0.0 ? 1.0 : -1.0;
+    xy[i][0] = qo_delta(lam0 + std::atan2(ep - em, 2.0 * std::cos(d)));
+    xy[i][1] = std::asin(v);
+  }
+}
+
+void qo_prj_newton_pair(const double start[2], qo_lnsrch_fn residual, void *a1, void *a2,
+                        void *a3, double x[2]) {
+  auto settled = [](const double *f) {
+    return qo_max(std::fabs(f[0]), std::fabs(f[1])) <= kResidualTolerance;
+  };
+  x[0] = start[0];
+  x[1] = start[1];
+  double f[2];
+  residual(x, a1, a2, a3, f, nullptr);
+  if (qo_double_is_infinity(f[0]) || qo_double_is_infinity(f[1]) || settled(f)) return;
+
+  double half_norm = (f[0] * f[0] + f[1] * f[1]) / 2.0;
+  const double max_step = kMaxStep * qo_max(std::hypot(start[0], start[1]), 2.0);
+  double jac[2][2];
+  double *rows[2] = {jac[0], jac[1]};
+  for (int iter = 0; iter < kMaxNewton; ++iter) {
+    residual(x, a1, a2, a3, f, rows);
+    const double grad[2] = {jac[0][0] * f[0] + jac[1][0] * f[1],
+                            jac[0][1] * f[0] + jac[1][1] * f[1]};
+    const double old[2] = {x[0], x[1]};
+    double step[2] = {-f[0], -f[1]};
+    int32_t pivots[2];
+    qo_ludcmp(2, rows, pivots, nullptr);
+    qo_lubksb(2, rows, pivots, step);
+    int32_t check = 0;
+    if (qo_lnsrch(2, old, grad, a1, a2, a3, max_step, x, f, step, &half_norm, &check,
+                  residual) == 0) {
+      break;
+    }
+    if (settled(f) || check != 0) return;
+    double change = 0.0;
+    for (int k = 0; k < 2; ++k) {
+      change = qo_max(change, std::fabs(x[k] - old[k]) / qo_max(std::fabs(x[k]), 1.0));
+    }
+    if (change <= kStepTolerance) return;
+  }
+  x[0] = start[0];
+  x[1] = start[1];
+}

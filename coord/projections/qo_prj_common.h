@@ -1,0 +1,62 @@
+/* Steps shared by the conformal grid projections: attaching zero-filled constants, constants
+ * built for one call when the caller keeps none, the pole latitude of the series, the closed
+ * transverse Mercator on the sphere and the Newton solution with line search that the series
+ * inverses use. Internal to the projections. */
+#ifndef STGEOM_QO_PRJ_COMMON_H
+#define STGEOM_QO_PRJ_COMMON_H
+
+#include <stdint.h>
+
+#include "coord/core/qo_constants.h"
+#include "coord/core/qo_projlist.h"
+#include "coord/core/qo_solve.h"
+
+/* The latitude that stands for a pole in the series: the double nearest 1.570796326794891,
+ * 25 units in the last place inside the quarter turn. */
+constexpr double kQoPrjPoleLatitude = 1.570796326794891;
+
+/* phi moved to +-kQoPrjPoleLatitude when it equals a pole exactly or by the engine's
+ * approximate equality (the pole of its own sign); otherwise unchanged. */
+double qo_prj_snap_pole(double phi);
+
+/* Allocates nints integers and ndoubles doubles, attaches both zero-filled to c with
+ * ivals[0] = nints and ivals[1] = ndoubles, and returns the doubles; null (both freed, nothing
+ * attached) when memory runs out or c is null. */
+double *qo_prj_constants_attach(qo_constants *c, int32_t nints, int32_t ndoubles);
+
+/* Constants for one forward or inverse call: those given, or else a temporary record filled by
+ * the projection's own constants function and released when this goes out of scope. ok() is
+ * false when the temporary record could not be made or its function failed. */
+class QoPrjCallConstants {
+ public:
+  QoPrjCallConstants(QO_PRJ_CONSTFUNC fill, const double *sphere, double *parm,
+                     const int32_t *ivals, const double *dvals);
+  ~QoPrjCallConstants();
+  QoPrjCallConstants(const QoPrjCallConstants &) = delete;
+  QoPrjCallConstants &operator=(const QoPrjCallConstants &) = delete;
+  bool ok() const { return ok_; }
+  const int32_t *ivals() const { return ivals_; }
+  const double *dvals() const { return dvals_; }
+
+ private:
+  qo_constants *record_ = nullptr;
+  const int32_t *ivals_;
+  const double *dvals_;
+  bool ok_ = true;
+};
+
+/* The transverse Mercator on a sphere of radius a with scale k0 (ak0 = a k0), central meridian
+ * lam0 and latitude of origin phi0: n pairs in place. The poles stay finite (the pole
+ * latitude above) and so does the equator 90 degrees out (B = +-(1 - 2^-48)). */
+void qo_prj_tm_sphere_fwd(double ak0, double lam0, double phi0, int32_t n, double (*xy)[2]);
+void qo_prj_tm_sphere_inv(double ak0, double lam0, double phi0, int32_t n, double (*xy)[2]);
+
+/* Solves residual(x) = 0 for a pair x from the estimate start by Newton's method with the line
+ * search qo_lnsrch (maximum step 2.1 degrees times max(|start|, 2), at most 200 steps); the
+ * residual function receives a1, a2 and a3. Writes the solution to x, or the estimate when the
+ * estimate's residual is infinite or already within 2^-52, when the line search fails or when
+ * 200 steps do not settle. */
+void qo_prj_newton_pair(const double start[2], qo_lnsrch_fn residual, void *a1, void *a2,
+                        void *a3, double x[2]);
+
+#endif

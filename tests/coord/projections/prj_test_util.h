@@ -1,0 +1,136 @@
+// Helpers of the projection tests: parameter arrays, single points and point sets through a
+// record, and a fixture that collects the messages of the parameter checks.
+#ifndef STGEOM_TESTS_PRJ_TEST_UTIL_H
+#define STGEOM_TESTS_PRJ_TEST_UTIL_H
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <numbers>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "coord/core/qo_constants.h"
+#include "coord/core/qo_error.h"
+#include "coord/core/qo_parmlist.h"
+#include "coord/core/qo_projlist.h"
+
+namespace prjtest {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kDeg = kPi / 180.0;
+
+inline double e2_of(double inverse_flattening) {
+  const double f = 1.0 / inverse_flattening;
+  return f * (2.0 - f);
+}
+
+// Spheroids of the tests: {a, e2}.
+struct Sphere {
+  double v[2];
+  Sphere(double a, double e2) : v{a, e2} {}
+  operator const double *() const { return v; }
+};
+inline Sphere wgs84() {
+  return {6378137.0, e2_of(298.257223563)};
+}
+inline Sphere airy() {
+  return {6377563.396, e2_of(299.3249646)};
+}
+
+// A parameter array by slot; Scale_Factor defaults to 1 as the object model sets it.
+struct Parms {
+  double v[QO_PARM_ARRAY_SIZE] = {};
+  Parms() { v[5] = 1.0; }
+  Parms &set(int slot, double value) {
+    v[slot] = value;
+    return *this;
+  }
+};
+
+// Transverse Mercator parameters: central meridian, scale, latitude of origin (radians).
+inline Parms tm_parms(double lam0, double k0, double phi0) {
+  return Parms().set(2, lam0).set(5, k0).set(6, phi0);
+}
+
+struct Point {
+  double x, y;
+};
+
+inline Point forward(const QO_PRJ_VECTOR &p, const double *sphere, Parms parm, double lam,
+                     double phi, const int32_t *ivals = nullptr, const double *dvals = nullptr) {
+  double xy[1][2] = {{lam, phi}};
+  EXPECT_EQ(p.forward(sphere, parm.v, 1, xy, ivals, dvals), 1) << p.name;
+  return {xy[0][0], xy[0][1]};
+}
+
+inline Point inverse(const QO_PRJ_VECTOR &p, const double *sphere, Parms parm, double x, double y,
+                     const int32_t *ivals = nullptr, const double *dvals = nullptr) {
+  double xy[1][2] = {{x, y}};
+  EXPECT_EQ(p.inverse(sphere, parm.v, 1, xy, ivals, dvals), 1) << p.name;
+  return {xy[0][0], xy[0][1]};
+}
+
+using Pairs = std::vector<std::array<double, 2>>;
+
+inline double (*raw(Pairs &pts))[2] {
+  return reinterpret_cast<double (*)[2]>(pts.data());
+}
+
+// Constants owned for a test.
+struct Constants {
+  qo_constants *c = qo_constants_new();
+  ~Constants() { qo_constants_del(c); }
+  const int32_t *ivals() const { return qo_constants_ivals(c); }
+  const double *dvals() const { return qo_constants_dvals(c); }
+};
+
+// Collects every message the parameter checks report.
+class ValidMessages : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    qo_msg_getrtn(&saved_data_, &saved_level_, &saved_category_, &saved_rtn_);
+    qo_msg_setrtn(&seen_, QO_SEV_ALL, 0x7fffffff, Record);
+  }
+  void TearDown() override { qo_msg_setrtn(saved_data_, saved_level_, saved_category_, saved_rtn_); }
+  static int Record(void *data, const qo_errext *e) {
+    static_cast<std::vector<qo_errext> *>(data)->push_back(*e);
+    return 0;
+  }
+  // Slots holding something for each parameter code present.
+  std::array<qo_struct_t *, QO_PARM_ARRAY_SIZE> Slots(const std::vector<int32_t> &present) {
+    std::array<qo_struct_t *, QO_PARM_ARRAY_SIZE> slots{};
+    for (int32_t code : present) {
+      slots[qo_parmlist_index_from_code(code)] = reinterpret_cast<qo_struct_t *>(&marker_);
+    }
+    return slots;
+  }
+  // Runs a check and compares result and the (severity, name) pairs reported, in order.
+  void Expect(const QO_PRJ_VECTOR &p, const std::vector<int32_t> &present, int32_t result,
+              const std::vector<std::pair<int32_t, std::string>> &reported) {
+    seen_.clear();
+    auto slots = Slots(present);
+    qo_errext err;
+    qo_err_clear(&err);
+    EXPECT_EQ(p.validfunc(slots.data(), p.name, &err), result) << p.name;
+    ASSERT_EQ(seen_.size(), reported.size()) << p.name;
+    for (size_t i = 0; i < seen_.size(); ++i) {
+      EXPECT_EQ(seen_[i].severity, reported[i].first) << p.name << " " << i;
+      EXPECT_EQ(seen_[i].text, reported[i].second) << p.name << " " << i;
+      EXPECT_EQ(seen_[i].code, QO_ERR_MISSING_PARAMETER);
+      EXPECT_EQ(seen_[i].category, QO_CAT_ARGUMENT);
+      EXPECT_STREQ(seen_[i].routine, p.name);
+    }
+  }
+  std::vector<qo_errext> seen_;
+  int marker_ = 0;
+  void *saved_data_ = nullptr;
+  int32_t saved_level_ = 0;
+  int32_t saved_category_ = 0;
+  qo_msg_rtn_t saved_rtn_ = nullptr;
+};
+
+}  // namespace prjtest
+
+#endif
