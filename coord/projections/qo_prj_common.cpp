@@ -5,11 +5,13 @@
 
 #include <cmath>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 
 #include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_trig.h"
+#include "coord/projections/qo_prj_valid.h"
 
 namespace {
 
@@ -21,6 +23,14 @@ constexpr double kMaxStep = 0.03665191429188092;
 constexpr int kMaxNewton = 200;
 constexpr double kResidualTolerance = QO_EPS_52;
 constexpr double kStepTolerance = 8.881784197001252e-16;  // 2^-50
+
+constexpr qo_prj_valid_parm kTmParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100003 /* Scale_Factor */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
+};
 
 }  // namespace
 
@@ -134,4 +144,9 @@ void qo_prj_newton_pair(const double start[2], qo_lnsrch_fn residual, void *a1, 
   }
   x[0] = start[0];
   x[1] = start[1];
+}
+
+int32_t qo_prj_tm_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_valid_check(slots, name, err, kTmParameters,
+                            static_cast<int32_t>(std::size(kTmParameters)));
 }

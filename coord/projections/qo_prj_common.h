@@ -8,6 +8,8 @@
 #include <stdint.h>
 
 #include "coord/core/qo_constants.h"
+#include "coord/core/qo_error.h"
+#include "coord/core/qo_object.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/core/qo_solve.h"
 
@@ -58,5 +60,10 @@ void qo_prj_tm_sphere_inv(double ak0, double lam0, double phi0, int32_t n, doubl
  * 200 steps do not settle. */
 void qo_prj_newton_pair(const double start[2], qo_lnsrch_fn residual, void *a1, void *a2,
                         void *a3, double x[2]);
+
+/* The parameter check of the transverse Mercator projections: False_Easting, False_Northing and
+ * Scale_Factor are warnings, Central_Meridian an error, Latitude_Of_Origin a warning, reported
+ * in that order; 0 when Central_Meridian is absent, else 1. */
+int32_t qo_prj_tm_valid(qo_struct_t **slots, const char *name, qo_errext *err);
 
 #endif

@@ -5,7 +5,6 @@
 #include "coord/projections/qo_prj_gauss_kruger.h"
 
 #include <cmath>
-#include <iterator>
 
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_ellipsoid.h"
@@ -13,7 +12,6 @@
 #include "coord/core/qo_projlist.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
-#include "coord/projections/qo_prj_valid.h"
 
 namespace {
 
@@ -299,21 +297,8 @@ int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, d
   return n;
 }
 
-namespace {
-
-constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100003 /* Scale_Factor */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
-};
-
-}  // namespace
-
 int32_t qo_prj_gauss_kruger_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_tm_valid(slots, name, err);
 }
 
 extern "C" const QO_PRJ_VECTOR qo_prj_gauss_kruger_vector = {

@@ -38,6 +38,20 @@ TEST(GaussKrugerEpsg, BritishNationalGrid) {
   }
 }
 
+// The power series is exact on the central meridian and falls off away from it: a micrometre
+// 3 degrees out, a fifth of a millimetre 6 degrees out at 33S.
+TEST(GaussKrugerEllipsoid, AccuracyAgainstTheExactProjection) {
+  Parms parm = tm_parms(0.0, 0.9996, 0.0);
+  for (const TmReference &r : kWgs84ExactTm) {
+    const double off = std::fabs(r.lon);
+    if (off > 6) continue;
+    const double tolerance = off == 0 ? 1e-8 : off <= 3 ? 2e-6 : 5e-4;
+    const Point p = forward(kGk, wgs84(), parm, r.lon * kDeg, r.lat * kDeg);
+    EXPECT_NEAR(p.x, r.x, tolerance) << r.lon << " " << r.lat;
+    EXPECT_NEAR(p.y, r.y, tolerance) << r.lon << " " << r.lat;
+  }
+}
+
 TEST(GaussKrugerSphere, ClosedForms) {
   const double a = 6371000.0;
   const Sphere sphere(a, 0.0);

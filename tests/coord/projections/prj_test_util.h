@@ -54,6 +54,21 @@ inline Parms tm_parms(double lam0, double k0, double phi0) {
   return Parms().set(2, lam0).set(5, k0).set(6, phi0);
 }
 
+// The exact transverse Mercator on WGS 84 with k0 0.9996 and the origin at (0, 0): Kruger's
+// series with coefficients to n^29 taken from the Fourier series of the rectifying latitude in
+// the conformal latitude, evaluated in 50-digit arithmetic.
+struct TmReference {
+  double lon, lat, x, y;
+};
+constexpr TmReference kWgs84ExactTm[] = {
+    {3, 40, 256099.64797027766921, 4432069.0568985177189},
+    {0, 45, 0.0, 4982950.4002265524133},
+    {-6, -33, -560914.39496715424221, -3667318.2855032188163},
+    {10, 75, 287633.73736683711206, 8347922.3038124142037},
+    {30, 10, 3439373.91683101083, 1273532.4510897246993},
+    {0.5, 89.5, 487.14949127620363096, 9942142.4318860987325},
+};
+
 struct Point {
   double x, y;
 };

@@ -1,0 +1,245 @@
+/* Transverse_Mercator_Complex: the exact ellipsoidal transverse Mercator with complex Jacobi
+ * elliptic functions of parameter e2, solved point by point by Newton's method in the complex
+ * plane; no series is cut, so it stays exact far from the central meridian. A point whose
+ * iteration does not settle becomes NaN and is not counted. Closed forms on the sphere. */
+#include <cmath>
+#include <numbers>
+
+#include "coord/core/qo_auxlat.h"
+#include "coord/core/qo_complex.h"
+#include "coord/core/qo_ellint.h"
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_projlist.h"
+#include "coord/core/qo_trig.h"
+#include "coord/projections/qo_prj_common.h"
+
+namespace {
+
+// Parameter slots read.
+constexpr int kCentralMeridian = 2;
+constexpr int kScaleFactor = 5;
+constexpr int kLatitudeOfOrigin = 6;
+
+// Layout of the ellipsoidal constants.
+constexpr int kScaledRadius = 0;  // a k0
+constexpr int kOneMinusE2 = 1;
+constexpr int kE = 2;
+constexpr int kEpsilon = 3;    // 2^-53
+constexpr int kRelative = 4;   // 2^-52, relative part of the convergence test
+constexpr int kAbsolute = 5;   // 2^-26.5, absolute part
+constexpr int kY0 = 6;         // northing of the latitude of origin, metres
+constexpr int kConformalBlock = 7;
+constexpr int32_t kEllipsoidDoubles = kConformalBlock + QO_AUXLAT_CONSTANTS_COUNT;  // 25
+constexpr int32_t kSphereDoubles = 2;
+constexpr int32_t kIntegers = 2;
+constexpr int kMaxNewton = 50;
+constexpr double kHalfPi = std::numbers::pi / 2.0;
+
+using Z = qo_dcomplex;
+Z operator+(Z a, Z b) {
+  return qo_dcomp_add(a, b);
+}
+Z operator-(Z a, Z b) {
+  return qo_dcomp_sub(a, b);
+}
+Z operator*(Z a, Z b) {
+  return qo_dcomp_mult(a, b);
+}
+Z operator/(Z a, Z b) {
+  return qo_dcomp_div(a, b);
+}
+Z real(double x) {
+  return {x, 0.0};
+}
+
+// The Newton step is final once |z' - z| / 2 < |z'| 2^-52 + 2^-26.5.
+bool settled(const double *d, Z next, Z prev) {
+  return qo_dcomp_abs(next) * d[kRelative] + d[kAbsolute] > qo_dcomp_abs(next - prev) / 2.0;
+}
+
+// atanh z as (log(1 + z) - log(1 - z)) / 2: near z = 1, where the points near the poles
+// take it, the differences 1 - z keep their precision.
+Z atanh(Z z) {
+  const Z one = real(1.0);
+  const Z d = qo_dcomp_log(one + z) - qo_dcomp_log(one - z);
+  return {d.re / 2.0, d.im / 2.0};
+}
+
+// atanh(s) - e atanh(e s): isometric latitude plus i times the longitude difference.
+Z isometric(Z s, double e) {
+  return atanh(s) - real(e) * atanh(real(e) * s);
+}
+
+// Newton's method for atanh(sn z) - e atanh(e sn z) = w from *zeta, at most 50 steps; true
+// with the solution in *zeta when a step settles.
+bool solve_forward(const double *d, double e2, Z w, Z *zeta) {
+  const double e = d[kE];
+  const Z one = real(1.0);
+  for (int iter = 0; iter < kMaxNewton; ++iter) {
+    const Z s = qo_dcomp_sn(*zeta, e2);
+    const Z f = isometric(s, e) - w;
+    const Z es = real(e) * s;
+    const Z deriv = real(d[kOneMinusE2]) / (qo_dcomp_sqrt((one - s) * (one + s)) *
+                                            qo_dcomp_sqrt((one - es) * (one + es)));
+    const Z next = *zeta - f / deriv;
+    const bool done = settled(d, next, *zeta);
+    *zeta = next;
+    if (done) return true;
+  }
+  return false;
+}
+
+int32_t qo_prj_tm_complex_constants(qo_constants *c, const double *sphere, double *parm) {
+  if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
+  const double a = sphere[0];
+  const double e2 = sphere[1];
+  const double k0 = parm[kScaleFactor];
+  const bool on_sphere = qo_sphere(e2);
+  const int32_t count = on_sphere ? kSphereDoubles : kEllipsoidDoubles;
+  double *d = qo_prj_constants_attach(c, kIntegers, count);
+  if (d == nullptr) return -1;
+  if (on_sphere) {
+    d[0] = a * k0;
+    d[1] = a * k0 / 2.0;
+    return count;
+  }
+
+  // The northing of the origin: this projection's own forward of (lam0, phi0) with the origin
+  // on the equator, which builds and frees its own constants.
+  const double lam0 = parm[kCentralMeridian];
+  const double phi0 = parm[kLatitudeOfOrigin];
+  double y0 = 0.0;
+  if (!qo_zero(phi0)) {
+    double origin_parm[QO_PARM_ARRAY_SIZE] = {};
+    origin_parm[kCentralMeridian] = lam0;
+    origin_parm[kScaleFactor] = k0;
+    double xy[1][2] = {{lam0, phi0}};
+    qo_prj_transverse_mercator_complex_vector.forward(sphere, origin_parm, 1, xy, nullptr,
+                                                      nullptr);
+    y0 = xy[0][1];
+  }
+  const double epsilon = std::ldexp(1.0, -53);
+  d[kScaledRadius] = a * k0;
+  d[kOneMinusE2] = 1.0 - e2;
+  d[kE] = std::sqrt(e2);
+  d[kEpsilon] = epsilon;
+  d[kRelative] = 2.0 * epsilon;
+  d[kAbsolute] = std::sqrt(epsilon);
+  d[kY0] = y0;
+  qo_chi_conformal_constants(d + kConformalBlock, 0, e2);
+  return count;
+}
+
+int32_t qo_prj_tm_complex_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                              const int32_t *ivals, const double *dvals) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const QoPrjCallConstants k(qo_prj_tm_complex_constants, sphere, parm, ivals, dvals);
+  if (!k.ok()) return 0;
+  const double *d = k.dvals();
+  const double lam0 = parm[kCentralMeridian];
+  const double e2 = sphere[1];
+  if (qo_sphere(e2)) {
+    qo_prj_tm_sphere_fwd(d[0], lam0, parm[kLatitudeOfOrigin], n, xy);
+    return n;
+  }
+  const double e = d[kE];
+  const double quarter = qo_elliptic1_complete(e2);
+  int32_t counted = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double lam = qo_delta(xy[i][0] - lam0);
+    const double phi = qo_prj_snap_pole(xy[i][1]);
+    if (std::fabs(phi) == kQoPrjPoleLatitude) {
+      // The iteration cannot start at a pole (its isometric latitude is some 31 out); the
+      // pole lies on the central meridian at the meridian quadrant.
+      xy[i][0] = 0.0;
+      xy[i][1] = std::copysign(d[kScaledRadius] * qo_ellint2(e2), phi) - d[kY0];
+      ++counted;
+      continue;
+    }
+    const double chi = qo_phi_to_chi_wconst(d + kConformalBlock, e2, phi);
+    const Z w = {std::log(qo_tan_pid4_plus_phid2(0, 1, chi)), lam};
+    // The solution on the sphere starts the iteration; within some ten kilometres of a pole
+    // it lies too close to the quarter period for Newton's method, which then starts again
+    // from it stretched to the ellipsoid's quarter period.
+    const Z sphere_start = qo_dcomp_asin(qo_dcomp_tanh(w));
+    Z zeta = sphere_start;
+    bool found = solve_forward(d, e2, w, &zeta);
+    if (!found) {
+      zeta = real(quarter / kHalfPi) * sphere_start;
+      found = solve_forward(d, e2, w, &zeta);
+    }
+    if (!found) {
+      xy[i][0] = xy[i][1] = qo_double_nan();
+      continue;
+    }
+    const Z s = qo_dcomp_sn(zeta, e2);
+    const Z one = real(1.0);
+    const Z es = real(e) * s;
+    const Z t = qo_dcomp_iellint2(zeta, e2) -
+                real(e2) * s * qo_dcomp_sqrt((one - s) * (one + s) / ((one - es) * (one + es)));
+    xy[i][0] = d[kScaledRadius] * t.im;
+    xy[i][1] = d[kScaledRadius] * t.re - d[kY0];
+    ++counted;
+  }
+  return counted;
+}
+
+int32_t qo_prj_tm_complex_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                              const int32_t *ivals, const double *dvals) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const QoPrjCallConstants k(qo_prj_tm_complex_constants, sphere, parm, ivals, dvals);
+  if (!k.ok()) return 0;
+  const double *d = k.dvals();
+  const double lam0 = parm[kCentralMeridian];
+  const double e2 = sphere[1];
+  if (qo_sphere(e2)) {
+    qo_prj_tm_sphere_inv(d[0], lam0, parm[kLatitudeOfOrigin], n, xy);
+    return n;
+  }
+  const double e = d[kE];
+  int32_t counted = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const Z t = {(xy[i][1] + d[kY0]) / d[kScaledRadius], xy[i][0] / d[kScaledRadius]};
+    Z zeta = t;
+    bool found = false;
+    for (int iter = 0; iter < kMaxNewton && !found; ++iter) {
+      const Z s = qo_dcomp_sn(zeta, e2);
+      const Z s2 = s * s;
+      const Z one = real(1.0);
+      const Z dn2 = one - real(e2) * s2;
+      const Z g = qo_dcomp_iellint2(zeta, e2) -
+                  real(e2) * s * qo_dcomp_sqrt((one - s2) / dn2) - t;
+      const Z deriv = dn2 - real(e2) * ((one - s2) - real(d[kOneMinusE2]) * s2 / dn2);
+      const Z next = zeta - g / deriv;
+      found = settled(d, next, zeta);
+      zeta = next;
+    }
+    if (!found) {
+      xy[i][0] = xy[i][1] = qo_double_nan();
+      continue;
+    }
+    const Z w = isometric(qo_dcomp_sn(zeta, e2), e);
+    const double chi = 2.0 * std::atan(std::exp(w.re)) - std::numbers::pi / 2.0;
+    xy[i][0] = qo_delta(w.im + lam0);
+    xy[i][1] = qo_chi_to_phi_wconst(d + kConformalBlock, e2, chi);
+    ++counted;
+  }
+  return counted;
+}
+
+int32_t qo_prj_tm_complex_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_tm_valid(slots, name, err);
+}
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_transverse_mercator_complex_vector = {
+    QO_PRJ_TRANSVERSE_MERCATOR_COMPLEX,
+    "Transverse_Mercator_Complex",
+    qo_prj_tm_complex_fwd,
+    qo_prj_tm_complex_inv,
+    qo_prj_tm_complex_constants,
+    qo_prj_tm_complex_valid,
+    nullptr,
+    nullptr,
+};
