@@ -106,8 +106,8 @@ void qo_prj_tm_sphere_inv(double ak0, double lam0, double phi0, int32_t n, doubl
   }
 }
 
-void qo_prj_newton_pair(const double start[2], qo_lnsrch_fn residual, void *a1, void *a2,
-                        void *a3, double x[2]) {
+void qo_prj_newton_pair(const double start[2], qo_lnsrch_fn residual, void *a1, void *a2, void *a3,
+                        double x[2]) {
   auto settled = [](const double *f) {
     return qo_max(std::fabs(f[0]), std::fabs(f[1])) <= kResidualTolerance;
   };
@@ -131,8 +131,8 @@ void qo_prj_newton_pair(const double start[2], qo_lnsrch_fn residual, void *a1, 
     qo_ludcmp(2, rows, pivots, nullptr);
     qo_lubksb(2, rows, pivots, step);
     int32_t check = 0;
-    if (qo_lnsrch(2, old, grad, a1, a2, a3, max_step, x, f, step, &half_norm, &check,
-                  residual) == 0) {
+    if (qo_lnsrch(2, old, grad, a1, a2, a3, max_step, x, f, step, &half_norm, &check, residual) ==
+        0) {
       break;
     }
     if (settled(f) || check != 0) return;

@@ -58,8 +58,8 @@ void qo_prj_tm_sphere_inv(double ak0, double lam0, double phi0, int32_t n, doubl
  * residual function receives a1, a2 and a3. Writes the solution to x, or the estimate when the
  * estimate's residual is infinite or already within 2^-52, when the line search fails or when
  * 200 steps do not settle. */
-void qo_prj_newton_pair(const double start[2], qo_lnsrch_fn residual, void *a1, void *a2,
-                        void *a3, double x[2]);
+void qo_prj_newton_pair(const double start[2], qo_lnsrch_fn residual, void *a1, void *a2, void *a3,
+                        double x[2]);
 
 /* The parameter check of the transverse Mercator projections: False_Easting, False_Northing and
  * Scale_Factor are warnings, Central_Meridian an error, Latitude_Of_Origin a warning, reported

@@ -21,30 +21,30 @@ constexpr int kScaleFactor = 5;
 constexpr int kLatitudeOfOrigin = 6;
 
 // Layout of the ellipsoidal constants.
-constexpr int kH = 0;       // second eccentricity squared e2 / (1 - e2)
-constexpr int kMu0 = 1;     // rectifying latitude of the latitude of origin
-constexpr int kRectR = 2;   // rectifying radius
-constexpr int kA = 3;       // semi-major axis
-constexpr int kE2 = 4;      // eccentricity squared
-constexpr int kK0 = 5;      // scale on the central meridian
-constexpr int kA4 = 6;      // A4(r), r^0..r^3
-constexpr int kA6 = 10;     // A6(r), r^0..r^6
-constexpr int kB5 = 17;     // B5(r), r^0..r^5
-constexpr int kA4d = 23;    // copy of A4 for the longitude derivative
-constexpr int kU4 = 27;     // latitude derivative of the A4 term: r^0..r^4
-constexpr int kV4 = 32;     //   and its part over W^2: r^0..r^5
-constexpr int kA6d = 38;    // copy of A6
-constexpr int kU6 = 45;     // r^0..r^7
-constexpr int kV6 = 53;     // r^0..r^8
-constexpr int kU8 = 62;     // r^0..r^4
-constexpr int kV8 = 67;     // r^0..r^5
-constexpr int kU3 = 73;     // latitude derivative of the B3 term: r^0..r^2
-constexpr int kV3 = 76;     // r^0..r^3
-constexpr int kB5d = 80;    // copy of B5
-constexpr int kU5 = 86;     // r^0..r^5
-constexpr int kV5 = 92;     // r^0..r^6
-constexpr int kU7 = 99;     // r^0..r^3
-constexpr int kV7 = 103;    // r^0..r^4
+constexpr int kH = 0;      // second eccentricity squared e2 / (1 - e2)
+constexpr int kMu0 = 1;    // rectifying latitude of the latitude of origin
+constexpr int kRectR = 2;  // rectifying radius
+constexpr int kA = 3;      // semi-major axis
+constexpr int kE2 = 4;     // eccentricity squared
+constexpr int kK0 = 5;     // scale on the central meridian
+constexpr int kA4 = 6;     // A4(r), r^0..r^3
+constexpr int kA6 = 10;    // A6(r), r^0..r^6
+constexpr int kB5 = 17;    // B5(r), r^0..r^5
+constexpr int kA4d = 23;   // copy of A4 for the longitude derivative
+constexpr int kU4 = 27;    // latitude derivative of the A4 term: r^0..r^4
+constexpr int kV4 = 32;    //   and its part over W^2: r^0..r^5
+constexpr int kA6d = 38;   // copy of A6
+constexpr int kU6 = 45;    // r^0..r^7
+constexpr int kV6 = 53;    // r^0..r^8
+constexpr int kU8 = 62;    // r^0..r^4
+constexpr int kV8 = 67;    // r^0..r^5
+constexpr int kU3 = 73;    // latitude derivative of the B3 term: r^0..r^2
+constexpr int kV3 = 76;    // r^0..r^3
+constexpr int kB5d = 80;   // copy of B5
+constexpr int kU5 = 86;    // r^0..r^5
+constexpr int kV5 = 92;    // r^0..r^6
+constexpr int kU7 = 99;    // r^0..r^3
+constexpr int kV7 = 103;   // r^0..r^4
 constexpr int kRectBlock = 108;
 static_assert(kRectBlock + QO_AUXLAT_CONSTANTS_COUNT == QO_GAUSS_KRUGER_DOUBLES);
 
@@ -82,7 +82,7 @@ void easting_rule(const double *f, int degree, double e2, double *u, double *v) 
 void northing_rule(const double *g, int degree, double e2, double *u, double *v) {
   for (int i = 0; i <= degree + 1; ++i) {
     const double g_im1 = i > 0 ? g[i - 1] : 0.0;
-    const double d_i = i < degree ? (i + 1) * g[i + 1] : 0.0;    // r^i of G'
+    const double d_i = i < degree ? (i + 1) * g[i + 1] : 0.0;                  // r^i of G'
     const double d_im2 = i >= 2 && i - 2 < degree ? (i - 1) * g[i - 1] : 0.0;  // r^(i-2) of G'
     u[i] = 4.0 * g_im1 - 4.0 * (d_i - d_im2);
   }
@@ -177,11 +177,9 @@ void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dval
   const double a6 = horner(d + kA6, 6, r);
   const double a8 = horner(kA8, 3, r);
 
-  const double x =
-      k * cphi * dlam * (1.0 + l * (b3 / 24.0 + l * (b5 / 1920.0 + l * b7 / 5040.0)));
-  const double y =
-      k0 * d[kRectR] * (mu - d[kMu0]) +
-      k * s * l * (0.25 + l * (a4 / 192.0 + l * (a6 / 23040.0 + l * a8 / 80640.0)));
+  const double x = k * cphi * dlam * (1.0 + l * (b3 / 24.0 + l * (b5 / 1920.0 + l * b7 / 5040.0)));
+  const double y = k0 * d[kRectR] * (mu - d[kMu0]) +
+                   k * s * l * (0.25 + l * (a4 / 192.0 + l * (a6 / 23040.0 + l * a8 / 80640.0)));
   out[0] = x - t[0];
   out[1] = y - t[1];
   if (jacobian == nullptr) return;
@@ -197,25 +195,21 @@ void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dval
 
   // Easting.
   jacobian[0][0] =
-      k * cphi *
-      (1.0 + l * (b3 / 8.0 + l * (horner(d + kB5d, 5, r) / 384.0 + l * b7 / 720.0)));
-  jacobian[0][1] =
-      -k * sphi * (1.0 - e2) * dlam / w2 +
-      k0 * (n * sphi / 2.0) * l3 *
-          (rule(kU3, 2, kV3, 3) / 24.0 +
-           l * (rule(kU5, 5, kV5, 6) / 1920.0 + l * rule(kU7, 3, kV7, 4) / 5040.0));
+      k * cphi * (1.0 + l * (b3 / 8.0 + l * (horner(d + kB5d, 5, r) / 384.0 + l * b7 / 720.0)));
+  jacobian[0][1] = -k * sphi * (1.0 - e2) * dlam / w2 +
+                   k0 * (n * sphi / 2.0) * l3 *
+                       (rule(kU3, 2, kV3, 3) / 24.0 +
+                        l * (rule(kU5, 5, kV5, 6) / 1920.0 + l * rule(kU7, 3, kV7, 4) / 5040.0));
   // Northing.
-  jacobian[1][0] =
-      k * s * dlam *
-      (0.5 + l * (horner(d + kA4d, 3, r) / 48.0 +
-                  l * (horner(d + kA6d, 6, r) / 3840.0 + l * a8 / 10080.0)));
+  jacobian[1][0] = k * s * dlam *
+                   (0.5 + l * (horner(d + kA4d, 3, r) / 48.0 +
+                               l * (horner(d + kA6d, 6, r) / 3840.0 + l * a8 / 10080.0)));
   const double rho = a * (1.0 - e2) / (w2 * w);
   const double g2 = 4.0 * r + e2 * (1.0 - r * r) / w2;
-  jacobian[1][1] =
-      k0 * rho + k0 * (n / 2.0) * l *
-                     (g2 / 4.0 + l * (rule(kU4, 4, kV4, 5) / 192.0 +
-                                      l * (rule(kU6, 7, kV6, 8) / 23040.0 +
-                                           l * rule(kU8, 4, kV8, 5) / 80640.0)));
+  jacobian[1][1] = k0 * rho + k0 * (n / 2.0) * l *
+                                  (g2 / 4.0 + l * (rule(kU4, 4, kV4, 5) / 192.0 +
+                                                   l * (rule(kU6, 7, kV6, 8) / 23040.0 +
+                                                        l * rule(kU8, 4, kV8, 5) / 80640.0)));
 }
 
 int32_t qo_prj_gauss_kruger_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
@@ -258,8 +252,9 @@ int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, d
     double target[2] = {xy[i][0], xy[i][1]};
     // Footpoint latitude and the classical inverse series about it.
     const double mu = target[1] / (k0 * d[kRectR]) + d[kMu0];
-    const double phi1 =
-        (mu == 0.0 || std::fabs(mu) <= QO_EPS_53) ? 0.0 : qo_mu_to_phi_wconst(d + kRectBlock, e2, mu);
+    const double phi1 = (mu == 0.0 || std::fabs(mu) <= QO_EPS_53)
+                            ? 0.0
+                            : qo_mu_to_phi_wconst(d + kRectBlock, e2, mu);
     const double c = std::cos(phi1);
     const double t = std::tan(phi1);
     const double tt = t * t;
@@ -270,7 +265,8 @@ int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, d
     const double dd = target[0] / (a * k0);
     const double d2 = dd * dd;
     const double l2 = w2 * w2 * t / (2.0 * q);
-    const double l4 = w2 * w2 * w2 * t / (24.0 * q) * (5.0 + 3.0 * tt + cc - 4.0 * cc * cc - 9.0 * tt * cc);
+    const double l4 =
+        w2 * w2 * w2 * t / (24.0 * q) * (5.0 + 3.0 * tt + cc - 4.0 * cc * cc - 9.0 * tt * cc);
     const double l6 = w2 * w2 * w2 * w2 * t / (720.0 * q) *
                       (61.0 + 90.0 * tt + 45.0 * tt * tt +
                        cc * (46.0 - 3.0 * cc + 100.0 * cc * cc + 88.0 * cc * cc * cc +
@@ -280,9 +276,10 @@ int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, d
                       (1385.0 + 3633.0 * tt + 4095.0 * tt * tt + 1575.0 * tt * tt * tt);
     const double g1 = w / c;
     const double g3 = w * w2 / (6.0 * c) * (1.0 + 2.0 * tt + cc);
-    const double g5 = w * w2 * w2 / (120.0 * c) *
-                      (5.0 + 28.0 * tt + 24.0 * tt * tt +
-                       cc * (6.0 - 3.0 * cc - 4.0 * cc * cc + tt * (8.0 + 4.0 * cc + 24.0 * cc * cc)));
+    const double g5 =
+        w * w2 * w2 / (120.0 * c) *
+        (5.0 + 28.0 * tt + 24.0 * tt * tt +
+         cc * (6.0 - 3.0 * cc - 4.0 * cc * cc + tt * (8.0 + 4.0 * cc + 24.0 * cc * cc)));
     const double g7 = w * w2 * w2 * w2 / (5040.0 * c) *
                       (61.0 + 662.0 * tt + 1320.0 * tt * tt + 720.0 * tt * tt * tt);
     const double start[2] = {dd * (g1 + d2 * (-g3 + d2 * (g5 - d2 * g7))),

@@ -32,8 +32,8 @@ STGEOM_EXPORT int32_t qo_prj_gauss_kruger_valid(qo_struct_t **slots, const char 
  * pair passed as target), into out[2]; pass is not read; dvals are the 126 ellipsoidal
  * constants. When jacobian (two row pointers) is not null, row 0 receives (dx/d dlam, dx/d phi)
  * and row 1 (dy/d dlam, dy/d phi). The argument order is that of a qo_lnsrch callback. */
-STGEOM_EXPORT void qo_local_lamphi_to_xy(const double *point, void *target, void *pass,
-                                         void *dvals, double *out, double **jacobian);
+STGEOM_EXPORT void qo_local_lamphi_to_xy(const double *point, void *target, void *pass, void *dvals,
+                                         double *out, double **jacobian);
 
 STGEOM_EXTERN_C_END
 

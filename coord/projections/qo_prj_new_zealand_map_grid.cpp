@@ -30,7 +30,7 @@ constexpr qo_dcomplex kB[] = {{0.7557853228, 0.0},        {0.249204646, 0.003371
                               {-0.001541739, 0.04105856}, {-0.10162907, 0.01727609},
                               {-0.26623489, -0.36249218}, {-0.6870983, -1.1651967}};
 // First estimate of the inverse.
-constexpr qo_dcomplex kC[] = {{1.3231270439, 0.0},        {-0.577245789, -0.007809598},
+constexpr qo_dcomplex kC[] = {{1.3231270439, 0.0},         {-0.577245789, -0.007809598},
                               {0.508307513, -0.112208952}, {-0.15094762, 0.18200602},
                               {1.01418179, 1.64497696},    {1.9660549, 2.5127645}};
 // Difference of isometric latitude back to latitude difference.
@@ -88,8 +88,7 @@ int32_t qo_prj_new_zealand_map_grid_inv(const double *sphere, double *parm, int3
     const qo_dcomplex z = {xy[i][1] / a, xy[i][0] / a};
     qo_dcomplex zeta = poly(kC, 1, 0, z, one);
     for (int step = 0; step < 2; ++step) {
-      const qo_dcomplex num =
-          qo_dcomp_add(z, poly(kB, 2, 0, zeta, [](int k) { return k - 1.0; }));
+      const qo_dcomplex num = qo_dcomp_add(z, poly(kB, 2, 0, zeta, [](int k) { return k - 1.0; }));
       const qo_dcomplex den = poly(kB, 1, 1, zeta, [](int k) { return static_cast<double>(k); });
       zeta = qo_dcomp_div(num, den);
     }

@@ -6,14 +6,12 @@
 namespace {
 
 int32_t qo_prj_transverse_mercator_fwd(const double *sphere, double *parm, int32_t n,
-                                       double (*xy)[2], const int32_t *ivals,
-                                       const double *dvals) {
+                                       double (*xy)[2], const int32_t *ivals, const double *dvals) {
   return qo_prj_gauss_kruger_vector.forward(sphere, parm, n, xy, ivals, dvals);
 }
 
 int32_t qo_prj_transverse_mercator_inv(const double *sphere, double *parm, int32_t n,
-                                       double (*xy)[2], const int32_t *ivals,
-                                       const double *dvals) {
+                                       double (*xy)[2], const int32_t *ivals, const double *dvals) {
   return qo_prj_gauss_kruger_vector.inverse(sphere, parm, n, xy, ivals, dvals);
 }
 

@@ -24,10 +24,10 @@ constexpr int kLatitudeOfOrigin = 6;
 constexpr int kScaledRadius = 0;  // a k0
 constexpr int kOneMinusE2 = 1;
 constexpr int kE = 2;
-constexpr int kEpsilon = 3;    // 2^-53
-constexpr int kRelative = 4;   // 2^-52, relative part of the convergence test
-constexpr int kAbsolute = 5;   // 2^-26.5, absolute part
-constexpr int kY0 = 6;         // northing of the latitude of origin, metres
+constexpr int kEpsilon = 3;   // 2^-53
+constexpr int kRelative = 4;  // 2^-52, relative part of the convergence test
+constexpr int kAbsolute = 5;  // 2^-26.5, absolute part
+constexpr int kY0 = 6;        // northing of the latitude of origin, metres
 constexpr int kConformalBlock = 7;
 constexpr int32_t kEllipsoidDoubles = kConformalBlock + QO_AUXLAT_CONSTANTS_COUNT;  // 25
 constexpr int32_t kSphereDoubles = 2;
@@ -79,8 +79,8 @@ bool solve_forward(const double *d, double e2, Z w, Z *zeta) {
     const Z s = qo_dcomp_sn(*zeta, e2);
     const Z f = isometric(s, e) - w;
     const Z es = real(e) * s;
-    const Z deriv = real(d[kOneMinusE2]) / (qo_dcomp_sqrt((one - s) * (one + s)) *
-                                            qo_dcomp_sqrt((one - es) * (one + es)));
+    const Z deriv = real(d[kOneMinusE2]) /
+                    (qo_dcomp_sqrt((one - s) * (one + s)) * qo_dcomp_sqrt((one - es) * (one + es)));
     const Z next = *zeta - f / deriv;
     const bool done = settled(d, next, *zeta);
     *zeta = next;
@@ -114,8 +114,7 @@ int32_t qo_prj_tm_complex_constants(qo_constants *c, const double *sphere, doubl
     origin_parm[kCentralMeridian] = lam0;
     origin_parm[kScaleFactor] = k0;
     double xy[1][2] = {{lam0, phi0}};
-    qo_prj_transverse_mercator_complex_vector.forward(sphere, origin_parm, 1, xy, nullptr,
-                                                      nullptr);
+    qo_prj_transverse_mercator_complex_vector.forward(sphere, origin_parm, 1, xy, nullptr, nullptr);
     y0 = xy[0][1];
   }
   const double epsilon = std::ldexp(1.0, -53);
@@ -207,8 +206,7 @@ int32_t qo_prj_tm_complex_inv(const double *sphere, double *parm, int32_t n, dou
       const Z s2 = s * s;
       const Z one = real(1.0);
       const Z dn2 = one - real(e2) * s2;
-      const Z g = qo_dcomp_iellint2(zeta, e2) -
-                  real(e2) * s * qo_dcomp_sqrt((one - s2) / dn2) - t;
+      const Z g = qo_dcomp_iellint2(zeta, e2) - real(e2) * s * qo_dcomp_sqrt((one - s2) / dn2) - t;
       const Z deriv = dn2 - real(e2) * ((one - s2) - real(d[kOneMinusE2]) * s2 / dn2);
       const Z next = zeta - g / deriv;
       found = settled(d, next, zeta);

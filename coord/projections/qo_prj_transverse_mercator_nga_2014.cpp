@@ -48,6 +48,7 @@ int32_t ellipsoid_doubles(int order) {
 // holding the coefficients of n^(i+1) .. n^18 in alpha_(i+1) (qo_prj_tm_nga_coef_fwd) and in
 // -beta_(i+1) (qo_prj_tm_nga_coef_inv), where mu = chi + sum alpha_k sin 2k chi and
 // chi = mu - sum beta_k sin 2k mu for the rectifying latitude mu and the conformal latitude chi.
+// clang-format off
 constexpr double qo_prj_tm_nga_coef_fwd[kTableSize] = {
     // alpha_1: n^1 .. n^18
     0.5, -0.6666666666666666, 0.3125, 0.22777777777777777, -0.4409722222222222,
@@ -187,6 +188,7 @@ constexpr double qo_prj_tm_nga_coef_inv[kTableSize] = {
     // -beta_18: n^18 .. n^18
     -2.791740838663389,
 };
+// clang-format on
 
 // Entry (i, j), 0 <= i <= j < 18, of a coefficient table.
 double coefficient_value(const double *table, int i, int j) {
@@ -360,7 +362,8 @@ int32_t qo_prj_transverse_mercator_nga_2014_fwd(const double *sphere, double *pa
     const double lam = qo_delta(xy[i][0] - lam0);
     const double chi = qo_phi_to_chi_wconst(block, e2, qo_prj_snap_pole(xy[i][1]));
     const double cchi = qo_cos(chi);
-    const double uv[2] = {qo_atanh(cchi * qo_sin(lam)), std::atan2(qo_sin(chi), cchi * qo_cos(lam))};
+    const double uv[2] = {qo_atanh(cchi * qo_sin(lam)),
+                          std::atan2(qo_sin(chi), cchi * qo_cos(lam))};
     double out[2];
     qo_local_uv_to_xy(uv, origin, const_cast<int32_t *>(order.use), const_cast<double *>(d), out,
                       nullptr);

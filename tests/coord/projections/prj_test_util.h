@@ -90,7 +90,7 @@ inline Point inverse(const QO_PRJ_VECTOR &p, const double *sphere, Parms parm, d
 using Pairs = std::vector<std::array<double, 2>>;
 
 inline double (*raw(Pairs &pts))[2] {
-  return reinterpret_cast<double (*)[2]>(pts.data());
+  return reinterpret_cast<double(*)[2]>(pts.data());
 }
 
 // Constants owned for a test.
@@ -108,7 +108,9 @@ class ValidMessages : public ::testing::Test {
     qo_msg_getrtn(&saved_data_, &saved_level_, &saved_category_, &saved_rtn_);
     qo_msg_setrtn(&seen_, QO_SEV_ALL, 0x7fffffff, Record);
   }
-  void TearDown() override { qo_msg_setrtn(saved_data_, saved_level_, saved_category_, saved_rtn_); }
+  void TearDown() override {
+    qo_msg_setrtn(saved_data_, saved_level_, saved_category_, saved_rtn_);
+  }
   static int Record(void *data, const qo_errext *e) {
     static_cast<std::vector<qo_errext> *>(data)->push_back(*e);
     return 0;

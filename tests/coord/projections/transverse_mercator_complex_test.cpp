@@ -144,7 +144,9 @@ TEST_F(TmComplexValid, OnlyTheCentralMeridianIsRequired) {
   EXPECT_EQ(kCx.parmfunc, nullptr);
   Expect(kCx, {100001, 100002, 100003, 100021}, 0, {{4, "Central_Meridian"}});
   Expect(kCx, {100010}, 1,
-         {{2, "False_Easting"}, {2, "False_Northing"}, {2, "Scale_Factor"},
+         {{2, "False_Easting"},
+          {2, "False_Northing"},
+          {2, "Scale_Factor"},
           {2, "Latitude_Of_Origin"}});
 }
 

@@ -198,7 +198,9 @@ TEST_F(TmNga2014Valid, OnlyTheCentralMeridianIsRequired) {
           {4, "Central_Meridian"},
           {2, "Latitude_Of_Origin"}});
   Expect(kNga, {100010}, 1,
-         {{2, "False_Easting"}, {2, "False_Northing"}, {2, "Scale_Factor"},
+         {{2, "False_Easting"},
+          {2, "False_Northing"},
+          {2, "Scale_Factor"},
           {2, "Latitude_Of_Origin"}});
 }
 

@@ -1,0 +1,193 @@
+/* The Hotine oblique Mercator core for a centre line given by its centre point and the azimuth
+ * of the line there: constants, forward and inverse between longitude/latitude and the
+ * unrectified coordinates (v across, u along the line, from its natural origin, scale
+ * included). Rotation into a grid, the shift to the centre and the false origin are the
+ * callers'. */
+#include <cmath>
+#include <numbers>
+
+#include "coord/core/qo_auxlat.h"
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_trig.h"
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_hotine.h"
+
+namespace {
+
+// Parameter slots read.
+constexpr int kScaleFactor = 5;
+constexpr int kAzimuth = 7;
+constexpr int kLongitudeOfCenter = 10;
+constexpr int kLatitudeOfCenter = 11;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kHalfPi = kPi / 2.0;
+constexpr double kQuarterPi = kPi / 4.0;
+// A centre at a pole moves to pi/2 - 2e-7 of its sign.
+constexpr double kPoleCentre = 1.5707961267948967;
+constexpr int32_t kIntegers = 2;
+
+bool at_pole(double phi) {
+  return phi < 0.0 ? qo_eq(phi, -kHalfPi) : qo_eq(phi, kHalfPi);
+}
+
+// ln tan(pi/4 + chi/2) of the conformal latitude of phi; 0 on the equator.
+double isometric(const double *block, double e2, double phi) {
+  if (phi == 0.0) return 0.0;
+  return std::log(std::tan(kQuarterPi + qo_phi_to_chi_wconst(block, e2, phi) / 2.0));
+}
+
+// Fills the 29 constants from the spheroid and the parameters.
+void fill(double *d, double a, double e2, const double *parm) {
+  double phic = parm[kLatitudeOfCenter];
+  double lamc = parm[kLongitudeOfCenter];
+  double az = parm[kAzimuth];
+  if (at_pole(phic)) {
+    // The centre moves just off the pole onto the meridian the azimuth names.
+    if (phic >= 0.0) {
+      lamc = qo_delta(az + kPi);
+      phic = kPoleCentre;
+      az = 0.0;
+    } else {
+      lamc = qo_delta(az);
+      phic = -kPoleCentre;
+      az = kPi;
+    }
+  }
+  double alpha = qo_delta(az);
+  double sin_a;
+  double cos_a;
+  if (alpha < 0.0 ? qo_eq(alpha, -kHalfPi) : qo_eq(alpha, kHalfPi)) {
+    alpha = kHalfPi;
+    sin_a = 1.0;
+    cos_a = 0.0;
+  } else {
+    if (alpha > kHalfPi) alpha -= kPi;
+    if (alpha < -kHalfPi) alpha += kPi;
+    sin_a = std::sin(alpha);
+    cos_a = (alpha == kHalfPi || alpha == -kHalfPi) ? 0.0 : std::cos(alpha);
+  }
+
+  const double k0 = parm[kScaleFactor];
+  const double sc = std::sin(phic);
+  const double cc = std::cos(phic);
+  const double b = std::sqrt(1.0 + e2 * cc * cc * cc * cc / (1.0 - e2));
+  const double big_a = a * b * std::sqrt(1.0 - e2) / (1.0 - e2 * sc * sc);
+  double *block = d + QO_HOTINE_CONFORMAL;
+  qo_chi_conformal_constants(block, 0, e2);
+  const double psic = isometric(block, e2, phic);
+  double dd = big_a / (a * cc / qo_w(e2, phic));
+  if (dd < 1.0) dd = 1.0;
+  const double s = phic < 0.0 ? -1.0 : 1.0;
+  const double ln_e = s * std::log(dd + std::sqrt(dd * dd - 1.0)) - b * psic;
+  const double gamma0 = std::asin(sin_a / dd);
+  const double sin_g = std::sin(gamma0);
+  const double cos_g = (gamma0 == kHalfPi || gamma0 == -kHalfPi) ? 0.0 : std::cos(gamma0);
+  double l = std::sinh(b * psic + ln_e) * std::tan(gamma0);
+  l = l < -1.0 ? -1.0 : (l > 1.0 ? 1.0 : l);
+  const double lam0 = qo_delta(lamc - std::asin(l) / b);
+  const double ak = k0 * big_a;
+  const double dc = qo_delta(lamc - lam0);
+  const double uc =
+      std::fabs(cos_a) <= QO_EPS
+          ? ak * dc
+          : (ak / b) * std::atan2(cos_g * std::sinh(b * psic + ln_e) + std::sin(b * dc) * sin_g,
+                                  std::cos(b * dc));
+  d[QO_HOTINE_B] = b;
+  d[QO_HOTINE_LN_E] = ln_e;
+  d[QO_HOTINE_LAMBDA0] = lam0;
+  d[QO_HOTINE_SIN_GAMMA0] = sin_g;
+  d[QO_HOTINE_COS_GAMMA0] = cos_g;
+  d[QO_HOTINE_SIN_ALPHA] = sin_a;
+  d[QO_HOTINE_COS_ALPHA] = cos_a;
+  d[QO_HOTINE_U_CENTER] = uc;
+  d[QO_HOTINE_HALF_GAMMA0] = gamma0 / 2.0;
+  d[QO_HOTINE_AK_OVER_B] = ak / b;
+  d[QO_HOTINE_B_OVER_AK] = 1.0 / (ak / b);
+}
+
+// The constants given, or computed on the stack when there are none.
+struct Dvals {
+  double local[QO_HOTINE_DVALS_COUNT];
+  const double *d;
+  Dvals(const double *given, const double *sphere, const double *parm) : local{}, d(given) {
+    if (given != nullptr) return;
+    fill(local, sphere[0], sphere[1], parm);
+    d = local;
+  }
+};
+
+}  // namespace
+
+int32_t qo_prj_hotine_azimuth_constants(qo_constants *c, const double *sphere, double *parm) {
+  if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
+  double *d = qo_prj_constants_attach(c, kIntegers, QO_HOTINE_DVALS_COUNT);
+  if (d == nullptr) return -1;
+  fill(d, sphere[0], sphere[1], parm);
+  return QO_HOTINE_DVALS_COUNT;
+}
+
+int32_t qo_prj_hotine_azimuth_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                  const int32_t *, const double *dvals) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const Dvals k(dvals, sphere, parm);
+  const double *d = k.d;
+  const double e2 = sphere[1];
+  const double b = d[QO_HOTINE_B];
+  const double scale = d[QO_HOTINE_AK_OVER_B];
+  const double sin_g = d[QO_HOTINE_SIN_GAMMA0];
+  const double cos_g = d[QO_HOTINE_COS_GAMMA0];
+  for (int32_t i = 0; i < n; ++i) {
+    const double phi = xy[i][1];
+    double u;
+    double v;
+    if (at_pole(phi)) {
+      const double half = d[QO_HOTINE_HALF_GAMMA0];
+      u = scale * phi;
+      v = half == 0.0 ? 0.0 : scale * std::log(std::tan(kQuarterPi - (phi < 0.0 ? -half : half)));
+    } else {
+      const double dl = qo_delta(xy[i][0] - d[QO_HOTINE_LAMBDA0]);
+      const double q = b * isometric(d + QO_HOTINE_CONFORMAL, e2, phi) + d[QO_HOTINE_LN_E];
+      const double s = std::sinh(q);
+      const double vv = std::sin(b * dl);
+      u = scale * std::atan2(s * cos_g + vv * sin_g, std::cos(b * dl));
+      const double big_u = (vv * cos_g - s * sin_g) / std::cosh(q);
+      v = scale * 0.5 * std::log((1.0 + big_u) / (1.0 - big_u));
+    }
+    xy[i][0] = v;
+    xy[i][1] = u;
+  }
+  return n;
+}
+
+int32_t qo_prj_hotine_azimuth_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                  const int32_t *, const double *dvals) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const Dvals k(dvals, sphere, parm);
+  const double *d = k.d;
+  const double e2 = sphere[1];
+  const double b = d[QO_HOTINE_B];
+  const double sin_g = d[QO_HOTINE_SIN_GAMMA0];
+  const double cos_g = d[QO_HOTINE_COS_GAMMA0];
+  for (int32_t i = 0; i < n; ++i) {
+    const double u = xy[i][1] * d[QO_HOTINE_B_OVER_AK];
+    const double v = xy[i][0] * d[QO_HOTINE_B_OVER_AK];
+    const double lam =
+        qo_delta(d[QO_HOTINE_LAMBDA0] +
+                 std::atan2(std::sin(u) * sin_g + cos_g * std::sinh(v), std::cos(u)) / b);
+    const double big_u = (std::sin(u) * cos_g - sin_g * std::sinh(v)) / std::cosh(v);
+    double phi;
+    if (big_u <= -1.0) {
+      phi = -kHalfPi;
+    } else if (big_u >= 1.0) {
+      phi = kHalfPi;
+    } else {
+      const double psi = (0.5 * std::log((1.0 + big_u) / (1.0 - big_u)) - d[QO_HOTINE_LN_E]) / b;
+      const double chi = 2.0 * std::atan(std::pow(2.718281828459045, psi)) - kHalfPi;
+      phi = qo_chi_to_phi_wconst(d + QO_HOTINE_CONFORMAL, e2, chi);
+    }
+    xy[i][0] = lam;
+    xy[i][1] = phi;
+  }
+  return n;
+}
