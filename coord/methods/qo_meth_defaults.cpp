@@ -44,10 +44,6 @@ int32_t no_files(qo_struct_t **, char *first, char *second) {
   return 0;
 }
 
-int32_t planar_nothing(const qo_struct_t *, const double *, int32_t, double (*)[2]) {
-  return 0;
-}
-
 }  // namespace
 
 #define QO_METH_PLACEHOLDER(prefix, file, code, flags, name, members)               \
@@ -73,11 +69,3 @@ QO_VTMETHOD_LIST(QO_VTM_PLACEHOLDER)
 #undef QO_MTH_PLACEHOLDER
 #undef QO_VTM_PLACEHOLDER
 #undef QO_METH_PLACEHOLDER
-
-// The coefficient-array maker waits for the array objects; until then the records have none.
-#define QO_HTM_PLACEHOLDER(file, macro, code, name)                                    \
-  extern "C" __attribute__((weak)) const qo_htmethod_vector qo_htm_##file##_vector = { \
-      (code), 0, (name), planar_nothing, planar_nothing, nullptr,                      \
-  };
-QO_HTMETHOD_LIST(QO_HTM_PLACEHOLDER)
-#undef QO_HTM_PLACEHOLDER
