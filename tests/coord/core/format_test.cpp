@@ -290,7 +290,7 @@ TEST(FormatRead, NullAndBlankTextsGive456) {
 }
 
 TEST(FormatRead, TextsNoReaderMakesGive463) {
-  for (const char *text : {"WGS_1984", "+proj=longlat", "4326"}) {
+  for (const char *text : {"WGS_1984", "4326"}) {
     SCOPED_TRACE(text);
     qo_errext err;
     EXPECT_EQ(qo_formatter_str_to_object(0, text, nullptr, &err), nullptr);
@@ -330,7 +330,7 @@ TEST(FormatRead, WithoutAnErrorRecordTheMessageStillReachesTheCallback) {
 TEST(FormatRead, AnEarlierReportIsCleared) {
   qo_errext err{};
   qo_err_set(&err, QO_SEV_ERROR, QO_CAT_ARGUMENT, 354, "earlier");
-  EXPECT_EQ(qo_formatter_str_to_object(0, "+proj=utm", nullptr, &err), nullptr);
+  EXPECT_EQ(qo_formatter_str_to_object(0, "WGS_1984", nullptr, &err), nullptr);
   EXPECT_EQ(err.code, 463);
 }
 

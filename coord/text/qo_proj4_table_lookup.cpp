@@ -1,0 +1,240 @@
+/* The PROJ.4 name tables: projections and their converters, engine projection codes, ellipses,
+ * datums, linear units and prime meridians, and their lookups by name (PROJ.4 or engine name,
+ * letter case ignored), by engine code and by value. */
+#include <cstring>
+
+#include "coord/core/qo_number.h"
+#include "coord/text/qo_proj4.h"
+
+/* The projections PROJ.4 names, in alphabetical order; each row's reader and writer are the
+ * projection's converter pair, null until the converter is present. */
+const qo_proj4_projection_row pj_projections[] = {
+    {"adams_ws2", nullptr, nullptr}, {"adams_wsII", nullptr, nullptr},
+    {"aea", nullptr, nullptr},       {"aeqd", nullptr, nullptr},
+    {"aitoff", nullptr, nullptr},    {"bonne", nullptr, nullptr},
+    {"cass", nullptr, nullptr},      {"cea", nullptr, nullptr},
+    {"comill", nullptr, nullptr},    {"crast", nullptr, nullptr},
+    {"eck1", nullptr, nullptr},      {"eck2", nullptr, nullptr},
+    {"eck3", nullptr, nullptr},      {"eck4", nullptr, nullptr},
+    {"eck5", nullptr, nullptr},      {"eck6", nullptr, nullptr},
+    {"eck_greif", nullptr, nullptr}, {"eqc", nullptr, nullptr},
+    {"eqdc", nullptr, nullptr},      {"eqearth", nullptr, nullptr},
+    {"gall", nullptr, nullptr},      {"geos", nullptr, nullptr},
+    {"gnom", nullptr, nullptr},      {"goode", nullptr, nullptr},
+    {"hammer", nullptr, nullptr},    {"igh", nullptr, nullptr},
+    {"krovak", nullptr, nullptr},    {"labrd", nullptr, nullptr},
+    {"laea", nullptr, nullptr},      {"lcc", nullptr, nullptr},
+    {"loxim", nullptr, nullptr},     {"mbtfpq", nullptr, nullptr},
+    {"merc", nullptr, nullptr},      {"mill", nullptr, nullptr},
+    {"moll", nullptr, nullptr},      {"natearth", nullptr, nullptr},
+    {"natearth2", nullptr, nullptr}, {"nsper", nullptr, nullptr},
+    {"nzmg", nullptr, nullptr},      {"omerc", nullptr, nullptr},
+    {"ortho", nullptr, nullptr},     {"patterson", nullptr, nullptr},
+    {"peirce_q", nullptr, nullptr},  {"poly", nullptr, nullptr},
+    {"qsc", nullptr, nullptr},       {"qua_aut", nullptr, nullptr},
+    {"robin", nullptr, nullptr},     {"sinu", nullptr, nullptr},
+    {"somerc", nullptr, nullptr},    {"stere", nullptr, nullptr},
+    {"sterea", nullptr, nullptr},    {"tcea", nullptr, nullptr},
+    {"times", nullptr, nullptr},     {"tmerc", nullptr, nullptr},
+    {"tobler_1", nullptr, nullptr},  {"tobler_2", nullptr, nullptr},
+    {"tpeqd", nullptr, nullptr},     {"ups", nullptr, nullptr},
+    {"utm", nullptr, nullptr},       {"vandg", nullptr, nullptr},
+    {"wag4", nullptr, nullptr},      {"wag5", nullptr, nullptr},
+    {"wag7", nullptr, nullptr},      {"wink1", nullptr, nullptr},
+    {"wink2", nullptr, nullptr},     {"wintri", nullptr, nullptr},
+    {nullptr, nullptr, nullptr}};
+
+/* Engine projection codes and the PROJ.4 name each is written with; the first row of a code
+ * answers. */
+const qo_proj4_pid_row pj_pids[] = {
+    {"adams_ws2", 43087}, {"adams_wsII", 43087}, {"aitoff", 43043},    {"aea", 43007},
+    {"aeqd", 43032},      {"aeqd", 43132},       {"bonne", 43024},     {"cass", 43028},
+    {"crast", 43046},     {"qsc", 43055},        {"cea", 43034},       {"comill", 43080},
+    {"sterea", 43038},    {"eck1", 43015},       {"eck2", 43014},      {"eck3", 43013},
+    {"eck4", 43012},      {"eck4", 43112},       {"eck5", 43011},      {"eck6", 43010},
+    {"eck6", 43110},      {"eck_greif", 43073},  {"eqearth", 43085},   {"eqdc", 43027},
+    {"eqc", 43002},       {"eqc", 43102},        {"mbtfpq", 43045},    {"gall", 43016},
+    {"tmerc", 43005},     {"geos", 43084},       {"gnom", 43047},      {"gnom", 43147},
+    {"goode", 43059},     {"igh", 43059},        {"hammer", 43071},    {"somerc", 43037},
+    {"omerc", 43037},     {"omerc", 43036},      {"omerc", 43035},     {"omerc", 43025},
+    {"omerc", 43054},     {"omerc", 43053},      {"krovak", 43039},    {"labrd", 43063},
+    {"laea", 43033},      {"laea", 43133},       {"lcc", 43020},       {"lcc", 43091},
+    {"lcc", 43092},       {"loxim", 43023},      {"merc", 43004},      {"merc", 43104},
+    {"merc", 43069},      {"merc", 43070},       {"mill", 43003},      {"mill", 43103},
+    {"moll", 43009},      {"moll", 43109},       {"natearth", 43077},  {"natearth2", 43078},
+    {"nsper", 43049},     {"nzmg", 43040},       {"ortho", 43041},     {"ortho", 43141},
+    {"patterson", 43079}, {"peirce_q", 43086},   {"poly", 43021},      {"qua_aut", 43022},
+    {"qua_aut", 43072},   {"robin", 43030},      {"sinu", 43008},      {"ups", 43066},
+    {"stere", 43026},     {"stere", 43126},      {"stere", 43050},     {"stere", 43051},
+    {"tcea", 43082},      {"times", 43048},      {"tobler_1", 43088},  {"tobler_2", 43089},
+    {"tmerc", 43006},     {"tpeqd", 43031},      {"utm", 43081},       {"vandg", 43029},
+    {"vandg", 43129},     {"wag4", 43074},       {"wag5", 43075},      {"wag7", 43076},
+    {"wink1", 43018},     {"wink2", 43019},      {"wintri", 43042},    {nullptr, 0}};
+
+const qo_proj4_ellipse_row pj_ellipses[] = {
+    {"MERIT", 6378137.0, 298.257, nullptr},
+    {"SGS85", 6378136.0, 298.257, nullptr},
+    {"GRS80", 6378137.0, 298.257222101, "GRS_1980"},
+    {"IAU76", 6378140.0, 298.257, "Xian_1980"},
+    {"airy", 6377563.396, 299.3249753150345, nullptr},
+    {"APL4.9", 6378137.0, 298.25, nullptr},
+    {"NWL9D", 6378145.0, 298.25, nullptr},
+    {"mod_airy", 6377340.189, 299.3249373654824, "Airy_Modified"},
+    {"andrae", 6377104.43, 300.0, nullptr},
+    {"aust_SA", 6378160.0, 298.25, nullptr},
+    {"GRS67", 6378160.0, 298.247167427, "GRS_1967"},
+    {"bessel", 6377397.155, 299.1528128, "Bessel_1841"},
+    {"bess_nam", 6377483.865, 299.1528128, "Bessel_Namibia"},
+    {"clrk66", 6378206.4, 294.9786982138982, "Clarke_1866"},
+    {"clrk80", 6378249.145, 293.4663, "Clarke_1880"},
+    {"clrk80ign", 6378249.2, 293.4660212936269, "Clarke_1880_IGN"},
+    {"CPM", 6375738.7, 334.29, nullptr},
+    {"delmbr", 6376428.0, 311.5, nullptr},
+    {"engelis", 6378136.05, 298.2566, nullptr},
+    {"evrst30", 6377276.345, 300.8017, "Everest_1830"},
+    {"evrst48", 6377304.063, 300.8017, "Everest_1830_Modified"},
+    {"evrst56", 6377301.243, 300.8017, "Everest_Definition_1962"},
+    {"evrst69", 6377295.664, 300.8017, "Everest_Modified_1969"},
+    {"evrstSS", 6377298.556, 300.8017, "Everest_Definition_1967"},
+    {"fschr60", 6378166.0, 298.3, "Fischer_1960"},
+    {"fschr60m", 6378155.0, 298.3, "Fischer_Modified"},
+    {"fschr68", 6378150.0, 298.3, "Fischer_1968"},
+    {"helmert", 6378200.0, 298.3, "Helmert_1906"},
+    {"hough", 6378270.0, 297.0, "Hough_1960"},
+    {"intl", 6378388.0, 297.0, "International_1924"},
+    {"krass", 6378245.0, 298.3, "Krasovsky_1940"},
+    {"kaula", 6378163.0, 298.24, nullptr},
+    {"lerch", 6378139.0, 298.257, nullptr},
+    {"mprts", 6397300.0, 191.0, nullptr},
+    {"new_intl", 6378157.5, 298.2496153900135, nullptr},
+    {"plessis", 6376523.0, 308.64099709583735, "Plessis_1817"},
+    {"SEasia", 6378155.0, 298.3000002408657, nullptr},
+    {"walbeck", 6376896.0, 302.78000018165636, "Walbeck"},
+    {"WGS60", 6378165.0, 298.3, nullptr},
+    {"WGS66", 6378145.0, 298.25, "WGS_1966"},
+    {"WGS72", 6378135.0, 298.26, "WGS_1972"},
+    {"WGS84", 6378137.0, 298.257223563, "WGS_1984"},
+    {"sphere", 6370997.0, 0.0, "Sphere"},
+    {nullptr, 0, 0, nullptr}};
+
+const qo_proj4_datum_row pj_datums[] = {
+    {"WGS84", "WGS84", "towgs84=0,0,0", "D_WGS_1984"},
+    {"GGRS87", "GRS80", "towgs84=-199.87,74.79,246.62", "D_GGRS_1987"},
+    {"NAD83", "GRS80", "towgs84=0,0,0", "D_North_American_1983"},
+    {"NAD27", "clrk66", "nadgrids=@ntv2_0.gsb", "D_North_American_1927"},
+    {"potsdam", "bessel", "towgs84=598.1,73.7,418.2,0.202,0.045,-2.455,6.7", "D_Potsdam_1983"},
+    {"carthage", "clrk80ign", "towgs84=-263.0,6.0,431.0", "D_Carthage"},
+    {"hermannskogel", "bessel", "towgs84=577.326,90.129,463.919,5.137,1.474,5.297,2.4232",
+     "D_MGI_1901"},
+    {"ire65", "mod_airy", "towgs84=482.530,-130.596,564.557,-1.042,-0.214,-0.631,8.15", "D_TM65"},
+    {"nzgd49", "intl", "towgs84=59.47,-5.04,187.44,0.47,-0.1,1.024,-4.5993", "D_New_Zealand_1949"},
+    {"OSGB36", "airy", "towgs84=446.448,-125.157,542.060,0.1502,0.2470,0.8421,-20.4894",
+     "D_OSGB_1936"},
+    {nullptr, nullptr, nullptr, nullptr}};
+
+const qo_proj4_linunit_row pj_linunits[] = {
+    {"km", 1000.0, "Kilometer"},
+    {"m", 1.0, "Meter"},
+    {"dm", 0.1, "Decimeter"},
+    {"cm", 0.01, "Centimeter"},
+    {"mm", 0.001, "Millimeter"},
+    {"kmi", 1852.0, "Nautical_Mile"},
+    {"in", 0.0254, "Inch"},
+    {"ft", 0.3048, "Foot"},
+    {"yd", 0.9144, "Yard"},
+    {"mi", 1609.344, "Statute_Mile"},
+    {"fath", 1.8288, "Fathom"},
+    {"ch", 20.1168, "Chain"},
+    {"link", 0.201168, "Link"},
+    {"us-in", 0.025400050800101603, "Inch_US"},
+    {"us-ft", 0.304800609601219, "Foot_US"},
+    {"us-yd", 0.914401828803658, "Yard_US"},
+    {"us-ch", 20.11684023368047, "Chain_US"},
+    {"us-mi", 1609.347218694437, "Mile_US"},
+    {"ind-yd", 0.91439523, "Yard_Indian_1937"},
+    {"ind-ft", 0.30479841, "Foot_Indian_1937"},
+    {"ind-ch", 20.11669506, nullptr},
+    {nullptr, 0, nullptr}};
+
+const qo_proj4_primem_row pj_primems[] = {
+    {"greenwich", 0.0},
+    {"lisbon", -9.131906111111112},
+    {"paris", 2.337229166666667},
+    {"bogota", -74.08091666666667},
+    {"madrid", -3.687938888888889},
+    {"rome", 12.452333333333332},
+    {"bern", 7.439583333333333},
+    {"jakarta", 106.80771944444444},
+    {"ferro", -17.666666666666668},
+    {"brussels", 4.3679749999999995},
+    {"stockholm", 18.05827777777778},
+    {"athens", 23.716337499999998},
+    {"oslo", 10.722916666666666},
+    {nullptr, 0}};
+
+namespace {
+
+bool same(const char *a, const char *b) {
+  return a != nullptr && b != nullptr && qo_strcmp_ci(a, b) == 0;
+}
+
+// First row whose PROJ.4 name, or else engine name, equals the name (case ignored).
+template <class Row>
+const Row *by_name(const Row *rows, const char *name) {
+  if (name == nullptr) return nullptr;
+  for (const Row *r = rows; r->name != nullptr; ++r)
+    if (same(r->name, name) || same(r->engine, name)) return r;
+  return nullptr;
+}
+
+}  // namespace
+
+const qo_proj4_projection_row *qo_proj4_tbl_lookup_projection(const char *name) {
+  if (name == nullptr) return nullptr;
+  for (const qo_proj4_projection_row *r = pj_projections; r->name != nullptr; ++r)
+    if (same(r->name, name)) return r;
+  return nullptr;
+}
+
+const qo_proj4_pid_row *qo_proj4_tbl_lookup_pid(int32_t code) {
+  for (const qo_proj4_pid_row *r = pj_pids; r->name != nullptr; ++r)
+    if (r->code == code) return r;
+  return nullptr;
+}
+
+const qo_proj4_ellipse_row *qo_proj4_tbl_lookup_ellipse(const char *name) {
+  return by_name(pj_ellipses, name);
+}
+
+const qo_proj4_datum_row *qo_proj4_tbl_lookup_datum(const char *name) {
+  return by_name(pj_datums, name);
+}
+
+const qo_proj4_linunit_row *qo_proj4_tbl_lookup_linunit(const char *name) {
+  return by_name(pj_linunits, name);
+}
+
+const qo_proj4_primem_row *qo_proj4_tbl_lookup_primem(const char *name) {
+  if (name == nullptr) return nullptr;
+  for (const qo_proj4_primem_row *r = pj_primems; r->name != nullptr; ++r)
+    if (same(r->name, name)) return r;
+  return nullptr;
+}
+
+const qo_proj4_ellipse_row *qo_proj4_tbl_lookup_ellipse_val(double axis, double inv_flattening) {
+  for (const qo_proj4_ellipse_row *r = pj_ellipses; r->name != nullptr; ++r)
+    if (qo_eq(r->axis, axis) && qo_eq(r->inv_flattening, inv_flattening)) return r;
+  return nullptr;
+}
+
+const qo_proj4_linunit_row *qo_proj4_tbl_lookup_linunit_val(double factor) {
+  for (const qo_proj4_linunit_row *r = pj_linunits; r->name != nullptr; ++r)
+    if (qo_eq(r->factor, factor)) return r;
+  return nullptr;
+}
+
+const qo_proj4_primem_row *qo_proj4_tbl_lookup_primem_val(double longitude) {
+  for (const qo_proj4_primem_row *r = pj_primems; r->name != nullptr; ++r)
+    if (qo_eq(r->longitude, longitude)) return r;
+  return nullptr;
+}
