@@ -1,0 +1,33 @@
+/* The registry of named database back-ends and the rule that chooses a back-end from a database
+ * name; a name that matches no row is a separately loaded database library. */
+#include <cstring>
+#include <string>
+
+#include "coord/core/qo_file.h"
+#include "coord/core/qo_string.h"
+#include "coord/db/qo_db.h"
+
+extern "C" {
+
+// Back-ends that are not linked in yet keep their row (and its place in the order) with a null
+// table function.
+const qo_db_create_rtn qo_factory_database_create_rtns[] = {
+    {"temp", nullptr, nullptr},
+    {"builtin", qo_db_builtin_vector, nullptr},
+    {"objedit", nullptr, nullptr},
+    {"xmledit", nullptr, nullptr},
+    {nullptr, nullptr, nullptr},
+};
+
+const qo_db_create_rtn *qo_db_backend_find(const char *name) {
+  if (!name || !*name) return nullptr;
+  std::string base = qo_path_basename(name);
+  const size_t dot = base.rfind('.');
+  if (dot != std::string::npos) base.resize(dot);
+  for (const qo_db_create_rtn *r = qo_factory_database_create_rtns; r->name; r++) {
+    if (qo_strcmp_ci(base.c_str(), r->name) == 0) return r;
+  }
+  return nullptr;
+}
+
+}  // extern "C"

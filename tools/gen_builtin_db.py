@@ -1,0 +1,951 @@
+#!/usr/bin/env python3
+"""Writes the compiled-in definition tables of the built-in database (coord/db/qo_db_builtin_t_*.cpp)
+from the EPSG geodetic parameter dataset, read from its SQLite distribution. Only rows of the EPSG
+authority are read; every other authority's rows are left out.
+
+  gen_builtin_db.py [--db PATH]            rewrite the table sources of this repository
+  gen_builtin_db.py [--db PATH] --stdout   print every file, each after a "//// <path>" line
+  gen_builtin_db.py [--db PATH] --check    exit 1 when a committed file differs
+  gen_builtin_db.py [--db PATH] --summary  print the row counts and the rows left out
+
+Names. A definition's name is its canonical name, found by one rule in this order: the name the
+object model's standard tables give its code (units, spheroids); the name the object model's
+synonym tables give its EPSG spelling; otherwise the EPSG name folded to ASCII with every run of
+characters other than letters and digits replaced by one "_" (none at either end), cut to 79
+characters. Whenever the EPSG spelling differs from the canonical name it becomes a synonym row
+(authority "EPSG") of the type's synonym table, beside the object model's own rows.
+"""
+
+import os
+import re
+import sqlite3
+import sys
+import unicodedata
+from collections import defaultdict
+
+DEFAULT_DB = '/usr/share/proj/proj.db'
+OUT_DIR = os.path.join('coord', 'db')
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+CORE = os.path.join(ROOT, 'coord', 'core')
+
+# Object type bits.
+T = dict(geogcs=0x1, projcs=0x2, geoxyzcs=0x4, vertcs=0x8, hvcoordsys=0x10, datum=0x20,
+         vdatum=0x40, geogtran=0x80, linunit=0x100, angunit=0x200, primem=0x400, spheroid=0x800,
+         method=0x1000, htmethod=0x2000, projection=0x4000, parameter=0x8000, verttran=0x80000,
+         vtmethod=0x100000, scaleunit=0x400000, extent=0x2000000, areaunit=0x4000000)
+
+STATUS_DISCONTINUED = 0x20
+
+# EPSG conversion methods and the projection list's projections that compute them.
+PROJECTIONS = {
+    9807: 43006,   # Transverse Mercator
+    9801: 43091,   # Lambert Conic Conformal (1SP)
+    9802: 43092,   # Lambert Conic Conformal (2SP)
+    9822: 43007,   # Albers Equal Area
+    9806: 43028,   # Cassini-Soldner
+    9809: 43038,   # Oblique Stereographic
+    9810: 43066,   # Polar Stereographic (variant A)
+    9829: 43067,   # Polar Stereographic (variant B)
+    9830: 43068,   # Polar Stereographic (variant C)
+    9812: 43036,   # Hotine Oblique Mercator (variant A)
+    9815: 43037,   # Hotine Oblique Mercator (variant B)
+    9820: 43033,   # Lambert Azimuthal Equal Area
+    1027: 43133,   # Lambert Azimuthal Equal Area (Spherical)
+    9804: 43069,   # Mercator (variant A)
+    9805: 43004,   # Mercator (variant B)
+    1024: 43104,   # Popular Visualisation Pseudo Mercator
+    1078: 43085,   # Equal Earth
+    9818: 43021,   # American Polyconic
+    9819: 43039,   # Krovak
+    9813: 43063,   # Laborde Oblique Mercator
+    9811: 43040,   # New Zealand Map Grid
+    1028: 43061,   # Equidistant Cylindrical
+    9842: 43061,   # Equidistant Cylindrical (former code)
+    1029: 43102,   # Equidistant Cylindrical (Spherical)
+    9823: 43102,   # Equidistant Cylindrical (Spherical) (former code)
+    9835: 43034,   # Lambert Cylindrical Equal Area
+    1052: 43064,   # Colombia Urban
+}
+
+# EPSG parameters and the parameter list's codes; per-projection exceptions after it.
+PARAMETERS = {
+    8801: 100021, 8802: 100010, 8805: 100003, 8806: 100001, 8807: 100002,
+    8811: 100022, 8812: 100012, 8813: 100004, 8814: 100039, 8815: 100003,
+    8816: 100001, 8817: 100002, 8818: 100027, 8819: 100003, 8821: 100021,
+    8822: 100010, 8823: 100025, 8824: 100026, 8826: 100001, 8827: 100002,
+    8832: 100025, 8833: 100010, 1036: 100004, 1039: 100005,
+    # transformations
+    8601: 100052, 8602: 100051, 8603: 100060, 8605: 100040, 8606: 100041, 8607: 100042,
+    8608: 100043, 8609: 100044, 8610: 100045, 8611: 100046, 8617: 100061, 8618: 100062,
+    8667: 100048, 8668: 100049, 8669: 100050, 8730: 100063, 8731: 100064,
+}
+PARAMETERS_BY_PROJECTION = {43039: {8833: 100012}}
+
+# EPSG transformation methods and the method lists' codes.
+GEOG_METHODS = {9603: 9603, 9606: 9606, 9607: 9607, 9636: 9636, 9601: 9601, 9619: 9619,
+                9613: 9613, 9615: 9615, 1074: 109615}
+VERT_METHODS = {9616: 129616, 1046: 129657, 9658: 129658, 9665: 129665, 1084: 129600}
+EGM_METHOD = 9661  # the list has one method per geopotential model
+EGM_MODELS = (('96', 129661), ('84', 129861))
+
+# Units whose values are written in a sexagesimal notation rather than scaled by a factor; the
+# generator converts such values to degrees.
+SEXAGESIMAL = {9110, 9111, 9121}
+DEGREE = 9102
+# Representations of the degree that the object model keeps as the degree.
+DEGREE_ALIASES = {9122: DEGREE}
+
+AXIS_CODES = {'U': 1, 'D': 2, 'EN': 17, 'WN': 18, 'ES': 19, 'WS': 20, 'NE': 21, 'NW': 22,
+              'SE': 23, 'SW': 24, 'ENU': 33, 'WNU': 34, 'ESU': 35, 'WSU': 36, 'NEU': 37,
+              'NWU': 38, 'SEU': 39, 'SWU': 40, 'END': 49, 'WND': 50, 'ESD': 51, 'WSD': 52,
+              'NED': 53, 'NWD': 54, 'SED': 55, 'SWD': 56}
+AXIS_LETTER = {'east': 'E', 'west': 'W', 'north': 'N', 'south': 'S', 'up': 'U', 'down': 'D'}
+
+NAME_MAX = 79
+DESCRIPTION_MAX = 255
+
+NOTICE = """\
+ * Source: the EPSG geodetic parameter dataset, version {version} ({date}), EPSG rows only.
+ * Terms of use: the EPSG dataset is owned by the International Association of Oil & Gas
+ * Producers (IOGP) and is used under the EPSG terms of use (https://epsg.org/terms-of-use.html);
+ * the data was not changed in substance: names are given in this system's form, sexagesimal values
+ * are converted to degrees and only the definitions this system can compute are kept."""
+
+
+# ---- Comparison and hash of names, as the engine does them ----
+
+SEPARATORS = set(b' \t\n\v\f\r()-/\\_')
+
+
+def fold(text):
+  b = text.encode('utf-8')
+  return bytes(c + 32 if 65 <= c <= 90 else c for c in b if c not in SEPARATORS)
+
+
+def name_hash(text):
+  h = 0
+  for c in fold(text):
+    h = (h * 65599 + c) & 0xffffffff
+  return h
+
+
+# ---- Names ----
+
+def ascii_fold(text):
+  text = unicodedata.normalize('NFKD', text)
+  return text.encode('ascii', 'ignore').decode('ascii')
+
+
+def mechanical_name(text):
+  out = re.sub(r'[^A-Za-z0-9]+', '_', ascii_fold(text)).strip('_')
+  return out[:NAME_MAX].rstrip('_') or 'Unnamed'
+
+
+def read_core_tables():
+  """The object model's standard unit and spheroid names by code, and its synonym rows."""
+  names = {}
+  with open(os.path.join(CORE, 'qo_unit_tables.cpp'), encoding='utf-8') as f:
+    text = f.read()
+  factors = {}
+  for kind, body in re.findall(r'qo_(\w+?)_tbl\[\] = \{(.*?)\n\};', text, re.S):
+    for code, name, factor in re.findall(r'\{(\d+), "([^"]+)", ([^,}]+)', body):
+      names.setdefault(kind, {}).setdefault(int(code), name)
+      if re.fullmatch(r'[-+0-9.e]+', factor.strip()):
+        factors.setdefault(kind, {}).setdefault(int(code), float(factor))
+  synonyms = defaultdict(list)
+  with open(os.path.join(CORE, 'qo_synonym_tables.cpp'), encoding='utf-8') as f:
+    text = f.read()
+  for tname, body in re.findall(r'qo_obj_(\w+)_synonym_list\[\] = \{(.*?)\n\};', text, re.S):
+    body = re.sub(r'\s*\n\s*', ' ', body)
+    for row in re.findall(r'\{("(?:[^"\\]|\\.)*"|nullptr), ("(?:[^"\\]|\\.)*"|nullptr), '
+                          r'("(?:[^"\\]|\\.)*"|nullptr), (\d)\}', body):
+      syn, act, auth, flag = row
+      if syn == 'nullptr':
+        continue
+      unq = lambda s: None if s == 'nullptr' else bytes(s[1:-1], 'utf-8').decode('unicode_escape')
+      synonyms[tname].append((unq(syn), unq(act), unq(auth), int(flag)))
+  return names, factors, synonyms
+
+
+class Namer:
+  def __init__(self, core_names, core_synonyms):
+    self.core_names = core_names
+    self.epsg_syn = {}
+    for tname, rows in core_synonyms.items():
+      for syn, act, auth, _ in rows:
+        if auth == 'EPSG':
+          self.epsg_syn.setdefault((tname, fold(syn)), act)
+    self.synonyms = defaultdict(list)
+
+  def name(self, tname, code, epsg_name, table=None):
+    canon = None
+    if table:
+      canon = self.core_names.get(table, {}).get(code)
+    if canon is None:
+      canon = self.epsg_syn.get((tname, fold(epsg_name)))
+    if canon is None:
+      canon = mechanical_name(epsg_name)
+    if epsg_name != canon and len(epsg_name.encode('utf-8')) <= NAME_MAX:
+      self.synonyms[tname].append((epsg_name, canon, 'EPSG', 0))
+    return canon
+
+
+# ---- C++ output ----
+
+def cstr(text):
+  if text is None:
+    return 'nullptr'
+  out = ['"']
+  for b in text.encode('utf-8'):
+    if b in (0x22, 0x5c):
+      out.append('\\' + chr(b))
+    elif 0x20 <= b < 0x7f and b != 0x3f:  # '?' escaped to avoid trigraph look-alikes
+      out.append(chr(b))
+    else:
+      out.append('\\%03o' % b)
+  out.append('"')
+  return ''.join(out)
+
+
+def num(x):
+  r = repr(float(x))
+  return r if ('e' in r or '.' in r or 'n' in r) else r + '.0'
+
+
+class Unit:
+  """One generated source file."""
+
+  def __init__(self, filename, what, meta):
+    self.filename = filename
+    self.what = what
+    self.meta = meta
+    self.lines = []
+    self.externs = []
+
+  def table(self, var, ctype, rows, fmt, parms=None):
+    """A descriptor named var over rows formatted by fmt; returns the descriptor's name."""
+    if not rows:
+      return None
+    lst = var + '_list'
+    self.lines.append('static const %s %s[] = {' % (ctype, lst))
+    for r in rows:
+      self.lines.append('    {%s},' % fmt(r))
+    self.lines.append('};')
+    plist = 'nullptr, 0'
+    if parms is not None:
+      pl = var + '_parms'
+      self.lines.append('static const qo_db_builtin_parm %s[] = {' % pl)
+      for p in parms or [(0, 0, 0.0)]:
+        self.lines.append('    {%d, %d, %s},' % (p[0], p[1], num(p[2])))
+      self.lines.append('};')
+      plist = '%s, %d' % (pl, len(parms))
+    size = '0' if ctype == 'qo_db_builtin_name' else 'sizeof(%s)' % ctype
+    self.lines.append('const qo_db_builtin_tbl %s = {%s, %d, %s, %s};' %
+                      (var, lst, len(rows), size, plist))
+    self.lines.append('')
+    self.externs.append(var)
+    return var
+
+  def text(self):
+    head = ['/* Compiled-in definition tables of the built-in database: %s.' % self.what,
+            ' * Generated by tools/gen_builtin_db.py; do not edit.',
+            NOTICE.format(**self.meta),
+            ' */',
+            '#include "coord/db/qo_db_builtin.h"',
+            '',
+            'extern "C" {',
+            '']
+    for v in self.externs:
+      head.append('STGEOM_EXPORT extern const qo_db_builtin_tbl %s;' % v)
+    head.append('')
+    return '\n'.join(head + self.lines + ['}  // extern "C"', ''])
+
+
+# ---- Reading the dataset ----
+
+class Dataset:
+  def __init__(self, path):
+    self.c = sqlite3.connect('file:%s?mode=ro' % path, uri=True)
+    self.c.row_factory = sqlite3.Row
+    meta = dict(self.c.execute('SELECT key, value FROM metadata').fetchall())
+    self.version = meta.get('EPSG.VERSION', 'unknown').lstrip('v')
+    self.date = meta.get('EPSG.DATE', 'unknown')
+
+  def q(self, sql, *args):
+    return self.c.execute(sql, args).fetchall()
+
+
+def generate(db):
+  core_names, core_factors, core_syn = read_core_tables()
+  namer = Namer(core_names, core_syn)
+  ds = Dataset(db)
+  meta = dict(version=ds.version, date=ds.date)
+  left_out = defaultdict(int)   # (type, reason) -> rows
+  kept = {}
+
+  def skip(tname, reason):
+    left_out[(tname, reason)] += 1
+
+  # Units.
+  units = {'angunit': [], 'linunit': [], 'scaleunit': []}
+  unit_kind = {}
+  unit_factor = {}
+  notations = set()  # angle notations without a factor: systems using them are in degrees
+  for r in ds.q("SELECT code, name, type, conv_factor, deprecated FROM unit_of_measure "
+                "WHERE auth_name = 'EPSG' ORDER BY code"):
+    code = int(r['code'])
+    kind = {'angle': 'angunit', 'length': 'linunit', 'scale': 'scaleunit'}.get(r['type'])
+    if kind is None:
+      skip('unit', 'a unit of time')
+      continue
+    if r['conv_factor'] is None:
+      notations.add(code)
+      skip(kind, 'a notation without a factor (converted to degrees where used)')
+      continue
+    if code in DEGREE_ALIASES:
+      skip(kind, 'a representation of the degree (read as the degree)')
+      continue
+    name = namer.name(kind, code, r['name'], kind)
+    # The object model's standard factor where it has the unit (the dataset rounds some).
+    factor = core_factors.get(kind, {}).get(code, r['conv_factor'])
+    units[kind].append(dict(code=code, name=name, epsg=r['name'], factor=factor,
+                            deprecated=r['deprecated']))
+    unit_kind[code] = kind
+    unit_factor[code] = r['conv_factor']
+
+  def unit_code(code):
+    code = int(code) if code is not None else 0
+    return DEGREE_ALIASES.get(code, code)
+
+  def value_in(value, uom):
+    """(value, unit code) with sexagesimal notations converted to degrees."""
+    uom = unit_code(uom)
+    if uom in SEXAGESIMAL:
+      return sexagesimal_to_degrees(value, uom), DEGREE
+    return value, uom
+
+  # Prime meridians and spheroids.
+  primems = []
+  for r in ds.q("SELECT * FROM prime_meridian WHERE auth_name = 'EPSG' ORDER BY code"):
+    code = int(r['code'])
+    lon, uom = value_in(r['longitude'], r['uom_code'])
+    primems.append(dict(code=code, name=namer.name('primem', code, r['name']), angunit=uom,
+                        lon=lon, deprecated=r['deprecated']))
+  spheroids = []
+  for r in ds.q("SELECT * FROM ellipsoid WHERE auth_name = 'EPSG' ORDER BY code"):
+    code = int(r['code'])
+    a = r['semi_major_axis']
+    if r['inv_flattening'] is not None:
+      f = 1.0 / r['inv_flattening'] if r['inv_flattening'] else 0.0
+    else:
+      f = (a - r['semi_minor_axis']) / a
+    spheroids.append(dict(code=code, name=namer.name('spheroid', code, r['name'], 'spheroid'),
+                          linunit=unit_code(r['uom_code']), a=a, f=f,
+                          deprecated=r['deprecated'], description=r['description']))
+
+  # Datums.
+  datums, vdatums = [], []
+  datum_primem = {}
+  datum_epoch = {}
+  for r in ds.q("SELECT * FROM geodetic_datum WHERE auth_name = 'EPSG' ORDER BY code"):
+    code = int(r['code'])
+    datums.append(dict(code=code, name=namer.name('datum', code, r['name']),
+                       spheroid=int(r['ellipsoid_code']), deprecated=r['deprecated'],
+                       description=r['description']))
+    datum_primem[code] = int(r['prime_meridian_code'])
+    if r['frame_reference_epoch'] is not None:
+      datum_epoch[code] = r['frame_reference_epoch']
+  vdatum_epoch = {}
+  for r in ds.q("SELECT * FROM vertical_datum WHERE auth_name = 'EPSG' ORDER BY code"):
+    code = int(r['code'])
+    vdatums.append(dict(code=code, name=namer.name('vdatum', code, r['name']),
+                        deprecated=r['deprecated'], description=r['description']))
+    if r['frame_reference_epoch'] is not None:
+      vdatum_epoch[code] = r['frame_reference_epoch']
+  ensembles = [(int(r['ensemble_code']), int(r['member_code'])) for r in ds.q(
+      "SELECT ensemble_code, member_code FROM geodetic_datum_ensemble_member "
+      "WHERE ensemble_auth_name = 'EPSG' AND member_auth_name = 'EPSG' "
+      "ORDER BY ensemble_code, sequence")]
+  vensembles = ds.q("SELECT count(*) FROM vertical_datum_ensemble_member "
+                    "WHERE ensemble_auth_name = 'EPSG'")[0][0]
+  if vensembles:
+    left_out[('vdatum', 'ensemble members (the vertical datum table has no ensemble kind)')] += \
+        vensembles
+
+  # Coordinate systems: their axes.
+  cs_axes = defaultdict(list)
+  for r in ds.q("SELECT coordinate_system_code, orientation, uom_code, coordinate_system_order "
+                "FROM axis WHERE auth_name = 'EPSG' AND coordinate_system_auth_name = 'EPSG' "
+                "ORDER BY coordinate_system_code, coordinate_system_order"):
+    cs_axes[int(r[0])].append((r[1], unit_code(r[2])))
+
+  def axis_code(cs):
+    letters = ''.join(AXIS_LETTER.get(o, '?') for o, _ in cs_axes.get(cs, []))
+    return AXIS_CODES.get(letters, 0)
+
+  # Geodetic systems.
+  geogcs, geoxyz = [], []
+  axis = defaultdict(list)
+  epochs = defaultdict(list)
+  geog_of_datum = {}
+  geog3d_of_datum = {}
+  rows = ds.q("SELECT * FROM geodetic_crs WHERE auth_name = 'EPSG' ORDER BY deprecated, code")
+  for r in rows:
+    if r['type'] in ('geographic 2D', 'geographic 3D') and r['datum_auth_name'] == 'EPSG':
+      d = geog_of_datum if r['type'] == 'geographic 2D' else geog3d_of_datum
+      d.setdefault(int(r['datum_code']), int(r['code']))
+  geogcs_codes = set()
+  for r in sorted(rows, key=lambda r: int(r['code'])):
+    code = int(r['code'])
+    if r['datum_auth_name'] != 'EPSG' or r['coordinate_system_auth_name'] != 'EPSG':
+      skip('geogcs', 'no EPSG datum or coordinate system')
+      continue
+    cs = int(r['coordinate_system_code'])
+    axes = cs_axes.get(cs, [])
+    datum = int(r['datum_code'])
+    if r['type'] == 'geocentric':
+      base = geog_of_datum.get(datum)
+      if base is None or not axes:
+        skip('geoxyzcs', 'no geographic system of its datum')
+        continue
+      geoxyz.append(dict(code=code, name=namer.name('geoxyzcs', code, r['name']), geogcs=base,
+                         linunit=axes[0][1], deprecated=r['deprecated'],
+                         description=r['description']))
+      continue
+    if r['type'] not in ('geographic 2D', 'geographic 3D'):
+      skip('geogcs', 'a geodetic system of another type')
+      continue
+    if len(axes) < 2 or unit_kind.get(axes[0][1]) != 'angunit' and axes[0][1] not in notations:
+      skip('geogcs', 'axes without an angular unit')
+      continue
+    ang = DEGREE if axes[0][1] in notations else axes[0][1]
+    height = axes[2][1] if len(axes) > 2 else 0
+    geogcs.append(dict(code=code, name=namer.name('geogcs', code, r['name']), datum=datum,
+                       primem=datum_primem.get(datum, 8901), angunit=ang, linunit=height,
+                       deprecated=r['deprecated'], description=r['description']))
+    geogcs_codes.add(code)
+    ac = axis_code(cs)
+    if ac:
+      axis['geogcs'].append((code, ac))
+    if datum in datum_epoch:
+      epochs['geogcs'].append((code, datum_epoch[datum], None))
+  gcsvcs = []
+  for g in geogcs:
+    if g['linunit'] == 0:
+      g3 = geog3d_of_datum.get(g['datum'], 0)
+      if g3:
+        gcsvcs.append((g['code'], g3, 0))
+
+  # Projected systems.
+  conversions = {}
+  for r in ds.q("SELECT * FROM conversion_table WHERE auth_name = 'EPSG'"):
+    conversions[int(r['code'])] = r
+  projcs, projcs_parms = [], []
+  for r in ds.q("SELECT * FROM projected_crs WHERE auth_name = 'EPSG' ORDER BY code"):
+    code = int(r['code'])
+    base = int(r['geodetic_crs_code']) if r['geodetic_crs_auth_name'] == 'EPSG' else 0
+    if base not in geogcs_codes:
+      skip('projcs', 'its geographic system is not kept')
+      continue
+    conv = conversions.get(int(r['conversion_code'])) if r['conversion_auth_name'] == 'EPSG' \
+        else None
+    if conv is None or conv['method_auth_name'] != 'EPSG':
+      skip('projcs', 'no EPSG conversion')
+      continue
+    proj = PROJECTIONS.get(int(conv['method_code']))
+    if proj is None:
+      skip('projcs', 'a projection method the projection list lacks')
+      continue
+    parms, ok = [], True
+    pmap = {**PARAMETERS, **PARAMETERS_BY_PROJECTION.get(proj, {})}
+    for i in range(1, 8):
+      pc = conv['param%d_code' % i]
+      if pc is None:
+        continue
+      ours = pmap.get(int(pc)) if conv['param%d_auth_name' % i] == 'EPSG' else None
+      if ours is None:
+        ok = False
+        break
+      value, uom = value_in(conv['param%d_value' % i], conv['param%d_uom_code' % i])
+      parms.append((ours, uom, value))
+    if not ok:
+      skip('projcs', 'a parameter the parameter list lacks')
+      continue
+    axes = cs_axes.get(int(r['coordinate_system_code']), []) \
+        if r['coordinate_system_auth_name'] == 'EPSG' else []
+    if len(axes) < 2 or unit_kind.get(axes[0][1]) != 'linunit':
+      skip('projcs', 'axes without a linear unit')
+      continue
+    projcs.append(dict(code=code, name=namer.name('projcs', code, r['name']), geogcs=base,
+                       projection=proj, linunit=axes[0][1],
+                       hlinunit=axes[2][1] if len(axes) > 2 else 0,
+                       parm_start=len(projcs_parms), parm_count=len(parms),
+                       deprecated=r['deprecated'], description=r['description']))
+    projcs_parms.extend(parms)
+    ac = axis_code(int(r['coordinate_system_code']))
+    if ac:
+      axis['projcs'].append((code, ac))
+
+  # Vertical systems.
+  vertcs = []
+  vdatum_codes = {v['code'] for v in vdatums}
+  for r in ds.q("SELECT * FROM vertical_crs WHERE auth_name = 'EPSG' ORDER BY code"):
+    code = int(r['code'])
+    axes = cs_axes.get(int(r['coordinate_system_code']), [])
+    datum = int(r['datum_code'])
+    if datum not in vdatum_codes or len(axes) != 1 or unit_kind.get(axes[0][1]) != 'linunit':
+      skip('vertcs', 'no vertical datum or linear axis')
+      continue
+    direction = -1.0 if axes[0][0] == 'down' else 1.0
+    vertcs.append(dict(code=code, name=namer.name('vertcs', code, r['name']), datum=datum,
+                       linunit=axes[0][1], direction=direction, deprecated=r['deprecated'],
+                       description=r['description']))
+    ac = axis_code(int(r['coordinate_system_code']))
+    if ac:
+      axis['vertcs'].append((code, ac))
+    if datum in vdatum_epoch:
+      epochs['vertcs'].append((code, vdatum_epoch[datum], None))
+  vertcs_codes = {v['code'] for v in vertcs}
+  projcs_codes = {p['code'] for p in projcs}
+
+  # Compound systems.
+  hvcs = []
+  for r in ds.q("SELECT * FROM compound_crs WHERE auth_name = 'EPSG' ORDER BY code"):
+    code = int(r['code'])
+    h = int(r['horiz_crs_code']) if r['horiz_crs_auth_name'] == 'EPSG' else 0
+    v = int(r['vertical_crs_code']) if r['vertical_crs_auth_name'] == 'EPSG' else 0
+    if (h not in geogcs_codes and h not in projcs_codes) or v not in vertcs_codes:
+      skip('hvcoordsys', 'a part that is not kept')
+      continue
+    hvcs.append(dict(code=code, name=namer.name('hvcoordsys', code, r['name']), coordsys=h,
+                     vertcs=v, deprecated=r['deprecated'], description=r['description']))
+
+  # Transformations.
+  geogtran, geogtran_parms = [], []
+  verttran, verttran_parms = [], []
+  accuracy = {}
+
+  def helmert_parms(r):
+    out = []
+    tu = unit_code(r['translation_uom_code'])
+    for name, pc in (('tx', 100040), ('ty', 100041), ('tz', 100042)):
+      out.append((pc, tu, r[name]))
+    if r['rx'] is not None:
+      ru = unit_code(r['rotation_uom_code'])
+      for name, pc in (('rx', 100043), ('ry', 100044), ('rz', 100045)):
+        out.append((pc, ru, r[name]))
+    if r['scale_difference'] is not None:
+      out.append((100046, unit_code(r['scale_difference_uom_code']), r['scale_difference']))
+    if r['px'] is not None:
+      pu = unit_code(r['pivot_uom_code'])
+      for name, pc in (('px', 100048), ('py', 100049), ('pz', 100050)):
+        out.append((pc, pu, r[name]))
+    return out
+
+  def other_parms(r):
+    out = []
+    for i in range(1, 8):
+      pc = r['param%d_code' % i]
+      if pc is None:
+        continue
+      ours = PARAMETERS.get(int(pc)) if r['param%d_auth_name' % i] == 'EPSG' else None
+      if ours is None:
+        return None
+      value, uom = value_in(r['param%d_value' % i], r['param%d_uom_code' % i])
+      out.append((ours, uom, value))
+    return out
+
+  def dataset_of(r):
+    files = [g for g in (r['grid_name'], r['grid2_name']) if g]
+    base = os.path.splitext(files[0])[0] if files else ''
+    return base[:NAME_MAX]
+
+  def add_geogtran(r, method, parms, dataset):
+    code = int(r['code'])
+    src = int(r['source_crs_code']) if r['source_crs_auth_name'] == 'EPSG' else 0
+    dst = int(r['target_crs_code']) if r['target_crs_auth_name'] == 'EPSG' else 0
+    if src not in geogcs_codes or dst not in geogcs_codes:
+      skip('geogtran', 'systems that are not geographic systems kept here')
+      return
+    geogtran.append(dict(code=code, name=namer.name('geogtran', code, r['name']), gcs1=src,
+                         gcs2=dst, method=method, dataset=dataset,
+                         parm_start=len(geogtran_parms), parm_count=len(parms),
+                         deprecated=r['deprecated'], description=r['description']))
+    geogtran_parms.extend(parms)
+    accuracy[('geogtran', code)] = r['accuracy']
+
+  def crs_kind(code):
+    if code in geogcs_codes:
+      return 0x1
+    if code in vertcs_codes:
+      return 0x8
+    return 0
+
+  def add_verttran(r, method, parms, dataset):
+    code = int(r['code'])
+    src = int(r['source_crs_code']) if r['source_crs_auth_name'] == 'EPSG' else 0
+    dst = int(r['target_crs_code']) if r['target_crs_auth_name'] == 'EPSG' else 0
+    k1, k2 = crs_kind(src), crs_kind(dst)
+    if not k1 or not k2:
+      skip('verttran', 'systems that are not kept')
+      return
+    horiz = 0
+    if r['interpolation_crs_auth_name'] == 'EPSG' and r['interpolation_crs_code'] is not None:
+      horiz = int(r['interpolation_crs_code'])
+    elif k1 == 0x1:
+      horiz = src
+    if horiz and horiz not in geogcs_codes:
+      horiz = 0
+    verttran.append(dict(code=code, name=namer.name('verttran', code, r['name']), geogcs=horiz,
+                         type1=k1, type2=k2, code1=src, code2=dst, method=method,
+                         dataset=dataset, parm_start=len(verttran_parms),
+                         parm_count=len(parms), deprecated=r['deprecated'],
+                         description=r['description']))
+    verttran_parms.extend(parms)
+    accuracy[('verttran', code)] = r['accuracy']
+
+  for r in ds.q("SELECT * FROM helmert_transformation_table WHERE auth_name = 'EPSG' "
+                "ORDER BY code"):
+    method = GEOG_METHODS.get(int(r['method_code']))
+    if method is None:
+      skip('geogtran', 'a method the method list lacks')
+      continue
+    add_geogtran(r, method, helmert_parms(r), '')
+  for r in ds.q("SELECT * FROM grid_transformation WHERE auth_name = 'EPSG' ORDER BY code"):
+    mc = int(r['method_code'])
+    if mc in GEOG_METHODS:
+      add_geogtran(r, GEOG_METHODS[mc], [], dataset_of(r))
+      continue
+    method = VERT_METHODS.get(mc)
+    if mc == EGM_METHOD:
+      method = next((m for tag, m in EGM_MODELS if tag in (r['grid_name'] or '')), None)
+    if method is None:
+      skip('transformation', 'a method the method lists lack')
+      continue
+    add_verttran(r, method, [], dataset_of(r))
+  for r in ds.q("SELECT * FROM other_transformation WHERE auth_name = 'EPSG' ORDER BY code"):
+    mc = int(r['method_code'])
+    parms = other_parms(r)
+    if mc in GEOG_METHODS and parms is not None:
+      add_geogtran(r, GEOG_METHODS[mc], parms, '')
+    elif mc in VERT_METHODS and parms is not None:
+      add_verttran(r, VERT_METHODS[mc], parms, '')
+    else:
+      skip('transformation', 'a method or parameter the lists lack')
+  geogtran.sort(key=lambda t: t['code'])
+  verttran.sort(key=lambda t: t['code'])
+
+  # Areas of use.
+  table_of = dict(geogcs='geodetic_crs', geoxyzcs='geodetic_crs', projcs='projected_crs',
+                  vertcs='vertical_crs', hvcoordsys='compound_crs')
+  usage = {}
+  for r in ds.q("SELECT u.object_table_name, u.object_code, u.extent_code FROM usage u "
+                "JOIN extent e ON e.auth_name = u.extent_auth_name AND e.code = u.extent_code "
+                "WHERE u.object_auth_name = 'EPSG' AND u.extent_auth_name = 'EPSG' "
+                "AND e.south_lat IS NOT NULL "
+                "ORDER BY u.object_table_name, u.object_code, u.code"):
+    usage.setdefault((r[0], int(r[1])), int(r[2]))
+
+  def area_of(tname, code):
+    if tname in table_of:
+      return usage.get((table_of[tname], code))
+    for t in ('helmert_transformation', 'grid_transformation', 'other_transformation'):
+      if (t, code) in usage:
+        return usage[(t, code)]
+    return None
+
+  # Code changes: deprecated definitions and their replacements, and superseded transformations
+  # that are deprecated too.
+  replaced = defaultdict(dict)
+  kind_of_table = dict(geodetic_crs=('geogcs', 'geoxyzcs'), projected_crs=('projcs',),
+                       vertical_crs=('vertcs',), compound_crs=('hvcoordsys',))
+  for r in ds.q("SELECT table_name, deprecated_code, replacement_code FROM deprecation "
+                "WHERE deprecated_auth_name = 'EPSG' AND replacement_auth_name = 'EPSG' "
+                "ORDER BY table_name, deprecated_code, replacement_code"):
+    for k in kind_of_table.get(r[0], ()):
+      replaced[k].setdefault(int(r[1]), int(r[2]))
+  for r in ds.q("SELECT superseded_table_name, superseded_code, replacement_code FROM "
+                "supersession WHERE superseded_auth_name = 'EPSG' AND "
+                "replacement_auth_name = 'EPSG' ORDER BY 1, 2, 3"):
+    if r[0].endswith('transformation'):
+      replaced['transformation'].setdefault(int(r[1]), int(r[2]))
+
+  rows_by_type = dict(angunit=units['angunit'], linunit=units['linunit'],
+                      scaleunit=units['scaleunit'], primem=primems, spheroid=spheroids,
+                      datum=datums, vdatum=vdatums, geogcs=geogcs, geoxyzcs=geoxyz,
+                      projcs=projcs, vertcs=vertcs, hvcoordsys=hvcs, geogtran=geogtran,
+                      verttran=verttran)
+  extents_used = set()
+  aux = defaultdict(dict)
+  for tname, rows in rows_by_type.items():
+    codes = {r['code'] for r in rows}
+    kept[tname] = len(rows)
+    aux[tname]['deprecated'] = [(r['code'], STATUS_DISCONTINUED) for r in rows
+                                if r['deprecated']]
+    rep = replaced.get(tname) or (replaced.get('transformation')
+                                  if tname in ('geogtran', 'verttran') else None) or {}
+    depset = {r['code'] for r in rows if r['deprecated']}
+    aux[tname]['codechange'] = sorted((o, n) for o, n in rep.items()
+                                      if o in codes and n in codes and o != n and o in depset)
+    aux[tname]['version'] = [(r['code'],) for r in rows]
+    aux[tname]['description'] = [(r['code'], r['description'][:DESCRIPTION_MAX])
+                                 for r in rows if r.get('description')]
+    aux[tname]['names'] = sorted((name_hash(r['name']), r['code']) for r in rows)
+    if tname in ('geogcs', 'projcs', 'vertcs', 'geoxyzcs', 'hvcoordsys', 'geogtran', 'verttran'):
+      ac = []
+      for r in rows:
+        area = area_of(tname, r['code'])
+        if area is not None:
+          acc = accuracy.get((tname, r['code']))
+          ac.append((r['code'], area, acc if acc is not None else 0.0))
+          extents_used.add(area)
+      aux[tname]['areacode'] = ac
+  aux['geogcs']['axis'] = sorted(axis['geogcs'])
+  aux['projcs']['axis'] = sorted(axis['projcs'])
+  aux['vertcs']['axis'] = sorted(axis['vertcs'])
+  aux['geogcs']['gcsvcs'] = sorted(gcsvcs)
+  aux['geogcs']['epoch'] = epochs['geogcs']
+  aux['vertcs']['epoch'] = epochs['vertcs']
+  datum_codes = {d['code'] for d in datums}
+  aux['datum']['ensemble'] = [e for e in ensembles if e[0] in datum_codes and e[1] in datum_codes]
+
+  extents = []
+  for r in ds.q("SELECT code, name, south_lat, north_lat, west_lon, east_lon FROM extent "
+                "WHERE auth_name = 'EPSG' ORDER BY code"):
+    if int(r[0]) in extents_used and r[2] is not None:
+      extents.append((int(r[0]), ascii_fold(r[1])[:NAME_MAX], r[2], r[3], r[4], r[5]))
+  kept['extent'] = len(extents)
+
+  # ---- Output ----
+  files = {}
+
+  def emit(unit):
+    files[os.path.join(OUT_DIR, unit.filename)] = unit.text()
+
+  def aux_tables(u, tname):
+    a = aux[tname]
+    refs = {}
+    p = 'qo_obj_%s_' % tname
+    refs['deprecated'] = u.table(p + 'deprecated_tbl', 'qo_db_builtin_pair', a.get('deprecated'),
+                                 lambda e: '%d, %d' % e)
+    refs['codechange'] = u.table(p + 'codechange_tbl', 'qo_db_builtin_pair', a.get('codechange'),
+                                 lambda e: '%d, %d' % e)
+    refs['names'] = u.table(p + 'name_tbl', 'qo_db_builtin_name', a.get('names'),
+                            lambda e: '%du, %d' % e)
+    refs['version'] = u.table(p + 'version_tbl', 'qo_db_builtin_version', a.get('version'),
+                              lambda e: '%d, kAuthority, kVersion' % e)
+    refs['description'] = u.table(p + 'description_tbl', 'qo_db_builtin_text',
+                                  a.get('description'), lambda e: '%d, %s' % (e[0], cstr(e[1])))
+    refs['areacode'] = u.table(p + 'areacode_tbl', 'qo_db_builtin_areacode', a.get('areacode'),
+                               lambda e: '%d, %d, %s' % (e[0], e[1], num(e[2])))
+    refs['axis'] = u.table(p + 'axis_tbl', 'qo_db_builtin_pair', a.get('axis'),
+                           lambda e: '%d, %d' % e)
+    refs['gcsvcs'] = u.table(p + 'gcsvcs_tbl', 'qo_db_builtin_gcsvcs', a.get('gcsvcs'),
+                             lambda e: '%d, %d, %d' % e)
+    refs['ensemble'] = u.table(p + 'ensemble_tbl', 'qo_db_builtin_pair', a.get('ensemble'),
+                               lambda e: '%d, %d' % e)
+    refs['epoch'] = u.table(p + 'epoch_tbl', 'qo_db_builtin_epoch', a.get('epoch'),
+                            lambda e: '%d, %s, %s' % (e[0], num(e[1]), cstr(e[2] or '')))
+    return refs
+
+  refs = {}
+  version_consts = ['static const char kAuthority[] = "EPSG";',
+                    'static const char kVersion[] = %s;' % cstr(ds.version), '']
+
+  u = Unit('qo_db_builtin_t_units.cpp', 'units, prime meridians, spheroids and extents', meta)
+  u.lines += version_consts
+  for kind in ('angunit', 'linunit', 'scaleunit'):
+    d = u.table('qo_obj_%s_data_tbl' % kind, 'qo_db_builtin_unit', units[kind],
+                lambda r: '%s, %d, %s, %s, nullptr, nullptr, 0' % (
+                    cstr(r['name']), r['code'], num(r['factor']), cstr(r['epsg'])))
+    refs[kind] = dict(data=d, **aux_tables(u, kind))
+  d = u.table('qo_obj_primem_data_tbl', 'qo_db_builtin_primem', primems,
+              lambda r: '%s, %d, %d, %s' % (cstr(r['name']), r['code'], r['angunit'],
+                                            num(r['lon'])))
+  refs['primem'] = dict(data=d, **aux_tables(u, 'primem'))
+  d = u.table('qo_obj_spheroid_data_tbl', 'qo_db_builtin_spheroid', spheroids,
+              lambda r: '%s, %d, %d, %s, %s' % (cstr(r['name']), r['code'], r['linunit'],
+                                                num(r['a']), num(r['f'])))
+  refs['spheroid'] = dict(data=d, **aux_tables(u, 'spheroid'))
+  d = u.table('qo_obj_extent_data_tbl', 'qo_db_builtin_extent', extents,
+              lambda e: '%d, %s, %s, %s, %s, %s' % (e[0], cstr(e[1][:NAME_MAX]), num(e[2]),
+                                                    num(e[3]), num(e[4]), num(e[5])))
+  refs['extent'] = dict(data=d)
+  emit(u)
+
+  u = Unit('qo_db_builtin_t_geodetic.cpp',
+           'datums, geographic, geocentric, vertical and compound systems', meta)
+  u.lines += version_consts
+  d = u.table('qo_obj_datum_data_tbl', 'qo_db_builtin_datum', datums,
+              lambda r: '%s, %d, %d' % (cstr(r['name']), r['code'], r['spheroid']))
+  refs['datum'] = dict(data=d, **aux_tables(u, 'datum'))
+  d = u.table('qo_obj_vdatum_data_tbl', 'qo_db_builtin_vdatum', vdatums,
+              lambda r: '%s, %d' % (cstr(r['name']), r['code']))
+  refs['vdatum'] = dict(data=d, **aux_tables(u, 'vdatum'))
+  d = u.table('qo_obj_geogcs_data_tbl', 'qo_db_builtin_geogcs', geogcs,
+              lambda r: '%s, %d, %d, %d, %d, %d' % (cstr(r['name']), r['code'], r['datum'],
+                                                    r['primem'], r['angunit'], r['linunit']))
+  refs['geogcs'] = dict(data=d, **aux_tables(u, 'geogcs'))
+  d = u.table('qo_obj_geoxyzcs_data_tbl', 'qo_db_builtin_geoxyzcs', geoxyz,
+              lambda r: '%s, %d, %d, %d' % (cstr(r['name']), r['code'], r['geogcs'],
+                                            r['linunit']))
+  refs['geoxyzcs'] = dict(data=d, **aux_tables(u, 'geoxyzcs'))
+  d = u.table('qo_obj_vertcs_data_tbl', 'qo_db_builtin_vertcs', vertcs,
+              lambda r: '%s, %d, %d, %d, %s' % (cstr(r['name']), r['code'], r['datum'],
+                                                r['linunit'], num(r['direction'])))
+  refs['vertcs'] = dict(data=d, **aux_tables(u, 'vertcs'))
+  d = u.table('qo_obj_hvcoordsys_data_tbl', 'qo_db_builtin_hvcoordsys', hvcs,
+              lambda r: '%s, %d, %d, %d' % (cstr(r['name']), r['code'], r['coordsys'],
+                                            r['vertcs']))
+  refs['hvcoordsys'] = dict(data=d, **aux_tables(u, 'hvcoordsys'))
+  emit(u)
+
+  # Projected systems: their rows and their auxiliary tables compile side by side.
+  u = Unit('qo_db_builtin_t_projcs.cpp', 'projected systems', meta)
+  u.lines += version_consts
+  d = u.table('qo_obj_projcs_data_tbl', 'qo_db_builtin_projcs', projcs,
+              lambda r: '%s, %d, %d, %d, %d, %d, %d, %d' % (
+                  cstr(r['name']), r['code'], r['geogcs'], r['projection'], r['linunit'],
+                  r['hlinunit'], r['parm_start'], r['parm_count']), parms=projcs_parms)
+  refs['projcs'] = dict(data=d)
+  emit(u)
+  u = Unit('qo_db_builtin_t_projcs_aux.cpp', 'projected systems: names and relations', meta)
+  u.lines += version_consts
+  refs['projcs'].update(aux_tables(u, 'projcs'))
+  emit(u)
+
+  u = Unit('qo_db_builtin_t_transforms.cpp', 'geographic and vertical transformations', meta)
+  u.lines += version_consts
+  d = u.table('qo_obj_geogtran_data_tbl', 'qo_db_builtin_geogtran', geogtran,
+              lambda r: '%s, %d, %d, %d, %d, %s, %d, %d' % (
+                  cstr(r['name']), r['code'], r['gcs1'], r['gcs2'], r['method'],
+                  cstr(r['dataset']), r['parm_start'], r['parm_count']), parms=geogtran_parms)
+  refs['geogtran'] = dict(data=d, **aux_tables(u, 'geogtran'))
+  d = u.table('qo_obj_verttran_data_tbl', 'qo_db_builtin_verttran', verttran,
+              lambda r: '%s, %d, %d, %d, %d, %d, %d, %d, %s, %d, %d' % (
+                  cstr(r['name']), r['code'], r['geogcs'], r['type1'], r['type2'], r['code1'],
+                  r['code2'], r['method'], cstr(r['dataset']), r['parm_start'],
+                  r['parm_count']), parms=verttran_parms)
+  refs['verttran'] = dict(data=d, **aux_tables(u, 'verttran'))
+  emit(u)
+
+  # Synonym sets: the object model's rows and the EPSG spellings, in the lookups' order.
+  u = Unit('qo_db_builtin_t_synonyms.cpp', 'synonyms', meta)
+  syn_types = ['geogcs', 'projcs', 'geoxyzcs', 'vertcs', 'hvcoordsys', 'datum', 'vdatum',
+               'geogtran', 'verttran', 'angunit', 'linunit', 'scaleunit', 'areaunit', 'primem',
+               'spheroid', 'htmethod', 'method', 'vtmethod', 'projection', 'parameter']
+  syn_fns = {}
+  for tname in syn_types:
+    ordered = sorted(core_syn.get(tname, []) + namer.synonyms.get(tname, []),
+                     key=lambda row: (fold(row[0]), fold(row[2] or '')))
+    seen, uniq = set(), []
+    for row in ordered:  # one row per synonym and authority under the comparison
+      k = (fold(row[0]), fold(row[2] or ''))
+      if k not in seen:
+        seen.add(k)
+        uniq.append(row)
+    lst = 'qo_db_builtin_%s_synonym_list' % tname
+    u.lines.append('static const qo_synonym_entry %s[] = {' % lst)
+    for syn, act, auth, flag in uniq:
+      u.lines.append('    {%s, %s, %s, %d},' % (cstr(syn), cstr(act), cstr(auth), flag))
+    u.lines.append('    {nullptr, nullptr, nullptr, 0},')
+    u.lines.append('};')
+    fn = 'qo_db_builtin_%s_synonym_tbl_rtn' % tname
+    u.lines.append('static const qo_synonym_set qo_db_builtin_%s_synonym_set = {%s, %d};' %
+                   (tname, lst, len(uniq)))
+    u.lines.append('STGEOM_EXPORT const qo_synonym_set *%s(void) {' % fn)
+    u.lines.append('  return &qo_db_builtin_%s_synonym_set;' % tname)
+    u.lines.append('}')
+    u.lines.append('')
+    syn_fns[tname] = fn
+    kept['synonym:' + tname] = len(uniq)
+  emit(u)
+
+  # The per-type rows.
+  u = Unit('qo_db_builtin_t_types.cpp', 'the row of tables of each object type', meta)
+  order = ['geogcs', 'projcs', 'vertcs', 'geoxyzcs', 'hvcoordsys', 'datum', 'vdatum',
+           'geogtran', 'verttran', 'angunit', 'linunit', 'scaleunit', 'areaunit', 'primem',
+           'spheroid', 'htmethod', 'method', 'vtmethod', 'projection', 'parameter', 'extent']
+  for tname in order:
+    if tname in syn_fns:
+      u.lines.append('const qo_synonym_set *%s(void);' % syn_fns[tname])
+  u.lines.append('')
+  u.lines.append('const qo_db_builtin_obj_data qo_db_builtin_obj_data_tbl[] = {')
+  fields = ['deprecated', 'codechange', 'synonyms', 'data', 'names', 'version', 'defstring',
+            'areainfo', 'areacode', 'description', 'exception', 'gcsvcs', 'axis', 'ensemble',
+            'epoch']
+  for tname in order:
+    r = refs.get(tname, {})
+    vals = []
+    for f in fields:
+      if f == 'synonyms':
+        vals.append(syn_fns.get(tname, 'nullptr'))
+      else:
+        v = r.get(f)
+        if v:
+          u.externs.append(v)
+        vals.append('&' + v if v else 'nullptr')
+    u.lines.append('    {0x%x, // %s' % (T[tname], tname))
+    u.lines.append('     ' + ', '.join(vals) + '},')
+  u.lines.append('    {0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, '
+                 'nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},')
+  u.lines.append('};')
+  u.lines.append('')
+  u.externs = sorted(set(u.externs))
+  emit(u)
+  return files, kept, left_out, meta
+
+
+def sexagesimal_to_degrees(value, uom):
+  """EPSG's sexagesimal notations: 9110 and 9121 DDD.MMSSsss, 9111 DDD.MM."""
+  sign = -1.0 if value < 0 else 1.0
+  text = '%.10f' % abs(value)
+  whole, frac = text.split('.')
+  frac = frac.ljust(10, '0')
+  minutes = int(frac[0:2])
+  if uom == 9111:
+    seconds = float('0.' + frac[2:]) * 60 if frac[2:].strip('0') else 0.0
+    return sign * (int(whole) + (minutes + seconds / 60.0) / 60.0)
+  seconds = float(frac[2:4] + '.' + frac[4:])
+  return sign * (int(whole) + minutes / 60.0 + seconds / 3600.0)
+
+
+def main(argv):
+  db = DEFAULT_DB
+  if '--db' in argv:
+    db = argv[argv.index('--db') + 1]
+  if not os.path.exists(db):
+    sys.stderr.write('no dataset at %s\n' % db)
+    return 2
+  files, kept, left_out, meta = generate(db)
+  if '--summary' in argv:
+    print('EPSG dataset %(version)s (%(date)s)' % meta)
+    for k in sorted(kept):
+      print('kept %-22s %6d' % (k, kept[k]))
+    for (t, reason) in sorted(left_out):
+      print('left out %-12s %6d  %s' % (t, left_out[(t, reason)], reason))
+    return 0
+  if '--stdout' in argv:
+    for path in sorted(files):
+      sys.stdout.write('//// %s\n' % path)
+      sys.stdout.write(files[path])
+    return 0
+  stale = 0
+  for path in sorted(files):
+    full = os.path.join(ROOT, path)
+    old = None
+    if os.path.exists(full):
+      with open(full, encoding='utf-8') as f:
+        old = f.read()
+    if old != files[path]:
+      if '--check' in argv:
+        sys.stderr.write('%s is stale\n' % path)
+        stale = 1
+      else:
+        with open(full, 'w', encoding='utf-8') as f:
+          f.write(files[path])
+  return stale
+
+
+if __name__ == '__main__':
+  sys.exit(main(sys.argv[1:]))
