@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "geometry/tq_overlay.h"
 #include "shape/model/tq_pending.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_verify.h"
@@ -294,7 +295,7 @@ double S_ShapeSafeGetArea(const TqShape *shape) {
 
 int TqsUnionBufferAreas(TqShape *a, TqShape *b, TqShape *result) {
   const double area_a = S_ShapeSafeGetArea(a), area_b = S_ShapeSafeGetArea(b);
-  int status = TqsPendingUnionAreas(a, b, result);
+  int status = TqsUnionAreas(a, b, result);
   if (status != TQ_OK && status != TQ_ERR_FAILURE && status != kTopologyRetry1 &&
       status != kTopologyRetry2)
     return status;
@@ -320,7 +321,7 @@ int TqsUnionBufferAreas(TqShape *a, TqShape *b, TqShape *result) {
   for (; factor > 1; factor /= 2) {
     S_AdjustShapeResolution(a, factor, ox, oy, 1);
     S_AdjustShapeResolution(b, factor, ox, oy, 1);
-    status = TqsPendingUnionAreas(a, b, work);
+    status = TqsUnionAreas(a, b, work);
     S_AdjustShapeResolution(a, factor, ox, oy, 0);
     S_AdjustShapeResolution(b, factor, ox, oy, 0);
     if (status != TQ_OK) continue;

@@ -10,6 +10,7 @@
 #include "shape/model/tq_measure.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_verify.h"
 
 namespace {
@@ -530,7 +531,7 @@ int TqsShapeMakeHybrid(TqShape *shape, TqShape **lines_out, TqShape **points_out
   if ((status = TqShapeCreate(shape->coordref, &merged.shape)) != TQ_OK) return status;
   if ((status = TqsShapeDuplicate(l, copy.shape)) != TQ_OK) return status;
   // The union of the lines with themselves merges their overlapping stretches.
-  if ((status = TqsPendingShapeUnion(l, copy.shape, merged.shape)) != TQ_OK) return status;
+  if ((status = TqShapeUnion(l, copy.shape, merged.shape)) != TQ_OK) return status;
   if (q->num_points > 1 && (status = S_UniquePoints(q)) != TQ_OK) return status;
   *lines_out = merged.release();
   *points_out = points.release();

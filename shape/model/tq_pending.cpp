@@ -11,14 +11,6 @@ int TqsPendingSrchComp2(TqsFeatureSpec *, TqsFeatureSpec *, int, int32_t *, TqsR
   return TQ_ERR_NOT_IMPLEMENTED;
 }
 
-int TqsPendingShapeUnion(TqShape *, TqShape *, TqShape *) {
-  return TQ_ERR_NOT_IMPLEMENTED;
-}
-
-int TqsPendingUnionAreas(TqShape *, TqShape *, TqShape *) {
-  return TQ_ERR_NOT_IMPLEMENTED;
-}
-
 int TqsPendingFilterFeat(TqShape *, double) {
   return TQ_ERR_NOT_IMPLEMENTED;
 }

@@ -32,10 +32,6 @@ int TqsPendingSrchComp(TqsFeatureSpec *a, TqShape *b, int method, int32_t *flags
 /* Stands for TqsSrchComp2 (two staged shapes). */
 int TqsPendingSrchComp2(TqsFeatureSpec *a, TqsFeatureSpec *b, int method, int32_t *flags,
                         TqsRelationMatrix *matrix, int fill_matrix);
-/* Stands for TqShapeUnion. */
-int TqsPendingShapeUnion(TqShape *a, TqShape *b, TqShape *result);
-/* Stands for TqsUnionAreas. */
-int TqsPendingUnionAreas(TqShape *a, TqShape *b, TqShape *result);
 /* Stands for TqsFilterFeat: the new point count, or a negative status. */
 int TqsPendingFilterFeat(TqShape *shape, double tolerance);
 /* Stands for TqsShapeChangeCoordRef. */

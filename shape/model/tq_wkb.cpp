@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "coord/core/qo_number.h"
+#include "geometry/tq_overlay.h"
 #include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_generate.h"
@@ -830,7 +831,7 @@ int TqsWkbRepairArea(TqShape *shape, int want_z, int want_m) {
     status = room > kInt32Max ? TQ_ERR_NO_MEMORY
                               : TqsShapeAllocate(clean, static_cast<int>(room), want_z, want_m);
   }
-  if (status == TQ_OK) status = TqsExchCleanArea(shape, clean);
+  if (status == TQ_OK) status = TqsCleanAreaGrowing(shape, clean);
   if (status == TQ_OK) status = TqsShapeDuplicate(clean, shape);
   if (clean != nullptr) TqShapeFree(clean);
   if (status != TQ_OK) TqsShapeMakeEmpty(shape);
@@ -875,11 +876,6 @@ int TqsExchSetInclusionsAreRings(TqShape *shape) {
 
 void TqsExchSetJoinedRingFlags(TqShape *shape) {
   TqsShapeSetJoinedRingFlags(shape, 1, 1);
-}
-
-// The cleaning of crossing and overlapping rings is not built yet.
-int TqsExchCleanArea(TqShape *, TqShape *) {
-  return TQ_ERR_NOT_IMPLEMENTED;
 }
 
 int TqsExchGeneratePolygon(int32_t point_count, int32_t part_count, const int32_t *part_starts,

@@ -102,7 +102,6 @@ int TqsExchHasJoinedRings(TqShape *shape);
 int TqsExchInclusionsToRings(TqShape *shape);
 int TqsExchSetInclusionsAreRings(TqShape *shape);
 void TqsExchSetJoinedRingFlags(TqShape *shape);
-int TqsExchCleanArea(TqShape *in, TqShape *out);
 int TqsExchPartCounts(const TqShape *shape, int32_t *parts, int32_t *rings);
 int TqsExchGeneratePolygon(int32_t point_count, int32_t part_count, const int32_t *part_starts,
                            const TqSimplePoint *points, const double *z, const double *m,

@@ -7,7 +7,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "geometry/tq_overlay.h"
+#include "shape/model/tq_build.h"
 #include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_parametric.h"
 #include "shape/relate/tqs_rings.h"
 #include "shape/relate/tqs_verify.h"
@@ -351,22 +354,58 @@ int TqSubShapeGeneratePolygon(int32_t point_count, int32_t part_count, const int
   return S_SubGenerate(in, shape);
 }
 
-// Cleaning an area needs the area cleaning of the overlays, not yet in the library.
 int TqShapeGenerateCleanPolygon(int32_t point_count, int32_t part_count,
                                 const int32_t *part_offsets, const TqSimplePoint *points,
                                 const double *z, const double *m, TqShape *shape) {
-  (void)point_count, (void)part_count, (void)part_offsets, (void)points, (void)z, (void)m;
-  (void)shape;
-  return TQ_ERR_NOT_IMPLEMENTED;
+  const S_Input in{point_count, part_count, part_offsets, points, z, m};
+  int status = S_Check(in, shape);
+  if (status != TQ_OK) return status;
+  status = S_Prepare(in, shape);
+  if (status == TQ_OK) status = S_FillParts(in, shape);
+  if (status == TQ_OK) status = TqsNvelop(shape);
+  if (status != TQ_OK) {
+    TqsShapeMakeEmpty(shape);
+    return status;
+  }
+  TqsShapeSetExtentFlag(shape, 1);
+  TqShape *clean = nullptr;
+  status = TqShapeCreate(shape->coordref, &clean);
+  if (status == TQ_OK)
+    status = TqsShapeAllocate(clean, 2 * shape->num_points, z != nullptr, m != nullptr);
+  if (status == TQ_OK) status = TqsCleanAreaGrowing(shape, clean);
+  if (status == TQ_OK) status = TqsShapeDuplicate(clean, shape);
+  TqShapeFree(clean);
+  if (status != TQ_OK) TqsShapeMakeEmpty(shape);
+  return status;
 }
 
-// Noding a line by its self-union needs the union of shapes, not yet in the library.
 int TqShapeGenerateCleanSimpleLine(int32_t point_count, int32_t part_count,
                                    const int32_t *part_offsets, const TqSimplePoint *points,
                                    const double *z, const double *m, TqShape *shape) {
-  (void)point_count, (void)part_count, (void)part_offsets, (void)points, (void)z, (void)m;
-  (void)shape;
-  return TQ_ERR_NOT_IMPLEMENTED;
+  TqShape *first = nullptr, *second = nullptr;
+  int status = TqShapeCreate(shape != nullptr && TqsShapeIsActive(shape) ? shape->coordref : nullptr,
+                             &first);
+  if (status != TQ_OK) {
+    if (shape != nullptr && TqsShapeIsActive(shape)) TqsShapeMakeEmpty(shape);
+    return status;
+  }
+  status = TqSubGenerateLinearShape(point_count, part_count, part_offsets, points, z, m,
+                                    TQ_ENTITY_SIMPLE_LINE, first);
+  if (status != TQ_OK) {
+    TqShapeFree(first);
+    return status;
+  }
+  status = TqShapeCreate(shape->coordref, &second);
+  if (status == TQ_OK) status = TqShapeDuplicate(first, second);
+  if (status == TQ_OK) {
+    status = TqShapeUnion(first, second, shape);
+    if (status == TQ_ERR_FAILURE || status == TQ_ERR_INTEGRITY) status = TQ_ERR_INVALID_SHAPE;
+  }
+  if (status == TQ_OK && (shape->entity & TQ_ENTITY_LINE)) shape->entity += 2;
+  TqShapeFree(first);
+  TqShapeFree(second);
+  if (status != TQ_OK) TqsShapeMakeEmpty(shape);
+  return status;
 }
 
 int TqShapeAsLine(const TqShape *in, TqShape *out) {

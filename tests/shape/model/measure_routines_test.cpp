@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "shape/model/tq_measure.h"
+#include "shape/relate/tqs_geom.h"
 
 namespace {
 
@@ -312,11 +313,15 @@ TEST(ModelMeasureArea, SafeAreaUsesCacheOrComputesWithoutStoring) {
   EXPECT_DOUBLE_EQ(S_ShapeSafeGetArea(nil.get()), 0.0);
 }
 
-TEST(ModelMeasureArea, BufferUnionWaitsForTheAreaUnion) {
+TEST(ModelMeasureArea, BufferUnionJoinsTwoAreas) {
   Shape a(8, {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
   Shape b(8, {{5, 5}, {15, 5}, {15, 15}, {5, 15}, {5, 5}});
+  TqsNvelop(a.get());
+  TqsNvelop(b.get());
   Shape r(8, {}, {}, {}, 16);
-  EXPECT_EQ(TqsUnionBufferAreas(a.get(), b.get(), r.get()), TQ_ERR_NOT_IMPLEMENTED);
+  EXPECT_EQ(TqsUnionBufferAreas(a.get(), b.get(), r.get()), 0);
+  EXPECT_EQ(r->num_points, 9);
+  EXPECT_DOUBLE_EQ(TqsShapeArea(r.get()), 175.0);
   EXPECT_EQ(a.Points()[1], Pt(10, 0));  // inputs untouched
 }
 

@@ -371,7 +371,7 @@ TEST(RelationEntry, ChecksThenWaitsForTheSearchTest) {
   EXPECT_EQ(TqsShapeFindRelation(a.get(), broken.get(), &matrix, &flags), -2028);
 }
 
-TEST(RelationHybrid, KindsAndSplitWaitForTheUnion) {
+TEST(RelationHybrid, KindsAndSplit) {
   Shape point(1, {{5, 5}});
   Shape point2(1, {{6, 6}});
   Shape area(8, Square(0, 0, 5));
@@ -388,9 +388,13 @@ TEST(RelationHybrid, KindsAndSplitWaitForTheUnion) {
             TQ_ERR_NOT_IMPLEMENTED);
 
   TqShape *lines = nullptr, *points = nullptr;
-  EXPECT_EQ(TqsShapeMakeHybrid(multiline.get(), &lines, &points), TQ_ERR_NOT_IMPLEMENTED);
-  EXPECT_EQ(lines, nullptr);
-  EXPECT_EQ(points, nullptr);
+  ASSERT_EQ(TqsShapeMakeHybrid(multiline.get(), &lines, &points), 0);
+  ASSERT_NE(lines, nullptr);
+  ASSERT_NE(points, nullptr);
+  EXPECT_EQ(lines->num_points, 2);  // the true line, united with itself
+  EXPECT_EQ(points->num_points, 1);  // the part that shrank to a point
+  TqShapeFree(lines);
+  TqShapeFree(points);
   EXPECT_EQ(multiline->num_points, 6);  // the input is left alone
 }
 

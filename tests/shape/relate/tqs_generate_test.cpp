@@ -8,8 +8,10 @@
 #include <vector>
 
 #include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_measure.h"
 #include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_verify.h"
 #include "tqs_shape_maker.h"
 
 namespace {
@@ -40,10 +42,18 @@ Input Parts(std::initializer_list<Ring> rings) {
   return in;
 }
 
-int Build(const Input &in, TqShape *s, bool one_part = false) {
+using Builder = int (*)(int32_t, int32_t, const int32_t *, const TqSimplePoint *, const double *,
+                       const double *, TqShape *);
+
+int Build(const Input &in, TqShape *s, bool one_part = false,
+          Builder builder = TqShapeGeneratePolygon) {
   const int32_t parts = one_part ? 1 : static_cast<int32_t>(in.offsets.size());
-  return TqShapeGeneratePolygon(static_cast<int32_t>(in.points.size()), parts, in.offsets.data(),
-                                in.points.data(), nullptr, nullptr, s);
+  return builder(static_cast<int32_t>(in.points.size()), parts, in.offsets.data(),
+                 in.points.data(), nullptr, nullptr, s);
+}
+
+int Build(const Input &in, TqShape *s, Builder builder) {
+  return Build(in, s, false, builder);
 }
 
 struct Counts {
@@ -163,14 +173,26 @@ TEST(GeneratePolygon, ArgumentChecks) {
   EXPECT_TRUE(TqShapeIsNil(s.get()));
 }
 
-TEST(GeneratePolygon, CleaningBuildersAreNotAvailable) {
+TEST(GeneratePolygon, CleaningBuilders) {
+  // A bow tie comes back as its two triangles; a valid shell unchanged in area.
   auto s = MakeEmpty();
-  const Input in = Parts({kShell});
-  EXPECT_EQ(TqShapeGenerateCleanPolygon(5, 1, nullptr, in.points.data(), nullptr, nullptr, s.get()),
-            TQ_ERR_NOT_IMPLEMENTED);
-  EXPECT_EQ(
-      TqShapeGenerateCleanSimpleLine(5, 1, nullptr, in.points.data(), nullptr, nullptr, s.get()),
-      TQ_ERR_NOT_IMPLEMENTED);
+  const Ring tie = {{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}};
+  ASSERT_EQ(Build(Parts({tie}), s.get(), TqShapeGenerateCleanPolygon), 0);
+  EXPECT_EQ(s->entity, TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART);
+  EXPECT_DOUBLE_EQ(TqsShapeArea(s.get()), 50.0);
+  EXPECT_EQ(TqsShapeVerify(s.get()), 0);
+  ASSERT_EQ(Build(Parts({kShell}), s.get(), TqShapeGenerateCleanPolygon), 0);
+  EXPECT_EQ(TqsShapeVerify(s.get()), 0);
+  EXPECT_GT(TqsShapeArea(s.get()), 0.0);
+
+  // A line crossing itself comes back split at the crossing as a simple line.
+  auto line = MakeEmpty();
+  const Ring cross = {{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+  ASSERT_EQ(Build(Parts({cross}), line.get(), TqShapeGenerateCleanSimpleLine), 0);
+  EXPECT_EQ(line->entity & 0xff, TQ_ENTITY_SIMPLE_LINE);
+  EXPECT_EQ(line->entity & TQ_ENTITY_MULTIPART, TQ_ENTITY_MULTIPART);
+  EXPECT_DOUBLE_EQ(TqsShapeLength(line.get()), 10.0 + 20.0 * std::sqrt(2.0));
+  EXPECT_EQ(TqsShapeVerify(line.get()), 0);
 }
 
 TEST(GenerateConversion, PolygonWithHoleAsLineAndSimpleLine) {

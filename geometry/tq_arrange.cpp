@@ -1,0 +1,547 @@
+/* The planar arrangement of the exact overlays: contact search by a sweep in x, cutting and
+ * re-checking of rounded crossings, edge merging with winding changes, node ordering by exact
+ * angle, faces and their windings, and the walk of the rings around selected faces. */
+#include "geometry/tq_arrange.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <numeric>
+
+#include "shape/relate/tqs_stage.h"
+
+namespace tq_arrange {
+namespace {
+
+struct Cut {
+  int32_t seg;
+  Pt p;
+};
+
+bool Interior(const Pt &a, const Pt &b, const Pt &c) {
+  return c != a && c != b && WithinBox(a, b, c);
+}
+
+// The crossing of two segments that properly cross, rounded to the grid and kept within both
+// segments' boxes.
+Pt Crossing(const Pt &a0, const Pt &a1, const Pt &b0, const Pt &b1) {
+  const I128 bx = b1.x - b0.x, by = b1.y - b0.y;
+  const I128 o3 = bx * (a0.y - b0.y) - by * (a0.x - b0.x);
+  const I128 o4 = bx * (a1.y - b0.y) - by * (a1.x - b0.x);
+  const long double t = static_cast<long double>(o3) / static_cast<long double>(o3 - o4);
+  int64_t x = a0.x + static_cast<int64_t>(llroundl(static_cast<long double>(a1.x - a0.x) * t));
+  int64_t y = a0.y + static_cast<int64_t>(llroundl(static_cast<long double>(a1.y - a0.y) * t));
+  const int64_t lox = std::max(std::min(a0.x, a1.x), std::min(b0.x, b1.x));
+  const int64_t hix = std::min(std::max(a0.x, a1.x), std::max(b0.x, b1.x));
+  const int64_t loy = std::max(std::min(a0.y, a1.y), std::min(b0.y, b1.y));
+  const int64_t hiy = std::min(std::max(a0.y, a1.y), std::max(b0.y, b1.y));
+  x = std::clamp(x, lox, std::max(lox, hix));
+  y = std::clamp(y, loy, std::max(loy, hiy));
+  return {x, y};
+}
+
+// Cut points that one pair of segments gives.
+using Pairs = std::vector<std::pair<int32_t, int32_t>>;
+
+void TestPair(const std::vector<Segment> &segs, int32_t i, int32_t j, std::vector<Cut> &cuts,
+              Pairs *collinear) {
+  const Pt &a0 = segs[i].a, &a1 = segs[i].b, &b0 = segs[j].a, &b1 = segs[j].b;
+  const int o1 = Orient(a0, a1, b0), o2 = Orient(a0, a1, b1);
+  if (o1 == 0 && o2 == 0) {
+    if (collinear != nullptr && (WithinBox(a0, a1, b0) || WithinBox(a0, a1, b1) ||
+                                 WithinBox(b0, b1, a0)))
+      collinear->push_back({i, j});
+    if (Interior(a0, a1, b0)) cuts.push_back({i, b0});
+    if (Interior(a0, a1, b1)) cuts.push_back({i, b1});
+    if (Interior(b0, b1, a0)) cuts.push_back({j, a0});
+    if (Interior(b0, b1, a1)) cuts.push_back({j, a1});
+    return;
+  }
+  const int o3 = Orient(b0, b1, a0), o4 = Orient(b0, b1, a1);
+  if (o1 == 0 && Interior(a0, a1, b0)) cuts.push_back({i, b0});
+  if (o2 == 0 && Interior(a0, a1, b1)) cuts.push_back({i, b1});
+  if (o3 == 0 && Interior(b0, b1, a0)) cuts.push_back({j, a0});
+  if (o4 == 0 && Interior(b0, b1, a1)) cuts.push_back({j, a1});
+  if (o1 * o2 < 0 && o3 * o4 < 0) {
+    const Pt p = Crossing(a0, a1, b0, b1);
+    if (p != a0 && p != a1) cuts.push_back({i, p});
+    if (p != b0 && p != b1) cuts.push_back({j, p});
+  }
+}
+
+int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
+                bool across = false, Pairs *collinear = nullptr) {
+  const int32_t n = static_cast<int32_t>(segs.size());
+  std::vector<int32_t> order(n);
+  std::iota(order.begin(), order.end(), 0);
+  auto minx = [&](int32_t k) { return std::min(segs[k].a.x, segs[k].b.x); };
+  auto maxx = [&](int32_t k) { return std::max(segs[k].a.x, segs[k].b.x); };
+  std::sort(order.begin(), order.end(), [&](int32_t p, int32_t q) { return minx(p) < minx(q); });
+  std::vector<int32_t> active;
+  for (int32_t k : order) {
+    const int64_t x0 = minx(k);
+    const int64_t y0 = std::min(segs[k].a.y, segs[k].b.y), y1 = std::max(segs[k].a.y, segs[k].b.y);
+    size_t keep = 0;
+    for (size_t r = 0; r < active.size(); ++r) {
+      const int32_t t = active[r];
+      if (maxx(t) < x0) continue;
+      active[keep++] = t;
+      if (std::max(segs[t].a.y, segs[t].b.y) < y0 || std::min(segs[t].a.y, segs[t].b.y) > y1)
+        continue;
+      if (across && segs[t].source == segs[k].source) continue;
+      TestPair(segs, t, k, cuts, collinear);
+      if (static_cast<int64_t>(cuts.size()) > limit) return kNoRoom;
+    }
+    active.resize(keep);
+    active.push_back(k);
+  }
+  return kOk;
+}
+
+}  // namespace
+
+int FindCuts(const std::vector<Segment> &segs, std::vector<std::vector<Pt>> &cuts, int64_t limit,
+             bool across, Pairs *collinear) {
+  std::vector<Cut> list;
+  const int status = FindCutList(segs, list, limit, across, collinear);
+  cuts.assign(segs.size(), {});
+  for (const Cut &c : list) cuts[c.seg].push_back(c.p);
+  return status;
+}
+
+int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds) {
+  segs.erase(std::remove_if(segs.begin(), segs.end(), [](const Segment &s) { return s.a == s.b; }),
+             segs.end());
+  int64_t total = 0;
+  for (int round = 0; round < rounds; ++round) {
+    std::vector<Cut> cuts;
+    const int status = FindCutList(segs, cuts, limit - total);
+    if (status != kOk) return status;
+    if (cuts.empty()) return kOk;
+    total += static_cast<int64_t>(cuts.size());
+    // Cuts of one segment in order along it.
+    auto along = [&](const Cut &c) {
+      const Segment &s = segs[c.seg];
+      return static_cast<I128>(c.p.x - s.a.x) * (s.b.x - s.a.x) +
+             static_cast<I128>(c.p.y - s.a.y) * (s.b.y - s.a.y);
+    };
+    std::sort(cuts.begin(), cuts.end(), [&](const Cut &p, const Cut &q) {
+      if (p.seg != q.seg) return p.seg < q.seg;
+      const I128 dp = along(p), dq = along(q);
+      if (dp != dq) return dp < dq;
+      return p.p < q.p;
+    });
+    std::vector<Segment> out;
+    out.reserve(segs.size() + cuts.size());
+    size_t c = 0;
+    for (int32_t k = 0; k < static_cast<int32_t>(segs.size()); ++k) {
+      const Segment &s = segs[k];
+      Pt from = s.a;
+      for (; c < cuts.size() && cuts[c].seg == k; ++c) {
+        if (cuts[c].p == from || cuts[c].p == s.b) continue;
+        out.push_back({from, cuts[c].p, s.source, s.weight});
+        from = cuts[c].p;
+      }
+      if (from != s.b) out.push_back({from, s.b, s.source, s.weight});
+    }
+    segs.swap(out);
+  }
+  return kNoConvergence;
+}
+
+namespace {
+
+// Half-plane of a direction: 0 for angles in [0, pi), 1 for [pi, 2 pi).
+int Half(int64_t dx, int64_t dy) {
+  return (dy < 0 || (dy == 0 && dx < 0)) ? 1 : 0;
+}
+
+struct Dsu {
+  std::vector<int32_t> parent;
+  explicit Dsu(size_t n) : parent(n) { std::iota(parent.begin(), parent.end(), 0); }
+  int32_t Find(int32_t v) {
+    while (parent[v] != v) v = parent[v] = parent[parent[v]];
+    return v;
+  }
+  void Join(int32_t a, int32_t b) {
+    a = Find(a);
+    b = Find(b);
+    if (a != b) parent[std::max(a, b)] = std::min(a, b);
+  }
+};
+
+}  // namespace
+
+int32_t Arrangement::Next(int32_t h) const {
+  const int32_t v = Dest(h), t = h ^ 1;
+  const int32_t b = out_begin_[v], k = out_begin_[v + 1] - b;
+  const int32_t i = pos_[t] - b;
+  return out_[b + (i + k - 1) % k];
+}
+
+int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
+  sources_ = sources;
+  struct Raw {
+    Pt lo, hi;
+    int32_t source, w;
+  };
+  std::vector<Raw> raw;
+  raw.reserve(segs.size());
+  for (const Segment &s : segs) {
+    if (s.a == s.b) continue;
+    if (s.a < s.b)
+      raw.push_back({s.a, s.b, s.source, s.weight});
+    else
+      raw.push_back({s.b, s.a, s.source, -s.weight});
+  }
+  std::sort(raw.begin(), raw.end(), [](const Raw &p, const Raw &q) {
+    if (p.lo != q.lo) return p.lo < q.lo;
+    return p.hi < q.hi;
+  });
+  std::vector<Pt> lo, hi;
+  std::vector<int32_t> delta;
+  for (size_t i = 0; i < raw.size();) {
+    size_t j = i;
+    std::vector<int32_t> d(sources_, 0);
+    for (; j < raw.size() && raw[j].lo == raw[i].lo && raw[j].hi == raw[i].hi; ++j)
+      d[raw[j].source] += raw[j].w;
+    if (std::any_of(d.begin(), d.end(), [](int32_t v) { return v != 0; })) {
+      lo.push_back(raw[i].lo);
+      hi.push_back(raw[i].hi);
+      delta.insert(delta.end(), d.begin(), d.end());
+    }
+    i = j;
+  }
+  raw.clear();
+  raw.shrink_to_fit();
+
+  nodes_.clear();
+  nodes_.reserve(lo.size() * 2);
+  nodes_.insert(nodes_.end(), lo.begin(), lo.end());
+  nodes_.insert(nodes_.end(), hi.begin(), hi.end());
+  std::sort(nodes_.begin(), nodes_.end());
+  nodes_.erase(std::unique(nodes_.begin(), nodes_.end()), nodes_.end());
+  auto id = [&](const Pt &p) {
+    return static_cast<int32_t>(std::lower_bound(nodes_.begin(), nodes_.end(), p) - nodes_.begin());
+  };
+  const int32_t ne = static_cast<int32_t>(lo.size()), nv = static_cast<int32_t>(nodes_.size());
+  edge_lo_.resize(ne);
+  edge_hi_.resize(ne);
+  for (int32_t e = 0; e < ne; ++e) {
+    edge_lo_[e] = id(lo[e]);
+    edge_hi_[e] = id(hi[e]);
+  }
+  edge_delta_.swap(delta);
+
+  // Outgoing half-edges of each node, counter-clockwise from the direction of +x.
+  const int32_t nh = 2 * ne;
+  out_begin_.assign(nv + 1, 0);
+  for (int32_t h = 0; h < nh; ++h) ++out_begin_[Origin(h) + 1];
+  for (int32_t v = 0; v < nv; ++v) out_begin_[v + 1] += out_begin_[v];
+  out_.assign(nh, 0);
+  {
+    std::vector<int32_t> fill(out_begin_.begin(), out_begin_.end() - 1);
+    for (int32_t h = 0; h < nh; ++h) out_[fill[Origin(h)]++] = h;
+  }
+  pos_.assign(nh, 0);
+  for (int32_t v = 0; v < nv; ++v) {
+    const Pt &o = nodes_[v];
+    auto dir = [&](int32_t h) {
+      const Pt &d = nodes_[Dest(h)];
+      return Pt{d.x - o.x, d.y - o.y};
+    };
+    auto first = out_.begin() + out_begin_[v], last = out_.begin() + out_begin_[v + 1];
+    std::sort(first, last, [&](int32_t p, int32_t q) {
+      const Pt a = dir(p), b = dir(q);
+      const int ha = Half(a.x, a.y), hb = Half(b.x, b.y);
+      if (ha != hb) return ha < hb;
+      return Orient({0, 0}, a, b) > 0;
+    });
+    for (auto it = first; it != last; ++it) {
+      pos_[*it] = static_cast<int32_t>(it - out_.begin());
+      if (it + 1 != last) {
+        const Pt a = dir(*it), b = dir(*(it + 1));
+        if (Half(a.x, a.y) == Half(b.x, b.y) && Orient({0, 0}, a, b) == 0) return kSameDirection;
+      }
+    }
+  }
+
+  // Faces: cycles of the successor map.
+  face_.assign(nh, -1);
+  face_first_.clear();
+  face_count_ = 0;
+  for (int32_t h = 0; h < nh; ++h) {
+    if (face_[h] >= 0) continue;
+    face_first_.push_back(h);
+    int32_t g = h;
+    for (int32_t steps = 0; face_[g] < 0; ++steps) {
+      if (steps > nh) return kNoConvergence;
+      face_[g] = face_count_;
+      g = Next(g);
+    }
+    ++face_count_;
+  }
+
+  // Connected components, each with its lowest node and envelope.
+  Dsu dsu(nv);
+  for (int32_t e = 0; e < ne; ++e) dsu.Join(edge_lo_[e], edge_hi_[e]);
+  std::vector<int32_t> comp_of(nv, -1), comp_node;
+  for (int32_t v = 0; v < nv; ++v) {
+    const int32_t r = dsu.Find(v);
+    if (comp_of[r] < 0) {
+      comp_of[r] = static_cast<int32_t>(comp_node.size());
+      comp_node.push_back(v);  // nodes are sorted: the first is the lowest
+    }
+    comp_of[v] = comp_of[r];
+  }
+  const int32_t nc = static_cast<int32_t>(comp_node.size());
+  std::vector<TqIntEnvelope> env(nc, TqIntEnvelope{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN});
+  for (int32_t v = 0; v < nv; ++v) {
+    TqIntEnvelope &b = env[comp_of[v]];
+    b.minx = std::min(b.minx, nodes_[v].x);
+    b.miny = std::min(b.miny, nodes_[v].y);
+    b.maxx = std::max(b.maxx, nodes_[v].x);
+    b.maxy = std::max(b.maxy, nodes_[v].y);
+  }
+  std::vector<int32_t> comp_edge_begin(nc + 1, 0), comp_edges(ne);
+  for (int32_t e = 0; e < ne; ++e) ++comp_edge_begin[comp_of[edge_lo_[e]] + 1];
+  for (int32_t c = 0; c < nc; ++c) comp_edge_begin[c + 1] += comp_edge_begin[c];
+  {
+    std::vector<int32_t> fill(comp_edge_begin.begin(), comp_edge_begin.end() - 1);
+    for (int32_t e = 0; e < ne; ++e) comp_edges[fill[comp_of[edge_lo_[e]]]++] = e;
+  }
+  std::vector<int32_t> face_begin(face_count_ + 1, 0), face_edges(nh);
+  for (int32_t h = 0; h < nh; ++h) ++face_begin[face_[h] + 1];
+  for (int32_t f = 0; f < face_count_; ++f) face_begin[f + 1] += face_begin[f];
+  {
+    std::vector<int32_t> fill(face_begin.begin(), face_begin.end() - 1);
+    for (int32_t h = 0; h < nh; ++h) face_edges[fill[face_[h]]++] = h;
+  }
+
+  // Components sorted by minx so that those whose box holds a point are found by a scan.
+  std::vector<int32_t> by_minx(nc);
+  std::iota(by_minx.begin(), by_minx.end(), 0);
+  std::sort(by_minx.begin(), by_minx.end(),
+            [&](int32_t p, int32_t q) { return env[p].minx < env[q].minx; });
+
+  winding_.assign(static_cast<size_t>(face_count_) * sources_, INT32_MIN);
+  std::vector<int32_t> queue;
+  for (int32_t c = 0; c < nc; ++c) {
+    const int32_t p = comp_node[c];
+    const Pt &pp = nodes_[p];
+    // The face left of the lowest node: left of its last outgoing edge of the upper half-plane,
+    // or of its last edge.
+    int32_t pick = out_[out_begin_[p + 1] - 1];
+    for (int32_t k = out_begin_[p]; k < out_begin_[p + 1]; ++k) {
+      const Pt &d = nodes_[Dest(out_[k])];
+      if (Half(d.x - pp.x, d.y - pp.y) == 0) pick = out_[k];
+    }
+    const int32_t outer = face_[pick];
+    std::vector<int32_t> w(sources_, 0);
+    for (int32_t d : by_minx) {
+      if (env[d].minx > pp.x) break;
+      if (d == c || env[d].maxx < pp.x || env[d].miny > pp.y || env[d].maxy < pp.y) continue;
+      for (int32_t k = comp_edge_begin[d]; k < comp_edge_begin[d + 1]; ++k) {
+        const int32_t e = comp_edges[k];
+        const Pt &u = nodes_[edge_lo_[e]], &v = nodes_[edge_hi_[e]];
+        int sign = 0;
+        if (u.y <= pp.y && pp.y < v.y && Orient(u, v, pp) > 0) sign = 1;
+        if (v.y <= pp.y && pp.y < u.y && Orient(u, v, pp) < 0) sign = -1;
+        if (sign == 0) continue;
+        for (int s = 0; s < sources_; ++s)
+          w[s] += sign * edge_delta_[static_cast<size_t>(e) * sources_ + s];
+      }
+    }
+    for (int s = 0; s < sources_; ++s) winding_[static_cast<size_t>(outer) * sources_ + s] = w[s];
+    queue.assign(1, outer);
+    while (!queue.empty()) {
+      const int32_t f = queue.back();
+      queue.pop_back();
+      for (int32_t k = face_begin[f]; k < face_begin[f + 1]; ++k) {
+        const int32_t h = face_edges[k], g = face_[h ^ 1];
+        if (winding_[static_cast<size_t>(g) * sources_] != INT32_MIN) continue;
+        for (int s = 0; s < sources_; ++s)
+          winding_[static_cast<size_t>(g) * sources_ + s] =
+              winding_[static_cast<size_t>(f) * sources_ + s] - Delta(h, s);
+        queue.push_back(g);
+      }
+    }
+  }
+  return kOk;
+}
+
+void Arrangement::Slivers(double min_area, double max_thin) {
+  if (sources_ != 2) return;
+  std::vector<std::pair<int32_t, int32_t>> change;
+  for (int32_t f = 0; f < face_count_; ++f) {
+    int32_t *w = &winding_[static_cast<size_t>(f) * 2];
+    const int code = (w[0] > 0 ? 1 : 0) | (w[1] > 0 ? 2 : 0);
+    if (code == 0) continue;
+    I128 twice = 0;
+    int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
+    bool free_side = false;
+    const int32_t h0 = face_first_[f];
+    const Pt o = nodes_[Origin(h0)];
+    int32_t h = h0;
+    do {
+      const Pt &a = nodes_[Origin(h)], &b = nodes_[Dest(h)];
+      twice += static_cast<I128>(a.x - o.x) * (b.y - o.y) - static_cast<I128>(a.y - o.y) * (b.x - o.x);
+      minx = std::min(minx, a.x);
+      miny = std::min(miny, a.y);
+      maxx = std::max(maxx, a.x);
+      maxy = std::max(maxy, a.y);
+      if (Delta(h, 1) == 0) free_side = true;
+      h = Next(h);
+    } while (h != h0);
+    if (twice <= 0) continue;  // the outer side of a component
+    const double area = static_cast<double>(twice) / 2.0;
+    const double d = static_cast<double>(std::max(maxx - minx, maxy - miny));
+    const bool sliver = !(area >= min_area) || d * d / area > max_thin;
+    if (!sliver || !free_side) continue;
+    change.push_back({f, code == 2 ? 1 : 0});
+  }
+  for (const auto &c : change) winding_[static_cast<size_t>(c.first) * 2] = c.second;
+}
+
+int Arrangement::Rings(const Predicate &inside, std::vector<std::vector<Pt>> &rings) const {
+  const int32_t nh = static_cast<int32_t>(face_.size());
+  std::vector<uint8_t> in(face_count_);
+  for (int32_t f = 0; f < face_count_; ++f)
+    in[f] = inside(&winding_[static_cast<size_t>(f) * sources_]) ? 1 : 0;
+  auto boundary = [&](int32_t h) { return in[face_[h]] && !in[face_[h ^ 1]]; };
+  std::vector<uint8_t> used(nh, 0);
+  std::vector<int32_t> where(nodes_.size(), -1), walk, stack;
+  auto emit = [&](size_t from) {
+    std::vector<Pt> ring;
+    ring.reserve(stack.size() - from + 1);
+    for (size_t k = from; k < stack.size(); ++k) ring.push_back(nodes_[stack[k]]);
+    ring.push_back(nodes_[stack[from]]);
+    if (ring.size() >= 4) rings.push_back(std::move(ring));
+  };
+  for (int32_t h0 = 0; h0 < nh; ++h0) {
+    if (used[h0] || !boundary(h0)) continue;
+    walk.clear();
+    int32_t h = h0;
+    for (int32_t steps = 0;; ++steps) {
+      if (steps > nh) return kNoConvergence;
+      used[h] = 1;
+      walk.push_back(Origin(h));
+      const int32_t v = Dest(h);
+      const int32_t b = out_begin_[v], k = out_begin_[v + 1] - b;
+      int32_t i = pos_[h ^ 1] - b, next = -1;
+      for (int32_t r = 1; r < k; ++r) {
+        const int32_t e = out_[b + (i - r + 2 * k) % k];
+        if (boundary(e)) {
+          next = e;
+          break;
+        }
+      }
+      if (next < 0) return kNoConvergence;
+      h = next;
+      if (h == h0) break;
+    }
+    // Split the walk where it passes a node twice.
+    stack.clear();
+    for (int32_t v : walk) {
+      if (where[v] >= 0) {
+        const size_t k = static_cast<size_t>(where[v]);
+        emit(k);
+        for (size_t r = k + 1; r < stack.size(); ++r) where[stack[r]] = -1;
+        stack.resize(k + 1);
+      } else {
+        where[v] = static_cast<int32_t>(stack.size());
+        stack.push_back(v);
+      }
+    }
+    emit(0);
+    for (int32_t v : stack) where[v] = -1;
+  }
+  return kOk;
+}
+
+double RingArea(const std::vector<Pt> &ring) {
+  if (ring.size() < 4) return 0.0;
+  I128 sum = 0;
+  const Pt o = ring[0];
+  for (size_t k = 1; k + 1 < ring.size(); ++k) {
+    const I128 ax = ring[k].x - o.x, ay = ring[k].y - o.y;
+    const I128 bx = ring[k + 1].x - o.x, by = ring[k + 1].y - o.y;
+    sum += ax * by - ay * bx;
+  }
+  return static_cast<double>(sum) / 2.0;
+}
+
+bool MidpointInRing(const Pt &p, const Pt &q, const std::vector<Pt> &ring) {
+  const Pt m{p.x + q.x, p.y + q.y};
+  bool inside = false;
+  for (size_t k = 0; k + 1 < ring.size(); ++k) {
+    const Pt u{2 * ring[k].x, 2 * ring[k].y}, v{2 * ring[k + 1].x, 2 * ring[k + 1].y};
+    if ((u.y > m.y) == (v.y > m.y)) continue;
+    const int o = Orient(u, v, m);
+    if (v.y > u.y ? o > 0 : o < 0) inside = !inside;
+  }
+  return inside;
+}
+
+int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings) {
+  TqsShapeScan scan;
+  int status = TqsShapeScanInit(shape, &scan);
+  if (status != TQ_OK) return status;
+  int32_t start, count;
+  while (TqsShapeScanNextPart(&scan, &start, &count) == 0) {
+    int32_t rs, rc;
+    while ((status = TqsShapeScanNextSubpart(&scan, &rs, &rc)) == 0) {
+      std::vector<Pt> ring;
+      ring.reserve(rc);
+      for (int32_t k = rs; k < rs + rc; ++k) ring.push_back(P(shape->points[k]));
+      rings.push_back(std::move(ring));
+    }
+    if (status != 2) {
+      TqsShapeScanFree(&scan);
+      return TQ_ERR_INTEGRITY;
+    }
+  }
+  TqsShapeScanFree(&scan);
+  return TQ_OK;
+}
+
+void NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
+               std::vector<std::vector<int32_t>> &order) {
+  std::vector<int32_t> shells;
+  for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k)
+    if (areas[k] > 0) shells.push_back(k);
+  std::stable_sort(shells.begin(), shells.end(),
+                   [&](int32_t p, int32_t q) { return areas[p] > areas[q]; });
+  std::vector<TqIntEnvelope> env(rings.size());
+  for (size_t k = 0; k < rings.size(); ++k) {
+    TqIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+    for (const Pt &p : rings[k]) {
+      e.minx = std::min(e.minx, p.x);
+      e.miny = std::min(e.miny, p.y);
+      e.maxx = std::max(e.maxx, p.x);
+      e.maxy = std::max(e.maxy, p.y);
+    }
+    env[k] = e;
+  }
+  std::vector<int32_t> slot(rings.size(), -1);
+  order.assign(shells.size(), {});
+  for (size_t s = 0; s < shells.size(); ++s) {
+    order[s].push_back(shells[s]);
+    slot[shells[s]] = static_cast<int32_t>(s);
+  }
+  for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k) {
+    if (areas[k] >= 0) continue;
+    const TqIntEnvelope &h = env[k];
+    // Smallest shell first: walk the shells from the end.
+    for (size_t s = shells.size(); s-- > 0;) {
+      const TqIntEnvelope &e = env[shells[s]];
+      if (e.minx > h.minx || e.miny > h.miny || e.maxx < h.maxx || e.maxy < h.maxy) continue;
+      if (MidpointInRing(rings[k][0], rings[k][1], rings[shells[s]])) {
+        order[s].push_back(k);
+        break;
+      }
+    }
+  }
+}
+
+}  // namespace tq_arrange

@@ -1,0 +1,124 @@
+/* The planar arrangement behind the exact overlays: segments of one or two inputs cut at every
+ * contact on the integer grid (crossings rounded to the grid and re-checked until nothing crosses),
+ * merged into edges that carry the winding change of each input, faces with their winding numbers,
+ * and the rings bounding any set of faces. Internal to the geometry engine; nothing is exported. */
+#ifndef STGEOM_TQ_ARRANGE_H
+#define STGEOM_TQ_ARRANGE_H
+
+#include <cstdint>
+#include <functional>
+#include <vector>
+
+#include "shape/model/tq_shape.h"
+
+namespace tq_arrange {
+
+using I128 = __int128;
+
+struct Pt {
+  int64_t x, y;
+  bool operator==(const Pt &o) const { return x == o.x && y == o.y; }
+  bool operator!=(const Pt &o) const { return !(*this == o); }
+  bool operator<(const Pt &o) const { return x != o.x ? x < o.x : y < o.y; }
+};
+
+inline Pt P(const TqSimpleIntPoint &p) { return {p.x, p.y}; }
+
+// Sign of the turn a -> b -> c, exact: 1 left, -1 right, 0 collinear.
+inline int Orient(const Pt &a, const Pt &b, const Pt &c) {
+  const I128 v = static_cast<I128>(b.x - a.x) * (c.y - a.y) -
+                 static_cast<I128>(b.y - a.y) * (c.x - a.x);
+  return v > 0 ? 1 : (v < 0 ? -1 : 0);
+}
+
+// Whether c, collinear with a and b, lies on the closed segment a b.
+inline bool WithinBox(const Pt &a, const Pt &b, const Pt &c) {
+  return std::min(a.x, b.x) <= c.x && c.x <= std::max(a.x, b.x) && std::min(a.y, b.y) <= c.y &&
+         c.y <= std::max(a.y, b.y);
+}
+
+// A directed input segment: `weight` is its winding change (+1 for a boundary with the input's
+// inside on its left), `source` the input (0 or 1) it belongs to.
+struct Segment {
+  Pt a, b;
+  int32_t source;
+  int32_t weight;
+};
+
+// Error codes of the arrangement (shape error codes).
+constexpr int kOk = 0;
+constexpr int kNoRoom = -2012;      // more contacts than the bound allows
+constexpr int kNoMemory = -2018;
+constexpr int kNoConvergence = -2000;  // rounded crossings kept creating new ones
+constexpr int kSameDirection = -3003;  // two edges leave a node the same way
+
+// Every contact point of every pair of segments, by index of the segment it must cut. Returns kOk,
+// or kNoRoom when more than `limit` cut points were found.
+// With `across` only pairs of segments of different sources are tested. A collinear pair that
+// overlaps is reported to `collinear` (when given) as the two segment indices.
+int FindCuts(const std::vector<Segment> &segs, std::vector<std::vector<Pt>> &cuts, int64_t limit,
+             bool across, std::vector<std::pair<int32_t, int32_t>> *collinear);
+
+// Segments cut at every contact until no two of them cross or touch except at shared ends; at
+// most `rounds` passes (kNoConvergence after that).
+int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds);
+
+class Arrangement {
+ public:
+  // Builds edges, nodes and faces from planar segments of `sources` inputs; windings of each face
+  // by input. kOk or an error code.
+  int Build(const std::vector<Segment> &segs, int sources);
+
+  // Rings bounding the faces that `inside(winding per input)` selects, with the selected region
+  // on their left: counter-clockwise shells, clockwise holes, no ring touching itself. Each ring is
+  // closed (last point equals first).
+  using Predicate = std::function<bool(const int32_t *winding)>;
+  int Rings(const Predicate &inside, std::vector<std::vector<Pt>> &rings) const;
+
+  // The sliver rule of the area overlay (two inputs): a bounded face whose area is below
+  // `min_area` or whose squared longest envelope side over its area exceeds `max_thin`, and that
+  // has a side which is no boundary of the second input, changes its winding of the first input:
+  // covered by the second only, it joins the first; otherwise it leaves the first.
+  void Slivers(double min_area, double max_thin);
+
+  size_t EdgeCount() const { return edge_lo_.size(); }
+
+ private:
+  int sources_ = 1;
+  std::vector<Pt> nodes_;
+  std::vector<int32_t> edge_lo_, edge_hi_;      // node ids, lo < hi
+  std::vector<int32_t> edge_delta_;             // sources_ per edge, winding change lo -> hi
+  std::vector<int32_t> out_begin_, out_;        // outgoing half-edges by node, counter-clockwise
+  std::vector<int32_t> pos_;                    // place of a half-edge in its node's list
+  std::vector<int32_t> face_;                   // face left of each half-edge
+  std::vector<int32_t> face_first_;             // one half-edge of each face
+  std::vector<int32_t> winding_;                // sources_ per face
+  int32_t face_count_ = 0;
+
+  int32_t Origin(int32_t h) const { return (h & 1) ? edge_hi_[h >> 1] : edge_lo_[h >> 1]; }
+  int32_t Dest(int32_t h) const { return (h & 1) ? edge_lo_[h >> 1] : edge_hi_[h >> 1]; }
+  int32_t Delta(int32_t h, int s) const {
+    const int32_t d = edge_delta_[static_cast<size_t>(h >> 1) * sources_ + s];
+    return (h & 1) ? -d : d;
+  }
+  int32_t Next(int32_t h) const;
+};
+
+// Signed area of a closed ring (last point equal to the first), exact then halved.
+double RingArea(const std::vector<Pt> &ring);
+
+// Whether the midpoint of the segment p q lies strictly inside the closed ring; it must not lie on
+// the ring.
+bool MidpointInRing(const Pt &p, const Pt &q, const std::vector<Pt> &ring);
+
+// Rings (closed) of an area shape, in shape order, with zero-length segments left in.
+int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings);
+
+// Shells with their holes: each hole joined to the smallest shell holding it; holes in no shell
+// are dropped. `order` receives, per shell in decreasing area, the shell index then its holes.
+void NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
+               std::vector<std::vector<int32_t>> &order);
+
+}  // namespace tq_arrange
+
+#endif

@@ -1,0 +1,328 @@
+/* Area overlay, union of areas and cleaning of areas on the planar arrangement: each input ring
+ * becomes segments whose winding change says on which side the input lies, and each result is the
+ * set of faces whose windings it selects, written as shells followed by their holes. */
+#include "geometry/tq_overlay.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "geometry/tq_arrange.h"
+#include "geometry/tq_overlay_util.h"
+#include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_rings.h"
+
+using namespace tq_arrange;
+
+namespace tq_overlay {
+
+bool EnvelopesDisjoint(const TqShape *a, const TqShape *b) {
+  const TqIntEnvelope &e = a->envelope, &f = b->envelope;
+  return e.minx > f.maxx || f.minx > e.maxx || e.miny > f.maxy || f.miny > e.maxy;
+}
+
+int64_t CutLimit(const TqShape *a, const TqShape *b) {
+  const int64_t n = static_cast<int64_t>(a->num_points) + (b ? b->num_points : 0);
+  return std::max<int64_t>(kMinCutLimit, 8 * n);
+}
+
+
+int AppendRingSegments(const std::vector<Pt> &ring, int source, int weight,
+                       std::vector<Segment> &segs) {
+  for (size_t k = 0; k + 1 < ring.size(); ++k)
+    if (ring[k] != ring[k + 1]) segs.push_back({ring[k], ring[k + 1], source, weight});
+  return TQ_OK;
+}
+
+int AppendAreaSegments(const TqShape *shape, int source, std::vector<Segment> &segs) {
+  std::vector<std::vector<Pt>> rings;
+  const int status = ShapeRings(shape, rings);
+  if (status != TQ_OK) return status;
+  for (const auto &r : rings) AppendRingSegments(r, source, 1, segs);
+  return TQ_OK;
+}
+
+void Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
+  out.rings = std::move(rings);
+  std::vector<double> areas(out.rings.size());
+  for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k]);
+  NestRings(out.rings, areas, out.order);
+  out.points = 0;
+  out.area = 0.0;
+  for (const auto &part : out.order) {
+    for (int32_t r : part) {
+      out.points += static_cast<int64_t>(out.rings[r].size());
+      out.area += areas[r];
+    }
+  }
+  if (!out.order.empty()) out.points += static_cast<int64_t>(out.order.size()) - 1;
+}
+
+void WriteAssembled(const Assembled &a, TqShape *out) {
+  int32_t n = 0;
+  TqIntEnvelope env{INT64_MAX, INT64_MAX, 0, 0};
+  for (size_t p = 0; p < a.order.size(); ++p) {
+    if (p > 0) out->points[n++] = TqSimpleIntPoint{-1, 0};
+    for (int32_t r : a.order[p]) {
+      for (const Pt &q : a.rings[r]) {
+        out->points[n++] = TqSimpleIntPoint{q.x, q.y};
+        env.minx = std::min(env.minx, q.x);
+        env.miny = std::min(env.miny, q.y);
+        env.maxx = std::max(env.maxx, q.x);
+        env.maxy = std::max(env.maxy, q.y);
+      }
+    }
+  }
+  out->num_points = n;
+  out->area = a.area;
+  out->envelope = env;
+  out->entity = a.order.empty()          ? TQ_ENTITY_NIL
+                : a.order.size() > 1     ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART
+                                         : TQ_ENTITY_AREA;
+  if (out->z != nullptr)
+    for (int32_t k = 0; k < n; ++k) out->z[k] = 0;
+  if (out->m != nullptr)
+    for (int32_t k = 0; k < n; ++k) out->m[k] = -1;
+}
+
+int BuildArrangement(std::vector<Segment> &segs, int sources, int64_t limit, Arrangement &arr) {
+  int status = Planarize(segs, limit, kPlanarizeRounds);
+  if (status != kOk) return status;
+  return arr.Build(segs, sources);
+}
+
+}  // namespace tq_overlay
+
+using namespace tq_overlay;
+
+namespace {
+
+bool BadArea(const TqShape *s) {
+  return (s->entity & TQ_ENTITY_AREA) == 0;
+}
+
+// A result shape of the overlay in the block: record first, its points behind it.
+TqShape *PlaceShape(char *&cursor) {
+  TqShape *s = reinterpret_cast<TqShape *>(cursor);
+  std::memset(static_cast<void *>(s), 0, sizeof(TqShape));
+  cursor += sizeof(TqShape);
+  s->points = reinterpret_cast<TqSimpleIntPoint *>(cursor);
+  return s;
+}
+
+int DisjointOverlay(const TqShape *first, const TqShape *second, TqOverlayResult *result) {
+  const size_t bytes = 2 * sizeof(TqShape) +
+                       sizeof(TqSimpleIntPoint) * (static_cast<size_t>(first->num_points) +
+                                                   static_cast<size_t>(second->num_points));
+  char *block = static_cast<char *>(std::malloc(bytes));
+  if (block == nullptr) return TQ_ERR_NO_MEMORY;
+  char *cursor = block;
+  const TqShape *inputs[2] = {first, second};
+  TqShape *copies[2];
+  for (int k = 0; k < 2; ++k) {
+    TqShape *s = reinterpret_cast<TqShape *>(cursor);
+    std::memcpy(static_cast<void *>(s), inputs[k], sizeof(TqShape));
+    cursor += sizeof(TqShape);
+    s->points = reinterpret_cast<TqSimpleIntPoint *>(cursor);
+    std::memcpy(s->points, inputs[k]->points, sizeof(TqSimpleIntPoint) * inputs[k]->num_points);
+    cursor += sizeof(TqSimpleIntPoint) * inputs[k]->num_points;
+    copies[k] = s;
+  }
+  result->block = block;
+  result->only_first = copies[0];
+  result->only_second = copies[1];
+  return TQ_OK;
+}
+
+int OverlayAreas(TqShape *first, TqShape *second, TqOverlayResult *result, double min_area,
+                 double max_thin) {
+  std::vector<Segment> segs;
+  int status = AppendAreaSegments(first, 0, segs);
+  if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs);
+  if (status != TQ_OK) return status;
+  Arrangement arr;
+  status = BuildArrangement(segs, 2, CutLimit(first, second), arr);
+  if (status != kOk) return status;
+  arr.Slivers(min_area, max_thin);
+  static const Arrangement::Predicate kSelect[3] = {
+      [](const int32_t *w) { return w[0] > 0 && w[1] > 0; },
+      [](const int32_t *w) { return w[0] > 0 && w[1] <= 0; },
+      [](const int32_t *w) { return w[0] <= 0 && w[1] > 0; }};
+  Assembled parts[3];
+  int64_t total = 0;
+  for (int k = 0; k < 3; ++k) {
+    std::vector<std::vector<Pt>> rings;
+    status = arr.Rings(kSelect[k], rings);
+    if (status != kOk) return status;
+    Assemble(std::move(rings), parts[k]);
+    total += parts[k].points;
+  }
+  if (total > INT32_MAX) return TQ_ERR_NO_MEMORY;
+  const size_t bytes = 3 * sizeof(TqShape) + sizeof(TqSimpleIntPoint) * static_cast<size_t>(total);
+  char *block = static_cast<char *>(std::malloc(bytes));
+  if (block == nullptr) return TQ_ERR_NO_MEMORY;
+  char *cursor = block;
+  TqShape **slots[3] = {&result->intersection, &result->only_first, &result->only_second};
+  for (int k = 0; k < 3; ++k) {
+    if (parts[k].order.empty()) continue;
+    TqShape *s = PlaceShape(cursor);
+    s->capacity = static_cast<int32_t>(parts[k].points);
+    WriteAssembled(parts[k], s);
+    s->flags = TQ_FLAG_FROM_OVERLAY;
+    cursor += sizeof(TqSimpleIntPoint) * static_cast<size_t>(parts[k].points);
+    *slots[k] = s;
+  }
+  result->block = block;
+  return TQ_OK;
+}
+
+int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
+  std::vector<Segment> segs;
+  int status = AppendAreaSegments(first, 0, segs);
+  if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs);
+  if (status != TQ_OK) return status;
+  Arrangement arr;
+  status = BuildArrangement(segs, 2, CutLimit(first, second), arr);
+  if (status != kOk) return status;
+  std::vector<std::vector<Pt>> rings;
+  status = arr.Rings([](const int32_t *w) { return w[0] > 0 || w[1] > 0; }, rings);
+  if (status != kOk) return status;
+  if (rings.empty()) return TQ_ERR_FAILURE;
+  Assembled a;
+  Assemble(std::move(rings), a);
+  if (a.points > out->capacity) return TQS_ERR_NO_ROOM;
+  WriteAssembled(a, out);
+  return TQ_OK;
+}
+
+// Regions of each ring on its own (winding not 0), oriented for its role: a ring of positive
+// area adds what it encloses, one of negative area takes it away.
+int RingLobes(const std::vector<Pt> &ring, int64_t limit, std::vector<std::vector<Pt>> &lobes) {
+  const bool hole = RingArea(ring) < 0;
+  std::vector<Segment> segs;
+  AppendRingSegments(ring, 0, 1, segs);
+  if (segs.size() < 3) return TQ_OK;
+  Arrangement arr;
+  int status = BuildArrangement(segs, 1, limit, arr);
+  if (status != kOk) return status;
+  std::vector<std::vector<Pt>> rings;
+  status = arr.Rings([](const int32_t *w) { return w[0] != 0; }, rings);
+  if (status != kOk) return status;
+  for (auto &r : rings) {
+    if (hole) std::reverse(r.begin(), r.end());
+    lobes.push_back(std::move(r));
+  }
+  return TQ_OK;
+}
+
+int CleanArea(TqShape *in, TqShape *out, bool grow) {
+  int status = TqsVerrot(in);
+  if (status == TQ_ERR_NO_MEMORY) return status;
+  std::vector<std::vector<Pt>> rings;
+  status = ShapeRings(in, rings);
+  if (status != TQ_OK) return status;
+  const int64_t limit = CutLimit(in, nullptr);
+  std::vector<Segment> segs;
+  for (const auto &r : rings) {
+    std::vector<std::vector<Pt>> lobes;
+    status = RingLobes(r, limit, lobes);
+    if (status != TQ_OK) return status;
+    for (const auto &l : lobes) AppendRingSegments(l, 0, 1, segs);
+  }
+  Assembled a;
+  if (!segs.empty()) {
+    Arrangement arr;
+    status = BuildArrangement(segs, 1, limit, arr);
+    if (status != kOk) return status;
+    std::vector<std::vector<Pt>> result;
+    status = arr.Rings([](const int32_t *w) { return w[0] > 0; }, result);
+    if (status != kOk) return status;
+    Assemble(std::move(result), a);
+  }
+  if (a.points > out->capacity) {
+    if (!grow || a.points > INT32_MAX) return TQS_ERR_NO_ROOM;
+    status = TqsShapeAllocate(out, static_cast<int>(a.points), out->z != nullptr,
+                              out->m != nullptr);
+    if (status != TQ_OK) return status;
+  }
+  WriteAssembled(a, out);
+  return TQ_OK;
+}
+
+template <typename F>
+int Guarded(F &&body) {
+  try {
+    return body();
+  } catch (const std::bad_alloc &) {
+    return TQ_ERR_NO_MEMORY;
+  }
+}
+
+}  // namespace
+
+extern "C" {
+
+void TqsFreeOverlay(TqOverlayResult *result) {
+  if (result == nullptr) return;
+  std::free(result->block);
+  result->block = nullptr;
+}
+
+int TqsOverlay(TqShape *first, TqShape *second, TqOverlayResult *result, double min_area,
+               double max_thin) {
+  if (result == nullptr) return TQ_ERR_NULL_POINTER;
+  std::memset(result, 0, sizeof *result);
+  if (first == nullptr || second == nullptr || first->points == nullptr ||
+      second->points == nullptr)
+    return TQ_ERR_NULL_POINTER;
+  if (BadArea(first) || BadArea(second)) return TQ_ERR_BAD_ENTITY;
+  if (EnvelopesDisjoint(first, second)) return DisjointOverlay(first, second, result);
+  const int status =
+      Guarded([&] { return OverlayAreas(first, second, result, min_area, max_thin); });
+  if (status != TQ_OK) {
+    TqsFreeOverlay(result);
+    std::memset(result, 0, sizeof *result);
+  }
+  return status;
+}
+
+int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
+  if (first == nullptr || second == nullptr || out == nullptr || first->points == nullptr ||
+      second->points == nullptr || out->points == nullptr)
+    return TQ_ERR_NULL_POINTER;
+  if (BadArea(first) || BadArea(second)) return TQ_ERR_BAD_ENTITY;
+  if (EnvelopesDisjoint(first, second)) {
+    const int32_t p = first->num_points, q = second->num_points;
+    if (out->capacity < static_cast<int64_t>(p) + q + 1) return TQS_ERR_NO_ROOM;
+    std::memcpy(out->points, first->points, sizeof(TqSimpleIntPoint) * p);
+    out->points[p] = TqSimpleIntPoint{-1, 0};
+    std::memcpy(out->points + p + 1, second->points, sizeof(TqSimpleIntPoint) * q);
+    out->num_points = p + q + 1;
+    out->area = first->area + second->area;
+    out->length = first->length + second->length;
+    out->envelope.minx = std::min(first->envelope.minx, second->envelope.minx);
+    out->envelope.miny = std::min(first->envelope.miny, second->envelope.miny);
+    out->envelope.maxx = std::max(first->envelope.maxx, second->envelope.maxx);
+    out->envelope.maxy = std::max(first->envelope.maxy, second->envelope.maxy);
+    out->entity = TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART;
+    return TQ_OK;
+  }
+  return Guarded([&] { return UnionAreas(first, second, out); });
+}
+
+int TqsCleanArea(TqShape *in, TqShape *out) {
+  if (in == nullptr || out == nullptr || in->points == nullptr || out->points == nullptr)
+    return TQ_ERR_NULL_POINTER;
+  if (BadArea(in)) return TQ_ERR_BAD_ENTITY;
+  return Guarded([&] { return CleanArea(in, out, false); });
+}
+
+int TqsCleanAreaGrowing(TqShape *in, TqShape *out) {
+  if (in == nullptr || out == nullptr || in->points == nullptr || out->points == nullptr)
+    return TQ_ERR_NULL_POINTER;
+  if (BadArea(in)) return TQ_ERR_BAD_ENTITY;
+  return Guarded([&] { return CleanArea(in, out, true); });
+}
+
+}  // extern "C"

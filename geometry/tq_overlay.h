@@ -1,0 +1,87 @@
+/* Exact overlays on the integer grid: the area overlay into intersection and both differences, the
+ * union of two areas, the cleaning of areas that cross or touch themselves, the overlay of two
+ * lines with their crossing points, the union of point sets, and the clipping of lines by areas.
+ * No tolerance is used; crossing points are rounded to the grid. */
+#ifndef STGEOM_TQ_OVERLAY_H
+#define STGEOM_TQ_OVERLAY_H
+
+#include <stdint.h>
+
+#include "coord/core/qo_export.h"
+#include "shape/model/tq_shape.h"
+
+/* Status of a walk whose nodes are reached by fewer than two edges, and of two edges leaving a
+ * node the same way: the callers retry at another resolution. */
+#define TQS_ERR_NODE_DEGREE (-3002)
+#define TQS_ERR_NODE_ANGLE (-3003)
+/* Cleaning left nothing of an area of more than three points. */
+#define TQS_ERR_CLEANED_AWAY (-3001)
+
+/* Parameters of the sliver rule that the shape operations pass. */
+#define TQS_OVERLAY_MIN_AREA 0.5
+#define TQS_OVERLAY_MAX_THIN 1e12
+#define TQS_OVERLAY_MAX_THIN_GENERATED 1e8
+
+STGEOM_EXTERN_C_BEGIN
+
+/* Result of an overlay: every shape lives in `block`, released by TqsFreeOverlay. */
+typedef struct TqOverlayResult {
+  void *block;
+  TqShape *intersection;
+  TqShape *only_first;
+  TqShape *only_second;
+} TqOverlayResult;
+
+/* Area overlay: intersection, first minus second, second minus first. A face whose area is below
+ * `min_area` or whose squared longest envelope side over area exceeds `max_thin` is a sliver and is
+ * given to the second input's side of its boundary. */
+STGEOM_EXPORT int TqsOverlay(TqShape *first, TqShape *second, TqOverlayResult *result,
+                             double min_area, double max_thin);
+/* Union of two areas into `out`, whose capacity must suffice (-2012 otherwise). */
+STGEOM_EXPORT int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out);
+STGEOM_EXPORT void TqsFreeOverlay(TqOverlayResult *result);
+/* A valid area covering what the rings of `in` cover: self-crossings become vertices, overlapping
+ * rings merge, holes cut out what they cover. `in` may be re-oriented in place. */
+STGEOM_EXPORT int TqsCleanArea(TqShape *in, TqShape *out);
+/* The same, growing the arrays of `out` (an allocated shape of its own) when it lacks room. */
+int TqsCleanAreaGrowing(TqShape *in, TqShape *out);
+
+/* Line overlay: intersection the common stretches, only_first and only_second the rest of each
+ * line; `points` receives the points where the lines meet outside common stretches, or null. */
+STGEOM_EXPORT int TqsLinearOverlay(TqShape *first, TqShape *second, TqOverlayResult *result,
+                                   TqShape **points);
+/* Distinct points of two point shapes into `out`. */
+STGEOM_EXPORT int TqsPointUnion(TqShape *first, TqShape *second, TqShape *out);
+
+/* One clipped piece as raw records (x, y, z, m). */
+typedef struct TqClipPiece {
+  int64_t x, y, z, m;
+} TqClipPiece;
+
+/* Collector a raw clip callback's data begins with; status -2028 rejects the piece. */
+typedef struct TqClipCollector {
+  TqClipPiece *buffer;
+  TqClipPiece *first;
+  int32_t capacity;
+  int32_t used;
+  int32_t pieces;
+  int32_t any_inside;
+  int32_t any_outside;
+  int32_t status;
+} TqClipCollector;
+
+typedef int (*TqsClipShapeCallback)(void *data, TqShape *piece);
+typedef int (*TqsClipRawCallback)(void *data, TqClipPiece *records, int32_t count);
+
+/* Pieces of `line` inside `area` (boundary included), handed over one by one; the number of
+ * pieces or a negative status. */
+STGEOM_EXPORT int TqsLinearFClipToArea(TqShape *area, TqShape *line, TqShape *piece,
+                                       TqsClipShapeCallback callback, void *data);
+STGEOM_EXPORT int TqsLinearClipToArea(TqShape *area, TqShape *line, TqsClipRawCallback callback,
+                                      void *data);
+/* intersection: the pieces of `line` inside `area`; only_first: those outside. */
+STGEOM_EXPORT int TqsLineAreaOverlay(TqShape *area, TqShape *line, TqOverlayResult *result);
+
+STGEOM_EXTERN_C_END
+
+#endif

@@ -1,0 +1,42 @@
+/* Steps the overlays of areas, lines and clips share: input rings as segments, the arrangement
+ * with its bounds, and results written as shells with their holes. Internal to the engine. */
+#ifndef STGEOM_TQ_OVERLAY_UTIL_H
+#define STGEOM_TQ_OVERLAY_UTIL_H
+
+#include <cstdint>
+#include <vector>
+
+#include "geometry/tq_arrange.h"
+#include "shape/model/tq_shape.h"
+
+namespace tq_overlay {
+
+// Rounds of cutting at rounded crossings before an overlay gives up (the callers then retry on
+// another grid), and the least number of cut points allowed whatever the input size.
+constexpr int kPlanarizeRounds = 8;
+constexpr int64_t kMinCutLimit = 200000;
+
+// Rings nested into parts: `order` lists, per shell in decreasing area, the shell then its holes.
+struct Assembled {
+  std::vector<std::vector<tq_arrange::Pt>> rings;
+  std::vector<std::vector<int32_t>> order;
+  int64_t points = 0;  // separators included
+  double area = 0.0;
+};
+
+// Envelopes apart on closed intervals.
+bool EnvelopesDisjoint(const TqShape *a, const TqShape *b);
+// Bound of cut points for inputs of these sizes (`b` may be null).
+int64_t CutLimit(const TqShape *a, const TqShape *b);
+int AppendRingSegments(const std::vector<tq_arrange::Pt> &ring, int source, int weight,
+                       std::vector<tq_arrange::Segment> &segs);
+int AppendAreaSegments(const TqShape *shape, int source, std::vector<tq_arrange::Segment> &segs);
+void Assemble(std::vector<std::vector<tq_arrange::Pt>> rings, Assembled &out);
+// Writes the parts into `out`, whose capacity must hold `points`; z become 0 and m -1.
+void WriteAssembled(const Assembled &a, TqShape *out);
+int BuildArrangement(std::vector<tq_arrange::Segment> &segs, int sources, int64_t limit,
+                     tq_arrange::Arrangement &arr);
+
+}  // namespace tq_overlay
+
+#endif

@@ -1,0 +1,241 @@
+/* Tests of the exact area overlay, the union of areas and the cleaning of areas against hand-made
+ * fixtures with known answers; every result shape passes verification. */
+#include "geometry/tq_overlay.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+#include "tests/geometry/overlay_support.h"
+
+namespace {
+
+using namespace overlay_test;
+
+struct AreaCase {
+  const char *name;
+  std::vector<std::vector<Ring>> a, b;
+  double both, first, second;
+};
+
+TEST(AreaOverlay, KnownAnswers) {
+  const std::vector<AreaCase> cases = {
+      {"overlapping squares", {{Rect(0, 0, 10, 10)}}, {{Rect(5, 5, 15, 15)}}, 25, 75, 75},
+      {"nested without contact", {{Rect(0, 0, 10, 10)}}, {{Rect(2, 2, 4, 4)}}, 4, 96, 0},
+      {"identical", {{Rect(0, 0, 10, 10)}}, {{Rect(0, 0, 10, 10)}}, 100, 0, 0},
+      {"sharing an edge", {{Rect(0, 0, 10, 10)}}, {{Rect(10, 0, 20, 10)}}, 0, 100, 100},
+      {"touching at a vertex", {{Rect(0, 0, 10, 10)}}, {{Rect(10, 10, 20, 20)}}, 0, 100, 100},
+      {"inside the other's hole",
+       {{Rect(0, 0, 10, 10), Rev(Rect(2, 2, 8, 8))}},
+       {{Rect(3, 3, 5, 5)}},
+       0, 64, 4},
+      {"hole inside the other",
+       {{Rect(0, 0, 10, 10), Rev(Rect(2, 2, 8, 8))}},
+       {{Rect(1, 1, 9, 9)}},
+       28, 36, 36},
+      {"collinear overlapping edges", {{Rect(0, 0, 10, 10)}}, {{Rect(3, 10, 6, 20)}}, 0, 100, 30},
+      {"overlap along a partial edge", {{Rect(0, 0, 10, 10)}}, {{Rect(5, 0, 20, 5)}}, 25, 75, 50},
+      {"equal start, inside touching", {{Rect(0, 0, 10, 10)}}, {{Rect(0, 0, 5, 5)}}, 25, 75, 0},
+      {"two parts against one",
+       {{Rect(0, 0, 4, 4)}, {Rect(6, 0, 10, 4)}},
+       {{Rect(2, 1, 8, 3)}},
+       8, 24, 4},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ShapePtr a = Area(c.a), b = Area(c.b);
+    Split s = Overlay(a.get(), b.get());
+    ASSERT_EQ(s.status, 0);
+    EXPECT_DOUBLE_EQ(s.both, c.both);
+    EXPECT_DOUBLE_EQ(s.first, c.first);
+    EXPECT_DOUBLE_EQ(s.second, c.second);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace overlay_test;
+
+// Union or cleaning into a fresh shape of the given capacity; the result verified.
+struct Written {
+  int status = 0;
+  ShapePtr shape;
+  double area = 0;
+  int rings = 0;
+};
+
+int CountRings(const TqShape *s) {
+  int rings = 0;
+  for (int32_t k = 0; k < s->num_points;) {
+    if (s->points[k].x == -1) {
+      ++k;
+      continue;
+    }
+    const TqSimpleIntPoint first = s->points[k];
+    ++k;
+    while (k < s->num_points && !(s->points[k].x == first.x && s->points[k].y == first.y)) ++k;
+    ++k;
+    ++rings;
+  }
+  return rings;
+}
+
+Written Into(int (*op)(TqShape *, TqShape *, TqShape *), TqShape *a, TqShape *b, int capacity) {
+  Written w;
+  w.shape = MakeShape(TQ_ENTITY_NIL, {});
+  TqsShapeAllocate(w.shape.get(), capacity, 0, 0);
+  w.shape->capacity = capacity;
+  w.status = op(a, b, w.shape.get());
+  if (w.status == 0 && w.shape->num_points > 0) {
+    w.rings = CountRings(w.shape.get());
+    EXPECT_EQ(TqsShapeVerify(w.shape.get()), 0);
+    w.area = TqsShapeArea(w.shape.get());
+  }
+  return w;
+}
+
+int Clean(TqShape *in, TqShape *, TqShape *out) {
+  return TqsCleanArea(in, out);
+}
+
+TEST(AreaUnion, OutlinesAndRoom) {
+  ShapePtr a = Area({{Rect(0, 0, 10, 10)}}), b = Area({{Rect(5, 5, 15, 15)}});
+  Written w = Into(TqsUnionAreas, a.get(), b.get(), 100);
+  ASSERT_EQ(w.status, 0);
+  EXPECT_EQ(w.shape->entity, TQ_ENTITY_AREA);
+  EXPECT_EQ(w.shape->num_points, 9);  // 8 distinct vertices, two of them the crossings
+  EXPECT_DOUBLE_EQ(w.area, 175);
+  EXPECT_EQ(Into(TqsUnionAreas, a.get(), b.get(), 8).status, TQS_ERR_NO_ROOM);
+
+  ShapePtr c = Area({{Rect(10, 0, 20, 10)}});
+  w = Into(TqsUnionAreas, a.get(), c.get(), 100);
+  ASSERT_EQ(w.status, 0);
+  EXPECT_EQ(w.shape->num_points, 7);  // the ends of the shared side stay as vertices
+  EXPECT_DOUBLE_EQ(w.area, 200);
+
+  // Disjoint envelopes: both inputs as parts, and room for exactly P + Q + 1 points.
+  ShapePtr far = Area({{Rect(50, 50, 60, 60)}});
+  EXPECT_EQ(Into(TqsUnionAreas, a.get(), far.get(), 10).status, TQS_ERR_NO_ROOM);
+  w = Into(TqsUnionAreas, a.get(), far.get(), 11);
+  ASSERT_EQ(w.status, 0);
+  EXPECT_EQ(w.shape->entity, TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART);
+  EXPECT_DOUBLE_EQ(w.area, 200);
+
+  // A hole of the first filled by the second.
+  ShapePtr holed = Area({{Rect(0, 0, 10, 10), Rev(Rect(2, 2, 8, 8))}});
+  ShapePtr plug = Area({{Rect(1, 1, 9, 9)}});
+  w = Into(TqsUnionAreas, holed.get(), plug.get(), 100);
+  ASSERT_EQ(w.status, 0);
+  EXPECT_EQ(w.rings, 1);
+  EXPECT_DOUBLE_EQ(w.area, 100);
+}
+
+TEST(AreaClean, KnownAnswers) {
+  struct Case {
+    const char *name;
+    std::vector<std::vector<Ring>> in;
+    double area;
+    int rings;
+  };
+  const std::vector<Case> cases = {
+      {"bow tie crossing itself", {{{{0, 0}, {10, 10}, {10, 0}, {0, 10}, {0, 0}}}}, 50, 2},
+      {"two parts sharing a side, opposite ways",
+       {{Rect(0, 0, 10, 10)}, {Rev(Rev(Rect(10, 0, 20, 10)))}},
+       200, 1},
+      {"overlapping squares as parts", {{Rect(0, 0, 10, 10)}, {Rect(5, 5, 15, 15)}}, 175, 1},
+      {"valid polygon with a hole", {{Rect(0, 0, 10, 10), Rev(Rect(2, 2, 8, 8))}}, 64, 2},
+      {"hole crossing its shell",
+       {{Rect(0, 0, 10, 10), Rev(Rect(5, 2, 15, 8))}},
+       70, 1},
+      {"ring touching itself at a vertex",
+       {{{{0, 0}, {10, 0}, {10, 10}, {5, 0}, {0, 10}, {0, 0}}}},
+       50, 2},
+      {"spike out and back", {{{{0, 0}, {10, 0}, {10, 5}, {20, 5}, {10, 5}, {10, 10}, {0, 10}, {0, 0}}}},
+       100, 1},
+      {"shell drawn clockwise", {{Rev(Rect(0, 0, 10, 10))}}, 100, 1},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ShapePtr in = Area(c.in);
+    Written w = Into(Clean, in.get(), nullptr, 200);
+    ASSERT_EQ(w.status, 0);
+    EXPECT_DOUBLE_EQ(w.area, c.area);
+    EXPECT_EQ(w.rings, c.rings);
+  }
+}
+
+TEST(AreaOverlay, Errors) {
+  ShapePtr a = Area({{Rect(0, 0, 10, 10)}});
+  ShapePtr line = MakeShape(TQ_ENTITY_LINE, {{0, 0}, {5, 5}});
+  TqOverlayResult r{};
+  EXPECT_EQ(TqsOverlay(a.get(), nullptr, &r, 0.5, 1e12), TQ_ERR_NULL_POINTER);
+  EXPECT_EQ(TqsOverlay(a.get(), a.get(), nullptr, 0.5, 1e12), TQ_ERR_NULL_POINTER);
+  EXPECT_EQ(TqsOverlay(a.get(), line.get(), &r, 0.5, 1e12), TQ_ERR_BAD_ENTITY);
+  EXPECT_EQ(r.block, nullptr);
+  EXPECT_EQ(TqsUnionAreas(line.get(), a.get(), a.get()), TQ_ERR_BAD_ENTITY);
+  EXPECT_EQ(TqsCleanArea(line.get(), a.get()), TQ_ERR_BAD_ENTITY);
+  TqsFreeOverlay(&r);  // safe on a cleared record
+  TqsFreeOverlay(nullptr);
+}
+
+TEST(AreaOverlay, DisjointEnvelopesGiveCopies) {
+  ShapePtr a = Area({{Rect(0, 0, 10, 10)}}), b = Area({{Rect(20, 0, 30, 10)}});
+  TqOverlayResult r{};
+  ASSERT_EQ(TqsOverlay(a.get(), b.get(), &r, 0.5, 1e12), 0);
+  EXPECT_EQ(r.intersection, nullptr);
+  ASSERT_NE(r.only_first, nullptr);
+  ASSERT_NE(r.only_second, nullptr);
+  EXPECT_EQ(r.only_first->num_points, 5);
+  EXPECT_EQ(r.only_second->points[0].x, 20);
+  EXPECT_NE(r.only_first->points, a->points);
+  TqsFreeOverlay(&r);
+  EXPECT_EQ(r.block, nullptr);
+}
+
+TEST(AreaOverlay, Slivers) {
+  // A strip one unit high and 10^7 long: kept under 10^12, a sliver under 10^6, where it leaves
+  // the first input and the second keeps it.
+  ShapePtr a = Area({{Rect(0, 0, 10000000, 100)}}), b = Area({{Rect(0, 99, 10000000, 200)}});
+  Split keep = Overlay(a.get(), b.get());
+  ASSERT_EQ(keep.status, 0);
+  EXPECT_DOUBLE_EQ(keep.both, 1e7);
+  Split drop = Overlay(a.get(), b.get(), 0.5, 1e6);
+  ASSERT_EQ(drop.status, 0);
+  EXPECT_EQ(drop.i, nullptr);
+  EXPECT_DOUBLE_EQ(drop.first, 99e7);
+  EXPECT_DOUBLE_EQ(drop.second, 101e7);
+  // A triangle of area 0.5 is kept at a minimum of 0.5.
+  ShapePtr t = Area({{Rect(0, 0, 1, 1)}}), u = Area({{{{0, 0}, {1, 0}, {0, 1}, {0, 0}}}});
+  Split tri = Overlay(t.get(), u.get());
+  ASSERT_EQ(tri.status, 0);
+  EXPECT_DOUBLE_EQ(tri.both, 0.5);
+}
+
+TEST(AreaOverlay, ManyCrossingsAndRoundedPoints) {
+  // Two combs whose teeth cross: 10 x 10 crossings, and crossings that fall between grid points.
+  Ring comb_a{{0, 0}};
+  for (int k = 0; k < 10; ++k) {
+    comb_a.push_back({10 * k + 2, 100});
+    comb_a.push_back({10 * k + 4, 100});
+    comb_a.push_back({10 * k + 4, 1});
+  }
+  comb_a.push_back({200, 1});
+  comb_a.push_back({200, 0});
+  comb_a.push_back({0, 0});
+  ShapePtr a = Area({{Rev(comb_a)}});
+  ShapePtr b = Area({{{{1, 37}, {300, 41}, {301, 44}, {2, 47}, {1, 37}}}});
+  Split s = Overlay(a.get(), b.get());
+  ASSERT_EQ(s.status, 0);
+  const double area_a = TqsShapeArea(a.get()), area_b = TqsShapeArea(b.get());
+  // Each crossing rounded to the grid moves a point of a segment of length L (at most 302 here)
+  // by at most half a diagonal: the areas may differ by that much per crossing (40 crossings).
+  const double bound = 40 * 0.7072 * 302 / 2;
+  EXPECT_NEAR(s.both + s.first, area_a, bound);
+  EXPECT_NEAR(s.both + s.second, area_b, bound);
+  EXPECT_GT(s.both, 0);
+}
+
+}  // namespace
