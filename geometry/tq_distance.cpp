@@ -26,14 +26,16 @@ double D(int64_t v) {
 
 /* ---- Neighbour services of the spheroid search ----
  * The line types are reached only through these three calls. Angles in radians, lengths in the
- * unit of a; a result that is not finite answers "not implemented" so the search stops. */
+ * unit of a; a result that is not finite is a numeric failure, which stops the search. */
+
+constexpr int kNumericFailure = TQ_ERR_FAILURE;
 
 // Great-circle distance on the sphere of radius a, with both azimuths.
 int S_NbGreatCircle(double a, double lon1, double lat1, double lon2, double lat2, double *distance,
                     double *azimuth12, double *azimuth21) {
   *distance = *azimuth12 = *azimuth21 = 0.0;
   qo_great_circle_distance(distance, azimuth12, azimuth21, a, lon1, lat1, lon2, lat2);
-  return std::isfinite(*distance) ? TQ_OK : TQ_ERR_NOT_IMPLEMENTED;
+  return std::isfinite(*distance) ? TQ_OK : kNumericFailure;
 }
 
 // Geodesic distance on the ellipsoid (a, e2), with the azimuth at each end.
@@ -41,7 +43,7 @@ int S_NbGeodesic(double a, double e2, double lon1, double lat1, double lon2, dou
                  double *distance, double *azimuth12, double *azimuth21) {
   *distance = *azimuth12 = *azimuth21 = 0.0;
   qo_geodesic_distance(distance, azimuth12, azimuth21, a, e2, lon1, lat1, lon2, lat2);
-  return std::isfinite(*distance) ? TQ_OK : TQ_ERR_NOT_IMPLEMENTED;
+  return std::isfinite(*distance) ? TQ_OK : kNumericFailure;
 }
 
 // The point at a distance along a geodesic leaving (lon1, lat1) at an azimuth.
@@ -49,7 +51,7 @@ int S_NbGeodesicPoint(double a, double e2, double lon1, double lat1, double dist
                       double azimuth, double *lon2, double *lat2) {
   *lon2 = *lat2 = 0.0;
   qo_geodesic_coordinate(lon2, lat2, a, e2, lon1, lat1, distance, azimuth);
-  return std::isfinite(*lon2) && std::isfinite(*lat2) ? TQ_OK : TQ_ERR_NOT_IMPLEMENTED;
+  return std::isfinite(*lon2) && std::isfinite(*lat2) ? TQ_OK : kNumericFailure;
 }
 
 /* ---- Spheroid primitives: great-circle estimates in metres ---- */
@@ -185,7 +187,7 @@ double S_PsperpdistLU(TqsProximityWork *w, const LonLat &a0, const LonLat &b0, c
     const double x = ta / (tb + ta) * length;
     if (S_NbGeodesicPoint(w->semi_major, w->esquared, a.lon, a.lat, x, az_ab, &c.lon, &c.lat) !=
         TQ_OK)
-      return S_Fail(w, TQ_ERR_NOT_IMPLEMENTED);
+      return S_Fail(w, kNumericFailure);
     double az_cp = 0, az_pc = 0, rest = 0, az_cb = 0, az_bc = 0;
     if (!S_Geodesic(w, c, p, &d, &az_cp, &az_pc) || !S_Geodesic(w, c, b0, &rest, &az_cb, &az_bc))
       return 0.0;

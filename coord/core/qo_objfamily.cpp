@@ -9,40 +9,6 @@
 #include "coord/core/qo_object.h"
 #include "coord/core/qo_string.h"
 
-// A type whose file is not part of the library has a record with no operations, so the generic
-// operations refuse its objects instead of calling through null. A type's file replaces the
-// record by defining its own (a strong definition wins over these weak ones at link time).
-#define QO_OBJVEC_PLACEHOLDER(t, T) \
-  extern "C" __attribute__((weak))  \
-  const qo_objvec qo_##t##_objvec = {(T), nullptr, nullptr, nullptr};
-
-QO_OBJVEC_PLACEHOLDER(adjhcs, QO_TYPE_ADJHCS)
-QO_OBJVEC_PLACEHOLDER(angunit, QO_TYPE_ANGUNIT)
-QO_OBJVEC_PLACEHOLDER(areaunit, QO_TYPE_AREAUNIT)
-QO_OBJVEC_PLACEHOLDER(array, QO_TYPE_ARRAY)
-QO_OBJVEC_PLACEHOLDER(axis, QO_TYPE_AXIS)
-QO_OBJVEC_PLACEHOLDER(conversion, QO_TYPE_CONVERSION)
-QO_OBJVEC_PLACEHOLDER(datum, QO_TYPE_DATUM)
-QO_OBJVEC_PLACEHOLDER(geogcs, QO_TYPE_GEOGCS)
-QO_OBJVEC_PLACEHOLDER(geogtran, QO_TYPE_GEOGTRAN)
-QO_OBJVEC_PLACEHOLDER(geoxyzcs, QO_TYPE_GEOXYZCS)
-QO_OBJVEC_PLACEHOLDER(htmethod, QO_TYPE_HTMETHOD)
-QO_OBJVEC_PLACEHOLDER(hvcoordsys, QO_TYPE_HVCOORDSYS)
-QO_OBJVEC_PLACEHOLDER(linunit, QO_TYPE_LINUNIT)
-QO_OBJVEC_PLACEHOLDER(metadata, QO_TYPE_METADATA)
-QO_OBJVEC_PLACEHOLDER(method, QO_TYPE_METHOD)
-QO_OBJVEC_PLACEHOLDER(parameter, QO_TYPE_PARAMETER)
-QO_OBJVEC_PLACEHOLDER(primem, QO_TYPE_PRIMEM)
-QO_OBJVEC_PLACEHOLDER(projcs, QO_TYPE_PROJCS)
-QO_OBJVEC_PLACEHOLDER(projection, QO_TYPE_PROJECTION)
-QO_OBJVEC_PLACEHOLDER(scaleunit, QO_TYPE_SCALEUNIT)
-QO_OBJVEC_PLACEHOLDER(spheroid, QO_TYPE_SPHEROID)
-QO_OBJVEC_PLACEHOLDER(unit, QO_TYPE_UNIT)
-QO_OBJVEC_PLACEHOLDER(vdatum, QO_TYPE_VDATUM)
-QO_OBJVEC_PLACEHOLDER(vertcs, QO_TYPE_VERTCS)
-QO_OBJVEC_PLACEHOLDER(verttran, QO_TYPE_VERTTRAN)
-QO_OBJVEC_PLACEHOLDER(vtmethod, QO_TYPE_VTMETHOD)
-
 const qo_objvec *const qo_objvec_tbl[QO_OBJVEC_COUNT + 1] = {
     &qo_adjhcs_objvec,
     &qo_angunit_objvec,

@@ -4,11 +4,7 @@
 #include "coord/horizons/qo_hzn_defaults.h"
 
 #include "coord/core/qo_parmlist.h"
-
-// The maker of parameter objects from the parameter list belongs to the parameter objects; until
-// they are part of the library the reference stays null and no defaults are stored.
-extern "C" STGEOM_EXPORT __attribute__((weak)) qo_struct_t *qo_parmlist_parameter_from_code(
-    int32_t code, qo_errext *err);
+#include "coord/core/qo_projection.h"
 
 QO_HORIZON *qo_hzn_defaults_horizon(const double *, double *) {
   return nullptr;
@@ -27,7 +23,7 @@ int32_t qo_hzn_defaults_dflts(qo_struct_t **) {
 }
 
 int32_t qo_hzn_defaults_store(qo_struct_t **slots, const int32_t *codes, int32_t count) {
-  if (slots == nullptr || codes == nullptr || qo_parmlist_parameter_from_code == nullptr) return 0;
+  if (slots == nullptr || codes == nullptr) return 0;
   int32_t stored = 0;
   for (int32_t i = 0; i < count; ++i) {
     const int32_t slot = qo_parmlist_index_from_code(codes[i]);

@@ -12,6 +12,7 @@
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/core/qo_trig.h"
+#include "coord/projections/qo_prj_mercator.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
@@ -37,6 +38,8 @@ constexpr double kHalfPi = std::numbers::pi / 2.0;
 double isometric(double chi) {
   return std::log(qo_tan_pid4_plus_phid2(0, 0, chi));
 }
+
+}  // namespace
 
 int32_t qo_prj_mercator_constants(qo_constants *c, const double *sphere, double *parm) {
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
@@ -73,6 +76,8 @@ int32_t qo_prj_mercator_constants(qo_constants *c, const double *sphere, double 
   return count;
 }
 
+namespace {
+
 // Constants built for one call when the caller has none, released on every way out.
 class CallConstants {
  public:
@@ -92,6 +97,8 @@ class CallConstants {
   qo_constants *record_ = nullptr;
   const double *dvals_;
 };
+
+}  // namespace
 
 int32_t qo_prj_mercator_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                             const int32_t *, const double *dvals) {
@@ -136,6 +143,8 @@ int32_t qo_prj_mercator_inv(const double *sphere, double *parm, int32_t n, doubl
   return n;
 }
 
+namespace {
+
 constexpr qo_prj_valid_parm kParameters[] = {
     {100001 /* False_Easting */, QO_SEV_WARNING},
     {100002 /* False_Northing */, QO_SEV_WARNING},
@@ -143,12 +152,12 @@ constexpr qo_prj_valid_parm kParameters[] = {
     {100025 /* Standard_Parallel_1 */, QO_SEV_ERROR},
 };
 
+}  // namespace
+
 int32_t qo_prj_mercator_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
   return qo_prj_valid_check(slots, name, err, kParameters,
                             static_cast<int32_t>(std::size(kParameters)));
 }
-
-}  // namespace
 
 extern "C" const QO_PRJ_VECTOR qo_prj_mercator_vector = {
     QO_PRJ_MERCATOR,

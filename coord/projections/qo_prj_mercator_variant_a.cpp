@@ -4,9 +4,8 @@
 #include <iterator>
 
 #include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_mercator.h"
 #include "coord/projections/qo_prj_valid.h"
-
-namespace {
 
 int32_t qo_prj_mercator_variant_a_constants(qo_constants *c, const double *sphere, double *parm) {
   return qo_prj_mercator_vector.constfunc(c, sphere, parm);
@@ -22,6 +21,8 @@ int32_t qo_prj_mercator_variant_a_inv(const double *sphere, double *parm, int32_
   return qo_prj_mercator_vector.inverse(sphere, parm, n, xy, ivals, dvals);
 }
 
+namespace {
+
 constexpr qo_prj_valid_parm kParameters[] = {
     {100001 /* False_Easting */, QO_SEV_WARNING},
     {100002 /* False_Northing */, QO_SEV_WARNING},
@@ -29,12 +30,12 @@ constexpr qo_prj_valid_parm kParameters[] = {
     {100003 /* Scale_Factor */, QO_SEV_ERROR},
 };
 
+}  // namespace
+
 int32_t qo_prj_mercator_variant_a_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
   return qo_prj_valid_check(slots, name, err, kParameters,
                             static_cast<int32_t>(std::size(kParameters)));
 }
-
-}  // namespace
 
 extern "C" const QO_PRJ_VECTOR qo_prj_mercator_variant_a_vector = {
     QO_PRJ_MERCATOR_VARIANT_A,

@@ -11,25 +11,16 @@
 
 namespace {
 
-constexpr int32_t kMsgNoKeyword = 466;
-
 const char *first_letter(const char *text) {
   if (text == nullptr) return nullptr;
   while (*text != '\0' && !qo_isalpha(static_cast<unsigned char>(*text))) ++text;
   return *text != '\0' ? text : nullptr;
 }
 
-// A type in the table whose reader is not built yet reads nothing; it says so as for a keyword
-// it does not know.
+// Every row of the type table has a reader; a type the table does not hold reads nothing.
 qo_struct_t *read_with(const qo_wkt_type_entry *entry, const char *text, const char *auth,
                        qo_errext *err) {
-  if (entry == nullptr) return nullptr;
-  if (entry->from_str == nullptr) {
-    if (entry->keyword != nullptr)
-      qo_err_str(err, QO_SEV_ERROR, QO_CAT_STRING, kMsgNoKeyword, entry->keyword, entry->keyword);
-    return nullptr;
-  }
-  return entry->from_str(text, auth, err);
+  return entry != nullptr ? entry->from_str(text, auth, err) : nullptr;
 }
 
 // Room the laid-out form of a one-line text can need: each piece after a comma gains at most a

@@ -1,16 +1,20 @@
 /* Internal stand-ins for the coordinate-engine and shape-operation services the shape model
  * needs: generic object operations, coordinate-system text, units, spheroids, the geodesic and
  * the shape services (envelope, area, length, parametric definitions) are forwarded to their
- * owners; the factory, the combined-system text and horizons answer "none" until their
- * subsystems are in place. Nothing here is exported. */
+ * owners; vertical systems are read and combined systems written by the object model; the
+ * factory and horizons answer "none" until their subsystems are in place. Nothing here is
+ * exported. */
 #include "shape/model/tq_neighbours.h"
 
 #include "coord/core/qo_coordsys.h"
 #include "coord/core/qo_datum.h"
+#include "coord/core/qo_format.h"
 #include "coord/core/qo_geogcs.h"
+#include "coord/core/qo_hvcoordsys.h"
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_projcs.h"
 #include "coord/core/qo_unit.h"
+#include "coord/core/qo_vertcs.h"
 #include "coord/linetype/qo_linetype.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
@@ -116,13 +120,33 @@ qo_struct_t *TqsNbCoordsysFromString(const char *text) {
   }
   return cs;
 }
-qo_struct_t *TqsNbVertcsFromString(const char *) {
-  return nullptr;
+qo_struct_t *TqsNbVertcsFromString(const char *text) {
+  if (text == nullptr || text[0] == '\0') return nullptr;
+  qo_struct_t *vcs = qo_vertcs_from_string(text);
+  if (vcs != nullptr && !TqsNbIsVertcs(vcs)) {
+    qo_object_del(vcs);
+    return nullptr;
+  }
+  return vcs;
 }
 
-int TqsNbCombinedText(const qo_struct_t *, const qo_struct_t *, char *text) {
-  if (text != nullptr) text[0] = '\0';
-  return -1;
+// Clones of both systems (either may be absent) are put together in one combined system, which
+// is written as WKT, or as WKT2 when it has no WKT text.
+int TqsNbCombinedText(const qo_struct_t *coordsys, const qo_struct_t *vertcs, char *text) {
+  if (text == nullptr) return -1;
+  text[0] = '\0';
+  qo_struct_t *cs = TqsNbIsCoordsys(coordsys) ? qo_object_clone(coordsys) : nullptr;
+  qo_struct_t *vcs = TqsNbIsVertcs(vertcs) ? qo_object_clone(vertcs) : nullptr;
+  qo_struct_t *combined = qo_hvcoordsys_new(cs, vcs);
+  if (combined == nullptr) {
+    TqsNbDelete(cs);
+    TqsNbDelete(vcs);
+    return -1;
+  }
+  qo_hvcoordsys_to_string(combined, text);
+  if (text[0] == '\0') qo_hvcoordsys_to_string_ext(combined, QO_FORMAT_WKT2, text);
+  qo_hvcoordsys_del(combined);
+  return 0;
 }
 
 // Metres per unit of a projected system; 0 for anything else.

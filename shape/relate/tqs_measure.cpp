@@ -20,6 +20,8 @@ namespace {
 // Tolerance of the coordinate engine's equality of doubles.
 constexpr double kEngineTolerance = 3.552713678800501e-15;  // 2^-48
 constexpr int kGeodesicLineType = 0;
+// A geodesic or area computation whose result is not a finite number failed numerically.
+constexpr int kNumericFailure = TQ_ERR_FAILURE;
 
 /* ---- Neighbour services of the linear-unit measures ----
  * The object factory, the line types and the polygon areas are reached only through these
@@ -39,7 +41,7 @@ int S_NbGeodesicDistance(double a, double e2, double lon1, double lat1, double l
   double az12 = 0, az21 = 0;
   *distance = 0.0;
   qo_geodetic_distance(distance, &az12, &az21, kGeodesicLineType, a, e2, lon1, lat1, lon2, lat2);
-  return std::isfinite(*distance) ? TQ_OK : TQ_ERR_NOT_IMPLEMENTED;
+  return std::isfinite(*distance) ? TQ_OK : kNumericFailure;
 }
 
 // Ellipsoidal area of one ring in radians; orientation 0 for a first ring, 1 for the others.
@@ -47,7 +49,7 @@ int S_NbGeodesicDistance(double a, double e2, double lon1, double lat1, double l
 int S_NbGeodeticRingArea(int count, const double *lonlat, int orientation, double a, double e2,
                          double *area) {
   *area = qo_geodetic_polygon_area(a, e2, count, lonlat, orientation, 1, kGeodesicLineType);
-  return std::isfinite(*area) ? TQ_OK : TQ_ERR_NOT_IMPLEMENTED;
+  return std::isfinite(*area) ? TQ_OK : kNumericFailure;
 }
 
 bool S_Same(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {

@@ -220,4 +220,17 @@ TEST(DistanceSpheroid, AlongTheEquatorAndToTheEquator) {
   TqsFreeFeatureSpec(&w.second);
 }
 
+// A line type that answers no finite distance (here through a spheroid without a size) is a
+// numeric failure of the search, not a missing feature.
+TEST(DistanceSpheroid, NonFiniteDistanceIsAFailure) {
+  auto p = Geographic(TQ_ENTITY_POINT, {{10000000, 0}});
+  auto q = Geographic(TQ_ENTITY_POINT, {{11000000, 0}});
+  double d = -1;
+  TqsProximityWork w = SpheroidWork();
+  w.semi_major = NAN;
+  EXPECT_EQ(TqsProximityMem(p.get(), q.get(), &d, 0, &w), TQ_ERR_FAILURE);
+  TqsFreeFeatureSpec(&w.first);
+  TqsFreeFeatureSpec(&w.second);
+}
+
 }  // namespace

@@ -62,10 +62,10 @@ TEST(ObjFamilyTable, ThirtyRecordsInAlphabeticalOrder) {
     EXPECT_EQ(qo_objvec_tbl[i]->type, expected[i].type);
     EXPECT_STREQ(qo_type_to_name(qo_objvec_tbl[i]->type), expected[i].name);
     EXPECT_EQ(qo_object_vector(expected[i].type), qo_objvec_tbl[i]);
-    // A record serves its type fully or not at all.
-    const int present = (qo_objvec_tbl[i]->clone != nullptr) + (qo_objvec_tbl[i]->del != nullptr) +
-                        (qo_objvec_tbl[i]->eq != nullptr);
-    EXPECT_TRUE(present == 0 || present == 3);
+    // Every type's own file defines its record with all three operations.
+    EXPECT_NE(qo_objvec_tbl[i]->clone, nullptr);
+    EXPECT_NE(qo_objvec_tbl[i]->del, nullptr);
+    EXPECT_NE(qo_objvec_tbl[i]->eq, nullptr);
   }
   EXPECT_EQ(qo_object_vector(QO_TYPE_AUTHORITY), &qo_authority_objvec);
   EXPECT_EQ(qo_object_vector(QO_TYPE_DISPNAME), &qo_dispname_objvec);

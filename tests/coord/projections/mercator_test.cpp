@@ -14,6 +14,7 @@
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_parmlist.h"
 #include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_mercator.h"
 
 namespace {
 
@@ -348,6 +349,31 @@ TEST(MercatorRecords, CodesNamesAndMembers) {
     EXPECT_EQ(p->parmfunc, nullptr);
     EXPECT_EQ(qo_projlist_from_code(p->code), p);
   }
+}
+
+// The functions behind the three records are reachable by name, and the variants' named points
+// are Mercator's.
+TEST(MercatorNamed, RecordsHoldTheNamedFunctions) {
+  EXPECT_EQ(qo_prj_mercator_vector.forward, &qo_prj_mercator_fwd);
+  EXPECT_EQ(qo_prj_mercator_vector.inverse, &qo_prj_mercator_inv);
+  EXPECT_EQ(qo_prj_mercator_vector.constfunc, &qo_prj_mercator_constants);
+  EXPECT_EQ(qo_prj_mercator_vector.validfunc, &qo_prj_mercator_valid);
+  EXPECT_EQ(qo_prj_mercator_variant_a_vector.forward, &qo_prj_mercator_variant_a_fwd);
+  EXPECT_EQ(qo_prj_mercator_variant_a_vector.validfunc, &qo_prj_mercator_variant_a_valid);
+  EXPECT_EQ(qo_prj_mercator_variant_c_vector.inverse, &qo_prj_mercator_variant_c_inv);
+  EXPECT_EQ(qo_prj_mercator_variant_c_vector.constfunc, &qo_prj_mercator_variant_c_constants);
+
+  const double sphere[2] = {6378137.0, e2_of(298.257223563)};
+  Parms parm(10 * kDeg, 5 * kDeg, 0.999, 30 * kDeg);
+  double a[1][2] = {{0.7, 0.9}}, c[1][2] = {{0.7, 0.9}}, m[1][2] = {{0.7, 0.9}};
+  ASSERT_EQ(qo_prj_mercator_fwd(sphere, parm.v, 1, m, nullptr, nullptr), 1);
+  ASSERT_EQ(qo_prj_mercator_variant_a_fwd(sphere, parm.v, 1, a, nullptr, nullptr), 1);
+  ASSERT_EQ(qo_prj_mercator_variant_c_fwd(sphere, parm.v, 1, c, nullptr, nullptr), 1);
+  EXPECT_EQ(a[0][1], m[0][1]);
+  EXPECT_EQ(c[0][1], m[0][1]);
+  ASSERT_EQ(qo_prj_mercator_inv(sphere, parm.v, 1, m, nullptr, nullptr), 1);
+  EXPECT_NEAR(m[0][0], 0.7, 1e-12);
+  EXPECT_NEAR(m[0][1], 0.9, 1e-12);
 }
 
 }  // namespace

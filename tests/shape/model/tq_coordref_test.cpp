@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string_view>
 
 #include "coord/core/qo_datum.h"
 #include "coord/core/qo_geogcs.h"
@@ -301,12 +302,46 @@ TEST(CoordRefSystems, GeographicSystemIsClonedComparedAndSizesItsGrid) {
   EXPECT_EQ(info.level_base2, 26);  // 2^26 m just above 360 * 111320 m
   EXPECT_EQ(info.level_base3, 16);
 
+  // The description is the system's own WKT, which reads back as the same system.
   char text[TQ_DESCRIPTION_SIZE];
-  EXPECT_EQ(TqCoordRefGetDescription(a.c, text), -2023);  // the combined system is not built yet
+  ASSERT_EQ(TqCoordRefGetDescription(a.c, text), 0);
+  EXPECT_TRUE(std::string_view(text).starts_with("GEOGCS[\"GCS_WGS_1984\"")) << text;
+  EXPECT_EQ(std::strstr(text, "VERTCS"), nullptr);
+  Ref c;
+  ASSERT_EQ(TqCoordRefSetByDescription(c.c, text), 0);
+  EXPECT_TRUE(qo_geogcs_eq(c.c->coordsys, gcs));
+  EXPECT_EQ(c.c->vertcs, nullptr);
   TqCoordRefSetCoordSys(a.c, nullptr);
   EXPECT_EQ(a.c->coordsys, nullptr);
   qo_geogcs_del(gcs);
   qo_geogcs_del(other);
+}
+
+// A horizontal and a vertical system side by side: both are read from the one text, and the
+// description writes both, so that it reads back as the same pair.
+TEST(CoordRefSystems, DescriptionWithVerticalSystemRoundTrips) {
+  const char *kText =
+      "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,"
+      "298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
+      "VERTCS[\"NAVD_1988\",VDATUM[\"North_American_Vertical_Datum_1988\"],PARAMETER[\"Vertical_"
+      "Shift\",0.0],PARAMETER[\"Direction\",1.0],UNIT[\"Meter\",1.0]]";
+  Ref a, b;
+  ASSERT_EQ(TqCoordRefSetByDescription(a.c, kText), 0);
+  ASSERT_NE(a.c->coordsys, nullptr);
+  ASSERT_NE(a.c->vertcs, nullptr);
+  char text[TQ_DESCRIPTION_SIZE];
+  ASSERT_EQ(TqCoordRefGetDescription(a.c, text), 0);
+  EXPECT_NE(std::strstr(text, "GEOGCS[\"GCS_WGS_1984\""), nullptr) << text;
+  EXPECT_NE(std::strstr(text, "VERTCS[\"NAVD_1988\""), nullptr) << text;
+  ASSERT_EQ(TqCoordRefSetByDescription(b.c, text), 0);
+  EXPECT_TRUE(TqCoordRefIsEqual(a.c, b.c));
+
+  // A vertical system alone.
+  ASSERT_EQ(TqCoordRefSetByDescription(b.c, std::strstr(kText, "VERTCS")), 0);
+  EXPECT_EQ(b.c->coordsys, nullptr);
+  ASSERT_NE(b.c->vertcs, nullptr);
+  ASSERT_EQ(TqCoordRefGetDescription(b.c, text), 0);
+  EXPECT_TRUE(std::string_view(text).starts_with("VERTCS[\"NAVD_1988\"")) << text;
 }
 
 TEST(CoordRefSnap, SnapsOntoGridAndStopsAtFirstFailure) {
