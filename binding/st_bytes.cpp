@@ -420,15 +420,8 @@ st_geometry_datum *S_recv_carried(const uint8_t *body, int32_t bytes, int32_t nu
       static_cast<Size>(size) > MaxAllocSize ||
       size - ST_GEOMETRY_HEADER_SIZE != bytes - kSendCarriedFixed)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid lengths in binary geometry [%d]:", bytes);
-  st_geometry_datum *value = static_cast<st_geometry_datum *>(palloc0(static_cast<Size>(size)));
-  SET_VARSIZE(value, size);
-  uint8_t *base = reinterpret_cast<uint8_t *>(value);
-  std::memcpy(base + ST_GEOMETRY_FIELDS_OFFSET, body + 10, ST_GEOMETRY_FIELDS_SIZE);
-  value->block_length = block_length;
-  value->numpts = numpts;
-  value->entity = static_cast<int16_t>(entity);
-  value->sqltype = sqltype;
-  value->srid = srid;
+  st_geometry_datum *value =
+      st_geometry_from_carried(size, block_length, numpts, entity, sqltype, srid, body + 10);
   std::memcpy(st_geometry_data(value), body + kSendCarriedFixed,
               static_cast<size_t>(size - ST_GEOMETRY_HEADER_SIZE));
   const int status = st_geometry_check_carried(value);

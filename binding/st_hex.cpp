@@ -85,14 +85,10 @@ st_geometry_datum *S_read_carried(const uint8_t *bytes, size_t count, int32_t to
       static_cast<Size>(size) > MaxAllocSize ||
       rest != static_cast<size_t>(kTrailerFixed + (tail > 0 ? tail : 0)))
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid lengths in the hexa string [%d]:", size);
-  st_geometry_datum *v = static_cast<st_geometry_datum *>(palloc0(static_cast<Size>(size)));
-  SET_VARSIZE(v, size);
+  const int32_t kinds = S_read_int32(bytes + 8);
+  st_geometry_datum *v = st_geometry_from_carried(size, block_length, numpts, kinds & 0xFFFF,
+                                                  static_cast<int16_t>(kinds >> 16), srid, t + 9);
   uint8_t *base = reinterpret_cast<uint8_t *>(v);
-  std::memcpy(base + ST_GEOMETRY_FIELDS_OFFSET, t + 9, ST_GEOMETRY_FIELDS_SIZE);
-  v->block_length = block_length;
-  v->srid = srid;
-  v->numpts = numpts;
-  std::memcpy(base + 12, bytes + 8, 4); /* entity and SQL type as stored */
   const int32_t held = size - ST_GEOMETRY_HEADER_SIZE < data ? size - ST_GEOMETRY_HEADER_SIZE : data;
   std::memcpy(st_geometry_data(v), bytes + kHexHeaderBytes, static_cast<size_t>(held));
   if (tail > 0)

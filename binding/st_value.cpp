@@ -658,6 +658,21 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
   return status;
 }
 
+st_geometry_datum *st_geometry_from_carried(int32_t size, int32_t block_length, int32_t numpts,
+                                            int entity, int sqltype, int32_t srid,
+                                            const uint8_t *fields) {
+  st_geometry_datum *v = static_cast<st_geometry_datum *>(palloc0(static_cast<Size>(size)));
+  SET_VARSIZE(v, size);
+  std::memcpy(reinterpret_cast<uint8_t *>(v) + ST_GEOMETRY_FIELDS_OFFSET, fields,
+              ST_GEOMETRY_FIELDS_SIZE);
+  v->block_length = block_length;
+  v->srid = srid;
+  v->numpts = numpts;
+  v->entity = static_cast<int16_t>(entity);
+  v->sqltype = static_cast<int16_t>(sqltype);
+  return v;
+}
+
 st_geometry_datum *initGeometry(void) {
   return static_cast<st_geometry_datum *>(palloc0(ST_GEOMETRY_HEADER_SIZE));
 }

@@ -134,6 +134,13 @@ bool st_geometry_sqltype_fits(int entity, int sqltype);
  * reference: a known entity with a fitting SQL type, finite ranges in order, and a compressed
  * shape that decodes to the header's entity and point count. 0, or the code of the failure. */
 int st_geometry_check_carried(const st_geometry_datum *value);
+/* A zeroed value of size bytes (100 or more, checked by the caller) with the header a text or
+ * byte form carried: fields are the ST_GEOMETRY_FIELDS_SIZE bytes from the envelope on. The
+ * caller copies the data behind the header, then checks the value with
+ * st_geometry_check_carried. */
+st_geometry_datum *st_geometry_from_carried(int32_t size, int32_t block_length, int32_t numpts,
+                                            int entity, int sqltype, int32_t srid,
+                                            const uint8_t *fields);
 /* An empty 100-byte header with block length word 0 from the server allocator (length unset). */
 st_geometry_datum *initGeometry(void);
 /* Copies a whole value into *target (reused when large enough): the server's allocator and the
