@@ -223,5 +223,23 @@ SELECT pg_temp.try(q) FROM (VALUES
 SELECT pg_temp.receive('\x0000b1ec7800000000000000'::bytea);
 SELECT g FROM geom_io_in;
 
+-- A value's own text and send form read without its spatial reference's
+-- row, as a restore loads user tables before the catalogue; text of earlier
+-- releases is completed from the row and needs it.
+INSERT INTO qrv.st_spatial_references (srid, sr_name, x_offset, y_offset, xyunits, z_offset,
+    z_scale, m_offset, m_scale)
+  VALUES (990003, 'gone', -1000, -1000, 1000000, -100000, 10000, -100000, 10000);
+SELECT g::text AS orphan_text, ST_Geometry_Send(g) AS orphan_msg,
+       left(g::text, 2 * (16 + length(ST_AsQRVComp(g)) + 4)) AS orphan_earlier
+  FROM (SELECT ST_Geometry_WKT('MULTIPOLYGON Z (((0 0 1, 4 0 1, 4 4 1, 0 0 1)))', 990003)) t(g) \gset
+DELETE FROM qrv.st_spatial_references WHERE srid = 990003;
+SELECT ST_refresh_cache();
+SELECT :'orphan_text'::ST_Geometry::text = :'orphan_text' AS text_reads;
+DELETE FROM geom_io_msg;
+INSERT INTO geom_io_msg VALUES (:'orphan_msg');
+SELECT pg_temp.copy_through('geom_io_msg', 'geom_io_in');
+SELECT ST_Geometry_Send(g) = :'orphan_msg' AS message_reads FROM geom_io_in;
+SELECT pg_temp.try(format('SELECT %L::ST_Geometry', :'orphan_earlier'));
+
 DROP TABLE geom_io, geom_io_back, geom_io_msg, geom_io_in;
 DELETE FROM qrv.st_spatial_references WHERE srid IN (990001, 990002);
