@@ -19,6 +19,10 @@ namespace {
 
 /* The send form: three varLONG values in a 12-byte header, then the compressed shape. */
 constexpr int kSendHeader = 12;
+/* The fourth varLONG of a header whose message carries the whole stored value, and the bytes
+ * before the value's data: block length word, length, SQL type, the stored fields. */
+constexpr int32_t kSendCarried = 1;
+constexpr int kSendCarriedFixed = 4 + 4 + 2 + ST_GEOMETRY_FIELDS_SIZE;
 
 enum class Form { kShape, kWkb, kParametric };
 
@@ -400,6 +404,32 @@ Datum S_bytes_constructor(FunctionCallInfo fcinfo, int kind, int warning_entity,
   PG_RETURN_POINTER(value);
 }
 
+/* The value a message carries whole (see ST_Geometry_Send): body holds bytes behind the header.
+ * Raises when the lengths or the value do not hold together. */
+st_geometry_datum *S_recv_carried(const uint8_t *body, int32_t bytes, int32_t numpts,
+                                  int32_t entity, int32_t srid) {
+  if (srid < 0) QrvRaiseError(QRV_STATE_INPUT, "error invalid srid [%d]:", srid);
+  int32_t block_length = 0, size = 0;
+  int16_t sqltype = 0;
+  if (bytes >= kSendCarriedFixed) {
+    std::memcpy(&block_length, body, 4);
+    std::memcpy(&size, body + 4, 4);
+    std::memcpy(&sqltype, body + 8, 2);
+  }
+  if (bytes < kSendCarriedFixed || size < ST_GEOMETRY_HEADER_SIZE ||
+      static_cast<Size>(size) > MaxAllocSize ||
+      size - ST_GEOMETRY_HEADER_SIZE != bytes - kSendCarriedFixed)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid lengths in binary geometry [%d]:", bytes);
+  st_geometry_datum *value =
+      st_geometry_from_carried(size, block_length, numpts, entity, sqltype, srid, body + 10);
+  std::memcpy(st_geometry_data(value), body + kSendCarriedFixed,
+              static_cast<size_t>(size - ST_GEOMETRY_HEADER_SIZE));
+  const int status = st_geometry_check_carried(value);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: inconsistent geometry value [%d]:", status);
+  return value;
+}
+
 }  // namespace
 
 extern "C" {
@@ -537,28 +567,50 @@ int st_geo_out_binary(const st_geometry_datum *value, int form, bytea **bytes) {
 /* ---- Send and receive ---- */
 
 /* ST_Geometry_Send(value): point count, entity and srid as varLONG values in 12 bytes, then the
- * compressed shape. */
+ * compressed shape. Where the header has room, a fourth varLONG (1) says that the rest of the
+ * stored value follows in place of the bare shape: the block length word, the value's length,
+ * the SQL type, the stored fields from the envelope to the length, then every byte of the value
+ * from offset 100. A receiver then rebuilds the value byte for byte without its spatial
+ * reference. */
 STGEOM_SQL_FUNCTION(ST_Geometry_Send) {
   st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
-  uint8_t header[3 * KRS_VARLONG_MAX_BYTES] = {};
+  uint8_t header[4 * KRS_VARLONG_MAX_BYTES] = {};
   uint8_t *w = KRS_encode_varLONG(value->numpts, header);
   w = KRS_encode_varLONG(value->entity, w);
   w = KRS_encode_varLONG(value->srid, w);
   if (w - header > kSendHeader) S_print_type_error(value->entity);
+  const bool carried = w - header < kSendHeader;
+  if (carried) {
+    w = KRS_encode_varLONG(kSendCarried, w);
+    std::memset(w, 0, static_cast<size_t>(header + sizeof header - w));
+  }
+  const int32_t size = st_geometry_size(value);
   int32_t shape_bytes = value->block_length / 4 - 4;
-  const int32_t present = st_geometry_size(value) - ST_GEOMETRY_HEADER_SIZE;
+  const int32_t present = size - ST_GEOMETRY_HEADER_SIZE;
   if (shape_bytes > present) shape_bytes = present;
   if (shape_bytes < 0) shape_bytes = 0;
-  bytea *out = static_cast<bytea *>(palloc(VARHDRSZ + kSendHeader + shape_bytes));
-  SET_VARSIZE(out, VARHDRSZ + kSendHeader + shape_bytes);
-  std::memcpy(VARDATA(out), header, kSendHeader);
-  std::memcpy(VARDATA(out) + kSendHeader, st_geometry_data(value),
-              static_cast<size_t>(shape_bytes));
+  const int32_t body = carried ? kSendCarriedFixed + present : shape_bytes;
+  bytea *out = static_cast<bytea *>(palloc(VARHDRSZ + kSendHeader + body));
+  SET_VARSIZE(out, VARHDRSZ + kSendHeader + body);
+  uint8_t *o = reinterpret_cast<uint8_t *>(VARDATA(out));
+  std::memcpy(o, header, kSendHeader);
+  o += kSendHeader;
+  const uint8_t *base = reinterpret_cast<const uint8_t *>(value);
+  if (carried) {
+    std::memcpy(o, base + ST_GEOMETRY_BLOCK_OFFSET, 4);
+    std::memcpy(o + 4, &size, 4);
+    std::memcpy(o + 8, &value->sqltype, 2);
+    std::memcpy(o + 10, base + ST_GEOMETRY_FIELDS_OFFSET, ST_GEOMETRY_FIELDS_SIZE);
+    std::memcpy(o + kSendCarriedFixed, st_geometry_data(value), static_cast<size_t>(present));
+  } else {
+    std::memcpy(o, st_geometry_data(value), static_cast<size_t>(shape_bytes));
+  }
   PG_FREE_IF_COPY(value, 0);
   PG_RETURN_BYTEA_P(out);
 }
 
-/* ST_Geometry_Recv(message): a value around the compressed shape behind the 12-byte header. */
+/* ST_Geometry_Recv(message): a value around the compressed shape behind the 12-byte header, or
+ * the whole stored value when the header says it follows. */
 STGEOM_SQL_FUNCTION(ST_Geometry_Recv) {
   StringInfo message = reinterpret_cast<StringInfo>(PG_GETARG_POINTER(0));
   const int32_t n = message->len - message->cursor;
@@ -567,7 +619,7 @@ STGEOM_SQL_FUNCTION(ST_Geometry_Recv) {
                   "ZELK: binary geometry of %d bytes is shorter than its header:", n);
   const uint8_t *start = reinterpret_cast<const uint8_t *>(message->data + message->cursor);
   const uint8_t *header_end = start + kSendHeader;
-  int32_t numpts = 0, entity = 0, srid = 0;
+  int32_t numpts = 0, entity = 0, srid = 0, form = 0;
   const uint8_t *r = KRS_decode_varLONG_bounded(start, &numpts, header_end);
   if (r != nullptr) r = KRS_decode_varLONG_bounded(r, &entity, header_end);
   if (r != nullptr) r = KRS_decode_varLONG_bounded(r, &srid, header_end);
@@ -575,6 +627,11 @@ STGEOM_SQL_FUNCTION(ST_Geometry_Recv) {
   if (entity != static_cast<int16_t>(entity) || !S_sendable_entity(entity))
     S_print_type_error(entity);
   if (numpts < 0) QrvRaiseError(QRV_STATE_INPUT, "error invalid number of points [%d]:", numpts);
+  /* Earlier senders leave the rest of the header zero (a varLONG of INT32_MIN). */
+  if (r < header_end && KRS_decode_varLONG_bounded(r, &form, header_end) == nullptr) form = 0;
+  message->cursor = message->len;
+  if (form == kSendCarried) PG_RETURN_POINTER(S_recv_carried(header_end, n - kSendHeader, numpts,
+                                                              entity, srid));
   const int32_t shape_bytes = n - kSendHeader;
   if (static_cast<Size>(shape_bytes) + ST_GEOMETRY_HEADER_SIZE > MaxAllocSize) S_memory_error();
   /* The block length word counts (bytes + 4) * 4 in an int32. */
@@ -589,7 +646,6 @@ STGEOM_SQL_FUNCTION(ST_Geometry_Recv) {
   /* A message without shape bytes is the empty value, whose block length word is 0. */
   value->block_length = shape_bytes > 0 ? (shape_bytes + 4) * 4 : 0;
   std::memcpy(st_geometry_data(value), header_end, static_cast<size_t>(shape_bytes));
-  message->cursor = message->len;
   const int status = KRS_st_geom_from_comp_shp(srid, value);
   if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "error creating shape [%d]:", status);
   PG_RETURN_POINTER(value);

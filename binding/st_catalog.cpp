@@ -5,9 +5,14 @@
 #include "binding/pg.h"
 
 extern "C" {
+#include "catalog/namespace.h"
 #include "catalog/pg_type.h"
+#include "commands/trigger.h"
 #include "executor/spi.h"
 #include "mb/pg_wchar.h"
+#include "utils/guc.h"
+#include "utils/inval.h"
+#include "utils/lsyscache.h"
 }
 
 #include <cerrno>
@@ -110,8 +115,52 @@ int S_Run(const char *statement, int nparams, const char *const *params, bool re
   return SPI_execute_with_args(statement, nparams, types, values, nulls, read_only, row_limit);
 }
 
-void S_Connect(const char *refused_message) {
+/* The catalogue tables whose changes empty the caches, found again after each change. */
+Oid g_watched[2] = {InvalidOid, InvalidOid};
+bool g_watching = false;
+
+void S_OnRelationChange(Datum, Oid relid) {
+  if (relid != InvalidOid && relid != g_watched[0] && relid != g_watched[1]) return;
+  QrvEmptyCatalogCaches();
+  g_watched[0] = g_watched[1] = InvalidOid;
+}
+
+/* Makes sure that a change of either catalogue table, committed by any session, empties this
+ * session's caches before its next statement reads them: writers announce changes through the
+ * server's relation cache invalidation (the tables' trigger), which every session takes in when
+ * it next locks a relation. */
+void S_Watch() {
+  if (!g_watching) {
+    CacheRegisterRelcacheCallback(S_OnRelationChange, Datum(0));
+    g_watching = true;
+  }
+  if (g_watched[0] != InvalidOid) return;
+  const Oid schema = get_namespace_oid("qrv", true);
+  if (schema == InvalidOid) return;
+  g_watched[0] = get_relname_relid("st_geometry_columns", schema);
+  g_watched[1] = get_relname_relid("st_spatial_references", schema);
+}
+
+/* Opens the SPI connection with the settings every catalogue statement runs under, whoever
+ * calls and whatever the session set: functions and operators only from pg_catalog (the
+ * statements name the extension's own objects with their schema), and row security on, so that
+ * reading the registry inside another user's statement (an index build or an insert under
+ * row_security = off, as pg_dump and pg_restore run) sees its rows instead of failing. Returns
+ * the level that S_Finish restores. */
+int S_Connect(const char *refused_message) {
+  S_Watch();
   if (SPI_connect() != SPI_OK_CONNECT) elog(ERROR, "%s", refused_message);
+  const int level = NewGUCNestLevel();
+  (void)set_config_option("search_path", "pg_catalog, pg_temp", PGC_USERSET, PGC_S_SESSION,
+                          GUC_ACTION_SAVE, true, 0, false);
+  (void)set_config_option("row_security", "on", PGC_USERSET, PGC_S_SESSION, GUC_ACTION_SAVE, true,
+                          0, false);
+  return level;
+}
+
+void S_Finish(int level) {
+  AtEOXact_GUC(true, level);
+  SPI_finish();
 }
 
 // The value text of the first column named column (case ignored) whose value is not NULL, in
@@ -164,6 +213,15 @@ void S_ReadRow(SpatialRefRow *row) {
 
 extern "C" {
 
+void QrvEmptyCatalogCaches(void) {
+  init_cache_spatial_ref();
+  init_cache_geometry_column();
+  // The geographic-transformation cache is emptied here, between the registered columns and the
+  // coordinate references, once it exists; the per-srid-pair point-path cache is left alone.
+  initCoordRefCache();
+  initProjCoordCache();
+}
+
 /* ---- Expiry policy ---- */
 
 int32_t QrvCacheClock(void) {
@@ -182,32 +240,32 @@ int QrvCacheMustEmpty(int32_t count, int32_t start) {
 
 int Exec_sql(const char *statement, int nparams, const char *const *params, int row_limit,
              int expected_code) {
-  S_Connect("ZELK: couldn't open a connection to SPI");
+  const int level = S_Connect("ZELK: couldn't open a connection to SPI");
   const int rc = S_Run(statement, nparams, params, false, row_limit);
   const int result =
       rc == expected_code ? static_cast<int>(Min(SPI_processed, uint64(INT_MAX))) : QRV_SQL_FAILED;
-  SPI_finish();
+  S_Finish(level);
   return result;
 }
 
 int Exec_sql_fetch(const char *statement, int nparams, const char *const *params, int row_limit,
                    const char *column, char *buffer, size_t size) {
-  S_Connect("ZELK: couldn't open a connection to SPI");
+  const int level = S_Connect("ZELK: couldn't open a connection to SPI");
   const int rc = S_Run(statement, nparams, params, true, row_limit);
   if (rc != SPI_OK_SELECT) {
-    SPI_finish();
+    S_Finish(level);
     return QRV_SQL_FAILED;
   }
   if (SPI_processed == 0 || SPI_tuptable == nullptr) elog(ERROR, "ZELK: error fetching results:");
   const char *value = S_FirstValue(column);
   if (value != nullptr && buffer != nullptr && size > 0) S_CopyClipped(buffer, value, size - 1);
-  SPI_finish();
+  S_Finish(level);
   return 0;
 }
 
 int Exec_sql_fetch_int(const char *statement, int nparams, const char *const *params, int row_limit,
                        const char *column, int32_t *out) {
-  S_Connect("ZELK: couldn't open a connection to SPI");
+  const int level = S_Connect("ZELK: couldn't open a connection to SPI");
   const int rc = S_Run(statement, nparams, params, true, row_limit);
   int result = 0;
   if (rc != SPI_OK_SELECT) {
@@ -219,7 +277,7 @@ int Exec_sql_fetch_int(const char *statement, int nparams, const char *const *pa
     int32_t v;
     if (value != nullptr && out != nullptr && S_ParseInt32(value, &v)) *out = v;
   }
-  SPI_finish();
+  S_Finish(level);
   return result;
 }
 
@@ -261,7 +319,7 @@ void update_cache_spatial_ref(int32_t srid, const SpatialRefRow *row) {
 
 int Get_Spatial_Ref(int32_t srid, SpatialRefRow *row) {
   if (check_cache_spatial_ref(srid, row)) return 0;
-  S_Connect("getting spatial references: couldn't open a connection to SPI");
+  const int level = S_Connect("getting spatial references: couldn't open a connection to SPI");
   char srid_text[16];
   pg_snprintf(srid_text, sizeof srid_text, "%d", srid);
   const char *params[] = {srid_text};
@@ -270,7 +328,7 @@ int Get_Spatial_Ref(int32_t srid, SpatialRefRow *row) {
     elog(ERROR, "ZELK: error getting spatial references for srid = %d:", srid);
   S_ReadRow(row);
   update_cache_spatial_ref(srid, row);
-  SPI_finish();
+  S_Finish(level);
   return 0;
 }
 
@@ -280,11 +338,16 @@ int Get_Spatial_Ref(int32_t srid, SpatialRefRow *row) {
  * geographic transformations and coordinate references; answers 0. */
 STGEOM_SQL_FUNCTION(ST_refresh_cache) {
   (void)fcinfo;
-  init_cache_spatial_ref();
-  init_cache_geometry_column();
-  // The geographic-transformation cache is emptied here, between the registered columns and the
-  // coordinate references, once it exists; the per-srid-pair point-path cache is left alone.
-  initCoordRefCache();
-  initProjCoordCache();
+  QrvEmptyCatalogCaches();
   PG_RETURN_INT32(0);
+}
+
+/* Trigger of both catalogue tables (after each statement that changes them): announces the
+ * change to every session, which empties its caches (S_Watch). */
+STGEOM_SQL_FUNCTION(st_catalog_changed) {
+  if (!CALLED_AS_TRIGGER(fcinfo)) elog(ERROR, "ZELK: st_catalog_changed must be called as a trigger");
+  const TriggerData *trigger = reinterpret_cast<TriggerData *>(fcinfo->context);
+  CacheInvalidateRelcacheByRelid(RelationGetRelid(trigger->tg_relation));
+  QrvEmptyCatalogCaches();
+  return PointerGetDatum(nullptr);
 }

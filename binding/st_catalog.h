@@ -100,6 +100,11 @@ void init_cache_spatial_ref(void);
 void copy_to_cache_spatial_ref(int index, const SpatialRefRow *row);
 void copy_from_cache_spatial_ref(int index, SpatialRefRow *row);
 
+/* Empties the caches of spatial references, registered columns, coordinate references and
+ * coordinate systems (what ST_refresh_cache does, and what a committed change of either
+ * catalogue table does in every session before its next statement). */
+void QrvEmptyCatalogCaches(void);
+
 /* ---- Expiry policy shared by the per-process caches ---- */
 /* Seconds since the epoch, truncated to 32 bits: the start time a cache stamps when emptied. */
 int32_t QrvCacheClock(void);

@@ -173,12 +173,10 @@ ST_ENVELOPE S_query_envelope(FunctionCallInfo fcinfo, bool *empty) {
 
 /* ---- Srid check of registered columns ----------------------------------- */
 
-/* The registered row of a column: owner, schema, table and column are $1 to $4. */
-#define GIST_COLUMN_MATCH                                     \
-  "pg_catalog.lower(owner_name) = pg_catalog.lower($1) AND "  \
-  "pg_catalog.lower(schema_name) = pg_catalog.lower($2) AND " \
-  "pg_catalog.lower(table_name) = pg_catalog.lower($3) AND "  \
-  "pg_catalog.lower(column_name) = pg_catalog.lower($4)"
+/* The registered row of a column: owner, schema, table and column are $1 to
+ * $4, compared exactly as the registry stores them. */
+#define GIST_COLUMN_MATCH \
+  "owner_name = $1 AND schema_name = $2 AND table_name = $3 AND column_name = $4"
 
 /* Fills row for the column of the index: its names from the server's
  * catalogue caches (which also see an index that the running statement is

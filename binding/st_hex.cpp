@@ -14,6 +14,13 @@ namespace {
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 /* The header of the text form: T, point count, entity and SQL type, srid. */
 constexpr int kHexHeaderBytes = 16;
+/* Behind the T bytes the writer adds what the header does not hold, so that reading the text
+ * gives back the stored value byte for byte without its spatial reference: a version byte, the
+ * block length word, the value's length, the stored fields from the envelope to the length,
+ * then the value's bytes beyond the T bytes, if any. Text without it (written by earlier
+ * releases) ends with the T bytes and is completed from the catalogue. */
+constexpr uint8_t kTrailerVersion = 1;
+constexpr int kTrailerFixed = 1 + 4 + 4 + ST_GEOMETRY_FIELDS_SIZE;
 
 int S_hex_value(char c) {
   const char *p = c != '\0' ? std::strchr(kHexDigits, c) : nullptr;
@@ -35,6 +42,12 @@ int32_t S_read_int32(const uint8_t *p) {
   return v;
 }
 
+/* Bytes of the value beyond its first 100 + data bytes. */
+int32_t S_tail_bytes(const st_geometry_datum *value, int32_t data) {
+  const int64_t tail = int64_t{st_geometry_size(value)} - ST_GEOMETRY_HEADER_SIZE - data;
+  return tail > 0 ? static_cast<int32_t>(tail) : 0;
+}
+
 [[noreturn]] void S_invalid_geometry(const char *text) {
   ereport(ERROR, (errmsg("Invalid geometry"),
                   errhint("\"%s\" <-- error in parsing the source string", text)));
@@ -50,6 +63,40 @@ const char *S_output_type_name(int entity) {
   if (entity == 0) return "";
   const char *name = "";
   return map_entity_to_type(entity, &name) ? name : "ST_GEOMETRY";
+}
+
+/* The value of a text that carries its whole header (see kTrailerVersion); raises when the
+ * trailer does not hold together or the value it describes does not. */
+st_geometry_datum *S_read_carried(const uint8_t *bytes, size_t count, int32_t total, int32_t numpts,
+                                  int32_t srid) {
+  const int32_t data = total - kHexHeaderBytes;
+  const uint8_t *t = bytes + total;
+  const size_t rest = count - static_cast<size_t>(total);
+  if (t[0] != kTrailerVersion)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: unknown extension of the hexa string [%d]:",
+                  static_cast<int>(t[0]));
+  if (rest < static_cast<size_t>(kTrailerFixed))
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid lengths in the hexa string [%d]:",
+                  static_cast<int>(rest));
+  const int32_t block_length = S_read_int32(t + 1);
+  const int32_t size = S_read_int32(t + 5);
+  const int64_t tail = int64_t{size} - ST_GEOMETRY_HEADER_SIZE - data;
+  if (block_length < 0 || block_length / 4 != data || size < ST_GEOMETRY_HEADER_SIZE ||
+      static_cast<Size>(size) > MaxAllocSize ||
+      rest != static_cast<size_t>(kTrailerFixed + (tail > 0 ? tail : 0)))
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid lengths in the hexa string [%d]:", size);
+  const int32_t kinds = S_read_int32(bytes + 8);
+  st_geometry_datum *v = st_geometry_from_carried(size, block_length, numpts, kinds & 0xFFFF,
+                                                  static_cast<int16_t>(kinds >> 16), srid, t + 9);
+  uint8_t *base = reinterpret_cast<uint8_t *>(v);
+  const int32_t held = size - ST_GEOMETRY_HEADER_SIZE < data ? size - ST_GEOMETRY_HEADER_SIZE : data;
+  std::memcpy(st_geometry_data(v), bytes + kHexHeaderBytes, static_cast<size_t>(held));
+  if (tail > 0)
+    std::memcpy(base + ST_GEOMETRY_HEADER_SIZE + data, t + kTrailerFixed, static_cast<size_t>(tail));
+  const int status = st_geometry_check_carried(v);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: inconsistent geometry value [%d]:", status);
+  return v;
 }
 
 }  // namespace
@@ -90,7 +137,8 @@ char *TEXT_TO_STRING(const text *value) {
 char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value) {
   const int32_t data = value->block_length / 4 > 0 ? value->block_length / 4 : 0;
   const int32_t size = st_geometry_size(value);
-  const int64_t chars = 2 * (int64_t{kHexHeaderBytes} + data) + 1;
+  const int32_t tail = S_tail_bytes(value, data);
+  const int64_t chars = 2 * (int64_t{kHexHeaderBytes} + data + kTrailerFixed + tail) + 1;
   if (chars > static_cast<int64_t>(MaxAllocSize)) S_memory_error();
   char *out = static_cast<char *>(palloc(static_cast<Size>(chars)));
   char *w = out;
@@ -109,6 +157,11 @@ char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value) {
     *w++ = '0';
     *w++ = '0';
   }
+  S_write_hex(&w, &kTrailerVersion, 1);
+  S_write_hex(&w, base + ST_GEOMETRY_BLOCK_OFFSET, 4);
+  S_write_hex(&w, reinterpret_cast<const uint8_t *>(&size), 4);
+  S_write_hex(&w, base + ST_GEOMETRY_FIELDS_OFFSET, ST_GEOMETRY_FIELDS_SIZE);
+  if (tail > 0) S_write_hex(&w, base + ST_GEOMETRY_HEADER_SIZE + data, tail);
   *w = '\0';
   return out;
 }
@@ -146,6 +199,13 @@ int st_geo_from_comp_hexa_binary(const char *text, int32_t srid, st_geometry_dat
   if (kinds < 0) QrvRaiseError(QRV_STATE_INPUT, "error invalid entity [%d]:", kinds);
   if (value_srid < 0) QrvRaiseError(QRV_STATE_INPUT, "error invalid srid [%d]:", value_srid);
 
+  const int16_t sqltype = static_cast<int16_t>(static_cast<uint32_t>(kinds) >> 16);
+  const size_t rest = count - static_cast<size_t>(total);
+  if (rest > 0) {
+    *value = S_read_carried(bytes, count, total, numpts, value_srid);
+    pfree(bytes);
+    return 0;
+  }
   const int32_t size = static_cast<int32_t>(data) + ST_GEOMETRY_HEADER_SIZE;
   st_geometry_datum *v = static_cast<st_geometry_datum *>(palloc(size));
   std::memset(v, 0, ST_GEOMETRY_HEADER_SIZE);
@@ -154,11 +214,13 @@ int st_geo_from_comp_hexa_binary(const char *text, int32_t srid, st_geometry_dat
   pfree(bytes);
   v->block_length = static_cast<int32_t>(data) * 4;
   v->srid = value_srid;
-  /* The low half of the word is the entity; the SQL type read is dropped. */
+  /* The low half of the word is the entity, the high half the SQL type, which is kept when it
+   * fits the entity (the decoder knows no z, m or multi flag of the type). */
   v->entity = static_cast<int16_t>(kinds & 0xFFFF);
   v->numpts = numpts;
   const int status = KRS_st_geom_from_comp_shp(value_srid, v);
   if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "error generating shape [%d]:", status);
+  if (st_geometry_sqltype_fits(v->entity, sqltype)) v->sqltype = sqltype;
   *value = v;
   return 0;
 }

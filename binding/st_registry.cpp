@@ -1,16 +1,20 @@
 /* The spatial-column registry (qrv.st_geometry_columns) and the registration of spatial
- * references (qrv.st_spatial_references) called from SQL, with the drop-index status kept as a
- * generated function. Names and texts reach the server only as statement parameters or quoted
+ * references (qrv.st_spatial_references) called from SQL, with the drop-index status kept in
+ * the catalogue. Names and texts reach the server only as statement parameters or quoted
  * identifiers; registering or unregistering a column needs the privileges of the table's owner.
  * The statement routines and the row cache are in st_catalog.cpp. */
 #include "binding/pg.h"
 
 extern "C" {
+#include "access/htup_details.h"
 #include "catalog/namespace.h"
+#include "catalog/pg_class.h"
+#include "commands/dbcommands.h"
 #include "miscadmin.h"
 #include "parser/scansup.h"
 #include "utils/acl.h"
 #include "utils/lsyscache.h"
+#include "utils/syscache.h"
 }
 
 #include <cmath>
@@ -32,77 +36,73 @@ constexpr int kDefaultDimension = 2;
 constexpr int kTypeTextSize = 112;
 constexpr int kNumberTextSize = 40;
 
-constexpr const char kTableExists[] =
-    "SELECT table_catalog FROM information_schema.columns"
-    " WHERE lower(table_name) = lower($1) AND lower(table_schema) = lower($2)"
-    " AND lower(table_catalog) = lower($3)";
-constexpr const char kTableInThisDatabase[] =
-    "SELECT table_catalog FROM information_schema.columns"
-    " WHERE lower(table_name) = lower($1) AND lower(table_schema) = lower($2)"
-    " AND lower(table_catalog) = lower($3)"
-    " AND lower(table_catalog) = (SELECT pg_catalog.current_database())";
+// Names in the statements below are exact: the registry functions resolve what the caller
+// typed with the server's identifier rules first (S_ResolveName).
 constexpr const char kSridExists[] =
     "SELECT srid FROM qrv.st_spatial_references WHERE srid = $1::integer";
-constexpr const char kTableOwner[] =
-    "SELECT t.tableowner FROM pg_catalog.pg_tables t"
-    " WHERE lower(t.tablename) = lower($1) AND lower(t.schemaname) = lower($2)";
+// $1 table oid, $2 column: the column's type name.
 constexpr const char kColumnType[] =
-    "SELECT pg_catalog.format_type(a.atttypid, a.atttypmod)"
-    " FROM pg_catalog.pg_class c"
-    " INNER JOIN pg_catalog.pg_namespace n ON (c.relnamespace = n.oid)"
-    " INNER JOIN pg_catalog.pg_attribute a ON (a.attrelid = c.oid)"
-    " WHERE n.nspname = lower($1) AND c.relname = lower($2)"
-    " AND a.attname = lower($3) AND a.attisdropped = false AND a.attnum > 0";
+    "SELECT t.typname FROM pg_catalog.pg_attribute a"
+    " INNER JOIN pg_catalog.pg_type t ON (t.oid = a.atttypid)"
+    " WHERE a.attrelid = $1::oid AND a.attname = $2::name AND a.attisdropped = false"
+    " AND a.attnum > 0";
 // $1 owner, $2 database, $3 schema, $4 table, $5 column, $6 srid.
 constexpr const char kColumnProperties[] =
     "SELECT properties FROM qrv.st_geometry_columns"
-    " WHERE lower(owner_name) = lower($1) AND lower(database_name) = lower($2)"
-    " AND lower(schema_name) = lower($3) AND lower(table_name) = lower($4)"
-    " AND lower(column_name) = lower($5) AND srid = $6::integer";
+    " WHERE owner_name = $1 AND database_name = $2 AND schema_name = $3 AND table_name = $4"
+    " AND column_name = $5 AND srid = $6::integer";
 // $1 owner, $2 database, $3 schema, $4 table, $5 column, $6 srid, $7 properties, $8 dimension.
 constexpr const char kColumnUpdate[] =
     "UPDATE qrv.st_geometry_columns SET properties = $7::integer, coord_dimension = $8::integer"
-    " WHERE lower(owner_name) = lower($1) AND lower(database_name) = lower($2)"
-    " AND lower(schema_name) = lower($3) AND lower(table_name) = lower($4)"
-    " AND lower(column_name) = lower($5) AND srid = $6::integer";
+    " WHERE owner_name = $1 AND database_name = $2 AND schema_name = $3 AND table_name = $4"
+    " AND column_name = $5 AND srid = $6::integer";
 // $1 owner, $2 database, $3 schema, $4 table, $5 column.
 constexpr const char kColumnAnySrid[] =
     "SELECT srid FROM qrv.st_geometry_columns"
-    " WHERE lower(owner_name) = lower($1) AND lower(database_name) = lower($2)"
-    " AND lower(schema_name) = lower($3) AND lower(table_name) = lower($4)"
-    " AND lower(column_name) = lower($5)";
+    " WHERE owner_name = $1 AND database_name = $2 AND schema_name = $3 AND table_name = $4"
+    " AND column_name = $5";
 // $1 .. $5 names, $6 geometry type, $7 srid, $8 properties, $9 dimension.
 constexpr const char kColumnInsert[] =
     "INSERT INTO qrv.st_geometry_columns (owner_name, database_name, schema_name, table_name,"
     " column_name, geometry_type, srid, properties, coord_dimension)"
-    " VALUES (lower($1), lower($2), lower($3), lower($4), lower($5), $6::integer, $7::integer,"
-    " $8::integer, $9::integer)";
+    " VALUES ($1, $2, $3, $4, $5, $6::integer, $7::integer, $8::integer, $9::integer)";
 // $1 owner, $2 schema, $3 table, $4 column.
 constexpr const char kColumnSridNoDatabase[] =
     "SELECT srid FROM qrv.st_geometry_columns"
-    " WHERE lower(owner_name) = lower($1) AND lower(schema_name) = lower($2)"
-    " AND lower(table_name) = lower($3) AND lower(column_name) = lower($4)";
+    " WHERE owner_name = $1 AND schema_name = $2 AND table_name = $3 AND column_name = $4";
 // $1 owner, $2 schema, $3 table, $4 column, $5 srid, $6 properties.
 constexpr const char kColumnUnregister[] =
     "UPDATE qrv.st_geometry_columns SET properties = $6::integer"
-    " WHERE lower(owner_name) = lower($1) AND lower(schema_name) = lower($2)"
-    " AND lower(table_name) = lower($3) AND lower(column_name) = lower($4)"
+    " WHERE owner_name = $1 AND schema_name = $2 AND table_name = $3 AND column_name = $4"
     " AND srid = $5::integer";
 // $1 owner, $2 schema, $3 table, $4 column, $5 srid.
 constexpr const char kColumnDimension[] =
     "SELECT coord_dimension FROM qrv.st_geometry_columns"
-    " WHERE lower(owner_name) = lower($1) AND lower(schema_name) = lower($2)"
-    " AND lower(table_name) = lower($3) AND lower(column_name) = lower($4)"
+    " WHERE owner_name = $1 AND schema_name = $2 AND table_name = $3 AND column_name = $4"
     " AND srid = $5::integer";
+constexpr const char kExtensionSchema[] =
+    "SELECT n.nspname FROM pg_catalog.pg_extension e"
+    " INNER JOIN pg_catalog.pg_namespace n ON (n.oid = e.extnamespace) WHERE e.extname = 'stgeom'";
+// $1 function name: 1 when the extension itself defines a function of that name in its schema.
+constexpr const char kExtensionFunction[] =
+    "SELECT 1 AS found FROM pg_catalog.pg_proc p"
+    " INNER JOIN pg_catalog.pg_depend d ON (d.classid = 'pg_catalog.pg_proc'::pg_catalog.regclass"
+    " AND d.objid = p.oid AND d.deptype = 'e'"
+    " AND d.refclassid = 'pg_catalog.pg_extension'::pg_catalog.regclass)"
+    " INNER JOIN pg_catalog.pg_extension e ON (e.oid = d.refobjid)"
+    " WHERE e.extname = 'stgeom' AND p.pronamespace = e.extnamespace AND p.proname = $1::name";
 // $1 cs_id or definition, $2 .. $4 x false origin, y false origin, xy units.
+// $5 .. $8 z false origin, z units, m false origin, m units: a reference is found only with
+// the whole grid the lookup would make.
+#define SREF_GRID_MATCH                                                                \
+  " AND x_offset = $2::float8::numeric AND y_offset = $3::float8::numeric"             \
+  " AND xyunits = $4::float8::numeric AND z_offset = $5::float8::numeric"              \
+  " AND z_scale = $6::float8::numeric AND m_offset = $7::float8::numeric"              \
+  " AND m_scale = $8::float8::numeric AND srid > 0 ORDER BY srid ASC"
 constexpr const char kSrefByCode[] =
-    "SELECT srid FROM qrv.st_spatial_references WHERE cs_id = $1::integer"
-    " AND x_offset = $2::float8::numeric AND y_offset = $3::float8::numeric"
-    " AND xyunits = $4::float8::numeric AND srid > 0 ORDER BY srid ASC";
+    "SELECT srid FROM qrv.st_spatial_references WHERE cs_id = $1::integer" SREF_GRID_MATCH;
 constexpr const char kSrefByDefinition[] =
-    "SELECT srid FROM qrv.st_spatial_references WHERE definition = $1"
-    " AND x_offset = $2::float8::numeric AND y_offset = $3::float8::numeric"
-    " AND xyunits = $4::float8::numeric AND srid > 0 ORDER BY srid ASC";
+    "SELECT srid FROM qrv.st_spatial_references WHERE definition = $1" SREF_GRID_MATCH;
 constexpr const char kSrefInsert[] =
     "SELECT qrv.qrv_sref_def_insert(0, $1::float8::numeric, $2::float8::numeric,"
     " $3::float8::numeric, $4::float8::numeric, $5::float8::numeric, $6::float8::numeric,"
@@ -110,11 +110,9 @@ constexpr const char kSrefInsert[] =
     " $14::float8::numeric, $15::float8::numeric) AS srid";
 constexpr const char kStatusFunction[] = "st_geometry_index_release_status";
 constexpr const char kStatusSelect[] = "SELECT qrv.st_geometry_index_release_status()";
-constexpr const char kStatusCreate[] =
-    "CREATE OR REPLACE FUNCTION qrv.st_geometry_index_release_status() \n"
-    "  RETURNS bool AS \n$BODY$\nDECLARE \n  l_status bool; \nBEGIN \n"
-    "  l_status := %d; \n  RETURN l_status; \nEND; \n$BODY$\n"
-    "LANGUAGE plpgsql SECURITY DEFINER SET search_path = pg_catalog, pg_temp";
+constexpr const char kStatusSet[] =
+    "INSERT INTO qrv.st_geometry_index_release (id, drop_status) VALUES (1, $1::boolean)"
+    " ON CONFLICT (id) DO UPDATE SET drop_status = EXCLUDED.drop_status";
 
 char *S_Text(FunctionCallInfo fcinfo, int n) {
   return text_to_cstring(PG_GETARG_TEXT_PP(n));
@@ -133,14 +131,75 @@ char *S_Double(double value) {
   return text;
 }
 
-// The owner of schema.table (names matched in any case), raising when there is none.
-char *S_TableOwner(const char *schema, const char *table) {
-  const char *params[] = {table, schema};
-  if (Exec_sql(kTableOwner, 2, params, 1, QRV_SPI_OK_SELECT) < 1)
+// A name as the server reads an identifier: in double quotes exactly as quoted ("" standing
+// for one quote), otherwise folded as an unquoted identifier (ASCII letters to lower case);
+// either way cut to the server's identifier length. Raises for an unclosed quote.
+char *S_ResolveName(const char *text) {
+  const int length = static_cast<int>(strlen(text));
+  if (length == 0 || text[0] != '"')
+    return downcase_identifier(text, length, false, true);
+  char *name = static_cast<char *>(palloc(static_cast<Size>(length)));
+  int n = 0;
+  int i = 1;
+  for (; i < length; ++i) {
+    if (text[i] == '"') {
+      if (i + 1 < length && text[i + 1] == '"') {
+        name[n++] = '"';
+        ++i;
+        continue;
+      }
+      break;
+    }
+    name[n++] = text[i];
+  }
+  if (i != length - 1 || n == 0)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid quoted name %s:", text);
+  name[n] = '\0';
+  truncate_identifier(name, n, false);
+  return name;
+}
+
+// A registered column's names as the server keeps them, its table and the table's owner.
+struct ColumnNames {
+  const char *database;
+  const char *schema;
+  const char *table;
+  const char *column;
+  Oid relid;
+  const char *owner;
+};
+
+// Resolves the names the caller typed. An unknown table (or another database) raises
+// "not found database name ..." when database is given, else "not found owner ...".
+ColumnNames S_ResolveColumn(const char *database, const char *schema, const char *table,
+                            const char *column) {
+  ColumnNames names{database != nullptr ? S_ResolveName(database) : nullptr,
+                    S_ResolveName(schema),
+                    S_ResolveName(table),
+                    S_ResolveName(column),
+                    InvalidOid,
+                    nullptr};
+  const Oid ns = get_namespace_oid(names.schema, true);
+  Oid relid = OidIsValid(ns) ? get_relname_relid(names.table, ns) : InvalidOid;
+  if (OidIsValid(relid)) {
+    const char kind = get_rel_relkind(relid);
+    if (kind != RELKIND_RELATION && kind != RELKIND_PARTITIONED_TABLE) relid = InvalidOid;
+  }
+  const char *here = get_database_name(MyDatabaseId);
+  if (database != nullptr &&
+      (!OidIsValid(relid) || here == nullptr || strcmp(names.database, here) != 0))
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: not found database name %s for %s.%s table:", database,
+                  schema, table);
+  if (!OidIsValid(relid))
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: not found owner for %s.%s table:", schema, table);
-  char *owner = static_cast<char *>(palloc0(NAMEDATALEN));
-  Exec_sql_fetch(kTableOwner, 2, params, 1, "tableowner", owner, NAMEDATALEN);
-  return owner;
+  names.relid = relid;
+  HeapTuple tuple = SearchSysCache1(RELOID, ObjectIdGetDatum(relid));
+  if (!HeapTupleIsValid(tuple))
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: not found owner for %s.%s table:", schema, table);
+  const Oid owner = reinterpret_cast<Form_pg_class>(GETSTRUCT(tuple))->relowner;
+  ReleaseSysCache(tuple);
+  names.owner = GetUserNameFromId(owner, false);
+  return names;
 }
 
 // Changing the registry row of a table needs the privileges of its owner.
@@ -157,27 +216,17 @@ void S_CheckSrid(int32 srid) {
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: not found srid %d:", srid);
 }
 
-// An identifier as the server folds an unquoted name, quoted for a statement.
-const char *S_Identifier(const char *name) {
-  return quote_identifier(downcase_identifier(name, static_cast<int>(strlen(name)), false, false));
-}
-
 int S_add_spatial_column(const char *schema, const char *table, const char *column,
                          const char *database, int32 srid, int32 dimension) {
-  {
-    const char *params[] = {table, schema, database};
-    if (Exec_sql(kTableInThisDatabase, 3, params, 1, QRV_SPI_OK_SELECT) < 1)
-      QrvRaiseError(QRV_STATE_INPUT, "ZELK: not found database name %s for %s.%s table:", database,
-                    schema, table);
-  }
+  const ColumnNames n = S_ResolveColumn(database, schema, table, column);
   S_CheckSrid(srid);
-  const char *owner = S_TableOwner(schema, table);
-  S_CheckOwner(owner, schema, table);
+  S_CheckOwner(n.owner, schema, table);
 
   char type_text[kTypeTextSize] = "";
   {
-    const char *params[] = {schema, table, column};
-    if (Exec_sql_fetch(kColumnType, 3, params, 1, "format_type", type_text, sizeof type_text) != 0)
+    const char *params[] = {S_Int(static_cast<int32>(n.relid)), n.column};
+    if (Exec_sql_fetch(kColumnType, 2, params, 1, "typname", type_text, sizeof type_text) != 0 ||
+        Exec_sql(kColumnType, 2, params, 1, QRV_SPI_OK_SELECT) < 1)
       QrvRaiseError(QRV_STATE_INPUT, "ZELK: not found geometry type for %s.%s.%s column:", schema,
                     table, column);
   }
@@ -189,10 +238,10 @@ int S_add_spatial_column(const char *schema, const char *table, const char *colu
   const char *srid_text = S_Int(srid);
   const char *dimension_text = S_Int(dimension);
   int32_t properties = 0;
-  const char *match[] = {owner, database, schema, table, column, srid_text};
+  const char *match[] = {n.owner, n.database, n.schema, n.table, n.column, srid_text};
   if (Exec_sql_fetch_int(kColumnProperties, 6, match, 1, "properties", &properties) == 0) {
-    const char *params[] = {
-        owner, database, schema, table, column, srid_text, S_Int(properties | 1), dimension_text};
+    const char *params[] = {n.owner,  n.database, n.schema, n.table, n.column, srid_text,
+                            S_Int(properties | 1), dimension_text};
     if (Exec_sql(kColumnUpdate, 8, params, 1, QRV_SPI_OK_UPDATE) != 1)
       QrvRaiseError(QRV_STATE_INPUT, "ZELK: error updating %s.%s table:", "qrv",
                     "st_geometry_columns");
@@ -200,7 +249,7 @@ int S_add_spatial_column(const char *schema, const char *table, const char *colu
     int32_t other_srid = 0;
     if (Exec_sql_fetch_int(kColumnAnySrid, 5, match, 1, "srid", &other_srid) == 0)
       QrvRaiseError(QRV_STATE_INPUT, "ZELK: duplicate record - violates unique constraint:");
-    const char *params[] = {owner,     database, schema,        table, column, S_Int(geometry_type),
+    const char *params[] = {n.owner, n.database, n.schema, n.table, n.column, S_Int(geometry_type),
                             srid_text, S_Int(1), dimension_text};
     if (Exec_sql(kColumnInsert, 9, params, 1, QRV_SPI_OK_INSERT) != 1)
       QrvRaiseError(QRV_STATE_INPUT, "ZELK: error updating %s.%s table:", "qrv",
@@ -211,13 +260,13 @@ int S_add_spatial_column(const char *schema, const char *table, const char *colu
 }
 
 int S_unregister_spatial_column(const char *schema, const char *table, const char *column) {
-  const char *owner = S_TableOwner(schema, table);
-  S_CheckOwner(owner, schema, table);
-  const char *match[] = {owner, schema, table, column};
+  const ColumnNames n = S_ResolveColumn(nullptr, schema, table, column);
+  S_CheckOwner(n.owner, schema, table);
+  const char *match[] = {n.owner, n.schema, n.table, n.column};
   int32_t srid = 0;
   if (Exec_sql_fetch_int(kColumnSridNoDatabase, 4, match, 1, "srid", &srid) != 0)
     elog(ERROR, "ZELK: spatial column %s.%s not exist:", table, column);
-  const char *params[] = {owner, schema, table, column, S_Int(srid), S_Int(0)};
+  const char *params[] = {n.owner, n.schema, n.table, n.column, S_Int(srid), S_Int(0)};
   if (Exec_sql(kColumnUnregister, 6, params, 1, QRV_SPI_OK_UPDATE) != 1)
     elog(ERROR, "ZELK: error updating %s.%s table:", "qrv", "st_geometry_columns");
   init_cache_geometry_column();
@@ -226,15 +275,9 @@ int S_unregister_spatial_column(const char *schema, const char *table, const cha
 
 bool S_isregistered_spatial_column(const char *database, const char *schema, const char *table,
                                    const char *column, int32 srid) {
-  {
-    const char *params[] = {table, schema, database};
-    if (Exec_sql(kTableExists, 3, params, 1, QRV_SPI_OK_SELECT) < 1)
-      QrvRaiseError(QRV_STATE_INPUT, "ZELK: not found database name %s for %s.%s table:", database,
-                    schema, table);
-  }
+  const ColumnNames n = S_ResolveColumn(database, schema, table, column);
   S_CheckSrid(srid);
-  const char *owner = S_TableOwner(schema, table);
-  const char *match[] = {owner, database, schema, table, column, S_Int(srid)};
+  const char *match[] = {n.owner, n.database, n.schema, n.table, n.column, S_Int(srid)};
   int32_t properties = 0;
   if (Exec_sql_fetch_int(kColumnProperties, 6, match, 1, "properties", &properties) != 0) {
     QrvRaiseWarning(QRV_STATE_TYPE, "ZELK: not found spatial column '%s':", column);
@@ -243,23 +286,40 @@ bool S_isregistered_spatial_column(const char *database, const char *schema, con
   return (properties & 1) != 0;
 }
 
-// 2, 3, 4 or 5 as stored, a stored 3 told apart from 5 by the first non-empty value.
-int32 S_coord_dim_spatial_column(const char *function_schema, const char *schema, const char *table,
-                                 const char *column, int32 srid) {
-  const char *owner = S_TableOwner(schema, table);
-  const char *match[] = {owner, schema, table, column, S_Int(srid)};
+// Whether the extension itself defines a function of this name in its schema.
+bool S_HasOwnFunction(const char *name) {
+  return Exec_sql(kExtensionFunction, 1, &name, 1, QRV_SPI_OK_SELECT) >= 1;
+}
+
+// 2, 3, 4 or 5 as stored, a stored 3 told apart from 5 by the first non-empty value. The test
+// calls only the extension's own ST_IsMeasured and ST_IsEmpty, named with its schema; without
+// them a stored 3 cannot be told apart and raises.
+int32 S_coord_dim_spatial_column(const char *schema, const char *table, const char *column,
+                                 int32 srid) {
+  const ColumnNames n = S_ResolveColumn(nullptr, schema, table, column);
+  const char *match[] = {n.owner, n.schema, n.table, n.column, S_Int(srid)};
   int32_t dimension = 0;
   if (Exec_sql_fetch_int(kColumnDimension, 5, match, 1, "coord_dimension", &dimension) != 0)
     QrvRaiseError(QRV_STATE_INPUT,
                   "ZELK: not found coordinate dimension for %s.%s.%s column:", schema, table,
                   column);
   if (dimension != 3) return dimension;
-  const char *col = S_Identifier(column);
-  const char *fn = quote_identifier(function_schema);
+  char own[NAMEDATALEN] = "";
+  if (Exec_sql(kExtensionSchema, 0, nullptr, 1, QRV_SPI_OK_SELECT) < 1 ||
+      Exec_sql_fetch(kExtensionSchema, 0, nullptr, 1, "nspname", own, sizeof own) != 0 ||
+      !S_HasOwnFunction("st_ismeasured") || !S_HasOwnFunction("st_isempty"))
+    ereport(ERROR,
+            (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
+             errmsg("ZELK: cannot tell xyz from xym for %s.%s.%s column: ST_IsMeasured and "
+                    "ST_IsEmpty are not installed:",
+                    schema, table, column)));
+  const char *fn = quote_identifier(own);
+  const char *col = psprintf("%s::%s.st_geometry", quote_identifier(n.column), fn);
   const char *statement = psprintf(
       "SELECT CASE %s.st_ismeasured(%s) WHEN true THEN 5::smallint ELSE 3::smallint END"
       " AS \"case\" FROM %s.%s WHERE %s.st_isempty(%s) = false AND %s IS NOT NULL LIMIT 1",
-      fn, col, S_Identifier(schema), S_Identifier(table), fn, col, col);
+      fn, col, quote_identifier(n.schema), quote_identifier(n.table), fn, col,
+      quote_identifier(n.column));
   int32_t measured = 3;
   if (Exec_sql_fetch_int(statement, 0, nullptr, 1, "case", &measured) == QRV_SQL_FAILED)
     QrvRaiseError(QRV_STATE_INPUT,
@@ -337,10 +397,12 @@ int32 S_get_spatialref_id(const char *text) {
       break;
   }
   const char *find[] = {cs_id >= 1 ? S_Int(cs_id) : text, S_Double(d.x_offset),
-                        S_Double(d.y_offset), S_Double(d.xyunits)};
+                        S_Double(d.y_offset),                S_Double(d.xyunits),
+                        S_Double(d.z_offset),                S_Double(d.z_units),
+                        S_Double(d.m_offset),                S_Double(d.m_units)};
   int32_t srid = 0;
   const int found =
-      Exec_sql_fetch_int(cs_id >= 1 ? kSrefByCode : kSrefByDefinition, 4, find, 1, "srid", &srid);
+      Exec_sql_fetch_int(cs_id >= 1 ? kSrefByCode : kSrefByDefinition, 8, find, 1, "srid", &srid);
   if (found == 0) return srid;
   if (found != QRV_SQL_NO_ROW)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: Error fetching spatial reference id [%s].", text);
@@ -391,10 +453,8 @@ STGEOM_SQL_FUNCTION(ST_isregistered_spatial_column) {
 
 /* ST_get_coord_dimension(schema, table, column, srid): "xy", "xyz", "xyzm" or "xym". */
 STGEOM_SQL_FUNCTION(ST_get_coord_dimension) {
-  // The value functions of the check live in this function's own schema.
-  const char *function_schema = get_namespace_name(get_func_namespace(fcinfo->flinfo->fn_oid));
-  const int32 dimension = S_coord_dim_spatial_column(
-      function_schema, S_Text(fcinfo, 0), S_Text(fcinfo, 1), S_Text(fcinfo, 2), PG_GETARG_INT32(3));
+  const int32 dimension = S_coord_dim_spatial_column(S_Text(fcinfo, 0), S_Text(fcinfo, 1),
+                                                     S_Text(fcinfo, 2), PG_GETARG_INT32(3));
   switch (dimension) {
     case 2:
       PG_RETURN_CSTRING(pstrdup("xy"));
@@ -414,16 +474,17 @@ STGEOM_SQL_FUNCTION(ST_get_spatialref_id) {
   PG_RETURN_INT32(S_get_spatialref_id(S_Text(fcinfo, 0)));
 }
 
-/* ST_Set_Drop_Gist_Index_Status(flag): (re)creates the status function; answers 0. */
+/* ST_Set_Drop_Gist_Index_Status(flag): keeps the status in the catalogue (only its owner and
+ * roles granted the right may); answers 0. */
 STGEOM_SQL_FUNCTION(ST_Set_Drop_Gist_Index_Status) {
-  const char *statement = psprintf(kStatusCreate, PG_GETARG_BOOL(0) ? 1 : 0);
-  if (Exec_sql(statement, 0, nullptr, 1, QRV_SPI_OK_UTILITY) == QRV_SQL_FAILED)
+  const char *status = PG_GETARG_BOOL(0) ? "true" : "false";
+  if (Exec_sql(kStatusSet, 1, &status, 1, QRV_SPI_OK_INSERT) == QRV_SQL_FAILED)
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error creating %s function [%d]:", kStatusFunction,
                   QRV_SQL_FAILED);
   PG_RETURN_INT32(0);
 }
 
-/* ST_Get_Drop_Gist_Index_Status(): the status the generated function returns. */
+/* ST_Get_Drop_Gist_Index_Status(): the status the catalogue's status function returns. */
 STGEOM_SQL_FUNCTION(ST_Get_Drop_Gist_Index_Status) {
   (void)fcinfo;
   char value[8] = "";

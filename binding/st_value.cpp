@@ -574,6 +574,105 @@ int KRS_st_geom_from_comp_shp(int32_t srid, st_geometry_datum *value) {
   return 0;
 }
 
+/* The kind of an entity or a SQL type: 1 points, 2 lines, 3 areas, 0 none or any. */
+static int S_kind_of_entity(int entity) {
+  switch (entity) {
+    case 1:
+    case 257:
+      return 1;
+    case 2:
+    case 4:
+    case 258:
+    case 260:
+      return 2;
+    case 8:
+    case 264:
+      return 3;
+    default:
+      return 0;
+  }
+}
+
+static int S_kind_of_sqltype(int sqltype) {
+  if (sqltype >= 4 && sqltype <= 11) return 1;
+  if ((sqltype >= 12 && sqltype <= 15) || (sqltype >= 20 && sqltype <= 23)) return 2;
+  if ((sqltype >= 16 && sqltype <= 19) || (sqltype >= 24 && sqltype <= 27)) return 3;
+  return 0;
+}
+
+bool st_geometry_sqltype_fits(int entity, int sqltype) {
+  if (sqltype < 0 || sqltype > 27) return false;
+  if (entity == 0 || sqltype < 4) return true;
+  return S_kind_of_sqltype(sqltype) == S_kind_of_entity(entity);
+}
+
+/* A grid of unit steps from the origin: enough to decode a compressed shape and count its
+ * points without the spatial reference it was made with. */
+static TqCoordRef *S_neutral_coordref() {
+  static TqCoordRef *neutral = nullptr;
+  if (neutral != nullptr) return neutral;
+  TqCoordRef *ref = nullptr;
+  if (TqCoordRefCreate(&ref) != 0 || ref == nullptr) return nullptr;
+  if (QrvMakeSpatialRef("", ref, 0.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0) != 0) {
+    TqCoordRefFree(ref);
+    return nullptr;
+  }
+  neutral = ref;
+  return neutral;
+}
+
+int st_geometry_check_carried(const st_geometry_datum *v) {
+  if (st_geometry_check(v) != 0) return QRV_ERR_COMPRESS;
+  int base = 0;
+  if (!map_entity_to_sql_type(v->entity, &base)) return QRV_ERR_UNMAPPED;
+  if (!st_geometry_sqltype_fits(v->entity, v->sqltype)) return QRV_ERR_UNMAPPED;
+  const double fields[] = {v->minx, v->miny, v->maxx, v->maxy, v->minz,
+                           v->minm, v->maxz, v->maxm, v->area, v->len};
+  for (double f : fields)
+    if (!std::isfinite(f)) return QRV_ERR_SHAPE_PARAMS;
+  if (v->entity != 0 && (v->minx > v->maxx || v->miny > v->maxy || v->minz > v->maxz ||
+                         v->minm > v->maxm || v->area < 0 || v->len < 0))
+    return QRV_ERR_SHAPE_PARAMS;
+  TqCoordRef *ref = S_neutral_coordref();
+  if (ref == nullptr) return TQ_ERR_NO_MEMORY;
+  KRS_comp_feature f;
+  std::memset(static_cast<void *>(&f), 0, sizeof f);
+  QrvActivateShape(&f.shape);
+  f.shape.entity = v->entity;
+  f.shape.num_points = v->numpts;
+  f.shape.coordref = ref;
+  int status = QrvNoThrow(
+      [&] {
+        return QrvMakeShapeFromArgs(v->numpts, st_geometry_block(v),
+                                    st_geometry_size(v) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, &f);
+      },
+      QRV_ERR_COMPRESS);
+  if (status == 0 && v->entity != 0) {
+    ShapeHeader h{};
+    status = QrvNoThrow([&] { return S_get_params(&f, &h, nullptr, nullptr); }, QRV_ERR_COMPRESS);
+    /* A one-part multi value may read without its multi bit. */
+    if (status == 0 && ((h.entity | (v->entity & 0x100)) != v->entity || h.numpts != v->numpts))
+      status = QRV_ERR_COMPRESS;
+  }
+  QrvCompFeatureFree(&f);
+  return status;
+}
+
+st_geometry_datum *st_geometry_from_carried(int32_t size, int32_t block_length, int32_t numpts,
+                                            int entity, int sqltype, int32_t srid,
+                                            const uint8_t *fields) {
+  st_geometry_datum *v = static_cast<st_geometry_datum *>(palloc0(static_cast<Size>(size)));
+  SET_VARSIZE(v, size);
+  std::memcpy(reinterpret_cast<uint8_t *>(v) + ST_GEOMETRY_FIELDS_OFFSET, fields,
+              ST_GEOMETRY_FIELDS_SIZE);
+  v->block_length = block_length;
+  v->srid = srid;
+  v->numpts = numpts;
+  v->entity = static_cast<int16_t>(entity);
+  v->sqltype = static_cast<int16_t>(sqltype);
+  return v;
+}
+
 st_geometry_datum *initGeometry(void) {
   return static_cast<st_geometry_datum *>(palloc0(ST_GEOMETRY_HEADER_SIZE));
 }

@@ -22,6 +22,10 @@
 #define ST_GEOMETRY_EMPTY_TEXT "EMPTY"
 /* First size of the work buffer of the compressed bytes. */
 #define ST_GEOMETRY_PARAMS_BUFFER 1024
+/* The header fields from the envelope to the length (offsets 16 to 96), which the text and byte
+ * forms carry as they are stored. */
+#define ST_GEOMETRY_FIELDS_OFFSET 16
+#define ST_GEOMETRY_FIELDS_SIZE 80
 
 /* Allocator argument of ST_GeometryFromShape and copy_geometry: the C heap. */
 #define ST_ALLOC_C 1
@@ -123,6 +127,20 @@ int S_GeomFromQRVComp(int32_t srid, int32_t numpts, int entity, int sqltype, con
 /* Completes a value whose srid, point count, entity and block are in place: decodes the shape,
  * checks it against the header and fills SQL type, envelope, ranges, area and length. Raises. */
 int KRS_st_geom_from_comp_shp(int32_t srid, st_geometry_datum *value);
+/* Whether a SQL type may stand with an entity: 0 to 3 with any, an empty value with any, else a
+ * point, line or area type with an entity of the same kind. */
+bool st_geometry_sqltype_fits(int entity, int sqltype);
+/* Checks a value read from a form that carries every header field, without its spatial
+ * reference: a known entity with a fitting SQL type, finite ranges in order, and a compressed
+ * shape that decodes to the header's entity and point count. 0, or the code of the failure. */
+int st_geometry_check_carried(const st_geometry_datum *value);
+/* A zeroed value of size bytes (100 or more, checked by the caller) with the header a text or
+ * byte form carried: fields are the ST_GEOMETRY_FIELDS_SIZE bytes from the envelope on. The
+ * caller copies the data behind the header, then checks the value with
+ * st_geometry_check_carried. */
+st_geometry_datum *st_geometry_from_carried(int32_t size, int32_t block_length, int32_t numpts,
+                                            int entity, int sqltype, int32_t srid,
+                                            const uint8_t *fields);
 /* An empty 100-byte header with block length word 0 from the server allocator (length unset). */
 st_geometry_datum *initGeometry(void);
 /* Copies a whole value into *target (reused when large enough): the server's allocator and the

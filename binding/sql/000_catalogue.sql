@@ -60,9 +60,20 @@ CREATE FUNCTION qrv.st_grid_limit(p_offset numeric, p_units numeric) RETURNS num
     AS $$ SELECT CASE WHEN p_units > 0
                       THEN p_offset + round(9007199254740991 / p_units, 6) END $$;
 
--- Adds a spatial reference and answers its srid: the given one when above 0,
--- else the next free one from 300001. It runs with the catalogue owner's
--- rights so that any user may add a spatial reference; it only adds rows.
+-- New srids handed out when none is asked for, from 300001 on. The sequence
+-- never goes back and holds no lock: srids are not reused, and the last one
+-- raises a clear error instead of wrapping. A srid already taken (given
+-- explicitly) is passed over.
+CREATE SEQUENCE qrv.st_spatial_references_srid AS integer
+    START 300001 MINVALUE 300001 MAXVALUE 2147483647 NO CYCLE;
+SELECT pg_catalog.pg_extension_config_dump('qrv.st_spatial_references_srid', '');
+
+-- Adds a spatial reference with explicit grids and answers its srid: the
+-- given one when above 0, else the next free one from the sequence. It runs
+-- with the catalogue owner's rights but only for the extension owner and the
+-- roles an administrator grants EXECUTE to: grids decide how every value of
+-- a srid is rounded. Everyone else adds references through
+-- ST_get_spatialref_id, which makes the default grid of the definition.
 CREATE FUNCTION qrv.qrv_sref_def_insert(
     p_srid integer, p_x_offset numeric, p_y_offset numeric, p_xyunits numeric,
     p_z_offset numeric, p_z_scale numeric, p_m_offset numeric, p_m_scale numeric,
@@ -76,12 +87,13 @@ DECLARE
     v_srid integer;
     v_head text := upper(substring(p_definition from '^\s*([A-Za-z_]+)'));
 BEGIN
-    LOCK TABLE qrv.st_spatial_references IN SHARE ROW EXCLUSIVE MODE;
     IF p_srid > 0 THEN
         v_srid := p_srid;
     ELSE
-        SELECT greatest(coalesce(max(srid), 0) + 1, 300001) INTO v_srid
-          FROM qrv.st_spatial_references;
+        LOOP
+            v_srid := nextval('qrv.st_spatial_references_srid'::regclass);
+            EXIT WHEN NOT EXISTS (SELECT 1 FROM qrv.st_spatial_references WHERE srid = v_srid);
+        END LOOP;
     END IF;
     INSERT INTO qrv.st_spatial_references
         (srid, sr_name, x_offset, y_offset, xyunits, z_offset, z_scale, m_offset, m_scale,
@@ -103,6 +115,9 @@ BEGIN
     RETURN v_srid;
 END
 $$;
+REVOKE EXECUTE ON FUNCTION qrv.qrv_sref_def_insert(integer, numeric, numeric, numeric, numeric,
+    numeric, numeric, numeric, text, text, text, integer, integer, numeric, numeric, numeric)
+    FROM PUBLIC;
 
 -- The spatial references a new database starts with: WGS 84 geographic and
 -- WGS 84 / UTM zone 32N, with the default grids of new spatial references
@@ -135,15 +150,15 @@ SELECT pg_catalog.pg_extension_config_dump('qrv.st_spatial_references',
 
 -- Registered columns: anyone reads them; a user adds and changes the rows of
 -- the tables whose owner's rights they hold (the registry functions check the
--- same and say so).
+-- same and say so). Names are stored and compared exactly as the server
+-- keeps them.
 CREATE FUNCTION qrv.st_holds_table_owner(p_owner text, p_schema text, p_table text)
     RETURNS boolean
     LANGUAGE sql STABLE
     SET search_path = pg_catalog, pg_temp
     AS $$ SELECT EXISTS (
             SELECT 1 FROM pg_catalog.pg_tables t
-             WHERE lower(t.tablename) = lower(p_table) AND lower(t.schemaname) = lower(p_schema)
-               AND lower(t.tableowner) = lower(p_owner)
+             WHERE t.tablename = p_table AND t.schemaname = p_schema AND t.tableowner = p_owner
                AND pg_catalog.pg_has_role(t.tableowner, 'USAGE')) $$;
 
 ALTER TABLE qrv.st_geometry_columns ENABLE ROW LEVEL SECURITY;
@@ -156,15 +171,32 @@ CREATE POLICY st_geometry_columns_change ON qrv.st_geometry_columns
     WITH CHECK (qrv.st_holds_table_owner(owner_name, schema_name, table_name));
 GRANT INSERT, UPDATE ON qrv.st_geometry_columns TO PUBLIC;
 
--- The drop-index status until ST_Set_Drop_Gist_Index_Status changes it.
+-- The drop-index status that ST_Set_Drop_Gist_Index_Status sets: one row
+-- when set, none for the default (false). A configuration table, so that a
+-- dump keeps it.
+CREATE TABLE qrv.st_geometry_index_release (
+    id          integer PRIMARY KEY CHECK (id = 1),
+    drop_status boolean NOT NULL
+);
+SELECT pg_catalog.pg_extension_config_dump('qrv.st_geometry_index_release', '');
+GRANT SELECT ON qrv.st_geometry_index_release TO PUBLIC;
+
 CREATE FUNCTION qrv.st_geometry_index_release_status() RETURNS bool
-    LANGUAGE plpgsql SECURITY DEFINER
+    LANGUAGE sql STABLE
     SET search_path = pg_catalog, pg_temp
-    AS $BODY$
-DECLARE
-  l_status bool;
-BEGIN
-  l_status := 0;
-  RETURN l_status;
-END;
-$BODY$;
+    AS $$ SELECT coalesce((SELECT drop_status FROM qrv.st_geometry_index_release WHERE id = 1),
+                          false) $$;
+
+-- A committed change of either catalogue table reaches every session before
+-- its next statement: the trigger announces it through the server's cache
+-- invalidation, and each session empties its caches of references and
+-- registered columns.
+CREATE FUNCTION qrv.st_catalog_changed() RETURNS trigger
+    AS 'MODULE_PATHNAME', 'st_catalog_changed'
+    LANGUAGE C;
+CREATE TRIGGER st_spatial_references_changed
+    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON qrv.st_spatial_references
+    FOR EACH STATEMENT EXECUTE FUNCTION qrv.st_catalog_changed();
+CREATE TRIGGER st_geometry_columns_changed
+    AFTER INSERT OR UPDATE OR DELETE OR TRUNCATE ON qrv.st_geometry_columns
+    FOR EACH STATEMENT EXECUTE FUNCTION qrv.st_catalog_changed();

@@ -25,9 +25,13 @@ CREATE FUNCTION ST_get_coord_dimension(text, text, text, integer) RETURNS cstrin
     AS 'MODULE_PATHNAME', 'ST_get_coord_dimension'
     LANGUAGE C STABLE STRICT;
 
+-- Finds or adds the spatial reference of a definition with the definition's
+-- default grid, which it computes itself; it runs with the catalogue owner's
+-- rights so that anyone may add such a reference, never with other grids.
 CREATE FUNCTION ST_get_spatialref_id(text) RETURNS integer
     AS 'MODULE_PATHNAME', 'ST_get_spatialref_id'
-    LANGUAGE C VOLATILE STRICT;
+    LANGUAGE C VOLATILE STRICT SECURITY DEFINER
+    SET search_path = pg_catalog, pg_temp;
 
 CREATE FUNCTION ST_Set_Drop_Gist_Index_Status(boolean) RETURNS integer
     AS 'MODULE_PATHNAME', 'ST_Set_Drop_Gist_Index_Status'

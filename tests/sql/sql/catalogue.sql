@@ -46,6 +46,9 @@ INSERT INTO qrv.st_spatial_references (srid, sr_name, x_offset, y_offset, xyunit
                                        z_offset, z_scale, m_offset, m_scale)
 SELECT s, 'grid ' || s, 0, 0, 1, 0, 1, 0, 1 FROM generate_series(990001, 990060) AS s;
 CREATE TEMP TABLE seen (step text, v text);
+-- A committed change of the catalogue reaches the caches through its
+-- trigger; without the trigger the caches keep what they read.
+ALTER TABLE qrv.st_spatial_references DISABLE TRIGGER st_spatial_references_changed;
 INSERT INTO seen SELECT 'first', ST_Geometry_In('POINT (10.25 20.75)', 990001)::text;
 -- A change of the catalogue is not seen while the reference is cached ...
 UPDATE qrv.st_spatial_references SET xyunits = 100 WHERE srid = 990001;
@@ -66,6 +69,11 @@ SELECT a.step, b.step, a.v = b.v AS same
   FROM seen a JOIN seen b ON a.step <> b.step
  WHERE a.step IN ('still cached', 'emptied') AND b.step IN ('first', 'refreshed')
  ORDER BY 1, 2;
+ALTER TABLE qrv.st_spatial_references ENABLE TRIGGER st_spatial_references_changed;
+-- With the trigger, the next statement sees the change.
+UPDATE qrv.st_spatial_references SET xyunits = 100 WHERE srid = 990001;
+INSERT INTO seen SELECT 'changed', ST_Geometry_In('POINT (10.25 20.75)', 990001)::text;
+SELECT v = (SELECT v FROM seen WHERE step = 'refreshed') AS changed_seen FROM seen WHERE step = 'changed';
 
 -- An srid without a row fails every time; misses are not cached.
 SELECT pg_temp.try($$SELECT ST_Geometry_In('POINT (1 2)', 990099)$$);

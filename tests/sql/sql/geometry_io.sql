@@ -33,26 +33,42 @@ INSERT INTO geom_io VALUES
   (9, ST_Geometry_WKT('POLYGON EMPTY', 990001)),
   (10, ST_Geometry_WKT('MULTIPOINT Z EMPTY', 990001));
 
--- The hexadecimal form: read back, it decodes to the same shape and gives
--- the same text except for the SQL type (bytes 10 and 11), which the reader
--- derives from the entity without z or m; a second round trip changes
--- nothing. The text is 2 * (16 + L + 4) digits for L compressed bytes, and
--- its first word is L + 20.
-SELECT id, ST_AsText(g::text::ST_Geometry) = ST_AsText(g) AS same_shape,
-       overlay(g::text placing '' from 21 for 4) =
-           overlay((g::text::ST_Geometry)::text placing '' from 21 for 4) AS same_text,
-       (g::text::ST_Geometry)::text = ((g::text::ST_Geometry)::text::ST_Geometry)::text AS stable,
-       length(g::text) = 2 * (16 + length(ST_AsQRVComp(g)) + 4) AS text_length,
+-- The hexadecimal form: read back, it is the same value byte for byte (the
+-- same text and the same send form, which holds every byte of the value).
+-- The text starts with 2 * (16 + L + 4) digits for L compressed bytes, its
+-- first word L + 20; the rest of the stored header follows. Text of earlier
+-- releases, those first digits alone, still reads: to the same shape and SQL
+-- type, its other fields computed from the spatial reference.
+SELECT id, (g::text::ST_Geometry)::text = g::text AS same_text,
+       ST_Geometry_Send(g::text::ST_Geometry) = ST_Geometry_Send(g) AS same_value,
+       ST_AsText(left(g::text, 2 * (16 + length(ST_AsQRVComp(g)) + 4))::ST_Geometry) =
+           ST_AsText(g) AS earlier_text_shape,
+       substr((left(g::text, 2 * (16 + length(ST_AsQRVComp(g)) + 4))::ST_Geometry)::text, 1,
+              2 * (16 + length(ST_AsQRVComp(g)) + 4)) =
+           left(g::text, 2 * (16 + length(ST_AsQRVComp(g)) + 4)) AS earlier_text_header,
        get_byte(decode(substr(g::text, 1, 2), 'hex'), 0) = length(ST_AsQRVComp(g)) + 20
            AS first_word
   FROM geom_io WHERE id <= 8 ORDER BY id;
 -- A point in the grid of srid 990001 (x = (1 + 1000) * 1e6 system units).
 SELECT g FROM geom_io WHERE id = 1;
--- The empty value is its 16 header bytes (T = 16, SQL type 16, srid 990001);
--- read back it is the header alone, of SQL type 0.
+-- The empty value is its 16 header bytes (T = 16, SQL type 16, srid 990001),
+-- then the rest of its header and the five bytes "EMPTY" behind it. Text of
+-- earlier releases, the 16 bytes alone, reads as the empty value of its SQL
+-- type.
 SELECT g FROM geom_io WHERE id = 9;
 SELECT '100000000000000000001000311B0F00'::ST_Geometry,
        ST_AsText('100000000000000000001000311B0F00'::ST_Geometry);
+
+-- What follows the T bytes must hold together, and with the header: another
+-- version, a cut end, a SQL type of another kind than the entity, an entity
+-- the shape is not, an infinite envelope, a length that lies.
+SELECT pg_temp.try(format('SELECT %L::ST_Geometry', t)) FROM (
+  SELECT overlay(g::text placing '02' from 77 for 2) FROM geom_io WHERE id = 1 UNION ALL
+  SELECT left(g::text, length(g::text) - 2) FROM geom_io WHERE id = 1 UNION ALL
+  SELECT overlay(g::text placing '1000' from 21 for 4) FROM geom_io WHERE id = 1 UNION ALL
+  SELECT overlay(g::text placing '02000C00' from 17 for 8) FROM geom_io WHERE id = 1 UNION ALL
+  SELECT overlay(g::text placing '000000000000F07F' from 95 for 16) FROM geom_io WHERE id = 1 UNION ALL
+  SELECT overlay(g::text placing '59' from 87 for 2) FROM geom_io WHERE id = 1) t(t);
 
 -- Malformed hexadecimal input: too short (with its hint), odd, a lower-case
 -- digit, empty and blank.
@@ -161,10 +177,11 @@ SELECT pg_temp.try(q) FROM (VALUES
   ($$SELECT ST_GeomFromQRVComp(ST_AsQRVComp(g), 1, -1, 990001) FROM geom_io WHERE id = 1$$)) t(q);
 
 -- The send form: point count, entity and srid as varLONG values (1, 1,
--- 990001 as B1 EC 78) in 12 bytes, then the compressed shape.
+-- 990001 as B1 EC 78) and a 1 in 12 bytes, then the whole stored value:
+-- block length word, length, SQL type, the fields from the envelope to the
+-- length, and the value's bytes from offset 100 (the compressed shape).
 SELECT ST_Geometry_Send(g) FROM geom_io WHERE id = 1;
--- Through COPY BINARY and back every value is the same; the send form
--- carries no SQL type, which the receiver derives as the text reader does.
+-- Through COPY BINARY and back every value is the same, SQL type included.
 -- The files go to the server's data directory.
 CREATE TABLE geom_io_back (id integer, g ST_Geometry);
 CREATE TABLE geom_io_msg (m bytea);
@@ -178,14 +195,13 @@ BEGIN
   EXECUTE format('COPY %I FROM %L (FORMAT binary)', dst, f);
 END $$;
 SELECT pg_temp.copy_through('geom_io', 'geom_io_back');
-SELECT a.id, overlay(a.g::text placing '' from 21 for 4) =
-           overlay(b.g::text placing '' from 21 for 4) AS same_text,
+SELECT a.id, a.g::text = b.g::text AS same_text,
        ST_Geometry_Send(a.g) = ST_Geometry_Send(b.g) AS same_sent,
        ST_AsText(b.g) AS received
   FROM geom_io a JOIN geom_io_back b USING (id) WHERE a.id IN (1, 2, 9, 10) ORDER BY a.id;
 SELECT count(*) AS same_values
   FROM geom_io a JOIN geom_io_back b USING (id)
- WHERE overlay(a.g::text placing '' from 21 for 4) = overlay(b.g::text placing '' from 21 for 4);
+ WHERE ST_Geometry_Send(a.g) = ST_Geometry_Send(b.g);
 -- Messages written as bytea and read as ST_Geometry: a value's own, then
 -- malformed ones (shorter than the header; varLONG values running past the
 -- header; an invalid entity; a point count the shape does not have;
@@ -206,6 +222,24 @@ SELECT pg_temp.try(q) FROM (VALUES
   ($$SELECT pg_temp.receive('\x0101b1ec7800000000000000000a0000000100000080b1d0ba07'::bytea)$$)) t(q);
 SELECT pg_temp.receive('\x0000b1ec7800000000000000'::bytea);
 SELECT g FROM geom_io_in;
+
+-- A value's own text and send form read without its spatial reference's
+-- row, as a restore loads user tables before the catalogue; text of earlier
+-- releases is completed from the row and needs it.
+INSERT INTO qrv.st_spatial_references (srid, sr_name, x_offset, y_offset, xyunits, z_offset,
+    z_scale, m_offset, m_scale)
+  VALUES (990003, 'gone', -1000, -1000, 1000000, -100000, 10000, -100000, 10000);
+SELECT g::text AS orphan_text, ST_Geometry_Send(g) AS orphan_msg,
+       left(g::text, 2 * (16 + length(ST_AsQRVComp(g)) + 4)) AS orphan_earlier
+  FROM (SELECT ST_Geometry_WKT('MULTIPOLYGON Z (((0 0 1, 4 0 1, 4 4 1, 0 0 1)))', 990003)) t(g) \gset
+DELETE FROM qrv.st_spatial_references WHERE srid = 990003;
+SELECT ST_refresh_cache();
+SELECT :'orphan_text'::ST_Geometry::text = :'orphan_text' AS text_reads;
+DELETE FROM geom_io_msg;
+INSERT INTO geom_io_msg VALUES (:'orphan_msg');
+SELECT pg_temp.copy_through('geom_io_msg', 'geom_io_in');
+SELECT ST_Geometry_Send(g) = :'orphan_msg' AS message_reads FROM geom_io_in;
+SELECT pg_temp.try(format('SELECT %L::ST_Geometry', :'orphan_earlier'));
 
 DROP TABLE geom_io, geom_io_back, geom_io_msg, geom_io_in;
 DELETE FROM qrv.st_spatial_references WHERE srid IN (990001, 990002);

@@ -80,10 +80,14 @@ SELECT owner_name, table_name, srid, properties FROM qrv.st_geometry_columns WHE
 RESET ROLE;
 SELECT srid, properties, coord_dimension FROM qrv.st_geometry_columns WHERE table_name = 'reg_t';
 
--- The drop-index status.
+-- The drop-index status: kept in a configuration table, set by its owner only.
 SELECT ST_Get_Drop_Gist_Index_Status();
+SET ROLE regress_stgeom_other;
+SELECT pg_temp.try('SELECT ST_Set_Drop_Gist_Index_Status(true)');
+RESET ROLE;
 SELECT ST_Set_Drop_Gist_Index_Status(true);
 SELECT ST_Get_Drop_Gist_Index_Status();
+SELECT * FROM qrv.st_geometry_index_release;
 SELECT ST_Set_Drop_Gist_Index_Status(false);
 SELECT ST_Get_Drop_Gist_Index_Status();
 SELECT prosecdef, proconfig FROM pg_proc

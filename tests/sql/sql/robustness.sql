@@ -58,10 +58,12 @@ SELECT pg_temp.try(q) FROM (VALUES
   ($$SELECT ST_Geometry_WKT('POLYGON ((' || repeat('1 2,', 100000) || '3 4))', 990501)$$),
   ($$SELECT ST_Geometry_WKT('POINT ZM', 990501)$$)) t(q);
 
--- Receive messages through COPY BINARY: shape bytes that are not a shape, a
--- point count whose varLONG reads below zero and pushes the header apart, and
--- a line followed by 100000 bytes it does not use (kept: the message is the
--- value).
+-- Receive messages through COPY BINARY, in the form of earlier senders (the
+-- header's spare bytes zero, the bare shape behind it): shape bytes that are
+-- not a shape, a point count whose varLONG reads below zero and pushes the
+-- header apart, and a line followed by 100000 bytes it does not use (kept:
+-- the message is the value). A message carrying the whole value must hold
+-- exactly its length: cut or lengthened, it is refused.
 CREATE TABLE rb_msg (m bytea);
 CREATE TABLE rb_in (g ST_Geometry);
 CREATE FUNCTION pg_temp.receive(msg bytea) RETURNS text LANGUAGE plpgsql AS $$
@@ -76,11 +78,19 @@ BEGIN
   RETURN (SELECT ST_AsText(g) FROM rb_in);
 END $$;
 CREATE TABLE rb_line AS
-  SELECT ST_Geometry_Send(ST_Geometry_WKT('LINESTRING (1 2, 3 4)', 990501)) AS m;
+  SELECT set_byte(substr(ST_Geometry_Send(g), 1, 12), 5, 0) || ST_AsQRVComp(g) AS m,
+         ST_Geometry_Send(g) AS whole
+    FROM (SELECT ST_Geometry_WKT('LINESTRING (1 2, 3 4)', 990501)) t(g);
 SELECT pg_temp.try(q) FROM (VALUES
   ($$SELECT pg_temp.receive(substr(m, 1, 12) || '\xffffffffffffffffffffffffffffffff'::bytea) FROM rb_line$$),
   ($$SELECT pg_temp.receive('\xfeffffff0f'::bytea || substr(m, 2)) FROM rb_line$$)) t(q);
 SELECT pg_temp.receive(m || decode(repeat('00', 100000), 'hex')) FROM rb_line;
+SELECT pg_temp.try(q) FROM (VALUES
+  ($$SELECT pg_temp.receive(whole) FROM rb_line$$),
+  ($$SELECT pg_temp.receive(whole || '\x00'::bytea) FROM rb_line$$),
+  ($$SELECT pg_temp.receive(substr(whole, 1, length(whole) - 1)) FROM rb_line$$),
+  ($$SELECT pg_temp.receive(substr(whole, 1, 20)) FROM rb_line$$),
+  ($$SELECT pg_temp.receive(overlay(whole placing '\xff' from 21 for 1)) FROM rb_line$$)) t(q);
 
 -- Spatial-reference texts that hold no coordinate system, one of them
 -- 35000 characters of nested keywords.
