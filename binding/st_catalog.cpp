@@ -1,7 +1,8 @@
 /* Catalogue access through SPI: the statement routines, the rows of qrv.st_spatial_references
- * with their per-process cache, the expiry policy shared by the binding's reference caches, and
- * ST_refresh_cache. Values reach the server only as statement parameters, never as text pasted
- * into a statement. Coordinate references are built in st_coordref.cpp. */
+ * with their per-process cache, the expiry policy shared by the binding's reference caches, the
+ * emptying of the caches when a session commits a catalogue change, and ST_refresh_cache. Values
+ * reach the server only as statement parameters, never as text pasted into a statement.
+ * Coordinate references are built in st_coordref.cpp. */
 #include "binding/pg.h"
 
 extern "C" {

@@ -71,8 +71,10 @@ typedef struct SpatialRefRow {
  * Each opens its own SPI connection, runs one statement with the row limit and closes the
  * connection before it returns. Values never go into the statement text: they are passed as
  * text parameters $1 .. $n (params[i] null for SQL NULL; nparams 0 and params null for none)
- * and cast in the statement ($1::integer, $2::float8::numeric). Failures to connect and errors
- * of the server inside the statement are raised; call them with no C++ object alive. */
+ * and cast in the statement ($1::integer, $2::float8::numeric). The statement runs with the
+ * search path pinned to pg_catalog (name the extension's own objects with their schema) and row
+ * security on, whatever the caller set. Failures to connect and errors of the server inside
+ * the statement are raised; call them with no C++ object alive. */
 
 /* Rows processed when the statement's SPI result equals expected_code, else -100. */
 int Exec_sql(const char *statement, int nparams, const char *const *params, int row_limit,
