@@ -24,1631 +24,4953 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_verttran_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_verttran_description_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_verttran_areacode_tbl;
 
-static const char kAuthority[] = "EPSG";
-static const char kVersion[] = "10.076";
+// Every text of the tables below, each ended by a zero; rows hold offsets.
+static const char kStrings[] =
+    "MGI_to_ETRS89_4" "\0"
+    "" "\0"
+    "Ain_el_Abd_to_WGS_84_3" "\0"
+    "Ain_el_Abd_to_WGS_84_4" "\0"
+    "Ain_el_Abd_to_WGS_84_5" "\0"
+    "Ain_el_Abd_to_WGS_84_6" "\0"
+    "KOC_to_WGS_84_1" "\0"
+    "NGN_to_WGS_84_1" "\0"
+    "Kudams_to_WGS_84_1" "\0"
+    "Kudams_to_WGS_84_2" "\0"
+    "Vientiane_1982_to_Lao_1997_1" "\0"
+    "Lao_1993_to_Lao_1997_1" "\0"
+    "Lao_1997_to_WGS_84_1" "\0"
+    "Amersfoort_to_ETRS89_2" "\0"
+    "Minna_to_WGS_84_11" "\0"
+    "Guam_1963_to_NAD83_HARN_1" "\0"
+    "guhpgn" "\0"
+    "Guam_1963_to_WGS_84_2" "\0"
+    "Guam_1963_to_WGS_84_1" "\0"
+    "Palestine_1923_to_Israel_1993_1" "\0"
+    "Israel_1993_to_WGS_84_1" "\0"
+    "Palestine_1923_to_WGS_84_1" "\0"
+    "ED50_to_WGS_84_38" "\0"
+    "LUREF_to_ETRS89_2" "\0"
+    "LUREF_to_WGS_84_2" "\0"
+    "CI1971_to_WGS_84_1" "\0"
+    "CI1979_to_WGS_84_1" "\0"
+    "CI1979_to_NZGD2000_1" "\0"
+    "JAD69_to_WGS_72_2" "\0"
+    "JAD69_to_WGS_84_1" "\0"
+    "JAD69_to_WGS_84_2" "\0"
+    "JAD69_to_WGS_84_3" "\0"
+    "ED50_to_WGS_84_37" "\0"
+    "Monte_Mario_to_WGS_84_5" "\0"
+    "Monte_Mario_to_WGS_84_6" "\0"
+    "Monte_Mario_to_WGS_84_7" "\0"
+    "Monte_Mario_to_WGS_84_8" "\0"
+    "Monte_Mario_to_WGS_84_9" "\0"
+    "Monte_Mario_to_WGS_84_10" "\0"
+    "Monte_Mario_to_WGS_84_11" "\0"
+    "PSAD56_to_WGS_84_13" "\0"
+    "La_Canoa_to_WGS_84_13" "\0"
+    "Dealul_Piscului_1970_to_WGS_84_2" "\0"
+    "IGM95_to_ETRS89_1" "\0"
+    "IGM95_to_WGS_84_1" "\0"
+    "Adindan_to_WGS_84_1" "\0"
+    "Adindan_to_WGS_84_2" "\0"
+    "Adindan_to_WGS_84_3" "\0"
+    "Adindan_to_WGS_84_4" "\0"
+    "Adindan_to_WGS_84_5" "\0"
+    "Adindan_to_WGS_84_6" "\0"
+    "Adindan_to_WGS_84_7" "\0"
+    "Afgooye_to_WGS_84_1" "\0"
+    "AGD66_to_WGS_84_1" "\0"
+    "AGD84_to_WGS_84_1" "\0"
+    "Ain_el_Abd_to_WGS_84_1" "\0"
+    "Ain_el_Abd_to_WGS_84_2" "\0"
+    "Amersfoort_to_WGS_84_1" "\0"
+    "Arc_1950_to_WGS_84_1" "\0"
+    "Arc_1950_to_WGS_84_2" "\0"
+    "Arc_1950_to_WGS_84_3" "\0"
+    "Arc_1950_to_WGS_84_4" "\0"
+    "Arc_1950_to_WGS_84_5" "\0"
+    "Arc_1950_to_WGS_84_6" "\0"
+    "Arc_1950_to_WGS_84_7" "\0"
+    "Arc_1950_to_WGS_84_8" "\0"
+    "Arc_1950_to_WGS_84_9" "\0"
+    "Arc_1960_to_WGS_84_1" "\0"
+    "Batavia_to_WGS_84_1" "\0"
+    "Bermuda_1957_to_WGS_84_1" "\0"
+    "Bogota_1975_to_WGS_84_1" "\0"
+    "Bukit_Rimpah_to_WGS_84_1" "\0"
+    "Campo_Inchauspe_to_WGS_84_1" "\0"
+    "Cape_to_WGS_84_1" "\0"
+    "Cape_to_WGS_84_2" "\0"
+    "Carthage_to_WGS_84_1" "\0"
+    "Chua_to_WGS_84_1" "\0"
+    "Corrego_Alegre_1970_72_to_WGS_84_1" "\0"
+    "ED50_to_WGS_84_1" "\0"
+    "ED50_to_WGS_84_2" "\0"
+    "ED50_to_WGS_84_3" "\0"
+    "ED50_to_WGS_84_4" "\0"
+    "ED50_to_WGS_84_5" "\0"
+    "ED50_to_WGS_84_6" "\0"
+    "ED50_to_WGS_84_7" "\0"
+    "ED50_to_WGS_84_8" "\0"
+    "ED50_ED77_to_WGS_84_2" "\0"
+    "ED50_to_WGS_84_10" "\0"
+    "ED50_to_WGS_84_11" "\0"
+    "ED50_to_WGS_84_12" "\0"
+    "ED50_to_WGS_84_13" "\0"
+    "ED87_to_WGS_84_1" "\0"
+    "ED50_to_ED87_2" "\0"
+    "Egypt_1907_to_WGS_84_1" "\0"
+    "ETRS89_to_WGS_84_1" "\0"
+    "GDA94_to_WGS_84_1" "\0"
+    "NZGD49_to_WGS_84_1" "\0"
+    "Hu_Tzu_Shan_1950_to_WGS_84_1" "\0"
+    "Indian_1954_to_WGS_84_1" "\0"
+    "Indian_1975_to_WGS_84_1" "\0"
+    "Kalianpur_1937_to_WGS_84_1" "\0"
+    "Kalianpur_1975_to_WGS_84_1" "\0"
+    "Kandawala_to_WGS_84_1" "\0"
+    "Kertau_1968_to_WGS_84_1" "\0"
+    "Leigon_to_WGS_84_1" "\0"
+    "Liberia_1964_to_WGS_84_1" "\0"
+    "Luzon_1911_to_WGS_84_1" "\0"
+    "Luzon_1911_to_WGS_84_2" "\0"
+    "M_poraloko_to_WGS_84_1" "\0"
+    "Mahe_1971_to_WGS_84_1" "\0"
+    "Massawa_to_WGS_84_1" "\0"
+    "Merchich_to_WGS_84_1" "\0"
+    "Minna_to_WGS_84_1" "\0"
+    "Minna_to_WGS_84_2" "\0"
+    "Monte_Mario_to_WGS_84_1" "\0"
+    "NAD27_to_WGS_84_1" "\0"
+    "NAD27_to_WGS_84_2" "\0"
+    "NAD27_to_WGS_84_3" "\0"
+    "NAD27_to_WGS_84_4" "\0"
+    "NAD27_to_WGS_84_5" "\0"
+    "NAD27_to_WGS_84_6" "\0"
+    "NAD27_to_WGS_84_7" "\0"
+    "NAD27_to_WGS_84_8" "\0"
+    "NAD27_to_WGS_84_9" "\0"
+    "NAD27_to_WGS_84_10" "\0"
+    "NAD27_to_WGS_84_11" "\0"
+    "NAD27_to_WGS_84_12" "\0"
+    "NAD27_to_WGS_84_13" "\0"
+    "NAD27_to_WGS_84_14" "\0"
+    "NAD27_to_WGS_84_15" "\0"
+    "NAD27_to_WGS_84_16" "\0"
+    "NAD27_to_WGS_84_17" "\0"
+    "NAD27_to_WGS_84_18" "\0"
+    "NAD83_to_WGS_84_1" "\0"
+    "Nahrwan_1967_to_WGS_84_1" "\0"
+    "Nahrwan_1967_to_WGS_84_2" "\0"
+    "Nahrwan_1967_to_WGS_84_3" "\0"
+    "Naparima_1972_to_WGS_84_1" "\0"
+    "NTF_to_WGS_84_1" "\0"
+    "MGI_to_WGS_84_8" "\0"
+    "OSGB36_to_WGS_84_1" "\0"
+    "OSGB36_to_WGS_84_2" "\0"
+    "OSGB36_to_WGS_84_3" "\0"
+    "OSGB36_to_WGS_84_4" "\0"
+    "OSGB36_to_WGS_84_5" "\0"
+    "Pointe_Noire_to_WGS_84_1" "\0"
+    "PSAD56_to_WGS_84_1" "\0"
+    "PSAD56_to_WGS_84_2" "\0"
+    "PSAD56_to_WGS_84_3" "\0"
+    "PSAD56_to_WGS_84_4" "\0"
+    "PSAD56_to_WGS_84_5" "\0"
+    "PSAD56_to_WGS_84_6" "\0"
+    "PSAD56_to_WGS_84_7" "\0"
+    "PSAD56_to_WGS_84_8" "\0"
+    "PSAD56_to_WGS_84_9" "\0"
+    "POSGAR_94_to_WGS_84_1" "\0"
+    "Qornoq_to_WGS_84_1" "\0"
+    "SAD69_to_WGS_84_1" "\0"
+    "SAD69_to_WGS_84_2" "\0"
+    "SAD69_to_WGS_84_3" "\0"
+    "SAD69_to_WGS_84_4" "\0"
+    "SAD69_to_WGS_84_5" "\0"
+    "SAD69_to_WGS_84_6" "\0"
+    "SAD69_to_WGS_84_7" "\0"
+    "SAD69_to_WGS_84_8" "\0"
+    "SAD69_to_WGS_84_9" "\0"
+    "SAD69_to_WGS_84_10" "\0"
+    "SAD69_to_WGS_84_11" "\0"
+    "SAD69_to_WGS_84_12" "\0"
+    "SAD69_to_WGS_84_13" "\0"
+    "Sapper_Hill_1943_to_WGS_84_1" "\0"
+    "Schwarzeck_to_WGS_84_1" "\0"
+    "Tananarive_to_WGS_84_1" "\0"
+    "Timbalai_1948_to_WGS_84_1" "\0"
+    "TM65_to_WGS_84_1" "\0"
+    "Tokyo_to_WGS_84_1" "\0"
+    "Tokyo_to_WGS_84_2" "\0"
+    "Tokyo_to_WGS_84_3" "\0"
+    "Tokyo_to_WGS_84_4" "\0"
+    "Yacare_to_WGS_84_1" "\0"
+    "Zanderij_to_WGS_84_1" "\0"
+    "AGD84_to_WGS_84_2" "\0"
+    "WGS_72_to_WGS_84_1" "\0"
+    "WGS_72_to_WGS_84_2" "\0"
+    "WGS_72BE_to_WGS_72_1" "\0"
+    "WGS_72BE_to_WGS_84_1" "\0"
+    "NAD27_to_NAD83_1" "\0"
+    "conus" "\0"
+    "HD72_to_WGS_84_4" "\0"
+    "NAD27_to_NAD83_2" "\0"
+    "alaska" "\0"
+    "PZ_90_to_WGS_84_2" "\0"
+    "ED50_to_WGS_84_16" "\0"
+    "Herat_North_to_WGS_84_1" "\0"
+    "Kalianpur_1962_to_WGS_84_1" "\0"
+    "ID74_to_WGS_84_1" "\0"
+    "NAD27_to_WGS_84_21" "\0"
+    "NAD27_to_WGS_84_22" "\0"
+    "NAD83_to_WGS_84_2" "\0"
+    "NAD83_to_WGS_84_3" "\0"
+    "Nord_Sahara_1959_to_WGS_84_1" "\0"
+    "Pulkovo_1942_to_WGS_84_1" "\0"
+    "Nord_Sahara_1959_to_WGS_84_2" "\0"
+    "Fahud_to_WGS_84_1" "\0"
+    "Pulkovo_1995_to_PZ_90_1" "\0"
+    "Bogota_1975_Bogota_to_Bogota_1975_Greenwich" "\0"
+    "Lisbon_Lisbon_to_Lisbon_Greenwich" "\0"
+    "Makassar_Jakarta_to_Makassar_1" "\0"
+    "MGI_Ferro_to_MGI_Greenwich" "\0"
+    "Monte_Mario_Rome_to_Monte_Mario_1" "\0"
+    "Padang_Jakarta_to_Padang_Greenwich" "\0"
+    "BD50_Brussels_to_BD50_1" "\0"
+    "Tananarive_Paris_to_Tananarive_1" "\0"
+    "Voirol_1875_Paris_to_Voirol_1875_1" "\0"
+    "Pulkovo_1942_to_WGS_84_17" "\0"
+    "Batavia_Jakarta_to_Batavia_Greenwich" "\0"
+    "RT38_Stockholm_to_RT38_Greenwich" "\0"
+    "Greek_Athens_to_Greek_Greenwich" "\0"
+    "Schwarzeck_to_WGS_84_2" "\0"
+    "GGRS87_to_WGS_84_1" "\0"
+    "HD72_to_ETRS89_1" "\0"
+    "Pulkovo_1942_to_LKS94_1" "\0"
+    "ED50_to_WGS_84_17" "\0"
+    "NTF_to_ED50_1" "\0"
+    "NTF_to_WGS_72_1" "\0"
+    "AGD66_to_GDA94_1" "\0"
+    "AGD84_to_GDA94_1" "\0"
+    "AGD84_to_GDA94_2" "\0"
+    "Pulkovo_1995_to_WGS_84_1" "\0"
+    "Samboja_to_WGS_84_1" "\0"
+    "LKS94_to_WGS_84_1" "\0"
+    "Arc_1960_to_WGS_84_2" "\0"
+    "Arc_1960_to_WGS_84_3" "\0"
+    "Segora_to_WGS_84_1" "\0"
+    "Pulkovo_1942_to_WGS_84_3" "\0"
+    "Pulkovo_1942_to_WGS_84_4" "\0"
+    "Pulkovo_1942_to_WGS_84_5" "\0"
+    "Pulkovo_1942_to_WGS_84_6" "\0"
+    "Pulkovo_1942_to_WGS_84_7" "\0"
+    "Pulkovo_1942_to_WGS_84_8" "\0"
+    "Pulkovo_1942_to_WGS_84_9" "\0"
+    "Voirol_1875_to_WGS_84_1" "\0"
+    "RGNC91_93_to_NEA74_Noumea_4" "\0"
+    "RGNC1991_NEA74Noumea" "\0"
+    "Trinidad_1903_to_WGS_84_1" "\0"
+    "Tete_to_Moznet_1" "\0"
+    "Tete_to_Moznet_2" "\0"
+    "Tete_to_Moznet_3" "\0"
+    "Tete_to_Moznet_4" "\0"
+    "Tete_to_Moznet_5" "\0"
+    "Moznet_to_WGS_84_1" "\0"
+    "Pulkovo_1942_to_WGS_84_10" "\0"
+    "Indian_1975_to_WGS_84_2" "\0"
+    "Tokyo_to_WGS_84_5" "\0"
+    "MGI_to_WGS_84_1" "\0"
+    "Naparima_1972_to_WGS_84_3" "\0"
+    "NAD83_to_WGS_84_4" "\0"
+    "DHDN_to_ETRS89_1" "\0"
+    "Pulkovo_1942_to_ETRS89_1" "\0"
+    "ED50_to_WGS_84_18" "\0"
+    "NAD27_to_NAD83_4" "\0"
+    "NTv2_0" "\0"
+    "OSGB36_to_WGS_84_6" "\0"
+    "OSGB36_to_ED50_1" "\0"
+    "Manoca_to_WGS_84_1" "\0"
+    "Camacupa_1948_to_WGS_72BE_1" "\0"
+    "Camacupa_1948_to_WGS_84_1" "\0"
+    "Camacupa_1948_to_WGS_84_2" "\0"
+    "Camacupa_1948_to_WGS_84_3" "\0"
+    "Camacupa_1948_to_WGS_84_4" "\0"
+    "Camacupa_1948_to_WGS_84_5" "\0"
+    "Camacupa_1948_to_WGS_84_6" "\0"
+    "Camacupa_1948_to_WGS_84_7" "\0"
+    "Camacupa_1948_to_WGS_84_8" "\0"
+    "Camacupa_1948_to_WGS_84_9" "\0"
+    "Camacupa_1948_to_WGS_84_10" "\0"
+    "Malongo_1987_to_Mhast_1" "\0"
+    "Mhast_to_WGS_84_1" "\0"
+    "Malongo_1987_to_WGS_84_1" "\0"
+    "EST92_to_ETRS89_1" "\0"
+    "Pulkovo_1942_to_EST92_1" "\0"
+    "EST92_to_WGS_84_1" "\0"
+    "Pulkovo_1942_to_WGS_84_12" "\0"
+    "RT90_to_ETRS89_1" "\0"
+    "Fahud_to_WGS_84_2" "\0"
+    "PSD93_to_WGS_84_1" "\0"
+    "ED50_to_WGS_84_19" "\0"
+    "Antigua_1943_to_WGS_84_1" "\0"
+    "Dominica_1945_to_WGS_84_1" "\0"
+    "Grenada_1953_to_WGS_84_1" "\0"
+    "Montserrat_1958_to_WGS_84_1" "\0"
+    "St_Kitts_1955_to_WGS_84_1" "\0"
+    "St_Lucia_1955_to_WGS_84_1" "\0"
+    "Anguilla_1957_to_WGS_84_1" "\0"
+    "HD72_to_WGS_84_3" "\0"
+    "HD72_to_ETRS89_2" "\0"
+    "Old_Hawaiian_to_NAD83_1" "\0"
+    "hawaii" "\0"
+    "St_Lawrence_Island_to_NAD83_1" "\0"
+    "stlrnc" "\0"
+    "St_Paul_Island_to_NAD83_1" "\0"
+    "stpaul" "\0"
+    "St_George_Island_to_NAD83_1" "\0"
+    "stgeorge" "\0"
+    "AGD66_to_GDA94_2" "\0"
+    "AGD66_to_GDA94_3" "\0"
+    "AGD66_to_GDA94_4" "\0"
+    "Puerto_Rico_to_NAD83_1" "\0"
+    "prvi" "\0"
+    "NAD27_76_to_NAD83_1" "\0"
+    "May76v20" "\0"
+    "AGD66_to_GDA94_5" "\0"
+    "vic_0799" "\0"
+    "NGO_1948_Oslo_to_NGO1948_Greenwich" "\0"
+    "NTF_Paris_to_NTF_Greenwich_1" "\0"
+    "NTF_Paris_to_NTF_Greenwich_2" "\0"
+    "Locodjo_1965_to_WGS_84_1" "\0"
+    "Abidjan_1987_To_WGS_1984" "\0"
+    "MGI_to_WGS_84_2" "\0"
+    "ATS77_to_NAD83_CSRS98_1" "\0"
+    "NB7783v2" "\0"
+    "NAD83_CSRS98_to_WGS_84_1" "\0"
+    "NAD83_to_NAD83_HARN_1" "\0"
+    "alhpgn" "\0"
+    "NAD83_to_NAD83_HARN_2" "\0"
+    "azhpgn" "\0"
+    "NAD83_to_NAD83_HARN_3" "\0"
+    "cnhpgn" "\0"
+    "NAD83_to_NAD83_HARN_4" "\0"
+    "cshpgn" "\0"
+    "NAD83_to_NAD83_HARN_5" "\0"
+    "cohpgn" "\0"
+    "NAD83_to_NAD83_HARN_6" "\0"
+    "gahpgn" "\0"
+    "NAD83_to_NAD83_HARN_7" "\0"
+    "flhpgn" "\0"
+    "NAD83_to_NAD83_HARN_8" "\0"
+    "emhpgn" "\0"
+    "NAD83_to_NAD83_HARN_9" "\0"
+    "wmhpgn" "\0"
+    "NAD83_to_NAD83_HARN_10" "\0"
+    "kyhpgn" "\0"
+    "NAD83_to_NAD83_HARN_11" "\0"
+    "lahpgn" "\0"
+    "NAD83_to_NAD83_HARN_12" "\0"
+    "mdhpgn" "\0"
+    "NAD83_to_NAD83_HARN_13" "\0"
+    "mehpgn" "\0"
+    "NAD83_to_NAD83_HARN_14" "\0"
+    "mihpgn" "\0"
+    "NAD83_to_NAD83_HARN_15" "\0"
+    "mshpgn" "\0"
+    "NAD83_to_NAD83_HARN_16" "\0"
+    "nbhpgn" "\0"
+    "NAD83_to_NAD83_HARN_17" "\0"
+    "nehpgn" "\0"
+    "NAD83_to_NAD83_HARN_18" "\0"
+    "nmhpgn" "\0"
+    "NAD83_to_NAD83_HARN_19" "\0"
+    "nyhpgn" "\0"
+    "NAD83_to_NAD83_HARN_20" "\0"
+    "ndhpgn" "\0"
+    "NAD83_to_NAD83_HARN_21" "\0"
+    "okhpgn" "\0"
+    "NAD83_to_NAD83_HARN_22" "\0"
+    "pvhpgn" "\0"
+    "NAD83_to_NAD83_HARN_23" "\0"
+    "sdhpgn" "\0"
+    "NAD83_to_NAD83_HARN_24" "\0"
+    "tnhpgn" "\0"
+    "NAD83_to_NAD83_HARN_25" "\0"
+    "ethpgn" "\0"
+    "NAD83_to_NAD83_HARN_26" "\0"
+    "wthpgn" "\0"
+    "NAD83_to_NAD83_HARN_27" "\0"
+    "vahpgn" "\0"
+    "NAD83_to_NAD83_HARN_28" "\0"
+    "wohpgn" "\0"
+    "NAD83_to_NAD83_HARN_29" "\0"
+    "wihpgn" "\0"
+    "NAD83_to_NAD83_HARN_30" "\0"
+    "wyhpgn" "\0"
+    "Cape_to_Hartebeesthoek94_1" "\0"
+    "Hartebeesthoek94_to_WGS_84_1" "\0"
+    "AGD66_to_GDA94_6" "\0"
+    "tas_1098" "\0"
+    "AGD66_to_GDA94_7" "\0"
+    "nt_0599" "\0"
+    "CH1903_to_WGS_84_1" "\0"
+    "CH1903_to_CHTRS95_1" "\0"
+    "CH1903_to_WGS_84_2" "\0"
+    "CHTRS95_to_WGS_84_1" "\0"
+    "Rassadiran_to_WGS_84_1" "\0"
+    "FD58_to_WGS_84_1" "\0"
+    "ED50_ED77_to_WGS_84_1" "\0"
+    "NAD83_to_WGS_84_5" "\0"
+    "La_Canoa_to_WGS_84_18" "\0"
+    "Conakry_1905_to_WGS_84_1" "\0"
+    "Dabola_1981_to_WGS_84_1" "\0"
+    "Bern_1898_Bern_to_CH1903_Greenwich" "\0"
+    "NAD83_to_NAD83_HARN_31" "\0"
+    "hihpgn" "\0"
+    "NAD83_to_NAD83_HARN_32" "\0"
+    "inhpgn" "\0"
+    "NAD83_to_NAD83_HARN_33" "\0"
+    "kshpgn" "\0"
+    "NAD83_to_NAD83_HARN_34" "\0"
+    "nvhpgn" "\0"
+    "NAD83_to_NAD83_HARN_35" "\0"
+    "ohhpgn" "\0"
+    "NAD83_to_NAD83_HARN_36" "\0"
+    "uthpgn" "\0"
+    "NAD83_to_NAD83_HARN_37" "\0"
+    "wvhpgn" "\0"
+    "Campo_Inchauspe_to_WGS_84_2" "\0"
+    "Chos_Malal_1914_to_Campo_Inchauspe_1" "\0"
+    "Hito_XVIII_to_WGS_84_1" "\0"
+    "NAD27_to_WGS_84_30" "\0"
+    "Nahrwan_1967_to_WGS_84_4" "\0"
+    "M_poraloko_to_WGS_84_2" "\0"
+    "Kalianpur_1937_to_WGS_84_2" "\0"
+    "Minna_to_WGS_84_3" "\0"
+    "Nahrwan_1967_to_WGS_84_5" "\0"
+    "Indian_1975_to_WGS_84_3" "\0"
+    "Carthage_to_WGS_84_2" "\0"
+    "South_Yemen_to_Yemen_NGN96_1" "\0"
+    "Yemen_NGN96_to_WGS_84_1" "\0"
+    "Indian_1960_to_WGS_72BE_1" "\0"
+    "Indian_1960_to_WGS_84_2" "\0"
+    "Indian_1960_to_WGS_84_3" "\0"
+    "Hanoi_1972_to_WGS_84_1" "\0"
+    "Egypt_1907_to_WGS_72_1" "\0"
+    "Egypt_1907_to_WGS_84_3" "\0"
+    "Bissau_to_WGS_84_1" "\0"
+    "SAD69_to_WGS_84_14" "\0"
+    "Aratu_to_WGS_84_1" "\0"
+    "Aratu_to_WGS_84_2" "\0"
+    "Aratu_to_WGS_84_3" "\0"
+    "Aratu_to_WGS_84_4" "\0"
+    "NAD83_to_NAD83_HARN_38" "\0"
+    "ilhpgn" "\0"
+    "NAD83_to_NAD83_HARN_39" "\0"
+    "njhpgn" "\0"
+    "Naparima_1955_to_WGS_84_2" "\0"
+    "Naparima_1955_to_WGS_84_3" "\0"
+    "Malongo_1987_to_WGS_84_2" "\0"
+    "Korean_1995_to_WGS_84_1" "\0"
+    "AGD84_to_GDA94_3" "\0"
+    "wa_0400" "\0"
+    "Nord_Sahara_1959_to_WGS_72BE_1" "\0"
+    "Qatar_1974_to_WGS_84_1" "\0"
+    "Qatar_1974_to_WGS_84_2" "\0"
+    "Qatar_1974_to_WGS_84_3" "\0"
+    "NZGD49_to_WGS_84_2" "\0"
+    "NZGD2000_to_WGS_84_1" "\0"
+    "NZGD49_to_NZGD2000_1" "\0"
+    "NZGD49_to_NZGD2000_2" "\0"
+    "NZGD49_to_NZGD2000_3" "\0"
+    "nzgd2kgrid0005" "\0"
+    "Accra_to_WGS_84_1" "\0"
+    "Accra_to_WGS_72BE_1" "\0"
+    "Amersfoort_to_ETRS89_1" "\0"
+    "NAD83_to_NAD83_CSRS98_1" "\0"
+    "NAD83-98" "\0"
+    "NAD27_to_NAD83_6" "\0"
+    "NA27NA83" "\0"
+    "NAD27_to_NAD83_CSRS98_1" "\0"
+    "QUE27-98" "\0"
+    "NAD27_CGQ77_to_NAD83_2" "\0"
+    "CQ77NA83" "\0"
+    "NAD27_CGQ77_to_NAD83_CSRS98_1" "\0"
+    "CGQ77-98" "\0"
+    "American_Samoa_1962_to_WGS_84_1" "\0"
+    "American_Samoa_1962_to_NAD83_HARN_1" "\0"
+    "wshpgn" "\0"
+    "American_Samoa_1962_to_NAD83_HARN_2" "\0"
+    "eshpgn" "\0"
+    "NAD83_HARN_to_WGS_84_1" "\0"
+    "SIRGAS_1995_to_WGS_84_1" "\0"
+    "PSAD56_to_WGS_84_10" "\0"
+    "PSAD56_to_WGS_84_11" "\0"
+    "Deir_ez_Zor_to_WGS_72BE_1" "\0"
+    "Deir_ez_Zor_to_WGS_84_2" "\0"
+    "Deir_ez_Zor_to_WGS_84_3" "\0"
+    "Deir_ez_Zor_to_WGS_84_4" "\0"
+    "ED50_to_ETRS89_1" "\0"
+    "RGF93_v1_to_ETRS89_1" "\0"
+    "Timbalai_1948_to_WGS_84_2" "\0"
+    "AGD84_to_GDA94_4" "\0"
+    "wa_0700" "\0"
+    "AGD66_to_GDA94_8" "\0"
+    "AGD66_to_GDA94_9" "\0"
+    "AGD66_to_GDA94_10" "\0"
+    "SEAust_21_06_00" "\0"
+    "Bogota_1975_to_WGS_84_2" "\0"
+    "POSGAR_to_WGS_84_1" "\0"
+    "ATS77_to_NAD83_CSRS98_2" "\0"
+    "PE7783V2" "\0"
+    "NAD27_to_NAD83_CSRS98_2" "\0"
+    "SK27-98" "\0"
+    "NAD83_to_NAD83_CSRS98_2" "\0"
+    "SK83-98" "\0"
+    "NAD83_to_NAD83_CSRS98_3" "\0"
+    "AB_CSRS" "\0"
+    "BD72_to_WGS_84_1" "\0"
+    "BD72_to_WGS_84_2" "\0"
+    "IRENET95_to_ETRS89_1" "\0"
+    "ED50_to_WGS_84_23" "\0"
+    "ED50_to_WGS_84_24" "\0"
+    "Sierra_Leone_1968_to_WGS_84_1" "\0"
+    "Timbalai_1948_to_WGS_84_3" "\0"
+    "PSD93_to_WGS_72_1" "\0"
+    "PSD93_to_WGS_84_3" "\0"
+    "MGI_to_WGS_84_3" "\0"
+    "MGI_to_ETRS89_1" "\0"
+    "MGI_to_ETRS89_2" "\0"
+    "MGI_to_WGS_84_4" "\0"
+    "S_JTSK_to_ETRS89_1" "\0"
+    "S_JTSK_to_WGS_84_1" "\0"
+    "S_JTSK_to_ETRS89_2" "\0"
+    "S_JTSK_to_WGS_84_2" "\0"
+    "ED50_to_ETRS89_4" "\0"
+    "ED50_to_WGS_84_25" "\0"
+    "ED50_to_ETRS89_5" "\0"
+    "ED50_to_WGS_84_26" "\0"
+    "ED50_to_ETRS89_6" "\0"
+    "ED50_to_WGS_84_27" "\0"
+    "ED50_to_ETRS89_7" "\0"
+    "ED50_to_WGS_84_28" "\0"
+    "ED50_to_ETRS89_8" "\0"
+    "ED50_to_WGS_84_29" "\0"
+    "KKJ_to_ETRS89_1" "\0"
+    "KKJ_to_WGS_84_1" "\0"
+    "TM65_to_ETRS89_1" "\0"
+    "TM65_to_WGS_84_2" "\0"
+    "LUREF_to_ETRS89_1" "\0"
+    "LUREF_to_WGS_84_1" "\0"
+    "Pulkovo_1942_58_to_ETRS89_1" "\0"
+    "Pulkovo_1942_58_to_WGS_84_1" "\0"
+    "CH1903_to_ETRS89_1" "\0"
+    "EST97_to_ETRS89_1" "\0"
+    "EST97_to_WGS_84_1" "\0"
+    "ED50_to_ETRS89_10" "\0"
+    "NTF_to_ETRS89_1" "\0"
+    "BD72_to_ETRS89_1" "\0"
+    "NGO_1948_to_ETRS89_1" "\0"
+    "NGO_1948_to_WGS_84_1" "\0"
+    "Lisbon_to_ETRS89_1" "\0"
+    "Lisbon_to_WGS_84_1" "\0"
+    "Datum_73_to_ETRS89_1" "\0"
+    "Datum_73_to_WGS_84_1" "\0"
+    "Monte_Mario_to_ETRS89_1" "\0"
+    "Monte_Mario_to_WGS_84_4" "\0"
+    "Monte_Mario_to_ETRS89_2" "\0"
+    "Monte_Mario_to_WGS_84_2" "\0"
+    "Monte_Mario_to_ETRS89_3" "\0"
+    "Monte_Mario_to_WGS_84_3" "\0"
+    "AGD66_to_WGS_84_12" "\0"
+    "AGD66_to_WGS_84_13" "\0"
+    "AGD66_to_WGS_84_14" "\0"
+    "AGD66_to_WGS_84_15" "\0"
+    "AGD84_to_WGS_84_7" "\0"
+    "NZGD49_to_WGS_84_3" "\0"
+    "RGF93_v1_to_WGS_84_1" "\0"
+    "Amersfoort_to_WGS_84_2" "\0"
+    "DHDN_to_WGS_84_1" "\0"
+    "Pulkovo_1942_83_to_ETRS89_1" "\0"
+    "Pulkovo_1942_83_to_WGS_84_1" "\0"
+    "HD72_to_WGS_84_1" "\0"
+    "IRENET95_to_WGS_84_1" "\0"
+    "Pulkovo_1942_to_WGS_84_2" "\0"
+    "RT90_to_WGS_84_1" "\0"
+    "South_Yemen_to_WGS_84_1" "\0"
+    "Tete_to_WGS_84_1" "\0"
+    "Tete_to_WGS_84_2" "\0"
+    "Tete_to_WGS_84_3" "\0"
+    "Tete_to_WGS_84_4" "\0"
+    "Tete_to_WGS_84_5" "\0"
+    "ATS77_to_WGS_84_1" "\0"
+    "ATS77_to_WGS_84_2" "\0"
+    "NAD27_76_to_WGS_84_1" "\0"
+    "NAD27_CGQ77_to_WGS_84_3" "\0"
+    "NAD27_to_WGS_84_34" "\0"
+    "NA27SCRS" "\0"
+    "NAD27_to_WGS_84_33" "\0"
+    "American_Samoa_1962_to_WGS_84_2" "\0"
+    "American_Samoa_1962_to_WGS_84_3" "\0"
+    "NAD83_to_WGS_84_6" "\0"
+    "NA83SCRS" "\0"
+    "NAD83_to_WGS_84_7" "\0"
+    "St_George_Island_to_WGS_84_1" "\0"
+    "St_Lawrence_Island_to_WGS_84_1" "\0"
+    "St_Paul_Island_to_WGS_84_1" "\0"
+    "NAD83_to_WGS_84_8" "\0"
+    "NAD27_to_WGS_84_32" "\0"
+    "NAD83_to_NAD83_HARN_40" "\0"
+    "arhpgn" "\0"
+    "NAD83_to_NAD83_HARN_41" "\0"
+    "iahpgn" "\0"
+    "NAD83_to_NAD83_HARN_42" "\0"
+    "mnhpgn" "\0"
+    "NAD83_to_NAD83_HARN_43" "\0"
+    "mohpgn" "\0"
+    "NAD83_to_WGS_84_12" "\0"
+    "NAD83_to_WGS_84_13" "\0"
+    "NAD83_to_WGS_84_14" "\0"
+    "NAD83_to_WGS_84_15" "\0"
+    "NAD83_to_WGS_84_16" "\0"
+    "NAD83_to_WGS_84_17" "\0"
+    "NAD83_to_WGS_84_18" "\0"
+    "NAD83_to_WGS_84_19" "\0"
+    "NAD83_to_WGS_84_20" "\0"
+    "NAD83_to_WGS_84_21" "\0"
+    "NAD83_to_WGS_84_22" "\0"
+    "NAD83_to_WGS_84_23" "\0"
+    "NAD83_to_WGS_84_24" "\0"
+    "NAD83_to_WGS_84_25" "\0"
+    "NAD83_to_WGS_84_26" "\0"
+    "NAD83_to_WGS_84_27" "\0"
+    "NAD83_to_WGS_84_28" "\0"
+    "NAD83_to_WGS_84_29" "\0"
+    "NAD83_to_WGS_84_30" "\0"
+    "NAD83_to_WGS_84_31" "\0"
+    "NAD83_to_WGS_84_32" "\0"
+    "NAD83_to_WGS_84_33" "\0"
+    "NAD83_to_WGS_84_34" "\0"
+    "NAD83_to_WGS_84_35" "\0"
+    "NAD83_to_WGS_84_36" "\0"
+    "NAD83_to_WGS_84_37" "\0"
+    "NAD83_to_WGS_84_38" "\0"
+    "NAD83_to_WGS_84_39" "\0"
+    "NAD83_to_WGS_84_40" "\0"
+    "NAD83_to_WGS_84_41" "\0"
+    "NAD83_to_WGS_84_42" "\0"
+    "NAD83_to_WGS_84_43" "\0"
+    "NAD83_to_WGS_84_44" "\0"
+    "NAD83_to_WGS_84_45" "\0"
+    "NAD83_to_WGS_84_46" "\0"
+    "NAD83_to_WGS_84_47" "\0"
+    "NAD83_to_WGS_84_48" "\0"
+    "NAD83_to_WGS_84_49" "\0"
+    "NAD83_to_WGS_84_50" "\0"
+    "NAD83_to_WGS_84_51" "\0"
+    "NAD83_to_WGS_84_52" "\0"
+    "NAD83_to_WGS_84_53" "\0"
+    "NAD83_to_WGS_84_54" "\0"
+    "Bogota_1975_Bogota_to_Bogota_1975_1" "\0"
+    "Lisbon_Lisbon_to_Lisbon_1" "\0"
+    "MGI_Ferro_to_MGI_1" "\0"
+    "Padang_Jakarta_to_Padang_1" "\0"
+    "Batavia_Jakarta_to_Batavia_1" "\0"
+    "RT38_Stockholm_to_RT38_1" "\0"
+    "Greek_Athens_to_Greek_1" "\0"
+    "NGO_1948_Oslo_to_NGO1948_1" "\0"
+    "NTF_Paris_to_NTF_1" "\0"
+    "NTF_Paris_to_NTF_2" "\0"
+    "Bern_1898_Bern_to_CH1903_1" "\0"
+    "REGVEN_to_SIRGAS_1995_1" "\0"
+    "REGVEN_to_WGS_84_1" "\0"
+    "PSAD56_to_REGVEN_1" "\0"
+    "PSAD56_to_WGS84_1" "\0"
+    "La_Canoa_to_REGVEN_1" "\0"
+    "La_Canoa_to_WGS84_1" "\0"
+    "POSGAR_98_to_WGS_84_1" "\0"
+    "POSGAR_98_to_SIRGAS_1995_1" "\0"
+    "Pulkovo_1942_83_to_ETRS89_2" "\0"
+    "DHDN_to_ETRS89_2" "\0"
+    "DHDN_to_WGS_84_2" "\0"
+    "DHDN_to_ETRS89_3" "\0"
+    "DHDN_to_ETRS89_4" "\0"
+    "DHDN_to_ETRS89_5" "\0"
+    "DHDN_to_ETRS89_6" "\0"
+    "DHDN_to_ETRS89_7" "\0"
+    "ED50_to_ETRS89_9" "\0"
+    "ED50_to_WGS_84_30" "\0"
+    "MGI_to_ETRS89_3" "\0"
+    "MGI_to_WGS_84_5" "\0"
+    "RT90_to_ETRS89_2" "\0"
+    "RT90_to_WGS_84_2" "\0"
+    "Dealui_Piscului_1933_to_WGS_84_1" "\0"
+    "Lisbon_to_ETRS89_2" "\0"
+    "Lisbon_to_WGS_84_2" "\0"
+    "Datum_73_to_ETRS89_2" "\0"
+    "Datum_73_to_WGS_84_2" "\0"
+    "MGI_to_WGS_84_6" "\0"
+    "MGI_to_WGS_84_7" "\0"
+    "Manoca_1962_to_WGS_84_1" "\0"
+    "Qornoq_1927_to_WGS_84_1" "\0"
+    "Qornoq_1927_to_WGS_84_2" "\0"
+    "Scoresbysund_1952_to_WGS_84_1" "\0"
+    "Ammassalik_1958_to_WGS_84_1" "\0"
+    "Pointe_Noire_to_WGS_84_2" "\0"
+    "Pointe_Noire_to_WGS_84_3" "\0"
+    "AGD66_to_GDA94_11" "\0"
+    "A66 National (13.09.01)" "\0"
+    "AGD84_to_GDA94_5" "\0"
+    "National 84 (02.07.01)" "\0"
+    "Garoua_to_WGS_72BE_1" "\0"
+    "Kousseri_to_WGS_72BE_1" "\0"
+    "Pulkovo_1942_to_WGS_84_13" "\0"
+    "Pulkovo_1942_to_WGS_84_14" "\0"
+    "Pulkovo_1942_to_WGS_84_15" "\0"
+    "ED50_to_WGS_84_31" "\0"
+    "PSAD56_to_WGS_84_12" "\0"
+    "Indian_1975_to_WGS_84_4" "\0"
+    "Batavia_to_WGS_84_2" "\0"
+    "Batavia_to_WGS_84_3" "\0"
+    "Nord_Sahara_1959_to_WGS_84_4" "\0"
+    "Nord_Sahara_1959_to_WGS_84_5" "\0"
+    "Nord_Sahara_1959_to_WGS_84_6" "\0"
+    "Minna_to_WGS_84_4" "\0"
+    "Minna_to_WGS_84_5" "\0"
+    "Minna_to_WGS_84_6" "\0"
+    "Minna_to_WGS_84_7" "\0"
+    "Minna_to_WGS_84_8" "\0"
+    "Minna_to_WGS_84_9" "\0"
+    "Minna_to_WGS_84_10" "\0"
+    "Hong_Kong_1980_to_WGS_84_1" "\0"
+    "JGD2000_to_WGS_84_1" "\0"
+    "Yoff_to_WGS_72_1" "\0"
+    "HD72_to_WGS_84_2" "\0"
+    "ID74_to_WGS_84_2" "\0"
+    "ID74_to_WGS_84_3" "\0"
+    "Segara_to_WGS_84_1" "\0"
+    "Segara_to_WGS_84_2" "\0"
+    "Segara_to_WGS_84_3" "\0"
+    "Makassar_to_WGS_84_1" "\0"
+    "Segara_to_WGS_84_4" "\0"
+    "Beduaram_to_WGS_72BE_1" "\0"
+    "QND95_to_WGS_84_1" "\0"
+    "ATS77_to_NAD83_CSRS_1" "\0"
+    "NAD83_CSRS_to_WGS_84_1" "\0"
+    "NAD83_to_NAD83_CSRS_1" "\0"
+    "NAD27_to_NAD83_CSRS_1" "\0"
+    "NAD27_CGQ77_to_NAD83_CSRS_1" "\0"
+    "ATS77_to_NAD83_CSRS_2" "\0"
+    "NAD27_to_NAD83_CSRS_2" "\0"
+    "NAD83_to_NAD83_CSRS_2" "\0"
+    "NAD83_to_NAD83_CSRS_3" "\0"
+    "ATS77_to_NAD83_CSRS_3" "\0"
+    "NS778301" "\0"
+    "ATS77_to_WGS_84_3" "\0"
+    "Timbalai_1948_to_WGS_84_4" "\0"
+    "ED50_to_WGS_84_39" "\0"
+    "FD58_to_WGS_84_2" "\0"
+    "FD58_to_WGS_84_3" "\0"
+    "ED50_ED77_to_WGS_84_3" "\0"
+    "ED50_ED77_to_WGS_84_4" "\0"
+    "ED50_ED77_to_WGS_84_5" "\0"
+    "ELD79_to_WGS_84_1" "\0"
+    "ELD79_to_WGS_84_2" "\0"
+    "ELD79_to_WGS_84_3" "\0"
+    "ELD79_to_WGS_84_4" "\0"
+    "ELD79_to_WGS_84_5" "\0"
+    "SWEREF99_to_ETRS89_1" "\0"
+    "SWEREF99_to_WGS_84_1" "\0"
+    "Point_58_to_WGS_84_1" "\0"
+    "Carthage_Paris_to_Carthage_1" "\0"
+    "Nord_Sahara_1959_Paris_to_Nord_Sahara_1959_1" "\0"
+    "Segara_Jakarta_to_Segara_1" "\0"
+    "S_JTSK_Ferro_to_S_JTSK_1" "\0"
+    "Azores_Oriental_1940_to_WGS_84_1" "\0"
+    "Azores_Central_1948_to_WGS_84_1" "\0"
+    "Azores_Occidental_1939_to_WGS_84_1" "\0"
+    "Porto_Santo_to_WGS_84_1" "\0"
+    "Selvagen_Grande_to_WGS_84_1" "\0"
+    "Australian_Antarctic_to_WGS_84_1" "\0"
+    "Greek_to_GGRS87_1" "\0"
+    "Hito_XVIII_1963_to_WGS_84_2" "\0"
+    "Puerto_Rico_to_WGS_84_3" "\0"
+    "Gandajika_1970_to_WGS_84_1" "\0"
+    "RT90_to_SWEREF99_1" "\0"
+    "NAD83_HARN_to_WGS_84_2" "\0"
+    "NAD83_HARN_to_WGS_84_3" "\0"
+    "Manoca_1962_to_WGS_72BE_1" "\0"
+    "Fort_Marigot_to_WGS_84_1" "\0"
+    "Guadeloupe_1948_to_WGS_84_1" "\0"
+    "Guadeloupe_1948_to_WGS_84_2" "\0"
+    "CSG67_to_WGS_84_1" "\0"
+    "RGFG95_to_WGS_84_1" "\0"
+    "CSG67_to_RGFG95_1" "\0"
+    "Martinique_1938_to_WGS_84_1" "\0"
+    "Martinique_1938_to_WGS_84_2" "\0"
+    "Reunion_1947_to_WGS_84_1" "\0"
+    "RGR92_to_WGS_84_1" "\0"
+    "Tahaa_54_to_WGS_84_1" "\0"
+    "IGN72_Nuku_Hiva_to_WGS_84_1" "\0"
+    "K0_1949_to_WGS_84_1" "\0"
+    "Combani_1950_to_WGS_84_1" "\0"
+    "IGN56_Lifou_to_WGS_84_1" "\0"
+    "IGN72_Grand_Terre_to_WGS_84_1" "\0"
+    "ST87_Ouvea_to_WGS_84_1" "\0"
+    "RGNC_1991_to_WGS_84_1" "\0"
+    "Petrels_1972_to_WGS_84_1" "\0"
+    "Perroud_1950_to_WGS_84_1" "\0"
+    "Saint_Pierre_et_Miquelon_1950_to_WGS_84_1" "\0"
+    "Tahiti_52_to_WGS_84_1" "\0"
+    "MOP78_to_WGS_84_1" "\0"
+    "Reunion_1947_to_RGR92_1" "\0"
+    "IGN56_Lifou_to_WGS_84_2" "\0"
+    "IGN53_Mare_to_WGS_84_1" "\0"
+    "IGN72_Grand_Terre_to_WGS_84_2" "\0"
+    "ST84_Ile_des_Pins_to_WGS_84_1" "\0"
+    "ST71_Belep_to_WGS_84_1" "\0"
+    "NEA74_Noumea_to_WGS_84_1" "\0"
+    "RGR92_to_Piton_des_Nieges_1" "\0"
+    "RRAF_1991_to_WGS_84_1" "\0"
+    "NAD83_CSRS_to_WGS_84_2" "\0"
+    "NAD83_to_NAD83_CSRS_4" "\0"
+    "Hjorsey_1955_to_WGS_84_1" "\0"
+    "ISN93_to_WGS_84_1" "\0"
+    "TM75_to_ETRS89_2" "\0"
+    "TM75_to_WGS_84_2" "\0"
+    "OSNI_1952_to_WGS_84_1" "\0"
+    "TM75_to_WGS_84_3" "\0"
+    "Helle_1954_to_WGS_84_1" "\0"
+    "LKS92_to_WGS_84_1" "\0"
+    "St_Vincent_1945_to_WGS_84_1" "\0"
+    "ED87_to_WGS_84_2" "\0"
+    "ED50_to_WGS_84_32" "\0"
+    "IGN72_Grande_Terre_to_WGS_84_1" "\0"
+    "IGN72_Grande_Terre_to_WGS_84_2" "\0"
+    "RGR92_to_Reunion_1947_1" "\0"
+    "Selvagem_Grande_to_WGS_84_1" "\0"
+    "Porto_Santo_1995_to_WGS_84_2" "\0"
+    "Porto_Santo_1995_to_WGS_84_3" "\0"
+    "Azores_Oriental_1995_to_WGS_84_2" "\0"
+    "Azores_Oriental_1995_to_WGS_84_3" "\0"
+    "Azores_Oriental_1995_to_WGS_84_4" "\0"
+    "Azores_Oriental_1995_to_WGS_84_5" "\0"
+    "Azores_Central_1995_to_WGS_84_2" "\0"
+    "Azores_Central_1995_to_WGS_84_3" "\0"
+    "Azores_Central_1995_to_WGS_84_4" "\0"
+    "Azores_Central_1995_to_WGS_84_5" "\0"
+    "Azores_Central_1995_to_WGS_84_6" "\0"
+    "Azores_Central_1995_to_WGS_84_7" "\0"
+    "Azores_Central_1995_to_WGS_84_8" "\0"
+    "Azores_Central_1995_to_WGS_84_9" "\0"
+    "Azores_Central_1995_to_WGS_84_10" "\0"
+    "Azores_Central_1995_to_WGS_84_11" "\0"
+    "Azores_Occidental_1939_to_WGS_84_2" "\0"
+    "Datum_73_to_WGS_84_3" "\0"
+    "Lisbon_to_WGS_84_3" "\0"
+    "ED50_to_WGS_84_33" "\0"
+    "Lisbon_1890_to_WGS_84_1" "\0"
+    "Datum_73_to_WGS_84_4" "\0"
+    "Lisbon_to_WGS_84_4" "\0"
+    "ED50_to_WGS_84_34" "\0"
+    "Lisbon_1890_to_WGS_84_2" "\0"
+    "Lisbon_1890_Lisbon_to_Lisbon_1890_1" "\0"
+    "Datum_73_to_ETRS89_3" "\0"
+    "IKBD_92_to_WGS_84_4" "\0"
+    "Reykjavik_1900_to_WGS_84_1" "\0"
+    "Dealul_Piscului_1930_to_WGS_84_1" "\0"
+    "Dealul_Piscului_1970_to_WGS_84_1" "\0"
+    "ED50_to_WGS_84_36" "\0"
+    "HD1909_to_WGS_84_1" "\0"
+    "TWD97_to_WGS_84_1" "\0"
+    "IGRS_to_WGS_84_1" "\0"
+    "MGI_Ferro_to_MGI_1901_1" "\0"
+    "MGI_1901_to_ETRS89_3" "\0"
+    "MGI_1901_to_WGS_84_5" "\0"
+    "MGI_1901_to_Slovenia_1996_1" "\0"
+    "MGI_1901_to_WGS_84_9" "\0"
+    "MGI_1901_to_Slovenia_1996_2" "\0"
+    "MGI_1901_to_Slovenia_1996_3" "\0"
+    "MGI_1901_to_Slovenia_1996_4" "\0"
+    "MGI_1901_to_Slovenia_1996_5" "\0"
+    "MGI_1901_to_Slovenia_1996_6" "\0"
+    "MGI_1901_to_Slovenia_1996_7" "\0"
+    "MGI_1901_to_Slovenia_1996_8" "\0"
+    "MGI_1901_to_Slovenia_1996_9" "\0"
+    "MGI_1901_to_Slovenia_1996_10" "\0"
+    "MGI_1901_to_Slovenia_1996_11" "\0"
+    "MGI_1901_to_WGS_84_1" "\0"
+    "MGI_1901_to_ETRS89_2" "\0"
+    "MGI_1901_to_WGS_84_4" "\0"
+    "MGI_1901_to_WGS_84_6" "\0"
+    "PSAD56_to_SIRGAS_1995_1" "\0"
+    "Chua_to_WGS_84_2" "\0"
+    "PSAD56_to_WGS_84_14" "\0"
+    "Arc_1960_to_WGS_84_4" "\0"
+    "RGRDC_2005_to_WGS_84_1" "\0"
+    "Katanga_1955_to_RGRDC_2005_1" "\0"
+    "Katanga_1955_to_WGS_84_1" "\0"
+    "Katanga_1955_to_RGRDC_2005_2" "\0"
+    "Katanga_1955_to_WGS_84_2" "\0"
+    "Chua_to_SIRGAS_2000_1" "\0"
+    "Chua_to_WGS_84_3" "\0"
+    "SREF98_to_ETRS89_1" "\0"
+    "SREF98_to_WGS_84_1" "\0"
+    "ED87_to_ETRS89_1" "\0"
+    "REGCAN95_to_WGS_84_1" "\0"
+    "Cadastre_1997_to_WGS_84_1" "\0"
+    "NAD83_HARN_to_NAD83_NSRS2007_1" "\0"
+    "RGM04_to_WGS_84_1" "\0"
+    "RGSPM06_to_WGS_84_1" "\0"
+    "Cadastre_1997_to_RGM04_1" "\0"
+    "S_JTSK_to_ETRS89_4" "\0"
+    "S_JTSK_to_WGS_84_4" "\0"
+    "S_JTSK_to_ETRS89_3" "\0"
+    "Amersfoort_to_ETRS89_5" "\0"
+    "Amersfoort_to_ETRS89_6" "\0"
+    "Mexico_ITRF92_to_WGS_84_1" "\0"
+    "Amersfoort_to_WGS_84_4" "\0"
+    "Tahiti_79_to_WGS_84_1" "\0"
+    "RGFG95_to_WGS_84_2" "\0"
+    "PTRA08_to_WGS_84_1" "\0"
+    "Porto_Santo_1995_to_PTRA08_1" "\0"
+    "Porto_Santo_1995_to_PTRA08_2" "\0"
+    "Porto_Santo_1995_to_PTRA08_3" "\0"
+    "Azores_Oriental_1995_to_PTRA08_1" "\0"
+    "Azores_Oriental_1995_to_PTRA08_2" "\0"
+    "Azores_Oriental_1995_to_PTRA08_3" "\0"
+    "Azores_Central_1995_to_PTRA08_1" "\0"
+    "Azores_Central_1995_to_PTRA08_2" "\0"
+    "Azores_Central_1995_to_PTRA08_3" "\0"
+    "Azores_Central_1995_to_PTRA08_4" "\0"
+    "Azores_Central_1995_to_PTRA08_5" "\0"
+    "Azores_Central_1995_to_PTRA08_6" "\0"
+    "Azores_Occidental_1939_to_PTRA08_1" "\0"
+    "Azores_Occidental_1939_to_PTRA08_2" "\0"
+    "Azores_Occidental_1939_to_PTRA08_3" "\0"
+    "Datum_73_to_ETRS89_4" "\0"
+    "Datum_73_to_ETRS89_5" "\0"
+    "Lisbon_to_ETRS89_3" "\0"
+    "Lisbon_1890_to_ETRS89_1" "\0"
+    "ED50_to_ETRS89_13" "\0"
+    "Pulkovo_1995_to_WGS_84_2" "\0"
+    "Pulkovo_1942_to_WGS_84_20" "\0"
+    "Aratu_to_SIRGAS_2000_1" "\0"
+    "Aratu_to_WGS_84_13" "\0"
+    "Aratu_to_SIRGAS_2000_2" "\0"
+    "Aratu_to_WGS_84_14" "\0"
+    "Aratu_to_SIRGAS_2000_3" "\0"
+    "Aratu_to_WGS_84_15" "\0"
+    "Aratu_to_SIRGAS_2000_4" "\0"
+    "Aratu_to_WGS_84_16" "\0"
+    "Aratu_to_SIRGAS_2000_5" "\0"
+    "Aratu_to_WGS_84_17" "\0"
+    "Aratu_to_SIRGAS_2000_6" "\0"
+    "Aratu_to_WGS_84_18" "\0"
+    "Aratu_to_SIRGAS_2000_7" "\0"
+    "Aratu_to_WGS_84_19" "\0"
+    "Aratu_to_SIRGAS_2000_8" "\0"
+    "Aratu_to_WGS_84_20" "\0"
+    "Aratu_to_SIRGAS_2000_9" "\0"
+    "Aratu_to_WGS_84_21" "\0"
+    "Karbala_1979_to_IGRS_1" "\0"
+    "Karbala_1979_to_WGS_84_2" "\0"
+    "Tokyo_1892_to_Tokyo_1" "\0"
+    "Tokyo_1892_to_Korean_1985_1" "\0"
+    "Korean_1985_to_Korea_2000_1" "\0"
+    "Korean_1985_to_WGS_84_1" "\0"
+    "VN_2000_to_WGS_84_1" "\0"
+    "S_JTSK_05_to_ETRS89_1" "\0"
+    "S_JTSK_05_to_WGS_84_1" "\0"
+    "SLD99_to_WGS_84_1" "\0"
+    "S_JTSK_05_Ferro_to_S_JTSK_05_1" "\0"
+    "S_JTSK_to_WGS_84_5" "\0"
+    "S_JTSK_to_S_JTSK_05_1" "\0"
+    "Timbalai_1948_to_GDBD2009_1" "\0"
+    "Timbalai_1948_to_WGS_84_5" "\0"
+    "TUREF_to_ETRS89_1" "\0"
+    "TUREF_to_WGS_84_1" "\0"
+    "DRUKREF_03_to_WGS_84_1" "\0"
+    "ISN2004_to_WGS_84_1" "\0"
+    "OSGB36_to_ETRS89_1" "\0"
+    "OSTN02_NTv2" "\0"
+    "OSGB36_to_WGS_84_7" "\0"
+    "Campo_Inchauspe_to_POSGAR_2007_1" "\0"
+    "POSGAR_2007_to_WGS_84_1" "\0"
+    "MARGEN_to_WGS_84_1" "\0"
+    "SIRGAS_Chile_to_WGS_84_1" "\0"
+    "CR05_to_WGS_84_1" "\0"
+    "MACARIO_SOLIS_to_WGS_84_1" "\0"
+    "Peru96_to_WGS_84_1" "\0"
+    "SIRGAS_ROU98_to_WGS_84_1" "\0"
+    "Yacare_to_SIRGAS_ROU98_1" "\0"
+    "Yacare_to_WGS_84_2" "\0"
+    "SIRGAS_ES2007_8_to_WGS_84_1" "\0"
+    "Ocotepeque_1935_to_WGS_84_1" "\0"
+    "Ocotepeque_1935_to_WGS_84_2" "\0"
+    "Ocotepeque_1935_to_NAD27_1" "\0"
+    "LUREF_to_ETRS89_4" "\0"
+    "LUREF_to_WGS_84_4" "\0"
+    "LUREF_to_ETRS89_3" "\0"
+    "LUREF_to_WGS_84_3" "\0"
+    "Martinique_1938_to_RGAF09_1" "\0"
+    "Guadeloupe_1948_to_RGAF09_1" "\0"
+    "Fort_Marigot_to_RGAF09_1" "\0"
+    "RRAF_1991_to_RGAF09_1" "\0"
+    "RRAF_1991_to_RGAF09_2" "\0"
+    "RRAF_1991_to_RGAF09_3" "\0"
+    "POSGAR_2007_to_SIRGAS_2000_1" "\0"
+    "RGAF09_to_WGS_84_1" "\0"
+    "Grand_Comoros_to_WGS_84_1" "\0"
+    "Corrego_Alegre_1961_to_SIRGAS_2000_1" "\0"
+    "CA61_003" "\0"
+    "Corrego_Alegre_1970_72_to_SIRGAS_2000_1" "\0"
+    "CA7072_003" "\0"
+    "SAD69_to_SIRGAS_2000_2" "\0"
+    "SAD69_003" "\0"
+    "SAD69_96_to_SIRGAS_2000_1" "\0"
+    "SAD96_003" "\0"
+    "Corrego_Alegre_1961_to_WGS_84_1" "\0"
+    "Corrego_Alegre_1970_72_to_WGS_84_2" "\0"
+    "SAD69_to_WGS_84_15" "\0"
+    "SAD69_96_to_WGS_84_1" "\0"
+    "PNG94_to_WGS_84_1" "\0"
+    "MOLDREF99_to_ETRS89_1" "\0"
+    "MOLDREF99_to_WGS_84_1" "\0"
+    "Pulkovo_1942_to_UCS_2000_1" "\0"
+    "UCS_2000_to_WGS_84_1" "\0"
+    "FEH2010_to_WGS_84_1" "\0"
+    "OSGB36_to_WGS_84_8" "\0"
+    "Nord_Sahara_1959_to_WGS_84_8" "\0"
+    "Nord_Sahara_1959_to_WGS_84_9" "\0"
+    "ED50_to_ETRS89_14" "\0"
+    "100800401" "\0"
+    "AGD66_to_PNG94_1" "\0"
+    "Ukraine_2000_to_WGS_84_1" "\0"
+    "DB_REF_to_ETRS89_1" "\0"
+    "AGD66_to_GDA94_19" "\0"
+    "UCS_2000_to_WGS_84_2" "\0"
+    "AGD66_to_WGS_84_19" "\0"
+    "SAD69_96_to_SIRGAS_2000_2" "\0"
+    "SAD69_to_WGS_84_16" "\0"
+    "Combani_1950_to_RGM04_1" "\0"
+    "MGI_to_ETRS89_5" "\0"
+    "AT_GIS_GRID" "\0"
+    "GCGD59_to_CIGD11_1" "\0"
+    "SIGD61_to_CIGD11_1" "\0"
+    "GCGD59_to_WGS_84_2" "\0"
+    "SIGD61_to_WGS_84_3" "\0"
+    "CIGD11_to_WGS_84_1" "\0"
+    "Lisbon_to_ETRS89_4" "\0"
+    "DLx_ETRS89_geo" "\0"
+    "Datum_73_to_ETRS89_6" "\0"
+    "D73_ETRS89_geo" "\0"
+    "Corrego_Alegre_1970_72_to_SAD69_1" "\0"
+    "Corrego_Alegre_1970_72_to_WGS_84_3" "\0"
+    "Corrego_Alegre_1970_72_to_SIRGAS_2000_2" "\0"
+    "Corrego_Alegre_1970_72_to_WGS_84_4" "\0"
+    "SAD69_96_to_WGS_84_2" "\0"
+    "Minna_to_WGS_84_16" "\0"
+    "MGI_1901_to_ETRS89_5" "\0"
+    "MGI_1901_to_WGS_84_10" "\0"
+    "Nepal_1981_to_WGS_84_1" "\0"
+    "NAD27_to_NAD83_CSRS_4" "\0"
+    "NB2783v2" "\0"
+    "Mexico_ITRF2008_to_WGS_84_1" "\0"
+    "JGD2000_to_JGD2011_2" "\0"
+    "GDBD2009_to_WGS_84_1" "\0"
+    "RDN2008_to_ETRS89_1" "\0"
+    "RDN2008_to_WGS_84_1" "\0"
+    "Tokyo_to_JGD2000_2" "\0"
+    "tky2jgd" "\0"
+    "JGD2000_to_JGD2011_1" "\0"
+    "touhokutaiheiyouoki2011" "\0"
+    "Tokyo_to_JGD2011_2" "\0"
+    "Abidjan_1987_to_WGS_84_2" "\0"
+    "Tananarive_to_WGS_84_2" "\0"
+    "Ocotepeque_1935_to_CR05_1" "\0"
+    "Ocotepeque_1935_to_WGS_84_3" "\0"
+    "Viti_Levu_1912_to_WGS_84_2" "\0"
+    "Accra_to_WGS_84_4" "\0"
+    "St_Lucia_1955_to_WGS_84_2" "\0"
+    "Lisbon_to_WGS_84_5" "\0"
+    "Pulkovo_1942_to_WGS_84_21" "\0"
+    "Observatario_to_WGS_84_1" "\0"
+    "Tete_to_WGS_84_6" "\0"
+    "Timbalai_1948_to_WGS_84_6" "\0"
+    "Yoff_to_WGS_84_2" "\0"
+    "Arc_1950_to_WGS_84_11" "\0"
+    "AGD66_to_WGS_84_20" "\0"
+    "Arc_1950_to_WGS_84_10" "\0"
+    "Ayabelle_Lighthouse_to_WGS_84_2" "\0"
+    "Fahud_to_WGS_84_3" "\0"
+    "Hjorsey_1955_to_WGS_84_2" "\0"
+    "Aden_1925_to_WGS_84_1" "\0"
+    "Bekaa_Valley_1920_to_WGS_84_1" "\0"
+    "Bioko_to_WGS_84_1" "\0"
+    "Gambia_to_WGS_84_1" "\0"
+    "South_East_Island_1943_to_WGS_84_1" "\0"
+    "South_East_Island_1943_to_WGS_84_2" "\0"
+    "AGD66_to_PNG94_2" "\0"
+    "AGD66_to_PNG94_3" "\0"
+    "AGD66_to_PNG94_4" "\0"
+    "AGD66_to_PNG94_5" "\0"
+    "AGD66_to_PNG94_6" "\0"
+    "AGD66_to_PNG94_7" "\0"
+    "AGD66_to_WGS_84_21" "\0"
+    "AGD66_to_WGS_84_22" "\0"
+    "AGD66_to_WGS_84_23" "\0"
+    "TM75_to_ETRS89_3" "\0"
+    "tm75_etrs89" "\0"
+    "TM75_to_WGS_84_4" "\0"
+    "RD_83_to_ETRS89_2" "\0"
+    "NTv2_SN" "\0"
+    "PSAD56_to_SIRGAS_Chile_2002_1" "\0"
+    "PSAD56_to_SIRGAS_Chile_2002_2" "\0"
+    "PSAD56_to_SIRGAS_Chile_2002_3" "\0"
+    "VN_2000_to_WGS_84_2" "\0"
+    "Albanian_1987_to_ETRS89_1" "\0"
+    "Albanian_1987_to_WGS_84_1" "\0"
+    "SAD69_to_SIRGAS_Chile_1" "\0"
+    "SAD69_to_SIRGAS_Chile_2002_2" "\0"
+    "SAD69_to_SIRGAS_Chile_3" "\0"
+    "SAD69_to_SIRGAS_Chile_2002_4" "\0"
+    "PSAD56_to_WGS_84_15" "\0"
+    "PSAD56_to_WGS_84_16" "\0"
+    "PSAD56_to_WGS_84_17" "\0"
+    "SAD69_to_WGS_84_17" "\0"
+    "SAD69_to_WGS_84_18" "\0"
+    "SAD69_to_WGS_84_19" "\0"
+    "SAD69_to_WGS_84_20" "\0"
+    "IGD05_to_IGD05_12" "\0"
+    "IGD05_12_to_IG05_12_Intermediate_CRS" "\0"
+    "Nahrwan_1967_to_WGS_84_11" "\0"
+    "Nahrwan_1967_to_WGS_84_12" "\0"
+    "Amersfoort_to_ETRS89_7" "\0"
+    "rdtrans2008" "\0"
+    "Nahrwan_1967_to_WGS_84_13" "\0"
+    "Nahrwan_1967_to_WGS_84_14" "\0"
+    "Nahrwan_1967_to_WGS_84_15" "\0"
+    "Nahrwan_1934_to_WGS_84_6" "\0"
+    "Perroud_1950_to_RGTAAF07_1" "\0"
+    "IGD05_to_IG05_Intermediate_CRS" "\0"
+    "Nord_Sahara_1959_to_WGS_84_10" "\0"
+    "ONGD14_to_WGS_84_2" "\0"
+    "CGRS93_to_ETRS89_1" "\0"
+    "CGRS93_to_WGS_84_1" "\0"
+    "SAD69_to_SIRGAS_Chile_2002_1" "\0"
+    "SAD69_to_SIRGAS_Chile_2002_3" "\0"
+    "CHENyx06_ETRS" "\0"
+    "CH1903_to_ETRS89_2" "\0"
+    "MGI_1901_to_ETRS89_6" "\0"
+    "MGI_1901_to_WGS_84_11" "\0"
+    "Egypt_1907_to_WGS_84_4" "\0"
+    "NAD27_to_WGS_84_89" "\0"
+    "OSGB36_to_ETRS89_2" "\0"
+    "OSTN15_NTv2_OSGBtoETRS" "\0"
+    "OSGB36_to_WGS_84_9" "\0"
+    "CH1903_to_WGS_84_3" "\0"
+    "Pulkovo_1942_58_to_WGS_84_22" "\0"
+    "Pulkovo_1942_58_to_Albanian_1987_1" "\0"
+    "SHGD2015_to_WGS_84_1" "\0"
+    "Astro_DOS_71_to_SHGD2015_1" "\0"
+    "Astro_DOS_71_to_WGS_84_2" "\0"
+    "Astro_DOS_71_to_SHGD2015_2" "\0"
+    "SHGD2015_to_Astro_DOS_71_2" "\0"
+    "St_Helena_Tritan_to_SHGD2015_1" "\0"
+    "St_Helena_Tritan_to_WGS_84_1" "\0"
+    "GDA94_to_GDA2020_1" "\0"
+    "Saint_Pierre_et_Miquelon_1950_to_WGS_84_2" "\0"
+    "S_JTSK_JTSK03_to_S_JTSK_1" "\0"
+    "Slovakia_JTSK03_to_JTSK" "\0"
+    "ETRS89_to_S_JTSK_JTSK03_1" "\0"
+    "S_JTSK_JTSK03_to_ETRS89_1" "\0"
+    "S_JTSK_JTSK03_to_WGS_84_1" "\0"
+    "BD72_to_ETRS89_3" "\0"
+    "bd72lb72_etrs89lb08" "\0"
+    "Camacupa_to_WGS_84_11" "\0"
+    "Macao_2008_to_Macao_1920_1" "\0"
+    "Macao_2008_to_WGS_84_1" "\0"
+    "Hong_Kong_1980_to_Hong_Kong_Geodetic_CS_1" "\0"
+    "Macao_1920_to_WGS_84_1" "\0"
+    "Hong_Kong_Geodetic_CS_to_WGS_84_1" "\0"
+    "GDA94_to_GDA2020_4" "\0"
+    "GDA94_GDA2020_conformal_christmas_island" "\0"
+    "GDA94_to_GDA2020_5" "\0"
+    "GDA94_GDA2020_conformal_cocos_island" "\0"
+    "GDA94_to_GDA2020_3" "\0"
+    "GDA94_GDA2020_conformal" "\0"
+    "GDA94_to_GDA2020_2" "\0"
+    "GDA94_GDA2020_conformal_and_distortion" "\0"
+    "GDA2020_to_WGS_84_2" "\0"
+    "St_George_Island_to_NAD83_2" "\0"
+    "nadcon5.sg1952.nad83_1986.stgeorge.lat.trn.20160901" "\0"
+    "St_Lawrence_Island_to_NAD83_2" "\0"
+    "nadcon5.sl1952.nad83_1986.stlawrence.lat.trn.20160901" "\0"
+    "St_Paul_Island_to_NAD83_2" "\0"
+    "nadcon5.sp1952.nad83_1986.stpaul.lat.trn.20160901" "\0"
+    "NAD27_to_NAD83_8" "\0"
+    "nadcon5.nad27.nad83_1986.alaska.lat.trn.20160901" "\0"
+    "NAD83_to_NAD83_HARN_48" "\0"
+    "nadcon5.nad83_1986.nad83_1992.alaska.lat.trn.20160901" "\0"
+    "NAD27_to_NAD83_7" "\0"
+    "nadcon5.nad27.nad83_1986.conus.lat.trn.20160901" "\0"
+    "NAD83_to_NAD83_HARN_47" "\0"
+    "nadcon5.nad83_1986.nad83_harn.conus.lat.trn.20160901" "\0"
+    "Old_Hawaiian_to_NAD83_2" "\0"
+    "nadcon5.ohd.nad83_1986.hawaii.lat.trn.20160901" "\0"
+    "NAD83_to_NAD83_HARN_49" "\0"
+    "nadcon5.nad83_1986.nad83_1993.hawaii.lat.trn.20160901" "\0"
+    "American_Samoa_1962_to_NAD83_HARN_3" "\0"
+    "nadcon5.as62.nad83_1993.as.lat.trn.20160901" "\0"
+    "Guam_1963_to_NAD83_HARN_2" "\0"
+    "nadcon5.gu63.nad83_1993.guamcnmi.lat.trn.20160901" "\0"
+    "Puerto_Rico_to_NAD83_2" "\0"
+    "nadcon5.pr40.nad83_1986.prvi.lat.trn.20160901" "\0"
+    "NAD83_to_NAD83_HARN_50" "\0"
+    "nadcon5.nad83_1986.nad83_1993.prvi.lat.trn.20160901" "\0"
+    "La_Canoa_to_PSAD56_1" "\0"
+    "MGI_1901_to_ETRS89_7" "\0"
+    "MGI_1901_to_WGS_84_12" "\0"
+    "MGI_1901_to_WGS_84_16" "\0"
+    "MGI_1901_to_Slovenia_1996_12" "\0"
+    "Camacupa_1948_to_Camacupa_2015_1" "\0"
+    "Camacupa_1948_to_Camacupa_2015_2" "\0"
+    "RSAO13_to_WGS_84_1" "\0"
+    "MTRF_2000_to_WGS_84_1" "\0"
+    "MGI_1901_to_WGS_84_13" "\0"
+    "Ain_el_Abd_to_MTRF_2000_1" "\0"
+    "Camacupa_2015_to_RSAO13_1" "\0"
+    "RGPF_to_WGS_84_1" "\0"
+    "Tahiti_79_to_RGPF_1" "\0"
+    "Tahiti_79_to_WGS_84_2" "\0"
+    "Moorea_87_to_RGPF_2" "\0"
+    "Moorea_87_to_WGS_84_2" "\0"
+    "Tahaa_54_to_RGPF_1" "\0"
+    "Tahaa_54_to_WGS_84_3" "\0"
+    "Fatu_Iva_72_to_RGPF_1" "\0"
+    "Fatu_Iva_72_to_WGS_84_2" "\0"
+    "IGN63_Hiva_Oa_to_RGPF_1" "\0"
+    "IGN63_Hiva_Oa_to_WGS_84_3" "\0"
+    "IGN63_Hiva_Oa_to_RGPF_2" "\0"
+    "IGN63_Hiva_Oa_to_WGS_84_4" "\0"
+    "IGN72_Nuku_Hiva_to_RGPF_1" "\0"
+    "IGN72_Nuku_Hiva_to_WGS_84_5" "\0"
+    "IGN72_Nuku_Hiva_to_RGPF_2" "\0"
+    "IGN72_Nuku_Hiva_to_WGS_84_6" "\0"
+    "IGN72_Nuku_Hiva_to_RGPF_3" "\0"
+    "IGN72_Nuku_Hiva_to_WGS_84_7" "\0"
+    "Maupiti_83_to_WGS_84_2" "\0"
+    "Camacupa_2015_to_WGS_84_11" "\0"
+    "Camacupa_1948_to_RSAO13_1" "\0"
+    "Camacupa_1948_to_RSAO13_2" "\0"
+    "SVY21_to_WGS_84_1" "\0"
+    "BGS2005_to_ETRS89_1" "\0"
+    "BGS2005_to_WGS_84_1" "\0"
+    "LKS92_to_ETRS89_1" "\0"
+    "LKS94_to_ETRS89_1" "\0"
+    "SRB_ETRS89_to_ETRS89_1" "\0"
+    "SRB_ETRS89_to_WGS_84_1" "\0"
+    "CHTRS95_to_ETRS89_1" "\0"
+    "CR05_to_CR_SIRGAS_1" "\0"
+    "CR05_to_WGS_84_2" "\0"
+    "NAD83_to_NAD83_2011_1" "\0"
+    "ATS77_to_NAD83_1" "\0"
+    "GS7783" "\0"
+    "ATS77_to_NAD83_CSRS_v6_4" "\0"
+    "NS778302" "\0"
+    "NAD27_to_NAD83_CSRS_v3_5" "\0"
+    "ON27CSv1" "\0"
+    "NAD27_to_NAD83_CSRS_v3_6" "\0"
+    "TOR27CSv1" "\0"
+    "NAD27_76_to_NAD83_CSRS_v3_1" "\0"
+    "ON76CSv1" "\0"
+    "NAD83_to_NAD83_CSRS_v3_5" "\0"
+    "ON83CSv1" "\0"
+    "NAD27_to_NAD83_9" "\0"
+    "SK27-83" "\0"
+    "NAD27_to_NAD83_CSRS_v2_7" "\0"
+    "BC_27_98" "\0"
+    "NAD27_to_NAD83_CSRS_v3_8" "\0"
+    "CRD27_00" "\0"
+    "NAD27_to_NAD83_CSRS_v3_9" "\0"
+    "NVI27_05" "\0"
+    "NAD27_to_NAD83_CSRS_v4_10" "\0"
+    "BC_27_05" "\0"
+    "NAD83_to_NAD83_CSRS_v2_6" "\0"
+    "BC_93_98" "\0"
+    "NAD83_to_NAD83_CSRS_v3_7" "\0"
+    "CRD93_00" "\0"
+    "NAD83_to_NAD83_CSRS_v3_8" "\0"
+    "NVI93_05" "\0"
+    "NAD83_to_NAD83_CSRS_v4_9" "\0"
+    "BC_93_05" "\0"
+    "NAD83_CSRS_v2_to_NAD83_CSRS_v3_1" "\0"
+    "CRD98_00" "\0"
+    "NAD83_CSRS_v2_to_NAD83_CSRS_v3_2" "\0"
+    "NVI98_05" "\0"
+    "NAD83_CSRS_v2_to_NAD83_CSRS_v4_1" "\0"
+    "BC_98_05" "\0"
+    "MGI_1901_to_KOSOVAREF01_1" "\0"
+    "MGI_1901_to_WGS_84_14" "\0"
+    "KOSOVAREF01_to_WGS_84_1" "\0"
+    "AGD66_to_GDA2020_1" "\0"
+    "ITRF2008_to_IG05_12_Intermediate_CRS" "\0"
+    "WGS_84_to_IG05_12_Intermediate_CRS" "\0"
+    "ED50_to_ETRS89_15" "\0"
+    "ISN93_to_ISN2016_1" "\0"
+    "ISN93_ISN2016" "\0"
+    "ISN2004_to_ISN2016_1" "\0"
+    "ISN2004_ISN2016" "\0"
+    "Kalianpur_1962_to_WGS_84_5" "\0"
+    "ATS77_to_NAD83_CSRS_v3_3" "\0"
+    "ATS77_to_NAD83_CSRS_v2_2" "\0"
+    "ATS77_to_NAD83_CSRS_v2_1" "\0"
+    "NAD27_to_NAD83_CSRS_v2_4" "\0"
+    "NAD27_to_NAD83_CSRS_v2_1" "\0"
+    "NAD27_CGQ77_to_NAD83_CSRS_v2_1" "\0"
+    "NAD83_to_NAD83_CSRS_v2_1" "\0"
+    "NAD27_to_NAD83_CSRS_v3_2" "\0"
+    "NAD83_to_NAD83_CSRS_v3_2" "\0"
+    "NAD83_to_NAD83_CSRS_v4_3" "\0"
+    "Chos_Malal_1914_to_WGS_84_2" "\0"
+    "Chos_Malal_1914_to_WGS_84_3" "\0"
+    "Pampa_del_Castillo_to_WGS_84_2" "\0"
+    "Tapi_Aike_to_WGS_84_1" "\0"
+    "MMN_to_WGS_84_1" "\0"
+    "MMS_to_WGS_84_1" "\0"
+    "Hito_XVIII_1963_to_WGS_84_3" "\0"
+    "POSGAR_2007_to_WGS_84_2" "\0"
+    "Amersfoort_to_ETRS89_8" "\0"
+    "Amersfoort_to_ETRS89_9" "\0"
+    "rdtrans2018" "\0"
+    "ISN2016_to_WGS_84_1" "\0"
+    "HS2_IRF_to_ETRS89_1" "\0"
+    "HS2TN15_NTv2" "\0"
+    "DHDN_to_ETRS89_10" "\0"
+    "SeTa2016" "\0"
+    "DHDN_to_ETRS89_9" "\0"
+    "BWTA2017" "\0"
+    "PSAD56_to_SIRGAS_Chile_2010_1" "\0"
+    "PSAD56_to_SIRGAS_Chile_2010_2" "\0"
+    "PSAD56_to_SIRGAS_Chile_2010_3" "\0"
+    "PSAD56_to_SIRGAS_Chile_2013_1" "\0"
+    "PSAD56_to_SIRGAS_Chile_2013_2" "\0"
+    "PSAD56_to_SIRGAS_Chile_2013_3" "\0"
+    "PSAD56_to_SIRGAS_Chile_2016_1" "\0"
+    "PSAD56_to_SIRGAS_Chile_2016_2" "\0"
+    "PSAD56_to_SIRGAS_Chile_2016_3" "\0"
+    "SAD69_to_SIRGAS_Chile_2010_4" "\0"
+    "SAD69_to_SIRGAS_Chile_2013_4" "\0"
+    "SAD69_to_SIRGAS_Chile_2016_4" "\0"
+    "MTRF_2000_to_KSA_GRF17_1" "\0"
+    "Ain_el_Abd_to_KSA_GRF17_1" "\0"
+    "ETRS89_to_TPEN11_IRF_1" "\0"
+    "TN15-ETRS89-to-TPEN11-IRF" "\0"
+    "ETRS89_to_MML07_IRF_1" "\0"
+    "TN15-ETRS89-to-MML07-IRF" "\0"
+    "KSA_GRF17_to_WGS_84_1" "\0"
+    "ETRS89_to_AbInvA96_2020_IRF_1" "\0"
+    "TN15-ETRS89-to-AbInvA96_2020-IRF" "\0"
+    "ED50_to_ETRS89_16" "\0"
+    "PENR2009" "\0"
+    "ED50_to_ETRS89_17" "\0"
+    "BALR2009" "\0"
+    "ETRS89_to_GBK19_IRF_1" "\0"
+    "TN15-ETRS89-to-GBK19-IRF" "\0"
+    "DGN95_to_SRGI2013_1" "\0"
+    "MGI_1901_to_WGS_84_15" "\0"
+    "MGI_1901_to_SRB_ETRS89_8" "\0"
+    "MGI_1901_to_SRB_ETRS89_9" "\0"
+    "MGI1901_TO_SRBETRS89_NTv2" "\0"
+    "NAD83_to_NAD83_CSRS_v6_10" "\0"
+    "NLCSRSV4A" "\0"
+    "Israel_1993_to_WGS_84_2" "\0"
+    "Gulshan_303_to_WGS_84_2" "\0"
+    "GDA94_to_WGS_84_2" "\0"
+    "GDA94_to_WGS_84_3" "\0"
+    "WGS_84_to_GDA2020_3" "\0"
+    "WGS_84_to_GDA2020_4" "\0"
+    "ETRF2000_PL_to_ETRS89_1" "\0"
+    "Monte_Mario_to_ED50_1" "\0"
+    "35160622_47161840_R40_E50" "\0"
+    "Monte_Mario_to_IGM95_4" "\0"
+    "35160622_47161840_R40_F89" "\0"
+    "Monte_Mario_to_RDN2008_5" "\0"
+    "35160622_47161840_R40_F00" "\0"
+    "ED50_to_IGM95_1" "\0"
+    "35160622_47161840_E50_F89" "\0"
+    "ED50_to_RDN2008_1" "\0"
+    "35160622_47161840_E50_F00" "\0"
+    "IGM95_to_RDN2008_1" "\0"
+    "35160622_47161840_F89_F00" "\0"
+    "ETRS89_to_EOS21_IRF_1" "\0"
+    "TN15-ETRS89-to-EOS21-IRF" "\0"
+    "PN68_to_WGS_84_1" "\0"
+    "ETRS89_to_ECML14_NB_IRF_1" "\0"
+    "TN15-ETRS89-to-ECML14_NB-IRF" "\0"
+    "ETRS89_to_EWR2_IRF_1" "\0"
+    "TN15-ETRS89-to-EWR2-IRF" "\0"
+    "Kyrg_06_to_WGS_84_1" "\0"
+    "RGWF96_to_WGS_84_1" "\0"
+    "RGTAAF07_to_WGS_84_1" "\0"
+    "TGD2005_to_WGS_84_1" "\0"
+    "ETRF2000_PL_to_WGS_84_1" "\0"
+    "GSK_2011_to_WGS_84_1" "\0"
+    "NAD83_2011_to_WGS_84_1" "\0"
+    "RGF93_v2_to_RGF93_v2b" "\0"
+    "RGF93_v2_to_ETRS89_1" "\0"
+    "RGF93_v2b_to_ETRS89_1" "\0"
+    "RGF93_v2_to_WGS_84_1" "\0"
+    "RGF93_v2b_to_WGS_84_1" "\0"
+    "NAD83_to_NAD83_CSRS_v7_1" "\0"
+    "ABCSRSV7" "\0"
+    "ETRS89_to_MRH21_IRF_1" "\0"
+    "TN15-ETRS89-to-MRH21-IRF" "\0"
+    "ETRS89_to_MOLDOR11_IRF_1" "\0"
+    "TN15-ETRS89-to-MOLDOR11-IRF" "\0"
+    "RGF93_v1_to_RGF93_v2_1" "\0"
+    "NAD27_to_NAD83_CSRS_v2_2" "\0"
+    "NAD83_to_NAD83_CSRS_v2_2" "\0"
+    "RGF93_v2_to_NTF_2" "\0"
+    "rgf93_ntf" "\0"
+    "RGF93_v2b_to_NTF_2" "\0"
+    "JGD2000_to_WGS_84_2" "\0"
+    "LUREF_to_ETRS89_5" "\0"
+    "LUREF_to_ETRS89_6" "\0"
+    "UCS_2000_to_ETRS89_1" "\0"
+    "Camacupa_1948_to_RSAO13_3" "\0"
+    "Camacupa_1948_to_RSAO13_4" "\0"
+    "Malongo_1987_to_RSAO13_1" "\0"
+    "MGI_to_ETRS89_8" "\0"
+    "AT_GIS_GRID_2021_09_28" "\0"
+    "JGD2011_to_WGS_84_1" "\0"
+    "LUREF_to_ETRS89_7" "\0"
+    "LUREF_to_ETRS89_8" "\0"
+    "DHDN_to_ETRS89_11" "\0"
+    "HeTa2010" "\0"
+    "ETRS89_to_EBBWV14_IRF_1" "\0"
+    "TN15-ETRS89-to-EBBWV14-IRF" "\0"
+    "ETRS89_to_HULLEE13_IRF_1" "\0"
+    "TN15-ETRS89-to-HULLEE13-IRF" "\0"
+    "ETRS89_to_SCM22_IRF_1" "\0"
+    "TN15-ETRS89-to-SCM22-IRF" "\0"
+    "ETRS89_to_FNL22_IRF_1" "\0"
+    "TN15-ETRS89-to-FNL22-IRF" "\0"
+    "SIRGAS_1995_to_SIRGAS_2000_1" "\0"
+    "SIRGAS1995-to-SIRGAS2000" "\0"
+    "SIRGAS_2000_to_SIRGAS_CON_SIR17P01_1" "\0"
+    "SIRGAS2000-to-SIRGAS-CONSIR17P01" "\0"
+    "Trinidad_1903_to_WGS_84_2" "\0"
+    "JAD69_to_WGS_72_1" "\0"
+    "Aratu_to_WGS_84_5" "\0"
+    "Aratu_to_WGS_84_6" "\0"
+    "Aratu_to_WGS_84_7" "\0"
+    "Aratu_to_WGS_84_8" "\0"
+    "Aratu_to_WGS_84_9" "\0"
+    "Nouakchott_1965_to_WGS_84_1" "\0"
+    "KKJ_to_ETRS89_2" "\0"
+    "KKJ_to_WGS_84_2" "\0"
+    "ETRS89_to_MWC18_IRF_1" "\0"
+    "TN15-ETRS89-to-MWC18-IRF" "\0"
+    "PSAD56_to_SIRGAS_Chile_2021_1" "\0"
+    "PSAD56_to_SIRGAS_Chile_2021_2" "\0"
+    "PSAD56_to_SIRGAS_Chile_2021_3" "\0"
+    "SAD69_to_SIRGAS_Chile_2021_4" "\0"
+    "Tokyo_to_JGD2000_1" "\0"
+    "Tokyo_to_WGS_84_108" "\0"
+    "SAD69_to_SIRGAS_2000_1" "\0"
+    "CH1903_to_CH1903_1" "\0"
+    "CHENyx06a" "\0"
+    "Minna_to_WGS_84_15" "\0"
+    "Kalianpur_1962_to_WGS_84_6" "\0"
+    "Accra_To_WGS_1984_3" "\0"
+    "Pulkovo_1942_58_to_WGS_84_18" "\0"
+    "Pulkovo_1942_58_to_WGS_84_9" "\0"
+    "NAD27_to_WGS_84_87" "\0"
+    "Gulshan_303_to_WGS_84_1" "\0"
+    "Kalianpur_1962_to_WGS_84_2" "\0"
+    "Kalianpur_1962_to_WGS_84_3" "\0"
+    "Kalianpur_1962_to_WGS_84_4" "\0"
+    "Minna_to_WGS_84_12" "\0"
+    "Minna_to_WGS_84_13" "\0"
+    "ELD79_to_WGS_84_6" "\0"
+    "PRS92_to_WGS_84_1" "\0"
+    "Aratu_to_WGS_84_10" "\0"
+    "Aratu_to_WGS_84_11" "\0"
+    "Aratu_to_WGS_84_12" "\0"
+    "Gan_1970_to_WGS_84_1" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_1" "\0"
+    "Bogota_1975_to_WGS_84_3" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_2" "\0"
+    "Bogota_1975_to_WGS_84_4" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_3" "\0"
+    "Bogota_1975_to_WGS_84_5" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_4" "\0"
+    "Bogota_1975_to_WGS_84_6" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_5" "\0"
+    "Bogota_1975_to_WGS_84_7" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_6" "\0"
+    "Bogota_1975_to_WGS_84_8" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_7" "\0"
+    "Bogota_1975_to_WGS_84_9" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_8" "\0"
+    "Bogota_1975_to_WGS_84_10" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_9" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_10" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_11" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_12" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_13" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_14" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_15" "\0"
+    "Bogota_1975_to_MAGNA_SIRGAS_16" "\0"
+    "MAGNA_SIRGAS_to_WGS_84_1" "\0"
+    "Amersfoort_to_ETRS89_3" "\0"
+    "Amersfoort_to_ETRS89_4" "\0"
+    "Deir_ez_Zor_to_WGS_84_5" "\0"
+    "Deir_ez_Zor_to_WGS_84_6" "\0"
+    "ED50_ED77_to_WGS_84_6" "\0"
+    "Nakhl_e_Ghanem_to_WGS_84_6" "\0"
+    "BD72_to_ETRS89_2" "\0"
+    "BD72_to_WGS_84_3" "\0"
+    "St_Kitts_1955_to_WGS_84_2" "\0"
+    "Reunion_1947_to_WGS_84_2" "\0"
+    "ED79_to_WGS_84_1" "\0"
+    "Minna_to_WGS_84_14" "\0"
+    "Moorea_87_to_RGPF_1" "\0"
+    "Maupiti_83_to_RGPF_1" "\0"
+    "RGPF_to_WGS_84_2" "\0"
+    "Moorea_87_to_WGS_84_1" "\0"
+    "Tahaa_54_to_WGS_84_2" "\0"
+    "Maupiti_83_to_WGS_84_1" "\0"
+    "Fatu_Iva_72_to_WGS_84_1" "\0"
+    "IGN63_Hiva_Oa_to_WGS_84_1" "\0"
+    "IGN63_Hiva_Oa_to_WGS_84_2" "\0"
+    "IGN72_Nuku_Hiva_to_WGS_84_2" "\0"
+    "IGN72_Nuku_Hiva_to_WGS_84_3" "\0"
+    "IGN72_Nuku_Hiva_to_WGS_84_4" "\0"
+    "ELD79_to_WGS_84_7" "\0"
+    "Campo_Inchauspe_to_POSGAR_94_1" "\0"
+    "IGN53_Mare_to_WGS_84_2" "\0"
+    "Le_Pouce_1934_to_WGS_84_1" "\0"
+    "AGD84_to_WGS_84_9" "\0"
+    "AGD66_to_WGS_84_17" "\0"
+    "IGCB_1955_to_WGS_84_1" "\0"
+    "AGD66_to_WGS_84_16" "\0"
+    "AGD84_to_WGS_84_8" "\0"
+    "Mhast_offshore_to_WGS_72BE_1" "\0"
+    "Malongo_1987_to_WGS_84_3" "\0"
+    "Egypt_Gulf_of_Suez_S_650_TL_to_WGS_72BE_1" "\0"
+    "Barbados_1938_to_WGS_84_1" "\0"
+    "Cocos_Islands_1965_to_WGS_84_1" "\0"
+    "Tern_Island_1961_to_WGS_84_1" "\0"
+    "Iwo_Jima_1945_to_WGS_84_1" "\0"
+    "Ascension_Island_1958_to_WGS_84_1" "\0"
+    "Astro_DOS_71_to_WGS_84_1" "\0"
+    "Marcus_Island_1952_to_WGS_84_1" "\0"
+    "Ayabelle_Lighthouse_to_WGS_84_1" "\0"
+    "Bellevue_to_WGS_84_1" "\0"
+    "Camp_Area_Astro_to_WGS_84_1" "\0"
+    "Phoenix_Islands_1966_to_WGS_84_1" "\0"
+    "Cape_Canaveral_to_WGS_84_1" "\0"
+    "Solomon_1968_to_WGS_84_1" "\0"
+    "Easter_Island_1967_to_WGS_84_1" "\0"
+    "Solomon_1968_to_WGS_84_2" "\0"
+    "Diego_Garcia_1969_to_WGS_84_1" "\0"
+    "Johnston_Island_1961_to_WGS_84_1" "\0"
+    "Kusaie_1951_to_WGS_84_1" "\0"
+    "Antigua_1943_to_WGS_84_2" "\0"
+    "Deception_Island_to_WGS_84_1" "\0"
+    "South_Georgia_1968_to_WGS_84_1" "\0"
+    "SIGD61_to_WGS_84_1" "\0"
+    "PN84_to_WGS_84_1" "\0"
+    "Tristan_1968_to_WGS_84_1" "\0"
+    "Midway_1961_to_WGS_84_1" "\0"
+    "Midway_1961_to_WGS_84_2" "\0"
+    "Pitcairn_1967_to_WGS_84_1" "\0"
+    "Santo_1965_to_WGS_84_1" "\0"
+    "Viti_Levu_1916_to_WGS_84_1" "\0"
+    "Marshall_Islands_1960_to_WGS_84_1" "\0"
+    "Wake_Island_1952_to_WGS_84_1" "\0"
+    "Old_Hawaiian_to_WGS_84_3" "\0"
+    "Old_Hawaiian_to_WGS_84_4" "\0"
+    "Old_Hawaiian_to_WGS_84_5" "\0"
+    "Old_Hawaiian_to_WGS_84_6" "\0"
+    "Old_Hawaiian_to_WGS_84_7" "\0"
+    "SIGD61_to_WGS_84_2" "\0"
+    "GCGD59_to_WGS_84_1" "\0"
+    "Korea_2000_to_WGS_84_1" "\0"
+    "NAD83_to_NAD83_HARN_44" "\0"
+    "nchpgn" "\0"
+    "NAD83_to_WGS_84_55" "\0"
+    "NAD83_to_NAD83_HARN_45" "\0"
+    "schpgn" "\0"
+    "NAD83_to_WGS_84_56" "\0"
+    "NAD83_to_NAD83_HARN_46" "\0"
+    "pahpgn" "\0"
+    "NAD83_to_WGS_84_57" "\0"
+    "Old_Hawaiian_to_WGS_84_8" "\0"
+    "Puerto_Rico_to_WGS_84_4" "\0"
+    "Hong_Kong_1963_67_to_WGS_84_1" "\0"
+    "PZ_90_to_WGS_84_1" "\0"
+    "Pulkovo_1942_to_PZ_90_1" "\0"
+    "Pampa_del_Castillo_to_WGS_84_1" "\0"
+    "Egypt_Gulf_of_Suez_S_650_TL_to_WGS_84_2" "\0"
+    "MOP78_to_WGS_84_2" "\0"
+    "ST84_Ile_des_Pins_to_WGS_84_2" "\0"
+    "Beduaram_to_WGS_84_2" "\0"
+    "IGN_1962_Kerguelen_to_WGS_84_1" "\0"
+    "NAD27_to_WGS_84_79" "\0"
+    "NAD27_to_WGS_84_80" "\0"
+    "NAD27_to_WGS_84_81" "\0"
+    "NAD27_to_WGS_84_82" "\0"
+    "NAD27_to_WGS_84_83" "\0"
+    "NAD27_to_WGS_84_84" "\0"
+    "Mauritania_1999_to_WGS_84_1" "\0"
+    "NAD27_to_WGS_84_85" "\0"
+    "Pulkovo_1942_to_WGS_84_16" "\0"
+    "FD54_to_ED50_1" "\0"
+    "PD_83_to_ETRS89_1" "\0"
+    "RD_83_to_ETRS89_1" "\0"
+    "DHDN_to_WGS_84_3" "\0"
+    "Jouik_1961_to_WGS_84_1" "\0"
+    "Nahrwan_1967_to_WGS_84_6" "\0"
+    "Karbala_1979_to_WGS_84_1" "\0"
+    "Douala_1948_to_WGS_84_1" "\0"
+    "Nord_Sahara_1959_to_WGS_84_7" "\0"
+    "Fiji_1956_to_WGS_84_1" "\0"
+    "Fiji_1986_to_WGS_84_1" "\0"
+    "Fiji_1986_to_WGS_84_2" "\0"
+    "Vanua_Levu_1915_to_WGS_84_1" "\0"
+    "GR96_to_WGS_84_1" "\0"
+    "RGNC91_93_to_WGS_84_1" "\0"
+    "ST87_Ouvea_to_WGS_84_2" "\0"
+    "IGN72_Grande_Terre_to_RGNC91_93_1" "\0"
+    "IGN56_Lifou_to_RGNC91_93_1" "\0"
+    "IGN53_Mare_to_RGNC91_93_1" "\0"
+    "ST87_Ouvea_to_RGNC91_93_1" "\0"
+    "NEA74_Noumea_to_RGNC91_93_1" "\0"
+    "IGN72_Grande_Terre_to_RGNC91_93_2" "\0"
+    "IGN72_Grande_Terre_to_RGNC91_93_3" "\0"
+    "NEA74_Noumea_to_RGNC91_93_2" "\0"
+    "IGN56_Lifou_to_RGNC91_93_2" "\0"
+    "IGN53_Mare_to_RGNC91_93_2" "\0"
+    "ST87_Ouvea_to_RGNC91_93_2" "\0"
+    "ST84_Ile_des_Pins_to_RGNC91_93_1" "\0"
+    "SIRGAS_2000_to_WGS_84_1" "\0"
+    "ED50_to_ETRS89_11" "\0"
+    "sped2et" "\0"
+    "Kertau_RSO_to_Kertau_1968_1" "\0"
+    "Viti_Levu_1912_to_WGS_84_1" "\0"
+    "Qornoq_to_GR96_1" "\0"
+    "Scoresbysund_1952_to_GR96_1" "\0"
+    "Ammassalik_1958_to_GR96_1" "\0"
+    "IGN53_Mare_to_WGS_84_3" "\0"
+    "IGN56_Lifou_to_WGS_84_3" "\0"
+    "IGN72_Grande_Terre_to_WGS_84_3" "\0"
+    "NEA74_Noumea_to_WGS_84_2" "\0"
+    "ED50_to_WGS_84_40" "\0"
+    "LGD2006_to_WGS_84_1" "\0"
+    "ELD79_to_WGS_84_8" "\0"
+    "ELD79_to_LGD2006_1" "\0"
+    "ID74_to_DGN95_1" "\0"
+    "DGN95_to_WGS_84_1" "\0"
+    "NAD27_to_WGS_84_86" "\0"
+    "Beijing_1954_to_WGS_84_1" "\0"
+    "Beijing_1954_to_WGS_84_2" "\0"
+    "Beijing_1954_to_WGS_84_3" "\0"
+    "Beijing_1954_to_WGS_84_4" "\0"
+    "ELD79_to_WGS_84_9" "\0"
+    "JAD2001_to_WGS_84_1" "\0"
+    "JAD69_to_JAD2001_1" "\0"
+    "NAD83_NSRS2007_to_WGS_84_1" "\0"
+    "ED50_to_ETRS89_12" "\0"
+    "SPED2ETV2" "\0"
+    "ED50_to_WGS_84_41" "\0"
+    "Amersfoort_to_WGS_84_3" "\0"
+    "Beijing_1954_to_WGS_84_5" "\0"
+    "Beijing_1954_to_WGS_84_6" "\0"
+    "Nahrwan_1967_to_WGS_84_7" "\0"
+    "Nahrwan_1967_to_WGS_84_8" "\0"
+    "NTF_to_RGF93_2" "\0"
+    "NTF_to_ETRS89_3" "\0"
+    "NTF_to_WGS_84_3" "\0"
+    "NEA74_Noumea_to_RGNC91_93_4" "\0"
+    "IGN72_Grande_Terre_to_RGNC91_93_6" "\0"
+    "RGNC1991_IGN72GrandeTerre" "\0"
+    "DHDN_to_ETRS89_8" "\0"
+    "BETA2007" "\0"
+    "DHDN_to_WGS_84_4" "\0"
+    "Nahrwan_1967_to_WGS_84_9" "\0"
+    "Nahrwan_1967_to_WGS_84_10" "\0"
+    "RD_83_to_WGS_84_1" "\0"
+    "PD_83_to_WGS_84_1" "\0"
+    "Qornoq_1927_to_GR96_1" "\0"
+    "RGF93_v1_to_NTF_2" "\0"
+    "ETRS89_to_NTF_3" "\0"
+    "WGS_84_to_NTF_3" "\0"
+    "RGNC91_93_to_IGN72_Grande_Terre_6" "\0"
+    "Yacare_to_SIRGAS_1" "\0"
+    "ED50_to_WGS_84_42" "\0"
+    "S_JTSK_to_WGS_84_3" "\0"
+    "HTRS96_to_ETRS89_1" "\0"
+    "HTRS96_to_WGS_84_1" "\0"
+    "Bermuda_1957_to_BDA2000_1" "\0"
+    "Bermuda_1957_to_WGS_84_2" "\0"
+    "BDA2000_to_WGS_84_1" "\0"
+    "Pitcairn_2006_to_WGS_84_1" "\0"
+    "Popular_Visualisation_CRS_to_WGS_84_1" "\0"
+    "RSRGD2000_to_WGS_84_1" "\0"
+    "NZGD49_to_WGS_84_4" "\0"
+    "Slovenia_1996_to_WGS_84_1" "\0"
+    "Slovenia_1996_to_ETRS89_1" "\0"
+    "NAD27_to_WGS_84_88" "\0"
+    "AGD66_to_GDA94_12" "\0"
+    "AGD66_to_WGS_84_18" "\0"
+    "MGI_to_Slovenia_1996_1" "\0"
+    "MGI_to_WGS_84_9" "\0"
+    "MGI_to_Slovenia_1996_2" "\0"
+    "MGI_to_Slovenia_1996_3" "\0"
+    "MGI_to_Slovenia_1996_4" "\0"
+    "MGI_to_Slovenia_1996_5" "\0"
+    "MGI_to_Slovenia_1996_6" "\0"
+    "MGI_to_Slovenia_1996_7" "\0"
+    "MGI_to_Slovenia_1996_8" "\0"
+    "MGI_to_Slovenia_1996_9" "\0"
+    "MGI_to_Slovenia_1996_10" "\0"
+    "MGI_to_Slovenia_1996_11" "\0"
+    "Pulkovo_1942_58_to_ETRS89_3" "\0"
+    "Pulkovo_1942_58_to_ETRS89_4" "\0"
+    "Pulkovo_1942_58_to_WGS_84_19" "\0"
+    "Pulkovo_1942_83_to_WGS_84_3" "\0"
+    "Pulkovo_1942_58_to_WGS_84_4" "\0"
+    "Pulkovo_1942_83_to_WGS_84_5" "\0"
+    "Pulkovo_1942_58_to_WGS_84_8" "\0"
+    "EPSG" "\0"
+    "10.076" "\0"
+    "Parameter values from MGI to WGS 84 (8) (tfm code 1194). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Information source gives scale as -2.388739 ppm." "\0"
+    "Derived at station K1." "\0"
+    "Derivation is more precise, but no evidence that accuracy is better than Ain el Abd to WGS 84 (3). OGP recommends using Ain el Abd to WGS 84 (3)." "\0"
+    "Derived at 8 stations." "\0"
+    "Derived at 25 stations." "\0"
+    "Replaced by Amersfoort to ETRS89 (4) (tfm code 15740). Dutch sources also quote an equivalent transformation using the Coordinate Frame 7-parameter method - see tfm code 1751." "\0"
+    "Used by Statoil for deep water blocks 210, 213, 217 and 218. Parameter values interpolated from Racal Survey geocentric translation contour charts for each of these four blocks and then meaned." "\0"
+    "NADCON method which expects longitudes positive west; EPSG GeogCRSs Guam 1963 and NAD83(HARN) (codes 4675 and 4152) have longitudes positive east. Can be used as approximation for tfm between Guam 1963 and WGS 84 - see tfm code 1069." "\0"
+    "Parameter files are from Guam 1963 to NAD83(HARN) (1) (code 1068), but for many purposes NAD83(HARN) can be considered to be coincident with WGS 84 within the accuracy of the transformation." "\0"
+    "Derived at 5 stations. Accuracy 3m in each axis." "\0"
+    "For more accurate transformation contact Survey of Israel." "\0"
+    "Accuracy: 1m to north and 5m to south of east-west line through Beersheba (31\302\26015'N). Not recognised by Survey of Israel. See Palestine 1923 to WGS 84 (2) (code 8650)." "\0"
+    "Derived in 1987 by Geodetic for TPAO. Used on BP 1991/92 2D seismic surveys in central and eastern Turkish sector of Black Sea. In Turkey, replaced by tfm code 1784. Also adopted for use offshore Israel." "\0"
+    "LUREF 1994 parameters. Replaced by LUREF 2006 parameters, see transformation LUREF to ETRS89 (4) (code 5483). May be taken as approximate transformation LUREF to WGS 84 - see CT code 1079." "\0"
+    "Parameter values from LUREF to ETRS89 (2) (code 1078). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Derived at 4 stations. Accuracy 15m in each axis." "\0"
+    "Derived at 4 stations using concatenation through WGS72. Parameter vales are also used to transform CI1979 to NZGD2000 - see tfm code 1082." "\0"
+    "Parameter vales are from CI1979 to WGS 84 (1) (code 1081) assuming that WGS 84 is equivalent to NZGD2000 within the accuracy of the transformation." "\0"
+    "Derived in 1981 through Transit observations at 4 stations by Geodetic Survey for Petroleum Corporation of Jamaica." "\0"
+    "Derived via NAD27 and WGS 72. Preliminary values derived by Survey Department but not officially promulgated." "\0"
+    "Derived at 4 stations, tested at a further 9." "\0"
+    "Parameter values are from PSAD56 to REGVEN (1) (code 1769) assuming that REGVEN is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter values are from La Canoa to REGVEN (1) (code 1771) assuming that REGVEN is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter values taken from Pulkovo 1942 to WGS 84 (9) (code 1293) assuming that Pulkovo 1942 in Romania is equivalent to Dealul Piscului 1970." "\0"
+    "IGM95 is the first Italian realization of ETRS89. May be taken as approximate transformation IGM95 to WGS 84 - see code 1099. For accurate transformation to a later realization see IGM95 to RDN2008 (1) (CT code 9737)." "\0"
+    "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. IGM95 is a national realization of ETRS89." "\0"
+    "Derived at 22 stations. Accuracy 5m in each axis." "\0"
+    "Derived at 1 station connected to the Adindan (Blue Nile 1958) network through the 1968-69 12th parallel traverse. Accuracy 25m in each axis. Note: the Adindan (Blue Nile 1958) CRS is used in Ethiopia and Sudan, not Burkino Faso." "\0"
+    "Derived at 1 station connected to the Adindan (Blue Nile 1958) network through the 1968-69 12th parallel traverse. Accuracy 25m in each axis. Note: the Adindan (Blue Nile 1958) CRS is used in Ethiopia and Sudan, not Cameroon." "\0"
+    "Derived at 8 stations. Accuracy 3m in each axis." "\0"
+    "Derived at 1 station connected to the Adindan (Blue Nile 1958) network through the 1968-69 12th parallel traverse. Accuracy 25m in each axis. Note: the Adindan (Blue Nile 1958) CRS is used in Ethiopia and Sudan, not Mali." "\0"
+    "Derived at 2 stations connected to the Adindan (Blue Nile 1958) network through the 1968-69 12th parallel traverse. Accuracy 25m in each axis. Note: The Adindan (Blue Nile 1958) CRS is used in Ethiopia and Sudan, not Senegal." "\0"
+    "Derived at 14 stations. Accuracy 3m, 5m and 3m in X, Y and Z axes." "\0"
+    "Derived at 1 station. Accuracy 25m in each axis." "\0"
+    "Derived at 105 stations. Accuracy 3m in each axis. Replaced by AGD66 to WGS 84 (20) (code 6905)." "\0"
+    "Derived at 90 stations. Accuracy 2m in each axis. Note: AGD84 officially adopted only in Queensland, South Australia and Western Australia." "\0"
+    "Derived at 2 stations. Accuracy 25m in each axis." "\0"
+    "Derived at 9 stations. Accuracy 10m in each axis." "\0"
+    "Replaced by Amersfoort to WGS 84 (2) (code 1672)." "\0"
+    "Derived at 41 stations. Accuracy 20m, 33m and 20m in X, Y and Z axes." "\0"
+    "Derived at 9 stations. Accuracy 3m, 5m and 3m in X, Y and Z axes." "\0"
+    "Derived at 3 stations." "\0"
+    "Derived at 5 stations. Accuracy 3m, 3m and 8m in X, Y and Z axes." "\0"
+    "Derived at 6 stations. Accuracy 9m, 24m and 8m in X, Y and Z axes." "\0"
+    "Derived at 2 stations." "\0"
+    "Derived at 5 stations. Accuracy 21m, 21m and 27m in X, Y and Z axes." "\0"
+    "Derived at 10 stations. Accuracy 5m, 8m and 11m in X, Y and Z axes. Replaced by Arc 1950 to WGS 84 (10), tfm code 6906." "\0"
+    "Derived at 25 stations. Accuracy 20m in each axis." "\0"
+    "Note: The area of use cited for this transformation (Sumatra) is not consistent with the area of use (Java) for the Batavia (Genuk) coordinate reference system. Derived at 5 stations." "\0"
+    "Derived at 3 stations. Accuracy 20m in each axis." "\0"
+    "Derived in 1987 at 7 stations. Accuracy 6m, 5m and 6m in X, Y and Z axes." "\0"
+    "Accuracy estimate not available." "\0"
+    "Derived at 20 stations. Accuracy 5m in each axis." "\0"
+    "Derived at 5 stations. Accuracy 3m, 6m and 6m in X, Y and Z axes." "\0"
+    "Parameter values are from Cape to Hartebeesthoek94 (1) (code 1504) assuming that Hartebeesthoek94 and WGS 84 are equivalent within the accuracy of the transformation. Residuals should not exceed 15 metres." "\0"
+    "Derived at 5 stations. Accuracy 6m, 9m and 8m in X, Y and Z axes." "\0"
+    "Derived at 6 stations. Accuracy 6m, 9m and 5m in X, Y and Z axes." "\0"
+    "Derived at 17 stations. Accuracy 5m, 3m and 5m in X, Y and Z axes." "\0"
+    "Derived at 85 stations. Accuracy 3m, 8m and 5m in X, Y and Z axes. In Germany will be accepted by LBA for minerals management purposes as alternative to tfm 1052 or 1998." "\0"
+    "Derived at 52 stations. Accuracy 3m each axis." "\0"
+    "Accuracy estimate not available. Note: ED50 is not used in Israel, Lebanon, Kuwait, Saudi Arabia or Syria." "\0"
+    "Derived at 14 stations. Accuracy 6m, 8m and 8m in X, Y and Z axes." "\0"
+    "Derived at 40 stations. Accuracy 3m in each axis." "\0"
+    "Derived at 20 stations. Accuracy 3m, 5m and 3m in X, Y and Z axes." "\0"
+    "Given by DMA as from ED50. OGP interpret that as ED50(ED77) in Iran. Derived at 27 stations. Accuracy 9m, 12m and 11m in X, Y and Z axes." "\0"
+    "Derived at 18 stations. Accuracy 5m, 6m and 3m in X, Y and Z axes." "\0"
+    "Derived at 14 stations. Accuracy 3m, 6m and 8m in X, Y and Z axes." "\0"
+    "ETRS89 and WGS 84 are realizations of ITRS coincident to within 1 metre. This transformation has an accuracy equal to the coincidence figure." "\0"
+    "Approximation at the 3m level assuming WGS 84 is equivalent to GDA94. Ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data." "\0"
+    "Derived at 14 stations. Accuracy 5m, 3m and 5m in X, Y and Z axes." "\0"
+    "Derived at 11 stations. Accuracy 15m, 6m and 12m in X, Y and Z axes." "\0"
+    "Derived at 62 stations. Accuracy 3m, 2m and 3m in X, Y and Z axes. Replaced by Indian 1975 to WGS 84 (2) (code 1304)." "\0"
+    "Derived at 6 stations. Accuracy 10m, 8m and 12m in X, Y and Z axes." "\0"
+    "Derived at 7 stations. Accuracy 12m, 10m and 15m in X, Y and Z axes. Care! DMA ellipsoid is inconsistent with EPSG ellipsoid - transformation parameter values may not be appropriate. Also source CRS may not apply to Nepal." "\0"
+    "Derived at 6 stations. Accuracy 10m, 8m and 6m in X, Y and Z axes." "\0"
+    "Derived at 8 stations. Accuracy 2m, 3m and 2m in X, Y and Z axes." "\0"
+    "Derived at 6 stations. Accuracy 8m, 11m and 9m in X, Y and Z axes." "\0"
+    "Derived at 9 stations. Accuracy 5m, 3m and 3m in X, Y and Z axes." "\0"
+    "Derived at 2 stations. Accuracy 25m in each axis. Note: Minna is used in Nigeria, not Cameroon." "\0"
+    "Derived at 6 stations. Accuracy 3m, 6m and 5m in X, Y and Z axes." "\0"
+    "Derived at 15 stations. Accuracy 3m, 9m and 12m in X, Y and Z axes." "\0"
+    "Derived at 19 stations. Accuracy 8m, 3m and 5m in X, Y and Z axes." "\0"
+    "Derived at 112 stations. Accuracy 15m, 11m and 6m in X, Y and Z axes." "\0"
+    "Derived at 405 stations. Accuracy 5m, 5m and 6m in X, Y and Z axes." "\0"
+    "Derived at 129 stations. Accuracy 5m, 5m and 8m in X, Y and Z axes." "\0"
+    "Derived at 276 stations. Accuracy 5m, 3m and 3m in X, Y and Z axes." "\0"
+    "Derived at 47 stations. Accuracy 5m, 9m and 5m in X, Y and Z axes." "\0"
+    "Derived at 11 stations. Accuracy 5m, 3m and 5m in X, Y and Z axes." "\0"
+    "Derived at 25 stations. Accuracy 8m, 8m and 6m in X, Y and Z axes." "\0"
+    "Derived at 25 stations. Accuracy 9m, 5m and 5m in X, Y and Z axes." "\0"
+    "Derived at 37 stations. Accuracy 6m, 6m and 3m in X, Y and Z axes." "\0"
+    "Derived at 17 stations. Accuracy 5m, 5m and 3m in X, Y and Z axes." "\0"
+    "Derived at 8 stations. Accuracy 5m, 8m and 3m in X, Y and Z axes." "\0"
+    "Derived at 2 stations. Accuracy 25m in each axis. Note: NAD27 is not used in Greenland." "\0"
+    "Derived at 22 stations. Accuracy 25m in each axis." "\0"
+    "Derived at 354 stations. Accuracy 2m in each axis." "\0"
+    "Derived at 2 stations. Accuracy 25m in each axis. Note: Nahrwan 1967 is not used in Oman." "\0"
+    "CAUTION: IOGP believes that the coordinates used to derive these parameter values include a blunder, leading to an error in the value of tX. If a transformation from DMA is required IOGP recommends use of the 1987 version (EPSG codes 1307 and 1556)." "\0"
+    "These same parameter values are used to transform to ETRS89. See NTF to ETRS89 (1) (code 1651)." "\0"
+    "May be taken as approximate transformation MGI to ETRS89 assuming ETRS89 is equivalent to WGS 84 within the accuracy of the transformation - see tfm code 1024. Information source gives scale as -2.388739 ppm." "\0"
+    "Derived at 38 stations. Accuracy 10m, 10m and 15m in X, Y and Z axes." "\0"
+    "Derived at 24 stations. Accuracy 5m, 5m and 6m in X, Y and Z axes." "\0"
+    "Derived at 25 stations. Accuracy 10m, 10m and 15m in X, Y and Z axes." "\0"
+    "Derived at 13 stations. Accuracy 10m in each axis." "\0"
+    "Derived at 63 stations. Accuracy 17m, 27m and 27m in X, Y and Z axes. DMA also lists Colombia as area of applicability but PSAD56 is not used in that country." "\0"
+    "Derived at 5 stations. Accuracy 5m, 11m and 14m in X, Y and Z axes." "\0"
+    "Derived at 1 station. Accuracy 25m in each axis. Replaced by PSAD56 to WGS 84 (15) (code 6971)." "\0"
+    "Derived at 3 stations. Accuracy 20m in each axis. Replaced by PSAD56 to WGS 84 (17) (code 6973)." "\0"
+    "Derived at 4 stations. Accuracy 15m in each axis. Note that although the PSAD56 network included Colombia the CRS is not used there: see Bogota 1975 (CRS code 4218)." "\0"
+    "Derived at 11 stations. Accuracy 3m, 5m and 3m in X, Y and Z axes." "\0"
+    "Derived at 9 stations. Accuracy 6m, 14m and 5m in X, Y and Z axes." "\0"
+    "Derived at 6 stations. Accuracy 6m, 8m and 12m in X, Y and Z axes." "\0"
+    "Derived at 24 stations. Accuracy 9m, 14m and 15m in X, Y and Z axes." "\0"
+    "Approximation at the +/- 1m level assuming that POSGAR 94 is equivalent to WGS 84." "\0"
+    "Derived at 84 stations." "\0"
+    "Derived at 10 stations." "\0"
+    "Derived at 4 stations." "\0"
+    "Derived at 22 stations." "\0"
+    "Derived at 9 stations." "\0"
+    "Derived at 7 stations." "\0"
+    "Derived at 11 stations." "\0"
+    "Derived at 1 station." "\0"
+    "Derived at 5 stations." "\0"
+    "Derived at 6 stations." "\0"
+    "Derived at 5 stations. Accuracy 1m in each axis." "\0"
+    "Derived at 3 stations. Accuracy 20m in each axis.\012Beware!  Source CRS uses German legal metres, transformation parameter values are in (International) metres. See tfm code 1271 for example." "\0"
+    "Derived at 8 stations. Accuracy 10m, 10m and 12m in X, Y and Z axes." "\0"
+    "Derived at 31 stations. Accuracy 20m, 5m and 20m in X, Y and Z axes." "\0"
+    "Derived at 16 stations. Accuracy 8m, 5m and 8m in X, Y and Z axes." "\0"
+    "Derived at 29 stations. Accuracy 8m, 5m and 8m in X, Y and Z axes. Replaced by Tokyo to WGS 84 (5) (code 1305)." "\0"
+    "Derived at 3 stations. Accuracy 20m, 5m and 20m in X, Y and Z axes." "\0"
+    "Derived at 5 stations. Accuracy 5m, 5m and 8m in X, Y and Z axes." "\0"
+    "\"Higgins parameters\". Replaced by AGD84 to GDA94 (2) (code 1280) and AGD84 to WGS 84 (7) (code 1669). Note: AGD84 officially adopted only in Queensland, South Australia and Western Australia." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRS NAD27 (code 4267) and NAD83 (code 4269) have longitudes positive east. For application in Gulf of Mexico refer to IOGP report 373-26." "\0"
+    "Parameter value error in info source Hungarian text but correct in English summary. Replaces HD72 to WGS 84 (2) (code 1831)." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRS NAD27 (code 4267) and NAD83 (code 4269) have longitudes positive east. May be used as transformation to WGS 84 - see NAD27 to WGS 84 (85) (code 15864)." "\0"
+    "Mandated for use in Russia by GosStandard of Russia Decree #327 of August 9, 2001. Republished but with one significant figure less precision to parameter values in GOST R 51794-2008 of December 18 2008." "\0"
+    "Derived at 4 stations. Accuracy 25m in each axis." "\0"
+    "Care! DMA ellipsoid is inconsistent with EPSG ellipsoid - transformation parameter values may not be appropriate. No accuracy estimate available." "\0"
+    "Derived at 6 stations. Accuracy 6m, 8m and 10m in X, Y and Z axes." "\0"
+    "Derived at 5 stations. Accuracy 10m in each axis." "\0"
+    "Derived at 4 stations. Accuracy 5m, 2m and 5m in X, Y and Z axes." "\0"
+    "Derived at 6 stations. Accuracy 2m in each axis." "\0"
+    "Derived at 3 stations. Accuracy 25m in each axis." "\0"
+    "Derived at 2 stations. Accuracy 25m in each axis. CAUTION: DMA describe Source CRS as Voirol 1960. OGP believes that the data used in the derivation of these parameters contains a blunder. We recommend using CT North Sahara 1959 to WGS84 (1) (code 1253)." "\0"
+    "Derived at 7 stations. Accuracy 3m, 3m and 9m in X, Y and Z axes. Replaced by Fahud to WGS 84 (3) (code 6908)." "\0"
+    "Mandated for use in Russia by GosStandard of Russia Decree #327 of August 9, 2001." "\0"
+    "Derived through concatenation of Pulkovo 1942 to PZ-90 (1) (tfm code 15844) and PZ-90 to WGS 84 (2) (tfm code 1244. Mandated for use in Russia by GOST R 51794-2001, but this has been superseded by GOST R 51794-2008. Replaced by tfm code 5044." "\0"
+    "Beware!  Source CRS uses GLM, tfm param in m. Example: Schwarzeck \317\206=19\302\26035'46.952\"S \316\273=20\302\26041'50.649\"E h=1185.99m; X=5623409.386 Y=2124618.003 Z=-2125847.632 GLM; X=5623485.84m Y=2124646.89m Z=-2125876.54m; WGS 84 X=5624101.48m Y=2124748.97m Z=-2126132.35m." "\0"
+    "May be taken as approximate transformation HD72 to WGS 84 - see code 1677." "\0"
+    "May be taken as approximate transformation Pulkovo 1942 to WGS 84 - see code 1679." "\0"
+    "These same parameter values are used to transform to ETRS89. See ED50 to ETRS89 (10) (code 1650)." "\0"
+    "Given to greater precision but no better accuracy at http://www.dehaa.sa.gov.au For higher accuracy requirements see various regional transformations. May be taken as approximate transformation AGD66 to WGS 84 - see code 15788. Derived at 162 stations." "\0"
+    "Derived at 327 stations. May be taken as approximate transformation AGD84 to WGS 84 - see code 15789. For higher accuracy use AGD84 to GDA94 (2) (code 1280). Note: AGD84 officially adopted only in Queensland, South Australia and Western Australia." "\0"
+    "Replaces AGD84 to WGS 84 (2) (code 1236). May be taken as approximate transformation AGD84 to WGS 84 - see code 1669. Note: although applicable nationwide, AGD84 officially adopted only in Queensland, South Australia and Western Australia." "\0"
+    "Derived through concatenation of Pulkovo 1995 to PZ-90 (1) (tfm code 1257) and PZ-90 to WGS 84 (2) (tfm code 1244). Mandated for use in Russia by GOST R 51794-2001, but this has been superseded by GOST R 51794-2008. Replaced by tfm code 5043." "\0"
+    "Datum shift derived through ITRF93." "\0"
+    "LKS94 is a national realization of ETRS89 and coincident to WGS 84 within 1 metre. This transformation has an accuracy equal to the coincidence figure." "\0"
+    "Derived at 24 stations. Accuracy 4m, 3m and 3m in X, Y and Z axes." "\0"
+    "Derived at 12 stations. Accuracy 6m, 9m and 10m in X, Y and Z axes." "\0"
+    "Emulation using NTv2 method of tfm NEA74 Noumea to RGNC91-93 (3) (code 15943). Note reversal of sign of parameter values in grid file." "\0"
+    "Derived in 1989 by ONI for Amoco." "\0"
+    "Mean of 32 stations. Residuals as high as 30 metres. To reduce the size of the residuals; four regional parameter sets (see codes 1298-1301) were developed. May be taken as approximate transformation Tete to WGS 84 - see code 1683." "\0"
+    "Mean of 9 stations. Residuals are generally under 1 metre. May be taken as approximate transformation Tete to WGS 84 - see code 1684." "\0"
+    "Mean of 6 stations. Residuals are generally under 4 metres. May be taken as approximate transformation Tete to WGS 84 - see code 1685." "\0"
+    "Mean of 11 stations. Residuals are generally under 3 metres. May be taken as approximate transformation Tete to WGS 84 - see code 1686." "\0"
+    "Mean of 7 stations. Residuals are 5-10 metres. May be taken as approximate transformation Tete to WGS 84 - see code 1687." "\0"
+    "For many purposes Moznet can be considered to be coincident with WGS 84. Accuracy better than 1 metre." "\0"
+    "Mean of 13 stations along entire Kazak coastline." "\0"
+    "Derived at 62 stations. Accuracy 3m, 2m and 3m in X, Y and Z axes. Replaces Indian 1975 to WGS 84 (1) (code 1154)." "\0"
+    "Derived at 29 stations. Accuracy 2m in each axis. Replaces Tokyo to WGS 84 (3) (code 1232)." "\0"
+    "DMA does not differentiate between Naparima 1955 (Trinidad) and Naparima 1972 (Tobago). Consequently for Trinidad IOGP has duplicated this transformation as Naparima 1955 to WGS 84 (3) - see code 1556." "\0"
+    "Strictly between NAD83 and ITRF94(1996.0). Superseded by NAD83 to WGS 84 (5) (code 1515)." "\0"
+    "Mean of 69 stations. May be taken as approximate tfm DHDN to WGS 84 (code 1673). Replaced by DHDN to ETRS89 (2) (tfm code 1776) and regional higher accuracy tfms. Note: these later tfms have been published using the Position Vector method." "\0"
+    "Mean of 20 stations." "\0"
+    "Recommended CT for UKCS and IrishCS petroleum purposes, known as \"Common Offshore\". Based on ED50 to WGS 72 (precise ephemeris) 6-nations agreement of 1981 with which precise to broadcast and broadcast to WGS 84 transformations have been concatenated." "\0"
+    "Uses NTv2 data files. Replaces NTv1 (transformation code 1312) except in Quebec. Input expects longitudes to be positive west; EPSG GeogCRS NAD27 (code 4267) and (code 4269) have longitudes positive east. May be used as tfm to WGS 84 - see code 1693." "\0"
+    "Commonly referred to as the \"OSGB Petroleum transformation\". For a more accurate transformation see ETRS89 to OSGB36 / British National Grid (3) (code 7953)." "\0"
+    "Known as the \"UKOOA landward/seaward transformation\". This transformation is concatenated from OSGB36 to WGS 84 (6) (Petroleum) (code 1314) minus ED50 to WGS 84 (18) (Common Offshore) (code 1311). Accuracy better than 4m and generally better than 2m." "\0"
+    "Derived by Geophysical Services Inc. in 1979 from mean of Transit results at 7 stations." "\0"
+    "Replaced by Camacupa 1948 to WGS 84 (9). Used by Shell prior to 1994." "\0"
+    "Mean of 123 Transit passes at station Cabo Ledo NE base in November 1990. Used by Elf for block 7 up to December 1992 then replaced by Camacupa 1948 to WGS 84 (7). Used by Total in block 8, ExxonMobil block 24, Western Geophysical for spec. data." "\0"
+    "Derived at station Djeno during coordination of platform PAL F2 in February 1992. Used by Elf for block 3 up to December 1992 then replaced by Camacupa 1948 to WGS 84 (7)." "\0"
+    "Derived at Luanda observatory December 1992." "\0"
+    "Derived at platform PAL F2 in December 1992. For use in blocks 3, 7 and 17, replaced by Camacupa 1948 to WGS 84 (10) (code 1327)." "\0"
+    "Derived at platform PAL F2 in December 1992. Used by Total for block 2 between December 1992 and 1994 then replaced by Camacupa 1948 to WGS 84 (10)." "\0"
+    "Derived by GPS on two Topnav DGPS reference stations at Djeno and Luanda. Replaces Camacupa 1948 to WGS 84 (3). In block 18 replaced by BP from 1999 by Camacupa 1948 to WGS 84 (10)." "\0"
+    "Derived at platform PAL F2 in 1994 by Topnav using Doris." "\0"
+    "Malongo 1987 is an offshore extension of Mhast adopted by Chevron in 1987." "\0"
+    "Superseded in 1990 by trf Malongo 1987 to WGS 84 (2), code 1557. Malongo 1987 is an offshore extension of the Mhast cooordinate system." "\0"
+    "Derived at Station Y in April 1989 using 572 transit satellite passes. Computed value for dZ was -96.42 but -96.38 has been utilised. Replaced Malongo 1987 to WGS 84 (3) (code 15791) in 1989. Replaced by Malongo 1987 to WGS 84 (2) (code 1557) in 1990." "\0"
+    "Derived at 22 points in 1993. Replaced by RT90 to SWEREF99 (1) (code 1895) from 2001.\012This transformation is actually between ETRS89 and RR92. RR92 is a geographic 3D CRS where the horizontal component is RT90." "\0"
+    "Residuals 0.5m at 67% probability level. Replaced PSD93 to WGS 84 (2) (code 8581) in 1997." "\0"
+    "Derived at 1 satellite station. Accuracy 25m in each axis." "\0"
+    "Parameter values taken from HD72 to ETRS89 (2) (code 1449) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Replaces HD72 to WGS 84 (1) (code 1830)." "\0"
+    "Derived at 1153 stations of the Hungarian National GPS Network. Values here correct parameter errors given in Hungarian standard MSZ 7222:2002. Replaces HD72 to ETRS89 (1), code 1829. May be taken as approximate tfm HD72 to WGS 84 - see tfm code 1448." "\0"
+    "Accuracy 0.2m at 67% confidence level. Uses NADCON method which expects longitudes positive west; source and target CRSs have longitudes positive east. NADCON converts from Old Hawaiian Datum but makes the transformation appear to be from NAD27." "\0"
+    "Accuracy 0.5m at 67% confidence level. Uses NADCON method which expects longitudes positive west; source and target CRSs have longitudes positive east. NADCON data converts from St. Lawrence Datum but makes the transformation appear to be from NAD27." "\0"
+    "Accuracy 0.5m at 67% confidence level. Uses NADCON method which expects longitudes positive west; source and target CRSs have longitudes positive east. NADCON converts from St. Paul Datum but makes the transformation appear to be from NAD27." "\0"
+    "Accuracy 0.5m at 67% confidence level. Uses NADCON method which expects longitudes positive west; source and target CRSs have longitudes positive east. NADCON converts from St. George Datum but makes the transformation appear to be from NAD27." "\0"
+    "For higher accuracy requirements see AGD66 to GDA94 (11) (code 1803). May be taken as approximate transformation AGD66 to WGS 84 - see code 1665. See code 5827 for a marginally better accuracy transformation derived locally." "\0"
+    "Replaced in 2000 by AGD66 to GDA94 (8) (code 1594). Application gives result differences which are sub-metre." "\0"
+    "For higher accuracy requirements see AGD66 to GDA94 (11) (code 1803). May be taken as approximate transformation AGD66 to WGS 84 - see code 1666." "\0"
+    "Accuracy 0.05m at 67% confidence level. May be taken as approximate transformation Puerto Rico-WGS 84 - see code 15841." "\0"
+    "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27(76) (code 4608) and NAD83 (code 4269) have longitudes positive east. May be taken as approximate transformation NAD27(76) to WGS 84 - see code 1690." "\0"
+    "Replaced by AGD66 to GDA94 (10) (code 1596) and then by AGD66 to GDA94 (11) (code 1803). Input expects longitudes to be positive west; EPSG GeogCRS AGD66 (code 4202) and GDA94 (code 4283) both have longitudes positive east." "\0"
+    "OGP prefers value from IGN Paris (code 1467)." "\0"
+    "Derived in Abidjan for use in the immediate area, but used by E&P industry onshore and offshore. Accuracy is submetre in Abidjan but unknown elsewhere. A similar CT (tfm code 6872) was used by Western Geophysical for offshore surveys in the 1990s." "\0"
+    "Introduced in 1999. Can be taken as an approximate transformation ATS77 to WGS 84 - see code 1688." "\0"
+    "For many purposes NAD83(CSRS98) can be considered to be coincident with WGS 84." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east. May be taken as approximate transformation NAD83-WGS 84 - see code 1717." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1728." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1739." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1750." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1712." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1713." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1714." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east. May be taken as approximate transformation NAD83-WGS 84 - see code 1715." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1716." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1718." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1719." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1720." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1721." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1722." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1723." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1724." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1725." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1726." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1727." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1729." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1730." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1731." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1732." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1733." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1734." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1735." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1736." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1737." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1738." "\0"
+    "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1740." "\0"
+    "Residuals should not exceed 15 metres. Also used to transform Cape to WGS 84 - see code 1129." "\0"
+    "For many purposes Hartebeesthoek94 datum can be considered to be coincident with WGS 84." "\0"
+    "Replaced by AGD66 to GDA94 (11) (code 1803). Input expects longitudes to be positive west; EPSG GeogCRS AGD66 (code 4202) and GDA94 (code 4283) both have longitudes positive east." "\0"
+    "Implemented in Bundesamt f\303\274r Landestopographie programme GRANIT." "\0"
+    "This transformation is also given as CH1903+ to ETRS89 (1) (code 1647). CHTRS95 is a national realization of ETRS89." "\0"
+    "These parameters are strictly between CH1903+ and CHTRF95 but are used from CH1903 as an approximation which is within the accuracy of the distortions in the CH1903 network." "\0"
+    "For many purposes CHTRS95 can be considered to be coincident with WGS 84." "\0"
+    "Derived in 1998 at Assaluyeh (Taheri refinery) by Geoid for Total. Used only for terminal site for South Pars phases 2 and 3." "\0"
+    "Derived in 1998 in Kangan district by Geoid for Total. Used for South Pars phases 2 and 3." "\0"
+    "Used for South Pars phases 6, 7 and 8." "\0"
+    "Strictly between NAD83 and ITRF96(1997.0). Supersedes NAD83 to WGS 84 (4) (code 1308)." "\0"
+    "Parameter values estimated accuracy: \302\261 2.0m; \302\261 2.7m; \302\261 1.3m respectively. Also used for PSAD56 to WGS 84 transformations." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1741." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1742." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1743." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1744." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1745." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1746." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1747." "\0"
+    "Derived through ties at 2 stations (Cerro Colorado and Chihuido Sur) to 4 IGS stations in February 1995" "\0"
+    "Derived through common coordinates at 5 stations." "\0"
+    "Derived through ties at 3 stations (RC03, TOTAL11 and MP12) to 3 IGS stations in November 1995" "\0"
+    "Parameter values adopted by Total are mean of those derived by Oceonics and Geoid through ties at platform AK1 to 4 IGS stations in March 1995." "\0"
+    "Derived as mean of Doris determinations at 3 stations in Port Gentil area in 1994." "\0"
+    "Derived by Brown & Root in 1992 for Qatar General Petroleum Corporation North Field development. Adopted by QGPC for all offshore Qatar." "\0"
+    "Derived in 1995 at point RTSD181." "\0"
+    "Derived at station Chaffar January 1995." "\0"
+    "May be used as an approximate transformation to WGS 84 - see South Yemen to WGS 84 (1) (code 1682)." "\0"
+    "Derived in Vung Tau area by Technical Navigation for Deminex in 1978." "\0"
+    "Derived in Vung Tau area." "\0"
+    "Derived by Brazilean Institute of Geography and Statistics (IGBE) in 1989. Used by ANP." "\0"
+    "Replaced by Aratu to WGS 84 (18) (tfm code 5061) which Petrobras now recommends for the area." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1748." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1749." "\0"
+    "DMA does not differentiate between Naparima 1955 (Trinidad) and Naparima 1972 (Tobago). Consequently for Trinidad IOGP has duplicated this transformation as Naparima 1972 to WGS 84 (3) - see code 1307." "\0"
+    "Derived at station Y in July 1990 through Transit single point positioning using 187 passes by Geodetic Survey Ltd. Replaces Malongo 1987 to WGS 84 (1) (trf code 1330)." "\0"
+    "Withdrawn and replaced by AGD84 to GDA94 (4) (code 1593) due to binary file format error. Input expects longitudes to be positive west; EPSG GeogCRS AGD84 (code 4203) and GDA94 (code 4283) have longitudes positive east." "\0"
+    "Derived at IGN monument CFP19 using Transit." "\0"
+    "Derived by Brown & Root in 1992 for Qatar General Petroleum Corporation." "\0"
+    "Derived by Qatar Centre for GIS. See Qatar 1974 to WGS 84 (2) (code 1562) for transformation used by QGPC for offshore petroleum industry." "\0"
+    "These parameter values are taken from NZGD49 to NZGD2000 (2) (code 1701) and assume that NZGD2000 and WGS 84 are coincident to within the accuracy of the transformation. For improved accuracy use NZGD49 to WGS 84 (4) (code 1670)." "\0"
+    "For better accuracy use NZGD49 to NZGD2000 (2) (code 1701) or NZGD49 to NZGD2000 (3) (code 1568)." "\0"
+    "4m accuracy. For better accuracy use NZGD49 to NZGD2000 (3) (code 1568)" "\0"
+    "These same parameter values may be used to transform to WGS 84 - see NZGD49 to WGS 84 (4) (code 1670)." "\0"
+    "Derived at 3 common points." "\0"
+    "Derived be single point Transit observation at several locations." "\0"
+    "Dutch sources also quote an equivalent transformation with parameter values dX=+593.032 dY=+26.000 dZ=+478.741m, rX rY rZ and dS as this tfm. These values belong to a different transformation method and cannot be used with the Coordinate Frame method." "\0"
+    "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(CSRS98) (code 4140) have longitudes positive east. Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1696." "\0"
+    "Also distributed with file name QUE27-83.gsb. Replaces NAD27 to NAD83 (5) (code 1462). Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27 (code 4267) and NAD83 (code 4269) have longitudes positive east." "\0"
+    "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27 (code 4267) and NAD83(CSRS98) (code 4140) have longitudes positive east. Can be taken as an approximate transformation NAD27 to WGS 84 - see code 1692." "\0"
+    "Replaces NAD27(CGQ77) to NAD83 (1) (code 1451). Can be taken as approx transformation to WGS 84 - see code 1691." "\0"
+    "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27(CGQ77) (code 4609) and NAD83(CSRS98) (code 4140) have 1691longitudes positive east. Can be taken as an approximate transformation NAD27(CGQ77) to WGS 84 - see code 1691." "\0"
+    "Transformation based on observations at 2 stations in 1993. One sigma uncertainty is 25m in each axis." "\0"
+    "NADCON method which expects longitudes positive west; EPSG GeogCRSs American Samoa 1962 and NAD83(HARN) (codes 4169 and 4152) have longitudes positive east. NADCON expects latitudes in northern hemisphere and values must be made positive prior to input." "\0"
+    "For many purposes NAD83(HARN) can be considered to be coincident with WGS 84." "\0"
+    "Accuracy 1m in each axis." "\0"
+    "Derived May 1995 by Geoid for Total. OSU91A geoid model used." "\0"
+    "Derived July 1997 by Geoid from data recorded by UGA for Total. OSU91A geoid model used." "\0"
+    "Recomputed in 1991 by Elf from data derived in 1983 at station 254 Deir by Geco using Transit. Derivation of 1983 parameter values of dX=-163.2 dY=-12.7 dZ=+232.7 contained errors in geodetic parameters for Syria." "\0"
+    "Derived in 1995 by CGG for Al Furat Petroleum Company. Can be approximated using geocentric translations of dX=-174.3m, dY=+14.1m, dZ=+237.6m." "\0"
+    "Derived at four stations by Topnav in 1997." "\0"
+    "Included in Statens Kartverk programme wsktrans from 1997. The same parameter values were adopted for ED50 to WGS84 (variant 23) transformation offshore Norway north of 62N from April 2001 - see code 1612." "\0"
+    "RGF93 v1 is a national realization of ETRS89. May be taken as approximate transformation RGF93 v1 to WGS 84 - see code 1671." "\0"
+    "Originally used by BSP offshore only, use extended to onshore in 2010." "\0"
+    "Replaces AGD84 to GDA94 (3) (code 1559) and then replaced by AGD84 to GDA94 (5) (code 1804). Input expects longitudes to be positive west; EPSG GeogCRS AGD84 (code 4203) and GDA94 (code 4283) both have longitudes positive east." "\0"
+    "Replaces AGD66 to GDA94 (3) (code 1459) from August 2000. For higher accuracy requirements see AGD66 to GDA94 (11) (code 1803). May be taken as approximate transformation AGD66 to WGS 84 - see code 1667." "\0"
+    "For higher accuracy requirements see AGD66 to GDA94 (11) (code 1803). May be taken as approximate transformation AGD66 to WGS 84 - see code 1668." "\0"
+    "Replaces AGD66 to GDA94 (5) (code 1464). Replaced by AGD66 to GDA94 (11) (code 1803). Input expects longitudes to be positive west; EPSG GeogCRS AGD66 (code 4202) and GDA94 (code 4283) both have longitudes positive east." "\0"
+    "Derived in 1995 by WGC at first order stations Recreo and Mena via multi-day ties to 4 IGS stations. Residuals under 20cm." "\0"
+    "Can be taken as an approximate transformation ATS77 to WGS 84 - see code 1689." "\0"
+    "Can be taken as an approximate transformation NAD27 to WGS 84 - see code 1703." "\0"
+    "Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1697." "\0"
+    "This gridded difference file AB_CSRS.DAC will need to be renamed to AB_CSRS.gsb to run in some software suites. Formats identical, but AB file is provincial fit only." "\0"
+    "Scale difference is given by information source as 0.999999. Given in this record in ppm to assist application usage. Very similar parameter values (to slightly less precision) used for BD72 to ETRS89: see code 1652." "\0"
+    "IRENET95 is a regional realization of ETRS89. May be taken as approximate transformation IRENET95 to WGS 84 - see code 1678." "\0"
+    "Parameter values are taken from ED50 to ETRS89 (1), code 1588. Adopted for ED50 to WGS84 transformations offshore Norway north of 62N from April 2001 when it replaced code 1590. Included in Statens Kartverk programme wsktrans from v4.0." "\0"
+    "Approximation to 1 metre of concatenated transformation ED50 to WGS 84 (14), code 8653. 8653 remains the transformation promulgated by Statens Kartverk but 1613 recommended by EPSG for practical oil industry usage." "\0"
+    "Determined at 8 stations, accuracy +/- 15m in each axis. Info. Source has the source CRS as Sierra Leone 1960. Sierra Leone 1968 is a readjustment of the 1960 network: coordinates changed by less than 3 metres." "\0"
+    "CARE! Erroneous GPS data was used in the derivation of these parameters. They produce a coordinate difference of 10m horizontally and 50m vertically compared to Timbalai 1948 to WGS 84 (2) (code 1592)." "\0"
+    "Residuals 1.2m at 67% probability level." "\0"
+    "Accuracy better than 0.5m in block 4." "\0"
+    "Same transformation parameters used for MGI to ETRS89 (1) (code 1619)." "\0"
+    "Same transformation parameters used for MGI to WGS 84 (3) (code 1618). Precision of parameter values in this record were increased effective 16-Dec-2006 (db v6.12): see change record 2006.971." "\0"
+    "May be taken as approximate transformation MGI to WGS 84 - see code 1621." "\0"
+    "Parameter values from MGI to ETRS89 (2) (code 1620). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "May be taken as approximate transformation S-JTSK to WGS 84 - see code 1623. Replaced by S-JTSK/05 to ETRS89 (1) (code 5226) in 2009." "\0"
+    "Parameter values from S-JTSK to ETRS89 (1) (code 1622). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaced by S-JTSK to WGS 84 (5) (code 5239)." "\0"
+    "May be taken as approximate transformation S-JTSK to WGS 84 - see code 1625." "\0"
+    "Parameter values from S-JTSK to ETRS89 (2) (code 1624). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "May be taken as approximate transformation ED50 to WGS 84 - see code 1627." "\0"
+    "Parameter values from ED50 to ETRS89 (4) (code 1626). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "May be taken as approximate transformation ED50 to WGS 84 - see code 1629." "\0"
+    "Parameter values from ED50 to ETRS89 (5) (code 1628). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "May be taken as approximate transformation ED50 to WGS 84 - see code 1631." "\0"
+    "Parameter values from ED50 to ETRS89 (6) (code 1630). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "May be taken as approximate transformation ED50 to WGS 84 - see code 1633." "\0"
+    "Parameter values from ED50 to ETRS89 (7) (code 1632). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "May be taken as approximate transformation ED50 to WGS 84 - see code 1635." "\0"
+    "Parameter values from ED50 to ETRS89 (8) (code 1634). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "May be taken as approximate transformation KKJ to WGS 84 - see code 1639. Replaced by KKJ to ETRS89 (2) (code 10098)." "\0"
+    "Parameter values from KKJ to ETRS89 (1) (code 1638). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaced by KKJ to WGS 84 (2) (code 10099)." "\0"
+    "May be taken as approximate transformation TM65 to WGS 84 - see code 1641." "\0"
+    "Parameter values from TM75 to ETRS89 (2) (code 1953). Assumes each pair of (i) TM65 and TM75, and (ii) ETRS89 and WGS 84, can be considered the same to within the accuracy of the transformation." "\0"
+    "Derived by EuroGeographics from ACT transformation parameters (see CT code 1078). Not published by ACT. Replaced by LUREF to ETRS89 (3) (CT code 5485). May be taken as approximate transformation LUREF to WGS 84 - see CT code 1643." "\0"
+    "Parameter values from LUREF to ETRS89 (1) (code 1642). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "May be taken as approximate transformation Pulkovo 1942(58) to WGS 84 - see code 1645. Parameter values given to greater precision but to no better accuracy in GUGiK Technical Instruction G-2, Warsaw 2001." "\0"
+    "Parameter values from Pulkovo 1942(58) to ETRS89 (1) (code 1644). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Parameter values from CH1903+ to ETRS89 (tfm code 1647). In EPSG db v5.2 to v8.9 given to 1dm; the difference in output of cms is considered by swisstopo to be insignificant given the tfm accuracy. Superseded by CH1903 to ETRS89 (2) (tfm code 7674)." "\0"
+    "This transformation is also given as CH1903+ to CHTRS95 (1) (code 1509). CHTRS95 is a national realization of ETRS89. May be taken as approximate transformation CH1903+ to WGS 84 - see code 1676." "\0"
+    "EST97 is a national realization of ETRS89. May be taken as approximate transformation EST97 to WGS 84 - see code 1649." "\0"
+    "Approximation at the +/- 1m level assuming ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. EST97 is a national densification of ETRS89." "\0"
+    "These same parameter values are used to transform to WGS 84. See ED50 to WGS 84 (17) (code 1275)." "\0"
+    "These same parameter values are used to transform to WGS 84. See NTF to WGS 84 (1) (code 1193)." "\0"
+    "May be taken as approximate transformation BD72 to WGS 84 - see code 1609." "\0"
+    "May be taken as approximate transformation NGO 1948 to WGS 84 - see code 1654." "\0"
+    "Parameter values from NGO 1948 to ETRS89 (1) (code 1653). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Derived in 2000 at 8 stations. Replaced by 2001 derivation (tfm code 1997). May be taken as approximate transformation to WGS 84 - see tfm code 1656," "\0"
+    "Parameter values from Lisbon to ETRS89 (1) (code 1655). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaced by Lisbon to WGS 84 (4) (code 1988)." "\0"
+    "Derived in 2000 at 8 stations. Replaced by 2001 derivation (tfm code 1992). May be taken as approximate tfm to WGS 84 - see tfm 1658." "\0"
+    "Parameter values from Datum 73 to ETRS89 (1) (code 1657). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaced by Datum 73 to WGS 84 (4) (tfm code 1987)." "\0"
+    "May be taken as approximate transformation Monte Mario to WGS 84 - see code 1660. For more accurate transformations to explicit realizations of ETRS89 see Monte Mario to IGM95 (4) and Monte Mario to RDN2008 (5), CTs 9733 and 9734. " "\0"
+    "Parameter values from Monte Mario to ETRS89 (1) (code 1659). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "May be taken as approximate transformation Monte Mario to WGS 84 - see code 1662. For more accurate transformations to explicit realizations of ETRS89 see Monte Mario to IGM95 (4) and Monte Mario to RDN2008 (5), CTs 9733 and 9734." "\0"
+    "Parameter values from Monte Mario to ETRS89 (2) (code 1661). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "May be taken as approximate transformation Monte Mario to WGS 84 - see code 1664. For more accurate transformations to explicit realizations of ETRS89 see Monte Mario to IGM95 (4) and Monte Mario to RDN2008 (5), CTs 9733 and 9734." "\0"
+    "Parameter values from Monte Mario to ETRS89 (3) (code 1663). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Parameter values from AGD66 to GDA94 (2) (code 1458). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data." "\0"
+    "Parameter values from AGD66 to GDA94 (4) (code 1460). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data." "\0"
+    "Parameter values from AGD66 to GDA94 (8) (code 1594). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data." "\0"
+    "Parameter values from AGD66 to GDA94 (9) (code 1595). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data." "\0"
+    "Parameter values from AGD84 to GDA94 (2) (code 1280). Approximation assuming WGS 84 is equivalent to GDA94; ignores low accuracy of the WGS 84 ensemble and inconsistent application of tectonic plate motion. Replaces AGD84 to WGS 84 (2) (code 1236)." "\0"
+    "Parameter file is from NZGD49 to NZGD2000 (3) (code 1568) and assumes WGS 84 is coincident with NZGD2000 to the accuracy of the transformation." "\0"
+    "Approximation at the 1m level assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. (RGF93 v1 is a national realization of ETRS89)." "\0"
+    "Parameter values from Amersfoort to ETRS89 (1) (code 1751) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Replaces Amersfoort to WGS 84 (1) (code 1112). Replaced by Amersfoort to WGS 84 (3) (code 15934)." "\0"
+    "Parameter values from DHDN to ETRS89 (1) (code 1309) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Replaced by DHDN to WGS 84 (2) (tfm code 1777)." "\0"
+    "Mean of 20 stations. May be taken as approximate transformation to WGS 84 - see code 1675. Also given by EuroGeographics at http://crs.ifag.de/ as a Position Vector transformation with changed values for rotations. In 2001 partially replaced by tfm 1775." "\0"
+    "Parameter values from Pulkovo 1942(83) to ETRS89 (1) (code 1674) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter values are from CH1903+ to ETRS89 (1) (code 1647) assuming that ETRS89 is equivalent to WGS 84." "\0"
+    "Parameter values taken from HD72 to ETRS89 (1) (code 1273) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Assumes that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. IRENET95 is a regional realisation of ETRS89." "\0"
+    "Parameter values taken from Pulkovo 1942 to LKS94(ETRS89) (1) (code 1274) assuming that LKS94(ETRS89) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter values from RT90 to ETRS89 (1) (code 1437) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Replaced by RT90 to WGS 84 (2) (code 1896) from 2001." "\0"
+    "Parameter values taken from South Yemen to Yemen NGN96 (1) (code 1539) assuming that NGN96 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter values taken from Tete to Moznet (1) (code 1297) assuming that Moznet is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter values taken from Tete to Moznet (2) (code 1298) assuming that Moznet is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter values taken from Tete to Moznet (3) (code 1299) assuming that Moznet is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter values taken from Tete to Moznet (4) (code 1300) assuming that Moznet is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter values taken from Tete to Moznet (5) (code 1301) assuming that Moznet is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter file is from ATS77 to NAD83(CSRS)v2 (1) (code 9237) assuming that NAD83(CSRS)v2 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter file is from ATS77 to NAD83(CSRS)v2 (2) (code 9236) assuming that NAD83(CSRS)v2 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter file is from NAD27(76) to NAD83 (1) (code 1463) assuming that NAD83 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter file is from NAD27(CGQ77) to NAD83 (2) (code 1575) assuming that NAD83(CSRS)v2 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter file is from NAD27 to NAD83(CSRS)v2 (1) (code 9239) assuming that NAD83(CSRS)v2 is equivalent to WGS 84 within the accuracy of the transformation. Also distributed as QUE27-98.gsb." "\0"
+    "Parameter file is from NAD27 to NAD83 (4) (code 1313) assuming that NAD83 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from American Samoa 1962 to NAD83(HARN) (1) (code 1578), but for many purposes NAD83(HARN) can be considered to be coincident with WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from American Samoa 1962 to NAD83(HARN) (2) (code 1579), but for many purposes NAD83(HARN) can be considered to be coincident with WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter file is from NAD83 to NAD83(CSRS)v2 (1) (code 9241) assuming that NAD83(CSRS)v2 is equivalent to WGS 84 within the accuracy of the transformation. Also distributed with file name NAD83-98.gsb." "\0"
+    "Parameter file is from NAD83 to NAD83(CSRS)v2 (2) (code 9887) assuming that NAD83(CSRS)v2 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from St. George Island to NAD83 (1) (code 1457) assuming that NAD83 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from St. Lawrence Island to NAD83 (1) (code 1455) assuming that NAD83 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from St. Paul Island to NAD83 (1) (code 1456) assuming that NAD83 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "For better accuracy use NZGD49 to NZGD2000 (3) (code 1568)." "\0"
+    "Parameter file is from NAD83 to NAD83(CSRS)v4 (3) (code 9244) assuming that NAD83(CSRS)v4 is equivalent to WGS 84 within the accuracy of the transformation. This file AB_CSRS.DAC will need to be renamed to AB_CSRS.gsb to run in some software." "\0"
+    "Parameter file is from NAD27 to NAD83(CSRS)v2 (2) (code 9886) assuming that NAD83(CSRS)v2 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1708." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east. May be taken as approximate transformation NAD83-WGS 84 - see code 1709." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1710." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east. May be taken as approximate transformation NAD83-WGS 84 - see code 1711." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (40) (code 1704) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (41) (code 1705) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (42) (code 1706) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (43) (code 1707) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (5) (code 1478) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (6) (code 1479) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (7) (code 1480) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (8) (code 1481) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (9) (code 1482) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (1) (code 1474) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (10) (code 1483) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (11) (code 1484) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (12) (code 1485) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (13) (code 1486) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (14) (code 1487) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (15) (code 1488) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (16) (code 1489) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (17) (code 1490) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (18) (code 1491) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (19) (code 1492) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (2) (code 1475) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (20) (code 1493) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (21) (code 1494) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (22) (code 1495) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (23) (code 1496) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (24) (code 1497) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (25) (code 1498) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (26) (code 1499) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (27) (code 1500) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (28) (code 1501) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (29) (code 1502) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (3) (code 1476) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (30) (code 1503) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (31) (code 1520) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (32) (code 1521) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (33) (code 1522) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (34) (code 1523) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (35) (code 1524) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (36) (code 1525) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (37) (code 1526) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (38) (code 1553) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (39) (code 1554) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (4) (code 1477) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Replaced by Amersfoort to ETRS89 (3) (tfm code 15739). Dutch sources also quote an equivalent transformation using the Molodenski-Badekas 10-parameter method (M-B) - see tfm code 1066." "\0"
+    "This gridded difference file AB_CSRS.DAC will need to be renamed to AB_CSRS.gsb to run in some software suites. Formats identical, but AB file is provincial fit only. Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1702." "\0"
+    "Implemented in Bundesamt f\303\274r Landestopografie programme GRANIT. Used from 1987 to 1997. Not recommended for current usage - replaced by CH1903 to WGS 84 (2) (code 1766)." "\0"
+    "Derived at 8 stations across the Niger delta. Used by Shell SPDC throughout southern Nigeria onshore, delta and shallow offshore from 1994 and by Total in OPL246. Sometimes given with parameter values to greater resolution; values here are adequate." "\0"
+    "OGP prefers value from IGN Paris (code 1763)." "\0"
+    "Parameters values from CH1903 to ETRS89 (1) (tfm code 1646) assuming ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaces CH1903 to WGS 84 (1) (code 1753). Replaced by CH1903 to WGS 84 (3) (code 7788)." "\0"
+    "Approximation at the +/- 1m level assuming that REGVEN is equivalent to WGS 84." "\0"
+    "May be taken as transformation to WGS 84 - see PSAD56 to WGS 84 (13) (code 1095)." "\0"
+    "Parameter vales are from PSAD56 to REGVEN (1) (code 1769) assuming that REGVEN is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "May be used as transformation to WGS 84 - see La Canoa to WGS 84 (13) (code 1096)" "\0"
+    "Approximation at the +/- 1m level assuming that POSGAR 98 is equivalent to WGS 84." "\0"
+    "Derived at 35 points of the German GPS Network DREF. From 2001 replaces Pulkovo 1942(83) to ETRS89 (1) (code 1674) within Mecklenburg-Vorpommern and Sachsen-Anhalt. From 2009 replaces tfm 1674 in all other states of former East Germany." "\0"
+    "Mean of 109 stations. Replaces DHDN to ETRS89 (1) (tfm code 1309). May be taken as approximate transformation DHDN to WGS 84 - see code 1777." "\0"
+    "Parameter values from DHDN to ETRS89 (2) (code 1776) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Replaces DHDN to WGS 84 (1) (tfm code 1673)." "\0"
+    "Derived in 2001 at 41 points of the German GPS Network DREF." "\0"
+    "Derived at 27 points of the German GPS Network DREF." "\0"
+    "Derived at 21 points of the German GPS Network DREF." "\0"
+    "Derived at 10 points of the German GPS Network DREF." "\0"
+    "Derived at 35 points of the German GPS Network DREF." "\0"
+    "May be taken as approximate transformation ED50 to WGS 84 - see code 1784. Note: the ETRS89 CRS is not used in Turkey." "\0"
+    "Parameter values from ED50 to ETRS89 (9) (code 1783). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "May be taken as approximate transformation MGI to WGS 84 - see code 1786." "\0"
+    "Parameter values from MGI to ETRS89 (3) (code 1785). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Derived at 165 points. Supersedes RT90 to ETRS89 (1) (code 1437). May be taken as approximate transformation RT90 to WGS 84 - see code 1787." "\0"
+    "Parameter values from RT90 to ETRS89 (1) (code 1787) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Supersedes RT90 to WGS 84 (1) (code 1680)." "\0"
+    "Parameter values taken from Pulkovo 1942 to WGS 84 (9) (code 1293) assuming that" "\0"
+    "Derived in 2001. Supersedes Lisbon to ETRS89 (1) (code 1655)." "\0"
+    "Parameter values from Lisbon to ETRS89 (2) (code 1790). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Derived in 2001. Supersedes Datum 73 to ETRS89 (1) (code 1657)." "\0"
+    "Parameter values from Datum 73 to ETRS89 (2) (code 1792). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "For more accurate transformation see MGI to WGS 84 (7) (code 1795)." "\0"
+    "Derived at two points, checked at a third by Stolt Comex Seaway and Geoid for Elf." "\0"
+    "Derived at 2 stations.  Accuracy 25m, 25m and 32m in X, Y and Z axes." "\0"
+    "Derived in 1994 by CGG/Topnav using DORIS system on various stations along the coastline." "\0"
+    "Derived by Geoid for Elf in May 1995 using GPS and IGS data by tying 4 geodetic points to ITRF93 epoch 1995.4. Used for all offshore Congo operations." "\0"
+    "Replaces AGD66 to GDA94 variants 6, 7 and 10 (codes 1506 1507 1596). Input expects longitudes to be positive west; source and target CRSs AGD66 (code 4202) and GDA94 (code 4283) both have longitudes positive east." "\0"
+    "Replaces AGD84 to GDA94 (4) (code 1593) which itself replaced variant 3 (code 1559). Input expects longitudes to be + west; EPSG GeogCRS AGD84 (code 4203) and GDA94 (code 4283) both have longitudes positive east. May be used as tfm to WGS 84 - see 15785" "\0"
+    "Derived in 1981 by Decca Survey France for Elf Serepca." "\0"
+    "Derived via WGS72 values taken from SOCAR Magnavox 1502 manual. Used by AIOC 1995-1997 then replaced by the AIOC97 values (tfm code 1808).\012Do not confuse with AIOC95 vertical datum as used in southern Caspian Sea and at Sangachal terminal by AIOC." "\0"
+    "Mean of 3 stations in western Georgia, 4 stations in eastern Georgia and 4 stations in eastern Azerbaijan. Derived for use on AIOC early oil western export pipeline, but adopted for all AIOC work replacing the 1995 AIOC transformation (code 1807)." "\0"
+    "Parameter values calculated by Elf Exploration and Production based on geodetic survey carried out by Azerbaijan State Committee for Geodesy and Cartography." "\0"
+    "Derived via concatenation through WGS72. The ED50 to WGS72 step is the Sepplin 1974 value for all Europe." "\0"
+    "Used by Petrobras for shelf operations." "\0"
+    "Used by ARCO offshore NW Java area." "\0"
+    "Used by PT Komaritim for Nippon Steel during East Java Gas Pipeline construction." "\0"
+    "Used by BP in District 3 and In Salah Gas." "\0"
+    "Derived at astro station central to concession. Significant and varying differences (>100m) at 4 neighbouring astro stations." "\0"
+    "Derived at astro station Guerrara." "\0"
+    "Concatenated via WGS 72BE." "\0"
+    "Used by Shell in southern Nigeria and Total in OPL246." "\0"
+    "Derived by Nortech at station L40 Minna using NNPC 1989 GPS network tied to 4 ADOS stations. Used by Conoco in OPLs 219-220 to cm precision and ExxonMobil in OPL 209 to dm precision.." "\0"
+    "Derived by Elf Petroleum Nigeria in 1994 at 3 stations (M101 onshore, offshore platforms XSW06 and XSV39) and used in OMLs 99-102 and OPLs 222-223." "\0"
+    "Used by Shell SNEPCO for OPLs 209-213 and 316. Derived during 1990 Niger Delta control survey at 4 stations (XSU27, 30 31 and 35)." "\0"
+    "Used by Shell SNEPCO for OPLs 217-223. Derived during 1990 Niger Delta control survey at 4 stations (XSU38, 41, 44 and 45)." "\0"
+    "Used by Shell SNEPCO for Gongola basin." "\0"
+    "Derived via ITRF96 @ 1998.121. Published 2002-03-01. Parameter values from Hong Kong 1980 to Hong Kong Geodetic CS (1) (code 9913) assuming Hong Kong Geodetic CS and WGS 84 are equivalent within the accuracy of the CT." "\0"
+    "Excludes area affected by the 2011 Tohoku earthquake. For areas of northern Honshu affected by the earthquake see JGD2000 to WGS 84 (2) (code 9896)." "\0"
+    "Derived at 5 stations. OGP recommends corrected Hungarian standard MSZ 7222 (tfm code 1449) be used in preference to this transformation. May be taken as approximate transformation HD72 to WGS 84 - see code 1830." "\0"
+    "Parameter values taken from HD72 to ETRS89 (1) (code 1829) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. OGP recommends use of newer MSZ 7222 equivalent (tfm code 1448) in preference to this transformation." "\0"
+    "Derived at fundamental point Szolohegy and tested at 99 stations throughout Hungary. Accuracy better than 1m in all three dimensions throughout Hungary. OGP recommends use of newer transformation (tfm code 1242) in preference to this transformation." "\0"
+    "Derived via coordinates of 2 Pulse8 stations. Use of ID74 to WGS 84 (3) (code 1833) is recommended." "\0"
+    "Parameter values from ID74 to DGN95 (1) (code 15911) assuming that DGN95 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Derived by Elf in 1986." "\0"
+    "Transformation defines QND95. May be approximated to 1m throughout Qatar by geocentric translation transformation with dX=-127.78098m, dY=-283.37477m, dZ=+21.24081m." "\0"
+    "For many purposes NAD83(CSRS) can be considered to be coincident with WGS 84." "\0"
+    "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(CSRS) (code 4617) have longitudes positive east. Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1696." "\0"
+    "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27 (code 4267) and NAD83(CSRS) (code 4617) have longitudes positive east. Can be taken as an approximate transformation NAD27 to WGS 84 - see code 1692." "\0"
+    "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27(CGQ77) (code 4609) and NAD83(CSRS) (code 4617) have longitudes positive east. Can be taken as an approximate transformation NAD27(CGQ77) to WGS 84 - see code 1691." "\0"
+    "Can be taken as an approximate transformation ATS77 to WGS 84 - see code 1851." "\0"
+    "Parameter file is from ATS77 to NAD83(CSRS)v3 (3) (code 9235) assuming that NAD83(CSRS)v3 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Derived by Racal Survey for SSB at 24 coastal stations (including Timbalai fundamental point and 6 other primary triangulation stations) between in Sabah (Kudat southwards) and Sarawak (Sibu northwards)." "\0"
+    "Derived at a single point in Galway docks." "\0"
+    "Derived by Geoid for Elf in 1999. EGM96 geoid used." "\0"
+    "Derived in Kangan district by Geoid for Total in 1998. Used for South Pars phases 2 and 3." "\0"
+    "Derived in 1999 on Lavan island by Geoid for Elf." "\0"
+    "Used by Repsol in Murzuq field, and PetroCanada and previous licence holders in NC177 and 72 (En Naga field). Reliability of connection to ELD79 questionned." "\0"
+    "Derived December 2001 by NAGECO. 3-dimensional SD at 11 points is 0.5m. Connected to ITRF via Remsa 2000 data. Used by TotalFinaElf." "\0"
+    "Derived by GEOID in 1994 from Transit satellite data. Used by TotalFinaElf." "\0"
+    "Derived by Geoid in 2000 from ITRF connection by NAGECO for TotalFinaElf. For historic compatibility TFE use the 1994 tfm ELD79 to WGS 84 (3) (code 1861) rather than this transformation." "\0"
+    "Derived for the Great Man-made River Authority (GMRA)." "\0"
+    "Derived at 84 stations. Accuracy 15m, 6m and 9m in X, Y and Z axes." "\0"
+    "Derived at 10 stations. Accuracy 5m in each axis. Note: SAD69 not adopted in Argentina: see Campo Inchauspe (CRS code 4221)." "\0"
+    "Derived at 4 stations. Accuracy 15m in each axis. Note: SAD69 not adopted in Bolivia: see PSAD56 (CRS code 4248)." "\0"
+    "Derived at 22 stations. Accuracy 3m, 5m and 5m in X, Y and Z axes." "\0"
+    "Derived at 9 stations. Accuracy 15m, 8m and 11m in X, Y and Z axes. Note: SAD69 not adopted in Chile north of 43\302\26030'S. Replaced by SAD69 to WGS 84 (17) to (19) (codes 6974, 6975 and 6976)." "\0"
+    "Derived at 7 stations. Accuracy 6m, 6m and 5m in X, Y and Z axes. Note: SAD69 not adopted in Colombia: see Bogota 1975 (CRS code 4218)." "\0"
+    "Derived at 11 stations. Accuracy 3m in each axis. Note: SAD69 not adopted in Ecuador: see PSAD56 (CRS code 4248)." "\0"
+    "Derived at 1 station. Accuracy 25m in each axis. Note: SAD69 not adopted in Ecuador." "\0"
+    "Derived at 5 stations. Accuracy 9m, 5m and 5m in X, Y and Z axes. Note: SAD69 not adopted in Guyana." "\0"
+    "Derived at 4 stations. Accuracy 15m in each axis. Note: SAD69 not adopted in Paraguay." "\0"
+    "Derived at 6 stations. Accuracy 5m in each axis. Note: SAD69 not adopted in Peru: see PSAD56 (CRS code 4248)." "\0"
+    "Derived at 1 station. Accuracy 25m in each axis. Note: SAD69 not adopted in Trinidad and Tobago." "\0"
+    "Derived at 5 stations. Accuracy 3m, 6m and 3m in X, Y and Z axes. Note: SAD69 not adopted in Venezuela: see PSAD56 (CRS code 4248)." "\0"
+    "Derived by Brazilian Institute of Geography and Statistics (IBGE) in 1989 at Chua origin point. In use by Shell throughout Brazil. For use by Petrobras and ANP, replaced by tfm code 5882 from 1994." "\0"
+    "Can be taken as an approximate transformation SWEREF99 to WGS 84 - see code 1879." "\0"
+    "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. SWEREF99 is a regional realization of ETRS89." "\0"
+    "Derived at one point in each of Burkina Faso and Niger. Accuracy 25m in each axis." "\0"
+    "For many purposes Australian Antarctic can be considered to be coincident with WGS 84." "\0"
+    "More accurate polynomial transformations between Greek / Hatt projection zones and GGRS87 / Greek Grid are available from the Military Geographic Service." "\0"
+    "Derived at 2 stations. As the source CRS was used for the border survey this transformation is probably also applicable to adjacent areas of Argentina." "\0"
+    "Derived at 11 stations. Accuracy 3m in each axis." "\0"
+    "Derived at 165 points in 2001. Also given by EuroGeographics as RT90 to ETRS89 using the Position Vector transformation method. Replaces RT90 to ETRS89 (1) (code 1437). May be taken as approximate transformation RT90 to WGS 84 - see code 1896." "\0"
+    "Parameter values from RT90 to SWEREF99 (1) (code 1895) assuming that SWEREF99 is equivalent to WGS 84 within the accuracy of the transformation. Replaces RT90 to WGS 84 (1) (code 1680)." "\0"
+    "Approximation derived ignoring time-dependent parameters and assuming ITRF94(1996.0) and WGS 84, plus NAD83(CORS94) and NAD83(HARN), can be considered the same within the accuracy of the transformation. Replaced by NAD83(HARN) to WGS 84 (3) (code 1901)." "\0"
+    "Approximation derived from tfm code 6864 ignoring time-dependent parameters and assuming ITRF96(1997.0) and WGS 84, plus NAD83(CORS96) and NAD83(HARN), can be considered the same within the accuracy of the tfm. In USA only replaces tfm code 1900." "\0"
+    "Derived at 6 stations using Transit in 1977." "\0"
+    "Accuracy better than +/- 0.1 metre in the coastal area, better than +/- 1 metre in the interior." "\0"
+    "Also published in US NIMA/NGA TR8350.2 which gives accuracy of +/-25m in each axis and states that derived at one station." "\0"
+    "Withdrawn by information source and replaced by improved information from local authority - see tfm code 15902." "\0"
+    "Note: Because of the large rotation about the Y-axis this transformation is not reversible. Errors of up to 0.5m may occur. For the reverse transformation use RGR92 to Reunion 1947 [alias Piton des Neiges] (1) (code 1964)." "\0"
+    "Withdrawn by information source and replaced by improved information - see tfm code 15902." "\0"
+    "Withdrawn by information source and replaced by improved information - see tfm code 15901." "\0"
+    "Note: Because of the large rotation about the Y-axis this transformation is not reversible. For the reverse transformation see Piton des Nieges to RGR92 (1) (code 1926)." "\0"
+    "RRAF 1991 was defined to be WGS84 at a single point in Martinique during the 1988 Tango mission." "\0"
+    "Approximation derived from tfm code 6864 ignoring time-dependent parameters and assuming ITRF96(1997.0) and WGS 84 can be considered the same within the accuracy of the transformation." "\0"
+    "Used as part of NAD27 to/from WGS 84 transformation for offshore oil operations - see code 8647." "\0"
+    "Derived at 6 stations. Accuracy 3m, 3m and 5m in X, Y and Z axes. Replaced by Hjorsey 1955 to WGS 84 (2) (code 6909)." "\0"
+    "For many purposes ISN93 can be considered to be coincident with WGS 84." "\0"
+    "TM75 is based on the geodetic datum of 1965 which should not be confused with the mapping adjustment of 1965 (TM65). May be taken as approximate transformations TM75 to WGS 84, TM65 to WGS 84 and OSNI 1952 to WGS 84 - see codes 1954, 1641 and 1955." "\0"
+    "Parameter values taken from TM65 to ETRS89 (2) (code 1953). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Parameter values from TM75 to ETRS89 (2) (code 1953). Assumes each pair of (i) OSNI 1952 and TM75, and (ii) ETRS89 and WGS 84, can be considered the same to within the accuracy of the transformation." "\0"
+    "Derived at 7 stations. Accuracy 3m in each axis. TM75 is based on the geodetic datum of 1965 which should not be confused with the mapping adjustment of 1965 (TM65)." "\0"
+    "Derived at 3 stations. Residuals under 1m." "\0"
+    "LKS92 is a national realization of ETRS89 and coincident to WGS84 within 1 metre. This transformation has an accuracy equal to the coincidence figure." "\0"
+    "Derived at 4 points." "\0"
+    "Parameter values taken from ED87 to WGS 84 (2) (tfm code 1960) assuming that ED87 is identical to ED50. Errors caused by this assumption can reach 3m." "\0"
+    "Withdrawn by information source and replaced by improved information from local authority - see tfm code 15903." "\0"
+    "Withdrawn by information source and replaced by improved information - see tfm code 15903." "\0"
+    "Note: Because of the large rotation about the Y-axis this transformation is not reversible. Errors of up to 0.5m may occur. For the reverse transformation use Piton des Neiges to RGR92 (1) (code 1926)." "\0"
+    "Derived at Forte de Sao Tiago." "\0"
+    "Calculated in 2001." "\0"
+    "Mean for all islands in group." "\0"
+    "Derived at 2 stations in 1999." "\0"
+    "May be taken as a transformation from ED50 to ETRS89 - see tfm code 5040." "\0"
+    "May be taken as a transformation from Lisbon 1890 to ETRS89 - see tfm code 5039." "\0"
+    "Parameters calculated in 1998 using 9 common stations. Published in 2001. Replaces Datum 73 to ETRS89 (1) (code 1657). Replaced by Datum 73 to ETRS89 (5) (code 5037)." "\0"
+    "This transformation was exact in 1992, deteriorating with tectonic plate motion at several centimetres per year." "\0"
+    "Derived in 2001. Replaces Lisbon to ETRS89 (1) (code 1655). Also given to greater precision but no more accuracy on ICC web site using Coordinate Frame method. Replaced by Lisbon to ETRS89 (3) (code 5038)." "\0"
+    "Approximation to better than 0.5m of CT adopted in June 2003 (see ED50 to WGS 84 (35), code 1052). Recommended for Germany North Sea petroleum purposes. Acceptable to Landesbergamt for Lower Saxony and Bundesanstalt f\303\274r Seeschifffahrt und Hydrographie." "\0"
+    "Horizontal coordinates of 66 points of the National Geodetic Network were used to compute this transformation." "\0"
+    "Approximation at the +/- 1m level assuming that TWD97 is equivalent to WGS 84." "\0"
+    "Approximation at the +/- 1m level assuming that IGRS is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "See tfm code 3913 for longitude rotation applied in former Yugoslavia." "\0"
+    "Parameter values from ED87 to ETRS89 (1) (tfm code 4078), assuming that ED50 is identical to ED87 and ETRS89 to WGS 84. Errors caused by this assumption can reach 3-5m. Used by NAM for offshore operations until mid 2004, then replaced by tfm code 1311." "\0"
+    "Parameter values taken from ED87 to ETRS89 (1) (tfm code 4078) assuming that ETRS89 is coincident with WGS 84 within the accuracy of the transformation. Used as a tfm between ED50 and WGS 84 - see code 3904." "\0"
+    "Uses Albrecht 1902 value. See tfm code 3895 for longitude rotation applied in Austria." "\0"
+    "Derived at 11 points. May be taken as approximate transformation MGI 1901 to WGS 84 - see code 3915. Superseded by MGI 1901 to Slovenia 1996 (12) (code 8689)." "\0"
+    "Parameter values from MGI 1901 to ETRS89 (3) (code 3914). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible. May be taken as approx tfm MGI 1901 to WGS 84 (see code 3917)." "\0"
+    "Parameter values from MGI 1901 to Slovenia 1996 (1) (code 3916). Assumes Slovenia 1996 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible." "\0"
+    "Accuracy estimate not available from information source but established empirically by OGP." "\0"
+    "May be taken as approximate transformation MGI 1901 to WGS 84 - see code 3964." "\0"
+    "Parameter values from MGI 1901 to ETRS89 (2) (code 3963). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Derived at 42 points. May be taken as transformation PSAD56 to WGS 84 - see code 3990." "\0"
+    "Mandatory for SICAD use until 2005. Replaced by Chua to SIRGAS 2000 (tfm code 4069)." "\0"
+    "Parameter values from PSAD56 to SIRGAS 1995 (1) (code 3971). Assumes SIRGAS 1995 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Derived at 3 stations. Accuracy 20m in each axis. Info source gives source CRS as Arc 1950. From inspection of parameter values,  analysis of TR8350.2 contour chart sand geographic applicability of CRS, OGP believes that the this shuld be Arc 1960." "\0"
+    "Approximation at the +/- 1m level assuming that RGRDC 2005 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Derived at 4 stations in Lubumbashi area. May be taken as approximate transformation Katanga 1955 to WGS 84 - see code 4066." "\0"
+    "Parameter values taken from Katanga 1955 to RGRDC 2005 (1) (code 4065) assuming that RGRDC 2005 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Derived at 5 stations across Lubumbashi-Likasi region. Used as transformation Katanga 1955 to WGS 84 - see code 4068." "\0"
+    "Parameter values taken from Katanga 1955 to RGRDC 2005 (2) (code 4067) assuming that RGRDC 2005 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Mandatory for SICAD use. Replaces Chua to WGS 84 (2) (code 3972). May be used as a tfm to WGS 84 - see tfm code 4834." "\0"
+    "Parameter values from Chua to SIRGAS 2000 (1) (tfm code 4069) assuming that within the tfm accuracy SIRGAS 2000 is equivalent to WGS 84." "\0"
+    "May be taken as approximate transformation SREF98 to WGS 84 - see code 4077." "\0"
+    "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. SREF98 is a regional realisation of ETRS89." "\0"
+    "May be used as a transformation between ED87 and WGS 84 - see tfm code 3905." "\0"
+    "Approximation at the +/- 1m level assuming that REGCAN95 is equivalent to WGS 84." "\0"
+    "Parameter values taken from Cadastre 1997 to RGM04 (1) (transformation code 4478) assuming that RGM04 is coincident with WGS 84 within the accuracy of the transformation." "\0"
+    "Accuracy 0.1 to 0.2m in California, 0.05-0.11 in Oregon, elsewhere better than 0.05m." "\0"
+    "Approximation at the +/- 1m level assuming that RGM04 is equivalent to WGS 84." "\0"
+    "Approximation at the +/- 1m level assuming that RGSPM06 is equivalent to WGS 84." "\0"
+    "May be taken as approximate transformation Cadastre 1997 to WGS 84 - see transformation code 4290." "\0"
+    "Approximation at the +/- 1m level assuming that RRAF91 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Derived at approximately 700 points. Scale difference incorporated into rotation matrix. Replaces S-JTSK to ETRS89 (3) (code 4829) to use more common method. May be taken as approximate transformation S-JTSK to WGS 84 - see code 4836." "\0"
+    "Parameter values from S-JTSK to ETRS89 (4) (code 4827). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Replaced by S-JTSK to ETRS89 (4) (code 4827) to use more commonly encountered  transformation method." "\0"
+    "Replaces Amersfoort to ETRS89 (3) (tfm code 15739). Dutch sources also quote an equivalent transformation using the Molodenski-Badekas method - see tfm code 4831." "\0"
+    "Replaces Amersfoort to ETRS89 (4) (tfm code 15740). Dutch sources also quote an equivalent transformation using the Coordinate Frame 7-parameter method - see tfm code 4830." "\0"
+    "Approximation at the +/- 1m level assuming that Mexico ITRF92 is equivalent to WGS 84.\012" "\0"
+    "Parameter values from Amersfoort to ETRS89 (5) (tfm code 4830) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Replaces Amersfoort to WGS 84 (3) (code 15934)." "\0"
+    "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from Tahiti 79 to RGPF (1) (tfm code 15756)." "\0"
+    "Replaces RGFG95 to WGS 84 (1) (code 1907) which was not put into official use but issued in error." "\0"
+    "Approximation at the +/- 1m level assuming that PTRA08 is equivalent to WGS 84." "\0"
+    "Derived at 34 points in May 2009. Residuals at 25 test points within 0.5m horizontal and 2m vertical. Info source also provides a Position Vector tfm of similar accuracy. See codes 5022 and 5023 for preferred tfms for islands of Porto Santo and Maderia." "\0"
+    "Derived at 22 points in May 2009. Residuals at 17 test points within 0.1m horizontal and 1m vertical. Info source also provides a less accurate 3-parameter transformation (dX=-503.174m, dY=-247.255m, dZ=312.316m)." "\0"
+    "Derived at 14 points in May 2009. Residuals at 6 test points within 0.1m horizontal and 0.2m vertical. Info source also provides a 7-parameter Position Vector transformation of similar accuracy." "\0"
+    "Derived at 53 points in May 2009. Residuals at 58 test points within 0.2m horizontal and 2m vertical. Info source also provides a Position Vector tfm of similar accuracy. See codes 5025-26 for preferred tfms for islands of Sao Miguel and Santa Maria." "\0"
+    "Derived at 36 points in May 2009. Residuals at 43 test points within 0.2m horizontal and 0.3m vertical. Info source also provides a 7-parameter Position Vector transformation of similar accuracy." "\0"
+    "Derived at 18 points in May 2009. Residuals at 14 test points within 0.1m. Info source also provides a 7-parameter Position Vector transformation of similar accuracy." "\0"
+    "Derived at 112 points in May 2009. Residuals at 184 test points within 0.5m horizontal and 1m vertical. Info source also provides a Position Vector tfm of similar accuracy. See codes 5028-32 for preferred tfms for individual islands." "\0"
+    "Derived at 24 points in May 2009. Residuals at 37 test points within 0.1m horizontal and 0.3m vertical. Info source also provides a Position Vector tfm of similar accuracy." "\0"
+    "Derived at 11 points in May 2009. Residuals at 15 test points within 0.1m horizontal and 0.2m vertical. Info source also provides a Position Vector tfm of similar accuracy." "\0"
+    "Derived at 34 points in May 2009. Residuals at 38 test points within 0.2m horizontal and 1m vertical. Info source also provides a Position Vector tfm of similar accuracy." "\0"
+    "Derived at 17 points in May 2009. Residuals at 60 test points within 0.1m horizontal and 0.8m vertical. Info source also provides a Position Vector tfm of similar accuracy." "\0"
+    "Derived at 26 points in May 2009. Residuals at 34 test points within 0.1m horizontal and 0.6m vertical. Info source also provides a Position Vector tfm of similar accuracy." "\0"
+    "Derived at 21 points in May 2009. Residuals at 18 test points within 0.1m horizontal and 0.2m vertical. Info source also provides a Position Vector tfm of similar accuracy. See codes 5034-35 for preferred tfms for islands of Flores and Corvo." "\0"
+    "Derived at 18 points in May 2009. Residuals at 15 test points within 0.1m horizontal and 0.2m vertical. Info source also provides a Position Vector tfm of similar accuracy." "\0"
+    "Derived at 3 points in May 2009. Residuals at these points within 0.1m horizontal and 0.3m vertical. Info source also provides a Position Vector tfm of similar accuracy." "\0"
+    "Derived in July 2009 from 119 common stations. Residuals at 833 test points under 3m." "\0"
+    "Derived in July 2009 from 119 common stations. Residuals at 833 test points under 2m. Replaces Datum 73 to ETRS89 (3) (tfm code 1992)." "\0"
+    "Derived in July 2009 from 119 common stations. Average residual at 833 test points 2.5m, maximum 7m. Info source also gives a Position Vector tfm which is of similar accuracy. Replaces Lisbon to ETRS89 (2) (tfm code 1997)." "\0"
+    "Parameter values taken from Lisbon 1890 to WGS 84 (1) (tfm code 1986) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter values taken from ED50 to WGS 84 (33) (tfm code 1985) assuming that ETRS89 and WGS 84 are the same within the accuracy of the transformation." "\0"
+    "Derived through concatenation of Pulkovo 1995 to PZ-90.02 to WGS 84. Replaces Pulkovo 1995 to WGS 84 (1), tfm code 1281." "\0"
+    "Derived through concatenation of Pulkovo 1942 to PZ-90.02 to WGS 84. Replaces Pulkovo 1942 to WGS 84 (17) (code 1267)." "\0"
+    "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5051." "\0"
+    "Parameters from Aratu to SIRGAS 2000 (1) (tfm code 5050) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area. Replaces tfm codes 15711 and 15734." "\0"
+    "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5053." "\0"
+    "Parameters from Aratu to SIRGAS 2000 (2) (tfm code 5052) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area. Replaces tfm codes 15710 and 15754." "\0"
+    "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5055." "\0"
+    "Parameters from Aratu to SIRGAS 2000 (3) (tfm code 5054) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area. Replaces tfms 15712 and 15754." "\0"
+    "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5057." "\0"
+    "Parameters from Aratu to SIRGAS 2000 (4) (tfm code 5056) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area." "\0"
+    "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5059." "\0"
+    "Parameters from Aratu to SIRGAS 2000 (5) (tfm code 5058) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area." "\0"
+    "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5061." "\0"
+    "Parameters from Aratu to SIRGAS 2000 (6) (tfm code 5060) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area. Replaces tfms 1550-1552." "\0"
+    "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5063." "\0"
+    "Parameters from Aratu to SIRGAS 2000 (7) (tfm code 5062) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area." "\0"
+    "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5065." "\0"
+    "Parameters from Aratu to SIRGAS 2000 (8) (tfm code 5064) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation.Petrobras preferred parameters for all purposes in the area." "\0"
+    "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5067." "\0"
+    "Parameters from Aratu to SIRGAS 2000 (9) (tfm code 5066) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area." "\0"
+    "Derived at 95 stations mostly south of Baghdad but including 3 in Kirkuk-Erbil area. Maximum residuals 0.3m. May be used as a tfm to WGS 84 - see tfm code 5078." "\0"
+    "Parameter values from Karbala 1979 to IGRS (1) (tfm code 5077) assuming that IGRS is equivalent to WGS 84 within the accuracy of the transformation. Replaces Karbala 1979 to WGS 84 (1) (tfm code 15872)." "\0"
+    "Caused by redetermination of longitude of Tokyo datum fundamental point in 1918." "\0"
+    "Caused by redetermination of longitude of Tokyo datum origin in 1918. Korean 1985 is based on the 1918 determination." "\0"
+    "For accuracies commensurate with mapping at 1/5000 scale. May be taken as approximate transformation Korean 1985 to WGS 84 - see code 5191." "\0"
+    "Parameter values from Korean 1985 to Korea 2000 (1) (code 5189). Assumes Korea 2000 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Used by Total in Mekong delta." "\0"
+    "Derived through the relationship between the R05 realisation of ETRS89 and the astrogeodetic S-JTSK network. Replaces tfm code 1622. May be taken as approximate transformation S-JTSK to WGS 84 - see code 5227." "\0"
+    "Parameter values from S-JTSK/05 to ETRS89 (1) (code 5226). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaces tfm code 1622." "\0"
+    "Derived at 58 stations." "\0"
+    "Parameter values from S-JTSK/05 to WGS 84 (1) (code 5227). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaces tfm code 1622." "\0"
+    "S-JTSK/05 is derived from the R05 realisation of ETRS89 and constrained to be coincident with S-JTSK." "\0"
+    "Parameter values taken from Timbalai 1948 to GDBD2009 (1) (code 5878) assuming that GDBD2009 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Note: the ETRS89 CRS is not used in Turkey." "\0"
+    "Approximation at the +/- 1m level assuming that TUREF is equivalent to WGS 84." "\0"
+    "DRUKREF 03 and WGS 84 are both realisations of ITRS." "\0"
+    "For many purposes ISN2004 can be considered to be coincident with WGS 84." "\0"
+    "Approximate alternative to official OSTN02 method (tfm code 7952). Accuracy at 2000 test points compared to OSTN02 (tfm code 1039): latitude 0.5mm av, 17mm max; longitude 0.8mm av, 23mm max. May be taken as approximate CT to WGS 84 - see code 5339." "\0"
+    "Parameter values taken from OSGB36 to ETRS89 (1) (tfm code 5338) assuming that ETRS89 is coincident with WGS 84 within the accuracy of the tfm." "\0"
+    "Adopted from U.S. Defense Mapping Agency values for Campo Inchauspe to WGS 84 (tfm code 1127) assuming that POSGAR 2007 is equivalent to WGS 84." "\0"
+    "Approximation at the +/- 1m level assuming that POSGAR 2007 is equivalent to WGS 84." "\0"
+    "Approximation at the +/- 1m level assuming that MARGEN is equivalent to WGS 84.\012" "\0"
+    "Approximation at the +/- 1m level assuming that MACARIO SOLIS is equivalent to WGS 84.\012" "\0"
+    "Approximation at the +/- 1m level assuming that Peru96 is equivalent to WGS 84.\012" "\0"
+    "Approximation at the +/- 1m level assuming that SIRGAS-ROU98 is equivalent to WGS 84." "\0"
+    "Derived at 11 stations during 1998 densification of Uruguay control based on SIRGAS 1995. Accuracy at stations used for derivation: 0.13 to 1.17m." "\0"
+    "Approximation at the +/- 1m level assuming that SIRGAS_ES2007.8 is equivalent to WGS 84." "\0"
+    "Parameter values taken from Ocotepeque to CR05 (1) (tfm code 6890) assuming that CR05 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Rotations in original source given in radians are equivalent to Rx = 2.35\", Ry = -0.06\", Rz = 6.39\"." "\0"
+    "LUREF 2006 parameters. For an equivalent CT using the Coordinate Frame method see CT 5485. Defines LUREF between 2006 and 2014. Replaces LUREF 1994 parameters (CT 1078). May be taken as approximate transformation LUREF to WGS 84 - see CT code 5484." "\0"
+    "Parameter values from LUREF to ETRS89 (4) (code 5483) assuming ETRS89 and WGS 84 are coincident within the one metre level. Replaces CT code 1079. For an equivalent transformation using the Coordinate Frame method see code 5486." "\0"
+    "LUREF 2006 parameters. For an equivalent CT using the Molodensky-Badekas method see code 5483. Defines LUREF between 2006 and 2014. Replaces LUREF to ETRS89 (1) (CT 1642). May be taken as approximate transformation LUREF to WGS 84 - see CT code 5486." "\0"
+    "Parameter values from LUREF to ETRS89 (3) (code 5485) assuming ETRS89 and WGS 84 are coincident within the one metre level. Replaces CT code 1643. For an equivalent transformation using the Molodensky-Badekas method see code 5484." "\0"
+    "Approximation at the +/- 1m level assuming that RGAF09 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "May be used as transformation between Corrego Alegre 1961 and WGS 84 - see tfm code 5540." "\0"
+    "May be used as transformation between Corrego Alegre 1970-72 and WGS 84 - see tfm code 5541." "\0"
+    "For IBGE, in onshore east and south Brazil only, replaces SAD69 to SIRGAS 2000 (1) (tfm code 15485) for pre-1996 data based on the classical geodetic network. May be used as transformation between SAD69 and WGS 84 - see tfm code 5542." "\0"
+    "May be used as transformation between SAD69(96) and WGS 84 - see tfm code 5543." "\0"
+    "Parameters from Corrego Alegre 1961 to SIRGAS 2000 (1) (tfm code 5525) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation." "\0"
+    "Parameters from Corrego Alegre 1970-72 to SIRGAS 2000 (1) (tfm code 5526) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation." "\0"
+    "Parameters values taken from SAD69 to SIRGAS 2000 (2) (tfm code 5528) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation." "\0"
+    "Parameters values taken from SAD69(96) to SIRGAS 2000 (1) (tfm code 5529) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation." "\0"
+    "Exact in 1994 but due to significant and variable tectonic activity in PNG, in 2011 PNG94 and WGS 84 differ generally by 2m but in areas of significant tectonic activity differences can exceed 9m." "\0"
+    "MOLDREF is a densification of ETRS89 in Moldova." "\0"
+    "Parameter values from MOLDREF99 to ETRS89 (1) (code 5584). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "UCS-2000 is defined to be approximately consistent with Pulkovo 1942 and this transformation's accuracy is due to deformation of the Pulkovo system across Ukranian territory." "\0"
+    "Derived through concatenation of UCS-2000 to S-42 (1) (tfm code 5586 reversed) [an approximation] and S-42 to WGS 84 (16) (tfm code 15865) [derived for whole FSU rather than Ukraine]. Replaced by UCS-2000 to WGS 84 (2) (tfm code 5840)." "\0"
+    "Derived by CGG for 1994 3D seismic survey." "\0"
+    "Derived at 1 station (L38)." "\0"
+    "Derived in 2006 at 45 points in north and central Algeria. Accuracy at 75 common points better than 1m." "\0"
+    "When included in concatenation from and to projected CRSs, gives same results as ED50 / UTM zone 31N to ETRS89 / UTM zone 31N (1) - see CRS code 5166." "\0"
+    "Derived at 25 stations in 2007. Accuracy 2m in 2007. Replaced by AGD66 to PNG94 (4) (code 6939)." "\0"
+    "Parameter values taken from Ukraine 2000 to ITRF2005 (1) (code 5822) assuming that ITRS2005 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Defines DB_REF so considered errorless. Defined with parameter values for forward and reverse CTs with rotation and scale to greater resolution. The OGP truncated values and reversible formula have no impact on calculation results at the micron level." "\0"
+    "Replaces nationally-derived transformation code 1458." "\0"
+    "Rounded parameter values taken from UCS-2000 to ITRF2000 (1) (code 7817) assuming that WGS 84 is equivalent to ITRS2000 within the accuracy of the transformation. Replaces UCS-2000 to WGS 84 (1) (tfm code 5590)." "\0"
+    "Derived at 25 stations in 2007. Accuracy 2m in 2007. Due to significant tectonic activity in PNG, AGD66 and WGS 84 are separating by approximately 7cm per year." "\0"
+    "May be taken as approximate transformation Timbalai 1948 to WGS 84 - see code 5249." "\0"
+    "Parameter values from SAD69 to SIRGAS 2000 (1) (tfm code 15485) assuming that SAD69 and SAD69(96) are equal within the accuracy of the transformation. Used by Petrobras and ANP throughout Brazil from 1994." "\0"
+    "Parameter values taken from SAD69 to SIRGAS 2000 (1) (tfm code 15485) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Used by ANP and Petrobras throughout Brazil from 1994, replacing use of tfm code 1877." "\0"
+    "Not to be used for cadastral purposes because it does not comply with the rules for control network tie-in as per Paragraph 3 of the Land Survey Regulations (Vermessungsverordnung) 2010. Replaced by GIS-Grid 2021 (MGI to ETRS89 (8), code 9910)." "\0"
+    "May be taken as approximate transformation GCGD61 to WGS 84 - see code 6142." "\0"
+    "May be taken as approximate transformation SIGD61 to WGS 84 - see code 6143." "\0"
+    "Parameter values are taken from GCGD59 to CIGD11 (1) (code 6136) assuming that CIGD11 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Parameter values are taken from SIGD59 to CIGD11 (1) (code 6137) assuming that CIGD11 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Approximation at the +/- 1m level assuming that CIGD11 is equivalent to WGS 84." "\0"
+    "Derived from 1129 common stations in the national geodetic network. Residuals at 130 further test points average 0.09m, maximum 0.30m." "\0"
+    "Derived from 1129 common stations in the national geodetic network. Residuals at 130 further test points average 0.06m, maximum 0.16m." "\0"
+    "Derived by Brazilian Institute of Geography and Statistics (IBGE) in 1983 at Chua origin point." "\0"
+    "Formed by concatenation of tfms codes 6191 and 1877. Used by Petrobras and ANP until February 2005 when replaced by Corrego Alegre 1970-72 to WGS 84 (4) (tfm code 6194)." "\0"
+    "Formed by concatenation of tfms codes 6191 and 15485. May be used as transformation between Corrego Alegre 1970-72 and WGS 84 - see tfm code 6194. Used by Petrobras and ANP from February 2005." "\0"
+    "Parameter values from Corrego Alegre to SIRGAS 2000 (2) (tfm code 6193) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Used by ANP and Petrobras from February 2005, replacing use of tfm code 6192." "\0"
+    "Parameter values from SAD69(96) to SIRGAS 2000 (2)) (tfm code 5881) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation, based on SAD69 to SIRGAS 2000 (1)) (tfm code 15485). Used by Petrobras and ANP from 1994." "\0"
+    "Used by Addax for OPL 118 and OML 124. Derived in 1999 at 4 stations during  extension into OPL 118 of control in Chevron block OML 53." "\0"
+    "Derived at 31 stations in July 2010. Residuals generally less than +/- 0.7m horizontally." "\0"
+    "Derived at 13 stations. Residuals generally less than +/- 1m horizontally and vertically." "\0"
+    "Derived at 11 points. Accuracy 0.26m (1-sigma)." "\0"
+    "Introduced in 2011. Precision of 20 cm in area covered by the input data set and 40 cm anywhere else, with the exception of the northwest area of the province (near the border with Quebec) where the precision deteriorates to 80 cm." "\0"
+    "Approximation at the +/- 1m level assuming that Mexico ITRF2008 is equivalent to WGS 84.\012" "\0"
+    "Excludes areas of northern Honshu affected by 2008 Iwate-Miyagi and 2011 Tohoku earthquakes. For these areas use GSI PatchJGD application or JGD2000 to JGD2011 (1) (tfm code 6713)." "\0"
+    "Approximation at the +/- 1m level assuming that GDBD2009 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "RDN2008 is the second Italian realization of ETRS89. May be taken as approximate transformation RDN2008 to WGS 84 - see code 6711." "\0"
+    "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. RDN2008 is a regional realisation of ETRS89." "\0"
+    "NTv2 grid derived by ESRI from that supplied by GSI in application tky2jgd. After Tohoku earthquake of 2011 accuracy in northern Honshu reduced to 1-5m and in this area replaced by Tokyo to JGD2011 (tfm code 6714)." "\0"
+    "NTv2 grid derived by ESRI from that supplied by GSI in application patchjgd." "\0"
+    "Parameter values from Tokyo to JGD2000 (2) (tfm code 6712) as  in area of applicability JGD2011 = JGD2000. NTv2 grid derived by ESRI from that supplied by GSI in application tky2jgd. See Tokyo to JGD2011 (1) (tfm code 6714) for northern Honshu area." "\0"
+    "Derived and used by Western Geophysical for offshore surveys in the 1990s, but exact provenance uncertain. Used by OMV." "\0"
+    "Derived at 9 points throughout Madagascar. Adopted by OMV." "\0"
+    "May be taken as approximate transformation Ocotepeque to WGS 84 - see code 5470." "\0"
+    "Concatenation (via NAD27) of transformations 6888 and 1171. Accuracy not given, but accuracy of constituent transformations given as 9m and 10m respectively." "\0"
+    "Derived at 9 stations. Accuracy +/-3m in each axis. Replaces Viti Levu 1912 to WGS 84 (1) (code 15897)." "\0"
+    "Derived at 4 stations. Accuracy 3m, 4m and 3m in X, Y and Z axes." "\0"
+    "Derived at 3 stations. Accuracy 1m in each axis." "\0"
+    "Derived at 19 stations. Accuracy 2m, 3m and 3m in X, Y and Z axes." "\0"
+    "Derived at 3 stations. Accuracy 10m in each axis." "\0"
+    "Derived at 4 stations. Accuracy 10m in each axis." "\0"
+    "Derived at 9 stations. Accuracy 1m, 6m and 2m in X, Y and Z axes." "\0"
+    "Derived at 7 stations. Accuracy 3m in each axis." "\0"
+    "Derived at 7 stations. Accuracy 13m, 25m and 7m in X, Y and Z axes. Info source gives source CRS as Arc 1960. From inspection of parameter values, comparison with other CTs and geographic applicability of CRS, OGP believes that this should be Arc 1950." "\0"
+    "Derived at 161 stations. Accuracy 5m in each axis. Replaces AGD66 to WGS 84 (1) (code 1108)." "\0"
+    "Derived at 38 stations. Accuracy 10m in each of X, Y and Z axes. Replaces Arc 1950 to WGS 84 (9), tfm code 1121." "\0"
+    "Derived at 2 stations. Accuracy 10m in each axis. Replaces Ayabelle Lighthouse to WGS 84 (1) (code 15800)." "\0"
+    "Derived at 11 stations. Accuracy 3m, 3m and 6m in X, Y and Z axes. Replaces Fahud to WGS 84 (1) (code 1256)." "\0"
+    "Derived at 16 stations. Accuracy 3m, 3m and 6m in X, Y and Z axes. Replaces Hjorsey 1955 to WGS 84 (1) (code 1951)." "\0"
+    "Derivation not given. Accuracy not specified." "\0"
+    "Derived at 6 stations. Accuracy 5m, 17m and 38m in X, Y and Z axes." "\0"
+    "Derived by UK DOS at 10 stations in 1998, RMS \302\2610.314m. Also published by NGA in Standard 0036 v1.0.0 of 2014-07-08 and in GeoTrans v3.4 software with parameter values rounded to integer." "\0"
+    "Derived by UKHO at 13 stations in 1999, RMS \302\2610.271m." "\0"
+    "Derived in 2014 at 38 stations around the PNG mainland. Aligned to the Bevan Rapids Geodetic Origin AA 070 as required by the Papua New Guinea Oil and Gas Act 1998." "\0"
+    "Derived in 2014 at 38 stations around the PNG mainland. See AGD66 to PNG94 (2) for a more accurate 7-parameter transformation. May be taken as an approximate transformation AGD66 to WGS 84 - see tfm code 6943." "\0"
+    "Derived in 2014 at 23 stations around the Kutubu oilfields. Aligned to the Bevan Rapids Geodetic Origin AA 070 as required by the Papua New Guinea Oil and Gas Act 1998. Replaces AGD66 to PNG94 (1) (tfm code 5662)." "\0"
+    "Derived in 2014 at 23 stations around the Kutubu oilfields. See AGD66 to PNG94 (4) for a more accurate 7-parameter transformation. May be taken as an approximate transformation AGD66 to WGS 84 - see tfm code 6944." "\0"
+    "Derived in 2014 at 7 stations in Ningerum and Tabubil (North Fly District)." "\0"
+    "Derived in 2014 at 7 stations in Ningerum and Tabubil (North Fly District). See AGD66 to PNG94 (6) for a more accurate 7-parameter transformation. May be taken as an approximate transformation AGD66 to WGS 84 - see tfm code 6945." "\0"
+    "Parameter values taken from AGD66 to PNG94 (3) (code 6938). Approximation at the +/- 5m level assuming that PNG94 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter values taken from AGD66 to PNG94 (5) (code 6940). Approximation at the +/- 4m level assuming that PNG94 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter values taken from AGD66 to PNG94 (7) (code 6942). Approximation at the +/- 4m level assuming that PNG94 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Approximate alternative to official OS polynomial method (tfm code 1041). May be taken as approximate transformation TM75 to WGS 84 - see code 6947." "\0"
+    "Parameter values taken from TM75 to ETRS89 (3) (tfm code 6946) assuming that ETRS89 is coincident with WGS 84 within the accuracy of the tfm. Within accuracy of the tfm equivalent to TM75 to WGS 84 (1) (tfm code 1042)." "\0"
+    "Recommended by Saxony State Spatial Data and Land Survey Corporation for transformations based on official geospatial data of Saxony. Accuracy 3mm within Saxony; within the rest of RD/83 definition area results at least coincide with EPSG CT code15868." "\0"
+    "Also used as a transformation from PSAD56 to WGS 84 - see code 6971." "\0"
+    "Also used as a transformation from PSAD56 to WGS 84 - see code 6972." "\0"
+    "Also used as a transformation from PSAD56 to WGS 84 - see code 6973." "\0"
+    "Derived using 90 stations, mse 18cm. May be taken as approximate transformation from Albanian 1987 to WGS 84 (see code 6964)." "\0"
+    "Parameter values from Albanian 1987 to ETRS89 (1) (code 6963). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Also used as a transformation from SAD69 to WGS 84 - see code 6974. Note: SAD69 adopted in Chile only south of 43\302\26030'S." "\0"
+    "Also used as a transformation from SAD69 to WGS 84 - see code 6975. Note: SAD69 adopted in Chile only south of 43\302\26030'S." "\0"
+    "Also used as a transformation from SAD69 to WGS 84 - see code 6976. Note: SAD69 adopted in Chile only south of 43\302\26030'S." "\0"
+    "Also used as a transformation from SAD69 to WGS 84 - see code 6977." "\0"
+    "Derived at 5 stations. Accuracy 10m in each axis. Replaces PSAD56 to WGS 84 (3) (code 1203). Also used as a transformation from PSAD56 to SIRGAS-Chile - see code 6949." "\0"
+    "Derived at 7 stations. Accuracy 10m in each axis. Also used as a transformation from PSAD56 to SIRGAS-Chile - see code 6950." "\0"
+    "Derived at 6 stations. Accuracy 10m in each axis. Replaces PSAD56 to WGS 84 (4) (code 1204). Info source gives S limit as 44\302\260S but Chilean IGM states that PSAD56 limit is 43\302\26030'S. Also used as a transformation from PSAD56 to SIRGAS-Chile - see code 6951." "\0"
+    "Derived at 8 stations. Accuracy 2m in each axis. Along with CTs 6975 and 6976, replaces SAD69 to WGS 84 (5) (code 1868). Also used as a CT from SAD69 to SIRGAS-Chile - see code 7448. Note: SAD69 adopted by Chile authorities only south of 43\302\26030'S." "\0"
+    "Derived at 6 stations. Accuracy 2m in each axis. Along with CTs 6974 and 6976, replaces SAD69 to WGS 84 (5) (code 1868). Also used as a CT from SAD69 to SIRGAS-Chile - see code 6968. Note: SAD69 adopted by Chile authorities only south of 43\302\26030'S." "\0"
+    "Derived at 4 stations. Accuracy 4m in each axis. Along with CTs 6974 and 6975, replaces SAD69 to WGS 84 (5) (code 1868). Also used as a CT from SAD69 to SIRGAS-Chile - see code 7449. Note: SAD69 adopted by Chile authorities only south of 43\302\26030'S." "\0"
+    "Derived at 6 stations. Accuracy 3m, 3m and 4m in X, Y and Z axes. Also used as a transformation from SAD69 to SIRGAS-Chile - see code 6970.  Unlike IGM Chile, NGA extends use of this tfm to all Chile south of 44\302\260S." "\0"
+    "Replaces IGD05 transformation (code 7140). Defines the IG05/12 Intermediate CRS so is considered errorless. Israeli documentation refers to target CRS as \"in GRS80\". Use this CT for cadastre and precise engineering but see CTs 9186 or 9189 for GIS use." "\0"
+    "Derived via WGS 72 but provenance uncertain. In ADMA replaces tfm code 15938. In ADCO replaced by tfm code 6999 from October 2013." "\0"
+    "Derived in October 2013 at four control points of the ADCO CRF and evaluated at four others. Estimated horizontal accuracy of 0.14 m at the 95% confidence level." "\0"
+    "Consistent to within 1mm with official RNAPTRANS(TM)2008 at ground level onshore and at MSL offshore. The horizontal deviation using this NTv2 grid is approximately 1mm per 50m height difference from ground level or MSL." "\0"
+    "Derived by concatenation of parameter values published by IGN Paris from Nahrwan 1934 to WGS 72 at the Nahrwan SE Base station near Baghdad with DMA WGS 72 to WGS 84 parameter values. For more accurate transformation away from origin see codes 7008-7032." "\0"
+    "Derived at three point on Petrels island at which residuals about 20 cm." "\0"
+    "Defines the IG05 Intermediate CRS so is considered errorless. Target CRS is referred to in Israeli documentation as \"in GRS80\". Replaced by IG05/12 transformation (code 6993)." "\0"
+    "Derived at 1 astro station central to concession. Significant and varying differences (>100m) known to exist in neighbouring astro stations." "\0"
+    "Approximation at the +/- 2m level assuming that ONG14 is equivalent to WGS 84. See transformation code 7377 for authoritative values." "\0"
+    "Derived at 6 points at epoch 1993.1. May be taken as approximate transformation CGRS93 to WGS 84 - see code 7445." "\0"
+    "Parameter values from CGRS93 to ETRS89 (1) (code 7444). Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84." "\0"
+    "Equivalent to concatenation of transformations 15486 (CH1903 to CH1903+) and 1509 (CH1903+ to CHTRS95) to within 2cm. Also used as transformation between CH1903 and ETRS89 (see code 7674)." "\0"
+    "Equivalent to concatenation of CTs 15486 (CH1903 to CH1903+) and 1647 (CH1903+ to CHTRS95) to within 2cm. Also used as CT between CH1903 and CHTRS95 (see code 7673). Replaces CT code 1646. May be used as approximate CT CH1903 to WGS 84 - see code 7788." "\0"
+    "Derived at 5506 points across the Repulic of Serbia. May be taken as approximate transformation MGI 1901 to WGS 84 assuming ETRS89 is equivalent to WGS 84 within the accuracy of the transformation - see tfm code 7676." "\0"
+    "Parameter values from MGI 1901 to ETRS89 (6) (code 7675). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Derived at 30 stations throughout Egypt 1907 network. Accuracy determined at 15 stations 0.7m in each axis. Unified transformation for whole country." "\0"
+    "Derived at stations in the provinces of Col\303\263n, Panam\303\241, Cocl\303\251, Veraguas,\012Herrera, Los Santos y Chiriqu\303\255. Standard deviation 0.871m in north and 0.531m in east." "\0"
+    "Approximate alternative to official OSTN15 method (tfm code 7953). May be taken as approximate transformation OSGB36 to WGS 84 - see code 7710. Replaces OSGB36 to ETRS89 (1) (tfm code 5338)." "\0"
+    "Parameter values taken from OSGB36 to ETRS89 (2) (tfm code 7709) assuming that ETRS89 is coincident with WGS 84 within the accuracy of the tfm. Replaces OSGB36 to WGS 84 (7) (tfm code 5339)." "\0"
+    "Derived at 6 points at epoch 1993.1. May be taken as approximate transformation CGRS93 to WGS 84 - see code 7721." "\0"
+    "Parameter values from CGRS93 to ETRS89 (1) (code 7720). Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84." "\0"
+    "Parameter values from CH1903 to ETRS89 (2) (code 7674) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Equivalent to concatenation of transformations 15486 and 1676." "\0"
+    "Derived using 90 stations by IGM Italy on behalf of ASIG. mse = 18cm.  Use only for horizontal coordinates; geoid heights must be calculated with ALBGEO3 software. May be taken as approximate transformation from Albanian 1987 to WGS 84 (see code 7834)." "\0"
+    "Parameter values from Albanian 1987 to ETRS89 (1) (code 7833). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Derived by Deminex for nearshore Rodoni block in 1991-1992. Used by Shell for onshore seismic in 1995." "\0"
+    "Albanian 1987 may be considered to be approximately equivalent to Pulkovo 1942(58) at the +/- 1m level." "\0"
+    "SHGD2015 is realized by ITRF2008 at epoch 2015.0 and can be considered coincident with WGS 84 at epoch 2015.0 Accuracy 3 cm at 1/1/2015 then degrades by 3 cm/yr from 1/1/2015 depending upon epoch of WGS 84 due to motion of the Nubian Plate" "\0"
+    "Derived at 19 stations, RMS = 12cm. May be used as an approximate transformation to WGS 84 - see code 7894." "\0"
+    "Parameter values from Astro DOS 71 to SHGD2015 (1) (tfm code 7893). Assumes SHGD2015 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Derived at 19 stations, RMS = 6cm. Note: Because of the large rotations about the Y- and Z-axes this transformation is not reversible. For the reverse transformation use SHGD2015 to Astro DOS 71 (2) (code 9226)." "\0"
+    "Derived at 19 stations, RMS = 6cm. Note: Because of the large rotations about the Y- and Z-axes this transformation is not reversible. For the reverse transformation use Astro DOS 71 to SHGD2015 (2) (code 7895)." "\0"
+    "Derived at 19 stations, RMS = 5cm. May be used as an approximate transformation to WGS 84 - see code 7898." "\0"
+    "Parameter values from Tritan St. Helena to SHGD2015 (1) (tfm code 7897). Assumes Tritan St. Helena and SHGD2015 can be considered the same to within the accuracy of the transformation." "\0"
+    "Scale difference in ppb where 1/billion = 1E-9. See CT codes 8444-46 for NTv2 method giving equivalent results for Christmas Island, Cocos Islands and Australia respectively. See CT code 8447 for alternative including distortion model for Australia only." "\0"
+    "Replaces Saint Pierre et Miquelon 1950 to WGS 84 (1) (code 1923) from March 2006. Accuracy +/- 0.5 to 1 metre." "\0"
+    "Derived at 684 identical points. Also available as an NTv2 file." "\0"
+    "Derived at 684 points with known S-JTSK and ETRS89 (ETRF2000 realization) coordinates. Scale parameter was constrained to be zero. UGKK consider this transformation to not be reversible at the 1mm accuracy level: for reverse see transformation code 8367." "\0"
+    "Derived at 684 points. At the 1mm accuracy level this transformation is not reversible: for reverse see transformation code 8365. May be taken as approximate transformation to WGS 84 - see code 8368." "\0"
+    "Parameter values taken from S-JTSK [JTSK03] to ETRS89 (1) (code 8367) assuming that ETRS89 (ETRF2000 realization) is coincident with WGS 84 within the accuracy of the transformation. Within the 1m accuracy of this transformation, it is reversible." "\0"
+    "File name is lower case and despite its name is between geographic CRSs. (Similarly-named file in upper case BD72LB72_ETRS89LB08 operates in projected CRS domain)." "\0"
+    "Derived by Univ. of Lisbon for IGCA using 38 REPANGOL points in Angola (except SE) and Cabinda. Application differs from Camacupa to WGS 84 (1) to (10) by approx 25 m. Average horizontal error 1m, vertical 3m; max radial error 6m.  For onshore use only." "\0"
+    "Derived at 3 stations in 2008. Accuracy not stated." "\0"
+    "Approximation at the +/- 1m level assuming that Macao 2008 is equivalent to WGS 84." "\0"
+    "Also published as a transformation to WGS 84 using the position vector method - see Hong Kong 1980 to WGS 84 (1) (code 1825)." "\0"
+    "Derived from Macao 2008 to Macao 1920 (1) (code 8435) (reversed) assuming that Macao 2008 is equivalent to WGS 84 within the accuracy of the transformation. Some parameter values differ in the reverse due to the high rotations." "\0"
+    "Approximation at the +/- 1m level assuming that Hong Kong Geodetic CS is equivalent to WGS 84." "\0"
+    "See GDA94 to GDA2020 (1) (code 8048) for transformation using Helmert method which gives identical results." "\0"
+    "Gives identical results to Helmert transformation GDA94 to GDA2020 (1) (code 8048). See GDA94 to GDA2020 (2) (code 8447) for alternative with local distortion modelling included. GDA2020 Technical Manual and fact sheet T1 give guidance on which to use." "\0"
+    "See GDA94 to GDA2020 (1) or (3) (codes 8048 and 8446) for alternative conformal-only transformation without local distortion modelling. GDA2020 Technical Manual and fact sheet T1 give guidance on which to use." "\0"
+    "Approximation at the 3m level assuming WGS 84 is equivalent to GDA2020. Ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data." "\0"
+    "Derived at 5 stations. Note: U.S. DMA TR8350.2 September 1987 gives source CRS as Batavia and area as Sumatra. The Batavia (Genuk) CRS applies to Java and western Sumatra. EPSG presumes this CT applies to both. Sometimes found applied to all Sumatra." "\0"
+    "Uses NADCON5 method which expects longitudes positive east in range 0-360\302\260; EPSG source and target CRSs have longitudes positive east in range -180\302\260 to +180\302\260." "\0"
+    "Uses NADCON5 method which expects longitudes positive east in range 0-360\302\260; source and target CRSs have longitudes positive east in range -180\302\260 to +180\302\260. Accuracy at 67% confidence level is 0.5m onshore, 5m nearshore and undetermined farther offshore." "\0"
+    "NADCON5 method expects longitudes 0-360\302\260; source and target CRS longitudes in range \302\261180\302\260. Accuracy at 67% confidence level is 0.15m onshore, 1m nearshore and undetermined farther offshore. For application in Gulf of Mexico refer to IOGP report 373-26." "\0"
+    "In Venezuela PSAD56 is coincident with La Canoa." "\0"
+    "Derived at 1385 points across the area of Bosnia and Herzegovina. May be taken as approximate transformation MGI 1901 to WGS 84 (see code 8823)." "\0"
+    "Parameter values from MGI 1901 to ETRS89 (7) (code 8680). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Parameter values from MGI to Slovenia 1996 (12) (tfm code 8689) assuming Slovenia 1996 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Derived at 479 nodes of Delauney triangulation generated from 1958 control points. Replaces MGI 1901 to Slovenia 1996 (1) (code 3916). May be taken as approximate transformation MGI 1901 to WGS 84 (see code 8688)." "\0"
+    "Concatenation of transformations 1327 and 8882." "\0"
+    "Concatenation of transformations 1324 and 8882." "\0"
+    "Approximation at the +/- 1m level assuming that RSAO13 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Approximation at the +/- 1m level assuming that MTRF-2000 (ITRF2000 at epoch 2004.00) is equivalent to WGS 84." "\0"
+    "Nation-wide transformation. Accuracy given as 'several metres'. More precise national cellular transformation parameters were also determined. Software coded for these cellular transformations is available in MOMRA." "\0"
+    "Derived by Univ. of Lisbon for CIDDEMA using 38 REPANGOL points in Angola (except SE) and Cabinda. Average horizontal error 1m, vertical 3m; max radial error 6m." "\0"
+    "SHOM report gives scale difference as 0.999 999 9907 (wrt unity). Transformation is to original Transit definition of WGS 84. It is consistent with later WGS 84 realisations G730, G873 and G1150 to no better than 1m." "\0"
+    "Concatenation of Tahiti 79 to RGPF (1) and RGPF to WGS 84 (1) (CT codes 8829 and 8828)." "\0"
+    "Recalculated in 2009 using corrected coordinates of deriving stations." "\0"
+    "Concatenation of Moorea 87 to RGPF (2) and RGPF to WGS 84 (1) (CT codes 8831 and 8828)." "\0"
+    "Concatenation of Tahaa 54 to RGPF (1) and RGPF to WGS 84 (1) (CT codes 8833 and 8828)." "\0"
+    "Concatenation of Fatu Iva 72 to RGPF (1) and RGPF to WGS 84 (1) (CT codes 8835 and 8828)." "\0"
+    "Concatenation of IGN63 Hiva Oa to RGPF (1) and RGPF to WGS 84 (1) (CT codes 8843 and 8828)." "\0"
+    "Concatenation of TIGN63 Hiva Oa to RGPF (2) and RGPF to WGS 84 (1) (CT codes 8845 and 8828)." "\0"
+    "Concatenation of IGN72 Nuku Hiva to RGPF (1) and RGPF to WGS 84 (1) (CT codes 8847 and 8828)." "\0"
+    "Concatenation of IGN72 Nuku Hiva to RGPF (2) and RGPF to WGS 84 (1) (CT codes 8849 and 8828)." "\0"
+    "Concatenation of IGN72 Nuku Hiva to RGPF (3) and RGPF to WGS 84 (1) (CT codes 8851 and 8828)." "\0"
+    "Concatenation of Maupiti 83 to RGPF (1) and RGPF to WGS 84 (1) (CT codes 15759 and 8828)." "\0"
+    "Used by CIDDEMA for delimitation of Angola's EEZ boundary. Derived by Univ. of Lisbon using 38 REPANGOL points. Average horizontal error 1m, vertical 3m; max radial error 6m. Application offshore differs from Camacupa 1948 to WGS 84 by approx 25m." "\0"
+    "Parameter values taken from Camacupa 1948 to WGS 84 (7) (code 1324) assuming that RSAO13 is coincident with WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter values taken from Camacupa 1948 to WGS 84 (10) (code 1327) assuming that RSAO13 is coincident with WGS 84 within the accuracy of the transformation." "\0"
+    "Considered exact at 1994-01-01 when SVY21 aligned to WGS 84 (Transit)." "\0"
+    "BGS2005 is a national realization of ETRS89. May be taken as approximate transformation BGS2005 to WGS 84 - see code 8890." "\0"
+    "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. BGS2005 is a national realization of ETRS89." "\0"
+    "LKS92 is a national realization of ETRS89. May be taken as approximate transformation LKS92 to WGS 84 - see code 1958." "\0"
+    "LKS94 is a national realization of ETRS89. May be taken as approximate transformation LKS94 to WGS 84 - see code 1283." "\0"
+    "SRB_ETRS89 is a national realization of ETRS89. May be taken as approximate transformation SRB_ETRS89 to WGS 84 - see code 8894." "\0"
+    "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. SRB_ETRS89 is a national realization of ETRS89." "\0"
+    "CHTRS95 is a national realization of ETRS89. May be taken as approximate transformation CHTRS95 to WGS 84 - see code 1511." "\0"
+    "Derived at 16 stations. CR05 is static, CR-SIRGAS is dynamic: transformation is valid at epoch 2014.59 but accuracy will deteriorate due to tectonic motion. May be taken as an approximate transformation to ITRF08 / IGb08 / WGS 84 - see code 8914." "\0"
+    "Parameter vales are from CR05 to CR-SIRGAS (1) (code 8913) assuming that CR-SIRGAS (ITRF08 (IGb08)@2014.59) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Derived at 16 stations. CR05 is static, CR-SIRGAS is dynamic: transformation is valid at epoch 2014.59 but accuracy will deteriorate due to tectonic motion. May be taken as an approximate transformation to ITRF08 / IGb08 / WGS 84 - see code 8969." "\0"
+    "Parameter vales are from CR05 to CR-SIRGAS (1) (code 8968) assuming that CR-SIRGAS (ITRF08 (IGb08)@2014.59) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Derived through NAD83(CSRS)v6. Replaces ATS77 to NAD83(CSRS)v3 (3) (transformation code 9235)." "\0"
+    "Derived through NAD83(CSRS)v3 but within accuracy of transformation may be assumed to apply to any version. For Toronto use NAD27 to NAD83(CSRS) (6) (CT code 9108)." "\0"
+    "Derived through NAD83(CSRS)v3 but within accuracy of transformation may be assumed to apply to any version. For Ontario excluding Toronto use NAD27 to NAD83(CSRS) (5) (CT code 9107)." "\0"
+    "Derived through NAD83(CSRS)v3 but within accuracy of transformation may be assumed to apply to any version." "\0"
+    "Derived through NAD83(CSRS)v3." "\0"
+    "Derived through NAD83(CSRS)v2. Replaced by NAD27 to NAD83(CSRS) (8) (CT code 9113) for CRD, NAD27 to NAD83(CSRS) (9) (CT code 9114) forn north Vancouver Island and NAD27 to NAD83(CSRS) (10) (CT code 9115) for mainland." "\0"
+    "Derived through NAD83(CSRS)v4." "\0"
+    "Derived through NAD83(CSRS)v2. Replaced by NAD83 to NAD83(CSRS) (7) (CT code 9117) for CRD, NAD83 to NAD83(CSRS) (8) (CT code 9118) for north Vancouver Island and NAD83 to NAD83(CSRS) (9) (CT code 9119) for mainland." "\0"
+    "Derived at 18 points across the area of Kosovo. May be taken as approximate transformation MGI 1901 to WGS 84 (see code 9143)." "\0"
+    "Parameter values from MGI 1901 to KOSOVAREF01 (1) (code 9142). Assumes KOSOVAREF01 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. KOSOVAREF01 is a national realization of ETRS89." "\0"
+    "This transformation is for users wanting to apply a 7-parameter conformal transformation from AGD66 to GDA2020 in the ACT." "\0"
+    "Derived from Israeli CORS on ITRF2008 at epoch 2018.50. Updates CT 6993 for approx. 40cm tectonic plate motion 2012 to 2019 for GIS purposes. CT 6993 remains the legal definition of IG05/12 and must be used for cadastral and precise engineering purposes." "\0"
+    "Parameter values from CT code 9186 assuming that WGS 84 is coincident with ITRF2008. Updates CT 6993 for approx 40cm tectonic plate motion for GIS purposes. CT 6993 remains the legal definition of IG05/12 and must be used for cadastre and engineering." "\0"
+    "Parameter values from ED50 to WGS 84 (36) (CT 1998) assuming that ETRS89 is equivalent to WGS 84 at epoch 1989.00." "\0"
+    "Grid transformation based on Kriging between ISN93 and ISN2016. Accuracy is better than 5 cm in stable areas but can be around 25 cm in areas that have suffered deformation due to earthquake or volcanic eruption." "\0"
+    "Grid transformation based on Kriging between ISN2004 and ISN2016. Accuracy is better than 5 cm in stable areas but can be around 25 cm in areas that have suffered deformation due to earthquake or volcanic eruption." "\0"
+    "Derived by Western Geophysical for UTP 1996 East Sind 2D survey. Very similar parameter values (higher resolution but no better accuracy) were used by BGP for the ENI 2006 East Sind 2D survey." "\0"
+    "Can be taken as an approximate transformation ATS77 to WGS 84 - see code 1851. Replaced by ATS77 to NAD83(CSRS)v6 (4) (transformation code 9106)." "\0"
+    "Introduced in 2011.  Precision of 20 cm in area covered by the input data set and 40 cm anywhere else, with the exception of the northwest area of the province (near the border with Quebec) where the precision deteriorates to 80 cm." "\0"
+    "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27(CGQ77) (code 4609) and NAD83(CSRS) (code 4617) have longitudes positive east." "\0"
+    "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(CSRS)v2 (code 8237) have longitudes positive east. Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1696." "\0"
+    "Derived through common coordinates at 13 stations." "\0"
+    "Derived through common coordinates at 43 stations." "\0"
+    "Derived through common coordinates at 22 stations. Used by YPF throughout the Golfo San Jorge basin." "\0"
+    "Used by YPF throughout the Tapi Aike basin." "\0"
+    "Derived as average at all points common between the POSGAR 94 and POSGAR 2007 networks. POSGAR 94 was adjusted to the WGS 84 coordinates of 20 stations in March to May 1994. Accuracy 0.1m in 1994 + 1.5cm per year." "\0"
+    "Replaces Amersfoort to ETRS89 (5) and (6) (tfm codes 4830 and 4831). Derived using ETRF2000. In official transformation used with an ellipsoidal height of 0m in Amersfoort or 43m in ETRS89 and with an additional correction grid (up to 0.25m)." "\0"
+    "Replaces Amersfoort to ETRS89 (7) (tfm code 7000). Horizontal component of official transformation RDNAPTRANS(TM)2018." "\0"
+    "For many purposes ISN2016 can be considered to be coincident with WGS 84." "\0"
+    "In conjunction with the HS2-TM projection (code 9301), emulates zero-distortion HS2P1+14 Snake projection. For use with OSNet v2009 CORS. Supersedes HS2TN02 used with OSNet v2001. Derived at 350000 locations, RMS 0.15 mm; this is considered errorless." "\0"
+    "Replaces SeTa2009 from 2018-01-15. Derived using the 2016 implementation of ETRS89 / DREF91 and DHHN2016. Coincident with the transformation of cadastral data from DHDN to ETRS89 used by LVGL at a level of 1-2 mm." "\0"
+    "Official transformation for the state of Baden-W\303\274rttemberg. Used in ATKIS (Amtliches Topographisch-Kartographisches Informationssystem [Official Topographic and Cartographic Information System])." "\0"
+    "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6971." "\0"
+    "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6972." "\0"
+    "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6973." "\0"
+    "Also used as a transformation from SAD69 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6977." "\0"
+    "For a more accurate transformation see Ain el Abd to KSA-GRF17 (2) (CT code 9363)" "\0"
+    "In conjunction with the TPEN11-TM map projection (code 9366) applied to TPEN11-IRF (code 9364), emulates the TPEN11 Snake and TPEN11ext Snake projections. Applied to ETRS89 (as realized through the OSNet v2009 CORS) defines TPEN11-IRF hence is errorless." "\0"
+    "In conjunction with the MML07-TM map projection (code 9370) applied to MML07-IRF (code 9372), emulates the MML07 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009 CORS) defines MML07-IRF hence is errorless." "\0"
+    "Derived from ITRF2014 to KSA-GRF17 (1) (CT code 9334). Valid at 2017.00 and degrading by approximately 2.5cm per year." "\0"
+    "In conjunction with AbInvA96_2020-TM map projection (code 9385) applied to AbInvA96_2020-IRF (code 9384), emulates the AbInvA96_2020 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009) defines AbInvA96_2020-IRF hence is errorless." "\0"
+    "Replaces ED50 to ETRS89 (12) (code 15932)." "\0"
+    "In conjunction with the GBK19-TM map projection (code 9455) applied to GBK19-IRF (code 9453), emulates the GBK19 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009 CORS) defines GBK19-IRF hence is errorless." "\0"
+    "Derived at 533 stations. Mean residual 0.218m. Note: information source gives rotations given in radians." "\0"
+    "Parameter values from MGI 1901 to ETRS89 (8) (code 9495). Assumes SRB-ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "File NLCSRSV4A.GSB corrects error in file header record previously released as NLCSRSV4.GSB. No change to gridded data." "\0"
+    "Parameter values from CT code 9186 assuming that WGS 84 is coincident with ITRF2008 and New Israeli Grid 1993 is equivalent to Israeli Grid 05/12 within the accuracy of the transformation. Use in preference to Israel 1993 to WGS 84 (1) (code 1073)." "\0"
+    "Derived at origin station in Dhaka." "\0"
+    "Concatenation of CTs 8048 and 8450 through GDA2020. Scale difference in ppb where 1/billion = 1E-9. See GDA94 to WGS 84 (2) (CT code 9689) for alternative for Australia including distortion model." "\0"
+    "Equivalent to concatenation of CT 8447 and null CT 8450 through GDA2020. See GDA94 to WGS 84 (2) (CT code 9688) for conformal-only alternative (i.e. without distortion modelling)." "\0"
+    "Concatenation of CTs 1150 and 8048 through GDA94. Scale difference in ppb where 1/billion = 1E-9. See WGS 84 to GDA2020 (4) (CT code 9691) for alternative for Australia including distortion model." "\0"
+    "Equivalent to concatenation of null CT 1150 and CT 8447 through GDA94. See WGS 84 to GDA94 (3) (CT code 9690) for conformal-only alternative (i.e. without distortion modelling)." "\0"
+    "For the reverse transformation from ED50 to Monte Mario, iteration may be avoided by using an alternative grid file (35160622_47161840_E50_R40.gsb). " "\0"
+    "For the reverse transformation from IGM95 to Monte Mario, iteration may be avoided by using an alternative grid file (35160622_47161840_F89_R40.gsb). " "\0"
+    "For the reverse transformation from RDN2008 to Monte Mario, iteration may be avoided by using an alternative grid file (35160622_47161840_F00_R40.gsb). " "\0"
+    "For the reverse transformation from IGM95 to ED50, iteration may be avoided by using an alternative grid file (35160622_47161840_F89_E50.gsb)." "\0"
+    "For the reverse transformation from RDN2008 to ED50, iteration may be avoided by using an alternative grid file (35160622_47161840_F00_E50.gsb). " "\0"
+    "For the reverse transformation from RDN2008 to IGM95, iteration may be avoided by using an alternative grid file (35160622_47161840_F00_F89.gsb). " "\0"
+    "In conjunction with the EOS-TM map projection (code 9738) applied to EOS21-IRF (code 9739), emulates the EOS21 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009 CORS) defines EOS21-IRF hence is errorless." "\0"
+    "Determined at 1 satellite station. Accuracy +/- 25m in each axis. Unclear from information source whether the source CRS is PN68 or PN84 - see also CT code 15815. Given the accuracy, can be considered to apply to either." "\0"
+    "Derived at 16 stations. Transformation is valid at epoch 2014.59 but accuracy will deteriorate due to tectonic deformation. May be taken as an approximate transformation to ITRF08 / IGb08 / WGS 84 - see code 9752." "\0"
+    "Parameter values are from CR05 to CR-SIRGAS (1) (code 9751) assuming that CR-SIRGAS (ITRF08 (IGb08)@2014.59) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "In conjunction with the ECML14_NB-TM map projection (code 9760) applied to ECML14_NB-IRF (code 9758), emulates the ECML14_NB Snake projection. Applied to ETRS89 (as realized through the OSNet v2009 CORS) defines ECML14_NB-IRF hence is errorless." "\0"
+    "In conjunction with the EWR2-TM map projection (code 9765) applied to EWR2-IRF (code 9763), emulates the EWR2 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009 CORS) defines EWR2-IRF hence is errorless." "\0"
+    "For many purposes Kyrg-06 can be considered to be coincident with WGS 84. This approximation ignores the low accuracy of the WGS 84 ensemble and the application of tectonic plate motion to WGS 84 data." "\0"
+    "For many purposes RGWF96 can be considered to be coincident with WGS 84. This approximation ignores the low accuracy of the WGS 84 ensemble and the application of tectonic plate motion to WGS 84 data." "\0"
+    "For many purposes RGTAAF07 can be considered to be coincident with WGS 84. This approximation ignores the low accuracy of the WGS 84 ensemble and the application of tectonic plate motion to WGS 84 data." "\0"
+    "For many purposes TGD2005 can be considered to be coincident with WGS 84. This approximation ignores the low accuracy of the WGS 84 ensemble and the application of tectonic plate motion to WGS 84 data." "\0"
+    "For many purposes ETRF2000-PL can be considered to be coincident with WGS 84. This approximation ignores the low accuracy of the WGS 84 ensemble and the application of tectonic plate motion to WGS 84 data." "\0"
+    "For many purposes GSK-2011 can be considered to be coincident with WGS 84. This approximation ignores the low accuracy of the WGS 84 ensemble and the application of tectonic plate motion to WGS 84 data." "\0"
+    "For many purposes NAD83(2011) can be considered to be coincident with WGS 84. This approximation ignores the ~2.2m offset of NAD83 from the geocentre, the low accuracy of the WGS 84 ensemble and the application of tectonic plate motion to WGS 84 data." "\0"
+    "Derived at 465 permanent GNSS stations. In use from 2021-01-05." "\0"
+    "RGF93 v2 is a national realization of ETRS89. May be taken as approximate transformation RGF93 v2 to WGS 84 - see code 9791." "\0"
+    "RGF93 v2b is a national realization of ETRS89. May be taken as approximate transformation RGF93 v2b to WGS 84 - see CT code 9792." "\0"
+    "Approximation at the 1m level assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. (RGF93 v2 is a national realization of ETRS89)." "\0"
+    "Approximation at the 1m level assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. (RGF93 v2b is a national realization of ETRS89)." "\0"
+    "Also distributed through Alberta Environment and Parks Lands Division named ABCSRSV7.DAC." "\0"
+    "In conjunction with MRH21-TM map projection (code 9868) applied to MRH21-IRF (code 9866), emulates the MRH21 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009) defines MRH21-IRF hence is errorless.\011\011\011\011\011\011" "\0"
+    "In conjunction with the MOLDOR11-TM map projection (code 9879) applied to MOLDOR11-IRF (code 9871), emulates the MOLDOR11 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009 CORS) defines MOLDOR11-IRF hence is errorless." "\0"
+    "Maximum differences are 0.1m in both horizontal and vertical. Distortions in RGF93 v1 are irregular and IGN considers that no systematic transformation to the improved v2 adjustment is possible." "\0"
+    "Emulation of transformation NTF to RGF93 v2 (1), code 9888. Note that grid file parameters are of opposite sign. Parameter file is from RGF93 v1 to NTF (code 15958), assuming that RGF93 v1 is equivalent to RGF93 v2 within the accuracy of the CT." "\0"
+    "Emulation of transformation NTF to RGF93 v2b (1), code 9889. Note that grid file parameters are of opposite sign. Parameter file is from RGF93 v1 to NTF (code 15958), assuming that RGF93 v1 is equivalent to RGF93 v2b within the accuracy of the CT." "\0"
+    "Parameter file from JGD2000 to JGD2011 (1) (code 6713) assuming that JGD2011 is equivalent to WGS 84 within the accuracy of this CT. Use for area affected by the 2011 Tohoku earthquake; for areas outside this extent use JGD2000 to WGS 84 (1) (code 1826)." "\0"
+    "LUREF 2014 parameters. For an equivalent CT using the Coordinate Frame method see CT 9899. Defines LUREF between 2014 and 2020. Replaces LUREF 2006 parameters (CT 5483). Info source gives this CT in reverse direction. Derived using ETRF2000 @2013-01-27." "\0"
+    "LUREF 2014 parameters. For an equivalent CT using the Molodensky-Badekas method see CT 9898. Defines LUREF between 2014 and 2020. Replaces LUREF 2006 parameters (CT 5485). Info source gives this CT in reverse direction. Derived using ETRF2000@2013-01-27." "\0"
+    "Rounded parameter values taken from UCS-2000 to ITRF2000 (1) (code 7817) assuming that ETRS89 is equivalent to ITRS2000 within the accuracy of the transformation." "\0"
+    "Parameter values taken from Camacupa 1948 to WGS 84 (6) (code 1323) assuming that RSAO13 is coincident with WGS 84 within the accuracy of the transformation. Equivalent to concatenation of EPSG:1323 and EPSG:8819." "\0"
+    "Parameter values taken from Camacupa 1948 to WGS 84 (9) (code 1326) assuming that RSAO13 is coincident with WGS 84 within the accuracy of the transformation. Equivalent to concatenation of EPSG:1326 and EPSG:8819." "\0"
+    "Parameter values taken from Malongo 1987 to WGS 84 (2) (code 1557) assuming that RSAO13 is coincident with WGS 84 within the accuracy of the transformation. Equivalent to concatenation of EPSG:1557 and EPSG:8819." "\0"
+    "Replaces GIS-Grid (2010) (CT 5891). Not to be used for cadastral purposes because it does not comply with the rules for control network tie-in as per Paragraph 3 of the Land Survey Regulations (Vermessungsverordnung) 2010." "\0"
+    "Derived via ITRF96 @ 1998.121. Published 2002-03-01. Also published as a transformation to WGS 84 - see Hong Kong 1980 to WGS 84 (1) (code 1825)." "\0"
+    "LUREF 2020 parameters. For an equivalent CT using the Coordinate Frame method see CT 9938. Defines LUREF from 2020. Replaces LUREF 2014 parameters (CT 9898). Info source gives this CT in reverse direction. Derived using ETRF2000 @2013-01-27." "\0"
+    "LUREF 2020 parameters. For an equivalent CT using the Molodensky-Badekas method see CT 9937. Defines LUREF from 2020. Replaces LUREF 2014 parameters (CT 9899). Info source gives CT in reverse direction. Derived using ETRF2000 @2013-01-27." "\0"
+    "Official transformation of Hessen for the land survey register (ALKIS)." "\0"
+    "In conjunction with EBBWV14-TM map projection (code 9942) applied to EBBWV14-IRF (code 9939), emulates the EBBWV14 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009) defines EBBWV14-IRF hence is errorless.\011\011\011\011\011\011" "\0"
+    "In conjunction with the HULLEE13-TM map projection (code 9966) applied to HULLEE13-IRF (code 9964), emulates the HULLEE13 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009) defines HULLEE13-IRF hence is errorless.\011\011\011\011\011\011" "\0"
+    "In conjunction with the SCM22-TM map projection (code 9971) applied to SCM22-IRF (code 9969), emulates the SCM22 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009) defines SCM22-IRF hence is errorless.\011\011\011\011\011\011" "\0"
+    "In conjunction with the FNL22-TM map projection (code 9976) applied to FNL22-IRF (code 9974), emulates the FNL22 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009) defines FNL22-IRF hence is errorless.\011\011\011\011\011\011" "\0"
+    "Derived at 48 stations." "\0"
+    "Derived at 79 stations at epoch 2015.00. Accuracy deteriorates with time due to intra-plate seismic deformation." "\0"
+    "Parameter values provided to EOG by Trinidad Ministry of Energy and Energy Industries. Used by EOG offshore Trinidad (including Pelican, Kiskadee and Ibis fields) since 1996." "\0"
+    "Derived in 1977 through Transit observations at 2 stations by US DMA." "\0"
+    "Used by ExxonMobil for block BMS1. See WGS 84 (13) (tfm code 5051) which Petrobras now recommends for the area." "\0"
+    "Used by ExxonMobil for block BC10. Derived from earlier Shell position vector tfm of dX = -181m, dY = +294m, dZ = -144.5m, rX = rY = 0, rZ = +0.554s, dS = +0.219 ppm. See Aratu to WGS 84 (14) (tfm code 5053) which Petrobras now recommends for the area." "\0"
+    "Used by ExxonMobil for block BMES1. See Aratu to WGS 84 (15) (tfm code 5055) which Petrobras now recommends for the area." "\0"
+    "Used by ExxonMobil for block BP1. Also used by BG as part of a concatenated tfm to SAD69 for offshore regional studies. See WGS 84 (13) (tfm code 5051) for transformation Petrobras now recommends for the area." "\0"
+    "Used by ExxonMobil for offshore regional studies. See Aratu to WGS 84 (13) through (21) (tfm codes 5051-67 [odd numbers only]) which Petrobras now recommends for various areas." "\0"
+    "Derived by IGN in 1992 at 7 stations within Nouakchott city." "\0"
+    "In most areas accuracy is approximately 0.5m although in some areas it is in the order of 2m. May be taken as approximate transformation KKJ to WGS 84 - see code 10099. Replaces KKJ to ETRS89 (1) (code 1638)." "\0"
+    "Parameter values from KKJ to ETRS89 (2) (code 10098). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaces KKJ to WGS 84 (1) (code 1639)." "\0"
+    "In conjunction with the MWC18-TM map projection (code 10127) applied to MWC18-IRF (code 20033), emulates the MWC18 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009) defines MWC18-IRF hence is errorless.\011\011\011\011\011\011" "\0"
+    "Derived at Tokyo datum origin. Accuracy on main islands 9m. Also used on remote islands with significantly less accuracy: Io-To 793m, Kitadaito and Minamidaito Jima 642m, Tarama and Minna Shima 560m, Ishigaki and Taketomi Jima 251m, Yonaguni Jima 248m." "\0"
+    "Parameter values from Tokyo to JGD2000 (1) (code 15483). Assumes JGD2000 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Accuracy generally better than 1m except in Amazon basin where it degenerates to 5m. May be used as CT between SAD69(96) and SIRGAS 2000 and between SAD69 and WGS 84 - see tfm codes 5881 and 5882. Used by Petrobras and ANP throughout Brazil from 1994." "\0"
+    "For improved accuracy (0.01m) use CHENyx06 interpolation programme FINELTRA. File CHENyx06 replaced by CHENyx06a; there is a small area at the border of the data where some more real data has been introduced. swisstopo consider the change insignificant." "\0"
+    "Adopted by MPN for all joint venture operations from 1/1/1996." "\0"
+    "Derived by Fugro-Geodetic in 2004 at 6 closely-spaced stations. Used by OMV in all blocks in Pakistan where operator." "\0"
+    "Derived via WGS 72BE. Found in use within oil industry erroneously concatenated via WGS 72. See tfm code 8571." "\0"
+    "Developed by John E Chance and Associates at 19\302\26044'N, 92\302\26021'W. Geoid height used =-13.34m." "\0"
+    "Derived at Geodetic Survey office in Karachi in 1997." "\0"
+    "Derived at station S0001, an approximate offset to Survey of India primary station Kat Baman, in 1992 from 180 single point Transit passes observed in 1991 by Fugro-Geodetic for UTP." "\0"
+    "Derived at Chitrawala triangulation station by Fugro-Geodetic for UTP." "\0"
+    "Derived by Western Geophysical for UTP 1996 East Sind 2D survey." "\0"
+    "Derived via WGS 72(BE). Minna to WGS 72(BE) transformation derived in 1981 for Mobil E&P Nigeria (MEPCON) by Geodetic Survey through Transit translocation at six stations in southern Nigeria. Used by MEPCON in blocks OPL 215 and 221." "\0"
+    "Used by Elf in Blocks OPL 222 and OPL 223 and by Mobil in 1994." "\0"
+    "Used by Petrocanada and previous licence holders in Amal field, concession 12." "\0"
+    "Derived during GPS campaign which established PRS92 coordinates at 330 first order stations." "\0"
+    "Replaced by Aratu to WGS 84 (14) (tfm code 5053) which Petrobras now recommends for the area." "\0"
+    "Replaced by Aratu to WGS 84 (13) (tfm code 5051) which Petrobras now recommends for the area." "\0"
+    "Replaced by Aratu to WGS 84 (15) (tfm code 5055) which Petrobras now recommends for the area." "\0"
+    "May be taken as transformation to WGS 84 - see tfm code 15715. See Bogota 1975 to MAGNA-SIRGAS (9), tfm code 15730, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative." "\0"
+    "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (1) (tfm code 15714). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion." "\0"
+    "May be taken as transformation to WGS 84 - see tfm code 15717. See Bogota 1975 to MAGNA-SIRGAS (10), tfm code 15731, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative." "\0"
+    "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (2) (tfm code 15716). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion." "\0"
+    "May be taken as transformation to WGS 84 - see tfm code 15719. See Bogota 1975 to MAGNA-SIRGAS (10), tfm code 15732, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative." "\0"
+    "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (3) (tfm code 15718). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion." "\0"
+    "May be taken as transformation to WGS 84 - see tfm code 15721. See Bogota 1975 to MAGNA-SIRGAS (10), tfm code 15733, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative." "\0"
+    "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (4) (tfm code 15720). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion." "\0"
+    "May be taken as transformation to WGS 84 - see tfm code 15723. See Bogota 1975 to MAGNA-SIRGAS (10), tfm code 15734, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative." "\0"
+    "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (5) (tfm code 15722). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion." "\0"
+    "May be taken as transformation to WGS 84 - see tfm code 15725. See Bogota 1975 to MAGNA-SIRGAS (10), tfm code 15735, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative." "\0"
+    "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (6) (tfm code 15724). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion." "\0"
+    "May be taken as transformation to WGS 84 - see tfm code 15727. See Bogota 1975 to MAGNA-SIRGAS (10), tfm code 15736, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative." "\0"
+    "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (7) (tfm code 15726). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion." "\0"
+    "May be taken as transformation to WGS 84 - see tfm code 15729. See Bogota 1975 to MAGNA-SIRGAS (10), tfm code 15737, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative." "\0"
+    "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (8) (tfm code 15728). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion." "\0"
+    "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (1), tfm code 15714." "\0"
+    "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (2), tfm code 15716." "\0"
+    "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (3), tfm code 15718." "\0"
+    "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (4), tfm code 15720." "\0"
+    "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (5), see tfm code 15722." "\0"
+    "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (6), tfm code 15724." "\0"
+    "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (7), tfm code 15726." "\0"
+    "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (8), tfm code 15728." "\0"
+    "Approximation at the +/- 1m level assuming that MAGNA-SIRGAS is equivalent to WGS 84." "\0"
+    "Replaces Amersfoort to ETRS89 (1) (tfm code 1751). Replaced by Amersfoort to ETRS89 (5) (tfm code 4830). Dutch sources also quote an equivalent transformation using the Molodenski-Badekas 10-parameter method (M-B) - see tfm code 15740." "\0"
+    "Replaces Amersfoort to ETRS89 (2) (tfm code 1066). Replaced by Amersfoort to ETRS89 (6) (tfm code 4831). Dutch sources also quote an equivalent transformation using the Coordinate Frame 7-parameter method - see tfm code 15739." "\0"
+    "Derived by Elf in 1991 from tfm code 1584 concatenated with a tfm from WGS72BE to WGS84." "\0"
+    "Derived for 1998 Omar seismic survey and used in 2000 for El Isba seismic survey." "\0"
+    "Derived 2005 at 5 triangulation stations and using (EGM96 geoid model +1.15m). Used by Total/DEZPC for Jafra and Mazraa seismic surveys. Can be approximated using geocentric translations of dX=-190.6m, dY=+8.8m, dZ=+239.6m." "\0"
+    "Derived in Tombak district in March 2005. Used for South Pars phase 11." "\0"
+    "Derived in Tombak district in March 2005. Used for South Pars phase 11 and Pars LNG plants." "\0"
+    "May be taken as approximate transformation BD72 to WGS 84 - see code 15749. Scale difference is given by information source as 1.0000012747. Given in this record in ppm to assist application usage." "\0"
+    "Parameter values from BD72 to ETRS89 (2) (code 15748). Scale difference is given by information source as 1.0000012747. Given in this record in ppm to assist application usage." "\0"
+    "Derived at 2 stations. Accuracy 25m in each of X, Y and Z axes." "\0"
+    "Derived at 22 stations. Accuracy 3m in each axis." "\0"
+    "Mean for 3 basins. See Aratu to WGS 84 (10) through (12) (codes 15710-12) for transformations for individual basins. Replaced by Aratu to WGS 84 (13) through (15) (tfm codes 5051, 5053 and 5055) which Petrobras now recommends for the areas." "\0"
+    "Derived in 1995 at unspecified DMA ADOS stations and Racal stations M101 and ZVS3003. Used by Elf in onshore Block OML 58." "\0"
+    "May be taken as approximate transformation Tahiti 79 to WGS 84 - see code 4835." "\0"
+    "May be taken as approximate transformation Moorea 87 to WGS 84 - see code 15769." "\0"
+    "May be taken as approximate transformation Tahaa 54 to WGS 84 - see code 15770." "\0"
+    "May be taken as approximate transformation Maupiti 83 to WGS 84 - see code 15771." "\0"
+    "May be taken as approximate transformation Fatu Iva 72 to WGS 84 - see code 15772." "\0"
+    "May be taken as approximate transformation IGN63 Hiva Oa to WGS 84 - see code 15773." "\0"
+    "May be taken as approximate transformation IGN63 Hiva Oa to WGS 84 - see code 15774." "\0"
+    "May be taken as approximate transformation IGN72 Nuku Hiva to WGS 84 - see code 15775." "\0"
+    "May be taken as approximate transformation IGN72 Nuku Hiva to WGS 84 - see code 15776." "\0"
+    "May be taken as approximate transformation IGN72 Nuku Hiva to WGS 84 - see code 15777." "\0"
+    "Transformation is to original definition of WGS 84. It is consistent with later WGS 84 realisations G730, G873 and G1150 to no better than 1m." "\0"
+    "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84." "\0"
+    "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from Moorea 87 to RGPF (1) (tfm code 15757)." "\0"
+    "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from Tahaa 54 to RGPF (1) (tfm code 15758)." "\0"
+    "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from Maupiti 83 to RGPF (1) (tfm code 15759)." "\0"
+    "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from Fatu Iva 72 to RGPF (1) (tfm code 15760)." "\0"
+    "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from IGN63 Hiva Oa to RGPF (1) (tfm code 15761)." "\0"
+    "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from IGN63 Hiva Oa to RGPF (2) (tfm code 15762)." "\0"
+    "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from IGN72 Nuku Hiva to RGPF (1) (tfm code 15763)." "\0"
+    "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from IGN72 Nuku Hiva to RGPF (2) (tfm code 15764)." "\0"
+    "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from IGN72 Nuku Hiva to RGPF (2) (tfm code 15765)." "\0"
+    "Derived by Total at stations SDL 130-03, 04 and 05 in May 2005." "\0"
+    "Derived at origin station in Dhaka. Source information given to 3 decimal places but rounded by OGP to be commensurate with stated accuracy." "\0"
+    "Adopted from U.S. Defense Mapping Agency values for Campo Inchauspe to WGS 84 (tfm code 1127) assuming that POSGAR 94 is equivalent to WGS 84." "\0"
+    "Withdrawn by information source and replaced by improved information from local authority - see tfm code 15901." "\0"
+    "Derived at 17 stations in 1994 by University of East London. Residuals less than 2m." "\0"
+    "Parameter values from AGD84 to GDA94 (5) (code 1804). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data." "\0"
+    "Parameter values from AGD66 to GDA94 (11) (code 1803). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data." "\0"
+    "Derived by Topnav in 1991 at station TSH 85." "\0"
+    "Parameter values from AGD66 to GDA94 (1) (code 1278). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data." "\0"
+    "Parameter values from AGD84 to GDA94 (1) (code 1279). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data." "\0"
+    "Derived by Oceaneering for CABGOC in 1979. Mean of parameters derived by single point Transit translocation at 2 stations (Mongo Tando and N'To). Applied to single point Transit translocations at other stations to define Mhast (offshore) coordinates." "\0"
+    "Derived via WGS 72BE by Geodetic for Chevron in 1987 by single point Transit translocation at 1 station (Malongo Y). Replaced in 1989 by Malongo 1987 to WGS 84 (1) (code 1330)." "\0"
+    "Derived by Egypt Surveys Limited through single point Transit translocation at 1 station (S-650)." "\0"
+    "Derived at 2 stations (S40 and M1, St Annes Tower) in 2004. Accuracy 2.5m." "\0"
+    "Derived at 1 satellite station. Same transformation parameter values related to same datum area given in original 1987 DMA TR8350.2 edition for Sorol Atoll." "\0"
+    "Derived at 2 satellite stations. Accuracy 25m in each axis." "\0"
+    "Derived at 1 satellite station. Accuracy 25m in each axis. Replaced by Ayabelle Lighthouse to WGS 84 (2) (code 6907)." "\0"
+    "Derived at 3 satellite stations. Accuracy +/- 20 m in each axis." "\0"
+    "No accuracy estimate available." "\0"
+    "Derived at 4 satellite stations. Accuracy +/- 15 m in each axis." "\0"
+    "Derived at 19 satellite stations. Accuracy +/- 3 m in each axis." "\0"
+    "Derived at 1 satellite station. Accuracy +/- 25m in each axis." "\0"
+    "Derived at 1 satellite station. Accuracy +/- 25m in each axis" "\0"
+    "Derived at 2 satellite stations. Accuracy +/- 25m in each axis." "\0"
+    "Derived at 2 satellite stations. Accuracy +/- 25m in each axis. Note: NGA online html files carry a different dZ value - OGP believe this is an erroneous transcription from the TR8350.2 line above." "\0"
+    "Determined from 1 satellite station. Accuracy +/- 25m in each axis." "\0"
+    "Accuracy +/- 20m in each axis." "\0"
+    "Determined at 1 satellite station. Accuracy +/- 25m in each axis. Unclear from information source whether the source CRS is PN68 or PN84 - see also CT code 9743. Given the accuracy, can be considered to apply to either." "\0"
+    "Determined at 1 satellite station. Accuracy +/- 25m in each axis." "\0"
+    "Derived at 1 satellite station. Accuracy +/- 25m in each axis. Information source states \"provided for historical purposes only. These parameter [values] should not be used\". Replaced by Midway 1961 to WGS 84 (2) (tfm code 15818)." "\0"
+    "Derived at 1 satellite station. Accuracy +/- 25m in each axis. Replaces Midway 1961 to WGS 84 (1) (tfm code 15817)." "\0"
+    "Derived at 1 satellite station. Accuracy +/- 25 m in each axis." "\0"
+    "Derived at 1 satellite station. Accuracy +/-25m in each axis." "\0"
+    "Derived at 10 satellite stations. Accuracy +/-3 m in each axis." "\0"
+    "Derived at 2 satellite stations. Accuracy +/-25m in each axis." "\0"
+    "Derived at 15 satellite stations. Accuracy +/- 25m in X axis, +/- 20m in Y and Z axes." "\0"
+    "Derived at 3 satellite stations. Accuracy +/- 20m in each axis." "\0"
+    "Derived at 8 satellite stations. Accuracy +/- 10m in X axis, +/- 6m in Y and Z axes." "\0"
+    "Determined from 2 satellite stations. Accuracy +/- 1m." "\0"
+    "Determined from 6 satellite stations. Accuracy +/- 1m." "\0"
+    "Approximation at the +/- 1m level assuming that ITRF2000 is equivalent to WGS 84." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 15835." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (44) (code 15834) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 15837." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (45) (code 15836) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 15839." "\0"
+    "Parameter files are from NAD83 to NAD83(HARN) (46) (code 15838) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from Old Hawaiian to NAD83 (1) (code 1454) assuming that NAD83 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter files are from Puerto Rico to NAD83 (1) (code 1461) assuming that NAD83 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Derived at 2 satellite stations. Accuracy +/- 1m. Care: does not use Hong Kong 1963 (code 4838) as the source CRS." "\0"
+    "Derived through Glonass and GPS at 30 stations throughout USSR - Former Soviet Union (FSU). Accuracy better than 1.5 metres." "\0"
+    "Derived through Glonass at 30 stations throughout USSR - Former Soviet Union (FSU). Mandated for use in Russia by GosStandard of Russia Decree #327 of August 9, 2001." "\0"
+    "Transformation parameter precision given to millimetres in information source but due to accuracy rounded to nearest decimetre for EPSG database." "\0"
+    "Sometime referred to as \"Egypt 1907 to WGS 84\". However, application to WGS 84 coordinates of the reverse of this tfm results in Gulf of Suez S-650 TL, not Egypt 1907, position. Gulf of Suez S-650 TL and Egypt 1907 CRSs differ by some 20 metres." "\0"
+    "Replaces information from 2001 (tfm code 1925)." "\0"
+    "Used by Elf / CGG between December 1991 and March 1992. Probably derived from results of concatenated tfm Beduaram to WGS 84 (1) (code 8634)." "\0"
+    "Parameter files are from NAD27 to NAD83 (1) (code 1241) assuming that NAD83 is equivalent to WGS 84 within the accuracy of this tfm. Uses NADCON method which expects longitudes positive west; EPSG CRS codes 4267 and 4326 have longitudes positive east." "\0"
+    "Developed by John E Chance and Associates. Replaced by NAD27 to WGS 84 (79) (tfm code 15851)." "\0"
+    "Developed by John E Chance and Associates at 21\302\26055'N, 97\302\26020'W. Geoid height used =-17m." "\0"
+    "Developed by EnSoCo Inc. Replaced by NAD27 to WGS 84 (79) (tfm code 15851)." "\0"
+    "Mauritania 1999 can be considered to be the same as WGS 84 within the accuracy of this transformation." "\0"
+    "Parameter files are from NAD27 to NAD83 (2) (code 1243) assuming that NAD83 is equivalent to WGS 84 within the accuracy of this tfm. Uses NADCON method which expects longitudes positive west; EPSG CRS codes 4267 and 4326 have longitudes positive east." "\0"
+    "Derived via PZ-90 at 30 stations throughout USSR (Former Soviet Union, FSU) through concatenation of Pulkovo 1942 to PZ-90 (1) (tfm code 15844) and PZ-90 to WGS 84 (1) (tfm code 15843)." "\0"
+    "Derived at 3 points in 1976. This transformation then used to define ED50 on the Faroe Islands." "\0"
+    "Derived in 2001 at 31 points of the German GPS Network DREF in former East Germany. Although for high accuracy limited to Saxony, may be taken as approximate transformation between DHDN and WGS 84 for all former East German states - see code 15869." "\0"
+    "Parameter values taken from RD/83 to ETRS89 (1) (tfm code 15868) assuming that within the accuracy of the transformation ETRS89 is equivalent to WGS 84 and RD/83 is equivalent to DHDN." "\0"
+    "Derived at 5 points in 2002." "\0"
+    "Derived by concatenation of parameter values published by IGN Paris from Nahrwan 1967 to WGS 72 at the Nahrwan SE Base trig station near Baghdad with DMA WGS 72 to WGS 84 parameter values." "\0"
+    "Derived from shifts in UTM rectangular coordinates for one point in Basra area provided by Iraq National Oil Exploration Company. Replaced by Karbala 1979 to WGS 84 (2) (tfm code 5078)." "\0"
+    "Derived at Manoca tower assuming the pyramid on the tower and the centre of the tower reservoir are co-located. This assumption carries a few metres uncertainty." "\0"
+    "Derived at 11 stations throughout blocks 317b, 319b, 321b and 322b. Network based on station P4 (horizontal) and benchmark RN51 (vertical) using EGM96 geoid height. Used by Statoil in Hassi Mouina." "\0"
+    "Derived at 20 stations. Also published by NGA in GeoTrans v3.4 software with parameter values rounded to integer." "\0"
+    "Approximation at the +/- 2m level assuming that Fiji 1986 is equivalent to WGS 72. Parameter values taken from WGS 72 to WGS 84 (1) (tfm code 1237)." "\0"
+    "Horizontal accuracy 2m, vertical accuracy approximately 40 metres. Suitable for GIS mapping purposes but not rigorous surveying. Very similar results may be obtained through Fiji 1986 to WGS 84 (1) (tfm code 15876)." "\0"
+    "Parameter values taken from Viti Levu 1912 to WGS 84 (1) (tfm code 15897). Approximation at the +/- 50m level assuming that CRS 4748 is equivalent to CRS 4752 within the transformation accuracy. Source CRSs 4748 and 4752 are independent but connected." "\0"
+    "Approximation at the +/- 1m level assuming that GR96 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Parameter values taken from ST87 Ouvea to RGNC91-93 (1) (code 15885) assuming that RGNC91-93 is equivalent to WGS 84 to within the accuracy of the transformation." "\0"
+    "Determined in May 2001. May be taken as approximate transformation to WGS 84 - see IGN72 Grande Terre to WGS 84 (3) (code 15903)." "\0"
+    "Determined in April 1993. May be taken as approximate transformation to WGS 84 - see IGN56 Lifou to WGS 84 (3) (code 15902)." "\0"
+    "Determined in April 1993, modified in December 1999. May be taken as approximate transformation to WGS 84: see IGN53 Mare to WGS 84 (3) (code 15901)." "\0"
+    "Determined in December 1999. May be used as approximate transformation to WGS 84 - see ST87 Ouvea to WGS 84 (2) (code 15881)." "\0"
+    "Determined in July 2000. May be taken as approximate transformation to WGS 84 - see NEA74 Noumea to WGS 84 (3) (code 15904)." "\0"
+    "Determined in April 1993." "\0"
+    "Determined in July 2000" "\0"
+    "Determined in May 2001" "\0"
+    "Determined in April 1993, modified in December 1999." "\0"
+    "Determined in December 1999." "\0"
+    "Approximation at the +/- 1m level assuming that SIRGAS 2000 is equivalent to WGS 84." "\0"
+    "May be taken as approximate transformation ED50 to WGS 84 - see code 15907. NOTE: Parameter file is non-conformant with NTv2 specification - replaced by ED50 to ETRS89 (12) (code 15932)." "\0"
+    "To transform Kertau (RSO) to WGS 84, see concatenated transformation code 8659." "\0"
+    "Derived at 1 satellite station. Accuracy +/-25m in each axis. Replaced by Viti Levu 1912 to WGS 84 (2) (code 6895)." "\0"
+    "Derived via NWL 9D." "\0"
+    "Parameter values taken from IGN53 Mare to RGNC91-93 (1) (code 15884) assuming that RGNC91-93 is equivalent to WGS 84 to within the accuracy of the transformation." "\0"
+    "Parameter values taken from IGN56 Lifou to RGNC91-93 (1) (code 15883) assuming that RGNC91-93 is equivalent to WGS 84 to within the accuracy of the transformation." "\0"
+    "Parameter values taken from IGN72 Grande Terre to RGNC91-93 (1) (code 15882) assuming that RGNC91-93 is equivalent to WGS 84 to within the accuracy of the transformation." "\0"
+    "Parameter values taken from NEA74 Noumea to RGNC91-93 (1) (code 15886) assuming that RGNC91-93 is equivalent to WGS 84 to within the accuracy of the transformation." "\0"
+    "Parameter values from ED50 to ETRS89 (11) (code 15895). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. NOTE: Parameter file is non-conformant with NTv2 specification - replaced by ED50 to WGS 84 (41)." "\0"
+    "Derived at 5 stations throughout Libya used to define LGD2006 in May 2006." "\0"
+    "Derived at 29 stations throughout Libya in May 2006." "\0"
+    "Derived at 38 stations. Standard deviations of translations are 1.3, 1.1 and 3.6m, of rotations 0.11, 0.06 and 0.04 sec and ppm 0.18. May be taken as a tfm ID74 to WGS 84 - see tfm 1833." "\0"
+    "Approximation at the +/- 1m level assuming that DGN95 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Developed by John E Chance and Associates at 21\302\26033'N, 92\302\26033'W. Geoid height used =-16.7m." "\0"
+    "Provided by BGP to TOTAL in June 2006." "\0"
+    "Derived via WGS 72BE. Original transformation derived in 1979 at 4 stations on Yellow Sea coast." "\0"
+    "Derived via WGS 72BE. Original transformation derived by GSI in 1980-81. The GSI memo incorrectly gave the parameters as from WGS 72 to Beijing 1954, but it has been determined by the OGP that the memo should have stated from Beijing 1954 to WGS 72BE." "\0"
+    "Provided by BGP to ELF in 1994." "\0"
+    "Derived by SDL for Total in Cyrenaica blocks 2 & 4." "\0"
+    "For many practical purposes JAD2001 can be considered to be coincident with WGS 84." "\0"
+    "Accuracy 0.3 to 0.5 metres. May be used as tfm to WGS 84 - see JAD69 to WGS 84 (3) (tfm code 15927)." "\0"
+    "Derived at 4 stations, tested at a further 9. Also used as tfm to JAD69 to JAD2001 (see code 15926).\012Note: Info source paper contains an error in sign of dS, subsequently confirmed by primary author and NLA of Jamaica, and corrected in this record." "\0"
+    "May be taken as approximate transformation BD72 to WGS 84 - see code 15929. Scale difference is given by information source as -1.0000012747. Given in this record in ppm to assist application usage." "\0"
+    "Parameter values from BD72 to ETRS89 (2) (code 15928) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the tfm. Scale difference is given by information source as -1.0000012747; given in this record in ppm to assist application usage." "\0"
+    "Approximation assuming that NAD83(NSRS2007) is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Replaces ED50 to ETRS89 (11) (code 15895) - see supersession record. May be taken as approximate transformation ED50 to WGS 84 - see code 15933." "\0"
+    "Parameter values from ED50 to ETRS89 (12) (code 15932). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaces ED50 to WGS 84 (40) - see supersession record." "\0"
+    "Parameter values from Amersfoort to ETRS89 (3) (tfm code 15739) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Replaces Amersfoort to WGS 84 (2) (code 1672). Replaced by Amersfoort to WGS 84 (4) (tfm code 4833)." "\0"
+    "Concatenated via WGS 72BE. Recomputation by Shelltech in 1981 of SSB 1980 observation." "\0"
+    "Provided by Sinopec to TOTAL in January 2007." "\0"
+    "Parameter values adopted by Total are mean of those derived by Oceonics and Geoid through ties at station TC58 to 4 IGS stations in March 1995." "\0"
+    "Derived via WGS 72BE from Transit observations at station TC58 in 1976 by BP for ADMA." "\0"
+    "Emulation using NTv2 method of France Geocentric Interpolation method tfm NTF to RGF93 (1), code 1053. May be taken as approximate transformation to ETRS89 or WGS 84 - see tfm codes 15941 and 15942." "\0"
+    "These parameter values are taken from NTF to RGR93 (2) (code 15940) as RGR93 may be considered equivalent to ETRS89 within the accuracy of the transformation. Emulation of France Geocentric Interpolation method tfm code 1054." "\0"
+    "These parameter values are taken from NTF to RGR93 (2) (code 15940) as RGR93 may be considered equivalent to WGS 84 within the accuracy of the transformation. Emulation of France Geocentric Interpolation method tfm code 15939." "\0"
+    "Emulation using NTv2 method of tfm NEA74 Noumea to RGNC91-93 (3) (code 15943)." "\0"
+    "Emulation using NTv2 method of tfm IGN72 Grande Terre to RGNC91-93 (4) (code 15945)." "\0"
+    "Developed for ATKIS (Amtliches Topographisch-Kartographisches Informationssystem [Official Topographic and Cartographic Information System]). Provides a uniform transformation across the whole country. May be used as tfm to WGS84 - see tfm code 15949." "\0"
+    "These parameter values are taken from DHDN to ETRS89 (8) (code 15948) as ETRS89 may be considered equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Used by DPC for Al Fateh field. Applying this transformation gives same result as Nahrwan 1967 to WGS 84 (8) (code 15938)." "\0"
+    "Used by Dubai Municipality before 1994." "\0"
+    "Parameter values from taken DHDN to ETRS89 (8) (code 15948) as RD/83 and ETRS89 may be considered equivalent to DHDN and WGS 84 respectively within the accuracy of the transformation." "\0"
+    "Parameter values taken from DHDN to ETRS89 (8) (code 15948) as PD/83 and ETRS89 may be considered equivalent to DHDN and WGS 84 respectively within the accuracy of the transformation." "\0"
+    "Emulation using NTv2 method of NTF to RGF93 v1 (1), code 9327. Note that grid file parameters are of opposite sign. May be taken as approximate CT to ETRS89 or WGS 84 (see codes 15959 and 15960). Also used to transform later realizations of RGF93 to NTF." "\0"
+    "These parameter values are taken from RGF93 to NTF (2) (code 15958) as RGF93 may be considered equivalent to ETRS89 within the accuracy of the transformation." "\0"
+    "These parameter values are taken from RGF93 to NTF (2) (code 15958) as RGF93 may be considered equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "Emulation using NTv2 method of tfm IGN72 Grande Terre to RGNC91-93 (4) (code 9329). Note reversal sign of of parameter values in grid file." "\0"
+    "Derived at 11 stations during 1998 densification of Uruguay control based on SIRAGAS 1995." "\0"
+    "Developed by the Portuguese Hydrographic Institute and used by the Directorate of Energy and Geology." "\0"
+    "May be taken as approximate transformation HTRS96 to WGS 84 - see code 15967." "\0"
+    "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. HTRS96 is a regional realization of ETRS89." "\0"
+    "Derived in 1998 at 12 stations. Used for transformation of 1:2500 mapping. May be taken as approximate transformation Bermuda 1957 to WGS 84 - see code 15970." "\0"
+    "Parameter values from Bermuda 1957 to BDA2000 (1) (code 15969). Assumes BDA2000 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Approximation at the +/- 1m level assuming that BDA2000 is equivalent to WGS 84." "\0"
+    "Approximation at the +/- 1m level assuming that Pitcairn 2006 is equivalent to WGS 84." "\0"
+    "Executes change of sphere/ellipsoid" "\0"
+    "Approximation at the +/- 1m level assuming that RSRGD2000 is equivalent to WGS 84." "\0"
+    "These parameter values are taken from NZGD49 to NZGD2000 (1) (code 1566) and assume that NZGD2000 and WGS 84 are coincident to within the accuracy of the tfm. For better accuracy use NZGD49 to WGS 84 (2) (code 1564) or NZGD49 to WGS 84 (3) (code 1670)." "\0"
+    "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. Slovenia 1996 is a national realization of ETRS89." "\0"
+    "Slovenia 1996 is a local densification of ETRS89." "\0"
+    "Use only offshore: onshore, transformations 1458 (ACT), 1594 (Tas), 1460 (NSW and Vic) and 1595 (NT) are more accurate." "\0"
+    "Parameter values from AGD66 to GDA94 (12) (code 15979). Assumes WGS 84 is equivalent to GDA94; ignores low accuracy of ensemble and tectonic plate motion. Use only offshore: onshore CTs 1665-68 for ACT, NSW/Vic, Tas and NT respectively are more accurate." "\0"
+    "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible. May be taken as approximate tfm MGI to WGS 84 (see code 15982)" "\0"
+    "Parameter values from MGI to Slovenia 1996 (1) (code 15981). Assumes Slovenia 1996 and WGS 84 can be considered the same to within the accuracy of the transformation." "\0"
+    "Withdrawn and replaced by S-42 to ETRS89 (4) (tfm code 15994). Consistent with Transdat v2.0 to better than 10m." "\0"
+    "Replaces S-42 to ETRS89 (3) (tfm code 15993). Consistent with Transdat v3.0 to better than 0.5m. May be taken as approximate transformation Pulkovo 1942(58) to WGS 84 - see code 15995." "\0"
+    "Parameter values taken from Pulkovo 1942(58) to ETRS89 (4) (code 15994) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation." "\0"
+    "NZVD2009_height_to_One_Tree_Point_1964_height_1" "\0"
+    "NZVD2009_height_to_Auckland_1946_height_1" "\0"
+    "NZVD2009_height_to_Moturiki_1953_height_1" "\0"
+    "NZVD2009_height_to_Nelson_1955_height_1" "\0"
+    "NZVD2009_height_to_Gisborne_1926_height_1" "\0"
+    "NZVD2009_height_to_Napier_1962_height_1" "\0"
+    "NZVD2009_height_to_Taranaki_1970_height_1" "\0"
+    "NZVD2009_height_to_Wellington_1953_height_1" "\0"
+    "NZVD2009_height_to_Lyttelton_1937_height_1" "\0"
+    "NZVD2009_height_to_Dunedin_1958_height_1" "\0"
+    "NZVD2009_height_to_Bluff_1955_height_1" "\0"
+    "NZVD2009_height_to_Stewart_Island_1977_height_1" "\0"
+    "NZVD2009_height_to_Dunedin_Bluff_1960_height_1" "\0"
+    "ODN_height_to_EVRF2000_height_1" "\0"
+    "HVRS71_height_to_EVRF2000_height_1" "\0"
+    "HVRS71_height_to_EVRF2007_height_1" "\0"
+    "Ostend_height_to_EVRF2000_height_1" "\0"
+    "Ostend_height_to_EVRF2007_height_1" "\0"
+    "Baltic_1982_height_to_EVRF2007_height_1" "\0"
+    "Baltic_1957_height_to_EVRF2000_height_4" "\0"
+    "Baltic_1957_height_to_EVRF2007_height_1" "\0"
+    "Baltic_Height_To_EVRF_2007_Height_2" "\0"
+    "Baltic_1977_height_to_EVRF2007_height_3" "\0"
+    "Constanta_height_to_EVRF2000_height_1" "\0"
+    "Constanta_height_to_EVRF2007_height_1" "\0"
+    "LN02_height_to_EVRF2007_height_1" "\0"
+    "RH2000_height_to_EVRF2007_height_1" "\0"
+    "Baltic_1977_height_to_EVRF2000_height_5" "\0"
+    "Baltic_1977_height_to_EVRF2007_height_4" "\0"
+    "DHHN92_height_to_EVRF2007_height_1" "\0"
+    "DHHN85_height_to_EVRF2007_height_1" "\0"
+    "Genoa_1942_height_to_EVRF2000_height_1" "\0"
+    "Genoa_1942_height_to_EVRF2007_height_1" "\0"
+    "Genoa_1942_height_to_EVRF2000_height_2" "\0"
+    "Genoa_1942_height_to_EVRF2007_height_2" "\0"
+    "Baltic_height_to_Caspian_depth_1" "\0"
+    "Belfast_to_Malin_Head" "\0"
+    "Baltic_height_to_AIOC95_depth_1" "\0"
+    "AIOC95_depth_to_Caspian_depth_1" "\0"
+    "Baltic_to_Black_Sea_1" "\0"
+    "Hong_Kong_Principal_height_to_Hong_Kong_Chart_depth_1" "\0"
+    "Belfast_to_Malin_Head_1" "\0"
+    "Poolbeg_to_Malin_Head_1" "\0"
+    "Poolbeg_to_Belfast_1" "\0"
+    "NGVD29_height_to_NAVD88_height_1" "\0"
+    "vertconw" "\0"
+    "NGVD29_height_to_NAVD88_height_2" "\0"
+    "vertconc" "\0"
+    "NGVD29_height_to_NAVD88_height_3" "\0"
+    "vertcone" "\0"
+    "KOC_CD_to_Kuwait_PWD_1" "\0"
+    "KOC_CD_height_to_KOC_WD_depth_1" "\0"
+    "KOC_WD_to_Kuwait_PWD_1" "\0"
+    "GHA_height_to_EVRF2000_height_1" "\0"
+    "Baltic_1982_height_to_EVRF2000_height_1" "\0"
+    "DNN_height_to_EVRF2000_height_1" "\0"
+    "NGF_IGN69_height_to_EVRF2000_height_1" "\0"
+    "DHHN92_height_to_EVRF2000_height_1" "\0"
+    "DHHN85_height_to_EVRF2000_height_1" "\0"
+    "SNN76_height_to_EVRF2000_height_1" "\0"
+    "EOMA_height_1980_to_EVRF2000_height_1" "\0"
+    "NAP_height_to_EVRF2000_height_1" "\0"
+    "NN54_height_to_EVRF2000_height_1" "\0"
+    "Cascais_height_to_EVRF2000_height_1" "\0"
+    "NVN99_height_to_EVRF2000_height_1" "\0"
+    "Alicante_height_to_EVRF2000_height_1" "\0"
+    "RH70_height_to_EVRF2000_height_1" "\0"
+    "LN02_height_to_EVRF2000_height_1" "\0"
+    "N60_height_to_EVRF2000_height_1" "\0"
+    "Baltic_1957_height_to_EVRF2000_height_3" "\0"
+    "Baltic_1977_height_to_EVRF2000_height_1" "\0"
+    "Baltic_1977_height_to_EVRF2000_height_2" "\0"
+    "Baltic_1977_height_to_Caspian_height_1" "\0"
+    "Baltic_1977_depth_to_Caspian_depth_1" "\0"
+    "Baltic_depth_to_Caspian_height_1" "\0"
+    "Baltic_height_to_Baltic_depth_1" "\0"
+    "Baltic_1977_height_to_AIOC95_height_1" "\0"
+    "Baltic_1977_depth_to_AIOC95_depth_1" "\0"
+    "Baltic_depth_to_AIOC95_height_1" "\0"
+    "Baltic_1977_height_to_Black_Sea_height_1" "\0"
+    "Poolbeg_height_to_Malin_Head_height_1" "\0"
+    "Poolbeg_height_to_Belfast_height_1" "\0"
+    "KOC_CD_height_to_Kuwait_PWD_height_1" "\0"
+    "Belfast_height_to_Malin_Head_height_1" "\0"
+    "KOC_CD_height_to_KOC_WD_depth_ft_1" "\0"
+    "HKPD_height_to_HKCD_depth_1" "\0"
+    "KOC_WD_depth_to_Kuwait_PWD_height_1" "\0"
+    "GHA_height_to_EVRF2007_height_1" "\0"
+    "NAD83_2011_to_NAVD88_height_1" "\0"
+    "g2012bu0" "\0"
+    "NAD83_2011_to_NAVD88_height_2" "\0"
+    "g2012ba0" "\0"
+    "JGD2000_vertical_height_to_JGD2011_vertical_height_1" "\0"
+    "ETRS89_to_NAP_height_1" "\0"
+    "naptrans2008" "\0"
+    "NAD83_2011_to_PRVD02_height_1" "\0"
+    "g2012bp0" "\0"
+    "NAD83_2011_to_VIVD09_height_1" "\0"
+    "NAD83_MA11_to_GUVD04_height_1" "\0"
+    "g2012bg0" "\0"
+    "NAD83_MA11_to_NMVD03_height_1" "\0"
+    "NAD83_PA11_to_ASVD02_height_1" "\0"
+    "g2012bs0" "\0"
+    "EGM96_height_to_Kumul_34_height_1" "\0"
+    "EGM2008_height_to_Kiunga_height_1" "\0"
+    "Latvia_2000_height_to_EVRF2007_height_1" "\0"
+    "DHHN2016_height_to_EVRF2007_height_1" "\0"
+    "EGM96_height_to_POM96_height_1" "\0"
+    "EGM2008_height_to_POM08_height_1" "\0"
+    "Poolbeg_height_m_to_Malin_Head_height_1" "\0"
+    "Poolbeg_height_m_to_Belfast_height_1" "\0"
+    "NGVD29_height_m_to_NAVD88_height_1" "\0"
+    "NGVD29_height_m_to_NAVD88_height_2" "\0"
+    "NGVD29_height_m_to_NAVD88_height_3" "\0"
+    "HKPD_depth_to_HKCD_depth_1" "\0"
+    "KOC_CD_height_to_KOC_WD_height_1" "\0"
+    "Kuwait_PWD_height_to_KOC_WD_height_1" "\0"
+    "NAD83_HARN_to_NAVD88_height_1" "\0"
+    "g1999u01" "\0"
+    "NAD83_HARN_to_NAVD88_height_2" "\0"
+    "g1999u02" "\0"
+    "NAD83_HARN_to_NAVD88_height_3" "\0"
+    "g1999u03" "\0"
+    "NAD83_HARN_to_NAVD88_height_4" "\0"
+    "g1999u04" "\0"
+    "NAD83_HARN_to_NAVD88_height_5" "\0"
+    "g1999u05" "\0"
+    "NAD83_HARN_to_NAVD88_height_6" "\0"
+    "g1999u06" "\0"
+    "NAD83_HARN_to_NAVD88_height_7" "\0"
+    "g1999u07" "\0"
+    "NAD83_HARN_to_NAVD88_height_8" "\0"
+    "g1999u08" "\0"
+    "NAD83_FBN_to_NAVD88_height_1" "\0"
+    "geoid03_conus" "\0"
+    "NAD83_HARN_to_NAVD88_height_9" "\0"
+    "geoid06_ak" "\0"
+    "NAD83_FBN_to_ASVD02_height_1" "\0"
+    "g2009s01" "\0"
+    "NAD83_FBN_to_GUVD04_height_1" "\0"
+    "g2009g01" "\0"
+    "NAD83_FBN_to_NMVD03_height_1" "\0"
+    "NAD83_NSRS2007_to_NAVD88_height_1" "\0"
+    "geoid09_conus" "\0"
+    "NAD83_NSRS2007_to_NAVD88_height_2" "\0"
+    "geoid09_ak" "\0"
+    "NAD83_NSRS2007_to_PRVD02_height_1" "\0"
+    "g2009p01" "\0"
+    "NAD83_NSRS2007_to_VIVD09_height_1" "\0"
+    "NAD83_2011_to_NAVD88_height_3" "\0"
+    "g2018u0" "\0"
+    "NAD83_2011_to_PRVD02_height_2" "\0"
+    "g2018p0" "\0"
+    "NAD83_2011_to_VIVD09_height_2" "\0"
+    "ETRS89_to_NAP_height_2" "\0"
+    "nlgeo2018" "\0"
+    "SRGI2013_to_INAGeoid2020_v1_height_1" "\0"
+    "INAGEOID2020v1" "\0"
+    "NZVD2016_height_to_Auckland_1946_height_2" "\0"
+    "auckht1946-nzvd2016" "\0"
+    "NZVD2016_height_to_Bluff_1955_height_2" "\0"
+    "blufht1955-nzvd2016" "\0"
+    "NZVD2016_height_to_Dunedin_1958_height_2" "\0"
+    "duneht1958-nzvd2016" "\0"
+    "NZVD2016_height_to_Dunedin_Bluff_1960_height_2" "\0"
+    "dublht1960-nzvd2016" "\0"
+    "NZVD2016_height_to_Gisborne_1926_height_2" "\0"
+    "gisbht1926-nzvd2016" "\0"
+    "NZVD2016_height_to_Lyttelton_1937_height_2" "\0"
+    "lyttht1937-nzvd2016" "\0"
+    "NZVD2016_height_to_Moturiki_1953_height_2" "\0"
+    "motuht1953-nzvd2016" "\0"
+    "NZVD2016_height_to_Napier_1962_height_2" "\0"
+    "napiht1962-nzvd2016" "\0"
+    "NZVD2016_height_to_Nelson_1955_height_2" "\0"
+    "nelsht1955-nzvd2016" "\0"
+    "NZVD2016_height_to_One_Tree_Point_1964_height_2" "\0"
+    "ontpht1964-nzvd2016" "\0"
+    "NZVD2016_height_to_Stewart_Island_1977_height_2" "\0"
+    "stisht1977-nzvd2016" "\0"
+    "NZVD2016_height_to_Taranaki_1970_height_2" "\0"
+    "taraht1970-nzvd2016" "\0"
+    "NZVD2016_height_to_Wellington_1953_height_2" "\0"
+    "wellht1953-nzvd2016" "\0"
+    "NZGD2000_to_NZVD2009_height_2" "\0"
+    "nzgeoid2009" "\0"
+    "NZGD2000_to_NZVD2016_height_2" "\0"
+    "nzgeoid2016" "\0"
+    "Vienna_height_to_GHA_height_1" "\0"
+    "ODN_height_to_EVRF2019_mean_tide_height_1" "\0"
+    "Antalya_height_to_EVRF2019_mean_tide_height_1" "\0"
+    "Antalya_height_to_EVRF2019_height_1" "\0"
+    "Antalya_height_to_EVRF2019_height_2" "\0"
+    "Antalya_height_to_EVRF2019_mean_tide_height_2" "\0"
+    "ODN_height_to_EVRF2019_mean_tide_height_2" "\0"
+    "Genoa_1942_height_to_Catania_1965_height_1" "\0"
+    "Baltic_1957_height_to_EVRF2019_mean_tide_height_1" "\0"
+    "Baltic_1957_height_to_EVRF2019_height_1" "\0"
+    "NAD83_to_NAVD88_height_1" "\0"
+    "g2003u01" "\0"
+    "NAD83_to_NAVD88_height_2" "\0"
+    "g2003u02" "\0"
+    "NAD83_to_NAVD88_height_3" "\0"
+    "g2003u03" "\0"
+    "NAD83_to_NAVD88_height_4" "\0"
+    "g2003u04" "\0"
+    "NAD83_to_NAVD88_height_5" "\0"
+    "g2003u05" "\0"
+    "NAD83_to_NAVD88_height_6" "\0"
+    "g2003u06" "\0"
+    "NAD83_to_NAVD88_height_7" "\0"
+    "g2003u07" "\0"
+    "NAD83_to_NAVD88_height_8" "\0"
+    "g2003u08" "\0"
+    "SRGI2013_to_INAGeoid2020_v2_height_1" "\0"
+    "INAGEOID2020v2" "\0"
+    "Accuracy 0.03m (1 sigma)." "\0"
+    "Accuracy 0.05m (1 sigma)." "\0"
+    "Accuracy 0.06m (1 sigma)." "\0"
+    "Accuracy 0.07m (1 sigma)." "\0"
+    "Accuracy 0.02m (1 sigma)." "\0"
+    "Accuracy 0.04m (1 sigma)." "\0"
+    "Accuracy 0.09m (1 sigma)." "\0"
+    "Accuracy 0.15m (1 sigma)." "\0"
+    "Determined at 31 points. RMS residual 0.026m, maximum residual 0.080m." "\0"
+    "Determined at 46 points. RMS residual 0.008m, maximum residual 0.016m." "\0"
+    "Determined at 46 points. RMS residual 0.008m, maximum residual 0.017m." "\0"
+    "Determined at 4 points. RMS residual 0.002m, maximum residual 0.002m." "\0"
+    "Determined at 58 points. RMS residual 0.002m, maximum residual 0.005m." "\0"
+    "Determined at 53 points. RMS residual 0.014m, maximum residual 0.035m." "\0"
+    "Determined at 60 points. RMS residual 0.011m, maximum residual 0.025m." "\0"
+    "Determined at 52 points. RMS residual 0.004m, maximum residual 0.007m." "\0"
+    "Determined at 30 points. RMS residual 0.013m, maximum residual 0.022m." "\0"
+    "Determined at 46 points. RMS residual 0.002m, maximum residual 0.009m." "\0"
+    "Determined at 48 points. RMS residual 0.004m, maximum residual 0.013m." "\0"
+    "Determined at 240 points. RMS residual 0.031m, maximum residual 0.085m" "\0"
+    "Determined at 3353 points. RMS residual 0.001m, maximum residual 0.004m." "\0"
+    "Determined at 123 points. RMS residual 0.007m, maximum residual 0.022m." "\0"
+    "Determined at 122 points. RMS residual 0.007m, maximum residual 0.019m." "\0"
+    "Determined at 427 points. RMS residual 0.002m, maximum residual 0.007m." "\0"
+    "Determined at 357 points. RMS residual 0.004m, maximum residual 0.012m." "\0"
+    "Determined at 40 points. RMS residual 0.035m, maximum residual 0.086m." "\0"
+    "Determined at 47 points. RMS residual 0.035m, maximum residual 0.088m." "\0"
+    "Determined at 4 points. RMS residual 0.026m, maximum residual 0.020m." "\0"
+    "Determined at 6 points. RMS residual 0.021m, maximum residual 0.032m." "\0"
+    "Baltic datum plane is 28m above Caspian datum plane." "\0"
+    "Belfast datum is 37mm above Malin Head datum." "\0"
+    "Baltic datum plane is 26.3m above AIOC95 datum plane." "\0"
+    "The AIOC95 vertical reference surface is 1.7m above the Caspian vertical reference surface." "\0"
+    "Baltic datum is 0.4m above Black Sea datum." "\0"
+    "HKPD is 0.146m above chart datum." "\0"
+    "Belfast datum is 37mm below Malin Head datum." "\0"
+    "Poolbeg datum is 2.7m below Malin Head datum. Transformations are subject to localised anomalies." "\0"
+    "Poolbeg datum is 2.7m below Belfast datum. Transformations are subject to localised anomalies." "\0"
+    "Interpolation within the gridded data file may be made using any of the horizontal CRSs NAD27, NAD83 or NAD83(HARN)." "\0"
+    "Construction datum is 0.49m below PWD datum." "\0"
+    "Construction Datum datum plane is 4.74m (15.55ft) below Well Datum datum plane." "\0"
+    "Well datum is 4.25m above PWD datum." "\0"
+    "Determined at 114 points. RMS residual 0.031m, maximum residual 0.061m." "\0"
+    "Determined at 36 points. RMS residual 0.002m, maximum residual 0.006m." "\0"
+    "Determined at 707 points. RMS residual 0.003m, maximum residual 0.009m." "\0"
+    "Determined at 8 points. RMS residual 0.005m, maximum residual 0.010m. The IGN69 vertical reference surface is below the EVRF2000 vertical reference surface." "\0"
+    "Determined at 443 points. RMS residual 0.002m, maximum residual 0.007m." "\0"
+    "Determined at 363 points. RMS residual 0.004m, maximum residual 0.026m." "\0"
+    "Determined at 73 points. RMS residual 0.004m, maximum residual 0.011m." "\0"
+    "Determined at 35 points. RMS residual 0.003m." "\0"
+    "Determined at 757 points. RMS residual 0.002m, maximum residual 0.021m. The NAP vertical reference surface is below the EVRF2000 vertical reference surface." "\0"
+    "Determined at 117 points. RMS residual 0.037m, maximum residual 0.076m." "\0"
+    "Determined at 5 points. RMS residual 0.013m, maximum residual 0.021m. The Cascais vertical reference surface is below the EVRF2000 vertical reference surface." "\0"
+    "Determined at 9 points. RMS residual 0.003m, maximum residual 0.004m." "\0"
+    "Determined at 70 points. RMS residual 0.010m." "\0"
+    "Determined at 21 points. RMS residual 0.011m, maximum residual 0.023m. Not recognised by National Land Survey of Sweden. No longer supported by information source." "\0"
+    "Determined at 225 points. RMS residual 0.033m, maximum residual 0.094m" "\0"
+    "Determined at 66 points. RMS residual 0.003m, maximum residual 0.009m. The N60 vertical reference surface is above the EVRF2000 vertical reference surface." "\0"
+    "Determined at 3 points. RMS residual 0.002m, maximum residual 0.001m." "\0"
+    "Determined at 36 points. RMS residual 0.003m, maximum residual 0.005m." "\0"
+    "Determined at 46 points. RMS residual 0.002m, maximum residual 0.003m." "\0"
+    "Baltic 1977 vertical reference surface is 28m above Caspian vertical reference surface." "\0"
+    "The Baltic 1977 vertical reference surface is 28m above the Caspian vertical reference surface." "\0"
+    "The Baltic vertical reference surface is 28m above the Caspian vetyical reference surface." "\0"
+    "Baltic 1977 vertical reference surface is 26.3m above AIOC95 surface." "\0"
+    "The Baltic 1977 vertical reference surface is 26.3m above the AIOC95 surface." "\0"
+    "Baltic 1977 vertical reference surface is 0.4m above Black Sea surface." "\0"
+    "Poolbeg datum plane is 2.7m below Malin Head datum plane. Transformations are subject to localised anomalies." "\0"
+    "Poolbeg datum plane is 2.7m below Belfast datum plane. Transformations are subject to localised anomalies." "\0"
+    "The KOC CD vertical reference surface is 0.49m below the PWD surface." "\0"
+    "Belfast vertical reference surface is 37mm below Malin Head surface." "\0"
+    "HKPD datum plane is 0.146m above HKCD datum plane." "\0"
+    "Well Datum datum plane is 4.25m above PWD datum plane." "\0"
+    "Determined at 108 points. RMS residual 0.032m, maximum residual 0.063m." "\0"
+    "Uses Geoid12B hybrid model. Renamed from Geoid12A but with no data changes. See information source for further information." "\0"
+    "Uses Geoid12B hybrid model. Renamed from Geoid12A but with no data changes. See information source for further information. For reversible alternative to this transformation see NAD83(2011) to NAD83(2011) + NAVD88 height (2) (code 9596)." "\0"
+    "Excludes areas of eastern Honshu affected by 2008 Iwate-Miyagi and 2011 Tohoku earthquakes (Aomori, Iwate, Miyagi, Akita, Yamagata, Fukushima and Ibaraki prefectures)." "\0"
+    "Alternative to vertical component of official 3D RDNAPTRANS(TM)2008. The naptrans2008 correction grid incorporates the NLGEO2004 geoid model plus a fixed offset." "\0"
+    "Uses Geoid12B hybrid model. See information source for further information." "\0"
+    "Uses Geoid12B hybrid model. See information source for further information. For reversible alternative to this transformation see NAD83(MA11) to NAD83(MA11) + GUVD04 height (1) (code 9624)." "\0"
+    "Uses Geoid12B hybrid model. See information source for further information. For reversible alternative to this transformation see NAD83(MA11) to NAD83(MA11) + NMVD03 height (1) (code 9625)." "\0"
+    "Uses Geoid12B hybrid model. See information source for further information. For reversible alternative to this transformation see NAD83(PA11) to NAD83(PA11) + ASVD02 height (1) (code 9626)." "\0"
+    "Defines Kumul 34 heights." "\0"
+    "Defines Kiunga heights." "\0"
+    "Determined at 82 points. RMS residual 0.010, maximum residual 0.019m." "\0"
+    "Determined at 425 points. RMS residual 0.017m, maximum residual 0.061m." "\0"
+    "Defines POM96 heights." "\0"
+    "Defines POM08 heights." "\0"
+    "Poolbeg vertical reference surface is 2.7m below Malin Head surface. Nominal accuracy 0.1m but transformations are subject to localised anomalies." "\0"
+    "Poolbeg vertical reference surface is 2.7m below Belfast surface. Nominal accuracy 0.1m but transformations are subject to localised anomalies." "\0"
+    "In this area the NGVD29 vertical reference surface is approximately 0.6 to 1.6m below the NAVD88 datum surface. Interpolation within the gridded data file may be made using either NAD27 or any of the realizations of NAD83 applicable to US conus." "\0"
+    "In the SE of this area the NGVD29 surface is 0 to 0.1m above the NAVD88 surface; in the W it is 0.6 to 0.9m below the NAVD88 surface. Interpolation in the data file may be made using either NAD27 or any of the NAD83 realizations applicable to US conus." "\0"
+    "In this area the NGVD29 vertical reference surface is approximately 0 to 0.5m above the NAVD88 surface. Interpolation within the gridded data file may be made using either NAD27 or any of the realisations of NAD83 applicable to US conus." "\0"
+    "The HKPD vertical reference surface is 0.146m above the HKCD surface." "\0"
+    "The KOC CD vertical reference surface is 4.74m (15.55ft) below KOC WD surface." "\0"
+    "The KOC WD vertical reference surface is 4.25m above the Kuwait PWD surface." "\0"
+    "Uses Geoid99 hybrid model. Replaced by 2003 model (CT code 9168)." "\0"
+    "Uses Geoid03 hybrid model. Replaced by 2009 model (CT code 9173)." "\0"
+    "Uses Geoid06 hybrid model. Replaced by Geoid09 model (CT code 9174)." "\0"
+    "Uses Geoid09 hybrid model. Replaced by Geoid12 model (CT code 7650)." "\0"
+    "Uses Geoid09 hybrid model. Replaced by Geoid12 model (CT code 7648)." "\0"
+    "Uses Geoid09 hybrid model. Replaced by Geoid12 model (CT code 7649)." "\0"
+    "Uses Geoid09 hybrid model. Replaced by 2012 model (CT code 6326)." "\0"
+    "Uses Geoid09 hybrid model. Replaced by Geoid12 model (CT code 6327)." "\0"
+    "Uses Geoid09 hybrid model. Replaced by Geoid12 model (CT code 7646)." "\0"
+    "Uses Geoid09 hybrid model. Replaced by Geoid12 model (CT code 7647)." "\0"
+    "Uses Geoid18 hybrid model. Replaces 12B model. See information source for further information. For reversible alternative to this transformation see NAD83(2011) to NAD83(2011) + NAVD88 height (3) (code 9595)." "\0"
+    "Uses Geoid18 hybrid model. Replaces 12B model. See information source for further information. For reversible alternative to this transformation see NAD83(2011) to PRVD02 height (2) (code 9622)." "\0"
+    "Uses Geoid18 hybrid model. Replaces 12B model. See information source for further information. For reversible alternative to this transformation see NAD83(2011) to NAD83(2011) + VIVD09 height (2) (code 9623)." "\0"
+    "Vertical component of official transformation RDNAPTRANS(TM)2018. Replaces earlier versions of RDNAPTRANS(TM). For reversible alternative to this transformation see ETRS89 to ETRS89 + NAP height (2) (code 9597)." "\0"
+    "Defines INAGeoid2020 v1 reference surface and as such is considered to be errorless. Internal accuracy is between 0.05 and 0.24m on the large islands of Indonesia. Replaced by INAGeoid2020 v2 (CT code 20043). Before 2022, v1 file name was INAGEOID20.gtx." "\0"
+    "Derived at 260 control points. Mean offset 0.292m, standard deviation 0.029m, maximum difference from mean 0.075m. Supersedes NZVD2016 height to Auckland 1946 height (1) (code 7860) after change of grid file format." "\0"
+    "Derived at 71 control points. Mean offset 0.273m, standard deviation 0.034m, maximum difference from mean 0.079m. Supersedes NZVD2016 height to Bluff 1955 height (1) (code 7861) after change of grid file format." "\0"
+    "Derived at 197 control points. Mean offset 0.326m, standard deviation 0.043m, maximum difference from mean 0.152m. Supersedes NZVD2016 height to Dunedin 1958 height (1) (code 7862) after change of grid file format." "\0"
+    "Derived at 205 control points. Mean offset 0.254m, standard deviation 0.039m, maximum difference from mean 0.11m. Supersedes NZVD2016 height to Dunedin-Bluff 1960 height (1) (code 7863) after change of grid file format." "\0"
+    "Derived at 274 control points. Mean offset 0.343m, standard deviation 0.025m, maximum difference from mean 0.09m. Supersedes NZVD2016 height to Gisborne 1926 height (1) (code 7864) after change of grid file format." "\0"
+    "Derived at 923 control points. Mean offset 0.34m, standard deviation 0.041m, maximum difference from mean 0.149m. Supersedes NZVD2016 height to Lyttelton 1937 height (1) (code 7865) after change of grid file format." "\0"
+    "Derived at 519 control points. Mean offset 0.309m, standard deviation 0.071m, maximum difference from mean 0.231m. Supersedes NZVD2016 height to Moturiki 1953 height (1) (code 7866) after change of grid file format." "\0"
+    "Derived at 207 control points. Mean offset 0.203m, standard deviation 0.034m, maximum difference from mean 0.096m. Supersedes NZVD2016 height to Napier 1962 height (1) (code 7867) after change of grid file format." "\0"
+    "Derived at 256 control points. Mean offset 0.329m, standard deviation 0.039m, maximum difference from mean 0.114m. Supersedes NZVD2016 height to Nelson 1955 height (1) (code 7868) after change of grid file format." "\0"
+    "Derived at 137 control points. Mean offset 0.077m, standard deviation 0.042m, maximum difference from mean 0.107m. Supersedes NZVD2016 height to One Tree Point 1964 height (1) (code 7869) after change of grid file format." "\0"
+    "Derived at 4 control points. Mean offset 0.299m, standard deviation 0.025m, maximum difference from mean 0.039m. Supersedes NZVD2016 height to Stewart Island 1977 height (1) (code 7870) after change of grid file format." "\0"
+    "Derived at 125 control points. Mean offset 0.286m, standard deviation 0.026m, maximum difference from mean 0.07m. Supersedes NZVD2016 height to Taranaki 1970 height (1) (code 7871) after change of grid file format." "\0"
+    "Derived at 137 control points. Mean offset 0.408m, standard deviation 0.054m, maximum difference from mean 0.112m. Supersedes NZVD2016 height to Wellington 1953 height (1) (code 7872) after change of grid file format." "\0"
+    "Defines NZVD2009 vertical datum (datum code 1039, CRS code 4440). Supersedes NZGD2000 to NZVD2009 height (1) (code 4459) after change of grid file format. For reversible alternative to this CT see NZGD2000 to NZGD2000 + NZVD2009 height (2) (code 9627)." "\0"
+    "Defines NZVD2016 vertical datum (datum code 1169, CRS code 7839). Supersedes NZGD2000 to NZVD2016 height (1) (code 7840) after change of grid file format. For reversible alternative to this CT see NZGD2000 to NZGD2000 + NZVD2016 height (2) (code 9628)." "\0"
+    "Defines Wiener Null surface. GHA vertical reference surface is 156.68m below Wiener Null surface." "\0"
+    "Determined at Channel Tunnel portal." "\0"
+    "Determined at two points. No accuracy figure available. Applicable for points up to a maximum height of about 1000 m." "\0"
+    "Determined at 242 points. RMS residual 0.012m, maximum residual 0.028m. Approximates the official transformation available through the CUZK transformation service at https://geoportal.cuzk.cz/ for comparison with transformation to EVRF2007 (CT 5202)." "\0"
+    "Determined at 242 points. RMS residual 0.012m, maximum residual 0.029m. Approximates the official transformation available through the CUZK transformation service at https://geoportal.cuzk.cz/ for comparison with transformation to EVRF2007 (CT 5202)." "\0"
+    "Uses Geoid03 hybrid model. See information source for further information. Note: Source CRS is 2D, used in this application of the method as a pseudo-3D CRS." "\0"
+    "Defines INAGeoid2020 v2 reference surface and as such is considered to be errorless. Internal accuracy is between 0.05 and 0.3m on the large islands of Indonesia. Replaces INAGeoid2020 v1 (CT code 9305)." "\0"
+    "";
 
 static const qo_db_builtin_geogtran qo_obj_geogtran_data_tbl_list[] = {
-    {"MGI_to_ETRS89_4", 1024, 4312, 4258, 9607, "", 0, 7},
-    {"Ain_el_Abd_to_WGS_84_3", 1055, 4204, 4326, 9603, "", 7, 3},
-    {"Ain_el_Abd_to_WGS_84_4", 1056, 4204, 4326, 9607, "", 10, 7},
-    {"Ain_el_Abd_to_WGS_84_5", 1057, 4204, 4326, 9607, "", 17, 7},
-    {"Ain_el_Abd_to_WGS_84_6", 1058, 4204, 4326, 9607, "", 24, 7},
-    {"KOC_to_WGS_84_1", 1059, 4246, 4326, 9603, "", 31, 3},
-    {"NGN_to_WGS_84_1", 1060, 4318, 4326, 9603, "", 34, 3},
-    {"Kudams_to_WGS_84_1", 1061, 4319, 4326, 9603, "", 37, 3},
-    {"Kudams_to_WGS_84_2", 1062, 4319, 4326, 9607, "", 40, 7},
-    {"Vientiane_1982_to_Lao_1997_1", 1063, 4676, 4678, 9603, "", 47, 3},
-    {"Lao_1993_to_Lao_1997_1", 1064, 4677, 4678, 9603, "", 50, 3},
-    {"Lao_1997_to_WGS_84_1", 1065, 4678, 4326, 9603, "", 53, 3},
-    {"Amersfoort_to_ETRS89_2", 1066, 4289, 4258, 9636, "", 56, 10},
-    {"Minna_to_WGS_84_11", 1067, 4263, 4326, 9603, "", 66, 3},
-    {"Guam_1963_to_NAD83_HARN_1", 1068, 4675, 4152, 9613, "guhpgn", 5920, 0},
-    {"Guam_1963_to_WGS_84_2", 1069, 4675, 4326, 9613, "guhpgn", 5920, 0},
-    {"Guam_1963_to_WGS_84_1", 1070, 4675, 4326, 9603, "", 69, 3},
-    {"Palestine_1923_to_Israel_1993_1", 1071, 4281, 4141, 9603, "", 72, 3},
-    {"Israel_1993_to_WGS_84_1", 1073, 4141, 4326, 9603, "", 75, 3},
-    {"Palestine_1923_to_WGS_84_1", 1074, 4281, 4326, 9606, "", 78, 7},
-    {"ED50_to_WGS_84_38", 1075, 4230, 4326, 9603, "", 85, 3},
-    {"LUREF_to_ETRS89_2", 1078, 4181, 4258, 9636, "", 88, 10},
-    {"LUREF_to_WGS_84_2", 1079, 4181, 4326, 9636, "", 98, 10},
-    {"CI1971_to_WGS_84_1", 1080, 4672, 4326, 9603, "", 108, 3},
-    {"CI1979_to_WGS_84_1", 1081, 4673, 4326, 9607, "", 111, 7},
-    {"CI1979_to_NZGD2000_1", 1082, 4673, 4167, 9607, "", 118, 7},
-    {"JAD69_to_WGS_72_2", 1083, 4242, 4322, 9603, "", 125, 3},
-    {"JAD69_to_WGS_84_1", 1084, 4242, 4326, 9603, "", 128, 3},
-    {"JAD69_to_WGS_84_2", 1085, 4242, 4326, 9603, "", 131, 3},
-    {"JAD69_to_WGS_84_3", 1086, 4242, 4326, 9607, "", 134, 7},
-    {"ED50_to_WGS_84_37", 1087, 4230, 4326, 9603, "", 141, 3},
-    {"Monte_Mario_to_WGS_84_5", 1088, 4265, 4326, 9603, "", 144, 3},
-    {"Monte_Mario_to_WGS_84_6", 1089, 4265, 4326, 9603, "", 147, 3},
-    {"Monte_Mario_to_WGS_84_7", 1090, 4265, 4326, 9603, "", 150, 3},
-    {"Monte_Mario_to_WGS_84_8", 1091, 4265, 4326, 9603, "", 153, 3},
-    {"Monte_Mario_to_WGS_84_9", 1092, 4265, 4326, 9603, "", 156, 3},
-    {"Monte_Mario_to_WGS_84_10", 1093, 4265, 4326, 9603, "", 159, 3},
-    {"Monte_Mario_to_WGS_84_11", 1094, 4265, 4326, 9603, "", 162, 3},
-    {"PSAD56_to_WGS_84_13", 1095, 4248, 4326, 9636, "", 165, 10},
-    {"La_Canoa_to_WGS_84_13", 1096, 4247, 4326, 9636, "", 175, 10},
-    {"Dealul_Piscului_1970_to_WGS_84_2", 1097, 4317, 4326, 9603, "", 185, 3},
-    {"IGM95_to_ETRS89_1", 1098, 4670, 4258, 9603, "", 188, 3},
-    {"IGM95_to_WGS_84_1", 1099, 4670, 4326, 9603, "", 191, 3},
-    {"Adindan_to_WGS_84_1", 1100, 4201, 4326, 9603, "", 194, 3},
-    {"Adindan_to_WGS_84_2", 1101, 4201, 4326, 9603, "", 197, 3},
-    {"Adindan_to_WGS_84_3", 1102, 4201, 4326, 9603, "", 200, 3},
-    {"Adindan_to_WGS_84_4", 1103, 4201, 4326, 9603, "", 203, 3},
-    {"Adindan_to_WGS_84_5", 1104, 4201, 4326, 9603, "", 206, 3},
-    {"Adindan_to_WGS_84_6", 1105, 4201, 4326, 9603, "", 209, 3},
-    {"Adindan_to_WGS_84_7", 1106, 4201, 4326, 9603, "", 212, 3},
-    {"Afgooye_to_WGS_84_1", 1107, 4205, 4326, 9603, "", 215, 3},
-    {"AGD66_to_WGS_84_1", 1108, 4202, 4326, 9603, "", 218, 3},
-    {"AGD84_to_WGS_84_1", 1109, 4203, 4326, 9603, "", 221, 3},
-    {"Ain_el_Abd_to_WGS_84_1", 1110, 4204, 4326, 9603, "", 224, 3},
-    {"Ain_el_Abd_to_WGS_84_2", 1111, 4204, 4326, 9603, "", 227, 3},
-    {"Amersfoort_to_WGS_84_1", 1112, 4289, 4326, 9606, "", 230, 7},
-    {"Arc_1950_to_WGS_84_1", 1113, 4209, 4326, 9603, "", 237, 3},
-    {"Arc_1950_to_WGS_84_2", 1114, 4209, 4326, 9603, "", 240, 3},
-    {"Arc_1950_to_WGS_84_3", 1115, 4209, 4326, 9603, "", 243, 3},
-    {"Arc_1950_to_WGS_84_4", 1116, 4209, 4326, 9603, "", 246, 3},
-    {"Arc_1950_to_WGS_84_5", 1117, 4209, 4326, 9603, "", 249, 3},
-    {"Arc_1950_to_WGS_84_6", 1118, 4209, 4326, 9603, "", 252, 3},
-    {"Arc_1950_to_WGS_84_7", 1119, 4209, 4326, 9603, "", 255, 3},
-    {"Arc_1950_to_WGS_84_8", 1120, 4209, 4326, 9603, "", 258, 3},
-    {"Arc_1950_to_WGS_84_9", 1121, 4209, 4326, 9603, "", 261, 3},
-    {"Arc_1960_to_WGS_84_1", 1122, 4210, 4326, 9603, "", 264, 3},
-    {"Batavia_to_WGS_84_1", 1123, 4211, 4326, 9603, "", 267, 3},
-    {"Bermuda_1957_to_WGS_84_1", 1124, 4216, 4326, 9603, "", 270, 3},
-    {"Bogota_1975_to_WGS_84_1", 1125, 4218, 4326, 9603, "", 273, 3},
-    {"Bukit_Rimpah_to_WGS_84_1", 1126, 4219, 4326, 9603, "", 276, 3},
-    {"Campo_Inchauspe_to_WGS_84_1", 1127, 4221, 4326, 9603, "", 279, 3},
-    {"Cape_to_WGS_84_1", 1128, 4222, 4326, 9603, "", 282, 3},
-    {"Cape_to_WGS_84_2", 1129, 4222, 4326, 9603, "", 285, 3},
-    {"Carthage_to_WGS_84_1", 1130, 4223, 4326, 9603, "", 288, 3},
-    {"Chua_to_WGS_84_1", 1131, 4224, 4326, 9603, "", 291, 3},
-    {"Corrego_Alegre_1970_72_to_WGS_84_1", 1132, 4225, 4326, 9603, "", 294, 3},
-    {"ED50_to_WGS_84_1", 1133, 4230, 4326, 9603, "", 297, 3},
-    {"ED50_to_WGS_84_2", 1134, 4230, 4326, 9603, "", 300, 3},
-    {"ED50_to_WGS_84_3", 1135, 4230, 4326, 9603, "", 303, 3},
-    {"ED50_to_WGS_84_4", 1136, 4230, 4326, 9603, "", 306, 3},
-    {"ED50_to_WGS_84_5", 1137, 4230, 4326, 9603, "", 309, 3},
-    {"ED50_to_WGS_84_6", 1138, 4230, 4326, 9603, "", 312, 3},
-    {"ED50_to_WGS_84_7", 1139, 4230, 4326, 9603, "", 315, 3},
-    {"ED50_to_WGS_84_8", 1140, 4230, 4326, 9603, "", 318, 3},
-    {"ED50_ED77_to_WGS_84_2", 1141, 4154, 4326, 9603, "", 321, 3},
-    {"ED50_to_WGS_84_10", 1142, 4230, 4326, 9603, "", 324, 3},
-    {"ED50_to_WGS_84_11", 1143, 4230, 4326, 9603, "", 327, 3},
-    {"ED50_to_WGS_84_12", 1144, 4230, 4326, 9603, "", 330, 3},
-    {"ED50_to_WGS_84_13", 1145, 4230, 4326, 9603, "", 333, 3},
-    {"ED87_to_WGS_84_1", 1146, 4231, 4326, 9606, "", 336, 7},
-    {"ED50_to_ED87_2", 1147, 4230, 4231, 9606, "", 343, 7},
-    {"Egypt_1907_to_WGS_84_1", 1148, 4229, 4326, 9603, "", 350, 3},
-    {"ETRS89_to_WGS_84_1", 1149, 4258, 4326, 9603, "", 353, 3},
-    {"GDA94_to_WGS_84_1", 1150, 4283, 4326, 9603, "", 356, 3},
-    {"NZGD49_to_WGS_84_1", 1151, 4272, 4326, 9603, "", 359, 3},
-    {"Hu_Tzu_Shan_1950_to_WGS_84_1", 1152, 4236, 4326, 9603, "", 362, 3},
-    {"Indian_1954_to_WGS_84_1", 1153, 4239, 4326, 9603, "", 365, 3},
-    {"Indian_1975_to_WGS_84_1", 1154, 4240, 4326, 9603, "", 368, 3},
-    {"Kalianpur_1937_to_WGS_84_1", 1155, 4144, 4326, 9603, "", 371, 3},
-    {"Kalianpur_1975_to_WGS_84_1", 1156, 4146, 4326, 9603, "", 374, 3},
-    {"Kandawala_to_WGS_84_1", 1157, 4244, 4326, 9603, "", 377, 3},
-    {"Kertau_1968_to_WGS_84_1", 1158, 4245, 4326, 9603, "", 380, 3},
-    {"Leigon_to_WGS_84_1", 1159, 4250, 4326, 9603, "", 383, 3},
-    {"Liberia_1964_to_WGS_84_1", 1160, 4251, 4326, 9603, "", 386, 3},
-    {"Luzon_1911_to_WGS_84_1", 1161, 4253, 4326, 9603, "", 389, 3},
-    {"Luzon_1911_to_WGS_84_2", 1162, 4253, 4326, 9603, "", 392, 3},
-    {"M_poraloko_to_WGS_84_1", 1163, 4266, 4326, 9603, "", 395, 3},
-    {"Mahe_1971_to_WGS_84_1", 1164, 4256, 4326, 9603, "", 398, 3},
-    {"Massawa_to_WGS_84_1", 1165, 4262, 4326, 9603, "", 401, 3},
-    {"Merchich_to_WGS_84_1", 1166, 4261, 4326, 9603, "", 404, 3},
-    {"Minna_to_WGS_84_1", 1167, 4263, 4326, 9603, "", 407, 3},
-    {"Minna_to_WGS_84_2", 1168, 4263, 4326, 9603, "", 410, 3},
-    {"Monte_Mario_to_WGS_84_1", 1169, 4265, 4326, 9603, "", 413, 3},
-    {"NAD27_to_WGS_84_1", 1170, 4267, 4326, 9603, "", 416, 3},
-    {"NAD27_to_WGS_84_2", 1171, 4267, 4326, 9603, "", 419, 3},
-    {"NAD27_to_WGS_84_3", 1172, 4267, 4326, 9603, "", 422, 3},
-    {"NAD27_to_WGS_84_4", 1173, 4267, 4326, 9603, "", 425, 3},
-    {"NAD27_to_WGS_84_5", 1174, 4267, 4326, 9603, "", 428, 3},
-    {"NAD27_to_WGS_84_6", 1175, 4267, 4326, 9603, "", 431, 3},
-    {"NAD27_to_WGS_84_7", 1176, 4267, 4326, 9603, "", 434, 3},
-    {"NAD27_to_WGS_84_8", 1177, 4267, 4326, 9603, "", 437, 3},
-    {"NAD27_to_WGS_84_9", 1178, 4267, 4326, 9603, "", 440, 3},
-    {"NAD27_to_WGS_84_10", 1179, 4267, 4326, 9603, "", 443, 3},
-    {"NAD27_to_WGS_84_11", 1180, 4267, 4326, 9603, "", 446, 3},
-    {"NAD27_to_WGS_84_12", 1181, 4267, 4326, 9603, "", 449, 3},
-    {"NAD27_to_WGS_84_13", 1182, 4267, 4326, 9603, "", 452, 3},
-    {"NAD27_to_WGS_84_14", 1183, 4267, 4326, 9603, "", 455, 3},
-    {"NAD27_to_WGS_84_15", 1184, 4267, 4326, 9603, "", 458, 3},
-    {"NAD27_to_WGS_84_16", 1185, 4267, 4326, 9603, "", 461, 3},
-    {"NAD27_to_WGS_84_17", 1186, 4267, 4326, 9603, "", 464, 3},
-    {"NAD27_to_WGS_84_18", 1187, 4267, 4326, 9603, "", 467, 3},
-    {"NAD83_to_WGS_84_1", 1188, 4269, 4326, 9603, "", 470, 3},
-    {"Nahrwan_1967_to_WGS_84_1", 1189, 4270, 4326, 9603, "", 473, 3},
-    {"Nahrwan_1967_to_WGS_84_2", 1190, 4270, 4326, 9603, "", 476, 3},
-    {"Nahrwan_1967_to_WGS_84_3", 1191, 4270, 4326, 9603, "", 479, 3},
-    {"Naparima_1972_to_WGS_84_1", 1192, 4271, 4326, 9603, "", 482, 3},
-    {"NTF_to_WGS_84_1", 1193, 4275, 4326, 9603, "", 485, 3},
-    {"MGI_to_WGS_84_8", 1194, 4312, 4326, 9607, "", 488, 7},
-    {"OSGB36_to_WGS_84_1", 1195, 4277, 4326, 9603, "", 495, 3},
-    {"OSGB36_to_WGS_84_2", 1196, 4277, 4326, 9603, "", 498, 3},
-    {"OSGB36_to_WGS_84_3", 1197, 4277, 4326, 9603, "", 501, 3},
-    {"OSGB36_to_WGS_84_4", 1198, 4277, 4326, 9603, "", 504, 3},
-    {"OSGB36_to_WGS_84_5", 1199, 4277, 4326, 9603, "", 507, 3},
-    {"Pointe_Noire_to_WGS_84_1", 1200, 4282, 4326, 9603, "", 510, 3},
-    {"PSAD56_to_WGS_84_1", 1201, 4248, 4326, 9603, "", 513, 3},
-    {"PSAD56_to_WGS_84_2", 1202, 4248, 4326, 9603, "", 516, 3},
-    {"PSAD56_to_WGS_84_3", 1203, 4248, 4326, 9603, "", 519, 3},
-    {"PSAD56_to_WGS_84_4", 1204, 4248, 4326, 9603, "", 522, 3},
-    {"PSAD56_to_WGS_84_5", 1205, 4248, 4326, 9603, "", 525, 3},
-    {"PSAD56_to_WGS_84_6", 1206, 4248, 4326, 9603, "", 528, 3},
-    {"PSAD56_to_WGS_84_7", 1207, 4248, 4326, 9603, "", 531, 3},
-    {"PSAD56_to_WGS_84_8", 1208, 4248, 4326, 9603, "", 534, 3},
-    {"PSAD56_to_WGS_84_9", 1209, 4248, 4326, 9603, "", 537, 3},
-    {"POSGAR_94_to_WGS_84_1", 1210, 4694, 4326, 9603, "", 540, 3},
-    {"Qornoq_to_WGS_84_1", 1211, 4287, 4326, 9603, "", 543, 3},
-    {"SAD69_to_WGS_84_1", 1212, 4291, 4326, 9603, "", 546, 3},
-    {"SAD69_to_WGS_84_2", 1213, 4291, 4326, 9603, "", 549, 3},
-    {"SAD69_to_WGS_84_3", 1214, 4291, 4326, 9603, "", 552, 3},
-    {"SAD69_to_WGS_84_4", 1215, 4291, 4326, 9603, "", 555, 3},
-    {"SAD69_to_WGS_84_5", 1216, 4291, 4326, 9603, "", 558, 3},
-    {"SAD69_to_WGS_84_6", 1217, 4291, 4326, 9603, "", 561, 3},
-    {"SAD69_to_WGS_84_7", 1218, 4291, 4326, 9603, "", 564, 3},
-    {"SAD69_to_WGS_84_8", 1219, 4291, 4326, 9603, "", 567, 3},
-    {"SAD69_to_WGS_84_9", 1220, 4291, 4326, 9603, "", 570, 3},
-    {"SAD69_to_WGS_84_10", 1221, 4291, 4326, 9603, "", 573, 3},
-    {"SAD69_to_WGS_84_11", 1222, 4291, 4326, 9603, "", 576, 3},
-    {"SAD69_to_WGS_84_12", 1223, 4291, 4326, 9603, "", 579, 3},
-    {"SAD69_to_WGS_84_13", 1224, 4291, 4326, 9603, "", 582, 3},
-    {"Sapper_Hill_1943_to_WGS_84_1", 1225, 4292, 4326, 9603, "", 585, 3},
-    {"Schwarzeck_to_WGS_84_1", 1226, 4293, 4326, 9603, "", 588, 3},
-    {"Tananarive_to_WGS_84_1", 1227, 4297, 4326, 9603, "", 591, 3},
-    {"Timbalai_1948_to_WGS_84_1", 1228, 4298, 4326, 9603, "", 594, 3},
-    {"TM65_to_WGS_84_1", 1229, 4299, 4326, 9603, "", 597, 3},
-    {"Tokyo_to_WGS_84_1", 1230, 4301, 4326, 9603, "", 600, 3},
-    {"Tokyo_to_WGS_84_2", 1231, 4301, 4326, 9603, "", 603, 3},
-    {"Tokyo_to_WGS_84_3", 1232, 4301, 4326, 9603, "", 606, 3},
-    {"Tokyo_to_WGS_84_4", 1233, 4301, 4326, 9603, "", 609, 3},
-    {"Yacare_to_WGS_84_1", 1234, 4309, 4326, 9603, "", 612, 3},
-    {"Zanderij_to_WGS_84_1", 1235, 4311, 4326, 9603, "", 615, 3},
-    {"AGD84_to_WGS_84_2", 1236, 4203, 4326, 9607, "", 618, 7},
-    {"WGS_72_to_WGS_84_1", 1237, 4322, 4326, 9606, "", 625, 7},
-    {"WGS_72_to_WGS_84_2", 1238, 4322, 4326, 9606, "", 632, 7},
-    {"WGS_72BE_to_WGS_72_1", 1239, 4324, 4322, 9606, "", 639, 7},
-    {"WGS_72BE_to_WGS_84_1", 1240, 4324, 4326, 9606, "", 646, 7},
-    {"NAD27_to_NAD83_1", 1241, 4267, 4269, 9613, "conus", 5920, 0},
-    {"HD72_to_WGS_84_4", 1242, 4237, 4326, 9603, "", 653, 3},
-    {"NAD27_to_NAD83_2", 1243, 4267, 4269, 9613, "alaska", 5920, 0},
-    {"PZ_90_to_WGS_84_2", 1244, 4740, 4326, 9607, "", 656, 7},
-    {"ED50_to_WGS_84_16", 1245, 4230, 4326, 9603, "", 663, 3},
-    {"Herat_North_to_WGS_84_1", 1246, 4255, 4326, 9603, "", 666, 3},
-    {"Kalianpur_1962_to_WGS_84_1", 1247, 4145, 4326, 9603, "", 669, 3},
-    {"ID74_to_WGS_84_1", 1248, 4238, 4326, 9603, "", 672, 3},
-    {"NAD27_to_WGS_84_21", 1249, 4267, 4326, 9603, "", 675, 3},
-    {"NAD27_to_WGS_84_22", 1250, 4267, 4326, 9603, "", 678, 3},
-    {"NAD83_to_WGS_84_2", 1251, 4269, 4326, 9603, "", 681, 3},
-    {"NAD83_to_WGS_84_3", 1252, 4269, 4326, 9603, "", 684, 3},
-    {"Nord_Sahara_1959_to_WGS_84_1", 1253, 4307, 4326, 9603, "", 687, 3},
-    {"Pulkovo_1942_to_WGS_84_1", 1254, 4284, 4326, 9603, "", 690, 3},
-    {"Nord_Sahara_1959_to_WGS_84_2", 1255, 4307, 4326, 9603, "", 693, 3},
-    {"Fahud_to_WGS_84_1", 1256, 4232, 4326, 9603, "", 696, 3},
-    {"Pulkovo_1995_to_PZ_90_1", 1257, 4200, 4740, 9603, "", 699, 3},
-    {"Bogota_1975_Bogota_to_Bogota_1975_Greenwich", 1258, 4802, 4218, 9601, "", 5920, 1},
-    {"Lisbon_Lisbon_to_Lisbon_Greenwich", 1259, 4803, 4207, 9601, "", 5921, 1},
-    {"Makassar_Jakarta_to_Makassar_1", 1260, 4804, 4257, 9601, "", 5922, 1},
-    {"MGI_Ferro_to_MGI_Greenwich", 1261, 4805, 4312, 9601, "", 5923, 1},
-    {"Monte_Mario_Rome_to_Monte_Mario_1", 1262, 4806, 4265, 9601, "", 5924, 1},
-    {"Padang_Jakarta_to_Padang_Greenwich", 1263, 4808, 4280, 9601, "", 5925, 1},
-    {"BD50_Brussels_to_BD50_1", 1264, 4809, 4215, 9601, "", 5926, 1},
-    {"Tananarive_Paris_to_Tananarive_1", 1265, 4810, 4297, 9601, "", 5927, 1},
-    {"Voirol_1875_Paris_to_Voirol_1875_1", 1266, 4811, 4304, 9601, "", 5928, 1},
-    {"Pulkovo_1942_to_WGS_84_17", 1267, 4284, 4326, 9607, "", 702, 7},
-    {"Batavia_Jakarta_to_Batavia_Greenwich", 1268, 4813, 4211, 9601, "", 5929, 1},
-    {"RT38_Stockholm_to_RT38_Greenwich", 1269, 4814, 4308, 9601, "", 5930, 1},
-    {"Greek_Athens_to_Greek_Greenwich", 1270, 4815, 4120, 9601, "", 5931, 1},
-    {"Schwarzeck_to_WGS_84_2", 1271, 4293, 4326, 9603, "", 709, 3},
-    {"GGRS87_to_WGS_84_1", 1272, 4121, 4326, 9603, "", 712, 3},
-    {"HD72_to_ETRS89_1", 1273, 4237, 4258, 9607, "", 715, 7},
-    {"Pulkovo_1942_to_LKS94_1", 1274, 4284, 4669, 9607, "", 722, 7},
-    {"ED50_to_WGS_84_17", 1275, 4230, 4326, 9603, "", 729, 3},
-    {"NTF_to_ED50_1", 1276, 4275, 4230, 9603, "", 732, 3},
-    {"NTF_to_WGS_72_1", 1277, 4275, 4322, 9603, "", 735, 3},
-    {"AGD66_to_GDA94_1", 1278, 4202, 4283, 9603, "", 738, 3},
-    {"AGD84_to_GDA94_1", 1279, 4203, 4283, 9603, "", 741, 3},
-    {"AGD84_to_GDA94_2", 1280, 4203, 4283, 9607, "", 744, 7},
-    {"Pulkovo_1995_to_WGS_84_1", 1281, 4200, 4326, 9607, "", 751, 7},
-    {"Samboja_to_WGS_84_1", 1282, 4125, 4326, 9603, "", 758, 3},
-    {"LKS94_to_WGS_84_1", 1283, 4669, 4326, 9603, "", 761, 3},
-    {"Arc_1960_to_WGS_84_2", 1284, 4210, 4326, 9603, "", 764, 3},
-    {"Arc_1960_to_WGS_84_3", 1285, 4210, 4326, 9603, "", 767, 3},
-    {"Segora_to_WGS_84_1", 1286, 4294, 4326, 9603, "", 770, 3},
-    {"Pulkovo_1942_to_WGS_84_3", 1287, 4284, 4326, 9603, "", 773, 3},
-    {"Pulkovo_1942_to_WGS_84_4", 1288, 4284, 4326, 9603, "", 776, 3},
-    {"Pulkovo_1942_to_WGS_84_5", 1289, 4284, 4326, 9603, "", 779, 3},
-    {"Pulkovo_1942_to_WGS_84_6", 1290, 4284, 4326, 9603, "", 782, 3},
-    {"Pulkovo_1942_to_WGS_84_7", 1291, 4284, 4326, 9603, "", 785, 3},
-    {"Pulkovo_1942_to_WGS_84_8", 1292, 4284, 4326, 9603, "", 788, 3},
-    {"Pulkovo_1942_to_WGS_84_9", 1293, 4284, 4326, 9603, "", 791, 3},
-    {"Voirol_1875_to_WGS_84_1", 1294, 4304, 4326, 9603, "", 794, 3},
-    {"RGNC91_93_to_NEA74_Noumea_4", 1295, 4749, 4644, 9615, "RGNC1991_NEA74Noumea", 5920, 0},
-    {"Trinidad_1903_to_WGS_84_1", 1296, 4302, 4326, 9603, "", 797, 3},
-    {"Tete_to_Moznet_1", 1297, 4127, 4130, 9607, "", 800, 7},
-    {"Tete_to_Moznet_2", 1298, 4127, 4130, 9607, "", 807, 7},
-    {"Tete_to_Moznet_3", 1299, 4127, 4130, 9607, "", 814, 7},
-    {"Tete_to_Moznet_4", 1300, 4127, 4130, 9607, "", 821, 7},
-    {"Tete_to_Moznet_5", 1301, 4127, 4130, 9607, "", 828, 7},
-    {"Moznet_to_WGS_84_1", 1302, 4130, 4326, 9607, "", 835, 7},
-    {"Pulkovo_1942_to_WGS_84_10", 1303, 4284, 4326, 9606, "", 842, 7},
-    {"Indian_1975_to_WGS_84_2", 1304, 4240, 4326, 9603, "", 849, 3},
-    {"Tokyo_to_WGS_84_5", 1305, 4301, 4326, 9603, "", 852, 3},
-    {"MGI_to_WGS_84_1", 1306, 4312, 4326, 9603, "", 855, 3},
-    {"Naparima_1972_to_WGS_84_3", 1307, 4271, 4326, 9603, "", 858, 3},
-    {"NAD83_to_WGS_84_4", 1308, 4269, 4326, 9607, "", 861, 7},
-    {"DHDN_to_ETRS89_1", 1309, 4314, 4258, 9607, "", 868, 7},
-    {"Pulkovo_1942_to_ETRS89_1", 1310, 4284, 4258, 9607, "", 875, 7},
-    {"ED50_to_WGS_84_18", 1311, 4230, 4326, 9606, "", 882, 7},
-    {"NAD27_to_NAD83_4", 1313, 4267, 4269, 9615, "NTv2_0", 5920, 0},
-    {"OSGB36_to_WGS_84_6", 1314, 4277, 4326, 9606, "", 889, 7},
-    {"OSGB36_to_ED50_1", 1315, 4277, 4230, 9606, "", 896, 7},
-    {"Manoca_to_WGS_84_1", 1316, 4260, 4326, 9603, "", 903, 3},
-    {"Camacupa_1948_to_WGS_72BE_1", 1317, 4220, 4324, 9603, "", 906, 3},
-    {"Camacupa_1948_to_WGS_84_1", 1318, 4220, 4326, 9603, "", 909, 3},
-    {"Camacupa_1948_to_WGS_84_2", 1319, 4220, 4326, 9603, "", 912, 3},
-    {"Camacupa_1948_to_WGS_84_3", 1320, 4220, 4326, 9606, "", 915, 7},
-    {"Camacupa_1948_to_WGS_84_4", 1321, 4220, 4326, 9603, "", 922, 3},
-    {"Camacupa_1948_to_WGS_84_5", 1322, 4220, 4326, 9603, "", 925, 3},
-    {"Camacupa_1948_to_WGS_84_6", 1323, 4220, 4326, 9603, "", 928, 3},
-    {"Camacupa_1948_to_WGS_84_7", 1324, 4220, 4326, 9603, "", 931, 3},
-    {"Camacupa_1948_to_WGS_84_8", 1325, 4220, 4326, 9603, "", 934, 3},
-    {"Camacupa_1948_to_WGS_84_9", 1326, 4220, 4326, 9606, "", 937, 7},
-    {"Camacupa_1948_to_WGS_84_10", 1327, 4220, 4326, 9603, "", 944, 3},
-    {"Malongo_1987_to_Mhast_1", 1328, 4259, 4264, 9603, "", 947, 3},
-    {"Mhast_to_WGS_84_1", 1329, 4264, 4326, 9603, "", 950, 3},
-    {"Malongo_1987_to_WGS_84_1", 1330, 4259, 4326, 9603, "", 953, 3},
-    {"EST92_to_ETRS89_1", 1331, 4133, 4258, 9607, "", 956, 7},
-    {"Pulkovo_1942_to_EST92_1", 1332, 4284, 4133, 9607, "", 963, 7},
-    {"EST92_to_WGS_84_1", 1333, 4133, 4326, 9607, "", 970, 7},
-    {"Pulkovo_1942_to_WGS_84_12", 1334, 4284, 4326, 9607, "", 977, 7},
-    {"RT90_to_ETRS89_1", 1437, 4124, 4258, 9607, "", 984, 7},
-    {"Fahud_to_WGS_84_2", 1438, 4232, 4326, 9606, "", 991, 7},
-    {"PSD93_to_WGS_84_1", 1439, 4134, 4326, 9606, "", 998, 7},
-    {"ED50_to_WGS_84_19", 1440, 4230, 4326, 9603, "", 1005, 3},
-    {"Antigua_1943_to_WGS_84_1", 1441, 4601, 4326, 9603, "", 1008, 3},
-    {"Dominica_1945_to_WGS_84_1", 1442, 4602, 4326, 9603, "", 1011, 3},
-    {"Grenada_1953_to_WGS_84_1", 1443, 4603, 4326, 9603, "", 1014, 3},
-    {"Montserrat_1958_to_WGS_84_1", 1444, 4604, 4326, 9603, "", 1017, 3},
-    {"St_Kitts_1955_to_WGS_84_1", 1445, 4605, 4326, 9603, "", 1020, 3},
-    {"St_Lucia_1955_to_WGS_84_1", 1446, 4606, 4326, 9603, "", 1023, 3},
-    {"Anguilla_1957_to_WGS_84_1", 1447, 4600, 4326, 9619, "", 5932, 2},
-    {"HD72_to_WGS_84_3", 1448, 4237, 4326, 9607, "", 1026, 7},
-    {"HD72_to_ETRS89_2", 1449, 4237, 4258, 9607, "", 1033, 7},
-    {"Old_Hawaiian_to_NAD83_1", 1454, 4135, 4269, 9613, "hawaii", 5920, 0},
-    {"St_Lawrence_Island_to_NAD83_1", 1455, 4136, 4269, 9613, "stlrnc", 5920, 0},
-    {"St_Paul_Island_to_NAD83_1", 1456, 4137, 4269, 9613, "stpaul", 5920, 0},
-    {"St_George_Island_to_NAD83_1", 1457, 4138, 4269, 9613, "stgeorge", 5920, 0},
-    {"AGD66_to_GDA94_2", 1458, 4202, 4283, 9607, "", 1040, 7},
-    {"AGD66_to_GDA94_3", 1459, 4202, 4283, 9607, "", 1047, 7},
-    {"AGD66_to_GDA94_4", 1460, 4202, 4283, 9607, "", 1054, 7},
-    {"Puerto_Rico_to_NAD83_1", 1461, 4139, 4269, 9613, "prvi", 5920, 0},
-    {"NAD27_76_to_NAD83_1", 1463, 4608, 4269, 9615, "May76v20", 5920, 0},
-    {"AGD66_to_GDA94_5", 1464, 4202, 4283, 9615, "vic_0799", 5920, 0},
-    {"NGO_1948_Oslo_to_NGO1948_Greenwich", 1466, 4817, 4273, 9601, "", 5934, 1},
-    {"NTF_Paris_to_NTF_Greenwich_1", 1467, 4807, 4275, 9601, "", 5935, 1},
-    {"NTF_Paris_to_NTF_Greenwich_2", 1468, 4807, 4275, 9601, "", 5936, 1},
-    {"Locodjo_1965_to_WGS_84_1", 1469, 4142, 4326, 9603, "", 1061, 3},
-    {"Abidjan_1987_To_WGS_1984", 1470, 4143, 4326, 9603, "", 1064, 3},
-    {"MGI_to_WGS_84_2", 1471, 4312, 4326, 9606, "", 1067, 7},
-    {"ATS77_to_NAD83_CSRS98_1", 1472, 4122, 4140, 9615, "NB7783v2", 5920, 0},
-    {"NAD83_CSRS98_to_WGS_84_1", 1473, 4140, 4326, 9603, "", 1074, 3},
-    {"NAD83_to_NAD83_HARN_1", 1474, 4269, 4152, 9613, "alhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_2", 1475, 4269, 4152, 9613, "azhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_3", 1476, 4269, 4152, 9613, "cnhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_4", 1477, 4269, 4152, 9613, "cshpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_5", 1478, 4269, 4152, 9613, "cohpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_6", 1479, 4269, 4152, 9613, "gahpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_7", 1480, 4269, 4152, 9613, "flhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_8", 1481, 4269, 4152, 9613, "emhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_9", 1482, 4269, 4152, 9613, "wmhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_10", 1483, 4269, 4152, 9613, "kyhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_11", 1484, 4269, 4152, 9613, "lahpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_12", 1485, 4269, 4152, 9613, "mdhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_13", 1486, 4269, 4152, 9613, "mehpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_14", 1487, 4269, 4152, 9613, "mihpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_15", 1488, 4269, 4152, 9613, "mshpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_16", 1489, 4269, 4152, 9613, "nbhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_17", 1490, 4269, 4152, 9613, "nehpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_18", 1491, 4269, 4152, 9613, "nmhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_19", 1492, 4269, 4152, 9613, "nyhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_20", 1493, 4269, 4152, 9613, "ndhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_21", 1494, 4269, 4152, 9613, "okhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_22", 1495, 4269, 4152, 9613, "pvhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_23", 1496, 4269, 4152, 9613, "sdhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_24", 1497, 4269, 4152, 9613, "tnhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_25", 1498, 4269, 4152, 9613, "ethpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_26", 1499, 4269, 4152, 9613, "wthpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_27", 1500, 4269, 4152, 9613, "vahpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_28", 1501, 4269, 4152, 9613, "wohpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_29", 1502, 4269, 4152, 9613, "wihpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_30", 1503, 4269, 4152, 9613, "wyhpgn", 5920, 0},
-    {"Cape_to_Hartebeesthoek94_1", 1504, 4222, 4148, 9603, "", 1077, 3},
-    {"Hartebeesthoek94_to_WGS_84_1", 1505, 4148, 4326, 9603, "", 1080, 3},
-    {"AGD66_to_GDA94_6", 1506, 4202, 4283, 9615, "tas_1098", 5920, 0},
-    {"AGD66_to_GDA94_7", 1507, 4202, 4283, 9615, "nt_0599", 5920, 0},
-    {"CH1903_to_WGS_84_1", 1508, 4149, 4326, 9607, "", 1083, 7},
-    {"CH1903_to_CHTRS95_1", 1509, 4150, 4151, 9603, "", 1090, 3},
-    {"CH1903_to_WGS_84_2", 1510, 4149, 4326, 9603, "", 1093, 3},
-    {"CHTRS95_to_WGS_84_1", 1511, 4151, 4326, 9603, "", 1096, 3},
-    {"Rassadiran_to_WGS_84_1", 1512, 4153, 4326, 9603, "", 1099, 3},
-    {"FD58_to_WGS_84_1", 1513, 4132, 4326, 9603, "", 1102, 3},
-    {"ED50_ED77_to_WGS_84_1", 1514, 4154, 4326, 9606, "", 1105, 7},
-    {"NAD83_to_WGS_84_5", 1515, 4269, 4326, 9607, "", 1112, 7},
-    {"La_Canoa_to_WGS_84_18", 1516, 4247, 4326, 9603, "", 1119, 3},
-    {"Conakry_1905_to_WGS_84_1", 1517, 4315, 4326, 9603, "", 1122, 3},
-    {"Dabola_1981_to_WGS_84_1", 1518, 4155, 4326, 9603, "", 1125, 3},
-    {"Bern_1898_Bern_to_CH1903_Greenwich", 1519, 4801, 4149, 9601, "", 5937, 1},
-    {"NAD83_to_NAD83_HARN_31", 1520, 4269, 4152, 9613, "hihpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_32", 1521, 4269, 4152, 9613, "inhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_33", 1522, 4269, 4152, 9613, "kshpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_34", 1523, 4269, 4152, 9613, "nvhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_35", 1524, 4269, 4152, 9613, "ohhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_36", 1525, 4269, 4152, 9613, "uthpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_37", 1526, 4269, 4152, 9613, "wvhpgn", 5920, 0},
-    {"Campo_Inchauspe_to_WGS_84_2", 1527, 4221, 4326, 9603, "", 1128, 3},
-    {"Chos_Malal_1914_to_Campo_Inchauspe_1", 1528, 4160, 4221, 9603, "", 1131, 3},
-    {"Hito_XVIII_to_WGS_84_1", 1529, 4254, 4326, 9606, "", 1134, 7},
-    {"NAD27_to_WGS_84_30", 1530, 4267, 4326, 9603, "", 1141, 3},
-    {"Nahrwan_1967_to_WGS_84_4", 1531, 4270, 4326, 9603, "", 1144, 3},
-    {"M_poraloko_to_WGS_84_2", 1532, 4266, 4326, 9603, "", 1147, 3},
-    {"Kalianpur_1937_to_WGS_84_2", 1533, 4144, 4326, 9603, "", 1150, 3},
-    {"Minna_to_WGS_84_3", 1534, 4263, 4326, 9606, "", 1153, 7},
-    {"Nahrwan_1967_to_WGS_84_5", 1536, 4270, 4326, 9603, "", 1160, 3},
-    {"Indian_1975_to_WGS_84_3", 1537, 4240, 4326, 9603, "", 1163, 3},
-    {"Carthage_to_WGS_84_2", 1538, 4223, 4326, 9603, "", 1166, 3},
-    {"South_Yemen_to_Yemen_NGN96_1", 1539, 4164, 4163, 9603, "", 1169, 3},
-    {"Yemen_NGN96_to_WGS_84_1", 1540, 4163, 4326, 9603, "", 1172, 3},
-    {"Indian_1960_to_WGS_72BE_1", 1541, 4131, 4324, 9603, "", 1175, 3},
-    {"Indian_1960_to_WGS_84_2", 1542, 4131, 4326, 9603, "", 1178, 3},
-    {"Indian_1960_to_WGS_84_3", 1543, 4131, 4326, 9603, "", 1181, 3},
-    {"Hanoi_1972_to_WGS_84_1", 1544, 4147, 4326, 9603, "", 1184, 3},
-    {"Egypt_1907_to_WGS_72_1", 1545, 4229, 4322, 9603, "", 1187, 3},
-    {"Egypt_1907_to_WGS_84_3", 1546, 4229, 4326, 9603, "", 1190, 3},
-    {"Bissau_to_WGS_84_1", 1547, 4165, 4326, 9603, "", 1193, 3},
-    {"SAD69_to_WGS_84_14", 1548, 4291, 4326, 9603, "", 1196, 3},
-    {"Aratu_to_WGS_84_1", 1549, 4208, 4326, 9603, "", 1199, 3},
-    {"Aratu_to_WGS_84_2", 1550, 4208, 4326, 9603, "", 1202, 3},
-    {"Aratu_to_WGS_84_3", 1551, 4208, 4326, 9603, "", 1205, 3},
-    {"Aratu_to_WGS_84_4", 1552, 4208, 4326, 9603, "", 1208, 3},
-    {"NAD83_to_NAD83_HARN_38", 1553, 4269, 4152, 9613, "ilhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_39", 1554, 4269, 4152, 9613, "njhpgn", 5920, 0},
-    {"Naparima_1955_to_WGS_84_2", 1555, 4158, 4326, 9603, "", 1211, 3},
-    {"Naparima_1955_to_WGS_84_3", 1556, 4158, 4326, 9603, "", 1214, 3},
-    {"Malongo_1987_to_WGS_84_2", 1557, 4259, 4326, 9603, "", 1217, 3},
-    {"Korean_1995_to_WGS_84_1", 1558, 4166, 4326, 9603, "", 1220, 3},
-    {"AGD84_to_GDA94_3", 1559, 4203, 4283, 9615, "wa_0400", 5920, 0},
-    {"Nord_Sahara_1959_to_WGS_72BE_1", 1560, 4307, 4324, 9603, "", 1223, 3},
-    {"Qatar_1974_to_WGS_84_1", 1561, 4285, 4326, 9603, "", 1226, 3},
-    {"Qatar_1974_to_WGS_84_2", 1562, 4285, 4326, 9603, "", 1229, 3},
-    {"Qatar_1974_to_WGS_84_3", 1563, 4285, 4326, 9603, "", 1232, 3},
-    {"NZGD49_to_WGS_84_2", 1564, 4272, 4326, 9607, "", 1235, 7},
-    {"NZGD2000_to_WGS_84_1", 1565, 4167, 4326, 9603, "", 1242, 3},
-    {"NZGD49_to_NZGD2000_1", 1566, 4272, 4167, 9603, "", 1245, 3},
-    {"NZGD49_to_NZGD2000_2", 1567, 4272, 4167, 9607, "", 1248, 7},
-    {"NZGD49_to_NZGD2000_3", 1568, 4272, 4167, 9615, "nzgd2kgrid0005", 5920, 0},
-    {"Accra_to_WGS_84_1", 1569, 4168, 4326, 9603, "", 1255, 3},
-    {"Accra_to_WGS_72BE_1", 1570, 4168, 4324, 9603, "", 1258, 3},
-    {"Amersfoort_to_ETRS89_1", 1571, 4258, 4326, 9607, "", 1261, 7},
-    {"NAD83_to_NAD83_CSRS98_1", 1572, 4269, 4140, 9615, "NAD83-98", 5920, 0},
-    {"NAD27_to_NAD83_6", 1573, 4267, 4269, 9615, "NA27NA83", 5920, 0},
-    {"NAD27_to_NAD83_CSRS98_1", 1574, 4267, 4140, 9615, "QUE27-98", 5920, 0},
-    {"NAD27_CGQ77_to_NAD83_2", 1575, 4609, 4269, 9615, "CQ77NA83", 5920, 0},
-    {"NAD27_CGQ77_to_NAD83_CSRS98_1", 1576, 4609, 4140, 9615, "CGQ77-98", 5920, 0},
-    {"American_Samoa_1962_to_WGS_84_1", 1577, 4169, 4326, 9603, "", 1268, 3},
-    {"American_Samoa_1962_to_NAD83_HARN_1", 1578, 4169, 4152, 9613, "wshpgn", 5920, 0},
-    {"American_Samoa_1962_to_NAD83_HARN_2", 1579, 4169, 4152, 9613, "eshpgn", 5920, 0},
-    {"NAD83_HARN_to_WGS_84_1", 1580, 4152, 4326, 9603, "", 1271, 3},
-    {"SIRGAS_1995_to_WGS_84_1", 1581, 4170, 4326, 9603, "", 1274, 3},
-    {"PSAD56_to_WGS_84_10", 1582, 4248, 4326, 9603, "", 1277, 3},
-    {"PSAD56_to_WGS_84_11", 1583, 4248, 4326, 9603, "", 1280, 3},
-    {"Deir_ez_Zor_to_WGS_72BE_1", 1584, 4227, 4324, 9603, "", 1283, 3},
-    {"Deir_ez_Zor_to_WGS_84_2", 1585, 4227, 4326, 9603, "", 1286, 3},
-    {"Deir_ez_Zor_to_WGS_84_3", 1586, 4227, 4326, 9606, "", 1289, 7},
-    {"Deir_ez_Zor_to_WGS_84_4", 1587, 4227, 4326, 9603, "", 1296, 3},
-    {"ED50_to_ETRS89_1", 1588, 4230, 4258, 9606, "", 1299, 7},
-    {"RGF93_v1_to_ETRS89_1", 1591, 4171, 4258, 9603, "", 1306, 3},
-    {"Timbalai_1948_to_WGS_84_2", 1592, 4298, 4326, 9603, "", 1309, 3},
-    {"AGD84_to_GDA94_4", 1593, 4203, 4283, 9615, "wa_0700", 5920, 0},
-    {"AGD66_to_GDA94_8", 1594, 4202, 4283, 9607, "", 1312, 7},
-    {"AGD66_to_GDA94_9", 1595, 4202, 4283, 9607, "", 1319, 7},
-    {"AGD66_to_GDA94_10", 1596, 4202, 4283, 9615, "SEAust_21_06_00", 5920, 0},
-    {"Bogota_1975_to_WGS_84_2", 1597, 4218, 4326, 9603, "", 1326, 3},
-    {"POSGAR_to_WGS_84_1", 1598, 4172, 4326, 9603, "", 1329, 3},
-    {"ATS77_to_NAD83_CSRS98_2", 1599, 4122, 4140, 9615, "PE7783V2", 5920, 0},
-    {"NAD27_to_NAD83_CSRS98_2", 1600, 4267, 4140, 9615, "SK27-98", 5920, 0},
-    {"NAD83_to_NAD83_CSRS98_2", 1601, 4269, 4140, 9615, "SK83-98", 5920, 0},
-    {"NAD83_to_NAD83_CSRS98_3", 1602, 4267, 4140, 9615, "AB_CSRS", 5920, 0},
-    {"BD72_to_WGS_84_1", 1609, 4313, 4326, 9607, "", 1332, 7},
-    {"BD72_to_WGS_84_2", 1610, 4313, 4326, 9603, "", 1339, 3},
-    {"IRENET95_to_ETRS89_1", 1611, 4173, 4258, 9603, "", 1342, 3},
-    {"ED50_to_WGS_84_23", 1612, 4230, 4326, 9606, "", 1345, 7},
-    {"ED50_to_WGS_84_24", 1613, 4230, 4326, 9606, "", 1352, 7},
-    {"Sierra_Leone_1968_to_WGS_84_1", 1614, 4175, 4326, 9603, "", 1359, 3},
-    {"Timbalai_1948_to_WGS_84_3", 1615, 4298, 4326, 9603, "", 1362, 3},
-    {"PSD93_to_WGS_72_1", 1616, 4134, 4322, 9606, "", 1365, 7},
-    {"PSD93_to_WGS_84_3", 1617, 4134, 4326, 9606, "", 1372, 7},
-    {"MGI_to_WGS_84_3", 1618, 4312, 4326, 9606, "", 1379, 7},
-    {"MGI_to_ETRS89_1", 1619, 4312, 4258, 9606, "", 1386, 7},
-    {"MGI_to_ETRS89_2", 1620, 4312, 4258, 9606, "", 1393, 7},
-    {"MGI_to_WGS_84_4", 1621, 4312, 4326, 9606, "", 1400, 7},
-    {"S_JTSK_to_ETRS89_1", 1622, 4156, 4258, 9606, "", 1407, 7},
-    {"S_JTSK_to_WGS_84_1", 1623, 4156, 4326, 9606, "", 1414, 7},
-    {"S_JTSK_to_ETRS89_2", 1624, 4156, 4258, 9606, "", 1421, 7},
-    {"S_JTSK_to_WGS_84_2", 1625, 4156, 4326, 9606, "", 1428, 7},
-    {"ED50_to_ETRS89_4", 1626, 4230, 4258, 9606, "", 1435, 7},
-    {"ED50_to_WGS_84_25", 1627, 4230, 4326, 9606, "", 1442, 7},
-    {"ED50_to_ETRS89_5", 1628, 4230, 4258, 9603, "", 1449, 3},
-    {"ED50_to_WGS_84_26", 1629, 4230, 4326, 9603, "", 1452, 3},
-    {"ED50_to_ETRS89_6", 1630, 4230, 4258, 9606, "", 1455, 7},
-    {"ED50_to_WGS_84_27", 1631, 4230, 4326, 9606, "", 1462, 7},
-    {"ED50_to_ETRS89_7", 1632, 4230, 4258, 9606, "", 1469, 7},
-    {"ED50_to_WGS_84_28", 1633, 4230, 4326, 9606, "", 1476, 7},
-    {"ED50_to_ETRS89_8", 1634, 4230, 4258, 9606, "", 1483, 7},
-    {"ED50_to_WGS_84_29", 1635, 4230, 4326, 9606, "", 1490, 7},
-    {"KKJ_to_ETRS89_1", 1638, 4123, 4258, 9606, "", 1497, 7},
-    {"KKJ_to_WGS_84_1", 1639, 4123, 4326, 9606, "", 1504, 7},
-    {"TM65_to_ETRS89_1", 1640, 4299, 4258, 9606, "", 1511, 7},
-    {"TM65_to_WGS_84_2", 1641, 4299, 4326, 9606, "", 1518, 7},
-    {"LUREF_to_ETRS89_1", 1642, 4181, 4258, 9606, "", 1525, 7},
-    {"LUREF_to_WGS_84_1", 1643, 4181, 4326, 9606, "", 1532, 7},
-    {"Pulkovo_1942_58_to_ETRS89_1", 1644, 4179, 4258, 9606, "", 1539, 7},
-    {"Pulkovo_1942_58_to_WGS_84_1", 1645, 4179, 4326, 9606, "", 1546, 7},
-    {"CH1903_to_ETRS89_1", 1646, 4149, 4258, 9603, "", 1553, 3},
-    {"CH1903_to_ETRS89_1", 1647, 4150, 4258, 9603, "", 1556, 3},
-    {"EST97_to_ETRS89_1", 1648, 4180, 4258, 9603, "", 1559, 3},
-    {"EST97_to_WGS_84_1", 1649, 4180, 4326, 9603, "", 1562, 3},
-    {"ED50_to_ETRS89_10", 1650, 4230, 4258, 9603, "", 1565, 3},
-    {"NTF_to_ETRS89_1", 1651, 4275, 4258, 9603, "", 1568, 3},
-    {"BD72_to_ETRS89_1", 1652, 4313, 4258, 9606, "", 1571, 7},
-    {"NGO_1948_to_ETRS89_1", 1653, 4273, 4258, 9606, "", 1578, 7},
-    {"NGO_1948_to_WGS_84_1", 1654, 4273, 4326, 9606, "", 1585, 7},
-    {"Lisbon_to_ETRS89_1", 1655, 4207, 4258, 9606, "", 1592, 7},
-    {"Lisbon_to_WGS_84_1", 1656, 4207, 4326, 9606, "", 1599, 7},
-    {"Datum_73_to_ETRS89_1", 1657, 4274, 4258, 9606, "", 1606, 7},
-    {"Datum_73_to_WGS_84_1", 1658, 4274, 4326, 9606, "", 1613, 7},
-    {"Monte_Mario_to_ETRS89_1", 1659, 4265, 4258, 9606, "", 1620, 7},
-    {"Monte_Mario_to_WGS_84_4", 1660, 4265, 4326, 9606, "", 1627, 7},
-    {"Monte_Mario_to_ETRS89_2", 1661, 4265, 4258, 9606, "", 1634, 7},
-    {"Monte_Mario_to_WGS_84_2", 1662, 4265, 4326, 9606, "", 1641, 7},
-    {"Monte_Mario_to_ETRS89_3", 1663, 4265, 4258, 9606, "", 1648, 7},
-    {"Monte_Mario_to_WGS_84_3", 1664, 4265, 4326, 9606, "", 1655, 7},
-    {"AGD66_to_WGS_84_12", 1665, 4202, 4326, 9607, "", 1662, 7},
-    {"AGD66_to_WGS_84_13", 1666, 4202, 4326, 9607, "", 1669, 7},
-    {"AGD66_to_WGS_84_14", 1667, 4202, 4326, 9607, "", 1676, 7},
-    {"AGD66_to_WGS_84_15", 1668, 4202, 4326, 9607, "", 1683, 7},
-    {"AGD84_to_WGS_84_7", 1669, 4203, 4326, 9607, "", 1690, 7},
-    {"NZGD49_to_WGS_84_3", 1670, 4272, 4326, 9615, "nzgd2kgrid0005", 5920, 0},
-    {"RGF93_v1_to_WGS_84_1", 1671, 4171, 4326, 9603, "", 1697, 3},
-    {"Amersfoort_to_WGS_84_2", 1672, 4289, 4326, 9607, "", 1700, 7},
-    {"DHDN_to_WGS_84_1", 1673, 4314, 4326, 9607, "", 1707, 7},
-    {"Pulkovo_1942_83_to_ETRS89_1", 1674, 4178, 4258, 9607, "", 1714, 7},
-    {"Pulkovo_1942_83_to_WGS_84_1", 1675, 4178, 4326, 9607, "", 1721, 7},
-    {"CH1903_to_WGS_84_1", 1676, 4150, 4326, 9603, "", 1728, 3},
-    {"HD72_to_WGS_84_1", 1677, 4237, 4326, 9607, "", 1731, 7},
-    {"IRENET95_to_WGS_84_1", 1678, 4173, 4326, 9603, "", 1738, 3},
-    {"Pulkovo_1942_to_WGS_84_2", 1679, 4284, 4326, 9607, "", 1741, 7},
-    {"RT90_to_WGS_84_1", 1680, 4124, 4326, 9607, "", 1748, 7},
-    {"South_Yemen_to_WGS_84_1", 1682, 4164, 4326, 9603, "", 1755, 3},
-    {"Tete_to_WGS_84_1", 1683, 4127, 4326, 9607, "", 1758, 7},
-    {"Tete_to_WGS_84_2", 1684, 4127, 4326, 9607, "", 1765, 7},
-    {"Tete_to_WGS_84_3", 1685, 4127, 4326, 9607, "", 1772, 7},
-    {"Tete_to_WGS_84_4", 1686, 4127, 4326, 9607, "", 1779, 7},
-    {"Tete_to_WGS_84_5", 1687, 4127, 4326, 9607, "", 1786, 7},
-    {"ATS77_to_WGS_84_1", 1688, 4122, 4326, 9615, "NB7783v2", 5920, 0},
-    {"ATS77_to_WGS_84_2", 1689, 4122, 4326, 9615, "PE7783V2", 5920, 0},
-    {"NAD27_76_to_WGS_84_1", 1690, 4608, 4326, 9615, "May76v20", 5920, 0},
-    {"NAD27_CGQ77_to_WGS_84_3", 1691, 4609, 4326, 9615, "CQ77NA83", 5920, 0},
-    {"NAD27_to_WGS_84_34", 1692, 4267, 4326, 9615, "NA27SCRS", 5920, 0},
-    {"NAD27_to_WGS_84_33", 1693, 4267, 4326, 9615, "NTv2_0", 5920, 0},
-    {"American_Samoa_1962_to_WGS_84_2", 1694, 4169, 4326, 9613, "wshpgn", 5920, 0},
-    {"American_Samoa_1962_to_WGS_84_3", 1695, 4169, 4326, 9613, "eshpgn", 5920, 0},
-    {"NAD83_to_WGS_84_6", 1696, 4269, 4326, 9615, "NA83SCRS", 5920, 0},
-    {"NAD83_to_WGS_84_7", 1697, 4269, 4326, 9615, "SK83-98", 5920, 0},
-    {"St_George_Island_to_WGS_84_1", 1698, 4138, 4326, 9613, "stgeorge", 5920, 0},
-    {"St_Lawrence_Island_to_WGS_84_1", 1699, 4136, 4326, 9613, "stlrnc", 5920, 0},
-    {"St_Paul_Island_to_WGS_84_1", 1700, 4137, 4326, 9613, "stpaul", 5920, 0},
-    {"NZGD49_to_NZGD2000_2", 1701, 4272, 4167, 9607, "", 1793, 7},
-    {"NAD83_to_WGS_84_8", 1702, 4269, 4326, 9615, "AB_CSRS", 5920, 0},
-    {"NAD27_to_WGS_84_32", 1703, 4267, 4326, 9615, "SK27-98", 5920, 0},
-    {"NAD83_to_NAD83_HARN_40", 1704, 4269, 4152, 9613, "arhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_41", 1705, 4269, 4152, 9613, "iahpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_42", 1706, 4269, 4152, 9613, "mnhpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_43", 1707, 4269, 4152, 9613, "mohpgn", 5920, 0},
-    {"NAD83_to_WGS_84_12", 1708, 4269, 4326, 9613, "arhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_13", 1709, 4269, 4326, 9613, "iahpgn", 5920, 0},
-    {"NAD83_to_WGS_84_14", 1710, 4269, 4326, 9613, "mnhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_15", 1711, 4269, 4326, 9613, "mohpgn", 5920, 0},
-    {"NAD83_to_WGS_84_16", 1712, 4269, 4326, 9613, "cohpgn", 5920, 0},
-    {"NAD83_to_WGS_84_17", 1713, 4269, 4326, 9613, "gahpgn", 5920, 0},
-    {"NAD83_to_WGS_84_18", 1714, 4269, 4326, 9613, "flhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_19", 1715, 4269, 4326, 9613, "emhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_20", 1716, 4269, 4326, 9613, "wmhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_21", 1717, 4269, 4326, 9613, "alhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_22", 1718, 4269, 4326, 9613, "kyhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_23", 1719, 4269, 4326, 9613, "lahpgn", 5920, 0},
-    {"NAD83_to_WGS_84_24", 1720, 4269, 4326, 9613, "mdhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_25", 1721, 4269, 4326, 9613, "mehpgn", 5920, 0},
-    {"NAD83_to_WGS_84_26", 1722, 4269, 4326, 9613, "mihpgn", 5920, 0},
-    {"NAD83_to_WGS_84_27", 1723, 4269, 4326, 9613, "mshpgn", 5920, 0},
-    {"NAD83_to_WGS_84_28", 1724, 4269, 4326, 9613, "nbhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_29", 1725, 4269, 4326, 9613, "nehpgn", 5920, 0},
-    {"NAD83_to_WGS_84_30", 1726, 4269, 4326, 9613, "nmhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_31", 1727, 4269, 4326, 9613, "nyhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_32", 1728, 4269, 4326, 9613, "azhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_33", 1729, 4269, 4326, 9613, "ndhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_34", 1730, 4269, 4326, 9613, "okhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_35", 1731, 4269, 4326, 9613, "pvhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_36", 1732, 4269, 4326, 9613, "sdhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_37", 1733, 4269, 4326, 9613, "tnhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_38", 1734, 4269, 4326, 9613, "ethpgn", 5920, 0},
-    {"NAD83_to_WGS_84_39", 1735, 4269, 4326, 9613, "wthpgn", 5920, 0},
-    {"NAD83_to_WGS_84_40", 1736, 4269, 4326, 9613, "vahpgn", 5920, 0},
-    {"NAD83_to_WGS_84_41", 1737, 4269, 4326, 9613, "wohpgn", 5920, 0},
-    {"NAD83_to_WGS_84_42", 1738, 4269, 4326, 9613, "wihpgn", 5920, 0},
-    {"NAD83_to_WGS_84_43", 1739, 4269, 4326, 9613, "cnhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_44", 1740, 4269, 4326, 9613, "wyhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_45", 1741, 4269, 4326, 9613, "hihpgn", 5920, 0},
-    {"NAD83_to_WGS_84_46", 1742, 4269, 4326, 9613, "inhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_47", 1743, 4269, 4326, 9613, "kshpgn", 5920, 0},
-    {"NAD83_to_WGS_84_48", 1744, 4269, 4326, 9613, "nvhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_49", 1745, 4269, 4326, 9613, "ohhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_50", 1746, 4269, 4326, 9613, "uthpgn", 5920, 0},
-    {"NAD83_to_WGS_84_51", 1747, 4269, 4326, 9613, "wvhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_52", 1748, 4269, 4326, 9613, "ilhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_53", 1749, 4269, 4326, 9613, "njhpgn", 5920, 0},
-    {"NAD83_to_WGS_84_54", 1750, 4269, 4326, 9613, "cshpgn", 5920, 0},
-    {"Amersfoort_to_ETRS89_1", 1751, 4289, 4258, 9607, "", 1800, 7},
-    {"NAD83_to_NAD83_CSRS98_3", 1752, 4269, 4140, 9615, "AB_CSRS", 5920, 0},
-    {"CH1903_to_WGS_84_1", 1753, 4149, 4326, 9607, "", 1807, 7},
-    {"Minna_to_WGS_84_3", 1754, 4263, 4326, 9606, "", 1814, 7},
-    {"Bogota_1975_Bogota_to_Bogota_1975_1", 1755, 4802, 4218, 9601, "", 5938, 1},
-    {"Lisbon_Lisbon_to_Lisbon_1", 1756, 4803, 4207, 9601, "", 5939, 1},
-    {"MGI_Ferro_to_MGI_1", 1757, 4805, 4312, 9601, "", 5940, 1},
-    {"Padang_Jakarta_to_Padang_1", 1758, 4808, 4280, 9601, "", 5941, 1},
-    {"Batavia_Jakarta_to_Batavia_1", 1759, 4813, 4211, 9601, "", 5942, 1},
-    {"RT38_Stockholm_to_RT38_1", 1760, 4814, 4308, 9601, "", 5943, 1},
-    {"Greek_Athens_to_Greek_1", 1761, 4815, 4120, 9601, "", 5944, 1},
-    {"NGO_1948_Oslo_to_NGO1948_1", 1762, 4817, 4273, 9601, "", 5945, 1},
-    {"NTF_Paris_to_NTF_1", 1763, 4807, 4275, 9601, "", 5946, 1},
-    {"NTF_Paris_to_NTF_2", 1764, 4807, 4275, 9601, "", 5947, 1},
-    {"Bern_1898_Bern_to_CH1903_1", 1765, 4801, 4149, 9601, "", 5948, 1},
-    {"CH1903_to_WGS_84_2", 1766, 4149, 4326, 9603, "", 1821, 3},
-    {"REGVEN_to_SIRGAS_1995_1", 1767, 4189, 4170, 9603, "", 1824, 3},
-    {"REGVEN_to_WGS_84_1", 1768, 4189, 4326, 9603, "", 1827, 3},
-    {"PSAD56_to_REGVEN_1", 1769, 4248, 4189, 9636, "", 1830, 10},
-    {"PSAD56_to_WGS84_1", 1770, 4248, 4326, 9636, "", 1840, 10},
-    {"La_Canoa_to_REGVEN_1", 1771, 4247, 4189, 9636, "", 1850, 10},
-    {"La_Canoa_to_WGS84_1", 1772, 4247, 4326, 9636, "", 1860, 10},
-    {"POSGAR_98_to_WGS_84_1", 1773, 4190, 4326, 9603, "", 1870, 3},
-    {"POSGAR_98_to_SIRGAS_1995_1", 1774, 4190, 4170, 9603, "", 1873, 3},
-    {"Pulkovo_1942_83_to_ETRS89_2", 1775, 4178, 4258, 9606, "", 1876, 7},
-    {"DHDN_to_ETRS89_2", 1776, 4314, 4258, 9606, "", 1883, 7},
-    {"DHDN_to_WGS_84_2", 1777, 4314, 4326, 9606, "", 1890, 7},
-    {"DHDN_to_ETRS89_3", 1778, 4314, 4258, 9606, "", 1897, 7},
-    {"DHDN_to_ETRS89_4", 1779, 4314, 4258, 9606, "", 1904, 7},
-    {"DHDN_to_ETRS89_5", 1780, 4314, 4258, 9606, "", 1911, 7},
-    {"DHDN_to_ETRS89_6", 1781, 4314, 4258, 9606, "", 1918, 7},
-    {"DHDN_to_ETRS89_7", 1782, 4314, 4258, 9606, "", 1925, 7},
-    {"ED50_to_ETRS89_9", 1783, 4230, 4258, 9606, "", 1932, 7},
-    {"ED50_to_WGS_84_30", 1784, 4230, 4326, 9606, "", 1939, 7},
-    {"MGI_to_ETRS89_3", 1785, 4312, 4258, 9606, "", 1946, 7},
-    {"MGI_to_WGS_84_5", 1786, 4312, 4326, 9606, "", 1953, 7},
-    {"RT90_to_ETRS89_2", 1787, 4124, 4258, 9607, "", 1960, 7},
-    {"RT90_to_WGS_84_2", 1788, 4124, 4326, 9607, "", 1967, 7},
-    {"Dealui_Piscului_1933_to_WGS_84_1", 1789, 4316, 4326, 9603, "", 1974, 3},
-    {"Lisbon_to_ETRS89_2", 1790, 4207, 4258, 9606, "", 1977, 7},
-    {"Lisbon_to_WGS_84_2", 1791, 4207, 4258, 9606, "", 1984, 7},
-    {"Datum_73_to_ETRS89_2", 1792, 4274, 4258, 9606, "", 1991, 7},
-    {"Datum_73_to_WGS_84_2", 1793, 4274, 4258, 9606, "", 1998, 7},
-    {"MGI_to_WGS_84_6", 1794, 4312, 4326, 9603, "", 2005, 3},
-    {"MGI_to_WGS_84_7", 1795, 4312, 4326, 9636, "", 2008, 10},
-    {"Manoca_1962_to_WGS_84_1", 1796, 4193, 4326, 9603, "", 2018, 3},
-    {"Qornoq_1927_to_WGS_84_1", 1797, 4194, 4326, 9603, "", 2021, 3},
-    {"Qornoq_1927_to_WGS_84_2", 1798, 4194, 4326, 9606, "", 2024, 7},
-    {"Scoresbysund_1952_to_WGS_84_1", 1799, 4195, 4326, 9606, "", 2031, 7},
-    {"Ammassalik_1958_to_WGS_84_1", 1800, 4196, 4326, 9606, "", 2038, 7},
-    {"Pointe_Noire_to_WGS_84_2", 1801, 4282, 4326, 9603, "", 2045, 3},
-    {"Pointe_Noire_to_WGS_84_3", 1802, 4282, 4326, 9606, "", 2048, 7},
-    {"AGD66_to_GDA94_11", 1803, 4202, 4283, 9615, "A66 National (13.09.01)", 5920, 0},
-    {"AGD84_to_GDA94_5", 1804, 4203, 4283, 9615, "National 84 (02.07.01)", 5920, 0},
-    {"Garoua_to_WGS_72BE_1", 1805, 4197, 4324, 9603, "", 2055, 3},
-    {"Kousseri_to_WGS_72BE_1", 1806, 4198, 4324, 9603, "", 2058, 3},
-    {"Pulkovo_1942_to_WGS_84_13", 1807, 4284, 4326, 9606, "", 2061, 7},
-    {"Pulkovo_1942_to_WGS_84_14", 1808, 4284, 4326, 9606, "", 2068, 7},
-    {"Pulkovo_1942_to_WGS_84_15", 1809, 4284, 4326, 9606, "", 2075, 7},
-    {"ED50_to_WGS_84_31", 1810, 4230, 4326, 9606, "", 2082, 7},
-    {"PSAD56_to_WGS_84_12", 1811, 4248, 4326, 9603, "", 2089, 3},
-    {"Indian_1975_to_WGS_84_4", 1812, 4240, 4326, 9606, "", 2092, 7},
-    {"Batavia_to_WGS_84_2", 1813, 4211, 4326, 9603, "", 2099, 3},
-    {"Batavia_to_WGS_84_3", 1814, 4211, 4326, 9603, "", 2102, 3},
-    {"Nord_Sahara_1959_to_WGS_84_4", 1815, 4307, 4326, 9606, "", 2105, 7},
-    {"Nord_Sahara_1959_to_WGS_84_5", 1816, 4307, 4326, 9603, "", 2112, 3},
-    {"Nord_Sahara_1959_to_WGS_84_6", 1817, 4307, 4326, 9603, "", 2115, 3},
-    {"Minna_to_WGS_84_4", 1818, 4263, 4326, 9606, "", 2118, 7},
-    {"Minna_to_WGS_84_5", 1819, 4263, 4326, 9606, "", 2125, 7},
-    {"Minna_to_WGS_84_6", 1820, 4263, 4326, 9603, "", 2132, 3},
-    {"Minna_to_WGS_84_7", 1821, 4263, 4326, 9603, "", 2135, 3},
-    {"Minna_to_WGS_84_8", 1822, 4263, 4326, 9603, "", 2138, 3},
-    {"Minna_to_WGS_84_9", 1823, 4263, 4326, 9603, "", 2141, 3},
-    {"Minna_to_WGS_84_10", 1824, 4263, 4326, 9603, "", 2144, 3},
-    {"Hong_Kong_1980_to_WGS_84_1", 1825, 4611, 4326, 9607, "", 2147, 7},
-    {"JGD2000_to_WGS_84_1", 1826, 4612, 4326, 9603, "", 2154, 3},
-    {"Yoff_to_WGS_72_1", 1828, 4310, 4322, 9603, "", 2157, 3},
-    {"HD72_to_ETRS89_1", 1829, 4237, 4258, 9607, "", 2160, 7},
-    {"HD72_to_WGS_84_1", 1830, 4237, 4326, 9607, "", 2167, 7},
-    {"HD72_to_WGS_84_2", 1831, 4237, 4326, 9603, "", 2174, 3},
-    {"ID74_to_WGS_84_2", 1832, 4238, 4326, 9606, "", 2177, 7},
-    {"ID74_to_WGS_84_3", 1833, 4238, 4326, 9607, "", 2184, 7},
-    {"Segara_to_WGS_84_1", 1834, 4294, 4326, 9603, "", 2191, 3},
-    {"Segara_to_WGS_84_2", 1835, 4294, 4326, 9603, "", 2194, 3},
-    {"Segara_to_WGS_84_3", 1836, 4294, 4326, 9603, "", 2197, 3},
-    {"Makassar_to_WGS_84_1", 1837, 4257, 4326, 9603, "", 2200, 3},
-    {"Segara_to_WGS_84_4", 1838, 4613, 4326, 9603, "", 2203, 3},
-    {"Beduaram_to_WGS_72BE_1", 1839, 4213, 4324, 9603, "", 2206, 3},
-    {"QND95_to_WGS_84_1", 1840, 4614, 4326, 9606, "", 2209, 7},
-    {"ATS77_to_NAD83_CSRS_1", 1841, 4122, 4617, 9615, "NB7783v2", 5920, 0},
-    {"NAD83_CSRS_to_WGS_84_1", 1842, 4617, 4326, 9603, "", 2216, 3},
-    {"NAD83_to_NAD83_CSRS_1", 1843, 4269, 4617, 9615, "NAD83-98", 5920, 0},
-    {"NAD27_to_NAD83_CSRS_1", 1844, 4267, 4617, 9615, "QUE27-98", 5920, 0},
-    {"NAD27_CGQ77_to_NAD83_CSRS_1", 1845, 4609, 4617, 9615, "CGQ77-98", 5920, 0},
-    {"ATS77_to_NAD83_CSRS_2", 1846, 4122, 4617, 9615, "PE7783V2", 5920, 0},
-    {"NAD27_to_NAD83_CSRS_2", 1847, 4267, 4617, 9615, "SK27-98", 5920, 0},
-    {"NAD83_to_NAD83_CSRS_2", 1848, 4269, 4617, 9615, "SK83-98", 5920, 0},
-    {"NAD83_to_NAD83_CSRS_3", 1849, 4269, 4617, 9615, "AB_CSRS", 5920, 0},
-    {"ATS77_to_NAD83_CSRS_3", 1850, 4122, 4617, 9615, "NS778301", 5920, 0},
-    {"ATS77_to_WGS_84_3", 1851, 4122, 4326, 9615, "NS778301", 5920, 0},
-    {"Timbalai_1948_to_WGS_84_4", 1852, 4298, 4326, 9606, "", 2219, 7},
-    {"ED50_to_WGS_84_39", 1853, 4230, 4326, 9603, "", 2226, 3},
-    {"FD58_to_WGS_84_2", 1854, 4132, 4326, 9603, "", 2229, 3},
-    {"FD58_to_WGS_84_3", 1855, 4132, 4326, 9603, "", 2232, 3},
-    {"ED50_ED77_to_WGS_84_3", 1856, 4154, 4326, 9603, "", 2235, 3},
-    {"ED50_ED77_to_WGS_84_4", 1857, 4154, 4326, 9603, "", 2238, 3},
-    {"ED50_ED77_to_WGS_84_5", 1858, 4154, 4326, 9603, "", 2241, 3},
-    {"ELD79_to_WGS_84_1", 1859, 4159, 4326, 9603, "", 2244, 3},
-    {"ELD79_to_WGS_84_2", 1860, 4159, 4326, 9603, "", 2247, 3},
-    {"ELD79_to_WGS_84_3", 1861, 4159, 4326, 9603, "", 2250, 3},
-    {"ELD79_to_WGS_84_4", 1862, 4159, 4326, 9606, "", 2253, 7},
-    {"ELD79_to_WGS_84_5", 1863, 4159, 4326, 9607, "", 2260, 7},
-    {"SAD69_to_WGS_84_1", 1864, 4618, 4326, 9603, "", 2267, 3},
-    {"SAD69_to_WGS_84_2", 1865, 4618, 4326, 9603, "", 2270, 3},
-    {"SAD69_to_WGS_84_3", 1866, 4618, 4326, 9603, "", 2273, 3},
-    {"SAD69_to_WGS_84_4", 1867, 4618, 4326, 9603, "", 2276, 3},
-    {"SAD69_to_WGS_84_5", 1868, 4618, 4326, 9603, "", 2279, 3},
-    {"SAD69_to_WGS_84_6", 1869, 4618, 4326, 9603, "", 2282, 3},
-    {"SAD69_to_WGS_84_7", 1870, 4618, 4326, 9603, "", 2285, 3},
-    {"SAD69_to_WGS_84_8", 1871, 4618, 4326, 9603, "", 2288, 3},
-    {"SAD69_to_WGS_84_9", 1872, 4618, 4326, 9603, "", 2291, 3},
-    {"SAD69_to_WGS_84_10", 1873, 4618, 4326, 9603, "", 2294, 3},
-    {"SAD69_to_WGS_84_11", 1874, 4618, 4326, 9603, "", 2297, 3},
-    {"SAD69_to_WGS_84_12", 1875, 4618, 4326, 9603, "", 2300, 3},
-    {"SAD69_to_WGS_84_13", 1876, 4618, 4326, 9603, "", 2303, 3},
-    {"SAD69_to_WGS_84_14", 1877, 4618, 4326, 9603, "", 2306, 3},
-    {"SWEREF99_to_ETRS89_1", 1878, 4619, 4258, 9603, "", 2309, 3},
-    {"SWEREF99_to_WGS_84_1", 1879, 4619, 4326, 9603, "", 2312, 3},
-    {"Point_58_to_WGS_84_1", 1880, 4620, 4326, 9603, "", 2315, 3},
-    {"Carthage_Paris_to_Carthage_1", 1881, 4816, 4223, 9601, "", 5949, 1},
-    {"Nord_Sahara_1959_Paris_to_Nord_Sahara_1959_1", 1882, 4819, 4307, 9601, "", 5950, 1},
-    {"Segara_Jakarta_to_Segara_1", 1883, 4820, 4613, 9601, "", 5951, 1},
-    {"S_JTSK_Ferro_to_S_JTSK_1", 1884, 4818, 4156, 9601, "", 5952, 1},
-    {"Azores_Oriental_1940_to_WGS_84_1", 1885, 4184, 4326, 9603, "", 2318, 3},
-    {"Azores_Central_1948_to_WGS_84_1", 1886, 4183, 4326, 9603, "", 2321, 3},
-    {"Azores_Occidental_1939_to_WGS_84_1", 1887, 4182, 4326, 9603, "", 2324, 3},
-    {"Porto_Santo_to_WGS_84_1", 1888, 4615, 4326, 9603, "", 2327, 3},
-    {"Selvagen_Grande_to_WGS_84_1", 1889, 4616, 4326, 9603, "", 2330, 3},
-    {"Australian_Antarctic_to_WGS_84_1", 1890, 4176, 4326, 9603, "", 2333, 3},
-    {"Greek_to_GGRS87_1", 1891, 4120, 4121, 9619, "", 5953, 2},
-    {"Hito_XVIII_1963_to_WGS_84_2", 1892, 4254, 4326, 9603, "", 2336, 3},
-    {"Puerto_Rico_to_WGS_84_3", 1893, 4139, 4326, 9603, "", 2339, 3},
-    {"Gandajika_1970_to_WGS_84_1", 1894, 4233, 4326, 9603, "", 2342, 3},
-    {"RT90_to_SWEREF99_1", 1895, 4124, 4619, 9607, "", 2345, 7},
-    {"RT90_to_WGS_84_2", 1896, 4124, 4326, 9607, "", 2352, 7},
-    {"Segara_to_WGS_84_1", 1897, 4613, 4326, 9603, "", 2359, 3},
-    {"Segara_to_WGS_84_2", 1898, 4613, 4326, 9603, "", 2362, 3},
-    {"Segara_to_WGS_84_3", 1899, 4613, 4326, 9603, "", 2365, 3},
-    {"NAD83_HARN_to_WGS_84_2", 1900, 4152, 4326, 9607, "", 2368, 7},
-    {"NAD83_HARN_to_WGS_84_3", 1901, 4152, 4326, 9607, "", 2375, 7},
-    {"Manoca_1962_to_WGS_72BE_1", 1902, 4193, 4324, 9603, "", 2382, 3},
-    {"Fort_Marigot_to_WGS_84_1", 1903, 4621, 4326, 9603, "", 2385, 3},
-    {"Guadeloupe_1948_to_WGS_84_1", 1904, 4622, 4326, 9603, "", 2388, 3},
-    {"Guadeloupe_1948_to_WGS_84_2", 1905, 4622, 4326, 9606, "", 2391, 7},
-    {"CSG67_to_WGS_84_1", 1906, 4623, 4326, 9603, "", 2398, 3},
-    {"RGFG95_to_WGS_84_1", 1907, 4624, 4326, 9603, "", 2401, 3},
-    {"CSG67_to_RGFG95_1", 1908, 4623, 4624, 9606, "", 2404, 7},
-    {"Martinique_1938_to_WGS_84_1", 1909, 4625, 4326, 9603, "", 2411, 3},
-    {"Martinique_1938_to_WGS_84_2", 1910, 4625, 4326, 9606, "", 2414, 7},
-    {"Reunion_1947_to_WGS_84_1", 1911, 4626, 4326, 9603, "", 2421, 3},
-    {"RGR92_to_WGS_84_1", 1912, 4627, 4326, 9603, "", 2424, 3},
-    {"Tahaa_54_to_WGS_84_1", 1913, 4629, 4326, 9603, "", 2427, 3},
-    {"IGN72_Nuku_Hiva_to_WGS_84_1", 1914, 4630, 4326, 9603, "", 2430, 3},
-    {"K0_1949_to_WGS_84_1", 1915, 4631, 4326, 9603, "", 2433, 3},
-    {"Combani_1950_to_WGS_84_1", 1916, 4632, 4326, 9603, "", 2436, 3},
-    {"IGN56_Lifou_to_WGS_84_1", 1917, 4633, 4326, 9603, "", 2439, 3},
-    {"IGN72_Grand_Terre_to_WGS_84_1", 1918, 4634, 4326, 9603, "", 2442, 3},
-    {"ST87_Ouvea_to_WGS_84_1", 1919, 4635, 4326, 9606, "", 2445, 7},
-    {"RGNC_1991_to_WGS_84_1", 1920, 4645, 4326, 9603, "", 2452, 3},
-    {"Petrels_1972_to_WGS_84_1", 1921, 4636, 4326, 9603, "", 2455, 3},
-    {"Perroud_1950_to_WGS_84_1", 1922, 4637, 4326, 9603, "", 2458, 3},
-    {"Saint_Pierre_et_Miquelon_1950_to_WGS_84_1", 1923, 4638, 4326, 9603, "", 2461, 3},
-    {"Tahiti_52_to_WGS_84_1", 1924, 4628, 4326, 9603, "", 2464, 3},
-    {"MOP78_to_WGS_84_1", 1925, 4639, 4326, 9603, "", 2467, 3},
-    {"Reunion_1947_to_RGR92_1", 1926, 4626, 4627, 9606, "", 2470, 7},
-    {"IGN56_Lifou_to_WGS_84_2", 1927, 4633, 4326, 9606, "", 2477, 7},
-    {"IGN53_Mare_to_WGS_84_1", 1928, 4641, 4326, 9606, "", 2484, 7},
-    {"IGN72_Grand_Terre_to_WGS_84_2", 1929, 4634, 4326, 9606, "", 2491, 7},
-    {"ST84_Ile_des_Pins_to_WGS_84_1", 1930, 4642, 4326, 9606, "", 2498, 7},
-    {"ST71_Belep_to_WGS_84_1", 1931, 4643, 4326, 9606, "", 2505, 7},
-    {"NEA74_Noumea_to_WGS_84_1", 1932, 4644, 4326, 9606, "", 2512, 7},
-    {"RGR92_to_Piton_des_Nieges_1", 1933, 4627, 4626, 9606, "", 2519, 7},
-    {"RRAF_1991_to_WGS_84_1", 1934, 4640, 4326, 9603, "", 2526, 3},
-    {"Lisbon_to_WGS_84_2", 1944, 4207, 4326, 9606, "", 2529, 7},
-    {"Datum_73_to_WGS_84_2", 1945, 4274, 4326, 9606, "", 2536, 7},
-    {"NAD83_CSRS_to_WGS_84_2", 1946, 4617, 4326, 9607, "", 2543, 7},
-    {"NAD83_to_NAD83_CSRS_4", 1950, 4269, 4617, 9603, "", 2550, 3},
-    {"Hjorsey_1955_to_WGS_84_1", 1951, 4658, 4326, 9603, "", 2553, 3},
-    {"ISN93_to_WGS_84_1", 1952, 4659, 4326, 9603, "", 2556, 3},
-    {"TM75_to_ETRS89_2", 1953, 4300, 4258, 9606, "", 2559, 7},
-    {"TM75_to_WGS_84_2", 1954, 4300, 4326, 9606, "", 2566, 7},
-    {"OSNI_1952_to_WGS_84_1", 1955, 4188, 4326, 9606, "", 2573, 7},
-    {"TM75_to_WGS_84_3", 1956, 4300, 4326, 9603, "", 2580, 3},
-    {"Helle_1954_to_WGS_84_1", 1957, 4660, 4326, 9606, "", 2583, 7},
-    {"LKS92_to_WGS_84_1", 1958, 4661, 4326, 9603, "", 2590, 3},
-    {"St_Vincent_1945_to_WGS_84_1", 1959, 4607, 4326, 9603, "", 2593, 3},
-    {"ED87_to_WGS_84_2", 1960, 4231, 4326, 9606, "", 2596, 7},
-    {"ED50_to_WGS_84_32", 1961, 4230, 4326, 9606, "", 2603, 7},
-    {"IGN72_Grande_Terre_to_WGS_84_1", 1962, 4662, 4326, 9603, "", 2610, 3},
-    {"IGN72_Grande_Terre_to_WGS_84_2", 1963, 4662, 4326, 9606, "", 2613, 7},
-    {"RGR92_to_Reunion_1947_1", 1964, 4627, 4626, 9606, "", 2620, 7},
-    {"Selvagem_Grande_to_WGS_84_1", 1965, 4616, 4326, 9603, "", 2627, 3},
-    {"Porto_Santo_1995_to_WGS_84_2", 1966, 4663, 4326, 9603, "", 2630, 3},
-    {"Porto_Santo_1995_to_WGS_84_3", 1967, 4663, 4326, 9607, "", 2633, 7},
-    {"Azores_Oriental_1995_to_WGS_84_2", 1968, 4664, 4326, 9603, "", 2640, 3},
-    {"Azores_Oriental_1995_to_WGS_84_3", 1969, 4664, 4326, 9607, "", 2643, 7},
-    {"Azores_Oriental_1995_to_WGS_84_4", 1970, 4664, 4326, 9603, "", 2650, 3},
-    {"Azores_Oriental_1995_to_WGS_84_5", 1971, 4664, 4326, 9607, "", 2653, 7},
-    {"Azores_Central_1995_to_WGS_84_2", 1972, 4665, 4326, 9603, "", 2660, 3},
-    {"Azores_Central_1995_to_WGS_84_3", 1973, 4665, 4326, 9607, "", 2663, 7},
-    {"Azores_Central_1995_to_WGS_84_4", 1974, 4665, 4326, 9603, "", 2670, 3},
-    {"Azores_Central_1995_to_WGS_84_5", 1975, 4665, 4326, 9607, "", 2673, 7},
-    {"Azores_Central_1995_to_WGS_84_6", 1976, 4665, 4326, 9603, "", 2680, 3},
-    {"Azores_Central_1995_to_WGS_84_7", 1977, 4665, 4326, 9607, "", 2683, 7},
-    {"Azores_Central_1995_to_WGS_84_8", 1978, 4665, 4326, 9603, "", 2690, 3},
-    {"Azores_Central_1995_to_WGS_84_9", 1979, 4665, 4326, 9607, "", 2693, 7},
-    {"Azores_Central_1995_to_WGS_84_10", 1980, 4665, 4326, 9603, "", 2700, 3},
-    {"Azores_Central_1995_to_WGS_84_11", 1981, 4665, 4326, 9607, "", 2703, 7},
-    {"Azores_Occidental_1939_to_WGS_84_2", 1982, 4182, 4326, 9603, "", 2710, 3},
-    {"Datum_73_to_WGS_84_3", 1983, 4274, 4326, 9603, "", 2713, 3},
-    {"Lisbon_to_WGS_84_3", 1984, 4207, 4326, 9603, "", 2716, 3},
-    {"ED50_to_WGS_84_33", 1985, 4230, 4326, 9603, "", 2719, 3},
-    {"Lisbon_1890_to_WGS_84_1", 1986, 4666, 4326, 9603, "", 2722, 3},
-    {"Datum_73_to_WGS_84_4", 1987, 4274, 4326, 9607, "", 2725, 7},
-    {"Lisbon_to_WGS_84_4", 1988, 4207, 4326, 9607, "", 2732, 7},
-    {"ED50_to_WGS_84_34", 1989, 4230, 4326, 9607, "", 2739, 7},
-    {"Lisbon_1890_to_WGS_84_2", 1990, 4666, 4326, 9607, "", 2746, 7},
-    {"Lisbon_1890_Lisbon_to_Lisbon_1890_1", 1991, 4904, 4666, 9601, "", 5955, 1},
-    {"Datum_73_to_ETRS89_3", 1992, 4274, 4258, 9607, "", 2753, 7},
-    {"IKBD_92_to_WGS_84_4", 1993, 4667, 4326, 9603, "", 2760, 3},
-    {"Reykjavik_1900_to_WGS_84_1", 1994, 4657, 4326, 9603, "", 2763, 3},
-    {"Dealul_Piscului_1930_to_WGS_84_1", 1995, 4316, 4326, 9603, "", 2766, 3},
-    {"Dealul_Piscului_1970_to_WGS_84_1", 1996, 4317, 4326, 9603, "", 2769, 3},
-    {"Lisbon_to_ETRS89_2", 1997, 4207, 4258, 9606, "", 2772, 7},
-    {"ED50_to_WGS_84_36", 1998, 4230, 4326, 9606, "", 2779, 7},
-    {"ED50_to_WGS_84_32", 1999, 4230, 4326, 9606, "", 2786, 7},
-    {"HD1909_to_WGS_84_1", 3817, 3819, 4326, 9607, "", 2793, 7},
-    {"TWD97_to_WGS_84_1", 3830, 3824, 4326, 9603, "", 2800, 3},
-    {"IGRS_to_WGS_84_1", 3894, 3889, 4326, 9603, "", 2803, 3},
-    {"MGI_Ferro_to_MGI_1", 3895, 4805, 4312, 9601, "", 5956, 1},
-    {"ED50_to_WGS_84_32", 3904, 4230, 4326, 9606, "", 2806, 7},
-    {"ED87_to_WGS_84_2", 3905, 4231, 4326, 9606, "", 2813, 7},
-    {"MGI_Ferro_to_MGI_1901_1", 3913, 4805, 3906, 9601, "", 5957, 1},
-    {"MGI_1901_to_ETRS89_3", 3914, 3906, 4258, 9606, "", 2820, 7},
-    {"MGI_1901_to_WGS_84_5", 3915, 3906, 4326, 9606, "", 2827, 7},
-    {"MGI_1901_to_Slovenia_1996_1", 3916, 3906, 4765, 9607, "", 2834, 7},
-    {"MGI_1901_to_WGS_84_9", 3917, 3906, 4326, 9607, "", 2841, 7},
-    {"MGI_1901_to_Slovenia_1996_2", 3918, 3906, 4765, 9607, "", 2848, 7},
-    {"MGI_1901_to_Slovenia_1996_3", 3919, 3906, 4765, 9607, "", 2855, 7},
-    {"MGI_1901_to_Slovenia_1996_4", 3921, 3906, 4765, 9607, "", 2862, 7},
-    {"MGI_1901_to_Slovenia_1996_5", 3922, 3906, 4765, 9607, "", 2869, 7},
-    {"MGI_1901_to_Slovenia_1996_6", 3923, 3906, 4765, 9607, "", 2876, 7},
-    {"MGI_1901_to_Slovenia_1996_7", 3924, 3906, 4765, 9607, "", 2883, 7},
-    {"MGI_1901_to_Slovenia_1996_8", 3925, 3906, 4765, 9607, "", 2890, 7},
-    {"MGI_1901_to_Slovenia_1996_9", 3926, 3906, 4765, 9607, "", 2897, 7},
-    {"MGI_1901_to_Slovenia_1996_10", 3927, 3906, 4765, 9607, "", 2904, 7},
-    {"MGI_1901_to_Slovenia_1996_11", 3928, 3906, 4765, 9607, "", 2911, 7},
-    {"MGI_1901_to_WGS_84_1", 3962, 3906, 4326, 9603, "", 2918, 3},
-    {"MGI_1901_to_ETRS89_2", 3963, 3906, 4258, 9606, "", 2921, 7},
-    {"MGI_1901_to_WGS_84_4", 3964, 3906, 4326, 9606, "", 2928, 7},
-    {"MGI_1901_to_WGS_84_6", 3965, 3906, 4326, 9603, "", 2935, 3},
-    {"PSAD56_to_SIRGAS_1995_1", 3971, 4248, 4170, 9607, "", 2938, 7},
-    {"Chua_to_WGS_84_2", 3972, 4224, 4326, 9603, "", 2945, 3},
-    {"PSAD56_to_WGS_84_14", 3990, 4248, 4326, 9607, "", 2948, 7},
-    {"Arc_1960_to_WGS_84_4", 3998, 4210, 4326, 9603, "", 2955, 3},
-    {"RGRDC_2005_to_WGS_84_1", 4064, 4046, 4326, 9603, "", 2958, 3},
-    {"Katanga_1955_to_RGRDC_2005_1", 4065, 4695, 4046, 9603, "", 2961, 3},
-    {"Katanga_1955_to_WGS_84_1", 4066, 4695, 4326, 9603, "", 2964, 3},
-    {"Katanga_1955_to_RGRDC_2005_2", 4067, 4695, 4046, 9636, "", 2967, 10},
-    {"Katanga_1955_to_WGS_84_2", 4068, 4695, 4326, 9636, "", 2977, 10},
-    {"Chua_to_SIRGAS_2000_1", 4069, 4224, 4674, 9603, "", 2987, 3},
-    {"Chua_to_WGS_84_3", 4070, 4224, 4674, 9603, "", 2990, 3},
-    {"SREF98_to_ETRS89_1", 4076, 4075, 4258, 9603, "", 2993, 3},
-    {"SREF98_to_WGS_84_1", 4077, 4075, 4326, 9603, "", 2996, 3},
-    {"ED87_to_ETRS89_1", 4078, 4231, 4258, 9606, "", 2999, 7},
-    {"REGCAN95_to_WGS_84_1", 4084, 4081, 4326, 9603, "", 3006, 3},
-    {"Cadastre_1997_to_WGS_84_1", 4290, 4475, 4326, 9603, "", 3009, 3},
-    {"NAD83_HARN_to_NAD83_NSRS2007_1", 4461, 4152, 4759, 9603, "", 3012, 3},
-    {"RGM04_to_WGS_84_1", 4476, 4470, 4326, 9603, "", 3015, 3},
-    {"RGSPM06_to_WGS_84_1", 4477, 4463, 4326, 9603, "", 3018, 3},
-    {"Cadastre_1997_to_RGM04_1", 4478, 4475, 4470, 9603, "", 3021, 3},
-    {"RRAF_1991_to_WGS_84_1", 4560, 4558, 4326, 9603, "", 3024, 3},
-    {"S_JTSK_to_ETRS89_4", 4827, 4156, 4258, 9606, "", 3027, 7},
-    {"S_JTSK_to_WGS_84_4", 4828, 4156, 4326, 9606, "", 3034, 7},
-    {"S_JTSK_to_ETRS89_3", 4829, 4156, 4258, 9636, "", 3041, 10},
-    {"Amersfoort_to_ETRS89_5", 4830, 4289, 4258, 9607, "", 3051, 7},
-    {"Amersfoort_to_ETRS89_6", 4831, 4289, 4258, 9636, "", 3058, 10},
-    {"Mexico_ITRF92_to_WGS_84_1", 4832, 4483, 4326, 9603, "", 3068, 3},
-    {"Amersfoort_to_WGS_84_4", 4833, 4289, 4326, 9607, "", 3071, 7},
-    {"Chua_to_WGS_84_3", 4834, 4224, 4326, 9603, "", 3078, 3},
-    {"Tahiti_79_to_WGS_84_1", 4835, 4690, 4326, 9607, "", 3081, 7},
-    {"S_JTSK_to_WGS_84_4", 4836, 4156, 4326, 9606, "", 3088, 7},
-    {"RGFG95_to_WGS_84_2", 4840, 4624, 4326, 9603, "", 3095, 3},
-    {"PTRA08_to_WGS_84_1", 4905, 5013, 4326, 9603, "", 3098, 3},
-    {"Porto_Santo_1995_to_PTRA08_1", 5021, 4663, 5013, 9603, "", 3101, 3},
-    {"Porto_Santo_1995_to_PTRA08_2", 5022, 4663, 5013, 9606, "", 3104, 7},
-    {"Porto_Santo_1995_to_PTRA08_3", 5023, 4663, 5013, 9603, "", 3111, 3},
-    {"Azores_Oriental_1995_to_PTRA08_1", 5024, 4664, 5013, 9603, "", 3114, 3},
-    {"Azores_Oriental_1995_to_PTRA08_2", 5025, 4664, 5013, 9603, "", 3117, 3},
-    {"Azores_Oriental_1995_to_PTRA08_3", 5026, 4664, 5013, 9603, "", 3120, 3},
-    {"Azores_Central_1995_to_PTRA08_1", 5027, 4665, 5013, 9603, "", 3123, 3},
-    {"Azores_Central_1995_to_PTRA08_2", 5028, 4665, 5013, 9603, "", 3126, 3},
-    {"Azores_Central_1995_to_PTRA08_3", 5029, 4665, 5013, 9603, "", 3129, 3},
-    {"Azores_Central_1995_to_PTRA08_4", 5030, 4665, 5013, 9603, "", 3132, 3},
-    {"Azores_Central_1995_to_PTRA08_5", 5031, 4665, 5013, 9603, "", 3135, 3},
-    {"Azores_Central_1995_to_PTRA08_6", 5032, 4665, 5013, 9603, "", 3138, 3},
-    {"Azores_Occidental_1939_to_PTRA08_1", 5033, 4182, 5013, 9603, "", 3141, 3},
-    {"Azores_Occidental_1939_to_PTRA08_2", 5034, 4182, 5013, 9603, "", 3144, 3},
-    {"Azores_Occidental_1939_to_PTRA08_3", 5035, 4182, 5013, 9603, "", 3147, 3},
-    {"Datum_73_to_ETRS89_4", 5036, 4274, 4258, 9603, "", 3150, 3},
-    {"Datum_73_to_ETRS89_5", 5037, 4274, 4258, 9606, "", 3153, 7},
-    {"Lisbon_to_ETRS89_3", 5038, 4207, 4258, 9603, "", 3160, 3},
-    {"Lisbon_1890_to_ETRS89_1", 5039, 4666, 4258, 9603, "", 3163, 3},
-    {"ED50_to_ETRS89_13", 5040, 4230, 4258, 9603, "", 3166, 3},
-    {"Pulkovo_1995_to_WGS_84_2", 5043, 4200, 4326, 9607, "", 3169, 7},
-    {"Pulkovo_1942_to_WGS_84_20", 5044, 4284, 4326, 9607, "", 3176, 7},
-    {"Aratu_to_SIRGAS_2000_1", 5050, 4208, 4674, 9603, "", 3183, 3},
-    {"Aratu_to_WGS_84_13", 5051, 4208, 4326, 9603, "", 3186, 3},
-    {"Aratu_to_SIRGAS_2000_2", 5052, 4208, 4674, 9603, "", 3189, 3},
-    {"Aratu_to_WGS_84_14", 5053, 4208, 4326, 9603, "", 3192, 3},
-    {"Aratu_to_SIRGAS_2000_3", 5054, 4208, 4674, 9603, "", 3195, 3},
-    {"Aratu_to_WGS_84_15", 5055, 4208, 4326, 9603, "", 3198, 3},
-    {"Aratu_to_SIRGAS_2000_4", 5056, 4208, 4674, 9603, "", 3201, 3},
-    {"Aratu_to_WGS_84_16", 5057, 4208, 4326, 9603, "", 3204, 3},
-    {"Aratu_to_SIRGAS_2000_5", 5058, 4208, 4674, 9603, "", 3207, 3},
-    {"Aratu_to_WGS_84_17", 5059, 4208, 4326, 9603, "", 3210, 3},
-    {"Aratu_to_SIRGAS_2000_6", 5060, 4208, 4674, 9603, "", 3213, 3},
-    {"Aratu_to_WGS_84_18", 5061, 4208, 4326, 9603, "", 3216, 3},
-    {"Aratu_to_SIRGAS_2000_7", 5062, 4208, 4674, 9603, "", 3219, 3},
-    {"Aratu_to_WGS_84_19", 5063, 4208, 4326, 9603, "", 3222, 3},
-    {"Aratu_to_SIRGAS_2000_8", 5064, 4208, 4674, 9603, "", 3225, 3},
-    {"Aratu_to_WGS_84_20", 5065, 4208, 4326, 9603, "", 3228, 3},
-    {"Aratu_to_SIRGAS_2000_9", 5066, 4208, 4674, 9603, "", 3231, 3},
-    {"Aratu_to_WGS_84_21", 5067, 4208, 4326, 9603, "", 3234, 3},
-    {"Karbala_1979_to_IGRS_1", 5077, 4743, 3889, 9603, "", 3237, 3},
-    {"Karbala_1979_to_WGS_84_2", 5078, 4743, 4326, 9603, "", 3240, 3},
-    {"Tokyo_1892_to_Tokyo_1", 5133, 5132, 4301, 9601, "", 5958, 1},
-    {"Tokyo_1892_to_Korean_1985_1", 5134, 5132, 4162, 9601, "", 5959, 1},
-    {"Korean_1985_to_Korea_2000_1", 5189, 4162, 4737, 9636, "", 3243, 10},
-    {"Korean_1985_to_WGS_84_1", 5191, 4162, 4326, 9636, "", 3253, 10},
-    {"VN_2000_to_WGS_84_1", 5194, 4756, 4326, 9607, "", 3263, 7},
-    {"S_JTSK_05_to_ETRS89_1", 5226, 5228, 4258, 9607, "", 3270, 7},
-    {"S_JTSK_05_to_WGS_84_1", 5227, 5228, 4326, 9607, "", 3277, 7},
-    {"SLD99_to_WGS_84_1", 5236, 5233, 4326, 9607, "", 3284, 7},
-    {"S_JTSK_05_Ferro_to_S_JTSK_05_1", 5238, 5229, 5228, 9601, "", 5960, 1},
-    {"S_JTSK_to_WGS_84_5", 5239, 4156, 4326, 9607, "", 3291, 7},
-    {"S_JTSK_to_S_JTSK_05_1", 5241, 4156, 5228, 9619, "", 5961, 2},
-    {"Timbalai_1948_to_GDBD2009_1", 5248, 4298, 4326, 9607, "", 3298, 7},
-    {"Timbalai_1948_to_WGS_84_5", 5249, 4298, 4326, 9607, "", 3305, 7},
-    {"TUREF_to_ETRS89_1", 5260, 5252, 4258, 9606, "", 3312, 7},
-    {"TUREF_to_WGS_84_1", 5261, 5252, 4326, 9603, "", 3319, 3},
-    {"DRUKREF_03_to_WGS_84_1", 5267, 5264, 4326, 9603, "", 3322, 3},
-    {"ISN2004_to_WGS_84_1", 5327, 5324, 4326, 9603, "", 3325, 3},
-    {"OSGB36_to_ETRS89_1", 5338, 4277, 4258, 9615, "OSTN02_NTv2", 5920, 0},
-    {"OSGB36_to_WGS_84_7", 5339, 4277, 4326, 9615, "OSTN02_NTv2", 5920, 0},
-    {"Campo_Inchauspe_to_POSGAR_2007_1", 5350, 4221, 5340, 9603, "", 3328, 3},
-    {"POSGAR_2007_to_WGS_84_1", 5351, 5340, 4326, 9603, "", 3331, 3},
-    {"MARGEN_to_WGS_84_1", 5374, 5354, 4326, 9603, "", 3334, 3},
-    {"SIRGAS_Chile_to_WGS_84_1", 5375, 9184, 4326, 9603, "", 3337, 3},
-    {"CR05_to_WGS_84_1", 5376, 5365, 4326, 9603, "", 3340, 3},
-    {"MACARIO_SOLIS_to_WGS_84_1", 5377, 5371, 4326, 9603, "", 3343, 3},
-    {"Peru96_to_WGS_84_1", 5378, 5373, 4326, 9603, "", 3346, 3},
-    {"SIRGAS_ROU98_to_WGS_84_1", 5384, 5381, 4326, 9603, "", 3349, 3},
-    {"Yacare_to_SIRGAS_ROU98_1", 5385, 4309, 5381, 9606, "", 3352, 7},
-    {"Yacare_to_WGS_84_2", 5386, 4309, 4326, 9606, "", 3359, 7},
-    {"SIRGAS_ES2007_8_to_WGS_84_1", 5395, 5393, 4326, 9603, "", 3366, 3},
-    {"Ocotepeque_1935_to_WGS_84_1", 5470, 5451, 4326, 9603, "", 3369, 3},
-    {"Ocotepeque_1935_to_WGS_84_2", 5473, 5451, 4326, 9607, "", 3372, 7},
-    {"Ocotepeque_1935_to_NAD27_1", 5474, 5451, 4326, 9603, "", 3379, 3},
-    {"LUREF_to_ETRS89_4", 5483, 4181, 4258, 9636, "", 3382, 10},
-    {"LUREF_to_WGS_84_4", 5484, 4181, 4326, 9636, "", 3392, 10},
-    {"LUREF_to_ETRS89_3", 5485, 4181, 4258, 9607, "", 3402, 7},
-    {"LUREF_to_WGS_84_3", 5486, 4181, 4326, 9607, "", 3409, 7},
-    {"Martinique_1938_to_RGAF09_1", 5491, 4625, 5489, 9606, "", 3416, 7},
-    {"Guadeloupe_1948_to_RGAF09_1", 5492, 4622, 5489, 9606, "", 3423, 7},
-    {"Fort_Marigot_to_RGAF09_1", 5493, 4621, 5489, 9606, "", 3430, 7},
-    {"RRAF_1991_to_RGAF09_1", 5494, 4558, 5489, 9606, "", 3437, 7},
-    {"RRAF_1991_to_RGAF09_2", 5495, 4558, 5489, 9606, "", 3444, 7},
-    {"RRAF_1991_to_RGAF09_3", 5496, 4558, 5489, 9606, "", 3451, 7},
-    {"POSGAR_2007_to_SIRGAS_2000_1", 5497, 5340, 4674, 9603, "", 3458, 3},
-    {"RGAF09_to_WGS_84_1", 5501, 5489, 4326, 9603, "", 3461, 3},
-    {"Grand_Comoros_to_WGS_84_1", 5521, 4646, 4326, 9603, "", 3464, 3},
-    {"Corrego_Alegre_1961_to_SIRGAS_2000_1", 5525, 5524, 4674, 9615, "CA61_003", 5920, 0},
-    {"Corrego_Alegre_1970_72_to_SIRGAS_2000_1", 5526, 4225, 4674, 9615, "CA7072_003", 5920, 0},
-    {"SAD69_to_SIRGAS_2000_2", 5528, 4618, 4674, 9615, "SAD69_003", 5920, 0},
-    {"SAD69_96_to_SIRGAS_2000_1", 5529, 5527, 4674, 9615, "SAD96_003", 5920, 0},
-    {"Corrego_Alegre_1961_to_WGS_84_1", 5540, 5524, 4326, 9615, "CA61_003", 5920, 0},
-    {"Corrego_Alegre_1970_72_to_WGS_84_2", 5541, 4225, 4326, 9615, "CA7072_003", 5920, 0},
-    {"SAD69_to_WGS_84_15", 5542, 4618, 4326, 9615, "SAD69_003", 5920, 0},
-    {"SAD69_96_to_WGS_84_1", 5543, 5527, 4326, 9615, "SAD96_003", 5920, 0},
-    {"PNG94_to_WGS_84_1", 5553, 5546, 4326, 9603, "", 3467, 3},
-    {"MOLDREF99_to_ETRS89_1", 5584, 4023, 4258, 9603, "", 3470, 3},
-    {"MOLDREF99_to_WGS_84_1", 5585, 4023, 4326, 9603, "", 3473, 3},
-    {"Pulkovo_1942_to_UCS_2000_1", 5586, 4284, 5561, 9603, "", 3476, 3},
-    {"UCS_2000_to_WGS_84_1", 5590, 5561, 4326, 9607, "", 3479, 7},
-    {"FEH2010_to_WGS_84_1", 5599, 5593, 4326, 9603, "", 3486, 3},
-    {"OSGB36_to_WGS_84_8", 5622, 4277, 4326, 9603, "", 3489, 3},
-    {"Nord_Sahara_1959_to_WGS_84_8", 5630, 4307, 4326, 9603, "", 3492, 3},
-    {"Nord_Sahara_1959_to_WGS_84_9", 5660, 4307, 4326, 9606, "", 3495, 7},
-    {"ED50_to_ETRS89_14", 5661, 4230, 4258, 9615, "100800401", 5920, 0},
-    {"AGD66_to_PNG94_1", 5662, 4202, 5546, 9603, "", 3502, 3},
-    {"Ukraine_2000_to_WGS_84_1", 5823, 5561, 4326, 9603, "", 3505, 3},
-    {"DB_REF_to_ETRS89_1", 5826, 5681, 4258, 9607, "", 3508, 7},
-    {"AGD66_to_GDA94_19", 5827, 4202, 4283, 9607, "", 3515, 7},
-    {"UCS_2000_to_WGS_84_2", 5840, 5561, 4326, 9603, "", 3522, 3},
-    {"AGD66_to_WGS_84_19", 5841, 4202, 4326, 9603, "", 3525, 3},
-    {"Timbalai_1948_to_GDBD2009_1", 5878, 4298, 5246, 9607, "", 3528, 7},
-    {"SAD69_96_to_SIRGAS_2000_2", 5881, 5527, 4674, 9603, "", 3535, 3},
-    {"SAD69_to_WGS_84_16", 5882, 4618, 4326, 9603, "", 3538, 3},
-    {"Combani_1950_to_RGM04_1", 5888, 4632, 4470, 9606, "", 3541, 7},
-    {"MGI_to_ETRS89_5", 5891, 4312, 4258, 9615, "AT_GIS_GRID", 5920, 0},
-    {"GCGD59_to_CIGD11_1", 6136, 4723, 6135, 9607, "", 3548, 7},
-    {"SIGD61_to_CIGD11_1", 6137, 4726, 6135, 9607, "", 3555, 7},
-    {"GCGD59_to_WGS_84_2", 6142, 4723, 4326, 9607, "", 3562, 7},
-    {"SIGD61_to_WGS_84_3", 6143, 4726, 4326, 9607, "", 3569, 7},
-    {"CIGD11_to_WGS_84_1", 6177, 6135, 4326, 9603, "", 3576, 3},
-    {"Lisbon_to_ETRS89_4", 6188, 4207, 4258, 9615, "DLx_ETRS89_geo", 5920, 0},
-    {"Datum_73_to_ETRS89_6", 6189, 4274, 4258, 9615, "D73_ETRS89_geo", 5920, 0},
-    {"Corrego_Alegre_1970_72_to_SAD69_1", 6191, 4225, 4618, 9603, "", 3579, 3},
-    {"Corrego_Alegre_1970_72_to_WGS_84_3", 6192, 4225, 4326, 9603, "", 3582, 3},
-    {"Corrego_Alegre_1970_72_to_SIRGAS_2000_2", 6193, 4225, 4674, 9603, "", 3585, 3},
-    {"Corrego_Alegre_1970_72_to_WGS_84_4", 6194, 4225, 4326, 9603, "", 3588, 3},
-    {"SAD69_96_to_WGS_84_2", 6195, 5527, 4326, 9603, "", 3591, 3},
-    {"Minna_to_WGS_84_16", 6196, 4263, 4326, 9603, "", 3594, 3},
-    {"MGI_1901_to_ETRS89_5", 6205, 3906, 4258, 9607, "", 3597, 7},
-    {"MGI_1901_to_WGS_84_10", 6206, 3906, 4326, 9607, "", 3604, 7},
-    {"Nepal_1981_to_WGS_84_1", 6208, 6207, 4326, 9603, "", 3611, 3},
-    {"NAD27_to_NAD83_CSRS_4", 6209, 4267, 4617, 9615, "NB2783v2", 5920, 0},
-    {"Mexico_ITRF2008_to_WGS_84_1", 6373, 6365, 4326, 9603, "", 3614, 3},
-    {"Ocotepeque_1935_to_NAD27_1", 6388, 5451, 4267, 9603, "", 3617, 3},
-    {"JGD2000_to_JGD2011_2", 6698, 4612, 6668, 9603, "", 3620, 3},
-    {"GDBD2009_to_WGS_84_1", 6701, 5246, 4326, 9603, "", 3623, 3},
-    {"RDN2008_to_ETRS89_1", 6710, 6706, 4258, 9603, "", 3626, 3},
-    {"RDN2008_to_WGS_84_1", 6711, 6706, 4326, 9603, "", 3629, 3},
-    {"Tokyo_to_JGD2000_2", 6712, 4301, 4612, 9615, "tky2jgd", 5920, 0},
-    {"JGD2000_to_JGD2011_1", 6713, 4612, 6668, 9615, "touhokutaiheiyouoki2011", 5920, 0},
-    {"Tokyo_to_JGD2011_2", 6740, 4301, 6668, 9615, "tky2jgd", 5920, 0},
-    {"Abidjan_1987_to_WGS_84_2", 6872, 4143, 4326, 9603, "", 3632, 3},
-    {"Tananarive_to_WGS_84_2", 6873, 4297, 4326, 9603, "", 3635, 3},
-    {"Ocotepeque_1935_to_NAD27_1", 6888, 5451, 4267, 9603, "", 3638, 3},
-    {"Ocotepeque_1935_to_CR05_1", 6890, 5451, 5365, 9603, "", 3641, 3},
-    {"Ocotepeque_1935_to_WGS_84_3", 6891, 5451, 4326, 9603, "", 3644, 3},
-    {"Viti_Levu_1912_to_WGS_84_2", 6895, 4752, 4326, 9603, "", 3647, 3},
-    {"Accra_to_WGS_84_4", 6896, 4168, 4326, 9603, "", 3650, 3},
-    {"St_Lucia_1955_to_WGS_84_2", 6897, 4606, 4326, 9603, "", 3653, 3},
-    {"Lisbon_to_WGS_84_5", 6898, 4207, 4326, 9603, "", 3656, 3},
-    {"Pulkovo_1942_to_WGS_84_21", 6899, 4284, 4326, 9603, "", 3659, 3},
-    {"Observatario_to_WGS_84_1", 6900, 4129, 4326, 9603, "", 3662, 3},
-    {"Tete_to_WGS_84_6", 6901, 4127, 4326, 9603, "", 3665, 3},
-    {"Timbalai_1948_to_WGS_84_6", 6902, 4298, 4326, 9603, "", 3668, 3},
-    {"Yoff_to_WGS_84_2", 6903, 4310, 4326, 9603, "", 3671, 3},
-    {"Arc_1950_to_WGS_84_11", 6904, 4209, 4326, 9603, "", 3674, 3},
-    {"AGD66_to_WGS_84_20", 6905, 4202, 4326, 9603, "", 3677, 3},
-    {"Arc_1950_to_WGS_84_10", 6906, 4209, 4326, 9603, "", 3680, 3},
-    {"Ayabelle_Lighthouse_to_WGS_84_2", 6907, 4713, 4326, 9603, "", 3683, 3},
-    {"Fahud_to_WGS_84_3", 6908, 4232, 4326, 9603, "", 3686, 3},
-    {"Hjorsey_1955_to_WGS_84_2", 6909, 4658, 4326, 9603, "", 3689, 3},
-    {"Aden_1925_to_WGS_84_1", 6910, 6881, 4326, 9603, "", 3692, 3},
-    {"Bekaa_Valley_1920_to_WGS_84_1", 6911, 6882, 4326, 9603, "", 3695, 3},
-    {"Bioko_to_WGS_84_1", 6912, 6883, 4326, 9603, "", 3698, 3},
-    {"Gambia_to_WGS_84_1", 6913, 6894, 4326, 9603, "", 3701, 3},
-    {"South_East_Island_1943_to_WGS_84_1", 6914, 6892, 4326, 9603, "", 3704, 3},
-    {"South_East_Island_1943_to_WGS_84_2", 6926, 6892, 4326, 9606, "", 3707, 7},
-    {"AGD66_to_PNG94_2", 6937, 4202, 5546, 9606, "", 3714, 7},
-    {"AGD66_to_PNG94_3", 6938, 4202, 5546, 9603, "", 3721, 3},
-    {"AGD66_to_PNG94_4", 6939, 4202, 5546, 9606, "", 3724, 7},
-    {"AGD66_to_PNG94_5", 6940, 4202, 5546, 9603, "", 3731, 3},
-    {"AGD66_to_PNG94_6", 6941, 4202, 5546, 9606, "", 3734, 7},
-    {"AGD66_to_PNG94_7", 6942, 4202, 5546, 9603, "", 3741, 3},
-    {"AGD66_to_WGS_84_21", 6943, 4202, 4326, 9603, "", 3744, 3},
-    {"AGD66_to_WGS_84_22", 6944, 4202, 4326, 9603, "", 3747, 3},
-    {"AGD66_to_WGS_84_23", 6945, 4202, 4326, 9603, "", 3750, 3},
-    {"TM75_to_ETRS89_3", 6946, 4300, 4258, 9615, "tm75_etrs89", 5920, 0},
-    {"TM75_to_WGS_84_4", 6947, 4300, 4326, 9615, "tm75_etrs89", 5920, 0},
-    {"RD_83_to_ETRS89_2", 6948, 4745, 4258, 9615, "NTv2_SN", 5920, 0},
-    {"PSAD56_to_SIRGAS_Chile_2002_1", 6949, 4248, 5360, 9603, "", 3753, 3},
-    {"PSAD56_to_SIRGAS_Chile_2002_2", 6950, 4248, 5360, 9603, "", 3756, 3},
-    {"PSAD56_to_SIRGAS_Chile_2002_3", 6951, 4248, 5360, 9603, "", 3759, 3},
-    {"VN_2000_to_WGS_84_2", 6960, 4756, 4326, 9607, "", 3762, 7},
-    {"Albanian_1987_to_ETRS89_1", 6963, 4191, 4258, 9607, "", 3769, 7},
-    {"Albanian_1987_to_WGS_84_1", 6964, 4191, 4326, 9607, "", 3776, 7},
-    {"SAD69_to_SIRGAS_Chile_1", 6967, 4618, 4326, 9603, "", 3783, 3},
-    {"SAD69_to_SIRGAS_Chile_2002_2", 6968, 4618, 5360, 9603, "", 3786, 3},
-    {"SAD69_to_SIRGAS_Chile_3", 6969, 4618, 4326, 9603, "", 3789, 3},
-    {"SAD69_to_SIRGAS_Chile_2002_4", 6970, 4618, 5360, 9603, "", 3792, 3},
-    {"PSAD56_to_WGS_84_15", 6971, 4248, 4326, 9603, "", 3795, 3},
-    {"PSAD56_to_WGS_84_16", 6972, 4248, 4326, 9603, "", 3798, 3},
-    {"PSAD56_to_WGS_84_17", 6973, 4248, 4326, 9603, "", 3801, 3},
-    {"SAD69_to_WGS_84_17", 6974, 4618, 4326, 9603, "", 3804, 3},
-    {"SAD69_to_WGS_84_18", 6975, 4618, 4326, 9603, "", 3807, 3},
-    {"SAD69_to_WGS_84_19", 6976, 4618, 4326, 9603, "", 3810, 3},
-    {"SAD69_to_WGS_84_20", 6977, 4618, 4326, 9603, "", 3813, 3},
-    {"IGD05_to_IGD05_12", 6992, 7136, 7139, 9607, "", 3816, 7},
-    {"IGD05_12_to_IG05_12_Intermediate_CRS", 6993, 7139, 6990, 9607, "", 3823, 7},
-    {"Nahrwan_1967_to_WGS_84_11", 6998, 4270, 4326, 9607, "", 3830, 7},
-    {"Nahrwan_1967_to_WGS_84_12", 6999, 4270, 4326, 9607, "", 3837, 7},
-    {"Amersfoort_to_ETRS89_7", 7000, 4289, 4258, 9615, "rdtrans2008", 5920, 0},
-    {"Nahrwan_1967_to_WGS_84_13", 7002, 4270, 4326, 9607, "", 3844, 7},
-    {"Nahrwan_1967_to_WGS_84_14", 7003, 4270, 4326, 9607, "", 3851, 7},
-    {"Nahrwan_1967_to_WGS_84_15", 7004, 4270, 4326, 9607, "", 3858, 7},
-    {"Nahrwan_1934_to_WGS_84_6", 7033, 4744, 4326, 9603, "", 3865, 3},
-    {"Perroud_1950_to_RGTAAF07_1", 7083, 4637, 7073, 9603, "", 3868, 3},
-    {"IGD05_to_IG05_Intermediate_CRS", 7140, 7136, 6983, 9607, "", 3871, 7},
-    {"Nord_Sahara_1959_to_WGS_84_10", 7442, 4307, 4326, 9603, "", 3878, 3},
-    {"ONGD14_to_WGS_84_2", 7443, 7373, 4326, 9603, "", 3881, 3},
-    {"CGRS93_to_ETRS89_1", 7444, 6311, 4258, 9606, "", 3884, 7},
-    {"CGRS93_to_WGS_84_1", 7445, 6311, 4326, 9606, "", 3891, 7},
-    {"SAD69_to_SIRGAS_Chile_2002_1", 7448, 4618, 5360, 9603, "", 3898, 3},
-    {"SAD69_to_SIRGAS_Chile_2002_3", 7449, 4618, 5360, 9603, "", 3901, 3},
-    {"CH1903_to_CHTRS95_1", 7673, 4149, 4151, 9615, "CHENyx06_ETRS", 5920, 0},
-    {"CH1903_to_ETRS89_2", 7674, 4149, 4258, 9615, "CHENyx06_ETRS", 5920, 0},
-    {"MGI_1901_to_ETRS89_6", 7675, 3906, 4258, 9607, "", 3904, 7},
-    {"MGI_1901_to_WGS_84_11", 7676, 3906, 4326, 9607, "", 3911, 7},
-    {"Egypt_1907_to_WGS_84_4", 7697, 4229, 4326, 9636, "", 3918, 10},
-    {"NAD27_to_WGS_84_89", 7698, 4267, 4326, 9607, "", 3928, 7},
-    {"OSGB36_to_ETRS89_2", 7709, 4277, 4258, 9615, "OSTN15_NTv2_OSGBtoETRS", 5920, 0},
-    {"OSGB36_to_WGS_84_9", 7710, 4277, 4326, 9615, "OSTN15_NTv2_OSGBtoETRS", 5920, 0},
-    {"CGRS93_to_ETRS89_1", 7720, 6311, 4258, 9607, "", 3935, 7},
-    {"CGRS93_to_WGS_84_1", 7721, 6311, 4326, 9607, "", 3942, 7},
-    {"CH1903_to_WGS_84_3", 7788, 4149, 4326, 9615, "CHENyx06_ETRS", 5920, 0},
-    {"Albanian_1987_to_ETRS89_1", 7833, 4191, 4258, 9607, "", 3949, 7},
-    {"Albanian_1987_to_WGS_84_1", 7834, 4191, 4326, 9607, "", 3956, 7},
-    {"Pulkovo_1942_58_to_WGS_84_22", 7835, 4179, 4326, 9603, "", 3963, 3},
-    {"Pulkovo_1942_58_to_Albanian_1987_1", 7836, 4179, 4191, 9603, "", 3966, 3},
-    {"SHGD2015_to_WGS_84_1", 7892, 7886, 4326, 9603, "", 3969, 3},
-    {"Astro_DOS_71_to_SHGD2015_1", 7893, 4710, 7886, 9603, "", 3972, 3},
-    {"Astro_DOS_71_to_WGS_84_2", 7894, 4710, 4326, 9603, "", 3975, 3},
-    {"Astro_DOS_71_to_SHGD2015_2", 7895, 4710, 7886, 9606, "", 3978, 7},
-    {"SHGD2015_to_Astro_DOS_71_2", 7896, 4710, 4710, 9606, "", 3985, 7},
-    {"St_Helena_Tritan_to_SHGD2015_1", 7897, 7881, 7886, 9603, "", 3992, 3},
-    {"St_Helena_Tritan_to_WGS_84_1", 7898, 7881, 4326, 9603, "", 3995, 3},
-    {"GDA94_to_GDA2020_1", 8048, 4283, 7844, 9607, "", 3998, 7},
-    {"Saint_Pierre_et_Miquelon_1950_to_WGS_84_2", 8270, 4638, 4326, 9603, "", 4005, 3},
-    {"S_JTSK_JTSK03_to_S_JTSK_1", 8364, 8351, 4156, 9613, "Slovakia_JTSK03_to_JTSK", 5920, 0},
-    {"ETRS89_to_S_JTSK_JTSK03_1", 8365, 4258, 8351, 9607, "", 4008, 7},
-    {"S_JTSK_JTSK03_to_ETRS89_1", 8367, 8351, 4258, 9607, "", 4015, 7},
-    {"S_JTSK_JTSK03_to_WGS_84_1", 8368, 8351, 4326, 9607, "", 4022, 7},
-    {"BD72_to_ETRS89_3", 8369, 4313, 4258, 9615, "bd72lb72_etrs89lb08", 5920, 0},
-    {"Camacupa_to_WGS_84_11", 8393, 4220, 4326, 9607, "", 4029, 7},
-    {"Macao_2008_to_Macao_1920_1", 8435, 8431, 8428, 9636, "", 4036, 10},
-    {"Macao_2008_to_WGS_84_1", 8436, 8431, 4326, 9603, "", 4046, 3},
-    {"Hong_Kong_1980_to_Hong_Kong_Geodetic_CS_1", 8437, 4611, 8427, 9607, "", 4049, 7},
-    {"Macao_1920_to_WGS_84_1", 8438, 8428, 4326, 9636, "", 4056, 10},
-    {"Hong_Kong_Geodetic_CS_to_WGS_84_1", 8439, 8427, 4326, 9603, "", 4066, 3},
-    {"GDA94_to_GDA2020_4", 8444, 4283, 7844, 9615, "GDA94_GDA2020_conformal_christmas_island", 5920, 0},
-    {"GDA94_to_GDA2020_5", 8445, 4283, 7844, 9615, "GDA94_GDA2020_conformal_cocos_island", 5920, 0},
-    {"GDA94_to_GDA2020_3", 8446, 4283, 7844, 9615, "GDA94_GDA2020_conformal", 5920, 0},
-    {"GDA94_to_GDA2020_2", 8447, 4283, 7844, 9615, "GDA94_GDA2020_conformal_and_distortion", 5920, 0},
-    {"GDA2020_to_WGS_84_2", 8450, 7844, 4326, 9603, "", 4069, 3},
-    {"Batavia_to_WGS_84_1", 8452, 4211, 4326, 9603, "", 4072, 3},
-    {"St_George_Island_to_NAD83_2", 8546, 4138, 4269, 109615, "nadcon5.sg1952.nad83_1986.stgeorge.lat.trn.20160901", 5920, 0},
-    {"St_Lawrence_Island_to_NAD83_2", 8547, 4136, 4269, 109615, "nadcon5.sl1952.nad83_1986.stlawrence.lat.trn.20160901", 5920, 0},
-    {"St_Paul_Island_to_NAD83_2", 8548, 4137, 4269, 109615, "nadcon5.sp1952.nad83_1986.stpaul.lat.trn.20160901", 5920, 0},
-    {"NAD27_to_NAD83_8", 8549, 4267, 4269, 109615, "nadcon5.nad27.nad83_1986.alaska.lat.trn.20160901", 5920, 0},
-    {"NAD83_to_NAD83_HARN_48", 8550, 4269, 4152, 109615, "nadcon5.nad83_1986.nad83_1992.alaska.lat.trn.20160901", 5920, 0},
-    {"NAD27_to_NAD83_7", 8555, 4267, 4269, 109615, "nadcon5.nad27.nad83_1986.conus.lat.trn.20160901", 5920, 0},
-    {"NAD83_to_NAD83_HARN_47", 8556, 4269, 4152, 109615, "nadcon5.nad83_1986.nad83_harn.conus.lat.trn.20160901", 5920, 0},
-    {"Old_Hawaiian_to_NAD83_2", 8561, 4135, 4269, 109615, "nadcon5.ohd.nad83_1986.hawaii.lat.trn.20160901", 5920, 0},
-    {"NAD83_to_NAD83_HARN_49", 8660, 4269, 4152, 109615, "nadcon5.nad83_1986.nad83_1993.hawaii.lat.trn.20160901", 5920, 0},
-    {"American_Samoa_1962_to_NAD83_HARN_3", 8662, 4169, 4152, 109615, "nadcon5.as62.nad83_1993.as.lat.trn.20160901", 5920, 0},
-    {"Guam_1963_to_NAD83_HARN_2", 8665, 4675, 4152, 109615, "nadcon5.gu63.nad83_1993.guamcnmi.lat.trn.20160901", 5920, 0},
-    {"Puerto_Rico_to_NAD83_2", 8668, 4139, 4269, 109615, "nadcon5.pr40.nad83_1986.prvi.lat.trn.20160901", 5920, 0},
-    {"NAD83_to_NAD83_HARN_50", 8669, 4269, 4152, 109615, "nadcon5.nad83_1986.nad83_1993.prvi.lat.trn.20160901", 5920, 0},
-    {"La_Canoa_to_PSAD56_1", 8674, 4247, 4248, 9603, "", 4075, 3},
-    {"MGI_1901_to_ETRS89_7", 8680, 3906, 4258, 9606, "", 4078, 7},
-    {"MGI_1901_to_WGS_84_12", 8681, 3906, 4258, 9606, "", 4085, 7},
-    {"MGI_1901_to_WGS_84_16", 8688, 3906, 4326, 9607, "", 4092, 7},
-    {"MGI_1901_to_Slovenia_1996_12", 8689, 3906, 4765, 9607, "", 4099, 7},
-    {"Camacupa_1948_to_Camacupa_2015_1", 8695, 4220, 8694, 9607, "", 4106, 7},
-    {"Camacupa_1948_to_Camacupa_2015_2", 8696, 4220, 8694, 9607, "", 4113, 7},
-    {"RSAO13_to_WGS_84_1", 8819, 8699, 4326, 9603, "", 4120, 3},
-    {"MTRF_2000_to_WGS_84_1", 8822, 8818, 4326, 9603, "", 4123, 3},
-    {"MGI_1901_to_WGS_84_13", 8823, 3906, 4326, 9606, "", 4126, 7},
-    {"Ain_el_Abd_to_MTRF_2000_1", 8824, 4204, 8818, 9607, "", 4133, 7},
-    {"Camacupa_2015_to_RSAO13_1", 8827, 8694, 8699, 9607, "", 4140, 7},
-    {"RGPF_to_WGS_84_1", 8828, 4687, 4326, 9606, "", 4147, 7},
-    {"Tahiti_79_to_RGPF_1", 8829, 4690, 4687, 9606, "", 4154, 7},
-    {"Tahiti_79_to_WGS_84_2", 8830, 4690, 4326, 9606, "", 4161, 7},
-    {"Moorea_87_to_RGPF_2", 8831, 4691, 4687, 9606, "", 4168, 7},
-    {"Moorea_87_to_WGS_84_2", 8832, 4691, 4326, 9606, "", 4175, 7},
-    {"Tahaa_54_to_RGPF_1", 8833, 4629, 4687, 9606, "", 4182, 7},
-    {"Tahaa_54_to_WGS_84_3", 8834, 4629, 4326, 9606, "", 4189, 7},
-    {"Fatu_Iva_72_to_RGPF_1", 8835, 4688, 4687, 9606, "", 4196, 7},
-    {"Fatu_Iva_72_to_WGS_84_2", 8842, 4688, 4326, 9606, "", 4203, 7},
-    {"IGN63_Hiva_Oa_to_RGPF_1", 8843, 4689, 4687, 9606, "", 4210, 7},
-    {"IGN63_Hiva_Oa_to_WGS_84_3", 8844, 4689, 4326, 9606, "", 4217, 7},
-    {"IGN63_Hiva_Oa_to_RGPF_2", 8845, 4689, 4687, 9606, "", 4224, 7},
-    {"IGN63_Hiva_Oa_to_WGS_84_4", 8846, 4689, 4326, 9606, "", 4231, 7},
-    {"IGN72_Nuku_Hiva_to_RGPF_1", 8847, 4630, 4687, 9606, "", 4238, 7},
-    {"IGN72_Nuku_Hiva_to_WGS_84_5", 8848, 4630, 4326, 9606, "", 4245, 7},
-    {"IGN72_Nuku_Hiva_to_RGPF_2", 8849, 4630, 4687, 9606, "", 4252, 7},
-    {"IGN72_Nuku_Hiva_to_WGS_84_6", 8850, 4630, 4326, 9606, "", 4259, 7},
-    {"IGN72_Nuku_Hiva_to_RGPF_3", 8851, 4630, 4687, 9606, "", 4266, 7},
-    {"IGN72_Nuku_Hiva_to_WGS_84_7", 8852, 4630, 4326, 9606, "", 4273, 7},
-    {"Maupiti_83_to_WGS_84_2", 8853, 4692, 4326, 9606, "", 4280, 7},
-    {"Camacupa_2015_to_WGS_84_11", 8882, 8694, 4326, 9607, "", 4287, 7},
-    {"Camacupa_1948_to_RSAO13_1", 8883, 4220, 8699, 9603, "", 4294, 3},
-    {"Camacupa_1948_to_RSAO13_2", 8884, 4220, 8699, 9603, "", 4297, 3},
-    {"SVY21_to_WGS_84_1", 8886, 4757, 4326, 9603, "", 4300, 3},
-    {"BGS2005_to_ETRS89_1", 8889, 7798, 4258, 9603, "", 4303, 3},
-    {"BGS2005_to_WGS_84_1", 8890, 7798, 4326, 9603, "", 4306, 3},
-    {"LKS92_to_ETRS89_1", 8891, 4661, 4258, 9603, "", 4309, 3},
-    {"LKS94_to_ETRS89_1", 8892, 4669, 4258, 9603, "", 4312, 3},
-    {"SRB_ETRS89_to_ETRS89_1", 8893, 8685, 4258, 9603, "", 4315, 3},
-    {"SRB_ETRS89_to_WGS_84_1", 8894, 8685, 4326, 9603, "", 4318, 3},
-    {"CHTRS95_to_ETRS89_1", 8895, 4151, 4258, 9603, "", 4321, 3},
-    {"CR05_to_CR_SIRGAS_1", 8913, 5364, 8906, 9606, "", 4324, 7},
-    {"CR05_to_WGS_84_2", 8914, 5364, 4326, 9606, "", 4331, 7},
-    {"CR05_to_CR_SIRGAS_1", 8968, 5365, 8907, 9606, "", 4338, 7},
-    {"CR05_to_WGS_84_2", 8969, 5365, 4326, 9606, "", 4345, 7},
-    {"NAD83_to_NAD83_2011_1", 8971, 4269, 6318, 9603, "", 4352, 3},
-    {"ATS77_to_NAD83_1", 9105, 4122, 4269, 9615, "GS7783", 5920, 0},
-    {"ATS77_to_NAD83_CSRS_v6_4", 9106, 4122, 8252, 9615, "NS778302", 5920, 0},
-    {"NAD27_to_NAD83_CSRS_v3_5", 9107, 4267, 8240, 9615, "ON27CSv1", 5920, 0},
-    {"NAD27_to_NAD83_CSRS_v3_6", 9108, 4267, 8240, 9615, "TOR27CSv1", 5920, 0},
-    {"NAD27_76_to_NAD83_CSRS_v3_1", 9109, 4608, 8240, 9615, "ON76CSv1", 5920, 0},
-    {"NAD83_to_NAD83_CSRS_v3_5", 9110, 4269, 8240, 9615, "ON83CSv1", 5920, 0},
-    {"NAD27_to_NAD83_9", 9111, 4267, 4269, 9615, "SK27-83", 5920, 0},
-    {"NAD27_to_NAD83_CSRS_v2_7", 9112, 4267, 8237, 9615, "BC_27_98", 5920, 0},
-    {"NAD27_to_NAD83_CSRS_v3_8", 9113, 4267, 8240, 9615, "CRD27_00", 5920, 0},
-    {"NAD27_to_NAD83_CSRS_v3_9", 9114, 4267, 8240, 9615, "NVI27_05", 5920, 0},
-    {"NAD27_to_NAD83_CSRS_v4_10", 9115, 4267, 8246, 9615, "BC_27_05", 5920, 0},
-    {"NAD83_to_NAD83_CSRS_v2_6", 9116, 4269, 8237, 9615, "BC_93_98", 5920, 0},
-    {"NAD83_to_NAD83_CSRS_v3_7", 9117, 4269, 8240, 9615, "CRD93_00", 5920, 0},
-    {"NAD83_to_NAD83_CSRS_v3_8", 9118, 4269, 8240, 9615, "NVI93_05", 5920, 0},
-    {"NAD83_to_NAD83_CSRS_v4_9", 9119, 4269, 8246, 9615, "BC_93_05", 5920, 0},
-    {"NAD83_CSRS_v2_to_NAD83_CSRS_v3_1", 9120, 8237, 8240, 9615, "CRD98_00", 5920, 0},
-    {"NAD83_CSRS_v2_to_NAD83_CSRS_v3_2", 9121, 8237, 8240, 9615, "NVI98_05", 5920, 0},
-    {"NAD83_CSRS_v2_to_NAD83_CSRS_v4_1", 9122, 8237, 8240, 9615, "BC_98_05", 5920, 0},
-    {"MGI_1901_to_KOSOVAREF01_1", 9142, 3906, 9140, 9606, "", 4355, 7},
-    {"MGI_1901_to_WGS_84_14", 9143, 3906, 4326, 9606, "", 4362, 7},
-    {"KOSOVAREF01_to_WGS_84_1", 9144, 9140, 4326, 9603, "", 4369, 3},
-    {"AGD66_to_GDA2020_1", 9185, 4202, 7844, 9607, "", 4372, 7},
-    {"ITRF2008_to_IG05_12_Intermediate_CRS", 9186, 8999, 6990, 9607, "", 4379, 7},
-    {"WGS_84_to_IG05_12_Intermediate_CRS", 9189, 4326, 6990, 9607, "", 4386, 7},
-    {"ED50_to_ETRS89_15", 9224, 4230, 4258, 9606, "", 4393, 7},
-    {"SHGD2015_to_Astro_DOS_71_2", 9226, 7886, 4710, 9606, "", 4400, 7},
-    {"ISN93_to_ISN2016_1", 9232, 4659, 8086, 9615, "ISN93_ISN2016", 5920, 0},
-    {"ISN2004_to_ISN2016_1", 9233, 5324, 8086, 9615, "ISN2004_ISN2016", 5920, 0},
-    {"Kalianpur_1962_to_WGS_84_5", 9234, 4145, 4326, 9607, "", 4407, 7},
-    {"ATS77_to_NAD83_CSRS_v3_3", 9235, 4122, 8240, 9615, "NS778301", 5920, 0},
-    {"ATS77_to_NAD83_CSRS_v2_2", 9236, 4122, 8237, 9615, "PE7783V2", 5920, 0},
-    {"ATS77_to_NAD83_CSRS_v2_1", 9237, 4122, 8237, 9615, "NB7783v2", 5920, 0},
-    {"NAD27_to_NAD83_CSRS_v2_4", 9238, 4267, 8237, 9615, "NB2783v2", 5920, 0},
-    {"NAD27_to_NAD83_CSRS_v2_1", 9239, 4267, 8237, 9615, "QUE27-98", 5920, 0},
-    {"NAD27_CGQ77_to_NAD83_CSRS_v2_1", 9240, 4609, 8237, 9615, "CGQ77-98", 5920, 0},
-    {"NAD83_to_NAD83_CSRS_v2_1", 9241, 4269, 8237, 9615, "NAD83-98", 5920, 0},
-    {"NAD27_to_NAD83_CSRS_v3_2", 9242, 4267, 8240, 9615, "SK27-98", 5920, 0},
-    {"NAD83_to_NAD83_CSRS_v3_2", 9243, 4269, 8240, 9615, "SK83-98", 5920, 0},
-    {"NAD83_to_NAD83_CSRS_v4_3", 9244, 4269, 8246, 9615, "AB_CSRS", 5920, 0},
-    {"Chos_Malal_1914_to_WGS_84_2", 9257, 4160, 4326, 9603, "", 4414, 3},
-    {"Chos_Malal_1914_to_WGS_84_3", 9258, 4160, 4326, 9603, "", 4417, 3},
-    {"Pampa_del_Castillo_to_WGS_84_2", 9259, 4161, 4326, 9603, "", 4420, 3},
-    {"Tapi_Aike_to_WGS_84_1", 9260, 9248, 4326, 9603, "", 4423, 3},
-    {"MMN_to_WGS_84_1", 9261, 9251, 4326, 9603, "", 4426, 3},
-    {"MMS_to_WGS_84_1", 9262, 9253, 4326, 9603, "", 4429, 3},
-    {"Hito_XVIII_1963_to_WGS_84_3", 9263, 4254, 4326, 9603, "", 4432, 3},
-    {"POSGAR_2007_to_WGS_84_2", 9264, 5340, 4326, 9603, "", 4435, 3},
-    {"Amersfoort_to_ETRS89_8", 9281, 4289, 4258, 9607, "", 4438, 7},
-    {"Amersfoort_to_ETRS89_9", 9282, 4289, 4258, 9615, "rdtrans2018", 5920, 0},
-    {"ISN2016_to_WGS_84_1", 9291, 8086, 4326, 9603, "", 4445, 3},
-    {"HS2_IRF_to_ETRS89_1", 9302, 9299, 4258, 9615, "HS2TN15_NTv2", 5920, 0},
-    {"DHDN_to_ETRS89_10", 9310, 4314, 4258, 9615, "SeTa2016", 5920, 0},
-    {"DHDN_to_ETRS89_9", 9338, 4314, 4258, 9615, "BWTA2017", 5920, 0},
-    {"PSAD56_to_SIRGAS_Chile_2010_1", 9339, 4248, 8949, 9603, "", 4448, 3},
-    {"PSAD56_to_SIRGAS_Chile_2010_2", 9340, 4248, 8949, 9603, "", 4451, 3},
-    {"PSAD56_to_SIRGAS_Chile_2010_3", 9341, 4248, 8949, 9603, "", 4454, 3},
-    {"PSAD56_to_SIRGAS_Chile_2013_1", 9342, 4248, 9148, 9603, "", 4457, 3},
-    {"PSAD56_to_SIRGAS_Chile_2013_2", 9343, 4248, 9148, 9603, "", 4460, 3},
-    {"PSAD56_to_SIRGAS_Chile_2013_3", 9344, 4248, 9148, 9603, "", 4463, 3},
-    {"PSAD56_to_SIRGAS_Chile_2016_1", 9345, 4248, 9153, 9603, "", 4466, 3},
-    {"PSAD56_to_SIRGAS_Chile_2016_2", 9346, 4248, 9153, 9603, "", 4469, 3},
-    {"PSAD56_to_SIRGAS_Chile_2016_3", 9347, 4248, 9153, 9603, "", 4472, 3},
-    {"SAD69_to_SIRGAS_Chile_2010_4", 9348, 4618, 8949, 9603, "", 4475, 3},
-    {"SAD69_to_SIRGAS_Chile_2013_4", 9349, 4618, 9148, 9603, "", 4478, 3},
-    {"SAD69_to_SIRGAS_Chile_2016_4", 9350, 4618, 9153, 9603, "", 4481, 3},
-    {"MTRF_2000_to_KSA_GRF17_1", 9361, 8818, 9333, 9606, "", 4484, 7},
-    {"Ain_el_Abd_to_KSA_GRF17_1", 9362, 4204, 9333, 9603, "", 4491, 3},
-    {"ETRS89_to_TPEN11_IRF_1", 9365, 4258, 9364, 9615, "TN15-ETRS89-to-TPEN11-IRF", 5920, 0},
-    {"ETRS89_to_MML07_IRF_1", 9369, 4258, 9372, 9615, "TN15-ETRS89-to-MML07-IRF", 5920, 0},
-    {"KSA_GRF17_to_WGS_84_1", 9383, 9333, 4326, 9606, "", 4494, 7},
-    {"ETRS89_to_AbInvA96_2020_IRF_1", 9386, 4258, 9384, 9615, "TN15-ETRS89-to-AbInvA96_2020-IRF", 5920, 0},
-    {"ED50_to_ETRS89_16", 9408, 4230, 4258, 9615, "PENR2009", 5920, 0},
-    {"ED50_to_ETRS89_17", 9409, 4230, 4258, 9615, "BALR2009", 5920, 0},
-    {"ETRS89_to_GBK19_IRF_1", 9454, 4258, 9453, 9615, "TN15-ETRS89-to-GBK19-IRF", 5920, 0},
-    {"DGN95_to_SRGI2013_1", 9472, 4755, 9470, 9607, "", 4501, 7},
-    {"MGI_1901_to_WGS_84_15", 9486, 3906, 4326, 9607, "", 4508, 7},
-    {"MGI_1901_to_SRB_ETRS89_8", 9495, 3906, 8685, 9607, "", 4515, 7},
-    {"MGI_1901_to_SRB_ETRS89_9", 9496, 3906, 8685, 9615, "MGI1901_TO_SRBETRS89_NTv2", 5920, 0},
-    {"NAD83_to_NAD83_CSRS_v6_10", 9550, 4269, 8252, 9615, "NLCSRSV4A", 5920, 0},
-    {"Israel_1993_to_WGS_84_2", 9676, 4141, 4326, 9607, "", 4522, 7},
-    {"Gulshan_303_to_WGS_84_2", 9679, 4682, 4326, 9603, "", 4529, 3},
-    {"GDA94_to_WGS_84_2", 9688, 4283, 4326, 9607, "", 4532, 7},
-    {"GDA94_to_WGS_84_3", 9689, 4283, 4326, 9615, "GDA94_GDA2020_conformal_and_distortion", 5920, 0},
-    {"WGS_84_to_GDA2020_3", 9690, 4326, 7844, 9607, "", 4539, 7},
-    {"WGS_84_to_GDA2020_4", 9691, 4326, 7844, 9615, "GDA94_GDA2020_conformal_and_distortion", 5920, 0},
-    {"ETRF2000_PL_to_ETRS89_1", 9703, 9702, 4258, 9603, "", 4546, 3},
-    {"Monte_Mario_to_ED50_1", 9732, 4265, 4230, 9615, "35160622_47161840_R40_E50", 5920, 0},
-    {"Monte_Mario_to_IGM95_4", 9733, 4265, 4670, 9615, "35160622_47161840_R40_F89", 5920, 0},
-    {"Monte_Mario_to_RDN2008_5", 9734, 4265, 6706, 9615, "35160622_47161840_R40_F00", 5920, 0},
-    {"ED50_to_IGM95_1", 9735, 4230, 4670, 9615, "35160622_47161840_E50_F89", 5920, 0},
-    {"ED50_to_RDN2008_1", 9736, 4230, 6706, 9615, "35160622_47161840_E50_F00", 5920, 0},
-    {"IGM95_to_RDN2008_1", 9737, 4670, 6706, 9615, "35160622_47161840_F89_F00", 5920, 0},
-    {"ETRS89_to_EOS21_IRF_1", 9740, 4258, 9739, 9615, "TN15-ETRS89-to-EOS21-IRF", 5920, 0},
-    {"PN68_to_WGS_84_1", 9743, 9403, 4326, 9603, "", 4549, 3},
-    {"CR05_to_CR_SIRGAS_1", 9751, 5365, 8907, 9607, "", 4552, 7},
-    {"CR05_to_WGS_84_2", 9752, 5365, 4326, 9607, "", 4559, 7},
-    {"ETRS89_to_ECML14_NB_IRF_1", 9759, 4258, 9758, 9615, "TN15-ETRS89-to-ECML14_NB-IRF", 5920, 0},
-    {"ETRS89_to_EWR2_IRF_1", 9764, 4258, 9763, 9615, "TN15-ETRS89-to-EWR2-IRF", 5920, 0},
-    {"Kyrg_06_to_WGS_84_1", 9768, 7686, 4326, 9603, "", 4566, 3},
-    {"RGWF96_to_WGS_84_1", 9769, 8900, 4326, 9603, "", 4569, 3},
-    {"RGTAAF07_to_WGS_84_1", 9770, 7073, 4326, 9603, "", 4572, 3},
-    {"TGD2005_to_WGS_84_1", 9771, 5886, 4326, 9603, "", 4575, 3},
-    {"ETRF2000_PL_to_WGS_84_1", 9772, 9702, 4326, 9603, "", 4578, 3},
-    {"GSK_2011_to_WGS_84_1", 9773, 7683, 4326, 9603, "", 4581, 3},
-    {"NAD83_2011_to_WGS_84_1", 9774, 6318, 4326, 9603, "", 4584, 3},
-    {"RGF93_v2_to_RGF93_v2b", 9788, 9777, 9782, 9606, "", 4587, 7},
-    {"RGF93_v2_to_ETRS89_1", 9789, 9777, 4258, 9603, "", 4594, 3},
-    {"RGF93_v2b_to_ETRS89_1", 9790, 9782, 4258, 9603, "", 4597, 3},
-    {"RGF93_v2_to_WGS_84_1", 9791, 9777, 4326, 9603, "", 4600, 3},
-    {"RGF93_v2b_to_WGS_84_1", 9792, 9782, 4326, 9603, "", 4603, 3},
-    {"NAD83_to_NAD83_CSRS_v7_1", 9795, 4269, 8255, 9615, "ABCSRSV7", 5920, 0},
-    {"ETRS89_to_MRH21_IRF_1", 9867, 4258, 9866, 9615, "TN15-ETRS89-to-MRH21-IRF", 5920, 0},
-    {"ETRS89_to_MOLDOR11_IRF_1", 9878, 4258, 9871, 9615, "TN15-ETRS89-to-MOLDOR11-IRF", 5920, 0},
-    {"RGF93_v1_to_RGF93_v2_1", 9882, 4171, 9777, 9603, "", 4606, 3},
-    {"NAD27_to_NAD83_CSRS_v2_2", 9886, 4267, 8237, 9615, "SK27-98", 5920, 0},
-    {"NAD83_to_NAD83_CSRS_v2_2", 9887, 4269, 8237, 9615, "SK83-98", 5920, 0},
-    {"RGF93_v2_to_NTF_2", 9890, 9777, 4275, 9615, "rgf93_ntf", 5920, 0},
-    {"RGF93_v2b_to_NTF_2", 9891, 9782, 4275, 9615, "rgf93_ntf", 5920, 0},
-    {"JGD2000_to_WGS_84_2", 9896, 4612, 4326, 9615, "touhokutaiheiyouoki2011", 5920, 0},
-    {"LUREF_to_ETRS89_5", 9898, 4181, 4258, 9636, "", 4609, 10},
-    {"LUREF_to_ETRS89_6", 9899, 4181, 4258, 9607, "", 4619, 7},
-    {"UCS_2000_to_ETRS89_1", 9901, 5561, 4258, 9603, "", 4626, 3},
-    {"Camacupa_1948_to_RSAO13_3", 9904, 4220, 8699, 9603, "", 4629, 3},
-    {"Camacupa_1948_to_RSAO13_4", 9905, 4220, 8699, 9606, "", 4632, 7},
-    {"Malongo_1987_to_RSAO13_1", 9906, 4259, 8699, 9603, "", 4639, 3},
-    {"MGI_to_ETRS89_8", 9910, 4312, 4258, 9615, "AT_GIS_GRID_2021_09_28", 5920, 0},
-    {"Hong_Kong_1980_to_Hong_Kong_Geodetic_CS_1", 9913, 4611, 8427, 9607, "", 4642, 7},
-    {"JGD2011_to_WGS_84_1", 9936, 6668, 4326, 9603, "", 4649, 3},
-    {"LUREF_to_ETRS89_7", 9937, 4181, 4258, 9636, "", 4652, 10},
-    {"LUREF_to_ETRS89_8", 9938, 4181, 4258, 9607, "", 4662, 7},
-    {"DHDN_to_ETRS89_11", 9940, 4314, 4258, 9615, "HeTa2010", 5920, 0},
-    {"ETRS89_to_EBBWV14_IRF_1", 9941, 4258, 9939, 9615, "TN15-ETRS89-to-EBBWV14-IRF", 5920, 0},
-    {"ETRS89_to_HULLEE13_IRF_1", 9965, 4258, 9964, 9615, "TN15-ETRS89-to-HULLEE13-IRF", 5920, 0},
-    {"ETRS89_to_SCM22_IRF_1", 9970, 4258, 9969, 9615, "TN15-ETRS89-to-SCM22-IRF", 5920, 0},
-    {"ETRS89_to_FNL22_IRF_1", 9975, 4258, 9974, 9615, "TN15-ETRS89-to-FNL22-IRF", 5920, 0},
-    {"SIRGAS_1995_to_SIRGAS_2000_1", 9979, 4170, 4674, 9615, "SIRGAS1995-to-SIRGAS2000", 5920, 0},
-    {"SIRGAS_2000_to_SIRGAS_CON_SIR17P01_1", 9980, 4674, 8987, 9615, "SIRGAS2000-to-SIRGAS-CONSIR17P01", 5920, 0},
-    {"Trinidad_1903_to_WGS_84_2", 10085, 4302, 4326, 9603, "", 4669, 3},
-    {"JAD69_to_WGS_72_1", 10086, 4242, 4322, 9603, "", 4672, 3},
-    {"Aratu_to_WGS_84_5", 10089, 4208, 4326, 9603, "", 4675, 3},
-    {"Aratu_to_WGS_84_6", 10090, 4208, 4326, 9603, "", 4678, 3},
-    {"Aratu_to_WGS_84_7", 10091, 4208, 4326, 9603, "", 4681, 3},
-    {"Aratu_to_WGS_84_8", 10092, 4208, 4326, 9603, "", 4684, 3},
-    {"Aratu_to_WGS_84_9", 10093, 4208, 4326, 9603, "", 4687, 3},
-    {"Nouakchott_1965_to_WGS_84_1", 10094, 4208, 4326, 9603, "", 4690, 3},
-    {"KKJ_to_ETRS89_2", 10098, 4123, 4258, 9607, "", 4693, 7},
-    {"KKJ_to_WGS_84_2", 10099, 4123, 4326, 9607, "", 4700, 7},
-    {"ETRS89_to_MWC18_IRF_1", 10108, 4258, 20033, 9615, "TN15-ETRS89-to-MWC18-IRF", 5920, 0},
-    {"PSAD56_to_SIRGAS_Chile_2021_1", 10135, 4248, 20041, 9603, "", 4707, 3},
-    {"PSAD56_to_SIRGAS_Chile_2021_2", 10136, 4248, 20041, 9603, "", 4710, 3},
-    {"PSAD56_to_SIRGAS_Chile_2021_3", 10137, 4248, 20041, 9603, "", 4713, 3},
-    {"SAD69_to_SIRGAS_Chile_2021_4", 10138, 4618, 20041, 9603, "", 4716, 3},
-    {"Tokyo_to_JGD2000_1", 15483, 4301, 4612, 9603, "", 4719, 3},
-    {"Tokyo_to_WGS_84_108", 15484, 4301, 4326, 9603, "", 4722, 3},
-    {"SAD69_to_SIRGAS_2000_1", 15485, 4618, 4674, 9603, "", 4725, 3},
-    {"CH1903_to_CH1903_1", 15486, 4149, 4150, 9615, "CHENyx06a", 5920, 0},
-    {"Minna_to_WGS_84_15", 15493, 4263, 4326, 9603, "", 4728, 3},
-    {"Kalianpur_1962_to_WGS_84_6", 15494, 4145, 4326, 9603, "", 4731, 3},
-    {"Accra_To_WGS_1984_3", 15495, 4168, 4326, 9606, "", 4734, 7},
-    {"Pulkovo_1942_58_to_WGS_84_18", 15496, 4179, 4326, 9603, "", 4741, 3},
-    {"Pulkovo_1942_58_to_WGS_84_9", 15497, 4179, 4326, 9603, "", 4744, 3},
-    {"NAD27_to_WGS_84_87", 15699, 4267, 4326, 9603, "", 4747, 3},
-    {"Gulshan_303_to_WGS_84_1", 15700, 4682, 4326, 9603, "", 4750, 3},
-    {"Kalianpur_1962_to_WGS_84_2", 15701, 4145, 4326, 9603, "", 4753, 3},
-    {"Kalianpur_1962_to_WGS_84_3", 15702, 4145, 4326, 9603, "", 4756, 3},
-    {"Kalianpur_1962_to_WGS_84_4", 15703, 4145, 4326, 9603, "", 4759, 3},
-    {"Kalianpur_1962_to_WGS_84_5", 15704, 4145, 4326, 9606, "", 4762, 7},
-    {"Minna_to_WGS_84_12", 15705, 4263, 4326, 9606, "", 4769, 7},
-    {"Minna_to_WGS_84_13", 15706, 4263, 4326, 9603, "", 4776, 3},
-    {"ELD79_to_WGS_84_6", 15707, 4159, 4326, 9603, "", 4779, 3},
-    {"PRS92_to_WGS_84_1", 15708, 4683, 4326, 9607, "", 4782, 7},
-    {"Nouakchott_1965_to_WGS_84_1", 15709, 4680, 4326, 9603, "", 4789, 3},
-    {"Aratu_to_WGS_84_10", 15710, 4208, 4326, 9603, "", 4792, 3},
-    {"Aratu_to_WGS_84_11", 15711, 4208, 4326, 9603, "", 4795, 3},
-    {"Aratu_to_WGS_84_12", 15712, 4208, 4326, 9603, "", 4798, 3},
-    {"Gan_1970_to_WGS_84_1", 15713, 4684, 4326, 9603, "", 4801, 3},
-    {"Bogota_1975_to_MAGNA_SIRGAS_1", 15714, 4218, 4686, 9607, "", 4804, 7},
-    {"Bogota_1975_to_WGS_84_3", 15715, 4218, 4326, 9607, "", 4811, 7},
-    {"Bogota_1975_to_MAGNA_SIRGAS_2", 15716, 4218, 4686, 9607, "", 4818, 7},
-    {"Bogota_1975_to_WGS_84_4", 15717, 4218, 4326, 9607, "", 4825, 7},
-    {"Bogota_1975_to_MAGNA_SIRGAS_3", 15718, 4218, 4686, 9607, "", 4832, 7},
-    {"Bogota_1975_to_WGS_84_5", 15719, 4218, 4326, 9607, "", 4839, 7},
-    {"Bogota_1975_to_MAGNA_SIRGAS_4", 15720, 4218, 4686, 9607, "", 4846, 7},
-    {"Bogota_1975_to_WGS_84_6", 15721, 4218, 4326, 9607, "", 4853, 7},
-    {"Bogota_1975_to_MAGNA_SIRGAS_5", 15722, 4218, 4686, 9607, "", 4860, 7},
-    {"Bogota_1975_to_WGS_84_7", 15723, 4218, 4326, 9607, "", 4867, 7},
-    {"Bogota_1975_to_MAGNA_SIRGAS_6", 15724, 4218, 4686, 9607, "", 4874, 7},
-    {"Bogota_1975_to_WGS_84_8", 15725, 4218, 4326, 9607, "", 4881, 7},
-    {"Bogota_1975_to_MAGNA_SIRGAS_7", 15726, 4218, 4686, 9607, "", 4888, 7},
-    {"Bogota_1975_to_WGS_84_9", 15727, 4218, 4326, 9607, "", 4895, 7},
-    {"Bogota_1975_to_MAGNA_SIRGAS_8", 15728, 4218, 4686, 9607, "", 4902, 7},
-    {"Bogota_1975_to_WGS_84_10", 15729, 4218, 4326, 9607, "", 4909, 7},
-    {"Bogota_1975_to_MAGNA_SIRGAS_9", 15730, 4218, 4686, 9636, "", 4916, 10},
-    {"Bogota_1975_to_MAGNA_SIRGAS_10", 15731, 4218, 4686, 9636, "", 4926, 10},
-    {"Bogota_1975_to_MAGNA_SIRGAS_11", 15732, 4218, 4686, 9636, "", 4936, 10},
-    {"Bogota_1975_to_MAGNA_SIRGAS_12", 15733, 4218, 4686, 9636, "", 4946, 10},
-    {"Bogota_1975_to_MAGNA_SIRGAS_13", 15734, 4218, 4686, 9636, "", 4956, 10},
-    {"Bogota_1975_to_MAGNA_SIRGAS_14", 15735, 4218, 4686, 9636, "", 4966, 10},
-    {"Bogota_1975_to_MAGNA_SIRGAS_15", 15736, 4218, 4686, 9636, "", 4976, 10},
-    {"Bogota_1975_to_MAGNA_SIRGAS_16", 15737, 4218, 4686, 9636, "", 4986, 10},
-    {"MAGNA_SIRGAS_to_WGS_84_1", 15738, 4686, 4326, 9603, "", 4996, 3},
-    {"Amersfoort_to_ETRS89_3", 15739, 4289, 4258, 9607, "", 4999, 7},
-    {"Amersfoort_to_ETRS89_4", 15740, 4289, 4258, 9636, "", 5006, 10},
-    {"Deir_ez_Zor_to_WGS_84_2", 15741, 4227, 4326, 9603, "", 5016, 3},
-    {"Deir_ez_Zor_to_WGS_84_5", 15742, 4227, 4326, 9603, "", 5019, 3},
-    {"Deir_ez_Zor_to_WGS_84_6", 15743, 4227, 4326, 9606, "", 5022, 7},
-    {"ED50_ED77_to_WGS_84_6", 15745, 4154, 4326, 9603, "", 5029, 3},
-    {"Nakhl_e_Ghanem_to_WGS_84_6", 15746, 4693, 4326, 9603, "", 5032, 3},
-    {"BD72_to_ETRS89_2", 15748, 4313, 4258, 9607, "", 5035, 7},
-    {"BD72_to_WGS_84_3", 15749, 4313, 4326, 9607, "", 5042, 7},
-    {"St_Kitts_1955_to_WGS_84_2", 15750, 4605, 4326, 9603, "", 5049, 3},
-    {"Reunion_1947_to_WGS_84_2", 15751, 4626, 4326, 9603, "", 5052, 3},
-    {"ED79_to_WGS_84_1", 15752, 4668, 4326, 9603, "", 5055, 3},
-    {"Aratu_to_WGS_84_1", 15754, 4208, 4326, 9603, "", 5058, 3},
-    {"Minna_to_WGS_84_14", 15755, 4263, 4326, 9603, "", 5061, 3},
-    {"Tahiti_79_to_RGPF_1", 15756, 4690, 4687, 9607, "", 5064, 7},
-    {"Moorea_87_to_RGPF_1", 15757, 4691, 4687, 9607, "", 5071, 7},
-    {"Tahaa_54_to_RGPF_1", 15758, 4629, 4687, 9607, "", 5078, 7},
-    {"Maupiti_83_to_RGPF_1", 15759, 4692, 4687, 9603, "", 5085, 3},
-    {"Fatu_Iva_72_to_RGPF_1", 15760, 4688, 4687, 9607, "", 5088, 7},
-    {"IGN63_Hiva_Oa_to_RGPF_1", 15761, 4689, 4687, 9607, "", 5095, 7},
-    {"IGN63_Hiva_Oa_to_RGPF_2", 15762, 4689, 4687, 9607, "", 5102, 7},
-    {"IGN72_Nuku_Hiva_to_RGPF_1", 15763, 4630, 4687, 9607, "", 5109, 7},
-    {"IGN72_Nuku_Hiva_to_RGPF_2", 15764, 4630, 4687, 9607, "", 5116, 7},
-    {"IGN72_Nuku_Hiva_to_RGPF_3", 15765, 4630, 4687, 9607, "", 5123, 7},
-    {"RGPF_to_WGS_84_1", 15766, 4999, 4979, 9607, "", 5130, 7},
-    {"RGPF_to_WGS_84_2", 15767, 4999, 4979, 9603, "", 5137, 3},
-    {"Tahiti_79_to_WGS_84_1", 15768, 4690, 4687, 9607, "", 5140, 7},
-    {"Moorea_87_to_WGS_84_1", 15769, 4691, 4326, 9607, "", 5147, 7},
-    {"Tahaa_54_to_WGS_84_2", 15770, 4629, 4326, 9607, "", 5154, 7},
-    {"Maupiti_83_to_WGS_84_1", 15771, 4692, 4326, 9603, "", 5161, 3},
-    {"Fatu_Iva_72_to_WGS_84_1", 15772, 4688, 4326, 9607, "", 5164, 7},
-    {"IGN63_Hiva_Oa_to_WGS_84_1", 15773, 4689, 4326, 9607, "", 5171, 7},
-    {"IGN63_Hiva_Oa_to_WGS_84_2", 15774, 4689, 4326, 9607, "", 5178, 7},
-    {"IGN72_Nuku_Hiva_to_WGS_84_2", 15775, 4630, 4326, 9607, "", 5185, 7},
-    {"IGN72_Nuku_Hiva_to_WGS_84_3", 15776, 4630, 4326, 9607, "", 5192, 7},
-    {"IGN72_Nuku_Hiva_to_WGS_84_4", 15777, 4630, 4326, 9607, "", 5199, 7},
-    {"ELD79_to_WGS_84_7", 15778, 4159, 4326, 9603, "", 5206, 3},
-    {"Gulshan_303_to_WGS_84_1", 15779, 4682, 4326, 9603, "", 5209, 3},
-    {"POSGAR_94_to_WGS_84_1", 15780, 4190, 4326, 9603, "", 5212, 3},
-    {"Campo_Inchauspe_to_POSGAR_94_1", 15782, 4221, 4694, 9603, "", 5215, 3},
-    {"IGN53_Mare_to_WGS_84_2", 15783, 4641, 4326, 9603, "", 5218, 3},
-    {"Le_Pouce_1934_to_WGS_84_1", 15784, 4699, 4326, 9603, "", 5221, 3},
-    {"AGD84_to_WGS_84_9", 15785, 4203, 4326, 9615, "National 84 (02.07.01)", 5920, 0},
-    {"AGD66_to_WGS_84_17", 15786, 4202, 4326, 9615, "A66 National (13.09.01)", 5920, 0},
-    {"IGCB_1955_to_WGS_84_1", 15787, 4701, 4326, 9603, "", 5224, 3},
-    {"AGD66_to_WGS_84_16", 15788, 4202, 4326, 9603, "", 5227, 3},
-    {"AGD84_to_WGS_84_8", 15789, 4203, 4326, 9603, "", 5230, 3},
-    {"Mhast_offshore_to_WGS_72BE_1", 15790, 4705, 4324, 9603, "", 5233, 3},
-    {"Malongo_1987_to_WGS_84_3", 15791, 4259, 4326, 9603, "", 5236, 3},
-    {"Egypt_Gulf_of_Suez_S_650_TL_to_WGS_72BE_1", 15792, 4706, 4324, 9603, "", 5239, 3},
-    {"Barbados_1938_to_WGS_84_1", 15793, 4212, 4326, 9603, "", 5242, 3},
-    {"Cocos_Islands_1965_to_WGS_84_1", 15794, 4708, 4326, 9603, "", 5245, 3},
-    {"Tern_Island_1961_to_WGS_84_1", 15795, 4707, 4326, 9603, "", 5248, 3},
-    {"Iwo_Jima_1945_to_WGS_84_1", 15796, 4709, 4326, 9603, "", 5251, 3},
-    {"Ascension_Island_1958_to_WGS_84_1", 15797, 4712, 4326, 9603, "", 5254, 3},
-    {"Astro_DOS_71_to_WGS_84_1", 15798, 4710, 4326, 9603, "", 5257, 3},
-    {"Marcus_Island_1952_to_WGS_84_1", 15799, 4711, 4326, 9603, "", 5260, 3},
-    {"Ayabelle_Lighthouse_to_WGS_84_1", 15800, 4713, 4326, 9603, "", 5263, 3},
-    {"Bellevue_to_WGS_84_1", 15801, 4714, 4326, 9603, "", 5266, 3},
-    {"Camp_Area_Astro_to_WGS_84_1", 15802, 4715, 4326, 9603, "", 5269, 3},
-    {"Phoenix_Islands_1966_to_WGS_84_1", 15803, 4716, 4326, 9603, "", 5272, 3},
-    {"Cape_Canaveral_to_WGS_84_1", 15804, 4717, 4326, 9603, "", 5275, 3},
-    {"Solomon_1968_to_WGS_84_1", 15805, 4718, 4326, 9603, "", 5278, 3},
-    {"Easter_Island_1967_to_WGS_84_1", 15806, 4719, 4326, 9603, "", 5281, 3},
-    {"Solomon_1968_to_WGS_84_2", 15807, 4718, 4326, 9603, "", 5284, 3},
-    {"Diego_Garcia_1969_to_WGS_84_1", 15808, 4724, 4326, 9603, "", 5287, 3},
-    {"Johnston_Island_1961_to_WGS_84_1", 15809, 4725, 4326, 9603, "", 5290, 3},
-    {"Kusaie_1951_to_WGS_84_1", 15810, 4735, 4326, 9603, "", 5293, 3},
-    {"Antigua_1943_to_WGS_84_2", 15811, 4601, 4326, 9603, "", 5296, 3},
-    {"Deception_Island_to_WGS_84_1", 15812, 4736, 4326, 9603, "", 5299, 3},
-    {"South_Georgia_1968_to_WGS_84_1", 15813, 4722, 4326, 9603, "", 5302, 3},
-    {"SIGD61_to_WGS_84_1", 15814, 4726, 4326, 9603, "", 5305, 3},
-    {"PN84_to_WGS_84_1", 15815, 4728, 4326, 9603, "", 5308, 3},
-    {"Tristan_1968_to_WGS_84_1", 15816, 4734, 4326, 9603, "", 5311, 3},
-    {"Midway_1961_to_WGS_84_1", 15817, 4727, 4326, 9603, "", 5314, 3},
-    {"Midway_1961_to_WGS_84_2", 15818, 4727, 4326, 9603, "", 5317, 3},
-    {"Pitcairn_1967_to_WGS_84_1", 15819, 4729, 4326, 9603, "", 5320, 3},
-    {"Santo_1965_to_WGS_84_1", 15820, 4730, 4326, 9603, "", 5323, 3},
-    {"Viti_Levu_1916_to_WGS_84_1", 15821, 4731, 4326, 9603, "", 5326, 3},
-    {"Marshall_Islands_1960_to_WGS_84_1", 15822, 4732, 4326, 9603, "", 5329, 3},
-    {"Wake_Island_1952_to_WGS_84_1", 15823, 4733, 4326, 9603, "", 5332, 3},
-    {"Old_Hawaiian_to_WGS_84_3", 15824, 4135, 4326, 9603, "", 5335, 3},
-    {"Old_Hawaiian_to_WGS_84_4", 15825, 4135, 4326, 9603, "", 5338, 3},
-    {"Old_Hawaiian_to_WGS_84_5", 15826, 4135, 4326, 9603, "", 5341, 3},
-    {"Old_Hawaiian_to_WGS_84_6", 15827, 4135, 4326, 9603, "", 5344, 3},
-    {"Old_Hawaiian_to_WGS_84_7", 15828, 4135, 4326, 9603, "", 5347, 3},
-    {"SIGD61_to_WGS_84_2", 15829, 4726, 4326, 9603, "", 5350, 3},
-    {"GCGD59_to_WGS_84_1", 15830, 4723, 4326, 9603, "", 5353, 3},
-    {"Korea_2000_to_WGS_84_1", 15831, 4737, 4326, 9603, "", 5356, 3},
-    {"RGPF_to_WGS_84_1", 15832, 4687, 4326, 9607, "", 5359, 7},
-    {"RGPF_to_WGS_84_2", 15833, 4687, 4326, 9603, "", 5366, 3},
-    {"NAD83_to_NAD83_HARN_44", 15834, 4269, 4152, 9613, "nchpgn", 5920, 0},
-    {"NAD83_to_WGS_84_55", 15835, 4269, 4326, 9613, "nchpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_45", 15836, 4269, 4152, 9613, "schpgn", 5920, 0},
-    {"NAD83_to_WGS_84_56", 15837, 4269, 4326, 9613, "schpgn", 5920, 0},
-    {"NAD83_to_NAD83_HARN_46", 15838, 4269, 4152, 9613, "pahpgn", 5920, 0},
-    {"NAD83_to_WGS_84_57", 15839, 4269, 4326, 9613, "pahpgn", 5920, 0},
-    {"Old_Hawaiian_to_WGS_84_8", 15840, 4135, 4326, 9613, "hawaii", 5920, 0},
-    {"Puerto_Rico_to_WGS_84_4", 15841, 4139, 4326, 9613, "prvi", 5920, 0},
-    {"Hong_Kong_1963_67_to_WGS_84_1", 15842, 4739, 4326, 9603, "", 5369, 3},
-    {"PZ_90_to_WGS_84_1", 15843, 4740, 4326, 9607, "", 5372, 7},
-    {"Pulkovo_1942_to_PZ_90_1", 15844, 4284, 4740, 9607, "", 5379, 7},
-    {"Pampa_del_Castillo_to_WGS_84_1", 15845, 4161, 4326, 9603, "", 5386, 3},
-    {"Egypt_Gulf_of_Suez_S_650_TL_to_WGS_84_2", 15846, 4706, 4326, 9603, "", 5389, 3},
-    {"MOP78_to_WGS_84_2", 15847, 4639, 4326, 9603, "", 5392, 3},
-    {"ST84_Ile_des_Pins_to_WGS_84_2", 15848, 4642, 4326, 9603, "", 5395, 3},
-    {"Beduaram_to_WGS_84_2", 15849, 4213, 4326, 9603, "", 5398, 3},
-    {"IGN_1962_Kerguelen_to_WGS_84_1", 15850, 4698, 4326, 9603, "", 5401, 3},
-    {"NAD27_to_WGS_84_79", 15851, 4267, 4326, 9613, "conus", 5920, 0},
-    {"NAD27_to_WGS_84_80", 15852, 4267, 4326, 9603, "", 5404, 3},
-    {"NAD27_to_WGS_84_81", 15853, 4267, 4326, 9603, "", 5407, 3},
-    {"NAD27_to_WGS_84_82", 15854, 4267, 4326, 9603, "", 5410, 3},
-    {"NAD27_to_WGS_84_83", 15855, 4267, 4326, 9603, "", 5413, 3},
-    {"NAD27_to_WGS_84_84", 15856, 4267, 4326, 9603, "", 5416, 3},
-    {"Mauritania_1999_to_WGS_84_1", 15860, 4702, 4326, 9603, "", 5419, 3},
-    {"NAD27_to_WGS_84_85", 15864, 4267, 4326, 9613, "alaska", 5920, 0},
-    {"Pulkovo_1942_to_WGS_84_16", 15865, 4284, 4326, 9607, "", 5422, 7},
-    {"FD54_to_ED50_1", 15866, 4741, 4230, 9603, "", 5429, 3},
-    {"PD_83_to_ETRS89_1", 15867, 4746, 4258, 9606, "", 5432, 7},
-    {"RD_83_to_ETRS89_1", 15868, 4745, 4258, 9606, "", 5439, 7},
-    {"DHDN_to_WGS_84_3", 15869, 4314, 4326, 9606, "", 5446, 7},
-    {"Jouik_1961_to_WGS_84_1", 15870, 4679, 4326, 9603, "", 5453, 3},
-    {"Nahrwan_1967_to_WGS_84_6", 15871, 4270, 4326, 9603, "", 5456, 3},
-    {"Karbala_1979_to_WGS_84_1", 15872, 4743, 4326, 9603, "", 5459, 3},
-    {"Douala_1948_to_WGS_84_1", 15873, 4192, 4326, 9603, "", 5462, 3},
-    {"Nord_Sahara_1959_to_WGS_84_7", 15874, 4307, 4326, 9603, "", 5465, 3},
-    {"Fiji_1956_to_WGS_84_1", 15875, 4721, 4326, 9603, "", 5468, 3},
-    {"Fiji_1986_to_WGS_84_1", 15876, 4720, 4326, 9606, "", 5471, 7},
-    {"Fiji_1986_to_WGS_84_2", 15877, 4720, 4326, 9607, "", 5478, 7},
-    {"Vanua_Levu_1915_to_WGS_84_1", 15878, 4748, 4326, 9603, "", 5485, 3},
-    {"GR96_to_WGS_84_1", 15879, 4747, 4326, 9603, "", 5488, 3},
-    {"RGNC91_93_to_WGS_84_1", 15880, 4749, 4326, 9603, "", 5491, 3},
-    {"ST87_Ouvea_to_WGS_84_2", 15881, 4750, 4326, 9603, "", 5494, 3},
-    {"IGN72_Grande_Terre_to_RGNC91_93_1", 15882, 4662, 4749, 9603, "", 5497, 3},
-    {"IGN56_Lifou_to_RGNC91_93_1", 15883, 4633, 4749, 9603, "", 5500, 3},
-    {"IGN53_Mare_to_RGNC91_93_1", 15884, 4641, 4749, 9603, "", 5503, 3},
-    {"ST87_Ouvea_to_RGNC91_93_1", 15885, 4750, 4749, 9603, "", 5506, 3},
-    {"NEA74_Noumea_to_RGNC91_93_1", 15886, 4644, 4749, 9603, "", 5509, 3},
-    {"IGN72_Grande_Terre_to_RGNC91_93_2", 15887, 4662, 4749, 9607, "", 5512, 7},
-    {"IGN72_Grande_Terre_to_RGNC91_93_3", 15888, 4662, 4749, 9607, "", 5519, 7},
-    {"NEA74_Noumea_to_RGNC91_93_2", 15889, 4644, 4749, 9607, "", 5526, 7},
-    {"IGN56_Lifou_to_RGNC91_93_2", 15890, 4633, 4749, 9607, "", 5533, 7},
-    {"IGN53_Mare_to_RGNC91_93_2", 15891, 4641, 4749, 9607, "", 5540, 7},
-    {"ST87_Ouvea_to_RGNC91_93_2", 15892, 4750, 4749, 9607, "", 5547, 7},
-    {"ST84_Ile_des_Pins_to_RGNC91_93_1", 15893, 4642, 4749, 9607, "", 5554, 7},
-    {"SIRGAS_2000_to_WGS_84_1", 15894, 4674, 4326, 9603, "", 5561, 3},
-    {"ED50_to_ETRS89_11", 15895, 4230, 4258, 9615, "sped2et", 5920, 0},
-    {"Kertau_RSO_to_Kertau_1968_1", 15896, 4751, 4245, 9603, "", 5564, 3},
-    {"Viti_Levu_1912_to_WGS_84_1", 15897, 4752, 4326, 9603, "", 5567, 3},
-    {"Qornoq_to_GR96_1", 15898, 4747, 4747, 9606, "", 5570, 7},
-    {"Scoresbysund_1952_to_GR96_1", 15899, 4195, 4747, 9606, "", 5577, 7},
-    {"Ammassalik_1958_to_GR96_1", 15900, 4196, 4747, 9606, "", 5584, 7},
-    {"IGN53_Mare_to_WGS_84_3", 15901, 4641, 4326, 9603, "", 5591, 3},
-    {"IGN56_Lifou_to_WGS_84_3", 15902, 4633, 4326, 9603, "", 5594, 3},
-    {"IGN72_Grande_Terre_to_WGS_84_3", 15903, 4662, 4326, 9603, "", 5597, 3},
-    {"NEA74_Noumea_to_WGS_84_2", 15904, 4644, 4326, 9603, "", 5600, 3},
-    {"ED50_to_WGS_84_40", 15907, 4230, 4326, 9615, "sped2et", 5920, 0},
-    {"LGD2006_to_WGS_84_1", 15908, 4754, 4326, 9603, "", 5603, 3},
-    {"ELD79_to_WGS_84_8", 15909, 4159, 4326, 9603, "", 5606, 3},
-    {"ELD79_to_LGD2006_1", 15910, 4159, 4754, 9603, "", 5609, 3},
-    {"ID74_to_DGN95_1", 15911, 4238, 4755, 9607, "", 5612, 7},
-    {"DGN95_to_WGS_84_1", 15912, 4755, 4326, 9603, "", 5619, 3},
-    {"NAD27_to_WGS_84_86", 15913, 4267, 4326, 9603, "", 5622, 3},
-    {"Beijing_1954_to_WGS_84_1", 15918, 4214, 4326, 9603, "", 5625, 3},
-    {"Beijing_1954_to_WGS_84_2", 15919, 4214, 4326, 9606, "", 5628, 7},
-    {"Beijing_1954_to_WGS_84_3", 15920, 4214, 4326, 9606, "", 5635, 7},
-    {"Beijing_1954_to_WGS_84_4", 15921, 4214, 4326, 9603, "", 5642, 3},
-    {"ELD79_to_WGS_84_9", 15923, 4159, 4326, 9603, "", 5645, 3},
-    {"ELD79_to_LGD2006_1", 15924, 4159, 4754, 9603, "", 5648, 3},
-    {"JAD2001_to_WGS_84_1", 15925, 4758, 4326, 9603, "", 5651, 3},
-    {"JAD69_to_JAD2001_1", 15926, 4242, 4758, 9607, "", 5654, 7},
-    {"JAD69_to_WGS_84_3", 15927, 4242, 4326, 9607, "", 5661, 7},
-    {"BD72_to_ETRS89_2", 15928, 4313, 4258, 9607, "", 5668, 7},
-    {"BD72_to_WGS_84_3", 15929, 4313, 4326, 9607, "", 5675, 7},
-    {"NAD83_HARN_to_NAD83_NSRS2007_1", 15930, 4152, 4326, 9603, "", 5682, 3},
-    {"NAD83_NSRS2007_to_WGS_84_1", 15931, 4759, 4326, 9603, "", 5685, 3},
-    {"ED50_to_ETRS89_12", 15932, 4230, 4258, 9615, "SPED2ETV2", 5920, 0},
-    {"ED50_to_WGS_84_41", 15933, 4230, 4326, 9615, "SPED2ETV2", 5920, 0},
-    {"Amersfoort_to_WGS_84_3", 15934, 4289, 4326, 9607, "", 5688, 7},
-    {"Beijing_1954_to_WGS_84_5", 15935, 4214, 4326, 9606, "", 5695, 7},
-    {"Beijing_1954_to_WGS_84_6", 15936, 4214, 4326, 9603, "", 5702, 3},
-    {"Nahrwan_1967_to_WGS_84_7", 15937, 4270, 4326, 9603, "", 5705, 3},
-    {"Nahrwan_1967_to_WGS_84_8", 15938, 4270, 4326, 9606, "", 5708, 7},
-    {"NTF_to_RGF93_2", 15940, 4275, 4171, 9615, "rgf93_ntf", 5920, 0},
-    {"NTF_to_ETRS89_3", 15941, 4275, 4258, 9615, "rgf93_ntf", 5920, 0},
-    {"NTF_to_WGS_84_3", 15942, 4275, 4326, 9615, "rgf93_ntf", 5920, 0},
-    {"NEA74_Noumea_to_RGNC91_93_4", 15944, 4644, 4749, 9615, "RGNC1991_NEA74Noumea", 5920, 0},
-    {"IGN72_Grande_Terre_to_RGNC91_93_6", 15947, 4662, 4749, 9615, "RGNC1991_IGN72GrandeTerre", 5920, 0},
-    {"DHDN_to_ETRS89_8", 15948, 4314, 4258, 9615, "BETA2007", 5920, 0},
-    {"DHDN_to_WGS_84_4", 15949, 4314, 4326, 9615, "BETA2007", 5920, 0},
-    {"Nahrwan_1967_to_WGS_84_9", 15952, 4270, 4326, 9603, "", 5715, 3},
-    {"Nahrwan_1967_to_WGS_84_10", 15953, 4270, 4326, 9603, "", 5718, 3},
-    {"RD_83_to_WGS_84_1", 15954, 4745, 4326, 9615, "BETA2007", 5920, 0},
-    {"PD_83_to_WGS_84_1", 15955, 4746, 4326, 9615, "BETA2007", 5920, 0},
-    {"Qornoq_1927_to_GR96_1", 15957, 4194, 4747, 9606, "", 5721, 7},
-    {"RGF93_v1_to_NTF_2", 15958, 4171, 4275, 9615, "rgf93_ntf", 5920, 0},
-    {"ETRS89_to_NTF_3", 15959, 4258, 4275, 9615, "rgf93_ntf", 5920, 0},
-    {"WGS_84_to_NTF_3", 15960, 4326, 4275, 9615, "rgf93_ntf", 5920, 0},
-    {"RGNC91_93_to_NEA74_Noumea_4", 15961, 4749, 4644, 9615, "RGNC1991_IGN72GrandeTerre", 5920, 0},
-    {"RGNC91_93_to_IGN72_Grande_Terre_6", 15962, 4749, 4662, 9615, "RGNC1991_IGN72GrandeTerre", 5920, 0},
-    {"Yacare_to_SIRGAS_1", 15963, 4309, 4170, 9606, "", 5728, 7},
-    {"ED50_to_WGS_84_42", 15964, 4230, 4326, 9603, "", 5735, 3},
-    {"S_JTSK_to_WGS_84_3", 15965, 4156, 4326, 9603, "", 5738, 3},
-    {"HTRS96_to_ETRS89_1", 15966, 4761, 4258, 9603, "", 5741, 3},
-    {"HTRS96_to_WGS_84_1", 15967, 4761, 4326, 9603, "", 5744, 3},
-    {"Bermuda_1957_to_BDA2000_1", 15969, 4216, 4762, 9607, "", 5747, 7},
-    {"Bermuda_1957_to_WGS_84_2", 15970, 4216, 4326, 9607, "", 5754, 7},
-    {"BDA2000_to_WGS_84_1", 15971, 4762, 4326, 9603, "", 5761, 3},
-    {"Pitcairn_2006_to_WGS_84_1", 15972, 4763, 4326, 9603, "", 5764, 3},
-    {"Popular_Visualisation_CRS_to_WGS_84_1", 15973, 4055, 4326, 9603, "", 5767, 3},
-    {"RSRGD2000_to_WGS_84_1", 15974, 4764, 4326, 9603, "", 5770, 3},
-    {"NZGD49_to_WGS_84_4", 15975, 4272, 4326, 9603, "", 5773, 3},
-    {"Slovenia_1996_to_WGS_84_1", 15976, 4765, 4326, 9603, "", 5776, 3},
-    {"Slovenia_1996_to_ETRS89_1", 15977, 4765, 4258, 9603, "", 5779, 3},
-    {"NAD27_to_WGS_84_88", 15978, 4267, 4326, 9607, "", 5782, 7},
-    {"AGD66_to_GDA94_12", 15979, 4202, 4283, 9607, "", 5789, 7},
-    {"AGD66_to_WGS_84_18", 15980, 4202, 4326, 9607, "", 5796, 7},
-    {"MGI_to_Slovenia_1996_1", 15981, 4312, 4765, 9607, "", 5803, 7},
-    {"MGI_to_WGS_84_9", 15982, 4312, 4326, 9607, "", 5810, 7},
-    {"MGI_to_Slovenia_1996_2", 15983, 4312, 4765, 9607, "", 5817, 7},
-    {"MGI_to_Slovenia_1996_3", 15984, 4312, 4765, 9607, "", 5824, 7},
-    {"MGI_to_Slovenia_1996_4", 15985, 4312, 4765, 9607, "", 5831, 7},
-    {"MGI_to_Slovenia_1996_5", 15986, 4312, 4765, 9607, "", 5838, 7},
-    {"MGI_to_Slovenia_1996_6", 15987, 4312, 4765, 9607, "", 5845, 7},
-    {"MGI_to_Slovenia_1996_7", 15988, 4312, 4765, 9607, "", 5852, 7},
-    {"MGI_to_Slovenia_1996_8", 15989, 4312, 4765, 9607, "", 5859, 7},
-    {"MGI_to_Slovenia_1996_9", 15990, 4312, 4765, 9607, "", 5866, 7},
-    {"MGI_to_Slovenia_1996_10", 15991, 4312, 4765, 9607, "", 5873, 7},
-    {"MGI_to_Slovenia_1996_11", 15992, 4312, 4765, 9607, "", 5880, 7},
-    {"Pulkovo_1942_58_to_ETRS89_3", 15993, 4179, 4258, 9607, "", 5887, 7},
-    {"Pulkovo_1942_58_to_ETRS89_4", 15994, 4179, 4258, 9607, "", 5894, 7},
-    {"Pulkovo_1942_58_to_WGS_84_19", 15995, 4179, 4326, 9607, "", 5901, 7},
-    {"Pulkovo_1942_83_to_WGS_84_3", 15996, 4178, 4326, 9603, "", 5908, 3},
-    {"Pulkovo_1942_58_to_WGS_84_4", 15997, 4179, 4326, 9603, "", 5911, 3},
-    {"Pulkovo_1942_83_to_WGS_84_5", 15998, 4178, 4326, 9603, "", 5914, 3},
-    {"Pulkovo_1942_58_to_WGS_84_8", 15999, 4179, 4326, 9603, "", 5917, 3},
+    {0, 1024, 4312, 4258, 9607, 16, 0, 7},
+    {17, 1055, 4204, 4326, 9603, 16, 7, 3},
+    {40, 1056, 4204, 4326, 9607, 16, 10, 7},
+    {63, 1057, 4204, 4326, 9607, 16, 17, 7},
+    {86, 1058, 4204, 4326, 9607, 16, 24, 7},
+    {109, 1059, 4246, 4326, 9603, 16, 31, 3},
+    {125, 1060, 4318, 4326, 9603, 16, 34, 3},
+    {141, 1061, 4319, 4326, 9603, 16, 37, 3},
+    {160, 1062, 4319, 4326, 9607, 16, 40, 7},
+    {179, 1063, 4676, 4678, 9603, 16, 47, 3},
+    {208, 1064, 4677, 4678, 9603, 16, 50, 3},
+    {231, 1065, 4678, 4326, 9603, 16, 53, 3},
+    {252, 1066, 4289, 4258, 9636, 16, 56, 10},
+    {275, 1067, 4263, 4326, 9603, 16, 66, 3},
+    {294, 1068, 4675, 4152, 9613, 320, 5920, 0},
+    {327, 1069, 4675, 4326, 9613, 320, 5920, 0},
+    {349, 1070, 4675, 4326, 9603, 16, 69, 3},
+    {371, 1071, 4281, 4141, 9603, 16, 72, 3},
+    {403, 1073, 4141, 4326, 9603, 16, 75, 3},
+    {427, 1074, 4281, 4326, 9606, 16, 78, 7},
+    {454, 1075, 4230, 4326, 9603, 16, 85, 3},
+    {472, 1078, 4181, 4258, 9636, 16, 88, 10},
+    {490, 1079, 4181, 4326, 9636, 16, 98, 10},
+    {508, 1080, 4672, 4326, 9603, 16, 108, 3},
+    {527, 1081, 4673, 4326, 9607, 16, 111, 7},
+    {546, 1082, 4673, 4167, 9607, 16, 118, 7},
+    {567, 1083, 4242, 4322, 9603, 16, 125, 3},
+    {585, 1084, 4242, 4326, 9603, 16, 128, 3},
+    {603, 1085, 4242, 4326, 9603, 16, 131, 3},
+    {621, 1086, 4242, 4326, 9607, 16, 134, 7},
+    {639, 1087, 4230, 4326, 9603, 16, 141, 3},
+    {657, 1088, 4265, 4326, 9603, 16, 144, 3},
+    {681, 1089, 4265, 4326, 9603, 16, 147, 3},
+    {705, 1090, 4265, 4326, 9603, 16, 150, 3},
+    {729, 1091, 4265, 4326, 9603, 16, 153, 3},
+    {753, 1092, 4265, 4326, 9603, 16, 156, 3},
+    {777, 1093, 4265, 4326, 9603, 16, 159, 3},
+    {802, 1094, 4265, 4326, 9603, 16, 162, 3},
+    {827, 1095, 4248, 4326, 9636, 16, 165, 10},
+    {847, 1096, 4247, 4326, 9636, 16, 175, 10},
+    {869, 1097, 4317, 4326, 9603, 16, 185, 3},
+    {902, 1098, 4670, 4258, 9603, 16, 188, 3},
+    {920, 1099, 4670, 4326, 9603, 16, 191, 3},
+    {938, 1100, 4201, 4326, 9603, 16, 194, 3},
+    {958, 1101, 4201, 4326, 9603, 16, 197, 3},
+    {978, 1102, 4201, 4326, 9603, 16, 200, 3},
+    {998, 1103, 4201, 4326, 9603, 16, 203, 3},
+    {1018, 1104, 4201, 4326, 9603, 16, 206, 3},
+    {1038, 1105, 4201, 4326, 9603, 16, 209, 3},
+    {1058, 1106, 4201, 4326, 9603, 16, 212, 3},
+    {1078, 1107, 4205, 4326, 9603, 16, 215, 3},
+    {1098, 1108, 4202, 4326, 9603, 16, 218, 3},
+    {1116, 1109, 4203, 4326, 9603, 16, 221, 3},
+    {1134, 1110, 4204, 4326, 9603, 16, 224, 3},
+    {1157, 1111, 4204, 4326, 9603, 16, 227, 3},
+    {1180, 1112, 4289, 4326, 9606, 16, 230, 7},
+    {1203, 1113, 4209, 4326, 9603, 16, 237, 3},
+    {1224, 1114, 4209, 4326, 9603, 16, 240, 3},
+    {1245, 1115, 4209, 4326, 9603, 16, 243, 3},
+    {1266, 1116, 4209, 4326, 9603, 16, 246, 3},
+    {1287, 1117, 4209, 4326, 9603, 16, 249, 3},
+    {1308, 1118, 4209, 4326, 9603, 16, 252, 3},
+    {1329, 1119, 4209, 4326, 9603, 16, 255, 3},
+    {1350, 1120, 4209, 4326, 9603, 16, 258, 3},
+    {1371, 1121, 4209, 4326, 9603, 16, 261, 3},
+    {1392, 1122, 4210, 4326, 9603, 16, 264, 3},
+    {1413, 1123, 4211, 4326, 9603, 16, 267, 3},
+    {1433, 1124, 4216, 4326, 9603, 16, 270, 3},
+    {1458, 1125, 4218, 4326, 9603, 16, 273, 3},
+    {1482, 1126, 4219, 4326, 9603, 16, 276, 3},
+    {1507, 1127, 4221, 4326, 9603, 16, 279, 3},
+    {1535, 1128, 4222, 4326, 9603, 16, 282, 3},
+    {1552, 1129, 4222, 4326, 9603, 16, 285, 3},
+    {1569, 1130, 4223, 4326, 9603, 16, 288, 3},
+    {1590, 1131, 4224, 4326, 9603, 16, 291, 3},
+    {1607, 1132, 4225, 4326, 9603, 16, 294, 3},
+    {1642, 1133, 4230, 4326, 9603, 16, 297, 3},
+    {1659, 1134, 4230, 4326, 9603, 16, 300, 3},
+    {1676, 1135, 4230, 4326, 9603, 16, 303, 3},
+    {1693, 1136, 4230, 4326, 9603, 16, 306, 3},
+    {1710, 1137, 4230, 4326, 9603, 16, 309, 3},
+    {1727, 1138, 4230, 4326, 9603, 16, 312, 3},
+    {1744, 1139, 4230, 4326, 9603, 16, 315, 3},
+    {1761, 1140, 4230, 4326, 9603, 16, 318, 3},
+    {1778, 1141, 4154, 4326, 9603, 16, 321, 3},
+    {1800, 1142, 4230, 4326, 9603, 16, 324, 3},
+    {1818, 1143, 4230, 4326, 9603, 16, 327, 3},
+    {1836, 1144, 4230, 4326, 9603, 16, 330, 3},
+    {1854, 1145, 4230, 4326, 9603, 16, 333, 3},
+    {1872, 1146, 4231, 4326, 9606, 16, 336, 7},
+    {1889, 1147, 4230, 4231, 9606, 16, 343, 7},
+    {1904, 1148, 4229, 4326, 9603, 16, 350, 3},
+    {1927, 1149, 4258, 4326, 9603, 16, 353, 3},
+    {1946, 1150, 4283, 4326, 9603, 16, 356, 3},
+    {1964, 1151, 4272, 4326, 9603, 16, 359, 3},
+    {1983, 1152, 4236, 4326, 9603, 16, 362, 3},
+    {2012, 1153, 4239, 4326, 9603, 16, 365, 3},
+    {2036, 1154, 4240, 4326, 9603, 16, 368, 3},
+    {2060, 1155, 4144, 4326, 9603, 16, 371, 3},
+    {2087, 1156, 4146, 4326, 9603, 16, 374, 3},
+    {2114, 1157, 4244, 4326, 9603, 16, 377, 3},
+    {2136, 1158, 4245, 4326, 9603, 16, 380, 3},
+    {2160, 1159, 4250, 4326, 9603, 16, 383, 3},
+    {2179, 1160, 4251, 4326, 9603, 16, 386, 3},
+    {2204, 1161, 4253, 4326, 9603, 16, 389, 3},
+    {2227, 1162, 4253, 4326, 9603, 16, 392, 3},
+    {2250, 1163, 4266, 4326, 9603, 16, 395, 3},
+    {2273, 1164, 4256, 4326, 9603, 16, 398, 3},
+    {2295, 1165, 4262, 4326, 9603, 16, 401, 3},
+    {2315, 1166, 4261, 4326, 9603, 16, 404, 3},
+    {2336, 1167, 4263, 4326, 9603, 16, 407, 3},
+    {2354, 1168, 4263, 4326, 9603, 16, 410, 3},
+    {2372, 1169, 4265, 4326, 9603, 16, 413, 3},
+    {2396, 1170, 4267, 4326, 9603, 16, 416, 3},
+    {2414, 1171, 4267, 4326, 9603, 16, 419, 3},
+    {2432, 1172, 4267, 4326, 9603, 16, 422, 3},
+    {2450, 1173, 4267, 4326, 9603, 16, 425, 3},
+    {2468, 1174, 4267, 4326, 9603, 16, 428, 3},
+    {2486, 1175, 4267, 4326, 9603, 16, 431, 3},
+    {2504, 1176, 4267, 4326, 9603, 16, 434, 3},
+    {2522, 1177, 4267, 4326, 9603, 16, 437, 3},
+    {2540, 1178, 4267, 4326, 9603, 16, 440, 3},
+    {2558, 1179, 4267, 4326, 9603, 16, 443, 3},
+    {2577, 1180, 4267, 4326, 9603, 16, 446, 3},
+    {2596, 1181, 4267, 4326, 9603, 16, 449, 3},
+    {2615, 1182, 4267, 4326, 9603, 16, 452, 3},
+    {2634, 1183, 4267, 4326, 9603, 16, 455, 3},
+    {2653, 1184, 4267, 4326, 9603, 16, 458, 3},
+    {2672, 1185, 4267, 4326, 9603, 16, 461, 3},
+    {2691, 1186, 4267, 4326, 9603, 16, 464, 3},
+    {2710, 1187, 4267, 4326, 9603, 16, 467, 3},
+    {2729, 1188, 4269, 4326, 9603, 16, 470, 3},
+    {2747, 1189, 4270, 4326, 9603, 16, 473, 3},
+    {2772, 1190, 4270, 4326, 9603, 16, 476, 3},
+    {2797, 1191, 4270, 4326, 9603, 16, 479, 3},
+    {2822, 1192, 4271, 4326, 9603, 16, 482, 3},
+    {2848, 1193, 4275, 4326, 9603, 16, 485, 3},
+    {2864, 1194, 4312, 4326, 9607, 16, 488, 7},
+    {2880, 1195, 4277, 4326, 9603, 16, 495, 3},
+    {2899, 1196, 4277, 4326, 9603, 16, 498, 3},
+    {2918, 1197, 4277, 4326, 9603, 16, 501, 3},
+    {2937, 1198, 4277, 4326, 9603, 16, 504, 3},
+    {2956, 1199, 4277, 4326, 9603, 16, 507, 3},
+    {2975, 1200, 4282, 4326, 9603, 16, 510, 3},
+    {3000, 1201, 4248, 4326, 9603, 16, 513, 3},
+    {3019, 1202, 4248, 4326, 9603, 16, 516, 3},
+    {3038, 1203, 4248, 4326, 9603, 16, 519, 3},
+    {3057, 1204, 4248, 4326, 9603, 16, 522, 3},
+    {3076, 1205, 4248, 4326, 9603, 16, 525, 3},
+    {3095, 1206, 4248, 4326, 9603, 16, 528, 3},
+    {3114, 1207, 4248, 4326, 9603, 16, 531, 3},
+    {3133, 1208, 4248, 4326, 9603, 16, 534, 3},
+    {3152, 1209, 4248, 4326, 9603, 16, 537, 3},
+    {3171, 1210, 4694, 4326, 9603, 16, 540, 3},
+    {3193, 1211, 4287, 4326, 9603, 16, 543, 3},
+    {3212, 1212, 4291, 4326, 9603, 16, 546, 3},
+    {3230, 1213, 4291, 4326, 9603, 16, 549, 3},
+    {3248, 1214, 4291, 4326, 9603, 16, 552, 3},
+    {3266, 1215, 4291, 4326, 9603, 16, 555, 3},
+    {3284, 1216, 4291, 4326, 9603, 16, 558, 3},
+    {3302, 1217, 4291, 4326, 9603, 16, 561, 3},
+    {3320, 1218, 4291, 4326, 9603, 16, 564, 3},
+    {3338, 1219, 4291, 4326, 9603, 16, 567, 3},
+    {3356, 1220, 4291, 4326, 9603, 16, 570, 3},
+    {3374, 1221, 4291, 4326, 9603, 16, 573, 3},
+    {3393, 1222, 4291, 4326, 9603, 16, 576, 3},
+    {3412, 1223, 4291, 4326, 9603, 16, 579, 3},
+    {3431, 1224, 4291, 4326, 9603, 16, 582, 3},
+    {3450, 1225, 4292, 4326, 9603, 16, 585, 3},
+    {3479, 1226, 4293, 4326, 9603, 16, 588, 3},
+    {3502, 1227, 4297, 4326, 9603, 16, 591, 3},
+    {3525, 1228, 4298, 4326, 9603, 16, 594, 3},
+    {3551, 1229, 4299, 4326, 9603, 16, 597, 3},
+    {3568, 1230, 4301, 4326, 9603, 16, 600, 3},
+    {3586, 1231, 4301, 4326, 9603, 16, 603, 3},
+    {3604, 1232, 4301, 4326, 9603, 16, 606, 3},
+    {3622, 1233, 4301, 4326, 9603, 16, 609, 3},
+    {3640, 1234, 4309, 4326, 9603, 16, 612, 3},
+    {3659, 1235, 4311, 4326, 9603, 16, 615, 3},
+    {3680, 1236, 4203, 4326, 9607, 16, 618, 7},
+    {3698, 1237, 4322, 4326, 9606, 16, 625, 7},
+    {3717, 1238, 4322, 4326, 9606, 16, 632, 7},
+    {3736, 1239, 4324, 4322, 9606, 16, 639, 7},
+    {3757, 1240, 4324, 4326, 9606, 16, 646, 7},
+    {3778, 1241, 4267, 4269, 9613, 3795, 5920, 0},
+    {3801, 1242, 4237, 4326, 9603, 16, 653, 3},
+    {3818, 1243, 4267, 4269, 9613, 3835, 5920, 0},
+    {3842, 1244, 4740, 4326, 9607, 16, 656, 7},
+    {3860, 1245, 4230, 4326, 9603, 16, 663, 3},
+    {3878, 1246, 4255, 4326, 9603, 16, 666, 3},
+    {3902, 1247, 4145, 4326, 9603, 16, 669, 3},
+    {3929, 1248, 4238, 4326, 9603, 16, 672, 3},
+    {3946, 1249, 4267, 4326, 9603, 16, 675, 3},
+    {3965, 1250, 4267, 4326, 9603, 16, 678, 3},
+    {3984, 1251, 4269, 4326, 9603, 16, 681, 3},
+    {4002, 1252, 4269, 4326, 9603, 16, 684, 3},
+    {4020, 1253, 4307, 4326, 9603, 16, 687, 3},
+    {4049, 1254, 4284, 4326, 9603, 16, 690, 3},
+    {4074, 1255, 4307, 4326, 9603, 16, 693, 3},
+    {4103, 1256, 4232, 4326, 9603, 16, 696, 3},
+    {4121, 1257, 4200, 4740, 9603, 16, 699, 3},
+    {4145, 1258, 4802, 4218, 9601, 16, 5920, 1},
+    {4189, 1259, 4803, 4207, 9601, 16, 5921, 1},
+    {4223, 1260, 4804, 4257, 9601, 16, 5922, 1},
+    {4254, 1261, 4805, 4312, 9601, 16, 5923, 1},
+    {4281, 1262, 4806, 4265, 9601, 16, 5924, 1},
+    {4315, 1263, 4808, 4280, 9601, 16, 5925, 1},
+    {4350, 1264, 4809, 4215, 9601, 16, 5926, 1},
+    {4374, 1265, 4810, 4297, 9601, 16, 5927, 1},
+    {4407, 1266, 4811, 4304, 9601, 16, 5928, 1},
+    {4442, 1267, 4284, 4326, 9607, 16, 702, 7},
+    {4468, 1268, 4813, 4211, 9601, 16, 5929, 1},
+    {4505, 1269, 4814, 4308, 9601, 16, 5930, 1},
+    {4538, 1270, 4815, 4120, 9601, 16, 5931, 1},
+    {4570, 1271, 4293, 4326, 9603, 16, 709, 3},
+    {4593, 1272, 4121, 4326, 9603, 16, 712, 3},
+    {4612, 1273, 4237, 4258, 9607, 16, 715, 7},
+    {4629, 1274, 4284, 4669, 9607, 16, 722, 7},
+    {4653, 1275, 4230, 4326, 9603, 16, 729, 3},
+    {4671, 1276, 4275, 4230, 9603, 16, 732, 3},
+    {4685, 1277, 4275, 4322, 9603, 16, 735, 3},
+    {4701, 1278, 4202, 4283, 9603, 16, 738, 3},
+    {4718, 1279, 4203, 4283, 9603, 16, 741, 3},
+    {4735, 1280, 4203, 4283, 9607, 16, 744, 7},
+    {4752, 1281, 4200, 4326, 9607, 16, 751, 7},
+    {4777, 1282, 4125, 4326, 9603, 16, 758, 3},
+    {4797, 1283, 4669, 4326, 9603, 16, 761, 3},
+    {4815, 1284, 4210, 4326, 9603, 16, 764, 3},
+    {4836, 1285, 4210, 4326, 9603, 16, 767, 3},
+    {4857, 1286, 4294, 4326, 9603, 16, 770, 3},
+    {4876, 1287, 4284, 4326, 9603, 16, 773, 3},
+    {4901, 1288, 4284, 4326, 9603, 16, 776, 3},
+    {4926, 1289, 4284, 4326, 9603, 16, 779, 3},
+    {4951, 1290, 4284, 4326, 9603, 16, 782, 3},
+    {4976, 1291, 4284, 4326, 9603, 16, 785, 3},
+    {5001, 1292, 4284, 4326, 9603, 16, 788, 3},
+    {5026, 1293, 4284, 4326, 9603, 16, 791, 3},
+    {5051, 1294, 4304, 4326, 9603, 16, 794, 3},
+    {5075, 1295, 4749, 4644, 9615, 5103, 5920, 0},
+    {5124, 1296, 4302, 4326, 9603, 16, 797, 3},
+    {5150, 1297, 4127, 4130, 9607, 16, 800, 7},
+    {5167, 1298, 4127, 4130, 9607, 16, 807, 7},
+    {5184, 1299, 4127, 4130, 9607, 16, 814, 7},
+    {5201, 1300, 4127, 4130, 9607, 16, 821, 7},
+    {5218, 1301, 4127, 4130, 9607, 16, 828, 7},
+    {5235, 1302, 4130, 4326, 9607, 16, 835, 7},
+    {5254, 1303, 4284, 4326, 9606, 16, 842, 7},
+    {5280, 1304, 4240, 4326, 9603, 16, 849, 3},
+    {5304, 1305, 4301, 4326, 9603, 16, 852, 3},
+    {5322, 1306, 4312, 4326, 9603, 16, 855, 3},
+    {5338, 1307, 4271, 4326, 9603, 16, 858, 3},
+    {5364, 1308, 4269, 4326, 9607, 16, 861, 7},
+    {5382, 1309, 4314, 4258, 9607, 16, 868, 7},
+    {5399, 1310, 4284, 4258, 9607, 16, 875, 7},
+    {5424, 1311, 4230, 4326, 9606, 16, 882, 7},
+    {5442, 1313, 4267, 4269, 9615, 5459, 5920, 0},
+    {5466, 1314, 4277, 4326, 9606, 16, 889, 7},
+    {5485, 1315, 4277, 4230, 9606, 16, 896, 7},
+    {5502, 1316, 4260, 4326, 9603, 16, 903, 3},
+    {5521, 1317, 4220, 4324, 9603, 16, 906, 3},
+    {5549, 1318, 4220, 4326, 9603, 16, 909, 3},
+    {5575, 1319, 4220, 4326, 9603, 16, 912, 3},
+    {5601, 1320, 4220, 4326, 9606, 16, 915, 7},
+    {5627, 1321, 4220, 4326, 9603, 16, 922, 3},
+    {5653, 1322, 4220, 4326, 9603, 16, 925, 3},
+    {5679, 1323, 4220, 4326, 9603, 16, 928, 3},
+    {5705, 1324, 4220, 4326, 9603, 16, 931, 3},
+    {5731, 1325, 4220, 4326, 9603, 16, 934, 3},
+    {5757, 1326, 4220, 4326, 9606, 16, 937, 7},
+    {5783, 1327, 4220, 4326, 9603, 16, 944, 3},
+    {5810, 1328, 4259, 4264, 9603, 16, 947, 3},
+    {5834, 1329, 4264, 4326, 9603, 16, 950, 3},
+    {5852, 1330, 4259, 4326, 9603, 16, 953, 3},
+    {5877, 1331, 4133, 4258, 9607, 16, 956, 7},
+    {5895, 1332, 4284, 4133, 9607, 16, 963, 7},
+    {5919, 1333, 4133, 4326, 9607, 16, 970, 7},
+    {5937, 1334, 4284, 4326, 9607, 16, 977, 7},
+    {5963, 1437, 4124, 4258, 9607, 16, 984, 7},
+    {5980, 1438, 4232, 4326, 9606, 16, 991, 7},
+    {5998, 1439, 4134, 4326, 9606, 16, 998, 7},
+    {6016, 1440, 4230, 4326, 9603, 16, 1005, 3},
+    {6034, 1441, 4601, 4326, 9603, 16, 1008, 3},
+    {6059, 1442, 4602, 4326, 9603, 16, 1011, 3},
+    {6085, 1443, 4603, 4326, 9603, 16, 1014, 3},
+    {6110, 1444, 4604, 4326, 9603, 16, 1017, 3},
+    {6138, 1445, 4605, 4326, 9603, 16, 1020, 3},
+    {6164, 1446, 4606, 4326, 9603, 16, 1023, 3},
+    {6190, 1447, 4600, 4326, 9619, 16, 5932, 2},
+    {6216, 1448, 4237, 4326, 9607, 16, 1026, 7},
+    {6233, 1449, 4237, 4258, 9607, 16, 1033, 7},
+    {6250, 1454, 4135, 4269, 9613, 6274, 5920, 0},
+    {6281, 1455, 4136, 4269, 9613, 6311, 5920, 0},
+    {6318, 1456, 4137, 4269, 9613, 6344, 5920, 0},
+    {6351, 1457, 4138, 4269, 9613, 6379, 5920, 0},
+    {6388, 1458, 4202, 4283, 9607, 16, 1040, 7},
+    {6405, 1459, 4202, 4283, 9607, 16, 1047, 7},
+    {6422, 1460, 4202, 4283, 9607, 16, 1054, 7},
+    {6439, 1461, 4139, 4269, 9613, 6462, 5920, 0},
+    {6467, 1463, 4608, 4269, 9615, 6487, 5920, 0},
+    {6496, 1464, 4202, 4283, 9615, 6513, 5920, 0},
+    {6522, 1466, 4817, 4273, 9601, 16, 5934, 1},
+    {6557, 1467, 4807, 4275, 9601, 16, 5935, 1},
+    {6586, 1468, 4807, 4275, 9601, 16, 5936, 1},
+    {6615, 1469, 4142, 4326, 9603, 16, 1061, 3},
+    {6640, 1470, 4143, 4326, 9603, 16, 1064, 3},
+    {6665, 1471, 4312, 4326, 9606, 16, 1067, 7},
+    {6681, 1472, 4122, 4140, 9615, 6705, 5920, 0},
+    {6714, 1473, 4140, 4326, 9603, 16, 1074, 3},
+    {6739, 1474, 4269, 4152, 9613, 6761, 5920, 0},
+    {6768, 1475, 4269, 4152, 9613, 6790, 5920, 0},
+    {6797, 1476, 4269, 4152, 9613, 6819, 5920, 0},
+    {6826, 1477, 4269, 4152, 9613, 6848, 5920, 0},
+    {6855, 1478, 4269, 4152, 9613, 6877, 5920, 0},
+    {6884, 1479, 4269, 4152, 9613, 6906, 5920, 0},
+    {6913, 1480, 4269, 4152, 9613, 6935, 5920, 0},
+    {6942, 1481, 4269, 4152, 9613, 6964, 5920, 0},
+    {6971, 1482, 4269, 4152, 9613, 6993, 5920, 0},
+    {7000, 1483, 4269, 4152, 9613, 7023, 5920, 0},
+    {7030, 1484, 4269, 4152, 9613, 7053, 5920, 0},
+    {7060, 1485, 4269, 4152, 9613, 7083, 5920, 0},
+    {7090, 1486, 4269, 4152, 9613, 7113, 5920, 0},
+    {7120, 1487, 4269, 4152, 9613, 7143, 5920, 0},
+    {7150, 1488, 4269, 4152, 9613, 7173, 5920, 0},
+    {7180, 1489, 4269, 4152, 9613, 7203, 5920, 0},
+    {7210, 1490, 4269, 4152, 9613, 7233, 5920, 0},
+    {7240, 1491, 4269, 4152, 9613, 7263, 5920, 0},
+    {7270, 1492, 4269, 4152, 9613, 7293, 5920, 0},
+    {7300, 1493, 4269, 4152, 9613, 7323, 5920, 0},
+    {7330, 1494, 4269, 4152, 9613, 7353, 5920, 0},
+    {7360, 1495, 4269, 4152, 9613, 7383, 5920, 0},
+    {7390, 1496, 4269, 4152, 9613, 7413, 5920, 0},
+    {7420, 1497, 4269, 4152, 9613, 7443, 5920, 0},
+    {7450, 1498, 4269, 4152, 9613, 7473, 5920, 0},
+    {7480, 1499, 4269, 4152, 9613, 7503, 5920, 0},
+    {7510, 1500, 4269, 4152, 9613, 7533, 5920, 0},
+    {7540, 1501, 4269, 4152, 9613, 7563, 5920, 0},
+    {7570, 1502, 4269, 4152, 9613, 7593, 5920, 0},
+    {7600, 1503, 4269, 4152, 9613, 7623, 5920, 0},
+    {7630, 1504, 4222, 4148, 9603, 16, 1077, 3},
+    {7657, 1505, 4148, 4326, 9603, 16, 1080, 3},
+    {7686, 1506, 4202, 4283, 9615, 7703, 5920, 0},
+    {7712, 1507, 4202, 4283, 9615, 7729, 5920, 0},
+    {7737, 1508, 4149, 4326, 9607, 16, 1083, 7},
+    {7756, 1509, 4150, 4151, 9603, 16, 1090, 3},
+    {7776, 1510, 4149, 4326, 9603, 16, 1093, 3},
+    {7795, 1511, 4151, 4326, 9603, 16, 1096, 3},
+    {7815, 1512, 4153, 4326, 9603, 16, 1099, 3},
+    {7838, 1513, 4132, 4326, 9603, 16, 1102, 3},
+    {7855, 1514, 4154, 4326, 9606, 16, 1105, 7},
+    {7877, 1515, 4269, 4326, 9607, 16, 1112, 7},
+    {7895, 1516, 4247, 4326, 9603, 16, 1119, 3},
+    {7917, 1517, 4315, 4326, 9603, 16, 1122, 3},
+    {7942, 1518, 4155, 4326, 9603, 16, 1125, 3},
+    {7966, 1519, 4801, 4149, 9601, 16, 5937, 1},
+    {8001, 1520, 4269, 4152, 9613, 8024, 5920, 0},
+    {8031, 1521, 4269, 4152, 9613, 8054, 5920, 0},
+    {8061, 1522, 4269, 4152, 9613, 8084, 5920, 0},
+    {8091, 1523, 4269, 4152, 9613, 8114, 5920, 0},
+    {8121, 1524, 4269, 4152, 9613, 8144, 5920, 0},
+    {8151, 1525, 4269, 4152, 9613, 8174, 5920, 0},
+    {8181, 1526, 4269, 4152, 9613, 8204, 5920, 0},
+    {8211, 1527, 4221, 4326, 9603, 16, 1128, 3},
+    {8239, 1528, 4160, 4221, 9603, 16, 1131, 3},
+    {8276, 1529, 4254, 4326, 9606, 16, 1134, 7},
+    {8299, 1530, 4267, 4326, 9603, 16, 1141, 3},
+    {8318, 1531, 4270, 4326, 9603, 16, 1144, 3},
+    {8343, 1532, 4266, 4326, 9603, 16, 1147, 3},
+    {8366, 1533, 4144, 4326, 9603, 16, 1150, 3},
+    {8393, 1534, 4263, 4326, 9606, 16, 1153, 7},
+    {8411, 1536, 4270, 4326, 9603, 16, 1160, 3},
+    {8436, 1537, 4240, 4326, 9603, 16, 1163, 3},
+    {8460, 1538, 4223, 4326, 9603, 16, 1166, 3},
+    {8481, 1539, 4164, 4163, 9603, 16, 1169, 3},
+    {8510, 1540, 4163, 4326, 9603, 16, 1172, 3},
+    {8534, 1541, 4131, 4324, 9603, 16, 1175, 3},
+    {8560, 1542, 4131, 4326, 9603, 16, 1178, 3},
+    {8584, 1543, 4131, 4326, 9603, 16, 1181, 3},
+    {8608, 1544, 4147, 4326, 9603, 16, 1184, 3},
+    {8631, 1545, 4229, 4322, 9603, 16, 1187, 3},
+    {8654, 1546, 4229, 4326, 9603, 16, 1190, 3},
+    {8677, 1547, 4165, 4326, 9603, 16, 1193, 3},
+    {8696, 1548, 4291, 4326, 9603, 16, 1196, 3},
+    {8715, 1549, 4208, 4326, 9603, 16, 1199, 3},
+    {8733, 1550, 4208, 4326, 9603, 16, 1202, 3},
+    {8751, 1551, 4208, 4326, 9603, 16, 1205, 3},
+    {8769, 1552, 4208, 4326, 9603, 16, 1208, 3},
+    {8787, 1553, 4269, 4152, 9613, 8810, 5920, 0},
+    {8817, 1554, 4269, 4152, 9613, 8840, 5920, 0},
+    {8847, 1555, 4158, 4326, 9603, 16, 1211, 3},
+    {8873, 1556, 4158, 4326, 9603, 16, 1214, 3},
+    {8899, 1557, 4259, 4326, 9603, 16, 1217, 3},
+    {8924, 1558, 4166, 4326, 9603, 16, 1220, 3},
+    {8948, 1559, 4203, 4283, 9615, 8965, 5920, 0},
+    {8973, 1560, 4307, 4324, 9603, 16, 1223, 3},
+    {9004, 1561, 4285, 4326, 9603, 16, 1226, 3},
+    {9027, 1562, 4285, 4326, 9603, 16, 1229, 3},
+    {9050, 1563, 4285, 4326, 9603, 16, 1232, 3},
+    {9073, 1564, 4272, 4326, 9607, 16, 1235, 7},
+    {9092, 1565, 4167, 4326, 9603, 16, 1242, 3},
+    {9113, 1566, 4272, 4167, 9603, 16, 1245, 3},
+    {9134, 1567, 4272, 4167, 9607, 16, 1248, 7},
+    {9155, 1568, 4272, 4167, 9615, 9176, 5920, 0},
+    {9191, 1569, 4168, 4326, 9603, 16, 1255, 3},
+    {9209, 1570, 4168, 4324, 9603, 16, 1258, 3},
+    {9229, 1571, 4258, 4326, 9607, 16, 1261, 7},
+    {9252, 1572, 4269, 4140, 9615, 9276, 5920, 0},
+    {9285, 1573, 4267, 4269, 9615, 9302, 5920, 0},
+    {9311, 1574, 4267, 4140, 9615, 9335, 5920, 0},
+    {9344, 1575, 4609, 4269, 9615, 9367, 5920, 0},
+    {9376, 1576, 4609, 4140, 9615, 9406, 5920, 0},
+    {9415, 1577, 4169, 4326, 9603, 16, 1268, 3},
+    {9447, 1578, 4169, 4152, 9613, 9483, 5920, 0},
+    {9490, 1579, 4169, 4152, 9613, 9526, 5920, 0},
+    {9533, 1580, 4152, 4326, 9603, 16, 1271, 3},
+    {9556, 1581, 4170, 4326, 9603, 16, 1274, 3},
+    {9580, 1582, 4248, 4326, 9603, 16, 1277, 3},
+    {9600, 1583, 4248, 4326, 9603, 16, 1280, 3},
+    {9620, 1584, 4227, 4324, 9603, 16, 1283, 3},
+    {9646, 1585, 4227, 4326, 9603, 16, 1286, 3},
+    {9670, 1586, 4227, 4326, 9606, 16, 1289, 7},
+    {9694, 1587, 4227, 4326, 9603, 16, 1296, 3},
+    {9718, 1588, 4230, 4258, 9606, 16, 1299, 7},
+    {9735, 1591, 4171, 4258, 9603, 16, 1306, 3},
+    {9756, 1592, 4298, 4326, 9603, 16, 1309, 3},
+    {9782, 1593, 4203, 4283, 9615, 9799, 5920, 0},
+    {9807, 1594, 4202, 4283, 9607, 16, 1312, 7},
+    {9824, 1595, 4202, 4283, 9607, 16, 1319, 7},
+    {9841, 1596, 4202, 4283, 9615, 9859, 5920, 0},
+    {9875, 1597, 4218, 4326, 9603, 16, 1326, 3},
+    {9899, 1598, 4172, 4326, 9603, 16, 1329, 3},
+    {9918, 1599, 4122, 4140, 9615, 9942, 5920, 0},
+    {9951, 1600, 4267, 4140, 9615, 9975, 5920, 0},
+    {9983, 1601, 4269, 4140, 9615, 10007, 5920, 0},
+    {10015, 1602, 4267, 4140, 9615, 10039, 5920, 0},
+    {10047, 1609, 4313, 4326, 9607, 16, 1332, 7},
+    {10064, 1610, 4313, 4326, 9603, 16, 1339, 3},
+    {10081, 1611, 4173, 4258, 9603, 16, 1342, 3},
+    {10102, 1612, 4230, 4326, 9606, 16, 1345, 7},
+    {10120, 1613, 4230, 4326, 9606, 16, 1352, 7},
+    {10138, 1614, 4175, 4326, 9603, 16, 1359, 3},
+    {10168, 1615, 4298, 4326, 9603, 16, 1362, 3},
+    {10194, 1616, 4134, 4322, 9606, 16, 1365, 7},
+    {10212, 1617, 4134, 4326, 9606, 16, 1372, 7},
+    {10230, 1618, 4312, 4326, 9606, 16, 1379, 7},
+    {10246, 1619, 4312, 4258, 9606, 16, 1386, 7},
+    {10262, 1620, 4312, 4258, 9606, 16, 1393, 7},
+    {10278, 1621, 4312, 4326, 9606, 16, 1400, 7},
+    {10294, 1622, 4156, 4258, 9606, 16, 1407, 7},
+    {10313, 1623, 4156, 4326, 9606, 16, 1414, 7},
+    {10332, 1624, 4156, 4258, 9606, 16, 1421, 7},
+    {10351, 1625, 4156, 4326, 9606, 16, 1428, 7},
+    {10370, 1626, 4230, 4258, 9606, 16, 1435, 7},
+    {10387, 1627, 4230, 4326, 9606, 16, 1442, 7},
+    {10405, 1628, 4230, 4258, 9603, 16, 1449, 3},
+    {10422, 1629, 4230, 4326, 9603, 16, 1452, 3},
+    {10440, 1630, 4230, 4258, 9606, 16, 1455, 7},
+    {10457, 1631, 4230, 4326, 9606, 16, 1462, 7},
+    {10475, 1632, 4230, 4258, 9606, 16, 1469, 7},
+    {10492, 1633, 4230, 4326, 9606, 16, 1476, 7},
+    {10510, 1634, 4230, 4258, 9606, 16, 1483, 7},
+    {10527, 1635, 4230, 4326, 9606, 16, 1490, 7},
+    {10545, 1638, 4123, 4258, 9606, 16, 1497, 7},
+    {10561, 1639, 4123, 4326, 9606, 16, 1504, 7},
+    {10577, 1640, 4299, 4258, 9606, 16, 1511, 7},
+    {10594, 1641, 4299, 4326, 9606, 16, 1518, 7},
+    {10611, 1642, 4181, 4258, 9606, 16, 1525, 7},
+    {10629, 1643, 4181, 4326, 9606, 16, 1532, 7},
+    {10647, 1644, 4179, 4258, 9606, 16, 1539, 7},
+    {10675, 1645, 4179, 4326, 9606, 16, 1546, 7},
+    {10703, 1646, 4149, 4258, 9603, 16, 1553, 3},
+    {10703, 1647, 4150, 4258, 9603, 16, 1556, 3},
+    {10722, 1648, 4180, 4258, 9603, 16, 1559, 3},
+    {10740, 1649, 4180, 4326, 9603, 16, 1562, 3},
+    {10758, 1650, 4230, 4258, 9603, 16, 1565, 3},
+    {10776, 1651, 4275, 4258, 9603, 16, 1568, 3},
+    {10792, 1652, 4313, 4258, 9606, 16, 1571, 7},
+    {10809, 1653, 4273, 4258, 9606, 16, 1578, 7},
+    {10830, 1654, 4273, 4326, 9606, 16, 1585, 7},
+    {10851, 1655, 4207, 4258, 9606, 16, 1592, 7},
+    {10870, 1656, 4207, 4326, 9606, 16, 1599, 7},
+    {10889, 1657, 4274, 4258, 9606, 16, 1606, 7},
+    {10910, 1658, 4274, 4326, 9606, 16, 1613, 7},
+    {10931, 1659, 4265, 4258, 9606, 16, 1620, 7},
+    {10955, 1660, 4265, 4326, 9606, 16, 1627, 7},
+    {10979, 1661, 4265, 4258, 9606, 16, 1634, 7},
+    {11003, 1662, 4265, 4326, 9606, 16, 1641, 7},
+    {11027, 1663, 4265, 4258, 9606, 16, 1648, 7},
+    {11051, 1664, 4265, 4326, 9606, 16, 1655, 7},
+    {11075, 1665, 4202, 4326, 9607, 16, 1662, 7},
+    {11094, 1666, 4202, 4326, 9607, 16, 1669, 7},
+    {11113, 1667, 4202, 4326, 9607, 16, 1676, 7},
+    {11132, 1668, 4202, 4326, 9607, 16, 1683, 7},
+    {11151, 1669, 4203, 4326, 9607, 16, 1690, 7},
+    {11169, 1670, 4272, 4326, 9615, 9176, 5920, 0},
+    {11188, 1671, 4171, 4326, 9603, 16, 1697, 3},
+    {11209, 1672, 4289, 4326, 9607, 16, 1700, 7},
+    {11232, 1673, 4314, 4326, 9607, 16, 1707, 7},
+    {11249, 1674, 4178, 4258, 9607, 16, 1714, 7},
+    {11277, 1675, 4178, 4326, 9607, 16, 1721, 7},
+    {7737, 1676, 4150, 4326, 9603, 16, 1728, 3},
+    {11305, 1677, 4237, 4326, 9607, 16, 1731, 7},
+    {11322, 1678, 4173, 4326, 9603, 16, 1738, 3},
+    {11343, 1679, 4284, 4326, 9607, 16, 1741, 7},
+    {11368, 1680, 4124, 4326, 9607, 16, 1748, 7},
+    {11385, 1682, 4164, 4326, 9603, 16, 1755, 3},
+    {11409, 1683, 4127, 4326, 9607, 16, 1758, 7},
+    {11426, 1684, 4127, 4326, 9607, 16, 1765, 7},
+    {11443, 1685, 4127, 4326, 9607, 16, 1772, 7},
+    {11460, 1686, 4127, 4326, 9607, 16, 1779, 7},
+    {11477, 1687, 4127, 4326, 9607, 16, 1786, 7},
+    {11494, 1688, 4122, 4326, 9615, 6705, 5920, 0},
+    {11512, 1689, 4122, 4326, 9615, 9942, 5920, 0},
+    {11530, 1690, 4608, 4326, 9615, 6487, 5920, 0},
+    {11551, 1691, 4609, 4326, 9615, 9367, 5920, 0},
+    {11575, 1692, 4267, 4326, 9615, 11594, 5920, 0},
+    {11603, 1693, 4267, 4326, 9615, 5459, 5920, 0},
+    {11622, 1694, 4169, 4326, 9613, 9483, 5920, 0},
+    {11654, 1695, 4169, 4326, 9613, 9526, 5920, 0},
+    {11686, 1696, 4269, 4326, 9615, 11704, 5920, 0},
+    {11713, 1697, 4269, 4326, 9615, 10007, 5920, 0},
+    {11731, 1698, 4138, 4326, 9613, 6379, 5920, 0},
+    {11760, 1699, 4136, 4326, 9613, 6311, 5920, 0},
+    {11791, 1700, 4137, 4326, 9613, 6344, 5920, 0},
+    {9134, 1701, 4272, 4167, 9607, 16, 1793, 7},
+    {11818, 1702, 4269, 4326, 9615, 10039, 5920, 0},
+    {11836, 1703, 4267, 4326, 9615, 9975, 5920, 0},
+    {11855, 1704, 4269, 4152, 9613, 11878, 5920, 0},
+    {11885, 1705, 4269, 4152, 9613, 11908, 5920, 0},
+    {11915, 1706, 4269, 4152, 9613, 11938, 5920, 0},
+    {11945, 1707, 4269, 4152, 9613, 11968, 5920, 0},
+    {11975, 1708, 4269, 4326, 9613, 11878, 5920, 0},
+    {11994, 1709, 4269, 4326, 9613, 11908, 5920, 0},
+    {12013, 1710, 4269, 4326, 9613, 11938, 5920, 0},
+    {12032, 1711, 4269, 4326, 9613, 11968, 5920, 0},
+    {12051, 1712, 4269, 4326, 9613, 6877, 5920, 0},
+    {12070, 1713, 4269, 4326, 9613, 6906, 5920, 0},
+    {12089, 1714, 4269, 4326, 9613, 6935, 5920, 0},
+    {12108, 1715, 4269, 4326, 9613, 6964, 5920, 0},
+    {12127, 1716, 4269, 4326, 9613, 6993, 5920, 0},
+    {12146, 1717, 4269, 4326, 9613, 6761, 5920, 0},
+    {12165, 1718, 4269, 4326, 9613, 7023, 5920, 0},
+    {12184, 1719, 4269, 4326, 9613, 7053, 5920, 0},
+    {12203, 1720, 4269, 4326, 9613, 7083, 5920, 0},
+    {12222, 1721, 4269, 4326, 9613, 7113, 5920, 0},
+    {12241, 1722, 4269, 4326, 9613, 7143, 5920, 0},
+    {12260, 1723, 4269, 4326, 9613, 7173, 5920, 0},
+    {12279, 1724, 4269, 4326, 9613, 7203, 5920, 0},
+    {12298, 1725, 4269, 4326, 9613, 7233, 5920, 0},
+    {12317, 1726, 4269, 4326, 9613, 7263, 5920, 0},
+    {12336, 1727, 4269, 4326, 9613, 7293, 5920, 0},
+    {12355, 1728, 4269, 4326, 9613, 6790, 5920, 0},
+    {12374, 1729, 4269, 4326, 9613, 7323, 5920, 0},
+    {12393, 1730, 4269, 4326, 9613, 7353, 5920, 0},
+    {12412, 1731, 4269, 4326, 9613, 7383, 5920, 0},
+    {12431, 1732, 4269, 4326, 9613, 7413, 5920, 0},
+    {12450, 1733, 4269, 4326, 9613, 7443, 5920, 0},
+    {12469, 1734, 4269, 4326, 9613, 7473, 5920, 0},
+    {12488, 1735, 4269, 4326, 9613, 7503, 5920, 0},
+    {12507, 1736, 4269, 4326, 9613, 7533, 5920, 0},
+    {12526, 1737, 4269, 4326, 9613, 7563, 5920, 0},
+    {12545, 1738, 4269, 4326, 9613, 7593, 5920, 0},
+    {12564, 1739, 4269, 4326, 9613, 6819, 5920, 0},
+    {12583, 1740, 4269, 4326, 9613, 7623, 5920, 0},
+    {12602, 1741, 4269, 4326, 9613, 8024, 5920, 0},
+    {12621, 1742, 4269, 4326, 9613, 8054, 5920, 0},
+    {12640, 1743, 4269, 4326, 9613, 8084, 5920, 0},
+    {12659, 1744, 4269, 4326, 9613, 8114, 5920, 0},
+    {12678, 1745, 4269, 4326, 9613, 8144, 5920, 0},
+    {12697, 1746, 4269, 4326, 9613, 8174, 5920, 0},
+    {12716, 1747, 4269, 4326, 9613, 8204, 5920, 0},
+    {12735, 1748, 4269, 4326, 9613, 8810, 5920, 0},
+    {12754, 1749, 4269, 4326, 9613, 8840, 5920, 0},
+    {12773, 1750, 4269, 4326, 9613, 6848, 5920, 0},
+    {9229, 1751, 4289, 4258, 9607, 16, 1800, 7},
+    {10015, 1752, 4269, 4140, 9615, 10039, 5920, 0},
+    {7737, 1753, 4149, 4326, 9607, 16, 1807, 7},
+    {8393, 1754, 4263, 4326, 9606, 16, 1814, 7},
+    {12792, 1755, 4802, 4218, 9601, 16, 5938, 1},
+    {12828, 1756, 4803, 4207, 9601, 16, 5939, 1},
+    {12854, 1757, 4805, 4312, 9601, 16, 5940, 1},
+    {12873, 1758, 4808, 4280, 9601, 16, 5941, 1},
+    {12900, 1759, 4813, 4211, 9601, 16, 5942, 1},
+    {12929, 1760, 4814, 4308, 9601, 16, 5943, 1},
+    {12954, 1761, 4815, 4120, 9601, 16, 5944, 1},
+    {12978, 1762, 4817, 4273, 9601, 16, 5945, 1},
+    {13005, 1763, 4807, 4275, 9601, 16, 5946, 1},
+    {13024, 1764, 4807, 4275, 9601, 16, 5947, 1},
+    {13043, 1765, 4801, 4149, 9601, 16, 5948, 1},
+    {7776, 1766, 4149, 4326, 9603, 16, 1821, 3},
+    {13070, 1767, 4189, 4170, 9603, 16, 1824, 3},
+    {13094, 1768, 4189, 4326, 9603, 16, 1827, 3},
+    {13113, 1769, 4248, 4189, 9636, 16, 1830, 10},
+    {13132, 1770, 4248, 4326, 9636, 16, 1840, 10},
+    {13150, 1771, 4247, 4189, 9636, 16, 1850, 10},
+    {13171, 1772, 4247, 4326, 9636, 16, 1860, 10},
+    {13191, 1773, 4190, 4326, 9603, 16, 1870, 3},
+    {13213, 1774, 4190, 4170, 9603, 16, 1873, 3},
+    {13240, 1775, 4178, 4258, 9606, 16, 1876, 7},
+    {13268, 1776, 4314, 4258, 9606, 16, 1883, 7},
+    {13285, 1777, 4314, 4326, 9606, 16, 1890, 7},
+    {13302, 1778, 4314, 4258, 9606, 16, 1897, 7},
+    {13319, 1779, 4314, 4258, 9606, 16, 1904, 7},
+    {13336, 1780, 4314, 4258, 9606, 16, 1911, 7},
+    {13353, 1781, 4314, 4258, 9606, 16, 1918, 7},
+    {13370, 1782, 4314, 4258, 9606, 16, 1925, 7},
+    {13387, 1783, 4230, 4258, 9606, 16, 1932, 7},
+    {13404, 1784, 4230, 4326, 9606, 16, 1939, 7},
+    {13422, 1785, 4312, 4258, 9606, 16, 1946, 7},
+    {13438, 1786, 4312, 4326, 9606, 16, 1953, 7},
+    {13454, 1787, 4124, 4258, 9607, 16, 1960, 7},
+    {13471, 1788, 4124, 4326, 9607, 16, 1967, 7},
+    {13488, 1789, 4316, 4326, 9603, 16, 1974, 3},
+    {13521, 1790, 4207, 4258, 9606, 16, 1977, 7},
+    {13540, 1791, 4207, 4258, 9606, 16, 1984, 7},
+    {13559, 1792, 4274, 4258, 9606, 16, 1991, 7},
+    {13580, 1793, 4274, 4258, 9606, 16, 1998, 7},
+    {13601, 1794, 4312, 4326, 9603, 16, 2005, 3},
+    {13617, 1795, 4312, 4326, 9636, 16, 2008, 10},
+    {13633, 1796, 4193, 4326, 9603, 16, 2018, 3},
+    {13657, 1797, 4194, 4326, 9603, 16, 2021, 3},
+    {13681, 1798, 4194, 4326, 9606, 16, 2024, 7},
+    {13705, 1799, 4195, 4326, 9606, 16, 2031, 7},
+    {13735, 1800, 4196, 4326, 9606, 16, 2038, 7},
+    {13763, 1801, 4282, 4326, 9603, 16, 2045, 3},
+    {13788, 1802, 4282, 4326, 9606, 16, 2048, 7},
+    {13813, 1803, 4202, 4283, 9615, 13831, 5920, 0},
+    {13855, 1804, 4203, 4283, 9615, 13872, 5920, 0},
+    {13895, 1805, 4197, 4324, 9603, 16, 2055, 3},
+    {13916, 1806, 4198, 4324, 9603, 16, 2058, 3},
+    {13939, 1807, 4284, 4326, 9606, 16, 2061, 7},
+    {13965, 1808, 4284, 4326, 9606, 16, 2068, 7},
+    {13991, 1809, 4284, 4326, 9606, 16, 2075, 7},
+    {14017, 1810, 4230, 4326, 9606, 16, 2082, 7},
+    {14035, 1811, 4248, 4326, 9603, 16, 2089, 3},
+    {14055, 1812, 4240, 4326, 9606, 16, 2092, 7},
+    {14079, 1813, 4211, 4326, 9603, 16, 2099, 3},
+    {14099, 1814, 4211, 4326, 9603, 16, 2102, 3},
+    {14119, 1815, 4307, 4326, 9606, 16, 2105, 7},
+    {14148, 1816, 4307, 4326, 9603, 16, 2112, 3},
+    {14177, 1817, 4307, 4326, 9603, 16, 2115, 3},
+    {14206, 1818, 4263, 4326, 9606, 16, 2118, 7},
+    {14224, 1819, 4263, 4326, 9606, 16, 2125, 7},
+    {14242, 1820, 4263, 4326, 9603, 16, 2132, 3},
+    {14260, 1821, 4263, 4326, 9603, 16, 2135, 3},
+    {14278, 1822, 4263, 4326, 9603, 16, 2138, 3},
+    {14296, 1823, 4263, 4326, 9603, 16, 2141, 3},
+    {14314, 1824, 4263, 4326, 9603, 16, 2144, 3},
+    {14333, 1825, 4611, 4326, 9607, 16, 2147, 7},
+    {14360, 1826, 4612, 4326, 9603, 16, 2154, 3},
+    {14380, 1828, 4310, 4322, 9603, 16, 2157, 3},
+    {4612, 1829, 4237, 4258, 9607, 16, 2160, 7},
+    {11305, 1830, 4237, 4326, 9607, 16, 2167, 7},
+    {14397, 1831, 4237, 4326, 9603, 16, 2174, 3},
+    {14414, 1832, 4238, 4326, 9606, 16, 2177, 7},
+    {14431, 1833, 4238, 4326, 9607, 16, 2184, 7},
+    {14448, 1834, 4294, 4326, 9603, 16, 2191, 3},
+    {14467, 1835, 4294, 4326, 9603, 16, 2194, 3},
+    {14486, 1836, 4294, 4326, 9603, 16, 2197, 3},
+    {14505, 1837, 4257, 4326, 9603, 16, 2200, 3},
+    {14526, 1838, 4613, 4326, 9603, 16, 2203, 3},
+    {14545, 1839, 4213, 4324, 9603, 16, 2206, 3},
+    {14568, 1840, 4614, 4326, 9606, 16, 2209, 7},
+    {14586, 1841, 4122, 4617, 9615, 6705, 5920, 0},
+    {14608, 1842, 4617, 4326, 9603, 16, 2216, 3},
+    {14631, 1843, 4269, 4617, 9615, 9276, 5920, 0},
+    {14653, 1844, 4267, 4617, 9615, 9335, 5920, 0},
+    {14675, 1845, 4609, 4617, 9615, 9406, 5920, 0},
+    {14703, 1846, 4122, 4617, 9615, 9942, 5920, 0},
+    {14725, 1847, 4267, 4617, 9615, 9975, 5920, 0},
+    {14747, 1848, 4269, 4617, 9615, 10007, 5920, 0},
+    {14769, 1849, 4269, 4617, 9615, 10039, 5920, 0},
+    {14791, 1850, 4122, 4617, 9615, 14813, 5920, 0},
+    {14822, 1851, 4122, 4326, 9615, 14813, 5920, 0},
+    {14840, 1852, 4298, 4326, 9606, 16, 2219, 7},
+    {14866, 1853, 4230, 4326, 9603, 16, 2226, 3},
+    {14884, 1854, 4132, 4326, 9603, 16, 2229, 3},
+    {14901, 1855, 4132, 4326, 9603, 16, 2232, 3},
+    {14918, 1856, 4154, 4326, 9603, 16, 2235, 3},
+    {14940, 1857, 4154, 4326, 9603, 16, 2238, 3},
+    {14962, 1858, 4154, 4326, 9603, 16, 2241, 3},
+    {14984, 1859, 4159, 4326, 9603, 16, 2244, 3},
+    {15002, 1860, 4159, 4326, 9603, 16, 2247, 3},
+    {15020, 1861, 4159, 4326, 9603, 16, 2250, 3},
+    {15038, 1862, 4159, 4326, 9606, 16, 2253, 7},
+    {15056, 1863, 4159, 4326, 9607, 16, 2260, 7},
+    {3212, 1864, 4618, 4326, 9603, 16, 2267, 3},
+    {3230, 1865, 4618, 4326, 9603, 16, 2270, 3},
+    {3248, 1866, 4618, 4326, 9603, 16, 2273, 3},
+    {3266, 1867, 4618, 4326, 9603, 16, 2276, 3},
+    {3284, 1868, 4618, 4326, 9603, 16, 2279, 3},
+    {3302, 1869, 4618, 4326, 9603, 16, 2282, 3},
+    {3320, 1870, 4618, 4326, 9603, 16, 2285, 3},
+    {3338, 1871, 4618, 4326, 9603, 16, 2288, 3},
+    {3356, 1872, 4618, 4326, 9603, 16, 2291, 3},
+    {3374, 1873, 4618, 4326, 9603, 16, 2294, 3},
+    {3393, 1874, 4618, 4326, 9603, 16, 2297, 3},
+    {3412, 1875, 4618, 4326, 9603, 16, 2300, 3},
+    {3431, 1876, 4618, 4326, 9603, 16, 2303, 3},
+    {8696, 1877, 4618, 4326, 9603, 16, 2306, 3},
+    {15074, 1878, 4619, 4258, 9603, 16, 2309, 3},
+    {15095, 1879, 4619, 4326, 9603, 16, 2312, 3},
+    {15116, 1880, 4620, 4326, 9603, 16, 2315, 3},
+    {15137, 1881, 4816, 4223, 9601, 16, 5949, 1},
+    {15166, 1882, 4819, 4307, 9601, 16, 5950, 1},
+    {15211, 1883, 4820, 4613, 9601, 16, 5951, 1},
+    {15238, 1884, 4818, 4156, 9601, 16, 5952, 1},
+    {15263, 1885, 4184, 4326, 9603, 16, 2318, 3},
+    {15296, 1886, 4183, 4326, 9603, 16, 2321, 3},
+    {15328, 1887, 4182, 4326, 9603, 16, 2324, 3},
+    {15363, 1888, 4615, 4326, 9603, 16, 2327, 3},
+    {15387, 1889, 4616, 4326, 9603, 16, 2330, 3},
+    {15415, 1890, 4176, 4326, 9603, 16, 2333, 3},
+    {15448, 1891, 4120, 4121, 9619, 16, 5953, 2},
+    {15466, 1892, 4254, 4326, 9603, 16, 2336, 3},
+    {15494, 1893, 4139, 4326, 9603, 16, 2339, 3},
+    {15518, 1894, 4233, 4326, 9603, 16, 2342, 3},
+    {15545, 1895, 4124, 4619, 9607, 16, 2345, 7},
+    {13471, 1896, 4124, 4326, 9607, 16, 2352, 7},
+    {14448, 1897, 4613, 4326, 9603, 16, 2359, 3},
+    {14467, 1898, 4613, 4326, 9603, 16, 2362, 3},
+    {14486, 1899, 4613, 4326, 9603, 16, 2365, 3},
+    {15564, 1900, 4152, 4326, 9607, 16, 2368, 7},
+    {15587, 1901, 4152, 4326, 9607, 16, 2375, 7},
+    {15610, 1902, 4193, 4324, 9603, 16, 2382, 3},
+    {15636, 1903, 4621, 4326, 9603, 16, 2385, 3},
+    {15661, 1904, 4622, 4326, 9603, 16, 2388, 3},
+    {15689, 1905, 4622, 4326, 9606, 16, 2391, 7},
+    {15717, 1906, 4623, 4326, 9603, 16, 2398, 3},
+    {15735, 1907, 4624, 4326, 9603, 16, 2401, 3},
+    {15754, 1908, 4623, 4624, 9606, 16, 2404, 7},
+    {15772, 1909, 4625, 4326, 9603, 16, 2411, 3},
+    {15800, 1910, 4625, 4326, 9606, 16, 2414, 7},
+    {15828, 1911, 4626, 4326, 9603, 16, 2421, 3},
+    {15853, 1912, 4627, 4326, 9603, 16, 2424, 3},
+    {15871, 1913, 4629, 4326, 9603, 16, 2427, 3},
+    {15892, 1914, 4630, 4326, 9603, 16, 2430, 3},
+    {15920, 1915, 4631, 4326, 9603, 16, 2433, 3},
+    {15940, 1916, 4632, 4326, 9603, 16, 2436, 3},
+    {15965, 1917, 4633, 4326, 9603, 16, 2439, 3},
+    {15989, 1918, 4634, 4326, 9603, 16, 2442, 3},
+    {16019, 1919, 4635, 4326, 9606, 16, 2445, 7},
+    {16042, 1920, 4645, 4326, 9603, 16, 2452, 3},
+    {16064, 1921, 4636, 4326, 9603, 16, 2455, 3},
+    {16089, 1922, 4637, 4326, 9603, 16, 2458, 3},
+    {16114, 1923, 4638, 4326, 9603, 16, 2461, 3},
+    {16156, 1924, 4628, 4326, 9603, 16, 2464, 3},
+    {16178, 1925, 4639, 4326, 9603, 16, 2467, 3},
+    {16196, 1926, 4626, 4627, 9606, 16, 2470, 7},
+    {16220, 1927, 4633, 4326, 9606, 16, 2477, 7},
+    {16244, 1928, 4641, 4326, 9606, 16, 2484, 7},
+    {16267, 1929, 4634, 4326, 9606, 16, 2491, 7},
+    {16297, 1930, 4642, 4326, 9606, 16, 2498, 7},
+    {16327, 1931, 4643, 4326, 9606, 16, 2505, 7},
+    {16350, 1932, 4644, 4326, 9606, 16, 2512, 7},
+    {16375, 1933, 4627, 4626, 9606, 16, 2519, 7},
+    {16403, 1934, 4640, 4326, 9603, 16, 2526, 3},
+    {13540, 1944, 4207, 4326, 9606, 16, 2529, 7},
+    {13580, 1945, 4274, 4326, 9606, 16, 2536, 7},
+    {16425, 1946, 4617, 4326, 9607, 16, 2543, 7},
+    {16448, 1950, 4269, 4617, 9603, 16, 2550, 3},
+    {16470, 1951, 4658, 4326, 9603, 16, 2553, 3},
+    {16495, 1952, 4659, 4326, 9603, 16, 2556, 3},
+    {16513, 1953, 4300, 4258, 9606, 16, 2559, 7},
+    {16530, 1954, 4300, 4326, 9606, 16, 2566, 7},
+    {16547, 1955, 4188, 4326, 9606, 16, 2573, 7},
+    {16569, 1956, 4300, 4326, 9603, 16, 2580, 3},
+    {16586, 1957, 4660, 4326, 9606, 16, 2583, 7},
+    {16609, 1958, 4661, 4326, 9603, 16, 2590, 3},
+    {16627, 1959, 4607, 4326, 9603, 16, 2593, 3},
+    {16655, 1960, 4231, 4326, 9606, 16, 2596, 7},
+    {16672, 1961, 4230, 4326, 9606, 16, 2603, 7},
+    {16690, 1962, 4662, 4326, 9603, 16, 2610, 3},
+    {16721, 1963, 4662, 4326, 9606, 16, 2613, 7},
+    {16752, 1964, 4627, 4626, 9606, 16, 2620, 7},
+    {16776, 1965, 4616, 4326, 9603, 16, 2627, 3},
+    {16804, 1966, 4663, 4326, 9603, 16, 2630, 3},
+    {16833, 1967, 4663, 4326, 9607, 16, 2633, 7},
+    {16862, 1968, 4664, 4326, 9603, 16, 2640, 3},
+    {16895, 1969, 4664, 4326, 9607, 16, 2643, 7},
+    {16928, 1970, 4664, 4326, 9603, 16, 2650, 3},
+    {16961, 1971, 4664, 4326, 9607, 16, 2653, 7},
+    {16994, 1972, 4665, 4326, 9603, 16, 2660, 3},
+    {17026, 1973, 4665, 4326, 9607, 16, 2663, 7},
+    {17058, 1974, 4665, 4326, 9603, 16, 2670, 3},
+    {17090, 1975, 4665, 4326, 9607, 16, 2673, 7},
+    {17122, 1976, 4665, 4326, 9603, 16, 2680, 3},
+    {17154, 1977, 4665, 4326, 9607, 16, 2683, 7},
+    {17186, 1978, 4665, 4326, 9603, 16, 2690, 3},
+    {17218, 1979, 4665, 4326, 9607, 16, 2693, 7},
+    {17250, 1980, 4665, 4326, 9603, 16, 2700, 3},
+    {17283, 1981, 4665, 4326, 9607, 16, 2703, 7},
+    {17316, 1982, 4182, 4326, 9603, 16, 2710, 3},
+    {17351, 1983, 4274, 4326, 9603, 16, 2713, 3},
+    {17372, 1984, 4207, 4326, 9603, 16, 2716, 3},
+    {17391, 1985, 4230, 4326, 9603, 16, 2719, 3},
+    {17409, 1986, 4666, 4326, 9603, 16, 2722, 3},
+    {17433, 1987, 4274, 4326, 9607, 16, 2725, 7},
+    {17454, 1988, 4207, 4326, 9607, 16, 2732, 7},
+    {17473, 1989, 4230, 4326, 9607, 16, 2739, 7},
+    {17491, 1990, 4666, 4326, 9607, 16, 2746, 7},
+    {17515, 1991, 4904, 4666, 9601, 16, 5955, 1},
+    {17551, 1992, 4274, 4258, 9607, 16, 2753, 7},
+    {17572, 1993, 4667, 4326, 9603, 16, 2760, 3},
+    {17592, 1994, 4657, 4326, 9603, 16, 2763, 3},
+    {17619, 1995, 4316, 4326, 9603, 16, 2766, 3},
+    {17652, 1996, 4317, 4326, 9603, 16, 2769, 3},
+    {13521, 1997, 4207, 4258, 9606, 16, 2772, 7},
+    {17685, 1998, 4230, 4326, 9606, 16, 2779, 7},
+    {16672, 1999, 4230, 4326, 9606, 16, 2786, 7},
+    {17703, 3817, 3819, 4326, 9607, 16, 2793, 7},
+    {17722, 3830, 3824, 4326, 9603, 16, 2800, 3},
+    {17740, 3894, 3889, 4326, 9603, 16, 2803, 3},
+    {12854, 3895, 4805, 4312, 9601, 16, 5956, 1},
+    {16672, 3904, 4230, 4326, 9606, 16, 2806, 7},
+    {16655, 3905, 4231, 4326, 9606, 16, 2813, 7},
+    {17757, 3913, 4805, 3906, 9601, 16, 5957, 1},
+    {17781, 3914, 3906, 4258, 9606, 16, 2820, 7},
+    {17802, 3915, 3906, 4326, 9606, 16, 2827, 7},
+    {17823, 3916, 3906, 4765, 9607, 16, 2834, 7},
+    {17851, 3917, 3906, 4326, 9607, 16, 2841, 7},
+    {17872, 3918, 3906, 4765, 9607, 16, 2848, 7},
+    {17900, 3919, 3906, 4765, 9607, 16, 2855, 7},
+    {17928, 3921, 3906, 4765, 9607, 16, 2862, 7},
+    {17956, 3922, 3906, 4765, 9607, 16, 2869, 7},
+    {17984, 3923, 3906, 4765, 9607, 16, 2876, 7},
+    {18012, 3924, 3906, 4765, 9607, 16, 2883, 7},
+    {18040, 3925, 3906, 4765, 9607, 16, 2890, 7},
+    {18068, 3926, 3906, 4765, 9607, 16, 2897, 7},
+    {18096, 3927, 3906, 4765, 9607, 16, 2904, 7},
+    {18125, 3928, 3906, 4765, 9607, 16, 2911, 7},
+    {18154, 3962, 3906, 4326, 9603, 16, 2918, 3},
+    {18175, 3963, 3906, 4258, 9606, 16, 2921, 7},
+    {18196, 3964, 3906, 4326, 9606, 16, 2928, 7},
+    {18217, 3965, 3906, 4326, 9603, 16, 2935, 3},
+    {18238, 3971, 4248, 4170, 9607, 16, 2938, 7},
+    {18262, 3972, 4224, 4326, 9603, 16, 2945, 3},
+    {18279, 3990, 4248, 4326, 9607, 16, 2948, 7},
+    {18299, 3998, 4210, 4326, 9603, 16, 2955, 3},
+    {18320, 4064, 4046, 4326, 9603, 16, 2958, 3},
+    {18343, 4065, 4695, 4046, 9603, 16, 2961, 3},
+    {18372, 4066, 4695, 4326, 9603, 16, 2964, 3},
+    {18397, 4067, 4695, 4046, 9636, 16, 2967, 10},
+    {18426, 4068, 4695, 4326, 9636, 16, 2977, 10},
+    {18451, 4069, 4224, 4674, 9603, 16, 2987, 3},
+    {18473, 4070, 4224, 4674, 9603, 16, 2990, 3},
+    {18490, 4076, 4075, 4258, 9603, 16, 2993, 3},
+    {18509, 4077, 4075, 4326, 9603, 16, 2996, 3},
+    {18528, 4078, 4231, 4258, 9606, 16, 2999, 7},
+    {18545, 4084, 4081, 4326, 9603, 16, 3006, 3},
+    {18566, 4290, 4475, 4326, 9603, 16, 3009, 3},
+    {18592, 4461, 4152, 4759, 9603, 16, 3012, 3},
+    {18623, 4476, 4470, 4326, 9603, 16, 3015, 3},
+    {18641, 4477, 4463, 4326, 9603, 16, 3018, 3},
+    {18661, 4478, 4475, 4470, 9603, 16, 3021, 3},
+    {16403, 4560, 4558, 4326, 9603, 16, 3024, 3},
+    {18686, 4827, 4156, 4258, 9606, 16, 3027, 7},
+    {18705, 4828, 4156, 4326, 9606, 16, 3034, 7},
+    {18724, 4829, 4156, 4258, 9636, 16, 3041, 10},
+    {18743, 4830, 4289, 4258, 9607, 16, 3051, 7},
+    {18766, 4831, 4289, 4258, 9636, 16, 3058, 10},
+    {18789, 4832, 4483, 4326, 9603, 16, 3068, 3},
+    {18815, 4833, 4289, 4326, 9607, 16, 3071, 7},
+    {18473, 4834, 4224, 4326, 9603, 16, 3078, 3},
+    {18838, 4835, 4690, 4326, 9607, 16, 3081, 7},
+    {18705, 4836, 4156, 4326, 9606, 16, 3088, 7},
+    {18860, 4840, 4624, 4326, 9603, 16, 3095, 3},
+    {18879, 4905, 5013, 4326, 9603, 16, 3098, 3},
+    {18898, 5021, 4663, 5013, 9603, 16, 3101, 3},
+    {18927, 5022, 4663, 5013, 9606, 16, 3104, 7},
+    {18956, 5023, 4663, 5013, 9603, 16, 3111, 3},
+    {18985, 5024, 4664, 5013, 9603, 16, 3114, 3},
+    {19018, 5025, 4664, 5013, 9603, 16, 3117, 3},
+    {19051, 5026, 4664, 5013, 9603, 16, 3120, 3},
+    {19084, 5027, 4665, 5013, 9603, 16, 3123, 3},
+    {19116, 5028, 4665, 5013, 9603, 16, 3126, 3},
+    {19148, 5029, 4665, 5013, 9603, 16, 3129, 3},
+    {19180, 5030, 4665, 5013, 9603, 16, 3132, 3},
+    {19212, 5031, 4665, 5013, 9603, 16, 3135, 3},
+    {19244, 5032, 4665, 5013, 9603, 16, 3138, 3},
+    {19276, 5033, 4182, 5013, 9603, 16, 3141, 3},
+    {19311, 5034, 4182, 5013, 9603, 16, 3144, 3},
+    {19346, 5035, 4182, 5013, 9603, 16, 3147, 3},
+    {19381, 5036, 4274, 4258, 9603, 16, 3150, 3},
+    {19402, 5037, 4274, 4258, 9606, 16, 3153, 7},
+    {19423, 5038, 4207, 4258, 9603, 16, 3160, 3},
+    {19442, 5039, 4666, 4258, 9603, 16, 3163, 3},
+    {19466, 5040, 4230, 4258, 9603, 16, 3166, 3},
+    {19484, 5043, 4200, 4326, 9607, 16, 3169, 7},
+    {19509, 5044, 4284, 4326, 9607, 16, 3176, 7},
+    {19535, 5050, 4208, 4674, 9603, 16, 3183, 3},
+    {19558, 5051, 4208, 4326, 9603, 16, 3186, 3},
+    {19577, 5052, 4208, 4674, 9603, 16, 3189, 3},
+    {19600, 5053, 4208, 4326, 9603, 16, 3192, 3},
+    {19619, 5054, 4208, 4674, 9603, 16, 3195, 3},
+    {19642, 5055, 4208, 4326, 9603, 16, 3198, 3},
+    {19661, 5056, 4208, 4674, 9603, 16, 3201, 3},
+    {19684, 5057, 4208, 4326, 9603, 16, 3204, 3},
+    {19703, 5058, 4208, 4674, 9603, 16, 3207, 3},
+    {19726, 5059, 4208, 4326, 9603, 16, 3210, 3},
+    {19745, 5060, 4208, 4674, 9603, 16, 3213, 3},
+    {19768, 5061, 4208, 4326, 9603, 16, 3216, 3},
+    {19787, 5062, 4208, 4674, 9603, 16, 3219, 3},
+    {19810, 5063, 4208, 4326, 9603, 16, 3222, 3},
+    {19829, 5064, 4208, 4674, 9603, 16, 3225, 3},
+    {19852, 5065, 4208, 4326, 9603, 16, 3228, 3},
+    {19871, 5066, 4208, 4674, 9603, 16, 3231, 3},
+    {19894, 5067, 4208, 4326, 9603, 16, 3234, 3},
+    {19913, 5077, 4743, 3889, 9603, 16, 3237, 3},
+    {19936, 5078, 4743, 4326, 9603, 16, 3240, 3},
+    {19961, 5133, 5132, 4301, 9601, 16, 5958, 1},
+    {19983, 5134, 5132, 4162, 9601, 16, 5959, 1},
+    {20011, 5189, 4162, 4737, 9636, 16, 3243, 10},
+    {20039, 5191, 4162, 4326, 9636, 16, 3253, 10},
+    {20063, 5194, 4756, 4326, 9607, 16, 3263, 7},
+    {20083, 5226, 5228, 4258, 9607, 16, 3270, 7},
+    {20105, 5227, 5228, 4326, 9607, 16, 3277, 7},
+    {20127, 5236, 5233, 4326, 9607, 16, 3284, 7},
+    {20145, 5238, 5229, 5228, 9601, 16, 5960, 1},
+    {20176, 5239, 4156, 4326, 9607, 16, 3291, 7},
+    {20195, 5241, 4156, 5228, 9619, 16, 5961, 2},
+    {20217, 5248, 4298, 4326, 9607, 16, 3298, 7},
+    {20245, 5249, 4298, 4326, 9607, 16, 3305, 7},
+    {20271, 5260, 5252, 4258, 9606, 16, 3312, 7},
+    {20289, 5261, 5252, 4326, 9603, 16, 3319, 3},
+    {20307, 5267, 5264, 4326, 9603, 16, 3322, 3},
+    {20330, 5327, 5324, 4326, 9603, 16, 3325, 3},
+    {20350, 5338, 4277, 4258, 9615, 20369, 5920, 0},
+    {20381, 5339, 4277, 4326, 9615, 20369, 5920, 0},
+    {20400, 5350, 4221, 5340, 9603, 16, 3328, 3},
+    {20433, 5351, 5340, 4326, 9603, 16, 3331, 3},
+    {20457, 5374, 5354, 4326, 9603, 16, 3334, 3},
+    {20476, 5375, 9184, 4326, 9603, 16, 3337, 3},
+    {20501, 5376, 5365, 4326, 9603, 16, 3340, 3},
+    {20518, 5377, 5371, 4326, 9603, 16, 3343, 3},
+    {20544, 5378, 5373, 4326, 9603, 16, 3346, 3},
+    {20563, 5384, 5381, 4326, 9603, 16, 3349, 3},
+    {20588, 5385, 4309, 5381, 9606, 16, 3352, 7},
+    {20613, 5386, 4309, 4326, 9606, 16, 3359, 7},
+    {20632, 5395, 5393, 4326, 9603, 16, 3366, 3},
+    {20660, 5470, 5451, 4326, 9603, 16, 3369, 3},
+    {20688, 5473, 5451, 4326, 9607, 16, 3372, 7},
+    {20716, 5474, 5451, 4326, 9603, 16, 3379, 3},
+    {20743, 5483, 4181, 4258, 9636, 16, 3382, 10},
+    {20761, 5484, 4181, 4326, 9636, 16, 3392, 10},
+    {20779, 5485, 4181, 4258, 9607, 16, 3402, 7},
+    {20797, 5486, 4181, 4326, 9607, 16, 3409, 7},
+    {20815, 5491, 4625, 5489, 9606, 16, 3416, 7},
+    {20843, 5492, 4622, 5489, 9606, 16, 3423, 7},
+    {20871, 5493, 4621, 5489, 9606, 16, 3430, 7},
+    {20896, 5494, 4558, 5489, 9606, 16, 3437, 7},
+    {20918, 5495, 4558, 5489, 9606, 16, 3444, 7},
+    {20940, 5496, 4558, 5489, 9606, 16, 3451, 7},
+    {20962, 5497, 5340, 4674, 9603, 16, 3458, 3},
+    {20991, 5501, 5489, 4326, 9603, 16, 3461, 3},
+    {21010, 5521, 4646, 4326, 9603, 16, 3464, 3},
+    {21036, 5525, 5524, 4674, 9615, 21073, 5920, 0},
+    {21082, 5526, 4225, 4674, 9615, 21122, 5920, 0},
+    {21133, 5528, 4618, 4674, 9615, 21156, 5920, 0},
+    {21166, 5529, 5527, 4674, 9615, 21192, 5920, 0},
+    {21202, 5540, 5524, 4326, 9615, 21073, 5920, 0},
+    {21234, 5541, 4225, 4326, 9615, 21122, 5920, 0},
+    {21269, 5542, 4618, 4326, 9615, 21156, 5920, 0},
+    {21288, 5543, 5527, 4326, 9615, 21192, 5920, 0},
+    {21309, 5553, 5546, 4326, 9603, 16, 3467, 3},
+    {21327, 5584, 4023, 4258, 9603, 16, 3470, 3},
+    {21349, 5585, 4023, 4326, 9603, 16, 3473, 3},
+    {21371, 5586, 4284, 5561, 9603, 16, 3476, 3},
+    {21398, 5590, 5561, 4326, 9607, 16, 3479, 7},
+    {21419, 5599, 5593, 4326, 9603, 16, 3486, 3},
+    {21439, 5622, 4277, 4326, 9603, 16, 3489, 3},
+    {21458, 5630, 4307, 4326, 9603, 16, 3492, 3},
+    {21487, 5660, 4307, 4326, 9606, 16, 3495, 7},
+    {21516, 5661, 4230, 4258, 9615, 21534, 5920, 0},
+    {21544, 5662, 4202, 5546, 9603, 16, 3502, 3},
+    {21561, 5823, 5561, 4326, 9603, 16, 3505, 3},
+    {21586, 5826, 5681, 4258, 9607, 16, 3508, 7},
+    {21605, 5827, 4202, 4283, 9607, 16, 3515, 7},
+    {21623, 5840, 5561, 4326, 9603, 16, 3522, 3},
+    {21644, 5841, 4202, 4326, 9603, 16, 3525, 3},
+    {20217, 5878, 4298, 5246, 9607, 16, 3528, 7},
+    {21663, 5881, 5527, 4674, 9603, 16, 3535, 3},
+    {21689, 5882, 4618, 4326, 9603, 16, 3538, 3},
+    {21708, 5888, 4632, 4470, 9606, 16, 3541, 7},
+    {21732, 5891, 4312, 4258, 9615, 21748, 5920, 0},
+    {21760, 6136, 4723, 6135, 9607, 16, 3548, 7},
+    {21779, 6137, 4726, 6135, 9607, 16, 3555, 7},
+    {21798, 6142, 4723, 4326, 9607, 16, 3562, 7},
+    {21817, 6143, 4726, 4326, 9607, 16, 3569, 7},
+    {21836, 6177, 6135, 4326, 9603, 16, 3576, 3},
+    {21855, 6188, 4207, 4258, 9615, 21874, 5920, 0},
+    {21889, 6189, 4274, 4258, 9615, 21910, 5920, 0},
+    {21925, 6191, 4225, 4618, 9603, 16, 3579, 3},
+    {21959, 6192, 4225, 4326, 9603, 16, 3582, 3},
+    {21994, 6193, 4225, 4674, 9603, 16, 3585, 3},
+    {22034, 6194, 4225, 4326, 9603, 16, 3588, 3},
+    {22069, 6195, 5527, 4326, 9603, 16, 3591, 3},
+    {22090, 6196, 4263, 4326, 9603, 16, 3594, 3},
+    {22109, 6205, 3906, 4258, 9607, 16, 3597, 7},
+    {22130, 6206, 3906, 4326, 9607, 16, 3604, 7},
+    {22152, 6208, 6207, 4326, 9603, 16, 3611, 3},
+    {22175, 6209, 4267, 4617, 9615, 22197, 5920, 0},
+    {22206, 6373, 6365, 4326, 9603, 16, 3614, 3},
+    {20716, 6388, 5451, 4267, 9603, 16, 3617, 3},
+    {22234, 6698, 4612, 6668, 9603, 16, 3620, 3},
+    {22255, 6701, 5246, 4326, 9603, 16, 3623, 3},
+    {22276, 6710, 6706, 4258, 9603, 16, 3626, 3},
+    {22296, 6711, 6706, 4326, 9603, 16, 3629, 3},
+    {22316, 6712, 4301, 4612, 9615, 22335, 5920, 0},
+    {22343, 6713, 4612, 6668, 9615, 22364, 5920, 0},
+    {22388, 6740, 4301, 6668, 9615, 22335, 5920, 0},
+    {22407, 6872, 4143, 4326, 9603, 16, 3632, 3},
+    {22432, 6873, 4297, 4326, 9603, 16, 3635, 3},
+    {20716, 6888, 5451, 4267, 9603, 16, 3638, 3},
+    {22455, 6890, 5451, 5365, 9603, 16, 3641, 3},
+    {22481, 6891, 5451, 4326, 9603, 16, 3644, 3},
+    {22509, 6895, 4752, 4326, 9603, 16, 3647, 3},
+    {22536, 6896, 4168, 4326, 9603, 16, 3650, 3},
+    {22554, 6897, 4606, 4326, 9603, 16, 3653, 3},
+    {22580, 6898, 4207, 4326, 9603, 16, 3656, 3},
+    {22599, 6899, 4284, 4326, 9603, 16, 3659, 3},
+    {22625, 6900, 4129, 4326, 9603, 16, 3662, 3},
+    {22650, 6901, 4127, 4326, 9603, 16, 3665, 3},
+    {22667, 6902, 4298, 4326, 9603, 16, 3668, 3},
+    {22693, 6903, 4310, 4326, 9603, 16, 3671, 3},
+    {22710, 6904, 4209, 4326, 9603, 16, 3674, 3},
+    {22732, 6905, 4202, 4326, 9603, 16, 3677, 3},
+    {22751, 6906, 4209, 4326, 9603, 16, 3680, 3},
+    {22773, 6907, 4713, 4326, 9603, 16, 3683, 3},
+    {22805, 6908, 4232, 4326, 9603, 16, 3686, 3},
+    {22823, 6909, 4658, 4326, 9603, 16, 3689, 3},
+    {22848, 6910, 6881, 4326, 9603, 16, 3692, 3},
+    {22870, 6911, 6882, 4326, 9603, 16, 3695, 3},
+    {22900, 6912, 6883, 4326, 9603, 16, 3698, 3},
+    {22918, 6913, 6894, 4326, 9603, 16, 3701, 3},
+    {22937, 6914, 6892, 4326, 9603, 16, 3704, 3},
+    {22972, 6926, 6892, 4326, 9606, 16, 3707, 7},
+    {23007, 6937, 4202, 5546, 9606, 16, 3714, 7},
+    {23024, 6938, 4202, 5546, 9603, 16, 3721, 3},
+    {23041, 6939, 4202, 5546, 9606, 16, 3724, 7},
+    {23058, 6940, 4202, 5546, 9603, 16, 3731, 3},
+    {23075, 6941, 4202, 5546, 9606, 16, 3734, 7},
+    {23092, 6942, 4202, 5546, 9603, 16, 3741, 3},
+    {23109, 6943, 4202, 4326, 9603, 16, 3744, 3},
+    {23128, 6944, 4202, 4326, 9603, 16, 3747, 3},
+    {23147, 6945, 4202, 4326, 9603, 16, 3750, 3},
+    {23166, 6946, 4300, 4258, 9615, 23183, 5920, 0},
+    {23195, 6947, 4300, 4326, 9615, 23183, 5920, 0},
+    {23212, 6948, 4745, 4258, 9615, 23230, 5920, 0},
+    {23238, 6949, 4248, 5360, 9603, 16, 3753, 3},
+    {23268, 6950, 4248, 5360, 9603, 16, 3756, 3},
+    {23298, 6951, 4248, 5360, 9603, 16, 3759, 3},
+    {23328, 6960, 4756, 4326, 9607, 16, 3762, 7},
+    {23348, 6963, 4191, 4258, 9607, 16, 3769, 7},
+    {23374, 6964, 4191, 4326, 9607, 16, 3776, 7},
+    {23400, 6967, 4618, 4326, 9603, 16, 3783, 3},
+    {23424, 6968, 4618, 5360, 9603, 16, 3786, 3},
+    {23453, 6969, 4618, 4326, 9603, 16, 3789, 3},
+    {23477, 6970, 4618, 5360, 9603, 16, 3792, 3},
+    {23506, 6971, 4248, 4326, 9603, 16, 3795, 3},
+    {23526, 6972, 4248, 4326, 9603, 16, 3798, 3},
+    {23546, 6973, 4248, 4326, 9603, 16, 3801, 3},
+    {23566, 6974, 4618, 4326, 9603, 16, 3804, 3},
+    {23585, 6975, 4618, 4326, 9603, 16, 3807, 3},
+    {23604, 6976, 4618, 4326, 9603, 16, 3810, 3},
+    {23623, 6977, 4618, 4326, 9603, 16, 3813, 3},
+    {23642, 6992, 7136, 7139, 9607, 16, 3816, 7},
+    {23660, 6993, 7139, 6990, 9607, 16, 3823, 7},
+    {23697, 6998, 4270, 4326, 9607, 16, 3830, 7},
+    {23723, 6999, 4270, 4326, 9607, 16, 3837, 7},
+    {23749, 7000, 4289, 4258, 9615, 23772, 5920, 0},
+    {23784, 7002, 4270, 4326, 9607, 16, 3844, 7},
+    {23810, 7003, 4270, 4326, 9607, 16, 3851, 7},
+    {23836, 7004, 4270, 4326, 9607, 16, 3858, 7},
+    {23862, 7033, 4744, 4326, 9603, 16, 3865, 3},
+    {23887, 7083, 4637, 7073, 9603, 16, 3868, 3},
+    {23914, 7140, 7136, 6983, 9607, 16, 3871, 7},
+    {23945, 7442, 4307, 4326, 9603, 16, 3878, 3},
+    {23975, 7443, 7373, 4326, 9603, 16, 3881, 3},
+    {23994, 7444, 6311, 4258, 9606, 16, 3884, 7},
+    {24013, 7445, 6311, 4326, 9606, 16, 3891, 7},
+    {24032, 7448, 4618, 5360, 9603, 16, 3898, 3},
+    {24061, 7449, 4618, 5360, 9603, 16, 3901, 3},
+    {7756, 7673, 4149, 4151, 9615, 24090, 5920, 0},
+    {24104, 7674, 4149, 4258, 9615, 24090, 5920, 0},
+    {24123, 7675, 3906, 4258, 9607, 16, 3904, 7},
+    {24144, 7676, 3906, 4326, 9607, 16, 3911, 7},
+    {24166, 7697, 4229, 4326, 9636, 16, 3918, 10},
+    {24189, 7698, 4267, 4326, 9607, 16, 3928, 7},
+    {24208, 7709, 4277, 4258, 9615, 24227, 5920, 0},
+    {24250, 7710, 4277, 4326, 9615, 24227, 5920, 0},
+    {23994, 7720, 6311, 4258, 9607, 16, 3935, 7},
+    {24013, 7721, 6311, 4326, 9607, 16, 3942, 7},
+    {24269, 7788, 4149, 4326, 9615, 24090, 5920, 0},
+    {23348, 7833, 4191, 4258, 9607, 16, 3949, 7},
+    {23374, 7834, 4191, 4326, 9607, 16, 3956, 7},
+    {24288, 7835, 4179, 4326, 9603, 16, 3963, 3},
+    {24317, 7836, 4179, 4191, 9603, 16, 3966, 3},
+    {24352, 7892, 7886, 4326, 9603, 16, 3969, 3},
+    {24373, 7893, 4710, 7886, 9603, 16, 3972, 3},
+    {24400, 7894, 4710, 4326, 9603, 16, 3975, 3},
+    {24425, 7895, 4710, 7886, 9606, 16, 3978, 7},
+    {24452, 7896, 4710, 4710, 9606, 16, 3985, 7},
+    {24479, 7897, 7881, 7886, 9603, 16, 3992, 3},
+    {24510, 7898, 7881, 4326, 9603, 16, 3995, 3},
+    {24539, 8048, 4283, 7844, 9607, 16, 3998, 7},
+    {24558, 8270, 4638, 4326, 9603, 16, 4005, 3},
+    {24600, 8364, 8351, 4156, 9613, 24626, 5920, 0},
+    {24650, 8365, 4258, 8351, 9607, 16, 4008, 7},
+    {24676, 8367, 8351, 4258, 9607, 16, 4015, 7},
+    {24702, 8368, 8351, 4326, 9607, 16, 4022, 7},
+    {24728, 8369, 4313, 4258, 9615, 24745, 5920, 0},
+    {24765, 8393, 4220, 4326, 9607, 16, 4029, 7},
+    {24787, 8435, 8431, 8428, 9636, 16, 4036, 10},
+    {24814, 8436, 8431, 4326, 9603, 16, 4046, 3},
+    {24837, 8437, 4611, 8427, 9607, 16, 4049, 7},
+    {24879, 8438, 8428, 4326, 9636, 16, 4056, 10},
+    {24902, 8439, 8427, 4326, 9603, 16, 4066, 3},
+    {24936, 8444, 4283, 7844, 9615, 24955, 5920, 0},
+    {24996, 8445, 4283, 7844, 9615, 25015, 5920, 0},
+    {25052, 8446, 4283, 7844, 9615, 25071, 5920, 0},
+    {25095, 8447, 4283, 7844, 9615, 25114, 5920, 0},
+    {25153, 8450, 7844, 4326, 9603, 16, 4069, 3},
+    {1413, 8452, 4211, 4326, 9603, 16, 4072, 3},
+    {25173, 8546, 4138, 4269, 109615, 25201, 5920, 0},
+    {25253, 8547, 4136, 4269, 109615, 25283, 5920, 0},
+    {25337, 8548, 4137, 4269, 109615, 25363, 5920, 0},
+    {25413, 8549, 4267, 4269, 109615, 25430, 5920, 0},
+    {25479, 8550, 4269, 4152, 109615, 25502, 5920, 0},
+    {25556, 8555, 4267, 4269, 109615, 25573, 5920, 0},
+    {25621, 8556, 4269, 4152, 109615, 25644, 5920, 0},
+    {25697, 8561, 4135, 4269, 109615, 25721, 5920, 0},
+    {25768, 8660, 4269, 4152, 109615, 25791, 5920, 0},
+    {25845, 8662, 4169, 4152, 109615, 25881, 5920, 0},
+    {25925, 8665, 4675, 4152, 109615, 25951, 5920, 0},
+    {26001, 8668, 4139, 4269, 109615, 26024, 5920, 0},
+    {26070, 8669, 4269, 4152, 109615, 26093, 5920, 0},
+    {26145, 8674, 4247, 4248, 9603, 16, 4075, 3},
+    {26166, 8680, 3906, 4258, 9606, 16, 4078, 7},
+    {26187, 8681, 3906, 4258, 9606, 16, 4085, 7},
+    {26209, 8688, 3906, 4326, 9607, 16, 4092, 7},
+    {26231, 8689, 3906, 4765, 9607, 16, 4099, 7},
+    {26260, 8695, 4220, 8694, 9607, 16, 4106, 7},
+    {26293, 8696, 4220, 8694, 9607, 16, 4113, 7},
+    {26326, 8819, 8699, 4326, 9603, 16, 4120, 3},
+    {26345, 8822, 8818, 4326, 9603, 16, 4123, 3},
+    {26367, 8823, 3906, 4326, 9606, 16, 4126, 7},
+    {26389, 8824, 4204, 8818, 9607, 16, 4133, 7},
+    {26415, 8827, 8694, 8699, 9607, 16, 4140, 7},
+    {26441, 8828, 4687, 4326, 9606, 16, 4147, 7},
+    {26458, 8829, 4690, 4687, 9606, 16, 4154, 7},
+    {26478, 8830, 4690, 4326, 9606, 16, 4161, 7},
+    {26500, 8831, 4691, 4687, 9606, 16, 4168, 7},
+    {26520, 8832, 4691, 4326, 9606, 16, 4175, 7},
+    {26542, 8833, 4629, 4687, 9606, 16, 4182, 7},
+    {26561, 8834, 4629, 4326, 9606, 16, 4189, 7},
+    {26582, 8835, 4688, 4687, 9606, 16, 4196, 7},
+    {26604, 8842, 4688, 4326, 9606, 16, 4203, 7},
+    {26628, 8843, 4689, 4687, 9606, 16, 4210, 7},
+    {26652, 8844, 4689, 4326, 9606, 16, 4217, 7},
+    {26678, 8845, 4689, 4687, 9606, 16, 4224, 7},
+    {26702, 8846, 4689, 4326, 9606, 16, 4231, 7},
+    {26728, 8847, 4630, 4687, 9606, 16, 4238, 7},
+    {26754, 8848, 4630, 4326, 9606, 16, 4245, 7},
+    {26782, 8849, 4630, 4687, 9606, 16, 4252, 7},
+    {26808, 8850, 4630, 4326, 9606, 16, 4259, 7},
+    {26836, 8851, 4630, 4687, 9606, 16, 4266, 7},
+    {26862, 8852, 4630, 4326, 9606, 16, 4273, 7},
+    {26890, 8853, 4692, 4326, 9606, 16, 4280, 7},
+    {26913, 8882, 8694, 4326, 9607, 16, 4287, 7},
+    {26940, 8883, 4220, 8699, 9603, 16, 4294, 3},
+    {26966, 8884, 4220, 8699, 9603, 16, 4297, 3},
+    {26992, 8886, 4757, 4326, 9603, 16, 4300, 3},
+    {27010, 8889, 7798, 4258, 9603, 16, 4303, 3},
+    {27030, 8890, 7798, 4326, 9603, 16, 4306, 3},
+    {27050, 8891, 4661, 4258, 9603, 16, 4309, 3},
+    {27068, 8892, 4669, 4258, 9603, 16, 4312, 3},
+    {27086, 8893, 8685, 4258, 9603, 16, 4315, 3},
+    {27109, 8894, 8685, 4326, 9603, 16, 4318, 3},
+    {27132, 8895, 4151, 4258, 9603, 16, 4321, 3},
+    {27152, 8913, 5364, 8906, 9606, 16, 4324, 7},
+    {27172, 8914, 5364, 4326, 9606, 16, 4331, 7},
+    {27152, 8968, 5365, 8907, 9606, 16, 4338, 7},
+    {27172, 8969, 5365, 4326, 9606, 16, 4345, 7},
+    {27189, 8971, 4269, 6318, 9603, 16, 4352, 3},
+    {27211, 9105, 4122, 4269, 9615, 27228, 5920, 0},
+    {27235, 9106, 4122, 8252, 9615, 27260, 5920, 0},
+    {27269, 9107, 4267, 8240, 9615, 27294, 5920, 0},
+    {27303, 9108, 4267, 8240, 9615, 27328, 5920, 0},
+    {27338, 9109, 4608, 8240, 9615, 27366, 5920, 0},
+    {27375, 9110, 4269, 8240, 9615, 27400, 5920, 0},
+    {27409, 9111, 4267, 4269, 9615, 27426, 5920, 0},
+    {27434, 9112, 4267, 8237, 9615, 27459, 5920, 0},
+    {27468, 9113, 4267, 8240, 9615, 27493, 5920, 0},
+    {27502, 9114, 4267, 8240, 9615, 27527, 5920, 0},
+    {27536, 9115, 4267, 8246, 9615, 27562, 5920, 0},
+    {27571, 9116, 4269, 8237, 9615, 27596, 5920, 0},
+    {27605, 9117, 4269, 8240, 9615, 27630, 5920, 0},
+    {27639, 9118, 4269, 8240, 9615, 27664, 5920, 0},
+    {27673, 9119, 4269, 8246, 9615, 27698, 5920, 0},
+    {27707, 9120, 8237, 8240, 9615, 27740, 5920, 0},
+    {27749, 9121, 8237, 8240, 9615, 27782, 5920, 0},
+    {27791, 9122, 8237, 8240, 9615, 27824, 5920, 0},
+    {27833, 9142, 3906, 9140, 9606, 16, 4355, 7},
+    {27859, 9143, 3906, 4326, 9606, 16, 4362, 7},
+    {27881, 9144, 9140, 4326, 9603, 16, 4369, 3},
+    {27905, 9185, 4202, 7844, 9607, 16, 4372, 7},
+    {27924, 9186, 8999, 6990, 9607, 16, 4379, 7},
+    {27961, 9189, 4326, 6990, 9607, 16, 4386, 7},
+    {27996, 9224, 4230, 4258, 9606, 16, 4393, 7},
+    {24452, 9226, 7886, 4710, 9606, 16, 4400, 7},
+    {28014, 9232, 4659, 8086, 9615, 28033, 5920, 0},
+    {28047, 9233, 5324, 8086, 9615, 28068, 5920, 0},
+    {28084, 9234, 4145, 4326, 9607, 16, 4407, 7},
+    {28111, 9235, 4122, 8240, 9615, 14813, 5920, 0},
+    {28136, 9236, 4122, 8237, 9615, 9942, 5920, 0},
+    {28161, 9237, 4122, 8237, 9615, 6705, 5920, 0},
+    {28186, 9238, 4267, 8237, 9615, 22197, 5920, 0},
+    {28211, 9239, 4267, 8237, 9615, 9335, 5920, 0},
+    {28236, 9240, 4609, 8237, 9615, 9406, 5920, 0},
+    {28267, 9241, 4269, 8237, 9615, 9276, 5920, 0},
+    {28292, 9242, 4267, 8240, 9615, 9975, 5920, 0},
+    {28317, 9243, 4269, 8240, 9615, 10007, 5920, 0},
+    {28342, 9244, 4269, 8246, 9615, 10039, 5920, 0},
+    {28367, 9257, 4160, 4326, 9603, 16, 4414, 3},
+    {28395, 9258, 4160, 4326, 9603, 16, 4417, 3},
+    {28423, 9259, 4161, 4326, 9603, 16, 4420, 3},
+    {28454, 9260, 9248, 4326, 9603, 16, 4423, 3},
+    {28476, 9261, 9251, 4326, 9603, 16, 4426, 3},
+    {28492, 9262, 9253, 4326, 9603, 16, 4429, 3},
+    {28508, 9263, 4254, 4326, 9603, 16, 4432, 3},
+    {28536, 9264, 5340, 4326, 9603, 16, 4435, 3},
+    {28560, 9281, 4289, 4258, 9607, 16, 4438, 7},
+    {28583, 9282, 4289, 4258, 9615, 28606, 5920, 0},
+    {28618, 9291, 8086, 4326, 9603, 16, 4445, 3},
+    {28638, 9302, 9299, 4258, 9615, 28658, 5920, 0},
+    {28671, 9310, 4314, 4258, 9615, 28689, 5920, 0},
+    {28698, 9338, 4314, 4258, 9615, 28715, 5920, 0},
+    {28724, 9339, 4248, 8949, 9603, 16, 4448, 3},
+    {28754, 9340, 4248, 8949, 9603, 16, 4451, 3},
+    {28784, 9341, 4248, 8949, 9603, 16, 4454, 3},
+    {28814, 9342, 4248, 9148, 9603, 16, 4457, 3},
+    {28844, 9343, 4248, 9148, 9603, 16, 4460, 3},
+    {28874, 9344, 4248, 9148, 9603, 16, 4463, 3},
+    {28904, 9345, 4248, 9153, 9603, 16, 4466, 3},
+    {28934, 9346, 4248, 9153, 9603, 16, 4469, 3},
+    {28964, 9347, 4248, 9153, 9603, 16, 4472, 3},
+    {28994, 9348, 4618, 8949, 9603, 16, 4475, 3},
+    {29023, 9349, 4618, 9148, 9603, 16, 4478, 3},
+    {29052, 9350, 4618, 9153, 9603, 16, 4481, 3},
+    {29081, 9361, 8818, 9333, 9606, 16, 4484, 7},
+    {29106, 9362, 4204, 9333, 9603, 16, 4491, 3},
+    {29132, 9365, 4258, 9364, 9615, 29155, 5920, 0},
+    {29181, 9369, 4258, 9372, 9615, 29203, 5920, 0},
+    {29228, 9383, 9333, 4326, 9606, 16, 4494, 7},
+    {29250, 9386, 4258, 9384, 9615, 29280, 5920, 0},
+    {29313, 9408, 4230, 4258, 9615, 29331, 5920, 0},
+    {29340, 9409, 4230, 4258, 9615, 29358, 5920, 0},
+    {29367, 9454, 4258, 9453, 9615, 29389, 5920, 0},
+    {29414, 9472, 4755, 9470, 9607, 16, 4501, 7},
+    {29434, 9486, 3906, 4326, 9607, 16, 4508, 7},
+    {29456, 9495, 3906, 8685, 9607, 16, 4515, 7},
+    {29481, 9496, 3906, 8685, 9615, 29506, 5920, 0},
+    {29532, 9550, 4269, 8252, 9615, 29558, 5920, 0},
+    {29568, 9676, 4141, 4326, 9607, 16, 4522, 7},
+    {29592, 9679, 4682, 4326, 9603, 16, 4529, 3},
+    {29616, 9688, 4283, 4326, 9607, 16, 4532, 7},
+    {29634, 9689, 4283, 4326, 9615, 25114, 5920, 0},
+    {29652, 9690, 4326, 7844, 9607, 16, 4539, 7},
+    {29672, 9691, 4326, 7844, 9615, 25114, 5920, 0},
+    {29692, 9703, 9702, 4258, 9603, 16, 4546, 3},
+    {29716, 9732, 4265, 4230, 9615, 29738, 5920, 0},
+    {29764, 9733, 4265, 4670, 9615, 29787, 5920, 0},
+    {29813, 9734, 4265, 6706, 9615, 29838, 5920, 0},
+    {29864, 9735, 4230, 4670, 9615, 29880, 5920, 0},
+    {29906, 9736, 4230, 6706, 9615, 29924, 5920, 0},
+    {29950, 9737, 4670, 6706, 9615, 29969, 5920, 0},
+    {29995, 9740, 4258, 9739, 9615, 30017, 5920, 0},
+    {30042, 9743, 9403, 4326, 9603, 16, 4549, 3},
+    {27152, 9751, 5365, 8907, 9607, 16, 4552, 7},
+    {27172, 9752, 5365, 4326, 9607, 16, 4559, 7},
+    {30059, 9759, 4258, 9758, 9615, 30085, 5920, 0},
+    {30114, 9764, 4258, 9763, 9615, 30135, 5920, 0},
+    {30159, 9768, 7686, 4326, 9603, 16, 4566, 3},
+    {30179, 9769, 8900, 4326, 9603, 16, 4569, 3},
+    {30198, 9770, 7073, 4326, 9603, 16, 4572, 3},
+    {30219, 9771, 5886, 4326, 9603, 16, 4575, 3},
+    {30239, 9772, 9702, 4326, 9603, 16, 4578, 3},
+    {30263, 9773, 7683, 4326, 9603, 16, 4581, 3},
+    {30284, 9774, 6318, 4326, 9603, 16, 4584, 3},
+    {30307, 9788, 9777, 9782, 9606, 16, 4587, 7},
+    {30329, 9789, 9777, 4258, 9603, 16, 4594, 3},
+    {30350, 9790, 9782, 4258, 9603, 16, 4597, 3},
+    {30372, 9791, 9777, 4326, 9603, 16, 4600, 3},
+    {30393, 9792, 9782, 4326, 9603, 16, 4603, 3},
+    {30415, 9795, 4269, 8255, 9615, 30440, 5920, 0},
+    {30449, 9867, 4258, 9866, 9615, 30471, 5920, 0},
+    {30496, 9878, 4258, 9871, 9615, 30521, 5920, 0},
+    {30549, 9882, 4171, 9777, 9603, 16, 4606, 3},
+    {30572, 9886, 4267, 8237, 9615, 9975, 5920, 0},
+    {30597, 9887, 4269, 8237, 9615, 10007, 5920, 0},
+    {30622, 9890, 9777, 4275, 9615, 30640, 5920, 0},
+    {30650, 9891, 9782, 4275, 9615, 30640, 5920, 0},
+    {30669, 9896, 4612, 4326, 9615, 22364, 5920, 0},
+    {30689, 9898, 4181, 4258, 9636, 16, 4609, 10},
+    {30707, 9899, 4181, 4258, 9607, 16, 4619, 7},
+    {30725, 9901, 5561, 4258, 9603, 16, 4626, 3},
+    {30746, 9904, 4220, 8699, 9603, 16, 4629, 3},
+    {30772, 9905, 4220, 8699, 9606, 16, 4632, 7},
+    {30798, 9906, 4259, 8699, 9603, 16, 4639, 3},
+    {30823, 9910, 4312, 4258, 9615, 30839, 5920, 0},
+    {24837, 9913, 4611, 8427, 9607, 16, 4642, 7},
+    {30862, 9936, 6668, 4326, 9603, 16, 4649, 3},
+    {30882, 9937, 4181, 4258, 9636, 16, 4652, 10},
+    {30900, 9938, 4181, 4258, 9607, 16, 4662, 7},
+    {30918, 9940, 4314, 4258, 9615, 30936, 5920, 0},
+    {30945, 9941, 4258, 9939, 9615, 30969, 5920, 0},
+    {30996, 9965, 4258, 9964, 9615, 31021, 5920, 0},
+    {31049, 9970, 4258, 9969, 9615, 31071, 5920, 0},
+    {31096, 9975, 4258, 9974, 9615, 31118, 5920, 0},
+    {31143, 9979, 4170, 4674, 9615, 31172, 5920, 0},
+    {31197, 9980, 4674, 8987, 9615, 31234, 5920, 0},
+    {31267, 10085, 4302, 4326, 9603, 16, 4669, 3},
+    {31293, 10086, 4242, 4322, 9603, 16, 4672, 3},
+    {31311, 10089, 4208, 4326, 9603, 16, 4675, 3},
+    {31329, 10090, 4208, 4326, 9603, 16, 4678, 3},
+    {31347, 10091, 4208, 4326, 9603, 16, 4681, 3},
+    {31365, 10092, 4208, 4326, 9603, 16, 4684, 3},
+    {31383, 10093, 4208, 4326, 9603, 16, 4687, 3},
+    {31401, 10094, 4208, 4326, 9603, 16, 4690, 3},
+    {31429, 10098, 4123, 4258, 9607, 16, 4693, 7},
+    {31445, 10099, 4123, 4326, 9607, 16, 4700, 7},
+    {31461, 10108, 4258, 20033, 9615, 31483, 5920, 0},
+    {31508, 10135, 4248, 20041, 9603, 16, 4707, 3},
+    {31538, 10136, 4248, 20041, 9603, 16, 4710, 3},
+    {31568, 10137, 4248, 20041, 9603, 16, 4713, 3},
+    {31598, 10138, 4618, 20041, 9603, 16, 4716, 3},
+    {31627, 15483, 4301, 4612, 9603, 16, 4719, 3},
+    {31646, 15484, 4301, 4326, 9603, 16, 4722, 3},
+    {31666, 15485, 4618, 4674, 9603, 16, 4725, 3},
+    {31689, 15486, 4149, 4150, 9615, 31708, 5920, 0},
+    {31718, 15493, 4263, 4326, 9603, 16, 4728, 3},
+    {31737, 15494, 4145, 4326, 9603, 16, 4731, 3},
+    {31764, 15495, 4168, 4326, 9606, 16, 4734, 7},
+    {31784, 15496, 4179, 4326, 9603, 16, 4741, 3},
+    {31813, 15497, 4179, 4326, 9603, 16, 4744, 3},
+    {31841, 15699, 4267, 4326, 9603, 16, 4747, 3},
+    {31860, 15700, 4682, 4326, 9603, 16, 4750, 3},
+    {31884, 15701, 4145, 4326, 9603, 16, 4753, 3},
+    {31911, 15702, 4145, 4326, 9603, 16, 4756, 3},
+    {31938, 15703, 4145, 4326, 9603, 16, 4759, 3},
+    {28084, 15704, 4145, 4326, 9606, 16, 4762, 7},
+    {31965, 15705, 4263, 4326, 9606, 16, 4769, 7},
+    {31984, 15706, 4263, 4326, 9603, 16, 4776, 3},
+    {32003, 15707, 4159, 4326, 9603, 16, 4779, 3},
+    {32021, 15708, 4683, 4326, 9607, 16, 4782, 7},
+    {31401, 15709, 4680, 4326, 9603, 16, 4789, 3},
+    {32039, 15710, 4208, 4326, 9603, 16, 4792, 3},
+    {32058, 15711, 4208, 4326, 9603, 16, 4795, 3},
+    {32077, 15712, 4208, 4326, 9603, 16, 4798, 3},
+    {32096, 15713, 4684, 4326, 9603, 16, 4801, 3},
+    {32117, 15714, 4218, 4686, 9607, 16, 4804, 7},
+    {32147, 15715, 4218, 4326, 9607, 16, 4811, 7},
+    {32171, 15716, 4218, 4686, 9607, 16, 4818, 7},
+    {32201, 15717, 4218, 4326, 9607, 16, 4825, 7},
+    {32225, 15718, 4218, 4686, 9607, 16, 4832, 7},
+    {32255, 15719, 4218, 4326, 9607, 16, 4839, 7},
+    {32279, 15720, 4218, 4686, 9607, 16, 4846, 7},
+    {32309, 15721, 4218, 4326, 9607, 16, 4853, 7},
+    {32333, 15722, 4218, 4686, 9607, 16, 4860, 7},
+    {32363, 15723, 4218, 4326, 9607, 16, 4867, 7},
+    {32387, 15724, 4218, 4686, 9607, 16, 4874, 7},
+    {32417, 15725, 4218, 4326, 9607, 16, 4881, 7},
+    {32441, 15726, 4218, 4686, 9607, 16, 4888, 7},
+    {32471, 15727, 4218, 4326, 9607, 16, 4895, 7},
+    {32495, 15728, 4218, 4686, 9607, 16, 4902, 7},
+    {32525, 15729, 4218, 4326, 9607, 16, 4909, 7},
+    {32550, 15730, 4218, 4686, 9636, 16, 4916, 10},
+    {32580, 15731, 4218, 4686, 9636, 16, 4926, 10},
+    {32611, 15732, 4218, 4686, 9636, 16, 4936, 10},
+    {32642, 15733, 4218, 4686, 9636, 16, 4946, 10},
+    {32673, 15734, 4218, 4686, 9636, 16, 4956, 10},
+    {32704, 15735, 4218, 4686, 9636, 16, 4966, 10},
+    {32735, 15736, 4218, 4686, 9636, 16, 4976, 10},
+    {32766, 15737, 4218, 4686, 9636, 16, 4986, 10},
+    {32797, 15738, 4686, 4326, 9603, 16, 4996, 3},
+    {32822, 15739, 4289, 4258, 9607, 16, 4999, 7},
+    {32845, 15740, 4289, 4258, 9636, 16, 5006, 10},
+    {9646, 15741, 4227, 4326, 9603, 16, 5016, 3},
+    {32868, 15742, 4227, 4326, 9603, 16, 5019, 3},
+    {32892, 15743, 4227, 4326, 9606, 16, 5022, 7},
+    {32916, 15745, 4154, 4326, 9603, 16, 5029, 3},
+    {32938, 15746, 4693, 4326, 9603, 16, 5032, 3},
+    {32965, 15748, 4313, 4258, 9607, 16, 5035, 7},
+    {32982, 15749, 4313, 4326, 9607, 16, 5042, 7},
+    {32999, 15750, 4605, 4326, 9603, 16, 5049, 3},
+    {33025, 15751, 4626, 4326, 9603, 16, 5052, 3},
+    {33050, 15752, 4668, 4326, 9603, 16, 5055, 3},
+    {8715, 15754, 4208, 4326, 9603, 16, 5058, 3},
+    {33067, 15755, 4263, 4326, 9603, 16, 5061, 3},
+    {26458, 15756, 4690, 4687, 9607, 16, 5064, 7},
+    {33086, 15757, 4691, 4687, 9607, 16, 5071, 7},
+    {26542, 15758, 4629, 4687, 9607, 16, 5078, 7},
+    {33106, 15759, 4692, 4687, 9603, 16, 5085, 3},
+    {26582, 15760, 4688, 4687, 9607, 16, 5088, 7},
+    {26628, 15761, 4689, 4687, 9607, 16, 5095, 7},
+    {26678, 15762, 4689, 4687, 9607, 16, 5102, 7},
+    {26728, 15763, 4630, 4687, 9607, 16, 5109, 7},
+    {26782, 15764, 4630, 4687, 9607, 16, 5116, 7},
+    {26836, 15765, 4630, 4687, 9607, 16, 5123, 7},
+    {26441, 15766, 4999, 4979, 9607, 16, 5130, 7},
+    {33127, 15767, 4999, 4979, 9603, 16, 5137, 3},
+    {18838, 15768, 4690, 4687, 9607, 16, 5140, 7},
+    {33144, 15769, 4691, 4326, 9607, 16, 5147, 7},
+    {33166, 15770, 4629, 4326, 9607, 16, 5154, 7},
+    {33187, 15771, 4692, 4326, 9603, 16, 5161, 3},
+    {33210, 15772, 4688, 4326, 9607, 16, 5164, 7},
+    {33234, 15773, 4689, 4326, 9607, 16, 5171, 7},
+    {33260, 15774, 4689, 4326, 9607, 16, 5178, 7},
+    {33286, 15775, 4630, 4326, 9607, 16, 5185, 7},
+    {33314, 15776, 4630, 4326, 9607, 16, 5192, 7},
+    {33342, 15777, 4630, 4326, 9607, 16, 5199, 7},
+    {33370, 15778, 4159, 4326, 9603, 16, 5206, 3},
+    {31860, 15779, 4682, 4326, 9603, 16, 5209, 3},
+    {3171, 15780, 4190, 4326, 9603, 16, 5212, 3},
+    {33388, 15782, 4221, 4694, 9603, 16, 5215, 3},
+    {33419, 15783, 4641, 4326, 9603, 16, 5218, 3},
+    {33442, 15784, 4699, 4326, 9603, 16, 5221, 3},
+    {33468, 15785, 4203, 4326, 9615, 13872, 5920, 0},
+    {33486, 15786, 4202, 4326, 9615, 13831, 5920, 0},
+    {33505, 15787, 4701, 4326, 9603, 16, 5224, 3},
+    {33527, 15788, 4202, 4326, 9603, 16, 5227, 3},
+    {33546, 15789, 4203, 4326, 9603, 16, 5230, 3},
+    {33564, 15790, 4705, 4324, 9603, 16, 5233, 3},
+    {33593, 15791, 4259, 4326, 9603, 16, 5236, 3},
+    {33618, 15792, 4706, 4324, 9603, 16, 5239, 3},
+    {33660, 15793, 4212, 4326, 9603, 16, 5242, 3},
+    {33686, 15794, 4708, 4326, 9603, 16, 5245, 3},
+    {33717, 15795, 4707, 4326, 9603, 16, 5248, 3},
+    {33746, 15796, 4709, 4326, 9603, 16, 5251, 3},
+    {33772, 15797, 4712, 4326, 9603, 16, 5254, 3},
+    {33806, 15798, 4710, 4326, 9603, 16, 5257, 3},
+    {33831, 15799, 4711, 4326, 9603, 16, 5260, 3},
+    {33862, 15800, 4713, 4326, 9603, 16, 5263, 3},
+    {33894, 15801, 4714, 4326, 9603, 16, 5266, 3},
+    {33915, 15802, 4715, 4326, 9603, 16, 5269, 3},
+    {33943, 15803, 4716, 4326, 9603, 16, 5272, 3},
+    {33976, 15804, 4717, 4326, 9603, 16, 5275, 3},
+    {34003, 15805, 4718, 4326, 9603, 16, 5278, 3},
+    {34028, 15806, 4719, 4326, 9603, 16, 5281, 3},
+    {34059, 15807, 4718, 4326, 9603, 16, 5284, 3},
+    {34084, 15808, 4724, 4326, 9603, 16, 5287, 3},
+    {34114, 15809, 4725, 4326, 9603, 16, 5290, 3},
+    {34147, 15810, 4735, 4326, 9603, 16, 5293, 3},
+    {34171, 15811, 4601, 4326, 9603, 16, 5296, 3},
+    {34196, 15812, 4736, 4326, 9603, 16, 5299, 3},
+    {34225, 15813, 4722, 4326, 9603, 16, 5302, 3},
+    {34256, 15814, 4726, 4326, 9603, 16, 5305, 3},
+    {34275, 15815, 4728, 4326, 9603, 16, 5308, 3},
+    {34292, 15816, 4734, 4326, 9603, 16, 5311, 3},
+    {34317, 15817, 4727, 4326, 9603, 16, 5314, 3},
+    {34341, 15818, 4727, 4326, 9603, 16, 5317, 3},
+    {34365, 15819, 4729, 4326, 9603, 16, 5320, 3},
+    {34391, 15820, 4730, 4326, 9603, 16, 5323, 3},
+    {34414, 15821, 4731, 4326, 9603, 16, 5326, 3},
+    {34441, 15822, 4732, 4326, 9603, 16, 5329, 3},
+    {34475, 15823, 4733, 4326, 9603, 16, 5332, 3},
+    {34504, 15824, 4135, 4326, 9603, 16, 5335, 3},
+    {34529, 15825, 4135, 4326, 9603, 16, 5338, 3},
+    {34554, 15826, 4135, 4326, 9603, 16, 5341, 3},
+    {34579, 15827, 4135, 4326, 9603, 16, 5344, 3},
+    {34604, 15828, 4135, 4326, 9603, 16, 5347, 3},
+    {34629, 15829, 4726, 4326, 9603, 16, 5350, 3},
+    {34648, 15830, 4723, 4326, 9603, 16, 5353, 3},
+    {34667, 15831, 4737, 4326, 9603, 16, 5356, 3},
+    {26441, 15832, 4687, 4326, 9607, 16, 5359, 7},
+    {33127, 15833, 4687, 4326, 9603, 16, 5366, 3},
+    {34690, 15834, 4269, 4152, 9613, 34713, 5920, 0},
+    {34720, 15835, 4269, 4326, 9613, 34713, 5920, 0},
+    {34739, 15836, 4269, 4152, 9613, 34762, 5920, 0},
+    {34769, 15837, 4269, 4326, 9613, 34762, 5920, 0},
+    {34788, 15838, 4269, 4152, 9613, 34811, 5920, 0},
+    {34818, 15839, 4269, 4326, 9613, 34811, 5920, 0},
+    {34837, 15840, 4135, 4326, 9613, 6274, 5920, 0},
+    {34862, 15841, 4139, 4326, 9613, 6462, 5920, 0},
+    {34886, 15842, 4739, 4326, 9603, 16, 5369, 3},
+    {34916, 15843, 4740, 4326, 9607, 16, 5372, 7},
+    {34934, 15844, 4284, 4740, 9607, 16, 5379, 7},
+    {34958, 15845, 4161, 4326, 9603, 16, 5386, 3},
+    {34989, 15846, 4706, 4326, 9603, 16, 5389, 3},
+    {35029, 15847, 4639, 4326, 9603, 16, 5392, 3},
+    {35047, 15848, 4642, 4326, 9603, 16, 5395, 3},
+    {35077, 15849, 4213, 4326, 9603, 16, 5398, 3},
+    {35098, 15850, 4698, 4326, 9603, 16, 5401, 3},
+    {35129, 15851, 4267, 4326, 9613, 3795, 5920, 0},
+    {35148, 15852, 4267, 4326, 9603, 16, 5404, 3},
+    {35167, 15853, 4267, 4326, 9603, 16, 5407, 3},
+    {35186, 15854, 4267, 4326, 9603, 16, 5410, 3},
+    {35205, 15855, 4267, 4326, 9603, 16, 5413, 3},
+    {35224, 15856, 4267, 4326, 9603, 16, 5416, 3},
+    {35243, 15860, 4702, 4326, 9603, 16, 5419, 3},
+    {35271, 15864, 4267, 4326, 9613, 3835, 5920, 0},
+    {35290, 15865, 4284, 4326, 9607, 16, 5422, 7},
+    {35316, 15866, 4741, 4230, 9603, 16, 5429, 3},
+    {35331, 15867, 4746, 4258, 9606, 16, 5432, 7},
+    {35349, 15868, 4745, 4258, 9606, 16, 5439, 7},
+    {35367, 15869, 4314, 4326, 9606, 16, 5446, 7},
+    {35384, 15870, 4679, 4326, 9603, 16, 5453, 3},
+    {35407, 15871, 4270, 4326, 9603, 16, 5456, 3},
+    {35432, 15872, 4743, 4326, 9603, 16, 5459, 3},
+    {35457, 15873, 4192, 4326, 9603, 16, 5462, 3},
+    {35481, 15874, 4307, 4326, 9603, 16, 5465, 3},
+    {35510, 15875, 4721, 4326, 9603, 16, 5468, 3},
+    {35532, 15876, 4720, 4326, 9606, 16, 5471, 7},
+    {35554, 15877, 4720, 4326, 9607, 16, 5478, 7},
+    {35576, 15878, 4748, 4326, 9603, 16, 5485, 3},
+    {35604, 15879, 4747, 4326, 9603, 16, 5488, 3},
+    {35621, 15880, 4749, 4326, 9603, 16, 5491, 3},
+    {35643, 15881, 4750, 4326, 9603, 16, 5494, 3},
+    {35666, 15882, 4662, 4749, 9603, 16, 5497, 3},
+    {35700, 15883, 4633, 4749, 9603, 16, 5500, 3},
+    {35727, 15884, 4641, 4749, 9603, 16, 5503, 3},
+    {35753, 15885, 4750, 4749, 9603, 16, 5506, 3},
+    {35779, 15886, 4644, 4749, 9603, 16, 5509, 3},
+    {35807, 15887, 4662, 4749, 9607, 16, 5512, 7},
+    {35841, 15888, 4662, 4749, 9607, 16, 5519, 7},
+    {35875, 15889, 4644, 4749, 9607, 16, 5526, 7},
+    {35903, 15890, 4633, 4749, 9607, 16, 5533, 7},
+    {35930, 15891, 4641, 4749, 9607, 16, 5540, 7},
+    {35956, 15892, 4750, 4749, 9607, 16, 5547, 7},
+    {35982, 15893, 4642, 4749, 9607, 16, 5554, 7},
+    {36015, 15894, 4674, 4326, 9603, 16, 5561, 3},
+    {36039, 15895, 4230, 4258, 9615, 36057, 5920, 0},
+    {36065, 15896, 4751, 4245, 9603, 16, 5564, 3},
+    {36093, 15897, 4752, 4326, 9603, 16, 5567, 3},
+    {36120, 15898, 4747, 4747, 9606, 16, 5570, 7},
+    {36137, 15899, 4195, 4747, 9606, 16, 5577, 7},
+    {36165, 15900, 4196, 4747, 9606, 16, 5584, 7},
+    {36191, 15901, 4641, 4326, 9603, 16, 5591, 3},
+    {36214, 15902, 4633, 4326, 9603, 16, 5594, 3},
+    {36238, 15903, 4662, 4326, 9603, 16, 5597, 3},
+    {36269, 15904, 4644, 4326, 9603, 16, 5600, 3},
+    {36294, 15907, 4230, 4326, 9615, 36057, 5920, 0},
+    {36312, 15908, 4754, 4326, 9603, 16, 5603, 3},
+    {36332, 15909, 4159, 4326, 9603, 16, 5606, 3},
+    {36350, 15910, 4159, 4754, 9603, 16, 5609, 3},
+    {36369, 15911, 4238, 4755, 9607, 16, 5612, 7},
+    {36385, 15912, 4755, 4326, 9603, 16, 5619, 3},
+    {36403, 15913, 4267, 4326, 9603, 16, 5622, 3},
+    {36422, 15918, 4214, 4326, 9603, 16, 5625, 3},
+    {36447, 15919, 4214, 4326, 9606, 16, 5628, 7},
+    {36472, 15920, 4214, 4326, 9606, 16, 5635, 7},
+    {36497, 15921, 4214, 4326, 9603, 16, 5642, 3},
+    {36522, 15923, 4159, 4326, 9603, 16, 5645, 3},
+    {36350, 15924, 4159, 4754, 9603, 16, 5648, 3},
+    {36540, 15925, 4758, 4326, 9603, 16, 5651, 3},
+    {36560, 15926, 4242, 4758, 9607, 16, 5654, 7},
+    {621, 15927, 4242, 4326, 9607, 16, 5661, 7},
+    {32965, 15928, 4313, 4258, 9607, 16, 5668, 7},
+    {32982, 15929, 4313, 4326, 9607, 16, 5675, 7},
+    {18592, 15930, 4152, 4326, 9603, 16, 5682, 3},
+    {36579, 15931, 4759, 4326, 9603, 16, 5685, 3},
+    {36606, 15932, 4230, 4258, 9615, 36624, 5920, 0},
+    {36634, 15933, 4230, 4326, 9615, 36624, 5920, 0},
+    {36652, 15934, 4289, 4326, 9607, 16, 5688, 7},
+    {36675, 15935, 4214, 4326, 9606, 16, 5695, 7},
+    {36700, 15936, 4214, 4326, 9603, 16, 5702, 3},
+    {36725, 15937, 4270, 4326, 9603, 16, 5705, 3},
+    {36750, 15938, 4270, 4326, 9606, 16, 5708, 7},
+    {36775, 15940, 4275, 4171, 9615, 30640, 5920, 0},
+    {36790, 15941, 4275, 4258, 9615, 30640, 5920, 0},
+    {36806, 15942, 4275, 4326, 9615, 30640, 5920, 0},
+    {36822, 15944, 4644, 4749, 9615, 5103, 5920, 0},
+    {36850, 15947, 4662, 4749, 9615, 36884, 5920, 0},
+    {36910, 15948, 4314, 4258, 9615, 36927, 5920, 0},
+    {36936, 15949, 4314, 4326, 9615, 36927, 5920, 0},
+    {36953, 15952, 4270, 4326, 9603, 16, 5715, 3},
+    {36978, 15953, 4270, 4326, 9603, 16, 5718, 3},
+    {37004, 15954, 4745, 4326, 9615, 36927, 5920, 0},
+    {37022, 15955, 4746, 4326, 9615, 36927, 5920, 0},
+    {37040, 15957, 4194, 4747, 9606, 16, 5721, 7},
+    {37062, 15958, 4171, 4275, 9615, 30640, 5920, 0},
+    {37080, 15959, 4258, 4275, 9615, 30640, 5920, 0},
+    {37096, 15960, 4326, 4275, 9615, 30640, 5920, 0},
+    {5075, 15961, 4749, 4644, 9615, 36884, 5920, 0},
+    {37112, 15962, 4749, 4662, 9615, 36884, 5920, 0},
+    {37146, 15963, 4309, 4170, 9606, 16, 5728, 7},
+    {37165, 15964, 4230, 4326, 9603, 16, 5735, 3},
+    {37183, 15965, 4156, 4326, 9603, 16, 5738, 3},
+    {37202, 15966, 4761, 4258, 9603, 16, 5741, 3},
+    {37221, 15967, 4761, 4326, 9603, 16, 5744, 3},
+    {37240, 15969, 4216, 4762, 9607, 16, 5747, 7},
+    {37266, 15970, 4216, 4326, 9607, 16, 5754, 7},
+    {37291, 15971, 4762, 4326, 9603, 16, 5761, 3},
+    {37311, 15972, 4763, 4326, 9603, 16, 5764, 3},
+    {37337, 15973, 4055, 4326, 9603, 16, 5767, 3},
+    {37375, 15974, 4764, 4326, 9603, 16, 5770, 3},
+    {37397, 15975, 4272, 4326, 9603, 16, 5773, 3},
+    {37416, 15976, 4765, 4326, 9603, 16, 5776, 3},
+    {37442, 15977, 4765, 4258, 9603, 16, 5779, 3},
+    {37468, 15978, 4267, 4326, 9607, 16, 5782, 7},
+    {37487, 15979, 4202, 4283, 9607, 16, 5789, 7},
+    {37505, 15980, 4202, 4326, 9607, 16, 5796, 7},
+    {37524, 15981, 4312, 4765, 9607, 16, 5803, 7},
+    {37547, 15982, 4312, 4326, 9607, 16, 5810, 7},
+    {37563, 15983, 4312, 4765, 9607, 16, 5817, 7},
+    {37586, 15984, 4312, 4765, 9607, 16, 5824, 7},
+    {37609, 15985, 4312, 4765, 9607, 16, 5831, 7},
+    {37632, 15986, 4312, 4765, 9607, 16, 5838, 7},
+    {37655, 15987, 4312, 4765, 9607, 16, 5845, 7},
+    {37678, 15988, 4312, 4765, 9607, 16, 5852, 7},
+    {37701, 15989, 4312, 4765, 9607, 16, 5859, 7},
+    {37724, 15990, 4312, 4765, 9607, 16, 5866, 7},
+    {37747, 15991, 4312, 4765, 9607, 16, 5873, 7},
+    {37771, 15992, 4312, 4765, 9607, 16, 5880, 7},
+    {37795, 15993, 4179, 4258, 9607, 16, 5887, 7},
+    {37823, 15994, 4179, 4258, 9607, 16, 5894, 7},
+    {37851, 15995, 4179, 4326, 9607, 16, 5901, 7},
+    {37880, 15996, 4178, 4326, 9603, 16, 5908, 3},
+    {37908, 15997, 4179, 4326, 9603, 16, 5911, 3},
+    {37936, 15998, 4178, 4326, 9603, 16, 5914, 3},
+    {37964, 15999, 4179, 4326, 9603, 16, 5917, 3},
 };
 static const qo_db_builtin_parm qo_obj_geogtran_data_tbl_parms[] = {
     {100040, 9001, 601.705},
@@ -7615,7 +10937,7 @@ static const qo_db_builtin_parm qo_obj_geogtran_data_tbl_parms[] = {
     {100052, 9104, 0.0},
     {100051, 9104, 0.0},
 };
-const qo_db_builtin_tbl qo_obj_geogtran_data_tbl = {qo_obj_geogtran_data_tbl_list, 1621, sizeof(qo_db_builtin_geogtran), qo_obj_geogtran_data_tbl_parms, 5963};
+const qo_db_builtin_tbl qo_obj_geogtran_data_tbl = {qo_obj_geogtran_data_tbl_list, 1621, sizeof(qo_db_builtin_geogtran), qo_obj_geogtran_data_tbl_parms, 5963, kStrings};
 
 static const qo_db_builtin_pair qo_obj_geogtran_deprecated_tbl_list[] = {
     {1086, 32},
@@ -7826,14 +11148,14 @@ static const qo_db_builtin_pair qo_obj_geogtran_deprecated_tbl_list[] = {
     {15991, 32},
     {15992, 32},
 };
-const qo_db_builtin_tbl qo_obj_geogtran_deprecated_tbl = {qo_obj_geogtran_deprecated_tbl_list, 207, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogtran_deprecated_tbl = {qo_obj_geogtran_deprecated_tbl_list, 207, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_geogtran_codechange_tbl_list[] = {
     {1559, 1593},
     {15895, 15932},
     {15907, 15933},
 };
-const qo_db_builtin_tbl qo_obj_geogtran_codechange_tbl = {qo_obj_geogtran_codechange_tbl_list, 3, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogtran_codechange_tbl = {qo_obj_geogtran_codechange_tbl_list, 3, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
 
 static const qo_db_builtin_name qo_obj_geogtran_name_tbl_list[] = {
     {6670548u, 1329},
@@ -9458,3069 +12780,3069 @@ static const qo_db_builtin_name qo_obj_geogtran_name_tbl_list[] = {
     {4275400426u, 1270},
     {4282140982u, 1071},
 };
-const qo_db_builtin_tbl qo_obj_geogtran_name_tbl = {qo_obj_geogtran_name_tbl_list, 1621, 0, nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogtran_name_tbl = {qo_obj_geogtran_name_tbl_list, 1621, 0, nullptr, 0, kStrings};
 
 static const qo_db_builtin_version qo_obj_geogtran_version_tbl_list[] = {
-    {1024, kAuthority, kVersion},
-    {1055, kAuthority, kVersion},
-    {1056, kAuthority, kVersion},
-    {1057, kAuthority, kVersion},
-    {1058, kAuthority, kVersion},
-    {1059, kAuthority, kVersion},
-    {1060, kAuthority, kVersion},
-    {1061, kAuthority, kVersion},
-    {1062, kAuthority, kVersion},
-    {1063, kAuthority, kVersion},
-    {1064, kAuthority, kVersion},
-    {1065, kAuthority, kVersion},
-    {1066, kAuthority, kVersion},
-    {1067, kAuthority, kVersion},
-    {1068, kAuthority, kVersion},
-    {1069, kAuthority, kVersion},
-    {1070, kAuthority, kVersion},
-    {1071, kAuthority, kVersion},
-    {1073, kAuthority, kVersion},
-    {1074, kAuthority, kVersion},
-    {1075, kAuthority, kVersion},
-    {1078, kAuthority, kVersion},
-    {1079, kAuthority, kVersion},
-    {1080, kAuthority, kVersion},
-    {1081, kAuthority, kVersion},
-    {1082, kAuthority, kVersion},
-    {1083, kAuthority, kVersion},
-    {1084, kAuthority, kVersion},
-    {1085, kAuthority, kVersion},
-    {1086, kAuthority, kVersion},
-    {1087, kAuthority, kVersion},
-    {1088, kAuthority, kVersion},
-    {1089, kAuthority, kVersion},
-    {1090, kAuthority, kVersion},
-    {1091, kAuthority, kVersion},
-    {1092, kAuthority, kVersion},
-    {1093, kAuthority, kVersion},
-    {1094, kAuthority, kVersion},
-    {1095, kAuthority, kVersion},
-    {1096, kAuthority, kVersion},
-    {1097, kAuthority, kVersion},
-    {1098, kAuthority, kVersion},
-    {1099, kAuthority, kVersion},
-    {1100, kAuthority, kVersion},
-    {1101, kAuthority, kVersion},
-    {1102, kAuthority, kVersion},
-    {1103, kAuthority, kVersion},
-    {1104, kAuthority, kVersion},
-    {1105, kAuthority, kVersion},
-    {1106, kAuthority, kVersion},
-    {1107, kAuthority, kVersion},
-    {1108, kAuthority, kVersion},
-    {1109, kAuthority, kVersion},
-    {1110, kAuthority, kVersion},
-    {1111, kAuthority, kVersion},
-    {1112, kAuthority, kVersion},
-    {1113, kAuthority, kVersion},
-    {1114, kAuthority, kVersion},
-    {1115, kAuthority, kVersion},
-    {1116, kAuthority, kVersion},
-    {1117, kAuthority, kVersion},
-    {1118, kAuthority, kVersion},
-    {1119, kAuthority, kVersion},
-    {1120, kAuthority, kVersion},
-    {1121, kAuthority, kVersion},
-    {1122, kAuthority, kVersion},
-    {1123, kAuthority, kVersion},
-    {1124, kAuthority, kVersion},
-    {1125, kAuthority, kVersion},
-    {1126, kAuthority, kVersion},
-    {1127, kAuthority, kVersion},
-    {1128, kAuthority, kVersion},
-    {1129, kAuthority, kVersion},
-    {1130, kAuthority, kVersion},
-    {1131, kAuthority, kVersion},
-    {1132, kAuthority, kVersion},
-    {1133, kAuthority, kVersion},
-    {1134, kAuthority, kVersion},
-    {1135, kAuthority, kVersion},
-    {1136, kAuthority, kVersion},
-    {1137, kAuthority, kVersion},
-    {1138, kAuthority, kVersion},
-    {1139, kAuthority, kVersion},
-    {1140, kAuthority, kVersion},
-    {1141, kAuthority, kVersion},
-    {1142, kAuthority, kVersion},
-    {1143, kAuthority, kVersion},
-    {1144, kAuthority, kVersion},
-    {1145, kAuthority, kVersion},
-    {1146, kAuthority, kVersion},
-    {1147, kAuthority, kVersion},
-    {1148, kAuthority, kVersion},
-    {1149, kAuthority, kVersion},
-    {1150, kAuthority, kVersion},
-    {1151, kAuthority, kVersion},
-    {1152, kAuthority, kVersion},
-    {1153, kAuthority, kVersion},
-    {1154, kAuthority, kVersion},
-    {1155, kAuthority, kVersion},
-    {1156, kAuthority, kVersion},
-    {1157, kAuthority, kVersion},
-    {1158, kAuthority, kVersion},
-    {1159, kAuthority, kVersion},
-    {1160, kAuthority, kVersion},
-    {1161, kAuthority, kVersion},
-    {1162, kAuthority, kVersion},
-    {1163, kAuthority, kVersion},
-    {1164, kAuthority, kVersion},
-    {1165, kAuthority, kVersion},
-    {1166, kAuthority, kVersion},
-    {1167, kAuthority, kVersion},
-    {1168, kAuthority, kVersion},
-    {1169, kAuthority, kVersion},
-    {1170, kAuthority, kVersion},
-    {1171, kAuthority, kVersion},
-    {1172, kAuthority, kVersion},
-    {1173, kAuthority, kVersion},
-    {1174, kAuthority, kVersion},
-    {1175, kAuthority, kVersion},
-    {1176, kAuthority, kVersion},
-    {1177, kAuthority, kVersion},
-    {1178, kAuthority, kVersion},
-    {1179, kAuthority, kVersion},
-    {1180, kAuthority, kVersion},
-    {1181, kAuthority, kVersion},
-    {1182, kAuthority, kVersion},
-    {1183, kAuthority, kVersion},
-    {1184, kAuthority, kVersion},
-    {1185, kAuthority, kVersion},
-    {1186, kAuthority, kVersion},
-    {1187, kAuthority, kVersion},
-    {1188, kAuthority, kVersion},
-    {1189, kAuthority, kVersion},
-    {1190, kAuthority, kVersion},
-    {1191, kAuthority, kVersion},
-    {1192, kAuthority, kVersion},
-    {1193, kAuthority, kVersion},
-    {1194, kAuthority, kVersion},
-    {1195, kAuthority, kVersion},
-    {1196, kAuthority, kVersion},
-    {1197, kAuthority, kVersion},
-    {1198, kAuthority, kVersion},
-    {1199, kAuthority, kVersion},
-    {1200, kAuthority, kVersion},
-    {1201, kAuthority, kVersion},
-    {1202, kAuthority, kVersion},
-    {1203, kAuthority, kVersion},
-    {1204, kAuthority, kVersion},
-    {1205, kAuthority, kVersion},
-    {1206, kAuthority, kVersion},
-    {1207, kAuthority, kVersion},
-    {1208, kAuthority, kVersion},
-    {1209, kAuthority, kVersion},
-    {1210, kAuthority, kVersion},
-    {1211, kAuthority, kVersion},
-    {1212, kAuthority, kVersion},
-    {1213, kAuthority, kVersion},
-    {1214, kAuthority, kVersion},
-    {1215, kAuthority, kVersion},
-    {1216, kAuthority, kVersion},
-    {1217, kAuthority, kVersion},
-    {1218, kAuthority, kVersion},
-    {1219, kAuthority, kVersion},
-    {1220, kAuthority, kVersion},
-    {1221, kAuthority, kVersion},
-    {1222, kAuthority, kVersion},
-    {1223, kAuthority, kVersion},
-    {1224, kAuthority, kVersion},
-    {1225, kAuthority, kVersion},
-    {1226, kAuthority, kVersion},
-    {1227, kAuthority, kVersion},
-    {1228, kAuthority, kVersion},
-    {1229, kAuthority, kVersion},
-    {1230, kAuthority, kVersion},
-    {1231, kAuthority, kVersion},
-    {1232, kAuthority, kVersion},
-    {1233, kAuthority, kVersion},
-    {1234, kAuthority, kVersion},
-    {1235, kAuthority, kVersion},
-    {1236, kAuthority, kVersion},
-    {1237, kAuthority, kVersion},
-    {1238, kAuthority, kVersion},
-    {1239, kAuthority, kVersion},
-    {1240, kAuthority, kVersion},
-    {1241, kAuthority, kVersion},
-    {1242, kAuthority, kVersion},
-    {1243, kAuthority, kVersion},
-    {1244, kAuthority, kVersion},
-    {1245, kAuthority, kVersion},
-    {1246, kAuthority, kVersion},
-    {1247, kAuthority, kVersion},
-    {1248, kAuthority, kVersion},
-    {1249, kAuthority, kVersion},
-    {1250, kAuthority, kVersion},
-    {1251, kAuthority, kVersion},
-    {1252, kAuthority, kVersion},
-    {1253, kAuthority, kVersion},
-    {1254, kAuthority, kVersion},
-    {1255, kAuthority, kVersion},
-    {1256, kAuthority, kVersion},
-    {1257, kAuthority, kVersion},
-    {1258, kAuthority, kVersion},
-    {1259, kAuthority, kVersion},
-    {1260, kAuthority, kVersion},
-    {1261, kAuthority, kVersion},
-    {1262, kAuthority, kVersion},
-    {1263, kAuthority, kVersion},
-    {1264, kAuthority, kVersion},
-    {1265, kAuthority, kVersion},
-    {1266, kAuthority, kVersion},
-    {1267, kAuthority, kVersion},
-    {1268, kAuthority, kVersion},
-    {1269, kAuthority, kVersion},
-    {1270, kAuthority, kVersion},
-    {1271, kAuthority, kVersion},
-    {1272, kAuthority, kVersion},
-    {1273, kAuthority, kVersion},
-    {1274, kAuthority, kVersion},
-    {1275, kAuthority, kVersion},
-    {1276, kAuthority, kVersion},
-    {1277, kAuthority, kVersion},
-    {1278, kAuthority, kVersion},
-    {1279, kAuthority, kVersion},
-    {1280, kAuthority, kVersion},
-    {1281, kAuthority, kVersion},
-    {1282, kAuthority, kVersion},
-    {1283, kAuthority, kVersion},
-    {1284, kAuthority, kVersion},
-    {1285, kAuthority, kVersion},
-    {1286, kAuthority, kVersion},
-    {1287, kAuthority, kVersion},
-    {1288, kAuthority, kVersion},
-    {1289, kAuthority, kVersion},
-    {1290, kAuthority, kVersion},
-    {1291, kAuthority, kVersion},
-    {1292, kAuthority, kVersion},
-    {1293, kAuthority, kVersion},
-    {1294, kAuthority, kVersion},
-    {1295, kAuthority, kVersion},
-    {1296, kAuthority, kVersion},
-    {1297, kAuthority, kVersion},
-    {1298, kAuthority, kVersion},
-    {1299, kAuthority, kVersion},
-    {1300, kAuthority, kVersion},
-    {1301, kAuthority, kVersion},
-    {1302, kAuthority, kVersion},
-    {1303, kAuthority, kVersion},
-    {1304, kAuthority, kVersion},
-    {1305, kAuthority, kVersion},
-    {1306, kAuthority, kVersion},
-    {1307, kAuthority, kVersion},
-    {1308, kAuthority, kVersion},
-    {1309, kAuthority, kVersion},
-    {1310, kAuthority, kVersion},
-    {1311, kAuthority, kVersion},
-    {1313, kAuthority, kVersion},
-    {1314, kAuthority, kVersion},
-    {1315, kAuthority, kVersion},
-    {1316, kAuthority, kVersion},
-    {1317, kAuthority, kVersion},
-    {1318, kAuthority, kVersion},
-    {1319, kAuthority, kVersion},
-    {1320, kAuthority, kVersion},
-    {1321, kAuthority, kVersion},
-    {1322, kAuthority, kVersion},
-    {1323, kAuthority, kVersion},
-    {1324, kAuthority, kVersion},
-    {1325, kAuthority, kVersion},
-    {1326, kAuthority, kVersion},
-    {1327, kAuthority, kVersion},
-    {1328, kAuthority, kVersion},
-    {1329, kAuthority, kVersion},
-    {1330, kAuthority, kVersion},
-    {1331, kAuthority, kVersion},
-    {1332, kAuthority, kVersion},
-    {1333, kAuthority, kVersion},
-    {1334, kAuthority, kVersion},
-    {1437, kAuthority, kVersion},
-    {1438, kAuthority, kVersion},
-    {1439, kAuthority, kVersion},
-    {1440, kAuthority, kVersion},
-    {1441, kAuthority, kVersion},
-    {1442, kAuthority, kVersion},
-    {1443, kAuthority, kVersion},
-    {1444, kAuthority, kVersion},
-    {1445, kAuthority, kVersion},
-    {1446, kAuthority, kVersion},
-    {1447, kAuthority, kVersion},
-    {1448, kAuthority, kVersion},
-    {1449, kAuthority, kVersion},
-    {1454, kAuthority, kVersion},
-    {1455, kAuthority, kVersion},
-    {1456, kAuthority, kVersion},
-    {1457, kAuthority, kVersion},
-    {1458, kAuthority, kVersion},
-    {1459, kAuthority, kVersion},
-    {1460, kAuthority, kVersion},
-    {1461, kAuthority, kVersion},
-    {1463, kAuthority, kVersion},
-    {1464, kAuthority, kVersion},
-    {1466, kAuthority, kVersion},
-    {1467, kAuthority, kVersion},
-    {1468, kAuthority, kVersion},
-    {1469, kAuthority, kVersion},
-    {1470, kAuthority, kVersion},
-    {1471, kAuthority, kVersion},
-    {1472, kAuthority, kVersion},
-    {1473, kAuthority, kVersion},
-    {1474, kAuthority, kVersion},
-    {1475, kAuthority, kVersion},
-    {1476, kAuthority, kVersion},
-    {1477, kAuthority, kVersion},
-    {1478, kAuthority, kVersion},
-    {1479, kAuthority, kVersion},
-    {1480, kAuthority, kVersion},
-    {1481, kAuthority, kVersion},
-    {1482, kAuthority, kVersion},
-    {1483, kAuthority, kVersion},
-    {1484, kAuthority, kVersion},
-    {1485, kAuthority, kVersion},
-    {1486, kAuthority, kVersion},
-    {1487, kAuthority, kVersion},
-    {1488, kAuthority, kVersion},
-    {1489, kAuthority, kVersion},
-    {1490, kAuthority, kVersion},
-    {1491, kAuthority, kVersion},
-    {1492, kAuthority, kVersion},
-    {1493, kAuthority, kVersion},
-    {1494, kAuthority, kVersion},
-    {1495, kAuthority, kVersion},
-    {1496, kAuthority, kVersion},
-    {1497, kAuthority, kVersion},
-    {1498, kAuthority, kVersion},
-    {1499, kAuthority, kVersion},
-    {1500, kAuthority, kVersion},
-    {1501, kAuthority, kVersion},
-    {1502, kAuthority, kVersion},
-    {1503, kAuthority, kVersion},
-    {1504, kAuthority, kVersion},
-    {1505, kAuthority, kVersion},
-    {1506, kAuthority, kVersion},
-    {1507, kAuthority, kVersion},
-    {1508, kAuthority, kVersion},
-    {1509, kAuthority, kVersion},
-    {1510, kAuthority, kVersion},
-    {1511, kAuthority, kVersion},
-    {1512, kAuthority, kVersion},
-    {1513, kAuthority, kVersion},
-    {1514, kAuthority, kVersion},
-    {1515, kAuthority, kVersion},
-    {1516, kAuthority, kVersion},
-    {1517, kAuthority, kVersion},
-    {1518, kAuthority, kVersion},
-    {1519, kAuthority, kVersion},
-    {1520, kAuthority, kVersion},
-    {1521, kAuthority, kVersion},
-    {1522, kAuthority, kVersion},
-    {1523, kAuthority, kVersion},
-    {1524, kAuthority, kVersion},
-    {1525, kAuthority, kVersion},
-    {1526, kAuthority, kVersion},
-    {1527, kAuthority, kVersion},
-    {1528, kAuthority, kVersion},
-    {1529, kAuthority, kVersion},
-    {1530, kAuthority, kVersion},
-    {1531, kAuthority, kVersion},
-    {1532, kAuthority, kVersion},
-    {1533, kAuthority, kVersion},
-    {1534, kAuthority, kVersion},
-    {1536, kAuthority, kVersion},
-    {1537, kAuthority, kVersion},
-    {1538, kAuthority, kVersion},
-    {1539, kAuthority, kVersion},
-    {1540, kAuthority, kVersion},
-    {1541, kAuthority, kVersion},
-    {1542, kAuthority, kVersion},
-    {1543, kAuthority, kVersion},
-    {1544, kAuthority, kVersion},
-    {1545, kAuthority, kVersion},
-    {1546, kAuthority, kVersion},
-    {1547, kAuthority, kVersion},
-    {1548, kAuthority, kVersion},
-    {1549, kAuthority, kVersion},
-    {1550, kAuthority, kVersion},
-    {1551, kAuthority, kVersion},
-    {1552, kAuthority, kVersion},
-    {1553, kAuthority, kVersion},
-    {1554, kAuthority, kVersion},
-    {1555, kAuthority, kVersion},
-    {1556, kAuthority, kVersion},
-    {1557, kAuthority, kVersion},
-    {1558, kAuthority, kVersion},
-    {1559, kAuthority, kVersion},
-    {1560, kAuthority, kVersion},
-    {1561, kAuthority, kVersion},
-    {1562, kAuthority, kVersion},
-    {1563, kAuthority, kVersion},
-    {1564, kAuthority, kVersion},
-    {1565, kAuthority, kVersion},
-    {1566, kAuthority, kVersion},
-    {1567, kAuthority, kVersion},
-    {1568, kAuthority, kVersion},
-    {1569, kAuthority, kVersion},
-    {1570, kAuthority, kVersion},
-    {1571, kAuthority, kVersion},
-    {1572, kAuthority, kVersion},
-    {1573, kAuthority, kVersion},
-    {1574, kAuthority, kVersion},
-    {1575, kAuthority, kVersion},
-    {1576, kAuthority, kVersion},
-    {1577, kAuthority, kVersion},
-    {1578, kAuthority, kVersion},
-    {1579, kAuthority, kVersion},
-    {1580, kAuthority, kVersion},
-    {1581, kAuthority, kVersion},
-    {1582, kAuthority, kVersion},
-    {1583, kAuthority, kVersion},
-    {1584, kAuthority, kVersion},
-    {1585, kAuthority, kVersion},
-    {1586, kAuthority, kVersion},
-    {1587, kAuthority, kVersion},
-    {1588, kAuthority, kVersion},
-    {1591, kAuthority, kVersion},
-    {1592, kAuthority, kVersion},
-    {1593, kAuthority, kVersion},
-    {1594, kAuthority, kVersion},
-    {1595, kAuthority, kVersion},
-    {1596, kAuthority, kVersion},
-    {1597, kAuthority, kVersion},
-    {1598, kAuthority, kVersion},
-    {1599, kAuthority, kVersion},
-    {1600, kAuthority, kVersion},
-    {1601, kAuthority, kVersion},
-    {1602, kAuthority, kVersion},
-    {1609, kAuthority, kVersion},
-    {1610, kAuthority, kVersion},
-    {1611, kAuthority, kVersion},
-    {1612, kAuthority, kVersion},
-    {1613, kAuthority, kVersion},
-    {1614, kAuthority, kVersion},
-    {1615, kAuthority, kVersion},
-    {1616, kAuthority, kVersion},
-    {1617, kAuthority, kVersion},
-    {1618, kAuthority, kVersion},
-    {1619, kAuthority, kVersion},
-    {1620, kAuthority, kVersion},
-    {1621, kAuthority, kVersion},
-    {1622, kAuthority, kVersion},
-    {1623, kAuthority, kVersion},
-    {1624, kAuthority, kVersion},
-    {1625, kAuthority, kVersion},
-    {1626, kAuthority, kVersion},
-    {1627, kAuthority, kVersion},
-    {1628, kAuthority, kVersion},
-    {1629, kAuthority, kVersion},
-    {1630, kAuthority, kVersion},
-    {1631, kAuthority, kVersion},
-    {1632, kAuthority, kVersion},
-    {1633, kAuthority, kVersion},
-    {1634, kAuthority, kVersion},
-    {1635, kAuthority, kVersion},
-    {1638, kAuthority, kVersion},
-    {1639, kAuthority, kVersion},
-    {1640, kAuthority, kVersion},
-    {1641, kAuthority, kVersion},
-    {1642, kAuthority, kVersion},
-    {1643, kAuthority, kVersion},
-    {1644, kAuthority, kVersion},
-    {1645, kAuthority, kVersion},
-    {1646, kAuthority, kVersion},
-    {1647, kAuthority, kVersion},
-    {1648, kAuthority, kVersion},
-    {1649, kAuthority, kVersion},
-    {1650, kAuthority, kVersion},
-    {1651, kAuthority, kVersion},
-    {1652, kAuthority, kVersion},
-    {1653, kAuthority, kVersion},
-    {1654, kAuthority, kVersion},
-    {1655, kAuthority, kVersion},
-    {1656, kAuthority, kVersion},
-    {1657, kAuthority, kVersion},
-    {1658, kAuthority, kVersion},
-    {1659, kAuthority, kVersion},
-    {1660, kAuthority, kVersion},
-    {1661, kAuthority, kVersion},
-    {1662, kAuthority, kVersion},
-    {1663, kAuthority, kVersion},
-    {1664, kAuthority, kVersion},
-    {1665, kAuthority, kVersion},
-    {1666, kAuthority, kVersion},
-    {1667, kAuthority, kVersion},
-    {1668, kAuthority, kVersion},
-    {1669, kAuthority, kVersion},
-    {1670, kAuthority, kVersion},
-    {1671, kAuthority, kVersion},
-    {1672, kAuthority, kVersion},
-    {1673, kAuthority, kVersion},
-    {1674, kAuthority, kVersion},
-    {1675, kAuthority, kVersion},
-    {1676, kAuthority, kVersion},
-    {1677, kAuthority, kVersion},
-    {1678, kAuthority, kVersion},
-    {1679, kAuthority, kVersion},
-    {1680, kAuthority, kVersion},
-    {1682, kAuthority, kVersion},
-    {1683, kAuthority, kVersion},
-    {1684, kAuthority, kVersion},
-    {1685, kAuthority, kVersion},
-    {1686, kAuthority, kVersion},
-    {1687, kAuthority, kVersion},
-    {1688, kAuthority, kVersion},
-    {1689, kAuthority, kVersion},
-    {1690, kAuthority, kVersion},
-    {1691, kAuthority, kVersion},
-    {1692, kAuthority, kVersion},
-    {1693, kAuthority, kVersion},
-    {1694, kAuthority, kVersion},
-    {1695, kAuthority, kVersion},
-    {1696, kAuthority, kVersion},
-    {1697, kAuthority, kVersion},
-    {1698, kAuthority, kVersion},
-    {1699, kAuthority, kVersion},
-    {1700, kAuthority, kVersion},
-    {1701, kAuthority, kVersion},
-    {1702, kAuthority, kVersion},
-    {1703, kAuthority, kVersion},
-    {1704, kAuthority, kVersion},
-    {1705, kAuthority, kVersion},
-    {1706, kAuthority, kVersion},
-    {1707, kAuthority, kVersion},
-    {1708, kAuthority, kVersion},
-    {1709, kAuthority, kVersion},
-    {1710, kAuthority, kVersion},
-    {1711, kAuthority, kVersion},
-    {1712, kAuthority, kVersion},
-    {1713, kAuthority, kVersion},
-    {1714, kAuthority, kVersion},
-    {1715, kAuthority, kVersion},
-    {1716, kAuthority, kVersion},
-    {1717, kAuthority, kVersion},
-    {1718, kAuthority, kVersion},
-    {1719, kAuthority, kVersion},
-    {1720, kAuthority, kVersion},
-    {1721, kAuthority, kVersion},
-    {1722, kAuthority, kVersion},
-    {1723, kAuthority, kVersion},
-    {1724, kAuthority, kVersion},
-    {1725, kAuthority, kVersion},
-    {1726, kAuthority, kVersion},
-    {1727, kAuthority, kVersion},
-    {1728, kAuthority, kVersion},
-    {1729, kAuthority, kVersion},
-    {1730, kAuthority, kVersion},
-    {1731, kAuthority, kVersion},
-    {1732, kAuthority, kVersion},
-    {1733, kAuthority, kVersion},
-    {1734, kAuthority, kVersion},
-    {1735, kAuthority, kVersion},
-    {1736, kAuthority, kVersion},
-    {1737, kAuthority, kVersion},
-    {1738, kAuthority, kVersion},
-    {1739, kAuthority, kVersion},
-    {1740, kAuthority, kVersion},
-    {1741, kAuthority, kVersion},
-    {1742, kAuthority, kVersion},
-    {1743, kAuthority, kVersion},
-    {1744, kAuthority, kVersion},
-    {1745, kAuthority, kVersion},
-    {1746, kAuthority, kVersion},
-    {1747, kAuthority, kVersion},
-    {1748, kAuthority, kVersion},
-    {1749, kAuthority, kVersion},
-    {1750, kAuthority, kVersion},
-    {1751, kAuthority, kVersion},
-    {1752, kAuthority, kVersion},
-    {1753, kAuthority, kVersion},
-    {1754, kAuthority, kVersion},
-    {1755, kAuthority, kVersion},
-    {1756, kAuthority, kVersion},
-    {1757, kAuthority, kVersion},
-    {1758, kAuthority, kVersion},
-    {1759, kAuthority, kVersion},
-    {1760, kAuthority, kVersion},
-    {1761, kAuthority, kVersion},
-    {1762, kAuthority, kVersion},
-    {1763, kAuthority, kVersion},
-    {1764, kAuthority, kVersion},
-    {1765, kAuthority, kVersion},
-    {1766, kAuthority, kVersion},
-    {1767, kAuthority, kVersion},
-    {1768, kAuthority, kVersion},
-    {1769, kAuthority, kVersion},
-    {1770, kAuthority, kVersion},
-    {1771, kAuthority, kVersion},
-    {1772, kAuthority, kVersion},
-    {1773, kAuthority, kVersion},
-    {1774, kAuthority, kVersion},
-    {1775, kAuthority, kVersion},
-    {1776, kAuthority, kVersion},
-    {1777, kAuthority, kVersion},
-    {1778, kAuthority, kVersion},
-    {1779, kAuthority, kVersion},
-    {1780, kAuthority, kVersion},
-    {1781, kAuthority, kVersion},
-    {1782, kAuthority, kVersion},
-    {1783, kAuthority, kVersion},
-    {1784, kAuthority, kVersion},
-    {1785, kAuthority, kVersion},
-    {1786, kAuthority, kVersion},
-    {1787, kAuthority, kVersion},
-    {1788, kAuthority, kVersion},
-    {1789, kAuthority, kVersion},
-    {1790, kAuthority, kVersion},
-    {1791, kAuthority, kVersion},
-    {1792, kAuthority, kVersion},
-    {1793, kAuthority, kVersion},
-    {1794, kAuthority, kVersion},
-    {1795, kAuthority, kVersion},
-    {1796, kAuthority, kVersion},
-    {1797, kAuthority, kVersion},
-    {1798, kAuthority, kVersion},
-    {1799, kAuthority, kVersion},
-    {1800, kAuthority, kVersion},
-    {1801, kAuthority, kVersion},
-    {1802, kAuthority, kVersion},
-    {1803, kAuthority, kVersion},
-    {1804, kAuthority, kVersion},
-    {1805, kAuthority, kVersion},
-    {1806, kAuthority, kVersion},
-    {1807, kAuthority, kVersion},
-    {1808, kAuthority, kVersion},
-    {1809, kAuthority, kVersion},
-    {1810, kAuthority, kVersion},
-    {1811, kAuthority, kVersion},
-    {1812, kAuthority, kVersion},
-    {1813, kAuthority, kVersion},
-    {1814, kAuthority, kVersion},
-    {1815, kAuthority, kVersion},
-    {1816, kAuthority, kVersion},
-    {1817, kAuthority, kVersion},
-    {1818, kAuthority, kVersion},
-    {1819, kAuthority, kVersion},
-    {1820, kAuthority, kVersion},
-    {1821, kAuthority, kVersion},
-    {1822, kAuthority, kVersion},
-    {1823, kAuthority, kVersion},
-    {1824, kAuthority, kVersion},
-    {1825, kAuthority, kVersion},
-    {1826, kAuthority, kVersion},
-    {1828, kAuthority, kVersion},
-    {1829, kAuthority, kVersion},
-    {1830, kAuthority, kVersion},
-    {1831, kAuthority, kVersion},
-    {1832, kAuthority, kVersion},
-    {1833, kAuthority, kVersion},
-    {1834, kAuthority, kVersion},
-    {1835, kAuthority, kVersion},
-    {1836, kAuthority, kVersion},
-    {1837, kAuthority, kVersion},
-    {1838, kAuthority, kVersion},
-    {1839, kAuthority, kVersion},
-    {1840, kAuthority, kVersion},
-    {1841, kAuthority, kVersion},
-    {1842, kAuthority, kVersion},
-    {1843, kAuthority, kVersion},
-    {1844, kAuthority, kVersion},
-    {1845, kAuthority, kVersion},
-    {1846, kAuthority, kVersion},
-    {1847, kAuthority, kVersion},
-    {1848, kAuthority, kVersion},
-    {1849, kAuthority, kVersion},
-    {1850, kAuthority, kVersion},
-    {1851, kAuthority, kVersion},
-    {1852, kAuthority, kVersion},
-    {1853, kAuthority, kVersion},
-    {1854, kAuthority, kVersion},
-    {1855, kAuthority, kVersion},
-    {1856, kAuthority, kVersion},
-    {1857, kAuthority, kVersion},
-    {1858, kAuthority, kVersion},
-    {1859, kAuthority, kVersion},
-    {1860, kAuthority, kVersion},
-    {1861, kAuthority, kVersion},
-    {1862, kAuthority, kVersion},
-    {1863, kAuthority, kVersion},
-    {1864, kAuthority, kVersion},
-    {1865, kAuthority, kVersion},
-    {1866, kAuthority, kVersion},
-    {1867, kAuthority, kVersion},
-    {1868, kAuthority, kVersion},
-    {1869, kAuthority, kVersion},
-    {1870, kAuthority, kVersion},
-    {1871, kAuthority, kVersion},
-    {1872, kAuthority, kVersion},
-    {1873, kAuthority, kVersion},
-    {1874, kAuthority, kVersion},
-    {1875, kAuthority, kVersion},
-    {1876, kAuthority, kVersion},
-    {1877, kAuthority, kVersion},
-    {1878, kAuthority, kVersion},
-    {1879, kAuthority, kVersion},
-    {1880, kAuthority, kVersion},
-    {1881, kAuthority, kVersion},
-    {1882, kAuthority, kVersion},
-    {1883, kAuthority, kVersion},
-    {1884, kAuthority, kVersion},
-    {1885, kAuthority, kVersion},
-    {1886, kAuthority, kVersion},
-    {1887, kAuthority, kVersion},
-    {1888, kAuthority, kVersion},
-    {1889, kAuthority, kVersion},
-    {1890, kAuthority, kVersion},
-    {1891, kAuthority, kVersion},
-    {1892, kAuthority, kVersion},
-    {1893, kAuthority, kVersion},
-    {1894, kAuthority, kVersion},
-    {1895, kAuthority, kVersion},
-    {1896, kAuthority, kVersion},
-    {1897, kAuthority, kVersion},
-    {1898, kAuthority, kVersion},
-    {1899, kAuthority, kVersion},
-    {1900, kAuthority, kVersion},
-    {1901, kAuthority, kVersion},
-    {1902, kAuthority, kVersion},
-    {1903, kAuthority, kVersion},
-    {1904, kAuthority, kVersion},
-    {1905, kAuthority, kVersion},
-    {1906, kAuthority, kVersion},
-    {1907, kAuthority, kVersion},
-    {1908, kAuthority, kVersion},
-    {1909, kAuthority, kVersion},
-    {1910, kAuthority, kVersion},
-    {1911, kAuthority, kVersion},
-    {1912, kAuthority, kVersion},
-    {1913, kAuthority, kVersion},
-    {1914, kAuthority, kVersion},
-    {1915, kAuthority, kVersion},
-    {1916, kAuthority, kVersion},
-    {1917, kAuthority, kVersion},
-    {1918, kAuthority, kVersion},
-    {1919, kAuthority, kVersion},
-    {1920, kAuthority, kVersion},
-    {1921, kAuthority, kVersion},
-    {1922, kAuthority, kVersion},
-    {1923, kAuthority, kVersion},
-    {1924, kAuthority, kVersion},
-    {1925, kAuthority, kVersion},
-    {1926, kAuthority, kVersion},
-    {1927, kAuthority, kVersion},
-    {1928, kAuthority, kVersion},
-    {1929, kAuthority, kVersion},
-    {1930, kAuthority, kVersion},
-    {1931, kAuthority, kVersion},
-    {1932, kAuthority, kVersion},
-    {1933, kAuthority, kVersion},
-    {1934, kAuthority, kVersion},
-    {1944, kAuthority, kVersion},
-    {1945, kAuthority, kVersion},
-    {1946, kAuthority, kVersion},
-    {1950, kAuthority, kVersion},
-    {1951, kAuthority, kVersion},
-    {1952, kAuthority, kVersion},
-    {1953, kAuthority, kVersion},
-    {1954, kAuthority, kVersion},
-    {1955, kAuthority, kVersion},
-    {1956, kAuthority, kVersion},
-    {1957, kAuthority, kVersion},
-    {1958, kAuthority, kVersion},
-    {1959, kAuthority, kVersion},
-    {1960, kAuthority, kVersion},
-    {1961, kAuthority, kVersion},
-    {1962, kAuthority, kVersion},
-    {1963, kAuthority, kVersion},
-    {1964, kAuthority, kVersion},
-    {1965, kAuthority, kVersion},
-    {1966, kAuthority, kVersion},
-    {1967, kAuthority, kVersion},
-    {1968, kAuthority, kVersion},
-    {1969, kAuthority, kVersion},
-    {1970, kAuthority, kVersion},
-    {1971, kAuthority, kVersion},
-    {1972, kAuthority, kVersion},
-    {1973, kAuthority, kVersion},
-    {1974, kAuthority, kVersion},
-    {1975, kAuthority, kVersion},
-    {1976, kAuthority, kVersion},
-    {1977, kAuthority, kVersion},
-    {1978, kAuthority, kVersion},
-    {1979, kAuthority, kVersion},
-    {1980, kAuthority, kVersion},
-    {1981, kAuthority, kVersion},
-    {1982, kAuthority, kVersion},
-    {1983, kAuthority, kVersion},
-    {1984, kAuthority, kVersion},
-    {1985, kAuthority, kVersion},
-    {1986, kAuthority, kVersion},
-    {1987, kAuthority, kVersion},
-    {1988, kAuthority, kVersion},
-    {1989, kAuthority, kVersion},
-    {1990, kAuthority, kVersion},
-    {1991, kAuthority, kVersion},
-    {1992, kAuthority, kVersion},
-    {1993, kAuthority, kVersion},
-    {1994, kAuthority, kVersion},
-    {1995, kAuthority, kVersion},
-    {1996, kAuthority, kVersion},
-    {1997, kAuthority, kVersion},
-    {1998, kAuthority, kVersion},
-    {1999, kAuthority, kVersion},
-    {3817, kAuthority, kVersion},
-    {3830, kAuthority, kVersion},
-    {3894, kAuthority, kVersion},
-    {3895, kAuthority, kVersion},
-    {3904, kAuthority, kVersion},
-    {3905, kAuthority, kVersion},
-    {3913, kAuthority, kVersion},
-    {3914, kAuthority, kVersion},
-    {3915, kAuthority, kVersion},
-    {3916, kAuthority, kVersion},
-    {3917, kAuthority, kVersion},
-    {3918, kAuthority, kVersion},
-    {3919, kAuthority, kVersion},
-    {3921, kAuthority, kVersion},
-    {3922, kAuthority, kVersion},
-    {3923, kAuthority, kVersion},
-    {3924, kAuthority, kVersion},
-    {3925, kAuthority, kVersion},
-    {3926, kAuthority, kVersion},
-    {3927, kAuthority, kVersion},
-    {3928, kAuthority, kVersion},
-    {3962, kAuthority, kVersion},
-    {3963, kAuthority, kVersion},
-    {3964, kAuthority, kVersion},
-    {3965, kAuthority, kVersion},
-    {3971, kAuthority, kVersion},
-    {3972, kAuthority, kVersion},
-    {3990, kAuthority, kVersion},
-    {3998, kAuthority, kVersion},
-    {4064, kAuthority, kVersion},
-    {4065, kAuthority, kVersion},
-    {4066, kAuthority, kVersion},
-    {4067, kAuthority, kVersion},
-    {4068, kAuthority, kVersion},
-    {4069, kAuthority, kVersion},
-    {4070, kAuthority, kVersion},
-    {4076, kAuthority, kVersion},
-    {4077, kAuthority, kVersion},
-    {4078, kAuthority, kVersion},
-    {4084, kAuthority, kVersion},
-    {4290, kAuthority, kVersion},
-    {4461, kAuthority, kVersion},
-    {4476, kAuthority, kVersion},
-    {4477, kAuthority, kVersion},
-    {4478, kAuthority, kVersion},
-    {4560, kAuthority, kVersion},
-    {4827, kAuthority, kVersion},
-    {4828, kAuthority, kVersion},
-    {4829, kAuthority, kVersion},
-    {4830, kAuthority, kVersion},
-    {4831, kAuthority, kVersion},
-    {4832, kAuthority, kVersion},
-    {4833, kAuthority, kVersion},
-    {4834, kAuthority, kVersion},
-    {4835, kAuthority, kVersion},
-    {4836, kAuthority, kVersion},
-    {4840, kAuthority, kVersion},
-    {4905, kAuthority, kVersion},
-    {5021, kAuthority, kVersion},
-    {5022, kAuthority, kVersion},
-    {5023, kAuthority, kVersion},
-    {5024, kAuthority, kVersion},
-    {5025, kAuthority, kVersion},
-    {5026, kAuthority, kVersion},
-    {5027, kAuthority, kVersion},
-    {5028, kAuthority, kVersion},
-    {5029, kAuthority, kVersion},
-    {5030, kAuthority, kVersion},
-    {5031, kAuthority, kVersion},
-    {5032, kAuthority, kVersion},
-    {5033, kAuthority, kVersion},
-    {5034, kAuthority, kVersion},
-    {5035, kAuthority, kVersion},
-    {5036, kAuthority, kVersion},
-    {5037, kAuthority, kVersion},
-    {5038, kAuthority, kVersion},
-    {5039, kAuthority, kVersion},
-    {5040, kAuthority, kVersion},
-    {5043, kAuthority, kVersion},
-    {5044, kAuthority, kVersion},
-    {5050, kAuthority, kVersion},
-    {5051, kAuthority, kVersion},
-    {5052, kAuthority, kVersion},
-    {5053, kAuthority, kVersion},
-    {5054, kAuthority, kVersion},
-    {5055, kAuthority, kVersion},
-    {5056, kAuthority, kVersion},
-    {5057, kAuthority, kVersion},
-    {5058, kAuthority, kVersion},
-    {5059, kAuthority, kVersion},
-    {5060, kAuthority, kVersion},
-    {5061, kAuthority, kVersion},
-    {5062, kAuthority, kVersion},
-    {5063, kAuthority, kVersion},
-    {5064, kAuthority, kVersion},
-    {5065, kAuthority, kVersion},
-    {5066, kAuthority, kVersion},
-    {5067, kAuthority, kVersion},
-    {5077, kAuthority, kVersion},
-    {5078, kAuthority, kVersion},
-    {5133, kAuthority, kVersion},
-    {5134, kAuthority, kVersion},
-    {5189, kAuthority, kVersion},
-    {5191, kAuthority, kVersion},
-    {5194, kAuthority, kVersion},
-    {5226, kAuthority, kVersion},
-    {5227, kAuthority, kVersion},
-    {5236, kAuthority, kVersion},
-    {5238, kAuthority, kVersion},
-    {5239, kAuthority, kVersion},
-    {5241, kAuthority, kVersion},
-    {5248, kAuthority, kVersion},
-    {5249, kAuthority, kVersion},
-    {5260, kAuthority, kVersion},
-    {5261, kAuthority, kVersion},
-    {5267, kAuthority, kVersion},
-    {5327, kAuthority, kVersion},
-    {5338, kAuthority, kVersion},
-    {5339, kAuthority, kVersion},
-    {5350, kAuthority, kVersion},
-    {5351, kAuthority, kVersion},
-    {5374, kAuthority, kVersion},
-    {5375, kAuthority, kVersion},
-    {5376, kAuthority, kVersion},
-    {5377, kAuthority, kVersion},
-    {5378, kAuthority, kVersion},
-    {5384, kAuthority, kVersion},
-    {5385, kAuthority, kVersion},
-    {5386, kAuthority, kVersion},
-    {5395, kAuthority, kVersion},
-    {5470, kAuthority, kVersion},
-    {5473, kAuthority, kVersion},
-    {5474, kAuthority, kVersion},
-    {5483, kAuthority, kVersion},
-    {5484, kAuthority, kVersion},
-    {5485, kAuthority, kVersion},
-    {5486, kAuthority, kVersion},
-    {5491, kAuthority, kVersion},
-    {5492, kAuthority, kVersion},
-    {5493, kAuthority, kVersion},
-    {5494, kAuthority, kVersion},
-    {5495, kAuthority, kVersion},
-    {5496, kAuthority, kVersion},
-    {5497, kAuthority, kVersion},
-    {5501, kAuthority, kVersion},
-    {5521, kAuthority, kVersion},
-    {5525, kAuthority, kVersion},
-    {5526, kAuthority, kVersion},
-    {5528, kAuthority, kVersion},
-    {5529, kAuthority, kVersion},
-    {5540, kAuthority, kVersion},
-    {5541, kAuthority, kVersion},
-    {5542, kAuthority, kVersion},
-    {5543, kAuthority, kVersion},
-    {5553, kAuthority, kVersion},
-    {5584, kAuthority, kVersion},
-    {5585, kAuthority, kVersion},
-    {5586, kAuthority, kVersion},
-    {5590, kAuthority, kVersion},
-    {5599, kAuthority, kVersion},
-    {5622, kAuthority, kVersion},
-    {5630, kAuthority, kVersion},
-    {5660, kAuthority, kVersion},
-    {5661, kAuthority, kVersion},
-    {5662, kAuthority, kVersion},
-    {5823, kAuthority, kVersion},
-    {5826, kAuthority, kVersion},
-    {5827, kAuthority, kVersion},
-    {5840, kAuthority, kVersion},
-    {5841, kAuthority, kVersion},
-    {5878, kAuthority, kVersion},
-    {5881, kAuthority, kVersion},
-    {5882, kAuthority, kVersion},
-    {5888, kAuthority, kVersion},
-    {5891, kAuthority, kVersion},
-    {6136, kAuthority, kVersion},
-    {6137, kAuthority, kVersion},
-    {6142, kAuthority, kVersion},
-    {6143, kAuthority, kVersion},
-    {6177, kAuthority, kVersion},
-    {6188, kAuthority, kVersion},
-    {6189, kAuthority, kVersion},
-    {6191, kAuthority, kVersion},
-    {6192, kAuthority, kVersion},
-    {6193, kAuthority, kVersion},
-    {6194, kAuthority, kVersion},
-    {6195, kAuthority, kVersion},
-    {6196, kAuthority, kVersion},
-    {6205, kAuthority, kVersion},
-    {6206, kAuthority, kVersion},
-    {6208, kAuthority, kVersion},
-    {6209, kAuthority, kVersion},
-    {6373, kAuthority, kVersion},
-    {6388, kAuthority, kVersion},
-    {6698, kAuthority, kVersion},
-    {6701, kAuthority, kVersion},
-    {6710, kAuthority, kVersion},
-    {6711, kAuthority, kVersion},
-    {6712, kAuthority, kVersion},
-    {6713, kAuthority, kVersion},
-    {6740, kAuthority, kVersion},
-    {6872, kAuthority, kVersion},
-    {6873, kAuthority, kVersion},
-    {6888, kAuthority, kVersion},
-    {6890, kAuthority, kVersion},
-    {6891, kAuthority, kVersion},
-    {6895, kAuthority, kVersion},
-    {6896, kAuthority, kVersion},
-    {6897, kAuthority, kVersion},
-    {6898, kAuthority, kVersion},
-    {6899, kAuthority, kVersion},
-    {6900, kAuthority, kVersion},
-    {6901, kAuthority, kVersion},
-    {6902, kAuthority, kVersion},
-    {6903, kAuthority, kVersion},
-    {6904, kAuthority, kVersion},
-    {6905, kAuthority, kVersion},
-    {6906, kAuthority, kVersion},
-    {6907, kAuthority, kVersion},
-    {6908, kAuthority, kVersion},
-    {6909, kAuthority, kVersion},
-    {6910, kAuthority, kVersion},
-    {6911, kAuthority, kVersion},
-    {6912, kAuthority, kVersion},
-    {6913, kAuthority, kVersion},
-    {6914, kAuthority, kVersion},
-    {6926, kAuthority, kVersion},
-    {6937, kAuthority, kVersion},
-    {6938, kAuthority, kVersion},
-    {6939, kAuthority, kVersion},
-    {6940, kAuthority, kVersion},
-    {6941, kAuthority, kVersion},
-    {6942, kAuthority, kVersion},
-    {6943, kAuthority, kVersion},
-    {6944, kAuthority, kVersion},
-    {6945, kAuthority, kVersion},
-    {6946, kAuthority, kVersion},
-    {6947, kAuthority, kVersion},
-    {6948, kAuthority, kVersion},
-    {6949, kAuthority, kVersion},
-    {6950, kAuthority, kVersion},
-    {6951, kAuthority, kVersion},
-    {6960, kAuthority, kVersion},
-    {6963, kAuthority, kVersion},
-    {6964, kAuthority, kVersion},
-    {6967, kAuthority, kVersion},
-    {6968, kAuthority, kVersion},
-    {6969, kAuthority, kVersion},
-    {6970, kAuthority, kVersion},
-    {6971, kAuthority, kVersion},
-    {6972, kAuthority, kVersion},
-    {6973, kAuthority, kVersion},
-    {6974, kAuthority, kVersion},
-    {6975, kAuthority, kVersion},
-    {6976, kAuthority, kVersion},
-    {6977, kAuthority, kVersion},
-    {6992, kAuthority, kVersion},
-    {6993, kAuthority, kVersion},
-    {6998, kAuthority, kVersion},
-    {6999, kAuthority, kVersion},
-    {7000, kAuthority, kVersion},
-    {7002, kAuthority, kVersion},
-    {7003, kAuthority, kVersion},
-    {7004, kAuthority, kVersion},
-    {7033, kAuthority, kVersion},
-    {7083, kAuthority, kVersion},
-    {7140, kAuthority, kVersion},
-    {7442, kAuthority, kVersion},
-    {7443, kAuthority, kVersion},
-    {7444, kAuthority, kVersion},
-    {7445, kAuthority, kVersion},
-    {7448, kAuthority, kVersion},
-    {7449, kAuthority, kVersion},
-    {7673, kAuthority, kVersion},
-    {7674, kAuthority, kVersion},
-    {7675, kAuthority, kVersion},
-    {7676, kAuthority, kVersion},
-    {7697, kAuthority, kVersion},
-    {7698, kAuthority, kVersion},
-    {7709, kAuthority, kVersion},
-    {7710, kAuthority, kVersion},
-    {7720, kAuthority, kVersion},
-    {7721, kAuthority, kVersion},
-    {7788, kAuthority, kVersion},
-    {7833, kAuthority, kVersion},
-    {7834, kAuthority, kVersion},
-    {7835, kAuthority, kVersion},
-    {7836, kAuthority, kVersion},
-    {7892, kAuthority, kVersion},
-    {7893, kAuthority, kVersion},
-    {7894, kAuthority, kVersion},
-    {7895, kAuthority, kVersion},
-    {7896, kAuthority, kVersion},
-    {7897, kAuthority, kVersion},
-    {7898, kAuthority, kVersion},
-    {8048, kAuthority, kVersion},
-    {8270, kAuthority, kVersion},
-    {8364, kAuthority, kVersion},
-    {8365, kAuthority, kVersion},
-    {8367, kAuthority, kVersion},
-    {8368, kAuthority, kVersion},
-    {8369, kAuthority, kVersion},
-    {8393, kAuthority, kVersion},
-    {8435, kAuthority, kVersion},
-    {8436, kAuthority, kVersion},
-    {8437, kAuthority, kVersion},
-    {8438, kAuthority, kVersion},
-    {8439, kAuthority, kVersion},
-    {8444, kAuthority, kVersion},
-    {8445, kAuthority, kVersion},
-    {8446, kAuthority, kVersion},
-    {8447, kAuthority, kVersion},
-    {8450, kAuthority, kVersion},
-    {8452, kAuthority, kVersion},
-    {8546, kAuthority, kVersion},
-    {8547, kAuthority, kVersion},
-    {8548, kAuthority, kVersion},
-    {8549, kAuthority, kVersion},
-    {8550, kAuthority, kVersion},
-    {8555, kAuthority, kVersion},
-    {8556, kAuthority, kVersion},
-    {8561, kAuthority, kVersion},
-    {8660, kAuthority, kVersion},
-    {8662, kAuthority, kVersion},
-    {8665, kAuthority, kVersion},
-    {8668, kAuthority, kVersion},
-    {8669, kAuthority, kVersion},
-    {8674, kAuthority, kVersion},
-    {8680, kAuthority, kVersion},
-    {8681, kAuthority, kVersion},
-    {8688, kAuthority, kVersion},
-    {8689, kAuthority, kVersion},
-    {8695, kAuthority, kVersion},
-    {8696, kAuthority, kVersion},
-    {8819, kAuthority, kVersion},
-    {8822, kAuthority, kVersion},
-    {8823, kAuthority, kVersion},
-    {8824, kAuthority, kVersion},
-    {8827, kAuthority, kVersion},
-    {8828, kAuthority, kVersion},
-    {8829, kAuthority, kVersion},
-    {8830, kAuthority, kVersion},
-    {8831, kAuthority, kVersion},
-    {8832, kAuthority, kVersion},
-    {8833, kAuthority, kVersion},
-    {8834, kAuthority, kVersion},
-    {8835, kAuthority, kVersion},
-    {8842, kAuthority, kVersion},
-    {8843, kAuthority, kVersion},
-    {8844, kAuthority, kVersion},
-    {8845, kAuthority, kVersion},
-    {8846, kAuthority, kVersion},
-    {8847, kAuthority, kVersion},
-    {8848, kAuthority, kVersion},
-    {8849, kAuthority, kVersion},
-    {8850, kAuthority, kVersion},
-    {8851, kAuthority, kVersion},
-    {8852, kAuthority, kVersion},
-    {8853, kAuthority, kVersion},
-    {8882, kAuthority, kVersion},
-    {8883, kAuthority, kVersion},
-    {8884, kAuthority, kVersion},
-    {8886, kAuthority, kVersion},
-    {8889, kAuthority, kVersion},
-    {8890, kAuthority, kVersion},
-    {8891, kAuthority, kVersion},
-    {8892, kAuthority, kVersion},
-    {8893, kAuthority, kVersion},
-    {8894, kAuthority, kVersion},
-    {8895, kAuthority, kVersion},
-    {8913, kAuthority, kVersion},
-    {8914, kAuthority, kVersion},
-    {8968, kAuthority, kVersion},
-    {8969, kAuthority, kVersion},
-    {8971, kAuthority, kVersion},
-    {9105, kAuthority, kVersion},
-    {9106, kAuthority, kVersion},
-    {9107, kAuthority, kVersion},
-    {9108, kAuthority, kVersion},
-    {9109, kAuthority, kVersion},
-    {9110, kAuthority, kVersion},
-    {9111, kAuthority, kVersion},
-    {9112, kAuthority, kVersion},
-    {9113, kAuthority, kVersion},
-    {9114, kAuthority, kVersion},
-    {9115, kAuthority, kVersion},
-    {9116, kAuthority, kVersion},
-    {9117, kAuthority, kVersion},
-    {9118, kAuthority, kVersion},
-    {9119, kAuthority, kVersion},
-    {9120, kAuthority, kVersion},
-    {9121, kAuthority, kVersion},
-    {9122, kAuthority, kVersion},
-    {9142, kAuthority, kVersion},
-    {9143, kAuthority, kVersion},
-    {9144, kAuthority, kVersion},
-    {9185, kAuthority, kVersion},
-    {9186, kAuthority, kVersion},
-    {9189, kAuthority, kVersion},
-    {9224, kAuthority, kVersion},
-    {9226, kAuthority, kVersion},
-    {9232, kAuthority, kVersion},
-    {9233, kAuthority, kVersion},
-    {9234, kAuthority, kVersion},
-    {9235, kAuthority, kVersion},
-    {9236, kAuthority, kVersion},
-    {9237, kAuthority, kVersion},
-    {9238, kAuthority, kVersion},
-    {9239, kAuthority, kVersion},
-    {9240, kAuthority, kVersion},
-    {9241, kAuthority, kVersion},
-    {9242, kAuthority, kVersion},
-    {9243, kAuthority, kVersion},
-    {9244, kAuthority, kVersion},
-    {9257, kAuthority, kVersion},
-    {9258, kAuthority, kVersion},
-    {9259, kAuthority, kVersion},
-    {9260, kAuthority, kVersion},
-    {9261, kAuthority, kVersion},
-    {9262, kAuthority, kVersion},
-    {9263, kAuthority, kVersion},
-    {9264, kAuthority, kVersion},
-    {9281, kAuthority, kVersion},
-    {9282, kAuthority, kVersion},
-    {9291, kAuthority, kVersion},
-    {9302, kAuthority, kVersion},
-    {9310, kAuthority, kVersion},
-    {9338, kAuthority, kVersion},
-    {9339, kAuthority, kVersion},
-    {9340, kAuthority, kVersion},
-    {9341, kAuthority, kVersion},
-    {9342, kAuthority, kVersion},
-    {9343, kAuthority, kVersion},
-    {9344, kAuthority, kVersion},
-    {9345, kAuthority, kVersion},
-    {9346, kAuthority, kVersion},
-    {9347, kAuthority, kVersion},
-    {9348, kAuthority, kVersion},
-    {9349, kAuthority, kVersion},
-    {9350, kAuthority, kVersion},
-    {9361, kAuthority, kVersion},
-    {9362, kAuthority, kVersion},
-    {9365, kAuthority, kVersion},
-    {9369, kAuthority, kVersion},
-    {9383, kAuthority, kVersion},
-    {9386, kAuthority, kVersion},
-    {9408, kAuthority, kVersion},
-    {9409, kAuthority, kVersion},
-    {9454, kAuthority, kVersion},
-    {9472, kAuthority, kVersion},
-    {9486, kAuthority, kVersion},
-    {9495, kAuthority, kVersion},
-    {9496, kAuthority, kVersion},
-    {9550, kAuthority, kVersion},
-    {9676, kAuthority, kVersion},
-    {9679, kAuthority, kVersion},
-    {9688, kAuthority, kVersion},
-    {9689, kAuthority, kVersion},
-    {9690, kAuthority, kVersion},
-    {9691, kAuthority, kVersion},
-    {9703, kAuthority, kVersion},
-    {9732, kAuthority, kVersion},
-    {9733, kAuthority, kVersion},
-    {9734, kAuthority, kVersion},
-    {9735, kAuthority, kVersion},
-    {9736, kAuthority, kVersion},
-    {9737, kAuthority, kVersion},
-    {9740, kAuthority, kVersion},
-    {9743, kAuthority, kVersion},
-    {9751, kAuthority, kVersion},
-    {9752, kAuthority, kVersion},
-    {9759, kAuthority, kVersion},
-    {9764, kAuthority, kVersion},
-    {9768, kAuthority, kVersion},
-    {9769, kAuthority, kVersion},
-    {9770, kAuthority, kVersion},
-    {9771, kAuthority, kVersion},
-    {9772, kAuthority, kVersion},
-    {9773, kAuthority, kVersion},
-    {9774, kAuthority, kVersion},
-    {9788, kAuthority, kVersion},
-    {9789, kAuthority, kVersion},
-    {9790, kAuthority, kVersion},
-    {9791, kAuthority, kVersion},
-    {9792, kAuthority, kVersion},
-    {9795, kAuthority, kVersion},
-    {9867, kAuthority, kVersion},
-    {9878, kAuthority, kVersion},
-    {9882, kAuthority, kVersion},
-    {9886, kAuthority, kVersion},
-    {9887, kAuthority, kVersion},
-    {9890, kAuthority, kVersion},
-    {9891, kAuthority, kVersion},
-    {9896, kAuthority, kVersion},
-    {9898, kAuthority, kVersion},
-    {9899, kAuthority, kVersion},
-    {9901, kAuthority, kVersion},
-    {9904, kAuthority, kVersion},
-    {9905, kAuthority, kVersion},
-    {9906, kAuthority, kVersion},
-    {9910, kAuthority, kVersion},
-    {9913, kAuthority, kVersion},
-    {9936, kAuthority, kVersion},
-    {9937, kAuthority, kVersion},
-    {9938, kAuthority, kVersion},
-    {9940, kAuthority, kVersion},
-    {9941, kAuthority, kVersion},
-    {9965, kAuthority, kVersion},
-    {9970, kAuthority, kVersion},
-    {9975, kAuthority, kVersion},
-    {9979, kAuthority, kVersion},
-    {9980, kAuthority, kVersion},
-    {10085, kAuthority, kVersion},
-    {10086, kAuthority, kVersion},
-    {10089, kAuthority, kVersion},
-    {10090, kAuthority, kVersion},
-    {10091, kAuthority, kVersion},
-    {10092, kAuthority, kVersion},
-    {10093, kAuthority, kVersion},
-    {10094, kAuthority, kVersion},
-    {10098, kAuthority, kVersion},
-    {10099, kAuthority, kVersion},
-    {10108, kAuthority, kVersion},
-    {10135, kAuthority, kVersion},
-    {10136, kAuthority, kVersion},
-    {10137, kAuthority, kVersion},
-    {10138, kAuthority, kVersion},
-    {15483, kAuthority, kVersion},
-    {15484, kAuthority, kVersion},
-    {15485, kAuthority, kVersion},
-    {15486, kAuthority, kVersion},
-    {15493, kAuthority, kVersion},
-    {15494, kAuthority, kVersion},
-    {15495, kAuthority, kVersion},
-    {15496, kAuthority, kVersion},
-    {15497, kAuthority, kVersion},
-    {15699, kAuthority, kVersion},
-    {15700, kAuthority, kVersion},
-    {15701, kAuthority, kVersion},
-    {15702, kAuthority, kVersion},
-    {15703, kAuthority, kVersion},
-    {15704, kAuthority, kVersion},
-    {15705, kAuthority, kVersion},
-    {15706, kAuthority, kVersion},
-    {15707, kAuthority, kVersion},
-    {15708, kAuthority, kVersion},
-    {15709, kAuthority, kVersion},
-    {15710, kAuthority, kVersion},
-    {15711, kAuthority, kVersion},
-    {15712, kAuthority, kVersion},
-    {15713, kAuthority, kVersion},
-    {15714, kAuthority, kVersion},
-    {15715, kAuthority, kVersion},
-    {15716, kAuthority, kVersion},
-    {15717, kAuthority, kVersion},
-    {15718, kAuthority, kVersion},
-    {15719, kAuthority, kVersion},
-    {15720, kAuthority, kVersion},
-    {15721, kAuthority, kVersion},
-    {15722, kAuthority, kVersion},
-    {15723, kAuthority, kVersion},
-    {15724, kAuthority, kVersion},
-    {15725, kAuthority, kVersion},
-    {15726, kAuthority, kVersion},
-    {15727, kAuthority, kVersion},
-    {15728, kAuthority, kVersion},
-    {15729, kAuthority, kVersion},
-    {15730, kAuthority, kVersion},
-    {15731, kAuthority, kVersion},
-    {15732, kAuthority, kVersion},
-    {15733, kAuthority, kVersion},
-    {15734, kAuthority, kVersion},
-    {15735, kAuthority, kVersion},
-    {15736, kAuthority, kVersion},
-    {15737, kAuthority, kVersion},
-    {15738, kAuthority, kVersion},
-    {15739, kAuthority, kVersion},
-    {15740, kAuthority, kVersion},
-    {15741, kAuthority, kVersion},
-    {15742, kAuthority, kVersion},
-    {15743, kAuthority, kVersion},
-    {15745, kAuthority, kVersion},
-    {15746, kAuthority, kVersion},
-    {15748, kAuthority, kVersion},
-    {15749, kAuthority, kVersion},
-    {15750, kAuthority, kVersion},
-    {15751, kAuthority, kVersion},
-    {15752, kAuthority, kVersion},
-    {15754, kAuthority, kVersion},
-    {15755, kAuthority, kVersion},
-    {15756, kAuthority, kVersion},
-    {15757, kAuthority, kVersion},
-    {15758, kAuthority, kVersion},
-    {15759, kAuthority, kVersion},
-    {15760, kAuthority, kVersion},
-    {15761, kAuthority, kVersion},
-    {15762, kAuthority, kVersion},
-    {15763, kAuthority, kVersion},
-    {15764, kAuthority, kVersion},
-    {15765, kAuthority, kVersion},
-    {15766, kAuthority, kVersion},
-    {15767, kAuthority, kVersion},
-    {15768, kAuthority, kVersion},
-    {15769, kAuthority, kVersion},
-    {15770, kAuthority, kVersion},
-    {15771, kAuthority, kVersion},
-    {15772, kAuthority, kVersion},
-    {15773, kAuthority, kVersion},
-    {15774, kAuthority, kVersion},
-    {15775, kAuthority, kVersion},
-    {15776, kAuthority, kVersion},
-    {15777, kAuthority, kVersion},
-    {15778, kAuthority, kVersion},
-    {15779, kAuthority, kVersion},
-    {15780, kAuthority, kVersion},
-    {15782, kAuthority, kVersion},
-    {15783, kAuthority, kVersion},
-    {15784, kAuthority, kVersion},
-    {15785, kAuthority, kVersion},
-    {15786, kAuthority, kVersion},
-    {15787, kAuthority, kVersion},
-    {15788, kAuthority, kVersion},
-    {15789, kAuthority, kVersion},
-    {15790, kAuthority, kVersion},
-    {15791, kAuthority, kVersion},
-    {15792, kAuthority, kVersion},
-    {15793, kAuthority, kVersion},
-    {15794, kAuthority, kVersion},
-    {15795, kAuthority, kVersion},
-    {15796, kAuthority, kVersion},
-    {15797, kAuthority, kVersion},
-    {15798, kAuthority, kVersion},
-    {15799, kAuthority, kVersion},
-    {15800, kAuthority, kVersion},
-    {15801, kAuthority, kVersion},
-    {15802, kAuthority, kVersion},
-    {15803, kAuthority, kVersion},
-    {15804, kAuthority, kVersion},
-    {15805, kAuthority, kVersion},
-    {15806, kAuthority, kVersion},
-    {15807, kAuthority, kVersion},
-    {15808, kAuthority, kVersion},
-    {15809, kAuthority, kVersion},
-    {15810, kAuthority, kVersion},
-    {15811, kAuthority, kVersion},
-    {15812, kAuthority, kVersion},
-    {15813, kAuthority, kVersion},
-    {15814, kAuthority, kVersion},
-    {15815, kAuthority, kVersion},
-    {15816, kAuthority, kVersion},
-    {15817, kAuthority, kVersion},
-    {15818, kAuthority, kVersion},
-    {15819, kAuthority, kVersion},
-    {15820, kAuthority, kVersion},
-    {15821, kAuthority, kVersion},
-    {15822, kAuthority, kVersion},
-    {15823, kAuthority, kVersion},
-    {15824, kAuthority, kVersion},
-    {15825, kAuthority, kVersion},
-    {15826, kAuthority, kVersion},
-    {15827, kAuthority, kVersion},
-    {15828, kAuthority, kVersion},
-    {15829, kAuthority, kVersion},
-    {15830, kAuthority, kVersion},
-    {15831, kAuthority, kVersion},
-    {15832, kAuthority, kVersion},
-    {15833, kAuthority, kVersion},
-    {15834, kAuthority, kVersion},
-    {15835, kAuthority, kVersion},
-    {15836, kAuthority, kVersion},
-    {15837, kAuthority, kVersion},
-    {15838, kAuthority, kVersion},
-    {15839, kAuthority, kVersion},
-    {15840, kAuthority, kVersion},
-    {15841, kAuthority, kVersion},
-    {15842, kAuthority, kVersion},
-    {15843, kAuthority, kVersion},
-    {15844, kAuthority, kVersion},
-    {15845, kAuthority, kVersion},
-    {15846, kAuthority, kVersion},
-    {15847, kAuthority, kVersion},
-    {15848, kAuthority, kVersion},
-    {15849, kAuthority, kVersion},
-    {15850, kAuthority, kVersion},
-    {15851, kAuthority, kVersion},
-    {15852, kAuthority, kVersion},
-    {15853, kAuthority, kVersion},
-    {15854, kAuthority, kVersion},
-    {15855, kAuthority, kVersion},
-    {15856, kAuthority, kVersion},
-    {15860, kAuthority, kVersion},
-    {15864, kAuthority, kVersion},
-    {15865, kAuthority, kVersion},
-    {15866, kAuthority, kVersion},
-    {15867, kAuthority, kVersion},
-    {15868, kAuthority, kVersion},
-    {15869, kAuthority, kVersion},
-    {15870, kAuthority, kVersion},
-    {15871, kAuthority, kVersion},
-    {15872, kAuthority, kVersion},
-    {15873, kAuthority, kVersion},
-    {15874, kAuthority, kVersion},
-    {15875, kAuthority, kVersion},
-    {15876, kAuthority, kVersion},
-    {15877, kAuthority, kVersion},
-    {15878, kAuthority, kVersion},
-    {15879, kAuthority, kVersion},
-    {15880, kAuthority, kVersion},
-    {15881, kAuthority, kVersion},
-    {15882, kAuthority, kVersion},
-    {15883, kAuthority, kVersion},
-    {15884, kAuthority, kVersion},
-    {15885, kAuthority, kVersion},
-    {15886, kAuthority, kVersion},
-    {15887, kAuthority, kVersion},
-    {15888, kAuthority, kVersion},
-    {15889, kAuthority, kVersion},
-    {15890, kAuthority, kVersion},
-    {15891, kAuthority, kVersion},
-    {15892, kAuthority, kVersion},
-    {15893, kAuthority, kVersion},
-    {15894, kAuthority, kVersion},
-    {15895, kAuthority, kVersion},
-    {15896, kAuthority, kVersion},
-    {15897, kAuthority, kVersion},
-    {15898, kAuthority, kVersion},
-    {15899, kAuthority, kVersion},
-    {15900, kAuthority, kVersion},
-    {15901, kAuthority, kVersion},
-    {15902, kAuthority, kVersion},
-    {15903, kAuthority, kVersion},
-    {15904, kAuthority, kVersion},
-    {15907, kAuthority, kVersion},
-    {15908, kAuthority, kVersion},
-    {15909, kAuthority, kVersion},
-    {15910, kAuthority, kVersion},
-    {15911, kAuthority, kVersion},
-    {15912, kAuthority, kVersion},
-    {15913, kAuthority, kVersion},
-    {15918, kAuthority, kVersion},
-    {15919, kAuthority, kVersion},
-    {15920, kAuthority, kVersion},
-    {15921, kAuthority, kVersion},
-    {15923, kAuthority, kVersion},
-    {15924, kAuthority, kVersion},
-    {15925, kAuthority, kVersion},
-    {15926, kAuthority, kVersion},
-    {15927, kAuthority, kVersion},
-    {15928, kAuthority, kVersion},
-    {15929, kAuthority, kVersion},
-    {15930, kAuthority, kVersion},
-    {15931, kAuthority, kVersion},
-    {15932, kAuthority, kVersion},
-    {15933, kAuthority, kVersion},
-    {15934, kAuthority, kVersion},
-    {15935, kAuthority, kVersion},
-    {15936, kAuthority, kVersion},
-    {15937, kAuthority, kVersion},
-    {15938, kAuthority, kVersion},
-    {15940, kAuthority, kVersion},
-    {15941, kAuthority, kVersion},
-    {15942, kAuthority, kVersion},
-    {15944, kAuthority, kVersion},
-    {15947, kAuthority, kVersion},
-    {15948, kAuthority, kVersion},
-    {15949, kAuthority, kVersion},
-    {15952, kAuthority, kVersion},
-    {15953, kAuthority, kVersion},
-    {15954, kAuthority, kVersion},
-    {15955, kAuthority, kVersion},
-    {15957, kAuthority, kVersion},
-    {15958, kAuthority, kVersion},
-    {15959, kAuthority, kVersion},
-    {15960, kAuthority, kVersion},
-    {15961, kAuthority, kVersion},
-    {15962, kAuthority, kVersion},
-    {15963, kAuthority, kVersion},
-    {15964, kAuthority, kVersion},
-    {15965, kAuthority, kVersion},
-    {15966, kAuthority, kVersion},
-    {15967, kAuthority, kVersion},
-    {15969, kAuthority, kVersion},
-    {15970, kAuthority, kVersion},
-    {15971, kAuthority, kVersion},
-    {15972, kAuthority, kVersion},
-    {15973, kAuthority, kVersion},
-    {15974, kAuthority, kVersion},
-    {15975, kAuthority, kVersion},
-    {15976, kAuthority, kVersion},
-    {15977, kAuthority, kVersion},
-    {15978, kAuthority, kVersion},
-    {15979, kAuthority, kVersion},
-    {15980, kAuthority, kVersion},
-    {15981, kAuthority, kVersion},
-    {15982, kAuthority, kVersion},
-    {15983, kAuthority, kVersion},
-    {15984, kAuthority, kVersion},
-    {15985, kAuthority, kVersion},
-    {15986, kAuthority, kVersion},
-    {15987, kAuthority, kVersion},
-    {15988, kAuthority, kVersion},
-    {15989, kAuthority, kVersion},
-    {15990, kAuthority, kVersion},
-    {15991, kAuthority, kVersion},
-    {15992, kAuthority, kVersion},
-    {15993, kAuthority, kVersion},
-    {15994, kAuthority, kVersion},
-    {15995, kAuthority, kVersion},
-    {15996, kAuthority, kVersion},
-    {15997, kAuthority, kVersion},
-    {15998, kAuthority, kVersion},
-    {15999, kAuthority, kVersion},
+    {1024, 37992, 37997},
+    {1055, 37992, 37997},
+    {1056, 37992, 37997},
+    {1057, 37992, 37997},
+    {1058, 37992, 37997},
+    {1059, 37992, 37997},
+    {1060, 37992, 37997},
+    {1061, 37992, 37997},
+    {1062, 37992, 37997},
+    {1063, 37992, 37997},
+    {1064, 37992, 37997},
+    {1065, 37992, 37997},
+    {1066, 37992, 37997},
+    {1067, 37992, 37997},
+    {1068, 37992, 37997},
+    {1069, 37992, 37997},
+    {1070, 37992, 37997},
+    {1071, 37992, 37997},
+    {1073, 37992, 37997},
+    {1074, 37992, 37997},
+    {1075, 37992, 37997},
+    {1078, 37992, 37997},
+    {1079, 37992, 37997},
+    {1080, 37992, 37997},
+    {1081, 37992, 37997},
+    {1082, 37992, 37997},
+    {1083, 37992, 37997},
+    {1084, 37992, 37997},
+    {1085, 37992, 37997},
+    {1086, 37992, 37997},
+    {1087, 37992, 37997},
+    {1088, 37992, 37997},
+    {1089, 37992, 37997},
+    {1090, 37992, 37997},
+    {1091, 37992, 37997},
+    {1092, 37992, 37997},
+    {1093, 37992, 37997},
+    {1094, 37992, 37997},
+    {1095, 37992, 37997},
+    {1096, 37992, 37997},
+    {1097, 37992, 37997},
+    {1098, 37992, 37997},
+    {1099, 37992, 37997},
+    {1100, 37992, 37997},
+    {1101, 37992, 37997},
+    {1102, 37992, 37997},
+    {1103, 37992, 37997},
+    {1104, 37992, 37997},
+    {1105, 37992, 37997},
+    {1106, 37992, 37997},
+    {1107, 37992, 37997},
+    {1108, 37992, 37997},
+    {1109, 37992, 37997},
+    {1110, 37992, 37997},
+    {1111, 37992, 37997},
+    {1112, 37992, 37997},
+    {1113, 37992, 37997},
+    {1114, 37992, 37997},
+    {1115, 37992, 37997},
+    {1116, 37992, 37997},
+    {1117, 37992, 37997},
+    {1118, 37992, 37997},
+    {1119, 37992, 37997},
+    {1120, 37992, 37997},
+    {1121, 37992, 37997},
+    {1122, 37992, 37997},
+    {1123, 37992, 37997},
+    {1124, 37992, 37997},
+    {1125, 37992, 37997},
+    {1126, 37992, 37997},
+    {1127, 37992, 37997},
+    {1128, 37992, 37997},
+    {1129, 37992, 37997},
+    {1130, 37992, 37997},
+    {1131, 37992, 37997},
+    {1132, 37992, 37997},
+    {1133, 37992, 37997},
+    {1134, 37992, 37997},
+    {1135, 37992, 37997},
+    {1136, 37992, 37997},
+    {1137, 37992, 37997},
+    {1138, 37992, 37997},
+    {1139, 37992, 37997},
+    {1140, 37992, 37997},
+    {1141, 37992, 37997},
+    {1142, 37992, 37997},
+    {1143, 37992, 37997},
+    {1144, 37992, 37997},
+    {1145, 37992, 37997},
+    {1146, 37992, 37997},
+    {1147, 37992, 37997},
+    {1148, 37992, 37997},
+    {1149, 37992, 37997},
+    {1150, 37992, 37997},
+    {1151, 37992, 37997},
+    {1152, 37992, 37997},
+    {1153, 37992, 37997},
+    {1154, 37992, 37997},
+    {1155, 37992, 37997},
+    {1156, 37992, 37997},
+    {1157, 37992, 37997},
+    {1158, 37992, 37997},
+    {1159, 37992, 37997},
+    {1160, 37992, 37997},
+    {1161, 37992, 37997},
+    {1162, 37992, 37997},
+    {1163, 37992, 37997},
+    {1164, 37992, 37997},
+    {1165, 37992, 37997},
+    {1166, 37992, 37997},
+    {1167, 37992, 37997},
+    {1168, 37992, 37997},
+    {1169, 37992, 37997},
+    {1170, 37992, 37997},
+    {1171, 37992, 37997},
+    {1172, 37992, 37997},
+    {1173, 37992, 37997},
+    {1174, 37992, 37997},
+    {1175, 37992, 37997},
+    {1176, 37992, 37997},
+    {1177, 37992, 37997},
+    {1178, 37992, 37997},
+    {1179, 37992, 37997},
+    {1180, 37992, 37997},
+    {1181, 37992, 37997},
+    {1182, 37992, 37997},
+    {1183, 37992, 37997},
+    {1184, 37992, 37997},
+    {1185, 37992, 37997},
+    {1186, 37992, 37997},
+    {1187, 37992, 37997},
+    {1188, 37992, 37997},
+    {1189, 37992, 37997},
+    {1190, 37992, 37997},
+    {1191, 37992, 37997},
+    {1192, 37992, 37997},
+    {1193, 37992, 37997},
+    {1194, 37992, 37997},
+    {1195, 37992, 37997},
+    {1196, 37992, 37997},
+    {1197, 37992, 37997},
+    {1198, 37992, 37997},
+    {1199, 37992, 37997},
+    {1200, 37992, 37997},
+    {1201, 37992, 37997},
+    {1202, 37992, 37997},
+    {1203, 37992, 37997},
+    {1204, 37992, 37997},
+    {1205, 37992, 37997},
+    {1206, 37992, 37997},
+    {1207, 37992, 37997},
+    {1208, 37992, 37997},
+    {1209, 37992, 37997},
+    {1210, 37992, 37997},
+    {1211, 37992, 37997},
+    {1212, 37992, 37997},
+    {1213, 37992, 37997},
+    {1214, 37992, 37997},
+    {1215, 37992, 37997},
+    {1216, 37992, 37997},
+    {1217, 37992, 37997},
+    {1218, 37992, 37997},
+    {1219, 37992, 37997},
+    {1220, 37992, 37997},
+    {1221, 37992, 37997},
+    {1222, 37992, 37997},
+    {1223, 37992, 37997},
+    {1224, 37992, 37997},
+    {1225, 37992, 37997},
+    {1226, 37992, 37997},
+    {1227, 37992, 37997},
+    {1228, 37992, 37997},
+    {1229, 37992, 37997},
+    {1230, 37992, 37997},
+    {1231, 37992, 37997},
+    {1232, 37992, 37997},
+    {1233, 37992, 37997},
+    {1234, 37992, 37997},
+    {1235, 37992, 37997},
+    {1236, 37992, 37997},
+    {1237, 37992, 37997},
+    {1238, 37992, 37997},
+    {1239, 37992, 37997},
+    {1240, 37992, 37997},
+    {1241, 37992, 37997},
+    {1242, 37992, 37997},
+    {1243, 37992, 37997},
+    {1244, 37992, 37997},
+    {1245, 37992, 37997},
+    {1246, 37992, 37997},
+    {1247, 37992, 37997},
+    {1248, 37992, 37997},
+    {1249, 37992, 37997},
+    {1250, 37992, 37997},
+    {1251, 37992, 37997},
+    {1252, 37992, 37997},
+    {1253, 37992, 37997},
+    {1254, 37992, 37997},
+    {1255, 37992, 37997},
+    {1256, 37992, 37997},
+    {1257, 37992, 37997},
+    {1258, 37992, 37997},
+    {1259, 37992, 37997},
+    {1260, 37992, 37997},
+    {1261, 37992, 37997},
+    {1262, 37992, 37997},
+    {1263, 37992, 37997},
+    {1264, 37992, 37997},
+    {1265, 37992, 37997},
+    {1266, 37992, 37997},
+    {1267, 37992, 37997},
+    {1268, 37992, 37997},
+    {1269, 37992, 37997},
+    {1270, 37992, 37997},
+    {1271, 37992, 37997},
+    {1272, 37992, 37997},
+    {1273, 37992, 37997},
+    {1274, 37992, 37997},
+    {1275, 37992, 37997},
+    {1276, 37992, 37997},
+    {1277, 37992, 37997},
+    {1278, 37992, 37997},
+    {1279, 37992, 37997},
+    {1280, 37992, 37997},
+    {1281, 37992, 37997},
+    {1282, 37992, 37997},
+    {1283, 37992, 37997},
+    {1284, 37992, 37997},
+    {1285, 37992, 37997},
+    {1286, 37992, 37997},
+    {1287, 37992, 37997},
+    {1288, 37992, 37997},
+    {1289, 37992, 37997},
+    {1290, 37992, 37997},
+    {1291, 37992, 37997},
+    {1292, 37992, 37997},
+    {1293, 37992, 37997},
+    {1294, 37992, 37997},
+    {1295, 37992, 37997},
+    {1296, 37992, 37997},
+    {1297, 37992, 37997},
+    {1298, 37992, 37997},
+    {1299, 37992, 37997},
+    {1300, 37992, 37997},
+    {1301, 37992, 37997},
+    {1302, 37992, 37997},
+    {1303, 37992, 37997},
+    {1304, 37992, 37997},
+    {1305, 37992, 37997},
+    {1306, 37992, 37997},
+    {1307, 37992, 37997},
+    {1308, 37992, 37997},
+    {1309, 37992, 37997},
+    {1310, 37992, 37997},
+    {1311, 37992, 37997},
+    {1313, 37992, 37997},
+    {1314, 37992, 37997},
+    {1315, 37992, 37997},
+    {1316, 37992, 37997},
+    {1317, 37992, 37997},
+    {1318, 37992, 37997},
+    {1319, 37992, 37997},
+    {1320, 37992, 37997},
+    {1321, 37992, 37997},
+    {1322, 37992, 37997},
+    {1323, 37992, 37997},
+    {1324, 37992, 37997},
+    {1325, 37992, 37997},
+    {1326, 37992, 37997},
+    {1327, 37992, 37997},
+    {1328, 37992, 37997},
+    {1329, 37992, 37997},
+    {1330, 37992, 37997},
+    {1331, 37992, 37997},
+    {1332, 37992, 37997},
+    {1333, 37992, 37997},
+    {1334, 37992, 37997},
+    {1437, 37992, 37997},
+    {1438, 37992, 37997},
+    {1439, 37992, 37997},
+    {1440, 37992, 37997},
+    {1441, 37992, 37997},
+    {1442, 37992, 37997},
+    {1443, 37992, 37997},
+    {1444, 37992, 37997},
+    {1445, 37992, 37997},
+    {1446, 37992, 37997},
+    {1447, 37992, 37997},
+    {1448, 37992, 37997},
+    {1449, 37992, 37997},
+    {1454, 37992, 37997},
+    {1455, 37992, 37997},
+    {1456, 37992, 37997},
+    {1457, 37992, 37997},
+    {1458, 37992, 37997},
+    {1459, 37992, 37997},
+    {1460, 37992, 37997},
+    {1461, 37992, 37997},
+    {1463, 37992, 37997},
+    {1464, 37992, 37997},
+    {1466, 37992, 37997},
+    {1467, 37992, 37997},
+    {1468, 37992, 37997},
+    {1469, 37992, 37997},
+    {1470, 37992, 37997},
+    {1471, 37992, 37997},
+    {1472, 37992, 37997},
+    {1473, 37992, 37997},
+    {1474, 37992, 37997},
+    {1475, 37992, 37997},
+    {1476, 37992, 37997},
+    {1477, 37992, 37997},
+    {1478, 37992, 37997},
+    {1479, 37992, 37997},
+    {1480, 37992, 37997},
+    {1481, 37992, 37997},
+    {1482, 37992, 37997},
+    {1483, 37992, 37997},
+    {1484, 37992, 37997},
+    {1485, 37992, 37997},
+    {1486, 37992, 37997},
+    {1487, 37992, 37997},
+    {1488, 37992, 37997},
+    {1489, 37992, 37997},
+    {1490, 37992, 37997},
+    {1491, 37992, 37997},
+    {1492, 37992, 37997},
+    {1493, 37992, 37997},
+    {1494, 37992, 37997},
+    {1495, 37992, 37997},
+    {1496, 37992, 37997},
+    {1497, 37992, 37997},
+    {1498, 37992, 37997},
+    {1499, 37992, 37997},
+    {1500, 37992, 37997},
+    {1501, 37992, 37997},
+    {1502, 37992, 37997},
+    {1503, 37992, 37997},
+    {1504, 37992, 37997},
+    {1505, 37992, 37997},
+    {1506, 37992, 37997},
+    {1507, 37992, 37997},
+    {1508, 37992, 37997},
+    {1509, 37992, 37997},
+    {1510, 37992, 37997},
+    {1511, 37992, 37997},
+    {1512, 37992, 37997},
+    {1513, 37992, 37997},
+    {1514, 37992, 37997},
+    {1515, 37992, 37997},
+    {1516, 37992, 37997},
+    {1517, 37992, 37997},
+    {1518, 37992, 37997},
+    {1519, 37992, 37997},
+    {1520, 37992, 37997},
+    {1521, 37992, 37997},
+    {1522, 37992, 37997},
+    {1523, 37992, 37997},
+    {1524, 37992, 37997},
+    {1525, 37992, 37997},
+    {1526, 37992, 37997},
+    {1527, 37992, 37997},
+    {1528, 37992, 37997},
+    {1529, 37992, 37997},
+    {1530, 37992, 37997},
+    {1531, 37992, 37997},
+    {1532, 37992, 37997},
+    {1533, 37992, 37997},
+    {1534, 37992, 37997},
+    {1536, 37992, 37997},
+    {1537, 37992, 37997},
+    {1538, 37992, 37997},
+    {1539, 37992, 37997},
+    {1540, 37992, 37997},
+    {1541, 37992, 37997},
+    {1542, 37992, 37997},
+    {1543, 37992, 37997},
+    {1544, 37992, 37997},
+    {1545, 37992, 37997},
+    {1546, 37992, 37997},
+    {1547, 37992, 37997},
+    {1548, 37992, 37997},
+    {1549, 37992, 37997},
+    {1550, 37992, 37997},
+    {1551, 37992, 37997},
+    {1552, 37992, 37997},
+    {1553, 37992, 37997},
+    {1554, 37992, 37997},
+    {1555, 37992, 37997},
+    {1556, 37992, 37997},
+    {1557, 37992, 37997},
+    {1558, 37992, 37997},
+    {1559, 37992, 37997},
+    {1560, 37992, 37997},
+    {1561, 37992, 37997},
+    {1562, 37992, 37997},
+    {1563, 37992, 37997},
+    {1564, 37992, 37997},
+    {1565, 37992, 37997},
+    {1566, 37992, 37997},
+    {1567, 37992, 37997},
+    {1568, 37992, 37997},
+    {1569, 37992, 37997},
+    {1570, 37992, 37997},
+    {1571, 37992, 37997},
+    {1572, 37992, 37997},
+    {1573, 37992, 37997},
+    {1574, 37992, 37997},
+    {1575, 37992, 37997},
+    {1576, 37992, 37997},
+    {1577, 37992, 37997},
+    {1578, 37992, 37997},
+    {1579, 37992, 37997},
+    {1580, 37992, 37997},
+    {1581, 37992, 37997},
+    {1582, 37992, 37997},
+    {1583, 37992, 37997},
+    {1584, 37992, 37997},
+    {1585, 37992, 37997},
+    {1586, 37992, 37997},
+    {1587, 37992, 37997},
+    {1588, 37992, 37997},
+    {1591, 37992, 37997},
+    {1592, 37992, 37997},
+    {1593, 37992, 37997},
+    {1594, 37992, 37997},
+    {1595, 37992, 37997},
+    {1596, 37992, 37997},
+    {1597, 37992, 37997},
+    {1598, 37992, 37997},
+    {1599, 37992, 37997},
+    {1600, 37992, 37997},
+    {1601, 37992, 37997},
+    {1602, 37992, 37997},
+    {1609, 37992, 37997},
+    {1610, 37992, 37997},
+    {1611, 37992, 37997},
+    {1612, 37992, 37997},
+    {1613, 37992, 37997},
+    {1614, 37992, 37997},
+    {1615, 37992, 37997},
+    {1616, 37992, 37997},
+    {1617, 37992, 37997},
+    {1618, 37992, 37997},
+    {1619, 37992, 37997},
+    {1620, 37992, 37997},
+    {1621, 37992, 37997},
+    {1622, 37992, 37997},
+    {1623, 37992, 37997},
+    {1624, 37992, 37997},
+    {1625, 37992, 37997},
+    {1626, 37992, 37997},
+    {1627, 37992, 37997},
+    {1628, 37992, 37997},
+    {1629, 37992, 37997},
+    {1630, 37992, 37997},
+    {1631, 37992, 37997},
+    {1632, 37992, 37997},
+    {1633, 37992, 37997},
+    {1634, 37992, 37997},
+    {1635, 37992, 37997},
+    {1638, 37992, 37997},
+    {1639, 37992, 37997},
+    {1640, 37992, 37997},
+    {1641, 37992, 37997},
+    {1642, 37992, 37997},
+    {1643, 37992, 37997},
+    {1644, 37992, 37997},
+    {1645, 37992, 37997},
+    {1646, 37992, 37997},
+    {1647, 37992, 37997},
+    {1648, 37992, 37997},
+    {1649, 37992, 37997},
+    {1650, 37992, 37997},
+    {1651, 37992, 37997},
+    {1652, 37992, 37997},
+    {1653, 37992, 37997},
+    {1654, 37992, 37997},
+    {1655, 37992, 37997},
+    {1656, 37992, 37997},
+    {1657, 37992, 37997},
+    {1658, 37992, 37997},
+    {1659, 37992, 37997},
+    {1660, 37992, 37997},
+    {1661, 37992, 37997},
+    {1662, 37992, 37997},
+    {1663, 37992, 37997},
+    {1664, 37992, 37997},
+    {1665, 37992, 37997},
+    {1666, 37992, 37997},
+    {1667, 37992, 37997},
+    {1668, 37992, 37997},
+    {1669, 37992, 37997},
+    {1670, 37992, 37997},
+    {1671, 37992, 37997},
+    {1672, 37992, 37997},
+    {1673, 37992, 37997},
+    {1674, 37992, 37997},
+    {1675, 37992, 37997},
+    {1676, 37992, 37997},
+    {1677, 37992, 37997},
+    {1678, 37992, 37997},
+    {1679, 37992, 37997},
+    {1680, 37992, 37997},
+    {1682, 37992, 37997},
+    {1683, 37992, 37997},
+    {1684, 37992, 37997},
+    {1685, 37992, 37997},
+    {1686, 37992, 37997},
+    {1687, 37992, 37997},
+    {1688, 37992, 37997},
+    {1689, 37992, 37997},
+    {1690, 37992, 37997},
+    {1691, 37992, 37997},
+    {1692, 37992, 37997},
+    {1693, 37992, 37997},
+    {1694, 37992, 37997},
+    {1695, 37992, 37997},
+    {1696, 37992, 37997},
+    {1697, 37992, 37997},
+    {1698, 37992, 37997},
+    {1699, 37992, 37997},
+    {1700, 37992, 37997},
+    {1701, 37992, 37997},
+    {1702, 37992, 37997},
+    {1703, 37992, 37997},
+    {1704, 37992, 37997},
+    {1705, 37992, 37997},
+    {1706, 37992, 37997},
+    {1707, 37992, 37997},
+    {1708, 37992, 37997},
+    {1709, 37992, 37997},
+    {1710, 37992, 37997},
+    {1711, 37992, 37997},
+    {1712, 37992, 37997},
+    {1713, 37992, 37997},
+    {1714, 37992, 37997},
+    {1715, 37992, 37997},
+    {1716, 37992, 37997},
+    {1717, 37992, 37997},
+    {1718, 37992, 37997},
+    {1719, 37992, 37997},
+    {1720, 37992, 37997},
+    {1721, 37992, 37997},
+    {1722, 37992, 37997},
+    {1723, 37992, 37997},
+    {1724, 37992, 37997},
+    {1725, 37992, 37997},
+    {1726, 37992, 37997},
+    {1727, 37992, 37997},
+    {1728, 37992, 37997},
+    {1729, 37992, 37997},
+    {1730, 37992, 37997},
+    {1731, 37992, 37997},
+    {1732, 37992, 37997},
+    {1733, 37992, 37997},
+    {1734, 37992, 37997},
+    {1735, 37992, 37997},
+    {1736, 37992, 37997},
+    {1737, 37992, 37997},
+    {1738, 37992, 37997},
+    {1739, 37992, 37997},
+    {1740, 37992, 37997},
+    {1741, 37992, 37997},
+    {1742, 37992, 37997},
+    {1743, 37992, 37997},
+    {1744, 37992, 37997},
+    {1745, 37992, 37997},
+    {1746, 37992, 37997},
+    {1747, 37992, 37997},
+    {1748, 37992, 37997},
+    {1749, 37992, 37997},
+    {1750, 37992, 37997},
+    {1751, 37992, 37997},
+    {1752, 37992, 37997},
+    {1753, 37992, 37997},
+    {1754, 37992, 37997},
+    {1755, 37992, 37997},
+    {1756, 37992, 37997},
+    {1757, 37992, 37997},
+    {1758, 37992, 37997},
+    {1759, 37992, 37997},
+    {1760, 37992, 37997},
+    {1761, 37992, 37997},
+    {1762, 37992, 37997},
+    {1763, 37992, 37997},
+    {1764, 37992, 37997},
+    {1765, 37992, 37997},
+    {1766, 37992, 37997},
+    {1767, 37992, 37997},
+    {1768, 37992, 37997},
+    {1769, 37992, 37997},
+    {1770, 37992, 37997},
+    {1771, 37992, 37997},
+    {1772, 37992, 37997},
+    {1773, 37992, 37997},
+    {1774, 37992, 37997},
+    {1775, 37992, 37997},
+    {1776, 37992, 37997},
+    {1777, 37992, 37997},
+    {1778, 37992, 37997},
+    {1779, 37992, 37997},
+    {1780, 37992, 37997},
+    {1781, 37992, 37997},
+    {1782, 37992, 37997},
+    {1783, 37992, 37997},
+    {1784, 37992, 37997},
+    {1785, 37992, 37997},
+    {1786, 37992, 37997},
+    {1787, 37992, 37997},
+    {1788, 37992, 37997},
+    {1789, 37992, 37997},
+    {1790, 37992, 37997},
+    {1791, 37992, 37997},
+    {1792, 37992, 37997},
+    {1793, 37992, 37997},
+    {1794, 37992, 37997},
+    {1795, 37992, 37997},
+    {1796, 37992, 37997},
+    {1797, 37992, 37997},
+    {1798, 37992, 37997},
+    {1799, 37992, 37997},
+    {1800, 37992, 37997},
+    {1801, 37992, 37997},
+    {1802, 37992, 37997},
+    {1803, 37992, 37997},
+    {1804, 37992, 37997},
+    {1805, 37992, 37997},
+    {1806, 37992, 37997},
+    {1807, 37992, 37997},
+    {1808, 37992, 37997},
+    {1809, 37992, 37997},
+    {1810, 37992, 37997},
+    {1811, 37992, 37997},
+    {1812, 37992, 37997},
+    {1813, 37992, 37997},
+    {1814, 37992, 37997},
+    {1815, 37992, 37997},
+    {1816, 37992, 37997},
+    {1817, 37992, 37997},
+    {1818, 37992, 37997},
+    {1819, 37992, 37997},
+    {1820, 37992, 37997},
+    {1821, 37992, 37997},
+    {1822, 37992, 37997},
+    {1823, 37992, 37997},
+    {1824, 37992, 37997},
+    {1825, 37992, 37997},
+    {1826, 37992, 37997},
+    {1828, 37992, 37997},
+    {1829, 37992, 37997},
+    {1830, 37992, 37997},
+    {1831, 37992, 37997},
+    {1832, 37992, 37997},
+    {1833, 37992, 37997},
+    {1834, 37992, 37997},
+    {1835, 37992, 37997},
+    {1836, 37992, 37997},
+    {1837, 37992, 37997},
+    {1838, 37992, 37997},
+    {1839, 37992, 37997},
+    {1840, 37992, 37997},
+    {1841, 37992, 37997},
+    {1842, 37992, 37997},
+    {1843, 37992, 37997},
+    {1844, 37992, 37997},
+    {1845, 37992, 37997},
+    {1846, 37992, 37997},
+    {1847, 37992, 37997},
+    {1848, 37992, 37997},
+    {1849, 37992, 37997},
+    {1850, 37992, 37997},
+    {1851, 37992, 37997},
+    {1852, 37992, 37997},
+    {1853, 37992, 37997},
+    {1854, 37992, 37997},
+    {1855, 37992, 37997},
+    {1856, 37992, 37997},
+    {1857, 37992, 37997},
+    {1858, 37992, 37997},
+    {1859, 37992, 37997},
+    {1860, 37992, 37997},
+    {1861, 37992, 37997},
+    {1862, 37992, 37997},
+    {1863, 37992, 37997},
+    {1864, 37992, 37997},
+    {1865, 37992, 37997},
+    {1866, 37992, 37997},
+    {1867, 37992, 37997},
+    {1868, 37992, 37997},
+    {1869, 37992, 37997},
+    {1870, 37992, 37997},
+    {1871, 37992, 37997},
+    {1872, 37992, 37997},
+    {1873, 37992, 37997},
+    {1874, 37992, 37997},
+    {1875, 37992, 37997},
+    {1876, 37992, 37997},
+    {1877, 37992, 37997},
+    {1878, 37992, 37997},
+    {1879, 37992, 37997},
+    {1880, 37992, 37997},
+    {1881, 37992, 37997},
+    {1882, 37992, 37997},
+    {1883, 37992, 37997},
+    {1884, 37992, 37997},
+    {1885, 37992, 37997},
+    {1886, 37992, 37997},
+    {1887, 37992, 37997},
+    {1888, 37992, 37997},
+    {1889, 37992, 37997},
+    {1890, 37992, 37997},
+    {1891, 37992, 37997},
+    {1892, 37992, 37997},
+    {1893, 37992, 37997},
+    {1894, 37992, 37997},
+    {1895, 37992, 37997},
+    {1896, 37992, 37997},
+    {1897, 37992, 37997},
+    {1898, 37992, 37997},
+    {1899, 37992, 37997},
+    {1900, 37992, 37997},
+    {1901, 37992, 37997},
+    {1902, 37992, 37997},
+    {1903, 37992, 37997},
+    {1904, 37992, 37997},
+    {1905, 37992, 37997},
+    {1906, 37992, 37997},
+    {1907, 37992, 37997},
+    {1908, 37992, 37997},
+    {1909, 37992, 37997},
+    {1910, 37992, 37997},
+    {1911, 37992, 37997},
+    {1912, 37992, 37997},
+    {1913, 37992, 37997},
+    {1914, 37992, 37997},
+    {1915, 37992, 37997},
+    {1916, 37992, 37997},
+    {1917, 37992, 37997},
+    {1918, 37992, 37997},
+    {1919, 37992, 37997},
+    {1920, 37992, 37997},
+    {1921, 37992, 37997},
+    {1922, 37992, 37997},
+    {1923, 37992, 37997},
+    {1924, 37992, 37997},
+    {1925, 37992, 37997},
+    {1926, 37992, 37997},
+    {1927, 37992, 37997},
+    {1928, 37992, 37997},
+    {1929, 37992, 37997},
+    {1930, 37992, 37997},
+    {1931, 37992, 37997},
+    {1932, 37992, 37997},
+    {1933, 37992, 37997},
+    {1934, 37992, 37997},
+    {1944, 37992, 37997},
+    {1945, 37992, 37997},
+    {1946, 37992, 37997},
+    {1950, 37992, 37997},
+    {1951, 37992, 37997},
+    {1952, 37992, 37997},
+    {1953, 37992, 37997},
+    {1954, 37992, 37997},
+    {1955, 37992, 37997},
+    {1956, 37992, 37997},
+    {1957, 37992, 37997},
+    {1958, 37992, 37997},
+    {1959, 37992, 37997},
+    {1960, 37992, 37997},
+    {1961, 37992, 37997},
+    {1962, 37992, 37997},
+    {1963, 37992, 37997},
+    {1964, 37992, 37997},
+    {1965, 37992, 37997},
+    {1966, 37992, 37997},
+    {1967, 37992, 37997},
+    {1968, 37992, 37997},
+    {1969, 37992, 37997},
+    {1970, 37992, 37997},
+    {1971, 37992, 37997},
+    {1972, 37992, 37997},
+    {1973, 37992, 37997},
+    {1974, 37992, 37997},
+    {1975, 37992, 37997},
+    {1976, 37992, 37997},
+    {1977, 37992, 37997},
+    {1978, 37992, 37997},
+    {1979, 37992, 37997},
+    {1980, 37992, 37997},
+    {1981, 37992, 37997},
+    {1982, 37992, 37997},
+    {1983, 37992, 37997},
+    {1984, 37992, 37997},
+    {1985, 37992, 37997},
+    {1986, 37992, 37997},
+    {1987, 37992, 37997},
+    {1988, 37992, 37997},
+    {1989, 37992, 37997},
+    {1990, 37992, 37997},
+    {1991, 37992, 37997},
+    {1992, 37992, 37997},
+    {1993, 37992, 37997},
+    {1994, 37992, 37997},
+    {1995, 37992, 37997},
+    {1996, 37992, 37997},
+    {1997, 37992, 37997},
+    {1998, 37992, 37997},
+    {1999, 37992, 37997},
+    {3817, 37992, 37997},
+    {3830, 37992, 37997},
+    {3894, 37992, 37997},
+    {3895, 37992, 37997},
+    {3904, 37992, 37997},
+    {3905, 37992, 37997},
+    {3913, 37992, 37997},
+    {3914, 37992, 37997},
+    {3915, 37992, 37997},
+    {3916, 37992, 37997},
+    {3917, 37992, 37997},
+    {3918, 37992, 37997},
+    {3919, 37992, 37997},
+    {3921, 37992, 37997},
+    {3922, 37992, 37997},
+    {3923, 37992, 37997},
+    {3924, 37992, 37997},
+    {3925, 37992, 37997},
+    {3926, 37992, 37997},
+    {3927, 37992, 37997},
+    {3928, 37992, 37997},
+    {3962, 37992, 37997},
+    {3963, 37992, 37997},
+    {3964, 37992, 37997},
+    {3965, 37992, 37997},
+    {3971, 37992, 37997},
+    {3972, 37992, 37997},
+    {3990, 37992, 37997},
+    {3998, 37992, 37997},
+    {4064, 37992, 37997},
+    {4065, 37992, 37997},
+    {4066, 37992, 37997},
+    {4067, 37992, 37997},
+    {4068, 37992, 37997},
+    {4069, 37992, 37997},
+    {4070, 37992, 37997},
+    {4076, 37992, 37997},
+    {4077, 37992, 37997},
+    {4078, 37992, 37997},
+    {4084, 37992, 37997},
+    {4290, 37992, 37997},
+    {4461, 37992, 37997},
+    {4476, 37992, 37997},
+    {4477, 37992, 37997},
+    {4478, 37992, 37997},
+    {4560, 37992, 37997},
+    {4827, 37992, 37997},
+    {4828, 37992, 37997},
+    {4829, 37992, 37997},
+    {4830, 37992, 37997},
+    {4831, 37992, 37997},
+    {4832, 37992, 37997},
+    {4833, 37992, 37997},
+    {4834, 37992, 37997},
+    {4835, 37992, 37997},
+    {4836, 37992, 37997},
+    {4840, 37992, 37997},
+    {4905, 37992, 37997},
+    {5021, 37992, 37997},
+    {5022, 37992, 37997},
+    {5023, 37992, 37997},
+    {5024, 37992, 37997},
+    {5025, 37992, 37997},
+    {5026, 37992, 37997},
+    {5027, 37992, 37997},
+    {5028, 37992, 37997},
+    {5029, 37992, 37997},
+    {5030, 37992, 37997},
+    {5031, 37992, 37997},
+    {5032, 37992, 37997},
+    {5033, 37992, 37997},
+    {5034, 37992, 37997},
+    {5035, 37992, 37997},
+    {5036, 37992, 37997},
+    {5037, 37992, 37997},
+    {5038, 37992, 37997},
+    {5039, 37992, 37997},
+    {5040, 37992, 37997},
+    {5043, 37992, 37997},
+    {5044, 37992, 37997},
+    {5050, 37992, 37997},
+    {5051, 37992, 37997},
+    {5052, 37992, 37997},
+    {5053, 37992, 37997},
+    {5054, 37992, 37997},
+    {5055, 37992, 37997},
+    {5056, 37992, 37997},
+    {5057, 37992, 37997},
+    {5058, 37992, 37997},
+    {5059, 37992, 37997},
+    {5060, 37992, 37997},
+    {5061, 37992, 37997},
+    {5062, 37992, 37997},
+    {5063, 37992, 37997},
+    {5064, 37992, 37997},
+    {5065, 37992, 37997},
+    {5066, 37992, 37997},
+    {5067, 37992, 37997},
+    {5077, 37992, 37997},
+    {5078, 37992, 37997},
+    {5133, 37992, 37997},
+    {5134, 37992, 37997},
+    {5189, 37992, 37997},
+    {5191, 37992, 37997},
+    {5194, 37992, 37997},
+    {5226, 37992, 37997},
+    {5227, 37992, 37997},
+    {5236, 37992, 37997},
+    {5238, 37992, 37997},
+    {5239, 37992, 37997},
+    {5241, 37992, 37997},
+    {5248, 37992, 37997},
+    {5249, 37992, 37997},
+    {5260, 37992, 37997},
+    {5261, 37992, 37997},
+    {5267, 37992, 37997},
+    {5327, 37992, 37997},
+    {5338, 37992, 37997},
+    {5339, 37992, 37997},
+    {5350, 37992, 37997},
+    {5351, 37992, 37997},
+    {5374, 37992, 37997},
+    {5375, 37992, 37997},
+    {5376, 37992, 37997},
+    {5377, 37992, 37997},
+    {5378, 37992, 37997},
+    {5384, 37992, 37997},
+    {5385, 37992, 37997},
+    {5386, 37992, 37997},
+    {5395, 37992, 37997},
+    {5470, 37992, 37997},
+    {5473, 37992, 37997},
+    {5474, 37992, 37997},
+    {5483, 37992, 37997},
+    {5484, 37992, 37997},
+    {5485, 37992, 37997},
+    {5486, 37992, 37997},
+    {5491, 37992, 37997},
+    {5492, 37992, 37997},
+    {5493, 37992, 37997},
+    {5494, 37992, 37997},
+    {5495, 37992, 37997},
+    {5496, 37992, 37997},
+    {5497, 37992, 37997},
+    {5501, 37992, 37997},
+    {5521, 37992, 37997},
+    {5525, 37992, 37997},
+    {5526, 37992, 37997},
+    {5528, 37992, 37997},
+    {5529, 37992, 37997},
+    {5540, 37992, 37997},
+    {5541, 37992, 37997},
+    {5542, 37992, 37997},
+    {5543, 37992, 37997},
+    {5553, 37992, 37997},
+    {5584, 37992, 37997},
+    {5585, 37992, 37997},
+    {5586, 37992, 37997},
+    {5590, 37992, 37997},
+    {5599, 37992, 37997},
+    {5622, 37992, 37997},
+    {5630, 37992, 37997},
+    {5660, 37992, 37997},
+    {5661, 37992, 37997},
+    {5662, 37992, 37997},
+    {5823, 37992, 37997},
+    {5826, 37992, 37997},
+    {5827, 37992, 37997},
+    {5840, 37992, 37997},
+    {5841, 37992, 37997},
+    {5878, 37992, 37997},
+    {5881, 37992, 37997},
+    {5882, 37992, 37997},
+    {5888, 37992, 37997},
+    {5891, 37992, 37997},
+    {6136, 37992, 37997},
+    {6137, 37992, 37997},
+    {6142, 37992, 37997},
+    {6143, 37992, 37997},
+    {6177, 37992, 37997},
+    {6188, 37992, 37997},
+    {6189, 37992, 37997},
+    {6191, 37992, 37997},
+    {6192, 37992, 37997},
+    {6193, 37992, 37997},
+    {6194, 37992, 37997},
+    {6195, 37992, 37997},
+    {6196, 37992, 37997},
+    {6205, 37992, 37997},
+    {6206, 37992, 37997},
+    {6208, 37992, 37997},
+    {6209, 37992, 37997},
+    {6373, 37992, 37997},
+    {6388, 37992, 37997},
+    {6698, 37992, 37997},
+    {6701, 37992, 37997},
+    {6710, 37992, 37997},
+    {6711, 37992, 37997},
+    {6712, 37992, 37997},
+    {6713, 37992, 37997},
+    {6740, 37992, 37997},
+    {6872, 37992, 37997},
+    {6873, 37992, 37997},
+    {6888, 37992, 37997},
+    {6890, 37992, 37997},
+    {6891, 37992, 37997},
+    {6895, 37992, 37997},
+    {6896, 37992, 37997},
+    {6897, 37992, 37997},
+    {6898, 37992, 37997},
+    {6899, 37992, 37997},
+    {6900, 37992, 37997},
+    {6901, 37992, 37997},
+    {6902, 37992, 37997},
+    {6903, 37992, 37997},
+    {6904, 37992, 37997},
+    {6905, 37992, 37997},
+    {6906, 37992, 37997},
+    {6907, 37992, 37997},
+    {6908, 37992, 37997},
+    {6909, 37992, 37997},
+    {6910, 37992, 37997},
+    {6911, 37992, 37997},
+    {6912, 37992, 37997},
+    {6913, 37992, 37997},
+    {6914, 37992, 37997},
+    {6926, 37992, 37997},
+    {6937, 37992, 37997},
+    {6938, 37992, 37997},
+    {6939, 37992, 37997},
+    {6940, 37992, 37997},
+    {6941, 37992, 37997},
+    {6942, 37992, 37997},
+    {6943, 37992, 37997},
+    {6944, 37992, 37997},
+    {6945, 37992, 37997},
+    {6946, 37992, 37997},
+    {6947, 37992, 37997},
+    {6948, 37992, 37997},
+    {6949, 37992, 37997},
+    {6950, 37992, 37997},
+    {6951, 37992, 37997},
+    {6960, 37992, 37997},
+    {6963, 37992, 37997},
+    {6964, 37992, 37997},
+    {6967, 37992, 37997},
+    {6968, 37992, 37997},
+    {6969, 37992, 37997},
+    {6970, 37992, 37997},
+    {6971, 37992, 37997},
+    {6972, 37992, 37997},
+    {6973, 37992, 37997},
+    {6974, 37992, 37997},
+    {6975, 37992, 37997},
+    {6976, 37992, 37997},
+    {6977, 37992, 37997},
+    {6992, 37992, 37997},
+    {6993, 37992, 37997},
+    {6998, 37992, 37997},
+    {6999, 37992, 37997},
+    {7000, 37992, 37997},
+    {7002, 37992, 37997},
+    {7003, 37992, 37997},
+    {7004, 37992, 37997},
+    {7033, 37992, 37997},
+    {7083, 37992, 37997},
+    {7140, 37992, 37997},
+    {7442, 37992, 37997},
+    {7443, 37992, 37997},
+    {7444, 37992, 37997},
+    {7445, 37992, 37997},
+    {7448, 37992, 37997},
+    {7449, 37992, 37997},
+    {7673, 37992, 37997},
+    {7674, 37992, 37997},
+    {7675, 37992, 37997},
+    {7676, 37992, 37997},
+    {7697, 37992, 37997},
+    {7698, 37992, 37997},
+    {7709, 37992, 37997},
+    {7710, 37992, 37997},
+    {7720, 37992, 37997},
+    {7721, 37992, 37997},
+    {7788, 37992, 37997},
+    {7833, 37992, 37997},
+    {7834, 37992, 37997},
+    {7835, 37992, 37997},
+    {7836, 37992, 37997},
+    {7892, 37992, 37997},
+    {7893, 37992, 37997},
+    {7894, 37992, 37997},
+    {7895, 37992, 37997},
+    {7896, 37992, 37997},
+    {7897, 37992, 37997},
+    {7898, 37992, 37997},
+    {8048, 37992, 37997},
+    {8270, 37992, 37997},
+    {8364, 37992, 37997},
+    {8365, 37992, 37997},
+    {8367, 37992, 37997},
+    {8368, 37992, 37997},
+    {8369, 37992, 37997},
+    {8393, 37992, 37997},
+    {8435, 37992, 37997},
+    {8436, 37992, 37997},
+    {8437, 37992, 37997},
+    {8438, 37992, 37997},
+    {8439, 37992, 37997},
+    {8444, 37992, 37997},
+    {8445, 37992, 37997},
+    {8446, 37992, 37997},
+    {8447, 37992, 37997},
+    {8450, 37992, 37997},
+    {8452, 37992, 37997},
+    {8546, 37992, 37997},
+    {8547, 37992, 37997},
+    {8548, 37992, 37997},
+    {8549, 37992, 37997},
+    {8550, 37992, 37997},
+    {8555, 37992, 37997},
+    {8556, 37992, 37997},
+    {8561, 37992, 37997},
+    {8660, 37992, 37997},
+    {8662, 37992, 37997},
+    {8665, 37992, 37997},
+    {8668, 37992, 37997},
+    {8669, 37992, 37997},
+    {8674, 37992, 37997},
+    {8680, 37992, 37997},
+    {8681, 37992, 37997},
+    {8688, 37992, 37997},
+    {8689, 37992, 37997},
+    {8695, 37992, 37997},
+    {8696, 37992, 37997},
+    {8819, 37992, 37997},
+    {8822, 37992, 37997},
+    {8823, 37992, 37997},
+    {8824, 37992, 37997},
+    {8827, 37992, 37997},
+    {8828, 37992, 37997},
+    {8829, 37992, 37997},
+    {8830, 37992, 37997},
+    {8831, 37992, 37997},
+    {8832, 37992, 37997},
+    {8833, 37992, 37997},
+    {8834, 37992, 37997},
+    {8835, 37992, 37997},
+    {8842, 37992, 37997},
+    {8843, 37992, 37997},
+    {8844, 37992, 37997},
+    {8845, 37992, 37997},
+    {8846, 37992, 37997},
+    {8847, 37992, 37997},
+    {8848, 37992, 37997},
+    {8849, 37992, 37997},
+    {8850, 37992, 37997},
+    {8851, 37992, 37997},
+    {8852, 37992, 37997},
+    {8853, 37992, 37997},
+    {8882, 37992, 37997},
+    {8883, 37992, 37997},
+    {8884, 37992, 37997},
+    {8886, 37992, 37997},
+    {8889, 37992, 37997},
+    {8890, 37992, 37997},
+    {8891, 37992, 37997},
+    {8892, 37992, 37997},
+    {8893, 37992, 37997},
+    {8894, 37992, 37997},
+    {8895, 37992, 37997},
+    {8913, 37992, 37997},
+    {8914, 37992, 37997},
+    {8968, 37992, 37997},
+    {8969, 37992, 37997},
+    {8971, 37992, 37997},
+    {9105, 37992, 37997},
+    {9106, 37992, 37997},
+    {9107, 37992, 37997},
+    {9108, 37992, 37997},
+    {9109, 37992, 37997},
+    {9110, 37992, 37997},
+    {9111, 37992, 37997},
+    {9112, 37992, 37997},
+    {9113, 37992, 37997},
+    {9114, 37992, 37997},
+    {9115, 37992, 37997},
+    {9116, 37992, 37997},
+    {9117, 37992, 37997},
+    {9118, 37992, 37997},
+    {9119, 37992, 37997},
+    {9120, 37992, 37997},
+    {9121, 37992, 37997},
+    {9122, 37992, 37997},
+    {9142, 37992, 37997},
+    {9143, 37992, 37997},
+    {9144, 37992, 37997},
+    {9185, 37992, 37997},
+    {9186, 37992, 37997},
+    {9189, 37992, 37997},
+    {9224, 37992, 37997},
+    {9226, 37992, 37997},
+    {9232, 37992, 37997},
+    {9233, 37992, 37997},
+    {9234, 37992, 37997},
+    {9235, 37992, 37997},
+    {9236, 37992, 37997},
+    {9237, 37992, 37997},
+    {9238, 37992, 37997},
+    {9239, 37992, 37997},
+    {9240, 37992, 37997},
+    {9241, 37992, 37997},
+    {9242, 37992, 37997},
+    {9243, 37992, 37997},
+    {9244, 37992, 37997},
+    {9257, 37992, 37997},
+    {9258, 37992, 37997},
+    {9259, 37992, 37997},
+    {9260, 37992, 37997},
+    {9261, 37992, 37997},
+    {9262, 37992, 37997},
+    {9263, 37992, 37997},
+    {9264, 37992, 37997},
+    {9281, 37992, 37997},
+    {9282, 37992, 37997},
+    {9291, 37992, 37997},
+    {9302, 37992, 37997},
+    {9310, 37992, 37997},
+    {9338, 37992, 37997},
+    {9339, 37992, 37997},
+    {9340, 37992, 37997},
+    {9341, 37992, 37997},
+    {9342, 37992, 37997},
+    {9343, 37992, 37997},
+    {9344, 37992, 37997},
+    {9345, 37992, 37997},
+    {9346, 37992, 37997},
+    {9347, 37992, 37997},
+    {9348, 37992, 37997},
+    {9349, 37992, 37997},
+    {9350, 37992, 37997},
+    {9361, 37992, 37997},
+    {9362, 37992, 37997},
+    {9365, 37992, 37997},
+    {9369, 37992, 37997},
+    {9383, 37992, 37997},
+    {9386, 37992, 37997},
+    {9408, 37992, 37997},
+    {9409, 37992, 37997},
+    {9454, 37992, 37997},
+    {9472, 37992, 37997},
+    {9486, 37992, 37997},
+    {9495, 37992, 37997},
+    {9496, 37992, 37997},
+    {9550, 37992, 37997},
+    {9676, 37992, 37997},
+    {9679, 37992, 37997},
+    {9688, 37992, 37997},
+    {9689, 37992, 37997},
+    {9690, 37992, 37997},
+    {9691, 37992, 37997},
+    {9703, 37992, 37997},
+    {9732, 37992, 37997},
+    {9733, 37992, 37997},
+    {9734, 37992, 37997},
+    {9735, 37992, 37997},
+    {9736, 37992, 37997},
+    {9737, 37992, 37997},
+    {9740, 37992, 37997},
+    {9743, 37992, 37997},
+    {9751, 37992, 37997},
+    {9752, 37992, 37997},
+    {9759, 37992, 37997},
+    {9764, 37992, 37997},
+    {9768, 37992, 37997},
+    {9769, 37992, 37997},
+    {9770, 37992, 37997},
+    {9771, 37992, 37997},
+    {9772, 37992, 37997},
+    {9773, 37992, 37997},
+    {9774, 37992, 37997},
+    {9788, 37992, 37997},
+    {9789, 37992, 37997},
+    {9790, 37992, 37997},
+    {9791, 37992, 37997},
+    {9792, 37992, 37997},
+    {9795, 37992, 37997},
+    {9867, 37992, 37997},
+    {9878, 37992, 37997},
+    {9882, 37992, 37997},
+    {9886, 37992, 37997},
+    {9887, 37992, 37997},
+    {9890, 37992, 37997},
+    {9891, 37992, 37997},
+    {9896, 37992, 37997},
+    {9898, 37992, 37997},
+    {9899, 37992, 37997},
+    {9901, 37992, 37997},
+    {9904, 37992, 37997},
+    {9905, 37992, 37997},
+    {9906, 37992, 37997},
+    {9910, 37992, 37997},
+    {9913, 37992, 37997},
+    {9936, 37992, 37997},
+    {9937, 37992, 37997},
+    {9938, 37992, 37997},
+    {9940, 37992, 37997},
+    {9941, 37992, 37997},
+    {9965, 37992, 37997},
+    {9970, 37992, 37997},
+    {9975, 37992, 37997},
+    {9979, 37992, 37997},
+    {9980, 37992, 37997},
+    {10085, 37992, 37997},
+    {10086, 37992, 37997},
+    {10089, 37992, 37997},
+    {10090, 37992, 37997},
+    {10091, 37992, 37997},
+    {10092, 37992, 37997},
+    {10093, 37992, 37997},
+    {10094, 37992, 37997},
+    {10098, 37992, 37997},
+    {10099, 37992, 37997},
+    {10108, 37992, 37997},
+    {10135, 37992, 37997},
+    {10136, 37992, 37997},
+    {10137, 37992, 37997},
+    {10138, 37992, 37997},
+    {15483, 37992, 37997},
+    {15484, 37992, 37997},
+    {15485, 37992, 37997},
+    {15486, 37992, 37997},
+    {15493, 37992, 37997},
+    {15494, 37992, 37997},
+    {15495, 37992, 37997},
+    {15496, 37992, 37997},
+    {15497, 37992, 37997},
+    {15699, 37992, 37997},
+    {15700, 37992, 37997},
+    {15701, 37992, 37997},
+    {15702, 37992, 37997},
+    {15703, 37992, 37997},
+    {15704, 37992, 37997},
+    {15705, 37992, 37997},
+    {15706, 37992, 37997},
+    {15707, 37992, 37997},
+    {15708, 37992, 37997},
+    {15709, 37992, 37997},
+    {15710, 37992, 37997},
+    {15711, 37992, 37997},
+    {15712, 37992, 37997},
+    {15713, 37992, 37997},
+    {15714, 37992, 37997},
+    {15715, 37992, 37997},
+    {15716, 37992, 37997},
+    {15717, 37992, 37997},
+    {15718, 37992, 37997},
+    {15719, 37992, 37997},
+    {15720, 37992, 37997},
+    {15721, 37992, 37997},
+    {15722, 37992, 37997},
+    {15723, 37992, 37997},
+    {15724, 37992, 37997},
+    {15725, 37992, 37997},
+    {15726, 37992, 37997},
+    {15727, 37992, 37997},
+    {15728, 37992, 37997},
+    {15729, 37992, 37997},
+    {15730, 37992, 37997},
+    {15731, 37992, 37997},
+    {15732, 37992, 37997},
+    {15733, 37992, 37997},
+    {15734, 37992, 37997},
+    {15735, 37992, 37997},
+    {15736, 37992, 37997},
+    {15737, 37992, 37997},
+    {15738, 37992, 37997},
+    {15739, 37992, 37997},
+    {15740, 37992, 37997},
+    {15741, 37992, 37997},
+    {15742, 37992, 37997},
+    {15743, 37992, 37997},
+    {15745, 37992, 37997},
+    {15746, 37992, 37997},
+    {15748, 37992, 37997},
+    {15749, 37992, 37997},
+    {15750, 37992, 37997},
+    {15751, 37992, 37997},
+    {15752, 37992, 37997},
+    {15754, 37992, 37997},
+    {15755, 37992, 37997},
+    {15756, 37992, 37997},
+    {15757, 37992, 37997},
+    {15758, 37992, 37997},
+    {15759, 37992, 37997},
+    {15760, 37992, 37997},
+    {15761, 37992, 37997},
+    {15762, 37992, 37997},
+    {15763, 37992, 37997},
+    {15764, 37992, 37997},
+    {15765, 37992, 37997},
+    {15766, 37992, 37997},
+    {15767, 37992, 37997},
+    {15768, 37992, 37997},
+    {15769, 37992, 37997},
+    {15770, 37992, 37997},
+    {15771, 37992, 37997},
+    {15772, 37992, 37997},
+    {15773, 37992, 37997},
+    {15774, 37992, 37997},
+    {15775, 37992, 37997},
+    {15776, 37992, 37997},
+    {15777, 37992, 37997},
+    {15778, 37992, 37997},
+    {15779, 37992, 37997},
+    {15780, 37992, 37997},
+    {15782, 37992, 37997},
+    {15783, 37992, 37997},
+    {15784, 37992, 37997},
+    {15785, 37992, 37997},
+    {15786, 37992, 37997},
+    {15787, 37992, 37997},
+    {15788, 37992, 37997},
+    {15789, 37992, 37997},
+    {15790, 37992, 37997},
+    {15791, 37992, 37997},
+    {15792, 37992, 37997},
+    {15793, 37992, 37997},
+    {15794, 37992, 37997},
+    {15795, 37992, 37997},
+    {15796, 37992, 37997},
+    {15797, 37992, 37997},
+    {15798, 37992, 37997},
+    {15799, 37992, 37997},
+    {15800, 37992, 37997},
+    {15801, 37992, 37997},
+    {15802, 37992, 37997},
+    {15803, 37992, 37997},
+    {15804, 37992, 37997},
+    {15805, 37992, 37997},
+    {15806, 37992, 37997},
+    {15807, 37992, 37997},
+    {15808, 37992, 37997},
+    {15809, 37992, 37997},
+    {15810, 37992, 37997},
+    {15811, 37992, 37997},
+    {15812, 37992, 37997},
+    {15813, 37992, 37997},
+    {15814, 37992, 37997},
+    {15815, 37992, 37997},
+    {15816, 37992, 37997},
+    {15817, 37992, 37997},
+    {15818, 37992, 37997},
+    {15819, 37992, 37997},
+    {15820, 37992, 37997},
+    {15821, 37992, 37997},
+    {15822, 37992, 37997},
+    {15823, 37992, 37997},
+    {15824, 37992, 37997},
+    {15825, 37992, 37997},
+    {15826, 37992, 37997},
+    {15827, 37992, 37997},
+    {15828, 37992, 37997},
+    {15829, 37992, 37997},
+    {15830, 37992, 37997},
+    {15831, 37992, 37997},
+    {15832, 37992, 37997},
+    {15833, 37992, 37997},
+    {15834, 37992, 37997},
+    {15835, 37992, 37997},
+    {15836, 37992, 37997},
+    {15837, 37992, 37997},
+    {15838, 37992, 37997},
+    {15839, 37992, 37997},
+    {15840, 37992, 37997},
+    {15841, 37992, 37997},
+    {15842, 37992, 37997},
+    {15843, 37992, 37997},
+    {15844, 37992, 37997},
+    {15845, 37992, 37997},
+    {15846, 37992, 37997},
+    {15847, 37992, 37997},
+    {15848, 37992, 37997},
+    {15849, 37992, 37997},
+    {15850, 37992, 37997},
+    {15851, 37992, 37997},
+    {15852, 37992, 37997},
+    {15853, 37992, 37997},
+    {15854, 37992, 37997},
+    {15855, 37992, 37997},
+    {15856, 37992, 37997},
+    {15860, 37992, 37997},
+    {15864, 37992, 37997},
+    {15865, 37992, 37997},
+    {15866, 37992, 37997},
+    {15867, 37992, 37997},
+    {15868, 37992, 37997},
+    {15869, 37992, 37997},
+    {15870, 37992, 37997},
+    {15871, 37992, 37997},
+    {15872, 37992, 37997},
+    {15873, 37992, 37997},
+    {15874, 37992, 37997},
+    {15875, 37992, 37997},
+    {15876, 37992, 37997},
+    {15877, 37992, 37997},
+    {15878, 37992, 37997},
+    {15879, 37992, 37997},
+    {15880, 37992, 37997},
+    {15881, 37992, 37997},
+    {15882, 37992, 37997},
+    {15883, 37992, 37997},
+    {15884, 37992, 37997},
+    {15885, 37992, 37997},
+    {15886, 37992, 37997},
+    {15887, 37992, 37997},
+    {15888, 37992, 37997},
+    {15889, 37992, 37997},
+    {15890, 37992, 37997},
+    {15891, 37992, 37997},
+    {15892, 37992, 37997},
+    {15893, 37992, 37997},
+    {15894, 37992, 37997},
+    {15895, 37992, 37997},
+    {15896, 37992, 37997},
+    {15897, 37992, 37997},
+    {15898, 37992, 37997},
+    {15899, 37992, 37997},
+    {15900, 37992, 37997},
+    {15901, 37992, 37997},
+    {15902, 37992, 37997},
+    {15903, 37992, 37997},
+    {15904, 37992, 37997},
+    {15907, 37992, 37997},
+    {15908, 37992, 37997},
+    {15909, 37992, 37997},
+    {15910, 37992, 37997},
+    {15911, 37992, 37997},
+    {15912, 37992, 37997},
+    {15913, 37992, 37997},
+    {15918, 37992, 37997},
+    {15919, 37992, 37997},
+    {15920, 37992, 37997},
+    {15921, 37992, 37997},
+    {15923, 37992, 37997},
+    {15924, 37992, 37997},
+    {15925, 37992, 37997},
+    {15926, 37992, 37997},
+    {15927, 37992, 37997},
+    {15928, 37992, 37997},
+    {15929, 37992, 37997},
+    {15930, 37992, 37997},
+    {15931, 37992, 37997},
+    {15932, 37992, 37997},
+    {15933, 37992, 37997},
+    {15934, 37992, 37997},
+    {15935, 37992, 37997},
+    {15936, 37992, 37997},
+    {15937, 37992, 37997},
+    {15938, 37992, 37997},
+    {15940, 37992, 37997},
+    {15941, 37992, 37997},
+    {15942, 37992, 37997},
+    {15944, 37992, 37997},
+    {15947, 37992, 37997},
+    {15948, 37992, 37997},
+    {15949, 37992, 37997},
+    {15952, 37992, 37997},
+    {15953, 37992, 37997},
+    {15954, 37992, 37997},
+    {15955, 37992, 37997},
+    {15957, 37992, 37997},
+    {15958, 37992, 37997},
+    {15959, 37992, 37997},
+    {15960, 37992, 37997},
+    {15961, 37992, 37997},
+    {15962, 37992, 37997},
+    {15963, 37992, 37997},
+    {15964, 37992, 37997},
+    {15965, 37992, 37997},
+    {15966, 37992, 37997},
+    {15967, 37992, 37997},
+    {15969, 37992, 37997},
+    {15970, 37992, 37997},
+    {15971, 37992, 37997},
+    {15972, 37992, 37997},
+    {15973, 37992, 37997},
+    {15974, 37992, 37997},
+    {15975, 37992, 37997},
+    {15976, 37992, 37997},
+    {15977, 37992, 37997},
+    {15978, 37992, 37997},
+    {15979, 37992, 37997},
+    {15980, 37992, 37997},
+    {15981, 37992, 37997},
+    {15982, 37992, 37997},
+    {15983, 37992, 37997},
+    {15984, 37992, 37997},
+    {15985, 37992, 37997},
+    {15986, 37992, 37997},
+    {15987, 37992, 37997},
+    {15988, 37992, 37997},
+    {15989, 37992, 37997},
+    {15990, 37992, 37997},
+    {15991, 37992, 37997},
+    {15992, 37992, 37997},
+    {15993, 37992, 37997},
+    {15994, 37992, 37997},
+    {15995, 37992, 37997},
+    {15996, 37992, 37997},
+    {15997, 37992, 37997},
+    {15998, 37992, 37997},
+    {15999, 37992, 37997},
 };
-const qo_db_builtin_tbl qo_obj_geogtran_version_tbl = {qo_obj_geogtran_version_tbl_list, 1621, sizeof(qo_db_builtin_version), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogtran_version_tbl = {qo_obj_geogtran_version_tbl_list, 1621, sizeof(qo_db_builtin_version), nullptr, 0, kStrings};
 
 static const qo_db_builtin_text qo_obj_geogtran_description_tbl_list[] = {
-    {1024, "Parameter values from MGI to WGS 84 (8) (tfm code 1194). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Information source gives scale as -2.388739 ppm."},
-    {1055, "Derived at station K1."},
-    {1056, "Derivation is more precise, but no evidence that accuracy is better than Ain el Abd to WGS 84 (3). OGP recommends using Ain el Abd to WGS 84 (3)."},
-    {1063, "Derived at 8 stations."},
-    {1064, "Derived at 25 stations."},
-    {1065, "Derived at 25 stations."},
-    {1066, "Replaced by Amersfoort to ETRS89 (4) (tfm code 15740). Dutch sources also quote an equivalent transformation using the Coordinate Frame 7-parameter method - see tfm code 1751."},
-    {1067, "Used by Statoil for deep water blocks 210, 213, 217 and 218. Parameter values interpolated from Racal Survey geocentric translation contour charts for each of these four blocks and then meaned."},
-    {1068, "NADCON method which expects longitudes positive west; EPSG GeogCRSs Guam 1963 and NAD83(HARN) (codes 4675 and 4152) have longitudes positive east. Can be used as approximation for tfm between Guam 1963 and WGS 84 - see tfm code 1069."},
-    {1069, "Parameter files are from Guam 1963 to NAD83(HARN) (1) (code 1068), but for many purposes NAD83(HARN) can be considered to be coincident with WGS 84 within the accuracy of the transformation."},
-    {1070, "Derived at 5 stations. Accuracy 3m in each axis."},
-    {1071, "For more accurate transformation contact Survey of Israel."},
-    {1073, "For more accurate transformation contact Survey of Israel."},
-    {1074, "Accuracy: 1m to north and 5m to south of east-west line through Beersheba (31\302\26015'N). Not recognised by Survey of Israel. See Palestine 1923 to WGS 84 (2) (code 8650)."},
-    {1075, "Derived in 1987 by Geodetic for TPAO. Used on BP 1991/92 2D seismic surveys in central and eastern Turkish sector of Black Sea. In Turkey, replaced by tfm code 1784. Also adopted for use offshore Israel."},
-    {1078, "LUREF 1994 parameters. Replaced by LUREF 2006 parameters, see transformation LUREF to ETRS89 (4) (code 5483). May be taken as approximate transformation LUREF to WGS 84 - see CT code 1079."},
-    {1079, "Parameter values from LUREF to ETRS89 (2) (code 1078). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1080, "Derived at 4 stations. Accuracy 15m in each axis."},
-    {1081, "Derived at 4 stations using concatenation through WGS72. Parameter vales are also used to transform CI1979 to NZGD2000 - see tfm code 1082."},
-    {1082, "Parameter vales are from CI1979 to WGS 84 (1) (code 1081) assuming that WGS 84 is equivalent to NZGD2000 within the accuracy of the transformation."},
-    {1083, "Derived in 1981 through Transit observations at 4 stations by Geodetic Survey for Petroleum Corporation of Jamaica."},
-    {1084, "Derived via NAD27 and WGS 72. Preliminary values derived by Survey Department but not officially promulgated."},
-    {1085, "Derived at 4 stations, tested at a further 9."},
-    {1086, "Derived at 4 stations, tested at a further 9."},
-    {1095, "Parameter values are from PSAD56 to REGVEN (1) (code 1769) assuming that REGVEN is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1096, "Parameter values are from La Canoa to REGVEN (1) (code 1771) assuming that REGVEN is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1097, "Parameter values taken from Pulkovo 1942 to WGS 84 (9) (code 1293) assuming that Pulkovo 1942 in Romania is equivalent to Dealul Piscului 1970."},
-    {1098, "IGM95 is the first Italian realization of ETRS89. May be taken as approximate transformation IGM95 to WGS 84 - see code 1099. For accurate transformation to a later realization see IGM95 to RDN2008 (1) (CT code 9737)."},
-    {1099, "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. IGM95 is a national realization of ETRS89."},
-    {1100, "Derived at 22 stations. Accuracy 5m in each axis."},
-    {1101, "Derived at 1 station connected to the Adindan (Blue Nile 1958) network through the 1968-69 12th parallel traverse. Accuracy 25m in each axis. Note: the Adindan (Blue Nile 1958) CRS is used in Ethiopia and Sudan, not Burkino Faso."},
-    {1102, "Derived at 1 station connected to the Adindan (Blue Nile 1958) network through the 1968-69 12th parallel traverse. Accuracy 25m in each axis. Note: the Adindan (Blue Nile 1958) CRS is used in Ethiopia and Sudan, not Cameroon."},
-    {1103, "Derived at 8 stations. Accuracy 3m in each axis."},
-    {1104, "Derived at 1 station connected to the Adindan (Blue Nile 1958) network through the 1968-69 12th parallel traverse. Accuracy 25m in each axis. Note: the Adindan (Blue Nile 1958) CRS is used in Ethiopia and Sudan, not Mali."},
-    {1105, "Derived at 2 stations connected to the Adindan (Blue Nile 1958) network through the 1968-69 12th parallel traverse. Accuracy 25m in each axis. Note: The Adindan (Blue Nile 1958) CRS is used in Ethiopia and Sudan, not Senegal."},
-    {1106, "Derived at 14 stations. Accuracy 3m, 5m and 3m in X, Y and Z axes."},
-    {1107, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1108, "Derived at 105 stations. Accuracy 3m in each axis. Replaced by AGD66 to WGS 84 (20) (code 6905)."},
-    {1109, "Derived at 90 stations. Accuracy 2m in each axis. Note: AGD84 officially adopted only in Queensland, South Australia and Western Australia."},
-    {1110, "Derived at 2 stations. Accuracy 25m in each axis."},
-    {1111, "Derived at 9 stations. Accuracy 10m in each axis."},
-    {1112, "Replaced by Amersfoort to WGS 84 (2) (code 1672)."},
-    {1113, "Derived at 41 stations. Accuracy 20m, 33m and 20m in X, Y and Z axes."},
-    {1114, "Derived at 9 stations. Accuracy 3m, 5m and 3m in X, Y and Z axes."},
-    {1115, "Derived at 3 stations."},
-    {1116, "Derived at 5 stations. Accuracy 3m, 3m and 8m in X, Y and Z axes."},
-    {1117, "Derived at 6 stations. Accuracy 9m, 24m and 8m in X, Y and Z axes."},
-    {1118, "Derived at 4 stations. Accuracy 15m in each axis."},
-    {1119, "Derived at 2 stations."},
-    {1120, "Derived at 5 stations. Accuracy 21m, 21m and 27m in X, Y and Z axes."},
-    {1121, "Derived at 10 stations. Accuracy 5m, 8m and 11m in X, Y and Z axes. Replaced by Arc 1950 to WGS 84 (10), tfm code 6906."},
-    {1122, "Derived at 25 stations. Accuracy 20m in each axis."},
-    {1123, "Note: The area of use cited for this transformation (Sumatra) is not consistent with the area of use (Java) for the Batavia (Genuk) coordinate reference system. Derived at 5 stations."},
-    {1124, "Derived at 3 stations. Accuracy 20m in each axis."},
-    {1125, "Derived in 1987 at 7 stations. Accuracy 6m, 5m and 6m in X, Y and Z axes."},
-    {1126, "Accuracy estimate not available."},
-    {1127, "Derived at 20 stations. Accuracy 5m in each axis."},
-    {1128, "Derived at 5 stations. Accuracy 3m, 6m and 6m in X, Y and Z axes."},
-    {1129, "Parameter values are from Cape to Hartebeesthoek94 (1) (code 1504) assuming that Hartebeesthoek94 and WGS 84 are equivalent within the accuracy of the transformation. Residuals should not exceed 15 metres."},
-    {1130, "Derived at 5 stations. Accuracy 6m, 9m and 8m in X, Y and Z axes."},
-    {1131, "Derived at 6 stations. Accuracy 6m, 9m and 5m in X, Y and Z axes."},
-    {1132, "Derived at 17 stations. Accuracy 5m, 3m and 5m in X, Y and Z axes."},
-    {1133, "Derived at 85 stations. Accuracy 3m, 8m and 5m in X, Y and Z axes. In Germany will be accepted by LBA for minerals management purposes as alternative to tfm 1052 or 1998."},
-    {1134, "Derived at 52 stations. Accuracy 3m each axis."},
-    {1135, "Accuracy estimate not available. Note: ED50 is not used in Israel, Lebanon, Kuwait, Saudi Arabia or Syria."},
-    {1136, "Derived at 4 stations. Accuracy 15m in each axis."},
-    {1137, "Derived at 14 stations. Accuracy 6m, 8m and 8m in X, Y and Z axes."},
-    {1138, "Derived at 40 stations. Accuracy 3m in each axis."},
-    {1139, "Derived at 20 stations. Accuracy 3m, 5m and 3m in X, Y and Z axes."},
-    {1140, "Derived at 2 stations. Accuracy 25m in each axis."},
-    {1141, "Given by DMA as from ED50. OGP interpret that as ED50(ED77) in Iran. Derived at 27 stations. Accuracy 9m, 12m and 11m in X, Y and Z axes."},
-    {1142, "Derived at 2 stations. Accuracy 25m in each axis."},
-    {1143, "Derived at 3 stations. Accuracy 20m in each axis."},
-    {1144, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1145, "Derived at 18 stations. Accuracy 5m, 6m and 3m in X, Y and Z axes."},
-    {1148, "Derived at 14 stations. Accuracy 3m, 6m and 8m in X, Y and Z axes."},
-    {1149, "ETRS89 and WGS 84 are realizations of ITRS coincident to within 1 metre. This transformation has an accuracy equal to the coincidence figure."},
-    {1150, "Approximation at the 3m level assuming WGS 84 is equivalent to GDA94. Ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data."},
-    {1151, "Derived at 14 stations. Accuracy 5m, 3m and 5m in X, Y and Z axes."},
-    {1152, "Derived at 4 stations. Accuracy 15m in each axis."},
-    {1153, "Derived at 11 stations. Accuracy 15m, 6m and 12m in X, Y and Z axes."},
-    {1154, "Derived at 62 stations. Accuracy 3m, 2m and 3m in X, Y and Z axes. Replaced by Indian 1975 to WGS 84 (2) (code 1304)."},
-    {1155, "Derived at 6 stations. Accuracy 10m, 8m and 12m in X, Y and Z axes."},
-    {1156, "Derived at 7 stations. Accuracy 12m, 10m and 15m in X, Y and Z axes. Care! DMA ellipsoid is inconsistent with EPSG ellipsoid - transformation parameter values may not be appropriate. Also source CRS may not apply to Nepal."},
-    {1157, "Derived at 3 stations. Accuracy 20m in each axis."},
-    {1158, "Derived at 6 stations. Accuracy 10m, 8m and 6m in X, Y and Z axes."},
-    {1159, "Derived at 8 stations. Accuracy 2m, 3m and 2m in X, Y and Z axes."},
-    {1160, "Derived at 4 stations. Accuracy 15m in each axis."},
-    {1161, "Derived at 6 stations. Accuracy 8m, 11m and 9m in X, Y and Z axes."},
-    {1162, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1163, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1164, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1165, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1166, "Derived at 9 stations. Accuracy 5m, 3m and 3m in X, Y and Z axes."},
-    {1167, "Derived at 2 stations. Accuracy 25m in each axis. Note: Minna is used in Nigeria, not Cameroon."},
-    {1168, "Derived at 6 stations. Accuracy 3m, 6m and 5m in X, Y and Z axes."},
-    {1169, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1170, "Derived at 15 stations. Accuracy 3m, 9m and 12m in X, Y and Z axes."},
-    {1171, "Derived at 19 stations. Accuracy 8m, 3m and 5m in X, Y and Z axes."},
-    {1172, "Derived at 112 stations. Accuracy 15m, 11m and 6m in X, Y and Z axes."},
-    {1173, "Derived at 405 stations. Accuracy 5m, 5m and 6m in X, Y and Z axes."},
-    {1174, "Derived at 129 stations. Accuracy 5m, 5m and 8m in X, Y and Z axes."},
-    {1175, "Derived at 276 stations. Accuracy 5m, 3m and 3m in X, Y and Z axes."},
-    {1176, "Derived at 47 stations. Accuracy 5m, 9m and 5m in X, Y and Z axes."},
-    {1177, "Derived at 11 stations. Accuracy 5m, 3m and 5m in X, Y and Z axes."},
-    {1178, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1179, "Derived at 25 stations. Accuracy 8m, 8m and 6m in X, Y and Z axes."},
-    {1180, "Derived at 25 stations. Accuracy 9m, 5m and 5m in X, Y and Z axes."},
-    {1181, "Derived at 37 stations. Accuracy 6m, 6m and 3m in X, Y and Z axes."},
-    {1182, "Derived at 17 stations. Accuracy 5m, 5m and 3m in X, Y and Z axes."},
-    {1183, "Derived at 8 stations. Accuracy 5m, 8m and 3m in X, Y and Z axes."},
-    {1184, "Derived at 3 stations. Accuracy 20m in each axis."},
-    {1185, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1186, "Derived at 2 stations. Accuracy 25m in each axis. Note: NAD27 is not used in Greenland."},
-    {1187, "Derived at 22 stations. Accuracy 25m in each axis."},
-    {1188, "Derived at 354 stations. Accuracy 2m in each axis."},
-    {1189, "Derived at 2 stations. Accuracy 25m in each axis. Note: Nahrwan 1967 is not used in Oman."},
-    {1190, "Derived at 3 stations. Accuracy 20m in each axis."},
-    {1191, "Derived at 2 stations. Accuracy 25m in each axis."},
-    {1192, "CAUTION: IOGP believes that the coordinates used to derive these parameter values include a blunder, leading to an error in the value of tX. If a transformation from DMA is required IOGP recommends use of the 1987 version (EPSG codes 1307 and 1556)."},
-    {1193, "These same parameter values are used to transform to ETRS89. See NTF to ETRS89 (1) (code 1651)."},
-    {1194, "May be taken as approximate transformation MGI to ETRS89 assuming ETRS89 is equivalent to WGS 84 within the accuracy of the transformation - see tfm code 1024. Information source gives scale as -2.388739 ppm."},
-    {1195, "Derived at 38 stations. Accuracy 10m, 10m and 15m in X, Y and Z axes."},
-    {1196, "Derived at 24 stations. Accuracy 5m, 5m and 6m in X, Y and Z axes."},
-    {1197, "Derived at 25 stations. Accuracy 10m, 10m and 15m in X, Y and Z axes."},
-    {1198, "Derived at 13 stations. Accuracy 10m in each axis."},
-    {1199, "Derived at 3 stations. Accuracy 20m in each axis."},
-    {1200, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1201, "Derived at 63 stations. Accuracy 17m, 27m and 27m in X, Y and Z axes. DMA also lists Colombia as area of applicability but PSAD56 is not used in that country."},
-    {1202, "Derived at 5 stations. Accuracy 5m, 11m and 14m in X, Y and Z axes."},
-    {1203, "Derived at 1 station. Accuracy 25m in each axis. Replaced by PSAD56 to WGS 84 (15) (code 6971)."},
-    {1204, "Derived at 3 stations. Accuracy 20m in each axis. Replaced by PSAD56 to WGS 84 (17) (code 6973)."},
-    {1205, "Derived at 4 stations. Accuracy 15m in each axis. Note that although the PSAD56 network included Colombia the CRS is not used there: see Bogota 1975 (CRS code 4218)."},
-    {1206, "Derived at 11 stations. Accuracy 3m, 5m and 3m in X, Y and Z axes."},
-    {1207, "Derived at 9 stations. Accuracy 6m, 14m and 5m in X, Y and Z axes."},
-    {1208, "Derived at 6 stations. Accuracy 6m, 8m and 12m in X, Y and Z axes."},
-    {1209, "Derived at 24 stations. Accuracy 9m, 14m and 15m in X, Y and Z axes."},
-    {1210, "Approximation at the +/- 1m level assuming that POSGAR 94 is equivalent to WGS 84."},
-    {1211, "Derived at 2 stations."},
-    {1212, "Derived at 84 stations."},
-    {1213, "Derived at 10 stations."},
-    {1214, "Derived at 4 stations."},
-    {1215, "Derived at 22 stations."},
-    {1216, "Derived at 9 stations."},
-    {1217, "Derived at 7 stations."},
-    {1218, "Derived at 11 stations."},
-    {1219, "Derived at 1 station."},
-    {1220, "Derived at 5 stations."},
-    {1221, "Derived at 4 stations."},
-    {1222, "Derived at 6 stations."},
-    {1223, "Derived at 1 station."},
-    {1224, "Derived at 5 stations."},
-    {1225, "Derived at 5 stations. Accuracy 1m in each axis."},
-    {1226, "Derived at 3 stations. Accuracy 20m in each axis.\012Beware!  Source CRS uses German legal metres, transformation parameter values are in (International) metres. See tfm code 1271 for example."},
-    {1227, "Accuracy estimate not available."},
-    {1228, "Derived at 8 stations. Accuracy 10m, 10m and 12m in X, Y and Z axes."},
-    {1229, "Derived at 7 stations."},
-    {1230, "Derived at 31 stations. Accuracy 20m, 5m and 20m in X, Y and Z axes."},
-    {1231, "Derived at 16 stations. Accuracy 8m, 5m and 8m in X, Y and Z axes."},
-    {1232, "Derived at 29 stations. Accuracy 8m, 5m and 8m in X, Y and Z axes. Replaced by Tokyo to WGS 84 (5) (code 1305)."},
-    {1233, "Derived at 3 stations. Accuracy 20m, 5m and 20m in X, Y and Z axes."},
-    {1234, "Accuracy estimate not available."},
-    {1235, "Derived at 5 stations. Accuracy 5m, 5m and 8m in X, Y and Z axes."},
-    {1236, "\"Higgins parameters\". Replaced by AGD84 to GDA94 (2) (code 1280) and AGD84 to WGS 84 (7) (code 1669). Note: AGD84 officially adopted only in Queensland, South Australia and Western Australia."},
-    {1241, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRS NAD27 (code 4267) and NAD83 (code 4269) have longitudes positive east. For application in Gulf of Mexico refer to IOGP report 373-26."},
-    {1242, "Parameter value error in info source Hungarian text but correct in English summary. Replaces HD72 to WGS 84 (2) (code 1831)."},
-    {1243, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRS NAD27 (code 4267) and NAD83 (code 4269) have longitudes positive east. May be used as transformation to WGS 84 - see NAD27 to WGS 84 (85) (code 15864)."},
-    {1244, "Mandated for use in Russia by GosStandard of Russia Decree #327 of August 9, 2001. Republished but with one significant figure less precision to parameter values in GOST R 51794-2008 of December 18 2008."},
-    {1245, "Derived at 4 stations. Accuracy 25m in each axis."},
-    {1246, "Accuracy estimate not available."},
-    {1247, "Care! DMA ellipsoid is inconsistent with EPSG ellipsoid - transformation parameter values may not be appropriate. No accuracy estimate available."},
-    {1248, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1249, "Derived at 6 stations. Accuracy 6m, 8m and 10m in X, Y and Z axes."},
-    {1250, "Derived at 5 stations. Accuracy 10m in each axis."},
-    {1251, "Derived at 4 stations. Accuracy 5m, 2m and 5m in X, Y and Z axes."},
-    {1252, "Derived at 6 stations. Accuracy 2m in each axis."},
-    {1253, "Derived at 3 stations. Accuracy 25m in each axis."},
-    {1254, "Accuracy estimate not available."},
-    {1255, "Derived at 2 stations. Accuracy 25m in each axis. CAUTION: DMA describe Source CRS as Voirol 1960. OGP believes that the data used in the derivation of these parameters contains a blunder. We recommend using CT North Sahara 1959 to WGS84 (1) (code 1253)."},
-    {1256, "Derived at 7 stations. Accuracy 3m, 3m and 9m in X, Y and Z axes. Replaced by Fahud to WGS 84 (3) (code 6908)."},
-    {1257, "Mandated for use in Russia by GosStandard of Russia Decree #327 of August 9, 2001."},
-    {1267, "Derived through concatenation of Pulkovo 1942 to PZ-90 (1) (tfm code 15844) and PZ-90 to WGS 84 (2) (tfm code 1244. Mandated for use in Russia by GOST R 51794-2001, but this has been superseded by GOST R 51794-2008. Replaced by tfm code 5044."},
-    {1271, "Beware!  Source CRS uses GLM, tfm param in m. Example: Schwarzeck \317\206=19\302\26035'46.952\"S \316\273=20\302\26041'50.649\"E h=1185.99m; X=5623409.386 Y=2124618.003 Z=-2125847.632 GLM; X=5623485.84m Y=2124646.89m Z=-2125876.54m; WGS 84 X=5624101.48m Y=2124748.97m Z=-2126132.35m."},
-    {1273, "May be taken as approximate transformation HD72 to WGS 84 - see code 1677."},
-    {1274, "May be taken as approximate transformation Pulkovo 1942 to WGS 84 - see code 1679."},
-    {1275, "These same parameter values are used to transform to ETRS89. See ED50 to ETRS89 (10) (code 1650)."},
-    {1278, "Given to greater precision but no better accuracy at http://www.dehaa.sa.gov.au For higher accuracy requirements see various regional transformations. May be taken as approximate transformation AGD66 to WGS 84 - see code 15788. Derived at 162 stations."},
-    {1279, "Derived at 327 stations. May be taken as approximate transformation AGD84 to WGS 84 - see code 15789. For higher accuracy use AGD84 to GDA94 (2) (code 1280). Note: AGD84 officially adopted only in Queensland, South Australia and Western Australia."},
-    {1280, "Replaces AGD84 to WGS 84 (2) (code 1236). May be taken as approximate transformation AGD84 to WGS 84 - see code 1669. Note: although applicable nationwide, AGD84 officially adopted only in Queensland, South Australia and Western Australia."},
-    {1281, "Derived through concatenation of Pulkovo 1995 to PZ-90 (1) (tfm code 1257) and PZ-90 to WGS 84 (2) (tfm code 1244). Mandated for use in Russia by GOST R 51794-2001, but this has been superseded by GOST R 51794-2008. Replaced by tfm code 5043."},
-    {1282, "Datum shift derived through ITRF93."},
-    {1283, "LKS94 is a national realization of ETRS89 and coincident to WGS 84 within 1 metre. This transformation has an accuracy equal to the coincidence figure."},
-    {1284, "Derived at 24 stations. Accuracy 4m, 3m and 3m in X, Y and Z axes."},
-    {1285, "Derived at 12 stations. Accuracy 6m, 9m and 10m in X, Y and Z axes."},
-    {1286, "Accuracy estimate not available."},
-    {1287, "Derived at 5 stations."},
-    {1288, "Derived at 11 stations."},
-    {1289, "Derived at 6 stations."},
-    {1290, "Derived at 5 stations."},
-    {1291, "Derived at 2 stations."},
-    {1292, "Derived at 7 stations."},
-    {1293, "Derived at 4 stations."},
-    {1294, "Accuracy estimate not available."},
-    {1295, "Emulation using NTv2 method of tfm NEA74 Noumea to RGNC91-93 (3) (code 15943). Note reversal of sign of parameter values in grid file."},
-    {1296, "Derived in 1989 by ONI for Amoco."},
-    {1297, "Mean of 32 stations. Residuals as high as 30 metres. To reduce the size of the residuals; four regional parameter sets (see codes 1298-1301) were developed. May be taken as approximate transformation Tete to WGS 84 - see code 1683."},
-    {1298, "Mean of 9 stations. Residuals are generally under 1 metre. May be taken as approximate transformation Tete to WGS 84 - see code 1684."},
-    {1299, "Mean of 6 stations. Residuals are generally under 4 metres. May be taken as approximate transformation Tete to WGS 84 - see code 1685."},
-    {1300, "Mean of 11 stations. Residuals are generally under 3 metres. May be taken as approximate transformation Tete to WGS 84 - see code 1686."},
-    {1301, "Mean of 7 stations. Residuals are 5-10 metres. May be taken as approximate transformation Tete to WGS 84 - see code 1687."},
-    {1302, "For many purposes Moznet can be considered to be coincident with WGS 84. Accuracy better than 1 metre."},
-    {1303, "Mean of 13 stations along entire Kazak coastline."},
-    {1304, "Derived at 62 stations. Accuracy 3m, 2m and 3m in X, Y and Z axes. Replaces Indian 1975 to WGS 84 (1) (code 1154)."},
-    {1305, "Derived at 29 stations. Accuracy 2m in each axis. Replaces Tokyo to WGS 84 (3) (code 1232)."},
-    {1306, "Accuracy estimate not available."},
-    {1307, "DMA does not differentiate between Naparima 1955 (Trinidad) and Naparima 1972 (Tobago). Consequently for Trinidad IOGP has duplicated this transformation as Naparima 1955 to WGS 84 (3) - see code 1556."},
-    {1308, "Strictly between NAD83 and ITRF94(1996.0). Superseded by NAD83 to WGS 84 (5) (code 1515)."},
-    {1309, "Mean of 69 stations. May be taken as approximate tfm DHDN to WGS 84 (code 1673). Replaced by DHDN to ETRS89 (2) (tfm code 1776) and regional higher accuracy tfms. Note: these later tfms have been published using the Position Vector method."},
-    {1310, "Mean of 20 stations."},
-    {1311, "Recommended CT for UKCS and IrishCS petroleum purposes, known as \"Common Offshore\". Based on ED50 to WGS 72 (precise ephemeris) 6-nations agreement of 1981 with which precise to broadcast and broadcast to WGS 84 transformations have been concatenated."},
-    {1313, "Uses NTv2 data files. Replaces NTv1 (transformation code 1312) except in Quebec. Input expects longitudes to be positive west; EPSG GeogCRS NAD27 (code 4267) and (code 4269) have longitudes positive east. May be used as tfm to WGS 84 - see code 1693."},
-    {1314, "Commonly referred to as the \"OSGB Petroleum transformation\". For a more accurate transformation see ETRS89 to OSGB36 / British National Grid (3) (code 7953)."},
-    {1315, "Known as the \"UKOOA landward/seaward transformation\". This transformation is concatenated from OSGB36 to WGS 84 (6) (Petroleum) (code 1314) minus ED50 to WGS 84 (18) (Common Offshore) (code 1311). Accuracy better than 4m and generally better than 2m."},
-    {1317, "Derived by Geophysical Services Inc. in 1979 from mean of Transit results at 7 stations."},
-    {1320, "Replaced by Camacupa 1948 to WGS 84 (9). Used by Shell prior to 1994."},
-    {1321, "Mean of 123 Transit passes at station Cabo Ledo NE base in November 1990. Used by Elf for block 7 up to December 1992 then replaced by Camacupa 1948 to WGS 84 (7). Used by Total in block 8, ExxonMobil block 24, Western Geophysical for spec. data."},
-    {1322, "Derived at station Djeno during coordination of platform PAL F2 in February 1992. Used by Elf for block 3 up to December 1992 then replaced by Camacupa 1948 to WGS 84 (7)."},
-    {1323, "Derived at Luanda observatory December 1992."},
-    {1324, "Derived at platform PAL F2 in December 1992. For use in blocks 3, 7 and 17, replaced by Camacupa 1948 to WGS 84 (10) (code 1327)."},
-    {1325, "Derived at platform PAL F2 in December 1992. Used by Total for block 2 between December 1992 and 1994 then replaced by Camacupa 1948 to WGS 84 (10)."},
-    {1326, "Derived by GPS on two Topnav DGPS reference stations at Djeno and Luanda. Replaces Camacupa 1948 to WGS 84 (3). In block 18 replaced by BP from 1999 by Camacupa 1948 to WGS 84 (10)."},
-    {1327, "Derived at platform PAL F2 in 1994 by Topnav using Doris."},
-    {1328, "Malongo 1987 is an offshore extension of Mhast adopted by Chevron in 1987."},
-    {1329, "Superseded in 1990 by trf Malongo 1987 to WGS 84 (2), code 1557. Malongo 1987 is an offshore extension of the Mhast cooordinate system."},
-    {1330, "Derived at Station Y in April 1989 using 572 transit satellite passes. Computed value for dZ was -96.42 but -96.38 has been utilised. Replaced Malongo 1987 to WGS 84 (3) (code 15791) in 1989. Replaced by Malongo 1987 to WGS 84 (2) (code 1557) in 1990."},
-    {1437, "Derived at 22 points in 1993. Replaced by RT90 to SWEREF99 (1) (code 1895) from 2001.\012This transformation is actually between ETRS89 and RR92. RR92 is a geographic 3D CRS where the horizontal component is RT90."},
-    {1439, "Residuals 0.5m at 67% probability level. Replaced PSD93 to WGS 84 (2) (code 8581) in 1997."},
-    {1444, "Derived at 1 satellite station. Accuracy 25m in each axis."},
-    {1448, "Parameter values taken from HD72 to ETRS89 (2) (code 1449) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Replaces HD72 to WGS 84 (1) (code 1830)."},
-    {1449, "Derived at 1153 stations of the Hungarian National GPS Network. Values here correct parameter errors given in Hungarian standard MSZ 7222:2002. Replaces HD72 to ETRS89 (1), code 1829. May be taken as approximate tfm HD72 to WGS 84 - see tfm code 1448."},
-    {1454, "Accuracy 0.2m at 67% confidence level. Uses NADCON method which expects longitudes positive west; source and target CRSs have longitudes positive east. NADCON converts from Old Hawaiian Datum but makes the transformation appear to be from NAD27."},
-    {1455, "Accuracy 0.5m at 67% confidence level. Uses NADCON method which expects longitudes positive west; source and target CRSs have longitudes positive east. NADCON data converts from St. Lawrence Datum but makes the transformation appear to be from NAD27."},
-    {1456, "Accuracy 0.5m at 67% confidence level. Uses NADCON method which expects longitudes positive west; source and target CRSs have longitudes positive east. NADCON converts from St. Paul Datum but makes the transformation appear to be from NAD27."},
-    {1457, "Accuracy 0.5m at 67% confidence level. Uses NADCON method which expects longitudes positive west; source and target CRSs have longitudes positive east. NADCON converts from St. George Datum but makes the transformation appear to be from NAD27."},
-    {1458, "For higher accuracy requirements see AGD66 to GDA94 (11) (code 1803). May be taken as approximate transformation AGD66 to WGS 84 - see code 1665. See code 5827 for a marginally better accuracy transformation derived locally."},
-    {1459, "Replaced in 2000 by AGD66 to GDA94 (8) (code 1594). Application gives result differences which are sub-metre."},
-    {1460, "For higher accuracy requirements see AGD66 to GDA94 (11) (code 1803). May be taken as approximate transformation AGD66 to WGS 84 - see code 1666."},
-    {1461, "Accuracy 0.05m at 67% confidence level. May be taken as approximate transformation Puerto Rico-WGS 84 - see code 15841."},
-    {1463, "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27(76) (code 4608) and NAD83 (code 4269) have longitudes positive east. May be taken as approximate transformation NAD27(76) to WGS 84 - see code 1690."},
-    {1464, "Replaced by AGD66 to GDA94 (10) (code 1596) and then by AGD66 to GDA94 (11) (code 1803). Input expects longitudes to be positive west; EPSG GeogCRS AGD66 (code 4202) and GDA94 (code 4283) both have longitudes positive east."},
-    {1468, "OGP prefers value from IGN Paris (code 1467)."},
-    {1470, "Derived in Abidjan for use in the immediate area, but used by E&P industry onshore and offshore. Accuracy is submetre in Abidjan but unknown elsewhere. A similar CT (tfm code 6872) was used by Western Geophysical for offshore surveys in the 1990s."},
-    {1472, "Introduced in 1999. Can be taken as an approximate transformation ATS77 to WGS 84 - see code 1688."},
-    {1473, "For many purposes NAD83(CSRS98) can be considered to be coincident with WGS 84."},
-    {1474, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east. May be taken as approximate transformation NAD83-WGS 84 - see code 1717."},
-    {1475, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1728."},
-    {1476, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1739."},
-    {1477, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1750."},
-    {1478, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1712."},
-    {1479, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1713."},
-    {1480, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1714."},
-    {1481, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east. May be taken as approximate transformation NAD83-WGS 84 - see code 1715."},
-    {1482, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1716."},
-    {1483, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1718."},
-    {1484, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1719."},
-    {1485, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1720."},
-    {1486, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1721."},
-    {1487, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1722."},
-    {1488, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1723."},
-    {1489, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1724."},
-    {1490, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1725."},
-    {1491, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1726."},
-    {1492, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1727."},
-    {1493, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1729."},
-    {1494, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1730."},
-    {1495, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1731."},
-    {1496, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1732."},
-    {1497, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1733."},
-    {1498, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1734."},
-    {1499, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1735."},
-    {1500, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1736."},
-    {1501, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1737."},
-    {1502, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1738."},
-    {1503, "Accuracy 67% confidence level. Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1740."},
-    {1504, "Residuals should not exceed 15 metres. Also used to transform Cape to WGS 84 - see code 1129."},
-    {1505, "For many purposes Hartebeesthoek94 datum can be considered to be coincident with WGS 84."},
-    {1506, "Replaced by AGD66 to GDA94 (11) (code 1803). Input expects longitudes to be positive west; EPSG GeogCRS AGD66 (code 4202) and GDA94 (code 4283) both have longitudes positive east."},
-    {1507, "Replaced by AGD66 to GDA94 (11) (code 1803). Input expects longitudes to be positive west; EPSG GeogCRS AGD66 (code 4202) and GDA94 (code 4283) both have longitudes positive east."},
-    {1508, "Implemented in Bundesamt f\303\274r Landestopographie programme GRANIT."},
-    {1509, "This transformation is also given as CH1903+ to ETRS89 (1) (code 1647). CHTRS95 is a national realization of ETRS89."},
-    {1510, "These parameters are strictly between CH1903+ and CHTRF95 but are used from CH1903 as an approximation which is within the accuracy of the distortions in the CH1903 network."},
-    {1511, "For many purposes CHTRS95 can be considered to be coincident with WGS 84."},
-    {1512, "Derived in 1998 at Assaluyeh (Taheri refinery) by Geoid for Total. Used only for terminal site for South Pars phases 2 and 3."},
-    {1513, "Derived in 1998 in Kangan district by Geoid for Total. Used for South Pars phases 2 and 3."},
-    {1514, "Used for South Pars phases 6, 7 and 8."},
-    {1515, "Strictly between NAD83 and ITRF96(1997.0). Supersedes NAD83 to WGS 84 (4) (code 1308)."},
-    {1516, "Parameter values estimated accuracy: \302\261 2.0m; \302\261 2.7m; \302\261 1.3m respectively. Also used for PSAD56 to WGS 84 transformations."},
-    {1520, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1741."},
-    {1521, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1742."},
-    {1522, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1743."},
-    {1523, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1744."},
-    {1524, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1745."},
-    {1525, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1746."},
-    {1526, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1747."},
-    {1527, "Derived through ties at 2 stations (Cerro Colorado and Chihuido Sur) to 4 IGS stations in February 1995"},
-    {1528, "Derived through common coordinates at 5 stations."},
-    {1529, "Derived through ties at 3 stations (RC03, TOTAL11 and MP12) to 3 IGS stations in November 1995"},
-    {1531, "Parameter values adopted by Total are mean of those derived by Oceonics and Geoid through ties at platform AK1 to 4 IGS stations in March 1995."},
-    {1532, "Derived as mean of Doris determinations at 3 stations in Port Gentil area in 1994."},
-    {1536, "Derived by Brown & Root in 1992 for Qatar General Petroleum Corporation North Field development. Adopted by QGPC for all offshore Qatar."},
-    {1537, "Derived in 1995 at point RTSD181."},
-    {1538, "Derived at station Chaffar January 1995."},
-    {1539, "May be used as an approximate transformation to WGS 84 - see South Yemen to WGS 84 (1) (code 1682)."},
-    {1541, "Derived in Vung Tau area by Technical Navigation for Deminex in 1978."},
-    {1542, "Derived at 2 stations. Accuracy 25m in each axis."},
-    {1543, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1544, "Derived in Vung Tau area."},
-    {1547, "Derived at 2 stations. Accuracy 25m in each axis."},
-    {1548, "Derived by Brazilean Institute of Geography and Statistics (IGBE) in 1989. Used by ANP."},
-    {1550, "Replaced by Aratu to WGS 84 (18) (tfm code 5061) which Petrobras now recommends for the area."},
-    {1551, "Replaced by Aratu to WGS 84 (18) (tfm code 5061) which Petrobras now recommends for the area."},
-    {1552, "Replaced by Aratu to WGS 84 (18) (tfm code 5061) which Petrobras now recommends for the area."},
-    {1553, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1748."},
-    {1554, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1749."},
-    {1555, "Derived in 1989 by ONI for Amoco."},
-    {1556, "DMA does not differentiate between Naparima 1955 (Trinidad) and Naparima 1972 (Tobago). Consequently for Trinidad IOGP has duplicated this transformation as Naparima 1972 to WGS 84 (3) - see code 1307."},
-    {1557, "Derived at station Y in July 1990 through Transit single point positioning using 187 passes by Geodetic Survey Ltd. Replaces Malongo 1987 to WGS 84 (1) (trf code 1330)."},
-    {1558, "Derived at 5 stations. Accuracy 1m in each axis."},
-    {1559, "Withdrawn and replaced by AGD84 to GDA94 (4) (code 1593) due to binary file format error. Input expects longitudes to be positive west; EPSG GeogCRS AGD84 (code 4203) and GDA94 (code 4283) have longitudes positive east."},
-    {1560, "Derived at IGN monument CFP19 using Transit."},
-    {1561, "Derived at 3 stations. Accuracy 20m in each axis."},
-    {1562, "Derived by Brown & Root in 1992 for Qatar General Petroleum Corporation."},
-    {1563, "Derived by Qatar Centre for GIS. See Qatar 1974 to WGS 84 (2) (code 1562) for transformation used by QGPC for offshore petroleum industry."},
-    {1564, "These parameter values are taken from NZGD49 to NZGD2000 (2) (code 1701) and assume that NZGD2000 and WGS 84 are coincident to within the accuracy of the transformation. For improved accuracy use NZGD49 to WGS 84 (4) (code 1670)."},
-    {1566, "For better accuracy use NZGD49 to NZGD2000 (2) (code 1701) or NZGD49 to NZGD2000 (3) (code 1568)."},
-    {1567, "4m accuracy. For better accuracy use NZGD49 to NZGD2000 (3) (code 1568)"},
-    {1568, "These same parameter values may be used to transform to WGS 84 - see NZGD49 to WGS 84 (4) (code 1670)."},
-    {1569, "Derived at 3 common points."},
-    {1570, "Derived be single point Transit observation at several locations."},
-    {1571, "Dutch sources also quote an equivalent transformation with parameter values dX=+593.032 dY=+26.000 dZ=+478.741m, rX rY rZ and dS as this tfm. These values belong to a different transformation method and cannot be used with the Coordinate Frame method."},
-    {1572, "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(CSRS98) (code 4140) have longitudes positive east. Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1696."},
-    {1573, "Also distributed with file name QUE27-83.gsb. Replaces NAD27 to NAD83 (5) (code 1462). Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27 (code 4267) and NAD83 (code 4269) have longitudes positive east."},
-    {1574, "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27 (code 4267) and NAD83(CSRS98) (code 4140) have longitudes positive east. Can be taken as an approximate transformation NAD27 to WGS 84 - see code 1692."},
-    {1575, "Replaces NAD27(CGQ77) to NAD83 (1) (code 1451). Can be taken as approx transformation to WGS 84 - see code 1691."},
-    {1576, "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27(CGQ77) (code 4609) and NAD83(CSRS98) (code 4140) have 1691longitudes positive east. Can be taken as an approximate transformation NAD27(CGQ77) to WGS 84 - see code 1691."},
-    {1577, "Transformation based on observations at 2 stations in 1993. One sigma uncertainty is 25m in each axis."},
-    {1578, "NADCON method which expects longitudes positive west; EPSG GeogCRSs American Samoa 1962 and NAD83(HARN) (codes 4169 and 4152) have longitudes positive east. NADCON expects latitudes in northern hemisphere and values must be made positive prior to input."},
-    {1579, "NADCON method which expects longitudes positive west; EPSG GeogCRSs American Samoa 1962 and NAD83(HARN) (codes 4169 and 4152) have longitudes positive east. NADCON expects latitudes in northern hemisphere and values must be made positive prior to input."},
-    {1580, "For many purposes NAD83(HARN) can be considered to be coincident with WGS 84."},
-    {1581, "Accuracy 1m in each axis."},
-    {1582, "Derived May 1995 by Geoid for Total. OSU91A geoid model used."},
-    {1583, "Derived July 1997 by Geoid from data recorded by UGA for Total. OSU91A geoid model used."},
-    {1584, "Recomputed in 1991 by Elf from data derived in 1983 at station 254 Deir by Geco using Transit. Derivation of 1983 parameter values of dX=-163.2 dY=-12.7 dZ=+232.7 contained errors in geodetic parameters for Syria."},
-    {1586, "Derived in 1995 by CGG for Al Furat Petroleum Company. Can be approximated using geocentric translations of dX=-174.3m, dY=+14.1m, dZ=+237.6m."},
-    {1587, "Derived at four stations by Topnav in 1997."},
-    {1588, "Included in Statens Kartverk programme wsktrans from 1997. The same parameter values were adopted for ED50 to WGS84 (variant 23) transformation offshore Norway north of 62N from April 2001 - see code 1612."},
-    {1591, "RGF93 v1 is a national realization of ETRS89. May be taken as approximate transformation RGF93 v1 to WGS 84 - see code 1671."},
-    {1592, "Originally used by BSP offshore only, use extended to onshore in 2010."},
-    {1593, "Replaces AGD84 to GDA94 (3) (code 1559) and then replaced by AGD84 to GDA94 (5) (code 1804). Input expects longitudes to be positive west; EPSG GeogCRS AGD84 (code 4203) and GDA94 (code 4283) both have longitudes positive east."},
-    {1594, "Replaces AGD66 to GDA94 (3) (code 1459) from August 2000. For higher accuracy requirements see AGD66 to GDA94 (11) (code 1803). May be taken as approximate transformation AGD66 to WGS 84 - see code 1667."},
-    {1595, "For higher accuracy requirements see AGD66 to GDA94 (11) (code 1803). May be taken as approximate transformation AGD66 to WGS 84 - see code 1668."},
-    {1596, "Replaces AGD66 to GDA94 (5) (code 1464). Replaced by AGD66 to GDA94 (11) (code 1803). Input expects longitudes to be positive west; EPSG GeogCRS AGD66 (code 4202) and GDA94 (code 4283) both have longitudes positive east."},
-    {1597, "Derived in 1995 by WGC at first order stations Recreo and Mena via multi-day ties to 4 IGS stations. Residuals under 20cm."},
-    {1599, "Can be taken as an approximate transformation ATS77 to WGS 84 - see code 1689."},
-    {1600, "Can be taken as an approximate transformation NAD27 to WGS 84 - see code 1703."},
-    {1601, "Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1697."},
-    {1602, "This gridded difference file AB_CSRS.DAC will need to be renamed to AB_CSRS.gsb to run in some software suites. Formats identical, but AB file is provincial fit only."},
-    {1609, "Scale difference is given by information source as 0.999999. Given in this record in ppm to assist application usage. Very similar parameter values (to slightly less precision) used for BD72 to ETRS89: see code 1652."},
-    {1611, "IRENET95 is a regional realization of ETRS89. May be taken as approximate transformation IRENET95 to WGS 84 - see code 1678."},
-    {1612, "Parameter values are taken from ED50 to ETRS89 (1), code 1588. Adopted for ED50 to WGS84 transformations offshore Norway north of 62N from April 2001 when it replaced code 1590. Included in Statens Kartverk programme wsktrans from v4.0."},
-    {1613, "Approximation to 1 metre of concatenated transformation ED50 to WGS 84 (14), code 8653. 8653 remains the transformation promulgated by Statens Kartverk but 1613 recommended by EPSG for practical oil industry usage."},
-    {1614, "Determined at 8 stations, accuracy +/- 15m in each axis. Info. Source has the source CRS as Sierra Leone 1960. Sierra Leone 1968 is a readjustment of the 1960 network: coordinates changed by less than 3 metres."},
-    {1615, "CARE! Erroneous GPS data was used in the derivation of these parameters. They produce a coordinate difference of 10m horizontally and 50m vertically compared to Timbalai 1948 to WGS 84 (2) (code 1592)."},
-    {1616, "Residuals 1.2m at 67% probability level."},
-    {1617, "Accuracy better than 0.5m in block 4."},
-    {1618, "Same transformation parameters used for MGI to ETRS89 (1) (code 1619)."},
-    {1619, "Same transformation parameters used for MGI to WGS 84 (3) (code 1618). Precision of parameter values in this record were increased effective 16-Dec-2006 (db v6.12): see change record 2006.971."},
-    {1620, "May be taken as approximate transformation MGI to WGS 84 - see code 1621."},
-    {1621, "Parameter values from MGI to ETRS89 (2) (code 1620). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1622, "May be taken as approximate transformation S-JTSK to WGS 84 - see code 1623. Replaced by S-JTSK/05 to ETRS89 (1) (code 5226) in 2009."},
-    {1623, "Parameter values from S-JTSK to ETRS89 (1) (code 1622). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaced by S-JTSK to WGS 84 (5) (code 5239)."},
-    {1624, "May be taken as approximate transformation S-JTSK to WGS 84 - see code 1625."},
-    {1625, "Parameter values from S-JTSK to ETRS89 (2) (code 1624). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1626, "May be taken as approximate transformation ED50 to WGS 84 - see code 1627."},
-    {1627, "Parameter values from ED50 to ETRS89 (4) (code 1626). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1628, "May be taken as approximate transformation ED50 to WGS 84 - see code 1629."},
-    {1629, "Parameter values from ED50 to ETRS89 (5) (code 1628). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1630, "May be taken as approximate transformation ED50 to WGS 84 - see code 1631."},
-    {1631, "Parameter values from ED50 to ETRS89 (6) (code 1630). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1632, "May be taken as approximate transformation ED50 to WGS 84 - see code 1633."},
-    {1633, "Parameter values from ED50 to ETRS89 (7) (code 1632). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1634, "May be taken as approximate transformation ED50 to WGS 84 - see code 1635."},
-    {1635, "Parameter values from ED50 to ETRS89 (8) (code 1634). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1638, "May be taken as approximate transformation KKJ to WGS 84 - see code 1639. Replaced by KKJ to ETRS89 (2) (code 10098)."},
-    {1639, "Parameter values from KKJ to ETRS89 (1) (code 1638). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaced by KKJ to WGS 84 (2) (code 10099)."},
-    {1640, "May be taken as approximate transformation TM65 to WGS 84 - see code 1641."},
-    {1641, "Parameter values from TM75 to ETRS89 (2) (code 1953). Assumes each pair of (i) TM65 and TM75, and (ii) ETRS89 and WGS 84, can be considered the same to within the accuracy of the transformation."},
-    {1642, "Derived by EuroGeographics from ACT transformation parameters (see CT code 1078). Not published by ACT. Replaced by LUREF to ETRS89 (3) (CT code 5485). May be taken as approximate transformation LUREF to WGS 84 - see CT code 1643."},
-    {1643, "Parameter values from LUREF to ETRS89 (1) (code 1642). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1644, "May be taken as approximate transformation Pulkovo 1942(58) to WGS 84 - see code 1645. Parameter values given to greater precision but to no better accuracy in GUGiK Technical Instruction G-2, Warsaw 2001."},
-    {1645, "Parameter values from Pulkovo 1942(58) to ETRS89 (1) (code 1644). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1646, "Parameter values from CH1903+ to ETRS89 (tfm code 1647). In EPSG db v5.2 to v8.9 given to 1dm; the difference in output of cms is considered by swisstopo to be insignificant given the tfm accuracy. Superseded by CH1903 to ETRS89 (2) (tfm code 7674)."},
-    {1647, "This transformation is also given as CH1903+ to CHTRS95 (1) (code 1509). CHTRS95 is a national realization of ETRS89. May be taken as approximate transformation CH1903+ to WGS 84 - see code 1676."},
-    {1648, "EST97 is a national realization of ETRS89. May be taken as approximate transformation EST97 to WGS 84 - see code 1649."},
-    {1649, "Approximation at the +/- 1m level assuming ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. EST97 is a national densification of ETRS89."},
-    {1650, "These same parameter values are used to transform to WGS 84. See ED50 to WGS 84 (17) (code 1275)."},
-    {1651, "These same parameter values are used to transform to WGS 84. See NTF to WGS 84 (1) (code 1193)."},
-    {1652, "May be taken as approximate transformation BD72 to WGS 84 - see code 1609."},
-    {1653, "May be taken as approximate transformation NGO 1948 to WGS 84 - see code 1654."},
-    {1654, "Parameter values from NGO 1948 to ETRS89 (1) (code 1653). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1655, "Derived in 2000 at 8 stations. Replaced by 2001 derivation (tfm code 1997). May be taken as approximate transformation to WGS 84 - see tfm code 1656,"},
-    {1656, "Parameter values from Lisbon to ETRS89 (1) (code 1655). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaced by Lisbon to WGS 84 (4) (code 1988)."},
-    {1657, "Derived in 2000 at 8 stations. Replaced by 2001 derivation (tfm code 1992). May be taken as approximate tfm to WGS 84 - see tfm 1658."},
-    {1658, "Parameter values from Datum 73 to ETRS89 (1) (code 1657). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaced by Datum 73 to WGS 84 (4) (tfm code 1987)."},
-    {1659, "May be taken as approximate transformation Monte Mario to WGS 84 - see code 1660. For more accurate transformations to explicit realizations of ETRS89 see Monte Mario to IGM95 (4) and Monte Mario to RDN2008 (5), CTs 9733 and 9734. "},
-    {1660, "Parameter values from Monte Mario to ETRS89 (1) (code 1659). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1661, "May be taken as approximate transformation Monte Mario to WGS 84 - see code 1662. For more accurate transformations to explicit realizations of ETRS89 see Monte Mario to IGM95 (4) and Monte Mario to RDN2008 (5), CTs 9733 and 9734."},
-    {1662, "Parameter values from Monte Mario to ETRS89 (2) (code 1661). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1663, "May be taken as approximate transformation Monte Mario to WGS 84 - see code 1664. For more accurate transformations to explicit realizations of ETRS89 see Monte Mario to IGM95 (4) and Monte Mario to RDN2008 (5), CTs 9733 and 9734."},
-    {1664, "Parameter values from Monte Mario to ETRS89 (3) (code 1663). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1665, "Parameter values from AGD66 to GDA94 (2) (code 1458). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data."},
-    {1666, "Parameter values from AGD66 to GDA94 (4) (code 1460). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data."},
-    {1667, "Parameter values from AGD66 to GDA94 (8) (code 1594). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data."},
-    {1668, "Parameter values from AGD66 to GDA94 (9) (code 1595). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data."},
-    {1669, "Parameter values from AGD84 to GDA94 (2) (code 1280). Approximation assuming WGS 84 is equivalent to GDA94; ignores low accuracy of the WGS 84 ensemble and inconsistent application of tectonic plate motion. Replaces AGD84 to WGS 84 (2) (code 1236)."},
-    {1670, "Parameter file is from NZGD49 to NZGD2000 (3) (code 1568) and assumes WGS 84 is coincident with NZGD2000 to the accuracy of the transformation."},
-    {1671, "Approximation at the 1m level assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. (RGF93 v1 is a national realization of ETRS89)."},
-    {1672, "Parameter values from Amersfoort to ETRS89 (1) (code 1751) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Replaces Amersfoort to WGS 84 (1) (code 1112). Replaced by Amersfoort to WGS 84 (3) (code 15934)."},
-    {1673, "Parameter values from DHDN to ETRS89 (1) (code 1309) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Replaced by DHDN to WGS 84 (2) (tfm code 1777)."},
-    {1674, "Mean of 20 stations. May be taken as approximate transformation to WGS 84 - see code 1675. Also given by EuroGeographics at http://crs.ifag.de/ as a Position Vector transformation with changed values for rotations. In 2001 partially replaced by tfm 1775."},
-    {1675, "Parameter values from Pulkovo 1942(83) to ETRS89 (1) (code 1674) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1676, "Parameter values are from CH1903+ to ETRS89 (1) (code 1647) assuming that ETRS89 is equivalent to WGS 84."},
-    {1677, "Parameter values taken from HD72 to ETRS89 (1) (code 1273) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1678, "Assumes that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. IRENET95 is a regional realisation of ETRS89."},
-    {1679, "Parameter values taken from Pulkovo 1942 to LKS94(ETRS89) (1) (code 1274) assuming that LKS94(ETRS89) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1680, "Parameter values from RT90 to ETRS89 (1) (code 1437) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Replaced by RT90 to WGS 84 (2) (code 1896) from 2001."},
-    {1682, "Parameter values taken from South Yemen to Yemen NGN96 (1) (code 1539) assuming that NGN96 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1683, "Parameter values taken from Tete to Moznet (1) (code 1297) assuming that Moznet is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1684, "Parameter values taken from Tete to Moznet (2) (code 1298) assuming that Moznet is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1685, "Parameter values taken from Tete to Moznet (3) (code 1299) assuming that Moznet is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1686, "Parameter values taken from Tete to Moznet (4) (code 1300) assuming that Moznet is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1687, "Parameter values taken from Tete to Moznet (5) (code 1301) assuming that Moznet is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1688, "Parameter file is from ATS77 to NAD83(CSRS)v2 (1) (code 9237) assuming that NAD83(CSRS)v2 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1689, "Parameter file is from ATS77 to NAD83(CSRS)v2 (2) (code 9236) assuming that NAD83(CSRS)v2 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1690, "Parameter file is from NAD27(76) to NAD83 (1) (code 1463) assuming that NAD83 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1691, "Parameter file is from NAD27(CGQ77) to NAD83 (2) (code 1575) assuming that NAD83(CSRS)v2 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1692, "Parameter file is from NAD27 to NAD83(CSRS)v2 (1) (code 9239) assuming that NAD83(CSRS)v2 is equivalent to WGS 84 within the accuracy of the transformation. Also distributed as QUE27-98.gsb."},
-    {1693, "Parameter file is from NAD27 to NAD83 (4) (code 1313) assuming that NAD83 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1694, "Parameter files are from American Samoa 1962 to NAD83(HARN) (1) (code 1578), but for many purposes NAD83(HARN) can be considered to be coincident with WGS 84 within the accuracy of the transformation."},
-    {1695, "Parameter files are from American Samoa 1962 to NAD83(HARN) (2) (code 1579), but for many purposes NAD83(HARN) can be considered to be coincident with WGS 84 within the accuracy of the transformation."},
-    {1696, "Parameter file is from NAD83 to NAD83(CSRS)v2 (1) (code 9241) assuming that NAD83(CSRS)v2 is equivalent to WGS 84 within the accuracy of the transformation. Also distributed with file name NAD83-98.gsb."},
-    {1697, "Parameter file is from NAD83 to NAD83(CSRS)v2 (2) (code 9887) assuming that NAD83(CSRS)v2 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1698, "Parameter files are from St. George Island to NAD83 (1) (code 1457) assuming that NAD83 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1699, "Parameter files are from St. Lawrence Island to NAD83 (1) (code 1455) assuming that NAD83 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1700, "Parameter files are from St. Paul Island to NAD83 (1) (code 1456) assuming that NAD83 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1701, "For better accuracy use NZGD49 to NZGD2000 (3) (code 1568)."},
-    {1702, "Parameter file is from NAD83 to NAD83(CSRS)v4 (3) (code 9244) assuming that NAD83(CSRS)v4 is equivalent to WGS 84 within the accuracy of the transformation. This file AB_CSRS.DAC will need to be renamed to AB_CSRS.gsb to run in some software."},
-    {1703, "Parameter file is from NAD27 to NAD83(CSRS)v2 (2) (code 9886) assuming that NAD83(CSRS)v2 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1704, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1708."},
-    {1705, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east. May be taken as approximate transformation NAD83-WGS 84 - see code 1709."},
-    {1706, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 1710."},
-    {1707, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east. May be taken as approximate transformation NAD83-WGS 84 - see code 1711."},
-    {1708, "Parameter files are from NAD83 to NAD83(HARN) (40) (code 1704) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1709, "Parameter files are from NAD83 to NAD83(HARN) (41) (code 1705) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1710, "Parameter files are from NAD83 to NAD83(HARN) (42) (code 1706) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1711, "Parameter files are from NAD83 to NAD83(HARN) (43) (code 1707) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1712, "Parameter files are from NAD83 to NAD83(HARN) (5) (code 1478) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1713, "Parameter files are from NAD83 to NAD83(HARN) (6) (code 1479) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1714, "Parameter files are from NAD83 to NAD83(HARN) (7) (code 1480) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1715, "Parameter files are from NAD83 to NAD83(HARN) (8) (code 1481) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1716, "Parameter files are from NAD83 to NAD83(HARN) (9) (code 1482) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1717, "Parameter files are from NAD83 to NAD83(HARN) (1) (code 1474) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1718, "Parameter files are from NAD83 to NAD83(HARN) (10) (code 1483) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1719, "Parameter files are from NAD83 to NAD83(HARN) (11) (code 1484) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1720, "Parameter files are from NAD83 to NAD83(HARN) (12) (code 1485) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1721, "Parameter files are from NAD83 to NAD83(HARN) (13) (code 1486) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1722, "Parameter files are from NAD83 to NAD83(HARN) (14) (code 1487) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1723, "Parameter files are from NAD83 to NAD83(HARN) (15) (code 1488) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1724, "Parameter files are from NAD83 to NAD83(HARN) (16) (code 1489) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1725, "Parameter files are from NAD83 to NAD83(HARN) (17) (code 1490) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1726, "Parameter files are from NAD83 to NAD83(HARN) (18) (code 1491) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1727, "Parameter files are from NAD83 to NAD83(HARN) (19) (code 1492) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1728, "Parameter files are from NAD83 to NAD83(HARN) (2) (code 1475) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1729, "Parameter files are from NAD83 to NAD83(HARN) (20) (code 1493) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1730, "Parameter files are from NAD83 to NAD83(HARN) (21) (code 1494) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1731, "Parameter files are from NAD83 to NAD83(HARN) (22) (code 1495) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1732, "Parameter files are from NAD83 to NAD83(HARN) (23) (code 1496) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1733, "Parameter files are from NAD83 to NAD83(HARN) (24) (code 1497) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1734, "Parameter files are from NAD83 to NAD83(HARN) (25) (code 1498) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1735, "Parameter files are from NAD83 to NAD83(HARN) (26) (code 1499) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1736, "Parameter files are from NAD83 to NAD83(HARN) (27) (code 1500) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1737, "Parameter files are from NAD83 to NAD83(HARN) (28) (code 1501) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1738, "Parameter files are from NAD83 to NAD83(HARN) (29) (code 1502) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1739, "Parameter files are from NAD83 to NAD83(HARN) (3) (code 1476) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1740, "Parameter files are from NAD83 to NAD83(HARN) (30) (code 1503) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1741, "Parameter files are from NAD83 to NAD83(HARN) (31) (code 1520) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1742, "Parameter files are from NAD83 to NAD83(HARN) (32) (code 1521) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1743, "Parameter files are from NAD83 to NAD83(HARN) (33) (code 1522) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1744, "Parameter files are from NAD83 to NAD83(HARN) (34) (code 1523) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1745, "Parameter files are from NAD83 to NAD83(HARN) (35) (code 1524) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1746, "Parameter files are from NAD83 to NAD83(HARN) (36) (code 1525) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1747, "Parameter files are from NAD83 to NAD83(HARN) (37) (code 1526) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1748, "Parameter files are from NAD83 to NAD83(HARN) (38) (code 1553) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1749, "Parameter files are from NAD83 to NAD83(HARN) (39) (code 1554) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1750, "Parameter files are from NAD83 to NAD83(HARN) (4) (code 1477) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1751, "Replaced by Amersfoort to ETRS89 (3) (tfm code 15739). Dutch sources also quote an equivalent transformation using the Molodenski-Badekas 10-parameter method (M-B) - see tfm code 1066."},
-    {1752, "This gridded difference file AB_CSRS.DAC will need to be renamed to AB_CSRS.gsb to run in some software suites. Formats identical, but AB file is provincial fit only. Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1702."},
-    {1753, "Implemented in Bundesamt f\303\274r Landestopografie programme GRANIT. Used from 1987 to 1997. Not recommended for current usage - replaced by CH1903 to WGS 84 (2) (code 1766)."},
-    {1754, "Derived at 8 stations across the Niger delta. Used by Shell SPDC throughout southern Nigeria onshore, delta and shallow offshore from 1994 and by Total in OPL246. Sometimes given with parameter values to greater resolution; values here are adequate."},
-    {1764, "OGP prefers value from IGN Paris (code 1763)."},
-    {1766, "Parameters values from CH1903 to ETRS89 (1) (tfm code 1646) assuming ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaces CH1903 to WGS 84 (1) (code 1753). Replaced by CH1903 to WGS 84 (3) (code 7788)."},
-    {1768, "Approximation at the +/- 1m level assuming that REGVEN is equivalent to WGS 84."},
-    {1769, "May be taken as transformation to WGS 84 - see PSAD56 to WGS 84 (13) (code 1095)."},
-    {1770, "Parameter vales are from PSAD56 to REGVEN (1) (code 1769) assuming that REGVEN is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1771, "May be used as transformation to WGS 84 - see La Canoa to WGS 84 (13) (code 1096)"},
-    {1772, "Parameter values are from La Canoa to REGVEN (1) (code 1771) assuming that REGVEN is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1773, "Approximation at the +/- 1m level assuming that POSGAR 98 is equivalent to WGS 84."},
-    {1775, "Derived at 35 points of the German GPS Network DREF. From 2001 replaces Pulkovo 1942(83) to ETRS89 (1) (code 1674) within Mecklenburg-Vorpommern and Sachsen-Anhalt. From 2009 replaces tfm 1674 in all other states of former East Germany."},
-    {1776, "Mean of 109 stations. Replaces DHDN to ETRS89 (1) (tfm code 1309). May be taken as approximate transformation DHDN to WGS 84 - see code 1777."},
-    {1777, "Parameter values from DHDN to ETRS89 (2) (code 1776) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Replaces DHDN to WGS 84 (1) (tfm code 1673)."},
-    {1778, "Derived in 2001 at 41 points of the German GPS Network DREF."},
-    {1779, "Derived at 27 points of the German GPS Network DREF."},
-    {1780, "Derived at 21 points of the German GPS Network DREF."},
-    {1781, "Derived at 10 points of the German GPS Network DREF."},
-    {1782, "Derived at 35 points of the German GPS Network DREF."},
-    {1783, "May be taken as approximate transformation ED50 to WGS 84 - see code 1784. Note: the ETRS89 CRS is not used in Turkey."},
-    {1784, "Parameter values from ED50 to ETRS89 (9) (code 1783). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1785, "May be taken as approximate transformation MGI to WGS 84 - see code 1786."},
-    {1786, "Parameter values from MGI to ETRS89 (3) (code 1785). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1787, "Derived at 165 points. Supersedes RT90 to ETRS89 (1) (code 1437). May be taken as approximate transformation RT90 to WGS 84 - see code 1787."},
-    {1788, "Parameter values from RT90 to ETRS89 (1) (code 1787) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Supersedes RT90 to WGS 84 (1) (code 1680)."},
-    {1789, "Parameter values taken from Pulkovo 1942 to WGS 84 (9) (code 1293) assuming that"},
-    {1790, "Derived in 2001. Supersedes Lisbon to ETRS89 (1) (code 1655)."},
-    {1791, "Parameter values from Lisbon to ETRS89 (2) (code 1790). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1792, "Derived in 2001. Supersedes Datum 73 to ETRS89 (1) (code 1657)."},
-    {1793, "Parameter values from Datum 73 to ETRS89 (2) (code 1792). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1794, "For more accurate transformation see MGI to WGS 84 (7) (code 1795)."},
-    {1796, "Derived at two points, checked at a third by Stolt Comex Seaway and Geoid for Elf."},
-    {1797, "Derived at 2 stations.  Accuracy 25m, 25m and 32m in X, Y and Z axes."},
-    {1801, "Derived in 1994 by CGG/Topnav using DORIS system on various stations along the coastline."},
-    {1802, "Derived by Geoid for Elf in May 1995 using GPS and IGS data by tying 4 geodetic points to ITRF93 epoch 1995.4. Used for all offshore Congo operations."},
-    {1803, "Replaces AGD66 to GDA94 variants 6, 7 and 10 (codes 1506 1507 1596). Input expects longitudes to be positive west; source and target CRSs AGD66 (code 4202) and GDA94 (code 4283) both have longitudes positive east."},
-    {1804, "Replaces AGD84 to GDA94 (4) (code 1593) which itself replaced variant 3 (code 1559). Input expects longitudes to be + west; EPSG GeogCRS AGD84 (code 4203) and GDA94 (code 4283) both have longitudes positive east. May be used as tfm to WGS 84 - see 15785"},
-    {1805, "Derived in 1981 by Decca Survey France for Elf Serepca."},
-    {1806, "Derived in 1981 by Decca Survey France for Elf Serepca."},
-    {1807, "Derived via WGS72 values taken from SOCAR Magnavox 1502 manual. Used by AIOC 1995-1997 then replaced by the AIOC97 values (tfm code 1808).\012Do not confuse with AIOC95 vertical datum as used in southern Caspian Sea and at Sangachal terminal by AIOC."},
-    {1808, "Mean of 3 stations in western Georgia, 4 stations in eastern Georgia and 4 stations in eastern Azerbaijan. Derived for use on AIOC early oil western export pipeline, but adopted for all AIOC work replacing the 1995 AIOC transformation (code 1807)."},
-    {1809, "Parameter values calculated by Elf Exploration and Production based on geodetic survey carried out by Azerbaijan State Committee for Geodesy and Cartography."},
-    {1810, "Derived via concatenation through WGS72. The ED50 to WGS72 step is the Sepplin 1974 value for all Europe."},
-    {1811, "Used by Petrobras for shelf operations."},
-    {1813, "Used by ARCO offshore NW Java area."},
-    {1814, "Used by PT Komaritim for Nippon Steel during East Java Gas Pipeline construction."},
-    {1815, "Used by BP in District 3 and In Salah Gas."},
-    {1816, "Derived at astro station central to concession. Significant and varying differences (>100m) at 4 neighbouring astro stations."},
-    {1817, "Derived at astro station Guerrara."},
-    {1818, "Concatenated via WGS 72BE."},
-    {1819, "Used by Shell in southern Nigeria and Total in OPL246."},
-    {1820, "Derived by Nortech at station L40 Minna using NNPC 1989 GPS network tied to 4 ADOS stations. Used by Conoco in OPLs 219-220 to cm precision and ExxonMobil in OPL 209 to dm precision.."},
-    {1821, "Derived by Elf Petroleum Nigeria in 1994 at 3 stations (M101 onshore, offshore platforms XSW06 and XSV39) and used in OMLs 99-102 and OPLs 222-223."},
-    {1822, "Used by Shell SNEPCO for OPLs 209-213 and 316. Derived during 1990 Niger Delta control survey at 4 stations (XSU27, 30 31 and 35)."},
-    {1823, "Used by Shell SNEPCO for OPLs 217-223. Derived during 1990 Niger Delta control survey at 4 stations (XSU38, 41, 44 and 45)."},
-    {1824, "Used by Shell SNEPCO for Gongola basin."},
-    {1825, "Derived via ITRF96 @ 1998.121. Published 2002-03-01. Parameter values from Hong Kong 1980 to Hong Kong Geodetic CS (1) (code 9913) assuming Hong Kong Geodetic CS and WGS 84 are equivalent within the accuracy of the CT."},
-    {1826, "Excludes area affected by the 2011 Tohoku earthquake. For areas of northern Honshu affected by the earthquake see JGD2000 to WGS 84 (2) (code 9896)."},
-    {1829, "Derived at 5 stations. OGP recommends corrected Hungarian standard MSZ 7222 (tfm code 1449) be used in preference to this transformation. May be taken as approximate transformation HD72 to WGS 84 - see code 1830."},
-    {1830, "Parameter values taken from HD72 to ETRS89 (1) (code 1829) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. OGP recommends use of newer MSZ 7222 equivalent (tfm code 1448) in preference to this transformation."},
-    {1831, "Derived at fundamental point Szolohegy and tested at 99 stations throughout Hungary. Accuracy better than 1m in all three dimensions throughout Hungary. OGP recommends use of newer transformation (tfm code 1242) in preference to this transformation."},
-    {1832, "Derived via coordinates of 2 Pulse8 stations. Use of ID74 to WGS 84 (3) (code 1833) is recommended."},
-    {1833, "Parameter values from ID74 to DGN95 (1) (code 15911) assuming that DGN95 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1834, "Accuracy estimate not available."},
-    {1838, "Datum shift derived through ITRF93."},
-    {1839, "Derived by Elf in 1986."},
-    {1840, "Transformation defines QND95. May be approximated to 1m throughout Qatar by geocentric translation transformation with dX=-127.78098m, dY=-283.37477m, dZ=+21.24081m."},
-    {1841, "Introduced in 1999. Can be taken as an approximate transformation ATS77 to WGS 84 - see code 1688."},
-    {1842, "For many purposes NAD83(CSRS) can be considered to be coincident with WGS 84."},
-    {1843, "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(CSRS) (code 4617) have longitudes positive east. Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1696."},
-    {1844, "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27 (code 4267) and NAD83(CSRS) (code 4617) have longitudes positive east. Can be taken as an approximate transformation NAD27 to WGS 84 - see code 1692."},
-    {1845, "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27(CGQ77) (code 4609) and NAD83(CSRS) (code 4617) have longitudes positive east. Can be taken as an approximate transformation NAD27(CGQ77) to WGS 84 - see code 1691."},
-    {1846, "Can be taken as an approximate transformation ATS77 to WGS 84 - see code 1689."},
-    {1847, "Can be taken as an approximate transformation NAD27 to WGS 84 - see code 1703."},
-    {1848, "Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1697."},
-    {1849, "This gridded difference file AB_CSRS.DAC will need to be renamed to AB_CSRS.gsb to run in some software suites. Formats identical, but AB file is provincial fit only. Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1702."},
-    {1850, "Can be taken as an approximate transformation ATS77 to WGS 84 - see code 1851."},
-    {1851, "Parameter file is from ATS77 to NAD83(CSRS)v3 (3) (code 9235) assuming that NAD83(CSRS)v3 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {1852, "Derived by Racal Survey for SSB at 24 coastal stations (including Timbalai fundamental point and 6 other primary triangulation stations) between in Sabah (Kudat southwards) and Sarawak (Sibu northwards)."},
-    {1853, "Derived at a single point in Galway docks."},
-    {1854, "Derived by Geoid for Elf in 1999. EGM96 geoid used."},
-    {1855, "Derived by Geoid for Elf in 1999. EGM96 geoid used."},
-    {1856, "Derived in Kangan district by Geoid for Total in 1998. Used for South Pars phases 2 and 3."},
-    {1857, "Derived in 1999 on Lavan island by Geoid for Elf."},
-    {1858, "Derived by Geoid for Elf in 1999. EGM96 geoid used."},
-    {1859, "Used by Repsol in Murzuq field, and PetroCanada and previous licence holders in NC177 and 72 (En Naga field). Reliability of connection to ELD79 questionned."},
-    {1860, "Derived December 2001 by NAGECO. 3-dimensional SD at 11 points is 0.5m. Connected to ITRF via Remsa 2000 data. Used by TotalFinaElf."},
-    {1861, "Derived by GEOID in 1994 from Transit satellite data. Used by TotalFinaElf."},
-    {1862, "Derived by Geoid in 2000 from ITRF connection by NAGECO for TotalFinaElf. For historic compatibility TFE use the 1994 tfm ELD79 to WGS 84 (3) (code 1861) rather than this transformation."},
-    {1863, "Derived for the Great Man-made River Authority (GMRA)."},
-    {1864, "Derived at 84 stations. Accuracy 15m, 6m and 9m in X, Y and Z axes."},
-    {1865, "Derived at 10 stations. Accuracy 5m in each axis. Note: SAD69 not adopted in Argentina: see Campo Inchauspe (CRS code 4221)."},
-    {1866, "Derived at 4 stations. Accuracy 15m in each axis. Note: SAD69 not adopted in Bolivia: see PSAD56 (CRS code 4248)."},
-    {1867, "Derived at 22 stations. Accuracy 3m, 5m and 5m in X, Y and Z axes."},
-    {1868, "Derived at 9 stations. Accuracy 15m, 8m and 11m in X, Y and Z axes. Note: SAD69 not adopted in Chile north of 43\302\26030'S. Replaced by SAD69 to WGS 84 (17) to (19) (codes 6974, 6975 and 6976)."},
-    {1869, "Derived at 7 stations. Accuracy 6m, 6m and 5m in X, Y and Z axes. Note: SAD69 not adopted in Colombia: see Bogota 1975 (CRS code 4218)."},
-    {1870, "Derived at 11 stations. Accuracy 3m in each axis. Note: SAD69 not adopted in Ecuador: see PSAD56 (CRS code 4248)."},
-    {1871, "Derived at 1 station. Accuracy 25m in each axis. Note: SAD69 not adopted in Ecuador."},
-    {1872, "Derived at 5 stations. Accuracy 9m, 5m and 5m in X, Y and Z axes. Note: SAD69 not adopted in Guyana."},
-    {1873, "Derived at 4 stations. Accuracy 15m in each axis. Note: SAD69 not adopted in Paraguay."},
-    {1874, "Derived at 6 stations. Accuracy 5m in each axis. Note: SAD69 not adopted in Peru: see PSAD56 (CRS code 4248)."},
-    {1875, "Derived at 1 station. Accuracy 25m in each axis. Note: SAD69 not adopted in Trinidad and Tobago."},
-    {1876, "Derived at 5 stations. Accuracy 3m, 6m and 3m in X, Y and Z axes. Note: SAD69 not adopted in Venezuela: see PSAD56 (CRS code 4248)."},
-    {1877, "Derived by Brazilian Institute of Geography and Statistics (IBGE) in 1989 at Chua origin point. In use by Shell throughout Brazil. For use by Petrobras and ANP, replaced by tfm code 5882 from 1994."},
-    {1878, "Can be taken as an approximate transformation SWEREF99 to WGS 84 - see code 1879."},
-    {1879, "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. SWEREF99 is a regional realization of ETRS89."},
-    {1880, "Derived at one point in each of Burkina Faso and Niger. Accuracy 25m in each axis."},
-    {1885, "Derived at 2 stations. Accuracy 25m in each axis."},
-    {1886, "Derived at 5 stations. Accuracy 3m in each axis."},
-    {1887, "Derived at 3 stations. Accuracy 20m in each axis."},
-    {1888, "Derived at 2 stations. Accuracy 25m in each axis."},
-    {1889, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1890, "For many purposes Australian Antarctic can be considered to be coincident with WGS 84."},
-    {1891, "More accurate polynomial transformations between Greek / Hatt projection zones and GGRS87 / Greek Grid are available from the Military Geographic Service."},
-    {1892, "Derived at 2 stations. As the source CRS was used for the border survey this transformation is probably also applicable to adjacent areas of Argentina."},
-    {1893, "Derived at 11 stations. Accuracy 3m in each axis."},
-    {1894, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1895, "Derived at 165 points in 2001. Also given by EuroGeographics as RT90 to ETRS89 using the Position Vector transformation method. Replaces RT90 to ETRS89 (1) (code 1437). May be taken as approximate transformation RT90 to WGS 84 - see code 1896."},
-    {1896, "Parameter values from RT90 to SWEREF99 (1) (code 1895) assuming that SWEREF99 is equivalent to WGS 84 within the accuracy of the transformation. Replaces RT90 to WGS 84 (1) (code 1680)."},
-    {1897, "Accuracy estimate not available."},
-    {1900, "Approximation derived ignoring time-dependent parameters and assuming ITRF94(1996.0) and WGS 84, plus NAD83(CORS94) and NAD83(HARN), can be considered the same within the accuracy of the transformation. Replaced by NAD83(HARN) to WGS 84 (3) (code 1901)."},
-    {1901, "Approximation derived from tfm code 6864 ignoring time-dependent parameters and assuming ITRF96(1997.0) and WGS 84, plus NAD83(CORS96) and NAD83(HARN), can be considered the same within the accuracy of the tfm. In USA only replaces tfm code 1900."},
-    {1902, "Derived at 6 stations using Transit in 1977."},
-    {1908, "Accuracy better than +/- 0.1 metre in the coastal area, better than +/- 1 metre in the interior."},
-    {1911, "Derived at 1 station."},
-    {1915, "Also published in US NIMA/NGA TR8350.2 which gives accuracy of +/-25m in each axis and states that derived at one station."},
-    {1917, "Withdrawn by information source and replaced by improved information from local authority - see tfm code 15902."},
-    {1926, "Note: Because of the large rotation about the Y-axis this transformation is not reversible. Errors of up to 0.5m may occur. For the reverse transformation use RGR92 to Reunion 1947 [alias Piton des Neiges] (1) (code 1964)."},
-    {1927, "Withdrawn by information source and replaced by improved information - see tfm code 15902."},
-    {1928, "Withdrawn by information source and replaced by improved information - see tfm code 15901."},
-    {1933, "Note: Because of the large rotation about the Y-axis this transformation is not reversible. For the reverse transformation see Piton des Nieges to RGR92 (1) (code 1926)."},
-    {1934, "RRAF 1991 was defined to be WGS84 at a single point in Martinique during the 1988 Tango mission."},
-    {1944, "Parameter values from Lisbon to ETRS89 (2) (code 1790). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1945, "Parameter values from Datum 73 to ETRS89 (2) (code 1792). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1946, "Approximation derived from tfm code 6864 ignoring time-dependent parameters and assuming ITRF96(1997.0) and WGS 84 can be considered the same within the accuracy of the transformation."},
-    {1950, "Used as part of NAD27 to/from WGS 84 transformation for offshore oil operations - see code 8647."},
-    {1951, "Derived at 6 stations. Accuracy 3m, 3m and 5m in X, Y and Z axes. Replaced by Hjorsey 1955 to WGS 84 (2) (code 6909)."},
-    {1952, "For many purposes ISN93 can be considered to be coincident with WGS 84."},
-    {1953, "TM75 is based on the geodetic datum of 1965 which should not be confused with the mapping adjustment of 1965 (TM65). May be taken as approximate transformations TM75 to WGS 84, TM65 to WGS 84 and OSNI 1952 to WGS 84 - see codes 1954, 1641 and 1955."},
-    {1954, "Parameter values taken from TM65 to ETRS89 (2) (code 1953). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {1955, "Parameter values from TM75 to ETRS89 (2) (code 1953). Assumes each pair of (i) OSNI 1952 and TM75, and (ii) ETRS89 and WGS 84, can be considered the same to within the accuracy of the transformation."},
-    {1956, "Derived at 7 stations. Accuracy 3m in each axis. TM75 is based on the geodetic datum of 1965 which should not be confused with the mapping adjustment of 1965 (TM65)."},
-    {1957, "Derived at 3 stations. Residuals under 1m."},
-    {1958, "LKS92 is a national realization of ETRS89 and coincident to WGS84 within 1 metre. This transformation has an accuracy equal to the coincidence figure."},
-    {1959, "Derived at 4 points."},
-    {1961, "Parameter values taken from ED87 to WGS 84 (2) (tfm code 1960) assuming that ED87 is identical to ED50. Errors caused by this assumption can reach 3m."},
-    {1962, "Withdrawn by information source and replaced by improved information from local authority - see tfm code 15903."},
-    {1963, "Withdrawn by information source and replaced by improved information - see tfm code 15903."},
-    {1964, "Note: Because of the large rotation about the Y-axis this transformation is not reversible. Errors of up to 0.5m may occur. For the reverse transformation use Piton des Neiges to RGR92 (1) (code 1926)."},
-    {1965, "Derived at 1 station. Accuracy 25m in each axis."},
-    {1966, "Derived at Forte de Sao Tiago."},
-    {1968, "Calculated in 2001."},
-    {1969, "Calculated in 2001."},
-    {1970, "Mean for all islands in group."},
-    {1971, "Mean for all islands in group."},
-    {1980, "Mean for all islands in group."},
-    {1981, "Mean for all islands in group."},
-    {1982, "Derived at 2 stations in 1999."},
-    {1985, "May be taken as a transformation from ED50 to ETRS89 - see tfm code 5040."},
-    {1986, "May be taken as a transformation from Lisbon 1890 to ETRS89 - see tfm code 5039."},
-    {1992, "Parameters calculated in 1998 using 9 common stations. Published in 2001. Replaces Datum 73 to ETRS89 (1) (code 1657). Replaced by Datum 73 to ETRS89 (5) (code 5037)."},
-    {1993, "This transformation was exact in 1992, deteriorating with tectonic plate motion at several centimetres per year."},
-    {1997, "Derived in 2001. Replaces Lisbon to ETRS89 (1) (code 1655). Also given to greater precision but no more accuracy on ICC web site using Coordinate Frame method. Replaced by Lisbon to ETRS89 (3) (code 5038)."},
-    {1998, "Approximation to better than 0.5m of CT adopted in June 2003 (see ED50 to WGS 84 (35), code 1052). Recommended for Germany North Sea petroleum purposes. Acceptable to Landesbergamt for Lower Saxony and Bundesanstalt f\303\274r Seeschifffahrt und Hydrographie."},
-    {1999, "Parameter values taken from ED87 to WGS 84 (2) (tfm code 1960) assuming that ED87 is identical to ED50. Errors caused by this assumption can reach 3m."},
-    {3817, "Horizontal coordinates of 66 points of the National Geodetic Network were used to compute this transformation."},
-    {3830, "Approximation at the +/- 1m level assuming that TWD97 is equivalent to WGS 84."},
-    {3894, "Approximation at the +/- 1m level assuming that IGRS is equivalent to WGS 84 within the accuracy of the transformation."},
-    {3895, "See tfm code 3913 for longitude rotation applied in former Yugoslavia."},
-    {3904, "Parameter values from ED87 to ETRS89 (1) (tfm code 4078), assuming that ED50 is identical to ED87 and ETRS89 to WGS 84. Errors caused by this assumption can reach 3-5m. Used by NAM for offshore operations until mid 2004, then replaced by tfm code 1311."},
-    {3905, "Parameter values taken from ED87 to ETRS89 (1) (tfm code 4078) assuming that ETRS89 is coincident with WGS 84 within the accuracy of the transformation. Used as a tfm between ED50 and WGS 84 - see code 3904."},
-    {3913, "Uses Albrecht 1902 value. See tfm code 3895 for longitude rotation applied in Austria."},
-    {3914, "Derived at 11 points. May be taken as approximate transformation MGI 1901 to WGS 84 - see code 3915. Superseded by MGI 1901 to Slovenia 1996 (12) (code 8689)."},
-    {3915, "Parameter values from MGI 1901 to ETRS89 (3) (code 3914). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {3916, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible. May be taken as approx tfm MGI 1901 to WGS 84 (see code 3917)."},
-    {3917, "Parameter values from MGI 1901 to Slovenia 1996 (1) (code 3916). Assumes Slovenia 1996 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {3918, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {3919, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {3921, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {3922, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {3923, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {3924, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {3925, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {3926, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {3927, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {3928, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {3962, "Accuracy estimate not available from information source but established empirically by OGP."},
-    {3963, "May be taken as approximate transformation MGI 1901 to WGS 84 - see code 3964."},
-    {3964, "Parameter values from MGI 1901 to ETRS89 (2) (code 3963). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {3971, "Derived at 42 points. May be taken as transformation PSAD56 to WGS 84 - see code 3990."},
-    {3972, "Mandatory for SICAD use until 2005. Replaced by Chua to SIRGAS 2000 (tfm code 4069)."},
-    {3990, "Parameter values from PSAD56 to SIRGAS 1995 (1) (code 3971). Assumes SIRGAS 1995 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {3998, "Derived at 3 stations. Accuracy 20m in each axis. Info source gives source CRS as Arc 1950. From inspection of parameter values,  analysis of TR8350.2 contour chart sand geographic applicability of CRS, OGP believes that the this shuld be Arc 1960."},
-    {4064, "Approximation at the +/- 1m level assuming that RGRDC 2005 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {4065, "Derived at 4 stations in Lubumbashi area. May be taken as approximate transformation Katanga 1955 to WGS 84 - see code 4066."},
-    {4066, "Parameter values taken from Katanga 1955 to RGRDC 2005 (1) (code 4065) assuming that RGRDC 2005 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {4067, "Derived at 5 stations across Lubumbashi-Likasi region. Used as transformation Katanga 1955 to WGS 84 - see code 4068."},
-    {4068, "Parameter values taken from Katanga 1955 to RGRDC 2005 (2) (code 4067) assuming that RGRDC 2005 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {4069, "Mandatory for SICAD use. Replaces Chua to WGS 84 (2) (code 3972). May be used as a tfm to WGS 84 - see tfm code 4834."},
-    {4070, "Parameter values from Chua to SIRGAS 2000 (1) (tfm code 4069) assuming that within the tfm accuracy SIRGAS 2000 is equivalent to WGS 84."},
-    {4076, "May be taken as approximate transformation SREF98 to WGS 84 - see code 4077."},
-    {4077, "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. SREF98 is a regional realisation of ETRS89."},
-    {4078, "May be used as a transformation between ED87 and WGS 84 - see tfm code 3905."},
-    {4084, "Approximation at the +/- 1m level assuming that REGCAN95 is equivalent to WGS 84."},
-    {4290, "Parameter values taken from Cadastre 1997 to RGM04 (1) (transformation code 4478) assuming that RGM04 is coincident with WGS 84 within the accuracy of the transformation."},
-    {4461, "Accuracy 0.1 to 0.2m in California, 0.05-0.11 in Oregon, elsewhere better than 0.05m."},
-    {4476, "Approximation at the +/- 1m level assuming that RGM04 is equivalent to WGS 84."},
-    {4477, "Approximation at the +/- 1m level assuming that RGSPM06 is equivalent to WGS 84."},
-    {4478, "May be taken as approximate transformation Cadastre 1997 to WGS 84 - see transformation code 4290."},
-    {4560, "Approximation at the +/- 1m level assuming that RRAF91 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {4827, "Derived at approximately 700 points. Scale difference incorporated into rotation matrix. Replaces S-JTSK to ETRS89 (3) (code 4829) to use more common method. May be taken as approximate transformation S-JTSK to WGS 84 - see code 4836."},
-    {4828, "Parameter values from S-JTSK to ETRS89 (4) (code 4827). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {4829, "Replaced by S-JTSK to ETRS89 (4) (code 4827) to use more commonly encountered  transformation method."},
-    {4830, "Replaces Amersfoort to ETRS89 (3) (tfm code 15739). Dutch sources also quote an equivalent transformation using the Molodenski-Badekas method - see tfm code 4831."},
-    {4831, "Replaces Amersfoort to ETRS89 (4) (tfm code 15740). Dutch sources also quote an equivalent transformation using the Coordinate Frame 7-parameter method - see tfm code 4830."},
-    {4832, "Approximation at the +/- 1m level assuming that Mexico ITRF92 is equivalent to WGS 84.\012"},
-    {4833, "Parameter values from Amersfoort to ETRS89 (5) (tfm code 4830) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Replaces Amersfoort to WGS 84 (3) (code 15934)."},
-    {4834, "Parameter values from Chua to SIRGAS 2000 (1) (tfm code 4069) assuming that within the tfm accuracy SIRGAS 2000 is equivalent to WGS 84."},
-    {4835, "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from Tahiti 79 to RGPF (1) (tfm code 15756)."},
-    {4836, "Parameter values from S-JTSK to ETRS89 (4) (code 4827). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {4840, "Replaces RGFG95 to WGS 84 (1) (code 1907) which was not put into official use but issued in error."},
-    {4905, "Approximation at the +/- 1m level assuming that PTRA08 is equivalent to WGS 84."},
-    {5021, "Derived at 34 points in May 2009. Residuals at 25 test points within 0.5m horizontal and 2m vertical. Info source also provides a Position Vector tfm of similar accuracy. See codes 5022 and 5023 for preferred tfms for islands of Porto Santo and Maderia."},
-    {5022, "Derived at 22 points in May 2009. Residuals at 17 test points within 0.1m horizontal and 1m vertical. Info source also provides a less accurate 3-parameter transformation (dX=-503.174m, dY=-247.255m, dZ=312.316m)."},
-    {5023, "Derived at 14 points in May 2009. Residuals at 6 test points within 0.1m horizontal and 0.2m vertical. Info source also provides a 7-parameter Position Vector transformation of similar accuracy."},
-    {5024, "Derived at 53 points in May 2009. Residuals at 58 test points within 0.2m horizontal and 2m vertical. Info source also provides a Position Vector tfm of similar accuracy. See codes 5025-26 for preferred tfms for islands of Sao Miguel and Santa Maria."},
-    {5025, "Derived at 36 points in May 2009. Residuals at 43 test points within 0.2m horizontal and 0.3m vertical. Info source also provides a 7-parameter Position Vector transformation of similar accuracy."},
-    {5026, "Derived at 18 points in May 2009. Residuals at 14 test points within 0.1m. Info source also provides a 7-parameter Position Vector transformation of similar accuracy."},
-    {5027, "Derived at 112 points in May 2009. Residuals at 184 test points within 0.5m horizontal and 1m vertical. Info source also provides a Position Vector tfm of similar accuracy. See codes 5028-32 for preferred tfms for individual islands."},
-    {5028, "Derived at 24 points in May 2009. Residuals at 37 test points within 0.1m horizontal and 0.3m vertical. Info source also provides a Position Vector tfm of similar accuracy."},
-    {5029, "Derived at 11 points in May 2009. Residuals at 15 test points within 0.1m horizontal and 0.2m vertical. Info source also provides a Position Vector tfm of similar accuracy."},
-    {5030, "Derived at 34 points in May 2009. Residuals at 38 test points within 0.2m horizontal and 1m vertical. Info source also provides a Position Vector tfm of similar accuracy."},
-    {5031, "Derived at 17 points in May 2009. Residuals at 60 test points within 0.1m horizontal and 0.8m vertical. Info source also provides a Position Vector tfm of similar accuracy."},
-    {5032, "Derived at 26 points in May 2009. Residuals at 34 test points within 0.1m horizontal and 0.6m vertical. Info source also provides a Position Vector tfm of similar accuracy."},
-    {5033, "Derived at 21 points in May 2009. Residuals at 18 test points within 0.1m horizontal and 0.2m vertical. Info source also provides a Position Vector tfm of similar accuracy. See codes 5034-35 for preferred tfms for islands of Flores and Corvo."},
-    {5034, "Derived at 18 points in May 2009. Residuals at 15 test points within 0.1m horizontal and 0.2m vertical. Info source also provides a Position Vector tfm of similar accuracy."},
-    {5035, "Derived at 3 points in May 2009. Residuals at these points within 0.1m horizontal and 0.3m vertical. Info source also provides a Position Vector tfm of similar accuracy."},
-    {5036, "Derived in July 2009 from 119 common stations. Residuals at 833 test points under 3m."},
-    {5037, "Derived in July 2009 from 119 common stations. Residuals at 833 test points under 2m. Replaces Datum 73 to ETRS89 (3) (tfm code 1992)."},
-    {5038, "Derived in July 2009 from 119 common stations. Average residual at 833 test points 2.5m, maximum 7m. Info source also gives a Position Vector tfm which is of similar accuracy. Replaces Lisbon to ETRS89 (2) (tfm code 1997)."},
-    {5039, "Parameter values taken from Lisbon 1890 to WGS 84 (1) (tfm code 1986) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {5040, "Parameter values taken from ED50 to WGS 84 (33) (tfm code 1985) assuming that ETRS89 and WGS 84 are the same within the accuracy of the transformation."},
-    {5043, "Derived through concatenation of Pulkovo 1995 to PZ-90.02 to WGS 84. Replaces Pulkovo 1995 to WGS 84 (1), tfm code 1281."},
-    {5044, "Derived through concatenation of Pulkovo 1942 to PZ-90.02 to WGS 84. Replaces Pulkovo 1942 to WGS 84 (17) (code 1267)."},
-    {5050, "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5051."},
-    {5051, "Parameters from Aratu to SIRGAS 2000 (1) (tfm code 5050) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area. Replaces tfm codes 15711 and 15734."},
-    {5052, "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5053."},
-    {5053, "Parameters from Aratu to SIRGAS 2000 (2) (tfm code 5052) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area. Replaces tfm codes 15710 and 15754."},
-    {5054, "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5055."},
-    {5055, "Parameters from Aratu to SIRGAS 2000 (3) (tfm code 5054) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area. Replaces tfms 15712 and 15754."},
-    {5056, "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5057."},
-    {5057, "Parameters from Aratu to SIRGAS 2000 (4) (tfm code 5056) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area."},
-    {5058, "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5059."},
-    {5059, "Parameters from Aratu to SIRGAS 2000 (5) (tfm code 5058) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area."},
-    {5060, "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5061."},
-    {5061, "Parameters from Aratu to SIRGAS 2000 (6) (tfm code 5060) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area. Replaces tfms 1550-1552."},
-    {5062, "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5063."},
-    {5063, "Parameters from Aratu to SIRGAS 2000 (7) (tfm code 5062) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area."},
-    {5064, "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5065."},
-    {5065, "Parameters from Aratu to SIRGAS 2000 (8) (tfm code 5064) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation.Petrobras preferred parameters for all purposes in the area."},
-    {5066, "Derived in 2002. Petrobras preferred transformation for all purposes in the area. May be used as transformation between Aratu and WGS 84 - see tfm code 5067."},
-    {5067, "Parameters from Aratu to SIRGAS 2000 (9) (tfm code 5066) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Petrobras preferred parameters for all purposes in the area."},
-    {5077, "Derived at 95 stations mostly south of Baghdad but including 3 in Kirkuk-Erbil area. Maximum residuals 0.3m. May be used as a tfm to WGS 84 - see tfm code 5078."},
-    {5078, "Parameter values from Karbala 1979 to IGRS (1) (tfm code 5077) assuming that IGRS is equivalent to WGS 84 within the accuracy of the transformation. Replaces Karbala 1979 to WGS 84 (1) (tfm code 15872)."},
-    {5133, "Caused by redetermination of longitude of Tokyo datum fundamental point in 1918."},
-    {5134, "Caused by redetermination of longitude of Tokyo datum origin in 1918. Korean 1985 is based on the 1918 determination."},
-    {5189, "For accuracies commensurate with mapping at 1/5000 scale. May be taken as approximate transformation Korean 1985 to WGS 84 - see code 5191."},
-    {5191, "Parameter values from Korean 1985 to Korea 2000 (1) (code 5189). Assumes Korea 2000 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {5194, "Used by Total in Mekong delta."},
-    {5226, "Derived through the relationship between the R05 realisation of ETRS89 and the astrogeodetic S-JTSK network. Replaces tfm code 1622. May be taken as approximate transformation S-JTSK to WGS 84 - see code 5227."},
-    {5227, "Parameter values from S-JTSK/05 to ETRS89 (1) (code 5226). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaces tfm code 1622."},
-    {5236, "Derived at 58 stations."},
-    {5239, "Parameter values from S-JTSK/05 to WGS 84 (1) (code 5227). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaces tfm code 1622."},
-    {5241, "S-JTSK/05 is derived from the R05 realisation of ETRS89 and constrained to be coincident with S-JTSK."},
-    {5249, "Parameter values taken from Timbalai 1948 to GDBD2009 (1) (code 5878) assuming that GDBD2009 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {5260, "Note: the ETRS89 CRS is not used in Turkey."},
-    {5261, "Approximation at the +/- 1m level assuming that TUREF is equivalent to WGS 84."},
-    {5267, "DRUKREF 03 and WGS 84 are both realisations of ITRS."},
-    {5327, "For many purposes ISN2004 can be considered to be coincident with WGS 84."},
-    {5338, "Approximate alternative to official OSTN02 method (tfm code 7952). Accuracy at 2000 test points compared to OSTN02 (tfm code 1039): latitude 0.5mm av, 17mm max; longitude 0.8mm av, 23mm max. May be taken as approximate CT to WGS 84 - see code 5339."},
-    {5339, "Parameter values taken from OSGB36 to ETRS89 (1) (tfm code 5338) assuming that ETRS89 is coincident with WGS 84 within the accuracy of the tfm."},
-    {5350, "Adopted from U.S. Defense Mapping Agency values for Campo Inchauspe to WGS 84 (tfm code 1127) assuming that POSGAR 2007 is equivalent to WGS 84."},
-    {5351, "Approximation at the +/- 1m level assuming that POSGAR 2007 is equivalent to WGS 84."},
-    {5374, "Approximation at the +/- 1m level assuming that MARGEN is equivalent to WGS 84.\012"},
-    {5377, "Approximation at the +/- 1m level assuming that MACARIO SOLIS is equivalent to WGS 84.\012"},
-    {5378, "Approximation at the +/- 1m level assuming that Peru96 is equivalent to WGS 84.\012"},
-    {5384, "Approximation at the +/- 1m level assuming that SIRGAS-ROU98 is equivalent to WGS 84."},
-    {5385, "Derived at 11 stations during 1998 densification of Uruguay control based on SIRGAS 1995. Accuracy at stations used for derivation: 0.13 to 1.17m."},
-    {5386, "Derived at 11 stations during 1998 densification of Uruguay control based on SIRGAS 1995. Accuracy at stations used for derivation: 0.13 to 1.17m."},
-    {5395, "Approximation at the +/- 1m level assuming that SIRGAS_ES2007.8 is equivalent to WGS 84."},
-    {5470, "Parameter values taken from Ocotepeque to CR05 (1) (tfm code 6890) assuming that CR05 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {5473, "Rotations in original source given in radians are equivalent to Rx = 2.35\", Ry = -0.06\", Rz = 6.39\"."},
-    {5483, "LUREF 2006 parameters. For an equivalent CT using the Coordinate Frame method see CT 5485. Defines LUREF between 2006 and 2014. Replaces LUREF 1994 parameters (CT 1078). May be taken as approximate transformation LUREF to WGS 84 - see CT code 5484."},
-    {5484, "Parameter values from LUREF to ETRS89 (4) (code 5483) assuming ETRS89 and WGS 84 are coincident within the one metre level. Replaces CT code 1079. For an equivalent transformation using the Coordinate Frame method see code 5486."},
-    {5485, "LUREF 2006 parameters. For an equivalent CT using the Molodensky-Badekas method see code 5483. Defines LUREF between 2006 and 2014. Replaces LUREF to ETRS89 (1) (CT 1642). May be taken as approximate transformation LUREF to WGS 84 - see CT code 5486."},
-    {5486, "Parameter values from LUREF to ETRS89 (3) (code 5485) assuming ETRS89 and WGS 84 are coincident within the one metre level. Replaces CT code 1643. For an equivalent transformation using the Molodensky-Badekas method see code 5484."},
-    {5501, "Approximation at the +/- 1m level assuming that RGAF09 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {5525, "May be used as transformation between Corrego Alegre 1961 and WGS 84 - see tfm code 5540."},
-    {5526, "May be used as transformation between Corrego Alegre 1970-72 and WGS 84 - see tfm code 5541."},
-    {5528, "For IBGE, in onshore east and south Brazil only, replaces SAD69 to SIRGAS 2000 (1) (tfm code 15485) for pre-1996 data based on the classical geodetic network. May be used as transformation between SAD69 and WGS 84 - see tfm code 5542."},
-    {5529, "May be used as transformation between SAD69(96) and WGS 84 - see tfm code 5543."},
-    {5540, "Parameters from Corrego Alegre 1961 to SIRGAS 2000 (1) (tfm code 5525) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation."},
-    {5541, "Parameters from Corrego Alegre 1970-72 to SIRGAS 2000 (1) (tfm code 5526) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation."},
-    {5542, "Parameters values taken from SAD69 to SIRGAS 2000 (2) (tfm code 5528) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation."},
-    {5543, "Parameters values taken from SAD69(96) to SIRGAS 2000 (1) (tfm code 5529) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation."},
-    {5553, "Exact in 1994 but due to significant and variable tectonic activity in PNG, in 2011 PNG94 and WGS 84 differ generally by 2m but in areas of significant tectonic activity differences can exceed 9m."},
-    {5584, "MOLDREF is a densification of ETRS89 in Moldova."},
-    {5585, "Parameter values from MOLDREF99 to ETRS89 (1) (code 5584). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {5586, "UCS-2000 is defined to be approximately consistent with Pulkovo 1942 and this transformation's accuracy is due to deformation of the Pulkovo system across Ukranian territory."},
-    {5590, "Derived through concatenation of UCS-2000 to S-42 (1) (tfm code 5586 reversed) [an approximation] and S-42 to WGS 84 (16) (tfm code 15865) [derived for whole FSU rather than Ukraine]. Replaced by UCS-2000 to WGS 84 (2) (tfm code 5840)."},
-    {5622, "Derived by CGG for 1994 3D seismic survey."},
-    {5630, "Derived at 1 station (L38)."},
-    {5660, "Derived in 2006 at 45 points in north and central Algeria. Accuracy at 75 common points better than 1m."},
-    {5661, "When included in concatenation from and to projected CRSs, gives same results as ED50 / UTM zone 31N to ETRS89 / UTM zone 31N (1) - see CRS code 5166."},
-    {5662, "Derived at 25 stations in 2007. Accuracy 2m in 2007. Replaced by AGD66 to PNG94 (4) (code 6939)."},
-    {5823, "Parameter values taken from Ukraine 2000 to ITRF2005 (1) (code 5822) assuming that ITRS2005 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {5826, "Defines DB_REF so considered errorless. Defined with parameter values for forward and reverse CTs with rotation and scale to greater resolution. The OGP truncated values and reversible formula have no impact on calculation results at the micron level."},
-    {5827, "Replaces nationally-derived transformation code 1458."},
-    {5840, "Rounded parameter values taken from UCS-2000 to ITRF2000 (1) (code 7817) assuming that WGS 84 is equivalent to ITRS2000 within the accuracy of the transformation. Replaces UCS-2000 to WGS 84 (1) (tfm code 5590)."},
-    {5841, "Derived at 25 stations in 2007. Accuracy 2m in 2007. Due to significant tectonic activity in PNG, AGD66 and WGS 84 are separating by approximately 7cm per year."},
-    {5878, "May be taken as approximate transformation Timbalai 1948 to WGS 84 - see code 5249."},
-    {5881, "Parameter values from SAD69 to SIRGAS 2000 (1) (tfm code 15485) assuming that SAD69 and SAD69(96) are equal within the accuracy of the transformation. Used by Petrobras and ANP throughout Brazil from 1994."},
-    {5882, "Parameter values taken from SAD69 to SIRGAS 2000 (1) (tfm code 15485) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Used by ANP and Petrobras throughout Brazil from 1994, replacing use of tfm code 1877."},
-    {5891, "Not to be used for cadastral purposes because it does not comply with the rules for control network tie-in as per Paragraph 3 of the Land Survey Regulations (Vermessungsverordnung) 2010. Replaced by GIS-Grid 2021 (MGI to ETRS89 (8), code 9910)."},
-    {6136, "May be taken as approximate transformation GCGD61 to WGS 84 - see code 6142."},
-    {6137, "May be taken as approximate transformation SIGD61 to WGS 84 - see code 6143."},
-    {6142, "Parameter values are taken from GCGD59 to CIGD11 (1) (code 6136) assuming that CIGD11 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {6143, "Parameter values are taken from SIGD59 to CIGD11 (1) (code 6137) assuming that CIGD11 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {6177, "Approximation at the +/- 1m level assuming that CIGD11 is equivalent to WGS 84."},
-    {6188, "Derived from 1129 common stations in the national geodetic network. Residuals at 130 further test points average 0.09m, maximum 0.30m."},
-    {6189, "Derived from 1129 common stations in the national geodetic network. Residuals at 130 further test points average 0.06m, maximum 0.16m."},
-    {6191, "Derived by Brazilian Institute of Geography and Statistics (IBGE) in 1983 at Chua origin point."},
-    {6192, "Formed by concatenation of tfms codes 6191 and 1877. Used by Petrobras and ANP until February 2005 when replaced by Corrego Alegre 1970-72 to WGS 84 (4) (tfm code 6194)."},
-    {6193, "Formed by concatenation of tfms codes 6191 and 15485. May be used as transformation between Corrego Alegre 1970-72 and WGS 84 - see tfm code 6194. Used by Petrobras and ANP from February 2005."},
-    {6194, "Parameter values from Corrego Alegre to SIRGAS 2000 (2) (tfm code 6193) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation. Used by ANP and Petrobras from February 2005, replacing use of tfm code 6192."},
-    {6195, "Parameter values from SAD69(96) to SIRGAS 2000 (2)) (tfm code 5881) assuming that SIRGAS 2000 and WGS 84 are equal within the accuracy of the transformation, based on SAD69 to SIRGAS 2000 (1)) (tfm code 15485). Used by Petrobras and ANP from 1994."},
-    {6196, "Used by Addax for OPL 118 and OML 124. Derived in 1999 at 4 stations during  extension into OPL 118 of control in Chevron block OML 53."},
-    {6205, "Derived at 31 stations in July 2010. Residuals generally less than +/- 0.7m horizontally."},
-    {6206, "Derived at 13 stations. Residuals generally less than +/- 1m horizontally and vertically."},
-    {6208, "Derived at 11 points. Accuracy 0.26m (1-sigma)."},
-    {6209, "Introduced in 2011. Precision of 20 cm in area covered by the input data set and 40 cm anywhere else, with the exception of the northwest area of the province (near the border with Quebec) where the precision deteriorates to 80 cm."},
-    {6373, "Approximation at the +/- 1m level assuming that Mexico ITRF2008 is equivalent to WGS 84.\012"},
-    {6698, "Excludes areas of northern Honshu affected by 2008 Iwate-Miyagi and 2011 Tohoku earthquakes. For these areas use GSI PatchJGD application or JGD2000 to JGD2011 (1) (tfm code 6713)."},
-    {6701, "Approximation at the +/- 1m level assuming that GDBD2009 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {6710, "RDN2008 is the second Italian realization of ETRS89. May be taken as approximate transformation RDN2008 to WGS 84 - see code 6711."},
-    {6711, "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. RDN2008 is a regional realisation of ETRS89."},
-    {6712, "NTv2 grid derived by ESRI from that supplied by GSI in application tky2jgd. After Tohoku earthquake of 2011 accuracy in northern Honshu reduced to 1-5m and in this area replaced by Tokyo to JGD2011 (tfm code 6714)."},
-    {6713, "NTv2 grid derived by ESRI from that supplied by GSI in application patchjgd."},
-    {6740, "Parameter values from Tokyo to JGD2000 (2) (tfm code 6712) as  in area of applicability JGD2011 = JGD2000. NTv2 grid derived by ESRI from that supplied by GSI in application tky2jgd. See Tokyo to JGD2011 (1) (tfm code 6714) for northern Honshu area."},
-    {6872, "Derived and used by Western Geophysical for offshore surveys in the 1990s, but exact provenance uncertain. Used by OMV."},
-    {6873, "Derived at 9 points throughout Madagascar. Adopted by OMV."},
-    {6890, "May be taken as approximate transformation Ocotepeque to WGS 84 - see code 5470."},
-    {6891, "Concatenation (via NAD27) of transformations 6888 and 1171. Accuracy not given, but accuracy of constituent transformations given as 9m and 10m respectively."},
-    {6895, "Derived at 9 stations. Accuracy +/-3m in each axis. Replaces Viti Levu 1912 to WGS 84 (1) (code 15897)."},
-    {6896, "Derived at 4 stations. Accuracy 3m, 4m and 3m in X, Y and Z axes."},
-    {6897, "Derived at 3 stations. Accuracy 1m in each axis."},
-    {6898, "Derived at 1 station. Accuracy 25m in each axis."},
-    {6899, "Derived at 19 stations. Accuracy 2m, 3m and 3m in X, Y and Z axes."},
-    {6900, "Derived at 3 stations. Accuracy 10m in each axis."},
-    {6901, "Derived at 4 stations. Accuracy 10m in each axis."},
-    {6902, "Derived at 9 stations. Accuracy 1m, 6m and 2m in X, Y and Z axes."},
-    {6903, "Derived at 7 stations. Accuracy 3m in each axis."},
-    {6904, "Derived at 7 stations. Accuracy 13m, 25m and 7m in X, Y and Z axes. Info source gives source CRS as Arc 1960. From inspection of parameter values, comparison with other CTs and geographic applicability of CRS, OGP believes that this should be Arc 1950."},
-    {6905, "Derived at 161 stations. Accuracy 5m in each axis. Replaces AGD66 to WGS 84 (1) (code 1108)."},
-    {6906, "Derived at 38 stations. Accuracy 10m in each of X, Y and Z axes. Replaces Arc 1950 to WGS 84 (9), tfm code 1121."},
-    {6907, "Derived at 2 stations. Accuracy 10m in each axis. Replaces Ayabelle Lighthouse to WGS 84 (1) (code 15800)."},
-    {6908, "Derived at 11 stations. Accuracy 3m, 3m and 6m in X, Y and Z axes. Replaces Fahud to WGS 84 (1) (code 1256)."},
-    {6909, "Derived at 16 stations. Accuracy 3m, 3m and 6m in X, Y and Z axes. Replaces Hjorsey 1955 to WGS 84 (1) (code 1951)."},
-    {6910, "Derivation not given. Accuracy not specified."},
-    {6911, "Derivation not given. Accuracy not specified."},
-    {6912, "Derived at 6 stations. Accuracy 5m, 17m and 38m in X, Y and Z axes."},
-    {6913, "Derived at 1 station. Accuracy 25m in each axis."},
-    {6914, "Derived by UK DOS at 10 stations in 1998, RMS \302\2610.314m. Also published by NGA in Standard 0036 v1.0.0 of 2014-07-08 and in GeoTrans v3.4 software with parameter values rounded to integer."},
-    {6926, "Derived by UKHO at 13 stations in 1999, RMS \302\2610.271m."},
-    {6937, "Derived in 2014 at 38 stations around the PNG mainland. Aligned to the Bevan Rapids Geodetic Origin AA 070 as required by the Papua New Guinea Oil and Gas Act 1998."},
-    {6938, "Derived in 2014 at 38 stations around the PNG mainland. See AGD66 to PNG94 (2) for a more accurate 7-parameter transformation. May be taken as an approximate transformation AGD66 to WGS 84 - see tfm code 6943."},
-    {6939, "Derived in 2014 at 23 stations around the Kutubu oilfields. Aligned to the Bevan Rapids Geodetic Origin AA 070 as required by the Papua New Guinea Oil and Gas Act 1998. Replaces AGD66 to PNG94 (1) (tfm code 5662)."},
-    {6940, "Derived in 2014 at 23 stations around the Kutubu oilfields. See AGD66 to PNG94 (4) for a more accurate 7-parameter transformation. May be taken as an approximate transformation AGD66 to WGS 84 - see tfm code 6944."},
-    {6941, "Derived in 2014 at 7 stations in Ningerum and Tabubil (North Fly District)."},
-    {6942, "Derived in 2014 at 7 stations in Ningerum and Tabubil (North Fly District). See AGD66 to PNG94 (6) for a more accurate 7-parameter transformation. May be taken as an approximate transformation AGD66 to WGS 84 - see tfm code 6945."},
-    {6943, "Parameter values taken from AGD66 to PNG94 (3) (code 6938). Approximation at the +/- 5m level assuming that PNG94 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {6944, "Parameter values taken from AGD66 to PNG94 (5) (code 6940). Approximation at the +/- 4m level assuming that PNG94 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {6945, "Parameter values taken from AGD66 to PNG94 (7) (code 6942). Approximation at the +/- 4m level assuming that PNG94 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {6946, "Approximate alternative to official OS polynomial method (tfm code 1041). May be taken as approximate transformation TM75 to WGS 84 - see code 6947."},
-    {6947, "Parameter values taken from TM75 to ETRS89 (3) (tfm code 6946) assuming that ETRS89 is coincident with WGS 84 within the accuracy of the tfm. Within accuracy of the tfm equivalent to TM75 to WGS 84 (1) (tfm code 1042)."},
-    {6948, "Recommended by Saxony State Spatial Data and Land Survey Corporation for transformations based on official geospatial data of Saxony. Accuracy 3mm within Saxony; within the rest of RD/83 definition area results at least coincide with EPSG CT code15868."},
-    {6949, "Also used as a transformation from PSAD56 to WGS 84 - see code 6971."},
-    {6950, "Also used as a transformation from PSAD56 to WGS 84 - see code 6972."},
-    {6951, "Also used as a transformation from PSAD56 to WGS 84 - see code 6973."},
-    {6963, "Derived using 90 stations, mse 18cm. May be taken as approximate transformation from Albanian 1987 to WGS 84 (see code 6964)."},
-    {6964, "Parameter values from Albanian 1987 to ETRS89 (1) (code 6963). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {6967, "Also used as a transformation from SAD69 to WGS 84 - see code 6974. Note: SAD69 adopted in Chile only south of 43\302\26030'S."},
-    {6968, "Also used as a transformation from SAD69 to WGS 84 - see code 6975. Note: SAD69 adopted in Chile only south of 43\302\26030'S."},
-    {6969, "Also used as a transformation from SAD69 to WGS 84 - see code 6976. Note: SAD69 adopted in Chile only south of 43\302\26030'S."},
-    {6970, "Also used as a transformation from SAD69 to WGS 84 - see code 6977."},
-    {6971, "Derived at 5 stations. Accuracy 10m in each axis. Replaces PSAD56 to WGS 84 (3) (code 1203). Also used as a transformation from PSAD56 to SIRGAS-Chile - see code 6949."},
-    {6972, "Derived at 7 stations. Accuracy 10m in each axis. Also used as a transformation from PSAD56 to SIRGAS-Chile - see code 6950."},
-    {6973, "Derived at 6 stations. Accuracy 10m in each axis. Replaces PSAD56 to WGS 84 (4) (code 1204). Info source gives S limit as 44\302\260S but Chilean IGM states that PSAD56 limit is 43\302\26030'S. Also used as a transformation from PSAD56 to SIRGAS-Chile - see code 6951."},
-    {6974, "Derived at 8 stations. Accuracy 2m in each axis. Along with CTs 6975 and 6976, replaces SAD69 to WGS 84 (5) (code 1868). Also used as a CT from SAD69 to SIRGAS-Chile - see code 7448. Note: SAD69 adopted by Chile authorities only south of 43\302\26030'S."},
-    {6975, "Derived at 6 stations. Accuracy 2m in each axis. Along with CTs 6974 and 6976, replaces SAD69 to WGS 84 (5) (code 1868). Also used as a CT from SAD69 to SIRGAS-Chile - see code 6968. Note: SAD69 adopted by Chile authorities only south of 43\302\26030'S."},
-    {6976, "Derived at 4 stations. Accuracy 4m in each axis. Along with CTs 6974 and 6975, replaces SAD69 to WGS 84 (5) (code 1868). Also used as a CT from SAD69 to SIRGAS-Chile - see code 7449. Note: SAD69 adopted by Chile authorities only south of 43\302\26030'S."},
-    {6977, "Derived at 6 stations. Accuracy 3m, 3m and 4m in X, Y and Z axes. Also used as a transformation from SAD69 to SIRGAS-Chile - see code 6970.  Unlike IGM Chile, NGA extends use of this tfm to all Chile south of 44\302\260S."},
-    {6993, "Replaces IGD05 transformation (code 7140). Defines the IG05/12 Intermediate CRS so is considered errorless. Israeli documentation refers to target CRS as \"in GRS80\". Use this CT for cadastre and precise engineering but see CTs 9186 or 9189 for GIS use."},
-    {6998, "Derived via WGS 72 but provenance uncertain. In ADMA replaces tfm code 15938. In ADCO replaced by tfm code 6999 from October 2013."},
-    {6999, "Derived in October 2013 at four control points of the ADCO CRF and evaluated at four others. Estimated horizontal accuracy of 0.14 m at the 95% confidence level."},
-    {7000, "Consistent to within 1mm with official RNAPTRANS(TM)2008 at ground level onshore and at MSL offshore. The horizontal deviation using this NTv2 grid is approximately 1mm per 50m height difference from ground level or MSL."},
-    {7033, "Derived by concatenation of parameter values published by IGN Paris from Nahrwan 1934 to WGS 72 at the Nahrwan SE Base station near Baghdad with DMA WGS 72 to WGS 84 parameter values. For more accurate transformation away from origin see codes 7008-7032."},
-    {7083, "Derived at three point on Petrels island at which residuals about 20 cm."},
-    {7140, "Defines the IG05 Intermediate CRS so is considered errorless. Target CRS is referred to in Israeli documentation as \"in GRS80\". Replaced by IG05/12 transformation (code 6993)."},
-    {7442, "Derived at 1 astro station central to concession. Significant and varying differences (>100m) known to exist in neighbouring astro stations."},
-    {7443, "Approximation at the +/- 2m level assuming that ONG14 is equivalent to WGS 84. See transformation code 7377 for authoritative values."},
-    {7444, "Derived at 6 points at epoch 1993.1. May be taken as approximate transformation CGRS93 to WGS 84 - see code 7445."},
-    {7445, "Parameter values from CGRS93 to ETRS89 (1) (code 7444). Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84."},
-    {7448, "Also used as a transformation from SAD69 to WGS 84 - see code 6974. Note: SAD69 adopted in Chile only south of 43\302\26030'S."},
-    {7449, "Also used as a transformation from SAD69 to WGS 84 - see code 6976. Note: SAD69 adopted in Chile only south of 43\302\26030'S."},
-    {7673, "Equivalent to concatenation of transformations 15486 (CH1903 to CH1903+) and 1509 (CH1903+ to CHTRS95) to within 2cm. Also used as transformation between CH1903 and ETRS89 (see code 7674)."},
-    {7674, "Equivalent to concatenation of CTs 15486 (CH1903 to CH1903+) and 1647 (CH1903+ to CHTRS95) to within 2cm. Also used as CT between CH1903 and CHTRS95 (see code 7673). Replaces CT code 1646. May be used as approximate CT CH1903 to WGS 84 - see code 7788."},
-    {7675, "Derived at 5506 points across the Repulic of Serbia. May be taken as approximate transformation MGI 1901 to WGS 84 assuming ETRS89 is equivalent to WGS 84 within the accuracy of the transformation - see tfm code 7676."},
-    {7676, "Parameter values from MGI 1901 to ETRS89 (6) (code 7675). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {7697, "Derived at 30 stations throughout Egypt 1907 network. Accuracy determined at 15 stations 0.7m in each axis. Unified transformation for whole country."},
-    {7698, "Derived at stations in the provinces of Col\303\263n, Panam\303\241, Cocl\303\251, Veraguas,\012Herrera, Los Santos y Chiriqu\303\255. Standard deviation 0.871m in north and 0.531m in east."},
-    {7709, "Approximate alternative to official OSTN15 method (tfm code 7953). May be taken as approximate transformation OSGB36 to WGS 84 - see code 7710. Replaces OSGB36 to ETRS89 (1) (tfm code 5338)."},
-    {7710, "Parameter values taken from OSGB36 to ETRS89 (2) (tfm code 7709) assuming that ETRS89 is coincident with WGS 84 within the accuracy of the tfm. Replaces OSGB36 to WGS 84 (7) (tfm code 5339)."},
-    {7720, "Derived at 6 points at epoch 1993.1. May be taken as approximate transformation CGRS93 to WGS 84 - see code 7721."},
-    {7721, "Parameter values from CGRS93 to ETRS89 (1) (code 7720). Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84."},
-    {7788, "Parameter values from CH1903 to ETRS89 (2) (code 7674) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Equivalent to concatenation of transformations 15486 and 1676."},
-    {7833, "Derived using 90 stations by IGM Italy on behalf of ASIG. mse = 18cm.  Use only for horizontal coordinates; geoid heights must be calculated with ALBGEO3 software. May be taken as approximate transformation from Albanian 1987 to WGS 84 (see code 7834)."},
-    {7834, "Parameter values from Albanian 1987 to ETRS89 (1) (code 7833). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {7835, "Derived by Deminex for nearshore Rodoni block in 1991-1992. Used by Shell for onshore seismic in 1995."},
-    {7836, "Albanian 1987 may be considered to be approximately equivalent to Pulkovo 1942(58) at the +/- 1m level."},
-    {7892, "SHGD2015 is realized by ITRF2008 at epoch 2015.0 and can be considered coincident with WGS 84 at epoch 2015.0 Accuracy 3 cm at 1/1/2015 then degrades by 3 cm/yr from 1/1/2015 depending upon epoch of WGS 84 due to motion of the Nubian Plate"},
-    {7893, "Derived at 19 stations, RMS = 12cm. May be used as an approximate transformation to WGS 84 - see code 7894."},
-    {7894, "Parameter values from Astro DOS 71 to SHGD2015 (1) (tfm code 7893). Assumes SHGD2015 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {7895, "Derived at 19 stations, RMS = 6cm. Note: Because of the large rotations about the Y- and Z-axes this transformation is not reversible. For the reverse transformation use SHGD2015 to Astro DOS 71 (2) (code 9226)."},
-    {7896, "Derived at 19 stations, RMS = 6cm. Note: Because of the large rotations about the Y- and Z-axes this transformation is not reversible. For the reverse transformation use Astro DOS 71 to SHGD2015 (2) (code 7895)."},
-    {7897, "Derived at 19 stations, RMS = 5cm. May be used as an approximate transformation to WGS 84 - see code 7898."},
-    {7898, "Parameter values from Tritan St. Helena to SHGD2015 (1) (tfm code 7897). Assumes Tritan St. Helena and SHGD2015 can be considered the same to within the accuracy of the transformation."},
-    {8048, "Scale difference in ppb where 1/billion = 1E-9. See CT codes 8444-46 for NTv2 method giving equivalent results for Christmas Island, Cocos Islands and Australia respectively. See CT code 8447 for alternative including distortion model for Australia only."},
-    {8270, "Replaces Saint Pierre et Miquelon 1950 to WGS 84 (1) (code 1923) from March 2006. Accuracy +/- 0.5 to 1 metre."},
-    {8364, "Derived at 684 identical points. Also available as an NTv2 file."},
-    {8365, "Derived at 684 points with known S-JTSK and ETRS89 (ETRF2000 realization) coordinates. Scale parameter was constrained to be zero. UGKK consider this transformation to not be reversible at the 1mm accuracy level: for reverse see transformation code 8367."},
-    {8367, "Derived at 684 points. At the 1mm accuracy level this transformation is not reversible: for reverse see transformation code 8365. May be taken as approximate transformation to WGS 84 - see code 8368."},
-    {8368, "Parameter values taken from S-JTSK [JTSK03] to ETRS89 (1) (code 8367) assuming that ETRS89 (ETRF2000 realization) is coincident with WGS 84 within the accuracy of the transformation. Within the 1m accuracy of this transformation, it is reversible."},
-    {8369, "File name is lower case and despite its name is between geographic CRSs. (Similarly-named file in upper case BD72LB72_ETRS89LB08 operates in projected CRS domain)."},
-    {8393, "Derived by Univ. of Lisbon for IGCA using 38 REPANGOL points in Angola (except SE) and Cabinda. Application differs from Camacupa to WGS 84 (1) to (10) by approx 25 m. Average horizontal error 1m, vertical 3m; max radial error 6m.  For onshore use only."},
-    {8435, "Derived at 3 stations in 2008. Accuracy not stated."},
-    {8436, "Approximation at the +/- 1m level assuming that Macao 2008 is equivalent to WGS 84."},
-    {8437, "Also published as a transformation to WGS 84 using the position vector method - see Hong Kong 1980 to WGS 84 (1) (code 1825)."},
-    {8438, "Derived from Macao 2008 to Macao 1920 (1) (code 8435) (reversed) assuming that Macao 2008 is equivalent to WGS 84 within the accuracy of the transformation. Some parameter values differ in the reverse due to the high rotations."},
-    {8439, "Approximation at the +/- 1m level assuming that Hong Kong Geodetic CS is equivalent to WGS 84."},
-    {8444, "See GDA94 to GDA2020 (1) (code 8048) for transformation using Helmert method which gives identical results."},
-    {8445, "See GDA94 to GDA2020 (1) (code 8048) for transformation using Helmert method which gives identical results."},
-    {8446, "Gives identical results to Helmert transformation GDA94 to GDA2020 (1) (code 8048). See GDA94 to GDA2020 (2) (code 8447) for alternative with local distortion modelling included. GDA2020 Technical Manual and fact sheet T1 give guidance on which to use."},
-    {8447, "See GDA94 to GDA2020 (1) or (3) (codes 8048 and 8446) for alternative conformal-only transformation without local distortion modelling. GDA2020 Technical Manual and fact sheet T1 give guidance on which to use."},
-    {8450, "Approximation at the 3m level assuming WGS 84 is equivalent to GDA2020. Ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data."},
-    {8452, "Derived at 5 stations. Note: U.S. DMA TR8350.2 September 1987 gives source CRS as Batavia and area as Sumatra. The Batavia (Genuk) CRS applies to Java and western Sumatra. EPSG presumes this CT applies to both. Sometimes found applied to all Sumatra."},
-    {8546, "Uses NADCON5 method which expects longitudes positive east in range 0-360\302\260; EPSG source and target CRSs have longitudes positive east in range -180\302\260 to +180\302\260."},
-    {8547, "Uses NADCON5 method which expects longitudes positive east in range 0-360\302\260; EPSG source and target CRSs have longitudes positive east in range -180\302\260 to +180\302\260."},
-    {8548, "Uses NADCON5 method which expects longitudes positive east in range 0-360\302\260; EPSG source and target CRSs have longitudes positive east in range -180\302\260 to +180\302\260."},
-    {8549, "Uses NADCON5 method which expects longitudes positive east in range 0-360\302\260; source and target CRSs have longitudes positive east in range -180\302\260 to +180\302\260. Accuracy at 67% confidence level is 0.5m onshore, 5m nearshore and undetermined farther offshore."},
-    {8550, "Uses NADCON5 method which expects longitudes positive east in range 0-360\302\260; EPSG source and target CRSs have longitudes positive east in range -180\302\260 to +180\302\260."},
-    {8555, "NADCON5 method expects longitudes 0-360\302\260; source and target CRS longitudes in range \302\261180\302\260. Accuracy at 67% confidence level is 0.15m onshore, 1m nearshore and undetermined farther offshore. For application in Gulf of Mexico refer to IOGP report 373-26."},
-    {8556, "Uses NADCON5 method which expects longitudes positive east in range 0-360\302\260; EPSG source and target CRSs have longitudes positive east in range -180\302\260 to +180\302\260."},
-    {8561, "Uses NADCON5 method which expects longitudes positive east in range 0-360\302\260; EPSG source and target CRSs have longitudes positive east in range -180\302\260 to +180\302\260."},
-    {8660, "Uses NADCON5 method which expects longitudes positive east in range 0-360\302\260; EPSG source and target CRSs have longitudes positive east in range -180\302\260 to +180\302\260."},
-    {8662, "Uses NADCON5 method which expects longitudes positive east in range 0-360\302\260; EPSG source and target CRSs have longitudes positive east in range -180\302\260 to +180\302\260."},
-    {8665, "Uses NADCON5 method which expects longitudes positive east in range 0-360\302\260; EPSG source and target CRSs have longitudes positive east in range -180\302\260 to +180\302\260."},
-    {8668, "Uses NADCON5 method which expects longitudes positive east in range 0-360\302\260; EPSG source and target CRSs have longitudes positive east in range -180\302\260 to +180\302\260."},
-    {8669, "Uses NADCON5 method which expects longitudes positive east in range 0-360\302\260; EPSG source and target CRSs have longitudes positive east in range -180\302\260 to +180\302\260."},
-    {8674, "In Venezuela PSAD56 is coincident with La Canoa."},
-    {8680, "Derived at 1385 points across the area of Bosnia and Herzegovina. May be taken as approximate transformation MGI 1901 to WGS 84 (see code 8823)."},
-    {8681, "Parameter values from MGI 1901 to ETRS89 (7) (code 8680). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {8688, "Parameter values from MGI to Slovenia 1996 (12) (tfm code 8689) assuming Slovenia 1996 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {8689, "Derived at 479 nodes of Delauney triangulation generated from 1958 control points. Replaces MGI 1901 to Slovenia 1996 (1) (code 3916). May be taken as approximate transformation MGI 1901 to WGS 84 (see code 8688)."},
-    {8695, "Concatenation of transformations 1327 and 8882."},
-    {8696, "Concatenation of transformations 1324 and 8882."},
-    {8819, "Approximation at the +/- 1m level assuming that RSAO13 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {8822, "Approximation at the +/- 1m level assuming that MTRF-2000 (ITRF2000 at epoch 2004.00) is equivalent to WGS 84."},
-    {8823, "Parameter values from MGI 1901 to ETRS89 (7) (code 8680). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {8824, "Nation-wide transformation. Accuracy given as 'several metres'. More precise national cellular transformation parameters were also determined. Software coded for these cellular transformations is available in MOMRA."},
-    {8827, "Derived by Univ. of Lisbon for CIDDEMA using 38 REPANGOL points in Angola (except SE) and Cabinda. Average horizontal error 1m, vertical 3m; max radial error 6m."},
-    {8828, "SHOM report gives scale difference as 0.999 999 9907 (wrt unity). Transformation is to original Transit definition of WGS 84. It is consistent with later WGS 84 realisations G730, G873 and G1150 to no better than 1m."},
-    {8830, "Concatenation of Tahiti 79 to RGPF (1) and RGPF to WGS 84 (1) (CT codes 8829 and 8828)."},
-    {8831, "Recalculated in 2009 using corrected coordinates of deriving stations."},
-    {8832, "Concatenation of Moorea 87 to RGPF (2) and RGPF to WGS 84 (1) (CT codes 8831 and 8828)."},
-    {8834, "Concatenation of Tahaa 54 to RGPF (1) and RGPF to WGS 84 (1) (CT codes 8833 and 8828)."},
-    {8842, "Concatenation of Fatu Iva 72 to RGPF (1) and RGPF to WGS 84 (1) (CT codes 8835 and 8828)."},
-    {8844, "Concatenation of IGN63 Hiva Oa to RGPF (1) and RGPF to WGS 84 (1) (CT codes 8843 and 8828)."},
-    {8846, "Concatenation of TIGN63 Hiva Oa to RGPF (2) and RGPF to WGS 84 (1) (CT codes 8845 and 8828)."},
-    {8848, "Concatenation of IGN72 Nuku Hiva to RGPF (1) and RGPF to WGS 84 (1) (CT codes 8847 and 8828)."},
-    {8850, "Concatenation of IGN72 Nuku Hiva to RGPF (2) and RGPF to WGS 84 (1) (CT codes 8849 and 8828)."},
-    {8852, "Concatenation of IGN72 Nuku Hiva to RGPF (3) and RGPF to WGS 84 (1) (CT codes 8851 and 8828)."},
-    {8853, "Concatenation of Maupiti 83 to RGPF (1) and RGPF to WGS 84 (1) (CT codes 15759 and 8828)."},
-    {8882, "Used by CIDDEMA for delimitation of Angola's EEZ boundary. Derived by Univ. of Lisbon using 38 REPANGOL points. Average horizontal error 1m, vertical 3m; max radial error 6m. Application offshore differs from Camacupa 1948 to WGS 84 by approx 25m."},
-    {8883, "Parameter values taken from Camacupa 1948 to WGS 84 (7) (code 1324) assuming that RSAO13 is coincident with WGS 84 within the accuracy of the transformation."},
-    {8884, "Parameter values taken from Camacupa 1948 to WGS 84 (10) (code 1327) assuming that RSAO13 is coincident with WGS 84 within the accuracy of the transformation."},
-    {8886, "Considered exact at 1994-01-01 when SVY21 aligned to WGS 84 (Transit)."},
-    {8889, "BGS2005 is a national realization of ETRS89. May be taken as approximate transformation BGS2005 to WGS 84 - see code 8890."},
-    {8890, "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. BGS2005 is a national realization of ETRS89."},
-    {8891, "LKS92 is a national realization of ETRS89. May be taken as approximate transformation LKS92 to WGS 84 - see code 1958."},
-    {8892, "LKS94 is a national realization of ETRS89. May be taken as approximate transformation LKS94 to WGS 84 - see code 1283."},
-    {8893, "SRB_ETRS89 is a national realization of ETRS89. May be taken as approximate transformation SRB_ETRS89 to WGS 84 - see code 8894."},
-    {8894, "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. SRB_ETRS89 is a national realization of ETRS89."},
-    {8895, "CHTRS95 is a national realization of ETRS89. May be taken as approximate transformation CHTRS95 to WGS 84 - see code 1511."},
-    {8913, "Derived at 16 stations. CR05 is static, CR-SIRGAS is dynamic: transformation is valid at epoch 2014.59 but accuracy will deteriorate due to tectonic motion. May be taken as an approximate transformation to ITRF08 / IGb08 / WGS 84 - see code 8914."},
-    {8914, "Parameter vales are from CR05 to CR-SIRGAS (1) (code 8913) assuming that CR-SIRGAS (ITRF08 (IGb08)@2014.59) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {8968, "Derived at 16 stations. CR05 is static, CR-SIRGAS is dynamic: transformation is valid at epoch 2014.59 but accuracy will deteriorate due to tectonic motion. May be taken as an approximate transformation to ITRF08 / IGb08 / WGS 84 - see code 8969."},
-    {8969, "Parameter vales are from CR05 to CR-SIRGAS (1) (code 8968) assuming that CR-SIRGAS (ITRF08 (IGb08)@2014.59) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {9106, "Derived through NAD83(CSRS)v6. Replaces ATS77 to NAD83(CSRS)v3 (3) (transformation code 9235)."},
-    {9107, "Derived through NAD83(CSRS)v3 but within accuracy of transformation may be assumed to apply to any version. For Toronto use NAD27 to NAD83(CSRS) (6) (CT code 9108)."},
-    {9108, "Derived through NAD83(CSRS)v3 but within accuracy of transformation may be assumed to apply to any version. For Ontario excluding Toronto use NAD27 to NAD83(CSRS) (5) (CT code 9107)."},
-    {9109, "Derived through NAD83(CSRS)v3 but within accuracy of transformation may be assumed to apply to any version."},
-    {9110, "Derived through NAD83(CSRS)v3."},
-    {9112, "Derived through NAD83(CSRS)v2. Replaced by NAD27 to NAD83(CSRS) (8) (CT code 9113) for CRD, NAD27 to NAD83(CSRS) (9) (CT code 9114) forn north Vancouver Island and NAD27 to NAD83(CSRS) (10) (CT code 9115) for mainland."},
-    {9113, "Derived through NAD83(CSRS)v3."},
-    {9114, "Derived through NAD83(CSRS)v3."},
-    {9115, "Derived through NAD83(CSRS)v4."},
-    {9116, "Derived through NAD83(CSRS)v2. Replaced by NAD83 to NAD83(CSRS) (7) (CT code 9117) for CRD, NAD83 to NAD83(CSRS) (8) (CT code 9118) for north Vancouver Island and NAD83 to NAD83(CSRS) (9) (CT code 9119) for mainland."},
-    {9117, "Derived through NAD83(CSRS)v3."},
-    {9118, "Derived through NAD83(CSRS)v3."},
-    {9119, "Derived through NAD83(CSRS)v4."},
-    {9142, "Derived at 18 points across the area of Kosovo. May be taken as approximate transformation MGI 1901 to WGS 84 (see code 9143)."},
-    {9143, "Parameter values from MGI 1901 to KOSOVAREF01 (1) (code 9142). Assumes KOSOVAREF01 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {9144, "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. KOSOVAREF01 is a national realization of ETRS89."},
-    {9185, "This transformation is for users wanting to apply a 7-parameter conformal transformation from AGD66 to GDA2020 in the ACT."},
-    {9186, "Derived from Israeli CORS on ITRF2008 at epoch 2018.50. Updates CT 6993 for approx. 40cm tectonic plate motion 2012 to 2019 for GIS purposes. CT 6993 remains the legal definition of IG05/12 and must be used for cadastral and precise engineering purposes."},
-    {9189, "Parameter values from CT code 9186 assuming that WGS 84 is coincident with ITRF2008. Updates CT 6993 for approx 40cm tectonic plate motion for GIS purposes. CT 6993 remains the legal definition of IG05/12 and must be used for cadastre and engineering."},
-    {9224, "Parameter values from ED50 to WGS 84 (36) (CT 1998) assuming that ETRS89 is equivalent to WGS 84 at epoch 1989.00."},
-    {9226, "Derived at 19 stations, RMS = 6cm. Note: Because of the large rotations about the Y- and Z-axes this transformation is not reversible. For the reverse transformation use Astro DOS 71 to SHGD2015 (2) (code 7895)."},
-    {9232, "Grid transformation based on Kriging between ISN93 and ISN2016. Accuracy is better than 5 cm in stable areas but can be around 25 cm in areas that have suffered deformation due to earthquake or volcanic eruption."},
-    {9233, "Grid transformation based on Kriging between ISN2004 and ISN2016. Accuracy is better than 5 cm in stable areas but can be around 25 cm in areas that have suffered deformation due to earthquake or volcanic eruption."},
-    {9234, "Derived by Western Geophysical for UTP 1996 East Sind 2D survey. Very similar parameter values (higher resolution but no better accuracy) were used by BGP for the ENI 2006 East Sind 2D survey."},
-    {9235, "Can be taken as an approximate transformation ATS77 to WGS 84 - see code 1851. Replaced by ATS77 to NAD83(CSRS)v6 (4) (transformation code 9106)."},
-    {9236, "Can be taken as an approximate transformation ATS77 to WGS 84 - see code 1689."},
-    {9237, "Introduced in 1999. Can be taken as an approximate transformation ATS77 to WGS 84 - see code 1688."},
-    {9238, "Introduced in 2011.  Precision of 20 cm in area covered by the input data set and 40 cm anywhere else, with the exception of the northwest area of the province (near the border with Quebec) where the precision deteriorates to 80 cm."},
-    {9239, "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27 (code 4267) and NAD83(CSRS) (code 4617) have longitudes positive east. Can be taken as an approximate transformation NAD27 to WGS 84 - see code 1692."},
-    {9240, "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD27(CGQ77) (code 4609) and NAD83(CSRS) (code 4617) have longitudes positive east."},
-    {9241, "Uses NT method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(CSRS)v2 (code 8237) have longitudes positive east. Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1696."},
-    {9242, "Can be taken as an approximate transformation NAD27 to WGS 84 - see code 1703."},
-    {9243, "Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1697."},
-    {9244, "This gridded difference file AB_CSRS.DAC will need to be renamed to AB_CSRS.gsb to run in some software suites. Formats identical, but AB file is provincial fit only. Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1702."},
-    {9257, "Derived through common coordinates at 13 stations."},
-    {9258, "Derived through common coordinates at 43 stations."},
-    {9259, "Derived through common coordinates at 22 stations. Used by YPF throughout the Golfo San Jorge basin."},
-    {9260, "Used by YPF throughout the Tapi Aike basin."},
-    {9264, "Derived as average at all points common between the POSGAR 94 and POSGAR 2007 networks. POSGAR 94 was adjusted to the WGS 84 coordinates of 20 stations in March to May 1994. Accuracy 0.1m in 1994 + 1.5cm per year."},
-    {9281, "Replaces Amersfoort to ETRS89 (5) and (6) (tfm codes 4830 and 4831). Derived using ETRF2000. In official transformation used with an ellipsoidal height of 0m in Amersfoort or 43m in ETRS89 and with an additional correction grid (up to 0.25m)."},
-    {9282, "Replaces Amersfoort to ETRS89 (7) (tfm code 7000). Horizontal component of official transformation RDNAPTRANS(TM)2018."},
-    {9291, "For many purposes ISN2016 can be considered to be coincident with WGS 84."},
-    {9302, "In conjunction with the HS2-TM projection (code 9301), emulates zero-distortion HS2P1+14 Snake projection. For use with OSNet v2009 CORS. Supersedes HS2TN02 used with OSNet v2001. Derived at 350000 locations, RMS 0.15 mm; this is considered errorless."},
-    {9310, "Replaces SeTa2009 from 2018-01-15. Derived using the 2016 implementation of ETRS89 / DREF91 and DHHN2016. Coincident with the transformation of cadastral data from DHDN to ETRS89 used by LVGL at a level of 1-2 mm."},
-    {9338, "Official transformation for the state of Baden-W\303\274rttemberg. Used in ATKIS (Amtliches Topographisch-Kartographisches Informationssystem [Official Topographic and Cartographic Information System])."},
-    {9339, "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6971."},
-    {9340, "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6972."},
-    {9341, "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6973."},
-    {9342, "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6971."},
-    {9343, "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6972."},
-    {9344, "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6973."},
-    {9345, "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6971."},
-    {9346, "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6972."},
-    {9347, "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6973."},
-    {9348, "Also used as a transformation from SAD69 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6977."},
-    {9349, "Also used as a transformation from SAD69 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6977."},
-    {9350, "Also used as a transformation from SAD69 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6977."},
-    {9362, "For a more accurate transformation see Ain el Abd to KSA-GRF17 (2) (CT code 9363)"},
-    {9365, "In conjunction with the TPEN11-TM map projection (code 9366) applied to TPEN11-IRF (code 9364), emulates the TPEN11 Snake and TPEN11ext Snake projections. Applied to ETRS89 (as realized through the OSNet v2009 CORS) defines TPEN11-IRF hence is errorless."},
-    {9369, "In conjunction with the MML07-TM map projection (code 9370) applied to MML07-IRF (code 9372), emulates the MML07 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009 CORS) defines MML07-IRF hence is errorless."},
-    {9383, "Derived from ITRF2014 to KSA-GRF17 (1) (CT code 9334). Valid at 2017.00 and degrading by approximately 2.5cm per year."},
-    {9386, "In conjunction with AbInvA96_2020-TM map projection (code 9385) applied to AbInvA96_2020-IRF (code 9384), emulates the AbInvA96_2020 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009) defines AbInvA96_2020-IRF hence is errorless."},
-    {9408, "Replaces ED50 to ETRS89 (12) (code 15932)."},
-    {9409, "Replaces ED50 to ETRS89 (12) (code 15932)."},
-    {9454, "In conjunction with the GBK19-TM map projection (code 9455) applied to GBK19-IRF (code 9453), emulates the GBK19 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009 CORS) defines GBK19-IRF hence is errorless."},
-    {9472, "Derived at 533 stations. Mean residual 0.218m. Note: information source gives rotations given in radians."},
-    {9486, "Parameter values from MGI 1901 to ETRS89 (8) (code 9495). Assumes SRB-ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {9550, "File NLCSRSV4A.GSB corrects error in file header record previously released as NLCSRSV4.GSB. No change to gridded data."},
-    {9676, "Parameter values from CT code 9186 assuming that WGS 84 is coincident with ITRF2008 and New Israeli Grid 1993 is equivalent to Israeli Grid 05/12 within the accuracy of the transformation. Use in preference to Israel 1993 to WGS 84 (1) (code 1073)."},
-    {9679, "Derived at origin station in Dhaka."},
-    {9688, "Concatenation of CTs 8048 and 8450 through GDA2020. Scale difference in ppb where 1/billion = 1E-9. See GDA94 to WGS 84 (2) (CT code 9689) for alternative for Australia including distortion model."},
-    {9689, "Equivalent to concatenation of CT 8447 and null CT 8450 through GDA2020. See GDA94 to WGS 84 (2) (CT code 9688) for conformal-only alternative (i.e. without distortion modelling)."},
-    {9690, "Concatenation of CTs 1150 and 8048 through GDA94. Scale difference in ppb where 1/billion = 1E-9. See WGS 84 to GDA2020 (4) (CT code 9691) for alternative for Australia including distortion model."},
-    {9691, "Equivalent to concatenation of null CT 1150 and CT 8447 through GDA94. See WGS 84 to GDA94 (3) (CT code 9690) for conformal-only alternative (i.e. without distortion modelling)."},
-    {9732, "For the reverse transformation from ED50 to Monte Mario, iteration may be avoided by using an alternative grid file (35160622_47161840_E50_R40.gsb). "},
-    {9733, "For the reverse transformation from IGM95 to Monte Mario, iteration may be avoided by using an alternative grid file (35160622_47161840_F89_R40.gsb). "},
-    {9734, "For the reverse transformation from RDN2008 to Monte Mario, iteration may be avoided by using an alternative grid file (35160622_47161840_F00_R40.gsb). "},
-    {9735, "For the reverse transformation from IGM95 to ED50, iteration may be avoided by using an alternative grid file (35160622_47161840_F89_E50.gsb)."},
-    {9736, "For the reverse transformation from RDN2008 to ED50, iteration may be avoided by using an alternative grid file (35160622_47161840_F00_E50.gsb). "},
-    {9737, "For the reverse transformation from RDN2008 to IGM95, iteration may be avoided by using an alternative grid file (35160622_47161840_F00_F89.gsb). "},
-    {9740, "In conjunction with the EOS-TM map projection (code 9738) applied to EOS21-IRF (code 9739), emulates the EOS21 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009 CORS) defines EOS21-IRF hence is errorless."},
-    {9743, "Determined at 1 satellite station. Accuracy +/- 25m in each axis. Unclear from information source whether the source CRS is PN68 or PN84 - see also CT code 15815. Given the accuracy, can be considered to apply to either."},
-    {9751, "Derived at 16 stations. Transformation is valid at epoch 2014.59 but accuracy will deteriorate due to tectonic deformation. May be taken as an approximate transformation to ITRF08 / IGb08 / WGS 84 - see code 9752."},
-    {9752, "Parameter values are from CR05 to CR-SIRGAS (1) (code 9751) assuming that CR-SIRGAS (ITRF08 (IGb08)@2014.59) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {9759, "In conjunction with the ECML14_NB-TM map projection (code 9760) applied to ECML14_NB-IRF (code 9758), emulates the ECML14_NB Snake projection. Applied to ETRS89 (as realized through the OSNet v2009 CORS) defines ECML14_NB-IRF hence is errorless."},
-    {9764, "In conjunction with the EWR2-TM map projection (code 9765) applied to EWR2-IRF (code 9763), emulates the EWR2 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009 CORS) defines EWR2-IRF hence is errorless."},
-    {9768, "For many purposes Kyrg-06 can be considered to be coincident with WGS 84. This approximation ignores the low accuracy of the WGS 84 ensemble and the application of tectonic plate motion to WGS 84 data."},
-    {9769, "For many purposes RGWF96 can be considered to be coincident with WGS 84. This approximation ignores the low accuracy of the WGS 84 ensemble and the application of tectonic plate motion to WGS 84 data."},
-    {9770, "For many purposes RGTAAF07 can be considered to be coincident with WGS 84. This approximation ignores the low accuracy of the WGS 84 ensemble and the application of tectonic plate motion to WGS 84 data."},
-    {9771, "For many purposes TGD2005 can be considered to be coincident with WGS 84. This approximation ignores the low accuracy of the WGS 84 ensemble and the application of tectonic plate motion to WGS 84 data."},
-    {9772, "For many purposes ETRF2000-PL can be considered to be coincident with WGS 84. This approximation ignores the low accuracy of the WGS 84 ensemble and the application of tectonic plate motion to WGS 84 data."},
-    {9773, "For many purposes GSK-2011 can be considered to be coincident with WGS 84. This approximation ignores the low accuracy of the WGS 84 ensemble and the application of tectonic plate motion to WGS 84 data."},
-    {9774, "For many purposes NAD83(2011) can be considered to be coincident with WGS 84. This approximation ignores the ~2.2m offset of NAD83 from the geocentre, the low accuracy of the WGS 84 ensemble and the application of tectonic plate motion to WGS 84 data."},
-    {9788, "Derived at 465 permanent GNSS stations. In use from 2021-01-05."},
-    {9789, "RGF93 v2 is a national realization of ETRS89. May be taken as approximate transformation RGF93 v2 to WGS 84 - see code 9791."},
-    {9790, "RGF93 v2b is a national realization of ETRS89. May be taken as approximate transformation RGF93 v2b to WGS 84 - see CT code 9792."},
-    {9791, "Approximation at the 1m level assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. (RGF93 v2 is a national realization of ETRS89)."},
-    {9792, "Approximation at the 1m level assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. (RGF93 v2b is a national realization of ETRS89)."},
-    {9795, "Also distributed through Alberta Environment and Parks Lands Division named ABCSRSV7.DAC."},
-    {9867, "In conjunction with MRH21-TM map projection (code 9868) applied to MRH21-IRF (code 9866), emulates the MRH21 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009) defines MRH21-IRF hence is errorless.\011\011\011\011\011\011"},
-    {9878, "In conjunction with the MOLDOR11-TM map projection (code 9879) applied to MOLDOR11-IRF (code 9871), emulates the MOLDOR11 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009 CORS) defines MOLDOR11-IRF hence is errorless."},
-    {9882, "Maximum differences are 0.1m in both horizontal and vertical. Distortions in RGF93 v1 are irregular and IGN considers that no systematic transformation to the improved v2 adjustment is possible."},
-    {9886, "Can be taken as an approximate transformation NAD27 to WGS 84 - see code 1703."},
-    {9887, "Can be taken as an approximate transformation NAD83 to WGS 84 - see code 1697."},
-    {9890, "Emulation of transformation NTF to RGF93 v2 (1), code 9888. Note that grid file parameters are of opposite sign. Parameter file is from RGF93 v1 to NTF (code 15958), assuming that RGF93 v1 is equivalent to RGF93 v2 within the accuracy of the CT."},
-    {9891, "Emulation of transformation NTF to RGF93 v2b (1), code 9889. Note that grid file parameters are of opposite sign. Parameter file is from RGF93 v1 to NTF (code 15958), assuming that RGF93 v1 is equivalent to RGF93 v2b within the accuracy of the CT."},
-    {9896, "Parameter file from JGD2000 to JGD2011 (1) (code 6713) assuming that JGD2011 is equivalent to WGS 84 within the accuracy of this CT. Use for area affected by the 2011 Tohoku earthquake; for areas outside this extent use JGD2000 to WGS 84 (1) (code 1826)."},
-    {9898, "LUREF 2014 parameters. For an equivalent CT using the Coordinate Frame method see CT 9899. Defines LUREF between 2014 and 2020. Replaces LUREF 2006 parameters (CT 5483). Info source gives this CT in reverse direction. Derived using ETRF2000 @2013-01-27."},
-    {9899, "LUREF 2014 parameters. For an equivalent CT using the Molodensky-Badekas method see CT 9898. Defines LUREF between 2014 and 2020. Replaces LUREF 2006 parameters (CT 5485). Info source gives this CT in reverse direction. Derived using ETRF2000@2013-01-27."},
-    {9901, "Rounded parameter values taken from UCS-2000 to ITRF2000 (1) (code 7817) assuming that ETRS89 is equivalent to ITRS2000 within the accuracy of the transformation."},
-    {9904, "Parameter values taken from Camacupa 1948 to WGS 84 (6) (code 1323) assuming that RSAO13 is coincident with WGS 84 within the accuracy of the transformation. Equivalent to concatenation of EPSG:1323 and EPSG:8819."},
-    {9905, "Parameter values taken from Camacupa 1948 to WGS 84 (9) (code 1326) assuming that RSAO13 is coincident with WGS 84 within the accuracy of the transformation. Equivalent to concatenation of EPSG:1326 and EPSG:8819."},
-    {9906, "Parameter values taken from Malongo 1987 to WGS 84 (2) (code 1557) assuming that RSAO13 is coincident with WGS 84 within the accuracy of the transformation. Equivalent to concatenation of EPSG:1557 and EPSG:8819."},
-    {9910, "Replaces GIS-Grid (2010) (CT 5891). Not to be used for cadastral purposes because it does not comply with the rules for control network tie-in as per Paragraph 3 of the Land Survey Regulations (Vermessungsverordnung) 2010."},
-    {9913, "Derived via ITRF96 @ 1998.121. Published 2002-03-01. Also published as a transformation to WGS 84 - see Hong Kong 1980 to WGS 84 (1) (code 1825)."},
-    {9937, "LUREF 2020 parameters. For an equivalent CT using the Coordinate Frame method see CT 9938. Defines LUREF from 2020. Replaces LUREF 2014 parameters (CT 9898). Info source gives this CT in reverse direction. Derived using ETRF2000 @2013-01-27."},
-    {9938, "LUREF 2020 parameters. For an equivalent CT using the Molodensky-Badekas method see CT 9937. Defines LUREF from 2020. Replaces LUREF 2014 parameters (CT 9899). Info source gives CT in reverse direction. Derived using ETRF2000 @2013-01-27."},
-    {9940, "Official transformation of Hessen for the land survey register (ALKIS)."},
-    {9941, "In conjunction with EBBWV14-TM map projection (code 9942) applied to EBBWV14-IRF (code 9939), emulates the EBBWV14 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009) defines EBBWV14-IRF hence is errorless.\011\011\011\011\011\011"},
-    {9965, "In conjunction with the HULLEE13-TM map projection (code 9966) applied to HULLEE13-IRF (code 9964), emulates the HULLEE13 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009) defines HULLEE13-IRF hence is errorless.\011\011\011\011\011\011"},
-    {9970, "In conjunction with the SCM22-TM map projection (code 9971) applied to SCM22-IRF (code 9969), emulates the SCM22 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009) defines SCM22-IRF hence is errorless.\011\011\011\011\011\011"},
-    {9975, "In conjunction with the FNL22-TM map projection (code 9976) applied to FNL22-IRF (code 9974), emulates the FNL22 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009) defines FNL22-IRF hence is errorless.\011\011\011\011\011\011"},
-    {9979, "Derived at 48 stations."},
-    {9980, "Derived at 79 stations at epoch 2015.00. Accuracy deteriorates with time due to intra-plate seismic deformation."},
-    {10085, "Parameter values provided to EOG by Trinidad Ministry of Energy and Energy Industries. Used by EOG offshore Trinidad (including Pelican, Kiskadee and Ibis fields) since 1996."},
-    {10086, "Derived in 1977 through Transit observations at 2 stations by US DMA."},
-    {10089, "Used by ExxonMobil for block BMS1. See WGS 84 (13) (tfm code 5051) which Petrobras now recommends for the area."},
-    {10090, "Used by ExxonMobil for block BC10. Derived from earlier Shell position vector tfm of dX = -181m, dY = +294m, dZ = -144.5m, rX = rY = 0, rZ = +0.554s, dS = +0.219 ppm. See Aratu to WGS 84 (14) (tfm code 5053) which Petrobras now recommends for the area."},
-    {10091, "Used by ExxonMobil for block BMES1. See Aratu to WGS 84 (15) (tfm code 5055) which Petrobras now recommends for the area."},
-    {10092, "Used by ExxonMobil for block BP1. Also used by BG as part of a concatenated tfm to SAD69 for offshore regional studies. See WGS 84 (13) (tfm code 5051) for transformation Petrobras now recommends for the area."},
-    {10093, "Used by ExxonMobil for offshore regional studies. See Aratu to WGS 84 (13) through (21) (tfm codes 5051-67 [odd numbers only]) which Petrobras now recommends for various areas."},
-    {10094, "Derived by IGN in 1992 at 7 stations within Nouakchott city."},
-    {10098, "In most areas accuracy is approximately 0.5m although in some areas it is in the order of 2m. May be taken as approximate transformation KKJ to WGS 84 - see code 10099. Replaces KKJ to ETRS89 (1) (code 1638)."},
-    {10099, "Parameter values from KKJ to ETRS89 (2) (code 10098). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaces KKJ to WGS 84 (1) (code 1639)."},
-    {10108, "In conjunction with the MWC18-TM map projection (code 10127) applied to MWC18-IRF (code 20033), emulates the MWC18 Snake projection. Applied to ETRS89 (as realized through the OSNet v2009) defines MWC18-IRF hence is errorless.\011\011\011\011\011\011"},
-    {10135, "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6971."},
-    {10136, "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6972."},
-    {10137, "Also used as a transformation from PSAD56 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6973."},
-    {10138, "Also used as a transformation from SAD69 to other realizations of SIRGAS-Chile and to WGS 84 - see code 6977."},
-    {15483, "Derived at Tokyo datum origin. Accuracy on main islands 9m. Also used on remote islands with significantly less accuracy: Io-To 793m, Kitadaito and Minamidaito Jima 642m, Tarama and Minna Shima 560m, Ishigaki and Taketomi Jima 251m, Yonaguni Jima 248m."},
-    {15484, "Parameter values from Tokyo to JGD2000 (1) (code 15483). Assumes JGD2000 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {15485, "Accuracy generally better than 1m except in Amazon basin where it degenerates to 5m. May be used as CT between SAD69(96) and SIRGAS 2000 and between SAD69 and WGS 84 - see tfm codes 5881 and 5882. Used by Petrobras and ANP throughout Brazil from 1994."},
-    {15486, "For improved accuracy (0.01m) use CHENyx06 interpolation programme FINELTRA. File CHENyx06 replaced by CHENyx06a; there is a small area at the border of the data where some more real data has been introduced. swisstopo consider the change insignificant."},
-    {15493, "Adopted by MPN for all joint venture operations from 1/1/1996."},
-    {15494, "Derived by Fugro-Geodetic in 2004 at 6 closely-spaced stations. Used by OMV in all blocks in Pakistan where operator."},
-    {15495, "Derived via WGS 72BE. Found in use within oil industry erroneously concatenated via WGS 72. See tfm code 8571."},
-    {15497, "Derived at 4 stations."},
-    {15699, "Developed by John E Chance and Associates at 19\302\26044'N, 92\302\26021'W. Geoid height used =-13.34m."},
-    {15700, "Derived at origin station in Dhaka."},
-    {15701, "Derived at Geodetic Survey office in Karachi in 1997."},
-    {15702, "Derived at station S0001, an approximate offset to Survey of India primary station Kat Baman, in 1992 from 180 single point Transit passes observed in 1991 by Fugro-Geodetic for UTP."},
-    {15703, "Derived at Chitrawala triangulation station by Fugro-Geodetic for UTP."},
-    {15704, "Derived by Western Geophysical for UTP 1996 East Sind 2D survey."},
-    {15705, "Derived via WGS 72(BE). Minna to WGS 72(BE) transformation derived in 1981 for Mobil E&P Nigeria (MEPCON) by Geodetic Survey through Transit translocation at six stations in southern Nigeria. Used by MEPCON in blocks OPL 215 and 221."},
-    {15706, "Used by Elf in Blocks OPL 222 and OPL 223 and by Mobil in 1994."},
-    {15707, "Used by Petrocanada and previous licence holders in Amal field, concession 12."},
-    {15708, "Derived during GPS campaign which established PRS92 coordinates at 330 first order stations."},
-    {15709, "Derived by IGN in 1992 at 7 stations within Nouakchott city."},
-    {15710, "Replaced by Aratu to WGS 84 (14) (tfm code 5053) which Petrobras now recommends for the area."},
-    {15711, "Replaced by Aratu to WGS 84 (13) (tfm code 5051) which Petrobras now recommends for the area."},
-    {15712, "Replaced by Aratu to WGS 84 (15) (tfm code 5055) which Petrobras now recommends for the area."},
-    {15713, "Derived at 1 station. Accuracy 25m in each axis."},
-    {15714, "May be taken as transformation to WGS 84 - see tfm code 15715. See Bogota 1975 to MAGNA-SIRGAS (9), tfm code 15730, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative."},
-    {15715, "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (1) (tfm code 15714). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion."},
-    {15716, "May be taken as transformation to WGS 84 - see tfm code 15717. See Bogota 1975 to MAGNA-SIRGAS (10), tfm code 15731, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative."},
-    {15717, "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (2) (tfm code 15716). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion."},
-    {15718, "May be taken as transformation to WGS 84 - see tfm code 15719. See Bogota 1975 to MAGNA-SIRGAS (10), tfm code 15732, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative."},
-    {15719, "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (3) (tfm code 15718). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion."},
-    {15720, "May be taken as transformation to WGS 84 - see tfm code 15721. See Bogota 1975 to MAGNA-SIRGAS (10), tfm code 15733, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative."},
-    {15721, "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (4) (tfm code 15720). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion."},
-    {15722, "May be taken as transformation to WGS 84 - see tfm code 15723. See Bogota 1975 to MAGNA-SIRGAS (10), tfm code 15734, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative."},
-    {15723, "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (5) (tfm code 15722). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion."},
-    {15724, "May be taken as transformation to WGS 84 - see tfm code 15725. See Bogota 1975 to MAGNA-SIRGAS (10), tfm code 15735, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative."},
-    {15725, "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (6) (tfm code 15724). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion."},
-    {15726, "May be taken as transformation to WGS 84 - see tfm code 15727. See Bogota 1975 to MAGNA-SIRGAS (10), tfm code 15736, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative."},
-    {15727, "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (7) (tfm code 15726). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion."},
-    {15728, "May be taken as transformation to WGS 84 - see tfm code 15729. See Bogota 1975 to MAGNA-SIRGAS (10), tfm code 15737, for an equivalent transformation using the Molodenski-Badekas 10-parameter method. OGP recommends this alternative."},
-    {15729, "Parameter values taken from Bogota 1975 to MAGNA-SIRGAS (8) (tfm code 15728). Approximation assumes that MAGNA-SIRGAS is equivalent to WGS 84. Accuracy about 1 part in 10^5 of distance between points, depending on relative tectonic motion."},
-    {15730, "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (1), tfm code 15714."},
-    {15731, "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (2), tfm code 15716."},
-    {15732, "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (3), tfm code 15718."},
-    {15733, "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (4), tfm code 15720."},
-    {15734, "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (5), see tfm code 15722."},
-    {15735, "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (6), tfm code 15724."},
-    {15736, "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (7), tfm code 15726."},
-    {15737, "Source also quotes an equivalent transformation using the Coordinate Frame 7-parameter method - see Bogota 1975 to MAGNA-SIRGAS (8), tfm code 15728."},
-    {15738, "Approximation at the +/- 1m level assuming that MAGNA-SIRGAS is equivalent to WGS 84."},
-    {15739, "Replaces Amersfoort to ETRS89 (1) (tfm code 1751). Replaced by Amersfoort to ETRS89 (5) (tfm code 4830). Dutch sources also quote an equivalent transformation using the Molodenski-Badekas 10-parameter method (M-B) - see tfm code 15740."},
-    {15740, "Replaces Amersfoort to ETRS89 (2) (tfm code 1066). Replaced by Amersfoort to ETRS89 (6) (tfm code 4831). Dutch sources also quote an equivalent transformation using the Coordinate Frame 7-parameter method - see tfm code 15739."},
-    {15741, "Derived by Elf in 1991 from tfm code 1584 concatenated with a tfm from WGS72BE to WGS84."},
-    {15742, "Derived for 1998 Omar seismic survey and used in 2000 for El Isba seismic survey."},
-    {15743, "Derived 2005 at 5 triangulation stations and using (EGM96 geoid model +1.15m). Used by Total/DEZPC for Jafra and Mazraa seismic surveys. Can be approximated using geocentric translations of dX=-190.6m, dY=+8.8m, dZ=+239.6m."},
-    {15745, "Derived in Tombak district in March 2005. Used for South Pars phase 11."},
-    {15746, "Derived in Tombak district in March 2005. Used for South Pars phase 11 and Pars LNG plants."},
-    {15748, "May be taken as approximate transformation BD72 to WGS 84 - see code 15749. Scale difference is given by information source as 1.0000012747. Given in this record in ppm to assist application usage."},
-    {15749, "Parameter values from BD72 to ETRS89 (2) (code 15748). Scale difference is given by information source as 1.0000012747. Given in this record in ppm to assist application usage."},
-    {15750, "Derived at 2 stations. Accuracy 25m in each of X, Y and Z axes."},
-    {15751, "Derived at 1 station. Accuracy 25m in each axis."},
-    {15752, "Derived at 22 stations. Accuracy 3m in each axis."},
-    {15754, "Mean for 3 basins. See Aratu to WGS 84 (10) through (12) (codes 15710-12) for transformations for individual basins. Replaced by Aratu to WGS 84 (13) through (15) (tfm codes 5051, 5053 and 5055) which Petrobras now recommends for the areas."},
-    {15755, "Derived in 1995 at unspecified DMA ADOS stations and Racal stations M101 and ZVS3003. Used by Elf in onshore Block OML 58."},
-    {15756, "May be taken as approximate transformation Tahiti 79 to WGS 84 - see code 4835."},
-    {15757, "May be taken as approximate transformation Moorea 87 to WGS 84 - see code 15769."},
-    {15758, "May be taken as approximate transformation Tahaa 54 to WGS 84 - see code 15770."},
-    {15759, "May be taken as approximate transformation Maupiti 83 to WGS 84 - see code 15771."},
-    {15760, "May be taken as approximate transformation Fatu Iva 72 to WGS 84 - see code 15772."},
-    {15761, "May be taken as approximate transformation IGN63 Hiva Oa to WGS 84 - see code 15773."},
-    {15762, "May be taken as approximate transformation IGN63 Hiva Oa to WGS 84 - see code 15774."},
-    {15763, "May be taken as approximate transformation IGN72 Nuku Hiva to WGS 84 - see code 15775."},
-    {15764, "May be taken as approximate transformation IGN72 Nuku Hiva to WGS 84 - see code 15776."},
-    {15765, "May be taken as approximate transformation IGN72 Nuku Hiva to WGS 84 - see code 15777."},
-    {15766, "Transformation is to original definition of WGS 84. It is consistent with later WGS 84 realisations G730, G873 and G1150 to no better than 1m."},
-    {15767, "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84."},
-    {15768, "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from Tahiti 79 to RGPF (1) (tfm code 15756)."},
-    {15769, "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from Moorea 87 to RGPF (1) (tfm code 15757)."},
-    {15770, "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from Tahaa 54 to RGPF (1) (tfm code 15758)."},
-    {15771, "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from Maupiti 83 to RGPF (1) (tfm code 15759)."},
-    {15772, "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from Fatu Iva 72 to RGPF (1) (tfm code 15760)."},
-    {15773, "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from IGN63 Hiva Oa to RGPF (1) (tfm code 15761)."},
-    {15774, "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from IGN63 Hiva Oa to RGPF (2) (tfm code 15762)."},
-    {15775, "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from IGN72 Nuku Hiva to RGPF (1) (tfm code 15763)."},
-    {15776, "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from IGN72 Nuku Hiva to RGPF (2) (tfm code 15764)."},
-    {15777, "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84. Parameter values taken from IGN72 Nuku Hiva to RGPF (2) (tfm code 15765)."},
-    {15778, "Derived by Total at stations SDL 130-03, 04 and 05 in May 2005."},
-    {15779, "Derived at origin station in Dhaka. Source information given to 3 decimal places but rounded by OGP to be commensurate with stated accuracy."},
-    {15782, "Adopted from U.S. Defense Mapping Agency values for Campo Inchauspe to WGS 84 (tfm code 1127) assuming that POSGAR 94 is equivalent to WGS 84."},
-    {15783, "Withdrawn by information source and replaced by improved information from local authority - see tfm code 15901."},
-    {15784, "Derived at 17 stations in 1994 by University of East London. Residuals less than 2m."},
-    {15785, "Parameter values from AGD84 to GDA94 (5) (code 1804). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data."},
-    {15786, "Parameter values from AGD66 to GDA94 (11) (code 1803). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data."},
-    {15787, "Derived by Topnav in 1991 at station TSH 85."},
-    {15788, "Parameter values from AGD66 to GDA94 (1) (code 1278). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data."},
-    {15789, "Parameter values from AGD84 to GDA94 (1) (code 1279). Approximation assuming WGS 84 is equivalent to GDA94; ignores the low accuracy of the WGS 84 ensemble and the inconsistent application of tectonic plate motion to WGS 84 data."},
-    {15790, "Derived by Oceaneering for CABGOC in 1979. Mean of parameters derived by single point Transit translocation at 2 stations (Mongo Tando and N'To). Applied to single point Transit translocations at other stations to define Mhast (offshore) coordinates."},
-    {15791, "Derived via WGS 72BE by Geodetic for Chevron in 1987 by single point Transit translocation at 1 station (Malongo Y). Replaced in 1989 by Malongo 1987 to WGS 84 (1) (code 1330)."},
-    {15792, "Derived by Egypt Surveys Limited through single point Transit translocation at 1 station (S-650)."},
-    {15793, "Derived at 2 stations (S40 and M1, St Annes Tower) in 2004. Accuracy 2.5m."},
-    {15794, "Derived at 1 satellite station. Accuracy 25m in each axis."},
-    {15795, "Derived at 1 satellite station. Same transformation parameter values related to same datum area given in original 1987 DMA TR8350.2 edition for Sorol Atoll."},
-    {15796, "Derived at 1 satellite station. Accuracy 25m in each axis."},
-    {15797, "Derived at 2 satellite stations. Accuracy 25m in each axis."},
-    {15798, "Derived at 1 satellite station. Accuracy 25m in each axis."},
-    {15799, "Derived at 1 satellite station. Accuracy 25m in each axis."},
-    {15800, "Derived at 1 satellite station. Accuracy 25m in each axis. Replaced by Ayabelle Lighthouse to WGS 84 (2) (code 6907)."},
-    {15801, "Derived at 3 satellite stations. Accuracy +/- 20 m in each axis."},
-    {15802, "No accuracy estimate available."},
-    {15803, "Derived at 4 satellite stations. Accuracy +/- 15 m in each axis."},
-    {15804, "Derived at 19 satellite stations. Accuracy +/- 3 m in each axis."},
-    {15805, "Derived at 1 satellite station. Accuracy +/- 25m in each axis."},
-    {15806, "Derived at 1 satellite station. Accuracy +/- 25m in each axis"},
-    {15807, "Derived at 1 satellite station. Accuracy +/- 25m in each axis."},
-    {15808, "Derived at 2 satellite stations. Accuracy +/- 25m in each axis."},
-    {15809, "Derived at 2 satellite stations. Accuracy +/- 25m in each axis. Note: NGA online html files carry a different dZ value - OGP believe this is an erroneous transcription from the TR8350.2 line above."},
-    {15810, "Derived at 1 satellite station. Accuracy +/- 25m in each axis."},
-    {15811, "Determined from 1 satellite station. Accuracy +/- 25m in each axis."},
-    {15812, "Accuracy +/- 20m in each axis."},
-    {15813, "Determined from 1 satellite station. Accuracy +/- 25m in each axis."},
-    {15814, "Determined from 1 satellite station. Accuracy +/- 25m in each axis."},
-    {15815, "Determined at 1 satellite station. Accuracy +/- 25m in each axis. Unclear from information source whether the source CRS is PN68 or PN84 - see also CT code 9743. Given the accuracy, can be considered to apply to either."},
-    {15816, "Determined at 1 satellite station. Accuracy +/- 25m in each axis."},
-    {15817, "Derived at 1 satellite station. Accuracy +/- 25m in each axis. Information source states \"provided for historical purposes only. These parameter [values] should not be used\". Replaced by Midway 1961 to WGS 84 (2) (tfm code 15818)."},
-    {15818, "Derived at 1 satellite station. Accuracy +/- 25m in each axis. Replaces Midway 1961 to WGS 84 (1) (tfm code 15817)."},
-    {15819, "Derived at 1 satellite station. Accuracy +/- 25 m in each axis."},
-    {15820, "Derived at 1 satellite station. Accuracy 25m in each axis."},
-    {15821, "Derived at 1 satellite station. Accuracy +/-25m in each axis."},
-    {15822, "Derived at 10 satellite stations. Accuracy +/-3 m in each axis."},
-    {15823, "Derived at 2 satellite stations. Accuracy +/-25m in each axis."},
-    {15824, "Derived at 15 satellite stations. Accuracy +/- 25m in X axis, +/- 20m in Y and Z axes."},
-    {15825, "Derived at 2 satellite stations. Accuracy +/- 25m in each axis."},
-    {15826, "Derived at 3 satellite stations. Accuracy +/- 20m in each axis."},
-    {15827, "Derived at 2 satellite stations. Accuracy +/- 25m in each axis."},
-    {15828, "Derived at 8 satellite stations. Accuracy +/- 10m in X axis, +/- 6m in Y and Z axes."},
-    {15829, "Determined from 2 satellite stations. Accuracy +/- 1m."},
-    {15830, "Determined from 6 satellite stations. Accuracy +/- 1m."},
-    {15831, "Approximation at the +/- 1m level assuming that ITRF2000 is equivalent to WGS 84."},
-    {15832, "Transformation is to original definition of WGS 84. It is consistent with later WGS 84 realisations G730, G873 and G1150 to no better than 1m."},
-    {15833, "Approximation at the +/- 1m level assuming that RGPF is equivalent to WGS 84."},
-    {15834, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 15835."},
-    {15835, "Parameter files are from NAD83 to NAD83(HARN) (44) (code 15834) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {15836, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 15837."},
-    {15837, "Parameter files are from NAD83 to NAD83(HARN) (45) (code 15836) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {15838, "Uses NADCON method which expects longitudes positive west; EPSG GeogCRSs NAD83 (code 4269) and NAD83(HARN) (code 4152) have longitudes positive east.  May be taken as approximate transformation NAD83-WGS 84 - see code 15839."},
-    {15839, "Parameter files are from NAD83 to NAD83(HARN) (46) (code 15838) assuming that NAD83(HARN) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {15840, "Parameter files are from Old Hawaiian to NAD83 (1) (code 1454) assuming that NAD83 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {15841, "Parameter files are from Puerto Rico to NAD83 (1) (code 1461) assuming that NAD83 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {15842, "Derived at 2 satellite stations. Accuracy +/- 1m. Care: does not use Hong Kong 1963 (code 4838) as the source CRS."},
-    {15843, "Derived through Glonass and GPS at 30 stations throughout USSR - Former Soviet Union (FSU). Accuracy better than 1.5 metres."},
-    {15844, "Derived through Glonass at 30 stations throughout USSR - Former Soviet Union (FSU). Mandated for use in Russia by GosStandard of Russia Decree #327 of August 9, 2001."},
-    {15845, "Transformation parameter precision given to millimetres in information source but due to accuracy rounded to nearest decimetre for EPSG database."},
-    {15846, "Sometime referred to as \"Egypt 1907 to WGS 84\". However, application to WGS 84 coordinates of the reverse of this tfm results in Gulf of Suez S-650 TL, not Egypt 1907, position. Gulf of Suez S-650 TL and Egypt 1907 CRSs differ by some 20 metres."},
-    {15847, "Replaces information from 2001 (tfm code 1925)."},
-    {15849, "Used by Elf / CGG between December 1991 and March 1992. Probably derived from results of concatenated tfm Beduaram to WGS 84 (1) (code 8634)."},
-    {15850, "Also published in US NIMA/NGA TR8350.2 which gives accuracy of +/-25m in each axis and states that derived at one station."},
-    {15851, "Parameter files are from NAD27 to NAD83 (1) (code 1241) assuming that NAD83 is equivalent to WGS 84 within the accuracy of this tfm. Uses NADCON method which expects longitudes positive west; EPSG CRS codes 4267 and 4326 have longitudes positive east."},
-    {15852, "Developed by John E Chance and Associates. Replaced by NAD27 to WGS 84 (79) (tfm code 15851)."},
-    {15853, "Developed by John E Chance and Associates. Replaced by NAD27 to WGS 84 (79) (tfm code 15851)."},
-    {15854, "Developed by John E Chance and Associates. Replaced by NAD27 to WGS 84 (79) (tfm code 15851)."},
-    {15855, "Developed by John E Chance and Associates at 21\302\26055'N, 97\302\26020'W. Geoid height used =-17m."},
-    {15856, "Developed by EnSoCo Inc. Replaced by NAD27 to WGS 84 (79) (tfm code 15851)."},
-    {15860, "Mauritania 1999 can be considered to be the same as WGS 84 within the accuracy of this transformation."},
-    {15864, "Parameter files are from NAD27 to NAD83 (2) (code 1243) assuming that NAD83 is equivalent to WGS 84 within the accuracy of this tfm. Uses NADCON method which expects longitudes positive west; EPSG CRS codes 4267 and 4326 have longitudes positive east."},
-    {15865, "Derived via PZ-90 at 30 stations throughout USSR (Former Soviet Union, FSU) through concatenation of Pulkovo 1942 to PZ-90 (1) (tfm code 15844) and PZ-90 to WGS 84 (1) (tfm code 15843)."},
-    {15866, "Derived at 3 points in 1976. This transformation then used to define ED50 on the Faroe Islands."},
-    {15867, "Derived at 10 points of the German GPS Network DREF."},
-    {15868, "Derived in 2001 at 31 points of the German GPS Network DREF in former East Germany. Although for high accuracy limited to Saxony, may be taken as approximate transformation between DHDN and WGS 84 for all former East German states - see code 15869."},
-    {15869, "Parameter values taken from RD/83 to ETRS89 (1) (tfm code 15868) assuming that within the accuracy of the transformation ETRS89 is equivalent to WGS 84 and RD/83 is equivalent to DHDN."},
-    {15870, "Derived at 5 points in 2002."},
-    {15871, "Derived by concatenation of parameter values published by IGN Paris from Nahrwan 1967 to WGS 72 at the Nahrwan SE Base trig station near Baghdad with DMA WGS 72 to WGS 84 parameter values."},
-    {15872, "Derived from shifts in UTM rectangular coordinates for one point in Basra area provided by Iraq National Oil Exploration Company. Replaced by Karbala 1979 to WGS 84 (2) (tfm code 5078)."},
-    {15873, "Derived at Manoca tower assuming the pyramid on the tower and the centre of the tower reservoir are co-located. This assumption carries a few metres uncertainty."},
-    {15874, "Derived at 11 stations throughout blocks 317b, 319b, 321b and 322b. Network based on station P4 (horizontal) and benchmark RN51 (vertical) using EGM96 geoid height. Used by Statoil in Hassi Mouina."},
-    {15875, "Derived at 20 stations. Also published by NGA in GeoTrans v3.4 software with parameter values rounded to integer."},
-    {15876, "Approximation at the +/- 2m level assuming that Fiji 1986 is equivalent to WGS 72. Parameter values taken from WGS 72 to WGS 84 (1) (tfm code 1237)."},
-    {15877, "Horizontal accuracy 2m, vertical accuracy approximately 40 metres. Suitable for GIS mapping purposes but not rigorous surveying. Very similar results may be obtained through Fiji 1986 to WGS 84 (1) (tfm code 15876)."},
-    {15878, "Parameter values taken from Viti Levu 1912 to WGS 84 (1) (tfm code 15897). Approximation at the +/- 50m level assuming that CRS 4748 is equivalent to CRS 4752 within the transformation accuracy. Source CRSs 4748 and 4752 are independent but connected."},
-    {15879, "Approximation at the +/- 1m level assuming that GR96 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {15881, "Parameter values taken from ST87 Ouvea to RGNC91-93 (1) (code 15885) assuming that RGNC91-93 is equivalent to WGS 84 to within the accuracy of the transformation."},
-    {15882, "Determined in May 2001. May be taken as approximate transformation to WGS 84 - see IGN72 Grande Terre to WGS 84 (3) (code 15903)."},
-    {15883, "Determined in April 1993. May be taken as approximate transformation to WGS 84 - see IGN56 Lifou to WGS 84 (3) (code 15902)."},
-    {15884, "Determined in April 1993, modified in December 1999. May be taken as approximate transformation to WGS 84: see IGN53 Mare to WGS 84 (3) (code 15901)."},
-    {15885, "Determined in December 1999. May be used as approximate transformation to WGS 84 - see ST87 Ouvea to WGS 84 (2) (code 15881)."},
-    {15886, "Determined in July 2000. May be taken as approximate transformation to WGS 84 - see NEA74 Noumea to WGS 84 (3) (code 15904)."},
-    {15887, "Determined in April 1993."},
-    {15888, "Determined in July 2000"},
-    {15889, "Determined in May 2001"},
-    {15890, "Determined in April 1993."},
-    {15891, "Determined in April 1993, modified in December 1999."},
-    {15892, "Determined in December 1999."},
-    {15893, "Determined in December 1999."},
-    {15894, "Approximation at the +/- 1m level assuming that SIRGAS 2000 is equivalent to WGS 84."},
-    {15895, "May be taken as approximate transformation ED50 to WGS 84 - see code 15907. NOTE: Parameter file is non-conformant with NTv2 specification - replaced by ED50 to ETRS89 (12) (code 15932)."},
-    {15896, "To transform Kertau (RSO) to WGS 84, see concatenated transformation code 8659."},
-    {15897, "Derived at 1 satellite station. Accuracy +/-25m in each axis. Replaced by Viti Levu 1912 to WGS 84 (2) (code 6895)."},
-    {15898, "Derived via NWL 9D."},
-    {15899, "Derived via NWL 9D."},
-    {15900, "Derived via NWL 9D."},
-    {15901, "Parameter values taken from IGN53 Mare to RGNC91-93 (1) (code 15884) assuming that RGNC91-93 is equivalent to WGS 84 to within the accuracy of the transformation."},
-    {15902, "Parameter values taken from IGN56 Lifou to RGNC91-93 (1) (code 15883) assuming that RGNC91-93 is equivalent to WGS 84 to within the accuracy of the transformation."},
-    {15903, "Parameter values taken from IGN72 Grande Terre to RGNC91-93 (1) (code 15882) assuming that RGNC91-93 is equivalent to WGS 84 to within the accuracy of the transformation."},
-    {15904, "Parameter values taken from NEA74 Noumea to RGNC91-93 (1) (code 15886) assuming that RGNC91-93 is equivalent to WGS 84 to within the accuracy of the transformation."},
-    {15907, "Parameter values from ED50 to ETRS89 (11) (code 15895). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. NOTE: Parameter file is non-conformant with NTv2 specification - replaced by ED50 to WGS 84 (41)."},
-    {15908, "Derived at 5 stations throughout Libya used to define LGD2006 in May 2006."},
-    {15909, "Derived at 29 stations throughout Libya in May 2006."},
-    {15910, "Derived at 29 stations throughout Libya in May 2006."},
-    {15911, "Derived at 38 stations. Standard deviations of translations are 1.3, 1.1 and 3.6m, of rotations 0.11, 0.06 and 0.04 sec and ppm 0.18. May be taken as a tfm ID74 to WGS 84 - see tfm 1833."},
-    {15912, "Approximation at the +/- 1m level assuming that DGN95 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {15913, "Developed by John E Chance and Associates at 21\302\26033'N, 92\302\26033'W. Geoid height used =-16.7m."},
-    {15918, "Provided by BGP to TOTAL in June 2006."},
-    {15919, "Derived via WGS 72BE. Original transformation derived in 1979 at 4 stations on Yellow Sea coast."},
-    {15920, "Derived via WGS 72BE. Original transformation derived by GSI in 1980-81. The GSI memo incorrectly gave the parameters as from WGS 72 to Beijing 1954, but it has been determined by the OGP that the memo should have stated from Beijing 1954 to WGS 72BE."},
-    {15921, "Provided by BGP to ELF in 1994."},
-    {15923, "Derived by SDL for Total in Cyrenaica blocks 2 & 4."},
-    {15924, "Derived at 29 stations throughout Libya in May 2006."},
-    {15925, "For many practical purposes JAD2001 can be considered to be coincident with WGS 84."},
-    {15926, "Accuracy 0.3 to 0.5 metres. May be used as tfm to WGS 84 - see JAD69 to WGS 84 (3) (tfm code 15927)."},
-    {15927, "Derived at 4 stations, tested at a further 9. Also used as tfm to JAD69 to JAD2001 (see code 15926).\012Note: Info source paper contains an error in sign of dS, subsequently confirmed by primary author and NLA of Jamaica, and corrected in this record."},
-    {15928, "May be taken as approximate transformation BD72 to WGS 84 - see code 15929. Scale difference is given by information source as -1.0000012747. Given in this record in ppm to assist application usage."},
-    {15929, "Parameter values from BD72 to ETRS89 (2) (code 15928) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the tfm. Scale difference is given by information source as -1.0000012747; given in this record in ppm to assist application usage."},
-    {15930, "Accuracy 0.1 to 0.2m in California, 0.05-0.11 in Oregon, elsewhere better than 0.05m."},
-    {15931, "Approximation assuming that NAD83(NSRS2007) is equivalent to WGS 84 within the accuracy of the transformation."},
-    {15932, "Replaces ED50 to ETRS89 (11) (code 15895) - see supersession record. May be taken as approximate transformation ED50 to WGS 84 - see code 15933."},
-    {15933, "Parameter values from ED50 to ETRS89 (12) (code 15932). Assumes ETRS89 and WGS 84 can be considered the same to within the accuracy of the transformation. Replaces ED50 to WGS 84 (40) - see supersession record."},
-    {15934, "Parameter values from Amersfoort to ETRS89 (3) (tfm code 15739) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation. Replaces Amersfoort to WGS 84 (2) (code 1672). Replaced by Amersfoort to WGS 84 (4) (tfm code 4833)."},
-    {15935, "Concatenated via WGS 72BE. Recomputation by Shelltech in 1981 of SSB 1980 observation."},
-    {15936, "Provided by Sinopec to TOTAL in January 2007."},
-    {15937, "Parameter values adopted by Total are mean of those derived by Oceonics and Geoid through ties at station TC58 to 4 IGS stations in March 1995."},
-    {15938, "Derived via WGS 72BE from Transit observations at station TC58 in 1976 by BP for ADMA."},
-    {15940, "Emulation using NTv2 method of France Geocentric Interpolation method tfm NTF to RGF93 (1), code 1053. May be taken as approximate transformation to ETRS89 or WGS 84 - see tfm codes 15941 and 15942."},
-    {15941, "These parameter values are taken from NTF to RGR93 (2) (code 15940) as RGR93 may be considered equivalent to ETRS89 within the accuracy of the transformation. Emulation of France Geocentric Interpolation method tfm code 1054."},
-    {15942, "These parameter values are taken from NTF to RGR93 (2) (code 15940) as RGR93 may be considered equivalent to WGS 84 within the accuracy of the transformation. Emulation of France Geocentric Interpolation method tfm code 15939."},
-    {15944, "Emulation using NTv2 method of tfm NEA74 Noumea to RGNC91-93 (3) (code 15943)."},
-    {15947, "Emulation using NTv2 method of tfm IGN72 Grande Terre to RGNC91-93 (4) (code 15945)."},
-    {15948, "Developed for ATKIS (Amtliches Topographisch-Kartographisches Informationssystem [Official Topographic and Cartographic Information System]). Provides a uniform transformation across the whole country. May be used as tfm to WGS84 - see tfm code 15949."},
-    {15949, "These parameter values are taken from DHDN to ETRS89 (8) (code 15948) as ETRS89 may be considered equivalent to WGS 84 within the accuracy of the transformation."},
-    {15952, "Used by DPC for Al Fateh field. Applying this transformation gives same result as Nahrwan 1967 to WGS 84 (8) (code 15938)."},
-    {15953, "Used by Dubai Municipality before 1994."},
-    {15954, "Parameter values from taken DHDN to ETRS89 (8) (code 15948) as RD/83 and ETRS89 may be considered equivalent to DHDN and WGS 84 respectively within the accuracy of the transformation."},
-    {15955, "Parameter values taken from DHDN to ETRS89 (8) (code 15948) as PD/83 and ETRS89 may be considered equivalent to DHDN and WGS 84 respectively within the accuracy of the transformation."},
-    {15957, "Derived via NWL 9D."},
-    {15958, "Emulation using NTv2 method of NTF to RGF93 v1 (1), code 9327. Note that grid file parameters are of opposite sign. May be taken as approximate CT to ETRS89 or WGS 84 (see codes 15959 and 15960). Also used to transform later realizations of RGF93 to NTF."},
-    {15959, "These parameter values are taken from RGF93 to NTF (2) (code 15958) as RGF93 may be considered equivalent to ETRS89 within the accuracy of the transformation."},
-    {15960, "These parameter values are taken from RGF93 to NTF (2) (code 15958) as RGF93 may be considered equivalent to WGS 84 within the accuracy of the transformation."},
-    {15961, "Emulation using NTv2 method of tfm NEA74 Noumea to RGNC91-93 (3) (code 15943). Note reversal of sign of parameter values in grid file."},
-    {15962, "Emulation using NTv2 method of tfm IGN72 Grande Terre to RGNC91-93 (4) (code 9329). Note reversal sign of of parameter values in grid file."},
-    {15963, "Derived at 11 stations during 1998 densification of Uruguay control based on SIRAGAS 1995."},
-    {15964, "Developed by the Portuguese Hydrographic Institute and used by the Directorate of Energy and Geology."},
-    {15965, "Derived at 6 stations."},
-    {15966, "May be taken as approximate transformation HTRS96 to WGS 84 - see code 15967."},
-    {15967, "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. HTRS96 is a regional realization of ETRS89."},
-    {15969, "Derived in 1998 at 12 stations. Used for transformation of 1:2500 mapping. May be taken as approximate transformation Bermuda 1957 to WGS 84 - see code 15970."},
-    {15970, "Parameter values from Bermuda 1957 to BDA2000 (1) (code 15969). Assumes BDA2000 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {15971, "Approximation at the +/- 1m level assuming that BDA2000 is equivalent to WGS 84."},
-    {15972, "Approximation at the +/- 1m level assuming that Pitcairn 2006 is equivalent to WGS 84."},
-    {15973, "Executes change of sphere/ellipsoid"},
-    {15974, "Approximation at the +/- 1m level assuming that RSRGD2000 is equivalent to WGS 84."},
-    {15975, "These parameter values are taken from NZGD49 to NZGD2000 (1) (code 1566) and assume that NZGD2000 and WGS 84 are coincident to within the accuracy of the tfm. For better accuracy use NZGD49 to WGS 84 (2) (code 1564) or NZGD49 to WGS 84 (3) (code 1670)."},
-    {15976, "Approximation at the +/- 1m level assuming that ETRS89 is equivalent to WGS 84. Slovenia 1996 is a national realization of ETRS89."},
-    {15977, "Slovenia 1996 is a local densification of ETRS89."},
-    {15979, "Use only offshore: onshore, transformations 1458 (ACT), 1594 (Tas), 1460 (NSW and Vic) and 1595 (NT) are more accurate."},
-    {15980, "Parameter values from AGD66 to GDA94 (12) (code 15979). Assumes WGS 84 is equivalent to GDA94; ignores low accuracy of ensemble and tectonic plate motion. Use only offshore: onshore CTs 1665-68 for ACT, NSW/Vic, Tas and NT respectively are more accurate."},
-    {15981, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible. May be taken as approximate tfm MGI to WGS 84 (see code 15982)"},
-    {15982, "Parameter values from MGI to Slovenia 1996 (1) (code 15981). Assumes Slovenia 1996 and WGS 84 can be considered the same to within the accuracy of the transformation."},
-    {15983, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {15984, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {15985, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {15986, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {15987, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {15988, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {15989, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {15990, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {15991, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {15992, "Info source also gives a separate reverse tfm with slightly different parameter values. Given the tfm accuracy these differences are not significant and this tfm can be considered reversible."},
-    {15993, "Withdrawn and replaced by S-42 to ETRS89 (4) (tfm code 15994). Consistent with Transdat v2.0 to better than 10m."},
-    {15994, "Replaces S-42 to ETRS89 (3) (tfm code 15993). Consistent with Transdat v3.0 to better than 0.5m. May be taken as approximate transformation Pulkovo 1942(58) to WGS 84 - see code 15995."},
-    {15995, "Parameter values taken from Pulkovo 1942(58) to ETRS89 (4) (code 15994) assuming that ETRS89 is equivalent to WGS 84 within the accuracy of the transformation."},
-    {15996, "Derived at 5 stations."},
-    {15997, "Derived at 11 stations."},
-    {15998, "Derived at 6 stations."},
-    {15999, "Derived at 7 stations."},
+    {1024, 38004},
+    {1055, 38209},
+    {1056, 38232},
+    {1063, 38378},
+    {1064, 38401},
+    {1065, 38401},
+    {1066, 38425},
+    {1067, 38601},
+    {1068, 38795},
+    {1069, 39029},
+    {1070, 39220},
+    {1071, 39269},
+    {1073, 39269},
+    {1074, 39328},
+    {1075, 39496},
+    {1078, 39700},
+    {1079, 39889},
+    {1080, 40043},
+    {1081, 40093},
+    {1082, 40233},
+    {1083, 40381},
+    {1084, 40497},
+    {1085, 40607},
+    {1086, 40607},
+    {1095, 40653},
+    {1096, 40800},
+    {1097, 40949},
+    {1098, 41093},
+    {1099, 41311},
+    {1100, 41434},
+    {1101, 41484},
+    {1102, 41714},
+    {1103, 41940},
+    {1104, 41989},
+    {1105, 42211},
+    {1106, 42437},
+    {1107, 42504},
+    {1108, 42553},
+    {1109, 42650},
+    {1110, 42790},
+    {1111, 42840},
+    {1112, 42890},
+    {1113, 42940},
+    {1114, 43010},
+    {1115, 43076},
+    {1116, 43099},
+    {1117, 43165},
+    {1118, 40043},
+    {1119, 43232},
+    {1120, 43255},
+    {1121, 43324},
+    {1122, 43444},
+    {1123, 43495},
+    {1124, 43679},
+    {1125, 43729},
+    {1126, 43803},
+    {1127, 43836},
+    {1128, 43886},
+    {1129, 43952},
+    {1130, 44158},
+    {1131, 44224},
+    {1132, 44290},
+    {1133, 44357},
+    {1134, 44528},
+    {1135, 44575},
+    {1136, 40043},
+    {1137, 44682},
+    {1138, 44749},
+    {1139, 44799},
+    {1140, 42790},
+    {1141, 44866},
+    {1142, 42790},
+    {1143, 43679},
+    {1144, 42504},
+    {1145, 45004},
+    {1148, 45071},
+    {1149, 45138},
+    {1150, 45280},
+    {1151, 45472},
+    {1152, 40043},
+    {1153, 45539},
+    {1154, 45608},
+    {1155, 45726},
+    {1156, 45794},
+    {1157, 43679},
+    {1158, 46017},
+    {1159, 46084},
+    {1160, 40043},
+    {1161, 46150},
+    {1162, 42504},
+    {1163, 42504},
+    {1164, 42504},
+    {1165, 42504},
+    {1166, 46217},
+    {1167, 46283},
+    {1168, 46379},
+    {1169, 42504},
+    {1170, 46445},
+    {1171, 46513},
+    {1172, 46580},
+    {1173, 46650},
+    {1174, 46718},
+    {1175, 46786},
+    {1176, 46854},
+    {1177, 46921},
+    {1178, 42504},
+    {1179, 46988},
+    {1180, 47055},
+    {1181, 47122},
+    {1182, 47189},
+    {1183, 47256},
+    {1184, 43679},
+    {1185, 42504},
+    {1186, 47322},
+    {1187, 47410},
+    {1188, 47461},
+    {1189, 47512},
+    {1190, 43679},
+    {1191, 42790},
+    {1192, 47602},
+    {1193, 47852},
+    {1194, 47948},
+    {1195, 48157},
+    {1196, 48227},
+    {1197, 48294},
+    {1198, 48364},
+    {1199, 43679},
+    {1200, 42504},
+    {1201, 48415},
+    {1202, 48574},
+    {1203, 48642},
+    {1204, 48738},
+    {1205, 48835},
+    {1206, 49001},
+    {1207, 49068},
+    {1208, 49135},
+    {1209, 49202},
+    {1210, 49271},
+    {1211, 43232},
+    {1212, 49354},
+    {1213, 49378},
+    {1214, 49402},
+    {1215, 49425},
+    {1216, 49449},
+    {1217, 49472},
+    {1218, 49495},
+    {1219, 49519},
+    {1220, 49541},
+    {1221, 49402},
+    {1222, 49564},
+    {1223, 49519},
+    {1224, 49541},
+    {1225, 49587},
+    {1226, 49636},
+    {1227, 43803},
+    {1228, 49826},
+    {1229, 49472},
+    {1230, 49895},
+    {1231, 49964},
+    {1232, 50031},
+    {1233, 50143},
+    {1234, 43803},
+    {1235, 50211},
+    {1236, 50277},
+    {1241, 50469},
+    {1242, 50675},
+    {1243, 50800},
+    {1244, 51024},
+    {1245, 51228},
+    {1246, 43803},
+    {1247, 51278},
+    {1248, 42504},
+    {1249, 51424},
+    {1250, 51491},
+    {1251, 51541},
+    {1252, 51607},
+    {1253, 51656},
+    {1254, 43803},
+    {1255, 51706},
+    {1256, 51961},
+    {1257, 52072},
+    {1267, 52155},
+    {1271, 52398},
+    {1273, 52657},
+    {1274, 52732},
+    {1275, 52815},
+    {1278, 52913},
+    {1279, 53166},
+    {1280, 53414},
+    {1281, 53654},
+    {1282, 53897},
+    {1283, 53933},
+    {1284, 54085},
+    {1285, 54152},
+    {1286, 43803},
+    {1287, 49541},
+    {1288, 49495},
+    {1289, 49564},
+    {1290, 49541},
+    {1291, 43232},
+    {1292, 49472},
+    {1293, 49402},
+    {1294, 43803},
+    {1295, 54220},
+    {1296, 54355},
+    {1297, 54389},
+    {1298, 54621},
+    {1299, 54755},
+    {1300, 54890},
+    {1301, 55026},
+    {1302, 55148},
+    {1303, 55251},
+    {1304, 55301},
+    {1305, 55416},
+    {1306, 43803},
+    {1307, 55508},
+    {1308, 55710},
+    {1309, 55800},
+    {1310, 56040},
+    {1311, 56061},
+    {1313, 56313},
+    {1314, 56564},
+    {1315, 56722},
+    {1317, 56973},
+    {1320, 57062},
+    {1321, 57132},
+    {1322, 57379},
+    {1323, 57551},
+    {1324, 57596},
+    {1325, 57726},
+    {1326, 57875},
+    {1327, 58057},
+    {1328, 58115},
+    {1329, 58190},
+    {1330, 58326},
+    {1437, 58578},
+    {1439, 58789},
+    {1444, 58880},
+    {1448, 58939},
+    {1449, 59127},
+    {1454, 59379},
+    {1455, 59625},
+    {1456, 59876},
+    {1457, 60118},
+    {1458, 60362},
+    {1459, 60587},
+    {1460, 60697},
+    {1461, 60843},
+    {1463, 60963},
+    {1464, 61187},
+    {1468, 61411},
+    {1470, 61457},
+    {1472, 61705},
+    {1473, 61804},
+    {1474, 61884},
+    {1475, 62138},
+    {1476, 62393},
+    {1477, 62648},
+    {1478, 62903},
+    {1479, 63158},
+    {1480, 63413},
+    {1481, 63668},
+    {1482, 63922},
+    {1483, 64177},
+    {1484, 64432},
+    {1485, 64687},
+    {1486, 64942},
+    {1487, 65197},
+    {1488, 65452},
+    {1489, 65707},
+    {1490, 65962},
+    {1491, 66217},
+    {1492, 66472},
+    {1493, 66727},
+    {1494, 66982},
+    {1495, 67237},
+    {1496, 67492},
+    {1497, 67747},
+    {1498, 68002},
+    {1499, 68257},
+    {1500, 68512},
+    {1501, 68767},
+    {1502, 69022},
+    {1503, 69277},
+    {1504, 69532},
+    {1505, 69626},
+    {1506, 69715},
+    {1507, 69715},
+    {1508, 69895},
+    {1509, 69961},
+    {1510, 70078},
+    {1511, 70252},
+    {1512, 70326},
+    {1513, 70452},
+    {1514, 70543},
+    {1515, 70582},
+    {1516, 70669},
+    {1520, 70794},
+    {1521, 71018},
+    {1522, 71242},
+    {1523, 71466},
+    {1524, 71690},
+    {1525, 71914},
+    {1526, 72138},
+    {1527, 72362},
+    {1528, 72466},
+    {1529, 72516},
+    {1531, 72611},
+    {1532, 72755},
+    {1536, 72838},
+    {1537, 72975},
+    {1538, 73009},
+    {1539, 73050},
+    {1541, 73150},
+    {1542, 42790},
+    {1543, 42504},
+    {1544, 73220},
+    {1547, 42790},
+    {1548, 73246},
+    {1550, 73334},
+    {1551, 73334},
+    {1552, 73334},
+    {1553, 73428},
+    {1554, 73652},
+    {1555, 54355},
+    {1556, 73876},
+    {1557, 74078},
+    {1558, 49587},
+    {1559, 74247},
+    {1560, 74467},
+    {1561, 43679},
+    {1562, 74512},
+    {1563, 74585},
+    {1564, 74724},
+    {1566, 74954},
+    {1567, 75052},
+    {1568, 75124},
+    {1569, 75227},
+    {1570, 75255},
+    {1571, 75321},
+    {1572, 75573},
+    {1573, 75800},
+    {1574, 76027},
+    {1575, 76254},
+    {1576, 76367},
+    {1577, 76612},
+    {1578, 76715},
+    {1579, 76715},
+    {1580, 76969},
+    {1581, 77047},
+    {1582, 77073},
+    {1583, 77135},
+    {1584, 77224},
+    {1586, 77438},
+    {1587, 77581},
+    {1588, 77625},
+    {1591, 77831},
+    {1592, 77956},
+    {1593, 78027},
+    {1594, 78255},
+    {1595, 78459},
+    {1596, 78605},
+    {1597, 78826},
+    {1599, 78949},
+    {1600, 79028},
+    {1601, 79107},
+    {1602, 79186},
+    {1609, 79353},
+    {1611, 79570},
+    {1612, 79695},
+    {1613, 79932},
+    {1614, 80147},
+    {1615, 80358},
+    {1616, 80560},
+    {1617, 80601},
+    {1618, 80639},
+    {1619, 80710},
+    {1620, 80903},
+    {1621, 80977},
+    {1622, 81129},
+    {1623, 81263},
+    {1624, 81464},
+    {1625, 81541},
+    {1626, 81696},
+    {1627, 81771},
+    {1628, 81924},
+    {1629, 81999},
+    {1630, 82152},
+    {1631, 82227},
+    {1632, 82380},
+    {1633, 82455},
+    {1634, 82608},
+    {1635, 82683},
+    {1638, 82836},
+    {1639, 82954},
+    {1640, 83150},
+    {1641, 83225},
+    {1642, 83420},
+    {1643, 83651},
+    {1644, 83805},
+    {1645, 84011},
+    {1646, 84176},
+    {1647, 84426},
+    {1648, 84622},
+    {1649, 84741},
+    {1650, 84920},
+    {1651, 85018},
+    {1652, 85114},
+    {1653, 85189},
+    {1654, 85268},
+    {1655, 85425},
+    {1656, 85575},
+    {1657, 85776},
+    {1658, 85910},
+    {1659, 86119},
+    {1660, 86351},
+    {1661, 86511},
+    {1662, 86742},
+    {1663, 86902},
+    {1664, 87133},
+    {1665, 87293},
+    {1666, 87523},
+    {1667, 87753},
+    {1668, 87983},
+    {1669, 88213},
+    {1670, 88462},
+    {1671, 88606},
+    {1672, 88772},
+    {1673, 89017},
+    {1674, 89206},
+    {1675, 89461},
+    {1676, 89614},
+    {1677, 89720},
+    {1678, 89867},
+    {1679, 90000},
+    {1680, 90169},
+    {1682, 90364},
+    {1683, 90522},
+    {1684, 90669},
+    {1685, 90816},
+    {1686, 90963},
+    {1687, 91110},
+    {1688, 91257},
+    {1689, 91414},
+    {1690, 91571},
+    {1691, 91716},
+    {1692, 91872},
+    {1693, 92063},
+    {1694, 92204},
+    {1695, 92405},
+    {1696, 92606},
+    {1697, 92809},
+    {1698, 92966},
+    {1699, 93121},
+    {1700, 93278},
+    {1701, 93431},
+    {1702, 93491},
+    {1703, 93734},
+    {1704, 93891},
+    {1705, 94115},
+    {1706, 94338},
+    {1707, 94562},
+    {1708, 94785},
+    {1709, 94941},
+    {1710, 95097},
+    {1711, 95253},
+    {1712, 95409},
+    {1713, 95564},
+    {1714, 95719},
+    {1715, 95874},
+    {1716, 96029},
+    {1717, 96184},
+    {1718, 96339},
+    {1719, 96495},
+    {1720, 96651},
+    {1721, 96807},
+    {1722, 96963},
+    {1723, 97119},
+    {1724, 97275},
+    {1725, 97431},
+    {1726, 97587},
+    {1727, 97743},
+    {1728, 97899},
+    {1729, 98054},
+    {1730, 98210},
+    {1731, 98366},
+    {1732, 98522},
+    {1733, 98678},
+    {1734, 98834},
+    {1735, 98990},
+    {1736, 99146},
+    {1737, 99302},
+    {1738, 99458},
+    {1739, 99614},
+    {1740, 99769},
+    {1741, 99925},
+    {1742, 100081},
+    {1743, 100237},
+    {1744, 100393},
+    {1745, 100549},
+    {1746, 100705},
+    {1747, 100861},
+    {1748, 101017},
+    {1749, 101173},
+    {1750, 101329},
+    {1751, 101484},
+    {1752, 101669},
+    {1753, 101915},
+    {1754, 102086},
+    {1764, 102336},
+    {1766, 102382},
+    {1768, 102631},
+    {1769, 102711},
+    {1770, 102793},
+    {1771, 102939},
+    {1772, 40800},
+    {1773, 103021},
+    {1775, 103104},
+    {1776, 103341},
+    {1777, 103483},
+    {1778, 103669},
+    {1779, 103730},
+    {1780, 103783},
+    {1781, 103836},
+    {1782, 103889},
+    {1783, 103942},
+    {1784, 104061},
+    {1785, 104214},
+    {1786, 104288},
+    {1787, 104440},
+    {1788, 104581},
+    {1789, 104765},
+    {1790, 104846},
+    {1791, 104908},
+    {1792, 105063},
+    {1793, 105127},
+    {1794, 105284},
+    {1796, 105352},
+    {1797, 105435},
+    {1801, 105505},
+    {1802, 105595},
+    {1803, 105746},
+    {1804, 105960},
+    {1805, 106214},
+    {1806, 106214},
+    {1807, 106270},
+    {1808, 106518},
+    {1809, 106766},
+    {1810, 106924},
+    {1811, 107030},
+    {1813, 107070},
+    {1814, 107106},
+    {1815, 107188},
+    {1816, 107231},
+    {1817, 107357},
+    {1818, 107392},
+    {1819, 107419},
+    {1820, 107474},
+    {1821, 107658},
+    {1822, 107806},
+    {1823, 107937},
+    {1824, 108061},
+    {1825, 108101},
+    {1826, 108320},
+    {1829, 108469},
+    {1830, 108682},
+    {1831, 108931},
+    {1832, 109181},
+    {1833, 109281},
+    {1834, 43803},
+    {1838, 53897},
+    {1839, 109421},
+    {1840, 109445},
+    {1841, 61705},
+    {1842, 109611},
+    {1843, 109689},
+    {1844, 109914},
+    {1845, 110139},
+    {1846, 78949},
+    {1847, 79028},
+    {1848, 79107},
+    {1849, 101669},
+    {1850, 110378},
+    {1851, 110457},
+    {1852, 110614},
+    {1853, 110818},
+    {1854, 110861},
+    {1855, 110861},
+    {1856, 110913},
+    {1857, 111004},
+    {1858, 110861},
+    {1859, 111054},
+    {1860, 111212},
+    {1861, 111345},
+    {1862, 111421},
+    {1863, 111608},
+    {1864, 111663},
+    {1865, 111731},
+    {1866, 111856},
+    {1867, 111970},
+    {1868, 112037},
+    {1869, 112227},
+    {1870, 112363},
+    {1871, 112477},
+    {1872, 112562},
+    {1873, 112663},
+    {1874, 112750},
+    {1875, 112860},
+    {1876, 112957},
+    {1877, 113089},
+    {1878, 113287},
+    {1879, 113369},
+    {1880, 113495},
+    {1885, 42790},
+    {1886, 39220},
+    {1887, 43679},
+    {1888, 42790},
+    {1889, 42504},
+    {1890, 113578},
+    {1891, 113665},
+    {1892, 113820},
+    {1893, 113972},
+    {1894, 42504},
+    {1895, 114022},
+    {1896, 114266},
+    {1897, 43803},
+    {1900, 114452},
+    {1901, 114706},
+    {1902, 114953},
+    {1908, 114998},
+    {1911, 49519},
+    {1915, 115095},
+    {1917, 115218},
+    {1926, 115330},
+    {1927, 115553},
+    {1928, 115644},
+    {1933, 115735},
+    {1934, 115905},
+    {1944, 104908},
+    {1945, 105127},
+    {1946, 116002},
+    {1950, 116187},
+    {1951, 116284},
+    {1952, 116402},
+    {1953, 116474},
+    {1954, 116723},
+    {1955, 116882},
+    {1956, 117082},
+    {1957, 117248},
+    {1958, 117291},
+    {1959, 117442},
+    {1961, 117463},
+    {1962, 117614},
+    {1963, 117726},
+    {1964, 117817},
+    {1965, 42504},
+    {1966, 118019},
+    {1968, 118050},
+    {1969, 118050},
+    {1970, 118070},
+    {1971, 118070},
+    {1980, 118070},
+    {1981, 118070},
+    {1982, 118101},
+    {1985, 118132},
+    {1986, 118206},
+    {1992, 118287},
+    {1993, 118454},
+    {1997, 118567},
+    {1998, 118773},
+    {1999, 117463},
+    {3817, 119027},
+    {3830, 119138},
+    {3894, 119217},
+    {3895, 119337},
+    {3904, 119408},
+    {3905, 119661},
+    {3913, 119869},
+    {3914, 119956},
+    {3915, 120115},
+    {3916, 120272},
+    {3917, 120527},
+    {3918, 120698},
+    {3919, 120698},
+    {3921, 120698},
+    {3922, 120698},
+    {3923, 120698},
+    {3924, 120698},
+    {3925, 120698},
+    {3926, 120698},
+    {3927, 120698},
+    {3928, 120698},
+    {3962, 120890},
+    {3963, 120982},
+    {3964, 121061},
+    {3971, 121218},
+    {3972, 121305},
+    {3990, 121390},
+    {3998, 121555},
+    {4064, 121804},
+    {4065, 121930},
+    {4066, 122055},
+    {4067, 122218},
+    {4068, 122336},
+    {4069, 122499},
+    {4070, 122617},
+    {4076, 122754},
+    {4077, 122831},
+    {4078, 122955},
+    {4084, 123032},
+    {4290, 123114},
+    {4461, 123285},
+    {4476, 123371},
+    {4477, 123450},
+    {4478, 123531},
+    {4560, 123630},
+    {4827, 123752},
+    {4828, 123987},
+    {4829, 124142},
+    {4830, 124244},
+    {4831, 124407},
+    {4832, 124580},
+    {4833, 124668},
+    {4834, 122617},
+    {4835, 124867},
+    {4836, 123987},
+    {4840, 125013},
+    {4905, 125112},
+    {5021, 125192},
+    {5022, 125446},
+    {5023, 125660},
+    {5024, 125855},
+    {5025, 126106},
+    {5026, 126302},
+    {5027, 126469},
+    {5028, 126703},
+    {5029, 126876},
+    {5030, 127049},
+    {5031, 127220},
+    {5032, 127393},
+    {5033, 127566},
+    {5034, 127809},
+    {5035, 127982},
+    {5036, 128152},
+    {5037, 128238},
+    {5038, 128373},
+    {5039, 128596},
+    {5040, 128754},
+    {5043, 128906},
+    {5044, 129027},
+    {5050, 129146},
+    {5051, 129304},
+    {5052, 129548},
+    {5053, 129706},
+    {5054, 129950},
+    {5055, 130108},
+    {5056, 130347},
+    {5057, 130505},
+    {5058, 130713},
+    {5059, 130871},
+    {5060, 131079},
+    {5061, 131237},
+    {5062, 131470},
+    {5063, 131628},
+    {5064, 131836},
+    {5065, 131994},
+    {5066, 132201},
+    {5067, 132359},
+    {5077, 132567},
+    {5078, 132728},
+    {5133, 132931},
+    {5134, 133012},
+    {5189, 133130},
+    {5191, 133270},
+    {5194, 133438},
+    {5226, 133469},
+    {5227, 133679},
+    {5236, 133861},
+    {5239, 133885},
+    {5241, 134067},
+    {5249, 134169},
+    {5260, 134329},
+    {5261, 134373},
+    {5267, 134452},
+    {5327, 134505},
+    {5338, 134579},
+    {5339, 134828},
+    {5350, 134972},
+    {5351, 135117},
+    {5374, 135202},
+    {5377, 135283},
+    {5378, 135371},
+    {5384, 135452},
+    {5385, 135538},
+    {5386, 135538},
+    {5395, 135685},
+    {5470, 135774},
+    {5473, 135927},
+    {5483, 136028},
+    {5484, 136277},
+    {5485, 136506},
+    {5486, 136757},
+    {5501, 136988},
+    {5525, 137110},
+    {5526, 137200},
+    {5528, 137293},
+    {5529, 137528},
+    {5540, 137608},
+    {5541, 137769},
+    {5542, 137933},
+    {5543, 138093},
+    {5553, 138257},
+    {5584, 138454},
+    {5585, 138503},
+    {5586, 138661},
+    {5590, 138836},
+    {5622, 139072},
+    {5630, 139115},
+    {5660, 139143},
+    {5661, 139247},
+    {5662, 139398},
+    {5823, 139495},
+    {5826, 139654},
+    {5827, 139906},
+    {5840, 139960},
+    {5841, 140172},
+    {5878, 140333},
+    {5881, 140417},
+    {5882, 140623},
+    {5891, 140870},
+    {6136, 141115},
+    {6137, 141192},
+    {6142, 141269},
+    {6143, 141439},
+    {6177, 141609},
+    {6188, 141689},
+    {6189, 141824},
+    {6191, 141959},
+    {6192, 142055},
+    {6193, 142225},
+    {6194, 142418},
+    {6195, 142658},
+    {6196, 142906},
+    {6205, 143042},
+    {6206, 143132},
+    {6208, 143222},
+    {6209, 143270},
+    {6373, 143502},
+    {6698, 143592},
+    {6701, 143773},
+    {6710, 143897},
+    {6711, 144028},
+    {6712, 144153},
+    {6713, 144368},
+    {6740, 144445},
+    {6872, 144695},
+    {6873, 144815},
+    {6890, 144874},
+    {6891, 144955},
+    {6895, 145113},
+    {6896, 145217},
+    {6897, 145283},
+    {6898, 42504},
+    {6899, 145332},
+    {6900, 145399},
+    {6901, 145449},
+    {6902, 145499},
+    {6903, 145565},
+    {6904, 145614},
+    {6905, 145867},
+    {6906, 145960},
+    {6907, 146073},
+    {6908, 146180},
+    {6909, 146289},
+    {6910, 146405},
+    {6911, 146405},
+    {6912, 146451},
+    {6913, 42504},
+    {6914, 146519},
+    {6926, 146707},
+    {6937, 146761},
+    {6938, 146926},
+    {6939, 147136},
+    {6940, 147350},
+    {6941, 147564},
+    {6942, 147640},
+    {6943, 147870},
+    {6944, 148051},
+    {6945, 148232},
+    {6946, 148413},
+    {6947, 148562},
+    {6948, 148781},
+    {6949, 149034},
+    {6950, 149103},
+    {6951, 149172},
+    {6963, 149241},
+    {6964, 149367},
+    {6967, 149529},
+    {6968, 149650},
+    {6969, 149771},
+    {6970, 149892},
+    {6971, 149960},
+    {6972, 150128},
+    {6973, 150253},
+    {6974, 150510},
+    {6975, 150758},
+    {6976, 151006},
+    {6977, 151254},
+    {6993, 151470},
+    {6998, 151723},
+    {6999, 151854},
+    {7000, 152016},
+    {7033, 152237},
+    {7083, 152492},
+    {7140, 152565},
+    {7442, 152741},
+    {7443, 152882},
+    {7444, 153016},
+    {7445, 153130},
+    {7448, 149529},
+    {7449, 149771},
+    {7673, 153266},
+    {7674, 153455},
+    {7675, 153708},
+    {7676, 153926},
+    {7697, 154083},
+    {7698, 154233},
+    {7709, 154396},
+    {7710, 154587},
+    {7720, 154778},
+    {7721, 154892},
+    {7788, 155028},
+    {7833, 155234},
+    {7834, 155487},
+    {7835, 155649},
+    {7836, 155752},
+    {7892, 155856},
+    {7893, 156096},
+    {7894, 156204},
+    {7895, 156373},
+    {7896, 156585},
+    {7897, 156797},
+    {7898, 156904},
+    {8048, 157089},
+    {8270, 157344},
+    {8364, 157455},
+    {8365, 157520},
+    {8367, 157775},
+    {8368, 157975},
+    {8369, 158223},
+    {8393, 158387},
+    {8435, 158641},
+    {8436, 158693},
+    {8437, 158777},
+    {8438, 158903},
+    {8439, 159131},
+    {8444, 159226},
+    {8445, 159226},
+    {8446, 159334},
+    {8447, 159587},
+    {8450, 159797},
+    {8452, 159991},
+    {8546, 160242},
+    {8547, 160242},
+    {8548, 160242},
+    {8549, 160404},
+    {8550, 160242},
+    {8555, 160659},
+    {8556, 160242},
+    {8561, 160242},
+    {8660, 160242},
+    {8662, 160242},
+    {8665, 160242},
+    {8668, 160242},
+    {8669, 160242},
+    {8674, 160915},
+    {8680, 160964},
+    {8681, 161109},
+    {8688, 161266},
+    {8689, 161437},
+    {8695, 161651},
+    {8696, 161699},
+    {8819, 161747},
+    {8822, 161869},
+    {8823, 161109},
+    {8824, 161980},
+    {8827, 162196},
+    {8828, 162358},
+    {8830, 162575},
+    {8831, 162663},
+    {8832, 162734},
+    {8834, 162822},
+    {8842, 162909},
+    {8844, 162999},
+    {8846, 163091},
+    {8848, 163184},
+    {8850, 163278},
+    {8852, 163372},
+    {8853, 163466},
+    {8882, 163556},
+    {8883, 163804},
+    {8884, 163962},
+    {8886, 164121},
+    {8889, 164192},
+    {8890, 164315},
+    {8891, 164440},
+    {8892, 164559},
+    {8893, 164678},
+    {8894, 164807},
+    {8895, 164935},
+    {8913, 165058},
+    {8914, 165305},
+    {8968, 165480},
+    {8969, 165727},
+    {9106, 165902},
+    {9107, 165997},
+    {9108, 166162},
+    {9109, 166345},
+    {9110, 166453},
+    {9112, 166484},
+    {9113, 166453},
+    {9114, 166453},
+    {9115, 166703},
+    {9116, 166734},
+    {9117, 166453},
+    {9118, 166453},
+    {9119, 166703},
+    {9142, 166951},
+    {9143, 167078},
+    {9144, 167245},
+    {9185, 167374},
+    {9186, 167497},
+    {9189, 167752},
+    {9224, 168004},
+    {9226, 156585},
+    {9232, 168119},
+    {9233, 168332},
+    {9234, 168547},
+    {9235, 168740},
+    {9236, 78949},
+    {9237, 61705},
+    {9238, 168886},
+    {9239, 109914},
+    {9240, 169119},
+    {9241, 169272},
+    {9242, 79028},
+    {9243, 79107},
+    {9244, 101669},
+    {9257, 169499},
+    {9258, 169550},
+    {9259, 169601},
+    {9260, 169702},
+    {9264, 169746},
+    {9281, 169960},
+    {9282, 170203},
+    {9291, 170322},
+    {9302, 170396},
+    {9310, 170648},
+    {9338, 170862},
+    {9339, 171059},
+    {9340, 171170},
+    {9341, 171281},
+    {9342, 171059},
+    {9343, 171170},
+    {9344, 171281},
+    {9345, 171059},
+    {9346, 171170},
+    {9347, 171281},
+    {9348, 171392},
+    {9349, 171392},
+    {9350, 171392},
+    {9362, 171502},
+    {9365, 171584},
+    {9369, 171839},
+    {9383, 172069},
+    {9386, 172188},
+    {9408, 172441},
+    {9409, 172441},
+    {9454, 172484},
+    {9472, 172714},
+    {9486, 172820},
+    {9550, 172981},
+    {9676, 173101},
+    {9679, 173350},
+    {9688, 173386},
+    {9689, 173583},
+    {9690, 173763},
+    {9691, 173960},
+    {9732, 174138},
+    {9733, 174288},
+    {9734, 174439},
+    {9735, 174592},
+    {9736, 174735},
+    {9737, 174881},
+    {9740, 175028},
+    {9743, 175256},
+    {9751, 175477},
+    {9752, 175691},
+    {9759, 175867},
+    {9764, 176113},
+    {9768, 176339},
+    {9769, 176541},
+    {9770, 176742},
+    {9771, 176945},
+    {9772, 177147},
+    {9773, 177353},
+    {9774, 177556},
+    {9788, 177808},
+    {9789, 177872},
+    {9790, 177997},
+    {9791, 178127},
+    {9792, 178293},
+    {9795, 178460},
+    {9867, 178550},
+    {9878, 178777},
+    {9882, 179019},
+    {9886, 79028},
+    {9887, 79107},
+    {9890, 179214},
+    {9891, 179460},
+    {9896, 179708},
+    {9898, 179963},
+    {9899, 180217},
+    {9901, 180472},
+    {9904, 180635},
+    {9905, 180849},
+    {9906, 181063},
+    {9910, 181276},
+    {9913, 181499},
+    {9937, 181645},
+    {9938, 181887},
+    {9940, 182126},
+    {9941, 182198},
+    {9965, 182433},
+    {9970, 182676},
+    {9975, 182907},
+    {9979, 183138},
+    {9980, 183162},
+    {10085, 183275},
+    {10086, 183450},
+    {10089, 183520},
+    {10090, 183632},
+    {10091, 183885},
+    {10092, 184007},
+    {10093, 184217},
+    {10094, 184394},
+    {10098, 184455},
+    {10099, 184664},
+    {10108, 184857},
+    {10135, 171059},
+    {10136, 171170},
+    {10137, 171281},
+    {10138, 171392},
+    {15483, 185090},
+    {15484, 185343},
+    {15485, 185500},
+    {15486, 185752},
+    {15493, 186006},
+    {15494, 186069},
+    {15495, 186187},
+    {15497, 49402},
+    {15699, 186298},
+    {15700, 173350},
+    {15701, 186391},
+    {15702, 186445},
+    {15703, 186628},
+    {15704, 186699},
+    {15705, 186764},
+    {15706, 186998},
+    {15707, 187062},
+    {15708, 187141},
+    {15709, 184394},
+    {15710, 187234},
+    {15711, 187328},
+    {15712, 187422},
+    {15713, 42504},
+    {15714, 187516},
+    {15715, 187748},
+    {15716, 187988},
+    {15717, 188221},
+    {15718, 188461},
+    {15719, 188694},
+    {15720, 188934},
+    {15721, 189167},
+    {15722, 189407},
+    {15723, 189640},
+    {15724, 189880},
+    {15725, 190113},
+    {15726, 190353},
+    {15727, 190586},
+    {15728, 190826},
+    {15729, 191059},
+    {15730, 191299},
+    {15731, 191448},
+    {15732, 191597},
+    {15733, 191746},
+    {15734, 191895},
+    {15735, 192048},
+    {15736, 192197},
+    {15737, 192346},
+    {15738, 192495},
+    {15739, 192581},
+    {15740, 192817},
+    {15741, 193044},
+    {15742, 193133},
+    {15743, 193215},
+    {15745, 193439},
+    {15746, 193511},
+    {15748, 193603},
+    {15749, 193801},
+    {15750, 193978},
+    {15751, 42504},
+    {15752, 194042},
+    {15754, 194092},
+    {15755, 194333},
+    {15756, 194456},
+    {15757, 194536},
+    {15758, 194617},
+    {15759, 194697},
+    {15760, 194779},
+    {15761, 194862},
+    {15762, 194947},
+    {15763, 195032},
+    {15764, 195119},
+    {15765, 195206},
+    {15766, 195293},
+    {15767, 195436},
+    {15768, 124867},
+    {15769, 195514},
+    {15770, 195660},
+    {15771, 195805},
+    {15772, 195952},
+    {15773, 196100},
+    {15774, 196250},
+    {15775, 196400},
+    {15776, 196552},
+    {15777, 196704},
+    {15778, 196856},
+    {15779, 196920},
+    {15782, 197061},
+    {15783, 197204},
+    {15784, 197316},
+    {15785, 197401},
+    {15786, 197631},
+    {15787, 197862},
+    {15788, 197907},
+    {15789, 198137},
+    {15790, 198367},
+    {15791, 198618},
+    {15792, 198795},
+    {15793, 198893},
+    {15794, 58880},
+    {15795, 198968},
+    {15796, 58880},
+    {15797, 199125},
+    {15798, 58880},
+    {15799, 58880},
+    {15800, 199185},
+    {15801, 199303},
+    {15802, 199368},
+    {15803, 199400},
+    {15804, 199465},
+    {15805, 199530},
+    {15806, 199593},
+    {15807, 199530},
+    {15808, 199655},
+    {15809, 199719},
+    {15810, 199530},
+    {15811, 199917},
+    {15812, 199985},
+    {15813, 199917},
+    {15814, 199917},
+    {15815, 200016},
+    {15816, 200236},
+    {15817, 200302},
+    {15818, 200533},
+    {15819, 200649},
+    {15820, 58880},
+    {15821, 200713},
+    {15822, 200775},
+    {15823, 200839},
+    {15824, 200902},
+    {15825, 199655},
+    {15826, 200989},
+    {15827, 199655},
+    {15828, 201053},
+    {15829, 201138},
+    {15830, 201193},
+    {15831, 201248},
+    {15832, 195293},
+    {15833, 195436},
+    {15834, 201330},
+    {15835, 201555},
+    {15836, 201712},
+    {15837, 201937},
+    {15838, 202094},
+    {15839, 202319},
+    {15840, 202476},
+    {15841, 202626},
+    {15842, 202775},
+    {15843, 202890},
+    {15844, 203015},
+    {15845, 203182},
+    {15846, 203328},
+    {15847, 203574},
+    {15849, 203622},
+    {15850, 115095},
+    {15851, 203764},
+    {15852, 204016},
+    {15853, 204016},
+    {15854, 204016},
+    {15855, 204110},
+    {15856, 204200},
+    {15860, 204276},
+    {15864, 204379},
+    {15865, 204631},
+    {15866, 204817},
+    {15867, 103836},
+    {15868, 204913},
+    {15869, 205162},
+    {15870, 205347},
+    {15871, 205376},
+    {15872, 205565},
+    {15873, 205751},
+    {15874, 205913},
+    {15875, 206111},
+    {15876, 206225},
+    {15877, 206374},
+    {15878, 206590},
+    {15879, 206842},
+    {15881, 206962},
+    {15882, 207125},
+    {15883, 207255},
+    {15884, 207380},
+    {15885, 207530},
+    {15886, 207656},
+    {15887, 207781},
+    {15888, 207807},
+    {15889, 207831},
+    {15890, 207781},
+    {15891, 207854},
+    {15892, 207907},
+    {15893, 207907},
+    {15894, 207936},
+    {15895, 208021},
+    {15896, 208208},
+    {15897, 208288},
+    {15898, 208404},
+    {15899, 208404},
+    {15900, 208404},
+    {15901, 208424},
+    {15902, 208587},
+    {15903, 208751},
+    {15904, 208922},
+    {15907, 209087},
+    {15908, 209340},
+    {15909, 209415},
+    {15910, 209415},
+    {15911, 209468},
+    {15912, 209655},
+    {15913, 209776},
+    {15918, 209868},
+    {15919, 209907},
+    {15920, 210004},
+    {15921, 210256},
+    {15923, 210288},
+    {15924, 209415},
+    {15925, 210340},
+    {15926, 210424},
+    {15927, 210525},
+    {15928, 210774},
+    {15929, 210973},
+    {15930, 123285},
+    {15931, 211227},
+    {15932, 211338},
+    {15933, 211483},
+    {15934, 211694},
+    {15935, 211947},
+    {15936, 212034},
+    {15937, 212080},
+    {15938, 212224},
+    {15940, 212311},
+    {15941, 212510},
+    {15942, 212736},
+    {15944, 212963},
+    {15947, 213042},
+    {15948, 213127},
+    {15949, 213379},
+    {15952, 213541},
+    {15953, 213664},
+    {15954, 213704},
+    {15955, 213888},
+    {15957, 208404},
+    {15958, 214072},
+    {15959, 214327},
+    {15960, 214486},
+    {15961, 54220},
+    {15962, 214645},
+    {15963, 214785},
+    {15964, 214876},
+    {15965, 49564},
+    {15966, 214978},
+    {15967, 215056},
+    {15969, 215180},
+    {15970, 215339},
+    {15971, 215503},
+    {15972, 215584},
+    {15973, 215671},
+    {15974, 215707},
+    {15975, 215790},
+    {15976, 216043},
+    {15977, 216174},
+    {15979, 216224},
+    {15980, 216344},
+    {15981, 216599},
+    {15982, 216854},
+    {15983, 120698},
+    {15984, 120698},
+    {15985, 120698},
+    {15986, 120698},
+    {15987, 120698},
+    {15988, 120698},
+    {15989, 120698},
+    {15990, 120698},
+    {15991, 120698},
+    {15992, 120698},
+    {15993, 217021},
+    {15994, 217134},
+    {15995, 217319},
+    {15996, 49541},
+    {15997, 49495},
+    {15998, 49564},
+    {15999, 49472},
 };
-const qo_db_builtin_tbl qo_obj_geogtran_description_tbl = {qo_obj_geogtran_description_tbl_list, 1433, sizeof(qo_db_builtin_text), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogtran_description_tbl = {qo_obj_geogtran_description_tbl_list, 1433, sizeof(qo_db_builtin_text), nullptr, 0, kStrings};
 
 static const qo_db_builtin_areacode qo_obj_geogtran_areacode_tbl_list[] = {
     {1024, 1543, 1.0},
@@ -14145,173 +17467,173 @@ static const qo_db_builtin_areacode qo_obj_geogtran_areacode_tbl_list[] = {
     {15998, 1306, 5.0},
     {15999, 3212, 6.0},
 };
-const qo_db_builtin_tbl qo_obj_geogtran_areacode_tbl = {qo_obj_geogtran_areacode_tbl_list, 1621, sizeof(qo_db_builtin_areacode), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogtran_areacode_tbl = {qo_obj_geogtran_areacode_tbl_list, 1621, sizeof(qo_db_builtin_areacode), nullptr, 0, kStrings};
 
 static const qo_db_builtin_verttran qo_obj_verttran_data_tbl_list[] = {
-    {"NZVD2009_height_to_One_Tree_Point_1964_height_1", 4441, 0, 8, 8, 4440, 5767, 129616, "", 0, 1},
-    {"NZVD2009_height_to_Auckland_1946_height_1", 4442, 0, 8, 8, 4440, 5759, 129616, "", 1, 1},
-    {"NZVD2009_height_to_Moturiki_1953_height_1", 4443, 0, 8, 8, 4440, 5764, 129616, "", 2, 1},
-    {"NZVD2009_height_to_Nelson_1955_height_1", 4444, 0, 8, 8, 4440, 5766, 129616, "", 3, 1},
-    {"NZVD2009_height_to_Gisborne_1926_height_1", 4445, 0, 8, 8, 4440, 5762, 129616, "", 4, 1},
-    {"NZVD2009_height_to_Napier_1962_height_1", 4446, 0, 8, 8, 4440, 5765, 129616, "", 5, 1},
-    {"NZVD2009_height_to_Taranaki_1970_height_1", 4447, 0, 8, 8, 4440, 5769, 129616, "", 6, 1},
-    {"NZVD2009_height_to_Wellington_1953_height_1", 4448, 0, 8, 8, 4440, 5770, 129616, "", 7, 1},
-    {"NZVD2009_height_to_Lyttelton_1937_height_1", 4449, 0, 8, 8, 4440, 5763, 129616, "", 8, 1},
-    {"NZVD2009_height_to_Dunedin_1958_height_1", 4450, 0, 8, 8, 4440, 5761, 129616, "", 9, 1},
-    {"NZVD2009_height_to_Bluff_1955_height_1", 4451, 0, 8, 8, 4440, 5760, 129616, "", 10, 1},
-    {"NZVD2009_height_to_Stewart_Island_1977_height_1", 4452, 0, 8, 8, 4440, 5772, 129616, "", 11, 1},
-    {"NZVD2009_height_to_Dunedin_Bluff_1960_height_1", 4453, 0, 8, 8, 4440, 4458, 129616, "", 12, 1},
-    {"ODN_height_to_EVRF2000_height_1", 4651, 4258, 8, 8, 5701, 5730, 129657, "", 13, 5},
-    {"HVRS71_height_to_EVRF2000_height_1", 5196, 4258, 8, 8, 5610, 5730, 129657, "", 18, 5},
-    {"HVRS71_height_to_EVRF2007_height_1", 5197, 4258, 8, 8, 5610, 5621, 129657, "", 23, 5},
-    {"Ostend_height_to_EVRF2000_height_1", 5198, 4258, 8, 8, 5710, 5730, 129657, "", 28, 5},
-    {"Ostend_height_to_EVRF2007_height_1", 5199, 4258, 8, 8, 5710, 5621, 129657, "", 33, 5},
-    {"Baltic_1982_height_to_EVRF2007_height_1", 5200, 4258, 8, 8, 5786, 5621, 129657, "", 38, 5},
-    {"Baltic_1957_height_to_EVRF2000_height_4", 5201, 4258, 8, 8, 8357, 5730, 129657, "", 43, 5},
-    {"Baltic_1957_height_to_EVRF2007_height_1", 5202, 4258, 8, 8, 8357, 5621, 129657, "", 48, 5},
-    {"Baltic_Height_To_EVRF_2007_Height_2", 5203, 4258, 8, 8, 5705, 5621, 129657, "", 53, 5},
-    {"Baltic_1977_height_to_EVRF2007_height_3", 5204, 4258, 8, 8, 5705, 5621, 129657, "", 58, 5},
-    {"Constanta_height_to_EVRF2000_height_1", 5205, 4258, 8, 8, 5781, 5730, 129657, "", 63, 5},
-    {"Constanta_height_to_EVRF2007_height_1", 5206, 4258, 8, 8, 5781, 5621, 129657, "", 68, 5},
-    {"LN02_height_to_EVRF2007_height_1", 5207, 4258, 8, 8, 5728, 5621, 129657, "", 73, 5},
-    {"RH2000_height_to_EVRF2007_height_1", 5208, 4258, 8, 8, 5613, 5621, 129657, "", 78, 5},
-    {"Baltic_1977_height_to_EVRF2000_height_5", 5209, 4258, 8, 8, 5705, 5730, 129657, "", 83, 5},
-    {"Baltic_1977_height_to_EVRF2007_height_4", 5210, 4258, 8, 8, 5705, 5621, 129657, "", 88, 5},
-    {"DHHN92_height_to_EVRF2007_height_1", 5211, 4258, 8, 8, 5783, 5621, 129657, "", 93, 5},
-    {"DHHN85_height_to_EVRF2007_height_1", 5212, 4258, 8, 8, 5784, 5621, 129657, "", 98, 5},
-    {"Genoa_1942_height_to_EVRF2000_height_1", 5213, 4258, 8, 8, 5214, 5730, 129657, "", 103, 5},
-    {"Genoa_1942_height_to_EVRF2007_height_1", 5215, 4258, 8, 8, 5214, 5621, 129657, "", 108, 5},
-    {"Genoa_1942_height_to_EVRF2000_height_2", 5216, 4258, 8, 8, 5214, 5730, 129657, "", 113, 5},
-    {"Genoa_1942_height_to_EVRF2007_height_2", 5217, 4258, 8, 8, 5214, 5621, 129657, "", 118, 5},
-    {"Baltic_height_to_Caspian_depth_1", 5400, 0, 8, 8, 5705, 5706, 129616, "", 123, 1},
-    {"Belfast_to_Malin_Head", 5401, 0, 8, 8, 5732, 5731, 129616, "", 124, 1},
-    {"Baltic_height_to_AIOC95_depth_1", 5402, 0, 8, 8, 5705, 5734, 129616, "", 125, 1},
-    {"AIOC95_depth_to_Caspian_depth_1", 5403, 0, 8, 8, 5734, 5706, 129616, "", 126, 1},
-    {"Baltic_to_Black_Sea_1", 5404, 0, 8, 8, 5705, 5735, 129616, "", 127, 1},
-    {"Hong_Kong_Principal_height_to_Hong_Kong_Chart_depth_1", 5405, 0, 8, 8, 5738, 5739, 129616, "", 128, 1},
-    {"Belfast_to_Malin_Head_1", 5406, 0, 8, 8, 5732, 5731, 129616, "", 129, 1},
-    {"Poolbeg_to_Malin_Head_1", 5407, 0, 8, 8, 5754, 5731, 129616, "", 130, 1},
-    {"Poolbeg_to_Belfast_1", 5408, 0, 8, 8, 5754, 5732, 129616, "", 131, 1},
-    {"NGVD29_height_to_NAVD88_height_1", 5409, 0, 8, 8, 5702, 5703, 129658, "vertconw", 0, 0},
-    {"NGVD29_height_to_NAVD88_height_2", 5410, 0, 8, 8, 5702, 5703, 129658, "vertconc", 0, 0},
-    {"NGVD29_height_to_NAVD88_height_3", 5411, 0, 8, 8, 5702, 5703, 129658, "vertcone", 0, 0},
-    {"KOC_CD_to_Kuwait_PWD_1", 5412, 0, 8, 8, 5790, 5788, 129616, "", 132, 1},
-    {"KOC_CD_height_to_KOC_WD_depth_1", 5413, 0, 8, 8, 5790, 5789, 129616, "", 133, 1},
-    {"KOC_WD_to_Kuwait_PWD_1", 5414, 0, 8, 8, 5789, 5788, 129616, "", 134, 1},
-    {"GHA_height_to_EVRF2000_height_1", 5415, 4258, 8, 8, 5778, 5730, 129657, "", 135, 5},
-    {"Baltic_1982_height_to_EVRF2000_height_1", 5416, 4258, 8, 8, 5786, 5730, 129657, "", 140, 5},
-    {"DNN_height_to_EVRF2000_height_1", 5417, 4258, 8, 8, 5733, 5730, 129657, "", 145, 5},
-    {"NGF_IGN69_height_to_EVRF2000_height_1", 5419, 0, 8, 8, 5720, 5730, 129616, "", 150, 1},
-    {"DHHN92_height_to_EVRF2000_height_1", 5420, 4258, 8, 8, 5783, 5730, 129657, "", 151, 5},
-    {"DHHN85_height_to_EVRF2000_height_1", 5421, 4258, 8, 8, 5784, 5730, 129657, "", 156, 5},
-    {"SNN76_height_to_EVRF2000_height_1", 5422, 4258, 8, 8, 5785, 5730, 129657, "", 161, 5},
-    {"EOMA_height_1980_to_EVRF2000_height_1", 5424, 4258, 8, 8, 5787, 5730, 129657, "", 166, 5},
-    {"NAP_height_to_EVRF2000_height_1", 5425, 0, 8, 8, 5709, 5730, 129616, "", 171, 1},
-    {"NN54_height_to_EVRF2000_height_1", 5426, 4258, 8, 8, 5776, 5730, 129657, "", 172, 5},
-    {"Cascais_height_to_EVRF2000_height_1", 5427, 0, 8, 8, 5780, 5730, 129616, "", 177, 1},
-    {"NVN99_height_to_EVRF2000_height_1", 5428, 4258, 8, 8, 5779, 5730, 129657, "", 178, 5},
-    {"Alicante_height_to_EVRF2000_height_1", 5429, 4258, 8, 8, 5782, 5730, 129657, "", 183, 5},
-    {"RH70_height_to_EVRF2000_height_1", 5430, 4258, 8, 8, 5718, 5730, 129657, "", 188, 5},
-    {"LN02_height_to_EVRF2000_height_1", 5431, 4258, 8, 8, 5728, 5730, 129657, "", 193, 5},
-    {"N60_height_to_EVRF2000_height_1", 5432, 0, 8, 8, 5717, 5730, 129616, "", 198, 1},
-    {"Baltic_1957_height_to_EVRF2000_height_3", 5435, 4258, 8, 8, 8357, 5730, 129657, "", 199, 5},
-    {"Baltic_1977_height_to_EVRF2000_height_1", 5436, 4258, 8, 8, 5705, 5730, 129657, "", 204, 5},
-    {"Baltic_1977_height_to_EVRF2000_height_2", 5437, 4258, 8, 8, 5705, 5730, 129657, "", 209, 5},
-    {"Baltic_1977_height_to_Caspian_height_1", 5438, 0, 8, 8, 5705, 5611, 129616, "", 214, 1},
-    {"Baltic_1977_depth_to_Caspian_depth_1", 5440, 0, 8, 8, 5612, 5706, 129616, "", 215, 1},
-    {"Baltic_depth_to_Caspian_height_1", 5441, 0, 8, 8, 5612, 5611, 129616, "", 216, 1},
-    {"Baltic_height_to_Baltic_depth_1", 5442, 0, 8, 8, 5705, 5612, 129616, "", 217, 1},
-    {"Baltic_1977_height_to_AIOC95_height_1", 5443, 0, 8, 8, 5705, 5797, 129616, "", 218, 1},
-    {"Baltic_1977_depth_to_AIOC95_depth_1", 5445, 0, 8, 8, 5612, 5734, 129616, "", 219, 1},
-    {"Baltic_depth_to_AIOC95_height_1", 5446, 0, 8, 8, 5612, 5797, 129616, "", 220, 1},
-    {"Baltic_1977_height_to_Black_Sea_height_1", 5447, 0, 8, 8, 5705, 5735, 129616, "", 221, 1},
-    {"Poolbeg_height_to_Malin_Head_height_1", 5448, 0, 8, 8, 5754, 5731, 129616, "", 222, 1},
-    {"Poolbeg_height_to_Belfast_height_1", 5449, 0, 8, 8, 5754, 5732, 129616, "", 223, 1},
-    {"KOC_CD_height_to_Kuwait_PWD_height_1", 5450, 0, 8, 8, 5790, 5788, 129616, "", 224, 1},
-    {"Belfast_height_to_Malin_Head_height_1", 5452, 0, 8, 8, 5732, 5731, 129616, "", 225, 1},
-    {"KOC_CD_height_to_KOC_WD_depth_ft_1", 5453, 0, 8, 8, 5790, 5614, 129616, "", 226, 1},
-    {"HKPD_height_to_HKCD_depth_1", 5454, 0, 8, 8, 5738, 5739, 129616, "", 227, 1},
-    {"KOC_WD_depth_to_Kuwait_PWD_height_1", 5455, 0, 8, 8, 5789, 5788, 129616, "", 228, 1},
-    {"GHA_height_to_EVRF2007_height_1", 5557, 4258, 8, 8, 5778, 5621, 129657, "", 229, 5},
-    {"NAD83_2011_to_NAVD88_height_1", 6326, 6319, 1, 8, 6319, 5703, 129665, "g2012bu0", 0, 0},
-    {"NAD83_2011_to_NAVD88_height_2", 6327, 6319, 1, 8, 6319, 5703, 129665, "g2012ba0", 0, 0},
-    {"JGD2000_vertical_height_to_JGD2011_vertical_height_1", 6699, 0, 8, 8, 6694, 6695, 129616, "", 234, 1},
-    {"ETRS89_to_NAP_height_1", 7001, 4289, 1, 8, 4937, 5709, 129665, "naptrans2008", 0, 0},
-    {"NAD83_2011_to_PRVD02_height_1", 7646, 6319, 1, 8, 6319, 6641, 129665, "g2012bp0", 0, 0},
-    {"NAD83_2011_to_VIVD09_height_1", 7647, 6319, 1, 8, 6319, 6642, 129665, "g2012bp0", 0, 0},
-    {"NAD83_MA11_to_GUVD04_height_1", 7648, 6324, 1, 8, 6324, 6644, 129665, "g2012bg0", 0, 0},
-    {"NAD83_MA11_to_NMVD03_height_1", 7649, 6324, 1, 8, 6324, 6640, 129665, "g2012bg0", 0, 0},
-    {"NAD83_PA11_to_ASVD02_height_1", 7650, 6321, 1, 8, 6321, 6643, 129665, "g2012bs0", 0, 0},
-    {"EGM96_height_to_Kumul_34_height_1", 7653, 0, 8, 8, 5773, 7651, 129616, "", 235, 1},
-    {"EGM2008_height_to_Kiunga_height_1", 7654, 0, 8, 8, 3855, 7652, 129616, "", 236, 1},
-    {"Latvia_2000_height_to_EVRF2007_height_1", 7701, 4258, 8, 8, 7700, 5621, 129657, "", 237, 5},
-    {"DHHN2016_height_to_EVRF2007_height_1", 7838, 4258, 8, 8, 7837, 5621, 129657, "", 242, 5},
-    {"EGM96_height_to_POM96_height_1", 7873, 0, 8, 8, 5773, 7832, 129616, "", 247, 1},
-    {"EGM2008_height_to_POM08_height_1", 7874, 0, 8, 8, 3855, 7841, 129616, "", 248, 1},
-    {"Poolbeg_height_m_to_Malin_Head_height_1", 7964, 0, 8, 8, 7962, 5731, 129616, "", 249, 1},
-    {"Poolbeg_height_m_to_Belfast_height_1", 7966, 0, 8, 8, 7962, 5732, 129616, "", 250, 1},
-    {"NGVD29_height_m_to_NAVD88_height_1", 7969, 0, 8, 8, 7968, 5703, 129658, "vertconw", 0, 0},
-    {"NGVD29_height_m_to_NAVD88_height_2", 7970, 0, 8, 8, 7968, 5703, 129658, "vertconc", 0, 0},
-    {"NGVD29_height_m_to_NAVD88_height_3", 7971, 0, 8, 8, 7968, 5703, 129658, "vertcone", 0, 0},
-    {"HKPD_depth_to_HKCD_depth_1", 7977, 0, 8, 8, 7976, 5739, 129616, "", 251, 1},
-    {"KOC_CD_height_to_KOC_WD_height_1", 7980, 0, 8, 8, 5790, 7979, 129616, "", 252, 1},
-    {"Kuwait_PWD_height_to_KOC_WD_height_1", 7981, 0, 8, 8, 5788, 7979, 129616, "", 253, 1},
-    {"NAD83_HARN_to_NAVD88_height_1", 9160, 4957, 1, 8, 4957, 5703, 129665, "g1999u01", 0, 0},
-    {"NAD83_HARN_to_NAVD88_height_2", 9161, 4957, 1, 8, 4957, 5703, 129665, "g1999u02", 0, 0},
-    {"NAD83_HARN_to_NAVD88_height_3", 9162, 4957, 1, 8, 4957, 5703, 129665, "g1999u03", 0, 0},
-    {"NAD83_HARN_to_NAVD88_height_4", 9163, 4957, 1, 8, 4957, 5703, 129665, "g1999u04", 0, 0},
-    {"NAD83_HARN_to_NAVD88_height_5", 9164, 4957, 1, 8, 4957, 5703, 129665, "g1999u05", 0, 0},
-    {"NAD83_HARN_to_NAVD88_height_6", 9165, 4957, 1, 8, 4957, 5703, 129665, "g1999u06", 0, 0},
-    {"NAD83_HARN_to_NAVD88_height_7", 9166, 4957, 1, 8, 4957, 5703, 129665, "g1999u07", 0, 0},
-    {"NAD83_HARN_to_NAVD88_height_8", 9167, 4957, 1, 8, 4957, 5703, 129665, "g1999u08", 0, 0},
-    {"NAD83_FBN_to_NAVD88_height_1", 9168, 8542, 1, 8, 8542, 5703, 129665, "geoid03_conus", 0, 0},
-    {"NAD83_HARN_to_NAVD88_height_9", 9169, 4957, 1, 8, 4957, 5703, 129665, "geoid06_ak", 0, 0},
-    {"NAD83_FBN_to_ASVD02_height_1", 9170, 8542, 1, 8, 8542, 6643, 129665, "g2009s01", 0, 0},
-    {"NAD83_FBN_to_GUVD04_height_1", 9171, 8542, 1, 8, 8542, 6644, 129665, "g2009g01", 0, 0},
-    {"NAD83_FBN_to_NMVD03_height_1", 9172, 8542, 1, 8, 8542, 6640, 129665, "g2009g01", 0, 0},
-    {"NAD83_NSRS2007_to_NAVD88_height_1", 9173, 4893, 1, 8, 4893, 5703, 129665, "geoid09_conus", 0, 0},
-    {"NAD83_NSRS2007_to_NAVD88_height_2", 9174, 4893, 1, 8, 4893, 5703, 129665, "geoid09_ak", 0, 0},
-    {"NAD83_NSRS2007_to_PRVD02_height_1", 9175, 4893, 1, 8, 4893, 6641, 129665, "g2009p01", 0, 0},
-    {"NAD83_NSRS2007_to_VIVD09_height_1", 9176, 4893, 1, 8, 4893, 6642, 129665, "g2009p01", 0, 0},
-    {"NAD83_2011_to_NAVD88_height_3", 9229, 6319, 1, 8, 6319, 5703, 129665, "g2018u0", 0, 0},
-    {"NAD83_2011_to_PRVD02_height_2", 9230, 6319, 1, 8, 6319, 6641, 129665, "g2018p0", 0, 0},
-    {"NAD83_2011_to_VIVD09_height_2", 9231, 6319, 1, 8, 6319, 6642, 129665, "g2018p0", 0, 0},
-    {"ETRS89_to_NAP_height_2", 9283, 4937, 1, 8, 4937, 5709, 129665, "nlgeo2018", 0, 0},
-    {"SRGI2013_to_INAGeoid2020_v1_height_1", 9305, 9469, 1, 8, 9469, 9471, 129665, "INAGEOID2020v1", 0, 0},
-    {"NZVD2016_height_to_Auckland_1946_height_2", 9312, 4167, 8, 8, 7839, 5759, 129600, "auckht1946-nzvd2016", 0, 0},
-    {"NZVD2016_height_to_Bluff_1955_height_2", 9313, 4167, 8, 8, 7839, 5760, 129600, "blufht1955-nzvd2016", 0, 0},
-    {"NZVD2016_height_to_Dunedin_1958_height_2", 9314, 4167, 8, 8, 7839, 5761, 129600, "duneht1958-nzvd2016", 0, 0},
-    {"NZVD2016_height_to_Dunedin_Bluff_1960_height_2", 9315, 4167, 8, 8, 7839, 4458, 129600, "dublht1960-nzvd2016", 0, 0},
-    {"NZVD2016_height_to_Gisborne_1926_height_2", 9316, 4167, 8, 8, 7839, 5762, 129600, "gisbht1926-nzvd2016", 0, 0},
-    {"NZVD2016_height_to_Lyttelton_1937_height_2", 9317, 4167, 8, 8, 7839, 5763, 129600, "lyttht1937-nzvd2016", 0, 0},
-    {"NZVD2016_height_to_Moturiki_1953_height_2", 9318, 4167, 8, 8, 7839, 5764, 129600, "motuht1953-nzvd2016", 0, 0},
-    {"NZVD2016_height_to_Napier_1962_height_2", 9319, 4167, 8, 8, 7839, 5765, 129600, "napiht1962-nzvd2016", 0, 0},
-    {"NZVD2016_height_to_Nelson_1955_height_2", 9320, 4167, 8, 8, 7839, 5766, 129600, "nelsht1955-nzvd2016", 0, 0},
-    {"NZVD2016_height_to_One_Tree_Point_1964_height_2", 9321, 4167, 8, 8, 7839, 5767, 129600, "ontpht1964-nzvd2016", 0, 0},
-    {"NZVD2016_height_to_Stewart_Island_1977_height_2", 9322, 4167, 8, 8, 7839, 5772, 129600, "stisht1977-nzvd2016", 0, 0},
-    {"NZVD2016_height_to_Taranaki_1970_height_2", 9323, 4167, 8, 8, 7839, 5769, 129600, "taraht1970-nzvd2016", 0, 0},
-    {"NZVD2016_height_to_Wellington_1953_height_2", 9324, 4167, 8, 8, 7839, 5770, 129600, "wellht1953-nzvd2016", 0, 0},
-    {"NZGD2000_to_NZVD2009_height_2", 9325, 4959, 1, 8, 4959, 4440, 129665, "nzgeoid2009", 0, 0},
-    {"NZGD2000_to_NZVD2016_height_2", 9326, 4959, 1, 8, 4959, 7839, 129665, "nzgeoid2016", 0, 0},
-    {"Vienna_height_to_GHA_height_1", 9371, 0, 8, 8, 8881, 5778, 129616, "", 254, 1},
-    {"ODN_height_to_EVRF2019_mean_tide_height_1", 9446, 0, 8, 8, 5701, 9390, 129616, "", 255, 1},
-    {"Antalya_height_to_EVRF2019_mean_tide_height_1", 9447, 0, 8, 8, 5775, 9390, 129616, "", 256, 1},
-    {"Antalya_height_to_EVRF2019_height_1", 9448, 0, 8, 8, 5775, 9389, 129616, "", 257, 1},
-    {"Antalya_height_to_EVRF2019_height_2", 9551, 0, 8, 8, 5775, 9389, 129616, "", 258, 1},
-    {"Antalya_height_to_EVRF2019_mean_tide_height_2", 9552, 0, 8, 8, 5775, 9390, 129616, "", 259, 1},
-    {"ODN_height_to_EVRF2019_mean_tide_height_2", 9562, 0, 8, 8, 5701, 9390, 129616, "", 260, 1},
-    {"Genoa_1942_height_to_Catania_1965_height_1", 9726, 0, 8, 8, 5214, 9721, 129616, "", 261, 1},
-    {"Baltic_1957_height_to_EVRF2019_mean_tide_height_1", 9744, 4258, 8, 8, 8357, 9390, 129657, "", 262, 5},
-    {"Baltic_1957_height_to_EVRF2019_height_1", 9745, 4258, 8, 8, 8357, 9389, 129657, "", 267, 5},
-    {"NAD83_to_NAVD88_height_1", 10013, 4269, 1, 8, 4269, 5703, 129665, "g2003u01", 0, 0},
-    {"NAD83_to_NAVD88_height_2", 10014, 4269, 1, 8, 4269, 5703, 129665, "g2003u02", 0, 0},
-    {"NAD83_to_NAVD88_height_3", 10015, 4269, 1, 8, 4269, 5703, 129665, "g2003u03", 0, 0},
-    {"NAD83_to_NAVD88_height_4", 10016, 4269, 1, 8, 4269, 5703, 129665, "g2003u04", 0, 0},
-    {"NAD83_to_NAVD88_height_5", 10017, 4269, 1, 8, 4269, 5703, 129665, "g2003u05", 0, 0},
-    {"NAD83_to_NAVD88_height_6", 10018, 4269, 1, 8, 4269, 5703, 129665, "g2003u06", 0, 0},
-    {"NAD83_to_NAVD88_height_7", 10019, 4269, 1, 8, 4269, 5703, 129665, "g2003u07", 0, 0},
-    {"NAD83_to_NAVD88_height_8", 10020, 4269, 1, 8, 4269, 5703, 129665, "g2003u08", 0, 0},
-    {"SRGI2013_to_INAGeoid2020_v2_height_1", 10144, 9469, 1, 8, 9469, 20036, 129665, "INAGEOID2020v2", 0, 0},
+    {217479, 4441, 0, 8, 8, 4440, 5767, 129616, 16, 0, 1},
+    {217527, 4442, 0, 8, 8, 4440, 5759, 129616, 16, 1, 1},
+    {217569, 4443, 0, 8, 8, 4440, 5764, 129616, 16, 2, 1},
+    {217611, 4444, 0, 8, 8, 4440, 5766, 129616, 16, 3, 1},
+    {217651, 4445, 0, 8, 8, 4440, 5762, 129616, 16, 4, 1},
+    {217693, 4446, 0, 8, 8, 4440, 5765, 129616, 16, 5, 1},
+    {217733, 4447, 0, 8, 8, 4440, 5769, 129616, 16, 6, 1},
+    {217775, 4448, 0, 8, 8, 4440, 5770, 129616, 16, 7, 1},
+    {217819, 4449, 0, 8, 8, 4440, 5763, 129616, 16, 8, 1},
+    {217862, 4450, 0, 8, 8, 4440, 5761, 129616, 16, 9, 1},
+    {217903, 4451, 0, 8, 8, 4440, 5760, 129616, 16, 10, 1},
+    {217942, 4452, 0, 8, 8, 4440, 5772, 129616, 16, 11, 1},
+    {217990, 4453, 0, 8, 8, 4440, 4458, 129616, 16, 12, 1},
+    {218037, 4651, 4258, 8, 8, 5701, 5730, 129657, 16, 13, 5},
+    {218069, 5196, 4258, 8, 8, 5610, 5730, 129657, 16, 18, 5},
+    {218104, 5197, 4258, 8, 8, 5610, 5621, 129657, 16, 23, 5},
+    {218139, 5198, 4258, 8, 8, 5710, 5730, 129657, 16, 28, 5},
+    {218174, 5199, 4258, 8, 8, 5710, 5621, 129657, 16, 33, 5},
+    {218209, 5200, 4258, 8, 8, 5786, 5621, 129657, 16, 38, 5},
+    {218249, 5201, 4258, 8, 8, 8357, 5730, 129657, 16, 43, 5},
+    {218289, 5202, 4258, 8, 8, 8357, 5621, 129657, 16, 48, 5},
+    {218329, 5203, 4258, 8, 8, 5705, 5621, 129657, 16, 53, 5},
+    {218365, 5204, 4258, 8, 8, 5705, 5621, 129657, 16, 58, 5},
+    {218405, 5205, 4258, 8, 8, 5781, 5730, 129657, 16, 63, 5},
+    {218443, 5206, 4258, 8, 8, 5781, 5621, 129657, 16, 68, 5},
+    {218481, 5207, 4258, 8, 8, 5728, 5621, 129657, 16, 73, 5},
+    {218514, 5208, 4258, 8, 8, 5613, 5621, 129657, 16, 78, 5},
+    {218549, 5209, 4258, 8, 8, 5705, 5730, 129657, 16, 83, 5},
+    {218589, 5210, 4258, 8, 8, 5705, 5621, 129657, 16, 88, 5},
+    {218629, 5211, 4258, 8, 8, 5783, 5621, 129657, 16, 93, 5},
+    {218664, 5212, 4258, 8, 8, 5784, 5621, 129657, 16, 98, 5},
+    {218699, 5213, 4258, 8, 8, 5214, 5730, 129657, 16, 103, 5},
+    {218738, 5215, 4258, 8, 8, 5214, 5621, 129657, 16, 108, 5},
+    {218777, 5216, 4258, 8, 8, 5214, 5730, 129657, 16, 113, 5},
+    {218816, 5217, 4258, 8, 8, 5214, 5621, 129657, 16, 118, 5},
+    {218855, 5400, 0, 8, 8, 5705, 5706, 129616, 16, 123, 1},
+    {218888, 5401, 0, 8, 8, 5732, 5731, 129616, 16, 124, 1},
+    {218910, 5402, 0, 8, 8, 5705, 5734, 129616, 16, 125, 1},
+    {218942, 5403, 0, 8, 8, 5734, 5706, 129616, 16, 126, 1},
+    {218974, 5404, 0, 8, 8, 5705, 5735, 129616, 16, 127, 1},
+    {218996, 5405, 0, 8, 8, 5738, 5739, 129616, 16, 128, 1},
+    {219050, 5406, 0, 8, 8, 5732, 5731, 129616, 16, 129, 1},
+    {219074, 5407, 0, 8, 8, 5754, 5731, 129616, 16, 130, 1},
+    {219098, 5408, 0, 8, 8, 5754, 5732, 129616, 16, 131, 1},
+    {219119, 5409, 0, 8, 8, 5702, 5703, 129658, 219152, 0, 0},
+    {219161, 5410, 0, 8, 8, 5702, 5703, 129658, 219194, 0, 0},
+    {219203, 5411, 0, 8, 8, 5702, 5703, 129658, 219236, 0, 0},
+    {219245, 5412, 0, 8, 8, 5790, 5788, 129616, 16, 132, 1},
+    {219268, 5413, 0, 8, 8, 5790, 5789, 129616, 16, 133, 1},
+    {219300, 5414, 0, 8, 8, 5789, 5788, 129616, 16, 134, 1},
+    {219323, 5415, 4258, 8, 8, 5778, 5730, 129657, 16, 135, 5},
+    {219355, 5416, 4258, 8, 8, 5786, 5730, 129657, 16, 140, 5},
+    {219395, 5417, 4258, 8, 8, 5733, 5730, 129657, 16, 145, 5},
+    {219427, 5419, 0, 8, 8, 5720, 5730, 129616, 16, 150, 1},
+    {219465, 5420, 4258, 8, 8, 5783, 5730, 129657, 16, 151, 5},
+    {219500, 5421, 4258, 8, 8, 5784, 5730, 129657, 16, 156, 5},
+    {219535, 5422, 4258, 8, 8, 5785, 5730, 129657, 16, 161, 5},
+    {219569, 5424, 4258, 8, 8, 5787, 5730, 129657, 16, 166, 5},
+    {219607, 5425, 0, 8, 8, 5709, 5730, 129616, 16, 171, 1},
+    {219639, 5426, 4258, 8, 8, 5776, 5730, 129657, 16, 172, 5},
+    {219672, 5427, 0, 8, 8, 5780, 5730, 129616, 16, 177, 1},
+    {219708, 5428, 4258, 8, 8, 5779, 5730, 129657, 16, 178, 5},
+    {219742, 5429, 4258, 8, 8, 5782, 5730, 129657, 16, 183, 5},
+    {219779, 5430, 4258, 8, 8, 5718, 5730, 129657, 16, 188, 5},
+    {219812, 5431, 4258, 8, 8, 5728, 5730, 129657, 16, 193, 5},
+    {219845, 5432, 0, 8, 8, 5717, 5730, 129616, 16, 198, 1},
+    {219877, 5435, 4258, 8, 8, 8357, 5730, 129657, 16, 199, 5},
+    {219917, 5436, 4258, 8, 8, 5705, 5730, 129657, 16, 204, 5},
+    {219957, 5437, 4258, 8, 8, 5705, 5730, 129657, 16, 209, 5},
+    {219997, 5438, 0, 8, 8, 5705, 5611, 129616, 16, 214, 1},
+    {220036, 5440, 0, 8, 8, 5612, 5706, 129616, 16, 215, 1},
+    {220073, 5441, 0, 8, 8, 5612, 5611, 129616, 16, 216, 1},
+    {220106, 5442, 0, 8, 8, 5705, 5612, 129616, 16, 217, 1},
+    {220138, 5443, 0, 8, 8, 5705, 5797, 129616, 16, 218, 1},
+    {220176, 5445, 0, 8, 8, 5612, 5734, 129616, 16, 219, 1},
+    {220212, 5446, 0, 8, 8, 5612, 5797, 129616, 16, 220, 1},
+    {220244, 5447, 0, 8, 8, 5705, 5735, 129616, 16, 221, 1},
+    {220285, 5448, 0, 8, 8, 5754, 5731, 129616, 16, 222, 1},
+    {220323, 5449, 0, 8, 8, 5754, 5732, 129616, 16, 223, 1},
+    {220358, 5450, 0, 8, 8, 5790, 5788, 129616, 16, 224, 1},
+    {220395, 5452, 0, 8, 8, 5732, 5731, 129616, 16, 225, 1},
+    {220433, 5453, 0, 8, 8, 5790, 5614, 129616, 16, 226, 1},
+    {220468, 5454, 0, 8, 8, 5738, 5739, 129616, 16, 227, 1},
+    {220496, 5455, 0, 8, 8, 5789, 5788, 129616, 16, 228, 1},
+    {220532, 5557, 4258, 8, 8, 5778, 5621, 129657, 16, 229, 5},
+    {220564, 6326, 6319, 1, 8, 6319, 5703, 129665, 220594, 0, 0},
+    {220603, 6327, 6319, 1, 8, 6319, 5703, 129665, 220633, 0, 0},
+    {220642, 6699, 0, 8, 8, 6694, 6695, 129616, 16, 234, 1},
+    {220695, 7001, 4289, 1, 8, 4937, 5709, 129665, 220718, 0, 0},
+    {220731, 7646, 6319, 1, 8, 6319, 6641, 129665, 220761, 0, 0},
+    {220770, 7647, 6319, 1, 8, 6319, 6642, 129665, 220761, 0, 0},
+    {220800, 7648, 6324, 1, 8, 6324, 6644, 129665, 220830, 0, 0},
+    {220839, 7649, 6324, 1, 8, 6324, 6640, 129665, 220830, 0, 0},
+    {220869, 7650, 6321, 1, 8, 6321, 6643, 129665, 220899, 0, 0},
+    {220908, 7653, 0, 8, 8, 5773, 7651, 129616, 16, 235, 1},
+    {220942, 7654, 0, 8, 8, 3855, 7652, 129616, 16, 236, 1},
+    {220976, 7701, 4258, 8, 8, 7700, 5621, 129657, 16, 237, 5},
+    {221016, 7838, 4258, 8, 8, 7837, 5621, 129657, 16, 242, 5},
+    {221053, 7873, 0, 8, 8, 5773, 7832, 129616, 16, 247, 1},
+    {221084, 7874, 0, 8, 8, 3855, 7841, 129616, 16, 248, 1},
+    {221117, 7964, 0, 8, 8, 7962, 5731, 129616, 16, 249, 1},
+    {221157, 7966, 0, 8, 8, 7962, 5732, 129616, 16, 250, 1},
+    {221194, 7969, 0, 8, 8, 7968, 5703, 129658, 219152, 0, 0},
+    {221229, 7970, 0, 8, 8, 7968, 5703, 129658, 219194, 0, 0},
+    {221264, 7971, 0, 8, 8, 7968, 5703, 129658, 219236, 0, 0},
+    {221299, 7977, 0, 8, 8, 7976, 5739, 129616, 16, 251, 1},
+    {221326, 7980, 0, 8, 8, 5790, 7979, 129616, 16, 252, 1},
+    {221359, 7981, 0, 8, 8, 5788, 7979, 129616, 16, 253, 1},
+    {221396, 9160, 4957, 1, 8, 4957, 5703, 129665, 221426, 0, 0},
+    {221435, 9161, 4957, 1, 8, 4957, 5703, 129665, 221465, 0, 0},
+    {221474, 9162, 4957, 1, 8, 4957, 5703, 129665, 221504, 0, 0},
+    {221513, 9163, 4957, 1, 8, 4957, 5703, 129665, 221543, 0, 0},
+    {221552, 9164, 4957, 1, 8, 4957, 5703, 129665, 221582, 0, 0},
+    {221591, 9165, 4957, 1, 8, 4957, 5703, 129665, 221621, 0, 0},
+    {221630, 9166, 4957, 1, 8, 4957, 5703, 129665, 221660, 0, 0},
+    {221669, 9167, 4957, 1, 8, 4957, 5703, 129665, 221699, 0, 0},
+    {221708, 9168, 8542, 1, 8, 8542, 5703, 129665, 221737, 0, 0},
+    {221751, 9169, 4957, 1, 8, 4957, 5703, 129665, 221781, 0, 0},
+    {221792, 9170, 8542, 1, 8, 8542, 6643, 129665, 221821, 0, 0},
+    {221830, 9171, 8542, 1, 8, 8542, 6644, 129665, 221859, 0, 0},
+    {221868, 9172, 8542, 1, 8, 8542, 6640, 129665, 221859, 0, 0},
+    {221897, 9173, 4893, 1, 8, 4893, 5703, 129665, 221931, 0, 0},
+    {221945, 9174, 4893, 1, 8, 4893, 5703, 129665, 221979, 0, 0},
+    {221990, 9175, 4893, 1, 8, 4893, 6641, 129665, 222024, 0, 0},
+    {222033, 9176, 4893, 1, 8, 4893, 6642, 129665, 222024, 0, 0},
+    {222067, 9229, 6319, 1, 8, 6319, 5703, 129665, 222097, 0, 0},
+    {222105, 9230, 6319, 1, 8, 6319, 6641, 129665, 222135, 0, 0},
+    {222143, 9231, 6319, 1, 8, 6319, 6642, 129665, 222135, 0, 0},
+    {222173, 9283, 4937, 1, 8, 4937, 5709, 129665, 222196, 0, 0},
+    {222206, 9305, 9469, 1, 8, 9469, 9471, 129665, 222243, 0, 0},
+    {222258, 9312, 4167, 8, 8, 7839, 5759, 129600, 222300, 0, 0},
+    {222320, 9313, 4167, 8, 8, 7839, 5760, 129600, 222359, 0, 0},
+    {222379, 9314, 4167, 8, 8, 7839, 5761, 129600, 222420, 0, 0},
+    {222440, 9315, 4167, 8, 8, 7839, 4458, 129600, 222487, 0, 0},
+    {222507, 9316, 4167, 8, 8, 7839, 5762, 129600, 222549, 0, 0},
+    {222569, 9317, 4167, 8, 8, 7839, 5763, 129600, 222612, 0, 0},
+    {222632, 9318, 4167, 8, 8, 7839, 5764, 129600, 222674, 0, 0},
+    {222694, 9319, 4167, 8, 8, 7839, 5765, 129600, 222734, 0, 0},
+    {222754, 9320, 4167, 8, 8, 7839, 5766, 129600, 222794, 0, 0},
+    {222814, 9321, 4167, 8, 8, 7839, 5767, 129600, 222862, 0, 0},
+    {222882, 9322, 4167, 8, 8, 7839, 5772, 129600, 222930, 0, 0},
+    {222950, 9323, 4167, 8, 8, 7839, 5769, 129600, 222992, 0, 0},
+    {223012, 9324, 4167, 8, 8, 7839, 5770, 129600, 223056, 0, 0},
+    {223076, 9325, 4959, 1, 8, 4959, 4440, 129665, 223106, 0, 0},
+    {223118, 9326, 4959, 1, 8, 4959, 7839, 129665, 223148, 0, 0},
+    {223160, 9371, 0, 8, 8, 8881, 5778, 129616, 16, 254, 1},
+    {223190, 9446, 0, 8, 8, 5701, 9390, 129616, 16, 255, 1},
+    {223232, 9447, 0, 8, 8, 5775, 9390, 129616, 16, 256, 1},
+    {223278, 9448, 0, 8, 8, 5775, 9389, 129616, 16, 257, 1},
+    {223314, 9551, 0, 8, 8, 5775, 9389, 129616, 16, 258, 1},
+    {223350, 9552, 0, 8, 8, 5775, 9390, 129616, 16, 259, 1},
+    {223396, 9562, 0, 8, 8, 5701, 9390, 129616, 16, 260, 1},
+    {223438, 9726, 0, 8, 8, 5214, 9721, 129616, 16, 261, 1},
+    {223481, 9744, 4258, 8, 8, 8357, 9390, 129657, 16, 262, 5},
+    {223531, 9745, 4258, 8, 8, 8357, 9389, 129657, 16, 267, 5},
+    {223571, 10013, 4269, 1, 8, 4269, 5703, 129665, 223596, 0, 0},
+    {223605, 10014, 4269, 1, 8, 4269, 5703, 129665, 223630, 0, 0},
+    {223639, 10015, 4269, 1, 8, 4269, 5703, 129665, 223664, 0, 0},
+    {223673, 10016, 4269, 1, 8, 4269, 5703, 129665, 223698, 0, 0},
+    {223707, 10017, 4269, 1, 8, 4269, 5703, 129665, 223732, 0, 0},
+    {223741, 10018, 4269, 1, 8, 4269, 5703, 129665, 223766, 0, 0},
+    {223775, 10019, 4269, 1, 8, 4269, 5703, 129665, 223800, 0, 0},
+    {223809, 10020, 4269, 1, 8, 4269, 5703, 129665, 223834, 0, 0},
+    {223843, 10144, 9469, 1, 8, 9469, 20036, 129665, 223880, 0, 0},
 };
 static const qo_db_builtin_parm qo_obj_verttran_data_tbl_parms[] = {
     {100060, 9001, 0.06},
@@ -14587,7 +17909,7 @@ static const qo_db_builtin_parm qo_obj_verttran_data_tbl_parms[] = {
     {100063, 9104, 0.026},
     {100064, 9104, 0.006},
 };
-const qo_db_builtin_tbl qo_obj_verttran_data_tbl = {qo_obj_verttran_data_tbl_list, 164, sizeof(qo_db_builtin_verttran), qo_obj_verttran_data_tbl_parms, 272};
+const qo_db_builtin_tbl qo_obj_verttran_data_tbl = {qo_obj_verttran_data_tbl_list, 164, sizeof(qo_db_builtin_verttran), qo_obj_verttran_data_tbl_parms, 272, kStrings};
 
 static const qo_db_builtin_pair qo_obj_verttran_deprecated_tbl_list[] = {
     {5400, 32},
@@ -14625,7 +17947,7 @@ static const qo_db_builtin_pair qo_obj_verttran_deprecated_tbl_list[] = {
     {10019, 32},
     {10020, 32},
 };
-const qo_db_builtin_tbl qo_obj_verttran_deprecated_tbl = {qo_obj_verttran_deprecated_tbl_list, 34, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_verttran_deprecated_tbl = {qo_obj_verttran_deprecated_tbl_list, 34, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
 
 static const qo_db_builtin_name qo_obj_verttran_name_tbl_list[] = {
     {10747873u, 5431},
@@ -14793,341 +18115,341 @@ static const qo_db_builtin_name qo_obj_verttran_name_tbl_list[] = {
     {4245250784u, 5209},
     {4289658415u, 5449},
 };
-const qo_db_builtin_tbl qo_obj_verttran_name_tbl = {qo_obj_verttran_name_tbl_list, 164, 0, nullptr, 0};
+const qo_db_builtin_tbl qo_obj_verttran_name_tbl = {qo_obj_verttran_name_tbl_list, 164, 0, nullptr, 0, kStrings};
 
 static const qo_db_builtin_version qo_obj_verttran_version_tbl_list[] = {
-    {4441, kAuthority, kVersion},
-    {4442, kAuthority, kVersion},
-    {4443, kAuthority, kVersion},
-    {4444, kAuthority, kVersion},
-    {4445, kAuthority, kVersion},
-    {4446, kAuthority, kVersion},
-    {4447, kAuthority, kVersion},
-    {4448, kAuthority, kVersion},
-    {4449, kAuthority, kVersion},
-    {4450, kAuthority, kVersion},
-    {4451, kAuthority, kVersion},
-    {4452, kAuthority, kVersion},
-    {4453, kAuthority, kVersion},
-    {4651, kAuthority, kVersion},
-    {5196, kAuthority, kVersion},
-    {5197, kAuthority, kVersion},
-    {5198, kAuthority, kVersion},
-    {5199, kAuthority, kVersion},
-    {5200, kAuthority, kVersion},
-    {5201, kAuthority, kVersion},
-    {5202, kAuthority, kVersion},
-    {5203, kAuthority, kVersion},
-    {5204, kAuthority, kVersion},
-    {5205, kAuthority, kVersion},
-    {5206, kAuthority, kVersion},
-    {5207, kAuthority, kVersion},
-    {5208, kAuthority, kVersion},
-    {5209, kAuthority, kVersion},
-    {5210, kAuthority, kVersion},
-    {5211, kAuthority, kVersion},
-    {5212, kAuthority, kVersion},
-    {5213, kAuthority, kVersion},
-    {5215, kAuthority, kVersion},
-    {5216, kAuthority, kVersion},
-    {5217, kAuthority, kVersion},
-    {5400, kAuthority, kVersion},
-    {5401, kAuthority, kVersion},
-    {5402, kAuthority, kVersion},
-    {5403, kAuthority, kVersion},
-    {5404, kAuthority, kVersion},
-    {5405, kAuthority, kVersion},
-    {5406, kAuthority, kVersion},
-    {5407, kAuthority, kVersion},
-    {5408, kAuthority, kVersion},
-    {5409, kAuthority, kVersion},
-    {5410, kAuthority, kVersion},
-    {5411, kAuthority, kVersion},
-    {5412, kAuthority, kVersion},
-    {5413, kAuthority, kVersion},
-    {5414, kAuthority, kVersion},
-    {5415, kAuthority, kVersion},
-    {5416, kAuthority, kVersion},
-    {5417, kAuthority, kVersion},
-    {5419, kAuthority, kVersion},
-    {5420, kAuthority, kVersion},
-    {5421, kAuthority, kVersion},
-    {5422, kAuthority, kVersion},
-    {5424, kAuthority, kVersion},
-    {5425, kAuthority, kVersion},
-    {5426, kAuthority, kVersion},
-    {5427, kAuthority, kVersion},
-    {5428, kAuthority, kVersion},
-    {5429, kAuthority, kVersion},
-    {5430, kAuthority, kVersion},
-    {5431, kAuthority, kVersion},
-    {5432, kAuthority, kVersion},
-    {5435, kAuthority, kVersion},
-    {5436, kAuthority, kVersion},
-    {5437, kAuthority, kVersion},
-    {5438, kAuthority, kVersion},
-    {5440, kAuthority, kVersion},
-    {5441, kAuthority, kVersion},
-    {5442, kAuthority, kVersion},
-    {5443, kAuthority, kVersion},
-    {5445, kAuthority, kVersion},
-    {5446, kAuthority, kVersion},
-    {5447, kAuthority, kVersion},
-    {5448, kAuthority, kVersion},
-    {5449, kAuthority, kVersion},
-    {5450, kAuthority, kVersion},
-    {5452, kAuthority, kVersion},
-    {5453, kAuthority, kVersion},
-    {5454, kAuthority, kVersion},
-    {5455, kAuthority, kVersion},
-    {5557, kAuthority, kVersion},
-    {6326, kAuthority, kVersion},
-    {6327, kAuthority, kVersion},
-    {6699, kAuthority, kVersion},
-    {7001, kAuthority, kVersion},
-    {7646, kAuthority, kVersion},
-    {7647, kAuthority, kVersion},
-    {7648, kAuthority, kVersion},
-    {7649, kAuthority, kVersion},
-    {7650, kAuthority, kVersion},
-    {7653, kAuthority, kVersion},
-    {7654, kAuthority, kVersion},
-    {7701, kAuthority, kVersion},
-    {7838, kAuthority, kVersion},
-    {7873, kAuthority, kVersion},
-    {7874, kAuthority, kVersion},
-    {7964, kAuthority, kVersion},
-    {7966, kAuthority, kVersion},
-    {7969, kAuthority, kVersion},
-    {7970, kAuthority, kVersion},
-    {7971, kAuthority, kVersion},
-    {7977, kAuthority, kVersion},
-    {7980, kAuthority, kVersion},
-    {7981, kAuthority, kVersion},
-    {9160, kAuthority, kVersion},
-    {9161, kAuthority, kVersion},
-    {9162, kAuthority, kVersion},
-    {9163, kAuthority, kVersion},
-    {9164, kAuthority, kVersion},
-    {9165, kAuthority, kVersion},
-    {9166, kAuthority, kVersion},
-    {9167, kAuthority, kVersion},
-    {9168, kAuthority, kVersion},
-    {9169, kAuthority, kVersion},
-    {9170, kAuthority, kVersion},
-    {9171, kAuthority, kVersion},
-    {9172, kAuthority, kVersion},
-    {9173, kAuthority, kVersion},
-    {9174, kAuthority, kVersion},
-    {9175, kAuthority, kVersion},
-    {9176, kAuthority, kVersion},
-    {9229, kAuthority, kVersion},
-    {9230, kAuthority, kVersion},
-    {9231, kAuthority, kVersion},
-    {9283, kAuthority, kVersion},
-    {9305, kAuthority, kVersion},
-    {9312, kAuthority, kVersion},
-    {9313, kAuthority, kVersion},
-    {9314, kAuthority, kVersion},
-    {9315, kAuthority, kVersion},
-    {9316, kAuthority, kVersion},
-    {9317, kAuthority, kVersion},
-    {9318, kAuthority, kVersion},
-    {9319, kAuthority, kVersion},
-    {9320, kAuthority, kVersion},
-    {9321, kAuthority, kVersion},
-    {9322, kAuthority, kVersion},
-    {9323, kAuthority, kVersion},
-    {9324, kAuthority, kVersion},
-    {9325, kAuthority, kVersion},
-    {9326, kAuthority, kVersion},
-    {9371, kAuthority, kVersion},
-    {9446, kAuthority, kVersion},
-    {9447, kAuthority, kVersion},
-    {9448, kAuthority, kVersion},
-    {9551, kAuthority, kVersion},
-    {9552, kAuthority, kVersion},
-    {9562, kAuthority, kVersion},
-    {9726, kAuthority, kVersion},
-    {9744, kAuthority, kVersion},
-    {9745, kAuthority, kVersion},
-    {10013, kAuthority, kVersion},
-    {10014, kAuthority, kVersion},
-    {10015, kAuthority, kVersion},
-    {10016, kAuthority, kVersion},
-    {10017, kAuthority, kVersion},
-    {10018, kAuthority, kVersion},
-    {10019, kAuthority, kVersion},
-    {10020, kAuthority, kVersion},
-    {10144, kAuthority, kVersion},
+    {4441, 37992, 37997},
+    {4442, 37992, 37997},
+    {4443, 37992, 37997},
+    {4444, 37992, 37997},
+    {4445, 37992, 37997},
+    {4446, 37992, 37997},
+    {4447, 37992, 37997},
+    {4448, 37992, 37997},
+    {4449, 37992, 37997},
+    {4450, 37992, 37997},
+    {4451, 37992, 37997},
+    {4452, 37992, 37997},
+    {4453, 37992, 37997},
+    {4651, 37992, 37997},
+    {5196, 37992, 37997},
+    {5197, 37992, 37997},
+    {5198, 37992, 37997},
+    {5199, 37992, 37997},
+    {5200, 37992, 37997},
+    {5201, 37992, 37997},
+    {5202, 37992, 37997},
+    {5203, 37992, 37997},
+    {5204, 37992, 37997},
+    {5205, 37992, 37997},
+    {5206, 37992, 37997},
+    {5207, 37992, 37997},
+    {5208, 37992, 37997},
+    {5209, 37992, 37997},
+    {5210, 37992, 37997},
+    {5211, 37992, 37997},
+    {5212, 37992, 37997},
+    {5213, 37992, 37997},
+    {5215, 37992, 37997},
+    {5216, 37992, 37997},
+    {5217, 37992, 37997},
+    {5400, 37992, 37997},
+    {5401, 37992, 37997},
+    {5402, 37992, 37997},
+    {5403, 37992, 37997},
+    {5404, 37992, 37997},
+    {5405, 37992, 37997},
+    {5406, 37992, 37997},
+    {5407, 37992, 37997},
+    {5408, 37992, 37997},
+    {5409, 37992, 37997},
+    {5410, 37992, 37997},
+    {5411, 37992, 37997},
+    {5412, 37992, 37997},
+    {5413, 37992, 37997},
+    {5414, 37992, 37997},
+    {5415, 37992, 37997},
+    {5416, 37992, 37997},
+    {5417, 37992, 37997},
+    {5419, 37992, 37997},
+    {5420, 37992, 37997},
+    {5421, 37992, 37997},
+    {5422, 37992, 37997},
+    {5424, 37992, 37997},
+    {5425, 37992, 37997},
+    {5426, 37992, 37997},
+    {5427, 37992, 37997},
+    {5428, 37992, 37997},
+    {5429, 37992, 37997},
+    {5430, 37992, 37997},
+    {5431, 37992, 37997},
+    {5432, 37992, 37997},
+    {5435, 37992, 37997},
+    {5436, 37992, 37997},
+    {5437, 37992, 37997},
+    {5438, 37992, 37997},
+    {5440, 37992, 37997},
+    {5441, 37992, 37997},
+    {5442, 37992, 37997},
+    {5443, 37992, 37997},
+    {5445, 37992, 37997},
+    {5446, 37992, 37997},
+    {5447, 37992, 37997},
+    {5448, 37992, 37997},
+    {5449, 37992, 37997},
+    {5450, 37992, 37997},
+    {5452, 37992, 37997},
+    {5453, 37992, 37997},
+    {5454, 37992, 37997},
+    {5455, 37992, 37997},
+    {5557, 37992, 37997},
+    {6326, 37992, 37997},
+    {6327, 37992, 37997},
+    {6699, 37992, 37997},
+    {7001, 37992, 37997},
+    {7646, 37992, 37997},
+    {7647, 37992, 37997},
+    {7648, 37992, 37997},
+    {7649, 37992, 37997},
+    {7650, 37992, 37997},
+    {7653, 37992, 37997},
+    {7654, 37992, 37997},
+    {7701, 37992, 37997},
+    {7838, 37992, 37997},
+    {7873, 37992, 37997},
+    {7874, 37992, 37997},
+    {7964, 37992, 37997},
+    {7966, 37992, 37997},
+    {7969, 37992, 37997},
+    {7970, 37992, 37997},
+    {7971, 37992, 37997},
+    {7977, 37992, 37997},
+    {7980, 37992, 37997},
+    {7981, 37992, 37997},
+    {9160, 37992, 37997},
+    {9161, 37992, 37997},
+    {9162, 37992, 37997},
+    {9163, 37992, 37997},
+    {9164, 37992, 37997},
+    {9165, 37992, 37997},
+    {9166, 37992, 37997},
+    {9167, 37992, 37997},
+    {9168, 37992, 37997},
+    {9169, 37992, 37997},
+    {9170, 37992, 37997},
+    {9171, 37992, 37997},
+    {9172, 37992, 37997},
+    {9173, 37992, 37997},
+    {9174, 37992, 37997},
+    {9175, 37992, 37997},
+    {9176, 37992, 37997},
+    {9229, 37992, 37997},
+    {9230, 37992, 37997},
+    {9231, 37992, 37997},
+    {9283, 37992, 37997},
+    {9305, 37992, 37997},
+    {9312, 37992, 37997},
+    {9313, 37992, 37997},
+    {9314, 37992, 37997},
+    {9315, 37992, 37997},
+    {9316, 37992, 37997},
+    {9317, 37992, 37997},
+    {9318, 37992, 37997},
+    {9319, 37992, 37997},
+    {9320, 37992, 37997},
+    {9321, 37992, 37997},
+    {9322, 37992, 37997},
+    {9323, 37992, 37997},
+    {9324, 37992, 37997},
+    {9325, 37992, 37997},
+    {9326, 37992, 37997},
+    {9371, 37992, 37997},
+    {9446, 37992, 37997},
+    {9447, 37992, 37997},
+    {9448, 37992, 37997},
+    {9551, 37992, 37997},
+    {9552, 37992, 37997},
+    {9562, 37992, 37997},
+    {9726, 37992, 37997},
+    {9744, 37992, 37997},
+    {9745, 37992, 37997},
+    {10013, 37992, 37997},
+    {10014, 37992, 37997},
+    {10015, 37992, 37997},
+    {10016, 37992, 37997},
+    {10017, 37992, 37997},
+    {10018, 37992, 37997},
+    {10019, 37992, 37997},
+    {10020, 37992, 37997},
+    {10144, 37992, 37997},
 };
-const qo_db_builtin_tbl qo_obj_verttran_version_tbl = {qo_obj_verttran_version_tbl_list, 164, sizeof(qo_db_builtin_version), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_verttran_version_tbl = {qo_obj_verttran_version_tbl_list, 164, sizeof(qo_db_builtin_version), nullptr, 0, kStrings};
 
 static const qo_db_builtin_text qo_obj_verttran_description_tbl_list[] = {
-    {4441, "Accuracy 0.03m (1 sigma)."},
-    {4442, "Accuracy 0.05m (1 sigma)."},
-    {4443, "Accuracy 0.06m (1 sigma)."},
-    {4444, "Accuracy 0.07m (1 sigma)."},
-    {4445, "Accuracy 0.02m (1 sigma)."},
-    {4446, "Accuracy 0.05m (1 sigma)."},
-    {4447, "Accuracy 0.05m (1 sigma)."},
-    {4448, "Accuracy 0.04m (1 sigma)."},
-    {4449, "Accuracy 0.09m (1 sigma)."},
-    {4450, "Accuracy 0.07m (1 sigma)."},
-    {4451, "Accuracy 0.05m (1 sigma)."},
-    {4452, "Accuracy 0.15m (1 sigma)."},
-    {4453, "Accuracy 0.04m (1 sigma)."},
-    {4651, "Determined at 31 points. RMS residual 0.026m, maximum residual 0.080m."},
-    {5196, "Determined at 46 points. RMS residual 0.008m, maximum residual 0.016m."},
-    {5197, "Determined at 46 points. RMS residual 0.008m, maximum residual 0.017m."},
-    {5198, "Determined at 4 points. RMS residual 0.002m, maximum residual 0.002m."},
-    {5199, "Determined at 4 points. RMS residual 0.002m, maximum residual 0.002m."},
-    {5200, "Determined at 58 points. RMS residual 0.002m, maximum residual 0.005m."},
-    {5201, "Determined at 53 points. RMS residual 0.014m, maximum residual 0.035m."},
-    {5202, "Determined at 60 points. RMS residual 0.011m, maximum residual 0.025m."},
-    {5203, "Determined at 52 points. RMS residual 0.004m, maximum residual 0.007m."},
-    {5204, "Determined at 30 points. RMS residual 0.013m, maximum residual 0.022m."},
-    {5205, "Determined at 46 points. RMS residual 0.002m, maximum residual 0.009m."},
-    {5206, "Determined at 48 points. RMS residual 0.004m, maximum residual 0.013m."},
-    {5207, "Determined at 240 points. RMS residual 0.031m, maximum residual 0.085m"},
-    {5208, "Determined at 3353 points. RMS residual 0.001m, maximum residual 0.004m."},
-    {5209, "Determined at 123 points. RMS residual 0.007m, maximum residual 0.022m."},
-    {5210, "Determined at 122 points. RMS residual 0.007m, maximum residual 0.019m."},
-    {5211, "Determined at 427 points. RMS residual 0.002m, maximum residual 0.007m."},
-    {5212, "Determined at 357 points. RMS residual 0.004m, maximum residual 0.012m."},
-    {5213, "Determined at 40 points. RMS residual 0.035m, maximum residual 0.086m."},
-    {5215, "Determined at 47 points. RMS residual 0.035m, maximum residual 0.088m."},
-    {5216, "Determined at 4 points. RMS residual 0.026m, maximum residual 0.020m."},
-    {5217, "Determined at 6 points. RMS residual 0.021m, maximum residual 0.032m."},
-    {5400, "Baltic datum plane is 28m above Caspian datum plane."},
-    {5401, "Belfast datum is 37mm above Malin Head datum."},
-    {5402, "Baltic datum plane is 26.3m above AIOC95 datum plane."},
-    {5403, "The AIOC95 vertical reference surface is 1.7m above the Caspian vertical reference surface."},
-    {5404, "Baltic datum is 0.4m above Black Sea datum."},
-    {5405, "HKPD is 0.146m above chart datum."},
-    {5406, "Belfast datum is 37mm below Malin Head datum."},
-    {5407, "Poolbeg datum is 2.7m below Malin Head datum. Transformations are subject to localised anomalies."},
-    {5408, "Poolbeg datum is 2.7m below Belfast datum. Transformations are subject to localised anomalies."},
-    {5409, "Interpolation within the gridded data file may be made using any of the horizontal CRSs NAD27, NAD83 or NAD83(HARN)."},
-    {5410, "Interpolation within the gridded data file may be made using any of the horizontal CRSs NAD27, NAD83 or NAD83(HARN)."},
-    {5411, "Interpolation within the gridded data file may be made using any of the horizontal CRSs NAD27, NAD83 or NAD83(HARN)."},
-    {5412, "Construction datum is 0.49m below PWD datum."},
-    {5413, "Construction Datum datum plane is 4.74m (15.55ft) below Well Datum datum plane."},
-    {5414, "Well datum is 4.25m above PWD datum."},
-    {5415, "Determined at 114 points. RMS residual 0.031m, maximum residual 0.061m."},
-    {5416, "Determined at 36 points. RMS residual 0.002m, maximum residual 0.006m."},
-    {5417, "Determined at 707 points. RMS residual 0.003m, maximum residual 0.009m."},
-    {5419, "Determined at 8 points. RMS residual 0.005m, maximum residual 0.010m. The IGN69 vertical reference surface is below the EVRF2000 vertical reference surface."},
-    {5420, "Determined at 443 points. RMS residual 0.002m, maximum residual 0.007m."},
-    {5421, "Determined at 363 points. RMS residual 0.004m, maximum residual 0.026m."},
-    {5422, "Determined at 73 points. RMS residual 0.004m, maximum residual 0.011m."},
-    {5424, "Determined at 35 points. RMS residual 0.003m."},
-    {5425, "Determined at 757 points. RMS residual 0.002m, maximum residual 0.021m. The NAP vertical reference surface is below the EVRF2000 vertical reference surface."},
-    {5426, "Determined at 117 points. RMS residual 0.037m, maximum residual 0.076m."},
-    {5427, "Determined at 5 points. RMS residual 0.013m, maximum residual 0.021m. The Cascais vertical reference surface is below the EVRF2000 vertical reference surface."},
-    {5428, "Determined at 9 points. RMS residual 0.003m, maximum residual 0.004m."},
-    {5429, "Determined at 70 points. RMS residual 0.010m."},
-    {5430, "Determined at 21 points. RMS residual 0.011m, maximum residual 0.023m. Not recognised by National Land Survey of Sweden. No longer supported by information source."},
-    {5431, "Determined at 225 points. RMS residual 0.033m, maximum residual 0.094m"},
-    {5432, "Determined at 66 points. RMS residual 0.003m, maximum residual 0.009m. The N60 vertical reference surface is above the EVRF2000 vertical reference surface."},
-    {5435, "Determined at 3 points. RMS residual 0.002m, maximum residual 0.001m."},
-    {5436, "Determined at 36 points. RMS residual 0.003m, maximum residual 0.005m."},
-    {5437, "Determined at 46 points. RMS residual 0.002m, maximum residual 0.003m."},
-    {5438, "Baltic 1977 vertical reference surface is 28m above Caspian vertical reference surface."},
-    {5440, "The Baltic 1977 vertical reference surface is 28m above the Caspian vertical reference surface."},
-    {5441, "The Baltic vertical reference surface is 28m above the Caspian vetyical reference surface."},
-    {5443, "Baltic 1977 vertical reference surface is 26.3m above AIOC95 surface."},
-    {5445, "The Baltic 1977 vertical reference surface is 26.3m above the AIOC95 surface."},
-    {5446, "Baltic datum plane is 26.3m above AIOC95 datum plane."},
-    {5447, "Baltic 1977 vertical reference surface is 0.4m above Black Sea surface."},
-    {5448, "Poolbeg datum plane is 2.7m below Malin Head datum plane. Transformations are subject to localised anomalies."},
-    {5449, "Poolbeg datum plane is 2.7m below Belfast datum plane. Transformations are subject to localised anomalies."},
-    {5450, "The KOC CD vertical reference surface is 0.49m below the PWD surface."},
-    {5452, "Belfast vertical reference surface is 37mm below Malin Head surface."},
-    {5453, "Construction Datum datum plane is 4.74m (15.55ft) below Well Datum datum plane."},
-    {5454, "HKPD datum plane is 0.146m above HKCD datum plane."},
-    {5455, "Well Datum datum plane is 4.25m above PWD datum plane."},
-    {5557, "Determined at 108 points. RMS residual 0.032m, maximum residual 0.063m."},
-    {6326, "Uses Geoid12B hybrid model. Renamed from Geoid12A but with no data changes. See information source for further information."},
-    {6327, "Uses Geoid12B hybrid model. Renamed from Geoid12A but with no data changes. See information source for further information. For reversible alternative to this transformation see NAD83(2011) to NAD83(2011) + NAVD88 height (2) (code 9596)."},
-    {6699, "Excludes areas of eastern Honshu affected by 2008 Iwate-Miyagi and 2011 Tohoku earthquakes (Aomori, Iwate, Miyagi, Akita, Yamagata, Fukushima and Ibaraki prefectures)."},
-    {7001, "Alternative to vertical component of official 3D RDNAPTRANS(TM)2008. The naptrans2008 correction grid incorporates the NLGEO2004 geoid model plus a fixed offset."},
-    {7646, "Uses Geoid12B hybrid model. See information source for further information."},
-    {7647, "Uses Geoid12B hybrid model. See information source for further information."},
-    {7648, "Uses Geoid12B hybrid model. See information source for further information. For reversible alternative to this transformation see NAD83(MA11) to NAD83(MA11) + GUVD04 height (1) (code 9624)."},
-    {7649, "Uses Geoid12B hybrid model. See information source for further information. For reversible alternative to this transformation see NAD83(MA11) to NAD83(MA11) + NMVD03 height (1) (code 9625)."},
-    {7650, "Uses Geoid12B hybrid model. See information source for further information. For reversible alternative to this transformation see NAD83(PA11) to NAD83(PA11) + ASVD02 height (1) (code 9626)."},
-    {7653, "Defines Kumul 34 heights."},
-    {7654, "Defines Kiunga heights."},
-    {7701, "Determined at 82 points. RMS residual 0.010, maximum residual 0.019m."},
-    {7838, "Determined at 425 points. RMS residual 0.017m, maximum residual 0.061m."},
-    {7873, "Defines POM96 heights."},
-    {7874, "Defines POM08 heights."},
-    {7964, "Poolbeg vertical reference surface is 2.7m below Malin Head surface. Nominal accuracy 0.1m but transformations are subject to localised anomalies."},
-    {7966, "Poolbeg vertical reference surface is 2.7m below Belfast surface. Nominal accuracy 0.1m but transformations are subject to localised anomalies."},
-    {7969, "In this area the NGVD29 vertical reference surface is approximately 0.6 to 1.6m below the NAVD88 datum surface. Interpolation within the gridded data file may be made using either NAD27 or any of the realizations of NAD83 applicable to US conus."},
-    {7970, "In the SE of this area the NGVD29 surface is 0 to 0.1m above the NAVD88 surface; in the W it is 0.6 to 0.9m below the NAVD88 surface. Interpolation in the data file may be made using either NAD27 or any of the NAD83 realizations applicable to US conus."},
-    {7971, "In this area the NGVD29 vertical reference surface is approximately 0 to 0.5m above the NAVD88 surface. Interpolation within the gridded data file may be made using either NAD27 or any of the realisations of NAD83 applicable to US conus."},
-    {7977, "The HKPD vertical reference surface is 0.146m above the HKCD surface."},
-    {7980, "The KOC CD vertical reference surface is 4.74m (15.55ft) below KOC WD surface."},
-    {7981, "The KOC WD vertical reference surface is 4.25m above the Kuwait PWD surface."},
-    {9160, "Uses Geoid99 hybrid model. Replaced by 2003 model (CT code 9168)."},
-    {9161, "Uses Geoid99 hybrid model. Replaced by 2003 model (CT code 9168)."},
-    {9162, "Uses Geoid99 hybrid model. Replaced by 2003 model (CT code 9168)."},
-    {9163, "Uses Geoid99 hybrid model. Replaced by 2003 model (CT code 9168)."},
-    {9164, "Uses Geoid99 hybrid model. Replaced by 2003 model (CT code 9168)."},
-    {9165, "Uses Geoid99 hybrid model. Replaced by 2003 model (CT code 9168)."},
-    {9166, "Uses Geoid99 hybrid model. Replaced by 2003 model (CT code 9168)."},
-    {9167, "Uses Geoid99 hybrid model. Replaced by 2003 model (CT code 9168)."},
-    {9168, "Uses Geoid03 hybrid model. Replaced by 2009 model (CT code 9173)."},
-    {9169, "Uses Geoid06 hybrid model. Replaced by Geoid09 model (CT code 9174)."},
-    {9170, "Uses Geoid09 hybrid model. Replaced by Geoid12 model (CT code 7650)."},
-    {9171, "Uses Geoid09 hybrid model. Replaced by Geoid12 model (CT code 7648)."},
-    {9172, "Uses Geoid09 hybrid model. Replaced by Geoid12 model (CT code 7649)."},
-    {9173, "Uses Geoid09 hybrid model. Replaced by 2012 model (CT code 6326)."},
-    {9174, "Uses Geoid09 hybrid model. Replaced by Geoid12 model (CT code 6327)."},
-    {9175, "Uses Geoid09 hybrid model. Replaced by Geoid12 model (CT code 7646)."},
-    {9176, "Uses Geoid09 hybrid model. Replaced by Geoid12 model (CT code 7647)."},
-    {9229, "Uses Geoid18 hybrid model. Replaces 12B model. See information source for further information. For reversible alternative to this transformation see NAD83(2011) to NAD83(2011) + NAVD88 height (3) (code 9595)."},
-    {9230, "Uses Geoid18 hybrid model. Replaces 12B model. See information source for further information. For reversible alternative to this transformation see NAD83(2011) to PRVD02 height (2) (code 9622)."},
-    {9231, "Uses Geoid18 hybrid model. Replaces 12B model. See information source for further information. For reversible alternative to this transformation see NAD83(2011) to NAD83(2011) + VIVD09 height (2) (code 9623)."},
-    {9283, "Vertical component of official transformation RDNAPTRANS(TM)2018. Replaces earlier versions of RDNAPTRANS(TM). For reversible alternative to this transformation see ETRS89 to ETRS89 + NAP height (2) (code 9597)."},
-    {9305, "Defines INAGeoid2020 v1 reference surface and as such is considered to be errorless. Internal accuracy is between 0.05 and 0.24m on the large islands of Indonesia. Replaced by INAGeoid2020 v2 (CT code 20043). Before 2022, v1 file name was INAGEOID20.gtx."},
-    {9312, "Derived at 260 control points. Mean offset 0.292m, standard deviation 0.029m, maximum difference from mean 0.075m. Supersedes NZVD2016 height to Auckland 1946 height (1) (code 7860) after change of grid file format."},
-    {9313, "Derived at 71 control points. Mean offset 0.273m, standard deviation 0.034m, maximum difference from mean 0.079m. Supersedes NZVD2016 height to Bluff 1955 height (1) (code 7861) after change of grid file format."},
-    {9314, "Derived at 197 control points. Mean offset 0.326m, standard deviation 0.043m, maximum difference from mean 0.152m. Supersedes NZVD2016 height to Dunedin 1958 height (1) (code 7862) after change of grid file format."},
-    {9315, "Derived at 205 control points. Mean offset 0.254m, standard deviation 0.039m, maximum difference from mean 0.11m. Supersedes NZVD2016 height to Dunedin-Bluff 1960 height (1) (code 7863) after change of grid file format."},
-    {9316, "Derived at 274 control points. Mean offset 0.343m, standard deviation 0.025m, maximum difference from mean 0.09m. Supersedes NZVD2016 height to Gisborne 1926 height (1) (code 7864) after change of grid file format."},
-    {9317, "Derived at 923 control points. Mean offset 0.34m, standard deviation 0.041m, maximum difference from mean 0.149m. Supersedes NZVD2016 height to Lyttelton 1937 height (1) (code 7865) after change of grid file format."},
-    {9318, "Derived at 519 control points. Mean offset 0.309m, standard deviation 0.071m, maximum difference from mean 0.231m. Supersedes NZVD2016 height to Moturiki 1953 height (1) (code 7866) after change of grid file format."},
-    {9319, "Derived at 207 control points. Mean offset 0.203m, standard deviation 0.034m, maximum difference from mean 0.096m. Supersedes NZVD2016 height to Napier 1962 height (1) (code 7867) after change of grid file format."},
-    {9320, "Derived at 256 control points. Mean offset 0.329m, standard deviation 0.039m, maximum difference from mean 0.114m. Supersedes NZVD2016 height to Nelson 1955 height (1) (code 7868) after change of grid file format."},
-    {9321, "Derived at 137 control points. Mean offset 0.077m, standard deviation 0.042m, maximum difference from mean 0.107m. Supersedes NZVD2016 height to One Tree Point 1964 height (1) (code 7869) after change of grid file format."},
-    {9322, "Derived at 4 control points. Mean offset 0.299m, standard deviation 0.025m, maximum difference from mean 0.039m. Supersedes NZVD2016 height to Stewart Island 1977 height (1) (code 7870) after change of grid file format."},
-    {9323, "Derived at 125 control points. Mean offset 0.286m, standard deviation 0.026m, maximum difference from mean 0.07m. Supersedes NZVD2016 height to Taranaki 1970 height (1) (code 7871) after change of grid file format."},
-    {9324, "Derived at 137 control points. Mean offset 0.408m, standard deviation 0.054m, maximum difference from mean 0.112m. Supersedes NZVD2016 height to Wellington 1953 height (1) (code 7872) after change of grid file format."},
-    {9325, "Defines NZVD2009 vertical datum (datum code 1039, CRS code 4440). Supersedes NZGD2000 to NZVD2009 height (1) (code 4459) after change of grid file format. For reversible alternative to this CT see NZGD2000 to NZGD2000 + NZVD2009 height (2) (code 9627)."},
-    {9326, "Defines NZVD2016 vertical datum (datum code 1169, CRS code 7839). Supersedes NZGD2000 to NZVD2016 height (1) (code 7840) after change of grid file format. For reversible alternative to this CT see NZGD2000 to NZGD2000 + NZVD2016 height (2) (code 9628)."},
-    {9371, "Defines Wiener Null surface. GHA vertical reference surface is 156.68m below Wiener Null surface."},
-    {9446, "Determined at Channel Tunnel portal."},
-    {9447, "Determined at two points. No accuracy figure available. Applicable for points up to a maximum height of about 1000 m."},
-    {9448, "Determined at two points. No accuracy figure available. Applicable for points up to a maximum height of about 1000 m."},
-    {9551, "Determined at two points. No accuracy figure available. Applicable for points up to a maximum height of about 1000 m."},
-    {9552, "Determined at two points. No accuracy figure available. Applicable for points up to a maximum height of about 1000 m."},
-    {9562, "Determined at Channel Tunnel portal."},
-    {9744, "Determined at 242 points. RMS residual 0.012m, maximum residual 0.028m. Approximates the official transformation available through the CUZK transformation service at https://geoportal.cuzk.cz/ for comparison with transformation to EVRF2007 (CT 5202)."},
-    {9745, "Determined at 242 points. RMS residual 0.012m, maximum residual 0.029m. Approximates the official transformation available through the CUZK transformation service at https://geoportal.cuzk.cz/ for comparison with transformation to EVRF2007 (CT 5202)."},
-    {10013, "Uses Geoid03 hybrid model. See information source for further information. Note: Source CRS is 2D, used in this application of the method as a pseudo-3D CRS."},
-    {10014, "Uses Geoid03 hybrid model. See information source for further information. Note: Source CRS is 2D, used in this application of the method as a pseudo-3D CRS."},
-    {10015, "Uses Geoid03 hybrid model. See information source for further information. Note: Source CRS is 2D, used in this application of the method as a pseudo-3D CRS."},
-    {10016, "Uses Geoid03 hybrid model. See information source for further information. Note: Source CRS is 2D, used in this application of the method as a pseudo-3D CRS."},
-    {10017, "Uses Geoid03 hybrid model. See information source for further information. Note: Source CRS is 2D, used in this application of the method as a pseudo-3D CRS."},
-    {10018, "Uses Geoid03 hybrid model. See information source for further information. Note: Source CRS is 2D, used in this application of the method as a pseudo-3D CRS."},
-    {10019, "Uses Geoid03 hybrid model. See information source for further information. Note: Source CRS is 2D, used in this application of the method as a pseudo-3D CRS."},
-    {10020, "Uses Geoid03 hybrid model. See information source for further information. Note: Source CRS is 2D, used in this application of the method as a pseudo-3D CRS."},
-    {10144, "Defines INAGeoid2020 v2 reference surface and as such is considered to be errorless. Internal accuracy is between 0.05 and 0.3m on the large islands of Indonesia. Replaces INAGeoid2020 v1 (CT code 9305)."},
+    {4441, 223895},
+    {4442, 223921},
+    {4443, 223947},
+    {4444, 223973},
+    {4445, 223999},
+    {4446, 223921},
+    {4447, 223921},
+    {4448, 224025},
+    {4449, 224051},
+    {4450, 223973},
+    {4451, 223921},
+    {4452, 224077},
+    {4453, 224025},
+    {4651, 224103},
+    {5196, 224174},
+    {5197, 224245},
+    {5198, 224316},
+    {5199, 224316},
+    {5200, 224386},
+    {5201, 224457},
+    {5202, 224528},
+    {5203, 224599},
+    {5204, 224670},
+    {5205, 224741},
+    {5206, 224812},
+    {5207, 224883},
+    {5208, 224954},
+    {5209, 225027},
+    {5210, 225099},
+    {5211, 225171},
+    {5212, 225243},
+    {5213, 225315},
+    {5215, 225386},
+    {5216, 225457},
+    {5217, 225527},
+    {5400, 225597},
+    {5401, 225650},
+    {5402, 225696},
+    {5403, 225750},
+    {5404, 225842},
+    {5405, 225886},
+    {5406, 225920},
+    {5407, 225966},
+    {5408, 226064},
+    {5409, 226159},
+    {5410, 226159},
+    {5411, 226159},
+    {5412, 226276},
+    {5413, 226321},
+    {5414, 226401},
+    {5415, 226438},
+    {5416, 226510},
+    {5417, 226581},
+    {5419, 226653},
+    {5420, 226810},
+    {5421, 226882},
+    {5422, 226954},
+    {5424, 227025},
+    {5425, 227071},
+    {5426, 227228},
+    {5427, 227300},
+    {5428, 227459},
+    {5429, 227529},
+    {5430, 227575},
+    {5431, 227739},
+    {5432, 227810},
+    {5435, 227966},
+    {5436, 228036},
+    {5437, 228107},
+    {5438, 228178},
+    {5440, 228266},
+    {5441, 228362},
+    {5443, 228453},
+    {5445, 228523},
+    {5446, 225696},
+    {5447, 228601},
+    {5448, 228673},
+    {5449, 228783},
+    {5450, 228890},
+    {5452, 228960},
+    {5453, 226321},
+    {5454, 229029},
+    {5455, 229080},
+    {5557, 229135},
+    {6326, 229207},
+    {6327, 229331},
+    {6699, 229569},
+    {7001, 229737},
+    {7646, 229899},
+    {7647, 229899},
+    {7648, 229975},
+    {7649, 230165},
+    {7650, 230355},
+    {7653, 230545},
+    {7654, 230571},
+    {7701, 230595},
+    {7838, 230665},
+    {7873, 230737},
+    {7874, 230760},
+    {7964, 230783},
+    {7966, 230930},
+    {7969, 231074},
+    {7970, 231320},
+    {7971, 231573},
+    {7977, 231811},
+    {7980, 231881},
+    {7981, 231960},
+    {9160, 232037},
+    {9161, 232037},
+    {9162, 232037},
+    {9163, 232037},
+    {9164, 232037},
+    {9165, 232037},
+    {9166, 232037},
+    {9167, 232037},
+    {9168, 232103},
+    {9169, 232169},
+    {9170, 232238},
+    {9171, 232307},
+    {9172, 232376},
+    {9173, 232445},
+    {9174, 232511},
+    {9175, 232580},
+    {9176, 232649},
+    {9229, 232718},
+    {9230, 232927},
+    {9231, 233122},
+    {9283, 233331},
+    {9305, 233543},
+    {9312, 233798},
+    {9313, 234014},
+    {9314, 234226},
+    {9315, 234441},
+    {9316, 234661},
+    {9317, 234876},
+    {9318, 235092},
+    {9319, 235308},
+    {9320, 235522},
+    {9321, 235736},
+    {9322, 235958},
+    {9323, 236178},
+    {9324, 236393},
+    {9325, 236611},
+    {9326, 236864},
+    {9371, 237117},
+    {9446, 237215},
+    {9447, 237252},
+    {9448, 237252},
+    {9551, 237252},
+    {9552, 237252},
+    {9562, 237215},
+    {9744, 237370},
+    {9745, 237621},
+    {10013, 237872},
+    {10014, 237872},
+    {10015, 237872},
+    {10016, 237872},
+    {10017, 237872},
+    {10018, 237872},
+    {10019, 237872},
+    {10020, 237872},
+    {10144, 238030},
 };
-const qo_db_builtin_tbl qo_obj_verttran_description_tbl = {qo_obj_verttran_description_tbl_list, 162, sizeof(qo_db_builtin_text), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_verttran_description_tbl = {qo_obj_verttran_description_tbl_list, 162, sizeof(qo_db_builtin_text), nullptr, 0, kStrings};
 
 static const qo_db_builtin_areacode qo_obj_verttran_areacode_tbl_list[] = {
     {4441, 3762, 0.03},
@@ -15295,6 +18617,6 @@ static const qo_db_builtin_areacode qo_obj_verttran_areacode_tbl_list[] = {
     {10020, 2976, 0.05},
     {10144, 1122, 0.0},
 };
-const qo_db_builtin_tbl qo_obj_verttran_areacode_tbl = {qo_obj_verttran_areacode_tbl_list, 164, sizeof(qo_db_builtin_areacode), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_verttran_areacode_tbl = {qo_obj_verttran_areacode_tbl_list, 164, sizeof(qo_db_builtin_areacode), nullptr, 0, kStrings};
 
 }  // extern "C"

@@ -29,7 +29,7 @@ int32_t int_at(const char *p, size_t offset) {
   std::memcpy(&v, p + offset, sizeof v);
   return v;
 }
-constexpr size_t kDataCode = sizeof(const char *);  // data rows: name pointer, then code
+constexpr size_t kDataCode = sizeof(qo_db_builtin_str);  // data rows: name, then code
 
 // Walks a table and checks each neighbouring pair with less(previous, next).
 template <class Less>
@@ -57,7 +57,7 @@ TEST(BuiltinTables, EveryTableIsSortedAsItsSearchNeeds) {
     }
     if (r->names) {
       const qo_db_builtin_tbl names{r->names->list, r->names->count,
-                                    static_cast<int32_t>(sizeof(qo_db_builtin_name)), nullptr, 0};
+                                    static_cast<int32_t>(sizeof(qo_db_builtin_name)), nullptr, 0, nullptr};
       expect_sorted(&names, "name index", type, [](const char *a, const char *b) {
         return reinterpret_cast<const qo_db_builtin_name *>(a)->hash <=
                reinterpret_cast<const qo_db_builtin_name *>(b)->hash;
@@ -75,9 +75,12 @@ TEST(BuiltinTables, EveryTableIsSortedAsItsSearchNeeds) {
       return x->codes[0] < y->codes[0] ||
              (x->codes[0] == y->codes[0] && x->codes[1] < y->codes[1]);
     });
-    expect_sorted(r->defstring, "defstring", type, [](const char *a, const char *b) {
-      return qo_strcmp_ci(reinterpret_cast<const qo_db_builtin_text *>(a)->text,
-                          reinterpret_cast<const qo_db_builtin_text *>(b)->text) < 0;
+    const qo_db_builtin_tbl *def = r->defstring;
+    expect_sorted(def, "defstring", type, [def](const char *a, const char *b) {
+      return qo_strcmp_ci(
+                 qo_db_builtin_text_at(def, reinterpret_cast<const qo_db_builtin_text *>(a)->text),
+                 qo_db_builtin_text_at(def, reinterpret_cast<const qo_db_builtin_text *>(b)->text)) <
+             0;
     });
     if (r->synonyms) {
       const qo_synonym_set *set = r->synonyms();
@@ -103,7 +106,7 @@ TEST(BuiltinTables, NameIndexHashesTheNamesOfItsRows) {
     std::set<int32_t> seen;
     for (int32_t i = 0; i < r->data->count; i++) {
       const char *row = entry(r->data, i);
-      const char *name = *reinterpret_cast<const char *const *>(row);
+      const char *name = qo_db_builtin_text_at(r->data, int_at(row, 0));
       ASSERT_NE(name, nullptr);
       EXPECT_LT(std::strlen(name), 80u) << name;
       const uint32_t hash = qo_str_hashcode(name);

@@ -258,6 +258,12 @@ TEST_F(Builtin, TransformationsWithMethodsParametersAndDatasets) {
   EXPECT_EQ(slot(t.parms, 100043).unit, 9104);
   EXPECT_EQ(slot(t.parms, 100046).unit, 9202);
   EXPECT_EQ(slot(t.parms, 100046).value, -2.3887);
+  ASSERT_EQ(find_code(QO_TYPE_GEOGTRAN, 1024, QO_DB_REC_DESCRIPTION), 0);
+  const qo_db_rec_description &d = as<qo_db_rec_description>();
+  EXPECT_EQ(d.code, 1024);
+  const std::u16string text(reinterpret_cast<const char16_t *>(d.description));
+  EXPECT_EQ(text.rfind(u"Parameter values from MGI to WGS 84 (8)", 0), 0u);
+  EXPECT_EQ(text.size(), 204u);
 
   ASSERT_EQ(find_code(QO_TYPE_GEOGTRAN, 1313), 0);  // a grid
   t = rec_->data.geogtran;
