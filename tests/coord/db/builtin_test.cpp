@@ -366,6 +366,17 @@ TEST_F(Builtin, DeprecationsCodeChangesAndEnsembles) {
   EXPECT_EQ(find_pair(QO_TYPE_DATUM, QO_DB_REC_ENSEMBLE, 6267, 0), -1);
 }
 
+TEST_F(Builtin, EpochsOfDynamicFrames) {
+  ASSERT_EQ(find_code(QO_TYPE_GEOGCS, 4740, QO_DB_REC_EPOCH), 0);
+  EXPECT_EQ(as<qo_db_rec_epoch>().code, 4740);
+  EXPECT_EQ(as<qo_db_rec_epoch>().epoch, 1990.0);
+  EXPECT_STREQ(as<qo_db_rec_epoch>().model, "");
+  ASSERT_EQ(find_code(QO_TYPE_VERTCS, 5613, QO_DB_REC_EPOCH), 0);
+  EXPECT_EQ(as<qo_db_rec_epoch>().epoch, 2000.0);
+  EXPECT_EQ(find_code(QO_TYPE_GEOGCS, 4326, QO_DB_REC_EPOCH), -1);
+  EXPECT_EQ(find_code(QO_TYPE_PROJCS, 32633, QO_DB_REC_EPOCH), -1);  // no such table
+}
+
 TEST_F(Builtin, CountsAndIndexFollowTheTablesAndTheMask) {
   EXPECT_EQ(qo_db_builtin_count(db_.get(), QO_TYPE_PROJECTION, QO_DB_REC_DATA), qo_projlist_count());
   EXPECT_EQ(qo_db_builtin_count(db_.get(), QO_TYPE_PARAMETER, QO_DB_REC_DATA), qo_parmlist_count());
