@@ -53,8 +53,7 @@ int by_data_code(const void *key, const void *entry) {
   return cmp(*static_cast<const int32_t *>(key), *row_code(entry));
 }
 int by_new_code(const void *key, const void *entry) {
-  return cmp(*static_cast<const int32_t *>(key),
-             static_cast<const qo_db_builtin_pair *>(entry)->b);
+  return cmp(*static_cast<const int32_t *>(key), static_cast<const qo_db_builtin_pair *>(entry)->b);
 }
 int by_hash(const void *key, const void *entry) {
   const uint32_t k = *static_cast<const uint32_t *>(key);
@@ -280,10 +279,14 @@ void obj_copy(qo_factory_record *out, const void *row, const qo_db_builtin_tbl *
 
 const char *areainfo_prefix(int32_t type) {
   switch (type) {
-    case QO_TYPE_GEOGCS: return "Geographic Coordinate Systems/";
-    case QO_TYPE_PROJCS: return "Projected Coordinate Systems/";
-    case QO_TYPE_VERTCS: return "Vertical Coordinate Systems/";
-    default: return "";
+    case QO_TYPE_GEOGCS:
+      return "Geographic Coordinate Systems/";
+    case QO_TYPE_PROJCS:
+      return "Projected Coordinate Systems/";
+    case QO_TYPE_VERTCS:
+      return "Vertical Coordinate Systems/";
+    default:
+      return "";
   }
 }
 
@@ -370,19 +373,32 @@ void rec_copy(qo_factory_record *out, const void *entry, const qo_db_builtin_tbl
 // The table of an auxiliary record kind (not data nor synonyms), or null.
 const qo_db_builtin_tbl *aux_table(const qo_db_builtin_obj_data *row, int32_t rectype) {
   switch (rectype) {
-    case QO_DB_REC_CODECHANGE: return row->codechange;
-    case QO_DB_REC_DEPRECATED: return row->deprecated;
-    case QO_DB_REC_DESCRIPTION: return row->description;
-    case QO_DB_REC_DEFSTRING: return row->defstring;
-    case QO_DB_REC_AREAINFO: return row->areainfo;
-    case QO_DB_REC_AREACODE: return row->areacode;
-    case QO_DB_REC_VERSION: return row->version;
-    case QO_DB_REC_EXCEPTION: return row->exception;
-    case QO_DB_REC_GCSVCS: return row->gcsvcs;
-    case QO_DB_REC_AXIS: return row->axis;
-    case QO_DB_REC_ENSEMBLE: return row->ensemble;
-    case QO_DB_REC_EPOCH: return row->epoch;
-    default: return nullptr;
+    case QO_DB_REC_CODECHANGE:
+      return row->codechange;
+    case QO_DB_REC_DEPRECATED:
+      return row->deprecated;
+    case QO_DB_REC_DESCRIPTION:
+      return row->description;
+    case QO_DB_REC_DEFSTRING:
+      return row->defstring;
+    case QO_DB_REC_AREAINFO:
+      return row->areainfo;
+    case QO_DB_REC_AREACODE:
+      return row->areacode;
+    case QO_DB_REC_VERSION:
+      return row->version;
+    case QO_DB_REC_EXCEPTION:
+      return row->exception;
+    case QO_DB_REC_GCSVCS:
+      return row->gcsvcs;
+    case QO_DB_REC_AXIS:
+      return row->axis;
+    case QO_DB_REC_ENSEMBLE:
+      return row->ensemble;
+    case QO_DB_REC_EPOCH:
+      return row->epoch;
+    default:
+      return nullptr;
   }
 }
 
@@ -429,12 +445,18 @@ const void *lookup_name(const qo_db_builtin_obj_data *row, const char *key) {
 
 int32_t list_count(int32_t type) {
   switch (type) {
-    case QO_TYPE_METHOD: return qo_methlist_count();
-    case QO_TYPE_HTMETHOD: return qo_htmethlist_count();
-    case QO_TYPE_PROJECTION: return qo_projlist_count();
-    case QO_TYPE_PARAMETER: return qo_parmlist_count();
-    case QO_TYPE_VTMETHOD: return qo_vtmethlist_count();
-    default: return -1;
+    case QO_TYPE_METHOD:
+      return qo_methlist_count();
+    case QO_TYPE_HTMETHOD:
+      return qo_htmethlist_count();
+    case QO_TYPE_PROJECTION:
+      return qo_projlist_count();
+    case QO_TYPE_PARAMETER:
+      return qo_parmlist_count();
+    case QO_TYPE_VTMETHOD:
+      return qo_vtmethlist_count();
+    default:
+      return -1;
   }
 }
 
@@ -449,9 +471,9 @@ int read_only(qo_database *db, qo_errext *err) {
 extern "C" {
 
 const qo_db_vector qo_db_builtin_vector_tbl = {
-    qo_db_builtin_open,   qo_db_builtin_close,  qo_db_builtin_create, qo_db_builtin_delete,
-    qo_db_builtin_flush,  qo_db_builtin_addrec, qo_db_builtin_updrec, qo_db_builtin_delrec,
-    qo_db_builtin_count,  qo_db_builtin_index,  qo_db_builtin_search,
+    qo_db_builtin_open,  qo_db_builtin_close,  qo_db_builtin_create, qo_db_builtin_delete,
+    qo_db_builtin_flush, qo_db_builtin_addrec, qo_db_builtin_updrec, qo_db_builtin_delrec,
+    qo_db_builtin_count, qo_db_builtin_index,  qo_db_builtin_search,
 };
 
 const qo_db_vector *qo_db_builtin_vector(int32_t, int32_t) {
@@ -578,8 +600,7 @@ int qo_db_builtin_search(qo_database *db, int32_t type, int32_t rectype, const v
     case QO_DB_REC_SYNONYM: {
       SynonymKey k{};  // the key may be shorter than its two fields: copy up to the terminators
       copy_text(k.name, static_cast<const char *>(key), sizeof k.name);
-      copy_text(k.authority, static_cast<const char *>(key) + QO_DB_NAME_SIZE,
-                sizeof k.authority);
+      copy_text(k.authority, static_cast<const char *>(key) + QO_DB_NAME_SIZE, sizeof k.authority);
       if (kind == QO_DB_SEARCH_SYNONYM) found = lookup(t, &k, true, by_synonym);
       if (kind == QO_DB_SEARCH_ACTUAL) found = lookup(t, &k, false, by_actual);
       break;

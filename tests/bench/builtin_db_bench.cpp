@@ -47,8 +47,8 @@ void BM_BuiltinSearchByCode(benchmark::State &state) {
     int found = 0;
     for (int i = 0; i < kLookups; i++) {
       const int32_t code = f.codes[i % f.codes.size()];
-      found += qo_db_builtin_search(&f.db, QO_TYPE_PROJCS, QO_DB_REC_DATA, &code,
-                                    QO_DB_SEARCH_CODE, f.rec.get()) == 0;
+      found += qo_db_builtin_search(&f.db, QO_TYPE_PROJCS, QO_DB_REC_DATA, &code, QO_DB_SEARCH_CODE,
+                                    f.rec.get()) == 0;
     }
     benchmark::DoNotOptimize(found);
   }

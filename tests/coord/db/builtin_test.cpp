@@ -284,8 +284,8 @@ TEST_F(Builtin, TransformationsWithMethodsParametersAndDatasets) {
 }
 
 TEST_F(Builtin, NamesIgnoreCaseBlanksAndSeparators) {
-  const char *spellings[] = {"WGS_1984", "wgs 1984", "WGS-1984", "(wgs)/1984", "W\\G_S 19_84",
-                             " WGS1984 "};
+  const char *spellings[] = {"WGS_1984",   "wgs 1984",     "WGS-1984",
+                             "(wgs)/1984", "W\\G_S 19_84", " WGS1984 "};
   for (const char *s : spellings) {
     ASSERT_EQ(find_name(QO_TYPE_GEOGCS, s), 0) << s;
     EXPECT_EQ(rec_->data.code, 4326) << s;
@@ -295,8 +295,7 @@ TEST_F(Builtin, NamesIgnoreCaseBlanksAndSeparators) {
   EXPECT_EQ(find_name(QO_TYPE_GEOGCS, "WGS 1985"), -1);
   EXPECT_EQ(find_name(QO_TYPE_GEOGCS, ""), -1);
   // The dataset's own spelling is a synonym of the canonical name, in both directions.
-  ASSERT_EQ(find_synonym(QO_TYPE_PROJCS, QO_DB_SEARCH_SYNONYM, "WGS 84 / UTM zone 33N", "EPSG"),
-            0);
+  ASSERT_EQ(find_synonym(QO_TYPE_PROJCS, QO_DB_SEARCH_SYNONYM, "WGS 84 / UTM zone 33N", "EPSG"), 0);
   EXPECT_STREQ(as<qo_db_rec_synonym>().actual, "WGS_84_UTM_zone_33N");
   EXPECT_STREQ(as<qo_db_rec_synonym>().authority, "EPSG");
   ASSERT_EQ(find_synonym(QO_TYPE_GEOGCS, QO_DB_SEARCH_SYNONYM, "WGS 84", "EPSG"), 0);
@@ -378,7 +377,8 @@ TEST_F(Builtin, EpochsOfDynamicFrames) {
 }
 
 TEST_F(Builtin, CountsAndIndexFollowTheTablesAndTheMask) {
-  EXPECT_EQ(qo_db_builtin_count(db_.get(), QO_TYPE_PROJECTION, QO_DB_REC_DATA), qo_projlist_count());
+  EXPECT_EQ(qo_db_builtin_count(db_.get(), QO_TYPE_PROJECTION, QO_DB_REC_DATA),
+            qo_projlist_count());
   EXPECT_EQ(qo_db_builtin_count(db_.get(), QO_TYPE_PARAMETER, QO_DB_REC_DATA), qo_parmlist_count());
   EXPECT_EQ(qo_db_builtin_index(db_.get(), QO_TYPE_PROJECTION, QO_DB_REC_DATA, 0, rec_.get()), -1);
   int32_t code = 43006;
