@@ -34,6 +34,12 @@ T = dict(geogcs=0x1, projcs=0x2, geoxyzcs=0x4, vertcs=0x8, hvcoordsys=0x10, datu
          method=0x1000, htmethod=0x2000, projection=0x4000, parameter=0x8000, verttran=0x80000,
          vtmethod=0x100000, scaleunit=0x400000, extent=0x2000000, areaunit=0x4000000)
 
+# Three-letter abbreviations of the types, as the object model names them; a macro name is
+# "QO_", the abbreviation, "_" and the canonical name, upper-cased.
+ABBR = dict(geogcs='GCS', projcs='PCS', geoxyzcs='XYZ', vertcs='VCS', hvcoordsys='HVC',
+            datum='DAT', vdatum='VDT', geogtran='GTF', verttran='VTF', linunit='LIN',
+            angunit='ANG', scaleunit='SCL', primem='PRI', spheroid='SPH')
+
 STATUS_DISCONTINUED = 0x20
 
 # EPSG conversion methods and the projection list's projections that compute them.
@@ -713,6 +719,13 @@ def generate(db):
     aux[tname]['description'] = [(r['code'], r['description'][:DESCRIPTION_MAX])
                                  for r in rows if r.get('description')]
     aux[tname]['names'] = sorted((name_hash(r['name']), r['code']) for r in rows)
+    # Macro names: one per name, the current definition before deprecated ones, then the lowest
+    # code; sorted under the name comparison.
+    macros = {}
+    for r in sorted(rows, key=lambda r: (r['deprecated'], r['code'])):
+      macro = ('QO_%s_%s' % (ABBR[tname], r['name'].upper()))[:NAME_MAX]
+      macros.setdefault(fold(macro), (r['code'], macro))
+    aux[tname]['defstring'] = [macros[k] for k in sorted(macros)]
     if tname in ('geogcs', 'projcs', 'vertcs', 'geoxyzcs', 'hvcoordsys', 'geogtran', 'verttran'):
       ac = []
       for r in rows:
@@ -752,6 +765,8 @@ def generate(db):
                                  lambda e: '%d, %d' % e)
     refs['codechange'] = u.table(p + 'codechange_tbl', 'qo_db_builtin_pair', a.get('codechange'),
                                  lambda e: '%d, %d' % e)
+    refs['defstring'] = u.table(p + 'defstring_tbl', 'qo_db_builtin_text', a.get('defstring'),
+                                lambda e: '%d, %s' % (e[0], u.s(e[1])))
     refs['names'] = u.table(p + 'name_tbl', 'qo_db_builtin_name', a.get('names'),
                             lambda e: '%du, %d' % e)
     refs['version'] = u.table(p + 'version_tbl', 'qo_db_builtin_version', a.get('version'),

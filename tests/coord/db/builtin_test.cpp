@@ -365,6 +365,20 @@ TEST_F(Builtin, DeprecationsCodeChangesAndEnsembles) {
   EXPECT_EQ(find_pair(QO_TYPE_DATUM, QO_DB_REC_ENSEMBLE, 6267, 0), -1);
 }
 
+TEST_F(Builtin, MacroNamesBothWays) {
+  ASSERT_EQ(find(QO_TYPE_GEOGCS, QO_DB_REC_DEFSTRING, "qo_gcs_wgs_1984", QO_DB_SEARCH_NAME), 0);
+  EXPECT_EQ(as<qo_db_rec_defstring>().code, 4326);
+  EXPECT_STREQ(as<qo_db_rec_defstring>().macro, "QO_GCS_WGS_1984");
+  ASSERT_EQ(find_code(QO_TYPE_PROJCS, 32633, QO_DB_REC_DEFSTRING), 0);
+  EXPECT_STREQ(as<qo_db_rec_defstring>().macro, "QO_PCS_WGS_84_UTM_ZONE_33N");
+  // One macro per name: the 3D system of the same name has none.
+  EXPECT_EQ(find_code(QO_TYPE_GEOGCS, 4979, QO_DB_REC_DEFSTRING), -1);
+  EXPECT_EQ(find(QO_TYPE_GEOGCS, QO_DB_REC_DEFSTRING, "QO_GCS_NOWHERE", QO_DB_SEARCH_NAME), -1);
+  EXPECT_EQ(
+      find(QO_TYPE_GEOGCS, QO_DB_REC_DEFSTRING, "QO_PCS_WGS_84_UTM_ZONE_33N", QO_DB_SEARCH_NAME),
+      -1);
+}
+
 TEST_F(Builtin, EpochsOfDynamicFrames) {
   ASSERT_EQ(find_code(QO_TYPE_GEOGCS, 4740, QO_DB_REC_EPOCH), 0);
   EXPECT_EQ(as<qo_db_rec_epoch>().code, 4740);
