@@ -240,7 +240,9 @@ TEST(BuiltinTables, CommittedTablesMatchGenerator) {
     std::stringstream committed;
     committed << file.rdbuf();
     EXPECT_TRUE(generated.compare(eol + 1, next - eol - 1, committed.str()) == 0)
-        << path << " is stale: run tools/gen_builtin_db.py";
+        << path
+        << " is stale: run tools/gen_builtin_db.py (it reads the dataset and the object "
+           "model's unit and synonym tables)";
     at = next;
     files++;
   }
