@@ -34,6 +34,12 @@ T = dict(geogcs=0x1, projcs=0x2, geoxyzcs=0x4, vertcs=0x8, hvcoordsys=0x10, datu
          method=0x1000, htmethod=0x2000, projection=0x4000, parameter=0x8000, verttran=0x80000,
          vtmethod=0x100000, scaleunit=0x400000, extent=0x2000000, areaunit=0x4000000)
 
+# Three-letter abbreviations of the types, as the object model names them; a macro name is
+# "QO_", the abbreviation, "_" and the canonical name, upper-cased.
+ABBR = dict(geogcs='GCS', projcs='PCS', geoxyzcs='XYZ', vertcs='VCS', hvcoordsys='HVC',
+            datum='DAT', vdatum='VDT', geogtran='GTF', verttran='VTF', linunit='LIN',
+            angunit='ANG', scaleunit='SCL', primem='PRI', spheroid='SPH')
+
 STATUS_DISCONTINUED = 0x20
 
 # EPSG conversion methods and the projection list's projections that compute them.
@@ -221,6 +227,20 @@ class Unit:
     self.meta = meta
     self.lines = []
     self.externs = []
+    self.pool = {}       # text -> offset in the string pool
+    self.pool_texts = []
+    self.pool_size = 0
+    self.uses_pool = False
+
+  def s(self, text):
+    """The pool offset of a text (added on first use), as C++; -1 for none."""
+    if text is None:
+      return '-1'
+    if text not in self.pool:
+      self.pool[text] = self.pool_size
+      self.pool_texts.append(text)
+      self.pool_size += len(text.encode('utf-8')) + 1
+    return str(self.pool[text])
 
   def table(self, var, ctype, rows, fmt, parms=None):
     """A descriptor named var over rows formatted by fmt; returns the descriptor's name."""
@@ -240,7 +260,8 @@ class Unit:
       self.lines.append('};')
       plist = '%s, %d' % (pl, len(parms))
     size = '0' if ctype == 'qo_db_builtin_name' else 'sizeof(%s)' % ctype
-    self.lines.append('const qo_db_builtin_tbl %s = {%s, %d, %s, %s};' %
+    self.uses_pool = True
+    self.lines.append('const qo_db_builtin_tbl %s = {%s, %d, %s, %s, kStrings};' %
                       (var, lst, len(rows), size, plist))
     self.lines.append('')
     self.externs.append(var)
@@ -258,6 +279,13 @@ class Unit:
     for v in self.externs:
       head.append('STGEOM_EXPORT extern const qo_db_builtin_tbl %s;' % v)
     head.append('')
+    if self.uses_pool:
+      head.append('// Every text of the tables below, each ended by a zero; rows hold offsets.')
+      head.append('static const char kStrings[] =')
+      for t in self.pool_texts:
+        head.append('    %s "\\0"' % cstr(t))
+      head.append('    "";')
+      head.append('')
     return '\n'.join(head + self.lines + ['}  // extern "C"', ''])
 
 
@@ -691,6 +719,13 @@ def generate(db):
     aux[tname]['description'] = [(r['code'], r['description'][:DESCRIPTION_MAX])
                                  for r in rows if r.get('description')]
     aux[tname]['names'] = sorted((name_hash(r['name']), r['code']) for r in rows)
+    # Macro names: one per name, the current definition before deprecated ones, then the lowest
+    # code; sorted under the name comparison.
+    macros = {}
+    for r in sorted(rows, key=lambda r: (r['deprecated'], r['code'])):
+      macro = ('QO_%s_%s' % (ABBR[tname], r['name'].upper()))[:NAME_MAX]
+      macros.setdefault(fold(macro), (r['code'], macro))
+    aux[tname]['defstring'] = [macros[k] for k in sorted(macros)]
     if tname in ('geogcs', 'projcs', 'vertcs', 'geoxyzcs', 'hvcoordsys', 'geogtran', 'verttran'):
       ac = []
       for r in rows:
@@ -730,12 +765,14 @@ def generate(db):
                                  lambda e: '%d, %d' % e)
     refs['codechange'] = u.table(p + 'codechange_tbl', 'qo_db_builtin_pair', a.get('codechange'),
                                  lambda e: '%d, %d' % e)
+    refs['defstring'] = u.table(p + 'defstring_tbl', 'qo_db_builtin_text', a.get('defstring'),
+                                lambda e: '%d, %s' % (e[0], u.s(e[1])))
     refs['names'] = u.table(p + 'name_tbl', 'qo_db_builtin_name', a.get('names'),
                             lambda e: '%du, %d' % e)
     refs['version'] = u.table(p + 'version_tbl', 'qo_db_builtin_version', a.get('version'),
-                              lambda e: '%d, kAuthority, kVersion' % e)
+                              lambda e: '%d, %s, %s' % (e[0], u.s('EPSG'), u.s(ds.version)))
     refs['description'] = u.table(p + 'description_tbl', 'qo_db_builtin_text',
-                                  a.get('description'), lambda e: '%d, %s' % (e[0], cstr(e[1])))
+                                  a.get('description'), lambda e: '%d, %s' % (e[0], u.s(e[1])))
     refs['areacode'] = u.table(p + 'areacode_tbl', 'qo_db_builtin_areacode', a.get('areacode'),
                                lambda e: '%d, %d, %s' % (e[0], e[1], num(e[2])))
     refs['axis'] = u.table(p + 'axis_tbl', 'qo_db_builtin_pair', a.get('axis'),
@@ -745,86 +782,79 @@ def generate(db):
     refs['ensemble'] = u.table(p + 'ensemble_tbl', 'qo_db_builtin_pair', a.get('ensemble'),
                                lambda e: '%d, %d' % e)
     refs['epoch'] = u.table(p + 'epoch_tbl', 'qo_db_builtin_epoch', a.get('epoch'),
-                            lambda e: '%d, %s, %s' % (e[0], num(e[1]), cstr(e[2] or '')))
+                            lambda e: '%d, %s, %s' % (e[0], num(e[1]), u.s(e[2])))
     return refs
 
   refs = {}
-  version_consts = ['static const char kAuthority[] = "EPSG";',
-                    'static const char kVersion[] = %s;' % cstr(ds.version), '']
 
   u = Unit('qo_db_builtin_t_units.cpp', 'units, prime meridians, spheroids and extents', meta)
-  u.lines += version_consts
   for kind in ('angunit', 'linunit', 'scaleunit'):
     d = u.table('qo_obj_%s_data_tbl' % kind, 'qo_db_builtin_unit', units[kind],
-                lambda r: '%s, %d, %s, %s, nullptr, nullptr, 0' % (
-                    cstr(r['name']), r['code'], num(r['factor']), cstr(r['epsg'])))
+                lambda r: '%s, %d, %s, %s, -1, -1, 0' % (
+                    u.s(r['name']), r['code'], num(r['factor']), u.s(r['epsg'])))
     refs[kind] = dict(data=d, **aux_tables(u, kind))
   d = u.table('qo_obj_primem_data_tbl', 'qo_db_builtin_primem', primems,
-              lambda r: '%s, %d, %d, %s' % (cstr(r['name']), r['code'], r['angunit'],
+              lambda r: '%s, %d, %d, %s' % (u.s(r['name']), r['code'], r['angunit'],
                                             num(r['lon'])))
   refs['primem'] = dict(data=d, **aux_tables(u, 'primem'))
   d = u.table('qo_obj_spheroid_data_tbl', 'qo_db_builtin_spheroid', spheroids,
-              lambda r: '%s, %d, %d, %s, %s' % (cstr(r['name']), r['code'], r['linunit'],
+              lambda r: '%s, %d, %d, %s, %s' % (u.s(r['name']), r['code'], r['linunit'],
                                                 num(r['a']), num(r['f'])))
   refs['spheroid'] = dict(data=d, **aux_tables(u, 'spheroid'))
   d = u.table('qo_obj_extent_data_tbl', 'qo_db_builtin_extent', extents,
-              lambda e: '%d, %s, %s, %s, %s, %s' % (e[0], cstr(e[1][:NAME_MAX]), num(e[2]),
+              lambda e: '%d, %s, %s, %s, %s, %s' % (e[0], u.s(e[1][:NAME_MAX]), num(e[2]),
                                                     num(e[3]), num(e[4]), num(e[5])))
   refs['extent'] = dict(data=d)
   emit(u)
 
   u = Unit('qo_db_builtin_t_geodetic.cpp',
            'datums, geographic, geocentric, vertical and compound systems', meta)
-  u.lines += version_consts
   d = u.table('qo_obj_datum_data_tbl', 'qo_db_builtin_datum', datums,
-              lambda r: '%s, %d, %d' % (cstr(r['name']), r['code'], r['spheroid']))
+              lambda r: '%s, %d, %d' % (u.s(r['name']), r['code'], r['spheroid']))
   refs['datum'] = dict(data=d, **aux_tables(u, 'datum'))
   d = u.table('qo_obj_vdatum_data_tbl', 'qo_db_builtin_vdatum', vdatums,
-              lambda r: '%s, %d' % (cstr(r['name']), r['code']))
+              lambda r: '%s, %d' % (u.s(r['name']), r['code']))
   refs['vdatum'] = dict(data=d, **aux_tables(u, 'vdatum'))
   d = u.table('qo_obj_geogcs_data_tbl', 'qo_db_builtin_geogcs', geogcs,
-              lambda r: '%s, %d, %d, %d, %d, %d' % (cstr(r['name']), r['code'], r['datum'],
+              lambda r: '%s, %d, %d, %d, %d, %d' % (u.s(r['name']), r['code'], r['datum'],
                                                     r['primem'], r['angunit'], r['linunit']))
   refs['geogcs'] = dict(data=d, **aux_tables(u, 'geogcs'))
   d = u.table('qo_obj_geoxyzcs_data_tbl', 'qo_db_builtin_geoxyzcs', geoxyz,
-              lambda r: '%s, %d, %d, %d' % (cstr(r['name']), r['code'], r['geogcs'],
+              lambda r: '%s, %d, %d, %d' % (u.s(r['name']), r['code'], r['geogcs'],
                                             r['linunit']))
   refs['geoxyzcs'] = dict(data=d, **aux_tables(u, 'geoxyzcs'))
   d = u.table('qo_obj_vertcs_data_tbl', 'qo_db_builtin_vertcs', vertcs,
-              lambda r: '%s, %d, %d, %d, %s' % (cstr(r['name']), r['code'], r['datum'],
+              lambda r: '%s, %d, %d, %d, %s' % (u.s(r['name']), r['code'], r['datum'],
                                                 r['linunit'], num(r['direction'])))
   refs['vertcs'] = dict(data=d, **aux_tables(u, 'vertcs'))
   d = u.table('qo_obj_hvcoordsys_data_tbl', 'qo_db_builtin_hvcoordsys', hvcs,
-              lambda r: '%s, %d, %d, %d' % (cstr(r['name']), r['code'], r['coordsys'],
+              lambda r: '%s, %d, %d, %d' % (u.s(r['name']), r['code'], r['coordsys'],
                                             r['vertcs']))
   refs['hvcoordsys'] = dict(data=d, **aux_tables(u, 'hvcoordsys'))
   emit(u)
 
   # Projected systems: their rows and their auxiliary tables compile side by side.
   u = Unit('qo_db_builtin_t_projcs.cpp', 'projected systems', meta)
-  u.lines += version_consts
   d = u.table('qo_obj_projcs_data_tbl', 'qo_db_builtin_projcs', projcs,
               lambda r: '%s, %d, %d, %d, %d, %d, %d, %d' % (
-                  cstr(r['name']), r['code'], r['geogcs'], r['projection'], r['linunit'],
+                  u.s(r['name']), r['code'], r['geogcs'], r['projection'], r['linunit'],
                   r['hlinunit'], r['parm_start'], r['parm_count']), parms=projcs_parms)
   refs['projcs'] = dict(data=d)
   emit(u)
   u = Unit('qo_db_builtin_t_projcs_aux.cpp', 'projected systems: names and relations', meta)
-  u.lines += version_consts
   refs['projcs'].update(aux_tables(u, 'projcs'))
   emit(u)
 
   u = Unit('qo_db_builtin_t_transforms.cpp', 'geographic and vertical transformations', meta)
-  u.lines += version_consts
   d = u.table('qo_obj_geogtran_data_tbl', 'qo_db_builtin_geogtran', geogtran,
               lambda r: '%s, %d, %d, %d, %d, %s, %d, %d' % (
-                  cstr(r['name']), r['code'], r['gcs1'], r['gcs2'], r['method'],
-                  cstr(r['dataset']), r['parm_start'], r['parm_count']), parms=geogtran_parms)
+                  u.s(r['name']), r['code'], r['gcs1'], r['gcs2'], r['method'],
+                  u.s(r['dataset']), r['parm_start'], r['parm_count']), parms=geogtran_parms)
   refs['geogtran'] = dict(data=d, **aux_tables(u, 'geogtran'))
   d = u.table('qo_obj_verttran_data_tbl', 'qo_db_builtin_verttran', verttran,
               lambda r: '%s, %d, %d, %d, %d, %d, %d, %d, %s, %d, %d' % (
-                  cstr(r['name']), r['code'], r['geogcs'], r['type1'], r['type2'], r['code1'],
-                  r['code2'], r['method'], cstr(r['dataset']), r['parm_start'],
+                  u.s(r['name']), r['code'], r['geogcs'], r['type1'], r['type2'], r['code1'],
+                  r['code2'], r['method'], u.s(r['dataset']), r['parm_start'],
                   r['parm_count']), parms=verttran_parms)
   refs['verttran'] = dict(data=d, **aux_tables(u, 'verttran'))
   emit(u)

@@ -375,8 +375,8 @@ STGEOM_EXPORT int qo_db_builtin_updrec(qo_database *db, int32_t type, int32_t re
 STGEOM_EXPORT int qo_db_builtin_delrec(qo_database *db, int32_t type, int32_t rectype,
                                        const void *key, qo_errext *err);
 STGEOM_EXPORT int32_t qo_db_builtin_count(qo_database *db, int32_t type, int32_t rectype);
-STGEOM_EXPORT int qo_db_builtin_index(qo_database *db, int32_t type, int32_t rectype,
-                                      int32_t index, qo_factory_record *out);
+STGEOM_EXPORT int qo_db_builtin_index(qo_database *db, int32_t type, int32_t rectype, int32_t index,
+                                      qo_factory_record *out);
 STGEOM_EXPORT int qo_db_builtin_search(qo_database *db, int32_t type, int32_t rectype,
                                        const void *key, int32_t kind, qo_factory_record *out);
 

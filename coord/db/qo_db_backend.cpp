@@ -12,10 +12,8 @@ extern "C" {
 // Back-ends that are not linked in yet keep their row (and its place in the order) with a null
 // table function.
 const qo_db_create_rtn qo_factory_database_create_rtns[] = {
-    {"temp", nullptr, nullptr},
-    {"builtin", qo_db_builtin_vector, nullptr},
-    {"objedit", nullptr, nullptr},
-    {"xmledit", nullptr, nullptr},
+    {"temp", nullptr, nullptr},    {"builtin", qo_db_builtin_vector, nullptr},
+    {"objedit", nullptr, nullptr}, {"xmledit", nullptr, nullptr},
     {nullptr, nullptr, nullptr},
 };
 

@@ -40,23 +40,34 @@ struct RelationKey {
 int by_code(const void *key, const void *entry) {  // every table whose entries begin with a code
   return cmp(*static_cast<const int32_t *>(key), *static_cast<const int32_t *>(entry));
 }
-int by_data_code(const void *key, const void *entry) {  // data rows: name pointer, then code
-  return cmp(*static_cast<const int32_t *>(key),
-             *reinterpret_cast<const int32_t *>(static_cast<const char *>(entry) +
-                                                sizeof(const char *)));
+// Data rows (but extents) begin with their name and their code.
+const int32_t *row_code(const void *row) {
+  return reinterpret_cast<const int32_t *>(static_cast<const char *>(row) +
+                                           sizeof(qo_db_builtin_str));
+}
+const char *row_name(const qo_db_builtin_tbl *t, const void *row) {
+  return qo_db_builtin_text_at(t, *static_cast<const qo_db_builtin_str *>(row));
+}
+
+int by_data_code(const void *key, const void *entry) {
+  return cmp(*static_cast<const int32_t *>(key), *row_code(entry));
 }
 int by_new_code(const void *key, const void *entry) {
-  return cmp(*static_cast<const int32_t *>(key),
-             static_cast<const qo_db_builtin_pair *>(entry)->b);
+  return cmp(*static_cast<const int32_t *>(key), static_cast<const qo_db_builtin_pair *>(entry)->b);
 }
 int by_hash(const void *key, const void *entry) {
   const uint32_t k = *static_cast<const uint32_t *>(key);
   const uint32_t e = static_cast<const qo_db_builtin_name *>(entry)->hash;
   return (k > e) - (k < e);
 }
+// A macro name searched for, with the string pool of the table searched.
+struct MacroKey {
+  const char *name;
+  const char *strings;
+};
 int by_macro(const void *key, const void *entry) {
-  return qo_strcmp_ci(static_cast<const char *>(key),
-                      static_cast<const qo_db_builtin_text *>(entry)->text);
+  const auto *k = static_cast<const MacroKey *>(key);
+  return qo_strcmp_ci(k->name, k->strings + static_cast<const qo_db_builtin_text *>(entry)->text);
 }
 int by_exception(const void *key, const void *entry) {
   const auto *k = static_cast<const RelationKey *>(key);
@@ -151,12 +162,12 @@ void copy_parms(qo_db_parm *slots, const qo_db_builtin_tbl *t, int32_t start, in
 }
 
 template <class Data>
-void copy_unit_texts(Data &d, const qo_db_builtin_unit *r) {
+void copy_unit_texts(Data &d, const qo_db_builtin_unit *r, const qo_db_builtin_tbl *t) {
   d.code = r->code;
   d.factor = r->factor;
-  widen(d.dispname, r->dispname, QO_DB_NAME_SIZE);
-  widen(d.plural, r->plural, QO_DB_NAME_SIZE);
-  widen(d.abbr, r->abbr, QO_DB_ABBR_SIZE);
+  widen(d.dispname, qo_db_builtin_text_at(t, r->dispname), QO_DB_NAME_SIZE);
+  widen(d.plural, qo_db_builtin_text_at(t, r->plural), QO_DB_NAME_SIZE);
+  widen(d.abbr, qo_db_builtin_text_at(t, r->abbr), QO_DB_ABBR_SIZE);
 }
 
 void obj_copy(qo_factory_record *out, const void *row, const qo_db_builtin_tbl *t, int32_t type) {
@@ -164,14 +175,14 @@ void obj_copy(qo_factory_record *out, const void *row, const qo_db_builtin_tbl *
     const auto *r = static_cast<const qo_db_builtin_extent *>(row);
     auto *e = reinterpret_cast<qo_db_data_extent *>(out);
     e->code = r->code;
-    copy_text(e->name, r->name, QO_DB_NAME_SIZE);
+    copy_text(e->name, qo_db_builtin_text_at(t, r->name), QO_DB_NAME_SIZE);
     e->south = r->south;
     e->north = r->north;
     e->left = r->left;
     e->right = r->right;
     return;
   }
-  copy_text(out->name, *static_cast<const char *const *>(row), QO_DB_NAME_SIZE);
+  copy_text(out->name, row_name(t, row), QO_DB_NAME_SIZE);
   qo_db_data &d = out->data;
   switch (type) {
     case QO_TYPE_GEOGCS: {
@@ -222,7 +233,7 @@ void obj_copy(qo_factory_record *out, const void *row, const qo_db_builtin_tbl *
       d.geogtran.geogcs1 = r->geogcs1;
       d.geogtran.geogcs2 = r->geogcs2;
       d.geogtran.method = r->method;
-      copy_text(d.geogtran.dataset, r->dataset, QO_DB_NAME_SIZE);
+      copy_text(d.geogtran.dataset, qo_db_builtin_text_at(t, r->dataset), QO_DB_NAME_SIZE);
       copy_parms(d.geogtran.parms, t, r->parm_start, r->parm_count);
       break;
     }
@@ -235,18 +246,18 @@ void obj_copy(qo_factory_record *out, const void *row, const qo_db_builtin_tbl *
       d.verttran.code1 = r->code1;
       d.verttran.code2 = r->code2;
       d.verttran.vtmethod = r->vtmethod;
-      copy_text(d.verttran.dataset, r->dataset, QO_DB_NAME_SIZE);
+      copy_text(d.verttran.dataset, qo_db_builtin_text_at(t, r->dataset), QO_DB_NAME_SIZE);
       copy_parms(d.verttran.parms, t, r->parm_start, r->parm_count);
       break;
     }
     case QO_TYPE_ANGUNIT:
-      copy_unit_texts(d.angunit, static_cast<const qo_db_builtin_unit *>(row));
+      copy_unit_texts(d.angunit, static_cast<const qo_db_builtin_unit *>(row), t);
       break;
     case QO_TYPE_LINUNIT:
     case QO_TYPE_AREAUNIT:
     case QO_TYPE_SCALEUNIT: {
       const auto *r = static_cast<const qo_db_builtin_unit *>(row);
-      copy_unit_texts(d.unit, r);
+      copy_unit_texts(d.unit, r, t);
       d.unit.refcode = type == QO_TYPE_SCALEUNIT ? 0 : r->refcode;
       break;
     }
@@ -261,22 +272,28 @@ void obj_copy(qo_factory_record *out, const void *row, const qo_db_builtin_tbl *
       break;
     }
     default:
-      d.code = *reinterpret_cast<const int32_t *>(static_cast<const char *>(row) +
-                                                  sizeof(const char *));
+      d.code = *row_code(row);
       break;
   }
 }
 
 const char *areainfo_prefix(int32_t type) {
   switch (type) {
-    case QO_TYPE_GEOGCS: return "Geographic Coordinate Systems/";
-    case QO_TYPE_PROJCS: return "Projected Coordinate Systems/";
-    case QO_TYPE_VERTCS: return "Vertical Coordinate Systems/";
-    default: return "";
+    case QO_TYPE_GEOGCS:
+      return "Geographic Coordinate Systems/";
+    case QO_TYPE_PROJCS:
+      return "Projected Coordinate Systems/";
+    case QO_TYPE_VERTCS:
+      return "Vertical Coordinate Systems/";
+    default:
+      return "";
   }
 }
 
-void rec_copy(qo_factory_record *out, const void *entry, int32_t type, int32_t rectype) {
+// t is the entry's table (its string pool); synonym entries carry their texts themselves.
+void rec_copy(qo_factory_record *out, const void *entry, const qo_db_builtin_tbl *t, int32_t type,
+              int32_t rectype) {
+  auto text = [t](qo_db_builtin_str s) { return qo_db_builtin_text_at(t, s); };
   void *rec = out;
   switch (rectype) {
     case QO_DB_REC_CODECHANGE:
@@ -298,24 +315,24 @@ void rec_copy(qo_factory_record *out, const void *entry, int32_t type, int32_t r
       const auto *e = static_cast<const qo_db_builtin_text *>(entry);
       auto *r = static_cast<qo_db_rec_description *>(rec);
       r->code = e->code;
-      widen(r->description, e->text, QO_DB_DESCRIPTION_SIZE);
+      widen(r->description, text(e->text), QO_DB_DESCRIPTION_SIZE);
       break;
     }
     case QO_DB_REC_DEFSTRING: {
       const auto *e = static_cast<const qo_db_builtin_text *>(entry);
       auto *r = static_cast<qo_db_rec_defstring *>(rec);
       r->code = e->code;
-      copy_text(r->macro, e->text, QO_DB_NAME_SIZE);
+      copy_text(r->macro, text(e->text), QO_DB_NAME_SIZE);
       break;
     }
     case QO_DB_REC_AREAINFO: {
       const auto *e = static_cast<const qo_db_builtin_areainfo *>(entry);
       auto *r = static_cast<qo_db_rec_areainfo *>(rec);
       r->code = e->code;
-      widen(r->area, e->area, QO_DB_NAME_SIZE);
+      widen(r->area, text(e->area), QO_DB_NAME_SIZE);
       const char *prefix = areainfo_prefix(type);
       const int n = qo_str_asc_to_uni(r->category, prefix, QO_DB_DESCRIPTION_SIZE);
-      widen(r->category + n, e->category, QO_DB_DESCRIPTION_SIZE - n);
+      widen(r->category + n, text(e->category), QO_DB_DESCRIPTION_SIZE - n);
       break;
     }
     case QO_DB_REC_AREACODE: {
@@ -330,8 +347,8 @@ void rec_copy(qo_factory_record *out, const void *entry, int32_t type, int32_t r
       const auto *e = static_cast<const qo_db_builtin_version *>(entry);
       auto *r = static_cast<qo_db_rec_version *>(rec);
       r->code = e->code;
-      copy_text(r->auth_name, e->auth_name, QO_DB_NAME_SIZE);
-      copy_text(r->auth_version, e->auth_version, QO_DB_AUTH_VERSION_SIZE);
+      copy_text(r->auth_name, text(e->auth_name), QO_DB_NAME_SIZE);
+      copy_text(r->auth_version, text(e->auth_version), QO_DB_AUTH_VERSION_SIZE);
       break;
     }
     case QO_DB_REC_EXCEPTION:
@@ -345,7 +362,7 @@ void rec_copy(qo_factory_record *out, const void *entry, int32_t type, int32_t r
       auto *r = static_cast<qo_db_rec_epoch *>(rec);
       r->code = e->code;
       r->epoch = e->epoch;
-      copy_text(r->model, e->model, QO_DB_NAME_SIZE);
+      copy_text(r->model, text(e->model), QO_DB_NAME_SIZE);
       break;
     }
     default:
@@ -356,19 +373,32 @@ void rec_copy(qo_factory_record *out, const void *entry, int32_t type, int32_t r
 // The table of an auxiliary record kind (not data nor synonyms), or null.
 const qo_db_builtin_tbl *aux_table(const qo_db_builtin_obj_data *row, int32_t rectype) {
   switch (rectype) {
-    case QO_DB_REC_CODECHANGE: return row->codechange;
-    case QO_DB_REC_DEPRECATED: return row->deprecated;
-    case QO_DB_REC_DESCRIPTION: return row->description;
-    case QO_DB_REC_DEFSTRING: return row->defstring;
-    case QO_DB_REC_AREAINFO: return row->areainfo;
-    case QO_DB_REC_AREACODE: return row->areacode;
-    case QO_DB_REC_VERSION: return row->version;
-    case QO_DB_REC_EXCEPTION: return row->exception;
-    case QO_DB_REC_GCSVCS: return row->gcsvcs;
-    case QO_DB_REC_AXIS: return row->axis;
-    case QO_DB_REC_ENSEMBLE: return row->ensemble;
-    case QO_DB_REC_EPOCH: return row->epoch;
-    default: return nullptr;
+    case QO_DB_REC_CODECHANGE:
+      return row->codechange;
+    case QO_DB_REC_DEPRECATED:
+      return row->deprecated;
+    case QO_DB_REC_DESCRIPTION:
+      return row->description;
+    case QO_DB_REC_DEFSTRING:
+      return row->defstring;
+    case QO_DB_REC_AREAINFO:
+      return row->areainfo;
+    case QO_DB_REC_AREACODE:
+      return row->areacode;
+    case QO_DB_REC_VERSION:
+      return row->version;
+    case QO_DB_REC_EXCEPTION:
+      return row->exception;
+    case QO_DB_REC_GCSVCS:
+      return row->gcsvcs;
+    case QO_DB_REC_AXIS:
+      return row->axis;
+    case QO_DB_REC_ENSEMBLE:
+      return row->ensemble;
+    case QO_DB_REC_EPOCH:
+      return row->epoch;
+    default:
+      return nullptr;
   }
 }
 
@@ -401,26 +431,32 @@ const void *lookup_name(const qo_db_builtin_obj_data *row, const char *key) {
       const qo_db_builtin_name *end = first + names->count;
       for (const qo_db_builtin_name *n = lo; n < end && n->hash == hash; n++) {
         const void *r = lookup(data, &n->code, true, by_data_code);
-        if (r && qo_strcmp_ci(key, *static_cast<const char *const *>(r)) == 0) return r;
+        if (r && qo_strcmp_ci(key, row_name(data, r)) == 0) return r;
       }
     }
   }
   const char *base = static_cast<const char *>(data->list);
   for (int32_t i = 0; i < data->count; i++) {
     const char *r = base + static_cast<size_t>(i) * static_cast<size_t>(data->size);
-    if (qo_strcmp_ci(key, *reinterpret_cast<const char *const *>(r)) == 0) return r;
+    if (qo_strcmp_ci(key, row_name(data, r)) == 0) return r;
   }
   return nullptr;
 }
 
 int32_t list_count(int32_t type) {
   switch (type) {
-    case QO_TYPE_METHOD: return qo_methlist_count();
-    case QO_TYPE_HTMETHOD: return qo_htmethlist_count();
-    case QO_TYPE_PROJECTION: return qo_projlist_count();
-    case QO_TYPE_PARAMETER: return qo_parmlist_count();
-    case QO_TYPE_VTMETHOD: return qo_vtmethlist_count();
-    default: return -1;
+    case QO_TYPE_METHOD:
+      return qo_methlist_count();
+    case QO_TYPE_HTMETHOD:
+      return qo_htmethlist_count();
+    case QO_TYPE_PROJECTION:
+      return qo_projlist_count();
+    case QO_TYPE_PARAMETER:
+      return qo_parmlist_count();
+    case QO_TYPE_VTMETHOD:
+      return qo_vtmethlist_count();
+    default:
+      return -1;
   }
 }
 
@@ -435,9 +471,9 @@ int read_only(qo_database *db, qo_errext *err) {
 extern "C" {
 
 const qo_db_vector qo_db_builtin_vector_tbl = {
-    qo_db_builtin_open,   qo_db_builtin_close,  qo_db_builtin_create, qo_db_builtin_delete,
-    qo_db_builtin_flush,  qo_db_builtin_addrec, qo_db_builtin_updrec, qo_db_builtin_delrec,
-    qo_db_builtin_count,  qo_db_builtin_index,  qo_db_builtin_search,
+    qo_db_builtin_open,  qo_db_builtin_close,  qo_db_builtin_create, qo_db_builtin_delete,
+    qo_db_builtin_flush, qo_db_builtin_addrec, qo_db_builtin_updrec, qo_db_builtin_delrec,
+    qo_db_builtin_count, qo_db_builtin_index,  qo_db_builtin_search,
 };
 
 const qo_db_vector *qo_db_builtin_vector(int32_t, int32_t) {
@@ -527,7 +563,7 @@ int qo_db_builtin_index(qo_database *db, int32_t type, int32_t rectype, int32_t 
   }
   const void *e = entry_at(t, index);
   if (!e) return -1;
-  rec_copy(out, e, type, kind);
+  rec_copy(out, e, t, type, kind);
   return 0;
 }
 
@@ -536,63 +572,68 @@ int qo_db_builtin_search(qo_database *db, int32_t type, int32_t rectype, const v
   const qo_db_builtin_obj_data *row = qo_db_builtin_data_find(type);
   if (!db || !row || !key || !out) return -1;
   const int32_t rt = rectype & db->rectypes;
+  if (rt == QO_DB_REC_DATA) {
+    const void *found = nullptr;
+    if (kind == QO_DB_SEARCH_CODE) {
+      found = lookup(row->data, key, true, type == QO_TYPE_EXTENT ? by_code : by_data_code);
+    } else if (kind == QO_DB_SEARCH_NAME && type != QO_TYPE_EXTENT) {
+      found = lookup_name(row, static_cast<const char *>(key));
+    }
+    if (!found) return -1;
+    obj_copy(out, found, row->data, type);
+    return 0;
+  }
+  const qo_db_builtin_tbl syn = rt == QO_DB_REC_SYNONYM ? synonym_table(row) : qo_db_builtin_tbl{};
+  const qo_db_builtin_tbl *t = rt == QO_DB_REC_SYNONYM ? &syn : aux_table(row, rt);
   const void *found = nullptr;
   switch (rt) {
-    case QO_DB_REC_DATA:
-      if (kind == QO_DB_SEARCH_CODE) {
-        found = lookup(row->data, key, true, type == QO_TYPE_EXTENT ? by_code : by_data_code);
-      } else if (kind == QO_DB_SEARCH_NAME && type != QO_TYPE_EXTENT) {
-        found = lookup_name(row, static_cast<const char *>(key));
-      }
-      if (!found) return -1;
-      obj_copy(out, found, row->data, type);
-      return 0;
     case QO_DB_REC_CODECHANGE:
-      if (kind == QO_DB_SEARCH_OLDCODE) found = lookup(row->codechange, key, true, by_code);
-      if (kind == QO_DB_SEARCH_NEWCODE) found = lookup(row->codechange, key, false, by_new_code);
+      if (kind == QO_DB_SEARCH_OLDCODE) found = lookup(t, key, true, by_code);
+      if (kind == QO_DB_SEARCH_NEWCODE) found = lookup(t, key, false, by_new_code);
       break;
     case QO_DB_REC_DEPRECATED:
     case QO_DB_REC_DESCRIPTION:
     case QO_DB_REC_AREACODE:
     case QO_DB_REC_VERSION:
-      if (kind == QO_DB_SEARCH_CODE) found = lookup(aux_table(row, rt), key, true, by_code);
+      if (kind == QO_DB_SEARCH_CODE) found = lookup(t, key, true, by_code);
       break;
     case QO_DB_REC_SYNONYM: {
-      const qo_db_builtin_tbl syn = synonym_table(row);
       SynonymKey k{};  // the key may be shorter than its two fields: copy up to the terminators
       copy_text(k.name, static_cast<const char *>(key), sizeof k.name);
-      copy_text(k.authority, static_cast<const char *>(key) + QO_DB_NAME_SIZE,
-                sizeof k.authority);
-      if (kind == QO_DB_SEARCH_SYNONYM) found = lookup(&syn, &k, true, by_synonym);
-      if (kind == QO_DB_SEARCH_ACTUAL) found = lookup(&syn, &k, false, by_actual);
+      copy_text(k.authority, static_cast<const char *>(key) + QO_DB_NAME_SIZE, sizeof k.authority);
+      if (kind == QO_DB_SEARCH_SYNONYM) found = lookup(t, &k, true, by_synonym);
+      if (kind == QO_DB_SEARCH_ACTUAL) found = lookup(t, &k, false, by_actual);
       break;
     }
     case QO_DB_REC_DEFSTRING:
-      if (kind == QO_DB_SEARCH_CODE) found = lookup(row->defstring, key, false, by_code);
-      if (kind == QO_DB_SEARCH_NAME) found = lookup(row->defstring, key, true, by_macro);
+      if (kind == QO_DB_SEARCH_CODE) found = lookup(t, key, false, by_code);
+      if (kind == QO_DB_SEARCH_NAME && t) {
+        const MacroKey k{static_cast<const char *>(key), t->strings};
+        found = lookup(t, &k, true, by_macro);
+      }
       break;
     case QO_DB_REC_EXCEPTION:
-      if (kind == QO_DB_SEARCH_RELATION) found = lookup(row->exception, key, true, by_exception);
+      if (kind == QO_DB_SEARCH_RELATION) found = lookup(t, key, true, by_exception);
       break;
     case QO_DB_REC_GCSVCS:
       if (kind != QO_DB_SEARCH_RELATION) break;
-      if (type == QO_TYPE_GEOGCS) found = lookup(row->gcsvcs, key, true, by_gcs);
-      if (type == QO_TYPE_VERTCS) found = lookup(row->gcsvcs, key, false, by_vcs);
+      if (type == QO_TYPE_GEOGCS) found = lookup(t, key, true, by_gcs);
+      if (type == QO_TYPE_VERTCS) found = lookup(t, key, false, by_vcs);
       break;
     case QO_DB_REC_AXIS:
-      found = lookup(row->axis, key, true, by_code);
+      found = lookup(t, key, true, by_code);
       break;
     case QO_DB_REC_ENSEMBLE:
-      found = lookup(row->ensemble, key, false, by_ensemble);
+      found = lookup(t, key, false, by_ensemble);
       break;
     case QO_DB_REC_EPOCH:
-      found = lookup(row->epoch, key, false, by_code);
+      found = lookup(t, key, false, by_code);
       break;
     default:
       break;
   }
   if (!found) return -1;
-  rec_copy(out, found, type, rt);
+  rec_copy(out, found, t, type, rt);
   return 0;
 }
 

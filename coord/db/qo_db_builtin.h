@@ -1,6 +1,8 @@
 /* The compiled-in definition tables that the built-in back-end answers from: row and entry
  * layouts, the table descriptors and the per-type row of references. The rows themselves are
- * generated (tools/gen_builtin_db.py) as plain constant data. */
+ * generated (tools/gen_builtin_db.py) as plain constant data. Texts are offsets into the string
+ * pool of their table rather than pointers, so the tables need no relocation when the module is
+ * loaded and stay in shared read-only pages. */
 #ifndef STGEOM_QO_DB_BUILTIN_H
 #define STGEOM_QO_DB_BUILTIN_H
 
@@ -11,8 +13,12 @@
 
 STGEOM_EXTERN_C_BEGIN
 
-/* A table: its entries, their count and size; data tables of types with parameters also name the
- * parameter array their rows index. The name index leaves the size 0. */
+/* A text of a table: an offset into the table's string pool, or -1 for none. */
+typedef int32_t qo_db_builtin_str;
+
+/* A table: its entries, their count and size, the string pool its texts point into; data tables
+ * of types with parameters also name the parameter array their rows index. The name index leaves
+ * the size 0. */
 typedef struct qo_db_builtin_parm {
   int32_t code, unit;
   double value;
@@ -24,71 +30,77 @@ typedef struct qo_db_builtin_tbl {
   int32_t size;
   const qo_db_builtin_parm *parms;
   int32_t parm_count;
+  const char *strings;
 } qo_db_builtin_tbl;
+
+/* The text of an offset in a table's pool; null for -1. */
+static inline const char *qo_db_builtin_text_at(const qo_db_builtin_tbl *t, qo_db_builtin_str s) {
+  return s < 0 || !t->strings ? (const char *)0 : t->strings + s;
+}
 
 /* Data rows: name and code, then the type's data part fields. */
 typedef struct qo_db_builtin_geogcs {
-  const char *name;
+  qo_db_builtin_str name;
   int32_t code, datum, primem, angunit, linunit;
 } qo_db_builtin_geogcs;
 typedef struct qo_db_builtin_projcs {
-  const char *name;
+  qo_db_builtin_str name;
   int32_t code, geogcs, projection, linunit, hlinunit;
   int32_t parm_start, parm_count;
 } qo_db_builtin_projcs;
 typedef struct qo_db_builtin_geoxyzcs {
-  const char *name;
+  qo_db_builtin_str name;
   int32_t code, geogcs, linunit;
 } qo_db_builtin_geoxyzcs;
 typedef struct qo_db_builtin_vertcs {
-  const char *name;
+  qo_db_builtin_str name;
   int32_t code, datum, linunit;
   double direction; /* 1 heights, -1 depths */
 } qo_db_builtin_vertcs;
 typedef struct qo_db_builtin_hvcoordsys {
-  const char *name;
+  qo_db_builtin_str name;
   int32_t code, coordsys, vertcs;
 } qo_db_builtin_hvcoordsys;
 typedef struct qo_db_builtin_datum {
-  const char *name;
+  qo_db_builtin_str name;
   int32_t code, spheroid;
 } qo_db_builtin_datum;
 typedef struct qo_db_builtin_vdatum {
-  const char *name;
+  qo_db_builtin_str name;
   int32_t code;
 } qo_db_builtin_vdatum;
 typedef struct qo_db_builtin_geogtran {
-  const char *name;
+  qo_db_builtin_str name;
   int32_t code, geogcs1, geogcs2, method;
-  const char *dataset;
+  qo_db_builtin_str dataset;
   int32_t parm_start, parm_count;
 } qo_db_builtin_geogtran;
 typedef struct qo_db_builtin_verttran {
-  const char *name;
+  qo_db_builtin_str name;
   int32_t code, geogcs, type1, type2, code1, code2, vtmethod;
-  const char *dataset;
+  qo_db_builtin_str dataset;
   int32_t parm_start, parm_count;
 } qo_db_builtin_verttran;
 typedef struct qo_db_builtin_unit { /* linunit, areaunit, scaleunit, angunit */
-  const char *name;
+  qo_db_builtin_str name;
   int32_t code;
   double factor;
-  const char *dispname, *plural, *abbr;
+  qo_db_builtin_str dispname, plural, abbr;
   int32_t refcode;
 } qo_db_builtin_unit;
 typedef struct qo_db_builtin_primem {
-  const char *name;
+  qo_db_builtin_str name;
   int32_t code, angunit;
   double longitude;
 } qo_db_builtin_primem;
 typedef struct qo_db_builtin_spheroid {
-  const char *name;
+  qo_db_builtin_str name;
   int32_t code, linunit;
   double axis, flattening;
 } qo_db_builtin_spheroid;
 typedef struct qo_db_builtin_extent {
   int32_t code;
-  const char *name;
+  qo_db_builtin_str name;
   double south, north, left, right;
 } qo_db_builtin_extent;
 
@@ -99,11 +111,11 @@ typedef struct qo_db_builtin_pair { /* deprecated {code, status}; codechange {ol
 } qo_db_builtin_pair;
 typedef struct qo_db_builtin_text { /* description {code, UTF-8}; defstring {code, macro} */
   int32_t code;
-  const char *text;
+  qo_db_builtin_str text;
 } qo_db_builtin_text;
 typedef struct qo_db_builtin_areainfo {
   int32_t code;
-  const char *category, *area;
+  qo_db_builtin_str category, area;
 } qo_db_builtin_areainfo;
 typedef struct qo_db_builtin_areacode {
   int32_t code, area_code;
@@ -111,7 +123,7 @@ typedef struct qo_db_builtin_areacode {
 } qo_db_builtin_areacode;
 typedef struct qo_db_builtin_version {
   int32_t code;
-  const char *auth_name, *auth_version;
+  qo_db_builtin_str auth_name, auth_version;
 } qo_db_builtin_version;
 typedef struct qo_db_builtin_exception {
   int32_t codes[10];
@@ -122,7 +134,7 @@ typedef struct qo_db_builtin_gcsvcs {
 typedef struct qo_db_builtin_epoch {
   int32_t code;
   double epoch;
-  const char *model;
+  qo_db_builtin_str model;
 } qo_db_builtin_epoch;
 typedef struct qo_db_builtin_name {
   uint32_t hash;

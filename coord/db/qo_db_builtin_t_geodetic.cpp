@@ -12,16 +12,19 @@ extern "C" {
 
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_deprecated_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_ensemble_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_deprecated_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_codechange_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_areacode_tbl;
@@ -31,12 +34,14 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_epoch_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_codechange_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_areacode_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_codechange_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_areacode_tbl;
@@ -45,624 +50,4869 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_epoch_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_codechange_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_areacode_tbl;
 
-static const char kAuthority[] = "EPSG";
-static const char kVersion[] = "10.076";
+// Every text of the tables below, each ended by a zero; rows hold offsets.
+static const char kStrings[] =
+    "Hungarian_Datum_1909" "\0"
+    "Taiwan_Datum_1967" "\0"
+    "Taiwan_Datum_1997" "\0"
+    "Iraqi_Geospatial_Reference_System" "\0"
+    "MGI_1901" "\0"
+    "MOLDREF99" "\0"
+    "Reseau_Geodesique_de_la_RDC_2005" "\0"
+    "Serbian_Reference_Network_1998" "\0"
+    "Red_Geodesica_de_Canarias_1995" "\0"
+    "Reseau_Geodesique_de_Mayotte_2004" "\0"
+    "Cadastre_1997" "\0"
+    "Reseau_Geodesique_de_Saint_Pierre_et_Miquelon_2006" "\0"
+    "Autonomous_Regions_of_Portugal_2008" "\0"
+    "Mexico_ITRF92" "\0"
+    "China_2000" "\0"
+    "Sao_Tome" "\0"
+    "New_Beijing" "\0"
+    "Principe" "\0"
+    "Reseau_de_Reference_des_Antilles_Francaises_1991" "\0"
+    "Tokyo_1892" "\0"
+    "System_of_the_Unified_Trigonometrical_Cadastral_Network_05" "\0"
+    "Sri_Lanka_Datum_1999" "\0"
+    "System_of_the_Unified_Trigonometrical_Cadastral_Network_05_Ferro" "\0"
+    "Geocentric_Datum_Brunei_Darussalam_2009" "\0"
+    "Turkish_National_Reference_Frame" "\0"
+    "Bhutan_National_Geodetic_Datum" "\0"
+    "Islands_Net_2004" "\0"
+    "International_Terrestrial_Reference_Frame_2008" "\0"
+    "Posiciones_Geodesicas_Argentinas_2007" "\0"
+    "Marco_Geodesico_Nacional_de_Bolivia" "\0"
+    "SIRGAS_Chile_realization_1_epoch_2002" "\0"
+    "Costa_Rica_2005" "\0"
+    "Sistema_Geodesico_Nacional_de_Panama_MACARIO_SOLIS" "\0"
+    "Peru96" "\0"
+    "SIRGAS_ROU98" "\0"
+    "SIRGAS_ES2007_8" "\0"
+    "Ocotepeque_1935" "\0"
+    "Sibun_Gorge_1922" "\0"
+    "Panama_Colon_1911" "\0"
+    "Reseau_Geodesique_des_Antilles_Francaises_2009" "\0"
+    "Corrego_Alegre_1961" "\0"
+    "South_American_Datum_1969_96" "\0"
+    "Papua_New_Guinea_Geodetic_Datum_1994" "\0"
+    "Ukraine_2000" "\0"
+    "Fehmarnbelt_Datum_2010" "\0"
+    "Deutsche_Bahn_Reference_System" "\0"
+    "Tonga_Geodetic_Datum_2005" "\0"
+    "Cayman_Islands_Geodetic_Datum_2011" "\0"
+    "Nepal_1981" "\0"
+    "Cyprus_Geodetic_Reference_System_1993" "\0"
+    "Reseau_Geodesique_des_Terres_Australes_et_Antarctiques_Francaises_2007" "\0"
+    "Israeli_Geodetic_Datum_2005" "\0"
+    "Israeli_Geodetic_Datum_2005_2012" "\0"
+    "NAD83_National_Spatial_Reference_System_2011" "\0"
+    "NAD83_National_Spatial_Reference_System_PA11" "\0"
+    "NAD83_National_Spatial_Reference_System_MA11" "\0"
+    "Mexico_ITRF2008" "\0"
+    "Japanese_Geodetic_Datum_2011" "\0"
+    "Rete_Dinamica_Nazionale_2008" "\0"
+    "NAD83_Continuously_Operating_Reference_Station_1996" "\0"
+    "Aden_1925" "\0"
+    "Bioko" "\0"
+    "Bekaa_Valley_1920" "\0"
+    "South_East_Island_1943" "\0"
+    "Gambia" "\0"
+    "IGS08" "\0"
+    "IG05_Intermediate_Datum" "\0"
+    "IG05_12_Intermediate_Datum" "\0"
+    "Oman_National_Geodetic_Datum_2014" "\0"
+    "World_Geodetic_System_1984_G730" "\0"
+    "World_Geodetic_System_1984_G873" "\0"
+    "World_Geodetic_System_1984_G1150" "\0"
+    "World_Geodetic_System_1984_G1674" "\0"
+    "World_Geodetic_System_1984_G1762" "\0"
+    "Parametry_Zemli_1990_02" "\0"
+    "Parametry_Zemli_1990_11" "\0"
+    "Geodezicheskaya_Sistema_Koordinat_2011" "\0"
+    "Kyrgyzstan_Geodetic_Datum_2006" "\0"
+    "International_Terrestrial_Reference_Frame_2014" "\0"
+    "World_Geodetic_System_1984_Transit" "\0"
+    "Bulgaria_Geodetic_System_2005" "\0"
+    "Geocentric_Datum_of_Australia_2020" "\0"
+    "St_Helena_Tritan" "\0"
+    "St_Helena_Geodetic_Datum_2015" "\0"
+    "European_Terrestrial_Reference_Frame_1989" "\0"
+    "European_Terrestrial_Reference_Frame_1990" "\0"
+    "European_Terrestrial_Reference_Frame_1991" "\0"
+    "European_Terrestrial_Reference_Frame_1992" "\0"
+    "European_Terrestrial_Reference_Frame_1993" "\0"
+    "European_Terrestrial_Reference_Frame_1994" "\0"
+    "European_Terrestrial_Reference_Frame_1996" "\0"
+    "European_Terrestrial_Reference_Frame_1997" "\0"
+    "European_Terrestrial_Reference_Frame_2000" "\0"
+    "Islands_Net_2016" "\0"
+    "Gusterberg_Ferro" "\0"
+    "St_Stephen_Ferro" "\0"
+    "IGS14" "\0"
+    "North_American_Datum_of_1983_CSRS96" "\0"
+    "North_American_Datum_of_1983_CSRS_version_2" "\0"
+    "North_American_Datum_of_1983_CSRS_version_3" "\0"
+    "North_American_Datum_of_1983_CSRS_version_4" "\0"
+    "North_American_Datum_of_1983_CSRS_version_5" "\0"
+    "North_American_Datum_of_1983_CSRS_version_6" "\0"
+    "North_American_Datum_of_1983_CSRS_version_7" "\0"
+    "System_of_the_Unified_Trigonometrical_Cadastral_Network_JTSK03" "\0"
+    "European_Terrestrial_Reference_Frame_2005" "\0"
+    "European_Terrestrial_Reference_Frame_2014" "\0"
+    "Macao_1920" "\0"
+    "Macao_Geodetic_Datum_2008" "\0"
+    "Hong_Kong_Geodetic" "\0"
+    "NAD83_Federal_Base_Network" "\0"
+    "NAD83_High_Accuracy_Reference_Network_Corrected" "\0"
+    "Serbian_Spatial_Reference_System_2000" "\0"
+    "Camacupa_2015" "\0"
+    "MOMRA_Terrestrial_Reference_Frame_2000" "\0"
+    "Reference_System_de_Angola_2013" "\0"
+    "North_American_Datum_of_1983_MARP00" "\0"
+    "Reseau_Geodesique_de_Wallis_et_Futuna_1996" "\0"
+    "CR_SIRGAS" "\0"
+    "SIRGAS_Continuously_Operating_Network_DGF00P01" "\0"
+    "SIRGAS_Continuously_Operating_Network_DGF01P01" "\0"
+    "SIRGAS_Continuously_Operating_Network_DGF01P02" "\0"
+    "SIRGAS_Continuously_Operating_Network_DGF02P01" "\0"
+    "SIRGAS_Continuously_Operating_Network_DGF04P01" "\0"
+    "SIRGAS_Continuously_Operating_Network_DGF05P01" "\0"
+    "SIRGAS_Continuously_Operating_Network_DGF06P01" "\0"
+    "SIRGAS_Continuously_Operating_Network_DGF07P01" "\0"
+    "SIRGAS_Continuously_Operating_Network_DGF08P01" "\0"
+    "SIRGAS_Continuously_Operating_Network_SIR09P01" "\0"
+    "SIRGAS_Continuously_Operating_Network_SIR10P01" "\0"
+    "SIRGAS_Continuously_Operating_Network_SIR11P01" "\0"
+    "SIRGAS_Continuously_Operating_Network_SIR13P01" "\0"
+    "SIRGAS_Continuously_Operating_Network_SIR14P01" "\0"
+    "SIRGAS_Continuously_Operating_Network_SIR15P01" "\0"
+    "SIRGAS_Continuously_Operating_Network_SIR17P01" "\0"
+    "SIRGAS_Chile_realization_2_epoch_2010" "\0"
+    "IGS97" "\0"
+    "IGS00" "\0"
+    "IGb00" "\0"
+    "IGS05" "\0"
+    "IGb08" "\0"
+    "North_American_Datum_of_1983_PACP00" "\0"
+    "Kosovo_Reference_System_2001" "\0"
+    "SIRGAS_Chile_realization_3_epoch_2013" "\0"
+    "SIRGAS_Chile_realization_4_epoch_2016" "\0"
+    "SIRGAS_Chile" "\0"
+    "Tapi_Aike" "\0"
+    "Ministerio_de_Marina_Norte" "\0"
+    "Ministerio_de_Marina_Sur" "\0"
+    "Oman_National_Geodetic_Datum_2017" "\0"
+    "HS2_Intermediate_Reference_Frame" "\0"
+    "TPEN11_Intermediate_Reference_Frame" "\0"
+    "Kingdom_of_Saudi_Arabia_Geodetic_Reference_Frame_2017" "\0"
+    "MML07_Intermediate_Reference_Frame" "\0"
+    "IGb14" "\0"
+    "AbInvA96_2020_Intermediate_Reference_Frame" "\0"
+    "Pico_de_las_Nieves_1968" "\0"
+    "GBK19_Intermediate_Reference_Frame" "\0"
+    "Australian_Terrestrial_Reference_Frame_2014" "\0"
+    "Sistem_Referensi_Geospasial_Indonesia_2013" "\0"
+    "Lyon_Turin_Ferroviaire_2004" "\0"
+    "Red_Geodesica_Para_Mineria_en_Chile" "\0"
+    "ETRF2000_Poland" "\0"
+    "EOS21_Intermediate_Reference_Frame" "\0"
+    "World_Geodetic_System_1984_G2139" "\0"
+    "ECML14_NB_Intermediate_Reference_Frame" "\0"
+    "EWR2_Intermediate_Reference_Frame" "\0"
+    "Reseau_Geodesique_Francais_1993_v2" "\0"
+    "Reseau_Geodesique_Francais_1993_v2b" "\0"
+    "MRH21_Intermediate_Reference_Frame" "\0"
+    "MOLDOR11_Intermediate_Reference_Frame" "\0"
+    "HULLEE13_Intermediate_Reference_Frame" "\0"
+    "EBBWV14_Intermediate_Reference_Frame" "\0"
+    "SCM22_Intermediate_Reference_Frame" "\0"
+    "FNL22_Intermediate_Reference_Frame" "\0"
+    "International_Terrestrial_Reference_Frame_2020" "\0"
+    "MWC18_Intermediate_Reference_Frame" "\0"
+    "SIRGAS_Chile_realization_5_epoch_2021" "\0"
+    "Not_specified_based_on_Airy_1830_ellipsoid" "\0"
+    "Not_specified_based_on_Airy_Modified_1849_ellipsoid" "\0"
+    "Not_specified_based_on_Australian_National_Spheroid" "\0"
+    "Not_specified_based_on_Bessel_1841_ellipsoid" "\0"
+    "Not_specified_based_on_Bessel_Modified_ellipsoid" "\0"
+    "Not_specified_based_on_Bessel_Namibia_ellipsoid" "\0"
+    "Not_specified_based_on_Clarke_1858_ellipsoid" "\0"
+    "Not_specified_based_on_Clarke_1866_ellipsoid" "\0"
+    "Not_specified_based_on_Clarke_1866_Michigan_ellipsoid" "\0"
+    "Not_specified_based_on_Clarke_1880_Benoit_ellipsoid" "\0"
+    "Not_specified_based_on_Clarke_1880_IGN_ellipsoid" "\0"
+    "Not_specified_based_on_Clarke_1880_RGS_ellipsoid" "\0"
+    "Not_specified_based_on_Clarke_1880_Arc_ellipsoid" "\0"
+    "Not_specified_based_on_Clarke_1880_SGA_1922_ellipsoid" "\0"
+    "Not_specified_based_on_Everest_1830_1937_Adjustment_ellipsoid" "\0"
+    "Not_specified_based_on_Everest_1830_1967_Definition_ellipsoid" "\0"
+    "Not_specified_based_on_Everest_1830_Modified_ellipsoid" "\0"
+    "Not_specified_based_on_GRS_1980_ellipsoid" "\0"
+    "Not_specified_based_on_Helmert_1906_ellipsoid" "\0"
+    "Not_specified_based_on_Indonesian_National_Spheroid" "\0"
+    "Not_specified_based_on_International_1924_ellipsoid" "\0"
+    "Not_specified_based_on_Krassowsky_1940_ellipsoid" "\0"
+    "Not_specified_based_on_NWL_9D_ellipsoid" "\0"
+    "Not_specified_based_on_Plessis_1817_ellipsoid" "\0"
+    "Not_specified_based_on_Struve_1860_ellipsoid" "\0"
+    "Not_specified_based_on_War_Office_ellipsoid" "\0"
+    "Not_specified_based_on_WGS_84_ellipsoid" "\0"
+    "Not_specified_based_on_GEM_10C_ellipsoid" "\0"
+    "Not_specified_based_on_OSU86F_ellipsoid" "\0"
+    "Not_specified_based_on_OSU91A_ellipsoid" "\0"
+    "Not_specified_based_on_Clarke_1880_ellipsoid" "\0"
+    "Not_specified_based_on_Authalic_Sphere" "\0"
+    "Not_specified_based_on_GRS_1967_ellipsoid" "\0"
+    "Not_specified_based_on_Average_Terrestrial_System_1977_ellipsoid" "\0"
+    "Not_specified_based_on_Everest_1830_Definition_ellipsoid" "\0"
+    "Not_specified_based_on_WGS_72_ellipsoid" "\0"
+    "Not_specified_based_on_Everest_1830_1962_Definition_ellipsoid" "\0"
+    "Not_specified_based_on_Everest_1830_1975_Definition_ellipsoid" "\0"
+    "Not_specified_based_on_GRS_1980_Authalic_Sphere" "\0"
+    "Not_specified_based_on_Clarke_1866_Authalic_Sphere" "\0"
+    "Not_specified_based_on_International_1924_Authalic_Sphere" "\0"
+    "Not_specified_based_on_Hughes_1980_ellipsoid" "\0"
+    "Popular_Visualisation_Datum" "\0"
+    "Greek" "\0"
+    "Greek_Geodetic_Reference_System_1987" "\0"
+    "Average_Terrestrial_System_1977" "\0"
+    "Kartastokoordinaattijarjestelma_1966" "\0"
+    "Rikets_koordinatsystem_1990" "\0"
+    "Samboja" "\0"
+    "Lithuania_1994_ETRS89" "\0"
+    "Tete" "\0"
+    "Madzansua" "\0"
+    "Observatario" "\0"
+    "Moznet_ITRF94" "\0"
+    "Indian_1960" "\0"
+    "Final_Datum_1958" "\0"
+    "Estonia_1992" "\0"
+    "PDO_Survey_Datum_1993" "\0"
+    "Old_Hawaiian" "\0"
+    "St_Lawrence_Island" "\0"
+    "St_Paul_Island" "\0"
+    "St_George_Island" "\0"
+    "Puerto_Rico" "\0"
+    "NAD83_Canadian_Spatial_Reference_System" "\0"
+    "Israel_1993" "\0"
+    "Locodjo_1965" "\0"
+    "Abidjan_1987" "\0"
+    "Kalianpur_1937" "\0"
+    "Kalianpur_1962" "\0"
+    "Kalianpur_1975" "\0"
+    "Hanoi_1972" "\0"
+    "Hartebeesthoek94" "\0"
+    "CH1903" "\0"
+    "Swiss_Terrestrial_Reference_System_1995" "\0"
+    "NAD83_High_Accuracy_Reference_Network" "\0"
+    "Rassadiran" "\0"
+    "European_Datum_1950_1977" "\0"
+    "Dabola_1981" "\0"
+    "System_of_the_Unified_Trigonometrical_Cadastral_Network" "\0"
+    "Mount_Dillon" "\0"
+    "Naparima_1955" "\0"
+    "European_Libyan_Datum_1979" "\0"
+    "Chos_Malal_1914" "\0"
+    "Pampa_del_Castillo" "\0"
+    "Korean_Datum_1985" "\0"
+    "Yemen_National_Geodetic_Network_1996" "\0"
+    "South_Yemen" "\0"
+    "Bissau" "\0"
+    "Korean_Datum_1995" "\0"
+    "New_Zealand_Geodetic_Datum_2000" "\0"
+    "Accra" "\0"
+    "American_Samoa_1962" "\0"
+    "Sistema_de_Referencia_Geocentrico_para_America_del_Sur_1995" "\0"
+    "Reseau_Geodesique_Francais_1993_v1" "\0"
+    "Posiciones_Geodesicas_Argentinas" "\0"
+    "IRENET95" "\0"
+    "Sierra_Leone_Colony_1924" "\0"
+    "Sierra_Leone_1968" "\0"
+    "Australian_Antarctic_Datum_1998" "\0"
+    "Pulkovo_1942_83" "\0"
+    "Pulkovo_1942_58" "\0"
+    "Estonia_1997" "\0"
+    "Luxembourg_Reference_Frame" "\0"
+    "Azores_Occidental_Islands_1939" "\0"
+    "Azores_Central_Islands_1948" "\0"
+    "Azores_Oriental_Islands_1940" "\0"
+    "Madeira_1936" "\0"
+    "OSNI_1952" "\0"
+    "Red_Geodesica_Venezolana" "\0"
+    "Posiciones_Geodesicas_Argentinas_1998" "\0"
+    "Albanian_1987" "\0"
+    "Douala_1948" "\0"
+    "Manoca_1962" "\0"
+    "Qornoq_1927" "\0"
+    "Scoresbysund_1952" "\0"
+    "Ammassalik_1958" "\0"
+    "Garoua" "\0"
+    "Kousseri" "\0"
+    "Egypt_1930" "\0"
+    "Pulkovo_1995" "\0"
+    "Adindan" "\0"
+    "Australian_Geodetic_Datum_1966" "\0"
+    "Australian_Geodetic_Datum_1984" "\0"
+    "Ain_el_Abd_1970" "\0"
+    "Afgooye" "\0"
+    "Agadez" "\0"
+    "Lisbon_1937" "\0"
+    "Aratu" "\0"
+    "Arc_1950" "\0"
+    "Arc_1960" "\0"
+    "Batavia" "\0"
+    "Barbados_1938" "\0"
+    "Beduaram" "\0"
+    "Beijing_1954" "\0"
+    "Reseau_National_Belge_1950" "\0"
+    "Bermuda_1957" "\0"
+    "Bogota_1975" "\0"
+    "Bukit_Rimpah" "\0"
+    "Camacupa_1948" "\0"
+    "Campo_Inchauspe" "\0"
+    "Cape" "\0"
+    "Carthage" "\0"
+    "Chua" "\0"
+    "Corrego_Alegre_1970_72" "\0"
+    "Cote_d_Ivoire" "\0"
+    "Deir_ez_Zor" "\0"
+    "Douala" "\0"
+    "Egypt_1907" "\0"
+    "European_Datum_1950" "\0"
+    "European_Datum_1987" "\0"
+    "Fahud" "\0"
+    "Gandajika_1970" "\0"
+    "Guyane_Francaise" "\0"
+    "Hu_Tzu_Shan_1950" "\0"
+    "Hungarian_Datum_1972" "\0"
+    "Indonesian_Datum_1974" "\0"
+    "Indian_1954" "\0"
+    "Indian_1975" "\0"
+    "Jamaica_1875" "\0"
+    "Jamaica_1969" "\0"
+    "Kalianpur_1880" "\0"
+    "Kandawala" "\0"
+    "Kertau_1968" "\0"
+    "Kuwait_Oil_Company" "\0"
+    "La_Canoa" "\0"
+    "Provisional_South_American_Datum_1956" "\0"
+    "Lake" "\0"
+    "Leigon" "\0"
+    "Liberia_1964" "\0"
+    "Lome" "\0"
+    "Luzon_1911" "\0"
+    "Hito_XVIII_1963" "\0"
+    "Herat_North" "\0"
+    "Mahe_1971" "\0"
+    "Makassar" "\0"
+    "European_Terrestrial_Reference_System_1989_ensemble" "\0"
+    "Malongo_1987" "\0"
+    "Manoca" "\0"
+    "Merchich" "\0"
+    "Massawa" "\0"
+    "Minna" "\0"
+    "Mhast" "\0"
+    "Monte_Mario" "\0"
+    "M_poraloko" "\0"
+    "North_American_Datum_1927" "\0"
+    "NAD27_Michigan" "\0"
+    "North_American_Datum_1983" "\0"
+    "Nahrwan_1967" "\0"
+    "Naparima_1972" "\0"
+    "New_Zealand_Geodetic_Datum_1949" "\0"
+    "NGO_1948" "\0"
+    "Datum_73" "\0"
+    "Nouvelle_Triangulation_Francaise" "\0"
+    "NSWC_9Z_2" "\0"
+    "Ordnance_Survey_of_Great_Britain_1936" "\0"
+    "OSGB_1970_SN" "\0"
+    "OS_SN_1980" "\0"
+    "Padang_1884" "\0"
+    "Palestine_1923" "\0"
+    "Congo_1960_Pointe_Noire" "\0"
+    "Geocentric_Datum_of_Australia_1994" "\0"
+    "Pulkovo_1942" "\0"
+    "Qatar_1974" "\0"
+    "Qatar_1948" "\0"
+    "Qornoq" "\0"
+    "Loma_Quintana" "\0"
+    "Amersfoort" "\0"
+    "South_American_Datum_1969" "\0"
+    "Sapper_Hill_1943" "\0"
+    "Schwarzeck" "\0"
+    "Segora" "\0"
+    "Serindung" "\0"
+    "Sudan" "\0"
+    "Tananarive_1925" "\0"
+    "Timbalai_1948" "\0"
+    "TM65" "\0"
+    "Geodetic_Datum_of_1965" "\0"
+    "Tokyo" "\0"
+    "Trinidad_1903" "\0"
+    "Trucial_Coast_1948" "\0"
+    "Voirol_1875" "\0"
+    "Bern_1938" "\0"
+    "Nord_Sahara_1959" "\0"
+    "Stockholm_1938" "\0"
+    "Yacare" "\0"
+    "Yoff" "\0"
+    "Zanderij" "\0"
+    "Militar_Geographische_Institut" "\0"
+    "Reseau_National_Belge_1972" "\0"
+    "Deutsches_Hauptdreiecksnetz" "\0"
+    "Conakry_1905" "\0"
+    "Dealul_Piscului_1930" "\0"
+    "Dealul_Piscului_1970" "\0"
+    "National_Geodetic_Network" "\0"
+    "Kuwait_Utility" "\0"
+    "World_Geodetic_System_1972" "\0"
+    "WGS_72_Transit_Broadcast_Ephemeris" "\0"
+    "World_Geodetic_System_1984_ensemble" "\0"
+    "Anguilla_1957" "\0"
+    "Antigua_1943" "\0"
+    "Dominica_1945" "\0"
+    "Grenada_1953" "\0"
+    "Montserrat_1958" "\0"
+    "St_Kitts_1955" "\0"
+    "St_Lucia_1955" "\0"
+    "St_Vincent_1945" "\0"
+    "North_American_Datum_1927_1976" "\0"
+    "North_American_Datum_1927_CGQ77" "\0"
+    "Xian_1980" "\0"
+    "Hong_Kong_1980" "\0"
+    "Japanese_Geodetic_Datum_2000" "\0"
+    "Gunung_Segara" "\0"
+    "Qatar_National_Datum_1995" "\0"
+    "Porto_Santo_1936" "\0"
+    "Selvagem_Grande" "\0"
+    "SWEREF99" "\0"
+    "Point_58" "\0"
+    "Fort_Marigot" "\0"
+    "Guadeloupe_1948" "\0"
+    "Centre_Spatial_Guyanais_1967" "\0"
+    "Reseau_Geodesique_Francais_Guyane_1995" "\0"
+    "Martinique_1938" "\0"
+    "Reunion_1947" "\0"
+    "Reseau_Geodesique_de_la_Reunion_1992" "\0"
+    "Tahiti_52" "\0"
+    "Tahaa_54" "\0"
+    "IGN72_Nuku_Hiva" "\0"
+    "K0_1949" "\0"
+    "Combani_1950" "\0"
+    "IGN56_Lifou" "\0"
+    "IGN72_Grande_Terre" "\0"
+    "ST87_Ouvea" "\0"
+    "Petrels_1972" "\0"
+    "Pointe_Geologie_Perroud_1950" "\0"
+    "Saint_Pierre_et_Miquelon_1950" "\0"
+    "MOP78" "\0"
+    "IGN53_Mare" "\0"
+    "ST84_Ile_des_Pins" "\0"
+    "ST71_Belep" "\0"
+    "NEA74_Noumea" "\0"
+    "Reseau_Geodesique_Nouvelle_Caledonie_1991" "\0"
+    "Grand_Comoros" "\0"
+    "International_Terrestrial_Reference_Frame_1988" "\0"
+    "International_Terrestrial_Reference_Frame_1989" "\0"
+    "International_Terrestrial_Reference_Frame_1990" "\0"
+    "International_Terrestrial_Reference_Frame_1991" "\0"
+    "International_Terrestrial_Reference_Frame_1992" "\0"
+    "International_Terrestrial_Reference_Frame_1993" "\0"
+    "International_Terrestrial_Reference_Frame_1994" "\0"
+    "International_Terrestrial_Reference_Frame_1996" "\0"
+    "International_Terrestrial_Reference_Frame_1997" "\0"
+    "International_Terrestrial_Reference_Frame_2000" "\0"
+    "Reykjavik_1900" "\0"
+    "Hjorsey_1955" "\0"
+    "Islands_Net_1993" "\0"
+    "Helle_1954" "\0"
+    "Latvia_1992" "\0"
+    "Porto_Santo_1995" "\0"
+    "Azores_Oriental_Islands_1995" "\0"
+    "Azores_Central_Islands_1995" "\0"
+    "Lisbon_1890" "\0"
+    "Iraq_Kuwait_Boundary_Datum_1992" "\0"
+    "European_Datum_1979" "\0"
+    "Istituto_Geografico_Militaire_1995" "\0"
+    "Voirol_1879" "\0"
+    "Chatham_Islands_Datum_1971" "\0"
+    "Chatham_Islands_Datum_1979" "\0"
+    "Sistema_de_Referencia_Geocentrico_para_las_AmericaS_2000" "\0"
+    "Guam_1963" "\0"
+    "Vientiane_1982" "\0"
+    "Lao_1993" "\0"
+    "Lao_National_Datum_1997" "\0"
+    "Jouik_1961" "\0"
+    "Nouakchott_1965" "\0"
+    "Mauritania_1999" "\0"
+    "Gulshan_303" "\0"
+    "Philippine_Reference_System_1992" "\0"
+    "Gan_1970" "\0"
+    "Gandajika" "\0"
+    "Marco_Geocentrico_Nacional_de_Referencia" "\0"
+    "Reseau_Geodesique_de_la_Polynesie_Francaise" "\0"
+    "Fatu_Iva_72" "\0"
+    "IGN63_Hiva_Oa" "\0"
+    "Tahiti_79" "\0"
+    "Moorea_87" "\0"
+    "Maupiti_83" "\0"
+    "Nakhl_e_Ghanem" "\0"
+    "Posiciones_Geodesicas_Argentinas_1994" "\0"
+    "Katanga_1955" "\0"
+    "Kasai_1953" "\0"
+    "IGC_1962_Arc_of_the_6th_Parallel_South" "\0"
+    "IGN_1962_Kerguelen" "\0"
+    "Le_Pouce_1934" "\0"
+    "IGN_Astro_1960" "\0"
+    "Institut_Geographique_du_Congo_Belge_1955" "\0"
+    "Missao_Hidrografico_Angola_y_Sao_Tome_1951" "\0"
+    "Mhast_onshore" "\0"
+    "Mhast_offshore" "\0"
+    "Egypt_Gulf_of_Suez_S_650_TL" "\0"
+    "Tern_Island_1961" "\0"
+    "Cocos_Islands_1965" "\0"
+    "Iwo_Jima_1945" "\0"
+    "Astro_DOS_71" "\0"
+    "Marcus_Island_1952" "\0"
+    "Ascension_Island_1958" "\0"
+    "Ayabelle_Lighthouse" "\0"
+    "Bellevue" "\0"
+    "Camp_Area_Astro" "\0"
+    "Phoenix_Islands_1966" "\0"
+    "Cape_Canaveral" "\0"
+    "Solomon_1968" "\0"
+    "Easter_Island_1967" "\0"
+    "Fiji_Geodetic_Datum_1986" "\0"
+    "Fiji_1956" "\0"
+    "South_Georgia_1968" "\0"
+    "Grand_Cayman_Geodetic_Datum_1959" "\0"
+    "Diego_Garcia_1969" "\0"
+    "Johnston_Island_1961" "\0"
+    "Sister_Islands_Geodetic_Datum_1961" "\0"
+    "Midway_1961" "\0"
+    "Pico_de_las_Nieves_1984" "\0"
+    "Pitcairn_1967" "\0"
+    "Santo_1965" "\0"
+    "Viti_Levu_1916" "\0"
+    "Marshall_Islands_1960" "\0"
+    "Wake_Island_1952" "\0"
+    "Tristan_1968" "\0"
+    "Kusaie_1951" "\0"
+    "Deception_Island" "\0"
+    "Geocentric_datum_of_Korea" "\0"
+    "Hong_Kong_1963" "\0"
+    "Hong_Kong_1963_67" "\0"
+    "Parametry_Zemli_1990" "\0"
+    "Faroe_Datum_1954" "\0"
+    "Geodetic_Datum_of_Malaysia_2000" "\0"
+    "Karbala_1979" "\0"
+    "Nahrwan_1934" "\0"
+    "Rauenberg_Datum_83" "\0"
+    "Potsdam_Datum_83" "\0"
+    "Greenland_1996" "\0"
+    "Vanua_Levu_1915" "\0"
+    "Reseau_Geodesique_de_Nouvelle_Caledonie_91_93" "\0"
+    "Kertau_RSO" "\0"
+    "Viti_Levu_1912" "\0"
+    "fk89" "\0"
+    "Libyan_Geodetic_Datum_2006" "\0"
+    "Datum_Geodesi_Nasional_1995" "\0"
+    "Vietnam_2000" "\0"
+    "SVY21" "\0"
+    "Jamaica_2001" "\0"
+    "NAD83_National_Spatial_Reference_System_2007" "\0"
+    "World_Geodetic_System_1966" "\0"
+    "Croatian_Terrestrial_Reference_System" "\0"
+    "Bermuda_2000" "\0"
+    "Pitcairn_2006" "\0"
+    "Ross_Sea_Region_Geodetic_Datum_2000" "\0"
+    "Slovenia_Geodetic_Datum_1996" "\0"
+    "CH1903_Bern" "\0"
+    "Bogota_1975_Bogota" "\0"
+    "Lisbon_1937_Lisbon" "\0"
+    "Makassar_Jakarta" "\0"
+    "Militar_Geographische_Institut_Ferro" "\0"
+    "Monte_Mario_Rome" "\0"
+    "Nouvelle_Triangulation_Francaise_Paris" "\0"
+    "Padang_1884_Jakarta" "\0"
+    "Reseau_National_Belge_1950_Brussels" "\0"
+    "Tananarive_1925_Paris" "\0"
+    "Voirol_1875_Paris" "\0"
+    "Batavia_Jakarta" "\0"
+    "Stockholm_1938_Stockholm" "\0"
+    "Greek_Athens" "\0"
+    "Carthage_Paris" "\0"
+    "NGO_1948_Oslo" "\0"
+    "System_of_the_Unified_Trigonometrical_Cadastral_Network_Ferro" "\0"
+    "Nord_Sahara_1959_Paris" "\0"
+    "Gunung_Segara_Jakarta" "\0"
+    "Voirol_1879_Paris" "\0"
+    "International_Terrestrial_Reference_Frame_2005" "\0"
+    "Ancienne_Triangulation_Francaise_Paris" "\0"
+    "Nord_de_Guerre_Paris" "\0"
+    "Madrid_1870_Madrid" "\0"
+    "Lisbon_1890_Lisbon" "\0"
+    "QO_DAT_ABIDJAN_1987" "\0"
+    "QO_DAT_ABINVA96_2020_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_ACCRA" "\0"
+    "QO_DAT_ADEN_1925" "\0"
+    "QO_DAT_ADINDAN" "\0"
+    "QO_DAT_AFGOOYE" "\0"
+    "QO_DAT_AGADEZ" "\0"
+    "QO_DAT_AIN_EL_ABD_1970" "\0"
+    "QO_DAT_ALBANIAN_1987" "\0"
+    "QO_DAT_AMERICAN_SAMOA_1962" "\0"
+    "QO_DAT_AMERSFOORT" "\0"
+    "QO_DAT_AMMASSALIK_1958" "\0"
+    "QO_DAT_ANCIENNE_TRIANGULATION_FRANCAISE_PARIS" "\0"
+    "QO_DAT_ANGUILLA_1957" "\0"
+    "QO_DAT_ANTIGUA_1943" "\0"
+    "QO_DAT_ARATU" "\0"
+    "QO_DAT_ARC_1950" "\0"
+    "QO_DAT_ARC_1960" "\0"
+    "QO_DAT_ASCENSION_ISLAND_1958" "\0"
+    "QO_DAT_ASTRO_DOS_71" "\0"
+    "QO_DAT_AUSTRALIAN_ANTARCTIC_DATUM_1998" "\0"
+    "QO_DAT_AUSTRALIAN_GEODETIC_DATUM_1966" "\0"
+    "QO_DAT_AUSTRALIAN_GEODETIC_DATUM_1984" "\0"
+    "QO_DAT_AUSTRALIAN_TERRESTRIAL_REFERENCE_FRAME_2014" "\0"
+    "QO_DAT_AUTONOMOUS_REGIONS_OF_PORTUGAL_2008" "\0"
+    "QO_DAT_AVERAGE_TERRESTRIAL_SYSTEM_1977" "\0"
+    "QO_DAT_AYABELLE_LIGHTHOUSE" "\0"
+    "QO_DAT_AZORES_CENTRAL_ISLANDS_1948" "\0"
+    "QO_DAT_AZORES_CENTRAL_ISLANDS_1995" "\0"
+    "QO_DAT_AZORES_OCCIDENTAL_ISLANDS_1939" "\0"
+    "QO_DAT_AZORES_ORIENTAL_ISLANDS_1940" "\0"
+    "QO_DAT_AZORES_ORIENTAL_ISLANDS_1995" "\0"
+    "QO_DAT_BARBADOS_1938" "\0"
+    "QO_DAT_BATAVIA" "\0"
+    "QO_DAT_BATAVIA_JAKARTA" "\0"
+    "QO_DAT_BEDUARAM" "\0"
+    "QO_DAT_BEIJING_1954" "\0"
+    "QO_DAT_BEKAA_VALLEY_1920" "\0"
+    "QO_DAT_BELLEVUE" "\0"
+    "QO_DAT_BERMUDA_1957" "\0"
+    "QO_DAT_BERMUDA_2000" "\0"
+    "QO_DAT_BERN_1938" "\0"
+    "QO_DAT_BHUTAN_NATIONAL_GEODETIC_DATUM" "\0"
+    "QO_DAT_BIOKO" "\0"
+    "QO_DAT_BISSAU" "\0"
+    "QO_DAT_BOGOTA_1975" "\0"
+    "QO_DAT_BOGOTA_1975_BOGOTA" "\0"
+    "QO_DAT_BUKIT_RIMPAH" "\0"
+    "QO_DAT_BULGARIA_GEODETIC_SYSTEM_2005" "\0"
+    "QO_DAT_CADASTRE_1997" "\0"
+    "QO_DAT_CAMACUPA_1948" "\0"
+    "QO_DAT_CAMACUPA_2015" "\0"
+    "QO_DAT_CAMP_AREA_ASTRO" "\0"
+    "QO_DAT_CAMPO_INCHAUSPE" "\0"
+    "QO_DAT_CAPE" "\0"
+    "QO_DAT_CAPE_CANAVERAL" "\0"
+    "QO_DAT_CARTHAGE" "\0"
+    "QO_DAT_CARTHAGE_PARIS" "\0"
+    "QO_DAT_CAYMAN_ISLANDS_GEODETIC_DATUM_2011" "\0"
+    "QO_DAT_CENTRE_SPATIAL_GUYANAIS_1967" "\0"
+    "QO_DAT_CH1903" "\0"
+    "QO_DAT_CH1903_BERN" "\0"
+    "QO_DAT_CHATHAM_ISLANDS_DATUM_1971" "\0"
+    "QO_DAT_CHATHAM_ISLANDS_DATUM_1979" "\0"
+    "QO_DAT_CHINA_2000" "\0"
+    "QO_DAT_CHOS_MALAL_1914" "\0"
+    "QO_DAT_CHUA" "\0"
+    "QO_DAT_COCOS_ISLANDS_1965" "\0"
+    "QO_DAT_COMBANI_1950" "\0"
+    "QO_DAT_CONAKRY_1905" "\0"
+    "QO_DAT_CONGO_1960_POINTE_NOIRE" "\0"
+    "QO_DAT_CORREGO_ALEGRE_1961" "\0"
+    "QO_DAT_CORREGO_ALEGRE_1970_72" "\0"
+    "QO_DAT_COSTA_RICA_2005" "\0"
+    "QO_DAT_COTE_D_IVOIRE" "\0"
+    "QO_DAT_CROATIAN_TERRESTRIAL_REFERENCE_SYSTEM" "\0"
+    "QO_DAT_CR_SIRGAS" "\0"
+    "QO_DAT_CYPRUS_GEODETIC_REFERENCE_SYSTEM_1993" "\0"
+    "QO_DAT_DABOLA_1981" "\0"
+    "QO_DAT_DATUM_73" "\0"
+    "QO_DAT_DATUM_GEODESI_NASIONAL_1995" "\0"
+    "QO_DAT_DEALUL_PISCULUI_1930" "\0"
+    "QO_DAT_DEALUL_PISCULUI_1970" "\0"
+    "QO_DAT_DECEPTION_ISLAND" "\0"
+    "QO_DAT_DEIR_EZ_ZOR" "\0"
+    "QO_DAT_DEUTSCHE_BAHN_REFERENCE_SYSTEM" "\0"
+    "QO_DAT_DEUTSCHES_HAUPTDREIECKSNETZ" "\0"
+    "QO_DAT_DIEGO_GARCIA_1969" "\0"
+    "QO_DAT_DOMINICA_1945" "\0"
+    "QO_DAT_DOUALA" "\0"
+    "QO_DAT_DOUALA_1948" "\0"
+    "QO_DAT_EASTER_ISLAND_1967" "\0"
+    "QO_DAT_EBBWV14_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_ECML14_NB_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_EGYPT_1907" "\0"
+    "QO_DAT_EGYPT_1930" "\0"
+    "QO_DAT_EGYPT_GULF_OF_SUEZ_S_650_TL" "\0"
+    "QO_DAT_EOS21_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_ESTONIA_1992" "\0"
+    "QO_DAT_ESTONIA_1997" "\0"
+    "QO_DAT_ETRF2000_POLAND" "\0"
+    "QO_DAT_EUROPEAN_DATUM_1950" "\0"
+    "QO_DAT_EUROPEAN_DATUM_1950_1977" "\0"
+    "QO_DAT_EUROPEAN_DATUM_1979" "\0"
+    "QO_DAT_EUROPEAN_DATUM_1987" "\0"
+    "QO_DAT_EUROPEAN_LIBYAN_DATUM_1979" "\0"
+    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1989" "\0"
+    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1990" "\0"
+    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1991" "\0"
+    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1992" "\0"
+    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1993" "\0"
+    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1994" "\0"
+    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1996" "\0"
+    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1997" "\0"
+    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_2000" "\0"
+    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_2005" "\0"
+    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_2014" "\0"
+    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_SYSTEM_1989_ENSEMBLE" "\0"
+    "QO_DAT_EWR2_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_FAHUD" "\0"
+    "QO_DAT_FAROE_DATUM_1954" "\0"
+    "QO_DAT_FATU_IVA_72" "\0"
+    "QO_DAT_FEHMARNBELT_DATUM_2010" "\0"
+    "QO_DAT_FIJI_1956" "\0"
+    "QO_DAT_FIJI_GEODETIC_DATUM_1986" "\0"
+    "QO_DAT_FINAL_DATUM_1958" "\0"
+    "QO_DAT_FK89" "\0"
+    "QO_DAT_FNL22_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_FORT_MARIGOT" "\0"
+    "QO_DAT_GAMBIA" "\0"
+    "QO_DAT_GAN_1970" "\0"
+    "QO_DAT_GANDAJIKA" "\0"
+    "QO_DAT_GANDAJIKA_1970" "\0"
+    "QO_DAT_GAROUA" "\0"
+    "QO_DAT_GBK19_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_GEOCENTRIC_DATUM_BRUNEI_DARUSSALAM_2009" "\0"
+    "QO_DAT_GEOCENTRIC_DATUM_OF_AUSTRALIA_1994" "\0"
+    "QO_DAT_GEOCENTRIC_DATUM_OF_AUSTRALIA_2020" "\0"
+    "QO_DAT_GEOCENTRIC_DATUM_OF_KOREA" "\0"
+    "QO_DAT_GEODETIC_DATUM_OF_1965" "\0"
+    "QO_DAT_GEODETIC_DATUM_OF_MALAYSIA_2000" "\0"
+    "QO_DAT_GEODEZICHESKAYA_SISTEMA_KOORDINAT_2011" "\0"
+    "QO_DAT_GRAND_CAYMAN_GEODETIC_DATUM_1959" "\0"
+    "QO_DAT_GRAND_COMOROS" "\0"
+    "QO_DAT_GREEK" "\0"
+    "QO_DAT_GREEK_ATHENS" "\0"
+    "QO_DAT_GREEK_GEODETIC_REFERENCE_SYSTEM_1987" "\0"
+    "QO_DAT_GREENLAND_1996" "\0"
+    "QO_DAT_GRENADA_1953" "\0"
+    "QO_DAT_GUADELOUPE_1948" "\0"
+    "QO_DAT_GUAM_1963" "\0"
+    "QO_DAT_GULSHAN_303" "\0"
+    "QO_DAT_GUNUNG_SEGARA" "\0"
+    "QO_DAT_GUNUNG_SEGARA_JAKARTA" "\0"
+    "QO_DAT_GUSTERBERG_FERRO" "\0"
+    "QO_DAT_GUYANE_FRANCAISE" "\0"
+    "QO_DAT_HANOI_1972" "\0"
+    "QO_DAT_HARTEBEESTHOEK94" "\0"
+    "QO_DAT_HELLE_1954" "\0"
+    "QO_DAT_HERAT_NORTH" "\0"
+    "QO_DAT_HITO_XVIII_1963" "\0"
+    "QO_DAT_HJORSEY_1955" "\0"
+    "QO_DAT_HONG_KONG_1963" "\0"
+    "QO_DAT_HONG_KONG_1963_67" "\0"
+    "QO_DAT_HONG_KONG_1980" "\0"
+    "QO_DAT_HONG_KONG_GEODETIC" "\0"
+    "QO_DAT_HS2_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_HULLEE13_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_HUNGARIAN_DATUM_1909" "\0"
+    "QO_DAT_HUNGARIAN_DATUM_1972" "\0"
+    "QO_DAT_HU_TZU_SHAN_1950" "\0"
+    "QO_DAT_IG05_12_INTERMEDIATE_DATUM" "\0"
+    "QO_DAT_IG05_INTERMEDIATE_DATUM" "\0"
+    "QO_DAT_IGB00" "\0"
+    "QO_DAT_IGB08" "\0"
+    "QO_DAT_IGB14" "\0"
+    "QO_DAT_IGC_1962_ARC_OF_THE_6TH_PARALLEL_SOUTH" "\0"
+    "QO_DAT_IGN_1962_KERGUELEN" "\0"
+    "QO_DAT_IGN53_MARE" "\0"
+    "QO_DAT_IGN56_LIFOU" "\0"
+    "QO_DAT_IGN63_HIVA_OA" "\0"
+    "QO_DAT_IGN72_GRANDE_TERRE" "\0"
+    "QO_DAT_IGN72_NUKU_HIVA" "\0"
+    "QO_DAT_IGN_ASTRO_1960" "\0"
+    "QO_DAT_IGS00" "\0"
+    "QO_DAT_IGS05" "\0"
+    "QO_DAT_IGS08" "\0"
+    "QO_DAT_IGS14" "\0"
+    "QO_DAT_IGS97" "\0"
+    "QO_DAT_INDIAN_1954" "\0"
+    "QO_DAT_INDIAN_1960" "\0"
+    "QO_DAT_INDIAN_1975" "\0"
+    "QO_DAT_INDONESIAN_DATUM_1974" "\0"
+    "QO_DAT_INSTITUT_GEOGRAPHIQUE_DU_CONGO_BELGE_1955" "\0"
+    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1988" "\0"
+    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1989" "\0"
+    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1990" "\0"
+    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1991" "\0"
+    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1992" "\0"
+    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1993" "\0"
+    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1994" "\0"
+    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1996" "\0"
+    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1997" "\0"
+    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_2000" "\0"
+    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_2005" "\0"
+    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_2008" "\0"
+    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_2014" "\0"
+    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_2020" "\0"
+    "QO_DAT_IRAQI_GEOSPATIAL_REFERENCE_SYSTEM" "\0"
+    "QO_DAT_IRAQ_KUWAIT_BOUNDARY_DATUM_1992" "\0"
+    "QO_DAT_IRENET95" "\0"
+    "QO_DAT_ISLANDS_NET_1993" "\0"
+    "QO_DAT_ISLANDS_NET_2004" "\0"
+    "QO_DAT_ISLANDS_NET_2016" "\0"
+    "QO_DAT_ISRAEL_1993" "\0"
+    "QO_DAT_ISRAELI_GEODETIC_DATUM_2005" "\0"
+    "QO_DAT_ISRAELI_GEODETIC_DATUM_2005_2012" "\0"
+    "QO_DAT_ISTITUTO_GEOGRAFICO_MILITAIRE_1995" "\0"
+    "QO_DAT_IWO_JIMA_1945" "\0"
+    "QO_DAT_JAMAICA_1875" "\0"
+    "QO_DAT_JAMAICA_1969" "\0"
+    "QO_DAT_JAMAICA_2001" "\0"
+    "QO_DAT_JAPANESE_GEODETIC_DATUM_2000" "\0"
+    "QO_DAT_JAPANESE_GEODETIC_DATUM_2011" "\0"
+    "QO_DAT_JOHNSTON_ISLAND_1961" "\0"
+    "QO_DAT_JOUIK_1961" "\0"
+    "QO_DAT_K0_1949" "\0"
+    "QO_DAT_KALIANPUR_1880" "\0"
+    "QO_DAT_KALIANPUR_1937" "\0"
+    "QO_DAT_KALIANPUR_1962" "\0"
+    "QO_DAT_KALIANPUR_1975" "\0"
+    "QO_DAT_KANDAWALA" "\0"
+    "QO_DAT_KARBALA_1979" "\0"
+    "QO_DAT_KARTASTOKOORDINAATTIJARJESTELMA_1966" "\0"
+    "QO_DAT_KASAI_1953" "\0"
+    "QO_DAT_KATANGA_1955" "\0"
+    "QO_DAT_KERTAU_1968" "\0"
+    "QO_DAT_KERTAU_RSO" "\0"
+    "QO_DAT_KINGDOM_OF_SAUDI_ARABIA_GEODETIC_REFERENCE_FRAME_2017" "\0"
+    "QO_DAT_KOREAN_DATUM_1985" "\0"
+    "QO_DAT_KOREAN_DATUM_1995" "\0"
+    "QO_DAT_KOSOVO_REFERENCE_SYSTEM_2001" "\0"
+    "QO_DAT_KOUSSERI" "\0"
+    "QO_DAT_KUSAIE_1951" "\0"
+    "QO_DAT_KUWAIT_OIL_COMPANY" "\0"
+    "QO_DAT_KUWAIT_UTILITY" "\0"
+    "QO_DAT_KYRGYZSTAN_GEODETIC_DATUM_2006" "\0"
+    "QO_DAT_LA_CANOA" "\0"
+    "QO_DAT_LAKE" "\0"
+    "QO_DAT_LAO_1993" "\0"
+    "QO_DAT_LAO_NATIONAL_DATUM_1997" "\0"
+    "QO_DAT_LATVIA_1992" "\0"
+    "QO_DAT_LEIGON" "\0"
+    "QO_DAT_LE_POUCE_1934" "\0"
+    "QO_DAT_LIBERIA_1964" "\0"
+    "QO_DAT_LIBYAN_GEODETIC_DATUM_2006" "\0"
+    "QO_DAT_LISBON_1890" "\0"
+    "QO_DAT_LISBON_1890_LISBON" "\0"
+    "QO_DAT_LISBON_1937" "\0"
+    "QO_DAT_LISBON_1937_LISBON" "\0"
+    "QO_DAT_LITHUANIA_1994_ETRS89" "\0"
+    "QO_DAT_LOCODJO_1965" "\0"
+    "QO_DAT_LOMA_QUINTANA" "\0"
+    "QO_DAT_LOME" "\0"
+    "QO_DAT_LUXEMBOURG_REFERENCE_FRAME" "\0"
+    "QO_DAT_LUZON_1911" "\0"
+    "QO_DAT_LYON_TURIN_FERROVIAIRE_2004" "\0"
+    "QO_DAT_MACAO_1920" "\0"
+    "QO_DAT_MACAO_GEODETIC_DATUM_2008" "\0"
+    "QO_DAT_MADEIRA_1936" "\0"
+    "QO_DAT_MADRID_1870_MADRID" "\0"
+    "QO_DAT_MADZANSUA" "\0"
+    "QO_DAT_MAHE_1971" "\0"
+    "QO_DAT_MAKASSAR" "\0"
+    "QO_DAT_MAKASSAR_JAKARTA" "\0"
+    "QO_DAT_MALONGO_1987" "\0"
+    "QO_DAT_MANOCA" "\0"
+    "QO_DAT_MANOCA_1962" "\0"
+    "QO_DAT_MARCO_GEOCENTRICO_NACIONAL_DE_REFERENCIA" "\0"
+    "QO_DAT_MARCO_GEODESICO_NACIONAL_DE_BOLIVIA" "\0"
+    "QO_DAT_MARCUS_ISLAND_1952" "\0"
+    "QO_DAT_MARSHALL_ISLANDS_1960" "\0"
+    "QO_DAT_MARTINIQUE_1938" "\0"
+    "QO_DAT_MASSAWA" "\0"
+    "QO_DAT_MAUPITI_83" "\0"
+    "QO_DAT_MAURITANIA_1999" "\0"
+    "QO_DAT_MERCHICH" "\0"
+    "QO_DAT_MEXICO_ITRF2008" "\0"
+    "QO_DAT_MEXICO_ITRF92" "\0"
+    "QO_DAT_MGI_1901" "\0"
+    "QO_DAT_MHAST" "\0"
+    "QO_DAT_MHAST_OFFSHORE" "\0"
+    "QO_DAT_MHAST_ONSHORE" "\0"
+    "QO_DAT_MIDWAY_1961" "\0"
+    "QO_DAT_MILITAR_GEOGRAPHISCHE_INSTITUT" "\0"
+    "QO_DAT_MILITAR_GEOGRAPHISCHE_INSTITUT_FERRO" "\0"
+    "QO_DAT_MINISTERIO_DE_MARINA_NORTE" "\0"
+    "QO_DAT_MINISTERIO_DE_MARINA_SUR" "\0"
+    "QO_DAT_MINNA" "\0"
+    "QO_DAT_MISSAO_HIDROGRAFICO_ANGOLA_Y_SAO_TOME_1951" "\0"
+    "QO_DAT_MML07_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_MOLDOR11_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_MOLDREF99" "\0"
+    "QO_DAT_MOMRA_TERRESTRIAL_REFERENCE_FRAME_2000" "\0"
+    "QO_DAT_MONTE_MARIO" "\0"
+    "QO_DAT_MONTE_MARIO_ROME" "\0"
+    "QO_DAT_MONTSERRAT_1958" "\0"
+    "QO_DAT_MOOREA_87" "\0"
+    "QO_DAT_MOP78" "\0"
+    "QO_DAT_MOUNT_DILLON" "\0"
+    "QO_DAT_MOZNET_ITRF94" "\0"
+    "QO_DAT_M_PORALOKO" "\0"
+    "QO_DAT_MRH21_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_MWC18_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_NAD27_MICHIGAN" "\0"
+    "QO_DAT_NAD83_CANADIAN_SPATIAL_REFERENCE_SYSTEM" "\0"
+    "QO_DAT_NAD83_CONTINUOUSLY_OPERATING_REFERENCE_STATION_1996" "\0"
+    "QO_DAT_NAD83_FEDERAL_BASE_NETWORK" "\0"
+    "QO_DAT_NAD83_HIGH_ACCURACY_REFERENCE_NETWORK" "\0"
+    "QO_DAT_NAD83_HIGH_ACCURACY_REFERENCE_NETWORK_CORRECTED" "\0"
+    "QO_DAT_NAD83_NATIONAL_SPATIAL_REFERENCE_SYSTEM_2007" "\0"
+    "QO_DAT_NAD83_NATIONAL_SPATIAL_REFERENCE_SYSTEM_2011" "\0"
+    "QO_DAT_NAD83_NATIONAL_SPATIAL_REFERENCE_SYSTEM_MA11" "\0"
+    "QO_DAT_NAD83_NATIONAL_SPATIAL_REFERENCE_SYSTEM_PA11" "\0"
+    "QO_DAT_NAHRWAN_1934" "\0"
+    "QO_DAT_NAHRWAN_1967" "\0"
+    "QO_DAT_NAKHL_E_GHANEM" "\0"
+    "QO_DAT_NAPARIMA_1955" "\0"
+    "QO_DAT_NAPARIMA_1972" "\0"
+    "QO_DAT_NATIONAL_GEODETIC_NETWORK" "\0"
+    "QO_DAT_NEA74_NOUMEA" "\0"
+    "QO_DAT_NEPAL_1981" "\0"
+    "QO_DAT_NEW_BEIJING" "\0"
+    "QO_DAT_NEW_ZEALAND_GEODETIC_DATUM_1949" "\0"
+    "QO_DAT_NEW_ZEALAND_GEODETIC_DATUM_2000" "\0"
+    "QO_DAT_NGO_1948" "\0"
+    "QO_DAT_NGO_1948_OSLO" "\0"
+    "QO_DAT_NORD_DE_GUERRE_PARIS" "\0"
+    "QO_DAT_NORD_SAHARA_1959" "\0"
+    "QO_DAT_NORD_SAHARA_1959_PARIS" "\0"
+    "QO_DAT_NORTH_AMERICAN_DATUM_1927" "\0"
+    "QO_DAT_NORTH_AMERICAN_DATUM_1927_1976" "\0"
+    "QO_DAT_NORTH_AMERICAN_DATUM_1927_CGQ77" "\0"
+    "QO_DAT_NORTH_AMERICAN_DATUM_1983" "\0"
+    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_CSRS96" "\0"
+    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_CSRS_VERSION_2" "\0"
+    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_CSRS_VERSION_3" "\0"
+    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_CSRS_VERSION_4" "\0"
+    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_CSRS_VERSION_5" "\0"
+    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_CSRS_VERSION_6" "\0"
+    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_CSRS_VERSION_7" "\0"
+    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_MARP00" "\0"
+    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_PACP00" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_AIRY_1830_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_AIRY_MODIFIED_1849_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_AUSTRALIAN_NATIONAL_SPHEROID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_AUTHALIC_SPHERE" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_AVERAGE_TERRESTRIAL_SYSTEM_1977_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_BESSEL_1841_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_BESSEL_MODIFIED_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_BESSEL_NAMIBIA_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1858_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1866_AUTHALIC_SPHERE" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1866_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1866_MICHIGAN_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1880_ARC_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1880_BENOIT_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1880_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1880_IGN_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1880_RGS_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1880_SGA_1922_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_EVEREST_1830_1937_ADJUSTMENT_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_EVEREST_1830_1962_DEFINITION_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_EVEREST_1830_1967_DEFINITION_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_EVEREST_1830_1975_DEFINITION_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_EVEREST_1830_DEFINITION_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_EVEREST_1830_MODIFIED_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_GEM_10C_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_GRS_1967_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_GRS_1980_AUTHALIC_SPHERE" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_GRS_1980_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_HELMERT_1906_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_HUGHES_1980_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_INDONESIAN_NATIONAL_SPHEROID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_INTERNATIONAL_1924_AUTHALIC_SPHERE" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_INTERNATIONAL_1924_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_KRASSOWSKY_1940_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_NWL_9D_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_OSU86F_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_OSU91A_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_PLESSIS_1817_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_STRUVE_1860_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_WAR_OFFICE_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_WGS_72_ELLIPSOID" "\0"
+    "QO_DAT_NOT_SPECIFIED_BASED_ON_WGS_84_ELLIPSOID" "\0"
+    "QO_DAT_NOUAKCHOTT_1965" "\0"
+    "QO_DAT_NOUVELLE_TRIANGULATION_FRANCAISE" "\0"
+    "QO_DAT_NOUVELLE_TRIANGULATION_FRANCAISE_PARIS" "\0"
+    "QO_DAT_NSWC_9Z_2" "\0"
+    "QO_DAT_OBSERVATARIO" "\0"
+    "QO_DAT_OCOTEPEQUE_1935" "\0"
+    "QO_DAT_OLD_HAWAIIAN" "\0"
+    "QO_DAT_OMAN_NATIONAL_GEODETIC_DATUM_2014" "\0"
+    "QO_DAT_OMAN_NATIONAL_GEODETIC_DATUM_2017" "\0"
+    "QO_DAT_ORDNANCE_SURVEY_OF_GREAT_BRITAIN_1936" "\0"
+    "QO_DAT_OSGB_1970_SN" "\0"
+    "QO_DAT_OSNI_1952" "\0"
+    "QO_DAT_OS_SN_1980" "\0"
+    "QO_DAT_PADANG_1884" "\0"
+    "QO_DAT_PADANG_1884_JAKARTA" "\0"
+    "QO_DAT_PALESTINE_1923" "\0"
+    "QO_DAT_PAMPA_DEL_CASTILLO" "\0"
+    "QO_DAT_PANAMA_COLON_1911" "\0"
+    "QO_DAT_PAPUA_NEW_GUINEA_GEODETIC_DATUM_1994" "\0"
+    "QO_DAT_PARAMETRY_ZEMLI_1990" "\0"
+    "QO_DAT_PARAMETRY_ZEMLI_1990_02" "\0"
+    "QO_DAT_PARAMETRY_ZEMLI_1990_11" "\0"
+    "QO_DAT_PDO_SURVEY_DATUM_1993" "\0"
+    "QO_DAT_PERU96" "\0"
+    "QO_DAT_PETRELS_1972" "\0"
+    "QO_DAT_PHILIPPINE_REFERENCE_SYSTEM_1992" "\0"
+    "QO_DAT_PHOENIX_ISLANDS_1966" "\0"
+    "QO_DAT_PICO_DE_LAS_NIEVES_1968" "\0"
+    "QO_DAT_PICO_DE_LAS_NIEVES_1984" "\0"
+    "QO_DAT_PITCAIRN_1967" "\0"
+    "QO_DAT_PITCAIRN_2006" "\0"
+    "QO_DAT_POINT_58" "\0"
+    "QO_DAT_POINTE_GEOLOGIE_PERROUD_1950" "\0"
+    "QO_DAT_POPULAR_VISUALISATION_DATUM" "\0"
+    "QO_DAT_PORTO_SANTO_1936" "\0"
+    "QO_DAT_PORTO_SANTO_1995" "\0"
+    "QO_DAT_POSICIONES_GEODESICAS_ARGENTINAS" "\0"
+    "QO_DAT_POSICIONES_GEODESICAS_ARGENTINAS_1994" "\0"
+    "QO_DAT_POSICIONES_GEODESICAS_ARGENTINAS_1998" "\0"
+    "QO_DAT_POSICIONES_GEODESICAS_ARGENTINAS_2007" "\0"
+    "QO_DAT_POTSDAM_DATUM_83" "\0"
+    "QO_DAT_PRINCIPE" "\0"
+    "QO_DAT_PROVISIONAL_SOUTH_AMERICAN_DATUM_1956" "\0"
+    "QO_DAT_PUERTO_RICO" "\0"
+    "QO_DAT_PULKOVO_1942" "\0"
+    "QO_DAT_PULKOVO_1942_58" "\0"
+    "QO_DAT_PULKOVO_1942_83" "\0"
+    "QO_DAT_PULKOVO_1995" "\0"
+    "QO_DAT_QATAR_1948" "\0"
+    "QO_DAT_QATAR_1974" "\0"
+    "QO_DAT_QATAR_NATIONAL_DATUM_1995" "\0"
+    "QO_DAT_QORNOQ" "\0"
+    "QO_DAT_QORNOQ_1927" "\0"
+    "QO_DAT_RASSADIRAN" "\0"
+    "QO_DAT_RAUENBERG_DATUM_83" "\0"
+    "QO_DAT_RED_GEODESICA_DE_CANARIAS_1995" "\0"
+    "QO_DAT_RED_GEODESICA_PARA_MINERIA_EN_CHILE" "\0"
+    "QO_DAT_RED_GEODESICA_VENEZOLANA" "\0"
+    "QO_DAT_REFERENCE_SYSTEM_DE_ANGOLA_2013" "\0"
+    "QO_DAT_RESEAU_DE_REFERENCE_DES_ANTILLES_FRANCAISES_1991" "\0"
+    "QO_DAT_RESEAU_GEODESIQUE_DE_LA_POLYNESIE_FRANCAISE" "\0"
+    "QO_DAT_RESEAU_GEODESIQUE_DE_LA_RDC_2005" "\0"
+    "QO_DAT_RESEAU_GEODESIQUE_DE_LA_REUNION_1992" "\0"
+    "QO_DAT_RESEAU_GEODESIQUE_DE_MAYOTTE_2004" "\0"
+    "QO_DAT_RESEAU_GEODESIQUE_DE_NOUVELLE_CALEDONIE_91_93" "\0"
+    "QO_DAT_RESEAU_GEODESIQUE_DE_SAINT_PIERRE_ET_MIQUELON_2006" "\0"
+    "QO_DAT_RESEAU_GEODESIQUE_DES_ANTILLES_FRANCAISES_2009" "\0"
+    "QO_DAT_RESEAU_GEODESIQUE_DES_TERRES_AUSTRALES_ET_ANTARCTIQUES_FRANCAISES_2007" "\0"
+    "QO_DAT_RESEAU_GEODESIQUE_DE_WALLIS_ET_FUTUNA_1996" "\0"
+    "QO_DAT_RESEAU_GEODESIQUE_FRANCAIS_1993_V1" "\0"
+    "QO_DAT_RESEAU_GEODESIQUE_FRANCAIS_1993_V2" "\0"
+    "QO_DAT_RESEAU_GEODESIQUE_FRANCAIS_1993_V2B" "\0"
+    "QO_DAT_RESEAU_GEODESIQUE_FRANCAIS_GUYANE_1995" "\0"
+    "QO_DAT_RESEAU_GEODESIQUE_NOUVELLE_CALEDONIE_1991" "\0"
+    "QO_DAT_RESEAU_NATIONAL_BELGE_1950" "\0"
+    "QO_DAT_RESEAU_NATIONAL_BELGE_1950_BRUSSELS" "\0"
+    "QO_DAT_RESEAU_NATIONAL_BELGE_1972" "\0"
+    "QO_DAT_RETE_DINAMICA_NAZIONALE_2008" "\0"
+    "QO_DAT_REUNION_1947" "\0"
+    "QO_DAT_REYKJAVIK_1900" "\0"
+    "QO_DAT_RIKETS_KOORDINATSYSTEM_1990" "\0"
+    "QO_DAT_ROSS_SEA_REGION_GEODETIC_DATUM_2000" "\0"
+    "QO_DAT_SAINT_PIERRE_ET_MIQUELON_1950" "\0"
+    "QO_DAT_SAMBOJA" "\0"
+    "QO_DAT_SANTO_1965" "\0"
+    "QO_DAT_SAO_TOME" "\0"
+    "QO_DAT_SAPPER_HILL_1943" "\0"
+    "QO_DAT_SCHWARZECK" "\0"
+    "QO_DAT_SCM22_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_SCORESBYSUND_1952" "\0"
+    "QO_DAT_SEGORA" "\0"
+    "QO_DAT_SELVAGEM_GRANDE" "\0"
+    "QO_DAT_SERBIAN_REFERENCE_NETWORK_1998" "\0"
+    "QO_DAT_SERBIAN_SPATIAL_REFERENCE_SYSTEM_2000" "\0"
+    "QO_DAT_SERINDUNG" "\0"
+    "QO_DAT_SIBUN_GORGE_1922" "\0"
+    "QO_DAT_SIERRA_LEONE_1968" "\0"
+    "QO_DAT_SIERRA_LEONE_COLONY_1924" "\0"
+    "QO_DAT_SIRGAS_CHILE" "\0"
+    "QO_DAT_SIRGAS_CHILE_REALIZATION_1_EPOCH_2002" "\0"
+    "QO_DAT_SIRGAS_CHILE_REALIZATION_2_EPOCH_2010" "\0"
+    "QO_DAT_SIRGAS_CHILE_REALIZATION_3_EPOCH_2013" "\0"
+    "QO_DAT_SIRGAS_CHILE_REALIZATION_4_EPOCH_2016" "\0"
+    "QO_DAT_SIRGAS_CHILE_REALIZATION_5_EPOCH_2021" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF00P01" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF01P01" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF01P02" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF02P01" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF04P01" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF05P01" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF06P01" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF07P01" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF08P01" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_SIR09P01" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_SIR10P01" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_SIR11P01" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_SIR13P01" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_SIR14P01" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_SIR15P01" "\0"
+    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_SIR17P01" "\0"
+    "QO_DAT_SIRGAS_ES2007_8" "\0"
+    "QO_DAT_SIRGAS_ROU98" "\0"
+    "QO_DAT_SISTEMA_DE_REFERENCIA_GEOCENTRICO_PARA_AMERICA_DEL_SUR_1995" "\0"
+    "QO_DAT_SISTEMA_DE_REFERENCIA_GEOCENTRICO_PARA_LAS_AMERICAS_2000" "\0"
+    "QO_DAT_SISTEMA_GEODESICO_NACIONAL_DE_PANAMA_MACARIO_SOLIS" "\0"
+    "QO_DAT_SISTEM_REFERENSI_GEOSPASIAL_INDONESIA_2013" "\0"
+    "QO_DAT_SISTER_ISLANDS_GEODETIC_DATUM_1961" "\0"
+    "QO_DAT_SLOVENIA_GEODETIC_DATUM_1996" "\0"
+    "QO_DAT_SOLOMON_1968" "\0"
+    "QO_DAT_SOUTH_AMERICAN_DATUM_1969" "\0"
+    "QO_DAT_SOUTH_AMERICAN_DATUM_1969_96" "\0"
+    "QO_DAT_SOUTH_EAST_ISLAND_1943" "\0"
+    "QO_DAT_SOUTH_GEORGIA_1968" "\0"
+    "QO_DAT_SOUTH_YEMEN" "\0"
+    "QO_DAT_SRI_LANKA_DATUM_1999" "\0"
+    "QO_DAT_ST71_BELEP" "\0"
+    "QO_DAT_ST84_ILE_DES_PINS" "\0"
+    "QO_DAT_ST87_OUVEA" "\0"
+    "QO_DAT_ST_GEORGE_ISLAND" "\0"
+    "QO_DAT_ST_HELENA_GEODETIC_DATUM_2015" "\0"
+    "QO_DAT_ST_HELENA_TRITAN" "\0"
+    "QO_DAT_ST_KITTS_1955" "\0"
+    "QO_DAT_ST_LAWRENCE_ISLAND" "\0"
+    "QO_DAT_ST_LUCIA_1955" "\0"
+    "QO_DAT_STOCKHOLM_1938" "\0"
+    "QO_DAT_STOCKHOLM_1938_STOCKHOLM" "\0"
+    "QO_DAT_ST_PAUL_ISLAND" "\0"
+    "QO_DAT_ST_STEPHEN_FERRO" "\0"
+    "QO_DAT_ST_VINCENT_1945" "\0"
+    "QO_DAT_SUDAN" "\0"
+    "QO_DAT_SVY21" "\0"
+    "QO_DAT_SWEREF99" "\0"
+    "QO_DAT_SWISS_TERRESTRIAL_REFERENCE_SYSTEM_1995" "\0"
+    "QO_DAT_SYSTEM_OF_THE_UNIFIED_TRIGONOMETRICAL_CADASTRAL_NETWORK" "\0"
+    "QO_DAT_SYSTEM_OF_THE_UNIFIED_TRIGONOMETRICAL_CADASTRAL_NETWORK_05" "\0"
+    "QO_DAT_SYSTEM_OF_THE_UNIFIED_TRIGONOMETRICAL_CADASTRAL_NETWORK_05_FERRO" "\0"
+    "QO_DAT_SYSTEM_OF_THE_UNIFIED_TRIGONOMETRICAL_CADASTRAL_NETWORK_FERRO" "\0"
+    "QO_DAT_SYSTEM_OF_THE_UNIFIED_TRIGONOMETRICAL_CADASTRAL_NETWORK_JTSK03" "\0"
+    "QO_DAT_TAHAA_54" "\0"
+    "QO_DAT_TAHITI_52" "\0"
+    "QO_DAT_TAHITI_79" "\0"
+    "QO_DAT_TAIWAN_DATUM_1967" "\0"
+    "QO_DAT_TAIWAN_DATUM_1997" "\0"
+    "QO_DAT_TANANARIVE_1925" "\0"
+    "QO_DAT_TANANARIVE_1925_PARIS" "\0"
+    "QO_DAT_TAPI_AIKE" "\0"
+    "QO_DAT_TERN_ISLAND_1961" "\0"
+    "QO_DAT_TETE" "\0"
+    "QO_DAT_TIMBALAI_1948" "\0"
+    "QO_DAT_TM65" "\0"
+    "QO_DAT_TOKYO" "\0"
+    "QO_DAT_TOKYO_1892" "\0"
+    "QO_DAT_TONGA_GEODETIC_DATUM_2005" "\0"
+    "QO_DAT_TPEN11_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_TRINIDAD_1903" "\0"
+    "QO_DAT_TRISTAN_1968" "\0"
+    "QO_DAT_TRUCIAL_COAST_1948" "\0"
+    "QO_DAT_TURKISH_NATIONAL_REFERENCE_FRAME" "\0"
+    "QO_DAT_UKRAINE_2000" "\0"
+    "QO_DAT_VANUA_LEVU_1915" "\0"
+    "QO_DAT_VIENTIANE_1982" "\0"
+    "QO_DAT_VIETNAM_2000" "\0"
+    "QO_DAT_VITI_LEVU_1912" "\0"
+    "QO_DAT_VITI_LEVU_1916" "\0"
+    "QO_DAT_VOIROL_1875" "\0"
+    "QO_DAT_VOIROL_1875_PARIS" "\0"
+    "QO_DAT_VOIROL_1879" "\0"
+    "QO_DAT_VOIROL_1879_PARIS" "\0"
+    "QO_DAT_WAKE_ISLAND_1952" "\0"
+    "QO_DAT_WGS_72_TRANSIT_BROADCAST_EPHEMERIS" "\0"
+    "QO_DAT_WORLD_GEODETIC_SYSTEM_1966" "\0"
+    "QO_DAT_WORLD_GEODETIC_SYSTEM_1972" "\0"
+    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_ENSEMBLE" "\0"
+    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_G1150" "\0"
+    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_G1674" "\0"
+    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_G1762" "\0"
+    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_G2139" "\0"
+    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_G730" "\0"
+    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_G873" "\0"
+    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_TRANSIT" "\0"
+    "QO_DAT_XIAN_1980" "\0"
+    "QO_DAT_YACARE" "\0"
+    "QO_DAT_YEMEN_NATIONAL_GEODETIC_NETWORK_1996" "\0"
+    "QO_DAT_YOFF" "\0"
+    "QO_DAT_ZANDERIJ" "\0"
+    "EPSG" "\0"
+    "10.076" "\0"
+    "EGM2008_geoid" "\0"
+    "Fao_1979" "\0"
+    "N2000" "\0"
+    "New_Zealand_Vertical_Datum_2009" "\0"
+    "Dunedin_Bluff_1960" "\0"
+    "Incheon" "\0"
+    "Trieste" "\0"
+    "Genoa_1942" "\0"
+    "Sri_Lanka_Vertical_Datum" "\0"
+    "Faroe_Islands_Vertical_Reference_2009" "\0"
+    "Fehmarnbelt_Vertical_Reference_2010" "\0"
+    "Lowest_Astronomical_Tide" "\0"
+    "Highest_Astronomical_Tide" "\0"
+    "Lower_Low_Water_Large_Tide" "\0"
+    "Higher_High_Water_Large_Tide" "\0"
+    "Indian_Spring_Low_Water" "\0"
+    "Mean_Lower_Low_Water_Spring_Tides" "\0"
+    "Mean_Low_Water_Spring_Tides" "\0"
+    "Mean_High_Water_Spring_Tides" "\0"
+    "Mean_Lower_Low_Water" "\0"
+    "Mean_Higher_High_Water" "\0"
+    "Mean_Low_Water" "\0"
+    "Mean_High_Water" "\0"
+    "Low_Water" "\0"
+    "High_Water" "\0"
+    "Norway_Normal_Null_2000" "\0"
+    "Grand_Cayman_Vertical_Datum_1954" "\0"
+    "Little_Cayman_Vertical_Datum_1961" "\0"
+    "Cayman_Brac_Vertical_Datum_1961" "\0"
+    "Cais_da_Pontinha_Funchal" "\0"
+    "Cais_da_Vila_Porto_Santo" "\0"
+    "Cais_das_Velas" "\0"
+    "Horta" "\0"
+    "Cais_da_Madalena" "\0"
+    "Santa_Cruz_da_Graciosa" "\0"
+    "Cais_da_Figueirinha_Angra_do_Heroismo" "\0"
+    "Santa_Cruz_das_Flores" "\0"
+    "Cais_da_Vila_do_Porto" "\0"
+    "Ponta_Delgada" "\0"
+    "Northern_Marianas_Vertical_Datum_of_2003" "\0"
+    "Tutuila_Vertical_Datum_of_1962" "\0"
+    "Guam_Vertical_Datum_of_1963" "\0"
+    "Puerto_Rico_Vertical_Datum_of_2002" "\0"
+    "Virgin_Islands_Vertical_Datum_of_2009" "\0"
+    "American_Samoa_Vertical_Datum_of_2002" "\0"
+    "Guam_Vertical_Datum_of_2004" "\0"
+    "Canadian_Geodetic_Vertical_Datum_of_2013" "\0"
+    "Japanese_Standard_Levelling_Datum_1972" "\0"
+    "Japanese_Geodetic_Datum_2000_vertical" "\0"
+    "Japanese_Geodetic_Datum_2011_vertical" "\0"
+    "Singapore_Height_Datum" "\0"
+    "Ras_Ghumays" "\0"
+    "Famagusta_1960" "\0"
+    "Papua_New_Guinea_2008" "\0"
+    "Kumul_34" "\0"
+    "Kiunga" "\0"
+    "Deutsches_Haupthoehennetz_1912" "\0"
+    "Latvian_Height_System_2000" "\0"
+    "Ordnance_Datum_Newlyn_Offshore" "\0"
+    "New_Zealand_Vertical_Datum_2016" "\0"
+    "Deutsches_Haupthoehennetz_2016" "\0"
+    "Port_Moresby_1996" "\0"
+    "Port_Moresby_2008" "\0"
+    "Jamestown_1971" "\0"
+    "St_Helena_Tritan_Vertical_Datum_2011" "\0"
+    "St_Helena_Vertical_Datum_2015" "\0"
+    "Landshaedarkerfi_Islands_2004" "\0"
+    "Greenland_Vertical_Reference_2000" "\0"
+    "Greenland_Vertical_Reference_2016" "\0"
+    "Baltic_1957" "\0"
+    "EPSG_example_wellbore_vertical_datum" "\0"
+    "Macao_Height_Datum" "\0"
+    "Helsinki_1943" "\0"
+    "Slovenian_Vertical_System_2010" "\0"
+    "Serbian_Vertical_Reference_System_2012" "\0"
+    "MOMRA_Vertical_Geodetic_Control" "\0"
+    "Taiwan_Vertical_Datum_2001" "\0"
+    "Datum_Altimetrico_de_Costa_Rica_1952" "\0"
+    "IGN_2008_LD" "\0"
+    "Nivellement_General_de_Nouvelle_Caledonie_2008" "\0"
+    "Canadian_Geodetic_Vertical_Datum_of_2013_CGG2013a_epoch_2010" "\0"
+    "Sistema_de_Referencia_Vertical_Nacional_2016" "\0"
+    "European_Vertical_Reference_Frame_2000_Austria" "\0"
+    "South_Africa_Land_Levelling_Datum" "\0"
+    "HS2_Vertical_Reference_Frame" "\0"
+    "Wiener_Null" "\0"
+    "Kingdom_of_Saudi_Arabia_Vertical_Reference_Frame_Jeddah_2014" "\0"
+    "Mean_Sea_Level_Netherlands" "\0"
+    "European_Vertical_Reference_Frame_2019" "\0"
+    "Mallorca" "\0"
+    "Menorca" "\0"
+    "Ibiza" "\0"
+    "Lanzarote" "\0"
+    "Fuerteventura" "\0"
+    "Gran_Canaria" "\0"
+    "Tenerife" "\0"
+    "La_Gomera" "\0"
+    "La_Palma" "\0"
+    "El_Hierro" "\0"
+    "Ceuta_2" "\0"
+    "European_Vertical_Reference_Frame_2019_mean_tide" "\0"
+    "British_Isles_height_ensemble" "\0"
+    "Lowest_Astronomical_Tide_Netherlands" "\0"
+    "Australian_Vertical_Working_Surface" "\0"
+    "Indonesian_Geoid_2020_version_1" "\0"
+    "Baltic_1986" "\0"
+    "European_Vertical_Reference_Frame_2007_Poland" "\0"
+    "Estonian_Height_System_2000" "\0"
+    "Lithuanian_Height_System_2007" "\0"
+    "Bulgarian_Height_System_2005" "\0"
+    "Norwegian_Chart_Datum" "\0"
+    "Local_Tidal_Datum_at_Pago_Pago_2020" "\0"
+    "National_Vertical_Datum_1992" "\0"
+    "Catania_1965" "\0"
+    "Cagliari_1956" "\0"
+    "GNTRANS" "\0"
+    "GNTRANS2016" "\0"
+    "Svalbard_vertical_datum_2006" "\0"
+    "Canadian_Geodetic_Vertical_Datum_of_2013_CGG2013a_epoch_2002" "\0"
+    "Canadian_Geodetic_Vertical_Datum_of_2013_CGG2013a_epoch_1997" "\0"
+    "Indonesian_Geoid_2020_version_2" "\0"
+    "Mean_Sea_Level" "\0"
+    "Ordnance_Datum_Newlyn" "\0"
+    "National_Geodetic_Vertical_Datum_1929" "\0"
+    "North_American_Vertical_Datum_1988" "\0"
+    "Yellow_Sea_1956" "\0"
+    "Baltic_Sea" "\0"
+    "Caspian_Sea" "\0"
+    "Nivellement_general_de_la_France" "\0"
+    "Normaal_Amsterdams_Peil" "\0"
+    "Oostende" "\0"
+    "Australian_Height_Datum" "\0"
+    "Australian_Height_Datum_Tasmania" "\0"
+    "Sea_Level" "\0"
+    "Canadian_Geodetic_Vertical_Datum_of_1928" "\0"
+    "Piraeus_Harbour_1986" "\0"
+    "Helsinki_1960" "\0"
+    "Rikets_hojdsystem_1970" "\0"
+    "Nivellement_General_de_la_France_Lallemand" "\0"
+    "Nivellement_General_de_la_France_IGN69" "\0"
+    "Nivellement_General_de_la_France_IGN78" "\0"
+    "Maputo" "\0"
+    "Japanese_Standard_Levelling_Datum_1969" "\0"
+    "PDO_Height_Datum_1993" "\0"
+    "Fahud_Height_Datum" "\0"
+    "Ha_Tien_1960" "\0"
+    "Hon_Dau_1992" "\0"
+    "Landesnivellement_1902" "\0"
+    "Landeshohennetz_1995" "\0"
+    "European_Vertical_Reference_Frame_2000" "\0"
+    "Malin_Head" "\0"
+    "Belfast" "\0"
+    "Dansk_Normal_Nul" "\0"
+    "AIOC_1995" "\0"
+    "Black_Sea" "\0"
+    "Hong_Kong_Principal_Datum" "\0"
+    "Hong_Kong_Chart_Datum" "\0"
+    "Yellow_Sea_1985" "\0"
+    "Ordnance_Datum_Newlyn_Orkney_Isles" "\0"
+    "Fair_Isle" "\0"
+    "Lerwick" "\0"
+    "Foula" "\0"
+    "Sule_Skerry" "\0"
+    "North_Rona" "\0"
+    "Stornoway" "\0"
+    "St_Kilda" "\0"
+    "Flannan_Isles" "\0"
+    "St_Marys" "\0"
+    "Douglas" "\0"
+    "Fao" "\0"
+    "Bandar_Abbas" "\0"
+    "Nivellement_General_de_Nouvelle_Caledonie" "\0"
+    "Poolbeg" "\0"
+    "Nivellement_General_Guyanais_1977" "\0"
+    "IGN_1987" "\0"
+    "IGN_1988" "\0"
+    "IGN_1989" "\0"
+    "Auckland" "\0"
+    "Bluff" "\0"
+    "Dunedin" "\0"
+    "Gisborne" "\0"
+    "Lyttelton" "\0"
+    "Moturiki" "\0"
+    "Napier" "\0"
+    "Nelson" "\0"
+    "One_Tree_Point" "\0"
+    "Tararu" "\0"
+    "Taranaki" "\0"
+    "Wellington" "\0"
+    "Chatham_Island" "\0"
+    "Stewart_Island" "\0"
+    "EGM96_geoid" "\0"
+    "Nivellement_General_du_Luxembourg_1995" "\0"
+    "Antalya" "\0"
+    "Norway_Normal_Null_1954" "\0"
+    "Durres" "\0"
+    "Gebrauchshohen_ADRIA" "\0"
+    "Slovenian_Vertical_System_2000" "\0"
+    "Cascais" "\0"
+    "Constanta" "\0"
+    "Alicante" "\0"
+    "Deutches_Haupthoehennetz_1992" "\0"
+    "Deutches_Haupthoehennetz_1985" "\0"
+    "SNN76" "\0"
+    "Baltic_1982" "\0"
+    "Baltic_1980" "\0"
+    "Kuwait_PWD" "\0"
+    "KOC_Well_Datum" "\0"
+    "KOC_Construction_Datum" "\0"
+    "Nivellement_General_de_la_Corse_1948" "\0"
+    "Danger_1950" "\0"
+    "Mayotte_1950" "\0"
+    "Martinique_1955" "\0"
+    "Guadeloupe_1951" "\0"
+    "Lagos_1955" "\0"
+    "Nivellement_General_de_Polynesie_Francaise" "\0"
+    "IGN_1966" "\0"
+    "Moorea_SAU_1981" "\0"
+    "Raiatea_SAU_2001" "\0"
+    "Maupiti_SAU_2001" "\0"
+    "Huahine_SAU_2001" "\0"
+    "Tahaa_SAU_2001" "\0"
+    "Bora_Bora_SAU_2001" "\0"
+    "EGM84_geoid" "\0"
+    "International_Great_Lakes_Datum_1955" "\0"
+    "International_Great_Lakes_Datum_1985" "\0"
+    "Dansk_Vertikal_Reference_1990" "\0"
+    "Croatian_Vertical_Reference_Datum_1971" "\0"
+    "Rikets_hojdsystem_2000" "\0"
+    "Rikets_hojdsystem_1900" "\0"
+    "IGN_1988_LS" "\0"
+    "IGN_1988_MG" "\0"
+    "IGN_1992_LD" "\0"
+    "IGN_1988_SB" "\0"
+    "IGN_1988_SM" "\0"
+    "European_Vertical_Reference_Frame_2007" "\0"
+    "QO_VDT_AIOC_1995" "\0"
+    "QO_VDT_ALICANTE" "\0"
+    "QO_VDT_AMERICAN_SAMOA_VERTICAL_DATUM_OF_2002" "\0"
+    "QO_VDT_ANTALYA" "\0"
+    "QO_VDT_AUCKLAND" "\0"
+    "QO_VDT_AUSTRALIAN_HEIGHT_DATUM" "\0"
+    "QO_VDT_AUSTRALIAN_HEIGHT_DATUM_TASMANIA" "\0"
+    "QO_VDT_AUSTRALIAN_VERTICAL_WORKING_SURFACE" "\0"
+    "QO_VDT_BALTIC_1957" "\0"
+    "QO_VDT_BALTIC_1980" "\0"
+    "QO_VDT_BALTIC_1982" "\0"
+    "QO_VDT_BALTIC_1986" "\0"
+    "QO_VDT_BALTIC_SEA" "\0"
+    "QO_VDT_BANDAR_ABBAS" "\0"
+    "QO_VDT_BELFAST" "\0"
+    "QO_VDT_BLACK_SEA" "\0"
+    "QO_VDT_BLUFF" "\0"
+    "QO_VDT_BORA_BORA_SAU_2001" "\0"
+    "QO_VDT_BRITISH_ISLES_HEIGHT_ENSEMBLE" "\0"
+    "QO_VDT_BULGARIAN_HEIGHT_SYSTEM_2005" "\0"
+    "QO_VDT_CAGLIARI_1956" "\0"
+    "QO_VDT_CAIS_DA_FIGUEIRINHA_ANGRA_DO_HEROISMO" "\0"
+    "QO_VDT_CAIS_DA_MADALENA" "\0"
+    "QO_VDT_CAIS_DA_PONTINHA_FUNCHAL" "\0"
+    "QO_VDT_CAIS_DAS_VELAS" "\0"
+    "QO_VDT_CAIS_DA_VILA_DO_PORTO" "\0"
+    "QO_VDT_CAIS_DA_VILA_PORTO_SANTO" "\0"
+    "QO_VDT_CANADIAN_GEODETIC_VERTICAL_DATUM_OF_1928" "\0"
+    "QO_VDT_CANADIAN_GEODETIC_VERTICAL_DATUM_OF_2013" "\0"
+    "QO_VDT_CANADIAN_GEODETIC_VERTICAL_DATUM_OF_2013_CGG2013A_EPOCH_1997" "\0"
+    "QO_VDT_CANADIAN_GEODETIC_VERTICAL_DATUM_OF_2013_CGG2013A_EPOCH_2002" "\0"
+    "QO_VDT_CANADIAN_GEODETIC_VERTICAL_DATUM_OF_2013_CGG2013A_EPOCH_2010" "\0"
+    "QO_VDT_CASCAIS" "\0"
+    "QO_VDT_CASPIAN_SEA" "\0"
+    "QO_VDT_CATANIA_1965" "\0"
+    "QO_VDT_CAYMAN_BRAC_VERTICAL_DATUM_1961" "\0"
+    "QO_VDT_CEUTA_2" "\0"
+    "QO_VDT_CHATHAM_ISLAND" "\0"
+    "QO_VDT_CONSTANTA" "\0"
+    "QO_VDT_CROATIAN_VERTICAL_REFERENCE_DATUM_1971" "\0"
+    "QO_VDT_DANGER_1950" "\0"
+    "QO_VDT_DANSK_NORMAL_NUL" "\0"
+    "QO_VDT_DANSK_VERTIKAL_REFERENCE_1990" "\0"
+    "QO_VDT_DATUM_ALTIMETRICO_DE_COSTA_RICA_1952" "\0"
+    "QO_VDT_DEUTCHES_HAUPTHOEHENNETZ_1985" "\0"
+    "QO_VDT_DEUTCHES_HAUPTHOEHENNETZ_1992" "\0"
+    "QO_VDT_DEUTSCHES_HAUPTHOEHENNETZ_1912" "\0"
+    "QO_VDT_DEUTSCHES_HAUPTHOEHENNETZ_2016" "\0"
+    "QO_VDT_DOUGLAS" "\0"
+    "QO_VDT_DUNEDIN" "\0"
+    "QO_VDT_DUNEDIN_BLUFF_1960" "\0"
+    "QO_VDT_DURRES" "\0"
+    "QO_VDT_EGM2008_GEOID" "\0"
+    "QO_VDT_EGM84_GEOID" "\0"
+    "QO_VDT_EGM96_GEOID" "\0"
+    "QO_VDT_EL_HIERRO" "\0"
+    "QO_VDT_EPSG_EXAMPLE_WELLBORE_VERTICAL_DATUM" "\0"
+    "QO_VDT_ESTONIAN_HEIGHT_SYSTEM_2000" "\0"
+    "QO_VDT_EUROPEAN_VERTICAL_REFERENCE_FRAME_2000" "\0"
+    "QO_VDT_EUROPEAN_VERTICAL_REFERENCE_FRAME_2000_AUSTRIA" "\0"
+    "QO_VDT_EUROPEAN_VERTICAL_REFERENCE_FRAME_2007" "\0"
+    "QO_VDT_EUROPEAN_VERTICAL_REFERENCE_FRAME_2007_POLAND" "\0"
+    "QO_VDT_EUROPEAN_VERTICAL_REFERENCE_FRAME_2019" "\0"
+    "QO_VDT_EUROPEAN_VERTICAL_REFERENCE_FRAME_2019_MEAN_TIDE" "\0"
+    "QO_VDT_FAHUD_HEIGHT_DATUM" "\0"
+    "QO_VDT_FAIR_ISLE" "\0"
+    "QO_VDT_FAMAGUSTA_1960" "\0"
+    "QO_VDT_FAO" "\0"
+    "QO_VDT_FAO_1979" "\0"
+    "QO_VDT_FAROE_ISLANDS_VERTICAL_REFERENCE_2009" "\0"
+    "QO_VDT_FEHMARNBELT_VERTICAL_REFERENCE_2010" "\0"
+    "QO_VDT_FLANNAN_ISLES" "\0"
+    "QO_VDT_FOULA" "\0"
+    "QO_VDT_FUERTEVENTURA" "\0"
+    "QO_VDT_GEBRAUCHSHOHEN_ADRIA" "\0"
+    "QO_VDT_GENOA_1942" "\0"
+    "QO_VDT_GISBORNE" "\0"
+    "QO_VDT_GNTRANS" "\0"
+    "QO_VDT_GNTRANS2016" "\0"
+    "QO_VDT_GRAN_CANARIA" "\0"
+    "QO_VDT_GRAND_CAYMAN_VERTICAL_DATUM_1954" "\0"
+    "QO_VDT_GREENLAND_VERTICAL_REFERENCE_2000" "\0"
+    "QO_VDT_GREENLAND_VERTICAL_REFERENCE_2016" "\0"
+    "QO_VDT_GUADELOUPE_1951" "\0"
+    "QO_VDT_GUAM_VERTICAL_DATUM_OF_1963" "\0"
+    "QO_VDT_GUAM_VERTICAL_DATUM_OF_2004" "\0"
+    "QO_VDT_HA_TIEN_1960" "\0"
+    "QO_VDT_HELSINKI_1943" "\0"
+    "QO_VDT_HELSINKI_1960" "\0"
+    "QO_VDT_HIGHER_HIGH_WATER_LARGE_TIDE" "\0"
+    "QO_VDT_HIGHEST_ASTRONOMICAL_TIDE" "\0"
+    "QO_VDT_HIGH_WATER" "\0"
+    "QO_VDT_HON_DAU_1992" "\0"
+    "QO_VDT_HONG_KONG_CHART_DATUM" "\0"
+    "QO_VDT_HONG_KONG_PRINCIPAL_DATUM" "\0"
+    "QO_VDT_HORTA" "\0"
+    "QO_VDT_HS2_VERTICAL_REFERENCE_FRAME" "\0"
+    "QO_VDT_HUAHINE_SAU_2001" "\0"
+    "QO_VDT_IBIZA" "\0"
+    "QO_VDT_IGN_1966" "\0"
+    "QO_VDT_IGN_1987" "\0"
+    "QO_VDT_IGN_1988" "\0"
+    "QO_VDT_IGN_1988_LS" "\0"
+    "QO_VDT_IGN_1988_MG" "\0"
+    "QO_VDT_IGN_1988_SB" "\0"
+    "QO_VDT_IGN_1988_SM" "\0"
+    "QO_VDT_IGN_1989" "\0"
+    "QO_VDT_IGN_1992_LD" "\0"
+    "QO_VDT_IGN_2008_LD" "\0"
+    "QO_VDT_INCHEON" "\0"
+    "QO_VDT_INDIAN_SPRING_LOW_WATER" "\0"
+    "QO_VDT_INDONESIAN_GEOID_2020_VERSION_1" "\0"
+    "QO_VDT_INDONESIAN_GEOID_2020_VERSION_2" "\0"
+    "QO_VDT_INTERNATIONAL_GREAT_LAKES_DATUM_1955" "\0"
+    "QO_VDT_INTERNATIONAL_GREAT_LAKES_DATUM_1985" "\0"
+    "QO_VDT_JAMESTOWN_1971" "\0"
+    "QO_VDT_JAPANESE_GEODETIC_DATUM_2000_VERTICAL" "\0"
+    "QO_VDT_JAPANESE_GEODETIC_DATUM_2011_VERTICAL" "\0"
+    "QO_VDT_JAPANESE_STANDARD_LEVELLING_DATUM_1969" "\0"
+    "QO_VDT_JAPANESE_STANDARD_LEVELLING_DATUM_1972" "\0"
+    "QO_VDT_KINGDOM_OF_SAUDI_ARABIA_VERTICAL_REFERENCE_FRAME_JEDDAH_2014" "\0"
+    "QO_VDT_KIUNGA" "\0"
+    "QO_VDT_KOC_CONSTRUCTION_DATUM" "\0"
+    "QO_VDT_KOC_WELL_DATUM" "\0"
+    "QO_VDT_KUMUL_34" "\0"
+    "QO_VDT_KUWAIT_PWD" "\0"
+    "QO_VDT_LA_GOMERA" "\0"
+    "QO_VDT_LAGOS_1955" "\0"
+    "QO_VDT_LANDESHOHENNETZ_1995" "\0"
+    "QO_VDT_LANDESNIVELLEMENT_1902" "\0"
+    "QO_VDT_LANDSHAEDARKERFI_ISLANDS_2004" "\0"
+    "QO_VDT_LANZAROTE" "\0"
+    "QO_VDT_LA_PALMA" "\0"
+    "QO_VDT_LATVIAN_HEIGHT_SYSTEM_2000" "\0"
+    "QO_VDT_LERWICK" "\0"
+    "QO_VDT_LITHUANIAN_HEIGHT_SYSTEM_2007" "\0"
+    "QO_VDT_LITTLE_CAYMAN_VERTICAL_DATUM_1961" "\0"
+    "QO_VDT_LOCAL_TIDAL_DATUM_AT_PAGO_PAGO_2020" "\0"
+    "QO_VDT_LOWER_LOW_WATER_LARGE_TIDE" "\0"
+    "QO_VDT_LOWEST_ASTRONOMICAL_TIDE" "\0"
+    "QO_VDT_LOWEST_ASTRONOMICAL_TIDE_NETHERLANDS" "\0"
+    "QO_VDT_LOW_WATER" "\0"
+    "QO_VDT_LYTTELTON" "\0"
+    "QO_VDT_MACAO_HEIGHT_DATUM" "\0"
+    "QO_VDT_MALIN_HEAD" "\0"
+    "QO_VDT_MALLORCA" "\0"
+    "QO_VDT_MAPUTO" "\0"
+    "QO_VDT_MARTINIQUE_1955" "\0"
+    "QO_VDT_MAUPITI_SAU_2001" "\0"
+    "QO_VDT_MAYOTTE_1950" "\0"
+    "QO_VDT_MEAN_HIGHER_HIGH_WATER" "\0"
+    "QO_VDT_MEAN_HIGH_WATER" "\0"
+    "QO_VDT_MEAN_HIGH_WATER_SPRING_TIDES" "\0"
+    "QO_VDT_MEAN_LOWER_LOW_WATER" "\0"
+    "QO_VDT_MEAN_LOWER_LOW_WATER_SPRING_TIDES" "\0"
+    "QO_VDT_MEAN_LOW_WATER" "\0"
+    "QO_VDT_MEAN_LOW_WATER_SPRING_TIDES" "\0"
+    "QO_VDT_MEAN_SEA_LEVEL" "\0"
+    "QO_VDT_MEAN_SEA_LEVEL_NETHERLANDS" "\0"
+    "QO_VDT_MENORCA" "\0"
+    "QO_VDT_MOMRA_VERTICAL_GEODETIC_CONTROL" "\0"
+    "QO_VDT_MOOREA_SAU_1981" "\0"
+    "QO_VDT_MOTURIKI" "\0"
+    "QO_VDT_N2000" "\0"
+    "QO_VDT_NAPIER" "\0"
+    "QO_VDT_NATIONAL_GEODETIC_VERTICAL_DATUM_1929" "\0"
+    "QO_VDT_NATIONAL_VERTICAL_DATUM_1992" "\0"
+    "QO_VDT_NELSON" "\0"
+    "QO_VDT_NEW_ZEALAND_VERTICAL_DATUM_2009" "\0"
+    "QO_VDT_NEW_ZEALAND_VERTICAL_DATUM_2016" "\0"
+    "QO_VDT_NIVELLEMENT_GENERAL_DE_LA_CORSE_1948" "\0"
+    "QO_VDT_NIVELLEMENT_GENERAL_DE_LA_FRANCE" "\0"
+    "QO_VDT_NIVELLEMENT_GENERAL_DE_LA_FRANCE_IGN69" "\0"
+    "QO_VDT_NIVELLEMENT_GENERAL_DE_LA_FRANCE_IGN78" "\0"
+    "QO_VDT_NIVELLEMENT_GENERAL_DE_LA_FRANCE_LALLEMAND" "\0"
+    "QO_VDT_NIVELLEMENT_GENERAL_DE_NOUVELLE_CALEDONIE" "\0"
+    "QO_VDT_NIVELLEMENT_GENERAL_DE_NOUVELLE_CALEDONIE_2008" "\0"
+    "QO_VDT_NIVELLEMENT_GENERAL_DE_POLYNESIE_FRANCAISE" "\0"
+    "QO_VDT_NIVELLEMENT_GENERAL_DU_LUXEMBOURG_1995" "\0"
+    "QO_VDT_NIVELLEMENT_GENERAL_GUYANAIS_1977" "\0"
+    "QO_VDT_NORMAAL_AMSTERDAMS_PEIL" "\0"
+    "QO_VDT_NORTH_AMERICAN_VERTICAL_DATUM_1988" "\0"
+    "QO_VDT_NORTHERN_MARIANAS_VERTICAL_DATUM_OF_2003" "\0"
+    "QO_VDT_NORTH_RONA" "\0"
+    "QO_VDT_NORWAY_NORMAL_NULL_1954" "\0"
+    "QO_VDT_NORWAY_NORMAL_NULL_2000" "\0"
+    "QO_VDT_NORWEGIAN_CHART_DATUM" "\0"
+    "QO_VDT_ONE_TREE_POINT" "\0"
+    "QO_VDT_OOSTENDE" "\0"
+    "QO_VDT_ORDNANCE_DATUM_NEWLYN" "\0"
+    "QO_VDT_ORDNANCE_DATUM_NEWLYN_OFFSHORE" "\0"
+    "QO_VDT_ORDNANCE_DATUM_NEWLYN_ORKNEY_ISLES" "\0"
+    "QO_VDT_PAPUA_NEW_GUINEA_2008" "\0"
+    "QO_VDT_PDO_HEIGHT_DATUM_1993" "\0"
+    "QO_VDT_PIRAEUS_HARBOUR_1986" "\0"
+    "QO_VDT_PONTA_DELGADA" "\0"
+    "QO_VDT_POOLBEG" "\0"
+    "QO_VDT_PORT_MORESBY_1996" "\0"
+    "QO_VDT_PORT_MORESBY_2008" "\0"
+    "QO_VDT_PUERTO_RICO_VERTICAL_DATUM_OF_2002" "\0"
+    "QO_VDT_RAIATEA_SAU_2001" "\0"
+    "QO_VDT_RAS_GHUMAYS" "\0"
+    "QO_VDT_RIKETS_HOJDSYSTEM_1900" "\0"
+    "QO_VDT_RIKETS_HOJDSYSTEM_1970" "\0"
+    "QO_VDT_RIKETS_HOJDSYSTEM_2000" "\0"
+    "QO_VDT_SANTA_CRUZ_DA_GRACIOSA" "\0"
+    "QO_VDT_SANTA_CRUZ_DAS_FLORES" "\0"
+    "QO_VDT_SEA_LEVEL" "\0"
+    "QO_VDT_SERBIAN_VERTICAL_REFERENCE_SYSTEM_2012" "\0"
+    "QO_VDT_SINGAPORE_HEIGHT_DATUM" "\0"
+    "QO_VDT_SISTEMA_DE_REFERENCIA_VERTICAL_NACIONAL_2016" "\0"
+    "QO_VDT_SLOVENIAN_VERTICAL_SYSTEM_2000" "\0"
+    "QO_VDT_SLOVENIAN_VERTICAL_SYSTEM_2010" "\0"
+    "QO_VDT_SNN76" "\0"
+    "QO_VDT_SOUTH_AFRICA_LAND_LEVELLING_DATUM" "\0"
+    "QO_VDT_SRI_LANKA_VERTICAL_DATUM" "\0"
+    "QO_VDT_STEWART_ISLAND" "\0"
+    "QO_VDT_ST_HELENA_TRITAN_VERTICAL_DATUM_2011" "\0"
+    "QO_VDT_ST_HELENA_VERTICAL_DATUM_2015" "\0"
+    "QO_VDT_ST_KILDA" "\0"
+    "QO_VDT_ST_MARYS" "\0"
+    "QO_VDT_STORNOWAY" "\0"
+    "QO_VDT_SULE_SKERRY" "\0"
+    "QO_VDT_SVALBARD_VERTICAL_DATUM_2006" "\0"
+    "QO_VDT_TAHAA_SAU_2001" "\0"
+    "QO_VDT_TAIWAN_VERTICAL_DATUM_2001" "\0"
+    "QO_VDT_TARANAKI" "\0"
+    "QO_VDT_TARARU" "\0"
+    "QO_VDT_TENERIFE" "\0"
+    "QO_VDT_TRIESTE" "\0"
+    "QO_VDT_TUTUILA_VERTICAL_DATUM_OF_1962" "\0"
+    "QO_VDT_VIRGIN_ISLANDS_VERTICAL_DATUM_OF_2009" "\0"
+    "QO_VDT_WELLINGTON" "\0"
+    "QO_VDT_WIENER_NULL" "\0"
+    "QO_VDT_YELLOW_SEA_1956" "\0"
+    "QO_VDT_YELLOW_SEA_1985" "\0"
+    "HD1909" "\0"
+    "TWD67" "\0"
+    "TWD97" "\0"
+    "IGRS" "\0"
+    "Unknown_datum_based_upon_the_Airy_1830_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Airy_Modified_1849_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Australian_National_Spheroid" "\0"
+    "Unknown_datum_based_upon_the_Bessel_1841_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Bessel_Modified_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Bessel_Namibia_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Clarke_1858_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Clarke_1866_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Clarke_1866_Michigan_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Clarke_1880_Benoit_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Clarke_1880_IGN_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Clarke_1880_RGS_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Clarke_1880_Arc_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Clarke_1880_SGA_1922_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Everest_1830_1937_Adjustment_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Everest_1830_1967_Definition_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Everest_1830_Modified_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_GRS_1980_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Helmert_1906_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Indonesian_National_Spheroid" "\0"
+    "Unknown_datum_based_upon_the_International_1924_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Krassowsky_1940_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_NWL_9D_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Plessis_1817_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Struve_1860_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_War_Office_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_WGS_84_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_GEM_10C_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_OSU86F_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_OSU91A_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Clarke_1880_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Authalic_Sphere" "\0"
+    "Unknown_datum_based_upon_the_GRS_1967_ellipsoid" "\0"
+    "RGRDC_2005" "\0"
+    "Unknown_datum_based_upon_the_Average_Terrestrial_System_1977_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Everest_1830_Definition_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_WGS_72_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Everest_1830_1962_Definition_ellipsoid" "\0"
+    "Unknown_datum_based_upon_the_Everest_1830_1975_Definition_ellipsoid" "\0"
+    "Unspecified_datum_based_upon_the_GRS_1980_Authalic_Sphere" "\0"
+    "Unspecified_datum_based_upon_the_Clarke_1866_Authalic_Sphere" "\0"
+    "Unspecified_datum_based_upon_the_International_1924_Authalic_Sphere" "\0"
+    "Unspecified_datum_based_upon_the_Hughes_1980_ellipsoid" "\0"
+    "Popular_Visualisation_CRS" "\0"
+    "SREF98" "\0"
+    "REGCAN95" "\0"
+    "GGRS87" "\0"
+    "ATS77" "\0"
+    "KKJ" "\0"
+    "RT90" "\0"
+    "LKS94_ETRS89" "\0"
+    "Moznet" "\0"
+    "FD58" "\0"
+    "EST92" "\0"
+    "PSD93" "\0"
+    "NAD83_CSRS98" "\0"
+    "CHTRS95" "\0"
+    "NAD83_HARN" "\0"
+    "ED50_ED77" "\0"
+    "S_JTSK" "\0"
+    "ELD79" "\0"
+    "Korean_1985" "\0"
+    "Yemen_NGN96" "\0"
+    "Korean_1995" "\0"
+    "NZGD2000" "\0"
+    "SIRGAS_1995" "\0"
+    "RGF93_v1" "\0"
+    "POSGAR" "\0"
+    "Sierra_Leone_1924" "\0"
+    "Australian_Antarctic" "\0"
+    "EST97" "\0"
+    "LUREF" "\0"
+    "Azores_Occidental_1939" "\0"
+    "Azores_Central_1948" "\0"
+    "Azores_Oriental_1940" "\0"
+    "REGVEN" "\0"
+    "POSGAR_98" "\0"
+    "Australian_1966" "\0"
+    "AGD84" "\0"
+    "Ain_el_Abd" "\0"
+    "Lisbon" "\0"
+    "BD50" "\0"
+    "ED50" "\0"
+    "ED87" "\0"
+    "HD72" "\0"
+    "ID74" "\0"
+    "JAD69" "\0"
+    "KOC" "\0"
+    "PSAD56" "\0"
+    "ETRS89" "\0"
+    "NAD27" "\0"
+    "North_American_1983" "\0"
+    "NZGD49" "\0"
+    "NTF" "\0"
+    "OSGB36" "\0"
+    "OSGB70" "\0"
+    "OS_SN_80" "\0"
+    "Padang" "\0"
+    "Pointe_Noire" "\0"
+    "GDA94" "\0"
+    "SAD69" "\0"
+    "Tananarive" "\0"
+    "TM75" "\0"
+    "TC_1948" "\0"
+    "RT38" "\0"
+    "MGI" "\0"
+    "BD72" "\0"
+    "DHDN" "\0"
+    "NGN" "\0"
+    "KUDAMS" "\0"
+    "WGS_72" "\0"
+    "WGS_72BE" "\0"
+    "WGS_1984" "\0"
+    "WGS_84_geographic_3D" "\0"
+    "WGS_84_3D" "\0"
+    "Australian_Antarctic_3D" "\0"
+    "EST97_3D" "\0"
+    "CHTRF95_3D" "\0"
+    "ETRS89_3D" "\0"
+    "GDA94_3D" "\0"
+    "Hartebeesthoek94_3D" "\0"
+    "IRENET95_3D" "\0"
+    "JGD2000_3D" "\0"
+    "LKS94_ETRS89_3D" "\0"
+    "Moznet_3D" "\0"
+    "NAD83_CSRS_3D" "\0"
+    "NAD83_HARN_3D" "\0"
+    "NZGD2000_3D" "\0"
+    "POSGAR_98_3D" "\0"
+    "REGVEN_3D" "\0"
+    "RGF93_3D" "\0"
+    "RGFG95_3D" "\0"
+    "RGR92_3D" "\0"
+    "SIRGAS_3D" "\0"
+    "SWEREF99_3D" "\0"
+    "Yemen_NGN96_3D" "\0"
+    "RGNC_1991_3D" "\0"
+    "RRAF_1991_3D" "\0"
+    "ISN93_3D" "\0"
+    "LKS92_3D" "\0"
+    "RGSPM06" "\0"
+    "RGM04" "\0"
+    "China_Geodetic_Coordinate_System_2000" "\0"
+    "RRAF_1991" "\0"
+    "NAD27_76" "\0"
+    "NAD27_CGQ77" "\0"
+    "JGD2000" "\0"
+    "Segara" "\0"
+    "QND95" "\0"
+    "Porto_Santo" "\0"
+    "NAD83_CSRS" "\0"
+    "CSG67" "\0"
+    "RGFG95" "\0"
+    "RGR92" "\0"
+    "IGN72_Grand_Terre" "\0"
+    "Perroud_1950" "\0"
+    "RGNC_1991" "\0"
+    "ISN93" "\0"
+    "LKS92" "\0"
+    "Azores_Oriental_1995" "\0"
+    "Azores_Central_1995" "\0"
+    "IKBD_92" "\0"
+    "ED79" "\0"
+    "LKS94" "\0"
+    "IGM95" "\0"
+    "Chatham_Islands_1971" "\0"
+    "Chatham_Islands_1979" "\0"
+    "SIRGAS_2000" "\0"
+    "Lao_1997" "\0"
+    "PRS92" "\0"
+    "MAGNA_SIRGAS" "\0"
+    "RGPF" "\0"
+    "POSGAR_94" "\0"
+    "IGC_1962_6th_Parallel_South" "\0"
+    "IGCB_1955" "\0"
+    "Mhast_1951" "\0"
+    "Fiji_1986" "\0"
+    "GCGD59" "\0"
+    "SIGD61" "\0"
+    "PN84" "\0"
+    "Korea_2000" "\0"
+    "PZ_90" "\0"
+    "FD54" "\0"
+    "GDM2000" "\0"
+    "RD_83" "\0"
+    "PD_83" "\0"
+    "GR96" "\0"
+    "RGNC91_93" "\0"
+    "LGD2006" "\0"
+    "DGN95" "\0"
+    "VN_2000" "\0"
+    "JAD2001" "\0"
+    "NAD83_NSRS2007" "\0"
+    "WGS_66" "\0"
+    "HTRS96" "\0"
+    "BDA2000" "\0"
+    "RSRGD2000" "\0"
+    "Slovenia_1996" "\0"
+    "Bern_1898_Bern" "\0"
+    "Lisbon_Lisbon" "\0"
+    "MGI_Ferro" "\0"
+    "NTF_Paris" "\0"
+    "Padang_Jakarta" "\0"
+    "BD50_Brussels" "\0"
+    "Tananarive_Paris" "\0"
+    "RT38_Stockholm" "\0"
+    "S_JTSK_Ferro" "\0"
+    "Segara_Jakarta" "\0"
+    "ATF_Paris" "\0"
+    "NDG_Paris" "\0"
+    "PTRA08" "\0"
+    "S_JTSK_05" "\0"
+    "S_JTSK_05_Ferro" "\0"
+    "SLD99" "\0"
+    "GDBD2009" "\0"
+    "TUREF" "\0"
+    "DRUKREF_03" "\0"
+    "ISN2004" "\0"
+    "POSGAR_2007" "\0"
+    "MARGEN" "\0"
+    "SIRGAS_Chile_2002" "\0"
+    "CR05" "\0"
+    "MACARIO_SOLIS" "\0"
+    "RGAF09" "\0"
+    "SAD69_96" "\0"
+    "PNG94" "\0"
+    "UCS_2000" "\0"
+    "FEH2010" "\0"
+    "DB_REF" "\0"
+    "TGD2005" "\0"
+    "CIGD11" "\0"
+    "CGRS93" "\0"
+    "NAD83_2011" "\0"
+    "NAD83_PA11" "\0"
+    "NAD83_MA11" "\0"
+    "JGD2011" "\0"
+    "RDN2008" "\0"
+    "NAD83_CORS96" "\0"
+    "IGD05" "\0"
+    "IG05_Intermediate_CRS" "\0"
+    "IGD05_12" "\0"
+    "IG05_12_Intermediate_CRS" "\0"
+    "RGSPM06_lon_lat" "\0"
+    "RGR92_lon_lat" "\0"
+    "RGM04_lon_lat" "\0"
+    "RGFG95_lon_lat" "\0"
+    "RGF93_v1_lon_lat" "\0"
+    "RGTAAF07" "\0"
+    "RGAF09_lon_lat" "\0"
+    "RGTAAF07_lon_lat" "\0"
+    "ONGD14" "\0"
+    "WGS_84_G730" "\0"
+    "WGS_84_G873" "\0"
+    "WGS_84_G1150" "\0"
+    "WGS_84_G1674" "\0"
+    "WGS_84_G1762" "\0"
+    "PZ_90_02" "\0"
+    "PZ_90_11" "\0"
+    "GSK_2011" "\0"
+    "Kyrg_06" "\0"
+    "BGS2005" "\0"
+    "WGS_84_Transit" "\0"
+    "GDA2020" "\0"
+    "SHGD2015" "\0"
+    "ITRF88" "\0"
+    "ITRF89" "\0"
+    "ITRF90" "\0"
+    "ITRF91" "\0"
+    "ITRF92" "\0"
+    "ITRF93" "\0"
+    "ITRF94" "\0"
+    "ITRF96" "\0"
+    "ITRF97" "\0"
+    "ITRF2000" "\0"
+    "ITRF2005" "\0"
+    "ITRF2008" "\0"
+    "ITRF2014" "\0"
+    "ETRF89" "\0"
+    "ETRF90" "\0"
+    "ETRF91" "\0"
+    "ETRF92" "\0"
+    "ETRF93" "\0"
+    "ETRF94" "\0"
+    "ETRF96" "\0"
+    "ETRF97" "\0"
+    "ETRF2000" "\0"
+    "ISN2016" "\0"
+    "NAD83_CSRS96" "\0"
+    "NAD83_CSRS_v2" "\0"
+    "NAD83_CSRS_v3" "\0"
+    "NAD83_CSRS_v4" "\0"
+    "NAD83_CSRS_v5" "\0"
+    "NAD83_CSRS_v6" "\0"
+    "NAD83_CSRS_v7" "\0"
+    "S_JTSK_JTSK03" "\0"
+    "ETRF2005" "\0"
+    "ETRF2014" "\0"
+    "Hong_Kong_Geodetic_CS" "\0"
+    "Macao_2008" "\0"
+    "NAD83_FBN" "\0"
+    "NAD83_HARN_Corrected" "\0"
+    "SRB_ETRS89" "\0"
+    "RSAO13" "\0"
+    "MTRF_2000" "\0"
+    "RGWF96" "\0"
+    "RGWF96_lon_lat" "\0"
+    "SIRGAS_CON_DGF00P01" "\0"
+    "SIRGAS_CON_DGF01P01" "\0"
+    "SIRGAS_CON_DGF01P02" "\0"
+    "SIRGAS_CON_DGF02P01" "\0"
+    "SIRGAS_CON_DGF04P01" "\0"
+    "SIRGAS_CON_DGF05P01" "\0"
+    "SIRGAS_CON_DGF06P01" "\0"
+    "SIRGAS_CON_DGF07P01" "\0"
+    "SIRGAS_CON_DGF08P01" "\0"
+    "SIRGAS_CON_SIR09P01" "\0"
+    "SIRGAS_CON_SIR10P01" "\0"
+    "SIRGAS_CON_SIR11P01" "\0"
+    "SIRGAS_CON_SIR13P01" "\0"
+    "SIRGAS_CON_SIR14P01" "\0"
+    "SIRGAS_CON_SIR15P01" "\0"
+    "SIRGAS_CON_SIR17P01" "\0"
+    "SIRGAS_Chile_2010" "\0"
+    "NAD83_MARP00" "\0"
+    "NAD83_PACP00" "\0"
+    "KOSOVAREF01" "\0"
+    "SIRGAS_Chile_2013" "\0"
+    "SIRGAS_Chile_2016" "\0"
+    "MMN" "\0"
+    "MMS" "\0"
+    "ONGD17" "\0"
+    "HS2_IRF" "\0"
+    "ATRF2014" "\0"
+    "KSA_GRF17" "\0"
+    "TPEN11_IRF" "\0"
+    "MML07_IRF" "\0"
+    "AbInvA96_2020_IRF" "\0"
+    "PN68" "\0"
+    "GBK19_IRF" "\0"
+    "SRGI2013" "\0"
+    "LTF2004_G" "\0"
+    "REDGEOMIN" "\0"
+    "ETRF2000_PL" "\0"
+    "EOS21_IRF" "\0"
+    "WGS_84_G2139" "\0"
+    "ECML14_NB_IRF" "\0"
+    "EWR2_IRF" "\0"
+    "RGF93_v2" "\0"
+    "RGF93_v2_lon_lat" "\0"
+    "RGF93_v2b" "\0"
+    "RGF93_v2b_lon_lat" "\0"
+    "MRH21_IRF" "\0"
+    "MOLDOR11_IRF" "\0"
+    "EBBWV14_IRF" "\0"
+    "HULLEE13_IRF" "\0"
+    "SCM22_IRF" "\0"
+    "FNL22_IRF" "\0"
+    "ITRF2020" "\0"
+    "MWC18_IRF" "\0"
+    "SIRGAS_Chile_2021" "\0"
+    "QO_GCS_ABIDJAN_1987" "\0"
+    "QO_GCS_ABINVA96_2020_IRF" "\0"
+    "QO_GCS_ACCRA" "\0"
+    "QO_GCS_ADEN_1925" "\0"
+    "QO_GCS_ADINDAN" "\0"
+    "QO_GCS_AFGOOYE" "\0"
+    "QO_GCS_AGADEZ" "\0"
+    "QO_GCS_AGD84" "\0"
+    "QO_GCS_AIN_EL_ABD" "\0"
+    "QO_GCS_ALBANIAN_1987" "\0"
+    "QO_GCS_AMERICAN_SAMOA_1962" "\0"
+    "QO_GCS_AMERSFOORT" "\0"
+    "QO_GCS_AMMASSALIK_1958" "\0"
+    "QO_GCS_ANGUILLA_1957" "\0"
+    "QO_GCS_ANTIGUA_1943" "\0"
+    "QO_GCS_ARATU" "\0"
+    "QO_GCS_ARC_1950" "\0"
+    "QO_GCS_ARC_1960" "\0"
+    "QO_GCS_ASCENSION_ISLAND_1958" "\0"
+    "QO_GCS_ASTRO_DOS_71" "\0"
+    "QO_GCS_ATF_PARIS" "\0"
+    "QO_GCS_ATRF2014" "\0"
+    "QO_GCS_ATS77" "\0"
+    "QO_GCS_AUSTRALIAN_1966" "\0"
+    "QO_GCS_AUSTRALIAN_ANTARCTIC" "\0"
+    "QO_GCS_AUSTRALIAN_ANTARCTIC_3D" "\0"
+    "QO_GCS_AYABELLE_LIGHTHOUSE" "\0"
+    "QO_GCS_AZORES_CENTRAL_1948" "\0"
+    "QO_GCS_AZORES_CENTRAL_1995" "\0"
+    "QO_GCS_AZORES_OCCIDENTAL_1939" "\0"
+    "QO_GCS_AZORES_ORIENTAL_1940" "\0"
+    "QO_GCS_AZORES_ORIENTAL_1995" "\0"
+    "QO_GCS_BARBADOS_1938" "\0"
+    "QO_GCS_BATAVIA" "\0"
+    "QO_GCS_BATAVIA_JAKARTA" "\0"
+    "QO_GCS_BD50" "\0"
+    "QO_GCS_BD50_BRUSSELS" "\0"
+    "QO_GCS_BD72" "\0"
+    "QO_GCS_BDA2000" "\0"
+    "QO_GCS_BEDUARAM" "\0"
+    "QO_GCS_BEIJING_1954" "\0"
+    "QO_GCS_BEKAA_VALLEY_1920" "\0"
+    "QO_GCS_BELLEVUE" "\0"
+    "QO_GCS_BERMUDA_1957" "\0"
+    "QO_GCS_BERN_1898_BERN" "\0"
+    "QO_GCS_BERN_1938" "\0"
+    "QO_GCS_BGS2005" "\0"
+    "QO_GCS_BIOKO" "\0"
+    "QO_GCS_BISSAU" "\0"
+    "QO_GCS_BOGOTA_1975" "\0"
+    "QO_GCS_BOGOTA_1975_BOGOTA" "\0"
+    "QO_GCS_BUKIT_RIMPAH" "\0"
+    "QO_GCS_CADASTRE_1997" "\0"
+    "QO_GCS_CAMACUPA_1948" "\0"
+    "QO_GCS_CAMACUPA_2015" "\0"
+    "QO_GCS_CAMP_AREA_ASTRO" "\0"
+    "QO_GCS_CAMPO_INCHAUSPE" "\0"
+    "QO_GCS_CAPE" "\0"
+    "QO_GCS_CAPE_CANAVERAL" "\0"
+    "QO_GCS_CARTHAGE" "\0"
+    "QO_GCS_CARTHAGE_PARIS" "\0"
+    "QO_GCS_CGRS93" "\0"
+    "QO_GCS_CH1903" "\0"
+    "QO_GCS_CHATHAM_ISLANDS_1971" "\0"
+    "QO_GCS_CHATHAM_ISLANDS_1979" "\0"
+    "QO_GCS_CHINA_GEODETIC_COORDINATE_SYSTEM_2000" "\0"
+    "QO_GCS_CHOS_MALAL_1914" "\0"
+    "QO_GCS_CHTRF95_3D" "\0"
+    "QO_GCS_CHTRS95" "\0"
+    "QO_GCS_CHUA" "\0"
+    "QO_GCS_CIGD11" "\0"
+    "QO_GCS_COCOS_ISLANDS_1965" "\0"
+    "QO_GCS_COMBANI_1950" "\0"
+    "QO_GCS_CONAKRY_1905" "\0"
+    "QO_GCS_CORREGO_ALEGRE_1961" "\0"
+    "QO_GCS_CORREGO_ALEGRE_1970_72" "\0"
+    "QO_GCS_COTE_D_IVOIRE" "\0"
+    "QO_GCS_CR05" "\0"
+    "QO_GCS_CR_SIRGAS" "\0"
+    "QO_GCS_CSG67" "\0"
+    "QO_GCS_DABOLA_1981" "\0"
+    "QO_GCS_DATUM_73" "\0"
+    "QO_GCS_DB_REF" "\0"
+    "QO_GCS_DEALUL_PISCULUI_1930" "\0"
+    "QO_GCS_DEALUL_PISCULUI_1970" "\0"
+    "QO_GCS_DECEPTION_ISLAND" "\0"
+    "QO_GCS_DEIR_EZ_ZOR" "\0"
+    "QO_GCS_DGN95" "\0"
+    "QO_GCS_DHDN" "\0"
+    "QO_GCS_DIEGO_GARCIA_1969" "\0"
+    "QO_GCS_DOMINICA_1945" "\0"
+    "QO_GCS_DOUALA" "\0"
+    "QO_GCS_DOUALA_1948" "\0"
+    "QO_GCS_DRUKREF_03" "\0"
+    "QO_GCS_EASTER_ISLAND_1967" "\0"
+    "QO_GCS_EBBWV14_IRF" "\0"
+    "QO_GCS_ECML14_NB_IRF" "\0"
+    "QO_GCS_ED50" "\0"
+    "QO_GCS_ED50_ED77" "\0"
+    "QO_GCS_ED79" "\0"
+    "QO_GCS_ED87" "\0"
+    "QO_GCS_EGYPT_1907" "\0"
+    "QO_GCS_EGYPT_1930" "\0"
+    "QO_GCS_EGYPT_GULF_OF_SUEZ_S_650_TL" "\0"
+    "QO_GCS_ELD79" "\0"
+    "QO_GCS_EOS21_IRF" "\0"
+    "QO_GCS_EST92" "\0"
+    "QO_GCS_EST97" "\0"
+    "QO_GCS_EST97_3D" "\0"
+    "QO_GCS_ETRF2000" "\0"
+    "QO_GCS_ETRF2000_PL" "\0"
+    "QO_GCS_ETRF2005" "\0"
+    "QO_GCS_ETRF2014" "\0"
+    "QO_GCS_ETRF89" "\0"
+    "QO_GCS_ETRF90" "\0"
+    "QO_GCS_ETRF91" "\0"
+    "QO_GCS_ETRF92" "\0"
+    "QO_GCS_ETRF93" "\0"
+    "QO_GCS_ETRF94" "\0"
+    "QO_GCS_ETRF96" "\0"
+    "QO_GCS_ETRF97" "\0"
+    "QO_GCS_ETRS89" "\0"
+    "QO_GCS_ETRS89_3D" "\0"
+    "QO_GCS_EWR2_IRF" "\0"
+    "QO_GCS_FAHUD" "\0"
+    "QO_GCS_FATU_IVA_72" "\0"
+    "QO_GCS_FD54" "\0"
+    "QO_GCS_FD58" "\0"
+    "QO_GCS_FEH2010" "\0"
+    "QO_GCS_FIJI_1956" "\0"
+    "QO_GCS_FIJI_1986" "\0"
+    "QO_GCS_FK89" "\0"
+    "QO_GCS_FNL22_IRF" "\0"
+    "QO_GCS_FORT_MARIGOT" "\0"
+    "QO_GCS_GAMBIA" "\0"
+    "QO_GCS_GAN_1970" "\0"
+    "QO_GCS_GANDAJIKA" "\0"
+    "QO_GCS_GANDAJIKA_1970" "\0"
+    "QO_GCS_GAROUA" "\0"
+    "QO_GCS_GBK19_IRF" "\0"
+    "QO_GCS_GCGD59" "\0"
+    "QO_GCS_GDA2020" "\0"
+    "QO_GCS_GDA94" "\0"
+    "QO_GCS_GDA94_3D" "\0"
+    "QO_GCS_GDBD2009" "\0"
+    "QO_GCS_GDM2000" "\0"
+    "QO_GCS_GGRS87" "\0"
+    "QO_GCS_GR96" "\0"
+    "QO_GCS_GRAND_COMOROS" "\0"
+    "QO_GCS_GREEK" "\0"
+    "QO_GCS_GREEK_ATHENS" "\0"
+    "QO_GCS_GRENADA_1953" "\0"
+    "QO_GCS_GSK_2011" "\0"
+    "QO_GCS_GUADELOUPE_1948" "\0"
+    "QO_GCS_GUAM_1963" "\0"
+    "QO_GCS_GULSHAN_303" "\0"
+    "QO_GCS_GUSTERBERG_FERRO" "\0"
+    "QO_GCS_GUYANE_FRANCAISE" "\0"
+    "QO_GCS_HANOI_1972" "\0"
+    "QO_GCS_HARTEBEESTHOEK94" "\0"
+    "QO_GCS_HARTEBEESTHOEK94_3D" "\0"
+    "QO_GCS_HD1909" "\0"
+    "QO_GCS_HD72" "\0"
+    "QO_GCS_HELLE_1954" "\0"
+    "QO_GCS_HERAT_NORTH" "\0"
+    "QO_GCS_HITO_XVIII_1963" "\0"
+    "QO_GCS_HJORSEY_1955" "\0"
+    "QO_GCS_HONG_KONG_1963" "\0"
+    "QO_GCS_HONG_KONG_1963_67" "\0"
+    "QO_GCS_HONG_KONG_1980" "\0"
+    "QO_GCS_HONG_KONG_GEODETIC_CS" "\0"
+    "QO_GCS_HS2_IRF" "\0"
+    "QO_GCS_HTRS96" "\0"
+    "QO_GCS_HULLEE13_IRF" "\0"
+    "QO_GCS_HU_TZU_SHAN_1950" "\0"
+    "QO_GCS_ID74" "\0"
+    "QO_GCS_IG05_12_INTERMEDIATE_CRS" "\0"
+    "QO_GCS_IG05_INTERMEDIATE_CRS" "\0"
+    "QO_GCS_IGB00" "\0"
+    "QO_GCS_IGB08" "\0"
+    "QO_GCS_IGB14" "\0"
+    "QO_GCS_IGC_1962_6TH_PARALLEL_SOUTH" "\0"
+    "QO_GCS_IGCB_1955" "\0"
+    "QO_GCS_IGD05" "\0"
+    "QO_GCS_IGD05_12" "\0"
+    "QO_GCS_IGM95" "\0"
+    "QO_GCS_IGN_1962_KERGUELEN" "\0"
+    "QO_GCS_IGN53_MARE" "\0"
+    "QO_GCS_IGN56_LIFOU" "\0"
+    "QO_GCS_IGN63_HIVA_OA" "\0"
+    "QO_GCS_IGN72_GRANDE_TERRE" "\0"
+    "QO_GCS_IGN72_GRAND_TERRE" "\0"
+    "QO_GCS_IGN72_NUKU_HIVA" "\0"
+    "QO_GCS_IGN_ASTRO_1960" "\0"
+    "QO_GCS_IGRS" "\0"
+    "QO_GCS_IGS00" "\0"
+    "QO_GCS_IGS05" "\0"
+    "QO_GCS_IGS08" "\0"
+    "QO_GCS_IGS14" "\0"
+    "QO_GCS_IGS97" "\0"
+    "QO_GCS_IKBD_92" "\0"
+    "QO_GCS_INDIAN_1954" "\0"
+    "QO_GCS_INDIAN_1960" "\0"
+    "QO_GCS_INDIAN_1975" "\0"
+    "QO_GCS_IRENET95" "\0"
+    "QO_GCS_IRENET95_3D" "\0"
+    "QO_GCS_ISN2004" "\0"
+    "QO_GCS_ISN2016" "\0"
+    "QO_GCS_ISN93" "\0"
+    "QO_GCS_ISN93_3D" "\0"
+    "QO_GCS_ISRAEL_1993" "\0"
+    "QO_GCS_ITRF2000" "\0"
+    "QO_GCS_ITRF2005" "\0"
+    "QO_GCS_ITRF2008" "\0"
+    "QO_GCS_ITRF2014" "\0"
+    "QO_GCS_ITRF2020" "\0"
+    "QO_GCS_ITRF88" "\0"
+    "QO_GCS_ITRF89" "\0"
+    "QO_GCS_ITRF90" "\0"
+    "QO_GCS_ITRF91" "\0"
+    "QO_GCS_ITRF92" "\0"
+    "QO_GCS_ITRF93" "\0"
+    "QO_GCS_ITRF94" "\0"
+    "QO_GCS_ITRF96" "\0"
+    "QO_GCS_ITRF97" "\0"
+    "QO_GCS_IWO_JIMA_1945" "\0"
+    "QO_GCS_JAD2001" "\0"
+    "QO_GCS_JAD69" "\0"
+    "QO_GCS_JAMAICA_1875" "\0"
+    "QO_GCS_JGD2000" "\0"
+    "QO_GCS_JGD2000_3D" "\0"
+    "QO_GCS_JGD2011" "\0"
+    "QO_GCS_JOHNSTON_ISLAND_1961" "\0"
+    "QO_GCS_JOUIK_1961" "\0"
+    "QO_GCS_K0_1949" "\0"
+    "QO_GCS_KALIANPUR_1880" "\0"
+    "QO_GCS_KALIANPUR_1937" "\0"
+    "QO_GCS_KALIANPUR_1962" "\0"
+    "QO_GCS_KALIANPUR_1975" "\0"
+    "QO_GCS_KANDAWALA" "\0"
+    "QO_GCS_KARBALA_1979" "\0"
+    "QO_GCS_KASAI_1953" "\0"
+    "QO_GCS_KATANGA_1955" "\0"
+    "QO_GCS_KERTAU_1968" "\0"
+    "QO_GCS_KERTAU_RSO" "\0"
+    "QO_GCS_KKJ" "\0"
+    "QO_GCS_KOC" "\0"
+    "QO_GCS_KOREA_2000" "\0"
+    "QO_GCS_KOREAN_1985" "\0"
+    "QO_GCS_KOREAN_1995" "\0"
+    "QO_GCS_KOSOVAREF01" "\0"
+    "QO_GCS_KOUSSERI" "\0"
+    "QO_GCS_KSA_GRF17" "\0"
+    "QO_GCS_KUDAMS" "\0"
+    "QO_GCS_KUSAIE_1951" "\0"
+    "QO_GCS_KYRG_06" "\0"
+    "QO_GCS_LA_CANOA" "\0"
+    "QO_GCS_LAKE" "\0"
+    "QO_GCS_LAO_1993" "\0"
+    "QO_GCS_LAO_1997" "\0"
+    "QO_GCS_LEIGON" "\0"
+    "QO_GCS_LE_POUCE_1934" "\0"
+    "QO_GCS_LGD2006" "\0"
+    "QO_GCS_LIBERIA_1964" "\0"
+    "QO_GCS_LISBON" "\0"
+    "QO_GCS_LISBON_1890" "\0"
+    "QO_GCS_LISBON_1890_LISBON" "\0"
+    "QO_GCS_LISBON_LISBON" "\0"
+    "QO_GCS_LKS92" "\0"
+    "QO_GCS_LKS92_3D" "\0"
+    "QO_GCS_LKS94" "\0"
+    "QO_GCS_LKS94_ETRS89" "\0"
+    "QO_GCS_LKS94_ETRS89_3D" "\0"
+    "QO_GCS_LOCODJO_1965" "\0"
+    "QO_GCS_LOMA_QUINTANA" "\0"
+    "QO_GCS_LOME" "\0"
+    "QO_GCS_LTF2004_G" "\0"
+    "QO_GCS_LUREF" "\0"
+    "QO_GCS_LUZON_1911" "\0"
+    "QO_GCS_MACAO_1920" "\0"
+    "QO_GCS_MACAO_2008" "\0"
+    "QO_GCS_MACARIO_SOLIS" "\0"
+    "QO_GCS_MADEIRA_1936" "\0"
+    "QO_GCS_MADRID_1870_MADRID" "\0"
+    "QO_GCS_MADZANSUA" "\0"
+    "QO_GCS_MAGNA_SIRGAS" "\0"
+    "QO_GCS_MAHE_1971" "\0"
+    "QO_GCS_MAKASSAR" "\0"
+    "QO_GCS_MAKASSAR_JAKARTA" "\0"
+    "QO_GCS_MALONGO_1987" "\0"
+    "QO_GCS_MANOCA" "\0"
+    "QO_GCS_MANOCA_1962" "\0"
+    "QO_GCS_MARCUS_ISLAND_1952" "\0"
+    "QO_GCS_MARGEN" "\0"
+    "QO_GCS_MARSHALL_ISLANDS_1960" "\0"
+    "QO_GCS_MARTINIQUE_1938" "\0"
+    "QO_GCS_MASSAWA" "\0"
+    "QO_GCS_MAUPITI_83" "\0"
+    "QO_GCS_MAURITANIA_1999" "\0"
+    "QO_GCS_MERCHICH" "\0"
+    "QO_GCS_MEXICO_ITRF2008" "\0"
+    "QO_GCS_MEXICO_ITRF92" "\0"
+    "QO_GCS_MGI" "\0"
+    "QO_GCS_MGI_1901" "\0"
+    "QO_GCS_MGI_FERRO" "\0"
+    "QO_GCS_MHAST" "\0"
+    "QO_GCS_MHAST_1951" "\0"
+    "QO_GCS_MHAST_OFFSHORE" "\0"
+    "QO_GCS_MHAST_ONSHORE" "\0"
+    "QO_GCS_MIDWAY_1961" "\0"
+    "QO_GCS_MINNA" "\0"
+    "QO_GCS_MML07_IRF" "\0"
+    "QO_GCS_MMN" "\0"
+    "QO_GCS_MMS" "\0"
+    "QO_GCS_MOLDOR11_IRF" "\0"
+    "QO_GCS_MOLDREF99" "\0"
+    "QO_GCS_MONTE_MARIO" "\0"
+    "QO_GCS_MONTE_MARIO_ROME" "\0"
+    "QO_GCS_MONTSERRAT_1958" "\0"
+    "QO_GCS_MOOREA_87" "\0"
+    "QO_GCS_MOP78" "\0"
+    "QO_GCS_MOUNT_DILLON" "\0"
+    "QO_GCS_MOZNET" "\0"
+    "QO_GCS_MOZNET_3D" "\0"
+    "QO_GCS_M_PORALOKO" "\0"
+    "QO_GCS_MRH21_IRF" "\0"
+    "QO_GCS_MTRF_2000" "\0"
+    "QO_GCS_MWC18_IRF" "\0"
+    "QO_GCS_NAD27" "\0"
+    "QO_GCS_NAD27_76" "\0"
+    "QO_GCS_NAD27_CGQ77" "\0"
+    "QO_GCS_NAD27_MICHIGAN" "\0"
+    "QO_GCS_NAD83_2011" "\0"
+    "QO_GCS_NAD83_CORS96" "\0"
+    "QO_GCS_NAD83_CSRS" "\0"
+    "QO_GCS_NAD83_CSRS_3D" "\0"
+    "QO_GCS_NAD83_CSRS96" "\0"
+    "QO_GCS_NAD83_CSRS98" "\0"
+    "QO_GCS_NAD83_CSRS_V2" "\0"
+    "QO_GCS_NAD83_CSRS_V3" "\0"
+    "QO_GCS_NAD83_CSRS_V4" "\0"
+    "QO_GCS_NAD83_CSRS_V5" "\0"
+    "QO_GCS_NAD83_CSRS_V6" "\0"
+    "QO_GCS_NAD83_CSRS_V7" "\0"
+    "QO_GCS_NAD83_FBN" "\0"
+    "QO_GCS_NAD83_HARN" "\0"
+    "QO_GCS_NAD83_HARN_3D" "\0"
+    "QO_GCS_NAD83_HARN_CORRECTED" "\0"
+    "QO_GCS_NAD83_MA11" "\0"
+    "QO_GCS_NAD83_MARP00" "\0"
+    "QO_GCS_NAD83_NSRS2007" "\0"
+    "QO_GCS_NAD83_PA11" "\0"
+    "QO_GCS_NAD83_PACP00" "\0"
+    "QO_GCS_NAHRWAN_1934" "\0"
+    "QO_GCS_NAHRWAN_1967" "\0"
+    "QO_GCS_NAKHL_E_GHANEM" "\0"
+    "QO_GCS_NAPARIMA_1955" "\0"
+    "QO_GCS_NAPARIMA_1972" "\0"
+    "QO_GCS_NDG_PARIS" "\0"
+    "QO_GCS_NEA74_NOUMEA" "\0"
+    "QO_GCS_NEPAL_1981" "\0"
+    "QO_GCS_NEW_BEIJING" "\0"
+    "QO_GCS_NGN" "\0"
+    "QO_GCS_NGO_1948" "\0"
+    "QO_GCS_NGO_1948_OSLO" "\0"
+    "QO_GCS_NORD_SAHARA_1959" "\0"
+    "QO_GCS_NORD_SAHARA_1959_PARIS" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983" "\0"
+    "QO_GCS_NOUAKCHOTT_1965" "\0"
+    "QO_GCS_NSWC_9Z_2" "\0"
+    "QO_GCS_NTF" "\0"
+    "QO_GCS_NTF_PARIS" "\0"
+    "QO_GCS_NZGD2000" "\0"
+    "QO_GCS_NZGD2000_3D" "\0"
+    "QO_GCS_NZGD49" "\0"
+    "QO_GCS_OBSERVATARIO" "\0"
+    "QO_GCS_OCOTEPEQUE_1935" "\0"
+    "QO_GCS_OLD_HAWAIIAN" "\0"
+    "QO_GCS_ONGD14" "\0"
+    "QO_GCS_ONGD17" "\0"
+    "QO_GCS_OSGB36" "\0"
+    "QO_GCS_OSGB70" "\0"
+    "QO_GCS_OSNI_1952" "\0"
+    "QO_GCS_OS_SN_80" "\0"
+    "QO_GCS_PADANG" "\0"
+    "QO_GCS_PADANG_JAKARTA" "\0"
+    "QO_GCS_PALESTINE_1923" "\0"
+    "QO_GCS_PAMPA_DEL_CASTILLO" "\0"
+    "QO_GCS_PANAMA_COLON_1911" "\0"
+    "QO_GCS_PD_83" "\0"
+    "QO_GCS_PERROUD_1950" "\0"
+    "QO_GCS_PERU96" "\0"
+    "QO_GCS_PETRELS_1972" "\0"
+    "QO_GCS_PHOENIX_ISLANDS_1966" "\0"
+    "QO_GCS_PITCAIRN_1967" "\0"
+    "QO_GCS_PITCAIRN_2006" "\0"
+    "QO_GCS_PN68" "\0"
+    "QO_GCS_PN84" "\0"
+    "QO_GCS_PNG94" "\0"
+    "QO_GCS_POINT_58" "\0"
+    "QO_GCS_POINTE_NOIRE" "\0"
+    "QO_GCS_POPULAR_VISUALISATION_CRS" "\0"
+    "QO_GCS_PORTO_SANTO" "\0"
+    "QO_GCS_PORTO_SANTO_1995" "\0"
+    "QO_GCS_POSGAR" "\0"
+    "QO_GCS_POSGAR_2007" "\0"
+    "QO_GCS_POSGAR_94" "\0"
+    "QO_GCS_POSGAR_98" "\0"
+    "QO_GCS_POSGAR_98_3D" "\0"
+    "QO_GCS_PRINCIPE" "\0"
+    "QO_GCS_PRS92" "\0"
+    "QO_GCS_PSAD56" "\0"
+    "QO_GCS_PSD93" "\0"
+    "QO_GCS_PTRA08" "\0"
+    "QO_GCS_PUERTO_RICO" "\0"
+    "QO_GCS_PULKOVO_1942" "\0"
+    "QO_GCS_PULKOVO_1942_58" "\0"
+    "QO_GCS_PULKOVO_1942_83" "\0"
+    "QO_GCS_PULKOVO_1995" "\0"
+    "QO_GCS_PZ_90" "\0"
+    "QO_GCS_PZ_90_02" "\0"
+    "QO_GCS_PZ_90_11" "\0"
+    "QO_GCS_QATAR_1948" "\0"
+    "QO_GCS_QATAR_1974" "\0"
+    "QO_GCS_QND95" "\0"
+    "QO_GCS_QORNOQ" "\0"
+    "QO_GCS_QORNOQ_1927" "\0"
+    "QO_GCS_RASSADIRAN" "\0"
+    "QO_GCS_RD_83" "\0"
+    "QO_GCS_RDN2008" "\0"
+    "QO_GCS_REDGEOMIN" "\0"
+    "QO_GCS_REGCAN95" "\0"
+    "QO_GCS_REGVEN" "\0"
+    "QO_GCS_REGVEN_3D" "\0"
+    "QO_GCS_REUNION_1947" "\0"
+    "QO_GCS_REYKJAVIK_1900" "\0"
+    "QO_GCS_RGAF09" "\0"
+    "QO_GCS_RGAF09_LON_LAT" "\0"
+    "QO_GCS_RGF93_3D" "\0"
+    "QO_GCS_RGF93_V1" "\0"
+    "QO_GCS_RGF93_V1_LON_LAT" "\0"
+    "QO_GCS_RGF93_V2" "\0"
+    "QO_GCS_RGF93_V2B" "\0"
+    "QO_GCS_RGF93_V2B_LON_LAT" "\0"
+    "QO_GCS_RGF93_V2_LON_LAT" "\0"
+    "QO_GCS_RGFG95" "\0"
+    "QO_GCS_RGFG95_3D" "\0"
+    "QO_GCS_RGFG95_LON_LAT" "\0"
+    "QO_GCS_RGM04" "\0"
+    "QO_GCS_RGM04_LON_LAT" "\0"
+    "QO_GCS_RGNC_1991" "\0"
+    "QO_GCS_RGNC_1991_3D" "\0"
+    "QO_GCS_RGNC91_93" "\0"
+    "QO_GCS_RGPF" "\0"
+    "QO_GCS_RGR92" "\0"
+    "QO_GCS_RGR92_3D" "\0"
+    "QO_GCS_RGR92_LON_LAT" "\0"
+    "QO_GCS_RGRDC_2005" "\0"
+    "QO_GCS_RGSPM06" "\0"
+    "QO_GCS_RGSPM06_LON_LAT" "\0"
+    "QO_GCS_RGTAAF07" "\0"
+    "QO_GCS_RGTAAF07_LON_LAT" "\0"
+    "QO_GCS_RGWF96" "\0"
+    "QO_GCS_RGWF96_LON_LAT" "\0"
+    "QO_GCS_RRAF_1991" "\0"
+    "QO_GCS_RRAF_1991_3D" "\0"
+    "QO_GCS_RSAO13" "\0"
+    "QO_GCS_RSRGD2000" "\0"
+    "QO_GCS_RT38" "\0"
+    "QO_GCS_RT38_STOCKHOLM" "\0"
+    "QO_GCS_RT90" "\0"
+    "QO_GCS_SAD69" "\0"
+    "QO_GCS_SAD69_96" "\0"
+    "QO_GCS_SAINT_PIERRE_ET_MIQUELON_1950" "\0"
+    "QO_GCS_SAMBOJA" "\0"
+    "QO_GCS_SANTO_1965" "\0"
+    "QO_GCS_SAO_TOME" "\0"
+    "QO_GCS_SAPPER_HILL_1943" "\0"
+    "QO_GCS_SCHWARZECK" "\0"
+    "QO_GCS_SCM22_IRF" "\0"
+    "QO_GCS_SCORESBYSUND_1952" "\0"
+    "QO_GCS_SEGARA" "\0"
+    "QO_GCS_SEGARA_JAKARTA" "\0"
+    "QO_GCS_SEGORA" "\0"
+    "QO_GCS_SELVAGEM_GRANDE" "\0"
+    "QO_GCS_SERINDUNG" "\0"
+    "QO_GCS_SHGD2015" "\0"
+    "QO_GCS_SIBUN_GORGE_1922" "\0"
+    "QO_GCS_SIERRA_LEONE_1924" "\0"
+    "QO_GCS_SIERRA_LEONE_1968" "\0"
+    "QO_GCS_SIGD61" "\0"
+    "QO_GCS_SIRGAS_1995" "\0"
+    "QO_GCS_SIRGAS_2000" "\0"
+    "QO_GCS_SIRGAS_3D" "\0"
+    "QO_GCS_SIRGAS_CHILE" "\0"
+    "QO_GCS_SIRGAS_CHILE_2002" "\0"
+    "QO_GCS_SIRGAS_CHILE_2010" "\0"
+    "QO_GCS_SIRGAS_CHILE_2013" "\0"
+    "QO_GCS_SIRGAS_CHILE_2016" "\0"
+    "QO_GCS_SIRGAS_CHILE_2021" "\0"
+    "QO_GCS_SIRGAS_CON_DGF00P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF01P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF01P02" "\0"
+    "QO_GCS_SIRGAS_CON_DGF02P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF04P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF05P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF06P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF07P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF08P01" "\0"
+    "QO_GCS_SIRGAS_CON_SIR09P01" "\0"
+    "QO_GCS_SIRGAS_CON_SIR10P01" "\0"
+    "QO_GCS_SIRGAS_CON_SIR11P01" "\0"
+    "QO_GCS_SIRGAS_CON_SIR13P01" "\0"
+    "QO_GCS_SIRGAS_CON_SIR14P01" "\0"
+    "QO_GCS_SIRGAS_CON_SIR15P01" "\0"
+    "QO_GCS_SIRGAS_CON_SIR17P01" "\0"
+    "QO_GCS_SIRGAS_ES2007_8" "\0"
+    "QO_GCS_SIRGAS_ROU98" "\0"
+    "QO_GCS_S_JTSK" "\0"
+    "QO_GCS_S_JTSK_05" "\0"
+    "QO_GCS_S_JTSK_05_FERRO" "\0"
+    "QO_GCS_S_JTSK_FERRO" "\0"
+    "QO_GCS_S_JTSK_JTSK03" "\0"
+    "QO_GCS_SLD99" "\0"
+    "QO_GCS_SLOVENIA_1996" "\0"
+    "QO_GCS_SOLOMON_1968" "\0"
+    "QO_GCS_SOUTH_EAST_ISLAND_1943" "\0"
+    "QO_GCS_SOUTH_GEORGIA_1968" "\0"
+    "QO_GCS_SOUTH_YEMEN" "\0"
+    "QO_GCS_SRB_ETRS89" "\0"
+    "QO_GCS_SREF98" "\0"
+    "QO_GCS_SRGI2013" "\0"
+    "QO_GCS_ST71_BELEP" "\0"
+    "QO_GCS_ST84_ILE_DES_PINS" "\0"
+    "QO_GCS_ST87_OUVEA" "\0"
+    "QO_GCS_ST_GEORGE_ISLAND" "\0"
+    "QO_GCS_ST_HELENA_TRITAN" "\0"
+    "QO_GCS_ST_KITTS_1955" "\0"
+    "QO_GCS_ST_LAWRENCE_ISLAND" "\0"
+    "QO_GCS_ST_LUCIA_1955" "\0"
+    "QO_GCS_ST_PAUL_ISLAND" "\0"
+    "QO_GCS_ST_STEPHEN_FERRO" "\0"
+    "QO_GCS_ST_VINCENT_1945" "\0"
+    "QO_GCS_SUDAN" "\0"
+    "QO_GCS_SVY21" "\0"
+    "QO_GCS_SWEREF99" "\0"
+    "QO_GCS_SWEREF99_3D" "\0"
+    "QO_GCS_TAHAA_54" "\0"
+    "QO_GCS_TAHITI_52" "\0"
+    "QO_GCS_TAHITI_79" "\0"
+    "QO_GCS_TANANARIVE" "\0"
+    "QO_GCS_TANANARIVE_PARIS" "\0"
+    "QO_GCS_TAPI_AIKE" "\0"
+    "QO_GCS_TC_1948" "\0"
+    "QO_GCS_TERN_ISLAND_1961" "\0"
+    "QO_GCS_TETE" "\0"
+    "QO_GCS_TGD2005" "\0"
+    "QO_GCS_TIMBALAI_1948" "\0"
+    "QO_GCS_TM65" "\0"
+    "QO_GCS_TM75" "\0"
+    "QO_GCS_TOKYO" "\0"
+    "QO_GCS_TOKYO_1892" "\0"
+    "QO_GCS_TPEN11_IRF" "\0"
+    "QO_GCS_TRINIDAD_1903" "\0"
+    "QO_GCS_TRISTAN_1968" "\0"
+    "QO_GCS_TUREF" "\0"
+    "QO_GCS_TWD67" "\0"
+    "QO_GCS_TWD97" "\0"
+    "QO_GCS_UCS_2000" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_AIRY_1830_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_AIRY_MODIFIED_1849_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_AUSTRALIAN_NATIONAL_SPHEROID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_AUTHALIC_SPHERE" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_AVERAGE_TERRESTRIAL_SYSTEM_1977_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_BESSEL_1841_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_BESSEL_MODIFIED_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_BESSEL_NAMIBIA_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1858_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1866_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1866_MICHIGAN_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1880_ARC_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1880_BENOIT_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1880_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1880_IGN_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1880_RGS_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1880_SGA_1922_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_EVEREST_1830_1937_ADJUSTMENT_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_EVEREST_1830_1962_DEFINITION_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_EVEREST_1830_1967_DEFINITION_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_EVEREST_1830_1975_DEFINITION_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_EVEREST_1830_DEFINITION_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_EVEREST_1830_MODIFIED_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_GEM_10C_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_GRS_1967_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_GRS_1980_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_HELMERT_1906_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_INDONESIAN_NATIONAL_SPHEROID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_INTERNATIONAL_1924_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_KRASSOWSKY_1940_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_NWL_9D_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_OSU86F_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_OSU91A_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_PLESSIS_1817_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_STRUVE_1860_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_WAR_OFFICE_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_WGS_72_ELLIPSOID" "\0"
+    "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_WGS_84_ELLIPSOID" "\0"
+    "QO_GCS_UNSPECIFIED_DATUM_BASED_UPON_THE_CLARKE_1866_AUTHALIC_SPHERE" "\0"
+    "QO_GCS_UNSPECIFIED_DATUM_BASED_UPON_THE_GRS_1980_AUTHALIC_SPHERE" "\0"
+    "QO_GCS_UNSPECIFIED_DATUM_BASED_UPON_THE_HUGHES_1980_ELLIPSOID" "\0"
+    "QO_GCS_UNSPECIFIED_DATUM_BASED_UPON_THE_INTERNATIONAL_1924_AUTHALIC_SPHERE" "\0"
+    "QO_GCS_VANUA_LEVU_1915" "\0"
+    "QO_GCS_VIENTIANE_1982" "\0"
+    "QO_GCS_VITI_LEVU_1912" "\0"
+    "QO_GCS_VITI_LEVU_1916" "\0"
+    "QO_GCS_VN_2000" "\0"
+    "QO_GCS_VOIROL_1875" "\0"
+    "QO_GCS_VOIROL_1875_PARIS" "\0"
+    "QO_GCS_VOIROL_1879" "\0"
+    "QO_GCS_VOIROL_1879_PARIS" "\0"
+    "QO_GCS_WAKE_ISLAND_1952" "\0"
+    "QO_GCS_WGS_1984" "\0"
+    "QO_GCS_WGS_66" "\0"
+    "QO_GCS_WGS_72" "\0"
+    "QO_GCS_WGS_72BE" "\0"
+    "QO_GCS_WGS_84_3D" "\0"
+    "QO_GCS_WGS_84_G1150" "\0"
+    "QO_GCS_WGS_84_G1674" "\0"
+    "QO_GCS_WGS_84_G1762" "\0"
+    "QO_GCS_WGS_84_G2139" "\0"
+    "QO_GCS_WGS_84_G730" "\0"
+    "QO_GCS_WGS_84_G873" "\0"
+    "QO_GCS_WGS_84_GEOGRAPHIC_3D" "\0"
+    "QO_GCS_WGS_84_TRANSIT" "\0"
+    "QO_GCS_XIAN_1980" "\0"
+    "QO_GCS_YACARE" "\0"
+    "QO_GCS_YEMEN_NGN96" "\0"
+    "QO_GCS_YEMEN_NGN96_3D" "\0"
+    "QO_GCS_YOFF" "\0"
+    "QO_GCS_ZANDERIJ" "\0"
+    "WGS_84_geocentric" "\0"
+    "ITRF88_geocentric" "\0"
+    "ITRF89_geocentric" "\0"
+    "ITRF90_geocentric" "\0"
+    "ITRF91_geocentric" "\0"
+    "ITRF92_geocentric" "\0"
+    "ITRF93_geocentric" "\0"
+    "ITRF94_geocentric" "\0"
+    "ITRF96_geocentric" "\0"
+    "ITRF97_geocentric" "\0"
+    "Australian_Antarctic_geocentric" "\0"
+    "EST97_geocentric" "\0"
+    "CHTRF95_geocentric" "\0"
+    "ETRS89_geocentric" "\0"
+    "GDA94_geocentric" "\0"
+    "Hartebeesthoek94_geocentric" "\0"
+    "IRENET95_geocentric" "\0"
+    "JGD2000_geocentric" "\0"
+    "LKS94_ETRS89_geocentric" "\0"
+    "Moznet_geocentric" "\0"
+    "NAD83_CSRS_geocentric" "\0"
+    "NAD83_HARN_geocentric" "\0"
+    "NZGD2000_geocentric" "\0"
+    "POSGAR_98_geocentric" "\0"
+    "REGVEN_geocentric" "\0"
+    "RGF93_geocentric" "\0"
+    "RGFG95_geocentric" "\0"
+    "RGR92_geocentric" "\0"
+    "SIRGAS_geocentric" "\0"
+    "SWEREF99_geocentric" "\0"
+    "Yemen_NGN96_geocentric" "\0"
+    "RGNC_1991_geocentric" "\0"
+    "RRAF_1991_geocentric" "\0"
+    "ITRF2000_geocentric" "\0"
+    "ISN93_geocentric" "\0"
+    "LKS92_geocentric" "\0"
+    "WGS_84" "\0"
+    "QO_XYZ_ATRF2014" "\0"
+    "QO_XYZ_AUSTRALIAN_ANTARCTIC" "\0"
+    "QO_XYZ_AUSTRALIAN_ANTARCTIC_GEOCENTRIC" "\0"
+    "QO_XYZ_BDA2000" "\0"
+    "QO_XYZ_BGS2005" "\0"
+    "QO_XYZ_CADASTRE_1997" "\0"
+    "QO_XYZ_CGRS93" "\0"
+    "QO_XYZ_CHINA_GEODETIC_COORDINATE_SYSTEM_2000" "\0"
+    "QO_XYZ_CHTRF95_GEOCENTRIC" "\0"
+    "QO_XYZ_CHTRS95" "\0"
+    "QO_XYZ_CIGD11" "\0"
+    "QO_XYZ_CR05" "\0"
+    "QO_XYZ_CR_SIRGAS" "\0"
+    "QO_XYZ_DB_REF" "\0"
+    "QO_XYZ_DGN95" "\0"
+    "QO_XYZ_DRUKREF_03" "\0"
+    "QO_XYZ_EST97" "\0"
+    "QO_XYZ_EST97_GEOCENTRIC" "\0"
+    "QO_XYZ_ETRF2000" "\0"
+    "QO_XYZ_ETRF2000_PL" "\0"
+    "QO_XYZ_ETRF2005" "\0"
+    "QO_XYZ_ETRF2014" "\0"
+    "QO_XYZ_ETRF89" "\0"
+    "QO_XYZ_ETRF90" "\0"
+    "QO_XYZ_ETRF91" "\0"
+    "QO_XYZ_ETRF92" "\0"
+    "QO_XYZ_ETRF93" "\0"
+    "QO_XYZ_ETRF94" "\0"
+    "QO_XYZ_ETRF96" "\0"
+    "QO_XYZ_ETRF97" "\0"
+    "QO_XYZ_ETRS89" "\0"
+    "QO_XYZ_ETRS89_GEOCENTRIC" "\0"
+    "QO_XYZ_FEH2010" "\0"
+    "QO_XYZ_GDA2020" "\0"
+    "QO_XYZ_GDA94" "\0"
+    "QO_XYZ_GDA94_GEOCENTRIC" "\0"
+    "QO_XYZ_GDBD2009" "\0"
+    "QO_XYZ_GDM2000" "\0"
+    "QO_XYZ_GR96" "\0"
+    "QO_XYZ_GSK_2011" "\0"
+    "QO_XYZ_HARTEBEESTHOEK94" "\0"
+    "QO_XYZ_HARTEBEESTHOEK94_GEOCENTRIC" "\0"
+    "QO_XYZ_HONG_KONG_GEODETIC_CS" "\0"
+    "QO_XYZ_HTRS96" "\0"
+    "QO_XYZ_IG05_12_INTERMEDIATE_CRS" "\0"
+    "QO_XYZ_IG05_INTERMEDIATE_CRS" "\0"
+    "QO_XYZ_IGB00" "\0"
+    "QO_XYZ_IGB08" "\0"
+    "QO_XYZ_IGB14" "\0"
+    "QO_XYZ_IGD05" "\0"
+    "QO_XYZ_IGD05_12" "\0"
+    "QO_XYZ_IGM95" "\0"
+    "QO_XYZ_IGRS" "\0"
+    "QO_XYZ_IGS00" "\0"
+    "QO_XYZ_IGS05" "\0"
+    "QO_XYZ_IGS08" "\0"
+    "QO_XYZ_IGS14" "\0"
+    "QO_XYZ_IGS97" "\0"
+    "QO_XYZ_IRENET95" "\0"
+    "QO_XYZ_IRENET95_GEOCENTRIC" "\0"
+    "QO_XYZ_ISN2004" "\0"
+    "QO_XYZ_ISN2016" "\0"
+    "QO_XYZ_ISN93" "\0"
+    "QO_XYZ_ISN93_GEOCENTRIC" "\0"
+    "QO_XYZ_ITRF2000" "\0"
+    "QO_XYZ_ITRF2000_GEOCENTRIC" "\0"
+    "QO_XYZ_ITRF2005" "\0"
+    "QO_XYZ_ITRF2008" "\0"
+    "QO_XYZ_ITRF2014" "\0"
+    "QO_XYZ_ITRF2020" "\0"
+    "QO_XYZ_ITRF88" "\0"
+    "QO_XYZ_ITRF88_GEOCENTRIC" "\0"
+    "QO_XYZ_ITRF89" "\0"
+    "QO_XYZ_ITRF89_GEOCENTRIC" "\0"
+    "QO_XYZ_ITRF90" "\0"
+    "QO_XYZ_ITRF90_GEOCENTRIC" "\0"
+    "QO_XYZ_ITRF91" "\0"
+    "QO_XYZ_ITRF91_GEOCENTRIC" "\0"
+    "QO_XYZ_ITRF92" "\0"
+    "QO_XYZ_ITRF92_GEOCENTRIC" "\0"
+    "QO_XYZ_ITRF93" "\0"
+    "QO_XYZ_ITRF93_GEOCENTRIC" "\0"
+    "QO_XYZ_ITRF94" "\0"
+    "QO_XYZ_ITRF94_GEOCENTRIC" "\0"
+    "QO_XYZ_ITRF96" "\0"
+    "QO_XYZ_ITRF96_GEOCENTRIC" "\0"
+    "QO_XYZ_ITRF97" "\0"
+    "QO_XYZ_ITRF97_GEOCENTRIC" "\0"
+    "QO_XYZ_JAD2001" "\0"
+    "QO_XYZ_JGD2000" "\0"
+    "QO_XYZ_JGD2000_GEOCENTRIC" "\0"
+    "QO_XYZ_JGD2011" "\0"
+    "QO_XYZ_KOREA_2000" "\0"
+    "QO_XYZ_KOSOVAREF01" "\0"
+    "QO_XYZ_KSA_GRF17" "\0"
+    "QO_XYZ_KYRG_06" "\0"
+    "QO_XYZ_LAO_1993" "\0"
+    "QO_XYZ_LAO_1997" "\0"
+    "QO_XYZ_LGD2006" "\0"
+    "QO_XYZ_LKS92" "\0"
+    "QO_XYZ_LKS92_GEOCENTRIC" "\0"
+    "QO_XYZ_LKS94" "\0"
+    "QO_XYZ_LKS94_ETRS89_GEOCENTRIC" "\0"
+    "QO_XYZ_LTF2004_G" "\0"
+    "QO_XYZ_LUREF" "\0"
+    "QO_XYZ_MACAO_2008" "\0"
+    "QO_XYZ_MACARIO_SOLIS" "\0"
+    "QO_XYZ_MAGNA_SIRGAS" "\0"
+    "QO_XYZ_MARGEN" "\0"
+    "QO_XYZ_MAURITANIA_1999" "\0"
+    "QO_XYZ_MEXICO_ITRF2008" "\0"
+    "QO_XYZ_MEXICO_ITRF92" "\0"
+    "QO_XYZ_MGI" "\0"
+    "QO_XYZ_MOLDREF99" "\0"
+    "QO_XYZ_MOZNET" "\0"
+    "QO_XYZ_MOZNET_GEOCENTRIC" "\0"
+    "QO_XYZ_MTRF_2000" "\0"
+    "QO_XYZ_NAD83_2011" "\0"
+    "QO_XYZ_NAD83_CORS96" "\0"
+    "QO_XYZ_NAD83_CSRS" "\0"
+    "QO_XYZ_NAD83_CSRS96" "\0"
+    "QO_XYZ_NAD83_CSRS_GEOCENTRIC" "\0"
+    "QO_XYZ_NAD83_CSRS_V2" "\0"
+    "QO_XYZ_NAD83_CSRS_V3" "\0"
+    "QO_XYZ_NAD83_CSRS_V4" "\0"
+    "QO_XYZ_NAD83_CSRS_V5" "\0"
+    "QO_XYZ_NAD83_CSRS_V6" "\0"
+    "QO_XYZ_NAD83_CSRS_V7" "\0"
+    "QO_XYZ_NAD83_FBN" "\0"
+    "QO_XYZ_NAD83_HARN" "\0"
+    "QO_XYZ_NAD83_HARN_CORRECTED" "\0"
+    "QO_XYZ_NAD83_HARN_GEOCENTRIC" "\0"
+    "QO_XYZ_NAD83_MA11" "\0"
+    "QO_XYZ_NAD83_MARP00" "\0"
+    "QO_XYZ_NAD83_NSRS2007" "\0"
+    "QO_XYZ_NAD83_PA11" "\0"
+    "QO_XYZ_NAD83_PACP00" "\0"
+    "QO_XYZ_NZGD2000" "\0"
+    "QO_XYZ_NZGD2000_GEOCENTRIC" "\0"
+    "QO_XYZ_ONGD14" "\0"
+    "QO_XYZ_ONGD17" "\0"
+    "QO_XYZ_PERU96" "\0"
+    "QO_XYZ_PNG94" "\0"
+    "QO_XYZ_POSGAR_2007" "\0"
+    "QO_XYZ_POSGAR_94" "\0"
+    "QO_XYZ_POSGAR_98" "\0"
+    "QO_XYZ_POSGAR_98_GEOCENTRIC" "\0"
+    "QO_XYZ_PRS92" "\0"
+    "QO_XYZ_PTRA08" "\0"
+    "QO_XYZ_PZ_90" "\0"
+    "QO_XYZ_PZ_90_02" "\0"
+    "QO_XYZ_PZ_90_11" "\0"
+    "QO_XYZ_RDN2008" "\0"
+    "QO_XYZ_REDGEOMIN" "\0"
+    "QO_XYZ_REGCAN95" "\0"
+    "QO_XYZ_REGVEN" "\0"
+    "QO_XYZ_REGVEN_GEOCENTRIC" "\0"
+    "QO_XYZ_RGAF09" "\0"
+    "QO_XYZ_RGF93_GEOCENTRIC" "\0"
+    "QO_XYZ_RGF93_V1" "\0"
+    "QO_XYZ_RGF93_V2" "\0"
+    "QO_XYZ_RGF93_V2B" "\0"
+    "QO_XYZ_RGFG95" "\0"
+    "QO_XYZ_RGFG95_GEOCENTRIC" "\0"
+    "QO_XYZ_RGM04" "\0"
+    "QO_XYZ_RGNC_1991" "\0"
+    "QO_XYZ_RGNC_1991_GEOCENTRIC" "\0"
+    "QO_XYZ_RGNC91_93" "\0"
+    "QO_XYZ_RGPF" "\0"
+    "QO_XYZ_RGR92" "\0"
+    "QO_XYZ_RGR92_GEOCENTRIC" "\0"
+    "QO_XYZ_RGRDC_2005" "\0"
+    "QO_XYZ_RGSPM06" "\0"
+    "QO_XYZ_RGTAAF07" "\0"
+    "QO_XYZ_RGWF96" "\0"
+    "QO_XYZ_RRAF_1991" "\0"
+    "QO_XYZ_RRAF_1991_GEOCENTRIC" "\0"
+    "QO_XYZ_RSAO13" "\0"
+    "QO_XYZ_RSRGD2000" "\0"
+    "QO_XYZ_SHGD2015" "\0"
+    "QO_XYZ_SIRGAS_1995" "\0"
+    "QO_XYZ_SIRGAS_2000" "\0"
+    "QO_XYZ_SIRGAS_CHILE" "\0"
+    "QO_XYZ_SIRGAS_CHILE_2002" "\0"
+    "QO_XYZ_SIRGAS_CHILE_2010" "\0"
+    "QO_XYZ_SIRGAS_CHILE_2013" "\0"
+    "QO_XYZ_SIRGAS_CHILE_2016" "\0"
+    "QO_XYZ_SIRGAS_CHILE_2021" "\0"
+    "QO_XYZ_SIRGAS_CON_DGF00P01" "\0"
+    "QO_XYZ_SIRGAS_CON_DGF01P01" "\0"
+    "QO_XYZ_SIRGAS_CON_DGF01P02" "\0"
+    "QO_XYZ_SIRGAS_CON_DGF02P01" "\0"
+    "QO_XYZ_SIRGAS_CON_DGF04P01" "\0"
+    "QO_XYZ_SIRGAS_CON_DGF05P01" "\0"
+    "QO_XYZ_SIRGAS_CON_DGF06P01" "\0"
+    "QO_XYZ_SIRGAS_CON_DGF07P01" "\0"
+    "QO_XYZ_SIRGAS_CON_DGF08P01" "\0"
+    "QO_XYZ_SIRGAS_CON_SIR09P01" "\0"
+    "QO_XYZ_SIRGAS_CON_SIR10P01" "\0"
+    "QO_XYZ_SIRGAS_CON_SIR11P01" "\0"
+    "QO_XYZ_SIRGAS_CON_SIR13P01" "\0"
+    "QO_XYZ_SIRGAS_CON_SIR14P01" "\0"
+    "QO_XYZ_SIRGAS_CON_SIR15P01" "\0"
+    "QO_XYZ_SIRGAS_CON_SIR17P01" "\0"
+    "QO_XYZ_SIRGAS_ES2007_8" "\0"
+    "QO_XYZ_SIRGAS_GEOCENTRIC" "\0"
+    "QO_XYZ_SIRGAS_ROU98" "\0"
+    "QO_XYZ_SLOVENIA_1996" "\0"
+    "QO_XYZ_SRB_ETRS89" "\0"
+    "QO_XYZ_SREF98" "\0"
+    "QO_XYZ_SRGI2013" "\0"
+    "QO_XYZ_ST_HELENA_TRITAN" "\0"
+    "QO_XYZ_SWEREF99" "\0"
+    "QO_XYZ_SWEREF99_GEOCENTRIC" "\0"
+    "QO_XYZ_TGD2005" "\0"
+    "QO_XYZ_TUREF" "\0"
+    "QO_XYZ_TWD97" "\0"
+    "QO_XYZ_UCS_2000" "\0"
+    "QO_XYZ_WGS_66" "\0"
+    "QO_XYZ_WGS_72" "\0"
+    "QO_XYZ_WGS_72BE" "\0"
+    "QO_XYZ_WGS_84" "\0"
+    "QO_XYZ_WGS_84_G1150" "\0"
+    "QO_XYZ_WGS_84_G1674" "\0"
+    "QO_XYZ_WGS_84_G1762" "\0"
+    "QO_XYZ_WGS_84_G2139" "\0"
+    "QO_XYZ_WGS_84_G730" "\0"
+    "QO_XYZ_WGS_84_G873" "\0"
+    "QO_XYZ_WGS_84_GEOCENTRIC" "\0"
+    "QO_XYZ_WGS_84_TRANSIT" "\0"
+    "QO_XYZ_YEMEN_NGN96" "\0"
+    "QO_XYZ_YEMEN_NGN96_GEOCENTRIC" "\0"
+    "EGM2008_height" "\0"
+    "Fao_1979_height" "\0"
+    "N2000_height" "\0"
+    "NZVD2009_height" "\0"
+    "Dunedin_Bluff_1960_height" "\0"
+    "Incheon_height" "\0"
+    "Trieste_height" "\0"
+    "Genoa_1942_height" "\0"
+    "SLVD_height" "\0"
+    "FVR09_height" "\0"
+    "Black_Sea_depth" "\0"
+    "FCSVR10_height" "\0"
+    "NGPF_height" "\0"
+    "IGN_1966_height" "\0"
+    "Moorea_SAU_1981_height" "\0"
+    "Raiatea_SAU_2001_height" "\0"
+    "Maupiti_SAU_2001_height" "\0"
+    "Huahine_SAU_2001_height" "\0"
+    "Tahaa_SAU_2001_height" "\0"
+    "Bora_Bora_SAU_2001_height" "\0"
+    "IGLD_1955_height" "\0"
+    "IGLD_1985_height" "\0"
+    "HVRS71_height" "\0"
+    "Caspian_height" "\0"
+    "Baltic_depth" "\0"
+    "RH2000_height" "\0"
+    "KOC_WD_depth_ft" "\0"
+    "RH00_height" "\0"
+    "IGN_1988_LS_height" "\0"
+    "IGN_1988_MG_height" "\0"
+    "IGN_1992_LD_height" "\0"
+    "IGN_1988_SB_height" "\0"
+    "IGN_1988_SM_height" "\0"
+    "EVRF2007_height" "\0"
+    "ODN_height" "\0"
+    "NGVD29_height_ftUS" "\0"
+    "NAVD88_height" "\0"
+    "Yellow_Sea" "\0"
+    "Baltic_1977_height" "\0"
+    "Caspian_depth" "\0"
+    "NAP_height" "\0"
+    "Ostend_height" "\0"
+    "AHD" "\0"
+    "AHD_Tasmania_height" "\0"
+    "CGVD28_height" "\0"
+    "MSL_height" "\0"
+    "MSL_depth" "\0"
+    "Piraeus_height" "\0"
+    "N60_height" "\0"
+    "RH70_height" "\0"
+    "NGF_Lallemand_height" "\0"
+    "NGF_IGN69_height" "\0"
+    "NGF_IGN78_height" "\0"
+    "Maputo_height" "\0"
+    "JSLD69_height" "\0"
+    "PHD93_height" "\0"
+    "Fahud_HD_height" "\0"
+    "Ha_Tien_1960_height" "\0"
+    "Hon_Dau_1992_height" "\0"
+    "LN02_height" "\0"
+    "LHN95_height" "\0"
+    "EVRF2000_height" "\0"
+    "Malin_Head_height" "\0"
+    "Belfast_height" "\0"
+    "DNN_height" "\0"
+    "AIOC95_depth" "\0"
+    "Black_Sea_height" "\0"
+    "Yellow_Sea_1956_height" "\0"
+    "Yellow_Sea_1985_height" "\0"
+    "HKPD_height" "\0"
+    "HKCD_depth" "\0"
+    "ODN_Orkney_height" "\0"
+    "Fair_Isle_height" "\0"
+    "Lerwick_height" "\0"
+    "Foula_height" "\0"
+    "Sule_Skerry_height" "\0"
+    "North_Rona_height" "\0"
+    "Stornoway_height" "\0"
+    "St_Kilda_height" "\0"
+    "Flannan_Isles_height" "\0"
+    "St_Marys_height" "\0"
+    "Douglas_height" "\0"
+    "Fao_height" "\0"
+    "Bandar_Abbas_height" "\0"
+    "NGNC69_height" "\0"
+    "Poolbeg_height_ft_Br36" "\0"
+    "NGG1977_height" "\0"
+    "Martinique_1987_height" "\0"
+    "Guadeloupe_1988_height" "\0"
+    "Reunion_1989_height" "\0"
+    "Auckland_1946_height" "\0"
+    "Bluff_1955_height" "\0"
+    "Dunedin_1958_height" "\0"
+    "Gisborne_1926_height" "\0"
+    "Lyttelton_1937_height" "\0"
+    "Moturiki_1953_height" "\0"
+    "Napier_1962_height" "\0"
+    "Nelson_1955_height" "\0"
+    "One_Tree_Point_1964_height" "\0"
+    "Tararu_1952_height" "\0"
+    "Taranaki_1970_height" "\0"
+    "Wellington_1953_height" "\0"
+    "Chatham_Island_1959_height" "\0"
+    "Stewart_Island_1977_height" "\0"
+    "EGM96_height" "\0"
+    "NG95_height" "\0"
+    "Antalya_height" "\0"
+    "NN54_height" "\0"
+    "Durres_height" "\0"
+    "GHA_height" "\0"
+    "SVS2000_height" "\0"
+    "Cascais_height" "\0"
+    "Constanta_height" "\0"
+    "Alicante_height" "\0"
+    "DHHN92_height" "\0"
+    "DHHN85_height" "\0"
+    "SNN76_height" "\0"
+    "Baltic_1982_height" "\0"
+    "EOMA_1980_height" "\0"
+    "Kuwait_PWD_height" "\0"
+    "KOC_WD_depth" "\0"
+    "KOC_CD_height" "\0"
+    "NGC_1948_height" "\0"
+    "Danger_1950_height" "\0"
+    "Mayotte_1950_height" "\0"
+    "Martinique_1955_height" "\0"
+    "Guadeloupe_1951_height" "\0"
+    "Lagos_1955_height" "\0"
+    "AIOC95_height" "\0"
+    "EGM84_height" "\0"
+    "DVR90_height" "\0"
+    "Instantaneous_Water_Level_height" "\0"
+    "Instantaneous_Water_Level_depth" "\0"
+    "Ras_Ghumays_height" "\0"
+    "LAT_depth" "\0"
+    "LLWLT_depth" "\0"
+    "ISLW_depth" "\0"
+    "MLLWS_depth" "\0"
+    "MLWS_depth" "\0"
+    "MLLW_depth" "\0"
+    "MLW_depth" "\0"
+    "MHW_height" "\0"
+    "MHHW_height" "\0"
+    "MHWS_height" "\0"
+    "HHWLT_height" "\0"
+    "HAT_height" "\0"
+    "Low_Water_depth" "\0"
+    "High_Water_height" "\0"
+    "NN2000_height" "\0"
+    "GCVD54_height_ft" "\0"
+    "LCVD61_height_ft" "\0"
+    "CBVD61_height_ft" "\0"
+    "Cais_da_Pontinha_Funchal_height" "\0"
+    "Cais_da_Vila_Porto_Santo_height" "\0"
+    "Cais_das_Velas_height" "\0"
+    "Horta_height" "\0"
+    "Cais_da_Madalena_height" "\0"
+    "Santa_Cruz_da_Graciosa_height" "\0"
+    "Cais_da_Figueirinha_Angra_do_Heroismo_height" "\0"
+    "Santa_Cruz_das_Flores_height" "\0"
+    "Cais_da_Vila_do_Porto_height" "\0"
+    "Ponta_Delgada_height" "\0"
+    "NAVD88_depth" "\0"
+    "NAVD88_depth_ftUS" "\0"
+    "NGVD29_depth_ftUS" "\0"
+    "NAVD88_height_ftUS" "\0"
+    "Tutuila_1962_height" "\0"
+    "Guam_1963_height" "\0"
+    "NMVD03_height" "\0"
+    "PRVD02_height" "\0"
+    "VIVD09_height" "\0"
+    "ASVD02_height" "\0"
+    "GUVD04_height" "\0"
+    "CGVD2013_CGG2013_height" "\0"
+    "JSLD72_height" "\0"
+    "JGD2000_vertical_height" "\0"
+    "JGD2011_vertical_height" "\0"
+    "SHD_height" "\0"
+    "Famagusta_1960_height" "\0"
+    "PNG08_height" "\0"
+    "Kumul_34_height" "\0"
+    "Kiunga_height" "\0"
+    "DHHN12_height" "\0"
+    "Latvia_2000_height" "\0"
+    "ODN_Offshore_height" "\0"
+    "POM96_height" "\0"
+    "DHHN2016_height" "\0"
+    "NZVD2016_height" "\0"
+    "POM08_height" "\0"
+    "Jamestown_1971_height" "\0"
+    "St_Helena_Tritan_2011_height" "\0"
+    "SHVD2015_height" "\0"
+    "Poolbeg_height_m" "\0"
+    "NGVD29_height_m" "\0"
+    "HKPD_depth" "\0"
+    "KOC_WD_height" "\0"
+    "MSL_height_ft" "\0"
+    "MSL_depth_ft" "\0"
+    "MSL_height_ftUS" "\0"
+    "MSL_depth_ftUS" "\0"
+    "ISH2004_height" "\0"
+    "NAVD88_height_ft" "\0"
+    "GVR2000_height" "\0"
+    "GVR2016_height" "\0"
+    "Baltic_1957_height" "\0"
+    "Baltic_1957_depth" "\0"
+    "EPSG_example_wellbore_local_vertical_CRS" "\0"
+    "Macao_height" "\0"
+    "N43_height" "\0"
+    "SVS2010_height" "\0"
+    "SRB_VRS12_height" "\0"
+    "MVGC_height" "\0"
+    "Vienna_height" "\0"
+    "EPSG_example_wellbore_local_vertical_CRS_ft" "\0"
+    "TWVD_2001_height" "\0"
+    "DACR52_height" "\0"
+    "IGN_2008_LD_height" "\0"
+    "CGVD2013a_2010_height" "\0"
+    "SRVN16_height" "\0"
+    "EVRF2000_Austria_height" "\0"
+    "SA_LLD_height" "\0"
+    "LAT_NL_depth" "\0"
+    "MSL_NL_depth" "\0"
+    "HS2_VRF_height" "\0"
+    "KSA_VRF14_height" "\0"
+    "NGNC08_height" "\0"
+    "EVRF2019_height" "\0"
+    "EVRF2019_mean_tide_height" "\0"
+    "Mallorca_height" "\0"
+    "Menorca_height" "\0"
+    "Ibiza_height" "\0"
+    "Lanzarote_height" "\0"
+    "Fuerteventura_height" "\0"
+    "Gran_Canaria_height" "\0"
+    "Tenerife_height" "\0"
+    "La_Gomera_height" "\0"
+    "La_Palma_height" "\0"
+    "El_Hierro_height" "\0"
+    "Ceuta_2_height" "\0"
+    "BI_height" "\0"
+    "AVWS_height" "\0"
+    "INAGeoid2020_v1_height" "\0"
+    "Baltic_1986_height" "\0"
+    "EVRF2007_PL_height" "\0"
+    "EH2000_height" "\0"
+    "LAS07_height" "\0"
+    "BGS2005_height" "\0"
+    "CD_Norway_depth" "\0"
+    "Pago_Pago_2020_height" "\0"
+    "NVD_1992_height" "\0"
+    "Catania_1965_height" "\0"
+    "Cagliari_1956_height" "\0"
+    "GNTRANS_height" "\0"
+    "GNTRANS2016_height" "\0"
+    "SVD2006_height" "\0"
+    "CGVD2013a_2002_height" "\0"
+    "CGVD2013a_1997_height" "\0"
+    "INAGeoid2020_v2_height" "\0"
+    "QO_VCS_AHD" "\0"
+    "QO_VCS_AHD_TASMANIA_HEIGHT" "\0"
+    "QO_VCS_AIOC95_DEPTH" "\0"
+    "QO_VCS_AIOC95_HEIGHT" "\0"
+    "QO_VCS_ALICANTE_HEIGHT" "\0"
+    "QO_VCS_ANTALYA_HEIGHT" "\0"
+    "QO_VCS_ASVD02_HEIGHT" "\0"
+    "QO_VCS_AUCKLAND_1946_HEIGHT" "\0"
+    "QO_VCS_AVWS_HEIGHT" "\0"
+    "QO_VCS_BALTIC_1957_DEPTH" "\0"
+    "QO_VCS_BALTIC_1957_HEIGHT" "\0"
+    "QO_VCS_BALTIC_1977_HEIGHT" "\0"
+    "QO_VCS_BALTIC_1982_HEIGHT" "\0"
+    "QO_VCS_BALTIC_1986_HEIGHT" "\0"
+    "QO_VCS_BALTIC_DEPTH" "\0"
+    "QO_VCS_BANDAR_ABBAS_HEIGHT" "\0"
+    "QO_VCS_BELFAST_HEIGHT" "\0"
+    "QO_VCS_BGS2005_HEIGHT" "\0"
+    "QO_VCS_BI_HEIGHT" "\0"
+    "QO_VCS_BLACK_SEA_DEPTH" "\0"
+    "QO_VCS_BLACK_SEA_HEIGHT" "\0"
+    "QO_VCS_BLUFF_1955_HEIGHT" "\0"
+    "QO_VCS_BORA_BORA_SAU_2001_HEIGHT" "\0"
+    "QO_VCS_CAGLIARI_1956_HEIGHT" "\0"
+    "QO_VCS_CAIS_DA_FIGUEIRINHA_ANGRA_DO_HEROISMO_HEIGHT" "\0"
+    "QO_VCS_CAIS_DA_MADALENA_HEIGHT" "\0"
+    "QO_VCS_CAIS_DA_PONTINHA_FUNCHAL_HEIGHT" "\0"
+    "QO_VCS_CAIS_DAS_VELAS_HEIGHT" "\0"
+    "QO_VCS_CAIS_DA_VILA_DO_PORTO_HEIGHT" "\0"
+    "QO_VCS_CAIS_DA_VILA_PORTO_SANTO_HEIGHT" "\0"
+    "QO_VCS_CASCAIS_HEIGHT" "\0"
+    "QO_VCS_CASPIAN_DEPTH" "\0"
+    "QO_VCS_CASPIAN_HEIGHT" "\0"
+    "QO_VCS_CATANIA_1965_HEIGHT" "\0"
+    "QO_VCS_CBVD61_HEIGHT_FT" "\0"
+    "QO_VCS_CD_NORWAY_DEPTH" "\0"
+    "QO_VCS_CEUTA_2_HEIGHT" "\0"
+    "QO_VCS_CGVD2013A_1997_HEIGHT" "\0"
+    "QO_VCS_CGVD2013A_2002_HEIGHT" "\0"
+    "QO_VCS_CGVD2013A_2010_HEIGHT" "\0"
+    "QO_VCS_CGVD2013_CGG2013_HEIGHT" "\0"
+    "QO_VCS_CGVD28_HEIGHT" "\0"
+    "QO_VCS_CHATHAM_ISLAND_1959_HEIGHT" "\0"
+    "QO_VCS_CONSTANTA_HEIGHT" "\0"
+    "QO_VCS_DACR52_HEIGHT" "\0"
+    "QO_VCS_DANGER_1950_HEIGHT" "\0"
+    "QO_VCS_DHHN12_HEIGHT" "\0"
+    "QO_VCS_DHHN2016_HEIGHT" "\0"
+    "QO_VCS_DHHN85_HEIGHT" "\0"
+    "QO_VCS_DHHN92_HEIGHT" "\0"
+    "QO_VCS_DNN_HEIGHT" "\0"
+    "QO_VCS_DOUGLAS_HEIGHT" "\0"
+    "QO_VCS_DUNEDIN_1958_HEIGHT" "\0"
+    "QO_VCS_DUNEDIN_BLUFF_1960_HEIGHT" "\0"
+    "QO_VCS_DURRES_HEIGHT" "\0"
+    "QO_VCS_DVR90_HEIGHT" "\0"
+    "QO_VCS_EGM2008_HEIGHT" "\0"
+    "QO_VCS_EGM84_HEIGHT" "\0"
+    "QO_VCS_EGM96_HEIGHT" "\0"
+    "QO_VCS_EH2000_HEIGHT" "\0"
+    "QO_VCS_EL_HIERRO_HEIGHT" "\0"
+    "QO_VCS_EOMA_1980_HEIGHT" "\0"
+    "QO_VCS_EPSG_EXAMPLE_WELLBORE_LOCAL_VERTICAL_CRS" "\0"
+    "QO_VCS_EPSG_EXAMPLE_WELLBORE_LOCAL_VERTICAL_CRS_FT" "\0"
+    "QO_VCS_EVRF2000_AUSTRIA_HEIGHT" "\0"
+    "QO_VCS_EVRF2000_HEIGHT" "\0"
+    "QO_VCS_EVRF2007_HEIGHT" "\0"
+    "QO_VCS_EVRF2007_PL_HEIGHT" "\0"
+    "QO_VCS_EVRF2019_HEIGHT" "\0"
+    "QO_VCS_EVRF2019_MEAN_TIDE_HEIGHT" "\0"
+    "QO_VCS_FAHUD_HD_HEIGHT" "\0"
+    "QO_VCS_FAIR_ISLE_HEIGHT" "\0"
+    "QO_VCS_FAMAGUSTA_1960_HEIGHT" "\0"
+    "QO_VCS_FAO_1979_HEIGHT" "\0"
+    "QO_VCS_FAO_HEIGHT" "\0"
+    "QO_VCS_FCSVR10_HEIGHT" "\0"
+    "QO_VCS_FLANNAN_ISLES_HEIGHT" "\0"
+    "QO_VCS_FOULA_HEIGHT" "\0"
+    "QO_VCS_FUERTEVENTURA_HEIGHT" "\0"
+    "QO_VCS_FVR09_HEIGHT" "\0"
+    "QO_VCS_GCVD54_HEIGHT_FT" "\0"
+    "QO_VCS_GENOA_1942_HEIGHT" "\0"
+    "QO_VCS_GHA_HEIGHT" "\0"
+    "QO_VCS_GISBORNE_1926_HEIGHT" "\0"
+    "QO_VCS_GNTRANS2016_HEIGHT" "\0"
+    "QO_VCS_GNTRANS_HEIGHT" "\0"
+    "QO_VCS_GRAN_CANARIA_HEIGHT" "\0"
+    "QO_VCS_GUADELOUPE_1951_HEIGHT" "\0"
+    "QO_VCS_GUADELOUPE_1988_HEIGHT" "\0"
+    "QO_VCS_GUAM_1963_HEIGHT" "\0"
+    "QO_VCS_GUVD04_HEIGHT" "\0"
+    "QO_VCS_GVR2000_HEIGHT" "\0"
+    "QO_VCS_GVR2016_HEIGHT" "\0"
+    "QO_VCS_HAT_HEIGHT" "\0"
+    "QO_VCS_HA_TIEN_1960_HEIGHT" "\0"
+    "QO_VCS_HHWLT_HEIGHT" "\0"
+    "QO_VCS_HIGH_WATER_HEIGHT" "\0"
+    "QO_VCS_HKCD_DEPTH" "\0"
+    "QO_VCS_HKPD_DEPTH" "\0"
+    "QO_VCS_HKPD_HEIGHT" "\0"
+    "QO_VCS_HON_DAU_1992_HEIGHT" "\0"
+    "QO_VCS_HORTA_HEIGHT" "\0"
+    "QO_VCS_HS2_VRF_HEIGHT" "\0"
+    "QO_VCS_HUAHINE_SAU_2001_HEIGHT" "\0"
+    "QO_VCS_HVRS71_HEIGHT" "\0"
+    "QO_VCS_IBIZA_HEIGHT" "\0"
+    "QO_VCS_IGLD_1955_HEIGHT" "\0"
+    "QO_VCS_IGLD_1985_HEIGHT" "\0"
+    "QO_VCS_IGN_1966_HEIGHT" "\0"
+    "QO_VCS_IGN_1988_LS_HEIGHT" "\0"
+    "QO_VCS_IGN_1988_MG_HEIGHT" "\0"
+    "QO_VCS_IGN_1988_SB_HEIGHT" "\0"
+    "QO_VCS_IGN_1988_SM_HEIGHT" "\0"
+    "QO_VCS_IGN_1992_LD_HEIGHT" "\0"
+    "QO_VCS_IGN_2008_LD_HEIGHT" "\0"
+    "QO_VCS_INAGEOID2020_V1_HEIGHT" "\0"
+    "QO_VCS_INAGEOID2020_V2_HEIGHT" "\0"
+    "QO_VCS_INCHEON_HEIGHT" "\0"
+    "QO_VCS_INSTANTANEOUS_WATER_LEVEL_DEPTH" "\0"
+    "QO_VCS_INSTANTANEOUS_WATER_LEVEL_HEIGHT" "\0"
+    "QO_VCS_ISH2004_HEIGHT" "\0"
+    "QO_VCS_ISLW_DEPTH" "\0"
+    "QO_VCS_JAMESTOWN_1971_HEIGHT" "\0"
+    "QO_VCS_JGD2000_VERTICAL_HEIGHT" "\0"
+    "QO_VCS_JGD2011_VERTICAL_HEIGHT" "\0"
+    "QO_VCS_JSLD69_HEIGHT" "\0"
+    "QO_VCS_JSLD72_HEIGHT" "\0"
+    "QO_VCS_KIUNGA_HEIGHT" "\0"
+    "QO_VCS_KOC_CD_HEIGHT" "\0"
+    "QO_VCS_KOC_WD_DEPTH" "\0"
+    "QO_VCS_KOC_WD_DEPTH_FT" "\0"
+    "QO_VCS_KOC_WD_HEIGHT" "\0"
+    "QO_VCS_KSA_VRF14_HEIGHT" "\0"
+    "QO_VCS_KUMUL_34_HEIGHT" "\0"
+    "QO_VCS_KUWAIT_PWD_HEIGHT" "\0"
+    "QO_VCS_LA_GOMERA_HEIGHT" "\0"
+    "QO_VCS_LAGOS_1955_HEIGHT" "\0"
+    "QO_VCS_LANZAROTE_HEIGHT" "\0"
+    "QO_VCS_LA_PALMA_HEIGHT" "\0"
+    "QO_VCS_LAS07_HEIGHT" "\0"
+    "QO_VCS_LAT_DEPTH" "\0"
+    "QO_VCS_LAT_NL_DEPTH" "\0"
+    "QO_VCS_LATVIA_2000_HEIGHT" "\0"
+    "QO_VCS_LCVD61_HEIGHT_FT" "\0"
+    "QO_VCS_LERWICK_HEIGHT" "\0"
+    "QO_VCS_LHN95_HEIGHT" "\0"
+    "QO_VCS_LLWLT_DEPTH" "\0"
+    "QO_VCS_LN02_HEIGHT" "\0"
+    "QO_VCS_LOW_WATER_DEPTH" "\0"
+    "QO_VCS_LYTTELTON_1937_HEIGHT" "\0"
+    "QO_VCS_MACAO_HEIGHT" "\0"
+    "QO_VCS_MALIN_HEAD_HEIGHT" "\0"
+    "QO_VCS_MALLORCA_HEIGHT" "\0"
+    "QO_VCS_MAPUTO_HEIGHT" "\0"
+    "QO_VCS_MARTINIQUE_1955_HEIGHT" "\0"
+    "QO_VCS_MARTINIQUE_1987_HEIGHT" "\0"
+    "QO_VCS_MAUPITI_SAU_2001_HEIGHT" "\0"
+    "QO_VCS_MAYOTTE_1950_HEIGHT" "\0"
+    "QO_VCS_MENORCA_HEIGHT" "\0"
+    "QO_VCS_MHHW_HEIGHT" "\0"
+    "QO_VCS_MHW_HEIGHT" "\0"
+    "QO_VCS_MHWS_HEIGHT" "\0"
+    "QO_VCS_MLLW_DEPTH" "\0"
+    "QO_VCS_MLLWS_DEPTH" "\0"
+    "QO_VCS_MLW_DEPTH" "\0"
+    "QO_VCS_MLWS_DEPTH" "\0"
+    "QO_VCS_MOOREA_SAU_1981_HEIGHT" "\0"
+    "QO_VCS_MOTURIKI_1953_HEIGHT" "\0"
+    "QO_VCS_MSL_DEPTH" "\0"
+    "QO_VCS_MSL_DEPTH_FT" "\0"
+    "QO_VCS_MSL_DEPTH_FTUS" "\0"
+    "QO_VCS_MSL_HEIGHT" "\0"
+    "QO_VCS_MSL_HEIGHT_FT" "\0"
+    "QO_VCS_MSL_HEIGHT_FTUS" "\0"
+    "QO_VCS_MSL_NL_DEPTH" "\0"
+    "QO_VCS_MVGC_HEIGHT" "\0"
+    "QO_VCS_N2000_HEIGHT" "\0"
+    "QO_VCS_N43_HEIGHT" "\0"
+    "QO_VCS_N60_HEIGHT" "\0"
+    "QO_VCS_NAP_HEIGHT" "\0"
+    "QO_VCS_NAPIER_1962_HEIGHT" "\0"
+    "QO_VCS_NAVD88_DEPTH" "\0"
+    "QO_VCS_NAVD88_DEPTH_FTUS" "\0"
+    "QO_VCS_NAVD88_HEIGHT" "\0"
+    "QO_VCS_NAVD88_HEIGHT_FT" "\0"
+    "QO_VCS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_VCS_NELSON_1955_HEIGHT" "\0"
+    "QO_VCS_NG95_HEIGHT" "\0"
+    "QO_VCS_NGC_1948_HEIGHT" "\0"
+    "QO_VCS_NGF_IGN69_HEIGHT" "\0"
+    "QO_VCS_NGF_IGN78_HEIGHT" "\0"
+    "QO_VCS_NGF_LALLEMAND_HEIGHT" "\0"
+    "QO_VCS_NGG1977_HEIGHT" "\0"
+    "QO_VCS_NGNC08_HEIGHT" "\0"
+    "QO_VCS_NGNC69_HEIGHT" "\0"
+    "QO_VCS_NGPF_HEIGHT" "\0"
+    "QO_VCS_NGVD29_DEPTH_FTUS" "\0"
+    "QO_VCS_NGVD29_HEIGHT_FTUS" "\0"
+    "QO_VCS_NGVD29_HEIGHT_M" "\0"
+    "QO_VCS_NMVD03_HEIGHT" "\0"
+    "QO_VCS_NN2000_HEIGHT" "\0"
+    "QO_VCS_NN54_HEIGHT" "\0"
+    "QO_VCS_NORTH_RONA_HEIGHT" "\0"
+    "QO_VCS_NVD_1992_HEIGHT" "\0"
+    "QO_VCS_NZVD2009_HEIGHT" "\0"
+    "QO_VCS_NZVD2016_HEIGHT" "\0"
+    "QO_VCS_ODN_HEIGHT" "\0"
+    "QO_VCS_ODN_OFFSHORE_HEIGHT" "\0"
+    "QO_VCS_ODN_ORKNEY_HEIGHT" "\0"
+    "QO_VCS_ONE_TREE_POINT_1964_HEIGHT" "\0"
+    "QO_VCS_OSTEND_HEIGHT" "\0"
+    "QO_VCS_PAGO_PAGO_2020_HEIGHT" "\0"
+    "QO_VCS_PHD93_HEIGHT" "\0"
+    "QO_VCS_PIRAEUS_HEIGHT" "\0"
+    "QO_VCS_PNG08_HEIGHT" "\0"
+    "QO_VCS_POM08_HEIGHT" "\0"
+    "QO_VCS_POM96_HEIGHT" "\0"
+    "QO_VCS_PONTA_DELGADA_HEIGHT" "\0"
+    "QO_VCS_POOLBEG_HEIGHT_FT_BR36" "\0"
+    "QO_VCS_POOLBEG_HEIGHT_M" "\0"
+    "QO_VCS_PRVD02_HEIGHT" "\0"
+    "QO_VCS_RAIATEA_SAU_2001_HEIGHT" "\0"
+    "QO_VCS_RAS_GHUMAYS_HEIGHT" "\0"
+    "QO_VCS_REUNION_1989_HEIGHT" "\0"
+    "QO_VCS_RH00_HEIGHT" "\0"
+    "QO_VCS_RH2000_HEIGHT" "\0"
+    "QO_VCS_RH70_HEIGHT" "\0"
+    "QO_VCS_SA_LLD_HEIGHT" "\0"
+    "QO_VCS_SANTA_CRUZ_DA_GRACIOSA_HEIGHT" "\0"
+    "QO_VCS_SANTA_CRUZ_DAS_FLORES_HEIGHT" "\0"
+    "QO_VCS_SHD_HEIGHT" "\0"
+    "QO_VCS_SHVD2015_HEIGHT" "\0"
+    "QO_VCS_SLVD_HEIGHT" "\0"
+    "QO_VCS_SNN76_HEIGHT" "\0"
+    "QO_VCS_SRB_VRS12_HEIGHT" "\0"
+    "QO_VCS_SRVN16_HEIGHT" "\0"
+    "QO_VCS_STEWART_ISLAND_1977_HEIGHT" "\0"
+    "QO_VCS_ST_HELENA_TRITAN_2011_HEIGHT" "\0"
+    "QO_VCS_ST_KILDA_HEIGHT" "\0"
+    "QO_VCS_ST_MARYS_HEIGHT" "\0"
+    "QO_VCS_STORNOWAY_HEIGHT" "\0"
+    "QO_VCS_SULE_SKERRY_HEIGHT" "\0"
+    "QO_VCS_SVD2006_HEIGHT" "\0"
+    "QO_VCS_SVS2000_HEIGHT" "\0"
+    "QO_VCS_SVS2010_HEIGHT" "\0"
+    "QO_VCS_TAHAA_SAU_2001_HEIGHT" "\0"
+    "QO_VCS_TARANAKI_1970_HEIGHT" "\0"
+    "QO_VCS_TARARU_1952_HEIGHT" "\0"
+    "QO_VCS_TENERIFE_HEIGHT" "\0"
+    "QO_VCS_TRIESTE_HEIGHT" "\0"
+    "QO_VCS_TUTUILA_1962_HEIGHT" "\0"
+    "QO_VCS_TWVD_2001_HEIGHT" "\0"
+    "QO_VCS_VIENNA_HEIGHT" "\0"
+    "QO_VCS_VIVD09_HEIGHT" "\0"
+    "QO_VCS_WELLINGTON_1953_HEIGHT" "\0"
+    "QO_VCS_YELLOW_SEA" "\0"
+    "QO_VCS_YELLOW_SEA_1956_HEIGHT" "\0"
+    "QO_VCS_YELLOW_SEA_1985_HEIGHT" "\0"
+    "KKJ_Finland_Uniform_Coordinate_System_N60_height" "\0"
+    "ETRS89_TM35FIN_N_E_N60_height" "\0"
+    "ETRS89_TM35FIN_N_E_N2000_height" "\0"
+    "ETRS89_DKTM1_DVR90_height" "\0"
+    "ETRS89_DKTM2_DVR90_height" "\0"
+    "ETRS89_DKTM3_DVR90_height" "\0"
+    "ETRS89_DKTM4_DVR90_height" "\0"
+    "ETRS89_Faroe_TM_FVR09_height" "\0"
+    "NAD83_NAVD88_height" "\0"
+    "NAD83_HARN_NAVD88_height" "\0"
+    "NAD83_NSRS2007_NAVD88_height" "\0"
+    "ETRS89_UTM_zone_31N_DHHN92_height" "\0"
+    "ETRS89_UTM_zone_32N_DHHN92_height" "\0"
+    "ETRS89_UTM_zone_33N_DHHN92_height" "\0"
+    "FEH2010_Fehmarnbelt_TM_FCSVR10_height" "\0"
+    "SWEREF99_RH2000_height" "\0"
+    "RGF93_v1_Lambert_93_NGF_IGN69_height" "\0"
+    "RGF93_v1_Lambert_93_NGF_IGN78_height" "\0"
+    "NTF_Paris_Lambert_zone_I_NGF_IGN69_height" "\0"
+    "NTF_Paris_Lambert_zone_IV_NGF_IGN78_height" "\0"
+    "DB_REF_3_degree_Gauss_Kruger_zone_2_E_N_DHHN92_height" "\0"
+    "DB_REF_3_degree_Gauss_Kruger_zone_3_E_N_DHHN92_height" "\0"
+    "DB_REF_3_degree_Gauss_Kruger_zone_4_E_N_DHHN92_height" "\0"
+    "DB_REF_3_degree_Gauss_Kruger_zone_5_E_N_DHHN92_height" "\0"
+    "SWEREF99_TM_RH2000_height" "\0"
+    "SWEREF99_12_00_RH2000_height" "\0"
+    "SWEREF99_13_30_RH2000_height" "\0"
+    "SWEREF99_15_00_RH2000_height" "\0"
+    "SWEREF99_16_30_RH2000_height" "\0"
+    "SWEREF99_18_00_RH2000_height" "\0"
+    "SWEREF99_14_15_RH2000_height" "\0"
+    "SWEREF99_15_45_RH2000_height" "\0"
+    "SWEREF99_17_15_RH2000_height" "\0"
+    "SWEREF99_18_45_RH2000_height" "\0"
+    "SWEREF99_20_15_RH2000_height" "\0"
+    "SWEREF99_21_45_RH2000_height" "\0"
+    "SWEREF99_23_15_RH2000_height" "\0"
+    "ETRS89_NN2000_height" "\0"
+    "ETRS89_NTM_zone_5_NN2000_height" "\0"
+    "ETRS89_NTM_zone_6_NN2000_height" "\0"
+    "ETRS89_NTM_zone_7_NN2000_height" "\0"
+    "ETRS89_NTM_zone_8_NN2000_height" "\0"
+    "ETRS89_NTM_zone_9_NN2000_height" "\0"
+    "ETRS89_NTM_zone_10_NN2000_height" "\0"
+    "ETRS89_NTM_zone_11_NN2000_height" "\0"
+    "ETRS89_NTM_zone_12_NN2000_height" "\0"
+    "ETRS89_NTM_zone_13_NN2000_height" "\0"
+    "ETRS89_NTM_zone_14_NN2000_height" "\0"
+    "ETRS89_NTM_zone_15_NN2000_height" "\0"
+    "ETRS89_NTM_zone_16_NN2000_height" "\0"
+    "ETRS89_NTM_zone_17_NN2000_height" "\0"
+    "ETRS89_NTM_zone_18_NN2000_height" "\0"
+    "ETRS89_NTM_zone_19_NN2000_height" "\0"
+    "ETRS89_NTM_zone_20_NN2000_height" "\0"
+    "ETRS89_NTM_zone_21_NN2000_height" "\0"
+    "ETRS89_NTM_zone_22_NN2000_height" "\0"
+    "ETRS89_NTM_zone_23_NN2000_height" "\0"
+    "ETRS89_NTM_zone_24_NN2000_height" "\0"
+    "ETRS89_NTM_zone_25_NN2000_height" "\0"
+    "ETRS89_NTM_zone_26_NN2000_height" "\0"
+    "ETRS89_NTM_zone_27_NN2000_height" "\0"
+    "ETRS89_NTM_zone_28_NN2000_height" "\0"
+    "ETRS89_NTM_zone_29_NN2000_height" "\0"
+    "ETRS89_NTM_zone_30_NN2000_height" "\0"
+    "ETRS89_UTM_zone_31N_NN2000_height" "\0"
+    "ETRS89_UTM_zone_32N_NN2000_height" "\0"
+    "ETRS89_UTM_zone_33N_NN2000_height" "\0"
+    "ETRS89_UTM_zone_34N_NN2000_height" "\0"
+    "ETRS89_UTM_zone_35N_NN2000_height" "\0"
+    "ETRS89_UTM_zone_36N_NN2000_height" "\0"
+    "ETRS89_NN54_height" "\0"
+    "ETRS89_NTM_zone_5_NN54_height" "\0"
+    "ETRS89_NTM_zone_6_NN54_height" "\0"
+    "ETRS89_NTM_zone_7_NN54_height" "\0"
+    "ETRS89_NTM_zone_8_NN54_height" "\0"
+    "ETRS89_NTM_zone_9_NN54_height" "\0"
+    "ETRS89_NTM_zone_10_NN54_height" "\0"
+    "ETRS89_NTM_zone_11_NN54_height" "\0"
+    "ETRS89_NTM_zone_12_NN54_height" "\0"
+    "ETRS89_NTM_zone_13_NN54_height" "\0"
+    "ETRS89_NTM_zone_14_NN54_height" "\0"
+    "ETRS89_NTM_zone_15_NN54_height" "\0"
+    "ETRS89_NTM_zone_16_NN54_height" "\0"
+    "ETRS89_NTM_zone_17_NN54_height" "\0"
+    "ETRS89_NTM_zone_18_NN54_height" "\0"
+    "ETRS89_NTM_zone_19_NN54_height" "\0"
+    "ETRS89_NTM_zone_20_NN54_height" "\0"
+    "ETRS89_NTM_zone_21_NN54_height" "\0"
+    "ETRS89_NTM_zone_22_NN54_height" "\0"
+    "ETRS89_NTM_zone_23_NN54_height" "\0"
+    "ETRS89_NTM_zone_24_NN54_height" "\0"
+    "ETRS89_NTM_zone_25_NN54_height" "\0"
+    "ETRS89_NTM_zone_26_NN54_height" "\0"
+    "ETRS89_NTM_zone_27_NN54_height" "\0"
+    "ETRS89_NTM_zone_28_NN54_height" "\0"
+    "ETRS89_NTM_zone_29_NN54_height" "\0"
+    "ETRS89_NTM_zone_30_NN54_height" "\0"
+    "ETRS89_UTM_zone_31N_NN54_height" "\0"
+    "ETRS89_UTM_zone_32N_NN54_height" "\0"
+    "ETRS89_UTM_zone_33N_NN54_height" "\0"
+    "ETRS89_UTM_zone_34N_NN54_height" "\0"
+    "ETRS89_UTM_zone_35N_NN54_height" "\0"
+    "ETRS89_UTM_zone_36N_NN54_height" "\0"
+    "BD72_Belgian_Lambert_72_Ostend_height" "\0"
+    "NAD83_2011_NAVD88_height" "\0"
+    "NAD83_CSRS_CGVD2013_CGG2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_7N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_8N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_9N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_10N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_11N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_12N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_13N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_14N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_15N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_16N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_17N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_18N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_19N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_20N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_21N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_22N_CGVD2013_height" "\0"
+    "JGD2000_JGD2000_vertical_height" "\0"
+    "JGD2011_JGD2011_vertical_height" "\0"
+    "Tokyo_JSLD72_height" "\0"
+    "WGS_84_Pseudo_Mercator_EGM2008_geoid_height" "\0"
+    "WGS_84_World_Mercator_EGM2008_height" "\0"
+    "SVY21_SHD_height" "\0"
+    "SVY21_Singapore_TM_SHD_height" "\0"
+    "NTF_Paris_NGF_IGN69_height" "\0"
+    "NTF_Paris_France_II_NGF_Lallemand" "\0"
+    "NTF_Paris_France_II_NGF_IGN69" "\0"
+    "NTF_Paris_France_III_NGF_IGN69" "\0"
+    "RT90_RH70_height" "\0"
+    "OSGB36_British_National_Grid_ODN_height" "\0"
+    "NAD27_NGVD29_height_ftUS" "\0"
+    "NAD27_Texas_North_NGVD29_height_ftUS" "\0"
+    "RD_NAP" "\0"
+    "ETRS89_EVRF2000_height" "\0"
+    "PSHD93" "\0"
+    "NTF_Paris_Lambert_zone_II_NGF_Lallemand_height" "\0"
+    "NTF_Paris_Lambert_zone_II_NGF_IGN69" "\0"
+    "NTF_Paris_Lambert_zone_III_NGF_IGN69" "\0"
+    "Tokyo_JSLD69_height" "\0"
+    "HVC_Amersfoort_RD_New_and_NAP_Height" "\0"
+    "ETRS89_UTM_zone_32N_DVR90_height" "\0"
+    "ETRS89_UTM_zone_33N_DVR90_height" "\0"
+    "ETRS89_Kp2000_Jutland_DVR90_height" "\0"
+    "ETRS89_Kp2000_Zealand_DVR90_height" "\0"
+    "ETRS89_Kp2000_Bornholm_DVR90_height" "\0"
+    "NTF_Paris_Lambert_zone_II_NGF_IGN69_height" "\0"
+    "NTF_Paris_Lambert_zone_III_NGF_IGN69_height" "\0"
+    "ETRS89_EVRF2007_height" "\0"
+    "Astro_DOS_71_UTM_zone_30S_Jamestown_1971_height" "\0"
+    "St_Helena_Tritan_UTM_zone_30S_Tritan_2011_height" "\0"
+    "SHMG2015_SHVD2015_height" "\0"
+    "GR96_GVR2000_height" "\0"
+    "GR96_GVR2016_height" "\0"
+    "ETRS89_Baltic_1957_height" "\0"
+    "ETRS89_Belgian_Lambert_2008_Ostend_height" "\0"
+    "NAD83_Arizona_East_ft_NAVD88_height_ft" "\0"
+    "NAD83_Arizona_Central_ft_NAVD88_height_ft" "\0"
+    "NAD83_Arizona_West_ft_NAVD88_height_ft" "\0"
+    "NAD83_Michigan_North_ft_NAVD88_height_ft" "\0"
+    "NAD83_Michigan_Central_ft_NAVD88_height_ft" "\0"
+    "NAD83_Michigan_South_ft_NAVD88_height_ft" "\0"
+    "NAD83_Montana_ft_NAVD88_height_ft" "\0"
+    "NAD83_North_Dakota_North_ft_NAVD88_height_ft" "\0"
+    "NAD83_North_Dakota_South_ft_NAVD88_height_ft" "\0"
+    "NAD83_Oregon_North_ft_NAVD88_height_ft" "\0"
+    "NAD83_Oregon_South_ft_NAVD88_height_ft" "\0"
+    "NAD83_South_Carolina_ft_NAVD88_height_ft" "\0"
+    "NAD83_Arkansas_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Arkansas_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_California_zone_1_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_California_zone_2_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_California_zone_3_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_California_zone_4_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_California_zone_5_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_California_zone_6_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Colorado_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Colorado_Central_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Colorado_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Connecticut_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Delaware_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Florida_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Florida_East_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Florida_West_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Georgia_East_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Georgia_West_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Idaho_East_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Idaho_Central_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Idaho_West_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Illinois_East_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Illinois_West_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Indiana_East_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Indiana_West_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Iowa_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Iowa_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Kansas_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Kansas_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Kentucky_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Kentucky_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Louisiana_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Louisiana_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Maine_East_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Maine_West_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Maryland_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Massachusetts_Mainland_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Massachusetts_Island_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Minnesota_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Minnesota_Central_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Minnesota_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Mississippi_East_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Mississippi_West_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Nebraska_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Nevada_East_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Nevada_Central_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Nevada_West_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_New_Hampshire_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_New_Jersey_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_New_Mexico_East_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_New_Mexico_Central_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_New_Mexico_West_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_New_York_East_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_New_York_Central_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_New_York_West_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_New_York_Long_Island_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_North_Carolina_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Ohio_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Ohio_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Oklahoma_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Oklahoma_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Pennsylvania_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Pennsylvania_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Rhode_Island_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_South_Dakota_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_South_Dakota_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Tennessee_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Texas_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Texas_North_Central_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Texas_Central_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Texas_South_Central_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Texas_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Utah_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Utah_Central_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Utah_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Vermont_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Virginia_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Virginia_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Washington_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Washington_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_West_Virginia_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_West_Virginia_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Wisconsin_North_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Wisconsin_Central_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Wisconsin_South_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Wyoming_East_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Wyoming_East_Central_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Wyoming_West_Central_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Wyoming_West_ftUS_NAVD88_height_ftUS" "\0"
+    "NAD83_Alabama_East_NAVD88_height" "\0"
+    "NAD83_Alabama_West_NAVD88_height" "\0"
+    "NAD83_Alaska_zone_1_NAVD88_height" "\0"
+    "NAD83_Alaska_zone_2_NAVD88_height" "\0"
+    "NAD83_Alaska_zone_3_NAVD88_height" "\0"
+    "NAD83_Alaska_zone_4_NAVD88_height" "\0"
+    "NAD83_Alaska_zone_5_NAVD88_height" "\0"
+    "NAD83_Alaska_zone_6_NAVD88_height" "\0"
+    "NAD83_Alaska_zone_7_NAVD88_height" "\0"
+    "NAD83_Alaska_zone_8_NAVD88_height" "\0"
+    "NAD83_Alaska_zone_9_NAVD88_height" "\0"
+    "NAD83_Alaska_zone_10_NAVD88_height" "\0"
+    "NAD83_Missouri_East_NAVD88_height" "\0"
+    "NAD83_Missouri_Central_NAVD88_height" "\0"
+    "NAD83_Missouri_West_NAVD88_height" "\0"
+    "CR_SIRGAS_CRTM05_DACR52_height" "\0"
+    "ETRS89_NAP_height" "\0"
+    "ETRS89_LAT_NL_depth" "\0"
+    "ETRS89_MSL_NL_depth" "\0"
+    "HS2_Survey_Grid_HS2_VRF_height" "\0"
+    "TPEN11_Grid_ODN_height" "\0"
+    "MML07_Grid_ODN_height" "\0"
+    "AbInvA96_2020_Grid_ODN_height" "\0"
+    "ETRS89_EVRF2019_height" "\0"
+    "ETRS89_EVRF2019_mean_tide_height" "\0"
+    "ETRS89_ODN_height" "\0"
+    "ETRS89_ODN_Offshore_height" "\0"
+    "ETRS89_ODN_Orkney_height" "\0"
+    "ETRS89_Lerwick_height" "\0"
+    "ETRS89_Stornoway_height" "\0"
+    "ETRS89_Douglas_height" "\0"
+    "ETRS89_St_Marys_height" "\0"
+    "ETRS89_Malin_Head_height" "\0"
+    "ETRS89_Belfast_height" "\0"
+    "ETRS89_BI_height" "\0"
+    "GBK19_Grid_ODN_height" "\0"
+    "GDA2020_AVWS_height" "\0"
+    "GDA2020_AHD_height" "\0"
+    "GDA94_AHD_height" "\0"
+    "ETRS89_EVRF2000_Austria_height" "\0"
+    "MGI_EVRF2000_Austria_height" "\0"
+    "CIGD11_CBVD61_height_ft" "\0"
+    "CIGD11_GCVD54_height_ft" "\0"
+    "CIGD11_LCVD61_height_ft" "\0"
+    "ETRS89_Alicante_height" "\0"
+    "ETRS89_Ceuta_2_height" "\0"
+    "ETRS89_Ibiza_height" "\0"
+    "ETRS89_Mallorca_height" "\0"
+    "ETRS89_Menorca_height" "\0"
+    "REGCAN95_El_Hierro_height" "\0"
+    "REGCAN95_Fuerteventura_height" "\0"
+    "REGCAN95_Gran_Canaria_height" "\0"
+    "REGCAN95_La_Gomera_height" "\0"
+    "REGCAN95_La_Palma_height" "\0"
+    "REGCAN95_Lanzarote_height" "\0"
+    "REGCAN95_Tenerife_height" "\0"
+    "SHGD2015_SHVD2015_height" "\0"
+    "WGS_84_EGM2008_height" "\0"
+    "FEH2010_FCSVR10_height" "\0"
+    "KSA_GRF17_KSA_VRF14_height" "\0"
+    "POSGAR_2007_SRVN16_height" "\0"
+    "NAD83_2011_PRVD02_height" "\0"
+    "NAD83_2011_VIVD09_height" "\0"
+    "NAD83_MA11_GUVD04_height" "\0"
+    "NAD83_MA11_NMVD03_height" "\0"
+    "NAD83_PA11_ASVD02_height" "\0"
+    "NZGD2000_NZVD2009_height" "\0"
+    "NZGD2000_NZVD2016_height" "\0"
+    "SRGI2013_INAGeoid2020_v1_height" "\0"
+    "RGFG95_NGG1977_height" "\0"
+    "RGAF09_Guadeloupe_1988_height" "\0"
+    "RGAF09_IGN_1988_LS_height" "\0"
+    "RGAF09_IGN_1988_MG_height" "\0"
+    "RGAF09_IGN_1988_SB_height" "\0"
+    "RGAF09_IGN_1988_SM_height" "\0"
+    "RGAF09_IGN_2008_LD_height" "\0"
+    "RGAF09_Martinique_1987_height" "\0"
+    "RGF93_v2_NGF_IGN69_height" "\0"
+    "RGF93_v2_NGF_IGN78_height" "\0"
+    "RGNC91_93_NGNC08_height" "\0"
+    "RGSPM06_Danger_1950_height" "\0"
+    "RRAF_1991_IGN_2008_LD_height" "\0"
+    "ITRF2005_SA_LLD_height" "\0"
+    "NAD83_CSRS_v6_CGVD2013a_2010_height" "\0"
+    "ETRF2000_PL_Baltic_1986_height" "\0"
+    "ETRF2000_PL_EVRF2007_PL_height" "\0"
+    "WGS_84_MSL_height" "\0"
+    "WGS_84_EGM96_height" "\0"
+    "NAD83_CSRS_UTM_zone_23N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_24N_CGVD2013_height" "\0"
+    "NAD83_CSRS_UTM_zone_15N_CGVD2013a_2010_height" "\0"
+    "ETRS89_Genoa_1942_height" "\0"
+    "ETRS89_Catania_1965_height" "\0"
+    "ETRS89_Cagliari_1956_height" "\0"
+    "EOS21_Grid_ODN_height" "\0"
+    "ECML14_NB_Grid_ODN_height" "\0"
+    "EWR2_Grid_ODN_height" "\0"
+    "RGF93_v2b_NGF_IGN69_height" "\0"
+    "MRH21_Grid_ODN_height" "\0"
+    "MOLDOR11_Grid_ODN_height" "\0"
+    "ETRS89_CD_Norway_depth" "\0"
+    "LUREF_Luxembourg_TM_NG95_height" "\0"
+    "ETRS89_Ostend_height" "\0"
+    "OSGB36_British_National_Grid_BI_height" "\0"
+    "ETRS89_ITM_BI_height" "\0"
+    "ETRS89_DHHN2016_height" "\0"
+    "DB_REF2003_zone_2" "\0"
+    "DB_REF2003_zone_3" "\0"
+    "DB_REF2003_zone_4" "\0"
+    "DB_REF2003_zone_5" "\0"
+    "DB_REF2016_zone_2" "\0"
+    "DB_REF2016_zone_3" "\0"
+    "DB_REF2016_zone_4" "\0"
+    "DB_REF2016_zone_5" "\0"
+    "EBBWV14_Grid_ODN_height" "\0"
+    "ISN93_ISH2004_height" "\0"
+    "ISN2004_ISH2004_height" "\0"
+    "ISN2016_ISH2004_height" "\0"
+    "ISN93_Lambert_1993_ISH2004_height" "\0"
+    "ISN2004_Lambert_2004_ISH2004_height" "\0"
+    "ISN2016_Lambert_2016_ISH2004_height" "\0"
+    "HULLEE13_Grid_ODN_height" "\0"
+    "SCM22_Grid_ODN_height" "\0"
+    "FNL22_Grid_ODN_height" "\0"
+    "ETRS89_SVD2006_height" "\0"
+    "MWC18_Grid_ODN_height" "\0"
+    "NAD83_CSRS_v4_CGVD2013a_2002_height" "\0"
+    "NAD83_CSRS_v3_CGVD2013a_1997_height" "\0"
+    "SRGI2013_INAGeoid2020_v2_height" "\0"
+    "QO_HVC_ABINVA96_2020_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_ASTRO_DOS_71_UTM_ZONE_30S_JAMESTOWN_1971_HEIGHT" "\0"
+    "QO_HVC_BD72_BELGIAN_LAMBERT_72_OSTEND_HEIGHT" "\0"
+    "QO_HVC_CIGD11_CBVD61_HEIGHT_FT" "\0"
+    "QO_HVC_CIGD11_GCVD54_HEIGHT_FT" "\0"
+    "QO_HVC_CIGD11_LCVD61_HEIGHT_FT" "\0"
+    "QO_HVC_CR_SIRGAS_CRTM05_DACR52_HEIGHT" "\0"
+    "QO_HVC_DB_REF2003_ZONE_2" "\0"
+    "QO_HVC_DB_REF2003_ZONE_3" "\0"
+    "QO_HVC_DB_REF2003_ZONE_4" "\0"
+    "QO_HVC_DB_REF2003_ZONE_5" "\0"
+    "QO_HVC_DB_REF2016_ZONE_2" "\0"
+    "QO_HVC_DB_REF2016_ZONE_3" "\0"
+    "QO_HVC_DB_REF2016_ZONE_4" "\0"
+    "QO_HVC_DB_REF2016_ZONE_5" "\0"
+    "QO_HVC_DB_REF_3_DEGREE_GAUSS_KRUGER_ZONE_2_E_N_DHHN92_HEIGHT" "\0"
+    "QO_HVC_DB_REF_3_DEGREE_GAUSS_KRUGER_ZONE_3_E_N_DHHN92_HEIGHT" "\0"
+    "QO_HVC_DB_REF_3_DEGREE_GAUSS_KRUGER_ZONE_4_E_N_DHHN92_HEIGHT" "\0"
+    "QO_HVC_DB_REF_3_DEGREE_GAUSS_KRUGER_ZONE_5_E_N_DHHN92_HEIGHT" "\0"
+    "QO_HVC_EBBWV14_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_ECML14_NB_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_EOS21_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_ETRF2000_PL_BALTIC_1986_HEIGHT" "\0"
+    "QO_HVC_ETRF2000_PL_EVRF2007_PL_HEIGHT" "\0"
+    "QO_HVC_ETRS89_ALICANTE_HEIGHT" "\0"
+    "QO_HVC_ETRS89_BALTIC_1957_HEIGHT" "\0"
+    "QO_HVC_ETRS89_BELFAST_HEIGHT" "\0"
+    "QO_HVC_ETRS89_BELGIAN_LAMBERT_2008_OSTEND_HEIGHT" "\0"
+    "QO_HVC_ETRS89_BI_HEIGHT" "\0"
+    "QO_HVC_ETRS89_CAGLIARI_1956_HEIGHT" "\0"
+    "QO_HVC_ETRS89_CATANIA_1965_HEIGHT" "\0"
+    "QO_HVC_ETRS89_CD_NORWAY_DEPTH" "\0"
+    "QO_HVC_ETRS89_CEUTA_2_HEIGHT" "\0"
+    "QO_HVC_ETRS89_DHHN2016_HEIGHT" "\0"
+    "QO_HVC_ETRS89_DKTM1_DVR90_HEIGHT" "\0"
+    "QO_HVC_ETRS89_DKTM2_DVR90_HEIGHT" "\0"
+    "QO_HVC_ETRS89_DKTM3_DVR90_HEIGHT" "\0"
+    "QO_HVC_ETRS89_DKTM4_DVR90_HEIGHT" "\0"
+    "QO_HVC_ETRS89_DOUGLAS_HEIGHT" "\0"
+    "QO_HVC_ETRS89_EVRF2000_AUSTRIA_HEIGHT" "\0"
+    "QO_HVC_ETRS89_EVRF2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_EVRF2007_HEIGHT" "\0"
+    "QO_HVC_ETRS89_EVRF2019_HEIGHT" "\0"
+    "QO_HVC_ETRS89_EVRF2019_MEAN_TIDE_HEIGHT" "\0"
+    "QO_HVC_ETRS89_FAROE_TM_FVR09_HEIGHT" "\0"
+    "QO_HVC_ETRS89_GENOA_1942_HEIGHT" "\0"
+    "QO_HVC_ETRS89_IBIZA_HEIGHT" "\0"
+    "QO_HVC_ETRS89_ITM_BI_HEIGHT" "\0"
+    "QO_HVC_ETRS89_KP2000_BORNHOLM_DVR90_HEIGHT" "\0"
+    "QO_HVC_ETRS89_KP2000_JUTLAND_DVR90_HEIGHT" "\0"
+    "QO_HVC_ETRS89_KP2000_ZEALAND_DVR90_HEIGHT" "\0"
+    "QO_HVC_ETRS89_LAT_NL_DEPTH" "\0"
+    "QO_HVC_ETRS89_LERWICK_HEIGHT" "\0"
+    "QO_HVC_ETRS89_MALIN_HEAD_HEIGHT" "\0"
+    "QO_HVC_ETRS89_MALLORCA_HEIGHT" "\0"
+    "QO_HVC_ETRS89_MENORCA_HEIGHT" "\0"
+    "QO_HVC_ETRS89_MSL_NL_DEPTH" "\0"
+    "QO_HVC_ETRS89_NAP_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_10_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_10_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_11_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_11_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_12_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_12_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_13_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_13_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_14_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_14_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_15_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_15_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_16_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_16_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_17_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_17_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_18_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_18_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_19_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_19_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_20_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_20_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_21_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_21_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_22_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_22_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_23_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_23_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_24_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_24_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_25_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_25_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_26_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_26_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_27_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_27_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_28_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_28_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_29_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_29_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_30_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_30_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_5_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_5_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_6_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_6_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_7_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_7_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_8_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_8_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_9_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_NTM_ZONE_9_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_ODN_HEIGHT" "\0"
+    "QO_HVC_ETRS89_ODN_OFFSHORE_HEIGHT" "\0"
+    "QO_HVC_ETRS89_ODN_ORKNEY_HEIGHT" "\0"
+    "QO_HVC_ETRS89_OSTEND_HEIGHT" "\0"
+    "QO_HVC_ETRS89_ST_MARYS_HEIGHT" "\0"
+    "QO_HVC_ETRS89_STORNOWAY_HEIGHT" "\0"
+    "QO_HVC_ETRS89_SVD2006_HEIGHT" "\0"
+    "QO_HVC_ETRS89_TM35FIN_N_E_N2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_TM35FIN_N_E_N60_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_31N_DHHN92_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_31N_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_31N_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_32N_DHHN92_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_32N_DVR90_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_32N_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_32N_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_33N_DHHN92_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_33N_DVR90_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_33N_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_33N_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_34N_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_34N_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_35N_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_35N_NN54_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_36N_NN2000_HEIGHT" "\0"
+    "QO_HVC_ETRS89_UTM_ZONE_36N_NN54_HEIGHT" "\0"
+    "QO_HVC_EWR2_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_FEH2010_FCSVR10_HEIGHT" "\0"
+    "QO_HVC_FEH2010_FEHMARNBELT_TM_FCSVR10_HEIGHT" "\0"
+    "QO_HVC_FNL22_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_GBK19_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_GDA2020_AHD_HEIGHT" "\0"
+    "QO_HVC_GDA2020_AVWS_HEIGHT" "\0"
+    "QO_HVC_GDA94_AHD_HEIGHT" "\0"
+    "QO_HVC_GR96_GVR2000_HEIGHT" "\0"
+    "QO_HVC_GR96_GVR2016_HEIGHT" "\0"
+    "QO_HVC_HS2_SURVEY_GRID_HS2_VRF_HEIGHT" "\0"
+    "QO_HVC_HULLEE13_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_HVC_AMERSFOORT_RD_NEW_AND_NAP_HEIGHT" "\0"
+    "QO_HVC_ISN2004_ISH2004_HEIGHT" "\0"
+    "QO_HVC_ISN2004_LAMBERT_2004_ISH2004_HEIGHT" "\0"
+    "QO_HVC_ISN2016_ISH2004_HEIGHT" "\0"
+    "QO_HVC_ISN2016_LAMBERT_2016_ISH2004_HEIGHT" "\0"
+    "QO_HVC_ISN93_ISH2004_HEIGHT" "\0"
+    "QO_HVC_ISN93_LAMBERT_1993_ISH2004_HEIGHT" "\0"
+    "QO_HVC_ITRF2005_SA_LLD_HEIGHT" "\0"
+    "QO_HVC_JGD2000_JGD2000_VERTICAL_HEIGHT" "\0"
+    "QO_HVC_JGD2011_JGD2011_VERTICAL_HEIGHT" "\0"
+    "QO_HVC_KKJ_FINLAND_UNIFORM_COORDINATE_SYSTEM_N60_HEIGHT" "\0"
+    "QO_HVC_KSA_GRF17_KSA_VRF14_HEIGHT" "\0"
+    "QO_HVC_LUREF_LUXEMBOURG_TM_NG95_HEIGHT" "\0"
+    "QO_HVC_MGI_EVRF2000_AUSTRIA_HEIGHT" "\0"
+    "QO_HVC_MML07_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_MOLDOR11_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_MRH21_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_MWC18_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_NAD27_NGVD29_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD27_TEXAS_NORTH_NGVD29_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_2011_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_2011_PRVD02_HEIGHT" "\0"
+    "QO_HVC_NAD83_2011_VIVD09_HEIGHT" "\0"
+    "QO_HVC_NAD83_ALABAMA_EAST_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_ALABAMA_WEST_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_ALASKA_ZONE_10_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_ALASKA_ZONE_1_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_ALASKA_ZONE_2_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_ALASKA_ZONE_3_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_ALASKA_ZONE_4_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_ALASKA_ZONE_5_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_ALASKA_ZONE_6_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_ALASKA_ZONE_7_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_ALASKA_ZONE_8_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_ALASKA_ZONE_9_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_ARIZONA_CENTRAL_FT_NAVD88_HEIGHT_FT" "\0"
+    "QO_HVC_NAD83_ARIZONA_EAST_FT_NAVD88_HEIGHT_FT" "\0"
+    "QO_HVC_NAD83_ARIZONA_WEST_FT_NAVD88_HEIGHT_FT" "\0"
+    "QO_HVC_NAD83_ARKANSAS_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_ARKANSAS_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_CALIFORNIA_ZONE_1_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_CALIFORNIA_ZONE_2_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_CALIFORNIA_ZONE_3_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_CALIFORNIA_ZONE_4_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_CALIFORNIA_ZONE_5_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_CALIFORNIA_ZONE_6_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_COLORADO_CENTRAL_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_COLORADO_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_COLORADO_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_CONNECTICUT_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_CSRS_CGVD2013_CGG2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_10N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_11N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_12N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_13N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_14N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_15N_CGVD2013A_2010_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_15N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_16N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_17N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_18N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_19N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_20N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_21N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_22N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_23N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_24N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_7N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_8N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_UTM_ZONE_9N_CGVD2013_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_V3_CGVD2013A_1997_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_V4_CGVD2013A_2002_HEIGHT" "\0"
+    "QO_HVC_NAD83_CSRS_V6_CGVD2013A_2010_HEIGHT" "\0"
+    "QO_HVC_NAD83_DELAWARE_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_FLORIDA_EAST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_FLORIDA_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_FLORIDA_WEST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_GEORGIA_EAST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_GEORGIA_WEST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_HARN_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_IDAHO_CENTRAL_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_IDAHO_EAST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_IDAHO_WEST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_ILLINOIS_EAST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_ILLINOIS_WEST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_INDIANA_EAST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_INDIANA_WEST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_IOWA_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_IOWA_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_KANSAS_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_KANSAS_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_KENTUCKY_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_KENTUCKY_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_LOUISIANA_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_LOUISIANA_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_MA11_GUVD04_HEIGHT" "\0"
+    "QO_HVC_NAD83_MA11_NMVD03_HEIGHT" "\0"
+    "QO_HVC_NAD83_MAINE_EAST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_MAINE_WEST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_MARYLAND_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_MASSACHUSETTS_ISLAND_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_MASSACHUSETTS_MAINLAND_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_MICHIGAN_CENTRAL_FT_NAVD88_HEIGHT_FT" "\0"
+    "QO_HVC_NAD83_MICHIGAN_NORTH_FT_NAVD88_HEIGHT_FT" "\0"
+    "QO_HVC_NAD83_MICHIGAN_SOUTH_FT_NAVD88_HEIGHT_FT" "\0"
+    "QO_HVC_NAD83_MINNESOTA_CENTRAL_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_MINNESOTA_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_MINNESOTA_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_MISSISSIPPI_EAST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_MISSISSIPPI_WEST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_MISSOURI_CENTRAL_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_MISSOURI_EAST_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_MISSOURI_WEST_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_MONTANA_FT_NAVD88_HEIGHT_FT" "\0"
+    "QO_HVC_NAD83_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_NEBRASKA_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_NEVADA_CENTRAL_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_NEVADA_EAST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_NEVADA_WEST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_NEW_HAMPSHIRE_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_NEW_JERSEY_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_NEW_MEXICO_CENTRAL_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_NEW_MEXICO_EAST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_NEW_MEXICO_WEST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_NEW_YORK_CENTRAL_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_NEW_YORK_EAST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_NEW_YORK_LONG_ISLAND_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_NEW_YORK_WEST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_NORTH_CAROLINA_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_NORTH_DAKOTA_NORTH_FT_NAVD88_HEIGHT_FT" "\0"
+    "QO_HVC_NAD83_NORTH_DAKOTA_SOUTH_FT_NAVD88_HEIGHT_FT" "\0"
+    "QO_HVC_NAD83_NSRS2007_NAVD88_HEIGHT" "\0"
+    "QO_HVC_NAD83_OHIO_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_OHIO_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_OKLAHOMA_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_OKLAHOMA_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_OREGON_NORTH_FT_NAVD88_HEIGHT_FT" "\0"
+    "QO_HVC_NAD83_OREGON_SOUTH_FT_NAVD88_HEIGHT_FT" "\0"
+    "QO_HVC_NAD83_PA11_ASVD02_HEIGHT" "\0"
+    "QO_HVC_NAD83_PENNSYLVANIA_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_PENNSYLVANIA_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_RHODE_ISLAND_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_SOUTH_CAROLINA_FT_NAVD88_HEIGHT_FT" "\0"
+    "QO_HVC_NAD83_SOUTH_DAKOTA_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_SOUTH_DAKOTA_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_TENNESSEE_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_TEXAS_CENTRAL_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_TEXAS_NORTH_CENTRAL_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_TEXAS_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_TEXAS_SOUTH_CENTRAL_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_TEXAS_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_UTAH_CENTRAL_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_UTAH_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_UTAH_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_VERMONT_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_VIRGINIA_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_VIRGINIA_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_WASHINGTON_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_WASHINGTON_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_WEST_VIRGINIA_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_WEST_VIRGINIA_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_WISCONSIN_CENTRAL_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_WISCONSIN_NORTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_WISCONSIN_SOUTH_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_WYOMING_EAST_CENTRAL_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_WYOMING_EAST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_WYOMING_WEST_CENTRAL_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NAD83_WYOMING_WEST_FTUS_NAVD88_HEIGHT_FTUS" "\0"
+    "QO_HVC_NTF_PARIS_FRANCE_III_NGF_IGN69" "\0"
+    "QO_HVC_NTF_PARIS_FRANCE_II_NGF_IGN69" "\0"
+    "QO_HVC_NTF_PARIS_FRANCE_II_NGF_LALLEMAND" "\0"
+    "QO_HVC_NTF_PARIS_LAMBERT_ZONE_III_NGF_IGN69" "\0"
+    "QO_HVC_NTF_PARIS_LAMBERT_ZONE_III_NGF_IGN69_HEIGHT" "\0"
+    "QO_HVC_NTF_PARIS_LAMBERT_ZONE_II_NGF_IGN69" "\0"
+    "QO_HVC_NTF_PARIS_LAMBERT_ZONE_II_NGF_IGN69_HEIGHT" "\0"
+    "QO_HVC_NTF_PARIS_LAMBERT_ZONE_II_NGF_LALLEMAND_HEIGHT" "\0"
+    "QO_HVC_NTF_PARIS_LAMBERT_ZONE_I_NGF_IGN69_HEIGHT" "\0"
+    "QO_HVC_NTF_PARIS_LAMBERT_ZONE_IV_NGF_IGN78_HEIGHT" "\0"
+    "QO_HVC_NTF_PARIS_NGF_IGN69_HEIGHT" "\0"
+    "QO_HVC_NZGD2000_NZVD2009_HEIGHT" "\0"
+    "QO_HVC_NZGD2000_NZVD2016_HEIGHT" "\0"
+    "QO_HVC_OSGB36_BRITISH_NATIONAL_GRID_BI_HEIGHT" "\0"
+    "QO_HVC_OSGB36_BRITISH_NATIONAL_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_POSGAR_2007_SRVN16_HEIGHT" "\0"
+    "QO_HVC_PSHD93" "\0"
+    "QO_HVC_RD_NAP" "\0"
+    "QO_HVC_REGCAN95_EL_HIERRO_HEIGHT" "\0"
+    "QO_HVC_REGCAN95_FUERTEVENTURA_HEIGHT" "\0"
+    "QO_HVC_REGCAN95_GRAN_CANARIA_HEIGHT" "\0"
+    "QO_HVC_REGCAN95_LA_GOMERA_HEIGHT" "\0"
+    "QO_HVC_REGCAN95_LANZAROTE_HEIGHT" "\0"
+    "QO_HVC_REGCAN95_LA_PALMA_HEIGHT" "\0"
+    "QO_HVC_REGCAN95_TENERIFE_HEIGHT" "\0"
+    "QO_HVC_RGAF09_GUADELOUPE_1988_HEIGHT" "\0"
+    "QO_HVC_RGAF09_IGN_1988_LS_HEIGHT" "\0"
+    "QO_HVC_RGAF09_IGN_1988_MG_HEIGHT" "\0"
+    "QO_HVC_RGAF09_IGN_1988_SB_HEIGHT" "\0"
+    "QO_HVC_RGAF09_IGN_1988_SM_HEIGHT" "\0"
+    "QO_HVC_RGAF09_IGN_2008_LD_HEIGHT" "\0"
+    "QO_HVC_RGAF09_MARTINIQUE_1987_HEIGHT" "\0"
+    "QO_HVC_RGF93_V1_LAMBERT_93_NGF_IGN69_HEIGHT" "\0"
+    "QO_HVC_RGF93_V1_LAMBERT_93_NGF_IGN78_HEIGHT" "\0"
+    "QO_HVC_RGF93_V2B_NGF_IGN69_HEIGHT" "\0"
+    "QO_HVC_RGF93_V2_NGF_IGN69_HEIGHT" "\0"
+    "QO_HVC_RGF93_V2_NGF_IGN78_HEIGHT" "\0"
+    "QO_HVC_RGFG95_NGG1977_HEIGHT" "\0"
+    "QO_HVC_RGNC91_93_NGNC08_HEIGHT" "\0"
+    "QO_HVC_RGSPM06_DANGER_1950_HEIGHT" "\0"
+    "QO_HVC_RRAF_1991_IGN_2008_LD_HEIGHT" "\0"
+    "QO_HVC_RT90_RH70_HEIGHT" "\0"
+    "QO_HVC_SCM22_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_SHGD2015_SHVD2015_HEIGHT" "\0"
+    "QO_HVC_SHMG2015_SHVD2015_HEIGHT" "\0"
+    "QO_HVC_SRGI2013_INAGEOID2020_V1_HEIGHT" "\0"
+    "QO_HVC_SRGI2013_INAGEOID2020_V2_HEIGHT" "\0"
+    "QO_HVC_ST_HELENA_TRITAN_UTM_ZONE_30S_TRITAN_2011_HEIGHT" "\0"
+    "QO_HVC_SVY21_SHD_HEIGHT" "\0"
+    "QO_HVC_SVY21_SINGAPORE_TM_SHD_HEIGHT" "\0"
+    "QO_HVC_SWEREF99_12_00_RH2000_HEIGHT" "\0"
+    "QO_HVC_SWEREF99_13_30_RH2000_HEIGHT" "\0"
+    "QO_HVC_SWEREF99_14_15_RH2000_HEIGHT" "\0"
+    "QO_HVC_SWEREF99_15_00_RH2000_HEIGHT" "\0"
+    "QO_HVC_SWEREF99_15_45_RH2000_HEIGHT" "\0"
+    "QO_HVC_SWEREF99_16_30_RH2000_HEIGHT" "\0"
+    "QO_HVC_SWEREF99_17_15_RH2000_HEIGHT" "\0"
+    "QO_HVC_SWEREF99_18_00_RH2000_HEIGHT" "\0"
+    "QO_HVC_SWEREF99_18_45_RH2000_HEIGHT" "\0"
+    "QO_HVC_SWEREF99_20_15_RH2000_HEIGHT" "\0"
+    "QO_HVC_SWEREF99_21_45_RH2000_HEIGHT" "\0"
+    "QO_HVC_SWEREF99_23_15_RH2000_HEIGHT" "\0"
+    "QO_HVC_SWEREF99_RH2000_HEIGHT" "\0"
+    "QO_HVC_SWEREF99_TM_RH2000_HEIGHT" "\0"
+    "QO_HVC_TOKYO_JSLD69_HEIGHT" "\0"
+    "QO_HVC_TOKYO_JSLD72_HEIGHT" "\0"
+    "QO_HVC_TPEN11_GRID_ODN_HEIGHT" "\0"
+    "QO_HVC_WGS_84_EGM2008_HEIGHT" "\0"
+    "QO_HVC_WGS_84_EGM96_HEIGHT" "\0"
+    "QO_HVC_WGS_84_MSL_HEIGHT" "\0"
+    "QO_HVC_WGS_84_PSEUDO_MERCATOR_EGM2008_GEOID_HEIGHT" "\0"
+    "QO_HVC_WGS_84_WORLD_MERCATOR_EGM2008_HEIGHT" "\0"
+    "";
 
 static const qo_db_builtin_datum qo_obj_datum_data_tbl_list[] = {
-    {"Hungarian_Datum_1909", 1024, 7004},
-    {"Taiwan_Datum_1967", 1025, 7050},
-    {"Taiwan_Datum_1997", 1026, 7019},
-    {"Iraqi_Geospatial_Reference_System", 1029, 7019},
-    {"MGI_1901", 1031, 7004},
-    {"MOLDREF99", 1032, 7019},
-    {"Reseau_Geodesique_de_la_RDC_2005", 1033, 7019},
-    {"Serbian_Reference_Network_1998", 1034, 7019},
-    {"Red_Geodesica_de_Canarias_1995", 1035, 7019},
-    {"Reseau_Geodesique_de_Mayotte_2004", 1036, 7019},
-    {"Cadastre_1997", 1037, 7022},
-    {"Reseau_Geodesique_de_Saint_Pierre_et_Miquelon_2006", 1038, 7019},
-    {"Autonomous_Regions_of_Portugal_2008", 1041, 7019},
-    {"Mexico_ITRF92", 1042, 7019},
-    {"China_2000", 1043, 1024},
-    {"Sao_Tome", 1044, 7022},
-    {"New_Beijing", 1045, 7024},
-    {"Principe", 1046, 7022},
-    {"Reseau_de_Reference_des_Antilles_Francaises_1991", 1047, 7019},
-    {"Tokyo_1892", 1048, 7004},
-    {"System_of_the_Unified_Trigonometrical_Cadastral_Network_05", 1052, 7004},
-    {"Sri_Lanka_Datum_1999", 1053, 7015},
-    {"System_of_the_Unified_Trigonometrical_Cadastral_Network_05_Ferro", 1055, 7004},
-    {"Geocentric_Datum_Brunei_Darussalam_2009", 1056, 7019},
-    {"Turkish_National_Reference_Frame", 1057, 7019},
-    {"Bhutan_National_Geodetic_Datum", 1058, 7019},
-    {"Islands_Net_2004", 1060, 7019},
-    {"International_Terrestrial_Reference_Frame_2008", 1061, 7019},
-    {"Posiciones_Geodesicas_Argentinas_2007", 1062, 7030},
-    {"Marco_Geodesico_Nacional_de_Bolivia", 1063, 7019},
-    {"SIRGAS_Chile_realization_1_epoch_2002", 1064, 7019},
-    {"Costa_Rica_2005", 1065, 7030},
-    {"Sistema_Geodesico_Nacional_de_Panama_MACARIO_SOLIS", 1066, 7019},
-    {"Peru96", 1067, 7019},
-    {"SIRGAS_ROU98", 1068, 7030},
-    {"SIRGAS_ES2007_8", 1069, 7019},
-    {"Ocotepeque_1935", 1070, 7008},
-    {"Sibun_Gorge_1922", 1071, 7007},
-    {"Panama_Colon_1911", 1072, 7008},
-    {"Reseau_Geodesique_des_Antilles_Francaises_2009", 1073, 7019},
-    {"Corrego_Alegre_1961", 1074, 7022},
-    {"South_American_Datum_1969_96", 1075, 7050},
-    {"Papua_New_Guinea_Geodetic_Datum_1994", 1076, 7019},
-    {"Ukraine_2000", 1077, 7024},
-    {"Fehmarnbelt_Datum_2010", 1078, 7019},
-    {"Deutsche_Bahn_Reference_System", 1081, 7004},
-    {"Tonga_Geodetic_Datum_2005", 1095, 7019},
-    {"Cayman_Islands_Geodetic_Datum_2011", 1100, 7019},
-    {"Nepal_1981", 1111, 7015},
-    {"Cyprus_Geodetic_Reference_System_1993", 1112, 7030},
-    {"Reseau_Geodesique_des_Terres_Australes_et_Antarctiques_Francaises_2007", 1113, 7019},
-    {"Israeli_Geodetic_Datum_2005", 1114, 7030},
-    {"Israeli_Geodetic_Datum_2005_2012", 1115, 7030},
-    {"NAD83_National_Spatial_Reference_System_2011", 1116, 7019},
-    {"NAD83_National_Spatial_Reference_System_PA11", 1117, 7019},
-    {"NAD83_National_Spatial_Reference_System_MA11", 1118, 7019},
-    {"Mexico_ITRF2008", 1120, 7019},
-    {"Japanese_Geodetic_Datum_2011", 1128, 7019},
-    {"Rete_Dinamica_Nazionale_2008", 1132, 7019},
-    {"NAD83_Continuously_Operating_Reference_Station_1996", 1133, 7019},
-    {"Aden_1925", 1135, 7012},
-    {"Bioko", 1136, 7022},
-    {"Bekaa_Valley_1920", 1137, 7012},
-    {"South_East_Island_1943", 1138, 7012},
-    {"Gambia", 1139, 7012},
-    {"IGS08", 1141, 7019},
-    {"IG05_Intermediate_Datum", 1142, 7019},
-    {"Israeli_Geodetic_Datum_2005", 1143, 7019},
-    {"IG05_12_Intermediate_Datum", 1144, 7019},
-    {"Israeli_Geodetic_Datum_2005_2012", 1145, 7019},
-    {"Oman_National_Geodetic_Datum_2014", 1147, 7019},
-    {"World_Geodetic_System_1984_G730", 1152, 7030},
-    {"World_Geodetic_System_1984_G873", 1153, 7030},
-    {"World_Geodetic_System_1984_G1150", 1154, 7030},
-    {"World_Geodetic_System_1984_G1674", 1155, 7030},
-    {"World_Geodetic_System_1984_G1762", 1156, 7030},
-    {"Parametry_Zemli_1990_02", 1157, 7054},
-    {"Parametry_Zemli_1990_11", 1158, 7054},
-    {"Geodezicheskaya_Sistema_Koordinat_2011", 1159, 1025},
-    {"Kyrgyzstan_Geodetic_Datum_2006", 1160, 7019},
-    {"International_Terrestrial_Reference_Frame_2014", 1165, 7019},
-    {"World_Geodetic_System_1984_Transit", 1166, 7030},
-    {"Bulgaria_Geodetic_System_2005", 1167, 7019},
-    {"Geocentric_Datum_of_Australia_2020", 1168, 7019},
-    {"St_Helena_Tritan", 1173, 7030},
-    {"St_Helena_Geodetic_Datum_2015", 1174, 7019},
-    {"European_Terrestrial_Reference_Frame_1989", 1178, 7019},
-    {"European_Terrestrial_Reference_Frame_1990", 1179, 7019},
-    {"European_Terrestrial_Reference_Frame_1991", 1180, 7019},
-    {"European_Terrestrial_Reference_Frame_1992", 1181, 7019},
-    {"European_Terrestrial_Reference_Frame_1993", 1182, 7019},
-    {"European_Terrestrial_Reference_Frame_1994", 1183, 7019},
-    {"European_Terrestrial_Reference_Frame_1996", 1184, 7019},
-    {"European_Terrestrial_Reference_Frame_1997", 1185, 7019},
-    {"European_Terrestrial_Reference_Frame_2000", 1186, 7019},
-    {"Islands_Net_2016", 1187, 7019},
-    {"Gusterberg_Ferro", 1188, 1026},
-    {"St_Stephen_Ferro", 1189, 1026},
-    {"IGS14", 1191, 7019},
-    {"North_American_Datum_of_1983_CSRS96", 1192, 7019},
-    {"North_American_Datum_of_1983_CSRS_version_2", 1193, 7019},
-    {"North_American_Datum_of_1983_CSRS_version_3", 1194, 7019},
-    {"North_American_Datum_of_1983_CSRS_version_4", 1195, 7019},
-    {"North_American_Datum_of_1983_CSRS_version_5", 1196, 7019},
-    {"North_American_Datum_of_1983_CSRS_version_6", 1197, 7019},
-    {"North_American_Datum_of_1983_CSRS_version_7", 1198, 7019},
-    {"System_of_the_Unified_Trigonometrical_Cadastral_Network_JTSK03", 1201, 7004},
-    {"European_Terrestrial_Reference_Frame_2005", 1204, 7019},
-    {"European_Terrestrial_Reference_Frame_2014", 1206, 7019},
-    {"Macao_1920", 1207, 7022},
-    {"Macao_Geodetic_Datum_2008", 1208, 7019},
-    {"Hong_Kong_Geodetic", 1209, 7019},
-    {"NAD83_Federal_Base_Network", 1211, 7019},
-    {"NAD83_High_Accuracy_Reference_Network_Corrected", 1212, 7019},
-    {"Serbian_Spatial_Reference_System_2000", 1214, 7019},
-    {"Camacupa_2015", 1217, 7012},
-    {"MOMRA_Terrestrial_Reference_Frame_2000", 1218, 7019},
-    {"Reference_System_de_Angola_2013", 1220, 7019},
-    {"North_American_Datum_of_1983_MARP00", 1221, 7019},
-    {"Reseau_Geodesique_de_Wallis_et_Futuna_1996", 1223, 7019},
-    {"CR_SIRGAS", 1225, 7019},
-    {"SIRGAS_Continuously_Operating_Network_DGF00P01", 1227, 7019},
-    {"SIRGAS_Continuously_Operating_Network_DGF01P01", 1228, 7019},
-    {"SIRGAS_Continuously_Operating_Network_DGF01P02", 1229, 7019},
-    {"SIRGAS_Continuously_Operating_Network_DGF02P01", 1230, 7019},
-    {"SIRGAS_Continuously_Operating_Network_DGF04P01", 1231, 7019},
-    {"SIRGAS_Continuously_Operating_Network_DGF05P01", 1232, 7019},
-    {"SIRGAS_Continuously_Operating_Network_DGF06P01", 1233, 7019},
-    {"SIRGAS_Continuously_Operating_Network_DGF07P01", 1234, 7019},
-    {"SIRGAS_Continuously_Operating_Network_DGF08P01", 1235, 7019},
-    {"SIRGAS_Continuously_Operating_Network_SIR09P01", 1236, 7019},
-    {"SIRGAS_Continuously_Operating_Network_SIR10P01", 1237, 7019},
-    {"SIRGAS_Continuously_Operating_Network_SIR11P01", 1238, 7019},
-    {"SIRGAS_Continuously_Operating_Network_SIR13P01", 1239, 7019},
-    {"SIRGAS_Continuously_Operating_Network_SIR14P01", 1240, 7019},
-    {"SIRGAS_Continuously_Operating_Network_SIR15P01", 1241, 7019},
-    {"SIRGAS_Continuously_Operating_Network_SIR17P01", 1242, 7019},
-    {"SIRGAS_Chile_realization_2_epoch_2010", 1243, 7019},
-    {"IGS97", 1244, 7019},
-    {"IGS00", 1245, 7019},
-    {"IGb00", 1246, 7019},
-    {"IGS05", 1247, 7019},
-    {"IGb08", 1248, 7019},
-    {"North_American_Datum_of_1983_PACP00", 1249, 7019},
-    {"Kosovo_Reference_System_2001", 1251, 7019},
-    {"SIRGAS_Chile_realization_3_epoch_2013", 1252, 7019},
-    {"SIRGAS_Chile_realization_4_epoch_2016", 1253, 7019},
-    {"SIRGAS_Chile", 1254, 7019},
-    {"Tapi_Aike", 1257, 7022},
-    {"Ministerio_de_Marina_Norte", 1258, 7022},
-    {"Ministerio_de_Marina_Sur", 1259, 7022},
-    {"Oman_National_Geodetic_Datum_2017", 1263, 7019},
-    {"HS2_Intermediate_Reference_Frame", 1264, 7019},
-    {"TPEN11_Intermediate_Reference_Frame", 1266, 7019},
-    {"Kingdom_of_Saudi_Arabia_Geodetic_Reference_Frame_2017", 1268, 7019},
-    {"MML07_Intermediate_Reference_Frame", 1271, 7019},
-    {"IGb14", 1272, 7019},
-    {"AbInvA96_2020_Intermediate_Reference_Frame", 1273, 7019},
-    {"Pico_de_las_Nieves_1968", 1286, 7022},
-    {"GBK19_Intermediate_Reference_Frame", 1289, 7019},
-    {"Australian_Terrestrial_Reference_Frame_2014", 1291, 7019},
-    {"Sistem_Referensi_Geospasial_Indonesia_2013", 1293, 7030},
-    {"Lyon_Turin_Ferroviaire_2004", 1295, 7019},
-    {"Red_Geodesica_Para_Mineria_en_Chile", 1304, 7019},
-    {"ETRF2000_Poland", 1305, 7019},
-    {"EOS21_Intermediate_Reference_Frame", 1308, 7019},
-    {"World_Geodetic_System_1984_G2139", 1309, 7030},
-    {"ECML14_NB_Intermediate_Reference_Frame", 1310, 7019},
-    {"EWR2_Intermediate_Reference_Frame", 1311, 7019},
-    {"Reseau_Geodesique_Francais_1993_v2", 1312, 7019},
-    {"Reseau_Geodesique_Francais_1993_v2b", 1313, 7019},
-    {"MRH21_Intermediate_Reference_Frame", 1314, 7019},
-    {"MOLDOR11_Intermediate_Reference_Frame", 1315, 7019},
-    {"HULLEE13_Intermediate_Reference_Frame", 1317, 7019},
-    {"EBBWV14_Intermediate_Reference_Frame", 1319, 7019},
-    {"SCM22_Intermediate_Reference_Frame", 1320, 7019},
-    {"FNL22_Intermediate_Reference_Frame", 1321, 7019},
-    {"International_Terrestrial_Reference_Frame_2020", 1322, 7019},
-    {"MWC18_Intermediate_Reference_Frame", 1324, 7019},
-    {"SIRGAS_Chile_realization_5_epoch_2021", 1327, 7019},
-    {"Not_specified_based_on_Airy_1830_ellipsoid", 6001, 7001},
-    {"Not_specified_based_on_Airy_Modified_1849_ellipsoid", 6002, 7002},
-    {"Not_specified_based_on_Australian_National_Spheroid", 6003, 7003},
-    {"Not_specified_based_on_Bessel_1841_ellipsoid", 6004, 7004},
-    {"Not_specified_based_on_Bessel_Modified_ellipsoid", 6005, 7005},
-    {"Not_specified_based_on_Bessel_Namibia_ellipsoid", 6006, 7046},
-    {"Not_specified_based_on_Clarke_1858_ellipsoid", 6007, 7007},
-    {"Not_specified_based_on_Clarke_1866_ellipsoid", 6008, 7008},
-    {"Not_specified_based_on_Clarke_1866_Michigan_ellipsoid", 6009, 7009},
-    {"Not_specified_based_on_Clarke_1880_Benoit_ellipsoid", 6010, 7010},
-    {"Not_specified_based_on_Clarke_1880_IGN_ellipsoid", 6011, 7011},
-    {"Not_specified_based_on_Clarke_1880_RGS_ellipsoid", 6012, 7012},
-    {"Not_specified_based_on_Clarke_1880_Arc_ellipsoid", 6013, 7013},
-    {"Not_specified_based_on_Clarke_1880_SGA_1922_ellipsoid", 6014, 7014},
-    {"Not_specified_based_on_Everest_1830_1937_Adjustment_ellipsoid", 6015, 7015},
-    {"Not_specified_based_on_Everest_1830_1967_Definition_ellipsoid", 6016, 7016},
-    {"Not_specified_based_on_Everest_1830_Modified_ellipsoid", 6018, 7018},
-    {"Not_specified_based_on_GRS_1980_ellipsoid", 6019, 7019},
-    {"Not_specified_based_on_Helmert_1906_ellipsoid", 6020, 7020},
-    {"Not_specified_based_on_Indonesian_National_Spheroid", 6021, 7021},
-    {"Not_specified_based_on_International_1924_ellipsoid", 6022, 7022},
-    {"Not_specified_based_on_Krassowsky_1940_ellipsoid", 6024, 7024},
-    {"Not_specified_based_on_NWL_9D_ellipsoid", 6025, 7025},
-    {"Not_specified_based_on_Plessis_1817_ellipsoid", 6027, 7027},
-    {"Not_specified_based_on_Struve_1860_ellipsoid", 6028, 7028},
-    {"Not_specified_based_on_War_Office_ellipsoid", 6029, 7029},
-    {"Not_specified_based_on_WGS_84_ellipsoid", 6030, 7030},
-    {"Not_specified_based_on_GEM_10C_ellipsoid", 6031, 7031},
-    {"Not_specified_based_on_OSU86F_ellipsoid", 6032, 7032},
-    {"Not_specified_based_on_OSU91A_ellipsoid", 6033, 7033},
-    {"Not_specified_based_on_Clarke_1880_ellipsoid", 6034, 7034},
-    {"Not_specified_based_on_Authalic_Sphere", 6035, 7035},
-    {"Not_specified_based_on_GRS_1967_ellipsoid", 6036, 7036},
-    {"Not_specified_based_on_Average_Terrestrial_System_1977_ellipsoid", 6041, 7041},
-    {"Not_specified_based_on_Everest_1830_Definition_ellipsoid", 6042, 7042},
-    {"Not_specified_based_on_WGS_72_ellipsoid", 6043, 7043},
-    {"Not_specified_based_on_Everest_1830_1962_Definition_ellipsoid", 6044, 7044},
-    {"Not_specified_based_on_Everest_1830_1975_Definition_ellipsoid", 6045, 7045},
-    {"Not_specified_based_on_GRS_1980_Authalic_Sphere", 6047, 7048},
-    {"Not_specified_based_on_Clarke_1866_Authalic_Sphere", 6052, 7052},
-    {"Not_specified_based_on_International_1924_Authalic_Sphere", 6053, 7057},
-    {"Not_specified_based_on_Hughes_1980_ellipsoid", 6054, 7058},
-    {"Popular_Visualisation_Datum", 6055, 7059},
-    {"Greek", 6120, 7004},
-    {"Greek_Geodetic_Reference_System_1987", 6121, 7019},
-    {"Average_Terrestrial_System_1977", 6122, 7041},
-    {"Kartastokoordinaattijarjestelma_1966", 6123, 7022},
-    {"Rikets_koordinatsystem_1990", 6124, 7004},
-    {"Samboja", 6125, 7004},
-    {"Lithuania_1994_ETRS89", 6126, 7019},
-    {"Tete", 6127, 7008},
-    {"Madzansua", 6128, 7008},
-    {"Observatario", 6129, 7008},
-    {"Moznet_ITRF94", 6130, 7030},
-    {"Indian_1960", 6131, 7015},
-    {"Final_Datum_1958", 6132, 7012},
-    {"Estonia_1992", 6133, 7019},
-    {"PDO_Survey_Datum_1993", 6134, 7012},
-    {"Old_Hawaiian", 6135, 7008},
-    {"St_Lawrence_Island", 6136, 7008},
-    {"St_Paul_Island", 6137, 7008},
-    {"St_George_Island", 6138, 7008},
-    {"Puerto_Rico", 6139, 7008},
-    {"NAD83_Canadian_Spatial_Reference_System", 6140, 7019},
-    {"Israel_1993", 6141, 7019},
-    {"Locodjo_1965", 6142, 7012},
-    {"Abidjan_1987", 6143, 7012},
-    {"Kalianpur_1937", 6144, 7015},
-    {"Kalianpur_1962", 6145, 7044},
-    {"Kalianpur_1975", 6146, 7045},
-    {"Hanoi_1972", 6147, 7024},
-    {"Hartebeesthoek94", 6148, 7030},
-    {"CH1903", 6149, 7004},
-    {"CH1903", 6150, 7004},
-    {"Swiss_Terrestrial_Reference_System_1995", 6151, 7019},
-    {"NAD83_High_Accuracy_Reference_Network", 6152, 7019},
-    {"Rassadiran", 6153, 7022},
-    {"European_Datum_1950_1977", 6154, 7022},
-    {"Dabola_1981", 6155, 7011},
-    {"System_of_the_Unified_Trigonometrical_Cadastral_Network", 6156, 7004},
-    {"Mount_Dillon", 6157, 7007},
-    {"Naparima_1955", 6158, 7022},
-    {"European_Libyan_Datum_1979", 6159, 7022},
-    {"Chos_Malal_1914", 6160, 7022},
-    {"Pampa_del_Castillo", 6161, 7022},
-    {"Korean_Datum_1985", 6162, 7004},
-    {"Yemen_National_Geodetic_Network_1996", 6163, 7030},
-    {"South_Yemen", 6164, 7024},
-    {"Bissau", 6165, 7022},
-    {"Korean_Datum_1995", 6166, 7030},
-    {"New_Zealand_Geodetic_Datum_2000", 6167, 7019},
-    {"Accra", 6168, 7029},
-    {"American_Samoa_1962", 6169, 7008},
-    {"Sistema_de_Referencia_Geocentrico_para_America_del_Sur_1995", 6170, 7019},
-    {"Reseau_Geodesique_Francais_1993_v1", 6171, 7019},
-    {"Posiciones_Geodesicas_Argentinas", 6172, 7019},
-    {"IRENET95", 6173, 7019},
-    {"Sierra_Leone_Colony_1924", 6174, 7029},
-    {"Sierra_Leone_1968", 6175, 7012},
-    {"Australian_Antarctic_Datum_1998", 6176, 7019},
-    {"Pulkovo_1942_83", 6178, 7024},
-    {"Pulkovo_1942_58", 6179, 7024},
-    {"Estonia_1997", 6180, 7019},
-    {"Luxembourg_Reference_Frame", 6181, 7022},
-    {"Azores_Occidental_Islands_1939", 6182, 7022},
-    {"Azores_Central_Islands_1948", 6183, 7022},
-    {"Azores_Oriental_Islands_1940", 6184, 7022},
-    {"Madeira_1936", 6185, 7022},
-    {"OSNI_1952", 6188, 7001},
-    {"Red_Geodesica_Venezolana", 6189, 7019},
-    {"Posiciones_Geodesicas_Argentinas_1998", 6190, 7019},
-    {"Albanian_1987", 6191, 7024},
-    {"Douala_1948", 6192, 7022},
-    {"Manoca_1962", 6193, 7011},
-    {"Qornoq_1927", 6194, 7022},
-    {"Scoresbysund_1952", 6195, 7022},
-    {"Ammassalik_1958", 6196, 7022},
-    {"Garoua", 6197, 7012},
-    {"Kousseri", 6198, 7012},
-    {"Egypt_1930", 6199, 7022},
-    {"Pulkovo_1995", 6200, 7024},
-    {"Adindan", 6201, 7012},
-    {"Australian_Geodetic_Datum_1966", 6202, 7003},
-    {"Australian_Geodetic_Datum_1984", 6203, 7003},
-    {"Ain_el_Abd_1970", 6204, 7022},
-    {"Afgooye", 6205, 7024},
-    {"Agadez", 6206, 7011},
-    {"Lisbon_1937", 6207, 7022},
-    {"Aratu", 6208, 7022},
-    {"Arc_1950", 6209, 7013},
-    {"Arc_1960", 6210, 7012},
-    {"Batavia", 6211, 7004},
-    {"Barbados_1938", 6212, 7012},
-    {"Beduaram", 6213, 7011},
-    {"Beijing_1954", 6214, 7024},
-    {"Reseau_National_Belge_1950", 6215, 7022},
-    {"Bermuda_1957", 6216, 7008},
-    {"Bogota_1975", 6218, 7022},
-    {"Bukit_Rimpah", 6219, 7004},
-    {"Camacupa_1948", 6220, 7012},
-    {"Campo_Inchauspe", 6221, 7022},
-    {"Cape", 6222, 7013},
-    {"Carthage", 6223, 7011},
-    {"Chua", 6224, 7022},
-    {"Corrego_Alegre_1970_72", 6225, 7022},
-    {"Cote_d_Ivoire", 6226, 7011},
-    {"Deir_ez_Zor", 6227, 7011},
-    {"Douala", 6228, 7011},
-    {"Egypt_1907", 6229, 7020},
-    {"European_Datum_1950", 6230, 7022},
-    {"European_Datum_1987", 6231, 7022},
-    {"Fahud", 6232, 7012},
-    {"Gandajika_1970", 6233, 7022},
-    {"Garoua", 6234, 7011},
-    {"Guyane_Francaise", 6235, 7022},
-    {"Hu_Tzu_Shan_1950", 6236, 7022},
-    {"Hungarian_Datum_1972", 6237, 7036},
-    {"Indonesian_Datum_1974", 6238, 7021},
-    {"Indian_1954", 6239, 7015},
-    {"Indian_1975", 6240, 7015},
-    {"Jamaica_1875", 6241, 7034},
-    {"Jamaica_1969", 6242, 7008},
-    {"Kalianpur_1880", 6243, 7042},
-    {"Kandawala", 6244, 7015},
-    {"Kertau_1968", 6245, 7018},
-    {"Kuwait_Oil_Company", 6246, 7012},
-    {"La_Canoa", 6247, 7022},
-    {"Provisional_South_American_Datum_1956", 6248, 7022},
-    {"Lake", 6249, 7022},
-    {"Leigon", 6250, 7012},
-    {"Liberia_1964", 6251, 7012},
-    {"Lome", 6252, 7011},
-    {"Luzon_1911", 6253, 7008},
-    {"Hito_XVIII_1963", 6254, 7022},
-    {"Herat_North", 6255, 7022},
-    {"Mahe_1971", 6256, 7012},
-    {"Makassar", 6257, 7004},
-    {"European_Terrestrial_Reference_System_1989_ensemble", 6258, 7019},
-    {"Malongo_1987", 6259, 7022},
-    {"Manoca", 6260, 7012},
-    {"Merchich", 6261, 7011},
-    {"Massawa", 6262, 7004},
-    {"Minna", 6263, 7012},
-    {"Mhast", 6264, 7022},
-    {"Monte_Mario", 6265, 7022},
-    {"M_poraloko", 6266, 7011},
-    {"North_American_Datum_1927", 6267, 7008},
-    {"NAD27_Michigan", 6268, 7009},
-    {"North_American_Datum_1983", 6269, 7019},
-    {"Nahrwan_1967", 6270, 7012},
-    {"Naparima_1972", 6271, 7022},
-    {"New_Zealand_Geodetic_Datum_1949", 6272, 7022},
-    {"NGO_1948", 6273, 7005},
-    {"Datum_73", 6274, 7022},
-    {"Nouvelle_Triangulation_Francaise", 6275, 7011},
-    {"NSWC_9Z_2", 6276, 7025},
-    {"Ordnance_Survey_of_Great_Britain_1936", 6277, 7001},
-    {"OSGB_1970_SN", 6278, 7001},
-    {"OS_SN_1980", 6279, 7001},
-    {"Padang_1884", 6280, 7004},
-    {"Palestine_1923", 6281, 7010},
-    {"Congo_1960_Pointe_Noire", 6282, 7011},
-    {"Geocentric_Datum_of_Australia_1994", 6283, 7019},
-    {"Pulkovo_1942", 6284, 7024},
-    {"Qatar_1974", 6285, 7022},
-    {"Qatar_1948", 6286, 7020},
-    {"Qornoq", 6287, 7022},
-    {"Loma_Quintana", 6288, 7022},
-    {"Amersfoort", 6289, 7004},
-    {"South_American_Datum_1969", 6291, 7036},
-    {"Sapper_Hill_1943", 6292, 7022},
-    {"Schwarzeck", 6293, 7046},
-    {"Segora", 6294, 7004},
-    {"Serindung", 6295, 7004},
-    {"Sudan", 6296, 7011},
-    {"Tananarive_1925", 6297, 7022},
-    {"Timbalai_1948", 6298, 7016},
-    {"TM65", 6299, 7002},
-    {"Geodetic_Datum_of_1965", 6300, 7002},
-    {"Tokyo", 6301, 7004},
-    {"Trinidad_1903", 6302, 7007},
-    {"Trucial_Coast_1948", 6303, 7020},
-    {"Voirol_1875", 6304, 7011},
-    {"Bern_1938", 6306, 7004},
-    {"Nord_Sahara_1959", 6307, 7012},
-    {"Stockholm_1938", 6308, 7004},
-    {"Yacare", 6309, 7022},
-    {"Yoff", 6310, 7011},
-    {"Zanderij", 6311, 7022},
-    {"Militar_Geographische_Institut", 6312, 7004},
-    {"Reseau_National_Belge_1972", 6313, 7022},
-    {"Deutsches_Hauptdreiecksnetz", 6314, 7004},
-    {"Conakry_1905", 6315, 7011},
-    {"Dealul_Piscului_1930", 6316, 7022},
-    {"Dealul_Piscului_1970", 6317, 7024},
-    {"National_Geodetic_Network", 6318, 7030},
-    {"Kuwait_Utility", 6319, 7019},
-    {"World_Geodetic_System_1972", 6322, 7043},
-    {"WGS_72_Transit_Broadcast_Ephemeris", 6324, 7043},
-    {"World_Geodetic_System_1984_ensemble", 6326, 7030},
-    {"Anguilla_1957", 6600, 7012},
-    {"Antigua_1943", 6601, 7012},
-    {"Dominica_1945", 6602, 7012},
-    {"Grenada_1953", 6603, 7012},
-    {"Montserrat_1958", 6604, 7012},
-    {"St_Kitts_1955", 6605, 7012},
-    {"St_Lucia_1955", 6606, 7012},
-    {"St_Vincent_1945", 6607, 7012},
-    {"North_American_Datum_1927_1976", 6608, 7008},
-    {"North_American_Datum_1927_CGQ77", 6609, 7008},
-    {"Xian_1980", 6610, 7049},
-    {"Hong_Kong_1980", 6611, 7022},
-    {"Japanese_Geodetic_Datum_2000", 6612, 7019},
-    {"Gunung_Segara", 6613, 7004},
-    {"Qatar_National_Datum_1995", 6614, 7022},
-    {"Porto_Santo_1936", 6615, 7022},
-    {"Selvagem_Grande", 6616, 7022},
-    {"South_American_Datum_1969", 6618, 7050},
-    {"SWEREF99", 6619, 7019},
-    {"Point_58", 6620, 7012},
-    {"Fort_Marigot", 6621, 7022},
-    {"Guadeloupe_1948", 6622, 7022},
-    {"Centre_Spatial_Guyanais_1967", 6623, 7022},
-    {"Reseau_Geodesique_Francais_Guyane_1995", 6624, 7019},
-    {"Martinique_1938", 6625, 7022},
-    {"Reunion_1947", 6626, 7022},
-    {"Reseau_Geodesique_de_la_Reunion_1992", 6627, 7019},
-    {"Tahiti_52", 6628, 7022},
-    {"Tahaa_54", 6629, 7022},
-    {"IGN72_Nuku_Hiva", 6630, 7022},
-    {"K0_1949", 6631, 7022},
-    {"Combani_1950", 6632, 7022},
-    {"IGN56_Lifou", 6633, 7022},
-    {"IGN72_Grande_Terre", 6634, 7022},
-    {"ST87_Ouvea", 6635, 7022},
-    {"Petrels_1972", 6636, 7022},
-    {"Pointe_Geologie_Perroud_1950", 6637, 7022},
-    {"Saint_Pierre_et_Miquelon_1950", 6638, 7008},
-    {"MOP78", 6639, 7022},
-    {"Reseau_de_Reference_des_Antilles_Francaises_1991", 6640, 7030},
-    {"IGN53_Mare", 6641, 7022},
-    {"ST84_Ile_des_Pins", 6642, 7022},
-    {"ST71_Belep", 6643, 7022},
-    {"NEA74_Noumea", 6644, 7022},
-    {"Reseau_Geodesique_Nouvelle_Caledonie_1991", 6645, 7022},
-    {"Grand_Comoros", 6646, 7022},
-    {"International_Terrestrial_Reference_Frame_1988", 6647, 7019},
-    {"International_Terrestrial_Reference_Frame_1989", 6648, 7019},
-    {"International_Terrestrial_Reference_Frame_1990", 6649, 7019},
-    {"International_Terrestrial_Reference_Frame_1991", 6650, 7019},
-    {"International_Terrestrial_Reference_Frame_1992", 6651, 7019},
-    {"International_Terrestrial_Reference_Frame_1993", 6652, 7019},
-    {"International_Terrestrial_Reference_Frame_1994", 6653, 7019},
-    {"International_Terrestrial_Reference_Frame_1996", 6654, 7019},
-    {"International_Terrestrial_Reference_Frame_1997", 6655, 7019},
-    {"International_Terrestrial_Reference_Frame_2000", 6656, 7019},
-    {"Reykjavik_1900", 6657, 7051},
-    {"Hjorsey_1955", 6658, 7022},
-    {"Islands_Net_1993", 6659, 7019},
-    {"Helle_1954", 6660, 7022},
-    {"Latvia_1992", 6661, 7019},
-    {"Porto_Santo_1995", 6663, 7022},
-    {"Azores_Oriental_Islands_1995", 6664, 7022},
-    {"Azores_Central_Islands_1995", 6665, 7022},
-    {"Lisbon_1890", 6666, 7004},
-    {"Iraq_Kuwait_Boundary_Datum_1992", 6667, 7030},
-    {"European_Datum_1979", 6668, 7022},
-    {"Istituto_Geografico_Militaire_1995", 6670, 7019},
-    {"Voirol_1879", 6671, 7011},
-    {"Chatham_Islands_Datum_1971", 6672, 7022},
-    {"Chatham_Islands_Datum_1979", 6673, 7022},
-    {"Sistema_de_Referencia_Geocentrico_para_las_AmericaS_2000", 6674, 7019},
-    {"Guam_1963", 6675, 7008},
-    {"Vientiane_1982", 6676, 7024},
-    {"Lao_1993", 6677, 7024},
-    {"Lao_National_Datum_1997", 6678, 7024},
-    {"Jouik_1961", 6679, 7012},
-    {"Nouakchott_1965", 6680, 7012},
-    {"Mauritania_1999", 6681, 7012},
-    {"Gulshan_303", 6682, 7015},
-    {"Philippine_Reference_System_1992", 6683, 7008},
-    {"Gan_1970", 6684, 7022},
-    {"Gandajika", 6685, 7022},
-    {"Marco_Geocentrico_Nacional_de_Referencia", 6686, 7019},
-    {"Reseau_Geodesique_de_la_Polynesie_Francaise", 6687, 7019},
-    {"Fatu_Iva_72", 6688, 7022},
-    {"IGN63_Hiva_Oa", 6689, 7022},
-    {"Tahiti_79", 6690, 7022},
-    {"Moorea_87", 6691, 7022},
-    {"Maupiti_83", 6692, 7022},
-    {"Nakhl_e_Ghanem", 6693, 7030},
-    {"Posiciones_Geodesicas_Argentinas_1994", 6694, 7030},
-    {"Katanga_1955", 6695, 7008},
-    {"Kasai_1953", 6696, 7012},
-    {"IGC_1962_Arc_of_the_6th_Parallel_South", 6697, 7012},
-    {"IGN_1962_Kerguelen", 6698, 7022},
-    {"Le_Pouce_1934", 6699, 7012},
-    {"IGN_Astro_1960", 6700, 7012},
-    {"Institut_Geographique_du_Congo_Belge_1955", 6701, 7012},
-    {"Mauritania_1999", 6702, 7019},
-    {"Missao_Hidrografico_Angola_y_Sao_Tome_1951", 6703, 7012},
-    {"Mhast_onshore", 6704, 7022},
-    {"Mhast_offshore", 6705, 7022},
-    {"Egypt_Gulf_of_Suez_S_650_TL", 6706, 7020},
-    {"Tern_Island_1961", 6707, 7022},
-    {"Cocos_Islands_1965", 6708, 7003},
-    {"Iwo_Jima_1945", 6709, 7022},
-    {"Astro_DOS_71", 6710, 7022},
-    {"Marcus_Island_1952", 6711, 7022},
-    {"Ascension_Island_1958", 6712, 7022},
-    {"Ayabelle_Lighthouse", 6713, 7012},
-    {"Bellevue", 6714, 7022},
-    {"Camp_Area_Astro", 6715, 7022},
-    {"Phoenix_Islands_1966", 6716, 7022},
-    {"Cape_Canaveral", 6717, 7008},
-    {"Solomon_1968", 6718, 7022},
-    {"Easter_Island_1967", 6719, 7022},
-    {"Fiji_Geodetic_Datum_1986", 6720, 7043},
-    {"Fiji_1956", 6721, 7022},
-    {"South_Georgia_1968", 6722, 7022},
-    {"Grand_Cayman_Geodetic_Datum_1959", 6723, 7008},
-    {"Diego_Garcia_1969", 6724, 7022},
-    {"Johnston_Island_1961", 6725, 7022},
-    {"Sister_Islands_Geodetic_Datum_1961", 6726, 7008},
-    {"Midway_1961", 6727, 7022},
-    {"Pico_de_las_Nieves_1984", 6728, 7022},
-    {"Pitcairn_1967", 6729, 7022},
-    {"Santo_1965", 6730, 7022},
-    {"Viti_Levu_1916", 6731, 7012},
-    {"Marshall_Islands_1960", 6732, 7053},
-    {"Wake_Island_1952", 6733, 7022},
-    {"Tristan_1968", 6734, 7022},
-    {"Kusaie_1951", 6735, 7022},
-    {"Deception_Island", 6736, 7012},
-    {"Geocentric_datum_of_Korea", 6737, 7019},
-    {"Hong_Kong_1963", 6738, 7007},
-    {"Hong_Kong_1963_67", 6739, 7022},
-    {"Parametry_Zemli_1990", 6740, 7054},
-    {"Faroe_Datum_1954", 6741, 7022},
-    {"Geodetic_Datum_of_Malaysia_2000", 6742, 7019},
-    {"Karbala_1979", 6743, 7012},
-    {"Nahrwan_1934", 6744, 7012},
-    {"Rauenberg_Datum_83", 6745, 7004},
-    {"Potsdam_Datum_83", 6746, 7004},
-    {"Greenland_1996", 6747, 7019},
-    {"Vanua_Levu_1915", 6748, 7055},
-    {"Reseau_Geodesique_de_Nouvelle_Caledonie_91_93", 6749, 7019},
-    {"ST87_Ouvea", 6750, 7030},
-    {"Kertau_RSO", 6751, 7056},
-    {"Viti_Levu_1912", 6752, 7055},
-    {"fk89", 6753, 7022},
-    {"Libyan_Geodetic_Datum_2006", 6754, 7022},
-    {"Datum_Geodesi_Nasional_1995", 6755, 7030},
-    {"Vietnam_2000", 6756, 7030},
-    {"SVY21", 6757, 7030},
-    {"Jamaica_2001", 6758, 7030},
-    {"NAD83_National_Spatial_Reference_System_2007", 6759, 7019},
-    {"World_Geodetic_System_1966", 6760, 7025},
-    {"Croatian_Terrestrial_Reference_System", 6761, 7019},
-    {"Bermuda_2000", 6762, 7030},
-    {"Pitcairn_2006", 6763, 7030},
-    {"Ross_Sea_Region_Geodetic_Datum_2000", 6764, 7019},
-    {"Slovenia_Geodetic_Datum_1996", 6765, 7019},
-    {"CH1903_Bern", 6801, 7004},
-    {"Bogota_1975_Bogota", 6802, 7022},
-    {"Lisbon_1937_Lisbon", 6803, 7022},
-    {"Makassar_Jakarta", 6804, 7004},
-    {"Militar_Geographische_Institut_Ferro", 6805, 7004},
-    {"Monte_Mario_Rome", 6806, 7022},
-    {"Nouvelle_Triangulation_Francaise_Paris", 6807, 7011},
-    {"Padang_1884_Jakarta", 6808, 7004},
-    {"Reseau_National_Belge_1950_Brussels", 6809, 7022},
-    {"Tananarive_1925_Paris", 6810, 7022},
-    {"Voirol_1875_Paris", 6811, 7011},
-    {"Batavia_Jakarta", 6813, 7004},
-    {"Stockholm_1938_Stockholm", 6814, 7004},
-    {"Greek_Athens", 6815, 7004},
-    {"Carthage_Paris", 6816, 7011},
-    {"NGO_1948_Oslo", 6817, 7005},
-    {"System_of_the_Unified_Trigonometrical_Cadastral_Network_Ferro", 6818, 7004},
-    {"Nord_Sahara_1959_Paris", 6819, 7012},
-    {"Gunung_Segara_Jakarta", 6820, 7004},
-    {"Voirol_1879_Paris", 6821, 7011},
-    {"International_Terrestrial_Reference_Frame_2005", 6896, 7019},
-    {"Ancienne_Triangulation_Francaise_Paris", 6901, 7027},
-    {"Nord_de_Guerre_Paris", 6902, 7027},
-    {"Madrid_1870_Madrid", 6903, 7028},
-    {"Lisbon_1890_Lisbon", 6904, 7004},
+    {0, 1024, 7004},
+    {21, 1025, 7050},
+    {39, 1026, 7019},
+    {57, 1029, 7019},
+    {91, 1031, 7004},
+    {100, 1032, 7019},
+    {110, 1033, 7019},
+    {143, 1034, 7019},
+    {174, 1035, 7019},
+    {205, 1036, 7019},
+    {239, 1037, 7022},
+    {253, 1038, 7019},
+    {304, 1041, 7019},
+    {340, 1042, 7019},
+    {354, 1043, 1024},
+    {365, 1044, 7022},
+    {374, 1045, 7024},
+    {386, 1046, 7022},
+    {395, 1047, 7019},
+    {444, 1048, 7004},
+    {455, 1052, 7004},
+    {514, 1053, 7015},
+    {535, 1055, 7004},
+    {600, 1056, 7019},
+    {640, 1057, 7019},
+    {673, 1058, 7019},
+    {704, 1060, 7019},
+    {721, 1061, 7019},
+    {768, 1062, 7030},
+    {806, 1063, 7019},
+    {842, 1064, 7019},
+    {880, 1065, 7030},
+    {896, 1066, 7019},
+    {947, 1067, 7019},
+    {954, 1068, 7030},
+    {967, 1069, 7019},
+    {983, 1070, 7008},
+    {999, 1071, 7007},
+    {1016, 1072, 7008},
+    {1034, 1073, 7019},
+    {1081, 1074, 7022},
+    {1101, 1075, 7050},
+    {1130, 1076, 7019},
+    {1167, 1077, 7024},
+    {1180, 1078, 7019},
+    {1203, 1081, 7004},
+    {1234, 1095, 7019},
+    {1260, 1100, 7019},
+    {1295, 1111, 7015},
+    {1306, 1112, 7030},
+    {1344, 1113, 7019},
+    {1415, 1114, 7030},
+    {1443, 1115, 7030},
+    {1476, 1116, 7019},
+    {1521, 1117, 7019},
+    {1566, 1118, 7019},
+    {1611, 1120, 7019},
+    {1627, 1128, 7019},
+    {1656, 1132, 7019},
+    {1685, 1133, 7019},
+    {1737, 1135, 7012},
+    {1747, 1136, 7022},
+    {1753, 1137, 7012},
+    {1771, 1138, 7012},
+    {1794, 1139, 7012},
+    {1801, 1141, 7019},
+    {1807, 1142, 7019},
+    {1415, 1143, 7019},
+    {1831, 1144, 7019},
+    {1443, 1145, 7019},
+    {1858, 1147, 7019},
+    {1892, 1152, 7030},
+    {1924, 1153, 7030},
+    {1956, 1154, 7030},
+    {1989, 1155, 7030},
+    {2022, 1156, 7030},
+    {2055, 1157, 7054},
+    {2079, 1158, 7054},
+    {2103, 1159, 1025},
+    {2142, 1160, 7019},
+    {2173, 1165, 7019},
+    {2220, 1166, 7030},
+    {2255, 1167, 7019},
+    {2285, 1168, 7019},
+    {2320, 1173, 7030},
+    {2337, 1174, 7019},
+    {2367, 1178, 7019},
+    {2409, 1179, 7019},
+    {2451, 1180, 7019},
+    {2493, 1181, 7019},
+    {2535, 1182, 7019},
+    {2577, 1183, 7019},
+    {2619, 1184, 7019},
+    {2661, 1185, 7019},
+    {2703, 1186, 7019},
+    {2745, 1187, 7019},
+    {2762, 1188, 1026},
+    {2779, 1189, 1026},
+    {2796, 1191, 7019},
+    {2802, 1192, 7019},
+    {2838, 1193, 7019},
+    {2882, 1194, 7019},
+    {2926, 1195, 7019},
+    {2970, 1196, 7019},
+    {3014, 1197, 7019},
+    {3058, 1198, 7019},
+    {3102, 1201, 7004},
+    {3165, 1204, 7019},
+    {3207, 1206, 7019},
+    {3249, 1207, 7022},
+    {3260, 1208, 7019},
+    {3286, 1209, 7019},
+    {3305, 1211, 7019},
+    {3332, 1212, 7019},
+    {3380, 1214, 7019},
+    {3418, 1217, 7012},
+    {3432, 1218, 7019},
+    {3471, 1220, 7019},
+    {3503, 1221, 7019},
+    {3539, 1223, 7019},
+    {3582, 1225, 7019},
+    {3592, 1227, 7019},
+    {3639, 1228, 7019},
+    {3686, 1229, 7019},
+    {3733, 1230, 7019},
+    {3780, 1231, 7019},
+    {3827, 1232, 7019},
+    {3874, 1233, 7019},
+    {3921, 1234, 7019},
+    {3968, 1235, 7019},
+    {4015, 1236, 7019},
+    {4062, 1237, 7019},
+    {4109, 1238, 7019},
+    {4156, 1239, 7019},
+    {4203, 1240, 7019},
+    {4250, 1241, 7019},
+    {4297, 1242, 7019},
+    {4344, 1243, 7019},
+    {4382, 1244, 7019},
+    {4388, 1245, 7019},
+    {4394, 1246, 7019},
+    {4400, 1247, 7019},
+    {4406, 1248, 7019},
+    {4412, 1249, 7019},
+    {4448, 1251, 7019},
+    {4477, 1252, 7019},
+    {4515, 1253, 7019},
+    {4553, 1254, 7019},
+    {4566, 1257, 7022},
+    {4576, 1258, 7022},
+    {4603, 1259, 7022},
+    {4628, 1263, 7019},
+    {4662, 1264, 7019},
+    {4695, 1266, 7019},
+    {4731, 1268, 7019},
+    {4785, 1271, 7019},
+    {4820, 1272, 7019},
+    {4826, 1273, 7019},
+    {4869, 1286, 7022},
+    {4893, 1289, 7019},
+    {4928, 1291, 7019},
+    {4972, 1293, 7030},
+    {5015, 1295, 7019},
+    {5043, 1304, 7019},
+    {5079, 1305, 7019},
+    {5095, 1308, 7019},
+    {5130, 1309, 7030},
+    {5163, 1310, 7019},
+    {5202, 1311, 7019},
+    {5236, 1312, 7019},
+    {5271, 1313, 7019},
+    {5307, 1314, 7019},
+    {5342, 1315, 7019},
+    {5380, 1317, 7019},
+    {5418, 1319, 7019},
+    {5455, 1320, 7019},
+    {5490, 1321, 7019},
+    {5525, 1322, 7019},
+    {5572, 1324, 7019},
+    {5607, 1327, 7019},
+    {5645, 6001, 7001},
+    {5688, 6002, 7002},
+    {5740, 6003, 7003},
+    {5792, 6004, 7004},
+    {5837, 6005, 7005},
+    {5886, 6006, 7046},
+    {5934, 6007, 7007},
+    {5979, 6008, 7008},
+    {6024, 6009, 7009},
+    {6078, 6010, 7010},
+    {6130, 6011, 7011},
+    {6179, 6012, 7012},
+    {6228, 6013, 7013},
+    {6277, 6014, 7014},
+    {6331, 6015, 7015},
+    {6393, 6016, 7016},
+    {6455, 6018, 7018},
+    {6510, 6019, 7019},
+    {6552, 6020, 7020},
+    {6598, 6021, 7021},
+    {6650, 6022, 7022},
+    {6702, 6024, 7024},
+    {6751, 6025, 7025},
+    {6791, 6027, 7027},
+    {6837, 6028, 7028},
+    {6882, 6029, 7029},
+    {6926, 6030, 7030},
+    {6966, 6031, 7031},
+    {7007, 6032, 7032},
+    {7047, 6033, 7033},
+    {7087, 6034, 7034},
+    {7132, 6035, 7035},
+    {7171, 6036, 7036},
+    {7213, 6041, 7041},
+    {7278, 6042, 7042},
+    {7335, 6043, 7043},
+    {7375, 6044, 7044},
+    {7437, 6045, 7045},
+    {7499, 6047, 7048},
+    {7547, 6052, 7052},
+    {7598, 6053, 7057},
+    {7656, 6054, 7058},
+    {7701, 6055, 7059},
+    {7729, 6120, 7004},
+    {7735, 6121, 7019},
+    {7772, 6122, 7041},
+    {7804, 6123, 7022},
+    {7841, 6124, 7004},
+    {7869, 6125, 7004},
+    {7877, 6126, 7019},
+    {7899, 6127, 7008},
+    {7904, 6128, 7008},
+    {7914, 6129, 7008},
+    {7927, 6130, 7030},
+    {7941, 6131, 7015},
+    {7953, 6132, 7012},
+    {7970, 6133, 7019},
+    {7983, 6134, 7012},
+    {8005, 6135, 7008},
+    {8018, 6136, 7008},
+    {8037, 6137, 7008},
+    {8052, 6138, 7008},
+    {8069, 6139, 7008},
+    {8081, 6140, 7019},
+    {8121, 6141, 7019},
+    {8133, 6142, 7012},
+    {8146, 6143, 7012},
+    {8159, 6144, 7015},
+    {8174, 6145, 7044},
+    {8189, 6146, 7045},
+    {8204, 6147, 7024},
+    {8215, 6148, 7030},
+    {8232, 6149, 7004},
+    {8232, 6150, 7004},
+    {8239, 6151, 7019},
+    {8279, 6152, 7019},
+    {8317, 6153, 7022},
+    {8328, 6154, 7022},
+    {8353, 6155, 7011},
+    {8365, 6156, 7004},
+    {8421, 6157, 7007},
+    {8434, 6158, 7022},
+    {8448, 6159, 7022},
+    {8475, 6160, 7022},
+    {8491, 6161, 7022},
+    {8510, 6162, 7004},
+    {8528, 6163, 7030},
+    {8565, 6164, 7024},
+    {8577, 6165, 7022},
+    {8584, 6166, 7030},
+    {8602, 6167, 7019},
+    {8634, 6168, 7029},
+    {8640, 6169, 7008},
+    {8660, 6170, 7019},
+    {8720, 6171, 7019},
+    {8755, 6172, 7019},
+    {8788, 6173, 7019},
+    {8797, 6174, 7029},
+    {8822, 6175, 7012},
+    {8840, 6176, 7019},
+    {8872, 6178, 7024},
+    {8888, 6179, 7024},
+    {8904, 6180, 7019},
+    {8917, 6181, 7022},
+    {8944, 6182, 7022},
+    {8975, 6183, 7022},
+    {9003, 6184, 7022},
+    {9032, 6185, 7022},
+    {9045, 6188, 7001},
+    {9055, 6189, 7019},
+    {9080, 6190, 7019},
+    {9118, 6191, 7024},
+    {9132, 6192, 7022},
+    {9144, 6193, 7011},
+    {9156, 6194, 7022},
+    {9168, 6195, 7022},
+    {9186, 6196, 7022},
+    {9202, 6197, 7012},
+    {9209, 6198, 7012},
+    {9218, 6199, 7022},
+    {9229, 6200, 7024},
+    {9242, 6201, 7012},
+    {9250, 6202, 7003},
+    {9281, 6203, 7003},
+    {9312, 6204, 7022},
+    {9328, 6205, 7024},
+    {9336, 6206, 7011},
+    {9343, 6207, 7022},
+    {9355, 6208, 7022},
+    {9361, 6209, 7013},
+    {9370, 6210, 7012},
+    {9379, 6211, 7004},
+    {9387, 6212, 7012},
+    {9401, 6213, 7011},
+    {9410, 6214, 7024},
+    {9423, 6215, 7022},
+    {9450, 6216, 7008},
+    {9463, 6218, 7022},
+    {9475, 6219, 7004},
+    {9488, 6220, 7012},
+    {9502, 6221, 7022},
+    {9518, 6222, 7013},
+    {9523, 6223, 7011},
+    {9532, 6224, 7022},
+    {9537, 6225, 7022},
+    {9560, 6226, 7011},
+    {9574, 6227, 7011},
+    {9586, 6228, 7011},
+    {9593, 6229, 7020},
+    {9604, 6230, 7022},
+    {9624, 6231, 7022},
+    {9644, 6232, 7012},
+    {9650, 6233, 7022},
+    {9202, 6234, 7011},
+    {9665, 6235, 7022},
+    {9682, 6236, 7022},
+    {9699, 6237, 7036},
+    {9720, 6238, 7021},
+    {9742, 6239, 7015},
+    {9754, 6240, 7015},
+    {9766, 6241, 7034},
+    {9779, 6242, 7008},
+    {9792, 6243, 7042},
+    {9807, 6244, 7015},
+    {9817, 6245, 7018},
+    {9829, 6246, 7012},
+    {9848, 6247, 7022},
+    {9857, 6248, 7022},
+    {9895, 6249, 7022},
+    {9900, 6250, 7012},
+    {9907, 6251, 7012},
+    {9920, 6252, 7011},
+    {9925, 6253, 7008},
+    {9936, 6254, 7022},
+    {9952, 6255, 7022},
+    {9964, 6256, 7012},
+    {9974, 6257, 7004},
+    {9983, 6258, 7019},
+    {10035, 6259, 7022},
+    {10048, 6260, 7012},
+    {10055, 6261, 7011},
+    {10064, 6262, 7004},
+    {10072, 6263, 7012},
+    {10078, 6264, 7022},
+    {10084, 6265, 7022},
+    {10096, 6266, 7011},
+    {10107, 6267, 7008},
+    {10133, 6268, 7009},
+    {10148, 6269, 7019},
+    {10174, 6270, 7012},
+    {10187, 6271, 7022},
+    {10201, 6272, 7022},
+    {10233, 6273, 7005},
+    {10242, 6274, 7022},
+    {10251, 6275, 7011},
+    {10284, 6276, 7025},
+    {10294, 6277, 7001},
+    {10332, 6278, 7001},
+    {10345, 6279, 7001},
+    {10356, 6280, 7004},
+    {10368, 6281, 7010},
+    {10383, 6282, 7011},
+    {10407, 6283, 7019},
+    {10442, 6284, 7024},
+    {10455, 6285, 7022},
+    {10466, 6286, 7020},
+    {10477, 6287, 7022},
+    {10484, 6288, 7022},
+    {10498, 6289, 7004},
+    {10509, 6291, 7036},
+    {10535, 6292, 7022},
+    {10552, 6293, 7046},
+    {10563, 6294, 7004},
+    {10570, 6295, 7004},
+    {10580, 6296, 7011},
+    {10586, 6297, 7022},
+    {10602, 6298, 7016},
+    {10616, 6299, 7002},
+    {10621, 6300, 7002},
+    {10644, 6301, 7004},
+    {10650, 6302, 7007},
+    {10664, 6303, 7020},
+    {10683, 6304, 7011},
+    {10695, 6306, 7004},
+    {10705, 6307, 7012},
+    {10722, 6308, 7004},
+    {10737, 6309, 7022},
+    {10744, 6310, 7011},
+    {10749, 6311, 7022},
+    {10758, 6312, 7004},
+    {10789, 6313, 7022},
+    {10816, 6314, 7004},
+    {10844, 6315, 7011},
+    {10857, 6316, 7022},
+    {10878, 6317, 7024},
+    {10899, 6318, 7030},
+    {10925, 6319, 7019},
+    {10940, 6322, 7043},
+    {10967, 6324, 7043},
+    {11002, 6326, 7030},
+    {11038, 6600, 7012},
+    {11052, 6601, 7012},
+    {11065, 6602, 7012},
+    {11079, 6603, 7012},
+    {11092, 6604, 7012},
+    {11108, 6605, 7012},
+    {11122, 6606, 7012},
+    {11136, 6607, 7012},
+    {11152, 6608, 7008},
+    {11183, 6609, 7008},
+    {11215, 6610, 7049},
+    {11225, 6611, 7022},
+    {11240, 6612, 7019},
+    {11269, 6613, 7004},
+    {11283, 6614, 7022},
+    {11309, 6615, 7022},
+    {11326, 6616, 7022},
+    {10509, 6618, 7050},
+    {11342, 6619, 7019},
+    {11351, 6620, 7012},
+    {11360, 6621, 7022},
+    {11373, 6622, 7022},
+    {11389, 6623, 7022},
+    {11418, 6624, 7019},
+    {11457, 6625, 7022},
+    {11473, 6626, 7022},
+    {11486, 6627, 7019},
+    {11523, 6628, 7022},
+    {11533, 6629, 7022},
+    {11542, 6630, 7022},
+    {11558, 6631, 7022},
+    {11566, 6632, 7022},
+    {11579, 6633, 7022},
+    {11591, 6634, 7022},
+    {11610, 6635, 7022},
+    {11621, 6636, 7022},
+    {11634, 6637, 7022},
+    {11663, 6638, 7008},
+    {11693, 6639, 7022},
+    {395, 6640, 7030},
+    {11699, 6641, 7022},
+    {11710, 6642, 7022},
+    {11728, 6643, 7022},
+    {11739, 6644, 7022},
+    {11752, 6645, 7022},
+    {11794, 6646, 7022},
+    {11808, 6647, 7019},
+    {11855, 6648, 7019},
+    {11902, 6649, 7019},
+    {11949, 6650, 7019},
+    {11996, 6651, 7019},
+    {12043, 6652, 7019},
+    {12090, 6653, 7019},
+    {12137, 6654, 7019},
+    {12184, 6655, 7019},
+    {12231, 6656, 7019},
+    {12278, 6657, 7051},
+    {12293, 6658, 7022},
+    {12306, 6659, 7019},
+    {12323, 6660, 7022},
+    {12334, 6661, 7019},
+    {12346, 6663, 7022},
+    {12363, 6664, 7022},
+    {12392, 6665, 7022},
+    {12420, 6666, 7004},
+    {12432, 6667, 7030},
+    {12464, 6668, 7022},
+    {12484, 6670, 7019},
+    {12519, 6671, 7011},
+    {12531, 6672, 7022},
+    {12558, 6673, 7022},
+    {12585, 6674, 7019},
+    {12642, 6675, 7008},
+    {12652, 6676, 7024},
+    {12667, 6677, 7024},
+    {12676, 6678, 7024},
+    {12700, 6679, 7012},
+    {12711, 6680, 7012},
+    {12727, 6681, 7012},
+    {12743, 6682, 7015},
+    {12755, 6683, 7008},
+    {12788, 6684, 7022},
+    {12797, 6685, 7022},
+    {12807, 6686, 7019},
+    {12848, 6687, 7019},
+    {12892, 6688, 7022},
+    {12904, 6689, 7022},
+    {12918, 6690, 7022},
+    {12928, 6691, 7022},
+    {12938, 6692, 7022},
+    {12949, 6693, 7030},
+    {12964, 6694, 7030},
+    {13002, 6695, 7008},
+    {13015, 6696, 7012},
+    {13026, 6697, 7012},
+    {13065, 6698, 7022},
+    {13084, 6699, 7012},
+    {13098, 6700, 7012},
+    {13113, 6701, 7012},
+    {12727, 6702, 7019},
+    {13155, 6703, 7012},
+    {13198, 6704, 7022},
+    {13212, 6705, 7022},
+    {13227, 6706, 7020},
+    {13255, 6707, 7022},
+    {13272, 6708, 7003},
+    {13291, 6709, 7022},
+    {13305, 6710, 7022},
+    {13318, 6711, 7022},
+    {13337, 6712, 7022},
+    {13359, 6713, 7012},
+    {13379, 6714, 7022},
+    {13388, 6715, 7022},
+    {13404, 6716, 7022},
+    {13425, 6717, 7008},
+    {13440, 6718, 7022},
+    {13453, 6719, 7022},
+    {13472, 6720, 7043},
+    {13497, 6721, 7022},
+    {13507, 6722, 7022},
+    {13526, 6723, 7008},
+    {13559, 6724, 7022},
+    {13577, 6725, 7022},
+    {13598, 6726, 7008},
+    {13633, 6727, 7022},
+    {13645, 6728, 7022},
+    {13669, 6729, 7022},
+    {13683, 6730, 7022},
+    {13694, 6731, 7012},
+    {13709, 6732, 7053},
+    {13731, 6733, 7022},
+    {13748, 6734, 7022},
+    {13761, 6735, 7022},
+    {13773, 6736, 7012},
+    {13790, 6737, 7019},
+    {13816, 6738, 7007},
+    {13831, 6739, 7022},
+    {13849, 6740, 7054},
+    {13870, 6741, 7022},
+    {13887, 6742, 7019},
+    {13919, 6743, 7012},
+    {13932, 6744, 7012},
+    {13945, 6745, 7004},
+    {13964, 6746, 7004},
+    {13981, 6747, 7019},
+    {13996, 6748, 7055},
+    {14012, 6749, 7019},
+    {11610, 6750, 7030},
+    {14058, 6751, 7056},
+    {14069, 6752, 7055},
+    {14084, 6753, 7022},
+    {14089, 6754, 7022},
+    {14116, 6755, 7030},
+    {14144, 6756, 7030},
+    {14157, 6757, 7030},
+    {14163, 6758, 7030},
+    {14176, 6759, 7019},
+    {14221, 6760, 7025},
+    {14248, 6761, 7019},
+    {14286, 6762, 7030},
+    {14299, 6763, 7030},
+    {14313, 6764, 7019},
+    {14349, 6765, 7019},
+    {14378, 6801, 7004},
+    {14390, 6802, 7022},
+    {14409, 6803, 7022},
+    {14428, 6804, 7004},
+    {14445, 6805, 7004},
+    {14482, 6806, 7022},
+    {14499, 6807, 7011},
+    {14538, 6808, 7004},
+    {14558, 6809, 7022},
+    {14594, 6810, 7022},
+    {14616, 6811, 7011},
+    {14634, 6813, 7004},
+    {14650, 6814, 7004},
+    {14675, 6815, 7004},
+    {14688, 6816, 7011},
+    {14703, 6817, 7005},
+    {14717, 6818, 7004},
+    {14779, 6819, 7012},
+    {14802, 6820, 7004},
+    {14824, 6821, 7011},
+    {14842, 6896, 7019},
+    {14889, 6901, 7027},
+    {14928, 6902, 7027},
+    {14949, 6903, 7028},
+    {14968, 6904, 7004},
 };
-const qo_db_builtin_tbl qo_obj_datum_data_tbl = {qo_obj_datum_data_tbl_list, 608, sizeof(qo_db_builtin_datum), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_datum_data_tbl = {qo_obj_datum_data_tbl_list, 608, sizeof(qo_db_builtin_datum), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_datum_deprecated_tbl_list[] = {
     {1143, 32},
@@ -699,7 +4949,611 @@ static const qo_db_builtin_pair qo_obj_datum_deprecated_tbl_list[] = {
     {6819, 32},
     {6902, 32},
 };
-const qo_db_builtin_tbl qo_obj_datum_deprecated_tbl = {qo_obj_datum_deprecated_tbl_list, 33, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_datum_deprecated_tbl = {qo_obj_datum_deprecated_tbl_list, 33, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
+
+static const qo_db_builtin_text qo_obj_datum_defstring_tbl_list[] = {
+    {6143, 14987},
+    {1273, 15007},
+    {6168, 15057},
+    {1135, 15070},
+    {6201, 15087},
+    {6205, 15102},
+    {6206, 15117},
+    {6204, 15131},
+    {6191, 15154},
+    {6169, 15175},
+    {6289, 15202},
+    {6196, 15220},
+    {6901, 15243},
+    {6600, 15289},
+    {6601, 15310},
+    {6208, 15330},
+    {6209, 15343},
+    {6210, 15359},
+    {6712, 15375},
+    {6710, 15404},
+    {6176, 15424},
+    {6202, 15463},
+    {6203, 15501},
+    {1291, 15539},
+    {1041, 15590},
+    {6122, 15633},
+    {6713, 15672},
+    {6183, 15699},
+    {6665, 15734},
+    {6182, 15769},
+    {6184, 15807},
+    {6664, 15843},
+    {6212, 15879},
+    {6211, 15900},
+    {6813, 15915},
+    {6213, 15938},
+    {6214, 15954},
+    {1137, 15974},
+    {6714, 15999},
+    {6216, 16015},
+    {6762, 16035},
+    {6306, 16055},
+    {1058, 16072},
+    {1136, 16110},
+    {6165, 16123},
+    {6218, 16137},
+    {6802, 16156},
+    {6219, 16182},
+    {1167, 16202},
+    {1037, 16239},
+    {6220, 16260},
+    {1217, 16281},
+    {6715, 16302},
+    {6221, 16325},
+    {6222, 16348},
+    {6717, 16360},
+    {6223, 16382},
+    {6816, 16398},
+    {1100, 16420},
+    {6623, 16462},
+    {6149, 16498},
+    {6801, 16512},
+    {6672, 16531},
+    {6673, 16565},
+    {1043, 16599},
+    {6160, 16617},
+    {6224, 16640},
+    {6708, 16652},
+    {6632, 16678},
+    {6315, 16698},
+    {6282, 16718},
+    {1074, 16749},
+    {6225, 16776},
+    {1065, 16806},
+    {6226, 16829},
+    {6761, 16850},
+    {1225, 16895},
+    {1112, 16912},
+    {6155, 16957},
+    {6274, 16976},
+    {6755, 16992},
+    {6316, 17027},
+    {6317, 17055},
+    {6736, 17083},
+    {6227, 17107},
+    {1081, 17126},
+    {6314, 17164},
+    {6724, 17199},
+    {6602, 17224},
+    {6228, 17245},
+    {6192, 17259},
+    {6719, 17278},
+    {1319, 17304},
+    {1310, 17348},
+    {6229, 17394},
+    {6199, 17412},
+    {6706, 17430},
+    {1308, 17465},
+    {6133, 17507},
+    {6180, 17527},
+    {1305, 17547},
+    {6230, 17570},
+    {6154, 17597},
+    {6668, 17629},
+    {6231, 17656},
+    {6159, 17683},
+    {1178, 17717},
+    {1179, 17766},
+    {1180, 17815},
+    {1181, 17864},
+    {1182, 17913},
+    {1183, 17962},
+    {1184, 18011},
+    {1185, 18060},
+    {1186, 18109},
+    {1204, 18158},
+    {1206, 18207},
+    {6258, 18256},
+    {1311, 18315},
+    {6232, 18356},
+    {6741, 18369},
+    {6688, 18393},
+    {1078, 18412},
+    {6721, 18442},
+    {6720, 18459},
+    {6132, 18491},
+    {6753, 18515},
+    {1321, 18527},
+    {6621, 18569},
+    {1139, 18589},
+    {6684, 18603},
+    {6685, 18619},
+    {6233, 18636},
+    {6197, 18658},
+    {1289, 18672},
+    {1056, 18714},
+    {6283, 18761},
+    {1168, 18803},
+    {6737, 18845},
+    {6300, 18878},
+    {6742, 18908},
+    {1159, 18947},
+    {6723, 18993},
+    {6646, 19033},
+    {6120, 19054},
+    {6815, 19067},
+    {6121, 19087},
+    {6747, 19131},
+    {6603, 19153},
+    {6622, 19173},
+    {6675, 19196},
+    {6682, 19213},
+    {6613, 19232},
+    {6820, 19253},
+    {1188, 19282},
+    {6235, 19306},
+    {6147, 19330},
+    {6148, 19348},
+    {6660, 19372},
+    {6255, 19390},
+    {6254, 19409},
+    {6658, 19432},
+    {6738, 19452},
+    {6739, 19474},
+    {6611, 19499},
+    {1209, 19521},
+    {1264, 19547},
+    {1317, 19587},
+    {1024, 19632},
+    {6237, 19660},
+    {6236, 19688},
+    {1144, 19712},
+    {1142, 19746},
+    {1246, 19777},
+    {1248, 19790},
+    {1272, 19803},
+    {6697, 19816},
+    {6698, 19862},
+    {6641, 19888},
+    {6633, 19906},
+    {6689, 19925},
+    {6634, 19946},
+    {6630, 19972},
+    {6700, 19995},
+    {1245, 20017},
+    {1247, 20030},
+    {1141, 20043},
+    {1191, 20056},
+    {1244, 20069},
+    {6239, 20082},
+    {6131, 20101},
+    {6240, 20120},
+    {6238, 20139},
+    {6701, 20168},
+    {6647, 20217},
+    {6648, 20271},
+    {6649, 20325},
+    {6650, 20379},
+    {6651, 20433},
+    {6652, 20487},
+    {6653, 20541},
+    {6654, 20595},
+    {6655, 20649},
+    {6656, 20703},
+    {6896, 20757},
+    {1061, 20811},
+    {1165, 20865},
+    {1322, 20919},
+    {1029, 20973},
+    {6667, 21014},
+    {6173, 21053},
+    {6659, 21069},
+    {1060, 21093},
+    {1187, 21117},
+    {6141, 21141},
+    {1114, 21160},
+    {1115, 21195},
+    {6670, 21235},
+    {6709, 21277},
+    {6241, 21298},
+    {6242, 21318},
+    {6758, 21338},
+    {6612, 21358},
+    {1128, 21394},
+    {6725, 21430},
+    {6679, 21458},
+    {6631, 21476},
+    {6243, 21491},
+    {6144, 21513},
+    {6145, 21535},
+    {6146, 21557},
+    {6244, 21579},
+    {6743, 21596},
+    {6123, 21616},
+    {6696, 21660},
+    {6695, 21678},
+    {6245, 21698},
+    {6751, 21717},
+    {1268, 21735},
+    {6162, 21796},
+    {6166, 21821},
+    {1251, 21846},
+    {6198, 21882},
+    {6735, 21898},
+    {6246, 21917},
+    {6319, 21943},
+    {1160, 21965},
+    {6247, 22003},
+    {6249, 22019},
+    {6677, 22031},
+    {6678, 22047},
+    {6661, 22078},
+    {6250, 22097},
+    {6699, 22111},
+    {6251, 22132},
+    {6754, 22152},
+    {6666, 22186},
+    {6904, 22205},
+    {6207, 22231},
+    {6803, 22250},
+    {6126, 22276},
+    {6142, 22305},
+    {6288, 22325},
+    {6252, 22346},
+    {6181, 22358},
+    {6253, 22392},
+    {1295, 22410},
+    {1207, 22445},
+    {1208, 22463},
+    {6185, 22496},
+    {6903, 22516},
+    {6128, 22542},
+    {6256, 22559},
+    {6257, 22576},
+    {6804, 22592},
+    {6259, 22616},
+    {6260, 22636},
+    {6193, 22650},
+    {6686, 22669},
+    {1063, 22717},
+    {6711, 22760},
+    {6732, 22786},
+    {6625, 22815},
+    {6262, 22838},
+    {6692, 22853},
+    {6702, 22871},
+    {6261, 22894},
+    {1120, 22910},
+    {1042, 22933},
+    {1031, 22954},
+    {6264, 22970},
+    {6705, 22983},
+    {6704, 23005},
+    {6727, 23026},
+    {6312, 23045},
+    {6805, 23083},
+    {1258, 23127},
+    {1259, 23161},
+    {6263, 23193},
+    {6703, 23206},
+    {1271, 23256},
+    {1315, 23298},
+    {1032, 23343},
+    {1218, 23360},
+    {6265, 23406},
+    {6806, 23425},
+    {6604, 23449},
+    {6691, 23472},
+    {6639, 23489},
+    {6157, 23502},
+    {6130, 23522},
+    {6266, 23543},
+    {1314, 23561},
+    {1324, 23603},
+    {6268, 23645},
+    {6140, 23667},
+    {1133, 23714},
+    {1211, 23773},
+    {6152, 23807},
+    {1212, 23852},
+    {6759, 23907},
+    {1116, 23959},
+    {1118, 24011},
+    {1117, 24063},
+    {6744, 24115},
+    {6270, 24135},
+    {6693, 24155},
+    {6158, 24177},
+    {6271, 24198},
+    {6318, 24219},
+    {6644, 24252},
+    {1111, 24272},
+    {1045, 24290},
+    {6272, 24309},
+    {6167, 24348},
+    {6273, 24387},
+    {6817, 24403},
+    {6902, 24424},
+    {6307, 24452},
+    {6819, 24476},
+    {6267, 24506},
+    {6608, 24539},
+    {6609, 24577},
+    {6269, 24616},
+    {1192, 24649},
+    {1193, 24692},
+    {1194, 24743},
+    {1195, 24794},
+    {1196, 24845},
+    {1197, 24896},
+    {1198, 24947},
+    {1221, 24998},
+    {1249, 25041},
+    {6001, 25084},
+    {6002, 25134},
+    {6003, 25193},
+    {6035, 25252},
+    {6041, 25298},
+    {6004, 25370},
+    {6005, 25422},
+    {6006, 25478},
+    {6007, 25533},
+    {6052, 25585},
+    {6008, 25643},
+    {6009, 25695},
+    {6013, 25756},
+    {6010, 25812},
+    {6034, 25871},
+    {6011, 25923},
+    {6012, 25979},
+    {6014, 26035},
+    {6015, 26096},
+    {6044, 26165},
+    {6016, 26234},
+    {6045, 26303},
+    {6042, 26372},
+    {6018, 26436},
+    {6031, 26498},
+    {6036, 26546},
+    {6047, 26595},
+    {6019, 26650},
+    {6020, 26699},
+    {6054, 26752},
+    {6021, 26804},
+    {6053, 26863},
+    {6022, 26928},
+    {6024, 26987},
+    {6025, 27043},
+    {6032, 27090},
+    {6033, 27137},
+    {6027, 27184},
+    {6028, 27237},
+    {6029, 27289},
+    {6043, 27340},
+    {6030, 27387},
+    {6680, 27434},
+    {6275, 27457},
+    {6807, 27497},
+    {6276, 27543},
+    {6129, 27560},
+    {1070, 27580},
+    {6135, 27603},
+    {1147, 27623},
+    {1263, 27664},
+    {6277, 27705},
+    {6278, 27750},
+    {6188, 27770},
+    {6279, 27787},
+    {6280, 27805},
+    {6808, 27824},
+    {6281, 27851},
+    {6161, 27873},
+    {1072, 27899},
+    {1076, 27924},
+    {6740, 27968},
+    {1157, 27996},
+    {1158, 28027},
+    {6134, 28058},
+    {1067, 28087},
+    {6636, 28101},
+    {6683, 28121},
+    {6716, 28161},
+    {1286, 28189},
+    {6728, 28220},
+    {6729, 28251},
+    {6763, 28272},
+    {6620, 28293},
+    {6637, 28309},
+    {6055, 28345},
+    {6615, 28380},
+    {6663, 28404},
+    {6172, 28428},
+    {6694, 28468},
+    {6190, 28513},
+    {1062, 28558},
+    {6746, 28603},
+    {1046, 28627},
+    {6248, 28643},
+    {6139, 28688},
+    {6284, 28707},
+    {6179, 28727},
+    {6178, 28750},
+    {6200, 28773},
+    {6286, 28793},
+    {6285, 28811},
+    {6614, 28829},
+    {6287, 28862},
+    {6194, 28876},
+    {6153, 28895},
+    {6745, 28913},
+    {1035, 28939},
+    {1304, 28977},
+    {6189, 29020},
+    {1220, 29052},
+    {1047, 29091},
+    {6687, 29147},
+    {1033, 29198},
+    {6627, 29238},
+    {1036, 29282},
+    {6749, 29323},
+    {1038, 29376},
+    {1073, 29434},
+    {1113, 29488},
+    {1223, 29566},
+    {6171, 29616},
+    {1312, 29658},
+    {1313, 29700},
+    {6624, 29743},
+    {6645, 29789},
+    {6215, 29838},
+    {6809, 29872},
+    {6313, 29915},
+    {1132, 29949},
+    {6626, 29985},
+    {6657, 30005},
+    {6124, 30027},
+    {6764, 30062},
+    {6638, 30105},
+    {6125, 30142},
+    {6730, 30157},
+    {1044, 30175},
+    {6292, 30191},
+    {6293, 30215},
+    {1320, 30233},
+    {6195, 30275},
+    {6294, 30300},
+    {6616, 30314},
+    {1034, 30337},
+    {1214, 30375},
+    {6295, 30420},
+    {1071, 30437},
+    {6175, 30461},
+    {6174, 30486},
+    {1254, 30518},
+    {1064, 30538},
+    {1243, 30583},
+    {1252, 30628},
+    {1253, 30673},
+    {1327, 30718},
+    {1227, 30763},
+    {1228, 30817},
+    {1229, 30871},
+    {1230, 30925},
+    {1231, 30979},
+    {1232, 31033},
+    {1233, 31087},
+    {1234, 31141},
+    {1235, 31195},
+    {1236, 31249},
+    {1237, 31303},
+    {1238, 31357},
+    {1239, 31411},
+    {1240, 31465},
+    {1241, 31519},
+    {1242, 31573},
+    {1069, 31627},
+    {1068, 31650},
+    {6170, 31670},
+    {6674, 31737},
+    {1066, 31801},
+    {1293, 31859},
+    {6726, 31909},
+    {6765, 31951},
+    {6718, 31987},
+    {6618, 32007},
+    {1075, 32040},
+    {1138, 32076},
+    {6722, 32106},
+    {6164, 32132},
+    {1053, 32151},
+    {6643, 32179},
+    {6642, 32197},
+    {6750, 32222},
+    {6138, 32240},
+    {1174, 32264},
+    {1173, 32301},
+    {6605, 32325},
+    {6136, 32346},
+    {6606, 32372},
+    {6308, 32393},
+    {6814, 32415},
+    {6137, 32447},
+    {1189, 32469},
+    {6607, 32493},
+    {6296, 32516},
+    {6757, 32529},
+    {6619, 32542},
+    {6151, 32558},
+    {6156, 32605},
+    {1052, 32668},
+    {1055, 32734},
+    {6818, 32806},
+    {1201, 32875},
+    {6629, 32945},
+    {6628, 32961},
+    {6690, 32978},
+    {1025, 32995},
+    {1026, 33020},
+    {6297, 33045},
+    {6810, 33068},
+    {1257, 33097},
+    {6707, 33114},
+    {6127, 33138},
+    {6298, 33150},
+    {6299, 33171},
+    {6301, 33183},
+    {1048, 33196},
+    {1095, 33214},
+    {1266, 33247},
+    {6302, 33290},
+    {6734, 33311},
+    {6303, 33331},
+    {1057, 33357},
+    {1077, 33397},
+    {6748, 33417},
+    {6676, 33440},
+    {6756, 33462},
+    {6752, 33482},
+    {6731, 33504},
+    {6304, 33526},
+    {6811, 33545},
+    {6671, 33570},
+    {6821, 33589},
+    {6733, 33614},
+    {6324, 33638},
+    {6760, 33680},
+    {6322, 33714},
+    {6326, 33748},
+    {1154, 33791},
+    {1155, 33831},
+    {1156, 33871},
+    {1309, 33911},
+    {1152, 33951},
+    {1153, 33990},
+    {1166, 34029},
+    {6610, 34071},
+    {6309, 34088},
+    {6163, 34102},
+    {6310, 34146},
+    {6311, 34158},
+};
+const qo_db_builtin_tbl qo_obj_datum_defstring_tbl = {qo_obj_datum_defstring_tbl_list, 600, sizeof(qo_db_builtin_text), nullptr, 0, kStrings};
 
 static const qo_db_builtin_name qo_obj_datum_name_tbl_list[] = {
     {2687884u, 1115},
@@ -1311,619 +6165,619 @@ static const qo_db_builtin_name qo_obj_datum_name_tbl_list[] = {
     {4292563831u, 1217},
     {4293049825u, 6226},
 };
-const qo_db_builtin_tbl qo_obj_datum_name_tbl = {qo_obj_datum_name_tbl_list, 608, 0, nullptr, 0};
+const qo_db_builtin_tbl qo_obj_datum_name_tbl = {qo_obj_datum_name_tbl_list, 608, 0, nullptr, 0, kStrings};
 
 static const qo_db_builtin_version qo_obj_datum_version_tbl_list[] = {
-    {1024, kAuthority, kVersion},
-    {1025, kAuthority, kVersion},
-    {1026, kAuthority, kVersion},
-    {1029, kAuthority, kVersion},
-    {1031, kAuthority, kVersion},
-    {1032, kAuthority, kVersion},
-    {1033, kAuthority, kVersion},
-    {1034, kAuthority, kVersion},
-    {1035, kAuthority, kVersion},
-    {1036, kAuthority, kVersion},
-    {1037, kAuthority, kVersion},
-    {1038, kAuthority, kVersion},
-    {1041, kAuthority, kVersion},
-    {1042, kAuthority, kVersion},
-    {1043, kAuthority, kVersion},
-    {1044, kAuthority, kVersion},
-    {1045, kAuthority, kVersion},
-    {1046, kAuthority, kVersion},
-    {1047, kAuthority, kVersion},
-    {1048, kAuthority, kVersion},
-    {1052, kAuthority, kVersion},
-    {1053, kAuthority, kVersion},
-    {1055, kAuthority, kVersion},
-    {1056, kAuthority, kVersion},
-    {1057, kAuthority, kVersion},
-    {1058, kAuthority, kVersion},
-    {1060, kAuthority, kVersion},
-    {1061, kAuthority, kVersion},
-    {1062, kAuthority, kVersion},
-    {1063, kAuthority, kVersion},
-    {1064, kAuthority, kVersion},
-    {1065, kAuthority, kVersion},
-    {1066, kAuthority, kVersion},
-    {1067, kAuthority, kVersion},
-    {1068, kAuthority, kVersion},
-    {1069, kAuthority, kVersion},
-    {1070, kAuthority, kVersion},
-    {1071, kAuthority, kVersion},
-    {1072, kAuthority, kVersion},
-    {1073, kAuthority, kVersion},
-    {1074, kAuthority, kVersion},
-    {1075, kAuthority, kVersion},
-    {1076, kAuthority, kVersion},
-    {1077, kAuthority, kVersion},
-    {1078, kAuthority, kVersion},
-    {1081, kAuthority, kVersion},
-    {1095, kAuthority, kVersion},
-    {1100, kAuthority, kVersion},
-    {1111, kAuthority, kVersion},
-    {1112, kAuthority, kVersion},
-    {1113, kAuthority, kVersion},
-    {1114, kAuthority, kVersion},
-    {1115, kAuthority, kVersion},
-    {1116, kAuthority, kVersion},
-    {1117, kAuthority, kVersion},
-    {1118, kAuthority, kVersion},
-    {1120, kAuthority, kVersion},
-    {1128, kAuthority, kVersion},
-    {1132, kAuthority, kVersion},
-    {1133, kAuthority, kVersion},
-    {1135, kAuthority, kVersion},
-    {1136, kAuthority, kVersion},
-    {1137, kAuthority, kVersion},
-    {1138, kAuthority, kVersion},
-    {1139, kAuthority, kVersion},
-    {1141, kAuthority, kVersion},
-    {1142, kAuthority, kVersion},
-    {1143, kAuthority, kVersion},
-    {1144, kAuthority, kVersion},
-    {1145, kAuthority, kVersion},
-    {1147, kAuthority, kVersion},
-    {1152, kAuthority, kVersion},
-    {1153, kAuthority, kVersion},
-    {1154, kAuthority, kVersion},
-    {1155, kAuthority, kVersion},
-    {1156, kAuthority, kVersion},
-    {1157, kAuthority, kVersion},
-    {1158, kAuthority, kVersion},
-    {1159, kAuthority, kVersion},
-    {1160, kAuthority, kVersion},
-    {1165, kAuthority, kVersion},
-    {1166, kAuthority, kVersion},
-    {1167, kAuthority, kVersion},
-    {1168, kAuthority, kVersion},
-    {1173, kAuthority, kVersion},
-    {1174, kAuthority, kVersion},
-    {1178, kAuthority, kVersion},
-    {1179, kAuthority, kVersion},
-    {1180, kAuthority, kVersion},
-    {1181, kAuthority, kVersion},
-    {1182, kAuthority, kVersion},
-    {1183, kAuthority, kVersion},
-    {1184, kAuthority, kVersion},
-    {1185, kAuthority, kVersion},
-    {1186, kAuthority, kVersion},
-    {1187, kAuthority, kVersion},
-    {1188, kAuthority, kVersion},
-    {1189, kAuthority, kVersion},
-    {1191, kAuthority, kVersion},
-    {1192, kAuthority, kVersion},
-    {1193, kAuthority, kVersion},
-    {1194, kAuthority, kVersion},
-    {1195, kAuthority, kVersion},
-    {1196, kAuthority, kVersion},
-    {1197, kAuthority, kVersion},
-    {1198, kAuthority, kVersion},
-    {1201, kAuthority, kVersion},
-    {1204, kAuthority, kVersion},
-    {1206, kAuthority, kVersion},
-    {1207, kAuthority, kVersion},
-    {1208, kAuthority, kVersion},
-    {1209, kAuthority, kVersion},
-    {1211, kAuthority, kVersion},
-    {1212, kAuthority, kVersion},
-    {1214, kAuthority, kVersion},
-    {1217, kAuthority, kVersion},
-    {1218, kAuthority, kVersion},
-    {1220, kAuthority, kVersion},
-    {1221, kAuthority, kVersion},
-    {1223, kAuthority, kVersion},
-    {1225, kAuthority, kVersion},
-    {1227, kAuthority, kVersion},
-    {1228, kAuthority, kVersion},
-    {1229, kAuthority, kVersion},
-    {1230, kAuthority, kVersion},
-    {1231, kAuthority, kVersion},
-    {1232, kAuthority, kVersion},
-    {1233, kAuthority, kVersion},
-    {1234, kAuthority, kVersion},
-    {1235, kAuthority, kVersion},
-    {1236, kAuthority, kVersion},
-    {1237, kAuthority, kVersion},
-    {1238, kAuthority, kVersion},
-    {1239, kAuthority, kVersion},
-    {1240, kAuthority, kVersion},
-    {1241, kAuthority, kVersion},
-    {1242, kAuthority, kVersion},
-    {1243, kAuthority, kVersion},
-    {1244, kAuthority, kVersion},
-    {1245, kAuthority, kVersion},
-    {1246, kAuthority, kVersion},
-    {1247, kAuthority, kVersion},
-    {1248, kAuthority, kVersion},
-    {1249, kAuthority, kVersion},
-    {1251, kAuthority, kVersion},
-    {1252, kAuthority, kVersion},
-    {1253, kAuthority, kVersion},
-    {1254, kAuthority, kVersion},
-    {1257, kAuthority, kVersion},
-    {1258, kAuthority, kVersion},
-    {1259, kAuthority, kVersion},
-    {1263, kAuthority, kVersion},
-    {1264, kAuthority, kVersion},
-    {1266, kAuthority, kVersion},
-    {1268, kAuthority, kVersion},
-    {1271, kAuthority, kVersion},
-    {1272, kAuthority, kVersion},
-    {1273, kAuthority, kVersion},
-    {1286, kAuthority, kVersion},
-    {1289, kAuthority, kVersion},
-    {1291, kAuthority, kVersion},
-    {1293, kAuthority, kVersion},
-    {1295, kAuthority, kVersion},
-    {1304, kAuthority, kVersion},
-    {1305, kAuthority, kVersion},
-    {1308, kAuthority, kVersion},
-    {1309, kAuthority, kVersion},
-    {1310, kAuthority, kVersion},
-    {1311, kAuthority, kVersion},
-    {1312, kAuthority, kVersion},
-    {1313, kAuthority, kVersion},
-    {1314, kAuthority, kVersion},
-    {1315, kAuthority, kVersion},
-    {1317, kAuthority, kVersion},
-    {1319, kAuthority, kVersion},
-    {1320, kAuthority, kVersion},
-    {1321, kAuthority, kVersion},
-    {1322, kAuthority, kVersion},
-    {1324, kAuthority, kVersion},
-    {1327, kAuthority, kVersion},
-    {6001, kAuthority, kVersion},
-    {6002, kAuthority, kVersion},
-    {6003, kAuthority, kVersion},
-    {6004, kAuthority, kVersion},
-    {6005, kAuthority, kVersion},
-    {6006, kAuthority, kVersion},
-    {6007, kAuthority, kVersion},
-    {6008, kAuthority, kVersion},
-    {6009, kAuthority, kVersion},
-    {6010, kAuthority, kVersion},
-    {6011, kAuthority, kVersion},
-    {6012, kAuthority, kVersion},
-    {6013, kAuthority, kVersion},
-    {6014, kAuthority, kVersion},
-    {6015, kAuthority, kVersion},
-    {6016, kAuthority, kVersion},
-    {6018, kAuthority, kVersion},
-    {6019, kAuthority, kVersion},
-    {6020, kAuthority, kVersion},
-    {6021, kAuthority, kVersion},
-    {6022, kAuthority, kVersion},
-    {6024, kAuthority, kVersion},
-    {6025, kAuthority, kVersion},
-    {6027, kAuthority, kVersion},
-    {6028, kAuthority, kVersion},
-    {6029, kAuthority, kVersion},
-    {6030, kAuthority, kVersion},
-    {6031, kAuthority, kVersion},
-    {6032, kAuthority, kVersion},
-    {6033, kAuthority, kVersion},
-    {6034, kAuthority, kVersion},
-    {6035, kAuthority, kVersion},
-    {6036, kAuthority, kVersion},
-    {6041, kAuthority, kVersion},
-    {6042, kAuthority, kVersion},
-    {6043, kAuthority, kVersion},
-    {6044, kAuthority, kVersion},
-    {6045, kAuthority, kVersion},
-    {6047, kAuthority, kVersion},
-    {6052, kAuthority, kVersion},
-    {6053, kAuthority, kVersion},
-    {6054, kAuthority, kVersion},
-    {6055, kAuthority, kVersion},
-    {6120, kAuthority, kVersion},
-    {6121, kAuthority, kVersion},
-    {6122, kAuthority, kVersion},
-    {6123, kAuthority, kVersion},
-    {6124, kAuthority, kVersion},
-    {6125, kAuthority, kVersion},
-    {6126, kAuthority, kVersion},
-    {6127, kAuthority, kVersion},
-    {6128, kAuthority, kVersion},
-    {6129, kAuthority, kVersion},
-    {6130, kAuthority, kVersion},
-    {6131, kAuthority, kVersion},
-    {6132, kAuthority, kVersion},
-    {6133, kAuthority, kVersion},
-    {6134, kAuthority, kVersion},
-    {6135, kAuthority, kVersion},
-    {6136, kAuthority, kVersion},
-    {6137, kAuthority, kVersion},
-    {6138, kAuthority, kVersion},
-    {6139, kAuthority, kVersion},
-    {6140, kAuthority, kVersion},
-    {6141, kAuthority, kVersion},
-    {6142, kAuthority, kVersion},
-    {6143, kAuthority, kVersion},
-    {6144, kAuthority, kVersion},
-    {6145, kAuthority, kVersion},
-    {6146, kAuthority, kVersion},
-    {6147, kAuthority, kVersion},
-    {6148, kAuthority, kVersion},
-    {6149, kAuthority, kVersion},
-    {6150, kAuthority, kVersion},
-    {6151, kAuthority, kVersion},
-    {6152, kAuthority, kVersion},
-    {6153, kAuthority, kVersion},
-    {6154, kAuthority, kVersion},
-    {6155, kAuthority, kVersion},
-    {6156, kAuthority, kVersion},
-    {6157, kAuthority, kVersion},
-    {6158, kAuthority, kVersion},
-    {6159, kAuthority, kVersion},
-    {6160, kAuthority, kVersion},
-    {6161, kAuthority, kVersion},
-    {6162, kAuthority, kVersion},
-    {6163, kAuthority, kVersion},
-    {6164, kAuthority, kVersion},
-    {6165, kAuthority, kVersion},
-    {6166, kAuthority, kVersion},
-    {6167, kAuthority, kVersion},
-    {6168, kAuthority, kVersion},
-    {6169, kAuthority, kVersion},
-    {6170, kAuthority, kVersion},
-    {6171, kAuthority, kVersion},
-    {6172, kAuthority, kVersion},
-    {6173, kAuthority, kVersion},
-    {6174, kAuthority, kVersion},
-    {6175, kAuthority, kVersion},
-    {6176, kAuthority, kVersion},
-    {6178, kAuthority, kVersion},
-    {6179, kAuthority, kVersion},
-    {6180, kAuthority, kVersion},
-    {6181, kAuthority, kVersion},
-    {6182, kAuthority, kVersion},
-    {6183, kAuthority, kVersion},
-    {6184, kAuthority, kVersion},
-    {6185, kAuthority, kVersion},
-    {6188, kAuthority, kVersion},
-    {6189, kAuthority, kVersion},
-    {6190, kAuthority, kVersion},
-    {6191, kAuthority, kVersion},
-    {6192, kAuthority, kVersion},
-    {6193, kAuthority, kVersion},
-    {6194, kAuthority, kVersion},
-    {6195, kAuthority, kVersion},
-    {6196, kAuthority, kVersion},
-    {6197, kAuthority, kVersion},
-    {6198, kAuthority, kVersion},
-    {6199, kAuthority, kVersion},
-    {6200, kAuthority, kVersion},
-    {6201, kAuthority, kVersion},
-    {6202, kAuthority, kVersion},
-    {6203, kAuthority, kVersion},
-    {6204, kAuthority, kVersion},
-    {6205, kAuthority, kVersion},
-    {6206, kAuthority, kVersion},
-    {6207, kAuthority, kVersion},
-    {6208, kAuthority, kVersion},
-    {6209, kAuthority, kVersion},
-    {6210, kAuthority, kVersion},
-    {6211, kAuthority, kVersion},
-    {6212, kAuthority, kVersion},
-    {6213, kAuthority, kVersion},
-    {6214, kAuthority, kVersion},
-    {6215, kAuthority, kVersion},
-    {6216, kAuthority, kVersion},
-    {6218, kAuthority, kVersion},
-    {6219, kAuthority, kVersion},
-    {6220, kAuthority, kVersion},
-    {6221, kAuthority, kVersion},
-    {6222, kAuthority, kVersion},
-    {6223, kAuthority, kVersion},
-    {6224, kAuthority, kVersion},
-    {6225, kAuthority, kVersion},
-    {6226, kAuthority, kVersion},
-    {6227, kAuthority, kVersion},
-    {6228, kAuthority, kVersion},
-    {6229, kAuthority, kVersion},
-    {6230, kAuthority, kVersion},
-    {6231, kAuthority, kVersion},
-    {6232, kAuthority, kVersion},
-    {6233, kAuthority, kVersion},
-    {6234, kAuthority, kVersion},
-    {6235, kAuthority, kVersion},
-    {6236, kAuthority, kVersion},
-    {6237, kAuthority, kVersion},
-    {6238, kAuthority, kVersion},
-    {6239, kAuthority, kVersion},
-    {6240, kAuthority, kVersion},
-    {6241, kAuthority, kVersion},
-    {6242, kAuthority, kVersion},
-    {6243, kAuthority, kVersion},
-    {6244, kAuthority, kVersion},
-    {6245, kAuthority, kVersion},
-    {6246, kAuthority, kVersion},
-    {6247, kAuthority, kVersion},
-    {6248, kAuthority, kVersion},
-    {6249, kAuthority, kVersion},
-    {6250, kAuthority, kVersion},
-    {6251, kAuthority, kVersion},
-    {6252, kAuthority, kVersion},
-    {6253, kAuthority, kVersion},
-    {6254, kAuthority, kVersion},
-    {6255, kAuthority, kVersion},
-    {6256, kAuthority, kVersion},
-    {6257, kAuthority, kVersion},
-    {6258, kAuthority, kVersion},
-    {6259, kAuthority, kVersion},
-    {6260, kAuthority, kVersion},
-    {6261, kAuthority, kVersion},
-    {6262, kAuthority, kVersion},
-    {6263, kAuthority, kVersion},
-    {6264, kAuthority, kVersion},
-    {6265, kAuthority, kVersion},
-    {6266, kAuthority, kVersion},
-    {6267, kAuthority, kVersion},
-    {6268, kAuthority, kVersion},
-    {6269, kAuthority, kVersion},
-    {6270, kAuthority, kVersion},
-    {6271, kAuthority, kVersion},
-    {6272, kAuthority, kVersion},
-    {6273, kAuthority, kVersion},
-    {6274, kAuthority, kVersion},
-    {6275, kAuthority, kVersion},
-    {6276, kAuthority, kVersion},
-    {6277, kAuthority, kVersion},
-    {6278, kAuthority, kVersion},
-    {6279, kAuthority, kVersion},
-    {6280, kAuthority, kVersion},
-    {6281, kAuthority, kVersion},
-    {6282, kAuthority, kVersion},
-    {6283, kAuthority, kVersion},
-    {6284, kAuthority, kVersion},
-    {6285, kAuthority, kVersion},
-    {6286, kAuthority, kVersion},
-    {6287, kAuthority, kVersion},
-    {6288, kAuthority, kVersion},
-    {6289, kAuthority, kVersion},
-    {6291, kAuthority, kVersion},
-    {6292, kAuthority, kVersion},
-    {6293, kAuthority, kVersion},
-    {6294, kAuthority, kVersion},
-    {6295, kAuthority, kVersion},
-    {6296, kAuthority, kVersion},
-    {6297, kAuthority, kVersion},
-    {6298, kAuthority, kVersion},
-    {6299, kAuthority, kVersion},
-    {6300, kAuthority, kVersion},
-    {6301, kAuthority, kVersion},
-    {6302, kAuthority, kVersion},
-    {6303, kAuthority, kVersion},
-    {6304, kAuthority, kVersion},
-    {6306, kAuthority, kVersion},
-    {6307, kAuthority, kVersion},
-    {6308, kAuthority, kVersion},
-    {6309, kAuthority, kVersion},
-    {6310, kAuthority, kVersion},
-    {6311, kAuthority, kVersion},
-    {6312, kAuthority, kVersion},
-    {6313, kAuthority, kVersion},
-    {6314, kAuthority, kVersion},
-    {6315, kAuthority, kVersion},
-    {6316, kAuthority, kVersion},
-    {6317, kAuthority, kVersion},
-    {6318, kAuthority, kVersion},
-    {6319, kAuthority, kVersion},
-    {6322, kAuthority, kVersion},
-    {6324, kAuthority, kVersion},
-    {6326, kAuthority, kVersion},
-    {6600, kAuthority, kVersion},
-    {6601, kAuthority, kVersion},
-    {6602, kAuthority, kVersion},
-    {6603, kAuthority, kVersion},
-    {6604, kAuthority, kVersion},
-    {6605, kAuthority, kVersion},
-    {6606, kAuthority, kVersion},
-    {6607, kAuthority, kVersion},
-    {6608, kAuthority, kVersion},
-    {6609, kAuthority, kVersion},
-    {6610, kAuthority, kVersion},
-    {6611, kAuthority, kVersion},
-    {6612, kAuthority, kVersion},
-    {6613, kAuthority, kVersion},
-    {6614, kAuthority, kVersion},
-    {6615, kAuthority, kVersion},
-    {6616, kAuthority, kVersion},
-    {6618, kAuthority, kVersion},
-    {6619, kAuthority, kVersion},
-    {6620, kAuthority, kVersion},
-    {6621, kAuthority, kVersion},
-    {6622, kAuthority, kVersion},
-    {6623, kAuthority, kVersion},
-    {6624, kAuthority, kVersion},
-    {6625, kAuthority, kVersion},
-    {6626, kAuthority, kVersion},
-    {6627, kAuthority, kVersion},
-    {6628, kAuthority, kVersion},
-    {6629, kAuthority, kVersion},
-    {6630, kAuthority, kVersion},
-    {6631, kAuthority, kVersion},
-    {6632, kAuthority, kVersion},
-    {6633, kAuthority, kVersion},
-    {6634, kAuthority, kVersion},
-    {6635, kAuthority, kVersion},
-    {6636, kAuthority, kVersion},
-    {6637, kAuthority, kVersion},
-    {6638, kAuthority, kVersion},
-    {6639, kAuthority, kVersion},
-    {6640, kAuthority, kVersion},
-    {6641, kAuthority, kVersion},
-    {6642, kAuthority, kVersion},
-    {6643, kAuthority, kVersion},
-    {6644, kAuthority, kVersion},
-    {6645, kAuthority, kVersion},
-    {6646, kAuthority, kVersion},
-    {6647, kAuthority, kVersion},
-    {6648, kAuthority, kVersion},
-    {6649, kAuthority, kVersion},
-    {6650, kAuthority, kVersion},
-    {6651, kAuthority, kVersion},
-    {6652, kAuthority, kVersion},
-    {6653, kAuthority, kVersion},
-    {6654, kAuthority, kVersion},
-    {6655, kAuthority, kVersion},
-    {6656, kAuthority, kVersion},
-    {6657, kAuthority, kVersion},
-    {6658, kAuthority, kVersion},
-    {6659, kAuthority, kVersion},
-    {6660, kAuthority, kVersion},
-    {6661, kAuthority, kVersion},
-    {6663, kAuthority, kVersion},
-    {6664, kAuthority, kVersion},
-    {6665, kAuthority, kVersion},
-    {6666, kAuthority, kVersion},
-    {6667, kAuthority, kVersion},
-    {6668, kAuthority, kVersion},
-    {6670, kAuthority, kVersion},
-    {6671, kAuthority, kVersion},
-    {6672, kAuthority, kVersion},
-    {6673, kAuthority, kVersion},
-    {6674, kAuthority, kVersion},
-    {6675, kAuthority, kVersion},
-    {6676, kAuthority, kVersion},
-    {6677, kAuthority, kVersion},
-    {6678, kAuthority, kVersion},
-    {6679, kAuthority, kVersion},
-    {6680, kAuthority, kVersion},
-    {6681, kAuthority, kVersion},
-    {6682, kAuthority, kVersion},
-    {6683, kAuthority, kVersion},
-    {6684, kAuthority, kVersion},
-    {6685, kAuthority, kVersion},
-    {6686, kAuthority, kVersion},
-    {6687, kAuthority, kVersion},
-    {6688, kAuthority, kVersion},
-    {6689, kAuthority, kVersion},
-    {6690, kAuthority, kVersion},
-    {6691, kAuthority, kVersion},
-    {6692, kAuthority, kVersion},
-    {6693, kAuthority, kVersion},
-    {6694, kAuthority, kVersion},
-    {6695, kAuthority, kVersion},
-    {6696, kAuthority, kVersion},
-    {6697, kAuthority, kVersion},
-    {6698, kAuthority, kVersion},
-    {6699, kAuthority, kVersion},
-    {6700, kAuthority, kVersion},
-    {6701, kAuthority, kVersion},
-    {6702, kAuthority, kVersion},
-    {6703, kAuthority, kVersion},
-    {6704, kAuthority, kVersion},
-    {6705, kAuthority, kVersion},
-    {6706, kAuthority, kVersion},
-    {6707, kAuthority, kVersion},
-    {6708, kAuthority, kVersion},
-    {6709, kAuthority, kVersion},
-    {6710, kAuthority, kVersion},
-    {6711, kAuthority, kVersion},
-    {6712, kAuthority, kVersion},
-    {6713, kAuthority, kVersion},
-    {6714, kAuthority, kVersion},
-    {6715, kAuthority, kVersion},
-    {6716, kAuthority, kVersion},
-    {6717, kAuthority, kVersion},
-    {6718, kAuthority, kVersion},
-    {6719, kAuthority, kVersion},
-    {6720, kAuthority, kVersion},
-    {6721, kAuthority, kVersion},
-    {6722, kAuthority, kVersion},
-    {6723, kAuthority, kVersion},
-    {6724, kAuthority, kVersion},
-    {6725, kAuthority, kVersion},
-    {6726, kAuthority, kVersion},
-    {6727, kAuthority, kVersion},
-    {6728, kAuthority, kVersion},
-    {6729, kAuthority, kVersion},
-    {6730, kAuthority, kVersion},
-    {6731, kAuthority, kVersion},
-    {6732, kAuthority, kVersion},
-    {6733, kAuthority, kVersion},
-    {6734, kAuthority, kVersion},
-    {6735, kAuthority, kVersion},
-    {6736, kAuthority, kVersion},
-    {6737, kAuthority, kVersion},
-    {6738, kAuthority, kVersion},
-    {6739, kAuthority, kVersion},
-    {6740, kAuthority, kVersion},
-    {6741, kAuthority, kVersion},
-    {6742, kAuthority, kVersion},
-    {6743, kAuthority, kVersion},
-    {6744, kAuthority, kVersion},
-    {6745, kAuthority, kVersion},
-    {6746, kAuthority, kVersion},
-    {6747, kAuthority, kVersion},
-    {6748, kAuthority, kVersion},
-    {6749, kAuthority, kVersion},
-    {6750, kAuthority, kVersion},
-    {6751, kAuthority, kVersion},
-    {6752, kAuthority, kVersion},
-    {6753, kAuthority, kVersion},
-    {6754, kAuthority, kVersion},
-    {6755, kAuthority, kVersion},
-    {6756, kAuthority, kVersion},
-    {6757, kAuthority, kVersion},
-    {6758, kAuthority, kVersion},
-    {6759, kAuthority, kVersion},
-    {6760, kAuthority, kVersion},
-    {6761, kAuthority, kVersion},
-    {6762, kAuthority, kVersion},
-    {6763, kAuthority, kVersion},
-    {6764, kAuthority, kVersion},
-    {6765, kAuthority, kVersion},
-    {6801, kAuthority, kVersion},
-    {6802, kAuthority, kVersion},
-    {6803, kAuthority, kVersion},
-    {6804, kAuthority, kVersion},
-    {6805, kAuthority, kVersion},
-    {6806, kAuthority, kVersion},
-    {6807, kAuthority, kVersion},
-    {6808, kAuthority, kVersion},
-    {6809, kAuthority, kVersion},
-    {6810, kAuthority, kVersion},
-    {6811, kAuthority, kVersion},
-    {6813, kAuthority, kVersion},
-    {6814, kAuthority, kVersion},
-    {6815, kAuthority, kVersion},
-    {6816, kAuthority, kVersion},
-    {6817, kAuthority, kVersion},
-    {6818, kAuthority, kVersion},
-    {6819, kAuthority, kVersion},
-    {6820, kAuthority, kVersion},
-    {6821, kAuthority, kVersion},
-    {6896, kAuthority, kVersion},
-    {6901, kAuthority, kVersion},
-    {6902, kAuthority, kVersion},
-    {6903, kAuthority, kVersion},
-    {6904, kAuthority, kVersion},
+    {1024, 34174, 34179},
+    {1025, 34174, 34179},
+    {1026, 34174, 34179},
+    {1029, 34174, 34179},
+    {1031, 34174, 34179},
+    {1032, 34174, 34179},
+    {1033, 34174, 34179},
+    {1034, 34174, 34179},
+    {1035, 34174, 34179},
+    {1036, 34174, 34179},
+    {1037, 34174, 34179},
+    {1038, 34174, 34179},
+    {1041, 34174, 34179},
+    {1042, 34174, 34179},
+    {1043, 34174, 34179},
+    {1044, 34174, 34179},
+    {1045, 34174, 34179},
+    {1046, 34174, 34179},
+    {1047, 34174, 34179},
+    {1048, 34174, 34179},
+    {1052, 34174, 34179},
+    {1053, 34174, 34179},
+    {1055, 34174, 34179},
+    {1056, 34174, 34179},
+    {1057, 34174, 34179},
+    {1058, 34174, 34179},
+    {1060, 34174, 34179},
+    {1061, 34174, 34179},
+    {1062, 34174, 34179},
+    {1063, 34174, 34179},
+    {1064, 34174, 34179},
+    {1065, 34174, 34179},
+    {1066, 34174, 34179},
+    {1067, 34174, 34179},
+    {1068, 34174, 34179},
+    {1069, 34174, 34179},
+    {1070, 34174, 34179},
+    {1071, 34174, 34179},
+    {1072, 34174, 34179},
+    {1073, 34174, 34179},
+    {1074, 34174, 34179},
+    {1075, 34174, 34179},
+    {1076, 34174, 34179},
+    {1077, 34174, 34179},
+    {1078, 34174, 34179},
+    {1081, 34174, 34179},
+    {1095, 34174, 34179},
+    {1100, 34174, 34179},
+    {1111, 34174, 34179},
+    {1112, 34174, 34179},
+    {1113, 34174, 34179},
+    {1114, 34174, 34179},
+    {1115, 34174, 34179},
+    {1116, 34174, 34179},
+    {1117, 34174, 34179},
+    {1118, 34174, 34179},
+    {1120, 34174, 34179},
+    {1128, 34174, 34179},
+    {1132, 34174, 34179},
+    {1133, 34174, 34179},
+    {1135, 34174, 34179},
+    {1136, 34174, 34179},
+    {1137, 34174, 34179},
+    {1138, 34174, 34179},
+    {1139, 34174, 34179},
+    {1141, 34174, 34179},
+    {1142, 34174, 34179},
+    {1143, 34174, 34179},
+    {1144, 34174, 34179},
+    {1145, 34174, 34179},
+    {1147, 34174, 34179},
+    {1152, 34174, 34179},
+    {1153, 34174, 34179},
+    {1154, 34174, 34179},
+    {1155, 34174, 34179},
+    {1156, 34174, 34179},
+    {1157, 34174, 34179},
+    {1158, 34174, 34179},
+    {1159, 34174, 34179},
+    {1160, 34174, 34179},
+    {1165, 34174, 34179},
+    {1166, 34174, 34179},
+    {1167, 34174, 34179},
+    {1168, 34174, 34179},
+    {1173, 34174, 34179},
+    {1174, 34174, 34179},
+    {1178, 34174, 34179},
+    {1179, 34174, 34179},
+    {1180, 34174, 34179},
+    {1181, 34174, 34179},
+    {1182, 34174, 34179},
+    {1183, 34174, 34179},
+    {1184, 34174, 34179},
+    {1185, 34174, 34179},
+    {1186, 34174, 34179},
+    {1187, 34174, 34179},
+    {1188, 34174, 34179},
+    {1189, 34174, 34179},
+    {1191, 34174, 34179},
+    {1192, 34174, 34179},
+    {1193, 34174, 34179},
+    {1194, 34174, 34179},
+    {1195, 34174, 34179},
+    {1196, 34174, 34179},
+    {1197, 34174, 34179},
+    {1198, 34174, 34179},
+    {1201, 34174, 34179},
+    {1204, 34174, 34179},
+    {1206, 34174, 34179},
+    {1207, 34174, 34179},
+    {1208, 34174, 34179},
+    {1209, 34174, 34179},
+    {1211, 34174, 34179},
+    {1212, 34174, 34179},
+    {1214, 34174, 34179},
+    {1217, 34174, 34179},
+    {1218, 34174, 34179},
+    {1220, 34174, 34179},
+    {1221, 34174, 34179},
+    {1223, 34174, 34179},
+    {1225, 34174, 34179},
+    {1227, 34174, 34179},
+    {1228, 34174, 34179},
+    {1229, 34174, 34179},
+    {1230, 34174, 34179},
+    {1231, 34174, 34179},
+    {1232, 34174, 34179},
+    {1233, 34174, 34179},
+    {1234, 34174, 34179},
+    {1235, 34174, 34179},
+    {1236, 34174, 34179},
+    {1237, 34174, 34179},
+    {1238, 34174, 34179},
+    {1239, 34174, 34179},
+    {1240, 34174, 34179},
+    {1241, 34174, 34179},
+    {1242, 34174, 34179},
+    {1243, 34174, 34179},
+    {1244, 34174, 34179},
+    {1245, 34174, 34179},
+    {1246, 34174, 34179},
+    {1247, 34174, 34179},
+    {1248, 34174, 34179},
+    {1249, 34174, 34179},
+    {1251, 34174, 34179},
+    {1252, 34174, 34179},
+    {1253, 34174, 34179},
+    {1254, 34174, 34179},
+    {1257, 34174, 34179},
+    {1258, 34174, 34179},
+    {1259, 34174, 34179},
+    {1263, 34174, 34179},
+    {1264, 34174, 34179},
+    {1266, 34174, 34179},
+    {1268, 34174, 34179},
+    {1271, 34174, 34179},
+    {1272, 34174, 34179},
+    {1273, 34174, 34179},
+    {1286, 34174, 34179},
+    {1289, 34174, 34179},
+    {1291, 34174, 34179},
+    {1293, 34174, 34179},
+    {1295, 34174, 34179},
+    {1304, 34174, 34179},
+    {1305, 34174, 34179},
+    {1308, 34174, 34179},
+    {1309, 34174, 34179},
+    {1310, 34174, 34179},
+    {1311, 34174, 34179},
+    {1312, 34174, 34179},
+    {1313, 34174, 34179},
+    {1314, 34174, 34179},
+    {1315, 34174, 34179},
+    {1317, 34174, 34179},
+    {1319, 34174, 34179},
+    {1320, 34174, 34179},
+    {1321, 34174, 34179},
+    {1322, 34174, 34179},
+    {1324, 34174, 34179},
+    {1327, 34174, 34179},
+    {6001, 34174, 34179},
+    {6002, 34174, 34179},
+    {6003, 34174, 34179},
+    {6004, 34174, 34179},
+    {6005, 34174, 34179},
+    {6006, 34174, 34179},
+    {6007, 34174, 34179},
+    {6008, 34174, 34179},
+    {6009, 34174, 34179},
+    {6010, 34174, 34179},
+    {6011, 34174, 34179},
+    {6012, 34174, 34179},
+    {6013, 34174, 34179},
+    {6014, 34174, 34179},
+    {6015, 34174, 34179},
+    {6016, 34174, 34179},
+    {6018, 34174, 34179},
+    {6019, 34174, 34179},
+    {6020, 34174, 34179},
+    {6021, 34174, 34179},
+    {6022, 34174, 34179},
+    {6024, 34174, 34179},
+    {6025, 34174, 34179},
+    {6027, 34174, 34179},
+    {6028, 34174, 34179},
+    {6029, 34174, 34179},
+    {6030, 34174, 34179},
+    {6031, 34174, 34179},
+    {6032, 34174, 34179},
+    {6033, 34174, 34179},
+    {6034, 34174, 34179},
+    {6035, 34174, 34179},
+    {6036, 34174, 34179},
+    {6041, 34174, 34179},
+    {6042, 34174, 34179},
+    {6043, 34174, 34179},
+    {6044, 34174, 34179},
+    {6045, 34174, 34179},
+    {6047, 34174, 34179},
+    {6052, 34174, 34179},
+    {6053, 34174, 34179},
+    {6054, 34174, 34179},
+    {6055, 34174, 34179},
+    {6120, 34174, 34179},
+    {6121, 34174, 34179},
+    {6122, 34174, 34179},
+    {6123, 34174, 34179},
+    {6124, 34174, 34179},
+    {6125, 34174, 34179},
+    {6126, 34174, 34179},
+    {6127, 34174, 34179},
+    {6128, 34174, 34179},
+    {6129, 34174, 34179},
+    {6130, 34174, 34179},
+    {6131, 34174, 34179},
+    {6132, 34174, 34179},
+    {6133, 34174, 34179},
+    {6134, 34174, 34179},
+    {6135, 34174, 34179},
+    {6136, 34174, 34179},
+    {6137, 34174, 34179},
+    {6138, 34174, 34179},
+    {6139, 34174, 34179},
+    {6140, 34174, 34179},
+    {6141, 34174, 34179},
+    {6142, 34174, 34179},
+    {6143, 34174, 34179},
+    {6144, 34174, 34179},
+    {6145, 34174, 34179},
+    {6146, 34174, 34179},
+    {6147, 34174, 34179},
+    {6148, 34174, 34179},
+    {6149, 34174, 34179},
+    {6150, 34174, 34179},
+    {6151, 34174, 34179},
+    {6152, 34174, 34179},
+    {6153, 34174, 34179},
+    {6154, 34174, 34179},
+    {6155, 34174, 34179},
+    {6156, 34174, 34179},
+    {6157, 34174, 34179},
+    {6158, 34174, 34179},
+    {6159, 34174, 34179},
+    {6160, 34174, 34179},
+    {6161, 34174, 34179},
+    {6162, 34174, 34179},
+    {6163, 34174, 34179},
+    {6164, 34174, 34179},
+    {6165, 34174, 34179},
+    {6166, 34174, 34179},
+    {6167, 34174, 34179},
+    {6168, 34174, 34179},
+    {6169, 34174, 34179},
+    {6170, 34174, 34179},
+    {6171, 34174, 34179},
+    {6172, 34174, 34179},
+    {6173, 34174, 34179},
+    {6174, 34174, 34179},
+    {6175, 34174, 34179},
+    {6176, 34174, 34179},
+    {6178, 34174, 34179},
+    {6179, 34174, 34179},
+    {6180, 34174, 34179},
+    {6181, 34174, 34179},
+    {6182, 34174, 34179},
+    {6183, 34174, 34179},
+    {6184, 34174, 34179},
+    {6185, 34174, 34179},
+    {6188, 34174, 34179},
+    {6189, 34174, 34179},
+    {6190, 34174, 34179},
+    {6191, 34174, 34179},
+    {6192, 34174, 34179},
+    {6193, 34174, 34179},
+    {6194, 34174, 34179},
+    {6195, 34174, 34179},
+    {6196, 34174, 34179},
+    {6197, 34174, 34179},
+    {6198, 34174, 34179},
+    {6199, 34174, 34179},
+    {6200, 34174, 34179},
+    {6201, 34174, 34179},
+    {6202, 34174, 34179},
+    {6203, 34174, 34179},
+    {6204, 34174, 34179},
+    {6205, 34174, 34179},
+    {6206, 34174, 34179},
+    {6207, 34174, 34179},
+    {6208, 34174, 34179},
+    {6209, 34174, 34179},
+    {6210, 34174, 34179},
+    {6211, 34174, 34179},
+    {6212, 34174, 34179},
+    {6213, 34174, 34179},
+    {6214, 34174, 34179},
+    {6215, 34174, 34179},
+    {6216, 34174, 34179},
+    {6218, 34174, 34179},
+    {6219, 34174, 34179},
+    {6220, 34174, 34179},
+    {6221, 34174, 34179},
+    {6222, 34174, 34179},
+    {6223, 34174, 34179},
+    {6224, 34174, 34179},
+    {6225, 34174, 34179},
+    {6226, 34174, 34179},
+    {6227, 34174, 34179},
+    {6228, 34174, 34179},
+    {6229, 34174, 34179},
+    {6230, 34174, 34179},
+    {6231, 34174, 34179},
+    {6232, 34174, 34179},
+    {6233, 34174, 34179},
+    {6234, 34174, 34179},
+    {6235, 34174, 34179},
+    {6236, 34174, 34179},
+    {6237, 34174, 34179},
+    {6238, 34174, 34179},
+    {6239, 34174, 34179},
+    {6240, 34174, 34179},
+    {6241, 34174, 34179},
+    {6242, 34174, 34179},
+    {6243, 34174, 34179},
+    {6244, 34174, 34179},
+    {6245, 34174, 34179},
+    {6246, 34174, 34179},
+    {6247, 34174, 34179},
+    {6248, 34174, 34179},
+    {6249, 34174, 34179},
+    {6250, 34174, 34179},
+    {6251, 34174, 34179},
+    {6252, 34174, 34179},
+    {6253, 34174, 34179},
+    {6254, 34174, 34179},
+    {6255, 34174, 34179},
+    {6256, 34174, 34179},
+    {6257, 34174, 34179},
+    {6258, 34174, 34179},
+    {6259, 34174, 34179},
+    {6260, 34174, 34179},
+    {6261, 34174, 34179},
+    {6262, 34174, 34179},
+    {6263, 34174, 34179},
+    {6264, 34174, 34179},
+    {6265, 34174, 34179},
+    {6266, 34174, 34179},
+    {6267, 34174, 34179},
+    {6268, 34174, 34179},
+    {6269, 34174, 34179},
+    {6270, 34174, 34179},
+    {6271, 34174, 34179},
+    {6272, 34174, 34179},
+    {6273, 34174, 34179},
+    {6274, 34174, 34179},
+    {6275, 34174, 34179},
+    {6276, 34174, 34179},
+    {6277, 34174, 34179},
+    {6278, 34174, 34179},
+    {6279, 34174, 34179},
+    {6280, 34174, 34179},
+    {6281, 34174, 34179},
+    {6282, 34174, 34179},
+    {6283, 34174, 34179},
+    {6284, 34174, 34179},
+    {6285, 34174, 34179},
+    {6286, 34174, 34179},
+    {6287, 34174, 34179},
+    {6288, 34174, 34179},
+    {6289, 34174, 34179},
+    {6291, 34174, 34179},
+    {6292, 34174, 34179},
+    {6293, 34174, 34179},
+    {6294, 34174, 34179},
+    {6295, 34174, 34179},
+    {6296, 34174, 34179},
+    {6297, 34174, 34179},
+    {6298, 34174, 34179},
+    {6299, 34174, 34179},
+    {6300, 34174, 34179},
+    {6301, 34174, 34179},
+    {6302, 34174, 34179},
+    {6303, 34174, 34179},
+    {6304, 34174, 34179},
+    {6306, 34174, 34179},
+    {6307, 34174, 34179},
+    {6308, 34174, 34179},
+    {6309, 34174, 34179},
+    {6310, 34174, 34179},
+    {6311, 34174, 34179},
+    {6312, 34174, 34179},
+    {6313, 34174, 34179},
+    {6314, 34174, 34179},
+    {6315, 34174, 34179},
+    {6316, 34174, 34179},
+    {6317, 34174, 34179},
+    {6318, 34174, 34179},
+    {6319, 34174, 34179},
+    {6322, 34174, 34179},
+    {6324, 34174, 34179},
+    {6326, 34174, 34179},
+    {6600, 34174, 34179},
+    {6601, 34174, 34179},
+    {6602, 34174, 34179},
+    {6603, 34174, 34179},
+    {6604, 34174, 34179},
+    {6605, 34174, 34179},
+    {6606, 34174, 34179},
+    {6607, 34174, 34179},
+    {6608, 34174, 34179},
+    {6609, 34174, 34179},
+    {6610, 34174, 34179},
+    {6611, 34174, 34179},
+    {6612, 34174, 34179},
+    {6613, 34174, 34179},
+    {6614, 34174, 34179},
+    {6615, 34174, 34179},
+    {6616, 34174, 34179},
+    {6618, 34174, 34179},
+    {6619, 34174, 34179},
+    {6620, 34174, 34179},
+    {6621, 34174, 34179},
+    {6622, 34174, 34179},
+    {6623, 34174, 34179},
+    {6624, 34174, 34179},
+    {6625, 34174, 34179},
+    {6626, 34174, 34179},
+    {6627, 34174, 34179},
+    {6628, 34174, 34179},
+    {6629, 34174, 34179},
+    {6630, 34174, 34179},
+    {6631, 34174, 34179},
+    {6632, 34174, 34179},
+    {6633, 34174, 34179},
+    {6634, 34174, 34179},
+    {6635, 34174, 34179},
+    {6636, 34174, 34179},
+    {6637, 34174, 34179},
+    {6638, 34174, 34179},
+    {6639, 34174, 34179},
+    {6640, 34174, 34179},
+    {6641, 34174, 34179},
+    {6642, 34174, 34179},
+    {6643, 34174, 34179},
+    {6644, 34174, 34179},
+    {6645, 34174, 34179},
+    {6646, 34174, 34179},
+    {6647, 34174, 34179},
+    {6648, 34174, 34179},
+    {6649, 34174, 34179},
+    {6650, 34174, 34179},
+    {6651, 34174, 34179},
+    {6652, 34174, 34179},
+    {6653, 34174, 34179},
+    {6654, 34174, 34179},
+    {6655, 34174, 34179},
+    {6656, 34174, 34179},
+    {6657, 34174, 34179},
+    {6658, 34174, 34179},
+    {6659, 34174, 34179},
+    {6660, 34174, 34179},
+    {6661, 34174, 34179},
+    {6663, 34174, 34179},
+    {6664, 34174, 34179},
+    {6665, 34174, 34179},
+    {6666, 34174, 34179},
+    {6667, 34174, 34179},
+    {6668, 34174, 34179},
+    {6670, 34174, 34179},
+    {6671, 34174, 34179},
+    {6672, 34174, 34179},
+    {6673, 34174, 34179},
+    {6674, 34174, 34179},
+    {6675, 34174, 34179},
+    {6676, 34174, 34179},
+    {6677, 34174, 34179},
+    {6678, 34174, 34179},
+    {6679, 34174, 34179},
+    {6680, 34174, 34179},
+    {6681, 34174, 34179},
+    {6682, 34174, 34179},
+    {6683, 34174, 34179},
+    {6684, 34174, 34179},
+    {6685, 34174, 34179},
+    {6686, 34174, 34179},
+    {6687, 34174, 34179},
+    {6688, 34174, 34179},
+    {6689, 34174, 34179},
+    {6690, 34174, 34179},
+    {6691, 34174, 34179},
+    {6692, 34174, 34179},
+    {6693, 34174, 34179},
+    {6694, 34174, 34179},
+    {6695, 34174, 34179},
+    {6696, 34174, 34179},
+    {6697, 34174, 34179},
+    {6698, 34174, 34179},
+    {6699, 34174, 34179},
+    {6700, 34174, 34179},
+    {6701, 34174, 34179},
+    {6702, 34174, 34179},
+    {6703, 34174, 34179},
+    {6704, 34174, 34179},
+    {6705, 34174, 34179},
+    {6706, 34174, 34179},
+    {6707, 34174, 34179},
+    {6708, 34174, 34179},
+    {6709, 34174, 34179},
+    {6710, 34174, 34179},
+    {6711, 34174, 34179},
+    {6712, 34174, 34179},
+    {6713, 34174, 34179},
+    {6714, 34174, 34179},
+    {6715, 34174, 34179},
+    {6716, 34174, 34179},
+    {6717, 34174, 34179},
+    {6718, 34174, 34179},
+    {6719, 34174, 34179},
+    {6720, 34174, 34179},
+    {6721, 34174, 34179},
+    {6722, 34174, 34179},
+    {6723, 34174, 34179},
+    {6724, 34174, 34179},
+    {6725, 34174, 34179},
+    {6726, 34174, 34179},
+    {6727, 34174, 34179},
+    {6728, 34174, 34179},
+    {6729, 34174, 34179},
+    {6730, 34174, 34179},
+    {6731, 34174, 34179},
+    {6732, 34174, 34179},
+    {6733, 34174, 34179},
+    {6734, 34174, 34179},
+    {6735, 34174, 34179},
+    {6736, 34174, 34179},
+    {6737, 34174, 34179},
+    {6738, 34174, 34179},
+    {6739, 34174, 34179},
+    {6740, 34174, 34179},
+    {6741, 34174, 34179},
+    {6742, 34174, 34179},
+    {6743, 34174, 34179},
+    {6744, 34174, 34179},
+    {6745, 34174, 34179},
+    {6746, 34174, 34179},
+    {6747, 34174, 34179},
+    {6748, 34174, 34179},
+    {6749, 34174, 34179},
+    {6750, 34174, 34179},
+    {6751, 34174, 34179},
+    {6752, 34174, 34179},
+    {6753, 34174, 34179},
+    {6754, 34174, 34179},
+    {6755, 34174, 34179},
+    {6756, 34174, 34179},
+    {6757, 34174, 34179},
+    {6758, 34174, 34179},
+    {6759, 34174, 34179},
+    {6760, 34174, 34179},
+    {6761, 34174, 34179},
+    {6762, 34174, 34179},
+    {6763, 34174, 34179},
+    {6764, 34174, 34179},
+    {6765, 34174, 34179},
+    {6801, 34174, 34179},
+    {6802, 34174, 34179},
+    {6803, 34174, 34179},
+    {6804, 34174, 34179},
+    {6805, 34174, 34179},
+    {6806, 34174, 34179},
+    {6807, 34174, 34179},
+    {6808, 34174, 34179},
+    {6809, 34174, 34179},
+    {6810, 34174, 34179},
+    {6811, 34174, 34179},
+    {6813, 34174, 34179},
+    {6814, 34174, 34179},
+    {6815, 34174, 34179},
+    {6816, 34174, 34179},
+    {6817, 34174, 34179},
+    {6818, 34174, 34179},
+    {6819, 34174, 34179},
+    {6820, 34174, 34179},
+    {6821, 34174, 34179},
+    {6896, 34174, 34179},
+    {6901, 34174, 34179},
+    {6902, 34174, 34179},
+    {6903, 34174, 34179},
+    {6904, 34174, 34179},
 };
-const qo_db_builtin_tbl qo_obj_datum_version_tbl = {qo_obj_datum_version_tbl_list, 608, sizeof(qo_db_builtin_version), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_datum_version_tbl = {qo_obj_datum_version_tbl_list, 608, sizeof(qo_db_builtin_version), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_datum_ensemble_tbl_list[] = {
     {6258, 1178},
@@ -1945,252 +6799,492 @@ static const qo_db_builtin_pair qo_obj_datum_ensemble_tbl_list[] = {
     {6326, 1156},
     {6326, 1309},
 };
-const qo_db_builtin_tbl qo_obj_datum_ensemble_tbl = {qo_obj_datum_ensemble_tbl_list, 18, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_datum_ensemble_tbl = {qo_obj_datum_ensemble_tbl_list, 18, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
 
 static const qo_db_builtin_vdatum qo_obj_vdatum_data_tbl_list[] = {
-    {"EGM2008_geoid", 1027},
-    {"Fao_1979", 1028},
-    {"N2000", 1030},
-    {"New_Zealand_Vertical_Datum_2009", 1039},
-    {"Dunedin_Bluff_1960", 1040},
-    {"Incheon", 1049},
-    {"Trieste", 1050},
-    {"Genoa_1942", 1051},
-    {"Sri_Lanka_Vertical_Datum", 1054},
-    {"Faroe_Islands_Vertical_Reference_2009", 1059},
-    {"Fehmarnbelt_Vertical_Reference_2010", 1079},
-    {"Lowest_Astronomical_Tide", 1080},
-    {"Highest_Astronomical_Tide", 1082},
-    {"Lower_Low_Water_Large_Tide", 1083},
-    {"Higher_High_Water_Large_Tide", 1084},
-    {"Indian_Spring_Low_Water", 1085},
-    {"Mean_Lower_Low_Water_Spring_Tides", 1086},
-    {"Mean_Low_Water_Spring_Tides", 1087},
-    {"Mean_High_Water_Spring_Tides", 1088},
-    {"Mean_Lower_Low_Water", 1089},
-    {"Mean_Higher_High_Water", 1090},
-    {"Mean_Low_Water", 1091},
-    {"Mean_High_Water", 1092},
-    {"Low_Water", 1093},
-    {"High_Water", 1094},
-    {"Norway_Normal_Null_2000", 1096},
-    {"Grand_Cayman_Vertical_Datum_1954", 1097},
-    {"Little_Cayman_Vertical_Datum_1961", 1098},
-    {"Cayman_Brac_Vertical_Datum_1961", 1099},
-    {"Cais_da_Pontinha_Funchal", 1101},
-    {"Cais_da_Vila_Porto_Santo", 1102},
-    {"Cais_das_Velas", 1103},
-    {"Horta", 1104},
-    {"Cais_da_Madalena", 1105},
-    {"Santa_Cruz_da_Graciosa", 1106},
-    {"Cais_da_Figueirinha_Angra_do_Heroismo", 1107},
-    {"Santa_Cruz_das_Flores", 1108},
-    {"Cais_da_Vila_do_Porto", 1109},
-    {"Ponta_Delgada", 1110},
-    {"Northern_Marianas_Vertical_Datum_of_2003", 1119},
-    {"Tutuila_Vertical_Datum_of_1962", 1121},
-    {"Guam_Vertical_Datum_of_1963", 1122},
-    {"Puerto_Rico_Vertical_Datum_of_2002", 1123},
-    {"Virgin_Islands_Vertical_Datum_of_2009", 1124},
-    {"American_Samoa_Vertical_Datum_of_2002", 1125},
-    {"Guam_Vertical_Datum_of_2004", 1126},
-    {"Canadian_Geodetic_Vertical_Datum_of_2013", 1127},
-    {"Japanese_Standard_Levelling_Datum_1972", 1129},
-    {"Japanese_Geodetic_Datum_2000_vertical", 1130},
-    {"Japanese_Geodetic_Datum_2011_vertical", 1131},
-    {"Singapore_Height_Datum", 1140},
-    {"Ras_Ghumays", 1146},
-    {"Famagusta_1960", 1148},
-    {"Papua_New_Guinea_2008", 1149},
-    {"Kumul_34", 1150},
-    {"Kiunga", 1151},
-    {"Deutsches_Haupthoehennetz_1912", 1161},
-    {"Latvian_Height_System_2000", 1162},
-    {"Ordnance_Datum_Newlyn_Offshore", 1164},
-    {"New_Zealand_Vertical_Datum_2016", 1169},
-    {"Deutsches_Haupthoehennetz_2016", 1170},
-    {"Port_Moresby_1996", 1171},
-    {"Port_Moresby_2008", 1172},
-    {"Jamestown_1971", 1175},
-    {"St_Helena_Tritan_Vertical_Datum_2011", 1176},
-    {"St_Helena_Vertical_Datum_2015", 1177},
-    {"Landshaedarkerfi_Islands_2004", 1190},
-    {"Greenland_Vertical_Reference_2000", 1199},
-    {"Greenland_Vertical_Reference_2016", 1200},
-    {"Baltic_1957", 1202},
-    {"EPSG_example_wellbore_vertical_datum", 1205},
-    {"Macao_Height_Datum", 1210},
-    {"Helsinki_1943", 1213},
-    {"Slovenian_Vertical_System_2010", 1215},
-    {"Serbian_Vertical_Reference_System_2012", 1216},
-    {"MOMRA_Vertical_Geodetic_Control", 1219},
-    {"Taiwan_Vertical_Datum_2001", 1224},
-    {"Datum_Altimetrico_de_Costa_Rica_1952", 1226},
-    {"IGN_2008_LD", 1250},
-    {"Nivellement_General_de_Nouvelle_Caledonie_2008", 1255},
-    {"Canadian_Geodetic_Vertical_Datum_of_2013_CGG2013a_epoch_2010", 1256},
-    {"Sistema_de_Referencia_Vertical_Nacional_2016", 1260},
-    {"European_Vertical_Reference_Frame_2000_Austria", 1261},
-    {"South_Africa_Land_Levelling_Datum", 1262},
-    {"HS2_Vertical_Reference_Frame", 1265},
-    {"Wiener_Null", 1267},
-    {"Kingdom_of_Saudi_Arabia_Vertical_Reference_Frame_Jeddah_2014", 1269},
-    {"Mean_Sea_Level_Netherlands", 1270},
-    {"European_Vertical_Reference_Frame_2019", 1274},
-    {"Mallorca", 1275},
-    {"Menorca", 1276},
-    {"Ibiza", 1277},
-    {"Lanzarote", 1278},
-    {"Fuerteventura", 1279},
-    {"Gran_Canaria", 1280},
-    {"Tenerife", 1281},
-    {"La_Gomera", 1282},
-    {"La_Palma", 1283},
-    {"El_Hierro", 1284},
-    {"Ceuta_2", 1285},
-    {"European_Vertical_Reference_Frame_2019_mean_tide", 1287},
-    {"British_Isles_height_ensemble", 1288},
-    {"Lowest_Astronomical_Tide_Netherlands", 1290},
-    {"Australian_Vertical_Working_Surface", 1292},
-    {"Indonesian_Geoid_2020_version_1", 1294},
-    {"Baltic_1986", 1296},
-    {"European_Vertical_Reference_Frame_2007_Poland", 1297},
-    {"Estonian_Height_System_2000", 1298},
-    {"Lithuanian_Height_System_2007", 1299},
-    {"Bulgarian_Height_System_2005", 1300},
-    {"Norwegian_Chart_Datum", 1301},
-    {"Local_Tidal_Datum_at_Pago_Pago_2020", 1302},
-    {"National_Vertical_Datum_1992", 1303},
-    {"Catania_1965", 1306},
-    {"Cagliari_1956", 1307},
-    {"GNTRANS", 1316},
-    {"GNTRANS2016", 1318},
-    {"Svalbard_vertical_datum_2006", 1323},
-    {"Canadian_Geodetic_Vertical_Datum_of_2013_CGG2013a_epoch_2002", 1325},
-    {"Canadian_Geodetic_Vertical_Datum_of_2013_CGG2013a_epoch_1997", 1326},
-    {"Indonesian_Geoid_2020_version_2", 1328},
-    {"Mean_Sea_Level", 5100},
-    {"Ordnance_Datum_Newlyn", 5101},
-    {"National_Geodetic_Vertical_Datum_1929", 5102},
-    {"North_American_Vertical_Datum_1988", 5103},
-    {"Yellow_Sea_1956", 5104},
-    {"Baltic_Sea", 5105},
-    {"Caspian_Sea", 5106},
-    {"Nivellement_general_de_la_France", 5107},
-    {"Normaal_Amsterdams_Peil", 5109},
-    {"Oostende", 5110},
-    {"Australian_Height_Datum", 5111},
-    {"Australian_Height_Datum_Tasmania", 5112},
-    {"Sea_Level", 5113},
-    {"Canadian_Geodetic_Vertical_Datum_of_1928", 5114},
-    {"Piraeus_Harbour_1986", 5115},
-    {"Helsinki_1960", 5116},
-    {"Rikets_hojdsystem_1970", 5117},
-    {"Nivellement_General_de_la_France_Lallemand", 5118},
-    {"Nivellement_General_de_la_France_IGN69", 5119},
-    {"Nivellement_General_de_la_France_IGN78", 5120},
-    {"Maputo", 5121},
-    {"Japanese_Standard_Levelling_Datum_1969", 5122},
-    {"PDO_Height_Datum_1993", 5123},
-    {"Fahud_Height_Datum", 5124},
-    {"Ha_Tien_1960", 5125},
-    {"Hon_Dau_1992", 5126},
-    {"Landesnivellement_1902", 5127},
-    {"Landeshohennetz_1995", 5128},
-    {"European_Vertical_Reference_Frame_2000", 5129},
-    {"Malin_Head", 5130},
-    {"Belfast", 5131},
-    {"Dansk_Normal_Nul", 5132},
-    {"AIOC_1995", 5133},
-    {"Black_Sea", 5134},
-    {"Hong_Kong_Principal_Datum", 5135},
-    {"Hong_Kong_Chart_Datum", 5136},
-    {"Yellow_Sea_1985", 5137},
-    {"Ordnance_Datum_Newlyn_Orkney_Isles", 5138},
-    {"Fair_Isle", 5139},
-    {"Lerwick", 5140},
-    {"Foula", 5141},
-    {"Sule_Skerry", 5142},
-    {"North_Rona", 5143},
-    {"Stornoway", 5144},
-    {"St_Kilda", 5145},
-    {"Flannan_Isles", 5146},
-    {"St_Marys", 5147},
-    {"Douglas", 5148},
-    {"Fao", 5149},
-    {"Bandar_Abbas", 5150},
-    {"Nivellement_General_de_Nouvelle_Caledonie", 5151},
-    {"Poolbeg", 5152},
-    {"Nivellement_General_Guyanais_1977", 5153},
-    {"IGN_1987", 5154},
-    {"IGN_1988", 5155},
-    {"IGN_1989", 5156},
-    {"Auckland", 5157},
-    {"Bluff", 5158},
-    {"Dunedin", 5159},
-    {"Gisborne", 5160},
-    {"Lyttelton", 5161},
-    {"Moturiki", 5162},
-    {"Napier", 5163},
-    {"Nelson", 5164},
-    {"One_Tree_Point", 5165},
-    {"Tararu", 5166},
-    {"Taranaki", 5167},
-    {"Wellington", 5168},
-    {"Chatham_Island", 5169},
-    {"Stewart_Island", 5170},
-    {"EGM96_geoid", 5171},
-    {"Nivellement_General_du_Luxembourg_1995", 5172},
-    {"Antalya", 5173},
-    {"Norway_Normal_Null_1954", 5174},
-    {"Durres", 5175},
-    {"Gebrauchshohen_ADRIA", 5176},
-    {"Slovenian_Vertical_System_2000", 5177},
-    {"Cascais", 5178},
-    {"Constanta", 5179},
-    {"Alicante", 5180},
-    {"Deutches_Haupthoehennetz_1992", 5181},
-    {"Deutches_Haupthoehennetz_1985", 5182},
-    {"SNN76", 5183},
-    {"Baltic_1982", 5184},
-    {"Baltic_1980", 5185},
-    {"Kuwait_PWD", 5186},
-    {"KOC_Well_Datum", 5187},
-    {"KOC_Construction_Datum", 5188},
-    {"Nivellement_General_de_la_Corse_1948", 5189},
-    {"Danger_1950", 5190},
-    {"Mayotte_1950", 5191},
-    {"Martinique_1955", 5192},
-    {"Guadeloupe_1951", 5193},
-    {"Lagos_1955", 5194},
-    {"Nivellement_General_de_Polynesie_Francaise", 5195},
-    {"IGN_1966", 5196},
-    {"Moorea_SAU_1981", 5197},
-    {"Raiatea_SAU_2001", 5198},
-    {"Maupiti_SAU_2001", 5199},
-    {"Huahine_SAU_2001", 5200},
-    {"Tahaa_SAU_2001", 5201},
-    {"Bora_Bora_SAU_2001", 5202},
-    {"EGM84_geoid", 5203},
-    {"International_Great_Lakes_Datum_1955", 5204},
-    {"International_Great_Lakes_Datum_1985", 5205},
-    {"Dansk_Vertikal_Reference_1990", 5206},
-    {"Croatian_Vertical_Reference_Datum_1971", 5207},
-    {"Rikets_hojdsystem_2000", 5208},
-    {"Rikets_hojdsystem_1900", 5209},
-    {"IGN_1988_LS", 5210},
-    {"IGN_1988_MG", 5211},
-    {"IGN_1992_LD", 5212},
-    {"IGN_1988_SB", 5213},
-    {"IGN_1988_SM", 5214},
-    {"European_Vertical_Reference_Frame_2007", 5215},
+    {34186, 1027},
+    {34200, 1028},
+    {34209, 1030},
+    {34215, 1039},
+    {34247, 1040},
+    {34266, 1049},
+    {34274, 1050},
+    {34282, 1051},
+    {34293, 1054},
+    {34318, 1059},
+    {34356, 1079},
+    {34392, 1080},
+    {34417, 1082},
+    {34443, 1083},
+    {34470, 1084},
+    {34499, 1085},
+    {34523, 1086},
+    {34557, 1087},
+    {34585, 1088},
+    {34614, 1089},
+    {34635, 1090},
+    {34658, 1091},
+    {34673, 1092},
+    {34689, 1093},
+    {34699, 1094},
+    {34710, 1096},
+    {34734, 1097},
+    {34767, 1098},
+    {34801, 1099},
+    {34833, 1101},
+    {34858, 1102},
+    {34883, 1103},
+    {34898, 1104},
+    {34904, 1105},
+    {34921, 1106},
+    {34944, 1107},
+    {34982, 1108},
+    {35004, 1109},
+    {35026, 1110},
+    {35040, 1119},
+    {35081, 1121},
+    {35112, 1122},
+    {35140, 1123},
+    {35175, 1124},
+    {35213, 1125},
+    {35251, 1126},
+    {35279, 1127},
+    {35320, 1129},
+    {35359, 1130},
+    {35397, 1131},
+    {35435, 1140},
+    {35458, 1146},
+    {35470, 1148},
+    {35485, 1149},
+    {35507, 1150},
+    {35516, 1151},
+    {35523, 1161},
+    {35554, 1162},
+    {35581, 1164},
+    {35612, 1169},
+    {35644, 1170},
+    {35675, 1171},
+    {35693, 1172},
+    {35711, 1175},
+    {35726, 1176},
+    {35763, 1177},
+    {35793, 1190},
+    {35823, 1199},
+    {35857, 1200},
+    {35891, 1202},
+    {35903, 1205},
+    {35940, 1210},
+    {35959, 1213},
+    {35973, 1215},
+    {36004, 1216},
+    {36043, 1219},
+    {36075, 1224},
+    {36102, 1226},
+    {36139, 1250},
+    {36151, 1255},
+    {36198, 1256},
+    {36259, 1260},
+    {36304, 1261},
+    {36351, 1262},
+    {36385, 1265},
+    {36414, 1267},
+    {36426, 1269},
+    {36487, 1270},
+    {36514, 1274},
+    {36553, 1275},
+    {36562, 1276},
+    {36570, 1277},
+    {36576, 1278},
+    {36586, 1279},
+    {36600, 1280},
+    {36613, 1281},
+    {36622, 1282},
+    {36632, 1283},
+    {36641, 1284},
+    {36651, 1285},
+    {36659, 1287},
+    {36708, 1288},
+    {36738, 1290},
+    {36775, 1292},
+    {36811, 1294},
+    {36843, 1296},
+    {36855, 1297},
+    {36901, 1298},
+    {36929, 1299},
+    {36959, 1300},
+    {36988, 1301},
+    {37010, 1302},
+    {37046, 1303},
+    {37075, 1306},
+    {37088, 1307},
+    {37102, 1316},
+    {37110, 1318},
+    {37122, 1323},
+    {37151, 1325},
+    {37212, 1326},
+    {37273, 1328},
+    {37305, 5100},
+    {37320, 5101},
+    {37342, 5102},
+    {37380, 5103},
+    {37415, 5104},
+    {37431, 5105},
+    {37442, 5106},
+    {37454, 5107},
+    {37487, 5109},
+    {37511, 5110},
+    {37520, 5111},
+    {37544, 5112},
+    {37577, 5113},
+    {37587, 5114},
+    {37628, 5115},
+    {37649, 5116},
+    {37663, 5117},
+    {37686, 5118},
+    {37729, 5119},
+    {37768, 5120},
+    {37807, 5121},
+    {37814, 5122},
+    {37853, 5123},
+    {37875, 5124},
+    {37894, 5125},
+    {37907, 5126},
+    {37920, 5127},
+    {37943, 5128},
+    {37964, 5129},
+    {38003, 5130},
+    {38014, 5131},
+    {38022, 5132},
+    {38039, 5133},
+    {38049, 5134},
+    {38059, 5135},
+    {38085, 5136},
+    {38107, 5137},
+    {38123, 5138},
+    {38158, 5139},
+    {38168, 5140},
+    {38176, 5141},
+    {38182, 5142},
+    {38194, 5143},
+    {38205, 5144},
+    {38215, 5145},
+    {38224, 5146},
+    {38238, 5147},
+    {38247, 5148},
+    {38255, 5149},
+    {38259, 5150},
+    {38272, 5151},
+    {38314, 5152},
+    {38322, 5153},
+    {38356, 5154},
+    {38365, 5155},
+    {38374, 5156},
+    {38383, 5157},
+    {38392, 5158},
+    {38398, 5159},
+    {38406, 5160},
+    {38415, 5161},
+    {38425, 5162},
+    {38434, 5163},
+    {38441, 5164},
+    {38448, 5165},
+    {38463, 5166},
+    {38470, 5167},
+    {38479, 5168},
+    {38490, 5169},
+    {38505, 5170},
+    {38520, 5171},
+    {38532, 5172},
+    {38571, 5173},
+    {38579, 5174},
+    {38603, 5175},
+    {38610, 5176},
+    {38631, 5177},
+    {38662, 5178},
+    {38670, 5179},
+    {38680, 5180},
+    {38689, 5181},
+    {38719, 5182},
+    {38749, 5183},
+    {38755, 5184},
+    {38767, 5185},
+    {38779, 5186},
+    {38790, 5187},
+    {38805, 5188},
+    {38828, 5189},
+    {38865, 5190},
+    {38877, 5191},
+    {38890, 5192},
+    {38906, 5193},
+    {38922, 5194},
+    {38933, 5195},
+    {38976, 5196},
+    {38985, 5197},
+    {39001, 5198},
+    {39018, 5199},
+    {39035, 5200},
+    {39052, 5201},
+    {39067, 5202},
+    {39086, 5203},
+    {39098, 5204},
+    {39135, 5205},
+    {39172, 5206},
+    {39202, 5207},
+    {39241, 5208},
+    {39264, 5209},
+    {39287, 5210},
+    {39299, 5211},
+    {39311, 5212},
+    {39323, 5213},
+    {39335, 5214},
+    {39347, 5215},
 };
-const qo_db_builtin_tbl qo_obj_vdatum_data_tbl = {qo_obj_vdatum_data_tbl_list, 236, sizeof(qo_db_builtin_vdatum), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_vdatum_data_tbl = {qo_obj_vdatum_data_tbl_list, 236, sizeof(qo_db_builtin_vdatum), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_vdatum_deprecated_tbl_list[] = {
     {5107, 32},
 };
-const qo_db_builtin_tbl qo_obj_vdatum_deprecated_tbl = {qo_obj_vdatum_deprecated_tbl_list, 1, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_vdatum_deprecated_tbl = {qo_obj_vdatum_deprecated_tbl_list, 1, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
+
+static const qo_db_builtin_text qo_obj_vdatum_defstring_tbl_list[] = {
+    {5133, 39386},
+    {5180, 39403},
+    {1125, 39419},
+    {5173, 39464},
+    {5157, 39479},
+    {5111, 39495},
+    {5112, 39526},
+    {1292, 39566},
+    {1202, 39609},
+    {5185, 39628},
+    {5184, 39647},
+    {1296, 39666},
+    {5105, 39685},
+    {5150, 39703},
+    {5131, 39723},
+    {5134, 39738},
+    {5158, 39755},
+    {5202, 39768},
+    {1288, 39794},
+    {1300, 39831},
+    {1307, 39867},
+    {1107, 39888},
+    {1105, 39933},
+    {1101, 39957},
+    {1103, 39989},
+    {1109, 40011},
+    {1102, 40040},
+    {5114, 40072},
+    {1127, 40120},
+    {1326, 40168},
+    {1325, 40236},
+    {1256, 40304},
+    {5178, 40372},
+    {5106, 40387},
+    {1306, 40406},
+    {1099, 40426},
+    {1285, 40465},
+    {5169, 40480},
+    {5179, 40502},
+    {5207, 40519},
+    {5190, 40565},
+    {5132, 40584},
+    {5206, 40608},
+    {1226, 40645},
+    {5182, 40689},
+    {5181, 40726},
+    {1161, 40763},
+    {1170, 40801},
+    {5148, 40839},
+    {5159, 40854},
+    {1040, 40869},
+    {5175, 40895},
+    {1027, 40909},
+    {5203, 40930},
+    {5171, 40949},
+    {1284, 40968},
+    {1205, 40985},
+    {1298, 41029},
+    {5129, 41064},
+    {1261, 41110},
+    {5215, 41164},
+    {1297, 41210},
+    {1274, 41263},
+    {1287, 41309},
+    {5124, 41365},
+    {5139, 41391},
+    {1148, 41408},
+    {5149, 41430},
+    {1028, 41441},
+    {1059, 41457},
+    {1079, 41502},
+    {5146, 41545},
+    {5141, 41566},
+    {1279, 41579},
+    {5176, 41600},
+    {1051, 41628},
+    {5160, 41646},
+    {1316, 41662},
+    {1318, 41677},
+    {1280, 41696},
+    {1097, 41716},
+    {1199, 41756},
+    {1200, 41797},
+    {5193, 41838},
+    {1122, 41861},
+    {1126, 41896},
+    {5125, 41931},
+    {1213, 41951},
+    {5116, 41972},
+    {1084, 41993},
+    {1082, 42029},
+    {1094, 42062},
+    {5126, 42080},
+    {5136, 42100},
+    {5135, 42129},
+    {1104, 42162},
+    {1265, 42175},
+    {5200, 42211},
+    {1277, 42235},
+    {5196, 42248},
+    {5154, 42264},
+    {5155, 42280},
+    {5210, 42296},
+    {5211, 42315},
+    {5213, 42334},
+    {5214, 42353},
+    {5156, 42372},
+    {5212, 42388},
+    {1250, 42407},
+    {1049, 42426},
+    {1085, 42441},
+    {1294, 42472},
+    {1328, 42511},
+    {5204, 42550},
+    {5205, 42594},
+    {1175, 42638},
+    {1130, 42660},
+    {1131, 42705},
+    {5122, 42750},
+    {1129, 42796},
+    {1269, 42842},
+    {1151, 42910},
+    {5188, 42924},
+    {5187, 42954},
+    {1150, 42976},
+    {5186, 42992},
+    {1282, 43010},
+    {5194, 43027},
+    {5128, 43045},
+    {5127, 43073},
+    {1190, 43103},
+    {1278, 43140},
+    {1283, 43157},
+    {1162, 43173},
+    {5140, 43207},
+    {1299, 43222},
+    {1098, 43259},
+    {1302, 43300},
+    {1083, 43343},
+    {1080, 43377},
+    {1290, 43409},
+    {1093, 43453},
+    {5161, 43470},
+    {1210, 43487},
+    {5130, 43513},
+    {1275, 43531},
+    {5121, 43547},
+    {5192, 43561},
+    {5199, 43584},
+    {5191, 43608},
+    {1090, 43628},
+    {1092, 43658},
+    {1088, 43681},
+    {1089, 43717},
+    {1086, 43745},
+    {1091, 43786},
+    {1087, 43808},
+    {5100, 43843},
+    {1270, 43865},
+    {1276, 43899},
+    {1219, 43914},
+    {5197, 43953},
+    {5162, 43976},
+    {1030, 43992},
+    {5163, 44005},
+    {5102, 44019},
+    {1303, 44064},
+    {5164, 44100},
+    {1039, 44114},
+    {1169, 44153},
+    {5189, 44192},
+    {5107, 44236},
+    {5119, 44276},
+    {5120, 44322},
+    {5118, 44368},
+    {5151, 44418},
+    {1255, 44467},
+    {5195, 44521},
+    {5172, 44571},
+    {5153, 44617},
+    {5109, 44658},
+    {5103, 44689},
+    {1119, 44731},
+    {5143, 44779},
+    {5174, 44797},
+    {1096, 44828},
+    {1301, 44859},
+    {5165, 44888},
+    {5110, 44910},
+    {5101, 44926},
+    {1164, 44955},
+    {5138, 44993},
+    {1149, 45035},
+    {5123, 45064},
+    {5115, 45093},
+    {1110, 45121},
+    {5152, 45142},
+    {1171, 45157},
+    {1172, 45182},
+    {1123, 45207},
+    {5198, 45249},
+    {1146, 45273},
+    {5209, 45292},
+    {5117, 45322},
+    {5208, 45352},
+    {1106, 45382},
+    {1108, 45412},
+    {5113, 45441},
+    {1216, 45458},
+    {1140, 45504},
+    {1260, 45534},
+    {5177, 45586},
+    {1215, 45624},
+    {5183, 45662},
+    {1262, 45675},
+    {1054, 45716},
+    {5170, 45748},
+    {1176, 45770},
+    {1177, 45814},
+    {5145, 45851},
+    {5147, 45867},
+    {5144, 45883},
+    {5142, 45900},
+    {1323, 45919},
+    {5201, 45955},
+    {1224, 45977},
+    {5167, 46011},
+    {5166, 46027},
+    {1281, 46041},
+    {1050, 46057},
+    {1121, 46072},
+    {1124, 46110},
+    {5168, 46155},
+    {1267, 46173},
+    {5104, 46192},
+    {5137, 46215},
+};
+const qo_db_builtin_tbl qo_obj_vdatum_defstring_tbl = {qo_obj_vdatum_defstring_tbl_list, 236, sizeof(qo_db_builtin_text), nullptr, 0, kStrings};
 
 static const qo_db_builtin_name qo_obj_vdatum_name_tbl_list[] = {
     {5059517u, 5198},
@@ -2430,1110 +7524,1110 @@ static const qo_db_builtin_name qo_obj_vdatum_name_tbl_list[] = {
     {4245823384u, 1104},
     {4259686454u, 1109},
 };
-const qo_db_builtin_tbl qo_obj_vdatum_name_tbl = {qo_obj_vdatum_name_tbl_list, 236, 0, nullptr, 0};
+const qo_db_builtin_tbl qo_obj_vdatum_name_tbl = {qo_obj_vdatum_name_tbl_list, 236, 0, nullptr, 0, kStrings};
 
 static const qo_db_builtin_version qo_obj_vdatum_version_tbl_list[] = {
-    {1027, kAuthority, kVersion},
-    {1028, kAuthority, kVersion},
-    {1030, kAuthority, kVersion},
-    {1039, kAuthority, kVersion},
-    {1040, kAuthority, kVersion},
-    {1049, kAuthority, kVersion},
-    {1050, kAuthority, kVersion},
-    {1051, kAuthority, kVersion},
-    {1054, kAuthority, kVersion},
-    {1059, kAuthority, kVersion},
-    {1079, kAuthority, kVersion},
-    {1080, kAuthority, kVersion},
-    {1082, kAuthority, kVersion},
-    {1083, kAuthority, kVersion},
-    {1084, kAuthority, kVersion},
-    {1085, kAuthority, kVersion},
-    {1086, kAuthority, kVersion},
-    {1087, kAuthority, kVersion},
-    {1088, kAuthority, kVersion},
-    {1089, kAuthority, kVersion},
-    {1090, kAuthority, kVersion},
-    {1091, kAuthority, kVersion},
-    {1092, kAuthority, kVersion},
-    {1093, kAuthority, kVersion},
-    {1094, kAuthority, kVersion},
-    {1096, kAuthority, kVersion},
-    {1097, kAuthority, kVersion},
-    {1098, kAuthority, kVersion},
-    {1099, kAuthority, kVersion},
-    {1101, kAuthority, kVersion},
-    {1102, kAuthority, kVersion},
-    {1103, kAuthority, kVersion},
-    {1104, kAuthority, kVersion},
-    {1105, kAuthority, kVersion},
-    {1106, kAuthority, kVersion},
-    {1107, kAuthority, kVersion},
-    {1108, kAuthority, kVersion},
-    {1109, kAuthority, kVersion},
-    {1110, kAuthority, kVersion},
-    {1119, kAuthority, kVersion},
-    {1121, kAuthority, kVersion},
-    {1122, kAuthority, kVersion},
-    {1123, kAuthority, kVersion},
-    {1124, kAuthority, kVersion},
-    {1125, kAuthority, kVersion},
-    {1126, kAuthority, kVersion},
-    {1127, kAuthority, kVersion},
-    {1129, kAuthority, kVersion},
-    {1130, kAuthority, kVersion},
-    {1131, kAuthority, kVersion},
-    {1140, kAuthority, kVersion},
-    {1146, kAuthority, kVersion},
-    {1148, kAuthority, kVersion},
-    {1149, kAuthority, kVersion},
-    {1150, kAuthority, kVersion},
-    {1151, kAuthority, kVersion},
-    {1161, kAuthority, kVersion},
-    {1162, kAuthority, kVersion},
-    {1164, kAuthority, kVersion},
-    {1169, kAuthority, kVersion},
-    {1170, kAuthority, kVersion},
-    {1171, kAuthority, kVersion},
-    {1172, kAuthority, kVersion},
-    {1175, kAuthority, kVersion},
-    {1176, kAuthority, kVersion},
-    {1177, kAuthority, kVersion},
-    {1190, kAuthority, kVersion},
-    {1199, kAuthority, kVersion},
-    {1200, kAuthority, kVersion},
-    {1202, kAuthority, kVersion},
-    {1205, kAuthority, kVersion},
-    {1210, kAuthority, kVersion},
-    {1213, kAuthority, kVersion},
-    {1215, kAuthority, kVersion},
-    {1216, kAuthority, kVersion},
-    {1219, kAuthority, kVersion},
-    {1224, kAuthority, kVersion},
-    {1226, kAuthority, kVersion},
-    {1250, kAuthority, kVersion},
-    {1255, kAuthority, kVersion},
-    {1256, kAuthority, kVersion},
-    {1260, kAuthority, kVersion},
-    {1261, kAuthority, kVersion},
-    {1262, kAuthority, kVersion},
-    {1265, kAuthority, kVersion},
-    {1267, kAuthority, kVersion},
-    {1269, kAuthority, kVersion},
-    {1270, kAuthority, kVersion},
-    {1274, kAuthority, kVersion},
-    {1275, kAuthority, kVersion},
-    {1276, kAuthority, kVersion},
-    {1277, kAuthority, kVersion},
-    {1278, kAuthority, kVersion},
-    {1279, kAuthority, kVersion},
-    {1280, kAuthority, kVersion},
-    {1281, kAuthority, kVersion},
-    {1282, kAuthority, kVersion},
-    {1283, kAuthority, kVersion},
-    {1284, kAuthority, kVersion},
-    {1285, kAuthority, kVersion},
-    {1287, kAuthority, kVersion},
-    {1288, kAuthority, kVersion},
-    {1290, kAuthority, kVersion},
-    {1292, kAuthority, kVersion},
-    {1294, kAuthority, kVersion},
-    {1296, kAuthority, kVersion},
-    {1297, kAuthority, kVersion},
-    {1298, kAuthority, kVersion},
-    {1299, kAuthority, kVersion},
-    {1300, kAuthority, kVersion},
-    {1301, kAuthority, kVersion},
-    {1302, kAuthority, kVersion},
-    {1303, kAuthority, kVersion},
-    {1306, kAuthority, kVersion},
-    {1307, kAuthority, kVersion},
-    {1316, kAuthority, kVersion},
-    {1318, kAuthority, kVersion},
-    {1323, kAuthority, kVersion},
-    {1325, kAuthority, kVersion},
-    {1326, kAuthority, kVersion},
-    {1328, kAuthority, kVersion},
-    {5100, kAuthority, kVersion},
-    {5101, kAuthority, kVersion},
-    {5102, kAuthority, kVersion},
-    {5103, kAuthority, kVersion},
-    {5104, kAuthority, kVersion},
-    {5105, kAuthority, kVersion},
-    {5106, kAuthority, kVersion},
-    {5107, kAuthority, kVersion},
-    {5109, kAuthority, kVersion},
-    {5110, kAuthority, kVersion},
-    {5111, kAuthority, kVersion},
-    {5112, kAuthority, kVersion},
-    {5113, kAuthority, kVersion},
-    {5114, kAuthority, kVersion},
-    {5115, kAuthority, kVersion},
-    {5116, kAuthority, kVersion},
-    {5117, kAuthority, kVersion},
-    {5118, kAuthority, kVersion},
-    {5119, kAuthority, kVersion},
-    {5120, kAuthority, kVersion},
-    {5121, kAuthority, kVersion},
-    {5122, kAuthority, kVersion},
-    {5123, kAuthority, kVersion},
-    {5124, kAuthority, kVersion},
-    {5125, kAuthority, kVersion},
-    {5126, kAuthority, kVersion},
-    {5127, kAuthority, kVersion},
-    {5128, kAuthority, kVersion},
-    {5129, kAuthority, kVersion},
-    {5130, kAuthority, kVersion},
-    {5131, kAuthority, kVersion},
-    {5132, kAuthority, kVersion},
-    {5133, kAuthority, kVersion},
-    {5134, kAuthority, kVersion},
-    {5135, kAuthority, kVersion},
-    {5136, kAuthority, kVersion},
-    {5137, kAuthority, kVersion},
-    {5138, kAuthority, kVersion},
-    {5139, kAuthority, kVersion},
-    {5140, kAuthority, kVersion},
-    {5141, kAuthority, kVersion},
-    {5142, kAuthority, kVersion},
-    {5143, kAuthority, kVersion},
-    {5144, kAuthority, kVersion},
-    {5145, kAuthority, kVersion},
-    {5146, kAuthority, kVersion},
-    {5147, kAuthority, kVersion},
-    {5148, kAuthority, kVersion},
-    {5149, kAuthority, kVersion},
-    {5150, kAuthority, kVersion},
-    {5151, kAuthority, kVersion},
-    {5152, kAuthority, kVersion},
-    {5153, kAuthority, kVersion},
-    {5154, kAuthority, kVersion},
-    {5155, kAuthority, kVersion},
-    {5156, kAuthority, kVersion},
-    {5157, kAuthority, kVersion},
-    {5158, kAuthority, kVersion},
-    {5159, kAuthority, kVersion},
-    {5160, kAuthority, kVersion},
-    {5161, kAuthority, kVersion},
-    {5162, kAuthority, kVersion},
-    {5163, kAuthority, kVersion},
-    {5164, kAuthority, kVersion},
-    {5165, kAuthority, kVersion},
-    {5166, kAuthority, kVersion},
-    {5167, kAuthority, kVersion},
-    {5168, kAuthority, kVersion},
-    {5169, kAuthority, kVersion},
-    {5170, kAuthority, kVersion},
-    {5171, kAuthority, kVersion},
-    {5172, kAuthority, kVersion},
-    {5173, kAuthority, kVersion},
-    {5174, kAuthority, kVersion},
-    {5175, kAuthority, kVersion},
-    {5176, kAuthority, kVersion},
-    {5177, kAuthority, kVersion},
-    {5178, kAuthority, kVersion},
-    {5179, kAuthority, kVersion},
-    {5180, kAuthority, kVersion},
-    {5181, kAuthority, kVersion},
-    {5182, kAuthority, kVersion},
-    {5183, kAuthority, kVersion},
-    {5184, kAuthority, kVersion},
-    {5185, kAuthority, kVersion},
-    {5186, kAuthority, kVersion},
-    {5187, kAuthority, kVersion},
-    {5188, kAuthority, kVersion},
-    {5189, kAuthority, kVersion},
-    {5190, kAuthority, kVersion},
-    {5191, kAuthority, kVersion},
-    {5192, kAuthority, kVersion},
-    {5193, kAuthority, kVersion},
-    {5194, kAuthority, kVersion},
-    {5195, kAuthority, kVersion},
-    {5196, kAuthority, kVersion},
-    {5197, kAuthority, kVersion},
-    {5198, kAuthority, kVersion},
-    {5199, kAuthority, kVersion},
-    {5200, kAuthority, kVersion},
-    {5201, kAuthority, kVersion},
-    {5202, kAuthority, kVersion},
-    {5203, kAuthority, kVersion},
-    {5204, kAuthority, kVersion},
-    {5205, kAuthority, kVersion},
-    {5206, kAuthority, kVersion},
-    {5207, kAuthority, kVersion},
-    {5208, kAuthority, kVersion},
-    {5209, kAuthority, kVersion},
-    {5210, kAuthority, kVersion},
-    {5211, kAuthority, kVersion},
-    {5212, kAuthority, kVersion},
-    {5213, kAuthority, kVersion},
-    {5214, kAuthority, kVersion},
-    {5215, kAuthority, kVersion},
+    {1027, 34174, 34179},
+    {1028, 34174, 34179},
+    {1030, 34174, 34179},
+    {1039, 34174, 34179},
+    {1040, 34174, 34179},
+    {1049, 34174, 34179},
+    {1050, 34174, 34179},
+    {1051, 34174, 34179},
+    {1054, 34174, 34179},
+    {1059, 34174, 34179},
+    {1079, 34174, 34179},
+    {1080, 34174, 34179},
+    {1082, 34174, 34179},
+    {1083, 34174, 34179},
+    {1084, 34174, 34179},
+    {1085, 34174, 34179},
+    {1086, 34174, 34179},
+    {1087, 34174, 34179},
+    {1088, 34174, 34179},
+    {1089, 34174, 34179},
+    {1090, 34174, 34179},
+    {1091, 34174, 34179},
+    {1092, 34174, 34179},
+    {1093, 34174, 34179},
+    {1094, 34174, 34179},
+    {1096, 34174, 34179},
+    {1097, 34174, 34179},
+    {1098, 34174, 34179},
+    {1099, 34174, 34179},
+    {1101, 34174, 34179},
+    {1102, 34174, 34179},
+    {1103, 34174, 34179},
+    {1104, 34174, 34179},
+    {1105, 34174, 34179},
+    {1106, 34174, 34179},
+    {1107, 34174, 34179},
+    {1108, 34174, 34179},
+    {1109, 34174, 34179},
+    {1110, 34174, 34179},
+    {1119, 34174, 34179},
+    {1121, 34174, 34179},
+    {1122, 34174, 34179},
+    {1123, 34174, 34179},
+    {1124, 34174, 34179},
+    {1125, 34174, 34179},
+    {1126, 34174, 34179},
+    {1127, 34174, 34179},
+    {1129, 34174, 34179},
+    {1130, 34174, 34179},
+    {1131, 34174, 34179},
+    {1140, 34174, 34179},
+    {1146, 34174, 34179},
+    {1148, 34174, 34179},
+    {1149, 34174, 34179},
+    {1150, 34174, 34179},
+    {1151, 34174, 34179},
+    {1161, 34174, 34179},
+    {1162, 34174, 34179},
+    {1164, 34174, 34179},
+    {1169, 34174, 34179},
+    {1170, 34174, 34179},
+    {1171, 34174, 34179},
+    {1172, 34174, 34179},
+    {1175, 34174, 34179},
+    {1176, 34174, 34179},
+    {1177, 34174, 34179},
+    {1190, 34174, 34179},
+    {1199, 34174, 34179},
+    {1200, 34174, 34179},
+    {1202, 34174, 34179},
+    {1205, 34174, 34179},
+    {1210, 34174, 34179},
+    {1213, 34174, 34179},
+    {1215, 34174, 34179},
+    {1216, 34174, 34179},
+    {1219, 34174, 34179},
+    {1224, 34174, 34179},
+    {1226, 34174, 34179},
+    {1250, 34174, 34179},
+    {1255, 34174, 34179},
+    {1256, 34174, 34179},
+    {1260, 34174, 34179},
+    {1261, 34174, 34179},
+    {1262, 34174, 34179},
+    {1265, 34174, 34179},
+    {1267, 34174, 34179},
+    {1269, 34174, 34179},
+    {1270, 34174, 34179},
+    {1274, 34174, 34179},
+    {1275, 34174, 34179},
+    {1276, 34174, 34179},
+    {1277, 34174, 34179},
+    {1278, 34174, 34179},
+    {1279, 34174, 34179},
+    {1280, 34174, 34179},
+    {1281, 34174, 34179},
+    {1282, 34174, 34179},
+    {1283, 34174, 34179},
+    {1284, 34174, 34179},
+    {1285, 34174, 34179},
+    {1287, 34174, 34179},
+    {1288, 34174, 34179},
+    {1290, 34174, 34179},
+    {1292, 34174, 34179},
+    {1294, 34174, 34179},
+    {1296, 34174, 34179},
+    {1297, 34174, 34179},
+    {1298, 34174, 34179},
+    {1299, 34174, 34179},
+    {1300, 34174, 34179},
+    {1301, 34174, 34179},
+    {1302, 34174, 34179},
+    {1303, 34174, 34179},
+    {1306, 34174, 34179},
+    {1307, 34174, 34179},
+    {1316, 34174, 34179},
+    {1318, 34174, 34179},
+    {1323, 34174, 34179},
+    {1325, 34174, 34179},
+    {1326, 34174, 34179},
+    {1328, 34174, 34179},
+    {5100, 34174, 34179},
+    {5101, 34174, 34179},
+    {5102, 34174, 34179},
+    {5103, 34174, 34179},
+    {5104, 34174, 34179},
+    {5105, 34174, 34179},
+    {5106, 34174, 34179},
+    {5107, 34174, 34179},
+    {5109, 34174, 34179},
+    {5110, 34174, 34179},
+    {5111, 34174, 34179},
+    {5112, 34174, 34179},
+    {5113, 34174, 34179},
+    {5114, 34174, 34179},
+    {5115, 34174, 34179},
+    {5116, 34174, 34179},
+    {5117, 34174, 34179},
+    {5118, 34174, 34179},
+    {5119, 34174, 34179},
+    {5120, 34174, 34179},
+    {5121, 34174, 34179},
+    {5122, 34174, 34179},
+    {5123, 34174, 34179},
+    {5124, 34174, 34179},
+    {5125, 34174, 34179},
+    {5126, 34174, 34179},
+    {5127, 34174, 34179},
+    {5128, 34174, 34179},
+    {5129, 34174, 34179},
+    {5130, 34174, 34179},
+    {5131, 34174, 34179},
+    {5132, 34174, 34179},
+    {5133, 34174, 34179},
+    {5134, 34174, 34179},
+    {5135, 34174, 34179},
+    {5136, 34174, 34179},
+    {5137, 34174, 34179},
+    {5138, 34174, 34179},
+    {5139, 34174, 34179},
+    {5140, 34174, 34179},
+    {5141, 34174, 34179},
+    {5142, 34174, 34179},
+    {5143, 34174, 34179},
+    {5144, 34174, 34179},
+    {5145, 34174, 34179},
+    {5146, 34174, 34179},
+    {5147, 34174, 34179},
+    {5148, 34174, 34179},
+    {5149, 34174, 34179},
+    {5150, 34174, 34179},
+    {5151, 34174, 34179},
+    {5152, 34174, 34179},
+    {5153, 34174, 34179},
+    {5154, 34174, 34179},
+    {5155, 34174, 34179},
+    {5156, 34174, 34179},
+    {5157, 34174, 34179},
+    {5158, 34174, 34179},
+    {5159, 34174, 34179},
+    {5160, 34174, 34179},
+    {5161, 34174, 34179},
+    {5162, 34174, 34179},
+    {5163, 34174, 34179},
+    {5164, 34174, 34179},
+    {5165, 34174, 34179},
+    {5166, 34174, 34179},
+    {5167, 34174, 34179},
+    {5168, 34174, 34179},
+    {5169, 34174, 34179},
+    {5170, 34174, 34179},
+    {5171, 34174, 34179},
+    {5172, 34174, 34179},
+    {5173, 34174, 34179},
+    {5174, 34174, 34179},
+    {5175, 34174, 34179},
+    {5176, 34174, 34179},
+    {5177, 34174, 34179},
+    {5178, 34174, 34179},
+    {5179, 34174, 34179},
+    {5180, 34174, 34179},
+    {5181, 34174, 34179},
+    {5182, 34174, 34179},
+    {5183, 34174, 34179},
+    {5184, 34174, 34179},
+    {5185, 34174, 34179},
+    {5186, 34174, 34179},
+    {5187, 34174, 34179},
+    {5188, 34174, 34179},
+    {5189, 34174, 34179},
+    {5190, 34174, 34179},
+    {5191, 34174, 34179},
+    {5192, 34174, 34179},
+    {5193, 34174, 34179},
+    {5194, 34174, 34179},
+    {5195, 34174, 34179},
+    {5196, 34174, 34179},
+    {5197, 34174, 34179},
+    {5198, 34174, 34179},
+    {5199, 34174, 34179},
+    {5200, 34174, 34179},
+    {5201, 34174, 34179},
+    {5202, 34174, 34179},
+    {5203, 34174, 34179},
+    {5204, 34174, 34179},
+    {5205, 34174, 34179},
+    {5206, 34174, 34179},
+    {5207, 34174, 34179},
+    {5208, 34174, 34179},
+    {5209, 34174, 34179},
+    {5210, 34174, 34179},
+    {5211, 34174, 34179},
+    {5212, 34174, 34179},
+    {5213, 34174, 34179},
+    {5214, 34174, 34179},
+    {5215, 34174, 34179},
 };
-const qo_db_builtin_tbl qo_obj_vdatum_version_tbl = {qo_obj_vdatum_version_tbl_list, 236, sizeof(qo_db_builtin_version), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_vdatum_version_tbl = {qo_obj_vdatum_version_tbl_list, 236, sizeof(qo_db_builtin_version), nullptr, 0, kStrings};
 
 static const qo_db_builtin_geogcs qo_obj_geogcs_data_tbl_list[] = {
-    {"HD1909", 3819, 1024, 8901, 9102, 0},
-    {"TWD67", 3821, 1025, 8901, 9102, 0},
-    {"TWD97", 3823, 1026, 8901, 9102, 9001},
-    {"TWD97", 3824, 1026, 8901, 9102, 0},
-    {"IGRS", 3888, 1029, 8901, 9102, 9001},
-    {"IGRS", 3889, 1029, 8901, 9102, 0},
-    {"MGI_1901", 3906, 1031, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Airy_1830_ellipsoid", 4001, 6001, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Airy_Modified_1849_ellipsoid", 4002, 6002, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Australian_National_Spheroid", 4003, 6003, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Bessel_1841_ellipsoid", 4004, 6004, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Bessel_Modified_ellipsoid", 4005, 6005, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Bessel_Namibia_ellipsoid", 4006, 6006, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Clarke_1858_ellipsoid", 4007, 6007, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Clarke_1866_ellipsoid", 4008, 6008, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Clarke_1866_Michigan_ellipsoid", 4009, 6009, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Clarke_1880_Benoit_ellipsoid", 4010, 6010, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Clarke_1880_IGN_ellipsoid", 4011, 6011, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Clarke_1880_RGS_ellipsoid", 4012, 6012, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Clarke_1880_Arc_ellipsoid", 4013, 6013, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Clarke_1880_SGA_1922_ellipsoid", 4014, 6014, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Everest_1830_1937_Adjustment_ellipsoid", 4015, 6015, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Everest_1830_1967_Definition_ellipsoid", 4016, 6016, 8901, 9102, 0},
-    {"MOLDREF99", 4017, 1032, 8901, 9102, 9001},
-    {"Unknown_datum_based_upon_the_Everest_1830_Modified_ellipsoid", 4018, 6018, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_GRS_1980_ellipsoid", 4019, 6019, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Helmert_1906_ellipsoid", 4020, 6020, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Indonesian_National_Spheroid", 4021, 6021, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_International_1924_ellipsoid", 4022, 6022, 8901, 9102, 0},
-    {"MOLDREF99", 4023, 1032, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Krassowsky_1940_ellipsoid", 4024, 6024, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_NWL_9D_ellipsoid", 4025, 6025, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Plessis_1817_ellipsoid", 4027, 6027, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Struve_1860_ellipsoid", 4028, 6028, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_War_Office_ellipsoid", 4029, 6029, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_WGS_84_ellipsoid", 4030, 6030, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_GEM_10C_ellipsoid", 4031, 6031, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_OSU86F_ellipsoid", 4032, 6032, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_OSU91A_ellipsoid", 4033, 6033, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Clarke_1880_ellipsoid", 4034, 6034, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Authalic_Sphere", 4035, 6035, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_GRS_1967_ellipsoid", 4036, 6036, 8901, 9102, 0},
-    {"RGRDC_2005", 4040, 1033, 8901, 9102, 9001},
-    {"Unknown_datum_based_upon_the_Average_Terrestrial_System_1977_ellipsoid", 4041, 6041, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Everest_1830_Definition_ellipsoid", 4042, 6042, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_WGS_72_ellipsoid", 4043, 6043, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Everest_1830_1962_Definition_ellipsoid", 4044, 6044, 8901, 9102, 0},
-    {"Unknown_datum_based_upon_the_Everest_1830_1975_Definition_ellipsoid", 4045, 6045, 8901, 9102, 0},
-    {"RGRDC_2005", 4046, 1033, 8901, 9102, 0},
-    {"Unspecified_datum_based_upon_the_GRS_1980_Authalic_Sphere", 4047, 6047, 8901, 9102, 0},
-    {"Unspecified_datum_based_upon_the_Clarke_1866_Authalic_Sphere", 4052, 6052, 8901, 9102, 0},
-    {"Unspecified_datum_based_upon_the_International_1924_Authalic_Sphere", 4053, 6053, 8901, 9102, 0},
-    {"Unspecified_datum_based_upon_the_Hughes_1980_ellipsoid", 4054, 6054, 8901, 9102, 0},
-    {"Popular_Visualisation_CRS", 4055, 6055, 8901, 9102, 0},
-    {"SREF98", 4074, 1034, 8901, 9102, 9001},
-    {"SREF98", 4075, 1034, 8901, 9102, 0},
-    {"REGCAN95", 4080, 1035, 8901, 9102, 9001},
-    {"REGCAN95", 4081, 1035, 8901, 9102, 0},
-    {"Greek", 4120, 6120, 8901, 9102, 0},
-    {"GGRS87", 4121, 6121, 8901, 9102, 0},
-    {"ATS77", 4122, 6122, 8901, 9102, 0},
-    {"KKJ", 4123, 6123, 8901, 9102, 0},
-    {"RT90", 4124, 6124, 8901, 9102, 0},
-    {"Samboja", 4125, 6125, 8901, 9102, 0},
-    {"LKS94_ETRS89", 4126, 6126, 8901, 9102, 0},
-    {"Tete", 4127, 6127, 8901, 9102, 0},
-    {"Madzansua", 4128, 6128, 8901, 9102, 0},
-    {"Observatario", 4129, 6129, 8901, 9102, 0},
-    {"Moznet", 4130, 6130, 8901, 9102, 0},
-    {"Indian_1960", 4131, 6131, 8901, 9102, 0},
-    {"FD58", 4132, 6132, 8901, 9102, 0},
-    {"EST92", 4133, 6133, 8901, 9102, 0},
-    {"PSD93", 4134, 6134, 8901, 9102, 0},
-    {"Old_Hawaiian", 4135, 6135, 8901, 9102, 0},
-    {"St_Lawrence_Island", 4136, 6136, 8901, 9102, 0},
-    {"St_Paul_Island", 4137, 6137, 8901, 9102, 0},
-    {"St_George_Island", 4138, 6138, 8901, 9102, 0},
-    {"Puerto_Rico", 4139, 6139, 8901, 9102, 0},
-    {"NAD83_CSRS98", 4140, 6140, 8901, 9102, 0},
-    {"Israel_1993", 4141, 6141, 8901, 9102, 0},
-    {"Locodjo_1965", 4142, 6142, 8901, 9102, 0},
-    {"Abidjan_1987", 4143, 6143, 8901, 9102, 0},
-    {"Kalianpur_1937", 4144, 6144, 8901, 9102, 0},
-    {"Kalianpur_1962", 4145, 6145, 8901, 9102, 0},
-    {"Kalianpur_1975", 4146, 6146, 8901, 9102, 0},
-    {"Hanoi_1972", 4147, 6147, 8901, 9102, 0},
-    {"Hartebeesthoek94", 4148, 6148, 8901, 9102, 0},
-    {"CH1903", 4149, 6149, 8901, 9102, 0},
-    {"CH1903", 4150, 6150, 8901, 9102, 0},
-    {"CHTRS95", 4151, 6151, 8901, 9102, 0},
-    {"NAD83_HARN", 4152, 6152, 8901, 9102, 0},
-    {"Rassadiran", 4153, 6153, 8901, 9102, 0},
-    {"ED50_ED77", 4154, 6154, 8901, 9102, 0},
-    {"Dabola_1981", 4155, 6155, 8901, 9102, 0},
-    {"S_JTSK", 4156, 6156, 8901, 9102, 0},
-    {"Mount_Dillon", 4157, 6157, 8901, 9102, 0},
-    {"Naparima_1955", 4158, 6158, 8901, 9102, 0},
-    {"ELD79", 4159, 6159, 8901, 9102, 0},
-    {"Chos_Malal_1914", 4160, 6160, 8901, 9102, 0},
-    {"Pampa_del_Castillo", 4161, 6161, 8901, 9102, 0},
-    {"Korean_1985", 4162, 6162, 8901, 9102, 0},
-    {"Yemen_NGN96", 4163, 6163, 8901, 9102, 0},
-    {"South_Yemen", 4164, 6164, 8901, 9102, 0},
-    {"Bissau", 4165, 6165, 8901, 9102, 0},
-    {"Korean_1995", 4166, 6166, 8901, 9102, 0},
-    {"NZGD2000", 4167, 6167, 8901, 9102, 0},
-    {"Accra", 4168, 6168, 8901, 9102, 0},
-    {"American_Samoa_1962", 4169, 6169, 8901, 9102, 0},
-    {"SIRGAS_1995", 4170, 6170, 8901, 9102, 0},
-    {"RGF93_v1", 4171, 6171, 8901, 9102, 0},
-    {"POSGAR", 4172, 6172, 8901, 9102, 0},
-    {"IRENET95", 4173, 6173, 8901, 9102, 0},
-    {"Sierra_Leone_1924", 4174, 6174, 8901, 9102, 0},
-    {"Sierra_Leone_1968", 4175, 6175, 8901, 9102, 0},
-    {"Australian_Antarctic", 4176, 6176, 8901, 9102, 0},
-    {"Pulkovo_1942_83", 4178, 6178, 8901, 9102, 0},
-    {"Pulkovo_1942_58", 4179, 6179, 8901, 9102, 0},
-    {"EST97", 4180, 6180, 8901, 9102, 0},
-    {"LUREF", 4181, 6181, 8901, 9102, 0},
-    {"Azores_Occidental_1939", 4182, 6182, 8901, 9102, 0},
-    {"Azores_Central_1948", 4183, 6183, 8901, 9102, 0},
-    {"Azores_Oriental_1940", 4184, 6184, 8901, 9102, 0},
-    {"Madeira_1936", 4185, 6185, 8901, 9102, 0},
-    {"OSNI_1952", 4188, 6188, 8901, 9102, 0},
-    {"REGVEN", 4189, 6189, 8901, 9102, 0},
-    {"POSGAR_98", 4190, 6190, 8901, 9102, 0},
-    {"Albanian_1987", 4191, 6191, 8901, 9102, 0},
-    {"Douala_1948", 4192, 6192, 8901, 9102, 0},
-    {"Manoca_1962", 4193, 6193, 8901, 9102, 0},
-    {"Qornoq_1927", 4194, 6194, 8901, 9102, 0},
-    {"Scoresbysund_1952", 4195, 6195, 8901, 9102, 0},
-    {"Ammassalik_1958", 4196, 6196, 8901, 9102, 0},
-    {"Garoua", 4197, 6197, 8901, 9102, 0},
-    {"Kousseri", 4198, 6198, 8901, 9102, 0},
-    {"Egypt_1930", 4199, 6199, 8901, 9102, 0},
-    {"Pulkovo_1995", 4200, 6200, 8901, 9102, 0},
-    {"Adindan", 4201, 6201, 8901, 9102, 0},
-    {"Australian_1966", 4202, 6202, 8901, 9102, 0},
-    {"AGD84", 4203, 6203, 8901, 9102, 0},
-    {"Ain_el_Abd", 4204, 6204, 8901, 9102, 0},
-    {"Afgooye", 4205, 6205, 8901, 9102, 0},
-    {"Agadez", 4206, 6206, 8901, 9102, 0},
-    {"Lisbon", 4207, 6207, 8901, 9102, 0},
-    {"Aratu", 4208, 6208, 8901, 9102, 0},
-    {"Arc_1950", 4209, 6209, 8901, 9102, 0},
-    {"Arc_1960", 4210, 6210, 8901, 9102, 0},
-    {"Batavia", 4211, 6211, 8901, 9102, 0},
-    {"Barbados_1938", 4212, 6212, 8901, 9102, 0},
-    {"Beduaram", 4213, 6213, 8901, 9102, 0},
-    {"Beijing_1954", 4214, 6214, 8901, 9102, 0},
-    {"BD50", 4215, 6215, 8901, 9102, 0},
-    {"Bermuda_1957", 4216, 6216, 8901, 9102, 0},
-    {"Bogota_1975", 4218, 6218, 8901, 9102, 0},
-    {"Bukit_Rimpah", 4219, 6219, 8901, 9102, 0},
-    {"Camacupa_1948", 4220, 6220, 8901, 9102, 0},
-    {"Campo_Inchauspe", 4221, 6221, 8901, 9102, 0},
-    {"Cape", 4222, 6222, 8901, 9102, 0},
-    {"Carthage", 4223, 6223, 8901, 9102, 0},
-    {"Chua", 4224, 6224, 8901, 9102, 0},
-    {"Corrego_Alegre_1970_72", 4225, 6225, 8901, 9102, 0},
-    {"Cote_d_Ivoire", 4226, 6226, 8901, 9102, 0},
-    {"Deir_ez_Zor", 4227, 6227, 8901, 9102, 0},
-    {"Douala", 4228, 6228, 8901, 9102, 0},
-    {"Egypt_1907", 4229, 6229, 8901, 9102, 0},
-    {"ED50", 4230, 6230, 8901, 9102, 0},
-    {"ED87", 4231, 6231, 8901, 9102, 0},
-    {"Fahud", 4232, 6232, 8901, 9102, 0},
-    {"Gandajika_1970", 4233, 6233, 8901, 9102, 0},
-    {"Garoua", 4234, 6234, 8901, 9102, 0},
-    {"Guyane_Francaise", 4235, 6235, 8901, 9102, 0},
-    {"Hu_Tzu_Shan_1950", 4236, 6236, 8901, 9102, 0},
-    {"HD72", 4237, 6237, 8901, 9102, 0},
-    {"ID74", 4238, 6238, 8901, 9102, 0},
-    {"Indian_1954", 4239, 6239, 8901, 9102, 0},
-    {"Indian_1975", 4240, 6240, 8901, 9102, 0},
-    {"Jamaica_1875", 4241, 6241, 8901, 9102, 0},
-    {"JAD69", 4242, 6242, 8901, 9102, 0},
-    {"Kalianpur_1880", 4243, 6243, 8901, 9102, 0},
-    {"Kandawala", 4244, 6244, 8901, 9102, 0},
-    {"Kertau_1968", 4245, 6245, 8901, 9102, 0},
-    {"KOC", 4246, 6246, 8901, 9102, 0},
-    {"La_Canoa", 4247, 6247, 8901, 9102, 0},
-    {"PSAD56", 4248, 6248, 8901, 9102, 0},
-    {"Lake", 4249, 6249, 8901, 9102, 0},
-    {"Leigon", 4250, 6250, 8901, 9102, 0},
-    {"Liberia_1964", 4251, 6251, 8901, 9102, 0},
-    {"Lome", 4252, 6252, 8901, 9102, 0},
-    {"Luzon_1911", 4253, 6253, 8901, 9102, 0},
-    {"Hito_XVIII_1963", 4254, 6254, 8901, 9102, 0},
-    {"Herat_North", 4255, 6255, 8901, 9102, 0},
-    {"Mahe_1971", 4256, 6256, 8901, 9102, 0},
-    {"Makassar", 4257, 6257, 8901, 9102, 0},
-    {"ETRS89", 4258, 6258, 8901, 9102, 0},
-    {"Malongo_1987", 4259, 6259, 8901, 9102, 0},
-    {"Manoca", 4260, 6260, 8901, 9102, 0},
-    {"Merchich", 4261, 6261, 8901, 9102, 0},
-    {"Massawa", 4262, 6262, 8901, 9102, 0},
-    {"Minna", 4263, 6263, 8901, 9102, 0},
-    {"Mhast", 4264, 6264, 8901, 9102, 0},
-    {"Monte_Mario", 4265, 6265, 8901, 9102, 0},
-    {"M_poraloko", 4266, 6266, 8901, 9102, 0},
-    {"NAD27", 4267, 6267, 8901, 9102, 0},
-    {"NAD27_Michigan", 4268, 6268, 8901, 9102, 0},
-    {"North_American_1983", 4269, 6269, 8901, 9102, 0},
-    {"Nahrwan_1967", 4270, 6270, 8901, 9102, 0},
-    {"Naparima_1972", 4271, 6271, 8901, 9102, 0},
-    {"NZGD49", 4272, 6272, 8901, 9102, 0},
-    {"NGO_1948", 4273, 6273, 8901, 9102, 0},
-    {"Datum_73", 4274, 6274, 8901, 9102, 0},
-    {"NTF", 4275, 6275, 8901, 9102, 0},
-    {"NSWC_9Z_2", 4276, 6276, 8901, 9102, 0},
-    {"OSGB36", 4277, 6277, 8901, 9102, 0},
-    {"OSGB70", 4278, 6278, 8901, 9102, 0},
-    {"OS_SN_80", 4279, 6279, 8901, 9102, 0},
-    {"Padang", 4280, 6280, 8901, 9102, 0},
-    {"Palestine_1923", 4281, 6281, 8901, 9102, 0},
-    {"Pointe_Noire", 4282, 6282, 8901, 9102, 0},
-    {"GDA94", 4283, 6283, 8901, 9102, 0},
-    {"Pulkovo_1942", 4284, 6284, 8901, 9102, 0},
-    {"Qatar_1974", 4285, 6285, 8901, 9102, 0},
-    {"Qatar_1948", 4286, 6286, 8901, 9102, 0},
-    {"Qornoq", 4287, 6287, 8901, 9102, 0},
-    {"Loma_Quintana", 4288, 6288, 8901, 9102, 0},
-    {"Amersfoort", 4289, 6289, 8901, 9102, 0},
-    {"SAD69", 4291, 6291, 8901, 9102, 0},
-    {"Sapper_Hill_1943", 4292, 6292, 8901, 9102, 0},
-    {"Schwarzeck", 4293, 6293, 8901, 9102, 0},
-    {"Segora", 4294, 6294, 8901, 9102, 0},
-    {"Serindung", 4295, 6295, 8901, 9102, 0},
-    {"Sudan", 4296, 6296, 8901, 9102, 0},
-    {"Tananarive", 4297, 6297, 8901, 9102, 0},
-    {"Timbalai_1948", 4298, 6298, 8901, 9102, 0},
-    {"TM65", 4299, 6299, 8901, 9102, 0},
-    {"TM75", 4300, 6300, 8901, 9102, 0},
-    {"Tokyo", 4301, 6301, 8901, 9102, 0},
-    {"Trinidad_1903", 4302, 6302, 8901, 9102, 0},
-    {"TC_1948", 4303, 6303, 8901, 9102, 0},
-    {"Voirol_1875", 4304, 6304, 8901, 9102, 0},
-    {"Bern_1938", 4306, 6306, 8901, 9102, 0},
-    {"Nord_Sahara_1959", 4307, 6307, 8901, 9102, 0},
-    {"RT38", 4308, 6308, 8901, 9102, 0},
-    {"Yacare", 4309, 6309, 8901, 9102, 0},
-    {"Yoff", 4310, 6310, 8901, 9102, 0},
-    {"Zanderij", 4311, 6311, 8901, 9102, 0},
-    {"MGI", 4312, 6312, 8901, 9102, 0},
-    {"BD72", 4313, 6313, 8901, 9102, 0},
-    {"DHDN", 4314, 6314, 8901, 9102, 0},
-    {"Conakry_1905", 4315, 6315, 8901, 9102, 0},
-    {"Dealul_Piscului_1930", 4316, 6316, 8901, 9102, 0},
-    {"Dealul_Piscului_1970", 4317, 6317, 8901, 9102, 0},
-    {"NGN", 4318, 6318, 8901, 9102, 0},
-    {"KUDAMS", 4319, 6319, 8901, 9102, 0},
-    {"WGS_72", 4322, 6322, 8901, 9102, 0},
-    {"WGS_72BE", 4324, 6324, 8901, 9102, 0},
-    {"WGS_1984", 4326, 6326, 8901, 9102, 0},
-    {"WGS_84_geographic_3D", 4327, 6326, 8901, 9102, 9001},
-    {"WGS_84_3D", 4329, 6326, 8901, 9102, 9001},
-    {"Australian_Antarctic_3D", 4339, 6176, 8901, 9102, 9001},
-    {"EST97_3D", 4341, 6180, 8901, 9102, 9001},
-    {"CHTRF95_3D", 4343, 6151, 8901, 9102, 9001},
-    {"ETRS89_3D", 4345, 6258, 8901, 9102, 9001},
-    {"GDA94_3D", 4347, 6283, 8901, 9102, 9001},
-    {"Hartebeesthoek94_3D", 4349, 6148, 8901, 9102, 9001},
-    {"IRENET95_3D", 4351, 6173, 8901, 9102, 9001},
-    {"JGD2000_3D", 4353, 6612, 8901, 9102, 9001},
-    {"LKS94_ETRS89_3D", 4355, 6126, 8901, 9102, 9001},
-    {"Moznet_3D", 4357, 6130, 8901, 9102, 9001},
-    {"NAD83_CSRS_3D", 4359, 6140, 8901, 9102, 9001},
-    {"NAD83_HARN_3D", 4361, 6152, 8901, 9102, 9001},
-    {"NZGD2000_3D", 4363, 6167, 8901, 9102, 9001},
-    {"POSGAR_98_3D", 4365, 6190, 8901, 9102, 9001},
-    {"REGVEN_3D", 4367, 6189, 8901, 9102, 9001},
-    {"RGF93_3D", 4369, 6171, 8901, 9102, 9001},
-    {"RGFG95_3D", 4371, 6624, 8901, 9102, 9001},
-    {"RGR92_3D", 4373, 6627, 8901, 9102, 9001},
-    {"SIRGAS_3D", 4375, 6170, 8901, 9102, 9001},
-    {"SWEREF99_3D", 4377, 6619, 8901, 9102, 9001},
-    {"Yemen_NGN96_3D", 4379, 6163, 8901, 9102, 9001},
-    {"RGNC_1991_3D", 4381, 6645, 8901, 9102, 9001},
-    {"RRAF_1991_3D", 4383, 6640, 8901, 9102, 9001},
-    {"ISN93_3D", 4386, 6659, 8901, 9102, 9001},
-    {"LKS92_3D", 4388, 6661, 8901, 9102, 9001},
-    {"RGSPM06", 4463, 1038, 8901, 9102, 0},
-    {"RGSPM06", 4466, 1038, 8901, 9102, 9001},
-    {"RGM04", 4469, 1036, 8901, 9102, 9001},
-    {"RGM04", 4470, 1036, 8901, 9102, 0},
-    {"Cadastre_1997", 4472, 1037, 8901, 9102, 9001},
-    {"Cadastre_1997", 4475, 1037, 8901, 9102, 0},
-    {"China_Geodetic_Coordinate_System_2000", 4480, 1043, 8901, 9102, 9001},
-    {"Mexico_ITRF92", 4482, 1042, 8901, 9102, 9001},
-    {"Mexico_ITRF92", 4483, 1042, 8901, 9102, 0},
-    {"China_Geodetic_Coordinate_System_2000", 4490, 1043, 8901, 9102, 0},
-    {"New_Beijing", 4555, 1045, 8901, 9102, 0},
-    {"RRAF_1991", 4557, 1047, 8901, 9102, 9001},
-    {"RRAF_1991", 4558, 1047, 8901, 9102, 0},
-    {"Anguilla_1957", 4600, 6600, 8901, 9102, 0},
-    {"Antigua_1943", 4601, 6601, 8901, 9102, 0},
-    {"Dominica_1945", 4602, 6602, 8901, 9102, 0},
-    {"Grenada_1953", 4603, 6603, 8901, 9102, 0},
-    {"Montserrat_1958", 4604, 6604, 8901, 9102, 0},
-    {"St_Kitts_1955", 4605, 6605, 8901, 9102, 0},
-    {"St_Lucia_1955", 4606, 6606, 8901, 9102, 0},
-    {"St_Vincent_1945", 4607, 6607, 8901, 9102, 0},
-    {"NAD27_76", 4608, 6608, 8901, 9102, 0},
-    {"NAD27_CGQ77", 4609, 6609, 8901, 9102, 0},
-    {"Xian_1980", 4610, 6610, 8901, 9102, 0},
-    {"Hong_Kong_1980", 4611, 6611, 8901, 9102, 0},
-    {"JGD2000", 4612, 6612, 8901, 9102, 0},
-    {"Segara", 4613, 6613, 8901, 9102, 0},
-    {"QND95", 4614, 6614, 8901, 9102, 0},
-    {"Porto_Santo", 4615, 6615, 8901, 9102, 0},
-    {"Selvagem_Grande", 4616, 6616, 8901, 9102, 0},
-    {"NAD83_CSRS", 4617, 6140, 8901, 9102, 0},
-    {"SAD69", 4618, 6618, 8901, 9102, 0},
-    {"SWEREF99", 4619, 6619, 8901, 9102, 0},
-    {"Point_58", 4620, 6620, 8901, 9102, 0},
-    {"Fort_Marigot", 4621, 6621, 8901, 9102, 0},
-    {"Guadeloupe_1948", 4622, 6622, 8901, 9102, 0},
-    {"CSG67", 4623, 6623, 8901, 9102, 0},
-    {"RGFG95", 4624, 6624, 8901, 9102, 0},
-    {"Martinique_1938", 4625, 6625, 8901, 9102, 0},
-    {"Reunion_1947", 4626, 6626, 8901, 9102, 0},
-    {"RGR92", 4627, 6627, 8901, 9102, 0},
-    {"Tahiti_52", 4628, 6628, 8901, 9102, 0},
-    {"Tahaa_54", 4629, 6629, 8901, 9102, 0},
-    {"IGN72_Nuku_Hiva", 4630, 6630, 8901, 9102, 0},
-    {"K0_1949", 4631, 6631, 8901, 9102, 0},
-    {"Combani_1950", 4632, 6632, 8901, 9102, 0},
-    {"IGN56_Lifou", 4633, 6633, 8901, 9102, 0},
-    {"IGN72_Grand_Terre", 4634, 6634, 8901, 9102, 0},
-    {"ST87_Ouvea", 4635, 6635, 8901, 9102, 0},
-    {"Petrels_1972", 4636, 6636, 8901, 9102, 0},
-    {"Perroud_1950", 4637, 6637, 8901, 9102, 0},
-    {"Saint_Pierre_et_Miquelon_1950", 4638, 6638, 8901, 9102, 0},
-    {"MOP78", 4639, 6639, 8901, 9102, 0},
-    {"RRAF_1991", 4640, 6640, 8901, 9102, 0},
-    {"IGN53_Mare", 4641, 6641, 8901, 9102, 0},
-    {"ST84_Ile_des_Pins", 4642, 6642, 8901, 9102, 0},
-    {"ST71_Belep", 4643, 6643, 8901, 9102, 0},
-    {"NEA74_Noumea", 4644, 6644, 8901, 9102, 0},
-    {"RGNC_1991", 4645, 6645, 8901, 9102, 0},
-    {"Grand_Comoros", 4646, 6646, 8901, 9102, 0},
-    {"Reykjavik_1900", 4657, 6657, 8901, 9102, 0},
-    {"Hjorsey_1955", 4658, 6658, 8901, 9102, 0},
-    {"ISN93", 4659, 6659, 8901, 9102, 0},
-    {"Helle_1954", 4660, 6660, 8901, 9102, 0},
-    {"LKS92", 4661, 6661, 8901, 9102, 0},
-    {"IGN72_Grande_Terre", 4662, 6634, 8901, 9102, 0},
-    {"Porto_Santo_1995", 4663, 6663, 8901, 9102, 0},
-    {"Azores_Oriental_1995", 4664, 6664, 8901, 9102, 0},
-    {"Azores_Central_1995", 4665, 6665, 8901, 9102, 0},
-    {"Lisbon_1890", 4666, 6666, 8901, 9102, 0},
-    {"IKBD_92", 4667, 6667, 8901, 9102, 0},
-    {"ED79", 4668, 6668, 8901, 9102, 0},
-    {"LKS94", 4669, 6126, 8901, 9102, 0},
-    {"IGM95", 4670, 6670, 8901, 9102, 0},
-    {"Voirol_1879", 4671, 6671, 8901, 9102, 0},
-    {"Chatham_Islands_1971", 4672, 6672, 8901, 9102, 0},
-    {"Chatham_Islands_1979", 4673, 6673, 8901, 9102, 0},
-    {"SIRGAS_2000", 4674, 6674, 8901, 9102, 0},
-    {"Guam_1963", 4675, 6675, 8901, 9102, 0},
-    {"Vientiane_1982", 4676, 6676, 8901, 9102, 0},
-    {"Lao_1993", 4677, 6677, 8901, 9102, 0},
-    {"Lao_1997", 4678, 6678, 8901, 9102, 0},
-    {"Jouik_1961", 4679, 6679, 8901, 9102, 0},
-    {"Nouakchott_1965", 4680, 6680, 8901, 9102, 0},
-    {"Mauritania_1999", 4681, 6681, 8901, 9102, 0},
-    {"Gulshan_303", 4682, 6682, 8901, 9102, 0},
-    {"PRS92", 4683, 6683, 8901, 9102, 0},
-    {"Gan_1970", 4684, 6684, 8901, 9102, 0},
-    {"Gandajika", 4685, 6685, 8901, 9102, 0},
-    {"MAGNA_SIRGAS", 4686, 6686, 8901, 9102, 0},
-    {"RGPF", 4687, 6687, 8901, 9102, 0},
-    {"Fatu_Iva_72", 4688, 6688, 8901, 9102, 0},
-    {"IGN63_Hiva_Oa", 4689, 6689, 8901, 9102, 0},
-    {"Tahiti_79", 4690, 6690, 8901, 9102, 0},
-    {"Moorea_87", 4691, 6691, 8901, 9102, 0},
-    {"Maupiti_83", 4692, 6692, 8901, 9102, 0},
-    {"Nakhl_e_Ghanem", 4693, 6693, 8901, 9102, 0},
-    {"POSGAR_94", 4694, 6694, 8901, 9102, 0},
-    {"Katanga_1955", 4695, 6695, 8901, 9102, 0},
-    {"Kasai_1953", 4696, 6696, 8901, 9102, 0},
-    {"IGC_1962_6th_Parallel_South", 4697, 6697, 8901, 9102, 0},
-    {"IGN_1962_Kerguelen", 4698, 6698, 8901, 9102, 0},
-    {"Le_Pouce_1934", 4699, 6699, 8901, 9102, 0},
-    {"IGN_Astro_1960", 4700, 6700, 8901, 9102, 0},
-    {"IGCB_1955", 4701, 6701, 8901, 9102, 0},
-    {"Mauritania_1999", 4702, 6702, 8901, 9102, 0},
-    {"Mhast_1951", 4703, 6703, 8901, 9102, 0},
-    {"Mhast_onshore", 4704, 6704, 8901, 9102, 0},
-    {"Mhast_offshore", 4705, 6705, 8901, 9102, 0},
-    {"Egypt_Gulf_of_Suez_S_650_TL", 4706, 6706, 8901, 9102, 0},
-    {"Tern_Island_1961", 4707, 6707, 8901, 9102, 0},
-    {"Cocos_Islands_1965", 4708, 6708, 8901, 9102, 0},
-    {"Iwo_Jima_1945", 4709, 6709, 8901, 9102, 0},
-    {"Astro_DOS_71", 4710, 6710, 8901, 9102, 0},
-    {"Marcus_Island_1952", 4711, 6711, 8901, 9102, 0},
-    {"Ascension_Island_1958", 4712, 6712, 8901, 9102, 0},
-    {"Ayabelle_Lighthouse", 4713, 6713, 8901, 9102, 0},
-    {"Bellevue", 4714, 6714, 8901, 9102, 0},
-    {"Camp_Area_Astro", 4715, 6715, 8901, 9102, 0},
-    {"Phoenix_Islands_1966", 4716, 6716, 8901, 9102, 0},
-    {"Cape_Canaveral", 4717, 6717, 8901, 9102, 0},
-    {"Solomon_1968", 4718, 6718, 8901, 9102, 0},
-    {"Easter_Island_1967", 4719, 6719, 8901, 9102, 0},
-    {"Fiji_1986", 4720, 6720, 8901, 9102, 0},
-    {"Fiji_1956", 4721, 6721, 8901, 9102, 0},
-    {"South_Georgia_1968", 4722, 6722, 8901, 9102, 0},
-    {"GCGD59", 4723, 6723, 8901, 9102, 0},
-    {"Diego_Garcia_1969", 4724, 6724, 8901, 9102, 0},
-    {"Johnston_Island_1961", 4725, 6725, 8901, 9102, 0},
-    {"SIGD61", 4726, 6726, 8901, 9102, 0},
-    {"Midway_1961", 4727, 6727, 8901, 9102, 0},
-    {"PN84", 4728, 6728, 8901, 9102, 0},
-    {"Pitcairn_1967", 4729, 6729, 8901, 9102, 0},
-    {"Santo_1965", 4730, 6730, 8901, 9102, 0},
-    {"Viti_Levu_1916", 4731, 6731, 8901, 9102, 0},
-    {"Marshall_Islands_1960", 4732, 6732, 8901, 9102, 0},
-    {"Wake_Island_1952", 4733, 6733, 8901, 9102, 0},
-    {"Tristan_1968", 4734, 6734, 8901, 9102, 0},
-    {"Kusaie_1951", 4735, 6735, 8901, 9102, 0},
-    {"Deception_Island", 4736, 6736, 8901, 9102, 0},
-    {"Korea_2000", 4737, 6737, 8901, 9102, 0},
-    {"Hong_Kong_1963", 4738, 6738, 8901, 9102, 0},
-    {"Hong_Kong_1963_67", 4739, 6739, 8901, 9102, 0},
-    {"PZ_90", 4740, 6740, 8901, 9102, 0},
-    {"FD54", 4741, 6741, 8901, 9102, 0},
-    {"GDM2000", 4742, 6742, 8901, 9102, 0},
-    {"Karbala_1979", 4743, 6743, 8901, 9102, 0},
-    {"Nahrwan_1934", 4744, 6744, 8901, 9102, 0},
-    {"RD_83", 4745, 6745, 8901, 9102, 0},
-    {"PD_83", 4746, 6746, 8901, 9102, 0},
-    {"GR96", 4747, 6747, 8901, 9102, 0},
-    {"Vanua_Levu_1915", 4748, 6748, 8901, 9102, 0},
-    {"RGNC91_93", 4749, 6749, 8901, 9102, 0},
-    {"ST87_Ouvea", 4750, 6750, 8901, 9102, 0},
-    {"Kertau_RSO", 4751, 6751, 8901, 9102, 0},
-    {"Viti_Levu_1912", 4752, 6752, 8901, 9102, 0},
-    {"fk89", 4753, 6753, 8901, 9102, 0},
-    {"LGD2006", 4754, 6754, 8901, 9102, 0},
-    {"DGN95", 4755, 6755, 8901, 9102, 0},
-    {"VN_2000", 4756, 6756, 8901, 9102, 0},
-    {"SVY21", 4757, 6757, 8901, 9102, 0},
-    {"JAD2001", 4758, 6758, 8901, 9102, 0},
-    {"NAD83_NSRS2007", 4759, 6759, 8901, 9102, 0},
-    {"WGS_66", 4760, 6760, 8901, 9102, 0},
-    {"HTRS96", 4761, 6761, 8901, 9102, 0},
-    {"BDA2000", 4762, 6762, 8901, 9102, 0},
-    {"Pitcairn_2006", 4763, 6763, 8901, 9102, 0},
-    {"RSRGD2000", 4764, 6764, 8901, 9102, 0},
-    {"Slovenia_1996", 4765, 6765, 8901, 9102, 0},
-    {"Bern_1898_Bern", 4801, 6801, 8907, 9102, 0},
-    {"Bogota_1975_Bogota", 4802, 6802, 8904, 9102, 0},
-    {"Lisbon_Lisbon", 4803, 6803, 8902, 9102, 0},
-    {"Makassar_Jakarta", 4804, 6804, 8908, 9102, 0},
-    {"MGI_Ferro", 4805, 6805, 8909, 9102, 0},
-    {"Monte_Mario_Rome", 4806, 6806, 8906, 9102, 0},
-    {"NTF_Paris", 4807, 6807, 8903, 9105, 0},
-    {"Padang_Jakarta", 4808, 6808, 8908, 9102, 0},
-    {"BD50_Brussels", 4809, 6809, 8910, 9102, 0},
-    {"Tananarive_Paris", 4810, 6810, 8903, 9105, 0},
-    {"Voirol_1875_Paris", 4811, 6811, 8903, 9105, 0},
-    {"Batavia_Jakarta", 4813, 6813, 8908, 9102, 0},
-    {"RT38_Stockholm", 4814, 6814, 8911, 9102, 0},
-    {"Greek_Athens", 4815, 6815, 8912, 9102, 0},
-    {"Carthage_Paris", 4816, 6816, 8903, 9105, 0},
-    {"NGO_1948_Oslo", 4817, 6817, 8913, 9102, 0},
-    {"S_JTSK_Ferro", 4818, 6818, 8909, 9102, 0},
-    {"Nord_Sahara_1959_Paris", 4819, 6819, 8903, 9105, 0},
-    {"Segara_Jakarta", 4820, 6820, 8908, 9102, 0},
-    {"Voirol_1879_Paris", 4821, 6821, 8903, 9105, 0},
-    {"Sao_Tome", 4823, 1044, 8901, 9102, 0},
-    {"Principe", 4824, 1046, 8901, 9102, 0},
-    {"Slovenia_1996", 4883, 6765, 8901, 9102, 9001},
-    {"RSRGD2000", 4885, 6764, 8901, 9102, 9001},
-    {"BDA2000", 4887, 6762, 8901, 9102, 9001},
-    {"HTRS96", 4889, 6761, 8901, 9102, 9001},
-    {"WGS_66", 4891, 6760, 8901, 9102, 9001},
-    {"NAD83_NSRS2007", 4893, 6759, 8901, 9102, 9001},
-    {"JAD2001", 4895, 6758, 8901, 9102, 9001},
-    {"DGN95", 4898, 6755, 8901, 9102, 9001},
-    {"LGD2006", 4900, 6754, 8901, 9102, 9001},
-    {"ATF_Paris", 4901, 6901, 8914, 9105, 0},
-    {"NDG_Paris", 4902, 6902, 8903, 9105, 0},
-    {"Madrid_1870_Madrid", 4903, 6903, 8905, 9102, 0},
-    {"Lisbon_1890_Lisbon", 4904, 6904, 8902, 9102, 0},
-    {"RGNC91_93", 4907, 6749, 8901, 9102, 9001},
-    {"GR96", 4909, 6747, 8901, 9102, 9001},
-    {"GDM2000", 4921, 6742, 8901, 9102, 9001},
-    {"PZ_90", 4923, 6740, 8901, 9102, 9001},
-    {"Mauritania_1999", 4925, 6702, 8901, 9102, 9001},
-    {"Korea_2000", 4927, 6737, 8901, 9102, 9001},
-    {"POSGAR_94", 4929, 6694, 8901, 9102, 9001},
-    {"Australian_Antarctic", 4931, 6176, 8901, 9102, 9001},
-    {"CHTRS95", 4933, 6151, 8901, 9102, 9001},
-    {"EST97", 4935, 6180, 8901, 9102, 9001},
-    {"ETRS89", 4937, 6258, 8901, 9102, 9001},
-    {"GDA94", 4939, 6283, 8901, 9102, 9001},
-    {"Hartebeesthoek94", 4941, 6148, 8901, 9102, 9001},
-    {"IRENET95", 4943, 6173, 8901, 9102, 9001},
-    {"ISN93", 4945, 6659, 8901, 9102, 9001},
-    {"JGD2000", 4947, 6612, 8901, 9102, 9001},
-    {"LKS92", 4949, 6661, 8901, 9102, 9001},
-    {"LKS94", 4951, 6126, 8901, 9102, 9001},
-    {"Moznet", 4953, 6130, 8901, 9102, 9001},
-    {"NAD83_CSRS", 4955, 6140, 8901, 9102, 9001},
-    {"NAD83_HARN", 4957, 6152, 8901, 9102, 9001},
-    {"NZGD2000", 4959, 6167, 8901, 9102, 9001},
-    {"POSGAR_98", 4961, 6190, 8901, 9102, 9001},
-    {"REGVEN", 4963, 6189, 8901, 9102, 9001},
-    {"RGF93_v1", 4965, 6171, 8901, 9102, 9001},
-    {"RGFG95", 4967, 6624, 8901, 9102, 9001},
-    {"RGNC_1991", 4969, 6645, 8901, 9102, 9001},
-    {"RGR92", 4971, 6627, 8901, 9102, 9001},
-    {"RRAF_1991", 4973, 6640, 8901, 9102, 9001},
-    {"SIRGAS_1995", 4975, 6170, 8901, 9102, 9001},
-    {"SWEREF99", 4977, 6619, 8901, 9102, 9001},
-    {"WGS_1984", 4979, 6326, 8901, 9102, 9001},
-    {"Yemen_NGN96", 4981, 6163, 8901, 9102, 9001},
-    {"IGM95", 4983, 6670, 8901, 9102, 9001},
-    {"WGS_72", 4985, 6322, 8901, 9102, 9001},
-    {"WGS_72BE", 4987, 6324, 8901, 9102, 9001},
-    {"SIRGAS_2000", 4989, 6674, 8901, 9102, 9001},
-    {"Lao_1993", 4991, 6677, 8901, 9102, 9001},
-    {"Lao_1997", 4993, 6678, 8901, 9102, 9001},
-    {"PRS92", 4995, 6683, 8901, 9102, 9001},
-    {"MAGNA_SIRGAS", 4997, 6686, 8901, 9102, 9001},
-    {"RGPF", 4999, 6687, 8901, 9102, 9001},
-    {"PTRA08", 5012, 1041, 8901, 9102, 9001},
-    {"PTRA08", 5013, 1041, 8901, 9102, 0},
-    {"Tokyo_1892", 5132, 1048, 8901, 9102, 0},
-    {"S_JTSK_05", 5228, 1052, 8901, 9102, 0},
-    {"S_JTSK_05_Ferro", 5229, 1055, 8909, 9102, 0},
-    {"SLD99", 5233, 1053, 8901, 9102, 0},
-    {"GDBD2009", 5245, 1056, 8901, 9102, 9001},
-    {"GDBD2009", 5246, 1056, 8901, 9102, 0},
-    {"TUREF", 5251, 1057, 8901, 9102, 9001},
-    {"TUREF", 5252, 1057, 8901, 9102, 0},
-    {"DRUKREF_03", 5263, 1058, 8901, 9102, 9001},
-    {"DRUKREF_03", 5264, 1058, 8901, 9102, 0},
-    {"ISN2004", 5323, 1060, 8901, 9102, 9001},
-    {"ISN2004", 5324, 1060, 8901, 9102, 0},
-    {"POSGAR_2007", 5340, 1062, 8901, 9102, 0},
-    {"POSGAR_2007", 5342, 1062, 8901, 9102, 9001},
-    {"MARGEN", 5353, 1063, 8901, 9102, 9001},
-    {"MARGEN", 5354, 1063, 8901, 9102, 0},
-    {"SIRGAS_Chile_2002", 5359, 1064, 8901, 9102, 9001},
-    {"SIRGAS_Chile_2002", 5360, 1064, 8901, 9102, 0},
-    {"CR05", 5364, 1065, 8901, 9102, 9001},
-    {"CR05", 5365, 1065, 8901, 9102, 0},
-    {"MACARIO_SOLIS", 5370, 1066, 8901, 9102, 9001},
-    {"MACARIO_SOLIS", 5371, 1066, 8901, 9102, 0},
-    {"Peru96", 5372, 1067, 8901, 9102, 9001},
-    {"Peru96", 5373, 1067, 8901, 9102, 0},
-    {"SIRGAS_ROU98", 5380, 1068, 8901, 9102, 9001},
-    {"SIRGAS_ROU98", 5381, 1068, 8901, 9102, 0},
-    {"SIRGAS_ES2007_8", 5392, 1069, 8901, 9102, 9001},
-    {"SIRGAS_ES2007_8", 5393, 1069, 8901, 9102, 0},
-    {"Ocotepeque_1935", 5451, 1070, 8901, 9102, 0},
-    {"Sibun_Gorge_1922", 5464, 1071, 8901, 9102, 0},
-    {"Panama_Colon_1911", 5467, 1072, 8901, 9102, 0},
-    {"RGAF09", 5488, 1073, 8901, 9102, 9001},
-    {"RGAF09", 5489, 1073, 8901, 9102, 0},
-    {"Corrego_Alegre_1961", 5524, 1074, 8901, 9102, 0},
-    {"SAD69_96", 5527, 1075, 8901, 9102, 0},
-    {"PNG94", 5545, 1076, 8901, 9102, 9001},
-    {"PNG94", 5546, 1076, 8901, 9102, 0},
-    {"UCS_2000", 5560, 1077, 8901, 9102, 9001},
-    {"UCS_2000", 5561, 1077, 8901, 9102, 0},
-    {"FEH2010", 5592, 1078, 8901, 9102, 9001},
-    {"FEH2010", 5593, 1078, 8901, 9102, 0},
-    {"DB_REF", 5681, 1081, 8901, 9102, 0},
-    {"DB_REF", 5830, 1081, 8901, 9102, 9001},
-    {"TGD2005", 5885, 1095, 8901, 9102, 9001},
-    {"TGD2005", 5886, 1095, 8901, 9102, 0},
-    {"CIGD11", 6134, 1100, 8901, 9102, 9001},
-    {"CIGD11", 6135, 1100, 8901, 9102, 0},
-    {"Nepal_1981", 6207, 1111, 8901, 9102, 0},
-    {"CGRS93", 6310, 1112, 8901, 9102, 9001},
-    {"CGRS93", 6311, 1112, 8901, 9102, 0},
-    {"NAD83_2011", 6318, 1116, 8901, 9102, 0},
-    {"NAD83_2011", 6319, 1116, 8901, 9102, 9001},
-    {"NAD83_PA11", 6321, 1117, 8901, 9102, 9001},
-    {"NAD83_PA11", 6322, 1117, 8901, 9102, 0},
-    {"NAD83_MA11", 6324, 1118, 8901, 9102, 9001},
-    {"NAD83_MA11", 6325, 1118, 8901, 9102, 0},
-    {"Mexico_ITRF2008", 6364, 1120, 8901, 9102, 9001},
-    {"Mexico_ITRF2008", 6365, 1120, 8901, 9102, 0},
-    {"JGD2011", 6667, 1128, 8901, 9102, 9001},
-    {"JGD2011", 6668, 1128, 8901, 9102, 0},
-    {"RDN2008", 6705, 1132, 8901, 9102, 9001},
-    {"RDN2008", 6706, 1132, 8901, 9102, 0},
-    {"NAD83_CORS96", 6782, 1133, 8901, 9102, 9001},
-    {"NAD83_CORS96", 6783, 1133, 8901, 9102, 0},
-    {"Aden_1925", 6881, 1135, 8901, 9102, 0},
-    {"Bekaa_Valley_1920", 6882, 1137, 8901, 9102, 0},
-    {"Bioko", 6883, 1136, 8901, 9102, 0},
-    {"South_East_Island_1943", 6892, 1138, 8901, 9102, 0},
-    {"Gambia", 6894, 1139, 8901, 9102, 0},
-    {"IGD05", 6979, 1143, 8901, 9102, 9001},
-    {"IGD05", 6980, 1143, 8901, 9102, 0},
-    {"IG05_Intermediate_CRS", 6982, 1142, 8901, 9102, 9001},
-    {"IG05_Intermediate_CRS", 6983, 1142, 8901, 9102, 0},
-    {"IGD05_12", 6986, 1145, 8901, 9102, 9001},
-    {"IGD05_12", 6987, 1145, 8901, 9102, 0},
-    {"IG05_12_Intermediate_CRS", 6989, 1144, 8901, 9102, 9001},
-    {"IG05_12_Intermediate_CRS", 6990, 1144, 8901, 9102, 0},
-    {"RGSPM06_lon_lat", 7034, 1038, 8901, 9102, 9001},
-    {"RGSPM06_lon_lat", 7035, 1038, 8901, 9102, 0},
-    {"RGR92_lon_lat", 7036, 6627, 8901, 9102, 9001},
-    {"RGR92_lon_lat", 7037, 6627, 8901, 9102, 0},
-    {"RGM04_lon_lat", 7038, 1036, 8901, 9102, 9001},
-    {"RGM04_lon_lat", 7039, 1036, 8901, 9102, 0},
-    {"RGFG95_lon_lat", 7040, 6624, 8901, 9102, 9001},
-    {"RGFG95_lon_lat", 7041, 6624, 8901, 9102, 0},
-    {"RGF93_v1_lon_lat", 7042, 6171, 8901, 9102, 9001},
-    {"RGTAAF07", 7072, 1113, 8901, 9102, 9001},
-    {"RGTAAF07", 7073, 1113, 8901, 9102, 0},
-    {"RGF93_v1_lon_lat", 7084, 6171, 8901, 9102, 0},
-    {"RGAF09_lon_lat", 7085, 1073, 8901, 9102, 9001},
-    {"RGAF09_lon_lat", 7086, 1073, 8901, 9102, 0},
-    {"RGTAAF07_lon_lat", 7087, 1113, 8901, 9102, 9001},
-    {"RGTAAF07_lon_lat", 7088, 1113, 8901, 9102, 0},
-    {"RGTAAF07_lon_lat", 7133, 1113, 8901, 9102, 0},
-    {"IGD05", 7135, 1114, 8901, 9102, 9001},
-    {"IGD05", 7136, 1114, 8901, 9102, 0},
-    {"IGD05_12", 7138, 1115, 8901, 9102, 9001},
-    {"IGD05_12", 7139, 1115, 8901, 9102, 0},
-    {"ONGD14", 7372, 1147, 8901, 9102, 9001},
-    {"ONGD14", 7373, 1147, 8901, 9102, 0},
-    {"WGS_84_G730", 7657, 1152, 8901, 9102, 9001},
-    {"WGS_84_G873", 7659, 1153, 8901, 9102, 9001},
-    {"WGS_84_G1150", 7661, 1154, 8901, 9102, 9001},
-    {"WGS_84_G1674", 7663, 1155, 8901, 9102, 9001},
-    {"WGS_84_G1762", 7665, 1156, 8901, 9102, 9001},
-    {"PZ_90_02", 7678, 1157, 8901, 9102, 9001},
-    {"PZ_90_11", 7680, 1158, 8901, 9102, 9001},
-    {"GSK_2011", 7682, 1159, 8901, 9102, 9001},
-    {"GSK_2011", 7683, 1159, 8901, 9102, 0},
-    {"Kyrg_06", 7685, 1160, 8901, 9102, 9001},
-    {"Kyrg_06", 7686, 1160, 8901, 9102, 0},
-    {"BGS2005", 7797, 1167, 8901, 9102, 9001},
-    {"BGS2005", 7798, 1167, 8901, 9102, 0},
-    {"WGS_84_Transit", 7816, 1166, 8901, 9102, 9001},
-    {"GDA2020", 7843, 1168, 8901, 9102, 9001},
-    {"GDA2020", 7844, 1168, 8901, 9102, 0},
-    {"St_Helena_Tritan", 7880, 1173, 8901, 9102, 9001},
-    {"St_Helena_Tritan", 7881, 1173, 8901, 9102, 0},
-    {"SHGD2015", 7885, 1174, 8901, 9102, 9001},
-    {"SHGD2015", 7886, 1174, 8901, 9102, 0},
-    {"ITRF88", 7900, 6647, 8901, 9102, 9001},
-    {"ITRF89", 7901, 6648, 8901, 9102, 9001},
-    {"ITRF90", 7902, 6649, 8901, 9102, 9001},
-    {"ITRF91", 7903, 6650, 8901, 9102, 9001},
-    {"ITRF92", 7904, 6651, 8901, 9102, 9001},
-    {"ITRF93", 7905, 6652, 8901, 9102, 9001},
-    {"ITRF94", 7906, 6653, 8901, 9102, 9001},
-    {"ITRF96", 7907, 6654, 8901, 9102, 9001},
-    {"ITRF97", 7908, 6655, 8901, 9102, 9001},
-    {"ITRF2000", 7909, 6656, 8901, 9102, 9001},
-    {"ITRF2005", 7910, 6896, 8901, 9102, 9001},
-    {"ITRF2008", 7911, 1061, 8901, 9102, 9001},
-    {"ITRF2014", 7912, 1165, 8901, 9102, 9001},
-    {"ETRF89", 7915, 1178, 8901, 9102, 9001},
-    {"ETRF90", 7917, 1179, 8901, 9102, 9001},
-    {"ETRF91", 7919, 1180, 8901, 9102, 9001},
-    {"ETRF92", 7921, 1181, 8901, 9102, 9001},
-    {"ETRF93", 7923, 1182, 8901, 9102, 9001},
-    {"ETRF94", 7925, 1183, 8901, 9102, 9001},
-    {"ETRF96", 7927, 1184, 8901, 9102, 9001},
-    {"ETRF97", 7929, 1185, 8901, 9102, 9001},
-    {"ETRF2000", 7931, 1186, 8901, 9102, 9001},
-    {"Gusterberg_Ferro", 8042, 1188, 8909, 9102, 0},
-    {"St_Stephen_Ferro", 8043, 1189, 8909, 9102, 0},
-    {"ISN2016", 8085, 1187, 8901, 9102, 9001},
-    {"ISN2016", 8086, 1187, 8901, 9102, 0},
-    {"NAD83_CSRS96", 8231, 1192, 8901, 9102, 9001},
-    {"NAD83_CSRS96", 8232, 1192, 8901, 9102, 0},
-    {"NAD83_CSRS_v2", 8235, 1193, 8901, 9102, 9001},
-    {"NAD83_CSRS_v2", 8237, 1193, 8901, 9102, 0},
-    {"NAD83_CSRS_v3", 8239, 1194, 8901, 9102, 9001},
-    {"NAD83_CSRS_v3", 8240, 1194, 8901, 9102, 0},
-    {"NAD83_CSRS_v4", 8244, 1195, 8901, 9102, 9001},
-    {"NAD83_CSRS_v4", 8246, 1195, 8901, 9102, 0},
-    {"NAD83_CSRS_v5", 8248, 1196, 8901, 9102, 9001},
-    {"NAD83_CSRS_v5", 8249, 1196, 8901, 9102, 0},
-    {"NAD83_CSRS_v6", 8251, 1197, 8901, 9102, 9001},
-    {"NAD83_CSRS_v6", 8252, 1197, 8901, 9102, 0},
-    {"NAD83_CSRS_v7", 8254, 1198, 8901, 9102, 9001},
-    {"NAD83_CSRS_v7", 8255, 1198, 8901, 9102, 0},
-    {"S_JTSK_JTSK03", 8351, 1201, 8901, 9102, 0},
-    {"ETRF2005", 8399, 1204, 8901, 9102, 9001},
-    {"ETRF2014", 8403, 1206, 8901, 9102, 9001},
-    {"Hong_Kong_Geodetic_CS", 8426, 1209, 8901, 9102, 9001},
-    {"Hong_Kong_Geodetic_CS", 8427, 1209, 8901, 9102, 0},
-    {"Macao_1920", 8428, 1207, 8901, 9102, 0},
-    {"Macao_2008", 8430, 1208, 8901, 9102, 9001},
-    {"Macao_2008", 8431, 1208, 8901, 9102, 0},
-    {"NAD83_FBN", 8449, 6152, 8901, 9102, 9001},
-    {"NAD83_FBN", 8542, 1211, 8901, 9102, 9001},
-    {"NAD83_HARN_Corrected", 8544, 1212, 8901, 9102, 9001},
-    {"NAD83_HARN_Corrected", 8545, 1212, 8901, 9102, 0},
-    {"SRB_ETRS89", 8684, 1214, 8901, 9102, 9001},
-    {"SRB_ETRS89", 8685, 1214, 8901, 9102, 0},
-    {"Camacupa_2015", 8694, 1217, 8901, 9102, 0},
-    {"RSAO13", 8698, 1220, 8901, 9102, 9001},
-    {"RSAO13", 8699, 1220, 8901, 9102, 0},
-    {"MTRF_2000", 8817, 1218, 8901, 9102, 9001},
-    {"MTRF_2000", 8818, 1218, 8901, 9102, 0},
-    {"NAD83_FBN", 8860, 1211, 8901, 9102, 0},
-    {"WGS_84_Transit", 8888, 1166, 8901, 9102, 0},
-    {"RGWF96", 8899, 1223, 8901, 9102, 9001},
-    {"RGWF96", 8900, 1223, 8901, 9102, 0},
-    {"RGWF96_lon_lat", 8901, 1223, 8901, 9102, 9001},
-    {"RGWF96_lon_lat", 8902, 1223, 8901, 9102, 0},
-    {"CR_SIRGAS", 8906, 1225, 8901, 9102, 9001},
-    {"CR_SIRGAS", 8907, 1225, 8901, 9102, 0},
-    {"SIRGAS_CON_DGF00P01", 8916, 1227, 8901, 9102, 9001},
-    {"SIRGAS_CON_DGF01P01", 8918, 1228, 8901, 9102, 9001},
-    {"SIRGAS_CON_DGF01P02", 8920, 1229, 8901, 9102, 9001},
-    {"SIRGAS_CON_DGF02P01", 8922, 1230, 8901, 9102, 9001},
-    {"SIRGAS_CON_DGF04P01", 8924, 1231, 8901, 9102, 9001},
-    {"SIRGAS_CON_DGF05P01", 8926, 1232, 8901, 9102, 9001},
-    {"SIRGAS_CON_DGF06P01", 8928, 1233, 8901, 9102, 9001},
-    {"SIRGAS_CON_DGF07P01", 8930, 1234, 8901, 9102, 9001},
-    {"SIRGAS_CON_DGF08P01", 8932, 1235, 8901, 9102, 9001},
-    {"SIRGAS_CON_SIR09P01", 8934, 1236, 8901, 9102, 9001},
-    {"SIRGAS_CON_SIR10P01", 8936, 1237, 8901, 9102, 9001},
-    {"SIRGAS_CON_SIR11P01", 8938, 1238, 8901, 9102, 9001},
-    {"SIRGAS_CON_SIR13P01", 8940, 1239, 8901, 9102, 9001},
-    {"SIRGAS_CON_SIR14P01", 8942, 1240, 8901, 9102, 9001},
-    {"SIRGAS_CON_SIR15P01", 8944, 1241, 8901, 9102, 9001},
-    {"SIRGAS_CON_SIR17P01", 8946, 1242, 8901, 9102, 9001},
-    {"SIRGAS_Chile_2010", 8948, 1243, 8901, 9102, 9001},
-    {"SIRGAS_Chile_2010", 8949, 1243, 8901, 9102, 0},
-    {"SIRGAS_CON_DGF00P01", 8972, 1227, 8901, 9102, 0},
-    {"SIRGAS_CON_DGF01P01", 8973, 1228, 8901, 9102, 0},
-    {"SIRGAS_CON_DGF01P02", 8974, 1229, 8901, 9102, 0},
-    {"SIRGAS_CON_DGF02P01", 8975, 1230, 8901, 9102, 0},
-    {"SIRGAS_CON_DGF04P01", 8976, 1231, 8901, 9102, 0},
-    {"SIRGAS_CON_DGF05P01", 8977, 1232, 8901, 9102, 0},
-    {"SIRGAS_CON_DGF06P01", 8978, 1233, 8901, 9102, 0},
-    {"SIRGAS_CON_DGF07P01", 8979, 1234, 8901, 9102, 0},
-    {"SIRGAS_CON_DGF08P01", 8980, 1235, 8901, 9102, 0},
-    {"SIRGAS_CON_SIR09P01", 8981, 1236, 8901, 9102, 0},
-    {"SIRGAS_CON_SIR10P01", 8982, 1237, 8901, 9102, 0},
-    {"SIRGAS_CON_SIR11P01", 8983, 1238, 8901, 9102, 0},
-    {"SIRGAS_CON_SIR13P01", 8984, 1239, 8901, 9102, 0},
-    {"SIRGAS_CON_SIR14P01", 8985, 1240, 8901, 9102, 0},
-    {"SIRGAS_CON_SIR15P01", 8986, 1241, 8901, 9102, 0},
-    {"SIRGAS_CON_SIR17P01", 8987, 1242, 8901, 9102, 0},
-    {"ITRF88", 8988, 6647, 8901, 9102, 0},
-    {"ITRF89", 8989, 6648, 8901, 9102, 0},
-    {"ITRF90", 8990, 6649, 8901, 9102, 0},
-    {"ITRF91", 8991, 6650, 8901, 9102, 0},
-    {"ITRF92", 8992, 6651, 8901, 9102, 0},
-    {"ITRF93", 8993, 6652, 8901, 9102, 0},
-    {"ITRF94", 8994, 6653, 8901, 9102, 0},
-    {"ITRF96", 8995, 6654, 8901, 9102, 0},
-    {"ITRF97", 8996, 6655, 8901, 9102, 0},
-    {"ITRF2000", 8997, 6656, 8901, 9102, 0},
-    {"ITRF2005", 8998, 6896, 8901, 9102, 0},
-    {"ITRF2008", 8999, 1061, 8901, 9102, 0},
-    {"ITRF2014", 9000, 1165, 8901, 9102, 0},
-    {"IGS97", 9002, 1244, 8901, 9102, 9001},
-    {"IGS97", 9003, 1244, 8901, 9102, 0},
-    {"IGS00", 9005, 1245, 8901, 9102, 9001},
-    {"IGS00", 9006, 1245, 8901, 9102, 0},
-    {"IGb00", 9008, 1246, 8901, 9102, 9001},
-    {"IGb00", 9009, 1246, 8901, 9102, 0},
-    {"IGS05", 9011, 1247, 8901, 9102, 9001},
-    {"IGS05", 9012, 1247, 8901, 9102, 0},
-    {"IGS08", 9013, 1141, 8901, 9102, 9001},
-    {"IGS08", 9014, 1141, 8901, 9102, 0},
-    {"IGb08", 9016, 1248, 8901, 9102, 9001},
-    {"IGb08", 9017, 1248, 8901, 9102, 0},
-    {"IGS14", 9018, 1191, 8901, 9102, 9001},
-    {"IGS14", 9019, 1191, 8901, 9102, 0},
-    {"WGS_84_G730", 9053, 1152, 8901, 9102, 0},
-    {"WGS_84_G873", 9054, 1153, 8901, 9102, 0},
-    {"WGS_84_G1150", 9055, 1154, 8901, 9102, 0},
-    {"WGS_84_G1674", 9056, 1155, 8901, 9102, 0},
-    {"WGS_84_G1762", 9057, 1156, 8901, 9102, 0},
-    {"ETRF89", 9059, 1178, 8901, 9102, 0},
-    {"ETRF90", 9060, 1179, 8901, 9102, 0},
-    {"ETRF91", 9061, 1180, 8901, 9102, 0},
-    {"ETRF92", 9062, 1181, 8901, 9102, 0},
-    {"ETRF93", 9063, 1182, 8901, 9102, 0},
-    {"ETRF94", 9064, 1183, 8901, 9102, 0},
-    {"ETRF96", 9065, 1184, 8901, 9102, 0},
-    {"ETRF97", 9066, 1185, 8901, 9102, 0},
-    {"ETRF2000", 9067, 1186, 8901, 9102, 0},
-    {"ETRF2005", 9068, 1204, 8901, 9102, 0},
-    {"ETRF2014", 9069, 1206, 8901, 9102, 0},
-    {"NAD83_MARP00", 9071, 1221, 8901, 9102, 9001},
-    {"NAD83_MARP00", 9072, 1221, 8901, 9102, 0},
-    {"NAD83_PACP00", 9074, 1249, 8901, 9102, 9001},
-    {"NAD83_PACP00", 9075, 1249, 8901, 9102, 0},
-    {"KOSOVAREF01", 9139, 1251, 8901, 9102, 9001},
-    {"KOSOVAREF01", 9140, 1251, 8901, 9102, 0},
-    {"SIRGAS_Chile_2013", 9147, 1252, 8901, 9102, 9001},
-    {"SIRGAS_Chile_2013", 9148, 1252, 8901, 9102, 0},
-    {"SIRGAS_Chile_2016", 9152, 1253, 8901, 9102, 9001},
-    {"SIRGAS_Chile_2016", 9153, 1253, 8901, 9102, 0},
-    {"SIRGAS_Chile", 9183, 1254, 8901, 9102, 9001},
-    {"SIRGAS_Chile", 9184, 1254, 8901, 9102, 0},
-    {"Tapi_Aike", 9248, 1257, 8901, 9102, 0},
-    {"MMN", 9251, 1258, 8901, 9102, 0},
-    {"MMS", 9253, 1259, 8901, 9102, 0},
-    {"MGI", 9267, 6312, 8901, 9102, 9001},
-    {"ONGD17", 9293, 1263, 8901, 9102, 9001},
-    {"ONGD17", 9294, 1263, 8901, 9102, 0},
-    {"HS2_IRF", 9299, 1264, 8901, 9102, 0},
-    {"ATRF2014", 9308, 1291, 8901, 9102, 9001},
-    {"ATRF2014", 9309, 1291, 8901, 9102, 0},
-    {"KSA_GRF17", 9332, 1268, 8901, 9102, 9001},
-    {"KSA_GRF17", 9333, 1268, 8901, 9102, 0},
-    {"TPEN11_IRF", 9364, 1266, 8901, 9102, 0},
-    {"MML07_IRF", 9372, 1271, 8901, 9102, 0},
-    {"IGb14", 9379, 1272, 8901, 9102, 9001},
-    {"IGb14", 9380, 1272, 8901, 9102, 0},
-    {"AbInvA96_2020_IRF", 9384, 1273, 8901, 9102, 0},
-    {"PN68", 9403, 1286, 8901, 9102, 0},
-    {"GBK19_IRF", 9453, 1289, 8901, 9102, 0},
-    {"SRGI2013", 9469, 1293, 8901, 9102, 9001},
-    {"SRGI2013", 9470, 1293, 8901, 9102, 0},
-    {"PZ_90_02", 9474, 1157, 8901, 9102, 0},
-    {"PZ_90_11", 9475, 1158, 8901, 9102, 0},
-    {"LTF2004_G", 9546, 1295, 8901, 9102, 9001},
-    {"LTF2004_G", 9547, 1295, 8901, 9102, 0},
-    {"REDGEOMIN", 9695, 1304, 8901, 9102, 9001},
-    {"REDGEOMIN", 9696, 1304, 8901, 9102, 0},
-    {"ETRF2000_PL", 9701, 1305, 8901, 9102, 9001},
-    {"ETRF2000_PL", 9702, 1305, 8901, 9102, 0},
-    {"EOS21_IRF", 9739, 1308, 8901, 9102, 0},
-    {"WGS_84_G2139", 9754, 1309, 8901, 9102, 9001},
-    {"WGS_84_G2139", 9755, 1309, 8901, 9102, 0},
-    {"ECML14_NB_IRF", 9758, 1310, 8901, 9102, 0},
-    {"EWR2_IRF", 9763, 1311, 8901, 9102, 0},
-    {"RGF93_v2", 9776, 1312, 8901, 9102, 9001},
-    {"RGF93_v2", 9777, 1312, 8901, 9102, 0},
-    {"RGF93_v2_lon_lat", 9778, 1312, 8901, 9102, 9001},
-    {"RGF93_v2_lon_lat", 9779, 1312, 8901, 9102, 0},
-    {"RGF93_v2b", 9781, 1313, 8901, 9102, 9001},
-    {"RGF93_v2b", 9782, 1313, 8901, 9102, 0},
-    {"RGF93_v2b_lon_lat", 9783, 1313, 8901, 9102, 9001},
-    {"RGF93_v2b_lon_lat", 9784, 1313, 8901, 9102, 0},
-    {"MRH21_IRF", 9866, 1314, 8901, 9102, 0},
-    {"MOLDOR11_IRF", 9871, 1315, 8901, 9102, 0},
-    {"LUREF", 9893, 6181, 8901, 9102, 9001},
-    {"EBBWV14_IRF", 9939, 1319, 8901, 9102, 0},
-    {"HULLEE13_IRF", 9964, 1317, 8901, 9102, 0},
-    {"SCM22_IRF", 9969, 1320, 8901, 9102, 0},
-    {"FNL22_IRF", 9974, 1321, 8901, 9102, 0},
-    {"ITRF2020", 9989, 1322, 8901, 9102, 9001},
-    {"ITRF2020", 9990, 1322, 8901, 9102, 0},
-    {"MWC18_IRF", 20033, 1324, 8901, 9102, 0},
-    {"SIRGAS_Chile_2021", 20040, 1327, 8901, 9102, 9001},
-    {"SIRGAS_Chile_2021", 20041, 1327, 8901, 9102, 0},
+    {46238, 3819, 1024, 8901, 9102, 0},
+    {46245, 3821, 1025, 8901, 9102, 0},
+    {46251, 3823, 1026, 8901, 9102, 9001},
+    {46251, 3824, 1026, 8901, 9102, 0},
+    {46257, 3888, 1029, 8901, 9102, 9001},
+    {46257, 3889, 1029, 8901, 9102, 0},
+    {91, 3906, 1031, 8901, 9102, 0},
+    {46262, 4001, 6001, 8901, 9102, 0},
+    {46311, 4002, 6002, 8901, 9102, 0},
+    {46369, 4003, 6003, 8901, 9102, 0},
+    {46427, 4004, 6004, 8901, 9102, 0},
+    {46478, 4005, 6005, 8901, 9102, 0},
+    {46533, 4006, 6006, 8901, 9102, 0},
+    {46587, 4007, 6007, 8901, 9102, 0},
+    {46638, 4008, 6008, 8901, 9102, 0},
+    {46689, 4009, 6009, 8901, 9102, 0},
+    {46749, 4010, 6010, 8901, 9102, 0},
+    {46807, 4011, 6011, 8901, 9102, 0},
+    {46862, 4012, 6012, 8901, 9102, 0},
+    {46917, 4013, 6013, 8901, 9102, 0},
+    {46972, 4014, 6014, 8901, 9102, 0},
+    {47032, 4015, 6015, 8901, 9102, 0},
+    {47100, 4016, 6016, 8901, 9102, 0},
+    {100, 4017, 1032, 8901, 9102, 9001},
+    {47168, 4018, 6018, 8901, 9102, 0},
+    {47229, 4019, 6019, 8901, 9102, 0},
+    {47277, 4020, 6020, 8901, 9102, 0},
+    {47329, 4021, 6021, 8901, 9102, 0},
+    {47387, 4022, 6022, 8901, 9102, 0},
+    {100, 4023, 1032, 8901, 9102, 0},
+    {47445, 4024, 6024, 8901, 9102, 0},
+    {47500, 4025, 6025, 8901, 9102, 0},
+    {47546, 4027, 6027, 8901, 9102, 0},
+    {47598, 4028, 6028, 8901, 9102, 0},
+    {47649, 4029, 6029, 8901, 9102, 0},
+    {47699, 4030, 6030, 8901, 9102, 0},
+    {47745, 4031, 6031, 8901, 9102, 0},
+    {47792, 4032, 6032, 8901, 9102, 0},
+    {47838, 4033, 6033, 8901, 9102, 0},
+    {47884, 4034, 6034, 8901, 9102, 0},
+    {47935, 4035, 6035, 8901, 9102, 0},
+    {47980, 4036, 6036, 8901, 9102, 0},
+    {48028, 4040, 1033, 8901, 9102, 9001},
+    {48039, 4041, 6041, 8901, 9102, 0},
+    {48110, 4042, 6042, 8901, 9102, 0},
+    {48173, 4043, 6043, 8901, 9102, 0},
+    {48219, 4044, 6044, 8901, 9102, 0},
+    {48287, 4045, 6045, 8901, 9102, 0},
+    {48028, 4046, 1033, 8901, 9102, 0},
+    {48355, 4047, 6047, 8901, 9102, 0},
+    {48413, 4052, 6052, 8901, 9102, 0},
+    {48474, 4053, 6053, 8901, 9102, 0},
+    {48542, 4054, 6054, 8901, 9102, 0},
+    {48597, 4055, 6055, 8901, 9102, 0},
+    {48623, 4074, 1034, 8901, 9102, 9001},
+    {48623, 4075, 1034, 8901, 9102, 0},
+    {48630, 4080, 1035, 8901, 9102, 9001},
+    {48630, 4081, 1035, 8901, 9102, 0},
+    {7729, 4120, 6120, 8901, 9102, 0},
+    {48639, 4121, 6121, 8901, 9102, 0},
+    {48646, 4122, 6122, 8901, 9102, 0},
+    {48652, 4123, 6123, 8901, 9102, 0},
+    {48656, 4124, 6124, 8901, 9102, 0},
+    {7869, 4125, 6125, 8901, 9102, 0},
+    {48661, 4126, 6126, 8901, 9102, 0},
+    {7899, 4127, 6127, 8901, 9102, 0},
+    {7904, 4128, 6128, 8901, 9102, 0},
+    {7914, 4129, 6129, 8901, 9102, 0},
+    {48674, 4130, 6130, 8901, 9102, 0},
+    {7941, 4131, 6131, 8901, 9102, 0},
+    {48681, 4132, 6132, 8901, 9102, 0},
+    {48686, 4133, 6133, 8901, 9102, 0},
+    {48692, 4134, 6134, 8901, 9102, 0},
+    {8005, 4135, 6135, 8901, 9102, 0},
+    {8018, 4136, 6136, 8901, 9102, 0},
+    {8037, 4137, 6137, 8901, 9102, 0},
+    {8052, 4138, 6138, 8901, 9102, 0},
+    {8069, 4139, 6139, 8901, 9102, 0},
+    {48698, 4140, 6140, 8901, 9102, 0},
+    {8121, 4141, 6141, 8901, 9102, 0},
+    {8133, 4142, 6142, 8901, 9102, 0},
+    {8146, 4143, 6143, 8901, 9102, 0},
+    {8159, 4144, 6144, 8901, 9102, 0},
+    {8174, 4145, 6145, 8901, 9102, 0},
+    {8189, 4146, 6146, 8901, 9102, 0},
+    {8204, 4147, 6147, 8901, 9102, 0},
+    {8215, 4148, 6148, 8901, 9102, 0},
+    {8232, 4149, 6149, 8901, 9102, 0},
+    {8232, 4150, 6150, 8901, 9102, 0},
+    {48711, 4151, 6151, 8901, 9102, 0},
+    {48719, 4152, 6152, 8901, 9102, 0},
+    {8317, 4153, 6153, 8901, 9102, 0},
+    {48730, 4154, 6154, 8901, 9102, 0},
+    {8353, 4155, 6155, 8901, 9102, 0},
+    {48740, 4156, 6156, 8901, 9102, 0},
+    {8421, 4157, 6157, 8901, 9102, 0},
+    {8434, 4158, 6158, 8901, 9102, 0},
+    {48747, 4159, 6159, 8901, 9102, 0},
+    {8475, 4160, 6160, 8901, 9102, 0},
+    {8491, 4161, 6161, 8901, 9102, 0},
+    {48753, 4162, 6162, 8901, 9102, 0},
+    {48765, 4163, 6163, 8901, 9102, 0},
+    {8565, 4164, 6164, 8901, 9102, 0},
+    {8577, 4165, 6165, 8901, 9102, 0},
+    {48777, 4166, 6166, 8901, 9102, 0},
+    {48789, 4167, 6167, 8901, 9102, 0},
+    {8634, 4168, 6168, 8901, 9102, 0},
+    {8640, 4169, 6169, 8901, 9102, 0},
+    {48798, 4170, 6170, 8901, 9102, 0},
+    {48810, 4171, 6171, 8901, 9102, 0},
+    {48819, 4172, 6172, 8901, 9102, 0},
+    {8788, 4173, 6173, 8901, 9102, 0},
+    {48826, 4174, 6174, 8901, 9102, 0},
+    {8822, 4175, 6175, 8901, 9102, 0},
+    {48844, 4176, 6176, 8901, 9102, 0},
+    {8872, 4178, 6178, 8901, 9102, 0},
+    {8888, 4179, 6179, 8901, 9102, 0},
+    {48865, 4180, 6180, 8901, 9102, 0},
+    {48871, 4181, 6181, 8901, 9102, 0},
+    {48877, 4182, 6182, 8901, 9102, 0},
+    {48900, 4183, 6183, 8901, 9102, 0},
+    {48920, 4184, 6184, 8901, 9102, 0},
+    {9032, 4185, 6185, 8901, 9102, 0},
+    {9045, 4188, 6188, 8901, 9102, 0},
+    {48941, 4189, 6189, 8901, 9102, 0},
+    {48948, 4190, 6190, 8901, 9102, 0},
+    {9118, 4191, 6191, 8901, 9102, 0},
+    {9132, 4192, 6192, 8901, 9102, 0},
+    {9144, 4193, 6193, 8901, 9102, 0},
+    {9156, 4194, 6194, 8901, 9102, 0},
+    {9168, 4195, 6195, 8901, 9102, 0},
+    {9186, 4196, 6196, 8901, 9102, 0},
+    {9202, 4197, 6197, 8901, 9102, 0},
+    {9209, 4198, 6198, 8901, 9102, 0},
+    {9218, 4199, 6199, 8901, 9102, 0},
+    {9229, 4200, 6200, 8901, 9102, 0},
+    {9242, 4201, 6201, 8901, 9102, 0},
+    {48958, 4202, 6202, 8901, 9102, 0},
+    {48974, 4203, 6203, 8901, 9102, 0},
+    {48980, 4204, 6204, 8901, 9102, 0},
+    {9328, 4205, 6205, 8901, 9102, 0},
+    {9336, 4206, 6206, 8901, 9102, 0},
+    {48991, 4207, 6207, 8901, 9102, 0},
+    {9355, 4208, 6208, 8901, 9102, 0},
+    {9361, 4209, 6209, 8901, 9102, 0},
+    {9370, 4210, 6210, 8901, 9102, 0},
+    {9379, 4211, 6211, 8901, 9102, 0},
+    {9387, 4212, 6212, 8901, 9102, 0},
+    {9401, 4213, 6213, 8901, 9102, 0},
+    {9410, 4214, 6214, 8901, 9102, 0},
+    {48998, 4215, 6215, 8901, 9102, 0},
+    {9450, 4216, 6216, 8901, 9102, 0},
+    {9463, 4218, 6218, 8901, 9102, 0},
+    {9475, 4219, 6219, 8901, 9102, 0},
+    {9488, 4220, 6220, 8901, 9102, 0},
+    {9502, 4221, 6221, 8901, 9102, 0},
+    {9518, 4222, 6222, 8901, 9102, 0},
+    {9523, 4223, 6223, 8901, 9102, 0},
+    {9532, 4224, 6224, 8901, 9102, 0},
+    {9537, 4225, 6225, 8901, 9102, 0},
+    {9560, 4226, 6226, 8901, 9102, 0},
+    {9574, 4227, 6227, 8901, 9102, 0},
+    {9586, 4228, 6228, 8901, 9102, 0},
+    {9593, 4229, 6229, 8901, 9102, 0},
+    {49003, 4230, 6230, 8901, 9102, 0},
+    {49008, 4231, 6231, 8901, 9102, 0},
+    {9644, 4232, 6232, 8901, 9102, 0},
+    {9650, 4233, 6233, 8901, 9102, 0},
+    {9202, 4234, 6234, 8901, 9102, 0},
+    {9665, 4235, 6235, 8901, 9102, 0},
+    {9682, 4236, 6236, 8901, 9102, 0},
+    {49013, 4237, 6237, 8901, 9102, 0},
+    {49018, 4238, 6238, 8901, 9102, 0},
+    {9742, 4239, 6239, 8901, 9102, 0},
+    {9754, 4240, 6240, 8901, 9102, 0},
+    {9766, 4241, 6241, 8901, 9102, 0},
+    {49023, 4242, 6242, 8901, 9102, 0},
+    {9792, 4243, 6243, 8901, 9102, 0},
+    {9807, 4244, 6244, 8901, 9102, 0},
+    {9817, 4245, 6245, 8901, 9102, 0},
+    {49029, 4246, 6246, 8901, 9102, 0},
+    {9848, 4247, 6247, 8901, 9102, 0},
+    {49033, 4248, 6248, 8901, 9102, 0},
+    {9895, 4249, 6249, 8901, 9102, 0},
+    {9900, 4250, 6250, 8901, 9102, 0},
+    {9907, 4251, 6251, 8901, 9102, 0},
+    {9920, 4252, 6252, 8901, 9102, 0},
+    {9925, 4253, 6253, 8901, 9102, 0},
+    {9936, 4254, 6254, 8901, 9102, 0},
+    {9952, 4255, 6255, 8901, 9102, 0},
+    {9964, 4256, 6256, 8901, 9102, 0},
+    {9974, 4257, 6257, 8901, 9102, 0},
+    {49040, 4258, 6258, 8901, 9102, 0},
+    {10035, 4259, 6259, 8901, 9102, 0},
+    {10048, 4260, 6260, 8901, 9102, 0},
+    {10055, 4261, 6261, 8901, 9102, 0},
+    {10064, 4262, 6262, 8901, 9102, 0},
+    {10072, 4263, 6263, 8901, 9102, 0},
+    {10078, 4264, 6264, 8901, 9102, 0},
+    {10084, 4265, 6265, 8901, 9102, 0},
+    {10096, 4266, 6266, 8901, 9102, 0},
+    {49047, 4267, 6267, 8901, 9102, 0},
+    {10133, 4268, 6268, 8901, 9102, 0},
+    {49053, 4269, 6269, 8901, 9102, 0},
+    {10174, 4270, 6270, 8901, 9102, 0},
+    {10187, 4271, 6271, 8901, 9102, 0},
+    {49073, 4272, 6272, 8901, 9102, 0},
+    {10233, 4273, 6273, 8901, 9102, 0},
+    {10242, 4274, 6274, 8901, 9102, 0},
+    {49080, 4275, 6275, 8901, 9102, 0},
+    {10284, 4276, 6276, 8901, 9102, 0},
+    {49084, 4277, 6277, 8901, 9102, 0},
+    {49091, 4278, 6278, 8901, 9102, 0},
+    {49098, 4279, 6279, 8901, 9102, 0},
+    {49107, 4280, 6280, 8901, 9102, 0},
+    {10368, 4281, 6281, 8901, 9102, 0},
+    {49114, 4282, 6282, 8901, 9102, 0},
+    {49127, 4283, 6283, 8901, 9102, 0},
+    {10442, 4284, 6284, 8901, 9102, 0},
+    {10455, 4285, 6285, 8901, 9102, 0},
+    {10466, 4286, 6286, 8901, 9102, 0},
+    {10477, 4287, 6287, 8901, 9102, 0},
+    {10484, 4288, 6288, 8901, 9102, 0},
+    {10498, 4289, 6289, 8901, 9102, 0},
+    {49133, 4291, 6291, 8901, 9102, 0},
+    {10535, 4292, 6292, 8901, 9102, 0},
+    {10552, 4293, 6293, 8901, 9102, 0},
+    {10563, 4294, 6294, 8901, 9102, 0},
+    {10570, 4295, 6295, 8901, 9102, 0},
+    {10580, 4296, 6296, 8901, 9102, 0},
+    {49139, 4297, 6297, 8901, 9102, 0},
+    {10602, 4298, 6298, 8901, 9102, 0},
+    {10616, 4299, 6299, 8901, 9102, 0},
+    {49150, 4300, 6300, 8901, 9102, 0},
+    {10644, 4301, 6301, 8901, 9102, 0},
+    {10650, 4302, 6302, 8901, 9102, 0},
+    {49155, 4303, 6303, 8901, 9102, 0},
+    {10683, 4304, 6304, 8901, 9102, 0},
+    {10695, 4306, 6306, 8901, 9102, 0},
+    {10705, 4307, 6307, 8901, 9102, 0},
+    {49163, 4308, 6308, 8901, 9102, 0},
+    {10737, 4309, 6309, 8901, 9102, 0},
+    {10744, 4310, 6310, 8901, 9102, 0},
+    {10749, 4311, 6311, 8901, 9102, 0},
+    {49168, 4312, 6312, 8901, 9102, 0},
+    {49172, 4313, 6313, 8901, 9102, 0},
+    {49177, 4314, 6314, 8901, 9102, 0},
+    {10844, 4315, 6315, 8901, 9102, 0},
+    {10857, 4316, 6316, 8901, 9102, 0},
+    {10878, 4317, 6317, 8901, 9102, 0},
+    {49182, 4318, 6318, 8901, 9102, 0},
+    {49186, 4319, 6319, 8901, 9102, 0},
+    {49193, 4322, 6322, 8901, 9102, 0},
+    {49200, 4324, 6324, 8901, 9102, 0},
+    {49209, 4326, 6326, 8901, 9102, 0},
+    {49218, 4327, 6326, 8901, 9102, 9001},
+    {49239, 4329, 6326, 8901, 9102, 9001},
+    {49249, 4339, 6176, 8901, 9102, 9001},
+    {49273, 4341, 6180, 8901, 9102, 9001},
+    {49282, 4343, 6151, 8901, 9102, 9001},
+    {49293, 4345, 6258, 8901, 9102, 9001},
+    {49303, 4347, 6283, 8901, 9102, 9001},
+    {49312, 4349, 6148, 8901, 9102, 9001},
+    {49332, 4351, 6173, 8901, 9102, 9001},
+    {49344, 4353, 6612, 8901, 9102, 9001},
+    {49355, 4355, 6126, 8901, 9102, 9001},
+    {49371, 4357, 6130, 8901, 9102, 9001},
+    {49381, 4359, 6140, 8901, 9102, 9001},
+    {49395, 4361, 6152, 8901, 9102, 9001},
+    {49409, 4363, 6167, 8901, 9102, 9001},
+    {49421, 4365, 6190, 8901, 9102, 9001},
+    {49434, 4367, 6189, 8901, 9102, 9001},
+    {49444, 4369, 6171, 8901, 9102, 9001},
+    {49453, 4371, 6624, 8901, 9102, 9001},
+    {49463, 4373, 6627, 8901, 9102, 9001},
+    {49472, 4375, 6170, 8901, 9102, 9001},
+    {49482, 4377, 6619, 8901, 9102, 9001},
+    {49494, 4379, 6163, 8901, 9102, 9001},
+    {49509, 4381, 6645, 8901, 9102, 9001},
+    {49522, 4383, 6640, 8901, 9102, 9001},
+    {49535, 4386, 6659, 8901, 9102, 9001},
+    {49544, 4388, 6661, 8901, 9102, 9001},
+    {49553, 4463, 1038, 8901, 9102, 0},
+    {49553, 4466, 1038, 8901, 9102, 9001},
+    {49561, 4469, 1036, 8901, 9102, 9001},
+    {49561, 4470, 1036, 8901, 9102, 0},
+    {239, 4472, 1037, 8901, 9102, 9001},
+    {239, 4475, 1037, 8901, 9102, 0},
+    {49567, 4480, 1043, 8901, 9102, 9001},
+    {340, 4482, 1042, 8901, 9102, 9001},
+    {340, 4483, 1042, 8901, 9102, 0},
+    {49567, 4490, 1043, 8901, 9102, 0},
+    {374, 4555, 1045, 8901, 9102, 0},
+    {49605, 4557, 1047, 8901, 9102, 9001},
+    {49605, 4558, 1047, 8901, 9102, 0},
+    {11038, 4600, 6600, 8901, 9102, 0},
+    {11052, 4601, 6601, 8901, 9102, 0},
+    {11065, 4602, 6602, 8901, 9102, 0},
+    {11079, 4603, 6603, 8901, 9102, 0},
+    {11092, 4604, 6604, 8901, 9102, 0},
+    {11108, 4605, 6605, 8901, 9102, 0},
+    {11122, 4606, 6606, 8901, 9102, 0},
+    {11136, 4607, 6607, 8901, 9102, 0},
+    {49615, 4608, 6608, 8901, 9102, 0},
+    {49624, 4609, 6609, 8901, 9102, 0},
+    {11215, 4610, 6610, 8901, 9102, 0},
+    {11225, 4611, 6611, 8901, 9102, 0},
+    {49636, 4612, 6612, 8901, 9102, 0},
+    {49644, 4613, 6613, 8901, 9102, 0},
+    {49651, 4614, 6614, 8901, 9102, 0},
+    {49657, 4615, 6615, 8901, 9102, 0},
+    {11326, 4616, 6616, 8901, 9102, 0},
+    {49669, 4617, 6140, 8901, 9102, 0},
+    {49133, 4618, 6618, 8901, 9102, 0},
+    {11342, 4619, 6619, 8901, 9102, 0},
+    {11351, 4620, 6620, 8901, 9102, 0},
+    {11360, 4621, 6621, 8901, 9102, 0},
+    {11373, 4622, 6622, 8901, 9102, 0},
+    {49680, 4623, 6623, 8901, 9102, 0},
+    {49686, 4624, 6624, 8901, 9102, 0},
+    {11457, 4625, 6625, 8901, 9102, 0},
+    {11473, 4626, 6626, 8901, 9102, 0},
+    {49693, 4627, 6627, 8901, 9102, 0},
+    {11523, 4628, 6628, 8901, 9102, 0},
+    {11533, 4629, 6629, 8901, 9102, 0},
+    {11542, 4630, 6630, 8901, 9102, 0},
+    {11558, 4631, 6631, 8901, 9102, 0},
+    {11566, 4632, 6632, 8901, 9102, 0},
+    {11579, 4633, 6633, 8901, 9102, 0},
+    {49699, 4634, 6634, 8901, 9102, 0},
+    {11610, 4635, 6635, 8901, 9102, 0},
+    {11621, 4636, 6636, 8901, 9102, 0},
+    {49717, 4637, 6637, 8901, 9102, 0},
+    {11663, 4638, 6638, 8901, 9102, 0},
+    {11693, 4639, 6639, 8901, 9102, 0},
+    {49605, 4640, 6640, 8901, 9102, 0},
+    {11699, 4641, 6641, 8901, 9102, 0},
+    {11710, 4642, 6642, 8901, 9102, 0},
+    {11728, 4643, 6643, 8901, 9102, 0},
+    {11739, 4644, 6644, 8901, 9102, 0},
+    {49730, 4645, 6645, 8901, 9102, 0},
+    {11794, 4646, 6646, 8901, 9102, 0},
+    {12278, 4657, 6657, 8901, 9102, 0},
+    {12293, 4658, 6658, 8901, 9102, 0},
+    {49740, 4659, 6659, 8901, 9102, 0},
+    {12323, 4660, 6660, 8901, 9102, 0},
+    {49746, 4661, 6661, 8901, 9102, 0},
+    {11591, 4662, 6634, 8901, 9102, 0},
+    {12346, 4663, 6663, 8901, 9102, 0},
+    {49752, 4664, 6664, 8901, 9102, 0},
+    {49773, 4665, 6665, 8901, 9102, 0},
+    {12420, 4666, 6666, 8901, 9102, 0},
+    {49793, 4667, 6667, 8901, 9102, 0},
+    {49801, 4668, 6668, 8901, 9102, 0},
+    {49806, 4669, 6126, 8901, 9102, 0},
+    {49812, 4670, 6670, 8901, 9102, 0},
+    {12519, 4671, 6671, 8901, 9102, 0},
+    {49818, 4672, 6672, 8901, 9102, 0},
+    {49839, 4673, 6673, 8901, 9102, 0},
+    {49860, 4674, 6674, 8901, 9102, 0},
+    {12642, 4675, 6675, 8901, 9102, 0},
+    {12652, 4676, 6676, 8901, 9102, 0},
+    {12667, 4677, 6677, 8901, 9102, 0},
+    {49872, 4678, 6678, 8901, 9102, 0},
+    {12700, 4679, 6679, 8901, 9102, 0},
+    {12711, 4680, 6680, 8901, 9102, 0},
+    {12727, 4681, 6681, 8901, 9102, 0},
+    {12743, 4682, 6682, 8901, 9102, 0},
+    {49881, 4683, 6683, 8901, 9102, 0},
+    {12788, 4684, 6684, 8901, 9102, 0},
+    {12797, 4685, 6685, 8901, 9102, 0},
+    {49887, 4686, 6686, 8901, 9102, 0},
+    {49900, 4687, 6687, 8901, 9102, 0},
+    {12892, 4688, 6688, 8901, 9102, 0},
+    {12904, 4689, 6689, 8901, 9102, 0},
+    {12918, 4690, 6690, 8901, 9102, 0},
+    {12928, 4691, 6691, 8901, 9102, 0},
+    {12938, 4692, 6692, 8901, 9102, 0},
+    {12949, 4693, 6693, 8901, 9102, 0},
+    {49905, 4694, 6694, 8901, 9102, 0},
+    {13002, 4695, 6695, 8901, 9102, 0},
+    {13015, 4696, 6696, 8901, 9102, 0},
+    {49915, 4697, 6697, 8901, 9102, 0},
+    {13065, 4698, 6698, 8901, 9102, 0},
+    {13084, 4699, 6699, 8901, 9102, 0},
+    {13098, 4700, 6700, 8901, 9102, 0},
+    {49943, 4701, 6701, 8901, 9102, 0},
+    {12727, 4702, 6702, 8901, 9102, 0},
+    {49953, 4703, 6703, 8901, 9102, 0},
+    {13198, 4704, 6704, 8901, 9102, 0},
+    {13212, 4705, 6705, 8901, 9102, 0},
+    {13227, 4706, 6706, 8901, 9102, 0},
+    {13255, 4707, 6707, 8901, 9102, 0},
+    {13272, 4708, 6708, 8901, 9102, 0},
+    {13291, 4709, 6709, 8901, 9102, 0},
+    {13305, 4710, 6710, 8901, 9102, 0},
+    {13318, 4711, 6711, 8901, 9102, 0},
+    {13337, 4712, 6712, 8901, 9102, 0},
+    {13359, 4713, 6713, 8901, 9102, 0},
+    {13379, 4714, 6714, 8901, 9102, 0},
+    {13388, 4715, 6715, 8901, 9102, 0},
+    {13404, 4716, 6716, 8901, 9102, 0},
+    {13425, 4717, 6717, 8901, 9102, 0},
+    {13440, 4718, 6718, 8901, 9102, 0},
+    {13453, 4719, 6719, 8901, 9102, 0},
+    {49964, 4720, 6720, 8901, 9102, 0},
+    {13497, 4721, 6721, 8901, 9102, 0},
+    {13507, 4722, 6722, 8901, 9102, 0},
+    {49974, 4723, 6723, 8901, 9102, 0},
+    {13559, 4724, 6724, 8901, 9102, 0},
+    {13577, 4725, 6725, 8901, 9102, 0},
+    {49981, 4726, 6726, 8901, 9102, 0},
+    {13633, 4727, 6727, 8901, 9102, 0},
+    {49988, 4728, 6728, 8901, 9102, 0},
+    {13669, 4729, 6729, 8901, 9102, 0},
+    {13683, 4730, 6730, 8901, 9102, 0},
+    {13694, 4731, 6731, 8901, 9102, 0},
+    {13709, 4732, 6732, 8901, 9102, 0},
+    {13731, 4733, 6733, 8901, 9102, 0},
+    {13748, 4734, 6734, 8901, 9102, 0},
+    {13761, 4735, 6735, 8901, 9102, 0},
+    {13773, 4736, 6736, 8901, 9102, 0},
+    {49993, 4737, 6737, 8901, 9102, 0},
+    {13816, 4738, 6738, 8901, 9102, 0},
+    {13831, 4739, 6739, 8901, 9102, 0},
+    {50004, 4740, 6740, 8901, 9102, 0},
+    {50010, 4741, 6741, 8901, 9102, 0},
+    {50015, 4742, 6742, 8901, 9102, 0},
+    {13919, 4743, 6743, 8901, 9102, 0},
+    {13932, 4744, 6744, 8901, 9102, 0},
+    {50023, 4745, 6745, 8901, 9102, 0},
+    {50029, 4746, 6746, 8901, 9102, 0},
+    {50035, 4747, 6747, 8901, 9102, 0},
+    {13996, 4748, 6748, 8901, 9102, 0},
+    {50040, 4749, 6749, 8901, 9102, 0},
+    {11610, 4750, 6750, 8901, 9102, 0},
+    {14058, 4751, 6751, 8901, 9102, 0},
+    {14069, 4752, 6752, 8901, 9102, 0},
+    {14084, 4753, 6753, 8901, 9102, 0},
+    {50050, 4754, 6754, 8901, 9102, 0},
+    {50058, 4755, 6755, 8901, 9102, 0},
+    {50064, 4756, 6756, 8901, 9102, 0},
+    {14157, 4757, 6757, 8901, 9102, 0},
+    {50072, 4758, 6758, 8901, 9102, 0},
+    {50080, 4759, 6759, 8901, 9102, 0},
+    {50095, 4760, 6760, 8901, 9102, 0},
+    {50102, 4761, 6761, 8901, 9102, 0},
+    {50109, 4762, 6762, 8901, 9102, 0},
+    {14299, 4763, 6763, 8901, 9102, 0},
+    {50117, 4764, 6764, 8901, 9102, 0},
+    {50127, 4765, 6765, 8901, 9102, 0},
+    {50141, 4801, 6801, 8907, 9102, 0},
+    {14390, 4802, 6802, 8904, 9102, 0},
+    {50156, 4803, 6803, 8902, 9102, 0},
+    {14428, 4804, 6804, 8908, 9102, 0},
+    {50170, 4805, 6805, 8909, 9102, 0},
+    {14482, 4806, 6806, 8906, 9102, 0},
+    {50180, 4807, 6807, 8903, 9105, 0},
+    {50190, 4808, 6808, 8908, 9102, 0},
+    {50205, 4809, 6809, 8910, 9102, 0},
+    {50219, 4810, 6810, 8903, 9105, 0},
+    {14616, 4811, 6811, 8903, 9105, 0},
+    {14634, 4813, 6813, 8908, 9102, 0},
+    {50236, 4814, 6814, 8911, 9102, 0},
+    {14675, 4815, 6815, 8912, 9102, 0},
+    {14688, 4816, 6816, 8903, 9105, 0},
+    {14703, 4817, 6817, 8913, 9102, 0},
+    {50251, 4818, 6818, 8909, 9102, 0},
+    {14779, 4819, 6819, 8903, 9105, 0},
+    {50264, 4820, 6820, 8908, 9102, 0},
+    {14824, 4821, 6821, 8903, 9105, 0},
+    {365, 4823, 1044, 8901, 9102, 0},
+    {386, 4824, 1046, 8901, 9102, 0},
+    {50127, 4883, 6765, 8901, 9102, 9001},
+    {50117, 4885, 6764, 8901, 9102, 9001},
+    {50109, 4887, 6762, 8901, 9102, 9001},
+    {50102, 4889, 6761, 8901, 9102, 9001},
+    {50095, 4891, 6760, 8901, 9102, 9001},
+    {50080, 4893, 6759, 8901, 9102, 9001},
+    {50072, 4895, 6758, 8901, 9102, 9001},
+    {50058, 4898, 6755, 8901, 9102, 9001},
+    {50050, 4900, 6754, 8901, 9102, 9001},
+    {50279, 4901, 6901, 8914, 9105, 0},
+    {50289, 4902, 6902, 8903, 9105, 0},
+    {14949, 4903, 6903, 8905, 9102, 0},
+    {14968, 4904, 6904, 8902, 9102, 0},
+    {50040, 4907, 6749, 8901, 9102, 9001},
+    {50035, 4909, 6747, 8901, 9102, 9001},
+    {50015, 4921, 6742, 8901, 9102, 9001},
+    {50004, 4923, 6740, 8901, 9102, 9001},
+    {12727, 4925, 6702, 8901, 9102, 9001},
+    {49993, 4927, 6737, 8901, 9102, 9001},
+    {49905, 4929, 6694, 8901, 9102, 9001},
+    {48844, 4931, 6176, 8901, 9102, 9001},
+    {48711, 4933, 6151, 8901, 9102, 9001},
+    {48865, 4935, 6180, 8901, 9102, 9001},
+    {49040, 4937, 6258, 8901, 9102, 9001},
+    {49127, 4939, 6283, 8901, 9102, 9001},
+    {8215, 4941, 6148, 8901, 9102, 9001},
+    {8788, 4943, 6173, 8901, 9102, 9001},
+    {49740, 4945, 6659, 8901, 9102, 9001},
+    {49636, 4947, 6612, 8901, 9102, 9001},
+    {49746, 4949, 6661, 8901, 9102, 9001},
+    {49806, 4951, 6126, 8901, 9102, 9001},
+    {48674, 4953, 6130, 8901, 9102, 9001},
+    {49669, 4955, 6140, 8901, 9102, 9001},
+    {48719, 4957, 6152, 8901, 9102, 9001},
+    {48789, 4959, 6167, 8901, 9102, 9001},
+    {48948, 4961, 6190, 8901, 9102, 9001},
+    {48941, 4963, 6189, 8901, 9102, 9001},
+    {48810, 4965, 6171, 8901, 9102, 9001},
+    {49686, 4967, 6624, 8901, 9102, 9001},
+    {49730, 4969, 6645, 8901, 9102, 9001},
+    {49693, 4971, 6627, 8901, 9102, 9001},
+    {49605, 4973, 6640, 8901, 9102, 9001},
+    {48798, 4975, 6170, 8901, 9102, 9001},
+    {11342, 4977, 6619, 8901, 9102, 9001},
+    {49209, 4979, 6326, 8901, 9102, 9001},
+    {48765, 4981, 6163, 8901, 9102, 9001},
+    {49812, 4983, 6670, 8901, 9102, 9001},
+    {49193, 4985, 6322, 8901, 9102, 9001},
+    {49200, 4987, 6324, 8901, 9102, 9001},
+    {49860, 4989, 6674, 8901, 9102, 9001},
+    {12667, 4991, 6677, 8901, 9102, 9001},
+    {49872, 4993, 6678, 8901, 9102, 9001},
+    {49881, 4995, 6683, 8901, 9102, 9001},
+    {49887, 4997, 6686, 8901, 9102, 9001},
+    {49900, 4999, 6687, 8901, 9102, 9001},
+    {50299, 5012, 1041, 8901, 9102, 9001},
+    {50299, 5013, 1041, 8901, 9102, 0},
+    {444, 5132, 1048, 8901, 9102, 0},
+    {50306, 5228, 1052, 8901, 9102, 0},
+    {50316, 5229, 1055, 8909, 9102, 0},
+    {50332, 5233, 1053, 8901, 9102, 0},
+    {50338, 5245, 1056, 8901, 9102, 9001},
+    {50338, 5246, 1056, 8901, 9102, 0},
+    {50347, 5251, 1057, 8901, 9102, 9001},
+    {50347, 5252, 1057, 8901, 9102, 0},
+    {50353, 5263, 1058, 8901, 9102, 9001},
+    {50353, 5264, 1058, 8901, 9102, 0},
+    {50364, 5323, 1060, 8901, 9102, 9001},
+    {50364, 5324, 1060, 8901, 9102, 0},
+    {50372, 5340, 1062, 8901, 9102, 0},
+    {50372, 5342, 1062, 8901, 9102, 9001},
+    {50384, 5353, 1063, 8901, 9102, 9001},
+    {50384, 5354, 1063, 8901, 9102, 0},
+    {50391, 5359, 1064, 8901, 9102, 9001},
+    {50391, 5360, 1064, 8901, 9102, 0},
+    {50409, 5364, 1065, 8901, 9102, 9001},
+    {50409, 5365, 1065, 8901, 9102, 0},
+    {50414, 5370, 1066, 8901, 9102, 9001},
+    {50414, 5371, 1066, 8901, 9102, 0},
+    {947, 5372, 1067, 8901, 9102, 9001},
+    {947, 5373, 1067, 8901, 9102, 0},
+    {954, 5380, 1068, 8901, 9102, 9001},
+    {954, 5381, 1068, 8901, 9102, 0},
+    {967, 5392, 1069, 8901, 9102, 9001},
+    {967, 5393, 1069, 8901, 9102, 0},
+    {983, 5451, 1070, 8901, 9102, 0},
+    {999, 5464, 1071, 8901, 9102, 0},
+    {1016, 5467, 1072, 8901, 9102, 0},
+    {50428, 5488, 1073, 8901, 9102, 9001},
+    {50428, 5489, 1073, 8901, 9102, 0},
+    {1081, 5524, 1074, 8901, 9102, 0},
+    {50435, 5527, 1075, 8901, 9102, 0},
+    {50444, 5545, 1076, 8901, 9102, 9001},
+    {50444, 5546, 1076, 8901, 9102, 0},
+    {50450, 5560, 1077, 8901, 9102, 9001},
+    {50450, 5561, 1077, 8901, 9102, 0},
+    {50459, 5592, 1078, 8901, 9102, 9001},
+    {50459, 5593, 1078, 8901, 9102, 0},
+    {50467, 5681, 1081, 8901, 9102, 0},
+    {50467, 5830, 1081, 8901, 9102, 9001},
+    {50474, 5885, 1095, 8901, 9102, 9001},
+    {50474, 5886, 1095, 8901, 9102, 0},
+    {50482, 6134, 1100, 8901, 9102, 9001},
+    {50482, 6135, 1100, 8901, 9102, 0},
+    {1295, 6207, 1111, 8901, 9102, 0},
+    {50489, 6310, 1112, 8901, 9102, 9001},
+    {50489, 6311, 1112, 8901, 9102, 0},
+    {50496, 6318, 1116, 8901, 9102, 0},
+    {50496, 6319, 1116, 8901, 9102, 9001},
+    {50507, 6321, 1117, 8901, 9102, 9001},
+    {50507, 6322, 1117, 8901, 9102, 0},
+    {50518, 6324, 1118, 8901, 9102, 9001},
+    {50518, 6325, 1118, 8901, 9102, 0},
+    {1611, 6364, 1120, 8901, 9102, 9001},
+    {1611, 6365, 1120, 8901, 9102, 0},
+    {50529, 6667, 1128, 8901, 9102, 9001},
+    {50529, 6668, 1128, 8901, 9102, 0},
+    {50537, 6705, 1132, 8901, 9102, 9001},
+    {50537, 6706, 1132, 8901, 9102, 0},
+    {50545, 6782, 1133, 8901, 9102, 9001},
+    {50545, 6783, 1133, 8901, 9102, 0},
+    {1737, 6881, 1135, 8901, 9102, 0},
+    {1753, 6882, 1137, 8901, 9102, 0},
+    {1747, 6883, 1136, 8901, 9102, 0},
+    {1771, 6892, 1138, 8901, 9102, 0},
+    {1794, 6894, 1139, 8901, 9102, 0},
+    {50558, 6979, 1143, 8901, 9102, 9001},
+    {50558, 6980, 1143, 8901, 9102, 0},
+    {50564, 6982, 1142, 8901, 9102, 9001},
+    {50564, 6983, 1142, 8901, 9102, 0},
+    {50586, 6986, 1145, 8901, 9102, 9001},
+    {50586, 6987, 1145, 8901, 9102, 0},
+    {50595, 6989, 1144, 8901, 9102, 9001},
+    {50595, 6990, 1144, 8901, 9102, 0},
+    {50620, 7034, 1038, 8901, 9102, 9001},
+    {50620, 7035, 1038, 8901, 9102, 0},
+    {50636, 7036, 6627, 8901, 9102, 9001},
+    {50636, 7037, 6627, 8901, 9102, 0},
+    {50650, 7038, 1036, 8901, 9102, 9001},
+    {50650, 7039, 1036, 8901, 9102, 0},
+    {50664, 7040, 6624, 8901, 9102, 9001},
+    {50664, 7041, 6624, 8901, 9102, 0},
+    {50679, 7042, 6171, 8901, 9102, 9001},
+    {50696, 7072, 1113, 8901, 9102, 9001},
+    {50696, 7073, 1113, 8901, 9102, 0},
+    {50679, 7084, 6171, 8901, 9102, 0},
+    {50705, 7085, 1073, 8901, 9102, 9001},
+    {50705, 7086, 1073, 8901, 9102, 0},
+    {50720, 7087, 1113, 8901, 9102, 9001},
+    {50720, 7088, 1113, 8901, 9102, 0},
+    {50720, 7133, 1113, 8901, 9102, 0},
+    {50558, 7135, 1114, 8901, 9102, 9001},
+    {50558, 7136, 1114, 8901, 9102, 0},
+    {50586, 7138, 1115, 8901, 9102, 9001},
+    {50586, 7139, 1115, 8901, 9102, 0},
+    {50737, 7372, 1147, 8901, 9102, 9001},
+    {50737, 7373, 1147, 8901, 9102, 0},
+    {50744, 7657, 1152, 8901, 9102, 9001},
+    {50756, 7659, 1153, 8901, 9102, 9001},
+    {50768, 7661, 1154, 8901, 9102, 9001},
+    {50781, 7663, 1155, 8901, 9102, 9001},
+    {50794, 7665, 1156, 8901, 9102, 9001},
+    {50807, 7678, 1157, 8901, 9102, 9001},
+    {50816, 7680, 1158, 8901, 9102, 9001},
+    {50825, 7682, 1159, 8901, 9102, 9001},
+    {50825, 7683, 1159, 8901, 9102, 0},
+    {50834, 7685, 1160, 8901, 9102, 9001},
+    {50834, 7686, 1160, 8901, 9102, 0},
+    {50842, 7797, 1167, 8901, 9102, 9001},
+    {50842, 7798, 1167, 8901, 9102, 0},
+    {50850, 7816, 1166, 8901, 9102, 9001},
+    {50865, 7843, 1168, 8901, 9102, 9001},
+    {50865, 7844, 1168, 8901, 9102, 0},
+    {2320, 7880, 1173, 8901, 9102, 9001},
+    {2320, 7881, 1173, 8901, 9102, 0},
+    {50873, 7885, 1174, 8901, 9102, 9001},
+    {50873, 7886, 1174, 8901, 9102, 0},
+    {50882, 7900, 6647, 8901, 9102, 9001},
+    {50889, 7901, 6648, 8901, 9102, 9001},
+    {50896, 7902, 6649, 8901, 9102, 9001},
+    {50903, 7903, 6650, 8901, 9102, 9001},
+    {50910, 7904, 6651, 8901, 9102, 9001},
+    {50917, 7905, 6652, 8901, 9102, 9001},
+    {50924, 7906, 6653, 8901, 9102, 9001},
+    {50931, 7907, 6654, 8901, 9102, 9001},
+    {50938, 7908, 6655, 8901, 9102, 9001},
+    {50945, 7909, 6656, 8901, 9102, 9001},
+    {50954, 7910, 6896, 8901, 9102, 9001},
+    {50963, 7911, 1061, 8901, 9102, 9001},
+    {50972, 7912, 1165, 8901, 9102, 9001},
+    {50981, 7915, 1178, 8901, 9102, 9001},
+    {50988, 7917, 1179, 8901, 9102, 9001},
+    {50995, 7919, 1180, 8901, 9102, 9001},
+    {51002, 7921, 1181, 8901, 9102, 9001},
+    {51009, 7923, 1182, 8901, 9102, 9001},
+    {51016, 7925, 1183, 8901, 9102, 9001},
+    {51023, 7927, 1184, 8901, 9102, 9001},
+    {51030, 7929, 1185, 8901, 9102, 9001},
+    {51037, 7931, 1186, 8901, 9102, 9001},
+    {2762, 8042, 1188, 8909, 9102, 0},
+    {2779, 8043, 1189, 8909, 9102, 0},
+    {51046, 8085, 1187, 8901, 9102, 9001},
+    {51046, 8086, 1187, 8901, 9102, 0},
+    {51054, 8231, 1192, 8901, 9102, 9001},
+    {51054, 8232, 1192, 8901, 9102, 0},
+    {51067, 8235, 1193, 8901, 9102, 9001},
+    {51067, 8237, 1193, 8901, 9102, 0},
+    {51081, 8239, 1194, 8901, 9102, 9001},
+    {51081, 8240, 1194, 8901, 9102, 0},
+    {51095, 8244, 1195, 8901, 9102, 9001},
+    {51095, 8246, 1195, 8901, 9102, 0},
+    {51109, 8248, 1196, 8901, 9102, 9001},
+    {51109, 8249, 1196, 8901, 9102, 0},
+    {51123, 8251, 1197, 8901, 9102, 9001},
+    {51123, 8252, 1197, 8901, 9102, 0},
+    {51137, 8254, 1198, 8901, 9102, 9001},
+    {51137, 8255, 1198, 8901, 9102, 0},
+    {51151, 8351, 1201, 8901, 9102, 0},
+    {51165, 8399, 1204, 8901, 9102, 9001},
+    {51174, 8403, 1206, 8901, 9102, 9001},
+    {51183, 8426, 1209, 8901, 9102, 9001},
+    {51183, 8427, 1209, 8901, 9102, 0},
+    {3249, 8428, 1207, 8901, 9102, 0},
+    {51205, 8430, 1208, 8901, 9102, 9001},
+    {51205, 8431, 1208, 8901, 9102, 0},
+    {51216, 8449, 6152, 8901, 9102, 9001},
+    {51216, 8542, 1211, 8901, 9102, 9001},
+    {51226, 8544, 1212, 8901, 9102, 9001},
+    {51226, 8545, 1212, 8901, 9102, 0},
+    {51247, 8684, 1214, 8901, 9102, 9001},
+    {51247, 8685, 1214, 8901, 9102, 0},
+    {3418, 8694, 1217, 8901, 9102, 0},
+    {51258, 8698, 1220, 8901, 9102, 9001},
+    {51258, 8699, 1220, 8901, 9102, 0},
+    {51265, 8817, 1218, 8901, 9102, 9001},
+    {51265, 8818, 1218, 8901, 9102, 0},
+    {51216, 8860, 1211, 8901, 9102, 0},
+    {50850, 8888, 1166, 8901, 9102, 0},
+    {51275, 8899, 1223, 8901, 9102, 9001},
+    {51275, 8900, 1223, 8901, 9102, 0},
+    {51282, 8901, 1223, 8901, 9102, 9001},
+    {51282, 8902, 1223, 8901, 9102, 0},
+    {3582, 8906, 1225, 8901, 9102, 9001},
+    {3582, 8907, 1225, 8901, 9102, 0},
+    {51297, 8916, 1227, 8901, 9102, 9001},
+    {51317, 8918, 1228, 8901, 9102, 9001},
+    {51337, 8920, 1229, 8901, 9102, 9001},
+    {51357, 8922, 1230, 8901, 9102, 9001},
+    {51377, 8924, 1231, 8901, 9102, 9001},
+    {51397, 8926, 1232, 8901, 9102, 9001},
+    {51417, 8928, 1233, 8901, 9102, 9001},
+    {51437, 8930, 1234, 8901, 9102, 9001},
+    {51457, 8932, 1235, 8901, 9102, 9001},
+    {51477, 8934, 1236, 8901, 9102, 9001},
+    {51497, 8936, 1237, 8901, 9102, 9001},
+    {51517, 8938, 1238, 8901, 9102, 9001},
+    {51537, 8940, 1239, 8901, 9102, 9001},
+    {51557, 8942, 1240, 8901, 9102, 9001},
+    {51577, 8944, 1241, 8901, 9102, 9001},
+    {51597, 8946, 1242, 8901, 9102, 9001},
+    {51617, 8948, 1243, 8901, 9102, 9001},
+    {51617, 8949, 1243, 8901, 9102, 0},
+    {51297, 8972, 1227, 8901, 9102, 0},
+    {51317, 8973, 1228, 8901, 9102, 0},
+    {51337, 8974, 1229, 8901, 9102, 0},
+    {51357, 8975, 1230, 8901, 9102, 0},
+    {51377, 8976, 1231, 8901, 9102, 0},
+    {51397, 8977, 1232, 8901, 9102, 0},
+    {51417, 8978, 1233, 8901, 9102, 0},
+    {51437, 8979, 1234, 8901, 9102, 0},
+    {51457, 8980, 1235, 8901, 9102, 0},
+    {51477, 8981, 1236, 8901, 9102, 0},
+    {51497, 8982, 1237, 8901, 9102, 0},
+    {51517, 8983, 1238, 8901, 9102, 0},
+    {51537, 8984, 1239, 8901, 9102, 0},
+    {51557, 8985, 1240, 8901, 9102, 0},
+    {51577, 8986, 1241, 8901, 9102, 0},
+    {51597, 8987, 1242, 8901, 9102, 0},
+    {50882, 8988, 6647, 8901, 9102, 0},
+    {50889, 8989, 6648, 8901, 9102, 0},
+    {50896, 8990, 6649, 8901, 9102, 0},
+    {50903, 8991, 6650, 8901, 9102, 0},
+    {50910, 8992, 6651, 8901, 9102, 0},
+    {50917, 8993, 6652, 8901, 9102, 0},
+    {50924, 8994, 6653, 8901, 9102, 0},
+    {50931, 8995, 6654, 8901, 9102, 0},
+    {50938, 8996, 6655, 8901, 9102, 0},
+    {50945, 8997, 6656, 8901, 9102, 0},
+    {50954, 8998, 6896, 8901, 9102, 0},
+    {50963, 8999, 1061, 8901, 9102, 0},
+    {50972, 9000, 1165, 8901, 9102, 0},
+    {4382, 9002, 1244, 8901, 9102, 9001},
+    {4382, 9003, 1244, 8901, 9102, 0},
+    {4388, 9005, 1245, 8901, 9102, 9001},
+    {4388, 9006, 1245, 8901, 9102, 0},
+    {4394, 9008, 1246, 8901, 9102, 9001},
+    {4394, 9009, 1246, 8901, 9102, 0},
+    {4400, 9011, 1247, 8901, 9102, 9001},
+    {4400, 9012, 1247, 8901, 9102, 0},
+    {1801, 9013, 1141, 8901, 9102, 9001},
+    {1801, 9014, 1141, 8901, 9102, 0},
+    {4406, 9016, 1248, 8901, 9102, 9001},
+    {4406, 9017, 1248, 8901, 9102, 0},
+    {2796, 9018, 1191, 8901, 9102, 9001},
+    {2796, 9019, 1191, 8901, 9102, 0},
+    {50744, 9053, 1152, 8901, 9102, 0},
+    {50756, 9054, 1153, 8901, 9102, 0},
+    {50768, 9055, 1154, 8901, 9102, 0},
+    {50781, 9056, 1155, 8901, 9102, 0},
+    {50794, 9057, 1156, 8901, 9102, 0},
+    {50981, 9059, 1178, 8901, 9102, 0},
+    {50988, 9060, 1179, 8901, 9102, 0},
+    {50995, 9061, 1180, 8901, 9102, 0},
+    {51002, 9062, 1181, 8901, 9102, 0},
+    {51009, 9063, 1182, 8901, 9102, 0},
+    {51016, 9064, 1183, 8901, 9102, 0},
+    {51023, 9065, 1184, 8901, 9102, 0},
+    {51030, 9066, 1185, 8901, 9102, 0},
+    {51037, 9067, 1186, 8901, 9102, 0},
+    {51165, 9068, 1204, 8901, 9102, 0},
+    {51174, 9069, 1206, 8901, 9102, 0},
+    {51635, 9071, 1221, 8901, 9102, 9001},
+    {51635, 9072, 1221, 8901, 9102, 0},
+    {51648, 9074, 1249, 8901, 9102, 9001},
+    {51648, 9075, 1249, 8901, 9102, 0},
+    {51661, 9139, 1251, 8901, 9102, 9001},
+    {51661, 9140, 1251, 8901, 9102, 0},
+    {51673, 9147, 1252, 8901, 9102, 9001},
+    {51673, 9148, 1252, 8901, 9102, 0},
+    {51691, 9152, 1253, 8901, 9102, 9001},
+    {51691, 9153, 1253, 8901, 9102, 0},
+    {4553, 9183, 1254, 8901, 9102, 9001},
+    {4553, 9184, 1254, 8901, 9102, 0},
+    {4566, 9248, 1257, 8901, 9102, 0},
+    {51709, 9251, 1258, 8901, 9102, 0},
+    {51713, 9253, 1259, 8901, 9102, 0},
+    {49168, 9267, 6312, 8901, 9102, 9001},
+    {51717, 9293, 1263, 8901, 9102, 9001},
+    {51717, 9294, 1263, 8901, 9102, 0},
+    {51724, 9299, 1264, 8901, 9102, 0},
+    {51732, 9308, 1291, 8901, 9102, 9001},
+    {51732, 9309, 1291, 8901, 9102, 0},
+    {51741, 9332, 1268, 8901, 9102, 9001},
+    {51741, 9333, 1268, 8901, 9102, 0},
+    {51751, 9364, 1266, 8901, 9102, 0},
+    {51762, 9372, 1271, 8901, 9102, 0},
+    {4820, 9379, 1272, 8901, 9102, 9001},
+    {4820, 9380, 1272, 8901, 9102, 0},
+    {51772, 9384, 1273, 8901, 9102, 0},
+    {51790, 9403, 1286, 8901, 9102, 0},
+    {51795, 9453, 1289, 8901, 9102, 0},
+    {51805, 9469, 1293, 8901, 9102, 9001},
+    {51805, 9470, 1293, 8901, 9102, 0},
+    {50807, 9474, 1157, 8901, 9102, 0},
+    {50816, 9475, 1158, 8901, 9102, 0},
+    {51814, 9546, 1295, 8901, 9102, 9001},
+    {51814, 9547, 1295, 8901, 9102, 0},
+    {51824, 9695, 1304, 8901, 9102, 9001},
+    {51824, 9696, 1304, 8901, 9102, 0},
+    {51834, 9701, 1305, 8901, 9102, 9001},
+    {51834, 9702, 1305, 8901, 9102, 0},
+    {51846, 9739, 1308, 8901, 9102, 0},
+    {51856, 9754, 1309, 8901, 9102, 9001},
+    {51856, 9755, 1309, 8901, 9102, 0},
+    {51869, 9758, 1310, 8901, 9102, 0},
+    {51883, 9763, 1311, 8901, 9102, 0},
+    {51892, 9776, 1312, 8901, 9102, 9001},
+    {51892, 9777, 1312, 8901, 9102, 0},
+    {51901, 9778, 1312, 8901, 9102, 9001},
+    {51901, 9779, 1312, 8901, 9102, 0},
+    {51918, 9781, 1313, 8901, 9102, 9001},
+    {51918, 9782, 1313, 8901, 9102, 0},
+    {51928, 9783, 1313, 8901, 9102, 9001},
+    {51928, 9784, 1313, 8901, 9102, 0},
+    {51946, 9866, 1314, 8901, 9102, 0},
+    {51956, 9871, 1315, 8901, 9102, 0},
+    {48871, 9893, 6181, 8901, 9102, 9001},
+    {51969, 9939, 1319, 8901, 9102, 0},
+    {51981, 9964, 1317, 8901, 9102, 0},
+    {51994, 9969, 1320, 8901, 9102, 0},
+    {52004, 9974, 1321, 8901, 9102, 0},
+    {52014, 9989, 1322, 8901, 9102, 9001},
+    {52014, 9990, 1322, 8901, 9102, 0},
+    {52023, 20033, 1324, 8901, 9102, 0},
+    {52033, 20040, 1327, 8901, 9102, 9001},
+    {52033, 20041, 1327, 8901, 9102, 0},
 };
-const qo_db_builtin_tbl qo_obj_geogcs_data_tbl = {qo_obj_geogcs_data_tbl_list, 859, sizeof(qo_db_builtin_geogcs), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogcs_data_tbl = {qo_obj_geogcs_data_tbl_list, 859, sizeof(qo_db_builtin_geogcs), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_geogcs_deprecated_tbl_list[] = {
     {4001, 32},
@@ -3647,7 +8741,7 @@ static const qo_db_builtin_pair qo_obj_geogcs_deprecated_tbl_list[] = {
     {9183, 32},
     {9184, 32},
 };
-const qo_db_builtin_tbl qo_obj_geogcs_deprecated_tbl = {qo_obj_geogcs_deprecated_tbl_list, 110, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogcs_deprecated_tbl = {qo_obj_geogcs_deprecated_tbl_list, 110, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_geogcs_codechange_tbl_list[] = {
     {4035, 4047},
@@ -3717,7 +8811,651 @@ static const qo_db_builtin_pair qo_obj_geogcs_codechange_tbl_list[] = {
     {7088, 7133},
     {8449, 8860},
 };
-const qo_db_builtin_tbl qo_obj_geogcs_codechange_tbl = {qo_obj_geogcs_codechange_tbl_list, 66, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogcs_codechange_tbl = {qo_obj_geogcs_codechange_tbl_list, 66, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
+
+static const qo_db_builtin_text qo_obj_geogcs_defstring_tbl_list[] = {
+    {4143, 52051},
+    {9384, 52071},
+    {4168, 52096},
+    {6881, 52109},
+    {4201, 52126},
+    {4205, 52141},
+    {4206, 52156},
+    {4203, 52170},
+    {4204, 52183},
+    {4191, 52201},
+    {4169, 52222},
+    {4289, 52249},
+    {4196, 52267},
+    {4600, 52290},
+    {4601, 52311},
+    {4208, 52331},
+    {4209, 52344},
+    {4210, 52360},
+    {4712, 52376},
+    {4710, 52405},
+    {4901, 52425},
+    {9308, 52442},
+    {4122, 52458},
+    {4202, 52471},
+    {4176, 52494},
+    {4339, 52522},
+    {4713, 52553},
+    {4183, 52580},
+    {4665, 52607},
+    {4182, 52634},
+    {4184, 52664},
+    {4664, 52692},
+    {4212, 52720},
+    {4211, 52741},
+    {4813, 52756},
+    {4215, 52779},
+    {4809, 52791},
+    {4313, 52812},
+    {4762, 52824},
+    {4213, 52839},
+    {4214, 52855},
+    {6882, 52875},
+    {4714, 52900},
+    {4216, 52916},
+    {4801, 52936},
+    {4306, 52958},
+    {7797, 52975},
+    {6883, 52990},
+    {4165, 53003},
+    {4218, 53017},
+    {4802, 53036},
+    {4219, 53062},
+    {4472, 53082},
+    {4220, 53103},
+    {8694, 53124},
+    {4715, 53145},
+    {4221, 53168},
+    {4222, 53191},
+    {4717, 53203},
+    {4223, 53225},
+    {4816, 53241},
+    {6310, 53263},
+    {4149, 53277},
+    {4672, 53291},
+    {4673, 53319},
+    {4480, 53347},
+    {4160, 53392},
+    {4343, 53415},
+    {4151, 53433},
+    {4224, 53448},
+    {6134, 53460},
+    {4708, 53474},
+    {4632, 53500},
+    {4315, 53520},
+    {5524, 53540},
+    {4225, 53567},
+    {4226, 53597},
+    {5364, 53618},
+    {8906, 53630},
+    {4623, 53647},
+    {4155, 53660},
+    {4274, 53679},
+    {5681, 53695},
+    {4316, 53709},
+    {4317, 53737},
+    {4736, 53765},
+    {4227, 53789},
+    {4755, 53808},
+    {4314, 53821},
+    {4724, 53833},
+    {4602, 53858},
+    {4228, 53879},
+    {4192, 53893},
+    {5263, 53912},
+    {4719, 53930},
+    {9939, 53956},
+    {9758, 53975},
+    {4230, 53996},
+    {4154, 54008},
+    {4668, 54025},
+    {4231, 54037},
+    {4229, 54049},
+    {4199, 54067},
+    {4706, 54085},
+    {4159, 54120},
+    {9739, 54133},
+    {4133, 54150},
+    {4180, 54163},
+    {4341, 54176},
+    {7931, 54192},
+    {9701, 54208},
+    {8399, 54227},
+    {8403, 54243},
+    {7915, 54259},
+    {7917, 54273},
+    {7919, 54287},
+    {7921, 54301},
+    {7923, 54315},
+    {7925, 54329},
+    {7927, 54343},
+    {7929, 54357},
+    {4258, 54371},
+    {4345, 54385},
+    {9763, 54402},
+    {4232, 54418},
+    {4688, 54431},
+    {4741, 54450},
+    {4132, 54462},
+    {5592, 54474},
+    {4721, 54489},
+    {4720, 54506},
+    {4753, 54523},
+    {9974, 54535},
+    {4621, 54552},
+    {6894, 54572},
+    {4684, 54586},
+    {4685, 54602},
+    {4233, 54619},
+    {4197, 54641},
+    {9453, 54655},
+    {4723, 54672},
+    {7843, 54686},
+    {4283, 54701},
+    {4347, 54714},
+    {5245, 54730},
+    {4742, 54746},
+    {4121, 54761},
+    {4747, 54775},
+    {4646, 54787},
+    {4120, 54808},
+    {4815, 54821},
+    {4603, 54841},
+    {7682, 54861},
+    {4622, 54877},
+    {4675, 54900},
+    {4682, 54917},
+    {8042, 54936},
+    {4235, 54960},
+    {4147, 54984},
+    {4148, 55002},
+    {4349, 55026},
+    {3819, 55053},
+    {4237, 55067},
+    {4660, 55079},
+    {4255, 55097},
+    {4254, 55116},
+    {4658, 55139},
+    {4738, 55159},
+    {4739, 55181},
+    {4611, 55206},
+    {8426, 55228},
+    {9299, 55257},
+    {4761, 55272},
+    {9964, 55286},
+    {4236, 55306},
+    {4238, 55330},
+    {6989, 55342},
+    {6982, 55374},
+    {9008, 55403},
+    {9016, 55416},
+    {9379, 55429},
+    {4697, 55442},
+    {4701, 55477},
+    {7135, 55494},
+    {7138, 55507},
+    {4670, 55523},
+    {4698, 55536},
+    {4641, 55562},
+    {4633, 55580},
+    {4689, 55599},
+    {4662, 55620},
+    {4634, 55646},
+    {4630, 55671},
+    {4700, 55694},
+    {3888, 55716},
+    {9005, 55728},
+    {9011, 55741},
+    {9013, 55754},
+    {9018, 55767},
+    {9002, 55780},
+    {4667, 55793},
+    {4239, 55808},
+    {4131, 55827},
+    {4240, 55846},
+    {4173, 55865},
+    {4351, 55881},
+    {5323, 55900},
+    {8085, 55915},
+    {4659, 55930},
+    {4386, 55943},
+    {4141, 55959},
+    {7909, 55978},
+    {7910, 55994},
+    {7911, 56010},
+    {7912, 56026},
+    {9989, 56042},
+    {7900, 56058},
+    {7901, 56072},
+    {7902, 56086},
+    {7903, 56100},
+    {7904, 56114},
+    {7905, 56128},
+    {7906, 56142},
+    {7907, 56156},
+    {7908, 56170},
+    {4709, 56184},
+    {4758, 56205},
+    {4242, 56220},
+    {4241, 56233},
+    {4612, 56253},
+    {4353, 56268},
+    {6667, 56286},
+    {4725, 56301},
+    {4679, 56329},
+    {4631, 56347},
+    {4243, 56362},
+    {4144, 56384},
+    {4145, 56406},
+    {4146, 56428},
+    {4244, 56450},
+    {4743, 56467},
+    {4696, 56487},
+    {4695, 56505},
+    {4245, 56525},
+    {4751, 56544},
+    {4123, 56562},
+    {4246, 56573},
+    {4737, 56584},
+    {4162, 56602},
+    {4166, 56621},
+    {9139, 56640},
+    {4198, 56659},
+    {9332, 56675},
+    {4319, 56692},
+    {4735, 56706},
+    {7685, 56725},
+    {4247, 56740},
+    {4249, 56756},
+    {4677, 56768},
+    {4678, 56784},
+    {4250, 56800},
+    {4699, 56814},
+    {4754, 56835},
+    {4251, 56850},
+    {4207, 56870},
+    {4666, 56884},
+    {4904, 56903},
+    {4803, 56929},
+    {4661, 56950},
+    {4388, 56963},
+    {4669, 56979},
+    {4126, 56992},
+    {4355, 57012},
+    {4142, 57035},
+    {4288, 57055},
+    {4252, 57076},
+    {9546, 57088},
+    {4181, 57105},
+    {4253, 57118},
+    {8428, 57136},
+    {8430, 57154},
+    {5370, 57172},
+    {4185, 57193},
+    {4903, 57213},
+    {4128, 57239},
+    {4686, 57256},
+    {4256, 57276},
+    {4257, 57293},
+    {4804, 57309},
+    {4259, 57333},
+    {4260, 57353},
+    {4193, 57367},
+    {4711, 57386},
+    {5353, 57412},
+    {4732, 57426},
+    {4625, 57455},
+    {4262, 57478},
+    {4692, 57493},
+    {4702, 57511},
+    {4261, 57534},
+    {6364, 57550},
+    {4482, 57573},
+    {4312, 57594},
+    {3906, 57605},
+    {4805, 57621},
+    {4264, 57638},
+    {4703, 57651},
+    {4705, 57669},
+    {4704, 57691},
+    {4727, 57712},
+    {4263, 57731},
+    {9372, 57744},
+    {9251, 57761},
+    {9253, 57772},
+    {9871, 57783},
+    {4017, 57803},
+    {4265, 57820},
+    {4806, 57839},
+    {4604, 57863},
+    {4691, 57886},
+    {4639, 57903},
+    {4157, 57916},
+    {4130, 57936},
+    {4357, 57950},
+    {4266, 57967},
+    {9866, 57985},
+    {8817, 58002},
+    {20033, 58019},
+    {4267, 58036},
+    {4608, 58049},
+    {4609, 58065},
+    {4268, 58084},
+    {6318, 58106},
+    {6782, 58124},
+    {4617, 58144},
+    {4359, 58162},
+    {8231, 58183},
+    {4140, 58203},
+    {8235, 58223},
+    {8239, 58244},
+    {8244, 58265},
+    {8248, 58286},
+    {8251, 58307},
+    {8254, 58328},
+    {8542, 58349},
+    {4152, 58366},
+    {4361, 58384},
+    {8544, 58405},
+    {6324, 58433},
+    {9071, 58451},
+    {4759, 58471},
+    {6321, 58493},
+    {9074, 58511},
+    {4744, 58531},
+    {4270, 58551},
+    {4693, 58571},
+    {4158, 58593},
+    {4271, 58614},
+    {4902, 58635},
+    {4644, 58652},
+    {6207, 58672},
+    {4555, 58690},
+    {4318, 58709},
+    {4273, 58720},
+    {4817, 58736},
+    {4307, 58757},
+    {4819, 58781},
+    {4269, 58811},
+    {4680, 58838},
+    {4276, 58861},
+    {4275, 58878},
+    {4807, 58889},
+    {4167, 58906},
+    {4363, 58922},
+    {4272, 58941},
+    {4129, 58955},
+    {5451, 58975},
+    {4135, 58998},
+    {7372, 59018},
+    {9293, 59032},
+    {4277, 59046},
+    {4278, 59060},
+    {4188, 59074},
+    {4279, 59091},
+    {4280, 59107},
+    {4808, 59121},
+    {4281, 59143},
+    {4161, 59165},
+    {5467, 59191},
+    {4746, 59216},
+    {4637, 59229},
+    {5372, 59249},
+    {4636, 59263},
+    {4716, 59283},
+    {4729, 59311},
+    {4763, 59332},
+    {9403, 59353},
+    {4728, 59365},
+    {5545, 59377},
+    {4620, 59390},
+    {4282, 59406},
+    {4055, 59426},
+    {4615, 59459},
+    {4663, 59478},
+    {4172, 59502},
+    {5340, 59516},
+    {4694, 59535},
+    {4190, 59552},
+    {4365, 59569},
+    {4824, 59589},
+    {4683, 59605},
+    {4248, 59618},
+    {4134, 59632},
+    {5012, 59645},
+    {4139, 59659},
+    {4284, 59678},
+    {4179, 59698},
+    {4178, 59721},
+    {4200, 59744},
+    {4740, 59764},
+    {7678, 59777},
+    {7680, 59793},
+    {4286, 59809},
+    {4285, 59827},
+    {4614, 59845},
+    {4287, 59858},
+    {4194, 59872},
+    {4153, 59891},
+    {4745, 59909},
+    {6705, 59922},
+    {9695, 59937},
+    {4080, 59954},
+    {4189, 59970},
+    {4367, 59984},
+    {4626, 60001},
+    {4657, 60021},
+    {5488, 60043},
+    {7085, 60057},
+    {4369, 60079},
+    {4171, 60095},
+    {7042, 60111},
+    {9776, 60135},
+    {9781, 60151},
+    {9783, 60168},
+    {9778, 60193},
+    {4624, 60217},
+    {4371, 60231},
+    {7040, 60248},
+    {4469, 60270},
+    {7038, 60283},
+    {4645, 60304},
+    {4381, 60321},
+    {4749, 60341},
+    {4687, 60358},
+    {4627, 60370},
+    {4373, 60383},
+    {7036, 60399},
+    {4040, 60420},
+    {4463, 60438},
+    {7034, 60453},
+    {7072, 60476},
+    {7087, 60492},
+    {8899, 60516},
+    {8901, 60530},
+    {4557, 60552},
+    {4383, 60569},
+    {8698, 60589},
+    {4764, 60603},
+    {4308, 60620},
+    {4814, 60632},
+    {4124, 60654},
+    {4618, 60666},
+    {5527, 60679},
+    {4638, 60695},
+    {4125, 60732},
+    {4730, 60747},
+    {4823, 60765},
+    {4292, 60781},
+    {4293, 60805},
+    {9969, 60823},
+    {4195, 60840},
+    {4613, 60865},
+    {4820, 60879},
+    {4294, 60901},
+    {4616, 60915},
+    {4295, 60938},
+    {7885, 60955},
+    {5464, 60971},
+    {4174, 60995},
+    {4175, 61020},
+    {4726, 61045},
+    {4170, 61059},
+    {4674, 61078},
+    {4375, 61097},
+    {9183, 61114},
+    {5359, 61134},
+    {8948, 61159},
+    {9147, 61184},
+    {9152, 61209},
+    {20040, 61234},
+    {8916, 61259},
+    {8918, 61286},
+    {8920, 61313},
+    {8922, 61340},
+    {8924, 61367},
+    {8926, 61394},
+    {8928, 61421},
+    {8930, 61448},
+    {8932, 61475},
+    {8934, 61502},
+    {8936, 61529},
+    {8938, 61556},
+    {8940, 61583},
+    {8942, 61610},
+    {8944, 61637},
+    {8946, 61664},
+    {5392, 61691},
+    {5380, 61714},
+    {4156, 61734},
+    {5228, 61748},
+    {5229, 61765},
+    {4818, 61788},
+    {8351, 61808},
+    {5233, 61829},
+    {4765, 61842},
+    {4718, 61863},
+    {6892, 61883},
+    {4722, 61913},
+    {4164, 61939},
+    {8684, 61958},
+    {4074, 61976},
+    {9469, 61990},
+    {4643, 62006},
+    {4642, 62024},
+    {4750, 62049},
+    {4138, 62067},
+    {7880, 62091},
+    {4605, 62115},
+    {4136, 62136},
+    {4606, 62162},
+    {4137, 62183},
+    {8043, 62205},
+    {4607, 62229},
+    {4296, 62252},
+    {4757, 62265},
+    {4619, 62278},
+    {4377, 62294},
+    {4629, 62313},
+    {4628, 62329},
+    {4690, 62346},
+    {4297, 62363},
+    {4810, 62381},
+    {9248, 62405},
+    {4303, 62422},
+    {4707, 62437},
+    {4127, 62461},
+    {5885, 62473},
+    {4298, 62488},
+    {4299, 62509},
+    {4300, 62521},
+    {4301, 62533},
+    {5132, 62546},
+    {9364, 62564},
+    {4302, 62582},
+    {4734, 62603},
+    {5251, 62623},
+    {3821, 62636},
+    {3823, 62649},
+    {5560, 62662},
+    {4001, 62678},
+    {4002, 62734},
+    {4003, 62799},
+    {4035, 62864},
+    {4041, 62916},
+    {4004, 62994},
+    {4005, 63052},
+    {4006, 63114},
+    {4007, 63175},
+    {4008, 63233},
+    {4009, 63291},
+    {4013, 63358},
+    {4010, 63420},
+    {4034, 63485},
+    {4011, 63543},
+    {4012, 63605},
+    {4014, 63667},
+    {4015, 63734},
+    {4044, 63809},
+    {4016, 63884},
+    {4045, 63959},
+    {4042, 64034},
+    {4018, 64104},
+    {4031, 64172},
+    {4036, 64226},
+    {4019, 64281},
+    {4020, 64336},
+    {4021, 64395},
+    {4022, 64460},
+    {4024, 64525},
+    {4025, 64587},
+    {4032, 64640},
+    {4033, 64693},
+    {4027, 64746},
+    {4028, 64805},
+    {4029, 64863},
+    {4043, 64920},
+    {4030, 64973},
+    {4052, 65026},
+    {4047, 65094},
+    {4054, 65159},
+    {4053, 65221},
+    {4748, 65296},
+    {4676, 65319},
+    {4752, 65341},
+    {4731, 65363},
+    {4756, 65385},
+    {4304, 65400},
+    {4811, 65419},
+    {4671, 65444},
+    {4821, 65463},
+    {4733, 65488},
+    {4326, 65512},
+    {4760, 65528},
+    {4322, 65542},
+    {4324, 65556},
+    {4329, 65572},
+    {7661, 65589},
+    {7663, 65609},
+    {7665, 65629},
+    {9754, 65649},
+    {7657, 65669},
+    {7659, 65688},
+    {4327, 65707},
+    {7816, 65735},
+    {4610, 65757},
+    {4309, 65774},
+    {4163, 65788},
+    {4379, 65807},
+    {4310, 65829},
+    {4311, 65841},
+};
+const qo_db_builtin_tbl qo_obj_geogcs_defstring_tbl = {qo_obj_geogcs_defstring_tbl_list, 640, sizeof(qo_db_builtin_text), nullptr, 0, kStrings};
 
 static const qo_db_builtin_name qo_obj_geogcs_name_tbl_list[] = {
     {9650101u, 4156},
@@ -4580,870 +10318,870 @@ static const qo_db_builtin_name qo_obj_geogcs_name_tbl_list[] = {
     {4292563831u, 8694},
     {4293049825u, 4226},
 };
-const qo_db_builtin_tbl qo_obj_geogcs_name_tbl = {qo_obj_geogcs_name_tbl_list, 859, 0, nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogcs_name_tbl = {qo_obj_geogcs_name_tbl_list, 859, 0, nullptr, 0, kStrings};
 
 static const qo_db_builtin_version qo_obj_geogcs_version_tbl_list[] = {
-    {3819, kAuthority, kVersion},
-    {3821, kAuthority, kVersion},
-    {3823, kAuthority, kVersion},
-    {3824, kAuthority, kVersion},
-    {3888, kAuthority, kVersion},
-    {3889, kAuthority, kVersion},
-    {3906, kAuthority, kVersion},
-    {4001, kAuthority, kVersion},
-    {4002, kAuthority, kVersion},
-    {4003, kAuthority, kVersion},
-    {4004, kAuthority, kVersion},
-    {4005, kAuthority, kVersion},
-    {4006, kAuthority, kVersion},
-    {4007, kAuthority, kVersion},
-    {4008, kAuthority, kVersion},
-    {4009, kAuthority, kVersion},
-    {4010, kAuthority, kVersion},
-    {4011, kAuthority, kVersion},
-    {4012, kAuthority, kVersion},
-    {4013, kAuthority, kVersion},
-    {4014, kAuthority, kVersion},
-    {4015, kAuthority, kVersion},
-    {4016, kAuthority, kVersion},
-    {4017, kAuthority, kVersion},
-    {4018, kAuthority, kVersion},
-    {4019, kAuthority, kVersion},
-    {4020, kAuthority, kVersion},
-    {4021, kAuthority, kVersion},
-    {4022, kAuthority, kVersion},
-    {4023, kAuthority, kVersion},
-    {4024, kAuthority, kVersion},
-    {4025, kAuthority, kVersion},
-    {4027, kAuthority, kVersion},
-    {4028, kAuthority, kVersion},
-    {4029, kAuthority, kVersion},
-    {4030, kAuthority, kVersion},
-    {4031, kAuthority, kVersion},
-    {4032, kAuthority, kVersion},
-    {4033, kAuthority, kVersion},
-    {4034, kAuthority, kVersion},
-    {4035, kAuthority, kVersion},
-    {4036, kAuthority, kVersion},
-    {4040, kAuthority, kVersion},
-    {4041, kAuthority, kVersion},
-    {4042, kAuthority, kVersion},
-    {4043, kAuthority, kVersion},
-    {4044, kAuthority, kVersion},
-    {4045, kAuthority, kVersion},
-    {4046, kAuthority, kVersion},
-    {4047, kAuthority, kVersion},
-    {4052, kAuthority, kVersion},
-    {4053, kAuthority, kVersion},
-    {4054, kAuthority, kVersion},
-    {4055, kAuthority, kVersion},
-    {4074, kAuthority, kVersion},
-    {4075, kAuthority, kVersion},
-    {4080, kAuthority, kVersion},
-    {4081, kAuthority, kVersion},
-    {4120, kAuthority, kVersion},
-    {4121, kAuthority, kVersion},
-    {4122, kAuthority, kVersion},
-    {4123, kAuthority, kVersion},
-    {4124, kAuthority, kVersion},
-    {4125, kAuthority, kVersion},
-    {4126, kAuthority, kVersion},
-    {4127, kAuthority, kVersion},
-    {4128, kAuthority, kVersion},
-    {4129, kAuthority, kVersion},
-    {4130, kAuthority, kVersion},
-    {4131, kAuthority, kVersion},
-    {4132, kAuthority, kVersion},
-    {4133, kAuthority, kVersion},
-    {4134, kAuthority, kVersion},
-    {4135, kAuthority, kVersion},
-    {4136, kAuthority, kVersion},
-    {4137, kAuthority, kVersion},
-    {4138, kAuthority, kVersion},
-    {4139, kAuthority, kVersion},
-    {4140, kAuthority, kVersion},
-    {4141, kAuthority, kVersion},
-    {4142, kAuthority, kVersion},
-    {4143, kAuthority, kVersion},
-    {4144, kAuthority, kVersion},
-    {4145, kAuthority, kVersion},
-    {4146, kAuthority, kVersion},
-    {4147, kAuthority, kVersion},
-    {4148, kAuthority, kVersion},
-    {4149, kAuthority, kVersion},
-    {4150, kAuthority, kVersion},
-    {4151, kAuthority, kVersion},
-    {4152, kAuthority, kVersion},
-    {4153, kAuthority, kVersion},
-    {4154, kAuthority, kVersion},
-    {4155, kAuthority, kVersion},
-    {4156, kAuthority, kVersion},
-    {4157, kAuthority, kVersion},
-    {4158, kAuthority, kVersion},
-    {4159, kAuthority, kVersion},
-    {4160, kAuthority, kVersion},
-    {4161, kAuthority, kVersion},
-    {4162, kAuthority, kVersion},
-    {4163, kAuthority, kVersion},
-    {4164, kAuthority, kVersion},
-    {4165, kAuthority, kVersion},
-    {4166, kAuthority, kVersion},
-    {4167, kAuthority, kVersion},
-    {4168, kAuthority, kVersion},
-    {4169, kAuthority, kVersion},
-    {4170, kAuthority, kVersion},
-    {4171, kAuthority, kVersion},
-    {4172, kAuthority, kVersion},
-    {4173, kAuthority, kVersion},
-    {4174, kAuthority, kVersion},
-    {4175, kAuthority, kVersion},
-    {4176, kAuthority, kVersion},
-    {4178, kAuthority, kVersion},
-    {4179, kAuthority, kVersion},
-    {4180, kAuthority, kVersion},
-    {4181, kAuthority, kVersion},
-    {4182, kAuthority, kVersion},
-    {4183, kAuthority, kVersion},
-    {4184, kAuthority, kVersion},
-    {4185, kAuthority, kVersion},
-    {4188, kAuthority, kVersion},
-    {4189, kAuthority, kVersion},
-    {4190, kAuthority, kVersion},
-    {4191, kAuthority, kVersion},
-    {4192, kAuthority, kVersion},
-    {4193, kAuthority, kVersion},
-    {4194, kAuthority, kVersion},
-    {4195, kAuthority, kVersion},
-    {4196, kAuthority, kVersion},
-    {4197, kAuthority, kVersion},
-    {4198, kAuthority, kVersion},
-    {4199, kAuthority, kVersion},
-    {4200, kAuthority, kVersion},
-    {4201, kAuthority, kVersion},
-    {4202, kAuthority, kVersion},
-    {4203, kAuthority, kVersion},
-    {4204, kAuthority, kVersion},
-    {4205, kAuthority, kVersion},
-    {4206, kAuthority, kVersion},
-    {4207, kAuthority, kVersion},
-    {4208, kAuthority, kVersion},
-    {4209, kAuthority, kVersion},
-    {4210, kAuthority, kVersion},
-    {4211, kAuthority, kVersion},
-    {4212, kAuthority, kVersion},
-    {4213, kAuthority, kVersion},
-    {4214, kAuthority, kVersion},
-    {4215, kAuthority, kVersion},
-    {4216, kAuthority, kVersion},
-    {4218, kAuthority, kVersion},
-    {4219, kAuthority, kVersion},
-    {4220, kAuthority, kVersion},
-    {4221, kAuthority, kVersion},
-    {4222, kAuthority, kVersion},
-    {4223, kAuthority, kVersion},
-    {4224, kAuthority, kVersion},
-    {4225, kAuthority, kVersion},
-    {4226, kAuthority, kVersion},
-    {4227, kAuthority, kVersion},
-    {4228, kAuthority, kVersion},
-    {4229, kAuthority, kVersion},
-    {4230, kAuthority, kVersion},
-    {4231, kAuthority, kVersion},
-    {4232, kAuthority, kVersion},
-    {4233, kAuthority, kVersion},
-    {4234, kAuthority, kVersion},
-    {4235, kAuthority, kVersion},
-    {4236, kAuthority, kVersion},
-    {4237, kAuthority, kVersion},
-    {4238, kAuthority, kVersion},
-    {4239, kAuthority, kVersion},
-    {4240, kAuthority, kVersion},
-    {4241, kAuthority, kVersion},
-    {4242, kAuthority, kVersion},
-    {4243, kAuthority, kVersion},
-    {4244, kAuthority, kVersion},
-    {4245, kAuthority, kVersion},
-    {4246, kAuthority, kVersion},
-    {4247, kAuthority, kVersion},
-    {4248, kAuthority, kVersion},
-    {4249, kAuthority, kVersion},
-    {4250, kAuthority, kVersion},
-    {4251, kAuthority, kVersion},
-    {4252, kAuthority, kVersion},
-    {4253, kAuthority, kVersion},
-    {4254, kAuthority, kVersion},
-    {4255, kAuthority, kVersion},
-    {4256, kAuthority, kVersion},
-    {4257, kAuthority, kVersion},
-    {4258, kAuthority, kVersion},
-    {4259, kAuthority, kVersion},
-    {4260, kAuthority, kVersion},
-    {4261, kAuthority, kVersion},
-    {4262, kAuthority, kVersion},
-    {4263, kAuthority, kVersion},
-    {4264, kAuthority, kVersion},
-    {4265, kAuthority, kVersion},
-    {4266, kAuthority, kVersion},
-    {4267, kAuthority, kVersion},
-    {4268, kAuthority, kVersion},
-    {4269, kAuthority, kVersion},
-    {4270, kAuthority, kVersion},
-    {4271, kAuthority, kVersion},
-    {4272, kAuthority, kVersion},
-    {4273, kAuthority, kVersion},
-    {4274, kAuthority, kVersion},
-    {4275, kAuthority, kVersion},
-    {4276, kAuthority, kVersion},
-    {4277, kAuthority, kVersion},
-    {4278, kAuthority, kVersion},
-    {4279, kAuthority, kVersion},
-    {4280, kAuthority, kVersion},
-    {4281, kAuthority, kVersion},
-    {4282, kAuthority, kVersion},
-    {4283, kAuthority, kVersion},
-    {4284, kAuthority, kVersion},
-    {4285, kAuthority, kVersion},
-    {4286, kAuthority, kVersion},
-    {4287, kAuthority, kVersion},
-    {4288, kAuthority, kVersion},
-    {4289, kAuthority, kVersion},
-    {4291, kAuthority, kVersion},
-    {4292, kAuthority, kVersion},
-    {4293, kAuthority, kVersion},
-    {4294, kAuthority, kVersion},
-    {4295, kAuthority, kVersion},
-    {4296, kAuthority, kVersion},
-    {4297, kAuthority, kVersion},
-    {4298, kAuthority, kVersion},
-    {4299, kAuthority, kVersion},
-    {4300, kAuthority, kVersion},
-    {4301, kAuthority, kVersion},
-    {4302, kAuthority, kVersion},
-    {4303, kAuthority, kVersion},
-    {4304, kAuthority, kVersion},
-    {4306, kAuthority, kVersion},
-    {4307, kAuthority, kVersion},
-    {4308, kAuthority, kVersion},
-    {4309, kAuthority, kVersion},
-    {4310, kAuthority, kVersion},
-    {4311, kAuthority, kVersion},
-    {4312, kAuthority, kVersion},
-    {4313, kAuthority, kVersion},
-    {4314, kAuthority, kVersion},
-    {4315, kAuthority, kVersion},
-    {4316, kAuthority, kVersion},
-    {4317, kAuthority, kVersion},
-    {4318, kAuthority, kVersion},
-    {4319, kAuthority, kVersion},
-    {4322, kAuthority, kVersion},
-    {4324, kAuthority, kVersion},
-    {4326, kAuthority, kVersion},
-    {4327, kAuthority, kVersion},
-    {4329, kAuthority, kVersion},
-    {4339, kAuthority, kVersion},
-    {4341, kAuthority, kVersion},
-    {4343, kAuthority, kVersion},
-    {4345, kAuthority, kVersion},
-    {4347, kAuthority, kVersion},
-    {4349, kAuthority, kVersion},
-    {4351, kAuthority, kVersion},
-    {4353, kAuthority, kVersion},
-    {4355, kAuthority, kVersion},
-    {4357, kAuthority, kVersion},
-    {4359, kAuthority, kVersion},
-    {4361, kAuthority, kVersion},
-    {4363, kAuthority, kVersion},
-    {4365, kAuthority, kVersion},
-    {4367, kAuthority, kVersion},
-    {4369, kAuthority, kVersion},
-    {4371, kAuthority, kVersion},
-    {4373, kAuthority, kVersion},
-    {4375, kAuthority, kVersion},
-    {4377, kAuthority, kVersion},
-    {4379, kAuthority, kVersion},
-    {4381, kAuthority, kVersion},
-    {4383, kAuthority, kVersion},
-    {4386, kAuthority, kVersion},
-    {4388, kAuthority, kVersion},
-    {4463, kAuthority, kVersion},
-    {4466, kAuthority, kVersion},
-    {4469, kAuthority, kVersion},
-    {4470, kAuthority, kVersion},
-    {4472, kAuthority, kVersion},
-    {4475, kAuthority, kVersion},
-    {4480, kAuthority, kVersion},
-    {4482, kAuthority, kVersion},
-    {4483, kAuthority, kVersion},
-    {4490, kAuthority, kVersion},
-    {4555, kAuthority, kVersion},
-    {4557, kAuthority, kVersion},
-    {4558, kAuthority, kVersion},
-    {4600, kAuthority, kVersion},
-    {4601, kAuthority, kVersion},
-    {4602, kAuthority, kVersion},
-    {4603, kAuthority, kVersion},
-    {4604, kAuthority, kVersion},
-    {4605, kAuthority, kVersion},
-    {4606, kAuthority, kVersion},
-    {4607, kAuthority, kVersion},
-    {4608, kAuthority, kVersion},
-    {4609, kAuthority, kVersion},
-    {4610, kAuthority, kVersion},
-    {4611, kAuthority, kVersion},
-    {4612, kAuthority, kVersion},
-    {4613, kAuthority, kVersion},
-    {4614, kAuthority, kVersion},
-    {4615, kAuthority, kVersion},
-    {4616, kAuthority, kVersion},
-    {4617, kAuthority, kVersion},
-    {4618, kAuthority, kVersion},
-    {4619, kAuthority, kVersion},
-    {4620, kAuthority, kVersion},
-    {4621, kAuthority, kVersion},
-    {4622, kAuthority, kVersion},
-    {4623, kAuthority, kVersion},
-    {4624, kAuthority, kVersion},
-    {4625, kAuthority, kVersion},
-    {4626, kAuthority, kVersion},
-    {4627, kAuthority, kVersion},
-    {4628, kAuthority, kVersion},
-    {4629, kAuthority, kVersion},
-    {4630, kAuthority, kVersion},
-    {4631, kAuthority, kVersion},
-    {4632, kAuthority, kVersion},
-    {4633, kAuthority, kVersion},
-    {4634, kAuthority, kVersion},
-    {4635, kAuthority, kVersion},
-    {4636, kAuthority, kVersion},
-    {4637, kAuthority, kVersion},
-    {4638, kAuthority, kVersion},
-    {4639, kAuthority, kVersion},
-    {4640, kAuthority, kVersion},
-    {4641, kAuthority, kVersion},
-    {4642, kAuthority, kVersion},
-    {4643, kAuthority, kVersion},
-    {4644, kAuthority, kVersion},
-    {4645, kAuthority, kVersion},
-    {4646, kAuthority, kVersion},
-    {4657, kAuthority, kVersion},
-    {4658, kAuthority, kVersion},
-    {4659, kAuthority, kVersion},
-    {4660, kAuthority, kVersion},
-    {4661, kAuthority, kVersion},
-    {4662, kAuthority, kVersion},
-    {4663, kAuthority, kVersion},
-    {4664, kAuthority, kVersion},
-    {4665, kAuthority, kVersion},
-    {4666, kAuthority, kVersion},
-    {4667, kAuthority, kVersion},
-    {4668, kAuthority, kVersion},
-    {4669, kAuthority, kVersion},
-    {4670, kAuthority, kVersion},
-    {4671, kAuthority, kVersion},
-    {4672, kAuthority, kVersion},
-    {4673, kAuthority, kVersion},
-    {4674, kAuthority, kVersion},
-    {4675, kAuthority, kVersion},
-    {4676, kAuthority, kVersion},
-    {4677, kAuthority, kVersion},
-    {4678, kAuthority, kVersion},
-    {4679, kAuthority, kVersion},
-    {4680, kAuthority, kVersion},
-    {4681, kAuthority, kVersion},
-    {4682, kAuthority, kVersion},
-    {4683, kAuthority, kVersion},
-    {4684, kAuthority, kVersion},
-    {4685, kAuthority, kVersion},
-    {4686, kAuthority, kVersion},
-    {4687, kAuthority, kVersion},
-    {4688, kAuthority, kVersion},
-    {4689, kAuthority, kVersion},
-    {4690, kAuthority, kVersion},
-    {4691, kAuthority, kVersion},
-    {4692, kAuthority, kVersion},
-    {4693, kAuthority, kVersion},
-    {4694, kAuthority, kVersion},
-    {4695, kAuthority, kVersion},
-    {4696, kAuthority, kVersion},
-    {4697, kAuthority, kVersion},
-    {4698, kAuthority, kVersion},
-    {4699, kAuthority, kVersion},
-    {4700, kAuthority, kVersion},
-    {4701, kAuthority, kVersion},
-    {4702, kAuthority, kVersion},
-    {4703, kAuthority, kVersion},
-    {4704, kAuthority, kVersion},
-    {4705, kAuthority, kVersion},
-    {4706, kAuthority, kVersion},
-    {4707, kAuthority, kVersion},
-    {4708, kAuthority, kVersion},
-    {4709, kAuthority, kVersion},
-    {4710, kAuthority, kVersion},
-    {4711, kAuthority, kVersion},
-    {4712, kAuthority, kVersion},
-    {4713, kAuthority, kVersion},
-    {4714, kAuthority, kVersion},
-    {4715, kAuthority, kVersion},
-    {4716, kAuthority, kVersion},
-    {4717, kAuthority, kVersion},
-    {4718, kAuthority, kVersion},
-    {4719, kAuthority, kVersion},
-    {4720, kAuthority, kVersion},
-    {4721, kAuthority, kVersion},
-    {4722, kAuthority, kVersion},
-    {4723, kAuthority, kVersion},
-    {4724, kAuthority, kVersion},
-    {4725, kAuthority, kVersion},
-    {4726, kAuthority, kVersion},
-    {4727, kAuthority, kVersion},
-    {4728, kAuthority, kVersion},
-    {4729, kAuthority, kVersion},
-    {4730, kAuthority, kVersion},
-    {4731, kAuthority, kVersion},
-    {4732, kAuthority, kVersion},
-    {4733, kAuthority, kVersion},
-    {4734, kAuthority, kVersion},
-    {4735, kAuthority, kVersion},
-    {4736, kAuthority, kVersion},
-    {4737, kAuthority, kVersion},
-    {4738, kAuthority, kVersion},
-    {4739, kAuthority, kVersion},
-    {4740, kAuthority, kVersion},
-    {4741, kAuthority, kVersion},
-    {4742, kAuthority, kVersion},
-    {4743, kAuthority, kVersion},
-    {4744, kAuthority, kVersion},
-    {4745, kAuthority, kVersion},
-    {4746, kAuthority, kVersion},
-    {4747, kAuthority, kVersion},
-    {4748, kAuthority, kVersion},
-    {4749, kAuthority, kVersion},
-    {4750, kAuthority, kVersion},
-    {4751, kAuthority, kVersion},
-    {4752, kAuthority, kVersion},
-    {4753, kAuthority, kVersion},
-    {4754, kAuthority, kVersion},
-    {4755, kAuthority, kVersion},
-    {4756, kAuthority, kVersion},
-    {4757, kAuthority, kVersion},
-    {4758, kAuthority, kVersion},
-    {4759, kAuthority, kVersion},
-    {4760, kAuthority, kVersion},
-    {4761, kAuthority, kVersion},
-    {4762, kAuthority, kVersion},
-    {4763, kAuthority, kVersion},
-    {4764, kAuthority, kVersion},
-    {4765, kAuthority, kVersion},
-    {4801, kAuthority, kVersion},
-    {4802, kAuthority, kVersion},
-    {4803, kAuthority, kVersion},
-    {4804, kAuthority, kVersion},
-    {4805, kAuthority, kVersion},
-    {4806, kAuthority, kVersion},
-    {4807, kAuthority, kVersion},
-    {4808, kAuthority, kVersion},
-    {4809, kAuthority, kVersion},
-    {4810, kAuthority, kVersion},
-    {4811, kAuthority, kVersion},
-    {4813, kAuthority, kVersion},
-    {4814, kAuthority, kVersion},
-    {4815, kAuthority, kVersion},
-    {4816, kAuthority, kVersion},
-    {4817, kAuthority, kVersion},
-    {4818, kAuthority, kVersion},
-    {4819, kAuthority, kVersion},
-    {4820, kAuthority, kVersion},
-    {4821, kAuthority, kVersion},
-    {4823, kAuthority, kVersion},
-    {4824, kAuthority, kVersion},
-    {4883, kAuthority, kVersion},
-    {4885, kAuthority, kVersion},
-    {4887, kAuthority, kVersion},
-    {4889, kAuthority, kVersion},
-    {4891, kAuthority, kVersion},
-    {4893, kAuthority, kVersion},
-    {4895, kAuthority, kVersion},
-    {4898, kAuthority, kVersion},
-    {4900, kAuthority, kVersion},
-    {4901, kAuthority, kVersion},
-    {4902, kAuthority, kVersion},
-    {4903, kAuthority, kVersion},
-    {4904, kAuthority, kVersion},
-    {4907, kAuthority, kVersion},
-    {4909, kAuthority, kVersion},
-    {4921, kAuthority, kVersion},
-    {4923, kAuthority, kVersion},
-    {4925, kAuthority, kVersion},
-    {4927, kAuthority, kVersion},
-    {4929, kAuthority, kVersion},
-    {4931, kAuthority, kVersion},
-    {4933, kAuthority, kVersion},
-    {4935, kAuthority, kVersion},
-    {4937, kAuthority, kVersion},
-    {4939, kAuthority, kVersion},
-    {4941, kAuthority, kVersion},
-    {4943, kAuthority, kVersion},
-    {4945, kAuthority, kVersion},
-    {4947, kAuthority, kVersion},
-    {4949, kAuthority, kVersion},
-    {4951, kAuthority, kVersion},
-    {4953, kAuthority, kVersion},
-    {4955, kAuthority, kVersion},
-    {4957, kAuthority, kVersion},
-    {4959, kAuthority, kVersion},
-    {4961, kAuthority, kVersion},
-    {4963, kAuthority, kVersion},
-    {4965, kAuthority, kVersion},
-    {4967, kAuthority, kVersion},
-    {4969, kAuthority, kVersion},
-    {4971, kAuthority, kVersion},
-    {4973, kAuthority, kVersion},
-    {4975, kAuthority, kVersion},
-    {4977, kAuthority, kVersion},
-    {4979, kAuthority, kVersion},
-    {4981, kAuthority, kVersion},
-    {4983, kAuthority, kVersion},
-    {4985, kAuthority, kVersion},
-    {4987, kAuthority, kVersion},
-    {4989, kAuthority, kVersion},
-    {4991, kAuthority, kVersion},
-    {4993, kAuthority, kVersion},
-    {4995, kAuthority, kVersion},
-    {4997, kAuthority, kVersion},
-    {4999, kAuthority, kVersion},
-    {5012, kAuthority, kVersion},
-    {5013, kAuthority, kVersion},
-    {5132, kAuthority, kVersion},
-    {5228, kAuthority, kVersion},
-    {5229, kAuthority, kVersion},
-    {5233, kAuthority, kVersion},
-    {5245, kAuthority, kVersion},
-    {5246, kAuthority, kVersion},
-    {5251, kAuthority, kVersion},
-    {5252, kAuthority, kVersion},
-    {5263, kAuthority, kVersion},
-    {5264, kAuthority, kVersion},
-    {5323, kAuthority, kVersion},
-    {5324, kAuthority, kVersion},
-    {5340, kAuthority, kVersion},
-    {5342, kAuthority, kVersion},
-    {5353, kAuthority, kVersion},
-    {5354, kAuthority, kVersion},
-    {5359, kAuthority, kVersion},
-    {5360, kAuthority, kVersion},
-    {5364, kAuthority, kVersion},
-    {5365, kAuthority, kVersion},
-    {5370, kAuthority, kVersion},
-    {5371, kAuthority, kVersion},
-    {5372, kAuthority, kVersion},
-    {5373, kAuthority, kVersion},
-    {5380, kAuthority, kVersion},
-    {5381, kAuthority, kVersion},
-    {5392, kAuthority, kVersion},
-    {5393, kAuthority, kVersion},
-    {5451, kAuthority, kVersion},
-    {5464, kAuthority, kVersion},
-    {5467, kAuthority, kVersion},
-    {5488, kAuthority, kVersion},
-    {5489, kAuthority, kVersion},
-    {5524, kAuthority, kVersion},
-    {5527, kAuthority, kVersion},
-    {5545, kAuthority, kVersion},
-    {5546, kAuthority, kVersion},
-    {5560, kAuthority, kVersion},
-    {5561, kAuthority, kVersion},
-    {5592, kAuthority, kVersion},
-    {5593, kAuthority, kVersion},
-    {5681, kAuthority, kVersion},
-    {5830, kAuthority, kVersion},
-    {5885, kAuthority, kVersion},
-    {5886, kAuthority, kVersion},
-    {6134, kAuthority, kVersion},
-    {6135, kAuthority, kVersion},
-    {6207, kAuthority, kVersion},
-    {6310, kAuthority, kVersion},
-    {6311, kAuthority, kVersion},
-    {6318, kAuthority, kVersion},
-    {6319, kAuthority, kVersion},
-    {6321, kAuthority, kVersion},
-    {6322, kAuthority, kVersion},
-    {6324, kAuthority, kVersion},
-    {6325, kAuthority, kVersion},
-    {6364, kAuthority, kVersion},
-    {6365, kAuthority, kVersion},
-    {6667, kAuthority, kVersion},
-    {6668, kAuthority, kVersion},
-    {6705, kAuthority, kVersion},
-    {6706, kAuthority, kVersion},
-    {6782, kAuthority, kVersion},
-    {6783, kAuthority, kVersion},
-    {6881, kAuthority, kVersion},
-    {6882, kAuthority, kVersion},
-    {6883, kAuthority, kVersion},
-    {6892, kAuthority, kVersion},
-    {6894, kAuthority, kVersion},
-    {6979, kAuthority, kVersion},
-    {6980, kAuthority, kVersion},
-    {6982, kAuthority, kVersion},
-    {6983, kAuthority, kVersion},
-    {6986, kAuthority, kVersion},
-    {6987, kAuthority, kVersion},
-    {6989, kAuthority, kVersion},
-    {6990, kAuthority, kVersion},
-    {7034, kAuthority, kVersion},
-    {7035, kAuthority, kVersion},
-    {7036, kAuthority, kVersion},
-    {7037, kAuthority, kVersion},
-    {7038, kAuthority, kVersion},
-    {7039, kAuthority, kVersion},
-    {7040, kAuthority, kVersion},
-    {7041, kAuthority, kVersion},
-    {7042, kAuthority, kVersion},
-    {7072, kAuthority, kVersion},
-    {7073, kAuthority, kVersion},
-    {7084, kAuthority, kVersion},
-    {7085, kAuthority, kVersion},
-    {7086, kAuthority, kVersion},
-    {7087, kAuthority, kVersion},
-    {7088, kAuthority, kVersion},
-    {7133, kAuthority, kVersion},
-    {7135, kAuthority, kVersion},
-    {7136, kAuthority, kVersion},
-    {7138, kAuthority, kVersion},
-    {7139, kAuthority, kVersion},
-    {7372, kAuthority, kVersion},
-    {7373, kAuthority, kVersion},
-    {7657, kAuthority, kVersion},
-    {7659, kAuthority, kVersion},
-    {7661, kAuthority, kVersion},
-    {7663, kAuthority, kVersion},
-    {7665, kAuthority, kVersion},
-    {7678, kAuthority, kVersion},
-    {7680, kAuthority, kVersion},
-    {7682, kAuthority, kVersion},
-    {7683, kAuthority, kVersion},
-    {7685, kAuthority, kVersion},
-    {7686, kAuthority, kVersion},
-    {7797, kAuthority, kVersion},
-    {7798, kAuthority, kVersion},
-    {7816, kAuthority, kVersion},
-    {7843, kAuthority, kVersion},
-    {7844, kAuthority, kVersion},
-    {7880, kAuthority, kVersion},
-    {7881, kAuthority, kVersion},
-    {7885, kAuthority, kVersion},
-    {7886, kAuthority, kVersion},
-    {7900, kAuthority, kVersion},
-    {7901, kAuthority, kVersion},
-    {7902, kAuthority, kVersion},
-    {7903, kAuthority, kVersion},
-    {7904, kAuthority, kVersion},
-    {7905, kAuthority, kVersion},
-    {7906, kAuthority, kVersion},
-    {7907, kAuthority, kVersion},
-    {7908, kAuthority, kVersion},
-    {7909, kAuthority, kVersion},
-    {7910, kAuthority, kVersion},
-    {7911, kAuthority, kVersion},
-    {7912, kAuthority, kVersion},
-    {7915, kAuthority, kVersion},
-    {7917, kAuthority, kVersion},
-    {7919, kAuthority, kVersion},
-    {7921, kAuthority, kVersion},
-    {7923, kAuthority, kVersion},
-    {7925, kAuthority, kVersion},
-    {7927, kAuthority, kVersion},
-    {7929, kAuthority, kVersion},
-    {7931, kAuthority, kVersion},
-    {8042, kAuthority, kVersion},
-    {8043, kAuthority, kVersion},
-    {8085, kAuthority, kVersion},
-    {8086, kAuthority, kVersion},
-    {8231, kAuthority, kVersion},
-    {8232, kAuthority, kVersion},
-    {8235, kAuthority, kVersion},
-    {8237, kAuthority, kVersion},
-    {8239, kAuthority, kVersion},
-    {8240, kAuthority, kVersion},
-    {8244, kAuthority, kVersion},
-    {8246, kAuthority, kVersion},
-    {8248, kAuthority, kVersion},
-    {8249, kAuthority, kVersion},
-    {8251, kAuthority, kVersion},
-    {8252, kAuthority, kVersion},
-    {8254, kAuthority, kVersion},
-    {8255, kAuthority, kVersion},
-    {8351, kAuthority, kVersion},
-    {8399, kAuthority, kVersion},
-    {8403, kAuthority, kVersion},
-    {8426, kAuthority, kVersion},
-    {8427, kAuthority, kVersion},
-    {8428, kAuthority, kVersion},
-    {8430, kAuthority, kVersion},
-    {8431, kAuthority, kVersion},
-    {8449, kAuthority, kVersion},
-    {8542, kAuthority, kVersion},
-    {8544, kAuthority, kVersion},
-    {8545, kAuthority, kVersion},
-    {8684, kAuthority, kVersion},
-    {8685, kAuthority, kVersion},
-    {8694, kAuthority, kVersion},
-    {8698, kAuthority, kVersion},
-    {8699, kAuthority, kVersion},
-    {8817, kAuthority, kVersion},
-    {8818, kAuthority, kVersion},
-    {8860, kAuthority, kVersion},
-    {8888, kAuthority, kVersion},
-    {8899, kAuthority, kVersion},
-    {8900, kAuthority, kVersion},
-    {8901, kAuthority, kVersion},
-    {8902, kAuthority, kVersion},
-    {8906, kAuthority, kVersion},
-    {8907, kAuthority, kVersion},
-    {8916, kAuthority, kVersion},
-    {8918, kAuthority, kVersion},
-    {8920, kAuthority, kVersion},
-    {8922, kAuthority, kVersion},
-    {8924, kAuthority, kVersion},
-    {8926, kAuthority, kVersion},
-    {8928, kAuthority, kVersion},
-    {8930, kAuthority, kVersion},
-    {8932, kAuthority, kVersion},
-    {8934, kAuthority, kVersion},
-    {8936, kAuthority, kVersion},
-    {8938, kAuthority, kVersion},
-    {8940, kAuthority, kVersion},
-    {8942, kAuthority, kVersion},
-    {8944, kAuthority, kVersion},
-    {8946, kAuthority, kVersion},
-    {8948, kAuthority, kVersion},
-    {8949, kAuthority, kVersion},
-    {8972, kAuthority, kVersion},
-    {8973, kAuthority, kVersion},
-    {8974, kAuthority, kVersion},
-    {8975, kAuthority, kVersion},
-    {8976, kAuthority, kVersion},
-    {8977, kAuthority, kVersion},
-    {8978, kAuthority, kVersion},
-    {8979, kAuthority, kVersion},
-    {8980, kAuthority, kVersion},
-    {8981, kAuthority, kVersion},
-    {8982, kAuthority, kVersion},
-    {8983, kAuthority, kVersion},
-    {8984, kAuthority, kVersion},
-    {8985, kAuthority, kVersion},
-    {8986, kAuthority, kVersion},
-    {8987, kAuthority, kVersion},
-    {8988, kAuthority, kVersion},
-    {8989, kAuthority, kVersion},
-    {8990, kAuthority, kVersion},
-    {8991, kAuthority, kVersion},
-    {8992, kAuthority, kVersion},
-    {8993, kAuthority, kVersion},
-    {8994, kAuthority, kVersion},
-    {8995, kAuthority, kVersion},
-    {8996, kAuthority, kVersion},
-    {8997, kAuthority, kVersion},
-    {8998, kAuthority, kVersion},
-    {8999, kAuthority, kVersion},
-    {9000, kAuthority, kVersion},
-    {9002, kAuthority, kVersion},
-    {9003, kAuthority, kVersion},
-    {9005, kAuthority, kVersion},
-    {9006, kAuthority, kVersion},
-    {9008, kAuthority, kVersion},
-    {9009, kAuthority, kVersion},
-    {9011, kAuthority, kVersion},
-    {9012, kAuthority, kVersion},
-    {9013, kAuthority, kVersion},
-    {9014, kAuthority, kVersion},
-    {9016, kAuthority, kVersion},
-    {9017, kAuthority, kVersion},
-    {9018, kAuthority, kVersion},
-    {9019, kAuthority, kVersion},
-    {9053, kAuthority, kVersion},
-    {9054, kAuthority, kVersion},
-    {9055, kAuthority, kVersion},
-    {9056, kAuthority, kVersion},
-    {9057, kAuthority, kVersion},
-    {9059, kAuthority, kVersion},
-    {9060, kAuthority, kVersion},
-    {9061, kAuthority, kVersion},
-    {9062, kAuthority, kVersion},
-    {9063, kAuthority, kVersion},
-    {9064, kAuthority, kVersion},
-    {9065, kAuthority, kVersion},
-    {9066, kAuthority, kVersion},
-    {9067, kAuthority, kVersion},
-    {9068, kAuthority, kVersion},
-    {9069, kAuthority, kVersion},
-    {9071, kAuthority, kVersion},
-    {9072, kAuthority, kVersion},
-    {9074, kAuthority, kVersion},
-    {9075, kAuthority, kVersion},
-    {9139, kAuthority, kVersion},
-    {9140, kAuthority, kVersion},
-    {9147, kAuthority, kVersion},
-    {9148, kAuthority, kVersion},
-    {9152, kAuthority, kVersion},
-    {9153, kAuthority, kVersion},
-    {9183, kAuthority, kVersion},
-    {9184, kAuthority, kVersion},
-    {9248, kAuthority, kVersion},
-    {9251, kAuthority, kVersion},
-    {9253, kAuthority, kVersion},
-    {9267, kAuthority, kVersion},
-    {9293, kAuthority, kVersion},
-    {9294, kAuthority, kVersion},
-    {9299, kAuthority, kVersion},
-    {9308, kAuthority, kVersion},
-    {9309, kAuthority, kVersion},
-    {9332, kAuthority, kVersion},
-    {9333, kAuthority, kVersion},
-    {9364, kAuthority, kVersion},
-    {9372, kAuthority, kVersion},
-    {9379, kAuthority, kVersion},
-    {9380, kAuthority, kVersion},
-    {9384, kAuthority, kVersion},
-    {9403, kAuthority, kVersion},
-    {9453, kAuthority, kVersion},
-    {9469, kAuthority, kVersion},
-    {9470, kAuthority, kVersion},
-    {9474, kAuthority, kVersion},
-    {9475, kAuthority, kVersion},
-    {9546, kAuthority, kVersion},
-    {9547, kAuthority, kVersion},
-    {9695, kAuthority, kVersion},
-    {9696, kAuthority, kVersion},
-    {9701, kAuthority, kVersion},
-    {9702, kAuthority, kVersion},
-    {9739, kAuthority, kVersion},
-    {9754, kAuthority, kVersion},
-    {9755, kAuthority, kVersion},
-    {9758, kAuthority, kVersion},
-    {9763, kAuthority, kVersion},
-    {9776, kAuthority, kVersion},
-    {9777, kAuthority, kVersion},
-    {9778, kAuthority, kVersion},
-    {9779, kAuthority, kVersion},
-    {9781, kAuthority, kVersion},
-    {9782, kAuthority, kVersion},
-    {9783, kAuthority, kVersion},
-    {9784, kAuthority, kVersion},
-    {9866, kAuthority, kVersion},
-    {9871, kAuthority, kVersion},
-    {9893, kAuthority, kVersion},
-    {9939, kAuthority, kVersion},
-    {9964, kAuthority, kVersion},
-    {9969, kAuthority, kVersion},
-    {9974, kAuthority, kVersion},
-    {9989, kAuthority, kVersion},
-    {9990, kAuthority, kVersion},
-    {20033, kAuthority, kVersion},
-    {20040, kAuthority, kVersion},
-    {20041, kAuthority, kVersion},
+    {3819, 34174, 34179},
+    {3821, 34174, 34179},
+    {3823, 34174, 34179},
+    {3824, 34174, 34179},
+    {3888, 34174, 34179},
+    {3889, 34174, 34179},
+    {3906, 34174, 34179},
+    {4001, 34174, 34179},
+    {4002, 34174, 34179},
+    {4003, 34174, 34179},
+    {4004, 34174, 34179},
+    {4005, 34174, 34179},
+    {4006, 34174, 34179},
+    {4007, 34174, 34179},
+    {4008, 34174, 34179},
+    {4009, 34174, 34179},
+    {4010, 34174, 34179},
+    {4011, 34174, 34179},
+    {4012, 34174, 34179},
+    {4013, 34174, 34179},
+    {4014, 34174, 34179},
+    {4015, 34174, 34179},
+    {4016, 34174, 34179},
+    {4017, 34174, 34179},
+    {4018, 34174, 34179},
+    {4019, 34174, 34179},
+    {4020, 34174, 34179},
+    {4021, 34174, 34179},
+    {4022, 34174, 34179},
+    {4023, 34174, 34179},
+    {4024, 34174, 34179},
+    {4025, 34174, 34179},
+    {4027, 34174, 34179},
+    {4028, 34174, 34179},
+    {4029, 34174, 34179},
+    {4030, 34174, 34179},
+    {4031, 34174, 34179},
+    {4032, 34174, 34179},
+    {4033, 34174, 34179},
+    {4034, 34174, 34179},
+    {4035, 34174, 34179},
+    {4036, 34174, 34179},
+    {4040, 34174, 34179},
+    {4041, 34174, 34179},
+    {4042, 34174, 34179},
+    {4043, 34174, 34179},
+    {4044, 34174, 34179},
+    {4045, 34174, 34179},
+    {4046, 34174, 34179},
+    {4047, 34174, 34179},
+    {4052, 34174, 34179},
+    {4053, 34174, 34179},
+    {4054, 34174, 34179},
+    {4055, 34174, 34179},
+    {4074, 34174, 34179},
+    {4075, 34174, 34179},
+    {4080, 34174, 34179},
+    {4081, 34174, 34179},
+    {4120, 34174, 34179},
+    {4121, 34174, 34179},
+    {4122, 34174, 34179},
+    {4123, 34174, 34179},
+    {4124, 34174, 34179},
+    {4125, 34174, 34179},
+    {4126, 34174, 34179},
+    {4127, 34174, 34179},
+    {4128, 34174, 34179},
+    {4129, 34174, 34179},
+    {4130, 34174, 34179},
+    {4131, 34174, 34179},
+    {4132, 34174, 34179},
+    {4133, 34174, 34179},
+    {4134, 34174, 34179},
+    {4135, 34174, 34179},
+    {4136, 34174, 34179},
+    {4137, 34174, 34179},
+    {4138, 34174, 34179},
+    {4139, 34174, 34179},
+    {4140, 34174, 34179},
+    {4141, 34174, 34179},
+    {4142, 34174, 34179},
+    {4143, 34174, 34179},
+    {4144, 34174, 34179},
+    {4145, 34174, 34179},
+    {4146, 34174, 34179},
+    {4147, 34174, 34179},
+    {4148, 34174, 34179},
+    {4149, 34174, 34179},
+    {4150, 34174, 34179},
+    {4151, 34174, 34179},
+    {4152, 34174, 34179},
+    {4153, 34174, 34179},
+    {4154, 34174, 34179},
+    {4155, 34174, 34179},
+    {4156, 34174, 34179},
+    {4157, 34174, 34179},
+    {4158, 34174, 34179},
+    {4159, 34174, 34179},
+    {4160, 34174, 34179},
+    {4161, 34174, 34179},
+    {4162, 34174, 34179},
+    {4163, 34174, 34179},
+    {4164, 34174, 34179},
+    {4165, 34174, 34179},
+    {4166, 34174, 34179},
+    {4167, 34174, 34179},
+    {4168, 34174, 34179},
+    {4169, 34174, 34179},
+    {4170, 34174, 34179},
+    {4171, 34174, 34179},
+    {4172, 34174, 34179},
+    {4173, 34174, 34179},
+    {4174, 34174, 34179},
+    {4175, 34174, 34179},
+    {4176, 34174, 34179},
+    {4178, 34174, 34179},
+    {4179, 34174, 34179},
+    {4180, 34174, 34179},
+    {4181, 34174, 34179},
+    {4182, 34174, 34179},
+    {4183, 34174, 34179},
+    {4184, 34174, 34179},
+    {4185, 34174, 34179},
+    {4188, 34174, 34179},
+    {4189, 34174, 34179},
+    {4190, 34174, 34179},
+    {4191, 34174, 34179},
+    {4192, 34174, 34179},
+    {4193, 34174, 34179},
+    {4194, 34174, 34179},
+    {4195, 34174, 34179},
+    {4196, 34174, 34179},
+    {4197, 34174, 34179},
+    {4198, 34174, 34179},
+    {4199, 34174, 34179},
+    {4200, 34174, 34179},
+    {4201, 34174, 34179},
+    {4202, 34174, 34179},
+    {4203, 34174, 34179},
+    {4204, 34174, 34179},
+    {4205, 34174, 34179},
+    {4206, 34174, 34179},
+    {4207, 34174, 34179},
+    {4208, 34174, 34179},
+    {4209, 34174, 34179},
+    {4210, 34174, 34179},
+    {4211, 34174, 34179},
+    {4212, 34174, 34179},
+    {4213, 34174, 34179},
+    {4214, 34174, 34179},
+    {4215, 34174, 34179},
+    {4216, 34174, 34179},
+    {4218, 34174, 34179},
+    {4219, 34174, 34179},
+    {4220, 34174, 34179},
+    {4221, 34174, 34179},
+    {4222, 34174, 34179},
+    {4223, 34174, 34179},
+    {4224, 34174, 34179},
+    {4225, 34174, 34179},
+    {4226, 34174, 34179},
+    {4227, 34174, 34179},
+    {4228, 34174, 34179},
+    {4229, 34174, 34179},
+    {4230, 34174, 34179},
+    {4231, 34174, 34179},
+    {4232, 34174, 34179},
+    {4233, 34174, 34179},
+    {4234, 34174, 34179},
+    {4235, 34174, 34179},
+    {4236, 34174, 34179},
+    {4237, 34174, 34179},
+    {4238, 34174, 34179},
+    {4239, 34174, 34179},
+    {4240, 34174, 34179},
+    {4241, 34174, 34179},
+    {4242, 34174, 34179},
+    {4243, 34174, 34179},
+    {4244, 34174, 34179},
+    {4245, 34174, 34179},
+    {4246, 34174, 34179},
+    {4247, 34174, 34179},
+    {4248, 34174, 34179},
+    {4249, 34174, 34179},
+    {4250, 34174, 34179},
+    {4251, 34174, 34179},
+    {4252, 34174, 34179},
+    {4253, 34174, 34179},
+    {4254, 34174, 34179},
+    {4255, 34174, 34179},
+    {4256, 34174, 34179},
+    {4257, 34174, 34179},
+    {4258, 34174, 34179},
+    {4259, 34174, 34179},
+    {4260, 34174, 34179},
+    {4261, 34174, 34179},
+    {4262, 34174, 34179},
+    {4263, 34174, 34179},
+    {4264, 34174, 34179},
+    {4265, 34174, 34179},
+    {4266, 34174, 34179},
+    {4267, 34174, 34179},
+    {4268, 34174, 34179},
+    {4269, 34174, 34179},
+    {4270, 34174, 34179},
+    {4271, 34174, 34179},
+    {4272, 34174, 34179},
+    {4273, 34174, 34179},
+    {4274, 34174, 34179},
+    {4275, 34174, 34179},
+    {4276, 34174, 34179},
+    {4277, 34174, 34179},
+    {4278, 34174, 34179},
+    {4279, 34174, 34179},
+    {4280, 34174, 34179},
+    {4281, 34174, 34179},
+    {4282, 34174, 34179},
+    {4283, 34174, 34179},
+    {4284, 34174, 34179},
+    {4285, 34174, 34179},
+    {4286, 34174, 34179},
+    {4287, 34174, 34179},
+    {4288, 34174, 34179},
+    {4289, 34174, 34179},
+    {4291, 34174, 34179},
+    {4292, 34174, 34179},
+    {4293, 34174, 34179},
+    {4294, 34174, 34179},
+    {4295, 34174, 34179},
+    {4296, 34174, 34179},
+    {4297, 34174, 34179},
+    {4298, 34174, 34179},
+    {4299, 34174, 34179},
+    {4300, 34174, 34179},
+    {4301, 34174, 34179},
+    {4302, 34174, 34179},
+    {4303, 34174, 34179},
+    {4304, 34174, 34179},
+    {4306, 34174, 34179},
+    {4307, 34174, 34179},
+    {4308, 34174, 34179},
+    {4309, 34174, 34179},
+    {4310, 34174, 34179},
+    {4311, 34174, 34179},
+    {4312, 34174, 34179},
+    {4313, 34174, 34179},
+    {4314, 34174, 34179},
+    {4315, 34174, 34179},
+    {4316, 34174, 34179},
+    {4317, 34174, 34179},
+    {4318, 34174, 34179},
+    {4319, 34174, 34179},
+    {4322, 34174, 34179},
+    {4324, 34174, 34179},
+    {4326, 34174, 34179},
+    {4327, 34174, 34179},
+    {4329, 34174, 34179},
+    {4339, 34174, 34179},
+    {4341, 34174, 34179},
+    {4343, 34174, 34179},
+    {4345, 34174, 34179},
+    {4347, 34174, 34179},
+    {4349, 34174, 34179},
+    {4351, 34174, 34179},
+    {4353, 34174, 34179},
+    {4355, 34174, 34179},
+    {4357, 34174, 34179},
+    {4359, 34174, 34179},
+    {4361, 34174, 34179},
+    {4363, 34174, 34179},
+    {4365, 34174, 34179},
+    {4367, 34174, 34179},
+    {4369, 34174, 34179},
+    {4371, 34174, 34179},
+    {4373, 34174, 34179},
+    {4375, 34174, 34179},
+    {4377, 34174, 34179},
+    {4379, 34174, 34179},
+    {4381, 34174, 34179},
+    {4383, 34174, 34179},
+    {4386, 34174, 34179},
+    {4388, 34174, 34179},
+    {4463, 34174, 34179},
+    {4466, 34174, 34179},
+    {4469, 34174, 34179},
+    {4470, 34174, 34179},
+    {4472, 34174, 34179},
+    {4475, 34174, 34179},
+    {4480, 34174, 34179},
+    {4482, 34174, 34179},
+    {4483, 34174, 34179},
+    {4490, 34174, 34179},
+    {4555, 34174, 34179},
+    {4557, 34174, 34179},
+    {4558, 34174, 34179},
+    {4600, 34174, 34179},
+    {4601, 34174, 34179},
+    {4602, 34174, 34179},
+    {4603, 34174, 34179},
+    {4604, 34174, 34179},
+    {4605, 34174, 34179},
+    {4606, 34174, 34179},
+    {4607, 34174, 34179},
+    {4608, 34174, 34179},
+    {4609, 34174, 34179},
+    {4610, 34174, 34179},
+    {4611, 34174, 34179},
+    {4612, 34174, 34179},
+    {4613, 34174, 34179},
+    {4614, 34174, 34179},
+    {4615, 34174, 34179},
+    {4616, 34174, 34179},
+    {4617, 34174, 34179},
+    {4618, 34174, 34179},
+    {4619, 34174, 34179},
+    {4620, 34174, 34179},
+    {4621, 34174, 34179},
+    {4622, 34174, 34179},
+    {4623, 34174, 34179},
+    {4624, 34174, 34179},
+    {4625, 34174, 34179},
+    {4626, 34174, 34179},
+    {4627, 34174, 34179},
+    {4628, 34174, 34179},
+    {4629, 34174, 34179},
+    {4630, 34174, 34179},
+    {4631, 34174, 34179},
+    {4632, 34174, 34179},
+    {4633, 34174, 34179},
+    {4634, 34174, 34179},
+    {4635, 34174, 34179},
+    {4636, 34174, 34179},
+    {4637, 34174, 34179},
+    {4638, 34174, 34179},
+    {4639, 34174, 34179},
+    {4640, 34174, 34179},
+    {4641, 34174, 34179},
+    {4642, 34174, 34179},
+    {4643, 34174, 34179},
+    {4644, 34174, 34179},
+    {4645, 34174, 34179},
+    {4646, 34174, 34179},
+    {4657, 34174, 34179},
+    {4658, 34174, 34179},
+    {4659, 34174, 34179},
+    {4660, 34174, 34179},
+    {4661, 34174, 34179},
+    {4662, 34174, 34179},
+    {4663, 34174, 34179},
+    {4664, 34174, 34179},
+    {4665, 34174, 34179},
+    {4666, 34174, 34179},
+    {4667, 34174, 34179},
+    {4668, 34174, 34179},
+    {4669, 34174, 34179},
+    {4670, 34174, 34179},
+    {4671, 34174, 34179},
+    {4672, 34174, 34179},
+    {4673, 34174, 34179},
+    {4674, 34174, 34179},
+    {4675, 34174, 34179},
+    {4676, 34174, 34179},
+    {4677, 34174, 34179},
+    {4678, 34174, 34179},
+    {4679, 34174, 34179},
+    {4680, 34174, 34179},
+    {4681, 34174, 34179},
+    {4682, 34174, 34179},
+    {4683, 34174, 34179},
+    {4684, 34174, 34179},
+    {4685, 34174, 34179},
+    {4686, 34174, 34179},
+    {4687, 34174, 34179},
+    {4688, 34174, 34179},
+    {4689, 34174, 34179},
+    {4690, 34174, 34179},
+    {4691, 34174, 34179},
+    {4692, 34174, 34179},
+    {4693, 34174, 34179},
+    {4694, 34174, 34179},
+    {4695, 34174, 34179},
+    {4696, 34174, 34179},
+    {4697, 34174, 34179},
+    {4698, 34174, 34179},
+    {4699, 34174, 34179},
+    {4700, 34174, 34179},
+    {4701, 34174, 34179},
+    {4702, 34174, 34179},
+    {4703, 34174, 34179},
+    {4704, 34174, 34179},
+    {4705, 34174, 34179},
+    {4706, 34174, 34179},
+    {4707, 34174, 34179},
+    {4708, 34174, 34179},
+    {4709, 34174, 34179},
+    {4710, 34174, 34179},
+    {4711, 34174, 34179},
+    {4712, 34174, 34179},
+    {4713, 34174, 34179},
+    {4714, 34174, 34179},
+    {4715, 34174, 34179},
+    {4716, 34174, 34179},
+    {4717, 34174, 34179},
+    {4718, 34174, 34179},
+    {4719, 34174, 34179},
+    {4720, 34174, 34179},
+    {4721, 34174, 34179},
+    {4722, 34174, 34179},
+    {4723, 34174, 34179},
+    {4724, 34174, 34179},
+    {4725, 34174, 34179},
+    {4726, 34174, 34179},
+    {4727, 34174, 34179},
+    {4728, 34174, 34179},
+    {4729, 34174, 34179},
+    {4730, 34174, 34179},
+    {4731, 34174, 34179},
+    {4732, 34174, 34179},
+    {4733, 34174, 34179},
+    {4734, 34174, 34179},
+    {4735, 34174, 34179},
+    {4736, 34174, 34179},
+    {4737, 34174, 34179},
+    {4738, 34174, 34179},
+    {4739, 34174, 34179},
+    {4740, 34174, 34179},
+    {4741, 34174, 34179},
+    {4742, 34174, 34179},
+    {4743, 34174, 34179},
+    {4744, 34174, 34179},
+    {4745, 34174, 34179},
+    {4746, 34174, 34179},
+    {4747, 34174, 34179},
+    {4748, 34174, 34179},
+    {4749, 34174, 34179},
+    {4750, 34174, 34179},
+    {4751, 34174, 34179},
+    {4752, 34174, 34179},
+    {4753, 34174, 34179},
+    {4754, 34174, 34179},
+    {4755, 34174, 34179},
+    {4756, 34174, 34179},
+    {4757, 34174, 34179},
+    {4758, 34174, 34179},
+    {4759, 34174, 34179},
+    {4760, 34174, 34179},
+    {4761, 34174, 34179},
+    {4762, 34174, 34179},
+    {4763, 34174, 34179},
+    {4764, 34174, 34179},
+    {4765, 34174, 34179},
+    {4801, 34174, 34179},
+    {4802, 34174, 34179},
+    {4803, 34174, 34179},
+    {4804, 34174, 34179},
+    {4805, 34174, 34179},
+    {4806, 34174, 34179},
+    {4807, 34174, 34179},
+    {4808, 34174, 34179},
+    {4809, 34174, 34179},
+    {4810, 34174, 34179},
+    {4811, 34174, 34179},
+    {4813, 34174, 34179},
+    {4814, 34174, 34179},
+    {4815, 34174, 34179},
+    {4816, 34174, 34179},
+    {4817, 34174, 34179},
+    {4818, 34174, 34179},
+    {4819, 34174, 34179},
+    {4820, 34174, 34179},
+    {4821, 34174, 34179},
+    {4823, 34174, 34179},
+    {4824, 34174, 34179},
+    {4883, 34174, 34179},
+    {4885, 34174, 34179},
+    {4887, 34174, 34179},
+    {4889, 34174, 34179},
+    {4891, 34174, 34179},
+    {4893, 34174, 34179},
+    {4895, 34174, 34179},
+    {4898, 34174, 34179},
+    {4900, 34174, 34179},
+    {4901, 34174, 34179},
+    {4902, 34174, 34179},
+    {4903, 34174, 34179},
+    {4904, 34174, 34179},
+    {4907, 34174, 34179},
+    {4909, 34174, 34179},
+    {4921, 34174, 34179},
+    {4923, 34174, 34179},
+    {4925, 34174, 34179},
+    {4927, 34174, 34179},
+    {4929, 34174, 34179},
+    {4931, 34174, 34179},
+    {4933, 34174, 34179},
+    {4935, 34174, 34179},
+    {4937, 34174, 34179},
+    {4939, 34174, 34179},
+    {4941, 34174, 34179},
+    {4943, 34174, 34179},
+    {4945, 34174, 34179},
+    {4947, 34174, 34179},
+    {4949, 34174, 34179},
+    {4951, 34174, 34179},
+    {4953, 34174, 34179},
+    {4955, 34174, 34179},
+    {4957, 34174, 34179},
+    {4959, 34174, 34179},
+    {4961, 34174, 34179},
+    {4963, 34174, 34179},
+    {4965, 34174, 34179},
+    {4967, 34174, 34179},
+    {4969, 34174, 34179},
+    {4971, 34174, 34179},
+    {4973, 34174, 34179},
+    {4975, 34174, 34179},
+    {4977, 34174, 34179},
+    {4979, 34174, 34179},
+    {4981, 34174, 34179},
+    {4983, 34174, 34179},
+    {4985, 34174, 34179},
+    {4987, 34174, 34179},
+    {4989, 34174, 34179},
+    {4991, 34174, 34179},
+    {4993, 34174, 34179},
+    {4995, 34174, 34179},
+    {4997, 34174, 34179},
+    {4999, 34174, 34179},
+    {5012, 34174, 34179},
+    {5013, 34174, 34179},
+    {5132, 34174, 34179},
+    {5228, 34174, 34179},
+    {5229, 34174, 34179},
+    {5233, 34174, 34179},
+    {5245, 34174, 34179},
+    {5246, 34174, 34179},
+    {5251, 34174, 34179},
+    {5252, 34174, 34179},
+    {5263, 34174, 34179},
+    {5264, 34174, 34179},
+    {5323, 34174, 34179},
+    {5324, 34174, 34179},
+    {5340, 34174, 34179},
+    {5342, 34174, 34179},
+    {5353, 34174, 34179},
+    {5354, 34174, 34179},
+    {5359, 34174, 34179},
+    {5360, 34174, 34179},
+    {5364, 34174, 34179},
+    {5365, 34174, 34179},
+    {5370, 34174, 34179},
+    {5371, 34174, 34179},
+    {5372, 34174, 34179},
+    {5373, 34174, 34179},
+    {5380, 34174, 34179},
+    {5381, 34174, 34179},
+    {5392, 34174, 34179},
+    {5393, 34174, 34179},
+    {5451, 34174, 34179},
+    {5464, 34174, 34179},
+    {5467, 34174, 34179},
+    {5488, 34174, 34179},
+    {5489, 34174, 34179},
+    {5524, 34174, 34179},
+    {5527, 34174, 34179},
+    {5545, 34174, 34179},
+    {5546, 34174, 34179},
+    {5560, 34174, 34179},
+    {5561, 34174, 34179},
+    {5592, 34174, 34179},
+    {5593, 34174, 34179},
+    {5681, 34174, 34179},
+    {5830, 34174, 34179},
+    {5885, 34174, 34179},
+    {5886, 34174, 34179},
+    {6134, 34174, 34179},
+    {6135, 34174, 34179},
+    {6207, 34174, 34179},
+    {6310, 34174, 34179},
+    {6311, 34174, 34179},
+    {6318, 34174, 34179},
+    {6319, 34174, 34179},
+    {6321, 34174, 34179},
+    {6322, 34174, 34179},
+    {6324, 34174, 34179},
+    {6325, 34174, 34179},
+    {6364, 34174, 34179},
+    {6365, 34174, 34179},
+    {6667, 34174, 34179},
+    {6668, 34174, 34179},
+    {6705, 34174, 34179},
+    {6706, 34174, 34179},
+    {6782, 34174, 34179},
+    {6783, 34174, 34179},
+    {6881, 34174, 34179},
+    {6882, 34174, 34179},
+    {6883, 34174, 34179},
+    {6892, 34174, 34179},
+    {6894, 34174, 34179},
+    {6979, 34174, 34179},
+    {6980, 34174, 34179},
+    {6982, 34174, 34179},
+    {6983, 34174, 34179},
+    {6986, 34174, 34179},
+    {6987, 34174, 34179},
+    {6989, 34174, 34179},
+    {6990, 34174, 34179},
+    {7034, 34174, 34179},
+    {7035, 34174, 34179},
+    {7036, 34174, 34179},
+    {7037, 34174, 34179},
+    {7038, 34174, 34179},
+    {7039, 34174, 34179},
+    {7040, 34174, 34179},
+    {7041, 34174, 34179},
+    {7042, 34174, 34179},
+    {7072, 34174, 34179},
+    {7073, 34174, 34179},
+    {7084, 34174, 34179},
+    {7085, 34174, 34179},
+    {7086, 34174, 34179},
+    {7087, 34174, 34179},
+    {7088, 34174, 34179},
+    {7133, 34174, 34179},
+    {7135, 34174, 34179},
+    {7136, 34174, 34179},
+    {7138, 34174, 34179},
+    {7139, 34174, 34179},
+    {7372, 34174, 34179},
+    {7373, 34174, 34179},
+    {7657, 34174, 34179},
+    {7659, 34174, 34179},
+    {7661, 34174, 34179},
+    {7663, 34174, 34179},
+    {7665, 34174, 34179},
+    {7678, 34174, 34179},
+    {7680, 34174, 34179},
+    {7682, 34174, 34179},
+    {7683, 34174, 34179},
+    {7685, 34174, 34179},
+    {7686, 34174, 34179},
+    {7797, 34174, 34179},
+    {7798, 34174, 34179},
+    {7816, 34174, 34179},
+    {7843, 34174, 34179},
+    {7844, 34174, 34179},
+    {7880, 34174, 34179},
+    {7881, 34174, 34179},
+    {7885, 34174, 34179},
+    {7886, 34174, 34179},
+    {7900, 34174, 34179},
+    {7901, 34174, 34179},
+    {7902, 34174, 34179},
+    {7903, 34174, 34179},
+    {7904, 34174, 34179},
+    {7905, 34174, 34179},
+    {7906, 34174, 34179},
+    {7907, 34174, 34179},
+    {7908, 34174, 34179},
+    {7909, 34174, 34179},
+    {7910, 34174, 34179},
+    {7911, 34174, 34179},
+    {7912, 34174, 34179},
+    {7915, 34174, 34179},
+    {7917, 34174, 34179},
+    {7919, 34174, 34179},
+    {7921, 34174, 34179},
+    {7923, 34174, 34179},
+    {7925, 34174, 34179},
+    {7927, 34174, 34179},
+    {7929, 34174, 34179},
+    {7931, 34174, 34179},
+    {8042, 34174, 34179},
+    {8043, 34174, 34179},
+    {8085, 34174, 34179},
+    {8086, 34174, 34179},
+    {8231, 34174, 34179},
+    {8232, 34174, 34179},
+    {8235, 34174, 34179},
+    {8237, 34174, 34179},
+    {8239, 34174, 34179},
+    {8240, 34174, 34179},
+    {8244, 34174, 34179},
+    {8246, 34174, 34179},
+    {8248, 34174, 34179},
+    {8249, 34174, 34179},
+    {8251, 34174, 34179},
+    {8252, 34174, 34179},
+    {8254, 34174, 34179},
+    {8255, 34174, 34179},
+    {8351, 34174, 34179},
+    {8399, 34174, 34179},
+    {8403, 34174, 34179},
+    {8426, 34174, 34179},
+    {8427, 34174, 34179},
+    {8428, 34174, 34179},
+    {8430, 34174, 34179},
+    {8431, 34174, 34179},
+    {8449, 34174, 34179},
+    {8542, 34174, 34179},
+    {8544, 34174, 34179},
+    {8545, 34174, 34179},
+    {8684, 34174, 34179},
+    {8685, 34174, 34179},
+    {8694, 34174, 34179},
+    {8698, 34174, 34179},
+    {8699, 34174, 34179},
+    {8817, 34174, 34179},
+    {8818, 34174, 34179},
+    {8860, 34174, 34179},
+    {8888, 34174, 34179},
+    {8899, 34174, 34179},
+    {8900, 34174, 34179},
+    {8901, 34174, 34179},
+    {8902, 34174, 34179},
+    {8906, 34174, 34179},
+    {8907, 34174, 34179},
+    {8916, 34174, 34179},
+    {8918, 34174, 34179},
+    {8920, 34174, 34179},
+    {8922, 34174, 34179},
+    {8924, 34174, 34179},
+    {8926, 34174, 34179},
+    {8928, 34174, 34179},
+    {8930, 34174, 34179},
+    {8932, 34174, 34179},
+    {8934, 34174, 34179},
+    {8936, 34174, 34179},
+    {8938, 34174, 34179},
+    {8940, 34174, 34179},
+    {8942, 34174, 34179},
+    {8944, 34174, 34179},
+    {8946, 34174, 34179},
+    {8948, 34174, 34179},
+    {8949, 34174, 34179},
+    {8972, 34174, 34179},
+    {8973, 34174, 34179},
+    {8974, 34174, 34179},
+    {8975, 34174, 34179},
+    {8976, 34174, 34179},
+    {8977, 34174, 34179},
+    {8978, 34174, 34179},
+    {8979, 34174, 34179},
+    {8980, 34174, 34179},
+    {8981, 34174, 34179},
+    {8982, 34174, 34179},
+    {8983, 34174, 34179},
+    {8984, 34174, 34179},
+    {8985, 34174, 34179},
+    {8986, 34174, 34179},
+    {8987, 34174, 34179},
+    {8988, 34174, 34179},
+    {8989, 34174, 34179},
+    {8990, 34174, 34179},
+    {8991, 34174, 34179},
+    {8992, 34174, 34179},
+    {8993, 34174, 34179},
+    {8994, 34174, 34179},
+    {8995, 34174, 34179},
+    {8996, 34174, 34179},
+    {8997, 34174, 34179},
+    {8998, 34174, 34179},
+    {8999, 34174, 34179},
+    {9000, 34174, 34179},
+    {9002, 34174, 34179},
+    {9003, 34174, 34179},
+    {9005, 34174, 34179},
+    {9006, 34174, 34179},
+    {9008, 34174, 34179},
+    {9009, 34174, 34179},
+    {9011, 34174, 34179},
+    {9012, 34174, 34179},
+    {9013, 34174, 34179},
+    {9014, 34174, 34179},
+    {9016, 34174, 34179},
+    {9017, 34174, 34179},
+    {9018, 34174, 34179},
+    {9019, 34174, 34179},
+    {9053, 34174, 34179},
+    {9054, 34174, 34179},
+    {9055, 34174, 34179},
+    {9056, 34174, 34179},
+    {9057, 34174, 34179},
+    {9059, 34174, 34179},
+    {9060, 34174, 34179},
+    {9061, 34174, 34179},
+    {9062, 34174, 34179},
+    {9063, 34174, 34179},
+    {9064, 34174, 34179},
+    {9065, 34174, 34179},
+    {9066, 34174, 34179},
+    {9067, 34174, 34179},
+    {9068, 34174, 34179},
+    {9069, 34174, 34179},
+    {9071, 34174, 34179},
+    {9072, 34174, 34179},
+    {9074, 34174, 34179},
+    {9075, 34174, 34179},
+    {9139, 34174, 34179},
+    {9140, 34174, 34179},
+    {9147, 34174, 34179},
+    {9148, 34174, 34179},
+    {9152, 34174, 34179},
+    {9153, 34174, 34179},
+    {9183, 34174, 34179},
+    {9184, 34174, 34179},
+    {9248, 34174, 34179},
+    {9251, 34174, 34179},
+    {9253, 34174, 34179},
+    {9267, 34174, 34179},
+    {9293, 34174, 34179},
+    {9294, 34174, 34179},
+    {9299, 34174, 34179},
+    {9308, 34174, 34179},
+    {9309, 34174, 34179},
+    {9332, 34174, 34179},
+    {9333, 34174, 34179},
+    {9364, 34174, 34179},
+    {9372, 34174, 34179},
+    {9379, 34174, 34179},
+    {9380, 34174, 34179},
+    {9384, 34174, 34179},
+    {9403, 34174, 34179},
+    {9453, 34174, 34179},
+    {9469, 34174, 34179},
+    {9470, 34174, 34179},
+    {9474, 34174, 34179},
+    {9475, 34174, 34179},
+    {9546, 34174, 34179},
+    {9547, 34174, 34179},
+    {9695, 34174, 34179},
+    {9696, 34174, 34179},
+    {9701, 34174, 34179},
+    {9702, 34174, 34179},
+    {9739, 34174, 34179},
+    {9754, 34174, 34179},
+    {9755, 34174, 34179},
+    {9758, 34174, 34179},
+    {9763, 34174, 34179},
+    {9776, 34174, 34179},
+    {9777, 34174, 34179},
+    {9778, 34174, 34179},
+    {9779, 34174, 34179},
+    {9781, 34174, 34179},
+    {9782, 34174, 34179},
+    {9783, 34174, 34179},
+    {9784, 34174, 34179},
+    {9866, 34174, 34179},
+    {9871, 34174, 34179},
+    {9893, 34174, 34179},
+    {9939, 34174, 34179},
+    {9964, 34174, 34179},
+    {9969, 34174, 34179},
+    {9974, 34174, 34179},
+    {9989, 34174, 34179},
+    {9990, 34174, 34179},
+    {20033, 34174, 34179},
+    {20040, 34174, 34179},
+    {20041, 34174, 34179},
 };
-const qo_db_builtin_tbl qo_obj_geogcs_version_tbl = {qo_obj_geogcs_version_tbl_list, 859, sizeof(qo_db_builtin_version), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogcs_version_tbl = {qo_obj_geogcs_version_tbl_list, 859, sizeof(qo_db_builtin_version), nullptr, 0, kStrings};
 
 static const qo_db_builtin_areacode qo_obj_geogcs_areacode_tbl_list[] = {
     {3819, 1119, 0.0},
@@ -6305,7 +12043,7 @@ static const qo_db_builtin_areacode qo_obj_geogcs_areacode_tbl_list[] = {
     {20040, 1066, 0.0},
     {20041, 1066, 0.0},
 };
-const qo_db_builtin_tbl qo_obj_geogcs_areacode_tbl = {qo_obj_geogcs_areacode_tbl_list, 858, sizeof(qo_db_builtin_areacode), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogcs_areacode_tbl = {qo_obj_geogcs_areacode_tbl_list, 858, sizeof(qo_db_builtin_areacode), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_geogcs_axis_tbl_list[] = {
     {3819, 21},
@@ -7168,7 +12906,7 @@ static const qo_db_builtin_pair qo_obj_geogcs_axis_tbl_list[] = {
     {20040, 37},
     {20041, 21},
 };
-const qo_db_builtin_tbl qo_obj_geogcs_axis_tbl = {qo_obj_geogcs_axis_tbl_list, 859, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogcs_axis_tbl = {qo_obj_geogcs_axis_tbl_list, 859, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
 
 static const qo_db_builtin_gcsvcs qo_obj_geogcs_gcsvcs_tbl_list[] = {
     {3824, 3823, 0},
@@ -7384,358 +13122,358 @@ static const qo_db_builtin_gcsvcs qo_obj_geogcs_gcsvcs_tbl_list[] = {
     {9990, 9989, 0},
     {20041, 20040, 0},
 };
-const qo_db_builtin_tbl qo_obj_geogcs_gcsvcs_tbl = {qo_obj_geogcs_gcsvcs_tbl_list, 212, sizeof(qo_db_builtin_gcsvcs), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogcs_gcsvcs_tbl = {qo_obj_geogcs_gcsvcs_tbl_list, 212, sizeof(qo_db_builtin_gcsvcs), nullptr, 0, kStrings};
 
 static const qo_db_builtin_epoch qo_obj_geogcs_epoch_tbl_list[] = {
-    {4322, 1972.0, ""},
-    {4324, 1972.0, ""},
-    {4740, 1990.0, ""},
-    {4760, 1966.0, ""},
-    {4891, 1966.0, ""},
-    {4923, 1990.0, ""},
-    {4985, 1972.0, ""},
-    {4987, 1972.0, ""},
-    {7657, 1994.0, ""},
-    {7659, 1997.0, ""},
-    {7661, 2001.0, ""},
-    {7663, 2005.0, ""},
-    {7665, 2005.0, ""},
-    {7678, 2002.0, ""},
-    {7680, 2010.0, ""},
-    {7816, 1984.0, ""},
-    {7900, 1988.0, ""},
-    {7901, 1988.0, ""},
-    {7902, 1988.0, ""},
-    {7903, 1988.0, ""},
-    {7904, 1988.0, ""},
-    {7905, 1993.0, ""},
-    {7906, 1993.0, ""},
-    {7907, 1997.0, ""},
-    {7908, 1997.0, ""},
-    {7909, 1997.0, ""},
-    {7910, 2000.0, ""},
-    {7911, 2005.0, ""},
-    {7912, 2010.0, ""},
-    {8888, 1984.0, ""},
-    {8916, 2000.4, ""},
-    {8918, 2000.0, ""},
-    {8920, 1998.4, ""},
-    {8922, 2000.0, ""},
-    {8924, 2003.0, ""},
-    {8926, 2004.0, ""},
-    {8928, 2004.0, ""},
-    {8930, 2004.5, ""},
-    {8932, 2004.5, ""},
-    {8934, 2005.0, ""},
-    {8936, 2005.0, ""},
-    {8938, 2005.0, ""},
-    {8940, 2012.0, ""},
-    {8942, 2013.0, ""},
-    {8944, 2013.0, ""},
-    {8946, 2015.0, ""},
-    {8972, 2000.4, ""},
-    {8973, 2000.0, ""},
-    {8974, 1998.4, ""},
-    {8975, 2000.0, ""},
-    {8976, 2003.0, ""},
-    {8977, 2004.0, ""},
-    {8978, 2004.0, ""},
-    {8979, 2004.5, ""},
-    {8980, 2004.5, ""},
-    {8981, 2005.0, ""},
-    {8982, 2005.0, ""},
-    {8983, 2005.0, ""},
-    {8984, 2012.0, ""},
-    {8985, 2013.0, ""},
-    {8986, 2013.0, ""},
-    {8987, 2015.0, ""},
-    {8988, 1988.0, ""},
-    {8989, 1988.0, ""},
-    {8990, 1988.0, ""},
-    {8991, 1988.0, ""},
-    {8992, 1988.0, ""},
-    {8993, 1993.0, ""},
-    {8994, 1993.0, ""},
-    {8995, 1997.0, ""},
-    {8996, 1997.0, ""},
-    {8997, 1997.0, ""},
-    {8998, 2000.0, ""},
-    {8999, 2005.0, ""},
-    {9000, 2010.0, ""},
-    {9002, 1997.0, ""},
-    {9003, 1997.0, ""},
-    {9005, 1998.0, ""},
-    {9006, 1998.0, ""},
-    {9008, 1998.0, ""},
-    {9009, 1998.0, ""},
-    {9011, 2000.0, ""},
-    {9012, 2000.0, ""},
-    {9013, 2005.0, ""},
-    {9014, 2005.0, ""},
-    {9016, 2005.0, ""},
-    {9017, 2005.0, ""},
-    {9018, 2010.0, ""},
-    {9019, 2010.0, ""},
-    {9053, 1994.0, ""},
-    {9054, 1997.0, ""},
-    {9055, 2001.0, ""},
-    {9056, 2005.0, ""},
-    {9057, 2005.0, ""},
-    {9308, 2020.0, ""},
-    {9309, 2020.0, ""},
-    {9379, 2010.0, ""},
-    {9380, 2010.0, ""},
-    {9469, 2012.0, ""},
-    {9470, 2012.0, ""},
-    {9474, 2002.0, ""},
-    {9475, 2010.0, ""},
-    {9695, 2019.0, ""},
-    {9696, 2019.0, ""},
-    {9754, 2016.0, ""},
-    {9755, 2016.0, ""},
-    {9989, 2015.0, ""},
-    {9990, 2015.0, ""},
+    {4322, 1972.0, -1},
+    {4324, 1972.0, -1},
+    {4740, 1990.0, -1},
+    {4760, 1966.0, -1},
+    {4891, 1966.0, -1},
+    {4923, 1990.0, -1},
+    {4985, 1972.0, -1},
+    {4987, 1972.0, -1},
+    {7657, 1994.0, -1},
+    {7659, 1997.0, -1},
+    {7661, 2001.0, -1},
+    {7663, 2005.0, -1},
+    {7665, 2005.0, -1},
+    {7678, 2002.0, -1},
+    {7680, 2010.0, -1},
+    {7816, 1984.0, -1},
+    {7900, 1988.0, -1},
+    {7901, 1988.0, -1},
+    {7902, 1988.0, -1},
+    {7903, 1988.0, -1},
+    {7904, 1988.0, -1},
+    {7905, 1993.0, -1},
+    {7906, 1993.0, -1},
+    {7907, 1997.0, -1},
+    {7908, 1997.0, -1},
+    {7909, 1997.0, -1},
+    {7910, 2000.0, -1},
+    {7911, 2005.0, -1},
+    {7912, 2010.0, -1},
+    {8888, 1984.0, -1},
+    {8916, 2000.4, -1},
+    {8918, 2000.0, -1},
+    {8920, 1998.4, -1},
+    {8922, 2000.0, -1},
+    {8924, 2003.0, -1},
+    {8926, 2004.0, -1},
+    {8928, 2004.0, -1},
+    {8930, 2004.5, -1},
+    {8932, 2004.5, -1},
+    {8934, 2005.0, -1},
+    {8936, 2005.0, -1},
+    {8938, 2005.0, -1},
+    {8940, 2012.0, -1},
+    {8942, 2013.0, -1},
+    {8944, 2013.0, -1},
+    {8946, 2015.0, -1},
+    {8972, 2000.4, -1},
+    {8973, 2000.0, -1},
+    {8974, 1998.4, -1},
+    {8975, 2000.0, -1},
+    {8976, 2003.0, -1},
+    {8977, 2004.0, -1},
+    {8978, 2004.0, -1},
+    {8979, 2004.5, -1},
+    {8980, 2004.5, -1},
+    {8981, 2005.0, -1},
+    {8982, 2005.0, -1},
+    {8983, 2005.0, -1},
+    {8984, 2012.0, -1},
+    {8985, 2013.0, -1},
+    {8986, 2013.0, -1},
+    {8987, 2015.0, -1},
+    {8988, 1988.0, -1},
+    {8989, 1988.0, -1},
+    {8990, 1988.0, -1},
+    {8991, 1988.0, -1},
+    {8992, 1988.0, -1},
+    {8993, 1993.0, -1},
+    {8994, 1993.0, -1},
+    {8995, 1997.0, -1},
+    {8996, 1997.0, -1},
+    {8997, 1997.0, -1},
+    {8998, 2000.0, -1},
+    {8999, 2005.0, -1},
+    {9000, 2010.0, -1},
+    {9002, 1997.0, -1},
+    {9003, 1997.0, -1},
+    {9005, 1998.0, -1},
+    {9006, 1998.0, -1},
+    {9008, 1998.0, -1},
+    {9009, 1998.0, -1},
+    {9011, 2000.0, -1},
+    {9012, 2000.0, -1},
+    {9013, 2005.0, -1},
+    {9014, 2005.0, -1},
+    {9016, 2005.0, -1},
+    {9017, 2005.0, -1},
+    {9018, 2010.0, -1},
+    {9019, 2010.0, -1},
+    {9053, 1994.0, -1},
+    {9054, 1997.0, -1},
+    {9055, 2001.0, -1},
+    {9056, 2005.0, -1},
+    {9057, 2005.0, -1},
+    {9308, 2020.0, -1},
+    {9309, 2020.0, -1},
+    {9379, 2010.0, -1},
+    {9380, 2010.0, -1},
+    {9469, 2012.0, -1},
+    {9470, 2012.0, -1},
+    {9474, 2002.0, -1},
+    {9475, 2010.0, -1},
+    {9695, 2019.0, -1},
+    {9696, 2019.0, -1},
+    {9754, 2016.0, -1},
+    {9755, 2016.0, -1},
+    {9989, 2015.0, -1},
+    {9990, 2015.0, -1},
 };
-const qo_db_builtin_tbl qo_obj_geogcs_epoch_tbl = {qo_obj_geogcs_epoch_tbl_list, 108, sizeof(qo_db_builtin_epoch), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geogcs_epoch_tbl = {qo_obj_geogcs_epoch_tbl_list, 108, sizeof(qo_db_builtin_epoch), nullptr, 0, kStrings};
 
 static const qo_db_builtin_geoxyzcs qo_obj_geoxyzcs_data_tbl_list[] = {
-    {"TWD97", 3822, 3824, 9001},
-    {"IGRS", 3887, 3889, 9001},
-    {"MOLDREF99", 4000, 4023, 9001},
-    {"RGRDC_2005", 4039, 4046, 9001},
-    {"SREF98", 4073, 4075, 9001},
-    {"REGCAN95", 4079, 4081, 9001},
-    {"WGS_84_geocentric", 4328, 4326, 9001},
-    {"ITRF88_geocentric", 4330, 8988, 9001},
-    {"ITRF89_geocentric", 4331, 8989, 9001},
-    {"ITRF90_geocentric", 4332, 8990, 9001},
-    {"ITRF91_geocentric", 4333, 8991, 9001},
-    {"ITRF92_geocentric", 4334, 8992, 9001},
-    {"ITRF93_geocentric", 4335, 8993, 9001},
-    {"ITRF94_geocentric", 4336, 8994, 9001},
-    {"ITRF96_geocentric", 4337, 8995, 9001},
-    {"ITRF97_geocentric", 4338, 8996, 9001},
-    {"Australian_Antarctic_geocentric", 4340, 4176, 9001},
-    {"EST97_geocentric", 4342, 4180, 9001},
-    {"CHTRF95_geocentric", 4344, 4151, 9001},
-    {"ETRS89_geocentric", 4346, 4258, 9001},
-    {"GDA94_geocentric", 4348, 4283, 9001},
-    {"Hartebeesthoek94_geocentric", 4350, 4148, 9001},
-    {"IRENET95_geocentric", 4352, 4173, 9001},
-    {"JGD2000_geocentric", 4354, 4612, 9001},
-    {"LKS94_ETRS89_geocentric", 4356, 4669, 9001},
-    {"Moznet_geocentric", 4358, 4130, 9001},
-    {"NAD83_CSRS_geocentric", 4360, 4617, 9001},
-    {"NAD83_HARN_geocentric", 4362, 4152, 9001},
-    {"NZGD2000_geocentric", 4364, 4167, 9001},
-    {"POSGAR_98_geocentric", 4366, 4190, 9001},
-    {"REGVEN_geocentric", 4368, 4189, 9001},
-    {"RGF93_geocentric", 4370, 4171, 9001},
-    {"RGFG95_geocentric", 4372, 4624, 9001},
-    {"RGR92_geocentric", 4374, 4627, 9001},
-    {"SIRGAS_geocentric", 4376, 4170, 9001},
-    {"SWEREF99_geocentric", 4378, 4619, 9001},
-    {"Yemen_NGN96_geocentric", 4380, 4163, 9001},
-    {"RGNC_1991_geocentric", 4382, 4645, 9001},
-    {"RRAF_1991_geocentric", 4384, 4640, 9001},
-    {"ITRF2000_geocentric", 4385, 8997, 9001},
-    {"ISN93_geocentric", 4387, 4659, 9001},
-    {"LKS92_geocentric", 4389, 4661, 9001},
-    {"RGSPM06", 4465, 4463, 9001},
-    {"RGM04", 4468, 4470, 9001},
-    {"Cadastre_1997", 4473, 4475, 9001},
-    {"China_Geodetic_Coordinate_System_2000", 4479, 4490, 9001},
-    {"Mexico_ITRF92", 4481, 4483, 9001},
-    {"RRAF_1991", 4556, 4558, 9001},
-    {"Slovenia_1996", 4882, 4765, 9001},
-    {"RSRGD2000", 4884, 4764, 9001},
-    {"BDA2000", 4886, 4762, 9001},
-    {"HTRS96", 4888, 4761, 9001},
-    {"WGS_66", 4890, 4760, 9001},
-    {"NAD83_NSRS2007", 4892, 4759, 9001},
-    {"JAD2001", 4894, 4758, 9001},
-    {"ITRF2005", 4896, 8998, 9001},
-    {"DGN95", 4897, 4755, 9001},
-    {"LGD2006", 4899, 4754, 9001},
-    {"RGNC91_93", 4906, 4749, 9001},
-    {"GR96", 4908, 4747, 9001},
-    {"ITRF88", 4910, 8988, 9001},
-    {"ITRF89", 4911, 8989, 9001},
-    {"ITRF90", 4912, 8990, 9001},
-    {"ITRF91", 4913, 8991, 9001},
-    {"ITRF92", 4914, 8992, 9001},
-    {"ITRF93", 4915, 8993, 9001},
-    {"ITRF94", 4916, 8994, 9001},
-    {"ITRF96", 4917, 8995, 9001},
-    {"ITRF97", 4918, 8996, 9001},
-    {"ITRF2000", 4919, 8997, 9001},
-    {"GDM2000", 4920, 4742, 9001},
-    {"PZ_90", 4922, 4740, 9001},
-    {"Mauritania_1999", 4924, 4702, 9001},
-    {"Korea_2000", 4926, 4737, 9001},
-    {"POSGAR_94", 4928, 4694, 9001},
-    {"Australian_Antarctic", 4930, 4176, 9001},
-    {"CHTRS95", 4932, 4151, 9001},
-    {"EST97", 4934, 4180, 9001},
-    {"ETRS89", 4936, 4258, 9001},
-    {"GDA94", 4938, 4283, 9001},
-    {"Hartebeesthoek94", 4940, 4148, 9001},
-    {"IRENET95", 4942, 4173, 9001},
-    {"ISN93", 4944, 4659, 9001},
-    {"JGD2000", 4946, 4612, 9001},
-    {"LKS92", 4948, 4661, 9001},
-    {"LKS94", 4950, 4669, 9001},
-    {"Moznet", 4952, 4130, 9001},
-    {"NAD83_CSRS", 4954, 4617, 9001},
-    {"NAD83_HARN", 4956, 4152, 9001},
-    {"NZGD2000", 4958, 4167, 9001},
-    {"POSGAR_98", 4960, 4190, 9001},
-    {"REGVEN", 4962, 4189, 9001},
-    {"RGF93_v1", 4964, 4171, 9001},
-    {"RGFG95", 4966, 4624, 9001},
-    {"RGNC_1991", 4968, 4645, 9001},
-    {"RGR92", 4970, 4627, 9001},
-    {"RRAF_1991", 4972, 4640, 9001},
-    {"SIRGAS_1995", 4974, 4170, 9001},
-    {"SWEREF99", 4976, 4619, 9001},
-    {"WGS_84", 4978, 4326, 9001},
-    {"Yemen_NGN96", 4980, 4163, 9001},
-    {"IGM95", 4982, 4670, 9001},
-    {"WGS_72", 4984, 4322, 9001},
-    {"WGS_72BE", 4986, 4324, 9001},
-    {"SIRGAS_2000", 4988, 4674, 9001},
-    {"Lao_1993", 4990, 4677, 9001},
-    {"Lao_1997", 4992, 4678, 9001},
-    {"PRS92", 4994, 4683, 9001},
-    {"MAGNA_SIRGAS", 4996, 4686, 9001},
-    {"RGPF", 4998, 4687, 9001},
-    {"PTRA08", 5011, 5013, 9001},
-    {"GDBD2009", 5244, 5246, 9001},
-    {"TUREF", 5250, 5252, 9001},
-    {"DRUKREF_03", 5262, 5264, 9001},
-    {"ISN2004", 5322, 5324, 9001},
-    {"ITRF2008", 5332, 8999, 9001},
-    {"POSGAR_2007", 5341, 5340, 9001},
-    {"MARGEN", 5352, 5354, 9001},
-    {"SIRGAS_Chile_2002", 5358, 5360, 9001},
-    {"CR05", 5363, 5365, 9001},
-    {"MACARIO_SOLIS", 5368, 5371, 9001},
-    {"Peru96", 5369, 5373, 9001},
-    {"SIRGAS_ROU98", 5379, 5381, 9001},
-    {"SIRGAS_ES2007_8", 5391, 5393, 9001},
-    {"RGAF09", 5487, 5489, 9001},
-    {"PNG94", 5544, 5546, 9001},
-    {"UCS_2000", 5558, 5561, 9001},
-    {"FEH2010", 5591, 5593, 9001},
-    {"DB_REF", 5828, 5681, 9001},
-    {"TGD2005", 5884, 5886, 9001},
-    {"CIGD11", 6133, 6135, 9001},
-    {"CGRS93", 6309, 6311, 9001},
-    {"NAD83_2011", 6317, 6318, 9001},
-    {"NAD83_PA11", 6320, 6322, 9001},
-    {"NAD83_MA11", 6323, 6325, 9001},
-    {"Mexico_ITRF2008", 6363, 6365, 9001},
-    {"JGD2011", 6666, 6668, 9001},
-    {"RDN2008", 6704, 6706, 9001},
-    {"NAD83_CORS96", 6781, 6783, 9001},
-    {"IGS08", 6934, 9014, 9001},
-    {"IGD05", 6978, 6980, 9001},
-    {"IG05_Intermediate_CRS", 6981, 6983, 9001},
-    {"IGD05_12", 6985, 6987, 9001},
-    {"IG05_12_Intermediate_CRS", 6988, 6990, 9001},
-    {"RGTAAF07", 7071, 7073, 9001},
-    {"IGD05", 7134, 7136, 9001},
-    {"IGD05_12", 7137, 7139, 9001},
-    {"ONGD14", 7371, 7373, 9001},
-    {"WGS_84_G730", 7656, 9053, 9001},
-    {"WGS_84_G873", 7658, 9054, 9001},
-    {"WGS_84_G1150", 7660, 9055, 9001},
-    {"WGS_84_G1674", 7662, 9056, 9001},
-    {"WGS_84_G1762", 7664, 9057, 9001},
-    {"PZ_90_02", 7677, 9474, 9001},
-    {"PZ_90_11", 7679, 9475, 9001},
-    {"GSK_2011", 7681, 7683, 9001},
-    {"Kyrg_06", 7684, 7686, 9001},
-    {"ITRF2014", 7789, 9000, 9001},
-    {"BGS2005", 7796, 7798, 9001},
-    {"WGS_84_Transit", 7815, 8888, 9001},
-    {"GDA2020", 7842, 7844, 9001},
-    {"St_Helena_Tritan", 7879, 7881, 9001},
-    {"SHGD2015", 7884, 7886, 9001},
-    {"ETRF89", 7914, 9059, 9001},
-    {"ETRF90", 7916, 9060, 9001},
-    {"ETRF91", 7918, 9061, 9001},
-    {"ETRF92", 7920, 9062, 9001},
-    {"ETRF93", 7922, 9063, 9001},
-    {"ETRF94", 7924, 9064, 9001},
-    {"ETRF96", 7926, 9065, 9001},
-    {"ETRF97", 7928, 9066, 9001},
-    {"ETRF2000", 7930, 9067, 9001},
-    {"ISN2016", 8084, 8086, 9001},
-    {"IGS14", 8227, 9019, 9001},
-    {"NAD83_CSRS96", 8230, 8232, 9001},
-    {"NAD83_CSRS_v2", 8233, 8237, 9001},
-    {"NAD83_CSRS_v3", 8238, 8240, 9001},
-    {"NAD83_CSRS_v4", 8242, 8246, 9001},
-    {"NAD83_CSRS_v5", 8247, 8249, 9001},
-    {"NAD83_CSRS_v6", 8250, 8252, 9001},
-    {"NAD83_CSRS_v7", 8253, 8255, 9001},
-    {"ETRF2005", 8397, 9068, 9001},
-    {"ETRF2014", 8401, 9069, 9001},
-    {"Hong_Kong_Geodetic_CS", 8425, 8427, 9001},
-    {"Macao_2008", 8429, 8431, 9001},
-    {"NAD83_FBN", 8541, 8860, 9001},
-    {"NAD83_HARN_Corrected", 8543, 8545, 9001},
-    {"SRB_ETRS89", 8683, 8685, 9001},
-    {"RSAO13", 8697, 8699, 9001},
-    {"MTRF_2000", 8816, 8818, 9001},
-    {"RGWF96", 8898, 8900, 9001},
-    {"CR_SIRGAS", 8905, 8907, 9001},
-    {"SIRGAS_CON_DGF00P01", 8915, 8972, 9001},
-    {"SIRGAS_CON_DGF01P01", 8917, 8973, 9001},
-    {"SIRGAS_CON_DGF01P02", 8919, 8974, 9001},
-    {"SIRGAS_CON_DGF02P01", 8921, 8975, 9001},
-    {"SIRGAS_CON_DGF04P01", 8923, 8976, 9001},
-    {"SIRGAS_CON_DGF05P01", 8925, 8977, 9001},
-    {"SIRGAS_CON_DGF06P01", 8927, 8978, 9001},
-    {"SIRGAS_CON_DGF07P01", 8929, 8979, 9001},
-    {"SIRGAS_CON_DGF08P01", 8931, 8980, 9001},
-    {"SIRGAS_CON_SIR09P01", 8933, 8981, 9001},
-    {"SIRGAS_CON_SIR10P01", 8935, 8982, 9001},
-    {"SIRGAS_CON_SIR11P01", 8937, 8983, 9001},
-    {"SIRGAS_CON_SIR13P01", 8939, 8984, 9001},
-    {"SIRGAS_CON_SIR14P01", 8941, 8985, 9001},
-    {"SIRGAS_CON_SIR15P01", 8943, 8986, 9001},
-    {"SIRGAS_CON_SIR17P01", 8945, 8987, 9001},
-    {"SIRGAS_Chile_2010", 8947, 8949, 9001},
-    {"IGS97", 9001, 9003, 9001},
-    {"IGS00", 9004, 9006, 9001},
-    {"IGb00", 9007, 9009, 9001},
-    {"IGS05", 9010, 9012, 9001},
-    {"IGb08", 9015, 9017, 9001},
-    {"NAD83_MARP00", 9070, 9072, 9001},
-    {"NAD83_PACP00", 9073, 9075, 9001},
-    {"KOSOVAREF01", 9138, 9140, 9001},
-    {"SIRGAS_Chile_2013", 9146, 9148, 9001},
-    {"SIRGAS_Chile_2016", 9151, 9153, 9001},
-    {"SIRGAS_Chile", 9182, 9184, 9001},
-    {"MGI", 9266, 4312, 9001},
-    {"ONGD17", 9292, 9294, 9001},
-    {"ATRF2014", 9307, 9309, 9001},
-    {"KSA_GRF17", 9331, 9333, 9001},
-    {"IGb14", 9378, 9380, 9001},
-    {"SRGI2013", 9468, 9470, 9001},
-    {"LTF2004_G", 9545, 9547, 9001},
-    {"REDGEOMIN", 9694, 9696, 9001},
-    {"ETRF2000_PL", 9700, 9702, 9001},
-    {"WGS_84_G2139", 9753, 9755, 9001},
-    {"RGF93_v2", 9775, 9777, 9001},
-    {"RGF93_v2b", 9780, 9782, 9001},
-    {"LUREF", 9892, 4181, 9001},
-    {"ITRF2020", 9988, 9990, 9001},
-    {"SIRGAS_Chile_2021", 20039, 20041, 9001},
+    {46251, 3822, 3824, 9001},
+    {46257, 3887, 3889, 9001},
+    {100, 4000, 4023, 9001},
+    {48028, 4039, 4046, 9001},
+    {48623, 4073, 4075, 9001},
+    {48630, 4079, 4081, 9001},
+    {65857, 4328, 4326, 9001},
+    {65875, 4330, 8988, 9001},
+    {65893, 4331, 8989, 9001},
+    {65911, 4332, 8990, 9001},
+    {65929, 4333, 8991, 9001},
+    {65947, 4334, 8992, 9001},
+    {65965, 4335, 8993, 9001},
+    {65983, 4336, 8994, 9001},
+    {66001, 4337, 8995, 9001},
+    {66019, 4338, 8996, 9001},
+    {66037, 4340, 4176, 9001},
+    {66069, 4342, 4180, 9001},
+    {66086, 4344, 4151, 9001},
+    {66105, 4346, 4258, 9001},
+    {66123, 4348, 4283, 9001},
+    {66140, 4350, 4148, 9001},
+    {66168, 4352, 4173, 9001},
+    {66188, 4354, 4612, 9001},
+    {66207, 4356, 4669, 9001},
+    {66231, 4358, 4130, 9001},
+    {66249, 4360, 4617, 9001},
+    {66271, 4362, 4152, 9001},
+    {66293, 4364, 4167, 9001},
+    {66313, 4366, 4190, 9001},
+    {66334, 4368, 4189, 9001},
+    {66352, 4370, 4171, 9001},
+    {66369, 4372, 4624, 9001},
+    {66387, 4374, 4627, 9001},
+    {66404, 4376, 4170, 9001},
+    {66422, 4378, 4619, 9001},
+    {66442, 4380, 4163, 9001},
+    {66465, 4382, 4645, 9001},
+    {66486, 4384, 4640, 9001},
+    {66507, 4385, 8997, 9001},
+    {66527, 4387, 4659, 9001},
+    {66544, 4389, 4661, 9001},
+    {49553, 4465, 4463, 9001},
+    {49561, 4468, 4470, 9001},
+    {239, 4473, 4475, 9001},
+    {49567, 4479, 4490, 9001},
+    {340, 4481, 4483, 9001},
+    {49605, 4556, 4558, 9001},
+    {50127, 4882, 4765, 9001},
+    {50117, 4884, 4764, 9001},
+    {50109, 4886, 4762, 9001},
+    {50102, 4888, 4761, 9001},
+    {50095, 4890, 4760, 9001},
+    {50080, 4892, 4759, 9001},
+    {50072, 4894, 4758, 9001},
+    {50954, 4896, 8998, 9001},
+    {50058, 4897, 4755, 9001},
+    {50050, 4899, 4754, 9001},
+    {50040, 4906, 4749, 9001},
+    {50035, 4908, 4747, 9001},
+    {50882, 4910, 8988, 9001},
+    {50889, 4911, 8989, 9001},
+    {50896, 4912, 8990, 9001},
+    {50903, 4913, 8991, 9001},
+    {50910, 4914, 8992, 9001},
+    {50917, 4915, 8993, 9001},
+    {50924, 4916, 8994, 9001},
+    {50931, 4917, 8995, 9001},
+    {50938, 4918, 8996, 9001},
+    {50945, 4919, 8997, 9001},
+    {50015, 4920, 4742, 9001},
+    {50004, 4922, 4740, 9001},
+    {12727, 4924, 4702, 9001},
+    {49993, 4926, 4737, 9001},
+    {49905, 4928, 4694, 9001},
+    {48844, 4930, 4176, 9001},
+    {48711, 4932, 4151, 9001},
+    {48865, 4934, 4180, 9001},
+    {49040, 4936, 4258, 9001},
+    {49127, 4938, 4283, 9001},
+    {8215, 4940, 4148, 9001},
+    {8788, 4942, 4173, 9001},
+    {49740, 4944, 4659, 9001},
+    {49636, 4946, 4612, 9001},
+    {49746, 4948, 4661, 9001},
+    {49806, 4950, 4669, 9001},
+    {48674, 4952, 4130, 9001},
+    {49669, 4954, 4617, 9001},
+    {48719, 4956, 4152, 9001},
+    {48789, 4958, 4167, 9001},
+    {48948, 4960, 4190, 9001},
+    {48941, 4962, 4189, 9001},
+    {48810, 4964, 4171, 9001},
+    {49686, 4966, 4624, 9001},
+    {49730, 4968, 4645, 9001},
+    {49693, 4970, 4627, 9001},
+    {49605, 4972, 4640, 9001},
+    {48798, 4974, 4170, 9001},
+    {11342, 4976, 4619, 9001},
+    {66561, 4978, 4326, 9001},
+    {48765, 4980, 4163, 9001},
+    {49812, 4982, 4670, 9001},
+    {49193, 4984, 4322, 9001},
+    {49200, 4986, 4324, 9001},
+    {49860, 4988, 4674, 9001},
+    {12667, 4990, 4677, 9001},
+    {49872, 4992, 4678, 9001},
+    {49881, 4994, 4683, 9001},
+    {49887, 4996, 4686, 9001},
+    {49900, 4998, 4687, 9001},
+    {50299, 5011, 5013, 9001},
+    {50338, 5244, 5246, 9001},
+    {50347, 5250, 5252, 9001},
+    {50353, 5262, 5264, 9001},
+    {50364, 5322, 5324, 9001},
+    {50963, 5332, 8999, 9001},
+    {50372, 5341, 5340, 9001},
+    {50384, 5352, 5354, 9001},
+    {50391, 5358, 5360, 9001},
+    {50409, 5363, 5365, 9001},
+    {50414, 5368, 5371, 9001},
+    {947, 5369, 5373, 9001},
+    {954, 5379, 5381, 9001},
+    {967, 5391, 5393, 9001},
+    {50428, 5487, 5489, 9001},
+    {50444, 5544, 5546, 9001},
+    {50450, 5558, 5561, 9001},
+    {50459, 5591, 5593, 9001},
+    {50467, 5828, 5681, 9001},
+    {50474, 5884, 5886, 9001},
+    {50482, 6133, 6135, 9001},
+    {50489, 6309, 6311, 9001},
+    {50496, 6317, 6318, 9001},
+    {50507, 6320, 6322, 9001},
+    {50518, 6323, 6325, 9001},
+    {1611, 6363, 6365, 9001},
+    {50529, 6666, 6668, 9001},
+    {50537, 6704, 6706, 9001},
+    {50545, 6781, 6783, 9001},
+    {1801, 6934, 9014, 9001},
+    {50558, 6978, 6980, 9001},
+    {50564, 6981, 6983, 9001},
+    {50586, 6985, 6987, 9001},
+    {50595, 6988, 6990, 9001},
+    {50696, 7071, 7073, 9001},
+    {50558, 7134, 7136, 9001},
+    {50586, 7137, 7139, 9001},
+    {50737, 7371, 7373, 9001},
+    {50744, 7656, 9053, 9001},
+    {50756, 7658, 9054, 9001},
+    {50768, 7660, 9055, 9001},
+    {50781, 7662, 9056, 9001},
+    {50794, 7664, 9057, 9001},
+    {50807, 7677, 9474, 9001},
+    {50816, 7679, 9475, 9001},
+    {50825, 7681, 7683, 9001},
+    {50834, 7684, 7686, 9001},
+    {50972, 7789, 9000, 9001},
+    {50842, 7796, 7798, 9001},
+    {50850, 7815, 8888, 9001},
+    {50865, 7842, 7844, 9001},
+    {2320, 7879, 7881, 9001},
+    {50873, 7884, 7886, 9001},
+    {50981, 7914, 9059, 9001},
+    {50988, 7916, 9060, 9001},
+    {50995, 7918, 9061, 9001},
+    {51002, 7920, 9062, 9001},
+    {51009, 7922, 9063, 9001},
+    {51016, 7924, 9064, 9001},
+    {51023, 7926, 9065, 9001},
+    {51030, 7928, 9066, 9001},
+    {51037, 7930, 9067, 9001},
+    {51046, 8084, 8086, 9001},
+    {2796, 8227, 9019, 9001},
+    {51054, 8230, 8232, 9001},
+    {51067, 8233, 8237, 9001},
+    {51081, 8238, 8240, 9001},
+    {51095, 8242, 8246, 9001},
+    {51109, 8247, 8249, 9001},
+    {51123, 8250, 8252, 9001},
+    {51137, 8253, 8255, 9001},
+    {51165, 8397, 9068, 9001},
+    {51174, 8401, 9069, 9001},
+    {51183, 8425, 8427, 9001},
+    {51205, 8429, 8431, 9001},
+    {51216, 8541, 8860, 9001},
+    {51226, 8543, 8545, 9001},
+    {51247, 8683, 8685, 9001},
+    {51258, 8697, 8699, 9001},
+    {51265, 8816, 8818, 9001},
+    {51275, 8898, 8900, 9001},
+    {3582, 8905, 8907, 9001},
+    {51297, 8915, 8972, 9001},
+    {51317, 8917, 8973, 9001},
+    {51337, 8919, 8974, 9001},
+    {51357, 8921, 8975, 9001},
+    {51377, 8923, 8976, 9001},
+    {51397, 8925, 8977, 9001},
+    {51417, 8927, 8978, 9001},
+    {51437, 8929, 8979, 9001},
+    {51457, 8931, 8980, 9001},
+    {51477, 8933, 8981, 9001},
+    {51497, 8935, 8982, 9001},
+    {51517, 8937, 8983, 9001},
+    {51537, 8939, 8984, 9001},
+    {51557, 8941, 8985, 9001},
+    {51577, 8943, 8986, 9001},
+    {51597, 8945, 8987, 9001},
+    {51617, 8947, 8949, 9001},
+    {4382, 9001, 9003, 9001},
+    {4388, 9004, 9006, 9001},
+    {4394, 9007, 9009, 9001},
+    {4400, 9010, 9012, 9001},
+    {4406, 9015, 9017, 9001},
+    {51635, 9070, 9072, 9001},
+    {51648, 9073, 9075, 9001},
+    {51661, 9138, 9140, 9001},
+    {51673, 9146, 9148, 9001},
+    {51691, 9151, 9153, 9001},
+    {4553, 9182, 9184, 9001},
+    {49168, 9266, 4312, 9001},
+    {51717, 9292, 9294, 9001},
+    {51732, 9307, 9309, 9001},
+    {51741, 9331, 9333, 9001},
+    {4820, 9378, 9380, 9001},
+    {51805, 9468, 9470, 9001},
+    {51814, 9545, 9547, 9001},
+    {51824, 9694, 9696, 9001},
+    {51834, 9700, 9702, 9001},
+    {51856, 9753, 9755, 9001},
+    {51892, 9775, 9777, 9001},
+    {51918, 9780, 9782, 9001},
+    {48871, 9892, 4181, 9001},
+    {52014, 9988, 9990, 9001},
+    {52033, 20039, 20041, 9001},
 };
-const qo_db_builtin_tbl qo_obj_geoxyzcs_data_tbl = {qo_obj_geoxyzcs_data_tbl_list, 235, sizeof(qo_db_builtin_geoxyzcs), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geoxyzcs_data_tbl = {qo_obj_geoxyzcs_data_tbl_list, 235, sizeof(qo_db_builtin_geoxyzcs), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_geoxyzcs_deprecated_tbl_list[] = {
     {4328, 32},
@@ -7780,7 +13518,7 @@ static const qo_db_builtin_pair qo_obj_geoxyzcs_deprecated_tbl_list[] = {
     {6985, 32},
     {9182, 32},
 };
-const qo_db_builtin_tbl qo_obj_geoxyzcs_deprecated_tbl = {qo_obj_geoxyzcs_deprecated_tbl_list, 41, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geoxyzcs_deprecated_tbl = {qo_obj_geoxyzcs_deprecated_tbl_list, 41, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_geoxyzcs_codechange_tbl_list[] = {
     {4328, 4978},
@@ -7824,7 +13562,243 @@ static const qo_db_builtin_pair qo_obj_geoxyzcs_codechange_tbl_list[] = {
     {6978, 7134},
     {6985, 7137},
 };
-const qo_db_builtin_tbl qo_obj_geoxyzcs_codechange_tbl = {qo_obj_geoxyzcs_codechange_tbl_list, 40, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geoxyzcs_codechange_tbl = {qo_obj_geoxyzcs_codechange_tbl_list, 40, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
+
+static const qo_db_builtin_text qo_obj_geoxyzcs_defstring_tbl_list[] = {
+    {9307, 66568},
+    {4930, 66584},
+    {4340, 66612},
+    {4886, 66651},
+    {7796, 66666},
+    {4473, 66681},
+    {6309, 66702},
+    {4479, 66716},
+    {4344, 66761},
+    {4932, 66787},
+    {6133, 66802},
+    {5363, 66816},
+    {8905, 66828},
+    {5828, 66845},
+    {4897, 66859},
+    {5262, 66872},
+    {4934, 66890},
+    {4342, 66903},
+    {7930, 66927},
+    {9700, 66943},
+    {8397, 66962},
+    {8401, 66978},
+    {7914, 66994},
+    {7916, 67008},
+    {7918, 67022},
+    {7920, 67036},
+    {7922, 67050},
+    {7924, 67064},
+    {7926, 67078},
+    {7928, 67092},
+    {4936, 67106},
+    {4346, 67120},
+    {5591, 67145},
+    {7842, 67160},
+    {4938, 67175},
+    {4348, 67188},
+    {5244, 67212},
+    {4920, 67228},
+    {4908, 67243},
+    {7681, 67255},
+    {4940, 67271},
+    {4350, 67295},
+    {8425, 67330},
+    {4888, 67359},
+    {6988, 67373},
+    {6981, 67405},
+    {9007, 67434},
+    {9015, 67447},
+    {9378, 67460},
+    {7134, 67473},
+    {7137, 67486},
+    {4982, 67502},
+    {3887, 67515},
+    {9004, 67527},
+    {9010, 67540},
+    {6934, 67553},
+    {8227, 67566},
+    {9001, 67579},
+    {4942, 67592},
+    {4352, 67608},
+    {5322, 67635},
+    {8084, 67650},
+    {4944, 67665},
+    {4387, 67678},
+    {4919, 67702},
+    {4385, 67718},
+    {4896, 67745},
+    {5332, 67761},
+    {7789, 67777},
+    {9988, 67793},
+    {4910, 67809},
+    {4330, 67823},
+    {4911, 67848},
+    {4331, 67862},
+    {4912, 67887},
+    {4332, 67901},
+    {4913, 67926},
+    {4333, 67940},
+    {4914, 67965},
+    {4334, 67979},
+    {4915, 68004},
+    {4335, 68018},
+    {4916, 68043},
+    {4336, 68057},
+    {4917, 68082},
+    {4337, 68096},
+    {4918, 68121},
+    {4338, 68135},
+    {4894, 68160},
+    {4946, 68175},
+    {4354, 68190},
+    {6666, 68216},
+    {4926, 68231},
+    {9138, 68249},
+    {9331, 68268},
+    {7684, 68285},
+    {4990, 68300},
+    {4992, 68316},
+    {4899, 68332},
+    {4948, 68347},
+    {4389, 68360},
+    {4950, 68384},
+    {4356, 68397},
+    {9545, 68428},
+    {9892, 68445},
+    {8429, 68458},
+    {5368, 68476},
+    {4996, 68497},
+    {5352, 68517},
+    {4924, 68531},
+    {6363, 68554},
+    {4481, 68577},
+    {9266, 68598},
+    {4000, 68609},
+    {4952, 68626},
+    {4358, 68640},
+    {8816, 68665},
+    {6317, 68682},
+    {6781, 68700},
+    {4954, 68720},
+    {8230, 68738},
+    {4360, 68758},
+    {8233, 68787},
+    {8238, 68808},
+    {8242, 68829},
+    {8247, 68850},
+    {8250, 68871},
+    {8253, 68892},
+    {8541, 68913},
+    {4956, 68930},
+    {8543, 68948},
+    {4362, 68976},
+    {6323, 69005},
+    {9070, 69023},
+    {4892, 69043},
+    {6320, 69065},
+    {9073, 69083},
+    {4958, 69103},
+    {4364, 69119},
+    {7371, 69146},
+    {9292, 69160},
+    {5369, 69174},
+    {5544, 69188},
+    {5341, 69201},
+    {4928, 69220},
+    {4960, 69237},
+    {4366, 69254},
+    {4994, 69282},
+    {5011, 69295},
+    {4922, 69309},
+    {7677, 69322},
+    {7679, 69338},
+    {6704, 69354},
+    {9694, 69369},
+    {4079, 69386},
+    {4962, 69402},
+    {4368, 69416},
+    {5487, 69441},
+    {4370, 69455},
+    {4964, 69479},
+    {9775, 69495},
+    {9780, 69511},
+    {4966, 69528},
+    {4372, 69542},
+    {4468, 69567},
+    {4968, 69580},
+    {4382, 69597},
+    {4906, 69625},
+    {4998, 69642},
+    {4970, 69654},
+    {4374, 69667},
+    {4039, 69691},
+    {4465, 69709},
+    {7071, 69724},
+    {8898, 69740},
+    {4556, 69754},
+    {4384, 69771},
+    {8697, 69799},
+    {4884, 69813},
+    {7884, 69830},
+    {4974, 69846},
+    {4988, 69865},
+    {9182, 69884},
+    {5358, 69904},
+    {8947, 69929},
+    {9146, 69954},
+    {9151, 69979},
+    {20039, 70004},
+    {8915, 70029},
+    {8917, 70056},
+    {8919, 70083},
+    {8921, 70110},
+    {8923, 70137},
+    {8925, 70164},
+    {8927, 70191},
+    {8929, 70218},
+    {8931, 70245},
+    {8933, 70272},
+    {8935, 70299},
+    {8937, 70326},
+    {8939, 70353},
+    {8941, 70380},
+    {8943, 70407},
+    {8945, 70434},
+    {5391, 70461},
+    {4376, 70484},
+    {5379, 70509},
+    {4882, 70529},
+    {8683, 70550},
+    {4073, 70568},
+    {9468, 70582},
+    {7879, 70598},
+    {4976, 70622},
+    {4378, 70638},
+    {5884, 70665},
+    {5250, 70680},
+    {3822, 70693},
+    {5558, 70706},
+    {4890, 70722},
+    {4984, 70736},
+    {4986, 70750},
+    {4978, 70766},
+    {7660, 70780},
+    {7662, 70800},
+    {7664, 70820},
+    {9753, 70840},
+    {7656, 70860},
+    {7658, 70879},
+    {4328, 70898},
+    {7815, 70923},
+    {4980, 70945},
+    {4380, 70964},
+};
+const qo_db_builtin_tbl qo_obj_geoxyzcs_defstring_tbl = {qo_obj_geoxyzcs_defstring_tbl_list, 232, sizeof(qo_db_builtin_text), nullptr, 0, kStrings};
 
 static const qo_db_builtin_name qo_obj_geoxyzcs_name_tbl_list[] = {
     {42181853u, 4382},
@@ -8063,246 +14037,246 @@ static const qo_db_builtin_name qo_obj_geoxyzcs_name_tbl_list[] = {
     {4235498669u, 4899},
     {4259802932u, 5368},
 };
-const qo_db_builtin_tbl qo_obj_geoxyzcs_name_tbl = {qo_obj_geoxyzcs_name_tbl_list, 235, 0, nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geoxyzcs_name_tbl = {qo_obj_geoxyzcs_name_tbl_list, 235, 0, nullptr, 0, kStrings};
 
 static const qo_db_builtin_version qo_obj_geoxyzcs_version_tbl_list[] = {
-    {3822, kAuthority, kVersion},
-    {3887, kAuthority, kVersion},
-    {4000, kAuthority, kVersion},
-    {4039, kAuthority, kVersion},
-    {4073, kAuthority, kVersion},
-    {4079, kAuthority, kVersion},
-    {4328, kAuthority, kVersion},
-    {4330, kAuthority, kVersion},
-    {4331, kAuthority, kVersion},
-    {4332, kAuthority, kVersion},
-    {4333, kAuthority, kVersion},
-    {4334, kAuthority, kVersion},
-    {4335, kAuthority, kVersion},
-    {4336, kAuthority, kVersion},
-    {4337, kAuthority, kVersion},
-    {4338, kAuthority, kVersion},
-    {4340, kAuthority, kVersion},
-    {4342, kAuthority, kVersion},
-    {4344, kAuthority, kVersion},
-    {4346, kAuthority, kVersion},
-    {4348, kAuthority, kVersion},
-    {4350, kAuthority, kVersion},
-    {4352, kAuthority, kVersion},
-    {4354, kAuthority, kVersion},
-    {4356, kAuthority, kVersion},
-    {4358, kAuthority, kVersion},
-    {4360, kAuthority, kVersion},
-    {4362, kAuthority, kVersion},
-    {4364, kAuthority, kVersion},
-    {4366, kAuthority, kVersion},
-    {4368, kAuthority, kVersion},
-    {4370, kAuthority, kVersion},
-    {4372, kAuthority, kVersion},
-    {4374, kAuthority, kVersion},
-    {4376, kAuthority, kVersion},
-    {4378, kAuthority, kVersion},
-    {4380, kAuthority, kVersion},
-    {4382, kAuthority, kVersion},
-    {4384, kAuthority, kVersion},
-    {4385, kAuthority, kVersion},
-    {4387, kAuthority, kVersion},
-    {4389, kAuthority, kVersion},
-    {4465, kAuthority, kVersion},
-    {4468, kAuthority, kVersion},
-    {4473, kAuthority, kVersion},
-    {4479, kAuthority, kVersion},
-    {4481, kAuthority, kVersion},
-    {4556, kAuthority, kVersion},
-    {4882, kAuthority, kVersion},
-    {4884, kAuthority, kVersion},
-    {4886, kAuthority, kVersion},
-    {4888, kAuthority, kVersion},
-    {4890, kAuthority, kVersion},
-    {4892, kAuthority, kVersion},
-    {4894, kAuthority, kVersion},
-    {4896, kAuthority, kVersion},
-    {4897, kAuthority, kVersion},
-    {4899, kAuthority, kVersion},
-    {4906, kAuthority, kVersion},
-    {4908, kAuthority, kVersion},
-    {4910, kAuthority, kVersion},
-    {4911, kAuthority, kVersion},
-    {4912, kAuthority, kVersion},
-    {4913, kAuthority, kVersion},
-    {4914, kAuthority, kVersion},
-    {4915, kAuthority, kVersion},
-    {4916, kAuthority, kVersion},
-    {4917, kAuthority, kVersion},
-    {4918, kAuthority, kVersion},
-    {4919, kAuthority, kVersion},
-    {4920, kAuthority, kVersion},
-    {4922, kAuthority, kVersion},
-    {4924, kAuthority, kVersion},
-    {4926, kAuthority, kVersion},
-    {4928, kAuthority, kVersion},
-    {4930, kAuthority, kVersion},
-    {4932, kAuthority, kVersion},
-    {4934, kAuthority, kVersion},
-    {4936, kAuthority, kVersion},
-    {4938, kAuthority, kVersion},
-    {4940, kAuthority, kVersion},
-    {4942, kAuthority, kVersion},
-    {4944, kAuthority, kVersion},
-    {4946, kAuthority, kVersion},
-    {4948, kAuthority, kVersion},
-    {4950, kAuthority, kVersion},
-    {4952, kAuthority, kVersion},
-    {4954, kAuthority, kVersion},
-    {4956, kAuthority, kVersion},
-    {4958, kAuthority, kVersion},
-    {4960, kAuthority, kVersion},
-    {4962, kAuthority, kVersion},
-    {4964, kAuthority, kVersion},
-    {4966, kAuthority, kVersion},
-    {4968, kAuthority, kVersion},
-    {4970, kAuthority, kVersion},
-    {4972, kAuthority, kVersion},
-    {4974, kAuthority, kVersion},
-    {4976, kAuthority, kVersion},
-    {4978, kAuthority, kVersion},
-    {4980, kAuthority, kVersion},
-    {4982, kAuthority, kVersion},
-    {4984, kAuthority, kVersion},
-    {4986, kAuthority, kVersion},
-    {4988, kAuthority, kVersion},
-    {4990, kAuthority, kVersion},
-    {4992, kAuthority, kVersion},
-    {4994, kAuthority, kVersion},
-    {4996, kAuthority, kVersion},
-    {4998, kAuthority, kVersion},
-    {5011, kAuthority, kVersion},
-    {5244, kAuthority, kVersion},
-    {5250, kAuthority, kVersion},
-    {5262, kAuthority, kVersion},
-    {5322, kAuthority, kVersion},
-    {5332, kAuthority, kVersion},
-    {5341, kAuthority, kVersion},
-    {5352, kAuthority, kVersion},
-    {5358, kAuthority, kVersion},
-    {5363, kAuthority, kVersion},
-    {5368, kAuthority, kVersion},
-    {5369, kAuthority, kVersion},
-    {5379, kAuthority, kVersion},
-    {5391, kAuthority, kVersion},
-    {5487, kAuthority, kVersion},
-    {5544, kAuthority, kVersion},
-    {5558, kAuthority, kVersion},
-    {5591, kAuthority, kVersion},
-    {5828, kAuthority, kVersion},
-    {5884, kAuthority, kVersion},
-    {6133, kAuthority, kVersion},
-    {6309, kAuthority, kVersion},
-    {6317, kAuthority, kVersion},
-    {6320, kAuthority, kVersion},
-    {6323, kAuthority, kVersion},
-    {6363, kAuthority, kVersion},
-    {6666, kAuthority, kVersion},
-    {6704, kAuthority, kVersion},
-    {6781, kAuthority, kVersion},
-    {6934, kAuthority, kVersion},
-    {6978, kAuthority, kVersion},
-    {6981, kAuthority, kVersion},
-    {6985, kAuthority, kVersion},
-    {6988, kAuthority, kVersion},
-    {7071, kAuthority, kVersion},
-    {7134, kAuthority, kVersion},
-    {7137, kAuthority, kVersion},
-    {7371, kAuthority, kVersion},
-    {7656, kAuthority, kVersion},
-    {7658, kAuthority, kVersion},
-    {7660, kAuthority, kVersion},
-    {7662, kAuthority, kVersion},
-    {7664, kAuthority, kVersion},
-    {7677, kAuthority, kVersion},
-    {7679, kAuthority, kVersion},
-    {7681, kAuthority, kVersion},
-    {7684, kAuthority, kVersion},
-    {7789, kAuthority, kVersion},
-    {7796, kAuthority, kVersion},
-    {7815, kAuthority, kVersion},
-    {7842, kAuthority, kVersion},
-    {7879, kAuthority, kVersion},
-    {7884, kAuthority, kVersion},
-    {7914, kAuthority, kVersion},
-    {7916, kAuthority, kVersion},
-    {7918, kAuthority, kVersion},
-    {7920, kAuthority, kVersion},
-    {7922, kAuthority, kVersion},
-    {7924, kAuthority, kVersion},
-    {7926, kAuthority, kVersion},
-    {7928, kAuthority, kVersion},
-    {7930, kAuthority, kVersion},
-    {8084, kAuthority, kVersion},
-    {8227, kAuthority, kVersion},
-    {8230, kAuthority, kVersion},
-    {8233, kAuthority, kVersion},
-    {8238, kAuthority, kVersion},
-    {8242, kAuthority, kVersion},
-    {8247, kAuthority, kVersion},
-    {8250, kAuthority, kVersion},
-    {8253, kAuthority, kVersion},
-    {8397, kAuthority, kVersion},
-    {8401, kAuthority, kVersion},
-    {8425, kAuthority, kVersion},
-    {8429, kAuthority, kVersion},
-    {8541, kAuthority, kVersion},
-    {8543, kAuthority, kVersion},
-    {8683, kAuthority, kVersion},
-    {8697, kAuthority, kVersion},
-    {8816, kAuthority, kVersion},
-    {8898, kAuthority, kVersion},
-    {8905, kAuthority, kVersion},
-    {8915, kAuthority, kVersion},
-    {8917, kAuthority, kVersion},
-    {8919, kAuthority, kVersion},
-    {8921, kAuthority, kVersion},
-    {8923, kAuthority, kVersion},
-    {8925, kAuthority, kVersion},
-    {8927, kAuthority, kVersion},
-    {8929, kAuthority, kVersion},
-    {8931, kAuthority, kVersion},
-    {8933, kAuthority, kVersion},
-    {8935, kAuthority, kVersion},
-    {8937, kAuthority, kVersion},
-    {8939, kAuthority, kVersion},
-    {8941, kAuthority, kVersion},
-    {8943, kAuthority, kVersion},
-    {8945, kAuthority, kVersion},
-    {8947, kAuthority, kVersion},
-    {9001, kAuthority, kVersion},
-    {9004, kAuthority, kVersion},
-    {9007, kAuthority, kVersion},
-    {9010, kAuthority, kVersion},
-    {9015, kAuthority, kVersion},
-    {9070, kAuthority, kVersion},
-    {9073, kAuthority, kVersion},
-    {9138, kAuthority, kVersion},
-    {9146, kAuthority, kVersion},
-    {9151, kAuthority, kVersion},
-    {9182, kAuthority, kVersion},
-    {9266, kAuthority, kVersion},
-    {9292, kAuthority, kVersion},
-    {9307, kAuthority, kVersion},
-    {9331, kAuthority, kVersion},
-    {9378, kAuthority, kVersion},
-    {9468, kAuthority, kVersion},
-    {9545, kAuthority, kVersion},
-    {9694, kAuthority, kVersion},
-    {9700, kAuthority, kVersion},
-    {9753, kAuthority, kVersion},
-    {9775, kAuthority, kVersion},
-    {9780, kAuthority, kVersion},
-    {9892, kAuthority, kVersion},
-    {9988, kAuthority, kVersion},
-    {20039, kAuthority, kVersion},
+    {3822, 34174, 34179},
+    {3887, 34174, 34179},
+    {4000, 34174, 34179},
+    {4039, 34174, 34179},
+    {4073, 34174, 34179},
+    {4079, 34174, 34179},
+    {4328, 34174, 34179},
+    {4330, 34174, 34179},
+    {4331, 34174, 34179},
+    {4332, 34174, 34179},
+    {4333, 34174, 34179},
+    {4334, 34174, 34179},
+    {4335, 34174, 34179},
+    {4336, 34174, 34179},
+    {4337, 34174, 34179},
+    {4338, 34174, 34179},
+    {4340, 34174, 34179},
+    {4342, 34174, 34179},
+    {4344, 34174, 34179},
+    {4346, 34174, 34179},
+    {4348, 34174, 34179},
+    {4350, 34174, 34179},
+    {4352, 34174, 34179},
+    {4354, 34174, 34179},
+    {4356, 34174, 34179},
+    {4358, 34174, 34179},
+    {4360, 34174, 34179},
+    {4362, 34174, 34179},
+    {4364, 34174, 34179},
+    {4366, 34174, 34179},
+    {4368, 34174, 34179},
+    {4370, 34174, 34179},
+    {4372, 34174, 34179},
+    {4374, 34174, 34179},
+    {4376, 34174, 34179},
+    {4378, 34174, 34179},
+    {4380, 34174, 34179},
+    {4382, 34174, 34179},
+    {4384, 34174, 34179},
+    {4385, 34174, 34179},
+    {4387, 34174, 34179},
+    {4389, 34174, 34179},
+    {4465, 34174, 34179},
+    {4468, 34174, 34179},
+    {4473, 34174, 34179},
+    {4479, 34174, 34179},
+    {4481, 34174, 34179},
+    {4556, 34174, 34179},
+    {4882, 34174, 34179},
+    {4884, 34174, 34179},
+    {4886, 34174, 34179},
+    {4888, 34174, 34179},
+    {4890, 34174, 34179},
+    {4892, 34174, 34179},
+    {4894, 34174, 34179},
+    {4896, 34174, 34179},
+    {4897, 34174, 34179},
+    {4899, 34174, 34179},
+    {4906, 34174, 34179},
+    {4908, 34174, 34179},
+    {4910, 34174, 34179},
+    {4911, 34174, 34179},
+    {4912, 34174, 34179},
+    {4913, 34174, 34179},
+    {4914, 34174, 34179},
+    {4915, 34174, 34179},
+    {4916, 34174, 34179},
+    {4917, 34174, 34179},
+    {4918, 34174, 34179},
+    {4919, 34174, 34179},
+    {4920, 34174, 34179},
+    {4922, 34174, 34179},
+    {4924, 34174, 34179},
+    {4926, 34174, 34179},
+    {4928, 34174, 34179},
+    {4930, 34174, 34179},
+    {4932, 34174, 34179},
+    {4934, 34174, 34179},
+    {4936, 34174, 34179},
+    {4938, 34174, 34179},
+    {4940, 34174, 34179},
+    {4942, 34174, 34179},
+    {4944, 34174, 34179},
+    {4946, 34174, 34179},
+    {4948, 34174, 34179},
+    {4950, 34174, 34179},
+    {4952, 34174, 34179},
+    {4954, 34174, 34179},
+    {4956, 34174, 34179},
+    {4958, 34174, 34179},
+    {4960, 34174, 34179},
+    {4962, 34174, 34179},
+    {4964, 34174, 34179},
+    {4966, 34174, 34179},
+    {4968, 34174, 34179},
+    {4970, 34174, 34179},
+    {4972, 34174, 34179},
+    {4974, 34174, 34179},
+    {4976, 34174, 34179},
+    {4978, 34174, 34179},
+    {4980, 34174, 34179},
+    {4982, 34174, 34179},
+    {4984, 34174, 34179},
+    {4986, 34174, 34179},
+    {4988, 34174, 34179},
+    {4990, 34174, 34179},
+    {4992, 34174, 34179},
+    {4994, 34174, 34179},
+    {4996, 34174, 34179},
+    {4998, 34174, 34179},
+    {5011, 34174, 34179},
+    {5244, 34174, 34179},
+    {5250, 34174, 34179},
+    {5262, 34174, 34179},
+    {5322, 34174, 34179},
+    {5332, 34174, 34179},
+    {5341, 34174, 34179},
+    {5352, 34174, 34179},
+    {5358, 34174, 34179},
+    {5363, 34174, 34179},
+    {5368, 34174, 34179},
+    {5369, 34174, 34179},
+    {5379, 34174, 34179},
+    {5391, 34174, 34179},
+    {5487, 34174, 34179},
+    {5544, 34174, 34179},
+    {5558, 34174, 34179},
+    {5591, 34174, 34179},
+    {5828, 34174, 34179},
+    {5884, 34174, 34179},
+    {6133, 34174, 34179},
+    {6309, 34174, 34179},
+    {6317, 34174, 34179},
+    {6320, 34174, 34179},
+    {6323, 34174, 34179},
+    {6363, 34174, 34179},
+    {6666, 34174, 34179},
+    {6704, 34174, 34179},
+    {6781, 34174, 34179},
+    {6934, 34174, 34179},
+    {6978, 34174, 34179},
+    {6981, 34174, 34179},
+    {6985, 34174, 34179},
+    {6988, 34174, 34179},
+    {7071, 34174, 34179},
+    {7134, 34174, 34179},
+    {7137, 34174, 34179},
+    {7371, 34174, 34179},
+    {7656, 34174, 34179},
+    {7658, 34174, 34179},
+    {7660, 34174, 34179},
+    {7662, 34174, 34179},
+    {7664, 34174, 34179},
+    {7677, 34174, 34179},
+    {7679, 34174, 34179},
+    {7681, 34174, 34179},
+    {7684, 34174, 34179},
+    {7789, 34174, 34179},
+    {7796, 34174, 34179},
+    {7815, 34174, 34179},
+    {7842, 34174, 34179},
+    {7879, 34174, 34179},
+    {7884, 34174, 34179},
+    {7914, 34174, 34179},
+    {7916, 34174, 34179},
+    {7918, 34174, 34179},
+    {7920, 34174, 34179},
+    {7922, 34174, 34179},
+    {7924, 34174, 34179},
+    {7926, 34174, 34179},
+    {7928, 34174, 34179},
+    {7930, 34174, 34179},
+    {8084, 34174, 34179},
+    {8227, 34174, 34179},
+    {8230, 34174, 34179},
+    {8233, 34174, 34179},
+    {8238, 34174, 34179},
+    {8242, 34174, 34179},
+    {8247, 34174, 34179},
+    {8250, 34174, 34179},
+    {8253, 34174, 34179},
+    {8397, 34174, 34179},
+    {8401, 34174, 34179},
+    {8425, 34174, 34179},
+    {8429, 34174, 34179},
+    {8541, 34174, 34179},
+    {8543, 34174, 34179},
+    {8683, 34174, 34179},
+    {8697, 34174, 34179},
+    {8816, 34174, 34179},
+    {8898, 34174, 34179},
+    {8905, 34174, 34179},
+    {8915, 34174, 34179},
+    {8917, 34174, 34179},
+    {8919, 34174, 34179},
+    {8921, 34174, 34179},
+    {8923, 34174, 34179},
+    {8925, 34174, 34179},
+    {8927, 34174, 34179},
+    {8929, 34174, 34179},
+    {8931, 34174, 34179},
+    {8933, 34174, 34179},
+    {8935, 34174, 34179},
+    {8937, 34174, 34179},
+    {8939, 34174, 34179},
+    {8941, 34174, 34179},
+    {8943, 34174, 34179},
+    {8945, 34174, 34179},
+    {8947, 34174, 34179},
+    {9001, 34174, 34179},
+    {9004, 34174, 34179},
+    {9007, 34174, 34179},
+    {9010, 34174, 34179},
+    {9015, 34174, 34179},
+    {9070, 34174, 34179},
+    {9073, 34174, 34179},
+    {9138, 34174, 34179},
+    {9146, 34174, 34179},
+    {9151, 34174, 34179},
+    {9182, 34174, 34179},
+    {9266, 34174, 34179},
+    {9292, 34174, 34179},
+    {9307, 34174, 34179},
+    {9331, 34174, 34179},
+    {9378, 34174, 34179},
+    {9468, 34174, 34179},
+    {9545, 34174, 34179},
+    {9694, 34174, 34179},
+    {9700, 34174, 34179},
+    {9753, 34174, 34179},
+    {9775, 34174, 34179},
+    {9780, 34174, 34179},
+    {9892, 34174, 34179},
+    {9988, 34174, 34179},
+    {20039, 34174, 34179},
 };
-const qo_db_builtin_tbl qo_obj_geoxyzcs_version_tbl = {qo_obj_geoxyzcs_version_tbl_list, 235, sizeof(qo_db_builtin_version), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geoxyzcs_version_tbl = {qo_obj_geoxyzcs_version_tbl_list, 235, sizeof(qo_db_builtin_version), nullptr, 0, kStrings};
 
 static const qo_db_builtin_areacode qo_obj_geoxyzcs_areacode_tbl_list[] = {
     {3822, 1228, 0.0},
@@ -8541,279 +14515,541 @@ static const qo_db_builtin_areacode qo_obj_geoxyzcs_areacode_tbl_list[] = {
     {9988, 2830, 0.0},
     {20039, 1066, 0.0},
 };
-const qo_db_builtin_tbl qo_obj_geoxyzcs_areacode_tbl = {qo_obj_geoxyzcs_areacode_tbl_list, 235, sizeof(qo_db_builtin_areacode), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_geoxyzcs_areacode_tbl = {qo_obj_geoxyzcs_areacode_tbl_list, 235, sizeof(qo_db_builtin_areacode), nullptr, 0, kStrings};
 
 static const qo_db_builtin_vertcs qo_obj_vertcs_data_tbl_list[] = {
-    {"EGM2008_height", 3855, 1027, 9001, 1.0},
-    {"Fao_1979_height", 3886, 1028, 9001, 1.0},
-    {"N2000_height", 3900, 1030, 9001, 1.0},
-    {"NZVD2009_height", 4440, 1039, 9001, 1.0},
-    {"Dunedin_Bluff_1960_height", 4458, 1040, 9001, 1.0},
-    {"Incheon_height", 5193, 1049, 9001, 1.0},
-    {"Trieste_height", 5195, 1050, 9001, 1.0},
-    {"Genoa_1942_height", 5214, 1051, 9001, 1.0},
-    {"SLVD_height", 5237, 1054, 9001, 1.0},
-    {"FVR09_height", 5317, 1059, 9001, 1.0},
-    {"Black_Sea_depth", 5336, 5134, 9001, -1.0},
-    {"FCSVR10_height", 5597, 1079, 9001, 1.0},
-    {"NGPF_height", 5600, 5195, 9001, 1.0},
-    {"IGN_1966_height", 5601, 5196, 9001, 1.0},
-    {"Moorea_SAU_1981_height", 5602, 5197, 9001, 1.0},
-    {"Raiatea_SAU_2001_height", 5603, 5198, 9001, 1.0},
-    {"Maupiti_SAU_2001_height", 5604, 5199, 9001, 1.0},
-    {"Huahine_SAU_2001_height", 5605, 5200, 9001, 1.0},
-    {"Tahaa_SAU_2001_height", 5606, 5201, 9001, 1.0},
-    {"Bora_Bora_SAU_2001_height", 5607, 5202, 9001, 1.0},
-    {"IGLD_1955_height", 5608, 5204, 9001, 1.0},
-    {"IGLD_1985_height", 5609, 5205, 9001, 1.0},
-    {"HVRS71_height", 5610, 5207, 9001, 1.0},
-    {"Caspian_height", 5611, 5106, 9001, 1.0},
-    {"Baltic_depth", 5612, 5105, 9001, -1.0},
-    {"RH2000_height", 5613, 5208, 9001, 1.0},
-    {"KOC_WD_depth_ft", 5614, 5187, 9002, -1.0},
-    {"RH00_height", 5615, 5209, 9001, 1.0},
-    {"IGN_1988_LS_height", 5616, 5210, 9001, 1.0},
-    {"IGN_1988_MG_height", 5617, 5211, 9001, 1.0},
-    {"IGN_1992_LD_height", 5618, 5212, 9001, 1.0},
-    {"IGN_1988_SB_height", 5619, 5213, 9001, 1.0},
-    {"IGN_1988_SM_height", 5620, 5214, 9001, 1.0},
-    {"EVRF2007_height", 5621, 5215, 9001, 1.0},
-    {"ODN_height", 5701, 5101, 9001, 1.0},
-    {"NGVD29_height_ftUS", 5702, 5102, 9003, 1.0},
-    {"NAVD88_height", 5703, 5103, 9001, 1.0},
-    {"Yellow_Sea", 5704, 5104, 9001, 1.0},
-    {"Baltic_1977_height", 5705, 5105, 9001, 1.0},
-    {"Caspian_depth", 5706, 5106, 9001, -1.0},
-    {"NAP_height", 5709, 5109, 9001, 1.0},
-    {"Ostend_height", 5710, 5110, 9001, 1.0},
-    {"AHD", 5711, 5111, 9001, 1.0},
-    {"AHD_Tasmania_height", 5712, 5112, 9001, 1.0},
-    {"CGVD28_height", 5713, 5114, 9001, 1.0},
-    {"MSL_height", 5714, 5100, 9001, 1.0},
-    {"MSL_depth", 5715, 5100, 9001, -1.0},
-    {"Piraeus_height", 5716, 5115, 9001, 1.0},
-    {"N60_height", 5717, 5116, 9001, 1.0},
-    {"RH70_height", 5718, 5117, 9001, 1.0},
-    {"NGF_Lallemand_height", 5719, 5118, 9001, 1.0},
-    {"NGF_IGN69_height", 5720, 5119, 9001, 1.0},
-    {"NGF_IGN78_height", 5721, 5120, 9001, 1.0},
-    {"Maputo_height", 5722, 5121, 9001, 1.0},
-    {"JSLD69_height", 5723, 5122, 9001, 1.0},
-    {"PHD93_height", 5724, 5123, 9001, 1.0},
-    {"Fahud_HD_height", 5725, 5124, 9001, 1.0},
-    {"Ha_Tien_1960_height", 5726, 5125, 9001, 1.0},
-    {"Hon_Dau_1992_height", 5727, 5126, 9001, 1.0},
-    {"LN02_height", 5728, 5127, 9001, 1.0},
-    {"LHN95_height", 5729, 5128, 9001, 1.0},
-    {"EVRF2000_height", 5730, 5129, 9001, 1.0},
-    {"Malin_Head_height", 5731, 5130, 9001, 1.0},
-    {"Belfast_height", 5732, 5131, 9001, 1.0},
-    {"DNN_height", 5733, 5132, 9001, 1.0},
-    {"AIOC95_depth", 5734, 5133, 9001, -1.0},
-    {"Black_Sea_height", 5735, 5134, 9001, 1.0},
-    {"Yellow_Sea_1956_height", 5736, 5104, 9001, 1.0},
-    {"Yellow_Sea_1985_height", 5737, 5137, 9001, 1.0},
-    {"HKPD_height", 5738, 5135, 9001, 1.0},
-    {"HKCD_depth", 5739, 5136, 9001, -1.0},
-    {"ODN_Orkney_height", 5740, 5138, 9001, 1.0},
-    {"Fair_Isle_height", 5741, 5139, 9001, 1.0},
-    {"Lerwick_height", 5742, 5140, 9001, 1.0},
-    {"Foula_height", 5743, 5141, 9001, 1.0},
-    {"Sule_Skerry_height", 5744, 5142, 9001, 1.0},
-    {"North_Rona_height", 5745, 5143, 9001, 1.0},
-    {"Stornoway_height", 5746, 5144, 9001, 1.0},
-    {"St_Kilda_height", 5747, 5145, 9001, 1.0},
-    {"Flannan_Isles_height", 5748, 5146, 9001, 1.0},
-    {"St_Marys_height", 5749, 5147, 9001, 1.0},
-    {"Douglas_height", 5750, 5148, 9001, 1.0},
-    {"Fao_height", 5751, 5149, 9001, 1.0},
-    {"Bandar_Abbas_height", 5752, 5150, 9001, 1.0},
-    {"NGNC69_height", 5753, 5151, 9001, 1.0},
-    {"Poolbeg_height_ft_Br36", 5754, 5152, 9095, 1.0},
-    {"NGG1977_height", 5755, 5153, 9001, 1.0},
-    {"Martinique_1987_height", 5756, 5154, 9001, 1.0},
-    {"Guadeloupe_1988_height", 5757, 5155, 9001, 1.0},
-    {"Reunion_1989_height", 5758, 5156, 9001, 1.0},
-    {"Auckland_1946_height", 5759, 5157, 9001, 1.0},
-    {"Bluff_1955_height", 5760, 5158, 9001, 1.0},
-    {"Dunedin_1958_height", 5761, 5159, 9001, 1.0},
-    {"Gisborne_1926_height", 5762, 5160, 9001, 1.0},
-    {"Lyttelton_1937_height", 5763, 5161, 9001, 1.0},
-    {"Moturiki_1953_height", 5764, 5162, 9001, 1.0},
-    {"Napier_1962_height", 5765, 5163, 9001, 1.0},
-    {"Nelson_1955_height", 5766, 5164, 9001, 1.0},
-    {"One_Tree_Point_1964_height", 5767, 5165, 9001, 1.0},
-    {"Tararu_1952_height", 5768, 5166, 9001, 1.0},
-    {"Taranaki_1970_height", 5769, 5167, 9001, 1.0},
-    {"Wellington_1953_height", 5770, 5168, 9001, 1.0},
-    {"Chatham_Island_1959_height", 5771, 5169, 9001, 1.0},
-    {"Stewart_Island_1977_height", 5772, 5170, 9001, 1.0},
-    {"EGM96_height", 5773, 5171, 9001, 1.0},
-    {"NG95_height", 5774, 5172, 9001, 1.0},
-    {"Antalya_height", 5775, 5173, 9001, 1.0},
-    {"NN54_height", 5776, 5174, 9001, 1.0},
-    {"Durres_height", 5777, 5175, 9001, 1.0},
-    {"GHA_height", 5778, 5176, 9001, 1.0},
-    {"SVS2000_height", 5779, 5177, 9001, 1.0},
-    {"Cascais_height", 5780, 5178, 9001, 1.0},
-    {"Constanta_height", 5781, 5179, 9001, 1.0},
-    {"Alicante_height", 5782, 5180, 9001, 1.0},
-    {"DHHN92_height", 5783, 5181, 9001, 1.0},
-    {"DHHN85_height", 5784, 5182, 9001, 1.0},
-    {"SNN76_height", 5785, 5183, 9001, 1.0},
-    {"Baltic_1982_height", 5786, 5184, 9001, 1.0},
-    {"EOMA_1980_height", 5787, 5185, 9001, 1.0},
-    {"Kuwait_PWD_height", 5788, 5186, 9001, 1.0},
-    {"KOC_WD_depth", 5789, 5187, 9001, -1.0},
-    {"KOC_CD_height", 5790, 5188, 9001, 1.0},
-    {"NGC_1948_height", 5791, 5189, 9001, 1.0},
-    {"Danger_1950_height", 5792, 5190, 9001, 1.0},
-    {"Mayotte_1950_height", 5793, 5191, 9001, 1.0},
-    {"Martinique_1955_height", 5794, 5192, 9001, 1.0},
-    {"Guadeloupe_1951_height", 5795, 5193, 9001, 1.0},
-    {"Lagos_1955_height", 5796, 5194, 9001, 1.0},
-    {"AIOC95_height", 5797, 5133, 9001, 1.0},
-    {"EGM84_height", 5798, 5203, 9001, 1.0},
-    {"DVR90_height", 5799, 5206, 9001, 1.0},
-    {"Instantaneous_Water_Level_height", 5829, 5113, 9001, 1.0},
-    {"Instantaneous_Water_Level_depth", 5831, 5113, 9001, -1.0},
-    {"Ras_Ghumays_height", 5843, 1146, 9001, 1.0},
-    {"LAT_depth", 5861, 1080, 9001, -1.0},
-    {"LLWLT_depth", 5862, 1083, 9001, -1.0},
-    {"ISLW_depth", 5863, 1085, 9001, -1.0},
-    {"MLLWS_depth", 5864, 1086, 9001, -1.0},
-    {"MLWS_depth", 5865, 1087, 9001, -1.0},
-    {"MLLW_depth", 5866, 1089, 9001, -1.0},
-    {"MLW_depth", 5867, 1091, 9001, -1.0},
-    {"MHW_height", 5868, 1092, 9001, 1.0},
-    {"MHHW_height", 5869, 1090, 9001, 1.0},
-    {"MHWS_height", 5870, 1088, 9001, 1.0},
-    {"HHWLT_height", 5871, 1084, 9001, 1.0},
-    {"HAT_height", 5872, 1082, 9001, 1.0},
-    {"Low_Water_depth", 5873, 1093, 9001, -1.0},
-    {"High_Water_height", 5874, 1094, 9001, 1.0},
-    {"NN2000_height", 5941, 1096, 9001, 1.0},
-    {"GCVD54_height_ft", 6130, 1097, 9002, 1.0},
-    {"LCVD61_height_ft", 6131, 1098, 9002, 1.0},
-    {"CBVD61_height_ft", 6132, 1099, 9002, 1.0},
-    {"Cais_da_Pontinha_Funchal_height", 6178, 1101, 9001, 1.0},
-    {"Cais_da_Vila_Porto_Santo_height", 6179, 1102, 9001, 1.0},
-    {"Cais_das_Velas_height", 6180, 1103, 9001, 1.0},
-    {"Horta_height", 6181, 1104, 9001, 1.0},
-    {"Cais_da_Madalena_height", 6182, 1105, 9001, 1.0},
-    {"Santa_Cruz_da_Graciosa_height", 6183, 1106, 9001, 1.0},
-    {"Cais_da_Figueirinha_Angra_do_Heroismo_height", 6184, 1107, 9001, 1.0},
-    {"Santa_Cruz_das_Flores_height", 6185, 1108, 9001, 1.0},
-    {"Cais_da_Vila_do_Porto_height", 6186, 1109, 9001, 1.0},
-    {"Ponta_Delgada_height", 6187, 1110, 9001, 1.0},
-    {"NAVD88_depth", 6357, 5103, 9001, -1.0},
-    {"NAVD88_depth_ftUS", 6358, 5103, 9003, -1.0},
-    {"NGVD29_depth_ftUS", 6359, 5102, 9003, -1.0},
-    {"NAVD88_height_ftUS", 6360, 5103, 9003, 1.0},
-    {"Tutuila_1962_height", 6638, 1121, 9001, 1.0},
-    {"Guam_1963_height", 6639, 1122, 9001, 1.0},
-    {"NMVD03_height", 6640, 1119, 9001, 1.0},
-    {"PRVD02_height", 6641, 1123, 9001, 1.0},
-    {"VIVD09_height", 6642, 1124, 9001, 1.0},
-    {"ASVD02_height", 6643, 1125, 9001, 1.0},
-    {"GUVD04_height", 6644, 1126, 9001, 1.0},
-    {"CGVD2013_CGG2013_height", 6647, 1127, 9001, 1.0},
-    {"JSLD72_height", 6693, 1129, 9001, 1.0},
-    {"JGD2000_vertical_height", 6694, 1130, 9001, 1.0},
-    {"JGD2011_vertical_height", 6695, 1131, 9001, 1.0},
-    {"SHD_height", 6916, 1140, 9001, 1.0},
-    {"Famagusta_1960_height", 7446, 1148, 9001, 1.0},
-    {"PNG08_height", 7447, 1149, 9001, 1.0},
-    {"Kumul_34_height", 7651, 1150, 9001, 1.0},
-    {"Kiunga_height", 7652, 1151, 9001, 1.0},
-    {"DHHN12_height", 7699, 1161, 9001, 1.0},
-    {"Latvia_2000_height", 7700, 1162, 9001, 1.0},
-    {"ODN_Offshore_height", 7707, 1164, 9001, 1.0},
-    {"POM96_height", 7832, 1171, 9001, 1.0},
-    {"DHHN2016_height", 7837, 1170, 9001, 1.0},
-    {"NZVD2016_height", 7839, 1169, 9001, 1.0},
-    {"POM08_height", 7841, 1172, 9001, 1.0},
-    {"Jamestown_1971_height", 7888, 1175, 9001, 1.0},
-    {"St_Helena_Tritan_2011_height", 7889, 1176, 9001, 1.0},
-    {"SHVD2015_height", 7890, 1177, 9001, 1.0},
-    {"Poolbeg_height_m", 7962, 5152, 9001, 1.0},
-    {"NGVD29_height_m", 7968, 5102, 9001, 1.0},
-    {"HKPD_depth", 7976, 5135, 9001, -1.0},
-    {"KOC_WD_height", 7979, 5187, 9001, 1.0},
-    {"MSL_height_ft", 8050, 5100, 9002, 1.0},
-    {"MSL_depth_ft", 8051, 5100, 9002, -1.0},
-    {"MSL_height_ftUS", 8052, 5100, 9003, 1.0},
-    {"MSL_depth_ftUS", 8053, 5100, 9003, -1.0},
-    {"ISH2004_height", 8089, 1190, 9001, 1.0},
-    {"NAVD88_height_ft", 8228, 5103, 9002, 1.0},
-    {"GVR2000_height", 8266, 1199, 9001, 1.0},
-    {"GVR2016_height", 8267, 1200, 9001, 1.0},
-    {"Baltic_1957_height", 8357, 1202, 9001, 1.0},
-    {"Baltic_1957_depth", 8358, 1202, 9001, -1.0},
-    {"EPSG_example_wellbore_local_vertical_CRS", 8378, 1205, 9001, -1.0},
-    {"Macao_height", 8434, 1210, 9001, 1.0},
-    {"N43_height", 8675, 1213, 9001, 1.0},
-    {"SVS2010_height", 8690, 1215, 9001, 1.0},
-    {"SRB_VRS12_height", 8691, 1216, 9001, 1.0},
-    {"MVGC_height", 8841, 1219, 9001, 1.0},
-    {"Vienna_height", 8881, 1267, 9001, 1.0},
-    {"EPSG_example_wellbore_local_vertical_CRS_ft", 8897, 1205, 9002, -1.0},
-    {"TWVD_2001_height", 8904, 1224, 9001, 1.0},
-    {"DACR52_height", 8911, 1226, 9001, 1.0},
-    {"IGN_2008_LD_height", 9130, 1250, 9001, 1.0},
-    {"CGVD2013a_2010_height", 9245, 1256, 9001, 1.0},
-    {"SRVN16_height", 9255, 1260, 9001, 1.0},
-    {"EVRF2000_Austria_height", 9274, 1261, 9001, 1.0},
-    {"SA_LLD_height", 9279, 1262, 9001, 1.0},
-    {"LAT_NL_depth", 9287, 1290, 9001, -1.0},
-    {"MSL_NL_depth", 9288, 1270, 9001, -1.0},
-    {"HS2_VRF_height", 9303, 1265, 9001, 1.0},
-    {"KSA_VRF14_height", 9335, 1269, 9001, 1.0},
-    {"NGNC08_height", 9351, 1255, 9001, 1.0},
-    {"EVRF2019_height", 9389, 1274, 9001, 1.0},
-    {"EVRF2019_mean_tide_height", 9390, 1287, 9001, 1.0},
-    {"Mallorca_height", 9392, 1275, 9001, 1.0},
-    {"Menorca_height", 9393, 1276, 9001, 1.0},
-    {"Ibiza_height", 9394, 1277, 9001, 1.0},
-    {"Lanzarote_height", 9395, 1278, 9001, 1.0},
-    {"Fuerteventura_height", 9396, 1279, 9001, 1.0},
-    {"Gran_Canaria_height", 9397, 1280, 9001, 1.0},
-    {"Tenerife_height", 9398, 1281, 9001, 1.0},
-    {"La_Gomera_height", 9399, 1282, 9001, 1.0},
-    {"La_Palma_height", 9400, 1283, 9001, 1.0},
-    {"El_Hierro_height", 9401, 1284, 9001, 1.0},
-    {"Ceuta_2_height", 9402, 1285, 9001, 1.0},
-    {"BI_height", 9451, 1288, 9001, 1.0},
-    {"AVWS_height", 9458, 1292, 9001, 1.0},
-    {"INAGeoid2020_v1_height", 9471, 1294, 9001, 1.0},
-    {"Baltic_1986_height", 9650, 1296, 9001, 1.0},
-    {"EVRF2007_PL_height", 9651, 1297, 9001, 1.0},
-    {"EH2000_height", 9663, 1298, 9001, 1.0},
-    {"LAS07_height", 9666, 1299, 9001, 1.0},
-    {"BGS2005_height", 9669, 1300, 9001, 1.0},
-    {"CD_Norway_depth", 9672, 1301, 9001, -1.0},
-    {"Pago_Pago_2020_height", 9675, 1302, 9001, 1.0},
-    {"NVD_1992_height", 9681, 1303, 9001, 1.0},
-    {"Catania_1965_height", 9721, 1306, 9001, 1.0},
-    {"Cagliari_1956_height", 9722, 1307, 9001, 1.0},
-    {"GNTRANS_height", 9923, 1316, 9001, 1.0},
-    {"GNTRANS2016_height", 9927, 1318, 9001, 1.0},
-    {"SVD2006_height", 20000, 1323, 9001, 1.0},
-    {"CGVD2013a_2002_height", 20034, 1325, 9001, 1.0},
-    {"CGVD2013a_1997_height", 20035, 1326, 9001, 1.0},
-    {"INAGeoid2020_v2_height", 20036, 1328, 9001, 1.0},
+    {70994, 3855, 1027, 9001, 1.0},
+    {71009, 3886, 1028, 9001, 1.0},
+    {71025, 3900, 1030, 9001, 1.0},
+    {71038, 4440, 1039, 9001, 1.0},
+    {71054, 4458, 1040, 9001, 1.0},
+    {71080, 5193, 1049, 9001, 1.0},
+    {71095, 5195, 1050, 9001, 1.0},
+    {71110, 5214, 1051, 9001, 1.0},
+    {71128, 5237, 1054, 9001, 1.0},
+    {71140, 5317, 1059, 9001, 1.0},
+    {71153, 5336, 5134, 9001, -1.0},
+    {71169, 5597, 1079, 9001, 1.0},
+    {71184, 5600, 5195, 9001, 1.0},
+    {71196, 5601, 5196, 9001, 1.0},
+    {71212, 5602, 5197, 9001, 1.0},
+    {71235, 5603, 5198, 9001, 1.0},
+    {71259, 5604, 5199, 9001, 1.0},
+    {71283, 5605, 5200, 9001, 1.0},
+    {71307, 5606, 5201, 9001, 1.0},
+    {71329, 5607, 5202, 9001, 1.0},
+    {71355, 5608, 5204, 9001, 1.0},
+    {71372, 5609, 5205, 9001, 1.0},
+    {71389, 5610, 5207, 9001, 1.0},
+    {71403, 5611, 5106, 9001, 1.0},
+    {71418, 5612, 5105, 9001, -1.0},
+    {71431, 5613, 5208, 9001, 1.0},
+    {71445, 5614, 5187, 9002, -1.0},
+    {71461, 5615, 5209, 9001, 1.0},
+    {71473, 5616, 5210, 9001, 1.0},
+    {71492, 5617, 5211, 9001, 1.0},
+    {71511, 5618, 5212, 9001, 1.0},
+    {71530, 5619, 5213, 9001, 1.0},
+    {71549, 5620, 5214, 9001, 1.0},
+    {71568, 5621, 5215, 9001, 1.0},
+    {71584, 5701, 5101, 9001, 1.0},
+    {71595, 5702, 5102, 9003, 1.0},
+    {71614, 5703, 5103, 9001, 1.0},
+    {71628, 5704, 5104, 9001, 1.0},
+    {71639, 5705, 5105, 9001, 1.0},
+    {71658, 5706, 5106, 9001, -1.0},
+    {71672, 5709, 5109, 9001, 1.0},
+    {71683, 5710, 5110, 9001, 1.0},
+    {71697, 5711, 5111, 9001, 1.0},
+    {71701, 5712, 5112, 9001, 1.0},
+    {71721, 5713, 5114, 9001, 1.0},
+    {71735, 5714, 5100, 9001, 1.0},
+    {71746, 5715, 5100, 9001, -1.0},
+    {71756, 5716, 5115, 9001, 1.0},
+    {71771, 5717, 5116, 9001, 1.0},
+    {71782, 5718, 5117, 9001, 1.0},
+    {71794, 5719, 5118, 9001, 1.0},
+    {71815, 5720, 5119, 9001, 1.0},
+    {71832, 5721, 5120, 9001, 1.0},
+    {71849, 5722, 5121, 9001, 1.0},
+    {71863, 5723, 5122, 9001, 1.0},
+    {71877, 5724, 5123, 9001, 1.0},
+    {71890, 5725, 5124, 9001, 1.0},
+    {71906, 5726, 5125, 9001, 1.0},
+    {71926, 5727, 5126, 9001, 1.0},
+    {71946, 5728, 5127, 9001, 1.0},
+    {71958, 5729, 5128, 9001, 1.0},
+    {71971, 5730, 5129, 9001, 1.0},
+    {71987, 5731, 5130, 9001, 1.0},
+    {72005, 5732, 5131, 9001, 1.0},
+    {72020, 5733, 5132, 9001, 1.0},
+    {72031, 5734, 5133, 9001, -1.0},
+    {72044, 5735, 5134, 9001, 1.0},
+    {72061, 5736, 5104, 9001, 1.0},
+    {72084, 5737, 5137, 9001, 1.0},
+    {72107, 5738, 5135, 9001, 1.0},
+    {72119, 5739, 5136, 9001, -1.0},
+    {72130, 5740, 5138, 9001, 1.0},
+    {72148, 5741, 5139, 9001, 1.0},
+    {72165, 5742, 5140, 9001, 1.0},
+    {72180, 5743, 5141, 9001, 1.0},
+    {72193, 5744, 5142, 9001, 1.0},
+    {72212, 5745, 5143, 9001, 1.0},
+    {72230, 5746, 5144, 9001, 1.0},
+    {72247, 5747, 5145, 9001, 1.0},
+    {72263, 5748, 5146, 9001, 1.0},
+    {72284, 5749, 5147, 9001, 1.0},
+    {72300, 5750, 5148, 9001, 1.0},
+    {72315, 5751, 5149, 9001, 1.0},
+    {72326, 5752, 5150, 9001, 1.0},
+    {72346, 5753, 5151, 9001, 1.0},
+    {72360, 5754, 5152, 9095, 1.0},
+    {72383, 5755, 5153, 9001, 1.0},
+    {72398, 5756, 5154, 9001, 1.0},
+    {72421, 5757, 5155, 9001, 1.0},
+    {72444, 5758, 5156, 9001, 1.0},
+    {72464, 5759, 5157, 9001, 1.0},
+    {72485, 5760, 5158, 9001, 1.0},
+    {72503, 5761, 5159, 9001, 1.0},
+    {72523, 5762, 5160, 9001, 1.0},
+    {72544, 5763, 5161, 9001, 1.0},
+    {72566, 5764, 5162, 9001, 1.0},
+    {72587, 5765, 5163, 9001, 1.0},
+    {72606, 5766, 5164, 9001, 1.0},
+    {72625, 5767, 5165, 9001, 1.0},
+    {72652, 5768, 5166, 9001, 1.0},
+    {72671, 5769, 5167, 9001, 1.0},
+    {72692, 5770, 5168, 9001, 1.0},
+    {72715, 5771, 5169, 9001, 1.0},
+    {72742, 5772, 5170, 9001, 1.0},
+    {72769, 5773, 5171, 9001, 1.0},
+    {72782, 5774, 5172, 9001, 1.0},
+    {72794, 5775, 5173, 9001, 1.0},
+    {72809, 5776, 5174, 9001, 1.0},
+    {72821, 5777, 5175, 9001, 1.0},
+    {72835, 5778, 5176, 9001, 1.0},
+    {72846, 5779, 5177, 9001, 1.0},
+    {72861, 5780, 5178, 9001, 1.0},
+    {72876, 5781, 5179, 9001, 1.0},
+    {72893, 5782, 5180, 9001, 1.0},
+    {72909, 5783, 5181, 9001, 1.0},
+    {72923, 5784, 5182, 9001, 1.0},
+    {72937, 5785, 5183, 9001, 1.0},
+    {72950, 5786, 5184, 9001, 1.0},
+    {72969, 5787, 5185, 9001, 1.0},
+    {72986, 5788, 5186, 9001, 1.0},
+    {73004, 5789, 5187, 9001, -1.0},
+    {73017, 5790, 5188, 9001, 1.0},
+    {73031, 5791, 5189, 9001, 1.0},
+    {73047, 5792, 5190, 9001, 1.0},
+    {73066, 5793, 5191, 9001, 1.0},
+    {73086, 5794, 5192, 9001, 1.0},
+    {73109, 5795, 5193, 9001, 1.0},
+    {73132, 5796, 5194, 9001, 1.0},
+    {73150, 5797, 5133, 9001, 1.0},
+    {73164, 5798, 5203, 9001, 1.0},
+    {73177, 5799, 5206, 9001, 1.0},
+    {73190, 5829, 5113, 9001, 1.0},
+    {73223, 5831, 5113, 9001, -1.0},
+    {73255, 5843, 1146, 9001, 1.0},
+    {73274, 5861, 1080, 9001, -1.0},
+    {73284, 5862, 1083, 9001, -1.0},
+    {73296, 5863, 1085, 9001, -1.0},
+    {73307, 5864, 1086, 9001, -1.0},
+    {73319, 5865, 1087, 9001, -1.0},
+    {73330, 5866, 1089, 9001, -1.0},
+    {73341, 5867, 1091, 9001, -1.0},
+    {73351, 5868, 1092, 9001, 1.0},
+    {73362, 5869, 1090, 9001, 1.0},
+    {73374, 5870, 1088, 9001, 1.0},
+    {73386, 5871, 1084, 9001, 1.0},
+    {73399, 5872, 1082, 9001, 1.0},
+    {73410, 5873, 1093, 9001, -1.0},
+    {73426, 5874, 1094, 9001, 1.0},
+    {73444, 5941, 1096, 9001, 1.0},
+    {73458, 6130, 1097, 9002, 1.0},
+    {73475, 6131, 1098, 9002, 1.0},
+    {73492, 6132, 1099, 9002, 1.0},
+    {73509, 6178, 1101, 9001, 1.0},
+    {73541, 6179, 1102, 9001, 1.0},
+    {73573, 6180, 1103, 9001, 1.0},
+    {73595, 6181, 1104, 9001, 1.0},
+    {73608, 6182, 1105, 9001, 1.0},
+    {73632, 6183, 1106, 9001, 1.0},
+    {73662, 6184, 1107, 9001, 1.0},
+    {73707, 6185, 1108, 9001, 1.0},
+    {73736, 6186, 1109, 9001, 1.0},
+    {73765, 6187, 1110, 9001, 1.0},
+    {73786, 6357, 5103, 9001, -1.0},
+    {73799, 6358, 5103, 9003, -1.0},
+    {73817, 6359, 5102, 9003, -1.0},
+    {73835, 6360, 5103, 9003, 1.0},
+    {73854, 6638, 1121, 9001, 1.0},
+    {73874, 6639, 1122, 9001, 1.0},
+    {73891, 6640, 1119, 9001, 1.0},
+    {73905, 6641, 1123, 9001, 1.0},
+    {73919, 6642, 1124, 9001, 1.0},
+    {73933, 6643, 1125, 9001, 1.0},
+    {73947, 6644, 1126, 9001, 1.0},
+    {73961, 6647, 1127, 9001, 1.0},
+    {73985, 6693, 1129, 9001, 1.0},
+    {73999, 6694, 1130, 9001, 1.0},
+    {74023, 6695, 1131, 9001, 1.0},
+    {74047, 6916, 1140, 9001, 1.0},
+    {74058, 7446, 1148, 9001, 1.0},
+    {74080, 7447, 1149, 9001, 1.0},
+    {74093, 7651, 1150, 9001, 1.0},
+    {74109, 7652, 1151, 9001, 1.0},
+    {74123, 7699, 1161, 9001, 1.0},
+    {74137, 7700, 1162, 9001, 1.0},
+    {74156, 7707, 1164, 9001, 1.0},
+    {74176, 7832, 1171, 9001, 1.0},
+    {74189, 7837, 1170, 9001, 1.0},
+    {74205, 7839, 1169, 9001, 1.0},
+    {74221, 7841, 1172, 9001, 1.0},
+    {74234, 7888, 1175, 9001, 1.0},
+    {74256, 7889, 1176, 9001, 1.0},
+    {74285, 7890, 1177, 9001, 1.0},
+    {74301, 7962, 5152, 9001, 1.0},
+    {74318, 7968, 5102, 9001, 1.0},
+    {74334, 7976, 5135, 9001, -1.0},
+    {74345, 7979, 5187, 9001, 1.0},
+    {74359, 8050, 5100, 9002, 1.0},
+    {74373, 8051, 5100, 9002, -1.0},
+    {74386, 8052, 5100, 9003, 1.0},
+    {74402, 8053, 5100, 9003, -1.0},
+    {74417, 8089, 1190, 9001, 1.0},
+    {74432, 8228, 5103, 9002, 1.0},
+    {74449, 8266, 1199, 9001, 1.0},
+    {74464, 8267, 1200, 9001, 1.0},
+    {74479, 8357, 1202, 9001, 1.0},
+    {74498, 8358, 1202, 9001, -1.0},
+    {74516, 8378, 1205, 9001, -1.0},
+    {74557, 8434, 1210, 9001, 1.0},
+    {74570, 8675, 1213, 9001, 1.0},
+    {74581, 8690, 1215, 9001, 1.0},
+    {74596, 8691, 1216, 9001, 1.0},
+    {74613, 8841, 1219, 9001, 1.0},
+    {74625, 8881, 1267, 9001, 1.0},
+    {74639, 8897, 1205, 9002, -1.0},
+    {74683, 8904, 1224, 9001, 1.0},
+    {74700, 8911, 1226, 9001, 1.0},
+    {74714, 9130, 1250, 9001, 1.0},
+    {74733, 9245, 1256, 9001, 1.0},
+    {74755, 9255, 1260, 9001, 1.0},
+    {74769, 9274, 1261, 9001, 1.0},
+    {74793, 9279, 1262, 9001, 1.0},
+    {74807, 9287, 1290, 9001, -1.0},
+    {74820, 9288, 1270, 9001, -1.0},
+    {74833, 9303, 1265, 9001, 1.0},
+    {74848, 9335, 1269, 9001, 1.0},
+    {74865, 9351, 1255, 9001, 1.0},
+    {74879, 9389, 1274, 9001, 1.0},
+    {74895, 9390, 1287, 9001, 1.0},
+    {74921, 9392, 1275, 9001, 1.0},
+    {74937, 9393, 1276, 9001, 1.0},
+    {74952, 9394, 1277, 9001, 1.0},
+    {74965, 9395, 1278, 9001, 1.0},
+    {74982, 9396, 1279, 9001, 1.0},
+    {75003, 9397, 1280, 9001, 1.0},
+    {75023, 9398, 1281, 9001, 1.0},
+    {75039, 9399, 1282, 9001, 1.0},
+    {75056, 9400, 1283, 9001, 1.0},
+    {75072, 9401, 1284, 9001, 1.0},
+    {75089, 9402, 1285, 9001, 1.0},
+    {75104, 9451, 1288, 9001, 1.0},
+    {75114, 9458, 1292, 9001, 1.0},
+    {75126, 9471, 1294, 9001, 1.0},
+    {75149, 9650, 1296, 9001, 1.0},
+    {75168, 9651, 1297, 9001, 1.0},
+    {75187, 9663, 1298, 9001, 1.0},
+    {75201, 9666, 1299, 9001, 1.0},
+    {75214, 9669, 1300, 9001, 1.0},
+    {75229, 9672, 1301, 9001, -1.0},
+    {75245, 9675, 1302, 9001, 1.0},
+    {75267, 9681, 1303, 9001, 1.0},
+    {75283, 9721, 1306, 9001, 1.0},
+    {75303, 9722, 1307, 9001, 1.0},
+    {75324, 9923, 1316, 9001, 1.0},
+    {75339, 9927, 1318, 9001, 1.0},
+    {75358, 20000, 1323, 9001, 1.0},
+    {75373, 20034, 1325, 9001, 1.0},
+    {75395, 20035, 1326, 9001, 1.0},
+    {75417, 20036, 1328, 9001, 1.0},
 };
-const qo_db_builtin_tbl qo_obj_vertcs_data_tbl = {qo_obj_vertcs_data_tbl_list, 258, sizeof(qo_db_builtin_vertcs), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_vertcs_data_tbl = {qo_obj_vertcs_data_tbl_list, 258, sizeof(qo_db_builtin_vertcs), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_vertcs_deprecated_tbl_list[] = {
     {5704, 32},
 };
-const qo_db_builtin_tbl qo_obj_vertcs_deprecated_tbl = {qo_obj_vertcs_deprecated_tbl_list, 1, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_vertcs_deprecated_tbl = {qo_obj_vertcs_deprecated_tbl_list, 1, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_vertcs_codechange_tbl_list[] = {
     {5704, 5736},
 };
-const qo_db_builtin_tbl qo_obj_vertcs_codechange_tbl = {qo_obj_vertcs_codechange_tbl_list, 1, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_vertcs_codechange_tbl = {qo_obj_vertcs_codechange_tbl_list, 1, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
+
+static const qo_db_builtin_text qo_obj_vertcs_defstring_tbl_list[] = {
+    {5711, 75440},
+    {5712, 75451},
+    {5734, 75478},
+    {5797, 75498},
+    {5782, 75519},
+    {5775, 75542},
+    {6643, 75564},
+    {5759, 75585},
+    {9458, 75613},
+    {8358, 75632},
+    {8357, 75657},
+    {5705, 75683},
+    {5786, 75709},
+    {9650, 75735},
+    {5612, 75761},
+    {5752, 75781},
+    {5732, 75808},
+    {9669, 75830},
+    {9451, 75852},
+    {5336, 75869},
+    {5735, 75892},
+    {5760, 75916},
+    {5607, 75941},
+    {9722, 75974},
+    {6184, 76002},
+    {6182, 76054},
+    {6178, 76085},
+    {6180, 76124},
+    {6186, 76153},
+    {6179, 76189},
+    {5780, 76228},
+    {5706, 76250},
+    {5611, 76271},
+    {9721, 76293},
+    {6132, 76320},
+    {9672, 76344},
+    {9402, 76367},
+    {20035, 76389},
+    {20034, 76418},
+    {9245, 76447},
+    {6647, 76476},
+    {5713, 76507},
+    {5771, 76528},
+    {5781, 76562},
+    {8911, 76586},
+    {5792, 76607},
+    {7699, 76633},
+    {7837, 76654},
+    {5784, 76677},
+    {5783, 76698},
+    {5733, 76719},
+    {5750, 76737},
+    {5761, 76759},
+    {4458, 76786},
+    {5777, 76819},
+    {5799, 76840},
+    {3855, 76860},
+    {5798, 76882},
+    {5773, 76902},
+    {9663, 76922},
+    {9401, 76943},
+    {5787, 76967},
+    {8378, 76991},
+    {8897, 77039},
+    {9274, 77090},
+    {5730, 77121},
+    {5621, 77144},
+    {9651, 77167},
+    {9389, 77193},
+    {9390, 77216},
+    {5725, 77249},
+    {5741, 77272},
+    {7446, 77296},
+    {3886, 77325},
+    {5751, 77348},
+    {5597, 77366},
+    {5748, 77388},
+    {5743, 77416},
+    {9396, 77436},
+    {5317, 77464},
+    {6130, 77484},
+    {5214, 77508},
+    {5778, 77533},
+    {5762, 77551},
+    {9927, 77579},
+    {9923, 77605},
+    {9397, 77627},
+    {5795, 77654},
+    {5757, 77684},
+    {6639, 77714},
+    {6644, 77738},
+    {8266, 77759},
+    {8267, 77781},
+    {5872, 77803},
+    {5726, 77821},
+    {5871, 77848},
+    {5874, 77868},
+    {5739, 77893},
+    {7976, 77911},
+    {5738, 77929},
+    {5727, 77948},
+    {6181, 77975},
+    {9303, 77995},
+    {5605, 78017},
+    {5610, 78048},
+    {9394, 78069},
+    {5608, 78089},
+    {5609, 78113},
+    {5601, 78137},
+    {5616, 78160},
+    {5617, 78186},
+    {5619, 78212},
+    {5620, 78238},
+    {5618, 78264},
+    {9130, 78290},
+    {9471, 78316},
+    {20036, 78346},
+    {5193, 78376},
+    {5831, 78398},
+    {5829, 78437},
+    {8089, 78477},
+    {5863, 78499},
+    {7888, 78517},
+    {6694, 78546},
+    {6695, 78577},
+    {5723, 78608},
+    {6693, 78629},
+    {7652, 78650},
+    {5790, 78671},
+    {5789, 78692},
+    {5614, 78712},
+    {7979, 78735},
+    {9335, 78756},
+    {7651, 78780},
+    {5788, 78803},
+    {9399, 78828},
+    {5796, 78852},
+    {9395, 78877},
+    {9400, 78901},
+    {9666, 78924},
+    {5861, 78944},
+    {9287, 78961},
+    {7700, 78981},
+    {6131, 79007},
+    {5742, 79031},
+    {5729, 79053},
+    {5862, 79073},
+    {5728, 79092},
+    {5873, 79111},
+    {5763, 79134},
+    {8434, 79163},
+    {5731, 79183},
+    {9392, 79208},
+    {5722, 79231},
+    {5794, 79252},
+    {5756, 79282},
+    {5604, 79312},
+    {5793, 79343},
+    {9393, 79370},
+    {5869, 79392},
+    {5868, 79411},
+    {5870, 79429},
+    {5866, 79448},
+    {5864, 79466},
+    {5867, 79485},
+    {5865, 79502},
+    {5602, 79520},
+    {5764, 79550},
+    {5715, 79578},
+    {8051, 79595},
+    {8053, 79615},
+    {5714, 79637},
+    {8050, 79655},
+    {8052, 79676},
+    {9288, 79699},
+    {8841, 79719},
+    {3900, 79738},
+    {8675, 79758},
+    {5717, 79776},
+    {5709, 79794},
+    {5765, 79812},
+    {6357, 79838},
+    {6358, 79858},
+    {5703, 79883},
+    {8228, 79904},
+    {6360, 79928},
+    {5766, 79954},
+    {5774, 79980},
+    {5791, 79999},
+    {5720, 80022},
+    {5721, 80046},
+    {5719, 80070},
+    {5755, 80098},
+    {9351, 80120},
+    {5753, 80141},
+    {5600, 80162},
+    {6359, 80181},
+    {5702, 80206},
+    {7968, 80232},
+    {6640, 80255},
+    {5941, 80276},
+    {5776, 80297},
+    {5745, 80316},
+    {9681, 80341},
+    {4440, 80364},
+    {7839, 80387},
+    {5701, 80410},
+    {7707, 80428},
+    {5740, 80455},
+    {5767, 80480},
+    {5710, 80514},
+    {9675, 80535},
+    {5724, 80564},
+    {5716, 80584},
+    {7447, 80606},
+    {7841, 80626},
+    {7832, 80646},
+    {6187, 80666},
+    {5754, 80694},
+    {7962, 80724},
+    {6641, 80748},
+    {5603, 80769},
+    {5843, 80800},
+    {5758, 80826},
+    {5615, 80853},
+    {5613, 80872},
+    {5718, 80893},
+    {9279, 80912},
+    {6183, 80933},
+    {6185, 80970},
+    {6916, 81006},
+    {7890, 81024},
+    {5237, 81047},
+    {5785, 81066},
+    {8691, 81086},
+    {9255, 81110},
+    {5772, 81131},
+    {7889, 81165},
+    {5747, 81201},
+    {5749, 81224},
+    {5746, 81247},
+    {5744, 81271},
+    {20000, 81297},
+    {5779, 81319},
+    {8690, 81341},
+    {5606, 81363},
+    {5769, 81392},
+    {5768, 81420},
+    {9398, 81446},
+    {5195, 81469},
+    {6638, 81491},
+    {8904, 81518},
+    {8881, 81542},
+    {6642, 81563},
+    {5770, 81584},
+    {5704, 81614},
+    {5736, 81632},
+    {5737, 81662},
+};
+const qo_db_builtin_tbl qo_obj_vertcs_defstring_tbl = {qo_obj_vertcs_defstring_tbl_list, 258, sizeof(qo_db_builtin_text), nullptr, 0, kStrings};
 
 static const qo_db_builtin_name qo_obj_vertcs_name_tbl_list[] = {
     {44468982u, 5718},
@@ -9075,269 +15311,269 @@ static const qo_db_builtin_name qo_obj_vertcs_name_tbl_list[] = {
     {4230359692u, 9666},
     {4282182405u, 5608},
 };
-const qo_db_builtin_tbl qo_obj_vertcs_name_tbl = {qo_obj_vertcs_name_tbl_list, 258, 0, nullptr, 0};
+const qo_db_builtin_tbl qo_obj_vertcs_name_tbl = {qo_obj_vertcs_name_tbl_list, 258, 0, nullptr, 0, kStrings};
 
 static const qo_db_builtin_version qo_obj_vertcs_version_tbl_list[] = {
-    {3855, kAuthority, kVersion},
-    {3886, kAuthority, kVersion},
-    {3900, kAuthority, kVersion},
-    {4440, kAuthority, kVersion},
-    {4458, kAuthority, kVersion},
-    {5193, kAuthority, kVersion},
-    {5195, kAuthority, kVersion},
-    {5214, kAuthority, kVersion},
-    {5237, kAuthority, kVersion},
-    {5317, kAuthority, kVersion},
-    {5336, kAuthority, kVersion},
-    {5597, kAuthority, kVersion},
-    {5600, kAuthority, kVersion},
-    {5601, kAuthority, kVersion},
-    {5602, kAuthority, kVersion},
-    {5603, kAuthority, kVersion},
-    {5604, kAuthority, kVersion},
-    {5605, kAuthority, kVersion},
-    {5606, kAuthority, kVersion},
-    {5607, kAuthority, kVersion},
-    {5608, kAuthority, kVersion},
-    {5609, kAuthority, kVersion},
-    {5610, kAuthority, kVersion},
-    {5611, kAuthority, kVersion},
-    {5612, kAuthority, kVersion},
-    {5613, kAuthority, kVersion},
-    {5614, kAuthority, kVersion},
-    {5615, kAuthority, kVersion},
-    {5616, kAuthority, kVersion},
-    {5617, kAuthority, kVersion},
-    {5618, kAuthority, kVersion},
-    {5619, kAuthority, kVersion},
-    {5620, kAuthority, kVersion},
-    {5621, kAuthority, kVersion},
-    {5701, kAuthority, kVersion},
-    {5702, kAuthority, kVersion},
-    {5703, kAuthority, kVersion},
-    {5704, kAuthority, kVersion},
-    {5705, kAuthority, kVersion},
-    {5706, kAuthority, kVersion},
-    {5709, kAuthority, kVersion},
-    {5710, kAuthority, kVersion},
-    {5711, kAuthority, kVersion},
-    {5712, kAuthority, kVersion},
-    {5713, kAuthority, kVersion},
-    {5714, kAuthority, kVersion},
-    {5715, kAuthority, kVersion},
-    {5716, kAuthority, kVersion},
-    {5717, kAuthority, kVersion},
-    {5718, kAuthority, kVersion},
-    {5719, kAuthority, kVersion},
-    {5720, kAuthority, kVersion},
-    {5721, kAuthority, kVersion},
-    {5722, kAuthority, kVersion},
-    {5723, kAuthority, kVersion},
-    {5724, kAuthority, kVersion},
-    {5725, kAuthority, kVersion},
-    {5726, kAuthority, kVersion},
-    {5727, kAuthority, kVersion},
-    {5728, kAuthority, kVersion},
-    {5729, kAuthority, kVersion},
-    {5730, kAuthority, kVersion},
-    {5731, kAuthority, kVersion},
-    {5732, kAuthority, kVersion},
-    {5733, kAuthority, kVersion},
-    {5734, kAuthority, kVersion},
-    {5735, kAuthority, kVersion},
-    {5736, kAuthority, kVersion},
-    {5737, kAuthority, kVersion},
-    {5738, kAuthority, kVersion},
-    {5739, kAuthority, kVersion},
-    {5740, kAuthority, kVersion},
-    {5741, kAuthority, kVersion},
-    {5742, kAuthority, kVersion},
-    {5743, kAuthority, kVersion},
-    {5744, kAuthority, kVersion},
-    {5745, kAuthority, kVersion},
-    {5746, kAuthority, kVersion},
-    {5747, kAuthority, kVersion},
-    {5748, kAuthority, kVersion},
-    {5749, kAuthority, kVersion},
-    {5750, kAuthority, kVersion},
-    {5751, kAuthority, kVersion},
-    {5752, kAuthority, kVersion},
-    {5753, kAuthority, kVersion},
-    {5754, kAuthority, kVersion},
-    {5755, kAuthority, kVersion},
-    {5756, kAuthority, kVersion},
-    {5757, kAuthority, kVersion},
-    {5758, kAuthority, kVersion},
-    {5759, kAuthority, kVersion},
-    {5760, kAuthority, kVersion},
-    {5761, kAuthority, kVersion},
-    {5762, kAuthority, kVersion},
-    {5763, kAuthority, kVersion},
-    {5764, kAuthority, kVersion},
-    {5765, kAuthority, kVersion},
-    {5766, kAuthority, kVersion},
-    {5767, kAuthority, kVersion},
-    {5768, kAuthority, kVersion},
-    {5769, kAuthority, kVersion},
-    {5770, kAuthority, kVersion},
-    {5771, kAuthority, kVersion},
-    {5772, kAuthority, kVersion},
-    {5773, kAuthority, kVersion},
-    {5774, kAuthority, kVersion},
-    {5775, kAuthority, kVersion},
-    {5776, kAuthority, kVersion},
-    {5777, kAuthority, kVersion},
-    {5778, kAuthority, kVersion},
-    {5779, kAuthority, kVersion},
-    {5780, kAuthority, kVersion},
-    {5781, kAuthority, kVersion},
-    {5782, kAuthority, kVersion},
-    {5783, kAuthority, kVersion},
-    {5784, kAuthority, kVersion},
-    {5785, kAuthority, kVersion},
-    {5786, kAuthority, kVersion},
-    {5787, kAuthority, kVersion},
-    {5788, kAuthority, kVersion},
-    {5789, kAuthority, kVersion},
-    {5790, kAuthority, kVersion},
-    {5791, kAuthority, kVersion},
-    {5792, kAuthority, kVersion},
-    {5793, kAuthority, kVersion},
-    {5794, kAuthority, kVersion},
-    {5795, kAuthority, kVersion},
-    {5796, kAuthority, kVersion},
-    {5797, kAuthority, kVersion},
-    {5798, kAuthority, kVersion},
-    {5799, kAuthority, kVersion},
-    {5829, kAuthority, kVersion},
-    {5831, kAuthority, kVersion},
-    {5843, kAuthority, kVersion},
-    {5861, kAuthority, kVersion},
-    {5862, kAuthority, kVersion},
-    {5863, kAuthority, kVersion},
-    {5864, kAuthority, kVersion},
-    {5865, kAuthority, kVersion},
-    {5866, kAuthority, kVersion},
-    {5867, kAuthority, kVersion},
-    {5868, kAuthority, kVersion},
-    {5869, kAuthority, kVersion},
-    {5870, kAuthority, kVersion},
-    {5871, kAuthority, kVersion},
-    {5872, kAuthority, kVersion},
-    {5873, kAuthority, kVersion},
-    {5874, kAuthority, kVersion},
-    {5941, kAuthority, kVersion},
-    {6130, kAuthority, kVersion},
-    {6131, kAuthority, kVersion},
-    {6132, kAuthority, kVersion},
-    {6178, kAuthority, kVersion},
-    {6179, kAuthority, kVersion},
-    {6180, kAuthority, kVersion},
-    {6181, kAuthority, kVersion},
-    {6182, kAuthority, kVersion},
-    {6183, kAuthority, kVersion},
-    {6184, kAuthority, kVersion},
-    {6185, kAuthority, kVersion},
-    {6186, kAuthority, kVersion},
-    {6187, kAuthority, kVersion},
-    {6357, kAuthority, kVersion},
-    {6358, kAuthority, kVersion},
-    {6359, kAuthority, kVersion},
-    {6360, kAuthority, kVersion},
-    {6638, kAuthority, kVersion},
-    {6639, kAuthority, kVersion},
-    {6640, kAuthority, kVersion},
-    {6641, kAuthority, kVersion},
-    {6642, kAuthority, kVersion},
-    {6643, kAuthority, kVersion},
-    {6644, kAuthority, kVersion},
-    {6647, kAuthority, kVersion},
-    {6693, kAuthority, kVersion},
-    {6694, kAuthority, kVersion},
-    {6695, kAuthority, kVersion},
-    {6916, kAuthority, kVersion},
-    {7446, kAuthority, kVersion},
-    {7447, kAuthority, kVersion},
-    {7651, kAuthority, kVersion},
-    {7652, kAuthority, kVersion},
-    {7699, kAuthority, kVersion},
-    {7700, kAuthority, kVersion},
-    {7707, kAuthority, kVersion},
-    {7832, kAuthority, kVersion},
-    {7837, kAuthority, kVersion},
-    {7839, kAuthority, kVersion},
-    {7841, kAuthority, kVersion},
-    {7888, kAuthority, kVersion},
-    {7889, kAuthority, kVersion},
-    {7890, kAuthority, kVersion},
-    {7962, kAuthority, kVersion},
-    {7968, kAuthority, kVersion},
-    {7976, kAuthority, kVersion},
-    {7979, kAuthority, kVersion},
-    {8050, kAuthority, kVersion},
-    {8051, kAuthority, kVersion},
-    {8052, kAuthority, kVersion},
-    {8053, kAuthority, kVersion},
-    {8089, kAuthority, kVersion},
-    {8228, kAuthority, kVersion},
-    {8266, kAuthority, kVersion},
-    {8267, kAuthority, kVersion},
-    {8357, kAuthority, kVersion},
-    {8358, kAuthority, kVersion},
-    {8378, kAuthority, kVersion},
-    {8434, kAuthority, kVersion},
-    {8675, kAuthority, kVersion},
-    {8690, kAuthority, kVersion},
-    {8691, kAuthority, kVersion},
-    {8841, kAuthority, kVersion},
-    {8881, kAuthority, kVersion},
-    {8897, kAuthority, kVersion},
-    {8904, kAuthority, kVersion},
-    {8911, kAuthority, kVersion},
-    {9130, kAuthority, kVersion},
-    {9245, kAuthority, kVersion},
-    {9255, kAuthority, kVersion},
-    {9274, kAuthority, kVersion},
-    {9279, kAuthority, kVersion},
-    {9287, kAuthority, kVersion},
-    {9288, kAuthority, kVersion},
-    {9303, kAuthority, kVersion},
-    {9335, kAuthority, kVersion},
-    {9351, kAuthority, kVersion},
-    {9389, kAuthority, kVersion},
-    {9390, kAuthority, kVersion},
-    {9392, kAuthority, kVersion},
-    {9393, kAuthority, kVersion},
-    {9394, kAuthority, kVersion},
-    {9395, kAuthority, kVersion},
-    {9396, kAuthority, kVersion},
-    {9397, kAuthority, kVersion},
-    {9398, kAuthority, kVersion},
-    {9399, kAuthority, kVersion},
-    {9400, kAuthority, kVersion},
-    {9401, kAuthority, kVersion},
-    {9402, kAuthority, kVersion},
-    {9451, kAuthority, kVersion},
-    {9458, kAuthority, kVersion},
-    {9471, kAuthority, kVersion},
-    {9650, kAuthority, kVersion},
-    {9651, kAuthority, kVersion},
-    {9663, kAuthority, kVersion},
-    {9666, kAuthority, kVersion},
-    {9669, kAuthority, kVersion},
-    {9672, kAuthority, kVersion},
-    {9675, kAuthority, kVersion},
-    {9681, kAuthority, kVersion},
-    {9721, kAuthority, kVersion},
-    {9722, kAuthority, kVersion},
-    {9923, kAuthority, kVersion},
-    {9927, kAuthority, kVersion},
-    {20000, kAuthority, kVersion},
-    {20034, kAuthority, kVersion},
-    {20035, kAuthority, kVersion},
-    {20036, kAuthority, kVersion},
+    {3855, 34174, 34179},
+    {3886, 34174, 34179},
+    {3900, 34174, 34179},
+    {4440, 34174, 34179},
+    {4458, 34174, 34179},
+    {5193, 34174, 34179},
+    {5195, 34174, 34179},
+    {5214, 34174, 34179},
+    {5237, 34174, 34179},
+    {5317, 34174, 34179},
+    {5336, 34174, 34179},
+    {5597, 34174, 34179},
+    {5600, 34174, 34179},
+    {5601, 34174, 34179},
+    {5602, 34174, 34179},
+    {5603, 34174, 34179},
+    {5604, 34174, 34179},
+    {5605, 34174, 34179},
+    {5606, 34174, 34179},
+    {5607, 34174, 34179},
+    {5608, 34174, 34179},
+    {5609, 34174, 34179},
+    {5610, 34174, 34179},
+    {5611, 34174, 34179},
+    {5612, 34174, 34179},
+    {5613, 34174, 34179},
+    {5614, 34174, 34179},
+    {5615, 34174, 34179},
+    {5616, 34174, 34179},
+    {5617, 34174, 34179},
+    {5618, 34174, 34179},
+    {5619, 34174, 34179},
+    {5620, 34174, 34179},
+    {5621, 34174, 34179},
+    {5701, 34174, 34179},
+    {5702, 34174, 34179},
+    {5703, 34174, 34179},
+    {5704, 34174, 34179},
+    {5705, 34174, 34179},
+    {5706, 34174, 34179},
+    {5709, 34174, 34179},
+    {5710, 34174, 34179},
+    {5711, 34174, 34179},
+    {5712, 34174, 34179},
+    {5713, 34174, 34179},
+    {5714, 34174, 34179},
+    {5715, 34174, 34179},
+    {5716, 34174, 34179},
+    {5717, 34174, 34179},
+    {5718, 34174, 34179},
+    {5719, 34174, 34179},
+    {5720, 34174, 34179},
+    {5721, 34174, 34179},
+    {5722, 34174, 34179},
+    {5723, 34174, 34179},
+    {5724, 34174, 34179},
+    {5725, 34174, 34179},
+    {5726, 34174, 34179},
+    {5727, 34174, 34179},
+    {5728, 34174, 34179},
+    {5729, 34174, 34179},
+    {5730, 34174, 34179},
+    {5731, 34174, 34179},
+    {5732, 34174, 34179},
+    {5733, 34174, 34179},
+    {5734, 34174, 34179},
+    {5735, 34174, 34179},
+    {5736, 34174, 34179},
+    {5737, 34174, 34179},
+    {5738, 34174, 34179},
+    {5739, 34174, 34179},
+    {5740, 34174, 34179},
+    {5741, 34174, 34179},
+    {5742, 34174, 34179},
+    {5743, 34174, 34179},
+    {5744, 34174, 34179},
+    {5745, 34174, 34179},
+    {5746, 34174, 34179},
+    {5747, 34174, 34179},
+    {5748, 34174, 34179},
+    {5749, 34174, 34179},
+    {5750, 34174, 34179},
+    {5751, 34174, 34179},
+    {5752, 34174, 34179},
+    {5753, 34174, 34179},
+    {5754, 34174, 34179},
+    {5755, 34174, 34179},
+    {5756, 34174, 34179},
+    {5757, 34174, 34179},
+    {5758, 34174, 34179},
+    {5759, 34174, 34179},
+    {5760, 34174, 34179},
+    {5761, 34174, 34179},
+    {5762, 34174, 34179},
+    {5763, 34174, 34179},
+    {5764, 34174, 34179},
+    {5765, 34174, 34179},
+    {5766, 34174, 34179},
+    {5767, 34174, 34179},
+    {5768, 34174, 34179},
+    {5769, 34174, 34179},
+    {5770, 34174, 34179},
+    {5771, 34174, 34179},
+    {5772, 34174, 34179},
+    {5773, 34174, 34179},
+    {5774, 34174, 34179},
+    {5775, 34174, 34179},
+    {5776, 34174, 34179},
+    {5777, 34174, 34179},
+    {5778, 34174, 34179},
+    {5779, 34174, 34179},
+    {5780, 34174, 34179},
+    {5781, 34174, 34179},
+    {5782, 34174, 34179},
+    {5783, 34174, 34179},
+    {5784, 34174, 34179},
+    {5785, 34174, 34179},
+    {5786, 34174, 34179},
+    {5787, 34174, 34179},
+    {5788, 34174, 34179},
+    {5789, 34174, 34179},
+    {5790, 34174, 34179},
+    {5791, 34174, 34179},
+    {5792, 34174, 34179},
+    {5793, 34174, 34179},
+    {5794, 34174, 34179},
+    {5795, 34174, 34179},
+    {5796, 34174, 34179},
+    {5797, 34174, 34179},
+    {5798, 34174, 34179},
+    {5799, 34174, 34179},
+    {5829, 34174, 34179},
+    {5831, 34174, 34179},
+    {5843, 34174, 34179},
+    {5861, 34174, 34179},
+    {5862, 34174, 34179},
+    {5863, 34174, 34179},
+    {5864, 34174, 34179},
+    {5865, 34174, 34179},
+    {5866, 34174, 34179},
+    {5867, 34174, 34179},
+    {5868, 34174, 34179},
+    {5869, 34174, 34179},
+    {5870, 34174, 34179},
+    {5871, 34174, 34179},
+    {5872, 34174, 34179},
+    {5873, 34174, 34179},
+    {5874, 34174, 34179},
+    {5941, 34174, 34179},
+    {6130, 34174, 34179},
+    {6131, 34174, 34179},
+    {6132, 34174, 34179},
+    {6178, 34174, 34179},
+    {6179, 34174, 34179},
+    {6180, 34174, 34179},
+    {6181, 34174, 34179},
+    {6182, 34174, 34179},
+    {6183, 34174, 34179},
+    {6184, 34174, 34179},
+    {6185, 34174, 34179},
+    {6186, 34174, 34179},
+    {6187, 34174, 34179},
+    {6357, 34174, 34179},
+    {6358, 34174, 34179},
+    {6359, 34174, 34179},
+    {6360, 34174, 34179},
+    {6638, 34174, 34179},
+    {6639, 34174, 34179},
+    {6640, 34174, 34179},
+    {6641, 34174, 34179},
+    {6642, 34174, 34179},
+    {6643, 34174, 34179},
+    {6644, 34174, 34179},
+    {6647, 34174, 34179},
+    {6693, 34174, 34179},
+    {6694, 34174, 34179},
+    {6695, 34174, 34179},
+    {6916, 34174, 34179},
+    {7446, 34174, 34179},
+    {7447, 34174, 34179},
+    {7651, 34174, 34179},
+    {7652, 34174, 34179},
+    {7699, 34174, 34179},
+    {7700, 34174, 34179},
+    {7707, 34174, 34179},
+    {7832, 34174, 34179},
+    {7837, 34174, 34179},
+    {7839, 34174, 34179},
+    {7841, 34174, 34179},
+    {7888, 34174, 34179},
+    {7889, 34174, 34179},
+    {7890, 34174, 34179},
+    {7962, 34174, 34179},
+    {7968, 34174, 34179},
+    {7976, 34174, 34179},
+    {7979, 34174, 34179},
+    {8050, 34174, 34179},
+    {8051, 34174, 34179},
+    {8052, 34174, 34179},
+    {8053, 34174, 34179},
+    {8089, 34174, 34179},
+    {8228, 34174, 34179},
+    {8266, 34174, 34179},
+    {8267, 34174, 34179},
+    {8357, 34174, 34179},
+    {8358, 34174, 34179},
+    {8378, 34174, 34179},
+    {8434, 34174, 34179},
+    {8675, 34174, 34179},
+    {8690, 34174, 34179},
+    {8691, 34174, 34179},
+    {8841, 34174, 34179},
+    {8881, 34174, 34179},
+    {8897, 34174, 34179},
+    {8904, 34174, 34179},
+    {8911, 34174, 34179},
+    {9130, 34174, 34179},
+    {9245, 34174, 34179},
+    {9255, 34174, 34179},
+    {9274, 34174, 34179},
+    {9279, 34174, 34179},
+    {9287, 34174, 34179},
+    {9288, 34174, 34179},
+    {9303, 34174, 34179},
+    {9335, 34174, 34179},
+    {9351, 34174, 34179},
+    {9389, 34174, 34179},
+    {9390, 34174, 34179},
+    {9392, 34174, 34179},
+    {9393, 34174, 34179},
+    {9394, 34174, 34179},
+    {9395, 34174, 34179},
+    {9396, 34174, 34179},
+    {9397, 34174, 34179},
+    {9398, 34174, 34179},
+    {9399, 34174, 34179},
+    {9400, 34174, 34179},
+    {9401, 34174, 34179},
+    {9402, 34174, 34179},
+    {9451, 34174, 34179},
+    {9458, 34174, 34179},
+    {9471, 34174, 34179},
+    {9650, 34174, 34179},
+    {9651, 34174, 34179},
+    {9663, 34174, 34179},
+    {9666, 34174, 34179},
+    {9669, 34174, 34179},
+    {9672, 34174, 34179},
+    {9675, 34174, 34179},
+    {9681, 34174, 34179},
+    {9721, 34174, 34179},
+    {9722, 34174, 34179},
+    {9923, 34174, 34179},
+    {9927, 34174, 34179},
+    {20000, 34174, 34179},
+    {20034, 34174, 34179},
+    {20035, 34174, 34179},
+    {20036, 34174, 34179},
 };
-const qo_db_builtin_tbl qo_obj_vertcs_version_tbl = {qo_obj_vertcs_version_tbl_list, 258, sizeof(qo_db_builtin_version), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_vertcs_version_tbl = {qo_obj_vertcs_version_tbl_list, 258, sizeof(qo_db_builtin_version), nullptr, 0, kStrings};
 
 static const qo_db_builtin_areacode qo_obj_vertcs_areacode_tbl_list[] = {
     {3855, 1262, 0.0},
@@ -9599,7 +15835,7 @@ static const qo_db_builtin_areacode qo_obj_vertcs_areacode_tbl_list[] = {
     {20035, 1061, 0.0},
     {20036, 1122, 0.0},
 };
-const qo_db_builtin_tbl qo_obj_vertcs_areacode_tbl = {qo_obj_vertcs_areacode_tbl_list, 258, sizeof(qo_db_builtin_areacode), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_vertcs_areacode_tbl = {qo_obj_vertcs_areacode_tbl_list, 258, sizeof(qo_db_builtin_areacode), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_vertcs_axis_tbl_list[] = {
     {3855, 1},
@@ -9861,407 +16097,407 @@ static const qo_db_builtin_pair qo_obj_vertcs_axis_tbl_list[] = {
     {20035, 1},
     {20036, 1},
 };
-const qo_db_builtin_tbl qo_obj_vertcs_axis_tbl = {qo_obj_vertcs_axis_tbl_list, 258, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_vertcs_axis_tbl = {qo_obj_vertcs_axis_tbl_list, 258, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
 
 static const qo_db_builtin_epoch qo_obj_vertcs_epoch_tbl_list[] = {
-    {5613, 2000.0, ""},
-    {5941, 2000.0, ""},
+    {5613, 2000.0, -1},
+    {5941, 2000.0, -1},
 };
-const qo_db_builtin_tbl qo_obj_vertcs_epoch_tbl = {qo_obj_vertcs_epoch_tbl_list, 2, sizeof(qo_db_builtin_epoch), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_vertcs_epoch_tbl = {qo_obj_vertcs_epoch_tbl_list, 2, sizeof(qo_db_builtin_epoch), nullptr, 0, kStrings};
 
 static const qo_db_builtin_hvcoordsys qo_obj_hvcoordsys_data_tbl_list[] = {
-    {"KKJ_Finland_Uniform_Coordinate_System_N60_height", 3901, 2393, 5717},
-    {"ETRS89_TM35FIN_N_E_N60_height", 3902, 5048, 5717},
-    {"ETRS89_TM35FIN_N_E_N2000_height", 3903, 5048, 3900},
-    {"ETRS89_DKTM1_DVR90_height", 4097, 4093, 5799},
-    {"ETRS89_DKTM2_DVR90_height", 4098, 4094, 5799},
-    {"ETRS89_DKTM3_DVR90_height", 4099, 4095, 5799},
-    {"ETRS89_DKTM4_DVR90_height", 4100, 4096, 5799},
-    {"ETRS89_Faroe_TM_FVR09_height", 5318, 5316, 5317},
-    {"NAD83_NAVD88_height", 5498, 4269, 5703},
-    {"NAD83_HARN_NAVD88_height", 5499, 4152, 5703},
-    {"NAD83_NSRS2007_NAVD88_height", 5500, 4759, 5703},
-    {"ETRS89_UTM_zone_31N_DHHN92_height", 5554, 25831, 5783},
-    {"ETRS89_UTM_zone_32N_DHHN92_height", 5555, 25832, 5783},
-    {"ETRS89_UTM_zone_33N_DHHN92_height", 5556, 25833, 5783},
-    {"FEH2010_Fehmarnbelt_TM_FCSVR10_height", 5598, 5596, 5597},
-    {"SWEREF99_RH2000_height", 5628, 4619, 5613},
-    {"RGF93_v1_Lambert_93_NGF_IGN69_height", 5698, 2154, 5720},
-    {"RGF93_v1_Lambert_93_NGF_IGN78_height", 5699, 2154, 5721},
-    {"NTF_Paris_Lambert_zone_I_NGF_IGN69_height", 5707, 27571, 5720},
-    {"NTF_Paris_Lambert_zone_IV_NGF_IGN78_height", 5708, 27574, 5721},
-    {"DB_REF_3_degree_Gauss_Kruger_zone_2_E_N_DHHN92_height", 5832, 5682, 5783},
-    {"DB_REF_3_degree_Gauss_Kruger_zone_3_E_N_DHHN92_height", 5833, 5683, 5783},
-    {"DB_REF_3_degree_Gauss_Kruger_zone_4_E_N_DHHN92_height", 5834, 5684, 5783},
-    {"DB_REF_3_degree_Gauss_Kruger_zone_5_E_N_DHHN92_height", 5835, 5685, 5783},
-    {"SWEREF99_TM_RH2000_height", 5845, 3006, 5613},
-    {"SWEREF99_12_00_RH2000_height", 5846, 3007, 5613},
-    {"SWEREF99_13_30_RH2000_height", 5847, 3008, 5613},
-    {"SWEREF99_15_00_RH2000_height", 5848, 3009, 5613},
-    {"SWEREF99_16_30_RH2000_height", 5849, 3010, 5613},
-    {"SWEREF99_18_00_RH2000_height", 5850, 3011, 5613},
-    {"SWEREF99_14_15_RH2000_height", 5851, 3012, 5613},
-    {"SWEREF99_15_45_RH2000_height", 5852, 3013, 5613},
-    {"SWEREF99_17_15_RH2000_height", 5853, 3014, 5613},
-    {"SWEREF99_18_45_RH2000_height", 5854, 3015, 5613},
-    {"SWEREF99_20_15_RH2000_height", 5855, 3016, 5613},
-    {"SWEREF99_21_45_RH2000_height", 5856, 3017, 5613},
-    {"SWEREF99_23_15_RH2000_height", 5857, 3018, 5613},
-    {"ETRS89_NN2000_height", 5942, 4258, 5941},
-    {"ETRS89_NTM_zone_5_NN2000_height", 5945, 5105, 5941},
-    {"ETRS89_NTM_zone_6_NN2000_height", 5946, 5106, 5941},
-    {"ETRS89_NTM_zone_7_NN2000_height", 5947, 5107, 5941},
-    {"ETRS89_NTM_zone_8_NN2000_height", 5948, 5108, 5941},
-    {"ETRS89_NTM_zone_9_NN2000_height", 5949, 5109, 5941},
-    {"ETRS89_NTM_zone_10_NN2000_height", 5950, 5110, 5941},
-    {"ETRS89_NTM_zone_11_NN2000_height", 5951, 5111, 5941},
-    {"ETRS89_NTM_zone_12_NN2000_height", 5952, 5112, 5941},
-    {"ETRS89_NTM_zone_13_NN2000_height", 5953, 5113, 5941},
-    {"ETRS89_NTM_zone_14_NN2000_height", 5954, 5114, 5941},
-    {"ETRS89_NTM_zone_15_NN2000_height", 5955, 5115, 5941},
-    {"ETRS89_NTM_zone_16_NN2000_height", 5956, 5116, 5941},
-    {"ETRS89_NTM_zone_17_NN2000_height", 5957, 5117, 5941},
-    {"ETRS89_NTM_zone_18_NN2000_height", 5958, 5118, 5941},
-    {"ETRS89_NTM_zone_19_NN2000_height", 5959, 5119, 5941},
-    {"ETRS89_NTM_zone_20_NN2000_height", 5960, 5120, 5941},
-    {"ETRS89_NTM_zone_21_NN2000_height", 5961, 5121, 5941},
-    {"ETRS89_NTM_zone_22_NN2000_height", 5962, 5122, 5941},
-    {"ETRS89_NTM_zone_23_NN2000_height", 5963, 5123, 5941},
-    {"ETRS89_NTM_zone_24_NN2000_height", 5964, 5124, 5941},
-    {"ETRS89_NTM_zone_25_NN2000_height", 5965, 5125, 5941},
-    {"ETRS89_NTM_zone_26_NN2000_height", 5966, 5126, 5941},
-    {"ETRS89_NTM_zone_27_NN2000_height", 5967, 5127, 5941},
-    {"ETRS89_NTM_zone_28_NN2000_height", 5968, 5128, 5941},
-    {"ETRS89_NTM_zone_29_NN2000_height", 5969, 5129, 5941},
-    {"ETRS89_NTM_zone_30_NN2000_height", 5970, 5130, 5941},
-    {"ETRS89_UTM_zone_31N_NN2000_height", 5971, 25831, 5941},
-    {"ETRS89_UTM_zone_32N_NN2000_height", 5972, 25832, 5941},
-    {"ETRS89_UTM_zone_33N_NN2000_height", 5973, 25833, 5941},
-    {"ETRS89_UTM_zone_34N_NN2000_height", 5974, 25834, 5941},
-    {"ETRS89_UTM_zone_35N_NN2000_height", 5975, 25835, 5941},
-    {"ETRS89_UTM_zone_36N_NN2000_height", 5976, 25836, 5941},
-    {"ETRS89_NN54_height", 6144, 4258, 5776},
-    {"ETRS89_NTM_zone_5_NN54_height", 6145, 5105, 5776},
-    {"ETRS89_NTM_zone_6_NN54_height", 6146, 5106, 5776},
-    {"ETRS89_NTM_zone_7_NN54_height", 6147, 5107, 5776},
-    {"ETRS89_NTM_zone_8_NN54_height", 6148, 5108, 5776},
-    {"ETRS89_NTM_zone_9_NN54_height", 6149, 5109, 5776},
-    {"ETRS89_NTM_zone_10_NN54_height", 6150, 5110, 5776},
-    {"ETRS89_NTM_zone_11_NN54_height", 6151, 5111, 5776},
-    {"ETRS89_NTM_zone_12_NN54_height", 6152, 5112, 5776},
-    {"ETRS89_NTM_zone_13_NN54_height", 6153, 5113, 5776},
-    {"ETRS89_NTM_zone_14_NN54_height", 6154, 5114, 5776},
-    {"ETRS89_NTM_zone_15_NN54_height", 6155, 5115, 5776},
-    {"ETRS89_NTM_zone_16_NN54_height", 6156, 5116, 5776},
-    {"ETRS89_NTM_zone_17_NN54_height", 6157, 5117, 5776},
-    {"ETRS89_NTM_zone_18_NN54_height", 6158, 5118, 5776},
-    {"ETRS89_NTM_zone_19_NN54_height", 6159, 5119, 5776},
-    {"ETRS89_NTM_zone_20_NN54_height", 6160, 5120, 5776},
-    {"ETRS89_NTM_zone_21_NN54_height", 6161, 5121, 5776},
-    {"ETRS89_NTM_zone_22_NN54_height", 6162, 5122, 5776},
-    {"ETRS89_NTM_zone_23_NN54_height", 6163, 5123, 5776},
-    {"ETRS89_NTM_zone_24_NN54_height", 6164, 5124, 5776},
-    {"ETRS89_NTM_zone_25_NN54_height", 6165, 5125, 5776},
-    {"ETRS89_NTM_zone_26_NN54_height", 6166, 5126, 5776},
-    {"ETRS89_NTM_zone_27_NN54_height", 6167, 5127, 5776},
-    {"ETRS89_NTM_zone_28_NN54_height", 6168, 5128, 5776},
-    {"ETRS89_NTM_zone_29_NN54_height", 6169, 5129, 5776},
-    {"ETRS89_NTM_zone_30_NN54_height", 6170, 5130, 5776},
-    {"ETRS89_UTM_zone_31N_NN54_height", 6171, 25831, 5776},
-    {"ETRS89_UTM_zone_32N_NN54_height", 6172, 25832, 5776},
-    {"ETRS89_UTM_zone_33N_NN54_height", 6173, 25833, 5776},
-    {"ETRS89_UTM_zone_34N_NN54_height", 6174, 25834, 5776},
-    {"ETRS89_UTM_zone_35N_NN54_height", 6175, 25835, 5776},
-    {"ETRS89_UTM_zone_36N_NN54_height", 6176, 25836, 5776},
-    {"BD72_Belgian_Lambert_72_Ostend_height", 6190, 31370, 5710},
-    {"NAD83_2011_NAVD88_height", 6349, 6318, 5703},
-    {"NAD83_CSRS_CGVD2013_CGG2013_height", 6649, 4617, 6647},
-    {"NAD83_CSRS_UTM_zone_7N_CGVD2013_height", 6650, 3154, 6647},
-    {"NAD83_CSRS_UTM_zone_8N_CGVD2013_height", 6651, 3155, 6647},
-    {"NAD83_CSRS_UTM_zone_9N_CGVD2013_height", 6652, 3156, 6647},
-    {"NAD83_CSRS_UTM_zone_10N_CGVD2013_height", 6653, 3157, 6647},
-    {"NAD83_CSRS_UTM_zone_11N_CGVD2013_height", 6654, 2955, 6647},
-    {"NAD83_CSRS_UTM_zone_12N_CGVD2013_height", 6655, 2956, 6647},
-    {"NAD83_CSRS_UTM_zone_13N_CGVD2013_height", 6656, 2957, 6647},
-    {"NAD83_CSRS_UTM_zone_14N_CGVD2013_height", 6657, 3158, 6647},
-    {"NAD83_CSRS_UTM_zone_15N_CGVD2013_height", 6658, 3159, 6647},
-    {"NAD83_CSRS_UTM_zone_16N_CGVD2013_height", 6659, 3160, 6647},
-    {"NAD83_CSRS_UTM_zone_17N_CGVD2013_height", 6660, 2958, 6647},
-    {"NAD83_CSRS_UTM_zone_18N_CGVD2013_height", 6661, 2959, 6647},
-    {"NAD83_CSRS_UTM_zone_19N_CGVD2013_height", 6662, 2960, 6647},
-    {"NAD83_CSRS_UTM_zone_20N_CGVD2013_height", 6663, 2961, 6647},
-    {"NAD83_CSRS_UTM_zone_21N_CGVD2013_height", 6664, 2962, 6647},
-    {"NAD83_CSRS_UTM_zone_22N_CGVD2013_height", 6665, 3761, 6647},
-    {"JGD2000_JGD2000_vertical_height", 6696, 4612, 6694},
-    {"JGD2011_JGD2011_vertical_height", 6697, 6668, 6695},
-    {"Tokyo_JSLD72_height", 6700, 4301, 6693},
-    {"WGS_84_Pseudo_Mercator_EGM2008_geoid_height", 6871, 3857, 3855},
-    {"WGS_84_World_Mercator_EGM2008_height", 6893, 3395, 3855},
-    {"SVY21_SHD_height", 6917, 4757, 6916},
-    {"SVY21_Singapore_TM_SHD_height", 6927, 3414, 6916},
-    {"NTF_Paris_NGF_IGN69_height", 7400, 4807, 5720},
-    {"NTF_Paris_France_II_NGF_Lallemand", 7401, 27582, 5719},
-    {"NTF_Paris_France_II_NGF_IGN69", 7402, 27582, 5720},
-    {"NTF_Paris_France_III_NGF_IGN69", 7403, 27583, 5720},
-    {"RT90_RH70_height", 7404, 4124, 5718},
-    {"OSGB36_British_National_Grid_ODN_height", 7405, 27700, 5701},
-    {"NAD27_NGVD29_height_ftUS", 7406, 4267, 5702},
-    {"NAD27_Texas_North_NGVD29_height_ftUS", 7407, 32037, 5702},
-    {"RD_NAP", 7408, 4289, 5709},
-    {"ETRS89_EVRF2000_height", 7409, 4258, 5730},
-    {"PSHD93", 7410, 4134, 5724},
-    {"NTF_Paris_Lambert_zone_II_NGF_Lallemand_height", 7411, 27572, 5719},
-    {"NTF_Paris_Lambert_zone_II_NGF_IGN69", 7412, 27572, 5719},
-    {"NTF_Paris_Lambert_zone_III_NGF_IGN69", 7413, 27573, 5719},
-    {"Tokyo_JSLD69_height", 7414, 4301, 5723},
-    {"HVC_Amersfoort_RD_New_and_NAP_Height", 7415, 28992, 5709},
-    {"ETRS89_UTM_zone_32N_DVR90_height", 7416, 25832, 5799},
-    {"ETRS89_UTM_zone_33N_DVR90_height", 7417, 25833, 5799},
-    {"ETRS89_Kp2000_Jutland_DVR90_height", 7418, 2196, 5799},
-    {"ETRS89_Kp2000_Zealand_DVR90_height", 7419, 2197, 5799},
-    {"ETRS89_Kp2000_Bornholm_DVR90_height", 7420, 2198, 5799},
-    {"NTF_Paris_Lambert_zone_II_NGF_IGN69_height", 7421, 27572, 5720},
-    {"NTF_Paris_Lambert_zone_III_NGF_IGN69_height", 7422, 27573, 5720},
-    {"ETRS89_EVRF2007_height", 7423, 4258, 5621},
-    {"Astro_DOS_71_UTM_zone_30S_Jamestown_1971_height", 7954, 7878, 7888},
-    {"St_Helena_Tritan_UTM_zone_30S_Tritan_2011_height", 7955, 7883, 7889},
-    {"SHMG2015_SHVD2015_height", 7956, 7887, 7890},
-    {"GR96_GVR2000_height", 8349, 4747, 8266},
-    {"GR96_GVR2016_height", 8350, 4747, 8267},
-    {"ETRS89_Baltic_1957_height", 8360, 4258, 8357},
-    {"ETRS89_Belgian_Lambert_2008_Ostend_height", 8370, 3812, 5710},
-    {"NAD83_Arizona_East_ft_NAVD88_height_ft", 8700, 2222, 8228},
-    {"NAD83_Arizona_Central_ft_NAVD88_height_ft", 8701, 2223, 8228},
-    {"NAD83_Arizona_West_ft_NAVD88_height_ft", 8702, 2224, 8228},
-    {"NAD83_Michigan_North_ft_NAVD88_height_ft", 8703, 2251, 8228},
-    {"NAD83_Michigan_Central_ft_NAVD88_height_ft", 8704, 2252, 8228},
-    {"NAD83_Michigan_South_ft_NAVD88_height_ft", 8705, 2253, 8228},
-    {"NAD83_Montana_ft_NAVD88_height_ft", 8706, 2256, 8228},
-    {"NAD83_North_Dakota_North_ft_NAVD88_height_ft", 8707, 2265, 8228},
-    {"NAD83_North_Dakota_South_ft_NAVD88_height_ft", 8708, 2266, 8228},
-    {"NAD83_Oregon_North_ft_NAVD88_height_ft", 8709, 2269, 8228},
-    {"NAD83_Oregon_South_ft_NAVD88_height_ft", 8710, 2270, 8228},
-    {"NAD83_South_Carolina_ft_NAVD88_height_ft", 8711, 2273, 8228},
-    {"NAD83_Arkansas_North_ftUS_NAVD88_height_ftUS", 8712, 3433, 6360},
-    {"NAD83_Arkansas_South_ftUS_NAVD88_height_ftUS", 8713, 3434, 6360},
-    {"NAD83_California_zone_1_ftUS_NAVD88_height_ftUS", 8714, 2225, 6360},
-    {"NAD83_California_zone_2_ftUS_NAVD88_height_ftUS", 8715, 2226, 6360},
-    {"NAD83_California_zone_3_ftUS_NAVD88_height_ftUS", 8716, 2227, 6360},
-    {"NAD83_California_zone_4_ftUS_NAVD88_height_ftUS", 8717, 2228, 6360},
-    {"NAD83_California_zone_5_ftUS_NAVD88_height_ftUS", 8718, 2229, 6360},
-    {"NAD83_California_zone_6_ftUS_NAVD88_height_ftUS", 8719, 2230, 6360},
-    {"NAD83_Colorado_North_ftUS_NAVD88_height_ftUS", 8720, 2231, 6360},
-    {"NAD83_Colorado_Central_ftUS_NAVD88_height_ftUS", 8721, 2232, 6360},
-    {"NAD83_Colorado_South_ftUS_NAVD88_height_ftUS", 8722, 2233, 6360},
-    {"NAD83_Connecticut_ftUS_NAVD88_height_ftUS", 8723, 2234, 6360},
-    {"NAD83_Delaware_ftUS_NAVD88_height_ftUS", 8724, 2235, 6360},
-    {"NAD83_Florida_North_ftUS_NAVD88_height_ftUS", 8725, 2238, 6360},
-    {"NAD83_Florida_East_ftUS_NAVD88_height_ftUS", 8726, 2236, 6360},
-    {"NAD83_Florida_West_ftUS_NAVD88_height_ftUS", 8727, 2237, 6360},
-    {"NAD83_Georgia_East_ftUS_NAVD88_height_ftUS", 8728, 2239, 6360},
-    {"NAD83_Georgia_West_ftUS_NAVD88_height_ftUS", 8729, 2240, 6360},
-    {"NAD83_Idaho_East_ftUS_NAVD88_height_ftUS", 8730, 2241, 6360},
-    {"NAD83_Idaho_Central_ftUS_NAVD88_height_ftUS", 8731, 2242, 6360},
-    {"NAD83_Idaho_West_ftUS_NAVD88_height_ftUS", 8732, 2243, 6360},
-    {"NAD83_Illinois_East_ftUS_NAVD88_height_ftUS", 8733, 3435, 6360},
-    {"NAD83_Illinois_West_ftUS_NAVD88_height_ftUS", 8734, 3436, 6360},
-    {"NAD83_Indiana_East_ftUS_NAVD88_height_ftUS", 8735, 2965, 6360},
-    {"NAD83_Indiana_West_ftUS_NAVD88_height_ftUS", 8736, 2966, 6360},
-    {"NAD83_Iowa_North_ftUS_NAVD88_height_ftUS", 8737, 3417, 6360},
-    {"NAD83_Iowa_South_ftUS_NAVD88_height_ftUS", 8738, 3418, 6360},
-    {"NAD83_Kansas_North_ftUS_NAVD88_height_ftUS", 8739, 3419, 6360},
-    {"NAD83_Kansas_South_ftUS_NAVD88_height_ftUS", 8740, 3420, 6360},
-    {"NAD83_Kentucky_North_ftUS_NAVD88_height_ftUS", 8741, 2246, 6360},
-    {"NAD83_Kentucky_South_ftUS_NAVD88_height_ftUS", 8742, 2247, 6360},
-    {"NAD83_Louisiana_North_ftUS_NAVD88_height_ftUS", 8743, 3451, 6360},
-    {"NAD83_Louisiana_South_ftUS_NAVD88_height_ftUS", 8744, 3452, 6360},
-    {"NAD83_Maine_East_ftUS_NAVD88_height_ftUS", 8745, 26847, 6360},
-    {"NAD83_Maine_West_ftUS_NAVD88_height_ftUS", 8746, 26848, 6360},
-    {"NAD83_Maryland_ftUS_NAVD88_height_ftUS", 8747, 2248, 6360},
-    {"NAD83_Massachusetts_Mainland_ftUS_NAVD88_height_ftUS", 8748, 2249, 6360},
-    {"NAD83_Massachusetts_Island_ftUS_NAVD88_height_ftUS", 8749, 2250, 6360},
-    {"NAD83_Minnesota_North_ftUS_NAVD88_height_ftUS", 8750, 26849, 6360},
-    {"NAD83_Minnesota_Central_ftUS_NAVD88_height_ftUS", 8751, 26850, 6360},
-    {"NAD83_Minnesota_South_ftUS_NAVD88_height_ftUS", 8752, 26851, 6360},
-    {"NAD83_Mississippi_East_ftUS_NAVD88_height_ftUS", 8753, 2254, 6360},
-    {"NAD83_Mississippi_West_ftUS_NAVD88_height_ftUS", 8754, 2255, 6360},
-    {"NAD83_Nebraska_ftUS_NAVD88_height_ftUS", 8755, 26852, 6360},
-    {"NAD83_Nevada_East_ftUS_NAVD88_height_ftUS", 8756, 3421, 6360},
-    {"NAD83_Nevada_Central_ftUS_NAVD88_height_ftUS", 8757, 3422, 6360},
-    {"NAD83_Nevada_West_ftUS_NAVD88_height_ftUS", 8758, 3423, 6360},
-    {"NAD83_New_Hampshire_ftUS_NAVD88_height_ftUS", 8759, 3437, 6360},
-    {"NAD83_New_Jersey_ftUS_NAVD88_height_ftUS", 8760, 3424, 6360},
-    {"NAD83_New_Mexico_East_ftUS_NAVD88_height_ftUS", 8761, 2257, 6360},
-    {"NAD83_New_Mexico_Central_ftUS_NAVD88_height_ftUS", 8762, 2258, 6360},
-    {"NAD83_New_Mexico_West_ftUS_NAVD88_height_ftUS", 8763, 2259, 6360},
-    {"NAD83_New_York_East_ftUS_NAVD88_height_ftUS", 8764, 2260, 6360},
-    {"NAD83_New_York_Central_ftUS_NAVD88_height_ftUS", 8765, 2261, 6360},
-    {"NAD83_New_York_West_ftUS_NAVD88_height_ftUS", 8766, 2262, 6360},
-    {"NAD83_New_York_Long_Island_ftUS_NAVD88_height_ftUS", 8767, 2263, 6360},
-    {"NAD83_North_Carolina_ftUS_NAVD88_height_ftUS", 8768, 2264, 6360},
-    {"NAD83_Ohio_North_ftUS_NAVD88_height_ftUS", 8769, 3734, 6360},
-    {"NAD83_Ohio_South_ftUS_NAVD88_height_ftUS", 8770, 3735, 6360},
-    {"NAD83_Oklahoma_North_ftUS_NAVD88_height_ftUS", 8771, 2267, 6360},
-    {"NAD83_Oklahoma_South_ftUS_NAVD88_height_ftUS", 8772, 2268, 6360},
-    {"NAD83_Pennsylvania_North_ftUS_NAVD88_height_ftUS", 8773, 2271, 6360},
-    {"NAD83_Pennsylvania_South_ftUS_NAVD88_height_ftUS", 8774, 2272, 6360},
-    {"NAD83_Rhode_Island_ftUS_NAVD88_height_ftUS", 8775, 3438, 6360},
-    {"NAD83_South_Dakota_North_ftUS_NAVD88_height_ftUS", 8776, 4457, 6360},
-    {"NAD83_South_Dakota_South_ftUS_NAVD88_height_ftUS", 8777, 3455, 6360},
-    {"NAD83_Tennessee_ftUS_NAVD88_height_ftUS", 8778, 2274, 6360},
-    {"NAD83_Texas_North_ftUS_NAVD88_height_ftUS", 8779, 2275, 6360},
-    {"NAD83_Texas_North_Central_ftUS_NAVD88_height_ftUS", 8780, 2276, 6360},
-    {"NAD83_Texas_Central_ftUS_NAVD88_height_ftUS", 8781, 2277, 6360},
-    {"NAD83_Texas_South_Central_ftUS_NAVD88_height_ftUS", 8782, 2278, 6360},
-    {"NAD83_Texas_South_ftUS_NAVD88_height_ftUS", 8783, 2279, 6360},
-    {"NAD83_Utah_North_ftUS_NAVD88_height_ftUS", 8784, 3560, 6360},
-    {"NAD83_Utah_Central_ftUS_NAVD88_height_ftUS", 8785, 3566, 6360},
-    {"NAD83_Utah_South_ftUS_NAVD88_height_ftUS", 8786, 3567, 6360},
-    {"NAD83_Vermont_ftUS_NAVD88_height_ftUS", 8787, 5646, 6360},
-    {"NAD83_Virginia_North_ftUS_NAVD88_height_ftUS", 8788, 2283, 6360},
-    {"NAD83_Virginia_South_ftUS_NAVD88_height_ftUS", 8789, 2284, 6360},
-    {"NAD83_Washington_North_ftUS_NAVD88_height_ftUS", 8790, 2285, 6360},
-    {"NAD83_Washington_South_ftUS_NAVD88_height_ftUS", 8791, 2286, 6360},
-    {"NAD83_West_Virginia_North_ftUS_NAVD88_height_ftUS", 8792, 26853, 6360},
-    {"NAD83_West_Virginia_South_ftUS_NAVD88_height_ftUS", 8793, 26854, 6360},
-    {"NAD83_Wisconsin_North_ftUS_NAVD88_height_ftUS", 8794, 2287, 6360},
-    {"NAD83_Wisconsin_Central_ftUS_NAVD88_height_ftUS", 8795, 2288, 6360},
-    {"NAD83_Wisconsin_South_ftUS_NAVD88_height_ftUS", 8796, 2289, 6360},
-    {"NAD83_Wyoming_East_ftUS_NAVD88_height_ftUS", 8797, 3736, 6360},
-    {"NAD83_Wyoming_East_Central_ftUS_NAVD88_height_ftUS", 8798, 3737, 6360},
-    {"NAD83_Wyoming_West_Central_ftUS_NAVD88_height_ftUS", 8799, 3738, 6360},
-    {"NAD83_Wyoming_West_ftUS_NAVD88_height_ftUS", 8800, 3739, 6360},
-    {"NAD83_Alabama_East_NAVD88_height", 8801, 26929, 5703},
-    {"NAD83_Alabama_West_NAVD88_height", 8802, 26930, 5703},
-    {"NAD83_Alaska_zone_1_NAVD88_height", 8803, 26931, 5703},
-    {"NAD83_Alaska_zone_2_NAVD88_height", 8804, 26932, 5703},
-    {"NAD83_Alaska_zone_3_NAVD88_height", 8805, 26933, 5703},
-    {"NAD83_Alaska_zone_4_NAVD88_height", 8806, 26934, 5703},
-    {"NAD83_Alaska_zone_5_NAVD88_height", 8807, 26935, 5703},
-    {"NAD83_Alaska_zone_6_NAVD88_height", 8808, 26936, 5703},
-    {"NAD83_Alaska_zone_7_NAVD88_height", 8809, 26937, 5703},
-    {"NAD83_Alaska_zone_8_NAVD88_height", 8810, 26938, 5703},
-    {"NAD83_Alaska_zone_9_NAVD88_height", 8811, 26939, 5703},
-    {"NAD83_Alaska_zone_10_NAVD88_height", 8812, 26940, 5703},
-    {"NAD83_Missouri_East_NAVD88_height", 8813, 26996, 5703},
-    {"NAD83_Missouri_Central_NAVD88_height", 8814, 26997, 5703},
-    {"NAD83_Missouri_West_NAVD88_height", 8815, 26998, 5703},
-    {"CR_SIRGAS_CRTM05_DACR52_height", 8912, 8908, 8911},
-    {"ETRS89_NAP_height", 9286, 4258, 5709},
-    {"ETRS89_LAT_NL_depth", 9289, 4258, 9287},
-    {"ETRS89_MSL_NL_depth", 9290, 4258, 9288},
-    {"HS2_Survey_Grid_HS2_VRF_height", 9306, 9300, 9303},
-    {"TPEN11_Grid_ODN_height", 9368, 9367, 5701},
-    {"MML07_Grid_ODN_height", 9374, 9373, 5701},
-    {"AbInvA96_2020_Grid_ODN_height", 9388, 9387, 5701},
-    {"ETRS89_EVRF2019_height", 9422, 4258, 9389},
-    {"ETRS89_EVRF2019_mean_tide_height", 9423, 4258, 9390},
-    {"ETRS89_ODN_height", 9424, 4258, 5701},
-    {"ETRS89_ODN_Offshore_height", 9425, 4258, 7707},
-    {"ETRS89_ODN_Orkney_height", 9426, 4258, 5740},
-    {"ETRS89_Lerwick_height", 9427, 4258, 5742},
-    {"ETRS89_Stornoway_height", 9428, 4258, 5746},
-    {"ETRS89_Douglas_height", 9429, 4258, 5750},
-    {"ETRS89_St_Marys_height", 9430, 4258, 5749},
-    {"ETRS89_Malin_Head_height", 9449, 4258, 5731},
-    {"ETRS89_Belfast_height", 9450, 4258, 5732},
-    {"ETRS89_BI_height", 9452, 4258, 9451},
-    {"GBK19_Grid_ODN_height", 9457, 9456, 5701},
-    {"GDA2020_AVWS_height", 9462, 7844, 9458},
-    {"GDA2020_AHD_height", 9463, 7844, 5711},
-    {"GDA94_AHD_height", 9464, 4283, 5711},
-    {"ETRS89_EVRF2000_Austria_height", 9500, 4258, 9274},
-    {"MGI_EVRF2000_Austria_height", 9501, 4312, 9274},
-    {"CIGD11_CBVD61_height_ft", 9502, 6135, 6132},
-    {"CIGD11_GCVD54_height_ft", 9503, 6135, 6130},
-    {"CIGD11_LCVD61_height_ft", 9504, 6135, 6131},
-    {"ETRS89_Alicante_height", 9505, 4258, 5782},
-    {"ETRS89_Ceuta_2_height", 9506, 4258, 9402},
-    {"ETRS89_Ibiza_height", 9507, 4258, 9394},
-    {"ETRS89_Mallorca_height", 9508, 4258, 9392},
-    {"ETRS89_Menorca_height", 9509, 4258, 9393},
-    {"REGCAN95_El_Hierro_height", 9510, 4081, 9401},
-    {"REGCAN95_Fuerteventura_height", 9511, 4081, 9396},
-    {"REGCAN95_Gran_Canaria_height", 9512, 4081, 9397},
-    {"REGCAN95_La_Gomera_height", 9513, 4081, 9399},
-    {"REGCAN95_La_Palma_height", 9514, 4081, 9400},
-    {"REGCAN95_Lanzarote_height", 9515, 4081, 9395},
-    {"REGCAN95_Tenerife_height", 9516, 4081, 9398},
-    {"SHGD2015_SHVD2015_height", 9517, 7886, 7890},
-    {"WGS_84_EGM2008_height", 9518, 4326, 3855},
-    {"FEH2010_FCSVR10_height", 9519, 5593, 5597},
-    {"KSA_GRF17_KSA_VRF14_height", 9520, 9333, 9335},
-    {"POSGAR_2007_SRVN16_height", 9521, 5340, 9255},
-    {"NAD83_2011_PRVD02_height", 9522, 6318, 6641},
-    {"NAD83_2011_VIVD09_height", 9523, 6318, 6642},
-    {"NAD83_MA11_GUVD04_height", 9524, 6325, 6644},
-    {"NAD83_MA11_NMVD03_height", 9525, 6325, 6640},
-    {"NAD83_PA11_ASVD02_height", 9526, 6322, 6643},
-    {"NZGD2000_NZVD2009_height", 9527, 4167, 4440},
-    {"NZGD2000_NZVD2016_height", 9528, 4167, 7839},
-    {"SRGI2013_INAGeoid2020_v1_height", 9529, 9470, 9471},
-    {"RGFG95_NGG1977_height", 9530, 4624, 5755},
-    {"RGAF09_Guadeloupe_1988_height", 9531, 5489, 5757},
-    {"RGAF09_IGN_1988_LS_height", 9532, 5489, 5616},
-    {"RGAF09_IGN_1988_MG_height", 9533, 5489, 5617},
-    {"RGAF09_IGN_1988_SB_height", 9534, 5489, 5619},
-    {"RGAF09_IGN_1988_SM_height", 9535, 5489, 5620},
-    {"RGAF09_IGN_2008_LD_height", 9536, 5489, 9130},
-    {"RGAF09_Martinique_1987_height", 9537, 5489, 5756},
-    {"RGF93_v2_NGF_IGN69_height", 9538, 9777, 5720},
-    {"RGF93_v2_NGF_IGN78_height", 9539, 9777, 5721},
-    {"RGNC91_93_NGNC08_height", 9540, 4749, 9351},
-    {"RGSPM06_Danger_1950_height", 9541, 4463, 5792},
-    {"RRAF_1991_IGN_2008_LD_height", 9542, 4558, 9130},
-    {"ITRF2005_SA_LLD_height", 9543, 8998, 9279},
-    {"NAD83_CSRS_v6_CGVD2013a_2010_height", 9544, 8252, 9245},
-    {"ETRF2000_PL_Baltic_1986_height", 9656, 9702, 9650},
-    {"ETRF2000_PL_EVRF2007_PL_height", 9657, 9702, 9651},
-    {"WGS_84_MSL_height", 9705, 4326, 5714},
-    {"WGS_84_EGM96_height", 9707, 4326, 5773},
-    {"NAD83_CSRS_UTM_zone_23N_CGVD2013_height", 9711, 9709, 6647},
-    {"NAD83_CSRS_UTM_zone_24N_CGVD2013_height", 9714, 9713, 6647},
-    {"NAD83_CSRS_UTM_zone_15N_CGVD2013a_2010_height", 9715, 3159, 9245},
-    {"ETRS89_Genoa_1942_height", 9723, 4258, 5214},
-    {"ETRS89_Catania_1965_height", 9724, 4258, 9721},
-    {"ETRS89_Cagliari_1956_height", 9725, 4258, 9722},
-    {"EOS21_Grid_ODN_height", 9742, 9741, 5701},
-    {"ECML14_NB_Grid_ODN_height", 9762, 9761, 5701},
-    {"EWR2_Grid_ODN_height", 9767, 9766, 5701},
-    {"RGF93_v2b_NGF_IGN69_height", 9785, 9782, 5720},
-    {"MRH21_Grid_ODN_height", 9870, 9869, 5701},
-    {"MOLDOR11_Grid_ODN_height", 9881, 9880, 5701},
-    {"ETRS89_CD_Norway_depth", 9883, 4258, 9672},
-    {"LUREF_Luxembourg_TM_NG95_height", 9897, 2169, 5774},
-    {"ETRS89_Ostend_height", 9907, 4258, 5710},
-    {"OSGB36_British_National_Grid_BI_height", 9920, 27700, 9451},
-    {"ETRS89_ITM_BI_height", 9922, 2157, 9451},
-    {"ETRS89_DHHN2016_height", 9924, 4258, 7837},
-    {"DB_REF2003_zone_2", 9928, 5682, 9923},
-    {"DB_REF2003_zone_3", 9929, 5683, 9923},
-    {"DB_REF2003_zone_4", 9930, 5684, 9923},
-    {"DB_REF2003_zone_5", 9931, 5685, 9923},
-    {"DB_REF2016_zone_2", 9932, 5682, 9927},
-    {"DB_REF2016_zone_3", 9933, 5683, 9927},
-    {"DB_REF2016_zone_4", 9934, 5684, 9927},
-    {"DB_REF2016_zone_5", 9935, 5685, 9927},
-    {"EBBWV14_Grid_ODN_height", 9944, 9943, 5701},
-    {"ISN93_ISH2004_height", 9948, 4659, 8089},
-    {"ISN2004_ISH2004_height", 9949, 5324, 8089},
-    {"ISN2016_ISH2004_height", 9950, 8086, 8089},
-    {"ISN93_Lambert_1993_ISH2004_height", 9951, 3057, 8089},
-    {"ISN2004_Lambert_2004_ISH2004_height", 9952, 5325, 8089},
-    {"ISN2016_Lambert_2016_ISH2004_height", 9953, 8088, 8089},
-    {"HULLEE13_Grid_ODN_height", 9968, 9967, 5701},
-    {"SCM22_Grid_ODN_height", 9973, 9972, 5701},
-    {"FNL22_Grid_ODN_height", 9978, 9977, 5701},
-    {"ETRS89_SVD2006_height", 20001, 4258, 20000},
-    {"MWC18_Grid_ODN_height", 20003, 20002, 5701},
-    {"NAD83_CSRS_v4_CGVD2013a_2002_height", 20037, 8246, 20034},
-    {"NAD83_CSRS_v3_CGVD2013a_1997_height", 20038, 8240, 20035},
-    {"SRGI2013_INAGeoid2020_v2_height", 20043, 9470, 20036},
+    {81692, 3901, 2393, 5717},
+    {81741, 3902, 5048, 5717},
+    {81771, 3903, 5048, 3900},
+    {81803, 4097, 4093, 5799},
+    {81829, 4098, 4094, 5799},
+    {81855, 4099, 4095, 5799},
+    {81881, 4100, 4096, 5799},
+    {81907, 5318, 5316, 5317},
+    {81936, 5498, 4269, 5703},
+    {81956, 5499, 4152, 5703},
+    {81981, 5500, 4759, 5703},
+    {82010, 5554, 25831, 5783},
+    {82044, 5555, 25832, 5783},
+    {82078, 5556, 25833, 5783},
+    {82112, 5598, 5596, 5597},
+    {82150, 5628, 4619, 5613},
+    {82173, 5698, 2154, 5720},
+    {82210, 5699, 2154, 5721},
+    {82247, 5707, 27571, 5720},
+    {82289, 5708, 27574, 5721},
+    {82332, 5832, 5682, 5783},
+    {82386, 5833, 5683, 5783},
+    {82440, 5834, 5684, 5783},
+    {82494, 5835, 5685, 5783},
+    {82548, 5845, 3006, 5613},
+    {82574, 5846, 3007, 5613},
+    {82603, 5847, 3008, 5613},
+    {82632, 5848, 3009, 5613},
+    {82661, 5849, 3010, 5613},
+    {82690, 5850, 3011, 5613},
+    {82719, 5851, 3012, 5613},
+    {82748, 5852, 3013, 5613},
+    {82777, 5853, 3014, 5613},
+    {82806, 5854, 3015, 5613},
+    {82835, 5855, 3016, 5613},
+    {82864, 5856, 3017, 5613},
+    {82893, 5857, 3018, 5613},
+    {82922, 5942, 4258, 5941},
+    {82943, 5945, 5105, 5941},
+    {82975, 5946, 5106, 5941},
+    {83007, 5947, 5107, 5941},
+    {83039, 5948, 5108, 5941},
+    {83071, 5949, 5109, 5941},
+    {83103, 5950, 5110, 5941},
+    {83136, 5951, 5111, 5941},
+    {83169, 5952, 5112, 5941},
+    {83202, 5953, 5113, 5941},
+    {83235, 5954, 5114, 5941},
+    {83268, 5955, 5115, 5941},
+    {83301, 5956, 5116, 5941},
+    {83334, 5957, 5117, 5941},
+    {83367, 5958, 5118, 5941},
+    {83400, 5959, 5119, 5941},
+    {83433, 5960, 5120, 5941},
+    {83466, 5961, 5121, 5941},
+    {83499, 5962, 5122, 5941},
+    {83532, 5963, 5123, 5941},
+    {83565, 5964, 5124, 5941},
+    {83598, 5965, 5125, 5941},
+    {83631, 5966, 5126, 5941},
+    {83664, 5967, 5127, 5941},
+    {83697, 5968, 5128, 5941},
+    {83730, 5969, 5129, 5941},
+    {83763, 5970, 5130, 5941},
+    {83796, 5971, 25831, 5941},
+    {83830, 5972, 25832, 5941},
+    {83864, 5973, 25833, 5941},
+    {83898, 5974, 25834, 5941},
+    {83932, 5975, 25835, 5941},
+    {83966, 5976, 25836, 5941},
+    {84000, 6144, 4258, 5776},
+    {84019, 6145, 5105, 5776},
+    {84049, 6146, 5106, 5776},
+    {84079, 6147, 5107, 5776},
+    {84109, 6148, 5108, 5776},
+    {84139, 6149, 5109, 5776},
+    {84169, 6150, 5110, 5776},
+    {84200, 6151, 5111, 5776},
+    {84231, 6152, 5112, 5776},
+    {84262, 6153, 5113, 5776},
+    {84293, 6154, 5114, 5776},
+    {84324, 6155, 5115, 5776},
+    {84355, 6156, 5116, 5776},
+    {84386, 6157, 5117, 5776},
+    {84417, 6158, 5118, 5776},
+    {84448, 6159, 5119, 5776},
+    {84479, 6160, 5120, 5776},
+    {84510, 6161, 5121, 5776},
+    {84541, 6162, 5122, 5776},
+    {84572, 6163, 5123, 5776},
+    {84603, 6164, 5124, 5776},
+    {84634, 6165, 5125, 5776},
+    {84665, 6166, 5126, 5776},
+    {84696, 6167, 5127, 5776},
+    {84727, 6168, 5128, 5776},
+    {84758, 6169, 5129, 5776},
+    {84789, 6170, 5130, 5776},
+    {84820, 6171, 25831, 5776},
+    {84852, 6172, 25832, 5776},
+    {84884, 6173, 25833, 5776},
+    {84916, 6174, 25834, 5776},
+    {84948, 6175, 25835, 5776},
+    {84980, 6176, 25836, 5776},
+    {85012, 6190, 31370, 5710},
+    {85050, 6349, 6318, 5703},
+    {85075, 6649, 4617, 6647},
+    {85110, 6650, 3154, 6647},
+    {85149, 6651, 3155, 6647},
+    {85188, 6652, 3156, 6647},
+    {85227, 6653, 3157, 6647},
+    {85267, 6654, 2955, 6647},
+    {85307, 6655, 2956, 6647},
+    {85347, 6656, 2957, 6647},
+    {85387, 6657, 3158, 6647},
+    {85427, 6658, 3159, 6647},
+    {85467, 6659, 3160, 6647},
+    {85507, 6660, 2958, 6647},
+    {85547, 6661, 2959, 6647},
+    {85587, 6662, 2960, 6647},
+    {85627, 6663, 2961, 6647},
+    {85667, 6664, 2962, 6647},
+    {85707, 6665, 3761, 6647},
+    {85747, 6696, 4612, 6694},
+    {85779, 6697, 6668, 6695},
+    {85811, 6700, 4301, 6693},
+    {85831, 6871, 3857, 3855},
+    {85875, 6893, 3395, 3855},
+    {85912, 6917, 4757, 6916},
+    {85929, 6927, 3414, 6916},
+    {85959, 7400, 4807, 5720},
+    {85986, 7401, 27582, 5719},
+    {86020, 7402, 27582, 5720},
+    {86050, 7403, 27583, 5720},
+    {86081, 7404, 4124, 5718},
+    {86098, 7405, 27700, 5701},
+    {86138, 7406, 4267, 5702},
+    {86163, 7407, 32037, 5702},
+    {86200, 7408, 4289, 5709},
+    {86207, 7409, 4258, 5730},
+    {86230, 7410, 4134, 5724},
+    {86237, 7411, 27572, 5719},
+    {86284, 7412, 27572, 5719},
+    {86320, 7413, 27573, 5719},
+    {86357, 7414, 4301, 5723},
+    {86377, 7415, 28992, 5709},
+    {86414, 7416, 25832, 5799},
+    {86447, 7417, 25833, 5799},
+    {86480, 7418, 2196, 5799},
+    {86515, 7419, 2197, 5799},
+    {86550, 7420, 2198, 5799},
+    {86586, 7421, 27572, 5720},
+    {86629, 7422, 27573, 5720},
+    {86673, 7423, 4258, 5621},
+    {86696, 7954, 7878, 7888},
+    {86744, 7955, 7883, 7889},
+    {86793, 7956, 7887, 7890},
+    {86818, 8349, 4747, 8266},
+    {86838, 8350, 4747, 8267},
+    {86858, 8360, 4258, 8357},
+    {86884, 8370, 3812, 5710},
+    {86926, 8700, 2222, 8228},
+    {86965, 8701, 2223, 8228},
+    {87007, 8702, 2224, 8228},
+    {87046, 8703, 2251, 8228},
+    {87087, 8704, 2252, 8228},
+    {87130, 8705, 2253, 8228},
+    {87171, 8706, 2256, 8228},
+    {87205, 8707, 2265, 8228},
+    {87250, 8708, 2266, 8228},
+    {87295, 8709, 2269, 8228},
+    {87334, 8710, 2270, 8228},
+    {87373, 8711, 2273, 8228},
+    {87414, 8712, 3433, 6360},
+    {87459, 8713, 3434, 6360},
+    {87504, 8714, 2225, 6360},
+    {87552, 8715, 2226, 6360},
+    {87600, 8716, 2227, 6360},
+    {87648, 8717, 2228, 6360},
+    {87696, 8718, 2229, 6360},
+    {87744, 8719, 2230, 6360},
+    {87792, 8720, 2231, 6360},
+    {87837, 8721, 2232, 6360},
+    {87884, 8722, 2233, 6360},
+    {87929, 8723, 2234, 6360},
+    {87971, 8724, 2235, 6360},
+    {88010, 8725, 2238, 6360},
+    {88054, 8726, 2236, 6360},
+    {88097, 8727, 2237, 6360},
+    {88140, 8728, 2239, 6360},
+    {88183, 8729, 2240, 6360},
+    {88226, 8730, 2241, 6360},
+    {88267, 8731, 2242, 6360},
+    {88311, 8732, 2243, 6360},
+    {88352, 8733, 3435, 6360},
+    {88396, 8734, 3436, 6360},
+    {88440, 8735, 2965, 6360},
+    {88483, 8736, 2966, 6360},
+    {88526, 8737, 3417, 6360},
+    {88567, 8738, 3418, 6360},
+    {88608, 8739, 3419, 6360},
+    {88651, 8740, 3420, 6360},
+    {88694, 8741, 2246, 6360},
+    {88739, 8742, 2247, 6360},
+    {88784, 8743, 3451, 6360},
+    {88830, 8744, 3452, 6360},
+    {88876, 8745, 26847, 6360},
+    {88917, 8746, 26848, 6360},
+    {88958, 8747, 2248, 6360},
+    {88997, 8748, 2249, 6360},
+    {89050, 8749, 2250, 6360},
+    {89101, 8750, 26849, 6360},
+    {89147, 8751, 26850, 6360},
+    {89195, 8752, 26851, 6360},
+    {89241, 8753, 2254, 6360},
+    {89288, 8754, 2255, 6360},
+    {89335, 8755, 26852, 6360},
+    {89374, 8756, 3421, 6360},
+    {89416, 8757, 3422, 6360},
+    {89461, 8758, 3423, 6360},
+    {89503, 8759, 3437, 6360},
+    {89547, 8760, 3424, 6360},
+    {89588, 8761, 2257, 6360},
+    {89634, 8762, 2258, 6360},
+    {89683, 8763, 2259, 6360},
+    {89729, 8764, 2260, 6360},
+    {89773, 8765, 2261, 6360},
+    {89820, 8766, 2262, 6360},
+    {89864, 8767, 2263, 6360},
+    {89915, 8768, 2264, 6360},
+    {89960, 8769, 3734, 6360},
+    {90001, 8770, 3735, 6360},
+    {90042, 8771, 2267, 6360},
+    {90087, 8772, 2268, 6360},
+    {90132, 8773, 2271, 6360},
+    {90181, 8774, 2272, 6360},
+    {90230, 8775, 3438, 6360},
+    {90273, 8776, 4457, 6360},
+    {90322, 8777, 3455, 6360},
+    {90371, 8778, 2274, 6360},
+    {90411, 8779, 2275, 6360},
+    {90453, 8780, 2276, 6360},
+    {90503, 8781, 2277, 6360},
+    {90547, 8782, 2278, 6360},
+    {90597, 8783, 2279, 6360},
+    {90639, 8784, 3560, 6360},
+    {90680, 8785, 3566, 6360},
+    {90723, 8786, 3567, 6360},
+    {90764, 8787, 5646, 6360},
+    {90802, 8788, 2283, 6360},
+    {90847, 8789, 2284, 6360},
+    {90892, 8790, 2285, 6360},
+    {90939, 8791, 2286, 6360},
+    {90986, 8792, 26853, 6360},
+    {91036, 8793, 26854, 6360},
+    {91086, 8794, 2287, 6360},
+    {91132, 8795, 2288, 6360},
+    {91180, 8796, 2289, 6360},
+    {91226, 8797, 3736, 6360},
+    {91269, 8798, 3737, 6360},
+    {91320, 8799, 3738, 6360},
+    {91371, 8800, 3739, 6360},
+    {91414, 8801, 26929, 5703},
+    {91447, 8802, 26930, 5703},
+    {91480, 8803, 26931, 5703},
+    {91514, 8804, 26932, 5703},
+    {91548, 8805, 26933, 5703},
+    {91582, 8806, 26934, 5703},
+    {91616, 8807, 26935, 5703},
+    {91650, 8808, 26936, 5703},
+    {91684, 8809, 26937, 5703},
+    {91718, 8810, 26938, 5703},
+    {91752, 8811, 26939, 5703},
+    {91786, 8812, 26940, 5703},
+    {91821, 8813, 26996, 5703},
+    {91855, 8814, 26997, 5703},
+    {91892, 8815, 26998, 5703},
+    {91926, 8912, 8908, 8911},
+    {91957, 9286, 4258, 5709},
+    {91975, 9289, 4258, 9287},
+    {91995, 9290, 4258, 9288},
+    {92015, 9306, 9300, 9303},
+    {92046, 9368, 9367, 5701},
+    {92069, 9374, 9373, 5701},
+    {92091, 9388, 9387, 5701},
+    {92121, 9422, 4258, 9389},
+    {92144, 9423, 4258, 9390},
+    {92177, 9424, 4258, 5701},
+    {92195, 9425, 4258, 7707},
+    {92222, 9426, 4258, 5740},
+    {92247, 9427, 4258, 5742},
+    {92269, 9428, 4258, 5746},
+    {92293, 9429, 4258, 5750},
+    {92315, 9430, 4258, 5749},
+    {92338, 9449, 4258, 5731},
+    {92363, 9450, 4258, 5732},
+    {92385, 9452, 4258, 9451},
+    {92402, 9457, 9456, 5701},
+    {92424, 9462, 7844, 9458},
+    {92444, 9463, 7844, 5711},
+    {92463, 9464, 4283, 5711},
+    {92480, 9500, 4258, 9274},
+    {92511, 9501, 4312, 9274},
+    {92539, 9502, 6135, 6132},
+    {92563, 9503, 6135, 6130},
+    {92587, 9504, 6135, 6131},
+    {92611, 9505, 4258, 5782},
+    {92634, 9506, 4258, 9402},
+    {92656, 9507, 4258, 9394},
+    {92676, 9508, 4258, 9392},
+    {92699, 9509, 4258, 9393},
+    {92721, 9510, 4081, 9401},
+    {92747, 9511, 4081, 9396},
+    {92777, 9512, 4081, 9397},
+    {92806, 9513, 4081, 9399},
+    {92832, 9514, 4081, 9400},
+    {92857, 9515, 4081, 9395},
+    {92883, 9516, 4081, 9398},
+    {92908, 9517, 7886, 7890},
+    {92933, 9518, 4326, 3855},
+    {92955, 9519, 5593, 5597},
+    {92978, 9520, 9333, 9335},
+    {93005, 9521, 5340, 9255},
+    {93031, 9522, 6318, 6641},
+    {93056, 9523, 6318, 6642},
+    {93081, 9524, 6325, 6644},
+    {93106, 9525, 6325, 6640},
+    {93131, 9526, 6322, 6643},
+    {93156, 9527, 4167, 4440},
+    {93181, 9528, 4167, 7839},
+    {93206, 9529, 9470, 9471},
+    {93238, 9530, 4624, 5755},
+    {93260, 9531, 5489, 5757},
+    {93290, 9532, 5489, 5616},
+    {93316, 9533, 5489, 5617},
+    {93342, 9534, 5489, 5619},
+    {93368, 9535, 5489, 5620},
+    {93394, 9536, 5489, 9130},
+    {93420, 9537, 5489, 5756},
+    {93450, 9538, 9777, 5720},
+    {93476, 9539, 9777, 5721},
+    {93502, 9540, 4749, 9351},
+    {93526, 9541, 4463, 5792},
+    {93553, 9542, 4558, 9130},
+    {93582, 9543, 8998, 9279},
+    {93605, 9544, 8252, 9245},
+    {93641, 9656, 9702, 9650},
+    {93672, 9657, 9702, 9651},
+    {93703, 9705, 4326, 5714},
+    {93721, 9707, 4326, 5773},
+    {93741, 9711, 9709, 6647},
+    {93781, 9714, 9713, 6647},
+    {93821, 9715, 3159, 9245},
+    {93867, 9723, 4258, 5214},
+    {93892, 9724, 4258, 9721},
+    {93919, 9725, 4258, 9722},
+    {93947, 9742, 9741, 5701},
+    {93969, 9762, 9761, 5701},
+    {93995, 9767, 9766, 5701},
+    {94016, 9785, 9782, 5720},
+    {94043, 9870, 9869, 5701},
+    {94065, 9881, 9880, 5701},
+    {94090, 9883, 4258, 9672},
+    {94113, 9897, 2169, 5774},
+    {94145, 9907, 4258, 5710},
+    {94166, 9920, 27700, 9451},
+    {94205, 9922, 2157, 9451},
+    {94226, 9924, 4258, 7837},
+    {94249, 9928, 5682, 9923},
+    {94267, 9929, 5683, 9923},
+    {94285, 9930, 5684, 9923},
+    {94303, 9931, 5685, 9923},
+    {94321, 9932, 5682, 9927},
+    {94339, 9933, 5683, 9927},
+    {94357, 9934, 5684, 9927},
+    {94375, 9935, 5685, 9927},
+    {94393, 9944, 9943, 5701},
+    {94417, 9948, 4659, 8089},
+    {94438, 9949, 5324, 8089},
+    {94461, 9950, 8086, 8089},
+    {94484, 9951, 3057, 8089},
+    {94518, 9952, 5325, 8089},
+    {94554, 9953, 8088, 8089},
+    {94590, 9968, 9967, 5701},
+    {94615, 9973, 9972, 5701},
+    {94637, 9978, 9977, 5701},
+    {94659, 20001, 4258, 20000},
+    {94681, 20003, 20002, 5701},
+    {94703, 20037, 8246, 20034},
+    {94739, 20038, 8240, 20035},
+    {94775, 20043, 9470, 20036},
 };
-const qo_db_builtin_tbl qo_obj_hvcoordsys_data_tbl = {qo_obj_hvcoordsys_data_tbl_list, 390, sizeof(qo_db_builtin_hvcoordsys), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_hvcoordsys_data_tbl = {qo_obj_hvcoordsys_data_tbl_list, 390, sizeof(qo_db_builtin_hvcoordsys), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_hvcoordsys_deprecated_tbl_list[] = {
     {5832, 32},
@@ -10276,7 +16512,7 @@ static const qo_db_builtin_pair qo_obj_hvcoordsys_deprecated_tbl_list[] = {
     {7412, 32},
     {7413, 32},
 };
-const qo_db_builtin_tbl qo_obj_hvcoordsys_deprecated_tbl = {qo_obj_hvcoordsys_deprecated_tbl_list, 11, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_hvcoordsys_deprecated_tbl = {qo_obj_hvcoordsys_deprecated_tbl_list, 11, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_hvcoordsys_codechange_tbl_list[] = {
     {5832, 9928},
@@ -10291,7 +16527,401 @@ static const qo_db_builtin_pair qo_obj_hvcoordsys_codechange_tbl_list[] = {
     {7412, 7421},
     {7413, 7422},
 };
-const qo_db_builtin_tbl qo_obj_hvcoordsys_codechange_tbl = {qo_obj_hvcoordsys_codechange_tbl_list, 11, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_hvcoordsys_codechange_tbl = {qo_obj_hvcoordsys_codechange_tbl_list, 11, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
+
+static const qo_db_builtin_text qo_obj_hvcoordsys_defstring_tbl_list[] = {
+    {9388, 94807},
+    {7954, 94844},
+    {6190, 94899},
+    {9502, 94944},
+    {9503, 94975},
+    {9504, 95006},
+    {8912, 95037},
+    {9928, 95075},
+    {9929, 95100},
+    {9930, 95125},
+    {9931, 95150},
+    {9932, 95175},
+    {9933, 95200},
+    {9934, 95225},
+    {9935, 95250},
+    {5832, 95275},
+    {5833, 95336},
+    {5834, 95397},
+    {5835, 95458},
+    {9944, 95519},
+    {9762, 95550},
+    {9742, 95583},
+    {9656, 95612},
+    {9657, 95650},
+    {9505, 95688},
+    {8360, 95718},
+    {9450, 95751},
+    {8370, 95780},
+    {9452, 95829},
+    {9725, 95853},
+    {9724, 95888},
+    {9883, 95922},
+    {9506, 95952},
+    {9924, 95981},
+    {4097, 96011},
+    {4098, 96044},
+    {4099, 96077},
+    {4100, 96110},
+    {9429, 96143},
+    {9500, 96172},
+    {7409, 96210},
+    {7423, 96240},
+    {9422, 96270},
+    {9423, 96300},
+    {5318, 96340},
+    {9723, 96376},
+    {9507, 96408},
+    {9922, 96435},
+    {7420, 96463},
+    {7418, 96506},
+    {7419, 96548},
+    {9289, 96590},
+    {9427, 96617},
+    {9449, 96646},
+    {9508, 96678},
+    {9509, 96708},
+    {9290, 96737},
+    {9286, 96764},
+    {5942, 96789},
+    {6144, 96817},
+    {5950, 96843},
+    {6150, 96883},
+    {5951, 96921},
+    {6151, 96961},
+    {5952, 96999},
+    {6152, 97039},
+    {5953, 97077},
+    {6153, 97117},
+    {5954, 97155},
+    {6154, 97195},
+    {5955, 97233},
+    {6155, 97273},
+    {5956, 97311},
+    {6156, 97351},
+    {5957, 97389},
+    {6157, 97429},
+    {5958, 97467},
+    {6158, 97507},
+    {5959, 97545},
+    {6159, 97585},
+    {5960, 97623},
+    {6160, 97663},
+    {5961, 97701},
+    {6161, 97741},
+    {5962, 97779},
+    {6162, 97819},
+    {5963, 97857},
+    {6163, 97897},
+    {5964, 97935},
+    {6164, 97975},
+    {5965, 98013},
+    {6165, 98053},
+    {5966, 98091},
+    {6166, 98131},
+    {5967, 98169},
+    {6167, 98209},
+    {5968, 98247},
+    {6168, 98287},
+    {5969, 98325},
+    {6169, 98365},
+    {5970, 98403},
+    {6170, 98443},
+    {5945, 98481},
+    {6145, 98520},
+    {5946, 98557},
+    {6146, 98596},
+    {5947, 98633},
+    {6147, 98672},
+    {5948, 98709},
+    {6148, 98748},
+    {5949, 98785},
+    {6149, 98824},
+    {9424, 98861},
+    {9425, 98886},
+    {9426, 98920},
+    {9907, 98952},
+    {9430, 98980},
+    {9428, 99010},
+    {20001, 99041},
+    {3903, 99070},
+    {3902, 99109},
+    {5554, 99146},
+    {5971, 99187},
+    {6171, 99228},
+    {5555, 99267},
+    {7416, 99308},
+    {5972, 99348},
+    {6172, 99389},
+    {5556, 99428},
+    {7417, 99469},
+    {5973, 99509},
+    {6173, 99550},
+    {5974, 99589},
+    {6174, 99630},
+    {5975, 99669},
+    {6175, 99710},
+    {5976, 99749},
+    {6176, 99790},
+    {9767, 99829},
+    {9519, 99857},
+    {5598, 99887},
+    {9978, 99932},
+    {9457, 99961},
+    {9463, 99990},
+    {9462, 100016},
+    {9464, 100043},
+    {8349, 100067},
+    {8350, 100094},
+    {9306, 100121},
+    {9968, 100159},
+    {7415, 100191},
+    {9949, 100235},
+    {9952, 100265},
+    {9950, 100308},
+    {9953, 100338},
+    {9948, 100381},
+    {9951, 100409},
+    {9543, 100450},
+    {6696, 100480},
+    {6697, 100519},
+    {3901, 100558},
+    {9520, 100614},
+    {9897, 100648},
+    {9501, 100687},
+    {9374, 100722},
+    {9881, 100751},
+    {9870, 100783},
+    {20003, 100812},
+    {7406, 100841},
+    {7407, 100873},
+    {6349, 100917},
+    {9522, 100949},
+    {9523, 100981},
+    {8801, 101013},
+    {8802, 101053},
+    {8812, 101093},
+    {8803, 101135},
+    {8804, 101176},
+    {8805, 101217},
+    {8806, 101258},
+    {8807, 101299},
+    {8808, 101340},
+    {8809, 101381},
+    {8810, 101422},
+    {8811, 101463},
+    {8701, 101504},
+    {8700, 101553},
+    {8702, 101599},
+    {8712, 101645},
+    {8713, 101697},
+    {8714, 101749},
+    {8715, 101804},
+    {8716, 101859},
+    {8717, 101914},
+    {8718, 101969},
+    {8719, 102024},
+    {8721, 102079},
+    {8720, 102133},
+    {8722, 102185},
+    {8723, 102237},
+    {6649, 102286},
+    {6653, 102328},
+    {6654, 102375},
+    {6655, 102422},
+    {6656, 102469},
+    {6657, 102516},
+    {9715, 102563},
+    {6658, 102616},
+    {6659, 102663},
+    {6660, 102710},
+    {6661, 102757},
+    {6662, 102804},
+    {6663, 102851},
+    {6664, 102898},
+    {6665, 102945},
+    {9711, 102992},
+    {9714, 103039},
+    {6650, 103086},
+    {6651, 103132},
+    {6652, 103178},
+    {20038, 103224},
+    {20037, 103267},
+    {9544, 103310},
+    {8724, 103353},
+    {8726, 103399},
+    {8725, 103449},
+    {8727, 103500},
+    {8728, 103550},
+    {8729, 103600},
+    {5499, 103650},
+    {8731, 103682},
+    {8730, 103733},
+    {8732, 103781},
+    {8733, 103829},
+    {8734, 103880},
+    {8735, 103931},
+    {8736, 103981},
+    {8737, 104031},
+    {8738, 104079},
+    {8739, 104127},
+    {8740, 104177},
+    {8741, 104227},
+    {8742, 104279},
+    {8743, 104331},
+    {8744, 104384},
+    {9524, 104437},
+    {9525, 104469},
+    {8745, 104501},
+    {8746, 104549},
+    {8747, 104597},
+    {8749, 104643},
+    {8748, 104701},
+    {8704, 104761},
+    {8703, 104811},
+    {8705, 104859},
+    {8751, 104907},
+    {8750, 104962},
+    {8752, 105015},
+    {8753, 105068},
+    {8754, 105122},
+    {8814, 105176},
+    {8813, 105220},
+    {8815, 105261},
+    {8706, 105302},
+    {5498, 105343},
+    {8755, 105370},
+    {8757, 105416},
+    {8756, 105468},
+    {8758, 105517},
+    {8759, 105566},
+    {8760, 105617},
+    {8762, 105665},
+    {8761, 105721},
+    {8763, 105774},
+    {8765, 105827},
+    {8764, 105881},
+    {8767, 105932},
+    {8766, 105990},
+    {8768, 106041},
+    {8707, 106093},
+    {8708, 106145},
+    {5500, 106197},
+    {8769, 106233},
+    {8770, 106281},
+    {8771, 106329},
+    {8772, 106381},
+    {8709, 106433},
+    {8710, 106479},
+    {9526, 106525},
+    {8773, 106557},
+    {8774, 106613},
+    {8775, 106669},
+    {8711, 106719},
+    {8776, 106767},
+    {8777, 106823},
+    {8778, 106879},
+    {8781, 106926},
+    {8780, 106977},
+    {8779, 107034},
+    {8782, 107083},
+    {8783, 107140},
+    {8785, 107189},
+    {8784, 107239},
+    {8786, 107287},
+    {8787, 107335},
+    {8788, 107380},
+    {8789, 107432},
+    {8790, 107484},
+    {8791, 107538},
+    {8792, 107592},
+    {8793, 107649},
+    {8795, 107706},
+    {8794, 107761},
+    {8796, 107814},
+    {8798, 107867},
+    {8797, 107925},
+    {8799, 107975},
+    {8800, 108033},
+    {7403, 108083},
+    {7402, 108121},
+    {7401, 108158},
+    {7413, 108199},
+    {7422, 108243},
+    {7412, 108294},
+    {7421, 108337},
+    {7411, 108387},
+    {5707, 108441},
+    {5708, 108490},
+    {7400, 108540},
+    {9527, 108574},
+    {9528, 108606},
+    {9920, 108638},
+    {7405, 108684},
+    {9521, 108731},
+    {7410, 108764},
+    {7408, 108778},
+    {9510, 108792},
+    {9511, 108825},
+    {9512, 108862},
+    {9513, 108898},
+    {9515, 108931},
+    {9514, 108964},
+    {9516, 108996},
+    {9531, 109028},
+    {9532, 109065},
+    {9533, 109098},
+    {9534, 109131},
+    {9535, 109164},
+    {9536, 109197},
+    {9537, 109230},
+    {5698, 109267},
+    {5699, 109311},
+    {9785, 109355},
+    {9538, 109389},
+    {9539, 109422},
+    {9530, 109455},
+    {9540, 109484},
+    {9541, 109515},
+    {9542, 109549},
+    {7404, 109585},
+    {9973, 109609},
+    {9517, 109638},
+    {7956, 109670},
+    {9529, 109702},
+    {20043, 109741},
+    {7955, 109780},
+    {6917, 109836},
+    {6927, 109860},
+    {5846, 109897},
+    {5847, 109933},
+    {5851, 109969},
+    {5848, 110005},
+    {5852, 110041},
+    {5849, 110077},
+    {5853, 110113},
+    {5850, 110149},
+    {5854, 110185},
+    {5855, 110221},
+    {5856, 110257},
+    {5857, 110293},
+    {5628, 110329},
+    {5845, 110359},
+    {7414, 110392},
+    {6700, 110419},
+    {9368, 110446},
+    {9518, 110476},
+    {9707, 110505},
+    {9705, 110532},
+    {6871, 110557},
+    {6893, 110608},
+};
+const qo_db_builtin_tbl qo_obj_hvcoordsys_defstring_tbl = {qo_obj_hvcoordsys_defstring_tbl_list, 390, sizeof(qo_db_builtin_text), nullptr, 0, kStrings};
 
 static const qo_db_builtin_name qo_obj_hvcoordsys_name_tbl_list[] = {
     {4536000u, 9950},
@@ -10685,401 +17315,401 @@ static const qo_db_builtin_name qo_obj_hvcoordsys_name_tbl_list[] = {
     {4288330568u, 6162},
     {4291449480u, 6656},
 };
-const qo_db_builtin_tbl qo_obj_hvcoordsys_name_tbl = {qo_obj_hvcoordsys_name_tbl_list, 390, 0, nullptr, 0};
+const qo_db_builtin_tbl qo_obj_hvcoordsys_name_tbl = {qo_obj_hvcoordsys_name_tbl_list, 390, 0, nullptr, 0, kStrings};
 
 static const qo_db_builtin_version qo_obj_hvcoordsys_version_tbl_list[] = {
-    {3901, kAuthority, kVersion},
-    {3902, kAuthority, kVersion},
-    {3903, kAuthority, kVersion},
-    {4097, kAuthority, kVersion},
-    {4098, kAuthority, kVersion},
-    {4099, kAuthority, kVersion},
-    {4100, kAuthority, kVersion},
-    {5318, kAuthority, kVersion},
-    {5498, kAuthority, kVersion},
-    {5499, kAuthority, kVersion},
-    {5500, kAuthority, kVersion},
-    {5554, kAuthority, kVersion},
-    {5555, kAuthority, kVersion},
-    {5556, kAuthority, kVersion},
-    {5598, kAuthority, kVersion},
-    {5628, kAuthority, kVersion},
-    {5698, kAuthority, kVersion},
-    {5699, kAuthority, kVersion},
-    {5707, kAuthority, kVersion},
-    {5708, kAuthority, kVersion},
-    {5832, kAuthority, kVersion},
-    {5833, kAuthority, kVersion},
-    {5834, kAuthority, kVersion},
-    {5835, kAuthority, kVersion},
-    {5845, kAuthority, kVersion},
-    {5846, kAuthority, kVersion},
-    {5847, kAuthority, kVersion},
-    {5848, kAuthority, kVersion},
-    {5849, kAuthority, kVersion},
-    {5850, kAuthority, kVersion},
-    {5851, kAuthority, kVersion},
-    {5852, kAuthority, kVersion},
-    {5853, kAuthority, kVersion},
-    {5854, kAuthority, kVersion},
-    {5855, kAuthority, kVersion},
-    {5856, kAuthority, kVersion},
-    {5857, kAuthority, kVersion},
-    {5942, kAuthority, kVersion},
-    {5945, kAuthority, kVersion},
-    {5946, kAuthority, kVersion},
-    {5947, kAuthority, kVersion},
-    {5948, kAuthority, kVersion},
-    {5949, kAuthority, kVersion},
-    {5950, kAuthority, kVersion},
-    {5951, kAuthority, kVersion},
-    {5952, kAuthority, kVersion},
-    {5953, kAuthority, kVersion},
-    {5954, kAuthority, kVersion},
-    {5955, kAuthority, kVersion},
-    {5956, kAuthority, kVersion},
-    {5957, kAuthority, kVersion},
-    {5958, kAuthority, kVersion},
-    {5959, kAuthority, kVersion},
-    {5960, kAuthority, kVersion},
-    {5961, kAuthority, kVersion},
-    {5962, kAuthority, kVersion},
-    {5963, kAuthority, kVersion},
-    {5964, kAuthority, kVersion},
-    {5965, kAuthority, kVersion},
-    {5966, kAuthority, kVersion},
-    {5967, kAuthority, kVersion},
-    {5968, kAuthority, kVersion},
-    {5969, kAuthority, kVersion},
-    {5970, kAuthority, kVersion},
-    {5971, kAuthority, kVersion},
-    {5972, kAuthority, kVersion},
-    {5973, kAuthority, kVersion},
-    {5974, kAuthority, kVersion},
-    {5975, kAuthority, kVersion},
-    {5976, kAuthority, kVersion},
-    {6144, kAuthority, kVersion},
-    {6145, kAuthority, kVersion},
-    {6146, kAuthority, kVersion},
-    {6147, kAuthority, kVersion},
-    {6148, kAuthority, kVersion},
-    {6149, kAuthority, kVersion},
-    {6150, kAuthority, kVersion},
-    {6151, kAuthority, kVersion},
-    {6152, kAuthority, kVersion},
-    {6153, kAuthority, kVersion},
-    {6154, kAuthority, kVersion},
-    {6155, kAuthority, kVersion},
-    {6156, kAuthority, kVersion},
-    {6157, kAuthority, kVersion},
-    {6158, kAuthority, kVersion},
-    {6159, kAuthority, kVersion},
-    {6160, kAuthority, kVersion},
-    {6161, kAuthority, kVersion},
-    {6162, kAuthority, kVersion},
-    {6163, kAuthority, kVersion},
-    {6164, kAuthority, kVersion},
-    {6165, kAuthority, kVersion},
-    {6166, kAuthority, kVersion},
-    {6167, kAuthority, kVersion},
-    {6168, kAuthority, kVersion},
-    {6169, kAuthority, kVersion},
-    {6170, kAuthority, kVersion},
-    {6171, kAuthority, kVersion},
-    {6172, kAuthority, kVersion},
-    {6173, kAuthority, kVersion},
-    {6174, kAuthority, kVersion},
-    {6175, kAuthority, kVersion},
-    {6176, kAuthority, kVersion},
-    {6190, kAuthority, kVersion},
-    {6349, kAuthority, kVersion},
-    {6649, kAuthority, kVersion},
-    {6650, kAuthority, kVersion},
-    {6651, kAuthority, kVersion},
-    {6652, kAuthority, kVersion},
-    {6653, kAuthority, kVersion},
-    {6654, kAuthority, kVersion},
-    {6655, kAuthority, kVersion},
-    {6656, kAuthority, kVersion},
-    {6657, kAuthority, kVersion},
-    {6658, kAuthority, kVersion},
-    {6659, kAuthority, kVersion},
-    {6660, kAuthority, kVersion},
-    {6661, kAuthority, kVersion},
-    {6662, kAuthority, kVersion},
-    {6663, kAuthority, kVersion},
-    {6664, kAuthority, kVersion},
-    {6665, kAuthority, kVersion},
-    {6696, kAuthority, kVersion},
-    {6697, kAuthority, kVersion},
-    {6700, kAuthority, kVersion},
-    {6871, kAuthority, kVersion},
-    {6893, kAuthority, kVersion},
-    {6917, kAuthority, kVersion},
-    {6927, kAuthority, kVersion},
-    {7400, kAuthority, kVersion},
-    {7401, kAuthority, kVersion},
-    {7402, kAuthority, kVersion},
-    {7403, kAuthority, kVersion},
-    {7404, kAuthority, kVersion},
-    {7405, kAuthority, kVersion},
-    {7406, kAuthority, kVersion},
-    {7407, kAuthority, kVersion},
-    {7408, kAuthority, kVersion},
-    {7409, kAuthority, kVersion},
-    {7410, kAuthority, kVersion},
-    {7411, kAuthority, kVersion},
-    {7412, kAuthority, kVersion},
-    {7413, kAuthority, kVersion},
-    {7414, kAuthority, kVersion},
-    {7415, kAuthority, kVersion},
-    {7416, kAuthority, kVersion},
-    {7417, kAuthority, kVersion},
-    {7418, kAuthority, kVersion},
-    {7419, kAuthority, kVersion},
-    {7420, kAuthority, kVersion},
-    {7421, kAuthority, kVersion},
-    {7422, kAuthority, kVersion},
-    {7423, kAuthority, kVersion},
-    {7954, kAuthority, kVersion},
-    {7955, kAuthority, kVersion},
-    {7956, kAuthority, kVersion},
-    {8349, kAuthority, kVersion},
-    {8350, kAuthority, kVersion},
-    {8360, kAuthority, kVersion},
-    {8370, kAuthority, kVersion},
-    {8700, kAuthority, kVersion},
-    {8701, kAuthority, kVersion},
-    {8702, kAuthority, kVersion},
-    {8703, kAuthority, kVersion},
-    {8704, kAuthority, kVersion},
-    {8705, kAuthority, kVersion},
-    {8706, kAuthority, kVersion},
-    {8707, kAuthority, kVersion},
-    {8708, kAuthority, kVersion},
-    {8709, kAuthority, kVersion},
-    {8710, kAuthority, kVersion},
-    {8711, kAuthority, kVersion},
-    {8712, kAuthority, kVersion},
-    {8713, kAuthority, kVersion},
-    {8714, kAuthority, kVersion},
-    {8715, kAuthority, kVersion},
-    {8716, kAuthority, kVersion},
-    {8717, kAuthority, kVersion},
-    {8718, kAuthority, kVersion},
-    {8719, kAuthority, kVersion},
-    {8720, kAuthority, kVersion},
-    {8721, kAuthority, kVersion},
-    {8722, kAuthority, kVersion},
-    {8723, kAuthority, kVersion},
-    {8724, kAuthority, kVersion},
-    {8725, kAuthority, kVersion},
-    {8726, kAuthority, kVersion},
-    {8727, kAuthority, kVersion},
-    {8728, kAuthority, kVersion},
-    {8729, kAuthority, kVersion},
-    {8730, kAuthority, kVersion},
-    {8731, kAuthority, kVersion},
-    {8732, kAuthority, kVersion},
-    {8733, kAuthority, kVersion},
-    {8734, kAuthority, kVersion},
-    {8735, kAuthority, kVersion},
-    {8736, kAuthority, kVersion},
-    {8737, kAuthority, kVersion},
-    {8738, kAuthority, kVersion},
-    {8739, kAuthority, kVersion},
-    {8740, kAuthority, kVersion},
-    {8741, kAuthority, kVersion},
-    {8742, kAuthority, kVersion},
-    {8743, kAuthority, kVersion},
-    {8744, kAuthority, kVersion},
-    {8745, kAuthority, kVersion},
-    {8746, kAuthority, kVersion},
-    {8747, kAuthority, kVersion},
-    {8748, kAuthority, kVersion},
-    {8749, kAuthority, kVersion},
-    {8750, kAuthority, kVersion},
-    {8751, kAuthority, kVersion},
-    {8752, kAuthority, kVersion},
-    {8753, kAuthority, kVersion},
-    {8754, kAuthority, kVersion},
-    {8755, kAuthority, kVersion},
-    {8756, kAuthority, kVersion},
-    {8757, kAuthority, kVersion},
-    {8758, kAuthority, kVersion},
-    {8759, kAuthority, kVersion},
-    {8760, kAuthority, kVersion},
-    {8761, kAuthority, kVersion},
-    {8762, kAuthority, kVersion},
-    {8763, kAuthority, kVersion},
-    {8764, kAuthority, kVersion},
-    {8765, kAuthority, kVersion},
-    {8766, kAuthority, kVersion},
-    {8767, kAuthority, kVersion},
-    {8768, kAuthority, kVersion},
-    {8769, kAuthority, kVersion},
-    {8770, kAuthority, kVersion},
-    {8771, kAuthority, kVersion},
-    {8772, kAuthority, kVersion},
-    {8773, kAuthority, kVersion},
-    {8774, kAuthority, kVersion},
-    {8775, kAuthority, kVersion},
-    {8776, kAuthority, kVersion},
-    {8777, kAuthority, kVersion},
-    {8778, kAuthority, kVersion},
-    {8779, kAuthority, kVersion},
-    {8780, kAuthority, kVersion},
-    {8781, kAuthority, kVersion},
-    {8782, kAuthority, kVersion},
-    {8783, kAuthority, kVersion},
-    {8784, kAuthority, kVersion},
-    {8785, kAuthority, kVersion},
-    {8786, kAuthority, kVersion},
-    {8787, kAuthority, kVersion},
-    {8788, kAuthority, kVersion},
-    {8789, kAuthority, kVersion},
-    {8790, kAuthority, kVersion},
-    {8791, kAuthority, kVersion},
-    {8792, kAuthority, kVersion},
-    {8793, kAuthority, kVersion},
-    {8794, kAuthority, kVersion},
-    {8795, kAuthority, kVersion},
-    {8796, kAuthority, kVersion},
-    {8797, kAuthority, kVersion},
-    {8798, kAuthority, kVersion},
-    {8799, kAuthority, kVersion},
-    {8800, kAuthority, kVersion},
-    {8801, kAuthority, kVersion},
-    {8802, kAuthority, kVersion},
-    {8803, kAuthority, kVersion},
-    {8804, kAuthority, kVersion},
-    {8805, kAuthority, kVersion},
-    {8806, kAuthority, kVersion},
-    {8807, kAuthority, kVersion},
-    {8808, kAuthority, kVersion},
-    {8809, kAuthority, kVersion},
-    {8810, kAuthority, kVersion},
-    {8811, kAuthority, kVersion},
-    {8812, kAuthority, kVersion},
-    {8813, kAuthority, kVersion},
-    {8814, kAuthority, kVersion},
-    {8815, kAuthority, kVersion},
-    {8912, kAuthority, kVersion},
-    {9286, kAuthority, kVersion},
-    {9289, kAuthority, kVersion},
-    {9290, kAuthority, kVersion},
-    {9306, kAuthority, kVersion},
-    {9368, kAuthority, kVersion},
-    {9374, kAuthority, kVersion},
-    {9388, kAuthority, kVersion},
-    {9422, kAuthority, kVersion},
-    {9423, kAuthority, kVersion},
-    {9424, kAuthority, kVersion},
-    {9425, kAuthority, kVersion},
-    {9426, kAuthority, kVersion},
-    {9427, kAuthority, kVersion},
-    {9428, kAuthority, kVersion},
-    {9429, kAuthority, kVersion},
-    {9430, kAuthority, kVersion},
-    {9449, kAuthority, kVersion},
-    {9450, kAuthority, kVersion},
-    {9452, kAuthority, kVersion},
-    {9457, kAuthority, kVersion},
-    {9462, kAuthority, kVersion},
-    {9463, kAuthority, kVersion},
-    {9464, kAuthority, kVersion},
-    {9500, kAuthority, kVersion},
-    {9501, kAuthority, kVersion},
-    {9502, kAuthority, kVersion},
-    {9503, kAuthority, kVersion},
-    {9504, kAuthority, kVersion},
-    {9505, kAuthority, kVersion},
-    {9506, kAuthority, kVersion},
-    {9507, kAuthority, kVersion},
-    {9508, kAuthority, kVersion},
-    {9509, kAuthority, kVersion},
-    {9510, kAuthority, kVersion},
-    {9511, kAuthority, kVersion},
-    {9512, kAuthority, kVersion},
-    {9513, kAuthority, kVersion},
-    {9514, kAuthority, kVersion},
-    {9515, kAuthority, kVersion},
-    {9516, kAuthority, kVersion},
-    {9517, kAuthority, kVersion},
-    {9518, kAuthority, kVersion},
-    {9519, kAuthority, kVersion},
-    {9520, kAuthority, kVersion},
-    {9521, kAuthority, kVersion},
-    {9522, kAuthority, kVersion},
-    {9523, kAuthority, kVersion},
-    {9524, kAuthority, kVersion},
-    {9525, kAuthority, kVersion},
-    {9526, kAuthority, kVersion},
-    {9527, kAuthority, kVersion},
-    {9528, kAuthority, kVersion},
-    {9529, kAuthority, kVersion},
-    {9530, kAuthority, kVersion},
-    {9531, kAuthority, kVersion},
-    {9532, kAuthority, kVersion},
-    {9533, kAuthority, kVersion},
-    {9534, kAuthority, kVersion},
-    {9535, kAuthority, kVersion},
-    {9536, kAuthority, kVersion},
-    {9537, kAuthority, kVersion},
-    {9538, kAuthority, kVersion},
-    {9539, kAuthority, kVersion},
-    {9540, kAuthority, kVersion},
-    {9541, kAuthority, kVersion},
-    {9542, kAuthority, kVersion},
-    {9543, kAuthority, kVersion},
-    {9544, kAuthority, kVersion},
-    {9656, kAuthority, kVersion},
-    {9657, kAuthority, kVersion},
-    {9705, kAuthority, kVersion},
-    {9707, kAuthority, kVersion},
-    {9711, kAuthority, kVersion},
-    {9714, kAuthority, kVersion},
-    {9715, kAuthority, kVersion},
-    {9723, kAuthority, kVersion},
-    {9724, kAuthority, kVersion},
-    {9725, kAuthority, kVersion},
-    {9742, kAuthority, kVersion},
-    {9762, kAuthority, kVersion},
-    {9767, kAuthority, kVersion},
-    {9785, kAuthority, kVersion},
-    {9870, kAuthority, kVersion},
-    {9881, kAuthority, kVersion},
-    {9883, kAuthority, kVersion},
-    {9897, kAuthority, kVersion},
-    {9907, kAuthority, kVersion},
-    {9920, kAuthority, kVersion},
-    {9922, kAuthority, kVersion},
-    {9924, kAuthority, kVersion},
-    {9928, kAuthority, kVersion},
-    {9929, kAuthority, kVersion},
-    {9930, kAuthority, kVersion},
-    {9931, kAuthority, kVersion},
-    {9932, kAuthority, kVersion},
-    {9933, kAuthority, kVersion},
-    {9934, kAuthority, kVersion},
-    {9935, kAuthority, kVersion},
-    {9944, kAuthority, kVersion},
-    {9948, kAuthority, kVersion},
-    {9949, kAuthority, kVersion},
-    {9950, kAuthority, kVersion},
-    {9951, kAuthority, kVersion},
-    {9952, kAuthority, kVersion},
-    {9953, kAuthority, kVersion},
-    {9968, kAuthority, kVersion},
-    {9973, kAuthority, kVersion},
-    {9978, kAuthority, kVersion},
-    {20001, kAuthority, kVersion},
-    {20003, kAuthority, kVersion},
-    {20037, kAuthority, kVersion},
-    {20038, kAuthority, kVersion},
-    {20043, kAuthority, kVersion},
+    {3901, 34174, 34179},
+    {3902, 34174, 34179},
+    {3903, 34174, 34179},
+    {4097, 34174, 34179},
+    {4098, 34174, 34179},
+    {4099, 34174, 34179},
+    {4100, 34174, 34179},
+    {5318, 34174, 34179},
+    {5498, 34174, 34179},
+    {5499, 34174, 34179},
+    {5500, 34174, 34179},
+    {5554, 34174, 34179},
+    {5555, 34174, 34179},
+    {5556, 34174, 34179},
+    {5598, 34174, 34179},
+    {5628, 34174, 34179},
+    {5698, 34174, 34179},
+    {5699, 34174, 34179},
+    {5707, 34174, 34179},
+    {5708, 34174, 34179},
+    {5832, 34174, 34179},
+    {5833, 34174, 34179},
+    {5834, 34174, 34179},
+    {5835, 34174, 34179},
+    {5845, 34174, 34179},
+    {5846, 34174, 34179},
+    {5847, 34174, 34179},
+    {5848, 34174, 34179},
+    {5849, 34174, 34179},
+    {5850, 34174, 34179},
+    {5851, 34174, 34179},
+    {5852, 34174, 34179},
+    {5853, 34174, 34179},
+    {5854, 34174, 34179},
+    {5855, 34174, 34179},
+    {5856, 34174, 34179},
+    {5857, 34174, 34179},
+    {5942, 34174, 34179},
+    {5945, 34174, 34179},
+    {5946, 34174, 34179},
+    {5947, 34174, 34179},
+    {5948, 34174, 34179},
+    {5949, 34174, 34179},
+    {5950, 34174, 34179},
+    {5951, 34174, 34179},
+    {5952, 34174, 34179},
+    {5953, 34174, 34179},
+    {5954, 34174, 34179},
+    {5955, 34174, 34179},
+    {5956, 34174, 34179},
+    {5957, 34174, 34179},
+    {5958, 34174, 34179},
+    {5959, 34174, 34179},
+    {5960, 34174, 34179},
+    {5961, 34174, 34179},
+    {5962, 34174, 34179},
+    {5963, 34174, 34179},
+    {5964, 34174, 34179},
+    {5965, 34174, 34179},
+    {5966, 34174, 34179},
+    {5967, 34174, 34179},
+    {5968, 34174, 34179},
+    {5969, 34174, 34179},
+    {5970, 34174, 34179},
+    {5971, 34174, 34179},
+    {5972, 34174, 34179},
+    {5973, 34174, 34179},
+    {5974, 34174, 34179},
+    {5975, 34174, 34179},
+    {5976, 34174, 34179},
+    {6144, 34174, 34179},
+    {6145, 34174, 34179},
+    {6146, 34174, 34179},
+    {6147, 34174, 34179},
+    {6148, 34174, 34179},
+    {6149, 34174, 34179},
+    {6150, 34174, 34179},
+    {6151, 34174, 34179},
+    {6152, 34174, 34179},
+    {6153, 34174, 34179},
+    {6154, 34174, 34179},
+    {6155, 34174, 34179},
+    {6156, 34174, 34179},
+    {6157, 34174, 34179},
+    {6158, 34174, 34179},
+    {6159, 34174, 34179},
+    {6160, 34174, 34179},
+    {6161, 34174, 34179},
+    {6162, 34174, 34179},
+    {6163, 34174, 34179},
+    {6164, 34174, 34179},
+    {6165, 34174, 34179},
+    {6166, 34174, 34179},
+    {6167, 34174, 34179},
+    {6168, 34174, 34179},
+    {6169, 34174, 34179},
+    {6170, 34174, 34179},
+    {6171, 34174, 34179},
+    {6172, 34174, 34179},
+    {6173, 34174, 34179},
+    {6174, 34174, 34179},
+    {6175, 34174, 34179},
+    {6176, 34174, 34179},
+    {6190, 34174, 34179},
+    {6349, 34174, 34179},
+    {6649, 34174, 34179},
+    {6650, 34174, 34179},
+    {6651, 34174, 34179},
+    {6652, 34174, 34179},
+    {6653, 34174, 34179},
+    {6654, 34174, 34179},
+    {6655, 34174, 34179},
+    {6656, 34174, 34179},
+    {6657, 34174, 34179},
+    {6658, 34174, 34179},
+    {6659, 34174, 34179},
+    {6660, 34174, 34179},
+    {6661, 34174, 34179},
+    {6662, 34174, 34179},
+    {6663, 34174, 34179},
+    {6664, 34174, 34179},
+    {6665, 34174, 34179},
+    {6696, 34174, 34179},
+    {6697, 34174, 34179},
+    {6700, 34174, 34179},
+    {6871, 34174, 34179},
+    {6893, 34174, 34179},
+    {6917, 34174, 34179},
+    {6927, 34174, 34179},
+    {7400, 34174, 34179},
+    {7401, 34174, 34179},
+    {7402, 34174, 34179},
+    {7403, 34174, 34179},
+    {7404, 34174, 34179},
+    {7405, 34174, 34179},
+    {7406, 34174, 34179},
+    {7407, 34174, 34179},
+    {7408, 34174, 34179},
+    {7409, 34174, 34179},
+    {7410, 34174, 34179},
+    {7411, 34174, 34179},
+    {7412, 34174, 34179},
+    {7413, 34174, 34179},
+    {7414, 34174, 34179},
+    {7415, 34174, 34179},
+    {7416, 34174, 34179},
+    {7417, 34174, 34179},
+    {7418, 34174, 34179},
+    {7419, 34174, 34179},
+    {7420, 34174, 34179},
+    {7421, 34174, 34179},
+    {7422, 34174, 34179},
+    {7423, 34174, 34179},
+    {7954, 34174, 34179},
+    {7955, 34174, 34179},
+    {7956, 34174, 34179},
+    {8349, 34174, 34179},
+    {8350, 34174, 34179},
+    {8360, 34174, 34179},
+    {8370, 34174, 34179},
+    {8700, 34174, 34179},
+    {8701, 34174, 34179},
+    {8702, 34174, 34179},
+    {8703, 34174, 34179},
+    {8704, 34174, 34179},
+    {8705, 34174, 34179},
+    {8706, 34174, 34179},
+    {8707, 34174, 34179},
+    {8708, 34174, 34179},
+    {8709, 34174, 34179},
+    {8710, 34174, 34179},
+    {8711, 34174, 34179},
+    {8712, 34174, 34179},
+    {8713, 34174, 34179},
+    {8714, 34174, 34179},
+    {8715, 34174, 34179},
+    {8716, 34174, 34179},
+    {8717, 34174, 34179},
+    {8718, 34174, 34179},
+    {8719, 34174, 34179},
+    {8720, 34174, 34179},
+    {8721, 34174, 34179},
+    {8722, 34174, 34179},
+    {8723, 34174, 34179},
+    {8724, 34174, 34179},
+    {8725, 34174, 34179},
+    {8726, 34174, 34179},
+    {8727, 34174, 34179},
+    {8728, 34174, 34179},
+    {8729, 34174, 34179},
+    {8730, 34174, 34179},
+    {8731, 34174, 34179},
+    {8732, 34174, 34179},
+    {8733, 34174, 34179},
+    {8734, 34174, 34179},
+    {8735, 34174, 34179},
+    {8736, 34174, 34179},
+    {8737, 34174, 34179},
+    {8738, 34174, 34179},
+    {8739, 34174, 34179},
+    {8740, 34174, 34179},
+    {8741, 34174, 34179},
+    {8742, 34174, 34179},
+    {8743, 34174, 34179},
+    {8744, 34174, 34179},
+    {8745, 34174, 34179},
+    {8746, 34174, 34179},
+    {8747, 34174, 34179},
+    {8748, 34174, 34179},
+    {8749, 34174, 34179},
+    {8750, 34174, 34179},
+    {8751, 34174, 34179},
+    {8752, 34174, 34179},
+    {8753, 34174, 34179},
+    {8754, 34174, 34179},
+    {8755, 34174, 34179},
+    {8756, 34174, 34179},
+    {8757, 34174, 34179},
+    {8758, 34174, 34179},
+    {8759, 34174, 34179},
+    {8760, 34174, 34179},
+    {8761, 34174, 34179},
+    {8762, 34174, 34179},
+    {8763, 34174, 34179},
+    {8764, 34174, 34179},
+    {8765, 34174, 34179},
+    {8766, 34174, 34179},
+    {8767, 34174, 34179},
+    {8768, 34174, 34179},
+    {8769, 34174, 34179},
+    {8770, 34174, 34179},
+    {8771, 34174, 34179},
+    {8772, 34174, 34179},
+    {8773, 34174, 34179},
+    {8774, 34174, 34179},
+    {8775, 34174, 34179},
+    {8776, 34174, 34179},
+    {8777, 34174, 34179},
+    {8778, 34174, 34179},
+    {8779, 34174, 34179},
+    {8780, 34174, 34179},
+    {8781, 34174, 34179},
+    {8782, 34174, 34179},
+    {8783, 34174, 34179},
+    {8784, 34174, 34179},
+    {8785, 34174, 34179},
+    {8786, 34174, 34179},
+    {8787, 34174, 34179},
+    {8788, 34174, 34179},
+    {8789, 34174, 34179},
+    {8790, 34174, 34179},
+    {8791, 34174, 34179},
+    {8792, 34174, 34179},
+    {8793, 34174, 34179},
+    {8794, 34174, 34179},
+    {8795, 34174, 34179},
+    {8796, 34174, 34179},
+    {8797, 34174, 34179},
+    {8798, 34174, 34179},
+    {8799, 34174, 34179},
+    {8800, 34174, 34179},
+    {8801, 34174, 34179},
+    {8802, 34174, 34179},
+    {8803, 34174, 34179},
+    {8804, 34174, 34179},
+    {8805, 34174, 34179},
+    {8806, 34174, 34179},
+    {8807, 34174, 34179},
+    {8808, 34174, 34179},
+    {8809, 34174, 34179},
+    {8810, 34174, 34179},
+    {8811, 34174, 34179},
+    {8812, 34174, 34179},
+    {8813, 34174, 34179},
+    {8814, 34174, 34179},
+    {8815, 34174, 34179},
+    {8912, 34174, 34179},
+    {9286, 34174, 34179},
+    {9289, 34174, 34179},
+    {9290, 34174, 34179},
+    {9306, 34174, 34179},
+    {9368, 34174, 34179},
+    {9374, 34174, 34179},
+    {9388, 34174, 34179},
+    {9422, 34174, 34179},
+    {9423, 34174, 34179},
+    {9424, 34174, 34179},
+    {9425, 34174, 34179},
+    {9426, 34174, 34179},
+    {9427, 34174, 34179},
+    {9428, 34174, 34179},
+    {9429, 34174, 34179},
+    {9430, 34174, 34179},
+    {9449, 34174, 34179},
+    {9450, 34174, 34179},
+    {9452, 34174, 34179},
+    {9457, 34174, 34179},
+    {9462, 34174, 34179},
+    {9463, 34174, 34179},
+    {9464, 34174, 34179},
+    {9500, 34174, 34179},
+    {9501, 34174, 34179},
+    {9502, 34174, 34179},
+    {9503, 34174, 34179},
+    {9504, 34174, 34179},
+    {9505, 34174, 34179},
+    {9506, 34174, 34179},
+    {9507, 34174, 34179},
+    {9508, 34174, 34179},
+    {9509, 34174, 34179},
+    {9510, 34174, 34179},
+    {9511, 34174, 34179},
+    {9512, 34174, 34179},
+    {9513, 34174, 34179},
+    {9514, 34174, 34179},
+    {9515, 34174, 34179},
+    {9516, 34174, 34179},
+    {9517, 34174, 34179},
+    {9518, 34174, 34179},
+    {9519, 34174, 34179},
+    {9520, 34174, 34179},
+    {9521, 34174, 34179},
+    {9522, 34174, 34179},
+    {9523, 34174, 34179},
+    {9524, 34174, 34179},
+    {9525, 34174, 34179},
+    {9526, 34174, 34179},
+    {9527, 34174, 34179},
+    {9528, 34174, 34179},
+    {9529, 34174, 34179},
+    {9530, 34174, 34179},
+    {9531, 34174, 34179},
+    {9532, 34174, 34179},
+    {9533, 34174, 34179},
+    {9534, 34174, 34179},
+    {9535, 34174, 34179},
+    {9536, 34174, 34179},
+    {9537, 34174, 34179},
+    {9538, 34174, 34179},
+    {9539, 34174, 34179},
+    {9540, 34174, 34179},
+    {9541, 34174, 34179},
+    {9542, 34174, 34179},
+    {9543, 34174, 34179},
+    {9544, 34174, 34179},
+    {9656, 34174, 34179},
+    {9657, 34174, 34179},
+    {9705, 34174, 34179},
+    {9707, 34174, 34179},
+    {9711, 34174, 34179},
+    {9714, 34174, 34179},
+    {9715, 34174, 34179},
+    {9723, 34174, 34179},
+    {9724, 34174, 34179},
+    {9725, 34174, 34179},
+    {9742, 34174, 34179},
+    {9762, 34174, 34179},
+    {9767, 34174, 34179},
+    {9785, 34174, 34179},
+    {9870, 34174, 34179},
+    {9881, 34174, 34179},
+    {9883, 34174, 34179},
+    {9897, 34174, 34179},
+    {9907, 34174, 34179},
+    {9920, 34174, 34179},
+    {9922, 34174, 34179},
+    {9924, 34174, 34179},
+    {9928, 34174, 34179},
+    {9929, 34174, 34179},
+    {9930, 34174, 34179},
+    {9931, 34174, 34179},
+    {9932, 34174, 34179},
+    {9933, 34174, 34179},
+    {9934, 34174, 34179},
+    {9935, 34174, 34179},
+    {9944, 34174, 34179},
+    {9948, 34174, 34179},
+    {9949, 34174, 34179},
+    {9950, 34174, 34179},
+    {9951, 34174, 34179},
+    {9952, 34174, 34179},
+    {9953, 34174, 34179},
+    {9968, 34174, 34179},
+    {9973, 34174, 34179},
+    {9978, 34174, 34179},
+    {20001, 34174, 34179},
+    {20003, 34174, 34179},
+    {20037, 34174, 34179},
+    {20038, 34174, 34179},
+    {20043, 34174, 34179},
 };
-const qo_db_builtin_tbl qo_obj_hvcoordsys_version_tbl = {qo_obj_hvcoordsys_version_tbl_list, 390, sizeof(qo_db_builtin_version), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_hvcoordsys_version_tbl = {qo_obj_hvcoordsys_version_tbl_list, 390, sizeof(qo_db_builtin_version), nullptr, 0, kStrings};
 
 static const qo_db_builtin_areacode qo_obj_hvcoordsys_areacode_tbl_list[] = {
     {3901, 3333, 0.0},
@@ -11473,6 +18103,6 @@ static const qo_db_builtin_areacode qo_obj_hvcoordsys_areacode_tbl_list[] = {
     {20038, 1061, 0.0},
     {20043, 1122, 0.0},
 };
-const qo_db_builtin_tbl qo_obj_hvcoordsys_areacode_tbl = {qo_obj_hvcoordsys_areacode_tbl_list, 390, sizeof(qo_db_builtin_areacode), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_hvcoordsys_areacode_tbl = {qo_obj_hvcoordsys_areacode_tbl_list, 390, sizeof(qo_db_builtin_areacode), nullptr, 0, kStrings};
 
 }  // extern "C"

@@ -12,5438 +12,10721 @@ extern "C" {
 
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_projcs_data_tbl;
 
-static const char kAuthority[] = "EPSG";
-static const char kVersion[] = "10.076";
+// Every text of the tables below, each ended by a zero; rows hold offsets.
+static const char kStrings[] =
+    "Anguilla_1957_British_West_Indies_Grid" "\0"
+    "Antigua_1943_British_West_Indies_Grid" "\0"
+    "Dominica_1945_British_West_Indies_Grid" "\0"
+    "Grenada_1953_British_West_Indies_Grid" "\0"
+    "Montserrat_1958_British_West_Indies_Grid" "\0"
+    "St_Kitts_1955_British_West_Indies_Grid" "\0"
+    "St_Lucia_1955_British_West_Indies_Grid" "\0"
+    "St_Vincent_45_British_West_Indies_Grid" "\0"
+    "NAD27_CGQ77_SCoPQ_zone_2" "\0"
+    "NAD27_CGQ77_SCoPQ_zone_3" "\0"
+    "NAD27_CGQ77_SCoPQ_zone_4" "\0"
+    "NAD27_CGQ77_SCoPQ_zone_5" "\0"
+    "NAD27_CGQ77_SCoPQ_zone_6" "\0"
+    "NAD27_CGQ77_SCoPQ_zone_7" "\0"
+    "NAD27_CGQ77_SCoPQ_zone_8" "\0"
+    "NAD27_CGQ77_SCoPQ_zone_9" "\0"
+    "NAD27_CGQ77_SCoPQ_zone_10" "\0"
+    "NAD27_76_MTM_zone_8" "\0"
+    "NAD27_76_MTM_zone_9" "\0"
+    "NAD27_76_MTM_zone_10" "\0"
+    "NAD27_76_MTM_zone_11" "\0"
+    "NAD27_76_MTM_zone_12" "\0"
+    "NAD27_76_MTM_zone_13" "\0"
+    "NAD27_76_MTM_zone_14" "\0"
+    "NAD27_76_MTM_zone_15" "\0"
+    "NAD27_76_MTM_zone_16" "\0"
+    "NAD27_76_MTM_zone_17" "\0"
+    "NAD27_76_UTM_zone_15N" "\0"
+    "NAD27_76_UTM_zone_16N" "\0"
+    "NAD27_76_UTM_zone_17N" "\0"
+    "NAD27_76_UTM_zone_18N" "\0"
+    "NAD27_CGQ77_UTM_zone_17N" "\0"
+    "NAD27_CGQ77_UTM_zone_18N" "\0"
+    "NAD27_CGQ77_UTM_zone_19N" "\0"
+    "NAD27_CGQ77_UTM_zone_20N" "\0"
+    "NAD27_CGQ77_UTM_zone_21N" "\0"
+    "NAD83_CSRS98_New_Brunswick_Stereo" "\0"
+    "NAD83_CSRS98_UTM_zone_19N" "\0"
+    "NAD83_CSRS98_UTM_zone_20N" "\0"
+    "Israel_1993_Israeli_TM_Grid" "\0"
+    "Locodjo_1965_UTM_zone_30N" "\0"
+    "Abidjan_1987_UTM_zone_30N" "\0"
+    "Locodjo_1965_UTM_zone_29N" "\0"
+    "Abidjan_1987_UTM_zone_29N" "\0"
+    "Hanoi_1972_Gauss_Kruger_zone_18" "\0"
+    "Hanoi_1972_Gauss_Kruger_zone_19" "\0"
+    "CH1903_LV95" "\0"
+    "Rassadiran_Nakhl_e_Taqi" "\0"
+    "ED50_ED77_UTM_zone_38N" "\0"
+    "ED50_ED77_UTM_zone_39N" "\0"
+    "ED50_ED77_UTM_zone_40N" "\0"
+    "ED50_ED77_UTM_zone_41N" "\0"
+    "Madrid_1870_Madrid_Spain_LCC" "\0"
+    "Dabola_1981_UTM_zone_28N" "\0"
+    "Dabola_1981_UTM_zone_29N" "\0"
+    "S_JTSK_Ferro_Krovak" "\0"
+    "Mount_Dillon_Tobago_Grid" "\0"
+    "Naparima_1955_UTM_zone_20N" "\0"
+    "ELD79_Libya_zone_5" "\0"
+    "ELD79_Libya_zone_6" "\0"
+    "ELD79_Libya_zone_7" "\0"
+    "ELD79_Libya_zone_8" "\0"
+    "ELD79_Libya_zone_9" "\0"
+    "ELD79_Libya_zone_10" "\0"
+    "ELD79_Libya_zone_11" "\0"
+    "ELD79_Libya_zone_12" "\0"
+    "ELD79_Libya_zone_13" "\0"
+    "ELD79_UTM_zone_32N" "\0"
+    "ELD79_UTM_zone_33N" "\0"
+    "ELD79_UTM_zone_34N" "\0"
+    "ELD79_UTM_zone_35N" "\0"
+    "Chos_Malal_1914_Argentina_2" "\0"
+    "Pampa_del_Castillo_Argentina_2" "\0"
+    "Hito_XVIII_1963_Argentina_2" "\0"
+    "Hito_XVIII_1963_UTM_zone_19S" "\0"
+    "NAD27_Cuba_Norte" "\0"
+    "NAD27_Cuba_Sur" "\0"
+    "ELD79_TM_12_NE" "\0"
+    "Carthage_TM_11_NE" "\0"
+    "Yemen_NGN96_UTM_zone_38N" "\0"
+    "Yemen_NGN96_UTM_zone_39N" "\0"
+    "South_Yemen_Gauss_Kruger_zone_8" "\0"
+    "South_Yemen_Gauss_Kruger_zone_9" "\0"
+    "Hanoi_1972_GK_106_NE" "\0"
+    "WGS_72BE_TM_106_NE" "\0"
+    "Bissau_UTM_zone_28N" "\0"
+    "Korean_1985_East_Belt" "\0"
+    "Korean_1985_Central_Belt" "\0"
+    "Korean_1985_West_Belt" "\0"
+    "Qatar_1948_Qatar_Grid" "\0"
+    "GGRS87_Greek_Grid" "\0"
+    "Lake_Maracaibo_Grid_M1" "\0"
+    "Lake_Maracaibo_Grid" "\0"
+    "Lake_Maracaibo_Grid_M3" "\0"
+    "Lake_Maracaibo_La_Rosa_Grid" "\0"
+    "NZGD2000_Mount_Eden_2000" "\0"
+    "NZGD2000_Bay_of_Plenty_2000" "\0"
+    "NZGD2000_Poverty_Bay_2000" "\0"
+    "NZGD2000_Hawkes_Bay_2000" "\0"
+    "NZGD2000_Taranaki_2000" "\0"
+    "NZGD2000_Tuhirangi_2000" "\0"
+    "NZGD2000_Wanganui_2000" "\0"
+    "NZGD2000_Wairarapa_2000" "\0"
+    "NZGD2000_Wellington_2000" "\0"
+    "NZGD2000_Collingwood_2000" "\0"
+    "NZGD2000_Nelson_2000" "\0"
+    "NZGD2000_Karamea_2000" "\0"
+    "NZGD2000_Buller_2000" "\0"
+    "NZGD2000_Grey_2000" "\0"
+    "NZGD2000_Amuri_2000" "\0"
+    "NZGD2000_Marlborough_2000" "\0"
+    "NZGD2000_Hokitika_2000" "\0"
+    "NZGD2000_Okarito_2000" "\0"
+    "NZGD2000_Jacksons_Bay_2000" "\0"
+    "NZGD2000_Mount_Pleasant_2000" "\0"
+    "NZGD2000_Gawler_2000" "\0"
+    "NZGD2000_Timaru_2000" "\0"
+    "NZGD2000_Lindis_Peak_2000" "\0"
+    "NZGD2000_Mount_Nicholas_2000" "\0"
+    "NZGD2000_Mount_York_2000" "\0"
+    "NZGD2000_Observation_Point_2000" "\0"
+    "NZGD2000_North_Taieri_2000" "\0"
+    "NZGD2000_Bluff_2000" "\0"
+    "NZGD2000_UTM_zone_58S" "\0"
+    "NZGD2000_UTM_zone_59S" "\0"
+    "NZGD2000_UTM_zone_60S" "\0"
+    "Accra_Ghana_Grid" "\0"
+    "Accra_TM_1_NW" "\0"
+    "NAD27_CGQ77_Quebec_Lambert" "\0"
+    "NAD83_CSRS98_SCoPQ_zone_2" "\0"
+    "NAD83_CSRS98_MTM_zone_3" "\0"
+    "NAD83_CSRS98_MTM_zone_4" "\0"
+    "NAD83_CSRS98_MTM_zone_5" "\0"
+    "NAD83_CSRS98_MTM_zone_6" "\0"
+    "NAD83_CSRS98_MTM_zone_7" "\0"
+    "NAD83_CSRS98_MTM_zone_8" "\0"
+    "NAD83_CSRS98_MTM_zone_9" "\0"
+    "NAD83_CSRS98_MTM_zone_10" "\0"
+    "NAD83_CSRS98_UTM_zone_21N" "\0"
+    "NAD83_CSRS98_UTM_zone_18N" "\0"
+    "NAD83_CSRS98_UTM_zone_17N" "\0"
+    "NAD83_CSRS98_UTM_zone_13N" "\0"
+    "NAD83_CSRS98_UTM_zone_12N" "\0"
+    "NAD83_CSRS98_UTM_zone_11N" "\0"
+    "RGF93_v1_Lambert_93" "\0"
+    "American_Samoa_1962_American_Samoa_Lambert" "\0"
+    "NAD83_HARN_UTM_zone_59S" "\0"
+    "IRENET95_Irish_Transverse_Mercator" "\0"
+    "IRENET95_UTM_zone_29N" "\0"
+    "Sierra_Leone_1924_New_Colony_Grid" "\0"
+    "Sierra_Leone_1924_New_War_Office_Grid" "\0"
+    "Sierra_Leone_1968_UTM_zone_28N" "\0"
+    "Sierra_Leone_1968_UTM_zone_29N" "\0"
+    "US_National_Atlas_Equal_Area" "\0"
+    "Locodjo_1965_TM_5_NW" "\0"
+    "Abidjan_1987_TM_5_NW" "\0"
+    "Pulkovo_1942_83_Gauss_Kruger_zone_3" "\0"
+    "Pulkovo_1942_83_Gauss_Kruger_zone_4" "\0"
+    "Pulkovo_1942_83_Gauss_Kruger_zone_5" "\0"
+    "LUREF_Luxembourg_TM" "\0"
+    "MGI_Slovenia_Grid" "\0"
+    "Pulkovo_1942_58_Poland_zone_I" "\0"
+    "Pulkovo_1942_58_Poland_zone_II" "\0"
+    "Pulkovo_1942_58_Poland_zone_III" "\0"
+    "Pulkovo_1942_58_Poland_zone_IV" "\0"
+    "Pulkovo_1942_58_Poland_zone_V" "\0"
+    "ETRF2000_PL_CS2000_15" "\0"
+    "ETRF2000_PL_CS2000_18" "\0"
+    "ETRF2000_PL_CS2000_21" "\0"
+    "ETRF2000_PL_CS2000_24" "\0"
+    "ETRF2000_PL_CS92" "\0"
+    "Azores_Occidental_1939_UTM_zone_25N" "\0"
+    "Azores_Central_1948_UTM_zone_26N" "\0"
+    "Azores_Oriental_1940_UTM_zone_26N" "\0"
+    "Madeira_1936_UTM_zone_28N" "\0"
+    "ED50_France_EuroLambert" "\0"
+    "NZGD2000_New_Zealand_Transverse_Mercator_2000" "\0"
+    "NAD83_HARN_UTM_zone_2S" "\0"
+    "ETRS89_Kp2000_Jutland" "\0"
+    "ETRS89_Kp2000_Zealand" "\0"
+    "ETRS89_Kp2000_Bornholm" "\0"
+    "Albanian_1987_Gauss_Kruger_zone_4" "\0"
+    "ATS77_New_Brunswick_Stereographic_ATS77" "\0"
+    "REGVEN_UTM_zone_18N" "\0"
+    "REGVEN_UTM_zone_19N" "\0"
+    "REGVEN_UTM_zone_20N" "\0"
+    "NAD27_Tennessee" "\0"
+    "NAD83_Kentucky_North" "\0"
+    "ED50_3_degree_Gauss_Kruger_zone_9" "\0"
+    "ED50_3_degree_Gauss_Kruger_zone_10" "\0"
+    "ED50_3_degree_Gauss_Kruger_zone_11" "\0"
+    "ED50_3_degree_Gauss_Kruger_zone_12" "\0"
+    "ED50_3_degree_Gauss_Kruger_zone_13" "\0"
+    "ED50_3_degree_Gauss_Kruger_zone_14" "\0"
+    "ED50_3_degree_Gauss_Kruger_zone_15" "\0"
+    "ETRS89_TM_30_NE" "\0"
+    "Douala_1948_AOF_west" "\0"
+    "Manoca_1962_UTM_zone_32N" "\0"
+    "Qornoq_1927_UTM_zone_22N" "\0"
+    "Qornoq_1927_UTM_zone_23N" "\0"
+    "ATS77_UTM_zone_19N" "\0"
+    "ATS77_UTM_zone_20N" "\0"
+    "NAD83_Arizona_East_ft" "\0"
+    "NAD83_Arizona_Central_ft" "\0"
+    "NAD83_Arizona_West_ft" "\0"
+    "NAD83_California_zone_1_ftUS" "\0"
+    "NAD83_California_zone_2_ftUS" "\0"
+    "NAD83_California_zone_3_ftUS" "\0"
+    "NAD83_California_zone_4_ftUS" "\0"
+    "NAD83_California_zone_5_ftUS" "\0"
+    "NAD83_California_zone_6_ftUS" "\0"
+    "NAD83_Colorado_North_ftUS" "\0"
+    "NAD83_Colorado_Central_ftUS" "\0"
+    "NAD83_Colorado_South_ftUS" "\0"
+    "NAD83_Connecticut_ftUS" "\0"
+    "NAD83_Delaware_ftUS" "\0"
+    "NAD83_Florida_East_ftUS" "\0"
+    "NAD83_Florida_West_ftUS" "\0"
+    "NAD83_Florida_North_ftUS" "\0"
+    "NAD83_Georgia_East_ftUS" "\0"
+    "NAD83_Georgia_West_ftUS" "\0"
+    "NAD83_Idaho_East_ftUS" "\0"
+    "NAD83_Idaho_Central_ftUS" "\0"
+    "NAD83_Idaho_West_ftUS" "\0"
+    "NAD83_Indiana_East_ftUS" "\0"
+    "NAD83_Indiana_West_ftUS" "\0"
+    "NAD83_Kentucky_North_ftUS" "\0"
+    "NAD83_Kentucky_South_ftUS" "\0"
+    "NAD83_Maryland_ftUS" "\0"
+    "NAD83_Massachusetts_Mainland_ftUS" "\0"
+    "NAD83_Massachusetts_Island_ftUS" "\0"
+    "NAD83_Michigan_North_ft" "\0"
+    "NAD83_Michigan_Central_ft" "\0"
+    "NAD83_Michigan_South_ft" "\0"
+    "NAD83_Mississippi_East_ftUS" "\0"
+    "NAD83_Mississippi_West_ftUS" "\0"
+    "NAD83_Montana_ft" "\0"
+    "NAD83_New_Mexico_East_ftUS" "\0"
+    "NAD83_New_Mexico_Central_ftUS" "\0"
+    "NAD83_New_Mexico_West_ftUS" "\0"
+    "NAD83_New_York_East_ftUS" "\0"
+    "NAD83_New_York_Central_ftUS" "\0"
+    "NAD83_New_York_West_ftUS" "\0"
+    "NAD83_New_York_Long_Island_ftUS" "\0"
+    "NAD83_North_Carolina_ftUS" "\0"
+    "NAD83_North_Dakota_North_ft" "\0"
+    "NAD83_North_Dakota_South_ft" "\0"
+    "NAD83_Oklahoma_North_ftUS" "\0"
+    "NAD83_Oklahoma_South_ftUS" "\0"
+    "NAD83_Oregon_North_ft" "\0"
+    "NAD83_Oregon_South_ft" "\0"
+    "NAD83_Pennsylvania_North_ftUS" "\0"
+    "NAD83_Pennsylvania_South_ftUS" "\0"
+    "NAD83_South_Carolina_ft" "\0"
+    "NAD83_Tennessee_ftUS" "\0"
+    "NAD83_Texas_North_ftUS" "\0"
+    "NAD83_Texas_North_Central_ftUS" "\0"
+    "NAD83_Texas_Central_ftUS" "\0"
+    "NAD83_Texas_South_Central_ftUS" "\0"
+    "NAD83_Texas_South_ftUS" "\0"
+    "NAD83_Utah_North_ft" "\0"
+    "NAD83_Utah_Central_ft" "\0"
+    "NAD83_Utah_South_ft" "\0"
+    "NAD83_Virginia_North_ftUS" "\0"
+    "NAD83_Virginia_South_ftUS" "\0"
+    "NAD83_Washington_North_ftUS" "\0"
+    "NAD83_Washington_South_ftUS" "\0"
+    "NAD83_Wisconsin_North_ftUS" "\0"
+    "NAD83_Wisconsin_Central_ftUS" "\0"
+    "NAD83_Wisconsin_South_ftUS" "\0"
+    "ATS77_Prince_Edward_Isl_Stereographic_ATS77" "\0"
+    "NAD83_CSRS98_Prince_Edward_Isl_Stereographic_NAD83" "\0"
+    "ATS77_MTM_Nova_Scotia_zone_4" "\0"
+    "ATS77_MTM_Nova_Scotia_zone_5" "\0"
+    "Batavia_TM_109_SE" "\0"
+    "WGS_84_TM_116_SE" "\0"
+    "WGS_84_TM_132_SE" "\0"
+    "WGS_84_TM_6_NE" "\0"
+    "Garoua_UTM_zone_33N" "\0"
+    "Kousseri_UTM_zone_33N" "\0"
+    "Trinidad_1903_Trinidad_Grid_ftCla" "\0"
+    "Campo_Inchauspe_UTM_zone_19S" "\0"
+    "Campo_Inchauspe_UTM_zone_20S" "\0"
+    "PSAD56_ICN_Regional" "\0"
+    "Ain_el_Abd_Aramco_Lambert" "\0"
+    "ED50_TM27" "\0"
+    "ED50_TM30" "\0"
+    "ED50_TM33" "\0"
+    "ED50_TM36" "\0"
+    "ED50_TM39" "\0"
+    "ED50_TM42" "\0"
+    "ED50_TM45" "\0"
+    "Hong_Kong_1980_Grid_System" "\0"
+    "Xian_1980_Gauss_Kruger_zone_13" "\0"
+    "Xian_1980_Gauss_Kruger_zone_14" "\0"
+    "Xian_1980_Gauss_Kruger_zone_15" "\0"
+    "Xian_1980_Gauss_Kruger_zone_16" "\0"
+    "Xian_1980_Gauss_Kruger_zone_17" "\0"
+    "Xian_1980_Gauss_Kruger_zone_18" "\0"
+    "Xian_1980_Gauss_Kruger_zone_19" "\0"
+    "Xian_1980_Gauss_Kruger_zone_20" "\0"
+    "Xian_1980_Gauss_Kruger_zone_21" "\0"
+    "Xian_1980_Gauss_Kruger_zone_22" "\0"
+    "Xian_1980_Gauss_Kruger_zone_23" "\0"
+    "Xian_1980_Gauss_Kruger_CM_75E" "\0"
+    "Xian_1980_Gauss_Kruger_CM_81E" "\0"
+    "Xian_1980_Gauss_Kruger_CM_87E" "\0"
+    "Xian_1980_Gauss_Kruger_CM_93E" "\0"
+    "Xian_1980_Gauss_Kruger_CM_99E" "\0"
+    "Xian_1980_Gauss_Kruger_CM_105E" "\0"
+    "Xian_1980_Gauss_Kruger_CM_111E" "\0"
+    "Xian_1980_Gauss_Kruger_CM_117E" "\0"
+    "Xian_1980_Gauss_Kruger_CM_123E" "\0"
+    "Xian_1980_Gauss_Kruger_CM_129E" "\0"
+    "Xian_1980_Gauss_Kruger_CM_135E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_25" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_26" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_27" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_28" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_29" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_30" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_31" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_32" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_33" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_34" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_35" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_36" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_37" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_38" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_39" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_40" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_41" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_42" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_43" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_44" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_zone_45" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_75E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_78E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_81E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_84E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_87E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_90E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_93E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_96E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_99E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_102E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_105E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_108E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_111E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_114E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_117E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_120E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_123E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_126E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_129E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_132E" "\0"
+    "Xian_1980_3_degree_Gauss_Kruger_CM_135E" "\0"
+    "KKJ_Finland_zone_1" "\0"
+    "KKJ_Finland_zone_2" "\0"
+    "KKJ_Finland_Uniform_Coordinate_System" "\0"
+    "KKJ_Finland_zone_4" "\0"
+    "Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_3" "\0"
+    "Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_4" "\0"
+    "Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_5" "\0"
+    "RT90_2_5_gon_W" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_25" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_26" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_27" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_28" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_29" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_30" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_31" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_32" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_33" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_34" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_35" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_36" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_37" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_38" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_39" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_40" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_41" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_42" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_43" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_44" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_zone_45" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_75E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_78E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_81E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_84E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_87E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_90E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_93E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_96E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_99E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_102E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_105E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_108E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_111E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_114E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_117E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_120E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_123E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_126E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_129E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_132E" "\0"
+    "Beijing_1954_3_degree_Gauss_Kruger_CM_135E" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_I" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_II" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_III" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_IV" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_V" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_VI" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_VII" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_VIII" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_IX" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_X" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_XI" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_XII" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_XIII" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_XIV" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_XV" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_XVI" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_XVII" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_XVIII" "\0"
+    "JGD2000_Japan_Plane_Rectangular_CS_XIX" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_21E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_27E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_33E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_39E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_45E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_51E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_57E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_63E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_69E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_75E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_81E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_87E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_93E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_99E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_105E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_111E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_117E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_123E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_129E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_135E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_141E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_147E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_153E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_159E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_165E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_171E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_177E" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_177W" "\0"
+    "Pulkovo_1995_Gauss_Kruger_CM_171W" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_9E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_15E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_21E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_27E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_33E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_39E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_45E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_51E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_57E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_63E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_69E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_75E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_81E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_87E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_93E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_99E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_105E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_111E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_117E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_123E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_129E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_135E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_141E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_147E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_153E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_159E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_165E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_171E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_177E" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_177W" "\0"
+    "Pulkovo_1942_Gauss_Kruger_CM_171W" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_7" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_8" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_9" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_10" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_11" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_12" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_13" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_14" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_15" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_16" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_17" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_18" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_19" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_20" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_21" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_22" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_23" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_24" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_25" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_26" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_27" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_28" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_29" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_30" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_31" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_32" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_33" "\0"
+    "Samboja_UTM_zone_50S" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_34" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_35" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_36" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_37" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_38" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_39" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_40" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_41" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_42" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_43" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_44" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_45" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_46" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_47" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_48" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_49" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_50" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_51" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_52" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_53" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_54" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_55" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_56" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_57" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_58" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_59" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_60" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_61" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_62" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_63" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_64" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_21E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_24E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_27E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_30E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_33E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_36E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_39E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_42E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_45E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_48E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_51E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_54E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_57E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_60E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_63E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_66E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_69E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_72E" "\0"
+    "Lietuvos_Koordinoei_Sistema_1994" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_75E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_78E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_81E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_84E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_87E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_90E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_93E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_96E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_99E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_102E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_105E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_108E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_111E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_114E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_117E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_120E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_123E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_126E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_129E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_132E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_135E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_138E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_141E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_144E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_147E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_150E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_153E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_156E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_159E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_162E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_165E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_168E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_171E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_174E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_177E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_180E" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_177W" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_174W" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_171W" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_168W" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_7" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_8" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_9" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_10" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_11" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_12" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_13" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_14" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_15" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_16" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_17" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_18" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_19" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_20" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_21" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_22" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_23" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_24" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_25" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_26" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_27" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_28" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_29" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_30" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_31" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_32" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_33" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_34" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_35" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_36" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_37" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_38" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_39" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_40" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_41" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_42" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_43" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_44" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_45" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_46" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_47" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_48" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_49" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_50" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_51" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_52" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_53" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_54" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_55" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_56" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_57" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_58" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_59" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_60" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_61" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_62" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_63" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_64" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_21E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_24E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_27E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_30E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_33E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_36E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_39E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_42E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_45E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_48E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_51E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_54E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_57E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_60E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_63E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_66E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_69E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_72E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_75E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_78E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_81E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_84E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_87E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_90E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_93E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_96E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_99E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_102E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_105E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_108E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_111E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_114E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_117E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_120E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_123E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_126E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_129E" "\0"
+    "Tete_UTM_zone_36S" "\0"
+    "Tete_UTM_zone_37S" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_132E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_135E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_138E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_141E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_144E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_147E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_150E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_153E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_156E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_159E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_162E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_165E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_168E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_171E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_174E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_177E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_180E" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_177W" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_174W" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_171W" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_168W" "\0"
+    "NAD83_HARN_Alabama_East" "\0"
+    "NAD83_HARN_Alabama_West" "\0"
+    "NAD83_HARN_Arizona_East" "\0"
+    "NAD83_HARN_Arizona_Central" "\0"
+    "NAD83_HARN_Arizona_West" "\0"
+    "NAD83_HARN_Arkansas_North" "\0"
+    "NAD83_HARN_Arkansas_South" "\0"
+    "NAD83_HARN_California_zone_1" "\0"
+    "NAD83_HARN_California_zone_2" "\0"
+    "NAD83_HARN_California_zone_3" "\0"
+    "NAD83_HARN_California_zone_4" "\0"
+    "NAD83_HARN_California_zone_5" "\0"
+    "NAD83_HARN_California_zone_6" "\0"
+    "NAD83_HARN_Colorado_North" "\0"
+    "NAD83_HARN_Colorado_Central" "\0"
+    "NAD83_HARN_Colorado_South" "\0"
+    "NAD83_HARN_Connecticut" "\0"
+    "NAD83_HARN_Delaware" "\0"
+    "NAD83_HARN_Florida_East" "\0"
+    "NAD83_HARN_Florida_West" "\0"
+    "NAD83_HARN_Florida_North" "\0"
+    "NAD83_HARN_Georgia_East" "\0"
+    "NAD83_HARN_Georgia_West" "\0"
+    "NAD83_HARN_Hawaii_zone_1" "\0"
+    "NAD83_HARN_Hawaii_zone_2" "\0"
+    "NAD83_HARN_Hawaii_zone_3" "\0"
+    "NAD83_HARN_Hawaii_zone_4" "\0"
+    "NAD83_HARN_Hawaii_zone_5" "\0"
+    "NAD83_HARN_Idaho_East" "\0"
+    "NAD83_HARN_Idaho_Central" "\0"
+    "NAD83_HARN_Idaho_West" "\0"
+    "NAD83_HARN_Illinois_East" "\0"
+    "NAD_1983_HARN_StatePlane_Illinois_West_FIPS_1202" "\0"
+    "NAD83_HARN_Indiana_East" "\0"
+    "NAD83_HARN_Indiana_West" "\0"
+    "NAD83_HARN_Iowa_North" "\0"
+    "NAD83_HARN_Iowa_South" "\0"
+    "NAD83_HARN_Kansas_North" "\0"
+    "NAD83_HARN_Kansas_South" "\0"
+    "NAD83_HARN_Kentucky_North" "\0"
+    "NAD83_HARN_Kentucky_South" "\0"
+    "NAD83_HARN_Louisiana_North" "\0"
+    "NAD83_HARN_Louisiana_South" "\0"
+    "NAD83_HARN_Maine_East" "\0"
+    "NAD83_HARN_Maine_West" "\0"
+    "NAD83_HARN_Maryland" "\0"
+    "NAD83_HARN_Massachusetts_Mainland" "\0"
+    "NAD83_HARN_Massachusetts_Island" "\0"
+    "NAD83_HARN_Michigan_North" "\0"
+    "NAD83_HARN_Michigan_Central" "\0"
+    "NAD83_HARN_Michigan_South" "\0"
+    "NAD83_HARN_Minnesota_North" "\0"
+    "NAD83_HARN_Minnesota_Central" "\0"
+    "NAD83_HARN_Minnesota_South" "\0"
+    "NAD83_HARN_Mississippi_East" "\0"
+    "NAD83_HARN_Mississippi_West" "\0"
+    "NAD83_HARN_Missouri_East" "\0"
+    "NAD83_HARN_Missouri_Central" "\0"
+    "NAD83_HARN_Missouri_West" "\0"
+    "NAD83_HARN_Montana" "\0"
+    "NAD83_HARN_Nebraska" "\0"
+    "NAD83_HARN_Nevada_East" "\0"
+    "NAD83_HARN_Nevada_Central" "\0"
+    "NAD83_HARN_Nevada_West" "\0"
+    "NAD83_HARN_New_Hampshire" "\0"
+    "NAD83_HARN_New_Jersey" "\0"
+    "NAD83_HARN_New_Mexico_East" "\0"
+    "NAD83_HARN_New_Mexico_Central" "\0"
+    "NAD83_HARN_New_Mexico_West" "\0"
+    "NAD83_HARN_New_York_East" "\0"
+    "NAD83_HARN_New_York_Central" "\0"
+    "NAD83_HARN_New_York_West" "\0"
+    "NAD83_HARN_New_York_Long_Island" "\0"
+    "NAD83_HARN_North_Dakota_North" "\0"
+    "NAD83_HARN_North_Dakota_South" "\0"
+    "NAD83_HARN_Ohio_North" "\0"
+    "NAD83_HARN_Ohio_South" "\0"
+    "NAD83_HARN_Oklahoma_North" "\0"
+    "NAD83_HARN_Oklahoma_South" "\0"
+    "NAD83_HARN_Oregon_North" "\0"
+    "NAD83_HARN_Oregon_South" "\0"
+    "NAD83_HARN_Rhode_Island" "\0"
+    "NAD83_HARN_South_Dakota_North" "\0"
+    "NAD83_HARN_South_Dakota_South" "\0"
+    "NAD83_HARN_Tennessee" "\0"
+    "NAD83_HARN_Texas_North" "\0"
+    "NAD83_HARN_Texas_North_Central" "\0"
+    "NAD83_HARN_Texas_Central" "\0"
+    "NAD83_HARN_Texas_South_Central" "\0"
+    "NAD83_HARN_Texas_South" "\0"
+    "NAD83_HARN_Utah_North" "\0"
+    "NAD83_HARN_Utah_Central" "\0"
+    "NAD83_HARN_Utah_South" "\0"
+    "NAD83_HARN_Vermont" "\0"
+    "NAD83_HARN_Virginia_North" "\0"
+    "NAD83_HARN_Virginia_South" "\0"
+    "NAD83_HARN_Washington_North" "\0"
+    "NAD83_HARN_Washington_South" "\0"
+    "NAD83_HARN_West_Virginia_North" "\0"
+    "NAD83_HARN_West_Virginia_South" "\0"
+    "NAD83_HARN_Wisconsin_North" "\0"
+    "NAD83_HARN_Wisconsin_Central" "\0"
+    "NAD83_HARN_Wisconsin_South" "\0"
+    "NAD83_HARN_Wyoming_East" "\0"
+    "NAD83_HARN_Wyoming_East_Central" "\0"
+    "NAD83_HARN_Wyoming_West_Central" "\0"
+    "NAD83_HARN_Wyoming_West" "\0"
+    "NAD83_HARN_Puerto_Rico_and_Virgin_Is" "\0"
+    "NAD83_HARN_Arizona_East_ft" "\0"
+    "NAD83_HARN_Arizona_Central_ft" "\0"
+    "NAD83_HARN_Arizona_West_ft" "\0"
+    "NAD83_HARN_California_zone_1_ftUS" "\0"
+    "NAD83_HARN_California_zone_2_ftUS" "\0"
+    "NAD83_HARN_California_zone_3_ftUS" "\0"
+    "NAD83_HARN_California_zone_4_ftUS" "\0"
+    "NAD83_HARN_California_zone_5_ftUS" "\0"
+    "NAD83_HARN_California_zone_6_ftUS" "\0"
+    "NAD83_HARN_Colorado_North_ftUS" "\0"
+    "NAD83_HARN_Colorado_Central_ftUS" "\0"
+    "NAD83_HARN_Colorado_South_ftUS" "\0"
+    "NAD83_HARN_Connecticut_ftUS" "\0"
+    "NAD83_HARN_Delaware_ftUS" "\0"
+    "NAD83_HARN_Florida_East_ftUS" "\0"
+    "NAD83_HARN_Florida_West_ftUS" "\0"
+    "NAD83_HARN_Florida_North_ftUS" "\0"
+    "NAD83_HARN_Georgia_East_ftUS" "\0"
+    "NAD83_HARN_Georgia_West_ftUS" "\0"
+    "NAD83_HARN_Idaho_East_ftUS" "\0"
+    "NAD83_HARN_Idaho_Central_ftUS" "\0"
+    "NAD83_HARN_Idaho_West_ftUS" "\0"
+    "NAD83_HARN_Indiana_East_ftUS" "\0"
+    "NAD83_HARN_Indiana_West_ftUS" "\0"
+    "NAD83_HARN_Kentucky_North_ftUS" "\0"
+    "NAD83_HARN_Kentucky_South_ftUS" "\0"
+    "NAD83_HARN_Maryland_ftUS" "\0"
+    "NAD83_HARN_Massachusetts_Mainland_ftUS" "\0"
+    "NAD83_HARN_Massachusetts_Island_ftUS" "\0"
+    "NAD83_HARN_Michigan_North_ft" "\0"
+    "NAD83_HARN_Michigan_Central_ft" "\0"
+    "NAD83_HARN_Michigan_South_ft" "\0"
+    "NAD83_HARN_Mississippi_East_ftUS" "\0"
+    "NAD83_HARN_Mississippi_West_ftUS" "\0"
+    "NAD83_HARN_Montana_ft" "\0"
+    "NAD83_HARN_New_Mexico_East_ftUS" "\0"
+    "NAD83_HARN_New_Mexico_Central_ftUS" "\0"
+    "NAD83_HARN_New_Mexico_West_ftUS" "\0"
+    "NAD83_HARN_New_York_East_ftUS" "\0"
+    "NAD83_HARN_New_York_Central_ftUS" "\0"
+    "NAD83_HARN_New_York_West_ftUS" "\0"
+    "NAD83_HARN_New_York_Long_Island_ftUS" "\0"
+    "NAD83_HARN_North_Dakota_North_ft" "\0"
+    "NAD83_HARN_North_Dakota_South_ft" "\0"
+    "NAD83_HARN_Oklahoma_North_ftUS" "\0"
+    "NAD83_HARN_Oklahoma_South_ftUS" "\0"
+    "NAD83_HARN_Oregon_North_ft" "\0"
+    "NAD83_HARN_Oregon_South_ft" "\0"
+    "NAD83_HARN_Tennessee_ftUS" "\0"
+    "NAD83_HARN_Texas_North_ftUS" "\0"
+    "NAD83_HARN_Texas_North_Central_ftUS" "\0"
+    "NAD83_HARN_Texas_Central_ftUS" "\0"
+    "NAD83_HARN_Texas_South_Central_ftUS" "\0"
+    "NAD83_HARN_Texas_South_ftUS" "\0"
+    "NAD83_HARN_Utah_North_ft" "\0"
+    "NAD83_HARN_Utah_Central_ft" "\0"
+    "NAD83_HARN_Utah_South_ft" "\0"
+    "NAD83_HARN_Virginia_North_ftUS" "\0"
+    "NAD83_HARN_Virginia_South_ftUS" "\0"
+    "NAD83_HARN_Washington_North_ftUS" "\0"
+    "NAD83_HARN_Washington_South_ftUS" "\0"
+    "NAD83_HARN_Wisconsin_North_ftUS" "\0"
+    "NAD83_HARN_Wisconsin_Central_ftUS" "\0"
+    "NAD83_HARN_Wisconsin_South_ftUS" "\0"
+    "Beduaram_TM_13_NE" "\0"
+    "QND95_Qatar_National_Grid" "\0"
+    "Segara_UTM_zone_50S" "\0"
+    "Segara_Jakarta_NEIEZ" "\0"
+    "Pulkovo_1942_CS63_zone_A1" "\0"
+    "Pulkovo_1942_CS63_zone_A2" "\0"
+    "Pulkovo_1942_CS63_zone_A3" "\0"
+    "Pulkovo_1942_CS63_zone_A4" "\0"
+    "Pulkovo_1942_CS63_zone_K2" "\0"
+    "Pulkovo_1942_CS63_zone_K3" "\0"
+    "Pulkovo_1942_CS63_zone_K4" "\0"
+    "Porto_Santo_UTM_zone_28N" "\0"
+    "Selvagem_Grande_UTM_zone_28N" "\0"
+    "NAD83_CSRS_SCoPQ_zone_2" "\0"
+    "NAD83_CSRS_MTM_zone_3" "\0"
+    "NAD83_CSRS_MTM_zone_4" "\0"
+    "NAD83_CSRS_MTM_zone_5" "\0"
+    "NAD83_CSRS_MTM_zone_6" "\0"
+    "NAD83_CSRS_MTM_zone_7" "\0"
+    "NAD83_CSRS_MTM_zone_8" "\0"
+    "NAD83_CSRS_MTM_zone_9" "\0"
+    "NAD83_CSRS_MTM_zone_10" "\0"
+    "NAD83_CSRS_New_Brunswick_Stereographic" "\0"
+    "NAD83_CSRS_Prince_Edward_Isl_Stereographic_NAD83" "\0"
+    "NAD83_CSRS_UTM_zone_11N" "\0"
+    "NAD83_CSRS_UTM_zone_12N" "\0"
+    "NAD83_CSRS_UTM_zone_13N" "\0"
+    "NAD83_CSRS_UTM_zone_17N" "\0"
+    "NAD83_CSRS_UTM_zone_18N" "\0"
+    "NAD83_CSRS_UTM_zone_19N" "\0"
+    "NAD83_CSRS_UTM_zone_20N" "\0"
+    "NAD83_CSRS_UTM_zone_21N" "\0"
+    "NAD27_Alaska_Albers" "\0"
+    "Fort_Marigot_UTM_zone_20N" "\0"
+    "Guadeloupe_1948_UTM_zone_20N" "\0"
+    "CSG67_UTM_zone_22N" "\0"
+    "RGFG95_UTM_zone_22N" "\0"
+    "Martinique_1938_UTM_zone_20N" "\0"
+    "RGR92_UTM_zone_40S" "\0"
+    "Tahiti_52_UTM_zone_6S" "\0"
+    "Tahaa_54_UTM_zone_5S" "\0"
+    "IGN72_Nuku_Hiva_UTM_zone_7S" "\0"
+    "K0_1949_UTM_zone_42S" "\0"
+    "Combani_1950_UTM_zone_38S" "\0"
+    "IGN56_Lifou_UTM_zone_58S" "\0"
+    "IGN72_Grand_Terre_UTM_zone_58S" "\0"
+    "ST87_Ouvea_UTM_zone_58S" "\0"
+    "RGNC_1991_Lambert_New_Caledonia" "\0"
+    "Petrels_1972_Terre_Adelie_Polar_Stereographic" "\0"
+    "Perroud_1950_Terre_Adelie_Polar_Stereographic" "\0"
+    "Saint_Pierre_et_Miquelon_1950_UTM_zone_21N" "\0"
+    "MOP78_UTM_zone_1S" "\0"
+    "RRAF_1991_UTM_zone_20N" "\0"
+    "Reunion_1947_TM_Reunion" "\0"
+    "NAD83_Oregon_LCC_m" "\0"
+    "NAD83_Oregon_GIC_Lambert_ft" "\0"
+    "NAD83_HARN_Oregon_LCC_m" "\0"
+    "NAD83_HARN_Oregon_GIC_Lambert_ft" "\0"
+    "IGN53_Mare_UTM_zone_58S" "\0"
+    "ST84_Ile_des_Pins_UTM_zone_58S" "\0"
+    "ST71_Belep_UTM_zone_58S" "\0"
+    "NEA74_Noumea_UTM_zone_58S" "\0"
+    "Grand_Comoros_UTM_zone_38S" "\0"
+    "Segara_NEIEZ" "\0"
+    "Batavia_NEIEZ" "\0"
+    "Makassar_NEIEZ" "\0"
+    "Monte_Mario_Italy_zone_1" "\0"
+    "Monte_Mario_Italy_zone_2" "\0"
+    "NAD83_BC_Albers" "\0"
+    "SWEREF99_TM" "\0"
+    "SWEREF99_12_00" "\0"
+    "SWEREF99_13_30" "\0"
+    "SWEREF99_15_00" "\0"
+    "SWEREF99_16_30" "\0"
+    "SWEREF99_18_00" "\0"
+    "SWEREF99_14_15" "\0"
+    "SWEREF99_15_45" "\0"
+    "SWEREF99_17_15" "\0"
+    "SWEREF99_18_45" "\0"
+    "SWEREF99_20_15" "\0"
+    "SWEREF99_21_45" "\0"
+    "SWEREF99_23_15" "\0"
+    "RT90_7_5_gon_V" "\0"
+    "RT90_5_gon_V" "\0"
+    "RT90_2_5_gon_V" "\0"
+    "RT90_0_gon" "\0"
+    "RT90_2_5_gon_O" "\0"
+    "RT90_5_gon_O" "\0"
+    "RT38_7_5_gon_V" "\0"
+    "RT38_5_gon_V" "\0"
+    "RT38_2_5_gon_V" "\0"
+    "RT38_0_gon" "\0"
+    "RT38_2_5_gon_O" "\0"
+    "RT38_5_gon_O" "\0"
+    "WGS_84_Antarctic_Polar_Stereographic" "\0"
+    "WGS_84_Australian_Antarctic_Polar_Stereographic" "\0"
+    "WGS_84_Australian_Antarctic_Lambert" "\0"
+    "ETRS89_extended_LCC_Europe" "\0"
+    "ETRS89_extended_LAEA_Europe" "\0"
+    "Moznet_UTM_zone_36S" "\0"
+    "Moznet_UTM_zone_37S" "\0"
+    "ETRS89_TM26" "\0"
+    "ETRS89_TM27" "\0"
+    "ETRS89_UTM_zone_28N_N_E" "\0"
+    "ETRS89_UTM_zone_29N_N_E" "\0"
+    "ETRS89_UTM_zone_30N_N_E" "\0"
+    "ETRS89_UTM_zone_31N_N_E" "\0"
+    "ETRS89_UTM_zone_32N_N_E" "\0"
+    "ETRS89_UTM_zone_33N_N_E" "\0"
+    "ETRS89_UTM_zone_34N_N_E" "\0"
+    "ETRS89_UTM_zone_35N_N_E" "\0"
+    "ETRS89_UTM_zone_36N_N_E" "\0"
+    "ETRS89_UTM_zone_37N_N_E" "\0"
+    "ETRS89_TM38" "\0"
+    "ETRS89_TM39" "\0"
+    "Hjorsey_1955_UTM_zone_26N" "\0"
+    "Hjorsey_1955_UTM_zone_27N" "\0"
+    "Hjorsey_1955_UTM_zone_28N" "\0"
+    "ISN93_Lambert_1993" "\0"
+    "Helle_1954_Jan_Mayen_Grid" "\0"
+    "LKS92_Latvia_TM" "\0"
+    "IGN72_Grande_Terre_UTM_zone_58S" "\0"
+    "Porto_Santo_1995_UTM_zone_28N" "\0"
+    "Azores_Oriental_1995_UTM_zone_26N" "\0"
+    "Azores_Central_1995_UTM_zone_26N" "\0"
+    "IGM95_UTM_zone_32N" "\0"
+    "IGM95_UTM_zone_33N" "\0"
+    "ED50_Jordan_TM" "\0"
+    "ETRS89_TM35FIN_E_N" "\0"
+    "DHDN_Soldner_Berlin" "\0"
+    "NAD27_Wisconsin_Transverse_Mercator" "\0"
+    "NAD83_Wisconsin_Transverse_Mercator" "\0"
+    "NAD83_HARN_Wisconsin_Transverse_Mercator" "\0"
+    "NAD83_Maine_CS2000_East" "\0"
+    "NAD83_Maine_CS2000_Central" "\0"
+    "NAD83_Maine_CS2000_West" "\0"
+    "NAD83_HARN_Maine_CS2000_East" "\0"
+    "NAD83_HARN_Maine_CS2000_Central" "\0"
+    "NAD83_HARN_Maine_CS2000_West" "\0"
+    "NAD83_Michigan_Oblique_Mercator" "\0"
+    "NAD83_HARN_Michigan_Oblique_Mercator" "\0"
+    "NAD27_Shackleford" "\0"
+    "NAD83_Texas_State_Mapping_System" "\0"
+    "NAD83_Texas_Centric_Lambert_Conformal" "\0"
+    "NAD83_Texas_Centric_Albers_Equal_Area" "\0"
+    "NAD83_HARN_Texas_Centric_Lambert_Conformal" "\0"
+    "NAD83_HARN_Texas_Centric_Albers_Equal_Area" "\0"
+    "NAD83_Florida_GDL_Albers" "\0"
+    "NAD83_HARN_Florida_GDL_Albers" "\0"
+    "NAD83_Kentucky_Single_Zone" "\0"
+    "NAD83_Kentucky_Single_Zone_ftUS" "\0"
+    "NAD83_HARN_Kentucky_Single_Zone" "\0"
+    "NAD83_HARN_Kentucky_Single_Zone_ftUS" "\0"
+    "Tokyo_UTM_zone_51N" "\0"
+    "Tokyo_UTM_zone_52N" "\0"
+    "Tokyo_UTM_zone_53N" "\0"
+    "Tokyo_UTM_zone_54N" "\0"
+    "Tokyo_UTM_zone_55N" "\0"
+    "JGD2000_UTM_zone_51N" "\0"
+    "JGD2000_UTM_zone_52N" "\0"
+    "JGD2000_UTM_zone_53N" "\0"
+    "JGD2000_UTM_zone_54N" "\0"
+    "JGD2000_UTM_zone_55N" "\0"
+    "Mauritania_1999_UTM_zone_28N" "\0"
+    "Mauritania_1999_UTM_zone_29N" "\0"
+    "Mauritania_1999_UTM_zone_30N" "\0"
+    "Gulshan_303_TM_90_NE" "\0"
+    "GDA94_SA_Lambert" "\0"
+    "ETRS89_Guernsey_Grid" "\0"
+    "ETRS89_Jersey_Transverse_Mercator" "\0"
+    "AGD66_Vicgrid66" "\0"
+    "GDA94_Vicgrid" "\0"
+    "GDA94_Geoscience_Australia_Lambert" "\0"
+    "GDA94_BCSG02" "\0"
+    "MAGNA_SIRGAS_Colombia_Far_West_zone" "\0"
+    "MAGNA_SIRGAS_Colombia_West_zone" "\0"
+    "MAGNA_SIRGAS_Colombia_Bogota_zone" "\0"
+    "MAGNA_SIRGAS_Colombia_East_Central_zone" "\0"
+    "MAGNA_SIRGAS_Colombia_East_zone" "\0"
+    "Douala_1948_AEF_west" "\0"
+    "PRS92_Philippines_zone_1" "\0"
+    "PRS92_Philippines_zone_2" "\0"
+    "PRS92_Philippines_zone_3" "\0"
+    "PRS92_Philippines_zone_4" "\0"
+    "PRS92_Philippines_zone_5" "\0"
+    "ETRS89_ETRS_GK19FIN" "\0"
+    "ETRS89_ETRS_GK20FIN" "\0"
+    "ETRS89_ETRS_GK21FIN" "\0"
+    "ETRS89_ETRS_GK22FIN" "\0"
+    "ETRS89_ETRS_GK23FIN" "\0"
+    "ETRS89_ETRS_GK24FIN" "\0"
+    "ETRS89_ETRS_GK25FIN" "\0"
+    "ETRS89_ETRS_GK26FIN" "\0"
+    "ETRS89_ETRS_GK27FIN" "\0"
+    "ETRS89_ETRS_GK28FIN" "\0"
+    "ETRS89_ETRS_GK29FIN" "\0"
+    "ETRS89_ETRS_GK30FIN" "\0"
+    "ETRS89_ETRS_GK31FIN" "\0"
+    "Viti_Levu_1912_Viti_Levu_Grid" "\0"
+    "Fiji_1956_UTM_zone_60S" "\0"
+    "Fiji_1956_UTM_zone_1S" "\0"
+    "Fiji_1986_Fiji_Map_Grid" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_zone_6" "\0"
+    "Pulkovo_1942_3_degree_Gauss_Kruger_CM_18E" "\0"
+    "Indian_1960_UTM_zone_48N" "\0"
+    "Indian_1960_UTM_zone_49N" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_zone_6" "\0"
+    "Pulkovo_1995_3_degree_Gauss_Kruger_CM_18E" "\0"
+    "ST74" "\0"
+    "NAD83_CSRS_BC_Albers" "\0"
+    "NAD83_CSRS_UTM_zone_7N" "\0"
+    "NAD83_CSRS_UTM_zone_8N" "\0"
+    "NAD83_CSRS_UTM_zone_9N" "\0"
+    "NAD83_CSRS_UTM_zone_10N" "\0"
+    "NAD83_CSRS_UTM_zone_14N" "\0"
+    "NAD83_CSRS_UTM_zone_15N" "\0"
+    "NAD83_CSRS_UTM_zone_16N" "\0"
+    "NAD83_Ontario_MNR_Lambert" "\0"
+    "NAD83_CSRS_Ontario_MNR_Lambert" "\0"
+    "RGNC91_93_Lambert_New_Caledonia" "\0"
+    "NEA74_Noumea_Noumea_Lambert" "\0"
+    "NEA74_Noumea_Noumea_Lambert_2" "\0"
+    "Kertau_RSO_RSO_Malaya_ch" "\0"
+    "Kertau_RSO_RSO_Malaya_m" "\0"
+    "RGNC91_93_UTM_zone_57S" "\0"
+    "RGNC91_93_UTM_zone_58S" "\0"
+    "RGNC91_93_UTM_zone_59S" "\0"
+    "IGN53_Mare_UTM_zone_59S" "\0"
+    "NAD83_Great_Lakes_Albers" "\0"
+    "NAD83_Great_Lakes_and_St_Lawrence_Albers" "\0"
+    "Indian_1960_TM_106_NE" "\0"
+    "LGD2006_Libya_TM" "\0"
+    "GR96_UTM_zone_18N" "\0"
+    "GR96_UTM_zone_19N" "\0"
+    "GR96_UTM_zone_20N" "\0"
+    "GR96_UTM_zone_21N" "\0"
+    "GR96_UTM_zone_22N" "\0"
+    "GR96_UTM_zone_23N" "\0"
+    "GR96_UTM_zone_24N" "\0"
+    "GR96_UTM_zone_25N" "\0"
+    "GR96_UTM_zone_26N" "\0"
+    "GR96_UTM_zone_27N" "\0"
+    "GR96_UTM_zone_28N" "\0"
+    "GR96_UTM_zone_29N" "\0"
+    "LGD2006_Libya_TM_zone_5" "\0"
+    "LGD2006_Libya_TM_zone_6" "\0"
+    "LGD2006_Libya_TM_zone_7" "\0"
+    "LGD2006_Libya_TM_zone_8" "\0"
+    "LGD2006_Libya_TM_zone_9" "\0"
+    "LGD2006_Libya_TM_zone_10" "\0"
+    "LGD2006_Libya_TM_zone_11" "\0"
+    "LGD2006_Libya_TM_zone_12" "\0"
+    "LGD2006_Libya_TM_zone_13" "\0"
+    "LGD2006_UTM_zone_32N" "\0"
+    "FD58_Iraq_zone" "\0"
+    "LGD2006_UTM_zone_33N" "\0"
+    "LGD2006_UTM_zone_34N" "\0"
+    "LGD2006_UTM_zone_35N" "\0"
+    "WGS_84_SCAR_IMW_SP19_20" "\0"
+    "WGS_84_SCAR_IMW_SP21_22" "\0"
+    "WGS_84_SCAR_IMW_SP23_24" "\0"
+    "WGS_84_SCAR_IMW_SQ01_02" "\0"
+    "WGS_84_SCAR_IMW_SQ19_20" "\0"
+    "WGS_84_SCAR_IMW_SQ21_22" "\0"
+    "WGS_84_SCAR_IMW_SQ37_38" "\0"
+    "WGS_84_SCAR_IMW_SQ39_40" "\0"
+    "WGS_84_SCAR_IMW_SQ41_42" "\0"
+    "WGS_84_SCAR_IMW_SQ43_44" "\0"
+    "WGS_84_SCAR_IMW_SQ45_46" "\0"
+    "WGS_84_SCAR_IMW_SQ47_48" "\0"
+    "WGS_84_SCAR_IMW_SQ49_50" "\0"
+    "WGS_84_SCAR_IMW_SQ51_52" "\0"
+    "WGS_84_SCAR_IMW_SQ53_54" "\0"
+    "WGS_84_SCAR_IMW_SQ55_56" "\0"
+    "WGS_84_SCAR_IMW_SQ57_58" "\0"
+    "WGS_84_SCAR_IMW_SR13_14" "\0"
+    "WGS_84_SCAR_IMW_SR15_16" "\0"
+    "WGS_84_SCAR_IMW_SR17_18" "\0"
+    "WGS_84_SCAR_IMW_SR19_20" "\0"
+    "WGS_84_SCAR_IMW_SR27_28" "\0"
+    "WGS_84_SCAR_IMW_SR29_30" "\0"
+    "WGS_84_SCAR_IMW_SR31_32" "\0"
+    "WGS_84_SCAR_IMW_SR33_34" "\0"
+    "WGS_84_SCAR_IMW_SR35_36" "\0"
+    "WGS_84_SCAR_IMW_SR37_38" "\0"
+    "WGS_84_SCAR_IMW_SR39_40" "\0"
+    "WGS_84_SCAR_IMW_SR41_42" "\0"
+    "WGS_84_SCAR_IMW_SR43_44" "\0"
+    "WGS_84_SCAR_IMW_SR45_46" "\0"
+    "WGS_84_SCAR_IMW_SR47_48" "\0"
+    "WGS_84_SCAR_IMW_SR49_50" "\0"
+    "WGS_84_SCAR_IMW_SR51_52" "\0"
+    "WGS_84_SCAR_IMW_SR53_54" "\0"
+    "WGS_84_SCAR_IMW_SR55_56" "\0"
+    "WGS_84_SCAR_IMW_SR57_58" "\0"
+    "WGS_84_SCAR_IMW_SR59_60" "\0"
+    "WGS_84_SCAR_IMW_SS04_06" "\0"
+    "WGS_84_SCAR_IMW_SS07_09" "\0"
+    "WGS_84_SCAR_IMW_SS10_12" "\0"
+    "WGS_84_SCAR_IMW_SS13_15" "\0"
+    "WGS_84_SCAR_IMW_SS16_18" "\0"
+    "WGS_84_SCAR_IMW_SS19_21" "\0"
+    "WGS_84_SCAR_IMW_SS25_27" "\0"
+    "WGS_84_SCAR_IMW_SS28_30" "\0"
+    "WGS_84_SCAR_IMW_SS31_33" "\0"
+    "WGS_84_SCAR_IMW_SS34_36" "\0"
+    "WGS_84_SCAR_IMW_SS37_39" "\0"
+    "WGS_84_SCAR_IMW_SS40_42" "\0"
+    "WGS_84_SCAR_IMW_SS43_45" "\0"
+    "WGS_84_SCAR_IMW_SS46_48" "\0"
+    "WGS_84_SCAR_IMW_SS49_51" "\0"
+    "WGS_84_SCAR_IMW_SS52_54" "\0"
+    "WGS_84_SCAR_IMW_SS55_57" "\0"
+    "WGS_84_SCAR_IMW_SS58_60" "\0"
+    "WGS_84_SCAR_IMW_ST01_04" "\0"
+    "WGS_84_SCAR_IMW_ST05_08" "\0"
+    "WGS_84_SCAR_IMW_ST09_12" "\0"
+    "WGS_84_SCAR_IMW_ST13_16" "\0"
+    "WGS_84_SCAR_IMW_ST17_20" "\0"
+    "WGS_84_SCAR_IMW_ST21_24" "\0"
+    "WGS_84_SCAR_IMW_ST25_28" "\0"
+    "WGS_84_SCAR_IMW_ST29_32" "\0"
+    "WGS_84_SCAR_IMW_ST33_36" "\0"
+    "WGS_84_SCAR_IMW_ST37_40" "\0"
+    "WGS_84_SCAR_IMW_ST41_44" "\0"
+    "WGS_84_SCAR_IMW_ST45_48" "\0"
+    "WGS_84_SCAR_IMW_ST49_52" "\0"
+    "WGS_84_SCAR_IMW_ST53_56" "\0"
+    "WGS_84_SCAR_IMW_ST57_60" "\0"
+    "WGS_84_SCAR_IMW_SU01_05" "\0"
+    "WGS_84_SCAR_IMW_SU06_10" "\0"
+    "WGS_84_SCAR_IMW_SU11_15" "\0"
+    "WGS_84_SCAR_IMW_SU16_20" "\0"
+    "WGS_84_SCAR_IMW_SU21_25" "\0"
+    "WGS_84_SCAR_IMW_SU26_30" "\0"
+    "WGS_84_SCAR_IMW_SU31_35" "\0"
+    "WGS_84_SCAR_IMW_SU36_40" "\0"
+    "WGS_84_SCAR_IMW_SU41_45" "\0"
+    "WGS_84_SCAR_IMW_SU46_50" "\0"
+    "WGS_84_SCAR_IMW_SU51_55" "\0"
+    "WGS_84_SCAR_IMW_SU56_60" "\0"
+    "WGS_84_SCAR_IMW_SV01_10" "\0"
+    "WGS_84_SCAR_IMW_SV11_20" "\0"
+    "WGS_84_SCAR_IMW_SV21_30" "\0"
+    "WGS_84_SCAR_IMW_SV31_40" "\0"
+    "WGS_84_SCAR_IMW_SV41_50" "\0"
+    "WGS_84_SCAR_IMW_SV51_60" "\0"
+    "WGS_84_SCAR_IMW_SW01_60" "\0"
+    "WGS_84_USGS_Transantarctic_Mountains" "\0"
+    "RGPF_UTM_zone_5S" "\0"
+    "RGPF_UTM_zone_6S" "\0"
+    "RGPF_UTM_zone_7S" "\0"
+    "RGPF_UTM_zone_8S" "\0"
+    "Estonian_Coordinate_System_of_1992" "\0"
+    "Estonian_Coordinate_System_of_1997" "\0"
+    "IGN63_Hiva_Oa_UTM_zone_7S" "\0"
+    "Fatu_Iva_72_UTM_zone_7S" "\0"
+    "Tahiti_79_UTM_zone_6S" "\0"
+    "Moorea_87_UTM_zone_6S" "\0"
+    "Maupiti_83_UTM_zone_5S" "\0"
+    "Nakhl_e_Ghanem_UTM_zone_39N" "\0"
+    "GDA94_NSW_Lambert" "\0"
+    "NAD27_California_Albers" "\0"
+    "NAD83_California_Albers" "\0"
+    "NAD83_HARN_California_Albers" "\0"
+    "CSG67_UTM_zone_21N" "\0"
+    "RGFG95_UTM_zone_21N" "\0"
+    "Katanga_1955_Katanga_Lambert" "\0"
+    "Katanga_1955_Katanga_TM" "\0"
+    "Kasai_1953_Congo_TM_zone_22" "\0"
+    "Kasai_1953_Congo_TM_zone_24" "\0"
+    "IGC_1962_Congo_TM_zone_12" "\0"
+    "IGC_1962_Congo_TM_zone_14" "\0"
+    "IGC_1962_Congo_TM_zone_16" "\0"
+    "IGC_1962_Congo_TM_zone_18" "\0"
+    "IGC_1962_Congo_TM_zone_20" "\0"
+    "IGC_1962_Congo_TM_zone_22" "\0"
+    "IGC_1962_Congo_TM_zone_24" "\0"
+    "IGC_1962_Congo_TM_zone_26" "\0"
+    "IGC_1962_Congo_TM_zone_28" "\0"
+    "IGC_1962_Congo_TM_zone_30" "\0"
+    "Pulkovo_1942_58_GUGiK_80" "\0"
+    "Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_5" "\0"
+    "Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_6" "\0"
+    "Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_7" "\0"
+    "Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_8" "\0"
+    "Pulkovo_1942_58_Gauss_Kruger_zone_3" "\0"
+    "Pulkovo_1942_58_Gauss_Kruger_zone_4" "\0"
+    "Pulkovo_1942_58_Gauss_Kruger_zone_5" "\0"
+    "IGN_1962_Kerguelen_UTM_zone_42S" "\0"
+    "Le_Pouce_1934_Mauritius_Grid" "\0"
+    "NAD83_Alaska_Albers" "\0"
+    "IGCB_1955_Congo_TM_zone_12" "\0"
+    "IGCB_1955_Congo_TM_zone_14" "\0"
+    "IGCB_1955_Congo_TM_zone_16" "\0"
+    "IGCB_1955_UTM_zone_33S" "\0"
+    "LKS94_Lithuania_TM" "\0"
+    "NAD83_Statistics_Canada_Lambert" "\0"
+    "NAD83_CSRS_Statistics_Canada_Lambert" "\0"
+    "WGS_84_PDC_Mercator" "\0"
+    "Pulkovo_1942_CS63_zone_C0" "\0"
+    "Pulkovo_1942_CS63_zone_C1" "\0"
+    "Pulkovo_1942_CS63_zone_C2" "\0"
+    "Mhast_onshore_UTM_zone_32S" "\0"
+    "Mhast_offshore_UTM_zone_32S" "\0"
+    "Egypt_Gulf_of_Suez_S_650_TL_Red_Belt" "\0"
+    "Grand_Cayman_1959_UTM_zone_17N" "\0"
+    "Little_Cayman_1961_UTM_zone_17N" "\0"
+    "NAD83_HARN_North_Carolina" "\0"
+    "NAD83_HARN_North_Carolina_ftUS" "\0"
+    "NAD83_HARN_South_Carolina" "\0"
+    "NAD83_HARN_South_Carolina_ft" "\0"
+    "NAD83_HARN_Pennsylvania_North" "\0"
+    "NAD83_HARN_Pennsylvania_North_ftUS" "\0"
+    "NAD83_HARN_Pennsylvania_South" "\0"
+    "NAD83_HARN_Pennsylvania_South_ftUS" "\0"
+    "Hong_Kong_1963_Grid_System" "\0"
+    "IGN_Astro_1960_UTM_zone_28N" "\0"
+    "IGN_Astro_1960_UTM_zone_29N" "\0"
+    "IGN_Astro_1960_UTM_zone_30N" "\0"
+    "NAD27_UTM_zone_59N" "\0"
+    "NAD27_UTM_zone_60N" "\0"
+    "NAD83_UTM_zone_59N" "\0"
+    "NAD83_UTM_zone_60N" "\0"
+    "FD54_UTM_zone_29N" "\0"
+    "GDM2000_Peninsula_RSO" "\0"
+    "GDM2000_East_Malaysia_BRSO" "\0"
+    "GDM2000_Johor_Grid" "\0"
+    "GDM2000_Sembilan_and_Melaka_Grid" "\0"
+    "GDM2000_Pahang_Grid" "\0"
+    "GDM2000_Selangor_Grid" "\0"
+    "GDM2000_Terengganu_Grid" "\0"
+    "GDM2000_Pinang_Grid" "\0"
+    "GDM2000_Kedah_and_Perlis_Grid" "\0"
+    "GDM2000_Perak_Grid" "\0"
+    "GDM2000_Kelantan_Grid" "\0"
+    "KKJ_Finland_zone_0" "\0"
+    "KKJ_Finland_zone_5" "\0"
+    "Pulkovo_1942_Caspian_Sea_Mercator" "\0"
+    "Karbala_1979_UTM_zone_37N" "\0"
+    "Karbala_1979_UTM_zone_38N" "\0"
+    "Karbala_1979_UTM_zone_39N" "\0"
+    "Nahrwan_1934_Iraq_zone" "\0"
+    "WGS_84_World_Mercator" "\0"
+    "PD_83_3_degree_Gauss_Kruger_zone_3" "\0"
+    "PD_83_3_degree_Gauss_Kruger_zone_4" "\0"
+    "RD_83_3_degree_Gauss_Kruger_zone_4" "\0"
+    "RD_83_3_degree_Gauss_Kruger_zone_5" "\0"
+    "NAD83_Alberta_10_TM_Forest" "\0"
+    "NAD83_Alberta_10_TM_Resource" "\0"
+    "NAD83_CSRS_Alberta_10_TM_Forest" "\0"
+    "NAD83_CSRS_Alberta_10_TM_Resource" "\0"
+    "VN_2000_UTM_zone_48N" "\0"
+    "VN_2000_UTM_zone_49N" "\0"
+    "NSIDC_EASE_Grid_North" "\0"
+    "NSIDC_EASE_Grid_South" "\0"
+    "NSIDC_Sea_Ice_Polar_Stereographic_North" "\0"
+    "NSIDC_Sea_Ice_Polar_Stereographic_South" "\0"
+    "WGS_84_NSIDC_Sea_Ice_Polar_Stereographic_North" "\0"
+    "SVY21_Singapore_TM" "\0"
+    "WGS_72BE_South_China_Sea_Lambert" "\0"
+    "ETRS89_Austria_Lambert" "\0"
+    "NAD83_Iowa_North_ftUS" "\0"
+    "NAD83_Iowa_South_ftUS" "\0"
+    "NAD83_Kansas_North_ftUS" "\0"
+    "NAD83_Kansas_South_ftUS" "\0"
+    "NAD83_Nevada_East_ftUS" "\0"
+    "NAD83_Nevada_Central_ftUS" "\0"
+    "NAD83_Nevada_West_ftUS" "\0"
+    "NAD83_New_Jersey_ftUS" "\0"
+    "NAD83_HARN_Iowa_North_ftUS" "\0"
+    "NAD83_HARN_Iowa_South_ftUS" "\0"
+    "NAD83_HARN_Kansas_North_ftUS" "\0"
+    "NAD83_HARN_Kansas_South_ftUS" "\0"
+    "NAD83_HARN_Nevada_East_ftUS" "\0"
+    "NAD83_HARN_Nevada_Central_ftUS" "\0"
+    "NAD83_HARN_Nevada_West_ftUS" "\0"
+    "NAD83_HARN_New_Jersey_ftUS" "\0"
+    "NAD83_Arkansas_North_ftUS" "\0"
+    "NAD83_Arkansas_South_ftUS" "\0"
+    "NAD83_Illinois_East_ftUS" "\0"
+    "NAD83_Illinois_West_ftUS" "\0"
+    "NAD83_New_Hampshire_ftUS" "\0"
+    "NAD83_Rhode_Island_ftUS" "\0"
+    "PSD93_UTM_zone_39N" "\0"
+    "PSD93_UTM_zone_40N" "\0"
+    "NAD83_HARN_Arkansas_North_ftUS" "\0"
+    "NAD83_HARN_Arkansas_South_ftUS" "\0"
+    "NAD83_HARN_Illinois_East_ftUS" "\0"
+    "NAD83_HARN_Illinois_West_ftUS" "\0"
+    "NAD83_HARN_New_Hampshire_ftUS" "\0"
+    "NAD83_HARN_Rhode_Island_ftUS" "\0"
+    "ETRS89_Belgian_Lambert_2005" "\0"
+    "JAD2001_Jamaica_Metric_Grid" "\0"
+    "JAD2001_UTM_zone_17N" "\0"
+    "JAD2001_UTM_zone_18N" "\0"
+    "NAD83_Louisiana_North_ftUS" "\0"
+    "NAD83_Louisiana_South_ftUS" "\0"
+    "NAD83_Louisiana_Offshore_ftUS" "\0"
+    "NAD83_South_Dakota_North_ftUS" "\0"
+    "NAD83_South_Dakota_South_ftUS" "\0"
+    "NAD83_HARN_Louisiana_North_ftUS" "\0"
+    "NAD83_HARN_Louisiana_South_ftUS" "\0"
+    "NAD83_HARN_South_Dakota_North_ftUS" "\0"
+    "NAD83_HARN_South_Dakota_South_ftUS" "\0"
+    "NAD83_NSRS2007_Alabama_East" "\0"
+    "NAD83_NSRS2007_Alabama_West" "\0"
+    "NAD83_NSRS2007_Alaska_Albers" "\0"
+    "NAD83_NSRS2007_Alaska_zone_1" "\0"
+    "NAD83_NSRS2007_Alaska_zone_2" "\0"
+    "NAD83_NSRS2007_Alaska_zone_3" "\0"
+    "NAD83_NSRS2007_Alaska_zone_4" "\0"
+    "NAD83_NSRS2007_Alaska_zone_5" "\0"
+    "NAD83_NSRS2007_Alaska_zone_6" "\0"
+    "NAD83_NSRS2007_Alaska_zone_7" "\0"
+    "NAD83_NSRS2007_Alaska_zone_8" "\0"
+    "NAD83_NSRS2007_Alaska_zone_9" "\0"
+    "NAD83_NSRS2007_Alaska_zone_10" "\0"
+    "NAD83_NSRS2007_Arizona_Central" "\0"
+    "NAD83_NSRS2007_Arizona_Central_ft" "\0"
+    "NAD83_NSRS2007_Arizona_East" "\0"
+    "NAD83_NSRS2007_Arizona_East_ft" "\0"
+    "NAD83_NSRS2007_Arizona_West" "\0"
+    "NAD83_NSRS2007_Arizona_West_ft" "\0"
+    "NAD83_NSRS2007_Arkansas_North" "\0"
+    "NAD83_NSRS2007_Arkansas_North_ftUS" "\0"
+    "NAD83_NSRS2007_Arkansas_South" "\0"
+    "NAD83_NSRS2007_Arkansas_South_ftUS" "\0"
+    "NAD83_NSRS2007_California_Albers" "\0"
+    "NAD83_NSRS2007_California_zone_1" "\0"
+    "NAD83_NSRS2007_California_zone_1_ftUS" "\0"
+    "NAD83_NSRS2007_California_zone_2" "\0"
+    "NAD83_NSRS2007_California_zone_2_ftUS" "\0"
+    "NAD83_NSRS2007_California_zone_3" "\0"
+    "NAD83_NSRS2007_California_zone_3_ftUS" "\0"
+    "NAD83_NSRS2007_California_zone_4" "\0"
+    "NAD83_NSRS2007_California_zone_4_ftUS" "\0"
+    "NAD83_NSRS2007_California_zone_5" "\0"
+    "NAD83_NSRS2007_California_zone_5_ftUS" "\0"
+    "NAD83_NSRS2007_California_zone_6" "\0"
+    "NAD83_NSRS2007_California_zone_6_ftUS" "\0"
+    "NAD83_NSRS2007_Colorado_Central" "\0"
+    "NAD83_NSRS2007_Colorado_Central_ftUS" "\0"
+    "NAD83_NSRS2007_Colorado_North" "\0"
+    "NAD83_NSRS2007_Colorado_North_ftUS" "\0"
+    "NAD83_NSRS2007_Colorado_South" "\0"
+    "NAD83_NSRS2007_Colorado_South_ftUS" "\0"
+    "NAD83_NSRS2007_Connecticut" "\0"
+    "NAD83_NSRS2007_Connecticut_ftUS" "\0"
+    "NAD83_NSRS2007_Delaware" "\0"
+    "NAD83_NSRS2007_Delaware_ftUS" "\0"
+    "NAD83_NSRS2007_Florida_East" "\0"
+    "NAD83_NSRS2007_Florida_East_ftUS" "\0"
+    "NAD83_NSRS2007_Florida_GDL_Albers" "\0"
+    "NAD83_NSRS2007_Florida_North" "\0"
+    "NAD83_NSRS2007_Florida_North_ftUS" "\0"
+    "NAD83_NSRS2007_Florida_West" "\0"
+    "NAD83_NSRS2007_Florida_West_ftUS" "\0"
+    "NAD83_NSRS2007_Georgia_East" "\0"
+    "NAD83_NSRS2007_Georgia_East_ftUS" "\0"
+    "NAD83_NSRS2007_Georgia_West" "\0"
+    "NAD83_NSRS2007_Georgia_West_ftUS" "\0"
+    "NAD83_NSRS2007_Idaho_Central" "\0"
+    "NAD83_NSRS2007_Idaho_Central_ftUS" "\0"
+    "NAD83_NSRS2007_Idaho_East" "\0"
+    "NAD83_NSRS2007_Idaho_East_ftUS" "\0"
+    "NAD83_NSRS2007_Idaho_West" "\0"
+    "NAD83_NSRS2007_Idaho_West_ftUS" "\0"
+    "NAD83_NSRS2007_Illinois_East" "\0"
+    "NAD83_NSRS2007_Illinois_East_ftUS" "\0"
+    "NAD83_NSRS2007_Illinois_West" "\0"
+    "NAD83_NSRS2007_Illinois_West_ftUS" "\0"
+    "NAD83_NSRS2007_Indiana_East" "\0"
+    "NAD83_NSRS2007_Indiana_East_ftUS" "\0"
+    "NAD83_NSRS2007_Indiana_West" "\0"
+    "NAD83_NSRS2007_Indiana_West_ftUS" "\0"
+    "NAD83_NSRS2007_Iowa_North" "\0"
+    "NAD83_NSRS2007_Iowa_North_ftUS" "\0"
+    "NAD83_NSRS2007_Iowa_South" "\0"
+    "NAD83_NSRS2007_Iowa_South_ftUS" "\0"
+    "NAD83_NSRS2007_Kansas_North" "\0"
+    "NAD83_NSRS2007_Kansas_North_ftUS" "\0"
+    "NAD83_NSRS2007_Kansas_South" "\0"
+    "NAD83_NSRS2007_Kansas_South_ftUS" "\0"
+    "NAD83_NSRS2007_Kentucky_North" "\0"
+    "NAD83_NSRS2007_Kentucky_North_ftUS" "\0"
+    "NAD83_NSRS2007_Kentucky_Single_Zone" "\0"
+    "NAD83_NSRS2007_Kentucky_Single_Zone_ftUS" "\0"
+    "NAD83_NSRS2007_Kentucky_South" "\0"
+    "NAD83_NSRS2007_Kentucky_South_ftUS" "\0"
+    "NAD83_NSRS2007_Louisiana_North" "\0"
+    "NAD83_NSRS2007_Louisiana_North_ftUS" "\0"
+    "NAD83_NSRS2007_Louisiana_South" "\0"
+    "NAD83_NSRS2007_Louisiana_South_ftUS" "\0"
+    "NAD83_NSRS2007_Maine_CS2000_Central" "\0"
+    "NAD83_NSRS2007_Maine_CS2000_East" "\0"
+    "NAD83_NSRS2007_Maine_CS2000_West" "\0"
+    "NAD83_NSRS2007_Maine_East" "\0"
+    "NAD83_NSRS2007_Maine_West" "\0"
+    "NAD83_NSRS2007_Maryland" "\0"
+    "NAD83_Utah_North_ftUS" "\0"
+    "Old_Hawaiian_Hawaii_zone_1" "\0"
+    "Old_Hawaiian_Hawaii_zone_2" "\0"
+    "Old_Hawaiian_Hawaii_zone_3" "\0"
+    "Old_Hawaiian_Hawaii_zone_4" "\0"
+    "Old_Hawaiian_Hawaii_zone_5" "\0"
+    "NAD83_Utah_Central_ftUS" "\0"
+    "NAD83_Utah_South_ftUS" "\0"
+    "NAD83_HARN_Utah_North_ftUS" "\0"
+    "NAD83_HARN_Utah_Central_ftUS" "\0"
+    "NAD83_HARN_Utah_South_ftUS" "\0"
+    "WGS_84_North_Pole_LAEA_Bering_Sea" "\0"
+    "WGS_84_North_Pole_LAEA_Alaska" "\0"
+    "WGS_84_North_Pole_LAEA_Canada" "\0"
+    "WGS_84_North_Pole_LAEA_Atlantic" "\0"
+    "WGS_84_North_Pole_LAEA_Europe" "\0"
+    "WGS_84_North_Pole_LAEA_Russia" "\0"
+    "GDA94_Australian_Albers" "\0"
+    "NAD83_Yukon_Albers" "\0"
+    "NAD83_CSRS_Yukon_Albers" "\0"
+    "NAD83_NWT_Lambert" "\0"
+    "NAD83_CSRS_NWT_Lambert" "\0"
+    "NAD83_NSRS2007_Maryland_ftUS" "\0"
+    "NAD83_NSRS2007_Massachusetts_Island" "\0"
+    "NAD83_NSRS2007_Massachusetts_Island_ftUS" "\0"
+    "NAD83_NSRS2007_Massachusetts_Mainland" "\0"
+    "NAD83_NSRS2007_Massachusetts_Mainland_ftUS" "\0"
+    "NAD83_NSRS2007_Michigan_Central" "\0"
+    "NAD83_NSRS2007_Michigan_Central_ft" "\0"
+    "NAD83_NSRS2007_Michigan_North" "\0"
+    "NAD83_NSRS2007_Michigan_North_ft" "\0"
+    "NAD83_NSRS2007_Michigan_Oblique_Mercator" "\0"
+    "NAD83_NSRS2007_Michigan_South" "\0"
+    "NAD83_NSRS2007_Michigan_South_ft" "\0"
+    "NAD83_NSRS2007_Minnesota_Central" "\0"
+    "NAD83_NSRS2007_Minnesota_North" "\0"
+    "NAD83_NSRS2007_Minnesota_South" "\0"
+    "NAD83_NSRS2007_Mississippi_East" "\0"
+    "NAD83_NSRS2007_Mississippi_East_ftUS" "\0"
+    "NAD83_NSRS2007_Mississippi_West" "\0"
+    "NAD83_NSRS2007_Mississippi_West_ftUS" "\0"
+    "NAD83_NSRS2007_Missouri_Central" "\0"
+    "NAD83_NSRS2007_Missouri_East" "\0"
+    "NAD83_NSRS2007_Missouri_West" "\0"
+    "NAD83_NSRS2007_Montana" "\0"
+    "NAD83_NSRS2007_Montana_ft" "\0"
+    "NAD83_NSRS2007_Nebraska" "\0"
+    "NAD83_NSRS2007_Nevada_Central" "\0"
+    "NAD83_NSRS2007_Nevada_Central_ftUS" "\0"
+    "NAD83_NSRS2007_Nevada_East" "\0"
+    "NAD83_NSRS2007_Nevada_East_ftUS" "\0"
+    "NAD83_NSRS2007_Nevada_West" "\0"
+    "NAD83_NSRS2007_Nevada_West_ftUS" "\0"
+    "NAD83_NSRS2007_New_Hampshire" "\0"
+    "NAD83_NSRS2007_New_Hampshire_ftUS" "\0"
+    "NAD83_NSRS2007_New_Jersey" "\0"
+    "NAD83_NSRS2007_New_Jersey_ftUS" "\0"
+    "NAD83_NSRS2007_New_Mexico_Central" "\0"
+    "NAD83_NSRS2007_New_Mexico_Central_ftUS" "\0"
+    "NAD83_NSRS2007_New_Mexico_East" "\0"
+    "NAD83_NSRS2007_New_Mexico_East_ftUS" "\0"
+    "NAD83_NSRS2007_New_Mexico_West" "\0"
+    "NAD83_NSRS2007_New_Mexico_West_ftUS" "\0"
+    "NAD83_NSRS2007_New_York_Central" "\0"
+    "NAD83_NSRS2007_New_York_Central_ftUS" "\0"
+    "NAD83_NSRS2007_New_York_East" "\0"
+    "NAD83_NSRS2007_New_York_East_ftUS" "\0"
+    "NAD83_NSRS2007_New_York_Long_Island" "\0"
+    "NAD83_NSRS2007_New_York_Long_Island_ftUS" "\0"
+    "NAD83_NSRS2007_New_York_West" "\0"
+    "NAD83_NSRS2007_New_York_West_ftUS" "\0"
+    "NAD83_NSRS2007_North_Carolina" "\0"
+    "NAD83_NSRS2007_North_Carolina_ftUS" "\0"
+    "NAD83_NSRS2007_North_Dakota_North" "\0"
+    "NAD83_NSRS2007_North_Dakota_North_ft" "\0"
+    "NAD83_NSRS2007_North_Dakota_South" "\0"
+    "NAD83_NSRS2007_North_Dakota_South_ft" "\0"
+    "NAD83_NSRS2007_Ohio_North" "\0"
+    "NAD83_NSRS2007_Ohio_South" "\0"
+    "NAD83_NSRS2007_Oklahoma_North" "\0"
+    "NAD83_NSRS2007_Oklahoma_North_ftUS" "\0"
+    "NAD83_NSRS2007_Oklahoma_South" "\0"
+    "NAD83_NSRS2007_Oklahoma_South_ftUS" "\0"
+    "NAD83_NSRS2007_Oregon_LCC_m" "\0"
+    "NAD83_NSRS2007_Oregon_GIC_Lambert_ft" "\0"
+    "NAD83_NSRS2007_Oregon_North" "\0"
+    "NAD83_NSRS2007_Oregon_North_ft" "\0"
+    "NAD83_NSRS2007_Oregon_South" "\0"
+    "NAD83_NSRS2007_Oregon_South_ft" "\0"
+    "NAD83_NSRS2007_Pennsylvania_North" "\0"
+    "NAD83_NSRS2007_Pennsylvania_North_ftUS" "\0"
+    "NAD83_NSRS2007_Pennsylvania_South" "\0"
+    "NAD83_NSRS2007_Pennsylvania_South_ftUS" "\0"
+    "NAD83_NSRS2007_Rhode_Island" "\0"
+    "NAD83_NSRS2007_Rhode_Island_ftUS" "\0"
+    "NAD83_NSRS2007_South_Carolina" "\0"
+    "NAD83_NSRS2007_South_Carolina_ft" "\0"
+    "NAD83_NSRS2007_South_Dakota_North" "\0"
+    "NAD83_NSRS2007_South_Dakota_North_ftUS" "\0"
+    "NAD83_NSRS2007_South_Dakota_South" "\0"
+    "NAD83_NSRS2007_South_Dakota_South_ftUS" "\0"
+    "NAD83_NSRS2007_Tennessee" "\0"
+    "NAD83_NSRS2007_Tennessee_ftUS" "\0"
+    "NAD83_NSRS2007_Texas_Central" "\0"
+    "NAD83_NSRS2007_Texas_Central_ftUS" "\0"
+    "NAD83_NSRS2007_Texas_Centric_Albers_Equal_Area" "\0"
+    "NAD83_NSRS2007_Texas_Centric_Lambert_Conformal" "\0"
+    "NAD83_NSRS2007_Texas_North" "\0"
+    "NAD83_NSRS2007_Texas_North_ftUS" "\0"
+    "NAD83_NSRS2007_Texas_North_Central" "\0"
+    "NAD83_NSRS2007_Texas_North_Central_ftUS" "\0"
+    "NAD83_NSRS2007_Texas_South" "\0"
+    "NAD83_NSRS2007_Texas_South_ftUS" "\0"
+    "NAD83_NSRS2007_Texas_South_Central" "\0"
+    "NAD83_NSRS2007_Texas_South_Central_ftUS" "\0"
+    "NAD83_NSRS2007_Utah_Central" "\0"
+    "NAD83_NSRS2007_Utah_Central_ft" "\0"
+    "NAD83_NSRS2007_Utah_Central_ftUS" "\0"
+    "NAD83_NSRS2007_Utah_North" "\0"
+    "NAD83_NSRS2007_Utah_North_ft" "\0"
+    "NAD83_NSRS2007_Utah_North_ftUS" "\0"
+    "NAD83_NSRS2007_Utah_South" "\0"
+    "NAD83_NSRS2007_Utah_South_ft" "\0"
+    "NAD83_NSRS2007_Utah_South_ftUS" "\0"
+    "NAD83_NSRS2007_Vermont" "\0"
+    "NAD83_NSRS2007_Virginia_North" "\0"
+    "NAD83_NSRS2007_Virginia_North_ftUS" "\0"
+    "NAD83_NSRS2007_Virginia_South" "\0"
+    "NAD83_NSRS2007_Virginia_South_ftUS" "\0"
+    "NAD83_NSRS2007_Washington_North" "\0"
+    "NAD83_NSRS2007_Washington_North_ftUS" "\0"
+    "NAD83_NSRS2007_Washington_South" "\0"
+    "NAD83_NSRS2007_Washington_South_ftUS" "\0"
+    "NAD83_NSRS2007_West_Virginia_North" "\0"
+    "NAD83_NSRS2007_West_Virginia_South" "\0"
+    "NAD83_NSRS2007_Wisconsin_Central" "\0"
+    "NAD83_NSRS2007_Wisconsin_Central_ftUS" "\0"
+    "NAD83_NSRS2007_Wisconsin_North" "\0"
+    "NAD83_NSRS2007_Wisconsin_North_ftUS" "\0"
+    "NAD83_NSRS2007_Wisconsin_South" "\0"
+    "NAD83_NSRS2007_Wisconsin_South_ftUS" "\0"
+    "NAD83_NSRS2007_Wisconsin_Transverse_Mercator" "\0"
+    "NAD83_NSRS2007_Wyoming_East" "\0"
+    "NAD83_NSRS2007_Wyoming_East_Central" "\0"
+    "NAD83_NSRS2007_Wyoming_West_Central" "\0"
+    "NAD83_NSRS2007_Wyoming_West" "\0"
+    "NAD83_NSRS2007_UTM_zone_59N" "\0"
+    "NAD83_NSRS2007_UTM_zone_60N" "\0"
+    "NAD83_NSRS2007_UTM_zone_1N" "\0"
+    "NAD83_NSRS2007_UTM_zone_2N" "\0"
+    "NAD83_NSRS2007_UTM_zone_3N" "\0"
+    "NAD83_NSRS2007_UTM_zone_4N" "\0"
+    "NAD83_NSRS2007_UTM_zone_5N" "\0"
+    "NAD83_NSRS2007_UTM_zone_6N" "\0"
+    "NAD83_NSRS2007_UTM_zone_7N" "\0"
+    "NAD83_NSRS2007_UTM_zone_8N" "\0"
+    "NAD83_NSRS2007_UTM_zone_9N" "\0"
+    "NAD83_NSRS2007_UTM_zone_10N" "\0"
+    "NAD83_NSRS2007_UTM_zone_11N" "\0"
+    "NAD83_NSRS2007_UTM_zone_12N" "\0"
+    "NAD83_NSRS2007_UTM_zone_13N" "\0"
+    "NAD83_NSRS2007_UTM_zone_14N" "\0"
+    "NAD83_NSRS2007_UTM_zone_15N" "\0"
+    "NAD83_NSRS2007_UTM_zone_16N" "\0"
+    "NAD83_NSRS2007_UTM_zone_17N" "\0"
+    "NAD83_NSRS2007_UTM_zone_18N" "\0"
+    "NAD83_NSRS2007_UTM_zone_19N" "\0"
+    "NAD83_NSRS2007_Ohio_North_ftUS" "\0"
+    "NAD83_NSRS2007_Ohio_South_ftUS" "\0"
+    "NAD83_NSRS2007_Wyoming_East_ftUS" "\0"
+    "NAD83_NSRS2007_Wyoming_East_Central_ftUS" "\0"
+    "NAD83_NSRS2007_Wyoming_West_Central_ftUS" "\0"
+    "NAD83_NSRS2007_Wyoming_West_ftUS" "\0"
+    "NAD83_Ohio_North_ftUS" "\0"
+    "NAD83_Ohio_South_ftUS" "\0"
+    "NAD83_Wyoming_East_ftUS" "\0"
+    "NAD83_Wyoming_East_Central_ftUS" "\0"
+    "NAD83_Wyoming_West_Central_ftUS" "\0"
+    "NAD83_Wyoming_West_ftUS" "\0"
+    "NAD83_HARN_UTM_zone_10N" "\0"
+    "NAD83_HARN_UTM_zone_11N" "\0"
+    "NAD83_HARN_UTM_zone_12N" "\0"
+    "NAD83_HARN_UTM_zone_13N" "\0"
+    "NAD83_HARN_UTM_zone_14N" "\0"
+    "NAD83_HARN_UTM_zone_15N" "\0"
+    "NAD83_HARN_UTM_zone_16N" "\0"
+    "NAD83_HARN_UTM_zone_17N" "\0"
+    "NAD83_HARN_UTM_zone_18N" "\0"
+    "NAD83_HARN_UTM_zone_19N" "\0"
+    "NAD83_HARN_UTM_zone_4N" "\0"
+    "NAD83_HARN_UTM_zone_5N" "\0"
+    "WGS_84_Mercator_41" "\0"
+    "NAD83_HARN_Ohio_North_ftUS" "\0"
+    "NAD83_HARN_Ohio_South_ftUS" "\0"
+    "NAD83_HARN_Wyoming_East_ftUS" "\0"
+    "NAD83_HARN_Wyoming_East_Central_ftUS" "\0"
+    "NAD83_HARN_Wyoming_West_Central_ftUS" "\0"
+    "NAD83_HARN_Wyoming_West_ftUS" "\0"
+    "NAD83_Hawaii_zone_3_ftUS" "\0"
+    "NAD83_HARN_Hawaii_zone_3_ftUS" "\0"
+    "NAD83_CSRS_UTM_zone_22N" "\0"
+    "WGS_84_South_Georgia_Lambert" "\0"
+    "ETRS89_Portugal_TM06" "\0"
+    "NZGD2000_Chatham_Island_Circuit_2000" "\0"
+    "HTRS96_Croatia_TM" "\0"
+    "HTRS96_Croatia_LCC" "\0"
+    "HTRS96_UTM_zone_33N" "\0"
+    "HTRS96_UTM_zone_34N" "\0"
+    "Bermuda_1957_UTM_zone_20N" "\0"
+    "BDA2000_Bermuda_2000_National_Grid" "\0"
+    "NAD27_Alberta_3TM_ref_merid_111_W" "\0"
+    "NAD27_Alberta_3TM_ref_merid_114_W" "\0"
+    "NAD27_Alberta_3TM_ref_merid_117_W" "\0"
+    "NAD27_Alberta_3TM_ref_merid_120_W" "\0"
+    "NAD83_Alberta_3TM_ref_merid_111_W" "\0"
+    "NAD83_Alberta_3TM_ref_merid_114_W" "\0"
+    "NAD83_Alberta_3TM_ref_merid_117_W" "\0"
+    "NAD83_Alberta_3TM_ref_merid_120_W" "\0"
+    "NAD83_CSRS_Alberta_3TM_ref_merid_111_W" "\0"
+    "NAD83_CSRS_Alberta_3TM_ref_merid_114_W" "\0"
+    "NAD83_CSRS_Alberta_3TM_ref_merid_117_W" "\0"
+    "NAD83_CSRS_Alberta_3TM_ref_merid_120_W" "\0"
+    "Pitcairn_2006_Pitcairn_TM_2006" "\0"
+    "Pitcairn_1967_UTM_zone_9S" "\0"
+    "World_Equidistant_Cylindrical_Sphere" "\0"
+    "MGI_Slovene_National_Grid" "\0"
+    "NZGD2000_Auckland_Islands_TM_2000" "\0"
+    "NZGD2000_Campbell_Island_TM_2000" "\0"
+    "NZGD2000_Antipodes_Islands_TM_2000" "\0"
+    "NZGD2000_Raoul_Island_TM_2000" "\0"
+    "NZGD2000_Chatham_Islands_TM_2000" "\0"
+    "Slovenia_1996_Slovene_National_Grid" "\0"
+    "NAD27_MTQ_Lambert" "\0"
+    "NAD83_MTQ_Lambert" "\0"
+    "NAD83_CSRS_MTQ_Lambert" "\0"
+    "ETRS89_Belgian_Lambert_2008" "\0"
+    "NAD83_Mississippi_TM" "\0"
+    "NAD83_HARN_Mississippi_TM" "\0"
+    "NAD83_NSRS2007_Mississippi_TM" "\0"
+    "TWD97_TM2_zone_119" "\0"
+    "TWD97_TM2_zone_121" "\0"
+    "TWD67_TM2_zone_119" "\0"
+    "TWD67_TM2_zone_121" "\0"
+    "Hu_Tzu_Shan_1950_UTM_zone_51N" "\0"
+    "Pulkovo_1942_58_Gauss_Kruger_zone_2" "\0"
+    "Pulkovo_1942_83_Gauss_Kruger_zone_2" "\0"
+    "Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_3" "\0"
+    "Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_4" "\0"
+    "Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_9" "\0"
+    "Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_10" "\0"
+    "Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_6" "\0"
+    "Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_7" "\0"
+    "Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_8" "\0"
+    "Pulkovo_1942_58_Stereo70" "\0"
+    "SWEREF99_RT90_7_5_gon_V_emulation" "\0"
+    "SWEREF99_RT90_5_gon_V_emulation" "\0"
+    "SWEREF99_RT90_2_5_gon_V_emulation" "\0"
+    "SWEREF99_RT90_0_gon_emulation" "\0"
+    "SWEREF99_RT90_2_5_gon_O_emulation" "\0"
+    "SWEREF99_RT90_5_gon_O_emulation" "\0"
+    "NZGD2000_NZCS2000" "\0"
+    "RSRGD2000_DGLC2000" "\0"
+    "County_ST74" "\0"
+    "WGS_84_Pseudo_Mercator" "\0"
+    "ETRS89_GK19FIN" "\0"
+    "ETRS89_GK20FIN" "\0"
+    "ETRS89_GK21FIN" "\0"
+    "ETRS89_GK22FIN" "\0"
+    "ETRS89_GK23FIN" "\0"
+    "ETRS89_GK24FIN" "\0"
+    "ETRS89_GK25FIN" "\0"
+    "ETRS89_GK26FIN" "\0"
+    "ETRS89_GK27FIN" "\0"
+    "ETRS89_GK28FIN" "\0"
+    "ETRS89_GK29FIN" "\0"
+    "ETRS89_GK30FIN" "\0"
+    "ETRS89_GK31FIN" "\0"
+    "IGRS_UTM_zone_37N" "\0"
+    "IGRS_UTM_zone_38N" "\0"
+    "IGRS_UTM_zone_39N" "\0"
+    "ED50_Iraq_National_Grid" "\0"
+    "MGI_1901_Balkans_zone_5" "\0"
+    "MGI_1901_Balkans_zone_6" "\0"
+    "MGI_1901_Balkans_zone_7" "\0"
+    "MGI_1901_Balkans_zone_8" "\0"
+    "MGI_1901_Slovenia_Grid" "\0"
+    "MGI_1901_Slovene_National_Grid" "\0"
+    "Puerto_Rico_UTM_zone_20N" "\0"
+    "RGF93_v1_CC42" "\0"
+    "RGF93_v1_CC43" "\0"
+    "RGF93_v1_CC44" "\0"
+    "RGF93_v1_CC45" "\0"
+    "RGF93_v1_CC46" "\0"
+    "RGF93_v1_CC47" "\0"
+    "RGF93_v1_CC48" "\0"
+    "RGF93_v1_CC49" "\0"
+    "RGF93_v1_CC50" "\0"
+    "NAD83_Virginia_Lambert" "\0"
+    "NAD83_HARN_Virginia_Lambert" "\0"
+    "NAD83_NSRS2007_Virginia_Lambert" "\0"
+    "WGS_84_NSIDC_EASE_Grid_North" "\0"
+    "WGS_84_NSIDC_EASE_Grid_South" "\0"
+    "WGS_84_NSIDC_Sea_Ice_Polar_Stereographic_South" "\0"
+    "NAD83_Canada_Atlas_Lambert" "\0"
+    "NAD83_CSRS_Canada_Atlas_Lambert" "\0"
+    "Katanga_1955_Katanga_Gauss_zone_A" "\0"
+    "Katanga_1955_Katanga_Gauss_zone_B" "\0"
+    "Katanga_1955_Katanga_Gauss_zone_C" "\0"
+    "Katanga_1955_Katanga_Gauss_zone_D" "\0"
+    "Puerto_Rico_State_Plane_CS_of_1927" "\0"
+    "Puerto_Rico_St_Croix" "\0"
+    "WGS_84_Arctic_Polar_Stereographic" "\0"
+    "WGS_84_IBCAO_Polar_Stereographic" "\0"
+    "WGS_84_Dubai_Local_TM" "\0"
+    "MOLDREF99_Moldova_TM" "\0"
+    "WGS_84_TMzn35N" "\0"
+    "WGS_84_TMzn36N" "\0"
+    "RGRDC_2005_Congo_TM_zone_12" "\0"
+    "RGRDC_2005_Congo_TM_zone_14" "\0"
+    "RGRDC_2005_Congo_TM_zone_16" "\0"
+    "RGRDC_2005_Congo_TM_zone_18" "\0"
+    "RGRDC_2005_Congo_TM_zone_20" "\0"
+    "RGRDC_2005_Congo_TM_zone_22" "\0"
+    "RGRDC_2005_Congo_TM_zone_24" "\0"
+    "RGRDC_2005_Congo_TM_zone_26" "\0"
+    "RGRDC_2005_Congo_TM_zone_28" "\0"
+    "RGRDC_2005_UTM_zone_33S" "\0"
+    "RGRDC_2005_UTM_zone_34S" "\0"
+    "RGRDC_2005_UTM_zone_35S" "\0"
+    "Chua_UTM_zone_23S" "\0"
+    "REGCAN95_UTM_zone_27N" "\0"
+    "REGCAN95_UTM_zone_28N" "\0"
+    "WGS_84_World_Equidistant_Cylindrical" "\0"
+    "ETRS89_DKTM1" "\0"
+    "ETRS89_DKTM2" "\0"
+    "ETRS89_DKTM3" "\0"
+    "ETRS89_DKTM4" "\0"
+    "NAD83_BLM_59N_ftUS" "\0"
+    "Kertau_1968_Johor_Grid" "\0"
+    "Kertau_1968_Sembilan_and_Melaka_Grid" "\0"
+    "Kertau_1968_Pahang_Grid" "\0"
+    "Kertau_1968_Selangor_Grid" "\0"
+    "Kertau_1968_Terengganu_Grid" "\0"
+    "Kertau_1968_Pinang_Grid" "\0"
+    "Kertau_1968_Kedah_and_Perlis_Grid" "\0"
+    "Kertau_1968_Perak_Revised_Grid" "\0"
+    "Kertau_1968_Kelantan_Grid" "\0"
+    "NAD27_BLM_59N_ftUS" "\0"
+    "NAD27_BLM_60N_ftUS" "\0"
+    "NAD27_BLM_1N_ftUS" "\0"
+    "NAD27_BLM_2N_ftUS" "\0"
+    "NAD27_BLM_3N_ftUS" "\0"
+    "NAD27_BLM_4N_ftUS" "\0"
+    "NAD27_BLM_5N_ftUS" "\0"
+    "NAD27_BLM_6N_ftUS" "\0"
+    "NAD27_BLM_7N_ftUS" "\0"
+    "NAD27_BLM_8N_ftUS" "\0"
+    "NAD27_BLM_9N_ftUS" "\0"
+    "NAD27_BLM_10N_ftUS" "\0"
+    "NAD27_BLM_11N_ftUS" "\0"
+    "NAD27_BLM_12N_ftUS" "\0"
+    "NAD27_BLM_13N_ftUS" "\0"
+    "NAD83_HARN_Guam_Map_Grid" "\0"
+    "NAD27_BLM_18N_ftUS" "\0"
+    "NAD27_BLM_19N_ftUS" "\0"
+    "NAD83_BLM_60N_ftUS" "\0"
+    "NAD83_BLM_1N_ftUS" "\0"
+    "NAD83_BLM_2N_ftUS" "\0"
+    "NAD83_BLM_3N_ftUS" "\0"
+    "NAD83_BLM_4N_ftUS" "\0"
+    "NAD83_BLM_5N_ftUS" "\0"
+    "NAD83_BLM_6N_ftUS" "\0"
+    "NAD83_BLM_7N_ftUS" "\0"
+    "NAD83_BLM_8N_ftUS" "\0"
+    "NAD83_BLM_9N_ftUS" "\0"
+    "NAD83_BLM_10N_ftUS" "\0"
+    "NAD83_BLM_11N_ftUS" "\0"
+    "NAD83_BLM_12N_ftUS" "\0"
+    "NAD83_BLM_13N_ftUS" "\0"
+    "NAD83_NSRS2007_Puerto_Rico_and_Virgin_Is" "\0"
+    "NAD83_BLM_18N_ftUS" "\0"
+    "NAD83_BLM_19N_ftUS" "\0"
+    "NAD27_Pennsylvania_South" "\0"
+    "NAD27_New_York_Long_Island" "\0"
+    "WGS_84_Australian_Centre_for_Remote_Sensing_Lambert" "\0"
+    "RGSPM06_UTM_zone_21N" "\0"
+    "RGM04_UTM_zone_38S" "\0"
+    "Cadastre_1997_UTM_zone_38S" "\0"
+    "Mexico_ITRF92_UTM_zone_11N" "\0"
+    "Mexico_ITRF92_UTM_zone_12N" "\0"
+    "Mexico_ITRF92_UTM_zone_13N" "\0"
+    "Mexico_ITRF92_UTM_zone_14N" "\0"
+    "Mexico_ITRF92_UTM_zone_15N" "\0"
+    "Mexico_ITRF92_UTM_zone_16N" "\0"
+    "CGCS2000_Gauss_Kruger_zone_13" "\0"
+    "CGCS2000_Gauss_Kruger_zone_14" "\0"
+    "CGCS2000_Gauss_Kruger_zone_15" "\0"
+    "CGCS2000_Gauss_Kruger_zone_16" "\0"
+    "CGCS2000_Gauss_Kruger_zone_17" "\0"
+    "CGCS2000_Gauss_Kruger_zone_18" "\0"
+    "CGCS2000_Gauss_Kruger_zone_19" "\0"
+    "CGCS2000_Gauss_Kruger_zone_20" "\0"
+    "CGCS2000_Gauss_Kruger_zone_21" "\0"
+    "CGCS2000_Gauss_Kruger_zone_22" "\0"
+    "CGCS2000_Gauss_Kruger_zone_23" "\0"
+    "CGCS2000_Gauss_Kruger_CM_75E" "\0"
+    "CGCS2000_Gauss_Kruger_CM_81E" "\0"
+    "CGCS2000_Gauss_Kruger_CM_87E" "\0"
+    "CGCS2000_Gauss_Kruger_CM_93E" "\0"
+    "CGCS2000_Gauss_Kruger_CM_99E" "\0"
+    "CGCS2000_Gauss_Kruger_CM_105E" "\0"
+    "CGCS2000_Gauss_Kruger_CM_111E" "\0"
+    "CGCS2000_Gauss_Kruger_CM_117E" "\0"
+    "CGCS2000_Gauss_Kruger_CM_123E" "\0"
+    "CGCS2000_Gauss_Kruger_CM_129E" "\0"
+    "CGCS2000_Gauss_Kruger_CM_135E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_25" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_26" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_27" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_28" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_29" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_30" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_31" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_32" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_33" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_34" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_35" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_36" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_37" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_38" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_39" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_40" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_41" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_42" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_43" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_44" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_zone_45" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_75E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_78E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_81E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_84E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_87E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_90E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_93E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_96E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_99E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_102E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_105E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_108E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_111E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_114E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_117E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_120E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_123E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_126E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_129E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_132E" "\0"
+    "CGCS2000_3_degree_Gauss_Kruger_CM_135E" "\0"
+    "New_Beijing_Gauss_Kruger_zone_13" "\0"
+    "New_Beijing_Gauss_Kruger_zone_14" "\0"
+    "New_Beijing_Gauss_Kruger_zone_15" "\0"
+    "New_Beijing_Gauss_Kruger_zone_16" "\0"
+    "New_Beijing_Gauss_Kruger_zone_17" "\0"
+    "New_Beijing_Gauss_Kruger_zone_18" "\0"
+    "New_Beijing_Gauss_Kruger_zone_19" "\0"
+    "New_Beijing_Gauss_Kruger_zone_20" "\0"
+    "New_Beijing_Gauss_Kruger_zone_21" "\0"
+    "New_Beijing_Gauss_Kruger_zone_22" "\0"
+    "New_Beijing_Gauss_Kruger_zone_23" "\0"
+    "New_Beijing_Gauss_Kruger_CM_75E" "\0"
+    "New_Beijing_Gauss_Kruger_CM_81E" "\0"
+    "New_Beijing_Gauss_Kruger_CM_87E" "\0"
+    "New_Beijing_Gauss_Kruger_CM_93E" "\0"
+    "New_Beijing_Gauss_Kruger_CM_99E" "\0"
+    "New_Beijing_Gauss_Kruger_CM_105E" "\0"
+    "New_Beijing_Gauss_Kruger_CM_111E" "\0"
+    "New_Beijing_Gauss_Kruger_CM_117E" "\0"
+    "New_Beijing_Gauss_Kruger_CM_123E" "\0"
+    "New_Beijing_Gauss_Kruger_CM_129E" "\0"
+    "New_Beijing_Gauss_Kruger_CM_135E" "\0"
+    "ETRS89_UTM_zone_32N_zE_N" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_25" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_26" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_27" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_28" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_29" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_30" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_31" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_32" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_33" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_34" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_35" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_36" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_37" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_38" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_39" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_40" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_41" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_42" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_43" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_44" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_zone_45" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_75E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_78E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_81E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_84E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_87E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_90E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_93E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_96E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_99E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_102E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_105E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_108E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_111E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_114E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_117E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_120E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_123E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_126E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_129E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_132E" "\0"
+    "New_Beijing_3_degree_Gauss_Kruger_CM_135E" "\0"
+    "WGS_84_Cape_Verde_National" "\0"
+    "ETRS89_LCC_Germany_N_E" "\0"
+    "ETRS89_NTM_zone_5" "\0"
+    "ETRS89_NTM_zone_6" "\0"
+    "ETRS89_NTM_zone_7" "\0"
+    "ETRS89_NTM_zone_8" "\0"
+    "ETRS89_NTM_zone_9" "\0"
+    "ETRS89_NTM_zone_10" "\0"
+    "ETRS89_NTM_zone_11" "\0"
+    "ETRS89_NTM_zone_12" "\0"
+    "ETRS89_NTM_zone_13" "\0"
+    "ETRS89_NTM_zone_14" "\0"
+    "ETRS89_NTM_zone_15" "\0"
+    "ETRS89_NTM_zone_16" "\0"
+    "ETRS89_NTM_zone_17" "\0"
+    "ETRS89_NTM_zone_18" "\0"
+    "ETRS89_NTM_zone_19" "\0"
+    "ETRS89_NTM_zone_20" "\0"
+    "ETRS89_NTM_zone_21" "\0"
+    "ETRS89_NTM_zone_22" "\0"
+    "ETRS89_NTM_zone_23" "\0"
+    "ETRS89_NTM_zone_24" "\0"
+    "ETRS89_NTM_zone_25" "\0"
+    "ETRS89_NTM_zone_26" "\0"
+    "ETRS89_NTM_zone_27" "\0"
+    "ETRS89_NTM_zone_28" "\0"
+    "ETRS89_NTM_zone_29" "\0"
+    "ETRS89_NTM_zone_30" "\0"
+    "PTRA08_UTM_zone_25N" "\0"
+    "PTRA08_UTM_zone_26N" "\0"
+    "PTRA08_UTM_zone_28N" "\0"
+    "Lisbon_Portuguese_Grid_New" "\0"
+    "WGS_84_UPS_North_E_N" "\0"
+    "WGS_84_UPS_South_E_N" "\0"
+    "ETRS89_TM35FIN_N_E" "\0"
+    "NAD27_Conus_Albers" "\0"
+    "NAD83_Conus_Albers" "\0"
+    "NAD83_HARN_Conus_Albers" "\0"
+    "NAD83_NSRS2007_Conus_Albers" "\0"
+    "Korean_1985_East_Sea_Belt" "\0"
+    "Korean_1985_Central_Belt_Jeju" "\0"
+    "Tokyo_1892_Korea_West_Belt" "\0"
+    "Tokyo_1892_Korea_Central_Belt" "\0"
+    "Tokyo_1892_Korea_East_Belt" "\0"
+    "Tokyo_1892_Korea_East_Sea_Belt" "\0"
+    "Korean_1985_Modified_West_Belt" "\0"
+    "Korean_1985_Modified_Central_Belt" "\0"
+    "Korean_1985_Modified_Central_Belt_Jeju" "\0"
+    "Korean_1985_Modified_East_Belt" "\0"
+    "Korean_1985_Modified_East_Sea_Belt" "\0"
+    "Korean_1985_Unified_CS" "\0"
+    "Korea_2000_Unified_CS" "\0"
+    "Korea_2000_West_Belt" "\0"
+    "Korea_2000_Central_Belt" "\0"
+    "Korea_2000_Central_Belt_Jeju" "\0"
+    "Korea_2000_East_Belt" "\0"
+    "Korea_2000_East_Sea_Belt" "\0"
+    "Korea_2000_West_Belt_2010" "\0"
+    "Korea_2000_Central_Belt_2010" "\0"
+    "Korea_2000_East_Belt_2010" "\0"
+    "Korea_2000_East_Sea_Belt_2010" "\0"
+    "WGS_84_Gabon_TM" "\0"
+    "Kandawala_Sri_Lanka_Grid" "\0"
+    "SLD99_Sri_Lanka_Grid_1999" "\0"
+    "ETRS89_LCC_Germany_E_N" "\0"
+    "GDBD2009_Brunei_BRSO" "\0"
+    "TUREF_TM27" "\0"
+    "TUREF_TM30" "\0"
+    "TUREF_TM33" "\0"
+    "TUREF_TM36" "\0"
+    "TUREF_TM39" "\0"
+    "TUREF_TM42" "\0"
+    "TUREF_TM45" "\0"
+    "DRUKREF_03_Bhutan_National_Grid" "\0"
+    "TUREF_3_degree_Gauss_Kruger_zone_9" "\0"
+    "TUREF_3_degree_Gauss_Kruger_zone_10" "\0"
+    "TUREF_3_degree_Gauss_Kruger_zone_11" "\0"
+    "TUREF_3_degree_Gauss_Kruger_zone_12" "\0"
+    "TUREF_3_degree_Gauss_Kruger_zone_13" "\0"
+    "TUREF_3_degree_Gauss_Kruger_zone_14" "\0"
+    "TUREF_3_degree_Gauss_Kruger_zone_15" "\0"
+    "DRUKREF_03_Bumthang_TM" "\0"
+    "DRUKREF_03_Chhukha_TM" "\0"
+    "DRUKREF_03_Dagana_TM" "\0"
+    "DRUKREF_03_Gasa_TM" "\0"
+    "DRUKREF_03_Ha_TM" "\0"
+    "DRUKREF_03_Lhuentse_TM" "\0"
+    "DRUKREF_03_Mongar_TM" "\0"
+    "DRUKREF_03_Paro_TM" "\0"
+    "DRUKREF_03_Pemagatshel_TM" "\0"
+    "DRUKREF_03_Punakha_TM" "\0"
+    "DRUKREF_03_Samdrup_Jongkhar_TM" "\0"
+    "DRUKREF_03_Samtse_TM" "\0"
+    "DRUKREF_03_Sarpang_TM" "\0"
+    "DRUKREF_03_Thimphu_TM" "\0"
+    "DRUKREF_03_Trashigang_TM" "\0"
+    "DRUKREF_03_Trongsa_TM" "\0"
+    "DRUKREF_03_Tsirang_TM" "\0"
+    "DRUKREF_03_Wangdue_Phodrang_TM" "\0"
+    "DRUKREF_03_Yangtse_TM" "\0"
+    "DRUKREF_03_Zhemgang_TM" "\0"
+    "ETRS89_Faroe_TM" "\0"
+    "NAD83_Teranet_Ontario_Lambert" "\0"
+    "NAD83_CSRS_Teranet_Ontario_Lambert" "\0"
+    "ISN2004_Lambert_2004" "\0"
+    "Batavia_Jakarta_NEIEZ" "\0"
+    "Makassar_Jakarta_NEIEZ" "\0"
+    "Aratu_UTM_zone_25S" "\0"
+    "POSGAR_2007_Argentina_1" "\0"
+    "POSGAR_2007_Argentina_2" "\0"
+    "POSGAR_2007_Argentina_3" "\0"
+    "POSGAR_2007_Argentina_4" "\0"
+    "POSGAR_2007_Argentina_5" "\0"
+    "POSGAR_2007_Argentina_6" "\0"
+    "POSGAR_2007_Argentina_7" "\0"
+    "MARGEN_UTM_zone_20S" "\0"
+    "MARGEN_UTM_zone_19S" "\0"
+    "MARGEN_UTM_zone_21S" "\0"
+    "SIRGAS_Chile_2002_UTM_zone_19S" "\0"
+    "SIRGAS_Chile_2002_UTM_zone_18S" "\0"
+    "CR05_CRTM05" "\0"
+    "SIRGAS_ROU98_UTM_zone_21S" "\0"
+    "SIRGAS_ROU98_UTM_zone_22S" "\0"
+    "Peru96_UTM_zone_18S" "\0"
+    "Peru96_UTM_zone_17S" "\0"
+    "Peru96_UTM_zone_19S" "\0"
+    "SIRGAS_2000_UTM_zone_26S" "\0"
+    "Ocotepeque_1935_Costa_Rica_Norte" "\0"
+    "Ocotepeque_1935_Costa_Rica_Sur" "\0"
+    "Ocotepeque_1935_Guatemala_Norte" "\0"
+    "Ocotepeque_1935_Guatemala_Sur" "\0"
+    "Ocotepeque_1935_El_Salvador_Lambert" "\0"
+    "Ocotepeque_1935_Nicaragua_Norte" "\0"
+    "Ocotepeque_1935_Nicaragua_Sur" "\0"
+    "SAD69_UTM_zone_17N" "\0"
+    "Sibun_Gorge_1922_Colony_Grid" "\0"
+    "Panama_Colon_1911_Panama_Lambert" "\0"
+    "Panama_Colon_1911_Panama_Polyconic" "\0"
+    "RSRGD2000_MSLC2000" "\0"
+    "RSRGD2000_BCLC2000" "\0"
+    "RSRGD2000_PCLC2000" "\0"
+    "RSRGD2000_RSPS2000" "\0"
+    "RGAF09_UTM_zone_20N" "\0"
+    "S_JTSK_Krovak" "\0"
+    "CI1971_Chatham_Islands_Map_Grid" "\0"
+    "CI1979_Chatham_Islands_Map_Grid" "\0"
+    "DHDN_3_degree_Gauss_Kruger_zone_1" "\0"
+    "WGS_84_Gabon_TM_2011" "\0"
+    "SAD69_96_Brazil_Polyconic" "\0"
+    "SAD69_96_UTM_zone_21S" "\0"
+    "SAD69_96_UTM_zone_22S" "\0"
+    "SAD69_96_UTM_zone_23S" "\0"
+    "SAD69_96_UTM_zone_24S" "\0"
+    "SAD69_96_UTM_zone_25S" "\0"
+    "Corrego_Alegre_1961_UTM_zone_21S" "\0"
+    "Corrego_Alegre_1961_UTM_zone_22S" "\0"
+    "Corrego_Alegre_1961_UTM_zone_23S" "\0"
+    "Corrego_Alegre_1961_UTM_zone_24S" "\0"
+    "PNG94_PNGMG94_zone_54" "\0"
+    "PNG94_PNGMG94_zone_55" "\0"
+    "PNG94_PNGMG94_zone_56" "\0"
+    "UCS_2000_Gauss_Kruger_zone_4" "\0"
+    "UCS_2000_Gauss_Kruger_zone_5" "\0"
+    "UCS_2000_Gauss_Kruger_zone_6" "\0"
+    "UCS_2000_Gauss_Kruger_zone_7" "\0"
+    "UCS_2000_Gauss_Kruger_CM_21E" "\0"
+    "UCS_2000_Gauss_Kruger_CM_27E" "\0"
+    "UCS_2000_Gauss_Kruger_CM_33E" "\0"
+    "UCS_2000_Gauss_Kruger_CM_39E" "\0"
+    "UCS_2000_3_degree_Gauss_Kruger_zone_7" "\0"
+    "UCS_2000_3_degree_Gauss_Kruger_zone_8" "\0"
+    "UCS_2000_3_degree_Gauss_Kruger_zone_9" "\0"
+    "UCS_2000_3_degree_Gauss_Kruger_zone_10" "\0"
+    "UCS_2000_3_degree_Gauss_Kruger_zone_11" "\0"
+    "UCS_2000_3_degree_Gauss_Kruger_zone_12" "\0"
+    "UCS_2000_3_degree_Gauss_Kruger_zone_13" "\0"
+    "UCS_2000_3_degree_Gauss_Kruger_CM_21E" "\0"
+    "UCS_2000_3_degree_Gauss_Kruger_CM_24E" "\0"
+    "UCS_2000_3_degree_Gauss_Kruger_CM_27E" "\0"
+    "UCS_2000_3_degree_Gauss_Kruger_CM_30E" "\0"
+    "UCS_2000_3_degree_Gauss_Kruger_CM_33E" "\0"
+    "UCS_2000_3_degree_Gauss_Kruger_CM_36E" "\0"
+    "UCS_2000_3_degree_Gauss_Kruger_CM_39E" "\0"
+    "NAD27_New_Brunswick_Stereographic_NAD27" "\0"
+    "FEH2010_Fehmarnbelt_TM" "\0"
+    "NAD27_Michigan_East" "\0"
+    "NAD27_Michigan_Old_Central" "\0"
+    "NAD27_Michigan_West" "\0"
+    "ED50_TM_6_NE" "\0"
+    "Moznet_UTM_zone_38S" "\0"
+    "Pulkovo_1942_58_Gauss_Kruger_zone_2_E_N" "\0"
+    "PTRA08_LCC_Europe" "\0"
+    "PTRA08_LAEA_Europe" "\0"
+    "REGCAN95_LCC_Europe" "\0"
+    "REGCAN95_LAEA_Europe" "\0"
+    "TUREF_LAEA_Europe" "\0"
+    "TUREF_LCC_Europe" "\0"
+    "ISN2004_LAEA_Europe" "\0"
+    "ISN2004_LCC_Europe" "\0"
+    "SIRGAS_2000_Brazil_Mercator" "\0"
+    "ED50_SPBA_LCC" "\0"
+    "RGR92_UTM_zone_39S" "\0"
+    "NAD83_Vermont_ftUS" "\0"
+    "ETRS89_UTM_zone_31N_zE_N" "\0"
+    "ETRS89_UTM_zone_33N_zE_N" "\0"
+    "ETRS89_UTM_zone_31N_N_zE" "\0"
+    "ETRS89_UTM_zone_32N_N_zE" "\0"
+    "ETRS89_UTM_zone_33N_N_zE" "\0"
+    "NAD83_HARN_Vermont_ftUS" "\0"
+    "NAD83_NSRS2007_Vermont_ftUS" "\0"
+    "Monte_Mario_TM_Emilia_Romagna" "\0"
+    "Pulkovo_1942_58_Gauss_Kruger_zone_3_E_N" "\0"
+    "Pulkovo_1942_83_Gauss_Kruger_zone_2_E_N" "\0"
+    "Pulkovo_1942_83_Gauss_Kruger_zone_3_E_N" "\0"
+    "PD_83_3_degree_Gauss_Kruger_zone_3_E_N" "\0"
+    "PD_83_3_degree_Gauss_Kruger_zone_4_E_N" "\0"
+    "RD_83_3_degree_Gauss_Kruger_zone_4_E_N" "\0"
+    "RD_83_3_degree_Gauss_Kruger_zone_5_E_N" "\0"
+    "Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_3_E_N" "\0"
+    "Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_4_E_N" "\0"
+    "Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_5_E_N" "\0"
+    "Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_3_E_N" "\0"
+    "Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_4_E_N" "\0"
+    "Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_5_E_N" "\0"
+    "DHDN_3_degree_Gauss_Kruger_zone_2_E_N" "\0"
+    "DHDN_3_degree_Gauss_Kruger_zone_3_E_N" "\0"
+    "DHDN_3_degree_Gauss_Kruger_zone_4_E_N" "\0"
+    "DHDN_3_degree_Gauss_Kruger_zone_5_E_N" "\0"
+    "DHDN_3_degree_Gauss_Kruger_zone_1_E_N" "\0"
+    "DB_REF_3_degree_Gauss_Kruger_zone_2_E_N" "\0"
+    "DB_REF_3_degree_Gauss_Kruger_zone_3_E_N" "\0"
+    "DB_REF_3_degree_Gauss_Kruger_zone_4_E_N" "\0"
+    "DB_REF_3_degree_Gauss_Kruger_zone_5_E_N" "\0"
+    "NZGD2000_UTM_zone_1S" "\0"
+    "AGD66_ACT_Standard_Grid" "\0"
+    "Yemen_NGN96_UTM_zone_37N" "\0"
+    "Yemen_NGN96_UTM_zone_40N" "\0"
+    "WGS_84_TM_12_SE" "\0"
+    "RGRDC_2005_Congo_TM_zone_30" "\0"
+    "SAD69_96_UTM_zone_18S" "\0"
+    "SAD69_96_UTM_zone_19S" "\0"
+    "SAD69_96_UTM_zone_20S" "\0"
+    "SIRGAS_2000_Brazil_Polyconic" "\0"
+    "TGD2005_Tonga_Map_Grid" "\0"
+    "JAXA_Snow_Depth_Polar_Stereographic_North" "\0"
+    "VN_2000_TM_3_zone_481" "\0"
+    "VN_2000_TM_3_zone_482" "\0"
+    "VN_2000_TM_3_zone_491" "\0"
+    "VN_2000_TM_3_107_45" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_A1" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_A2" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_A3" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_A4" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_A5" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_B1" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_B2" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_B3" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_B4" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_B5" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_C1" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_C2" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_C3" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_C4" "\0"
+    "WGS_84_EPSG_Arctic_Regional_zone_C5" "\0"
+    "WGS_84_EPSG_Alaska_Polar_Stereographic" "\0"
+    "WGS_84_EPSG_Canada_Polar_Stereographic" "\0"
+    "WGS_84_EPSG_Greenland_Polar_Stereographic" "\0"
+    "WGS_84_EPSG_Norway_Polar_Stereographic" "\0"
+    "WGS_84_EPSG_Russia_Polar_Stereographic" "\0"
+    "GR96_EPSG_Arctic_zone_1_25" "\0"
+    "GR96_EPSG_Arctic_zone_2_18" "\0"
+    "GR96_EPSG_Arctic_zone_2_20" "\0"
+    "GR96_EPSG_Arctic_zone_3_29" "\0"
+    "GR96_EPSG_Arctic_zone_3_31" "\0"
+    "GR96_EPSG_Arctic_zone_3_33" "\0"
+    "GR96_EPSG_Arctic_zone_4_20" "\0"
+    "GR96_EPSG_Arctic_zone_4_22" "\0"
+    "GR96_EPSG_Arctic_zone_4_24" "\0"
+    "GR96_EPSG_Arctic_zone_5_41" "\0"
+    "GR96_EPSG_Arctic_zone_5_43" "\0"
+    "GR96_EPSG_Arctic_zone_5_45" "\0"
+    "GR96_EPSG_Arctic_zone_6_26" "\0"
+    "GR96_EPSG_Arctic_zone_6_28" "\0"
+    "GR96_EPSG_Arctic_zone_6_30" "\0"
+    "GR96_EPSG_Arctic_zone_7_11" "\0"
+    "GR96_EPSG_Arctic_zone_7_13" "\0"
+    "GR96_EPSG_Arctic_zone_8_20" "\0"
+    "GR96_EPSG_Arctic_zone_8_22" "\0"
+    "ETRS89_EPSG_Arctic_zone_2_22" "\0"
+    "ETRS89_EPSG_Arctic_zone_3_11" "\0"
+    "ETRS89_EPSG_Arctic_zone_4_26" "\0"
+    "ETRS89_EPSG_Arctic_zone_4_28" "\0"
+    "ETRS89_EPSG_Arctic_zone_5_11" "\0"
+    "ETRS89_EPSG_Arctic_zone_5_13" "\0"
+    "WGS_84_EPSG_Arctic_zone_2_24" "\0"
+    "WGS_84_EPSG_Arctic_zone_2_26" "\0"
+    "WGS_84_EPSG_Arctic_zone_3_13" "\0"
+    "WGS_84_EPSG_Arctic_zone_3_15" "\0"
+    "WGS_84_EPSG_Arctic_zone_3_17" "\0"
+    "WGS_84_EPSG_Arctic_zone_3_19" "\0"
+    "WGS_84_EPSG_Arctic_zone_4_30" "\0"
+    "WGS_84_EPSG_Arctic_zone_4_32" "\0"
+    "WGS_84_EPSG_Arctic_zone_4_34" "\0"
+    "WGS_84_EPSG_Arctic_zone_4_36" "\0"
+    "WGS_84_EPSG_Arctic_zone_4_38" "\0"
+    "WGS_84_EPSG_Arctic_zone_4_40" "\0"
+    "WGS_84_EPSG_Arctic_zone_5_15" "\0"
+    "WGS_84_EPSG_Arctic_zone_5_17" "\0"
+    "WGS_84_EPSG_Arctic_zone_5_19" "\0"
+    "WGS_84_EPSG_Arctic_zone_5_21" "\0"
+    "WGS_84_EPSG_Arctic_zone_5_23" "\0"
+    "WGS_84_EPSG_Arctic_zone_5_25" "\0"
+    "WGS_84_EPSG_Arctic_zone_5_27" "\0"
+    "NAD83_NSRS2007_EPSG_Arctic_zone_5_29" "\0"
+    "NAD83_NSRS2007_EPSG_Arctic_zone_5_31" "\0"
+    "NAD83_NSRS2007_EPSG_Arctic_zone_6_14" "\0"
+    "NAD83_NSRS2007_EPSG_Arctic_zone_6_16" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_1_23" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_2_14" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_2_16" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_3_25" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_3_27" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_3_29" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_4_14" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_4_16" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_4_18" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_5_33" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_5_35" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_5_37" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_5_39" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_6_18" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_6_20" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_6_22" "\0"
+    "NAD83_CSRS_EPSG_Arctic_zone_6_24" "\0"
+    "WGS_84_EPSG_Arctic_zone_1_27" "\0"
+    "WGS_84_EPSG_Arctic_zone_1_29" "\0"
+    "WGS_84_EPSG_Arctic_zone_1_31" "\0"
+    "WGS_84_EPSG_Arctic_zone_1_21" "\0"
+    "WGS_84_EPSG_Arctic_zone_2_28" "\0"
+    "WGS_84_EPSG_Arctic_zone_2_10" "\0"
+    "WGS_84_EPSG_Arctic_zone_2_12" "\0"
+    "WGS_84_EPSG_Arctic_zone_3_21" "\0"
+    "WGS_84_EPSG_Arctic_zone_3_23" "\0"
+    "WGS_84_EPSG_Arctic_zone_4_12" "\0"
+    "ETRS89_EPSG_Arctic_zone_5_47" "\0"
+    "Grand_Cayman_National_Grid_1959" "\0"
+    "Sister_Islands_National_Grid_1961" "\0"
+    "Cayman_Islands_National_Grid_2011" "\0"
+    "Macedonia_State_Coordinate_System" "\0"
+    "SIRGAS_2000_UTM_zone_23N" "\0"
+    "SIRGAS_2000_UTM_zone_24N" "\0"
+    "MAGNA_SIRGAS_Arauca_urban_grid" "\0"
+    "MAGNA_SIRGAS_Armenia_urban_grid" "\0"
+    "MAGNA_SIRGAS_Barranquilla_urban_grid" "\0"
+    "MAGNA_SIRGAS_Bogota_urban_grid" "\0"
+    "MAGNA_SIRGAS_Bucaramanga_urban_grid" "\0"
+    "MAGNA_SIRGAS_Cali_urban_grid" "\0"
+    "MAGNA_SIRGAS_Cartagena_urban_grid" "\0"
+    "MAGNA_SIRGAS_Cucuta_urban_grid" "\0"
+    "MAGNA_SIRGAS_Florencia_urban_grid" "\0"
+    "MAGNA_SIRGAS_Ibague_urban_grid" "\0"
+    "MAGNA_SIRGAS_Inirida_urban_grid" "\0"
+    "MAGNA_SIRGAS_Leticia_urban_grid" "\0"
+    "MAGNA_SIRGAS_Manizales_urban_grid" "\0"
+    "MAGNA_SIRGAS_Medellin_urban_grid" "\0"
+    "MAGNA_SIRGAS_Mitu_urban_grid" "\0"
+    "MAGNA_SIRGAS_Mocoa_urban_grid" "\0"
+    "MAGNA_SIRGAS_Monteria_urban_grid" "\0"
+    "MAGNA_SIRGAS_Neiva_urban_grid" "\0"
+    "MAGNA_SIRGAS_Pasto_urban_grid" "\0"
+    "MAGNA_SIRGAS_Pereira_urban_grid" "\0"
+    "MAGNA_SIRGAS_Popayan_urban_grid" "\0"
+    "MAGNA_SIRGAS_Puerto_Carreno_urban_grid" "\0"
+    "MAGNA_SIRGAS_Quibdo_urban_grid" "\0"
+    "MAGNA_SIRGAS_Riohacha_urban_grid" "\0"
+    "MAGNA_SIRGAS_San_Andres_urban_grid" "\0"
+    "MAGNA_SIRGAS_San_Jose_del_Guaviare_urban_grid" "\0"
+    "MAGNA_SIRGAS_Santa_Marta_urban_grid" "\0"
+    "MAGNA_SIRGAS_Sucre_urban_grid" "\0"
+    "MAGNA_SIRGAS_Tunja_urban_grid" "\0"
+    "MAGNA_SIRGAS_Valledupar_urban_grid" "\0"
+    "MAGNA_SIRGAS_Villavicencio_urban_grid" "\0"
+    "MAGNA_SIRGAS_Yopal_urban_grid" "\0"
+    "NAD83_CORS96_Puerto_Rico_and_Virgin_Is" "\0"
+    "CGRS93_Cyprus_Local_Transverse_Mercator" "\0"
+    "NAD83_2011_UTM_zone_59N" "\0"
+    "NAD83_2011_UTM_zone_60N" "\0"
+    "NAD83_2011_UTM_zone_1N" "\0"
+    "NAD83_2011_UTM_zone_2N" "\0"
+    "NAD83_2011_UTM_zone_3N" "\0"
+    "NAD83_2011_UTM_zone_4N" "\0"
+    "NAD83_2011_UTM_zone_5N" "\0"
+    "NAD83_2011_UTM_zone_6N" "\0"
+    "NAD83_2011_UTM_zone_7N" "\0"
+    "NAD83_2011_UTM_zone_8N" "\0"
+    "NAD83_2011_UTM_zone_9N" "\0"
+    "NAD83_2011_UTM_zone_10N" "\0"
+    "NAD83_2011_UTM_zone_11N" "\0"
+    "NAD83_2011_UTM_zone_12N" "\0"
+    "NAD83_2011_UTM_zone_13N" "\0"
+    "NAD83_2011_UTM_zone_14N" "\0"
+    "NAD83_2011_UTM_zone_15N" "\0"
+    "NAD83_2011_UTM_zone_16N" "\0"
+    "NAD83_2011_UTM_zone_17N" "\0"
+    "NAD83_2011_UTM_zone_18N" "\0"
+    "NAD83_2011_UTM_zone_19N" "\0"
+    "NAD83_2011_Conus_Albers" "\0"
+    "NAD83_2011_EPSG_Arctic_zone_5_29" "\0"
+    "NAD83_2011_EPSG_Arctic_zone_5_31" "\0"
+    "NAD83_2011_EPSG_Arctic_zone_6_14" "\0"
+    "NAD83_2011_EPSG_Arctic_zone_6_16" "\0"
+    "NAD83_2011_Alabama_East" "\0"
+    "NAD83_2011_Alabama_West" "\0"
+    "Mexico_ITRF92_LCC" "\0"
+    "Mexico_ITRF2008_UTM_zone_11N" "\0"
+    "Mexico_ITRF2008_UTM_zone_12N" "\0"
+    "Mexico_ITRF2008_UTM_zone_13N" "\0"
+    "Mexico_ITRF2008_UTM_zone_14N" "\0"
+    "Mexico_ITRF2008_UTM_zone_15N" "\0"
+    "Mexico_ITRF2008_UTM_zone_16N" "\0"
+    "Mexico_ITRF2008_LCC" "\0"
+    "UCS_2000_Ukraine_TM_zone_7" "\0"
+    "UCS_2000_Ukraine_TM_zone_8" "\0"
+    "UCS_2000_Ukraine_TM_zone_9" "\0"
+    "UCS_2000_Ukraine_TM_zone_10" "\0"
+    "UCS_2000_Ukraine_TM_zone_11" "\0"
+    "UCS_2000_Ukraine_TM_zone_12" "\0"
+    "UCS_2000_Ukraine_TM_zone_13" "\0"
+    "NAD83_2011_Alaska_Albers" "\0"
+    "NAD83_2011_Alaska_zone_1" "\0"
+    "NAD83_2011_Alaska_zone_2" "\0"
+    "NAD83_2011_Alaska_zone_3" "\0"
+    "NAD83_2011_Alaska_zone_4" "\0"
+    "NAD83_2011_Alaska_zone_5" "\0"
+    "NAD83_2011_Alaska_zone_6" "\0"
+    "NAD83_2011_Alaska_zone_7" "\0"
+    "NAD83_2011_Alaska_zone_8" "\0"
+    "NAD83_2011_Alaska_zone_9" "\0"
+    "NAD83_2011_Alaska_zone_10" "\0"
+    "NAD83_2011_Arizona_Central" "\0"
+    "NAD83_2011_Arizona_Central_ft" "\0"
+    "NAD83_2011_Arizona_East" "\0"
+    "NAD83_2011_Arizona_East_ft" "\0"
+    "NAD83_2011_Arizona_West" "\0"
+    "NAD83_2011_Arizona_West_ft" "\0"
+    "NAD83_2011_Arkansas_North" "\0"
+    "NAD83_2011_Arkansas_North_ftUS" "\0"
+    "NAD83_2011_Arkansas_South" "\0"
+    "NAD83_2011_Arkansas_South_ftUS" "\0"
+    "NAD83_2011_California_Albers" "\0"
+    "NAD83_2011_California_zone_1" "\0"
+    "NAD83_2011_California_zone_1_ftUS" "\0"
+    "NAD83_2011_California_zone_2" "\0"
+    "NAD83_2011_California_zone_2_ftUS" "\0"
+    "NAD83_2011_California_zone_3" "\0"
+    "NAD83_2011_California_zone_3_ftUS" "\0"
+    "NAD83_2011_California_zone_4" "\0"
+    "NAD83_2011_California_zone_4_ftUS" "\0"
+    "NAD83_2011_California_zone_5" "\0"
+    "NAD83_2011_California_zone_5_ftUS" "\0"
+    "NAD83_2011_California_zone_6" "\0"
+    "NAD83_2011_California_zone_6_ftUS" "\0"
+    "NAD83_2011_Colorado_Central" "\0"
+    "NAD83_2011_Colorado_Central_ftUS" "\0"
+    "NAD83_2011_Colorado_North" "\0"
+    "NAD83_2011_Colorado_North_ftUS" "\0"
+    "NAD83_2011_Colorado_South" "\0"
+    "NAD83_2011_Colorado_South_ftUS" "\0"
+    "NAD83_2011_Connecticut" "\0"
+    "NAD83_2011_Connecticut_ftUS" "\0"
+    "NAD83_2011_Delaware" "\0"
+    "NAD83_2011_Delaware_ftUS" "\0"
+    "NAD83_2011_Florida_East" "\0"
+    "NAD83_2011_Florida_East_ftUS" "\0"
+    "NAD83_2011_Florida_GDL_Albers" "\0"
+    "NAD83_2011_Florida_North" "\0"
+    "NAD83_2011_Florida_North_ftUS" "\0"
+    "NAD83_2011_Florida_West" "\0"
+    "NAD83_2011_Florida_West_ftUS" "\0"
+    "NAD83_2011_Georgia_East" "\0"
+    "NAD83_2011_Georgia_East_ftUS" "\0"
+    "NAD83_2011_Georgia_West" "\0"
+    "NAD83_2011_Georgia_West_ftUS" "\0"
+    "NAD83_2011_Idaho_Central" "\0"
+    "NAD83_2011_Idaho_Central_ftUS" "\0"
+    "NAD83_2011_Idaho_East" "\0"
+    "NAD83_2011_Idaho_East_ftUS" "\0"
+    "NAD83_2011_Idaho_West" "\0"
+    "NAD83_2011_Idaho_West_ftUS" "\0"
+    "NAD83_2011_Illinois_East" "\0"
+    "NAD83_2011_Illinois_East_ftUS" "\0"
+    "NAD83_2011_Illinois_West" "\0"
+    "NAD83_2011_Illinois_West_ftUS" "\0"
+    "NAD83_2011_Indiana_East" "\0"
+    "NAD83_2011_Indiana_East_ftUS" "\0"
+    "NAD83_2011_Indiana_West" "\0"
+    "NAD83_2011_Indiana_West_ftUS" "\0"
+    "NAD83_2011_Iowa_North" "\0"
+    "NAD83_2011_Iowa_North_ftUS" "\0"
+    "NAD83_2011_Iowa_South" "\0"
+    "NAD83_2011_Iowa_South_ftUS" "\0"
+    "NAD83_2011_Kansas_North" "\0"
+    "NAD83_2011_Kansas_North_ftUS" "\0"
+    "NAD83_2011_Kansas_South" "\0"
+    "NAD83_2011_Kansas_South_ftUS" "\0"
+    "NAD83_2011_Kentucky_North" "\0"
+    "NAD83_2011_Kentucky_North_ftUS" "\0"
+    "NAD83_2011_Kentucky_Single_Zone" "\0"
+    "NAD83_2011_Kentucky_Single_Zone_ftUS" "\0"
+    "NAD83_2011_Kentucky_South" "\0"
+    "NAD83_2011_Kentucky_South_ftUS" "\0"
+    "NAD83_2011_Louisiana_North" "\0"
+    "NAD83_2011_Louisiana_North_ftUS" "\0"
+    "NAD83_2011_Louisiana_South" "\0"
+    "NAD83_2011_Louisiana_South_ftUS" "\0"
+    "NAD83_2011_Maine_CS2000_Central" "\0"
+    "NAD83_2011_Maine_CS2000_East" "\0"
+    "NAD83_2011_Maine_CS2000_West" "\0"
+    "NAD83_2011_Maine_East" "\0"
+    "NAD83_2011_Maine_East_ftUS" "\0"
+    "NAD83_2011_Maine_West" "\0"
+    "NAD83_2011_Maine_West_ftUS" "\0"
+    "NAD83_2011_Maryland" "\0"
+    "NAD83_2011_Maryland_ftUS" "\0"
+    "NAD83_2011_Massachusetts_Island" "\0"
+    "NAD83_2011_Massachusetts_Island_ftUS" "\0"
+    "NAD83_2011_Massachusetts_Mainland" "\0"
+    "NAD83_2011_Massachusetts_Mainland_ftUS" "\0"
+    "NAD83_2011_Michigan_Central" "\0"
+    "NAD83_2011_Michigan_Central_ft" "\0"
+    "NAD83_2011_Michigan_North" "\0"
+    "NAD83_2011_Michigan_North_ft" "\0"
+    "NAD83_2011_Michigan_Oblique_Mercator" "\0"
+    "NAD83_2011_Michigan_South" "\0"
+    "NAD83_2011_Michigan_South_ft" "\0"
+    "NAD83_2011_Minnesota_Central" "\0"
+    "NAD83_2011_Minnesota_Central_ftUS" "\0"
+    "NAD83_2011_Minnesota_North" "\0"
+    "NAD83_2011_Minnesota_North_ftUS" "\0"
+    "NAD83_2011_Minnesota_South" "\0"
+    "NAD83_2011_Minnesota_South_ftUS" "\0"
+    "NAD83_2011_Mississippi_East" "\0"
+    "NAD83_2011_Mississippi_East_ftUS" "\0"
+    "NAD83_2011_Mississippi_TM" "\0"
+    "NAD83_2011_Mississippi_West" "\0"
+    "NAD83_2011_Mississippi_West_ftUS" "\0"
+    "NAD83_2011_Missouri_Central" "\0"
+    "NAD83_2011_Missouri_East" "\0"
+    "NAD83_2011_Missouri_West" "\0"
+    "NAD83_2011_Montana" "\0"
+    "NAD83_2011_Montana_ft" "\0"
+    "NAD83_2011_Nebraska" "\0"
+    "NAD83_2011_Nebraska_ftUS" "\0"
+    "NAD83_2011_Nevada_Central" "\0"
+    "NAD83_2011_Nevada_Central_ftUS" "\0"
+    "NAD83_2011_Nevada_East" "\0"
+    "NAD83_2011_Nevada_East_ftUS" "\0"
+    "NAD83_2011_Nevada_West" "\0"
+    "NAD83_2011_Nevada_West_ftUS" "\0"
+    "NAD83_2011_New_Hampshire" "\0"
+    "NAD83_2011_New_Hampshire_ftUS" "\0"
+    "NAD83_2011_New_Jersey" "\0"
+    "NAD83_2011_New_Jersey_ftUS" "\0"
+    "NAD83_2011_New_Mexico_Central" "\0"
+    "NAD83_2011_New_Mexico_Central_ftUS" "\0"
+    "NAD83_2011_New_Mexico_East" "\0"
+    "NAD83_2011_New_Mexico_East_ftUS" "\0"
+    "NAD83_2011_New_Mexico_West" "\0"
+    "NAD83_2011_New_Mexico_West_ftUS" "\0"
+    "NAD83_2011_New_York_Central" "\0"
+    "NAD83_2011_New_York_Central_ftUS" "\0"
+    "NAD83_2011_New_York_East" "\0"
+    "NAD83_2011_New_York_East_ftUS" "\0"
+    "NAD83_2011_New_York_Long_Island" "\0"
+    "NAD83_2011_New_York_Long_Island_ftUS" "\0"
+    "NAD83_2011_New_York_West" "\0"
+    "NAD83_2011_New_York_West_ftUS" "\0"
+    "NAD83_2011_North_Carolina" "\0"
+    "NAD83_2011_North_Carolina_ftUS" "\0"
+    "NAD83_2011_North_Dakota_North" "\0"
+    "NAD83_2011_North_Dakota_North_ft" "\0"
+    "NAD83_2011_North_Dakota_South" "\0"
+    "NAD83_2011_North_Dakota_South_ft" "\0"
+    "NAD83_2011_Ohio_North" "\0"
+    "NAD83_2011_Ohio_North_ftUS" "\0"
+    "NAD83_2011_Ohio_South" "\0"
+    "NAD83_2011_Ohio_South_ftUS" "\0"
+    "NAD83_2011_Oklahoma_North" "\0"
+    "NAD83_2011_Oklahoma_North_ftUS" "\0"
+    "NAD83_2011_Oklahoma_South" "\0"
+    "NAD83_2011_Oklahoma_South_ftUS" "\0"
+    "NAD83_2011_Oregon_LCC_m" "\0"
+    "NAD83_2011_Oregon_GIC_Lambert_ft" "\0"
+    "NAD83_2011_Oregon_North" "\0"
+    "NAD83_2011_Oregon_North_ft" "\0"
+    "NAD83_2011_Oregon_South" "\0"
+    "NAD83_2011_Oregon_South_ft" "\0"
+    "NAD83_2011_Pennsylvania_North" "\0"
+    "NAD83_2011_Pennsylvania_North_ftUS" "\0"
+    "NAD83_2011_Pennsylvania_South" "\0"
+    "NAD83_2011_Pennsylvania_South_ftUS" "\0"
+    "NAD83_2011_Puerto_Rico_and_Virgin_Is" "\0"
+    "NAD83_2011_Rhode_Island" "\0"
+    "NAD83_2011_Rhode_Island_ftUS" "\0"
+    "NAD83_2011_South_Carolina" "\0"
+    "NAD83_2011_South_Carolina_ft" "\0"
+    "NAD83_2011_South_Dakota_North" "\0"
+    "NAD83_2011_South_Dakota_North_ftUS" "\0"
+    "NAD83_2011_South_Dakota_South" "\0"
+    "NAD83_2011_South_Dakota_South_ftUS" "\0"
+    "NAD83_2011_Tennessee" "\0"
+    "NAD83_2011_Tennessee_ftUS" "\0"
+    "NAD83_2011_Texas_Central" "\0"
+    "NAD83_2011_Texas_Central_ftUS" "\0"
+    "NAD83_2011_Texas_Centric_Albers_Equal_Area" "\0"
+    "NAD83_2011_Texas_Centric_Lambert_Conformal" "\0"
+    "NAD83_2011_Texas_North" "\0"
+    "NAD83_2011_Texas_North_ftUS" "\0"
+    "NAD83_2011_Texas_North_Central" "\0"
+    "NAD83_2011_Texas_North_Central_ftUS" "\0"
+    "NAD83_2011_Texas_South" "\0"
+    "NAD83_2011_Texas_South_ftUS" "\0"
+    "NAD83_2011_Texas_South_Central" "\0"
+    "NAD83_2011_Texas_South_Central_ftUS" "\0"
+    "NAD83_2011_Vermont" "\0"
+    "NAD83_2011_Vermont_ftUS" "\0"
+    "NAD83_2011_Virginia_Lambert" "\0"
+    "NAD83_2011_Virginia_North" "\0"
+    "NAD83_2011_Virginia_North_ftUS" "\0"
+    "NAD83_2011_Virginia_South" "\0"
+    "NAD83_2011_Virginia_South_ftUS" "\0"
+    "NAD83_2011_Washington_North" "\0"
+    "NAD83_2011_Washington_North_ftUS" "\0"
+    "NAD83_2011_Washington_South" "\0"
+    "NAD83_2011_Washington_South_ftUS" "\0"
+    "NAD83_2011_West_Virginia_North" "\0"
+    "NAD83_2011_West_Virginia_North_ftUS" "\0"
+    "NAD83_2011_West_Virginia_South" "\0"
+    "NAD83_2011_West_Virginia_South_ftUS" "\0"
+    "NAD83_2011_Wisconsin_Central" "\0"
+    "NAD83_2011_Wisconsin_Central_ftUS" "\0"
+    "NAD83_2011_Wisconsin_North" "\0"
+    "NAD83_2011_Wisconsin_North_ftUS" "\0"
+    "NAD83_2011_Wisconsin_South" "\0"
+    "NAD83_2011_Wisconsin_South_ftUS" "\0"
+    "NAD83_2011_Wisconsin_Transverse_Mercator" "\0"
+    "NAD83_2011_Wyoming_East" "\0"
+    "NAD83_2011_Wyoming_East_ftUS" "\0"
+    "NAD83_2011_Wyoming_East_Central" "\0"
+    "NAD83_2011_Wyoming_East_Central_ftUS" "\0"
+    "NAD83_2011_Wyoming_West" "\0"
+    "NAD83_2011_Wyoming_West_ftUS" "\0"
+    "NAD83_2011_Wyoming_West_Central" "\0"
+    "NAD83_2011_Wyoming_West_Central_ftUS" "\0"
+    "NAD83_2011_Utah_Central" "\0"
+    "NAD83_2011_Utah_North" "\0"
+    "NAD83_2011_Utah_South" "\0"
+    "NAD83_CSRS_Quebec_Lambert" "\0"
+    "NAD83_Quebec_Albers" "\0"
+    "NAD83_CSRS_Quebec_Albers" "\0"
+    "NAD83_2011_Utah_Central_ftUS" "\0"
+    "NAD83_2011_Utah_North_ftUS" "\0"
+    "NAD83_2011_Utah_South_ftUS" "\0"
+    "NAD83_PA11_Hawaii_zone_1" "\0"
+    "NAD83_PA11_Hawaii_zone_2" "\0"
+    "NAD83_PA11_Hawaii_zone_3" "\0"
+    "NAD83_PA11_Hawaii_zone_4" "\0"
+    "NAD83_PA11_Hawaii_zone_5" "\0"
+    "NAD83_PA11_Hawaii_zone_3_ftUS" "\0"
+    "NAD83_PA11_UTM_zone_4N" "\0"
+    "NAD83_PA11_UTM_zone_5N" "\0"
+    "NAD83_PA11_UTM_zone_2S" "\0"
+    "NAD83_MA11_Guam_Map_Grid" "\0"
+    "Karbala_1979_Iraq_National_Grid" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_I" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_II" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_III" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_IV" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_V" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_VI" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_VII" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_VIII" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_IX" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_X" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_XI" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_XII" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_XIII" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_XIV" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_XV" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_XVI" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_XVII" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_XVIII" "\0"
+    "JGD2011_Japan_Plane_Rectangular_CS_XIX" "\0"
+    "JGD2011_UTM_zone_51N" "\0"
+    "JGD2011_UTM_zone_52N" "\0"
+    "JGD2011_UTM_zone_53N" "\0"
+    "JGD2011_UTM_zone_54N" "\0"
+    "JGD2011_UTM_zone_55N" "\0"
+    "WGS_84_TM_60_SW" "\0"
+    "RDN2008_UTM_zone_32N_N_E" "\0"
+    "RDN2008_UTM_zone_33N_N_E" "\0"
+    "RDN2008_UTM_zone_34N_N_E" "\0"
+    "WGS_84_CIG92" "\0"
+    "GDA94_CIG94" "\0"
+    "WGS_84_CKIG92" "\0"
+    "GDA94_CKIG94" "\0"
+    "GDA94_MGA_zone_41" "\0"
+    "GDA94_MGA_zone_42" "\0"
+    "GDA94_MGA_zone_43" "\0"
+    "GDA94_MGA_zone_44" "\0"
+    "GDA94_MGA_zone_46" "\0"
+    "GDA94_MGA_zone_47" "\0"
+    "GDA94_MGA_zone_59" "\0"
+    "NAD83_CORS96_Oregon_Baker_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Baker_zone_ft" "\0"
+    "NAD83_2011_Oregon_Baker_zone_m" "\0"
+    "NAD83_2011_Oregon_Baker_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Bend_Klamath_Falls_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Bend_Klamath_Falls_zone_ft" "\0"
+    "NAD83_2011_Oregon_Bend_Klamath_Falls_zone_m" "\0"
+    "NAD83_2011_Oregon_Bend_Klamath_Falls_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Bend_Redmond_Prineville_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Bend_Redmond_Prineville_zone_ft" "\0"
+    "NAD83_2011_Oregon_Bend_Redmond_Prineville_zone_m" "\0"
+    "NAD83_2011_Oregon_Bend_Redmond_Prineville_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Bend_Burns_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Bend_Burns_zone_ft" "\0"
+    "NAD83_2011_Oregon_Bend_Burns_zone_m" "\0"
+    "NAD83_2011_Oregon_Bend_Burns_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Canyonville_Grants_Pass_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Canyonville_Grants_Pass_zone_ft" "\0"
+    "NAD83_2011_Oregon_Canyonville_Grants_Pass_zone_m" "\0"
+    "NAD83_2011_Oregon_Canyonville_Grants_Pass_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Columbia_River_East_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Columbia_River_East_zone_ft" "\0"
+    "NAD83_2011_Oregon_Columbia_River_East_zone_m" "\0"
+    "NAD83_2011_Oregon_Columbia_River_East_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Columbia_River_West_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Columbia_River_West_zone_ft" "\0"
+    "NAD83_2011_Oregon_Columbia_River_West_zone_m" "\0"
+    "NAD83_2011_Oregon_Columbia_River_West_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Cottage_Grove_Canyonville_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Cottage_Grove_Canyonville_zone_ft" "\0"
+    "NAD83_2011_Oregon_Cottage_Grove_Canyonville_zone_m" "\0"
+    "NAD83_2011_Oregon_Cottage_Grove_Canyonville_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Dufur_Madras_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Dufur_Madras_zone_ft" "\0"
+    "NAD83_2011_Oregon_Dufur_Madras_zone_m" "\0"
+    "NAD83_2011_Oregon_Dufur_Madras_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Eugene_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Eugene_zone_ft" "\0"
+    "NAD83_2011_Oregon_Eugene_zone_m" "\0"
+    "NAD83_2011_Oregon_Eugene_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Grants_Pass_Ashland_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Grants_Pass_Ashland_zone_ft" "\0"
+    "NAD83_2011_Oregon_Grants_Pass_Ashland_zone_m" "\0"
+    "NAD83_2011_Oregon_Grants_Pass_Ashland_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Gresham_Warm_Springs_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Gresham_Warm_Springs_zone_ft" "\0"
+    "NAD83_2011_Oregon_Gresham_Warm_Springs_zone_m" "\0"
+    "NAD83_2011_Oregon_Gresham_Warm_Springs_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_La_Grande_zone_m" "\0"
+    "NAD83_CORS96_Oregon_La_Grande_zone_ft" "\0"
+    "NAD83_2011_Oregon_La_Grande_zone_m" "\0"
+    "NAD83_2011_Oregon_La_Grande_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Ontario_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Ontario_zone_ft" "\0"
+    "NAD83_2011_Oregon_Ontario_zone_m" "\0"
+    "NAD83_2011_Oregon_Ontario_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Coast_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Coast_zone_ft" "\0"
+    "NAD83_2011_Oregon_Coast_zone_m" "\0"
+    "NAD83_2011_Oregon_Coast_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Pendleton_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Pendleton_zone_ft" "\0"
+    "NAD83_2011_Oregon_Pendleton_zone_m" "\0"
+    "NAD83_2011_Oregon_Pendleton_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Pendleton_La_Grande_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Pendleton_La_Grande_zone_ft" "\0"
+    "NAD83_2011_Oregon_Pendleton_La_Grande_zone_m" "\0"
+    "NAD83_2011_Oregon_Pendleton_La_Grande_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Portland_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Portland_zone_ft" "\0"
+    "NAD83_2011_Oregon_Portland_zone_m" "\0"
+    "NAD83_2011_Oregon_Portland_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Salem_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Salem_zone_ft" "\0"
+    "NAD83_2011_Oregon_Salem_zone_m" "\0"
+    "NAD83_2011_Oregon_Salem_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_Santiam_Pass_zone_m" "\0"
+    "NAD83_CORS96_Oregon_Santiam_Pass_zone_ft" "\0"
+    "NAD83_2011_Oregon_Santiam_Pass_zone_m" "\0"
+    "NAD83_2011_Oregon_Santiam_Pass_zone_ft" "\0"
+    "NAD83_CORS96_Oregon_LCC_m" "\0"
+    "NAD83_CORS96_Oregon_GIC_Lambert_ft" "\0"
+    "ETRS89_Albania_TM_2010" "\0"
+    "RDN2008_Italy_zone_N_E" "\0"
+    "RDN2008_Zone_12_N_E" "\0"
+    "NAD83_CORS96_Oregon_North" "\0"
+    "NAD83_CORS96_Oregon_North_ft" "\0"
+    "NAD83_CORS96_Oregon_South" "\0"
+    "NAD83_CORS96_Oregon_South_ft" "\0"
+    "South_East_Island_1943_UTM_zone_40N" "\0"
+    "NAD83_Kansas_LCC" "\0"
+    "NAD83_Kansas_LCC_ftUS" "\0"
+    "NAD83_2011_Kansas_LCC" "\0"
+    "NAD83_2011_Kansas_LCC_ftUS" "\0"
+    "WGS_84_NSIDC_EASE_Grid_2_0_North" "\0"
+    "WGS_84_NSIDC_EASE_Grid_2_0_South" "\0"
+    "WGS_84_NSIDC_EASE_Grid_2_0_Global" "\0"
+    "VN_2000_TM_3_Da_Nang_zone" "\0"
+    "ETRS89_Albania_LCC_2010" "\0"
+    "Israeli_Grid_05" "\0"
+    "Israeli_Grid_05_12" "\0"
+    "NAD83_2011_San_Francisco_CS13" "\0"
+    "NAD83_2011_San_Francisco_CS13_ftUS" "\0"
+    "Nahrwan_1934_UTM_zone_37N" "\0"
+    "Nahrwan_1934_UTM_zone_38N" "\0"
+    "Nahrwan_1934_UTM_zone_39N" "\0"
+    "NAD83_2011_IaRCS_zone_1" "\0"
+    "NAD83_2011_IaRCS_zone_2" "\0"
+    "NAD83_2011_IaRCS_zone_3" "\0"
+    "NAD83_2011_IaRCS_zone_4" "\0"
+    "NAD83_2011_IaRCS_zone_5" "\0"
+    "NAD83_2011_IaRCS_zone_6" "\0"
+    "NAD83_2011_IaRCS_zone_7" "\0"
+    "NAD83_2011_IaRCS_zone_8" "\0"
+    "NAD83_2011_IaRCS_zone_9" "\0"
+    "NAD83_2011_IaRCS_zone_10" "\0"
+    "NAD83_2011_IaRCS_zone_11" "\0"
+    "NAD83_2011_IaRCS_zone_12" "\0"
+    "NAD83_2011_IaRCS_zone_13" "\0"
+    "NAD83_2011_IaRCS_zone_14" "\0"
+    "RGTAAF07_UTM_zone_37S" "\0"
+    "RGTAAF07_UTM_zone_38S" "\0"
+    "RGTAAF07_UTM_zone_39S" "\0"
+    "RGTAAF07_UTM_zone_40S" "\0"
+    "RGTAAF07_UTM_zone_41S" "\0"
+    "RGTAAF07_UTM_zone_42S" "\0"
+    "RGTAAF07_UTM_zone_43S" "\0"
+    "RGTAAF07_UTM_zone_44S" "\0"
+    "RGTAAF07_Terre_Adelie_Polar_Stereographic" "\0"
+    "NAD83_2011_RMTCRS_St_Mary_m" "\0"
+    "NAD83_2011_RMTCRS_Blackfeet_m" "\0"
+    "NAD83_2011_RMTCRS_Milk_River_m" "\0"
+    "NAD83_2011_RMTCRS_Fort_Belknap_m" "\0"
+    "NAD83_2011_RMTCRS_Fort_Peck_Assiniboine_m" "\0"
+    "NAD83_2011_RMTCRS_Fort_Peck_Sioux_m" "\0"
+    "NAD83_2011_RMTCRS_Crow_m" "\0"
+    "NAD83_2011_RMTCRS_Bobcat_m" "\0"
+    "NAD83_2011_RMTCRS_Billings_m" "\0"
+    "NAD83_2011_RMTCRS_Wind_River_m" "\0"
+    "NAD83_2011_RMTCRS_St_Mary_ft" "\0"
+    "NAD83_2011_RMTCRS_Blackfeet_ft" "\0"
+    "NAD83_2011_RMTCRS_Milk_River_ft" "\0"
+    "NAD83_2011_RMTCRS_Fort_Belknap_ft" "\0"
+    "NAD83_2011_RMTCRS_Fort_Peck_Assiniboine_ft" "\0"
+    "NAD83_2011_RMTCRS_Fort_Peck_Sioux_ft" "\0"
+    "NAD83_2011_RMTCRS_Crow_ft" "\0"
+    "NAD83_2011_RMTCRS_Bobcat_ft" "\0"
+    "NAD83_2011_RMTCRS_Billings_ft" "\0"
+    "NAD83_2011_RMTCRS_Wind_River_ftUS" "\0"
+    "Palestine_1923_Palestine_Grid_modified" "\0"
+    "NAD83_2011_InGCS_Adams_m" "\0"
+    "NAD83_2011_InGCS_Adams_ftUS" "\0"
+    "NAD83_2011_InGCS_Allen_m" "\0"
+    "NAD83_2011_InGCS_Allen_ftUS" "\0"
+    "NAD83_2011_InGCS_Bartholomew_m" "\0"
+    "NAD83_2011_InGCS_Bartholomew_ftUS" "\0"
+    "NAD83_2011_InGCS_Benton_m" "\0"
+    "NAD83_2011_InGCS_Benton_ftUS" "\0"
+    "NAD83_2011_InGCS_Blackford_Delaware_m" "\0"
+    "NAD83_2011_InGCS_Blackford_Delaware_ftUS" "\0"
+    "NAD83_2011_InGCS_Boone_Hendricks_m" "\0"
+    "NAD83_2011_InGCS_Boone_Hendricks_ftUS" "\0"
+    "NAD83_2011_InGCS_Brown_m" "\0"
+    "NAD83_2011_InGCS_Brown_ftUS" "\0"
+    "NAD83_2011_InGCS_Carroll_m" "\0"
+    "NAD83_2011_InGCS_Carroll_ftUS" "\0"
+    "NAD83_2011_InGCS_Cass_m" "\0"
+    "NAD83_2011_InGCS_Cass_ftUS" "\0"
+    "NAD83_2011_InGCS_Clark_Floyd_Scott_m" "\0"
+    "NAD83_2011_InGCS_Clark_Floyd_Scott_ftUS" "\0"
+    "NAD83_2011_InGCS_Clay_m" "\0"
+    "NAD83_2011_InGCS_Clay_ftUS" "\0"
+    "NAD83_2011_InGCS_Clinton_m" "\0"
+    "NAD83_2011_InGCS_Clinton_ftUS" "\0"
+    "NAD83_2011_InGCS_Crawford_Lawrence_Orange_m" "\0"
+    "NAD83_2011_InGCS_Crawford_Lawrence_Orange_ftUS" "\0"
+    "NAD83_2011_InGCS_Daviess_Greene_m" "\0"
+    "NAD83_2011_InGCS_Daviess_Greene_ftUS" "\0"
+    "NAD83_2011_InGCS_Dearborn_Ohio_Switzerland_m" "\0"
+    "NAD83_2011_InGCS_Dearborn_Ohio_Switzerland_ftUS" "\0"
+    "NAD83_2011_InGCS_Decatur_Rush_m" "\0"
+    "NAD83_2011_InGCS_Decatur_Rush_ftUS" "\0"
+    "NAD83_2011_InGCS_DeKalb_m" "\0"
+    "NAD83_2011_InGCS_DeKalb_ftUS" "\0"
+    "NAD83_2011_InGCS_Dubois_Martin_m" "\0"
+    "NAD83_2011_InGCS_Dubois_Martin_ftUS" "\0"
+    "NAD83_2011_InGCS_Elkhart_Kosciusko_Wabash_m" "\0"
+    "NAD83_2011_InGCS_Elkhart_Kosciusko_Wabash_ftUS" "\0"
+    "NAD83_2011_InGCS_Fayette_Franklin_Union_m" "\0"
+    "NAD83_2011_InGCS_Fayette_Franklin_Union_ftUS" "\0"
+    "NAD83_2011_InGCS_Fountain_Warren_m" "\0"
+    "NAD83_2011_InGCS_Fountain_Warren_ftUS" "\0"
+    "NAD83_2011_InGCS_Fulton_Marshall_St_Joseph_m" "\0"
+    "NAD83_2011_InGCS_Fulton_Marshall_St_Joseph_ftUS" "\0"
+    "NAD83_2011_InGCS_Gibson_m" "\0"
+    "NAD83_2011_InGCS_Gibson_ftUS" "\0"
+    "NAD83_2011_InGCS_Grant_m" "\0"
+    "NAD83_2011_InGCS_Grant_ftUS" "\0"
+    "NAD83_2011_InGCS_Hamilton_Tipton_m" "\0"
+    "NAD83_2011_InGCS_Hamilton_Tipton_ftUS" "\0"
+    "NAD83_2011_InGCS_Hancock_Madison_m" "\0"
+    "NAD83_2011_InGCS_Hancock_Madison_ftUS" "\0"
+    "NAD83_2011_InGCS_Harrison_Washington_m" "\0"
+    "NAD83_2011_InGCS_Harrison_Washington_ftUS" "\0"
+    "NAD83_2011_InGCS_Henry_m" "\0"
+    "NAD83_2011_InGCS_Henry_ftUS" "\0"
+    "NAD83_2011_InGCS_Howard_Miami_m" "\0"
+    "NAD83_2011_InGCS_Howard_Miami_ftUS" "\0"
+    "NAD83_2011_InGCS_Huntington_Whitley_m" "\0"
+    "NAD83_2011_InGCS_Huntington_Whitley_ftUS" "\0"
+    "NAD83_2011_InGCS_Jackson_m" "\0"
+    "NAD83_2011_InGCS_Jackson_ftUS" "\0"
+    "NAD83_2011_InGCS_Jasper_Porter_m" "\0"
+    "NAD83_2011_InGCS_Jasper_Porter_ftUS" "\0"
+    "NAD83_2011_InGCS_Jay_m" "\0"
+    "NAD83_2011_InGCS_Jay_ftUS" "\0"
+    "NAD83_2011_InGCS_Jefferson_m" "\0"
+    "NAD83_2011_InGCS_Jefferson_ftUS" "\0"
+    "NAD83_2011_InGCS_Jennings_m" "\0"
+    "NAD83_2011_InGCS_Jennings_ftUS" "\0"
+    "NAD83_2011_InGCS_Johnson_Marion_m" "\0"
+    "NAD83_2011_InGCS_Johnson_Marion_ftUS" "\0"
+    "NAD83_2011_InGCS_Knox_m" "\0"
+    "NAD83_2011_InGCS_Knox_ftUS" "\0"
+    "NAD83_2011_InGCS_LaGrange_Noble_m" "\0"
+    "NAD83_2011_InGCS_LaGrange_Noble_ftUS" "\0"
+    "NAD83_2011_InGCS_Lake_Newton_m" "\0"
+    "NAD83_2011_InGCS_Lake_Newton_ftUS" "\0"
+    "NAD83_2011_InGCS_LaPorte_Pulaski_Starke_m" "\0"
+    "NAD83_2011_InGCS_LaPorte_Pulaski_Starke_ftUS" "\0"
+    "NAD83_2011_InGCS_Monroe_Morgan_m" "\0"
+    "NAD83_2011_InGCS_Monroe_Morgan_ftUS" "\0"
+    "NAD83_2011_InGCS_Montgomery_Putnam_m" "\0"
+    "NAD83_2011_InGCS_Montgomery_Putnam_ftUS" "\0"
+    "NAD83_2011_InGCS_Owen_m" "\0"
+    "NAD83_2011_InGCS_Owen_ftUS" "\0"
+    "NAD83_2011_InGCS_Parke_Vermillion_m" "\0"
+    "NAD83_2011_InGCS_Parke_Vermillion_ftUS" "\0"
+    "NAD83_2011_InGCS_Perry_m" "\0"
+    "NAD83_2011_InGCS_Perry_ftUS" "\0"
+    "NAD83_2011_InGCS_Pike_Warrick_m" "\0"
+    "NAD83_2011_InGCS_Pike_Warrick_ftUS" "\0"
+    "NAD83_2011_InGCS_Posey_m" "\0"
+    "NAD83_2011_InGCS_Posey_ftUS" "\0"
+    "NAD83_2011_InGCS_Randolph_Wayne_m" "\0"
+    "NAD83_2011_InGCS_Randolph_Wayne_ftUS" "\0"
+    "NAD83_2011_InGCS_Ripley_m" "\0"
+    "NAD83_2011_InGCS_Ripley_ftUS" "\0"
+    "NAD83_2011_InGCS_Shelby_m" "\0"
+    "NAD83_2011_InGCS_Shelby_ftUS" "\0"
+    "NAD83_2011_InGCS_Spencer_m" "\0"
+    "NAD83_2011_InGCS_Spencer_ftUS" "\0"
+    "NAD83_2011_InGCS_Steuben_m" "\0"
+    "NAD83_2011_InGCS_Steuben_ftUS" "\0"
+    "NAD83_2011_InGCS_Sullivan_m" "\0"
+    "NAD83_2011_InGCS_Sullivan_ftUS" "\0"
+    "NAD83_2011_InGCS_Tippecanoe_White_m" "\0"
+    "NAD83_2011_InGCS_Tippecanoe_White_ftUS" "\0"
+    "NAD83_2011_InGCS_Vanderburgh_m" "\0"
+    "NAD83_2011_InGCS_Vanderburgh_ftUS" "\0"
+    "NAD83_2011_InGCS_Vigo_m" "\0"
+    "NAD83_2011_InGCS_Vigo_ftUS" "\0"
+    "NAD83_2011_InGCS_Wells_m" "\0"
+    "NAD83_2011_InGCS_Wells_ftUS" "\0"
+    "ONGD14_UTM_zone_39N" "\0"
+    "ONGD14_UTM_zone_40N" "\0"
+    "ONGD14_UTM_zone_41N" "\0"
+    "NAD83_2011_WISCRS_Adams_and_Juneau_m" "\0"
+    "NAD83_2011_WISCRS_Ashland_m" "\0"
+    "NAD83_2011_WISCRS_Barron_m" "\0"
+    "NAD83_2011_WISCRS_Bayfield_m" "\0"
+    "NAD83_2011_WISCRS_Brown_m" "\0"
+    "NAD83_2011_WISCRS_Buffalo_m" "\0"
+    "NAD83_2011_WISCRS_Burnett_m" "\0"
+    "NAD83_2011_WISCRS_Calumet_Fond_du_Lac_Outagamie_and_Winnebago_m" "\0"
+    "NAD83_2011_WISCRS_Chippewa_m" "\0"
+    "NAD83_2011_WISCRS_Clark_m" "\0"
+    "NAD83_2011_WISCRS_Columbia_m" "\0"
+    "NAD83_2011_WISCRS_Crawford_m" "\0"
+    "NAD83_2011_WISCRS_Dane_m" "\0"
+    "NAD83_2011_WISCRS_Dodge_and_Jefferson_m" "\0"
+    "NAD83_2011_WISCRS_Door_m" "\0"
+    "NAD83_2011_WISCRS_Douglas_m" "\0"
+    "NAD83_2011_WISCRS_Dunn_m" "\0"
+    "NAD83_2011_WISCRS_Eau_Claire_m" "\0"
+    "NAD83_2011_WISCRS_Florence_m" "\0"
+    "NAD83_2011_WISCRS_Forest_m" "\0"
+    "NAD83_2011_WISCRS_Grant_m" "\0"
+    "NAD83_2011_WISCRS_Green_and_Lafayette_m" "\0"
+    "NAD83_2011_WISCRS_Green_Lake_and_Marquette_m" "\0"
+    "NAD83_2011_WISCRS_Iowa_m" "\0"
+    "NAD83_2011_WISCRS_Iron_m" "\0"
+    "NAD83_2011_WISCRS_Jackson_m" "\0"
+    "NAD83_2011_WISCRS_Kenosha_Milwaukee_Ozaukee_and_Racine_m" "\0"
+    "NAD83_2011_WISCRS_Kewaunee_Manitowoc_and_Sheboygan_m" "\0"
+    "NAD83_2011_WISCRS_La_Crosse_m" "\0"
+    "NAD83_2011_WISCRS_Langlade_m" "\0"
+    "NAD83_2011_WISCRS_Lincoln_m" "\0"
+    "NAD83_2011_WISCRS_Marathon_m" "\0"
+    "NAD83_2011_WISCRS_Marinette_m" "\0"
+    "NAD83_2011_WISCRS_Menominee_m" "\0"
+    "NAD83_2011_WISCRS_Monroe_m" "\0"
+    "NAD83_2011_WISCRS_Oconto_m" "\0"
+    "NAD83_2011_WISCRS_Oneida_m" "\0"
+    "NAD83_2011_WISCRS_Pepin_and_Pierce_m" "\0"
+    "NAD83_2011_WISCRS_Polk_m" "\0"
+    "NAD83_2011_WISCRS_Portage_m" "\0"
+    "NAD83_2011_WISCRS_Price_m" "\0"
+    "NAD83_2011_WISCRS_Richland_m" "\0"
+    "NAD83_2011_WISCRS_Rock_m" "\0"
+    "NAD83_2011_WISCRS_Rusk_m" "\0"
+    "NAD83_2011_WISCRS_Sauk_m" "\0"
+    "NAD83_2011_WISCRS_Sawyer_m" "\0"
+    "NAD83_2011_WISCRS_Shawano_m" "\0"
+    "NAD83_2011_WISCRS_St_Croix_m" "\0"
+    "NAD83_2011_WISCRS_Taylor_m" "\0"
+    "NAD83_2011_WISCRS_Trempealeau_m" "\0"
+    "NAD83_2011_WISCRS_Vernon_m" "\0"
+    "NAD83_2011_WISCRS_Vilas_m" "\0"
+    "NAD83_2011_WISCRS_Walworth_m" "\0"
+    "NAD83_2011_WISCRS_Washburn_m" "\0"
+    "NAD83_2011_WISCRS_Washington_m" "\0"
+    "NAD83_2011_WISCRS_Waukesha_m" "\0"
+    "NAD83_2011_WISCRS_Waupaca_m" "\0"
+    "NAD83_2011_WISCRS_Waushara_m" "\0"
+    "NAD83_2011_WISCRS_Wood_m" "\0"
+    "NAD83_2011_WISCRS_Adams_and_Juneau_ftUS" "\0"
+    "NAD83_2011_WISCRS_Ashland_ftUS" "\0"
+    "NAD83_2011_WISCRS_Barron_ftUS" "\0"
+    "NAD83_2011_WISCRS_Bayfield_ftUS" "\0"
+    "NAD83_2011_WISCRS_Brown_ftUS" "\0"
+    "NAD83_2011_WISCRS_Buffalo_ftUS" "\0"
+    "NAD83_2011_WISCRS_Burnett_ftUS" "\0"
+    "NAD83_2011_WISCRS_Calumet_Fond_du_Lac_Outagamie_and_Winnebago_ftUS" "\0"
+    "NAD83_2011_WISCRS_Chippewa_ftUS" "\0"
+    "NAD83_2011_WISCRS_Clark_ftUS" "\0"
+    "NAD83_2011_WISCRS_Columbia_ftUS" "\0"
+    "NAD83_2011_WISCRS_Crawford_ftUS" "\0"
+    "NAD83_2011_WISCRS_Dane_ftUS" "\0"
+    "NAD83_2011_WISCRS_Dodge_and_Jefferson_ftUS" "\0"
+    "NAD83_2011_WISCRS_Door_ftUS" "\0"
+    "NAD83_2011_WISCRS_Douglas_ftUS" "\0"
+    "NAD83_2011_WISCRS_Dunn_ftUS" "\0"
+    "NAD83_2011_WISCRS_Eau_Claire_ftUS" "\0"
+    "NAD83_2011_WISCRS_Florence_ftUS" "\0"
+    "NAD83_2011_WISCRS_Forest_ftUS" "\0"
+    "NAD83_2011_WISCRS_Grant_ftUS" "\0"
+    "NAD83_2011_WISCRS_Green_and_Lafayette_ftUS" "\0"
+    "NAD83_2011_WISCRS_Green_Lake_and_Marquette_ftUS" "\0"
+    "NAD83_2011_WISCRS_Iowa_ftUS" "\0"
+    "NAD83_2011_WISCRS_Iron_ftUS" "\0"
+    "NAD83_2011_WISCRS_Jackson_ftUS" "\0"
+    "NAD83_2011_WISCRS_Kenosha_Milwaukee_Ozaukee_and_Racine_ftUS" "\0"
+    "NAD83_2011_WISCRS_Kewaunee_Manitowoc_and_Sheboygan_ftUS" "\0"
+    "NAD83_2011_WISCRS_La_Crosse_ftUS" "\0"
+    "NAD83_2011_WISCRS_Langlade_ftUS" "\0"
+    "NAD83_2011_WISCRS_Lincoln_ftUS" "\0"
+    "NAD83_2011_WISCRS_Marathon_ftUS" "\0"
+    "NAD83_2011_WISCRS_Marinette_ftUS" "\0"
+    "NAD83_2011_WISCRS_Menominee_ftUS" "\0"
+    "NAD83_2011_WISCRS_Monroe_ftUS" "\0"
+    "NAD83_2011_WISCRS_Oconto_ftUS" "\0"
+    "NAD83_2011_WISCRS_Oneida_ftUS" "\0"
+    "NAD83_2011_WISCRS_Pepin_and_Pierce_ftUS" "\0"
+    "NAD83_2011_WISCRS_Polk_ftUS" "\0"
+    "NAD83_2011_WISCRS_Portage_ftUS" "\0"
+    "NAD83_2011_WISCRS_Price_ftUS" "\0"
+    "NAD83_2011_WISCRS_Richland_ftUS" "\0"
+    "NAD83_2011_WISCRS_Rock_ftUS" "\0"
+    "NAD83_2011_WISCRS_Rusk_ftUS" "\0"
+    "NAD83_2011_WISCRS_Sauk_ftUS" "\0"
+    "NAD83_2011_WISCRS_Sawyer_ftUS" "\0"
+    "NAD83_2011_WISCRS_Shawano_ftUS" "\0"
+    "NAD83_2011_WISCRS_St_Croix_ftUS" "\0"
+    "NAD83_2011_WISCRS_Taylor_ftUS" "\0"
+    "NAD83_2011_WISCRS_Trempealeau_ftUS" "\0"
+    "NAD83_2011_WISCRS_Vernon_ftUS" "\0"
+    "NAD83_2011_WISCRS_Vilas_ftUS" "\0"
+    "NAD83_2011_WISCRS_Walworth_ftUS" "\0"
+    "NAD83_2011_WISCRS_Washburn_ftUS" "\0"
+    "NAD83_2011_WISCRS_Washington_ftUS" "\0"
+    "NAD83_2011_WISCRS_Waukesha_ftUS" "\0"
+    "NAD83_2011_WISCRS_Waupaca_ftUS" "\0"
+    "NAD83_2011_WISCRS_Waushara_ftUS" "\0"
+    "NAD83_2011_WISCRS_Wood_ftUS" "\0"
+    "Kyrg_06_zone_1" "\0"
+    "Kyrg_06_zone_2" "\0"
+    "Kyrg_06_zone_3" "\0"
+    "Kyrg_06_zone_4" "\0"
+    "Kyrg_06_zone_5" "\0"
+    "WGS_84_India_NSF_LCC" "\0"
+    "WGS_84_Andhra_Pradesh" "\0"
+    "WGS_84_Arunachal_Pradesh" "\0"
+    "WGS_84_Assam" "\0"
+    "WGS_84_Bihar" "\0"
+    "WGS_84_Delhi" "\0"
+    "WGS_84_Gujarat" "\0"
+    "WGS_84_Haryana" "\0"
+    "WGS_84_Himachal_Pradesh" "\0"
+    "WGS_84_Jammu_and_Kashmir" "\0"
+    "WGS_84_Jharkhand" "\0"
+    "WGS_84_Madhya_Pradesh" "\0"
+    "WGS_84_Maharashtra" "\0"
+    "WGS_84_Manipur" "\0"
+    "WGS_84_Meghalaya" "\0"
+    "WGS_84_Nagaland" "\0"
+    "WGS_84_India_Northeast" "\0"
+    "WGS_84_Orissa" "\0"
+    "WGS_84_Punjab" "\0"
+    "WGS_84_Rajasthan" "\0"
+    "WGS_84_Uttar_Pradesh" "\0"
+    "WGS_84_Uttaranchal" "\0"
+    "WGS_84_Andaman_and_Nicobar" "\0"
+    "WGS_84_Chhattisgarh" "\0"
+    "WGS_84_Goa" "\0"
+    "WGS_84_Karnataka" "\0"
+    "WGS_84_Kerala" "\0"
+    "WGS_84_Lakshadweep" "\0"
+    "WGS_84_Mizoram" "\0"
+    "WGS_84_Sikkim" "\0"
+    "WGS_84_Tamil_Nadu" "\0"
+    "WGS_84_Tripura" "\0"
+    "WGS_84_West_Bengal" "\0"
+    "RDN2008_UTM_zone_32N" "\0"
+    "RDN2008_UTM_zone_33N" "\0"
+    "RDN2008_UTM_zone_34N" "\0"
+    "RDN2008_Italy_zone_E_N" "\0"
+    "RDN2008_Zone_12_E_N" "\0"
+    "BGS2005_UTM_zone_34N_N_E" "\0"
+    "BGS2005_UTM_zone_35N_N_E" "\0"
+    "BGS2005_CCS2005" "\0"
+    "BGS2005_UTM_zone_34N" "\0"
+    "BGS2005_UTM_zone_35N" "\0"
+    "BGS2005_UTM_zone_36N" "\0"
+    "Pulkovo_1942_CS63_zone_X1" "\0"
+    "Pulkovo_1942_CS63_zone_X2" "\0"
+    "Pulkovo_1942_CS63_zone_X3" "\0"
+    "Pulkovo_1942_CS63_zone_X4" "\0"
+    "Pulkovo_1942_CS63_zone_X5" "\0"
+    "Pulkovo_1942_CS63_zone_X6" "\0"
+    "Pulkovo_1942_CS63_zone_X7" "\0"
+    "GDA2020_GA_LCC" "\0"
+    "GDA2020_MGA_zone_46" "\0"
+    "GDA2020_MGA_zone_47" "\0"
+    "GDA2020_MGA_zone_48" "\0"
+    "GDA2020_MGA_zone_49" "\0"
+    "GDA2020_MGA_zone_50" "\0"
+    "GDA2020_MGA_zone_51" "\0"
+    "GDA2020_MGA_zone_52" "\0"
+    "GDA2020_MGA_zone_53" "\0"
+    "GDA2020_MGA_zone_54" "\0"
+    "GDA2020_MGA_zone_55" "\0"
+    "GDA2020_MGA_zone_56" "\0"
+    "GDA2020_MGA_zone_57" "\0"
+    "GDA2020_MGA_zone_58" "\0"
+    "GDA2020_MGA_zone_59" "\0"
+    "Astro_DOS_71_SHLG71" "\0"
+    "Astro_DOS_71_UTM_zone_30S" "\0"
+    "St_Helena_Tritan_SHLG_Tritan" "\0"
+    "St_Helena_Tritan_UTM_zone_30S" "\0"
+    "SHMG2015" "\0"
+    "GDA2020_Vicgrid" "\0"
+    "NAD27_MTM_zone_10" "\0"
+    "Malongo_1987_UTM_zone_33S" "\0"
+    "GDA2020_ALB2020" "\0"
+    "GDA2020_BIO2020" "\0"
+    "GDA2020_BRO2020" "\0"
+    "GDA2020_BCG2020" "\0"
+    "GDA2020_CARN2020" "\0"
+    "GDA2020_CIG2020" "\0"
+    "GDA2020_CKIG2020" "\0"
+    "GDA2020_COL2020" "\0"
+    "GDA2020_ESP2020" "\0"
+    "GDA2020_EXM2020" "\0"
+    "GDA2020_GCG2020" "\0"
+    "GDA2020_GOLD2020" "\0"
+    "GDA2020_JCG2020" "\0"
+    "GDA2020_KALB2020" "\0"
+    "GDA2020_KAR2020" "\0"
+    "GDA2020_KUN2020" "\0"
+    "GDA2020_LCG2020" "\0"
+    "GDA2020_MRCG2020" "\0"
+    "GDA2020_PCG2020" "\0"
+    "GDA2020_PHG2020" "\0"
+    "WGS_84_TM_Zone_20N_ftUS" "\0"
+    "WGS_84_TM_Zone_21N_ftUS" "\0"
+    "Gusterberg_Grid_Ferro" "\0"
+    "St_Stephen_Grid_Ferro" "\0"
+    "GDA2020_NSW_Lambert" "\0"
+    "GDA2020_SA_Lambert" "\0"
+    "NAD83_2011_PCCS_zone_1_ft" "\0"
+    "NAD83_2011_PCCS_zone_2_ft" "\0"
+    "NAD83_2011_PCCS_zone_3_ft" "\0"
+    "NAD83_2011_PCCS_zone_4_ft" "\0"
+    "NAD83_CSRS_v6_MTM_NS_2010_zone_4" "\0"
+    "NAD83_CSRS_v6_MTM_NS_2010_zone_5" "\0"
+    "ISN2016_Lambert_2016" "\0"
+    "NAD83_HARN_WISCRS_Florence_m" "\0"
+    "NAD83_HARN_WISCRS_Florence_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Eau_Claire_m" "\0"
+    "NAD83_HARN_WISCRS_Eau_Claire_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Wood_m" "\0"
+    "NAD83_HARN_WISCRS_Wood_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Waushara_m" "\0"
+    "NAD83_HARN_WISCRS_Waushara_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Waupaca_m" "\0"
+    "NAD83_HARN_WISCRS_Waupaca_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Waukesha_m" "\0"
+    "NAD83_HARN_WISCRS_Waukesha_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Washington_m" "\0"
+    "NAD83_HARN_WISCRS_Washington_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Washburn_m" "\0"
+    "NAD83_HARN_WISCRS_Washburn_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Walworth_m" "\0"
+    "NAD83_HARN_WISCRS_Walworth_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Vilas_m" "\0"
+    "NAD83_HARN_WISCRS_Vilas_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Vernon_m" "\0"
+    "NAD83_HARN_WISCRS_Vernon_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Trempealeau_m" "\0"
+    "NAD83_HARN_WISCRS_Trempealeau_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Taylor_m" "\0"
+    "NAD83_HARN_WISCRS_Taylor_ftUS" "\0"
+    "NAD83_HARN_WISCRS_St_Croix_m" "\0"
+    "NAD83_HARN_WISCRS_St_Croix_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Shawano_m" "\0"
+    "NAD83_HARN_WISCRS_Shawano_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Sawyer_m" "\0"
+    "NAD83_HARN_WISCRS_Sawyer_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Sauk_m" "\0"
+    "NAD83_HARN_WISCRS_Sauk_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Rusk_m" "\0"
+    "NAD83_HARN_WISCRS_Rusk_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Rock_m" "\0"
+    "NAD83_HARN_WISCRS_Rock_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Richland_m" "\0"
+    "NAD83_HARN_WISCRS_Richland_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Price_m" "\0"
+    "NAD83_HARN_WISCRS_Price_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Portage_m" "\0"
+    "NAD83_HARN_WISCRS_Portage_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Polk_m" "\0"
+    "NAD83_HARN_WISCRS_Polk_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Pepin_and_Pierce_m" "\0"
+    "NAD83_HARN_WISCRS_Pepin_and_Pierce_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Oneida_m" "\0"
+    "NAD83_HARN_WISCRS_Oneida_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Oconto_m" "\0"
+    "NAD83_HARN_WISCRS_Oconto_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Monroe_m" "\0"
+    "NAD83_HARN_WISCRS_Monroe_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Menominee_m" "\0"
+    "NAD83_HARN_WISCRS_Menominee_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Marinette_m" "\0"
+    "NAD83_HARN_WISCRS_Marinette_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Marathon_m" "\0"
+    "NAD83_HARN_WISCRS_Marathon_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Lincoln_m" "\0"
+    "NAD83_HARN_WISCRS_Lincoln_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Langlade_m" "\0"
+    "NAD83_HARN_WISCRS_Langlade_ftUS" "\0"
+    "NAD83_HARN_WISCRS_La_Crosse_m" "\0"
+    "NAD83_HARN_WISCRS_La_Crosse_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Kewaunee_Manitowoc_and_Sheboygan_m" "\0"
+    "NAD83_HARN_WISCRS_Kewaunee_Manitowoc_and_Sheboygan_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Kenosha_Milwaukee_Ozaukee_and_Racine_m" "\0"
+    "NAD83_HARN_WISCRS_Kenosha_Milwaukee_Ozaukee_and_Racine_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Jackson_m" "\0"
+    "NAD83_HARN_WISCRS_Jackson_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Iron_m" "\0"
+    "NAD83_HARN_WISCRS_Iron_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Iowa_m" "\0"
+    "NAD83_HARN_WISCRS_Iowa_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Green_Lake_and_Marquette_m" "\0"
+    "NAD83_HARN_WISCRS_Green_Lake_and_Marquette_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Green_and_Lafayette_m" "\0"
+    "NAD83_HARN_WISCRS_Green_and_Lafayette_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Grant_m" "\0"
+    "NAD83_HARN_WISCRS_Grant_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Forest_m" "\0"
+    "NAD83_HARN_WISCRS_Forest_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Dunn_m" "\0"
+    "NAD83_HARN_WISCRS_Dunn_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Douglas_m" "\0"
+    "NAD83_HARN_WISCRS_Douglas_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Door_m" "\0"
+    "NAD83_HARN_WISCRS_Door_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Dodge_and_Jefferson_m" "\0"
+    "NAD83_HARN_WISCRS_Dodge_and_Jefferson_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Dane_m" "\0"
+    "NAD83_HARN_WISCRS_Dane_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Crawford_m" "\0"
+    "NAD83_HARN_WISCRS_Crawford_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Columbia_m" "\0"
+    "NAD83_HARN_WISCRS_Columbia_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Clark_m" "\0"
+    "NAD83_HARN_WISCRS_Clark_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Chippewa_m" "\0"
+    "NAD83_HARN_WISCRS_Chippewa_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Calumet_Fond_du_Lac_Outagamie_and_Winnebago_m" "\0"
+    "NAD83_HARN_WISCRS_Calumet_Fond_du_Lac_Outagamie_and_Winnebago_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Burnett_m" "\0"
+    "NAD83_HARN_WISCRS_Burnett_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Buffalo_m" "\0"
+    "NAD83_HARN_WISCRS_Buffalo_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Brown_m" "\0"
+    "NAD83_HARN_WISCRS_Brown_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Bayfield_m" "\0"
+    "NAD83_HARN_WISCRS_Bayfield_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Barron_m" "\0"
+    "NAD83_HARN_WISCRS_Barron_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Ashland_m" "\0"
+    "NAD83_HARN_WISCRS_Ashland_ftUS" "\0"
+    "NAD83_HARN_WISCRS_Adams_and_Juneau_m" "\0"
+    "NAD83_HARN_WISCRS_Adams_and_Juneau_ftUS" "\0"
+    "NAD83_2011_Oregon_Burns_Harper_zone_m" "\0"
+    "NAD83_2011_Oregon_Burns_Harper_zone_ft" "\0"
+    "NAD83_2011_Oregon_Canyon_City_Burns_zone_m" "\0"
+    "NAD83_2011_Oregon_Canyon_City_Burns_zone_ft" "\0"
+    "NAD83_2011_Oregon_Coast_Range_North_zone_m" "\0"
+    "NAD83_2011_Oregon_Coast_Range_North_zone_ft" "\0"
+    "NAD83_2011_Oregon_Dayville_Prairie_City_zone_m" "\0"
+    "NAD83_2011_Oregon_Dayville_Prairie_City_zone_ft" "\0"
+    "NAD83_2011_Oregon_Denio_Burns_zone_m" "\0"
+    "NAD83_2011_Oregon_Denio_Burns_zone_ft" "\0"
+    "NAD83_2011_Oregon_Halfway_zone_m" "\0"
+    "NAD83_2011_Oregon_Halfway_zone_ft" "\0"
+    "NAD83_2011_Oregon_Medford_Diamond_Lake_zone_m" "\0"
+    "NAD83_2011_Oregon_Medford_Diamond_Lake_zone_ft" "\0"
+    "NAD83_2011_Oregon_Mitchell_zone_m" "\0"
+    "NAD83_2011_Oregon_Mitchell_zone_ft" "\0"
+    "NAD83_2011_Oregon_North_Central_zone_m" "\0"
+    "NAD83_2011_Oregon_North_Central_zone_ft" "\0"
+    "NAD83_2011_Oregon_Ochoco_Summit_zone_m" "\0"
+    "NAD83_2011_Oregon_Ochoco_Summit_zone_ft" "\0"
+    "NAD83_2011_Oregon_Owyhee_zone_m" "\0"
+    "NAD83_2011_Oregon_Owyhee_zone_ft" "\0"
+    "NAD83_2011_Oregon_Pilot_Rock_Ukiah_zone_m" "\0"
+    "NAD83_2011_Oregon_Pilot_Rock_Ukiah_zone_ft" "\0"
+    "NAD83_2011_Oregon_Prairie_City_Brogan_zone_m" "\0"
+    "NAD83_2011_Oregon_Prairie_City_Brogan_zone_ft" "\0"
+    "NAD83_2011_Oregon_Riley_Lakeview_zone_m" "\0"
+    "NAD83_2011_Oregon_Riley_Lakeview_zone_ft" "\0"
+    "NAD83_2011_Oregon_Siskiyou_Pass_zone_m" "\0"
+    "NAD83_2011_Oregon_Siskiyou_Pass_zone_ft" "\0"
+    "NAD83_2011_Oregon_Ukiah_Fox_zone_m" "\0"
+    "NAD83_2011_Oregon_Ukiah_Fox_zone_ft" "\0"
+    "NAD83_2011_Oregon_Wallowa_zone_m" "\0"
+    "NAD83_2011_Oregon_Wallowa_zone_ft" "\0"
+    "NAD83_2011_Oregon_Warner_Highway_zone_m" "\0"
+    "NAD83_2011_Oregon_Warner_Highway_zone_ft" "\0"
+    "NAD83_2011_Oregon_Willamette_Pass_zone_m" "\0"
+    "NAD83_2011_Oregon_Willamette_Pass_zone_ft" "\0"
+    "S_JTSK_JTSK03_Krovak" "\0"
+    "NAD83_NCRS_Las_Vegas_m" "\0"
+    "NAD83_NCRS_Las_Vegas_ftUS" "\0"
+    "NAD83_NCRS_Las_Vegas_high_m" "\0"
+    "NAD83_NCRS_Las_Vegas_high_ftUS" "\0"
+    "NAD83_2011_NCRS_Las_Vegas_m" "\0"
+    "NAD83_2011_NCRS_Las_Vegas_ftUS" "\0"
+    "NAD83_2011_NCRS_Las_Vegas_high_m" "\0"
+    "NAD83_2011_NCRS_Las_Vegas_high_ftUS" "\0"
+    "GDA94_WEIPA94" "\0"
+    "ETRS89_Gauss_Kruger_CM_9E" "\0"
+    "Macao_1920_Macao_Grid" "\0"
+    "Tananarive_Laborde_Grid" "\0"
+    "RGTAAF07_UTM_zone_53S" "\0"
+    "RGTAAF07_UTM_zone_54S" "\0"
+    "NAD83_2011_KS_RCS_zone_1" "\0"
+    "NAD83_2011_KS_RCS_zone_2" "\0"
+    "NAD83_2011_KS_RCS_zone_3" "\0"
+    "NAD83_2011_KS_RCS_zone_4" "\0"
+    "NAD83_2011_KS_RCS_zone_5" "\0"
+    "NAD83_2011_KS_RCS_zone_6" "\0"
+    "NAD83_2011_KS_RCS_zone_7" "\0"
+    "NAD83_2011_KS_RCS_zone_8" "\0"
+    "NAD83_2011_KS_RCS_zone_9" "\0"
+    "NAD83_2011_KS_RCS_zone_10" "\0"
+    "NAD83_2011_KS_RCS_zone_11" "\0"
+    "NAD83_2011_KS_RCS_zone_12" "\0"
+    "NAD83_2011_KS_RCS_zone_13" "\0"
+    "NAD83_2011_KS_RCS_zone_14" "\0"
+    "NAD83_2011_KS_RCS_zone_15" "\0"
+    "NAD83_2011_KS_RCS_zone_16" "\0"
+    "NAD83_2011_KS_RCS_zone_17" "\0"
+    "NAD83_2011_KS_RCS_zone_18" "\0"
+    "NAD83_2011_KS_RCS_zone_19" "\0"
+    "NAD83_2011_KS_RCS_zone_20" "\0"
+    "SRB_ETRS89_UTM_zone_34N" "\0"
+    "Slovenia_1996_UTM_zone_33N" "\0"
+    "NAD83_MA11_UTM_zone_54N" "\0"
+    "NAD83_MA11_UTM_zone_55N" "\0"
+    "NAD83_Idaho_Transverse_Mercator" "\0"
+    "MTRF_2000_UTM_zone_36N" "\0"
+    "MTRF_2000_UTM_zone_37N" "\0"
+    "MTRF_2000_UTM_zone_38N" "\0"
+    "MTRF_2000_UTM_zone_39N" "\0"
+    "MTRF_2000_UTM_zone_40N" "\0"
+    "WGS_84_Equal_Earth_Greenwich" "\0"
+    "WGS_84_Equal_Earth_Americas" "\0"
+    "WGS_84_Equal_Earth_Asia_Pacific" "\0"
+    "RGWF96_UTM_zone_1S" "\0"
+    "CR_SIRGAS_CRTM05" "\0"
+    "CR_SIRGAS_UTM_zone_16N" "\0"
+    "CR_SIRGAS_UTM_zone_17N" "\0"
+    "SIRGAS_Chile_2010_UTM_zone_18S" "\0"
+    "SIRGAS_Chile_2010_UTM_zone_19S" "\0"
+    "ISN2016_LAEA_Europe" "\0"
+    "ISN2016_LCC_Europe" "\0"
+    "KOSOVAREF01_Balkans_zone_7" "\0"
+    "SIRGAS_Chile_2013_UTM_zone_18S" "\0"
+    "SIRGAS_Chile_2013_UTM_zone_19S" "\0"
+    "SIRGAS_Chile_2016_UTM_zone_18S" "\0"
+    "SIRGAS_Chile_2016_UTM_zone_19S" "\0"
+    "RSAO13_UTM_zone_32S" "\0"
+    "RSAO13_UTM_zone_33S" "\0"
+    "RSAO13_UTM_zone_34S" "\0"
+    "RSAO13_TM_12_SE" "\0"
+    "WGS_84_NIWA_Albers" "\0"
+    "VN_2000_TM_3_103_00" "\0"
+    "VN_2000_TM_3_104_00" "\0"
+    "VN_2000_TM_3_104_30" "\0"
+    "VN_2000_TM_3_104_45" "\0"
+    "VN_2000_TM_3_105_30" "\0"
+    "VN_2000_TM_3_105_45" "\0"
+    "VN_2000_TM_3_106_00" "\0"
+    "VN_2000_TM_3_106_15" "\0"
+    "VN_2000_TM_3_106_30" "\0"
+    "VN_2000_TM_3_107_00" "\0"
+    "VN_2000_TM_3_107_15" "\0"
+    "VN_2000_TM_3_107_30" "\0"
+    "VN_2000_TM_3_108_15" "\0"
+    "VN_2000_TM_3_108_30" "\0"
+    "Hartebeesthoek94_ZAF_BSU_Albers_25E" "\0"
+    "Hartebeesthoek94_ZAF_BSU_Albers_44E" "\0"
+    "Tapi_Aike_Argentina_1" "\0"
+    "Tapi_Aike_Argentina_2" "\0"
+    "MMN_Argentina_2" "\0"
+    "MMS_Argentina_2" "\0"
+    "POSGAR_2007_UTM_zone_19S" "\0"
+    "MGI_Austria_West" "\0"
+    "MGI_Austria_Central" "\0"
+    "MGI_Austria_East" "\0"
+    "Pampa_del_Castillo_Argentina_1" "\0"
+    "Pampa_del_Castillo_Argentina_3" "\0"
+    "ONGD17_UTM_zone_39N" "\0"
+    "ONGD17_UTM_zone_40N" "\0"
+    "ONGD17_UTM_zone_41N" "\0"
+    "HS2_Survey_Grid" "\0"
+    "NAD27_US_National_Atlas_Equal_Area" "\0"
+    "WGS_84_IBCSO_Polar_Stereographic" "\0"
+    "KSA_GRF17_UTM_zone_36N" "\0"
+    "KSA_GRF17_UTM_zone_37N" "\0"
+    "KSA_GRF17_UTM_zone_38N" "\0"
+    "KSA_GRF17_UTM_zone_39N" "\0"
+    "KSA_GRF17_UTM_zone_40N" "\0"
+    "TPEN11_Grid" "\0"
+    "MML07_Grid" "\0"
+    "MAGNA_SIRGAS_Origen_Nacional" "\0"
+    "AbInvA96_2020_Grid" "\0"
+    "PN68_UTM_zone_27N" "\0"
+    "PN68_UTM_zone_28N" "\0"
+    "PN84_UTM_zone_27N" "\0"
+    "PN84_UTM_zone_28N" "\0"
+    "GBK19_Grid" "\0"
+    "GDA2020_Australian_Albers" "\0"
+    "SRGI2013_UTM_zone_46N" "\0"
+    "SRGI2013_UTM_zone_47N" "\0"
+    "SRGI2013_UTM_zone_48N" "\0"
+    "SRGI2013_UTM_zone_49N" "\0"
+    "SRGI2013_UTM_zone_50N" "\0"
+    "SRGI2013_UTM_zone_51N" "\0"
+    "SRGI2013_UTM_zone_52N" "\0"
+    "SRGI2013_UTM_zone_47S" "\0"
+    "SRGI2013_UTM_zone_48S" "\0"
+    "SRGI2013_UTM_zone_49S" "\0"
+    "SRGI2013_UTM_zone_50S" "\0"
+    "SRGI2013_UTM_zone_51S" "\0"
+    "SRGI2013_UTM_zone_52S" "\0"
+    "SRGI2013_UTM_zone_53S" "\0"
+    "SRGI2013_UTM_zone_54S" "\0"
+    "POSGAR_2007_CABA_2019" "\0"
+    "NAD83_USFS_R6_Albers" "\0"
+    "Gulshan_303_Bangladesh_Transverse_Mercator" "\0"
+    "WGS_84_TM_90_NE" "\0"
+    "REDGEOMIN_UTM_zone_12S" "\0"
+    "REDGEOMIN_UTM_zone_18S" "\0"
+    "REDGEOMIN_UTM_zone_19S" "\0"
+    "NAD83_CSRS_UTM_zone_23N" "\0"
+    "NAD83_UTM_zone_24N" "\0"
+    "NAD83_CSRS_UTM_zone_24N" "\0"
+    "IGM95_UTM_zone_34N" "\0"
+    "EOS21_Grid" "\0"
+    "NAD83_2011_Alabama_East_ftUS" "\0"
+    "NAD83_2011_Alabama_West_ftUS" "\0"
+    "ECML14_NB_Grid" "\0"
+    "EWR2_Grid" "\0"
+    "RGF93_v2_Lambert_93" "\0"
+    "RGF93_v2b_Lambert_93" "\0"
+    "UCS_2000_LCS_32_Kyiv_region" "\0"
+    "RGF93_v2_CC42" "\0"
+    "RGF93_v2_CC43" "\0"
+    "RGF93_v2_CC44" "\0"
+    "RGF93_v2_CC45" "\0"
+    "RGF93_v2_CC46" "\0"
+    "RGF93_v2_CC47" "\0"
+    "RGF93_v2_CC48" "\0"
+    "RGF93_v2_CC49" "\0"
+    "RGF93_v2_CC50" "\0"
+    "UCS_2000_LCS_01_Crimea" "\0"
+    "UCS_2000_LCS_05_Vinnytsia" "\0"
+    "UCS_2000_LCS_07_Volyn" "\0"
+    "UCS_2000_LCS_12_Dnipropetrovsk" "\0"
+    "UCS_2000_LCS_14_Donetsk" "\0"
+    "UCS_2000_LCS_18_Zhytomyr" "\0"
+    "UCS_2000_LCS_21_Zakarpattia" "\0"
+    "UCS_2000_LCS_23_Zaporizhzhia" "\0"
+    "UCS_2000_LCS_26_Ivano_Frankivsk" "\0"
+    "UCS_2000_LCS_35_Kirovohrad" "\0"
+    "UCS_2000_LCS_44_Luhansk" "\0"
+    "RGF93_v2b_CC42" "\0"
+    "RGF93_v2b_CC43" "\0"
+    "RGF93_v2b_CC44" "\0"
+    "RGF93_v2b_CC45" "\0"
+    "RGF93_v2b_CC46" "\0"
+    "RGF93_v2b_CC47" "\0"
+    "RGF93_v2b_CC48" "\0"
+    "RGF93_v2b_CC49" "\0"
+    "RGF93_v2b_CC50" "\0"
+    "UCS_2000_LCS_46_Lviv" "\0"
+    "UCS_2000_LCS_48_Mykolaiv" "\0"
+    "UCS_2000_LCS_51_Odessa" "\0"
+    "UCS_2000_LCS_53_Poltava" "\0"
+    "UCS_2000_LCS_56_Rivne" "\0"
+    "UCS_2000_LCS_59_Sumy" "\0"
+    "UCS_2000_LCS_61_Ternopil" "\0"
+    "UCS_2000_LCS_63_Kharkiv" "\0"
+    "UCS_2000_LCS_65_Kherson" "\0"
+    "UCS_2000_LCS_68_Khmelnytsky" "\0"
+    "UCS_2000_LCS_71_Cherkasy" "\0"
+    "UCS_2000_LCS_73_Chernivtsi" "\0"
+    "UCS_2000_LCS_74_Chernihiv" "\0"
+    "UCS_2000_LCS_80_Kyiv_city" "\0"
+    "UCS_2000_LCS_85_Sevastopol" "\0"
+    "MRH21_Grid" "\0"
+    "PNG94_PNGMG94_zone_57" "\0"
+    "PNG94_PNGMG94_zone_58" "\0"
+    "MOLDOR11_Grid" "\0"
+    "EBBWV14_Grid" "\0"
+    "Macedonia_State_Coordinate_System_truncated" "\0"
+    "ISN2004_LAEA_Iceland" "\0"
+    "HULLEE13_Grid" "\0"
+    "SCM22_Grid" "\0"
+    "FNL22_Grid" "\0"
+    "MWC18_Grid" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_4" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_5" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_6" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_7" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_8" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_9" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_10" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_11" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_12" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_13" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_14" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_15" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_16" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_17" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_18" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_19" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_20" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_21" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_22" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_23" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_24" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_25" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_26" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_27" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_28" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_29" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_30" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_31" "\0"
+    "Pulkovo_1995_Gauss_Kruger_zone_32" "\0"
+    "SIRGAS_Chile_2021_UTM_zone_12S" "\0"
+    "GDA2020_BCSG2020" "\0"
+    "SIRGAS_Chile_2021_UTM_zone_18S" "\0"
+    "SIRGAS_Chile_2021_UTM_zone_19S" "\0"
+    "NAD83_2011_Amtrak_NECCS21_ft" "\0"
+    "Pulkovo_1995_Gauss_Kruger_4N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_5N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_6N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_7N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_8N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_9N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_10N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_11N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_12N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_13N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_14N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_15N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_16N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_17N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_18N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_19N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_20N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_21N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_22N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_23N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_24N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_25N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_26N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_27N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_28N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_29N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_30N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_31N" "\0"
+    "Pulkovo_1995_Gauss_Kruger_32N" "\0"
+    "Adindan_UTM_zone_35N" "\0"
+    "Adindan_UTM_zone_36N" "\0"
+    "Adindan_UTM_zone_37N" "\0"
+    "Adindan_UTM_zone_38N" "\0"
+    "AGD66_AMG_zone_48" "\0"
+    "AGD66_AMG_zone_49" "\0"
+    "AGD66_AMG_zone_50" "\0"
+    "AGD66_AMG_zone_51" "\0"
+    "AGD66_AMG_zone_52" "\0"
+    "AGD66_AMG_zone_53" "\0"
+    "AGD66_AMG_zone_54" "\0"
+    "AGD66_AMG_zone_55" "\0"
+    "AGD66_AMG_zone_56" "\0"
+    "AGD66_AMG_zone_57" "\0"
+    "AGD66_AMG_zone_58" "\0"
+    "AGD84_AMG_zone_48" "\0"
+    "AGD84_AMG_zone_49" "\0"
+    "AGD84_AMG_zone_50" "\0"
+    "AGD84_AMG_zone_51" "\0"
+    "AGD84_AMG_zone_52" "\0"
+    "AGD84_AMG_zone_53" "\0"
+    "AGD84_AMG_zone_54" "\0"
+    "AGD84_AMG_zone_55" "\0"
+    "AGD84_AMG_zone_56" "\0"
+    "AGD84_AMG_zone_57" "\0"
+    "AGD84_AMG_zone_58" "\0"
+    "Ain_el_Abd_UTM_zone_36N" "\0"
+    "Ain_el_Abd_UTM_zone_37N" "\0"
+    "Ain_el_Abd_UTM_zone_38N" "\0"
+    "Ain_el_Abd_UTM_zone_39N" "\0"
+    "Ain_el_Abd_UTM_zone_40N" "\0"
+    "Ain_el_Abd_Bahrain_Grid" "\0"
+    "Afgooye_UTM_zone_38N" "\0"
+    "Afgooye_UTM_zone_39N" "\0"
+    "Lisbon_Lisbon_Portuguese_National_Grid" "\0"
+    "Lisbon_Lisbon_Portuguese_Grid" "\0"
+    "Aratu_UTM_zone_22S" "\0"
+    "Aratu_UTM_zone_23S" "\0"
+    "Aratu_UTM_zone_24S" "\0"
+    "GSK_2011_Gauss_Kruger_zone_4" "\0"
+    "GSK_2011_Gauss_Kruger_zone_5" "\0"
+    "GSK_2011_Gauss_Kruger_zone_6" "\0"
+    "GSK_2011_Gauss_Kruger_zone_7" "\0"
+    "GSK_2011_Gauss_Kruger_zone_8" "\0"
+    "GSK_2011_Gauss_Kruger_zone_9" "\0"
+    "GSK_2011_Gauss_Kruger_zone_10" "\0"
+    "GSK_2011_Gauss_Kruger_zone_11" "\0"
+    "GSK_2011_Gauss_Kruger_zone_12" "\0"
+    "GSK_2011_Gauss_Kruger_zone_13" "\0"
+    "GSK_2011_Gauss_Kruger_zone_14" "\0"
+    "GSK_2011_Gauss_Kruger_zone_15" "\0"
+    "GSK_2011_Gauss_Kruger_zone_16" "\0"
+    "GSK_2011_Gauss_Kruger_zone_17" "\0"
+    "GSK_2011_Gauss_Kruger_zone_18" "\0"
+    "GSK_2011_Gauss_Kruger_zone_19" "\0"
+    "GSK_2011_Gauss_Kruger_zone_20" "\0"
+    "GSK_2011_Gauss_Kruger_zone_21" "\0"
+    "GSK_2011_Gauss_Kruger_zone_22" "\0"
+    "GSK_2011_Gauss_Kruger_zone_23" "\0"
+    "GSK_2011_Gauss_Kruger_zone_24" "\0"
+    "GSK_2011_Gauss_Kruger_zone_25" "\0"
+    "GSK_2011_Gauss_Kruger_zone_26" "\0"
+    "GSK_2011_Gauss_Kruger_zone_27" "\0"
+    "GSK_2011_Gauss_Kruger_zone_28" "\0"
+    "GSK_2011_Gauss_Kruger_zone_29" "\0"
+    "GSK_2011_Gauss_Kruger_zone_30" "\0"
+    "GSK_2011_Gauss_Kruger_zone_31" "\0"
+    "GSK_2011_Gauss_Kruger_zone_32" "\0"
+    "Arc_1950_UTM_zone_34S" "\0"
+    "Arc_1950_UTM_zone_35S" "\0"
+    "Arc_1950_UTM_zone_36S" "\0"
+    "GSK_2011_Gauss_Kruger_CM_21E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_27E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_33E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_39E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_45E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_51E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_57E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_63E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_69E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_75E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_81E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_87E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_93E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_99E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_105E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_111E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_117E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_123E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_129E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_135E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_141E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_147E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_153E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_159E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_165E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_171E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_177E" "\0"
+    "GSK_2011_Gauss_Kruger_CM_177W" "\0"
+    "GSK_2011_Gauss_Kruger_CM_171W" "\0"
+    "Arc_1960_UTM_zone_35S" "\0"
+    "Arc_1960_UTM_zone_36S" "\0"
+    "Arc_1960_UTM_zone_37S" "\0"
+    "Arc_1960_UTM_zone_35N" "\0"
+    "Arc_1960_UTM_zone_36N" "\0"
+    "Arc_1960_UTM_zone_37N" "\0"
+    "Batavia_UTM_zone_48S" "\0"
+    "Batavia_UTM_zone_49S" "\0"
+    "Batavia_UTM_zone_50S" "\0"
+    "GSK_2011_GSK_3GK_zone_7" "\0"
+    "GSK_2011_GSK_3GK_zone_8" "\0"
+    "GSK_2011_GSK_3GK_zone_9" "\0"
+    "GSK_2011_GSK_3GK_zone_10" "\0"
+    "GSK_2011_GSK_3GK_zone_11" "\0"
+    "GSK_2011_GSK_3GK_zone_12" "\0"
+    "GSK_2011_GSK_3GK_zone_13" "\0"
+    "GSK_2011_GSK_3GK_zone_14" "\0"
+    "GSK_2011_GSK_3GK_zone_15" "\0"
+    "GSK_2011_GSK_3GK_zone_16" "\0"
+    "GSK_2011_GSK_3GK_zone_17" "\0"
+    "GSK_2011_GSK_3GK_zone_18" "\0"
+    "GSK_2011_GSK_3GK_zone_19" "\0"
+    "GSK_2011_GSK_3GK_zone_20" "\0"
+    "GSK_2011_GSK_3GK_zone_21" "\0"
+    "GSK_2011_GSK_3GK_zone_22" "\0"
+    "GSK_2011_GSK_3GK_zone_23" "\0"
+    "GSK_2011_GSK_3GK_zone_24" "\0"
+    "GSK_2011_GSK_3GK_zone_25" "\0"
+    "GSK_2011_GSK_3GK_zone_26" "\0"
+    "GSK_2011_GSK_3GK_zone_27" "\0"
+    "GSK_2011_GSK_3GK_zone_28" "\0"
+    "GSK_2011_GSK_3GK_zone_29" "\0"
+    "GSK_2011_GSK_3GK_zone_30" "\0"
+    "GSK_2011_GSK_3GK_zone_31" "\0"
+    "GSK_2011_GSK_3GK_zone_32" "\0"
+    "GSK_2011_GSK_3GK_zone_33" "\0"
+    "GSK_2011_GSK_3GK_zone_34" "\0"
+    "GSK_2011_GSK_3GK_zone_35" "\0"
+    "GSK_2011_GSK_3GK_zone_36" "\0"
+    "GSK_2011_GSK_3GK_zone_37" "\0"
+    "GSK_2011_GSK_3GK_zone_38" "\0"
+    "GSK_2011_GSK_3GK_zone_39" "\0"
+    "GSK_2011_GSK_3GK_zone_40" "\0"
+    "GSK_2011_GSK_3GK_zone_41" "\0"
+    "GSK_2011_GSK_3GK_zone_42" "\0"
+    "GSK_2011_GSK_3GK_zone_43" "\0"
+    "GSK_2011_GSK_3GK_zone_44" "\0"
+    "GSK_2011_GSK_3GK_zone_45" "\0"
+    "GSK_2011_GSK_3GK_zone_46" "\0"
+    "GSK_2011_GSK_3GK_zone_47" "\0"
+    "GSK_2011_GSK_3GK_zone_48" "\0"
+    "GSK_2011_GSK_3GK_zone_49" "\0"
+    "GSK_2011_GSK_3GK_zone_50" "\0"
+    "GSK_2011_GSK_3GK_zone_51" "\0"
+    "GSK_2011_GSK_3GK_zone_52" "\0"
+    "GSK_2011_GSK_3GK_zone_53" "\0"
+    "GSK_2011_GSK_3GK_zone_54" "\0"
+    "GSK_2011_GSK_3GK_zone_55" "\0"
+    "GSK_2011_GSK_3GK_zone_56" "\0"
+    "GSK_2011_GSK_3GK_zone_57" "\0"
+    "GSK_2011_GSK_3GK_zone_58" "\0"
+    "GSK_2011_GSK_3GK_zone_59" "\0"
+    "GSK_2011_GSK_3GK_zone_60" "\0"
+    "GSK_2011_GSK_3GK_zone_61" "\0"
+    "GSK_2011_GSK_3GK_zone_62" "\0"
+    "GSK_2011_GSK_3GK_zone_63" "\0"
+    "GSK_2011_GSK_3GK_zone_64" "\0"
+    "Barbados_1938_British_West_Indies_Grid" "\0"
+    "Barbados_1938_Barbados_National_Grid" "\0"
+    "GSK_2011_GSK_3GK_CM_21E" "\0"
+    "GSK_2011_GSK_3GK_CM_24E" "\0"
+    "GSK_2011_GSK_3GK_CM_27E" "\0"
+    "GSK_2011_GSK_3GK_CM_30E" "\0"
+    "GSK_2011_GSK_3GK_CM_33E" "\0"
+    "GSK_2011_GSK_3GK_CM_36E" "\0"
+    "GSK_2011_GSK_3GK_CM_39E" "\0"
+    "GSK_2011_GSK_3GK_CM_42E" "\0"
+    "GSK_2011_GSK_3GK_CM_45E" "\0"
+    "GSK_2011_GSK_3GK_CM_48E" "\0"
+    "GSK_2011_GSK_3GK_CM_51E" "\0"
+    "GSK_2011_GSK_3GK_CM_54E" "\0"
+    "GSK_2011_GSK_3GK_CM_57E" "\0"
+    "GSK_2011_GSK_3GK_CM_60E" "\0"
+    "GSK_2011_GSK_3GK_CM_63E" "\0"
+    "GSK_2011_GSK_3GK_CM_66E" "\0"
+    "GSK_2011_GSK_3GK_CM_69E" "\0"
+    "GSK_2011_GSK_3GK_CM_72E" "\0"
+    "GSK_2011_GSK_3GK_CM_75E" "\0"
+    "GSK_2011_GSK_3GK_CM_78E" "\0"
+    "GSK_2011_GSK_3GK_CM_81E" "\0"
+    "GSK_2011_GSK_3GK_CM_84E" "\0"
+    "GSK_2011_GSK_3GK_CM_87E" "\0"
+    "GSK_2011_GSK_3GK_CM_90E" "\0"
+    "GSK_2011_GSK_3GK_CM_93E" "\0"
+    "GSK_2011_GSK_3GK_CM_96E" "\0"
+    "GSK_2011_GSK_3GK_CM_99E" "\0"
+    "GSK_2011_GSK_3GK_CM_102E" "\0"
+    "GSK_2011_GSK_3GK_CM_105E" "\0"
+    "GSK_2011_GSK_3GK_CM_108E" "\0"
+    "GSK_2011_GSK_3GK_CM_111E" "\0"
+    "GSK_2011_GSK_3GK_CM_114E" "\0"
+    "GSK_2011_GSK_3GK_CM_117E" "\0"
+    "GSK_2011_GSK_3GK_CM_120E" "\0"
+    "GSK_2011_GSK_3GK_CM_123E" "\0"
+    "GSK_2011_GSK_3GK_CM_126E" "\0"
+    "GSK_2011_GSK_3GK_CM_129E" "\0"
+    "GSK_2011_GSK_3GK_CM_132E" "\0"
+    "GSK_2011_GSK_3GK_CM_135E" "\0"
+    "GSK_2011_GSK_3GK_CM_138E" "\0"
+    "GSK_2011_GSK_3GK_CM_141E" "\0"
+    "GSK_2011_GSK_3GK_CM_144E" "\0"
+    "GSK_2011_GSK_3GK_CM_147E" "\0"
+    "GSK_2011_GSK_3GK_CM_150E" "\0"
+    "GSK_2011_GSK_3GK_CM_153E" "\0"
+    "GSK_2011_GSK_3GK_CM_156E" "\0"
+    "GSK_2011_GSK_3GK_CM_159E" "\0"
+    "GSK_2011_GSK_3GK_CM_162E" "\0"
+    "GSK_2011_GSK_3GK_CM_165E" "\0"
+    "GSK_2011_GSK_3GK_CM_168E" "\0"
+    "GSK_2011_GSK_3GK_CM_171E" "\0"
+    "GSK_2011_GSK_3GK_CM_174E" "\0"
+    "GSK_2011_GSK_3GK_CM_177E" "\0"
+    "GSK_2011_GSK_3GK_CM_180E" "\0"
+    "GSK_2011_GSK_3GK_CM_177W" "\0"
+    "GSK_2011_GSK_3GK_CM_174W" "\0"
+    "GSK_2011_GSK_3GK_CM_171W" "\0"
+    "GSK_2011_GSK_3GK_CM_168W" "\0"
+    "Beijing_1954_Gauss_Kruger_zone_13" "\0"
+    "Beijing_1954_Gauss_Kruger_zone_14" "\0"
+    "Beijing_1954_Gauss_Kruger_zone_15" "\0"
+    "Beijing_1954_Gauss_Kruger_zone_16" "\0"
+    "Beijing_1954_Gauss_Kruger_zone_17" "\0"
+    "Beijing_1954_Gauss_Kruger_zone_18" "\0"
+    "Beijing_1954_Gauss_Kruger_zone_19" "\0"
+    "Beijing_1954_Gauss_Kruger_zone_20" "\0"
+    "Beijing_1954_Gauss_Kruger_zone_21" "\0"
+    "Beijing_1954_Gauss_Kruger_zone_22" "\0"
+    "Beijing_1954_Gauss_Kruger_zone_23" "\0"
+    "Beijing_1954_Gauss_Kruger_CM_75E" "\0"
+    "Beijing_1954_Gauss_Kruger_CM_81E" "\0"
+    "Beijing_1954_Gauss_Kruger_CM_87E" "\0"
+    "Beijing_1954_Gauss_Kruger_CM_93E" "\0"
+    "Beijing_1954_Gauss_Kruger_CM_99E" "\0"
+    "Beijing_1954_Gauss_Kruger_CM_105E" "\0"
+    "Beijing_1954_Gauss_Kruger_CM_111E" "\0"
+    "Beijing_1954_Gauss_Kruger_CM_117E" "\0"
+    "Beijing_1954_Gauss_Kruger_CM_123E" "\0"
+    "Beijing_1954_Gauss_Kruger_CM_129E" "\0"
+    "Beijing_1954_Gauss_Kruger_CM_135E" "\0"
+    "Beijing_1954_Gauss_Kruger_13N" "\0"
+    "Beijing_1954_Gauss_Kruger_14N" "\0"
+    "Beijing_1954_Gauss_Kruger_15N" "\0"
+    "Beijing_1954_Gauss_Kruger_16N" "\0"
+    "Beijing_1954_Gauss_Kruger_17N" "\0"
+    "Beijing_1954_Gauss_Kruger_18N" "\0"
+    "Beijing_1954_Gauss_Kruger_19N" "\0"
+    "Beijing_1954_Gauss_Kruger_20N" "\0"
+    "Beijing_1954_Gauss_Kruger_21N" "\0"
+    "Beijing_1954_Gauss_Kruger_22N" "\0"
+    "Beijing_1954_Gauss_Kruger_23N" "\0"
+    "BD50_Brussels_Belge_Lambert_50" "\0"
+    "Bern_1898_Bern_LV03C" "\0"
+    "CH1903_LV03" "\0"
+    "CH1903_LV03C_G" "\0"
+    "Bogota_1975_UTM_zone_17N" "\0"
+    "Bogota_1975_UTM_zone_18N" "\0"
+    "Bogota_1975_Colombia_West_zone" "\0"
+    "Bogota_1975_Colombia_Bogota_zone" "\0"
+    "Bogota_1975_Colombia_East_Central_zone" "\0"
+    "Bogota_1975_Colombia_East" "\0"
+    "Bogota_1975_Colombia_East_zone" "\0"
+    "Camacupa_1948_UTM_zone_32S" "\0"
+    "Camacupa_1948_UTM_zone_33S" "\0"
+    "Camacupa_1948_TM_11_30_SE" "\0"
+    "Camacupa_1948_TM_12_SE" "\0"
+    "POSGAR_98_Argentina_1" "\0"
+    "POSGAR_98_Argentina_2" "\0"
+    "POSGAR_98_Argentina_3" "\0"
+    "POSGAR_98_Argentina_4" "\0"
+    "POSGAR_98_Argentina_5" "\0"
+    "POSGAR_98_Argentina_6" "\0"
+    "POSGAR_98_Argentina_7" "\0"
+    "POSGAR_94_Argentina_1" "\0"
+    "POSGAR_94_Argentina_2" "\0"
+    "POSGAR_94_Argentina_3" "\0"
+    "POSGAR_94_Argentina_4" "\0"
+    "POSGAR_94_Argentina_5" "\0"
+    "POSGAR_94_Argentina_6" "\0"
+    "POSGAR_94_Argentina_7" "\0"
+    "Campo_Inchauspe_Argentina_1" "\0"
+    "Campo_Inchauspe_Argentina_2" "\0"
+    "Campo_Inchauspe_Argentina_3" "\0"
+    "Campo_Inchauspe_Argentina_4" "\0"
+    "Campo_Inchauspe_Argentina_5" "\0"
+    "Campo_Inchauspe_Argentina_6" "\0"
+    "Campo_Inchauspe_Argentina_7" "\0"
+    "NAD83_CSRS_v2_UTM_zone_7N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_8N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_9N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_10N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_11N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_12N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_13N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_14N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_15N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_16N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_17N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_18N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_19N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_20N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_21N" "\0"
+    "NAD83_CSRS_v2_UTM_zone_22N" "\0"
+    "Cape_UTM_zone_34S" "\0"
+    "Cape_UTM_zone_35S" "\0"
+    "Cape_UTM_zone_36S" "\0"
+    "NAD83_CSRS_v2_PEI_Stereographic" "\0"
+    "NAD83_CSRS_v2_NB_Stereographic" "\0"
+    "NAD83_CSRS_v2_SCoPQ_zone_3" "\0"
+    "NAD83_CSRS_v2_SCoPQ_zone_4" "\0"
+    "NAD83_CSRS_v2_SCoPQ_zone_5" "\0"
+    "NAD83_CSRS_v2_SCoPQ_zone_6" "\0"
+    "NAD83_CSRS_v2_SCoPQ_zone_7" "\0"
+    "NAD83_CSRS_v2_SCoPQ_zone_8" "\0"
+    "NAD83_CSRS_v2_SCoPQ_zone_9" "\0"
+    "NAD83_CSRS_v2_SCoPQ_zone_10" "\0"
+    "NAD83_CSRS_v2_Alberta_3TM_ref_merid_111_W" "\0"
+    "NAD83_CSRS_v2_Alberta_3TM_ref_merid_114_W" "\0"
+    "NAD83_CSRS_v2_Alberta_3TM_ref_merid_117_W" "\0"
+    "NAD83_CSRS_v2_Alberta_3TM_ref_merid_120_W" "\0"
+    "NAD83_CSRS_v3_UTM_zone_7N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_8N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_9N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_10N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_11N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_12N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_13N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_14N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_15N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_16N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_17N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_18N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_19N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_20N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_21N" "\0"
+    "NAD83_CSRS_v3_UTM_zone_22N" "\0"
+    "Carthage_UTM_zone_32N" "\0"
+    "NAD83_CSRS_v3_MTM_NS_1997_zone_5" "\0"
+    "NAD83_CSRS_v3_MTM_NS_1997_zone_4" "\0"
+    "NAD83_CSRS_v3_MTM_zone_8" "\0"
+    "NAD83_CSRS_v3_MTM_zone_9" "\0"
+    "NAD83_CSRS_v3_MTM_zone_10" "\0"
+    "NAD83_CSRS_v3_MTM_zone_11" "\0"
+    "NAD83_CSRS_v3_MTM_zone_12" "\0"
+    "NAD83_CSRS_v3_MTM_zone_13" "\0"
+    "NAD83_CSRS_v3_MTM_zone_14" "\0"
+    "NAD83_CSRS_v3_MTM_zone_15" "\0"
+    "NAD83_CSRS_v3_MTM_zone_16" "\0"
+    "NAD83_CSRS_v3_MTM_zone_17" "\0"
+    "Carthage_Nord_Tunisie" "\0"
+    "Carthage_Sud_Tunisie" "\0"
+    "NAD83_CSRS_v4_UTM_zone_7N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_8N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_9N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_10N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_11N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_12N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_13N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_14N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_15N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_16N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_17N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_18N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_19N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_20N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_21N" "\0"
+    "NAD83_CSRS_v4_UTM_zone_22N" "\0"
+    "NAD83_CSRS_v4_Alberta_3TM_ref_merid_111_W" "\0"
+    "NAD83_CSRS_v4_Alberta_3TM_ref_merid_114_W" "\0"
+    "NAD83_CSRS_v4_Alberta_3TM_ref_merid_117_W" "\0"
+    "NAD83_CSRS_v4_Alberta_3TM_ref_merid_120_W" "\0"
+    "Corrego_Alegre_1970_72_UTM_zone_21S" "\0"
+    "Corrego_Alegre_1970_72_UTM_zone_22S" "\0"
+    "Corrego_Alegre_1970_72_UTM_zone_23S" "\0"
+    "Corrego_Alegre_1970_72_UTM_zone_24S" "\0"
+    "Corrego_Alegre_1970_72_UTM_zone_25S" "\0"
+    "NAD83_CSRS_v6_UTM_zone_7N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_8N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_9N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_10N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_11N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_12N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_13N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_14N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_15N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_16N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_17N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_18N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_19N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_20N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_21N" "\0"
+    "NAD83_CSRS_v6_UTM_zone_22N" "\0"
+    "NAD83_CSRS_v6_PEI_Stereographic" "\0"
+    "NAD83_CSRS_v6_MTM_zone_1" "\0"
+    "NAD83_CSRS_v6_MTM_zone_2" "\0"
+    "NAD83_CSRS_v6_MTM_zone_3" "\0"
+    "NAD83_CSRS_v6_MTM_zone_4" "\0"
+    "NAD83_CSRS_v6_MTM_zone_5" "\0"
+    "NAD83_CSRS_v6_MTM_zone_6" "\0"
+    "NAD83_CSRS_v6_MTM_zone_8" "\0"
+    "NAD83_CSRS_v6_MTM_zone_9" "\0"
+    "NAD83_CSRS_v6_MTM_zone_10" "\0"
+    "NAD83_CSRS_v6_MTM_zone_11" "\0"
+    "NAD83_CSRS_v6_MTM_zone_12" "\0"
+    "NAD83_CSRS_v6_MTM_zone_13" "\0"
+    "NAD83_CSRS_v6_MTM_zone_14" "\0"
+    "NAD83_CSRS_v6_MTM_zone_15" "\0"
+    "NAD83_CSRS_v6_MTM_zone_16" "\0"
+    "NAD83_CSRS_v6_MTM_zone_17" "\0"
+    "NAD83_CSRS_v7_UTM_zone_7N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_8N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_9N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_10N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_11N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_12N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_13N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_14N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_15N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_16N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_17N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_18N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_19N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_20N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_21N" "\0"
+    "NAD83_CSRS_v7_UTM_zone_22N" "\0"
+    "NAD83_CSRS_v7_PEI_Stereographic" "\0"
+    "NAD83_CSRS_v7_Alberta_3TM_ref_merid_111_W" "\0"
+    "NAD83_CSRS_v7_Alberta_3TM_ref_merid_114_W" "\0"
+    "NAD83_CSRS_v7_Alberta_3TM_ref_merid_117_W" "\0"
+    "NAD83_CSRS_v7_Alberta_3TM_ref_merid_120_W" "\0"
+    "Deir_ez_Zor_Syria_Lambert" "\0"
+    "Deir_ez_Zor_Levant_Stereographic" "\0"
+    "Douala_UTM_zone_32N" "\0"
+    "Egypt_1907_Blue_Belt" "\0"
+    "Egypt_1907_Red_Belt" "\0"
+    "Egypt_1907_Purple_Belt" "\0"
+    "Egypt_1907_Extended_Purple_Belt" "\0"
+    "ED50_UTM_zone_28N" "\0"
+    "ED50_UTM_zone_29N" "\0"
+    "ED50_UTM_zone_30N" "\0"
+    "ED50_UTM_zone_31N" "\0"
+    "ED50_UTM_zone_32N" "\0"
+    "ED50_UTM_zone_33N" "\0"
+    "ED50_UTM_zone_34N" "\0"
+    "ED50_UTM_zone_35N" "\0"
+    "ED50_UTM_zone_36N" "\0"
+    "ED50_UTM_zone_37N" "\0"
+    "ED50_UTM_zone_38N" "\0"
+    "ED50_TM_0_N" "\0"
+    "ED50_TM_5_NE" "\0"
+    "Fahud_UTM_zone_39N" "\0"
+    "Fahud_UTM_zone_40N" "\0"
+    "HD72_EOV" "\0"
+    "DGN95_Indonesia_TM_3_zone_46_2" "\0"
+    "DGN95_Indonesia_TM_3_zone_47_1" "\0"
+    "DGN95_Indonesia_TM_3_zone_47_2" "\0"
+    "DGN95_Indonesia_TM_3_zone_48_1" "\0"
+    "DGN95_Indonesia_TM_3_zone_48_2" "\0"
+    "DGN95_Indonesia_TM_3_zone_49_1" "\0"
+    "DGN95_Indonesia_TM_3_zone_49_2" "\0"
+    "DGN95_Indonesia_TM_3_zone_50_1" "\0"
+    "DGN95_Indonesia_TM_3_zone_50_2" "\0"
+    "DGN95_Indonesia_TM_3_zone_51_1" "\0"
+    "DGN95_Indonesia_TM_3_zone_51_2" "\0"
+    "DGN95_Indonesia_TM_3_zone_52_1" "\0"
+    "DGN95_Indonesia_TM_3_zone_52_2" "\0"
+    "DGN95_Indonesia_TM_3_zone_53_1" "\0"
+    "DGN95_Indonesia_TM_3_zone_53_2" "\0"
+    "DGN95_Indonesia_TM_3_zone_54_1" "\0"
+    "ID74_UTM_zone_46N" "\0"
+    "ID74_UTM_zone_47N" "\0"
+    "ID74_UTM_zone_48N" "\0"
+    "ID74_UTM_zone_49N" "\0"
+    "ID74_UTM_zone_50N" "\0"
+    "ID74_UTM_zone_51N" "\0"
+    "ID74_UTM_zone_52N" "\0"
+    "ID74_UTM_zone_53N" "\0"
+    "DGN95_UTM_zone_46N" "\0"
+    "DGN95_UTM_zone_47N" "\0"
+    "DGN95_UTM_zone_48N" "\0"
+    "DGN95_UTM_zone_49N" "\0"
+    "DGN95_UTM_zone_50N" "\0"
+    "DGN95_UTM_zone_51N" "\0"
+    "DGN95_UTM_zone_52N" "\0"
+    "DGN95_UTM_zone_47S" "\0"
+    "DGN95_UTM_zone_48S" "\0"
+    "DGN95_UTM_zone_49S" "\0"
+    "DGN95_UTM_zone_50S" "\0"
+    "DGN95_UTM_zone_51S" "\0"
+    "DGN95_UTM_zone_52S" "\0"
+    "DGN95_UTM_zone_53S" "\0"
+    "DGN95_UTM_zone_54S" "\0"
+    "ID74_UTM_zone_46S" "\0"
+    "ID74_UTM_zone_47S" "\0"
+    "ID74_UTM_zone_48S" "\0"
+    "ID74_UTM_zone_49S" "\0"
+    "ID74_UTM_zone_50S" "\0"
+    "ID74_UTM_zone_51S" "\0"
+    "ID74_UTM_zone_52S" "\0"
+    "ID74_UTM_zone_53S" "\0"
+    "ID74_UTM_zone_54S" "\0"
+    "Indian_1954_UTM_zone_46N" "\0"
+    "Indian_1954_UTM_zone_47N" "\0"
+    "Indian_1954_UTM_zone_48N" "\0"
+    "Indian_1975_UTM_zone_47N" "\0"
+    "Indian_1975_UTM_zone_48N" "\0"
+    "Jamaica_1875_Jamaica_Old_Grid" "\0"
+    "JAD69_Jamaica_National_Grid" "\0"
+    "Kalianpur_1937_UTM_zone_45N" "\0"
+    "Kalianpur_1937_UTM_zone_46N" "\0"
+    "Kalianpur_1962_UTM_zone_41N" "\0"
+    "Kalianpur_1962_UTM_zone_42N" "\0"
+    "Kalianpur_1962_UTM_zone_43N" "\0"
+    "Kalianpur_1975_UTM_zone_42N" "\0"
+    "Kalianpur_1975_UTM_zone_43N" "\0"
+    "Kalianpur_1975_UTM_zone_44N" "\0"
+    "Kalianpur_1975_UTM_zone_45N" "\0"
+    "Kalianpur_1975_UTM_zone_46N" "\0"
+    "Kalianpur_1975_UTM_zone_47N" "\0"
+    "Kalianpur_1880_India_zone_0" "\0"
+    "Kalianpur_1880_India_zone_I" "\0"
+    "Kalianpur_1880_India_zone_IIa" "\0"
+    "Kalianpur_1880_India_zone_IIIa" "\0"
+    "Kalianpur_1880_India_zone_IVa" "\0"
+    "Kalianpur_1937_India_zone_IIb" "\0"
+    "Kalianpur_1962_India_zone_I" "\0"
+    "Kalianpur_1962_India_zone_IIa" "\0"
+    "Kalianpur_1975_India_zone_I" "\0"
+    "Kalianpur_1975_India_zone_IIa" "\0"
+    "Kalianpur_1975_India_zone_IIb" "\0"
+    "Kalianpur_1975_India_zone_IIIa" "\0"
+    "Kalianpur_1880_India_zone_IIb" "\0"
+    "Kalianpur_1975_India_zone_IVa" "\0"
+    "Kertau_1968_Singapore_Grid" "\0"
+    "Kertau_1968_UTM_zone_47N" "\0"
+    "Kertau_1968_UTM_zone_48N" "\0"
+    "Kertau_R_S_O_Malaya_ch" "\0"
+    "KOC_Lambert" "\0"
+    "La_Canoa_UTM_zone_18N" "\0"
+    "La_Canoa_UTM_zone_19N" "\0"
+    "La_Canoa_UTM_zone_20N" "\0"
+    "PSAD56_UTM_zone_17N" "\0"
+    "PSAD56_UTM_zone_18N" "\0"
+    "PSAD56_UTM_zone_19N" "\0"
+    "PSAD56_UTM_zone_20N" "\0"
+    "PSAD56_UTM_zone_21N" "\0"
+    "PSAD56_UTM_zone_17S" "\0"
+    "PSAD56_UTM_zone_18S" "\0"
+    "PSAD56_UTM_zone_19S" "\0"
+    "PSAD56_UTM_zone_20S" "\0"
+    "PSAD56_UTM_zone_21S" "\0"
+    "PSAD56_UTM_zone_22S" "\0"
+    "PSAD56_Peru_west_zone" "\0"
+    "PSAD56_Peru_central_zone" "\0"
+    "PSAD56_Peru_east_zone" "\0"
+    "Leigon_Ghana_Metre_Grid" "\0"
+    "Lome_UTM_zone_31N" "\0"
+    "Luzon_1911_Philippines_zone_I" "\0"
+    "Luzon_1911_Philippines_zone_II" "\0"
+    "Luzon_1911_Philippines_zone_III" "\0"
+    "Luzon_1911_Philippines_zone_IV" "\0"
+    "Luzon_1911_Philippines_zone_V" "\0"
+    "ETRS89_UTM_zone_28N" "\0"
+    "ETRS89_UTM_zone_29N" "\0"
+    "ETRS89_UTM_zone_30N" "\0"
+    "ETRS89_UTM_zone_31N" "\0"
+    "ETRS89_UTM_zone_32N" "\0"
+    "ETRS89_UTM_zone_33N" "\0"
+    "ETRS89_UTM_zone_34N" "\0"
+    "ETRS89_UTM_zone_35N" "\0"
+    "ETRS89_UTM_zone_36N" "\0"
+    "ETRS89_UTM_zone_37N" "\0"
+    "ETRS89_UTM_zone_38N" "\0"
+    "ETRS89_TM_Baltic93" "\0"
+    "Malongo_1987_UTM_zone_32S" "\0"
+    "Merchich_Nord_Maroc" "\0"
+    "Merchich_Sud_Maroc" "\0"
+    "Merchich_Sahara" "\0"
+    "Merchich_Sahara_Nord" "\0"
+    "Merchich_Sahara_Sud" "\0"
+    "Massawa_UTM_zone_37N" "\0"
+    "Minna_UTM_zone_31N" "\0"
+    "Minna_UTM_zone_32N" "\0"
+    "Minna_Nigeria_West_Belt" "\0"
+    "Minna_Nigeria_Mid_Belt" "\0"
+    "Minna_Nigeria_East_Belt" "\0"
+    "Mhast_UTM_zone_32S" "\0"
+    "Monte_Mario_Rome_Italy_zone_1" "\0"
+    "Monte_Mario_Rome_Italy_zone_2" "\0"
+    "M_poraloko_UTM_zone_32N" "\0"
+    "M_poraloko_UTM_zone_32S" "\0"
+    "NAD27_UTM_zone_1N" "\0"
+    "NAD27_UTM_zone_2N" "\0"
+    "NAD27_UTM_zone_3N" "\0"
+    "NAD27_UTM_zone_4N" "\0"
+    "NAD27_UTM_zone_5N" "\0"
+    "NAD27_UTM_zone_6N" "\0"
+    "NAD27_UTM_zone_7N" "\0"
+    "NAD27_UTM_zone_8N" "\0"
+    "NAD27_UTM_zone_9N" "\0"
+    "NAD27_UTM_zone_10N" "\0"
+    "NAD27_UTM_zone_11N" "\0"
+    "NAD27_UTM_zone_12N" "\0"
+    "NAD27_UTM_zone_13N" "\0"
+    "NAD27_UTM_zone_14N" "\0"
+    "NAD27_UTM_zone_15N" "\0"
+    "NAD27_UTM_zone_16N" "\0"
+    "NAD27_UTM_zone_17N" "\0"
+    "NAD27_UTM_zone_18N" "\0"
+    "NAD27_UTM_zone_19N" "\0"
+    "NAD27_UTM_zone_20N" "\0"
+    "NAD27_UTM_zone_21N" "\0"
+    "NAD27_UTM_zone_22N" "\0"
+    "NAD27_Alabama_East" "\0"
+    "NAD27_Alabama_West" "\0"
+    "NAD27_Alaska_zone_1" "\0"
+    "NAD27_Alaska_zone_2" "\0"
+    "NAD27_Alaska_zone_3" "\0"
+    "NAD27_Alaska_zone_4" "\0"
+    "NAD27_Alaska_zone_5" "\0"
+    "NAD27_Alaska_zone_6" "\0"
+    "NAD27_Alaska_zone_7" "\0"
+    "NAD27_Alaska_zone_8" "\0"
+    "NAD27_Alaska_zone_9" "\0"
+    "NAD27_Alaska_zone_10" "\0"
+    "NAD27_California_zone_I" "\0"
+    "NAD27_California_zone_II" "\0"
+    "NAD27_California_zone_III" "\0"
+    "NAD27_California_zone_IV" "\0"
+    "NAD27_California_zone_V" "\0"
+    "NAD27_California_zone_VI" "\0"
+    "NAD27_California_zone_VII" "\0"
+    "NAD27_Arizona_East" "\0"
+    "NAD27_Arizona_Central" "\0"
+    "NAD27_Arizona_West" "\0"
+    "NAD27_Arkansas_North" "\0"
+    "NAD27_Arkansas_South" "\0"
+    "NAD27_Colorado_North" "\0"
+    "NAD27_Colorado_Central" "\0"
+    "NAD27_Colorado_South" "\0"
+    "NAD27_Connecticut" "\0"
+    "NAD27_Delaware" "\0"
+    "NAD27_Florida_East" "\0"
+    "NAD27_Florida_West" "\0"
+    "NAD27_Florida_North" "\0"
+    "NAD27_Georgia_East" "\0"
+    "NAD27_Georgia_West" "\0"
+    "NAD27_Idaho_East" "\0"
+    "NAD27_Idaho_Central" "\0"
+    "NAD27_Idaho_West" "\0"
+    "NAD27_Illinois_East" "\0"
+    "NAD27_Illinois_West" "\0"
+    "NAD27_Indiana_East" "\0"
+    "NAD27_Indiana_West" "\0"
+    "NAD27_Iowa_North" "\0"
+    "NAD27_Iowa_South" "\0"
+    "NAD27_Kansas_North" "\0"
+    "NAD27_Kansas_South" "\0"
+    "NAD27_Kentucky_North" "\0"
+    "NAD27_Kentucky_South" "\0"
+    "NAD27_Louisiana_North" "\0"
+    "NAD27_Louisiana_South" "\0"
+    "NAD27_Maine_East" "\0"
+    "NAD27_Maine_West" "\0"
+    "NAD27_Maryland" "\0"
+    "NAD27_Massachusetts_Mainland" "\0"
+    "NAD27_Massachusetts_Island" "\0"
+    "NAD27_Minnesota_North" "\0"
+    "NAD27_Minnesota_Central" "\0"
+    "NAD27_Minnesota_South" "\0"
+    "NAD27_Mississippi_East" "\0"
+    "NAD27_Mississippi_West" "\0"
+    "NAD27_Missouri_East" "\0"
+    "NAD27_Missouri_Central" "\0"
+    "NAD27_Missouri_West" "\0"
+    "NAD_Michigan_Michigan_East" "\0"
+    "NAD_Michigan_Michigan_Old_Central" "\0"
+    "NAD_Michigan_Michigan_West" "\0"
+    "NAD_Michigan_Michigan_North" "\0"
+    "NAD_Michigan_Michigan_Central" "\0"
+    "NAD_Michigan_Michigan_South" "\0"
+    "NAD83_Maine_East_ftUS" "\0"
+    "NAD83_Maine_West_ftUS" "\0"
+    "NAD83_Minnesota_North_ftUS" "\0"
+    "NAD83_Minnesota_Central_ftUS" "\0"
+    "NAD83_Minnesota_South_ftUS" "\0"
+    "NAD83_Nebraska_ftUS" "\0"
+    "NAD83_West_Virginia_North_ftUS" "\0"
+    "NAD83_West_Virginia_South_ftUS" "\0"
+    "NAD83_HARN_Maine_East_ftUS" "\0"
+    "NAD83_HARN_Maine_West_ftUS" "\0"
+    "NAD83_HARN_Minnesota_North_ftUS" "\0"
+    "NAD83_HARN_Minnesota_Central_ftUS" "\0"
+    "NAD83_HARN_Minnesota_South_ftUS" "\0"
+    "NAD83_HARN_Nebraska_ftUS" "\0"
+    "NAD83_HARN_West_Virginia_North_ftUS" "\0"
+    "NAD83_HARN_West_Virginia_South_ftUS" "\0"
+    "NAD83_NSRS2007_Maine_East_ftUS" "\0"
+    "NAD83_NSRS2007_Maine_West_ftUS" "\0"
+    "NAD83_NSRS2007_Minnesota_North_ftUS" "\0"
+    "NAD83_NSRS2007_Minnesota_Central_ftUS" "\0"
+    "NAD83_NSRS2007_Minnesota_South_ftUS" "\0"
+    "NAD83_NSRS2007_Nebraska_ftUS" "\0"
+    "NAD83_NSRS2007_West_Virginia_North_ftUS" "\0"
+    "NAD83_NSRS2007_West_Virginia_South_ftUS" "\0"
+    "NAD83_CSRS_MTM_zone_11" "\0"
+    "NAD83_CSRS_MTM_zone_12" "\0"
+    "NAD83_CSRS_MTM_zone_13" "\0"
+    "NAD83_CSRS_MTM_zone_14" "\0"
+    "NAD83_CSRS_MTM_zone_15" "\0"
+    "NAD83_CSRS_MTM_zone_16" "\0"
+    "NAD83_CSRS_MTM_zone_17" "\0"
+    "NAD83_CSRS_MTM_zone_1" "\0"
+    "NAD83_CSRS_MTM_zone_2" "\0"
+    "NAD83_UTM_zone_1N" "\0"
+    "NAD83_UTM_zone_2N" "\0"
+    "NAD83_UTM_zone_3N" "\0"
+    "NAD83_UTM_zone_4N" "\0"
+    "NAD83_UTM_zone_5N" "\0"
+    "NAD83_UTM_zone_6N" "\0"
+    "NAD83_UTM_zone_7N" "\0"
+    "NAD83_UTM_zone_8N" "\0"
+    "NAD83_UTM_zone_9N" "\0"
+    "NAD83_UTM_zone_10N" "\0"
+    "NAD83_UTM_zone_11N" "\0"
+    "NAD83_UTM_zone_12N" "\0"
+    "NAD83_UTM_zone_13N" "\0"
+    "NAD83_UTM_zone_14N" "\0"
+    "NAD83_UTM_zone_15N" "\0"
+    "NAD83_UTM_zone_16N" "\0"
+    "NAD83_UTM_zone_17N" "\0"
+    "NAD83_UTM_zone_18N" "\0"
+    "NAD83_UTM_zone_19N" "\0"
+    "NAD83_UTM_zone_20N" "\0"
+    "NAD83_UTM_zone_21N" "\0"
+    "NAD83_UTM_zone_22N" "\0"
+    "NAD83_UTM_zone_23N" "\0"
+    "NAD83_Alabama_East" "\0"
+    "NAD83_Alabama_West" "\0"
+    "NAD83_Alaska_zone_1" "\0"
+    "NAD83_Alaska_zone_2" "\0"
+    "NAD83_Alaska_zone_3" "\0"
+    "NAD83_Alaska_zone_4" "\0"
+    "NAD83_Alaska_zone_5" "\0"
+    "NAD83_Alaska_zone_6" "\0"
+    "NAD83_Alaska_zone_7" "\0"
+    "NAD83_Alaska_zone_8" "\0"
+    "NAD83_Alaska_zone_9" "\0"
+    "NAD83_Alaska_zone_10" "\0"
+    "NAD83_California_zone_1" "\0"
+    "NAD83_California_zone_2" "\0"
+    "NAD83_California_zone_3" "\0"
+    "NAD83_California_zone_4" "\0"
+    "NAD83_California_zone_5" "\0"
+    "NAD83_California_zone_6" "\0"
+    "NAD83_Arizona_East" "\0"
+    "NAD83_Arizona_Central" "\0"
+    "NAD83_Arizona_West" "\0"
+    "NAD83_Arkansas_North" "\0"
+    "NAD83_Arkansas_South" "\0"
+    "NAD83_Colorado_North" "\0"
+    "NAD83_Colorado_Central" "\0"
+    "NAD83_Colorado_South" "\0"
+    "NAD83_Connecticut" "\0"
+    "NAD83_Delaware" "\0"
+    "NAD83_Florida_East" "\0"
+    "NAD83_Florida_West" "\0"
+    "NAD83_Florida_North" "\0"
+    "NAD83_Hawaii_zone_1" "\0"
+    "NAD83_Hawaii_zone_2" "\0"
+    "NAD83_Hawaii_zone_3" "\0"
+    "NAD83_Hawaii_zone_4" "\0"
+    "NAD83_Hawaii_zone_5" "\0"
+    "NAD83_Georgia_East" "\0"
+    "NAD83_Georgia_West" "\0"
+    "NAD83_Idaho_East" "\0"
+    "NAD83_Idaho_Central" "\0"
+    "NAD83_Idaho_West" "\0"
+    "NAD83_Illinois_East" "\0"
+    "NAD83_Illinois_West" "\0"
+    "NAD83_Indiana_East" "\0"
+    "NAD83_Indiana_West" "\0"
+    "NAD83_Iowa_North" "\0"
+    "NAD83_Iowa_South" "\0"
+    "NAD83_Kansas_North" "\0"
+    "NAD83_Kansas_South" "\0"
+    "NAD83_Kentucky_South" "\0"
+    "NAD83_Louisiana_North" "\0"
+    "NAD83_Louisiana_South" "\0"
+    "NAD83_Maine_East" "\0"
+    "NAD83_Maine_West" "\0"
+    "NAD83_Maryland" "\0"
+    "NAD83_Massachusetts_Mainland" "\0"
+    "NAD83_Massachusetts_Island" "\0"
+    "NAD83_Michigan_North" "\0"
+    "NAD83_Michigan_Central" "\0"
+    "NAD83_Michigan_South" "\0"
+    "NAD83_Minnesota_North" "\0"
+    "NAD83_Minnesota_Central" "\0"
+    "NAD83_Minnesota_South" "\0"
+    "NAD83_Mississippi_East" "\0"
+    "NAD83_Mississippi_West" "\0"
+    "NAD83_Missouri_East" "\0"
+    "NAD83_Missouri_Central" "\0"
+    "NAD83_Missouri_West" "\0"
+    "Nahrwan_1967_UTM_zone_37N" "\0"
+    "Nahrwan_1967_UTM_zone_38N" "\0"
+    "Nahrwan_1967_UTM_zone_39N" "\0"
+    "Nahrwan_1967_UTM_zone_40N" "\0"
+    "Naparima_1972_UTM_zone_20N" "\0"
+    "NZGD49_New_Zealand_Map_Grid" "\0"
+    "NZGD49_Mount_Eden_Circuit" "\0"
+    "NZGD49_Bay_of_Plenty_Circuit" "\0"
+    "NZGD49_Poverty_Bay_Circuit" "\0"
+    "NZGD49_Hawkes_Bay_Circuit" "\0"
+    "NZGD49_Taranaki_Circuit" "\0"
+    "NZGD49_Tuhirangi_Circuit" "\0"
+    "NZGD49_Wanganui_Circuit" "\0"
+    "NZGD49_Wairarapa_Circuit" "\0"
+    "NZGD49_Wellington_Circuit" "\0"
+    "NZGD49_Collingwood_Circuit" "\0"
+    "NZGD49_Nelson_Circuit" "\0"
+    "NZGD49_Karamea_Circuit" "\0"
+    "NZGD49_Buller_Circuit" "\0"
+    "NZGD49_Grey_Circuit" "\0"
+    "NZGD49_Amuri_Circuit" "\0"
+    "NZGD49_Marlborough_Circuit" "\0"
+    "NZGD49_Hokitika_Circuit" "\0"
+    "NZGD49_Okarito_Circuit" "\0"
+    "NZGD49_Jacksons_Bay_Circuit" "\0"
+    "NZGD49_Mount_Pleasant_Circuit" "\0"
+    "NZGD49_Gawler_Circuit" "\0"
+    "NZGD49_Timaru_Circuit" "\0"
+    "NZGD49_Lindis_Peak_Circuit" "\0"
+    "NZGD49_Mount_Nicholas_Circuit" "\0"
+    "NZGD49_Mount_York_Circuit" "\0"
+    "NZGD49_Observation_Point_Circuit" "\0"
+    "NZGD49_North_Taieri_Circuit" "\0"
+    "NZGD49_Bluff_Circuit" "\0"
+    "NZGD49_UTM_zone_58S" "\0"
+    "NZGD49_UTM_zone_59S" "\0"
+    "NZGD49_UTM_zone_60S" "\0"
+    "NZGD49_North_Island_Grid" "\0"
+    "NZGD49_South_Island_Grid" "\0"
+    "NGO_1948_Oslo_NGO_zone_I" "\0"
+    "NGO_1948_Oslo_NGO_zone_II" "\0"
+    "NGO_1948_Oslo_NGO_zone_III" "\0"
+    "NGO_1948_Oslo_NGO_zone_IV" "\0"
+    "NGO_1948_Oslo_NGO_zone_V" "\0"
+    "NGO_1948_Oslo_NGO_zone_VI" "\0"
+    "NGO_1948_Oslo_NGO_zone_VII" "\0"
+    "NGO_1948_Oslo_NGO_zone_VIII" "\0"
+    "Datum_73_UTM_zone_29N" "\0"
+    "Datum_73_Modified_Portuguese_Grid" "\0"
+    "ATF_Paris_Nord_de_Guerre" "\0"
+    "NTF_Paris_Lambert_Nord_France" "\0"
+    "NTF_Paris_Lambert_Centre_France" "\0"
+    "NTF_Paris_Lambert_Sud_France" "\0"
+    "NTF_Paris_Lambert_Corse" "\0"
+    "NTF_Paris_Lambert_zone_I" "\0"
+    "NTF_Paris_Lambert_zone_II" "\0"
+    "NTF_Paris_Lambert_zone_III" "\0"
+    "NTF_Paris_Lambert_zone_IV" "\0"
+    "NTF_Paris_France_I" "\0"
+    "NTF_Paris_France_II" "\0"
+    "NTF_Paris_France_III" "\0"
+    "NTF_Paris_France_IV" "\0"
+    "NTF_Paris_Nord_France" "\0"
+    "NTF_Paris_Centre_France" "\0"
+    "NTF_Paris_Sud_France" "\0"
+    "NTF_Paris_Corse" "\0"
+    "OSGB36_British_National_Grid" "\0"
+    "Palestine_1923_Palestine_Grid" "\0"
+    "Palestine_1923_Palestine_Belt" "\0"
+    "Palestine_1923_Israeli_CS_Grid" "\0"
+    "Pointe_Noire_UTM_zone_32S" "\0"
+    "GDA94_MGA_zone_48" "\0"
+    "GDA94_MGA_zone_49" "\0"
+    "GDA94_MGA_zone_50" "\0"
+    "GDA94_MGA_zone_51" "\0"
+    "GDA94_MGA_zone_52" "\0"
+    "GDA94_MGA_zone_53" "\0"
+    "GDA94_MGA_zone_54" "\0"
+    "GDA94_MGA_zone_55" "\0"
+    "GDA94_MGA_zone_56" "\0"
+    "GDA94_MGA_zone_57" "\0"
+    "GDA94_MGA_zone_58" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_2" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_3" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_4" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_5" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_6" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_7" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_8" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_9" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_10" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_11" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_12" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_13" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_14" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_15" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_16" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_17" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_18" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_19" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_20" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_21" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_22" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_23" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_24" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_25" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_26" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_27" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_28" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_29" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_30" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_31" "\0"
+    "Pulkovo_1942_Gauss_Kruger_zone_32" "\0"
+    "Pulkovo_1942_Gauss_Kruger_2N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_3N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_4N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_5N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_6N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_7N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_8N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_9N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_10N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_11N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_12N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_13N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_14N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_15N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_16N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_17N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_18N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_19N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_20N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_21N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_22N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_23N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_24N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_25N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_26N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_27N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_28N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_29N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_30N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_31N" "\0"
+    "Pulkovo_1942_Gauss_Kruger_32N" "\0"
+    "Qatar_1974_Qatar_National_Grid" "\0"
+    "Amersfoort_RD_Old" "\0"
+    "Amersfoort_RD_New" "\0"
+    "SAD69_Brazil_Polyconic" "\0"
+    "SAD69_UTM_zone_18N" "\0"
+    "SAD69_UTM_zone_19N" "\0"
+    "SAD69_UTM_zone_20N" "\0"
+    "SAD69_UTM_zone_21N" "\0"
+    "SAD69_UTM_zone_22N" "\0"
+    "SAD69_UTM_zone_17S" "\0"
+    "SAD69_UTM_zone_18S" "\0"
+    "SAD69_UTM_zone_19S" "\0"
+    "SAD69_UTM_zone_20S" "\0"
+    "SAD69_UTM_zone_21S" "\0"
+    "SAD69_UTM_zone_22S" "\0"
+    "SAD69_UTM_zone_23S" "\0"
+    "SAD69_UTM_zone_24S" "\0"
+    "SAD69_UTM_zone_25S" "\0"
+    "Sapper_Hill_1943_UTM_zone_20S" "\0"
+    "Sapper_Hill_1943_UTM_zone_21S" "\0"
+    "Schwarzeck_UTM_zone_33S" "\0"
+    "Sudan_UTM_zone_35N" "\0"
+    "Sudan_UTM_zone_36N" "\0"
+    "Tananarive_Paris_Laborde_Grid" "\0"
+    "Tananarive_Paris_Laborde_Grid_approximation" "\0"
+    "Tananarive_UTM_zone_38S" "\0"
+    "Tananarive_UTM_zone_39S" "\0"
+    "Timbalai_1948_UTM_zone_49N" "\0"
+    "Timbalai_1948_UTM_zone_50N" "\0"
+    "Timbalai_1948_RSO_Borneo_ch" "\0"
+    "Timbalai_1948_RSO_Borneo_ftSe" "\0"
+    "Timbalai_1948_RSO_Borneo_m" "\0"
+    "Timbalai_1948_RSO_Sarawak_LSD_m" "\0"
+    "TM65_Irish_National_Grid" "\0"
+    "OSNI_1952_Irish_National_Grid" "\0"
+    "TM65_Irish_Grid" "\0"
+    "TM75_Irish_Grid" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_I" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_II" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_III" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_IV" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_V" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_VI" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_VII" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_VIII" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_IX" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_X" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_XI" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_XII" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_XIII" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_XIV" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_XV" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_XVI" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_XVII" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_XVIII" "\0"
+    "Tokyo_Japan_Plane_Rectangular_CS_XIX" "\0"
+    "Trinidad_1903_Trinidad_Grid" "\0"
+    "TC_1948_UTM_zone_39N" "\0"
+    "TC_1948_UTM_zone_40N" "\0"
+    "Voirol_1875_Nord_Algerie_ancienne" "\0"
+    "Voirol_1875_Sud_Algerie_ancienne" "\0"
+    "Voirol_1879_Nord_Algerie_ancienne" "\0"
+    "Voirol_1879_Sud_Algerie_ancienne" "\0"
+    "Nord_Sahara_1959_UTM_zone_29N" "\0"
+    "Nord_Sahara_1959_UTM_zone_30N" "\0"
+    "Nord_Sahara_1959_UTM_zone_31N" "\0"
+    "Nord_Sahara_1959_UTM_zone_32N" "\0"
+    "Nord_Sahara_1959_Nord_Algerie" "\0"
+    "Nord_Sahara_1959_Sud_Algerie" "\0"
+    "RT38_2_5_gon_W" "\0"
+    "Yoff_UTM_zone_28N" "\0"
+    "Zanderij_UTM_zone_21N" "\0"
+    "Zanderij_TM_54_NW" "\0"
+    "Zanderij_Suriname_Old_TM" "\0"
+    "Zanderij_Suriname_TM" "\0"
+    "MGI_Ferro_Austria_GK_West_Zone" "\0"
+    "MGI_Ferro_Austria_GK_Central_Zone" "\0"
+    "MGI_Ferro_Austria_GK_East_Zone" "\0"
+    "MGI_Austria_GK_West" "\0"
+    "MGI_Austria_GK_Central" "\0"
+    "MGI_Austria_GK_East" "\0"
+    "MGI_Austria_GK_M28" "\0"
+    "MGI_Austria_GK_M31" "\0"
+    "MGI_Austria_GK_M34" "\0"
+    "MGI_3_degree_Gauss_zone_5" "\0"
+    "MGI_3_degree_Gauss_zone_6" "\0"
+    "MGI_3_degree_Gauss_zone_7" "\0"
+    "MGI_3_degree_Gauss_zone_8" "\0"
+    "MGI_Balkans_zone_5" "\0"
+    "MGI_Balkans_zone_6" "\0"
+    "MGI_Balkans_zone_7" "\0"
+    "MGI_Balkans_zone_8" "\0"
+    "MGI_Ferro_Austria_West_Zone" "\0"
+    "MGI_Ferro_Austria_Central_Zone" "\0"
+    "MGI_Ferro_Austria_East_Zone" "\0"
+    "MGI_Austria_M28" "\0"
+    "MGI_Austria_M31" "\0"
+    "MGI_Austria_M34" "\0"
+    "MGI_Austria_Lambert" "\0"
+    "MGI_Ferro_Austria_zone_M28" "\0"
+    "MGI_Ferro_Austria_zone_M31" "\0"
+    "MGI_Ferro_Austria_zone_M34" "\0"
+    "MGI_M28" "\0"
+    "MGI_M31" "\0"
+    "MGI_M34" "\0"
+    "BD72_Belgian_Lambert_72" "\0"
+    "DHDN_3_degree_Gauss_zone_1" "\0"
+    "DHDN_3_degree_Gauss_zone_2" "\0"
+    "DHDN_3_degree_Gauss_zone_3" "\0"
+    "DHDN_3_degree_Gauss_zone_4" "\0"
+    "DHDN_3_degree_Gauss_zone_5" "\0"
+    "DHDN_3_degree_Gauss_Kruger_zone_2" "\0"
+    "DHDN_3_degree_Gauss_Kruger_zone_3" "\0"
+    "DHDN_3_degree_Gauss_Kruger_zone_4" "\0"
+    "DHDN_3_degree_Gauss_Kruger_zone_5" "\0"
+    "Conakry_1905_UTM_zone_28N" "\0"
+    "Conakry_1905_UTM_zone_29N" "\0"
+    "Dealul_Piscului_1930_Stereo_33" "\0"
+    "Dealul_Piscului_1970_Stereo_70" "\0"
+    "NGN_UTM_zone_38N" "\0"
+    "NGN_UTM_zone_39N" "\0"
+    "KUDAMS_KTM" "\0"
+    "SIRGAS_2000_UTM_zone_11N" "\0"
+    "SIRGAS_2000_UTM_zone_12N" "\0"
+    "SIRGAS_2000_UTM_zone_13N" "\0"
+    "SIRGAS_2000_UTM_zone_14N" "\0"
+    "SIRGAS_2000_UTM_zone_15N" "\0"
+    "SIRGAS_2000_UTM_zone_16N" "\0"
+    "SIRGAS_2000_UTM_zone_17N" "\0"
+    "SIRGAS_2000_UTM_zone_18N" "\0"
+    "SIRGAS_2000_UTM_zone_19N" "\0"
+    "SIRGAS_2000_UTM_zone_20N" "\0"
+    "SIRGAS_2000_UTM_zone_21N" "\0"
+    "SIRGAS_2000_UTM_zone_22N" "\0"
+    "SIRGAS_2000_UTM_zone_17S" "\0"
+    "SIRGAS_2000_UTM_zone_18S" "\0"
+    "SIRGAS_2000_UTM_zone_19S" "\0"
+    "SIRGAS_2000_UTM_zone_20S" "\0"
+    "SIRGAS_2000_UTM_zone_21S" "\0"
+    "SIRGAS_2000_UTM_zone_22S" "\0"
+    "SIRGAS_2000_UTM_zone_23S" "\0"
+    "SIRGAS_2000_UTM_zone_24S" "\0"
+    "SIRGAS_2000_UTM_zone_25S" "\0"
+    "SIRGAS_1995_UTM_zone_17N" "\0"
+    "SIRGAS_1995_UTM_zone_18N" "\0"
+    "SIRGAS_1995_UTM_zone_19N" "\0"
+    "SIRGAS_1995_UTM_zone_20N" "\0"
+    "SIRGAS_1995_UTM_zone_21N" "\0"
+    "SIRGAS_1995_UTM_zone_22N" "\0"
+    "SIRGAS_1995_UTM_zone_17S" "\0"
+    "SIRGAS_1995_UTM_zone_18S" "\0"
+    "SIRGAS_1995_UTM_zone_19S" "\0"
+    "SIRGAS_1995_UTM_zone_20S" "\0"
+    "SIRGAS_1995_UTM_zone_21S" "\0"
+    "SIRGAS_1995_UTM_zone_22S" "\0"
+    "SIRGAS_1995_UTM_zone_23S" "\0"
+    "SIRGAS_1995_UTM_zone_24S" "\0"
+    "SIRGAS_1995_UTM_zone_25S" "\0"
+    "NAD27_Montana_North" "\0"
+    "NAD27_Montana_Central" "\0"
+    "NAD27_Montana_South" "\0"
+    "NAD27_Nebraska_North" "\0"
+    "NAD27_Nebraska_South" "\0"
+    "NAD27_Nevada_East" "\0"
+    "NAD27_Nevada_Central" "\0"
+    "NAD27_Nevada_West" "\0"
+    "NAD27_New_Hampshire" "\0"
+    "NAD27_New_Jersey" "\0"
+    "NAD27_New_Mexico_East" "\0"
+    "NAD27_New_Mexico_Central" "\0"
+    "NAD27_New_Mexico_West" "\0"
+    "NAD27_New_York_East" "\0"
+    "NAD27_New_York_Central" "\0"
+    "NAD27_New_York_West" "\0"
+    "NAD27_North_Carolina" "\0"
+    "NAD27_North_Dakota_North" "\0"
+    "NAD27_North_Dakota_South" "\0"
+    "NAD27_Ohio_North" "\0"
+    "NAD27_Ohio_South" "\0"
+    "NAD27_Oklahoma_North" "\0"
+    "NAD27_Oklahoma_South" "\0"
+    "NAD27_Oregon_North" "\0"
+    "NAD27_Oregon_South" "\0"
+    "NAD27_Pennsylvania_North" "\0"
+    "NAD27_Rhode_Island" "\0"
+    "NAD27_South_Carolina_North" "\0"
+    "NAD27_South_Carolina_South" "\0"
+    "NAD27_South_Dakota_North" "\0"
+    "NAD27_South_Dakota_South" "\0"
+    "NAD27_Texas_North" "\0"
+    "NAD27_Texas_North_Central" "\0"
+    "NAD27_Texas_Central" "\0"
+    "NAD27_Texas_South_Central" "\0"
+    "NAD27_Texas_South" "\0"
+    "NAD27_Utah_North" "\0"
+    "NAD27_Utah_Central" "\0"
+    "NAD27_Utah_South" "\0"
+    "NAD27_Vermont" "\0"
+    "NAD27_Virginia_North" "\0"
+    "NAD27_Virginia_South" "\0"
+    "NAD27_Washington_North" "\0"
+    "NAD27_Washington_South" "\0"
+    "NAD27_West_Virginia_North" "\0"
+    "NAD27_West_Virginia_South" "\0"
+    "NAD27_Wisconsin_North" "\0"
+    "NAD27_Wisconsin_Central" "\0"
+    "NAD27_Wisconsin_South" "\0"
+    "NAD27_Wyoming_East" "\0"
+    "NAD27_Wyoming_East_Central" "\0"
+    "NAD27_Wyoming_West_Central" "\0"
+    "NAD27_Wyoming_West" "\0"
+    "NAD27_Guatemala_Norte" "\0"
+    "NAD27_Guatemala_Sur" "\0"
+    "NAD27_BLM_14N_ftUS" "\0"
+    "NAD27_BLM_15N_ftUS" "\0"
+    "NAD27_BLM_16N_ftUS" "\0"
+    "NAD27_BLM_17N_ftUS" "\0"
+    "NAD27_BLM_14N_feet" "\0"
+    "NAD27_BLM_15N_feet" "\0"
+    "NAD27_BLM_16N_feet" "\0"
+    "NAD27_BLM_17N_feet" "\0"
+    "NAD27_MTM_zone_1" "\0"
+    "NAD27_MTM_zone_2" "\0"
+    "NAD27_MTM_zone_3" "\0"
+    "NAD27_MTM_zone_4" "\0"
+    "NAD27_MTM_zone_5" "\0"
+    "NAD27_MTM_zone_6" "\0"
+    "NAD27_Quebec_Lambert" "\0"
+    "NAD27_Louisiana_Offshore" "\0"
+    "NAD83_Montana" "\0"
+    "NAD83_Nebraska" "\0"
+    "NAD83_Nevada_East" "\0"
+    "NAD83_Nevada_Central" "\0"
+    "NAD83_Nevada_West" "\0"
+    "NAD83_New_Hampshire" "\0"
+    "NAD83_New_Jersey" "\0"
+    "NAD83_New_Mexico_East" "\0"
+    "NAD83_New_Mexico_Central" "\0"
+    "NAD83_New_Mexico_West" "\0"
+    "NAD83_New_York_East" "\0"
+    "NAD83_New_York_Central" "\0"
+    "NAD83_New_York_West" "\0"
+    "NAD83_New_York_Long_Island" "\0"
+    "NAD83_North_Carolina" "\0"
+    "NAD83_North_Dakota_North" "\0"
+    "NAD83_North_Dakota_South" "\0"
+    "NAD83_Ohio_North" "\0"
+    "NAD83_Ohio_South" "\0"
+    "NAD83_Oklahoma_North" "\0"
+    "NAD83_Oklahoma_South" "\0"
+    "NAD83_Oregon_North" "\0"
+    "NAD83_Oregon_South" "\0"
+    "NAD83_Pennsylvania_North" "\0"
+    "NAD83_Pennsylvania_South" "\0"
+    "NAD83_Rhode_Island" "\0"
+    "NAD83_South_Carolina" "\0"
+    "NAD83_South_Dakota_North" "\0"
+    "NAD83_South_Dakota_South" "\0"
+    "NAD83_Tennessee" "\0"
+    "NAD83_Texas_North" "\0"
+    "NAD83_Texas_North_Central" "\0"
+    "NAD83_Texas_Central" "\0"
+    "NAD83_Texas_South_Central" "\0"
+    "NAD83_Texas_South" "\0"
+    "NAD83_Utah_North" "\0"
+    "NAD83_Utah_Central" "\0"
+    "NAD83_Utah_South" "\0"
+    "NAD83_Vermont" "\0"
+    "NAD83_Virginia_North" "\0"
+    "NAD83_Virginia_South" "\0"
+    "NAD83_Washington_North" "\0"
+    "NAD83_Washington_South" "\0"
+    "NAD83_West_Virginia_North" "\0"
+    "NAD83_West_Virginia_South" "\0"
+    "NAD83_Wisconsin_North" "\0"
+    "NAD83_Wisconsin_Central" "\0"
+    "NAD83_Wisconsin_South" "\0"
+    "NAD83_Wyoming_East" "\0"
+    "NAD83_Wyoming_East_Central" "\0"
+    "NAD83_Wyoming_West_Central" "\0"
+    "NAD83_Wyoming_West" "\0"
+    "NAD83_Wyoming_Lambert" "\0"
+    "NAD83_Puerto_Rico_Virgin_Is" "\0"
+    "NAD83_BLM_14N_ftUS" "\0"
+    "NAD83_BLM_15N_ftUS" "\0"
+    "NAD83_BLM_16N_ftUS" "\0"
+    "NAD83_BLM_17N_ftUS" "\0"
+    "NAD83_SCoPQ_zone_2" "\0"
+    "NAD83_MTM_zone_1" "\0"
+    "NAD83_MTM_zone_2" "\0"
+    "NAD83_MTM_zone_3" "\0"
+    "NAD83_MTM_zone_4" "\0"
+    "NAD83_MTM_zone_5" "\0"
+    "NAD83_MTM_zone_6" "\0"
+    "NAD83_MTM_zone_7" "\0"
+    "NAD83_MTM_zone_8" "\0"
+    "NAD83_MTM_zone_9" "\0"
+    "NAD83_MTM_zone_10" "\0"
+    "NAD83_MTM_zone_11" "\0"
+    "NAD83_MTM_zone_12" "\0"
+    "NAD83_MTM_zone_13" "\0"
+    "NAD83_MTM_zone_14" "\0"
+    "NAD83_MTM_zone_15" "\0"
+    "NAD83_MTM_zone_16" "\0"
+    "NAD83_MTM_zone_17" "\0"
+    "NAD83_Quebec_Lambert" "\0"
+    "NAD83_Louisiana_Offshore" "\0"
+    "WGS_72_UTM_zone_1N" "\0"
+    "WGS_72_UTM_zone_2N" "\0"
+    "WGS_72_UTM_zone_3N" "\0"
+    "WGS_72_UTM_zone_4N" "\0"
+    "WGS_72_UTM_zone_5N" "\0"
+    "WGS_72_UTM_zone_6N" "\0"
+    "WGS_72_UTM_zone_7N" "\0"
+    "WGS_72_UTM_zone_8N" "\0"
+    "WGS_72_UTM_zone_9N" "\0"
+    "WGS_72_UTM_zone_10N" "\0"
+    "WGS_72_UTM_zone_11N" "\0"
+    "WGS_72_UTM_zone_12N" "\0"
+    "WGS_72_UTM_zone_13N" "\0"
+    "WGS_72_UTM_zone_14N" "\0"
+    "WGS_72_UTM_zone_15N" "\0"
+    "WGS_72_UTM_zone_16N" "\0"
+    "WGS_72_UTM_zone_17N" "\0"
+    "WGS_72_UTM_zone_18N" "\0"
+    "WGS_72_UTM_zone_19N" "\0"
+    "WGS_72_UTM_zone_20N" "\0"
+    "WGS_72_UTM_zone_21N" "\0"
+    "WGS_72_UTM_zone_22N" "\0"
+    "WGS_72_UTM_zone_23N" "\0"
+    "WGS_72_UTM_zone_24N" "\0"
+    "WGS_72_UTM_zone_25N" "\0"
+    "WGS_72_UTM_zone_26N" "\0"
+    "WGS_72_UTM_zone_27N" "\0"
+    "WGS_72_UTM_zone_28N" "\0"
+    "WGS_72_UTM_zone_29N" "\0"
+    "WGS_72_UTM_zone_30N" "\0"
+    "WGS_72_UTM_zone_31N" "\0"
+    "WGS_72_UTM_zone_32N" "\0"
+    "WGS_72_UTM_zone_33N" "\0"
+    "WGS_72_UTM_zone_34N" "\0"
+    "WGS_72_UTM_zone_35N" "\0"
+    "WGS_72_UTM_zone_36N" "\0"
+    "WGS_72_UTM_zone_37N" "\0"
+    "WGS_72_UTM_zone_38N" "\0"
+    "WGS_72_UTM_zone_39N" "\0"
+    "WGS_72_UTM_zone_40N" "\0"
+    "WGS_72_UTM_zone_41N" "\0"
+    "WGS_72_UTM_zone_42N" "\0"
+    "WGS_72_UTM_zone_43N" "\0"
+    "WGS_72_UTM_zone_44N" "\0"
+    "WGS_72_UTM_zone_45N" "\0"
+    "WGS_72_UTM_zone_46N" "\0"
+    "WGS_72_UTM_zone_47N" "\0"
+    "WGS_72_UTM_zone_48N" "\0"
+    "WGS_72_UTM_zone_49N" "\0"
+    "WGS_72_UTM_zone_50N" "\0"
+    "WGS_72_UTM_zone_51N" "\0"
+    "WGS_72_UTM_zone_52N" "\0"
+    "WGS_72_UTM_zone_53N" "\0"
+    "WGS_72_UTM_zone_54N" "\0"
+    "WGS_72_UTM_zone_55N" "\0"
+    "WGS_72_UTM_zone_56N" "\0"
+    "WGS_72_UTM_zone_57N" "\0"
+    "WGS_72_UTM_zone_58N" "\0"
+    "WGS_72_UTM_zone_59N" "\0"
+    "WGS_72_UTM_zone_60N" "\0"
+    "WGS_72_UTM_zone_1S" "\0"
+    "WGS_72_UTM_zone_2S" "\0"
+    "WGS_72_UTM_zone_3S" "\0"
+    "WGS_72_UTM_zone_4S" "\0"
+    "WGS_72_UTM_zone_5S" "\0"
+    "WGS_72_UTM_zone_6S" "\0"
+    "WGS_72_UTM_zone_7S" "\0"
+    "WGS_72_UTM_zone_8S" "\0"
+    "WGS_72_UTM_zone_9S" "\0"
+    "WGS_72_UTM_zone_10S" "\0"
+    "WGS_72_UTM_zone_11S" "\0"
+    "WGS_72_UTM_zone_12S" "\0"
+    "WGS_72_UTM_zone_13S" "\0"
+    "WGS_72_UTM_zone_14S" "\0"
+    "WGS_72_UTM_zone_15S" "\0"
+    "WGS_72_UTM_zone_16S" "\0"
+    "WGS_72_UTM_zone_17S" "\0"
+    "WGS_72_UTM_zone_18S" "\0"
+    "WGS_72_UTM_zone_19S" "\0"
+    "WGS_72_UTM_zone_20S" "\0"
+    "WGS_72_UTM_zone_21S" "\0"
+    "WGS_72_UTM_zone_22S" "\0"
+    "WGS_72_UTM_zone_23S" "\0"
+    "WGS_72_UTM_zone_24S" "\0"
+    "WGS_72_UTM_zone_25S" "\0"
+    "WGS_72_UTM_zone_26S" "\0"
+    "WGS_72_UTM_zone_27S" "\0"
+    "WGS_72_UTM_zone_28S" "\0"
+    "WGS_72_UTM_zone_29S" "\0"
+    "WGS_72_UTM_zone_30S" "\0"
+    "WGS_72_UTM_zone_31S" "\0"
+    "WGS_72_UTM_zone_32S" "\0"
+    "WGS_72_UTM_zone_33S" "\0"
+    "WGS_72_UTM_zone_34S" "\0"
+    "WGS_72_UTM_zone_35S" "\0"
+    "WGS_72_UTM_zone_36S" "\0"
+    "WGS_72_UTM_zone_37S" "\0"
+    "WGS_72_UTM_zone_38S" "\0"
+    "WGS_72_UTM_zone_39S" "\0"
+    "WGS_72_UTM_zone_40S" "\0"
+    "WGS_72_UTM_zone_41S" "\0"
+    "WGS_72_UTM_zone_42S" "\0"
+    "WGS_72_UTM_zone_43S" "\0"
+    "WGS_72_UTM_zone_44S" "\0"
+    "WGS_72_UTM_zone_45S" "\0"
+    "WGS_72_UTM_zone_46S" "\0"
+    "WGS_72_UTM_zone_47S" "\0"
+    "WGS_72_UTM_zone_48S" "\0"
+    "WGS_72_UTM_zone_49S" "\0"
+    "WGS_72_UTM_zone_50S" "\0"
+    "WGS_72_UTM_zone_51S" "\0"
+    "WGS_72_UTM_zone_52S" "\0"
+    "WGS_72_UTM_zone_53S" "\0"
+    "WGS_72_UTM_zone_54S" "\0"
+    "WGS_72_UTM_zone_55S" "\0"
+    "WGS_72_UTM_zone_56S" "\0"
+    "WGS_72_UTM_zone_57S" "\0"
+    "WGS_72_UTM_zone_58S" "\0"
+    "WGS_72_UTM_zone_59S" "\0"
+    "WGS_72_UTM_zone_60S" "\0"
+    "WGS_72BE_UTM_zone_1N" "\0"
+    "WGS_72BE_UTM_zone_2N" "\0"
+    "WGS_72BE_UTM_zone_3N" "\0"
+    "WGS_72BE_UTM_zone_4N" "\0"
+    "WGS_72BE_UTM_zone_5N" "\0"
+    "WGS_72BE_UTM_zone_6N" "\0"
+    "WGS_72BE_UTM_zone_7N" "\0"
+    "WGS_72BE_UTM_zone_8N" "\0"
+    "WGS_72BE_UTM_zone_9N" "\0"
+    "WGS_72BE_UTM_zone_10N" "\0"
+    "WGS_72BE_UTM_zone_11N" "\0"
+    "WGS_72BE_UTM_zone_12N" "\0"
+    "WGS_72BE_UTM_zone_13N" "\0"
+    "WGS_72BE_UTM_zone_14N" "\0"
+    "WGS_72BE_UTM_zone_15N" "\0"
+    "WGS_72BE_UTM_zone_16N" "\0"
+    "WGS_72BE_UTM_zone_17N" "\0"
+    "WGS_72BE_UTM_zone_18N" "\0"
+    "WGS_72BE_UTM_zone_19N" "\0"
+    "WGS_72BE_UTM_zone_20N" "\0"
+    "WGS_72BE_UTM_zone_21N" "\0"
+    "WGS_72BE_UTM_zone_22N" "\0"
+    "WGS_72BE_UTM_zone_23N" "\0"
+    "WGS_72BE_UTM_zone_24N" "\0"
+    "WGS_72BE_UTM_zone_25N" "\0"
+    "WGS_72BE_UTM_zone_26N" "\0"
+    "WGS_72BE_UTM_zone_27N" "\0"
+    "WGS_72BE_UTM_zone_28N" "\0"
+    "WGS_72BE_UTM_zone_29N" "\0"
+    "WGS_72BE_UTM_zone_30N" "\0"
+    "WGS_72BE_UTM_zone_31N" "\0"
+    "WGS_72BE_UTM_zone_32N" "\0"
+    "WGS_72BE_UTM_zone_33N" "\0"
+    "WGS_72BE_UTM_zone_34N" "\0"
+    "WGS_72BE_UTM_zone_35N" "\0"
+    "WGS_72BE_UTM_zone_36N" "\0"
+    "WGS_72BE_UTM_zone_37N" "\0"
+    "WGS_72BE_UTM_zone_38N" "\0"
+    "WGS_72BE_UTM_zone_39N" "\0"
+    "WGS_72BE_UTM_zone_40N" "\0"
+    "WGS_72BE_UTM_zone_41N" "\0"
+    "WGS_72BE_UTM_zone_42N" "\0"
+    "WGS_72BE_UTM_zone_43N" "\0"
+    "WGS_72BE_UTM_zone_44N" "\0"
+    "WGS_72BE_UTM_zone_45N" "\0"
+    "WGS_72BE_UTM_zone_46N" "\0"
+    "WGS_72BE_UTM_zone_47N" "\0"
+    "WGS_72BE_UTM_zone_48N" "\0"
+    "WGS_72BE_UTM_zone_49N" "\0"
+    "WGS_72BE_UTM_zone_50N" "\0"
+    "WGS_72BE_UTM_zone_51N" "\0"
+    "WGS_72BE_UTM_zone_52N" "\0"
+    "WGS_72BE_UTM_zone_53N" "\0"
+    "WGS_72BE_UTM_zone_54N" "\0"
+    "WGS_72BE_UTM_zone_55N" "\0"
+    "WGS_72BE_UTM_zone_56N" "\0"
+    "WGS_72BE_UTM_zone_57N" "\0"
+    "WGS_72BE_UTM_zone_58N" "\0"
+    "WGS_72BE_UTM_zone_59N" "\0"
+    "WGS_72BE_UTM_zone_60N" "\0"
+    "WGS_72BE_UTM_zone_1S" "\0"
+    "WGS_72BE_UTM_zone_2S" "\0"
+    "WGS_72BE_UTM_zone_3S" "\0"
+    "WGS_72BE_UTM_zone_4S" "\0"
+    "WGS_72BE_UTM_zone_5S" "\0"
+    "WGS_72BE_UTM_zone_6S" "\0"
+    "WGS_72BE_UTM_zone_7S" "\0"
+    "WGS_72BE_UTM_zone_8S" "\0"
+    "WGS_72BE_UTM_zone_9S" "\0"
+    "WGS_72BE_UTM_zone_10S" "\0"
+    "WGS_72BE_UTM_zone_11S" "\0"
+    "WGS_72BE_UTM_zone_12S" "\0"
+    "WGS_72BE_UTM_zone_13S" "\0"
+    "WGS_72BE_UTM_zone_14S" "\0"
+    "WGS_72BE_UTM_zone_15S" "\0"
+    "WGS_72BE_UTM_zone_16S" "\0"
+    "WGS_72BE_UTM_zone_17S" "\0"
+    "WGS_72BE_UTM_zone_18S" "\0"
+    "WGS_72BE_UTM_zone_19S" "\0"
+    "WGS_72BE_UTM_zone_20S" "\0"
+    "WGS_72BE_UTM_zone_21S" "\0"
+    "WGS_72BE_UTM_zone_22S" "\0"
+    "WGS_72BE_UTM_zone_23S" "\0"
+    "WGS_72BE_UTM_zone_24S" "\0"
+    "WGS_72BE_UTM_zone_25S" "\0"
+    "WGS_72BE_UTM_zone_26S" "\0"
+    "WGS_72BE_UTM_zone_27S" "\0"
+    "WGS_72BE_UTM_zone_28S" "\0"
+    "WGS_72BE_UTM_zone_29S" "\0"
+    "WGS_72BE_UTM_zone_30S" "\0"
+    "WGS_72BE_UTM_zone_31S" "\0"
+    "WGS_72BE_UTM_zone_32S" "\0"
+    "WGS_72BE_UTM_zone_33S" "\0"
+    "WGS_72BE_UTM_zone_34S" "\0"
+    "WGS_72BE_UTM_zone_35S" "\0"
+    "WGS_72BE_UTM_zone_36S" "\0"
+    "WGS_72BE_UTM_zone_37S" "\0"
+    "WGS_72BE_UTM_zone_38S" "\0"
+    "WGS_72BE_UTM_zone_39S" "\0"
+    "WGS_72BE_UTM_zone_40S" "\0"
+    "WGS_72BE_UTM_zone_41S" "\0"
+    "WGS_72BE_UTM_zone_42S" "\0"
+    "WGS_72BE_UTM_zone_43S" "\0"
+    "WGS_72BE_UTM_zone_44S" "\0"
+    "WGS_72BE_UTM_zone_45S" "\0"
+    "WGS_72BE_UTM_zone_46S" "\0"
+    "WGS_72BE_UTM_zone_47S" "\0"
+    "WGS_72BE_UTM_zone_48S" "\0"
+    "WGS_72BE_UTM_zone_49S" "\0"
+    "WGS_72BE_UTM_zone_50S" "\0"
+    "WGS_72BE_UTM_zone_51S" "\0"
+    "WGS_72BE_UTM_zone_52S" "\0"
+    "WGS_72BE_UTM_zone_53S" "\0"
+    "WGS_72BE_UTM_zone_54S" "\0"
+    "WGS_72BE_UTM_zone_55S" "\0"
+    "WGS_72BE_UTM_zone_56S" "\0"
+    "WGS_72BE_UTM_zone_57S" "\0"
+    "WGS_72BE_UTM_zone_58S" "\0"
+    "WGS_72BE_UTM_zone_59S" "\0"
+    "WGS_72BE_UTM_zone_60S" "\0"
+    "WGS_84_UTM_zone_1N" "\0"
+    "WGS_84_UTM_zone_2N" "\0"
+    "WGS_84_UTM_zone_3N" "\0"
+    "WGS_84_UTM_zone_4N" "\0"
+    "WGS_84_UTM_zone_5N" "\0"
+    "WGS_84_UTM_zone_6N" "\0"
+    "WGS_84_UTM_zone_7N" "\0"
+    "WGS_84_UTM_zone_8N" "\0"
+    "WGS_84_UTM_zone_9N" "\0"
+    "WGS_84_UTM_zone_10N" "\0"
+    "WGS_84_UTM_zone_11N" "\0"
+    "WGS_84_UTM_zone_12N" "\0"
+    "WGS_84_UTM_zone_13N" "\0"
+    "WGS_84_UTM_zone_14N" "\0"
+    "WGS_84_UTM_zone_15N" "\0"
+    "WGS_84_UTM_zone_16N" "\0"
+    "WGS_84_UTM_zone_17N" "\0"
+    "WGS_84_UTM_zone_18N" "\0"
+    "WGS_84_UTM_zone_19N" "\0"
+    "WGS_84_UTM_zone_20N" "\0"
+    "WGS_84_UTM_zone_21N" "\0"
+    "WGS_84_UTM_zone_22N" "\0"
+    "WGS_84_UTM_zone_23N" "\0"
+    "WGS_84_UTM_zone_24N" "\0"
+    "WGS_84_UTM_zone_25N" "\0"
+    "WGS_84_UTM_zone_26N" "\0"
+    "WGS_84_UTM_zone_27N" "\0"
+    "WGS_84_UTM_zone_28N" "\0"
+    "WGS_84_UTM_zone_29N" "\0"
+    "WGS_84_UTM_zone_30N" "\0"
+    "WGS_84_UTM_zone_31N" "\0"
+    "WGS_84_UTM_zone_32N" "\0"
+    "WGS_84_UTM_zone_33N" "\0"
+    "WGS_84_UTM_zone_34N" "\0"
+    "WGS_84_UTM_zone_35N" "\0"
+    "WGS_84_UTM_zone_36N" "\0"
+    "WGS_84_UTM_zone_37N" "\0"
+    "WGS_84_UTM_zone_38N" "\0"
+    "WGS_84_UTM_zone_39N" "\0"
+    "WGS_84_UTM_zone_40N" "\0"
+    "WGS_84_UTM_zone_41N" "\0"
+    "WGS_84_UTM_zone_42N" "\0"
+    "WGS_84_UTM_zone_43N" "\0"
+    "WGS_84_UTM_zone_44N" "\0"
+    "WGS_84_UTM_zone_45N" "\0"
+    "WGS_84_UTM_zone_46N" "\0"
+    "WGS_84_UTM_zone_47N" "\0"
+    "WGS_84_UTM_zone_48N" "\0"
+    "WGS_84_UTM_zone_49N" "\0"
+    "WGS_84_UTM_zone_50N" "\0"
+    "WGS_84_UTM_zone_51N" "\0"
+    "WGS_84_UTM_zone_52N" "\0"
+    "WGS_84_UTM_zone_53N" "\0"
+    "WGS_84_UTM_zone_54N" "\0"
+    "WGS_84_UTM_zone_55N" "\0"
+    "WGS_84_UTM_zone_56N" "\0"
+    "WGS_84_UTM_zone_57N" "\0"
+    "WGS_84_UTM_zone_58N" "\0"
+    "WGS_84_UTM_zone_59N" "\0"
+    "WGS_84_UTM_zone_60N" "\0"
+    "WGS_84_UPS_North_N_E" "\0"
+    "WGS_84_Plate_Carree" "\0"
+    "WGS_84_BLM_14N_ftUS" "\0"
+    "WGS_84_BLM_15N_ftUS" "\0"
+    "WGS_84_BLM_16N_ftUS" "\0"
+    "WGS_84_BLM_17N_ftUS" "\0"
+    "WGS_84_UTM_zone_1S" "\0"
+    "WGS_84_UTM_zone_2S" "\0"
+    "WGS_84_UTM_zone_3S" "\0"
+    "WGS_84_UTM_zone_4S" "\0"
+    "WGS_84_UTM_zone_5S" "\0"
+    "WGS_84_UTM_zone_6S" "\0"
+    "WGS_84_UTM_zone_7S" "\0"
+    "WGS_84_UTM_zone_8S" "\0"
+    "WGS_84_UTM_zone_9S" "\0"
+    "WGS_84_UTM_zone_10S" "\0"
+    "WGS_84_UTM_zone_11S" "\0"
+    "WGS_84_UTM_zone_12S" "\0"
+    "WGS_84_UTM_zone_13S" "\0"
+    "WGS_84_UTM_zone_14S" "\0"
+    "WGS_84_UTM_zone_15S" "\0"
+    "WGS_84_UTM_zone_16S" "\0"
+    "WGS_84_UTM_zone_17S" "\0"
+    "WGS_84_UTM_zone_18S" "\0"
+    "WGS_84_UTM_zone_19S" "\0"
+    "WGS_84_UTM_zone_20S" "\0"
+    "WGS_84_UTM_zone_21S" "\0"
+    "WGS_84_UTM_zone_22S" "\0"
+    "WGS_84_UTM_zone_23S" "\0"
+    "WGS_84_UTM_zone_24S" "\0"
+    "WGS_84_UTM_zone_25S" "\0"
+    "WGS_84_UTM_zone_26S" "\0"
+    "WGS_84_UTM_zone_27S" "\0"
+    "WGS_84_UTM_zone_28S" "\0"
+    "WGS_84_UTM_zone_29S" "\0"
+    "WGS_84_UTM_zone_30S" "\0"
+    "WGS_84_UTM_zone_31S" "\0"
+    "WGS_84_UTM_zone_32S" "\0"
+    "WGS_84_UTM_zone_33S" "\0"
+    "WGS_84_UTM_zone_34S" "\0"
+    "WGS_84_UTM_zone_35S" "\0"
+    "WGS_84_UTM_zone_36S" "\0"
+    "WGS_84_UTM_zone_37S" "\0"
+    "WGS_84_UTM_zone_38S" "\0"
+    "WGS_84_UTM_zone_39S" "\0"
+    "WGS_84_UTM_zone_40S" "\0"
+    "WGS_84_UTM_zone_41S" "\0"
+    "WGS_84_UTM_zone_42S" "\0"
+    "WGS_84_UTM_zone_43S" "\0"
+    "WGS_84_UTM_zone_44S" "\0"
+    "WGS_84_UTM_zone_45S" "\0"
+    "WGS_84_UTM_zone_46S" "\0"
+    "WGS_84_UTM_zone_47S" "\0"
+    "WGS_84_UTM_zone_48S" "\0"
+    "WGS_84_UTM_zone_49S" "\0"
+    "WGS_84_UTM_zone_50S" "\0"
+    "WGS_84_UTM_zone_51S" "\0"
+    "WGS_84_UTM_zone_52S" "\0"
+    "WGS_84_UTM_zone_53S" "\0"
+    "WGS_84_UTM_zone_54S" "\0"
+    "WGS_84_UTM_zone_55S" "\0"
+    "WGS_84_UTM_zone_56S" "\0"
+    "WGS_84_UTM_zone_57S" "\0"
+    "WGS_84_UTM_zone_58S" "\0"
+    "WGS_84_UTM_zone_59S" "\0"
+    "WGS_84_UTM_zone_60S" "\0"
+    "WGS_84_UPS_South_N_E" "\0"
+    "WGS_84_TM_36_SE" "\0"
+    "Google_Maps_Global_Mercator" "\0"
+    "";
 
 static const qo_db_builtin_projcs qo_obj_projcs_data_tbl_list[] = {
-    {"Anguilla_1957_British_West_Indies_Grid", 2000, 4600, 43006, 9001, 0, 0, 5},
-    {"Antigua_1943_British_West_Indies_Grid", 2001, 4601, 43006, 9001, 0, 5, 5},
-    {"Dominica_1945_British_West_Indies_Grid", 2002, 4602, 43006, 9001, 0, 10, 5},
-    {"Grenada_1953_British_West_Indies_Grid", 2003, 4603, 43006, 9001, 0, 15, 5},
-    {"Montserrat_1958_British_West_Indies_Grid", 2004, 4604, 43006, 9001, 0, 20, 5},
-    {"St_Kitts_1955_British_West_Indies_Grid", 2005, 4605, 43006, 9001, 0, 25, 5},
-    {"St_Lucia_1955_British_West_Indies_Grid", 2006, 4606, 43006, 9001, 0, 30, 5},
-    {"St_Vincent_45_British_West_Indies_Grid", 2007, 4607, 43006, 9001, 0, 35, 5},
-    {"NAD27_CGQ77_SCoPQ_zone_2", 2008, 4609, 43006, 9001, 0, 40, 5},
-    {"NAD27_CGQ77_SCoPQ_zone_3", 2009, 4609, 43006, 9001, 0, 45, 5},
-    {"NAD27_CGQ77_SCoPQ_zone_4", 2010, 4609, 43006, 9001, 0, 50, 5},
-    {"NAD27_CGQ77_SCoPQ_zone_5", 2011, 4609, 43006, 9001, 0, 55, 5},
-    {"NAD27_CGQ77_SCoPQ_zone_6", 2012, 4609, 43006, 9001, 0, 60, 5},
-    {"NAD27_CGQ77_SCoPQ_zone_7", 2013, 4609, 43006, 9001, 0, 65, 5},
-    {"NAD27_CGQ77_SCoPQ_zone_8", 2014, 4609, 43006, 9001, 0, 70, 5},
-    {"NAD27_CGQ77_SCoPQ_zone_9", 2015, 4609, 43006, 9001, 0, 75, 5},
-    {"NAD27_CGQ77_SCoPQ_zone_10", 2016, 4609, 43006, 9001, 0, 80, 5},
-    {"NAD27_76_MTM_zone_8", 2017, 4608, 43006, 9001, 0, 85, 5},
-    {"NAD27_76_MTM_zone_9", 2018, 4608, 43006, 9001, 0, 90, 5},
-    {"NAD27_76_MTM_zone_10", 2019, 4608, 43006, 9001, 0, 95, 5},
-    {"NAD27_76_MTM_zone_11", 2020, 4608, 43006, 9001, 0, 100, 5},
-    {"NAD27_76_MTM_zone_12", 2021, 4608, 43006, 9001, 0, 105, 5},
-    {"NAD27_76_MTM_zone_13", 2022, 4608, 43006, 9001, 0, 110, 5},
-    {"NAD27_76_MTM_zone_14", 2023, 4608, 43006, 9001, 0, 115, 5},
-    {"NAD27_76_MTM_zone_15", 2024, 4608, 43006, 9001, 0, 120, 5},
-    {"NAD27_76_MTM_zone_16", 2025, 4608, 43006, 9001, 0, 125, 5},
-    {"NAD27_76_MTM_zone_17", 2026, 4608, 43006, 9001, 0, 130, 5},
-    {"NAD27_76_UTM_zone_15N", 2027, 4608, 43006, 9001, 0, 135, 5},
-    {"NAD27_76_UTM_zone_16N", 2028, 4608, 43006, 9001, 0, 140, 5},
-    {"NAD27_76_UTM_zone_17N", 2029, 4608, 43006, 9001, 0, 145, 5},
-    {"NAD27_76_UTM_zone_18N", 2030, 4608, 43006, 9001, 0, 150, 5},
-    {"NAD27_CGQ77_UTM_zone_17N", 2031, 4609, 43006, 9001, 0, 155, 5},
-    {"NAD27_CGQ77_UTM_zone_18N", 2032, 4609, 43006, 9001, 0, 160, 5},
-    {"NAD27_CGQ77_UTM_zone_19N", 2033, 4609, 43006, 9001, 0, 165, 5},
-    {"NAD27_CGQ77_UTM_zone_20N", 2034, 4609, 43006, 9001, 0, 170, 5},
-    {"NAD27_CGQ77_UTM_zone_21N", 2035, 4609, 43006, 9001, 0, 175, 5},
-    {"NAD83_CSRS98_New_Brunswick_Stereo", 2036, 4140, 43038, 9001, 0, 180, 5},
-    {"NAD83_CSRS98_UTM_zone_19N", 2037, 4140, 43006, 9001, 0, 185, 5},
-    {"NAD83_CSRS98_UTM_zone_20N", 2038, 4140, 43006, 9001, 0, 190, 5},
-    {"Israel_1993_Israeli_TM_Grid", 2039, 4141, 43006, 9001, 0, 195, 5},
-    {"Locodjo_1965_UTM_zone_30N", 2040, 4142, 43006, 9001, 0, 200, 5},
-    {"Abidjan_1987_UTM_zone_30N", 2041, 4143, 43006, 9001, 0, 205, 5},
-    {"Locodjo_1965_UTM_zone_29N", 2042, 4142, 43006, 9001, 0, 210, 5},
-    {"Abidjan_1987_UTM_zone_29N", 2043, 4143, 43006, 9001, 0, 215, 5},
-    {"Hanoi_1972_Gauss_Kruger_zone_18", 2044, 4147, 43006, 9001, 0, 220, 5},
-    {"Hanoi_1972_Gauss_Kruger_zone_19", 2045, 4147, 43006, 9001, 0, 225, 5},
-    {"CH1903_LV95", 2056, 4150, 43037, 9001, 0, 230, 7},
-    {"Rassadiran_Nakhl_e_Taqi", 2057, 4153, 43037, 9001, 0, 237, 7},
-    {"ED50_ED77_UTM_zone_38N", 2058, 4154, 43006, 9001, 0, 244, 5},
-    {"ED50_ED77_UTM_zone_39N", 2059, 4154, 43006, 9001, 0, 249, 5},
-    {"ED50_ED77_UTM_zone_40N", 2060, 4154, 43006, 9001, 0, 254, 5},
-    {"ED50_ED77_UTM_zone_41N", 2061, 4154, 43006, 9001, 0, 259, 5},
-    {"Madrid_1870_Madrid_Spain_LCC", 2062, 4903, 43091, 9001, 0, 264, 5},
-    {"Dabola_1981_UTM_zone_28N", 2063, 4315, 43006, 9001, 0, 269, 5},
-    {"Dabola_1981_UTM_zone_29N", 2064, 4315, 43006, 9001, 0, 274, 5},
-    {"S_JTSK_Ferro_Krovak", 2065, 4818, 43039, 9001, 0, 279, 7},
-    {"Mount_Dillon_Tobago_Grid", 2066, 4157, 43028, 9039, 0, 286, 4},
-    {"Naparima_1955_UTM_zone_20N", 2067, 4158, 43006, 9001, 0, 290, 5},
-    {"ELD79_Libya_zone_5", 2068, 4159, 43006, 9001, 0, 295, 5},
-    {"ELD79_Libya_zone_6", 2069, 4159, 43006, 9001, 0, 300, 5},
-    {"ELD79_Libya_zone_7", 2070, 4159, 43006, 9001, 0, 305, 5},
-    {"ELD79_Libya_zone_8", 2071, 4159, 43006, 9001, 0, 310, 5},
-    {"ELD79_Libya_zone_9", 2072, 4159, 43006, 9001, 0, 315, 5},
-    {"ELD79_Libya_zone_10", 2073, 4159, 43006, 9001, 0, 320, 5},
-    {"ELD79_Libya_zone_11", 2074, 4159, 43006, 9001, 0, 325, 5},
-    {"ELD79_Libya_zone_12", 2075, 4159, 43006, 9001, 0, 330, 5},
-    {"ELD79_Libya_zone_13", 2076, 4159, 43006, 9001, 0, 335, 5},
-    {"ELD79_UTM_zone_32N", 2077, 4159, 43006, 9001, 0, 340, 5},
-    {"ELD79_UTM_zone_33N", 2078, 4159, 43006, 9001, 0, 345, 5},
-    {"ELD79_UTM_zone_34N", 2079, 4159, 43006, 9001, 0, 350, 5},
-    {"ELD79_UTM_zone_35N", 2080, 4159, 43006, 9001, 0, 355, 5},
-    {"Chos_Malal_1914_Argentina_2", 2081, 4160, 43006, 9001, 0, 360, 5},
-    {"Pampa_del_Castillo_Argentina_2", 2082, 4161, 43006, 9001, 0, 365, 5},
-    {"Hito_XVIII_1963_Argentina_2", 2083, 4254, 43006, 9001, 0, 370, 5},
-    {"Hito_XVIII_1963_UTM_zone_19S", 2084, 4254, 43006, 9001, 0, 375, 5},
-    {"NAD27_Cuba_Norte", 2085, 4267, 43091, 9001, 0, 380, 5},
-    {"NAD27_Cuba_Sur", 2086, 4267, 43091, 9001, 0, 385, 5},
-    {"ELD79_TM_12_NE", 2087, 4159, 43006, 9001, 0, 390, 5},
-    {"Carthage_TM_11_NE", 2088, 4223, 43006, 9001, 0, 395, 5},
-    {"Yemen_NGN96_UTM_zone_38N", 2089, 4163, 43006, 9001, 0, 400, 5},
-    {"Yemen_NGN96_UTM_zone_39N", 2090, 4163, 43006, 9001, 0, 405, 5},
-    {"South_Yemen_Gauss_Kruger_zone_8", 2091, 4164, 43006, 9001, 0, 410, 5},
-    {"South_Yemen_Gauss_Kruger_zone_9", 2092, 4164, 43006, 9001, 0, 415, 5},
-    {"Hanoi_1972_GK_106_NE", 2093, 4147, 43006, 9001, 0, 420, 5},
-    {"WGS_72BE_TM_106_NE", 2094, 4324, 43006, 9001, 0, 425, 5},
-    {"Bissau_UTM_zone_28N", 2095, 4165, 43006, 9001, 0, 430, 5},
-    {"Korean_1985_East_Belt", 2096, 4162, 43006, 9001, 0, 435, 5},
-    {"Korean_1985_Central_Belt", 2097, 4162, 43006, 9001, 0, 440, 5},
-    {"Korean_1985_West_Belt", 2098, 4162, 43006, 9001, 0, 445, 5},
-    {"Qatar_1948_Qatar_Grid", 2099, 4286, 43028, 9001, 0, 450, 4},
-    {"GGRS87_Greek_Grid", 2100, 4121, 43006, 9001, 0, 454, 5},
-    {"Lake_Maracaibo_Grid_M1", 2101, 4249, 43091, 9001, 0, 459, 5},
-    {"Lake_Maracaibo_Grid", 2102, 4249, 43091, 9001, 0, 464, 5},
-    {"Lake_Maracaibo_Grid_M3", 2103, 4249, 43091, 9001, 0, 469, 5},
-    {"Lake_Maracaibo_La_Rosa_Grid", 2104, 4249, 43091, 9001, 0, 474, 5},
-    {"NZGD2000_Mount_Eden_2000", 2105, 4167, 43006, 9001, 0, 479, 5},
-    {"NZGD2000_Bay_of_Plenty_2000", 2106, 4167, 43006, 9001, 0, 484, 5},
-    {"NZGD2000_Poverty_Bay_2000", 2107, 4167, 43006, 9001, 0, 489, 5},
-    {"NZGD2000_Hawkes_Bay_2000", 2108, 4167, 43006, 9001, 0, 494, 5},
-    {"NZGD2000_Taranaki_2000", 2109, 4167, 43006, 9001, 0, 499, 5},
-    {"NZGD2000_Tuhirangi_2000", 2110, 4167, 43006, 9001, 0, 504, 5},
-    {"NZGD2000_Wanganui_2000", 2111, 4167, 43006, 9001, 0, 509, 5},
-    {"NZGD2000_Wairarapa_2000", 2112, 4167, 43006, 9001, 0, 514, 5},
-    {"NZGD2000_Wellington_2000", 2113, 4167, 43006, 9001, 0, 519, 5},
-    {"NZGD2000_Collingwood_2000", 2114, 4167, 43006, 9001, 0, 524, 5},
-    {"NZGD2000_Nelson_2000", 2115, 4167, 43006, 9001, 0, 529, 5},
-    {"NZGD2000_Karamea_2000", 2116, 4167, 43006, 9001, 0, 534, 5},
-    {"NZGD2000_Buller_2000", 2117, 4167, 43006, 9001, 0, 539, 5},
-    {"NZGD2000_Grey_2000", 2118, 4167, 43006, 9001, 0, 544, 5},
-    {"NZGD2000_Amuri_2000", 2119, 4167, 43006, 9001, 0, 549, 5},
-    {"NZGD2000_Marlborough_2000", 2120, 4167, 43006, 9001, 0, 554, 5},
-    {"NZGD2000_Hokitika_2000", 2121, 4167, 43006, 9001, 0, 559, 5},
-    {"NZGD2000_Okarito_2000", 2122, 4167, 43006, 9001, 0, 564, 5},
-    {"NZGD2000_Jacksons_Bay_2000", 2123, 4167, 43006, 9001, 0, 569, 5},
-    {"NZGD2000_Mount_Pleasant_2000", 2124, 4167, 43006, 9001, 0, 574, 5},
-    {"NZGD2000_Gawler_2000", 2125, 4167, 43006, 9001, 0, 579, 5},
-    {"NZGD2000_Timaru_2000", 2126, 4167, 43006, 9001, 0, 584, 5},
-    {"NZGD2000_Lindis_Peak_2000", 2127, 4167, 43006, 9001, 0, 589, 5},
-    {"NZGD2000_Mount_Nicholas_2000", 2128, 4167, 43006, 9001, 0, 594, 5},
-    {"NZGD2000_Mount_York_2000", 2129, 4167, 43006, 9001, 0, 599, 5},
-    {"NZGD2000_Observation_Point_2000", 2130, 4167, 43006, 9001, 0, 604, 5},
-    {"NZGD2000_North_Taieri_2000", 2131, 4167, 43006, 9001, 0, 609, 5},
-    {"NZGD2000_Bluff_2000", 2132, 4167, 43006, 9001, 0, 614, 5},
-    {"NZGD2000_UTM_zone_58S", 2133, 4167, 43006, 9001, 0, 619, 5},
-    {"NZGD2000_UTM_zone_59S", 2134, 4167, 43006, 9001, 0, 624, 5},
-    {"NZGD2000_UTM_zone_60S", 2135, 4167, 43006, 9001, 0, 629, 5},
-    {"Accra_Ghana_Grid", 2136, 4168, 43006, 9094, 0, 634, 5},
-    {"Accra_TM_1_NW", 2137, 4168, 43006, 9001, 0, 639, 5},
-    {"NAD27_CGQ77_Quebec_Lambert", 2138, 4609, 43092, 9001, 0, 644, 6},
-    {"NAD83_CSRS98_SCoPQ_zone_2", 2139, 4140, 43006, 9001, 0, 650, 5},
-    {"NAD83_CSRS98_MTM_zone_3", 2140, 4140, 43006, 9001, 0, 655, 5},
-    {"NAD83_CSRS98_MTM_zone_4", 2141, 4140, 43006, 9001, 0, 660, 5},
-    {"NAD83_CSRS98_MTM_zone_5", 2142, 4140, 43006, 9001, 0, 665, 5},
-    {"NAD83_CSRS98_MTM_zone_6", 2143, 4140, 43006, 9001, 0, 670, 5},
-    {"NAD83_CSRS98_MTM_zone_7", 2144, 4140, 43006, 9001, 0, 675, 5},
-    {"NAD83_CSRS98_MTM_zone_8", 2145, 4140, 43006, 9001, 0, 680, 5},
-    {"NAD83_CSRS98_MTM_zone_9", 2146, 4140, 43006, 9001, 0, 685, 5},
-    {"NAD83_CSRS98_MTM_zone_10", 2147, 4140, 43006, 9001, 0, 690, 5},
-    {"NAD83_CSRS98_UTM_zone_21N", 2148, 4140, 43006, 9001, 0, 695, 5},
-    {"NAD83_CSRS98_UTM_zone_18N", 2149, 4140, 43006, 9001, 0, 700, 5},
-    {"NAD83_CSRS98_UTM_zone_17N", 2150, 4140, 43006, 9001, 0, 705, 5},
-    {"NAD83_CSRS98_UTM_zone_13N", 2151, 4140, 43006, 9001, 0, 710, 5},
-    {"NAD83_CSRS98_UTM_zone_12N", 2152, 4140, 43006, 9001, 0, 715, 5},
-    {"NAD83_CSRS98_UTM_zone_11N", 2153, 4140, 43006, 9001, 0, 720, 5},
-    {"RGF93_v1_Lambert_93", 2154, 4171, 43092, 9001, 0, 725, 6},
-    {"American_Samoa_1962_American_Samoa_Lambert", 2155, 4169, 43091, 9003, 0, 731, 5},
-    {"NAD83_HARN_UTM_zone_59S", 2156, 4152, 43006, 9001, 0, 736, 5},
-    {"IRENET95_Irish_Transverse_Mercator", 2157, 4173, 43006, 9001, 0, 741, 5},
-    {"IRENET95_UTM_zone_29N", 2158, 4173, 43006, 9001, 0, 746, 5},
-    {"Sierra_Leone_1924_New_Colony_Grid", 2159, 4174, 43006, 9094, 0, 751, 5},
-    {"Sierra_Leone_1924_New_War_Office_Grid", 2160, 4174, 43006, 9094, 0, 756, 5},
-    {"Sierra_Leone_1968_UTM_zone_28N", 2161, 4175, 43006, 9001, 0, 761, 5},
-    {"Sierra_Leone_1968_UTM_zone_29N", 2162, 4175, 43006, 9001, 0, 766, 5},
-    {"US_National_Atlas_Equal_Area", 2163, 4052, 43133, 9001, 0, 771, 4},
-    {"Locodjo_1965_TM_5_NW", 2164, 4142, 43006, 9001, 0, 775, 5},
-    {"Abidjan_1987_TM_5_NW", 2165, 4143, 43006, 9001, 0, 780, 5},
-    {"Pulkovo_1942_83_Gauss_Kruger_zone_3", 2166, 4178, 43006, 9001, 0, 785, 5},
-    {"Pulkovo_1942_83_Gauss_Kruger_zone_4", 2167, 4178, 43006, 9001, 0, 790, 5},
-    {"Pulkovo_1942_83_Gauss_Kruger_zone_5", 2168, 4178, 43006, 9001, 0, 795, 5},
-    {"LUREF_Luxembourg_TM", 2169, 4181, 43006, 9001, 0, 800, 5},
-    {"MGI_Slovenia_Grid", 2170, 4312, 43006, 9001, 0, 805, 5},
-    {"Pulkovo_1942_58_Poland_zone_I", 2171, 4179, 43038, 9001, 0, 810, 5},
-    {"Pulkovo_1942_58_Poland_zone_II", 2172, 4179, 43038, 9001, 0, 815, 5},
-    {"Pulkovo_1942_58_Poland_zone_III", 2173, 4179, 43038, 9001, 0, 820, 5},
-    {"Pulkovo_1942_58_Poland_zone_IV", 2174, 4179, 43038, 9001, 0, 825, 5},
-    {"Pulkovo_1942_58_Poland_zone_V", 2175, 4179, 43006, 9001, 0, 830, 5},
-    {"ETRF2000_PL_CS2000_15", 2176, 9702, 43006, 9001, 0, 835, 5},
-    {"ETRF2000_PL_CS2000_18", 2177, 9702, 43006, 9001, 0, 840, 5},
-    {"ETRF2000_PL_CS2000_21", 2178, 9702, 43006, 9001, 0, 845, 5},
-    {"ETRF2000_PL_CS2000_24", 2179, 9702, 43006, 9001, 0, 850, 5},
-    {"ETRF2000_PL_CS92", 2180, 9702, 43006, 9001, 0, 855, 5},
-    {"Azores_Occidental_1939_UTM_zone_25N", 2188, 4182, 43006, 9001, 0, 860, 5},
-    {"Azores_Central_1948_UTM_zone_26N", 2189, 4183, 43006, 9001, 0, 865, 5},
-    {"Azores_Oriental_1940_UTM_zone_26N", 2190, 4184, 43006, 9001, 0, 870, 5},
-    {"Madeira_1936_UTM_zone_28N", 2191, 4185, 43006, 9001, 0, 875, 5},
-    {"ED50_France_EuroLambert", 2192, 4230, 43091, 9001, 0, 880, 5},
-    {"NZGD2000_New_Zealand_Transverse_Mercator_2000", 2193, 4167, 43006, 9001, 0, 885, 5},
-    {"American_Samoa_1962_American_Samoa_Lambert", 2194, 4169, 43091, 9003, 0, 890, 5},
-    {"NAD83_HARN_UTM_zone_2S", 2195, 4152, 43006, 9001, 0, 895, 5},
-    {"ETRS89_Kp2000_Jutland", 2196, 4258, 43006, 9001, 0, 900, 5},
-    {"ETRS89_Kp2000_Zealand", 2197, 4258, 43006, 9001, 0, 905, 5},
-    {"ETRS89_Kp2000_Bornholm", 2198, 4258, 43006, 9001, 0, 910, 5},
-    {"Albanian_1987_Gauss_Kruger_zone_4", 2199, 4191, 43006, 9001, 0, 915, 5},
-    {"ATS77_New_Brunswick_Stereographic_ATS77", 2200, 4122, 43038, 9001, 0, 920, 5},
-    {"REGVEN_UTM_zone_18N", 2201, 4189, 43006, 9001, 0, 925, 5},
-    {"REGVEN_UTM_zone_19N", 2202, 4189, 43006, 9001, 0, 930, 5},
-    {"REGVEN_UTM_zone_20N", 2203, 4189, 43006, 9001, 0, 935, 5},
-    {"NAD27_Tennessee", 2204, 4267, 43092, 9003, 0, 940, 6},
-    {"NAD83_Kentucky_North", 2205, 4269, 43092, 9001, 0, 946, 6},
-    {"ED50_3_degree_Gauss_Kruger_zone_9", 2206, 4230, 43006, 9001, 0, 952, 5},
-    {"ED50_3_degree_Gauss_Kruger_zone_10", 2207, 4230, 43006, 9001, 0, 957, 5},
-    {"ED50_3_degree_Gauss_Kruger_zone_11", 2208, 4230, 43006, 9001, 0, 962, 5},
-    {"ED50_3_degree_Gauss_Kruger_zone_12", 2209, 4230, 43006, 9001, 0, 967, 5},
-    {"ED50_3_degree_Gauss_Kruger_zone_13", 2210, 4230, 43006, 9001, 0, 972, 5},
-    {"ED50_3_degree_Gauss_Kruger_zone_14", 2211, 4230, 43006, 9001, 0, 977, 5},
-    {"ED50_3_degree_Gauss_Kruger_zone_15", 2212, 4230, 43006, 9001, 0, 982, 5},
-    {"ETRS89_TM_30_NE", 2213, 4258, 43006, 9001, 0, 987, 5},
-    {"Douala_1948_AOF_west", 2214, 4192, 43006, 9001, 0, 992, 5},
-    {"Manoca_1962_UTM_zone_32N", 2215, 4193, 43006, 9001, 0, 997, 5},
-    {"Qornoq_1927_UTM_zone_22N", 2216, 4194, 43006, 9001, 0, 1002, 5},
-    {"Qornoq_1927_UTM_zone_23N", 2217, 4194, 43006, 9001, 0, 1007, 5},
-    {"ATS77_UTM_zone_19N", 2219, 4122, 43006, 9001, 0, 1012, 5},
-    {"ATS77_UTM_zone_20N", 2220, 4122, 43006, 9001, 0, 1017, 5},
-    {"NAD83_Arizona_East_ft", 2222, 4269, 43006, 9002, 0, 1022, 5},
-    {"NAD83_Arizona_Central_ft", 2223, 4269, 43006, 9002, 0, 1027, 5},
-    {"NAD83_Arizona_West_ft", 2224, 4269, 43006, 9002, 0, 1032, 5},
-    {"NAD83_California_zone_1_ftUS", 2225, 4269, 43092, 9003, 0, 1037, 6},
-    {"NAD83_California_zone_2_ftUS", 2226, 4269, 43092, 9003, 0, 1043, 6},
-    {"NAD83_California_zone_3_ftUS", 2227, 4269, 43092, 9003, 0, 1049, 6},
-    {"NAD83_California_zone_4_ftUS", 2228, 4269, 43092, 9003, 0, 1055, 6},
-    {"NAD83_California_zone_5_ftUS", 2229, 4269, 43092, 9003, 0, 1061, 6},
-    {"NAD83_California_zone_6_ftUS", 2230, 4269, 43092, 9003, 0, 1067, 6},
-    {"NAD83_Colorado_North_ftUS", 2231, 4269, 43092, 9003, 0, 1073, 6},
-    {"NAD83_Colorado_Central_ftUS", 2232, 4269, 43092, 9003, 0, 1079, 6},
-    {"NAD83_Colorado_South_ftUS", 2233, 4269, 43092, 9003, 0, 1085, 6},
-    {"NAD83_Connecticut_ftUS", 2234, 4269, 43092, 9003, 0, 1091, 6},
-    {"NAD83_Delaware_ftUS", 2235, 4269, 43006, 9003, 0, 1097, 5},
-    {"NAD83_Florida_East_ftUS", 2236, 4269, 43006, 9003, 0, 1102, 5},
-    {"NAD83_Florida_West_ftUS", 2237, 4269, 43006, 9003, 0, 1107, 5},
-    {"NAD83_Florida_North_ftUS", 2238, 4269, 43092, 9003, 0, 1112, 6},
-    {"NAD83_Georgia_East_ftUS", 2239, 4269, 43006, 9003, 0, 1118, 5},
-    {"NAD83_Georgia_West_ftUS", 2240, 4269, 43006, 9003, 0, 1123, 5},
-    {"NAD83_Idaho_East_ftUS", 2241, 4269, 43006, 9003, 0, 1128, 5},
-    {"NAD83_Idaho_Central_ftUS", 2242, 4269, 43006, 9003, 0, 1133, 5},
-    {"NAD83_Idaho_West_ftUS", 2243, 4269, 43006, 9003, 0, 1138, 5},
-    {"NAD83_Indiana_East_ftUS", 2244, 4269, 43006, 9003, 0, 1143, 5},
-    {"NAD83_Indiana_West_ftUS", 2245, 4269, 43006, 9003, 0, 1148, 5},
-    {"NAD83_Kentucky_North_ftUS", 2246, 4269, 43092, 9003, 0, 1153, 6},
-    {"NAD83_Kentucky_South_ftUS", 2247, 4269, 43092, 9003, 0, 1159, 6},
-    {"NAD83_Maryland_ftUS", 2248, 4269, 43092, 9003, 0, 1165, 6},
-    {"NAD83_Massachusetts_Mainland_ftUS", 2249, 4269, 43092, 9003, 0, 1171, 6},
-    {"NAD83_Massachusetts_Island_ftUS", 2250, 4269, 43092, 9003, 0, 1177, 6},
-    {"NAD83_Michigan_North_ft", 2251, 4269, 43092, 9002, 0, 1183, 6},
-    {"NAD83_Michigan_Central_ft", 2252, 4269, 43092, 9002, 0, 1189, 6},
-    {"NAD83_Michigan_South_ft", 2253, 4269, 43092, 9002, 0, 1195, 6},
-    {"NAD83_Mississippi_East_ftUS", 2254, 4269, 43006, 9003, 0, 1201, 5},
-    {"NAD83_Mississippi_West_ftUS", 2255, 4269, 43006, 9003, 0, 1206, 5},
-    {"NAD83_Montana_ft", 2256, 4269, 43092, 9002, 0, 1211, 6},
-    {"NAD83_New_Mexico_East_ftUS", 2257, 4269, 43006, 9003, 0, 1217, 5},
-    {"NAD83_New_Mexico_Central_ftUS", 2258, 4269, 43006, 9003, 0, 1222, 5},
-    {"NAD83_New_Mexico_West_ftUS", 2259, 4269, 43006, 9003, 0, 1227, 5},
-    {"NAD83_New_York_East_ftUS", 2260, 4269, 43006, 9003, 0, 1232, 5},
-    {"NAD83_New_York_Central_ftUS", 2261, 4269, 43006, 9003, 0, 1237, 5},
-    {"NAD83_New_York_West_ftUS", 2262, 4269, 43006, 9003, 0, 1242, 5},
-    {"NAD83_New_York_Long_Island_ftUS", 2263, 4269, 43092, 9003, 0, 1247, 6},
-    {"NAD83_North_Carolina_ftUS", 2264, 4269, 43092, 9003, 0, 1253, 6},
-    {"NAD83_North_Dakota_North_ft", 2265, 4269, 43092, 9002, 0, 1259, 6},
-    {"NAD83_North_Dakota_South_ft", 2266, 4269, 43092, 9002, 0, 1265, 6},
-    {"NAD83_Oklahoma_North_ftUS", 2267, 4269, 43092, 9003, 0, 1271, 6},
-    {"NAD83_Oklahoma_South_ftUS", 2268, 4269, 43092, 9003, 0, 1277, 6},
-    {"NAD83_Oregon_North_ft", 2269, 4269, 43092, 9002, 0, 1283, 6},
-    {"NAD83_Oregon_South_ft", 2270, 4269, 43092, 9002, 0, 1289, 6},
-    {"NAD83_Pennsylvania_North_ftUS", 2271, 4269, 43092, 9003, 0, 1295, 6},
-    {"NAD83_Pennsylvania_South_ftUS", 2272, 4269, 43092, 9003, 0, 1301, 6},
-    {"NAD83_South_Carolina_ft", 2273, 4269, 43092, 9002, 0, 1307, 6},
-    {"NAD83_Tennessee_ftUS", 2274, 4269, 43092, 9003, 0, 1313, 6},
-    {"NAD83_Texas_North_ftUS", 2275, 4269, 43092, 9003, 0, 1319, 6},
-    {"NAD83_Texas_North_Central_ftUS", 2276, 4269, 43092, 9003, 0, 1325, 6},
-    {"NAD83_Texas_Central_ftUS", 2277, 4269, 43092, 9003, 0, 1331, 6},
-    {"NAD83_Texas_South_Central_ftUS", 2278, 4269, 43092, 9003, 0, 1337, 6},
-    {"NAD83_Texas_South_ftUS", 2279, 4269, 43092, 9003, 0, 1343, 6},
-    {"NAD83_Utah_North_ft", 2280, 4269, 43092, 9002, 0, 1349, 6},
-    {"NAD83_Utah_Central_ft", 2281, 4269, 43092, 9002, 0, 1355, 6},
-    {"NAD83_Utah_South_ft", 2282, 4269, 43092, 9002, 0, 1361, 6},
-    {"NAD83_Virginia_North_ftUS", 2283, 4269, 43092, 9003, 0, 1367, 6},
-    {"NAD83_Virginia_South_ftUS", 2284, 4269, 43092, 9003, 0, 1373, 6},
-    {"NAD83_Washington_North_ftUS", 2285, 4269, 43092, 9003, 0, 1379, 6},
-    {"NAD83_Washington_South_ftUS", 2286, 4269, 43092, 9003, 0, 1385, 6},
-    {"NAD83_Wisconsin_North_ftUS", 2287, 4269, 43092, 9003, 0, 1391, 6},
-    {"NAD83_Wisconsin_Central_ftUS", 2288, 4269, 43092, 9003, 0, 1397, 6},
-    {"NAD83_Wisconsin_South_ftUS", 2289, 4269, 43092, 9003, 0, 1403, 6},
-    {"ATS77_Prince_Edward_Isl_Stereographic_ATS77", 2290, 4122, 43038, 9001, 0, 1409, 5},
-    {"NAD83_CSRS98_Prince_Edward_Isl_Stereographic_NAD83", 2291, 4122, 43038, 9001, 0, 1414, 5},
-    {"NAD83_CSRS98_Prince_Edward_Isl_Stereographic_NAD83", 2292, 4140, 43038, 9001, 0, 1419, 5},
-    {"ATS77_MTM_Nova_Scotia_zone_4", 2294, 4122, 43006, 9001, 0, 1424, 5},
-    {"ATS77_MTM_Nova_Scotia_zone_5", 2295, 4122, 43006, 9001, 0, 1429, 5},
-    {"Batavia_TM_109_SE", 2308, 4211, 43006, 9001, 0, 1434, 5},
-    {"WGS_84_TM_116_SE", 2309, 4326, 43006, 9001, 0, 1439, 5},
-    {"WGS_84_TM_132_SE", 2310, 4326, 43006, 9001, 0, 1444, 5},
-    {"WGS_84_TM_6_NE", 2311, 4326, 43006, 9001, 0, 1449, 5},
-    {"Garoua_UTM_zone_33N", 2312, 4197, 43006, 9001, 0, 1454, 5},
-    {"Kousseri_UTM_zone_33N", 2313, 4198, 43006, 9001, 0, 1459, 5},
-    {"Trinidad_1903_Trinidad_Grid_ftCla", 2314, 4302, 43028, 9005, 0, 1464, 4},
-    {"Campo_Inchauspe_UTM_zone_19S", 2315, 4221, 43006, 9001, 0, 1468, 5},
-    {"Campo_Inchauspe_UTM_zone_20S", 2316, 4221, 43006, 9001, 0, 1473, 5},
-    {"PSAD56_ICN_Regional", 2317, 4248, 43092, 9001, 0, 1478, 6},
-    {"Ain_el_Abd_Aramco_Lambert", 2318, 4204, 43092, 9001, 0, 1484, 6},
-    {"ED50_TM27", 2319, 4230, 43006, 9001, 0, 1490, 5},
-    {"ED50_TM30", 2320, 4230, 43006, 9001, 0, 1495, 5},
-    {"ED50_TM33", 2321, 4230, 43006, 9001, 0, 1500, 5},
-    {"ED50_TM36", 2322, 4230, 43006, 9001, 0, 1505, 5},
-    {"ED50_TM39", 2323, 4230, 43006, 9001, 0, 1510, 5},
-    {"ED50_TM42", 2324, 4230, 43006, 9001, 0, 1515, 5},
-    {"ED50_TM45", 2325, 4230, 43006, 9001, 0, 1520, 5},
-    {"Hong_Kong_1980_Grid_System", 2326, 4611, 43006, 9001, 0, 1525, 5},
-    {"Xian_1980_Gauss_Kruger_zone_13", 2327, 4610, 43006, 9001, 0, 1530, 5},
-    {"Xian_1980_Gauss_Kruger_zone_14", 2328, 4610, 43006, 9001, 0, 1535, 5},
-    {"Xian_1980_Gauss_Kruger_zone_15", 2329, 4610, 43006, 9001, 0, 1540, 5},
-    {"Xian_1980_Gauss_Kruger_zone_16", 2330, 4610, 43006, 9001, 0, 1545, 5},
-    {"Xian_1980_Gauss_Kruger_zone_17", 2331, 4610, 43006, 9001, 0, 1550, 5},
-    {"Xian_1980_Gauss_Kruger_zone_18", 2332, 4610, 43006, 9001, 0, 1555, 5},
-    {"Xian_1980_Gauss_Kruger_zone_19", 2333, 4610, 43006, 9001, 0, 1560, 5},
-    {"Xian_1980_Gauss_Kruger_zone_20", 2334, 4610, 43006, 9001, 0, 1565, 5},
-    {"Xian_1980_Gauss_Kruger_zone_21", 2335, 4610, 43006, 9001, 0, 1570, 5},
-    {"Xian_1980_Gauss_Kruger_zone_22", 2336, 4610, 43006, 9001, 0, 1575, 5},
-    {"Xian_1980_Gauss_Kruger_zone_23", 2337, 4610, 43006, 9001, 0, 1580, 5},
-    {"Xian_1980_Gauss_Kruger_CM_75E", 2338, 4610, 43006, 9001, 0, 1585, 5},
-    {"Xian_1980_Gauss_Kruger_CM_81E", 2339, 4610, 43006, 9001, 0, 1590, 5},
-    {"Xian_1980_Gauss_Kruger_CM_87E", 2340, 4610, 43006, 9001, 0, 1595, 5},
-    {"Xian_1980_Gauss_Kruger_CM_93E", 2341, 4610, 43006, 9001, 0, 1600, 5},
-    {"Xian_1980_Gauss_Kruger_CM_99E", 2342, 4610, 43006, 9001, 0, 1605, 5},
-    {"Xian_1980_Gauss_Kruger_CM_105E", 2343, 4610, 43006, 9001, 0, 1610, 5},
-    {"Xian_1980_Gauss_Kruger_CM_111E", 2344, 4610, 43006, 9001, 0, 1615, 5},
-    {"Xian_1980_Gauss_Kruger_CM_117E", 2345, 4610, 43006, 9001, 0, 1620, 5},
-    {"Xian_1980_Gauss_Kruger_CM_123E", 2346, 4610, 43006, 9001, 0, 1625, 5},
-    {"Xian_1980_Gauss_Kruger_CM_129E", 2347, 4610, 43006, 9001, 0, 1630, 5},
-    {"Xian_1980_Gauss_Kruger_CM_135E", 2348, 4610, 43006, 9001, 0, 1635, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_25", 2349, 4610, 43006, 9001, 0, 1640, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_26", 2350, 4610, 43006, 9001, 0, 1645, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_27", 2351, 4610, 43006, 9001, 0, 1650, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_28", 2352, 4610, 43006, 9001, 0, 1655, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_29", 2353, 4610, 43006, 9001, 0, 1660, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_30", 2354, 4610, 43006, 9001, 0, 1665, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_31", 2355, 4610, 43006, 9001, 0, 1670, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_32", 2356, 4610, 43006, 9001, 0, 1675, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_33", 2357, 4610, 43006, 9001, 0, 1680, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_34", 2358, 4610, 43006, 9001, 0, 1685, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_35", 2359, 4610, 43006, 9001, 0, 1690, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_36", 2360, 4610, 43006, 9001, 0, 1695, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_37", 2361, 4610, 43006, 9001, 0, 1700, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_38", 2362, 4610, 43006, 9001, 0, 1705, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_39", 2363, 4610, 43006, 9001, 0, 1710, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_40", 2364, 4610, 43006, 9001, 0, 1715, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_41", 2365, 4610, 43006, 9001, 0, 1720, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_42", 2366, 4610, 43006, 9001, 0, 1725, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_43", 2367, 4610, 43006, 9001, 0, 1730, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_44", 2368, 4610, 43006, 9001, 0, 1735, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_zone_45", 2369, 4610, 43006, 9001, 0, 1740, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_75E", 2370, 4610, 43006, 9001, 0, 1745, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_78E", 2371, 4610, 43006, 9001, 0, 1750, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_81E", 2372, 4610, 43006, 9001, 0, 1755, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_84E", 2373, 4610, 43006, 9001, 0, 1760, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_87E", 2374, 4610, 43006, 9001, 0, 1765, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_90E", 2375, 4610, 43006, 9001, 0, 1770, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_93E", 2376, 4610, 43006, 9001, 0, 1775, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_96E", 2377, 4610, 43006, 9001, 0, 1780, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_99E", 2378, 4610, 43006, 9001, 0, 1785, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_102E", 2379, 4610, 43006, 9001, 0, 1790, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_105E", 2380, 4610, 43006, 9001, 0, 1795, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_108E", 2381, 4610, 43006, 9001, 0, 1800, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_111E", 2382, 4610, 43006, 9001, 0, 1805, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_114E", 2383, 4610, 43006, 9001, 0, 1810, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_117E", 2384, 4610, 43006, 9001, 0, 1815, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_120E", 2385, 4610, 43006, 9001, 0, 1820, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_123E", 2386, 4610, 43006, 9001, 0, 1825, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_126E", 2387, 4610, 43006, 9001, 0, 1830, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_129E", 2388, 4610, 43006, 9001, 0, 1835, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_132E", 2389, 4610, 43006, 9001, 0, 1840, 5},
-    {"Xian_1980_3_degree_Gauss_Kruger_CM_135E", 2390, 4610, 43006, 9001, 0, 1845, 5},
-    {"KKJ_Finland_zone_1", 2391, 4123, 43006, 9001, 0, 1850, 5},
-    {"KKJ_Finland_zone_2", 2392, 4123, 43006, 9001, 0, 1855, 5},
-    {"KKJ_Finland_Uniform_Coordinate_System", 2393, 4123, 43006, 9001, 0, 1860, 5},
-    {"KKJ_Finland_zone_4", 2394, 4123, 43006, 9001, 0, 1865, 5},
-    {"South_Yemen_Gauss_Kruger_zone_8", 2395, 4164, 43006, 9001, 0, 1870, 5},
-    {"South_Yemen_Gauss_Kruger_zone_9", 2396, 4164, 43006, 9001, 0, 1875, 5},
-    {"Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_3", 2397, 4178, 43006, 9001, 0, 1880, 5},
-    {"Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_4", 2398, 4178, 43006, 9001, 0, 1885, 5},
-    {"Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_5", 2399, 4178, 43006, 9001, 0, 1890, 5},
-    {"RT90_2_5_gon_W", 2400, 4124, 43006, 9001, 0, 1895, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_25", 2401, 4214, 43006, 9001, 0, 1900, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_26", 2402, 4214, 43006, 9001, 0, 1905, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_27", 2403, 4214, 43006, 9001, 0, 1910, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_28", 2404, 4214, 43006, 9001, 0, 1915, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_29", 2405, 4214, 43006, 9001, 0, 1920, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_30", 2406, 4214, 43006, 9001, 0, 1925, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_31", 2407, 4214, 43006, 9001, 0, 1930, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_32", 2408, 4214, 43006, 9001, 0, 1935, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_33", 2409, 4214, 43006, 9001, 0, 1940, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_34", 2410, 4214, 43006, 9001, 0, 1945, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_35", 2411, 4214, 43006, 9001, 0, 1950, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_36", 2412, 4214, 43006, 9001, 0, 1955, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_37", 2413, 4214, 43006, 9001, 0, 1960, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_38", 2414, 4214, 43006, 9001, 0, 1965, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_39", 2415, 4214, 43006, 9001, 0, 1970, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_40", 2416, 4214, 43006, 9001, 0, 1975, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_41", 2417, 4214, 43006, 9001, 0, 1980, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_42", 2418, 4214, 43006, 9001, 0, 1985, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_43", 2419, 4214, 43006, 9001, 0, 1990, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_44", 2420, 4214, 43006, 9001, 0, 1995, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_zone_45", 2421, 4214, 43006, 9001, 0, 2000, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_75E", 2422, 4214, 43006, 9001, 0, 2005, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_78E", 2423, 4214, 43006, 9001, 0, 2010, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_81E", 2424, 4214, 43006, 9001, 0, 2015, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_84E", 2425, 4214, 43006, 9001, 0, 2020, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_87E", 2426, 4214, 43006, 9001, 0, 2025, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_90E", 2427, 4214, 43006, 9001, 0, 2030, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_93E", 2428, 4214, 43006, 9001, 0, 2035, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_96E", 2429, 4214, 43006, 9001, 0, 2040, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_99E", 2430, 4214, 43006, 9001, 0, 2045, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_102E", 2431, 4214, 43006, 9001, 0, 2050, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_105E", 2432, 4214, 43006, 9001, 0, 2055, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_108E", 2433, 4214, 43006, 9001, 0, 2060, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_111E", 2434, 4214, 43006, 9001, 0, 2065, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_114E", 2435, 4214, 43006, 9001, 0, 2070, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_117E", 2436, 4214, 43006, 9001, 0, 2075, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_120E", 2437, 4214, 43006, 9001, 0, 2080, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_123E", 2438, 4214, 43006, 9001, 0, 2085, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_126E", 2439, 4214, 43006, 9001, 0, 2090, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_129E", 2440, 4214, 43006, 9001, 0, 2095, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_132E", 2441, 4214, 43006, 9001, 0, 2100, 5},
-    {"Beijing_1954_3_degree_Gauss_Kruger_CM_135E", 2442, 4214, 43006, 9001, 0, 2105, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_I", 2443, 4612, 43006, 9001, 0, 2110, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_II", 2444, 4612, 43006, 9001, 0, 2115, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_III", 2445, 4612, 43006, 9001, 0, 2120, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_IV", 2446, 4612, 43006, 9001, 0, 2125, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_V", 2447, 4612, 43006, 9001, 0, 2130, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_VI", 2448, 4612, 43006, 9001, 0, 2135, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_VII", 2449, 4612, 43006, 9001, 0, 2140, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_VIII", 2450, 4612, 43006, 9001, 0, 2145, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_IX", 2451, 4612, 43006, 9001, 0, 2150, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_X", 2452, 4612, 43006, 9001, 0, 2155, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_XI", 2453, 4612, 43006, 9001, 0, 2160, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_XII", 2454, 4612, 43006, 9001, 0, 2165, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_XIII", 2455, 4612, 43006, 9001, 0, 2170, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_XIV", 2456, 4612, 43006, 9001, 0, 2175, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_XV", 2457, 4612, 43006, 9001, 0, 2180, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_XVI", 2458, 4612, 43006, 9001, 0, 2185, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_XVII", 2459, 4612, 43006, 9001, 0, 2190, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_XVIII", 2460, 4612, 43006, 9001, 0, 2195, 5},
-    {"JGD2000_Japan_Plane_Rectangular_CS_XIX", 2461, 4612, 43006, 9001, 0, 2200, 5},
-    {"Albanian_1987_Gauss_Kruger_zone_4", 2462, 4191, 43006, 9001, 0, 2205, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_21E", 2463, 4200, 43006, 9001, 0, 2210, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_27E", 2464, 4200, 43006, 9001, 0, 2215, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_33E", 2465, 4200, 43006, 9001, 0, 2220, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_39E", 2466, 4200, 43006, 9001, 0, 2225, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_45E", 2467, 4200, 43006, 9001, 0, 2230, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_51E", 2468, 4200, 43006, 9001, 0, 2235, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_57E", 2469, 4200, 43006, 9001, 0, 2240, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_63E", 2470, 4200, 43006, 9001, 0, 2245, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_69E", 2471, 4200, 43006, 9001, 0, 2250, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_75E", 2472, 4200, 43006, 9001, 0, 2255, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_81E", 2473, 4200, 43006, 9001, 0, 2260, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_87E", 2474, 4200, 43006, 9001, 0, 2265, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_93E", 2475, 4200, 43006, 9001, 0, 2270, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_99E", 2476, 4200, 43006, 9001, 0, 2275, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_105E", 2477, 4200, 43006, 9001, 0, 2280, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_111E", 2478, 4200, 43006, 9001, 0, 2285, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_117E", 2479, 4200, 43006, 9001, 0, 2290, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_123E", 2480, 4200, 43006, 9001, 0, 2295, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_129E", 2481, 4200, 43006, 9001, 0, 2300, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_135E", 2482, 4200, 43006, 9001, 0, 2305, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_141E", 2483, 4200, 43006, 9001, 0, 2310, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_147E", 2484, 4200, 43006, 9001, 0, 2315, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_153E", 2485, 4200, 43006, 9001, 0, 2320, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_159E", 2486, 4200, 43006, 9001, 0, 2325, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_165E", 2487, 4200, 43006, 9001, 0, 2330, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_171E", 2488, 4200, 43006, 9001, 0, 2335, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_177E", 2489, 4200, 43006, 9001, 0, 2340, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_177W", 2490, 4200, 43006, 9001, 0, 2345, 5},
-    {"Pulkovo_1995_Gauss_Kruger_CM_171W", 2491, 4200, 43006, 9001, 0, 2350, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_9E", 2492, 4284, 43006, 9001, 0, 2355, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_15E", 2493, 4284, 43006, 9001, 0, 2360, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_21E", 2494, 4284, 43006, 9001, 0, 2365, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_27E", 2495, 4284, 43006, 9001, 0, 2370, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_33E", 2496, 4284, 43006, 9001, 0, 2375, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_39E", 2497, 4284, 43006, 9001, 0, 2380, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_45E", 2498, 4284, 43006, 9001, 0, 2385, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_51E", 2499, 4284, 43006, 9001, 0, 2390, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_57E", 2500, 4284, 43006, 9001, 0, 2395, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_63E", 2501, 4284, 43006, 9001, 0, 2400, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_69E", 2502, 4284, 43006, 9001, 0, 2405, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_75E", 2503, 4284, 43006, 9001, 0, 2410, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_81E", 2504, 4284, 43006, 9001, 0, 2415, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_87E", 2505, 4284, 43006, 9001, 0, 2420, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_93E", 2506, 4284, 43006, 9001, 0, 2425, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_99E", 2507, 4284, 43006, 9001, 0, 2430, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_105E", 2508, 4284, 43006, 9001, 0, 2435, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_111E", 2509, 4284, 43006, 9001, 0, 2440, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_117E", 2510, 4284, 43006, 9001, 0, 2445, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_123E", 2511, 4284, 43006, 9001, 0, 2450, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_129E", 2512, 4284, 43006, 9001, 0, 2455, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_135E", 2513, 4284, 43006, 9001, 0, 2460, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_141E", 2514, 4284, 43006, 9001, 0, 2465, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_147E", 2515, 4284, 43006, 9001, 0, 2470, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_153E", 2516, 4284, 43006, 9001, 0, 2475, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_159E", 2517, 4284, 43006, 9001, 0, 2480, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_165E", 2518, 4284, 43006, 9001, 0, 2485, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_171E", 2519, 4284, 43006, 9001, 0, 2490, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_177E", 2520, 4284, 43006, 9001, 0, 2495, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_177W", 2521, 4284, 43006, 9001, 0, 2500, 5},
-    {"Pulkovo_1942_Gauss_Kruger_CM_171W", 2522, 4284, 43006, 9001, 0, 2505, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_7", 2523, 4284, 43006, 9001, 0, 2510, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_8", 2524, 4284, 43006, 9001, 0, 2515, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_9", 2525, 4284, 43006, 9001, 0, 2520, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_10", 2526, 4284, 43006, 9001, 0, 2525, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_11", 2527, 4284, 43006, 9001, 0, 2530, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_12", 2528, 4284, 43006, 9001, 0, 2535, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_13", 2529, 4284, 43006, 9001, 0, 2540, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_14", 2530, 4284, 43006, 9001, 0, 2545, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_15", 2531, 4284, 43006, 9001, 0, 2550, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_16", 2532, 4284, 43006, 9001, 0, 2555, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_17", 2533, 4284, 43006, 9001, 0, 2560, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_18", 2534, 4284, 43006, 9001, 0, 2565, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_19", 2535, 4284, 43006, 9001, 0, 2570, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_20", 2536, 4284, 43006, 9001, 0, 2575, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_21", 2537, 4284, 43006, 9001, 0, 2580, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_22", 2538, 4284, 43006, 9001, 0, 2585, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_23", 2539, 4284, 43006, 9001, 0, 2590, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_24", 2540, 4284, 43006, 9001, 0, 2595, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_25", 2541, 4284, 43006, 9001, 0, 2600, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_26", 2542, 4284, 43006, 9001, 0, 2605, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_27", 2543, 4284, 43006, 9001, 0, 2610, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_28", 2544, 4284, 43006, 9001, 0, 2615, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_29", 2545, 4284, 43006, 9001, 0, 2620, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_30", 2546, 4284, 43006, 9001, 0, 2625, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_31", 2547, 4284, 43006, 9001, 0, 2630, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_32", 2548, 4284, 43006, 9001, 0, 2635, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_33", 2549, 4284, 43006, 9001, 0, 2640, 5},
-    {"Samboja_UTM_zone_50S", 2550, 4125, 43006, 9001, 0, 2645, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_34", 2551, 4284, 43006, 9001, 0, 2650, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_35", 2552, 4284, 43006, 9001, 0, 2655, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_36", 2553, 4284, 43006, 9001, 0, 2660, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_37", 2554, 4284, 43006, 9001, 0, 2665, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_38", 2555, 4284, 43006, 9001, 0, 2670, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_39", 2556, 4284, 43006, 9001, 0, 2675, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_40", 2557, 4284, 43006, 9001, 0, 2680, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_41", 2558, 4284, 43006, 9001, 0, 2685, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_42", 2559, 4284, 43006, 9001, 0, 2690, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_43", 2560, 4284, 43006, 9001, 0, 2695, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_44", 2561, 4284, 43006, 9001, 0, 2700, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_45", 2562, 4284, 43006, 9001, 0, 2705, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_46", 2563, 4284, 43006, 9001, 0, 2710, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_47", 2564, 4284, 43006, 9001, 0, 2715, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_48", 2565, 4284, 43006, 9001, 0, 2720, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_49", 2566, 4284, 43006, 9001, 0, 2725, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_50", 2567, 4284, 43006, 9001, 0, 2730, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_51", 2568, 4284, 43006, 9001, 0, 2735, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_52", 2569, 4284, 43006, 9001, 0, 2740, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_53", 2570, 4284, 43006, 9001, 0, 2745, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_54", 2571, 4284, 43006, 9001, 0, 2750, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_55", 2572, 4284, 43006, 9001, 0, 2755, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_56", 2573, 4284, 43006, 9001, 0, 2760, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_57", 2574, 4284, 43006, 9001, 0, 2765, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_58", 2575, 4284, 43006, 9001, 0, 2770, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_59", 2576, 4284, 43006, 9001, 0, 2775, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_60", 2577, 4284, 43006, 9001, 0, 2780, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_61", 2578, 4284, 43006, 9001, 0, 2785, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_62", 2579, 4284, 43006, 9001, 0, 2790, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_63", 2580, 4284, 43006, 9001, 0, 2795, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_64", 2581, 4284, 43006, 9001, 0, 2800, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_21E", 2582, 4284, 43006, 9001, 0, 2805, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_24E", 2583, 4284, 43006, 9001, 0, 2810, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_27E", 2584, 4284, 43006, 9001, 0, 2815, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_30E", 2585, 4284, 43006, 9001, 0, 2820, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_33E", 2586, 4284, 43006, 9001, 0, 2825, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_36E", 2587, 4284, 43006, 9001, 0, 2830, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_39E", 2588, 4284, 43006, 9001, 0, 2835, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_42E", 2589, 4284, 43006, 9001, 0, 2840, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_45E", 2590, 4284, 43006, 9001, 0, 2845, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_48E", 2591, 4284, 43006, 9001, 0, 2850, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_51E", 2592, 4284, 43006, 9001, 0, 2855, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_54E", 2593, 4284, 43006, 9001, 0, 2860, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_57E", 2594, 4284, 43006, 9001, 0, 2865, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_60E", 2595, 4284, 43006, 9001, 0, 2870, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_63E", 2596, 4284, 43006, 9001, 0, 2875, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_66E", 2597, 4284, 43006, 9001, 0, 2880, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_69E", 2598, 4284, 43006, 9001, 0, 2885, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_72E", 2599, 4284, 43006, 9001, 0, 2890, 5},
-    {"Lietuvos_Koordinoei_Sistema_1994", 2600, 4669, 43006, 9001, 0, 2895, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_75E", 2601, 4284, 43006, 9001, 0, 2900, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_78E", 2602, 4284, 43006, 9001, 0, 2905, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_81E", 2603, 4284, 43006, 9001, 0, 2910, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_84E", 2604, 4284, 43006, 9001, 0, 2915, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_87E", 2605, 4284, 43006, 9001, 0, 2920, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_90E", 2606, 4284, 43006, 9001, 0, 2925, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_93E", 2607, 4284, 43006, 9001, 0, 2930, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_96E", 2608, 4284, 43006, 9001, 0, 2935, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_99E", 2609, 4284, 43006, 9001, 0, 2940, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_102E", 2610, 4284, 43006, 9001, 0, 2945, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_105E", 2611, 4284, 43006, 9001, 0, 2950, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_108E", 2612, 4284, 43006, 9001, 0, 2955, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_111E", 2613, 4284, 43006, 9001, 0, 2960, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_114E", 2614, 4284, 43006, 9001, 0, 2965, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_117E", 2615, 4284, 43006, 9001, 0, 2970, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_120E", 2616, 4284, 43006, 9001, 0, 2975, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_123E", 2617, 4284, 43006, 9001, 0, 2980, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_126E", 2618, 4284, 43006, 9001, 0, 2985, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_129E", 2619, 4284, 43006, 9001, 0, 2990, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_132E", 2620, 4284, 43006, 9001, 0, 2995, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_135E", 2621, 4284, 43006, 9001, 0, 3000, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_138E", 2622, 4284, 43006, 9001, 0, 3005, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_141E", 2623, 4284, 43006, 9001, 0, 3010, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_144E", 2624, 4284, 43006, 9001, 0, 3015, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_147E", 2625, 4284, 43006, 9001, 0, 3020, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_150E", 2626, 4284, 43006, 9001, 0, 3025, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_153E", 2627, 4284, 43006, 9001, 0, 3030, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_156E", 2628, 4284, 43006, 9001, 0, 3035, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_159E", 2629, 4284, 43006, 9001, 0, 3040, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_162E", 2630, 4284, 43006, 9001, 0, 3045, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_165E", 2631, 4284, 43006, 9001, 0, 3050, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_168E", 2632, 4284, 43006, 9001, 0, 3055, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_171E", 2633, 4284, 43006, 9001, 0, 3060, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_174E", 2634, 4284, 43006, 9001, 0, 3065, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_177E", 2635, 4284, 43006, 9001, 0, 3070, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_180E", 2636, 4284, 43006, 9001, 0, 3075, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_177W", 2637, 4284, 43006, 9001, 0, 3080, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_174W", 2638, 4284, 43006, 9001, 0, 3085, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_171W", 2639, 4284, 43006, 9001, 0, 3090, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_168W", 2640, 4284, 43006, 9001, 0, 3095, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_7", 2641, 4200, 43006, 9001, 0, 3100, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_8", 2642, 4200, 43006, 9001, 0, 3105, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_9", 2643, 4200, 43006, 9001, 0, 3110, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_10", 2644, 4200, 43006, 9001, 0, 3115, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_11", 2645, 4200, 43006, 9001, 0, 3120, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_12", 2646, 4200, 43006, 9001, 0, 3125, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_13", 2647, 4200, 43006, 9001, 0, 3130, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_14", 2648, 4200, 43006, 9001, 0, 3135, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_15", 2649, 4200, 43006, 9001, 0, 3140, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_16", 2650, 4200, 43006, 9001, 0, 3145, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_17", 2651, 4200, 43006, 9001, 0, 3150, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_18", 2652, 4200, 43006, 9001, 0, 3155, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_19", 2653, 4200, 43006, 9001, 0, 3160, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_20", 2654, 4200, 43006, 9001, 0, 3165, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_21", 2655, 4200, 43006, 9001, 0, 3170, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_22", 2656, 4200, 43006, 9001, 0, 3175, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_23", 2657, 4200, 43006, 9001, 0, 3180, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_24", 2658, 4200, 43006, 9001, 0, 3185, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_25", 2659, 4200, 43006, 9001, 0, 3190, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_26", 2660, 4200, 43006, 9001, 0, 3195, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_27", 2661, 4200, 43006, 9001, 0, 3200, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_28", 2662, 4200, 43006, 9001, 0, 3205, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_29", 2663, 4200, 43006, 9001, 0, 3210, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_30", 2664, 4200, 43006, 9001, 0, 3215, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_31", 2665, 4200, 43006, 9001, 0, 3220, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_32", 2666, 4200, 43006, 9001, 0, 3225, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_33", 2667, 4200, 43006, 9001, 0, 3230, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_34", 2668, 4200, 43006, 9001, 0, 3235, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_35", 2669, 4200, 43006, 9001, 0, 3240, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_36", 2670, 4200, 43006, 9001, 0, 3245, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_37", 2671, 4200, 43006, 9001, 0, 3250, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_38", 2672, 4200, 43006, 9001, 0, 3255, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_39", 2673, 4200, 43006, 9001, 0, 3260, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_40", 2674, 4200, 43006, 9001, 0, 3265, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_41", 2675, 4200, 43006, 9001, 0, 3270, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_42", 2676, 4200, 43006, 9001, 0, 3275, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_43", 2677, 4200, 43006, 9001, 0, 3280, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_44", 2678, 4200, 43006, 9001, 0, 3285, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_45", 2679, 4200, 43006, 9001, 0, 3290, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_46", 2680, 4200, 43006, 9001, 0, 3295, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_47", 2681, 4200, 43006, 9001, 0, 3300, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_48", 2682, 4200, 43006, 9001, 0, 3305, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_49", 2683, 4200, 43006, 9001, 0, 3310, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_50", 2684, 4200, 43006, 9001, 0, 3315, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_51", 2685, 4200, 43006, 9001, 0, 3320, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_52", 2686, 4200, 43006, 9001, 0, 3325, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_53", 2687, 4200, 43006, 9001, 0, 3330, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_54", 2688, 4200, 43006, 9001, 0, 3335, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_55", 2689, 4200, 43006, 9001, 0, 3340, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_56", 2690, 4200, 43006, 9001, 0, 3345, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_57", 2691, 4200, 43006, 9001, 0, 3350, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_58", 2692, 4200, 43006, 9001, 0, 3355, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_59", 2693, 4200, 43006, 9001, 0, 3360, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_60", 2694, 4200, 43006, 9001, 0, 3365, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_61", 2695, 4200, 43006, 9001, 0, 3370, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_62", 2696, 4200, 43006, 9001, 0, 3375, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_63", 2697, 4200, 43006, 9001, 0, 3380, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_64", 2698, 4200, 43006, 9001, 0, 3385, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_21E", 2699, 4200, 43006, 9001, 0, 3390, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_24E", 2700, 4200, 43006, 9001, 0, 3395, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_27E", 2701, 4200, 43006, 9001, 0, 3400, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_30E", 2702, 4200, 43006, 9001, 0, 3405, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_33E", 2703, 4200, 43006, 9001, 0, 3410, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_36E", 2704, 4200, 43006, 9001, 0, 3415, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_39E", 2705, 4200, 43006, 9001, 0, 3420, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_42E", 2706, 4200, 43006, 9001, 0, 3425, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_45E", 2707, 4200, 43006, 9001, 0, 3430, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_48E", 2708, 4200, 43006, 9001, 0, 3435, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_51E", 2709, 4200, 43006, 9001, 0, 3440, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_54E", 2710, 4200, 43006, 9001, 0, 3445, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_57E", 2711, 4200, 43006, 9001, 0, 3450, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_60E", 2712, 4200, 43006, 9001, 0, 3455, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_63E", 2713, 4200, 43006, 9001, 0, 3460, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_66E", 2714, 4200, 43006, 9001, 0, 3465, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_69E", 2715, 4200, 43006, 9001, 0, 3470, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_72E", 2716, 4200, 43006, 9001, 0, 3475, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_75E", 2717, 4200, 43006, 9001, 0, 3480, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_78E", 2718, 4200, 43006, 9001, 0, 3485, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_81E", 2719, 4200, 43006, 9001, 0, 3490, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_84E", 2720, 4200, 43006, 9001, 0, 3495, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_87E", 2721, 4200, 43006, 9001, 0, 3500, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_90E", 2722, 4200, 43006, 9001, 0, 3505, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_93E", 2723, 4200, 43006, 9001, 0, 3510, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_96E", 2724, 4200, 43006, 9001, 0, 3515, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_99E", 2725, 4200, 43006, 9001, 0, 3520, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_102E", 2726, 4200, 43006, 9001, 0, 3525, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_105E", 2727, 4200, 43006, 9001, 0, 3530, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_108E", 2728, 4200, 43006, 9001, 0, 3535, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_111E", 2729, 4200, 43006, 9001, 0, 3540, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_114E", 2730, 4200, 43006, 9001, 0, 3545, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_117E", 2731, 4200, 43006, 9001, 0, 3550, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_120E", 2732, 4200, 43006, 9001, 0, 3555, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_123E", 2733, 4200, 43006, 9001, 0, 3560, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_126E", 2734, 4200, 43006, 9001, 0, 3565, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_129E", 2735, 4200, 43006, 9001, 0, 3570, 5},
-    {"Tete_UTM_zone_36S", 2736, 4127, 43006, 9001, 0, 3575, 5},
-    {"Tete_UTM_zone_37S", 2737, 4127, 43006, 9001, 0, 3580, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_132E", 2738, 4200, 43006, 9001, 0, 3585, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_135E", 2739, 4200, 43006, 9001, 0, 3590, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_138E", 2740, 4200, 43006, 9001, 0, 3595, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_141E", 2741, 4200, 43006, 9001, 0, 3600, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_144E", 2742, 4200, 43006, 9001, 0, 3605, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_147E", 2743, 4200, 43006, 9001, 0, 3610, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_150E", 2744, 4200, 43006, 9001, 0, 3615, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_153E", 2745, 4200, 43006, 9001, 0, 3620, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_156E", 2746, 4200, 43006, 9001, 0, 3625, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_159E", 2747, 4200, 43006, 9001, 0, 3630, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_162E", 2748, 4200, 43006, 9001, 0, 3635, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_165E", 2749, 4200, 43006, 9001, 0, 3640, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_168E", 2750, 4200, 43006, 9001, 0, 3645, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_171E", 2751, 4200, 43006, 9001, 0, 3650, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_174E", 2752, 4200, 43006, 9001, 0, 3655, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_177E", 2753, 4200, 43006, 9001, 0, 3660, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_180E", 2754, 4200, 43006, 9001, 0, 3665, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_177W", 2755, 4200, 43006, 9001, 0, 3670, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_174W", 2756, 4200, 43006, 9001, 0, 3675, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_171W", 2757, 4200, 43006, 9001, 0, 3680, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_168W", 2758, 4200, 43006, 9001, 0, 3685, 5},
-    {"NAD83_HARN_Alabama_East", 2759, 4152, 43006, 9001, 0, 3690, 5},
-    {"NAD83_HARN_Alabama_West", 2760, 4152, 43006, 9001, 0, 3695, 5},
-    {"NAD83_HARN_Arizona_East", 2761, 4152, 43006, 9001, 0, 3700, 5},
-    {"NAD83_HARN_Arizona_Central", 2762, 4152, 43006, 9001, 0, 3705, 5},
-    {"NAD83_HARN_Arizona_West", 2763, 4152, 43006, 9001, 0, 3710, 5},
-    {"NAD83_HARN_Arkansas_North", 2764, 4152, 43092, 9001, 0, 3715, 6},
-    {"NAD83_HARN_Arkansas_South", 2765, 4152, 43092, 9001, 0, 3721, 6},
-    {"NAD83_HARN_California_zone_1", 2766, 4152, 43092, 9001, 0, 3727, 6},
-    {"NAD83_HARN_California_zone_2", 2767, 4152, 43092, 9001, 0, 3733, 6},
-    {"NAD83_HARN_California_zone_3", 2768, 4152, 43092, 9001, 0, 3739, 6},
-    {"NAD83_HARN_California_zone_4", 2769, 4152, 43092, 9001, 0, 3745, 6},
-    {"NAD83_HARN_California_zone_5", 2770, 4152, 43092, 9001, 0, 3751, 6},
-    {"NAD83_HARN_California_zone_6", 2771, 4152, 43092, 9001, 0, 3757, 6},
-    {"NAD83_HARN_Colorado_North", 2772, 4152, 43092, 9001, 0, 3763, 6},
-    {"NAD83_HARN_Colorado_Central", 2773, 4152, 43092, 9001, 0, 3769, 6},
-    {"NAD83_HARN_Colorado_South", 2774, 4152, 43092, 9001, 0, 3775, 6},
-    {"NAD83_HARN_Connecticut", 2775, 4152, 43092, 9001, 0, 3781, 6},
-    {"NAD83_HARN_Delaware", 2776, 4152, 43006, 9001, 0, 3787, 5},
-    {"NAD83_HARN_Florida_East", 2777, 4152, 43006, 9001, 0, 3792, 5},
-    {"NAD83_HARN_Florida_West", 2778, 4152, 43006, 9001, 0, 3797, 5},
-    {"NAD83_HARN_Florida_North", 2779, 4152, 43092, 9001, 0, 3802, 6},
-    {"NAD83_HARN_Georgia_East", 2780, 4152, 43006, 9001, 0, 3808, 5},
-    {"NAD83_HARN_Georgia_West", 2781, 4152, 43006, 9001, 0, 3813, 5},
-    {"NAD83_HARN_Hawaii_zone_1", 2782, 4152, 43006, 9001, 0, 3818, 5},
-    {"NAD83_HARN_Hawaii_zone_2", 2783, 4152, 43006, 9001, 0, 3823, 5},
-    {"NAD83_HARN_Hawaii_zone_3", 2784, 4152, 43006, 9001, 0, 3828, 5},
-    {"NAD83_HARN_Hawaii_zone_4", 2785, 4152, 43006, 9001, 0, 3833, 5},
-    {"NAD83_HARN_Hawaii_zone_5", 2786, 4152, 43006, 9001, 0, 3838, 5},
-    {"NAD83_HARN_Idaho_East", 2787, 4152, 43006, 9001, 0, 3843, 5},
-    {"NAD83_HARN_Idaho_Central", 2788, 4152, 43006, 9001, 0, 3848, 5},
-    {"NAD83_HARN_Idaho_West", 2789, 4152, 43006, 9001, 0, 3853, 5},
-    {"NAD83_HARN_Illinois_East", 2790, 4152, 43006, 9001, 0, 3858, 5},
-    {"NAD_1983_HARN_StatePlane_Illinois_West_FIPS_1202", 2791, 4152, 43006, 9001, 0, 3863, 5},
-    {"NAD83_HARN_Indiana_East", 2792, 4152, 43006, 9001, 0, 3868, 5},
-    {"NAD83_HARN_Indiana_West", 2793, 4152, 43006, 9001, 0, 3873, 5},
-    {"NAD83_HARN_Iowa_North", 2794, 4152, 43092, 9001, 0, 3878, 6},
-    {"NAD83_HARN_Iowa_South", 2795, 4152, 43092, 9001, 0, 3884, 6},
-    {"NAD83_HARN_Kansas_North", 2796, 4152, 43092, 9001, 0, 3890, 6},
-    {"NAD83_HARN_Kansas_South", 2797, 4152, 43092, 9001, 0, 3896, 6},
-    {"NAD83_HARN_Kentucky_North", 2798, 4152, 43092, 9001, 0, 3902, 6},
-    {"NAD83_HARN_Kentucky_South", 2799, 4152, 43092, 9001, 0, 3908, 6},
-    {"NAD83_HARN_Louisiana_North", 2800, 4152, 43092, 9001, 0, 3914, 6},
-    {"NAD83_HARN_Louisiana_South", 2801, 4152, 43092, 9001, 0, 3920, 6},
-    {"NAD83_HARN_Maine_East", 2802, 4152, 43006, 9001, 0, 3926, 5},
-    {"NAD83_HARN_Maine_West", 2803, 4152, 43006, 9001, 0, 3931, 5},
-    {"NAD83_HARN_Maryland", 2804, 4152, 43092, 9001, 0, 3936, 6},
-    {"NAD83_HARN_Massachusetts_Mainland", 2805, 4152, 43092, 9001, 0, 3942, 6},
-    {"NAD83_HARN_Massachusetts_Island", 2806, 4152, 43092, 9001, 0, 3948, 6},
-    {"NAD83_HARN_Michigan_North", 2807, 4152, 43092, 9001, 0, 3954, 6},
-    {"NAD83_HARN_Michigan_Central", 2808, 4152, 43092, 9001, 0, 3960, 6},
-    {"NAD83_HARN_Michigan_South", 2809, 4152, 43092, 9001, 0, 3966, 6},
-    {"NAD83_HARN_Minnesota_North", 2810, 4152, 43092, 9001, 0, 3972, 6},
-    {"NAD83_HARN_Minnesota_Central", 2811, 4152, 43092, 9001, 0, 3978, 6},
-    {"NAD83_HARN_Minnesota_South", 2812, 4152, 43092, 9001, 0, 3984, 6},
-    {"NAD83_HARN_Mississippi_East", 2813, 4152, 43006, 9001, 0, 3990, 5},
-    {"NAD83_HARN_Mississippi_West", 2814, 4152, 43006, 9001, 0, 3995, 5},
-    {"NAD83_HARN_Missouri_East", 2815, 4152, 43006, 9001, 0, 4000, 5},
-    {"NAD83_HARN_Missouri_Central", 2816, 4152, 43006, 9001, 0, 4005, 5},
-    {"NAD83_HARN_Missouri_West", 2817, 4152, 43006, 9001, 0, 4010, 5},
-    {"NAD83_HARN_Montana", 2818, 4152, 43092, 9001, 0, 4015, 6},
-    {"NAD83_HARN_Nebraska", 2819, 4152, 43092, 9001, 0, 4021, 6},
-    {"NAD83_HARN_Nevada_East", 2820, 4152, 43006, 9001, 0, 4027, 5},
-    {"NAD83_HARN_Nevada_Central", 2821, 4152, 43006, 9001, 0, 4032, 5},
-    {"NAD83_HARN_Nevada_West", 2822, 4152, 43006, 9001, 0, 4037, 5},
-    {"NAD83_HARN_New_Hampshire", 2823, 4152, 43006, 9001, 0, 4042, 5},
-    {"NAD83_HARN_New_Jersey", 2824, 4152, 43006, 9001, 0, 4047, 5},
-    {"NAD83_HARN_New_Mexico_East", 2825, 4152, 43006, 9001, 0, 4052, 5},
-    {"NAD83_HARN_New_Mexico_Central", 2826, 4152, 43006, 9001, 0, 4057, 5},
-    {"NAD83_HARN_New_Mexico_West", 2827, 4152, 43006, 9001, 0, 4062, 5},
-    {"NAD83_HARN_New_York_East", 2828, 4152, 43006, 9001, 0, 4067, 5},
-    {"NAD83_HARN_New_York_Central", 2829, 4152, 43006, 9001, 0, 4072, 5},
-    {"NAD83_HARN_New_York_West", 2830, 4152, 43006, 9001, 0, 4077, 5},
-    {"NAD83_HARN_New_York_Long_Island", 2831, 4152, 43092, 9001, 0, 4082, 6},
-    {"NAD83_HARN_North_Dakota_North", 2832, 4152, 43092, 9001, 0, 4088, 6},
-    {"NAD83_HARN_North_Dakota_South", 2833, 4152, 43092, 9001, 0, 4094, 6},
-    {"NAD83_HARN_Ohio_North", 2834, 4152, 43092, 9001, 0, 4100, 6},
-    {"NAD83_HARN_Ohio_South", 2835, 4152, 43092, 9001, 0, 4106, 6},
-    {"NAD83_HARN_Oklahoma_North", 2836, 4152, 43092, 9001, 0, 4112, 6},
-    {"NAD83_HARN_Oklahoma_South", 2837, 4152, 43092, 9001, 0, 4118, 6},
-    {"NAD83_HARN_Oregon_North", 2838, 4152, 43092, 9001, 0, 4124, 6},
-    {"NAD83_HARN_Oregon_South", 2839, 4152, 43092, 9001, 0, 4130, 6},
-    {"NAD83_HARN_Rhode_Island", 2840, 4152, 43006, 9001, 0, 4136, 5},
-    {"NAD83_HARN_South_Dakota_North", 2841, 4152, 43092, 9001, 0, 4141, 6},
-    {"NAD83_HARN_South_Dakota_South", 2842, 4152, 43092, 9001, 0, 4147, 6},
-    {"NAD83_HARN_Tennessee", 2843, 4152, 43092, 9001, 0, 4153, 6},
-    {"NAD83_HARN_Texas_North", 2844, 4152, 43092, 9001, 0, 4159, 6},
-    {"NAD83_HARN_Texas_North_Central", 2845, 4152, 43092, 9001, 0, 4165, 6},
-    {"NAD83_HARN_Texas_Central", 2846, 4152, 43092, 9001, 0, 4171, 6},
-    {"NAD83_HARN_Texas_South_Central", 2847, 4152, 43092, 9001, 0, 4177, 6},
-    {"NAD83_HARN_Texas_South", 2848, 4152, 43092, 9001, 0, 4183, 6},
-    {"NAD83_HARN_Utah_North", 2849, 4152, 43092, 9001, 0, 4189, 6},
-    {"NAD83_HARN_Utah_Central", 2850, 4152, 43092, 9001, 0, 4195, 6},
-    {"NAD83_HARN_Utah_South", 2851, 4152, 43092, 9001, 0, 4201, 6},
-    {"NAD83_HARN_Vermont", 2852, 4152, 43006, 9001, 0, 4207, 5},
-    {"NAD83_HARN_Virginia_North", 2853, 4152, 43092, 9001, 0, 4212, 6},
-    {"NAD83_HARN_Virginia_South", 2854, 4152, 43092, 9001, 0, 4218, 6},
-    {"NAD83_HARN_Washington_North", 2855, 4152, 43092, 9001, 0, 4224, 6},
-    {"NAD83_HARN_Washington_South", 2856, 4152, 43092, 9001, 0, 4230, 6},
-    {"NAD83_HARN_West_Virginia_North", 2857, 4152, 43092, 9001, 0, 4236, 6},
-    {"NAD83_HARN_West_Virginia_South", 2858, 4152, 43092, 9001, 0, 4242, 6},
-    {"NAD83_HARN_Wisconsin_North", 2859, 4152, 43092, 9001, 0, 4248, 6},
-    {"NAD83_HARN_Wisconsin_Central", 2860, 4152, 43092, 9001, 0, 4254, 6},
-    {"NAD83_HARN_Wisconsin_South", 2861, 4152, 43092, 9001, 0, 4260, 6},
-    {"NAD83_HARN_Wyoming_East", 2862, 4152, 43006, 9001, 0, 4266, 5},
-    {"NAD83_HARN_Wyoming_East_Central", 2863, 4152, 43006, 9001, 0, 4271, 5},
-    {"NAD83_HARN_Wyoming_West_Central", 2864, 4152, 43006, 9001, 0, 4276, 5},
-    {"NAD83_HARN_Wyoming_West", 2865, 4152, 43006, 9001, 0, 4281, 5},
-    {"NAD83_HARN_Puerto_Rico_and_Virgin_Is", 2866, 4152, 43092, 9001, 0, 4286, 6},
-    {"NAD83_HARN_Arizona_East_ft", 2867, 4152, 43006, 9002, 0, 4292, 5},
-    {"NAD83_HARN_Arizona_Central_ft", 2868, 4152, 43006, 9002, 0, 4297, 5},
-    {"NAD83_HARN_Arizona_West_ft", 2869, 4152, 43006, 9002, 0, 4302, 5},
-    {"NAD83_HARN_California_zone_1_ftUS", 2870, 4152, 43092, 9003, 0, 4307, 6},
-    {"NAD83_HARN_California_zone_2_ftUS", 2871, 4152, 43092, 9003, 0, 4313, 6},
-    {"NAD83_HARN_California_zone_3_ftUS", 2872, 4152, 43092, 9003, 0, 4319, 6},
-    {"NAD83_HARN_California_zone_4_ftUS", 2873, 4152, 43092, 9003, 0, 4325, 6},
-    {"NAD83_HARN_California_zone_5_ftUS", 2874, 4152, 43092, 9003, 0, 4331, 6},
-    {"NAD83_HARN_California_zone_6_ftUS", 2875, 4152, 43092, 9003, 0, 4337, 6},
-    {"NAD83_HARN_Colorado_North_ftUS", 2876, 4152, 43092, 9003, 0, 4343, 6},
-    {"NAD83_HARN_Colorado_Central_ftUS", 2877, 4152, 43092, 9003, 0, 4349, 6},
-    {"NAD83_HARN_Colorado_South_ftUS", 2878, 4152, 43092, 9003, 0, 4355, 6},
-    {"NAD83_HARN_Connecticut_ftUS", 2879, 4152, 43092, 9003, 0, 4361, 6},
-    {"NAD83_HARN_Delaware_ftUS", 2880, 4152, 43006, 9003, 0, 4367, 5},
-    {"NAD83_HARN_Florida_East_ftUS", 2881, 4152, 43006, 9003, 0, 4372, 5},
-    {"NAD83_HARN_Florida_West_ftUS", 2882, 4152, 43006, 9003, 0, 4377, 5},
-    {"NAD83_HARN_Florida_North_ftUS", 2883, 4152, 43092, 9003, 0, 4382, 6},
-    {"NAD83_HARN_Georgia_East_ftUS", 2884, 4152, 43006, 9003, 0, 4388, 5},
-    {"NAD83_HARN_Georgia_West_ftUS", 2885, 4152, 43006, 9003, 0, 4393, 5},
-    {"NAD83_HARN_Idaho_East_ftUS", 2886, 4152, 43006, 9003, 0, 4398, 5},
-    {"NAD83_HARN_Idaho_Central_ftUS", 2887, 4152, 43006, 9003, 0, 4403, 5},
-    {"NAD83_HARN_Idaho_West_ftUS", 2888, 4152, 43006, 9003, 0, 4408, 5},
-    {"NAD83_HARN_Indiana_East_ftUS", 2889, 4152, 43006, 9003, 0, 4413, 5},
-    {"NAD83_HARN_Indiana_West_ftUS", 2890, 4152, 43006, 9003, 0, 4418, 5},
-    {"NAD83_HARN_Kentucky_North_ftUS", 2891, 4152, 43092, 9003, 0, 4423, 6},
-    {"NAD83_HARN_Kentucky_South_ftUS", 2892, 4152, 43092, 9003, 0, 4429, 6},
-    {"NAD83_HARN_Maryland_ftUS", 2893, 4152, 43092, 9003, 0, 4435, 6},
-    {"NAD83_HARN_Massachusetts_Mainland_ftUS", 2894, 4152, 43092, 9003, 0, 4441, 6},
-    {"NAD83_HARN_Massachusetts_Island_ftUS", 2895, 4152, 43092, 9003, 0, 4447, 6},
-    {"NAD83_HARN_Michigan_North_ft", 2896, 4152, 43092, 9002, 0, 4453, 6},
-    {"NAD83_HARN_Michigan_Central_ft", 2897, 4152, 43092, 9002, 0, 4459, 6},
-    {"NAD83_HARN_Michigan_South_ft", 2898, 4152, 43092, 9002, 0, 4465, 6},
-    {"NAD83_HARN_Mississippi_East_ftUS", 2899, 4152, 43006, 9003, 0, 4471, 5},
-    {"NAD83_HARN_Mississippi_West_ftUS", 2900, 4152, 43006, 9003, 0, 4476, 5},
-    {"NAD83_HARN_Montana_ft", 2901, 4152, 43092, 9002, 0, 4481, 6},
-    {"NAD83_HARN_New_Mexico_East_ftUS", 2902, 4152, 43006, 9003, 0, 4487, 5},
-    {"NAD83_HARN_New_Mexico_Central_ftUS", 2903, 4152, 43006, 9003, 0, 4492, 5},
-    {"NAD83_HARN_New_Mexico_West_ftUS", 2904, 4152, 43006, 9003, 0, 4497, 5},
-    {"NAD83_HARN_New_York_East_ftUS", 2905, 4152, 43006, 9003, 0, 4502, 5},
-    {"NAD83_HARN_New_York_Central_ftUS", 2906, 4152, 43006, 9003, 0, 4507, 5},
-    {"NAD83_HARN_New_York_West_ftUS", 2907, 4152, 43006, 9003, 0, 4512, 5},
-    {"NAD83_HARN_New_York_Long_Island_ftUS", 2908, 4152, 43092, 9003, 0, 4517, 6},
-    {"NAD83_HARN_North_Dakota_North_ft", 2909, 4152, 43092, 9002, 0, 4523, 6},
-    {"NAD83_HARN_North_Dakota_South_ft", 2910, 4152, 43092, 9002, 0, 4529, 6},
-    {"NAD83_HARN_Oklahoma_North_ftUS", 2911, 4152, 43092, 9003, 0, 4535, 6},
-    {"NAD83_HARN_Oklahoma_South_ftUS", 2912, 4152, 43092, 9003, 0, 4541, 6},
-    {"NAD83_HARN_Oregon_North_ft", 2913, 4152, 43092, 9002, 0, 4547, 6},
-    {"NAD83_HARN_Oregon_South_ft", 2914, 4152, 43092, 9002, 0, 4553, 6},
-    {"NAD83_HARN_Tennessee_ftUS", 2915, 4152, 43092, 9003, 0, 4559, 6},
-    {"NAD83_HARN_Texas_North_ftUS", 2916, 4152, 43092, 9003, 0, 4565, 6},
-    {"NAD83_HARN_Texas_North_Central_ftUS", 2917, 4152, 43092, 9003, 0, 4571, 6},
-    {"NAD83_HARN_Texas_Central_ftUS", 2918, 4152, 43092, 9003, 0, 4577, 6},
-    {"NAD83_HARN_Texas_South_Central_ftUS", 2919, 4152, 43092, 9003, 0, 4583, 6},
-    {"NAD83_HARN_Texas_South_ftUS", 2920, 4152, 43092, 9003, 0, 4589, 6},
-    {"NAD83_HARN_Utah_North_ft", 2921, 4152, 43092, 9002, 0, 4595, 6},
-    {"NAD83_HARN_Utah_Central_ft", 2922, 4152, 43092, 9002, 0, 4601, 6},
-    {"NAD83_HARN_Utah_South_ft", 2923, 4152, 43092, 9002, 0, 4607, 6},
-    {"NAD83_HARN_Virginia_North_ftUS", 2924, 4152, 43092, 9003, 0, 4613, 6},
-    {"NAD83_HARN_Virginia_South_ftUS", 2925, 4152, 43092, 9003, 0, 4619, 6},
-    {"NAD83_HARN_Washington_North_ftUS", 2926, 4152, 43092, 9003, 0, 4625, 6},
-    {"NAD83_HARN_Washington_South_ftUS", 2927, 4152, 43092, 9003, 0, 4631, 6},
-    {"NAD83_HARN_Wisconsin_North_ftUS", 2928, 4152, 43092, 9003, 0, 4637, 6},
-    {"NAD83_HARN_Wisconsin_Central_ftUS", 2929, 4152, 43092, 9003, 0, 4643, 6},
-    {"NAD83_HARN_Wisconsin_South_ftUS", 2930, 4152, 43092, 9003, 0, 4649, 6},
-    {"Beduaram_TM_13_NE", 2931, 4213, 43006, 9001, 0, 4655, 5},
-    {"QND95_Qatar_National_Grid", 2932, 4614, 43006, 9001, 0, 4660, 5},
-    {"Segara_UTM_zone_50S", 2933, 4613, 43006, 9001, 0, 4665, 5},
-    {"Segara_Jakarta_NEIEZ", 2934, 4820, 43069, 9001, 0, 4670, 5},
-    {"Pulkovo_1942_CS63_zone_A1", 2935, 4284, 43006, 9001, 0, 4675, 5},
-    {"Pulkovo_1942_CS63_zone_A2", 2936, 4284, 43006, 9001, 0, 4680, 5},
-    {"Pulkovo_1942_CS63_zone_A3", 2937, 4284, 43006, 9001, 0, 4685, 5},
-    {"Pulkovo_1942_CS63_zone_A4", 2938, 4284, 43006, 9001, 0, 4690, 5},
-    {"Pulkovo_1942_CS63_zone_K2", 2939, 4284, 43006, 9001, 0, 4695, 5},
-    {"Pulkovo_1942_CS63_zone_K3", 2940, 4284, 43006, 9001, 0, 4700, 5},
-    {"Pulkovo_1942_CS63_zone_K4", 2941, 4284, 43006, 9001, 0, 4705, 5},
-    {"Porto_Santo_UTM_zone_28N", 2942, 4615, 43006, 9001, 0, 4710, 5},
-    {"Selvagem_Grande_UTM_zone_28N", 2943, 4616, 43006, 9001, 0, 4715, 5},
-    {"NAD83_CSRS_SCoPQ_zone_2", 2944, 4617, 43006, 9001, 0, 4720, 5},
-    {"NAD83_CSRS_MTM_zone_3", 2945, 4617, 43006, 9001, 0, 4725, 5},
-    {"NAD83_CSRS_MTM_zone_4", 2946, 4617, 43006, 9001, 0, 4730, 5},
-    {"NAD83_CSRS_MTM_zone_5", 2947, 4617, 43006, 9001, 0, 4735, 5},
-    {"NAD83_CSRS_MTM_zone_6", 2948, 4617, 43006, 9001, 0, 4740, 5},
-    {"NAD83_CSRS_MTM_zone_7", 2949, 4617, 43006, 9001, 0, 4745, 5},
-    {"NAD83_CSRS_MTM_zone_8", 2950, 4617, 43006, 9001, 0, 4750, 5},
-    {"NAD83_CSRS_MTM_zone_9", 2951, 4617, 43006, 9001, 0, 4755, 5},
-    {"NAD83_CSRS_MTM_zone_10", 2952, 4617, 43006, 9001, 0, 4760, 5},
-    {"NAD83_CSRS_New_Brunswick_Stereographic", 2953, 4617, 43038, 9001, 0, 4765, 5},
-    {"NAD83_CSRS_Prince_Edward_Isl_Stereographic_NAD83", 2954, 4617, 43038, 9001, 0, 4770, 5},
-    {"NAD83_CSRS_UTM_zone_11N", 2955, 4617, 43006, 9001, 0, 4775, 5},
-    {"NAD83_CSRS_UTM_zone_12N", 2956, 4617, 43006, 9001, 0, 4780, 5},
-    {"NAD83_CSRS_UTM_zone_13N", 2957, 4617, 43006, 9001, 0, 4785, 5},
-    {"NAD83_CSRS_UTM_zone_17N", 2958, 4617, 43006, 9001, 0, 4790, 5},
-    {"NAD83_CSRS_UTM_zone_18N", 2959, 4617, 43006, 9001, 0, 4795, 5},
-    {"NAD83_CSRS_UTM_zone_19N", 2960, 4617, 43006, 9001, 0, 4800, 5},
-    {"NAD83_CSRS_UTM_zone_20N", 2961, 4617, 43006, 9001, 0, 4805, 5},
-    {"NAD83_CSRS_UTM_zone_21N", 2962, 4617, 43006, 9001, 0, 4810, 5},
-    {"NAD27_Alaska_Albers", 2964, 4267, 43007, 9003, 0, 4815, 6},
-    {"NAD83_Indiana_East_ftUS", 2965, 4269, 43006, 9003, 0, 4821, 5},
-    {"NAD83_Indiana_West_ftUS", 2966, 4269, 43006, 9003, 0, 4826, 5},
-    {"NAD83_HARN_Indiana_East_ftUS", 2967, 4152, 43006, 9003, 0, 4831, 5},
-    {"NAD83_HARN_Indiana_West_ftUS", 2968, 4152, 43006, 9003, 0, 4836, 5},
-    {"Fort_Marigot_UTM_zone_20N", 2969, 4621, 43006, 9001, 0, 4841, 5},
-    {"Guadeloupe_1948_UTM_zone_20N", 2970, 4622, 43006, 9001, 0, 4846, 5},
-    {"CSG67_UTM_zone_22N", 2971, 4623, 43006, 9001, 0, 4851, 5},
-    {"RGFG95_UTM_zone_22N", 2972, 4624, 43006, 9001, 0, 4856, 5},
-    {"Martinique_1938_UTM_zone_20N", 2973, 4625, 43006, 9001, 0, 4861, 5},
-    {"RGR92_UTM_zone_40S", 2975, 4627, 43006, 9001, 0, 4866, 5},
-    {"Tahiti_52_UTM_zone_6S", 2976, 4628, 43006, 9001, 0, 4871, 5},
-    {"Tahaa_54_UTM_zone_5S", 2977, 4629, 43006, 9001, 0, 4876, 5},
-    {"IGN72_Nuku_Hiva_UTM_zone_7S", 2978, 4630, 43006, 9001, 0, 4881, 5},
-    {"K0_1949_UTM_zone_42S", 2979, 4631, 43006, 9001, 0, 4886, 5},
-    {"Combani_1950_UTM_zone_38S", 2980, 4632, 43006, 9001, 0, 4891, 5},
-    {"IGN56_Lifou_UTM_zone_58S", 2981, 4633, 43006, 9001, 0, 4896, 5},
-    {"IGN72_Grand_Terre_UTM_zone_58S", 2982, 4634, 43006, 9001, 0, 4901, 5},
-    {"ST87_Ouvea_UTM_zone_58S", 2983, 4635, 43006, 9001, 0, 4906, 5},
-    {"RGNC_1991_Lambert_New_Caledonia", 2984, 4645, 43092, 9001, 0, 4911, 6},
-    {"Petrels_1972_Terre_Adelie_Polar_Stereographic", 2985, 4636, 43068, 9001, 0, 4917, 4},
-    {"Perroud_1950_Terre_Adelie_Polar_Stereographic", 2986, 4637, 43068, 9001, 0, 4921, 4},
-    {"Saint_Pierre_et_Miquelon_1950_UTM_zone_21N", 2987, 4638, 43006, 9001, 0, 4925, 5},
-    {"MOP78_UTM_zone_1S", 2988, 4639, 43006, 9001, 0, 4930, 5},
-    {"RRAF_1991_UTM_zone_20N", 2989, 4640, 43006, 9001, 0, 4935, 5},
-    {"Reunion_1947_TM_Reunion", 2990, 4626, 43006, 9001, 0, 4940, 5},
-    {"NAD83_Oregon_LCC_m", 2991, 4269, 43092, 9001, 0, 4945, 6},
-    {"NAD83_Oregon_GIC_Lambert_ft", 2992, 4269, 43092, 9002, 0, 4951, 6},
-    {"NAD83_HARN_Oregon_LCC_m", 2993, 4152, 43092, 9001, 0, 4957, 6},
-    {"NAD83_HARN_Oregon_GIC_Lambert_ft", 2994, 4152, 43092, 9002, 0, 4963, 6},
-    {"IGN53_Mare_UTM_zone_58S", 2995, 4641, 43006, 9001, 0, 4969, 5},
-    {"ST84_Ile_des_Pins_UTM_zone_58S", 2996, 4642, 43006, 9001, 0, 4974, 5},
-    {"ST71_Belep_UTM_zone_58S", 2997, 4643, 43006, 9001, 0, 4979, 5},
-    {"NEA74_Noumea_UTM_zone_58S", 2998, 4644, 43006, 9001, 0, 4984, 5},
-    {"Grand_Comoros_UTM_zone_38S", 2999, 4646, 43006, 9001, 0, 4989, 5},
-    {"Segara_NEIEZ", 3000, 4613, 43069, 9001, 0, 4994, 5},
-    {"Batavia_NEIEZ", 3001, 4211, 43069, 9001, 0, 4999, 5},
-    {"Makassar_NEIEZ", 3002, 4257, 43069, 9001, 0, 5004, 5},
-    {"Monte_Mario_Italy_zone_1", 3003, 4265, 43006, 9001, 0, 5009, 5},
-    {"Monte_Mario_Italy_zone_2", 3004, 4265, 43006, 9001, 0, 5014, 5},
-    {"NAD83_BC_Albers", 3005, 4269, 43007, 9001, 0, 5019, 6},
-    {"SWEREF99_TM", 3006, 4619, 43006, 9001, 0, 5025, 5},
-    {"SWEREF99_12_00", 3007, 4619, 43006, 9001, 0, 5030, 5},
-    {"SWEREF99_13_30", 3008, 4619, 43006, 9001, 0, 5035, 5},
-    {"SWEREF99_15_00", 3009, 4619, 43006, 9001, 0, 5040, 5},
-    {"SWEREF99_16_30", 3010, 4619, 43006, 9001, 0, 5045, 5},
-    {"SWEREF99_18_00", 3011, 4619, 43006, 9001, 0, 5050, 5},
-    {"SWEREF99_14_15", 3012, 4619, 43006, 9001, 0, 5055, 5},
-    {"SWEREF99_15_45", 3013, 4619, 43006, 9001, 0, 5060, 5},
-    {"SWEREF99_17_15", 3014, 4619, 43006, 9001, 0, 5065, 5},
-    {"SWEREF99_18_45", 3015, 4619, 43006, 9001, 0, 5070, 5},
-    {"SWEREF99_20_15", 3016, 4619, 43006, 9001, 0, 5075, 5},
-    {"SWEREF99_21_45", 3017, 4619, 43006, 9001, 0, 5080, 5},
-    {"SWEREF99_23_15", 3018, 4619, 43006, 9001, 0, 5085, 5},
-    {"RT90_7_5_gon_V", 3019, 4124, 43006, 9001, 0, 5090, 5},
-    {"RT90_5_gon_V", 3020, 4124, 43006, 9001, 0, 5095, 5},
-    {"RT90_2_5_gon_V", 3021, 4124, 43006, 9001, 0, 5100, 5},
-    {"RT90_0_gon", 3022, 4124, 43006, 9001, 0, 5105, 5},
-    {"RT90_2_5_gon_O", 3023, 4124, 43006, 9001, 0, 5110, 5},
-    {"RT90_5_gon_O", 3024, 4124, 43006, 9001, 0, 5115, 5},
-    {"RT38_7_5_gon_V", 3025, 4308, 43006, 9001, 0, 5120, 5},
-    {"RT38_5_gon_V", 3026, 4308, 43006, 9001, 0, 5125, 5},
-    {"RT38_2_5_gon_V", 3027, 4308, 43006, 9001, 0, 5130, 5},
-    {"RT38_0_gon", 3028, 4308, 43006, 9001, 0, 5135, 5},
-    {"RT38_2_5_gon_O", 3029, 4308, 43006, 9001, 0, 5140, 5},
-    {"RT38_5_gon_O", 3030, 4308, 43006, 9001, 0, 5145, 5},
-    {"WGS_84_Antarctic_Polar_Stereographic", 3031, 4326, 43067, 9001, 0, 5150, 4},
-    {"WGS_84_Australian_Antarctic_Polar_Stereographic", 3032, 4326, 43067, 9001, 0, 5154, 4},
-    {"WGS_84_Australian_Antarctic_Lambert", 3033, 4326, 43092, 9001, 0, 5158, 6},
-    {"ETRS89_extended_LCC_Europe", 3034, 4258, 43092, 9001, 0, 5164, 6},
-    {"ETRS89_extended_LAEA_Europe", 3035, 4258, 43033, 9001, 0, 5170, 4},
-    {"Moznet_UTM_zone_36S", 3036, 4130, 43006, 9001, 0, 5174, 5},
-    {"Moznet_UTM_zone_37S", 3037, 4130, 43006, 9001, 0, 5179, 5},
-    {"ETRS89_TM26", 3038, 4258, 43006, 9001, 0, 5184, 5},
-    {"ETRS89_TM27", 3039, 4258, 43006, 9001, 0, 5189, 5},
-    {"ETRS89_UTM_zone_28N_N_E", 3040, 4258, 43006, 9001, 0, 5194, 5},
-    {"ETRS89_UTM_zone_29N_N_E", 3041, 4258, 43006, 9001, 0, 5199, 5},
-    {"ETRS89_UTM_zone_30N_N_E", 3042, 4258, 43006, 9001, 0, 5204, 5},
-    {"ETRS89_UTM_zone_31N_N_E", 3043, 4258, 43006, 9001, 0, 5209, 5},
-    {"ETRS89_UTM_zone_32N_N_E", 3044, 4258, 43006, 9001, 0, 5214, 5},
-    {"ETRS89_UTM_zone_33N_N_E", 3045, 4258, 43006, 9001, 0, 5219, 5},
-    {"ETRS89_UTM_zone_34N_N_E", 3046, 4258, 43006, 9001, 0, 5224, 5},
-    {"ETRS89_UTM_zone_35N_N_E", 3047, 4258, 43006, 9001, 0, 5229, 5},
-    {"ETRS89_UTM_zone_36N_N_E", 3048, 4258, 43006, 9001, 0, 5234, 5},
-    {"ETRS89_UTM_zone_37N_N_E", 3049, 4258, 43006, 9001, 0, 5239, 5},
-    {"ETRS89_TM38", 3050, 4258, 43006, 9001, 0, 5244, 5},
-    {"ETRS89_TM39", 3051, 4258, 43006, 9001, 0, 5249, 5},
-    {"Hjorsey_1955_UTM_zone_26N", 3054, 4658, 43006, 9001, 0, 5254, 5},
-    {"Hjorsey_1955_UTM_zone_27N", 3055, 4658, 43006, 9001, 0, 5259, 5},
-    {"Hjorsey_1955_UTM_zone_28N", 3056, 4658, 43006, 9001, 0, 5264, 5},
-    {"ISN93_Lambert_1993", 3057, 4659, 43092, 9001, 0, 5269, 6},
-    {"Helle_1954_Jan_Mayen_Grid", 3058, 4660, 43006, 9001, 0, 5275, 5},
-    {"LKS92_Latvia_TM", 3059, 4661, 43006, 9001, 0, 5280, 5},
-    {"IGN72_Grande_Terre_UTM_zone_58S", 3060, 4662, 43006, 9001, 0, 5285, 5},
-    {"Porto_Santo_1995_UTM_zone_28N", 3061, 4663, 43006, 9001, 0, 5290, 5},
-    {"Azores_Oriental_1995_UTM_zone_26N", 3062, 4664, 43006, 9001, 0, 5295, 5},
-    {"Azores_Central_1995_UTM_zone_26N", 3063, 4665, 43006, 9001, 0, 5300, 5},
-    {"IGM95_UTM_zone_32N", 3064, 4670, 43006, 9001, 0, 5305, 5},
-    {"IGM95_UTM_zone_33N", 3065, 4670, 43006, 9001, 0, 5310, 5},
-    {"ED50_Jordan_TM", 3066, 4230, 43006, 9001, 0, 5315, 5},
-    {"ETRS89_TM35FIN_E_N", 3067, 4258, 43006, 9001, 0, 5320, 5},
-    {"DHDN_Soldner_Berlin", 3068, 4314, 43028, 9001, 0, 5325, 4},
-    {"NAD27_Wisconsin_Transverse_Mercator", 3069, 4267, 43006, 9001, 0, 5329, 5},
-    {"NAD83_Wisconsin_Transverse_Mercator", 3070, 4269, 43006, 9001, 0, 5334, 5},
-    {"NAD83_HARN_Wisconsin_Transverse_Mercator", 3071, 4152, 43006, 9001, 0, 5339, 5},
-    {"NAD83_Maine_CS2000_East", 3072, 4269, 43006, 9001, 0, 5344, 5},
-    {"NAD83_Maine_CS2000_Central", 3073, 4269, 43006, 9001, 0, 5349, 5},
-    {"NAD83_Maine_CS2000_West", 3074, 4269, 43006, 9001, 0, 5354, 5},
-    {"NAD83_HARN_Maine_CS2000_East", 3075, 4152, 43006, 9001, 0, 5359, 5},
-    {"NAD83_HARN_Maine_CS2000_Central", 3076, 4152, 43006, 9001, 0, 5364, 5},
-    {"NAD83_HARN_Maine_CS2000_West", 3077, 4152, 43006, 9001, 0, 5369, 5},
-    {"NAD83_Michigan_Oblique_Mercator", 3078, 4269, 43036, 9001, 0, 5374, 7},
-    {"NAD83_HARN_Michigan_Oblique_Mercator", 3079, 4152, 43036, 9001, 0, 5381, 7},
-    {"NAD27_Shackleford", 3080, 4267, 43092, 9002, 0, 5388, 6},
-    {"NAD83_Texas_State_Mapping_System", 3081, 4269, 43092, 9001, 0, 5394, 6},
-    {"NAD83_Texas_Centric_Lambert_Conformal", 3082, 4269, 43092, 9001, 0, 5400, 6},
-    {"NAD83_Texas_Centric_Albers_Equal_Area", 3083, 4269, 43007, 9001, 0, 5406, 6},
-    {"NAD83_HARN_Texas_Centric_Lambert_Conformal", 3084, 4152, 43092, 9001, 0, 5412, 6},
-    {"NAD83_HARN_Texas_Centric_Albers_Equal_Area", 3085, 4152, 43007, 9001, 0, 5418, 6},
-    {"NAD83_Florida_GDL_Albers", 3086, 4269, 43007, 9001, 0, 5424, 6},
-    {"NAD83_HARN_Florida_GDL_Albers", 3087, 4152, 43007, 9001, 0, 5430, 6},
-    {"NAD83_Kentucky_Single_Zone", 3088, 4269, 43092, 9001, 0, 5436, 6},
-    {"NAD83_Kentucky_Single_Zone_ftUS", 3089, 4269, 43092, 9003, 0, 5442, 6},
-    {"NAD83_HARN_Kentucky_Single_Zone", 3090, 4152, 43092, 9001, 0, 5448, 6},
-    {"NAD83_HARN_Kentucky_Single_Zone_ftUS", 3091, 4152, 43092, 9003, 0, 5454, 6},
-    {"Tokyo_UTM_zone_51N", 3092, 4301, 43006, 9001, 0, 5460, 5},
-    {"Tokyo_UTM_zone_52N", 3093, 4301, 43006, 9001, 0, 5465, 5},
-    {"Tokyo_UTM_zone_53N", 3094, 4301, 43006, 9001, 0, 5470, 5},
-    {"Tokyo_UTM_zone_54N", 3095, 4301, 43006, 9001, 0, 5475, 5},
-    {"Tokyo_UTM_zone_55N", 3096, 4301, 43006, 9001, 0, 5480, 5},
-    {"JGD2000_UTM_zone_51N", 3097, 4612, 43006, 9001, 0, 5485, 5},
-    {"JGD2000_UTM_zone_52N", 3098, 4612, 43006, 9001, 0, 5490, 5},
-    {"JGD2000_UTM_zone_53N", 3099, 4612, 43006, 9001, 0, 5495, 5},
-    {"JGD2000_UTM_zone_54N", 3100, 4612, 43006, 9001, 0, 5500, 5},
-    {"JGD2000_UTM_zone_55N", 3101, 4612, 43006, 9001, 0, 5505, 5},
-    {"American_Samoa_1962_American_Samoa_Lambert", 3102, 4169, 43091, 9003, 0, 5510, 5},
-    {"Mauritania_1999_UTM_zone_28N", 3103, 4681, 43006, 9001, 0, 5515, 5},
-    {"Mauritania_1999_UTM_zone_29N", 3104, 4681, 43006, 9001, 0, 5520, 5},
-    {"Mauritania_1999_UTM_zone_30N", 3105, 4681, 43006, 9001, 0, 5525, 5},
-    {"Gulshan_303_TM_90_NE", 3106, 4682, 43006, 9001, 0, 5530, 5},
-    {"GDA94_SA_Lambert", 3107, 4283, 43092, 9001, 0, 5535, 6},
-    {"ETRS89_Guernsey_Grid", 3108, 4258, 43006, 9001, 0, 5541, 5},
-    {"ETRS89_Jersey_Transverse_Mercator", 3109, 4258, 43006, 9001, 0, 5546, 5},
-    {"AGD66_Vicgrid66", 3110, 4202, 43092, 9001, 0, 5551, 6},
-    {"GDA94_Vicgrid", 3111, 4283, 43092, 9001, 0, 5557, 6},
-    {"GDA94_Geoscience_Australia_Lambert", 3112, 4283, 43092, 9001, 0, 5563, 6},
-    {"GDA94_BCSG02", 3113, 4283, 43006, 9001, 0, 5569, 5},
-    {"MAGNA_SIRGAS_Colombia_Far_West_zone", 3114, 4686, 43006, 9001, 0, 5574, 5},
-    {"MAGNA_SIRGAS_Colombia_West_zone", 3115, 4686, 43006, 9001, 0, 5579, 5},
-    {"MAGNA_SIRGAS_Colombia_Bogota_zone", 3116, 4686, 43006, 9001, 0, 5584, 5},
-    {"MAGNA_SIRGAS_Colombia_East_Central_zone", 3117, 4686, 43006, 9001, 0, 5589, 5},
-    {"MAGNA_SIRGAS_Colombia_East_zone", 3118, 4686, 43006, 9001, 0, 5594, 5},
-    {"Douala_1948_AEF_west", 3119, 4192, 43006, 9001, 0, 5599, 5},
-    {"Pulkovo_1942_58_Poland_zone_I", 3120, 4179, 43038, 9001, 0, 5604, 5},
-    {"PRS92_Philippines_zone_1", 3121, 4683, 43006, 9001, 0, 5609, 5},
-    {"PRS92_Philippines_zone_2", 3122, 4683, 43006, 9001, 0, 5614, 5},
-    {"PRS92_Philippines_zone_3", 3123, 4683, 43006, 9001, 0, 5619, 5},
-    {"PRS92_Philippines_zone_4", 3124, 4683, 43006, 9001, 0, 5624, 5},
-    {"PRS92_Philippines_zone_5", 3125, 4683, 43006, 9001, 0, 5629, 5},
-    {"ETRS89_ETRS_GK19FIN", 3126, 4258, 43006, 9001, 0, 5634, 5},
-    {"ETRS89_ETRS_GK20FIN", 3127, 4258, 43006, 9001, 0, 5639, 5},
-    {"ETRS89_ETRS_GK21FIN", 3128, 4258, 43006, 9001, 0, 5644, 5},
-    {"ETRS89_ETRS_GK22FIN", 3129, 4258, 43006, 9001, 0, 5649, 5},
-    {"ETRS89_ETRS_GK23FIN", 3130, 4258, 43006, 9001, 0, 5654, 5},
-    {"ETRS89_ETRS_GK24FIN", 3131, 4258, 43006, 9001, 0, 5659, 5},
-    {"ETRS89_ETRS_GK25FIN", 3132, 4258, 43006, 9001, 0, 5664, 5},
-    {"ETRS89_ETRS_GK26FIN", 3133, 4258, 43006, 9001, 0, 5669, 5},
-    {"ETRS89_ETRS_GK27FIN", 3134, 4258, 43006, 9001, 0, 5674, 5},
-    {"ETRS89_ETRS_GK28FIN", 3135, 4258, 43006, 9001, 0, 5679, 5},
-    {"ETRS89_ETRS_GK29FIN", 3136, 4258, 43006, 9001, 0, 5684, 5},
-    {"ETRS89_ETRS_GK30FIN", 3137, 4258, 43006, 9001, 0, 5689, 5},
-    {"ETRS89_ETRS_GK31FIN", 3138, 4258, 43006, 9001, 0, 5694, 5},
-    {"Viti_Levu_1912_Viti_Levu_Grid", 3140, 4752, 43028, 9098, 0, 5699, 4},
-    {"Fiji_1956_UTM_zone_60S", 3141, 4721, 43006, 9001, 0, 5703, 5},
-    {"Fiji_1956_UTM_zone_1S", 3142, 4721, 43006, 9001, 0, 5708, 5},
-    {"Fiji_1986_Fiji_Map_Grid", 3143, 4720, 43006, 9001, 0, 5713, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_6", 3146, 4284, 43006, 9001, 0, 5718, 5},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_CM_18E", 3147, 4284, 43006, 9001, 0, 5723, 5},
-    {"Indian_1960_UTM_zone_48N", 3148, 4131, 43006, 9001, 0, 5728, 5},
-    {"Indian_1960_UTM_zone_49N", 3149, 4131, 43006, 9001, 0, 5733, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_6", 3150, 4200, 43006, 9001, 0, 5738, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_CM_18E", 3151, 4200, 43006, 9001, 0, 5743, 5},
-    {"ST74", 3152, 4619, 43006, 9001, 0, 5748, 5},
-    {"NAD83_CSRS_BC_Albers", 3153, 4617, 43007, 9001, 0, 5753, 6},
-    {"NAD83_CSRS_UTM_zone_7N", 3154, 4617, 43006, 9001, 0, 5759, 5},
-    {"NAD83_CSRS_UTM_zone_8N", 3155, 4617, 43006, 9001, 0, 5764, 5},
-    {"NAD83_CSRS_UTM_zone_9N", 3156, 4617, 43006, 9001, 0, 5769, 5},
-    {"NAD83_CSRS_UTM_zone_10N", 3157, 4617, 43006, 9001, 0, 5774, 5},
-    {"NAD83_CSRS_UTM_zone_14N", 3158, 4617, 43006, 9001, 0, 5779, 5},
-    {"NAD83_CSRS_UTM_zone_15N", 3159, 4617, 43006, 9001, 0, 5784, 5},
-    {"NAD83_CSRS_UTM_zone_16N", 3160, 4617, 43006, 9001, 0, 5789, 5},
-    {"NAD83_Ontario_MNR_Lambert", 3161, 4269, 43092, 9001, 0, 5794, 6},
-    {"NAD83_CSRS_Ontario_MNR_Lambert", 3162, 4617, 43092, 9001, 0, 5800, 6},
-    {"RGNC91_93_Lambert_New_Caledonia", 3163, 4749, 43092, 9001, 0, 5806, 6},
-    {"ST87_Ouvea_UTM_zone_58S", 3164, 4750, 43006, 9001, 0, 5812, 5},
-    {"NEA74_Noumea_Noumea_Lambert", 3165, 4644, 43092, 9001, 0, 5817, 6},
-    {"NEA74_Noumea_Noumea_Lambert_2", 3166, 4644, 43092, 9001, 0, 5823, 6},
-    {"Kertau_RSO_RSO_Malaya_ch", 3167, 4751, 43036, 9301, 0, 5829, 7},
-    {"Kertau_RSO_RSO_Malaya_m", 3168, 4751, 43036, 9001, 0, 5836, 7},
-    {"RGNC91_93_UTM_zone_57S", 3169, 4749, 43006, 9001, 0, 5843, 5},
-    {"RGNC91_93_UTM_zone_58S", 3170, 4749, 43006, 9001, 0, 5848, 5},
-    {"RGNC91_93_UTM_zone_59S", 3171, 4749, 43006, 9001, 0, 5853, 5},
-    {"IGN53_Mare_UTM_zone_59S", 3172, 4641, 43006, 9001, 0, 5858, 5},
-    {"NAD83_Great_Lakes_Albers", 3174, 4269, 43007, 9001, 0, 5863, 6},
-    {"NAD83_Great_Lakes_and_St_Lawrence_Albers", 3175, 4269, 43007, 9001, 0, 5869, 6},
-    {"Indian_1960_TM_106_NE", 3176, 4131, 43006, 9001, 0, 5875, 5},
-    {"LGD2006_Libya_TM", 3177, 4754, 43006, 9001, 0, 5880, 5},
-    {"GR96_UTM_zone_18N", 3178, 4747, 43006, 9001, 0, 5885, 5},
-    {"GR96_UTM_zone_19N", 3179, 4747, 43006, 9001, 0, 5890, 5},
-    {"GR96_UTM_zone_20N", 3180, 4747, 43006, 9001, 0, 5895, 5},
-    {"GR96_UTM_zone_21N", 3181, 4747, 43006, 9001, 0, 5900, 5},
-    {"GR96_UTM_zone_22N", 3182, 4747, 43006, 9001, 0, 5905, 5},
-    {"GR96_UTM_zone_23N", 3183, 4747, 43006, 9001, 0, 5910, 5},
-    {"GR96_UTM_zone_24N", 3184, 4747, 43006, 9001, 0, 5915, 5},
-    {"GR96_UTM_zone_25N", 3185, 4747, 43006, 9001, 0, 5920, 5},
-    {"GR96_UTM_zone_26N", 3186, 4747, 43006, 9001, 0, 5925, 5},
-    {"GR96_UTM_zone_27N", 3187, 4747, 43006, 9001, 0, 5930, 5},
-    {"GR96_UTM_zone_28N", 3188, 4747, 43006, 9001, 0, 5935, 5},
-    {"GR96_UTM_zone_29N", 3189, 4747, 43006, 9001, 0, 5940, 5},
-    {"LGD2006_Libya_TM_zone_5", 3190, 4754, 43006, 9001, 0, 5945, 5},
-    {"LGD2006_Libya_TM_zone_6", 3191, 4754, 43006, 9001, 0, 5950, 5},
-    {"LGD2006_Libya_TM_zone_7", 3192, 4754, 43006, 9001, 0, 5955, 5},
-    {"LGD2006_Libya_TM_zone_8", 3193, 4754, 43006, 9001, 0, 5960, 5},
-    {"LGD2006_Libya_TM_zone_9", 3194, 4754, 43006, 9001, 0, 5965, 5},
-    {"LGD2006_Libya_TM_zone_10", 3195, 4754, 43006, 9001, 0, 5970, 5},
-    {"LGD2006_Libya_TM_zone_11", 3196, 4754, 43006, 9001, 0, 5975, 5},
-    {"LGD2006_Libya_TM_zone_12", 3197, 4754, 43006, 9001, 0, 5980, 5},
-    {"LGD2006_Libya_TM_zone_13", 3198, 4754, 43006, 9001, 0, 5985, 5},
-    {"LGD2006_UTM_zone_32N", 3199, 4754, 43006, 9001, 0, 5990, 5},
-    {"FD58_Iraq_zone", 3200, 4132, 43091, 9001, 0, 5995, 5},
-    {"LGD2006_UTM_zone_33N", 3201, 4754, 43006, 9001, 0, 6000, 5},
-    {"LGD2006_UTM_zone_34N", 3202, 4754, 43006, 9001, 0, 6005, 5},
-    {"LGD2006_UTM_zone_35N", 3203, 4754, 43006, 9001, 0, 6010, 5},
-    {"WGS_84_SCAR_IMW_SP19_20", 3204, 4326, 43092, 9001, 0, 6015, 6},
-    {"WGS_84_SCAR_IMW_SP21_22", 3205, 4326, 43092, 9001, 0, 6021, 6},
-    {"WGS_84_SCAR_IMW_SP23_24", 3206, 4326, 43092, 9001, 0, 6027, 6},
-    {"WGS_84_SCAR_IMW_SQ01_02", 3207, 4326, 43092, 9001, 0, 6033, 6},
-    {"WGS_84_SCAR_IMW_SQ19_20", 3208, 4326, 43092, 9001, 0, 6039, 6},
-    {"WGS_84_SCAR_IMW_SQ21_22", 3209, 4326, 43092, 9001, 0, 6045, 6},
-    {"WGS_84_SCAR_IMW_SQ37_38", 3210, 4326, 43092, 9001, 0, 6051, 6},
-    {"WGS_84_SCAR_IMW_SQ39_40", 3211, 4326, 43092, 9001, 0, 6057, 6},
-    {"WGS_84_SCAR_IMW_SQ41_42", 3212, 4326, 43092, 9001, 0, 6063, 6},
-    {"WGS_84_SCAR_IMW_SQ43_44", 3213, 4326, 43092, 9001, 0, 6069, 6},
-    {"WGS_84_SCAR_IMW_SQ45_46", 3214, 4326, 43092, 9001, 0, 6075, 6},
-    {"WGS_84_SCAR_IMW_SQ47_48", 3215, 4326, 43092, 9001, 0, 6081, 6},
-    {"WGS_84_SCAR_IMW_SQ49_50", 3216, 4326, 43092, 9001, 0, 6087, 6},
-    {"WGS_84_SCAR_IMW_SQ51_52", 3217, 4326, 43092, 9001, 0, 6093, 6},
-    {"WGS_84_SCAR_IMW_SQ53_54", 3218, 4326, 43092, 9001, 0, 6099, 6},
-    {"WGS_84_SCAR_IMW_SQ55_56", 3219, 4326, 43092, 9001, 0, 6105, 6},
-    {"WGS_84_SCAR_IMW_SQ57_58", 3220, 4326, 43092, 9001, 0, 6111, 6},
-    {"WGS_84_SCAR_IMW_SR13_14", 3221, 4326, 43092, 9001, 0, 6117, 6},
-    {"WGS_84_SCAR_IMW_SR15_16", 3222, 4326, 43092, 9001, 0, 6123, 6},
-    {"WGS_84_SCAR_IMW_SR17_18", 3223, 4326, 43092, 9001, 0, 6129, 6},
-    {"WGS_84_SCAR_IMW_SR19_20", 3224, 4326, 43092, 9001, 0, 6135, 6},
-    {"WGS_84_SCAR_IMW_SR27_28", 3225, 4326, 43092, 9001, 0, 6141, 6},
-    {"WGS_84_SCAR_IMW_SR29_30", 3226, 4326, 43092, 9001, 0, 6147, 6},
-    {"WGS_84_SCAR_IMW_SR31_32", 3227, 4326, 43092, 9001, 0, 6153, 6},
-    {"WGS_84_SCAR_IMW_SR33_34", 3228, 4326, 43092, 9001, 0, 6159, 6},
-    {"WGS_84_SCAR_IMW_SR35_36", 3229, 4326, 43092, 9001, 0, 6165, 6},
-    {"WGS_84_SCAR_IMW_SR37_38", 3230, 4326, 43092, 9001, 0, 6171, 6},
-    {"WGS_84_SCAR_IMW_SR39_40", 3231, 4326, 43092, 9001, 0, 6177, 6},
-    {"WGS_84_SCAR_IMW_SR41_42", 3232, 4326, 43092, 9001, 0, 6183, 6},
-    {"WGS_84_SCAR_IMW_SR43_44", 3233, 4326, 43092, 9001, 0, 6189, 6},
-    {"WGS_84_SCAR_IMW_SR45_46", 3234, 4326, 43092, 9001, 0, 6195, 6},
-    {"WGS_84_SCAR_IMW_SR47_48", 3235, 4326, 43092, 9001, 0, 6201, 6},
-    {"WGS_84_SCAR_IMW_SR49_50", 3236, 4326, 43092, 9001, 0, 6207, 6},
-    {"WGS_84_SCAR_IMW_SR51_52", 3237, 4326, 43092, 9001, 0, 6213, 6},
-    {"WGS_84_SCAR_IMW_SR53_54", 3238, 4326, 43092, 9001, 0, 6219, 6},
-    {"WGS_84_SCAR_IMW_SR55_56", 3239, 4326, 43092, 9001, 0, 6225, 6},
-    {"WGS_84_SCAR_IMW_SR57_58", 3240, 4326, 43092, 9001, 0, 6231, 6},
-    {"WGS_84_SCAR_IMW_SR59_60", 3241, 4326, 43092, 9001, 0, 6237, 6},
-    {"WGS_84_SCAR_IMW_SS04_06", 3242, 4326, 43092, 9001, 0, 6243, 6},
-    {"WGS_84_SCAR_IMW_SS07_09", 3243, 4326, 43092, 9001, 0, 6249, 6},
-    {"WGS_84_SCAR_IMW_SS10_12", 3244, 4326, 43092, 9001, 0, 6255, 6},
-    {"WGS_84_SCAR_IMW_SS13_15", 3245, 4326, 43092, 9001, 0, 6261, 6},
-    {"WGS_84_SCAR_IMW_SS16_18", 3246, 4326, 43092, 9001, 0, 6267, 6},
-    {"WGS_84_SCAR_IMW_SS19_21", 3247, 4326, 43092, 9001, 0, 6273, 6},
-    {"WGS_84_SCAR_IMW_SS25_27", 3248, 4326, 43092, 9001, 0, 6279, 6},
-    {"WGS_84_SCAR_IMW_SS28_30", 3249, 4326, 43092, 9001, 0, 6285, 6},
-    {"WGS_84_SCAR_IMW_SS31_33", 3250, 4326, 43092, 9001, 0, 6291, 6},
-    {"WGS_84_SCAR_IMW_SS34_36", 3251, 4326, 43092, 9001, 0, 6297, 6},
-    {"WGS_84_SCAR_IMW_SS37_39", 3252, 4326, 43092, 9001, 0, 6303, 6},
-    {"WGS_84_SCAR_IMW_SS40_42", 3253, 4326, 43092, 9001, 0, 6309, 6},
-    {"WGS_84_SCAR_IMW_SS43_45", 3254, 4326, 43092, 9001, 0, 6315, 6},
-    {"WGS_84_SCAR_IMW_SS46_48", 3255, 4326, 43092, 9001, 0, 6321, 6},
-    {"WGS_84_SCAR_IMW_SS49_51", 3256, 4326, 43092, 9001, 0, 6327, 6},
-    {"WGS_84_SCAR_IMW_SS52_54", 3257, 4326, 43092, 9001, 0, 6333, 6},
-    {"WGS_84_SCAR_IMW_SS55_57", 3258, 4326, 43092, 9001, 0, 6339, 6},
-    {"WGS_84_SCAR_IMW_SS58_60", 3259, 4326, 43092, 9001, 0, 6345, 6},
-    {"WGS_84_SCAR_IMW_ST01_04", 3260, 4326, 43092, 9001, 0, 6351, 6},
-    {"WGS_84_SCAR_IMW_ST05_08", 3261, 4326, 43092, 9001, 0, 6357, 6},
-    {"WGS_84_SCAR_IMW_ST09_12", 3262, 4326, 43092, 9001, 0, 6363, 6},
-    {"WGS_84_SCAR_IMW_ST13_16", 3263, 4326, 43092, 9001, 0, 6369, 6},
-    {"WGS_84_SCAR_IMW_ST17_20", 3264, 4326, 43092, 9001, 0, 6375, 6},
-    {"WGS_84_SCAR_IMW_ST21_24", 3265, 4326, 43092, 9001, 0, 6381, 6},
-    {"WGS_84_SCAR_IMW_ST25_28", 3266, 4326, 43092, 9001, 0, 6387, 6},
-    {"WGS_84_SCAR_IMW_ST29_32", 3267, 4326, 43092, 9001, 0, 6393, 6},
-    {"WGS_84_SCAR_IMW_ST33_36", 3268, 4326, 43092, 9001, 0, 6399, 6},
-    {"WGS_84_SCAR_IMW_ST37_40", 3269, 4326, 43092, 9001, 0, 6405, 6},
-    {"WGS_84_SCAR_IMW_ST41_44", 3270, 4326, 43092, 9001, 0, 6411, 6},
-    {"WGS_84_SCAR_IMW_ST45_48", 3271, 4326, 43092, 9001, 0, 6417, 6},
-    {"WGS_84_SCAR_IMW_ST49_52", 3272, 4326, 43092, 9001, 0, 6423, 6},
-    {"WGS_84_SCAR_IMW_ST53_56", 3273, 4326, 43092, 9001, 0, 6429, 6},
-    {"WGS_84_SCAR_IMW_ST57_60", 3274, 4326, 43092, 9001, 0, 6435, 6},
-    {"WGS_84_SCAR_IMW_SU01_05", 3275, 4326, 43067, 9001, 0, 6441, 4},
-    {"WGS_84_SCAR_IMW_SU06_10", 3276, 4326, 43067, 9001, 0, 6445, 4},
-    {"WGS_84_SCAR_IMW_SU11_15", 3277, 4326, 43067, 9001, 0, 6449, 4},
-    {"WGS_84_SCAR_IMW_SU16_20", 3278, 4326, 43067, 9001, 0, 6453, 4},
-    {"WGS_84_SCAR_IMW_SU21_25", 3279, 4326, 43067, 9001, 0, 6457, 4},
-    {"WGS_84_SCAR_IMW_SU26_30", 3280, 4326, 43067, 9001, 0, 6461, 4},
-    {"WGS_84_SCAR_IMW_SU31_35", 3281, 4326, 43067, 9001, 0, 6465, 4},
-    {"WGS_84_SCAR_IMW_SU36_40", 3282, 4326, 43067, 9001, 0, 6469, 4},
-    {"WGS_84_SCAR_IMW_SU41_45", 3283, 4326, 43067, 9001, 0, 6473, 4},
-    {"WGS_84_SCAR_IMW_SU46_50", 3284, 4326, 43067, 9001, 0, 6477, 4},
-    {"WGS_84_SCAR_IMW_SU51_55", 3285, 4326, 43067, 9001, 0, 6481, 4},
-    {"WGS_84_SCAR_IMW_SU56_60", 3286, 4326, 43067, 9001, 0, 6485, 4},
-    {"WGS_84_SCAR_IMW_SV01_10", 3287, 4326, 43067, 9001, 0, 6489, 4},
-    {"WGS_84_SCAR_IMW_SV11_20", 3288, 4326, 43067, 9001, 0, 6493, 4},
-    {"WGS_84_SCAR_IMW_SV21_30", 3289, 4326, 43067, 9001, 0, 6497, 4},
-    {"WGS_84_SCAR_IMW_SV31_40", 3290, 4326, 43067, 9001, 0, 6501, 4},
-    {"WGS_84_SCAR_IMW_SV41_50", 3291, 4326, 43067, 9001, 0, 6505, 4},
-    {"WGS_84_SCAR_IMW_SV51_60", 3292, 4326, 43067, 9001, 0, 6509, 4},
-    {"WGS_84_SCAR_IMW_SW01_60", 3293, 4326, 43067, 9001, 0, 6513, 4},
-    {"WGS_84_USGS_Transantarctic_Mountains", 3294, 4326, 43092, 9001, 0, 6517, 6},
-    {"RGPF_UTM_zone_5S", 3296, 4687, 43006, 9001, 0, 6523, 5},
-    {"RGPF_UTM_zone_6S", 3297, 4687, 43006, 9001, 0, 6528, 5},
-    {"RGPF_UTM_zone_7S", 3298, 4687, 43006, 9001, 0, 6533, 5},
-    {"RGPF_UTM_zone_8S", 3299, 4687, 43006, 9001, 0, 6538, 5},
-    {"Estonian_Coordinate_System_of_1992", 3300, 4133, 43092, 9001, 0, 6543, 6},
-    {"Estonian_Coordinate_System_of_1997", 3301, 4180, 43092, 9001, 0, 6549, 6},
-    {"IGN63_Hiva_Oa_UTM_zone_7S", 3302, 4689, 43006, 9001, 0, 6555, 5},
-    {"Fatu_Iva_72_UTM_zone_7S", 3303, 4688, 43006, 9001, 0, 6560, 5},
-    {"Tahiti_79_UTM_zone_6S", 3304, 4690, 43006, 9001, 0, 6565, 5},
-    {"Moorea_87_UTM_zone_6S", 3305, 4691, 43006, 9001, 0, 6570, 5},
-    {"Maupiti_83_UTM_zone_5S", 3306, 4692, 43006, 9001, 0, 6575, 5},
-    {"Nakhl_e_Ghanem_UTM_zone_39N", 3307, 4693, 43006, 9001, 0, 6580, 5},
-    {"GDA94_NSW_Lambert", 3308, 4283, 43092, 9001, 0, 6585, 6},
-    {"NAD27_California_Albers", 3309, 4267, 43007, 9001, 0, 6591, 6},
-    {"NAD83_California_Albers", 3310, 4269, 43007, 9001, 0, 6597, 6},
-    {"NAD83_HARN_California_Albers", 3311, 4152, 43007, 9001, 0, 6603, 6},
-    {"CSG67_UTM_zone_21N", 3312, 4623, 43006, 9001, 0, 6609, 5},
-    {"RGFG95_UTM_zone_21N", 3313, 4624, 43006, 9001, 0, 6614, 5},
-    {"Katanga_1955_Katanga_Lambert", 3314, 4695, 43092, 9001, 0, 6619, 6},
-    {"Katanga_1955_Katanga_TM", 3315, 4695, 43006, 9001, 0, 6625, 5},
-    {"Kasai_1953_Congo_TM_zone_22", 3316, 4696, 43006, 9001, 0, 6630, 5},
-    {"Kasai_1953_Congo_TM_zone_24", 3317, 4696, 43006, 9001, 0, 6635, 5},
-    {"IGC_1962_Congo_TM_zone_12", 3318, 4697, 43006, 9001, 0, 6640, 5},
-    {"IGC_1962_Congo_TM_zone_14", 3319, 4697, 43006, 9001, 0, 6645, 5},
-    {"IGC_1962_Congo_TM_zone_16", 3320, 4697, 43006, 9001, 0, 6650, 5},
-    {"IGC_1962_Congo_TM_zone_18", 3321, 4697, 43006, 9001, 0, 6655, 5},
-    {"IGC_1962_Congo_TM_zone_20", 3322, 4697, 43006, 9001, 0, 6660, 5},
-    {"IGC_1962_Congo_TM_zone_22", 3323, 4697, 43006, 9001, 0, 6665, 5},
-    {"IGC_1962_Congo_TM_zone_24", 3324, 4697, 43006, 9001, 0, 6670, 5},
-    {"IGC_1962_Congo_TM_zone_26", 3325, 4697, 43006, 9001, 0, 6675, 5},
-    {"IGC_1962_Congo_TM_zone_28", 3326, 4697, 43006, 9001, 0, 6680, 5},
-    {"IGC_1962_Congo_TM_zone_30", 3327, 4697, 43006, 9001, 0, 6685, 5},
-    {"Pulkovo_1942_58_GUGiK_80", 3328, 4179, 43038, 9001, 0, 6690, 5},
-    {"Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_5", 3329, 4179, 43006, 9001, 0, 6695, 5},
-    {"Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_6", 3330, 4179, 43006, 9001, 0, 6700, 5},
-    {"Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_7", 3331, 4179, 43006, 9001, 0, 6705, 5},
-    {"Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_8", 3332, 4179, 43006, 9001, 0, 6710, 5},
-    {"Pulkovo_1942_58_Gauss_Kruger_zone_3", 3333, 4179, 43006, 9001, 0, 6715, 5},
-    {"Pulkovo_1942_58_Gauss_Kruger_zone_4", 3334, 4179, 43006, 9001, 0, 6720, 5},
-    {"Pulkovo_1942_58_Gauss_Kruger_zone_5", 3335, 4179, 43006, 9001, 0, 6725, 5},
-    {"IGN_1962_Kerguelen_UTM_zone_42S", 3336, 4698, 43006, 9001, 0, 6730, 5},
-    {"Le_Pouce_1934_Mauritius_Grid", 3337, 4699, 43091, 9001, 0, 6735, 5},
-    {"NAD83_Alaska_Albers", 3338, 4269, 43007, 9001, 0, 6740, 6},
-    {"IGCB_1955_Congo_TM_zone_12", 3339, 4701, 43006, 9001, 0, 6746, 5},
-    {"IGCB_1955_Congo_TM_zone_14", 3340, 4701, 43006, 9001, 0, 6751, 5},
-    {"IGCB_1955_Congo_TM_zone_16", 3341, 4701, 43006, 9001, 0, 6756, 5},
-    {"IGCB_1955_UTM_zone_33S", 3342, 4701, 43006, 9001, 0, 6761, 5},
-    {"Mauritania_1999_UTM_zone_28N", 3343, 4702, 43006, 9001, 0, 6766, 5},
-    {"Mauritania_1999_UTM_zone_29N", 3344, 4702, 43006, 9001, 0, 6771, 5},
-    {"Mauritania_1999_UTM_zone_30N", 3345, 4702, 43006, 9001, 0, 6776, 5},
-    {"LKS94_Lithuania_TM", 3346, 4669, 43006, 9001, 0, 6781, 5},
-    {"NAD83_Statistics_Canada_Lambert", 3347, 4269, 43092, 9001, 0, 6786, 6},
-    {"NAD83_CSRS_Statistics_Canada_Lambert", 3348, 4617, 43092, 9001, 0, 6792, 6},
-    {"WGS_84_PDC_Mercator", 3349, 4326, 43069, 9001, 0, 6798, 5},
-    {"Pulkovo_1942_CS63_zone_C0", 3350, 4284, 43006, 9001, 0, 6803, 5},
-    {"Pulkovo_1942_CS63_zone_C1", 3351, 4284, 43006, 9001, 0, 6808, 5},
-    {"Pulkovo_1942_CS63_zone_C2", 3352, 4284, 43006, 9001, 0, 6813, 5},
-    {"Mhast_onshore_UTM_zone_32S", 3353, 4704, 43006, 9001, 0, 6818, 5},
-    {"Mhast_offshore_UTM_zone_32S", 3354, 4705, 43006, 9001, 0, 6823, 5},
-    {"Egypt_Gulf_of_Suez_S_650_TL_Red_Belt", 3355, 4706, 43006, 9001, 0, 6828, 5},
-    {"Grand_Cayman_1959_UTM_zone_17N", 3356, 4723, 43006, 9001, 0, 6833, 5},
-    {"Little_Cayman_1961_UTM_zone_17N", 3357, 4726, 43006, 9001, 0, 6838, 5},
-    {"NAD83_HARN_North_Carolina", 3358, 4152, 43092, 9001, 0, 6843, 6},
-    {"NAD83_HARN_North_Carolina_ftUS", 3359, 4152, 43092, 9002, 0, 6849, 6},
-    {"NAD83_HARN_South_Carolina", 3360, 4152, 43092, 9001, 0, 6855, 6},
-    {"NAD83_HARN_South_Carolina_ft", 3361, 4152, 43092, 9002, 0, 6861, 6},
-    {"NAD83_HARN_Pennsylvania_North", 3362, 4152, 43092, 9001, 0, 6867, 6},
-    {"NAD83_HARN_Pennsylvania_North_ftUS", 3363, 4152, 43092, 9003, 0, 6873, 6},
-    {"NAD83_HARN_Pennsylvania_South", 3364, 4152, 43092, 9001, 0, 6879, 6},
-    {"NAD83_HARN_Pennsylvania_South_ftUS", 3365, 4152, 43092, 9003, 0, 6885, 6},
-    {"Hong_Kong_1963_Grid_System", 3366, 4738, 43028, 9001, 0, 6891, 4},
-    {"IGN_Astro_1960_UTM_zone_28N", 3367, 4700, 43006, 9001, 0, 6895, 5},
-    {"IGN_Astro_1960_UTM_zone_29N", 3368, 4700, 43006, 9001, 0, 6900, 5},
-    {"IGN_Astro_1960_UTM_zone_30N", 3369, 4700, 43006, 9001, 0, 6905, 5},
-    {"NAD27_UTM_zone_59N", 3370, 4267, 43006, 9001, 0, 6910, 5},
-    {"NAD27_UTM_zone_60N", 3371, 4267, 43006, 9001, 0, 6915, 5},
-    {"NAD83_UTM_zone_59N", 3372, 4269, 43006, 9001, 0, 6920, 5},
-    {"NAD83_UTM_zone_60N", 3373, 4269, 43006, 9001, 0, 6925, 5},
-    {"FD54_UTM_zone_29N", 3374, 4741, 43006, 9001, 0, 6930, 5},
-    {"GDM2000_Peninsula_RSO", 3375, 4742, 43036, 9001, 0, 6935, 7},
-    {"GDM2000_East_Malaysia_BRSO", 3376, 4742, 43036, 9001, 0, 6942, 7},
-    {"GDM2000_Johor_Grid", 3377, 4742, 43028, 9001, 0, 6949, 4},
-    {"GDM2000_Sembilan_and_Melaka_Grid", 3378, 4742, 43028, 9001, 0, 6953, 4},
-    {"GDM2000_Pahang_Grid", 3379, 4742, 43028, 9001, 0, 6957, 4},
-    {"GDM2000_Selangor_Grid", 3380, 4742, 43028, 9001, 0, 6961, 4},
-    {"GDM2000_Terengganu_Grid", 3381, 4742, 43028, 9001, 0, 6965, 4},
-    {"GDM2000_Pinang_Grid", 3382, 4742, 43028, 9001, 0, 6969, 4},
-    {"GDM2000_Kedah_and_Perlis_Grid", 3383, 4742, 43028, 9001, 0, 6973, 4},
-    {"GDM2000_Perak_Grid", 3384, 4742, 43028, 9001, 0, 6977, 4},
-    {"GDM2000_Kelantan_Grid", 3385, 4742, 43028, 9001, 0, 6981, 4},
-    {"KKJ_Finland_zone_0", 3386, 4123, 43006, 9001, 0, 6985, 5},
-    {"KKJ_Finland_zone_5", 3387, 4123, 43006, 9001, 0, 6990, 5},
-    {"Pulkovo_1942_Caspian_Sea_Mercator", 3388, 4284, 43004, 9001, 0, 6995, 4},
-    {"Pulkovo_1942_3_degree_Gauss_Kruger_zone_60", 3389, 4284, 43006, 9001, 0, 6999, 5},
-    {"Pulkovo_1995_3_degree_Gauss_Kruger_zone_60", 3390, 4200, 43006, 9001, 0, 7004, 5},
-    {"Karbala_1979_UTM_zone_37N", 3391, 4743, 43006, 9001, 0, 7009, 5},
-    {"Karbala_1979_UTM_zone_38N", 3392, 4743, 43006, 9001, 0, 7014, 5},
-    {"Karbala_1979_UTM_zone_39N", 3393, 4743, 43006, 9001, 0, 7019, 5},
-    {"Nahrwan_1934_Iraq_zone", 3394, 4744, 43091, 9001, 0, 7024, 5},
-    {"WGS_84_World_Mercator", 3395, 4326, 43069, 9001, 0, 7029, 5},
-    {"PD_83_3_degree_Gauss_Kruger_zone_3", 3396, 4746, 43006, 9001, 0, 7034, 5},
-    {"PD_83_3_degree_Gauss_Kruger_zone_4", 3397, 4746, 43006, 9001, 0, 7039, 5},
-    {"RD_83_3_degree_Gauss_Kruger_zone_4", 3398, 4745, 43006, 9001, 0, 7044, 5},
-    {"RD_83_3_degree_Gauss_Kruger_zone_5", 3399, 4745, 43006, 9001, 0, 7049, 5},
-    {"NAD83_Alberta_10_TM_Forest", 3400, 4269, 43006, 9001, 0, 7054, 5},
-    {"NAD83_Alberta_10_TM_Resource", 3401, 4269, 43006, 9001, 0, 7059, 5},
-    {"NAD83_CSRS_Alberta_10_TM_Forest", 3402, 4617, 43006, 9001, 0, 7064, 5},
-    {"NAD83_CSRS_Alberta_10_TM_Resource", 3403, 4617, 43006, 9001, 0, 7069, 5},
-    {"NAD83_HARN_North_Carolina_ftUS", 3404, 4152, 43092, 9003, 0, 7074, 6},
-    {"VN_2000_UTM_zone_48N", 3405, 4756, 43006, 9001, 0, 7080, 5},
-    {"VN_2000_UTM_zone_49N", 3406, 4756, 43006, 9001, 0, 7085, 5},
-    {"Hong_Kong_1963_Grid_System", 3407, 4738, 43028, 9005, 0, 7090, 4},
-    {"NSIDC_EASE_Grid_North", 3408, 4053, 43133, 9001, 0, 7094, 4},
-    {"NSIDC_EASE_Grid_South", 3409, 4053, 43133, 9001, 0, 7098, 4},
-    {"NSIDC_Sea_Ice_Polar_Stereographic_North", 3411, 4054, 43067, 9001, 0, 7102, 4},
-    {"NSIDC_Sea_Ice_Polar_Stereographic_South", 3412, 4054, 43067, 9001, 0, 7106, 4},
-    {"WGS_84_NSIDC_Sea_Ice_Polar_Stereographic_North", 3413, 4326, 43067, 9001, 0, 7110, 4},
-    {"SVY21_Singapore_TM", 3414, 4757, 43006, 9001, 0, 7114, 5},
-    {"WGS_72BE_South_China_Sea_Lambert", 3415, 4324, 43092, 9001, 0, 7119, 6},
-    {"ETRS89_Austria_Lambert", 3416, 4258, 43092, 9001, 0, 7125, 6},
-    {"NAD83_Iowa_North_ftUS", 3417, 4269, 43092, 9003, 0, 7131, 6},
-    {"NAD83_Iowa_South_ftUS", 3418, 4269, 43092, 9003, 0, 7137, 6},
-    {"NAD83_Kansas_North_ftUS", 3419, 4269, 43092, 9003, 0, 7143, 6},
-    {"NAD83_Kansas_South_ftUS", 3420, 4269, 43092, 9003, 0, 7149, 6},
-    {"NAD83_Nevada_East_ftUS", 3421, 4269, 43006, 9003, 0, 7155, 5},
-    {"NAD83_Nevada_Central_ftUS", 3422, 4269, 43006, 9003, 0, 7160, 5},
-    {"NAD83_Nevada_West_ftUS", 3423, 4269, 43006, 9003, 0, 7165, 5},
-    {"NAD83_New_Jersey_ftUS", 3424, 4269, 43006, 9003, 0, 7170, 5},
-    {"NAD83_HARN_Iowa_North_ftUS", 3425, 4152, 43092, 9003, 0, 7175, 6},
-    {"NAD83_HARN_Iowa_South_ftUS", 3426, 4152, 43092, 9003, 0, 7181, 6},
-    {"NAD83_HARN_Kansas_North_ftUS", 3427, 4152, 43092, 9003, 0, 7187, 6},
-    {"NAD83_HARN_Kansas_South_ftUS", 3428, 4152, 43092, 9003, 0, 7193, 6},
-    {"NAD83_HARN_Nevada_East_ftUS", 3429, 4152, 43006, 9003, 0, 7199, 5},
-    {"NAD83_HARN_Nevada_Central_ftUS", 3430, 4152, 43006, 9003, 0, 7204, 5},
-    {"NAD83_HARN_Nevada_West_ftUS", 3431, 4152, 43006, 9003, 0, 7209, 5},
-    {"NAD83_HARN_New_Jersey_ftUS", 3432, 4152, 43006, 9003, 0, 7214, 5},
-    {"NAD83_Arkansas_North_ftUS", 3433, 4269, 43092, 9003, 0, 7219, 6},
-    {"NAD83_Arkansas_South_ftUS", 3434, 4269, 43092, 9003, 0, 7225, 6},
-    {"NAD83_Illinois_East_ftUS", 3435, 4269, 43006, 9003, 0, 7231, 5},
-    {"NAD83_Illinois_West_ftUS", 3436, 4269, 43006, 9003, 0, 7236, 5},
-    {"NAD83_New_Hampshire_ftUS", 3437, 4269, 43006, 9003, 0, 7241, 5},
-    {"NAD83_Rhode_Island_ftUS", 3438, 4269, 43006, 9003, 0, 7246, 5},
-    {"PSD93_UTM_zone_39N", 3439, 4134, 43006, 9001, 0, 7251, 5},
-    {"PSD93_UTM_zone_40N", 3440, 4134, 43006, 9001, 0, 7256, 5},
-    {"NAD83_HARN_Arkansas_North_ftUS", 3441, 4152, 43092, 9003, 0, 7261, 6},
-    {"NAD83_HARN_Arkansas_South_ftUS", 3442, 4152, 43092, 9003, 0, 7267, 6},
-    {"NAD83_HARN_Illinois_East_ftUS", 3443, 4152, 43006, 9003, 0, 7273, 5},
-    {"NAD83_HARN_Illinois_West_ftUS", 3444, 4152, 43006, 9003, 0, 7278, 5},
-    {"NAD83_HARN_New_Hampshire_ftUS", 3445, 4152, 43006, 9003, 0, 7283, 5},
-    {"NAD83_HARN_Rhode_Island_ftUS", 3446, 4152, 43006, 9003, 0, 7288, 5},
-    {"ETRS89_Belgian_Lambert_2005", 3447, 4258, 43092, 9001, 0, 7293, 6},
-    {"JAD2001_Jamaica_Metric_Grid", 3448, 4758, 43091, 9001, 0, 7299, 5},
-    {"JAD2001_UTM_zone_17N", 3449, 4758, 43006, 9001, 0, 7304, 5},
-    {"JAD2001_UTM_zone_18N", 3450, 4758, 43006, 9001, 0, 7309, 5},
-    {"NAD83_Louisiana_North_ftUS", 3451, 4269, 43092, 9003, 0, 7314, 6},
-    {"NAD83_Louisiana_South_ftUS", 3452, 4269, 43092, 9003, 0, 7320, 6},
-    {"NAD83_Louisiana_Offshore_ftUS", 3453, 4269, 43092, 9003, 0, 7326, 6},
-    {"NAD83_South_Dakota_North_ftUS", 3454, 4269, 43092, 9003, 0, 7332, 6},
-    {"NAD83_South_Dakota_South_ftUS", 3455, 4269, 43092, 9003, 0, 7338, 6},
-    {"NAD83_HARN_Louisiana_North_ftUS", 3456, 4152, 43092, 9003, 0, 7344, 6},
-    {"NAD83_HARN_Louisiana_South_ftUS", 3457, 4152, 43092, 9003, 0, 7350, 6},
-    {"NAD83_HARN_South_Dakota_North_ftUS", 3458, 4152, 43092, 9003, 0, 7356, 6},
-    {"NAD83_HARN_South_Dakota_South_ftUS", 3459, 4152, 43092, 9003, 0, 7362, 6},
-    {"Fiji_1986_Fiji_Map_Grid", 3460, 4720, 43006, 9001, 0, 7368, 5},
-    {"Dabola_1981_UTM_zone_28N", 3461, 4155, 43006, 9001, 0, 7373, 5},
-    {"Dabola_1981_UTM_zone_29N", 3462, 4155, 43006, 9001, 0, 7378, 5},
-    {"NAD83_Maine_CS2000_Central", 3463, 4269, 43006, 9001, 0, 7383, 5},
-    {"NAD83_HARN_Maine_CS2000_Central", 3464, 4152, 43006, 9001, 0, 7388, 5},
-    {"NAD83_NSRS2007_Alabama_East", 3465, 4759, 43006, 9001, 0, 7393, 5},
-    {"NAD83_NSRS2007_Alabama_West", 3466, 4759, 43006, 9001, 0, 7398, 5},
-    {"NAD83_NSRS2007_Alaska_Albers", 3467, 4759, 43007, 9001, 0, 7403, 6},
-    {"NAD83_NSRS2007_Alaska_zone_1", 3468, 4759, 43036, 9001, 0, 7409, 7},
-    {"NAD83_NSRS2007_Alaska_zone_2", 3469, 4759, 43006, 9001, 0, 7416, 5},
-    {"NAD83_NSRS2007_Alaska_zone_3", 3470, 4759, 43006, 9001, 0, 7421, 5},
-    {"NAD83_NSRS2007_Alaska_zone_4", 3471, 4759, 43006, 9001, 0, 7426, 5},
-    {"NAD83_NSRS2007_Alaska_zone_5", 3472, 4759, 43006, 9001, 0, 7431, 5},
-    {"NAD83_NSRS2007_Alaska_zone_6", 3473, 4759, 43006, 9001, 0, 7436, 5},
-    {"NAD83_NSRS2007_Alaska_zone_7", 3474, 4759, 43006, 9001, 0, 7441, 5},
-    {"NAD83_NSRS2007_Alaska_zone_8", 3475, 4759, 43006, 9001, 0, 7446, 5},
-    {"NAD83_NSRS2007_Alaska_zone_9", 3476, 4759, 43006, 9001, 0, 7451, 5},
-    {"NAD83_NSRS2007_Alaska_zone_10", 3477, 4759, 43092, 9001, 0, 7456, 6},
-    {"NAD83_NSRS2007_Arizona_Central", 3478, 4759, 43006, 9001, 0, 7462, 5},
-    {"NAD83_NSRS2007_Arizona_Central_ft", 3479, 4759, 43006, 9002, 0, 7467, 5},
-    {"NAD83_NSRS2007_Arizona_East", 3480, 4759, 43006, 9001, 0, 7472, 5},
-    {"NAD83_NSRS2007_Arizona_East_ft", 3481, 4759, 43006, 9002, 0, 7477, 5},
-    {"NAD83_NSRS2007_Arizona_West", 3482, 4759, 43006, 9001, 0, 7482, 5},
-    {"NAD83_NSRS2007_Arizona_West_ft", 3483, 4759, 43006, 9002, 0, 7487, 5},
-    {"NAD83_NSRS2007_Arkansas_North", 3484, 4759, 43092, 9001, 0, 7492, 6},
-    {"NAD83_NSRS2007_Arkansas_North_ftUS", 3485, 4759, 43092, 9003, 0, 7498, 6},
-    {"NAD83_NSRS2007_Arkansas_South", 3486, 4759, 43092, 9001, 0, 7504, 6},
-    {"NAD83_NSRS2007_Arkansas_South_ftUS", 3487, 4759, 43092, 9003, 0, 7510, 6},
-    {"NAD83_NSRS2007_California_Albers", 3488, 4759, 43007, 9001, 0, 7516, 6},
-    {"NAD83_NSRS2007_California_zone_1", 3489, 4759, 43092, 9001, 0, 7522, 6},
-    {"NAD83_NSRS2007_California_zone_1_ftUS", 3490, 4759, 43092, 9003, 0, 7528, 6},
-    {"NAD83_NSRS2007_California_zone_2", 3491, 4759, 43092, 9001, 0, 7534, 6},
-    {"NAD83_NSRS2007_California_zone_2_ftUS", 3492, 4759, 43092, 9003, 0, 7540, 6},
-    {"NAD83_NSRS2007_California_zone_3", 3493, 4759, 43092, 9001, 0, 7546, 6},
-    {"NAD83_NSRS2007_California_zone_3_ftUS", 3494, 4759, 43092, 9003, 0, 7552, 6},
-    {"NAD83_NSRS2007_California_zone_4", 3495, 4759, 43092, 9001, 0, 7558, 6},
-    {"NAD83_NSRS2007_California_zone_4_ftUS", 3496, 4759, 43092, 9003, 0, 7564, 6},
-    {"NAD83_NSRS2007_California_zone_5", 3497, 4759, 43092, 9001, 0, 7570, 6},
-    {"NAD83_NSRS2007_California_zone_5_ftUS", 3498, 4759, 43092, 9003, 0, 7576, 6},
-    {"NAD83_NSRS2007_California_zone_6", 3499, 4759, 43092, 9001, 0, 7582, 6},
-    {"NAD83_NSRS2007_California_zone_6_ftUS", 3500, 4759, 43092, 9003, 0, 7588, 6},
-    {"NAD83_NSRS2007_Colorado_Central", 3501, 4759, 43092, 9001, 0, 7594, 6},
-    {"NAD83_NSRS2007_Colorado_Central_ftUS", 3502, 4759, 43092, 9003, 0, 7600, 6},
-    {"NAD83_NSRS2007_Colorado_North", 3503, 4759, 43092, 9001, 0, 7606, 6},
-    {"NAD83_NSRS2007_Colorado_North_ftUS", 3504, 4759, 43092, 9003, 0, 7612, 6},
-    {"NAD83_NSRS2007_Colorado_South", 3505, 4759, 43092, 9001, 0, 7618, 6},
-    {"NAD83_NSRS2007_Colorado_South_ftUS", 3506, 4759, 43092, 9003, 0, 7624, 6},
-    {"NAD83_NSRS2007_Connecticut", 3507, 4759, 43092, 9001, 0, 7630, 6},
-    {"NAD83_NSRS2007_Connecticut_ftUS", 3508, 4759, 43092, 9003, 0, 7636, 6},
-    {"NAD83_NSRS2007_Delaware", 3509, 4759, 43006, 9001, 0, 7642, 5},
-    {"NAD83_NSRS2007_Delaware_ftUS", 3510, 4759, 43006, 9003, 0, 7647, 5},
-    {"NAD83_NSRS2007_Florida_East", 3511, 4759, 43006, 9001, 0, 7652, 5},
-    {"NAD83_NSRS2007_Florida_East_ftUS", 3512, 4759, 43006, 9003, 0, 7657, 5},
-    {"NAD83_NSRS2007_Florida_GDL_Albers", 3513, 4759, 43007, 9001, 0, 7662, 6},
-    {"NAD83_NSRS2007_Florida_North", 3514, 4759, 43092, 9001, 0, 7668, 6},
-    {"NAD83_NSRS2007_Florida_North_ftUS", 3515, 4759, 43092, 9003, 0, 7674, 6},
-    {"NAD83_NSRS2007_Florida_West", 3516, 4759, 43006, 9001, 0, 7680, 5},
-    {"NAD83_NSRS2007_Florida_West_ftUS", 3517, 4759, 43006, 9003, 0, 7685, 5},
-    {"NAD83_NSRS2007_Georgia_East", 3518, 4759, 43006, 9001, 0, 7690, 5},
-    {"NAD83_NSRS2007_Georgia_East_ftUS", 3519, 4759, 43006, 9003, 0, 7695, 5},
-    {"NAD83_NSRS2007_Georgia_West", 3520, 4759, 43006, 9001, 0, 7700, 5},
-    {"NAD83_NSRS2007_Georgia_West_ftUS", 3521, 4759, 43006, 9003, 0, 7705, 5},
-    {"NAD83_NSRS2007_Idaho_Central", 3522, 4759, 43006, 9001, 0, 7710, 5},
-    {"NAD83_NSRS2007_Idaho_Central_ftUS", 3523, 4759, 43006, 9003, 0, 7715, 5},
-    {"NAD83_NSRS2007_Idaho_East", 3524, 4759, 43006, 9001, 0, 7720, 5},
-    {"NAD83_NSRS2007_Idaho_East_ftUS", 3525, 4759, 43006, 9003, 0, 7725, 5},
-    {"NAD83_NSRS2007_Idaho_West", 3526, 4759, 43006, 9001, 0, 7730, 5},
-    {"NAD83_NSRS2007_Idaho_West_ftUS", 3527, 4759, 43006, 9003, 0, 7735, 5},
-    {"NAD83_NSRS2007_Illinois_East", 3528, 4759, 43006, 9001, 0, 7740, 5},
-    {"NAD83_NSRS2007_Illinois_East_ftUS", 3529, 4759, 43006, 9003, 0, 7745, 5},
-    {"NAD83_NSRS2007_Illinois_West", 3530, 4759, 43006, 9001, 0, 7750, 5},
-    {"NAD83_NSRS2007_Illinois_West_ftUS", 3531, 4759, 43006, 9003, 0, 7755, 5},
-    {"NAD83_NSRS2007_Indiana_East", 3532, 4759, 43006, 9001, 0, 7760, 5},
-    {"NAD83_NSRS2007_Indiana_East_ftUS", 3533, 4759, 43006, 9003, 0, 7765, 5},
-    {"NAD83_NSRS2007_Indiana_West", 3534, 4759, 43006, 9001, 0, 7770, 5},
-    {"NAD83_NSRS2007_Indiana_West_ftUS", 3535, 4759, 43006, 9003, 0, 7775, 5},
-    {"NAD83_NSRS2007_Iowa_North", 3536, 4759, 43092, 9001, 0, 7780, 6},
-    {"NAD83_NSRS2007_Iowa_North_ftUS", 3537, 4759, 43092, 9003, 0, 7786, 6},
-    {"NAD83_NSRS2007_Iowa_South", 3538, 4759, 43092, 9001, 0, 7792, 6},
-    {"NAD83_NSRS2007_Iowa_South_ftUS", 3539, 4759, 43092, 9003, 0, 7798, 6},
-    {"NAD83_NSRS2007_Kansas_North", 3540, 4759, 43092, 9001, 0, 7804, 6},
-    {"NAD83_NSRS2007_Kansas_North_ftUS", 3541, 4759, 43092, 9003, 0, 7810, 6},
-    {"NAD83_NSRS2007_Kansas_South", 3542, 4759, 43092, 9001, 0, 7816, 6},
-    {"NAD83_NSRS2007_Kansas_South_ftUS", 3543, 4759, 43092, 9003, 0, 7822, 6},
-    {"NAD83_NSRS2007_Kentucky_North", 3544, 4759, 43092, 9001, 0, 7828, 6},
-    {"NAD83_NSRS2007_Kentucky_North_ftUS", 3545, 4759, 43092, 9003, 0, 7834, 6},
-    {"NAD83_NSRS2007_Kentucky_Single_Zone", 3546, 4759, 43092, 9001, 0, 7840, 6},
-    {"NAD83_NSRS2007_Kentucky_Single_Zone_ftUS", 3547, 4759, 43092, 9003, 0, 7846, 6},
-    {"NAD83_NSRS2007_Kentucky_South", 3548, 4759, 43092, 9001, 0, 7852, 6},
-    {"NAD83_NSRS2007_Kentucky_South_ftUS", 3549, 4759, 43092, 9003, 0, 7858, 6},
-    {"NAD83_NSRS2007_Louisiana_North", 3550, 4759, 43092, 9001, 0, 7864, 6},
-    {"NAD83_NSRS2007_Louisiana_North_ftUS", 3551, 4759, 43092, 9003, 0, 7870, 6},
-    {"NAD83_NSRS2007_Louisiana_South", 3552, 4759, 43092, 9001, 0, 7876, 6},
-    {"NAD83_NSRS2007_Louisiana_South_ftUS", 3553, 4759, 43092, 9003, 0, 7882, 6},
-    {"NAD83_NSRS2007_Maine_CS2000_Central", 3554, 4759, 43006, 9001, 0, 7888, 5},
-    {"NAD83_NSRS2007_Maine_CS2000_East", 3555, 4759, 43006, 9001, 0, 7893, 5},
-    {"NAD83_NSRS2007_Maine_CS2000_West", 3556, 4759, 43006, 9001, 0, 7898, 5},
-    {"NAD83_NSRS2007_Maine_East", 3557, 4759, 43006, 9001, 0, 7903, 5},
-    {"NAD83_NSRS2007_Maine_West", 3558, 4759, 43006, 9001, 0, 7908, 5},
-    {"NAD83_NSRS2007_Maryland", 3559, 4759, 43092, 9001, 0, 7913, 6},
-    {"NAD83_Utah_North_ftUS", 3560, 4269, 43092, 9003, 0, 7919, 6},
-    {"Old_Hawaiian_Hawaii_zone_1", 3561, 4135, 43006, 9003, 0, 7925, 5},
-    {"Old_Hawaiian_Hawaii_zone_2", 3562, 4135, 43006, 9003, 0, 7930, 5},
-    {"Old_Hawaiian_Hawaii_zone_3", 3563, 4135, 43006, 9003, 0, 7935, 5},
-    {"Old_Hawaiian_Hawaii_zone_4", 3564, 4135, 43006, 9003, 0, 7940, 5},
-    {"Old_Hawaiian_Hawaii_zone_5", 3565, 4135, 43006, 9003, 0, 7945, 5},
-    {"NAD83_Utah_Central_ftUS", 3566, 4269, 43092, 9003, 0, 7950, 6},
-    {"NAD83_Utah_South_ftUS", 3567, 4269, 43092, 9003, 0, 7956, 6},
-    {"NAD83_HARN_Utah_North_ftUS", 3568, 4152, 43092, 9003, 0, 7962, 6},
-    {"NAD83_HARN_Utah_Central_ftUS", 3569, 4152, 43092, 9003, 0, 7968, 6},
-    {"NAD83_HARN_Utah_South_ftUS", 3570, 4152, 43092, 9003, 0, 7974, 6},
-    {"WGS_84_North_Pole_LAEA_Bering_Sea", 3571, 4326, 43033, 9001, 0, 7980, 4},
-    {"WGS_84_North_Pole_LAEA_Alaska", 3572, 4326, 43033, 9001, 0, 7984, 4},
-    {"WGS_84_North_Pole_LAEA_Canada", 3573, 4326, 43033, 9001, 0, 7988, 4},
-    {"WGS_84_North_Pole_LAEA_Atlantic", 3574, 4326, 43033, 9001, 0, 7992, 4},
-    {"WGS_84_North_Pole_LAEA_Europe", 3575, 4326, 43033, 9001, 0, 7996, 4},
-    {"WGS_84_North_Pole_LAEA_Russia", 3576, 4326, 43033, 9001, 0, 8000, 4},
-    {"GDA94_Australian_Albers", 3577, 4283, 43007, 9001, 0, 8004, 6},
-    {"NAD83_Yukon_Albers", 3578, 4269, 43007, 9001, 0, 8010, 6},
-    {"NAD83_CSRS_Yukon_Albers", 3579, 4617, 43007, 9001, 0, 8016, 6},
-    {"NAD83_NWT_Lambert", 3580, 4269, 43092, 9001, 0, 8022, 6},
-    {"NAD83_CSRS_NWT_Lambert", 3581, 4617, 43092, 9001, 0, 8028, 6},
-    {"NAD83_NSRS2007_Maryland_ftUS", 3582, 4759, 43092, 9003, 0, 8034, 6},
-    {"NAD83_NSRS2007_Massachusetts_Island", 3583, 4759, 43092, 9001, 0, 8040, 6},
-    {"NAD83_NSRS2007_Massachusetts_Island_ftUS", 3584, 4759, 43092, 9003, 0, 8046, 6},
-    {"NAD83_NSRS2007_Massachusetts_Mainland", 3585, 4759, 43092, 9001, 0, 8052, 6},
-    {"NAD83_NSRS2007_Massachusetts_Mainland_ftUS", 3586, 4759, 43092, 9003, 0, 8058, 6},
-    {"NAD83_NSRS2007_Michigan_Central", 3587, 4759, 43092, 9001, 0, 8064, 6},
-    {"NAD83_NSRS2007_Michigan_Central_ft", 3588, 4759, 43092, 9002, 0, 8070, 6},
-    {"NAD83_NSRS2007_Michigan_North", 3589, 4759, 43092, 9001, 0, 8076, 6},
-    {"NAD83_NSRS2007_Michigan_North_ft", 3590, 4759, 43092, 9002, 0, 8082, 6},
-    {"NAD83_NSRS2007_Michigan_Oblique_Mercator", 3591, 4759, 43036, 9001, 0, 8088, 7},
-    {"NAD83_NSRS2007_Michigan_South", 3592, 4759, 43092, 9001, 0, 8095, 6},
-    {"NAD83_NSRS2007_Michigan_South_ft", 3593, 4759, 43092, 9002, 0, 8101, 6},
-    {"NAD83_NSRS2007_Minnesota_Central", 3594, 4759, 43092, 9001, 0, 8107, 6},
-    {"NAD83_NSRS2007_Minnesota_North", 3595, 4759, 43092, 9001, 0, 8113, 6},
-    {"NAD83_NSRS2007_Minnesota_South", 3596, 4759, 43092, 9001, 0, 8119, 6},
-    {"NAD83_NSRS2007_Mississippi_East", 3597, 4759, 43006, 9001, 0, 8125, 5},
-    {"NAD83_NSRS2007_Mississippi_East_ftUS", 3598, 4759, 43006, 9003, 0, 8130, 5},
-    {"NAD83_NSRS2007_Mississippi_West", 3599, 4759, 43006, 9001, 0, 8135, 5},
-    {"NAD83_NSRS2007_Mississippi_West_ftUS", 3600, 4759, 43006, 9003, 0, 8140, 5},
-    {"NAD83_NSRS2007_Missouri_Central", 3601, 4759, 43006, 9001, 0, 8145, 5},
-    {"NAD83_NSRS2007_Missouri_East", 3602, 4759, 43006, 9001, 0, 8150, 5},
-    {"NAD83_NSRS2007_Missouri_West", 3603, 4759, 43006, 9001, 0, 8155, 5},
-    {"NAD83_NSRS2007_Montana", 3604, 4759, 43092, 9001, 0, 8160, 6},
-    {"NAD83_NSRS2007_Montana_ft", 3605, 4759, 43092, 9002, 0, 8166, 6},
-    {"NAD83_NSRS2007_Nebraska", 3606, 4759, 43092, 9001, 0, 8172, 6},
-    {"NAD83_NSRS2007_Nevada_Central", 3607, 4759, 43006, 9001, 0, 8178, 5},
-    {"NAD83_NSRS2007_Nevada_Central_ftUS", 3608, 4759, 43006, 9003, 0, 8183, 5},
-    {"NAD83_NSRS2007_Nevada_East", 3609, 4759, 43006, 9001, 0, 8188, 5},
-    {"NAD83_NSRS2007_Nevada_East_ftUS", 3610, 4759, 43006, 9003, 0, 8193, 5},
-    {"NAD83_NSRS2007_Nevada_West", 3611, 4759, 43006, 9001, 0, 8198, 5},
-    {"NAD83_NSRS2007_Nevada_West_ftUS", 3612, 4759, 43006, 9003, 0, 8203, 5},
-    {"NAD83_NSRS2007_New_Hampshire", 3613, 4759, 43006, 9001, 0, 8208, 5},
-    {"NAD83_NSRS2007_New_Hampshire_ftUS", 3614, 4759, 43006, 9003, 0, 8213, 5},
-    {"NAD83_NSRS2007_New_Jersey", 3615, 4759, 43006, 9001, 0, 8218, 5},
-    {"NAD83_NSRS2007_New_Jersey_ftUS", 3616, 4759, 43006, 9003, 0, 8223, 5},
-    {"NAD83_NSRS2007_New_Mexico_Central", 3617, 4759, 43006, 9001, 0, 8228, 5},
-    {"NAD83_NSRS2007_New_Mexico_Central_ftUS", 3618, 4759, 43006, 9003, 0, 8233, 5},
-    {"NAD83_NSRS2007_New_Mexico_East", 3619, 4759, 43006, 9001, 0, 8238, 5},
-    {"NAD83_NSRS2007_New_Mexico_East_ftUS", 3620, 4759, 43006, 9003, 0, 8243, 5},
-    {"NAD83_NSRS2007_New_Mexico_West", 3621, 4759, 43006, 9001, 0, 8248, 5},
-    {"NAD83_NSRS2007_New_Mexico_West_ftUS", 3622, 4759, 43006, 9003, 0, 8253, 5},
-    {"NAD83_NSRS2007_New_York_Central", 3623, 4759, 43006, 9001, 0, 8258, 5},
-    {"NAD83_NSRS2007_New_York_Central_ftUS", 3624, 4759, 43006, 9003, 0, 8263, 5},
-    {"NAD83_NSRS2007_New_York_East", 3625, 4759, 43006, 9001, 0, 8268, 5},
-    {"NAD83_NSRS2007_New_York_East_ftUS", 3626, 4759, 43006, 9003, 0, 8273, 5},
-    {"NAD83_NSRS2007_New_York_Long_Island", 3627, 4759, 43092, 9001, 0, 8278, 6},
-    {"NAD83_NSRS2007_New_York_Long_Island_ftUS", 3628, 4759, 43092, 9003, 0, 8284, 6},
-    {"NAD83_NSRS2007_New_York_West", 3629, 4759, 43006, 9001, 0, 8290, 5},
-    {"NAD83_NSRS2007_New_York_West_ftUS", 3630, 4759, 43006, 9003, 0, 8295, 5},
-    {"NAD83_NSRS2007_North_Carolina", 3631, 4759, 43092, 9001, 0, 8300, 6},
-    {"NAD83_NSRS2007_North_Carolina_ftUS", 3632, 4759, 43092, 9003, 0, 8306, 6},
-    {"NAD83_NSRS2007_North_Dakota_North", 3633, 4759, 43092, 9001, 0, 8312, 6},
-    {"NAD83_NSRS2007_North_Dakota_North_ft", 3634, 4759, 43092, 9002, 0, 8318, 6},
-    {"NAD83_NSRS2007_North_Dakota_South", 3635, 4759, 43092, 9001, 0, 8324, 6},
-    {"NAD83_NSRS2007_North_Dakota_South_ft", 3636, 4759, 43092, 9002, 0, 8330, 6},
-    {"NAD83_NSRS2007_Ohio_North", 3637, 4759, 43092, 9001, 0, 8336, 6},
-    {"NAD83_NSRS2007_Ohio_South", 3638, 4759, 43092, 9001, 0, 8342, 6},
-    {"NAD83_NSRS2007_Oklahoma_North", 3639, 4759, 43092, 9001, 0, 8348, 6},
-    {"NAD83_NSRS2007_Oklahoma_North_ftUS", 3640, 4759, 43092, 9003, 0, 8354, 6},
-    {"NAD83_NSRS2007_Oklahoma_South", 3641, 4759, 43092, 9001, 0, 8360, 6},
-    {"NAD83_NSRS2007_Oklahoma_South_ftUS", 3642, 4759, 43092, 9003, 0, 8366, 6},
-    {"NAD83_NSRS2007_Oregon_LCC_m", 3643, 4759, 43092, 9001, 0, 8372, 6},
-    {"NAD83_NSRS2007_Oregon_GIC_Lambert_ft", 3644, 4759, 43092, 9002, 0, 8378, 6},
-    {"NAD83_NSRS2007_Oregon_North", 3645, 4759, 43092, 9001, 0, 8384, 6},
-    {"NAD83_NSRS2007_Oregon_North_ft", 3646, 4759, 43092, 9002, 0, 8390, 6},
-    {"NAD83_NSRS2007_Oregon_South", 3647, 4759, 43092, 9001, 0, 8396, 6},
-    {"NAD83_NSRS2007_Oregon_South_ft", 3648, 4759, 43092, 9002, 0, 8402, 6},
-    {"NAD83_NSRS2007_Pennsylvania_North", 3649, 4759, 43092, 9001, 0, 8408, 6},
-    {"NAD83_NSRS2007_Pennsylvania_North_ftUS", 3650, 4759, 43092, 9003, 0, 8414, 6},
-    {"NAD83_NSRS2007_Pennsylvania_South", 3651, 4759, 43092, 9001, 0, 8420, 6},
-    {"NAD83_NSRS2007_Pennsylvania_South_ftUS", 3652, 4759, 43092, 9003, 0, 8426, 6},
-    {"NAD83_NSRS2007_Rhode_Island", 3653, 4759, 43006, 9001, 0, 8432, 5},
-    {"NAD83_NSRS2007_Rhode_Island_ftUS", 3654, 4759, 43006, 9003, 0, 8437, 5},
-    {"NAD83_NSRS2007_South_Carolina", 3655, 4759, 43092, 9001, 0, 8442, 6},
-    {"NAD83_NSRS2007_South_Carolina_ft", 3656, 4759, 43092, 9002, 0, 8448, 6},
-    {"NAD83_NSRS2007_South_Dakota_North", 3657, 4759, 43092, 9001, 0, 8454, 6},
-    {"NAD83_NSRS2007_South_Dakota_North_ftUS", 3658, 4759, 43092, 9003, 0, 8460, 6},
-    {"NAD83_NSRS2007_South_Dakota_South", 3659, 4759, 43092, 9001, 0, 8466, 6},
-    {"NAD83_NSRS2007_South_Dakota_South_ftUS", 3660, 4759, 43092, 9003, 0, 8472, 6},
-    {"NAD83_NSRS2007_Tennessee", 3661, 4759, 43092, 9001, 0, 8478, 6},
-    {"NAD83_NSRS2007_Tennessee_ftUS", 3662, 4759, 43092, 9003, 0, 8484, 6},
-    {"NAD83_NSRS2007_Texas_Central", 3663, 4759, 43092, 9001, 0, 8490, 6},
-    {"NAD83_NSRS2007_Texas_Central_ftUS", 3664, 4759, 43092, 9003, 0, 8496, 6},
-    {"NAD83_NSRS2007_Texas_Centric_Albers_Equal_Area", 3665, 4759, 43007, 9001, 0, 8502, 6},
-    {"NAD83_NSRS2007_Texas_Centric_Lambert_Conformal", 3666, 4759, 43092, 9001, 0, 8508, 6},
-    {"NAD83_NSRS2007_Texas_North", 3667, 4759, 43092, 9001, 0, 8514, 6},
-    {"NAD83_NSRS2007_Texas_North_ftUS", 3668, 4759, 43092, 9003, 0, 8520, 6},
-    {"NAD83_NSRS2007_Texas_North_Central", 3669, 4759, 43092, 9001, 0, 8526, 6},
-    {"NAD83_NSRS2007_Texas_North_Central_ftUS", 3670, 4759, 43092, 9003, 0, 8532, 6},
-    {"NAD83_NSRS2007_Texas_South", 3671, 4759, 43092, 9001, 0, 8538, 6},
-    {"NAD83_NSRS2007_Texas_South_ftUS", 3672, 4759, 43092, 9003, 0, 8544, 6},
-    {"NAD83_NSRS2007_Texas_South_Central", 3673, 4759, 43092, 9001, 0, 8550, 6},
-    {"NAD83_NSRS2007_Texas_South_Central_ftUS", 3674, 4759, 43092, 9003, 0, 8556, 6},
-    {"NAD83_NSRS2007_Utah_Central", 3675, 4759, 43092, 9001, 0, 8562, 6},
-    {"NAD83_NSRS2007_Utah_Central_ft", 3676, 4759, 43092, 9002, 0, 8568, 6},
-    {"NAD83_NSRS2007_Utah_Central_ftUS", 3677, 4759, 43092, 9003, 0, 8574, 6},
-    {"NAD83_NSRS2007_Utah_North", 3678, 4759, 43092, 9001, 0, 8580, 6},
-    {"NAD83_NSRS2007_Utah_North_ft", 3679, 4759, 43092, 9002, 0, 8586, 6},
-    {"NAD83_NSRS2007_Utah_North_ftUS", 3680, 4759, 43092, 9003, 0, 8592, 6},
-    {"NAD83_NSRS2007_Utah_South", 3681, 4759, 43092, 9001, 0, 8598, 6},
-    {"NAD83_NSRS2007_Utah_South_ft", 3682, 4759, 43092, 9002, 0, 8604, 6},
-    {"NAD83_NSRS2007_Utah_South_ftUS", 3683, 4759, 43092, 9003, 0, 8610, 6},
-    {"NAD83_NSRS2007_Vermont", 3684, 4759, 43006, 9001, 0, 8616, 5},
-    {"NAD83_NSRS2007_Virginia_North", 3685, 4759, 43092, 9001, 0, 8621, 6},
-    {"NAD83_NSRS2007_Virginia_North_ftUS", 3686, 4759, 43092, 9003, 0, 8627, 6},
-    {"NAD83_NSRS2007_Virginia_South", 3687, 4759, 43092, 9001, 0, 8633, 6},
-    {"NAD83_NSRS2007_Virginia_South_ftUS", 3688, 4759, 43092, 9003, 0, 8639, 6},
-    {"NAD83_NSRS2007_Washington_North", 3689, 4759, 43092, 9001, 0, 8645, 6},
-    {"NAD83_NSRS2007_Washington_North_ftUS", 3690, 4759, 43092, 9003, 0, 8651, 6},
-    {"NAD83_NSRS2007_Washington_South", 3691, 4759, 43092, 9001, 0, 8657, 6},
-    {"NAD83_NSRS2007_Washington_South_ftUS", 3692, 4759, 43092, 9003, 0, 8663, 6},
-    {"NAD83_NSRS2007_West_Virginia_North", 3693, 4759, 43092, 9001, 0, 8669, 6},
-    {"NAD83_NSRS2007_West_Virginia_South", 3694, 4759, 43092, 9001, 0, 8675, 6},
-    {"NAD83_NSRS2007_Wisconsin_Central", 3695, 4759, 43092, 9001, 0, 8681, 6},
-    {"NAD83_NSRS2007_Wisconsin_Central_ftUS", 3696, 4759, 43092, 9003, 0, 8687, 6},
-    {"NAD83_NSRS2007_Wisconsin_North", 3697, 4759, 43092, 9001, 0, 8693, 6},
-    {"NAD83_NSRS2007_Wisconsin_North_ftUS", 3698, 4759, 43092, 9003, 0, 8699, 6},
-    {"NAD83_NSRS2007_Wisconsin_South", 3699, 4759, 43092, 9001, 0, 8705, 6},
-    {"NAD83_NSRS2007_Wisconsin_South_ftUS", 3700, 4759, 43092, 9003, 0, 8711, 6},
-    {"NAD83_NSRS2007_Wisconsin_Transverse_Mercator", 3701, 4759, 43006, 9001, 0, 8717, 5},
-    {"NAD83_NSRS2007_Wyoming_East", 3702, 4759, 43006, 9001, 0, 8722, 5},
-    {"NAD83_NSRS2007_Wyoming_East_Central", 3703, 4759, 43006, 9001, 0, 8727, 5},
-    {"NAD83_NSRS2007_Wyoming_West_Central", 3704, 4759, 43006, 9001, 0, 8732, 5},
-    {"NAD83_NSRS2007_Wyoming_West", 3705, 4759, 43006, 9001, 0, 8737, 5},
-    {"NAD83_NSRS2007_UTM_zone_59N", 3706, 4759, 43006, 9001, 0, 8742, 5},
-    {"NAD83_NSRS2007_UTM_zone_60N", 3707, 4759, 43006, 9001, 0, 8747, 5},
-    {"NAD83_NSRS2007_UTM_zone_1N", 3708, 4759, 43006, 9001, 0, 8752, 5},
-    {"NAD83_NSRS2007_UTM_zone_2N", 3709, 4759, 43006, 9001, 0, 8757, 5},
-    {"NAD83_NSRS2007_UTM_zone_3N", 3710, 4759, 43006, 9001, 0, 8762, 5},
-    {"NAD83_NSRS2007_UTM_zone_4N", 3711, 4759, 43006, 9001, 0, 8767, 5},
-    {"NAD83_NSRS2007_UTM_zone_5N", 3712, 4759, 43006, 9001, 0, 8772, 5},
-    {"NAD83_NSRS2007_UTM_zone_6N", 3713, 4759, 43006, 9001, 0, 8777, 5},
-    {"NAD83_NSRS2007_UTM_zone_7N", 3714, 4759, 43006, 9001, 0, 8782, 5},
-    {"NAD83_NSRS2007_UTM_zone_8N", 3715, 4759, 43006, 9001, 0, 8787, 5},
-    {"NAD83_NSRS2007_UTM_zone_9N", 3716, 4759, 43006, 9001, 0, 8792, 5},
-    {"NAD83_NSRS2007_UTM_zone_10N", 3717, 4759, 43006, 9001, 0, 8797, 5},
-    {"NAD83_NSRS2007_UTM_zone_11N", 3718, 4759, 43006, 9001, 0, 8802, 5},
-    {"NAD83_NSRS2007_UTM_zone_12N", 3719, 4759, 43006, 9001, 0, 8807, 5},
-    {"NAD83_NSRS2007_UTM_zone_13N", 3720, 4759, 43006, 9001, 0, 8812, 5},
-    {"NAD83_NSRS2007_UTM_zone_14N", 3721, 4759, 43006, 9001, 0, 8817, 5},
-    {"NAD83_NSRS2007_UTM_zone_15N", 3722, 4759, 43006, 9001, 0, 8822, 5},
-    {"NAD83_NSRS2007_UTM_zone_16N", 3723, 4759, 43006, 9001, 0, 8827, 5},
-    {"NAD83_NSRS2007_UTM_zone_17N", 3724, 4759, 43006, 9001, 0, 8832, 5},
-    {"NAD83_NSRS2007_UTM_zone_18N", 3725, 4759, 43006, 9001, 0, 8837, 5},
-    {"NAD83_NSRS2007_UTM_zone_19N", 3726, 4759, 43006, 9001, 0, 8842, 5},
-    {"Reunion_1947_TM_Reunion", 3727, 4626, 43006, 9001, 0, 8847, 5},
-    {"NAD83_NSRS2007_Ohio_North_ftUS", 3728, 4759, 43092, 9003, 0, 8852, 6},
-    {"NAD83_NSRS2007_Ohio_South_ftUS", 3729, 4759, 43092, 9003, 0, 8858, 6},
-    {"NAD83_NSRS2007_Wyoming_East_ftUS", 3730, 4759, 43006, 9003, 0, 8864, 5},
-    {"NAD83_NSRS2007_Wyoming_East_Central_ftUS", 3731, 4759, 43006, 9003, 0, 8869, 5},
-    {"NAD83_NSRS2007_Wyoming_West_Central_ftUS", 3732, 4759, 43006, 9003, 0, 8874, 5},
-    {"NAD83_NSRS2007_Wyoming_West_ftUS", 3733, 4759, 43006, 9003, 0, 8879, 5},
-    {"NAD83_Ohio_North_ftUS", 3734, 4269, 43092, 9003, 0, 8884, 6},
-    {"NAD83_Ohio_South_ftUS", 3735, 4269, 43092, 9003, 0, 8890, 6},
-    {"NAD83_Wyoming_East_ftUS", 3736, 4269, 43006, 9003, 0, 8896, 5},
-    {"NAD83_Wyoming_East_Central_ftUS", 3737, 4269, 43006, 9003, 0, 8901, 5},
-    {"NAD83_Wyoming_West_Central_ftUS", 3738, 4269, 43006, 9003, 0, 8906, 5},
-    {"NAD83_Wyoming_West_ftUS", 3739, 4269, 43006, 9003, 0, 8911, 5},
-    {"NAD83_HARN_UTM_zone_10N", 3740, 4152, 43006, 9001, 0, 8916, 5},
-    {"NAD83_HARN_UTM_zone_11N", 3741, 4152, 43006, 9001, 0, 8921, 5},
-    {"NAD83_HARN_UTM_zone_12N", 3742, 4152, 43006, 9001, 0, 8926, 5},
-    {"NAD83_HARN_UTM_zone_13N", 3743, 4152, 43006, 9001, 0, 8931, 5},
-    {"NAD83_HARN_UTM_zone_14N", 3744, 4152, 43006, 9001, 0, 8936, 5},
-    {"NAD83_HARN_UTM_zone_15N", 3745, 4152, 43006, 9001, 0, 8941, 5},
-    {"NAD83_HARN_UTM_zone_16N", 3746, 4152, 43006, 9001, 0, 8946, 5},
-    {"NAD83_HARN_UTM_zone_17N", 3747, 4152, 43006, 9001, 0, 8951, 5},
-    {"NAD83_HARN_UTM_zone_18N", 3748, 4152, 43006, 9001, 0, 8956, 5},
-    {"NAD83_HARN_UTM_zone_19N", 3749, 4152, 43006, 9001, 0, 8961, 5},
-    {"NAD83_HARN_UTM_zone_4N", 3750, 4152, 43006, 9001, 0, 8966, 5},
-    {"NAD83_HARN_UTM_zone_5N", 3751, 4152, 43006, 9001, 0, 8971, 5},
-    {"WGS_84_Mercator_41", 3752, 4326, 43069, 9001, 0, 8976, 5},
-    {"NAD83_HARN_Ohio_North_ftUS", 3753, 4152, 43092, 9003, 0, 8981, 6},
-    {"NAD83_HARN_Ohio_South_ftUS", 3754, 4152, 43092, 9003, 0, 8987, 6},
-    {"NAD83_HARN_Wyoming_East_ftUS", 3755, 4152, 43006, 9003, 0, 8993, 5},
-    {"NAD83_HARN_Wyoming_East_Central_ftUS", 3756, 4152, 43006, 9003, 0, 8998, 5},
-    {"NAD83_HARN_Wyoming_West_Central_ftUS", 3757, 4152, 43006, 9003, 0, 9003, 5},
-    {"NAD83_HARN_Wyoming_West_ftUS", 3758, 4152, 43006, 9003, 0, 9008, 5},
-    {"NAD83_Hawaii_zone_3_ftUS", 3759, 4269, 43006, 9003, 0, 9013, 5},
-    {"NAD83_HARN_Hawaii_zone_3_ftUS", 3760, 4152, 43006, 9003, 0, 9018, 5},
-    {"NAD83_CSRS_UTM_zone_22N", 3761, 4617, 43006, 9001, 0, 9023, 5},
-    {"WGS_84_South_Georgia_Lambert", 3762, 4326, 43092, 9001, 0, 9028, 6},
-    {"ETRS89_Portugal_TM06", 3763, 4258, 43006, 9001, 0, 9034, 5},
-    {"NZGD2000_Chatham_Island_Circuit_2000", 3764, 4167, 43006, 9001, 0, 9039, 5},
-    {"HTRS96_Croatia_TM", 3765, 4761, 43006, 9001, 0, 9044, 5},
-    {"HTRS96_Croatia_LCC", 3766, 4761, 43092, 9001, 0, 9049, 6},
-    {"HTRS96_UTM_zone_33N", 3767, 4761, 43006, 9001, 0, 9055, 5},
-    {"HTRS96_UTM_zone_34N", 3768, 4761, 43006, 9001, 0, 9060, 5},
-    {"Bermuda_1957_UTM_zone_20N", 3769, 4216, 43006, 9001, 0, 9065, 5},
-    {"BDA2000_Bermuda_2000_National_Grid", 3770, 4762, 43006, 9001, 0, 9070, 5},
-    {"NAD27_Alberta_3TM_ref_merid_111_W", 3771, 4267, 43006, 9001, 0, 9075, 5},
-    {"NAD27_Alberta_3TM_ref_merid_114_W", 3772, 4267, 43006, 9001, 0, 9080, 5},
-    {"NAD27_Alberta_3TM_ref_merid_117_W", 3773, 4267, 43006, 9001, 0, 9085, 5},
-    {"NAD27_Alberta_3TM_ref_merid_120_W", 3774, 4267, 43006, 9001, 0, 9090, 5},
-    {"NAD83_Alberta_3TM_ref_merid_111_W", 3775, 4269, 43006, 9001, 0, 9095, 5},
-    {"NAD83_Alberta_3TM_ref_merid_114_W", 3776, 4269, 43006, 9001, 0, 9100, 5},
-    {"NAD83_Alberta_3TM_ref_merid_117_W", 3777, 4269, 43006, 9001, 0, 9105, 5},
-    {"NAD83_Alberta_3TM_ref_merid_120_W", 3778, 4269, 43006, 9001, 0, 9110, 5},
-    {"NAD83_CSRS_Alberta_3TM_ref_merid_111_W", 3779, 4617, 43006, 9001, 0, 9115, 5},
-    {"NAD83_CSRS_Alberta_3TM_ref_merid_114_W", 3780, 4617, 43006, 9001, 0, 9120, 5},
-    {"NAD83_CSRS_Alberta_3TM_ref_merid_117_W", 3781, 4617, 43006, 9001, 0, 9125, 5},
-    {"NAD83_CSRS_Alberta_3TM_ref_merid_120_W", 3782, 4617, 43006, 9001, 0, 9130, 5},
-    {"Pitcairn_2006_Pitcairn_TM_2006", 3783, 4763, 43006, 9001, 0, 9135, 5},
-    {"Pitcairn_1967_UTM_zone_9S", 3784, 4729, 43006, 9001, 0, 9140, 5},
-    {"World_Equidistant_Cylindrical_Sphere", 3786, 4047, 43102, 9001, 0, 9145, 4},
-    {"MGI_Slovene_National_Grid", 3787, 4312, 43006, 9001, 0, 9149, 5},
-    {"NZGD2000_Auckland_Islands_TM_2000", 3788, 4167, 43006, 9001, 0, 9154, 5},
-    {"NZGD2000_Campbell_Island_TM_2000", 3789, 4167, 43006, 9001, 0, 9159, 5},
-    {"NZGD2000_Antipodes_Islands_TM_2000", 3790, 4167, 43006, 9001, 0, 9164, 5},
-    {"NZGD2000_Raoul_Island_TM_2000", 3791, 4167, 43006, 9001, 0, 9169, 5},
-    {"NZGD2000_Chatham_Islands_TM_2000", 3793, 4167, 43006, 9001, 0, 9174, 5},
-    {"Slovenia_1996_Slovene_National_Grid", 3794, 4765, 43006, 9001, 0, 9179, 5},
-    {"NAD27_Cuba_Norte", 3795, 4267, 43092, 9001, 0, 9184, 6},
-    {"NAD27_Cuba_Sur", 3796, 4267, 43092, 9001, 0, 9190, 6},
-    {"NAD27_MTQ_Lambert", 3797, 4267, 43092, 9001, 0, 9196, 6},
-    {"NAD83_MTQ_Lambert", 3798, 4269, 43092, 9001, 0, 9202, 6},
-    {"NAD83_CSRS_MTQ_Lambert", 3799, 4617, 43092, 9001, 0, 9208, 6},
-    {"NAD27_Alberta_3TM_ref_merid_120_W", 3800, 4267, 43006, 9001, 0, 9214, 5},
-    {"NAD83_Alberta_3TM_ref_merid_120_W", 3801, 4269, 43006, 9001, 0, 9219, 5},
-    {"NAD83_CSRS_Alberta_3TM_ref_merid_120_W", 3802, 4617, 43006, 9001, 0, 9224, 5},
-    {"ETRS89_Belgian_Lambert_2008", 3812, 4258, 43092, 9001, 0, 9229, 6},
-    {"NAD83_Mississippi_TM", 3814, 4269, 43006, 9001, 0, 9235, 5},
-    {"NAD83_HARN_Mississippi_TM", 3815, 4152, 43006, 9001, 0, 9240, 5},
-    {"NAD83_NSRS2007_Mississippi_TM", 3816, 4759, 43006, 9001, 0, 9245, 5},
-    {"TWD97_TM2_zone_119", 3825, 3824, 43006, 9001, 0, 9250, 5},
-    {"TWD97_TM2_zone_121", 3826, 3824, 43006, 9001, 0, 9255, 5},
-    {"TWD67_TM2_zone_119", 3827, 3821, 43006, 9001, 0, 9260, 5},
-    {"TWD67_TM2_zone_121", 3828, 3821, 43006, 9001, 0, 9265, 5},
-    {"Hu_Tzu_Shan_1950_UTM_zone_51N", 3829, 4236, 43006, 9001, 0, 9270, 5},
-    {"WGS_84_PDC_Mercator", 3832, 4326, 43069, 9001, 0, 9275, 5},
-    {"Pulkovo_1942_58_Gauss_Kruger_zone_2", 3833, 4179, 43006, 9001, 0, 9280, 5},
-    {"Pulkovo_1942_83_Gauss_Kruger_zone_2", 3834, 4178, 43006, 9001, 0, 9285, 5},
-    {"Pulkovo_1942_83_Gauss_Kruger_zone_3", 3835, 4178, 43006, 9001, 0, 9290, 5},
-    {"Pulkovo_1942_83_Gauss_Kruger_zone_4", 3836, 4178, 43006, 9001, 0, 9295, 5},
-    {"Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_3", 3837, 4179, 43006, 9001, 0, 9300, 5},
-    {"Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_4", 3838, 4179, 43006, 9001, 0, 9305, 5},
-    {"Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_9", 3839, 4179, 43006, 9001, 0, 9310, 5},
-    {"Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_10", 3840, 4179, 43006, 9001, 0, 9315, 5},
-    {"Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_6", 3841, 4178, 43006, 9001, 0, 9320, 5},
-    {"Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_7", 3842, 4178, 43006, 9001, 0, 9325, 5},
-    {"Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_8", 3843, 4178, 43006, 9001, 0, 9330, 5},
-    {"Pulkovo_1942_58_Stereo70", 3844, 4179, 43038, 9001, 0, 9335, 5},
-    {"SWEREF99_RT90_7_5_gon_V_emulation", 3845, 4619, 43006, 9001, 0, 9340, 5},
-    {"SWEREF99_RT90_5_gon_V_emulation", 3846, 4619, 43006, 9001, 0, 9345, 5},
-    {"SWEREF99_RT90_2_5_gon_V_emulation", 3847, 4619, 43006, 9001, 0, 9350, 5},
-    {"SWEREF99_RT90_0_gon_emulation", 3848, 4619, 43006, 9001, 0, 9355, 5},
-    {"SWEREF99_RT90_2_5_gon_O_emulation", 3849, 4619, 43006, 9001, 0, 9360, 5},
-    {"SWEREF99_RT90_5_gon_O_emulation", 3850, 4619, 43006, 9001, 0, 9365, 5},
-    {"NZGD2000_NZCS2000", 3851, 4167, 43092, 9001, 0, 9370, 6},
-    {"RSRGD2000_DGLC2000", 3852, 4764, 43092, 9001, 0, 9376, 6},
-    {"County_ST74", 3854, 4619, 43006, 9001, 0, 9382, 5},
-    {"WGS_84_Pseudo_Mercator", 3857, 4326, 43104, 9001, 0, 9387, 4},
-    {"ETRS89_GK19FIN", 3873, 4258, 43006, 9001, 0, 9391, 5},
-    {"ETRS89_GK20FIN", 3874, 4258, 43006, 9001, 0, 9396, 5},
-    {"ETRS89_GK21FIN", 3875, 4258, 43006, 9001, 0, 9401, 5},
-    {"ETRS89_GK22FIN", 3876, 4258, 43006, 9001, 0, 9406, 5},
-    {"ETRS89_GK23FIN", 3877, 4258, 43006, 9001, 0, 9411, 5},
-    {"ETRS89_GK24FIN", 3878, 4258, 43006, 9001, 0, 9416, 5},
-    {"ETRS89_GK25FIN", 3879, 4258, 43006, 9001, 0, 9421, 5},
-    {"ETRS89_GK26FIN", 3880, 4258, 43006, 9001, 0, 9426, 5},
-    {"ETRS89_GK27FIN", 3881, 4258, 43006, 9001, 0, 9431, 5},
-    {"ETRS89_GK28FIN", 3882, 4258, 43006, 9001, 0, 9436, 5},
-    {"ETRS89_GK29FIN", 3883, 4258, 43006, 9001, 0, 9441, 5},
-    {"ETRS89_GK30FIN", 3884, 4258, 43006, 9001, 0, 9446, 5},
-    {"ETRS89_GK31FIN", 3885, 4258, 43006, 9001, 0, 9451, 5},
-    {"IGRS_UTM_zone_37N", 3890, 3889, 43006, 9001, 0, 9456, 5},
-    {"IGRS_UTM_zone_38N", 3891, 3889, 43006, 9001, 0, 9461, 5},
-    {"IGRS_UTM_zone_39N", 3892, 3889, 43006, 9001, 0, 9466, 5},
-    {"ED50_Iraq_National_Grid", 3893, 4230, 43006, 9001, 0, 9471, 5},
-    {"MGI_1901_Balkans_zone_5", 3907, 3906, 43006, 9001, 0, 9476, 5},
-    {"MGI_1901_Balkans_zone_6", 3908, 3906, 43006, 9001, 0, 9481, 5},
-    {"MGI_1901_Balkans_zone_7", 3909, 3906, 43006, 9001, 0, 9486, 5},
-    {"MGI_1901_Balkans_zone_8", 3910, 3906, 43006, 9001, 0, 9491, 5},
-    {"MGI_1901_Slovenia_Grid", 3911, 3906, 43006, 9001, 0, 9496, 5},
-    {"MGI_1901_Slovene_National_Grid", 3912, 3906, 43006, 9001, 0, 9501, 5},
-    {"Puerto_Rico_UTM_zone_20N", 3920, 4139, 43006, 9001, 0, 9506, 5},
-    {"RGF93_v1_CC42", 3942, 4171, 43092, 9001, 0, 9511, 6},
-    {"RGF93_v1_CC43", 3943, 4171, 43092, 9001, 0, 9517, 6},
-    {"RGF93_v1_CC44", 3944, 4171, 43092, 9001, 0, 9523, 6},
-    {"RGF93_v1_CC45", 3945, 4171, 43092, 9001, 0, 9529, 6},
-    {"RGF93_v1_CC46", 3946, 4171, 43092, 9001, 0, 9535, 6},
-    {"RGF93_v1_CC47", 3947, 4171, 43092, 9001, 0, 9541, 6},
-    {"RGF93_v1_CC48", 3948, 4171, 43092, 9001, 0, 9547, 6},
-    {"RGF93_v1_CC49", 3949, 4171, 43092, 9001, 0, 9553, 6},
-    {"RGF93_v1_CC50", 3950, 4171, 43092, 9001, 0, 9559, 6},
-    {"NAD83_Virginia_Lambert", 3968, 4269, 43092, 9001, 0, 9565, 6},
-    {"NAD83_HARN_Virginia_Lambert", 3969, 4152, 43092, 9001, 0, 9571, 6},
-    {"NAD83_NSRS2007_Virginia_Lambert", 3970, 4759, 43092, 9001, 0, 9577, 6},
-    {"WGS_84_NSIDC_EASE_Grid_North", 3973, 4326, 43133, 9001, 0, 9583, 4},
-    {"WGS_84_NSIDC_EASE_Grid_South", 3974, 4326, 43133, 9001, 0, 9587, 4},
-    {"WGS_84_NSIDC_Sea_Ice_Polar_Stereographic_South", 3976, 4326, 43067, 9001, 0, 9591, 4},
-    {"NAD83_Canada_Atlas_Lambert", 3978, 4269, 43092, 9001, 0, 9595, 6},
-    {"NAD83_CSRS_Canada_Atlas_Lambert", 3979, 4617, 43092, 9001, 0, 9601, 6},
-    {"Katanga_1955_Katanga_Lambert", 3985, 4695, 43092, 9001, 0, 9607, 6},
-    {"Katanga_1955_Katanga_Gauss_zone_A", 3986, 4695, 43006, 9001, 0, 9613, 5},
-    {"Katanga_1955_Katanga_Gauss_zone_B", 3987, 4695, 43006, 9001, 0, 9618, 5},
-    {"Katanga_1955_Katanga_Gauss_zone_C", 3988, 4695, 43006, 9001, 0, 9623, 5},
-    {"Katanga_1955_Katanga_Gauss_zone_D", 3989, 4695, 43006, 9001, 0, 9628, 5},
-    {"Puerto_Rico_State_Plane_CS_of_1927", 3991, 4139, 43092, 9003, 0, 9633, 6},
-    {"Puerto_Rico_St_Croix", 3992, 4139, 43092, 9003, 0, 9639, 6},
-    {"WGS_84_Mercator_41", 3994, 4326, 43004, 9001, 0, 9645, 4},
-    {"WGS_84_Arctic_Polar_Stereographic", 3995, 4326, 43067, 9001, 0, 9649, 4},
-    {"WGS_84_IBCAO_Polar_Stereographic", 3996, 4326, 43067, 9001, 0, 9653, 4},
-    {"WGS_84_Dubai_Local_TM", 3997, 4326, 43006, 9001, 0, 9657, 5},
-    {"MOLDREF99_Moldova_TM", 4026, 4023, 43006, 9001, 0, 9662, 5},
-    {"WGS_84_TMzn35N", 4037, 4326, 43006, 9001, 0, 9667, 5},
-    {"WGS_84_TMzn36N", 4038, 4326, 43006, 9001, 0, 9672, 5},
-    {"RGRDC_2005_Congo_TM_zone_12", 4048, 4046, 43006, 9001, 0, 9677, 5},
-    {"RGRDC_2005_Congo_TM_zone_14", 4049, 4046, 43006, 9001, 0, 9682, 5},
-    {"RGRDC_2005_Congo_TM_zone_16", 4050, 4046, 43006, 9001, 0, 9687, 5},
-    {"RGRDC_2005_Congo_TM_zone_18", 4051, 4046, 43006, 9001, 0, 9692, 5},
-    {"RGRDC_2005_Congo_TM_zone_20", 4056, 4046, 43006, 9001, 0, 9697, 5},
-    {"RGRDC_2005_Congo_TM_zone_22", 4057, 4046, 43006, 9001, 0, 9702, 5},
-    {"RGRDC_2005_Congo_TM_zone_24", 4058, 4046, 43006, 9001, 0, 9707, 5},
-    {"RGRDC_2005_Congo_TM_zone_26", 4059, 4046, 43006, 9001, 0, 9712, 5},
-    {"RGRDC_2005_Congo_TM_zone_28", 4060, 4046, 43006, 9001, 0, 9717, 5},
-    {"RGRDC_2005_UTM_zone_33S", 4061, 4046, 43006, 9001, 0, 9722, 5},
-    {"RGRDC_2005_UTM_zone_34S", 4062, 4046, 43006, 9001, 0, 9727, 5},
-    {"RGRDC_2005_UTM_zone_35S", 4063, 4046, 43006, 9001, 0, 9732, 5},
-    {"Chua_UTM_zone_23S", 4071, 4224, 43006, 9001, 0, 9737, 5},
-    {"REGCAN95_UTM_zone_27N", 4082, 4081, 43006, 9001, 0, 9742, 5},
-    {"REGCAN95_UTM_zone_28N", 4083, 4081, 43006, 9001, 0, 9747, 5},
-    {"WGS_84_World_Equidistant_Cylindrical", 4087, 4326, 43061, 9001, 0, 9752, 4},
-    {"World_Equidistant_Cylindrical_Sphere", 4088, 4047, 43102, 9001, 0, 9756, 4},
-    {"ETRS89_DKTM1", 4093, 4258, 43006, 9001, 0, 9760, 5},
-    {"ETRS89_DKTM2", 4094, 4258, 43006, 9001, 0, 9765, 5},
-    {"ETRS89_DKTM3", 4095, 4258, 43006, 9001, 0, 9770, 5},
-    {"ETRS89_DKTM4", 4096, 4258, 43006, 9001, 0, 9775, 5},
-    {"NAD83_BLM_59N_ftUS", 4217, 4269, 43006, 9003, 0, 9780, 5},
-    {"Kertau_1968_Johor_Grid", 4390, 4245, 43028, 9001, 0, 9785, 4},
-    {"Kertau_1968_Sembilan_and_Melaka_Grid", 4391, 4245, 43028, 9001, 0, 9789, 4},
-    {"Kertau_1968_Pahang_Grid", 4392, 4245, 43028, 9001, 0, 9793, 4},
-    {"Kertau_1968_Selangor_Grid", 4393, 4245, 43028, 9001, 0, 9797, 4},
-    {"Kertau_1968_Terengganu_Grid", 4394, 4245, 43028, 9001, 0, 9801, 4},
-    {"Kertau_1968_Pinang_Grid", 4395, 4245, 43028, 9001, 0, 9805, 4},
-    {"Kertau_1968_Kedah_and_Perlis_Grid", 4396, 4245, 43028, 9001, 0, 9809, 4},
-    {"Kertau_1968_Perak_Revised_Grid", 4397, 4245, 43028, 9001, 0, 9813, 4},
-    {"Kertau_1968_Kelantan_Grid", 4398, 4245, 43028, 9001, 0, 9817, 4},
-    {"NAD27_BLM_59N_ftUS", 4399, 4267, 43006, 9003, 0, 9821, 5},
-    {"NAD27_BLM_60N_ftUS", 4400, 4267, 43006, 9003, 0, 9826, 5},
-    {"NAD27_BLM_1N_ftUS", 4401, 4267, 43006, 9003, 0, 9831, 5},
-    {"NAD27_BLM_2N_ftUS", 4402, 4267, 43006, 9003, 0, 9836, 5},
-    {"NAD27_BLM_3N_ftUS", 4403, 4267, 43006, 9003, 0, 9841, 5},
-    {"NAD27_BLM_4N_ftUS", 4404, 4267, 43006, 9003, 0, 9846, 5},
-    {"NAD27_BLM_5N_ftUS", 4405, 4267, 43006, 9003, 0, 9851, 5},
-    {"NAD27_BLM_6N_ftUS", 4406, 4267, 43006, 9003, 0, 9856, 5},
-    {"NAD27_BLM_7N_ftUS", 4407, 4267, 43006, 9003, 0, 9861, 5},
-    {"NAD27_BLM_8N_ftUS", 4408, 4267, 43006, 9003, 0, 9866, 5},
-    {"NAD27_BLM_9N_ftUS", 4409, 4267, 43006, 9003, 0, 9871, 5},
-    {"NAD27_BLM_10N_ftUS", 4410, 4267, 43006, 9003, 0, 9876, 5},
-    {"NAD27_BLM_11N_ftUS", 4411, 4267, 43006, 9003, 0, 9881, 5},
-    {"NAD27_BLM_12N_ftUS", 4412, 4267, 43006, 9003, 0, 9886, 5},
-    {"NAD27_BLM_13N_ftUS", 4413, 4267, 43006, 9003, 0, 9891, 5},
-    {"NAD83_HARN_Guam_Map_Grid", 4414, 4152, 43006, 9001, 0, 9896, 5},
-    {"Katanga_1955_Katanga_Lambert", 4415, 4695, 43092, 9001, 0, 9901, 6},
-    {"Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_7", 4417, 4178, 43006, 9001, 0, 9907, 5},
-    {"NAD27_BLM_18N_ftUS", 4418, 4267, 43006, 9003, 0, 9912, 5},
-    {"NAD27_BLM_19N_ftUS", 4419, 4267, 43006, 9003, 0, 9917, 5},
-    {"NAD83_BLM_60N_ftUS", 4420, 4269, 43006, 9003, 0, 9922, 5},
-    {"NAD83_BLM_1N_ftUS", 4421, 4269, 43006, 9003, 0, 9927, 5},
-    {"NAD83_BLM_2N_ftUS", 4422, 4269, 43006, 9003, 0, 9932, 5},
-    {"NAD83_BLM_3N_ftUS", 4423, 4269, 43006, 9003, 0, 9937, 5},
-    {"NAD83_BLM_4N_ftUS", 4424, 4269, 43006, 9003, 0, 9942, 5},
-    {"NAD83_BLM_5N_ftUS", 4425, 4269, 43006, 9003, 0, 9947, 5},
-    {"NAD83_BLM_6N_ftUS", 4426, 4269, 43006, 9003, 0, 9952, 5},
-    {"NAD83_BLM_7N_ftUS", 4427, 4269, 43006, 9003, 0, 9957, 5},
-    {"NAD83_BLM_8N_ftUS", 4428, 4269, 43006, 9003, 0, 9962, 5},
-    {"NAD83_BLM_9N_ftUS", 4429, 4269, 43006, 9003, 0, 9967, 5},
-    {"NAD83_BLM_10N_ftUS", 4430, 4269, 43006, 9003, 0, 9972, 5},
-    {"NAD83_BLM_11N_ftUS", 4431, 4269, 43006, 9003, 0, 9977, 5},
-    {"NAD83_BLM_12N_ftUS", 4432, 4269, 43006, 9003, 0, 9982, 5},
-    {"NAD83_BLM_13N_ftUS", 4433, 4269, 43006, 9003, 0, 9987, 5},
-    {"Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_8", 4434, 4178, 43006, 9001, 0, 9992, 5},
-    {"NAD83_NSRS2007_Puerto_Rico_and_Virgin_Is", 4437, 4759, 43092, 9001, 0, 9997, 6},
-    {"NAD83_BLM_18N_ftUS", 4438, 4269, 43006, 9003, 0, 10003, 5},
-    {"NAD83_BLM_19N_ftUS", 4439, 4269, 43006, 9003, 0, 10008, 5},
-    {"NAD27_Pennsylvania_South", 4455, 4267, 43092, 9003, 0, 10013, 6},
-    {"NAD27_New_York_Long_Island", 4456, 4267, 43092, 9003, 0, 10019, 6},
-    {"NAD83_South_Dakota_North_ftUS", 4457, 4269, 43092, 9003, 0, 10025, 6},
-    {"WGS_84_Australian_Centre_for_Remote_Sensing_Lambert", 4462, 4326, 43092, 9001, 0, 10031, 6},
-    {"RGSPM06_UTM_zone_21N", 4467, 4463, 43006, 9001, 0, 10037, 5},
-    {"RGM04_UTM_zone_38S", 4471, 4470, 43006, 9001, 0, 10042, 5},
-    {"Cadastre_1997_UTM_zone_38S", 4474, 4632, 43006, 9001, 0, 10047, 5},
-    {"Mexico_ITRF92_UTM_zone_11N", 4484, 4483, 43006, 9001, 0, 10052, 5},
-    {"Mexico_ITRF92_UTM_zone_12N", 4485, 4483, 43006, 9001, 0, 10057, 5},
-    {"Mexico_ITRF92_UTM_zone_13N", 4486, 4483, 43006, 9001, 0, 10062, 5},
-    {"Mexico_ITRF92_UTM_zone_14N", 4487, 4483, 43006, 9001, 0, 10067, 5},
-    {"Mexico_ITRF92_UTM_zone_15N", 4488, 4483, 43006, 9001, 0, 10072, 5},
-    {"Mexico_ITRF92_UTM_zone_16N", 4489, 4483, 43006, 9001, 0, 10077, 5},
-    {"CGCS2000_Gauss_Kruger_zone_13", 4491, 4490, 43006, 9001, 0, 10082, 5},
-    {"CGCS2000_Gauss_Kruger_zone_14", 4492, 4490, 43006, 9001, 0, 10087, 5},
-    {"CGCS2000_Gauss_Kruger_zone_15", 4493, 4490, 43006, 9001, 0, 10092, 5},
-    {"CGCS2000_Gauss_Kruger_zone_16", 4494, 4490, 43006, 9001, 0, 10097, 5},
-    {"CGCS2000_Gauss_Kruger_zone_17", 4495, 4490, 43006, 9001, 0, 10102, 5},
-    {"CGCS2000_Gauss_Kruger_zone_18", 4496, 4490, 43006, 9001, 0, 10107, 5},
-    {"CGCS2000_Gauss_Kruger_zone_19", 4497, 4490, 43006, 9001, 0, 10112, 5},
-    {"CGCS2000_Gauss_Kruger_zone_20", 4498, 4490, 43006, 9001, 0, 10117, 5},
-    {"CGCS2000_Gauss_Kruger_zone_21", 4499, 4490, 43006, 9001, 0, 10122, 5},
-    {"CGCS2000_Gauss_Kruger_zone_22", 4500, 4490, 43006, 9001, 0, 10127, 5},
-    {"CGCS2000_Gauss_Kruger_zone_23", 4501, 4490, 43006, 9001, 0, 10132, 5},
-    {"CGCS2000_Gauss_Kruger_CM_75E", 4502, 4490, 43006, 9001, 0, 10137, 5},
-    {"CGCS2000_Gauss_Kruger_CM_81E", 4503, 4490, 43006, 9001, 0, 10142, 5},
-    {"CGCS2000_Gauss_Kruger_CM_87E", 4504, 4490, 43006, 9001, 0, 10147, 5},
-    {"CGCS2000_Gauss_Kruger_CM_93E", 4505, 4490, 43006, 9001, 0, 10152, 5},
-    {"CGCS2000_Gauss_Kruger_CM_99E", 4506, 4490, 43006, 9001, 0, 10157, 5},
-    {"CGCS2000_Gauss_Kruger_CM_105E", 4507, 4490, 43006, 9001, 0, 10162, 5},
-    {"CGCS2000_Gauss_Kruger_CM_111E", 4508, 4490, 43006, 9001, 0, 10167, 5},
-    {"CGCS2000_Gauss_Kruger_CM_117E", 4509, 4490, 43006, 9001, 0, 10172, 5},
-    {"CGCS2000_Gauss_Kruger_CM_123E", 4510, 4490, 43006, 9001, 0, 10177, 5},
-    {"CGCS2000_Gauss_Kruger_CM_129E", 4511, 4490, 43006, 9001, 0, 10182, 5},
-    {"CGCS2000_Gauss_Kruger_CM_135E", 4512, 4490, 43006, 9001, 0, 10187, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_25", 4513, 4490, 43006, 9001, 0, 10192, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_26", 4514, 4490, 43006, 9001, 0, 10197, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_27", 4515, 4490, 43006, 9001, 0, 10202, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_28", 4516, 4490, 43006, 9001, 0, 10207, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_29", 4517, 4490, 43006, 9001, 0, 10212, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_30", 4518, 4490, 43006, 9001, 0, 10217, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_31", 4519, 4490, 43006, 9001, 0, 10222, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_32", 4520, 4490, 43006, 9001, 0, 10227, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_33", 4521, 4490, 43006, 9001, 0, 10232, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_34", 4522, 4490, 43006, 9001, 0, 10237, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_35", 4523, 4490, 43006, 9001, 0, 10242, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_36", 4524, 4490, 43006, 9001, 0, 10247, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_37", 4525, 4490, 43006, 9001, 0, 10252, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_38", 4526, 4490, 43006, 9001, 0, 10257, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_39", 4527, 4490, 43006, 9001, 0, 10262, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_40", 4528, 4490, 43006, 9001, 0, 10267, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_41", 4529, 4490, 43006, 9001, 0, 10272, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_42", 4530, 4490, 43006, 9001, 0, 10277, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_43", 4531, 4490, 43006, 9001, 0, 10282, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_44", 4532, 4490, 43006, 9001, 0, 10287, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_zone_45", 4533, 4490, 43006, 9001, 0, 10292, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_75E", 4534, 4490, 43006, 9001, 0, 10297, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_78E", 4535, 4490, 43006, 9001, 0, 10302, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_81E", 4536, 4490, 43006, 9001, 0, 10307, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_84E", 4537, 4490, 43006, 9001, 0, 10312, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_87E", 4538, 4490, 43006, 9001, 0, 10317, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_90E", 4539, 4490, 43006, 9001, 0, 10322, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_93E", 4540, 4490, 43006, 9001, 0, 10327, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_96E", 4541, 4490, 43006, 9001, 0, 10332, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_99E", 4542, 4490, 43006, 9001, 0, 10337, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_102E", 4543, 4490, 43006, 9001, 0, 10342, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_105E", 4544, 4490, 43006, 9001, 0, 10347, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_108E", 4545, 4490, 43006, 9001, 0, 10352, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_111E", 4546, 4490, 43006, 9001, 0, 10357, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_114E", 4547, 4490, 43006, 9001, 0, 10362, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_117E", 4548, 4490, 43006, 9001, 0, 10367, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_120E", 4549, 4490, 43006, 9001, 0, 10372, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_123E", 4550, 4490, 43006, 9001, 0, 10377, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_126E", 4551, 4490, 43006, 9001, 0, 10382, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_129E", 4552, 4490, 43006, 9001, 0, 10387, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_132E", 4553, 4490, 43006, 9001, 0, 10392, 5},
-    {"CGCS2000_3_degree_Gauss_Kruger_CM_135E", 4554, 4490, 43006, 9001, 0, 10397, 5},
-    {"RRAF_1991_UTM_zone_20N", 4559, 4558, 43006, 9001, 0, 10402, 5},
-    {"New_Beijing_Gauss_Kruger_zone_13", 4568, 4555, 43006, 9001, 0, 10407, 5},
-    {"New_Beijing_Gauss_Kruger_zone_14", 4569, 4555, 43006, 9001, 0, 10412, 5},
-    {"New_Beijing_Gauss_Kruger_zone_15", 4570, 4555, 43006, 9001, 0, 10417, 5},
-    {"New_Beijing_Gauss_Kruger_zone_16", 4571, 4555, 43006, 9001, 0, 10422, 5},
-    {"New_Beijing_Gauss_Kruger_zone_17", 4572, 4555, 43006, 9001, 0, 10427, 5},
-    {"New_Beijing_Gauss_Kruger_zone_18", 4573, 4555, 43006, 9001, 0, 10432, 5},
-    {"New_Beijing_Gauss_Kruger_zone_19", 4574, 4555, 43006, 9001, 0, 10437, 5},
-    {"New_Beijing_Gauss_Kruger_zone_20", 4575, 4555, 43006, 9001, 0, 10442, 5},
-    {"New_Beijing_Gauss_Kruger_zone_21", 4576, 4555, 43006, 9001, 0, 10447, 5},
-    {"New_Beijing_Gauss_Kruger_zone_22", 4577, 4555, 43006, 9001, 0, 10452, 5},
-    {"New_Beijing_Gauss_Kruger_zone_23", 4578, 4555, 43006, 9001, 0, 10457, 5},
-    {"New_Beijing_Gauss_Kruger_CM_75E", 4579, 4555, 43006, 9001, 0, 10462, 5},
-    {"New_Beijing_Gauss_Kruger_CM_81E", 4580, 4555, 43006, 9001, 0, 10467, 5},
-    {"New_Beijing_Gauss_Kruger_CM_87E", 4581, 4555, 43006, 9001, 0, 10472, 5},
-    {"New_Beijing_Gauss_Kruger_CM_93E", 4582, 4555, 43006, 9001, 0, 10477, 5},
-    {"New_Beijing_Gauss_Kruger_CM_99E", 4583, 4555, 43006, 9001, 0, 10482, 5},
-    {"New_Beijing_Gauss_Kruger_CM_105E", 4584, 4555, 43006, 9001, 0, 10487, 5},
-    {"New_Beijing_Gauss_Kruger_CM_111E", 4585, 4555, 43006, 9001, 0, 10492, 5},
-    {"New_Beijing_Gauss_Kruger_CM_117E", 4586, 4555, 43006, 9001, 0, 10497, 5},
-    {"New_Beijing_Gauss_Kruger_CM_123E", 4587, 4555, 43006, 9001, 0, 10502, 5},
-    {"New_Beijing_Gauss_Kruger_CM_129E", 4588, 4555, 43006, 9001, 0, 10507, 5},
-    {"New_Beijing_Gauss_Kruger_CM_135E", 4589, 4555, 43006, 9001, 0, 10512, 5},
-    {"ETRS89_UTM_zone_32N_zE_N", 4647, 4258, 43006, 9001, 0, 10517, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_25", 4652, 4555, 43006, 9001, 0, 10522, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_26", 4653, 4555, 43006, 9001, 0, 10527, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_27", 4654, 4555, 43006, 9001, 0, 10532, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_28", 4655, 4555, 43006, 9001, 0, 10537, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_29", 4656, 4555, 43006, 9001, 0, 10542, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_30", 4766, 4555, 43006, 9001, 0, 10547, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_31", 4767, 4555, 43006, 9001, 0, 10552, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_32", 4768, 4555, 43006, 9001, 0, 10557, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_33", 4769, 4555, 43006, 9001, 0, 10562, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_34", 4770, 4555, 43006, 9001, 0, 10567, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_35", 4771, 4555, 43006, 9001, 0, 10572, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_36", 4772, 4555, 43006, 9001, 0, 10577, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_37", 4773, 4555, 43006, 9001, 0, 10582, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_38", 4774, 4555, 43006, 9001, 0, 10587, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_39", 4775, 4555, 43006, 9001, 0, 10592, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_40", 4776, 4555, 43006, 9001, 0, 10597, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_41", 4777, 4555, 43006, 9001, 0, 10602, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_42", 4778, 4555, 43006, 9001, 0, 10607, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_43", 4779, 4555, 43006, 9001, 0, 10612, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_44", 4780, 4555, 43006, 9001, 0, 10617, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_zone_45", 4781, 4555, 43006, 9001, 0, 10622, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_75E", 4782, 4555, 43006, 9001, 0, 10627, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_78E", 4783, 4555, 43006, 9001, 0, 10632, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_81E", 4784, 4555, 43006, 9001, 0, 10637, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_84E", 4785, 4555, 43006, 9001, 0, 10642, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_87E", 4786, 4555, 43006, 9001, 0, 10647, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_90E", 4787, 4555, 43006, 9001, 0, 10652, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_93E", 4788, 4555, 43006, 9001, 0, 10657, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_96E", 4789, 4555, 43006, 9001, 0, 10662, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_99E", 4790, 4555, 43006, 9001, 0, 10667, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_102E", 4791, 4555, 43006, 9001, 0, 10672, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_105E", 4792, 4555, 43006, 9001, 0, 10677, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_108E", 4793, 4555, 43006, 9001, 0, 10682, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_111E", 4794, 4555, 43006, 9001, 0, 10687, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_114E", 4795, 4555, 43006, 9001, 0, 10692, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_117E", 4796, 4555, 43006, 9001, 0, 10697, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_120E", 4797, 4555, 43006, 9001, 0, 10702, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_123E", 4798, 4555, 43006, 9001, 0, 10707, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_126E", 4799, 4555, 43006, 9001, 0, 10712, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_129E", 4800, 4555, 43006, 9001, 0, 10717, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_132E", 4812, 4555, 43006, 9001, 0, 10722, 5},
-    {"New_Beijing_3_degree_Gauss_Kruger_CM_135E", 4822, 4555, 43006, 9001, 0, 10727, 5},
-    {"WGS_84_Cape_Verde_National", 4826, 4326, 43092, 9001, 0, 10732, 6},
-    {"ETRS89_LCC_Germany_N_E", 4839, 4258, 43092, 9001, 0, 10738, 6},
-    {"ETRS89_NTM_zone_5", 4855, 4258, 43006, 9001, 0, 10744, 5},
-    {"ETRS89_NTM_zone_6", 4856, 4258, 43006, 9001, 0, 10749, 5},
-    {"ETRS89_NTM_zone_7", 4857, 4258, 43006, 9001, 0, 10754, 5},
-    {"ETRS89_NTM_zone_8", 4858, 4258, 43006, 9001, 0, 10759, 5},
-    {"ETRS89_NTM_zone_9", 4859, 4258, 43006, 9001, 0, 10764, 5},
-    {"ETRS89_NTM_zone_10", 4860, 4258, 43006, 9001, 0, 10769, 5},
-    {"ETRS89_NTM_zone_11", 4861, 4258, 43006, 9001, 0, 10774, 5},
-    {"ETRS89_NTM_zone_12", 4862, 4258, 43006, 9001, 0, 10779, 5},
-    {"ETRS89_NTM_zone_13", 4863, 4258, 43006, 9001, 0, 10784, 5},
-    {"ETRS89_NTM_zone_14", 4864, 4258, 43006, 9001, 0, 10789, 5},
-    {"ETRS89_NTM_zone_15", 4865, 4258, 43006, 9001, 0, 10794, 5},
-    {"ETRS89_NTM_zone_16", 4866, 4258, 43006, 9001, 0, 10799, 5},
-    {"ETRS89_NTM_zone_17", 4867, 4258, 43006, 9001, 0, 10804, 5},
-    {"ETRS89_NTM_zone_18", 4868, 4258, 43006, 9001, 0, 10809, 5},
-    {"ETRS89_NTM_zone_19", 4869, 4258, 43006, 9001, 0, 10814, 5},
-    {"ETRS89_NTM_zone_20", 4870, 4258, 43006, 9001, 0, 10819, 5},
-    {"ETRS89_NTM_zone_21", 4871, 4258, 43006, 9001, 0, 10824, 5},
-    {"ETRS89_NTM_zone_22", 4872, 4258, 43006, 9001, 0, 10829, 5},
-    {"ETRS89_NTM_zone_23", 4873, 4258, 43006, 9001, 0, 10834, 5},
-    {"ETRS89_NTM_zone_24", 4874, 4258, 43006, 9001, 0, 10839, 5},
-    {"ETRS89_NTM_zone_25", 4875, 4258, 43006, 9001, 0, 10844, 5},
-    {"ETRS89_NTM_zone_26", 4876, 4258, 43006, 9001, 0, 10849, 5},
-    {"ETRS89_NTM_zone_27", 4877, 4258, 43006, 9001, 0, 10854, 5},
-    {"ETRS89_NTM_zone_28", 4878, 4258, 43006, 9001, 0, 10859, 5},
-    {"ETRS89_NTM_zone_29", 4879, 4258, 43006, 9001, 0, 10864, 5},
-    {"ETRS89_NTM_zone_30", 4880, 4258, 43006, 9001, 0, 10869, 5},
-    {"PTRA08_UTM_zone_25N", 5014, 5013, 43006, 9001, 0, 10874, 5},
-    {"PTRA08_UTM_zone_26N", 5015, 5013, 43006, 9001, 0, 10879, 5},
-    {"PTRA08_UTM_zone_28N", 5016, 5013, 43006, 9001, 0, 10884, 5},
-    {"Lisbon_Portuguese_Grid_New", 5018, 4207, 43006, 9001, 0, 10889, 5},
-    {"WGS_84_UPS_North_E_N", 5041, 4326, 43066, 9001, 0, 10894, 5},
-    {"WGS_84_UPS_South_E_N", 5042, 4326, 43066, 9001, 0, 10899, 5},
-    {"ETRS89_TM35FIN_N_E", 5048, 4258, 43006, 9001, 0, 10904, 5},
-    {"NAD27_Conus_Albers", 5069, 4267, 43007, 9001, 0, 10909, 6},
-    {"NAD83_Conus_Albers", 5070, 4269, 43007, 9001, 0, 10915, 6},
-    {"NAD83_HARN_Conus_Albers", 5071, 4152, 43007, 9001, 0, 10921, 6},
-    {"NAD83_NSRS2007_Conus_Albers", 5072, 4759, 43007, 9001, 0, 10927, 6},
-    {"ETRS89_NTM_zone_5", 5105, 4258, 43006, 9001, 0, 10933, 5},
-    {"ETRS89_NTM_zone_6", 5106, 4258, 43006, 9001, 0, 10938, 5},
-    {"ETRS89_NTM_zone_7", 5107, 4258, 43006, 9001, 0, 10943, 5},
-    {"ETRS89_NTM_zone_8", 5108, 4258, 43006, 9001, 0, 10948, 5},
-    {"ETRS89_NTM_zone_9", 5109, 4258, 43006, 9001, 0, 10953, 5},
-    {"ETRS89_NTM_zone_10", 5110, 4258, 43006, 9001, 0, 10958, 5},
-    {"ETRS89_NTM_zone_11", 5111, 4258, 43006, 9001, 0, 10963, 5},
-    {"ETRS89_NTM_zone_12", 5112, 4258, 43006, 9001, 0, 10968, 5},
-    {"ETRS89_NTM_zone_13", 5113, 4258, 43006, 9001, 0, 10973, 5},
-    {"ETRS89_NTM_zone_14", 5114, 4258, 43006, 9001, 0, 10978, 5},
-    {"ETRS89_NTM_zone_15", 5115, 4258, 43006, 9001, 0, 10983, 5},
-    {"ETRS89_NTM_zone_16", 5116, 4258, 43006, 9001, 0, 10988, 5},
-    {"ETRS89_NTM_zone_17", 5117, 4258, 43006, 9001, 0, 10993, 5},
-    {"ETRS89_NTM_zone_18", 5118, 4258, 43006, 9001, 0, 10998, 5},
-    {"ETRS89_NTM_zone_19", 5119, 4258, 43006, 9001, 0, 11003, 5},
-    {"ETRS89_NTM_zone_20", 5120, 4258, 43006, 9001, 0, 11008, 5},
-    {"ETRS89_NTM_zone_21", 5121, 4258, 43006, 9001, 0, 11013, 5},
-    {"ETRS89_NTM_zone_22", 5122, 4258, 43006, 9001, 0, 11018, 5},
-    {"ETRS89_NTM_zone_23", 5123, 4258, 43006, 9001, 0, 11023, 5},
-    {"ETRS89_NTM_zone_24", 5124, 4258, 43006, 9001, 0, 11028, 5},
-    {"ETRS89_NTM_zone_25", 5125, 4258, 43006, 9001, 0, 11033, 5},
-    {"ETRS89_NTM_zone_26", 5126, 4258, 43006, 9001, 0, 11038, 5},
-    {"ETRS89_NTM_zone_27", 5127, 4258, 43006, 9001, 0, 11043, 5},
-    {"ETRS89_NTM_zone_28", 5128, 4258, 43006, 9001, 0, 11048, 5},
-    {"ETRS89_NTM_zone_29", 5129, 4258, 43006, 9001, 0, 11053, 5},
-    {"ETRS89_NTM_zone_30", 5130, 4258, 43006, 9001, 0, 11058, 5},
-    {"Korean_1985_East_Sea_Belt", 5167, 4162, 43006, 9001, 0, 11063, 5},
-    {"Korean_1985_Central_Belt_Jeju", 5168, 4162, 43006, 9001, 0, 11068, 5},
-    {"Tokyo_1892_Korea_West_Belt", 5169, 5132, 43006, 9001, 0, 11073, 5},
-    {"Tokyo_1892_Korea_Central_Belt", 5170, 5132, 43006, 9001, 0, 11078, 5},
-    {"Tokyo_1892_Korea_East_Belt", 5171, 5132, 43006, 9001, 0, 11083, 5},
-    {"Tokyo_1892_Korea_East_Sea_Belt", 5172, 5132, 43006, 9001, 0, 11088, 5},
-    {"Korean_1985_Modified_West_Belt", 5173, 4162, 43006, 9001, 0, 11093, 5},
-    {"Korean_1985_Modified_Central_Belt", 5174, 4162, 43006, 9001, 0, 11098, 5},
-    {"Korean_1985_Modified_Central_Belt_Jeju", 5175, 4162, 43006, 9001, 0, 11103, 5},
-    {"Korean_1985_Modified_East_Belt", 5176, 4162, 43006, 9001, 0, 11108, 5},
-    {"Korean_1985_Modified_East_Sea_Belt", 5177, 4162, 43006, 9001, 0, 11113, 5},
-    {"Korean_1985_Unified_CS", 5178, 4162, 43006, 9001, 0, 11118, 5},
-    {"Korea_2000_Unified_CS", 5179, 4737, 43006, 9001, 0, 11123, 5},
-    {"Korea_2000_West_Belt", 5180, 4737, 43006, 9001, 0, 11128, 5},
-    {"Korea_2000_Central_Belt", 5181, 4737, 43006, 9001, 0, 11133, 5},
-    {"Korea_2000_Central_Belt_Jeju", 5182, 4737, 43006, 9001, 0, 11138, 5},
-    {"Korea_2000_East_Belt", 5183, 4737, 43006, 9001, 0, 11143, 5},
-    {"Korea_2000_East_Sea_Belt", 5184, 4737, 43006, 9001, 0, 11148, 5},
-    {"Korea_2000_West_Belt_2010", 5185, 4737, 43006, 9001, 0, 11153, 5},
-    {"Korea_2000_Central_Belt_2010", 5186, 4737, 43006, 9001, 0, 11158, 5},
-    {"Korea_2000_East_Belt_2010", 5187, 4737, 43006, 9001, 0, 11163, 5},
-    {"Korea_2000_East_Sea_Belt_2010", 5188, 4737, 43006, 9001, 0, 11168, 5},
-    {"WGS_84_Gabon_TM", 5223, 4326, 43006, 9001, 0, 11173, 5},
-    {"Kandawala_Sri_Lanka_Grid", 5234, 4244, 43006, 9001, 0, 11178, 5},
-    {"SLD99_Sri_Lanka_Grid_1999", 5235, 5233, 43006, 9001, 0, 11183, 5},
-    {"ETRS89_LCC_Germany_E_N", 5243, 4258, 43092, 9001, 0, 11188, 6},
-    {"GDBD2009_Brunei_BRSO", 5247, 5246, 43036, 9001, 0, 11194, 7},
-    {"TUREF_TM27", 5253, 5252, 43006, 9001, 0, 11201, 5},
-    {"TUREF_TM30", 5254, 5252, 43006, 9001, 0, 11206, 5},
-    {"TUREF_TM33", 5255, 5252, 43006, 9001, 0, 11211, 5},
-    {"TUREF_TM36", 5256, 5252, 43006, 9001, 0, 11216, 5},
-    {"TUREF_TM39", 5257, 5252, 43006, 9001, 0, 11221, 5},
-    {"TUREF_TM42", 5258, 5252, 43006, 9001, 0, 11226, 5},
-    {"TUREF_TM45", 5259, 5252, 43006, 9001, 0, 11231, 5},
-    {"DRUKREF_03_Bhutan_National_Grid", 5266, 5264, 43006, 9001, 0, 11236, 5},
-    {"TUREF_3_degree_Gauss_Kruger_zone_9", 5269, 5252, 43006, 9001, 0, 11241, 5},
-    {"TUREF_3_degree_Gauss_Kruger_zone_10", 5270, 5252, 43006, 9001, 0, 11246, 5},
-    {"TUREF_3_degree_Gauss_Kruger_zone_11", 5271, 5252, 43006, 9001, 0, 11251, 5},
-    {"TUREF_3_degree_Gauss_Kruger_zone_12", 5272, 5252, 43006, 9001, 0, 11256, 5},
-    {"TUREF_3_degree_Gauss_Kruger_zone_13", 5273, 5252, 43006, 9001, 0, 11261, 5},
-    {"TUREF_3_degree_Gauss_Kruger_zone_14", 5274, 5252, 43006, 9001, 0, 11266, 5},
-    {"TUREF_3_degree_Gauss_Kruger_zone_15", 5275, 5252, 43006, 9001, 0, 11271, 5},
-    {"DRUKREF_03_Bumthang_TM", 5292, 5264, 43006, 9001, 0, 11276, 5},
-    {"DRUKREF_03_Chhukha_TM", 5293, 5264, 43006, 9001, 0, 11281, 5},
-    {"DRUKREF_03_Dagana_TM", 5294, 5264, 43006, 9001, 0, 11286, 5},
-    {"DRUKREF_03_Gasa_TM", 5295, 5264, 43006, 9001, 0, 11291, 5},
-    {"DRUKREF_03_Ha_TM", 5296, 5264, 43006, 9001, 0, 11296, 5},
-    {"DRUKREF_03_Lhuentse_TM", 5297, 5264, 43006, 9001, 0, 11301, 5},
-    {"DRUKREF_03_Mongar_TM", 5298, 5264, 43006, 9001, 0, 11306, 5},
-    {"DRUKREF_03_Paro_TM", 5299, 5264, 43006, 9001, 0, 11311, 5},
-    {"DRUKREF_03_Pemagatshel_TM", 5300, 5264, 43006, 9001, 0, 11316, 5},
-    {"DRUKREF_03_Punakha_TM", 5301, 5264, 43006, 9001, 0, 11321, 5},
-    {"DRUKREF_03_Samdrup_Jongkhar_TM", 5302, 5264, 43006, 9001, 0, 11326, 5},
-    {"DRUKREF_03_Samtse_TM", 5303, 5264, 43006, 9001, 0, 11331, 5},
-    {"DRUKREF_03_Sarpang_TM", 5304, 5264, 43006, 9001, 0, 11336, 5},
-    {"DRUKREF_03_Thimphu_TM", 5305, 5264, 43006, 9001, 0, 11341, 5},
-    {"DRUKREF_03_Trashigang_TM", 5306, 5264, 43006, 9001, 0, 11346, 5},
-    {"DRUKREF_03_Trongsa_TM", 5307, 5264, 43006, 9001, 0, 11351, 5},
-    {"DRUKREF_03_Tsirang_TM", 5308, 5264, 43006, 9001, 0, 11356, 5},
-    {"DRUKREF_03_Wangdue_Phodrang_TM", 5309, 5264, 43006, 9001, 0, 11361, 5},
-    {"DRUKREF_03_Yangtse_TM", 5310, 5264, 43006, 9001, 0, 11366, 5},
-    {"DRUKREF_03_Zhemgang_TM", 5311, 5264, 43006, 9001, 0, 11371, 5},
-    {"ETRS89_Faroe_TM", 5316, 4258, 43006, 9001, 0, 11376, 5},
-    {"NAD83_Teranet_Ontario_Lambert", 5320, 4269, 43092, 9001, 0, 11381, 6},
-    {"NAD83_CSRS_Teranet_Ontario_Lambert", 5321, 4617, 43092, 9001, 0, 11387, 6},
-    {"ISN2004_Lambert_2004", 5325, 5324, 43092, 9001, 0, 11393, 6},
-    {"Segara_Jakarta_NEIEZ", 5329, 4820, 43069, 9001, 0, 11399, 5},
-    {"Batavia_Jakarta_NEIEZ", 5330, 4813, 43069, 9001, 0, 11404, 5},
-    {"Makassar_Jakarta_NEIEZ", 5331, 4804, 43069, 9001, 0, 11409, 5},
-    {"Aratu_UTM_zone_25S", 5337, 4208, 43006, 9001, 0, 11414, 5},
-    {"POSGAR_2007_Argentina_1", 5343, 5340, 43006, 9001, 0, 11419, 5},
-    {"POSGAR_2007_Argentina_2", 5344, 5340, 43006, 9001, 0, 11424, 5},
-    {"POSGAR_2007_Argentina_3", 5345, 5340, 43006, 9001, 0, 11429, 5},
-    {"POSGAR_2007_Argentina_4", 5346, 5340, 43006, 9001, 0, 11434, 5},
-    {"POSGAR_2007_Argentina_5", 5347, 5340, 43006, 9001, 0, 11439, 5},
-    {"POSGAR_2007_Argentina_6", 5348, 5340, 43006, 9001, 0, 11444, 5},
-    {"POSGAR_2007_Argentina_7", 5349, 5340, 43006, 9001, 0, 11449, 5},
-    {"MARGEN_UTM_zone_20S", 5355, 5354, 43006, 9001, 0, 11454, 5},
-    {"MARGEN_UTM_zone_19S", 5356, 5354, 43006, 9001, 0, 11459, 5},
-    {"MARGEN_UTM_zone_21S", 5357, 5354, 43006, 9001, 0, 11464, 5},
-    {"SIRGAS_Chile_2002_UTM_zone_19S", 5361, 5360, 43006, 9001, 0, 11469, 5},
-    {"SIRGAS_Chile_2002_UTM_zone_18S", 5362, 5360, 43006, 9001, 0, 11474, 5},
-    {"CR05_CRTM05", 5367, 5365, 43006, 9001, 0, 11479, 5},
-    {"SIRGAS_ROU98_UTM_zone_21S", 5382, 5381, 43006, 9001, 0, 11484, 5},
-    {"SIRGAS_ROU98_UTM_zone_22S", 5383, 5381, 43006, 9001, 0, 11489, 5},
-    {"Peru96_UTM_zone_18S", 5387, 5373, 43006, 9001, 0, 11494, 5},
-    {"Peru96_UTM_zone_17S", 5388, 5373, 43006, 9001, 0, 11499, 5},
-    {"Peru96_UTM_zone_19S", 5389, 5373, 43006, 9001, 0, 11504, 5},
-    {"SIRGAS_2000_UTM_zone_26S", 5396, 4674, 43006, 9001, 0, 11509, 5},
-    {"Ocotepeque_1935_Costa_Rica_Norte", 5456, 5451, 43091, 9001, 0, 11514, 5},
-    {"Ocotepeque_1935_Costa_Rica_Sur", 5457, 5451, 43091, 9001, 0, 11519, 5},
-    {"Ocotepeque_1935_Guatemala_Norte", 5458, 4267, 43091, 9001, 0, 11524, 5},
-    {"Ocotepeque_1935_Guatemala_Sur", 5459, 5451, 43091, 9001, 0, 11529, 5},
-    {"Ocotepeque_1935_El_Salvador_Lambert", 5460, 5451, 43091, 9001, 0, 11534, 5},
-    {"Ocotepeque_1935_Nicaragua_Norte", 5461, 5451, 43091, 9001, 0, 11539, 5},
-    {"Ocotepeque_1935_Nicaragua_Sur", 5462, 5451, 43091, 9001, 0, 11544, 5},
-    {"SAD69_UTM_zone_17N", 5463, 4618, 43006, 9001, 0, 11549, 5},
-    {"Sibun_Gorge_1922_Colony_Grid", 5466, 5464, 43006, 9001, 0, 11554, 5},
-    {"Panama_Colon_1911_Panama_Lambert", 5469, 5467, 43091, 9001, 0, 11559, 5},
-    {"Panama_Colon_1911_Panama_Polyconic", 5472, 5467, 43021, 9037, 0, 11564, 4},
-    {"RSRGD2000_MSLC2000", 5479, 4764, 43092, 9001, 0, 11568, 6},
-    {"RSRGD2000_BCLC2000", 5480, 4764, 43092, 9001, 0, 11574, 6},
-    {"RSRGD2000_PCLC2000", 5481, 4764, 43092, 9001, 0, 11580, 6},
-    {"RSRGD2000_RSPS2000", 5482, 4764, 43066, 9001, 0, 11586, 5},
-    {"RGAF09_UTM_zone_20N", 5490, 5489, 43006, 9001, 0, 11591, 5},
-    {"S_JTSK_Krovak", 5513, 4156, 43039, 9001, 0, 11596, 7},
-    {"CI1971_Chatham_Islands_Map_Grid", 5518, 4672, 43006, 9001, 0, 11603, 5},
-    {"CI1979_Chatham_Islands_Map_Grid", 5519, 4673, 43006, 9001, 0, 11608, 5},
-    {"DHDN_3_degree_Gauss_Kruger_zone_1", 5520, 4314, 43006, 9001, 0, 11613, 5},
-    {"WGS_84_Gabon_TM_2011", 5523, 4326, 43006, 9001, 0, 11618, 5},
-    {"SAD69_96_Brazil_Polyconic", 5530, 5527, 43021, 9001, 0, 11623, 4},
-    {"SAD69_96_UTM_zone_21S", 5531, 5527, 43006, 9001, 0, 11627, 5},
-    {"SAD69_96_UTM_zone_22S", 5532, 4618, 43006, 9001, 0, 11632, 5},
-    {"SAD69_96_UTM_zone_23S", 5533, 5527, 43006, 9001, 0, 11637, 5},
-    {"SAD69_96_UTM_zone_24S", 5534, 5527, 43006, 9001, 0, 11642, 5},
-    {"SAD69_96_UTM_zone_25S", 5535, 5527, 43006, 9001, 0, 11647, 5},
-    {"Corrego_Alegre_1961_UTM_zone_21S", 5536, 5524, 43006, 9001, 0, 11652, 5},
-    {"Corrego_Alegre_1961_UTM_zone_22S", 5537, 5524, 43006, 9001, 0, 11657, 5},
-    {"Corrego_Alegre_1961_UTM_zone_23S", 5538, 5524, 43006, 9001, 0, 11662, 5},
-    {"Corrego_Alegre_1961_UTM_zone_24S", 5539, 5524, 43006, 9001, 0, 11667, 5},
-    {"PNG94_PNGMG94_zone_54", 5550, 5546, 43006, 9001, 0, 11672, 5},
-    {"PNG94_PNGMG94_zone_55", 5551, 5546, 43006, 9001, 0, 11677, 5},
-    {"PNG94_PNGMG94_zone_56", 5552, 5546, 43006, 9001, 0, 11682, 5},
-    {"Ocotepeque_1935_Guatemala_Norte", 5559, 5451, 43091, 9001, 0, 11687, 5},
-    {"UCS_2000_Gauss_Kruger_zone_4", 5562, 5561, 43006, 9001, 0, 11692, 5},
-    {"UCS_2000_Gauss_Kruger_zone_5", 5563, 5561, 43006, 9001, 0, 11697, 5},
-    {"UCS_2000_Gauss_Kruger_zone_6", 5564, 5561, 43006, 9001, 0, 11702, 5},
-    {"UCS_2000_Gauss_Kruger_zone_7", 5565, 5561, 43006, 9001, 0, 11707, 5},
-    {"UCS_2000_Gauss_Kruger_CM_21E", 5566, 5561, 43006, 9001, 0, 11712, 5},
-    {"UCS_2000_Gauss_Kruger_CM_27E", 5567, 5561, 43006, 9001, 0, 11717, 5},
-    {"UCS_2000_Gauss_Kruger_CM_33E", 5568, 5561, 43006, 9001, 0, 11722, 5},
-    {"UCS_2000_Gauss_Kruger_CM_39E", 5569, 5561, 43006, 9001, 0, 11727, 5},
-    {"UCS_2000_3_degree_Gauss_Kruger_zone_7", 5570, 5561, 43006, 9001, 0, 11732, 5},
-    {"UCS_2000_3_degree_Gauss_Kruger_zone_8", 5571, 5561, 43006, 9001, 0, 11737, 5},
-    {"UCS_2000_3_degree_Gauss_Kruger_zone_9", 5572, 5561, 43006, 9001, 0, 11742, 5},
-    {"UCS_2000_3_degree_Gauss_Kruger_zone_10", 5573, 5561, 43006, 9001, 0, 11747, 5},
-    {"UCS_2000_3_degree_Gauss_Kruger_zone_11", 5574, 5561, 43006, 9001, 0, 11752, 5},
-    {"UCS_2000_3_degree_Gauss_Kruger_zone_12", 5575, 5561, 43006, 9001, 0, 11757, 5},
-    {"UCS_2000_3_degree_Gauss_Kruger_zone_13", 5576, 5561, 43006, 9001, 0, 11762, 5},
-    {"UCS_2000_3_degree_Gauss_Kruger_CM_21E", 5577, 5561, 43006, 9001, 0, 11767, 5},
-    {"UCS_2000_3_degree_Gauss_Kruger_CM_24E", 5578, 5561, 43006, 9001, 0, 11772, 5},
-    {"UCS_2000_3_degree_Gauss_Kruger_CM_27E", 5579, 5561, 43006, 9001, 0, 11777, 5},
-    {"UCS_2000_3_degree_Gauss_Kruger_CM_30E", 5580, 5561, 43006, 9001, 0, 11782, 5},
-    {"UCS_2000_3_degree_Gauss_Kruger_CM_33E", 5581, 5561, 43006, 9001, 0, 11787, 5},
-    {"UCS_2000_3_degree_Gauss_Kruger_CM_36E", 5582, 5561, 43006, 9001, 0, 11792, 5},
-    {"UCS_2000_3_degree_Gauss_Kruger_CM_39E", 5583, 5561, 43006, 9001, 0, 11797, 5},
-    {"NAD27_New_Brunswick_Stereographic_NAD27", 5588, 4267, 43038, 9002, 0, 11802, 5},
-    {"Sibun_Gorge_1922_Colony_Grid", 5589, 5464, 43006, 9005, 0, 11807, 5},
-    {"FEH2010_Fehmarnbelt_TM", 5596, 5593, 43006, 9001, 0, 11812, 5},
-    {"NAD27_Michigan_East", 5623, 4267, 43006, 9003, 0, 11817, 5},
-    {"NAD27_Michigan_Old_Central", 5624, 4267, 43006, 9003, 0, 11822, 5},
-    {"NAD27_Michigan_West", 5625, 4267, 43006, 9003, 0, 11827, 5},
-    {"ED50_TM_6_NE", 5627, 4230, 43006, 9001, 0, 11832, 5},
-    {"Moznet_UTM_zone_38S", 5629, 4130, 43006, 9001, 0, 11837, 5},
-    {"Pulkovo_1942_58_Gauss_Kruger_zone_2_E_N", 5631, 4179, 43006, 9001, 0, 11842, 5},
-    {"PTRA08_LCC_Europe", 5632, 5013, 43092, 9001, 0, 11847, 6},
-    {"PTRA08_LAEA_Europe", 5633, 5013, 43033, 9001, 0, 11853, 4},
-    {"REGCAN95_LCC_Europe", 5634, 4081, 43092, 9001, 0, 11857, 6},
-    {"REGCAN95_LAEA_Europe", 5635, 4081, 43033, 9001, 0, 11863, 4},
-    {"TUREF_LAEA_Europe", 5636, 5252, 43033, 9001, 0, 11867, 4},
-    {"TUREF_LCC_Europe", 5637, 5252, 43092, 9001, 0, 11871, 6},
-    {"ISN2004_LAEA_Europe", 5638, 5324, 43033, 9001, 0, 11877, 4},
-    {"ISN2004_LCC_Europe", 5639, 5324, 43092, 9001, 0, 11881, 6},
-    {"SIRGAS_2000_Brazil_Mercator", 5641, 4674, 43004, 9001, 0, 11887, 4},
-    {"ED50_SPBA_LCC", 5643, 4230, 43092, 9001, 0, 11891, 6},
-    {"RGR92_UTM_zone_39S", 5644, 4627, 43006, 9001, 0, 11897, 5},
-    {"NAD83_Vermont_ftUS", 5646, 4269, 43006, 9003, 0, 11902, 5},
-    {"ETRS89_UTM_zone_31N_zE_N", 5649, 4258, 43006, 9001, 0, 11907, 5},
-    {"ETRS89_UTM_zone_33N_zE_N", 5650, 4258, 43006, 9001, 0, 11912, 5},
-    {"ETRS89_UTM_zone_31N_N_zE", 5651, 4258, 43006, 9001, 0, 11917, 5},
-    {"ETRS89_UTM_zone_32N_N_zE", 5652, 4258, 43006, 9001, 0, 11922, 5},
-    {"ETRS89_UTM_zone_33N_N_zE", 5653, 4258, 43006, 9001, 0, 11927, 5},
-    {"NAD83_HARN_Vermont_ftUS", 5654, 4152, 43006, 9003, 0, 11932, 5},
-    {"NAD83_NSRS2007_Vermont_ftUS", 5655, 4759, 43006, 9003, 0, 11937, 5},
-    {"Monte_Mario_TM_Emilia_Romagna", 5659, 4265, 43006, 9001, 0, 11942, 5},
-    {"Pulkovo_1942_58_Gauss_Kruger_zone_3_E_N", 5663, 4179, 43006, 9001, 0, 11947, 5},
-    {"Pulkovo_1942_83_Gauss_Kruger_zone_2_E_N", 5664, 4178, 43006, 9001, 0, 11952, 5},
-    {"Pulkovo_1942_83_Gauss_Kruger_zone_3_E_N", 5665, 4178, 43006, 9001, 0, 11957, 5},
-    {"PD_83_3_degree_Gauss_Kruger_zone_3_E_N", 5666, 4746, 43006, 9001, 0, 11962, 5},
-    {"PD_83_3_degree_Gauss_Kruger_zone_4_E_N", 5667, 4746, 43006, 9001, 0, 11967, 5},
-    {"RD_83_3_degree_Gauss_Kruger_zone_4_E_N", 5668, 4745, 43006, 9001, 0, 11972, 5},
-    {"RD_83_3_degree_Gauss_Kruger_zone_5_E_N", 5669, 4745, 43006, 9001, 0, 11977, 5},
-    {"Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_3_E_N", 5670, 4179, 43006, 9001, 0, 11982, 5},
-    {"Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_4_E_N", 5671, 4179, 43006, 9001, 0, 11987, 5},
-    {"Pulkovo_1942_58_3_degree_Gauss_Kruger_zone_5_E_N", 5672, 4179, 43006, 9001, 0, 11992, 5},
-    {"Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_3_E_N", 5673, 4178, 43006, 9001, 0, 11997, 5},
-    {"Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_4_E_N", 5674, 4178, 43006, 9001, 0, 12002, 5},
-    {"Pulkovo_1942_83_3_degree_Gauss_Kruger_zone_5_E_N", 5675, 4178, 43006, 9001, 0, 12007, 5},
-    {"DHDN_3_degree_Gauss_Kruger_zone_2_E_N", 5676, 4314, 43006, 9001, 0, 12012, 5},
-    {"DHDN_3_degree_Gauss_Kruger_zone_3_E_N", 5677, 4314, 43006, 9001, 0, 12017, 5},
-    {"DHDN_3_degree_Gauss_Kruger_zone_4_E_N", 5678, 4314, 43006, 9001, 0, 12022, 5},
-    {"DHDN_3_degree_Gauss_Kruger_zone_5_E_N", 5679, 4314, 43006, 9001, 0, 12027, 5},
-    {"DHDN_3_degree_Gauss_Kruger_zone_1_E_N", 5680, 4314, 43006, 9001, 0, 12032, 5},
-    {"DB_REF_3_degree_Gauss_Kruger_zone_2_E_N", 5682, 5681, 43006, 9001, 0, 12037, 5},
-    {"DB_REF_3_degree_Gauss_Kruger_zone_3_E_N", 5683, 5681, 43006, 9001, 0, 12042, 5},
-    {"DB_REF_3_degree_Gauss_Kruger_zone_4_E_N", 5684, 5681, 43006, 9001, 0, 12047, 5},
-    {"DB_REF_3_degree_Gauss_Kruger_zone_5_E_N", 5685, 5681, 43006, 9001, 0, 12052, 5},
-    {"NZGD2000_UTM_zone_1S", 5700, 4167, 43006, 9001, 0, 12057, 5},
-    {"AGD66_ACT_Standard_Grid", 5825, 4202, 43006, 9001, 0, 12062, 5},
-    {"Yemen_NGN96_UTM_zone_37N", 5836, 4163, 43006, 9001, 0, 12067, 5},
-    {"Yemen_NGN96_UTM_zone_40N", 5837, 4163, 43006, 9001, 0, 12072, 5},
-    {"Peru96_UTM_zone_17S", 5839, 5373, 43006, 9001, 0, 12077, 5},
-    {"WGS_84_TM_12_SE", 5842, 4326, 43006, 9001, 0, 12082, 5},
-    {"RGRDC_2005_Congo_TM_zone_30", 5844, 4046, 43006, 9001, 0, 12087, 5},
-    {"SAD69_96_UTM_zone_22S", 5858, 5527, 43006, 9001, 0, 12092, 5},
-    {"SAD69_96_UTM_zone_18S", 5875, 5527, 43006, 9001, 0, 12097, 5},
-    {"SAD69_96_UTM_zone_19S", 5876, 5527, 43006, 9001, 0, 12102, 5},
-    {"SAD69_96_UTM_zone_20S", 5877, 5527, 43006, 9001, 0, 12107, 5},
-    {"Cadastre_1997_UTM_zone_38S", 5879, 4475, 43006, 9001, 0, 12112, 5},
-    {"SIRGAS_2000_Brazil_Polyconic", 5880, 4674, 43021, 9001, 0, 12117, 4},
-    {"TGD2005_Tonga_Map_Grid", 5887, 5886, 43006, 9001, 0, 12121, 5},
-    {"JAXA_Snow_Depth_Polar_Stereographic_North", 5890, 4054, 43067, 9001, 0, 12126, 4},
-    {"VN_2000_TM_3_zone_481", 5896, 4756, 43006, 9001, 0, 12130, 5},
-    {"VN_2000_TM_3_zone_482", 5897, 4756, 43006, 9001, 0, 12135, 5},
-    {"VN_2000_TM_3_zone_491", 5898, 4756, 43006, 9001, 0, 12140, 5},
-    {"VN_2000_TM_3_107_45", 5899, 4756, 43006, 9001, 0, 12145, 5},
-    {"WGS_84_EPSG_Arctic_Regional_zone_A1", 5921, 4326, 43092, 9001, 0, 12150, 6},
-    {"WGS_84_EPSG_Arctic_Regional_zone_A2", 5922, 4326, 43092, 9001, 0, 12156, 6},
-    {"WGS_84_EPSG_Arctic_Regional_zone_A3", 5923, 4326, 43092, 9001, 0, 12162, 6},
-    {"WGS_84_EPSG_Arctic_Regional_zone_A4", 5924, 4326, 43092, 9001, 0, 12168, 6},
-    {"WGS_84_EPSG_Arctic_Regional_zone_A5", 5925, 4326, 43092, 9001, 0, 12174, 6},
-    {"WGS_84_EPSG_Arctic_Regional_zone_B1", 5926, 4326, 43092, 9001, 0, 12180, 6},
-    {"WGS_84_EPSG_Arctic_Regional_zone_B2", 5927, 4326, 43092, 9001, 0, 12186, 6},
-    {"WGS_84_EPSG_Arctic_Regional_zone_B3", 5928, 4326, 43092, 9001, 0, 12192, 6},
-    {"WGS_84_EPSG_Arctic_Regional_zone_B4", 5929, 4326, 43092, 9001, 0, 12198, 6},
-    {"WGS_84_EPSG_Arctic_Regional_zone_B5", 5930, 4326, 43092, 9001, 0, 12204, 6},
-    {"WGS_84_EPSG_Arctic_Regional_zone_C1", 5931, 4326, 43092, 9001, 0, 12210, 6},
-    {"WGS_84_EPSG_Arctic_Regional_zone_C2", 5932, 4326, 43092, 9001, 0, 12216, 6},
-    {"WGS_84_EPSG_Arctic_Regional_zone_C3", 5933, 4326, 43092, 9001, 0, 12222, 6},
-    {"WGS_84_EPSG_Arctic_Regional_zone_C4", 5934, 4326, 43092, 9001, 0, 12228, 6},
-    {"WGS_84_EPSG_Arctic_Regional_zone_C5", 5935, 4326, 43092, 9001, 0, 12234, 6},
-    {"WGS_84_EPSG_Alaska_Polar_Stereographic", 5936, 4326, 43066, 9001, 0, 12240, 5},
-    {"WGS_84_EPSG_Canada_Polar_Stereographic", 5937, 4326, 43066, 9001, 0, 12245, 5},
-    {"WGS_84_EPSG_Greenland_Polar_Stereographic", 5938, 4326, 43066, 9001, 0, 12250, 5},
-    {"WGS_84_EPSG_Norway_Polar_Stereographic", 5939, 4326, 43066, 9001, 0, 12255, 5},
-    {"WGS_84_EPSG_Russia_Polar_Stereographic", 5940, 4326, 43066, 9001, 0, 12260, 5},
-    {"GR96_EPSG_Arctic_zone_1_25", 6050, 4747, 43092, 9001, 0, 12265, 6},
-    {"GR96_EPSG_Arctic_zone_2_18", 6051, 4747, 43092, 9001, 0, 12271, 6},
-    {"GR96_EPSG_Arctic_zone_2_20", 6052, 4747, 43092, 9001, 0, 12277, 6},
-    {"GR96_EPSG_Arctic_zone_3_29", 6053, 4747, 43092, 9001, 0, 12283, 6},
-    {"GR96_EPSG_Arctic_zone_3_31", 6054, 4747, 43092, 9001, 0, 12289, 6},
-    {"GR96_EPSG_Arctic_zone_3_33", 6055, 4747, 43092, 9001, 0, 12295, 6},
-    {"GR96_EPSG_Arctic_zone_4_20", 6056, 4747, 43092, 9001, 0, 12301, 6},
-    {"GR96_EPSG_Arctic_zone_4_22", 6057, 4747, 43092, 9001, 0, 12307, 6},
-    {"GR96_EPSG_Arctic_zone_4_24", 6058, 4747, 43092, 9001, 0, 12313, 6},
-    {"GR96_EPSG_Arctic_zone_5_41", 6059, 4747, 43092, 9001, 0, 12319, 6},
-    {"GR96_EPSG_Arctic_zone_5_43", 6060, 4747, 43092, 9001, 0, 12325, 6},
-    {"GR96_EPSG_Arctic_zone_5_45", 6061, 4747, 43092, 9001, 0, 12331, 6},
-    {"GR96_EPSG_Arctic_zone_6_26", 6062, 4747, 43092, 9001, 0, 12337, 6},
-    {"GR96_EPSG_Arctic_zone_6_28", 6063, 4747, 43092, 9001, 0, 12343, 6},
-    {"GR96_EPSG_Arctic_zone_6_30", 6064, 4747, 43092, 9001, 0, 12349, 6},
-    {"GR96_EPSG_Arctic_zone_7_11", 6065, 4747, 43092, 9001, 0, 12355, 6},
-    {"GR96_EPSG_Arctic_zone_7_13", 6066, 4747, 43092, 9001, 0, 12361, 6},
-    {"GR96_EPSG_Arctic_zone_8_20", 6067, 4747, 43092, 9001, 0, 12367, 6},
-    {"GR96_EPSG_Arctic_zone_8_22", 6068, 4747, 43092, 9001, 0, 12373, 6},
-    {"ETRS89_EPSG_Arctic_zone_2_22", 6069, 4258, 43092, 9001, 0, 12379, 6},
-    {"ETRS89_EPSG_Arctic_zone_3_11", 6070, 4258, 43092, 9001, 0, 12385, 6},
-    {"ETRS89_EPSG_Arctic_zone_4_26", 6071, 4258, 43092, 9001, 0, 12391, 6},
-    {"ETRS89_EPSG_Arctic_zone_4_28", 6072, 4258, 43092, 9001, 0, 12397, 6},
-    {"ETRS89_EPSG_Arctic_zone_5_11", 6073, 4258, 43092, 9001, 0, 12403, 6},
-    {"ETRS89_EPSG_Arctic_zone_5_13", 6074, 4258, 43092, 9001, 0, 12409, 6},
-    {"WGS_84_EPSG_Arctic_zone_2_24", 6075, 4326, 43092, 9001, 0, 12415, 6},
-    {"WGS_84_EPSG_Arctic_zone_2_26", 6076, 4326, 43092, 9001, 0, 12421, 6},
-    {"WGS_84_EPSG_Arctic_zone_3_13", 6077, 4326, 43092, 9001, 0, 12427, 6},
-    {"WGS_84_EPSG_Arctic_zone_3_15", 6078, 4326, 43092, 9001, 0, 12433, 6},
-    {"WGS_84_EPSG_Arctic_zone_3_17", 6079, 4326, 43092, 9001, 0, 12439, 6},
-    {"WGS_84_EPSG_Arctic_zone_3_19", 6080, 4326, 43092, 9001, 0, 12445, 6},
-    {"WGS_84_EPSG_Arctic_zone_4_30", 6081, 4326, 43092, 9001, 0, 12451, 6},
-    {"WGS_84_EPSG_Arctic_zone_4_32", 6082, 4326, 43092, 9001, 0, 12457, 6},
-    {"WGS_84_EPSG_Arctic_zone_4_34", 6083, 4326, 43092, 9001, 0, 12463, 6},
-    {"WGS_84_EPSG_Arctic_zone_4_36", 6084, 4326, 43092, 9001, 0, 12469, 6},
-    {"WGS_84_EPSG_Arctic_zone_4_38", 6085, 4326, 43092, 9001, 0, 12475, 6},
-    {"WGS_84_EPSG_Arctic_zone_4_40", 6086, 4326, 43092, 9001, 0, 12481, 6},
-    {"WGS_84_EPSG_Arctic_zone_5_15", 6087, 4326, 43092, 9001, 0, 12487, 6},
-    {"WGS_84_EPSG_Arctic_zone_5_17", 6088, 4326, 43092, 9001, 0, 12493, 6},
-    {"WGS_84_EPSG_Arctic_zone_5_19", 6089, 4326, 43092, 9001, 0, 12499, 6},
-    {"WGS_84_EPSG_Arctic_zone_5_21", 6090, 4326, 43092, 9001, 0, 12505, 6},
-    {"WGS_84_EPSG_Arctic_zone_5_23", 6091, 4326, 43092, 9001, 0, 12511, 6},
-    {"WGS_84_EPSG_Arctic_zone_5_25", 6092, 4326, 43092, 9001, 0, 12517, 6},
-    {"WGS_84_EPSG_Arctic_zone_5_27", 6093, 4326, 43092, 9001, 0, 12523, 6},
-    {"NAD83_NSRS2007_EPSG_Arctic_zone_5_29", 6094, 4759, 43092, 9001, 0, 12529, 6},
-    {"NAD83_NSRS2007_EPSG_Arctic_zone_5_31", 6095, 4759, 43092, 9001, 0, 12535, 6},
-    {"NAD83_NSRS2007_EPSG_Arctic_zone_6_14", 6096, 4759, 43092, 9001, 0, 12541, 6},
-    {"NAD83_NSRS2007_EPSG_Arctic_zone_6_16", 6097, 4759, 43092, 9001, 0, 12547, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_1_23", 6098, 4617, 43092, 9001, 0, 12553, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_2_14", 6099, 4617, 43092, 9001, 0, 12559, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_2_16", 6100, 4617, 43092, 9001, 0, 12565, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_3_25", 6101, 4617, 43092, 9001, 0, 12571, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_3_27", 6102, 4617, 43092, 9001, 0, 12577, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_3_29", 6103, 4617, 43092, 9001, 0, 12583, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_4_14", 6104, 4617, 43092, 9001, 0, 12589, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_4_16", 6105, 4617, 43092, 9001, 0, 12595, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_4_18", 6106, 4617, 43092, 9001, 0, 12601, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_5_33", 6107, 4617, 43092, 9001, 0, 12607, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_5_35", 6108, 4617, 43092, 9001, 0, 12613, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_5_37", 6109, 4617, 43092, 9001, 0, 12619, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_5_39", 6110, 4617, 43092, 9001, 0, 12625, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_6_18", 6111, 4617, 43092, 9001, 0, 12631, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_6_20", 6112, 4617, 43092, 9001, 0, 12637, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_6_22", 6113, 4617, 43092, 9001, 0, 12643, 6},
-    {"NAD83_CSRS_EPSG_Arctic_zone_6_24", 6114, 4617, 43092, 9001, 0, 12649, 6},
-    {"WGS_84_EPSG_Arctic_zone_1_27", 6115, 4326, 43092, 9001, 0, 12655, 6},
-    {"WGS_84_EPSG_Arctic_zone_1_29", 6116, 4326, 43092, 9001, 0, 12661, 6},
-    {"WGS_84_EPSG_Arctic_zone_1_31", 6117, 4326, 43092, 9001, 0, 12667, 6},
-    {"WGS_84_EPSG_Arctic_zone_1_21", 6118, 4326, 43092, 9001, 0, 12673, 6},
-    {"WGS_84_EPSG_Arctic_zone_2_28", 6119, 4326, 43092, 9001, 0, 12679, 6},
-    {"WGS_84_EPSG_Arctic_zone_2_10", 6120, 4326, 43092, 9001, 0, 12685, 6},
-    {"WGS_84_EPSG_Arctic_zone_2_12", 6121, 4326, 43092, 9001, 0, 12691, 6},
-    {"WGS_84_EPSG_Arctic_zone_3_21", 6122, 4326, 43092, 9001, 0, 12697, 6},
-    {"WGS_84_EPSG_Arctic_zone_3_23", 6123, 4326, 43092, 9001, 0, 12703, 6},
-    {"WGS_84_EPSG_Arctic_zone_4_12", 6124, 4326, 43092, 9001, 0, 12709, 6},
-    {"ETRS89_EPSG_Arctic_zone_5_47", 6125, 4258, 43092, 9001, 0, 12715, 6},
-    {"Grand_Cayman_National_Grid_1959", 6128, 4723, 43006, 9002, 0, 12721, 5},
-    {"Sister_Islands_National_Grid_1961", 6129, 4726, 43006, 9002, 0, 12726, 5},
-    {"Cayman_Islands_National_Grid_2011", 6141, 6135, 43092, 9002, 0, 12731, 6},
-    {"Macedonia_State_Coordinate_System", 6204, 3906, 43006, 9001, 0, 12737, 5},
-    {"SIRGAS_2000_UTM_zone_23N", 6210, 4674, 43006, 9001, 0, 12742, 5},
-    {"SIRGAS_2000_UTM_zone_24N", 6211, 4674, 43006, 9001, 0, 12747, 5},
-    {"MAGNA_SIRGAS_Arauca_urban_grid", 6244, 4686, 43064, 9001, 0, 12752, 5},
-    {"MAGNA_SIRGAS_Armenia_urban_grid", 6245, 4686, 43064, 9001, 0, 12757, 5},
-    {"MAGNA_SIRGAS_Barranquilla_urban_grid", 6246, 4686, 43064, 9001, 0, 12762, 5},
-    {"MAGNA_SIRGAS_Bogota_urban_grid", 6247, 4686, 43064, 9001, 0, 12767, 5},
-    {"MAGNA_SIRGAS_Bucaramanga_urban_grid", 6248, 4686, 43064, 9001, 0, 12772, 5},
-    {"MAGNA_SIRGAS_Cali_urban_grid", 6249, 4686, 43064, 9001, 0, 12777, 5},
-    {"MAGNA_SIRGAS_Cartagena_urban_grid", 6250, 4686, 43064, 9001, 0, 12782, 5},
-    {"MAGNA_SIRGAS_Cucuta_urban_grid", 6251, 4686, 43064, 9001, 0, 12787, 5},
-    {"MAGNA_SIRGAS_Florencia_urban_grid", 6252, 4686, 43064, 9001, 0, 12792, 5},
-    {"MAGNA_SIRGAS_Ibague_urban_grid", 6253, 4686, 43064, 9001, 0, 12797, 5},
-    {"MAGNA_SIRGAS_Inirida_urban_grid", 6254, 4686, 43064, 9001, 0, 12802, 5},
-    {"MAGNA_SIRGAS_Leticia_urban_grid", 6255, 4686, 43064, 9001, 0, 12807, 5},
-    {"MAGNA_SIRGAS_Manizales_urban_grid", 6256, 4686, 43064, 9001, 0, 12812, 5},
-    {"MAGNA_SIRGAS_Medellin_urban_grid", 6257, 4686, 43064, 9001, 0, 12817, 5},
-    {"MAGNA_SIRGAS_Mitu_urban_grid", 6258, 4686, 43064, 9001, 0, 12822, 5},
-    {"MAGNA_SIRGAS_Mocoa_urban_grid", 6259, 4686, 43064, 9001, 0, 12827, 5},
-    {"MAGNA_SIRGAS_Monteria_urban_grid", 6260, 4686, 43064, 9001, 0, 12832, 5},
-    {"MAGNA_SIRGAS_Neiva_urban_grid", 6261, 4686, 43064, 9001, 0, 12837, 5},
-    {"MAGNA_SIRGAS_Pasto_urban_grid", 6262, 4686, 43064, 9001, 0, 12842, 5},
-    {"MAGNA_SIRGAS_Pereira_urban_grid", 6263, 4686, 43064, 9001, 0, 12847, 5},
-    {"MAGNA_SIRGAS_Popayan_urban_grid", 6264, 4686, 43064, 9001, 0, 12852, 5},
-    {"MAGNA_SIRGAS_Puerto_Carreno_urban_grid", 6265, 4686, 43064, 9001, 0, 12857, 5},
-    {"MAGNA_SIRGAS_Quibdo_urban_grid", 6266, 4686, 43064, 9001, 0, 12862, 5},
-    {"MAGNA_SIRGAS_Riohacha_urban_grid", 6267, 4686, 43064, 9001, 0, 12867, 5},
-    {"MAGNA_SIRGAS_San_Andres_urban_grid", 6268, 4686, 43064, 9001, 0, 12872, 5},
-    {"MAGNA_SIRGAS_San_Jose_del_Guaviare_urban_grid", 6269, 4686, 43064, 9001, 0, 12877, 5},
-    {"MAGNA_SIRGAS_Santa_Marta_urban_grid", 6270, 4686, 43064, 9001, 0, 12882, 5},
-    {"MAGNA_SIRGAS_Sucre_urban_grid", 6271, 4686, 43064, 9001, 0, 12887, 5},
-    {"MAGNA_SIRGAS_Tunja_urban_grid", 6272, 4686, 43064, 9001, 0, 12892, 5},
-    {"MAGNA_SIRGAS_Valledupar_urban_grid", 6273, 4686, 43064, 9001, 0, 12897, 5},
-    {"MAGNA_SIRGAS_Villavicencio_urban_grid", 6274, 4686, 43064, 9001, 0, 12902, 5},
-    {"MAGNA_SIRGAS_Yopal_urban_grid", 6275, 4686, 43064, 9001, 0, 12907, 5},
-    {"NAD83_CORS96_Puerto_Rico_and_Virgin_Is", 6307, 6783, 43092, 9001, 0, 12912, 6},
-    {"CGRS93_Cyprus_Local_Transverse_Mercator", 6312, 6311, 43006, 9001, 0, 12918, 5},
-    {"MGI_1901_Balkans_zone_7", 6316, 3906, 43006, 9001, 0, 12923, 5},
-    {"NAD83_2011_UTM_zone_59N", 6328, 6318, 43006, 9001, 0, 12928, 5},
-    {"NAD83_2011_UTM_zone_60N", 6329, 6318, 43006, 9001, 0, 12933, 5},
-    {"NAD83_2011_UTM_zone_1N", 6330, 6318, 43006, 9001, 0, 12938, 5},
-    {"NAD83_2011_UTM_zone_2N", 6331, 6318, 43006, 9001, 0, 12943, 5},
-    {"NAD83_2011_UTM_zone_3N", 6332, 6318, 43006, 9001, 0, 12948, 5},
-    {"NAD83_2011_UTM_zone_4N", 6333, 6318, 43006, 9001, 0, 12953, 5},
-    {"NAD83_2011_UTM_zone_5N", 6334, 6318, 43006, 9001, 0, 12958, 5},
-    {"NAD83_2011_UTM_zone_6N", 6335, 6318, 43006, 9001, 0, 12963, 5},
-    {"NAD83_2011_UTM_zone_7N", 6336, 6318, 43006, 9001, 0, 12968, 5},
-    {"NAD83_2011_UTM_zone_8N", 6337, 6318, 43006, 9001, 0, 12973, 5},
-    {"NAD83_2011_UTM_zone_9N", 6338, 6318, 43006, 9001, 0, 12978, 5},
-    {"NAD83_2011_UTM_zone_10N", 6339, 6318, 43006, 9001, 0, 12983, 5},
-    {"NAD83_2011_UTM_zone_11N", 6340, 6318, 43006, 9001, 0, 12988, 5},
-    {"NAD83_2011_UTM_zone_12N", 6341, 6318, 43006, 9001, 0, 12993, 5},
-    {"NAD83_2011_UTM_zone_13N", 6342, 6318, 43006, 9001, 0, 12998, 5},
-    {"NAD83_2011_UTM_zone_14N", 6343, 6318, 43006, 9001, 0, 13003, 5},
-    {"NAD83_2011_UTM_zone_15N", 6344, 6318, 43006, 9001, 0, 13008, 5},
-    {"NAD83_2011_UTM_zone_16N", 6345, 6318, 43006, 9001, 0, 13013, 5},
-    {"NAD83_2011_UTM_zone_17N", 6346, 6318, 43006, 9001, 0, 13018, 5},
-    {"NAD83_2011_UTM_zone_18N", 6347, 6318, 43006, 9001, 0, 13023, 5},
-    {"NAD83_2011_UTM_zone_19N", 6348, 6318, 43006, 9001, 0, 13028, 5},
-    {"NAD83_2011_Conus_Albers", 6350, 6318, 43007, 9001, 0, 13033, 6},
-    {"NAD83_2011_EPSG_Arctic_zone_5_29", 6351, 6318, 43092, 9001, 0, 13039, 6},
-    {"NAD83_2011_EPSG_Arctic_zone_5_31", 6352, 6318, 43092, 9001, 0, 13045, 6},
-    {"NAD83_2011_EPSG_Arctic_zone_6_14", 6353, 6318, 43092, 9001, 0, 13051, 6},
-    {"NAD83_2011_EPSG_Arctic_zone_6_16", 6354, 6318, 43092, 9001, 0, 13057, 6},
-    {"NAD83_2011_Alabama_East", 6355, 6318, 43006, 9001, 0, 13063, 5},
-    {"NAD83_2011_Alabama_West", 6356, 6318, 43006, 9001, 0, 13068, 5},
-    {"Mexico_ITRF92_LCC", 6362, 4483, 43092, 9001, 0, 13073, 6},
-    {"Mexico_ITRF2008_UTM_zone_11N", 6366, 6365, 43006, 9001, 0, 13079, 5},
-    {"Mexico_ITRF2008_UTM_zone_12N", 6367, 6365, 43006, 9001, 0, 13084, 5},
-    {"Mexico_ITRF2008_UTM_zone_13N", 6368, 6365, 43006, 9001, 0, 13089, 5},
-    {"Mexico_ITRF2008_UTM_zone_14N", 6369, 6365, 43006, 9001, 0, 13094, 5},
-    {"Mexico_ITRF2008_UTM_zone_15N", 6370, 6365, 43006, 9001, 0, 13099, 5},
-    {"Mexico_ITRF2008_UTM_zone_16N", 6371, 6365, 43006, 9001, 0, 13104, 5},
-    {"Mexico_ITRF2008_LCC", 6372, 6365, 43092, 9001, 0, 13109, 6},
-    {"UCS_2000_Ukraine_TM_zone_7", 6381, 5561, 43006, 9001, 0, 13115, 5},
-    {"UCS_2000_Ukraine_TM_zone_8", 6382, 5561, 43006, 9001, 0, 13120, 5},
-    {"UCS_2000_Ukraine_TM_zone_9", 6383, 5561, 43006, 9001, 0, 13125, 5},
-    {"UCS_2000_Ukraine_TM_zone_10", 6384, 5561, 43006, 9001, 0, 13130, 5},
-    {"UCS_2000_Ukraine_TM_zone_11", 6385, 5561, 43006, 9001, 0, 13135, 5},
-    {"UCS_2000_Ukraine_TM_zone_12", 6386, 5561, 43006, 9001, 0, 13140, 5},
-    {"UCS_2000_Ukraine_TM_zone_13", 6387, 5561, 43006, 9001, 0, 13145, 5},
-    {"Cayman_Islands_National_Grid_2011", 6391, 6135, 43092, 9002, 0, 13150, 6},
-    {"NAD83_2011_Alaska_Albers", 6393, 6318, 43007, 9001, 0, 13156, 6},
-    {"NAD83_2011_Alaska_zone_1", 6394, 6318, 43036, 9001, 0, 13162, 7},
-    {"NAD83_2011_Alaska_zone_2", 6395, 6318, 43006, 9001, 0, 13169, 5},
-    {"NAD83_2011_Alaska_zone_3", 6396, 6318, 43006, 9001, 0, 13174, 5},
-    {"NAD83_2011_Alaska_zone_4", 6397, 6318, 43006, 9001, 0, 13179, 5},
-    {"NAD83_2011_Alaska_zone_5", 6398, 6318, 43006, 9001, 0, 13184, 5},
-    {"NAD83_2011_Alaska_zone_6", 6399, 6318, 43006, 9001, 0, 13189, 5},
-    {"NAD83_2011_Alaska_zone_7", 6400, 6318, 43006, 9001, 0, 13194, 5},
-    {"NAD83_2011_Alaska_zone_8", 6401, 6318, 43006, 9001, 0, 13199, 5},
-    {"NAD83_2011_Alaska_zone_9", 6402, 6318, 43006, 9001, 0, 13204, 5},
-    {"NAD83_2011_Alaska_zone_10", 6403, 6318, 43092, 9001, 0, 13209, 6},
-    {"NAD83_2011_Arizona_Central", 6404, 6318, 43006, 9001, 0, 13215, 5},
-    {"NAD83_2011_Arizona_Central_ft", 6405, 6318, 43006, 9002, 0, 13220, 5},
-    {"NAD83_2011_Arizona_East", 6406, 6318, 43006, 9001, 0, 13225, 5},
-    {"NAD83_2011_Arizona_East_ft", 6407, 6318, 43006, 9002, 0, 13230, 5},
-    {"NAD83_2011_Arizona_West", 6408, 6318, 43006, 9001, 0, 13235, 5},
-    {"NAD83_2011_Arizona_West_ft", 6409, 6318, 43006, 9002, 0, 13240, 5},
-    {"NAD83_2011_Arkansas_North", 6410, 6318, 43092, 9001, 0, 13245, 6},
-    {"NAD83_2011_Arkansas_North_ftUS", 6411, 6318, 43092, 9003, 0, 13251, 6},
-    {"NAD83_2011_Arkansas_South", 6412, 6318, 43092, 9001, 0, 13257, 6},
-    {"NAD83_2011_Arkansas_South_ftUS", 6413, 6318, 43092, 9003, 0, 13263, 6},
-    {"NAD83_2011_California_Albers", 6414, 6318, 43007, 9001, 0, 13269, 6},
-    {"NAD83_2011_California_zone_1", 6415, 6318, 43092, 9001, 0, 13275, 6},
-    {"NAD83_2011_California_zone_1_ftUS", 6416, 6318, 43092, 9003, 0, 13281, 6},
-    {"NAD83_2011_California_zone_2", 6417, 6318, 43092, 9001, 0, 13287, 6},
-    {"NAD83_2011_California_zone_2_ftUS", 6418, 6318, 43092, 9003, 0, 13293, 6},
-    {"NAD83_2011_California_zone_3", 6419, 6318, 43092, 9001, 0, 13299, 6},
-    {"NAD83_2011_California_zone_3_ftUS", 6420, 6318, 43092, 9003, 0, 13305, 6},
-    {"NAD83_2011_California_zone_4", 6421, 6318, 43092, 9001, 0, 13311, 6},
-    {"NAD83_2011_California_zone_4_ftUS", 6422, 6318, 43092, 9003, 0, 13317, 6},
-    {"NAD83_2011_California_zone_5", 6423, 6318, 43092, 9001, 0, 13323, 6},
-    {"NAD83_2011_California_zone_5_ftUS", 6424, 6318, 43092, 9003, 0, 13329, 6},
-    {"NAD83_2011_California_zone_6", 6425, 6318, 43092, 9001, 0, 13335, 6},
-    {"NAD83_2011_California_zone_6_ftUS", 6426, 6318, 43092, 9003, 0, 13341, 6},
-    {"NAD83_2011_Colorado_Central", 6427, 6318, 43092, 9001, 0, 13347, 6},
-    {"NAD83_2011_Colorado_Central_ftUS", 6428, 6318, 43092, 9003, 0, 13353, 6},
-    {"NAD83_2011_Colorado_North", 6429, 6318, 43092, 9001, 0, 13359, 6},
-    {"NAD83_2011_Colorado_North_ftUS", 6430, 6318, 43092, 9003, 0, 13365, 6},
-    {"NAD83_2011_Colorado_South", 6431, 6318, 43092, 9001, 0, 13371, 6},
-    {"NAD83_2011_Colorado_South_ftUS", 6432, 6318, 43092, 9003, 0, 13377, 6},
-    {"NAD83_2011_Connecticut", 6433, 6318, 43092, 9001, 0, 13383, 6},
-    {"NAD83_2011_Connecticut_ftUS", 6434, 6318, 43092, 9003, 0, 13389, 6},
-    {"NAD83_2011_Delaware", 6435, 6318, 43006, 9001, 0, 13395, 5},
-    {"NAD83_2011_Delaware_ftUS", 6436, 6318, 43006, 9003, 0, 13400, 5},
-    {"NAD83_2011_Florida_East", 6437, 6318, 43006, 9001, 0, 13405, 5},
-    {"NAD83_2011_Florida_East_ftUS", 6438, 6318, 43006, 9003, 0, 13410, 5},
-    {"NAD83_2011_Florida_GDL_Albers", 6439, 6318, 43007, 9001, 0, 13415, 6},
-    {"NAD83_2011_Florida_North", 6440, 6318, 43092, 9001, 0, 13421, 6},
-    {"NAD83_2011_Florida_North_ftUS", 6441, 6318, 43092, 9003, 0, 13427, 6},
-    {"NAD83_2011_Florida_West", 6442, 6318, 43006, 9001, 0, 13433, 5},
-    {"NAD83_2011_Florida_West_ftUS", 6443, 6318, 43006, 9003, 0, 13438, 5},
-    {"NAD83_2011_Georgia_East", 6444, 6318, 43006, 9001, 0, 13443, 5},
-    {"NAD83_2011_Georgia_East_ftUS", 6445, 6318, 43006, 9003, 0, 13448, 5},
-    {"NAD83_2011_Georgia_West", 6446, 6318, 43006, 9001, 0, 13453, 5},
-    {"NAD83_2011_Georgia_West_ftUS", 6447, 6318, 43006, 9003, 0, 13458, 5},
-    {"NAD83_2011_Idaho_Central", 6448, 6318, 43006, 9001, 0, 13463, 5},
-    {"NAD83_2011_Idaho_Central_ftUS", 6449, 6318, 43006, 9003, 0, 13468, 5},
-    {"NAD83_2011_Idaho_East", 6450, 6318, 43006, 9001, 0, 13473, 5},
-    {"NAD83_2011_Idaho_East_ftUS", 6451, 6318, 43006, 9003, 0, 13478, 5},
-    {"NAD83_2011_Idaho_West", 6452, 6318, 43006, 9001, 0, 13483, 5},
-    {"NAD83_2011_Idaho_West_ftUS", 6453, 6318, 43006, 9003, 0, 13488, 5},
-    {"NAD83_2011_Illinois_East", 6454, 6318, 43006, 9001, 0, 13493, 5},
-    {"NAD83_2011_Illinois_East_ftUS", 6455, 6318, 43006, 9003, 0, 13498, 5},
-    {"NAD83_2011_Illinois_West", 6456, 6318, 43006, 9001, 0, 13503, 5},
-    {"NAD83_2011_Illinois_West_ftUS", 6457, 6318, 43006, 9003, 0, 13508, 5},
-    {"NAD83_2011_Indiana_East", 6458, 6318, 43006, 9001, 0, 13513, 5},
-    {"NAD83_2011_Indiana_East_ftUS", 6459, 6318, 43006, 9003, 0, 13518, 5},
-    {"NAD83_2011_Indiana_West", 6460, 6318, 43006, 9001, 0, 13523, 5},
-    {"NAD83_2011_Indiana_West_ftUS", 6461, 6318, 43006, 9003, 0, 13528, 5},
-    {"NAD83_2011_Iowa_North", 6462, 6318, 43092, 9001, 0, 13533, 6},
-    {"NAD83_2011_Iowa_North_ftUS", 6463, 6318, 43092, 9003, 0, 13539, 6},
-    {"NAD83_2011_Iowa_South", 6464, 6318, 43092, 9001, 0, 13545, 6},
-    {"NAD83_2011_Iowa_South_ftUS", 6465, 6318, 43092, 9003, 0, 13551, 6},
-    {"NAD83_2011_Kansas_North", 6466, 6318, 43092, 9001, 0, 13557, 6},
-    {"NAD83_2011_Kansas_North_ftUS", 6467, 6318, 43092, 9003, 0, 13563, 6},
-    {"NAD83_2011_Kansas_South", 6468, 6318, 43092, 9001, 0, 13569, 6},
-    {"NAD83_2011_Kansas_South_ftUS", 6469, 6318, 43092, 9003, 0, 13575, 6},
-    {"NAD83_2011_Kentucky_North", 6470, 6318, 43092, 9001, 0, 13581, 6},
-    {"NAD83_2011_Kentucky_North_ftUS", 6471, 6318, 43092, 9003, 0, 13587, 6},
-    {"NAD83_2011_Kentucky_Single_Zone", 6472, 6318, 43092, 9001, 0, 13593, 6},
-    {"NAD83_2011_Kentucky_Single_Zone_ftUS", 6473, 6318, 43092, 9003, 0, 13599, 6},
-    {"NAD83_2011_Kentucky_South", 6474, 6318, 43092, 9001, 0, 13605, 6},
-    {"NAD83_2011_Kentucky_South_ftUS", 6475, 6318, 43092, 9003, 0, 13611, 6},
-    {"NAD83_2011_Louisiana_North", 6476, 6318, 43092, 9001, 0, 13617, 6},
-    {"NAD83_2011_Louisiana_North_ftUS", 6477, 6318, 43092, 9003, 0, 13623, 6},
-    {"NAD83_2011_Louisiana_South", 6478, 6318, 43092, 9001, 0, 13629, 6},
-    {"NAD83_2011_Louisiana_South_ftUS", 6479, 6318, 43092, 9003, 0, 13635, 6},
-    {"NAD83_2011_Maine_CS2000_Central", 6480, 6318, 43006, 9001, 0, 13641, 5},
-    {"NAD83_2011_Maine_CS2000_East", 6481, 6318, 43006, 9001, 0, 13646, 5},
-    {"NAD83_2011_Maine_CS2000_West", 6482, 6318, 43006, 9001, 0, 13651, 5},
-    {"NAD83_2011_Maine_East", 6483, 6318, 43006, 9001, 0, 13656, 5},
-    {"NAD83_2011_Maine_East_ftUS", 6484, 6318, 43006, 9003, 0, 13661, 5},
-    {"NAD83_2011_Maine_West", 6485, 6318, 43006, 9001, 0, 13666, 5},
-    {"NAD83_2011_Maine_West_ftUS", 6486, 6318, 43006, 9003, 0, 13671, 5},
-    {"NAD83_2011_Maryland", 6487, 6318, 43092, 9001, 0, 13676, 6},
-    {"NAD83_2011_Maryland_ftUS", 6488, 6318, 43092, 9003, 0, 13682, 6},
-    {"NAD83_2011_Massachusetts_Island", 6489, 6318, 43092, 9001, 0, 13688, 6},
-    {"NAD83_2011_Massachusetts_Island_ftUS", 6490, 6318, 43092, 9003, 0, 13694, 6},
-    {"NAD83_2011_Massachusetts_Mainland", 6491, 6318, 43092, 9001, 0, 13700, 6},
-    {"NAD83_2011_Massachusetts_Mainland_ftUS", 6492, 6318, 43092, 9003, 0, 13706, 6},
-    {"NAD83_2011_Michigan_Central", 6493, 6318, 43092, 9001, 0, 13712, 6},
-    {"NAD83_2011_Michigan_Central_ft", 6494, 6318, 43092, 9002, 0, 13718, 6},
-    {"NAD83_2011_Michigan_North", 6495, 6318, 43092, 9001, 0, 13724, 6},
-    {"NAD83_2011_Michigan_North_ft", 6496, 6318, 43092, 9002, 0, 13730, 6},
-    {"NAD83_2011_Michigan_Oblique_Mercator", 6497, 6318, 43036, 9001, 0, 13736, 7},
-    {"NAD83_2011_Michigan_South", 6498, 6318, 43092, 9001, 0, 13743, 6},
-    {"NAD83_2011_Michigan_South_ft", 6499, 6318, 43092, 9002, 0, 13749, 6},
-    {"NAD83_2011_Minnesota_Central", 6500, 6318, 43092, 9001, 0, 13755, 6},
-    {"NAD83_2011_Minnesota_Central_ftUS", 6501, 6318, 43092, 9003, 0, 13761, 6},
-    {"NAD83_2011_Minnesota_North", 6502, 6318, 43092, 9001, 0, 13767, 6},
-    {"NAD83_2011_Minnesota_North_ftUS", 6503, 6318, 43092, 9003, 0, 13773, 6},
-    {"NAD83_2011_Minnesota_South", 6504, 6318, 43092, 9001, 0, 13779, 6},
-    {"NAD83_2011_Minnesota_South_ftUS", 6505, 6318, 43092, 9003, 0, 13785, 6},
-    {"NAD83_2011_Mississippi_East", 6506, 6318, 43006, 9001, 0, 13791, 5},
-    {"NAD83_2011_Mississippi_East_ftUS", 6507, 6318, 43006, 9003, 0, 13796, 5},
-    {"NAD83_2011_Mississippi_TM", 6508, 6318, 43006, 9001, 0, 13801, 5},
-    {"NAD83_2011_Mississippi_West", 6509, 6318, 43006, 9001, 0, 13806, 5},
-    {"NAD83_2011_Mississippi_West_ftUS", 6510, 6318, 43006, 9003, 0, 13811, 5},
-    {"NAD83_2011_Missouri_Central", 6511, 6318, 43006, 9001, 0, 13816, 5},
-    {"NAD83_2011_Missouri_East", 6512, 6318, 43006, 9001, 0, 13821, 5},
-    {"NAD83_2011_Missouri_West", 6513, 6318, 43006, 9001, 0, 13826, 5},
-    {"NAD83_2011_Montana", 6514, 6318, 43092, 9001, 0, 13831, 6},
-    {"NAD83_2011_Montana_ft", 6515, 6318, 43092, 9002, 0, 13837, 6},
-    {"NAD83_2011_Nebraska", 6516, 6318, 43092, 9001, 0, 13843, 6},
-    {"NAD83_2011_Nebraska_ftUS", 6517, 4759, 43092, 9003, 0, 13849, 6},
-    {"NAD83_2011_Nevada_Central", 6518, 6318, 43006, 9001, 0, 13855, 5},
-    {"NAD83_2011_Nevada_Central_ftUS", 6519, 6318, 43006, 9003, 0, 13860, 5},
-    {"NAD83_2011_Nevada_East", 6520, 6318, 43006, 9001, 0, 13865, 5},
-    {"NAD83_2011_Nevada_East_ftUS", 6521, 6318, 43006, 9003, 0, 13870, 5},
-    {"NAD83_2011_Nevada_West", 6522, 6318, 43006, 9001, 0, 13875, 5},
-    {"NAD83_2011_Nevada_West_ftUS", 6523, 6318, 43006, 9003, 0, 13880, 5},
-    {"NAD83_2011_New_Hampshire", 6524, 6318, 43006, 9001, 0, 13885, 5},
-    {"NAD83_2011_New_Hampshire_ftUS", 6525, 6318, 43006, 9003, 0, 13890, 5},
-    {"NAD83_2011_New_Jersey", 6526, 6318, 43006, 9001, 0, 13895, 5},
-    {"NAD83_2011_New_Jersey_ftUS", 6527, 6318, 43006, 9003, 0, 13900, 5},
-    {"NAD83_2011_New_Mexico_Central", 6528, 6318, 43006, 9001, 0, 13905, 5},
-    {"NAD83_2011_New_Mexico_Central_ftUS", 6529, 6318, 43006, 9003, 0, 13910, 5},
-    {"NAD83_2011_New_Mexico_East", 6530, 6318, 43006, 9001, 0, 13915, 5},
-    {"NAD83_2011_New_Mexico_East_ftUS", 6531, 6318, 43006, 9003, 0, 13920, 5},
-    {"NAD83_2011_New_Mexico_West", 6532, 6318, 43006, 9001, 0, 13925, 5},
-    {"NAD83_2011_New_Mexico_West_ftUS", 6533, 6318, 43006, 9003, 0, 13930, 5},
-    {"NAD83_2011_New_York_Central", 6534, 6318, 43006, 9001, 0, 13935, 5},
-    {"NAD83_2011_New_York_Central_ftUS", 6535, 6318, 43006, 9003, 0, 13940, 5},
-    {"NAD83_2011_New_York_East", 6536, 6318, 43006, 9001, 0, 13945, 5},
-    {"NAD83_2011_New_York_East_ftUS", 6537, 6318, 43006, 9003, 0, 13950, 5},
-    {"NAD83_2011_New_York_Long_Island", 6538, 6318, 43092, 9001, 0, 13955, 6},
-    {"NAD83_2011_New_York_Long_Island_ftUS", 6539, 6318, 43092, 9003, 0, 13961, 6},
-    {"NAD83_2011_New_York_West", 6540, 6318, 43006, 9001, 0, 13967, 5},
-    {"NAD83_2011_New_York_West_ftUS", 6541, 6318, 43006, 9003, 0, 13972, 5},
-    {"NAD83_2011_North_Carolina", 6542, 6318, 43092, 9001, 0, 13977, 6},
-    {"NAD83_2011_North_Carolina_ftUS", 6543, 6318, 43092, 9003, 0, 13983, 6},
-    {"NAD83_2011_North_Dakota_North", 6544, 6318, 43092, 9001, 0, 13989, 6},
-    {"NAD83_2011_North_Dakota_North_ft", 6545, 6318, 43092, 9002, 0, 13995, 6},
-    {"NAD83_2011_North_Dakota_South", 6546, 6318, 43092, 9001, 0, 14001, 6},
-    {"NAD83_2011_North_Dakota_South_ft", 6547, 6318, 43092, 9002, 0, 14007, 6},
-    {"NAD83_2011_Ohio_North", 6548, 6318, 43092, 9001, 0, 14013, 6},
-    {"NAD83_2011_Ohio_North_ftUS", 6549, 6318, 43092, 9003, 0, 14019, 6},
-    {"NAD83_2011_Ohio_South", 6550, 6318, 43092, 9001, 0, 14025, 6},
-    {"NAD83_2011_Ohio_South_ftUS", 6551, 6318, 43092, 9003, 0, 14031, 6},
-    {"NAD83_2011_Oklahoma_North", 6552, 6318, 43092, 9001, 0, 14037, 6},
-    {"NAD83_2011_Oklahoma_North_ftUS", 6553, 6318, 43092, 9003, 0, 14043, 6},
-    {"NAD83_2011_Oklahoma_South", 6554, 6318, 43092, 9001, 0, 14049, 6},
-    {"NAD83_2011_Oklahoma_South_ftUS", 6555, 6318, 43092, 9003, 0, 14055, 6},
-    {"NAD83_2011_Oregon_LCC_m", 6556, 6318, 43092, 9001, 0, 14061, 6},
-    {"NAD83_2011_Oregon_GIC_Lambert_ft", 6557, 6318, 43092, 9002, 0, 14067, 6},
-    {"NAD83_2011_Oregon_North", 6558, 6318, 43092, 9001, 0, 14073, 6},
-    {"NAD83_2011_Oregon_North_ft", 6559, 6318, 43092, 9002, 0, 14079, 6},
-    {"NAD83_2011_Oregon_South", 6560, 6318, 43092, 9001, 0, 14085, 6},
-    {"NAD83_2011_Oregon_South_ft", 6561, 6318, 43092, 9002, 0, 14091, 6},
-    {"NAD83_2011_Pennsylvania_North", 6562, 6318, 43092, 9001, 0, 14097, 6},
-    {"NAD83_2011_Pennsylvania_North_ftUS", 6563, 6318, 43092, 9003, 0, 14103, 6},
-    {"NAD83_2011_Pennsylvania_South", 6564, 6318, 43092, 9001, 0, 14109, 6},
-    {"NAD83_2011_Pennsylvania_South_ftUS", 6565, 6318, 43092, 9003, 0, 14115, 6},
-    {"NAD83_2011_Puerto_Rico_and_Virgin_Is", 6566, 6318, 43092, 9001, 0, 14121, 6},
-    {"NAD83_2011_Rhode_Island", 6567, 6318, 43006, 9001, 0, 14127, 5},
-    {"NAD83_2011_Rhode_Island_ftUS", 6568, 6318, 43006, 9003, 0, 14132, 5},
-    {"NAD83_2011_South_Carolina", 6569, 6318, 43092, 9001, 0, 14137, 6},
-    {"NAD83_2011_South_Carolina_ft", 6570, 6318, 43092, 9002, 0, 14143, 6},
-    {"NAD83_2011_South_Dakota_North", 6571, 6318, 43092, 9001, 0, 14149, 6},
-    {"NAD83_2011_South_Dakota_North_ftUS", 6572, 6318, 43092, 9003, 0, 14155, 6},
-    {"NAD83_2011_South_Dakota_South", 6573, 6318, 43092, 9001, 0, 14161, 6},
-    {"NAD83_2011_South_Dakota_South_ftUS", 6574, 6318, 43092, 9003, 0, 14167, 6},
-    {"NAD83_2011_Tennessee", 6575, 6318, 43092, 9001, 0, 14173, 6},
-    {"NAD83_2011_Tennessee_ftUS", 6576, 6318, 43092, 9003, 0, 14179, 6},
-    {"NAD83_2011_Texas_Central", 6577, 6318, 43092, 9001, 0, 14185, 6},
-    {"NAD83_2011_Texas_Central_ftUS", 6578, 6318, 43092, 9003, 0, 14191, 6},
-    {"NAD83_2011_Texas_Centric_Albers_Equal_Area", 6579, 6318, 43007, 9001, 0, 14197, 6},
-    {"NAD83_2011_Texas_Centric_Lambert_Conformal", 6580, 6318, 43092, 9001, 0, 14203, 6},
-    {"NAD83_2011_Texas_North", 6581, 6318, 43092, 9001, 0, 14209, 6},
-    {"NAD83_2011_Texas_North_ftUS", 6582, 6318, 43092, 9003, 0, 14215, 6},
-    {"NAD83_2011_Texas_North_Central", 6583, 6318, 43092, 9001, 0, 14221, 6},
-    {"NAD83_2011_Texas_North_Central_ftUS", 6584, 6318, 43092, 9003, 0, 14227, 6},
-    {"NAD83_2011_Texas_South", 6585, 6318, 43092, 9001, 0, 14233, 6},
-    {"NAD83_2011_Texas_South_ftUS", 6586, 6318, 43092, 9003, 0, 14239, 6},
-    {"NAD83_2011_Texas_South_Central", 6587, 6318, 43092, 9001, 0, 14245, 6},
-    {"NAD83_2011_Texas_South_Central_ftUS", 6588, 6318, 43092, 9003, 0, 14251, 6},
-    {"NAD83_2011_Vermont", 6589, 6318, 43006, 9001, 0, 14257, 5},
-    {"NAD83_2011_Vermont_ftUS", 6590, 6318, 43006, 9003, 0, 14262, 5},
-    {"NAD83_2011_Virginia_Lambert", 6591, 6318, 43092, 9001, 0, 14267, 6},
-    {"NAD83_2011_Virginia_North", 6592, 6318, 43092, 9001, 0, 14273, 6},
-    {"NAD83_2011_Virginia_North_ftUS", 6593, 6318, 43092, 9003, 0, 14279, 6},
-    {"NAD83_2011_Virginia_South", 6594, 6318, 43092, 9001, 0, 14285, 6},
-    {"NAD83_2011_Virginia_South_ftUS", 6595, 6318, 43092, 9003, 0, 14291, 6},
-    {"NAD83_2011_Washington_North", 6596, 6318, 43092, 9001, 0, 14297, 6},
-    {"NAD83_2011_Washington_North_ftUS", 6597, 6318, 43092, 9003, 0, 14303, 6},
-    {"NAD83_2011_Washington_South", 6598, 6318, 43092, 9001, 0, 14309, 6},
-    {"NAD83_2011_Washington_South_ftUS", 6599, 6318, 43092, 9003, 0, 14315, 6},
-    {"NAD83_2011_West_Virginia_North", 6600, 6318, 43092, 9001, 0, 14321, 6},
-    {"NAD83_2011_West_Virginia_North_ftUS", 6601, 6318, 43092, 9003, 0, 14327, 6},
-    {"NAD83_2011_West_Virginia_South", 6602, 6318, 43092, 9001, 0, 14333, 6},
-    {"NAD83_2011_West_Virginia_South_ftUS", 6603, 6318, 43092, 9003, 0, 14339, 6},
-    {"NAD83_2011_Wisconsin_Central", 6604, 4759, 43092, 9001, 0, 14345, 6},
-    {"NAD83_2011_Wisconsin_Central_ftUS", 6605, 6318, 43092, 9003, 0, 14351, 6},
-    {"NAD83_2011_Wisconsin_North", 6606, 6318, 43092, 9001, 0, 14357, 6},
-    {"NAD83_2011_Wisconsin_North_ftUS", 6607, 6318, 43092, 9003, 0, 14363, 6},
-    {"NAD83_2011_Wisconsin_South", 6608, 6318, 43092, 9001, 0, 14369, 6},
-    {"NAD83_2011_Wisconsin_South_ftUS", 6609, 6318, 43092, 9003, 0, 14375, 6},
-    {"NAD83_2011_Wisconsin_Transverse_Mercator", 6610, 6318, 43006, 9001, 0, 14381, 5},
-    {"NAD83_2011_Wyoming_East", 6611, 6318, 43006, 9001, 0, 14386, 5},
-    {"NAD83_2011_Wyoming_East_ftUS", 6612, 6318, 43006, 9003, 0, 14391, 5},
-    {"NAD83_2011_Wyoming_East_Central", 6613, 6318, 43006, 9001, 0, 14396, 5},
-    {"NAD83_2011_Wyoming_East_Central_ftUS", 6614, 6318, 43006, 9003, 0, 14401, 5},
-    {"NAD83_2011_Wyoming_West", 6615, 6318, 43006, 9001, 0, 14406, 5},
-    {"NAD83_2011_Wyoming_West_ftUS", 6616, 6318, 43006, 9003, 0, 14411, 5},
-    {"NAD83_2011_Wyoming_West_Central", 6617, 6318, 43006, 9001, 0, 14416, 5},
-    {"NAD83_2011_Wyoming_West_Central_ftUS", 6618, 6318, 43006, 9003, 0, 14421, 5},
-    {"NAD83_2011_Utah_Central", 6619, 6318, 43092, 9001, 0, 14426, 6},
-    {"NAD83_2011_Utah_North", 6620, 6318, 43092, 9001, 0, 14432, 6},
-    {"NAD83_2011_Utah_South", 6621, 6318, 43092, 9001, 0, 14438, 6},
-    {"NAD83_CSRS_Quebec_Lambert", 6622, 4617, 43092, 9001, 0, 14444, 6},
-    {"NAD83_Quebec_Albers", 6623, 4269, 43007, 9001, 0, 14450, 6},
-    {"NAD83_CSRS_Quebec_Albers", 6624, 4617, 43007, 9001, 0, 14456, 6},
-    {"NAD83_2011_Utah_Central_ftUS", 6625, 6318, 43092, 9003, 0, 14462, 6},
-    {"NAD83_2011_Utah_North_ftUS", 6626, 6318, 43092, 9003, 0, 14468, 6},
-    {"NAD83_2011_Utah_South_ftUS", 6627, 6318, 43092, 9003, 0, 14474, 6},
-    {"NAD83_PA11_Hawaii_zone_1", 6628, 6322, 43006, 9001, 0, 14480, 5},
-    {"NAD83_PA11_Hawaii_zone_2", 6629, 6322, 43006, 9001, 0, 14485, 5},
-    {"NAD83_PA11_Hawaii_zone_3", 6630, 6322, 43006, 9001, 0, 14490, 5},
-    {"NAD83_PA11_Hawaii_zone_4", 6631, 6322, 43006, 9001, 0, 14495, 5},
-    {"NAD83_PA11_Hawaii_zone_5", 6632, 6322, 43006, 9001, 0, 14500, 5},
-    {"NAD83_PA11_Hawaii_zone_3_ftUS", 6633, 6322, 43006, 9003, 0, 14505, 5},
-    {"NAD83_PA11_UTM_zone_4N", 6634, 6322, 43006, 9001, 0, 14510, 5},
-    {"NAD83_PA11_UTM_zone_5N", 6635, 6322, 43006, 9001, 0, 14515, 5},
-    {"NAD83_PA11_UTM_zone_2S", 6636, 6322, 43006, 9001, 0, 14520, 5},
-    {"NAD83_MA11_Guam_Map_Grid", 6637, 6325, 43006, 9001, 0, 14525, 5},
-    {"Karbala_1979_Iraq_National_Grid", 6646, 4743, 43006, 9001, 0, 14530, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_I", 6669, 6668, 43006, 9001, 0, 14535, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_II", 6670, 6668, 43006, 9001, 0, 14540, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_III", 6671, 6668, 43006, 9001, 0, 14545, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_IV", 6672, 6668, 43006, 9001, 0, 14550, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_V", 6673, 6668, 43006, 9001, 0, 14555, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_VI", 6674, 6668, 43006, 9001, 0, 14560, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_VII", 6675, 6668, 43006, 9001, 0, 14565, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_VIII", 6676, 6668, 43006, 9001, 0, 14570, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_IX", 6677, 6668, 43006, 9001, 0, 14575, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_X", 6678, 6668, 43006, 9001, 0, 14580, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_XI", 6679, 6668, 43006, 9001, 0, 14585, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_XII", 6680, 6668, 43006, 9001, 0, 14590, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_XIII", 6681, 6668, 43006, 9001, 0, 14595, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_XIV", 6682, 6668, 43006, 9001, 0, 14600, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_XV", 6683, 6668, 43006, 9001, 0, 14605, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_XVI", 6684, 6668, 43006, 9001, 0, 14610, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_XVII", 6685, 6668, 43006, 9001, 0, 14615, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_XVIII", 6686, 6668, 43006, 9001, 0, 14620, 5},
-    {"JGD2011_Japan_Plane_Rectangular_CS_XIX", 6687, 6668, 43006, 9001, 0, 14625, 5},
-    {"JGD2011_UTM_zone_51N", 6688, 6668, 43006, 9001, 0, 14630, 5},
-    {"JGD2011_UTM_zone_52N", 6689, 6668, 43006, 9001, 0, 14635, 5},
-    {"JGD2011_UTM_zone_53N", 6690, 6668, 43006, 9001, 0, 14640, 5},
-    {"JGD2011_UTM_zone_54N", 6691, 6668, 43006, 9001, 0, 14645, 5},
-    {"JGD2011_UTM_zone_55N", 6692, 6668, 43006, 9001, 0, 14650, 5},
-    {"WGS_84_TM_60_SW", 6703, 4326, 43006, 9001, 0, 14655, 5},
-    {"RDN2008_UTM_zone_32N_N_E", 6707, 6706, 43006, 9001, 0, 14660, 5},
-    {"RDN2008_UTM_zone_33N_N_E", 6708, 6706, 43006, 9001, 0, 14665, 5},
-    {"RDN2008_UTM_zone_34N_N_E", 6709, 6706, 43006, 9001, 0, 14670, 5},
-    {"WGS_84_CIG92", 6720, 4326, 43006, 9001, 0, 14675, 5},
-    {"GDA94_CIG94", 6721, 4283, 43006, 9001, 0, 14680, 5},
-    {"WGS_84_CKIG92", 6722, 4326, 43006, 9001, 0, 14685, 5},
-    {"GDA94_CKIG94", 6723, 4283, 43006, 9001, 0, 14690, 5},
-    {"GDA94_MGA_zone_41", 6732, 4283, 43006, 9001, 0, 14695, 5},
-    {"GDA94_MGA_zone_42", 6733, 4283, 43006, 9001, 0, 14700, 5},
-    {"GDA94_MGA_zone_43", 6734, 4283, 43006, 9001, 0, 14705, 5},
-    {"GDA94_MGA_zone_44", 6735, 4283, 43006, 9001, 0, 14710, 5},
-    {"GDA94_MGA_zone_46", 6736, 4283, 43006, 9001, 0, 14715, 5},
-    {"GDA94_MGA_zone_47", 6737, 4283, 43006, 9001, 0, 14720, 5},
-    {"GDA94_MGA_zone_59", 6738, 4283, 43006, 9001, 0, 14725, 5},
-    {"NAD83_CORS96_Oregon_Baker_zone_m", 6784, 6783, 43006, 9001, 0, 14730, 5},
-    {"NAD83_CORS96_Oregon_Baker_zone_ft", 6785, 6783, 43006, 9002, 0, 14735, 5},
-    {"NAD83_2011_Oregon_Baker_zone_m", 6786, 6318, 43006, 9001, 0, 14740, 5},
-    {"NAD83_2011_Oregon_Baker_zone_ft", 6787, 6318, 43006, 9002, 0, 14745, 5},
-    {"NAD83_CORS96_Oregon_Bend_Klamath_Falls_zone_m", 6788, 6783, 43006, 9001, 0, 14750, 5},
-    {"NAD83_CORS96_Oregon_Bend_Klamath_Falls_zone_ft", 6789, 6783, 43006, 9002, 0, 14755, 5},
-    {"NAD83_2011_Oregon_Bend_Klamath_Falls_zone_m", 6790, 6318, 43006, 9001, 0, 14760, 5},
-    {"NAD83_2011_Oregon_Bend_Klamath_Falls_zone_ft", 6791, 6318, 43006, 9002, 0, 14765, 5},
-    {"NAD83_CORS96_Oregon_Bend_Redmond_Prineville_zone_m", 6792, 6783, 43091, 9001, 0, 14770, 5},
-    {"NAD83_CORS96_Oregon_Bend_Redmond_Prineville_zone_ft", 6793, 6783, 43091, 9002, 0, 14775, 5},
-    {"NAD83_2011_Oregon_Bend_Redmond_Prineville_zone_m", 6794, 6318, 43091, 9001, 0, 14780, 5},
-    {"NAD83_2011_Oregon_Bend_Redmond_Prineville_zone_ft", 6795, 6318, 43091, 9002, 0, 14785, 5},
-    {"NAD83_CORS96_Oregon_Bend_Burns_zone_m", 6796, 6783, 43091, 9001, 0, 14790, 5},
-    {"NAD83_CORS96_Oregon_Bend_Burns_zone_ft", 6797, 6783, 43091, 9002, 0, 14795, 5},
-    {"NAD83_2011_Oregon_Bend_Burns_zone_m", 6798, 6318, 43091, 9001, 0, 14800, 5},
-    {"NAD83_2011_Oregon_Bend_Burns_zone_ft", 6799, 6318, 43091, 9002, 0, 14805, 5},
-    {"NAD83_CORS96_Oregon_Canyonville_Grants_Pass_zone_m", 6800, 6783, 43006, 9001, 0, 14810, 5},
-    {"NAD83_CORS96_Oregon_Canyonville_Grants_Pass_zone_ft", 6801, 6783, 43006, 9002, 0, 14815, 5},
-    {"NAD83_2011_Oregon_Canyonville_Grants_Pass_zone_m", 6802, 6318, 43006, 9001, 0, 14820, 5},
-    {"NAD83_2011_Oregon_Canyonville_Grants_Pass_zone_ft", 6803, 6318, 43006, 9002, 0, 14825, 5},
-    {"NAD83_CORS96_Oregon_Columbia_River_East_zone_m", 6804, 6783, 43091, 9001, 0, 14830, 5},
-    {"NAD83_CORS96_Oregon_Columbia_River_East_zone_ft", 6805, 6783, 43091, 9002, 0, 14835, 5},
-    {"NAD83_2011_Oregon_Columbia_River_East_zone_m", 6806, 6318, 43091, 9001, 0, 14840, 5},
-    {"NAD83_2011_Oregon_Columbia_River_East_zone_ft", 6807, 6318, 43091, 9002, 0, 14845, 5},
-    {"NAD83_CORS96_Oregon_Columbia_River_West_zone_m", 6808, 6783, 43036, 9001, 0, 14850, 7},
-    {"NAD83_CORS96_Oregon_Columbia_River_West_zone_ft", 6809, 6783, 43036, 9002, 0, 14857, 7},
-    {"NAD83_2011_Oregon_Columbia_River_West_zone_m", 6810, 6318, 43036, 9001, 0, 14864, 7},
-    {"NAD83_2011_Oregon_Columbia_River_West_zone_ft", 6811, 6318, 43036, 9002, 0, 14871, 7},
-    {"NAD83_CORS96_Oregon_Cottage_Grove_Canyonville_zone_m", 6812, 6783, 43006, 9001, 0, 14878, 5},
-    {"NAD83_CORS96_Oregon_Cottage_Grove_Canyonville_zone_ft", 6813, 6783, 43006, 9002, 0, 14883, 5},
-    {"NAD83_2011_Oregon_Cottage_Grove_Canyonville_zone_m", 6814, 6318, 43006, 9001, 0, 14888, 5},
-    {"NAD83_2011_Oregon_Cottage_Grove_Canyonville_zone_ft", 6815, 6318, 43006, 9002, 0, 14893, 5},
-    {"NAD83_CORS96_Oregon_Dufur_Madras_zone_m", 6816, 6783, 43006, 9001, 0, 14898, 5},
-    {"NAD83_CORS96_Oregon_Dufur_Madras_zone_ft", 6817, 6783, 43006, 9002, 0, 14903, 5},
-    {"NAD83_2011_Oregon_Dufur_Madras_zone_m", 6818, 6318, 43006, 9001, 0, 14908, 5},
-    {"NAD83_2011_Oregon_Dufur_Madras_zone_ft", 6819, 6318, 43006, 9002, 0, 14913, 5},
-    {"NAD83_CORS96_Oregon_Eugene_zone_m", 6820, 6783, 43006, 9001, 0, 14918, 5},
-    {"NAD83_CORS96_Oregon_Eugene_zone_ft", 6821, 6783, 43006, 9002, 0, 14923, 5},
-    {"NAD83_2011_Oregon_Eugene_zone_m", 6822, 6318, 43006, 9001, 0, 14928, 5},
-    {"NAD83_2011_Oregon_Eugene_zone_ft", 6823, 6318, 43006, 9002, 0, 14933, 5},
-    {"NAD83_CORS96_Oregon_Grants_Pass_Ashland_zone_m", 6824, 6783, 43006, 9001, 0, 14938, 5},
-    {"NAD83_CORS96_Oregon_Grants_Pass_Ashland_zone_ft", 6825, 6783, 43006, 9002, 0, 14943, 5},
-    {"NAD83_2011_Oregon_Grants_Pass_Ashland_zone_m", 6826, 6318, 43006, 9001, 0, 14948, 5},
-    {"NAD83_2011_Oregon_Grants_Pass_Ashland_zone_ft", 6827, 6318, 43006, 9002, 0, 14953, 5},
-    {"NAD83_CORS96_Oregon_Gresham_Warm_Springs_zone_m", 6828, 6783, 43006, 9001, 0, 14958, 5},
-    {"NAD83_CORS96_Oregon_Gresham_Warm_Springs_zone_ft", 6829, 6783, 43006, 9002, 0, 14963, 5},
-    {"NAD83_2011_Oregon_Gresham_Warm_Springs_zone_m", 6830, 6318, 43006, 9001, 0, 14968, 5},
-    {"NAD83_2011_Oregon_Gresham_Warm_Springs_zone_ft", 6831, 6318, 43006, 9002, 0, 14973, 5},
-    {"NAD83_CORS96_Oregon_La_Grande_zone_m", 6832, 6783, 43006, 9001, 0, 14978, 5},
-    {"NAD83_CORS96_Oregon_La_Grande_zone_ft", 6833, 6783, 43006, 9002, 0, 14983, 5},
-    {"NAD83_2011_Oregon_La_Grande_zone_m", 6834, 6318, 43006, 9001, 0, 14988, 5},
-    {"NAD83_2011_Oregon_La_Grande_zone_ft", 6835, 6318, 43006, 9002, 0, 14993, 5},
-    {"NAD83_CORS96_Oregon_Ontario_zone_m", 6836, 6783, 43006, 9001, 0, 14998, 5},
-    {"NAD83_CORS96_Oregon_Ontario_zone_ft", 6837, 6783, 43006, 9002, 0, 15003, 5},
-    {"NAD83_2011_Oregon_Ontario_zone_m", 6838, 6318, 43006, 9001, 0, 15008, 5},
-    {"NAD83_2011_Oregon_Ontario_zone_ft", 6839, 6318, 43006, 9002, 0, 15013, 5},
-    {"NAD83_CORS96_Oregon_Coast_zone_m", 6840, 6783, 43036, 9001, 0, 15018, 7},
-    {"NAD83_CORS96_Oregon_Coast_zone_ft", 6841, 6783, 43036, 9002, 0, 15025, 7},
-    {"NAD83_2011_Oregon_Coast_zone_m", 6842, 6318, 43036, 9001, 0, 15032, 7},
-    {"NAD83_2011_Oregon_Coast_zone_ft", 6843, 6318, 43036, 9002, 0, 15039, 7},
-    {"NAD83_CORS96_Oregon_Pendleton_zone_m", 6844, 6783, 43006, 9001, 0, 15046, 5},
-    {"NAD83_CORS96_Oregon_Pendleton_zone_ft", 6845, 6783, 43006, 9002, 0, 15051, 5},
-    {"NAD83_2011_Oregon_Pendleton_zone_m", 6846, 6318, 43006, 9001, 0, 15056, 5},
-    {"NAD83_2011_Oregon_Pendleton_zone_ft", 6847, 6318, 43006, 9002, 0, 15061, 5},
-    {"NAD83_CORS96_Oregon_Pendleton_La_Grande_zone_m", 6848, 6783, 43006, 9001, 0, 15066, 5},
-    {"NAD83_CORS96_Oregon_Pendleton_La_Grande_zone_ft", 6849, 6783, 43006, 9002, 0, 15071, 5},
-    {"NAD83_2011_Oregon_Pendleton_La_Grande_zone_m", 6850, 6318, 43006, 9001, 0, 15076, 5},
-    {"NAD83_2011_Oregon_Pendleton_La_Grande_zone_ft", 6851, 6318, 43006, 9002, 0, 15081, 5},
-    {"NAD83_CORS96_Oregon_Portland_zone_m", 6852, 6783, 43091, 9001, 0, 15086, 5},
-    {"NAD83_CORS96_Oregon_Portland_zone_ft", 6853, 6783, 43091, 9002, 0, 15091, 5},
-    {"NAD83_2011_Oregon_Portland_zone_m", 6854, 6318, 43091, 9001, 0, 15096, 5},
-    {"NAD83_2011_Oregon_Portland_zone_ft", 6855, 6318, 43091, 9002, 0, 15101, 5},
-    {"NAD83_CORS96_Oregon_Salem_zone_m", 6856, 6783, 43006, 9001, 0, 15106, 5},
-    {"NAD83_CORS96_Oregon_Salem_zone_ft", 6857, 6783, 43006, 9002, 0, 15111, 5},
-    {"NAD83_2011_Oregon_Salem_zone_m", 6858, 6318, 43006, 9001, 0, 15116, 5},
-    {"NAD83_2011_Oregon_Salem_zone_ft", 6859, 6318, 43006, 9002, 0, 15121, 5},
-    {"NAD83_CORS96_Oregon_Santiam_Pass_zone_m", 6860, 6783, 43006, 9001, 0, 15126, 5},
-    {"NAD83_CORS96_Oregon_Santiam_Pass_zone_ft", 6861, 6783, 43006, 9002, 0, 15131, 5},
-    {"NAD83_2011_Oregon_Santiam_Pass_zone_m", 6862, 6318, 43006, 9001, 0, 15136, 5},
-    {"NAD83_2011_Oregon_Santiam_Pass_zone_ft", 6863, 6318, 43006, 9002, 0, 15141, 5},
-    {"NAD83_CORS96_Oregon_LCC_m", 6867, 6783, 43092, 9001, 0, 15146, 6},
-    {"NAD83_CORS96_Oregon_GIC_Lambert_ft", 6868, 6783, 43092, 9002, 0, 15152, 6},
-    {"ETRS89_Albania_TM_2010", 6870, 4258, 43006, 9001, 0, 15158, 5},
-    {"RDN2008_Italy_zone_N_E", 6875, 6706, 43006, 9001, 0, 15163, 5},
-    {"RDN2008_Zone_12_N_E", 6876, 6706, 43006, 9001, 0, 15168, 5},
-    {"NAD83_2011_Wisconsin_Central", 6879, 6318, 43092, 9001, 0, 15173, 6},
-    {"NAD83_2011_Nebraska_ftUS", 6880, 6318, 43092, 9003, 0, 15179, 6},
-    {"NAD83_CORS96_Oregon_North", 6884, 6783, 43092, 9001, 0, 15185, 6},
-    {"NAD83_CORS96_Oregon_North_ft", 6885, 6783, 43092, 9002, 0, 15191, 6},
-    {"NAD83_CORS96_Oregon_South", 6886, 6783, 43092, 9001, 0, 15197, 6},
-    {"NAD83_CORS96_Oregon_South_ft", 6887, 6783, 43092, 9002, 0, 15203, 6},
-    {"South_East_Island_1943_UTM_zone_40N", 6915, 6892, 43006, 9001, 0, 15209, 5},
-    {"NAD83_Kansas_LCC", 6922, 4269, 43092, 9001, 0, 15214, 6},
-    {"NAD83_Kansas_LCC_ftUS", 6923, 4269, 43092, 9003, 0, 15220, 6},
-    {"NAD83_2011_Kansas_LCC", 6924, 6318, 43092, 9001, 0, 15226, 6},
-    {"NAD83_2011_Kansas_LCC_ftUS", 6925, 6318, 43092, 9003, 0, 15232, 6},
-    {"WGS_84_NSIDC_EASE_Grid_2_0_North", 6931, 4326, 43033, 9001, 0, 15238, 4},
-    {"WGS_84_NSIDC_EASE_Grid_2_0_South", 6932, 4326, 43033, 9001, 0, 15242, 4},
-    {"WGS_84_NSIDC_EASE_Grid_2_0_Global", 6933, 4326, 43034, 9001, 0, 15246, 4},
-    {"VN_2000_TM_3_zone_481", 6956, 4756, 43006, 9001, 0, 15250, 5},
-    {"VN_2000_TM_3_zone_482", 6957, 4756, 43006, 9001, 0, 15255, 5},
-    {"VN_2000_TM_3_zone_491", 6958, 4756, 43006, 9001, 0, 15260, 5},
-    {"VN_2000_TM_3_Da_Nang_zone", 6959, 4756, 43006, 9001, 0, 15265, 5},
-    {"ETRS89_Albania_LCC_2010", 6962, 4258, 43092, 9001, 0, 15270, 6},
-    {"Israeli_Grid_05", 6984, 6983, 43006, 9001, 0, 15276, 5},
-    {"Israeli_Grid_05_12", 6991, 6990, 43006, 9001, 0, 15281, 5},
-    {"NAD83_2011_San_Francisco_CS13", 6996, 6318, 43006, 9001, 0, 15286, 5},
-    {"NAD83_2011_San_Francisco_CS13_ftUS", 6997, 6318, 43006, 9003, 0, 15291, 5},
-    {"Nahrwan_1934_UTM_zone_37N", 7005, 4744, 43006, 9001, 0, 15296, 5},
-    {"Nahrwan_1934_UTM_zone_38N", 7006, 4744, 43006, 9001, 0, 15301, 5},
-    {"Nahrwan_1934_UTM_zone_39N", 7007, 4744, 43006, 9001, 0, 15306, 5},
-    {"NAD83_2011_IaRCS_zone_1", 7057, 6318, 43091, 9003, 0, 15311, 5},
-    {"NAD83_2011_IaRCS_zone_2", 7058, 6318, 43091, 9003, 0, 15316, 5},
-    {"NAD83_2011_IaRCS_zone_3", 7059, 6318, 43006, 9003, 0, 15321, 5},
-    {"NAD83_2011_IaRCS_zone_4", 7060, 6318, 43091, 9003, 0, 15326, 5},
-    {"NAD83_2011_IaRCS_zone_5", 7061, 6318, 43091, 9003, 0, 15331, 5},
-    {"NAD83_2011_IaRCS_zone_6", 7062, 6318, 43006, 9003, 0, 15336, 5},
-    {"NAD83_2011_IaRCS_zone_7", 7063, 6318, 43006, 9003, 0, 15341, 5},
-    {"NAD83_2011_IaRCS_zone_8", 7064, 6318, 43006, 9003, 0, 15346, 5},
-    {"NAD83_2011_IaRCS_zone_9", 7065, 6318, 43006, 9003, 0, 15351, 5},
-    {"NAD83_2011_IaRCS_zone_10", 7066, 6318, 43091, 9003, 0, 15356, 5},
-    {"NAD83_2011_IaRCS_zone_11", 7067, 6318, 43006, 9003, 0, 15361, 5},
-    {"NAD83_2011_IaRCS_zone_12", 7068, 6318, 43091, 9003, 0, 15366, 5},
-    {"NAD83_2011_IaRCS_zone_13", 7069, 6318, 43006, 9003, 0, 15371, 5},
-    {"NAD83_2011_IaRCS_zone_14", 7070, 6318, 43006, 9003, 0, 15376, 5},
-    {"RGTAAF07_UTM_zone_37S", 7074, 7073, 43006, 9001, 0, 15381, 5},
-    {"RGTAAF07_UTM_zone_38S", 7075, 7073, 43006, 9001, 0, 15386, 5},
-    {"RGTAAF07_UTM_zone_39S", 7076, 7073, 43006, 9001, 0, 15391, 5},
-    {"RGTAAF07_UTM_zone_40S", 7077, 7073, 43006, 9001, 0, 15396, 5},
-    {"RGTAAF07_UTM_zone_41S", 7078, 7073, 43006, 9001, 0, 15401, 5},
-    {"RGTAAF07_UTM_zone_42S", 7079, 7073, 43006, 9001, 0, 15406, 5},
-    {"RGTAAF07_UTM_zone_43S", 7080, 7073, 43006, 9001, 0, 15411, 5},
-    {"RGTAAF07_UTM_zone_44S", 7081, 7073, 43006, 9001, 0, 15416, 5},
-    {"RGTAAF07_Terre_Adelie_Polar_Stereographic", 7082, 7073, 43068, 9001, 0, 15421, 4},
-    {"NAD83_2011_RMTCRS_St_Mary_m", 7109, 6318, 43006, 9001, 0, 15425, 5},
-    {"NAD83_2011_RMTCRS_Blackfeet_m", 7110, 6318, 43006, 9001, 0, 15430, 5},
-    {"NAD83_2011_RMTCRS_Milk_River_m", 7111, 6318, 43091, 9001, 0, 15435, 5},
-    {"NAD83_2011_RMTCRS_Fort_Belknap_m", 7112, 6318, 43091, 9001, 0, 15440, 5},
-    {"NAD83_2011_RMTCRS_Fort_Peck_Assiniboine_m", 7113, 6318, 43091, 9001, 0, 15445, 5},
-    {"NAD83_2011_RMTCRS_Fort_Peck_Sioux_m", 7114, 6318, 43091, 9001, 0, 15450, 5},
-    {"NAD83_2011_RMTCRS_Crow_m", 7115, 6318, 43006, 9001, 0, 15455, 5},
-    {"NAD83_2011_RMTCRS_Bobcat_m", 7116, 6318, 43091, 9001, 0, 15460, 5},
-    {"NAD83_2011_RMTCRS_Billings_m", 7117, 6318, 43091, 9001, 0, 15465, 5},
-    {"NAD83_2011_RMTCRS_Wind_River_m", 7118, 6318, 43006, 9001, 0, 15470, 5},
-    {"NAD83_2011_RMTCRS_St_Mary_ft", 7119, 6318, 43006, 9002, 0, 15475, 5},
-    {"NAD83_2011_RMTCRS_Blackfeet_ft", 7120, 6318, 43006, 9002, 0, 15480, 5},
-    {"NAD83_2011_RMTCRS_Milk_River_ft", 7121, 6318, 43091, 9002, 0, 15485, 5},
-    {"NAD83_2011_RMTCRS_Fort_Belknap_ft", 7122, 6318, 43091, 9002, 0, 15490, 5},
-    {"NAD83_2011_RMTCRS_Fort_Peck_Assiniboine_ft", 7123, 6318, 43091, 9002, 0, 15495, 5},
-    {"NAD83_2011_RMTCRS_Fort_Peck_Sioux_ft", 7124, 6318, 43091, 9002, 0, 15500, 5},
-    {"NAD83_2011_RMTCRS_Crow_ft", 7125, 6318, 43006, 9002, 0, 15505, 5},
-    {"NAD83_2011_RMTCRS_Bobcat_ft", 7126, 6318, 43091, 9002, 0, 15510, 5},
-    {"NAD83_2011_RMTCRS_Billings_ft", 7127, 6318, 43091, 9002, 0, 15515, 5},
-    {"NAD83_2011_RMTCRS_Wind_River_ftUS", 7128, 6318, 43006, 9003, 0, 15520, 5},
-    {"NAD83_2011_San_Francisco_CS13", 7131, 6318, 43006, 9001, 0, 15525, 5},
-    {"NAD83_2011_San_Francisco_CS13_ftUS", 7132, 6318, 43006, 9003, 0, 15530, 5},
-    {"Palestine_1923_Palestine_Grid_modified", 7142, 4281, 43006, 9001, 0, 15535, 5},
-    {"NAD83_2011_InGCS_Adams_m", 7257, 6318, 43006, 9001, 0, 15540, 5},
-    {"NAD83_2011_InGCS_Adams_ftUS", 7258, 6318, 43006, 9003, 0, 15545, 5},
-    {"NAD83_2011_InGCS_Allen_m", 7259, 6318, 43006, 9001, 0, 15550, 5},
-    {"NAD83_2011_InGCS_Allen_ftUS", 7260, 6318, 43006, 9003, 0, 15555, 5},
-    {"NAD83_2011_InGCS_Bartholomew_m", 7261, 6318, 43006, 9001, 0, 15560, 5},
-    {"NAD83_2011_InGCS_Bartholomew_ftUS", 7262, 6318, 43006, 9003, 0, 15565, 5},
-    {"NAD83_2011_InGCS_Benton_m", 7263, 6318, 43006, 9001, 0, 15570, 5},
-    {"NAD83_2011_InGCS_Benton_ftUS", 7264, 6318, 43006, 9003, 0, 15575, 5},
-    {"NAD83_2011_InGCS_Blackford_Delaware_m", 7265, 6318, 43006, 9001, 0, 15580, 5},
-    {"NAD83_2011_InGCS_Blackford_Delaware_ftUS", 7266, 6318, 43006, 9003, 0, 15585, 5},
-    {"NAD83_2011_InGCS_Boone_Hendricks_m", 7267, 6318, 43006, 9001, 0, 15590, 5},
-    {"NAD83_2011_InGCS_Boone_Hendricks_ftUS", 7268, 6318, 43006, 9003, 0, 15595, 5},
-    {"NAD83_2011_InGCS_Brown_m", 7269, 6318, 43006, 9001, 0, 15600, 5},
-    {"NAD83_2011_InGCS_Brown_ftUS", 7270, 6318, 43006, 9003, 0, 15605, 5},
-    {"NAD83_2011_InGCS_Carroll_m", 7271, 6318, 43006, 9001, 0, 15610, 5},
-    {"NAD83_2011_InGCS_Carroll_ftUS", 7272, 6318, 43006, 9003, 0, 15615, 5},
-    {"NAD83_2011_InGCS_Cass_m", 7273, 6318, 43006, 9001, 0, 15620, 5},
-    {"NAD83_2011_InGCS_Cass_ftUS", 7274, 6318, 43006, 9003, 0, 15625, 5},
-    {"NAD83_2011_InGCS_Clark_Floyd_Scott_m", 7275, 6318, 43006, 9001, 0, 15630, 5},
-    {"NAD83_2011_InGCS_Clark_Floyd_Scott_ftUS", 7276, 6318, 43006, 9003, 0, 15635, 5},
-    {"NAD83_2011_InGCS_Clay_m", 7277, 6318, 43006, 9001, 0, 15640, 5},
-    {"NAD83_2011_InGCS_Clay_ftUS", 7278, 6318, 43006, 9003, 0, 15645, 5},
-    {"NAD83_2011_InGCS_Clinton_m", 7279, 6318, 43006, 9001, 0, 15650, 5},
-    {"NAD83_2011_InGCS_Clinton_ftUS", 7280, 6318, 43006, 9003, 0, 15655, 5},
-    {"NAD83_2011_InGCS_Crawford_Lawrence_Orange_m", 7281, 6318, 43006, 9001, 0, 15660, 5},
-    {"NAD83_2011_InGCS_Crawford_Lawrence_Orange_ftUS", 7282, 6318, 43006, 9003, 0, 15665, 5},
-    {"NAD83_2011_InGCS_Daviess_Greene_m", 7283, 6318, 43006, 9001, 0, 15670, 5},
-    {"NAD83_2011_InGCS_Daviess_Greene_ftUS", 7284, 6318, 43006, 9003, 0, 15675, 5},
-    {"NAD83_2011_InGCS_Dearborn_Ohio_Switzerland_m", 7285, 6318, 43006, 9001, 0, 15680, 5},
-    {"NAD83_2011_InGCS_Dearborn_Ohio_Switzerland_ftUS", 7286, 6318, 43006, 9003, 0, 15685, 5},
-    {"NAD83_2011_InGCS_Decatur_Rush_m", 7287, 6318, 43006, 9001, 0, 15690, 5},
-    {"NAD83_2011_InGCS_Decatur_Rush_ftUS", 7288, 6318, 43006, 9003, 0, 15695, 5},
-    {"NAD83_2011_InGCS_DeKalb_m", 7289, 6318, 43006, 9001, 0, 15700, 5},
-    {"NAD83_2011_InGCS_DeKalb_ftUS", 7290, 6318, 43006, 9003, 0, 15705, 5},
-    {"NAD83_2011_InGCS_Dubois_Martin_m", 7291, 6318, 43006, 9001, 0, 15710, 5},
-    {"NAD83_2011_InGCS_Dubois_Martin_ftUS", 7292, 6318, 43006, 9003, 0, 15715, 5},
-    {"NAD83_2011_InGCS_Elkhart_Kosciusko_Wabash_m", 7293, 6318, 43006, 9001, 0, 15720, 5},
-    {"NAD83_2011_InGCS_Elkhart_Kosciusko_Wabash_ftUS", 7294, 6318, 43006, 9003, 0, 15725, 5},
-    {"NAD83_2011_InGCS_Fayette_Franklin_Union_m", 7295, 6318, 43006, 9001, 0, 15730, 5},
-    {"NAD83_2011_InGCS_Fayette_Franklin_Union_ftUS", 7296, 6318, 43006, 9003, 0, 15735, 5},
-    {"NAD83_2011_InGCS_Fountain_Warren_m", 7297, 6318, 43006, 9001, 0, 15740, 5},
-    {"NAD83_2011_InGCS_Fountain_Warren_ftUS", 7298, 6318, 43006, 9003, 0, 15745, 5},
-    {"NAD83_2011_InGCS_Fulton_Marshall_St_Joseph_m", 7299, 6318, 43006, 9001, 0, 15750, 5},
-    {"NAD83_2011_InGCS_Fulton_Marshall_St_Joseph_ftUS", 7300, 6318, 43006, 9003, 0, 15755, 5},
-    {"NAD83_2011_InGCS_Gibson_m", 7301, 6318, 43006, 9001, 0, 15760, 5},
-    {"NAD83_2011_InGCS_Gibson_ftUS", 7302, 6318, 43006, 9003, 0, 15765, 5},
-    {"NAD83_2011_InGCS_Grant_m", 7303, 6318, 43006, 9001, 0, 15770, 5},
-    {"NAD83_2011_InGCS_Grant_ftUS", 7304, 6318, 43006, 9003, 0, 15775, 5},
-    {"NAD83_2011_InGCS_Hamilton_Tipton_m", 7305, 6318, 43006, 9001, 0, 15780, 5},
-    {"NAD83_2011_InGCS_Hamilton_Tipton_ftUS", 7306, 6318, 43006, 9003, 0, 15785, 5},
-    {"NAD83_2011_InGCS_Hancock_Madison_m", 7307, 6318, 43006, 9001, 0, 15790, 5},
-    {"NAD83_2011_InGCS_Hancock_Madison_ftUS", 7308, 6318, 43006, 9003, 0, 15795, 5},
-    {"NAD83_2011_InGCS_Harrison_Washington_m", 7309, 6318, 43006, 9001, 0, 15800, 5},
-    {"NAD83_2011_InGCS_Harrison_Washington_ftUS", 7310, 6318, 43006, 9003, 0, 15805, 5},
-    {"NAD83_2011_InGCS_Henry_m", 7311, 6318, 43006, 9001, 0, 15810, 5},
-    {"NAD83_2011_InGCS_Henry_ftUS", 7312, 6318, 43006, 9003, 0, 15815, 5},
-    {"NAD83_2011_InGCS_Howard_Miami_m", 7313, 6318, 43006, 9001, 0, 15820, 5},
-    {"NAD83_2011_InGCS_Howard_Miami_ftUS", 7314, 6318, 43006, 9003, 0, 15825, 5},
-    {"NAD83_2011_InGCS_Huntington_Whitley_m", 7315, 6318, 43006, 9001, 0, 15830, 5},
-    {"NAD83_2011_InGCS_Huntington_Whitley_ftUS", 7316, 6318, 43006, 9003, 0, 15835, 5},
-    {"NAD83_2011_InGCS_Jackson_m", 7317, 6318, 43006, 9001, 0, 15840, 5},
-    {"NAD83_2011_InGCS_Jackson_ftUS", 7318, 6318, 43006, 9003, 0, 15845, 5},
-    {"NAD83_2011_InGCS_Jasper_Porter_m", 7319, 6318, 43006, 9001, 0, 15850, 5},
-    {"NAD83_2011_InGCS_Jasper_Porter_ftUS", 7320, 6318, 43006, 9003, 0, 15855, 5},
-    {"NAD83_2011_InGCS_Jay_m", 7321, 6318, 43006, 9001, 0, 15860, 5},
-    {"NAD83_2011_InGCS_Jay_ftUS", 7322, 6318, 43006, 9003, 0, 15865, 5},
-    {"NAD83_2011_InGCS_Jefferson_m", 7323, 6318, 43006, 9001, 0, 15870, 5},
-    {"NAD83_2011_InGCS_Jefferson_ftUS", 7324, 6318, 43006, 9003, 0, 15875, 5},
-    {"NAD83_2011_InGCS_Jennings_m", 7325, 6318, 43006, 9001, 0, 15880, 5},
-    {"NAD83_2011_InGCS_Jennings_ftUS", 7326, 6318, 43006, 9003, 0, 15885, 5},
-    {"NAD83_2011_InGCS_Johnson_Marion_m", 7327, 6318, 43006, 9001, 0, 15890, 5},
-    {"NAD83_2011_InGCS_Johnson_Marion_ftUS", 7328, 6318, 43006, 9003, 0, 15895, 5},
-    {"NAD83_2011_InGCS_Knox_m", 7329, 6318, 43006, 9001, 0, 15900, 5},
-    {"NAD83_2011_InGCS_Knox_ftUS", 7330, 6318, 43006, 9003, 0, 15905, 5},
-    {"NAD83_2011_InGCS_LaGrange_Noble_m", 7331, 6318, 43006, 9001, 0, 15910, 5},
-    {"NAD83_2011_InGCS_LaGrange_Noble_ftUS", 7332, 6318, 43006, 9003, 0, 15915, 5},
-    {"NAD83_2011_InGCS_Lake_Newton_m", 7333, 6318, 43006, 9001, 0, 15920, 5},
-    {"NAD83_2011_InGCS_Lake_Newton_ftUS", 7334, 6318, 43006, 9003, 0, 15925, 5},
-    {"NAD83_2011_InGCS_LaPorte_Pulaski_Starke_m", 7335, 6318, 43006, 9001, 0, 15930, 5},
-    {"NAD83_2011_InGCS_LaPorte_Pulaski_Starke_ftUS", 7336, 6318, 43006, 9003, 0, 15935, 5},
-    {"NAD83_2011_InGCS_Monroe_Morgan_m", 7337, 6318, 43006, 9001, 0, 15940, 5},
-    {"NAD83_2011_InGCS_Monroe_Morgan_ftUS", 7338, 6318, 43006, 9003, 0, 15945, 5},
-    {"NAD83_2011_InGCS_Montgomery_Putnam_m", 7339, 6318, 43006, 9001, 0, 15950, 5},
-    {"NAD83_2011_InGCS_Montgomery_Putnam_ftUS", 7340, 6318, 43006, 9003, 0, 15955, 5},
-    {"NAD83_2011_InGCS_Owen_m", 7341, 6318, 43006, 9001, 0, 15960, 5},
-    {"NAD83_2011_InGCS_Owen_ftUS", 7342, 6318, 43006, 9003, 0, 15965, 5},
-    {"NAD83_2011_InGCS_Parke_Vermillion_m", 7343, 6318, 43006, 9001, 0, 15970, 5},
-    {"NAD83_2011_InGCS_Parke_Vermillion_ftUS", 7344, 6318, 43006, 9003, 0, 15975, 5},
-    {"NAD83_2011_InGCS_Perry_m", 7345, 6318, 43006, 9001, 0, 15980, 5},
-    {"NAD83_2011_InGCS_Perry_ftUS", 7346, 6318, 43006, 9003, 0, 15985, 5},
-    {"NAD83_2011_InGCS_Pike_Warrick_m", 7347, 6318, 43006, 9001, 0, 15990, 5},
-    {"NAD83_2011_InGCS_Pike_Warrick_ftUS", 7348, 6318, 43006, 9003, 0, 15995, 5},
-    {"NAD83_2011_InGCS_Posey_m", 7349, 6318, 43006, 9001, 0, 16000, 5},
-    {"NAD83_2011_InGCS_Posey_ftUS", 7350, 6318, 43006, 9003, 0, 16005, 5},
-    {"NAD83_2011_InGCS_Randolph_Wayne_m", 7351, 6318, 43006, 9001, 0, 16010, 5},
-    {"NAD83_2011_InGCS_Randolph_Wayne_ftUS", 7352, 6318, 43006, 9003, 0, 16015, 5},
-    {"NAD83_2011_InGCS_Ripley_m", 7353, 6318, 43006, 9001, 0, 16020, 5},
-    {"NAD83_2011_InGCS_Ripley_ftUS", 7354, 6318, 43006, 9003, 0, 16025, 5},
-    {"NAD83_2011_InGCS_Shelby_m", 7355, 6318, 43006, 9001, 0, 16030, 5},
-    {"NAD83_2011_InGCS_Shelby_ftUS", 7356, 6318, 43006, 9003, 0, 16035, 5},
-    {"NAD83_2011_InGCS_Spencer_m", 7357, 6318, 43006, 9001, 0, 16040, 5},
-    {"NAD83_2011_InGCS_Spencer_ftUS", 7358, 6318, 43006, 9003, 0, 16045, 5},
-    {"NAD83_2011_InGCS_Steuben_m", 7359, 6318, 43006, 9001, 0, 16050, 5},
-    {"NAD83_2011_InGCS_Steuben_ftUS", 7360, 6318, 43006, 9003, 0, 16055, 5},
-    {"NAD83_2011_InGCS_Sullivan_m", 7361, 6318, 43006, 9001, 0, 16060, 5},
-    {"NAD83_2011_InGCS_Sullivan_ftUS", 7362, 6318, 43006, 9003, 0, 16065, 5},
-    {"NAD83_2011_InGCS_Tippecanoe_White_m", 7363, 6318, 43006, 9001, 0, 16070, 5},
-    {"NAD83_2011_InGCS_Tippecanoe_White_ftUS", 7364, 6318, 43006, 9003, 0, 16075, 5},
-    {"NAD83_2011_InGCS_Vanderburgh_m", 7365, 6318, 43006, 9001, 0, 16080, 5},
-    {"NAD83_2011_InGCS_Vanderburgh_ftUS", 7366, 6318, 43006, 9003, 0, 16085, 5},
-    {"NAD83_2011_InGCS_Vigo_m", 7367, 6318, 43006, 9001, 0, 16090, 5},
-    {"NAD83_2011_InGCS_Vigo_ftUS", 7368, 6318, 43006, 9003, 0, 16095, 5},
-    {"NAD83_2011_InGCS_Wells_m", 7369, 6318, 43006, 9001, 0, 16100, 5},
-    {"NAD83_2011_InGCS_Wells_ftUS", 7370, 6318, 43006, 9003, 0, 16105, 5},
-    {"ONGD14_UTM_zone_39N", 7374, 7373, 43006, 9001, 0, 16110, 5},
-    {"ONGD14_UTM_zone_40N", 7375, 7373, 43006, 9001, 0, 16115, 5},
-    {"ONGD14_UTM_zone_41N", 7376, 7373, 43006, 9001, 0, 16120, 5},
-    {"NAD83_2011_WISCRS_Adams_and_Juneau_m", 7528, 6318, 43006, 9001, 0, 16125, 5},
-    {"NAD83_2011_WISCRS_Ashland_m", 7529, 6318, 43006, 9001, 0, 16130, 5},
-    {"NAD83_2011_WISCRS_Barron_m", 7530, 6318, 43006, 9001, 0, 16135, 5},
-    {"NAD83_2011_WISCRS_Bayfield_m", 7531, 6318, 43091, 9001, 0, 16140, 5},
-    {"NAD83_2011_WISCRS_Brown_m", 7532, 6318, 43006, 9001, 0, 16145, 5},
-    {"NAD83_2011_WISCRS_Buffalo_m", 7533, 6318, 43006, 9001, 0, 16150, 5},
-    {"NAD83_2011_WISCRS_Burnett_m", 7534, 6318, 43091, 9001, 0, 16155, 5},
-    {"NAD83_2011_WISCRS_Calumet_Fond_du_Lac_Outagamie_and_Winnebago_m", 7535, 6318, 43006, 9001, 0, 16160, 5},
-    {"NAD83_2011_WISCRS_Chippewa_m", 7536, 6318, 43091, 9001, 0, 16165, 5},
-    {"NAD83_2011_WISCRS_Clark_m", 7537, 6318, 43006, 9001, 0, 16170, 5},
-    {"NAD83_2011_WISCRS_Columbia_m", 7538, 6318, 43091, 9001, 0, 16175, 5},
-    {"NAD83_2011_WISCRS_Crawford_m", 7539, 6318, 43091, 9001, 0, 16180, 5},
-    {"NAD83_2011_WISCRS_Dane_m", 7540, 6318, 43091, 9001, 0, 16185, 5},
-    {"NAD83_2011_WISCRS_Dodge_and_Jefferson_m", 7541, 6318, 43006, 9001, 0, 16190, 5},
-    {"NAD83_2011_WISCRS_Door_m", 7542, 6318, 43006, 9001, 0, 16195, 5},
-    {"NAD83_2011_WISCRS_Douglas_m", 7543, 6318, 43006, 9001, 0, 16200, 5},
-    {"NAD83_2011_WISCRS_Dunn_m", 7544, 6318, 43006, 9001, 0, 16205, 5},
-    {"NAD83_2011_WISCRS_Eau_Claire_m", 7545, 6318, 43091, 9001, 0, 16210, 5},
-    {"NAD83_2011_WISCRS_Florence_m", 7546, 6318, 43006, 9001, 0, 16215, 5},
-    {"NAD83_2011_WISCRS_Forest_m", 7547, 6318, 43006, 9001, 0, 16220, 5},
-    {"NAD83_2011_WISCRS_Grant_m", 7548, 6318, 43006, 9001, 0, 16225, 5},
-    {"NAD83_2011_WISCRS_Green_and_Lafayette_m", 7549, 6318, 43091, 9001, 0, 16230, 5},
-    {"NAD83_2011_WISCRS_Green_Lake_and_Marquette_m", 7550, 6318, 43091, 9001, 0, 16235, 5},
-    {"NAD83_2011_WISCRS_Iowa_m", 7551, 6318, 43006, 9001, 0, 16240, 5},
-    {"NAD83_2011_WISCRS_Iron_m", 7552, 6318, 43006, 9001, 0, 16245, 5},
-    {"NAD83_2011_WISCRS_Jackson_m", 7553, 6318, 43006, 9001, 0, 16250, 5},
-    {"NAD83_2011_WISCRS_Kenosha_Milwaukee_Ozaukee_and_Racine_m", 7554, 6318, 43006, 9001, 0, 16255, 5},
-    {"NAD83_2011_WISCRS_Kewaunee_Manitowoc_and_Sheboygan_m", 7555, 6318, 43006, 9001, 0, 16260, 5},
-    {"NAD83_2011_WISCRS_La_Crosse_m", 7556, 6318, 43006, 9001, 0, 16265, 5},
-    {"NAD83_2011_WISCRS_Langlade_m", 7557, 6318, 43091, 9001, 0, 16270, 5},
-    {"NAD83_2011_WISCRS_Lincoln_m", 7558, 6318, 43006, 9001, 0, 16275, 5},
-    {"NAD83_2011_WISCRS_Marathon_m", 7559, 6318, 43091, 9001, 0, 16280, 5},
-    {"NAD83_2011_WISCRS_Marinette_m", 7560, 6318, 43006, 9001, 0, 16285, 5},
-    {"NAD83_2011_WISCRS_Menominee_m", 7561, 6318, 43006, 9001, 0, 16290, 5},
-    {"NAD83_2011_WISCRS_Monroe_m", 7562, 6318, 43091, 9001, 0, 16295, 5},
-    {"NAD83_2011_WISCRS_Oconto_m", 7563, 6318, 43006, 9001, 0, 16300, 5},
-    {"NAD83_2011_WISCRS_Oneida_m", 7564, 6318, 43091, 9001, 0, 16305, 5},
-    {"NAD83_2011_WISCRS_Pepin_and_Pierce_m", 7565, 6318, 43091, 9001, 0, 16310, 5},
-    {"NAD83_2011_WISCRS_Polk_m", 7566, 6318, 43006, 9001, 0, 16315, 5},
-    {"NAD83_2011_WISCRS_Portage_m", 7567, 6318, 43091, 9001, 0, 16320, 5},
-    {"NAD83_2011_WISCRS_Price_m", 7568, 6318, 43006, 9001, 0, 16325, 5},
-    {"NAD83_2011_WISCRS_Richland_m", 7569, 6318, 43091, 9001, 0, 16330, 5},
-    {"NAD83_2011_WISCRS_Rock_m", 7570, 6318, 43006, 9001, 0, 16335, 5},
-    {"NAD83_2011_WISCRS_Rusk_m", 7571, 6318, 43006, 9001, 0, 16340, 5},
-    {"NAD83_2011_WISCRS_Sauk_m", 7572, 6318, 43006, 9001, 0, 16345, 5},
-    {"NAD83_2011_WISCRS_Sawyer_m", 7573, 6318, 43091, 9001, 0, 16350, 5},
-    {"NAD83_2011_WISCRS_Shawano_m", 7574, 6318, 43006, 9001, 0, 16355, 5},
-    {"NAD83_2011_WISCRS_St_Croix_m", 7575, 6318, 43006, 9001, 0, 16360, 5},
-    {"NAD83_2011_WISCRS_Taylor_m", 7576, 6318, 43091, 9001, 0, 16365, 5},
-    {"NAD83_2011_WISCRS_Trempealeau_m", 7577, 6318, 43006, 9001, 0, 16370, 5},
-    {"NAD83_2011_WISCRS_Vernon_m", 7578, 6318, 43091, 9001, 0, 16375, 5},
-    {"NAD83_2011_WISCRS_Vilas_m", 7579, 6318, 43091, 9001, 0, 16380, 5},
-    {"NAD83_2011_WISCRS_Walworth_m", 7580, 6318, 43091, 9001, 0, 16385, 5},
-    {"NAD83_2011_WISCRS_Washburn_m", 7581, 6318, 43091, 9001, 0, 16390, 5},
-    {"NAD83_2011_WISCRS_Washington_m", 7582, 6318, 43006, 9001, 0, 16395, 5},
-    {"NAD83_2011_WISCRS_Waukesha_m", 7583, 6318, 43006, 9001, 0, 16400, 5},
-    {"NAD83_2011_WISCRS_Waupaca_m", 7584, 6318, 43006, 9001, 0, 16405, 5},
-    {"NAD83_2011_WISCRS_Waushara_m", 7585, 6318, 43091, 9001, 0, 16410, 5},
-    {"NAD83_2011_WISCRS_Wood_m", 7586, 6318, 43091, 9001, 0, 16415, 5},
-    {"NAD83_2011_WISCRS_Adams_and_Juneau_ftUS", 7587, 6318, 43006, 9003, 0, 16420, 5},
-    {"NAD83_2011_WISCRS_Ashland_ftUS", 7588, 6318, 43006, 9003, 0, 16425, 5},
-    {"NAD83_2011_WISCRS_Barron_ftUS", 7589, 6318, 43006, 9003, 0, 16430, 5},
-    {"NAD83_2011_WISCRS_Bayfield_ftUS", 7590, 6318, 43091, 9003, 0, 16435, 5},
-    {"NAD83_2011_WISCRS_Brown_ftUS", 7591, 6318, 43006, 9003, 0, 16440, 5},
-    {"NAD83_2011_WISCRS_Buffalo_ftUS", 7592, 6318, 43006, 9003, 0, 16445, 5},
-    {"NAD83_2011_WISCRS_Burnett_ftUS", 7593, 6318, 43091, 9003, 0, 16450, 5},
-    {"NAD83_2011_WISCRS_Calumet_Fond_du_Lac_Outagamie_and_Winnebago_ftUS", 7594, 6318, 43006, 9003, 0, 16455, 5},
-    {"NAD83_2011_WISCRS_Chippewa_ftUS", 7595, 6318, 43091, 9003, 0, 16460, 5},
-    {"NAD83_2011_WISCRS_Clark_ftUS", 7596, 6318, 43006, 9003, 0, 16465, 5},
-    {"NAD83_2011_WISCRS_Columbia_ftUS", 7597, 6318, 43091, 9003, 0, 16470, 5},
-    {"NAD83_2011_WISCRS_Crawford_ftUS", 7598, 6318, 43091, 9003, 0, 16475, 5},
-    {"NAD83_2011_WISCRS_Dane_ftUS", 7599, 6318, 43091, 9003, 0, 16480, 5},
-    {"NAD83_2011_WISCRS_Dodge_and_Jefferson_ftUS", 7600, 6318, 43006, 9003, 0, 16485, 5},
-    {"NAD83_2011_WISCRS_Door_ftUS", 7601, 6318, 43006, 9003, 0, 16490, 5},
-    {"NAD83_2011_WISCRS_Douglas_ftUS", 7602, 6318, 43006, 9003, 0, 16495, 5},
-    {"NAD83_2011_WISCRS_Dunn_ftUS", 7603, 6318, 43006, 9003, 0, 16500, 5},
-    {"NAD83_2011_WISCRS_Eau_Claire_ftUS", 7604, 6318, 43091, 9003, 0, 16505, 5},
-    {"NAD83_2011_WISCRS_Florence_ftUS", 7605, 6318, 43006, 9003, 0, 16510, 5},
-    {"NAD83_2011_WISCRS_Forest_ftUS", 7606, 6318, 43006, 9003, 0, 16515, 5},
-    {"NAD83_2011_WISCRS_Grant_ftUS", 7607, 6318, 43006, 9003, 0, 16520, 5},
-    {"NAD83_2011_WISCRS_Green_and_Lafayette_ftUS", 7608, 6318, 43091, 9003, 0, 16525, 5},
-    {"NAD83_2011_WISCRS_Green_Lake_and_Marquette_ftUS", 7609, 6318, 43091, 9003, 0, 16530, 5},
-    {"NAD83_2011_WISCRS_Iowa_ftUS", 7610, 6318, 43006, 9003, 0, 16535, 5},
-    {"NAD83_2011_WISCRS_Iron_ftUS", 7611, 6318, 43006, 9003, 0, 16540, 5},
-    {"NAD83_2011_WISCRS_Jackson_ftUS", 7612, 6318, 43006, 9003, 0, 16545, 5},
-    {"NAD83_2011_WISCRS_Kenosha_Milwaukee_Ozaukee_and_Racine_ftUS", 7613, 6318, 43006, 9003, 0, 16550, 5},
-    {"NAD83_2011_WISCRS_Kewaunee_Manitowoc_and_Sheboygan_ftUS", 7614, 6318, 43006, 9003, 0, 16555, 5},
-    {"NAD83_2011_WISCRS_La_Crosse_ftUS", 7615, 6318, 43006, 9003, 0, 16560, 5},
-    {"NAD83_2011_WISCRS_Langlade_ftUS", 7616, 6318, 43091, 9003, 0, 16565, 5},
-    {"NAD83_2011_WISCRS_Lincoln_ftUS", 7617, 6318, 43006, 9003, 0, 16570, 5},
-    {"NAD83_2011_WISCRS_Marathon_ftUS", 7618, 6318, 43091, 9003, 0, 16575, 5},
-    {"NAD83_2011_WISCRS_Marinette_ftUS", 7619, 6318, 43006, 9003, 0, 16580, 5},
-    {"NAD83_2011_WISCRS_Menominee_ftUS", 7620, 6318, 43006, 9003, 0, 16585, 5},
-    {"NAD83_2011_WISCRS_Monroe_ftUS", 7621, 6318, 43091, 9003, 0, 16590, 5},
-    {"NAD83_2011_WISCRS_Oconto_ftUS", 7622, 6318, 43006, 9003, 0, 16595, 5},
-    {"NAD83_2011_WISCRS_Oneida_ftUS", 7623, 6318, 43091, 9003, 0, 16600, 5},
-    {"NAD83_2011_WISCRS_Pepin_and_Pierce_ftUS", 7624, 6318, 43091, 9003, 0, 16605, 5},
-    {"NAD83_2011_WISCRS_Polk_ftUS", 7625, 6318, 43006, 9003, 0, 16610, 5},
-    {"NAD83_2011_WISCRS_Portage_ftUS", 7626, 6318, 43091, 9003, 0, 16615, 5},
-    {"NAD83_2011_WISCRS_Price_ftUS", 7627, 6318, 43006, 9003, 0, 16620, 5},
-    {"NAD83_2011_WISCRS_Richland_ftUS", 7628, 6318, 43091, 9003, 0, 16625, 5},
-    {"NAD83_2011_WISCRS_Rock_ftUS", 7629, 6318, 43006, 9003, 0, 16630, 5},
-    {"NAD83_2011_WISCRS_Rusk_ftUS", 7630, 6318, 43006, 9003, 0, 16635, 5},
-    {"NAD83_2011_WISCRS_Sauk_ftUS", 7631, 6318, 43006, 9003, 0, 16640, 5},
-    {"NAD83_2011_WISCRS_Sawyer_ftUS", 7632, 6318, 43091, 9003, 0, 16645, 5},
-    {"NAD83_2011_WISCRS_Shawano_ftUS", 7633, 6318, 43006, 9003, 0, 16650, 5},
-    {"NAD83_2011_WISCRS_St_Croix_ftUS", 7634, 6318, 43006, 9003, 0, 16655, 5},
-    {"NAD83_2011_WISCRS_Taylor_ftUS", 7635, 6318, 43091, 9003, 0, 16660, 5},
-    {"NAD83_2011_WISCRS_Trempealeau_ftUS", 7636, 6318, 43006, 9003, 0, 16665, 5},
-    {"NAD83_2011_WISCRS_Vernon_ftUS", 7637, 6318, 43091, 9003, 0, 16670, 5},
-    {"NAD83_2011_WISCRS_Vilas_ftUS", 7638, 6318, 43091, 9003, 0, 16675, 5},
-    {"NAD83_2011_WISCRS_Walworth_ftUS", 7639, 6318, 43091, 9003, 0, 16680, 5},
-    {"NAD83_2011_WISCRS_Washburn_ftUS", 7640, 6318, 43091, 9003, 0, 16685, 5},
-    {"NAD83_2011_WISCRS_Washington_ftUS", 7641, 6318, 43006, 9003, 0, 16690, 5},
-    {"NAD83_2011_WISCRS_Waukesha_ftUS", 7642, 6318, 43006, 9003, 0, 16695, 5},
-    {"NAD83_2011_WISCRS_Waupaca_ftUS", 7643, 6318, 43006, 9003, 0, 16700, 5},
-    {"NAD83_2011_WISCRS_Waushara_ftUS", 7644, 6318, 43091, 9003, 0, 16705, 5},
-    {"NAD83_2011_WISCRS_Wood_ftUS", 7645, 6318, 43091, 9003, 0, 16710, 5},
-    {"Kyrg_06_zone_1", 7692, 7686, 43006, 9001, 0, 16715, 5},
-    {"Kyrg_06_zone_2", 7693, 7686, 43006, 9001, 0, 16720, 5},
-    {"Kyrg_06_zone_3", 7694, 7686, 43006, 9001, 0, 16725, 5},
-    {"Kyrg_06_zone_4", 7695, 7686, 43006, 9001, 0, 16730, 5},
-    {"Kyrg_06_zone_5", 7696, 7686, 43006, 9001, 0, 16735, 5},
-    {"WGS_84_India_NSF_LCC", 7755, 4326, 43092, 9001, 0, 16740, 6},
-    {"WGS_84_Andhra_Pradesh", 7756, 4326, 43092, 9001, 0, 16746, 6},
-    {"WGS_84_Arunachal_Pradesh", 7757, 4326, 43092, 9001, 0, 16752, 6},
-    {"WGS_84_Assam", 7758, 4326, 43092, 9001, 0, 16758, 6},
-    {"WGS_84_Bihar", 7759, 4326, 43092, 9001, 0, 16764, 6},
-    {"WGS_84_Delhi", 7760, 4326, 43092, 9001, 0, 16770, 6},
-    {"WGS_84_Gujarat", 7761, 4326, 43092, 9001, 0, 16776, 6},
-    {"WGS_84_Haryana", 7762, 4326, 43092, 9001, 0, 16782, 6},
-    {"WGS_84_Himachal_Pradesh", 7763, 4326, 43092, 9001, 0, 16788, 6},
-    {"WGS_84_Jammu_and_Kashmir", 7764, 4326, 43092, 9001, 0, 16794, 6},
-    {"WGS_84_Jharkhand", 7765, 4326, 43092, 9001, 0, 16800, 6},
-    {"WGS_84_Madhya_Pradesh", 7766, 4326, 43092, 9001, 0, 16806, 6},
-    {"WGS_84_Maharashtra", 7767, 4326, 43092, 9001, 0, 16812, 6},
-    {"WGS_84_Manipur", 7768, 4326, 43092, 9001, 0, 16818, 6},
-    {"WGS_84_Meghalaya", 7769, 4326, 43092, 9001, 0, 16824, 6},
-    {"WGS_84_Nagaland", 7770, 4326, 43092, 9001, 0, 16830, 6},
-    {"WGS_84_India_Northeast", 7771, 4326, 43092, 9001, 0, 16836, 6},
-    {"WGS_84_Orissa", 7772, 4326, 43092, 9001, 0, 16842, 6},
-    {"WGS_84_Punjab", 7773, 4326, 43092, 9001, 0, 16848, 6},
-    {"WGS_84_Rajasthan", 7774, 4326, 43092, 9001, 0, 16854, 6},
-    {"WGS_84_Uttar_Pradesh", 7775, 4326, 43092, 9001, 0, 16860, 6},
-    {"WGS_84_Uttaranchal", 7776, 4326, 43092, 9001, 0, 16866, 6},
-    {"WGS_84_Andaman_and_Nicobar", 7777, 4326, 43006, 9001, 0, 16872, 5},
-    {"WGS_84_Chhattisgarh", 7778, 4326, 43006, 9001, 0, 16877, 5},
-    {"WGS_84_Goa", 7779, 4326, 43006, 9001, 0, 16882, 5},
-    {"WGS_84_Karnataka", 7780, 4326, 43006, 9001, 0, 16887, 5},
-    {"WGS_84_Kerala", 7781, 4326, 43006, 9001, 0, 16892, 5},
-    {"WGS_84_Lakshadweep", 7782, 4326, 43006, 9001, 0, 16897, 5},
-    {"WGS_84_Mizoram", 7783, 4326, 43006, 9001, 0, 16902, 5},
-    {"WGS_84_Sikkim", 7784, 4326, 43006, 9001, 0, 16907, 5},
-    {"WGS_84_Tamil_Nadu", 7785, 4326, 43006, 9001, 0, 16912, 5},
-    {"WGS_84_Tripura", 7786, 4326, 43006, 9001, 0, 16917, 5},
-    {"WGS_84_West_Bengal", 7787, 4326, 43006, 9001, 0, 16922, 5},
-    {"RDN2008_UTM_zone_32N", 7791, 6706, 43006, 9001, 0, 16927, 5},
-    {"RDN2008_UTM_zone_33N", 7792, 6706, 43006, 9001, 0, 16932, 5},
-    {"RDN2008_UTM_zone_34N", 7793, 6706, 43006, 9001, 0, 16937, 5},
-    {"RDN2008_Italy_zone_E_N", 7794, 6706, 43006, 9001, 0, 16942, 5},
-    {"RDN2008_Zone_12_E_N", 7795, 6706, 43006, 9001, 0, 16947, 5},
-    {"BGS2005_UTM_zone_34N_N_E", 7799, 7798, 43006, 9001, 0, 16952, 5},
-    {"BGS2005_UTM_zone_35N_N_E", 7800, 7798, 43006, 9001, 0, 16957, 5},
-    {"BGS2005_CCS2005", 7801, 7798, 43092, 9001, 0, 16962, 6},
-    {"BGS2005_UTM_zone_34N", 7803, 7798, 43006, 9001, 0, 16968, 5},
-    {"BGS2005_UTM_zone_35N", 7804, 7798, 43006, 9001, 0, 16973, 5},
-    {"BGS2005_UTM_zone_36N", 7805, 7798, 43006, 9001, 0, 16978, 5},
-    {"Pulkovo_1942_CS63_zone_X1", 7825, 4284, 43006, 9001, 0, 16983, 5},
-    {"Pulkovo_1942_CS63_zone_X2", 7826, 4284, 43006, 9001, 0, 16988, 5},
-    {"Pulkovo_1942_CS63_zone_X3", 7827, 4284, 43006, 9001, 0, 16993, 5},
-    {"Pulkovo_1942_CS63_zone_X4", 7828, 4284, 43006, 9001, 0, 16998, 5},
-    {"Pulkovo_1942_CS63_zone_X5", 7829, 4284, 43006, 9001, 0, 17003, 5},
-    {"Pulkovo_1942_CS63_zone_X6", 7830, 4284, 43006, 9001, 0, 17008, 5},
-    {"Pulkovo_1942_CS63_zone_X7", 7831, 4284, 43006, 9001, 0, 17013, 5},
-    {"GDA2020_GA_LCC", 7845, 7844, 43092, 9001, 0, 17018, 6},
-    {"GDA2020_MGA_zone_46", 7846, 7844, 43006, 9001, 0, 17024, 5},
-    {"GDA2020_MGA_zone_47", 7847, 7844, 43006, 9001, 0, 17029, 5},
-    {"GDA2020_MGA_zone_48", 7848, 7844, 43006, 9001, 0, 17034, 5},
-    {"GDA2020_MGA_zone_49", 7849, 7844, 43006, 9001, 0, 17039, 5},
-    {"GDA2020_MGA_zone_50", 7850, 7844, 43006, 9001, 0, 17044, 5},
-    {"GDA2020_MGA_zone_51", 7851, 7844, 43006, 9001, 0, 17049, 5},
-    {"GDA2020_MGA_zone_52", 7852, 7844, 43006, 9001, 0, 17054, 5},
-    {"GDA2020_MGA_zone_53", 7853, 7844, 43006, 9001, 0, 17059, 5},
-    {"GDA2020_MGA_zone_54", 7854, 7844, 43006, 9001, 0, 17064, 5},
-    {"GDA2020_MGA_zone_55", 7855, 7844, 43006, 9001, 0, 17069, 5},
-    {"GDA2020_MGA_zone_56", 7856, 7844, 43006, 9001, 0, 17074, 5},
-    {"GDA2020_MGA_zone_57", 7857, 7844, 43006, 9001, 0, 17079, 5},
-    {"GDA2020_MGA_zone_58", 7858, 7844, 43006, 9001, 0, 17084, 5},
-    {"GDA2020_MGA_zone_59", 7859, 7844, 43006, 9001, 0, 17089, 5},
-    {"Astro_DOS_71_SHLG71", 7877, 4710, 43006, 9001, 0, 17094, 5},
-    {"Astro_DOS_71_UTM_zone_30S", 7878, 4710, 43006, 9001, 0, 17099, 5},
-    {"St_Helena_Tritan_SHLG_Tritan", 7882, 7881, 43006, 9001, 0, 17104, 5},
-    {"St_Helena_Tritan_UTM_zone_30S", 7883, 7881, 43006, 9001, 0, 17109, 5},
-    {"SHMG2015", 7887, 7886, 43006, 9001, 0, 17114, 5},
-    {"GDA2020_Vicgrid", 7899, 7844, 43092, 9001, 0, 17119, 6},
-    {"NAD27_MTM_zone_10", 7991, 4267, 43006, 9001, 0, 17125, 5},
-    {"Malongo_1987_UTM_zone_33S", 7992, 4259, 43006, 9001, 0, 17130, 5},
-    {"GDA2020_ALB2020", 8013, 7844, 43006, 9001, 0, 17135, 5},
-    {"GDA2020_BIO2020", 8014, 7844, 43006, 9001, 0, 17140, 5},
-    {"GDA2020_BRO2020", 8015, 7844, 43006, 9001, 0, 17145, 5},
-    {"GDA2020_BCG2020", 8016, 7844, 43006, 9001, 0, 17150, 5},
-    {"GDA2020_CARN2020", 8017, 7844, 43006, 9001, 0, 17155, 5},
-    {"GDA2020_CIG2020", 8018, 7844, 43006, 9001, 0, 17160, 5},
-    {"GDA2020_CKIG2020", 8019, 7844, 43006, 9001, 0, 17165, 5},
-    {"GDA2020_COL2020", 8020, 7844, 43006, 9001, 0, 17170, 5},
-    {"GDA2020_ESP2020", 8021, 7844, 43006, 9001, 0, 17175, 5},
-    {"GDA2020_EXM2020", 8022, 7844, 43006, 9001, 0, 17180, 5},
-    {"GDA2020_GCG2020", 8023, 7844, 43006, 9001, 0, 17185, 5},
-    {"GDA2020_GOLD2020", 8024, 7844, 43006, 9001, 0, 17190, 5},
-    {"GDA2020_JCG2020", 8025, 7844, 43006, 9001, 0, 17195, 5},
-    {"GDA2020_KALB2020", 8026, 7844, 43006, 9001, 0, 17200, 5},
-    {"GDA2020_KAR2020", 8027, 7844, 43006, 9001, 0, 17205, 5},
-    {"GDA2020_KUN2020", 8028, 7844, 43006, 9001, 0, 17210, 5},
-    {"GDA2020_LCG2020", 8029, 7844, 43006, 9001, 0, 17215, 5},
-    {"GDA2020_MRCG2020", 8030, 7844, 43006, 9001, 0, 17220, 5},
-    {"GDA2020_PCG2020", 8031, 7844, 43006, 9001, 0, 17225, 5},
-    {"GDA2020_PHG2020", 8032, 7844, 43006, 9001, 0, 17230, 5},
-    {"WGS_84_TM_Zone_20N_ftUS", 8035, 4326, 43006, 9003, 0, 17235, 5},
-    {"WGS_84_TM_Zone_21N_ftUS", 8036, 4326, 43006, 9003, 0, 17240, 5},
-    {"Gusterberg_Grid_Ferro", 8044, 8042, 43028, 9001, 0, 17245, 4},
-    {"St_Stephen_Grid_Ferro", 8045, 8043, 43028, 9001, 0, 17249, 4},
-    {"GDA2020_NSW_Lambert", 8058, 7844, 43092, 9001, 0, 17253, 6},
-    {"GDA2020_SA_Lambert", 8059, 7844, 43092, 9001, 0, 17259, 6},
-    {"NAD83_2011_PCCS_zone_1_ft", 8065, 6318, 43037, 9002, 0, 17265, 7},
-    {"NAD83_2011_PCCS_zone_2_ft", 8066, 6318, 43006, 9002, 0, 17272, 5},
-    {"NAD83_2011_PCCS_zone_3_ft", 8067, 6318, 43006, 9002, 0, 17277, 5},
-    {"NAD83_2011_PCCS_zone_4_ft", 8068, 6318, 43091, 9002, 0, 17282, 5},
-    {"NAD83_CSRS_v6_MTM_NS_2010_zone_4", 8082, 8252, 43006, 9001, 0, 17287, 5},
-    {"NAD83_CSRS_v6_MTM_NS_2010_zone_5", 8083, 8252, 43006, 9001, 0, 17292, 5},
-    {"ISN2016_Lambert_2016", 8088, 8086, 43092, 9001, 0, 17297, 6},
-    {"NAD83_HARN_WISCRS_Florence_m", 8090, 4152, 43006, 9001, 0, 17303, 5},
-    {"NAD83_HARN_WISCRS_Florence_ftUS", 8091, 4152, 43006, 9003, 0, 17308, 5},
-    {"NAD83_HARN_WISCRS_Eau_Claire_m", 8092, 4152, 43091, 9001, 0, 17313, 5},
-    {"NAD83_HARN_WISCRS_Eau_Claire_ftUS", 8093, 4152, 43091, 9003, 0, 17318, 5},
-    {"NAD83_HARN_WISCRS_Wood_m", 8095, 4152, 43091, 9001, 0, 17323, 5},
-    {"NAD83_HARN_WISCRS_Wood_ftUS", 8096, 4152, 43091, 9003, 0, 17328, 5},
-    {"NAD83_HARN_WISCRS_Waushara_m", 8097, 4152, 43091, 9001, 0, 17333, 5},
-    {"NAD83_HARN_WISCRS_Waushara_ftUS", 8098, 4152, 43091, 9003, 0, 17338, 5},
-    {"NAD83_HARN_WISCRS_Waupaca_m", 8099, 4152, 43006, 9001, 0, 17343, 5},
-    {"NAD83_HARN_WISCRS_Waupaca_ftUS", 8100, 4152, 43006, 9003, 0, 17348, 5},
-    {"NAD83_HARN_WISCRS_Waukesha_m", 8101, 4152, 43006, 9001, 0, 17353, 5},
-    {"NAD83_HARN_WISCRS_Waukesha_ftUS", 8102, 4152, 43006, 9003, 0, 17358, 5},
-    {"NAD83_HARN_WISCRS_Washington_m", 8103, 4152, 43006, 9001, 0, 17363, 5},
-    {"NAD83_HARN_WISCRS_Washington_ftUS", 8104, 4152, 43006, 9003, 0, 17368, 5},
-    {"NAD83_HARN_WISCRS_Washburn_m", 8105, 4152, 43091, 9001, 0, 17373, 5},
-    {"NAD83_HARN_WISCRS_Washburn_ftUS", 8106, 4152, 43091, 9003, 0, 17378, 5},
-    {"NAD83_HARN_WISCRS_Walworth_m", 8107, 4152, 43091, 9001, 0, 17383, 5},
-    {"NAD83_HARN_WISCRS_Walworth_ftUS", 8108, 4152, 43091, 9003, 0, 17388, 5},
-    {"NAD83_HARN_WISCRS_Vilas_m", 8109, 4152, 43091, 9001, 0, 17393, 5},
-    {"NAD83_HARN_WISCRS_Vilas_ftUS", 8110, 4152, 43091, 9003, 0, 17398, 5},
-    {"NAD83_HARN_WISCRS_Vernon_m", 8111, 4152, 43091, 9001, 0, 17403, 5},
-    {"NAD83_HARN_WISCRS_Vernon_ftUS", 8112, 4152, 43091, 9003, 0, 17408, 5},
-    {"NAD83_HARN_WISCRS_Trempealeau_m", 8113, 4152, 43006, 9001, 0, 17413, 5},
-    {"NAD83_HARN_WISCRS_Trempealeau_ftUS", 8114, 4152, 43006, 9003, 0, 17418, 5},
-    {"NAD83_HARN_WISCRS_Taylor_m", 8115, 4152, 43091, 9001, 0, 17423, 5},
-    {"NAD83_HARN_WISCRS_Taylor_ftUS", 8116, 4152, 43091, 9003, 0, 17428, 5},
-    {"NAD83_HARN_WISCRS_St_Croix_m", 8117, 4152, 43006, 9001, 0, 17433, 5},
-    {"NAD83_HARN_WISCRS_St_Croix_ftUS", 8118, 4152, 43006, 9003, 0, 17438, 5},
-    {"NAD83_HARN_WISCRS_Shawano_m", 8119, 4152, 43006, 9001, 0, 17443, 5},
-    {"NAD83_HARN_WISCRS_Shawano_ftUS", 8120, 4152, 43006, 9003, 0, 17448, 5},
-    {"NAD83_HARN_WISCRS_Sawyer_m", 8121, 4152, 43091, 9001, 0, 17453, 5},
-    {"NAD83_HARN_WISCRS_Sawyer_ftUS", 8122, 4152, 43091, 9003, 0, 17458, 5},
-    {"NAD83_HARN_WISCRS_Sauk_m", 8123, 4152, 43006, 9001, 0, 17463, 5},
-    {"NAD83_HARN_WISCRS_Sauk_ftUS", 8124, 4152, 43006, 9003, 0, 17468, 5},
-    {"NAD83_HARN_WISCRS_Rusk_m", 8125, 4152, 43006, 9001, 0, 17473, 5},
-    {"NAD83_HARN_WISCRS_Rusk_ftUS", 8126, 4152, 43006, 9003, 0, 17478, 5},
-    {"NAD83_HARN_WISCRS_Rock_m", 8127, 4152, 43006, 9001, 0, 17483, 5},
-    {"NAD83_HARN_WISCRS_Rock_ftUS", 8128, 4152, 43006, 9003, 0, 17488, 5},
-    {"NAD83_HARN_WISCRS_Richland_m", 8129, 4152, 43091, 9001, 0, 17493, 5},
-    {"NAD83_HARN_WISCRS_Richland_ftUS", 8130, 4152, 43091, 9003, 0, 17498, 5},
-    {"NAD83_HARN_WISCRS_Price_m", 8131, 4152, 43006, 9001, 0, 17503, 5},
-    {"NAD83_HARN_WISCRS_Price_ftUS", 8132, 4152, 43006, 9003, 0, 17508, 5},
-    {"NAD83_HARN_WISCRS_Portage_m", 8133, 4152, 43091, 9001, 0, 17513, 5},
-    {"NAD83_HARN_WISCRS_Portage_ftUS", 8134, 4152, 43091, 9003, 0, 17518, 5},
-    {"NAD83_HARN_WISCRS_Polk_m", 8135, 4152, 43006, 9001, 0, 17523, 5},
-    {"NAD83_HARN_WISCRS_Polk_ftUS", 8136, 4152, 43006, 9003, 0, 17528, 5},
-    {"NAD83_HARN_WISCRS_Pepin_and_Pierce_m", 8137, 4152, 43091, 9001, 0, 17533, 5},
-    {"NAD83_HARN_WISCRS_Pepin_and_Pierce_ftUS", 8138, 4152, 43091, 9003, 0, 17538, 5},
-    {"NAD83_HARN_WISCRS_Oneida_m", 8139, 4152, 43091, 9001, 0, 17543, 5},
-    {"NAD83_HARN_WISCRS_Oneida_ftUS", 8140, 4152, 43091, 9003, 0, 17548, 5},
-    {"NAD83_HARN_WISCRS_Oconto_m", 8141, 4152, 43006, 9001, 0, 17553, 5},
-    {"NAD83_HARN_WISCRS_Oconto_ftUS", 8142, 4152, 43006, 9003, 0, 17558, 5},
-    {"NAD83_HARN_WISCRS_Monroe_m", 8143, 4152, 43091, 9001, 0, 17563, 5},
-    {"NAD83_HARN_WISCRS_Monroe_ftUS", 8144, 4152, 43091, 9003, 0, 17568, 5},
-    {"NAD83_HARN_WISCRS_Menominee_m", 8145, 4152, 43006, 9001, 0, 17573, 5},
-    {"NAD83_HARN_WISCRS_Menominee_ftUS", 8146, 4152, 43006, 9003, 0, 17578, 5},
-    {"NAD83_HARN_WISCRS_Marinette_m", 8147, 4152, 43006, 9001, 0, 17583, 5},
-    {"NAD83_HARN_WISCRS_Marinette_ftUS", 8148, 4152, 43006, 9003, 0, 17588, 5},
-    {"NAD83_HARN_WISCRS_Marathon_m", 8149, 4152, 43091, 9001, 0, 17593, 5},
-    {"NAD83_HARN_WISCRS_Marathon_ftUS", 8150, 4152, 43091, 9003, 0, 17598, 5},
-    {"NAD83_HARN_WISCRS_Lincoln_m", 8151, 4152, 43006, 9001, 0, 17603, 5},
-    {"NAD83_HARN_WISCRS_Lincoln_ftUS", 8152, 4152, 43006, 9003, 0, 17608, 5},
-    {"NAD83_HARN_WISCRS_Langlade_m", 8153, 4152, 43091, 9001, 0, 17613, 5},
-    {"NAD83_HARN_WISCRS_Langlade_ftUS", 8154, 4152, 43091, 9003, 0, 17618, 5},
-    {"NAD83_HARN_WISCRS_La_Crosse_m", 8155, 4152, 43006, 9001, 0, 17623, 5},
-    {"NAD83_HARN_WISCRS_La_Crosse_ftUS", 8156, 4152, 43006, 9003, 0, 17628, 5},
-    {"NAD83_HARN_WISCRS_Kewaunee_Manitowoc_and_Sheboygan_m", 8157, 4152, 43006, 9001, 0, 17633, 5},
-    {"NAD83_HARN_WISCRS_Kewaunee_Manitowoc_and_Sheboygan_ftUS", 8158, 4152, 43006, 9003, 0, 17638, 5},
-    {"NAD83_HARN_WISCRS_Kenosha_Milwaukee_Ozaukee_and_Racine_m", 8159, 4152, 43006, 9001, 0, 17643, 5},
-    {"NAD83_HARN_WISCRS_Kenosha_Milwaukee_Ozaukee_and_Racine_ftUS", 8160, 4152, 43006, 9003, 0, 17648, 5},
-    {"NAD83_HARN_WISCRS_Jackson_m", 8161, 4152, 43006, 9001, 0, 17653, 5},
-    {"NAD83_HARN_WISCRS_Jackson_ftUS", 8162, 4152, 43006, 9003, 0, 17658, 5},
-    {"NAD83_HARN_WISCRS_Iron_m", 8163, 4152, 43006, 9001, 0, 17663, 5},
-    {"NAD83_HARN_WISCRS_Iron_ftUS", 8164, 4152, 43006, 9003, 0, 17668, 5},
-    {"NAD83_HARN_WISCRS_Iowa_m", 8165, 4152, 43006, 9001, 0, 17673, 5},
-    {"NAD83_HARN_WISCRS_Iowa_ftUS", 8166, 4152, 43006, 9003, 0, 17678, 5},
-    {"NAD83_HARN_WISCRS_Green_Lake_and_Marquette_m", 8167, 4152, 43091, 9001, 0, 17683, 5},
-    {"NAD83_HARN_WISCRS_Green_Lake_and_Marquette_ftUS", 8168, 4152, 43091, 9003, 0, 17688, 5},
-    {"NAD83_HARN_WISCRS_Green_and_Lafayette_m", 8169, 4152, 43091, 9001, 0, 17693, 5},
-    {"NAD83_HARN_WISCRS_Green_and_Lafayette_ftUS", 8170, 4152, 43091, 9003, 0, 17698, 5},
-    {"NAD83_HARN_WISCRS_Grant_m", 8171, 4152, 43006, 9001, 0, 17703, 5},
-    {"NAD83_HARN_WISCRS_Grant_ftUS", 8172, 4152, 43006, 9003, 0, 17708, 5},
-    {"NAD83_HARN_WISCRS_Forest_m", 8173, 4152, 43006, 9001, 0, 17713, 5},
-    {"NAD83_HARN_WISCRS_Forest_ftUS", 8177, 4152, 43006, 9003, 0, 17718, 5},
-    {"NAD83_HARN_WISCRS_Dunn_m", 8179, 4152, 43006, 9001, 0, 17723, 5},
-    {"NAD83_HARN_WISCRS_Dunn_ftUS", 8180, 4152, 43006, 9003, 0, 17728, 5},
-    {"NAD83_HARN_WISCRS_Douglas_m", 8181, 4152, 43006, 9001, 0, 17733, 5},
-    {"NAD83_HARN_WISCRS_Douglas_ftUS", 8182, 4152, 43006, 9003, 0, 17738, 5},
-    {"NAD83_HARN_WISCRS_Door_m", 8184, 4152, 43006, 9001, 0, 17743, 5},
-    {"NAD83_HARN_WISCRS_Door_ftUS", 8185, 4152, 43006, 9003, 0, 17748, 5},
-    {"NAD83_HARN_WISCRS_Dodge_and_Jefferson_m", 8187, 4152, 43006, 9001, 0, 17753, 5},
-    {"NAD83_HARN_WISCRS_Dodge_and_Jefferson_ftUS", 8189, 4152, 43006, 9003, 0, 17758, 5},
-    {"NAD83_HARN_WISCRS_Dane_m", 8191, 4152, 43091, 9001, 0, 17763, 5},
-    {"NAD83_HARN_WISCRS_Dane_ftUS", 8193, 4152, 43091, 9003, 0, 17768, 5},
-    {"NAD83_HARN_WISCRS_Crawford_m", 8196, 4152, 43091, 9001, 0, 17773, 5},
-    {"NAD83_HARN_WISCRS_Crawford_ftUS", 8197, 4152, 43091, 9003, 0, 17778, 5},
-    {"NAD83_HARN_WISCRS_Columbia_m", 8198, 4152, 43091, 9001, 0, 17783, 5},
-    {"NAD83_HARN_WISCRS_Columbia_ftUS", 8200, 4152, 43091, 9003, 0, 17788, 5},
-    {"NAD83_HARN_WISCRS_Clark_m", 8201, 4152, 43006, 9001, 0, 17793, 5},
-    {"NAD83_HARN_WISCRS_Clark_ftUS", 8202, 4152, 43006, 9003, 0, 17798, 5},
-    {"NAD83_HARN_WISCRS_Chippewa_m", 8203, 4152, 43091, 9001, 0, 17803, 5},
-    {"NAD83_HARN_WISCRS_Chippewa_ftUS", 8204, 4152, 43091, 9003, 0, 17808, 5},
-    {"NAD83_HARN_WISCRS_Calumet_Fond_du_Lac_Outagamie_and_Winnebago_m", 8205, 4152, 43006, 9001, 0, 17813, 5},
-    {"NAD83_HARN_WISCRS_Calumet_Fond_du_Lac_Outagamie_and_Winnebago_ftUS", 8206, 4152, 43006, 9003, 0, 17818, 5},
-    {"NAD83_HARN_WISCRS_Burnett_m", 8207, 4152, 43091, 9001, 0, 17823, 5},
-    {"NAD83_HARN_WISCRS_Burnett_ftUS", 8208, 4152, 43091, 9003, 0, 17828, 5},
-    {"NAD83_HARN_WISCRS_Buffalo_m", 8209, 4152, 43006, 9001, 0, 17833, 5},
-    {"NAD83_HARN_WISCRS_Buffalo_ftUS", 8210, 4152, 43006, 9003, 0, 17838, 5},
-    {"NAD83_HARN_WISCRS_Brown_m", 8212, 4152, 43006, 9001, 0, 17843, 5},
-    {"NAD83_HARN_WISCRS_Brown_ftUS", 8213, 4152, 43006, 9003, 0, 17848, 5},
-    {"NAD83_HARN_WISCRS_Bayfield_m", 8214, 4152, 43091, 9001, 0, 17853, 5},
-    {"NAD83_HARN_WISCRS_Bayfield_ftUS", 8216, 4152, 43091, 9003, 0, 17858, 5},
-    {"NAD83_HARN_WISCRS_Barron_m", 8218, 4152, 43006, 9001, 0, 17863, 5},
-    {"NAD83_HARN_WISCRS_Barron_ftUS", 8220, 4152, 43006, 9003, 0, 17868, 5},
-    {"NAD83_HARN_WISCRS_Ashland_m", 8222, 4152, 43006, 9001, 0, 17873, 5},
-    {"NAD83_HARN_WISCRS_Ashland_ftUS", 8224, 4152, 43006, 9003, 0, 17878, 5},
-    {"NAD83_HARN_WISCRS_Adams_and_Juneau_m", 8225, 4152, 43006, 9001, 0, 17883, 5},
-    {"NAD83_HARN_WISCRS_Adams_and_Juneau_ftUS", 8226, 4152, 43006, 9003, 0, 17888, 5},
-    {"NAD83_2011_Oregon_Burns_Harper_zone_m", 8311, 6318, 43006, 9001, 0, 17893, 5},
-    {"NAD83_2011_Oregon_Burns_Harper_zone_ft", 8312, 6318, 43006, 9002, 0, 17898, 5},
-    {"NAD83_2011_Oregon_Canyon_City_Burns_zone_m", 8313, 6318, 43006, 9001, 0, 17903, 5},
-    {"NAD83_2011_Oregon_Canyon_City_Burns_zone_ft", 8314, 6318, 43006, 9002, 0, 17908, 5},
-    {"NAD83_2011_Oregon_Coast_Range_North_zone_m", 8315, 6318, 43091, 9001, 0, 17913, 5},
-    {"NAD83_2011_Oregon_Coast_Range_North_zone_ft", 8316, 6318, 43091, 9002, 0, 17918, 5},
-    {"NAD83_2011_Oregon_Dayville_Prairie_City_zone_m", 8317, 6318, 43006, 9001, 0, 17923, 5},
-    {"NAD83_2011_Oregon_Dayville_Prairie_City_zone_ft", 8318, 6318, 43006, 9002, 0, 17928, 5},
-    {"NAD83_2011_Oregon_Denio_Burns_zone_m", 8319, 6318, 43006, 9001, 0, 17933, 5},
-    {"NAD83_2011_Oregon_Denio_Burns_zone_ft", 8320, 6318, 43006, 9002, 0, 17938, 5},
-    {"NAD83_2011_Oregon_Halfway_zone_m", 8321, 6318, 43091, 9001, 0, 17943, 5},
-    {"NAD83_2011_Oregon_Halfway_zone_ft", 8322, 6318, 43091, 9002, 0, 17948, 5},
-    {"NAD83_2011_Oregon_Medford_Diamond_Lake_zone_m", 8323, 6318, 43091, 9001, 0, 17953, 5},
-    {"NAD83_2011_Oregon_Medford_Diamond_Lake_zone_ft", 8324, 6318, 43091, 9002, 0, 17958, 5},
-    {"NAD83_2011_Oregon_Mitchell_zone_m", 8325, 6318, 43091, 9001, 0, 17963, 5},
-    {"NAD83_2011_Oregon_Mitchell_zone_ft", 8326, 6318, 43091, 9002, 0, 17968, 5},
-    {"NAD83_2011_Oregon_North_Central_zone_m", 8327, 6318, 43091, 9001, 0, 17973, 5},
-    {"NAD83_2011_Oregon_North_Central_zone_ft", 8328, 6318, 43091, 9002, 0, 17978, 5},
-    {"NAD83_2011_Oregon_Ochoco_Summit_zone_m", 8329, 6318, 43091, 9001, 0, 17983, 5},
-    {"NAD83_2011_Oregon_Ochoco_Summit_zone_ft", 8330, 6318, 43091, 9002, 0, 17988, 5},
-    {"NAD83_2011_Oregon_Owyhee_zone_m", 8331, 6318, 43006, 9001, 0, 17993, 5},
-    {"NAD83_2011_Oregon_Owyhee_zone_ft", 8332, 6318, 43006, 9002, 0, 17998, 5},
-    {"NAD83_2011_Oregon_Pilot_Rock_Ukiah_zone_m", 8333, 6318, 43091, 9001, 0, 18003, 5},
-    {"NAD83_2011_Oregon_Pilot_Rock_Ukiah_zone_ft", 8334, 6318, 43091, 9002, 0, 18008, 5},
-    {"NAD83_2011_Oregon_Prairie_City_Brogan_zone_m", 8335, 6318, 43091, 9001, 0, 18013, 5},
-    {"NAD83_2011_Oregon_Prairie_City_Brogan_zone_ft", 8336, 6318, 43091, 9002, 0, 18018, 5},
-    {"NAD83_2011_Oregon_Riley_Lakeview_zone_m", 8337, 6318, 43006, 9001, 0, 18023, 5},
-    {"NAD83_2011_Oregon_Riley_Lakeview_zone_ft", 8338, 6318, 43006, 9002, 0, 18028, 5},
-    {"NAD83_2011_Oregon_Siskiyou_Pass_zone_m", 8339, 6318, 43091, 9001, 0, 18033, 5},
-    {"NAD83_2011_Oregon_Siskiyou_Pass_zone_ft", 8340, 6318, 43091, 9002, 0, 18038, 5},
-    {"NAD83_2011_Oregon_Ukiah_Fox_zone_m", 8341, 6318, 43091, 9001, 0, 18043, 5},
-    {"NAD83_2011_Oregon_Ukiah_Fox_zone_ft", 8342, 6318, 43091, 9002, 0, 18048, 5},
-    {"NAD83_2011_Oregon_Wallowa_zone_m", 8343, 6318, 43006, 9001, 0, 18053, 5},
-    {"NAD83_2011_Oregon_Wallowa_zone_ft", 8344, 6318, 43006, 9002, 0, 18058, 5},
-    {"NAD83_2011_Oregon_Warner_Highway_zone_m", 8345, 6318, 43091, 9001, 0, 18063, 5},
-    {"NAD83_2011_Oregon_Warner_Highway_zone_ft", 8346, 6318, 43091, 9002, 0, 18068, 5},
-    {"NAD83_2011_Oregon_Willamette_Pass_zone_m", 8347, 6318, 43006, 9001, 0, 18073, 5},
-    {"NAD83_2011_Oregon_Willamette_Pass_zone_ft", 8348, 6318, 43006, 9002, 0, 18078, 5},
-    {"S_JTSK_JTSK03_Krovak", 8352, 8351, 43039, 9001, 0, 18083, 7},
-    {"NAD83_NCRS_Las_Vegas_m", 8379, 4269, 43006, 9001, 0, 18090, 5},
-    {"NAD83_NCRS_Las_Vegas_ftUS", 8380, 4269, 43006, 9003, 0, 18095, 5},
-    {"NAD83_NCRS_Las_Vegas_high_m", 8381, 4269, 43006, 9001, 0, 18100, 5},
-    {"NAD83_NCRS_Las_Vegas_high_ftUS", 8382, 4269, 43006, 9003, 0, 18105, 5},
-    {"NAD83_2011_NCRS_Las_Vegas_m", 8383, 6318, 43006, 9001, 0, 18110, 5},
-    {"NAD83_2011_NCRS_Las_Vegas_ftUS", 8384, 6318, 43006, 9003, 0, 18115, 5},
-    {"NAD83_2011_NCRS_Las_Vegas_high_m", 8385, 6318, 43006, 9001, 0, 18120, 5},
-    {"NAD83_2011_NCRS_Las_Vegas_high_ftUS", 8387, 6318, 43006, 9003, 0, 18125, 5},
-    {"GDA94_WEIPA94", 8391, 4283, 43006, 9001, 0, 18130, 5},
-    {"ETRS89_Gauss_Kruger_CM_9E", 8395, 4258, 43006, 9001, 0, 18135, 5},
-    {"Macao_1920_Macao_Grid", 8433, 8428, 43006, 9001, 0, 18140, 5},
-    {"Tananarive_Laborde_Grid", 8441, 4297, 43063, 9001, 0, 18145, 6},
-    {"RGTAAF07_UTM_zone_53S", 8455, 7073, 43006, 9001, 0, 18151, 5},
-    {"RGTAAF07_UTM_zone_54S", 8456, 7073, 43006, 9001, 0, 18156, 5},
-    {"NAD83_2011_KS_RCS_zone_1", 8518, 6318, 43006, 9003, 0, 18161, 5},
-    {"NAD83_2011_KS_RCS_zone_2", 8519, 6318, 43006, 9003, 0, 18166, 5},
-    {"NAD83_2011_KS_RCS_zone_3", 8520, 6318, 43006, 9003, 0, 18171, 5},
-    {"NAD83_2011_KS_RCS_zone_4", 8521, 6318, 43006, 9003, 0, 18176, 5},
-    {"NAD83_2011_KS_RCS_zone_5", 8522, 6318, 43006, 9003, 0, 18181, 5},
-    {"NAD83_2011_KS_RCS_zone_6", 8523, 6318, 43006, 9003, 0, 18186, 5},
-    {"NAD83_2011_KS_RCS_zone_7", 8524, 6318, 43006, 9003, 0, 18191, 5},
-    {"NAD83_2011_KS_RCS_zone_8", 8525, 6318, 43091, 9003, 0, 18196, 5},
-    {"NAD83_2011_KS_RCS_zone_9", 8526, 6318, 43091, 9003, 0, 18201, 5},
-    {"NAD83_2011_KS_RCS_zone_10", 8527, 6318, 43091, 9003, 0, 18206, 5},
-    {"NAD83_2011_KS_RCS_zone_11", 8528, 6318, 43091, 9003, 0, 18211, 5},
-    {"NAD83_2011_KS_RCS_zone_12", 8529, 6318, 43006, 9003, 0, 18216, 5},
-    {"NAD83_2011_KS_RCS_zone_13", 8531, 6318, 43006, 9003, 0, 18221, 5},
-    {"NAD83_2011_KS_RCS_zone_14", 8533, 6318, 43006, 9003, 0, 18226, 5},
-    {"NAD83_2011_KS_RCS_zone_15", 8534, 6318, 43006, 9003, 0, 18231, 5},
-    {"NAD83_2011_KS_RCS_zone_16", 8535, 6318, 43006, 9003, 0, 18236, 5},
-    {"NAD83_2011_KS_RCS_zone_17", 8536, 6318, 43091, 9003, 0, 18241, 5},
-    {"NAD83_2011_KS_RCS_zone_18", 8538, 6318, 43091, 9003, 0, 18246, 5},
-    {"NAD83_2011_KS_RCS_zone_19", 8539, 6318, 43006, 9003, 0, 18251, 5},
-    {"NAD83_2011_KS_RCS_zone_20", 8540, 6318, 43006, 9003, 0, 18256, 5},
-    {"MGI_1901_Balkans_zone_5", 8677, 3906, 43006, 9001, 0, 18261, 5},
-    {"MGI_1901_Balkans_zone_6", 8678, 3906, 43006, 9001, 0, 18266, 5},
-    {"MGI_1901_Balkans_zone_8", 8679, 3906, 43006, 9001, 0, 18271, 5},
-    {"SRB_ETRS89_UTM_zone_34N", 8682, 8685, 43006, 9001, 0, 18276, 5},
-    {"MGI_1901_Slovenia_Grid", 8686, 3906, 43006, 9001, 0, 18281, 5},
-    {"Slovenia_1996_UTM_zone_33N", 8687, 4765, 43006, 9001, 0, 18286, 5},
-    {"NAD83_MA11_UTM_zone_54N", 8692, 6325, 43006, 9001, 0, 18291, 5},
-    {"NAD83_MA11_UTM_zone_55N", 8693, 6325, 43006, 9001, 0, 18296, 5},
-    {"NAD83_Idaho_Transverse_Mercator", 8826, 4269, 43006, 9001, 0, 18301, 5},
-    {"MTRF_2000_UTM_zone_36N", 8836, 8818, 43006, 9001, 0, 18306, 5},
-    {"MTRF_2000_UTM_zone_37N", 8837, 8818, 43006, 9001, 0, 18311, 5},
-    {"MTRF_2000_UTM_zone_38N", 8838, 8818, 43006, 9001, 0, 18316, 5},
-    {"MTRF_2000_UTM_zone_39N", 8839, 8818, 43006, 9001, 0, 18321, 5},
-    {"MTRF_2000_UTM_zone_40N", 8840, 8818, 43006, 9001, 0, 18326, 5},
-    {"WGS_84_Equal_Earth_Greenwich", 8857, 4326, 43085, 9001, 0, 18331, 3},
-    {"WGS_84_Equal_Earth_Americas", 8858, 4326, 43085, 9001, 0, 18334, 3},
-    {"WGS_84_Equal_Earth_Asia_Pacific", 8859, 4326, 43085, 9001, 0, 18337, 3},
-    {"RGWF96_UTM_zone_1S", 8903, 8900, 43006, 9001, 0, 18340, 5},
-    {"CR_SIRGAS_CRTM05", 8908, 8907, 43006, 9001, 0, 18345, 5},
-    {"CR_SIRGAS_UTM_zone_16N", 8909, 8907, 43006, 9001, 0, 18350, 5},
-    {"CR_SIRGAS_UTM_zone_17N", 8910, 8907, 43006, 9001, 0, 18355, 5},
-    {"SIRGAS_Chile_2010_UTM_zone_18S", 8950, 8949, 43006, 9001, 0, 18360, 5},
-    {"SIRGAS_Chile_2010_UTM_zone_19S", 8951, 8949, 43006, 9001, 0, 18365, 5},
-    {"ISN2016_LAEA_Europe", 9039, 8086, 43033, 9001, 0, 18370, 4},
-    {"ISN2016_LCC_Europe", 9040, 8086, 43092, 9001, 0, 18374, 6},
-    {"KOSOVAREF01_Balkans_zone_7", 9141, 9140, 43006, 9001, 0, 18380, 5},
-    {"SIRGAS_Chile_2013_UTM_zone_18S", 9149, 9148, 43006, 9001, 0, 18385, 5},
-    {"SIRGAS_Chile_2013_UTM_zone_19S", 9150, 9148, 43006, 9001, 0, 18390, 5},
-    {"SIRGAS_Chile_2016_UTM_zone_18S", 9154, 9153, 43006, 9001, 0, 18395, 5},
-    {"SIRGAS_Chile_2016_UTM_zone_19S", 9155, 9153, 43006, 9001, 0, 18400, 5},
-    {"RSAO13_UTM_zone_32S", 9156, 8699, 43006, 9001, 0, 18405, 5},
-    {"RSAO13_UTM_zone_33S", 9157, 8699, 43006, 9001, 0, 18410, 5},
-    {"RSAO13_UTM_zone_34S", 9158, 8699, 43006, 9001, 0, 18415, 5},
-    {"RSAO13_TM_12_SE", 9159, 8699, 43006, 9001, 0, 18420, 5},
-    {"WGS_84_NIWA_Albers", 9191, 4326, 43007, 9001, 0, 18425, 6},
-    {"VN_2000_TM_3_103_00", 9205, 4756, 43006, 9001, 0, 18431, 5},
-    {"VN_2000_TM_3_104_00", 9206, 4756, 43006, 9001, 0, 18436, 5},
-    {"VN_2000_TM_3_104_30", 9207, 4756, 43006, 9001, 0, 18441, 5},
-    {"VN_2000_TM_3_104_45", 9208, 4756, 43006, 9001, 0, 18446, 5},
-    {"VN_2000_TM_3_105_30", 9209, 4756, 43006, 9001, 0, 18451, 5},
-    {"VN_2000_TM_3_105_45", 9210, 4756, 43006, 9001, 0, 18456, 5},
-    {"VN_2000_TM_3_106_00", 9211, 4756, 43006, 9001, 0, 18461, 5},
-    {"VN_2000_TM_3_106_15", 9212, 4756, 43006, 9001, 0, 18466, 5},
-    {"VN_2000_TM_3_106_30", 9213, 4756, 43006, 9001, 0, 18471, 5},
-    {"VN_2000_TM_3_107_00", 9214, 4756, 43006, 9001, 0, 18476, 5},
-    {"VN_2000_TM_3_107_15", 9215, 4756, 43006, 9001, 0, 18481, 5},
-    {"VN_2000_TM_3_107_30", 9216, 4756, 43006, 9001, 0, 18486, 5},
-    {"VN_2000_TM_3_108_15", 9217, 4756, 43006, 9001, 0, 18491, 5},
-    {"VN_2000_TM_3_108_30", 9218, 4756, 43006, 9001, 0, 18496, 5},
-    {"Hartebeesthoek94_ZAF_BSU_Albers_25E", 9221, 4148, 43007, 9001, 0, 18501, 6},
-    {"Hartebeesthoek94_ZAF_BSU_Albers_44E", 9222, 4148, 43007, 9001, 0, 18507, 6},
-    {"Tapi_Aike_Argentina_1", 9249, 9248, 43006, 9001, 0, 18513, 5},
-    {"Tapi_Aike_Argentina_2", 9250, 9248, 43006, 9001, 0, 18518, 5},
-    {"MMN_Argentina_2", 9252, 9251, 43006, 9001, 0, 18523, 5},
-    {"MMS_Argentina_2", 9254, 9253, 43006, 9001, 0, 18528, 5},
-    {"POSGAR_2007_UTM_zone_19S", 9265, 5340, 43006, 9001, 0, 18533, 5},
-    {"MGI_Austria_West", 9271, 4312, 43006, 9001, 0, 18538, 5},
-    {"MGI_Austria_Central", 9272, 4312, 43006, 9001, 0, 18543, 5},
-    {"MGI_Austria_East", 9273, 4312, 43006, 9001, 0, 18548, 5},
-    {"Pampa_del_Castillo_Argentina_1", 9284, 4161, 43006, 9001, 0, 18553, 5},
-    {"Pampa_del_Castillo_Argentina_3", 9285, 4161, 43006, 9001, 0, 18558, 5},
-    {"ONGD17_UTM_zone_39N", 9295, 9294, 43006, 9001, 0, 18563, 5},
-    {"ONGD17_UTM_zone_40N", 9296, 9294, 43006, 9001, 0, 18568, 5},
-    {"ONGD17_UTM_zone_41N", 9297, 9294, 43006, 9001, 0, 18573, 5},
-    {"HS2_Survey_Grid", 9300, 9299, 43006, 9001, 0, 18578, 5},
-    {"NAD27_US_National_Atlas_Equal_Area", 9311, 4267, 43133, 9001, 0, 18583, 4},
-    {"WGS_84_IBCSO_Polar_Stereographic", 9354, 4326, 43067, 9001, 0, 18587, 4},
-    {"KSA_GRF17_UTM_zone_36N", 9356, 9333, 43006, 9001, 0, 18591, 5},
-    {"KSA_GRF17_UTM_zone_37N", 9357, 9333, 43006, 9001, 0, 18596, 5},
-    {"KSA_GRF17_UTM_zone_38N", 9358, 9333, 43006, 9001, 0, 18601, 5},
-    {"KSA_GRF17_UTM_zone_39N", 9359, 9333, 43006, 9001, 0, 18606, 5},
-    {"KSA_GRF17_UTM_zone_40N", 9360, 9333, 43006, 9001, 0, 18611, 5},
-    {"TPEN11_Grid", 9367, 9364, 43006, 9001, 0, 18616, 5},
-    {"MML07_Grid", 9373, 9372, 43006, 9001, 0, 18621, 5},
-    {"MAGNA_SIRGAS_Origen_Nacional", 9377, 4686, 43006, 9001, 0, 18626, 5},
-    {"AbInvA96_2020_Grid", 9387, 9384, 43006, 9001, 0, 18631, 5},
-    {"BGS2005_UTM_zone_35N", 9391, 7798, 43006, 9001, 0, 18636, 5},
-    {"PN68_UTM_zone_27N", 9404, 9403, 43006, 9001, 0, 18641, 5},
-    {"PN68_UTM_zone_28N", 9405, 9403, 43006, 9001, 0, 18646, 5},
-    {"PN84_UTM_zone_27N", 9406, 4728, 43006, 9001, 0, 18651, 5},
-    {"PN84_UTM_zone_28N", 9407, 4728, 43006, 9001, 0, 18656, 5},
-    {"GBK19_Grid", 9456, 9453, 43006, 9001, 0, 18661, 5},
-    {"GDA2020_Australian_Albers", 9473, 7844, 43007, 9001, 0, 18666, 6},
-    {"SRGI2013_UTM_zone_46N", 9476, 9470, 43006, 9001, 0, 18672, 5},
-    {"SRGI2013_UTM_zone_47N", 9477, 9470, 43006, 9001, 0, 18677, 5},
-    {"SRGI2013_UTM_zone_48N", 9478, 9470, 43006, 9001, 0, 18682, 5},
-    {"SRGI2013_UTM_zone_49N", 9479, 9470, 43006, 9001, 0, 18687, 5},
-    {"SRGI2013_UTM_zone_50N", 9480, 9470, 43006, 9001, 0, 18692, 5},
-    {"SRGI2013_UTM_zone_51N", 9481, 9470, 43006, 9001, 0, 18697, 5},
-    {"SRGI2013_UTM_zone_52N", 9482, 9470, 43006, 9001, 0, 18702, 5},
-    {"SRGI2013_UTM_zone_47S", 9487, 9470, 43006, 9001, 0, 18707, 5},
-    {"SRGI2013_UTM_zone_48S", 9488, 9470, 43006, 9001, 0, 18712, 5},
-    {"SRGI2013_UTM_zone_49S", 9489, 9470, 43006, 9001, 0, 18717, 5},
-    {"SRGI2013_UTM_zone_50S", 9490, 9470, 43006, 9001, 0, 18722, 5},
-    {"SRGI2013_UTM_zone_51S", 9491, 9470, 43006, 9001, 0, 18727, 5},
-    {"SRGI2013_UTM_zone_52S", 9492, 9470, 43006, 9001, 0, 18732, 5},
-    {"SRGI2013_UTM_zone_53S", 9493, 9470, 43006, 9001, 0, 18737, 5},
-    {"SRGI2013_UTM_zone_54S", 9494, 9470, 43006, 9001, 0, 18742, 5},
-    {"POSGAR_2007_CABA_2019", 9498, 5340, 43006, 9001, 0, 18747, 5},
-    {"NAD83_USFS_R6_Albers", 9674, 4269, 43007, 9001, 0, 18752, 6},
-    {"Gulshan_303_Bangladesh_Transverse_Mercator", 9678, 4682, 43006, 9001, 0, 18758, 5},
-    {"WGS_84_TM_90_NE", 9680, 4326, 43006, 9001, 0, 18763, 5},
-    {"REDGEOMIN_UTM_zone_12S", 9697, 9696, 43006, 9001, 0, 18768, 5},
-    {"REDGEOMIN_UTM_zone_18S", 9698, 9696, 43006, 9001, 0, 18773, 5},
-    {"REDGEOMIN_UTM_zone_19S", 9699, 9696, 43006, 9001, 0, 18778, 5},
-    {"NAD83_CSRS_UTM_zone_23N", 9709, 4617, 43006, 9001, 0, 18783, 5},
-    {"NAD83_UTM_zone_24N", 9712, 4269, 43006, 9001, 0, 18788, 5},
-    {"NAD83_CSRS_UTM_zone_24N", 9713, 4617, 43006, 9001, 0, 18793, 5},
-    {"IGM95_UTM_zone_34N", 9716, 4670, 43006, 9001, 0, 18798, 5},
-    {"EOS21_Grid", 9741, 9739, 43006, 9001, 0, 18803, 5},
-    {"NAD83_2011_Alabama_East_ftUS", 9748, 6318, 43006, 9003, 0, 18808, 5},
-    {"NAD83_2011_Alabama_West_ftUS", 9749, 6318, 43006, 9003, 0, 18813, 5},
-    {"ECML14_NB_Grid", 9761, 9758, 43006, 9001, 0, 18818, 5},
-    {"EWR2_Grid", 9766, 9763, 43006, 9001, 0, 18823, 5},
-    {"RGF93_v2_Lambert_93", 9793, 9777, 43092, 9001, 0, 18828, 6},
-    {"RGF93_v2b_Lambert_93", 9794, 9782, 43092, 9001, 0, 18834, 6},
-    {"UCS_2000_LCS_32_Kyiv_region", 9821, 5561, 43006, 9001, 0, 18840, 5},
-    {"RGF93_v2_CC42", 9822, 9777, 43092, 9001, 0, 18845, 6},
-    {"RGF93_v2_CC43", 9823, 9777, 43092, 9001, 0, 18851, 6},
-    {"RGF93_v2_CC44", 9824, 9777, 43092, 9001, 0, 18857, 6},
-    {"RGF93_v2_CC45", 9825, 9777, 43092, 9001, 0, 18863, 6},
-    {"RGF93_v2_CC46", 9826, 9777, 43092, 9001, 0, 18869, 6},
-    {"RGF93_v2_CC47", 9827, 9777, 43092, 9001, 0, 18875, 6},
-    {"RGF93_v2_CC48", 9828, 9777, 43092, 9001, 0, 18881, 6},
-    {"RGF93_v2_CC49", 9829, 9777, 43092, 9001, 0, 18887, 6},
-    {"RGF93_v2_CC50", 9830, 9777, 43092, 9001, 0, 18893, 6},
-    {"UCS_2000_LCS_01_Crimea", 9831, 5561, 43006, 9001, 0, 18899, 5},
-    {"UCS_2000_LCS_05_Vinnytsia", 9832, 5561, 43006, 9001, 0, 18904, 5},
-    {"UCS_2000_LCS_07_Volyn", 9833, 5561, 43006, 9001, 0, 18909, 5},
-    {"UCS_2000_LCS_12_Dnipropetrovsk", 9834, 5561, 43006, 9001, 0, 18914, 5},
-    {"UCS_2000_LCS_14_Donetsk", 9835, 5561, 43006, 9001, 0, 18919, 5},
-    {"UCS_2000_LCS_18_Zhytomyr", 9836, 5561, 43006, 9001, 0, 18924, 5},
-    {"UCS_2000_LCS_21_Zakarpattia", 9837, 5561, 43006, 9001, 0, 18929, 5},
-    {"UCS_2000_LCS_23_Zaporizhzhia", 9838, 5561, 43006, 9001, 0, 18934, 5},
-    {"UCS_2000_LCS_26_Ivano_Frankivsk", 9839, 5561, 43006, 9001, 0, 18939, 5},
-    {"UCS_2000_LCS_35_Kirovohrad", 9840, 5561, 43006, 9001, 0, 18944, 5},
-    {"UCS_2000_LCS_44_Luhansk", 9841, 5561, 43006, 9001, 0, 18949, 5},
-    {"RGF93_v2b_CC42", 9842, 9782, 43092, 9001, 0, 18954, 6},
-    {"RGF93_v2b_CC43", 9843, 9782, 43092, 9001, 0, 18960, 6},
-    {"RGF93_v2b_CC44", 9844, 9782, 43092, 9001, 0, 18966, 6},
-    {"RGF93_v2b_CC45", 9845, 9782, 43092, 9001, 0, 18972, 6},
-    {"RGF93_v2b_CC46", 9846, 9782, 43092, 9001, 0, 18978, 6},
-    {"RGF93_v2b_CC47", 9847, 9782, 43092, 9001, 0, 18984, 6},
-    {"RGF93_v2b_CC48", 9848, 9782, 43092, 9001, 0, 18990, 6},
-    {"RGF93_v2b_CC49", 9849, 9782, 43092, 9001, 0, 18996, 6},
-    {"RGF93_v2b_CC50", 9850, 9782, 43092, 9001, 0, 19002, 6},
-    {"UCS_2000_LCS_46_Lviv", 9851, 5561, 43006, 9001, 0, 19008, 5},
-    {"UCS_2000_LCS_48_Mykolaiv", 9852, 5561, 43006, 9001, 0, 19013, 5},
-    {"UCS_2000_LCS_51_Odessa", 9853, 5561, 43006, 9001, 0, 19018, 5},
-    {"UCS_2000_LCS_53_Poltava", 9854, 5561, 43006, 9001, 0, 19023, 5},
-    {"UCS_2000_LCS_56_Rivne", 9855, 5561, 43006, 9001, 0, 19028, 5},
-    {"UCS_2000_LCS_59_Sumy", 9856, 5561, 43006, 9001, 0, 19033, 5},
-    {"UCS_2000_LCS_61_Ternopil", 9857, 5561, 43006, 9001, 0, 19038, 5},
-    {"UCS_2000_LCS_63_Kharkiv", 9858, 5561, 43006, 9001, 0, 19043, 5},
-    {"UCS_2000_LCS_65_Kherson", 9859, 5561, 43006, 9001, 0, 19048, 5},
-    {"UCS_2000_LCS_68_Khmelnytsky", 9860, 5561, 43006, 9001, 0, 19053, 5},
-    {"UCS_2000_LCS_71_Cherkasy", 9861, 5561, 43006, 9001, 0, 19058, 5},
-    {"UCS_2000_LCS_73_Chernivtsi", 9862, 5561, 43006, 9001, 0, 19063, 5},
-    {"UCS_2000_LCS_74_Chernihiv", 9863, 5561, 43006, 9001, 0, 19068, 5},
-    {"UCS_2000_LCS_80_Kyiv_city", 9864, 5561, 43006, 9001, 0, 19073, 5},
-    {"UCS_2000_LCS_85_Sevastopol", 9865, 5561, 43006, 9001, 0, 19078, 5},
-    {"MRH21_Grid", 9869, 9866, 43006, 9001, 0, 19083, 5},
-    {"PNG94_PNGMG94_zone_57", 9874, 5546, 43006, 9001, 0, 19088, 5},
-    {"PNG94_PNGMG94_zone_58", 9875, 5546, 43006, 9001, 0, 19093, 5},
-    {"MOLDOR11_Grid", 9880, 9871, 43006, 9001, 0, 19098, 5},
-    {"EBBWV14_Grid", 9943, 9939, 43006, 9001, 0, 19103, 5},
-    {"Macedonia_State_Coordinate_System_truncated", 9945, 3906, 43006, 9001, 0, 19108, 5},
-    {"ISN2004_LAEA_Iceland", 9947, 5324, 43033, 9001, 0, 19113, 4},
-    {"HULLEE13_Grid", 9967, 9964, 43006, 9001, 0, 19117, 5},
-    {"SCM22_Grid", 9972, 9969, 43006, 9001, 0, 19122, 5},
-    {"FNL22_Grid", 9977, 9974, 43006, 9001, 0, 19127, 5},
-    {"MWC18_Grid", 20002, 20033, 43006, 9001, 0, 19132, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_4", 20004, 4200, 43006, 9001, 0, 19137, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_5", 20005, 4200, 43006, 9001, 0, 19142, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_6", 20006, 4200, 43006, 9001, 0, 19147, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_7", 20007, 4200, 43006, 9001, 0, 19152, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_8", 20008, 4200, 43006, 9001, 0, 19157, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_9", 20009, 4200, 43006, 9001, 0, 19162, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_10", 20010, 4200, 43006, 9001, 0, 19167, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_11", 20011, 4200, 43006, 9001, 0, 19172, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_12", 20012, 4200, 43006, 9001, 0, 19177, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_13", 20013, 4200, 43006, 9001, 0, 19182, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_14", 20014, 4200, 43006, 9001, 0, 19187, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_15", 20015, 4200, 43006, 9001, 0, 19192, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_16", 20016, 4200, 43006, 9001, 0, 19197, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_17", 20017, 4200, 43006, 9001, 0, 19202, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_18", 20018, 4200, 43006, 9001, 0, 19207, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_19", 20019, 4200, 43006, 9001, 0, 19212, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_20", 20020, 4200, 43006, 9001, 0, 19217, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_21", 20021, 4200, 43006, 9001, 0, 19222, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_22", 20022, 4200, 43006, 9001, 0, 19227, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_23", 20023, 4200, 43006, 9001, 0, 19232, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_24", 20024, 4200, 43006, 9001, 0, 19237, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_25", 20025, 4200, 43006, 9001, 0, 19242, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_26", 20026, 4200, 43006, 9001, 0, 19247, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_27", 20027, 4200, 43006, 9001, 0, 19252, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_28", 20028, 4200, 43006, 9001, 0, 19257, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_29", 20029, 4200, 43006, 9001, 0, 19262, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_30", 20030, 4200, 43006, 9001, 0, 19267, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_31", 20031, 4200, 43006, 9001, 0, 19272, 5},
-    {"Pulkovo_1995_Gauss_Kruger_zone_32", 20032, 4200, 43006, 9001, 0, 19277, 5},
-    {"SIRGAS_Chile_2021_UTM_zone_12S", 20042, 20041, 43006, 9001, 0, 19282, 5},
-    {"GDA2020_BCSG2020", 20047, 7844, 43006, 9001, 0, 19287, 5},
-    {"SIRGAS_Chile_2021_UTM_zone_18S", 20048, 20041, 43006, 9001, 0, 19292, 5},
-    {"SIRGAS_Chile_2021_UTM_zone_19S", 20049, 20041, 43006, 9001, 0, 19297, 5},
-    {"NAD83_2011_Amtrak_NECCS21_ft", 20050, 6318, 43037, 9002, 0, 19302, 7},
-    {"Pulkovo_1995_Gauss_Kruger_4N", 20064, 4200, 43006, 9001, 0, 19309, 5},
-    {"Pulkovo_1995_Gauss_Kruger_5N", 20065, 4200, 43006, 9001, 0, 19314, 5},
-    {"Pulkovo_1995_Gauss_Kruger_6N", 20066, 4200, 43006, 9001, 0, 19319, 5},
-    {"Pulkovo_1995_Gauss_Kruger_7N", 20067, 4200, 43006, 9001, 0, 19324, 5},
-    {"Pulkovo_1995_Gauss_Kruger_8N", 20068, 4200, 43006, 9001, 0, 19329, 5},
-    {"Pulkovo_1995_Gauss_Kruger_9N", 20069, 4200, 43006, 9001, 0, 19334, 5},
-    {"Pulkovo_1995_Gauss_Kruger_10N", 20070, 4200, 43006, 9001, 0, 19339, 5},
-    {"Pulkovo_1995_Gauss_Kruger_11N", 20071, 4200, 43006, 9001, 0, 19344, 5},
-    {"Pulkovo_1995_Gauss_Kruger_12N", 20072, 4200, 43006, 9001, 0, 19349, 5},
-    {"Pulkovo_1995_Gauss_Kruger_13N", 20073, 4200, 43006, 9001, 0, 19354, 5},
-    {"Pulkovo_1995_Gauss_Kruger_14N", 20074, 4200, 43006, 9001, 0, 19359, 5},
-    {"Pulkovo_1995_Gauss_Kruger_15N", 20075, 4200, 43006, 9001, 0, 19364, 5},
-    {"Pulkovo_1995_Gauss_Kruger_16N", 20076, 4200, 43006, 9001, 0, 19369, 5},
-    {"Pulkovo_1995_Gauss_Kruger_17N", 20077, 4200, 43006, 9001, 0, 19374, 5},
-    {"Pulkovo_1995_Gauss_Kruger_18N", 20078, 4200, 43006, 9001, 0, 19379, 5},
-    {"Pulkovo_1995_Gauss_Kruger_19N", 20079, 4200, 43006, 9001, 0, 19384, 5},
-    {"Pulkovo_1995_Gauss_Kruger_20N", 20080, 4200, 43006, 9001, 0, 19389, 5},
-    {"Pulkovo_1995_Gauss_Kruger_21N", 20081, 4200, 43006, 9001, 0, 19394, 5},
-    {"Pulkovo_1995_Gauss_Kruger_22N", 20082, 4200, 43006, 9001, 0, 19399, 5},
-    {"Pulkovo_1995_Gauss_Kruger_23N", 20083, 4200, 43006, 9001, 0, 19404, 5},
-    {"Pulkovo_1995_Gauss_Kruger_24N", 20084, 4200, 43006, 9001, 0, 19409, 5},
-    {"Pulkovo_1995_Gauss_Kruger_25N", 20085, 4200, 43006, 9001, 0, 19414, 5},
-    {"Pulkovo_1995_Gauss_Kruger_26N", 20086, 4200, 43006, 9001, 0, 19419, 5},
-    {"Pulkovo_1995_Gauss_Kruger_27N", 20087, 4200, 43006, 9001, 0, 19424, 5},
-    {"Pulkovo_1995_Gauss_Kruger_28N", 20088, 4200, 43006, 9001, 0, 19429, 5},
-    {"Pulkovo_1995_Gauss_Kruger_29N", 20089, 4200, 43006, 9001, 0, 19434, 5},
-    {"Pulkovo_1995_Gauss_Kruger_30N", 20090, 4200, 43006, 9001, 0, 19439, 5},
-    {"Pulkovo_1995_Gauss_Kruger_31N", 20091, 4200, 43006, 9001, 0, 19444, 5},
-    {"Pulkovo_1995_Gauss_Kruger_32N", 20092, 4200, 43006, 9001, 0, 19449, 5},
-    {"Adindan_UTM_zone_35N", 20135, 4201, 43006, 9001, 0, 19454, 5},
-    {"Adindan_UTM_zone_36N", 20136, 4201, 43006, 9001, 0, 19459, 5},
-    {"Adindan_UTM_zone_37N", 20137, 4201, 43006, 9001, 0, 19464, 5},
-    {"Adindan_UTM_zone_38N", 20138, 4201, 43006, 9001, 0, 19469, 5},
-    {"AGD66_AMG_zone_48", 20248, 4202, 43006, 9001, 0, 19474, 5},
-    {"AGD66_AMG_zone_49", 20249, 4202, 43006, 9001, 0, 19479, 5},
-    {"AGD66_AMG_zone_50", 20250, 4202, 43006, 9001, 0, 19484, 5},
-    {"AGD66_AMG_zone_51", 20251, 4202, 43006, 9001, 0, 19489, 5},
-    {"AGD66_AMG_zone_52", 20252, 4202, 43006, 9001, 0, 19494, 5},
-    {"AGD66_AMG_zone_53", 20253, 4202, 43006, 9001, 0, 19499, 5},
-    {"AGD66_AMG_zone_54", 20254, 4202, 43006, 9001, 0, 19504, 5},
-    {"AGD66_AMG_zone_55", 20255, 4202, 43006, 9001, 0, 19509, 5},
-    {"AGD66_AMG_zone_56", 20256, 4202, 43006, 9001, 0, 19514, 5},
-    {"AGD66_AMG_zone_57", 20257, 4202, 43006, 9001, 0, 19519, 5},
-    {"AGD66_AMG_zone_58", 20258, 4202, 43006, 9001, 0, 19524, 5},
-    {"AGD84_AMG_zone_48", 20348, 4203, 43006, 9001, 0, 19529, 5},
-    {"AGD84_AMG_zone_49", 20349, 4203, 43006, 9001, 0, 19534, 5},
-    {"AGD84_AMG_zone_50", 20350, 4203, 43006, 9001, 0, 19539, 5},
-    {"AGD84_AMG_zone_51", 20351, 4203, 43006, 9001, 0, 19544, 5},
-    {"AGD84_AMG_zone_52", 20352, 4203, 43006, 9001, 0, 19549, 5},
-    {"AGD84_AMG_zone_53", 20353, 4203, 43006, 9001, 0, 19554, 5},
-    {"AGD84_AMG_zone_54", 20354, 4203, 43006, 9001, 0, 19559, 5},
-    {"AGD84_AMG_zone_55", 20355, 4203, 43006, 9001, 0, 19564, 5},
-    {"AGD84_AMG_zone_56", 20356, 4203, 43006, 9001, 0, 19569, 5},
-    {"AGD84_AMG_zone_57", 20357, 4203, 43006, 9001, 0, 19574, 5},
-    {"AGD84_AMG_zone_58", 20358, 4203, 43006, 9001, 0, 19579, 5},
-    {"Ain_el_Abd_UTM_zone_36N", 20436, 4204, 43006, 9001, 0, 19584, 5},
-    {"Ain_el_Abd_UTM_zone_37N", 20437, 4204, 43006, 9001, 0, 19589, 5},
-    {"Ain_el_Abd_UTM_zone_38N", 20438, 4204, 43006, 9001, 0, 19594, 5},
-    {"Ain_el_Abd_UTM_zone_39N", 20439, 4204, 43006, 9001, 0, 19599, 5},
-    {"Ain_el_Abd_UTM_zone_40N", 20440, 4204, 43006, 9001, 0, 19604, 5},
-    {"Ain_el_Abd_Bahrain_Grid", 20499, 4204, 43006, 9001, 0, 19609, 5},
-    {"Afgooye_UTM_zone_38N", 20538, 4205, 43006, 9001, 0, 19614, 5},
-    {"Afgooye_UTM_zone_39N", 20539, 4205, 43006, 9001, 0, 19619, 5},
-    {"Lisbon_Lisbon_Portuguese_National_Grid", 20790, 4803, 43006, 9001, 0, 19624, 5},
-    {"Lisbon_Lisbon_Portuguese_Grid", 20791, 4803, 43006, 9001, 0, 19629, 5},
-    {"Aratu_UTM_zone_22S", 20822, 4208, 43006, 9001, 0, 19634, 5},
-    {"Aratu_UTM_zone_23S", 20823, 4208, 43006, 9001, 0, 19639, 5},
-    {"Aratu_UTM_zone_24S", 20824, 4208, 43006, 9001, 0, 19644, 5},
-    {"GSK_2011_Gauss_Kruger_zone_4", 20904, 7683, 43006, 9001, 0, 19649, 5},
-    {"GSK_2011_Gauss_Kruger_zone_5", 20905, 7683, 43006, 9001, 0, 19654, 5},
-    {"GSK_2011_Gauss_Kruger_zone_6", 20906, 7683, 43006, 9001, 0, 19659, 5},
-    {"GSK_2011_Gauss_Kruger_zone_7", 20907, 7683, 43006, 9001, 0, 19664, 5},
-    {"GSK_2011_Gauss_Kruger_zone_8", 20908, 7683, 43006, 9001, 0, 19669, 5},
-    {"GSK_2011_Gauss_Kruger_zone_9", 20909, 7683, 43006, 9001, 0, 19674, 5},
-    {"GSK_2011_Gauss_Kruger_zone_10", 20910, 7683, 43006, 9001, 0, 19679, 5},
-    {"GSK_2011_Gauss_Kruger_zone_11", 20911, 7683, 43006, 9001, 0, 19684, 5},
-    {"GSK_2011_Gauss_Kruger_zone_12", 20912, 7683, 43006, 9001, 0, 19689, 5},
-    {"GSK_2011_Gauss_Kruger_zone_13", 20913, 7683, 43006, 9001, 0, 19694, 5},
-    {"GSK_2011_Gauss_Kruger_zone_14", 20914, 7683, 43006, 9001, 0, 19699, 5},
-    {"GSK_2011_Gauss_Kruger_zone_15", 20915, 7683, 43006, 9001, 0, 19704, 5},
-    {"GSK_2011_Gauss_Kruger_zone_16", 20916, 7683, 43006, 9001, 0, 19709, 5},
-    {"GSK_2011_Gauss_Kruger_zone_17", 20917, 7683, 43006, 9001, 0, 19714, 5},
-    {"GSK_2011_Gauss_Kruger_zone_18", 20918, 7683, 43006, 9001, 0, 19719, 5},
-    {"GSK_2011_Gauss_Kruger_zone_19", 20919, 7683, 43006, 9001, 0, 19724, 5},
-    {"GSK_2011_Gauss_Kruger_zone_20", 20920, 7683, 43006, 9001, 0, 19729, 5},
-    {"GSK_2011_Gauss_Kruger_zone_21", 20921, 7683, 43006, 9001, 0, 19734, 5},
-    {"GSK_2011_Gauss_Kruger_zone_22", 20922, 7683, 43006, 9001, 0, 19739, 5},
-    {"GSK_2011_Gauss_Kruger_zone_23", 20923, 7683, 43006, 9001, 0, 19744, 5},
-    {"GSK_2011_Gauss_Kruger_zone_24", 20924, 7683, 43006, 9001, 0, 19749, 5},
-    {"GSK_2011_Gauss_Kruger_zone_25", 20925, 7683, 43006, 9001, 0, 19754, 5},
-    {"GSK_2011_Gauss_Kruger_zone_26", 20926, 7683, 43006, 9001, 0, 19759, 5},
-    {"GSK_2011_Gauss_Kruger_zone_27", 20927, 7683, 43006, 9001, 0, 19764, 5},
-    {"GSK_2011_Gauss_Kruger_zone_28", 20928, 7683, 43006, 9001, 0, 19769, 5},
-    {"GSK_2011_Gauss_Kruger_zone_29", 20929, 7683, 43006, 9001, 0, 19774, 5},
-    {"GSK_2011_Gauss_Kruger_zone_30", 20930, 7683, 43006, 9001, 0, 19779, 5},
-    {"GSK_2011_Gauss_Kruger_zone_31", 20931, 7683, 43006, 9001, 0, 19784, 5},
-    {"GSK_2011_Gauss_Kruger_zone_32", 20932, 7683, 43006, 9001, 0, 19789, 5},
-    {"Arc_1950_UTM_zone_34S", 20934, 4209, 43006, 9001, 0, 19794, 5},
-    {"Arc_1950_UTM_zone_35S", 20935, 4209, 43006, 9001, 0, 19799, 5},
-    {"Arc_1950_UTM_zone_36S", 20936, 4209, 43006, 9001, 0, 19804, 5},
-    {"GSK_2011_Gauss_Kruger_CM_21E", 21004, 7683, 43006, 9001, 0, 19809, 5},
-    {"GSK_2011_Gauss_Kruger_CM_27E", 21005, 7683, 43006, 9001, 0, 19814, 5},
-    {"GSK_2011_Gauss_Kruger_CM_33E", 21006, 7683, 43006, 9001, 0, 19819, 5},
-    {"GSK_2011_Gauss_Kruger_CM_39E", 21007, 7683, 43006, 9001, 0, 19824, 5},
-    {"GSK_2011_Gauss_Kruger_CM_45E", 21008, 7683, 43006, 9001, 0, 19829, 5},
-    {"GSK_2011_Gauss_Kruger_CM_51E", 21009, 7683, 43006, 9001, 0, 19834, 5},
-    {"GSK_2011_Gauss_Kruger_CM_57E", 21010, 7683, 43006, 9001, 0, 19839, 5},
-    {"GSK_2011_Gauss_Kruger_CM_63E", 21011, 7683, 43006, 9001, 0, 19844, 5},
-    {"GSK_2011_Gauss_Kruger_CM_69E", 21012, 7683, 43006, 9001, 0, 19849, 5},
-    {"GSK_2011_Gauss_Kruger_CM_75E", 21013, 7683, 43006, 9001, 0, 19854, 5},
-    {"GSK_2011_Gauss_Kruger_CM_81E", 21014, 7683, 43006, 9001, 0, 19859, 5},
-    {"GSK_2011_Gauss_Kruger_CM_87E", 21015, 7683, 43006, 9001, 0, 19864, 5},
-    {"GSK_2011_Gauss_Kruger_CM_93E", 21016, 7683, 43006, 9001, 0, 19869, 5},
-    {"GSK_2011_Gauss_Kruger_CM_99E", 21017, 7683, 43006, 9001, 0, 19874, 5},
-    {"GSK_2011_Gauss_Kruger_CM_105E", 21018, 7683, 43006, 9001, 0, 19879, 5},
-    {"GSK_2011_Gauss_Kruger_CM_111E", 21019, 7683, 43006, 9001, 0, 19884, 5},
-    {"GSK_2011_Gauss_Kruger_CM_117E", 21020, 7683, 43006, 9001, 0, 19889, 5},
-    {"GSK_2011_Gauss_Kruger_CM_123E", 21021, 7683, 43006, 9001, 0, 19894, 5},
-    {"GSK_2011_Gauss_Kruger_CM_129E", 21022, 7683, 43006, 9001, 0, 19899, 5},
-    {"GSK_2011_Gauss_Kruger_CM_135E", 21023, 7683, 43006, 9001, 0, 19904, 5},
-    {"GSK_2011_Gauss_Kruger_CM_141E", 21024, 7683, 43006, 9001, 0, 19909, 5},
-    {"GSK_2011_Gauss_Kruger_CM_147E", 21025, 7683, 43006, 9001, 0, 19914, 5},
-    {"GSK_2011_Gauss_Kruger_CM_153E", 21026, 7683, 43006, 9001, 0, 19919, 5},
-    {"GSK_2011_Gauss_Kruger_CM_159E", 21027, 7683, 43006, 9001, 0, 19924, 5},
-    {"GSK_2011_Gauss_Kruger_CM_165E", 21028, 7683, 43006, 9001, 0, 19929, 5},
-    {"GSK_2011_Gauss_Kruger_CM_171E", 21029, 7683, 43006, 9001, 0, 19934, 5},
-    {"GSK_2011_Gauss_Kruger_CM_177E", 21030, 7683, 43006, 9001, 0, 19939, 5},
-    {"GSK_2011_Gauss_Kruger_CM_177W", 21031, 7683, 43006, 9001, 0, 19944, 5},
-    {"GSK_2011_Gauss_Kruger_CM_171W", 21032, 7683, 43006, 9001, 0, 19949, 5},
-    {"Arc_1960_UTM_zone_35S", 21035, 4210, 43006, 9001, 0, 19954, 5},
-    {"Arc_1960_UTM_zone_36S", 21036, 4210, 43006, 9001, 0, 19959, 5},
-    {"Arc_1960_UTM_zone_37S", 21037, 4210, 43006, 9001, 0, 19964, 5},
-    {"Arc_1960_UTM_zone_35N", 21095, 4210, 43006, 9001, 0, 19969, 5},
-    {"Arc_1960_UTM_zone_36N", 21096, 4210, 43006, 9001, 0, 19974, 5},
-    {"Arc_1960_UTM_zone_37N", 21097, 4210, 43006, 9001, 0, 19979, 5},
-    {"Batavia_Jakarta_NEIEZ", 21100, 4813, 43069, 9001, 0, 19984, 5},
-    {"Batavia_UTM_zone_48S", 21148, 4211, 43006, 9001, 0, 19989, 5},
-    {"Batavia_UTM_zone_49S", 21149, 4211, 43006, 9001, 0, 19994, 5},
-    {"Batavia_UTM_zone_50S", 21150, 4211, 43006, 9001, 0, 19999, 5},
-    {"GSK_2011_GSK_3GK_zone_7", 21207, 7683, 43006, 9001, 0, 20004, 5},
-    {"GSK_2011_GSK_3GK_zone_8", 21208, 7683, 43006, 9001, 0, 20009, 5},
-    {"GSK_2011_GSK_3GK_zone_9", 21209, 7683, 43006, 9001, 0, 20014, 5},
-    {"GSK_2011_GSK_3GK_zone_10", 21210, 7683, 43006, 9001, 0, 20019, 5},
-    {"GSK_2011_GSK_3GK_zone_11", 21211, 7683, 43006, 9001, 0, 20024, 5},
-    {"GSK_2011_GSK_3GK_zone_12", 21212, 7683, 43006, 9001, 0, 20029, 5},
-    {"GSK_2011_GSK_3GK_zone_13", 21213, 7683, 43006, 9001, 0, 20034, 5},
-    {"GSK_2011_GSK_3GK_zone_14", 21214, 7683, 43006, 9001, 0, 20039, 5},
-    {"GSK_2011_GSK_3GK_zone_15", 21215, 7683, 43006, 9001, 0, 20044, 5},
-    {"GSK_2011_GSK_3GK_zone_16", 21216, 7683, 43006, 9001, 0, 20049, 5},
-    {"GSK_2011_GSK_3GK_zone_17", 21217, 7683, 43006, 9001, 0, 20054, 5},
-    {"GSK_2011_GSK_3GK_zone_18", 21218, 7683, 43006, 9001, 0, 20059, 5},
-    {"GSK_2011_GSK_3GK_zone_19", 21219, 7683, 43006, 9001, 0, 20064, 5},
-    {"GSK_2011_GSK_3GK_zone_20", 21220, 7683, 43006, 9001, 0, 20069, 5},
-    {"GSK_2011_GSK_3GK_zone_21", 21221, 7683, 43006, 9001, 0, 20074, 5},
-    {"GSK_2011_GSK_3GK_zone_22", 21222, 7683, 43006, 9001, 0, 20079, 5},
-    {"GSK_2011_GSK_3GK_zone_23", 21223, 7683, 43006, 9001, 0, 20084, 5},
-    {"GSK_2011_GSK_3GK_zone_24", 21224, 7683, 43006, 9001, 0, 20089, 5},
-    {"GSK_2011_GSK_3GK_zone_25", 21225, 7683, 43006, 9001, 0, 20094, 5},
-    {"GSK_2011_GSK_3GK_zone_26", 21226, 7683, 43006, 9001, 0, 20099, 5},
-    {"GSK_2011_GSK_3GK_zone_27", 21227, 7683, 43006, 9001, 0, 20104, 5},
-    {"GSK_2011_GSK_3GK_zone_28", 21228, 7683, 43006, 9001, 0, 20109, 5},
-    {"GSK_2011_GSK_3GK_zone_29", 21229, 7683, 43006, 9001, 0, 20114, 5},
-    {"GSK_2011_GSK_3GK_zone_30", 21230, 7683, 43006, 9001, 0, 20119, 5},
-    {"GSK_2011_GSK_3GK_zone_31", 21231, 7683, 43006, 9001, 0, 20124, 5},
-    {"GSK_2011_GSK_3GK_zone_32", 21232, 7683, 43006, 9001, 0, 20129, 5},
-    {"GSK_2011_GSK_3GK_zone_33", 21233, 7683, 43006, 9001, 0, 20134, 5},
-    {"GSK_2011_GSK_3GK_zone_34", 21234, 7683, 43006, 9001, 0, 20139, 5},
-    {"GSK_2011_GSK_3GK_zone_35", 21235, 7683, 43006, 9001, 0, 20144, 5},
-    {"GSK_2011_GSK_3GK_zone_36", 21236, 7683, 43006, 9001, 0, 20149, 5},
-    {"GSK_2011_GSK_3GK_zone_37", 21237, 7683, 43006, 9001, 0, 20154, 5},
-    {"GSK_2011_GSK_3GK_zone_38", 21238, 7683, 43006, 9001, 0, 20159, 5},
-    {"GSK_2011_GSK_3GK_zone_39", 21239, 7683, 43006, 9001, 0, 20164, 5},
-    {"GSK_2011_GSK_3GK_zone_40", 21240, 7683, 43006, 9001, 0, 20169, 5},
-    {"GSK_2011_GSK_3GK_zone_41", 21241, 7683, 43006, 9001, 0, 20174, 5},
-    {"GSK_2011_GSK_3GK_zone_42", 21242, 7683, 43006, 9001, 0, 20179, 5},
-    {"GSK_2011_GSK_3GK_zone_43", 21243, 7683, 43006, 9001, 0, 20184, 5},
-    {"GSK_2011_GSK_3GK_zone_44", 21244, 7683, 43006, 9001, 0, 20189, 5},
-    {"GSK_2011_GSK_3GK_zone_45", 21245, 7683, 43006, 9001, 0, 20194, 5},
-    {"GSK_2011_GSK_3GK_zone_46", 21246, 7683, 43006, 9001, 0, 20199, 5},
-    {"GSK_2011_GSK_3GK_zone_47", 21247, 7683, 43006, 9001, 0, 20204, 5},
-    {"GSK_2011_GSK_3GK_zone_48", 21248, 7683, 43006, 9001, 0, 20209, 5},
-    {"GSK_2011_GSK_3GK_zone_49", 21249, 7683, 43006, 9001, 0, 20214, 5},
-    {"GSK_2011_GSK_3GK_zone_50", 21250, 7683, 43006, 9001, 0, 20219, 5},
-    {"GSK_2011_GSK_3GK_zone_51", 21251, 7683, 43006, 9001, 0, 20224, 5},
-    {"GSK_2011_GSK_3GK_zone_52", 21252, 7683, 43006, 9001, 0, 20229, 5},
-    {"GSK_2011_GSK_3GK_zone_53", 21253, 7683, 43006, 9001, 0, 20234, 5},
-    {"GSK_2011_GSK_3GK_zone_54", 21254, 7683, 43006, 9001, 0, 20239, 5},
-    {"GSK_2011_GSK_3GK_zone_55", 21255, 7683, 43006, 9001, 0, 20244, 5},
-    {"GSK_2011_GSK_3GK_zone_56", 21256, 7683, 43006, 9001, 0, 20249, 5},
-    {"GSK_2011_GSK_3GK_zone_57", 21257, 7683, 43006, 9001, 0, 20254, 5},
-    {"GSK_2011_GSK_3GK_zone_58", 21258, 7683, 43006, 9001, 0, 20259, 5},
-    {"GSK_2011_GSK_3GK_zone_59", 21259, 7683, 43006, 9001, 0, 20264, 5},
-    {"GSK_2011_GSK_3GK_zone_60", 21260, 7683, 43006, 9001, 0, 20269, 5},
-    {"GSK_2011_GSK_3GK_zone_61", 21261, 7683, 43006, 9001, 0, 20274, 5},
-    {"GSK_2011_GSK_3GK_zone_62", 21262, 7683, 43006, 9001, 0, 20279, 5},
-    {"GSK_2011_GSK_3GK_zone_63", 21263, 7683, 43006, 9001, 0, 20284, 5},
-    {"GSK_2011_GSK_3GK_zone_64", 21264, 7683, 43006, 9001, 0, 20289, 5},
-    {"Barbados_1938_British_West_Indies_Grid", 21291, 4212, 43006, 9001, 0, 20294, 5},
-    {"Barbados_1938_Barbados_National_Grid", 21292, 4212, 43006, 9001, 0, 20299, 5},
-    {"GSK_2011_GSK_3GK_CM_21E", 21307, 7683, 43006, 9001, 0, 20304, 5},
-    {"GSK_2011_GSK_3GK_CM_24E", 21308, 7683, 43006, 9001, 0, 20309, 5},
-    {"GSK_2011_GSK_3GK_CM_27E", 21309, 7683, 43006, 9001, 0, 20314, 5},
-    {"GSK_2011_GSK_3GK_CM_30E", 21310, 7683, 43006, 9001, 0, 20319, 5},
-    {"GSK_2011_GSK_3GK_CM_33E", 21311, 7683, 43006, 9001, 0, 20324, 5},
-    {"GSK_2011_GSK_3GK_CM_36E", 21312, 7683, 43006, 9001, 0, 20329, 5},
-    {"GSK_2011_GSK_3GK_CM_39E", 21313, 7683, 43006, 9001, 0, 20334, 5},
-    {"GSK_2011_GSK_3GK_CM_42E", 21314, 7683, 43006, 9001, 0, 20339, 5},
-    {"GSK_2011_GSK_3GK_CM_45E", 21315, 7683, 43006, 9001, 0, 20344, 5},
-    {"GSK_2011_GSK_3GK_CM_48E", 21316, 7683, 43006, 9001, 0, 20349, 5},
-    {"GSK_2011_GSK_3GK_CM_51E", 21317, 7683, 43006, 9001, 0, 20354, 5},
-    {"GSK_2011_GSK_3GK_CM_54E", 21318, 7683, 43006, 9001, 0, 20359, 5},
-    {"GSK_2011_GSK_3GK_CM_57E", 21319, 7683, 43006, 9001, 0, 20364, 5},
-    {"GSK_2011_GSK_3GK_CM_60E", 21320, 7683, 43006, 9001, 0, 20369, 5},
-    {"GSK_2011_GSK_3GK_CM_63E", 21321, 7683, 43006, 9001, 0, 20374, 5},
-    {"GSK_2011_GSK_3GK_CM_66E", 21322, 7683, 43006, 9001, 0, 20379, 5},
-    {"GSK_2011_GSK_3GK_CM_69E", 21323, 7683, 43006, 9001, 0, 20384, 5},
-    {"GSK_2011_GSK_3GK_CM_72E", 21324, 7683, 43006, 9001, 0, 20389, 5},
-    {"GSK_2011_GSK_3GK_CM_75E", 21325, 7683, 43006, 9001, 0, 20394, 5},
-    {"GSK_2011_GSK_3GK_CM_78E", 21326, 7683, 43006, 9001, 0, 20399, 5},
-    {"GSK_2011_GSK_3GK_CM_81E", 21327, 7683, 43006, 9001, 0, 20404, 5},
-    {"GSK_2011_GSK_3GK_CM_84E", 21328, 7683, 43006, 9001, 0, 20409, 5},
-    {"GSK_2011_GSK_3GK_CM_87E", 21329, 7683, 43006, 9001, 0, 20414, 5},
-    {"GSK_2011_GSK_3GK_CM_90E", 21330, 7683, 43006, 9001, 0, 20419, 5},
-    {"GSK_2011_GSK_3GK_CM_93E", 21331, 7683, 43006, 9001, 0, 20424, 5},
-    {"GSK_2011_GSK_3GK_CM_96E", 21332, 7683, 43006, 9001, 0, 20429, 5},
-    {"GSK_2011_GSK_3GK_CM_99E", 21333, 7683, 43006, 9001, 0, 20434, 5},
-    {"GSK_2011_GSK_3GK_CM_102E", 21334, 7683, 43006, 9001, 0, 20439, 5},
-    {"GSK_2011_GSK_3GK_CM_105E", 21335, 7683, 43006, 9001, 0, 20444, 5},
-    {"GSK_2011_GSK_3GK_CM_108E", 21336, 7683, 43006, 9001, 0, 20449, 5},
-    {"GSK_2011_GSK_3GK_CM_111E", 21337, 7683, 43006, 9001, 0, 20454, 5},
-    {"GSK_2011_GSK_3GK_CM_114E", 21338, 7683, 43006, 9001, 0, 20459, 5},
-    {"GSK_2011_GSK_3GK_CM_117E", 21339, 7683, 43006, 9001, 0, 20464, 5},
-    {"GSK_2011_GSK_3GK_CM_120E", 21340, 7683, 43006, 9001, 0, 20469, 5},
-    {"GSK_2011_GSK_3GK_CM_123E", 21341, 7683, 43006, 9001, 0, 20474, 5},
-    {"GSK_2011_GSK_3GK_CM_126E", 21342, 7683, 43006, 9001, 0, 20479, 5},
-    {"GSK_2011_GSK_3GK_CM_129E", 21343, 7683, 43006, 9001, 0, 20484, 5},
-    {"GSK_2011_GSK_3GK_CM_132E", 21344, 7683, 43006, 9001, 0, 20489, 5},
-    {"GSK_2011_GSK_3GK_CM_135E", 21345, 7683, 43006, 9001, 0, 20494, 5},
-    {"GSK_2011_GSK_3GK_CM_138E", 21346, 7683, 43006, 9001, 0, 20499, 5},
-    {"GSK_2011_GSK_3GK_CM_141E", 21347, 7683, 43006, 9001, 0, 20504, 5},
-    {"GSK_2011_GSK_3GK_CM_144E", 21348, 7683, 43006, 9001, 0, 20509, 5},
-    {"GSK_2011_GSK_3GK_CM_147E", 21349, 7683, 43006, 9001, 0, 20514, 5},
-    {"GSK_2011_GSK_3GK_CM_150E", 21350, 7683, 43006, 9001, 0, 20519, 5},
-    {"GSK_2011_GSK_3GK_CM_153E", 21351, 7683, 43006, 9001, 0, 20524, 5},
-    {"GSK_2011_GSK_3GK_CM_156E", 21352, 7683, 43006, 9001, 0, 20529, 5},
-    {"GSK_2011_GSK_3GK_CM_159E", 21353, 7683, 43006, 9001, 0, 20534, 5},
-    {"GSK_2011_GSK_3GK_CM_162E", 21354, 7683, 43006, 9001, 0, 20539, 5},
-    {"GSK_2011_GSK_3GK_CM_165E", 21355, 7683, 43006, 9001, 0, 20544, 5},
-    {"GSK_2011_GSK_3GK_CM_168E", 21356, 7683, 43006, 9001, 0, 20549, 5},
-    {"GSK_2011_GSK_3GK_CM_171E", 21357, 7683, 43006, 9001, 0, 20554, 5},
-    {"GSK_2011_GSK_3GK_CM_174E", 21358, 7683, 43006, 9001, 0, 20559, 5},
-    {"GSK_2011_GSK_3GK_CM_177E", 21359, 7683, 43006, 9001, 0, 20564, 5},
-    {"GSK_2011_GSK_3GK_CM_180E", 21360, 7683, 43006, 9001, 0, 20569, 5},
-    {"GSK_2011_GSK_3GK_CM_177W", 21361, 7683, 43006, 9001, 0, 20574, 5},
-    {"GSK_2011_GSK_3GK_CM_174W", 21362, 7683, 43006, 9001, 0, 20579, 5},
-    {"GSK_2011_GSK_3GK_CM_171W", 21363, 7683, 43006, 9001, 0, 20584, 5},
-    {"GSK_2011_GSK_3GK_CM_168W", 21364, 7683, 43006, 9001, 0, 20589, 5},
-    {"Beijing_1954_Gauss_Kruger_zone_13", 21413, 4214, 43006, 9001, 0, 20594, 5},
-    {"Beijing_1954_Gauss_Kruger_zone_14", 21414, 4214, 43006, 9001, 0, 20599, 5},
-    {"Beijing_1954_Gauss_Kruger_zone_15", 21415, 4214, 43006, 9001, 0, 20604, 5},
-    {"Beijing_1954_Gauss_Kruger_zone_16", 21416, 4214, 43006, 9001, 0, 20609, 5},
-    {"Beijing_1954_Gauss_Kruger_zone_17", 21417, 4214, 43006, 9001, 0, 20614, 5},
-    {"Beijing_1954_Gauss_Kruger_zone_18", 21418, 4214, 43006, 9001, 0, 20619, 5},
-    {"Beijing_1954_Gauss_Kruger_zone_19", 21419, 4214, 43006, 9001, 0, 20624, 5},
-    {"Beijing_1954_Gauss_Kruger_zone_20", 21420, 4214, 43006, 9001, 0, 20629, 5},
-    {"Beijing_1954_Gauss_Kruger_zone_21", 21421, 4214, 43006, 9001, 0, 20634, 5},
-    {"Beijing_1954_Gauss_Kruger_zone_22", 21422, 4214, 43006, 9001, 0, 20639, 5},
-    {"Beijing_1954_Gauss_Kruger_zone_23", 21423, 4214, 43006, 9001, 0, 20644, 5},
-    {"Beijing_1954_Gauss_Kruger_CM_75E", 21453, 4214, 43006, 9001, 0, 20649, 5},
-    {"Beijing_1954_Gauss_Kruger_CM_81E", 21454, 4214, 43006, 9001, 0, 20654, 5},
-    {"Beijing_1954_Gauss_Kruger_CM_87E", 21455, 4214, 43006, 9001, 0, 20659, 5},
-    {"Beijing_1954_Gauss_Kruger_CM_93E", 21456, 4214, 43006, 9001, 0, 20664, 5},
-    {"Beijing_1954_Gauss_Kruger_CM_99E", 21457, 4214, 43006, 9001, 0, 20669, 5},
-    {"Beijing_1954_Gauss_Kruger_CM_105E", 21458, 4214, 43006, 9001, 0, 20674, 5},
-    {"Beijing_1954_Gauss_Kruger_CM_111E", 21459, 4214, 43006, 9001, 0, 20679, 5},
-    {"Beijing_1954_Gauss_Kruger_CM_117E", 21460, 4214, 43006, 9001, 0, 20684, 5},
-    {"Beijing_1954_Gauss_Kruger_CM_123E", 21461, 4214, 43006, 9001, 0, 20689, 5},
-    {"Beijing_1954_Gauss_Kruger_CM_129E", 21462, 4214, 43006, 9001, 0, 20694, 5},
-    {"Beijing_1954_Gauss_Kruger_CM_135E", 21463, 4214, 43006, 9001, 0, 20699, 5},
-    {"Beijing_1954_Gauss_Kruger_13N", 21473, 4214, 43006, 9001, 0, 20704, 5},
-    {"Beijing_1954_Gauss_Kruger_14N", 21474, 4214, 43006, 9001, 0, 20709, 5},
-    {"Beijing_1954_Gauss_Kruger_15N", 21475, 4214, 43006, 9001, 0, 20714, 5},
-    {"Beijing_1954_Gauss_Kruger_16N", 21476, 4214, 43006, 9001, 0, 20719, 5},
-    {"Beijing_1954_Gauss_Kruger_17N", 21477, 4214, 43006, 9001, 0, 20724, 5},
-    {"Beijing_1954_Gauss_Kruger_18N", 21478, 4214, 43006, 9001, 0, 20729, 5},
-    {"Beijing_1954_Gauss_Kruger_19N", 21479, 4214, 43006, 9001, 0, 20734, 5},
-    {"Beijing_1954_Gauss_Kruger_20N", 21480, 4214, 43006, 9001, 0, 20739, 5},
-    {"Beijing_1954_Gauss_Kruger_21N", 21481, 4214, 43006, 9001, 0, 20744, 5},
-    {"Beijing_1954_Gauss_Kruger_22N", 21482, 4214, 43006, 9001, 0, 20749, 5},
-    {"Beijing_1954_Gauss_Kruger_23N", 21483, 4214, 43006, 9001, 0, 20754, 5},
-    {"BD50_Brussels_Belge_Lambert_50", 21500, 4809, 43092, 9001, 0, 20759, 6},
-    {"Bern_1898_Bern_LV03C", 21780, 4801, 43037, 9001, 0, 20765, 7},
-    {"CH1903_LV03", 21781, 4149, 43037, 9001, 0, 20772, 7},
-    {"CH1903_LV03C_G", 21782, 4149, 43037, 9001, 0, 20779, 7},
-    {"Bogota_1975_UTM_zone_17N", 21817, 4218, 43006, 9001, 0, 20786, 5},
-    {"Bogota_1975_UTM_zone_18N", 21818, 4218, 43006, 9001, 0, 20791, 5},
-    {"Bogota_1975_Colombia_West_zone", 21891, 4218, 43006, 9001, 0, 20796, 5},
-    {"Bogota_1975_Colombia_Bogota_zone", 21892, 4218, 43006, 9001, 0, 20801, 5},
-    {"Bogota_1975_Colombia_East_Central_zone", 21893, 4218, 43006, 9001, 0, 20806, 5},
-    {"Bogota_1975_Colombia_East", 21894, 4218, 43006, 9001, 0, 20811, 5},
-    {"Bogota_1975_Colombia_West_zone", 21896, 4218, 43006, 9001, 0, 20816, 5},
-    {"Bogota_1975_Colombia_Bogota_zone", 21897, 4218, 43006, 9001, 0, 20821, 5},
-    {"Bogota_1975_Colombia_East_Central_zone", 21898, 4218, 43006, 9001, 0, 20826, 5},
-    {"Bogota_1975_Colombia_East_zone", 21899, 4218, 43006, 9001, 0, 20831, 5},
-    {"Camacupa_1948_UTM_zone_32S", 22032, 4220, 43006, 9001, 0, 20836, 5},
-    {"Camacupa_1948_UTM_zone_33S", 22033, 4220, 43006, 9001, 0, 20841, 5},
-    {"Camacupa_1948_TM_11_30_SE", 22091, 4220, 43006, 9001, 0, 20846, 5},
-    {"Camacupa_1948_TM_12_SE", 22092, 4220, 43006, 9001, 0, 20851, 5},
-    {"POSGAR_98_Argentina_1", 22171, 4190, 43006, 9001, 0, 20856, 5},
-    {"POSGAR_98_Argentina_2", 22172, 4190, 43006, 9001, 0, 20861, 5},
-    {"POSGAR_98_Argentina_3", 22173, 4190, 43006, 9001, 0, 20866, 5},
-    {"POSGAR_98_Argentina_4", 22174, 4190, 43006, 9001, 0, 20871, 5},
-    {"POSGAR_98_Argentina_5", 22175, 4190, 43006, 9001, 0, 20876, 5},
-    {"POSGAR_98_Argentina_6", 22176, 4190, 43006, 9001, 0, 20881, 5},
-    {"POSGAR_98_Argentina_7", 22177, 4190, 43006, 9001, 0, 20886, 5},
-    {"POSGAR_94_Argentina_1", 22181, 4694, 43006, 9001, 0, 20891, 5},
-    {"POSGAR_94_Argentina_2", 22182, 4694, 43006, 9001, 0, 20896, 5},
-    {"POSGAR_94_Argentina_3", 22183, 4694, 43006, 9001, 0, 20901, 5},
-    {"POSGAR_94_Argentina_4", 22184, 4694, 43006, 9001, 0, 20906, 5},
-    {"POSGAR_94_Argentina_5", 22185, 4694, 43006, 9001, 0, 20911, 5},
-    {"POSGAR_94_Argentina_6", 22186, 4694, 43006, 9001, 0, 20916, 5},
-    {"POSGAR_94_Argentina_7", 22187, 4694, 43006, 9001, 0, 20921, 5},
-    {"Campo_Inchauspe_Argentina_1", 22191, 4221, 43006, 9001, 0, 20926, 5},
-    {"Campo_Inchauspe_Argentina_2", 22192, 4221, 43006, 9001, 0, 20931, 5},
-    {"Campo_Inchauspe_Argentina_3", 22193, 4221, 43006, 9001, 0, 20936, 5},
-    {"Campo_Inchauspe_Argentina_4", 22194, 4221, 43006, 9001, 0, 20941, 5},
-    {"Campo_Inchauspe_Argentina_5", 22195, 4221, 43006, 9001, 0, 20946, 5},
-    {"Campo_Inchauspe_Argentina_6", 22196, 4221, 43006, 9001, 0, 20951, 5},
-    {"Campo_Inchauspe_Argentina_7", 22197, 4221, 43006, 9001, 0, 20956, 5},
-    {"NAD83_CSRS_v2_UTM_zone_7N", 22207, 8237, 43006, 9001, 0, 20961, 5},
-    {"NAD83_CSRS_v2_UTM_zone_8N", 22208, 8237, 43006, 9001, 0, 20966, 5},
-    {"NAD83_CSRS_v2_UTM_zone_9N", 22209, 8237, 43006, 9001, 0, 20971, 5},
-    {"NAD83_CSRS_v2_UTM_zone_10N", 22210, 8237, 43006, 9001, 0, 20976, 5},
-    {"NAD83_CSRS_v2_UTM_zone_11N", 22211, 8237, 43006, 9001, 0, 20981, 5},
-    {"NAD83_CSRS_v2_UTM_zone_12N", 22212, 8237, 43006, 9001, 0, 20986, 5},
-    {"NAD83_CSRS_v2_UTM_zone_13N", 22213, 8237, 43006, 9001, 0, 20991, 5},
-    {"NAD83_CSRS_v2_UTM_zone_14N", 22214, 8237, 43006, 9001, 0, 20996, 5},
-    {"NAD83_CSRS_v2_UTM_zone_15N", 22215, 8237, 43006, 9001, 0, 21001, 5},
-    {"NAD83_CSRS_v2_UTM_zone_16N", 22216, 8237, 43006, 9001, 0, 21006, 5},
-    {"NAD83_CSRS_v2_UTM_zone_17N", 22217, 8237, 43006, 9001, 0, 21011, 5},
-    {"NAD83_CSRS_v2_UTM_zone_18N", 22218, 8237, 43006, 9001, 0, 21016, 5},
-    {"NAD83_CSRS_v2_UTM_zone_19N", 22219, 8237, 43006, 9001, 0, 21021, 5},
-    {"NAD83_CSRS_v2_UTM_zone_20N", 22220, 8237, 43006, 9001, 0, 21026, 5},
-    {"NAD83_CSRS_v2_UTM_zone_21N", 22221, 8237, 43006, 9001, 0, 21031, 5},
-    {"NAD83_CSRS_v2_UTM_zone_22N", 22222, 8237, 43006, 9001, 0, 21036, 5},
-    {"Cape_UTM_zone_34S", 22234, 4222, 43006, 9001, 0, 21041, 5},
-    {"Cape_UTM_zone_35S", 22235, 4222, 43006, 9001, 0, 21046, 5},
-    {"Cape_UTM_zone_36S", 22236, 4222, 43006, 9001, 0, 21051, 5},
-    {"NAD83_CSRS_v2_PEI_Stereographic", 22239, 8237, 43038, 9001, 0, 21056, 5},
-    {"NAD83_CSRS_v2_NB_Stereographic", 22240, 8237, 43038, 9001, 0, 21061, 5},
-    {"NAD83_CSRS_v2_SCoPQ_zone_3", 22243, 8237, 43006, 9001, 0, 21066, 5},
-    {"NAD83_CSRS_v2_SCoPQ_zone_4", 22244, 8237, 43006, 9001, 0, 21071, 5},
-    {"NAD83_CSRS_v2_SCoPQ_zone_5", 22245, 8237, 43006, 9001, 0, 21076, 5},
-    {"NAD83_CSRS_v2_SCoPQ_zone_6", 22246, 8237, 43006, 9001, 0, 21081, 5},
-    {"NAD83_CSRS_v2_SCoPQ_zone_7", 22247, 8237, 43006, 9001, 0, 21086, 5},
-    {"NAD83_CSRS_v2_SCoPQ_zone_8", 22248, 8237, 43006, 9001, 0, 21091, 5},
-    {"NAD83_CSRS_v2_SCoPQ_zone_9", 22249, 8237, 43006, 9001, 0, 21096, 5},
-    {"NAD83_CSRS_v2_SCoPQ_zone_10", 22250, 8237, 43006, 9001, 0, 21101, 5},
-    {"NAD83_CSRS_v2_Alberta_3TM_ref_merid_111_W", 22262, 8237, 43006, 9001, 0, 21106, 5},
-    {"NAD83_CSRS_v2_Alberta_3TM_ref_merid_114_W", 22263, 8237, 43006, 9001, 0, 21111, 5},
-    {"NAD83_CSRS_v2_Alberta_3TM_ref_merid_117_W", 22264, 8237, 43006, 9001, 0, 21116, 5},
-    {"NAD83_CSRS_v2_Alberta_3TM_ref_merid_120_W", 22265, 8237, 43006, 9001, 0, 21121, 5},
-    {"NAD83_CSRS_v3_UTM_zone_7N", 22307, 8240, 43006, 9001, 0, 21126, 5},
-    {"NAD83_CSRS_v3_UTM_zone_8N", 22308, 8240, 43006, 9001, 0, 21131, 5},
-    {"NAD83_CSRS_v3_UTM_zone_9N", 22309, 8240, 43006, 9001, 0, 21136, 5},
-    {"NAD83_CSRS_v3_UTM_zone_10N", 22310, 8240, 43006, 9001, 0, 21141, 5},
-    {"NAD83_CSRS_v3_UTM_zone_11N", 22311, 8240, 43006, 9001, 0, 21146, 5},
-    {"NAD83_CSRS_v3_UTM_zone_12N", 22312, 8240, 43006, 9001, 0, 21151, 5},
-    {"NAD83_CSRS_v3_UTM_zone_13N", 22313, 8240, 43006, 9001, 0, 21156, 5},
-    {"NAD83_CSRS_v3_UTM_zone_14N", 22314, 8240, 43006, 9001, 0, 21161, 5},
-    {"NAD83_CSRS_v3_UTM_zone_15N", 22315, 8240, 43006, 9001, 0, 21166, 5},
-    {"NAD83_CSRS_v3_UTM_zone_16N", 22316, 8240, 43006, 9001, 0, 21171, 5},
-    {"NAD83_CSRS_v3_UTM_zone_17N", 22317, 8240, 43006, 9001, 0, 21176, 5},
-    {"NAD83_CSRS_v3_UTM_zone_18N", 22318, 8240, 43006, 9001, 0, 21181, 5},
-    {"NAD83_CSRS_v3_UTM_zone_19N", 22319, 8240, 43006, 9001, 0, 21186, 5},
-    {"NAD83_CSRS_v3_UTM_zone_20N", 22320, 8240, 43006, 9001, 0, 21191, 5},
-    {"NAD83_CSRS_v3_UTM_zone_21N", 22321, 8240, 43006, 9001, 0, 21196, 5},
-    {"NAD83_CSRS_v3_UTM_zone_22N", 22322, 8240, 43006, 9001, 0, 21201, 5},
-    {"Carthage_UTM_zone_32N", 22332, 4223, 43006, 9001, 0, 21206, 5},
-    {"NAD83_CSRS_v3_MTM_NS_1997_zone_5", 22337, 8240, 43006, 9001, 0, 21211, 5},
-    {"NAD83_CSRS_v3_MTM_NS_1997_zone_4", 22338, 8240, 43006, 9001, 0, 21216, 5},
-    {"NAD83_CSRS_v3_MTM_zone_8", 22348, 8240, 43006, 9001, 0, 21221, 5},
-    {"NAD83_CSRS_v3_MTM_zone_9", 22349, 8240, 43006, 9001, 0, 21226, 5},
-    {"NAD83_CSRS_v3_MTM_zone_10", 22350, 8240, 43006, 9001, 0, 21231, 5},
-    {"NAD83_CSRS_v3_MTM_zone_11", 22351, 8240, 43006, 9001, 0, 21236, 5},
-    {"NAD83_CSRS_v3_MTM_zone_12", 22352, 8240, 43006, 9001, 0, 21241, 5},
-    {"NAD83_CSRS_v3_MTM_zone_13", 22353, 8240, 43006, 9001, 0, 21246, 5},
-    {"NAD83_CSRS_v3_MTM_zone_14", 22354, 8240, 43006, 9001, 0, 21251, 5},
-    {"NAD83_CSRS_v3_MTM_zone_15", 22355, 8240, 43006, 9001, 0, 21256, 5},
-    {"NAD83_CSRS_v3_MTM_zone_16", 22356, 8240, 43006, 9001, 0, 21261, 5},
-    {"NAD83_CSRS_v3_MTM_zone_17", 22357, 8240, 43006, 9001, 0, 21266, 5},
-    {"Carthage_Nord_Tunisie", 22391, 4223, 43091, 9001, 0, 21271, 5},
-    {"Carthage_Sud_Tunisie", 22392, 4223, 43091, 9001, 0, 21276, 5},
-    {"NAD83_CSRS_v4_UTM_zone_7N", 22407, 8246, 43006, 9001, 0, 21281, 5},
-    {"NAD83_CSRS_v4_UTM_zone_8N", 22408, 8246, 43006, 9001, 0, 21286, 5},
-    {"NAD83_CSRS_v4_UTM_zone_9N", 22409, 8246, 43006, 9001, 0, 21291, 5},
-    {"NAD83_CSRS_v4_UTM_zone_10N", 22410, 8246, 43006, 9001, 0, 21296, 5},
-    {"NAD83_CSRS_v4_UTM_zone_11N", 22411, 8246, 43006, 9001, 0, 21301, 5},
-    {"NAD83_CSRS_v4_UTM_zone_12N", 22412, 8246, 43006, 9001, 0, 21306, 5},
-    {"NAD83_CSRS_v4_UTM_zone_13N", 22413, 8246, 43006, 9001, 0, 21311, 5},
-    {"NAD83_CSRS_v4_UTM_zone_14N", 22414, 8246, 43006, 9001, 0, 21316, 5},
-    {"NAD83_CSRS_v4_UTM_zone_15N", 22415, 8246, 43006, 9001, 0, 21321, 5},
-    {"NAD83_CSRS_v4_UTM_zone_16N", 22416, 8246, 43006, 9001, 0, 21326, 5},
-    {"NAD83_CSRS_v4_UTM_zone_17N", 22417, 8246, 43006, 9001, 0, 21331, 5},
-    {"NAD83_CSRS_v4_UTM_zone_18N", 22418, 8246, 43006, 9001, 0, 21336, 5},
-    {"NAD83_CSRS_v4_UTM_zone_19N", 22419, 8246, 43006, 9001, 0, 21341, 5},
-    {"NAD83_CSRS_v4_UTM_zone_20N", 22420, 8246, 43006, 9001, 0, 21346, 5},
-    {"NAD83_CSRS_v4_UTM_zone_21N", 22421, 8246, 43006, 9001, 0, 21351, 5},
-    {"NAD83_CSRS_v4_UTM_zone_22N", 22422, 8246, 43006, 9001, 0, 21356, 5},
-    {"NAD83_CSRS_v4_Alberta_3TM_ref_merid_111_W", 22462, 8246, 43006, 9001, 0, 21361, 5},
-    {"NAD83_CSRS_v4_Alberta_3TM_ref_merid_114_W", 22463, 8246, 43006, 9001, 0, 21366, 5},
-    {"NAD83_CSRS_v4_Alberta_3TM_ref_merid_117_W", 22464, 8246, 43006, 9001, 0, 21371, 5},
-    {"NAD83_CSRS_v4_Alberta_3TM_ref_merid_120_W", 22465, 8246, 43006, 9001, 0, 21376, 5},
-    {"Corrego_Alegre_1970_72_UTM_zone_21S", 22521, 4225, 43006, 9001, 0, 21381, 5},
-    {"Corrego_Alegre_1970_72_UTM_zone_22S", 22522, 4225, 43006, 9001, 0, 21386, 5},
-    {"Corrego_Alegre_1970_72_UTM_zone_23S", 22523, 4225, 43006, 9001, 0, 21391, 5},
-    {"Corrego_Alegre_1970_72_UTM_zone_24S", 22524, 4225, 43006, 9001, 0, 21396, 5},
-    {"Corrego_Alegre_1970_72_UTM_zone_25S", 22525, 4225, 43006, 9001, 0, 21401, 5},
-    {"NAD83_CSRS_v6_UTM_zone_7N", 22607, 8252, 43006, 9001, 0, 21406, 5},
-    {"NAD83_CSRS_v6_UTM_zone_8N", 22608, 8252, 43006, 9001, 0, 21411, 5},
-    {"NAD83_CSRS_v6_UTM_zone_9N", 22609, 8252, 43006, 9001, 0, 21416, 5},
-    {"NAD83_CSRS_v6_UTM_zone_10N", 22610, 8252, 43006, 9001, 0, 21421, 5},
-    {"NAD83_CSRS_v6_UTM_zone_11N", 22611, 8252, 43006, 9001, 0, 21426, 5},
-    {"NAD83_CSRS_v6_UTM_zone_12N", 22612, 8252, 43006, 9001, 0, 21431, 5},
-    {"NAD83_CSRS_v6_UTM_zone_13N", 22613, 8252, 43006, 9001, 0, 21436, 5},
-    {"NAD83_CSRS_v6_UTM_zone_14N", 22614, 8252, 43006, 9001, 0, 21441, 5},
-    {"NAD83_CSRS_v6_UTM_zone_15N", 22615, 8252, 43006, 9001, 0, 21446, 5},
-    {"NAD83_CSRS_v6_UTM_zone_16N", 22616, 8252, 43006, 9001, 0, 21451, 5},
-    {"NAD83_CSRS_v6_UTM_zone_17N", 22617, 8252, 43006, 9001, 0, 21456, 5},
-    {"NAD83_CSRS_v6_UTM_zone_18N", 22618, 8252, 43006, 9001, 0, 21461, 5},
-    {"NAD83_CSRS_v6_UTM_zone_19N", 22619, 8252, 43006, 9001, 0, 21466, 5},
-    {"NAD83_CSRS_v6_UTM_zone_20N", 22620, 8252, 43006, 9001, 0, 21471, 5},
-    {"NAD83_CSRS_v6_UTM_zone_21N", 22621, 8252, 43006, 9001, 0, 21476, 5},
-    {"NAD83_CSRS_v6_UTM_zone_22N", 22622, 8252, 43006, 9001, 0, 21481, 5},
-    {"NAD83_CSRS_v6_PEI_Stereographic", 22639, 8252, 43038, 9001, 0, 21486, 5},
-    {"NAD83_CSRS_v6_MTM_zone_1", 22641, 8252, 43006, 9001, 0, 21491, 5},
-    {"NAD83_CSRS_v6_MTM_zone_2", 22642, 8252, 43006, 9001, 0, 21496, 5},
-    {"NAD83_CSRS_v6_MTM_zone_3", 22643, 8252, 43006, 9001, 0, 21501, 5},
-    {"NAD83_CSRS_v6_MTM_zone_4", 22644, 8252, 43006, 9001, 0, 21506, 5},
-    {"NAD83_CSRS_v6_MTM_zone_5", 22645, 8252, 43006, 9001, 0, 21511, 5},
-    {"NAD83_CSRS_v6_MTM_zone_6", 22646, 8252, 43006, 9001, 0, 21516, 5},
-    {"NAD83_CSRS_v6_MTM_zone_8", 22648, 8252, 43006, 9001, 0, 21521, 5},
-    {"NAD83_CSRS_v6_MTM_zone_9", 22649, 8252, 43006, 9001, 0, 21526, 5},
-    {"NAD83_CSRS_v6_MTM_zone_10", 22650, 8252, 43006, 9001, 0, 21531, 5},
-    {"NAD83_CSRS_v6_MTM_zone_11", 22651, 8252, 43006, 9001, 0, 21536, 5},
-    {"NAD83_CSRS_v6_MTM_zone_12", 22652, 8252, 43006, 9001, 0, 21541, 5},
-    {"NAD83_CSRS_v6_MTM_zone_13", 22653, 8252, 43006, 9001, 0, 21546, 5},
-    {"NAD83_CSRS_v6_MTM_zone_14", 22654, 8252, 43006, 9001, 0, 21551, 5},
-    {"NAD83_CSRS_v6_MTM_zone_15", 22655, 8252, 43006, 9001, 0, 21556, 5},
-    {"NAD83_CSRS_v6_MTM_zone_16", 22656, 8252, 43006, 9001, 0, 21561, 5},
-    {"NAD83_CSRS_v6_MTM_zone_17", 22657, 8252, 43006, 9001, 0, 21566, 5},
-    {"NAD83_CSRS_v7_UTM_zone_7N", 22707, 8255, 43006, 9001, 0, 21571, 5},
-    {"NAD83_CSRS_v7_UTM_zone_8N", 22708, 8255, 43006, 9001, 0, 21576, 5},
-    {"NAD83_CSRS_v7_UTM_zone_9N", 22709, 8255, 43006, 9001, 0, 21581, 5},
-    {"NAD83_CSRS_v7_UTM_zone_10N", 22710, 8255, 43006, 9001, 0, 21586, 5},
-    {"NAD83_CSRS_v7_UTM_zone_11N", 22711, 8255, 43006, 9001, 0, 21591, 5},
-    {"NAD83_CSRS_v7_UTM_zone_12N", 22712, 8255, 43006, 9001, 0, 21596, 5},
-    {"NAD83_CSRS_v7_UTM_zone_13N", 22713, 8255, 43006, 9001, 0, 21601, 5},
-    {"NAD83_CSRS_v7_UTM_zone_14N", 22714, 8255, 43006, 9001, 0, 21606, 5},
-    {"NAD83_CSRS_v7_UTM_zone_15N", 22715, 8255, 43006, 9001, 0, 21611, 5},
-    {"NAD83_CSRS_v7_UTM_zone_16N", 22716, 8255, 43006, 9001, 0, 21616, 5},
-    {"NAD83_CSRS_v7_UTM_zone_17N", 22717, 8255, 43006, 9001, 0, 21621, 5},
-    {"NAD83_CSRS_v7_UTM_zone_18N", 22718, 8255, 43006, 9001, 0, 21626, 5},
-    {"NAD83_CSRS_v7_UTM_zone_19N", 22719, 8255, 43006, 9001, 0, 21631, 5},
-    {"NAD83_CSRS_v7_UTM_zone_20N", 22720, 8255, 43006, 9001, 0, 21636, 5},
-    {"NAD83_CSRS_v7_UTM_zone_21N", 22721, 8255, 43006, 9001, 0, 21641, 5},
-    {"NAD83_CSRS_v7_UTM_zone_22N", 22722, 8255, 43006, 9001, 0, 21646, 5},
-    {"NAD83_CSRS_v7_PEI_Stereographic", 22739, 8255, 43038, 9001, 0, 21651, 5},
-    {"NAD83_CSRS_v7_Alberta_3TM_ref_merid_111_W", 22762, 8255, 43006, 9001, 0, 21656, 5},
-    {"NAD83_CSRS_v7_Alberta_3TM_ref_merid_114_W", 22763, 8255, 43006, 9001, 0, 21661, 5},
-    {"NAD83_CSRS_v7_Alberta_3TM_ref_merid_117_W", 22764, 8255, 43006, 9001, 0, 21666, 5},
-    {"NAD83_CSRS_v7_Alberta_3TM_ref_merid_120_W", 22765, 8255, 43006, 9001, 0, 21671, 5},
-    {"Deir_ez_Zor_Syria_Lambert", 22770, 4227, 43091, 9001, 0, 21676, 5},
-    {"Deir_ez_Zor_Levant_Stereographic", 22780, 4227, 43038, 9001, 0, 21681, 5},
-    {"Douala_UTM_zone_32N", 22832, 4228, 43006, 9001, 0, 21686, 5},
-    {"Egypt_1907_Blue_Belt", 22991, 4229, 43006, 9001, 0, 21691, 5},
-    {"Egypt_1907_Red_Belt", 22992, 4229, 43006, 9001, 0, 21696, 5},
-    {"Egypt_1907_Purple_Belt", 22993, 4229, 43006, 9001, 0, 21701, 5},
-    {"Egypt_1907_Extended_Purple_Belt", 22994, 4229, 43006, 9001, 0, 21706, 5},
-    {"ED50_UTM_zone_28N", 23028, 4230, 43006, 9001, 0, 21711, 5},
-    {"ED50_UTM_zone_29N", 23029, 4230, 43006, 9001, 0, 21716, 5},
-    {"ED50_UTM_zone_30N", 23030, 4230, 43006, 9001, 0, 21721, 5},
-    {"ED50_UTM_zone_31N", 23031, 4230, 43006, 9001, 0, 21726, 5},
-    {"ED50_UTM_zone_32N", 23032, 4230, 43006, 9001, 0, 21731, 5},
-    {"ED50_UTM_zone_33N", 23033, 4230, 43006, 9001, 0, 21736, 5},
-    {"ED50_UTM_zone_34N", 23034, 4230, 43006, 9001, 0, 21741, 5},
-    {"ED50_UTM_zone_35N", 23035, 4230, 43006, 9001, 0, 21746, 5},
-    {"ED50_UTM_zone_36N", 23036, 4230, 43006, 9001, 0, 21751, 5},
-    {"ED50_UTM_zone_37N", 23037, 4230, 43006, 9001, 0, 21756, 5},
-    {"ED50_UTM_zone_38N", 23038, 4230, 43006, 9001, 0, 21761, 5},
-    {"ED50_TM_0_N", 23090, 4230, 43006, 9001, 0, 21766, 5},
-    {"ED50_TM_5_NE", 23095, 4230, 43006, 9001, 0, 21771, 5},
-    {"Fahud_UTM_zone_39N", 23239, 4232, 43006, 9001, 0, 21776, 5},
-    {"Fahud_UTM_zone_40N", 23240, 4232, 43006, 9001, 0, 21781, 5},
-    {"Garoua_UTM_zone_33N", 23433, 4234, 43006, 9001, 0, 21786, 5},
-    {"HD72_EOV", 23700, 4237, 43037, 9001, 0, 21791, 7},
-    {"DGN95_Indonesia_TM_3_zone_46_2", 23830, 4755, 43006, 9001, 0, 21798, 5},
-    {"DGN95_Indonesia_TM_3_zone_47_1", 23831, 4755, 43006, 9001, 0, 21803, 5},
-    {"DGN95_Indonesia_TM_3_zone_47_2", 23832, 4755, 43006, 9001, 0, 21808, 5},
-    {"DGN95_Indonesia_TM_3_zone_48_1", 23833, 4755, 43006, 9001, 0, 21813, 5},
-    {"DGN95_Indonesia_TM_3_zone_48_2", 23834, 4755, 43006, 9001, 0, 21818, 5},
-    {"DGN95_Indonesia_TM_3_zone_49_1", 23835, 4755, 43006, 9001, 0, 21823, 5},
-    {"DGN95_Indonesia_TM_3_zone_49_2", 23836, 4755, 43006, 9001, 0, 21828, 5},
-    {"DGN95_Indonesia_TM_3_zone_50_1", 23837, 4755, 43006, 9001, 0, 21833, 5},
-    {"DGN95_Indonesia_TM_3_zone_50_2", 23838, 4755, 43006, 9001, 0, 21838, 5},
-    {"DGN95_Indonesia_TM_3_zone_51_1", 23839, 4755, 43006, 9001, 0, 21843, 5},
-    {"DGN95_Indonesia_TM_3_zone_51_2", 23840, 4755, 43006, 9001, 0, 21848, 5},
-    {"DGN95_Indonesia_TM_3_zone_52_1", 23841, 4755, 43006, 9001, 0, 21853, 5},
-    {"DGN95_Indonesia_TM_3_zone_52_2", 23842, 4755, 43006, 9001, 0, 21858, 5},
-    {"DGN95_Indonesia_TM_3_zone_53_1", 23843, 4755, 43006, 9001, 0, 21863, 5},
-    {"DGN95_Indonesia_TM_3_zone_53_2", 23844, 4755, 43006, 9001, 0, 21868, 5},
-    {"DGN95_Indonesia_TM_3_zone_54_1", 23845, 4755, 43006, 9001, 0, 21873, 5},
-    {"ID74_UTM_zone_46N", 23846, 4238, 43006, 9001, 0, 21878, 5},
-    {"ID74_UTM_zone_47N", 23847, 4238, 43006, 9001, 0, 21883, 5},
-    {"ID74_UTM_zone_48N", 23848, 4238, 43006, 9001, 0, 21888, 5},
-    {"ID74_UTM_zone_49N", 23849, 4238, 43006, 9001, 0, 21893, 5},
-    {"ID74_UTM_zone_50N", 23850, 4238, 43006, 9001, 0, 21898, 5},
-    {"ID74_UTM_zone_51N", 23851, 4238, 43006, 9001, 0, 21903, 5},
-    {"ID74_UTM_zone_52N", 23852, 4238, 43006, 9001, 0, 21908, 5},
-    {"ID74_UTM_zone_53N", 23853, 4238, 43006, 9001, 0, 21913, 5},
-    {"DGN95_UTM_zone_46N", 23866, 4755, 43006, 9001, 0, 21918, 5},
-    {"DGN95_UTM_zone_47N", 23867, 4755, 43006, 9001, 0, 21923, 5},
-    {"DGN95_UTM_zone_48N", 23868, 4755, 43006, 9001, 0, 21928, 5},
-    {"DGN95_UTM_zone_49N", 23869, 4755, 43006, 9001, 0, 21933, 5},
-    {"DGN95_UTM_zone_50N", 23870, 4755, 43006, 9001, 0, 21938, 5},
-    {"DGN95_UTM_zone_51N", 23871, 4755, 43006, 9001, 0, 21943, 5},
-    {"DGN95_UTM_zone_52N", 23872, 4755, 43006, 9001, 0, 21948, 5},
-    {"DGN95_UTM_zone_47S", 23877, 4755, 43006, 9001, 0, 21953, 5},
-    {"DGN95_UTM_zone_48S", 23878, 4755, 43006, 9001, 0, 21958, 5},
-    {"DGN95_UTM_zone_49S", 23879, 4755, 43006, 9001, 0, 21963, 5},
-    {"DGN95_UTM_zone_50S", 23880, 4755, 43006, 9001, 0, 21968, 5},
-    {"DGN95_UTM_zone_51S", 23881, 4755, 43006, 9001, 0, 21973, 5},
-    {"DGN95_UTM_zone_52S", 23882, 4755, 43006, 9001, 0, 21978, 5},
-    {"DGN95_UTM_zone_53S", 23883, 4755, 43006, 9001, 0, 21983, 5},
-    {"DGN95_UTM_zone_54S", 23884, 4755, 43006, 9001, 0, 21988, 5},
-    {"ID74_UTM_zone_46S", 23886, 4238, 43006, 9001, 0, 21993, 5},
-    {"ID74_UTM_zone_47S", 23887, 4238, 43006, 9001, 0, 21998, 5},
-    {"ID74_UTM_zone_48S", 23888, 4238, 43006, 9001, 0, 22003, 5},
-    {"ID74_UTM_zone_49S", 23889, 4238, 43006, 9001, 0, 22008, 5},
-    {"ID74_UTM_zone_50S", 23890, 4238, 43006, 9001, 0, 22013, 5},
-    {"ID74_UTM_zone_51S", 23891, 4238, 43006, 9001, 0, 22018, 5},
-    {"ID74_UTM_zone_52S", 23892, 4238, 43006, 9001, 0, 22023, 5},
-    {"ID74_UTM_zone_53S", 23893, 4238, 43006, 9001, 0, 22028, 5},
-    {"ID74_UTM_zone_54S", 23894, 4238, 43006, 9001, 0, 22033, 5},
-    {"Indian_1954_UTM_zone_46N", 23946, 4239, 43006, 9001, 0, 22038, 5},
-    {"Indian_1954_UTM_zone_47N", 23947, 4239, 43006, 9001, 0, 22043, 5},
-    {"Indian_1954_UTM_zone_48N", 23948, 4239, 43006, 9001, 0, 22048, 5},
-    {"Indian_1975_UTM_zone_47N", 24047, 4240, 43006, 9001, 0, 22053, 5},
-    {"Indian_1975_UTM_zone_48N", 24048, 4240, 43006, 9001, 0, 22058, 5},
-    {"Jamaica_1875_Jamaica_Old_Grid", 24100, 4241, 43091, 9005, 0, 22063, 5},
-    {"JAD69_Jamaica_National_Grid", 24200, 4242, 43091, 9001, 0, 22068, 5},
-    {"Kalianpur_1937_UTM_zone_45N", 24305, 4144, 43006, 9001, 0, 22073, 5},
-    {"Kalianpur_1937_UTM_zone_46N", 24306, 4144, 43006, 9001, 0, 22078, 5},
-    {"Kalianpur_1962_UTM_zone_41N", 24311, 4145, 43006, 9001, 0, 22083, 5},
-    {"Kalianpur_1962_UTM_zone_42N", 24312, 4145, 43006, 9001, 0, 22088, 5},
-    {"Kalianpur_1962_UTM_zone_43N", 24313, 4145, 43006, 9001, 0, 22093, 5},
-    {"Kalianpur_1975_UTM_zone_42N", 24342, 4146, 43006, 9001, 0, 22098, 5},
-    {"Kalianpur_1975_UTM_zone_43N", 24343, 4146, 43006, 9001, 0, 22103, 5},
-    {"Kalianpur_1975_UTM_zone_44N", 24344, 4146, 43006, 9001, 0, 22108, 5},
-    {"Kalianpur_1975_UTM_zone_45N", 24345, 4146, 43006, 9001, 0, 22113, 5},
-    {"Kalianpur_1975_UTM_zone_46N", 24346, 4146, 43006, 9001, 0, 22118, 5},
-    {"Kalianpur_1975_UTM_zone_47N", 24347, 4146, 43006, 9001, 0, 22123, 5},
-    {"Kalianpur_1880_India_zone_0", 24370, 4243, 43091, 9084, 0, 22128, 5},
-    {"Kalianpur_1880_India_zone_I", 24371, 4243, 43091, 9084, 0, 22133, 5},
-    {"Kalianpur_1880_India_zone_IIa", 24372, 4243, 43091, 9084, 0, 22138, 5},
-    {"Kalianpur_1880_India_zone_IIIa", 24373, 4243, 43091, 9084, 0, 22143, 5},
-    {"Kalianpur_1880_India_zone_IVa", 24374, 4243, 43091, 9084, 0, 22148, 5},
-    {"Kalianpur_1937_India_zone_IIb", 24375, 4144, 43091, 9001, 0, 22153, 5},
-    {"Kalianpur_1962_India_zone_I", 24376, 4145, 43091, 9001, 0, 22158, 5},
-    {"Kalianpur_1962_India_zone_IIa", 24377, 4145, 43091, 9001, 0, 22163, 5},
-    {"Kalianpur_1975_India_zone_I", 24378, 4146, 43091, 9001, 0, 22168, 5},
-    {"Kalianpur_1975_India_zone_IIa", 24379, 4146, 43091, 9001, 0, 22173, 5},
-    {"Kalianpur_1975_India_zone_IIb", 24380, 4146, 43091, 9001, 0, 22178, 5},
-    {"Kalianpur_1975_India_zone_IIIa", 24381, 4146, 43091, 9001, 0, 22183, 5},
-    {"Kalianpur_1880_India_zone_IIb", 24382, 4243, 43091, 9084, 0, 22188, 5},
-    {"Kalianpur_1975_India_zone_IVa", 24383, 4146, 43091, 9001, 0, 22193, 5},
-    {"Kertau_1968_Singapore_Grid", 24500, 4245, 43028, 9001, 0, 22198, 4},
-    {"Kertau_1968_UTM_zone_47N", 24547, 4245, 43006, 9001, 0, 22202, 5},
-    {"Kertau_1968_UTM_zone_48N", 24548, 4245, 43006, 9001, 0, 22207, 5},
-    {"Kertau_R_S_O_Malaya_ch", 24571, 4245, 43036, 9062, 0, 22212, 7},
-    {"KOC_Lambert", 24600, 4246, 43091, 9001, 0, 22219, 5},
-    {"La_Canoa_UTM_zone_18N", 24718, 4247, 43006, 9001, 0, 22224, 5},
-    {"La_Canoa_UTM_zone_19N", 24719, 4247, 43006, 9001, 0, 22229, 5},
-    {"La_Canoa_UTM_zone_20N", 24720, 4247, 43006, 9001, 0, 22234, 5},
-    {"PSAD56_UTM_zone_17N", 24817, 4248, 43006, 9001, 0, 22239, 5},
-    {"PSAD56_UTM_zone_18N", 24818, 4248, 43006, 9001, 0, 22244, 5},
-    {"PSAD56_UTM_zone_19N", 24819, 4248, 43006, 9001, 0, 22249, 5},
-    {"PSAD56_UTM_zone_20N", 24820, 4248, 43006, 9001, 0, 22254, 5},
-    {"PSAD56_UTM_zone_21N", 24821, 4248, 43006, 9001, 0, 22259, 5},
-    {"PSAD56_UTM_zone_17S", 24877, 4248, 43006, 9001, 0, 22264, 5},
-    {"PSAD56_UTM_zone_18S", 24878, 4248, 43006, 9001, 0, 22269, 5},
-    {"PSAD56_UTM_zone_19S", 24879, 4248, 43006, 9001, 0, 22274, 5},
-    {"PSAD56_UTM_zone_20S", 24880, 4248, 43006, 9001, 0, 22279, 5},
-    {"PSAD56_UTM_zone_21S", 24881, 4248, 43006, 9001, 0, 22284, 5},
-    {"PSAD56_UTM_zone_22S", 24882, 4248, 43006, 9001, 0, 22289, 5},
-    {"PSAD56_Peru_west_zone", 24891, 4248, 43006, 9001, 0, 22294, 5},
-    {"PSAD56_Peru_central_zone", 24892, 4248, 43006, 9001, 0, 22299, 5},
-    {"PSAD56_Peru_east_zone", 24893, 4248, 43006, 9001, 0, 22304, 5},
-    {"Leigon_Ghana_Metre_Grid", 25000, 4250, 43006, 9001, 0, 22309, 5},
-    {"Lome_UTM_zone_31N", 25231, 4252, 43006, 9001, 0, 22314, 5},
-    {"Luzon_1911_Philippines_zone_I", 25391, 4253, 43006, 9001, 0, 22319, 5},
-    {"Luzon_1911_Philippines_zone_II", 25392, 4253, 43006, 9001, 0, 22324, 5},
-    {"Luzon_1911_Philippines_zone_III", 25393, 4253, 43006, 9001, 0, 22329, 5},
-    {"Luzon_1911_Philippines_zone_IV", 25394, 4253, 43006, 9001, 0, 22334, 5},
-    {"Luzon_1911_Philippines_zone_V", 25395, 4253, 43006, 9001, 0, 22339, 5},
-    {"Makassar_Jakarta_NEIEZ", 25700, 4804, 43069, 9001, 0, 22344, 5},
-    {"ETRS89_UTM_zone_28N", 25828, 4258, 43006, 9001, 0, 22349, 5},
-    {"ETRS89_UTM_zone_29N", 25829, 4258, 43006, 9001, 0, 22354, 5},
-    {"ETRS89_UTM_zone_30N", 25830, 4258, 43006, 9001, 0, 22359, 5},
-    {"ETRS89_UTM_zone_31N", 25831, 4258, 43006, 9001, 0, 22364, 5},
-    {"ETRS89_UTM_zone_32N", 25832, 4258, 43006, 9001, 0, 22369, 5},
-    {"ETRS89_UTM_zone_33N", 25833, 4258, 43006, 9001, 0, 22374, 5},
-    {"ETRS89_UTM_zone_34N", 25834, 4258, 43006, 9001, 0, 22379, 5},
-    {"ETRS89_UTM_zone_35N", 25835, 4258, 43006, 9001, 0, 22384, 5},
-    {"ETRS89_UTM_zone_36N", 25836, 4258, 43006, 9001, 0, 22389, 5},
-    {"ETRS89_UTM_zone_37N", 25837, 4258, 43006, 9001, 0, 22394, 5},
-    {"ETRS89_UTM_zone_38N", 25838, 4258, 43006, 9001, 0, 22399, 5},
-    {"ETRS89_TM_Baltic93", 25884, 4258, 43006, 9001, 0, 22404, 5},
-    {"Malongo_1987_UTM_zone_32S", 25932, 4259, 43006, 9001, 0, 22409, 5},
-    {"Merchich_Nord_Maroc", 26191, 4261, 43091, 9001, 0, 22414, 5},
-    {"Merchich_Sud_Maroc", 26192, 4261, 43091, 9001, 0, 22419, 5},
-    {"Merchich_Sahara", 26193, 4261, 43091, 9001, 0, 22424, 5},
-    {"Merchich_Sahara_Nord", 26194, 4261, 43091, 9001, 0, 22429, 5},
-    {"Merchich_Sahara_Sud", 26195, 4261, 43091, 9001, 0, 22434, 5},
-    {"Massawa_UTM_zone_37N", 26237, 4262, 43006, 9001, 0, 22439, 5},
-    {"Minna_UTM_zone_31N", 26331, 4263, 43006, 9001, 0, 22444, 5},
-    {"Minna_UTM_zone_32N", 26332, 4263, 43006, 9001, 0, 22449, 5},
-    {"Minna_Nigeria_West_Belt", 26391, 4263, 43006, 9001, 0, 22454, 5},
-    {"Minna_Nigeria_Mid_Belt", 26392, 4263, 43006, 9001, 0, 22459, 5},
-    {"Minna_Nigeria_East_Belt", 26393, 4263, 43006, 9001, 0, 22464, 5},
-    {"Mhast_UTM_zone_32S", 26432, 4264, 43006, 9001, 0, 22469, 5},
-    {"Monte_Mario_Rome_Italy_zone_1", 26591, 4806, 43006, 9001, 0, 22474, 5},
-    {"Monte_Mario_Rome_Italy_zone_2", 26592, 4806, 43006, 9001, 0, 22479, 5},
-    {"M_poraloko_UTM_zone_32N", 26632, 4266, 43006, 9001, 0, 22484, 5},
-    {"M_poraloko_UTM_zone_32S", 26692, 4266, 43006, 9001, 0, 22489, 5},
-    {"NAD27_UTM_zone_1N", 26701, 4267, 43006, 9001, 0, 22494, 5},
-    {"NAD27_UTM_zone_2N", 26702, 4267, 43006, 9001, 0, 22499, 5},
-    {"NAD27_UTM_zone_3N", 26703, 4267, 43006, 9001, 0, 22504, 5},
-    {"NAD27_UTM_zone_4N", 26704, 4267, 43006, 9001, 0, 22509, 5},
-    {"NAD27_UTM_zone_5N", 26705, 4267, 43006, 9001, 0, 22514, 5},
-    {"NAD27_UTM_zone_6N", 26706, 4267, 43006, 9001, 0, 22519, 5},
-    {"NAD27_UTM_zone_7N", 26707, 4267, 43006, 9001, 0, 22524, 5},
-    {"NAD27_UTM_zone_8N", 26708, 4267, 43006, 9001, 0, 22529, 5},
-    {"NAD27_UTM_zone_9N", 26709, 4267, 43006, 9001, 0, 22534, 5},
-    {"NAD27_UTM_zone_10N", 26710, 4267, 43006, 9001, 0, 22539, 5},
-    {"NAD27_UTM_zone_11N", 26711, 4267, 43006, 9001, 0, 22544, 5},
-    {"NAD27_UTM_zone_12N", 26712, 4267, 43006, 9001, 0, 22549, 5},
-    {"NAD27_UTM_zone_13N", 26713, 4267, 43006, 9001, 0, 22554, 5},
-    {"NAD27_UTM_zone_14N", 26714, 4267, 43006, 9001, 0, 22559, 5},
-    {"NAD27_UTM_zone_15N", 26715, 4267, 43006, 9001, 0, 22564, 5},
-    {"NAD27_UTM_zone_16N", 26716, 4267, 43006, 9001, 0, 22569, 5},
-    {"NAD27_UTM_zone_17N", 26717, 4267, 43006, 9001, 0, 22574, 5},
-    {"NAD27_UTM_zone_18N", 26718, 4267, 43006, 9001, 0, 22579, 5},
-    {"NAD27_UTM_zone_19N", 26719, 4267, 43006, 9001, 0, 22584, 5},
-    {"NAD27_UTM_zone_20N", 26720, 4267, 43006, 9001, 0, 22589, 5},
-    {"NAD27_UTM_zone_21N", 26721, 4267, 43006, 9001, 0, 22594, 5},
-    {"NAD27_UTM_zone_22N", 26722, 4267, 43006, 9001, 0, 22599, 5},
-    {"NAD27_Alabama_East", 26729, 4267, 43006, 9003, 0, 22604, 5},
-    {"NAD27_Alabama_West", 26730, 4267, 43006, 9003, 0, 22609, 5},
-    {"NAD27_Alaska_zone_1", 26731, 4267, 43036, 9003, 0, 22614, 7},
-    {"NAD27_Alaska_zone_2", 26732, 4267, 43006, 9003, 0, 22621, 5},
-    {"NAD27_Alaska_zone_3", 26733, 4267, 43006, 9003, 0, 22626, 5},
-    {"NAD27_Alaska_zone_4", 26734, 4267, 43006, 9003, 0, 22631, 5},
-    {"NAD27_Alaska_zone_5", 26735, 4267, 43006, 9003, 0, 22636, 5},
-    {"NAD27_Alaska_zone_6", 26736, 4267, 43006, 9003, 0, 22641, 5},
-    {"NAD27_Alaska_zone_7", 26737, 4267, 43006, 9003, 0, 22646, 5},
-    {"NAD27_Alaska_zone_8", 26738, 4267, 43006, 9003, 0, 22651, 5},
-    {"NAD27_Alaska_zone_9", 26739, 4267, 43006, 9003, 0, 22656, 5},
-    {"NAD27_Alaska_zone_10", 26740, 4267, 43092, 9003, 0, 22661, 6},
-    {"NAD27_California_zone_I", 26741, 4267, 43092, 9003, 0, 22667, 6},
-    {"NAD27_California_zone_II", 26742, 4267, 43092, 9003, 0, 22673, 6},
-    {"NAD27_California_zone_III", 26743, 4267, 43092, 9003, 0, 22679, 6},
-    {"NAD27_California_zone_IV", 26744, 4267, 43092, 9003, 0, 22685, 6},
-    {"NAD27_California_zone_V", 26745, 4267, 43092, 9003, 0, 22691, 6},
-    {"NAD27_California_zone_VI", 26746, 4267, 43092, 9003, 0, 22697, 6},
-    {"NAD27_California_zone_VII", 26747, 4267, 43092, 9003, 0, 22703, 6},
-    {"NAD27_Arizona_East", 26748, 4267, 43006, 9003, 0, 22709, 5},
-    {"NAD27_Arizona_Central", 26749, 4267, 43006, 9003, 0, 22714, 5},
-    {"NAD27_Arizona_West", 26750, 4267, 43006, 9003, 0, 22719, 5},
-    {"NAD27_Arkansas_North", 26751, 4267, 43092, 9003, 0, 22724, 6},
-    {"NAD27_Arkansas_South", 26752, 4267, 43092, 9003, 0, 22730, 6},
-    {"NAD27_Colorado_North", 26753, 4267, 43092, 9003, 0, 22736, 6},
-    {"NAD27_Colorado_Central", 26754, 4267, 43092, 9003, 0, 22742, 6},
-    {"NAD27_Colorado_South", 26755, 4267, 43092, 9003, 0, 22748, 6},
-    {"NAD27_Connecticut", 26756, 4267, 43092, 9003, 0, 22754, 6},
-    {"NAD27_Delaware", 26757, 4267, 43006, 9003, 0, 22760, 5},
-    {"NAD27_Florida_East", 26758, 4267, 43006, 9003, 0, 22765, 5},
-    {"NAD27_Florida_West", 26759, 4267, 43006, 9003, 0, 22770, 5},
-    {"NAD27_Florida_North", 26760, 4267, 43092, 9003, 0, 22775, 6},
-    {"NAD27_Georgia_East", 26766, 4267, 43006, 9003, 0, 22781, 5},
-    {"NAD27_Georgia_West", 26767, 4267, 43006, 9003, 0, 22786, 5},
-    {"NAD27_Idaho_East", 26768, 4267, 43006, 9003, 0, 22791, 5},
-    {"NAD27_Idaho_Central", 26769, 4267, 43006, 9003, 0, 22796, 5},
-    {"NAD27_Idaho_West", 26770, 4267, 43006, 9003, 0, 22801, 5},
-    {"NAD27_Illinois_East", 26771, 4267, 43006, 9003, 0, 22806, 5},
-    {"NAD27_Illinois_West", 26772, 4267, 43006, 9003, 0, 22811, 5},
-    {"NAD27_Indiana_East", 26773, 4267, 43006, 9003, 0, 22816, 5},
-    {"NAD27_Indiana_West", 26774, 4267, 43006, 9003, 0, 22821, 5},
-    {"NAD27_Iowa_North", 26775, 4267, 43092, 9003, 0, 22826, 6},
-    {"NAD27_Iowa_South", 26776, 4267, 43092, 9003, 0, 22832, 6},
-    {"NAD27_Kansas_North", 26777, 4267, 43092, 9003, 0, 22838, 6},
-    {"NAD27_Kansas_South", 26778, 4267, 43092, 9003, 0, 22844, 6},
-    {"NAD27_Kentucky_North", 26779, 4267, 43092, 9003, 0, 22850, 6},
-    {"NAD27_Kentucky_South", 26780, 4267, 43092, 9003, 0, 22856, 6},
-    {"NAD27_Louisiana_North", 26781, 4267, 43092, 9003, 0, 22862, 6},
-    {"NAD27_Louisiana_South", 26782, 4267, 43092, 9003, 0, 22868, 6},
-    {"NAD27_Maine_East", 26783, 4267, 43006, 9003, 0, 22874, 5},
-    {"NAD27_Maine_West", 26784, 4267, 43006, 9003, 0, 22879, 5},
-    {"NAD27_Maryland", 26785, 4267, 43092, 9003, 0, 22884, 6},
-    {"NAD27_Massachusetts_Mainland", 26786, 4267, 43092, 9003, 0, 22890, 6},
-    {"NAD27_Massachusetts_Island", 26787, 4267, 43092, 9003, 0, 22896, 6},
-    {"NAD27_Minnesota_North", 26791, 4267, 43092, 9003, 0, 22902, 6},
-    {"NAD27_Minnesota_Central", 26792, 4267, 43092, 9003, 0, 22908, 6},
-    {"NAD27_Minnesota_South", 26793, 4267, 43092, 9003, 0, 22914, 6},
-    {"NAD27_Mississippi_East", 26794, 4267, 43006, 9003, 0, 22920, 5},
-    {"NAD27_Mississippi_West", 26795, 4267, 43006, 9003, 0, 22925, 5},
-    {"NAD27_Missouri_East", 26796, 4267, 43006, 9003, 0, 22930, 5},
-    {"NAD27_Missouri_Central", 26797, 4267, 43006, 9003, 0, 22935, 5},
-    {"NAD27_Missouri_West", 26798, 4267, 43006, 9003, 0, 22940, 5},
-    {"NAD27_California_zone_VII", 26799, 4267, 43092, 9003, 0, 22945, 6},
-    {"NAD_Michigan_Michigan_East", 26801, 4268, 43006, 9003, 0, 22951, 5},
-    {"NAD_Michigan_Michigan_Old_Central", 26802, 4268, 43006, 9003, 0, 22956, 5},
-    {"NAD_Michigan_Michigan_West", 26803, 4268, 43006, 9003, 0, 22961, 5},
-    {"NAD_Michigan_Michigan_North", 26811, 4268, 43092, 9003, 0, 22966, 6},
-    {"NAD_Michigan_Michigan_Central", 26812, 4268, 43092, 9003, 0, 22972, 6},
-    {"NAD_Michigan_Michigan_South", 26813, 4268, 43092, 9003, 0, 22978, 6},
-    {"NAD83_Maine_East_ftUS", 26814, 4269, 43006, 9001, 0, 22984, 5},
-    {"NAD83_Maine_West_ftUS", 26815, 4269, 43006, 9001, 0, 22989, 5},
-    {"NAD83_Minnesota_North_ftUS", 26819, 4269, 43092, 9001, 0, 22994, 6},
-    {"NAD83_Minnesota_Central_ftUS", 26820, 4269, 43092, 9001, 0, 23000, 6},
-    {"NAD83_Minnesota_South_ftUS", 26821, 4269, 43092, 9001, 0, 23006, 6},
-    {"NAD83_Nebraska_ftUS", 26822, 4269, 43092, 9001, 0, 23012, 6},
-    {"NAD83_West_Virginia_North_ftUS", 26823, 4269, 43092, 9001, 0, 23018, 6},
-    {"NAD83_West_Virginia_South_ftUS", 26824, 4269, 43092, 9001, 0, 23024, 6},
-    {"NAD83_HARN_Maine_East_ftUS", 26825, 4152, 43006, 9001, 0, 23030, 5},
-    {"NAD83_HARN_Maine_West_ftUS", 26826, 4152, 43006, 9001, 0, 23035, 5},
-    {"NAD83_HARN_Minnesota_North_ftUS", 26830, 4152, 43092, 9001, 0, 23040, 6},
-    {"NAD83_HARN_Minnesota_Central_ftUS", 26831, 4152, 43092, 9001, 0, 23046, 6},
-    {"NAD83_HARN_Minnesota_South_ftUS", 26832, 4152, 43092, 9001, 0, 23052, 6},
-    {"NAD83_HARN_Nebraska_ftUS", 26833, 4152, 43092, 9001, 0, 23058, 6},
-    {"NAD83_HARN_West_Virginia_North_ftUS", 26834, 4152, 43092, 9001, 0, 23064, 6},
-    {"NAD83_HARN_West_Virginia_South_ftUS", 26835, 4152, 43092, 9001, 0, 23070, 6},
-    {"NAD83_NSRS2007_Maine_East_ftUS", 26836, 4759, 43006, 9001, 0, 23076, 5},
-    {"NAD83_NSRS2007_Maine_West_ftUS", 26837, 4759, 43006, 9001, 0, 23081, 5},
-    {"NAD83_NSRS2007_Minnesota_North_ftUS", 26841, 4759, 43092, 9001, 0, 23086, 6},
-    {"NAD83_NSRS2007_Minnesota_Central_ftUS", 26842, 4759, 43092, 9001, 0, 23092, 6},
-    {"NAD83_NSRS2007_Minnesota_South_ftUS", 26843, 4759, 43092, 9001, 0, 23098, 6},
-    {"NAD83_NSRS2007_Nebraska_ftUS", 26844, 4759, 43092, 9001, 0, 23104, 6},
-    {"NAD83_NSRS2007_West_Virginia_North_ftUS", 26845, 4759, 43092, 9001, 0, 23110, 6},
-    {"NAD83_NSRS2007_West_Virginia_South_ftUS", 26846, 4759, 43092, 9001, 0, 23116, 6},
-    {"NAD83_Maine_East_ftUS", 26847, 4269, 43006, 9003, 0, 23122, 5},
-    {"NAD83_Maine_West_ftUS", 26848, 4269, 43006, 9003, 0, 23127, 5},
-    {"NAD83_Minnesota_North_ftUS", 26849, 4269, 43092, 9003, 0, 23132, 6},
-    {"NAD83_Minnesota_Central_ftUS", 26850, 4269, 43092, 9003, 0, 23138, 6},
-    {"NAD83_Minnesota_South_ftUS", 26851, 4269, 43092, 9003, 0, 23144, 6},
-    {"NAD83_Nebraska_ftUS", 26852, 4269, 43092, 9003, 0, 23150, 6},
-    {"NAD83_West_Virginia_North_ftUS", 26853, 4269, 43092, 9003, 0, 23156, 6},
-    {"NAD83_West_Virginia_South_ftUS", 26854, 4269, 43092, 9003, 0, 23162, 6},
-    {"NAD83_HARN_Maine_East_ftUS", 26855, 4152, 43006, 9003, 0, 23168, 5},
-    {"NAD83_HARN_Maine_West_ftUS", 26856, 4152, 43006, 9003, 0, 23173, 5},
-    {"NAD83_HARN_Minnesota_North_ftUS", 26857, 4152, 43092, 9003, 0, 23178, 6},
-    {"NAD83_HARN_Minnesota_Central_ftUS", 26858, 4152, 43092, 9003, 0, 23184, 6},
-    {"NAD83_HARN_Minnesota_South_ftUS", 26859, 4152, 43092, 9003, 0, 23190, 6},
-    {"NAD83_HARN_Nebraska_ftUS", 26860, 4152, 43092, 9003, 0, 23196, 6},
-    {"NAD83_HARN_West_Virginia_North_ftUS", 26861, 4152, 43092, 9003, 0, 23202, 6},
-    {"NAD83_HARN_West_Virginia_South_ftUS", 26862, 4152, 43092, 9003, 0, 23208, 6},
-    {"NAD83_NSRS2007_Maine_East_ftUS", 26863, 4759, 43006, 9003, 0, 23214, 5},
-    {"NAD83_NSRS2007_Maine_West_ftUS", 26864, 4759, 43006, 9003, 0, 23219, 5},
-    {"NAD83_NSRS2007_Minnesota_North_ftUS", 26865, 4759, 43092, 9003, 0, 23224, 6},
-    {"NAD83_NSRS2007_Minnesota_Central_ftUS", 26866, 4759, 43092, 9003, 0, 23230, 6},
-    {"NAD83_NSRS2007_Minnesota_South_ftUS", 26867, 4759, 43092, 9003, 0, 23236, 6},
-    {"NAD83_NSRS2007_Nebraska_ftUS", 26868, 4759, 43092, 9003, 0, 23242, 6},
-    {"NAD83_NSRS2007_West_Virginia_North_ftUS", 26869, 4759, 43092, 9003, 0, 23248, 6},
-    {"NAD83_NSRS2007_West_Virginia_South_ftUS", 26870, 4759, 43092, 9003, 0, 23254, 6},
-    {"NAD83_CSRS_MTM_zone_11", 26891, 4617, 43006, 9001, 0, 23260, 5},
-    {"NAD83_CSRS_MTM_zone_12", 26892, 4617, 43006, 9001, 0, 23265, 5},
-    {"NAD83_CSRS_MTM_zone_13", 26893, 4617, 43006, 9001, 0, 23270, 5},
-    {"NAD83_CSRS_MTM_zone_14", 26894, 4617, 43006, 9001, 0, 23275, 5},
-    {"NAD83_CSRS_MTM_zone_15", 26895, 4617, 43006, 9001, 0, 23280, 5},
-    {"NAD83_CSRS_MTM_zone_16", 26896, 4617, 43006, 9001, 0, 23285, 5},
-    {"NAD83_CSRS_MTM_zone_17", 26897, 4617, 43006, 9001, 0, 23290, 5},
-    {"NAD83_CSRS_MTM_zone_1", 26898, 4617, 43006, 9001, 0, 23295, 5},
-    {"NAD83_CSRS_MTM_zone_2", 26899, 4617, 43006, 9001, 0, 23300, 5},
-    {"NAD83_UTM_zone_1N", 26901, 4269, 43006, 9001, 0, 23305, 5},
-    {"NAD83_UTM_zone_2N", 26902, 4269, 43006, 9001, 0, 23310, 5},
-    {"NAD83_UTM_zone_3N", 26903, 4269, 43006, 9001, 0, 23315, 5},
-    {"NAD83_UTM_zone_4N", 26904, 4269, 43006, 9001, 0, 23320, 5},
-    {"NAD83_UTM_zone_5N", 26905, 4269, 43006, 9001, 0, 23325, 5},
-    {"NAD83_UTM_zone_6N", 26906, 4269, 43006, 9001, 0, 23330, 5},
-    {"NAD83_UTM_zone_7N", 26907, 4269, 43006, 9001, 0, 23335, 5},
-    {"NAD83_UTM_zone_8N", 26908, 4269, 43006, 9001, 0, 23340, 5},
-    {"NAD83_UTM_zone_9N", 26909, 4269, 43006, 9001, 0, 23345, 5},
-    {"NAD83_UTM_zone_10N", 26910, 4269, 43006, 9001, 0, 23350, 5},
-    {"NAD83_UTM_zone_11N", 26911, 4269, 43006, 9001, 0, 23355, 5},
-    {"NAD83_UTM_zone_12N", 26912, 4269, 43006, 9001, 0, 23360, 5},
-    {"NAD83_UTM_zone_13N", 26913, 4269, 43006, 9001, 0, 23365, 5},
-    {"NAD83_UTM_zone_14N", 26914, 4269, 43006, 9001, 0, 23370, 5},
-    {"NAD83_UTM_zone_15N", 26915, 4269, 43006, 9001, 0, 23375, 5},
-    {"NAD83_UTM_zone_16N", 26916, 4269, 43006, 9001, 0, 23380, 5},
-    {"NAD83_UTM_zone_17N", 26917, 4269, 43006, 9001, 0, 23385, 5},
-    {"NAD83_UTM_zone_18N", 26918, 4269, 43006, 9001, 0, 23390, 5},
-    {"NAD83_UTM_zone_19N", 26919, 4269, 43006, 9001, 0, 23395, 5},
-    {"NAD83_UTM_zone_20N", 26920, 4269, 43006, 9001, 0, 23400, 5},
-    {"NAD83_UTM_zone_21N", 26921, 4269, 43006, 9001, 0, 23405, 5},
-    {"NAD83_UTM_zone_22N", 26922, 4269, 43006, 9001, 0, 23410, 5},
-    {"NAD83_UTM_zone_23N", 26923, 4269, 43006, 9001, 0, 23415, 5},
-    {"NAD83_Alabama_East", 26929, 4269, 43006, 9001, 0, 23420, 5},
-    {"NAD83_Alabama_West", 26930, 4269, 43006, 9001, 0, 23425, 5},
-    {"NAD83_Alaska_zone_1", 26931, 4269, 43036, 9001, 0, 23430, 7},
-    {"NAD83_Alaska_zone_2", 26932, 4269, 43006, 9001, 0, 23437, 5},
-    {"NAD83_Alaska_zone_3", 26933, 4269, 43006, 9001, 0, 23442, 5},
-    {"NAD83_Alaska_zone_4", 26934, 4269, 43006, 9001, 0, 23447, 5},
-    {"NAD83_Alaska_zone_5", 26935, 4269, 43006, 9001, 0, 23452, 5},
-    {"NAD83_Alaska_zone_6", 26936, 4269, 43006, 9001, 0, 23457, 5},
-    {"NAD83_Alaska_zone_7", 26937, 4269, 43006, 9001, 0, 23462, 5},
-    {"NAD83_Alaska_zone_8", 26938, 4269, 43006, 9001, 0, 23467, 5},
-    {"NAD83_Alaska_zone_9", 26939, 4269, 43006, 9001, 0, 23472, 5},
-    {"NAD83_Alaska_zone_10", 26940, 4269, 43092, 9001, 0, 23477, 6},
-    {"NAD83_California_zone_1", 26941, 4269, 43092, 9001, 0, 23483, 6},
-    {"NAD83_California_zone_2", 26942, 4269, 43092, 9001, 0, 23489, 6},
-    {"NAD83_California_zone_3", 26943, 4269, 43092, 9001, 0, 23495, 6},
-    {"NAD83_California_zone_4", 26944, 4269, 43092, 9001, 0, 23501, 6},
-    {"NAD83_California_zone_5", 26945, 4269, 43092, 9001, 0, 23507, 6},
-    {"NAD83_California_zone_6", 26946, 4269, 43092, 9001, 0, 23513, 6},
-    {"NAD83_Arizona_East", 26948, 4269, 43006, 9001, 0, 23519, 5},
-    {"NAD83_Arizona_Central", 26949, 4269, 43006, 9001, 0, 23524, 5},
-    {"NAD83_Arizona_West", 26950, 4269, 43006, 9001, 0, 23529, 5},
-    {"NAD83_Arkansas_North", 26951, 4269, 43092, 9001, 0, 23534, 6},
-    {"NAD83_Arkansas_South", 26952, 4269, 43092, 9001, 0, 23540, 6},
-    {"NAD83_Colorado_North", 26953, 4269, 43092, 9001, 0, 23546, 6},
-    {"NAD83_Colorado_Central", 26954, 4269, 43092, 9001, 0, 23552, 6},
-    {"NAD83_Colorado_South", 26955, 4269, 43092, 9001, 0, 23558, 6},
-    {"NAD83_Connecticut", 26956, 4269, 43092, 9001, 0, 23564, 6},
-    {"NAD83_Delaware", 26957, 4269, 43006, 9001, 0, 23570, 5},
-    {"NAD83_Florida_East", 26958, 4269, 43006, 9001, 0, 23575, 5},
-    {"NAD83_Florida_West", 26959, 4269, 43006, 9001, 0, 23580, 5},
-    {"NAD83_Florida_North", 26960, 4269, 43092, 9001, 0, 23585, 6},
-    {"NAD83_Hawaii_zone_1", 26961, 4269, 43006, 9001, 0, 23591, 5},
-    {"NAD83_Hawaii_zone_2", 26962, 4269, 43006, 9001, 0, 23596, 5},
-    {"NAD83_Hawaii_zone_3", 26963, 4269, 43006, 9001, 0, 23601, 5},
-    {"NAD83_Hawaii_zone_4", 26964, 4269, 43006, 9001, 0, 23606, 5},
-    {"NAD83_Hawaii_zone_5", 26965, 4269, 43006, 9001, 0, 23611, 5},
-    {"NAD83_Georgia_East", 26966, 4269, 43006, 9001, 0, 23616, 5},
-    {"NAD83_Georgia_West", 26967, 4269, 43006, 9001, 0, 23621, 5},
-    {"NAD83_Idaho_East", 26968, 4269, 43006, 9001, 0, 23626, 5},
-    {"NAD83_Idaho_Central", 26969, 4269, 43006, 9001, 0, 23631, 5},
-    {"NAD83_Idaho_West", 26970, 4269, 43006, 9001, 0, 23636, 5},
-    {"NAD83_Illinois_East", 26971, 4269, 43006, 9001, 0, 23641, 5},
-    {"NAD83_Illinois_West", 26972, 4269, 43006, 9001, 0, 23646, 5},
-    {"NAD83_Indiana_East", 26973, 4269, 43006, 9001, 0, 23651, 5},
-    {"NAD83_Indiana_West", 26974, 4269, 43006, 9001, 0, 23656, 5},
-    {"NAD83_Iowa_North", 26975, 4269, 43092, 9001, 0, 23661, 6},
-    {"NAD83_Iowa_South", 26976, 4269, 43092, 9001, 0, 23667, 6},
-    {"NAD83_Kansas_North", 26977, 4269, 43092, 9001, 0, 23673, 6},
-    {"NAD83_Kansas_South", 26978, 4269, 43092, 9001, 0, 23679, 6},
-    {"NAD83_Kentucky_North", 26979, 4269, 43092, 9001, 0, 23685, 6},
-    {"NAD83_Kentucky_South", 26980, 4269, 43092, 9001, 0, 23691, 6},
-    {"NAD83_Louisiana_North", 26981, 4269, 43092, 9001, 0, 23697, 6},
-    {"NAD83_Louisiana_South", 26982, 4269, 43092, 9001, 0, 23703, 6},
-    {"NAD83_Maine_East", 26983, 4269, 43006, 9001, 0, 23709, 5},
-    {"NAD83_Maine_West", 26984, 4269, 43006, 9001, 0, 23714, 5},
-    {"NAD83_Maryland", 26985, 4269, 43092, 9001, 0, 23719, 6},
-    {"NAD83_Massachusetts_Mainland", 26986, 4269, 43092, 9001, 0, 23725, 6},
-    {"NAD83_Massachusetts_Island", 26987, 4269, 43092, 9001, 0, 23731, 6},
-    {"NAD83_Michigan_North", 26988, 4269, 43092, 9001, 0, 23737, 6},
-    {"NAD83_Michigan_Central", 26989, 4269, 43092, 9001, 0, 23743, 6},
-    {"NAD83_Michigan_South", 26990, 4269, 43092, 9001, 0, 23749, 6},
-    {"NAD83_Minnesota_North", 26991, 4269, 43092, 9001, 0, 23755, 6},
-    {"NAD83_Minnesota_Central", 26992, 4269, 43092, 9001, 0, 23761, 6},
-    {"NAD83_Minnesota_South", 26993, 4269, 43092, 9001, 0, 23767, 6},
-    {"NAD83_Mississippi_East", 26994, 4269, 43006, 9001, 0, 23773, 5},
-    {"NAD83_Mississippi_West", 26995, 4269, 43006, 9001, 0, 23778, 5},
-    {"NAD83_Missouri_East", 26996, 4269, 43006, 9001, 0, 23783, 5},
-    {"NAD83_Missouri_Central", 26997, 4269, 43006, 9001, 0, 23788, 5},
-    {"NAD83_Missouri_West", 26998, 4269, 43006, 9001, 0, 23793, 5},
-    {"Nahrwan_1967_UTM_zone_37N", 27037, 4270, 43006, 9001, 0, 23798, 5},
-    {"Nahrwan_1967_UTM_zone_38N", 27038, 4270, 43006, 9001, 0, 23803, 5},
-    {"Nahrwan_1967_UTM_zone_39N", 27039, 4270, 43006, 9001, 0, 23808, 5},
-    {"Nahrwan_1967_UTM_zone_40N", 27040, 4270, 43006, 9001, 0, 23813, 5},
-    {"Naparima_1972_UTM_zone_20N", 27120, 4271, 43006, 9001, 0, 23818, 5},
-    {"NZGD49_New_Zealand_Map_Grid", 27200, 4272, 43040, 9001, 0, 23823, 4},
-    {"NZGD49_Mount_Eden_Circuit", 27205, 4272, 43006, 9001, 0, 23827, 5},
-    {"NZGD49_Bay_of_Plenty_Circuit", 27206, 4272, 43006, 9001, 0, 23832, 5},
-    {"NZGD49_Poverty_Bay_Circuit", 27207, 4272, 43006, 9001, 0, 23837, 5},
-    {"NZGD49_Hawkes_Bay_Circuit", 27208, 4272, 43006, 9001, 0, 23842, 5},
-    {"NZGD49_Taranaki_Circuit", 27209, 4272, 43006, 9001, 0, 23847, 5},
-    {"NZGD49_Tuhirangi_Circuit", 27210, 4272, 43006, 9001, 0, 23852, 5},
-    {"NZGD49_Wanganui_Circuit", 27211, 4272, 43006, 9001, 0, 23857, 5},
-    {"NZGD49_Wairarapa_Circuit", 27212, 4272, 43006, 9001, 0, 23862, 5},
-    {"NZGD49_Wellington_Circuit", 27213, 4272, 43006, 9001, 0, 23867, 5},
-    {"NZGD49_Collingwood_Circuit", 27214, 4272, 43006, 9001, 0, 23872, 5},
-    {"NZGD49_Nelson_Circuit", 27215, 4272, 43006, 9001, 0, 23877, 5},
-    {"NZGD49_Karamea_Circuit", 27216, 4272, 43006, 9001, 0, 23882, 5},
-    {"NZGD49_Buller_Circuit", 27217, 4272, 43006, 9001, 0, 23887, 5},
-    {"NZGD49_Grey_Circuit", 27218, 4272, 43006, 9001, 0, 23892, 5},
-    {"NZGD49_Amuri_Circuit", 27219, 4272, 43006, 9001, 0, 23897, 5},
-    {"NZGD49_Marlborough_Circuit", 27220, 4272, 43006, 9001, 0, 23902, 5},
-    {"NZGD49_Hokitika_Circuit", 27221, 4272, 43006, 9001, 0, 23907, 5},
-    {"NZGD49_Okarito_Circuit", 27222, 4272, 43006, 9001, 0, 23912, 5},
-    {"NZGD49_Jacksons_Bay_Circuit", 27223, 4272, 43006, 9001, 0, 23917, 5},
-    {"NZGD49_Mount_Pleasant_Circuit", 27224, 4272, 43006, 9001, 0, 23922, 5},
-    {"NZGD49_Gawler_Circuit", 27225, 4272, 43006, 9001, 0, 23927, 5},
-    {"NZGD49_Timaru_Circuit", 27226, 4272, 43006, 9001, 0, 23932, 5},
-    {"NZGD49_Lindis_Peak_Circuit", 27227, 4272, 43006, 9001, 0, 23937, 5},
-    {"NZGD49_Mount_Nicholas_Circuit", 27228, 4272, 43006, 9001, 0, 23942, 5},
-    {"NZGD49_Mount_York_Circuit", 27229, 4272, 43006, 9001, 0, 23947, 5},
-    {"NZGD49_Observation_Point_Circuit", 27230, 4272, 43006, 9001, 0, 23952, 5},
-    {"NZGD49_North_Taieri_Circuit", 27231, 4272, 43006, 9001, 0, 23957, 5},
-    {"NZGD49_Bluff_Circuit", 27232, 4272, 43006, 9001, 0, 23962, 5},
-    {"NZGD49_UTM_zone_58S", 27258, 4272, 43006, 9001, 0, 23967, 5},
-    {"NZGD49_UTM_zone_59S", 27259, 4272, 43006, 9001, 0, 23972, 5},
-    {"NZGD49_UTM_zone_60S", 27260, 4272, 43006, 9001, 0, 23977, 5},
-    {"NZGD49_North_Island_Grid", 27291, 4272, 43006, 9040, 0, 23982, 5},
-    {"NZGD49_South_Island_Grid", 27292, 4272, 43006, 9040, 0, 23987, 5},
-    {"NGO_1948_Oslo_NGO_zone_I", 27391, 4817, 43006, 9001, 0, 23992, 5},
-    {"NGO_1948_Oslo_NGO_zone_II", 27392, 4817, 43006, 9001, 0, 23997, 5},
-    {"NGO_1948_Oslo_NGO_zone_III", 27393, 4817, 43006, 9001, 0, 24002, 5},
-    {"NGO_1948_Oslo_NGO_zone_IV", 27394, 4817, 43006, 9001, 0, 24007, 5},
-    {"NGO_1948_Oslo_NGO_zone_V", 27395, 4817, 43006, 9001, 0, 24012, 5},
-    {"NGO_1948_Oslo_NGO_zone_VI", 27396, 4817, 43006, 9001, 0, 24017, 5},
-    {"NGO_1948_Oslo_NGO_zone_VII", 27397, 4817, 43006, 9001, 0, 24022, 5},
-    {"NGO_1948_Oslo_NGO_zone_VIII", 27398, 4817, 43006, 9001, 0, 24027, 5},
-    {"Datum_73_UTM_zone_29N", 27429, 4274, 43006, 9001, 0, 24032, 5},
-    {"Datum_73_Modified_Portuguese_Grid", 27492, 4274, 43006, 9001, 0, 24037, 5},
-    {"Datum_73_Modified_Portuguese_Grid", 27493, 4274, 43006, 9001, 0, 24042, 5},
-    {"ATF_Paris_Nord_de_Guerre", 27500, 4901, 43091, 9001, 0, 24047, 5},
-    {"NTF_Paris_Lambert_Nord_France", 27561, 4807, 43091, 9001, 0, 24052, 5},
-    {"NTF_Paris_Lambert_Centre_France", 27562, 4807, 43091, 9001, 0, 24057, 5},
-    {"NTF_Paris_Lambert_Sud_France", 27563, 4807, 43091, 9001, 0, 24062, 5},
-    {"NTF_Paris_Lambert_Corse", 27564, 4807, 43091, 9001, 0, 24067, 5},
-    {"NTF_Paris_Lambert_zone_I", 27571, 4807, 43091, 9001, 0, 24072, 5},
-    {"NTF_Paris_Lambert_zone_II", 27572, 4807, 43091, 9001, 0, 24077, 5},
-    {"NTF_Paris_Lambert_zone_III", 27573, 4807, 43091, 9001, 0, 24082, 5},
-    {"NTF_Paris_Lambert_zone_IV", 27574, 4807, 43091, 9001, 0, 24087, 5},
-    {"NTF_Paris_France_I", 27581, 4807, 43091, 9001, 0, 24092, 5},
-    {"NTF_Paris_France_II", 27582, 4807, 43091, 9001, 0, 24097, 5},
-    {"NTF_Paris_France_III", 27583, 4807, 43091, 9001, 0, 24102, 5},
-    {"NTF_Paris_France_IV", 27584, 4807, 43091, 9001, 0, 24107, 5},
-    {"NTF_Paris_Nord_France", 27591, 4807, 43091, 9001, 0, 24112, 5},
-    {"NTF_Paris_Centre_France", 27592, 4807, 43091, 9001, 0, 24117, 5},
-    {"NTF_Paris_Sud_France", 27593, 4807, 43091, 9001, 0, 24122, 5},
-    {"NTF_Paris_Corse", 27594, 4807, 43091, 9001, 0, 24127, 5},
-    {"OSGB36_British_National_Grid", 27700, 4277, 43006, 9001, 0, 24132, 5},
-    {"Palestine_1923_Palestine_Grid", 28191, 4281, 43028, 9001, 0, 24137, 4},
-    {"Palestine_1923_Palestine_Belt", 28192, 4281, 43006, 9001, 0, 24141, 5},
-    {"Palestine_1923_Israeli_CS_Grid", 28193, 4281, 43028, 9001, 0, 24146, 4},
-    {"Pointe_Noire_UTM_zone_32S", 28232, 4282, 43006, 9001, 0, 24150, 5},
-    {"GDA94_MGA_zone_48", 28348, 4283, 43006, 9001, 0, 24155, 5},
-    {"GDA94_MGA_zone_49", 28349, 4283, 43006, 9001, 0, 24160, 5},
-    {"GDA94_MGA_zone_50", 28350, 4283, 43006, 9001, 0, 24165, 5},
-    {"GDA94_MGA_zone_51", 28351, 4283, 43006, 9001, 0, 24170, 5},
-    {"GDA94_MGA_zone_52", 28352, 4283, 43006, 9001, 0, 24175, 5},
-    {"GDA94_MGA_zone_53", 28353, 4283, 43006, 9001, 0, 24180, 5},
-    {"GDA94_MGA_zone_54", 28354, 4283, 43006, 9001, 0, 24185, 5},
-    {"GDA94_MGA_zone_55", 28355, 4283, 43006, 9001, 0, 24190, 5},
-    {"GDA94_MGA_zone_56", 28356, 4283, 43006, 9001, 0, 24195, 5},
-    {"GDA94_MGA_zone_57", 28357, 4283, 43006, 9001, 0, 24200, 5},
-    {"GDA94_MGA_zone_58", 28358, 4283, 43006, 9001, 0, 24205, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_2", 28402, 4284, 43006, 9001, 0, 24210, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_3", 28403, 4284, 43006, 9001, 0, 24215, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_4", 28404, 4284, 43006, 9001, 0, 24220, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_5", 28405, 4284, 43006, 9001, 0, 24225, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_6", 28406, 4284, 43006, 9001, 0, 24230, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_7", 28407, 4284, 43006, 9001, 0, 24235, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_8", 28408, 4284, 43006, 9001, 0, 24240, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_9", 28409, 4284, 43006, 9001, 0, 24245, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_10", 28410, 4284, 43006, 9001, 0, 24250, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_11", 28411, 4284, 43006, 9001, 0, 24255, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_12", 28412, 4284, 43006, 9001, 0, 24260, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_13", 28413, 4284, 43006, 9001, 0, 24265, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_14", 28414, 4284, 43006, 9001, 0, 24270, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_15", 28415, 4284, 43006, 9001, 0, 24275, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_16", 28416, 4284, 43006, 9001, 0, 24280, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_17", 28417, 4284, 43006, 9001, 0, 24285, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_18", 28418, 4284, 43006, 9001, 0, 24290, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_19", 28419, 4284, 43006, 9001, 0, 24295, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_20", 28420, 4284, 43006, 9001, 0, 24300, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_21", 28421, 4284, 43006, 9001, 0, 24305, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_22", 28422, 4284, 43006, 9001, 0, 24310, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_23", 28423, 4284, 43006, 9001, 0, 24315, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_24", 28424, 4284, 43006, 9001, 0, 24320, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_25", 28425, 4284, 43006, 9001, 0, 24325, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_26", 28426, 4284, 43006, 9001, 0, 24330, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_27", 28427, 4284, 43006, 9001, 0, 24335, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_28", 28428, 4284, 43006, 9001, 0, 24340, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_29", 28429, 4284, 43006, 9001, 0, 24345, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_30", 28430, 4284, 43006, 9001, 0, 24350, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_31", 28431, 4284, 43006, 9001, 0, 24355, 5},
-    {"Pulkovo_1942_Gauss_Kruger_zone_32", 28432, 4284, 43006, 9001, 0, 24360, 5},
-    {"Pulkovo_1942_Gauss_Kruger_2N", 28462, 4284, 43006, 9001, 0, 24365, 5},
-    {"Pulkovo_1942_Gauss_Kruger_3N", 28463, 4284, 43006, 9001, 0, 24370, 5},
-    {"Pulkovo_1942_Gauss_Kruger_4N", 28464, 4284, 43006, 9001, 0, 24375, 5},
-    {"Pulkovo_1942_Gauss_Kruger_5N", 28465, 4284, 43006, 9001, 0, 24380, 5},
-    {"Pulkovo_1942_Gauss_Kruger_6N", 28466, 4284, 43006, 9001, 0, 24385, 5},
-    {"Pulkovo_1942_Gauss_Kruger_7N", 28467, 4284, 43006, 9001, 0, 24390, 5},
-    {"Pulkovo_1942_Gauss_Kruger_8N", 28468, 4284, 43006, 9001, 0, 24395, 5},
-    {"Pulkovo_1942_Gauss_Kruger_9N", 28469, 4284, 43006, 9001, 0, 24400, 5},
-    {"Pulkovo_1942_Gauss_Kruger_10N", 28470, 4284, 43006, 9001, 0, 24405, 5},
-    {"Pulkovo_1942_Gauss_Kruger_11N", 28471, 4284, 43006, 9001, 0, 24410, 5},
-    {"Pulkovo_1942_Gauss_Kruger_12N", 28472, 4284, 43006, 9001, 0, 24415, 5},
-    {"Pulkovo_1942_Gauss_Kruger_13N", 28473, 4284, 43006, 9001, 0, 24420, 5},
-    {"Pulkovo_1942_Gauss_Kruger_14N", 28474, 4284, 43006, 9001, 0, 24425, 5},
-    {"Pulkovo_1942_Gauss_Kruger_15N", 28475, 4284, 43006, 9001, 0, 24430, 5},
-    {"Pulkovo_1942_Gauss_Kruger_16N", 28476, 4284, 43006, 9001, 0, 24435, 5},
-    {"Pulkovo_1942_Gauss_Kruger_17N", 28477, 4284, 43006, 9001, 0, 24440, 5},
-    {"Pulkovo_1942_Gauss_Kruger_18N", 28478, 4284, 43006, 9001, 0, 24445, 5},
-    {"Pulkovo_1942_Gauss_Kruger_19N", 28479, 4284, 43006, 9001, 0, 24450, 5},
-    {"Pulkovo_1942_Gauss_Kruger_20N", 28480, 4284, 43006, 9001, 0, 24455, 5},
-    {"Pulkovo_1942_Gauss_Kruger_21N", 28481, 4284, 43006, 9001, 0, 24460, 5},
-    {"Pulkovo_1942_Gauss_Kruger_22N", 28482, 4284, 43006, 9001, 0, 24465, 5},
-    {"Pulkovo_1942_Gauss_Kruger_23N", 28483, 4284, 43006, 9001, 0, 24470, 5},
-    {"Pulkovo_1942_Gauss_Kruger_24N", 28484, 4284, 43006, 9001, 0, 24475, 5},
-    {"Pulkovo_1942_Gauss_Kruger_25N", 28485, 4284, 43006, 9001, 0, 24480, 5},
-    {"Pulkovo_1942_Gauss_Kruger_26N", 28486, 4284, 43006, 9001, 0, 24485, 5},
-    {"Pulkovo_1942_Gauss_Kruger_27N", 28487, 4284, 43006, 9001, 0, 24490, 5},
-    {"Pulkovo_1942_Gauss_Kruger_28N", 28488, 4284, 43006, 9001, 0, 24495, 5},
-    {"Pulkovo_1942_Gauss_Kruger_29N", 28489, 4284, 43006, 9001, 0, 24500, 5},
-    {"Pulkovo_1942_Gauss_Kruger_30N", 28490, 4284, 43006, 9001, 0, 24505, 5},
-    {"Pulkovo_1942_Gauss_Kruger_31N", 28491, 4284, 43006, 9001, 0, 24510, 5},
-    {"Pulkovo_1942_Gauss_Kruger_32N", 28492, 4284, 43006, 9001, 0, 24515, 5},
-    {"Qatar_1974_Qatar_National_Grid", 28600, 4285, 43006, 9001, 0, 24520, 5},
-    {"Amersfoort_RD_Old", 28991, 4289, 43038, 9001, 0, 24525, 5},
-    {"Amersfoort_RD_New", 28992, 4289, 43038, 9001, 0, 24530, 5},
-    {"SAD69_Brazil_Polyconic", 29100, 4291, 43021, 9001, 0, 24535, 4},
-    {"SAD69_Brazil_Polyconic", 29101, 4618, 43021, 9001, 0, 24539, 4},
-    {"SAD69_UTM_zone_18N", 29118, 4291, 43006, 9001, 0, 24543, 5},
-    {"SAD69_UTM_zone_19N", 29119, 4291, 43006, 9001, 0, 24548, 5},
-    {"SAD69_UTM_zone_20N", 29120, 4291, 43006, 9001, 0, 24553, 5},
-    {"SAD69_UTM_zone_21N", 29121, 4291, 43006, 9001, 0, 24558, 5},
-    {"SAD69_UTM_zone_22N", 29122, 4291, 43006, 9001, 0, 24563, 5},
-    {"SAD69_UTM_zone_18N", 29168, 4618, 43006, 9001, 0, 24568, 5},
-    {"SAD69_UTM_zone_19N", 29169, 4618, 43006, 9001, 0, 24573, 5},
-    {"SAD69_UTM_zone_20N", 29170, 4618, 43006, 9001, 0, 24578, 5},
-    {"SAD69_UTM_zone_21N", 29171, 4618, 43006, 9001, 0, 24583, 5},
-    {"SAD69_UTM_zone_22N", 29172, 4618, 43006, 9001, 0, 24588, 5},
-    {"SAD69_UTM_zone_17S", 29177, 4291, 43006, 9001, 0, 24593, 5},
-    {"SAD69_UTM_zone_18S", 29178, 4291, 43006, 9001, 0, 24598, 5},
-    {"SAD69_UTM_zone_19S", 29179, 4291, 43006, 9001, 0, 24603, 5},
-    {"SAD69_UTM_zone_20S", 29180, 4291, 43006, 9001, 0, 24608, 5},
-    {"SAD69_UTM_zone_21S", 29181, 4291, 43006, 9001, 0, 24613, 5},
-    {"SAD69_UTM_zone_22S", 29182, 4291, 43006, 9001, 0, 24618, 5},
-    {"SAD69_UTM_zone_23S", 29183, 4291, 43006, 9001, 0, 24623, 5},
-    {"SAD69_UTM_zone_24S", 29184, 4291, 43006, 9001, 0, 24628, 5},
-    {"SAD69_UTM_zone_25S", 29185, 4291, 43006, 9001, 0, 24633, 5},
-    {"SAD69_UTM_zone_17S", 29187, 4618, 43006, 9001, 0, 24638, 5},
-    {"SAD69_UTM_zone_18S", 29188, 4618, 43006, 9001, 0, 24643, 5},
-    {"SAD69_UTM_zone_19S", 29189, 4618, 43006, 9001, 0, 24648, 5},
-    {"SAD69_UTM_zone_20S", 29190, 4618, 43006, 9001, 0, 24653, 5},
-    {"SAD69_UTM_zone_21S", 29191, 4618, 43006, 9001, 0, 24658, 5},
-    {"SAD69_UTM_zone_22S", 29192, 4618, 43006, 9001, 0, 24663, 5},
-    {"SAD69_UTM_zone_23S", 29193, 4618, 43006, 9001, 0, 24668, 5},
-    {"SAD69_UTM_zone_24S", 29194, 4618, 43006, 9001, 0, 24673, 5},
-    {"SAD69_UTM_zone_25S", 29195, 4618, 43006, 9001, 0, 24678, 5},
-    {"Sapper_Hill_1943_UTM_zone_20S", 29220, 4292, 43006, 9001, 0, 24683, 5},
-    {"Sapper_Hill_1943_UTM_zone_21S", 29221, 4292, 43006, 9001, 0, 24688, 5},
-    {"Schwarzeck_UTM_zone_33S", 29333, 4293, 43006, 9001, 0, 24693, 5},
-    {"Sudan_UTM_zone_35N", 29635, 4296, 43006, 9001, 0, 24698, 5},
-    {"Sudan_UTM_zone_36N", 29636, 4296, 43006, 9001, 0, 24703, 5},
-    {"Tananarive_Paris_Laborde_Grid", 29700, 4810, 43037, 9001, 0, 24708, 7},
-    {"Tananarive_Paris_Laborde_Grid", 29701, 4810, 43063, 9001, 0, 24715, 6},
-    {"Tananarive_Paris_Laborde_Grid_approximation", 29702, 4810, 43037, 9001, 0, 24721, 7},
-    {"Tananarive_UTM_zone_38S", 29738, 4297, 43006, 9001, 0, 24728, 5},
-    {"Tananarive_UTM_zone_39S", 29739, 4297, 43006, 9001, 0, 24733, 5},
-    {"Timbalai_1948_UTM_zone_49N", 29849, 4298, 43006, 9001, 0, 24738, 5},
-    {"Timbalai_1948_UTM_zone_50N", 29850, 4298, 43006, 9001, 0, 24743, 5},
-    {"Timbalai_1948_RSO_Borneo_ch", 29871, 4298, 43037, 9042, 0, 24748, 7},
-    {"Timbalai_1948_RSO_Borneo_ftSe", 29872, 4298, 43037, 9041, 0, 24755, 7},
-    {"Timbalai_1948_RSO_Borneo_m", 29873, 4298, 43037, 9001, 0, 24762, 7},
-    {"Timbalai_1948_RSO_Sarawak_LSD_m", 29874, 4298, 43036, 9001, 0, 24769, 7},
-    {"TM65_Irish_National_Grid", 29900, 4299, 43006, 9001, 0, 24776, 5},
-    {"OSNI_1952_Irish_National_Grid", 29901, 4188, 43006, 9001, 0, 24781, 5},
-    {"TM65_Irish_Grid", 29902, 4299, 43006, 9001, 0, 24786, 5},
-    {"TM75_Irish_Grid", 29903, 4300, 43006, 9001, 0, 24791, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_I", 30161, 4301, 43006, 9001, 0, 24796, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_II", 30162, 4301, 43006, 9001, 0, 24801, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_III", 30163, 4301, 43006, 9001, 0, 24806, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_IV", 30164, 4301, 43006, 9001, 0, 24811, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_V", 30165, 4301, 43006, 9001, 0, 24816, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_VI", 30166, 4301, 43006, 9001, 0, 24821, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_VII", 30167, 4301, 43006, 9001, 0, 24826, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_VIII", 30168, 4301, 43006, 9001, 0, 24831, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_IX", 30169, 4301, 43006, 9001, 0, 24836, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_X", 30170, 4301, 43006, 9001, 0, 24841, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_XI", 30171, 4301, 43006, 9001, 0, 24846, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_XII", 30172, 4301, 43006, 9001, 0, 24851, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_XIII", 30173, 4301, 43006, 9001, 0, 24856, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_XIV", 30174, 4301, 43006, 9001, 0, 24861, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_XV", 30175, 4301, 43006, 9001, 0, 24866, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_XVI", 30176, 4301, 43006, 9001, 0, 24871, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_XVII", 30177, 4301, 43006, 9001, 0, 24876, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_XVIII", 30178, 4301, 43006, 9001, 0, 24881, 5},
-    {"Tokyo_Japan_Plane_Rectangular_CS_XIX", 30179, 4301, 43006, 9001, 0, 24886, 5},
-    {"Trinidad_1903_Trinidad_Grid", 30200, 4302, 43028, 9039, 0, 24891, 4},
-    {"TC_1948_UTM_zone_39N", 30339, 4303, 43006, 9001, 0, 24895, 5},
-    {"TC_1948_UTM_zone_40N", 30340, 4303, 43006, 9001, 0, 24900, 5},
-    {"Voirol_1875_Nord_Algerie_ancienne", 30491, 4304, 43091, 9001, 0, 24905, 5},
-    {"Voirol_1875_Sud_Algerie_ancienne", 30492, 4304, 43091, 9001, 0, 24910, 5},
-    {"Voirol_1879_Nord_Algerie_ancienne", 30493, 4671, 43091, 9001, 0, 24915, 5},
-    {"Voirol_1879_Sud_Algerie_ancienne", 30494, 4671, 43091, 9001, 0, 24920, 5},
-    {"Nord_Sahara_1959_UTM_zone_29N", 30729, 4307, 43006, 9001, 0, 24925, 5},
-    {"Nord_Sahara_1959_UTM_zone_30N", 30730, 4307, 43006, 9001, 0, 24930, 5},
-    {"Nord_Sahara_1959_UTM_zone_31N", 30731, 4307, 43006, 9001, 0, 24935, 5},
-    {"Nord_Sahara_1959_UTM_zone_32N", 30732, 4307, 43006, 9001, 0, 24940, 5},
-    {"Nord_Sahara_1959_Nord_Algerie", 30791, 4307, 43091, 9001, 0, 24945, 5},
-    {"Nord_Sahara_1959_Sud_Algerie", 30792, 4307, 43091, 9001, 0, 24950, 5},
-    {"RT38_2_5_gon_W", 30800, 4308, 43006, 9001, 0, 24955, 5},
-    {"Yoff_UTM_zone_28N", 31028, 4310, 43006, 9001, 0, 24960, 5},
-    {"Zanderij_UTM_zone_21N", 31121, 4311, 43006, 9001, 0, 24965, 5},
-    {"Zanderij_TM_54_NW", 31154, 4311, 43006, 9001, 0, 24970, 5},
-    {"Zanderij_Suriname_Old_TM", 31170, 4311, 43006, 9001, 0, 24975, 5},
-    {"Zanderij_Suriname_TM", 31171, 4311, 43006, 9001, 0, 24980, 5},
-    {"MGI_Ferro_Austria_GK_West_Zone", 31251, 4805, 43006, 9001, 0, 24985, 5},
-    {"MGI_Ferro_Austria_GK_Central_Zone", 31252, 4805, 43006, 9001, 0, 24990, 5},
-    {"MGI_Ferro_Austria_GK_East_Zone", 31253, 4805, 43006, 9001, 0, 24995, 5},
-    {"MGI_Austria_GK_West", 31254, 4312, 43006, 9001, 0, 25000, 5},
-    {"MGI_Austria_GK_Central", 31255, 4312, 43006, 9001, 0, 25005, 5},
-    {"MGI_Austria_GK_East", 31256, 4312, 43006, 9001, 0, 25010, 5},
-    {"MGI_Austria_GK_M28", 31257, 4312, 43006, 9001, 0, 25015, 5},
-    {"MGI_Austria_GK_M31", 31258, 4312, 43006, 9001, 0, 25020, 5},
-    {"MGI_Austria_GK_M34", 31259, 4312, 43006, 9001, 0, 25025, 5},
-    {"MGI_3_degree_Gauss_zone_5", 31265, 4312, 43006, 9001, 0, 25030, 5},
-    {"MGI_3_degree_Gauss_zone_6", 31266, 4312, 43006, 9001, 0, 25035, 5},
-    {"MGI_3_degree_Gauss_zone_7", 31267, 4312, 43006, 9001, 0, 25040, 5},
-    {"MGI_3_degree_Gauss_zone_8", 31268, 4312, 43006, 9001, 0, 25045, 5},
-    {"MGI_Balkans_zone_5", 31275, 4312, 43006, 9001, 0, 25050, 5},
-    {"MGI_Balkans_zone_6", 31276, 4312, 43006, 9001, 0, 25055, 5},
-    {"MGI_Balkans_zone_7", 31277, 4312, 43006, 9001, 0, 25060, 5},
-    {"MGI_Balkans_zone_8", 31278, 4312, 43006, 9001, 0, 25065, 5},
-    {"MGI_Balkans_zone_8", 31279, 4312, 43006, 9001, 0, 25070, 5},
-    {"MGI_Ferro_Austria_West_Zone", 31281, 4805, 43006, 9001, 0, 25075, 5},
-    {"MGI_Ferro_Austria_Central_Zone", 31282, 4805, 43006, 9001, 0, 25080, 5},
-    {"MGI_Ferro_Austria_East_Zone", 31283, 4805, 43006, 9001, 0, 25085, 5},
-    {"MGI_Austria_M28", 31284, 4312, 43006, 9001, 0, 25090, 5},
-    {"MGI_Austria_M31", 31285, 4312, 43006, 9001, 0, 25095, 5},
-    {"MGI_Austria_M34", 31286, 4312, 43006, 9001, 0, 25100, 5},
-    {"MGI_Austria_Lambert", 31287, 4312, 43092, 9001, 0, 25105, 6},
-    {"MGI_Ferro_Austria_zone_M28", 31288, 4805, 43006, 9001, 0, 25111, 5},
-    {"MGI_Ferro_Austria_zone_M31", 31289, 4805, 43006, 9001, 0, 25116, 5},
-    {"MGI_Ferro_Austria_zone_M34", 31290, 4805, 43006, 9001, 0, 25121, 5},
-    {"MGI_Ferro_Austria_West_Zone", 31291, 4805, 43006, 9001, 0, 25126, 5},
-    {"MGI_Ferro_Austria_Central_Zone", 31292, 4805, 43006, 9001, 0, 25131, 5},
-    {"MGI_Ferro_Austria_East_Zone", 31293, 4805, 43006, 9001, 0, 25136, 5},
-    {"MGI_M28", 31294, 4312, 43006, 9001, 0, 25141, 5},
-    {"MGI_M31", 31295, 4312, 43006, 9001, 0, 25146, 5},
-    {"MGI_M34", 31296, 4312, 43006, 9001, 0, 25151, 5},
-    {"MGI_Austria_Lambert", 31297, 4312, 43092, 9001, 0, 25156, 6},
-    {"BD72_Belgian_Lambert_72", 31370, 4313, 43092, 9001, 0, 25162, 6},
-    {"DHDN_3_degree_Gauss_zone_1", 31461, 4314, 43006, 9001, 0, 25168, 5},
-    {"DHDN_3_degree_Gauss_zone_2", 31462, 4314, 43006, 9001, 0, 25173, 5},
-    {"DHDN_3_degree_Gauss_zone_3", 31463, 4314, 43006, 9001, 0, 25178, 5},
-    {"DHDN_3_degree_Gauss_zone_4", 31464, 4314, 43006, 9001, 0, 25183, 5},
-    {"DHDN_3_degree_Gauss_zone_5", 31465, 4314, 43006, 9001, 0, 25188, 5},
-    {"DHDN_3_degree_Gauss_Kruger_zone_2", 31466, 4314, 43006, 9001, 0, 25193, 5},
-    {"DHDN_3_degree_Gauss_Kruger_zone_3", 31467, 4314, 43006, 9001, 0, 25198, 5},
-    {"DHDN_3_degree_Gauss_Kruger_zone_4", 31468, 4314, 43006, 9001, 0, 25203, 5},
-    {"DHDN_3_degree_Gauss_Kruger_zone_5", 31469, 4314, 43006, 9001, 0, 25208, 5},
-    {"Conakry_1905_UTM_zone_28N", 31528, 4315, 43006, 9001, 0, 25213, 5},
-    {"Conakry_1905_UTM_zone_29N", 31529, 4315, 43006, 9001, 0, 25218, 5},
-    {"Dealul_Piscului_1930_Stereo_33", 31600, 4316, 43038, 9001, 0, 25223, 5},
-    {"Dealul_Piscului_1970_Stereo_70", 31700, 4317, 43038, 9001, 0, 25228, 5},
-    {"NGN_UTM_zone_38N", 31838, 4318, 43006, 9001, 0, 25233, 5},
-    {"NGN_UTM_zone_39N", 31839, 4318, 43006, 9001, 0, 25238, 5},
-    {"KUDAMS_KTM", 31900, 4319, 43006, 9001, 0, 25243, 5},
-    {"KUDAMS_KTM", 31901, 4319, 43006, 9001, 0, 25248, 5},
-    {"SIRGAS_2000_UTM_zone_11N", 31965, 4674, 43006, 9001, 0, 25253, 5},
-    {"SIRGAS_2000_UTM_zone_12N", 31966, 4674, 43006, 9001, 0, 25258, 5},
-    {"SIRGAS_2000_UTM_zone_13N", 31967, 4674, 43006, 9001, 0, 25263, 5},
-    {"SIRGAS_2000_UTM_zone_14N", 31968, 4674, 43006, 9001, 0, 25268, 5},
-    {"SIRGAS_2000_UTM_zone_15N", 31969, 4674, 43006, 9001, 0, 25273, 5},
-    {"SIRGAS_2000_UTM_zone_16N", 31970, 4674, 43006, 9001, 0, 25278, 5},
-    {"SIRGAS_2000_UTM_zone_17N", 31971, 4674, 43006, 9001, 0, 25283, 5},
-    {"SIRGAS_2000_UTM_zone_18N", 31972, 4674, 43006, 9001, 0, 25288, 5},
-    {"SIRGAS_2000_UTM_zone_19N", 31973, 4674, 43006, 9001, 0, 25293, 5},
-    {"SIRGAS_2000_UTM_zone_20N", 31974, 4674, 43006, 9001, 0, 25298, 5},
-    {"SIRGAS_2000_UTM_zone_21N", 31975, 4674, 43006, 9001, 0, 25303, 5},
-    {"SIRGAS_2000_UTM_zone_22N", 31976, 4674, 43006, 9001, 0, 25308, 5},
-    {"SIRGAS_2000_UTM_zone_17S", 31977, 4674, 43006, 9001, 0, 25313, 5},
-    {"SIRGAS_2000_UTM_zone_18S", 31978, 4674, 43006, 9001, 0, 25318, 5},
-    {"SIRGAS_2000_UTM_zone_19S", 31979, 4674, 43006, 9001, 0, 25323, 5},
-    {"SIRGAS_2000_UTM_zone_20S", 31980, 4674, 43006, 9001, 0, 25328, 5},
-    {"SIRGAS_2000_UTM_zone_21S", 31981, 4674, 43006, 9001, 0, 25333, 5},
-    {"SIRGAS_2000_UTM_zone_22S", 31982, 4674, 43006, 9001, 0, 25338, 5},
-    {"SIRGAS_2000_UTM_zone_23S", 31983, 4674, 43006, 9001, 0, 25343, 5},
-    {"SIRGAS_2000_UTM_zone_24S", 31984, 4674, 43006, 9001, 0, 25348, 5},
-    {"SIRGAS_2000_UTM_zone_25S", 31985, 4674, 43006, 9001, 0, 25353, 5},
-    {"SIRGAS_1995_UTM_zone_17N", 31986, 4170, 43006, 9001, 0, 25358, 5},
-    {"SIRGAS_1995_UTM_zone_18N", 31987, 4170, 43006, 9001, 0, 25363, 5},
-    {"SIRGAS_1995_UTM_zone_19N", 31988, 4170, 43006, 9001, 0, 25368, 5},
-    {"SIRGAS_1995_UTM_zone_20N", 31989, 4170, 43006, 9001, 0, 25373, 5},
-    {"SIRGAS_1995_UTM_zone_21N", 31990, 4170, 43006, 9001, 0, 25378, 5},
-    {"SIRGAS_1995_UTM_zone_22N", 31991, 4170, 43006, 9001, 0, 25383, 5},
-    {"SIRGAS_1995_UTM_zone_17S", 31992, 4170, 43006, 9001, 0, 25388, 5},
-    {"SIRGAS_1995_UTM_zone_18S", 31993, 4170, 43006, 9001, 0, 25393, 5},
-    {"SIRGAS_1995_UTM_zone_19S", 31994, 4170, 43006, 9001, 0, 25398, 5},
-    {"SIRGAS_1995_UTM_zone_20S", 31995, 4170, 43006, 9001, 0, 25403, 5},
-    {"SIRGAS_1995_UTM_zone_21S", 31996, 4170, 43006, 9001, 0, 25408, 5},
-    {"SIRGAS_1995_UTM_zone_22S", 31997, 4170, 43006, 9001, 0, 25413, 5},
-    {"SIRGAS_1995_UTM_zone_23S", 31998, 4170, 43006, 9001, 0, 25418, 5},
-    {"SIRGAS_1995_UTM_zone_24S", 31999, 4170, 43006, 9001, 0, 25423, 5},
-    {"SIRGAS_1995_UTM_zone_25S", 32000, 4170, 43006, 9001, 0, 25428, 5},
-    {"NAD27_Montana_North", 32001, 4267, 43092, 9003, 0, 25433, 6},
-    {"NAD27_Montana_Central", 32002, 4267, 43092, 9003, 0, 25439, 6},
-    {"NAD27_Montana_South", 32003, 4267, 43092, 9003, 0, 25445, 6},
-    {"NAD27_Nebraska_North", 32005, 4267, 43092, 9003, 0, 25451, 6},
-    {"NAD27_Nebraska_South", 32006, 4267, 43092, 9003, 0, 25457, 6},
-    {"NAD27_Nevada_East", 32007, 4267, 43006, 9003, 0, 25463, 5},
-    {"NAD27_Nevada_Central", 32008, 4267, 43006, 9003, 0, 25468, 5},
-    {"NAD27_Nevada_West", 32009, 4267, 43006, 9003, 0, 25473, 5},
-    {"NAD27_New_Hampshire", 32010, 4267, 43006, 9003, 0, 25478, 5},
-    {"NAD27_New_Jersey", 32011, 4267, 43006, 9003, 0, 25483, 5},
-    {"NAD27_New_Mexico_East", 32012, 4267, 43006, 9003, 0, 25488, 5},
-    {"NAD27_New_Mexico_Central", 32013, 4267, 43006, 9003, 0, 25493, 5},
-    {"NAD27_New_Mexico_West", 32014, 4267, 43006, 9003, 0, 25498, 5},
-    {"NAD27_New_York_East", 32015, 4267, 43006, 9003, 0, 25503, 5},
-    {"NAD27_New_York_Central", 32016, 4267, 43006, 9003, 0, 25508, 5},
-    {"NAD27_New_York_West", 32017, 4267, 43006, 9003, 0, 25513, 5},
-    {"NAD27_New_York_Long_Island", 32018, 4267, 43092, 9003, 0, 25518, 6},
-    {"NAD27_North_Carolina", 32019, 4267, 43092, 9003, 0, 25524, 6},
-    {"NAD27_North_Dakota_North", 32020, 4267, 43092, 9003, 0, 25530, 6},
-    {"NAD27_North_Dakota_South", 32021, 4267, 43092, 9003, 0, 25536, 6},
-    {"NAD27_Ohio_North", 32022, 4267, 43092, 9003, 0, 25542, 6},
-    {"NAD27_Ohio_South", 32023, 4267, 43092, 9003, 0, 25548, 6},
-    {"NAD27_Oklahoma_North", 32024, 4267, 43092, 9003, 0, 25554, 6},
-    {"NAD27_Oklahoma_South", 32025, 4267, 43092, 9003, 0, 25560, 6},
-    {"NAD27_Oregon_North", 32026, 4267, 43092, 9003, 0, 25566, 6},
-    {"NAD27_Oregon_South", 32027, 4267, 43092, 9003, 0, 25572, 6},
-    {"NAD27_Pennsylvania_North", 32028, 4267, 43092, 9003, 0, 25578, 6},
-    {"NAD27_Pennsylvania_South", 32029, 4267, 43092, 9003, 0, 25584, 6},
-    {"NAD27_Rhode_Island", 32030, 4267, 43006, 9003, 0, 25590, 5},
-    {"NAD27_South_Carolina_North", 32031, 4267, 43092, 9003, 0, 25595, 6},
-    {"NAD27_South_Carolina_South", 32033, 4267, 43092, 9003, 0, 25601, 6},
-    {"NAD27_South_Dakota_North", 32034, 4267, 43092, 9003, 0, 25607, 6},
-    {"NAD27_South_Dakota_South", 32035, 4267, 43092, 9003, 0, 25613, 6},
-    {"NAD27_Tennessee", 32036, 4267, 43092, 9003, 0, 25619, 6},
-    {"NAD27_Texas_North", 32037, 4267, 43092, 9003, 0, 25625, 6},
-    {"NAD27_Texas_North_Central", 32038, 4267, 43092, 9003, 0, 25631, 6},
-    {"NAD27_Texas_Central", 32039, 4267, 43092, 9003, 0, 25637, 6},
-    {"NAD27_Texas_South_Central", 32040, 4267, 43092, 9003, 0, 25643, 6},
-    {"NAD27_Texas_South", 32041, 4267, 43092, 9003, 0, 25649, 6},
-    {"NAD27_Utah_North", 32042, 4267, 43092, 9003, 0, 25655, 6},
-    {"NAD27_Utah_Central", 32043, 4267, 43092, 9003, 0, 25661, 6},
-    {"NAD27_Utah_South", 32044, 4267, 43092, 9003, 0, 25667, 6},
-    {"NAD27_Vermont", 32045, 4267, 43006, 9003, 0, 25673, 5},
-    {"NAD27_Virginia_North", 32046, 4267, 43092, 9003, 0, 25678, 6},
-    {"NAD27_Virginia_South", 32047, 4267, 43092, 9003, 0, 25684, 6},
-    {"NAD27_Washington_North", 32048, 4267, 43092, 9003, 0, 25690, 6},
-    {"NAD27_Washington_South", 32049, 4267, 43092, 9003, 0, 25696, 6},
-    {"NAD27_West_Virginia_North", 32050, 4267, 43092, 9003, 0, 25702, 6},
-    {"NAD27_West_Virginia_South", 32051, 4267, 43092, 9003, 0, 25708, 6},
-    {"NAD27_Wisconsin_North", 32052, 4267, 43092, 9003, 0, 25714, 6},
-    {"NAD27_Wisconsin_Central", 32053, 4267, 43092, 9003, 0, 25720, 6},
-    {"NAD27_Wisconsin_South", 32054, 4267, 43092, 9003, 0, 25726, 6},
-    {"NAD27_Wyoming_East", 32055, 4267, 43006, 9003, 0, 25732, 5},
-    {"NAD27_Wyoming_East_Central", 32056, 4267, 43006, 9003, 0, 25737, 5},
-    {"NAD27_Wyoming_West_Central", 32057, 4267, 43006, 9003, 0, 25742, 5},
-    {"NAD27_Wyoming_West", 32058, 4267, 43006, 9003, 0, 25747, 5},
-    {"NAD27_Guatemala_Norte", 32061, 4267, 43091, 9001, 0, 25752, 5},
-    {"NAD27_Guatemala_Sur", 32062, 4267, 43091, 9001, 0, 25757, 5},
-    {"NAD27_BLM_14N_ftUS", 32064, 4267, 43006, 9003, 0, 25762, 5},
-    {"NAD27_BLM_15N_ftUS", 32065, 4267, 43006, 9003, 0, 25767, 5},
-    {"NAD27_BLM_16N_ftUS", 32066, 4267, 43006, 9003, 0, 25772, 5},
-    {"NAD27_BLM_17N_ftUS", 32067, 4267, 43006, 9003, 0, 25777, 5},
-    {"NAD27_BLM_14N_feet", 32074, 4267, 43006, 9003, 0, 25782, 5},
-    {"NAD27_BLM_15N_feet", 32075, 4267, 43006, 9003, 0, 25787, 5},
-    {"NAD27_BLM_16N_feet", 32076, 4267, 43006, 9003, 0, 25792, 5},
-    {"NAD27_BLM_17N_feet", 32077, 4267, 43006, 9003, 0, 25797, 5},
-    {"NAD27_MTM_zone_1", 32081, 4267, 43006, 9001, 0, 25802, 5},
-    {"NAD27_MTM_zone_2", 32082, 4267, 43006, 9001, 0, 25807, 5},
-    {"NAD27_MTM_zone_3", 32083, 4267, 43006, 9001, 0, 25812, 5},
-    {"NAD27_MTM_zone_4", 32084, 4267, 43006, 9001, 0, 25817, 5},
-    {"NAD27_MTM_zone_5", 32085, 4267, 43006, 9001, 0, 25822, 5},
-    {"NAD27_MTM_zone_6", 32086, 4267, 43006, 9001, 0, 25827, 5},
-    {"NAD27_Quebec_Lambert", 32098, 4267, 43092, 9001, 0, 25832, 6},
-    {"NAD27_Louisiana_Offshore", 32099, 4267, 43092, 9003, 0, 25838, 6},
-    {"NAD83_Montana", 32100, 4269, 43092, 9001, 0, 25844, 6},
-    {"NAD83_Nebraska", 32104, 4269, 43092, 9001, 0, 25850, 6},
-    {"NAD83_Nevada_East", 32107, 4269, 43006, 9001, 0, 25856, 5},
-    {"NAD83_Nevada_Central", 32108, 4269, 43006, 9001, 0, 25861, 5},
-    {"NAD83_Nevada_West", 32109, 4269, 43006, 9001, 0, 25866, 5},
-    {"NAD83_New_Hampshire", 32110, 4269, 43006, 9001, 0, 25871, 5},
-    {"NAD83_New_Jersey", 32111, 4269, 43006, 9001, 0, 25876, 5},
-    {"NAD83_New_Mexico_East", 32112, 4269, 43006, 9001, 0, 25881, 5},
-    {"NAD83_New_Mexico_Central", 32113, 4269, 43006, 9001, 0, 25886, 5},
-    {"NAD83_New_Mexico_West", 32114, 4269, 43006, 9001, 0, 25891, 5},
-    {"NAD83_New_York_East", 32115, 4269, 43006, 9001, 0, 25896, 5},
-    {"NAD83_New_York_Central", 32116, 4269, 43006, 9001, 0, 25901, 5},
-    {"NAD83_New_York_West", 32117, 4269, 43006, 9001, 0, 25906, 5},
-    {"NAD83_New_York_Long_Island", 32118, 4269, 43092, 9001, 0, 25911, 6},
-    {"NAD83_North_Carolina", 32119, 4269, 43092, 9001, 0, 25917, 6},
-    {"NAD83_North_Dakota_North", 32120, 4269, 43092, 9001, 0, 25923, 6},
-    {"NAD83_North_Dakota_South", 32121, 4269, 43092, 9001, 0, 25929, 6},
-    {"NAD83_Ohio_North", 32122, 4269, 43092, 9001, 0, 25935, 6},
-    {"NAD83_Ohio_South", 32123, 4269, 43092, 9001, 0, 25941, 6},
-    {"NAD83_Oklahoma_North", 32124, 4269, 43092, 9001, 0, 25947, 6},
-    {"NAD83_Oklahoma_South", 32125, 4269, 43092, 9001, 0, 25953, 6},
-    {"NAD83_Oregon_North", 32126, 4269, 43092, 9001, 0, 25959, 6},
-    {"NAD83_Oregon_South", 32127, 4269, 43092, 9001, 0, 25965, 6},
-    {"NAD83_Pennsylvania_North", 32128, 4269, 43092, 9001, 0, 25971, 6},
-    {"NAD83_Pennsylvania_South", 32129, 4269, 43092, 9001, 0, 25977, 6},
-    {"NAD83_Rhode_Island", 32130, 4269, 43006, 9001, 0, 25983, 5},
-    {"NAD83_South_Carolina", 32133, 4269, 43092, 9001, 0, 25988, 6},
-    {"NAD83_South_Dakota_North", 32134, 4269, 43092, 9001, 0, 25994, 6},
-    {"NAD83_South_Dakota_South", 32135, 4269, 43092, 9001, 0, 26000, 6},
-    {"NAD83_Tennessee", 32136, 4269, 43092, 9001, 0, 26006, 6},
-    {"NAD83_Texas_North", 32137, 4269, 43092, 9001, 0, 26012, 6},
-    {"NAD83_Texas_North_Central", 32138, 4269, 43092, 9001, 0, 26018, 6},
-    {"NAD83_Texas_Central", 32139, 4269, 43092, 9001, 0, 26024, 6},
-    {"NAD83_Texas_South_Central", 32140, 4269, 43092, 9001, 0, 26030, 6},
-    {"NAD83_Texas_South", 32141, 4269, 43092, 9001, 0, 26036, 6},
-    {"NAD83_Utah_North", 32142, 4269, 43092, 9001, 0, 26042, 6},
-    {"NAD83_Utah_Central", 32143, 4269, 43092, 9001, 0, 26048, 6},
-    {"NAD83_Utah_South", 32144, 4269, 43092, 9001, 0, 26054, 6},
-    {"NAD83_Vermont", 32145, 4269, 43006, 9001, 0, 26060, 5},
-    {"NAD83_Virginia_North", 32146, 4269, 43092, 9001, 0, 26065, 6},
-    {"NAD83_Virginia_South", 32147, 4269, 43092, 9001, 0, 26071, 6},
-    {"NAD83_Washington_North", 32148, 4269, 43092, 9001, 0, 26077, 6},
-    {"NAD83_Washington_South", 32149, 4269, 43092, 9001, 0, 26083, 6},
-    {"NAD83_West_Virginia_North", 32150, 4269, 43092, 9001, 0, 26089, 6},
-    {"NAD83_West_Virginia_South", 32151, 4269, 43092, 9001, 0, 26095, 6},
-    {"NAD83_Wisconsin_North", 32152, 4269, 43092, 9001, 0, 26101, 6},
-    {"NAD83_Wisconsin_Central", 32153, 4269, 43092, 9001, 0, 26107, 6},
-    {"NAD83_Wisconsin_South", 32154, 4269, 43092, 9001, 0, 26113, 6},
-    {"NAD83_Wyoming_East", 32155, 4269, 43006, 9001, 0, 26119, 5},
-    {"NAD83_Wyoming_East_Central", 32156, 4269, 43006, 9001, 0, 26124, 5},
-    {"NAD83_Wyoming_West_Central", 32157, 4269, 43006, 9001, 0, 26129, 5},
-    {"NAD83_Wyoming_West", 32158, 4269, 43006, 9001, 0, 26134, 5},
-    {"NAD83_Wyoming_Lambert", 32159, 4269, 43092, 9001, 0, 26139, 6},
-    {"NAD83_Puerto_Rico_Virgin_Is", 32161, 4269, 43092, 9001, 0, 26145, 6},
-    {"NAD83_BLM_14N_ftUS", 32164, 4269, 43006, 9003, 0, 26151, 5},
-    {"NAD83_BLM_15N_ftUS", 32165, 4269, 43006, 9003, 0, 26156, 5},
-    {"NAD83_BLM_16N_ftUS", 32166, 4269, 43006, 9003, 0, 26161, 5},
-    {"NAD83_BLM_17N_ftUS", 32167, 4269, 43006, 9003, 0, 26166, 5},
-    {"NAD83_SCoPQ_zone_2", 32180, 4269, 43006, 9001, 0, 26171, 5},
-    {"NAD83_MTM_zone_1", 32181, 4269, 43006, 9001, 0, 26176, 5},
-    {"NAD83_MTM_zone_2", 32182, 4269, 43006, 9001, 0, 26181, 5},
-    {"NAD83_MTM_zone_3", 32183, 4269, 43006, 9001, 0, 26186, 5},
-    {"NAD83_MTM_zone_4", 32184, 4269, 43006, 9001, 0, 26191, 5},
-    {"NAD83_MTM_zone_5", 32185, 4269, 43006, 9001, 0, 26196, 5},
-    {"NAD83_MTM_zone_6", 32186, 4269, 43006, 9001, 0, 26201, 5},
-    {"NAD83_MTM_zone_7", 32187, 4269, 43006, 9001, 0, 26206, 5},
-    {"NAD83_MTM_zone_8", 32188, 4269, 43006, 9001, 0, 26211, 5},
-    {"NAD83_MTM_zone_9", 32189, 4269, 43006, 9001, 0, 26216, 5},
-    {"NAD83_MTM_zone_10", 32190, 4269, 43006, 9001, 0, 26221, 5},
-    {"NAD83_MTM_zone_11", 32191, 4269, 43006, 9001, 0, 26226, 5},
-    {"NAD83_MTM_zone_12", 32192, 4269, 43006, 9001, 0, 26231, 5},
-    {"NAD83_MTM_zone_13", 32193, 4269, 43006, 9001, 0, 26236, 5},
-    {"NAD83_MTM_zone_14", 32194, 4269, 43006, 9001, 0, 26241, 5},
-    {"NAD83_MTM_zone_15", 32195, 4269, 43006, 9001, 0, 26246, 5},
-    {"NAD83_MTM_zone_16", 32196, 4269, 43006, 9001, 0, 26251, 5},
-    {"NAD83_MTM_zone_17", 32197, 4269, 43006, 9001, 0, 26256, 5},
-    {"NAD83_Quebec_Lambert", 32198, 4269, 43092, 9001, 0, 26261, 6},
-    {"NAD83_Louisiana_Offshore", 32199, 4269, 43092, 9001, 0, 26267, 6},
-    {"WGS_72_UTM_zone_1N", 32201, 4322, 43006, 9001, 0, 26273, 5},
-    {"WGS_72_UTM_zone_2N", 32202, 4322, 43006, 9001, 0, 26278, 5},
-    {"WGS_72_UTM_zone_3N", 32203, 4322, 43006, 9001, 0, 26283, 5},
-    {"WGS_72_UTM_zone_4N", 32204, 4322, 43006, 9001, 0, 26288, 5},
-    {"WGS_72_UTM_zone_5N", 32205, 4322, 43006, 9001, 0, 26293, 5},
-    {"WGS_72_UTM_zone_6N", 32206, 4322, 43006, 9001, 0, 26298, 5},
-    {"WGS_72_UTM_zone_7N", 32207, 4322, 43006, 9001, 0, 26303, 5},
-    {"WGS_72_UTM_zone_8N", 32208, 4322, 43006, 9001, 0, 26308, 5},
-    {"WGS_72_UTM_zone_9N", 32209, 4322, 43006, 9001, 0, 26313, 5},
-    {"WGS_72_UTM_zone_10N", 32210, 4322, 43006, 9001, 0, 26318, 5},
-    {"WGS_72_UTM_zone_11N", 32211, 4322, 43006, 9001, 0, 26323, 5},
-    {"WGS_72_UTM_zone_12N", 32212, 4322, 43006, 9001, 0, 26328, 5},
-    {"WGS_72_UTM_zone_13N", 32213, 4322, 43006, 9001, 0, 26333, 5},
-    {"WGS_72_UTM_zone_14N", 32214, 4322, 43006, 9001, 0, 26338, 5},
-    {"WGS_72_UTM_zone_15N", 32215, 4322, 43006, 9001, 0, 26343, 5},
-    {"WGS_72_UTM_zone_16N", 32216, 4322, 43006, 9001, 0, 26348, 5},
-    {"WGS_72_UTM_zone_17N", 32217, 4322, 43006, 9001, 0, 26353, 5},
-    {"WGS_72_UTM_zone_18N", 32218, 4322, 43006, 9001, 0, 26358, 5},
-    {"WGS_72_UTM_zone_19N", 32219, 4322, 43006, 9001, 0, 26363, 5},
-    {"WGS_72_UTM_zone_20N", 32220, 4322, 43006, 9001, 0, 26368, 5},
-    {"WGS_72_UTM_zone_21N", 32221, 4322, 43006, 9001, 0, 26373, 5},
-    {"WGS_72_UTM_zone_22N", 32222, 4322, 43006, 9001, 0, 26378, 5},
-    {"WGS_72_UTM_zone_23N", 32223, 4322, 43006, 9001, 0, 26383, 5},
-    {"WGS_72_UTM_zone_24N", 32224, 4322, 43006, 9001, 0, 26388, 5},
-    {"WGS_72_UTM_zone_25N", 32225, 4322, 43006, 9001, 0, 26393, 5},
-    {"WGS_72_UTM_zone_26N", 32226, 4322, 43006, 9001, 0, 26398, 5},
-    {"WGS_72_UTM_zone_27N", 32227, 4322, 43006, 9001, 0, 26403, 5},
-    {"WGS_72_UTM_zone_28N", 32228, 4322, 43006, 9001, 0, 26408, 5},
-    {"WGS_72_UTM_zone_29N", 32229, 4322, 43006, 9001, 0, 26413, 5},
-    {"WGS_72_UTM_zone_30N", 32230, 4322, 43006, 9001, 0, 26418, 5},
-    {"WGS_72_UTM_zone_31N", 32231, 4322, 43006, 9001, 0, 26423, 5},
-    {"WGS_72_UTM_zone_32N", 32232, 4322, 43006, 9001, 0, 26428, 5},
-    {"WGS_72_UTM_zone_33N", 32233, 4322, 43006, 9001, 0, 26433, 5},
-    {"WGS_72_UTM_zone_34N", 32234, 4322, 43006, 9001, 0, 26438, 5},
-    {"WGS_72_UTM_zone_35N", 32235, 4322, 43006, 9001, 0, 26443, 5},
-    {"WGS_72_UTM_zone_36N", 32236, 4322, 43006, 9001, 0, 26448, 5},
-    {"WGS_72_UTM_zone_37N", 32237, 4322, 43006, 9001, 0, 26453, 5},
-    {"WGS_72_UTM_zone_38N", 32238, 4322, 43006, 9001, 0, 26458, 5},
-    {"WGS_72_UTM_zone_39N", 32239, 4322, 43006, 9001, 0, 26463, 5},
-    {"WGS_72_UTM_zone_40N", 32240, 4322, 43006, 9001, 0, 26468, 5},
-    {"WGS_72_UTM_zone_41N", 32241, 4322, 43006, 9001, 0, 26473, 5},
-    {"WGS_72_UTM_zone_42N", 32242, 4322, 43006, 9001, 0, 26478, 5},
-    {"WGS_72_UTM_zone_43N", 32243, 4322, 43006, 9001, 0, 26483, 5},
-    {"WGS_72_UTM_zone_44N", 32244, 4322, 43006, 9001, 0, 26488, 5},
-    {"WGS_72_UTM_zone_45N", 32245, 4322, 43006, 9001, 0, 26493, 5},
-    {"WGS_72_UTM_zone_46N", 32246, 4322, 43006, 9001, 0, 26498, 5},
-    {"WGS_72_UTM_zone_47N", 32247, 4322, 43006, 9001, 0, 26503, 5},
-    {"WGS_72_UTM_zone_48N", 32248, 4322, 43006, 9001, 0, 26508, 5},
-    {"WGS_72_UTM_zone_49N", 32249, 4322, 43006, 9001, 0, 26513, 5},
-    {"WGS_72_UTM_zone_50N", 32250, 4322, 43006, 9001, 0, 26518, 5},
-    {"WGS_72_UTM_zone_51N", 32251, 4322, 43006, 9001, 0, 26523, 5},
-    {"WGS_72_UTM_zone_52N", 32252, 4322, 43006, 9001, 0, 26528, 5},
-    {"WGS_72_UTM_zone_53N", 32253, 4322, 43006, 9001, 0, 26533, 5},
-    {"WGS_72_UTM_zone_54N", 32254, 4322, 43006, 9001, 0, 26538, 5},
-    {"WGS_72_UTM_zone_55N", 32255, 4322, 43006, 9001, 0, 26543, 5},
-    {"WGS_72_UTM_zone_56N", 32256, 4322, 43006, 9001, 0, 26548, 5},
-    {"WGS_72_UTM_zone_57N", 32257, 4322, 43006, 9001, 0, 26553, 5},
-    {"WGS_72_UTM_zone_58N", 32258, 4322, 43006, 9001, 0, 26558, 5},
-    {"WGS_72_UTM_zone_59N", 32259, 4322, 43006, 9001, 0, 26563, 5},
-    {"WGS_72_UTM_zone_60N", 32260, 4322, 43006, 9001, 0, 26568, 5},
-    {"WGS_72_UTM_zone_1S", 32301, 4322, 43006, 9001, 0, 26573, 5},
-    {"WGS_72_UTM_zone_2S", 32302, 4322, 43006, 9001, 0, 26578, 5},
-    {"WGS_72_UTM_zone_3S", 32303, 4322, 43006, 9001, 0, 26583, 5},
-    {"WGS_72_UTM_zone_4S", 32304, 4322, 43006, 9001, 0, 26588, 5},
-    {"WGS_72_UTM_zone_5S", 32305, 4322, 43006, 9001, 0, 26593, 5},
-    {"WGS_72_UTM_zone_6S", 32306, 4322, 43006, 9001, 0, 26598, 5},
-    {"WGS_72_UTM_zone_7S", 32307, 4322, 43006, 9001, 0, 26603, 5},
-    {"WGS_72_UTM_zone_8S", 32308, 4322, 43006, 9001, 0, 26608, 5},
-    {"WGS_72_UTM_zone_9S", 32309, 4322, 43006, 9001, 0, 26613, 5},
-    {"WGS_72_UTM_zone_10S", 32310, 4322, 43006, 9001, 0, 26618, 5},
-    {"WGS_72_UTM_zone_11S", 32311, 4322, 43006, 9001, 0, 26623, 5},
-    {"WGS_72_UTM_zone_12S", 32312, 4322, 43006, 9001, 0, 26628, 5},
-    {"WGS_72_UTM_zone_13S", 32313, 4322, 43006, 9001, 0, 26633, 5},
-    {"WGS_72_UTM_zone_14S", 32314, 4322, 43006, 9001, 0, 26638, 5},
-    {"WGS_72_UTM_zone_15S", 32315, 4322, 43006, 9001, 0, 26643, 5},
-    {"WGS_72_UTM_zone_16S", 32316, 4322, 43006, 9001, 0, 26648, 5},
-    {"WGS_72_UTM_zone_17S", 32317, 4322, 43006, 9001, 0, 26653, 5},
-    {"WGS_72_UTM_zone_18S", 32318, 4322, 43006, 9001, 0, 26658, 5},
-    {"WGS_72_UTM_zone_19S", 32319, 4322, 43006, 9001, 0, 26663, 5},
-    {"WGS_72_UTM_zone_20S", 32320, 4322, 43006, 9001, 0, 26668, 5},
-    {"WGS_72_UTM_zone_21S", 32321, 4322, 43006, 9001, 0, 26673, 5},
-    {"WGS_72_UTM_zone_22S", 32322, 4322, 43006, 9001, 0, 26678, 5},
-    {"WGS_72_UTM_zone_23S", 32323, 4322, 43006, 9001, 0, 26683, 5},
-    {"WGS_72_UTM_zone_24S", 32324, 4322, 43006, 9001, 0, 26688, 5},
-    {"WGS_72_UTM_zone_25S", 32325, 4322, 43006, 9001, 0, 26693, 5},
-    {"WGS_72_UTM_zone_26S", 32326, 4322, 43006, 9001, 0, 26698, 5},
-    {"WGS_72_UTM_zone_27S", 32327, 4322, 43006, 9001, 0, 26703, 5},
-    {"WGS_72_UTM_zone_28S", 32328, 4322, 43006, 9001, 0, 26708, 5},
-    {"WGS_72_UTM_zone_29S", 32329, 4322, 43006, 9001, 0, 26713, 5},
-    {"WGS_72_UTM_zone_30S", 32330, 4322, 43006, 9001, 0, 26718, 5},
-    {"WGS_72_UTM_zone_31S", 32331, 4322, 43006, 9001, 0, 26723, 5},
-    {"WGS_72_UTM_zone_32S", 32332, 4322, 43006, 9001, 0, 26728, 5},
-    {"WGS_72_UTM_zone_33S", 32333, 4322, 43006, 9001, 0, 26733, 5},
-    {"WGS_72_UTM_zone_34S", 32334, 4322, 43006, 9001, 0, 26738, 5},
-    {"WGS_72_UTM_zone_35S", 32335, 4322, 43006, 9001, 0, 26743, 5},
-    {"WGS_72_UTM_zone_36S", 32336, 4322, 43006, 9001, 0, 26748, 5},
-    {"WGS_72_UTM_zone_37S", 32337, 4322, 43006, 9001, 0, 26753, 5},
-    {"WGS_72_UTM_zone_38S", 32338, 4322, 43006, 9001, 0, 26758, 5},
-    {"WGS_72_UTM_zone_39S", 32339, 4322, 43006, 9001, 0, 26763, 5},
-    {"WGS_72_UTM_zone_40S", 32340, 4322, 43006, 9001, 0, 26768, 5},
-    {"WGS_72_UTM_zone_41S", 32341, 4322, 43006, 9001, 0, 26773, 5},
-    {"WGS_72_UTM_zone_42S", 32342, 4322, 43006, 9001, 0, 26778, 5},
-    {"WGS_72_UTM_zone_43S", 32343, 4322, 43006, 9001, 0, 26783, 5},
-    {"WGS_72_UTM_zone_44S", 32344, 4322, 43006, 9001, 0, 26788, 5},
-    {"WGS_72_UTM_zone_45S", 32345, 4322, 43006, 9001, 0, 26793, 5},
-    {"WGS_72_UTM_zone_46S", 32346, 4322, 43006, 9001, 0, 26798, 5},
-    {"WGS_72_UTM_zone_47S", 32347, 4322, 43006, 9001, 0, 26803, 5},
-    {"WGS_72_UTM_zone_48S", 32348, 4322, 43006, 9001, 0, 26808, 5},
-    {"WGS_72_UTM_zone_49S", 32349, 4322, 43006, 9001, 0, 26813, 5},
-    {"WGS_72_UTM_zone_50S", 32350, 4322, 43006, 9001, 0, 26818, 5},
-    {"WGS_72_UTM_zone_51S", 32351, 4322, 43006, 9001, 0, 26823, 5},
-    {"WGS_72_UTM_zone_52S", 32352, 4322, 43006, 9001, 0, 26828, 5},
-    {"WGS_72_UTM_zone_53S", 32353, 4322, 43006, 9001, 0, 26833, 5},
-    {"WGS_72_UTM_zone_54S", 32354, 4322, 43006, 9001, 0, 26838, 5},
-    {"WGS_72_UTM_zone_55S", 32355, 4322, 43006, 9001, 0, 26843, 5},
-    {"WGS_72_UTM_zone_56S", 32356, 4322, 43006, 9001, 0, 26848, 5},
-    {"WGS_72_UTM_zone_57S", 32357, 4322, 43006, 9001, 0, 26853, 5},
-    {"WGS_72_UTM_zone_58S", 32358, 4322, 43006, 9001, 0, 26858, 5},
-    {"WGS_72_UTM_zone_59S", 32359, 4322, 43006, 9001, 0, 26863, 5},
-    {"WGS_72_UTM_zone_60S", 32360, 4322, 43006, 9001, 0, 26868, 5},
-    {"WGS_72BE_UTM_zone_1N", 32401, 4324, 43006, 9001, 0, 26873, 5},
-    {"WGS_72BE_UTM_zone_2N", 32402, 4324, 43006, 9001, 0, 26878, 5},
-    {"WGS_72BE_UTM_zone_3N", 32403, 4324, 43006, 9001, 0, 26883, 5},
-    {"WGS_72BE_UTM_zone_4N", 32404, 4324, 43006, 9001, 0, 26888, 5},
-    {"WGS_72BE_UTM_zone_5N", 32405, 4324, 43006, 9001, 0, 26893, 5},
-    {"WGS_72BE_UTM_zone_6N", 32406, 4324, 43006, 9001, 0, 26898, 5},
-    {"WGS_72BE_UTM_zone_7N", 32407, 4324, 43006, 9001, 0, 26903, 5},
-    {"WGS_72BE_UTM_zone_8N", 32408, 4324, 43006, 9001, 0, 26908, 5},
-    {"WGS_72BE_UTM_zone_9N", 32409, 4324, 43006, 9001, 0, 26913, 5},
-    {"WGS_72BE_UTM_zone_10N", 32410, 4324, 43006, 9001, 0, 26918, 5},
-    {"WGS_72BE_UTM_zone_11N", 32411, 4324, 43006, 9001, 0, 26923, 5},
-    {"WGS_72BE_UTM_zone_12N", 32412, 4324, 43006, 9001, 0, 26928, 5},
-    {"WGS_72BE_UTM_zone_13N", 32413, 4324, 43006, 9001, 0, 26933, 5},
-    {"WGS_72BE_UTM_zone_14N", 32414, 4324, 43006, 9001, 0, 26938, 5},
-    {"WGS_72BE_UTM_zone_15N", 32415, 4324, 43006, 9001, 0, 26943, 5},
-    {"WGS_72BE_UTM_zone_16N", 32416, 4324, 43006, 9001, 0, 26948, 5},
-    {"WGS_72BE_UTM_zone_17N", 32417, 4324, 43006, 9001, 0, 26953, 5},
-    {"WGS_72BE_UTM_zone_18N", 32418, 4324, 43006, 9001, 0, 26958, 5},
-    {"WGS_72BE_UTM_zone_19N", 32419, 4324, 43006, 9001, 0, 26963, 5},
-    {"WGS_72BE_UTM_zone_20N", 32420, 4324, 43006, 9001, 0, 26968, 5},
-    {"WGS_72BE_UTM_zone_21N", 32421, 4324, 43006, 9001, 0, 26973, 5},
-    {"WGS_72BE_UTM_zone_22N", 32422, 4324, 43006, 9001, 0, 26978, 5},
-    {"WGS_72BE_UTM_zone_23N", 32423, 4324, 43006, 9001, 0, 26983, 5},
-    {"WGS_72BE_UTM_zone_24N", 32424, 4324, 43006, 9001, 0, 26988, 5},
-    {"WGS_72BE_UTM_zone_25N", 32425, 4324, 43006, 9001, 0, 26993, 5},
-    {"WGS_72BE_UTM_zone_26N", 32426, 4324, 43006, 9001, 0, 26998, 5},
-    {"WGS_72BE_UTM_zone_27N", 32427, 4324, 43006, 9001, 0, 27003, 5},
-    {"WGS_72BE_UTM_zone_28N", 32428, 4324, 43006, 9001, 0, 27008, 5},
-    {"WGS_72BE_UTM_zone_29N", 32429, 4324, 43006, 9001, 0, 27013, 5},
-    {"WGS_72BE_UTM_zone_30N", 32430, 4324, 43006, 9001, 0, 27018, 5},
-    {"WGS_72BE_UTM_zone_31N", 32431, 4324, 43006, 9001, 0, 27023, 5},
-    {"WGS_72BE_UTM_zone_32N", 32432, 4324, 43006, 9001, 0, 27028, 5},
-    {"WGS_72BE_UTM_zone_33N", 32433, 4324, 43006, 9001, 0, 27033, 5},
-    {"WGS_72BE_UTM_zone_34N", 32434, 4324, 43006, 9001, 0, 27038, 5},
-    {"WGS_72BE_UTM_zone_35N", 32435, 4324, 43006, 9001, 0, 27043, 5},
-    {"WGS_72BE_UTM_zone_36N", 32436, 4324, 43006, 9001, 0, 27048, 5},
-    {"WGS_72BE_UTM_zone_37N", 32437, 4324, 43006, 9001, 0, 27053, 5},
-    {"WGS_72BE_UTM_zone_38N", 32438, 4324, 43006, 9001, 0, 27058, 5},
-    {"WGS_72BE_UTM_zone_39N", 32439, 4324, 43006, 9001, 0, 27063, 5},
-    {"WGS_72BE_UTM_zone_40N", 32440, 4324, 43006, 9001, 0, 27068, 5},
-    {"WGS_72BE_UTM_zone_41N", 32441, 4324, 43006, 9001, 0, 27073, 5},
-    {"WGS_72BE_UTM_zone_42N", 32442, 4324, 43006, 9001, 0, 27078, 5},
-    {"WGS_72BE_UTM_zone_43N", 32443, 4324, 43006, 9001, 0, 27083, 5},
-    {"WGS_72BE_UTM_zone_44N", 32444, 4324, 43006, 9001, 0, 27088, 5},
-    {"WGS_72BE_UTM_zone_45N", 32445, 4324, 43006, 9001, 0, 27093, 5},
-    {"WGS_72BE_UTM_zone_46N", 32446, 4324, 43006, 9001, 0, 27098, 5},
-    {"WGS_72BE_UTM_zone_47N", 32447, 4324, 43006, 9001, 0, 27103, 5},
-    {"WGS_72BE_UTM_zone_48N", 32448, 4324, 43006, 9001, 0, 27108, 5},
-    {"WGS_72BE_UTM_zone_49N", 32449, 4324, 43006, 9001, 0, 27113, 5},
-    {"WGS_72BE_UTM_zone_50N", 32450, 4324, 43006, 9001, 0, 27118, 5},
-    {"WGS_72BE_UTM_zone_51N", 32451, 4324, 43006, 9001, 0, 27123, 5},
-    {"WGS_72BE_UTM_zone_52N", 32452, 4324, 43006, 9001, 0, 27128, 5},
-    {"WGS_72BE_UTM_zone_53N", 32453, 4324, 43006, 9001, 0, 27133, 5},
-    {"WGS_72BE_UTM_zone_54N", 32454, 4324, 43006, 9001, 0, 27138, 5},
-    {"WGS_72BE_UTM_zone_55N", 32455, 4324, 43006, 9001, 0, 27143, 5},
-    {"WGS_72BE_UTM_zone_56N", 32456, 4324, 43006, 9001, 0, 27148, 5},
-    {"WGS_72BE_UTM_zone_57N", 32457, 4324, 43006, 9001, 0, 27153, 5},
-    {"WGS_72BE_UTM_zone_58N", 32458, 4324, 43006, 9001, 0, 27158, 5},
-    {"WGS_72BE_UTM_zone_59N", 32459, 4324, 43006, 9001, 0, 27163, 5},
-    {"WGS_72BE_UTM_zone_60N", 32460, 4324, 43006, 9001, 0, 27168, 5},
-    {"WGS_72BE_UTM_zone_1S", 32501, 4324, 43006, 9001, 0, 27173, 5},
-    {"WGS_72BE_UTM_zone_2S", 32502, 4324, 43006, 9001, 0, 27178, 5},
-    {"WGS_72BE_UTM_zone_3S", 32503, 4324, 43006, 9001, 0, 27183, 5},
-    {"WGS_72BE_UTM_zone_4S", 32504, 4324, 43006, 9001, 0, 27188, 5},
-    {"WGS_72BE_UTM_zone_5S", 32505, 4324, 43006, 9001, 0, 27193, 5},
-    {"WGS_72BE_UTM_zone_6S", 32506, 4324, 43006, 9001, 0, 27198, 5},
-    {"WGS_72BE_UTM_zone_7S", 32507, 4324, 43006, 9001, 0, 27203, 5},
-    {"WGS_72BE_UTM_zone_8S", 32508, 4324, 43006, 9001, 0, 27208, 5},
-    {"WGS_72BE_UTM_zone_9S", 32509, 4324, 43006, 9001, 0, 27213, 5},
-    {"WGS_72BE_UTM_zone_10S", 32510, 4324, 43006, 9001, 0, 27218, 5},
-    {"WGS_72BE_UTM_zone_11S", 32511, 4324, 43006, 9001, 0, 27223, 5},
-    {"WGS_72BE_UTM_zone_12S", 32512, 4324, 43006, 9001, 0, 27228, 5},
-    {"WGS_72BE_UTM_zone_13S", 32513, 4324, 43006, 9001, 0, 27233, 5},
-    {"WGS_72BE_UTM_zone_14S", 32514, 4324, 43006, 9001, 0, 27238, 5},
-    {"WGS_72BE_UTM_zone_15S", 32515, 4324, 43006, 9001, 0, 27243, 5},
-    {"WGS_72BE_UTM_zone_16S", 32516, 4324, 43006, 9001, 0, 27248, 5},
-    {"WGS_72BE_UTM_zone_17S", 32517, 4324, 43006, 9001, 0, 27253, 5},
-    {"WGS_72BE_UTM_zone_18S", 32518, 4324, 43006, 9001, 0, 27258, 5},
-    {"WGS_72BE_UTM_zone_19S", 32519, 4324, 43006, 9001, 0, 27263, 5},
-    {"WGS_72BE_UTM_zone_20S", 32520, 4324, 43006, 9001, 0, 27268, 5},
-    {"WGS_72BE_UTM_zone_21S", 32521, 4324, 43006, 9001, 0, 27273, 5},
-    {"WGS_72BE_UTM_zone_22S", 32522, 4324, 43006, 9001, 0, 27278, 5},
-    {"WGS_72BE_UTM_zone_23S", 32523, 4324, 43006, 9001, 0, 27283, 5},
-    {"WGS_72BE_UTM_zone_24S", 32524, 4324, 43006, 9001, 0, 27288, 5},
-    {"WGS_72BE_UTM_zone_25S", 32525, 4324, 43006, 9001, 0, 27293, 5},
-    {"WGS_72BE_UTM_zone_26S", 32526, 4324, 43006, 9001, 0, 27298, 5},
-    {"WGS_72BE_UTM_zone_27S", 32527, 4324, 43006, 9001, 0, 27303, 5},
-    {"WGS_72BE_UTM_zone_28S", 32528, 4324, 43006, 9001, 0, 27308, 5},
-    {"WGS_72BE_UTM_zone_29S", 32529, 4324, 43006, 9001, 0, 27313, 5},
-    {"WGS_72BE_UTM_zone_30S", 32530, 4324, 43006, 9001, 0, 27318, 5},
-    {"WGS_72BE_UTM_zone_31S", 32531, 4324, 43006, 9001, 0, 27323, 5},
-    {"WGS_72BE_UTM_zone_32S", 32532, 4324, 43006, 9001, 0, 27328, 5},
-    {"WGS_72BE_UTM_zone_33S", 32533, 4324, 43006, 9001, 0, 27333, 5},
-    {"WGS_72BE_UTM_zone_34S", 32534, 4324, 43006, 9001, 0, 27338, 5},
-    {"WGS_72BE_UTM_zone_35S", 32535, 4324, 43006, 9001, 0, 27343, 5},
-    {"WGS_72BE_UTM_zone_36S", 32536, 4324, 43006, 9001, 0, 27348, 5},
-    {"WGS_72BE_UTM_zone_37S", 32537, 4324, 43006, 9001, 0, 27353, 5},
-    {"WGS_72BE_UTM_zone_38S", 32538, 4324, 43006, 9001, 0, 27358, 5},
-    {"WGS_72BE_UTM_zone_39S", 32539, 4324, 43006, 9001, 0, 27363, 5},
-    {"WGS_72BE_UTM_zone_40S", 32540, 4324, 43006, 9001, 0, 27368, 5},
-    {"WGS_72BE_UTM_zone_41S", 32541, 4324, 43006, 9001, 0, 27373, 5},
-    {"WGS_72BE_UTM_zone_42S", 32542, 4324, 43006, 9001, 0, 27378, 5},
-    {"WGS_72BE_UTM_zone_43S", 32543, 4324, 43006, 9001, 0, 27383, 5},
-    {"WGS_72BE_UTM_zone_44S", 32544, 4324, 43006, 9001, 0, 27388, 5},
-    {"WGS_72BE_UTM_zone_45S", 32545, 4324, 43006, 9001, 0, 27393, 5},
-    {"WGS_72BE_UTM_zone_46S", 32546, 4324, 43006, 9001, 0, 27398, 5},
-    {"WGS_72BE_UTM_zone_47S", 32547, 4324, 43006, 9001, 0, 27403, 5},
-    {"WGS_72BE_UTM_zone_48S", 32548, 4324, 43006, 9001, 0, 27408, 5},
-    {"WGS_72BE_UTM_zone_49S", 32549, 4324, 43006, 9001, 0, 27413, 5},
-    {"WGS_72BE_UTM_zone_50S", 32550, 4324, 43006, 9001, 0, 27418, 5},
-    {"WGS_72BE_UTM_zone_51S", 32551, 4324, 43006, 9001, 0, 27423, 5},
-    {"WGS_72BE_UTM_zone_52S", 32552, 4324, 43006, 9001, 0, 27428, 5},
-    {"WGS_72BE_UTM_zone_53S", 32553, 4324, 43006, 9001, 0, 27433, 5},
-    {"WGS_72BE_UTM_zone_54S", 32554, 4324, 43006, 9001, 0, 27438, 5},
-    {"WGS_72BE_UTM_zone_55S", 32555, 4324, 43006, 9001, 0, 27443, 5},
-    {"WGS_72BE_UTM_zone_56S", 32556, 4324, 43006, 9001, 0, 27448, 5},
-    {"WGS_72BE_UTM_zone_57S", 32557, 4324, 43006, 9001, 0, 27453, 5},
-    {"WGS_72BE_UTM_zone_58S", 32558, 4324, 43006, 9001, 0, 27458, 5},
-    {"WGS_72BE_UTM_zone_59S", 32559, 4324, 43006, 9001, 0, 27463, 5},
-    {"WGS_72BE_UTM_zone_60S", 32560, 4324, 43006, 9001, 0, 27468, 5},
-    {"WGS_84_UTM_zone_1N", 32601, 4326, 43006, 9001, 0, 27473, 5},
-    {"WGS_84_UTM_zone_2N", 32602, 4326, 43006, 9001, 0, 27478, 5},
-    {"WGS_84_UTM_zone_3N", 32603, 4326, 43006, 9001, 0, 27483, 5},
-    {"WGS_84_UTM_zone_4N", 32604, 4326, 43006, 9001, 0, 27488, 5},
-    {"WGS_84_UTM_zone_5N", 32605, 4326, 43006, 9001, 0, 27493, 5},
-    {"WGS_84_UTM_zone_6N", 32606, 4326, 43006, 9001, 0, 27498, 5},
-    {"WGS_84_UTM_zone_7N", 32607, 4326, 43006, 9001, 0, 27503, 5},
-    {"WGS_84_UTM_zone_8N", 32608, 4326, 43006, 9001, 0, 27508, 5},
-    {"WGS_84_UTM_zone_9N", 32609, 4326, 43006, 9001, 0, 27513, 5},
-    {"WGS_84_UTM_zone_10N", 32610, 4326, 43006, 9001, 0, 27518, 5},
-    {"WGS_84_UTM_zone_11N", 32611, 4326, 43006, 9001, 0, 27523, 5},
-    {"WGS_84_UTM_zone_12N", 32612, 4326, 43006, 9001, 0, 27528, 5},
-    {"WGS_84_UTM_zone_13N", 32613, 4326, 43006, 9001, 0, 27533, 5},
-    {"WGS_84_UTM_zone_14N", 32614, 4326, 43006, 9001, 0, 27538, 5},
-    {"WGS_84_UTM_zone_15N", 32615, 4326, 43006, 9001, 0, 27543, 5},
-    {"WGS_84_UTM_zone_16N", 32616, 4326, 43006, 9001, 0, 27548, 5},
-    {"WGS_84_UTM_zone_17N", 32617, 4326, 43006, 9001, 0, 27553, 5},
-    {"WGS_84_UTM_zone_18N", 32618, 4326, 43006, 9001, 0, 27558, 5},
-    {"WGS_84_UTM_zone_19N", 32619, 4326, 43006, 9001, 0, 27563, 5},
-    {"WGS_84_UTM_zone_20N", 32620, 4326, 43006, 9001, 0, 27568, 5},
-    {"WGS_84_UTM_zone_21N", 32621, 4326, 43006, 9001, 0, 27573, 5},
-    {"WGS_84_UTM_zone_22N", 32622, 4326, 43006, 9001, 0, 27578, 5},
-    {"WGS_84_UTM_zone_23N", 32623, 4326, 43006, 9001, 0, 27583, 5},
-    {"WGS_84_UTM_zone_24N", 32624, 4326, 43006, 9001, 0, 27588, 5},
-    {"WGS_84_UTM_zone_25N", 32625, 4326, 43006, 9001, 0, 27593, 5},
-    {"WGS_84_UTM_zone_26N", 32626, 4326, 43006, 9001, 0, 27598, 5},
-    {"WGS_84_UTM_zone_27N", 32627, 4326, 43006, 9001, 0, 27603, 5},
-    {"WGS_84_UTM_zone_28N", 32628, 4326, 43006, 9001, 0, 27608, 5},
-    {"WGS_84_UTM_zone_29N", 32629, 4326, 43006, 9001, 0, 27613, 5},
-    {"WGS_84_UTM_zone_30N", 32630, 4326, 43006, 9001, 0, 27618, 5},
-    {"WGS_84_UTM_zone_31N", 32631, 4326, 43006, 9001, 0, 27623, 5},
-    {"WGS_84_UTM_zone_32N", 32632, 4326, 43006, 9001, 0, 27628, 5},
-    {"WGS_84_UTM_zone_33N", 32633, 4326, 43006, 9001, 0, 27633, 5},
-    {"WGS_84_UTM_zone_34N", 32634, 4326, 43006, 9001, 0, 27638, 5},
-    {"WGS_84_UTM_zone_35N", 32635, 4326, 43006, 9001, 0, 27643, 5},
-    {"WGS_84_UTM_zone_36N", 32636, 4326, 43006, 9001, 0, 27648, 5},
-    {"WGS_84_UTM_zone_37N", 32637, 4326, 43006, 9001, 0, 27653, 5},
-    {"WGS_84_UTM_zone_38N", 32638, 4326, 43006, 9001, 0, 27658, 5},
-    {"WGS_84_UTM_zone_39N", 32639, 4326, 43006, 9001, 0, 27663, 5},
-    {"WGS_84_UTM_zone_40N", 32640, 4326, 43006, 9001, 0, 27668, 5},
-    {"WGS_84_UTM_zone_41N", 32641, 4326, 43006, 9001, 0, 27673, 5},
-    {"WGS_84_UTM_zone_42N", 32642, 4326, 43006, 9001, 0, 27678, 5},
-    {"WGS_84_UTM_zone_43N", 32643, 4326, 43006, 9001, 0, 27683, 5},
-    {"WGS_84_UTM_zone_44N", 32644, 4326, 43006, 9001, 0, 27688, 5},
-    {"WGS_84_UTM_zone_45N", 32645, 4326, 43006, 9001, 0, 27693, 5},
-    {"WGS_84_UTM_zone_46N", 32646, 4326, 43006, 9001, 0, 27698, 5},
-    {"WGS_84_UTM_zone_47N", 32647, 4326, 43006, 9001, 0, 27703, 5},
-    {"WGS_84_UTM_zone_48N", 32648, 4326, 43006, 9001, 0, 27708, 5},
-    {"WGS_84_UTM_zone_49N", 32649, 4326, 43006, 9001, 0, 27713, 5},
-    {"WGS_84_UTM_zone_50N", 32650, 4326, 43006, 9001, 0, 27718, 5},
-    {"WGS_84_UTM_zone_51N", 32651, 4326, 43006, 9001, 0, 27723, 5},
-    {"WGS_84_UTM_zone_52N", 32652, 4326, 43006, 9001, 0, 27728, 5},
-    {"WGS_84_UTM_zone_53N", 32653, 4326, 43006, 9001, 0, 27733, 5},
-    {"WGS_84_UTM_zone_54N", 32654, 4326, 43006, 9001, 0, 27738, 5},
-    {"WGS_84_UTM_zone_55N", 32655, 4326, 43006, 9001, 0, 27743, 5},
-    {"WGS_84_UTM_zone_56N", 32656, 4326, 43006, 9001, 0, 27748, 5},
-    {"WGS_84_UTM_zone_57N", 32657, 4326, 43006, 9001, 0, 27753, 5},
-    {"WGS_84_UTM_zone_58N", 32658, 4326, 43006, 9001, 0, 27758, 5},
-    {"WGS_84_UTM_zone_59N", 32659, 4326, 43006, 9001, 0, 27763, 5},
-    {"WGS_84_UTM_zone_60N", 32660, 4326, 43006, 9001, 0, 27768, 5},
-    {"WGS_84_UPS_North_N_E", 32661, 4326, 43066, 9001, 0, 27773, 5},
-    {"WGS_84_Plate_Carree", 32662, 4326, 43102, 9001, 0, 27778, 4},
-    {"WGS_84_World_Equidistant_Cylindrical", 32663, 4326, 43061, 9001, 0, 27782, 4},
-    {"WGS_84_BLM_14N_ftUS", 32664, 4326, 43006, 9003, 0, 27786, 5},
-    {"WGS_84_BLM_15N_ftUS", 32665, 4326, 43006, 9003, 0, 27791, 5},
-    {"WGS_84_BLM_16N_ftUS", 32666, 4326, 43006, 9003, 0, 27796, 5},
-    {"WGS_84_BLM_17N_ftUS", 32667, 4326, 43006, 9003, 0, 27801, 5},
-    {"WGS_84_UTM_zone_1S", 32701, 4326, 43006, 9001, 0, 27806, 5},
-    {"WGS_84_UTM_zone_2S", 32702, 4326, 43006, 9001, 0, 27811, 5},
-    {"WGS_84_UTM_zone_3S", 32703, 4326, 43006, 9001, 0, 27816, 5},
-    {"WGS_84_UTM_zone_4S", 32704, 4326, 43006, 9001, 0, 27821, 5},
-    {"WGS_84_UTM_zone_5S", 32705, 4326, 43006, 9001, 0, 27826, 5},
-    {"WGS_84_UTM_zone_6S", 32706, 4326, 43006, 9001, 0, 27831, 5},
-    {"WGS_84_UTM_zone_7S", 32707, 4326, 43006, 9001, 0, 27836, 5},
-    {"WGS_84_UTM_zone_8S", 32708, 4326, 43006, 9001, 0, 27841, 5},
-    {"WGS_84_UTM_zone_9S", 32709, 4326, 43006, 9001, 0, 27846, 5},
-    {"WGS_84_UTM_zone_10S", 32710, 4326, 43006, 9001, 0, 27851, 5},
-    {"WGS_84_UTM_zone_11S", 32711, 4326, 43006, 9001, 0, 27856, 5},
-    {"WGS_84_UTM_zone_12S", 32712, 4326, 43006, 9001, 0, 27861, 5},
-    {"WGS_84_UTM_zone_13S", 32713, 4326, 43006, 9001, 0, 27866, 5},
-    {"WGS_84_UTM_zone_14S", 32714, 4326, 43006, 9001, 0, 27871, 5},
-    {"WGS_84_UTM_zone_15S", 32715, 4326, 43006, 9001, 0, 27876, 5},
-    {"WGS_84_UTM_zone_16S", 32716, 4326, 43006, 9001, 0, 27881, 5},
-    {"WGS_84_UTM_zone_17S", 32717, 4326, 43006, 9001, 0, 27886, 5},
-    {"WGS_84_UTM_zone_18S", 32718, 4326, 43006, 9001, 0, 27891, 5},
-    {"WGS_84_UTM_zone_19S", 32719, 4326, 43006, 9001, 0, 27896, 5},
-    {"WGS_84_UTM_zone_20S", 32720, 4326, 43006, 9001, 0, 27901, 5},
-    {"WGS_84_UTM_zone_21S", 32721, 4326, 43006, 9001, 0, 27906, 5},
-    {"WGS_84_UTM_zone_22S", 32722, 4326, 43006, 9001, 0, 27911, 5},
-    {"WGS_84_UTM_zone_23S", 32723, 4326, 43006, 9001, 0, 27916, 5},
-    {"WGS_84_UTM_zone_24S", 32724, 4326, 43006, 9001, 0, 27921, 5},
-    {"WGS_84_UTM_zone_25S", 32725, 4326, 43006, 9001, 0, 27926, 5},
-    {"WGS_84_UTM_zone_26S", 32726, 4326, 43006, 9001, 0, 27931, 5},
-    {"WGS_84_UTM_zone_27S", 32727, 4326, 43006, 9001, 0, 27936, 5},
-    {"WGS_84_UTM_zone_28S", 32728, 4326, 43006, 9001, 0, 27941, 5},
-    {"WGS_84_UTM_zone_29S", 32729, 4326, 43006, 9001, 0, 27946, 5},
-    {"WGS_84_UTM_zone_30S", 32730, 4326, 43006, 9001, 0, 27951, 5},
-    {"WGS_84_UTM_zone_31S", 32731, 4326, 43006, 9001, 0, 27956, 5},
-    {"WGS_84_UTM_zone_32S", 32732, 4326, 43006, 9001, 0, 27961, 5},
-    {"WGS_84_UTM_zone_33S", 32733, 4326, 43006, 9001, 0, 27966, 5},
-    {"WGS_84_UTM_zone_34S", 32734, 4326, 43006, 9001, 0, 27971, 5},
-    {"WGS_84_UTM_zone_35S", 32735, 4326, 43006, 9001, 0, 27976, 5},
-    {"WGS_84_UTM_zone_36S", 32736, 4326, 43006, 9001, 0, 27981, 5},
-    {"WGS_84_UTM_zone_37S", 32737, 4326, 43006, 9001, 0, 27986, 5},
-    {"WGS_84_UTM_zone_38S", 32738, 4326, 43006, 9001, 0, 27991, 5},
-    {"WGS_84_UTM_zone_39S", 32739, 4326, 43006, 9001, 0, 27996, 5},
-    {"WGS_84_UTM_zone_40S", 32740, 4326, 43006, 9001, 0, 28001, 5},
-    {"WGS_84_UTM_zone_41S", 32741, 4326, 43006, 9001, 0, 28006, 5},
-    {"WGS_84_UTM_zone_42S", 32742, 4326, 43006, 9001, 0, 28011, 5},
-    {"WGS_84_UTM_zone_43S", 32743, 4326, 43006, 9001, 0, 28016, 5},
-    {"WGS_84_UTM_zone_44S", 32744, 4326, 43006, 9001, 0, 28021, 5},
-    {"WGS_84_UTM_zone_45S", 32745, 4326, 43006, 9001, 0, 28026, 5},
-    {"WGS_84_UTM_zone_46S", 32746, 4326, 43006, 9001, 0, 28031, 5},
-    {"WGS_84_UTM_zone_47S", 32747, 4326, 43006, 9001, 0, 28036, 5},
-    {"WGS_84_UTM_zone_48S", 32748, 4326, 43006, 9001, 0, 28041, 5},
-    {"WGS_84_UTM_zone_49S", 32749, 4326, 43006, 9001, 0, 28046, 5},
-    {"WGS_84_UTM_zone_50S", 32750, 4326, 43006, 9001, 0, 28051, 5},
-    {"WGS_84_UTM_zone_51S", 32751, 4326, 43006, 9001, 0, 28056, 5},
-    {"WGS_84_UTM_zone_52S", 32752, 4326, 43006, 9001, 0, 28061, 5},
-    {"WGS_84_UTM_zone_53S", 32753, 4326, 43006, 9001, 0, 28066, 5},
-    {"WGS_84_UTM_zone_54S", 32754, 4326, 43006, 9001, 0, 28071, 5},
-    {"WGS_84_UTM_zone_55S", 32755, 4326, 43006, 9001, 0, 28076, 5},
-    {"WGS_84_UTM_zone_56S", 32756, 4326, 43006, 9001, 0, 28081, 5},
-    {"WGS_84_UTM_zone_57S", 32757, 4326, 43006, 9001, 0, 28086, 5},
-    {"WGS_84_UTM_zone_58S", 32758, 4326, 43006, 9001, 0, 28091, 5},
-    {"WGS_84_UTM_zone_59S", 32759, 4326, 43006, 9001, 0, 28096, 5},
-    {"WGS_84_UTM_zone_60S", 32760, 4326, 43006, 9001, 0, 28101, 5},
-    {"WGS_84_UPS_South_N_E", 32761, 4326, 43066, 9001, 0, 28106, 5},
-    {"WGS_84_TM_36_SE", 32766, 4326, 43006, 9001, 0, 28111, 5},
-    {"Google_Maps_Global_Mercator", 900913, 4326, 43104, 9001, 0, 28116, 4},
+    {0, 2000, 4600, 43006, 9001, 0, 0, 5},
+    {39, 2001, 4601, 43006, 9001, 0, 5, 5},
+    {77, 2002, 4602, 43006, 9001, 0, 10, 5},
+    {116, 2003, 4603, 43006, 9001, 0, 15, 5},
+    {154, 2004, 4604, 43006, 9001, 0, 20, 5},
+    {195, 2005, 4605, 43006, 9001, 0, 25, 5},
+    {234, 2006, 4606, 43006, 9001, 0, 30, 5},
+    {273, 2007, 4607, 43006, 9001, 0, 35, 5},
+    {312, 2008, 4609, 43006, 9001, 0, 40, 5},
+    {337, 2009, 4609, 43006, 9001, 0, 45, 5},
+    {362, 2010, 4609, 43006, 9001, 0, 50, 5},
+    {387, 2011, 4609, 43006, 9001, 0, 55, 5},
+    {412, 2012, 4609, 43006, 9001, 0, 60, 5},
+    {437, 2013, 4609, 43006, 9001, 0, 65, 5},
+    {462, 2014, 4609, 43006, 9001, 0, 70, 5},
+    {487, 2015, 4609, 43006, 9001, 0, 75, 5},
+    {512, 2016, 4609, 43006, 9001, 0, 80, 5},
+    {538, 2017, 4608, 43006, 9001, 0, 85, 5},
+    {558, 2018, 4608, 43006, 9001, 0, 90, 5},
+    {578, 2019, 4608, 43006, 9001, 0, 95, 5},
+    {599, 2020, 4608, 43006, 9001, 0, 100, 5},
+    {620, 2021, 4608, 43006, 9001, 0, 105, 5},
+    {641, 2022, 4608, 43006, 9001, 0, 110, 5},
+    {662, 2023, 4608, 43006, 9001, 0, 115, 5},
+    {683, 2024, 4608, 43006, 9001, 0, 120, 5},
+    {704, 2025, 4608, 43006, 9001, 0, 125, 5},
+    {725, 2026, 4608, 43006, 9001, 0, 130, 5},
+    {746, 2027, 4608, 43006, 9001, 0, 135, 5},
+    {768, 2028, 4608, 43006, 9001, 0, 140, 5},
+    {790, 2029, 4608, 43006, 9001, 0, 145, 5},
+    {812, 2030, 4608, 43006, 9001, 0, 150, 5},
+    {834, 2031, 4609, 43006, 9001, 0, 155, 5},
+    {859, 2032, 4609, 43006, 9001, 0, 160, 5},
+    {884, 2033, 4609, 43006, 9001, 0, 165, 5},
+    {909, 2034, 4609, 43006, 9001, 0, 170, 5},
+    {934, 2035, 4609, 43006, 9001, 0, 175, 5},
+    {959, 2036, 4140, 43038, 9001, 0, 180, 5},
+    {993, 2037, 4140, 43006, 9001, 0, 185, 5},
+    {1019, 2038, 4140, 43006, 9001, 0, 190, 5},
+    {1045, 2039, 4141, 43006, 9001, 0, 195, 5},
+    {1073, 2040, 4142, 43006, 9001, 0, 200, 5},
+    {1099, 2041, 4143, 43006, 9001, 0, 205, 5},
+    {1125, 2042, 4142, 43006, 9001, 0, 210, 5},
+    {1151, 2043, 4143, 43006, 9001, 0, 215, 5},
+    {1177, 2044, 4147, 43006, 9001, 0, 220, 5},
+    {1209, 2045, 4147, 43006, 9001, 0, 225, 5},
+    {1241, 2056, 4150, 43037, 9001, 0, 230, 7},
+    {1253, 2057, 4153, 43037, 9001, 0, 237, 7},
+    {1277, 2058, 4154, 43006, 9001, 0, 244, 5},
+    {1300, 2059, 4154, 43006, 9001, 0, 249, 5},
+    {1323, 2060, 4154, 43006, 9001, 0, 254, 5},
+    {1346, 2061, 4154, 43006, 9001, 0, 259, 5},
+    {1369, 2062, 4903, 43091, 9001, 0, 264, 5},
+    {1398, 2063, 4315, 43006, 9001, 0, 269, 5},
+    {1423, 2064, 4315, 43006, 9001, 0, 274, 5},
+    {1448, 2065, 4818, 43039, 9001, 0, 279, 7},
+    {1468, 2066, 4157, 43028, 9039, 0, 286, 4},
+    {1493, 2067, 4158, 43006, 9001, 0, 290, 5},
+    {1520, 2068, 4159, 43006, 9001, 0, 295, 5},
+    {1539, 2069, 4159, 43006, 9001, 0, 300, 5},
+    {1558, 2070, 4159, 43006, 9001, 0, 305, 5},
+    {1577, 2071, 4159, 43006, 9001, 0, 310, 5},
+    {1596, 2072, 4159, 43006, 9001, 0, 315, 5},
+    {1615, 2073, 4159, 43006, 9001, 0, 320, 5},
+    {1635, 2074, 4159, 43006, 9001, 0, 325, 5},
+    {1655, 2075, 4159, 43006, 9001, 0, 330, 5},
+    {1675, 2076, 4159, 43006, 9001, 0, 335, 5},
+    {1695, 2077, 4159, 43006, 9001, 0, 340, 5},
+    {1714, 2078, 4159, 43006, 9001, 0, 345, 5},
+    {1733, 2079, 4159, 43006, 9001, 0, 350, 5},
+    {1752, 2080, 4159, 43006, 9001, 0, 355, 5},
+    {1771, 2081, 4160, 43006, 9001, 0, 360, 5},
+    {1799, 2082, 4161, 43006, 9001, 0, 365, 5},
+    {1830, 2083, 4254, 43006, 9001, 0, 370, 5},
+    {1858, 2084, 4254, 43006, 9001, 0, 375, 5},
+    {1887, 2085, 4267, 43091, 9001, 0, 380, 5},
+    {1904, 2086, 4267, 43091, 9001, 0, 385, 5},
+    {1919, 2087, 4159, 43006, 9001, 0, 390, 5},
+    {1934, 2088, 4223, 43006, 9001, 0, 395, 5},
+    {1952, 2089, 4163, 43006, 9001, 0, 400, 5},
+    {1977, 2090, 4163, 43006, 9001, 0, 405, 5},
+    {2002, 2091, 4164, 43006, 9001, 0, 410, 5},
+    {2034, 2092, 4164, 43006, 9001, 0, 415, 5},
+    {2066, 2093, 4147, 43006, 9001, 0, 420, 5},
+    {2087, 2094, 4324, 43006, 9001, 0, 425, 5},
+    {2106, 2095, 4165, 43006, 9001, 0, 430, 5},
+    {2126, 2096, 4162, 43006, 9001, 0, 435, 5},
+    {2148, 2097, 4162, 43006, 9001, 0, 440, 5},
+    {2173, 2098, 4162, 43006, 9001, 0, 445, 5},
+    {2195, 2099, 4286, 43028, 9001, 0, 450, 4},
+    {2217, 2100, 4121, 43006, 9001, 0, 454, 5},
+    {2235, 2101, 4249, 43091, 9001, 0, 459, 5},
+    {2258, 2102, 4249, 43091, 9001, 0, 464, 5},
+    {2278, 2103, 4249, 43091, 9001, 0, 469, 5},
+    {2301, 2104, 4249, 43091, 9001, 0, 474, 5},
+    {2329, 2105, 4167, 43006, 9001, 0, 479, 5},
+    {2354, 2106, 4167, 43006, 9001, 0, 484, 5},
+    {2382, 2107, 4167, 43006, 9001, 0, 489, 5},
+    {2408, 2108, 4167, 43006, 9001, 0, 494, 5},
+    {2433, 2109, 4167, 43006, 9001, 0, 499, 5},
+    {2456, 2110, 4167, 43006, 9001, 0, 504, 5},
+    {2480, 2111, 4167, 43006, 9001, 0, 509, 5},
+    {2503, 2112, 4167, 43006, 9001, 0, 514, 5},
+    {2527, 2113, 4167, 43006, 9001, 0, 519, 5},
+    {2552, 2114, 4167, 43006, 9001, 0, 524, 5},
+    {2578, 2115, 4167, 43006, 9001, 0, 529, 5},
+    {2599, 2116, 4167, 43006, 9001, 0, 534, 5},
+    {2621, 2117, 4167, 43006, 9001, 0, 539, 5},
+    {2642, 2118, 4167, 43006, 9001, 0, 544, 5},
+    {2661, 2119, 4167, 43006, 9001, 0, 549, 5},
+    {2681, 2120, 4167, 43006, 9001, 0, 554, 5},
+    {2707, 2121, 4167, 43006, 9001, 0, 559, 5},
+    {2730, 2122, 4167, 43006, 9001, 0, 564, 5},
+    {2752, 2123, 4167, 43006, 9001, 0, 569, 5},
+    {2779, 2124, 4167, 43006, 9001, 0, 574, 5},
+    {2808, 2125, 4167, 43006, 9001, 0, 579, 5},
+    {2829, 2126, 4167, 43006, 9001, 0, 584, 5},
+    {2850, 2127, 4167, 43006, 9001, 0, 589, 5},
+    {2876, 2128, 4167, 43006, 9001, 0, 594, 5},
+    {2905, 2129, 4167, 43006, 9001, 0, 599, 5},
+    {2930, 2130, 4167, 43006, 9001, 0, 604, 5},
+    {2962, 2131, 4167, 43006, 9001, 0, 609, 5},
+    {2989, 2132, 4167, 43006, 9001, 0, 614, 5},
+    {3009, 2133, 4167, 43006, 9001, 0, 619, 5},
+    {3031, 2134, 4167, 43006, 9001, 0, 624, 5},
+    {3053, 2135, 4167, 43006, 9001, 0, 629, 5},
+    {3075, 2136, 4168, 43006, 9094, 0, 634, 5},
+    {3092, 2137, 4168, 43006, 9001, 0, 639, 5},
+    {3106, 2138, 4609, 43092, 9001, 0, 644, 6},
+    {3133, 2139, 4140, 43006, 9001, 0, 650, 5},
+    {3159, 2140, 4140, 43006, 9001, 0, 655, 5},
+    {3183, 2141, 4140, 43006, 9001, 0, 660, 5},
+    {3207, 2142, 4140, 43006, 9001, 0, 665, 5},
+    {3231, 2143, 4140, 43006, 9001, 0, 670, 5},
+    {3255, 2144, 4140, 43006, 9001, 0, 675, 5},
+    {3279, 2145, 4140, 43006, 9001, 0, 680, 5},
+    {3303, 2146, 4140, 43006, 9001, 0, 685, 5},
+    {3327, 2147, 4140, 43006, 9001, 0, 690, 5},
+    {3352, 2148, 4140, 43006, 9001, 0, 695, 5},
+    {3378, 2149, 4140, 43006, 9001, 0, 700, 5},
+    {3404, 2150, 4140, 43006, 9001, 0, 705, 5},
+    {3430, 2151, 4140, 43006, 9001, 0, 710, 5},
+    {3456, 2152, 4140, 43006, 9001, 0, 715, 5},
+    {3482, 2153, 4140, 43006, 9001, 0, 720, 5},
+    {3508, 2154, 4171, 43092, 9001, 0, 725, 6},
+    {3528, 2155, 4169, 43091, 9003, 0, 731, 5},
+    {3571, 2156, 4152, 43006, 9001, 0, 736, 5},
+    {3595, 2157, 4173, 43006, 9001, 0, 741, 5},
+    {3630, 2158, 4173, 43006, 9001, 0, 746, 5},
+    {3652, 2159, 4174, 43006, 9094, 0, 751, 5},
+    {3686, 2160, 4174, 43006, 9094, 0, 756, 5},
+    {3724, 2161, 4175, 43006, 9001, 0, 761, 5},
+    {3755, 2162, 4175, 43006, 9001, 0, 766, 5},
+    {3786, 2163, 4052, 43133, 9001, 0, 771, 4},
+    {3815, 2164, 4142, 43006, 9001, 0, 775, 5},
+    {3836, 2165, 4143, 43006, 9001, 0, 780, 5},
+    {3857, 2166, 4178, 43006, 9001, 0, 785, 5},
+    {3893, 2167, 4178, 43006, 9001, 0, 790, 5},
+    {3929, 2168, 4178, 43006, 9001, 0, 795, 5},
+    {3965, 2169, 4181, 43006, 9001, 0, 800, 5},
+    {3985, 2170, 4312, 43006, 9001, 0, 805, 5},
+    {4003, 2171, 4179, 43038, 9001, 0, 810, 5},
+    {4033, 2172, 4179, 43038, 9001, 0, 815, 5},
+    {4064, 2173, 4179, 43038, 9001, 0, 820, 5},
+    {4096, 2174, 4179, 43038, 9001, 0, 825, 5},
+    {4127, 2175, 4179, 43006, 9001, 0, 830, 5},
+    {4157, 2176, 9702, 43006, 9001, 0, 835, 5},
+    {4179, 2177, 9702, 43006, 9001, 0, 840, 5},
+    {4201, 2178, 9702, 43006, 9001, 0, 845, 5},
+    {4223, 2179, 9702, 43006, 9001, 0, 850, 5},
+    {4245, 2180, 9702, 43006, 9001, 0, 855, 5},
+    {4262, 2188, 4182, 43006, 9001, 0, 860, 5},
+    {4298, 2189, 4183, 43006, 9001, 0, 865, 5},
+    {4331, 2190, 4184, 43006, 9001, 0, 870, 5},
+    {4365, 2191, 4185, 43006, 9001, 0, 875, 5},
+    {4391, 2192, 4230, 43091, 9001, 0, 880, 5},
+    {4415, 2193, 4167, 43006, 9001, 0, 885, 5},
+    {3528, 2194, 4169, 43091, 9003, 0, 890, 5},
+    {4461, 2195, 4152, 43006, 9001, 0, 895, 5},
+    {4484, 2196, 4258, 43006, 9001, 0, 900, 5},
+    {4506, 2197, 4258, 43006, 9001, 0, 905, 5},
+    {4528, 2198, 4258, 43006, 9001, 0, 910, 5},
+    {4551, 2199, 4191, 43006, 9001, 0, 915, 5},
+    {4585, 2200, 4122, 43038, 9001, 0, 920, 5},
+    {4625, 2201, 4189, 43006, 9001, 0, 925, 5},
+    {4645, 2202, 4189, 43006, 9001, 0, 930, 5},
+    {4665, 2203, 4189, 43006, 9001, 0, 935, 5},
+    {4685, 2204, 4267, 43092, 9003, 0, 940, 6},
+    {4701, 2205, 4269, 43092, 9001, 0, 946, 6},
+    {4722, 2206, 4230, 43006, 9001, 0, 952, 5},
+    {4756, 2207, 4230, 43006, 9001, 0, 957, 5},
+    {4791, 2208, 4230, 43006, 9001, 0, 962, 5},
+    {4826, 2209, 4230, 43006, 9001, 0, 967, 5},
+    {4861, 2210, 4230, 43006, 9001, 0, 972, 5},
+    {4896, 2211, 4230, 43006, 9001, 0, 977, 5},
+    {4931, 2212, 4230, 43006, 9001, 0, 982, 5},
+    {4966, 2213, 4258, 43006, 9001, 0, 987, 5},
+    {4982, 2214, 4192, 43006, 9001, 0, 992, 5},
+    {5003, 2215, 4193, 43006, 9001, 0, 997, 5},
+    {5028, 2216, 4194, 43006, 9001, 0, 1002, 5},
+    {5053, 2217, 4194, 43006, 9001, 0, 1007, 5},
+    {5078, 2219, 4122, 43006, 9001, 0, 1012, 5},
+    {5097, 2220, 4122, 43006, 9001, 0, 1017, 5},
+    {5116, 2222, 4269, 43006, 9002, 0, 1022, 5},
+    {5138, 2223, 4269, 43006, 9002, 0, 1027, 5},
+    {5163, 2224, 4269, 43006, 9002, 0, 1032, 5},
+    {5185, 2225, 4269, 43092, 9003, 0, 1037, 6},
+    {5214, 2226, 4269, 43092, 9003, 0, 1043, 6},
+    {5243, 2227, 4269, 43092, 9003, 0, 1049, 6},
+    {5272, 2228, 4269, 43092, 9003, 0, 1055, 6},
+    {5301, 2229, 4269, 43092, 9003, 0, 1061, 6},
+    {5330, 2230, 4269, 43092, 9003, 0, 1067, 6},
+    {5359, 2231, 4269, 43092, 9003, 0, 1073, 6},
+    {5385, 2232, 4269, 43092, 9003, 0, 1079, 6},
+    {5413, 2233, 4269, 43092, 9003, 0, 1085, 6},
+    {5439, 2234, 4269, 43092, 9003, 0, 1091, 6},
+    {5462, 2235, 4269, 43006, 9003, 0, 1097, 5},
+    {5482, 2236, 4269, 43006, 9003, 0, 1102, 5},
+    {5506, 2237, 4269, 43006, 9003, 0, 1107, 5},
+    {5530, 2238, 4269, 43092, 9003, 0, 1112, 6},
+    {5555, 2239, 4269, 43006, 9003, 0, 1118, 5},
+    {5579, 2240, 4269, 43006, 9003, 0, 1123, 5},
+    {5603, 2241, 4269, 43006, 9003, 0, 1128, 5},
+    {5625, 2242, 4269, 43006, 9003, 0, 1133, 5},
+    {5650, 2243, 4269, 43006, 9003, 0, 1138, 5},
+    {5672, 2244, 4269, 43006, 9003, 0, 1143, 5},
+    {5696, 2245, 4269, 43006, 9003, 0, 1148, 5},
+    {5720, 2246, 4269, 43092, 9003, 0, 1153, 6},
+    {5746, 2247, 4269, 43092, 9003, 0, 1159, 6},
+    {5772, 2248, 4269, 43092, 9003, 0, 1165, 6},
+    {5792, 2249, 4269, 43092, 9003, 0, 1171, 6},
+    {5826, 2250, 4269, 43092, 9003, 0, 1177, 6},
+    {5858, 2251, 4269, 43092, 9002, 0, 1183, 6},
+    {5882, 2252, 4269, 43092, 9002, 0, 1189, 6},
+    {5908, 2253, 4269, 43092, 9002, 0, 1195, 6},
+    {5932, 2254, 4269, 43006, 9003, 0, 1201, 5},
+    {5960, 2255, 4269, 43006, 9003, 0, 1206, 5},
+    {5988, 2256, 4269, 43092, 9002, 0, 1211, 6},
+    {6005, 2257, 4269, 43006, 9003, 0, 1217, 5},
+    {6032, 2258, 4269, 43006, 9003, 0, 1222, 5},
+    {6062, 2259, 4269, 43006, 9003, 0, 1227, 5},
+    {6089, 2260, 4269, 43006, 9003, 0, 1232, 5},
+    {6114, 2261, 4269, 43006, 9003, 0, 1237, 5},
+    {6142, 2262, 4269, 43006, 9003, 0, 1242, 5},
+    {6167, 2263, 4269, 43092, 9003, 0, 1247, 6},
+    {6199, 2264, 4269, 43092, 9003, 0, 1253, 6},
+    {6225, 2265, 4269, 43092, 9002, 0, 1259, 6},
+    {6253, 2266, 4269, 43092, 9002, 0, 1265, 6},
+    {6281, 2267, 4269, 43092, 9003, 0, 1271, 6},
+    {6307, 2268, 4269, 43092, 9003, 0, 1277, 6},
+    {6333, 2269, 4269, 43092, 9002, 0, 1283, 6},
+    {6355, 2270, 4269, 43092, 9002, 0, 1289, 6},
+    {6377, 2271, 4269, 43092, 9003, 0, 1295, 6},
+    {6407, 2272, 4269, 43092, 9003, 0, 1301, 6},
+    {6437, 2273, 4269, 43092, 9002, 0, 1307, 6},
+    {6461, 2274, 4269, 43092, 9003, 0, 1313, 6},
+    {6482, 2275, 4269, 43092, 9003, 0, 1319, 6},
+    {6505, 2276, 4269, 43092, 9003, 0, 1325, 6},
+    {6536, 2277, 4269, 43092, 9003, 0, 1331, 6},
+    {6561, 2278, 4269, 43092, 9003, 0, 1337, 6},
+    {6592, 2279, 4269, 43092, 9003, 0, 1343, 6},
+    {6615, 2280, 4269, 43092, 9002, 0, 1349, 6},
+    {6635, 2281, 4269, 43092, 9002, 0, 1355, 6},
+    {6657, 2282, 4269, 43092, 9002, 0, 1361, 6},
+    {6677, 2283, 4269, 43092, 9003, 0, 1367, 6},
+    {6703, 2284, 4269, 43092, 9003, 0, 1373, 6},
+    {6729, 2285, 4269, 43092, 9003, 0, 1379, 6},
+    {6757, 2286, 4269, 43092, 9003, 0, 1385, 6},
+    {6785, 2287, 4269, 43092, 9003, 0, 1391, 6},
+    {6812, 2288, 4269, 43092, 9003, 0, 1397, 6},
+    {6841, 2289, 4269, 43092, 9003, 0, 1403, 6},
+    {6868, 2290, 4122, 43038, 9001, 0, 1409, 5},
+    {6912, 2291, 4122, 43038, 9001, 0, 1414, 5},
+    {6912, 2292, 4140, 43038, 9001, 0, 1419, 5},
+    {6963, 2294, 4122, 43006, 9001, 0, 1424, 5},
+    {6992, 2295, 4122, 43006, 9001, 0, 1429, 5},
+    {7021, 2308, 4211, 43006, 9001, 0, 1434, 5},
+    {7039, 2309, 4326, 43006, 9001, 0, 1439, 5},
+    {7056, 2310, 4326, 43006, 9001, 0, 1444, 5},
+    {7073, 2311, 4326, 43006, 9001, 0, 1449, 5},
+    {7088, 2312, 4197, 43006, 9001, 0, 1454, 5},
+    {7108, 2313, 4198, 43006, 9001, 0, 1459, 5},
+    {7130, 2314, 4302, 43028, 9005, 0, 1464, 4},
+    {7164, 2315, 4221, 43006, 9001, 0, 1468, 5},
+    {7193, 2316, 4221, 43006, 9001, 0, 1473, 5},
+    {7222, 2317, 4248, 43092, 9001, 0, 1478, 6},
+    {7242, 2318, 4204, 43092, 9001, 0, 1484, 6},
+    {7268, 2319, 4230, 43006, 9001, 0, 1490, 5},
+    {7278, 2320, 4230, 43006, 9001, 0, 1495, 5},
+    {7288, 2321, 4230, 43006, 9001, 0, 1500, 5},
+    {7298, 2322, 4230, 43006, 9001, 0, 1505, 5},
+    {7308, 2323, 4230, 43006, 9001, 0, 1510, 5},
+    {7318, 2324, 4230, 43006, 9001, 0, 1515, 5},
+    {7328, 2325, 4230, 43006, 9001, 0, 1520, 5},
+    {7338, 2326, 4611, 43006, 9001, 0, 1525, 5},
+    {7365, 2327, 4610, 43006, 9001, 0, 1530, 5},
+    {7396, 2328, 4610, 43006, 9001, 0, 1535, 5},
+    {7427, 2329, 4610, 43006, 9001, 0, 1540, 5},
+    {7458, 2330, 4610, 43006, 9001, 0, 1545, 5},
+    {7489, 2331, 4610, 43006, 9001, 0, 1550, 5},
+    {7520, 2332, 4610, 43006, 9001, 0, 1555, 5},
+    {7551, 2333, 4610, 43006, 9001, 0, 1560, 5},
+    {7582, 2334, 4610, 43006, 9001, 0, 1565, 5},
+    {7613, 2335, 4610, 43006, 9001, 0, 1570, 5},
+    {7644, 2336, 4610, 43006, 9001, 0, 1575, 5},
+    {7675, 2337, 4610, 43006, 9001, 0, 1580, 5},
+    {7706, 2338, 4610, 43006, 9001, 0, 1585, 5},
+    {7736, 2339, 4610, 43006, 9001, 0, 1590, 5},
+    {7766, 2340, 4610, 43006, 9001, 0, 1595, 5},
+    {7796, 2341, 4610, 43006, 9001, 0, 1600, 5},
+    {7826, 2342, 4610, 43006, 9001, 0, 1605, 5},
+    {7856, 2343, 4610, 43006, 9001, 0, 1610, 5},
+    {7887, 2344, 4610, 43006, 9001, 0, 1615, 5},
+    {7918, 2345, 4610, 43006, 9001, 0, 1620, 5},
+    {7949, 2346, 4610, 43006, 9001, 0, 1625, 5},
+    {7980, 2347, 4610, 43006, 9001, 0, 1630, 5},
+    {8011, 2348, 4610, 43006, 9001, 0, 1635, 5},
+    {8042, 2349, 4610, 43006, 9001, 0, 1640, 5},
+    {8082, 2350, 4610, 43006, 9001, 0, 1645, 5},
+    {8122, 2351, 4610, 43006, 9001, 0, 1650, 5},
+    {8162, 2352, 4610, 43006, 9001, 0, 1655, 5},
+    {8202, 2353, 4610, 43006, 9001, 0, 1660, 5},
+    {8242, 2354, 4610, 43006, 9001, 0, 1665, 5},
+    {8282, 2355, 4610, 43006, 9001, 0, 1670, 5},
+    {8322, 2356, 4610, 43006, 9001, 0, 1675, 5},
+    {8362, 2357, 4610, 43006, 9001, 0, 1680, 5},
+    {8402, 2358, 4610, 43006, 9001, 0, 1685, 5},
+    {8442, 2359, 4610, 43006, 9001, 0, 1690, 5},
+    {8482, 2360, 4610, 43006, 9001, 0, 1695, 5},
+    {8522, 2361, 4610, 43006, 9001, 0, 1700, 5},
+    {8562, 2362, 4610, 43006, 9001, 0, 1705, 5},
+    {8602, 2363, 4610, 43006, 9001, 0, 1710, 5},
+    {8642, 2364, 4610, 43006, 9001, 0, 1715, 5},
+    {8682, 2365, 4610, 43006, 9001, 0, 1720, 5},
+    {8722, 2366, 4610, 43006, 9001, 0, 1725, 5},
+    {8762, 2367, 4610, 43006, 9001, 0, 1730, 5},
+    {8802, 2368, 4610, 43006, 9001, 0, 1735, 5},
+    {8842, 2369, 4610, 43006, 9001, 0, 1740, 5},
+    {8882, 2370, 4610, 43006, 9001, 0, 1745, 5},
+    {8921, 2371, 4610, 43006, 9001, 0, 1750, 5},
+    {8960, 2372, 4610, 43006, 9001, 0, 1755, 5},
+    {8999, 2373, 4610, 43006, 9001, 0, 1760, 5},
+    {9038, 2374, 4610, 43006, 9001, 0, 1765, 5},
+    {9077, 2375, 4610, 43006, 9001, 0, 1770, 5},
+    {9116, 2376, 4610, 43006, 9001, 0, 1775, 5},
+    {9155, 2377, 4610, 43006, 9001, 0, 1780, 5},
+    {9194, 2378, 4610, 43006, 9001, 0, 1785, 5},
+    {9233, 2379, 4610, 43006, 9001, 0, 1790, 5},
+    {9273, 2380, 4610, 43006, 9001, 0, 1795, 5},
+    {9313, 2381, 4610, 43006, 9001, 0, 1800, 5},
+    {9353, 2382, 4610, 43006, 9001, 0, 1805, 5},
+    {9393, 2383, 4610, 43006, 9001, 0, 1810, 5},
+    {9433, 2384, 4610, 43006, 9001, 0, 1815, 5},
+    {9473, 2385, 4610, 43006, 9001, 0, 1820, 5},
+    {9513, 2386, 4610, 43006, 9001, 0, 1825, 5},
+    {9553, 2387, 4610, 43006, 9001, 0, 1830, 5},
+    {9593, 2388, 4610, 43006, 9001, 0, 1835, 5},
+    {9633, 2389, 4610, 43006, 9001, 0, 1840, 5},
+    {9673, 2390, 4610, 43006, 9001, 0, 1845, 5},
+    {9713, 2391, 4123, 43006, 9001, 0, 1850, 5},
+    {9732, 2392, 4123, 43006, 9001, 0, 1855, 5},
+    {9751, 2393, 4123, 43006, 9001, 0, 1860, 5},
+    {9789, 2394, 4123, 43006, 9001, 0, 1865, 5},
+    {2002, 2395, 4164, 43006, 9001, 0, 1870, 5},
+    {2034, 2396, 4164, 43006, 9001, 0, 1875, 5},
+    {9808, 2397, 4178, 43006, 9001, 0, 1880, 5},
+    {9853, 2398, 4178, 43006, 9001, 0, 1885, 5},
+    {9898, 2399, 4178, 43006, 9001, 0, 1890, 5},
+    {9943, 2400, 4124, 43006, 9001, 0, 1895, 5},
+    {9958, 2401, 4214, 43006, 9001, 0, 1900, 5},
+    {10001, 2402, 4214, 43006, 9001, 0, 1905, 5},
+    {10044, 2403, 4214, 43006, 9001, 0, 1910, 5},
+    {10087, 2404, 4214, 43006, 9001, 0, 1915, 5},
+    {10130, 2405, 4214, 43006, 9001, 0, 1920, 5},
+    {10173, 2406, 4214, 43006, 9001, 0, 1925, 5},
+    {10216, 2407, 4214, 43006, 9001, 0, 1930, 5},
+    {10259, 2408, 4214, 43006, 9001, 0, 1935, 5},
+    {10302, 2409, 4214, 43006, 9001, 0, 1940, 5},
+    {10345, 2410, 4214, 43006, 9001, 0, 1945, 5},
+    {10388, 2411, 4214, 43006, 9001, 0, 1950, 5},
+    {10431, 2412, 4214, 43006, 9001, 0, 1955, 5},
+    {10474, 2413, 4214, 43006, 9001, 0, 1960, 5},
+    {10517, 2414, 4214, 43006, 9001, 0, 1965, 5},
+    {10560, 2415, 4214, 43006, 9001, 0, 1970, 5},
+    {10603, 2416, 4214, 43006, 9001, 0, 1975, 5},
+    {10646, 2417, 4214, 43006, 9001, 0, 1980, 5},
+    {10689, 2418, 4214, 43006, 9001, 0, 1985, 5},
+    {10732, 2419, 4214, 43006, 9001, 0, 1990, 5},
+    {10775, 2420, 4214, 43006, 9001, 0, 1995, 5},
+    {10818, 2421, 4214, 43006, 9001, 0, 2000, 5},
+    {10861, 2422, 4214, 43006, 9001, 0, 2005, 5},
+    {10903, 2423, 4214, 43006, 9001, 0, 2010, 5},
+    {10945, 2424, 4214, 43006, 9001, 0, 2015, 5},
+    {10987, 2425, 4214, 43006, 9001, 0, 2020, 5},
+    {11029, 2426, 4214, 43006, 9001, 0, 2025, 5},
+    {11071, 2427, 4214, 43006, 9001, 0, 2030, 5},
+    {11113, 2428, 4214, 43006, 9001, 0, 2035, 5},
+    {11155, 2429, 4214, 43006, 9001, 0, 2040, 5},
+    {11197, 2430, 4214, 43006, 9001, 0, 2045, 5},
+    {11239, 2431, 4214, 43006, 9001, 0, 2050, 5},
+    {11282, 2432, 4214, 43006, 9001, 0, 2055, 5},
+    {11325, 2433, 4214, 43006, 9001, 0, 2060, 5},
+    {11368, 2434, 4214, 43006, 9001, 0, 2065, 5},
+    {11411, 2435, 4214, 43006, 9001, 0, 2070, 5},
+    {11454, 2436, 4214, 43006, 9001, 0, 2075, 5},
+    {11497, 2437, 4214, 43006, 9001, 0, 2080, 5},
+    {11540, 2438, 4214, 43006, 9001, 0, 2085, 5},
+    {11583, 2439, 4214, 43006, 9001, 0, 2090, 5},
+    {11626, 2440, 4214, 43006, 9001, 0, 2095, 5},
+    {11669, 2441, 4214, 43006, 9001, 0, 2100, 5},
+    {11712, 2442, 4214, 43006, 9001, 0, 2105, 5},
+    {11755, 2443, 4612, 43006, 9001, 0, 2110, 5},
+    {11792, 2444, 4612, 43006, 9001, 0, 2115, 5},
+    {11830, 2445, 4612, 43006, 9001, 0, 2120, 5},
+    {11869, 2446, 4612, 43006, 9001, 0, 2125, 5},
+    {11907, 2447, 4612, 43006, 9001, 0, 2130, 5},
+    {11944, 2448, 4612, 43006, 9001, 0, 2135, 5},
+    {11982, 2449, 4612, 43006, 9001, 0, 2140, 5},
+    {12021, 2450, 4612, 43006, 9001, 0, 2145, 5},
+    {12061, 2451, 4612, 43006, 9001, 0, 2150, 5},
+    {12099, 2452, 4612, 43006, 9001, 0, 2155, 5},
+    {12136, 2453, 4612, 43006, 9001, 0, 2160, 5},
+    {12174, 2454, 4612, 43006, 9001, 0, 2165, 5},
+    {12213, 2455, 4612, 43006, 9001, 0, 2170, 5},
+    {12253, 2456, 4612, 43006, 9001, 0, 2175, 5},
+    {12292, 2457, 4612, 43006, 9001, 0, 2180, 5},
+    {12330, 2458, 4612, 43006, 9001, 0, 2185, 5},
+    {12369, 2459, 4612, 43006, 9001, 0, 2190, 5},
+    {12409, 2460, 4612, 43006, 9001, 0, 2195, 5},
+    {12450, 2461, 4612, 43006, 9001, 0, 2200, 5},
+    {4551, 2462, 4191, 43006, 9001, 0, 2205, 5},
+    {12489, 2463, 4200, 43006, 9001, 0, 2210, 5},
+    {12522, 2464, 4200, 43006, 9001, 0, 2215, 5},
+    {12555, 2465, 4200, 43006, 9001, 0, 2220, 5},
+    {12588, 2466, 4200, 43006, 9001, 0, 2225, 5},
+    {12621, 2467, 4200, 43006, 9001, 0, 2230, 5},
+    {12654, 2468, 4200, 43006, 9001, 0, 2235, 5},
+    {12687, 2469, 4200, 43006, 9001, 0, 2240, 5},
+    {12720, 2470, 4200, 43006, 9001, 0, 2245, 5},
+    {12753, 2471, 4200, 43006, 9001, 0, 2250, 5},
+    {12786, 2472, 4200, 43006, 9001, 0, 2255, 5},
+    {12819, 2473, 4200, 43006, 9001, 0, 2260, 5},
+    {12852, 2474, 4200, 43006, 9001, 0, 2265, 5},
+    {12885, 2475, 4200, 43006, 9001, 0, 2270, 5},
+    {12918, 2476, 4200, 43006, 9001, 0, 2275, 5},
+    {12951, 2477, 4200, 43006, 9001, 0, 2280, 5},
+    {12985, 2478, 4200, 43006, 9001, 0, 2285, 5},
+    {13019, 2479, 4200, 43006, 9001, 0, 2290, 5},
+    {13053, 2480, 4200, 43006, 9001, 0, 2295, 5},
+    {13087, 2481, 4200, 43006, 9001, 0, 2300, 5},
+    {13121, 2482, 4200, 43006, 9001, 0, 2305, 5},
+    {13155, 2483, 4200, 43006, 9001, 0, 2310, 5},
+    {13189, 2484, 4200, 43006, 9001, 0, 2315, 5},
+    {13223, 2485, 4200, 43006, 9001, 0, 2320, 5},
+    {13257, 2486, 4200, 43006, 9001, 0, 2325, 5},
+    {13291, 2487, 4200, 43006, 9001, 0, 2330, 5},
+    {13325, 2488, 4200, 43006, 9001, 0, 2335, 5},
+    {13359, 2489, 4200, 43006, 9001, 0, 2340, 5},
+    {13393, 2490, 4200, 43006, 9001, 0, 2345, 5},
+    {13427, 2491, 4200, 43006, 9001, 0, 2350, 5},
+    {13461, 2492, 4284, 43006, 9001, 0, 2355, 5},
+    {13493, 2493, 4284, 43006, 9001, 0, 2360, 5},
+    {13526, 2494, 4284, 43006, 9001, 0, 2365, 5},
+    {13559, 2495, 4284, 43006, 9001, 0, 2370, 5},
+    {13592, 2496, 4284, 43006, 9001, 0, 2375, 5},
+    {13625, 2497, 4284, 43006, 9001, 0, 2380, 5},
+    {13658, 2498, 4284, 43006, 9001, 0, 2385, 5},
+    {13691, 2499, 4284, 43006, 9001, 0, 2390, 5},
+    {13724, 2500, 4284, 43006, 9001, 0, 2395, 5},
+    {13757, 2501, 4284, 43006, 9001, 0, 2400, 5},
+    {13790, 2502, 4284, 43006, 9001, 0, 2405, 5},
+    {13823, 2503, 4284, 43006, 9001, 0, 2410, 5},
+    {13856, 2504, 4284, 43006, 9001, 0, 2415, 5},
+    {13889, 2505, 4284, 43006, 9001, 0, 2420, 5},
+    {13922, 2506, 4284, 43006, 9001, 0, 2425, 5},
+    {13955, 2507, 4284, 43006, 9001, 0, 2430, 5},
+    {13988, 2508, 4284, 43006, 9001, 0, 2435, 5},
+    {14022, 2509, 4284, 43006, 9001, 0, 2440, 5},
+    {14056, 2510, 4284, 43006, 9001, 0, 2445, 5},
+    {14090, 2511, 4284, 43006, 9001, 0, 2450, 5},
+    {14124, 2512, 4284, 43006, 9001, 0, 2455, 5},
+    {14158, 2513, 4284, 43006, 9001, 0, 2460, 5},
+    {14192, 2514, 4284, 43006, 9001, 0, 2465, 5},
+    {14226, 2515, 4284, 43006, 9001, 0, 2470, 5},
+    {14260, 2516, 4284, 43006, 9001, 0, 2475, 5},
+    {14294, 2517, 4284, 43006, 9001, 0, 2480, 5},
+    {14328, 2518, 4284, 43006, 9001, 0, 2485, 5},
+    {14362, 2519, 4284, 43006, 9001, 0, 2490, 5},
+    {14396, 2520, 4284, 43006, 9001, 0, 2495, 5},
+    {14430, 2521, 4284, 43006, 9001, 0, 2500, 5},
+    {14464, 2522, 4284, 43006, 9001, 0, 2505, 5},
+    {14498, 2523, 4284, 43006, 9001, 0, 2510, 5},
+    {14540, 2524, 4284, 43006, 9001, 0, 2515, 5},
+    {14582, 2525, 4284, 43006, 9001, 0, 2520, 5},
+    {14624, 2526, 4284, 43006, 9001, 0, 2525, 5},
+    {14667, 2527, 4284, 43006, 9001, 0, 2530, 5},
+    {14710, 2528, 4284, 43006, 9001, 0, 2535, 5},
+    {14753, 2529, 4284, 43006, 9001, 0, 2540, 5},
+    {14796, 2530, 4284, 43006, 9001, 0, 2545, 5},
+    {14839, 2531, 4284, 43006, 9001, 0, 2550, 5},
+    {14882, 2532, 4284, 43006, 9001, 0, 2555, 5},
+    {14925, 2533, 4284, 43006, 9001, 0, 2560, 5},
+    {14968, 2534, 4284, 43006, 9001, 0, 2565, 5},
+    {15011, 2535, 4284, 43006, 9001, 0, 2570, 5},
+    {15054, 2536, 4284, 43006, 9001, 0, 2575, 5},
+    {15097, 2537, 4284, 43006, 9001, 0, 2580, 5},
+    {15140, 2538, 4284, 43006, 9001, 0, 2585, 5},
+    {15183, 2539, 4284, 43006, 9001, 0, 2590, 5},
+    {15226, 2540, 4284, 43006, 9001, 0, 2595, 5},
+    {15269, 2541, 4284, 43006, 9001, 0, 2600, 5},
+    {15312, 2542, 4284, 43006, 9001, 0, 2605, 5},
+    {15355, 2543, 4284, 43006, 9001, 0, 2610, 5},
+    {15398, 2544, 4284, 43006, 9001, 0, 2615, 5},
+    {15441, 2545, 4284, 43006, 9001, 0, 2620, 5},
+    {15484, 2546, 4284, 43006, 9001, 0, 2625, 5},
+    {15527, 2547, 4284, 43006, 9001, 0, 2630, 5},
+    {15570, 2548, 4284, 43006, 9001, 0, 2635, 5},
+    {15613, 2549, 4284, 43006, 9001, 0, 2640, 5},
+    {15656, 2550, 4125, 43006, 9001, 0, 2645, 5},
+    {15677, 2551, 4284, 43006, 9001, 0, 2650, 5},
+    {15720, 2552, 4284, 43006, 9001, 0, 2655, 5},
+    {15763, 2553, 4284, 43006, 9001, 0, 2660, 5},
+    {15806, 2554, 4284, 43006, 9001, 0, 2665, 5},
+    {15849, 2555, 4284, 43006, 9001, 0, 2670, 5},
+    {15892, 2556, 4284, 43006, 9001, 0, 2675, 5},
+    {15935, 2557, 4284, 43006, 9001, 0, 2680, 5},
+    {15978, 2558, 4284, 43006, 9001, 0, 2685, 5},
+    {16021, 2559, 4284, 43006, 9001, 0, 2690, 5},
+    {16064, 2560, 4284, 43006, 9001, 0, 2695, 5},
+    {16107, 2561, 4284, 43006, 9001, 0, 2700, 5},
+    {16150, 2562, 4284, 43006, 9001, 0, 2705, 5},
+    {16193, 2563, 4284, 43006, 9001, 0, 2710, 5},
+    {16236, 2564, 4284, 43006, 9001, 0, 2715, 5},
+    {16279, 2565, 4284, 43006, 9001, 0, 2720, 5},
+    {16322, 2566, 4284, 43006, 9001, 0, 2725, 5},
+    {16365, 2567, 4284, 43006, 9001, 0, 2730, 5},
+    {16408, 2568, 4284, 43006, 9001, 0, 2735, 5},
+    {16451, 2569, 4284, 43006, 9001, 0, 2740, 5},
+    {16494, 2570, 4284, 43006, 9001, 0, 2745, 5},
+    {16537, 2571, 4284, 43006, 9001, 0, 2750, 5},
+    {16580, 2572, 4284, 43006, 9001, 0, 2755, 5},
+    {16623, 2573, 4284, 43006, 9001, 0, 2760, 5},
+    {16666, 2574, 4284, 43006, 9001, 0, 2765, 5},
+    {16709, 2575, 4284, 43006, 9001, 0, 2770, 5},
+    {16752, 2576, 4284, 43006, 9001, 0, 2775, 5},
+    {16795, 2577, 4284, 43006, 9001, 0, 2780, 5},
+    {16838, 2578, 4284, 43006, 9001, 0, 2785, 5},
+    {16881, 2579, 4284, 43006, 9001, 0, 2790, 5},
+    {16924, 2580, 4284, 43006, 9001, 0, 2795, 5},
+    {16967, 2581, 4284, 43006, 9001, 0, 2800, 5},
+    {17010, 2582, 4284, 43006, 9001, 0, 2805, 5},
+    {17052, 2583, 4284, 43006, 9001, 0, 2810, 5},
+    {17094, 2584, 4284, 43006, 9001, 0, 2815, 5},
+    {17136, 2585, 4284, 43006, 9001, 0, 2820, 5},
+    {17178, 2586, 4284, 43006, 9001, 0, 2825, 5},
+    {17220, 2587, 4284, 43006, 9001, 0, 2830, 5},
+    {17262, 2588, 4284, 43006, 9001, 0, 2835, 5},
+    {17304, 2589, 4284, 43006, 9001, 0, 2840, 5},
+    {17346, 2590, 4284, 43006, 9001, 0, 2845, 5},
+    {17388, 2591, 4284, 43006, 9001, 0, 2850, 5},
+    {17430, 2592, 4284, 43006, 9001, 0, 2855, 5},
+    {17472, 2593, 4284, 43006, 9001, 0, 2860, 5},
+    {17514, 2594, 4284, 43006, 9001, 0, 2865, 5},
+    {17556, 2595, 4284, 43006, 9001, 0, 2870, 5},
+    {17598, 2596, 4284, 43006, 9001, 0, 2875, 5},
+    {17640, 2597, 4284, 43006, 9001, 0, 2880, 5},
+    {17682, 2598, 4284, 43006, 9001, 0, 2885, 5},
+    {17724, 2599, 4284, 43006, 9001, 0, 2890, 5},
+    {17766, 2600, 4669, 43006, 9001, 0, 2895, 5},
+    {17799, 2601, 4284, 43006, 9001, 0, 2900, 5},
+    {17841, 2602, 4284, 43006, 9001, 0, 2905, 5},
+    {17883, 2603, 4284, 43006, 9001, 0, 2910, 5},
+    {17925, 2604, 4284, 43006, 9001, 0, 2915, 5},
+    {17967, 2605, 4284, 43006, 9001, 0, 2920, 5},
+    {18009, 2606, 4284, 43006, 9001, 0, 2925, 5},
+    {18051, 2607, 4284, 43006, 9001, 0, 2930, 5},
+    {18093, 2608, 4284, 43006, 9001, 0, 2935, 5},
+    {18135, 2609, 4284, 43006, 9001, 0, 2940, 5},
+    {18177, 2610, 4284, 43006, 9001, 0, 2945, 5},
+    {18220, 2611, 4284, 43006, 9001, 0, 2950, 5},
+    {18263, 2612, 4284, 43006, 9001, 0, 2955, 5},
+    {18306, 2613, 4284, 43006, 9001, 0, 2960, 5},
+    {18349, 2614, 4284, 43006, 9001, 0, 2965, 5},
+    {18392, 2615, 4284, 43006, 9001, 0, 2970, 5},
+    {18435, 2616, 4284, 43006, 9001, 0, 2975, 5},
+    {18478, 2617, 4284, 43006, 9001, 0, 2980, 5},
+    {18521, 2618, 4284, 43006, 9001, 0, 2985, 5},
+    {18564, 2619, 4284, 43006, 9001, 0, 2990, 5},
+    {18607, 2620, 4284, 43006, 9001, 0, 2995, 5},
+    {18650, 2621, 4284, 43006, 9001, 0, 3000, 5},
+    {18693, 2622, 4284, 43006, 9001, 0, 3005, 5},
+    {18736, 2623, 4284, 43006, 9001, 0, 3010, 5},
+    {18779, 2624, 4284, 43006, 9001, 0, 3015, 5},
+    {18822, 2625, 4284, 43006, 9001, 0, 3020, 5},
+    {18865, 2626, 4284, 43006, 9001, 0, 3025, 5},
+    {18908, 2627, 4284, 43006, 9001, 0, 3030, 5},
+    {18951, 2628, 4284, 43006, 9001, 0, 3035, 5},
+    {18994, 2629, 4284, 43006, 9001, 0, 3040, 5},
+    {19037, 2630, 4284, 43006, 9001, 0, 3045, 5},
+    {19080, 2631, 4284, 43006, 9001, 0, 3050, 5},
+    {19123, 2632, 4284, 43006, 9001, 0, 3055, 5},
+    {19166, 2633, 4284, 43006, 9001, 0, 3060, 5},
+    {19209, 2634, 4284, 43006, 9001, 0, 3065, 5},
+    {19252, 2635, 4284, 43006, 9001, 0, 3070, 5},
+    {19295, 2636, 4284, 43006, 9001, 0, 3075, 5},
+    {19338, 2637, 4284, 43006, 9001, 0, 3080, 5},
+    {19381, 2638, 4284, 43006, 9001, 0, 3085, 5},
+    {19424, 2639, 4284, 43006, 9001, 0, 3090, 5},
+    {19467, 2640, 4284, 43006, 9001, 0, 3095, 5},
+    {19510, 2641, 4200, 43006, 9001, 0, 3100, 5},
+    {19552, 2642, 4200, 43006, 9001, 0, 3105, 5},
+    {19594, 2643, 4200, 43006, 9001, 0, 3110, 5},
+    {19636, 2644, 4200, 43006, 9001, 0, 3115, 5},
+    {19679, 2645, 4200, 43006, 9001, 0, 3120, 5},
+    {19722, 2646, 4200, 43006, 9001, 0, 3125, 5},
+    {19765, 2647, 4200, 43006, 9001, 0, 3130, 5},
+    {19808, 2648, 4200, 43006, 9001, 0, 3135, 5},
+    {19851, 2649, 4200, 43006, 9001, 0, 3140, 5},
+    {19894, 2650, 4200, 43006, 9001, 0, 3145, 5},
+    {19937, 2651, 4200, 43006, 9001, 0, 3150, 5},
+    {19980, 2652, 4200, 43006, 9001, 0, 3155, 5},
+    {20023, 2653, 4200, 43006, 9001, 0, 3160, 5},
+    {20066, 2654, 4200, 43006, 9001, 0, 3165, 5},
+    {20109, 2655, 4200, 43006, 9001, 0, 3170, 5},
+    {20152, 2656, 4200, 43006, 9001, 0, 3175, 5},
+    {20195, 2657, 4200, 43006, 9001, 0, 3180, 5},
+    {20238, 2658, 4200, 43006, 9001, 0, 3185, 5},
+    {20281, 2659, 4200, 43006, 9001, 0, 3190, 5},
+    {20324, 2660, 4200, 43006, 9001, 0, 3195, 5},
+    {20367, 2661, 4200, 43006, 9001, 0, 3200, 5},
+    {20410, 2662, 4200, 43006, 9001, 0, 3205, 5},
+    {20453, 2663, 4200, 43006, 9001, 0, 3210, 5},
+    {20496, 2664, 4200, 43006, 9001, 0, 3215, 5},
+    {20539, 2665, 4200, 43006, 9001, 0, 3220, 5},
+    {20582, 2666, 4200, 43006, 9001, 0, 3225, 5},
+    {20625, 2667, 4200, 43006, 9001, 0, 3230, 5},
+    {20668, 2668, 4200, 43006, 9001, 0, 3235, 5},
+    {20711, 2669, 4200, 43006, 9001, 0, 3240, 5},
+    {20754, 2670, 4200, 43006, 9001, 0, 3245, 5},
+    {20797, 2671, 4200, 43006, 9001, 0, 3250, 5},
+    {20840, 2672, 4200, 43006, 9001, 0, 3255, 5},
+    {20883, 2673, 4200, 43006, 9001, 0, 3260, 5},
+    {20926, 2674, 4200, 43006, 9001, 0, 3265, 5},
+    {20969, 2675, 4200, 43006, 9001, 0, 3270, 5},
+    {21012, 2676, 4200, 43006, 9001, 0, 3275, 5},
+    {21055, 2677, 4200, 43006, 9001, 0, 3280, 5},
+    {21098, 2678, 4200, 43006, 9001, 0, 3285, 5},
+    {21141, 2679, 4200, 43006, 9001, 0, 3290, 5},
+    {21184, 2680, 4200, 43006, 9001, 0, 3295, 5},
+    {21227, 2681, 4200, 43006, 9001, 0, 3300, 5},
+    {21270, 2682, 4200, 43006, 9001, 0, 3305, 5},
+    {21313, 2683, 4200, 43006, 9001, 0, 3310, 5},
+    {21356, 2684, 4200, 43006, 9001, 0, 3315, 5},
+    {21399, 2685, 4200, 43006, 9001, 0, 3320, 5},
+    {21442, 2686, 4200, 43006, 9001, 0, 3325, 5},
+    {21485, 2687, 4200, 43006, 9001, 0, 3330, 5},
+    {21528, 2688, 4200, 43006, 9001, 0, 3335, 5},
+    {21571, 2689, 4200, 43006, 9001, 0, 3340, 5},
+    {21614, 2690, 4200, 43006, 9001, 0, 3345, 5},
+    {21657, 2691, 4200, 43006, 9001, 0, 3350, 5},
+    {21700, 2692, 4200, 43006, 9001, 0, 3355, 5},
+    {21743, 2693, 4200, 43006, 9001, 0, 3360, 5},
+    {21786, 2694, 4200, 43006, 9001, 0, 3365, 5},
+    {21829, 2695, 4200, 43006, 9001, 0, 3370, 5},
+    {21872, 2696, 4200, 43006, 9001, 0, 3375, 5},
+    {21915, 2697, 4200, 43006, 9001, 0, 3380, 5},
+    {21958, 2698, 4200, 43006, 9001, 0, 3385, 5},
+    {22001, 2699, 4200, 43006, 9001, 0, 3390, 5},
+    {22043, 2700, 4200, 43006, 9001, 0, 3395, 5},
+    {22085, 2701, 4200, 43006, 9001, 0, 3400, 5},
+    {22127, 2702, 4200, 43006, 9001, 0, 3405, 5},
+    {22169, 2703, 4200, 43006, 9001, 0, 3410, 5},
+    {22211, 2704, 4200, 43006, 9001, 0, 3415, 5},
+    {22253, 2705, 4200, 43006, 9001, 0, 3420, 5},
+    {22295, 2706, 4200, 43006, 9001, 0, 3425, 5},
+    {22337, 2707, 4200, 43006, 9001, 0, 3430, 5},
+    {22379, 2708, 4200, 43006, 9001, 0, 3435, 5},
+    {22421, 2709, 4200, 43006, 9001, 0, 3440, 5},
+    {22463, 2710, 4200, 43006, 9001, 0, 3445, 5},
+    {22505, 2711, 4200, 43006, 9001, 0, 3450, 5},
+    {22547, 2712, 4200, 43006, 9001, 0, 3455, 5},
+    {22589, 2713, 4200, 43006, 9001, 0, 3460, 5},
+    {22631, 2714, 4200, 43006, 9001, 0, 3465, 5},
+    {22673, 2715, 4200, 43006, 9001, 0, 3470, 5},
+    {22715, 2716, 4200, 43006, 9001, 0, 3475, 5},
+    {22757, 2717, 4200, 43006, 9001, 0, 3480, 5},
+    {22799, 2718, 4200, 43006, 9001, 0, 3485, 5},
+    {22841, 2719, 4200, 43006, 9001, 0, 3490, 5},
+    {22883, 2720, 4200, 43006, 9001, 0, 3495, 5},
+    {22925, 2721, 4200, 43006, 9001, 0, 3500, 5},
+    {22967, 2722, 4200, 43006, 9001, 0, 3505, 5},
+    {23009, 2723, 4200, 43006, 9001, 0, 3510, 5},
+    {23051, 2724, 4200, 43006, 9001, 0, 3515, 5},
+    {23093, 2725, 4200, 43006, 9001, 0, 3520, 5},
+    {23135, 2726, 4200, 43006, 9001, 0, 3525, 5},
+    {23178, 2727, 4200, 43006, 9001, 0, 3530, 5},
+    {23221, 2728, 4200, 43006, 9001, 0, 3535, 5},
+    {23264, 2729, 4200, 43006, 9001, 0, 3540, 5},
+    {23307, 2730, 4200, 43006, 9001, 0, 3545, 5},
+    {23350, 2731, 4200, 43006, 9001, 0, 3550, 5},
+    {23393, 2732, 4200, 43006, 9001, 0, 3555, 5},
+    {23436, 2733, 4200, 43006, 9001, 0, 3560, 5},
+    {23479, 2734, 4200, 43006, 9001, 0, 3565, 5},
+    {23522, 2735, 4200, 43006, 9001, 0, 3570, 5},
+    {23565, 2736, 4127, 43006, 9001, 0, 3575, 5},
+    {23583, 2737, 4127, 43006, 9001, 0, 3580, 5},
+    {23601, 2738, 4200, 43006, 9001, 0, 3585, 5},
+    {23644, 2739, 4200, 43006, 9001, 0, 3590, 5},
+    {23687, 2740, 4200, 43006, 9001, 0, 3595, 5},
+    {23730, 2741, 4200, 43006, 9001, 0, 3600, 5},
+    {23773, 2742, 4200, 43006, 9001, 0, 3605, 5},
+    {23816, 2743, 4200, 43006, 9001, 0, 3610, 5},
+    {23859, 2744, 4200, 43006, 9001, 0, 3615, 5},
+    {23902, 2745, 4200, 43006, 9001, 0, 3620, 5},
+    {23945, 2746, 4200, 43006, 9001, 0, 3625, 5},
+    {23988, 2747, 4200, 43006, 9001, 0, 3630, 5},
+    {24031, 2748, 4200, 43006, 9001, 0, 3635, 5},
+    {24074, 2749, 4200, 43006, 9001, 0, 3640, 5},
+    {24117, 2750, 4200, 43006, 9001, 0, 3645, 5},
+    {24160, 2751, 4200, 43006, 9001, 0, 3650, 5},
+    {24203, 2752, 4200, 43006, 9001, 0, 3655, 5},
+    {24246, 2753, 4200, 43006, 9001, 0, 3660, 5},
+    {24289, 2754, 4200, 43006, 9001, 0, 3665, 5},
+    {24332, 2755, 4200, 43006, 9001, 0, 3670, 5},
+    {24375, 2756, 4200, 43006, 9001, 0, 3675, 5},
+    {24418, 2757, 4200, 43006, 9001, 0, 3680, 5},
+    {24461, 2758, 4200, 43006, 9001, 0, 3685, 5},
+    {24504, 2759, 4152, 43006, 9001, 0, 3690, 5},
+    {24528, 2760, 4152, 43006, 9001, 0, 3695, 5},
+    {24552, 2761, 4152, 43006, 9001, 0, 3700, 5},
+    {24576, 2762, 4152, 43006, 9001, 0, 3705, 5},
+    {24603, 2763, 4152, 43006, 9001, 0, 3710, 5},
+    {24627, 2764, 4152, 43092, 9001, 0, 3715, 6},
+    {24653, 2765, 4152, 43092, 9001, 0, 3721, 6},
+    {24679, 2766, 4152, 43092, 9001, 0, 3727, 6},
+    {24708, 2767, 4152, 43092, 9001, 0, 3733, 6},
+    {24737, 2768, 4152, 43092, 9001, 0, 3739, 6},
+    {24766, 2769, 4152, 43092, 9001, 0, 3745, 6},
+    {24795, 2770, 4152, 43092, 9001, 0, 3751, 6},
+    {24824, 2771, 4152, 43092, 9001, 0, 3757, 6},
+    {24853, 2772, 4152, 43092, 9001, 0, 3763, 6},
+    {24879, 2773, 4152, 43092, 9001, 0, 3769, 6},
+    {24907, 2774, 4152, 43092, 9001, 0, 3775, 6},
+    {24933, 2775, 4152, 43092, 9001, 0, 3781, 6},
+    {24956, 2776, 4152, 43006, 9001, 0, 3787, 5},
+    {24976, 2777, 4152, 43006, 9001, 0, 3792, 5},
+    {25000, 2778, 4152, 43006, 9001, 0, 3797, 5},
+    {25024, 2779, 4152, 43092, 9001, 0, 3802, 6},
+    {25049, 2780, 4152, 43006, 9001, 0, 3808, 5},
+    {25073, 2781, 4152, 43006, 9001, 0, 3813, 5},
+    {25097, 2782, 4152, 43006, 9001, 0, 3818, 5},
+    {25122, 2783, 4152, 43006, 9001, 0, 3823, 5},
+    {25147, 2784, 4152, 43006, 9001, 0, 3828, 5},
+    {25172, 2785, 4152, 43006, 9001, 0, 3833, 5},
+    {25197, 2786, 4152, 43006, 9001, 0, 3838, 5},
+    {25222, 2787, 4152, 43006, 9001, 0, 3843, 5},
+    {25244, 2788, 4152, 43006, 9001, 0, 3848, 5},
+    {25269, 2789, 4152, 43006, 9001, 0, 3853, 5},
+    {25291, 2790, 4152, 43006, 9001, 0, 3858, 5},
+    {25316, 2791, 4152, 43006, 9001, 0, 3863, 5},
+    {25365, 2792, 4152, 43006, 9001, 0, 3868, 5},
+    {25389, 2793, 4152, 43006, 9001, 0, 3873, 5},
+    {25413, 2794, 4152, 43092, 9001, 0, 3878, 6},
+    {25435, 2795, 4152, 43092, 9001, 0, 3884, 6},
+    {25457, 2796, 4152, 43092, 9001, 0, 3890, 6},
+    {25481, 2797, 4152, 43092, 9001, 0, 3896, 6},
+    {25505, 2798, 4152, 43092, 9001, 0, 3902, 6},
+    {25531, 2799, 4152, 43092, 9001, 0, 3908, 6},
+    {25557, 2800, 4152, 43092, 9001, 0, 3914, 6},
+    {25584, 2801, 4152, 43092, 9001, 0, 3920, 6},
+    {25611, 2802, 4152, 43006, 9001, 0, 3926, 5},
+    {25633, 2803, 4152, 43006, 9001, 0, 3931, 5},
+    {25655, 2804, 4152, 43092, 9001, 0, 3936, 6},
+    {25675, 2805, 4152, 43092, 9001, 0, 3942, 6},
+    {25709, 2806, 4152, 43092, 9001, 0, 3948, 6},
+    {25741, 2807, 4152, 43092, 9001, 0, 3954, 6},
+    {25767, 2808, 4152, 43092, 9001, 0, 3960, 6},
+    {25795, 2809, 4152, 43092, 9001, 0, 3966, 6},
+    {25821, 2810, 4152, 43092, 9001, 0, 3972, 6},
+    {25848, 2811, 4152, 43092, 9001, 0, 3978, 6},
+    {25877, 2812, 4152, 43092, 9001, 0, 3984, 6},
+    {25904, 2813, 4152, 43006, 9001, 0, 3990, 5},
+    {25932, 2814, 4152, 43006, 9001, 0, 3995, 5},
+    {25960, 2815, 4152, 43006, 9001, 0, 4000, 5},
+    {25985, 2816, 4152, 43006, 9001, 0, 4005, 5},
+    {26013, 2817, 4152, 43006, 9001, 0, 4010, 5},
+    {26038, 2818, 4152, 43092, 9001, 0, 4015, 6},
+    {26057, 2819, 4152, 43092, 9001, 0, 4021, 6},
+    {26077, 2820, 4152, 43006, 9001, 0, 4027, 5},
+    {26100, 2821, 4152, 43006, 9001, 0, 4032, 5},
+    {26126, 2822, 4152, 43006, 9001, 0, 4037, 5},
+    {26149, 2823, 4152, 43006, 9001, 0, 4042, 5},
+    {26174, 2824, 4152, 43006, 9001, 0, 4047, 5},
+    {26196, 2825, 4152, 43006, 9001, 0, 4052, 5},
+    {26223, 2826, 4152, 43006, 9001, 0, 4057, 5},
+    {26253, 2827, 4152, 43006, 9001, 0, 4062, 5},
+    {26280, 2828, 4152, 43006, 9001, 0, 4067, 5},
+    {26305, 2829, 4152, 43006, 9001, 0, 4072, 5},
+    {26333, 2830, 4152, 43006, 9001, 0, 4077, 5},
+    {26358, 2831, 4152, 43092, 9001, 0, 4082, 6},
+    {26390, 2832, 4152, 43092, 9001, 0, 4088, 6},
+    {26420, 2833, 4152, 43092, 9001, 0, 4094, 6},
+    {26450, 2834, 4152, 43092, 9001, 0, 4100, 6},
+    {26472, 2835, 4152, 43092, 9001, 0, 4106, 6},
+    {26494, 2836, 4152, 43092, 9001, 0, 4112, 6},
+    {26520, 2837, 4152, 43092, 9001, 0, 4118, 6},
+    {26546, 2838, 4152, 43092, 9001, 0, 4124, 6},
+    {26570, 2839, 4152, 43092, 9001, 0, 4130, 6},
+    {26594, 2840, 4152, 43006, 9001, 0, 4136, 5},
+    {26618, 2841, 4152, 43092, 9001, 0, 4141, 6},
+    {26648, 2842, 4152, 43092, 9001, 0, 4147, 6},
+    {26678, 2843, 4152, 43092, 9001, 0, 4153, 6},
+    {26699, 2844, 4152, 43092, 9001, 0, 4159, 6},
+    {26722, 2845, 4152, 43092, 9001, 0, 4165, 6},
+    {26753, 2846, 4152, 43092, 9001, 0, 4171, 6},
+    {26778, 2847, 4152, 43092, 9001, 0, 4177, 6},
+    {26809, 2848, 4152, 43092, 9001, 0, 4183, 6},
+    {26832, 2849, 4152, 43092, 9001, 0, 4189, 6},
+    {26854, 2850, 4152, 43092, 9001, 0, 4195, 6},
+    {26878, 2851, 4152, 43092, 9001, 0, 4201, 6},
+    {26900, 2852, 4152, 43006, 9001, 0, 4207, 5},
+    {26919, 2853, 4152, 43092, 9001, 0, 4212, 6},
+    {26945, 2854, 4152, 43092, 9001, 0, 4218, 6},
+    {26971, 2855, 4152, 43092, 9001, 0, 4224, 6},
+    {26999, 2856, 4152, 43092, 9001, 0, 4230, 6},
+    {27027, 2857, 4152, 43092, 9001, 0, 4236, 6},
+    {27058, 2858, 4152, 43092, 9001, 0, 4242, 6},
+    {27089, 2859, 4152, 43092, 9001, 0, 4248, 6},
+    {27116, 2860, 4152, 43092, 9001, 0, 4254, 6},
+    {27145, 2861, 4152, 43092, 9001, 0, 4260, 6},
+    {27172, 2862, 4152, 43006, 9001, 0, 4266, 5},
+    {27196, 2863, 4152, 43006, 9001, 0, 4271, 5},
+    {27228, 2864, 4152, 43006, 9001, 0, 4276, 5},
+    {27260, 2865, 4152, 43006, 9001, 0, 4281, 5},
+    {27284, 2866, 4152, 43092, 9001, 0, 4286, 6},
+    {27321, 2867, 4152, 43006, 9002, 0, 4292, 5},
+    {27348, 2868, 4152, 43006, 9002, 0, 4297, 5},
+    {27378, 2869, 4152, 43006, 9002, 0, 4302, 5},
+    {27405, 2870, 4152, 43092, 9003, 0, 4307, 6},
+    {27439, 2871, 4152, 43092, 9003, 0, 4313, 6},
+    {27473, 2872, 4152, 43092, 9003, 0, 4319, 6},
+    {27507, 2873, 4152, 43092, 9003, 0, 4325, 6},
+    {27541, 2874, 4152, 43092, 9003, 0, 4331, 6},
+    {27575, 2875, 4152, 43092, 9003, 0, 4337, 6},
+    {27609, 2876, 4152, 43092, 9003, 0, 4343, 6},
+    {27640, 2877, 4152, 43092, 9003, 0, 4349, 6},
+    {27673, 2878, 4152, 43092, 9003, 0, 4355, 6},
+    {27704, 2879, 4152, 43092, 9003, 0, 4361, 6},
+    {27732, 2880, 4152, 43006, 9003, 0, 4367, 5},
+    {27757, 2881, 4152, 43006, 9003, 0, 4372, 5},
+    {27786, 2882, 4152, 43006, 9003, 0, 4377, 5},
+    {27815, 2883, 4152, 43092, 9003, 0, 4382, 6},
+    {27845, 2884, 4152, 43006, 9003, 0, 4388, 5},
+    {27874, 2885, 4152, 43006, 9003, 0, 4393, 5},
+    {27903, 2886, 4152, 43006, 9003, 0, 4398, 5},
+    {27930, 2887, 4152, 43006, 9003, 0, 4403, 5},
+    {27960, 2888, 4152, 43006, 9003, 0, 4408, 5},
+    {27987, 2889, 4152, 43006, 9003, 0, 4413, 5},
+    {28016, 2890, 4152, 43006, 9003, 0, 4418, 5},
+    {28045, 2891, 4152, 43092, 9003, 0, 4423, 6},
+    {28076, 2892, 4152, 43092, 9003, 0, 4429, 6},
+    {28107, 2893, 4152, 43092, 9003, 0, 4435, 6},
+    {28132, 2894, 4152, 43092, 9003, 0, 4441, 6},
+    {28171, 2895, 4152, 43092, 9003, 0, 4447, 6},
+    {28208, 2896, 4152, 43092, 9002, 0, 4453, 6},
+    {28237, 2897, 4152, 43092, 9002, 0, 4459, 6},
+    {28268, 2898, 4152, 43092, 9002, 0, 4465, 6},
+    {28297, 2899, 4152, 43006, 9003, 0, 4471, 5},
+    {28330, 2900, 4152, 43006, 9003, 0, 4476, 5},
+    {28363, 2901, 4152, 43092, 9002, 0, 4481, 6},
+    {28385, 2902, 4152, 43006, 9003, 0, 4487, 5},
+    {28417, 2903, 4152, 43006, 9003, 0, 4492, 5},
+    {28452, 2904, 4152, 43006, 9003, 0, 4497, 5},
+    {28484, 2905, 4152, 43006, 9003, 0, 4502, 5},
+    {28514, 2906, 4152, 43006, 9003, 0, 4507, 5},
+    {28547, 2907, 4152, 43006, 9003, 0, 4512, 5},
+    {28577, 2908, 4152, 43092, 9003, 0, 4517, 6},
+    {28614, 2909, 4152, 43092, 9002, 0, 4523, 6},
+    {28647, 2910, 4152, 43092, 9002, 0, 4529, 6},
+    {28680, 2911, 4152, 43092, 9003, 0, 4535, 6},
+    {28711, 2912, 4152, 43092, 9003, 0, 4541, 6},
+    {28742, 2913, 4152, 43092, 9002, 0, 4547, 6},
+    {28769, 2914, 4152, 43092, 9002, 0, 4553, 6},
+    {28796, 2915, 4152, 43092, 9003, 0, 4559, 6},
+    {28822, 2916, 4152, 43092, 9003, 0, 4565, 6},
+    {28850, 2917, 4152, 43092, 9003, 0, 4571, 6},
+    {28886, 2918, 4152, 43092, 9003, 0, 4577, 6},
+    {28916, 2919, 4152, 43092, 9003, 0, 4583, 6},
+    {28952, 2920, 4152, 43092, 9003, 0, 4589, 6},
+    {28980, 2921, 4152, 43092, 9002, 0, 4595, 6},
+    {29005, 2922, 4152, 43092, 9002, 0, 4601, 6},
+    {29032, 2923, 4152, 43092, 9002, 0, 4607, 6},
+    {29057, 2924, 4152, 43092, 9003, 0, 4613, 6},
+    {29088, 2925, 4152, 43092, 9003, 0, 4619, 6},
+    {29119, 2926, 4152, 43092, 9003, 0, 4625, 6},
+    {29152, 2927, 4152, 43092, 9003, 0, 4631, 6},
+    {29185, 2928, 4152, 43092, 9003, 0, 4637, 6},
+    {29217, 2929, 4152, 43092, 9003, 0, 4643, 6},
+    {29251, 2930, 4152, 43092, 9003, 0, 4649, 6},
+    {29283, 2931, 4213, 43006, 9001, 0, 4655, 5},
+    {29301, 2932, 4614, 43006, 9001, 0, 4660, 5},
+    {29327, 2933, 4613, 43006, 9001, 0, 4665, 5},
+    {29347, 2934, 4820, 43069, 9001, 0, 4670, 5},
+    {29368, 2935, 4284, 43006, 9001, 0, 4675, 5},
+    {29394, 2936, 4284, 43006, 9001, 0, 4680, 5},
+    {29420, 2937, 4284, 43006, 9001, 0, 4685, 5},
+    {29446, 2938, 4284, 43006, 9001, 0, 4690, 5},
+    {29472, 2939, 4284, 43006, 9001, 0, 4695, 5},
+    {29498, 2940, 4284, 43006, 9001, 0, 4700, 5},
+    {29524, 2941, 4284, 43006, 9001, 0, 4705, 5},
+    {29550, 2942, 4615, 43006, 9001, 0, 4710, 5},
+    {29575, 2943, 4616, 43006, 9001, 0, 4715, 5},
+    {29604, 2944, 4617, 43006, 9001, 0, 4720, 5},
+    {29628, 2945, 4617, 43006, 9001, 0, 4725, 5},
+    {29650, 2946, 4617, 43006, 9001, 0, 4730, 5},
+    {29672, 2947, 4617, 43006, 9001, 0, 4735, 5},
+    {29694, 2948, 4617, 43006, 9001, 0, 4740, 5},
+    {29716, 2949, 4617, 43006, 9001, 0, 4745, 5},
+    {29738, 2950, 4617, 43006, 9001, 0, 4750, 5},
+    {29760, 2951, 4617, 43006, 9001, 0, 4755, 5},
+    {29782, 2952, 4617, 43006, 9001, 0, 4760, 5},
+    {29805, 2953, 4617, 43038, 9001, 0, 4765, 5},
+    {29844, 2954, 4617, 43038, 9001, 0, 4770, 5},
+    {29893, 2955, 4617, 43006, 9001, 0, 4775, 5},
+    {29917, 2956, 4617, 43006, 9001, 0, 4780, 5},
+    {29941, 2957, 4617, 43006, 9001, 0, 4785, 5},
+    {29965, 2958, 4617, 43006, 9001, 0, 4790, 5},
+    {29989, 2959, 4617, 43006, 9001, 0, 4795, 5},
+    {30013, 2960, 4617, 43006, 9001, 0, 4800, 5},
+    {30037, 2961, 4617, 43006, 9001, 0, 4805, 5},
+    {30061, 2962, 4617, 43006, 9001, 0, 4810, 5},
+    {30085, 2964, 4267, 43007, 9003, 0, 4815, 6},
+    {5672, 2965, 4269, 43006, 9003, 0, 4821, 5},
+    {5696, 2966, 4269, 43006, 9003, 0, 4826, 5},
+    {27987, 2967, 4152, 43006, 9003, 0, 4831, 5},
+    {28016, 2968, 4152, 43006, 9003, 0, 4836, 5},
+    {30105, 2969, 4621, 43006, 9001, 0, 4841, 5},
+    {30131, 2970, 4622, 43006, 9001, 0, 4846, 5},
+    {30160, 2971, 4623, 43006, 9001, 0, 4851, 5},
+    {30179, 2972, 4624, 43006, 9001, 0, 4856, 5},
+    {30199, 2973, 4625, 43006, 9001, 0, 4861, 5},
+    {30228, 2975, 4627, 43006, 9001, 0, 4866, 5},
+    {30247, 2976, 4628, 43006, 9001, 0, 4871, 5},
+    {30269, 2977, 4629, 43006, 9001, 0, 4876, 5},
+    {30290, 2978, 4630, 43006, 9001, 0, 4881, 5},
+    {30318, 2979, 4631, 43006, 9001, 0, 4886, 5},
+    {30339, 2980, 4632, 43006, 9001, 0, 4891, 5},
+    {30365, 2981, 4633, 43006, 9001, 0, 4896, 5},
+    {30390, 2982, 4634, 43006, 9001, 0, 4901, 5},
+    {30421, 2983, 4635, 43006, 9001, 0, 4906, 5},
+    {30445, 2984, 4645, 43092, 9001, 0, 4911, 6},
+    {30477, 2985, 4636, 43068, 9001, 0, 4917, 4},
+    {30523, 2986, 4637, 43068, 9001, 0, 4921, 4},
+    {30569, 2987, 4638, 43006, 9001, 0, 4925, 5},
+    {30612, 2988, 4639, 43006, 9001, 0, 4930, 5},
+    {30630, 2989, 4640, 43006, 9001, 0, 4935, 5},
+    {30653, 2990, 4626, 43006, 9001, 0, 4940, 5},
+    {30677, 2991, 4269, 43092, 9001, 0, 4945, 6},
+    {30696, 2992, 4269, 43092, 9002, 0, 4951, 6},
+    {30724, 2993, 4152, 43092, 9001, 0, 4957, 6},
+    {30748, 2994, 4152, 43092, 9002, 0, 4963, 6},
+    {30781, 2995, 4641, 43006, 9001, 0, 4969, 5},
+    {30805, 2996, 4642, 43006, 9001, 0, 4974, 5},
+    {30836, 2997, 4643, 43006, 9001, 0, 4979, 5},
+    {30860, 2998, 4644, 43006, 9001, 0, 4984, 5},
+    {30886, 2999, 4646, 43006, 9001, 0, 4989, 5},
+    {30913, 3000, 4613, 43069, 9001, 0, 4994, 5},
+    {30926, 3001, 4211, 43069, 9001, 0, 4999, 5},
+    {30940, 3002, 4257, 43069, 9001, 0, 5004, 5},
+    {30955, 3003, 4265, 43006, 9001, 0, 5009, 5},
+    {30980, 3004, 4265, 43006, 9001, 0, 5014, 5},
+    {31005, 3005, 4269, 43007, 9001, 0, 5019, 6},
+    {31021, 3006, 4619, 43006, 9001, 0, 5025, 5},
+    {31033, 3007, 4619, 43006, 9001, 0, 5030, 5},
+    {31048, 3008, 4619, 43006, 9001, 0, 5035, 5},
+    {31063, 3009, 4619, 43006, 9001, 0, 5040, 5},
+    {31078, 3010, 4619, 43006, 9001, 0, 5045, 5},
+    {31093, 3011, 4619, 43006, 9001, 0, 5050, 5},
+    {31108, 3012, 4619, 43006, 9001, 0, 5055, 5},
+    {31123, 3013, 4619, 43006, 9001, 0, 5060, 5},
+    {31138, 3014, 4619, 43006, 9001, 0, 5065, 5},
+    {31153, 3015, 4619, 43006, 9001, 0, 5070, 5},
+    {31168, 3016, 4619, 43006, 9001, 0, 5075, 5},
+    {31183, 3017, 4619, 43006, 9001, 0, 5080, 5},
+    {31198, 3018, 4619, 43006, 9001, 0, 5085, 5},
+    {31213, 3019, 4124, 43006, 9001, 0, 5090, 5},
+    {31228, 3020, 4124, 43006, 9001, 0, 5095, 5},
+    {31241, 3021, 4124, 43006, 9001, 0, 5100, 5},
+    {31256, 3022, 4124, 43006, 9001, 0, 5105, 5},
+    {31267, 3023, 4124, 43006, 9001, 0, 5110, 5},
+    {31282, 3024, 4124, 43006, 9001, 0, 5115, 5},
+    {31295, 3025, 4308, 43006, 9001, 0, 5120, 5},
+    {31310, 3026, 4308, 43006, 9001, 0, 5125, 5},
+    {31323, 3027, 4308, 43006, 9001, 0, 5130, 5},
+    {31338, 3028, 4308, 43006, 9001, 0, 5135, 5},
+    {31349, 3029, 4308, 43006, 9001, 0, 5140, 5},
+    {31364, 3030, 4308, 43006, 9001, 0, 5145, 5},
+    {31377, 3031, 4326, 43067, 9001, 0, 5150, 4},
+    {31414, 3032, 4326, 43067, 9001, 0, 5154, 4},
+    {31462, 3033, 4326, 43092, 9001, 0, 5158, 6},
+    {31498, 3034, 4258, 43092, 9001, 0, 5164, 6},
+    {31525, 3035, 4258, 43033, 9001, 0, 5170, 4},
+    {31553, 3036, 4130, 43006, 9001, 0, 5174, 5},
+    {31573, 3037, 4130, 43006, 9001, 0, 5179, 5},
+    {31593, 3038, 4258, 43006, 9001, 0, 5184, 5},
+    {31605, 3039, 4258, 43006, 9001, 0, 5189, 5},
+    {31617, 3040, 4258, 43006, 9001, 0, 5194, 5},
+    {31641, 3041, 4258, 43006, 9001, 0, 5199, 5},
+    {31665, 3042, 4258, 43006, 9001, 0, 5204, 5},
+    {31689, 3043, 4258, 43006, 9001, 0, 5209, 5},
+    {31713, 3044, 4258, 43006, 9001, 0, 5214, 5},
+    {31737, 3045, 4258, 43006, 9001, 0, 5219, 5},
+    {31761, 3046, 4258, 43006, 9001, 0, 5224, 5},
+    {31785, 3047, 4258, 43006, 9001, 0, 5229, 5},
+    {31809, 3048, 4258, 43006, 9001, 0, 5234, 5},
+    {31833, 3049, 4258, 43006, 9001, 0, 5239, 5},
+    {31857, 3050, 4258, 43006, 9001, 0, 5244, 5},
+    {31869, 3051, 4258, 43006, 9001, 0, 5249, 5},
+    {31881, 3054, 4658, 43006, 9001, 0, 5254, 5},
+    {31907, 3055, 4658, 43006, 9001, 0, 5259, 5},
+    {31933, 3056, 4658, 43006, 9001, 0, 5264, 5},
+    {31959, 3057, 4659, 43092, 9001, 0, 5269, 6},
+    {31978, 3058, 4660, 43006, 9001, 0, 5275, 5},
+    {32004, 3059, 4661, 43006, 9001, 0, 5280, 5},
+    {32020, 3060, 4662, 43006, 9001, 0, 5285, 5},
+    {32052, 3061, 4663, 43006, 9001, 0, 5290, 5},
+    {32082, 3062, 4664, 43006, 9001, 0, 5295, 5},
+    {32116, 3063, 4665, 43006, 9001, 0, 5300, 5},
+    {32149, 3064, 4670, 43006, 9001, 0, 5305, 5},
+    {32168, 3065, 4670, 43006, 9001, 0, 5310, 5},
+    {32187, 3066, 4230, 43006, 9001, 0, 5315, 5},
+    {32202, 3067, 4258, 43006, 9001, 0, 5320, 5},
+    {32221, 3068, 4314, 43028, 9001, 0, 5325, 4},
+    {32241, 3069, 4267, 43006, 9001, 0, 5329, 5},
+    {32277, 3070, 4269, 43006, 9001, 0, 5334, 5},
+    {32313, 3071, 4152, 43006, 9001, 0, 5339, 5},
+    {32354, 3072, 4269, 43006, 9001, 0, 5344, 5},
+    {32378, 3073, 4269, 43006, 9001, 0, 5349, 5},
+    {32405, 3074, 4269, 43006, 9001, 0, 5354, 5},
+    {32429, 3075, 4152, 43006, 9001, 0, 5359, 5},
+    {32458, 3076, 4152, 43006, 9001, 0, 5364, 5},
+    {32490, 3077, 4152, 43006, 9001, 0, 5369, 5},
+    {32519, 3078, 4269, 43036, 9001, 0, 5374, 7},
+    {32551, 3079, 4152, 43036, 9001, 0, 5381, 7},
+    {32588, 3080, 4267, 43092, 9002, 0, 5388, 6},
+    {32606, 3081, 4269, 43092, 9001, 0, 5394, 6},
+    {32639, 3082, 4269, 43092, 9001, 0, 5400, 6},
+    {32677, 3083, 4269, 43007, 9001, 0, 5406, 6},
+    {32715, 3084, 4152, 43092, 9001, 0, 5412, 6},
+    {32758, 3085, 4152, 43007, 9001, 0, 5418, 6},
+    {32801, 3086, 4269, 43007, 9001, 0, 5424, 6},
+    {32826, 3087, 4152, 43007, 9001, 0, 5430, 6},
+    {32856, 3088, 4269, 43092, 9001, 0, 5436, 6},
+    {32883, 3089, 4269, 43092, 9003, 0, 5442, 6},
+    {32915, 3090, 4152, 43092, 9001, 0, 5448, 6},
+    {32947, 3091, 4152, 43092, 9003, 0, 5454, 6},
+    {32984, 3092, 4301, 43006, 9001, 0, 5460, 5},
+    {33003, 3093, 4301, 43006, 9001, 0, 5465, 5},
+    {33022, 3094, 4301, 43006, 9001, 0, 5470, 5},
+    {33041, 3095, 4301, 43006, 9001, 0, 5475, 5},
+    {33060, 3096, 4301, 43006, 9001, 0, 5480, 5},
+    {33079, 3097, 4612, 43006, 9001, 0, 5485, 5},
+    {33100, 3098, 4612, 43006, 9001, 0, 5490, 5},
+    {33121, 3099, 4612, 43006, 9001, 0, 5495, 5},
+    {33142, 3100, 4612, 43006, 9001, 0, 5500, 5},
+    {33163, 3101, 4612, 43006, 9001, 0, 5505, 5},
+    {3528, 3102, 4169, 43091, 9003, 0, 5510, 5},
+    {33184, 3103, 4681, 43006, 9001, 0, 5515, 5},
+    {33213, 3104, 4681, 43006, 9001, 0, 5520, 5},
+    {33242, 3105, 4681, 43006, 9001, 0, 5525, 5},
+    {33271, 3106, 4682, 43006, 9001, 0, 5530, 5},
+    {33292, 3107, 4283, 43092, 9001, 0, 5535, 6},
+    {33309, 3108, 4258, 43006, 9001, 0, 5541, 5},
+    {33330, 3109, 4258, 43006, 9001, 0, 5546, 5},
+    {33364, 3110, 4202, 43092, 9001, 0, 5551, 6},
+    {33380, 3111, 4283, 43092, 9001, 0, 5557, 6},
+    {33394, 3112, 4283, 43092, 9001, 0, 5563, 6},
+    {33429, 3113, 4283, 43006, 9001, 0, 5569, 5},
+    {33442, 3114, 4686, 43006, 9001, 0, 5574, 5},
+    {33478, 3115, 4686, 43006, 9001, 0, 5579, 5},
+    {33510, 3116, 4686, 43006, 9001, 0, 5584, 5},
+    {33544, 3117, 4686, 43006, 9001, 0, 5589, 5},
+    {33584, 3118, 4686, 43006, 9001, 0, 5594, 5},
+    {33616, 3119, 4192, 43006, 9001, 0, 5599, 5},
+    {4003, 3120, 4179, 43038, 9001, 0, 5604, 5},
+    {33637, 3121, 4683, 43006, 9001, 0, 5609, 5},
+    {33662, 3122, 4683, 43006, 9001, 0, 5614, 5},
+    {33687, 3123, 4683, 43006, 9001, 0, 5619, 5},
+    {33712, 3124, 4683, 43006, 9001, 0, 5624, 5},
+    {33737, 3125, 4683, 43006, 9001, 0, 5629, 5},
+    {33762, 3126, 4258, 43006, 9001, 0, 5634, 5},
+    {33782, 3127, 4258, 43006, 9001, 0, 5639, 5},
+    {33802, 3128, 4258, 43006, 9001, 0, 5644, 5},
+    {33822, 3129, 4258, 43006, 9001, 0, 5649, 5},
+    {33842, 3130, 4258, 43006, 9001, 0, 5654, 5},
+    {33862, 3131, 4258, 43006, 9001, 0, 5659, 5},
+    {33882, 3132, 4258, 43006, 9001, 0, 5664, 5},
+    {33902, 3133, 4258, 43006, 9001, 0, 5669, 5},
+    {33922, 3134, 4258, 43006, 9001, 0, 5674, 5},
+    {33942, 3135, 4258, 43006, 9001, 0, 5679, 5},
+    {33962, 3136, 4258, 43006, 9001, 0, 5684, 5},
+    {33982, 3137, 4258, 43006, 9001, 0, 5689, 5},
+    {34002, 3138, 4258, 43006, 9001, 0, 5694, 5},
+    {34022, 3140, 4752, 43028, 9098, 0, 5699, 4},
+    {34052, 3141, 4721, 43006, 9001, 0, 5703, 5},
+    {34075, 3142, 4721, 43006, 9001, 0, 5708, 5},
+    {34097, 3143, 4720, 43006, 9001, 0, 5713, 5},
+    {34121, 3146, 4284, 43006, 9001, 0, 5718, 5},
+    {34163, 3147, 4284, 43006, 9001, 0, 5723, 5},
+    {34205, 3148, 4131, 43006, 9001, 0, 5728, 5},
+    {34230, 3149, 4131, 43006, 9001, 0, 5733, 5},
+    {34255, 3150, 4200, 43006, 9001, 0, 5738, 5},
+    {34297, 3151, 4200, 43006, 9001, 0, 5743, 5},
+    {34339, 3152, 4619, 43006, 9001, 0, 5748, 5},
+    {34344, 3153, 4617, 43007, 9001, 0, 5753, 6},
+    {34365, 3154, 4617, 43006, 9001, 0, 5759, 5},
+    {34388, 3155, 4617, 43006, 9001, 0, 5764, 5},
+    {34411, 3156, 4617, 43006, 9001, 0, 5769, 5},
+    {34434, 3157, 4617, 43006, 9001, 0, 5774, 5},
+    {34458, 3158, 4617, 43006, 9001, 0, 5779, 5},
+    {34482, 3159, 4617, 43006, 9001, 0, 5784, 5},
+    {34506, 3160, 4617, 43006, 9001, 0, 5789, 5},
+    {34530, 3161, 4269, 43092, 9001, 0, 5794, 6},
+    {34556, 3162, 4617, 43092, 9001, 0, 5800, 6},
+    {34587, 3163, 4749, 43092, 9001, 0, 5806, 6},
+    {30421, 3164, 4750, 43006, 9001, 0, 5812, 5},
+    {34619, 3165, 4644, 43092, 9001, 0, 5817, 6},
+    {34647, 3166, 4644, 43092, 9001, 0, 5823, 6},
+    {34677, 3167, 4751, 43036, 9301, 0, 5829, 7},
+    {34702, 3168, 4751, 43036, 9001, 0, 5836, 7},
+    {34726, 3169, 4749, 43006, 9001, 0, 5843, 5},
+    {34749, 3170, 4749, 43006, 9001, 0, 5848, 5},
+    {34772, 3171, 4749, 43006, 9001, 0, 5853, 5},
+    {34795, 3172, 4641, 43006, 9001, 0, 5858, 5},
+    {34819, 3174, 4269, 43007, 9001, 0, 5863, 6},
+    {34844, 3175, 4269, 43007, 9001, 0, 5869, 6},
+    {34885, 3176, 4131, 43006, 9001, 0, 5875, 5},
+    {34907, 3177, 4754, 43006, 9001, 0, 5880, 5},
+    {34924, 3178, 4747, 43006, 9001, 0, 5885, 5},
+    {34942, 3179, 4747, 43006, 9001, 0, 5890, 5},
+    {34960, 3180, 4747, 43006, 9001, 0, 5895, 5},
+    {34978, 3181, 4747, 43006, 9001, 0, 5900, 5},
+    {34996, 3182, 4747, 43006, 9001, 0, 5905, 5},
+    {35014, 3183, 4747, 43006, 9001, 0, 5910, 5},
+    {35032, 3184, 4747, 43006, 9001, 0, 5915, 5},
+    {35050, 3185, 4747, 43006, 9001, 0, 5920, 5},
+    {35068, 3186, 4747, 43006, 9001, 0, 5925, 5},
+    {35086, 3187, 4747, 43006, 9001, 0, 5930, 5},
+    {35104, 3188, 4747, 43006, 9001, 0, 5935, 5},
+    {35122, 3189, 4747, 43006, 9001, 0, 5940, 5},
+    {35140, 3190, 4754, 43006, 9001, 0, 5945, 5},
+    {35164, 3191, 4754, 43006, 9001, 0, 5950, 5},
+    {35188, 3192, 4754, 43006, 9001, 0, 5955, 5},
+    {35212, 3193, 4754, 43006, 9001, 0, 5960, 5},
+    {35236, 3194, 4754, 43006, 9001, 0, 5965, 5},
+    {35260, 3195, 4754, 43006, 9001, 0, 5970, 5},
+    {35285, 3196, 4754, 43006, 9001, 0, 5975, 5},
+    {35310, 3197, 4754, 43006, 9001, 0, 5980, 5},
+    {35335, 3198, 4754, 43006, 9001, 0, 5985, 5},
+    {35360, 3199, 4754, 43006, 9001, 0, 5990, 5},
+    {35381, 3200, 4132, 43091, 9001, 0, 5995, 5},
+    {35396, 3201, 4754, 43006, 9001, 0, 6000, 5},
+    {35417, 3202, 4754, 43006, 9001, 0, 6005, 5},
+    {35438, 3203, 4754, 43006, 9001, 0, 6010, 5},
+    {35459, 3204, 4326, 43092, 9001, 0, 6015, 6},
+    {35483, 3205, 4326, 43092, 9001, 0, 6021, 6},
+    {35507, 3206, 4326, 43092, 9001, 0, 6027, 6},
+    {35531, 3207, 4326, 43092, 9001, 0, 6033, 6},
+    {35555, 3208, 4326, 43092, 9001, 0, 6039, 6},
+    {35579, 3209, 4326, 43092, 9001, 0, 6045, 6},
+    {35603, 3210, 4326, 43092, 9001, 0, 6051, 6},
+    {35627, 3211, 4326, 43092, 9001, 0, 6057, 6},
+    {35651, 3212, 4326, 43092, 9001, 0, 6063, 6},
+    {35675, 3213, 4326, 43092, 9001, 0, 6069, 6},
+    {35699, 3214, 4326, 43092, 9001, 0, 6075, 6},
+    {35723, 3215, 4326, 43092, 9001, 0, 6081, 6},
+    {35747, 3216, 4326, 43092, 9001, 0, 6087, 6},
+    {35771, 3217, 4326, 43092, 9001, 0, 6093, 6},
+    {35795, 3218, 4326, 43092, 9001, 0, 6099, 6},
+    {35819, 3219, 4326, 43092, 9001, 0, 6105, 6},
+    {35843, 3220, 4326, 43092, 9001, 0, 6111, 6},
+    {35867, 3221, 4326, 43092, 9001, 0, 6117, 6},
+    {35891, 3222, 4326, 43092, 9001, 0, 6123, 6},
+    {35915, 3223, 4326, 43092, 9001, 0, 6129, 6},
+    {35939, 3224, 4326, 43092, 9001, 0, 6135, 6},
+    {35963, 3225, 4326, 43092, 9001, 0, 6141, 6},
+    {35987, 3226, 4326, 43092, 9001, 0, 6147, 6},
+    {36011, 3227, 4326, 43092, 9001, 0, 6153, 6},
+    {36035, 3228, 4326, 43092, 9001, 0, 6159, 6},
+    {36059, 3229, 4326, 43092, 9001, 0, 6165, 6},
+    {36083, 3230, 4326, 43092, 9001, 0, 6171, 6},
+    {36107, 3231, 4326, 43092, 9001, 0, 6177, 6},
+    {36131, 3232, 4326, 43092, 9001, 0, 6183, 6},
+    {36155, 3233, 4326, 43092, 9001, 0, 6189, 6},
+    {36179, 3234, 4326, 43092, 9001, 0, 6195, 6},
+    {36203, 3235, 4326, 43092, 9001, 0, 6201, 6},
+    {36227, 3236, 4326, 43092, 9001, 0, 6207, 6},
+    {36251, 3237, 4326, 43092, 9001, 0, 6213, 6},
+    {36275, 3238, 4326, 43092, 9001, 0, 6219, 6},
+    {36299, 3239, 4326, 43092, 9001, 0, 6225, 6},
+    {36323, 3240, 4326, 43092, 9001, 0, 6231, 6},
+    {36347, 3241, 4326, 43092, 9001, 0, 6237, 6},
+    {36371, 3242, 4326, 43092, 9001, 0, 6243, 6},
+    {36395, 3243, 4326, 43092, 9001, 0, 6249, 6},
+    {36419, 3244, 4326, 43092, 9001, 0, 6255, 6},
+    {36443, 3245, 4326, 43092, 9001, 0, 6261, 6},
+    {36467, 3246, 4326, 43092, 9001, 0, 6267, 6},
+    {36491, 3247, 4326, 43092, 9001, 0, 6273, 6},
+    {36515, 3248, 4326, 43092, 9001, 0, 6279, 6},
+    {36539, 3249, 4326, 43092, 9001, 0, 6285, 6},
+    {36563, 3250, 4326, 43092, 9001, 0, 6291, 6},
+    {36587, 3251, 4326, 43092, 9001, 0, 6297, 6},
+    {36611, 3252, 4326, 43092, 9001, 0, 6303, 6},
+    {36635, 3253, 4326, 43092, 9001, 0, 6309, 6},
+    {36659, 3254, 4326, 43092, 9001, 0, 6315, 6},
+    {36683, 3255, 4326, 43092, 9001, 0, 6321, 6},
+    {36707, 3256, 4326, 43092, 9001, 0, 6327, 6},
+    {36731, 3257, 4326, 43092, 9001, 0, 6333, 6},
+    {36755, 3258, 4326, 43092, 9001, 0, 6339, 6},
+    {36779, 3259, 4326, 43092, 9001, 0, 6345, 6},
+    {36803, 3260, 4326, 43092, 9001, 0, 6351, 6},
+    {36827, 3261, 4326, 43092, 9001, 0, 6357, 6},
+    {36851, 3262, 4326, 43092, 9001, 0, 6363, 6},
+    {36875, 3263, 4326, 43092, 9001, 0, 6369, 6},
+    {36899, 3264, 4326, 43092, 9001, 0, 6375, 6},
+    {36923, 3265, 4326, 43092, 9001, 0, 6381, 6},
+    {36947, 3266, 4326, 43092, 9001, 0, 6387, 6},
+    {36971, 3267, 4326, 43092, 9001, 0, 6393, 6},
+    {36995, 3268, 4326, 43092, 9001, 0, 6399, 6},
+    {37019, 3269, 4326, 43092, 9001, 0, 6405, 6},
+    {37043, 3270, 4326, 43092, 9001, 0, 6411, 6},
+    {37067, 3271, 4326, 43092, 9001, 0, 6417, 6},
+    {37091, 3272, 4326, 43092, 9001, 0, 6423, 6},
+    {37115, 3273, 4326, 43092, 9001, 0, 6429, 6},
+    {37139, 3274, 4326, 43092, 9001, 0, 6435, 6},
+    {37163, 3275, 4326, 43067, 9001, 0, 6441, 4},
+    {37187, 3276, 4326, 43067, 9001, 0, 6445, 4},
+    {37211, 3277, 4326, 43067, 9001, 0, 6449, 4},
+    {37235, 3278, 4326, 43067, 9001, 0, 6453, 4},
+    {37259, 3279, 4326, 43067, 9001, 0, 6457, 4},
+    {37283, 3280, 4326, 43067, 9001, 0, 6461, 4},
+    {37307, 3281, 4326, 43067, 9001, 0, 6465, 4},
+    {37331, 3282, 4326, 43067, 9001, 0, 6469, 4},
+    {37355, 3283, 4326, 43067, 9001, 0, 6473, 4},
+    {37379, 3284, 4326, 43067, 9001, 0, 6477, 4},
+    {37403, 3285, 4326, 43067, 9001, 0, 6481, 4},
+    {37427, 3286, 4326, 43067, 9001, 0, 6485, 4},
+    {37451, 3287, 4326, 43067, 9001, 0, 6489, 4},
+    {37475, 3288, 4326, 43067, 9001, 0, 6493, 4},
+    {37499, 3289, 4326, 43067, 9001, 0, 6497, 4},
+    {37523, 3290, 4326, 43067, 9001, 0, 6501, 4},
+    {37547, 3291, 4326, 43067, 9001, 0, 6505, 4},
+    {37571, 3292, 4326, 43067, 9001, 0, 6509, 4},
+    {37595, 3293, 4326, 43067, 9001, 0, 6513, 4},
+    {37619, 3294, 4326, 43092, 9001, 0, 6517, 6},
+    {37656, 3296, 4687, 43006, 9001, 0, 6523, 5},
+    {37673, 3297, 4687, 43006, 9001, 0, 6528, 5},
+    {37690, 3298, 4687, 43006, 9001, 0, 6533, 5},
+    {37707, 3299, 4687, 43006, 9001, 0, 6538, 5},
+    {37724, 3300, 4133, 43092, 9001, 0, 6543, 6},
+    {37759, 3301, 4180, 43092, 9001, 0, 6549, 6},
+    {37794, 3302, 4689, 43006, 9001, 0, 6555, 5},
+    {37820, 3303, 4688, 43006, 9001, 0, 6560, 5},
+    {37844, 3304, 4690, 43006, 9001, 0, 6565, 5},
+    {37866, 3305, 4691, 43006, 9001, 0, 6570, 5},
+    {37888, 3306, 4692, 43006, 9001, 0, 6575, 5},
+    {37911, 3307, 4693, 43006, 9001, 0, 6580, 5},
+    {37939, 3308, 4283, 43092, 9001, 0, 6585, 6},
+    {37957, 3309, 4267, 43007, 9001, 0, 6591, 6},
+    {37981, 3310, 4269, 43007, 9001, 0, 6597, 6},
+    {38005, 3311, 4152, 43007, 9001, 0, 6603, 6},
+    {38034, 3312, 4623, 43006, 9001, 0, 6609, 5},
+    {38053, 3313, 4624, 43006, 9001, 0, 6614, 5},
+    {38073, 3314, 4695, 43092, 9001, 0, 6619, 6},
+    {38102, 3315, 4695, 43006, 9001, 0, 6625, 5},
+    {38126, 3316, 4696, 43006, 9001, 0, 6630, 5},
+    {38154, 3317, 4696, 43006, 9001, 0, 6635, 5},
+    {38182, 3318, 4697, 43006, 9001, 0, 6640, 5},
+    {38208, 3319, 4697, 43006, 9001, 0, 6645, 5},
+    {38234, 3320, 4697, 43006, 9001, 0, 6650, 5},
+    {38260, 3321, 4697, 43006, 9001, 0, 6655, 5},
+    {38286, 3322, 4697, 43006, 9001, 0, 6660, 5},
+    {38312, 3323, 4697, 43006, 9001, 0, 6665, 5},
+    {38338, 3324, 4697, 43006, 9001, 0, 6670, 5},
+    {38364, 3325, 4697, 43006, 9001, 0, 6675, 5},
+    {38390, 3326, 4697, 43006, 9001, 0, 6680, 5},
+    {38416, 3327, 4697, 43006, 9001, 0, 6685, 5},
+    {38442, 3328, 4179, 43038, 9001, 0, 6690, 5},
+    {38467, 3329, 4179, 43006, 9001, 0, 6695, 5},
+    {38512, 3330, 4179, 43006, 9001, 0, 6700, 5},
+    {38557, 3331, 4179, 43006, 9001, 0, 6705, 5},
+    {38602, 3332, 4179, 43006, 9001, 0, 6710, 5},
+    {38647, 3333, 4179, 43006, 9001, 0, 6715, 5},
+    {38683, 3334, 4179, 43006, 9001, 0, 6720, 5},
+    {38719, 3335, 4179, 43006, 9001, 0, 6725, 5},
+    {38755, 3336, 4698, 43006, 9001, 0, 6730, 5},
+    {38787, 3337, 4699, 43091, 9001, 0, 6735, 5},
+    {38816, 3338, 4269, 43007, 9001, 0, 6740, 6},
+    {38836, 3339, 4701, 43006, 9001, 0, 6746, 5},
+    {38863, 3340, 4701, 43006, 9001, 0, 6751, 5},
+    {38890, 3341, 4701, 43006, 9001, 0, 6756, 5},
+    {38917, 3342, 4701, 43006, 9001, 0, 6761, 5},
+    {33184, 3343, 4702, 43006, 9001, 0, 6766, 5},
+    {33213, 3344, 4702, 43006, 9001, 0, 6771, 5},
+    {33242, 3345, 4702, 43006, 9001, 0, 6776, 5},
+    {38940, 3346, 4669, 43006, 9001, 0, 6781, 5},
+    {38959, 3347, 4269, 43092, 9001, 0, 6786, 6},
+    {38991, 3348, 4617, 43092, 9001, 0, 6792, 6},
+    {39028, 3349, 4326, 43069, 9001, 0, 6798, 5},
+    {39048, 3350, 4284, 43006, 9001, 0, 6803, 5},
+    {39074, 3351, 4284, 43006, 9001, 0, 6808, 5},
+    {39100, 3352, 4284, 43006, 9001, 0, 6813, 5},
+    {39126, 3353, 4704, 43006, 9001, 0, 6818, 5},
+    {39153, 3354, 4705, 43006, 9001, 0, 6823, 5},
+    {39181, 3355, 4706, 43006, 9001, 0, 6828, 5},
+    {39218, 3356, 4723, 43006, 9001, 0, 6833, 5},
+    {39249, 3357, 4726, 43006, 9001, 0, 6838, 5},
+    {39281, 3358, 4152, 43092, 9001, 0, 6843, 6},
+    {39307, 3359, 4152, 43092, 9002, 0, 6849, 6},
+    {39338, 3360, 4152, 43092, 9001, 0, 6855, 6},
+    {39364, 3361, 4152, 43092, 9002, 0, 6861, 6},
+    {39393, 3362, 4152, 43092, 9001, 0, 6867, 6},
+    {39423, 3363, 4152, 43092, 9003, 0, 6873, 6},
+    {39458, 3364, 4152, 43092, 9001, 0, 6879, 6},
+    {39488, 3365, 4152, 43092, 9003, 0, 6885, 6},
+    {39523, 3366, 4738, 43028, 9001, 0, 6891, 4},
+    {39550, 3367, 4700, 43006, 9001, 0, 6895, 5},
+    {39578, 3368, 4700, 43006, 9001, 0, 6900, 5},
+    {39606, 3369, 4700, 43006, 9001, 0, 6905, 5},
+    {39634, 3370, 4267, 43006, 9001, 0, 6910, 5},
+    {39653, 3371, 4267, 43006, 9001, 0, 6915, 5},
+    {39672, 3372, 4269, 43006, 9001, 0, 6920, 5},
+    {39691, 3373, 4269, 43006, 9001, 0, 6925, 5},
+    {39710, 3374, 4741, 43006, 9001, 0, 6930, 5},
+    {39728, 3375, 4742, 43036, 9001, 0, 6935, 7},
+    {39750, 3376, 4742, 43036, 9001, 0, 6942, 7},
+    {39777, 3377, 4742, 43028, 9001, 0, 6949, 4},
+    {39796, 3378, 4742, 43028, 9001, 0, 6953, 4},
+    {39829, 3379, 4742, 43028, 9001, 0, 6957, 4},
+    {39849, 3380, 4742, 43028, 9001, 0, 6961, 4},
+    {39871, 3381, 4742, 43028, 9001, 0, 6965, 4},
+    {39895, 3382, 4742, 43028, 9001, 0, 6969, 4},
+    {39915, 3383, 4742, 43028, 9001, 0, 6973, 4},
+    {39945, 3384, 4742, 43028, 9001, 0, 6977, 4},
+    {39964, 3385, 4742, 43028, 9001, 0, 6981, 4},
+    {39986, 3386, 4123, 43006, 9001, 0, 6985, 5},
+    {40005, 3387, 4123, 43006, 9001, 0, 6990, 5},
+    {40024, 3388, 4284, 43004, 9001, 0, 6995, 4},
+    {16795, 3389, 4284, 43006, 9001, 0, 6999, 5},
+    {21786, 3390, 4200, 43006, 9001, 0, 7004, 5},
+    {40058, 3391, 4743, 43006, 9001, 0, 7009, 5},
+    {40084, 3392, 4743, 43006, 9001, 0, 7014, 5},
+    {40110, 3393, 4743, 43006, 9001, 0, 7019, 5},
+    {40136, 3394, 4744, 43091, 9001, 0, 7024, 5},
+    {40159, 3395, 4326, 43069, 9001, 0, 7029, 5},
+    {40181, 3396, 4746, 43006, 9001, 0, 7034, 5},
+    {40216, 3397, 4746, 43006, 9001, 0, 7039, 5},
+    {40251, 3398, 4745, 43006, 9001, 0, 7044, 5},
+    {40286, 3399, 4745, 43006, 9001, 0, 7049, 5},
+    {40321, 3400, 4269, 43006, 9001, 0, 7054, 5},
+    {40348, 3401, 4269, 43006, 9001, 0, 7059, 5},
+    {40377, 3402, 4617, 43006, 9001, 0, 7064, 5},
+    {40409, 3403, 4617, 43006, 9001, 0, 7069, 5},
+    {39307, 3404, 4152, 43092, 9003, 0, 7074, 6},
+    {40443, 3405, 4756, 43006, 9001, 0, 7080, 5},
+    {40464, 3406, 4756, 43006, 9001, 0, 7085, 5},
+    {39523, 3407, 4738, 43028, 9005, 0, 7090, 4},
+    {40485, 3408, 4053, 43133, 9001, 0, 7094, 4},
+    {40507, 3409, 4053, 43133, 9001, 0, 7098, 4},
+    {40529, 3411, 4054, 43067, 9001, 0, 7102, 4},
+    {40569, 3412, 4054, 43067, 9001, 0, 7106, 4},
+    {40609, 3413, 4326, 43067, 9001, 0, 7110, 4},
+    {40656, 3414, 4757, 43006, 9001, 0, 7114, 5},
+    {40675, 3415, 4324, 43092, 9001, 0, 7119, 6},
+    {40708, 3416, 4258, 43092, 9001, 0, 7125, 6},
+    {40731, 3417, 4269, 43092, 9003, 0, 7131, 6},
+    {40753, 3418, 4269, 43092, 9003, 0, 7137, 6},
+    {40775, 3419, 4269, 43092, 9003, 0, 7143, 6},
+    {40799, 3420, 4269, 43092, 9003, 0, 7149, 6},
+    {40823, 3421, 4269, 43006, 9003, 0, 7155, 5},
+    {40846, 3422, 4269, 43006, 9003, 0, 7160, 5},
+    {40872, 3423, 4269, 43006, 9003, 0, 7165, 5},
+    {40895, 3424, 4269, 43006, 9003, 0, 7170, 5},
+    {40917, 3425, 4152, 43092, 9003, 0, 7175, 6},
+    {40944, 3426, 4152, 43092, 9003, 0, 7181, 6},
+    {40971, 3427, 4152, 43092, 9003, 0, 7187, 6},
+    {41000, 3428, 4152, 43092, 9003, 0, 7193, 6},
+    {41029, 3429, 4152, 43006, 9003, 0, 7199, 5},
+    {41057, 3430, 4152, 43006, 9003, 0, 7204, 5},
+    {41088, 3431, 4152, 43006, 9003, 0, 7209, 5},
+    {41116, 3432, 4152, 43006, 9003, 0, 7214, 5},
+    {41143, 3433, 4269, 43092, 9003, 0, 7219, 6},
+    {41169, 3434, 4269, 43092, 9003, 0, 7225, 6},
+    {41195, 3435, 4269, 43006, 9003, 0, 7231, 5},
+    {41220, 3436, 4269, 43006, 9003, 0, 7236, 5},
+    {41245, 3437, 4269, 43006, 9003, 0, 7241, 5},
+    {41270, 3438, 4269, 43006, 9003, 0, 7246, 5},
+    {41294, 3439, 4134, 43006, 9001, 0, 7251, 5},
+    {41313, 3440, 4134, 43006, 9001, 0, 7256, 5},
+    {41332, 3441, 4152, 43092, 9003, 0, 7261, 6},
+    {41363, 3442, 4152, 43092, 9003, 0, 7267, 6},
+    {41394, 3443, 4152, 43006, 9003, 0, 7273, 5},
+    {41424, 3444, 4152, 43006, 9003, 0, 7278, 5},
+    {41454, 3445, 4152, 43006, 9003, 0, 7283, 5},
+    {41484, 3446, 4152, 43006, 9003, 0, 7288, 5},
+    {41513, 3447, 4258, 43092, 9001, 0, 7293, 6},
+    {41541, 3448, 4758, 43091, 9001, 0, 7299, 5},
+    {41569, 3449, 4758, 43006, 9001, 0, 7304, 5},
+    {41590, 3450, 4758, 43006, 9001, 0, 7309, 5},
+    {41611, 3451, 4269, 43092, 9003, 0, 7314, 6},
+    {41638, 3452, 4269, 43092, 9003, 0, 7320, 6},
+    {41665, 3453, 4269, 43092, 9003, 0, 7326, 6},
+    {41695, 3454, 4269, 43092, 9003, 0, 7332, 6},
+    {41725, 3455, 4269, 43092, 9003, 0, 7338, 6},
+    {41755, 3456, 4152, 43092, 9003, 0, 7344, 6},
+    {41787, 3457, 4152, 43092, 9003, 0, 7350, 6},
+    {41819, 3458, 4152, 43092, 9003, 0, 7356, 6},
+    {41854, 3459, 4152, 43092, 9003, 0, 7362, 6},
+    {34097, 3460, 4720, 43006, 9001, 0, 7368, 5},
+    {1398, 3461, 4155, 43006, 9001, 0, 7373, 5},
+    {1423, 3462, 4155, 43006, 9001, 0, 7378, 5},
+    {32378, 3463, 4269, 43006, 9001, 0, 7383, 5},
+    {32458, 3464, 4152, 43006, 9001, 0, 7388, 5},
+    {41889, 3465, 4759, 43006, 9001, 0, 7393, 5},
+    {41917, 3466, 4759, 43006, 9001, 0, 7398, 5},
+    {41945, 3467, 4759, 43007, 9001, 0, 7403, 6},
+    {41974, 3468, 4759, 43036, 9001, 0, 7409, 7},
+    {42003, 3469, 4759, 43006, 9001, 0, 7416, 5},
+    {42032, 3470, 4759, 43006, 9001, 0, 7421, 5},
+    {42061, 3471, 4759, 43006, 9001, 0, 7426, 5},
+    {42090, 3472, 4759, 43006, 9001, 0, 7431, 5},
+    {42119, 3473, 4759, 43006, 9001, 0, 7436, 5},
+    {42148, 3474, 4759, 43006, 9001, 0, 7441, 5},
+    {42177, 3475, 4759, 43006, 9001, 0, 7446, 5},
+    {42206, 3476, 4759, 43006, 9001, 0, 7451, 5},
+    {42235, 3477, 4759, 43092, 9001, 0, 7456, 6},
+    {42265, 3478, 4759, 43006, 9001, 0, 7462, 5},
+    {42296, 3479, 4759, 43006, 9002, 0, 7467, 5},
+    {42330, 3480, 4759, 43006, 9001, 0, 7472, 5},
+    {42358, 3481, 4759, 43006, 9002, 0, 7477, 5},
+    {42389, 3482, 4759, 43006, 9001, 0, 7482, 5},
+    {42417, 3483, 4759, 43006, 9002, 0, 7487, 5},
+    {42448, 3484, 4759, 43092, 9001, 0, 7492, 6},
+    {42478, 3485, 4759, 43092, 9003, 0, 7498, 6},
+    {42513, 3486, 4759, 43092, 9001, 0, 7504, 6},
+    {42543, 3487, 4759, 43092, 9003, 0, 7510, 6},
+    {42578, 3488, 4759, 43007, 9001, 0, 7516, 6},
+    {42611, 3489, 4759, 43092, 9001, 0, 7522, 6},
+    {42644, 3490, 4759, 43092, 9003, 0, 7528, 6},
+    {42682, 3491, 4759, 43092, 9001, 0, 7534, 6},
+    {42715, 3492, 4759, 43092, 9003, 0, 7540, 6},
+    {42753, 3493, 4759, 43092, 9001, 0, 7546, 6},
+    {42786, 3494, 4759, 43092, 9003, 0, 7552, 6},
+    {42824, 3495, 4759, 43092, 9001, 0, 7558, 6},
+    {42857, 3496, 4759, 43092, 9003, 0, 7564, 6},
+    {42895, 3497, 4759, 43092, 9001, 0, 7570, 6},
+    {42928, 3498, 4759, 43092, 9003, 0, 7576, 6},
+    {42966, 3499, 4759, 43092, 9001, 0, 7582, 6},
+    {42999, 3500, 4759, 43092, 9003, 0, 7588, 6},
+    {43037, 3501, 4759, 43092, 9001, 0, 7594, 6},
+    {43069, 3502, 4759, 43092, 9003, 0, 7600, 6},
+    {43106, 3503, 4759, 43092, 9001, 0, 7606, 6},
+    {43136, 3504, 4759, 43092, 9003, 0, 7612, 6},
+    {43171, 3505, 4759, 43092, 9001, 0, 7618, 6},
+    {43201, 3506, 4759, 43092, 9003, 0, 7624, 6},
+    {43236, 3507, 4759, 43092, 9001, 0, 7630, 6},
+    {43263, 3508, 4759, 43092, 9003, 0, 7636, 6},
+    {43295, 3509, 4759, 43006, 9001, 0, 7642, 5},
+    {43319, 3510, 4759, 43006, 9003, 0, 7647, 5},
+    {43348, 3511, 4759, 43006, 9001, 0, 7652, 5},
+    {43376, 3512, 4759, 43006, 9003, 0, 7657, 5},
+    {43409, 3513, 4759, 43007, 9001, 0, 7662, 6},
+    {43443, 3514, 4759, 43092, 9001, 0, 7668, 6},
+    {43472, 3515, 4759, 43092, 9003, 0, 7674, 6},
+    {43506, 3516, 4759, 43006, 9001, 0, 7680, 5},
+    {43534, 3517, 4759, 43006, 9003, 0, 7685, 5},
+    {43567, 3518, 4759, 43006, 9001, 0, 7690, 5},
+    {43595, 3519, 4759, 43006, 9003, 0, 7695, 5},
+    {43628, 3520, 4759, 43006, 9001, 0, 7700, 5},
+    {43656, 3521, 4759, 43006, 9003, 0, 7705, 5},
+    {43689, 3522, 4759, 43006, 9001, 0, 7710, 5},
+    {43718, 3523, 4759, 43006, 9003, 0, 7715, 5},
+    {43752, 3524, 4759, 43006, 9001, 0, 7720, 5},
+    {43778, 3525, 4759, 43006, 9003, 0, 7725, 5},
+    {43809, 3526, 4759, 43006, 9001, 0, 7730, 5},
+    {43835, 3527, 4759, 43006, 9003, 0, 7735, 5},
+    {43866, 3528, 4759, 43006, 9001, 0, 7740, 5},
+    {43895, 3529, 4759, 43006, 9003, 0, 7745, 5},
+    {43929, 3530, 4759, 43006, 9001, 0, 7750, 5},
+    {43958, 3531, 4759, 43006, 9003, 0, 7755, 5},
+    {43992, 3532, 4759, 43006, 9001, 0, 7760, 5},
+    {44020, 3533, 4759, 43006, 9003, 0, 7765, 5},
+    {44053, 3534, 4759, 43006, 9001, 0, 7770, 5},
+    {44081, 3535, 4759, 43006, 9003, 0, 7775, 5},
+    {44114, 3536, 4759, 43092, 9001, 0, 7780, 6},
+    {44140, 3537, 4759, 43092, 9003, 0, 7786, 6},
+    {44171, 3538, 4759, 43092, 9001, 0, 7792, 6},
+    {44197, 3539, 4759, 43092, 9003, 0, 7798, 6},
+    {44228, 3540, 4759, 43092, 9001, 0, 7804, 6},
+    {44256, 3541, 4759, 43092, 9003, 0, 7810, 6},
+    {44289, 3542, 4759, 43092, 9001, 0, 7816, 6},
+    {44317, 3543, 4759, 43092, 9003, 0, 7822, 6},
+    {44350, 3544, 4759, 43092, 9001, 0, 7828, 6},
+    {44380, 3545, 4759, 43092, 9003, 0, 7834, 6},
+    {44415, 3546, 4759, 43092, 9001, 0, 7840, 6},
+    {44451, 3547, 4759, 43092, 9003, 0, 7846, 6},
+    {44492, 3548, 4759, 43092, 9001, 0, 7852, 6},
+    {44522, 3549, 4759, 43092, 9003, 0, 7858, 6},
+    {44557, 3550, 4759, 43092, 9001, 0, 7864, 6},
+    {44588, 3551, 4759, 43092, 9003, 0, 7870, 6},
+    {44624, 3552, 4759, 43092, 9001, 0, 7876, 6},
+    {44655, 3553, 4759, 43092, 9003, 0, 7882, 6},
+    {44691, 3554, 4759, 43006, 9001, 0, 7888, 5},
+    {44727, 3555, 4759, 43006, 9001, 0, 7893, 5},
+    {44760, 3556, 4759, 43006, 9001, 0, 7898, 5},
+    {44793, 3557, 4759, 43006, 9001, 0, 7903, 5},
+    {44819, 3558, 4759, 43006, 9001, 0, 7908, 5},
+    {44845, 3559, 4759, 43092, 9001, 0, 7913, 6},
+    {44869, 3560, 4269, 43092, 9003, 0, 7919, 6},
+    {44891, 3561, 4135, 43006, 9003, 0, 7925, 5},
+    {44918, 3562, 4135, 43006, 9003, 0, 7930, 5},
+    {44945, 3563, 4135, 43006, 9003, 0, 7935, 5},
+    {44972, 3564, 4135, 43006, 9003, 0, 7940, 5},
+    {44999, 3565, 4135, 43006, 9003, 0, 7945, 5},
+    {45026, 3566, 4269, 43092, 9003, 0, 7950, 6},
+    {45050, 3567, 4269, 43092, 9003, 0, 7956, 6},
+    {45072, 3568, 4152, 43092, 9003, 0, 7962, 6},
+    {45099, 3569, 4152, 43092, 9003, 0, 7968, 6},
+    {45128, 3570, 4152, 43092, 9003, 0, 7974, 6},
+    {45155, 3571, 4326, 43033, 9001, 0, 7980, 4},
+    {45189, 3572, 4326, 43033, 9001, 0, 7984, 4},
+    {45219, 3573, 4326, 43033, 9001, 0, 7988, 4},
+    {45249, 3574, 4326, 43033, 9001, 0, 7992, 4},
+    {45281, 3575, 4326, 43033, 9001, 0, 7996, 4},
+    {45311, 3576, 4326, 43033, 9001, 0, 8000, 4},
+    {45341, 3577, 4283, 43007, 9001, 0, 8004, 6},
+    {45365, 3578, 4269, 43007, 9001, 0, 8010, 6},
+    {45384, 3579, 4617, 43007, 9001, 0, 8016, 6},
+    {45408, 3580, 4269, 43092, 9001, 0, 8022, 6},
+    {45426, 3581, 4617, 43092, 9001, 0, 8028, 6},
+    {45449, 3582, 4759, 43092, 9003, 0, 8034, 6},
+    {45478, 3583, 4759, 43092, 9001, 0, 8040, 6},
+    {45514, 3584, 4759, 43092, 9003, 0, 8046, 6},
+    {45555, 3585, 4759, 43092, 9001, 0, 8052, 6},
+    {45593, 3586, 4759, 43092, 9003, 0, 8058, 6},
+    {45636, 3587, 4759, 43092, 9001, 0, 8064, 6},
+    {45668, 3588, 4759, 43092, 9002, 0, 8070, 6},
+    {45703, 3589, 4759, 43092, 9001, 0, 8076, 6},
+    {45733, 3590, 4759, 43092, 9002, 0, 8082, 6},
+    {45766, 3591, 4759, 43036, 9001, 0, 8088, 7},
+    {45807, 3592, 4759, 43092, 9001, 0, 8095, 6},
+    {45837, 3593, 4759, 43092, 9002, 0, 8101, 6},
+    {45870, 3594, 4759, 43092, 9001, 0, 8107, 6},
+    {45903, 3595, 4759, 43092, 9001, 0, 8113, 6},
+    {45934, 3596, 4759, 43092, 9001, 0, 8119, 6},
+    {45965, 3597, 4759, 43006, 9001, 0, 8125, 5},
+    {45997, 3598, 4759, 43006, 9003, 0, 8130, 5},
+    {46034, 3599, 4759, 43006, 9001, 0, 8135, 5},
+    {46066, 3600, 4759, 43006, 9003, 0, 8140, 5},
+    {46103, 3601, 4759, 43006, 9001, 0, 8145, 5},
+    {46135, 3602, 4759, 43006, 9001, 0, 8150, 5},
+    {46164, 3603, 4759, 43006, 9001, 0, 8155, 5},
+    {46193, 3604, 4759, 43092, 9001, 0, 8160, 6},
+    {46216, 3605, 4759, 43092, 9002, 0, 8166, 6},
+    {46242, 3606, 4759, 43092, 9001, 0, 8172, 6},
+    {46266, 3607, 4759, 43006, 9001, 0, 8178, 5},
+    {46296, 3608, 4759, 43006, 9003, 0, 8183, 5},
+    {46331, 3609, 4759, 43006, 9001, 0, 8188, 5},
+    {46358, 3610, 4759, 43006, 9003, 0, 8193, 5},
+    {46390, 3611, 4759, 43006, 9001, 0, 8198, 5},
+    {46417, 3612, 4759, 43006, 9003, 0, 8203, 5},
+    {46449, 3613, 4759, 43006, 9001, 0, 8208, 5},
+    {46478, 3614, 4759, 43006, 9003, 0, 8213, 5},
+    {46512, 3615, 4759, 43006, 9001, 0, 8218, 5},
+    {46538, 3616, 4759, 43006, 9003, 0, 8223, 5},
+    {46569, 3617, 4759, 43006, 9001, 0, 8228, 5},
+    {46603, 3618, 4759, 43006, 9003, 0, 8233, 5},
+    {46642, 3619, 4759, 43006, 9001, 0, 8238, 5},
+    {46673, 3620, 4759, 43006, 9003, 0, 8243, 5},
+    {46709, 3621, 4759, 43006, 9001, 0, 8248, 5},
+    {46740, 3622, 4759, 43006, 9003, 0, 8253, 5},
+    {46776, 3623, 4759, 43006, 9001, 0, 8258, 5},
+    {46808, 3624, 4759, 43006, 9003, 0, 8263, 5},
+    {46845, 3625, 4759, 43006, 9001, 0, 8268, 5},
+    {46874, 3626, 4759, 43006, 9003, 0, 8273, 5},
+    {46908, 3627, 4759, 43092, 9001, 0, 8278, 6},
+    {46944, 3628, 4759, 43092, 9003, 0, 8284, 6},
+    {46985, 3629, 4759, 43006, 9001, 0, 8290, 5},
+    {47014, 3630, 4759, 43006, 9003, 0, 8295, 5},
+    {47048, 3631, 4759, 43092, 9001, 0, 8300, 6},
+    {47078, 3632, 4759, 43092, 9003, 0, 8306, 6},
+    {47113, 3633, 4759, 43092, 9001, 0, 8312, 6},
+    {47147, 3634, 4759, 43092, 9002, 0, 8318, 6},
+    {47184, 3635, 4759, 43092, 9001, 0, 8324, 6},
+    {47218, 3636, 4759, 43092, 9002, 0, 8330, 6},
+    {47255, 3637, 4759, 43092, 9001, 0, 8336, 6},
+    {47281, 3638, 4759, 43092, 9001, 0, 8342, 6},
+    {47307, 3639, 4759, 43092, 9001, 0, 8348, 6},
+    {47337, 3640, 4759, 43092, 9003, 0, 8354, 6},
+    {47372, 3641, 4759, 43092, 9001, 0, 8360, 6},
+    {47402, 3642, 4759, 43092, 9003, 0, 8366, 6},
+    {47437, 3643, 4759, 43092, 9001, 0, 8372, 6},
+    {47465, 3644, 4759, 43092, 9002, 0, 8378, 6},
+    {47502, 3645, 4759, 43092, 9001, 0, 8384, 6},
+    {47530, 3646, 4759, 43092, 9002, 0, 8390, 6},
+    {47561, 3647, 4759, 43092, 9001, 0, 8396, 6},
+    {47589, 3648, 4759, 43092, 9002, 0, 8402, 6},
+    {47620, 3649, 4759, 43092, 9001, 0, 8408, 6},
+    {47654, 3650, 4759, 43092, 9003, 0, 8414, 6},
+    {47693, 3651, 4759, 43092, 9001, 0, 8420, 6},
+    {47727, 3652, 4759, 43092, 9003, 0, 8426, 6},
+    {47766, 3653, 4759, 43006, 9001, 0, 8432, 5},
+    {47794, 3654, 4759, 43006, 9003, 0, 8437, 5},
+    {47827, 3655, 4759, 43092, 9001, 0, 8442, 6},
+    {47857, 3656, 4759, 43092, 9002, 0, 8448, 6},
+    {47890, 3657, 4759, 43092, 9001, 0, 8454, 6},
+    {47924, 3658, 4759, 43092, 9003, 0, 8460, 6},
+    {47963, 3659, 4759, 43092, 9001, 0, 8466, 6},
+    {47997, 3660, 4759, 43092, 9003, 0, 8472, 6},
+    {48036, 3661, 4759, 43092, 9001, 0, 8478, 6},
+    {48061, 3662, 4759, 43092, 9003, 0, 8484, 6},
+    {48091, 3663, 4759, 43092, 9001, 0, 8490, 6},
+    {48120, 3664, 4759, 43092, 9003, 0, 8496, 6},
+    {48154, 3665, 4759, 43007, 9001, 0, 8502, 6},
+    {48201, 3666, 4759, 43092, 9001, 0, 8508, 6},
+    {48248, 3667, 4759, 43092, 9001, 0, 8514, 6},
+    {48275, 3668, 4759, 43092, 9003, 0, 8520, 6},
+    {48307, 3669, 4759, 43092, 9001, 0, 8526, 6},
+    {48342, 3670, 4759, 43092, 9003, 0, 8532, 6},
+    {48382, 3671, 4759, 43092, 9001, 0, 8538, 6},
+    {48409, 3672, 4759, 43092, 9003, 0, 8544, 6},
+    {48441, 3673, 4759, 43092, 9001, 0, 8550, 6},
+    {48476, 3674, 4759, 43092, 9003, 0, 8556, 6},
+    {48516, 3675, 4759, 43092, 9001, 0, 8562, 6},
+    {48544, 3676, 4759, 43092, 9002, 0, 8568, 6},
+    {48575, 3677, 4759, 43092, 9003, 0, 8574, 6},
+    {48608, 3678, 4759, 43092, 9001, 0, 8580, 6},
+    {48634, 3679, 4759, 43092, 9002, 0, 8586, 6},
+    {48663, 3680, 4759, 43092, 9003, 0, 8592, 6},
+    {48694, 3681, 4759, 43092, 9001, 0, 8598, 6},
+    {48720, 3682, 4759, 43092, 9002, 0, 8604, 6},
+    {48749, 3683, 4759, 43092, 9003, 0, 8610, 6},
+    {48780, 3684, 4759, 43006, 9001, 0, 8616, 5},
+    {48803, 3685, 4759, 43092, 9001, 0, 8621, 6},
+    {48833, 3686, 4759, 43092, 9003, 0, 8627, 6},
+    {48868, 3687, 4759, 43092, 9001, 0, 8633, 6},
+    {48898, 3688, 4759, 43092, 9003, 0, 8639, 6},
+    {48933, 3689, 4759, 43092, 9001, 0, 8645, 6},
+    {48965, 3690, 4759, 43092, 9003, 0, 8651, 6},
+    {49002, 3691, 4759, 43092, 9001, 0, 8657, 6},
+    {49034, 3692, 4759, 43092, 9003, 0, 8663, 6},
+    {49071, 3693, 4759, 43092, 9001, 0, 8669, 6},
+    {49106, 3694, 4759, 43092, 9001, 0, 8675, 6},
+    {49141, 3695, 4759, 43092, 9001, 0, 8681, 6},
+    {49174, 3696, 4759, 43092, 9003, 0, 8687, 6},
+    {49212, 3697, 4759, 43092, 9001, 0, 8693, 6},
+    {49243, 3698, 4759, 43092, 9003, 0, 8699, 6},
+    {49279, 3699, 4759, 43092, 9001, 0, 8705, 6},
+    {49310, 3700, 4759, 43092, 9003, 0, 8711, 6},
+    {49346, 3701, 4759, 43006, 9001, 0, 8717, 5},
+    {49391, 3702, 4759, 43006, 9001, 0, 8722, 5},
+    {49419, 3703, 4759, 43006, 9001, 0, 8727, 5},
+    {49455, 3704, 4759, 43006, 9001, 0, 8732, 5},
+    {49491, 3705, 4759, 43006, 9001, 0, 8737, 5},
+    {49519, 3706, 4759, 43006, 9001, 0, 8742, 5},
+    {49547, 3707, 4759, 43006, 9001, 0, 8747, 5},
+    {49575, 3708, 4759, 43006, 9001, 0, 8752, 5},
+    {49602, 3709, 4759, 43006, 9001, 0, 8757, 5},
+    {49629, 3710, 4759, 43006, 9001, 0, 8762, 5},
+    {49656, 3711, 4759, 43006, 9001, 0, 8767, 5},
+    {49683, 3712, 4759, 43006, 9001, 0, 8772, 5},
+    {49710, 3713, 4759, 43006, 9001, 0, 8777, 5},
+    {49737, 3714, 4759, 43006, 9001, 0, 8782, 5},
+    {49764, 3715, 4759, 43006, 9001, 0, 8787, 5},
+    {49791, 3716, 4759, 43006, 9001, 0, 8792, 5},
+    {49818, 3717, 4759, 43006, 9001, 0, 8797, 5},
+    {49846, 3718, 4759, 43006, 9001, 0, 8802, 5},
+    {49874, 3719, 4759, 43006, 9001, 0, 8807, 5},
+    {49902, 3720, 4759, 43006, 9001, 0, 8812, 5},
+    {49930, 3721, 4759, 43006, 9001, 0, 8817, 5},
+    {49958, 3722, 4759, 43006, 9001, 0, 8822, 5},
+    {49986, 3723, 4759, 43006, 9001, 0, 8827, 5},
+    {50014, 3724, 4759, 43006, 9001, 0, 8832, 5},
+    {50042, 3725, 4759, 43006, 9001, 0, 8837, 5},
+    {50070, 3726, 4759, 43006, 9001, 0, 8842, 5},
+    {30653, 3727, 4626, 43006, 9001, 0, 8847, 5},
+    {50098, 3728, 4759, 43092, 9003, 0, 8852, 6},
+    {50129, 3729, 4759, 43092, 9003, 0, 8858, 6},
+    {50160, 3730, 4759, 43006, 9003, 0, 8864, 5},
+    {50193, 3731, 4759, 43006, 9003, 0, 8869, 5},
+    {50234, 3732, 4759, 43006, 9003, 0, 8874, 5},
+    {50275, 3733, 4759, 43006, 9003, 0, 8879, 5},
+    {50308, 3734, 4269, 43092, 9003, 0, 8884, 6},
+    {50330, 3735, 4269, 43092, 9003, 0, 8890, 6},
+    {50352, 3736, 4269, 43006, 9003, 0, 8896, 5},
+    {50376, 3737, 4269, 43006, 9003, 0, 8901, 5},
+    {50408, 3738, 4269, 43006, 9003, 0, 8906, 5},
+    {50440, 3739, 4269, 43006, 9003, 0, 8911, 5},
+    {50464, 3740, 4152, 43006, 9001, 0, 8916, 5},
+    {50488, 3741, 4152, 43006, 9001, 0, 8921, 5},
+    {50512, 3742, 4152, 43006, 9001, 0, 8926, 5},
+    {50536, 3743, 4152, 43006, 9001, 0, 8931, 5},
+    {50560, 3744, 4152, 43006, 9001, 0, 8936, 5},
+    {50584, 3745, 4152, 43006, 9001, 0, 8941, 5},
+    {50608, 3746, 4152, 43006, 9001, 0, 8946, 5},
+    {50632, 3747, 4152, 43006, 9001, 0, 8951, 5},
+    {50656, 3748, 4152, 43006, 9001, 0, 8956, 5},
+    {50680, 3749, 4152, 43006, 9001, 0, 8961, 5},
+    {50704, 3750, 4152, 43006, 9001, 0, 8966, 5},
+    {50727, 3751, 4152, 43006, 9001, 0, 8971, 5},
+    {50750, 3752, 4326, 43069, 9001, 0, 8976, 5},
+    {50769, 3753, 4152, 43092, 9003, 0, 8981, 6},
+    {50796, 3754, 4152, 43092, 9003, 0, 8987, 6},
+    {50823, 3755, 4152, 43006, 9003, 0, 8993, 5},
+    {50852, 3756, 4152, 43006, 9003, 0, 8998, 5},
+    {50889, 3757, 4152, 43006, 9003, 0, 9003, 5},
+    {50926, 3758, 4152, 43006, 9003, 0, 9008, 5},
+    {50955, 3759, 4269, 43006, 9003, 0, 9013, 5},
+    {50980, 3760, 4152, 43006, 9003, 0, 9018, 5},
+    {51010, 3761, 4617, 43006, 9001, 0, 9023, 5},
+    {51034, 3762, 4326, 43092, 9001, 0, 9028, 6},
+    {51063, 3763, 4258, 43006, 9001, 0, 9034, 5},
+    {51084, 3764, 4167, 43006, 9001, 0, 9039, 5},
+    {51121, 3765, 4761, 43006, 9001, 0, 9044, 5},
+    {51139, 3766, 4761, 43092, 9001, 0, 9049, 6},
+    {51158, 3767, 4761, 43006, 9001, 0, 9055, 5},
+    {51178, 3768, 4761, 43006, 9001, 0, 9060, 5},
+    {51198, 3769, 4216, 43006, 9001, 0, 9065, 5},
+    {51224, 3770, 4762, 43006, 9001, 0, 9070, 5},
+    {51259, 3771, 4267, 43006, 9001, 0, 9075, 5},
+    {51293, 3772, 4267, 43006, 9001, 0, 9080, 5},
+    {51327, 3773, 4267, 43006, 9001, 0, 9085, 5},
+    {51361, 3774, 4267, 43006, 9001, 0, 9090, 5},
+    {51395, 3775, 4269, 43006, 9001, 0, 9095, 5},
+    {51429, 3776, 4269, 43006, 9001, 0, 9100, 5},
+    {51463, 3777, 4269, 43006, 9001, 0, 9105, 5},
+    {51497, 3778, 4269, 43006, 9001, 0, 9110, 5},
+    {51531, 3779, 4617, 43006, 9001, 0, 9115, 5},
+    {51570, 3780, 4617, 43006, 9001, 0, 9120, 5},
+    {51609, 3781, 4617, 43006, 9001, 0, 9125, 5},
+    {51648, 3782, 4617, 43006, 9001, 0, 9130, 5},
+    {51687, 3783, 4763, 43006, 9001, 0, 9135, 5},
+    {51718, 3784, 4729, 43006, 9001, 0, 9140, 5},
+    {51744, 3786, 4047, 43102, 9001, 0, 9145, 4},
+    {51781, 3787, 4312, 43006, 9001, 0, 9149, 5},
+    {51807, 3788, 4167, 43006, 9001, 0, 9154, 5},
+    {51841, 3789, 4167, 43006, 9001, 0, 9159, 5},
+    {51874, 3790, 4167, 43006, 9001, 0, 9164, 5},
+    {51909, 3791, 4167, 43006, 9001, 0, 9169, 5},
+    {51939, 3793, 4167, 43006, 9001, 0, 9174, 5},
+    {51972, 3794, 4765, 43006, 9001, 0, 9179, 5},
+    {1887, 3795, 4267, 43092, 9001, 0, 9184, 6},
+    {1904, 3796, 4267, 43092, 9001, 0, 9190, 6},
+    {52008, 3797, 4267, 43092, 9001, 0, 9196, 6},
+    {52026, 3798, 4269, 43092, 9001, 0, 9202, 6},
+    {52044, 3799, 4617, 43092, 9001, 0, 9208, 6},
+    {51361, 3800, 4267, 43006, 9001, 0, 9214, 5},
+    {51497, 3801, 4269, 43006, 9001, 0, 9219, 5},
+    {51648, 3802, 4617, 43006, 9001, 0, 9224, 5},
+    {52067, 3812, 4258, 43092, 9001, 0, 9229, 6},
+    {52095, 3814, 4269, 43006, 9001, 0, 9235, 5},
+    {52116, 3815, 4152, 43006, 9001, 0, 9240, 5},
+    {52142, 3816, 4759, 43006, 9001, 0, 9245, 5},
+    {52172, 3825, 3824, 43006, 9001, 0, 9250, 5},
+    {52191, 3826, 3824, 43006, 9001, 0, 9255, 5},
+    {52210, 3827, 3821, 43006, 9001, 0, 9260, 5},
+    {52229, 3828, 3821, 43006, 9001, 0, 9265, 5},
+    {52248, 3829, 4236, 43006, 9001, 0, 9270, 5},
+    {39028, 3832, 4326, 43069, 9001, 0, 9275, 5},
+    {52278, 3833, 4179, 43006, 9001, 0, 9280, 5},
+    {52314, 3834, 4178, 43006, 9001, 0, 9285, 5},
+    {3857, 3835, 4178, 43006, 9001, 0, 9290, 5},
+    {3893, 3836, 4178, 43006, 9001, 0, 9295, 5},
+    {52350, 3837, 4179, 43006, 9001, 0, 9300, 5},
+    {52395, 3838, 4179, 43006, 9001, 0, 9305, 5},
+    {52440, 3839, 4179, 43006, 9001, 0, 9310, 5},
+    {52485, 3840, 4179, 43006, 9001, 0, 9315, 5},
+    {52531, 3841, 4178, 43006, 9001, 0, 9320, 5},
+    {52576, 3842, 4178, 43006, 9001, 0, 9325, 5},
+    {52621, 3843, 4178, 43006, 9001, 0, 9330, 5},
+    {52666, 3844, 4179, 43038, 9001, 0, 9335, 5},
+    {52691, 3845, 4619, 43006, 9001, 0, 9340, 5},
+    {52725, 3846, 4619, 43006, 9001, 0, 9345, 5},
+    {52757, 3847, 4619, 43006, 9001, 0, 9350, 5},
+    {52791, 3848, 4619, 43006, 9001, 0, 9355, 5},
+    {52821, 3849, 4619, 43006, 9001, 0, 9360, 5},
+    {52855, 3850, 4619, 43006, 9001, 0, 9365, 5},
+    {52887, 3851, 4167, 43092, 9001, 0, 9370, 6},
+    {52905, 3852, 4764, 43092, 9001, 0, 9376, 6},
+    {52924, 3854, 4619, 43006, 9001, 0, 9382, 5},
+    {52936, 3857, 4326, 43104, 9001, 0, 9387, 4},
+    {52959, 3873, 4258, 43006, 9001, 0, 9391, 5},
+    {52974, 3874, 4258, 43006, 9001, 0, 9396, 5},
+    {52989, 3875, 4258, 43006, 9001, 0, 9401, 5},
+    {53004, 3876, 4258, 43006, 9001, 0, 9406, 5},
+    {53019, 3877, 4258, 43006, 9001, 0, 9411, 5},
+    {53034, 3878, 4258, 43006, 9001, 0, 9416, 5},
+    {53049, 3879, 4258, 43006, 9001, 0, 9421, 5},
+    {53064, 3880, 4258, 43006, 9001, 0, 9426, 5},
+    {53079, 3881, 4258, 43006, 9001, 0, 9431, 5},
+    {53094, 3882, 4258, 43006, 9001, 0, 9436, 5},
+    {53109, 3883, 4258, 43006, 9001, 0, 9441, 5},
+    {53124, 3884, 4258, 43006, 9001, 0, 9446, 5},
+    {53139, 3885, 4258, 43006, 9001, 0, 9451, 5},
+    {53154, 3890, 3889, 43006, 9001, 0, 9456, 5},
+    {53172, 3891, 3889, 43006, 9001, 0, 9461, 5},
+    {53190, 3892, 3889, 43006, 9001, 0, 9466, 5},
+    {53208, 3893, 4230, 43006, 9001, 0, 9471, 5},
+    {53232, 3907, 3906, 43006, 9001, 0, 9476, 5},
+    {53256, 3908, 3906, 43006, 9001, 0, 9481, 5},
+    {53280, 3909, 3906, 43006, 9001, 0, 9486, 5},
+    {53304, 3910, 3906, 43006, 9001, 0, 9491, 5},
+    {53328, 3911, 3906, 43006, 9001, 0, 9496, 5},
+    {53351, 3912, 3906, 43006, 9001, 0, 9501, 5},
+    {53382, 3920, 4139, 43006, 9001, 0, 9506, 5},
+    {53407, 3942, 4171, 43092, 9001, 0, 9511, 6},
+    {53421, 3943, 4171, 43092, 9001, 0, 9517, 6},
+    {53435, 3944, 4171, 43092, 9001, 0, 9523, 6},
+    {53449, 3945, 4171, 43092, 9001, 0, 9529, 6},
+    {53463, 3946, 4171, 43092, 9001, 0, 9535, 6},
+    {53477, 3947, 4171, 43092, 9001, 0, 9541, 6},
+    {53491, 3948, 4171, 43092, 9001, 0, 9547, 6},
+    {53505, 3949, 4171, 43092, 9001, 0, 9553, 6},
+    {53519, 3950, 4171, 43092, 9001, 0, 9559, 6},
+    {53533, 3968, 4269, 43092, 9001, 0, 9565, 6},
+    {53556, 3969, 4152, 43092, 9001, 0, 9571, 6},
+    {53584, 3970, 4759, 43092, 9001, 0, 9577, 6},
+    {53616, 3973, 4326, 43133, 9001, 0, 9583, 4},
+    {53645, 3974, 4326, 43133, 9001, 0, 9587, 4},
+    {53674, 3976, 4326, 43067, 9001, 0, 9591, 4},
+    {53721, 3978, 4269, 43092, 9001, 0, 9595, 6},
+    {53748, 3979, 4617, 43092, 9001, 0, 9601, 6},
+    {38073, 3985, 4695, 43092, 9001, 0, 9607, 6},
+    {53780, 3986, 4695, 43006, 9001, 0, 9613, 5},
+    {53814, 3987, 4695, 43006, 9001, 0, 9618, 5},
+    {53848, 3988, 4695, 43006, 9001, 0, 9623, 5},
+    {53882, 3989, 4695, 43006, 9001, 0, 9628, 5},
+    {53916, 3991, 4139, 43092, 9003, 0, 9633, 6},
+    {53951, 3992, 4139, 43092, 9003, 0, 9639, 6},
+    {50750, 3994, 4326, 43004, 9001, 0, 9645, 4},
+    {53972, 3995, 4326, 43067, 9001, 0, 9649, 4},
+    {54006, 3996, 4326, 43067, 9001, 0, 9653, 4},
+    {54039, 3997, 4326, 43006, 9001, 0, 9657, 5},
+    {54061, 4026, 4023, 43006, 9001, 0, 9662, 5},
+    {54082, 4037, 4326, 43006, 9001, 0, 9667, 5},
+    {54097, 4038, 4326, 43006, 9001, 0, 9672, 5},
+    {54112, 4048, 4046, 43006, 9001, 0, 9677, 5},
+    {54140, 4049, 4046, 43006, 9001, 0, 9682, 5},
+    {54168, 4050, 4046, 43006, 9001, 0, 9687, 5},
+    {54196, 4051, 4046, 43006, 9001, 0, 9692, 5},
+    {54224, 4056, 4046, 43006, 9001, 0, 9697, 5},
+    {54252, 4057, 4046, 43006, 9001, 0, 9702, 5},
+    {54280, 4058, 4046, 43006, 9001, 0, 9707, 5},
+    {54308, 4059, 4046, 43006, 9001, 0, 9712, 5},
+    {54336, 4060, 4046, 43006, 9001, 0, 9717, 5},
+    {54364, 4061, 4046, 43006, 9001, 0, 9722, 5},
+    {54388, 4062, 4046, 43006, 9001, 0, 9727, 5},
+    {54412, 4063, 4046, 43006, 9001, 0, 9732, 5},
+    {54436, 4071, 4224, 43006, 9001, 0, 9737, 5},
+    {54454, 4082, 4081, 43006, 9001, 0, 9742, 5},
+    {54476, 4083, 4081, 43006, 9001, 0, 9747, 5},
+    {54498, 4087, 4326, 43061, 9001, 0, 9752, 4},
+    {51744, 4088, 4047, 43102, 9001, 0, 9756, 4},
+    {54535, 4093, 4258, 43006, 9001, 0, 9760, 5},
+    {54548, 4094, 4258, 43006, 9001, 0, 9765, 5},
+    {54561, 4095, 4258, 43006, 9001, 0, 9770, 5},
+    {54574, 4096, 4258, 43006, 9001, 0, 9775, 5},
+    {54587, 4217, 4269, 43006, 9003, 0, 9780, 5},
+    {54606, 4390, 4245, 43028, 9001, 0, 9785, 4},
+    {54629, 4391, 4245, 43028, 9001, 0, 9789, 4},
+    {54666, 4392, 4245, 43028, 9001, 0, 9793, 4},
+    {54690, 4393, 4245, 43028, 9001, 0, 9797, 4},
+    {54716, 4394, 4245, 43028, 9001, 0, 9801, 4},
+    {54744, 4395, 4245, 43028, 9001, 0, 9805, 4},
+    {54768, 4396, 4245, 43028, 9001, 0, 9809, 4},
+    {54802, 4397, 4245, 43028, 9001, 0, 9813, 4},
+    {54833, 4398, 4245, 43028, 9001, 0, 9817, 4},
+    {54859, 4399, 4267, 43006, 9003, 0, 9821, 5},
+    {54878, 4400, 4267, 43006, 9003, 0, 9826, 5},
+    {54897, 4401, 4267, 43006, 9003, 0, 9831, 5},
+    {54915, 4402, 4267, 43006, 9003, 0, 9836, 5},
+    {54933, 4403, 4267, 43006, 9003, 0, 9841, 5},
+    {54951, 4404, 4267, 43006, 9003, 0, 9846, 5},
+    {54969, 4405, 4267, 43006, 9003, 0, 9851, 5},
+    {54987, 4406, 4267, 43006, 9003, 0, 9856, 5},
+    {55005, 4407, 4267, 43006, 9003, 0, 9861, 5},
+    {55023, 4408, 4267, 43006, 9003, 0, 9866, 5},
+    {55041, 4409, 4267, 43006, 9003, 0, 9871, 5},
+    {55059, 4410, 4267, 43006, 9003, 0, 9876, 5},
+    {55078, 4411, 4267, 43006, 9003, 0, 9881, 5},
+    {55097, 4412, 4267, 43006, 9003, 0, 9886, 5},
+    {55116, 4413, 4267, 43006, 9003, 0, 9891, 5},
+    {55135, 4414, 4152, 43006, 9001, 0, 9896, 5},
+    {38073, 4415, 4695, 43092, 9001, 0, 9901, 6},
+    {52576, 4417, 4178, 43006, 9001, 0, 9907, 5},
+    {55160, 4418, 4267, 43006, 9003, 0, 9912, 5},
+    {55179, 4419, 4267, 43006, 9003, 0, 9917, 5},
+    {55198, 4420, 4269, 43006, 9003, 0, 9922, 5},
+    {55217, 4421, 4269, 43006, 9003, 0, 9927, 5},
+    {55235, 4422, 4269, 43006, 9003, 0, 9932, 5},
+    {55253, 4423, 4269, 43006, 9003, 0, 9937, 5},
+    {55271, 4424, 4269, 43006, 9003, 0, 9942, 5},
+    {55289, 4425, 4269, 43006, 9003, 0, 9947, 5},
+    {55307, 4426, 4269, 43006, 9003, 0, 9952, 5},
+    {55325, 4427, 4269, 43006, 9003, 0, 9957, 5},
+    {55343, 4428, 4269, 43006, 9003, 0, 9962, 5},
+    {55361, 4429, 4269, 43006, 9003, 0, 9967, 5},
+    {55379, 4430, 4269, 43006, 9003, 0, 9972, 5},
+    {55398, 4431, 4269, 43006, 9003, 0, 9977, 5},
+    {55417, 4432, 4269, 43006, 9003, 0, 9982, 5},
+    {55436, 4433, 4269, 43006, 9003, 0, 9987, 5},
+    {52621, 4434, 4178, 43006, 9001, 0, 9992, 5},
+    {55455, 4437, 4759, 43092, 9001, 0, 9997, 6},
+    {55496, 4438, 4269, 43006, 9003, 0, 10003, 5},
+    {55515, 4439, 4269, 43006, 9003, 0, 10008, 5},
+    {55534, 4455, 4267, 43092, 9003, 0, 10013, 6},
+    {55559, 4456, 4267, 43092, 9003, 0, 10019, 6},
+    {41695, 4457, 4269, 43092, 9003, 0, 10025, 6},
+    {55586, 4462, 4326, 43092, 9001, 0, 10031, 6},
+    {55638, 4467, 4463, 43006, 9001, 0, 10037, 5},
+    {55659, 4471, 4470, 43006, 9001, 0, 10042, 5},
+    {55678, 4474, 4632, 43006, 9001, 0, 10047, 5},
+    {55705, 4484, 4483, 43006, 9001, 0, 10052, 5},
+    {55732, 4485, 4483, 43006, 9001, 0, 10057, 5},
+    {55759, 4486, 4483, 43006, 9001, 0, 10062, 5},
+    {55786, 4487, 4483, 43006, 9001, 0, 10067, 5},
+    {55813, 4488, 4483, 43006, 9001, 0, 10072, 5},
+    {55840, 4489, 4483, 43006, 9001, 0, 10077, 5},
+    {55867, 4491, 4490, 43006, 9001, 0, 10082, 5},
+    {55897, 4492, 4490, 43006, 9001, 0, 10087, 5},
+    {55927, 4493, 4490, 43006, 9001, 0, 10092, 5},
+    {55957, 4494, 4490, 43006, 9001, 0, 10097, 5},
+    {55987, 4495, 4490, 43006, 9001, 0, 10102, 5},
+    {56017, 4496, 4490, 43006, 9001, 0, 10107, 5},
+    {56047, 4497, 4490, 43006, 9001, 0, 10112, 5},
+    {56077, 4498, 4490, 43006, 9001, 0, 10117, 5},
+    {56107, 4499, 4490, 43006, 9001, 0, 10122, 5},
+    {56137, 4500, 4490, 43006, 9001, 0, 10127, 5},
+    {56167, 4501, 4490, 43006, 9001, 0, 10132, 5},
+    {56197, 4502, 4490, 43006, 9001, 0, 10137, 5},
+    {56226, 4503, 4490, 43006, 9001, 0, 10142, 5},
+    {56255, 4504, 4490, 43006, 9001, 0, 10147, 5},
+    {56284, 4505, 4490, 43006, 9001, 0, 10152, 5},
+    {56313, 4506, 4490, 43006, 9001, 0, 10157, 5},
+    {56342, 4507, 4490, 43006, 9001, 0, 10162, 5},
+    {56372, 4508, 4490, 43006, 9001, 0, 10167, 5},
+    {56402, 4509, 4490, 43006, 9001, 0, 10172, 5},
+    {56432, 4510, 4490, 43006, 9001, 0, 10177, 5},
+    {56462, 4511, 4490, 43006, 9001, 0, 10182, 5},
+    {56492, 4512, 4490, 43006, 9001, 0, 10187, 5},
+    {56522, 4513, 4490, 43006, 9001, 0, 10192, 5},
+    {56561, 4514, 4490, 43006, 9001, 0, 10197, 5},
+    {56600, 4515, 4490, 43006, 9001, 0, 10202, 5},
+    {56639, 4516, 4490, 43006, 9001, 0, 10207, 5},
+    {56678, 4517, 4490, 43006, 9001, 0, 10212, 5},
+    {56717, 4518, 4490, 43006, 9001, 0, 10217, 5},
+    {56756, 4519, 4490, 43006, 9001, 0, 10222, 5},
+    {56795, 4520, 4490, 43006, 9001, 0, 10227, 5},
+    {56834, 4521, 4490, 43006, 9001, 0, 10232, 5},
+    {56873, 4522, 4490, 43006, 9001, 0, 10237, 5},
+    {56912, 4523, 4490, 43006, 9001, 0, 10242, 5},
+    {56951, 4524, 4490, 43006, 9001, 0, 10247, 5},
+    {56990, 4525, 4490, 43006, 9001, 0, 10252, 5},
+    {57029, 4526, 4490, 43006, 9001, 0, 10257, 5},
+    {57068, 4527, 4490, 43006, 9001, 0, 10262, 5},
+    {57107, 4528, 4490, 43006, 9001, 0, 10267, 5},
+    {57146, 4529, 4490, 43006, 9001, 0, 10272, 5},
+    {57185, 4530, 4490, 43006, 9001, 0, 10277, 5},
+    {57224, 4531, 4490, 43006, 9001, 0, 10282, 5},
+    {57263, 4532, 4490, 43006, 9001, 0, 10287, 5},
+    {57302, 4533, 4490, 43006, 9001, 0, 10292, 5},
+    {57341, 4534, 4490, 43006, 9001, 0, 10297, 5},
+    {57379, 4535, 4490, 43006, 9001, 0, 10302, 5},
+    {57417, 4536, 4490, 43006, 9001, 0, 10307, 5},
+    {57455, 4537, 4490, 43006, 9001, 0, 10312, 5},
+    {57493, 4538, 4490, 43006, 9001, 0, 10317, 5},
+    {57531, 4539, 4490, 43006, 9001, 0, 10322, 5},
+    {57569, 4540, 4490, 43006, 9001, 0, 10327, 5},
+    {57607, 4541, 4490, 43006, 9001, 0, 10332, 5},
+    {57645, 4542, 4490, 43006, 9001, 0, 10337, 5},
+    {57683, 4543, 4490, 43006, 9001, 0, 10342, 5},
+    {57722, 4544, 4490, 43006, 9001, 0, 10347, 5},
+    {57761, 4545, 4490, 43006, 9001, 0, 10352, 5},
+    {57800, 4546, 4490, 43006, 9001, 0, 10357, 5},
+    {57839, 4547, 4490, 43006, 9001, 0, 10362, 5},
+    {57878, 4548, 4490, 43006, 9001, 0, 10367, 5},
+    {57917, 4549, 4490, 43006, 9001, 0, 10372, 5},
+    {57956, 4550, 4490, 43006, 9001, 0, 10377, 5},
+    {57995, 4551, 4490, 43006, 9001, 0, 10382, 5},
+    {58034, 4552, 4490, 43006, 9001, 0, 10387, 5},
+    {58073, 4553, 4490, 43006, 9001, 0, 10392, 5},
+    {58112, 4554, 4490, 43006, 9001, 0, 10397, 5},
+    {30630, 4559, 4558, 43006, 9001, 0, 10402, 5},
+    {58151, 4568, 4555, 43006, 9001, 0, 10407, 5},
+    {58184, 4569, 4555, 43006, 9001, 0, 10412, 5},
+    {58217, 4570, 4555, 43006, 9001, 0, 10417, 5},
+    {58250, 4571, 4555, 43006, 9001, 0, 10422, 5},
+    {58283, 4572, 4555, 43006, 9001, 0, 10427, 5},
+    {58316, 4573, 4555, 43006, 9001, 0, 10432, 5},
+    {58349, 4574, 4555, 43006, 9001, 0, 10437, 5},
+    {58382, 4575, 4555, 43006, 9001, 0, 10442, 5},
+    {58415, 4576, 4555, 43006, 9001, 0, 10447, 5},
+    {58448, 4577, 4555, 43006, 9001, 0, 10452, 5},
+    {58481, 4578, 4555, 43006, 9001, 0, 10457, 5},
+    {58514, 4579, 4555, 43006, 9001, 0, 10462, 5},
+    {58546, 4580, 4555, 43006, 9001, 0, 10467, 5},
+    {58578, 4581, 4555, 43006, 9001, 0, 10472, 5},
+    {58610, 4582, 4555, 43006, 9001, 0, 10477, 5},
+    {58642, 4583, 4555, 43006, 9001, 0, 10482, 5},
+    {58674, 4584, 4555, 43006, 9001, 0, 10487, 5},
+    {58707, 4585, 4555, 43006, 9001, 0, 10492, 5},
+    {58740, 4586, 4555, 43006, 9001, 0, 10497, 5},
+    {58773, 4587, 4555, 43006, 9001, 0, 10502, 5},
+    {58806, 4588, 4555, 43006, 9001, 0, 10507, 5},
+    {58839, 4589, 4555, 43006, 9001, 0, 10512, 5},
+    {58872, 4647, 4258, 43006, 9001, 0, 10517, 5},
+    {58897, 4652, 4555, 43006, 9001, 0, 10522, 5},
+    {58939, 4653, 4555, 43006, 9001, 0, 10527, 5},
+    {58981, 4654, 4555, 43006, 9001, 0, 10532, 5},
+    {59023, 4655, 4555, 43006, 9001, 0, 10537, 5},
+    {59065, 4656, 4555, 43006, 9001, 0, 10542, 5},
+    {59107, 4766, 4555, 43006, 9001, 0, 10547, 5},
+    {59149, 4767, 4555, 43006, 9001, 0, 10552, 5},
+    {59191, 4768, 4555, 43006, 9001, 0, 10557, 5},
+    {59233, 4769, 4555, 43006, 9001, 0, 10562, 5},
+    {59275, 4770, 4555, 43006, 9001, 0, 10567, 5},
+    {59317, 4771, 4555, 43006, 9001, 0, 10572, 5},
+    {59359, 4772, 4555, 43006, 9001, 0, 10577, 5},
+    {59401, 4773, 4555, 43006, 9001, 0, 10582, 5},
+    {59443, 4774, 4555, 43006, 9001, 0, 10587, 5},
+    {59485, 4775, 4555, 43006, 9001, 0, 10592, 5},
+    {59527, 4776, 4555, 43006, 9001, 0, 10597, 5},
+    {59569, 4777, 4555, 43006, 9001, 0, 10602, 5},
+    {59611, 4778, 4555, 43006, 9001, 0, 10607, 5},
+    {59653, 4779, 4555, 43006, 9001, 0, 10612, 5},
+    {59695, 4780, 4555, 43006, 9001, 0, 10617, 5},
+    {59737, 4781, 4555, 43006, 9001, 0, 10622, 5},
+    {59779, 4782, 4555, 43006, 9001, 0, 10627, 5},
+    {59820, 4783, 4555, 43006, 9001, 0, 10632, 5},
+    {59861, 4784, 4555, 43006, 9001, 0, 10637, 5},
+    {59902, 4785, 4555, 43006, 9001, 0, 10642, 5},
+    {59943, 4786, 4555, 43006, 9001, 0, 10647, 5},
+    {59984, 4787, 4555, 43006, 9001, 0, 10652, 5},
+    {60025, 4788, 4555, 43006, 9001, 0, 10657, 5},
+    {60066, 4789, 4555, 43006, 9001, 0, 10662, 5},
+    {60107, 4790, 4555, 43006, 9001, 0, 10667, 5},
+    {60148, 4791, 4555, 43006, 9001, 0, 10672, 5},
+    {60190, 4792, 4555, 43006, 9001, 0, 10677, 5},
+    {60232, 4793, 4555, 43006, 9001, 0, 10682, 5},
+    {60274, 4794, 4555, 43006, 9001, 0, 10687, 5},
+    {60316, 4795, 4555, 43006, 9001, 0, 10692, 5},
+    {60358, 4796, 4555, 43006, 9001, 0, 10697, 5},
+    {60400, 4797, 4555, 43006, 9001, 0, 10702, 5},
+    {60442, 4798, 4555, 43006, 9001, 0, 10707, 5},
+    {60484, 4799, 4555, 43006, 9001, 0, 10712, 5},
+    {60526, 4800, 4555, 43006, 9001, 0, 10717, 5},
+    {60568, 4812, 4555, 43006, 9001, 0, 10722, 5},
+    {60610, 4822, 4555, 43006, 9001, 0, 10727, 5},
+    {60652, 4826, 4326, 43092, 9001, 0, 10732, 6},
+    {60679, 4839, 4258, 43092, 9001, 0, 10738, 6},
+    {60702, 4855, 4258, 43006, 9001, 0, 10744, 5},
+    {60720, 4856, 4258, 43006, 9001, 0, 10749, 5},
+    {60738, 4857, 4258, 43006, 9001, 0, 10754, 5},
+    {60756, 4858, 4258, 43006, 9001, 0, 10759, 5},
+    {60774, 4859, 4258, 43006, 9001, 0, 10764, 5},
+    {60792, 4860, 4258, 43006, 9001, 0, 10769, 5},
+    {60811, 4861, 4258, 43006, 9001, 0, 10774, 5},
+    {60830, 4862, 4258, 43006, 9001, 0, 10779, 5},
+    {60849, 4863, 4258, 43006, 9001, 0, 10784, 5},
+    {60868, 4864, 4258, 43006, 9001, 0, 10789, 5},
+    {60887, 4865, 4258, 43006, 9001, 0, 10794, 5},
+    {60906, 4866, 4258, 43006, 9001, 0, 10799, 5},
+    {60925, 4867, 4258, 43006, 9001, 0, 10804, 5},
+    {60944, 4868, 4258, 43006, 9001, 0, 10809, 5},
+    {60963, 4869, 4258, 43006, 9001, 0, 10814, 5},
+    {60982, 4870, 4258, 43006, 9001, 0, 10819, 5},
+    {61001, 4871, 4258, 43006, 9001, 0, 10824, 5},
+    {61020, 4872, 4258, 43006, 9001, 0, 10829, 5},
+    {61039, 4873, 4258, 43006, 9001, 0, 10834, 5},
+    {61058, 4874, 4258, 43006, 9001, 0, 10839, 5},
+    {61077, 4875, 4258, 43006, 9001, 0, 10844, 5},
+    {61096, 4876, 4258, 43006, 9001, 0, 10849, 5},
+    {61115, 4877, 4258, 43006, 9001, 0, 10854, 5},
+    {61134, 4878, 4258, 43006, 9001, 0, 10859, 5},
+    {61153, 4879, 4258, 43006, 9001, 0, 10864, 5},
+    {61172, 4880, 4258, 43006, 9001, 0, 10869, 5},
+    {61191, 5014, 5013, 43006, 9001, 0, 10874, 5},
+    {61211, 5015, 5013, 43006, 9001, 0, 10879, 5},
+    {61231, 5016, 5013, 43006, 9001, 0, 10884, 5},
+    {61251, 5018, 4207, 43006, 9001, 0, 10889, 5},
+    {61278, 5041, 4326, 43066, 9001, 0, 10894, 5},
+    {61299, 5042, 4326, 43066, 9001, 0, 10899, 5},
+    {61320, 5048, 4258, 43006, 9001, 0, 10904, 5},
+    {61339, 5069, 4267, 43007, 9001, 0, 10909, 6},
+    {61358, 5070, 4269, 43007, 9001, 0, 10915, 6},
+    {61377, 5071, 4152, 43007, 9001, 0, 10921, 6},
+    {61401, 5072, 4759, 43007, 9001, 0, 10927, 6},
+    {60702, 5105, 4258, 43006, 9001, 0, 10933, 5},
+    {60720, 5106, 4258, 43006, 9001, 0, 10938, 5},
+    {60738, 5107, 4258, 43006, 9001, 0, 10943, 5},
+    {60756, 5108, 4258, 43006, 9001, 0, 10948, 5},
+    {60774, 5109, 4258, 43006, 9001, 0, 10953, 5},
+    {60792, 5110, 4258, 43006, 9001, 0, 10958, 5},
+    {60811, 5111, 4258, 43006, 9001, 0, 10963, 5},
+    {60830, 5112, 4258, 43006, 9001, 0, 10968, 5},
+    {60849, 5113, 4258, 43006, 9001, 0, 10973, 5},
+    {60868, 5114, 4258, 43006, 9001, 0, 10978, 5},
+    {60887, 5115, 4258, 43006, 9001, 0, 10983, 5},
+    {60906, 5116, 4258, 43006, 9001, 0, 10988, 5},
+    {60925, 5117, 4258, 43006, 9001, 0, 10993, 5},
+    {60944, 5118, 4258, 43006, 9001, 0, 10998, 5},
+    {60963, 5119, 4258, 43006, 9001, 0, 11003, 5},
+    {60982, 5120, 4258, 43006, 9001, 0, 11008, 5},
+    {61001, 5121, 4258, 43006, 9001, 0, 11013, 5},
+    {61020, 5122, 4258, 43006, 9001, 0, 11018, 5},
+    {61039, 5123, 4258, 43006, 9001, 0, 11023, 5},
+    {61058, 5124, 4258, 43006, 9001, 0, 11028, 5},
+    {61077, 5125, 4258, 43006, 9001, 0, 11033, 5},
+    {61096, 5126, 4258, 43006, 9001, 0, 11038, 5},
+    {61115, 5127, 4258, 43006, 9001, 0, 11043, 5},
+    {61134, 5128, 4258, 43006, 9001, 0, 11048, 5},
+    {61153, 5129, 4258, 43006, 9001, 0, 11053, 5},
+    {61172, 5130, 4258, 43006, 9001, 0, 11058, 5},
+    {61429, 5167, 4162, 43006, 9001, 0, 11063, 5},
+    {61455, 5168, 4162, 43006, 9001, 0, 11068, 5},
+    {61485, 5169, 5132, 43006, 9001, 0, 11073, 5},
+    {61512, 5170, 5132, 43006, 9001, 0, 11078, 5},
+    {61542, 5171, 5132, 43006, 9001, 0, 11083, 5},
+    {61569, 5172, 5132, 43006, 9001, 0, 11088, 5},
+    {61600, 5173, 4162, 43006, 9001, 0, 11093, 5},
+    {61631, 5174, 4162, 43006, 9001, 0, 11098, 5},
+    {61665, 5175, 4162, 43006, 9001, 0, 11103, 5},
+    {61704, 5176, 4162, 43006, 9001, 0, 11108, 5},
+    {61735, 5177, 4162, 43006, 9001, 0, 11113, 5},
+    {61770, 5178, 4162, 43006, 9001, 0, 11118, 5},
+    {61793, 5179, 4737, 43006, 9001, 0, 11123, 5},
+    {61815, 5180, 4737, 43006, 9001, 0, 11128, 5},
+    {61836, 5181, 4737, 43006, 9001, 0, 11133, 5},
+    {61860, 5182, 4737, 43006, 9001, 0, 11138, 5},
+    {61889, 5183, 4737, 43006, 9001, 0, 11143, 5},
+    {61910, 5184, 4737, 43006, 9001, 0, 11148, 5},
+    {61935, 5185, 4737, 43006, 9001, 0, 11153, 5},
+    {61961, 5186, 4737, 43006, 9001, 0, 11158, 5},
+    {61990, 5187, 4737, 43006, 9001, 0, 11163, 5},
+    {62016, 5188, 4737, 43006, 9001, 0, 11168, 5},
+    {62046, 5223, 4326, 43006, 9001, 0, 11173, 5},
+    {62062, 5234, 4244, 43006, 9001, 0, 11178, 5},
+    {62087, 5235, 5233, 43006, 9001, 0, 11183, 5},
+    {62113, 5243, 4258, 43092, 9001, 0, 11188, 6},
+    {62136, 5247, 5246, 43036, 9001, 0, 11194, 7},
+    {62157, 5253, 5252, 43006, 9001, 0, 11201, 5},
+    {62168, 5254, 5252, 43006, 9001, 0, 11206, 5},
+    {62179, 5255, 5252, 43006, 9001, 0, 11211, 5},
+    {62190, 5256, 5252, 43006, 9001, 0, 11216, 5},
+    {62201, 5257, 5252, 43006, 9001, 0, 11221, 5},
+    {62212, 5258, 5252, 43006, 9001, 0, 11226, 5},
+    {62223, 5259, 5252, 43006, 9001, 0, 11231, 5},
+    {62234, 5266, 5264, 43006, 9001, 0, 11236, 5},
+    {62266, 5269, 5252, 43006, 9001, 0, 11241, 5},
+    {62301, 5270, 5252, 43006, 9001, 0, 11246, 5},
+    {62337, 5271, 5252, 43006, 9001, 0, 11251, 5},
+    {62373, 5272, 5252, 43006, 9001, 0, 11256, 5},
+    {62409, 5273, 5252, 43006, 9001, 0, 11261, 5},
+    {62445, 5274, 5252, 43006, 9001, 0, 11266, 5},
+    {62481, 5275, 5252, 43006, 9001, 0, 11271, 5},
+    {62517, 5292, 5264, 43006, 9001, 0, 11276, 5},
+    {62540, 5293, 5264, 43006, 9001, 0, 11281, 5},
+    {62562, 5294, 5264, 43006, 9001, 0, 11286, 5},
+    {62583, 5295, 5264, 43006, 9001, 0, 11291, 5},
+    {62602, 5296, 5264, 43006, 9001, 0, 11296, 5},
+    {62619, 5297, 5264, 43006, 9001, 0, 11301, 5},
+    {62642, 5298, 5264, 43006, 9001, 0, 11306, 5},
+    {62663, 5299, 5264, 43006, 9001, 0, 11311, 5},
+    {62682, 5300, 5264, 43006, 9001, 0, 11316, 5},
+    {62708, 5301, 5264, 43006, 9001, 0, 11321, 5},
+    {62730, 5302, 5264, 43006, 9001, 0, 11326, 5},
+    {62761, 5303, 5264, 43006, 9001, 0, 11331, 5},
+    {62782, 5304, 5264, 43006, 9001, 0, 11336, 5},
+    {62804, 5305, 5264, 43006, 9001, 0, 11341, 5},
+    {62826, 5306, 5264, 43006, 9001, 0, 11346, 5},
+    {62851, 5307, 5264, 43006, 9001, 0, 11351, 5},
+    {62873, 5308, 5264, 43006, 9001, 0, 11356, 5},
+    {62895, 5309, 5264, 43006, 9001, 0, 11361, 5},
+    {62926, 5310, 5264, 43006, 9001, 0, 11366, 5},
+    {62948, 5311, 5264, 43006, 9001, 0, 11371, 5},
+    {62971, 5316, 4258, 43006, 9001, 0, 11376, 5},
+    {62987, 5320, 4269, 43092, 9001, 0, 11381, 6},
+    {63017, 5321, 4617, 43092, 9001, 0, 11387, 6},
+    {63052, 5325, 5324, 43092, 9001, 0, 11393, 6},
+    {29347, 5329, 4820, 43069, 9001, 0, 11399, 5},
+    {63073, 5330, 4813, 43069, 9001, 0, 11404, 5},
+    {63095, 5331, 4804, 43069, 9001, 0, 11409, 5},
+    {63118, 5337, 4208, 43006, 9001, 0, 11414, 5},
+    {63137, 5343, 5340, 43006, 9001, 0, 11419, 5},
+    {63161, 5344, 5340, 43006, 9001, 0, 11424, 5},
+    {63185, 5345, 5340, 43006, 9001, 0, 11429, 5},
+    {63209, 5346, 5340, 43006, 9001, 0, 11434, 5},
+    {63233, 5347, 5340, 43006, 9001, 0, 11439, 5},
+    {63257, 5348, 5340, 43006, 9001, 0, 11444, 5},
+    {63281, 5349, 5340, 43006, 9001, 0, 11449, 5},
+    {63305, 5355, 5354, 43006, 9001, 0, 11454, 5},
+    {63325, 5356, 5354, 43006, 9001, 0, 11459, 5},
+    {63345, 5357, 5354, 43006, 9001, 0, 11464, 5},
+    {63365, 5361, 5360, 43006, 9001, 0, 11469, 5},
+    {63396, 5362, 5360, 43006, 9001, 0, 11474, 5},
+    {63427, 5367, 5365, 43006, 9001, 0, 11479, 5},
+    {63439, 5382, 5381, 43006, 9001, 0, 11484, 5},
+    {63465, 5383, 5381, 43006, 9001, 0, 11489, 5},
+    {63491, 5387, 5373, 43006, 9001, 0, 11494, 5},
+    {63511, 5388, 5373, 43006, 9001, 0, 11499, 5},
+    {63531, 5389, 5373, 43006, 9001, 0, 11504, 5},
+    {63551, 5396, 4674, 43006, 9001, 0, 11509, 5},
+    {63576, 5456, 5451, 43091, 9001, 0, 11514, 5},
+    {63609, 5457, 5451, 43091, 9001, 0, 11519, 5},
+    {63640, 5458, 4267, 43091, 9001, 0, 11524, 5},
+    {63672, 5459, 5451, 43091, 9001, 0, 11529, 5},
+    {63702, 5460, 5451, 43091, 9001, 0, 11534, 5},
+    {63738, 5461, 5451, 43091, 9001, 0, 11539, 5},
+    {63770, 5462, 5451, 43091, 9001, 0, 11544, 5},
+    {63800, 5463, 4618, 43006, 9001, 0, 11549, 5},
+    {63819, 5466, 5464, 43006, 9001, 0, 11554, 5},
+    {63848, 5469, 5467, 43091, 9001, 0, 11559, 5},
+    {63881, 5472, 5467, 43021, 9037, 0, 11564, 4},
+    {63916, 5479, 4764, 43092, 9001, 0, 11568, 6},
+    {63935, 5480, 4764, 43092, 9001, 0, 11574, 6},
+    {63954, 5481, 4764, 43092, 9001, 0, 11580, 6},
+    {63973, 5482, 4764, 43066, 9001, 0, 11586, 5},
+    {63992, 5490, 5489, 43006, 9001, 0, 11591, 5},
+    {64012, 5513, 4156, 43039, 9001, 0, 11596, 7},
+    {64026, 5518, 4672, 43006, 9001, 0, 11603, 5},
+    {64058, 5519, 4673, 43006, 9001, 0, 11608, 5},
+    {64090, 5520, 4314, 43006, 9001, 0, 11613, 5},
+    {64124, 5523, 4326, 43006, 9001, 0, 11618, 5},
+    {64145, 5530, 5527, 43021, 9001, 0, 11623, 4},
+    {64171, 5531, 5527, 43006, 9001, 0, 11627, 5},
+    {64193, 5532, 4618, 43006, 9001, 0, 11632, 5},
+    {64215, 5533, 5527, 43006, 9001, 0, 11637, 5},
+    {64237, 5534, 5527, 43006, 9001, 0, 11642, 5},
+    {64259, 5535, 5527, 43006, 9001, 0, 11647, 5},
+    {64281, 5536, 5524, 43006, 9001, 0, 11652, 5},
+    {64314, 5537, 5524, 43006, 9001, 0, 11657, 5},
+    {64347, 5538, 5524, 43006, 9001, 0, 11662, 5},
+    {64380, 5539, 5524, 43006, 9001, 0, 11667, 5},
+    {64413, 5550, 5546, 43006, 9001, 0, 11672, 5},
+    {64435, 5551, 5546, 43006, 9001, 0, 11677, 5},
+    {64457, 5552, 5546, 43006, 9001, 0, 11682, 5},
+    {63640, 5559, 5451, 43091, 9001, 0, 11687, 5},
+    {64479, 5562, 5561, 43006, 9001, 0, 11692, 5},
+    {64508, 5563, 5561, 43006, 9001, 0, 11697, 5},
+    {64537, 5564, 5561, 43006, 9001, 0, 11702, 5},
+    {64566, 5565, 5561, 43006, 9001, 0, 11707, 5},
+    {64595, 5566, 5561, 43006, 9001, 0, 11712, 5},
+    {64624, 5567, 5561, 43006, 9001, 0, 11717, 5},
+    {64653, 5568, 5561, 43006, 9001, 0, 11722, 5},
+    {64682, 5569, 5561, 43006, 9001, 0, 11727, 5},
+    {64711, 5570, 5561, 43006, 9001, 0, 11732, 5},
+    {64749, 5571, 5561, 43006, 9001, 0, 11737, 5},
+    {64787, 5572, 5561, 43006, 9001, 0, 11742, 5},
+    {64825, 5573, 5561, 43006, 9001, 0, 11747, 5},
+    {64864, 5574, 5561, 43006, 9001, 0, 11752, 5},
+    {64903, 5575, 5561, 43006, 9001, 0, 11757, 5},
+    {64942, 5576, 5561, 43006, 9001, 0, 11762, 5},
+    {64981, 5577, 5561, 43006, 9001, 0, 11767, 5},
+    {65019, 5578, 5561, 43006, 9001, 0, 11772, 5},
+    {65057, 5579, 5561, 43006, 9001, 0, 11777, 5},
+    {65095, 5580, 5561, 43006, 9001, 0, 11782, 5},
+    {65133, 5581, 5561, 43006, 9001, 0, 11787, 5},
+    {65171, 5582, 5561, 43006, 9001, 0, 11792, 5},
+    {65209, 5583, 5561, 43006, 9001, 0, 11797, 5},
+    {65247, 5588, 4267, 43038, 9002, 0, 11802, 5},
+    {63819, 5589, 5464, 43006, 9005, 0, 11807, 5},
+    {65287, 5596, 5593, 43006, 9001, 0, 11812, 5},
+    {65310, 5623, 4267, 43006, 9003, 0, 11817, 5},
+    {65330, 5624, 4267, 43006, 9003, 0, 11822, 5},
+    {65357, 5625, 4267, 43006, 9003, 0, 11827, 5},
+    {65377, 5627, 4230, 43006, 9001, 0, 11832, 5},
+    {65390, 5629, 4130, 43006, 9001, 0, 11837, 5},
+    {65410, 5631, 4179, 43006, 9001, 0, 11842, 5},
+    {65450, 5632, 5013, 43092, 9001, 0, 11847, 6},
+    {65468, 5633, 5013, 43033, 9001, 0, 11853, 4},
+    {65487, 5634, 4081, 43092, 9001, 0, 11857, 6},
+    {65507, 5635, 4081, 43033, 9001, 0, 11863, 4},
+    {65528, 5636, 5252, 43033, 9001, 0, 11867, 4},
+    {65546, 5637, 5252, 43092, 9001, 0, 11871, 6},
+    {65563, 5638, 5324, 43033, 9001, 0, 11877, 4},
+    {65583, 5639, 5324, 43092, 9001, 0, 11881, 6},
+    {65602, 5641, 4674, 43004, 9001, 0, 11887, 4},
+    {65630, 5643, 4230, 43092, 9001, 0, 11891, 6},
+    {65644, 5644, 4627, 43006, 9001, 0, 11897, 5},
+    {65663, 5646, 4269, 43006, 9003, 0, 11902, 5},
+    {65682, 5649, 4258, 43006, 9001, 0, 11907, 5},
+    {65707, 5650, 4258, 43006, 9001, 0, 11912, 5},
+    {65732, 5651, 4258, 43006, 9001, 0, 11917, 5},
+    {65757, 5652, 4258, 43006, 9001, 0, 11922, 5},
+    {65782, 5653, 4258, 43006, 9001, 0, 11927, 5},
+    {65807, 5654, 4152, 43006, 9003, 0, 11932, 5},
+    {65831, 5655, 4759, 43006, 9003, 0, 11937, 5},
+    {65859, 5659, 4265, 43006, 9001, 0, 11942, 5},
+    {65889, 5663, 4179, 43006, 9001, 0, 11947, 5},
+    {65929, 5664, 4178, 43006, 9001, 0, 11952, 5},
+    {65969, 5665, 4178, 43006, 9001, 0, 11957, 5},
+    {66009, 5666, 4746, 43006, 9001, 0, 11962, 5},
+    {66048, 5667, 4746, 43006, 9001, 0, 11967, 5},
+    {66087, 5668, 4745, 43006, 9001, 0, 11972, 5},
+    {66126, 5669, 4745, 43006, 9001, 0, 11977, 5},
+    {66165, 5670, 4179, 43006, 9001, 0, 11982, 5},
+    {66214, 5671, 4179, 43006, 9001, 0, 11987, 5},
+    {66263, 5672, 4179, 43006, 9001, 0, 11992, 5},
+    {66312, 5673, 4178, 43006, 9001, 0, 11997, 5},
+    {66361, 5674, 4178, 43006, 9001, 0, 12002, 5},
+    {66410, 5675, 4178, 43006, 9001, 0, 12007, 5},
+    {66459, 5676, 4314, 43006, 9001, 0, 12012, 5},
+    {66497, 5677, 4314, 43006, 9001, 0, 12017, 5},
+    {66535, 5678, 4314, 43006, 9001, 0, 12022, 5},
+    {66573, 5679, 4314, 43006, 9001, 0, 12027, 5},
+    {66611, 5680, 4314, 43006, 9001, 0, 12032, 5},
+    {66649, 5682, 5681, 43006, 9001, 0, 12037, 5},
+    {66689, 5683, 5681, 43006, 9001, 0, 12042, 5},
+    {66729, 5684, 5681, 43006, 9001, 0, 12047, 5},
+    {66769, 5685, 5681, 43006, 9001, 0, 12052, 5},
+    {66809, 5700, 4167, 43006, 9001, 0, 12057, 5},
+    {66830, 5825, 4202, 43006, 9001, 0, 12062, 5},
+    {66854, 5836, 4163, 43006, 9001, 0, 12067, 5},
+    {66879, 5837, 4163, 43006, 9001, 0, 12072, 5},
+    {63511, 5839, 5373, 43006, 9001, 0, 12077, 5},
+    {66904, 5842, 4326, 43006, 9001, 0, 12082, 5},
+    {66920, 5844, 4046, 43006, 9001, 0, 12087, 5},
+    {64193, 5858, 5527, 43006, 9001, 0, 12092, 5},
+    {66948, 5875, 5527, 43006, 9001, 0, 12097, 5},
+    {66970, 5876, 5527, 43006, 9001, 0, 12102, 5},
+    {66992, 5877, 5527, 43006, 9001, 0, 12107, 5},
+    {55678, 5879, 4475, 43006, 9001, 0, 12112, 5},
+    {67014, 5880, 4674, 43021, 9001, 0, 12117, 4},
+    {67043, 5887, 5886, 43006, 9001, 0, 12121, 5},
+    {67066, 5890, 4054, 43067, 9001, 0, 12126, 4},
+    {67108, 5896, 4756, 43006, 9001, 0, 12130, 5},
+    {67130, 5897, 4756, 43006, 9001, 0, 12135, 5},
+    {67152, 5898, 4756, 43006, 9001, 0, 12140, 5},
+    {67174, 5899, 4756, 43006, 9001, 0, 12145, 5},
+    {67194, 5921, 4326, 43092, 9001, 0, 12150, 6},
+    {67230, 5922, 4326, 43092, 9001, 0, 12156, 6},
+    {67266, 5923, 4326, 43092, 9001, 0, 12162, 6},
+    {67302, 5924, 4326, 43092, 9001, 0, 12168, 6},
+    {67338, 5925, 4326, 43092, 9001, 0, 12174, 6},
+    {67374, 5926, 4326, 43092, 9001, 0, 12180, 6},
+    {67410, 5927, 4326, 43092, 9001, 0, 12186, 6},
+    {67446, 5928, 4326, 43092, 9001, 0, 12192, 6},
+    {67482, 5929, 4326, 43092, 9001, 0, 12198, 6},
+    {67518, 5930, 4326, 43092, 9001, 0, 12204, 6},
+    {67554, 5931, 4326, 43092, 9001, 0, 12210, 6},
+    {67590, 5932, 4326, 43092, 9001, 0, 12216, 6},
+    {67626, 5933, 4326, 43092, 9001, 0, 12222, 6},
+    {67662, 5934, 4326, 43092, 9001, 0, 12228, 6},
+    {67698, 5935, 4326, 43092, 9001, 0, 12234, 6},
+    {67734, 5936, 4326, 43066, 9001, 0, 12240, 5},
+    {67773, 5937, 4326, 43066, 9001, 0, 12245, 5},
+    {67812, 5938, 4326, 43066, 9001, 0, 12250, 5},
+    {67854, 5939, 4326, 43066, 9001, 0, 12255, 5},
+    {67893, 5940, 4326, 43066, 9001, 0, 12260, 5},
+    {67932, 6050, 4747, 43092, 9001, 0, 12265, 6},
+    {67959, 6051, 4747, 43092, 9001, 0, 12271, 6},
+    {67986, 6052, 4747, 43092, 9001, 0, 12277, 6},
+    {68013, 6053, 4747, 43092, 9001, 0, 12283, 6},
+    {68040, 6054, 4747, 43092, 9001, 0, 12289, 6},
+    {68067, 6055, 4747, 43092, 9001, 0, 12295, 6},
+    {68094, 6056, 4747, 43092, 9001, 0, 12301, 6},
+    {68121, 6057, 4747, 43092, 9001, 0, 12307, 6},
+    {68148, 6058, 4747, 43092, 9001, 0, 12313, 6},
+    {68175, 6059, 4747, 43092, 9001, 0, 12319, 6},
+    {68202, 6060, 4747, 43092, 9001, 0, 12325, 6},
+    {68229, 6061, 4747, 43092, 9001, 0, 12331, 6},
+    {68256, 6062, 4747, 43092, 9001, 0, 12337, 6},
+    {68283, 6063, 4747, 43092, 9001, 0, 12343, 6},
+    {68310, 6064, 4747, 43092, 9001, 0, 12349, 6},
+    {68337, 6065, 4747, 43092, 9001, 0, 12355, 6},
+    {68364, 6066, 4747, 43092, 9001, 0, 12361, 6},
+    {68391, 6067, 4747, 43092, 9001, 0, 12367, 6},
+    {68418, 6068, 4747, 43092, 9001, 0, 12373, 6},
+    {68445, 6069, 4258, 43092, 9001, 0, 12379, 6},
+    {68474, 6070, 4258, 43092, 9001, 0, 12385, 6},
+    {68503, 6071, 4258, 43092, 9001, 0, 12391, 6},
+    {68532, 6072, 4258, 43092, 9001, 0, 12397, 6},
+    {68561, 6073, 4258, 43092, 9001, 0, 12403, 6},
+    {68590, 6074, 4258, 43092, 9001, 0, 12409, 6},
+    {68619, 6075, 4326, 43092, 9001, 0, 12415, 6},
+    {68648, 6076, 4326, 43092, 9001, 0, 12421, 6},
+    {68677, 6077, 4326, 43092, 9001, 0, 12427, 6},
+    {68706, 6078, 4326, 43092, 9001, 0, 12433, 6},
+    {68735, 6079, 4326, 43092, 9001, 0, 12439, 6},
+    {68764, 6080, 4326, 43092, 9001, 0, 12445, 6},
+    {68793, 6081, 4326, 43092, 9001, 0, 12451, 6},
+    {68822, 6082, 4326, 43092, 9001, 0, 12457, 6},
+    {68851, 6083, 4326, 43092, 9001, 0, 12463, 6},
+    {68880, 6084, 4326, 43092, 9001, 0, 12469, 6},
+    {68909, 6085, 4326, 43092, 9001, 0, 12475, 6},
+    {68938, 6086, 4326, 43092, 9001, 0, 12481, 6},
+    {68967, 6087, 4326, 43092, 9001, 0, 12487, 6},
+    {68996, 6088, 4326, 43092, 9001, 0, 12493, 6},
+    {69025, 6089, 4326, 43092, 9001, 0, 12499, 6},
+    {69054, 6090, 4326, 43092, 9001, 0, 12505, 6},
+    {69083, 6091, 4326, 43092, 9001, 0, 12511, 6},
+    {69112, 6092, 4326, 43092, 9001, 0, 12517, 6},
+    {69141, 6093, 4326, 43092, 9001, 0, 12523, 6},
+    {69170, 6094, 4759, 43092, 9001, 0, 12529, 6},
+    {69207, 6095, 4759, 43092, 9001, 0, 12535, 6},
+    {69244, 6096, 4759, 43092, 9001, 0, 12541, 6},
+    {69281, 6097, 4759, 43092, 9001, 0, 12547, 6},
+    {69318, 6098, 4617, 43092, 9001, 0, 12553, 6},
+    {69351, 6099, 4617, 43092, 9001, 0, 12559, 6},
+    {69384, 6100, 4617, 43092, 9001, 0, 12565, 6},
+    {69417, 6101, 4617, 43092, 9001, 0, 12571, 6},
+    {69450, 6102, 4617, 43092, 9001, 0, 12577, 6},
+    {69483, 6103, 4617, 43092, 9001, 0, 12583, 6},
+    {69516, 6104, 4617, 43092, 9001, 0, 12589, 6},
+    {69549, 6105, 4617, 43092, 9001, 0, 12595, 6},
+    {69582, 6106, 4617, 43092, 9001, 0, 12601, 6},
+    {69615, 6107, 4617, 43092, 9001, 0, 12607, 6},
+    {69648, 6108, 4617, 43092, 9001, 0, 12613, 6},
+    {69681, 6109, 4617, 43092, 9001, 0, 12619, 6},
+    {69714, 6110, 4617, 43092, 9001, 0, 12625, 6},
+    {69747, 6111, 4617, 43092, 9001, 0, 12631, 6},
+    {69780, 6112, 4617, 43092, 9001, 0, 12637, 6},
+    {69813, 6113, 4617, 43092, 9001, 0, 12643, 6},
+    {69846, 6114, 4617, 43092, 9001, 0, 12649, 6},
+    {69879, 6115, 4326, 43092, 9001, 0, 12655, 6},
+    {69908, 6116, 4326, 43092, 9001, 0, 12661, 6},
+    {69937, 6117, 4326, 43092, 9001, 0, 12667, 6},
+    {69966, 6118, 4326, 43092, 9001, 0, 12673, 6},
+    {69995, 6119, 4326, 43092, 9001, 0, 12679, 6},
+    {70024, 6120, 4326, 43092, 9001, 0, 12685, 6},
+    {70053, 6121, 4326, 43092, 9001, 0, 12691, 6},
+    {70082, 6122, 4326, 43092, 9001, 0, 12697, 6},
+    {70111, 6123, 4326, 43092, 9001, 0, 12703, 6},
+    {70140, 6124, 4326, 43092, 9001, 0, 12709, 6},
+    {70169, 6125, 4258, 43092, 9001, 0, 12715, 6},
+    {70198, 6128, 4723, 43006, 9002, 0, 12721, 5},
+    {70230, 6129, 4726, 43006, 9002, 0, 12726, 5},
+    {70264, 6141, 6135, 43092, 9002, 0, 12731, 6},
+    {70298, 6204, 3906, 43006, 9001, 0, 12737, 5},
+    {70332, 6210, 4674, 43006, 9001, 0, 12742, 5},
+    {70357, 6211, 4674, 43006, 9001, 0, 12747, 5},
+    {70382, 6244, 4686, 43064, 9001, 0, 12752, 5},
+    {70413, 6245, 4686, 43064, 9001, 0, 12757, 5},
+    {70445, 6246, 4686, 43064, 9001, 0, 12762, 5},
+    {70482, 6247, 4686, 43064, 9001, 0, 12767, 5},
+    {70513, 6248, 4686, 43064, 9001, 0, 12772, 5},
+    {70549, 6249, 4686, 43064, 9001, 0, 12777, 5},
+    {70578, 6250, 4686, 43064, 9001, 0, 12782, 5},
+    {70612, 6251, 4686, 43064, 9001, 0, 12787, 5},
+    {70643, 6252, 4686, 43064, 9001, 0, 12792, 5},
+    {70677, 6253, 4686, 43064, 9001, 0, 12797, 5},
+    {70708, 6254, 4686, 43064, 9001, 0, 12802, 5},
+    {70740, 6255, 4686, 43064, 9001, 0, 12807, 5},
+    {70772, 6256, 4686, 43064, 9001, 0, 12812, 5},
+    {70806, 6257, 4686, 43064, 9001, 0, 12817, 5},
+    {70839, 6258, 4686, 43064, 9001, 0, 12822, 5},
+    {70868, 6259, 4686, 43064, 9001, 0, 12827, 5},
+    {70898, 6260, 4686, 43064, 9001, 0, 12832, 5},
+    {70931, 6261, 4686, 43064, 9001, 0, 12837, 5},
+    {70961, 6262, 4686, 43064, 9001, 0, 12842, 5},
+    {70991, 6263, 4686, 43064, 9001, 0, 12847, 5},
+    {71023, 6264, 4686, 43064, 9001, 0, 12852, 5},
+    {71055, 6265, 4686, 43064, 9001, 0, 12857, 5},
+    {71094, 6266, 4686, 43064, 9001, 0, 12862, 5},
+    {71125, 6267, 4686, 43064, 9001, 0, 12867, 5},
+    {71158, 6268, 4686, 43064, 9001, 0, 12872, 5},
+    {71193, 6269, 4686, 43064, 9001, 0, 12877, 5},
+    {71239, 6270, 4686, 43064, 9001, 0, 12882, 5},
+    {71275, 6271, 4686, 43064, 9001, 0, 12887, 5},
+    {71305, 6272, 4686, 43064, 9001, 0, 12892, 5},
+    {71335, 6273, 4686, 43064, 9001, 0, 12897, 5},
+    {71370, 6274, 4686, 43064, 9001, 0, 12902, 5},
+    {71408, 6275, 4686, 43064, 9001, 0, 12907, 5},
+    {71438, 6307, 6783, 43092, 9001, 0, 12912, 6},
+    {71477, 6312, 6311, 43006, 9001, 0, 12918, 5},
+    {53280, 6316, 3906, 43006, 9001, 0, 12923, 5},
+    {71517, 6328, 6318, 43006, 9001, 0, 12928, 5},
+    {71541, 6329, 6318, 43006, 9001, 0, 12933, 5},
+    {71565, 6330, 6318, 43006, 9001, 0, 12938, 5},
+    {71588, 6331, 6318, 43006, 9001, 0, 12943, 5},
+    {71611, 6332, 6318, 43006, 9001, 0, 12948, 5},
+    {71634, 6333, 6318, 43006, 9001, 0, 12953, 5},
+    {71657, 6334, 6318, 43006, 9001, 0, 12958, 5},
+    {71680, 6335, 6318, 43006, 9001, 0, 12963, 5},
+    {71703, 6336, 6318, 43006, 9001, 0, 12968, 5},
+    {71726, 6337, 6318, 43006, 9001, 0, 12973, 5},
+    {71749, 6338, 6318, 43006, 9001, 0, 12978, 5},
+    {71772, 6339, 6318, 43006, 9001, 0, 12983, 5},
+    {71796, 6340, 6318, 43006, 9001, 0, 12988, 5},
+    {71820, 6341, 6318, 43006, 9001, 0, 12993, 5},
+    {71844, 6342, 6318, 43006, 9001, 0, 12998, 5},
+    {71868, 6343, 6318, 43006, 9001, 0, 13003, 5},
+    {71892, 6344, 6318, 43006, 9001, 0, 13008, 5},
+    {71916, 6345, 6318, 43006, 9001, 0, 13013, 5},
+    {71940, 6346, 6318, 43006, 9001, 0, 13018, 5},
+    {71964, 6347, 6318, 43006, 9001, 0, 13023, 5},
+    {71988, 6348, 6318, 43006, 9001, 0, 13028, 5},
+    {72012, 6350, 6318, 43007, 9001, 0, 13033, 6},
+    {72036, 6351, 6318, 43092, 9001, 0, 13039, 6},
+    {72069, 6352, 6318, 43092, 9001, 0, 13045, 6},
+    {72102, 6353, 6318, 43092, 9001, 0, 13051, 6},
+    {72135, 6354, 6318, 43092, 9001, 0, 13057, 6},
+    {72168, 6355, 6318, 43006, 9001, 0, 13063, 5},
+    {72192, 6356, 6318, 43006, 9001, 0, 13068, 5},
+    {72216, 6362, 4483, 43092, 9001, 0, 13073, 6},
+    {72234, 6366, 6365, 43006, 9001, 0, 13079, 5},
+    {72263, 6367, 6365, 43006, 9001, 0, 13084, 5},
+    {72292, 6368, 6365, 43006, 9001, 0, 13089, 5},
+    {72321, 6369, 6365, 43006, 9001, 0, 13094, 5},
+    {72350, 6370, 6365, 43006, 9001, 0, 13099, 5},
+    {72379, 6371, 6365, 43006, 9001, 0, 13104, 5},
+    {72408, 6372, 6365, 43092, 9001, 0, 13109, 6},
+    {72428, 6381, 5561, 43006, 9001, 0, 13115, 5},
+    {72455, 6382, 5561, 43006, 9001, 0, 13120, 5},
+    {72482, 6383, 5561, 43006, 9001, 0, 13125, 5},
+    {72509, 6384, 5561, 43006, 9001, 0, 13130, 5},
+    {72537, 6385, 5561, 43006, 9001, 0, 13135, 5},
+    {72565, 6386, 5561, 43006, 9001, 0, 13140, 5},
+    {72593, 6387, 5561, 43006, 9001, 0, 13145, 5},
+    {70264, 6391, 6135, 43092, 9002, 0, 13150, 6},
+    {72621, 6393, 6318, 43007, 9001, 0, 13156, 6},
+    {72646, 6394, 6318, 43036, 9001, 0, 13162, 7},
+    {72671, 6395, 6318, 43006, 9001, 0, 13169, 5},
+    {72696, 6396, 6318, 43006, 9001, 0, 13174, 5},
+    {72721, 6397, 6318, 43006, 9001, 0, 13179, 5},
+    {72746, 6398, 6318, 43006, 9001, 0, 13184, 5},
+    {72771, 6399, 6318, 43006, 9001, 0, 13189, 5},
+    {72796, 6400, 6318, 43006, 9001, 0, 13194, 5},
+    {72821, 6401, 6318, 43006, 9001, 0, 13199, 5},
+    {72846, 6402, 6318, 43006, 9001, 0, 13204, 5},
+    {72871, 6403, 6318, 43092, 9001, 0, 13209, 6},
+    {72897, 6404, 6318, 43006, 9001, 0, 13215, 5},
+    {72924, 6405, 6318, 43006, 9002, 0, 13220, 5},
+    {72954, 6406, 6318, 43006, 9001, 0, 13225, 5},
+    {72978, 6407, 6318, 43006, 9002, 0, 13230, 5},
+    {73005, 6408, 6318, 43006, 9001, 0, 13235, 5},
+    {73029, 6409, 6318, 43006, 9002, 0, 13240, 5},
+    {73056, 6410, 6318, 43092, 9001, 0, 13245, 6},
+    {73082, 6411, 6318, 43092, 9003, 0, 13251, 6},
+    {73113, 6412, 6318, 43092, 9001, 0, 13257, 6},
+    {73139, 6413, 6318, 43092, 9003, 0, 13263, 6},
+    {73170, 6414, 6318, 43007, 9001, 0, 13269, 6},
+    {73199, 6415, 6318, 43092, 9001, 0, 13275, 6},
+    {73228, 6416, 6318, 43092, 9003, 0, 13281, 6},
+    {73262, 6417, 6318, 43092, 9001, 0, 13287, 6},
+    {73291, 6418, 6318, 43092, 9003, 0, 13293, 6},
+    {73325, 6419, 6318, 43092, 9001, 0, 13299, 6},
+    {73354, 6420, 6318, 43092, 9003, 0, 13305, 6},
+    {73388, 6421, 6318, 43092, 9001, 0, 13311, 6},
+    {73417, 6422, 6318, 43092, 9003, 0, 13317, 6},
+    {73451, 6423, 6318, 43092, 9001, 0, 13323, 6},
+    {73480, 6424, 6318, 43092, 9003, 0, 13329, 6},
+    {73514, 6425, 6318, 43092, 9001, 0, 13335, 6},
+    {73543, 6426, 6318, 43092, 9003, 0, 13341, 6},
+    {73577, 6427, 6318, 43092, 9001, 0, 13347, 6},
+    {73605, 6428, 6318, 43092, 9003, 0, 13353, 6},
+    {73638, 6429, 6318, 43092, 9001, 0, 13359, 6},
+    {73664, 6430, 6318, 43092, 9003, 0, 13365, 6},
+    {73695, 6431, 6318, 43092, 9001, 0, 13371, 6},
+    {73721, 6432, 6318, 43092, 9003, 0, 13377, 6},
+    {73752, 6433, 6318, 43092, 9001, 0, 13383, 6},
+    {73775, 6434, 6318, 43092, 9003, 0, 13389, 6},
+    {73803, 6435, 6318, 43006, 9001, 0, 13395, 5},
+    {73823, 6436, 6318, 43006, 9003, 0, 13400, 5},
+    {73848, 6437, 6318, 43006, 9001, 0, 13405, 5},
+    {73872, 6438, 6318, 43006, 9003, 0, 13410, 5},
+    {73901, 6439, 6318, 43007, 9001, 0, 13415, 6},
+    {73931, 6440, 6318, 43092, 9001, 0, 13421, 6},
+    {73956, 6441, 6318, 43092, 9003, 0, 13427, 6},
+    {73986, 6442, 6318, 43006, 9001, 0, 13433, 5},
+    {74010, 6443, 6318, 43006, 9003, 0, 13438, 5},
+    {74039, 6444, 6318, 43006, 9001, 0, 13443, 5},
+    {74063, 6445, 6318, 43006, 9003, 0, 13448, 5},
+    {74092, 6446, 6318, 43006, 9001, 0, 13453, 5},
+    {74116, 6447, 6318, 43006, 9003, 0, 13458, 5},
+    {74145, 6448, 6318, 43006, 9001, 0, 13463, 5},
+    {74170, 6449, 6318, 43006, 9003, 0, 13468, 5},
+    {74200, 6450, 6318, 43006, 9001, 0, 13473, 5},
+    {74222, 6451, 6318, 43006, 9003, 0, 13478, 5},
+    {74249, 6452, 6318, 43006, 9001, 0, 13483, 5},
+    {74271, 6453, 6318, 43006, 9003, 0, 13488, 5},
+    {74298, 6454, 6318, 43006, 9001, 0, 13493, 5},
+    {74323, 6455, 6318, 43006, 9003, 0, 13498, 5},
+    {74353, 6456, 6318, 43006, 9001, 0, 13503, 5},
+    {74378, 6457, 6318, 43006, 9003, 0, 13508, 5},
+    {74408, 6458, 6318, 43006, 9001, 0, 13513, 5},
+    {74432, 6459, 6318, 43006, 9003, 0, 13518, 5},
+    {74461, 6460, 6318, 43006, 9001, 0, 13523, 5},
+    {74485, 6461, 6318, 43006, 9003, 0, 13528, 5},
+    {74514, 6462, 6318, 43092, 9001, 0, 13533, 6},
+    {74536, 6463, 6318, 43092, 9003, 0, 13539, 6},
+    {74563, 6464, 6318, 43092, 9001, 0, 13545, 6},
+    {74585, 6465, 6318, 43092, 9003, 0, 13551, 6},
+    {74612, 6466, 6318, 43092, 9001, 0, 13557, 6},
+    {74636, 6467, 6318, 43092, 9003, 0, 13563, 6},
+    {74665, 6468, 6318, 43092, 9001, 0, 13569, 6},
+    {74689, 6469, 6318, 43092, 9003, 0, 13575, 6},
+    {74718, 6470, 6318, 43092, 9001, 0, 13581, 6},
+    {74744, 6471, 6318, 43092, 9003, 0, 13587, 6},
+    {74775, 6472, 6318, 43092, 9001, 0, 13593, 6},
+    {74807, 6473, 6318, 43092, 9003, 0, 13599, 6},
+    {74844, 6474, 6318, 43092, 9001, 0, 13605, 6},
+    {74870, 6475, 6318, 43092, 9003, 0, 13611, 6},
+    {74901, 6476, 6318, 43092, 9001, 0, 13617, 6},
+    {74928, 6477, 6318, 43092, 9003, 0, 13623, 6},
+    {74960, 6478, 6318, 43092, 9001, 0, 13629, 6},
+    {74987, 6479, 6318, 43092, 9003, 0, 13635, 6},
+    {75019, 6480, 6318, 43006, 9001, 0, 13641, 5},
+    {75051, 6481, 6318, 43006, 9001, 0, 13646, 5},
+    {75080, 6482, 6318, 43006, 9001, 0, 13651, 5},
+    {75109, 6483, 6318, 43006, 9001, 0, 13656, 5},
+    {75131, 6484, 6318, 43006, 9003, 0, 13661, 5},
+    {75158, 6485, 6318, 43006, 9001, 0, 13666, 5},
+    {75180, 6486, 6318, 43006, 9003, 0, 13671, 5},
+    {75207, 6487, 6318, 43092, 9001, 0, 13676, 6},
+    {75227, 6488, 6318, 43092, 9003, 0, 13682, 6},
+    {75252, 6489, 6318, 43092, 9001, 0, 13688, 6},
+    {75284, 6490, 6318, 43092, 9003, 0, 13694, 6},
+    {75321, 6491, 6318, 43092, 9001, 0, 13700, 6},
+    {75355, 6492, 6318, 43092, 9003, 0, 13706, 6},
+    {75394, 6493, 6318, 43092, 9001, 0, 13712, 6},
+    {75422, 6494, 6318, 43092, 9002, 0, 13718, 6},
+    {75453, 6495, 6318, 43092, 9001, 0, 13724, 6},
+    {75479, 6496, 6318, 43092, 9002, 0, 13730, 6},
+    {75508, 6497, 6318, 43036, 9001, 0, 13736, 7},
+    {75545, 6498, 6318, 43092, 9001, 0, 13743, 6},
+    {75571, 6499, 6318, 43092, 9002, 0, 13749, 6},
+    {75600, 6500, 6318, 43092, 9001, 0, 13755, 6},
+    {75629, 6501, 6318, 43092, 9003, 0, 13761, 6},
+    {75663, 6502, 6318, 43092, 9001, 0, 13767, 6},
+    {75690, 6503, 6318, 43092, 9003, 0, 13773, 6},
+    {75722, 6504, 6318, 43092, 9001, 0, 13779, 6},
+    {75749, 6505, 6318, 43092, 9003, 0, 13785, 6},
+    {75781, 6506, 6318, 43006, 9001, 0, 13791, 5},
+    {75809, 6507, 6318, 43006, 9003, 0, 13796, 5},
+    {75842, 6508, 6318, 43006, 9001, 0, 13801, 5},
+    {75868, 6509, 6318, 43006, 9001, 0, 13806, 5},
+    {75896, 6510, 6318, 43006, 9003, 0, 13811, 5},
+    {75929, 6511, 6318, 43006, 9001, 0, 13816, 5},
+    {75957, 6512, 6318, 43006, 9001, 0, 13821, 5},
+    {75982, 6513, 6318, 43006, 9001, 0, 13826, 5},
+    {76007, 6514, 6318, 43092, 9001, 0, 13831, 6},
+    {76026, 6515, 6318, 43092, 9002, 0, 13837, 6},
+    {76048, 6516, 6318, 43092, 9001, 0, 13843, 6},
+    {76068, 6517, 4759, 43092, 9003, 0, 13849, 6},
+    {76093, 6518, 6318, 43006, 9001, 0, 13855, 5},
+    {76119, 6519, 6318, 43006, 9003, 0, 13860, 5},
+    {76150, 6520, 6318, 43006, 9001, 0, 13865, 5},
+    {76173, 6521, 6318, 43006, 9003, 0, 13870, 5},
+    {76201, 6522, 6318, 43006, 9001, 0, 13875, 5},
+    {76224, 6523, 6318, 43006, 9003, 0, 13880, 5},
+    {76252, 6524, 6318, 43006, 9001, 0, 13885, 5},
+    {76277, 6525, 6318, 43006, 9003, 0, 13890, 5},
+    {76307, 6526, 6318, 43006, 9001, 0, 13895, 5},
+    {76329, 6527, 6318, 43006, 9003, 0, 13900, 5},
+    {76356, 6528, 6318, 43006, 9001, 0, 13905, 5},
+    {76386, 6529, 6318, 43006, 9003, 0, 13910, 5},
+    {76421, 6530, 6318, 43006, 9001, 0, 13915, 5},
+    {76448, 6531, 6318, 43006, 9003, 0, 13920, 5},
+    {76480, 6532, 6318, 43006, 9001, 0, 13925, 5},
+    {76507, 6533, 6318, 43006, 9003, 0, 13930, 5},
+    {76539, 6534, 6318, 43006, 9001, 0, 13935, 5},
+    {76567, 6535, 6318, 43006, 9003, 0, 13940, 5},
+    {76600, 6536, 6318, 43006, 9001, 0, 13945, 5},
+    {76625, 6537, 6318, 43006, 9003, 0, 13950, 5},
+    {76655, 6538, 6318, 43092, 9001, 0, 13955, 6},
+    {76687, 6539, 6318, 43092, 9003, 0, 13961, 6},
+    {76724, 6540, 6318, 43006, 9001, 0, 13967, 5},
+    {76749, 6541, 6318, 43006, 9003, 0, 13972, 5},
+    {76779, 6542, 6318, 43092, 9001, 0, 13977, 6},
+    {76805, 6543, 6318, 43092, 9003, 0, 13983, 6},
+    {76836, 6544, 6318, 43092, 9001, 0, 13989, 6},
+    {76866, 6545, 6318, 43092, 9002, 0, 13995, 6},
+    {76899, 6546, 6318, 43092, 9001, 0, 14001, 6},
+    {76929, 6547, 6318, 43092, 9002, 0, 14007, 6},
+    {76962, 6548, 6318, 43092, 9001, 0, 14013, 6},
+    {76984, 6549, 6318, 43092, 9003, 0, 14019, 6},
+    {77011, 6550, 6318, 43092, 9001, 0, 14025, 6},
+    {77033, 6551, 6318, 43092, 9003, 0, 14031, 6},
+    {77060, 6552, 6318, 43092, 9001, 0, 14037, 6},
+    {77086, 6553, 6318, 43092, 9003, 0, 14043, 6},
+    {77117, 6554, 6318, 43092, 9001, 0, 14049, 6},
+    {77143, 6555, 6318, 43092, 9003, 0, 14055, 6},
+    {77174, 6556, 6318, 43092, 9001, 0, 14061, 6},
+    {77198, 6557, 6318, 43092, 9002, 0, 14067, 6},
+    {77231, 6558, 6318, 43092, 9001, 0, 14073, 6},
+    {77255, 6559, 6318, 43092, 9002, 0, 14079, 6},
+    {77282, 6560, 6318, 43092, 9001, 0, 14085, 6},
+    {77306, 6561, 6318, 43092, 9002, 0, 14091, 6},
+    {77333, 6562, 6318, 43092, 9001, 0, 14097, 6},
+    {77363, 6563, 6318, 43092, 9003, 0, 14103, 6},
+    {77398, 6564, 6318, 43092, 9001, 0, 14109, 6},
+    {77428, 6565, 6318, 43092, 9003, 0, 14115, 6},
+    {77463, 6566, 6318, 43092, 9001, 0, 14121, 6},
+    {77500, 6567, 6318, 43006, 9001, 0, 14127, 5},
+    {77524, 6568, 6318, 43006, 9003, 0, 14132, 5},
+    {77553, 6569, 6318, 43092, 9001, 0, 14137, 6},
+    {77579, 6570, 6318, 43092, 9002, 0, 14143, 6},
+    {77608, 6571, 6318, 43092, 9001, 0, 14149, 6},
+    {77638, 6572, 6318, 43092, 9003, 0, 14155, 6},
+    {77673, 6573, 6318, 43092, 9001, 0, 14161, 6},
+    {77703, 6574, 6318, 43092, 9003, 0, 14167, 6},
+    {77738, 6575, 6318, 43092, 9001, 0, 14173, 6},
+    {77759, 6576, 6318, 43092, 9003, 0, 14179, 6},
+    {77785, 6577, 6318, 43092, 9001, 0, 14185, 6},
+    {77810, 6578, 6318, 43092, 9003, 0, 14191, 6},
+    {77840, 6579, 6318, 43007, 9001, 0, 14197, 6},
+    {77883, 6580, 6318, 43092, 9001, 0, 14203, 6},
+    {77926, 6581, 6318, 43092, 9001, 0, 14209, 6},
+    {77949, 6582, 6318, 43092, 9003, 0, 14215, 6},
+    {77977, 6583, 6318, 43092, 9001, 0, 14221, 6},
+    {78008, 6584, 6318, 43092, 9003, 0, 14227, 6},
+    {78044, 6585, 6318, 43092, 9001, 0, 14233, 6},
+    {78067, 6586, 6318, 43092, 9003, 0, 14239, 6},
+    {78095, 6587, 6318, 43092, 9001, 0, 14245, 6},
+    {78126, 6588, 6318, 43092, 9003, 0, 14251, 6},
+    {78162, 6589, 6318, 43006, 9001, 0, 14257, 5},
+    {78181, 6590, 6318, 43006, 9003, 0, 14262, 5},
+    {78205, 6591, 6318, 43092, 9001, 0, 14267, 6},
+    {78233, 6592, 6318, 43092, 9001, 0, 14273, 6},
+    {78259, 6593, 6318, 43092, 9003, 0, 14279, 6},
+    {78290, 6594, 6318, 43092, 9001, 0, 14285, 6},
+    {78316, 6595, 6318, 43092, 9003, 0, 14291, 6},
+    {78347, 6596, 6318, 43092, 9001, 0, 14297, 6},
+    {78375, 6597, 6318, 43092, 9003, 0, 14303, 6},
+    {78408, 6598, 6318, 43092, 9001, 0, 14309, 6},
+    {78436, 6599, 6318, 43092, 9003, 0, 14315, 6},
+    {78469, 6600, 6318, 43092, 9001, 0, 14321, 6},
+    {78500, 6601, 6318, 43092, 9003, 0, 14327, 6},
+    {78536, 6602, 6318, 43092, 9001, 0, 14333, 6},
+    {78567, 6603, 6318, 43092, 9003, 0, 14339, 6},
+    {78603, 6604, 4759, 43092, 9001, 0, 14345, 6},
+    {78632, 6605, 6318, 43092, 9003, 0, 14351, 6},
+    {78666, 6606, 6318, 43092, 9001, 0, 14357, 6},
+    {78693, 6607, 6318, 43092, 9003, 0, 14363, 6},
+    {78725, 6608, 6318, 43092, 9001, 0, 14369, 6},
+    {78752, 6609, 6318, 43092, 9003, 0, 14375, 6},
+    {78784, 6610, 6318, 43006, 9001, 0, 14381, 5},
+    {78825, 6611, 6318, 43006, 9001, 0, 14386, 5},
+    {78849, 6612, 6318, 43006, 9003, 0, 14391, 5},
+    {78878, 6613, 6318, 43006, 9001, 0, 14396, 5},
+    {78910, 6614, 6318, 43006, 9003, 0, 14401, 5},
+    {78947, 6615, 6318, 43006, 9001, 0, 14406, 5},
+    {78971, 6616, 6318, 43006, 9003, 0, 14411, 5},
+    {79000, 6617, 6318, 43006, 9001, 0, 14416, 5},
+    {79032, 6618, 6318, 43006, 9003, 0, 14421, 5},
+    {79069, 6619, 6318, 43092, 9001, 0, 14426, 6},
+    {79093, 6620, 6318, 43092, 9001, 0, 14432, 6},
+    {79115, 6621, 6318, 43092, 9001, 0, 14438, 6},
+    {79137, 6622, 4617, 43092, 9001, 0, 14444, 6},
+    {79163, 6623, 4269, 43007, 9001, 0, 14450, 6},
+    {79183, 6624, 4617, 43007, 9001, 0, 14456, 6},
+    {79208, 6625, 6318, 43092, 9003, 0, 14462, 6},
+    {79237, 6626, 6318, 43092, 9003, 0, 14468, 6},
+    {79264, 6627, 6318, 43092, 9003, 0, 14474, 6},
+    {79291, 6628, 6322, 43006, 9001, 0, 14480, 5},
+    {79316, 6629, 6322, 43006, 9001, 0, 14485, 5},
+    {79341, 6630, 6322, 43006, 9001, 0, 14490, 5},
+    {79366, 6631, 6322, 43006, 9001, 0, 14495, 5},
+    {79391, 6632, 6322, 43006, 9001, 0, 14500, 5},
+    {79416, 6633, 6322, 43006, 9003, 0, 14505, 5},
+    {79446, 6634, 6322, 43006, 9001, 0, 14510, 5},
+    {79469, 6635, 6322, 43006, 9001, 0, 14515, 5},
+    {79492, 6636, 6322, 43006, 9001, 0, 14520, 5},
+    {79515, 6637, 6325, 43006, 9001, 0, 14525, 5},
+    {79540, 6646, 4743, 43006, 9001, 0, 14530, 5},
+    {79572, 6669, 6668, 43006, 9001, 0, 14535, 5},
+    {79609, 6670, 6668, 43006, 9001, 0, 14540, 5},
+    {79647, 6671, 6668, 43006, 9001, 0, 14545, 5},
+    {79686, 6672, 6668, 43006, 9001, 0, 14550, 5},
+    {79724, 6673, 6668, 43006, 9001, 0, 14555, 5},
+    {79761, 6674, 6668, 43006, 9001, 0, 14560, 5},
+    {79799, 6675, 6668, 43006, 9001, 0, 14565, 5},
+    {79838, 6676, 6668, 43006, 9001, 0, 14570, 5},
+    {79878, 6677, 6668, 43006, 9001, 0, 14575, 5},
+    {79916, 6678, 6668, 43006, 9001, 0, 14580, 5},
+    {79953, 6679, 6668, 43006, 9001, 0, 14585, 5},
+    {79991, 6680, 6668, 43006, 9001, 0, 14590, 5},
+    {80030, 6681, 6668, 43006, 9001, 0, 14595, 5},
+    {80070, 6682, 6668, 43006, 9001, 0, 14600, 5},
+    {80109, 6683, 6668, 43006, 9001, 0, 14605, 5},
+    {80147, 6684, 6668, 43006, 9001, 0, 14610, 5},
+    {80186, 6685, 6668, 43006, 9001, 0, 14615, 5},
+    {80226, 6686, 6668, 43006, 9001, 0, 14620, 5},
+    {80267, 6687, 6668, 43006, 9001, 0, 14625, 5},
+    {80306, 6688, 6668, 43006, 9001, 0, 14630, 5},
+    {80327, 6689, 6668, 43006, 9001, 0, 14635, 5},
+    {80348, 6690, 6668, 43006, 9001, 0, 14640, 5},
+    {80369, 6691, 6668, 43006, 9001, 0, 14645, 5},
+    {80390, 6692, 6668, 43006, 9001, 0, 14650, 5},
+    {80411, 6703, 4326, 43006, 9001, 0, 14655, 5},
+    {80427, 6707, 6706, 43006, 9001, 0, 14660, 5},
+    {80452, 6708, 6706, 43006, 9001, 0, 14665, 5},
+    {80477, 6709, 6706, 43006, 9001, 0, 14670, 5},
+    {80502, 6720, 4326, 43006, 9001, 0, 14675, 5},
+    {80515, 6721, 4283, 43006, 9001, 0, 14680, 5},
+    {80527, 6722, 4326, 43006, 9001, 0, 14685, 5},
+    {80541, 6723, 4283, 43006, 9001, 0, 14690, 5},
+    {80554, 6732, 4283, 43006, 9001, 0, 14695, 5},
+    {80572, 6733, 4283, 43006, 9001, 0, 14700, 5},
+    {80590, 6734, 4283, 43006, 9001, 0, 14705, 5},
+    {80608, 6735, 4283, 43006, 9001, 0, 14710, 5},
+    {80626, 6736, 4283, 43006, 9001, 0, 14715, 5},
+    {80644, 6737, 4283, 43006, 9001, 0, 14720, 5},
+    {80662, 6738, 4283, 43006, 9001, 0, 14725, 5},
+    {80680, 6784, 6783, 43006, 9001, 0, 14730, 5},
+    {80713, 6785, 6783, 43006, 9002, 0, 14735, 5},
+    {80747, 6786, 6318, 43006, 9001, 0, 14740, 5},
+    {80778, 6787, 6318, 43006, 9002, 0, 14745, 5},
+    {80810, 6788, 6783, 43006, 9001, 0, 14750, 5},
+    {80856, 6789, 6783, 43006, 9002, 0, 14755, 5},
+    {80903, 6790, 6318, 43006, 9001, 0, 14760, 5},
+    {80947, 6791, 6318, 43006, 9002, 0, 14765, 5},
+    {80992, 6792, 6783, 43091, 9001, 0, 14770, 5},
+    {81043, 6793, 6783, 43091, 9002, 0, 14775, 5},
+    {81095, 6794, 6318, 43091, 9001, 0, 14780, 5},
+    {81144, 6795, 6318, 43091, 9002, 0, 14785, 5},
+    {81194, 6796, 6783, 43091, 9001, 0, 14790, 5},
+    {81232, 6797, 6783, 43091, 9002, 0, 14795, 5},
+    {81271, 6798, 6318, 43091, 9001, 0, 14800, 5},
+    {81307, 6799, 6318, 43091, 9002, 0, 14805, 5},
+    {81344, 6800, 6783, 43006, 9001, 0, 14810, 5},
+    {81395, 6801, 6783, 43006, 9002, 0, 14815, 5},
+    {81447, 6802, 6318, 43006, 9001, 0, 14820, 5},
+    {81496, 6803, 6318, 43006, 9002, 0, 14825, 5},
+    {81546, 6804, 6783, 43091, 9001, 0, 14830, 5},
+    {81593, 6805, 6783, 43091, 9002, 0, 14835, 5},
+    {81641, 6806, 6318, 43091, 9001, 0, 14840, 5},
+    {81686, 6807, 6318, 43091, 9002, 0, 14845, 5},
+    {81732, 6808, 6783, 43036, 9001, 0, 14850, 7},
+    {81779, 6809, 6783, 43036, 9002, 0, 14857, 7},
+    {81827, 6810, 6318, 43036, 9001, 0, 14864, 7},
+    {81872, 6811, 6318, 43036, 9002, 0, 14871, 7},
+    {81918, 6812, 6783, 43006, 9001, 0, 14878, 5},
+    {81971, 6813, 6783, 43006, 9002, 0, 14883, 5},
+    {82025, 6814, 6318, 43006, 9001, 0, 14888, 5},
+    {82076, 6815, 6318, 43006, 9002, 0, 14893, 5},
+    {82128, 6816, 6783, 43006, 9001, 0, 14898, 5},
+    {82168, 6817, 6783, 43006, 9002, 0, 14903, 5},
+    {82209, 6818, 6318, 43006, 9001, 0, 14908, 5},
+    {82247, 6819, 6318, 43006, 9002, 0, 14913, 5},
+    {82286, 6820, 6783, 43006, 9001, 0, 14918, 5},
+    {82320, 6821, 6783, 43006, 9002, 0, 14923, 5},
+    {82355, 6822, 6318, 43006, 9001, 0, 14928, 5},
+    {82387, 6823, 6318, 43006, 9002, 0, 14933, 5},
+    {82420, 6824, 6783, 43006, 9001, 0, 14938, 5},
+    {82467, 6825, 6783, 43006, 9002, 0, 14943, 5},
+    {82515, 6826, 6318, 43006, 9001, 0, 14948, 5},
+    {82560, 6827, 6318, 43006, 9002, 0, 14953, 5},
+    {82606, 6828, 6783, 43006, 9001, 0, 14958, 5},
+    {82654, 6829, 6783, 43006, 9002, 0, 14963, 5},
+    {82703, 6830, 6318, 43006, 9001, 0, 14968, 5},
+    {82749, 6831, 6318, 43006, 9002, 0, 14973, 5},
+    {82796, 6832, 6783, 43006, 9001, 0, 14978, 5},
+    {82833, 6833, 6783, 43006, 9002, 0, 14983, 5},
+    {82871, 6834, 6318, 43006, 9001, 0, 14988, 5},
+    {82906, 6835, 6318, 43006, 9002, 0, 14993, 5},
+    {82942, 6836, 6783, 43006, 9001, 0, 14998, 5},
+    {82977, 6837, 6783, 43006, 9002, 0, 15003, 5},
+    {83013, 6838, 6318, 43006, 9001, 0, 15008, 5},
+    {83046, 6839, 6318, 43006, 9002, 0, 15013, 5},
+    {83080, 6840, 6783, 43036, 9001, 0, 15018, 7},
+    {83113, 6841, 6783, 43036, 9002, 0, 15025, 7},
+    {83147, 6842, 6318, 43036, 9001, 0, 15032, 7},
+    {83178, 6843, 6318, 43036, 9002, 0, 15039, 7},
+    {83210, 6844, 6783, 43006, 9001, 0, 15046, 5},
+    {83247, 6845, 6783, 43006, 9002, 0, 15051, 5},
+    {83285, 6846, 6318, 43006, 9001, 0, 15056, 5},
+    {83320, 6847, 6318, 43006, 9002, 0, 15061, 5},
+    {83356, 6848, 6783, 43006, 9001, 0, 15066, 5},
+    {83403, 6849, 6783, 43006, 9002, 0, 15071, 5},
+    {83451, 6850, 6318, 43006, 9001, 0, 15076, 5},
+    {83496, 6851, 6318, 43006, 9002, 0, 15081, 5},
+    {83542, 6852, 6783, 43091, 9001, 0, 15086, 5},
+    {83578, 6853, 6783, 43091, 9002, 0, 15091, 5},
+    {83615, 6854, 6318, 43091, 9001, 0, 15096, 5},
+    {83649, 6855, 6318, 43091, 9002, 0, 15101, 5},
+    {83684, 6856, 6783, 43006, 9001, 0, 15106, 5},
+    {83717, 6857, 6783, 43006, 9002, 0, 15111, 5},
+    {83751, 6858, 6318, 43006, 9001, 0, 15116, 5},
+    {83782, 6859, 6318, 43006, 9002, 0, 15121, 5},
+    {83814, 6860, 6783, 43006, 9001, 0, 15126, 5},
+    {83854, 6861, 6783, 43006, 9002, 0, 15131, 5},
+    {83895, 6862, 6318, 43006, 9001, 0, 15136, 5},
+    {83933, 6863, 6318, 43006, 9002, 0, 15141, 5},
+    {83972, 6867, 6783, 43092, 9001, 0, 15146, 6},
+    {83998, 6868, 6783, 43092, 9002, 0, 15152, 6},
+    {84033, 6870, 4258, 43006, 9001, 0, 15158, 5},
+    {84056, 6875, 6706, 43006, 9001, 0, 15163, 5},
+    {84079, 6876, 6706, 43006, 9001, 0, 15168, 5},
+    {78603, 6879, 6318, 43092, 9001, 0, 15173, 6},
+    {76068, 6880, 6318, 43092, 9003, 0, 15179, 6},
+    {84099, 6884, 6783, 43092, 9001, 0, 15185, 6},
+    {84125, 6885, 6783, 43092, 9002, 0, 15191, 6},
+    {84154, 6886, 6783, 43092, 9001, 0, 15197, 6},
+    {84180, 6887, 6783, 43092, 9002, 0, 15203, 6},
+    {84209, 6915, 6892, 43006, 9001, 0, 15209, 5},
+    {84245, 6922, 4269, 43092, 9001, 0, 15214, 6},
+    {84262, 6923, 4269, 43092, 9003, 0, 15220, 6},
+    {84284, 6924, 6318, 43092, 9001, 0, 15226, 6},
+    {84306, 6925, 6318, 43092, 9003, 0, 15232, 6},
+    {84333, 6931, 4326, 43033, 9001, 0, 15238, 4},
+    {84366, 6932, 4326, 43033, 9001, 0, 15242, 4},
+    {84399, 6933, 4326, 43034, 9001, 0, 15246, 4},
+    {67108, 6956, 4756, 43006, 9001, 0, 15250, 5},
+    {67130, 6957, 4756, 43006, 9001, 0, 15255, 5},
+    {67152, 6958, 4756, 43006, 9001, 0, 15260, 5},
+    {84433, 6959, 4756, 43006, 9001, 0, 15265, 5},
+    {84459, 6962, 4258, 43092, 9001, 0, 15270, 6},
+    {84483, 6984, 6983, 43006, 9001, 0, 15276, 5},
+    {84499, 6991, 6990, 43006, 9001, 0, 15281, 5},
+    {84518, 6996, 6318, 43006, 9001, 0, 15286, 5},
+    {84548, 6997, 6318, 43006, 9003, 0, 15291, 5},
+    {84583, 7005, 4744, 43006, 9001, 0, 15296, 5},
+    {84609, 7006, 4744, 43006, 9001, 0, 15301, 5},
+    {84635, 7007, 4744, 43006, 9001, 0, 15306, 5},
+    {84661, 7057, 6318, 43091, 9003, 0, 15311, 5},
+    {84685, 7058, 6318, 43091, 9003, 0, 15316, 5},
+    {84709, 7059, 6318, 43006, 9003, 0, 15321, 5},
+    {84733, 7060, 6318, 43091, 9003, 0, 15326, 5},
+    {84757, 7061, 6318, 43091, 9003, 0, 15331, 5},
+    {84781, 7062, 6318, 43006, 9003, 0, 15336, 5},
+    {84805, 7063, 6318, 43006, 9003, 0, 15341, 5},
+    {84829, 7064, 6318, 43006, 9003, 0, 15346, 5},
+    {84853, 7065, 6318, 43006, 9003, 0, 15351, 5},
+    {84877, 7066, 6318, 43091, 9003, 0, 15356, 5},
+    {84902, 7067, 6318, 43006, 9003, 0, 15361, 5},
+    {84927, 7068, 6318, 43091, 9003, 0, 15366, 5},
+    {84952, 7069, 6318, 43006, 9003, 0, 15371, 5},
+    {84977, 7070, 6318, 43006, 9003, 0, 15376, 5},
+    {85002, 7074, 7073, 43006, 9001, 0, 15381, 5},
+    {85024, 7075, 7073, 43006, 9001, 0, 15386, 5},
+    {85046, 7076, 7073, 43006, 9001, 0, 15391, 5},
+    {85068, 7077, 7073, 43006, 9001, 0, 15396, 5},
+    {85090, 7078, 7073, 43006, 9001, 0, 15401, 5},
+    {85112, 7079, 7073, 43006, 9001, 0, 15406, 5},
+    {85134, 7080, 7073, 43006, 9001, 0, 15411, 5},
+    {85156, 7081, 7073, 43006, 9001, 0, 15416, 5},
+    {85178, 7082, 7073, 43068, 9001, 0, 15421, 4},
+    {85220, 7109, 6318, 43006, 9001, 0, 15425, 5},
+    {85248, 7110, 6318, 43006, 9001, 0, 15430, 5},
+    {85278, 7111, 6318, 43091, 9001, 0, 15435, 5},
+    {85309, 7112, 6318, 43091, 9001, 0, 15440, 5},
+    {85342, 7113, 6318, 43091, 9001, 0, 15445, 5},
+    {85384, 7114, 6318, 43091, 9001, 0, 15450, 5},
+    {85420, 7115, 6318, 43006, 9001, 0, 15455, 5},
+    {85445, 7116, 6318, 43091, 9001, 0, 15460, 5},
+    {85472, 7117, 6318, 43091, 9001, 0, 15465, 5},
+    {85501, 7118, 6318, 43006, 9001, 0, 15470, 5},
+    {85532, 7119, 6318, 43006, 9002, 0, 15475, 5},
+    {85561, 7120, 6318, 43006, 9002, 0, 15480, 5},
+    {85592, 7121, 6318, 43091, 9002, 0, 15485, 5},
+    {85624, 7122, 6318, 43091, 9002, 0, 15490, 5},
+    {85658, 7123, 6318, 43091, 9002, 0, 15495, 5},
+    {85701, 7124, 6318, 43091, 9002, 0, 15500, 5},
+    {85738, 7125, 6318, 43006, 9002, 0, 15505, 5},
+    {85764, 7126, 6318, 43091, 9002, 0, 15510, 5},
+    {85792, 7127, 6318, 43091, 9002, 0, 15515, 5},
+    {85822, 7128, 6318, 43006, 9003, 0, 15520, 5},
+    {84518, 7131, 6318, 43006, 9001, 0, 15525, 5},
+    {84548, 7132, 6318, 43006, 9003, 0, 15530, 5},
+    {85856, 7142, 4281, 43006, 9001, 0, 15535, 5},
+    {85895, 7257, 6318, 43006, 9001, 0, 15540, 5},
+    {85920, 7258, 6318, 43006, 9003, 0, 15545, 5},
+    {85948, 7259, 6318, 43006, 9001, 0, 15550, 5},
+    {85973, 7260, 6318, 43006, 9003, 0, 15555, 5},
+    {86001, 7261, 6318, 43006, 9001, 0, 15560, 5},
+    {86032, 7262, 6318, 43006, 9003, 0, 15565, 5},
+    {86066, 7263, 6318, 43006, 9001, 0, 15570, 5},
+    {86092, 7264, 6318, 43006, 9003, 0, 15575, 5},
+    {86121, 7265, 6318, 43006, 9001, 0, 15580, 5},
+    {86159, 7266, 6318, 43006, 9003, 0, 15585, 5},
+    {86200, 7267, 6318, 43006, 9001, 0, 15590, 5},
+    {86235, 7268, 6318, 43006, 9003, 0, 15595, 5},
+    {86273, 7269, 6318, 43006, 9001, 0, 15600, 5},
+    {86298, 7270, 6318, 43006, 9003, 0, 15605, 5},
+    {86326, 7271, 6318, 43006, 9001, 0, 15610, 5},
+    {86353, 7272, 6318, 43006, 9003, 0, 15615, 5},
+    {86383, 7273, 6318, 43006, 9001, 0, 15620, 5},
+    {86407, 7274, 6318, 43006, 9003, 0, 15625, 5},
+    {86434, 7275, 6318, 43006, 9001, 0, 15630, 5},
+    {86471, 7276, 6318, 43006, 9003, 0, 15635, 5},
+    {86511, 7277, 6318, 43006, 9001, 0, 15640, 5},
+    {86535, 7278, 6318, 43006, 9003, 0, 15645, 5},
+    {86562, 7279, 6318, 43006, 9001, 0, 15650, 5},
+    {86589, 7280, 6318, 43006, 9003, 0, 15655, 5},
+    {86619, 7281, 6318, 43006, 9001, 0, 15660, 5},
+    {86663, 7282, 6318, 43006, 9003, 0, 15665, 5},
+    {86710, 7283, 6318, 43006, 9001, 0, 15670, 5},
+    {86744, 7284, 6318, 43006, 9003, 0, 15675, 5},
+    {86781, 7285, 6318, 43006, 9001, 0, 15680, 5},
+    {86826, 7286, 6318, 43006, 9003, 0, 15685, 5},
+    {86874, 7287, 6318, 43006, 9001, 0, 15690, 5},
+    {86906, 7288, 6318, 43006, 9003, 0, 15695, 5},
+    {86941, 7289, 6318, 43006, 9001, 0, 15700, 5},
+    {86967, 7290, 6318, 43006, 9003, 0, 15705, 5},
+    {86996, 7291, 6318, 43006, 9001, 0, 15710, 5},
+    {87029, 7292, 6318, 43006, 9003, 0, 15715, 5},
+    {87065, 7293, 6318, 43006, 9001, 0, 15720, 5},
+    {87109, 7294, 6318, 43006, 9003, 0, 15725, 5},
+    {87156, 7295, 6318, 43006, 9001, 0, 15730, 5},
+    {87198, 7296, 6318, 43006, 9003, 0, 15735, 5},
+    {87243, 7297, 6318, 43006, 9001, 0, 15740, 5},
+    {87278, 7298, 6318, 43006, 9003, 0, 15745, 5},
+    {87316, 7299, 6318, 43006, 9001, 0, 15750, 5},
+    {87361, 7300, 6318, 43006, 9003, 0, 15755, 5},
+    {87409, 7301, 6318, 43006, 9001, 0, 15760, 5},
+    {87435, 7302, 6318, 43006, 9003, 0, 15765, 5},
+    {87464, 7303, 6318, 43006, 9001, 0, 15770, 5},
+    {87489, 7304, 6318, 43006, 9003, 0, 15775, 5},
+    {87517, 7305, 6318, 43006, 9001, 0, 15780, 5},
+    {87552, 7306, 6318, 43006, 9003, 0, 15785, 5},
+    {87590, 7307, 6318, 43006, 9001, 0, 15790, 5},
+    {87625, 7308, 6318, 43006, 9003, 0, 15795, 5},
+    {87663, 7309, 6318, 43006, 9001, 0, 15800, 5},
+    {87702, 7310, 6318, 43006, 9003, 0, 15805, 5},
+    {87744, 7311, 6318, 43006, 9001, 0, 15810, 5},
+    {87769, 7312, 6318, 43006, 9003, 0, 15815, 5},
+    {87797, 7313, 6318, 43006, 9001, 0, 15820, 5},
+    {87829, 7314, 6318, 43006, 9003, 0, 15825, 5},
+    {87864, 7315, 6318, 43006, 9001, 0, 15830, 5},
+    {87902, 7316, 6318, 43006, 9003, 0, 15835, 5},
+    {87943, 7317, 6318, 43006, 9001, 0, 15840, 5},
+    {87970, 7318, 6318, 43006, 9003, 0, 15845, 5},
+    {88000, 7319, 6318, 43006, 9001, 0, 15850, 5},
+    {88033, 7320, 6318, 43006, 9003, 0, 15855, 5},
+    {88069, 7321, 6318, 43006, 9001, 0, 15860, 5},
+    {88092, 7322, 6318, 43006, 9003, 0, 15865, 5},
+    {88118, 7323, 6318, 43006, 9001, 0, 15870, 5},
+    {88147, 7324, 6318, 43006, 9003, 0, 15875, 5},
+    {88179, 7325, 6318, 43006, 9001, 0, 15880, 5},
+    {88207, 7326, 6318, 43006, 9003, 0, 15885, 5},
+    {88238, 7327, 6318, 43006, 9001, 0, 15890, 5},
+    {88272, 7328, 6318, 43006, 9003, 0, 15895, 5},
+    {88309, 7329, 6318, 43006, 9001, 0, 15900, 5},
+    {88333, 7330, 6318, 43006, 9003, 0, 15905, 5},
+    {88360, 7331, 6318, 43006, 9001, 0, 15910, 5},
+    {88394, 7332, 6318, 43006, 9003, 0, 15915, 5},
+    {88431, 7333, 6318, 43006, 9001, 0, 15920, 5},
+    {88462, 7334, 6318, 43006, 9003, 0, 15925, 5},
+    {88496, 7335, 6318, 43006, 9001, 0, 15930, 5},
+    {88538, 7336, 6318, 43006, 9003, 0, 15935, 5},
+    {88583, 7337, 6318, 43006, 9001, 0, 15940, 5},
+    {88616, 7338, 6318, 43006, 9003, 0, 15945, 5},
+    {88652, 7339, 6318, 43006, 9001, 0, 15950, 5},
+    {88689, 7340, 6318, 43006, 9003, 0, 15955, 5},
+    {88729, 7341, 6318, 43006, 9001, 0, 15960, 5},
+    {88753, 7342, 6318, 43006, 9003, 0, 15965, 5},
+    {88780, 7343, 6318, 43006, 9001, 0, 15970, 5},
+    {88816, 7344, 6318, 43006, 9003, 0, 15975, 5},
+    {88855, 7345, 6318, 43006, 9001, 0, 15980, 5},
+    {88880, 7346, 6318, 43006, 9003, 0, 15985, 5},
+    {88908, 7347, 6318, 43006, 9001, 0, 15990, 5},
+    {88940, 7348, 6318, 43006, 9003, 0, 15995, 5},
+    {88975, 7349, 6318, 43006, 9001, 0, 16000, 5},
+    {89000, 7350, 6318, 43006, 9003, 0, 16005, 5},
+    {89028, 7351, 6318, 43006, 9001, 0, 16010, 5},
+    {89062, 7352, 6318, 43006, 9003, 0, 16015, 5},
+    {89099, 7353, 6318, 43006, 9001, 0, 16020, 5},
+    {89125, 7354, 6318, 43006, 9003, 0, 16025, 5},
+    {89154, 7355, 6318, 43006, 9001, 0, 16030, 5},
+    {89180, 7356, 6318, 43006, 9003, 0, 16035, 5},
+    {89209, 7357, 6318, 43006, 9001, 0, 16040, 5},
+    {89236, 7358, 6318, 43006, 9003, 0, 16045, 5},
+    {89266, 7359, 6318, 43006, 9001, 0, 16050, 5},
+    {89293, 7360, 6318, 43006, 9003, 0, 16055, 5},
+    {89323, 7361, 6318, 43006, 9001, 0, 16060, 5},
+    {89351, 7362, 6318, 43006, 9003, 0, 16065, 5},
+    {89382, 7363, 6318, 43006, 9001, 0, 16070, 5},
+    {89418, 7364, 6318, 43006, 9003, 0, 16075, 5},
+    {89457, 7365, 6318, 43006, 9001, 0, 16080, 5},
+    {89488, 7366, 6318, 43006, 9003, 0, 16085, 5},
+    {89522, 7367, 6318, 43006, 9001, 0, 16090, 5},
+    {89546, 7368, 6318, 43006, 9003, 0, 16095, 5},
+    {89573, 7369, 6318, 43006, 9001, 0, 16100, 5},
+    {89598, 7370, 6318, 43006, 9003, 0, 16105, 5},
+    {89626, 7374, 7373, 43006, 9001, 0, 16110, 5},
+    {89646, 7375, 7373, 43006, 9001, 0, 16115, 5},
+    {89666, 7376, 7373, 43006, 9001, 0, 16120, 5},
+    {89686, 7528, 6318, 43006, 9001, 0, 16125, 5},
+    {89723, 7529, 6318, 43006, 9001, 0, 16130, 5},
+    {89751, 7530, 6318, 43006, 9001, 0, 16135, 5},
+    {89778, 7531, 6318, 43091, 9001, 0, 16140, 5},
+    {89807, 7532, 6318, 43006, 9001, 0, 16145, 5},
+    {89833, 7533, 6318, 43006, 9001, 0, 16150, 5},
+    {89861, 7534, 6318, 43091, 9001, 0, 16155, 5},
+    {89889, 7535, 6318, 43006, 9001, 0, 16160, 5},
+    {89953, 7536, 6318, 43091, 9001, 0, 16165, 5},
+    {89982, 7537, 6318, 43006, 9001, 0, 16170, 5},
+    {90008, 7538, 6318, 43091, 9001, 0, 16175, 5},
+    {90037, 7539, 6318, 43091, 9001, 0, 16180, 5},
+    {90066, 7540, 6318, 43091, 9001, 0, 16185, 5},
+    {90091, 7541, 6318, 43006, 9001, 0, 16190, 5},
+    {90131, 7542, 6318, 43006, 9001, 0, 16195, 5},
+    {90156, 7543, 6318, 43006, 9001, 0, 16200, 5},
+    {90184, 7544, 6318, 43006, 9001, 0, 16205, 5},
+    {90209, 7545, 6318, 43091, 9001, 0, 16210, 5},
+    {90240, 7546, 6318, 43006, 9001, 0, 16215, 5},
+    {90269, 7547, 6318, 43006, 9001, 0, 16220, 5},
+    {90296, 7548, 6318, 43006, 9001, 0, 16225, 5},
+    {90322, 7549, 6318, 43091, 9001, 0, 16230, 5},
+    {90362, 7550, 6318, 43091, 9001, 0, 16235, 5},
+    {90407, 7551, 6318, 43006, 9001, 0, 16240, 5},
+    {90432, 7552, 6318, 43006, 9001, 0, 16245, 5},
+    {90457, 7553, 6318, 43006, 9001, 0, 16250, 5},
+    {90485, 7554, 6318, 43006, 9001, 0, 16255, 5},
+    {90542, 7555, 6318, 43006, 9001, 0, 16260, 5},
+    {90595, 7556, 6318, 43006, 9001, 0, 16265, 5},
+    {90625, 7557, 6318, 43091, 9001, 0, 16270, 5},
+    {90654, 7558, 6318, 43006, 9001, 0, 16275, 5},
+    {90682, 7559, 6318, 43091, 9001, 0, 16280, 5},
+    {90711, 7560, 6318, 43006, 9001, 0, 16285, 5},
+    {90741, 7561, 6318, 43006, 9001, 0, 16290, 5},
+    {90771, 7562, 6318, 43091, 9001, 0, 16295, 5},
+    {90798, 7563, 6318, 43006, 9001, 0, 16300, 5},
+    {90825, 7564, 6318, 43091, 9001, 0, 16305, 5},
+    {90852, 7565, 6318, 43091, 9001, 0, 16310, 5},
+    {90889, 7566, 6318, 43006, 9001, 0, 16315, 5},
+    {90914, 7567, 6318, 43091, 9001, 0, 16320, 5},
+    {90942, 7568, 6318, 43006, 9001, 0, 16325, 5},
+    {90968, 7569, 6318, 43091, 9001, 0, 16330, 5},
+    {90997, 7570, 6318, 43006, 9001, 0, 16335, 5},
+    {91022, 7571, 6318, 43006, 9001, 0, 16340, 5},
+    {91047, 7572, 6318, 43006, 9001, 0, 16345, 5},
+    {91072, 7573, 6318, 43091, 9001, 0, 16350, 5},
+    {91099, 7574, 6318, 43006, 9001, 0, 16355, 5},
+    {91127, 7575, 6318, 43006, 9001, 0, 16360, 5},
+    {91156, 7576, 6318, 43091, 9001, 0, 16365, 5},
+    {91183, 7577, 6318, 43006, 9001, 0, 16370, 5},
+    {91215, 7578, 6318, 43091, 9001, 0, 16375, 5},
+    {91242, 7579, 6318, 43091, 9001, 0, 16380, 5},
+    {91268, 7580, 6318, 43091, 9001, 0, 16385, 5},
+    {91297, 7581, 6318, 43091, 9001, 0, 16390, 5},
+    {91326, 7582, 6318, 43006, 9001, 0, 16395, 5},
+    {91357, 7583, 6318, 43006, 9001, 0, 16400, 5},
+    {91386, 7584, 6318, 43006, 9001, 0, 16405, 5},
+    {91414, 7585, 6318, 43091, 9001, 0, 16410, 5},
+    {91443, 7586, 6318, 43091, 9001, 0, 16415, 5},
+    {91468, 7587, 6318, 43006, 9003, 0, 16420, 5},
+    {91508, 7588, 6318, 43006, 9003, 0, 16425, 5},
+    {91539, 7589, 6318, 43006, 9003, 0, 16430, 5},
+    {91569, 7590, 6318, 43091, 9003, 0, 16435, 5},
+    {91601, 7591, 6318, 43006, 9003, 0, 16440, 5},
+    {91630, 7592, 6318, 43006, 9003, 0, 16445, 5},
+    {91661, 7593, 6318, 43091, 9003, 0, 16450, 5},
+    {91692, 7594, 6318, 43006, 9003, 0, 16455, 5},
+    {91759, 7595, 6318, 43091, 9003, 0, 16460, 5},
+    {91791, 7596, 6318, 43006, 9003, 0, 16465, 5},
+    {91820, 7597, 6318, 43091, 9003, 0, 16470, 5},
+    {91852, 7598, 6318, 43091, 9003, 0, 16475, 5},
+    {91884, 7599, 6318, 43091, 9003, 0, 16480, 5},
+    {91912, 7600, 6318, 43006, 9003, 0, 16485, 5},
+    {91955, 7601, 6318, 43006, 9003, 0, 16490, 5},
+    {91983, 7602, 6318, 43006, 9003, 0, 16495, 5},
+    {92014, 7603, 6318, 43006, 9003, 0, 16500, 5},
+    {92042, 7604, 6318, 43091, 9003, 0, 16505, 5},
+    {92076, 7605, 6318, 43006, 9003, 0, 16510, 5},
+    {92108, 7606, 6318, 43006, 9003, 0, 16515, 5},
+    {92138, 7607, 6318, 43006, 9003, 0, 16520, 5},
+    {92167, 7608, 6318, 43091, 9003, 0, 16525, 5},
+    {92210, 7609, 6318, 43091, 9003, 0, 16530, 5},
+    {92258, 7610, 6318, 43006, 9003, 0, 16535, 5},
+    {92286, 7611, 6318, 43006, 9003, 0, 16540, 5},
+    {92314, 7612, 6318, 43006, 9003, 0, 16545, 5},
+    {92345, 7613, 6318, 43006, 9003, 0, 16550, 5},
+    {92405, 7614, 6318, 43006, 9003, 0, 16555, 5},
+    {92461, 7615, 6318, 43006, 9003, 0, 16560, 5},
+    {92494, 7616, 6318, 43091, 9003, 0, 16565, 5},
+    {92526, 7617, 6318, 43006, 9003, 0, 16570, 5},
+    {92557, 7618, 6318, 43091, 9003, 0, 16575, 5},
+    {92589, 7619, 6318, 43006, 9003, 0, 16580, 5},
+    {92622, 7620, 6318, 43006, 9003, 0, 16585, 5},
+    {92655, 7621, 6318, 43091, 9003, 0, 16590, 5},
+    {92685, 7622, 6318, 43006, 9003, 0, 16595, 5},
+    {92715, 7623, 6318, 43091, 9003, 0, 16600, 5},
+    {92745, 7624, 6318, 43091, 9003, 0, 16605, 5},
+    {92785, 7625, 6318, 43006, 9003, 0, 16610, 5},
+    {92813, 7626, 6318, 43091, 9003, 0, 16615, 5},
+    {92844, 7627, 6318, 43006, 9003, 0, 16620, 5},
+    {92873, 7628, 6318, 43091, 9003, 0, 16625, 5},
+    {92905, 7629, 6318, 43006, 9003, 0, 16630, 5},
+    {92933, 7630, 6318, 43006, 9003, 0, 16635, 5},
+    {92961, 7631, 6318, 43006, 9003, 0, 16640, 5},
+    {92989, 7632, 6318, 43091, 9003, 0, 16645, 5},
+    {93019, 7633, 6318, 43006, 9003, 0, 16650, 5},
+    {93050, 7634, 6318, 43006, 9003, 0, 16655, 5},
+    {93082, 7635, 6318, 43091, 9003, 0, 16660, 5},
+    {93112, 7636, 6318, 43006, 9003, 0, 16665, 5},
+    {93147, 7637, 6318, 43091, 9003, 0, 16670, 5},
+    {93177, 7638, 6318, 43091, 9003, 0, 16675, 5},
+    {93206, 7639, 6318, 43091, 9003, 0, 16680, 5},
+    {93238, 7640, 6318, 43091, 9003, 0, 16685, 5},
+    {93270, 7641, 6318, 43006, 9003, 0, 16690, 5},
+    {93304, 7642, 6318, 43006, 9003, 0, 16695, 5},
+    {93336, 7643, 6318, 43006, 9003, 0, 16700, 5},
+    {93367, 7644, 6318, 43091, 9003, 0, 16705, 5},
+    {93399, 7645, 6318, 43091, 9003, 0, 16710, 5},
+    {93427, 7692, 7686, 43006, 9001, 0, 16715, 5},
+    {93442, 7693, 7686, 43006, 9001, 0, 16720, 5},
+    {93457, 7694, 7686, 43006, 9001, 0, 16725, 5},
+    {93472, 7695, 7686, 43006, 9001, 0, 16730, 5},
+    {93487, 7696, 7686, 43006, 9001, 0, 16735, 5},
+    {93502, 7755, 4326, 43092, 9001, 0, 16740, 6},
+    {93523, 7756, 4326, 43092, 9001, 0, 16746, 6},
+    {93545, 7757, 4326, 43092, 9001, 0, 16752, 6},
+    {93570, 7758, 4326, 43092, 9001, 0, 16758, 6},
+    {93583, 7759, 4326, 43092, 9001, 0, 16764, 6},
+    {93596, 7760, 4326, 43092, 9001, 0, 16770, 6},
+    {93609, 7761, 4326, 43092, 9001, 0, 16776, 6},
+    {93624, 7762, 4326, 43092, 9001, 0, 16782, 6},
+    {93639, 7763, 4326, 43092, 9001, 0, 16788, 6},
+    {93663, 7764, 4326, 43092, 9001, 0, 16794, 6},
+    {93688, 7765, 4326, 43092, 9001, 0, 16800, 6},
+    {93705, 7766, 4326, 43092, 9001, 0, 16806, 6},
+    {93727, 7767, 4326, 43092, 9001, 0, 16812, 6},
+    {93746, 7768, 4326, 43092, 9001, 0, 16818, 6},
+    {93761, 7769, 4326, 43092, 9001, 0, 16824, 6},
+    {93778, 7770, 4326, 43092, 9001, 0, 16830, 6},
+    {93794, 7771, 4326, 43092, 9001, 0, 16836, 6},
+    {93817, 7772, 4326, 43092, 9001, 0, 16842, 6},
+    {93831, 7773, 4326, 43092, 9001, 0, 16848, 6},
+    {93845, 7774, 4326, 43092, 9001, 0, 16854, 6},
+    {93862, 7775, 4326, 43092, 9001, 0, 16860, 6},
+    {93883, 7776, 4326, 43092, 9001, 0, 16866, 6},
+    {93902, 7777, 4326, 43006, 9001, 0, 16872, 5},
+    {93929, 7778, 4326, 43006, 9001, 0, 16877, 5},
+    {93949, 7779, 4326, 43006, 9001, 0, 16882, 5},
+    {93960, 7780, 4326, 43006, 9001, 0, 16887, 5},
+    {93977, 7781, 4326, 43006, 9001, 0, 16892, 5},
+    {93991, 7782, 4326, 43006, 9001, 0, 16897, 5},
+    {94010, 7783, 4326, 43006, 9001, 0, 16902, 5},
+    {94025, 7784, 4326, 43006, 9001, 0, 16907, 5},
+    {94039, 7785, 4326, 43006, 9001, 0, 16912, 5},
+    {94057, 7786, 4326, 43006, 9001, 0, 16917, 5},
+    {94072, 7787, 4326, 43006, 9001, 0, 16922, 5},
+    {94091, 7791, 6706, 43006, 9001, 0, 16927, 5},
+    {94112, 7792, 6706, 43006, 9001, 0, 16932, 5},
+    {94133, 7793, 6706, 43006, 9001, 0, 16937, 5},
+    {94154, 7794, 6706, 43006, 9001, 0, 16942, 5},
+    {94177, 7795, 6706, 43006, 9001, 0, 16947, 5},
+    {94197, 7799, 7798, 43006, 9001, 0, 16952, 5},
+    {94222, 7800, 7798, 43006, 9001, 0, 16957, 5},
+    {94247, 7801, 7798, 43092, 9001, 0, 16962, 6},
+    {94263, 7803, 7798, 43006, 9001, 0, 16968, 5},
+    {94284, 7804, 7798, 43006, 9001, 0, 16973, 5},
+    {94305, 7805, 7798, 43006, 9001, 0, 16978, 5},
+    {94326, 7825, 4284, 43006, 9001, 0, 16983, 5},
+    {94352, 7826, 4284, 43006, 9001, 0, 16988, 5},
+    {94378, 7827, 4284, 43006, 9001, 0, 16993, 5},
+    {94404, 7828, 4284, 43006, 9001, 0, 16998, 5},
+    {94430, 7829, 4284, 43006, 9001, 0, 17003, 5},
+    {94456, 7830, 4284, 43006, 9001, 0, 17008, 5},
+    {94482, 7831, 4284, 43006, 9001, 0, 17013, 5},
+    {94508, 7845, 7844, 43092, 9001, 0, 17018, 6},
+    {94523, 7846, 7844, 43006, 9001, 0, 17024, 5},
+    {94543, 7847, 7844, 43006, 9001, 0, 17029, 5},
+    {94563, 7848, 7844, 43006, 9001, 0, 17034, 5},
+    {94583, 7849, 7844, 43006, 9001, 0, 17039, 5},
+    {94603, 7850, 7844, 43006, 9001, 0, 17044, 5},
+    {94623, 7851, 7844, 43006, 9001, 0, 17049, 5},
+    {94643, 7852, 7844, 43006, 9001, 0, 17054, 5},
+    {94663, 7853, 7844, 43006, 9001, 0, 17059, 5},
+    {94683, 7854, 7844, 43006, 9001, 0, 17064, 5},
+    {94703, 7855, 7844, 43006, 9001, 0, 17069, 5},
+    {94723, 7856, 7844, 43006, 9001, 0, 17074, 5},
+    {94743, 7857, 7844, 43006, 9001, 0, 17079, 5},
+    {94763, 7858, 7844, 43006, 9001, 0, 17084, 5},
+    {94783, 7859, 7844, 43006, 9001, 0, 17089, 5},
+    {94803, 7877, 4710, 43006, 9001, 0, 17094, 5},
+    {94823, 7878, 4710, 43006, 9001, 0, 17099, 5},
+    {94849, 7882, 7881, 43006, 9001, 0, 17104, 5},
+    {94878, 7883, 7881, 43006, 9001, 0, 17109, 5},
+    {94908, 7887, 7886, 43006, 9001, 0, 17114, 5},
+    {94917, 7899, 7844, 43092, 9001, 0, 17119, 6},
+    {94933, 7991, 4267, 43006, 9001, 0, 17125, 5},
+    {94951, 7992, 4259, 43006, 9001, 0, 17130, 5},
+    {94977, 8013, 7844, 43006, 9001, 0, 17135, 5},
+    {94993, 8014, 7844, 43006, 9001, 0, 17140, 5},
+    {95009, 8015, 7844, 43006, 9001, 0, 17145, 5},
+    {95025, 8016, 7844, 43006, 9001, 0, 17150, 5},
+    {95041, 8017, 7844, 43006, 9001, 0, 17155, 5},
+    {95058, 8018, 7844, 43006, 9001, 0, 17160, 5},
+    {95074, 8019, 7844, 43006, 9001, 0, 17165, 5},
+    {95091, 8020, 7844, 43006, 9001, 0, 17170, 5},
+    {95107, 8021, 7844, 43006, 9001, 0, 17175, 5},
+    {95123, 8022, 7844, 43006, 9001, 0, 17180, 5},
+    {95139, 8023, 7844, 43006, 9001, 0, 17185, 5},
+    {95155, 8024, 7844, 43006, 9001, 0, 17190, 5},
+    {95172, 8025, 7844, 43006, 9001, 0, 17195, 5},
+    {95188, 8026, 7844, 43006, 9001, 0, 17200, 5},
+    {95205, 8027, 7844, 43006, 9001, 0, 17205, 5},
+    {95221, 8028, 7844, 43006, 9001, 0, 17210, 5},
+    {95237, 8029, 7844, 43006, 9001, 0, 17215, 5},
+    {95253, 8030, 7844, 43006, 9001, 0, 17220, 5},
+    {95270, 8031, 7844, 43006, 9001, 0, 17225, 5},
+    {95286, 8032, 7844, 43006, 9001, 0, 17230, 5},
+    {95302, 8035, 4326, 43006, 9003, 0, 17235, 5},
+    {95326, 8036, 4326, 43006, 9003, 0, 17240, 5},
+    {95350, 8044, 8042, 43028, 9001, 0, 17245, 4},
+    {95372, 8045, 8043, 43028, 9001, 0, 17249, 4},
+    {95394, 8058, 7844, 43092, 9001, 0, 17253, 6},
+    {95414, 8059, 7844, 43092, 9001, 0, 17259, 6},
+    {95433, 8065, 6318, 43037, 9002, 0, 17265, 7},
+    {95459, 8066, 6318, 43006, 9002, 0, 17272, 5},
+    {95485, 8067, 6318, 43006, 9002, 0, 17277, 5},
+    {95511, 8068, 6318, 43091, 9002, 0, 17282, 5},
+    {95537, 8082, 8252, 43006, 9001, 0, 17287, 5},
+    {95570, 8083, 8252, 43006, 9001, 0, 17292, 5},
+    {95603, 8088, 8086, 43092, 9001, 0, 17297, 6},
+    {95624, 8090, 4152, 43006, 9001, 0, 17303, 5},
+    {95653, 8091, 4152, 43006, 9003, 0, 17308, 5},
+    {95685, 8092, 4152, 43091, 9001, 0, 17313, 5},
+    {95716, 8093, 4152, 43091, 9003, 0, 17318, 5},
+    {95750, 8095, 4152, 43091, 9001, 0, 17323, 5},
+    {95775, 8096, 4152, 43091, 9003, 0, 17328, 5},
+    {95803, 8097, 4152, 43091, 9001, 0, 17333, 5},
+    {95832, 8098, 4152, 43091, 9003, 0, 17338, 5},
+    {95864, 8099, 4152, 43006, 9001, 0, 17343, 5},
+    {95892, 8100, 4152, 43006, 9003, 0, 17348, 5},
+    {95923, 8101, 4152, 43006, 9001, 0, 17353, 5},
+    {95952, 8102, 4152, 43006, 9003, 0, 17358, 5},
+    {95984, 8103, 4152, 43006, 9001, 0, 17363, 5},
+    {96015, 8104, 4152, 43006, 9003, 0, 17368, 5},
+    {96049, 8105, 4152, 43091, 9001, 0, 17373, 5},
+    {96078, 8106, 4152, 43091, 9003, 0, 17378, 5},
+    {96110, 8107, 4152, 43091, 9001, 0, 17383, 5},
+    {96139, 8108, 4152, 43091, 9003, 0, 17388, 5},
+    {96171, 8109, 4152, 43091, 9001, 0, 17393, 5},
+    {96197, 8110, 4152, 43091, 9003, 0, 17398, 5},
+    {96226, 8111, 4152, 43091, 9001, 0, 17403, 5},
+    {96253, 8112, 4152, 43091, 9003, 0, 17408, 5},
+    {96283, 8113, 4152, 43006, 9001, 0, 17413, 5},
+    {96315, 8114, 4152, 43006, 9003, 0, 17418, 5},
+    {96350, 8115, 4152, 43091, 9001, 0, 17423, 5},
+    {96377, 8116, 4152, 43091, 9003, 0, 17428, 5},
+    {96407, 8117, 4152, 43006, 9001, 0, 17433, 5},
+    {96436, 8118, 4152, 43006, 9003, 0, 17438, 5},
+    {96468, 8119, 4152, 43006, 9001, 0, 17443, 5},
+    {96496, 8120, 4152, 43006, 9003, 0, 17448, 5},
+    {96527, 8121, 4152, 43091, 9001, 0, 17453, 5},
+    {96554, 8122, 4152, 43091, 9003, 0, 17458, 5},
+    {96584, 8123, 4152, 43006, 9001, 0, 17463, 5},
+    {96609, 8124, 4152, 43006, 9003, 0, 17468, 5},
+    {96637, 8125, 4152, 43006, 9001, 0, 17473, 5},
+    {96662, 8126, 4152, 43006, 9003, 0, 17478, 5},
+    {96690, 8127, 4152, 43006, 9001, 0, 17483, 5},
+    {96715, 8128, 4152, 43006, 9003, 0, 17488, 5},
+    {96743, 8129, 4152, 43091, 9001, 0, 17493, 5},
+    {96772, 8130, 4152, 43091, 9003, 0, 17498, 5},
+    {96804, 8131, 4152, 43006, 9001, 0, 17503, 5},
+    {96830, 8132, 4152, 43006, 9003, 0, 17508, 5},
+    {96859, 8133, 4152, 43091, 9001, 0, 17513, 5},
+    {96887, 8134, 4152, 43091, 9003, 0, 17518, 5},
+    {96918, 8135, 4152, 43006, 9001, 0, 17523, 5},
+    {96943, 8136, 4152, 43006, 9003, 0, 17528, 5},
+    {96971, 8137, 4152, 43091, 9001, 0, 17533, 5},
+    {97008, 8138, 4152, 43091, 9003, 0, 17538, 5},
+    {97048, 8139, 4152, 43091, 9001, 0, 17543, 5},
+    {97075, 8140, 4152, 43091, 9003, 0, 17548, 5},
+    {97105, 8141, 4152, 43006, 9001, 0, 17553, 5},
+    {97132, 8142, 4152, 43006, 9003, 0, 17558, 5},
+    {97162, 8143, 4152, 43091, 9001, 0, 17563, 5},
+    {97189, 8144, 4152, 43091, 9003, 0, 17568, 5},
+    {97219, 8145, 4152, 43006, 9001, 0, 17573, 5},
+    {97249, 8146, 4152, 43006, 9003, 0, 17578, 5},
+    {97282, 8147, 4152, 43006, 9001, 0, 17583, 5},
+    {97312, 8148, 4152, 43006, 9003, 0, 17588, 5},
+    {97345, 8149, 4152, 43091, 9001, 0, 17593, 5},
+    {97374, 8150, 4152, 43091, 9003, 0, 17598, 5},
+    {97406, 8151, 4152, 43006, 9001, 0, 17603, 5},
+    {97434, 8152, 4152, 43006, 9003, 0, 17608, 5},
+    {97465, 8153, 4152, 43091, 9001, 0, 17613, 5},
+    {97494, 8154, 4152, 43091, 9003, 0, 17618, 5},
+    {97526, 8155, 4152, 43006, 9001, 0, 17623, 5},
+    {97556, 8156, 4152, 43006, 9003, 0, 17628, 5},
+    {97589, 8157, 4152, 43006, 9001, 0, 17633, 5},
+    {97642, 8158, 4152, 43006, 9003, 0, 17638, 5},
+    {97698, 8159, 4152, 43006, 9001, 0, 17643, 5},
+    {97755, 8160, 4152, 43006, 9003, 0, 17648, 5},
+    {97815, 8161, 4152, 43006, 9001, 0, 17653, 5},
+    {97843, 8162, 4152, 43006, 9003, 0, 17658, 5},
+    {97874, 8163, 4152, 43006, 9001, 0, 17663, 5},
+    {97899, 8164, 4152, 43006, 9003, 0, 17668, 5},
+    {97927, 8165, 4152, 43006, 9001, 0, 17673, 5},
+    {97952, 8166, 4152, 43006, 9003, 0, 17678, 5},
+    {97980, 8167, 4152, 43091, 9001, 0, 17683, 5},
+    {98025, 8168, 4152, 43091, 9003, 0, 17688, 5},
+    {98073, 8169, 4152, 43091, 9001, 0, 17693, 5},
+    {98113, 8170, 4152, 43091, 9003, 0, 17698, 5},
+    {98156, 8171, 4152, 43006, 9001, 0, 17703, 5},
+    {98182, 8172, 4152, 43006, 9003, 0, 17708, 5},
+    {98211, 8173, 4152, 43006, 9001, 0, 17713, 5},
+    {98238, 8177, 4152, 43006, 9003, 0, 17718, 5},
+    {98268, 8179, 4152, 43006, 9001, 0, 17723, 5},
+    {98293, 8180, 4152, 43006, 9003, 0, 17728, 5},
+    {98321, 8181, 4152, 43006, 9001, 0, 17733, 5},
+    {98349, 8182, 4152, 43006, 9003, 0, 17738, 5},
+    {98380, 8184, 4152, 43006, 9001, 0, 17743, 5},
+    {98405, 8185, 4152, 43006, 9003, 0, 17748, 5},
+    {98433, 8187, 4152, 43006, 9001, 0, 17753, 5},
+    {98473, 8189, 4152, 43006, 9003, 0, 17758, 5},
+    {98516, 8191, 4152, 43091, 9001, 0, 17763, 5},
+    {98541, 8193, 4152, 43091, 9003, 0, 17768, 5},
+    {98569, 8196, 4152, 43091, 9001, 0, 17773, 5},
+    {98598, 8197, 4152, 43091, 9003, 0, 17778, 5},
+    {98630, 8198, 4152, 43091, 9001, 0, 17783, 5},
+    {98659, 8200, 4152, 43091, 9003, 0, 17788, 5},
+    {98691, 8201, 4152, 43006, 9001, 0, 17793, 5},
+    {98717, 8202, 4152, 43006, 9003, 0, 17798, 5},
+    {98746, 8203, 4152, 43091, 9001, 0, 17803, 5},
+    {98775, 8204, 4152, 43091, 9003, 0, 17808, 5},
+    {98807, 8205, 4152, 43006, 9001, 0, 17813, 5},
+    {98871, 8206, 4152, 43006, 9003, 0, 17818, 5},
+    {98938, 8207, 4152, 43091, 9001, 0, 17823, 5},
+    {98966, 8208, 4152, 43091, 9003, 0, 17828, 5},
+    {98997, 8209, 4152, 43006, 9001, 0, 17833, 5},
+    {99025, 8210, 4152, 43006, 9003, 0, 17838, 5},
+    {99056, 8212, 4152, 43006, 9001, 0, 17843, 5},
+    {99082, 8213, 4152, 43006, 9003, 0, 17848, 5},
+    {99111, 8214, 4152, 43091, 9001, 0, 17853, 5},
+    {99140, 8216, 4152, 43091, 9003, 0, 17858, 5},
+    {99172, 8218, 4152, 43006, 9001, 0, 17863, 5},
+    {99199, 8220, 4152, 43006, 9003, 0, 17868, 5},
+    {99229, 8222, 4152, 43006, 9001, 0, 17873, 5},
+    {99257, 8224, 4152, 43006, 9003, 0, 17878, 5},
+    {99288, 8225, 4152, 43006, 9001, 0, 17883, 5},
+    {99325, 8226, 4152, 43006, 9003, 0, 17888, 5},
+    {99365, 8311, 6318, 43006, 9001, 0, 17893, 5},
+    {99403, 8312, 6318, 43006, 9002, 0, 17898, 5},
+    {99442, 8313, 6318, 43006, 9001, 0, 17903, 5},
+    {99485, 8314, 6318, 43006, 9002, 0, 17908, 5},
+    {99529, 8315, 6318, 43091, 9001, 0, 17913, 5},
+    {99572, 8316, 6318, 43091, 9002, 0, 17918, 5},
+    {99616, 8317, 6318, 43006, 9001, 0, 17923, 5},
+    {99663, 8318, 6318, 43006, 9002, 0, 17928, 5},
+    {99711, 8319, 6318, 43006, 9001, 0, 17933, 5},
+    {99748, 8320, 6318, 43006, 9002, 0, 17938, 5},
+    {99786, 8321, 6318, 43091, 9001, 0, 17943, 5},
+    {99819, 8322, 6318, 43091, 9002, 0, 17948, 5},
+    {99853, 8323, 6318, 43091, 9001, 0, 17953, 5},
+    {99899, 8324, 6318, 43091, 9002, 0, 17958, 5},
+    {99946, 8325, 6318, 43091, 9001, 0, 17963, 5},
+    {99980, 8326, 6318, 43091, 9002, 0, 17968, 5},
+    {100015, 8327, 6318, 43091, 9001, 0, 17973, 5},
+    {100054, 8328, 6318, 43091, 9002, 0, 17978, 5},
+    {100094, 8329, 6318, 43091, 9001, 0, 17983, 5},
+    {100133, 8330, 6318, 43091, 9002, 0, 17988, 5},
+    {100173, 8331, 6318, 43006, 9001, 0, 17993, 5},
+    {100205, 8332, 6318, 43006, 9002, 0, 17998, 5},
+    {100238, 8333, 6318, 43091, 9001, 0, 18003, 5},
+    {100280, 8334, 6318, 43091, 9002, 0, 18008, 5},
+    {100323, 8335, 6318, 43091, 9001, 0, 18013, 5},
+    {100368, 8336, 6318, 43091, 9002, 0, 18018, 5},
+    {100414, 8337, 6318, 43006, 9001, 0, 18023, 5},
+    {100454, 8338, 6318, 43006, 9002, 0, 18028, 5},
+    {100495, 8339, 6318, 43091, 9001, 0, 18033, 5},
+    {100534, 8340, 6318, 43091, 9002, 0, 18038, 5},
+    {100574, 8341, 6318, 43091, 9001, 0, 18043, 5},
+    {100609, 8342, 6318, 43091, 9002, 0, 18048, 5},
+    {100645, 8343, 6318, 43006, 9001, 0, 18053, 5},
+    {100678, 8344, 6318, 43006, 9002, 0, 18058, 5},
+    {100712, 8345, 6318, 43091, 9001, 0, 18063, 5},
+    {100752, 8346, 6318, 43091, 9002, 0, 18068, 5},
+    {100793, 8347, 6318, 43006, 9001, 0, 18073, 5},
+    {100834, 8348, 6318, 43006, 9002, 0, 18078, 5},
+    {100876, 8352, 8351, 43039, 9001, 0, 18083, 7},
+    {100897, 8379, 4269, 43006, 9001, 0, 18090, 5},
+    {100920, 8380, 4269, 43006, 9003, 0, 18095, 5},
+    {100946, 8381, 4269, 43006, 9001, 0, 18100, 5},
+    {100974, 8382, 4269, 43006, 9003, 0, 18105, 5},
+    {101005, 8383, 6318, 43006, 9001, 0, 18110, 5},
+    {101033, 8384, 6318, 43006, 9003, 0, 18115, 5},
+    {101064, 8385, 6318, 43006, 9001, 0, 18120, 5},
+    {101097, 8387, 6318, 43006, 9003, 0, 18125, 5},
+    {101133, 8391, 4283, 43006, 9001, 0, 18130, 5},
+    {101147, 8395, 4258, 43006, 9001, 0, 18135, 5},
+    {101173, 8433, 8428, 43006, 9001, 0, 18140, 5},
+    {101195, 8441, 4297, 43063, 9001, 0, 18145, 6},
+    {101219, 8455, 7073, 43006, 9001, 0, 18151, 5},
+    {101241, 8456, 7073, 43006, 9001, 0, 18156, 5},
+    {101263, 8518, 6318, 43006, 9003, 0, 18161, 5},
+    {101288, 8519, 6318, 43006, 9003, 0, 18166, 5},
+    {101313, 8520, 6318, 43006, 9003, 0, 18171, 5},
+    {101338, 8521, 6318, 43006, 9003, 0, 18176, 5},
+    {101363, 8522, 6318, 43006, 9003, 0, 18181, 5},
+    {101388, 8523, 6318, 43006, 9003, 0, 18186, 5},
+    {101413, 8524, 6318, 43006, 9003, 0, 18191, 5},
+    {101438, 8525, 6318, 43091, 9003, 0, 18196, 5},
+    {101463, 8526, 6318, 43091, 9003, 0, 18201, 5},
+    {101488, 8527, 6318, 43091, 9003, 0, 18206, 5},
+    {101514, 8528, 6318, 43091, 9003, 0, 18211, 5},
+    {101540, 8529, 6318, 43006, 9003, 0, 18216, 5},
+    {101566, 8531, 6318, 43006, 9003, 0, 18221, 5},
+    {101592, 8533, 6318, 43006, 9003, 0, 18226, 5},
+    {101618, 8534, 6318, 43006, 9003, 0, 18231, 5},
+    {101644, 8535, 6318, 43006, 9003, 0, 18236, 5},
+    {101670, 8536, 6318, 43091, 9003, 0, 18241, 5},
+    {101696, 8538, 6318, 43091, 9003, 0, 18246, 5},
+    {101722, 8539, 6318, 43006, 9003, 0, 18251, 5},
+    {101748, 8540, 6318, 43006, 9003, 0, 18256, 5},
+    {53232, 8677, 3906, 43006, 9001, 0, 18261, 5},
+    {53256, 8678, 3906, 43006, 9001, 0, 18266, 5},
+    {53304, 8679, 3906, 43006, 9001, 0, 18271, 5},
+    {101774, 8682, 8685, 43006, 9001, 0, 18276, 5},
+    {53328, 8686, 3906, 43006, 9001, 0, 18281, 5},
+    {101798, 8687, 4765, 43006, 9001, 0, 18286, 5},
+    {101825, 8692, 6325, 43006, 9001, 0, 18291, 5},
+    {101849, 8693, 6325, 43006, 9001, 0, 18296, 5},
+    {101873, 8826, 4269, 43006, 9001, 0, 18301, 5},
+    {101905, 8836, 8818, 43006, 9001, 0, 18306, 5},
+    {101928, 8837, 8818, 43006, 9001, 0, 18311, 5},
+    {101951, 8838, 8818, 43006, 9001, 0, 18316, 5},
+    {101974, 8839, 8818, 43006, 9001, 0, 18321, 5},
+    {101997, 8840, 8818, 43006, 9001, 0, 18326, 5},
+    {102020, 8857, 4326, 43085, 9001, 0, 18331, 3},
+    {102049, 8858, 4326, 43085, 9001, 0, 18334, 3},
+    {102077, 8859, 4326, 43085, 9001, 0, 18337, 3},
+    {102109, 8903, 8900, 43006, 9001, 0, 18340, 5},
+    {102128, 8908, 8907, 43006, 9001, 0, 18345, 5},
+    {102145, 8909, 8907, 43006, 9001, 0, 18350, 5},
+    {102168, 8910, 8907, 43006, 9001, 0, 18355, 5},
+    {102191, 8950, 8949, 43006, 9001, 0, 18360, 5},
+    {102222, 8951, 8949, 43006, 9001, 0, 18365, 5},
+    {102253, 9039, 8086, 43033, 9001, 0, 18370, 4},
+    {102273, 9040, 8086, 43092, 9001, 0, 18374, 6},
+    {102292, 9141, 9140, 43006, 9001, 0, 18380, 5},
+    {102319, 9149, 9148, 43006, 9001, 0, 18385, 5},
+    {102350, 9150, 9148, 43006, 9001, 0, 18390, 5},
+    {102381, 9154, 9153, 43006, 9001, 0, 18395, 5},
+    {102412, 9155, 9153, 43006, 9001, 0, 18400, 5},
+    {102443, 9156, 8699, 43006, 9001, 0, 18405, 5},
+    {102463, 9157, 8699, 43006, 9001, 0, 18410, 5},
+    {102483, 9158, 8699, 43006, 9001, 0, 18415, 5},
+    {102503, 9159, 8699, 43006, 9001, 0, 18420, 5},
+    {102519, 9191, 4326, 43007, 9001, 0, 18425, 6},
+    {102538, 9205, 4756, 43006, 9001, 0, 18431, 5},
+    {102558, 9206, 4756, 43006, 9001, 0, 18436, 5},
+    {102578, 9207, 4756, 43006, 9001, 0, 18441, 5},
+    {102598, 9208, 4756, 43006, 9001, 0, 18446, 5},
+    {102618, 9209, 4756, 43006, 9001, 0, 18451, 5},
+    {102638, 9210, 4756, 43006, 9001, 0, 18456, 5},
+    {102658, 9211, 4756, 43006, 9001, 0, 18461, 5},
+    {102678, 9212, 4756, 43006, 9001, 0, 18466, 5},
+    {102698, 9213, 4756, 43006, 9001, 0, 18471, 5},
+    {102718, 9214, 4756, 43006, 9001, 0, 18476, 5},
+    {102738, 9215, 4756, 43006, 9001, 0, 18481, 5},
+    {102758, 9216, 4756, 43006, 9001, 0, 18486, 5},
+    {102778, 9217, 4756, 43006, 9001, 0, 18491, 5},
+    {102798, 9218, 4756, 43006, 9001, 0, 18496, 5},
+    {102818, 9221, 4148, 43007, 9001, 0, 18501, 6},
+    {102854, 9222, 4148, 43007, 9001, 0, 18507, 6},
+    {102890, 9249, 9248, 43006, 9001, 0, 18513, 5},
+    {102912, 9250, 9248, 43006, 9001, 0, 18518, 5},
+    {102934, 9252, 9251, 43006, 9001, 0, 18523, 5},
+    {102950, 9254, 9253, 43006, 9001, 0, 18528, 5},
+    {102966, 9265, 5340, 43006, 9001, 0, 18533, 5},
+    {102991, 9271, 4312, 43006, 9001, 0, 18538, 5},
+    {103008, 9272, 4312, 43006, 9001, 0, 18543, 5},
+    {103028, 9273, 4312, 43006, 9001, 0, 18548, 5},
+    {103045, 9284, 4161, 43006, 9001, 0, 18553, 5},
+    {103076, 9285, 4161, 43006, 9001, 0, 18558, 5},
+    {103107, 9295, 9294, 43006, 9001, 0, 18563, 5},
+    {103127, 9296, 9294, 43006, 9001, 0, 18568, 5},
+    {103147, 9297, 9294, 43006, 9001, 0, 18573, 5},
+    {103167, 9300, 9299, 43006, 9001, 0, 18578, 5},
+    {103183, 9311, 4267, 43133, 9001, 0, 18583, 4},
+    {103218, 9354, 4326, 43067, 9001, 0, 18587, 4},
+    {103251, 9356, 9333, 43006, 9001, 0, 18591, 5},
+    {103274, 9357, 9333, 43006, 9001, 0, 18596, 5},
+    {103297, 9358, 9333, 43006, 9001, 0, 18601, 5},
+    {103320, 9359, 9333, 43006, 9001, 0, 18606, 5},
+    {103343, 9360, 9333, 43006, 9001, 0, 18611, 5},
+    {103366, 9367, 9364, 43006, 9001, 0, 18616, 5},
+    {103378, 9373, 9372, 43006, 9001, 0, 18621, 5},
+    {103389, 9377, 4686, 43006, 9001, 0, 18626, 5},
+    {103418, 9387, 9384, 43006, 9001, 0, 18631, 5},
+    {94284, 9391, 7798, 43006, 9001, 0, 18636, 5},
+    {103437, 9404, 9403, 43006, 9001, 0, 18641, 5},
+    {103455, 9405, 9403, 43006, 9001, 0, 18646, 5},
+    {103473, 9406, 4728, 43006, 9001, 0, 18651, 5},
+    {103491, 9407, 4728, 43006, 9001, 0, 18656, 5},
+    {103509, 9456, 9453, 43006, 9001, 0, 18661, 5},
+    {103520, 9473, 7844, 43007, 9001, 0, 18666, 6},
+    {103546, 9476, 9470, 43006, 9001, 0, 18672, 5},
+    {103568, 9477, 9470, 43006, 9001, 0, 18677, 5},
+    {103590, 9478, 9470, 43006, 9001, 0, 18682, 5},
+    {103612, 9479, 9470, 43006, 9001, 0, 18687, 5},
+    {103634, 9480, 9470, 43006, 9001, 0, 18692, 5},
+    {103656, 9481, 9470, 43006, 9001, 0, 18697, 5},
+    {103678, 9482, 9470, 43006, 9001, 0, 18702, 5},
+    {103700, 9487, 9470, 43006, 9001, 0, 18707, 5},
+    {103722, 9488, 9470, 43006, 9001, 0, 18712, 5},
+    {103744, 9489, 9470, 43006, 9001, 0, 18717, 5},
+    {103766, 9490, 9470, 43006, 9001, 0, 18722, 5},
+    {103788, 9491, 9470, 43006, 9001, 0, 18727, 5},
+    {103810, 9492, 9470, 43006, 9001, 0, 18732, 5},
+    {103832, 9493, 9470, 43006, 9001, 0, 18737, 5},
+    {103854, 9494, 9470, 43006, 9001, 0, 18742, 5},
+    {103876, 9498, 5340, 43006, 9001, 0, 18747, 5},
+    {103898, 9674, 4269, 43007, 9001, 0, 18752, 6},
+    {103919, 9678, 4682, 43006, 9001, 0, 18758, 5},
+    {103962, 9680, 4326, 43006, 9001, 0, 18763, 5},
+    {103978, 9697, 9696, 43006, 9001, 0, 18768, 5},
+    {104001, 9698, 9696, 43006, 9001, 0, 18773, 5},
+    {104024, 9699, 9696, 43006, 9001, 0, 18778, 5},
+    {104047, 9709, 4617, 43006, 9001, 0, 18783, 5},
+    {104071, 9712, 4269, 43006, 9001, 0, 18788, 5},
+    {104090, 9713, 4617, 43006, 9001, 0, 18793, 5},
+    {104114, 9716, 4670, 43006, 9001, 0, 18798, 5},
+    {104133, 9741, 9739, 43006, 9001, 0, 18803, 5},
+    {104144, 9748, 6318, 43006, 9003, 0, 18808, 5},
+    {104173, 9749, 6318, 43006, 9003, 0, 18813, 5},
+    {104202, 9761, 9758, 43006, 9001, 0, 18818, 5},
+    {104217, 9766, 9763, 43006, 9001, 0, 18823, 5},
+    {104227, 9793, 9777, 43092, 9001, 0, 18828, 6},
+    {104247, 9794, 9782, 43092, 9001, 0, 18834, 6},
+    {104268, 9821, 5561, 43006, 9001, 0, 18840, 5},
+    {104296, 9822, 9777, 43092, 9001, 0, 18845, 6},
+    {104310, 9823, 9777, 43092, 9001, 0, 18851, 6},
+    {104324, 9824, 9777, 43092, 9001, 0, 18857, 6},
+    {104338, 9825, 9777, 43092, 9001, 0, 18863, 6},
+    {104352, 9826, 9777, 43092, 9001, 0, 18869, 6},
+    {104366, 9827, 9777, 43092, 9001, 0, 18875, 6},
+    {104380, 9828, 9777, 43092, 9001, 0, 18881, 6},
+    {104394, 9829, 9777, 43092, 9001, 0, 18887, 6},
+    {104408, 9830, 9777, 43092, 9001, 0, 18893, 6},
+    {104422, 9831, 5561, 43006, 9001, 0, 18899, 5},
+    {104445, 9832, 5561, 43006, 9001, 0, 18904, 5},
+    {104471, 9833, 5561, 43006, 9001, 0, 18909, 5},
+    {104493, 9834, 5561, 43006, 9001, 0, 18914, 5},
+    {104524, 9835, 5561, 43006, 9001, 0, 18919, 5},
+    {104548, 9836, 5561, 43006, 9001, 0, 18924, 5},
+    {104573, 9837, 5561, 43006, 9001, 0, 18929, 5},
+    {104601, 9838, 5561, 43006, 9001, 0, 18934, 5},
+    {104630, 9839, 5561, 43006, 9001, 0, 18939, 5},
+    {104662, 9840, 5561, 43006, 9001, 0, 18944, 5},
+    {104689, 9841, 5561, 43006, 9001, 0, 18949, 5},
+    {104713, 9842, 9782, 43092, 9001, 0, 18954, 6},
+    {104728, 9843, 9782, 43092, 9001, 0, 18960, 6},
+    {104743, 9844, 9782, 43092, 9001, 0, 18966, 6},
+    {104758, 9845, 9782, 43092, 9001, 0, 18972, 6},
+    {104773, 9846, 9782, 43092, 9001, 0, 18978, 6},
+    {104788, 9847, 9782, 43092, 9001, 0, 18984, 6},
+    {104803, 9848, 9782, 43092, 9001, 0, 18990, 6},
+    {104818, 9849, 9782, 43092, 9001, 0, 18996, 6},
+    {104833, 9850, 9782, 43092, 9001, 0, 19002, 6},
+    {104848, 9851, 5561, 43006, 9001, 0, 19008, 5},
+    {104869, 9852, 5561, 43006, 9001, 0, 19013, 5},
+    {104894, 9853, 5561, 43006, 9001, 0, 19018, 5},
+    {104917, 9854, 5561, 43006, 9001, 0, 19023, 5},
+    {104941, 9855, 5561, 43006, 9001, 0, 19028, 5},
+    {104963, 9856, 5561, 43006, 9001, 0, 19033, 5},
+    {104984, 9857, 5561, 43006, 9001, 0, 19038, 5},
+    {105009, 9858, 5561, 43006, 9001, 0, 19043, 5},
+    {105033, 9859, 5561, 43006, 9001, 0, 19048, 5},
+    {105057, 9860, 5561, 43006, 9001, 0, 19053, 5},
+    {105085, 9861, 5561, 43006, 9001, 0, 19058, 5},
+    {105110, 9862, 5561, 43006, 9001, 0, 19063, 5},
+    {105137, 9863, 5561, 43006, 9001, 0, 19068, 5},
+    {105163, 9864, 5561, 43006, 9001, 0, 19073, 5},
+    {105189, 9865, 5561, 43006, 9001, 0, 19078, 5},
+    {105216, 9869, 9866, 43006, 9001, 0, 19083, 5},
+    {105227, 9874, 5546, 43006, 9001, 0, 19088, 5},
+    {105249, 9875, 5546, 43006, 9001, 0, 19093, 5},
+    {105271, 9880, 9871, 43006, 9001, 0, 19098, 5},
+    {105285, 9943, 9939, 43006, 9001, 0, 19103, 5},
+    {105298, 9945, 3906, 43006, 9001, 0, 19108, 5},
+    {105342, 9947, 5324, 43033, 9001, 0, 19113, 4},
+    {105363, 9967, 9964, 43006, 9001, 0, 19117, 5},
+    {105377, 9972, 9969, 43006, 9001, 0, 19122, 5},
+    {105388, 9977, 9974, 43006, 9001, 0, 19127, 5},
+    {105399, 20002, 20033, 43006, 9001, 0, 19132, 5},
+    {105410, 20004, 4200, 43006, 9001, 0, 19137, 5},
+    {105443, 20005, 4200, 43006, 9001, 0, 19142, 5},
+    {105476, 20006, 4200, 43006, 9001, 0, 19147, 5},
+    {105509, 20007, 4200, 43006, 9001, 0, 19152, 5},
+    {105542, 20008, 4200, 43006, 9001, 0, 19157, 5},
+    {105575, 20009, 4200, 43006, 9001, 0, 19162, 5},
+    {105608, 20010, 4200, 43006, 9001, 0, 19167, 5},
+    {105642, 20011, 4200, 43006, 9001, 0, 19172, 5},
+    {105676, 20012, 4200, 43006, 9001, 0, 19177, 5},
+    {105710, 20013, 4200, 43006, 9001, 0, 19182, 5},
+    {105744, 20014, 4200, 43006, 9001, 0, 19187, 5},
+    {105778, 20015, 4200, 43006, 9001, 0, 19192, 5},
+    {105812, 20016, 4200, 43006, 9001, 0, 19197, 5},
+    {105846, 20017, 4200, 43006, 9001, 0, 19202, 5},
+    {105880, 20018, 4200, 43006, 9001, 0, 19207, 5},
+    {105914, 20019, 4200, 43006, 9001, 0, 19212, 5},
+    {105948, 20020, 4200, 43006, 9001, 0, 19217, 5},
+    {105982, 20021, 4200, 43006, 9001, 0, 19222, 5},
+    {106016, 20022, 4200, 43006, 9001, 0, 19227, 5},
+    {106050, 20023, 4200, 43006, 9001, 0, 19232, 5},
+    {106084, 20024, 4200, 43006, 9001, 0, 19237, 5},
+    {106118, 20025, 4200, 43006, 9001, 0, 19242, 5},
+    {106152, 20026, 4200, 43006, 9001, 0, 19247, 5},
+    {106186, 20027, 4200, 43006, 9001, 0, 19252, 5},
+    {106220, 20028, 4200, 43006, 9001, 0, 19257, 5},
+    {106254, 20029, 4200, 43006, 9001, 0, 19262, 5},
+    {106288, 20030, 4200, 43006, 9001, 0, 19267, 5},
+    {106322, 20031, 4200, 43006, 9001, 0, 19272, 5},
+    {106356, 20032, 4200, 43006, 9001, 0, 19277, 5},
+    {106390, 20042, 20041, 43006, 9001, 0, 19282, 5},
+    {106421, 20047, 7844, 43006, 9001, 0, 19287, 5},
+    {106438, 20048, 20041, 43006, 9001, 0, 19292, 5},
+    {106469, 20049, 20041, 43006, 9001, 0, 19297, 5},
+    {106500, 20050, 6318, 43037, 9002, 0, 19302, 7},
+    {106529, 20064, 4200, 43006, 9001, 0, 19309, 5},
+    {106558, 20065, 4200, 43006, 9001, 0, 19314, 5},
+    {106587, 20066, 4200, 43006, 9001, 0, 19319, 5},
+    {106616, 20067, 4200, 43006, 9001, 0, 19324, 5},
+    {106645, 20068, 4200, 43006, 9001, 0, 19329, 5},
+    {106674, 20069, 4200, 43006, 9001, 0, 19334, 5},
+    {106703, 20070, 4200, 43006, 9001, 0, 19339, 5},
+    {106733, 20071, 4200, 43006, 9001, 0, 19344, 5},
+    {106763, 20072, 4200, 43006, 9001, 0, 19349, 5},
+    {106793, 20073, 4200, 43006, 9001, 0, 19354, 5},
+    {106823, 20074, 4200, 43006, 9001, 0, 19359, 5},
+    {106853, 20075, 4200, 43006, 9001, 0, 19364, 5},
+    {106883, 20076, 4200, 43006, 9001, 0, 19369, 5},
+    {106913, 20077, 4200, 43006, 9001, 0, 19374, 5},
+    {106943, 20078, 4200, 43006, 9001, 0, 19379, 5},
+    {106973, 20079, 4200, 43006, 9001, 0, 19384, 5},
+    {107003, 20080, 4200, 43006, 9001, 0, 19389, 5},
+    {107033, 20081, 4200, 43006, 9001, 0, 19394, 5},
+    {107063, 20082, 4200, 43006, 9001, 0, 19399, 5},
+    {107093, 20083, 4200, 43006, 9001, 0, 19404, 5},
+    {107123, 20084, 4200, 43006, 9001, 0, 19409, 5},
+    {107153, 20085, 4200, 43006, 9001, 0, 19414, 5},
+    {107183, 20086, 4200, 43006, 9001, 0, 19419, 5},
+    {107213, 20087, 4200, 43006, 9001, 0, 19424, 5},
+    {107243, 20088, 4200, 43006, 9001, 0, 19429, 5},
+    {107273, 20089, 4200, 43006, 9001, 0, 19434, 5},
+    {107303, 20090, 4200, 43006, 9001, 0, 19439, 5},
+    {107333, 20091, 4200, 43006, 9001, 0, 19444, 5},
+    {107363, 20092, 4200, 43006, 9001, 0, 19449, 5},
+    {107393, 20135, 4201, 43006, 9001, 0, 19454, 5},
+    {107414, 20136, 4201, 43006, 9001, 0, 19459, 5},
+    {107435, 20137, 4201, 43006, 9001, 0, 19464, 5},
+    {107456, 20138, 4201, 43006, 9001, 0, 19469, 5},
+    {107477, 20248, 4202, 43006, 9001, 0, 19474, 5},
+    {107495, 20249, 4202, 43006, 9001, 0, 19479, 5},
+    {107513, 20250, 4202, 43006, 9001, 0, 19484, 5},
+    {107531, 20251, 4202, 43006, 9001, 0, 19489, 5},
+    {107549, 20252, 4202, 43006, 9001, 0, 19494, 5},
+    {107567, 20253, 4202, 43006, 9001, 0, 19499, 5},
+    {107585, 20254, 4202, 43006, 9001, 0, 19504, 5},
+    {107603, 20255, 4202, 43006, 9001, 0, 19509, 5},
+    {107621, 20256, 4202, 43006, 9001, 0, 19514, 5},
+    {107639, 20257, 4202, 43006, 9001, 0, 19519, 5},
+    {107657, 20258, 4202, 43006, 9001, 0, 19524, 5},
+    {107675, 20348, 4203, 43006, 9001, 0, 19529, 5},
+    {107693, 20349, 4203, 43006, 9001, 0, 19534, 5},
+    {107711, 20350, 4203, 43006, 9001, 0, 19539, 5},
+    {107729, 20351, 4203, 43006, 9001, 0, 19544, 5},
+    {107747, 20352, 4203, 43006, 9001, 0, 19549, 5},
+    {107765, 20353, 4203, 43006, 9001, 0, 19554, 5},
+    {107783, 20354, 4203, 43006, 9001, 0, 19559, 5},
+    {107801, 20355, 4203, 43006, 9001, 0, 19564, 5},
+    {107819, 20356, 4203, 43006, 9001, 0, 19569, 5},
+    {107837, 20357, 4203, 43006, 9001, 0, 19574, 5},
+    {107855, 20358, 4203, 43006, 9001, 0, 19579, 5},
+    {107873, 20436, 4204, 43006, 9001, 0, 19584, 5},
+    {107897, 20437, 4204, 43006, 9001, 0, 19589, 5},
+    {107921, 20438, 4204, 43006, 9001, 0, 19594, 5},
+    {107945, 20439, 4204, 43006, 9001, 0, 19599, 5},
+    {107969, 20440, 4204, 43006, 9001, 0, 19604, 5},
+    {107993, 20499, 4204, 43006, 9001, 0, 19609, 5},
+    {108017, 20538, 4205, 43006, 9001, 0, 19614, 5},
+    {108038, 20539, 4205, 43006, 9001, 0, 19619, 5},
+    {108059, 20790, 4803, 43006, 9001, 0, 19624, 5},
+    {108098, 20791, 4803, 43006, 9001, 0, 19629, 5},
+    {108128, 20822, 4208, 43006, 9001, 0, 19634, 5},
+    {108147, 20823, 4208, 43006, 9001, 0, 19639, 5},
+    {108166, 20824, 4208, 43006, 9001, 0, 19644, 5},
+    {108185, 20904, 7683, 43006, 9001, 0, 19649, 5},
+    {108214, 20905, 7683, 43006, 9001, 0, 19654, 5},
+    {108243, 20906, 7683, 43006, 9001, 0, 19659, 5},
+    {108272, 20907, 7683, 43006, 9001, 0, 19664, 5},
+    {108301, 20908, 7683, 43006, 9001, 0, 19669, 5},
+    {108330, 20909, 7683, 43006, 9001, 0, 19674, 5},
+    {108359, 20910, 7683, 43006, 9001, 0, 19679, 5},
+    {108389, 20911, 7683, 43006, 9001, 0, 19684, 5},
+    {108419, 20912, 7683, 43006, 9001, 0, 19689, 5},
+    {108449, 20913, 7683, 43006, 9001, 0, 19694, 5},
+    {108479, 20914, 7683, 43006, 9001, 0, 19699, 5},
+    {108509, 20915, 7683, 43006, 9001, 0, 19704, 5},
+    {108539, 20916, 7683, 43006, 9001, 0, 19709, 5},
+    {108569, 20917, 7683, 43006, 9001, 0, 19714, 5},
+    {108599, 20918, 7683, 43006, 9001, 0, 19719, 5},
+    {108629, 20919, 7683, 43006, 9001, 0, 19724, 5},
+    {108659, 20920, 7683, 43006, 9001, 0, 19729, 5},
+    {108689, 20921, 7683, 43006, 9001, 0, 19734, 5},
+    {108719, 20922, 7683, 43006, 9001, 0, 19739, 5},
+    {108749, 20923, 7683, 43006, 9001, 0, 19744, 5},
+    {108779, 20924, 7683, 43006, 9001, 0, 19749, 5},
+    {108809, 20925, 7683, 43006, 9001, 0, 19754, 5},
+    {108839, 20926, 7683, 43006, 9001, 0, 19759, 5},
+    {108869, 20927, 7683, 43006, 9001, 0, 19764, 5},
+    {108899, 20928, 7683, 43006, 9001, 0, 19769, 5},
+    {108929, 20929, 7683, 43006, 9001, 0, 19774, 5},
+    {108959, 20930, 7683, 43006, 9001, 0, 19779, 5},
+    {108989, 20931, 7683, 43006, 9001, 0, 19784, 5},
+    {109019, 20932, 7683, 43006, 9001, 0, 19789, 5},
+    {109049, 20934, 4209, 43006, 9001, 0, 19794, 5},
+    {109071, 20935, 4209, 43006, 9001, 0, 19799, 5},
+    {109093, 20936, 4209, 43006, 9001, 0, 19804, 5},
+    {109115, 21004, 7683, 43006, 9001, 0, 19809, 5},
+    {109144, 21005, 7683, 43006, 9001, 0, 19814, 5},
+    {109173, 21006, 7683, 43006, 9001, 0, 19819, 5},
+    {109202, 21007, 7683, 43006, 9001, 0, 19824, 5},
+    {109231, 21008, 7683, 43006, 9001, 0, 19829, 5},
+    {109260, 21009, 7683, 43006, 9001, 0, 19834, 5},
+    {109289, 21010, 7683, 43006, 9001, 0, 19839, 5},
+    {109318, 21011, 7683, 43006, 9001, 0, 19844, 5},
+    {109347, 21012, 7683, 43006, 9001, 0, 19849, 5},
+    {109376, 21013, 7683, 43006, 9001, 0, 19854, 5},
+    {109405, 21014, 7683, 43006, 9001, 0, 19859, 5},
+    {109434, 21015, 7683, 43006, 9001, 0, 19864, 5},
+    {109463, 21016, 7683, 43006, 9001, 0, 19869, 5},
+    {109492, 21017, 7683, 43006, 9001, 0, 19874, 5},
+    {109521, 21018, 7683, 43006, 9001, 0, 19879, 5},
+    {109551, 21019, 7683, 43006, 9001, 0, 19884, 5},
+    {109581, 21020, 7683, 43006, 9001, 0, 19889, 5},
+    {109611, 21021, 7683, 43006, 9001, 0, 19894, 5},
+    {109641, 21022, 7683, 43006, 9001, 0, 19899, 5},
+    {109671, 21023, 7683, 43006, 9001, 0, 19904, 5},
+    {109701, 21024, 7683, 43006, 9001, 0, 19909, 5},
+    {109731, 21025, 7683, 43006, 9001, 0, 19914, 5},
+    {109761, 21026, 7683, 43006, 9001, 0, 19919, 5},
+    {109791, 21027, 7683, 43006, 9001, 0, 19924, 5},
+    {109821, 21028, 7683, 43006, 9001, 0, 19929, 5},
+    {109851, 21029, 7683, 43006, 9001, 0, 19934, 5},
+    {109881, 21030, 7683, 43006, 9001, 0, 19939, 5},
+    {109911, 21031, 7683, 43006, 9001, 0, 19944, 5},
+    {109941, 21032, 7683, 43006, 9001, 0, 19949, 5},
+    {109971, 21035, 4210, 43006, 9001, 0, 19954, 5},
+    {109993, 21036, 4210, 43006, 9001, 0, 19959, 5},
+    {110015, 21037, 4210, 43006, 9001, 0, 19964, 5},
+    {110037, 21095, 4210, 43006, 9001, 0, 19969, 5},
+    {110059, 21096, 4210, 43006, 9001, 0, 19974, 5},
+    {110081, 21097, 4210, 43006, 9001, 0, 19979, 5},
+    {63073, 21100, 4813, 43069, 9001, 0, 19984, 5},
+    {110103, 21148, 4211, 43006, 9001, 0, 19989, 5},
+    {110124, 21149, 4211, 43006, 9001, 0, 19994, 5},
+    {110145, 21150, 4211, 43006, 9001, 0, 19999, 5},
+    {110166, 21207, 7683, 43006, 9001, 0, 20004, 5},
+    {110190, 21208, 7683, 43006, 9001, 0, 20009, 5},
+    {110214, 21209, 7683, 43006, 9001, 0, 20014, 5},
+    {110238, 21210, 7683, 43006, 9001, 0, 20019, 5},
+    {110263, 21211, 7683, 43006, 9001, 0, 20024, 5},
+    {110288, 21212, 7683, 43006, 9001, 0, 20029, 5},
+    {110313, 21213, 7683, 43006, 9001, 0, 20034, 5},
+    {110338, 21214, 7683, 43006, 9001, 0, 20039, 5},
+    {110363, 21215, 7683, 43006, 9001, 0, 20044, 5},
+    {110388, 21216, 7683, 43006, 9001, 0, 20049, 5},
+    {110413, 21217, 7683, 43006, 9001, 0, 20054, 5},
+    {110438, 21218, 7683, 43006, 9001, 0, 20059, 5},
+    {110463, 21219, 7683, 43006, 9001, 0, 20064, 5},
+    {110488, 21220, 7683, 43006, 9001, 0, 20069, 5},
+    {110513, 21221, 7683, 43006, 9001, 0, 20074, 5},
+    {110538, 21222, 7683, 43006, 9001, 0, 20079, 5},
+    {110563, 21223, 7683, 43006, 9001, 0, 20084, 5},
+    {110588, 21224, 7683, 43006, 9001, 0, 20089, 5},
+    {110613, 21225, 7683, 43006, 9001, 0, 20094, 5},
+    {110638, 21226, 7683, 43006, 9001, 0, 20099, 5},
+    {110663, 21227, 7683, 43006, 9001, 0, 20104, 5},
+    {110688, 21228, 7683, 43006, 9001, 0, 20109, 5},
+    {110713, 21229, 7683, 43006, 9001, 0, 20114, 5},
+    {110738, 21230, 7683, 43006, 9001, 0, 20119, 5},
+    {110763, 21231, 7683, 43006, 9001, 0, 20124, 5},
+    {110788, 21232, 7683, 43006, 9001, 0, 20129, 5},
+    {110813, 21233, 7683, 43006, 9001, 0, 20134, 5},
+    {110838, 21234, 7683, 43006, 9001, 0, 20139, 5},
+    {110863, 21235, 7683, 43006, 9001, 0, 20144, 5},
+    {110888, 21236, 7683, 43006, 9001, 0, 20149, 5},
+    {110913, 21237, 7683, 43006, 9001, 0, 20154, 5},
+    {110938, 21238, 7683, 43006, 9001, 0, 20159, 5},
+    {110963, 21239, 7683, 43006, 9001, 0, 20164, 5},
+    {110988, 21240, 7683, 43006, 9001, 0, 20169, 5},
+    {111013, 21241, 7683, 43006, 9001, 0, 20174, 5},
+    {111038, 21242, 7683, 43006, 9001, 0, 20179, 5},
+    {111063, 21243, 7683, 43006, 9001, 0, 20184, 5},
+    {111088, 21244, 7683, 43006, 9001, 0, 20189, 5},
+    {111113, 21245, 7683, 43006, 9001, 0, 20194, 5},
+    {111138, 21246, 7683, 43006, 9001, 0, 20199, 5},
+    {111163, 21247, 7683, 43006, 9001, 0, 20204, 5},
+    {111188, 21248, 7683, 43006, 9001, 0, 20209, 5},
+    {111213, 21249, 7683, 43006, 9001, 0, 20214, 5},
+    {111238, 21250, 7683, 43006, 9001, 0, 20219, 5},
+    {111263, 21251, 7683, 43006, 9001, 0, 20224, 5},
+    {111288, 21252, 7683, 43006, 9001, 0, 20229, 5},
+    {111313, 21253, 7683, 43006, 9001, 0, 20234, 5},
+    {111338, 21254, 7683, 43006, 9001, 0, 20239, 5},
+    {111363, 21255, 7683, 43006, 9001, 0, 20244, 5},
+    {111388, 21256, 7683, 43006, 9001, 0, 20249, 5},
+    {111413, 21257, 7683, 43006, 9001, 0, 20254, 5},
+    {111438, 21258, 7683, 43006, 9001, 0, 20259, 5},
+    {111463, 21259, 7683, 43006, 9001, 0, 20264, 5},
+    {111488, 21260, 7683, 43006, 9001, 0, 20269, 5},
+    {111513, 21261, 7683, 43006, 9001, 0, 20274, 5},
+    {111538, 21262, 7683, 43006, 9001, 0, 20279, 5},
+    {111563, 21263, 7683, 43006, 9001, 0, 20284, 5},
+    {111588, 21264, 7683, 43006, 9001, 0, 20289, 5},
+    {111613, 21291, 4212, 43006, 9001, 0, 20294, 5},
+    {111652, 21292, 4212, 43006, 9001, 0, 20299, 5},
+    {111689, 21307, 7683, 43006, 9001, 0, 20304, 5},
+    {111713, 21308, 7683, 43006, 9001, 0, 20309, 5},
+    {111737, 21309, 7683, 43006, 9001, 0, 20314, 5},
+    {111761, 21310, 7683, 43006, 9001, 0, 20319, 5},
+    {111785, 21311, 7683, 43006, 9001, 0, 20324, 5},
+    {111809, 21312, 7683, 43006, 9001, 0, 20329, 5},
+    {111833, 21313, 7683, 43006, 9001, 0, 20334, 5},
+    {111857, 21314, 7683, 43006, 9001, 0, 20339, 5},
+    {111881, 21315, 7683, 43006, 9001, 0, 20344, 5},
+    {111905, 21316, 7683, 43006, 9001, 0, 20349, 5},
+    {111929, 21317, 7683, 43006, 9001, 0, 20354, 5},
+    {111953, 21318, 7683, 43006, 9001, 0, 20359, 5},
+    {111977, 21319, 7683, 43006, 9001, 0, 20364, 5},
+    {112001, 21320, 7683, 43006, 9001, 0, 20369, 5},
+    {112025, 21321, 7683, 43006, 9001, 0, 20374, 5},
+    {112049, 21322, 7683, 43006, 9001, 0, 20379, 5},
+    {112073, 21323, 7683, 43006, 9001, 0, 20384, 5},
+    {112097, 21324, 7683, 43006, 9001, 0, 20389, 5},
+    {112121, 21325, 7683, 43006, 9001, 0, 20394, 5},
+    {112145, 21326, 7683, 43006, 9001, 0, 20399, 5},
+    {112169, 21327, 7683, 43006, 9001, 0, 20404, 5},
+    {112193, 21328, 7683, 43006, 9001, 0, 20409, 5},
+    {112217, 21329, 7683, 43006, 9001, 0, 20414, 5},
+    {112241, 21330, 7683, 43006, 9001, 0, 20419, 5},
+    {112265, 21331, 7683, 43006, 9001, 0, 20424, 5},
+    {112289, 21332, 7683, 43006, 9001, 0, 20429, 5},
+    {112313, 21333, 7683, 43006, 9001, 0, 20434, 5},
+    {112337, 21334, 7683, 43006, 9001, 0, 20439, 5},
+    {112362, 21335, 7683, 43006, 9001, 0, 20444, 5},
+    {112387, 21336, 7683, 43006, 9001, 0, 20449, 5},
+    {112412, 21337, 7683, 43006, 9001, 0, 20454, 5},
+    {112437, 21338, 7683, 43006, 9001, 0, 20459, 5},
+    {112462, 21339, 7683, 43006, 9001, 0, 20464, 5},
+    {112487, 21340, 7683, 43006, 9001, 0, 20469, 5},
+    {112512, 21341, 7683, 43006, 9001, 0, 20474, 5},
+    {112537, 21342, 7683, 43006, 9001, 0, 20479, 5},
+    {112562, 21343, 7683, 43006, 9001, 0, 20484, 5},
+    {112587, 21344, 7683, 43006, 9001, 0, 20489, 5},
+    {112612, 21345, 7683, 43006, 9001, 0, 20494, 5},
+    {112637, 21346, 7683, 43006, 9001, 0, 20499, 5},
+    {112662, 21347, 7683, 43006, 9001, 0, 20504, 5},
+    {112687, 21348, 7683, 43006, 9001, 0, 20509, 5},
+    {112712, 21349, 7683, 43006, 9001, 0, 20514, 5},
+    {112737, 21350, 7683, 43006, 9001, 0, 20519, 5},
+    {112762, 21351, 7683, 43006, 9001, 0, 20524, 5},
+    {112787, 21352, 7683, 43006, 9001, 0, 20529, 5},
+    {112812, 21353, 7683, 43006, 9001, 0, 20534, 5},
+    {112837, 21354, 7683, 43006, 9001, 0, 20539, 5},
+    {112862, 21355, 7683, 43006, 9001, 0, 20544, 5},
+    {112887, 21356, 7683, 43006, 9001, 0, 20549, 5},
+    {112912, 21357, 7683, 43006, 9001, 0, 20554, 5},
+    {112937, 21358, 7683, 43006, 9001, 0, 20559, 5},
+    {112962, 21359, 7683, 43006, 9001, 0, 20564, 5},
+    {112987, 21360, 7683, 43006, 9001, 0, 20569, 5},
+    {113012, 21361, 7683, 43006, 9001, 0, 20574, 5},
+    {113037, 21362, 7683, 43006, 9001, 0, 20579, 5},
+    {113062, 21363, 7683, 43006, 9001, 0, 20584, 5},
+    {113087, 21364, 7683, 43006, 9001, 0, 20589, 5},
+    {113112, 21413, 4214, 43006, 9001, 0, 20594, 5},
+    {113146, 21414, 4214, 43006, 9001, 0, 20599, 5},
+    {113180, 21415, 4214, 43006, 9001, 0, 20604, 5},
+    {113214, 21416, 4214, 43006, 9001, 0, 20609, 5},
+    {113248, 21417, 4214, 43006, 9001, 0, 20614, 5},
+    {113282, 21418, 4214, 43006, 9001, 0, 20619, 5},
+    {113316, 21419, 4214, 43006, 9001, 0, 20624, 5},
+    {113350, 21420, 4214, 43006, 9001, 0, 20629, 5},
+    {113384, 21421, 4214, 43006, 9001, 0, 20634, 5},
+    {113418, 21422, 4214, 43006, 9001, 0, 20639, 5},
+    {113452, 21423, 4214, 43006, 9001, 0, 20644, 5},
+    {113486, 21453, 4214, 43006, 9001, 0, 20649, 5},
+    {113519, 21454, 4214, 43006, 9001, 0, 20654, 5},
+    {113552, 21455, 4214, 43006, 9001, 0, 20659, 5},
+    {113585, 21456, 4214, 43006, 9001, 0, 20664, 5},
+    {113618, 21457, 4214, 43006, 9001, 0, 20669, 5},
+    {113651, 21458, 4214, 43006, 9001, 0, 20674, 5},
+    {113685, 21459, 4214, 43006, 9001, 0, 20679, 5},
+    {113719, 21460, 4214, 43006, 9001, 0, 20684, 5},
+    {113753, 21461, 4214, 43006, 9001, 0, 20689, 5},
+    {113787, 21462, 4214, 43006, 9001, 0, 20694, 5},
+    {113821, 21463, 4214, 43006, 9001, 0, 20699, 5},
+    {113855, 21473, 4214, 43006, 9001, 0, 20704, 5},
+    {113885, 21474, 4214, 43006, 9001, 0, 20709, 5},
+    {113915, 21475, 4214, 43006, 9001, 0, 20714, 5},
+    {113945, 21476, 4214, 43006, 9001, 0, 20719, 5},
+    {113975, 21477, 4214, 43006, 9001, 0, 20724, 5},
+    {114005, 21478, 4214, 43006, 9001, 0, 20729, 5},
+    {114035, 21479, 4214, 43006, 9001, 0, 20734, 5},
+    {114065, 21480, 4214, 43006, 9001, 0, 20739, 5},
+    {114095, 21481, 4214, 43006, 9001, 0, 20744, 5},
+    {114125, 21482, 4214, 43006, 9001, 0, 20749, 5},
+    {114155, 21483, 4214, 43006, 9001, 0, 20754, 5},
+    {114185, 21500, 4809, 43092, 9001, 0, 20759, 6},
+    {114216, 21780, 4801, 43037, 9001, 0, 20765, 7},
+    {114237, 21781, 4149, 43037, 9001, 0, 20772, 7},
+    {114249, 21782, 4149, 43037, 9001, 0, 20779, 7},
+    {114264, 21817, 4218, 43006, 9001, 0, 20786, 5},
+    {114289, 21818, 4218, 43006, 9001, 0, 20791, 5},
+    {114314, 21891, 4218, 43006, 9001, 0, 20796, 5},
+    {114345, 21892, 4218, 43006, 9001, 0, 20801, 5},
+    {114378, 21893, 4218, 43006, 9001, 0, 20806, 5},
+    {114417, 21894, 4218, 43006, 9001, 0, 20811, 5},
+    {114314, 21896, 4218, 43006, 9001, 0, 20816, 5},
+    {114345, 21897, 4218, 43006, 9001, 0, 20821, 5},
+    {114378, 21898, 4218, 43006, 9001, 0, 20826, 5},
+    {114443, 21899, 4218, 43006, 9001, 0, 20831, 5},
+    {114474, 22032, 4220, 43006, 9001, 0, 20836, 5},
+    {114501, 22033, 4220, 43006, 9001, 0, 20841, 5},
+    {114528, 22091, 4220, 43006, 9001, 0, 20846, 5},
+    {114554, 22092, 4220, 43006, 9001, 0, 20851, 5},
+    {114577, 22171, 4190, 43006, 9001, 0, 20856, 5},
+    {114599, 22172, 4190, 43006, 9001, 0, 20861, 5},
+    {114621, 22173, 4190, 43006, 9001, 0, 20866, 5},
+    {114643, 22174, 4190, 43006, 9001, 0, 20871, 5},
+    {114665, 22175, 4190, 43006, 9001, 0, 20876, 5},
+    {114687, 22176, 4190, 43006, 9001, 0, 20881, 5},
+    {114709, 22177, 4190, 43006, 9001, 0, 20886, 5},
+    {114731, 22181, 4694, 43006, 9001, 0, 20891, 5},
+    {114753, 22182, 4694, 43006, 9001, 0, 20896, 5},
+    {114775, 22183, 4694, 43006, 9001, 0, 20901, 5},
+    {114797, 22184, 4694, 43006, 9001, 0, 20906, 5},
+    {114819, 22185, 4694, 43006, 9001, 0, 20911, 5},
+    {114841, 22186, 4694, 43006, 9001, 0, 20916, 5},
+    {114863, 22187, 4694, 43006, 9001, 0, 20921, 5},
+    {114885, 22191, 4221, 43006, 9001, 0, 20926, 5},
+    {114913, 22192, 4221, 43006, 9001, 0, 20931, 5},
+    {114941, 22193, 4221, 43006, 9001, 0, 20936, 5},
+    {114969, 22194, 4221, 43006, 9001, 0, 20941, 5},
+    {114997, 22195, 4221, 43006, 9001, 0, 20946, 5},
+    {115025, 22196, 4221, 43006, 9001, 0, 20951, 5},
+    {115053, 22197, 4221, 43006, 9001, 0, 20956, 5},
+    {115081, 22207, 8237, 43006, 9001, 0, 20961, 5},
+    {115107, 22208, 8237, 43006, 9001, 0, 20966, 5},
+    {115133, 22209, 8237, 43006, 9001, 0, 20971, 5},
+    {115159, 22210, 8237, 43006, 9001, 0, 20976, 5},
+    {115186, 22211, 8237, 43006, 9001, 0, 20981, 5},
+    {115213, 22212, 8237, 43006, 9001, 0, 20986, 5},
+    {115240, 22213, 8237, 43006, 9001, 0, 20991, 5},
+    {115267, 22214, 8237, 43006, 9001, 0, 20996, 5},
+    {115294, 22215, 8237, 43006, 9001, 0, 21001, 5},
+    {115321, 22216, 8237, 43006, 9001, 0, 21006, 5},
+    {115348, 22217, 8237, 43006, 9001, 0, 21011, 5},
+    {115375, 22218, 8237, 43006, 9001, 0, 21016, 5},
+    {115402, 22219, 8237, 43006, 9001, 0, 21021, 5},
+    {115429, 22220, 8237, 43006, 9001, 0, 21026, 5},
+    {115456, 22221, 8237, 43006, 9001, 0, 21031, 5},
+    {115483, 22222, 8237, 43006, 9001, 0, 21036, 5},
+    {115510, 22234, 4222, 43006, 9001, 0, 21041, 5},
+    {115528, 22235, 4222, 43006, 9001, 0, 21046, 5},
+    {115546, 22236, 4222, 43006, 9001, 0, 21051, 5},
+    {115564, 22239, 8237, 43038, 9001, 0, 21056, 5},
+    {115596, 22240, 8237, 43038, 9001, 0, 21061, 5},
+    {115627, 22243, 8237, 43006, 9001, 0, 21066, 5},
+    {115654, 22244, 8237, 43006, 9001, 0, 21071, 5},
+    {115681, 22245, 8237, 43006, 9001, 0, 21076, 5},
+    {115708, 22246, 8237, 43006, 9001, 0, 21081, 5},
+    {115735, 22247, 8237, 43006, 9001, 0, 21086, 5},
+    {115762, 22248, 8237, 43006, 9001, 0, 21091, 5},
+    {115789, 22249, 8237, 43006, 9001, 0, 21096, 5},
+    {115816, 22250, 8237, 43006, 9001, 0, 21101, 5},
+    {115844, 22262, 8237, 43006, 9001, 0, 21106, 5},
+    {115886, 22263, 8237, 43006, 9001, 0, 21111, 5},
+    {115928, 22264, 8237, 43006, 9001, 0, 21116, 5},
+    {115970, 22265, 8237, 43006, 9001, 0, 21121, 5},
+    {116012, 22307, 8240, 43006, 9001, 0, 21126, 5},
+    {116038, 22308, 8240, 43006, 9001, 0, 21131, 5},
+    {116064, 22309, 8240, 43006, 9001, 0, 21136, 5},
+    {116090, 22310, 8240, 43006, 9001, 0, 21141, 5},
+    {116117, 22311, 8240, 43006, 9001, 0, 21146, 5},
+    {116144, 22312, 8240, 43006, 9001, 0, 21151, 5},
+    {116171, 22313, 8240, 43006, 9001, 0, 21156, 5},
+    {116198, 22314, 8240, 43006, 9001, 0, 21161, 5},
+    {116225, 22315, 8240, 43006, 9001, 0, 21166, 5},
+    {116252, 22316, 8240, 43006, 9001, 0, 21171, 5},
+    {116279, 22317, 8240, 43006, 9001, 0, 21176, 5},
+    {116306, 22318, 8240, 43006, 9001, 0, 21181, 5},
+    {116333, 22319, 8240, 43006, 9001, 0, 21186, 5},
+    {116360, 22320, 8240, 43006, 9001, 0, 21191, 5},
+    {116387, 22321, 8240, 43006, 9001, 0, 21196, 5},
+    {116414, 22322, 8240, 43006, 9001, 0, 21201, 5},
+    {116441, 22332, 4223, 43006, 9001, 0, 21206, 5},
+    {116463, 22337, 8240, 43006, 9001, 0, 21211, 5},
+    {116496, 22338, 8240, 43006, 9001, 0, 21216, 5},
+    {116529, 22348, 8240, 43006, 9001, 0, 21221, 5},
+    {116554, 22349, 8240, 43006, 9001, 0, 21226, 5},
+    {116579, 22350, 8240, 43006, 9001, 0, 21231, 5},
+    {116605, 22351, 8240, 43006, 9001, 0, 21236, 5},
+    {116631, 22352, 8240, 43006, 9001, 0, 21241, 5},
+    {116657, 22353, 8240, 43006, 9001, 0, 21246, 5},
+    {116683, 22354, 8240, 43006, 9001, 0, 21251, 5},
+    {116709, 22355, 8240, 43006, 9001, 0, 21256, 5},
+    {116735, 22356, 8240, 43006, 9001, 0, 21261, 5},
+    {116761, 22357, 8240, 43006, 9001, 0, 21266, 5},
+    {116787, 22391, 4223, 43091, 9001, 0, 21271, 5},
+    {116809, 22392, 4223, 43091, 9001, 0, 21276, 5},
+    {116830, 22407, 8246, 43006, 9001, 0, 21281, 5},
+    {116856, 22408, 8246, 43006, 9001, 0, 21286, 5},
+    {116882, 22409, 8246, 43006, 9001, 0, 21291, 5},
+    {116908, 22410, 8246, 43006, 9001, 0, 21296, 5},
+    {116935, 22411, 8246, 43006, 9001, 0, 21301, 5},
+    {116962, 22412, 8246, 43006, 9001, 0, 21306, 5},
+    {116989, 22413, 8246, 43006, 9001, 0, 21311, 5},
+    {117016, 22414, 8246, 43006, 9001, 0, 21316, 5},
+    {117043, 22415, 8246, 43006, 9001, 0, 21321, 5},
+    {117070, 22416, 8246, 43006, 9001, 0, 21326, 5},
+    {117097, 22417, 8246, 43006, 9001, 0, 21331, 5},
+    {117124, 22418, 8246, 43006, 9001, 0, 21336, 5},
+    {117151, 22419, 8246, 43006, 9001, 0, 21341, 5},
+    {117178, 22420, 8246, 43006, 9001, 0, 21346, 5},
+    {117205, 22421, 8246, 43006, 9001, 0, 21351, 5},
+    {117232, 22422, 8246, 43006, 9001, 0, 21356, 5},
+    {117259, 22462, 8246, 43006, 9001, 0, 21361, 5},
+    {117301, 22463, 8246, 43006, 9001, 0, 21366, 5},
+    {117343, 22464, 8246, 43006, 9001, 0, 21371, 5},
+    {117385, 22465, 8246, 43006, 9001, 0, 21376, 5},
+    {117427, 22521, 4225, 43006, 9001, 0, 21381, 5},
+    {117463, 22522, 4225, 43006, 9001, 0, 21386, 5},
+    {117499, 22523, 4225, 43006, 9001, 0, 21391, 5},
+    {117535, 22524, 4225, 43006, 9001, 0, 21396, 5},
+    {117571, 22525, 4225, 43006, 9001, 0, 21401, 5},
+    {117607, 22607, 8252, 43006, 9001, 0, 21406, 5},
+    {117633, 22608, 8252, 43006, 9001, 0, 21411, 5},
+    {117659, 22609, 8252, 43006, 9001, 0, 21416, 5},
+    {117685, 22610, 8252, 43006, 9001, 0, 21421, 5},
+    {117712, 22611, 8252, 43006, 9001, 0, 21426, 5},
+    {117739, 22612, 8252, 43006, 9001, 0, 21431, 5},
+    {117766, 22613, 8252, 43006, 9001, 0, 21436, 5},
+    {117793, 22614, 8252, 43006, 9001, 0, 21441, 5},
+    {117820, 22615, 8252, 43006, 9001, 0, 21446, 5},
+    {117847, 22616, 8252, 43006, 9001, 0, 21451, 5},
+    {117874, 22617, 8252, 43006, 9001, 0, 21456, 5},
+    {117901, 22618, 8252, 43006, 9001, 0, 21461, 5},
+    {117928, 22619, 8252, 43006, 9001, 0, 21466, 5},
+    {117955, 22620, 8252, 43006, 9001, 0, 21471, 5},
+    {117982, 22621, 8252, 43006, 9001, 0, 21476, 5},
+    {118009, 22622, 8252, 43006, 9001, 0, 21481, 5},
+    {118036, 22639, 8252, 43038, 9001, 0, 21486, 5},
+    {118068, 22641, 8252, 43006, 9001, 0, 21491, 5},
+    {118093, 22642, 8252, 43006, 9001, 0, 21496, 5},
+    {118118, 22643, 8252, 43006, 9001, 0, 21501, 5},
+    {118143, 22644, 8252, 43006, 9001, 0, 21506, 5},
+    {118168, 22645, 8252, 43006, 9001, 0, 21511, 5},
+    {118193, 22646, 8252, 43006, 9001, 0, 21516, 5},
+    {118218, 22648, 8252, 43006, 9001, 0, 21521, 5},
+    {118243, 22649, 8252, 43006, 9001, 0, 21526, 5},
+    {118268, 22650, 8252, 43006, 9001, 0, 21531, 5},
+    {118294, 22651, 8252, 43006, 9001, 0, 21536, 5},
+    {118320, 22652, 8252, 43006, 9001, 0, 21541, 5},
+    {118346, 22653, 8252, 43006, 9001, 0, 21546, 5},
+    {118372, 22654, 8252, 43006, 9001, 0, 21551, 5},
+    {118398, 22655, 8252, 43006, 9001, 0, 21556, 5},
+    {118424, 22656, 8252, 43006, 9001, 0, 21561, 5},
+    {118450, 22657, 8252, 43006, 9001, 0, 21566, 5},
+    {118476, 22707, 8255, 43006, 9001, 0, 21571, 5},
+    {118502, 22708, 8255, 43006, 9001, 0, 21576, 5},
+    {118528, 22709, 8255, 43006, 9001, 0, 21581, 5},
+    {118554, 22710, 8255, 43006, 9001, 0, 21586, 5},
+    {118581, 22711, 8255, 43006, 9001, 0, 21591, 5},
+    {118608, 22712, 8255, 43006, 9001, 0, 21596, 5},
+    {118635, 22713, 8255, 43006, 9001, 0, 21601, 5},
+    {118662, 22714, 8255, 43006, 9001, 0, 21606, 5},
+    {118689, 22715, 8255, 43006, 9001, 0, 21611, 5},
+    {118716, 22716, 8255, 43006, 9001, 0, 21616, 5},
+    {118743, 22717, 8255, 43006, 9001, 0, 21621, 5},
+    {118770, 22718, 8255, 43006, 9001, 0, 21626, 5},
+    {118797, 22719, 8255, 43006, 9001, 0, 21631, 5},
+    {118824, 22720, 8255, 43006, 9001, 0, 21636, 5},
+    {118851, 22721, 8255, 43006, 9001, 0, 21641, 5},
+    {118878, 22722, 8255, 43006, 9001, 0, 21646, 5},
+    {118905, 22739, 8255, 43038, 9001, 0, 21651, 5},
+    {118937, 22762, 8255, 43006, 9001, 0, 21656, 5},
+    {118979, 22763, 8255, 43006, 9001, 0, 21661, 5},
+    {119021, 22764, 8255, 43006, 9001, 0, 21666, 5},
+    {119063, 22765, 8255, 43006, 9001, 0, 21671, 5},
+    {119105, 22770, 4227, 43091, 9001, 0, 21676, 5},
+    {119131, 22780, 4227, 43038, 9001, 0, 21681, 5},
+    {119164, 22832, 4228, 43006, 9001, 0, 21686, 5},
+    {119184, 22991, 4229, 43006, 9001, 0, 21691, 5},
+    {119205, 22992, 4229, 43006, 9001, 0, 21696, 5},
+    {119225, 22993, 4229, 43006, 9001, 0, 21701, 5},
+    {119248, 22994, 4229, 43006, 9001, 0, 21706, 5},
+    {119280, 23028, 4230, 43006, 9001, 0, 21711, 5},
+    {119298, 23029, 4230, 43006, 9001, 0, 21716, 5},
+    {119316, 23030, 4230, 43006, 9001, 0, 21721, 5},
+    {119334, 23031, 4230, 43006, 9001, 0, 21726, 5},
+    {119352, 23032, 4230, 43006, 9001, 0, 21731, 5},
+    {119370, 23033, 4230, 43006, 9001, 0, 21736, 5},
+    {119388, 23034, 4230, 43006, 9001, 0, 21741, 5},
+    {119406, 23035, 4230, 43006, 9001, 0, 21746, 5},
+    {119424, 23036, 4230, 43006, 9001, 0, 21751, 5},
+    {119442, 23037, 4230, 43006, 9001, 0, 21756, 5},
+    {119460, 23038, 4230, 43006, 9001, 0, 21761, 5},
+    {119478, 23090, 4230, 43006, 9001, 0, 21766, 5},
+    {119490, 23095, 4230, 43006, 9001, 0, 21771, 5},
+    {119503, 23239, 4232, 43006, 9001, 0, 21776, 5},
+    {119522, 23240, 4232, 43006, 9001, 0, 21781, 5},
+    {7088, 23433, 4234, 43006, 9001, 0, 21786, 5},
+    {119541, 23700, 4237, 43037, 9001, 0, 21791, 7},
+    {119550, 23830, 4755, 43006, 9001, 0, 21798, 5},
+    {119581, 23831, 4755, 43006, 9001, 0, 21803, 5},
+    {119612, 23832, 4755, 43006, 9001, 0, 21808, 5},
+    {119643, 23833, 4755, 43006, 9001, 0, 21813, 5},
+    {119674, 23834, 4755, 43006, 9001, 0, 21818, 5},
+    {119705, 23835, 4755, 43006, 9001, 0, 21823, 5},
+    {119736, 23836, 4755, 43006, 9001, 0, 21828, 5},
+    {119767, 23837, 4755, 43006, 9001, 0, 21833, 5},
+    {119798, 23838, 4755, 43006, 9001, 0, 21838, 5},
+    {119829, 23839, 4755, 43006, 9001, 0, 21843, 5},
+    {119860, 23840, 4755, 43006, 9001, 0, 21848, 5},
+    {119891, 23841, 4755, 43006, 9001, 0, 21853, 5},
+    {119922, 23842, 4755, 43006, 9001, 0, 21858, 5},
+    {119953, 23843, 4755, 43006, 9001, 0, 21863, 5},
+    {119984, 23844, 4755, 43006, 9001, 0, 21868, 5},
+    {120015, 23845, 4755, 43006, 9001, 0, 21873, 5},
+    {120046, 23846, 4238, 43006, 9001, 0, 21878, 5},
+    {120064, 23847, 4238, 43006, 9001, 0, 21883, 5},
+    {120082, 23848, 4238, 43006, 9001, 0, 21888, 5},
+    {120100, 23849, 4238, 43006, 9001, 0, 21893, 5},
+    {120118, 23850, 4238, 43006, 9001, 0, 21898, 5},
+    {120136, 23851, 4238, 43006, 9001, 0, 21903, 5},
+    {120154, 23852, 4238, 43006, 9001, 0, 21908, 5},
+    {120172, 23853, 4238, 43006, 9001, 0, 21913, 5},
+    {120190, 23866, 4755, 43006, 9001, 0, 21918, 5},
+    {120209, 23867, 4755, 43006, 9001, 0, 21923, 5},
+    {120228, 23868, 4755, 43006, 9001, 0, 21928, 5},
+    {120247, 23869, 4755, 43006, 9001, 0, 21933, 5},
+    {120266, 23870, 4755, 43006, 9001, 0, 21938, 5},
+    {120285, 23871, 4755, 43006, 9001, 0, 21943, 5},
+    {120304, 23872, 4755, 43006, 9001, 0, 21948, 5},
+    {120323, 23877, 4755, 43006, 9001, 0, 21953, 5},
+    {120342, 23878, 4755, 43006, 9001, 0, 21958, 5},
+    {120361, 23879, 4755, 43006, 9001, 0, 21963, 5},
+    {120380, 23880, 4755, 43006, 9001, 0, 21968, 5},
+    {120399, 23881, 4755, 43006, 9001, 0, 21973, 5},
+    {120418, 23882, 4755, 43006, 9001, 0, 21978, 5},
+    {120437, 23883, 4755, 43006, 9001, 0, 21983, 5},
+    {120456, 23884, 4755, 43006, 9001, 0, 21988, 5},
+    {120475, 23886, 4238, 43006, 9001, 0, 21993, 5},
+    {120493, 23887, 4238, 43006, 9001, 0, 21998, 5},
+    {120511, 23888, 4238, 43006, 9001, 0, 22003, 5},
+    {120529, 23889, 4238, 43006, 9001, 0, 22008, 5},
+    {120547, 23890, 4238, 43006, 9001, 0, 22013, 5},
+    {120565, 23891, 4238, 43006, 9001, 0, 22018, 5},
+    {120583, 23892, 4238, 43006, 9001, 0, 22023, 5},
+    {120601, 23893, 4238, 43006, 9001, 0, 22028, 5},
+    {120619, 23894, 4238, 43006, 9001, 0, 22033, 5},
+    {120637, 23946, 4239, 43006, 9001, 0, 22038, 5},
+    {120662, 23947, 4239, 43006, 9001, 0, 22043, 5},
+    {120687, 23948, 4239, 43006, 9001, 0, 22048, 5},
+    {120712, 24047, 4240, 43006, 9001, 0, 22053, 5},
+    {120737, 24048, 4240, 43006, 9001, 0, 22058, 5},
+    {120762, 24100, 4241, 43091, 9005, 0, 22063, 5},
+    {120792, 24200, 4242, 43091, 9001, 0, 22068, 5},
+    {120820, 24305, 4144, 43006, 9001, 0, 22073, 5},
+    {120848, 24306, 4144, 43006, 9001, 0, 22078, 5},
+    {120876, 24311, 4145, 43006, 9001, 0, 22083, 5},
+    {120904, 24312, 4145, 43006, 9001, 0, 22088, 5},
+    {120932, 24313, 4145, 43006, 9001, 0, 22093, 5},
+    {120960, 24342, 4146, 43006, 9001, 0, 22098, 5},
+    {120988, 24343, 4146, 43006, 9001, 0, 22103, 5},
+    {121016, 24344, 4146, 43006, 9001, 0, 22108, 5},
+    {121044, 24345, 4146, 43006, 9001, 0, 22113, 5},
+    {121072, 24346, 4146, 43006, 9001, 0, 22118, 5},
+    {121100, 24347, 4146, 43006, 9001, 0, 22123, 5},
+    {121128, 24370, 4243, 43091, 9084, 0, 22128, 5},
+    {121156, 24371, 4243, 43091, 9084, 0, 22133, 5},
+    {121184, 24372, 4243, 43091, 9084, 0, 22138, 5},
+    {121214, 24373, 4243, 43091, 9084, 0, 22143, 5},
+    {121245, 24374, 4243, 43091, 9084, 0, 22148, 5},
+    {121275, 24375, 4144, 43091, 9001, 0, 22153, 5},
+    {121305, 24376, 4145, 43091, 9001, 0, 22158, 5},
+    {121333, 24377, 4145, 43091, 9001, 0, 22163, 5},
+    {121363, 24378, 4146, 43091, 9001, 0, 22168, 5},
+    {121391, 24379, 4146, 43091, 9001, 0, 22173, 5},
+    {121421, 24380, 4146, 43091, 9001, 0, 22178, 5},
+    {121451, 24381, 4146, 43091, 9001, 0, 22183, 5},
+    {121482, 24382, 4243, 43091, 9084, 0, 22188, 5},
+    {121512, 24383, 4146, 43091, 9001, 0, 22193, 5},
+    {121542, 24500, 4245, 43028, 9001, 0, 22198, 4},
+    {121569, 24547, 4245, 43006, 9001, 0, 22202, 5},
+    {121594, 24548, 4245, 43006, 9001, 0, 22207, 5},
+    {121619, 24571, 4245, 43036, 9062, 0, 22212, 7},
+    {121642, 24600, 4246, 43091, 9001, 0, 22219, 5},
+    {121654, 24718, 4247, 43006, 9001, 0, 22224, 5},
+    {121676, 24719, 4247, 43006, 9001, 0, 22229, 5},
+    {121698, 24720, 4247, 43006, 9001, 0, 22234, 5},
+    {121720, 24817, 4248, 43006, 9001, 0, 22239, 5},
+    {121740, 24818, 4248, 43006, 9001, 0, 22244, 5},
+    {121760, 24819, 4248, 43006, 9001, 0, 22249, 5},
+    {121780, 24820, 4248, 43006, 9001, 0, 22254, 5},
+    {121800, 24821, 4248, 43006, 9001, 0, 22259, 5},
+    {121820, 24877, 4248, 43006, 9001, 0, 22264, 5},
+    {121840, 24878, 4248, 43006, 9001, 0, 22269, 5},
+    {121860, 24879, 4248, 43006, 9001, 0, 22274, 5},
+    {121880, 24880, 4248, 43006, 9001, 0, 22279, 5},
+    {121900, 24881, 4248, 43006, 9001, 0, 22284, 5},
+    {121920, 24882, 4248, 43006, 9001, 0, 22289, 5},
+    {121940, 24891, 4248, 43006, 9001, 0, 22294, 5},
+    {121962, 24892, 4248, 43006, 9001, 0, 22299, 5},
+    {121987, 24893, 4248, 43006, 9001, 0, 22304, 5},
+    {122009, 25000, 4250, 43006, 9001, 0, 22309, 5},
+    {122033, 25231, 4252, 43006, 9001, 0, 22314, 5},
+    {122051, 25391, 4253, 43006, 9001, 0, 22319, 5},
+    {122081, 25392, 4253, 43006, 9001, 0, 22324, 5},
+    {122112, 25393, 4253, 43006, 9001, 0, 22329, 5},
+    {122144, 25394, 4253, 43006, 9001, 0, 22334, 5},
+    {122175, 25395, 4253, 43006, 9001, 0, 22339, 5},
+    {63095, 25700, 4804, 43069, 9001, 0, 22344, 5},
+    {122205, 25828, 4258, 43006, 9001, 0, 22349, 5},
+    {122225, 25829, 4258, 43006, 9001, 0, 22354, 5},
+    {122245, 25830, 4258, 43006, 9001, 0, 22359, 5},
+    {122265, 25831, 4258, 43006, 9001, 0, 22364, 5},
+    {122285, 25832, 4258, 43006, 9001, 0, 22369, 5},
+    {122305, 25833, 4258, 43006, 9001, 0, 22374, 5},
+    {122325, 25834, 4258, 43006, 9001, 0, 22379, 5},
+    {122345, 25835, 4258, 43006, 9001, 0, 22384, 5},
+    {122365, 25836, 4258, 43006, 9001, 0, 22389, 5},
+    {122385, 25837, 4258, 43006, 9001, 0, 22394, 5},
+    {122405, 25838, 4258, 43006, 9001, 0, 22399, 5},
+    {122425, 25884, 4258, 43006, 9001, 0, 22404, 5},
+    {122444, 25932, 4259, 43006, 9001, 0, 22409, 5},
+    {122470, 26191, 4261, 43091, 9001, 0, 22414, 5},
+    {122490, 26192, 4261, 43091, 9001, 0, 22419, 5},
+    {122509, 26193, 4261, 43091, 9001, 0, 22424, 5},
+    {122525, 26194, 4261, 43091, 9001, 0, 22429, 5},
+    {122546, 26195, 4261, 43091, 9001, 0, 22434, 5},
+    {122566, 26237, 4262, 43006, 9001, 0, 22439, 5},
+    {122587, 26331, 4263, 43006, 9001, 0, 22444, 5},
+    {122606, 26332, 4263, 43006, 9001, 0, 22449, 5},
+    {122625, 26391, 4263, 43006, 9001, 0, 22454, 5},
+    {122649, 26392, 4263, 43006, 9001, 0, 22459, 5},
+    {122672, 26393, 4263, 43006, 9001, 0, 22464, 5},
+    {122696, 26432, 4264, 43006, 9001, 0, 22469, 5},
+    {122715, 26591, 4806, 43006, 9001, 0, 22474, 5},
+    {122745, 26592, 4806, 43006, 9001, 0, 22479, 5},
+    {122775, 26632, 4266, 43006, 9001, 0, 22484, 5},
+    {122799, 26692, 4266, 43006, 9001, 0, 22489, 5},
+    {122823, 26701, 4267, 43006, 9001, 0, 22494, 5},
+    {122841, 26702, 4267, 43006, 9001, 0, 22499, 5},
+    {122859, 26703, 4267, 43006, 9001, 0, 22504, 5},
+    {122877, 26704, 4267, 43006, 9001, 0, 22509, 5},
+    {122895, 26705, 4267, 43006, 9001, 0, 22514, 5},
+    {122913, 26706, 4267, 43006, 9001, 0, 22519, 5},
+    {122931, 26707, 4267, 43006, 9001, 0, 22524, 5},
+    {122949, 26708, 4267, 43006, 9001, 0, 22529, 5},
+    {122967, 26709, 4267, 43006, 9001, 0, 22534, 5},
+    {122985, 26710, 4267, 43006, 9001, 0, 22539, 5},
+    {123004, 26711, 4267, 43006, 9001, 0, 22544, 5},
+    {123023, 26712, 4267, 43006, 9001, 0, 22549, 5},
+    {123042, 26713, 4267, 43006, 9001, 0, 22554, 5},
+    {123061, 26714, 4267, 43006, 9001, 0, 22559, 5},
+    {123080, 26715, 4267, 43006, 9001, 0, 22564, 5},
+    {123099, 26716, 4267, 43006, 9001, 0, 22569, 5},
+    {123118, 26717, 4267, 43006, 9001, 0, 22574, 5},
+    {123137, 26718, 4267, 43006, 9001, 0, 22579, 5},
+    {123156, 26719, 4267, 43006, 9001, 0, 22584, 5},
+    {123175, 26720, 4267, 43006, 9001, 0, 22589, 5},
+    {123194, 26721, 4267, 43006, 9001, 0, 22594, 5},
+    {123213, 26722, 4267, 43006, 9001, 0, 22599, 5},
+    {123232, 26729, 4267, 43006, 9003, 0, 22604, 5},
+    {123251, 26730, 4267, 43006, 9003, 0, 22609, 5},
+    {123270, 26731, 4267, 43036, 9003, 0, 22614, 7},
+    {123290, 26732, 4267, 43006, 9003, 0, 22621, 5},
+    {123310, 26733, 4267, 43006, 9003, 0, 22626, 5},
+    {123330, 26734, 4267, 43006, 9003, 0, 22631, 5},
+    {123350, 26735, 4267, 43006, 9003, 0, 22636, 5},
+    {123370, 26736, 4267, 43006, 9003, 0, 22641, 5},
+    {123390, 26737, 4267, 43006, 9003, 0, 22646, 5},
+    {123410, 26738, 4267, 43006, 9003, 0, 22651, 5},
+    {123430, 26739, 4267, 43006, 9003, 0, 22656, 5},
+    {123450, 26740, 4267, 43092, 9003, 0, 22661, 6},
+    {123471, 26741, 4267, 43092, 9003, 0, 22667, 6},
+    {123495, 26742, 4267, 43092, 9003, 0, 22673, 6},
+    {123520, 26743, 4267, 43092, 9003, 0, 22679, 6},
+    {123546, 26744, 4267, 43092, 9003, 0, 22685, 6},
+    {123571, 26745, 4267, 43092, 9003, 0, 22691, 6},
+    {123595, 26746, 4267, 43092, 9003, 0, 22697, 6},
+    {123620, 26747, 4267, 43092, 9003, 0, 22703, 6},
+    {123646, 26748, 4267, 43006, 9003, 0, 22709, 5},
+    {123665, 26749, 4267, 43006, 9003, 0, 22714, 5},
+    {123687, 26750, 4267, 43006, 9003, 0, 22719, 5},
+    {123706, 26751, 4267, 43092, 9003, 0, 22724, 6},
+    {123727, 26752, 4267, 43092, 9003, 0, 22730, 6},
+    {123748, 26753, 4267, 43092, 9003, 0, 22736, 6},
+    {123769, 26754, 4267, 43092, 9003, 0, 22742, 6},
+    {123792, 26755, 4267, 43092, 9003, 0, 22748, 6},
+    {123813, 26756, 4267, 43092, 9003, 0, 22754, 6},
+    {123831, 26757, 4267, 43006, 9003, 0, 22760, 5},
+    {123846, 26758, 4267, 43006, 9003, 0, 22765, 5},
+    {123865, 26759, 4267, 43006, 9003, 0, 22770, 5},
+    {123884, 26760, 4267, 43092, 9003, 0, 22775, 6},
+    {123904, 26766, 4267, 43006, 9003, 0, 22781, 5},
+    {123923, 26767, 4267, 43006, 9003, 0, 22786, 5},
+    {123942, 26768, 4267, 43006, 9003, 0, 22791, 5},
+    {123959, 26769, 4267, 43006, 9003, 0, 22796, 5},
+    {123979, 26770, 4267, 43006, 9003, 0, 22801, 5},
+    {123996, 26771, 4267, 43006, 9003, 0, 22806, 5},
+    {124016, 26772, 4267, 43006, 9003, 0, 22811, 5},
+    {124036, 26773, 4267, 43006, 9003, 0, 22816, 5},
+    {124055, 26774, 4267, 43006, 9003, 0, 22821, 5},
+    {124074, 26775, 4267, 43092, 9003, 0, 22826, 6},
+    {124091, 26776, 4267, 43092, 9003, 0, 22832, 6},
+    {124108, 26777, 4267, 43092, 9003, 0, 22838, 6},
+    {124127, 26778, 4267, 43092, 9003, 0, 22844, 6},
+    {124146, 26779, 4267, 43092, 9003, 0, 22850, 6},
+    {124167, 26780, 4267, 43092, 9003, 0, 22856, 6},
+    {124188, 26781, 4267, 43092, 9003, 0, 22862, 6},
+    {124210, 26782, 4267, 43092, 9003, 0, 22868, 6},
+    {124232, 26783, 4267, 43006, 9003, 0, 22874, 5},
+    {124249, 26784, 4267, 43006, 9003, 0, 22879, 5},
+    {124266, 26785, 4267, 43092, 9003, 0, 22884, 6},
+    {124281, 26786, 4267, 43092, 9003, 0, 22890, 6},
+    {124310, 26787, 4267, 43092, 9003, 0, 22896, 6},
+    {124337, 26791, 4267, 43092, 9003, 0, 22902, 6},
+    {124359, 26792, 4267, 43092, 9003, 0, 22908, 6},
+    {124383, 26793, 4267, 43092, 9003, 0, 22914, 6},
+    {124405, 26794, 4267, 43006, 9003, 0, 22920, 5},
+    {124428, 26795, 4267, 43006, 9003, 0, 22925, 5},
+    {124451, 26796, 4267, 43006, 9003, 0, 22930, 5},
+    {124471, 26797, 4267, 43006, 9003, 0, 22935, 5},
+    {124494, 26798, 4267, 43006, 9003, 0, 22940, 5},
+    {123620, 26799, 4267, 43092, 9003, 0, 22945, 6},
+    {124514, 26801, 4268, 43006, 9003, 0, 22951, 5},
+    {124541, 26802, 4268, 43006, 9003, 0, 22956, 5},
+    {124575, 26803, 4268, 43006, 9003, 0, 22961, 5},
+    {124602, 26811, 4268, 43092, 9003, 0, 22966, 6},
+    {124630, 26812, 4268, 43092, 9003, 0, 22972, 6},
+    {124660, 26813, 4268, 43092, 9003, 0, 22978, 6},
+    {124688, 26814, 4269, 43006, 9001, 0, 22984, 5},
+    {124710, 26815, 4269, 43006, 9001, 0, 22989, 5},
+    {124732, 26819, 4269, 43092, 9001, 0, 22994, 6},
+    {124759, 26820, 4269, 43092, 9001, 0, 23000, 6},
+    {124788, 26821, 4269, 43092, 9001, 0, 23006, 6},
+    {124815, 26822, 4269, 43092, 9001, 0, 23012, 6},
+    {124835, 26823, 4269, 43092, 9001, 0, 23018, 6},
+    {124866, 26824, 4269, 43092, 9001, 0, 23024, 6},
+    {124897, 26825, 4152, 43006, 9001, 0, 23030, 5},
+    {124924, 26826, 4152, 43006, 9001, 0, 23035, 5},
+    {124951, 26830, 4152, 43092, 9001, 0, 23040, 6},
+    {124983, 26831, 4152, 43092, 9001, 0, 23046, 6},
+    {125017, 26832, 4152, 43092, 9001, 0, 23052, 6},
+    {125049, 26833, 4152, 43092, 9001, 0, 23058, 6},
+    {125074, 26834, 4152, 43092, 9001, 0, 23064, 6},
+    {125110, 26835, 4152, 43092, 9001, 0, 23070, 6},
+    {125146, 26836, 4759, 43006, 9001, 0, 23076, 5},
+    {125177, 26837, 4759, 43006, 9001, 0, 23081, 5},
+    {125208, 26841, 4759, 43092, 9001, 0, 23086, 6},
+    {125244, 26842, 4759, 43092, 9001, 0, 23092, 6},
+    {125282, 26843, 4759, 43092, 9001, 0, 23098, 6},
+    {125318, 26844, 4759, 43092, 9001, 0, 23104, 6},
+    {125347, 26845, 4759, 43092, 9001, 0, 23110, 6},
+    {125387, 26846, 4759, 43092, 9001, 0, 23116, 6},
+    {124688, 26847, 4269, 43006, 9003, 0, 23122, 5},
+    {124710, 26848, 4269, 43006, 9003, 0, 23127, 5},
+    {124732, 26849, 4269, 43092, 9003, 0, 23132, 6},
+    {124759, 26850, 4269, 43092, 9003, 0, 23138, 6},
+    {124788, 26851, 4269, 43092, 9003, 0, 23144, 6},
+    {124815, 26852, 4269, 43092, 9003, 0, 23150, 6},
+    {124835, 26853, 4269, 43092, 9003, 0, 23156, 6},
+    {124866, 26854, 4269, 43092, 9003, 0, 23162, 6},
+    {124897, 26855, 4152, 43006, 9003, 0, 23168, 5},
+    {124924, 26856, 4152, 43006, 9003, 0, 23173, 5},
+    {124951, 26857, 4152, 43092, 9003, 0, 23178, 6},
+    {124983, 26858, 4152, 43092, 9003, 0, 23184, 6},
+    {125017, 26859, 4152, 43092, 9003, 0, 23190, 6},
+    {125049, 26860, 4152, 43092, 9003, 0, 23196, 6},
+    {125074, 26861, 4152, 43092, 9003, 0, 23202, 6},
+    {125110, 26862, 4152, 43092, 9003, 0, 23208, 6},
+    {125146, 26863, 4759, 43006, 9003, 0, 23214, 5},
+    {125177, 26864, 4759, 43006, 9003, 0, 23219, 5},
+    {125208, 26865, 4759, 43092, 9003, 0, 23224, 6},
+    {125244, 26866, 4759, 43092, 9003, 0, 23230, 6},
+    {125282, 26867, 4759, 43092, 9003, 0, 23236, 6},
+    {125318, 26868, 4759, 43092, 9003, 0, 23242, 6},
+    {125347, 26869, 4759, 43092, 9003, 0, 23248, 6},
+    {125387, 26870, 4759, 43092, 9003, 0, 23254, 6},
+    {125427, 26891, 4617, 43006, 9001, 0, 23260, 5},
+    {125450, 26892, 4617, 43006, 9001, 0, 23265, 5},
+    {125473, 26893, 4617, 43006, 9001, 0, 23270, 5},
+    {125496, 26894, 4617, 43006, 9001, 0, 23275, 5},
+    {125519, 26895, 4617, 43006, 9001, 0, 23280, 5},
+    {125542, 26896, 4617, 43006, 9001, 0, 23285, 5},
+    {125565, 26897, 4617, 43006, 9001, 0, 23290, 5},
+    {125588, 26898, 4617, 43006, 9001, 0, 23295, 5},
+    {125610, 26899, 4617, 43006, 9001, 0, 23300, 5},
+    {125632, 26901, 4269, 43006, 9001, 0, 23305, 5},
+    {125650, 26902, 4269, 43006, 9001, 0, 23310, 5},
+    {125668, 26903, 4269, 43006, 9001, 0, 23315, 5},
+    {125686, 26904, 4269, 43006, 9001, 0, 23320, 5},
+    {125704, 26905, 4269, 43006, 9001, 0, 23325, 5},
+    {125722, 26906, 4269, 43006, 9001, 0, 23330, 5},
+    {125740, 26907, 4269, 43006, 9001, 0, 23335, 5},
+    {125758, 26908, 4269, 43006, 9001, 0, 23340, 5},
+    {125776, 26909, 4269, 43006, 9001, 0, 23345, 5},
+    {125794, 26910, 4269, 43006, 9001, 0, 23350, 5},
+    {125813, 26911, 4269, 43006, 9001, 0, 23355, 5},
+    {125832, 26912, 4269, 43006, 9001, 0, 23360, 5},
+    {125851, 26913, 4269, 43006, 9001, 0, 23365, 5},
+    {125870, 26914, 4269, 43006, 9001, 0, 23370, 5},
+    {125889, 26915, 4269, 43006, 9001, 0, 23375, 5},
+    {125908, 26916, 4269, 43006, 9001, 0, 23380, 5},
+    {125927, 26917, 4269, 43006, 9001, 0, 23385, 5},
+    {125946, 26918, 4269, 43006, 9001, 0, 23390, 5},
+    {125965, 26919, 4269, 43006, 9001, 0, 23395, 5},
+    {125984, 26920, 4269, 43006, 9001, 0, 23400, 5},
+    {126003, 26921, 4269, 43006, 9001, 0, 23405, 5},
+    {126022, 26922, 4269, 43006, 9001, 0, 23410, 5},
+    {126041, 26923, 4269, 43006, 9001, 0, 23415, 5},
+    {126060, 26929, 4269, 43006, 9001, 0, 23420, 5},
+    {126079, 26930, 4269, 43006, 9001, 0, 23425, 5},
+    {126098, 26931, 4269, 43036, 9001, 0, 23430, 7},
+    {126118, 26932, 4269, 43006, 9001, 0, 23437, 5},
+    {126138, 26933, 4269, 43006, 9001, 0, 23442, 5},
+    {126158, 26934, 4269, 43006, 9001, 0, 23447, 5},
+    {126178, 26935, 4269, 43006, 9001, 0, 23452, 5},
+    {126198, 26936, 4269, 43006, 9001, 0, 23457, 5},
+    {126218, 26937, 4269, 43006, 9001, 0, 23462, 5},
+    {126238, 26938, 4269, 43006, 9001, 0, 23467, 5},
+    {126258, 26939, 4269, 43006, 9001, 0, 23472, 5},
+    {126278, 26940, 4269, 43092, 9001, 0, 23477, 6},
+    {126299, 26941, 4269, 43092, 9001, 0, 23483, 6},
+    {126323, 26942, 4269, 43092, 9001, 0, 23489, 6},
+    {126347, 26943, 4269, 43092, 9001, 0, 23495, 6},
+    {126371, 26944, 4269, 43092, 9001, 0, 23501, 6},
+    {126395, 26945, 4269, 43092, 9001, 0, 23507, 6},
+    {126419, 26946, 4269, 43092, 9001, 0, 23513, 6},
+    {126443, 26948, 4269, 43006, 9001, 0, 23519, 5},
+    {126462, 26949, 4269, 43006, 9001, 0, 23524, 5},
+    {126484, 26950, 4269, 43006, 9001, 0, 23529, 5},
+    {126503, 26951, 4269, 43092, 9001, 0, 23534, 6},
+    {126524, 26952, 4269, 43092, 9001, 0, 23540, 6},
+    {126545, 26953, 4269, 43092, 9001, 0, 23546, 6},
+    {126566, 26954, 4269, 43092, 9001, 0, 23552, 6},
+    {126589, 26955, 4269, 43092, 9001, 0, 23558, 6},
+    {126610, 26956, 4269, 43092, 9001, 0, 23564, 6},
+    {126628, 26957, 4269, 43006, 9001, 0, 23570, 5},
+    {126643, 26958, 4269, 43006, 9001, 0, 23575, 5},
+    {126662, 26959, 4269, 43006, 9001, 0, 23580, 5},
+    {126681, 26960, 4269, 43092, 9001, 0, 23585, 6},
+    {126701, 26961, 4269, 43006, 9001, 0, 23591, 5},
+    {126721, 26962, 4269, 43006, 9001, 0, 23596, 5},
+    {126741, 26963, 4269, 43006, 9001, 0, 23601, 5},
+    {126761, 26964, 4269, 43006, 9001, 0, 23606, 5},
+    {126781, 26965, 4269, 43006, 9001, 0, 23611, 5},
+    {126801, 26966, 4269, 43006, 9001, 0, 23616, 5},
+    {126820, 26967, 4269, 43006, 9001, 0, 23621, 5},
+    {126839, 26968, 4269, 43006, 9001, 0, 23626, 5},
+    {126856, 26969, 4269, 43006, 9001, 0, 23631, 5},
+    {126876, 26970, 4269, 43006, 9001, 0, 23636, 5},
+    {126893, 26971, 4269, 43006, 9001, 0, 23641, 5},
+    {126913, 26972, 4269, 43006, 9001, 0, 23646, 5},
+    {126933, 26973, 4269, 43006, 9001, 0, 23651, 5},
+    {126952, 26974, 4269, 43006, 9001, 0, 23656, 5},
+    {126971, 26975, 4269, 43092, 9001, 0, 23661, 6},
+    {126988, 26976, 4269, 43092, 9001, 0, 23667, 6},
+    {127005, 26977, 4269, 43092, 9001, 0, 23673, 6},
+    {127024, 26978, 4269, 43092, 9001, 0, 23679, 6},
+    {4701, 26979, 4269, 43092, 9001, 0, 23685, 6},
+    {127043, 26980, 4269, 43092, 9001, 0, 23691, 6},
+    {127064, 26981, 4269, 43092, 9001, 0, 23697, 6},
+    {127086, 26982, 4269, 43092, 9001, 0, 23703, 6},
+    {127108, 26983, 4269, 43006, 9001, 0, 23709, 5},
+    {127125, 26984, 4269, 43006, 9001, 0, 23714, 5},
+    {127142, 26985, 4269, 43092, 9001, 0, 23719, 6},
+    {127157, 26986, 4269, 43092, 9001, 0, 23725, 6},
+    {127186, 26987, 4269, 43092, 9001, 0, 23731, 6},
+    {127213, 26988, 4269, 43092, 9001, 0, 23737, 6},
+    {127234, 26989, 4269, 43092, 9001, 0, 23743, 6},
+    {127257, 26990, 4269, 43092, 9001, 0, 23749, 6},
+    {127278, 26991, 4269, 43092, 9001, 0, 23755, 6},
+    {127300, 26992, 4269, 43092, 9001, 0, 23761, 6},
+    {127324, 26993, 4269, 43092, 9001, 0, 23767, 6},
+    {127346, 26994, 4269, 43006, 9001, 0, 23773, 5},
+    {127369, 26995, 4269, 43006, 9001, 0, 23778, 5},
+    {127392, 26996, 4269, 43006, 9001, 0, 23783, 5},
+    {127412, 26997, 4269, 43006, 9001, 0, 23788, 5},
+    {127435, 26998, 4269, 43006, 9001, 0, 23793, 5},
+    {127455, 27037, 4270, 43006, 9001, 0, 23798, 5},
+    {127481, 27038, 4270, 43006, 9001, 0, 23803, 5},
+    {127507, 27039, 4270, 43006, 9001, 0, 23808, 5},
+    {127533, 27040, 4270, 43006, 9001, 0, 23813, 5},
+    {127559, 27120, 4271, 43006, 9001, 0, 23818, 5},
+    {127586, 27200, 4272, 43040, 9001, 0, 23823, 4},
+    {127614, 27205, 4272, 43006, 9001, 0, 23827, 5},
+    {127640, 27206, 4272, 43006, 9001, 0, 23832, 5},
+    {127669, 27207, 4272, 43006, 9001, 0, 23837, 5},
+    {127696, 27208, 4272, 43006, 9001, 0, 23842, 5},
+    {127722, 27209, 4272, 43006, 9001, 0, 23847, 5},
+    {127746, 27210, 4272, 43006, 9001, 0, 23852, 5},
+    {127771, 27211, 4272, 43006, 9001, 0, 23857, 5},
+    {127795, 27212, 4272, 43006, 9001, 0, 23862, 5},
+    {127820, 27213, 4272, 43006, 9001, 0, 23867, 5},
+    {127846, 27214, 4272, 43006, 9001, 0, 23872, 5},
+    {127873, 27215, 4272, 43006, 9001, 0, 23877, 5},
+    {127895, 27216, 4272, 43006, 9001, 0, 23882, 5},
+    {127918, 27217, 4272, 43006, 9001, 0, 23887, 5},
+    {127940, 27218, 4272, 43006, 9001, 0, 23892, 5},
+    {127960, 27219, 4272, 43006, 9001, 0, 23897, 5},
+    {127981, 27220, 4272, 43006, 9001, 0, 23902, 5},
+    {128008, 27221, 4272, 43006, 9001, 0, 23907, 5},
+    {128032, 27222, 4272, 43006, 9001, 0, 23912, 5},
+    {128055, 27223, 4272, 43006, 9001, 0, 23917, 5},
+    {128083, 27224, 4272, 43006, 9001, 0, 23922, 5},
+    {128113, 27225, 4272, 43006, 9001, 0, 23927, 5},
+    {128135, 27226, 4272, 43006, 9001, 0, 23932, 5},
+    {128157, 27227, 4272, 43006, 9001, 0, 23937, 5},
+    {128184, 27228, 4272, 43006, 9001, 0, 23942, 5},
+    {128214, 27229, 4272, 43006, 9001, 0, 23947, 5},
+    {128240, 27230, 4272, 43006, 9001, 0, 23952, 5},
+    {128273, 27231, 4272, 43006, 9001, 0, 23957, 5},
+    {128301, 27232, 4272, 43006, 9001, 0, 23962, 5},
+    {128322, 27258, 4272, 43006, 9001, 0, 23967, 5},
+    {128342, 27259, 4272, 43006, 9001, 0, 23972, 5},
+    {128362, 27260, 4272, 43006, 9001, 0, 23977, 5},
+    {128382, 27291, 4272, 43006, 9040, 0, 23982, 5},
+    {128407, 27292, 4272, 43006, 9040, 0, 23987, 5},
+    {128432, 27391, 4817, 43006, 9001, 0, 23992, 5},
+    {128457, 27392, 4817, 43006, 9001, 0, 23997, 5},
+    {128483, 27393, 4817, 43006, 9001, 0, 24002, 5},
+    {128510, 27394, 4817, 43006, 9001, 0, 24007, 5},
+    {128536, 27395, 4817, 43006, 9001, 0, 24012, 5},
+    {128561, 27396, 4817, 43006, 9001, 0, 24017, 5},
+    {128587, 27397, 4817, 43006, 9001, 0, 24022, 5},
+    {128614, 27398, 4817, 43006, 9001, 0, 24027, 5},
+    {128642, 27429, 4274, 43006, 9001, 0, 24032, 5},
+    {128664, 27492, 4274, 43006, 9001, 0, 24037, 5},
+    {128664, 27493, 4274, 43006, 9001, 0, 24042, 5},
+    {128698, 27500, 4901, 43091, 9001, 0, 24047, 5},
+    {128723, 27561, 4807, 43091, 9001, 0, 24052, 5},
+    {128753, 27562, 4807, 43091, 9001, 0, 24057, 5},
+    {128785, 27563, 4807, 43091, 9001, 0, 24062, 5},
+    {128814, 27564, 4807, 43091, 9001, 0, 24067, 5},
+    {128838, 27571, 4807, 43091, 9001, 0, 24072, 5},
+    {128863, 27572, 4807, 43091, 9001, 0, 24077, 5},
+    {128889, 27573, 4807, 43091, 9001, 0, 24082, 5},
+    {128916, 27574, 4807, 43091, 9001, 0, 24087, 5},
+    {128942, 27581, 4807, 43091, 9001, 0, 24092, 5},
+    {128961, 27582, 4807, 43091, 9001, 0, 24097, 5},
+    {128981, 27583, 4807, 43091, 9001, 0, 24102, 5},
+    {129002, 27584, 4807, 43091, 9001, 0, 24107, 5},
+    {129022, 27591, 4807, 43091, 9001, 0, 24112, 5},
+    {129044, 27592, 4807, 43091, 9001, 0, 24117, 5},
+    {129068, 27593, 4807, 43091, 9001, 0, 24122, 5},
+    {129089, 27594, 4807, 43091, 9001, 0, 24127, 5},
+    {129105, 27700, 4277, 43006, 9001, 0, 24132, 5},
+    {129134, 28191, 4281, 43028, 9001, 0, 24137, 4},
+    {129164, 28192, 4281, 43006, 9001, 0, 24141, 5},
+    {129194, 28193, 4281, 43028, 9001, 0, 24146, 4},
+    {129225, 28232, 4282, 43006, 9001, 0, 24150, 5},
+    {129251, 28348, 4283, 43006, 9001, 0, 24155, 5},
+    {129269, 28349, 4283, 43006, 9001, 0, 24160, 5},
+    {129287, 28350, 4283, 43006, 9001, 0, 24165, 5},
+    {129305, 28351, 4283, 43006, 9001, 0, 24170, 5},
+    {129323, 28352, 4283, 43006, 9001, 0, 24175, 5},
+    {129341, 28353, 4283, 43006, 9001, 0, 24180, 5},
+    {129359, 28354, 4283, 43006, 9001, 0, 24185, 5},
+    {129377, 28355, 4283, 43006, 9001, 0, 24190, 5},
+    {129395, 28356, 4283, 43006, 9001, 0, 24195, 5},
+    {129413, 28357, 4283, 43006, 9001, 0, 24200, 5},
+    {129431, 28358, 4283, 43006, 9001, 0, 24205, 5},
+    {129449, 28402, 4284, 43006, 9001, 0, 24210, 5},
+    {129482, 28403, 4284, 43006, 9001, 0, 24215, 5},
+    {129515, 28404, 4284, 43006, 9001, 0, 24220, 5},
+    {129548, 28405, 4284, 43006, 9001, 0, 24225, 5},
+    {129581, 28406, 4284, 43006, 9001, 0, 24230, 5},
+    {129614, 28407, 4284, 43006, 9001, 0, 24235, 5},
+    {129647, 28408, 4284, 43006, 9001, 0, 24240, 5},
+    {129680, 28409, 4284, 43006, 9001, 0, 24245, 5},
+    {129713, 28410, 4284, 43006, 9001, 0, 24250, 5},
+    {129747, 28411, 4284, 43006, 9001, 0, 24255, 5},
+    {129781, 28412, 4284, 43006, 9001, 0, 24260, 5},
+    {129815, 28413, 4284, 43006, 9001, 0, 24265, 5},
+    {129849, 28414, 4284, 43006, 9001, 0, 24270, 5},
+    {129883, 28415, 4284, 43006, 9001, 0, 24275, 5},
+    {129917, 28416, 4284, 43006, 9001, 0, 24280, 5},
+    {129951, 28417, 4284, 43006, 9001, 0, 24285, 5},
+    {129985, 28418, 4284, 43006, 9001, 0, 24290, 5},
+    {130019, 28419, 4284, 43006, 9001, 0, 24295, 5},
+    {130053, 28420, 4284, 43006, 9001, 0, 24300, 5},
+    {130087, 28421, 4284, 43006, 9001, 0, 24305, 5},
+    {130121, 28422, 4284, 43006, 9001, 0, 24310, 5},
+    {130155, 28423, 4284, 43006, 9001, 0, 24315, 5},
+    {130189, 28424, 4284, 43006, 9001, 0, 24320, 5},
+    {130223, 28425, 4284, 43006, 9001, 0, 24325, 5},
+    {130257, 28426, 4284, 43006, 9001, 0, 24330, 5},
+    {130291, 28427, 4284, 43006, 9001, 0, 24335, 5},
+    {130325, 28428, 4284, 43006, 9001, 0, 24340, 5},
+    {130359, 28429, 4284, 43006, 9001, 0, 24345, 5},
+    {130393, 28430, 4284, 43006, 9001, 0, 24350, 5},
+    {130427, 28431, 4284, 43006, 9001, 0, 24355, 5},
+    {130461, 28432, 4284, 43006, 9001, 0, 24360, 5},
+    {130495, 28462, 4284, 43006, 9001, 0, 24365, 5},
+    {130524, 28463, 4284, 43006, 9001, 0, 24370, 5},
+    {130553, 28464, 4284, 43006, 9001, 0, 24375, 5},
+    {130582, 28465, 4284, 43006, 9001, 0, 24380, 5},
+    {130611, 28466, 4284, 43006, 9001, 0, 24385, 5},
+    {130640, 28467, 4284, 43006, 9001, 0, 24390, 5},
+    {130669, 28468, 4284, 43006, 9001, 0, 24395, 5},
+    {130698, 28469, 4284, 43006, 9001, 0, 24400, 5},
+    {130727, 28470, 4284, 43006, 9001, 0, 24405, 5},
+    {130757, 28471, 4284, 43006, 9001, 0, 24410, 5},
+    {130787, 28472, 4284, 43006, 9001, 0, 24415, 5},
+    {130817, 28473, 4284, 43006, 9001, 0, 24420, 5},
+    {130847, 28474, 4284, 43006, 9001, 0, 24425, 5},
+    {130877, 28475, 4284, 43006, 9001, 0, 24430, 5},
+    {130907, 28476, 4284, 43006, 9001, 0, 24435, 5},
+    {130937, 28477, 4284, 43006, 9001, 0, 24440, 5},
+    {130967, 28478, 4284, 43006, 9001, 0, 24445, 5},
+    {130997, 28479, 4284, 43006, 9001, 0, 24450, 5},
+    {131027, 28480, 4284, 43006, 9001, 0, 24455, 5},
+    {131057, 28481, 4284, 43006, 9001, 0, 24460, 5},
+    {131087, 28482, 4284, 43006, 9001, 0, 24465, 5},
+    {131117, 28483, 4284, 43006, 9001, 0, 24470, 5},
+    {131147, 28484, 4284, 43006, 9001, 0, 24475, 5},
+    {131177, 28485, 4284, 43006, 9001, 0, 24480, 5},
+    {131207, 28486, 4284, 43006, 9001, 0, 24485, 5},
+    {131237, 28487, 4284, 43006, 9001, 0, 24490, 5},
+    {131267, 28488, 4284, 43006, 9001, 0, 24495, 5},
+    {131297, 28489, 4284, 43006, 9001, 0, 24500, 5},
+    {131327, 28490, 4284, 43006, 9001, 0, 24505, 5},
+    {131357, 28491, 4284, 43006, 9001, 0, 24510, 5},
+    {131387, 28492, 4284, 43006, 9001, 0, 24515, 5},
+    {131417, 28600, 4285, 43006, 9001, 0, 24520, 5},
+    {131448, 28991, 4289, 43038, 9001, 0, 24525, 5},
+    {131466, 28992, 4289, 43038, 9001, 0, 24530, 5},
+    {131484, 29100, 4291, 43021, 9001, 0, 24535, 4},
+    {131484, 29101, 4618, 43021, 9001, 0, 24539, 4},
+    {131507, 29118, 4291, 43006, 9001, 0, 24543, 5},
+    {131526, 29119, 4291, 43006, 9001, 0, 24548, 5},
+    {131545, 29120, 4291, 43006, 9001, 0, 24553, 5},
+    {131564, 29121, 4291, 43006, 9001, 0, 24558, 5},
+    {131583, 29122, 4291, 43006, 9001, 0, 24563, 5},
+    {131507, 29168, 4618, 43006, 9001, 0, 24568, 5},
+    {131526, 29169, 4618, 43006, 9001, 0, 24573, 5},
+    {131545, 29170, 4618, 43006, 9001, 0, 24578, 5},
+    {131564, 29171, 4618, 43006, 9001, 0, 24583, 5},
+    {131583, 29172, 4618, 43006, 9001, 0, 24588, 5},
+    {131602, 29177, 4291, 43006, 9001, 0, 24593, 5},
+    {131621, 29178, 4291, 43006, 9001, 0, 24598, 5},
+    {131640, 29179, 4291, 43006, 9001, 0, 24603, 5},
+    {131659, 29180, 4291, 43006, 9001, 0, 24608, 5},
+    {131678, 29181, 4291, 43006, 9001, 0, 24613, 5},
+    {131697, 29182, 4291, 43006, 9001, 0, 24618, 5},
+    {131716, 29183, 4291, 43006, 9001, 0, 24623, 5},
+    {131735, 29184, 4291, 43006, 9001, 0, 24628, 5},
+    {131754, 29185, 4291, 43006, 9001, 0, 24633, 5},
+    {131602, 29187, 4618, 43006, 9001, 0, 24638, 5},
+    {131621, 29188, 4618, 43006, 9001, 0, 24643, 5},
+    {131640, 29189, 4618, 43006, 9001, 0, 24648, 5},
+    {131659, 29190, 4618, 43006, 9001, 0, 24653, 5},
+    {131678, 29191, 4618, 43006, 9001, 0, 24658, 5},
+    {131697, 29192, 4618, 43006, 9001, 0, 24663, 5},
+    {131716, 29193, 4618, 43006, 9001, 0, 24668, 5},
+    {131735, 29194, 4618, 43006, 9001, 0, 24673, 5},
+    {131754, 29195, 4618, 43006, 9001, 0, 24678, 5},
+    {131773, 29220, 4292, 43006, 9001, 0, 24683, 5},
+    {131803, 29221, 4292, 43006, 9001, 0, 24688, 5},
+    {131833, 29333, 4293, 43006, 9001, 0, 24693, 5},
+    {131857, 29635, 4296, 43006, 9001, 0, 24698, 5},
+    {131876, 29636, 4296, 43006, 9001, 0, 24703, 5},
+    {131895, 29700, 4810, 43037, 9001, 0, 24708, 7},
+    {131895, 29701, 4810, 43063, 9001, 0, 24715, 6},
+    {131925, 29702, 4810, 43037, 9001, 0, 24721, 7},
+    {131969, 29738, 4297, 43006, 9001, 0, 24728, 5},
+    {131993, 29739, 4297, 43006, 9001, 0, 24733, 5},
+    {132017, 29849, 4298, 43006, 9001, 0, 24738, 5},
+    {132044, 29850, 4298, 43006, 9001, 0, 24743, 5},
+    {132071, 29871, 4298, 43037, 9042, 0, 24748, 7},
+    {132099, 29872, 4298, 43037, 9041, 0, 24755, 7},
+    {132129, 29873, 4298, 43037, 9001, 0, 24762, 7},
+    {132156, 29874, 4298, 43036, 9001, 0, 24769, 7},
+    {132188, 29900, 4299, 43006, 9001, 0, 24776, 5},
+    {132213, 29901, 4188, 43006, 9001, 0, 24781, 5},
+    {132243, 29902, 4299, 43006, 9001, 0, 24786, 5},
+    {132259, 29903, 4300, 43006, 9001, 0, 24791, 5},
+    {132275, 30161, 4301, 43006, 9001, 0, 24796, 5},
+    {132310, 30162, 4301, 43006, 9001, 0, 24801, 5},
+    {132346, 30163, 4301, 43006, 9001, 0, 24806, 5},
+    {132383, 30164, 4301, 43006, 9001, 0, 24811, 5},
+    {132419, 30165, 4301, 43006, 9001, 0, 24816, 5},
+    {132454, 30166, 4301, 43006, 9001, 0, 24821, 5},
+    {132490, 30167, 4301, 43006, 9001, 0, 24826, 5},
+    {132527, 30168, 4301, 43006, 9001, 0, 24831, 5},
+    {132565, 30169, 4301, 43006, 9001, 0, 24836, 5},
+    {132601, 30170, 4301, 43006, 9001, 0, 24841, 5},
+    {132636, 30171, 4301, 43006, 9001, 0, 24846, 5},
+    {132672, 30172, 4301, 43006, 9001, 0, 24851, 5},
+    {132709, 30173, 4301, 43006, 9001, 0, 24856, 5},
+    {132747, 30174, 4301, 43006, 9001, 0, 24861, 5},
+    {132784, 30175, 4301, 43006, 9001, 0, 24866, 5},
+    {132820, 30176, 4301, 43006, 9001, 0, 24871, 5},
+    {132857, 30177, 4301, 43006, 9001, 0, 24876, 5},
+    {132895, 30178, 4301, 43006, 9001, 0, 24881, 5},
+    {132934, 30179, 4301, 43006, 9001, 0, 24886, 5},
+    {132971, 30200, 4302, 43028, 9039, 0, 24891, 4},
+    {132999, 30339, 4303, 43006, 9001, 0, 24895, 5},
+    {133020, 30340, 4303, 43006, 9001, 0, 24900, 5},
+    {133041, 30491, 4304, 43091, 9001, 0, 24905, 5},
+    {133075, 30492, 4304, 43091, 9001, 0, 24910, 5},
+    {133108, 30493, 4671, 43091, 9001, 0, 24915, 5},
+    {133142, 30494, 4671, 43091, 9001, 0, 24920, 5},
+    {133175, 30729, 4307, 43006, 9001, 0, 24925, 5},
+    {133205, 30730, 4307, 43006, 9001, 0, 24930, 5},
+    {133235, 30731, 4307, 43006, 9001, 0, 24935, 5},
+    {133265, 30732, 4307, 43006, 9001, 0, 24940, 5},
+    {133295, 30791, 4307, 43091, 9001, 0, 24945, 5},
+    {133325, 30792, 4307, 43091, 9001, 0, 24950, 5},
+    {133354, 30800, 4308, 43006, 9001, 0, 24955, 5},
+    {133369, 31028, 4310, 43006, 9001, 0, 24960, 5},
+    {133387, 31121, 4311, 43006, 9001, 0, 24965, 5},
+    {133409, 31154, 4311, 43006, 9001, 0, 24970, 5},
+    {133427, 31170, 4311, 43006, 9001, 0, 24975, 5},
+    {133452, 31171, 4311, 43006, 9001, 0, 24980, 5},
+    {133473, 31251, 4805, 43006, 9001, 0, 24985, 5},
+    {133504, 31252, 4805, 43006, 9001, 0, 24990, 5},
+    {133538, 31253, 4805, 43006, 9001, 0, 24995, 5},
+    {133569, 31254, 4312, 43006, 9001, 0, 25000, 5},
+    {133589, 31255, 4312, 43006, 9001, 0, 25005, 5},
+    {133612, 31256, 4312, 43006, 9001, 0, 25010, 5},
+    {133632, 31257, 4312, 43006, 9001, 0, 25015, 5},
+    {133651, 31258, 4312, 43006, 9001, 0, 25020, 5},
+    {133670, 31259, 4312, 43006, 9001, 0, 25025, 5},
+    {133689, 31265, 4312, 43006, 9001, 0, 25030, 5},
+    {133715, 31266, 4312, 43006, 9001, 0, 25035, 5},
+    {133741, 31267, 4312, 43006, 9001, 0, 25040, 5},
+    {133767, 31268, 4312, 43006, 9001, 0, 25045, 5},
+    {133793, 31275, 4312, 43006, 9001, 0, 25050, 5},
+    {133812, 31276, 4312, 43006, 9001, 0, 25055, 5},
+    {133831, 31277, 4312, 43006, 9001, 0, 25060, 5},
+    {133850, 31278, 4312, 43006, 9001, 0, 25065, 5},
+    {133850, 31279, 4312, 43006, 9001, 0, 25070, 5},
+    {133869, 31281, 4805, 43006, 9001, 0, 25075, 5},
+    {133897, 31282, 4805, 43006, 9001, 0, 25080, 5},
+    {133928, 31283, 4805, 43006, 9001, 0, 25085, 5},
+    {133956, 31284, 4312, 43006, 9001, 0, 25090, 5},
+    {133972, 31285, 4312, 43006, 9001, 0, 25095, 5},
+    {133988, 31286, 4312, 43006, 9001, 0, 25100, 5},
+    {134004, 31287, 4312, 43092, 9001, 0, 25105, 6},
+    {134024, 31288, 4805, 43006, 9001, 0, 25111, 5},
+    {134051, 31289, 4805, 43006, 9001, 0, 25116, 5},
+    {134078, 31290, 4805, 43006, 9001, 0, 25121, 5},
+    {133869, 31291, 4805, 43006, 9001, 0, 25126, 5},
+    {133897, 31292, 4805, 43006, 9001, 0, 25131, 5},
+    {133928, 31293, 4805, 43006, 9001, 0, 25136, 5},
+    {134105, 31294, 4312, 43006, 9001, 0, 25141, 5},
+    {134113, 31295, 4312, 43006, 9001, 0, 25146, 5},
+    {134121, 31296, 4312, 43006, 9001, 0, 25151, 5},
+    {134004, 31297, 4312, 43092, 9001, 0, 25156, 6},
+    {134129, 31370, 4313, 43092, 9001, 0, 25162, 6},
+    {134153, 31461, 4314, 43006, 9001, 0, 25168, 5},
+    {134180, 31462, 4314, 43006, 9001, 0, 25173, 5},
+    {134207, 31463, 4314, 43006, 9001, 0, 25178, 5},
+    {134234, 31464, 4314, 43006, 9001, 0, 25183, 5},
+    {134261, 31465, 4314, 43006, 9001, 0, 25188, 5},
+    {134288, 31466, 4314, 43006, 9001, 0, 25193, 5},
+    {134322, 31467, 4314, 43006, 9001, 0, 25198, 5},
+    {134356, 31468, 4314, 43006, 9001, 0, 25203, 5},
+    {134390, 31469, 4314, 43006, 9001, 0, 25208, 5},
+    {134424, 31528, 4315, 43006, 9001, 0, 25213, 5},
+    {134450, 31529, 4315, 43006, 9001, 0, 25218, 5},
+    {134476, 31600, 4316, 43038, 9001, 0, 25223, 5},
+    {134507, 31700, 4317, 43038, 9001, 0, 25228, 5},
+    {134538, 31838, 4318, 43006, 9001, 0, 25233, 5},
+    {134555, 31839, 4318, 43006, 9001, 0, 25238, 5},
+    {134572, 31900, 4319, 43006, 9001, 0, 25243, 5},
+    {134572, 31901, 4319, 43006, 9001, 0, 25248, 5},
+    {134583, 31965, 4674, 43006, 9001, 0, 25253, 5},
+    {134608, 31966, 4674, 43006, 9001, 0, 25258, 5},
+    {134633, 31967, 4674, 43006, 9001, 0, 25263, 5},
+    {134658, 31968, 4674, 43006, 9001, 0, 25268, 5},
+    {134683, 31969, 4674, 43006, 9001, 0, 25273, 5},
+    {134708, 31970, 4674, 43006, 9001, 0, 25278, 5},
+    {134733, 31971, 4674, 43006, 9001, 0, 25283, 5},
+    {134758, 31972, 4674, 43006, 9001, 0, 25288, 5},
+    {134783, 31973, 4674, 43006, 9001, 0, 25293, 5},
+    {134808, 31974, 4674, 43006, 9001, 0, 25298, 5},
+    {134833, 31975, 4674, 43006, 9001, 0, 25303, 5},
+    {134858, 31976, 4674, 43006, 9001, 0, 25308, 5},
+    {134883, 31977, 4674, 43006, 9001, 0, 25313, 5},
+    {134908, 31978, 4674, 43006, 9001, 0, 25318, 5},
+    {134933, 31979, 4674, 43006, 9001, 0, 25323, 5},
+    {134958, 31980, 4674, 43006, 9001, 0, 25328, 5},
+    {134983, 31981, 4674, 43006, 9001, 0, 25333, 5},
+    {135008, 31982, 4674, 43006, 9001, 0, 25338, 5},
+    {135033, 31983, 4674, 43006, 9001, 0, 25343, 5},
+    {135058, 31984, 4674, 43006, 9001, 0, 25348, 5},
+    {135083, 31985, 4674, 43006, 9001, 0, 25353, 5},
+    {135108, 31986, 4170, 43006, 9001, 0, 25358, 5},
+    {135133, 31987, 4170, 43006, 9001, 0, 25363, 5},
+    {135158, 31988, 4170, 43006, 9001, 0, 25368, 5},
+    {135183, 31989, 4170, 43006, 9001, 0, 25373, 5},
+    {135208, 31990, 4170, 43006, 9001, 0, 25378, 5},
+    {135233, 31991, 4170, 43006, 9001, 0, 25383, 5},
+    {135258, 31992, 4170, 43006, 9001, 0, 25388, 5},
+    {135283, 31993, 4170, 43006, 9001, 0, 25393, 5},
+    {135308, 31994, 4170, 43006, 9001, 0, 25398, 5},
+    {135333, 31995, 4170, 43006, 9001, 0, 25403, 5},
+    {135358, 31996, 4170, 43006, 9001, 0, 25408, 5},
+    {135383, 31997, 4170, 43006, 9001, 0, 25413, 5},
+    {135408, 31998, 4170, 43006, 9001, 0, 25418, 5},
+    {135433, 31999, 4170, 43006, 9001, 0, 25423, 5},
+    {135458, 32000, 4170, 43006, 9001, 0, 25428, 5},
+    {135483, 32001, 4267, 43092, 9003, 0, 25433, 6},
+    {135503, 32002, 4267, 43092, 9003, 0, 25439, 6},
+    {135525, 32003, 4267, 43092, 9003, 0, 25445, 6},
+    {135545, 32005, 4267, 43092, 9003, 0, 25451, 6},
+    {135566, 32006, 4267, 43092, 9003, 0, 25457, 6},
+    {135587, 32007, 4267, 43006, 9003, 0, 25463, 5},
+    {135605, 32008, 4267, 43006, 9003, 0, 25468, 5},
+    {135626, 32009, 4267, 43006, 9003, 0, 25473, 5},
+    {135644, 32010, 4267, 43006, 9003, 0, 25478, 5},
+    {135664, 32011, 4267, 43006, 9003, 0, 25483, 5},
+    {135681, 32012, 4267, 43006, 9003, 0, 25488, 5},
+    {135703, 32013, 4267, 43006, 9003, 0, 25493, 5},
+    {135728, 32014, 4267, 43006, 9003, 0, 25498, 5},
+    {135750, 32015, 4267, 43006, 9003, 0, 25503, 5},
+    {135770, 32016, 4267, 43006, 9003, 0, 25508, 5},
+    {135793, 32017, 4267, 43006, 9003, 0, 25513, 5},
+    {55559, 32018, 4267, 43092, 9003, 0, 25518, 6},
+    {135813, 32019, 4267, 43092, 9003, 0, 25524, 6},
+    {135834, 32020, 4267, 43092, 9003, 0, 25530, 6},
+    {135859, 32021, 4267, 43092, 9003, 0, 25536, 6},
+    {135884, 32022, 4267, 43092, 9003, 0, 25542, 6},
+    {135901, 32023, 4267, 43092, 9003, 0, 25548, 6},
+    {135918, 32024, 4267, 43092, 9003, 0, 25554, 6},
+    {135939, 32025, 4267, 43092, 9003, 0, 25560, 6},
+    {135960, 32026, 4267, 43092, 9003, 0, 25566, 6},
+    {135979, 32027, 4267, 43092, 9003, 0, 25572, 6},
+    {135998, 32028, 4267, 43092, 9003, 0, 25578, 6},
+    {55534, 32029, 4267, 43092, 9003, 0, 25584, 6},
+    {136023, 32030, 4267, 43006, 9003, 0, 25590, 5},
+    {136042, 32031, 4267, 43092, 9003, 0, 25595, 6},
+    {136069, 32033, 4267, 43092, 9003, 0, 25601, 6},
+    {136096, 32034, 4267, 43092, 9003, 0, 25607, 6},
+    {136121, 32035, 4267, 43092, 9003, 0, 25613, 6},
+    {4685, 32036, 4267, 43092, 9003, 0, 25619, 6},
+    {136146, 32037, 4267, 43092, 9003, 0, 25625, 6},
+    {136164, 32038, 4267, 43092, 9003, 0, 25631, 6},
+    {136190, 32039, 4267, 43092, 9003, 0, 25637, 6},
+    {136210, 32040, 4267, 43092, 9003, 0, 25643, 6},
+    {136236, 32041, 4267, 43092, 9003, 0, 25649, 6},
+    {136254, 32042, 4267, 43092, 9003, 0, 25655, 6},
+    {136271, 32043, 4267, 43092, 9003, 0, 25661, 6},
+    {136290, 32044, 4267, 43092, 9003, 0, 25667, 6},
+    {136307, 32045, 4267, 43006, 9003, 0, 25673, 5},
+    {136321, 32046, 4267, 43092, 9003, 0, 25678, 6},
+    {136342, 32047, 4267, 43092, 9003, 0, 25684, 6},
+    {136363, 32048, 4267, 43092, 9003, 0, 25690, 6},
+    {136386, 32049, 4267, 43092, 9003, 0, 25696, 6},
+    {136409, 32050, 4267, 43092, 9003, 0, 25702, 6},
+    {136435, 32051, 4267, 43092, 9003, 0, 25708, 6},
+    {136461, 32052, 4267, 43092, 9003, 0, 25714, 6},
+    {136483, 32053, 4267, 43092, 9003, 0, 25720, 6},
+    {136507, 32054, 4267, 43092, 9003, 0, 25726, 6},
+    {136529, 32055, 4267, 43006, 9003, 0, 25732, 5},
+    {136548, 32056, 4267, 43006, 9003, 0, 25737, 5},
+    {136575, 32057, 4267, 43006, 9003, 0, 25742, 5},
+    {136602, 32058, 4267, 43006, 9003, 0, 25747, 5},
+    {136621, 32061, 4267, 43091, 9001, 0, 25752, 5},
+    {136643, 32062, 4267, 43091, 9001, 0, 25757, 5},
+    {136663, 32064, 4267, 43006, 9003, 0, 25762, 5},
+    {136682, 32065, 4267, 43006, 9003, 0, 25767, 5},
+    {136701, 32066, 4267, 43006, 9003, 0, 25772, 5},
+    {136720, 32067, 4267, 43006, 9003, 0, 25777, 5},
+    {136739, 32074, 4267, 43006, 9003, 0, 25782, 5},
+    {136758, 32075, 4267, 43006, 9003, 0, 25787, 5},
+    {136777, 32076, 4267, 43006, 9003, 0, 25792, 5},
+    {136796, 32077, 4267, 43006, 9003, 0, 25797, 5},
+    {136815, 32081, 4267, 43006, 9001, 0, 25802, 5},
+    {136832, 32082, 4267, 43006, 9001, 0, 25807, 5},
+    {136849, 32083, 4267, 43006, 9001, 0, 25812, 5},
+    {136866, 32084, 4267, 43006, 9001, 0, 25817, 5},
+    {136883, 32085, 4267, 43006, 9001, 0, 25822, 5},
+    {136900, 32086, 4267, 43006, 9001, 0, 25827, 5},
+    {136917, 32098, 4267, 43092, 9001, 0, 25832, 6},
+    {136938, 32099, 4267, 43092, 9003, 0, 25838, 6},
+    {136963, 32100, 4269, 43092, 9001, 0, 25844, 6},
+    {136977, 32104, 4269, 43092, 9001, 0, 25850, 6},
+    {136992, 32107, 4269, 43006, 9001, 0, 25856, 5},
+    {137010, 32108, 4269, 43006, 9001, 0, 25861, 5},
+    {137031, 32109, 4269, 43006, 9001, 0, 25866, 5},
+    {137049, 32110, 4269, 43006, 9001, 0, 25871, 5},
+    {137069, 32111, 4269, 43006, 9001, 0, 25876, 5},
+    {137086, 32112, 4269, 43006, 9001, 0, 25881, 5},
+    {137108, 32113, 4269, 43006, 9001, 0, 25886, 5},
+    {137133, 32114, 4269, 43006, 9001, 0, 25891, 5},
+    {137155, 32115, 4269, 43006, 9001, 0, 25896, 5},
+    {137175, 32116, 4269, 43006, 9001, 0, 25901, 5},
+    {137198, 32117, 4269, 43006, 9001, 0, 25906, 5},
+    {137218, 32118, 4269, 43092, 9001, 0, 25911, 6},
+    {137245, 32119, 4269, 43092, 9001, 0, 25917, 6},
+    {137266, 32120, 4269, 43092, 9001, 0, 25923, 6},
+    {137291, 32121, 4269, 43092, 9001, 0, 25929, 6},
+    {137316, 32122, 4269, 43092, 9001, 0, 25935, 6},
+    {137333, 32123, 4269, 43092, 9001, 0, 25941, 6},
+    {137350, 32124, 4269, 43092, 9001, 0, 25947, 6},
+    {137371, 32125, 4269, 43092, 9001, 0, 25953, 6},
+    {137392, 32126, 4269, 43092, 9001, 0, 25959, 6},
+    {137411, 32127, 4269, 43092, 9001, 0, 25965, 6},
+    {137430, 32128, 4269, 43092, 9001, 0, 25971, 6},
+    {137455, 32129, 4269, 43092, 9001, 0, 25977, 6},
+    {137480, 32130, 4269, 43006, 9001, 0, 25983, 5},
+    {137499, 32133, 4269, 43092, 9001, 0, 25988, 6},
+    {137520, 32134, 4269, 43092, 9001, 0, 25994, 6},
+    {137545, 32135, 4269, 43092, 9001, 0, 26000, 6},
+    {137570, 32136, 4269, 43092, 9001, 0, 26006, 6},
+    {137586, 32137, 4269, 43092, 9001, 0, 26012, 6},
+    {137604, 32138, 4269, 43092, 9001, 0, 26018, 6},
+    {137630, 32139, 4269, 43092, 9001, 0, 26024, 6},
+    {137650, 32140, 4269, 43092, 9001, 0, 26030, 6},
+    {137676, 32141, 4269, 43092, 9001, 0, 26036, 6},
+    {137694, 32142, 4269, 43092, 9001, 0, 26042, 6},
+    {137711, 32143, 4269, 43092, 9001, 0, 26048, 6},
+    {137730, 32144, 4269, 43092, 9001, 0, 26054, 6},
+    {137747, 32145, 4269, 43006, 9001, 0, 26060, 5},
+    {137761, 32146, 4269, 43092, 9001, 0, 26065, 6},
+    {137782, 32147, 4269, 43092, 9001, 0, 26071, 6},
+    {137803, 32148, 4269, 43092, 9001, 0, 26077, 6},
+    {137826, 32149, 4269, 43092, 9001, 0, 26083, 6},
+    {137849, 32150, 4269, 43092, 9001, 0, 26089, 6},
+    {137875, 32151, 4269, 43092, 9001, 0, 26095, 6},
+    {137901, 32152, 4269, 43092, 9001, 0, 26101, 6},
+    {137923, 32153, 4269, 43092, 9001, 0, 26107, 6},
+    {137947, 32154, 4269, 43092, 9001, 0, 26113, 6},
+    {137969, 32155, 4269, 43006, 9001, 0, 26119, 5},
+    {137988, 32156, 4269, 43006, 9001, 0, 26124, 5},
+    {138015, 32157, 4269, 43006, 9001, 0, 26129, 5},
+    {138042, 32158, 4269, 43006, 9001, 0, 26134, 5},
+    {138061, 32159, 4269, 43092, 9001, 0, 26139, 6},
+    {138083, 32161, 4269, 43092, 9001, 0, 26145, 6},
+    {138111, 32164, 4269, 43006, 9003, 0, 26151, 5},
+    {138130, 32165, 4269, 43006, 9003, 0, 26156, 5},
+    {138149, 32166, 4269, 43006, 9003, 0, 26161, 5},
+    {138168, 32167, 4269, 43006, 9003, 0, 26166, 5},
+    {138187, 32180, 4269, 43006, 9001, 0, 26171, 5},
+    {138206, 32181, 4269, 43006, 9001, 0, 26176, 5},
+    {138223, 32182, 4269, 43006, 9001, 0, 26181, 5},
+    {138240, 32183, 4269, 43006, 9001, 0, 26186, 5},
+    {138257, 32184, 4269, 43006, 9001, 0, 26191, 5},
+    {138274, 32185, 4269, 43006, 9001, 0, 26196, 5},
+    {138291, 32186, 4269, 43006, 9001, 0, 26201, 5},
+    {138308, 32187, 4269, 43006, 9001, 0, 26206, 5},
+    {138325, 32188, 4269, 43006, 9001, 0, 26211, 5},
+    {138342, 32189, 4269, 43006, 9001, 0, 26216, 5},
+    {138359, 32190, 4269, 43006, 9001, 0, 26221, 5},
+    {138377, 32191, 4269, 43006, 9001, 0, 26226, 5},
+    {138395, 32192, 4269, 43006, 9001, 0, 26231, 5},
+    {138413, 32193, 4269, 43006, 9001, 0, 26236, 5},
+    {138431, 32194, 4269, 43006, 9001, 0, 26241, 5},
+    {138449, 32195, 4269, 43006, 9001, 0, 26246, 5},
+    {138467, 32196, 4269, 43006, 9001, 0, 26251, 5},
+    {138485, 32197, 4269, 43006, 9001, 0, 26256, 5},
+    {138503, 32198, 4269, 43092, 9001, 0, 26261, 6},
+    {138524, 32199, 4269, 43092, 9001, 0, 26267, 6},
+    {138549, 32201, 4322, 43006, 9001, 0, 26273, 5},
+    {138568, 32202, 4322, 43006, 9001, 0, 26278, 5},
+    {138587, 32203, 4322, 43006, 9001, 0, 26283, 5},
+    {138606, 32204, 4322, 43006, 9001, 0, 26288, 5},
+    {138625, 32205, 4322, 43006, 9001, 0, 26293, 5},
+    {138644, 32206, 4322, 43006, 9001, 0, 26298, 5},
+    {138663, 32207, 4322, 43006, 9001, 0, 26303, 5},
+    {138682, 32208, 4322, 43006, 9001, 0, 26308, 5},
+    {138701, 32209, 4322, 43006, 9001, 0, 26313, 5},
+    {138720, 32210, 4322, 43006, 9001, 0, 26318, 5},
+    {138740, 32211, 4322, 43006, 9001, 0, 26323, 5},
+    {138760, 32212, 4322, 43006, 9001, 0, 26328, 5},
+    {138780, 32213, 4322, 43006, 9001, 0, 26333, 5},
+    {138800, 32214, 4322, 43006, 9001, 0, 26338, 5},
+    {138820, 32215, 4322, 43006, 9001, 0, 26343, 5},
+    {138840, 32216, 4322, 43006, 9001, 0, 26348, 5},
+    {138860, 32217, 4322, 43006, 9001, 0, 26353, 5},
+    {138880, 32218, 4322, 43006, 9001, 0, 26358, 5},
+    {138900, 32219, 4322, 43006, 9001, 0, 26363, 5},
+    {138920, 32220, 4322, 43006, 9001, 0, 26368, 5},
+    {138940, 32221, 4322, 43006, 9001, 0, 26373, 5},
+    {138960, 32222, 4322, 43006, 9001, 0, 26378, 5},
+    {138980, 32223, 4322, 43006, 9001, 0, 26383, 5},
+    {139000, 32224, 4322, 43006, 9001, 0, 26388, 5},
+    {139020, 32225, 4322, 43006, 9001, 0, 26393, 5},
+    {139040, 32226, 4322, 43006, 9001, 0, 26398, 5},
+    {139060, 32227, 4322, 43006, 9001, 0, 26403, 5},
+    {139080, 32228, 4322, 43006, 9001, 0, 26408, 5},
+    {139100, 32229, 4322, 43006, 9001, 0, 26413, 5},
+    {139120, 32230, 4322, 43006, 9001, 0, 26418, 5},
+    {139140, 32231, 4322, 43006, 9001, 0, 26423, 5},
+    {139160, 32232, 4322, 43006, 9001, 0, 26428, 5},
+    {139180, 32233, 4322, 43006, 9001, 0, 26433, 5},
+    {139200, 32234, 4322, 43006, 9001, 0, 26438, 5},
+    {139220, 32235, 4322, 43006, 9001, 0, 26443, 5},
+    {139240, 32236, 4322, 43006, 9001, 0, 26448, 5},
+    {139260, 32237, 4322, 43006, 9001, 0, 26453, 5},
+    {139280, 32238, 4322, 43006, 9001, 0, 26458, 5},
+    {139300, 32239, 4322, 43006, 9001, 0, 26463, 5},
+    {139320, 32240, 4322, 43006, 9001, 0, 26468, 5},
+    {139340, 32241, 4322, 43006, 9001, 0, 26473, 5},
+    {139360, 32242, 4322, 43006, 9001, 0, 26478, 5},
+    {139380, 32243, 4322, 43006, 9001, 0, 26483, 5},
+    {139400, 32244, 4322, 43006, 9001, 0, 26488, 5},
+    {139420, 32245, 4322, 43006, 9001, 0, 26493, 5},
+    {139440, 32246, 4322, 43006, 9001, 0, 26498, 5},
+    {139460, 32247, 4322, 43006, 9001, 0, 26503, 5},
+    {139480, 32248, 4322, 43006, 9001, 0, 26508, 5},
+    {139500, 32249, 4322, 43006, 9001, 0, 26513, 5},
+    {139520, 32250, 4322, 43006, 9001, 0, 26518, 5},
+    {139540, 32251, 4322, 43006, 9001, 0, 26523, 5},
+    {139560, 32252, 4322, 43006, 9001, 0, 26528, 5},
+    {139580, 32253, 4322, 43006, 9001, 0, 26533, 5},
+    {139600, 32254, 4322, 43006, 9001, 0, 26538, 5},
+    {139620, 32255, 4322, 43006, 9001, 0, 26543, 5},
+    {139640, 32256, 4322, 43006, 9001, 0, 26548, 5},
+    {139660, 32257, 4322, 43006, 9001, 0, 26553, 5},
+    {139680, 32258, 4322, 43006, 9001, 0, 26558, 5},
+    {139700, 32259, 4322, 43006, 9001, 0, 26563, 5},
+    {139720, 32260, 4322, 43006, 9001, 0, 26568, 5},
+    {139740, 32301, 4322, 43006, 9001, 0, 26573, 5},
+    {139759, 32302, 4322, 43006, 9001, 0, 26578, 5},
+    {139778, 32303, 4322, 43006, 9001, 0, 26583, 5},
+    {139797, 32304, 4322, 43006, 9001, 0, 26588, 5},
+    {139816, 32305, 4322, 43006, 9001, 0, 26593, 5},
+    {139835, 32306, 4322, 43006, 9001, 0, 26598, 5},
+    {139854, 32307, 4322, 43006, 9001, 0, 26603, 5},
+    {139873, 32308, 4322, 43006, 9001, 0, 26608, 5},
+    {139892, 32309, 4322, 43006, 9001, 0, 26613, 5},
+    {139911, 32310, 4322, 43006, 9001, 0, 26618, 5},
+    {139931, 32311, 4322, 43006, 9001, 0, 26623, 5},
+    {139951, 32312, 4322, 43006, 9001, 0, 26628, 5},
+    {139971, 32313, 4322, 43006, 9001, 0, 26633, 5},
+    {139991, 32314, 4322, 43006, 9001, 0, 26638, 5},
+    {140011, 32315, 4322, 43006, 9001, 0, 26643, 5},
+    {140031, 32316, 4322, 43006, 9001, 0, 26648, 5},
+    {140051, 32317, 4322, 43006, 9001, 0, 26653, 5},
+    {140071, 32318, 4322, 43006, 9001, 0, 26658, 5},
+    {140091, 32319, 4322, 43006, 9001, 0, 26663, 5},
+    {140111, 32320, 4322, 43006, 9001, 0, 26668, 5},
+    {140131, 32321, 4322, 43006, 9001, 0, 26673, 5},
+    {140151, 32322, 4322, 43006, 9001, 0, 26678, 5},
+    {140171, 32323, 4322, 43006, 9001, 0, 26683, 5},
+    {140191, 32324, 4322, 43006, 9001, 0, 26688, 5},
+    {140211, 32325, 4322, 43006, 9001, 0, 26693, 5},
+    {140231, 32326, 4322, 43006, 9001, 0, 26698, 5},
+    {140251, 32327, 4322, 43006, 9001, 0, 26703, 5},
+    {140271, 32328, 4322, 43006, 9001, 0, 26708, 5},
+    {140291, 32329, 4322, 43006, 9001, 0, 26713, 5},
+    {140311, 32330, 4322, 43006, 9001, 0, 26718, 5},
+    {140331, 32331, 4322, 43006, 9001, 0, 26723, 5},
+    {140351, 32332, 4322, 43006, 9001, 0, 26728, 5},
+    {140371, 32333, 4322, 43006, 9001, 0, 26733, 5},
+    {140391, 32334, 4322, 43006, 9001, 0, 26738, 5},
+    {140411, 32335, 4322, 43006, 9001, 0, 26743, 5},
+    {140431, 32336, 4322, 43006, 9001, 0, 26748, 5},
+    {140451, 32337, 4322, 43006, 9001, 0, 26753, 5},
+    {140471, 32338, 4322, 43006, 9001, 0, 26758, 5},
+    {140491, 32339, 4322, 43006, 9001, 0, 26763, 5},
+    {140511, 32340, 4322, 43006, 9001, 0, 26768, 5},
+    {140531, 32341, 4322, 43006, 9001, 0, 26773, 5},
+    {140551, 32342, 4322, 43006, 9001, 0, 26778, 5},
+    {140571, 32343, 4322, 43006, 9001, 0, 26783, 5},
+    {140591, 32344, 4322, 43006, 9001, 0, 26788, 5},
+    {140611, 32345, 4322, 43006, 9001, 0, 26793, 5},
+    {140631, 32346, 4322, 43006, 9001, 0, 26798, 5},
+    {140651, 32347, 4322, 43006, 9001, 0, 26803, 5},
+    {140671, 32348, 4322, 43006, 9001, 0, 26808, 5},
+    {140691, 32349, 4322, 43006, 9001, 0, 26813, 5},
+    {140711, 32350, 4322, 43006, 9001, 0, 26818, 5},
+    {140731, 32351, 4322, 43006, 9001, 0, 26823, 5},
+    {140751, 32352, 4322, 43006, 9001, 0, 26828, 5},
+    {140771, 32353, 4322, 43006, 9001, 0, 26833, 5},
+    {140791, 32354, 4322, 43006, 9001, 0, 26838, 5},
+    {140811, 32355, 4322, 43006, 9001, 0, 26843, 5},
+    {140831, 32356, 4322, 43006, 9001, 0, 26848, 5},
+    {140851, 32357, 4322, 43006, 9001, 0, 26853, 5},
+    {140871, 32358, 4322, 43006, 9001, 0, 26858, 5},
+    {140891, 32359, 4322, 43006, 9001, 0, 26863, 5},
+    {140911, 32360, 4322, 43006, 9001, 0, 26868, 5},
+    {140931, 32401, 4324, 43006, 9001, 0, 26873, 5},
+    {140952, 32402, 4324, 43006, 9001, 0, 26878, 5},
+    {140973, 32403, 4324, 43006, 9001, 0, 26883, 5},
+    {140994, 32404, 4324, 43006, 9001, 0, 26888, 5},
+    {141015, 32405, 4324, 43006, 9001, 0, 26893, 5},
+    {141036, 32406, 4324, 43006, 9001, 0, 26898, 5},
+    {141057, 32407, 4324, 43006, 9001, 0, 26903, 5},
+    {141078, 32408, 4324, 43006, 9001, 0, 26908, 5},
+    {141099, 32409, 4324, 43006, 9001, 0, 26913, 5},
+    {141120, 32410, 4324, 43006, 9001, 0, 26918, 5},
+    {141142, 32411, 4324, 43006, 9001, 0, 26923, 5},
+    {141164, 32412, 4324, 43006, 9001, 0, 26928, 5},
+    {141186, 32413, 4324, 43006, 9001, 0, 26933, 5},
+    {141208, 32414, 4324, 43006, 9001, 0, 26938, 5},
+    {141230, 32415, 4324, 43006, 9001, 0, 26943, 5},
+    {141252, 32416, 4324, 43006, 9001, 0, 26948, 5},
+    {141274, 32417, 4324, 43006, 9001, 0, 26953, 5},
+    {141296, 32418, 4324, 43006, 9001, 0, 26958, 5},
+    {141318, 32419, 4324, 43006, 9001, 0, 26963, 5},
+    {141340, 32420, 4324, 43006, 9001, 0, 26968, 5},
+    {141362, 32421, 4324, 43006, 9001, 0, 26973, 5},
+    {141384, 32422, 4324, 43006, 9001, 0, 26978, 5},
+    {141406, 32423, 4324, 43006, 9001, 0, 26983, 5},
+    {141428, 32424, 4324, 43006, 9001, 0, 26988, 5},
+    {141450, 32425, 4324, 43006, 9001, 0, 26993, 5},
+    {141472, 32426, 4324, 43006, 9001, 0, 26998, 5},
+    {141494, 32427, 4324, 43006, 9001, 0, 27003, 5},
+    {141516, 32428, 4324, 43006, 9001, 0, 27008, 5},
+    {141538, 32429, 4324, 43006, 9001, 0, 27013, 5},
+    {141560, 32430, 4324, 43006, 9001, 0, 27018, 5},
+    {141582, 32431, 4324, 43006, 9001, 0, 27023, 5},
+    {141604, 32432, 4324, 43006, 9001, 0, 27028, 5},
+    {141626, 32433, 4324, 43006, 9001, 0, 27033, 5},
+    {141648, 32434, 4324, 43006, 9001, 0, 27038, 5},
+    {141670, 32435, 4324, 43006, 9001, 0, 27043, 5},
+    {141692, 32436, 4324, 43006, 9001, 0, 27048, 5},
+    {141714, 32437, 4324, 43006, 9001, 0, 27053, 5},
+    {141736, 32438, 4324, 43006, 9001, 0, 27058, 5},
+    {141758, 32439, 4324, 43006, 9001, 0, 27063, 5},
+    {141780, 32440, 4324, 43006, 9001, 0, 27068, 5},
+    {141802, 32441, 4324, 43006, 9001, 0, 27073, 5},
+    {141824, 32442, 4324, 43006, 9001, 0, 27078, 5},
+    {141846, 32443, 4324, 43006, 9001, 0, 27083, 5},
+    {141868, 32444, 4324, 43006, 9001, 0, 27088, 5},
+    {141890, 32445, 4324, 43006, 9001, 0, 27093, 5},
+    {141912, 32446, 4324, 43006, 9001, 0, 27098, 5},
+    {141934, 32447, 4324, 43006, 9001, 0, 27103, 5},
+    {141956, 32448, 4324, 43006, 9001, 0, 27108, 5},
+    {141978, 32449, 4324, 43006, 9001, 0, 27113, 5},
+    {142000, 32450, 4324, 43006, 9001, 0, 27118, 5},
+    {142022, 32451, 4324, 43006, 9001, 0, 27123, 5},
+    {142044, 32452, 4324, 43006, 9001, 0, 27128, 5},
+    {142066, 32453, 4324, 43006, 9001, 0, 27133, 5},
+    {142088, 32454, 4324, 43006, 9001, 0, 27138, 5},
+    {142110, 32455, 4324, 43006, 9001, 0, 27143, 5},
+    {142132, 32456, 4324, 43006, 9001, 0, 27148, 5},
+    {142154, 32457, 4324, 43006, 9001, 0, 27153, 5},
+    {142176, 32458, 4324, 43006, 9001, 0, 27158, 5},
+    {142198, 32459, 4324, 43006, 9001, 0, 27163, 5},
+    {142220, 32460, 4324, 43006, 9001, 0, 27168, 5},
+    {142242, 32501, 4324, 43006, 9001, 0, 27173, 5},
+    {142263, 32502, 4324, 43006, 9001, 0, 27178, 5},
+    {142284, 32503, 4324, 43006, 9001, 0, 27183, 5},
+    {142305, 32504, 4324, 43006, 9001, 0, 27188, 5},
+    {142326, 32505, 4324, 43006, 9001, 0, 27193, 5},
+    {142347, 32506, 4324, 43006, 9001, 0, 27198, 5},
+    {142368, 32507, 4324, 43006, 9001, 0, 27203, 5},
+    {142389, 32508, 4324, 43006, 9001, 0, 27208, 5},
+    {142410, 32509, 4324, 43006, 9001, 0, 27213, 5},
+    {142431, 32510, 4324, 43006, 9001, 0, 27218, 5},
+    {142453, 32511, 4324, 43006, 9001, 0, 27223, 5},
+    {142475, 32512, 4324, 43006, 9001, 0, 27228, 5},
+    {142497, 32513, 4324, 43006, 9001, 0, 27233, 5},
+    {142519, 32514, 4324, 43006, 9001, 0, 27238, 5},
+    {142541, 32515, 4324, 43006, 9001, 0, 27243, 5},
+    {142563, 32516, 4324, 43006, 9001, 0, 27248, 5},
+    {142585, 32517, 4324, 43006, 9001, 0, 27253, 5},
+    {142607, 32518, 4324, 43006, 9001, 0, 27258, 5},
+    {142629, 32519, 4324, 43006, 9001, 0, 27263, 5},
+    {142651, 32520, 4324, 43006, 9001, 0, 27268, 5},
+    {142673, 32521, 4324, 43006, 9001, 0, 27273, 5},
+    {142695, 32522, 4324, 43006, 9001, 0, 27278, 5},
+    {142717, 32523, 4324, 43006, 9001, 0, 27283, 5},
+    {142739, 32524, 4324, 43006, 9001, 0, 27288, 5},
+    {142761, 32525, 4324, 43006, 9001, 0, 27293, 5},
+    {142783, 32526, 4324, 43006, 9001, 0, 27298, 5},
+    {142805, 32527, 4324, 43006, 9001, 0, 27303, 5},
+    {142827, 32528, 4324, 43006, 9001, 0, 27308, 5},
+    {142849, 32529, 4324, 43006, 9001, 0, 27313, 5},
+    {142871, 32530, 4324, 43006, 9001, 0, 27318, 5},
+    {142893, 32531, 4324, 43006, 9001, 0, 27323, 5},
+    {142915, 32532, 4324, 43006, 9001, 0, 27328, 5},
+    {142937, 32533, 4324, 43006, 9001, 0, 27333, 5},
+    {142959, 32534, 4324, 43006, 9001, 0, 27338, 5},
+    {142981, 32535, 4324, 43006, 9001, 0, 27343, 5},
+    {143003, 32536, 4324, 43006, 9001, 0, 27348, 5},
+    {143025, 32537, 4324, 43006, 9001, 0, 27353, 5},
+    {143047, 32538, 4324, 43006, 9001, 0, 27358, 5},
+    {143069, 32539, 4324, 43006, 9001, 0, 27363, 5},
+    {143091, 32540, 4324, 43006, 9001, 0, 27368, 5},
+    {143113, 32541, 4324, 43006, 9001, 0, 27373, 5},
+    {143135, 32542, 4324, 43006, 9001, 0, 27378, 5},
+    {143157, 32543, 4324, 43006, 9001, 0, 27383, 5},
+    {143179, 32544, 4324, 43006, 9001, 0, 27388, 5},
+    {143201, 32545, 4324, 43006, 9001, 0, 27393, 5},
+    {143223, 32546, 4324, 43006, 9001, 0, 27398, 5},
+    {143245, 32547, 4324, 43006, 9001, 0, 27403, 5},
+    {143267, 32548, 4324, 43006, 9001, 0, 27408, 5},
+    {143289, 32549, 4324, 43006, 9001, 0, 27413, 5},
+    {143311, 32550, 4324, 43006, 9001, 0, 27418, 5},
+    {143333, 32551, 4324, 43006, 9001, 0, 27423, 5},
+    {143355, 32552, 4324, 43006, 9001, 0, 27428, 5},
+    {143377, 32553, 4324, 43006, 9001, 0, 27433, 5},
+    {143399, 32554, 4324, 43006, 9001, 0, 27438, 5},
+    {143421, 32555, 4324, 43006, 9001, 0, 27443, 5},
+    {143443, 32556, 4324, 43006, 9001, 0, 27448, 5},
+    {143465, 32557, 4324, 43006, 9001, 0, 27453, 5},
+    {143487, 32558, 4324, 43006, 9001, 0, 27458, 5},
+    {143509, 32559, 4324, 43006, 9001, 0, 27463, 5},
+    {143531, 32560, 4324, 43006, 9001, 0, 27468, 5},
+    {143553, 32601, 4326, 43006, 9001, 0, 27473, 5},
+    {143572, 32602, 4326, 43006, 9001, 0, 27478, 5},
+    {143591, 32603, 4326, 43006, 9001, 0, 27483, 5},
+    {143610, 32604, 4326, 43006, 9001, 0, 27488, 5},
+    {143629, 32605, 4326, 43006, 9001, 0, 27493, 5},
+    {143648, 32606, 4326, 43006, 9001, 0, 27498, 5},
+    {143667, 32607, 4326, 43006, 9001, 0, 27503, 5},
+    {143686, 32608, 4326, 43006, 9001, 0, 27508, 5},
+    {143705, 32609, 4326, 43006, 9001, 0, 27513, 5},
+    {143724, 32610, 4326, 43006, 9001, 0, 27518, 5},
+    {143744, 32611, 4326, 43006, 9001, 0, 27523, 5},
+    {143764, 32612, 4326, 43006, 9001, 0, 27528, 5},
+    {143784, 32613, 4326, 43006, 9001, 0, 27533, 5},
+    {143804, 32614, 4326, 43006, 9001, 0, 27538, 5},
+    {143824, 32615, 4326, 43006, 9001, 0, 27543, 5},
+    {143844, 32616, 4326, 43006, 9001, 0, 27548, 5},
+    {143864, 32617, 4326, 43006, 9001, 0, 27553, 5},
+    {143884, 32618, 4326, 43006, 9001, 0, 27558, 5},
+    {143904, 32619, 4326, 43006, 9001, 0, 27563, 5},
+    {143924, 32620, 4326, 43006, 9001, 0, 27568, 5},
+    {143944, 32621, 4326, 43006, 9001, 0, 27573, 5},
+    {143964, 32622, 4326, 43006, 9001, 0, 27578, 5},
+    {143984, 32623, 4326, 43006, 9001, 0, 27583, 5},
+    {144004, 32624, 4326, 43006, 9001, 0, 27588, 5},
+    {144024, 32625, 4326, 43006, 9001, 0, 27593, 5},
+    {144044, 32626, 4326, 43006, 9001, 0, 27598, 5},
+    {144064, 32627, 4326, 43006, 9001, 0, 27603, 5},
+    {144084, 32628, 4326, 43006, 9001, 0, 27608, 5},
+    {144104, 32629, 4326, 43006, 9001, 0, 27613, 5},
+    {144124, 32630, 4326, 43006, 9001, 0, 27618, 5},
+    {144144, 32631, 4326, 43006, 9001, 0, 27623, 5},
+    {144164, 32632, 4326, 43006, 9001, 0, 27628, 5},
+    {144184, 32633, 4326, 43006, 9001, 0, 27633, 5},
+    {144204, 32634, 4326, 43006, 9001, 0, 27638, 5},
+    {144224, 32635, 4326, 43006, 9001, 0, 27643, 5},
+    {144244, 32636, 4326, 43006, 9001, 0, 27648, 5},
+    {144264, 32637, 4326, 43006, 9001, 0, 27653, 5},
+    {144284, 32638, 4326, 43006, 9001, 0, 27658, 5},
+    {144304, 32639, 4326, 43006, 9001, 0, 27663, 5},
+    {144324, 32640, 4326, 43006, 9001, 0, 27668, 5},
+    {144344, 32641, 4326, 43006, 9001, 0, 27673, 5},
+    {144364, 32642, 4326, 43006, 9001, 0, 27678, 5},
+    {144384, 32643, 4326, 43006, 9001, 0, 27683, 5},
+    {144404, 32644, 4326, 43006, 9001, 0, 27688, 5},
+    {144424, 32645, 4326, 43006, 9001, 0, 27693, 5},
+    {144444, 32646, 4326, 43006, 9001, 0, 27698, 5},
+    {144464, 32647, 4326, 43006, 9001, 0, 27703, 5},
+    {144484, 32648, 4326, 43006, 9001, 0, 27708, 5},
+    {144504, 32649, 4326, 43006, 9001, 0, 27713, 5},
+    {144524, 32650, 4326, 43006, 9001, 0, 27718, 5},
+    {144544, 32651, 4326, 43006, 9001, 0, 27723, 5},
+    {144564, 32652, 4326, 43006, 9001, 0, 27728, 5},
+    {144584, 32653, 4326, 43006, 9001, 0, 27733, 5},
+    {144604, 32654, 4326, 43006, 9001, 0, 27738, 5},
+    {144624, 32655, 4326, 43006, 9001, 0, 27743, 5},
+    {144644, 32656, 4326, 43006, 9001, 0, 27748, 5},
+    {144664, 32657, 4326, 43006, 9001, 0, 27753, 5},
+    {144684, 32658, 4326, 43006, 9001, 0, 27758, 5},
+    {144704, 32659, 4326, 43006, 9001, 0, 27763, 5},
+    {144724, 32660, 4326, 43006, 9001, 0, 27768, 5},
+    {144744, 32661, 4326, 43066, 9001, 0, 27773, 5},
+    {144765, 32662, 4326, 43102, 9001, 0, 27778, 4},
+    {54498, 32663, 4326, 43061, 9001, 0, 27782, 4},
+    {144785, 32664, 4326, 43006, 9003, 0, 27786, 5},
+    {144805, 32665, 4326, 43006, 9003, 0, 27791, 5},
+    {144825, 32666, 4326, 43006, 9003, 0, 27796, 5},
+    {144845, 32667, 4326, 43006, 9003, 0, 27801, 5},
+    {144865, 32701, 4326, 43006, 9001, 0, 27806, 5},
+    {144884, 32702, 4326, 43006, 9001, 0, 27811, 5},
+    {144903, 32703, 4326, 43006, 9001, 0, 27816, 5},
+    {144922, 32704, 4326, 43006, 9001, 0, 27821, 5},
+    {144941, 32705, 4326, 43006, 9001, 0, 27826, 5},
+    {144960, 32706, 4326, 43006, 9001, 0, 27831, 5},
+    {144979, 32707, 4326, 43006, 9001, 0, 27836, 5},
+    {144998, 32708, 4326, 43006, 9001, 0, 27841, 5},
+    {145017, 32709, 4326, 43006, 9001, 0, 27846, 5},
+    {145036, 32710, 4326, 43006, 9001, 0, 27851, 5},
+    {145056, 32711, 4326, 43006, 9001, 0, 27856, 5},
+    {145076, 32712, 4326, 43006, 9001, 0, 27861, 5},
+    {145096, 32713, 4326, 43006, 9001, 0, 27866, 5},
+    {145116, 32714, 4326, 43006, 9001, 0, 27871, 5},
+    {145136, 32715, 4326, 43006, 9001, 0, 27876, 5},
+    {145156, 32716, 4326, 43006, 9001, 0, 27881, 5},
+    {145176, 32717, 4326, 43006, 9001, 0, 27886, 5},
+    {145196, 32718, 4326, 43006, 9001, 0, 27891, 5},
+    {145216, 32719, 4326, 43006, 9001, 0, 27896, 5},
+    {145236, 32720, 4326, 43006, 9001, 0, 27901, 5},
+    {145256, 32721, 4326, 43006, 9001, 0, 27906, 5},
+    {145276, 32722, 4326, 43006, 9001, 0, 27911, 5},
+    {145296, 32723, 4326, 43006, 9001, 0, 27916, 5},
+    {145316, 32724, 4326, 43006, 9001, 0, 27921, 5},
+    {145336, 32725, 4326, 43006, 9001, 0, 27926, 5},
+    {145356, 32726, 4326, 43006, 9001, 0, 27931, 5},
+    {145376, 32727, 4326, 43006, 9001, 0, 27936, 5},
+    {145396, 32728, 4326, 43006, 9001, 0, 27941, 5},
+    {145416, 32729, 4326, 43006, 9001, 0, 27946, 5},
+    {145436, 32730, 4326, 43006, 9001, 0, 27951, 5},
+    {145456, 32731, 4326, 43006, 9001, 0, 27956, 5},
+    {145476, 32732, 4326, 43006, 9001, 0, 27961, 5},
+    {145496, 32733, 4326, 43006, 9001, 0, 27966, 5},
+    {145516, 32734, 4326, 43006, 9001, 0, 27971, 5},
+    {145536, 32735, 4326, 43006, 9001, 0, 27976, 5},
+    {145556, 32736, 4326, 43006, 9001, 0, 27981, 5},
+    {145576, 32737, 4326, 43006, 9001, 0, 27986, 5},
+    {145596, 32738, 4326, 43006, 9001, 0, 27991, 5},
+    {145616, 32739, 4326, 43006, 9001, 0, 27996, 5},
+    {145636, 32740, 4326, 43006, 9001, 0, 28001, 5},
+    {145656, 32741, 4326, 43006, 9001, 0, 28006, 5},
+    {145676, 32742, 4326, 43006, 9001, 0, 28011, 5},
+    {145696, 32743, 4326, 43006, 9001, 0, 28016, 5},
+    {145716, 32744, 4326, 43006, 9001, 0, 28021, 5},
+    {145736, 32745, 4326, 43006, 9001, 0, 28026, 5},
+    {145756, 32746, 4326, 43006, 9001, 0, 28031, 5},
+    {145776, 32747, 4326, 43006, 9001, 0, 28036, 5},
+    {145796, 32748, 4326, 43006, 9001, 0, 28041, 5},
+    {145816, 32749, 4326, 43006, 9001, 0, 28046, 5},
+    {145836, 32750, 4326, 43006, 9001, 0, 28051, 5},
+    {145856, 32751, 4326, 43006, 9001, 0, 28056, 5},
+    {145876, 32752, 4326, 43006, 9001, 0, 28061, 5},
+    {145896, 32753, 4326, 43006, 9001, 0, 28066, 5},
+    {145916, 32754, 4326, 43006, 9001, 0, 28071, 5},
+    {145936, 32755, 4326, 43006, 9001, 0, 28076, 5},
+    {145956, 32756, 4326, 43006, 9001, 0, 28081, 5},
+    {145976, 32757, 4326, 43006, 9001, 0, 28086, 5},
+    {145996, 32758, 4326, 43006, 9001, 0, 28091, 5},
+    {146016, 32759, 4326, 43006, 9001, 0, 28096, 5},
+    {146036, 32760, 4326, 43006, 9001, 0, 28101, 5},
+    {146056, 32761, 4326, 43066, 9001, 0, 28106, 5},
+    {146077, 32766, 4326, 43006, 9001, 0, 28111, 5},
+    {146093, 900913, 4326, 43104, 9001, 0, 28116, 4},
 };
 static const qo_db_builtin_parm qo_obj_projcs_data_tbl_parms[] = {
     {100021, 9102, 0.0},
@@ -33567,6 +38850,6 @@ static const qo_db_builtin_parm qo_obj_projcs_data_tbl_parms[] = {
     {100001, 9001, 0.0},
     {100002, 9001, 0.0},
 };
-const qo_db_builtin_tbl qo_obj_projcs_data_tbl = {qo_obj_projcs_data_tbl_list, 5428, sizeof(qo_db_builtin_projcs), qo_obj_projcs_data_tbl_parms, 28120};
+const qo_db_builtin_tbl qo_obj_projcs_data_tbl = {qo_obj_projcs_data_tbl_list, 5428, sizeof(qo_db_builtin_projcs), qo_obj_projcs_data_tbl_parms, 28120, kStrings};
 
 }  // extern "C"

@@ -11,10 +11,12 @@
 extern "C" {
 
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_angunit_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_angunit_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_angunit_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_angunit_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_angunit_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_ensemble_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_name_tbl;
@@ -24,6 +26,7 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_areacode_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_axis_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_codechange_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_epoch_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_gcsvcs_tbl;
@@ -32,6 +35,7 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_areacode_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_codechange_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_description_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_name_tbl;
@@ -39,37 +43,45 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_areacode_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_codechange_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_areacode_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_codechange_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_linunit_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_linunit_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_linunit_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_linunit_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_linunit_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_primem_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_primem_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_primem_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_primem_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_projcs_areacode_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_projcs_axis_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_projcs_codechange_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_projcs_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_projcs_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_projcs_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_projcs_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_projcs_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_scaleunit_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_scaleunit_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_scaleunit_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_scaleunit_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_spheroid_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_spheroid_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_spheroid_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_spheroid_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_spheroid_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_version_tbl;
@@ -77,12 +89,14 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_areacode_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_axis_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_codechange_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_epoch_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_verttran_areacode_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_verttran_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_verttran_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_verttran_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_verttran_description_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_verttran_name_tbl;
@@ -111,35 +125,35 @@ const qo_synonym_set *qo_db_builtin_parameter_synonym_tbl_rtn(void);
 
 const qo_db_builtin_obj_data qo_db_builtin_obj_data_tbl[] = {
     {0x1, // geogcs
-     &qo_obj_geogcs_deprecated_tbl, &qo_obj_geogcs_codechange_tbl, qo_db_builtin_geogcs_synonym_tbl_rtn, &qo_obj_geogcs_data_tbl, &qo_obj_geogcs_name_tbl, &qo_obj_geogcs_version_tbl, nullptr, nullptr, &qo_obj_geogcs_areacode_tbl, nullptr, nullptr, &qo_obj_geogcs_gcsvcs_tbl, &qo_obj_geogcs_axis_tbl, nullptr, &qo_obj_geogcs_epoch_tbl},
+     &qo_obj_geogcs_deprecated_tbl, &qo_obj_geogcs_codechange_tbl, qo_db_builtin_geogcs_synonym_tbl_rtn, &qo_obj_geogcs_data_tbl, &qo_obj_geogcs_name_tbl, &qo_obj_geogcs_version_tbl, &qo_obj_geogcs_defstring_tbl, nullptr, &qo_obj_geogcs_areacode_tbl, nullptr, nullptr, &qo_obj_geogcs_gcsvcs_tbl, &qo_obj_geogcs_axis_tbl, nullptr, &qo_obj_geogcs_epoch_tbl},
     {0x2, // projcs
-     &qo_obj_projcs_deprecated_tbl, &qo_obj_projcs_codechange_tbl, qo_db_builtin_projcs_synonym_tbl_rtn, &qo_obj_projcs_data_tbl, &qo_obj_projcs_name_tbl, &qo_obj_projcs_version_tbl, nullptr, nullptr, &qo_obj_projcs_areacode_tbl, nullptr, nullptr, nullptr, &qo_obj_projcs_axis_tbl, nullptr, nullptr},
+     &qo_obj_projcs_deprecated_tbl, &qo_obj_projcs_codechange_tbl, qo_db_builtin_projcs_synonym_tbl_rtn, &qo_obj_projcs_data_tbl, &qo_obj_projcs_name_tbl, &qo_obj_projcs_version_tbl, &qo_obj_projcs_defstring_tbl, nullptr, &qo_obj_projcs_areacode_tbl, nullptr, nullptr, nullptr, &qo_obj_projcs_axis_tbl, nullptr, nullptr},
     {0x8, // vertcs
-     &qo_obj_vertcs_deprecated_tbl, &qo_obj_vertcs_codechange_tbl, qo_db_builtin_vertcs_synonym_tbl_rtn, &qo_obj_vertcs_data_tbl, &qo_obj_vertcs_name_tbl, &qo_obj_vertcs_version_tbl, nullptr, nullptr, &qo_obj_vertcs_areacode_tbl, nullptr, nullptr, nullptr, &qo_obj_vertcs_axis_tbl, nullptr, &qo_obj_vertcs_epoch_tbl},
+     &qo_obj_vertcs_deprecated_tbl, &qo_obj_vertcs_codechange_tbl, qo_db_builtin_vertcs_synonym_tbl_rtn, &qo_obj_vertcs_data_tbl, &qo_obj_vertcs_name_tbl, &qo_obj_vertcs_version_tbl, &qo_obj_vertcs_defstring_tbl, nullptr, &qo_obj_vertcs_areacode_tbl, nullptr, nullptr, nullptr, &qo_obj_vertcs_axis_tbl, nullptr, &qo_obj_vertcs_epoch_tbl},
     {0x4, // geoxyzcs
-     &qo_obj_geoxyzcs_deprecated_tbl, &qo_obj_geoxyzcs_codechange_tbl, qo_db_builtin_geoxyzcs_synonym_tbl_rtn, &qo_obj_geoxyzcs_data_tbl, &qo_obj_geoxyzcs_name_tbl, &qo_obj_geoxyzcs_version_tbl, nullptr, nullptr, &qo_obj_geoxyzcs_areacode_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &qo_obj_geoxyzcs_deprecated_tbl, &qo_obj_geoxyzcs_codechange_tbl, qo_db_builtin_geoxyzcs_synonym_tbl_rtn, &qo_obj_geoxyzcs_data_tbl, &qo_obj_geoxyzcs_name_tbl, &qo_obj_geoxyzcs_version_tbl, &qo_obj_geoxyzcs_defstring_tbl, nullptr, &qo_obj_geoxyzcs_areacode_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x10, // hvcoordsys
-     &qo_obj_hvcoordsys_deprecated_tbl, &qo_obj_hvcoordsys_codechange_tbl, qo_db_builtin_hvcoordsys_synonym_tbl_rtn, &qo_obj_hvcoordsys_data_tbl, &qo_obj_hvcoordsys_name_tbl, &qo_obj_hvcoordsys_version_tbl, nullptr, nullptr, &qo_obj_hvcoordsys_areacode_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &qo_obj_hvcoordsys_deprecated_tbl, &qo_obj_hvcoordsys_codechange_tbl, qo_db_builtin_hvcoordsys_synonym_tbl_rtn, &qo_obj_hvcoordsys_data_tbl, &qo_obj_hvcoordsys_name_tbl, &qo_obj_hvcoordsys_version_tbl, &qo_obj_hvcoordsys_defstring_tbl, nullptr, &qo_obj_hvcoordsys_areacode_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x20, // datum
-     &qo_obj_datum_deprecated_tbl, nullptr, qo_db_builtin_datum_synonym_tbl_rtn, &qo_obj_datum_data_tbl, &qo_obj_datum_name_tbl, &qo_obj_datum_version_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &qo_obj_datum_ensemble_tbl, nullptr},
+     &qo_obj_datum_deprecated_tbl, nullptr, qo_db_builtin_datum_synonym_tbl_rtn, &qo_obj_datum_data_tbl, &qo_obj_datum_name_tbl, &qo_obj_datum_version_tbl, &qo_obj_datum_defstring_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &qo_obj_datum_ensemble_tbl, nullptr},
     {0x40, // vdatum
-     &qo_obj_vdatum_deprecated_tbl, nullptr, qo_db_builtin_vdatum_synonym_tbl_rtn, &qo_obj_vdatum_data_tbl, &qo_obj_vdatum_name_tbl, &qo_obj_vdatum_version_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &qo_obj_vdatum_deprecated_tbl, nullptr, qo_db_builtin_vdatum_synonym_tbl_rtn, &qo_obj_vdatum_data_tbl, &qo_obj_vdatum_name_tbl, &qo_obj_vdatum_version_tbl, &qo_obj_vdatum_defstring_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x80, // geogtran
-     &qo_obj_geogtran_deprecated_tbl, &qo_obj_geogtran_codechange_tbl, qo_db_builtin_geogtran_synonym_tbl_rtn, &qo_obj_geogtran_data_tbl, &qo_obj_geogtran_name_tbl, &qo_obj_geogtran_version_tbl, nullptr, nullptr, &qo_obj_geogtran_areacode_tbl, &qo_obj_geogtran_description_tbl, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &qo_obj_geogtran_deprecated_tbl, &qo_obj_geogtran_codechange_tbl, qo_db_builtin_geogtran_synonym_tbl_rtn, &qo_obj_geogtran_data_tbl, &qo_obj_geogtran_name_tbl, &qo_obj_geogtran_version_tbl, &qo_obj_geogtran_defstring_tbl, nullptr, &qo_obj_geogtran_areacode_tbl, &qo_obj_geogtran_description_tbl, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x80000, // verttran
-     &qo_obj_verttran_deprecated_tbl, nullptr, qo_db_builtin_verttran_synonym_tbl_rtn, &qo_obj_verttran_data_tbl, &qo_obj_verttran_name_tbl, &qo_obj_verttran_version_tbl, nullptr, nullptr, &qo_obj_verttran_areacode_tbl, &qo_obj_verttran_description_tbl, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &qo_obj_verttran_deprecated_tbl, nullptr, qo_db_builtin_verttran_synonym_tbl_rtn, &qo_obj_verttran_data_tbl, &qo_obj_verttran_name_tbl, &qo_obj_verttran_version_tbl, &qo_obj_verttran_defstring_tbl, nullptr, &qo_obj_verttran_areacode_tbl, &qo_obj_verttran_description_tbl, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x200, // angunit
-     &qo_obj_angunit_deprecated_tbl, nullptr, qo_db_builtin_angunit_synonym_tbl_rtn, &qo_obj_angunit_data_tbl, &qo_obj_angunit_name_tbl, &qo_obj_angunit_version_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &qo_obj_angunit_deprecated_tbl, nullptr, qo_db_builtin_angunit_synonym_tbl_rtn, &qo_obj_angunit_data_tbl, &qo_obj_angunit_name_tbl, &qo_obj_angunit_version_tbl, &qo_obj_angunit_defstring_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x100, // linunit
-     &qo_obj_linunit_deprecated_tbl, nullptr, qo_db_builtin_linunit_synonym_tbl_rtn, &qo_obj_linunit_data_tbl, &qo_obj_linunit_name_tbl, &qo_obj_linunit_version_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &qo_obj_linunit_deprecated_tbl, nullptr, qo_db_builtin_linunit_synonym_tbl_rtn, &qo_obj_linunit_data_tbl, &qo_obj_linunit_name_tbl, &qo_obj_linunit_version_tbl, &qo_obj_linunit_defstring_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x400000, // scaleunit
-     nullptr, nullptr, qo_db_builtin_scaleunit_synonym_tbl_rtn, &qo_obj_scaleunit_data_tbl, &qo_obj_scaleunit_name_tbl, &qo_obj_scaleunit_version_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, qo_db_builtin_scaleunit_synonym_tbl_rtn, &qo_obj_scaleunit_data_tbl, &qo_obj_scaleunit_name_tbl, &qo_obj_scaleunit_version_tbl, &qo_obj_scaleunit_defstring_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x4000000, // areaunit
      nullptr, nullptr, qo_db_builtin_areaunit_synonym_tbl_rtn, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x400, // primem
-     nullptr, nullptr, qo_db_builtin_primem_synonym_tbl_rtn, &qo_obj_primem_data_tbl, &qo_obj_primem_name_tbl, &qo_obj_primem_version_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     nullptr, nullptr, qo_db_builtin_primem_synonym_tbl_rtn, &qo_obj_primem_data_tbl, &qo_obj_primem_name_tbl, &qo_obj_primem_version_tbl, &qo_obj_primem_defstring_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x800, // spheroid
-     &qo_obj_spheroid_deprecated_tbl, nullptr, qo_db_builtin_spheroid_synonym_tbl_rtn, &qo_obj_spheroid_data_tbl, &qo_obj_spheroid_name_tbl, &qo_obj_spheroid_version_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &qo_obj_spheroid_deprecated_tbl, nullptr, qo_db_builtin_spheroid_synonym_tbl_rtn, &qo_obj_spheroid_data_tbl, &qo_obj_spheroid_name_tbl, &qo_obj_spheroid_version_tbl, &qo_obj_spheroid_defstring_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x2000, // htmethod
      nullptr, nullptr, qo_db_builtin_htmethod_synonym_tbl_rtn, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x1000, // method

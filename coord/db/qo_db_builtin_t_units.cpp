@@ -12,49 +12,3464 @@ extern "C" {
 
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_angunit_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_angunit_deprecated_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_angunit_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_angunit_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_angunit_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_linunit_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_linunit_deprecated_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_linunit_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_linunit_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_linunit_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_scaleunit_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_scaleunit_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_scaleunit_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_scaleunit_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_primem_data_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_primem_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_primem_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_primem_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_spheroid_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_spheroid_deprecated_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_spheroid_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_spheroid_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_spheroid_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_extent_data_tbl;
 
-static const char kAuthority[] = "EPSG";
-static const char kVersion[] = "10.076";
+// Every text of the tables below, each ended by a zero; rows hold offsets.
+static const char kStrings[] =
+    "Milliarcsecond" "\0"
+    "milliarc-second" "\0"
+    "milliarc_seconds_per_year" "\0"
+    "milliarc-seconds per year" "\0"
+    "radian_per_second" "\0"
+    "radian per second" "\0"
+    "arc_seconds_per_year" "\0"
+    "arc-seconds per year" "\0"
+    "Radian" "\0"
+    "radian" "\0"
+    "Degree" "\0"
+    "degree" "\0"
+    "Arcminute" "\0"
+    "arc-minute" "\0"
+    "Arcsecond" "\0"
+    "arc-second" "\0"
+    "Grad" "\0"
+    "grad" "\0"
+    "Gon" "\0"
+    "gon" "\0"
+    "Microradian" "\0"
+    "microradian" "\0"
+    "Minute_Centesimal" "\0"
+    "centesimal minute" "\0"
+    "Second_Centesimal" "\0"
+    "centesimal second" "\0"
+    "Mil_6400" "\0"
+    "mil_6400" "\0"
+    "QO_ANG_ARCMINUTE" "\0"
+    "QO_ANG_ARCSECOND" "\0"
+    "QO_ANG_ARC_SECONDS_PER_YEAR" "\0"
+    "QO_ANG_DEGREE" "\0"
+    "QO_ANG_GON" "\0"
+    "QO_ANG_GRAD" "\0"
+    "QO_ANG_MICRORADIAN" "\0"
+    "QO_ANG_MIL_6400" "\0"
+    "QO_ANG_MILLIARCSECOND" "\0"
+    "QO_ANG_MILLIARC_SECONDS_PER_YEAR" "\0"
+    "QO_ANG_MINUTE_CENTESIMAL" "\0"
+    "QO_ANG_RADIAN" "\0"
+    "QO_ANG_RADIAN_PER_SECOND" "\0"
+    "QO_ANG_SECOND_CENTESIMAL" "\0"
+    "EPSG" "\0"
+    "10.076" "\0"
+    "Millimeter" "\0"
+    "millimetre" "\0"
+    "metre_per_second" "\0"
+    "metre per second" "\0"
+    "millimetres_per_year" "\0"
+    "millimetres per year" "\0"
+    "Centimeter" "\0"
+    "centimetre" "\0"
+    "centimetres_per_year" "\0"
+    "centimetres per year" "\0"
+    "metres_per_year" "\0"
+    "metres per year" "\0"
+    "Meter" "\0"
+    "metre" "\0"
+    "Foot" "\0"
+    "foot" "\0"
+    "Foot_US" "\0"
+    "US survey foot" "\0"
+    "Foot_Clarke" "\0"
+    "Clarke's foot" "\0"
+    "Fathom" "\0"
+    "fathom" "\0"
+    "Nautical_Mile" "\0"
+    "nautical mile" "\0"
+    "Meter_German" "\0"
+    "German legal metre" "\0"
+    "Chain_US" "\0"
+    "US survey chain" "\0"
+    "Link_US" "\0"
+    "US survey link" "\0"
+    "Mile_US" "\0"
+    "US survey mile" "\0"
+    "Kilometer" "\0"
+    "kilometre" "\0"
+    "Yard_Clarke" "\0"
+    "Clarke's yard" "\0"
+    "Chain_Clarke" "\0"
+    "Clarke's chain" "\0"
+    "Link_Clarke" "\0"
+    "Clarke's link" "\0"
+    "Yard_Sears" "\0"
+    "British yard (Sears 1922)" "\0"
+    "Foot_Sears" "\0"
+    "British foot (Sears 1922)" "\0"
+    "Chain_Sears" "\0"
+    "British chain (Sears 1922)" "\0"
+    "Link_Sears" "\0"
+    "British link (Sears 1922)" "\0"
+    "Yard_Benoit_1895_A" "\0"
+    "British yard (Benoit 1895 A)" "\0"
+    "Foot_Benoit_1895_A" "\0"
+    "British foot (Benoit 1895 A)" "\0"
+    "Chain_Benoit_1895_A" "\0"
+    "British chain (Benoit 1895 A)" "\0"
+    "Link_Benoit_1895_A" "\0"
+    "British link (Benoit 1895 A)" "\0"
+    "Yard_Benoit_1895_B" "\0"
+    "British yard (Benoit 1895 B)" "\0"
+    "Foot_Benoit_1895_B" "\0"
+    "British foot (Benoit 1895 B)" "\0"
+    "Chain_Benoit_1895_B" "\0"
+    "British chain (Benoit 1895 B)" "\0"
+    "Link_Benoit_1895_B" "\0"
+    "British link (Benoit 1895 B)" "\0"
+    "Foot_1865" "\0"
+    "British foot (1865)" "\0"
+    "Foot_Indian" "\0"
+    "Indian foot" "\0"
+    "Foot_Indian_1937" "\0"
+    "Indian foot (1937)" "\0"
+    "Foot_Indian_1962" "\0"
+    "Indian foot (1962)" "\0"
+    "Foot_Indian_1975" "\0"
+    "Indian foot (1975)" "\0"
+    "Yard_Indian" "\0"
+    "Indian yard" "\0"
+    "Yard_Indian_1937" "\0"
+    "Indian yard (1937)" "\0"
+    "Yard_Indian_1962" "\0"
+    "Indian yard (1962)" "\0"
+    "Yard_Indian_1975" "\0"
+    "Indian yard (1975)" "\0"
+    "Statute_Mile" "\0"
+    "Statute mile" "\0"
+    "Foot_Gold_Coast" "\0"
+    "Gold Coast foot" "\0"
+    "Foot_British_1936" "\0"
+    "British foot (1936)" "\0"
+    "Yard" "\0"
+    "yard" "\0"
+    "Chain" "\0"
+    "chain" "\0"
+    "Link" "\0"
+    "link" "\0"
+    "Yard_Sears_1922_Truncated" "\0"
+    "British yard (Sears 1922 truncated)" "\0"
+    "Bin_width_330_US_survey_feet" "\0"
+    "Bin width 330 US survey feet" "\0"
+    "Bin_width_165_US_survey_feet" "\0"
+    "Bin width 165 US survey feet" "\0"
+    "Bin_width_82_5_US_survey_feet" "\0"
+    "Bin width 82.5 US survey feet" "\0"
+    "Bin_width_37_5_metres" "\0"
+    "Bin width 37.5 metres" "\0"
+    "Bin_width_25_metres" "\0"
+    "Bin width 25 metres" "\0"
+    "Bin_width_12_5_metres" "\0"
+    "Bin width 12.5 metres" "\0"
+    "Bin_width_6_25_metres" "\0"
+    "Bin width 6.25 metres" "\0"
+    "Bin_width_3_125_metres" "\0"
+    "Bin width 3.125 metres" "\0"
+    "Foot_Sears_1922_Truncated" "\0"
+    "British foot (Sears 1922 truncated)" "\0"
+    "Chain_Sears_1922_Truncated" "\0"
+    "British chain (Sears 1922 truncated)" "\0"
+    "Link_Sears_1922_Truncated" "\0"
+    "British link (Sears 1922 truncated)" "\0"
+    "QO_LIN_BIN_WIDTH_12_5_METRES" "\0"
+    "QO_LIN_BIN_WIDTH_165_US_SURVEY_FEET" "\0"
+    "QO_LIN_BIN_WIDTH_25_METRES" "\0"
+    "QO_LIN_BIN_WIDTH_3_125_METRES" "\0"
+    "QO_LIN_BIN_WIDTH_330_US_SURVEY_FEET" "\0"
+    "QO_LIN_BIN_WIDTH_37_5_METRES" "\0"
+    "QO_LIN_BIN_WIDTH_6_25_METRES" "\0"
+    "QO_LIN_BIN_WIDTH_82_5_US_SURVEY_FEET" "\0"
+    "QO_LIN_CENTIMETER" "\0"
+    "QO_LIN_CENTIMETRES_PER_YEAR" "\0"
+    "QO_LIN_CHAIN" "\0"
+    "QO_LIN_CHAIN_BENOIT_1895_A" "\0"
+    "QO_LIN_CHAIN_BENOIT_1895_B" "\0"
+    "QO_LIN_CHAIN_CLARKE" "\0"
+    "QO_LIN_CHAIN_SEARS" "\0"
+    "QO_LIN_CHAIN_SEARS_1922_TRUNCATED" "\0"
+    "QO_LIN_CHAIN_US" "\0"
+    "QO_LIN_FATHOM" "\0"
+    "QO_LIN_FOOT" "\0"
+    "QO_LIN_FOOT_1865" "\0"
+    "QO_LIN_FOOT_BENOIT_1895_A" "\0"
+    "QO_LIN_FOOT_BENOIT_1895_B" "\0"
+    "QO_LIN_FOOT_BRITISH_1936" "\0"
+    "QO_LIN_FOOT_CLARKE" "\0"
+    "QO_LIN_FOOT_GOLD_COAST" "\0"
+    "QO_LIN_FOOT_INDIAN" "\0"
+    "QO_LIN_FOOT_INDIAN_1937" "\0"
+    "QO_LIN_FOOT_INDIAN_1962" "\0"
+    "QO_LIN_FOOT_INDIAN_1975" "\0"
+    "QO_LIN_FOOT_SEARS" "\0"
+    "QO_LIN_FOOT_SEARS_1922_TRUNCATED" "\0"
+    "QO_LIN_FOOT_US" "\0"
+    "QO_LIN_KILOMETER" "\0"
+    "QO_LIN_LINK" "\0"
+    "QO_LIN_LINK_BENOIT_1895_A" "\0"
+    "QO_LIN_LINK_BENOIT_1895_B" "\0"
+    "QO_LIN_LINK_CLARKE" "\0"
+    "QO_LIN_LINK_SEARS" "\0"
+    "QO_LIN_LINK_SEARS_1922_TRUNCATED" "\0"
+    "QO_LIN_LINK_US" "\0"
+    "QO_LIN_METER" "\0"
+    "QO_LIN_METER_GERMAN" "\0"
+    "QO_LIN_METRE_PER_SECOND" "\0"
+    "QO_LIN_METRES_PER_YEAR" "\0"
+    "QO_LIN_MILE_US" "\0"
+    "QO_LIN_MILLIMETER" "\0"
+    "QO_LIN_MILLIMETRES_PER_YEAR" "\0"
+    "QO_LIN_NAUTICAL_MILE" "\0"
+    "QO_LIN_STATUTE_MILE" "\0"
+    "QO_LIN_YARD" "\0"
+    "QO_LIN_YARD_BENOIT_1895_A" "\0"
+    "QO_LIN_YARD_BENOIT_1895_B" "\0"
+    "QO_LIN_YARD_CLARKE" "\0"
+    "QO_LIN_YARD_INDIAN" "\0"
+    "QO_LIN_YARD_INDIAN_1937" "\0"
+    "QO_LIN_YARD_INDIAN_1962" "\0"
+    "QO_LIN_YARD_INDIAN_1975" "\0"
+    "QO_LIN_YARD_SEARS" "\0"
+    "QO_LIN_YARD_SEARS_1922_TRUNCATED" "\0"
+    "bin" "\0"
+    "(bin)" "\0"
+    "parts_per_billion" "\0"
+    "parts per billion" "\0"
+    "parts_per_billion_per_year" "\0"
+    "parts per billion per year" "\0"
+    "unity_per_second" "\0"
+    "unity per second" "\0"
+    "parts_per_million_per_year" "\0"
+    "parts per million per year" "\0"
+    "Unity" "\0"
+    "unity" "\0"
+    "Parts_Per_Million" "\0"
+    "parts per million" "\0"
+    "coefficient" "\0"
+    "QO_SCL_BIN" "\0"
+    "QO_SCL_COEFFICIENT" "\0"
+    "QO_SCL_PARTS_PER_BILLION" "\0"
+    "QO_SCL_PARTS_PER_BILLION_PER_YEAR" "\0"
+    "QO_SCL_PARTS_PER_MILLION" "\0"
+    "QO_SCL_PARTS_PER_MILLION_PER_YEAR" "\0"
+    "QO_SCL_UNITY" "\0"
+    "QO_SCL_UNITY_PER_SECOND" "\0"
+    "Greenwich" "\0"
+    "Lisbon" "\0"
+    "Paris" "\0"
+    "Bogota" "\0"
+    "Madrid" "\0"
+    "Rome" "\0"
+    "Bern" "\0"
+    "Jakarta" "\0"
+    "Ferro" "\0"
+    "Brussels" "\0"
+    "Stockholm" "\0"
+    "Athens" "\0"
+    "Oslo" "\0"
+    "Paris_RGS" "\0"
+    "QO_PRI_ATHENS" "\0"
+    "QO_PRI_BERN" "\0"
+    "QO_PRI_BOGOTA" "\0"
+    "QO_PRI_BRUSSELS" "\0"
+    "QO_PRI_FERRO" "\0"
+    "QO_PRI_GREENWICH" "\0"
+    "QO_PRI_JAKARTA" "\0"
+    "QO_PRI_LISBON" "\0"
+    "QO_PRI_MADRID" "\0"
+    "QO_PRI_OSLO" "\0"
+    "QO_PRI_PARIS" "\0"
+    "QO_PRI_PARIS_RGS" "\0"
+    "QO_PRI_ROME" "\0"
+    "QO_PRI_STOCKHOLM" "\0"
+    "CGCS2000" "\0"
+    "GSK_2011" "\0"
+    "Zach_1812" "\0"
+    "Airy_1830" "\0"
+    "Airy_Modified" "\0"
+    "Australian_National_Spheroid" "\0"
+    "Bessel_1841" "\0"
+    "Bessel_Modified" "\0"
+    "Bessel_Namibia" "\0"
+    "Clarke_1858" "\0"
+    "Clarke_1866" "\0"
+    "Clarke_1866_Michigan" "\0"
+    "Clarke_1880_Benoit" "\0"
+    "Clarke_1880_IGN" "\0"
+    "Clarke_1880_RGS" "\0"
+    "Clarke_1880_Arc" "\0"
+    "Clarke_1880_SGA_1922" "\0"
+    "Everest_1830_1937_Adjustment" "\0"
+    "Everest_1830_1967_Definition" "\0"
+    "Everest_1830_Modified" "\0"
+    "GRS_1980" "\0"
+    "Helmert_1906" "\0"
+    "Indonesian_National_Spheroid" "\0"
+    "International_1924" "\0"
+    "Krassowsky_1940" "\0"
+    "NWL_9D" "\0"
+    "Plessis_1817" "\0"
+    "Struve_1860" "\0"
+    "War_Office" "\0"
+    "WGS_1984" "\0"
+    "GEM_10C" "\0"
+    "OSU86F" "\0"
+    "OSU91A" "\0"
+    "Clarke_1880" "\0"
+    "Sphere" "\0"
+    "GRS_1967" "\0"
+    "Average_Terrestrial_System_1977" "\0"
+    "Everest_1830_Definition" "\0"
+    "WGS_1972" "\0"
+    "Everest_1830_1962_Definition" "\0"
+    "Everest_1830_1975_Definition" "\0"
+    "Bessel_Namibia_GLM" "\0"
+    "GRS_1980_Authalic_Sphere" "\0"
+    "IAG_1975" "\0"
+    "GRS_1967_Modified" "\0"
+    "Danish_1876" "\0"
+    "Clarke_1866_Authalic_Sphere" "\0"
+    "Hough_1960" "\0"
+    "PZ_90" "\0"
+    "Clarke_1880_international_foot" "\0"
+    "Everest_1830_RSO_1969" "\0"
+    "International_1924_Authalic_Sphere" "\0"
+    "Hughes_1980" "\0"
+    "WGS_1984_Major_Auxiliary_Sphere" "\0"
+    "QO_SPH_AIRY_1830" "\0"
+    "QO_SPH_AIRY_MODIFIED" "\0"
+    "QO_SPH_AUSTRALIAN_NATIONAL_SPHEROID" "\0"
+    "QO_SPH_AVERAGE_TERRESTRIAL_SYSTEM_1977" "\0"
+    "QO_SPH_BESSEL_1841" "\0"
+    "QO_SPH_BESSEL_MODIFIED" "\0"
+    "QO_SPH_BESSEL_NAMIBIA" "\0"
+    "QO_SPH_BESSEL_NAMIBIA_GLM" "\0"
+    "QO_SPH_CGCS2000" "\0"
+    "QO_SPH_CLARKE_1858" "\0"
+    "QO_SPH_CLARKE_1866" "\0"
+    "QO_SPH_CLARKE_1866_AUTHALIC_SPHERE" "\0"
+    "QO_SPH_CLARKE_1866_MICHIGAN" "\0"
+    "QO_SPH_CLARKE_1880" "\0"
+    "QO_SPH_CLARKE_1880_ARC" "\0"
+    "QO_SPH_CLARKE_1880_BENOIT" "\0"
+    "QO_SPH_CLARKE_1880_IGN" "\0"
+    "QO_SPH_CLARKE_1880_INTERNATIONAL_FOOT" "\0"
+    "QO_SPH_CLARKE_1880_RGS" "\0"
+    "QO_SPH_CLARKE_1880_SGA_1922" "\0"
+    "QO_SPH_DANISH_1876" "\0"
+    "QO_SPH_EVEREST_1830_1937_ADJUSTMENT" "\0"
+    "QO_SPH_EVEREST_1830_1962_DEFINITION" "\0"
+    "QO_SPH_EVEREST_1830_1967_DEFINITION" "\0"
+    "QO_SPH_EVEREST_1830_1975_DEFINITION" "\0"
+    "QO_SPH_EVEREST_1830_DEFINITION" "\0"
+    "QO_SPH_EVEREST_1830_MODIFIED" "\0"
+    "QO_SPH_EVEREST_1830_RSO_1969" "\0"
+    "QO_SPH_GEM_10C" "\0"
+    "QO_SPH_GRS_1967" "\0"
+    "QO_SPH_GRS_1967_MODIFIED" "\0"
+    "QO_SPH_GRS_1980" "\0"
+    "QO_SPH_GRS_1980_AUTHALIC_SPHERE" "\0"
+    "QO_SPH_GSK_2011" "\0"
+    "QO_SPH_HELMERT_1906" "\0"
+    "QO_SPH_HOUGH_1960" "\0"
+    "QO_SPH_HUGHES_1980" "\0"
+    "QO_SPH_IAG_1975" "\0"
+    "QO_SPH_INDONESIAN_NATIONAL_SPHEROID" "\0"
+    "QO_SPH_INTERNATIONAL_1924" "\0"
+    "QO_SPH_INTERNATIONAL_1924_AUTHALIC_SPHERE" "\0"
+    "QO_SPH_KRASSOWSKY_1940" "\0"
+    "QO_SPH_NWL_9D" "\0"
+    "QO_SPH_OSU86F" "\0"
+    "QO_SPH_OSU91A" "\0"
+    "QO_SPH_PLESSIS_1817" "\0"
+    "QO_SPH_PZ_90" "\0"
+    "QO_SPH_SPHERE" "\0"
+    "QO_SPH_STRUVE_1860" "\0"
+    "QO_SPH_WAR_OFFICE" "\0"
+    "QO_SPH_WGS_1972" "\0"
+    "QO_SPH_WGS_1984" "\0"
+    "QO_SPH_WGS_1984_MAJOR_AUXILIARY_SPHERE" "\0"
+    "QO_SPH_ZACH_1812" "\0"
+    "Afghanistan" "\0"
+    "Albania" "\0"
+    "Algeria" "\0"
+    "American Samoa" "\0"
+    "Angola" "\0"
+    "Antarctica" "\0"
+    "Argentina" "\0"
+    "Australia - onshore and EEZ" "\0"
+    "Austria" "\0"
+    "Azerbaijan" "\0"
+    "Bangladesh" "\0"
+    "Belgium" "\0"
+    "Bermuda" "\0"
+    "Bhutan" "\0"
+    "Bolivia" "\0"
+    "Bosnia and Herzegovina" "\0"
+    "Botswana" "\0"
+    "Brazil" "\0"
+    "Brunei" "\0"
+    "Bulgaria" "\0"
+    "Burkina Faso" "\0"
+    "Burundi" "\0"
+    "Cameroon" "\0"
+    "Canada" "\0"
+    "Cape Verde" "\0"
+    "Cayman Islands" "\0"
+    "Chile" "\0"
+    "China" "\0"
+    "Cocos (Keeling) Islands - onshore" "\0"
+    "Colombia" "\0"
+    "Congo" "\0"
+    "Costa Rica" "\0"
+    "Cote d'Ivoire (Ivory Coast)" "\0"
+    "Croatia" "\0"
+    "Cuba" "\0"
+    "Cyprus" "\0"
+    "Czechia" "\0"
+    "Djibouti" "\0"
+    "Ecuador" "\0"
+    "Egypt" "\0"
+    "El Salvador" "\0"
+    "Eritrea" "\0"
+    "Estonia" "\0"
+    "Ethiopia" "\0"
+    "Faroe Islands" "\0"
+    "Fiji - onshore" "\0"
+    "Finland" "\0"
+    "France" "\0"
+    "French Guiana" "\0"
+    "French Polynesia" "\0"
+    "Gabon" "\0"
+    "Georgia" "\0"
+    "Ghana" "\0"
+    "Gibraltar" "\0"
+    "Greece" "\0"
+    "Greenland" "\0"
+    "Guyana" "\0"
+    "China - Hong Kong" "\0"
+    "Hungary" "\0"
+    "Iceland" "\0"
+    "India" "\0"
+    "Indonesia" "\0"
+    "Iran" "\0"
+    "Iraq" "\0"
+    "Israel" "\0"
+    "Italy" "\0"
+    "Jamaica" "\0"
+    "Japan" "\0"
+    "Jordan" "\0"
+    "Kazakhstan" "\0"
+    "Korea, Republic of (South Korea)" "\0"
+    "Kuwait" "\0"
+    "Kyrgyzstan" "\0"
+    "Laos" "\0"
+    "Latvia" "\0"
+    "Lesotho" "\0"
+    "Libya" "\0"
+    "Liechtenstein" "\0"
+    "Lithuania" "\0"
+    "Luxembourg" "\0"
+    "China - Macao" "\0"
+    "North Macedonia" "\0"
+    "Madagascar - onshore and nearshore" "\0"
+    "Malawi" "\0"
+    "Malaysia" "\0"
+    "Maldives" "\0"
+    "Mali" "\0"
+    "Martinique" "\0"
+    "Mauritania" "\0"
+    "Mayotte" "\0"
+    "Mexico" "\0"
+    "Moldova" "\0"
+    "Morocco" "\0"
+    "Mozambique" "\0"
+    "Namibia" "\0"
+    "Nepal" "\0"
+    "Netherlands" "\0"
+    "New Caledonia" "\0"
+    "New Zealand" "\0"
+    "Niger" "\0"
+    "Nigeria" "\0"
+    "Oman" "\0"
+    "Pakistan" "\0"
+    "Panama" "\0"
+    "Papua New Guinea" "\0"
+    "Paraguay" "\0"
+    "Peru" "\0"
+    "Philippines" "\0"
+    "Poland" "\0"
+    "Qatar" "\0"
+    "Reunion" "\0"
+    "Romania" "\0"
+    "Russia" "\0"
+    "Saudi Arabia" "\0"
+    "Senegal" "\0"
+    "Singapore" "\0"
+    "Slovakia" "\0"
+    "Slovenia" "\0"
+    "Solomon Islands - onshore main islands" "\0"
+    "South Africa" "\0"
+    "St Pierre and Miquelon" "\0"
+    "Suriname" "\0"
+    "Eswatini" "\0"
+    "Sweden" "\0"
+    "Syria" "\0"
+    "Taiwan" "\0"
+    "Togo" "\0"
+    "Tonga" "\0"
+    "Trinidad and Tobago" "\0"
+    "Tunisia" "\0"
+    "Turkey" "\0"
+    "Ukraine" "\0"
+    "UAE" "\0"
+    "USA" "\0"
+    "Uruguay" "\0"
+    "Venezuela" "\0"
+    "Wallis and Futuna" "\0"
+    "Yemen" "\0"
+    "Congo DR (Zaire)" "\0"
+    "Zambia" "\0"
+    "Zimbabwe" "\0"
+    "World" "\0"
+    "Not specified" "\0"
+    "UK - Great Britain onshore and nearshore; Isle of Man" "\0"
+    "Argentina - Comodoro Rivadavia" "\0"
+    "Africa - Eritrea, Ethiopia, South Sudan and Sudan" "\0"
+    "Asia - Middle East - Bahrain, Kuwait and Saudi Arabia" "\0"
+    "Antigua - onshore" "\0"
+    "Brazil - Aratu" "\0"
+    "Netherlands - onshore" "\0"
+    "Africa - Botswana, Malawi, Zambia, Zimbabwe" "\0"
+    "Africa - Burundi, Kenya, Rwanda, Tanzania and Uganda" "\0"
+    "Antarctica - Australian sector" "\0"
+    "Australasia - Australia and PNG - AGD66" "\0"
+    "Australia - Western Australia" "\0"
+    "Australia - Tasmania" "\0"
+    "Canada - Maritime Provinces" "\0"
+    "Europe - FSU, Czechoslovakia - onshore" "\0"
+    "Indonesia - Bali, Java and western Sumatra onshore" "\0"
+    "Europe - Liechtenstein and Switzerland" "\0"
+    "Indonesia - Banga & Belitung Islands" "\0"
+    "Angola - Angola proper" "\0"
+    "Canada - CGVD28" "\0"
+    "Africa - Botswana, Eswatini, Lesotho and South Africa" "\0"
+    "Asia - FSU - Caspian Sea" "\0"
+    "Argentina - Neuquen province" "\0"
+    "Brazil - Corrego Alegre 1970-1972" "\0"
+    "Portugal - mainland - onshore" "\0"
+    "Europe - ED50 by country" "\0"
+    "Europe - west" "\0"
+    "Europe - ETRF by country" "\0"
+    "Europe - EVRF2000" "\0"
+    "Iran - FD58" "\0"
+    "Portugal - Azores C - onshore" "\0"
+    "Asia - Cambodia and Vietnam - mainland" "\0"
+    "South America - Tierra del Fuego" "\0"
+    "Asia - Myanmar and Thailand onshore" "\0"
+    "Europe - Ireland (Republic and Ulster) - onshore" "\0"
+    "Europe - Czechoslovakia" "\0"
+    "Asia - Bangladesh; India; Myanmar; Pakistan - onshore" "\0"
+    "Asia - Malaysia (west) and Singapore" "\0"
+    "Kuwait - Kuwait City" "\0"
+    "Venezuela - Lake Maracaibo" "\0"
+    "Venezuela - north of 745'N" "\0"
+    "Portugal - Madeira archipelago onshore" "\0"
+    "Mozambique - west - Tete province" "\0"
+    "Indonesia - Sulawesi SW" "\0"
+    "Angola - Cabinda offshore" "\0"
+    "Angola - Cabinda" "\0"
+    "Venezuela - Maracaibo area" "\0"
+    "Europe - Austria and former Yugoslavia onshore" "\0"
+    "Trinidad and Tobago - Tobago - onshore" "\0"
+    "USA - CONUS - onshore" "\0"
+    "North America - Canada and USA (CONUS, Alaska mainland)" "\0"
+    "France - mainland onshore" "\0"
+    "France - Corsica onshore" "\0"
+    "Indonesia - Kalimantan - Mahakam delta" "\0"
+    "Mozambique - south" "\0"
+    "USA - Alaska" "\0"
+    "USA - Alaska - St. George Island" "\0"
+    "USA - Alaska - St. Lawrence Island" "\0"
+    "USA - Alaska - St. Paul Island" "\0"
+    "USA - Hawaii - onshore" "\0"
+    "Caribbean - Puerto Rico and Virgin Islands - onshore" "\0"
+    "Canada - CSRS98" "\0"
+    "USA - HARN" "\0"
+    "Iran - Taheri refinery" "\0"
+    "Trinidad and Tobago - Trinidad" "\0"
+    "Yemen - South Yemen - mainland" "\0"
+    "South America by country" "\0"
+    "Sierra Leone - Freetown Peninsula" "\0"
+    "Germany - East Germany all states" "\0"
+    "Portugal - Azores W - onshore" "\0"
+    "Portugal - Azores E - onshore" "\0"
+    "Qatar - onshore" "\0"
+    "Belgium - onshore" "\0"
+    "South America - PSAD56 by country" "\0"
+    "North America - NAD27" "\0"
+    "North America - NAD83" "\0"
+    "Asia - Middle East - Qatar offshore and UAE" "\0"
+    "Norway - onshore" "\0"
+    "Europe - British Isles - UK and Ireland onshore" "\0"
+    "Indonesia - Sumatra" "\0"
+    "Asia - Middle East - Israel, Jordan and Palestine onshore" "\0"
+    "South America - SAD69 by country" "\0"
+    "Indonesia - Kalimantan SE" "\0"
+    "Indonesia - Kalimantan E" "\0"
+    "Asia - Brunei and East Malaysia" "\0"
+    "UAE - Abu Dhabi and Dubai - onshore" "\0"
+    "Asia - Japan and Korea" "\0"
+    "Algeria - north of 32N" "\0"
+    "Africa - Algeria, Morocco and Tunisia" "\0"
+    "Canada - Ontario" "\0"
+    "Canada - Quebec" "\0"
+    "France - Alsace" "\0"
+    "USA - Alabama" "\0"
+    "USA - Arizona" "\0"
+    "USA - Arkansas" "\0"
+    "USA - California" "\0"
+    "USA - Colorado" "\0"
+    "USA - Connecticut" "\0"
+    "USA - Delaware" "\0"
+    "USA - Florida" "\0"
+    "USA - Georgia" "\0"
+    "USA - Idaho" "\0"
+    "USA - Illinois" "\0"
+    "USA - Indiana" "\0"
+    "USA - Iowa" "\0"
+    "USA - Kansas" "\0"
+    "USA - Kentucky" "\0"
+    "USA - Louisiana" "\0"
+    "USA - Maine" "\0"
+    "USA - Maryland" "\0"
+    "USA - Michigan" "\0"
+    "USA - Minnesota" "\0"
+    "USA - Mississippi" "\0"
+    "USA - Missouri" "\0"
+    "USA - Montana" "\0"
+    "USA - Nebraska" "\0"
+    "USA - Nevada" "\0"
+    "USA - New Hampshire" "\0"
+    "USA - New Jersey" "\0"
+    "USA - New Mexico" "\0"
+    "USA - New York" "\0"
+    "USA - North Carolina" "\0"
+    "USA - North Dakota" "\0"
+    "USA - Ohio" "\0"
+    "USA - Oklahoma" "\0"
+    "USA - Oregon" "\0"
+    "USA - Pennsylvania" "\0"
+    "USA - Rhode Island" "\0"
+    "USA - South Carolina" "\0"
+    "USA - South Dakota" "\0"
+    "USA - Tennessee" "\0"
+    "USA - Texas" "\0"
+    "USA - Utah" "\0"
+    "USA - Vermont" "\0"
+    "USA - Virginia" "\0"
+    "USA - West Virginia" "\0"
+    "USA - Wisconsin" "\0"
+    "USA - Wyoming" "\0"
+    "Canada - Quebec - east of 57W" "\0"
+    "Canada - Quebec - 60W to 57W" "\0"
+    "Canada - Quebec - 63W to 60W" "\0"
+    "Canada - Quebec - 66W to 63W" "\0"
+    "Canada - Quebec - 69W to 66W" "\0"
+    "Canada - Quebec - 72W to 69W" "\0"
+    "Canada - Quebec - 75W to 72W" "\0"
+    "Canada - Quebec - 78W to 75W" "\0"
+    "Canada - Quebec - west of 78W" "\0"
+    "Canada - Ontario - east of 75W" "\0"
+    "Canada - Ontario - 78W to 75W" "\0"
+    "Canada - Ontario - MTM zone 10" "\0"
+    "Canada - Ontario - MTM zone 11" "\0"
+    "Canada - Ontario - MTM zone 12" "\0"
+    "Canada - Ontario - MTM zone 13" "\0"
+    "Canada - Ontario - 88.5W to 85.5W" "\0"
+    "Canada - Ontario - 91.5W to 88.5W" "\0"
+    "Canada - Ontario - 94.5W to 91.5W" "\0"
+    "Canada - Ontario - west of 94.5W" "\0"
+    "Canada - Ontario - west of 90W" "\0"
+    "Canada - Ontario - 90W to 84W" "\0"
+    "Canada - Ontario - 84W to 78W" "\0"
+    "Canada - Ontario - east of 78W" "\0"
+    "Canada - Quebec - 78W to 72W" "\0"
+    "Canada - Quebec - 72W to 66W" "\0"
+    "Canada - Quebec - 66W to 60W" "\0"
+    "Canada - Quebec - east of 60W" "\0"
+    "Canada - New Brunswick" "\0"
+    "Canada - 72W to 66W, south of 62N" "\0"
+    "Canada - 66W to 60W, south of 60N" "\0"
+    "Cote d'Ivoire (Ivory Coast) - east of 6W" "\0"
+    "Cote d'Ivoire (Ivory Coast) - west of 6W" "\0"
+    "Vietnam - west of 108E onshore" "\0"
+    "Vietnam - east of 108E onshore" "\0"
+    "Iran - west of 48E" "\0"
+    "Iran - 48E to 54E" "\0"
+    "Iran - 54E to 60E" "\0"
+    "Iran - east of 60E onshore" "\0"
+    "Guinea - west of 12W" "\0"
+    "Guinea - east of 12W" "\0"
+    "Libya - west of 10E" "\0"
+    "Libya - 10E to 12E onshore" "\0"
+    "Libya - 12E to 14E onshore" "\0"
+    "Libya - 14E to 16E onshore" "\0"
+    "Libya - 16E to 18E onshore" "\0"
+    "Libya - 18E to 20E onshore" "\0"
+    "Libya - 20E to 22E onshore" "\0"
+    "Libya - 22E to 24E onshore" "\0"
+    "Libya - east of 24E onshore" "\0"
+    "Libya - west of 12E onshore" "\0"
+    "Libya - 12E to 18E onshore" "\0"
+    "Libya - 18E to 24E onshore" "\0"
+    "Libya - west of 15E onshore" "\0"
+    "Argentina - Mendoza and Neuquen 70.5W to 67.5W" "\0"
+    "Argentina - 42.5S to 50.3S and 70.5W to 67.5W" "\0"
+    "Argentina - Tierra del Fuego onshore west of 67.5W" "\0"
+    "Cuba - onshore north of 2130'N" "\0"
+    "Cuba - onshore south of 2130'N" "\0"
+    "Tunisia - offshore" "\0"
+    "Yemen - 42E to 48E" "\0"
+    "Yemen - 48E to 54E" "\0"
+    "Yemen - South Yemen - mainland west of 48E" "\0"
+    "Yemen - South Yemen - mainland east of 48E" "\0"
+    "Vietnam - onshore Vung Tau area" "\0"
+    "Vietnam - offshore Cuu Long basin" "\0"
+    "Korea, Republic of (South Korea) - east of 128E onshore" "\0"
+    "Korea, Republic of (South Korea) - 126E to 128E onshore" "\0"
+    "Korea, Republic of (South Korea) - 124E to 126E onshore" "\0"
+    "Venezuela - Maracaibo - blocks I II and III" "\0"
+    "New Zealand - North Island" "\0"
+    "New Zealand - offshore 162E to168E" "\0"
+    "New Zealand - offshore 168E to 174E" "\0"
+    "New Zealand - offshore 174E to 180E" "\0"
+    "Ghana - offshore" "\0"
+    "Canada - 108W to 102W, south of 60N" "\0"
+    "Canada - 114W to 108W, south of 60N" "\0"
+    "Canada - 120W to 114W, south of 60N" "\0"
+    "Sierra Leone - west of 12W" "\0"
+    "Sierra Leone - east of 12W" "\0"
+    "USA - CONUS and Alaska; PRVI" "\0"
+    "Germany - East Germany - west of 10.5E" "\0"
+    "Europe - 10.5E to 13.5E onshore by country" "\0"
+    "Europe - 13.5E to 16.5E onshore and S-42(83) by country" "\0"
+    "Poland - zone I" "\0"
+    "Poland - zone II" "\0"
+    "Poland - zone III" "\0"
+    "Poland - zone IV" "\0"
+    "Poland - zone V" "\0"
+    "Poland - west of 16.5E" "\0"
+    "Poland - 16.5E to 19.5E" "\0"
+    "Poland - 19.5E to 22.5E" "\0"
+    "Poland - east of 22.5E" "\0"
+    "Turkey - west of 28.5E onshore" "\0"
+    "Turkey - 28.5E to 31.5E onshore" "\0"
+    "Turkey - 31.5E to 34.5E onshore" "\0"
+    "Turkey - 34.5E to 37.5E onshore" "\0"
+    "Turkey - 37.5E to 40.5E onshore" "\0"
+    "Turkey - 40.5E to 43.5E onshore" "\0"
+    "Turkey - east of 43.5E" "\0"
+    "Canada - Maritime Provinces - west of 66W" "\0"
+    "Canada - Maritime Provinces - east of 66W" "\0"
+    "Canada - Prince Edward Island" "\0"
+    "Canada - Nova Scotia - east of 63W" "\0"
+    "Canada - Nova Scotia - west of 63W" "\0"
+    "Finland - 19.5E to 22.5E onshore" "\0"
+    "Finland - 22.5E to 25.5E onshore" "\0"
+    "Finland - 25.5E to 28.5E onshore" "\0"
+    "Finland - 28.5E to 31.5E" "\0"
+    "Mozambique - onshore west of 36E" "\0"
+    "Mozambique - onshore east of 36E" "\0"
+    "Asia - Cambodia and Vietnam - west of 108E" "\0"
+    "Austria - Styria" "\0"
+    "Oman - onshore west of 54E" "\0"
+    "Oman - onshore east of 54E" "\0"
+    "USA - Hawaii - island of Hawaii - onshore" "\0"
+    "USA - Hawaii - Maui; Kahoolawe; Lanai; Molokai - onshore" "\0"
+    "USA - Hawaii - Oahu - onshore" "\0"
+    "USA - Hawaii - Kauai - onshore" "\0"
+    "USA - Hawaii - Niihau - onshore" "\0"
+    "Grenada and southern Grenadines - onshore" "\0"
+    "Africa - Eritrea, Ethiopia and Sudan - 36E to 42E" "\0"
+    "Ethiopia - east of 42E" "\0"
+    "Somalia - 42E to 48E, N hemisphere onshore" "\0"
+    "Somalia - onshore east of 48E" "\0"
+    "Australia - 102E to 108E" "\0"
+    "Australia - 108E to 114E (EEZ)" "\0"
+    "Australia - 114E to 120E (EEZ)" "\0"
+    "Australia - 120E to 126E" "\0"
+    "Australia - 126E to 132E" "\0"
+    "Australia - 132E to 138E" "\0"
+    "Australia - 138E to 144E" "\0"
+    "Australia - 144E to 150E" "\0"
+    "Australia - 150E to 156E" "\0"
+    "Australia - 156E to 162E" "\0"
+    "Australia - EEZ east of 162E" "\0"
+    "Australasia - Australia and PNG - 138E to 144E" "\0"
+    "Australasia - Australia and PNG - 144E to 150E" "\0"
+    "Saudi Arabia - onshore 36E to 42E" "\0"
+    "Asia - Middle East - Kuwait and Saudi - 48E to 54E" "\0"
+    "Asia - Middle East - Kuwait and Saudi - 42E to 48E" "\0"
+    "Brazil - 54W to 48W and Aratu" "\0"
+    "Brazil - 48W to 42W and Aratu" "\0"
+    "Brazil - 42W to 36W and Aratu" "\0"
+    "Africa - Botswana and Zambia - west of 24E" "\0"
+    "Africa - Botswana, Zambia and Zimbabwe - 24E to 30E" "\0"
+    "Africa - Malawi, Zambia and Zimbabwe - east of 30E" "\0"
+    "Uganda - north of equator and west of 30E" "\0"
+    "Africa - Tanzania and Uganda - south of equator and west of 30E" "\0"
+    "Africa - Kenya and Uganda - north of equator and 30E to 36E" "\0"
+    "Africa - Kenya, Tanzania and Uganda - south of equator and 30E to 36E" "\0"
+    "Kenya - north of equator and east of 36E" "\0"
+    "Africa - Kenya and Tanzania - south of equator and east of 36E" "\0"
+    "Indonesia - Java and Java Sea - west of 108E" "\0"
+    "Indonesia - Java and Java Sea - east of 114E" "\0"
+    "Indonesia - Java and Java Sea - 108E to 114E" "\0"
+    "China - west of 78E" "\0"
+    "China - 78E to 84E" "\0"
+    "China - 84E to 90E" "\0"
+    "China - 90E to 96E" "\0"
+    "China - 96E to 102E" "\0"
+    "China - 102E to 108E onshore" "\0"
+    "China - 108E to 114E onshore" "\0"
+    "China - 114E to 120E onshore" "\0"
+    "China - 120E to 126E onshore" "\0"
+    "China - 126E to 132E onshore" "\0"
+    "China - east of 132E" "\0"
+    "Colombia - west of 7535'W" "\0"
+    "Colombia - 7535'W to 7235'W" "\0"
+    "Colombia - 7235'W to 6935'W" "\0"
+    "Colombia - east of 6935'W" "\0"
+    "Colombia - offshore Caribbean west of 72W" "\0"
+    "Angola - Angola proper - offshore" "\0"
+    "Angola - offshore block 15" "\0"
+    "Angola - Angola proper - offshore - west of 12E" "\0"
+    "Angola - Angola proper - 12E to 18E" "\0"
+    "Argentina - west of 70.5W" "\0"
+    "Argentina - 70.5W to 67.5W onshore" "\0"
+    "Argentina - 67.5W to 64.5W onshore" "\0"
+    "Argentina - 64.5W to 61.5W onshore" "\0"
+    "Argentina - 61.5W to 58.5W onshore" "\0"
+    "Argentina - 58.5W to 55.5W onshore" "\0"
+    "Argentina - east of 55.5W onshore" "\0"
+    "Botswana - west of 24E" "\0"
+    "Botswana - 21E to 27E" "\0"
+    "Botswana - east of 24E" "\0"
+    "Tunisia - onshore" "\0"
+    "Tunisia - north of 3439'N" "\0"
+    "Tunisia - south of 3439'N" "\0"
+    "Asia - Middle East - Lebanon and Syria onshore" "\0"
+    "Germany - West Germany - west of 7.5E" "\0"
+    "Germany - West-Germany - 7.5E to 10.5E" "\0"
+    "Germany - West Germany - 10.5E to 13.5E" "\0"
+    "Germany - West Germany - east of 13.5E" "\0"
+    "UK - offshore - North Sea" "\0"
+    "Netherlands - offshore" "\0"
+    "Europe - 18W to 12W and ED50 by country" "\0"
+    "Europe - 12W to 6W and ED50 by country" "\0"
+    "Europe - 6W to 0W and ED50 by country" "\0"
+    "Europe - 0E to 6E and ED50 by country" "\0"
+    "Europe - 6E to 12E and ED50 by country" "\0"
+    "Europe - 12E to 18E and ED50 by country" "\0"
+    "Europe - 18E to 24E and ED50 by country" "\0"
+    "Europe - 24E to 30E and ED50 by country" "\0"
+    "Europe - 30E to 36E and ED50 by country" "\0"
+    "Europe - 36E to 42E and ED50 by country" "\0"
+    "Europe - 42E to 48E and ED50 by country" "\0"
+    "Egypt - east of 33E onshore" "\0"
+    "Egypt - 29E to 33E" "\0"
+    "Egypt - west of 29E; north of 2811'N" "\0"
+    "Egypt - west of 29E; south of 2811'N" "\0"
+    "Europe - Estonia; Latvia; Lithuania" "\0"
+    "Indonesia - west of 96E, N hemisphere" "\0"
+    "Indonesia - 96E to 102E, N hemisphere" "\0"
+    "Indonesia - 96E to 102E, S hemisphere" "\0"
+    "Indonesia - 102E to 108E, N hemisphere" "\0"
+    "Indonesia - 102E to 108E, S hemisphere" "\0"
+    "Indonesia - 108E to 114E, N hemisphere" "\0"
+    "Indonesia - 108E to 114E, S hemisphere" "\0"
+    "Indonesia - 114E to 120E, N hemisphere" "\0"
+    "Indonesia - 114E to 120E, S hemisphere" "\0"
+    "Indonesia - 120E to 126E, N hemisphere" "\0"
+    "Indonesia - 120E to 126E, S hemisphere" "\0"
+    "Indonesia - 126E to 132E, N hemisphere" "\0"
+    "Indonesia - 126E to 132E, S hemisphere" "\0"
+    "Indonesia - 132E to 138E, S hemisphere" "\0"
+    "Indonesia - east of 138E, S hemisphere" "\0"
+    "Myanmar (Burma) - onshore west of 96E" "\0"
+    "Asia - Myanmar and Thailand - 96E to 102E" "\0"
+    "Thailand - east of 102E" "\0"
+    "Thailand - onshore and GoT 96E to102E" "\0"
+    "Pakistan - north of 3535'N" "\0"
+    "Asia - India; Pakistan - 28N to 3535'N" "\0"
+    "Asia - India; Pakistan - onshore 21N to 28N and west of 82E" "\0"
+    "Asia - Bangladesh; India; Myanmar; Pakistan - zone Ilb" "\0"
+    "India - onshore 15N to 21N" "\0"
+    "India - mainland south of 15N" "\0"
+    "Bangladesh - onshore west of 90E" "\0"
+    "Bangladesh - onshore east of 90E" "\0"
+    "India - north of 28N" "\0"
+    "India - onshore 21N to 28N and west of 82E" "\0"
+    "India - onshore north of 21N and east of 82E" "\0"
+    "India - onshore west of 72E" "\0"
+    "India - mainland 72E to 78E" "\0"
+    "India - onshore 78E to 84E" "\0"
+    "India - onshore 84E to 90E" "\0"
+    "India - mainland 90E to 96E" "\0"
+    "India - east of 96E" "\0"
+    "Pakistan - 28N to 3535'N" "\0"
+    "Pakistan - onshore south of 28N" "\0"
+    "Pakistan - onshore west of 66E" "\0"
+    "Pakistan - onshore 66E to 72E" "\0"
+    "Pakistan - east of 72E" "\0"
+    "Malaysia - West Malaysia - onshore" "\0"
+    "Malaysia - West Malaysia - onshore west of 102E" "\0"
+    "Malaysia - West Malaysia - east of 102E" "\0"
+    "Venezuela - west of 72W" "\0"
+    "Venezuela - 72W and 66W onshore" "\0"
+    "Venezuela - east of 66W onshore" "\0"
+    "Gabon - north of equator and west of 12E onshore" "\0"
+    "Gabon - west of 12E" "\0"
+    "Philippines - zone I" "\0"
+    "Philippines - zone II" "\0"
+    "Philippines - zone III" "\0"
+    "Philippines - zone IV" "\0"
+    "Philippines - zone V" "\0"
+    "Morocco - north of 31.5N" "\0"
+    "Morocco - south of 27.9N" "\0"
+    "Austria - west of 1150'E" "\0"
+    "Austria - 1150'E to 1450'E" "\0"
+    "Austria - east of 1450'E" "\0"
+    "Europe - former Yugoslavia onshore west of 16.5E" "\0"
+    "Europe - former Yugoslavia onshore 16.5E to 19.5E" "\0"
+    "Europe - former Yugoslavia onshore 19.5E to 22.5E" "\0"
+    "Europe - former Yugoslavia onshore east of 22.5E" "\0"
+    "Nigeria - east of 10.5E" "\0"
+    "Nigeria - 6.5E to 10.5E" "\0"
+    "Nigeria - west of 6.5E" "\0"
+    "Nigeria - offshore deep water - west of 6E" "\0"
+    "Nigeria - offshore deep water" "\0"
+    "Italy - west of 12E" "\0"
+    "Italy - east of 12E" "\0"
+    "USA - Michigan - SPCS - E" "\0"
+    "USA - Michigan - SPCS - old central" "\0"
+    "USA - Michigan - SPCS - N" "\0"
+    "USA - Michigan - SPCS - C" "\0"
+    "USA - Michigan - SPCS - S" "\0"
+    "Mozambique - offshore" "\0"
+    "Suriname - offshore" "\0"
+    "Algeria - north of 3439'N" "\0"
+    "Algeria - 3130'N to 3439'N" "\0"
+    "France - mainland north of 48.15N" "\0"
+    "France - mainland 45.45N to 48.15N" "\0"
+    "France - mainland south of 45.45N" "\0"
+    "France - mainland 45.45N to 48.15N. Also all mainland." "\0"
+    "Algeria - west of 6W" "\0"
+    "Kuwait - west of 48E onshore" "\0"
+    "Kuwait - east of 48E onshore" "\0"
+    "Norway - zone I" "\0"
+    "Norway - zone II" "\0"
+    "Norway - zone III" "\0"
+    "Norway - zone IV" "\0"
+    "Norway - zone V" "\0"
+    "Norway - zone VI" "\0"
+    "Norway - zone VII" "\0"
+    "Norway - zone VIII" "\0"
+    "Asia - Middle East - Qatar offshore and UAE west of 54E" "\0"
+    "UAE - east of 54E" "\0"
+    "Peru - east of 73W" "\0"
+    "Peru - 79W to 73W" "\0"
+    "Peru - west of 79W" "\0"
+    "Brazil - Amazon cone shelf" "\0"
+    "South America - 84W to 78W, S hemisphere and PSAD56 by country" "\0"
+    "South America - 78W to 72W, N hemisphere and PSAD56 by country" "\0"
+    "South America - 78W to 72W, S hemisphere and PSAD56 by country" "\0"
+    "South America - 72W to 66W, N hemisphere and PSAD56 by country" "\0"
+    "South America - 72W to 66W, S hemisphere and PSAD56 by country" "\0"
+    "South America - 66W to 60W, N hemisphere and PSAD56 by country" "\0"
+    "Bolivia - 66W to 60W" "\0"
+    "South America - 60W to 54W, N hemisphere and PSAD56 by country" "\0"
+    "Russia - west of 24E onshore" "\0"
+    "Russia - 24E to 30E onshore" "\0"
+    "Russia - 30E to 36E onshore" "\0"
+    "Russia - 36E to 42E onshore" "\0"
+    "Russia - 42E to 48E onshore" "\0"
+    "Russia - 48E to 54E onshore" "\0"
+    "Russia - 54E to 60E onshore" "\0"
+    "Russia - 60E to 66E onshore" "\0"
+    "Russia - 66E to 72E onshore" "\0"
+    "Russia - 72E to 78E onshore" "\0"
+    "Russia - 78E to 84E onshore" "\0"
+    "Russia - 84E to 90E onshore" "\0"
+    "Russia - 90E to 96E onshore" "\0"
+    "Russia - 96E to 102E onshore" "\0"
+    "Russia - 102E to 108E onshore" "\0"
+    "Russia - 108E to 114E onshore" "\0"
+    "Russia - 114E to 120E onshore" "\0"
+    "Russia - 120E to 126E onshore" "\0"
+    "Russia - 126E to 132E onshore" "\0"
+    "Russia - 132E to 138E onshore" "\0"
+    "Russia - 138E to 144E onshore" "\0"
+    "Russia - 144E to 150E onshore" "\0"
+    "Russia - 150E to 156E onshore" "\0"
+    "Russia - 156E to 162E onshore" "\0"
+    "Russia - 162E to 168E onshore" "\0"
+    "Russia - 168E to 174E onshore" "\0"
+    "Russia - 174E to 180E onshore" "\0"
+    "Russia - 180 to 174W onshore" "\0"
+    "Russia - east of 174W onshore" "\0"
+    "Europe - 12E to 18E onshore and S-42(58) by country" "\0"
+    "Europe - FSU onshore 18E to 24E and S-42 by country" "\0"
+    "Europe - FSU onshore 24E to 30E and S-42 by country" "\0"
+    "Europe - FSU onshore 30E to 36E" "\0"
+    "Europe - FSU onshore 36E to 42E" "\0"
+    "Europe - FSU onshore 42E to 48E" "\0"
+    "Asia - FSU onshore 48E to 54E" "\0"
+    "Asia - FSU onshore 54E to 60E" "\0"
+    "Asia - FSU onshore 60E to 66E" "\0"
+    "Asia - FSU onshore 66E to 72E" "\0"
+    "Asia - FSU onshore 72E to 78E" "\0"
+    "Asia - FSU onshore 78E to 84E" "\0"
+    "Asia - FSU onshore 84E to 90E" "\0"
+    "Europe - 6E to 12E and Pulkovo by country" "\0"
+    "South America - 60W to 54W, S hemisphere and SAD69 by country" "\0"
+    "South America - 54W to 48W, N hemisphere and SAD69 by country" "\0"
+    "South America - 54W to 48W, S hemisphere and SAD69 by country" "\0"
+    "Brazil - 48W to 42W" "\0"
+    "Brazil - 42W to 36W onshore" "\0"
+    "Brazil - 36W to 30W" "\0"
+    "Falkland Islands - onshore west of 60W" "\0"
+    "Falkland Islands - onshore east of 60W" "\0"
+    "Namibia - offshore" "\0"
+    "South America - 84W to 78W, N hemisphere and SIRGAS95 by country" "\0"
+    "South America - 84W to 78W, S hemisphere" "\0"
+    "South America - 78W to 72W, N hemisphere" "\0"
+    "South America - 78W to 72W, S hemisphere and SIRGAS 1995 by country" "\0"
+    "South America - 72W to 66W, N hemisphere" "\0"
+    "South America - 72W to 66W, S hemisphere" "\0"
+    "South America - 66W to 60W, N hemisphere" "\0"
+    "South America - 66W to 60W, S hemisphere" "\0"
+    "South America - 60W to 54W, N hemisphere" "\0"
+    "South America - 60W to 54W, S hemisphere" "\0"
+    "South America - 54W to 48W, N hemisphere" "\0"
+    "South America - 54W to 48W, S hemisphere" "\0"
+    "South America - 48W to 42W" "\0"
+    "South America - 42W to 36W" "\0"
+    "South America - 36W to 30W" "\0"
+    "Madagascar - nearshore - west of 48E" "\0"
+    "Madagascar - nearshore - east of 48E" "\0"
+    "UAE - Abu Dhabi - onshore west of 54E" "\0"
+    "Asia - Brunei and East Malaysia - 108E to 114E" "\0"
+    "Asia - Brunei and East Malaysia - 114E to 120E" "\0"
+    "Japan - zone I" "\0"
+    "Japan - zone II" "\0"
+    "Japan - zone III" "\0"
+    "Japan - zone IV" "\0"
+    "Japan - zone V" "\0"
+    "Japan - zone VI" "\0"
+    "Japan - zone VII" "\0"
+    "Japan - zone VIII" "\0"
+    "Japan - zone IX" "\0"
+    "Japan - zone X" "\0"
+    "Japan - zone XI" "\0"
+    "Japan - zone XII" "\0"
+    "Japan - zone XIII" "\0"
+    "Japan - zone XIV" "\0"
+    "Japan - zone XV" "\0"
+    "Japan - zone XVI" "\0"
+    "Japan - zone XVII" "\0"
+    "Japan - zone XVIII" "\0"
+    "Japan - Minamitori-shima (Marcus Island) - onshore" "\0"
+    "World - N hemisphere - 180W to 174W" "\0"
+    "World - S hemisphere - 180W to 174W" "\0"
+    "World - N hemisphere - 174W to 168W" "\0"
+    "World - S hemisphere - 174W to 168W" "\0"
+    "World - N hemisphere - 168W to 162W" "\0"
+    "World - S hemisphere - 168W to 162W" "\0"
+    "World - N hemisphere - 162W to 156W" "\0"
+    "World - S hemisphere - 162W to 156W" "\0"
+    "World - N hemisphere - 156W to 150W" "\0"
+    "World - S hemisphere - 156W to 150W" "\0"
+    "World - N hemisphere - 150W to 144W" "\0"
+    "World - S hemisphere - 150W to 144W" "\0"
+    "World - N hemisphere - 144W to 138W" "\0"
+    "World - S hemisphere - 144W to 138W" "\0"
+    "World - N hemisphere - 138W to 132W" "\0"
+    "World - S hemisphere - 138W to 132W" "\0"
+    "World - N hemisphere - 132W to 126W" "\0"
+    "World - S hemisphere - 132W to 126W" "\0"
+    "World - N hemisphere - 126W to 120W" "\0"
+    "World - S hemisphere - 126W to 120W" "\0"
+    "World - N hemisphere - 120W to 114W" "\0"
+    "World - S hemisphere - 120W to 114W" "\0"
+    "World - N hemisphere - 114W to 108W" "\0"
+    "World - S hemisphere - 114W to 108W" "\0"
+    "World - N hemisphere - 108W to 102W" "\0"
+    "World - S hemisphere - 108W to 102W" "\0"
+    "World - N hemisphere - 102W to 96W" "\0"
+    "World - S hemisphere - 102W to 96W" "\0"
+    "World - N hemisphere - 96W to 90W" "\0"
+    "World - S hemisphere - 96W to 90W" "\0"
+    "World - N hemisphere - 90W to 84W" "\0"
+    "World - S hemisphere - 90W to 84W" "\0"
+    "World - N hemisphere - 84W to 78W" "\0"
+    "World - S hemisphere - 84W to 78W" "\0"
+    "World - N hemisphere - 78W to 72W" "\0"
+    "World - S hemisphere - 78W to 72W" "\0"
+    "World - N hemisphere - 72W to 66W" "\0"
+    "World - S hemisphere - 72W to 66W" "\0"
+    "World - N hemisphere - 66W to 60W" "\0"
+    "World - S hemisphere - 66W to 60W" "\0"
+    "World - N hemisphere - 60W to 54W" "\0"
+    "World - S hemisphere - 60W to 54W" "\0"
+    "World - N hemisphere - 54W to 48W" "\0"
+    "World - S hemisphere - 54W to 48W" "\0"
+    "World - N hemisphere - 48W to 42W" "\0"
+    "World - S hemisphere - 48W to 42W" "\0"
+    "World - N hemisphere - 42W to 36W" "\0"
+    "World - S hemisphere - 42W to 36W" "\0"
+    "World - N hemisphere - 36W to 30W" "\0"
+    "World - S hemisphere - 36W to 30W" "\0"
+    "World - N hemisphere - 30W to 24W" "\0"
+    "World - S hemisphere - 30W to 24W" "\0"
+    "World - N hemisphere - 24W to 18W" "\0"
+    "World - S hemisphere - 24W to 18W" "\0"
+    "World - N hemisphere - 18W to 12W" "\0"
+    "World - S hemisphere - 18W to 12W" "\0"
+    "World - N hemisphere - 12W to 6W" "\0"
+    "World - S hemisphere - 12W to 6W" "\0"
+    "World - N hemisphere - 6W to 0W" "\0"
+    "World - S hemisphere - 6W to 0W" "\0"
+    "World - N hemisphere - 0E to 6E" "\0"
+    "World - S hemisphere - 0E to 6E" "\0"
+    "World - N hemisphere - 6E to 12E" "\0"
+    "World - S hemisphere - 6E to 12E" "\0"
+    "World - N hemisphere - 12E to 18E" "\0"
+    "World - S hemisphere - 12E to 18E" "\0"
+    "World - N hemisphere - 18E to 24E" "\0"
+    "World - S hemisphere - 18E to 24E" "\0"
+    "World - N hemisphere - 24E to 30E" "\0"
+    "World - S hemisphere - 24E to 30E" "\0"
+    "World - N hemisphere - 30E to 36E" "\0"
+    "World - S hemisphere - 30E to 36E" "\0"
+    "World - N hemisphere - 36E to 42E" "\0"
+    "World - S hemisphere - 36E to 42E" "\0"
+    "World - N hemisphere - 42E to 48E" "\0"
+    "World - S hemisphere - 42E to 48E" "\0"
+    "World - N hemisphere - 48E to 54E" "\0"
+    "World - S hemisphere - 48E to 54E" "\0"
+    "World - N hemisphere - 54E to 60E" "\0"
+    "World - S hemisphere - 54E to 60E" "\0"
+    "World - N hemisphere - 60E to 66E" "\0"
+    "World - S hemisphere - 60E to 66E" "\0"
+    "World - N hemisphere - 66E to 72E" "\0"
+    "World - S hemisphere - 66E to 72E" "\0"
+    "World - N hemisphere - 72E to 78E" "\0"
+    "World - S hemisphere - 72E to 78E" "\0"
+    "World - N hemisphere - 78E to 84E" "\0"
+    "World - S hemisphere - 78E to 84E" "\0"
+    "World - N hemisphere - 84E to 90E" "\0"
+    "World - S hemisphere - 84E to 90E" "\0"
+    "World - N hemisphere - 90E to 96E" "\0"
+    "World - S hemisphere - 90E to 96E" "\0"
+    "World - N hemisphere - 96E to 102E" "\0"
+    "World - S hemisphere - 96E to 102E" "\0"
+    "World - N hemisphere - 102E to 108E" "\0"
+    "World - S hemisphere - 102E to 108E" "\0"
+    "World - N hemisphere - 108E to 114E" "\0"
+    "World - S hemisphere - 108E to 114E" "\0"
+    "World - N hemisphere - 114E to 120E" "\0"
+    "World - S hemisphere - 114E to 120E" "\0"
+    "World - N hemisphere - 120E to 126E" "\0"
+    "World - S hemisphere - 120E to 126E" "\0"
+    "World - N hemisphere - 126E to 132E" "\0"
+    "World - S hemisphere - 126E to 132E" "\0"
+    "World - N hemisphere - 132E to 138E" "\0"
+    "World - S hemisphere - 132E to 138E" "\0"
+    "World - N hemisphere - 138E to 144E" "\0"
+    "World - S hemisphere - 138E to 144E" "\0"
+    "World - N hemisphere - 144E to 150E" "\0"
+    "World - S hemisphere - 144E to 150E" "\0"
+    "World - N hemisphere - 150E to 156E" "\0"
+    "World - S hemisphere - 150E to 156E" "\0"
+    "World - N hemisphere - 156E to 162E" "\0"
+    "World - S hemisphere - 156E to 162E" "\0"
+    "World - N hemisphere - 162E to 168E" "\0"
+    "World - S hemisphere - 162E to 168E" "\0"
+    "World - N hemisphere - 168E to 174E" "\0"
+    "World - S hemisphere - 168E to 174E" "\0"
+    "World - N hemisphere - 174E to 180E" "\0"
+    "World - S hemisphere - 174E to 180E" "\0"
+    "World - N hemisphere - 102E to 108E - by country and WGS 72BE" "\0"
+    "World - N hemisphere - 108E to 114E - by country and WGS 72BE" "\0"
+    "World - S hemisphere - 108E to 114E - by country and WGS 72BE" "\0"
+    "World - N hemisphere - north of 60N" "\0"
+    "World - S hemisphere - south of 60S" "\0"
+    "World - N hemisphere - 180W to 174W - by country" "\0"
+    "World - S hemisphere - 180W to 174W - by country" "\0"
+    "World - N hemisphere - 174W to 168W - by country" "\0"
+    "World - S hemisphere - 174W to 168W - by country" "\0"
+    "World - N hemisphere - 168W to 162W - by country" "\0"
+    "World - S hemisphere - 168W to 162W - by country" "\0"
+    "World - N hemisphere - 162W to 156W - by country" "\0"
+    "World - S hemisphere - 162W to 156W - by country" "\0"
+    "World - N hemisphere - 156W to 150W - by country" "\0"
+    "World - S hemisphere - 156W to 150W - by country" "\0"
+    "World - N hemisphere - 150W to 144W - by country" "\0"
+    "World - S hemisphere - 150W to 144W - by country" "\0"
+    "World - N hemisphere - 144W to 138W - by country" "\0"
+    "World - S hemisphere - 144W to 138W - by country" "\0"
+    "World - N hemisphere - 138W to 132W - by country" "\0"
+    "World - S hemisphere - 138W to 132W - by country" "\0"
+    "World - N hemisphere - 132W to 126W - by country" "\0"
+    "World - S hemisphere - 132W to 126W - by country" "\0"
+    "World - N hemisphere - 126W to 120W - by country" "\0"
+    "World - S hemisphere - 126W to 120W - by country" "\0"
+    "World - N hemisphere - 120W to 114W - by country" "\0"
+    "World - S hemisphere - 120W to 114W - by country" "\0"
+    "World - N hemisphere - 114W to 108W - by country" "\0"
+    "World - S hemisphere - 114W to 108W - by country" "\0"
+    "World - N hemisphere - 108W to 102W - by country" "\0"
+    "World - S hemisphere - 108W to 102W - by country" "\0"
+    "World - N hemisphere - 102W to 96W - by country" "\0"
+    "World - S hemisphere - 102W to 96W - by country" "\0"
+    "World - N hemisphere - 96W to 90W - by country" "\0"
+    "World - S hemisphere - 96W to 90W - by country" "\0"
+    "World - N hemisphere - 90W to 84W - by country" "\0"
+    "World - S hemisphere - 90W to 84W - by country" "\0"
+    "World - N hemisphere - 84W to 78W - by country" "\0"
+    "World - S hemisphere - 84W to 78W - by country" "\0"
+    "World - N hemisphere - 78W to 72W - by country" "\0"
+    "World - S hemisphere - 78W to 72W - by country" "\0"
+    "World - N hemisphere - 72W to 66W - by country" "\0"
+    "World - S hemisphere - 72W to 66W - by country" "\0"
+    "World - N hemisphere - 66W to 60W - by country" "\0"
+    "World - S hemisphere - 66W to 60W - by country" "\0"
+    "World - N hemisphere - 60W to 54W - by country" "\0"
+    "World - S hemisphere - 60W to 54W - by country" "\0"
+    "World - N hemisphere - 54W to 48W - by country" "\0"
+    "World - S hemisphere - 54W to 48W - by country" "\0"
+    "World - N hemisphere - 48W to 42W - by country" "\0"
+    "World - S hemisphere - 48W to 42W - by country" "\0"
+    "World - N hemisphere - 42W to 36W - by country" "\0"
+    "World - S hemisphere - 42W to 36W - by country" "\0"
+    "World - N hemisphere - 36W to 30W - by country" "\0"
+    "World - S hemisphere - 36W to 30W - by country" "\0"
+    "World - N hemisphere - 30W to 24W - by country" "\0"
+    "World - S hemisphere - 30W to 24W - by country" "\0"
+    "World - N hemisphere - 24W to 18W - by country" "\0"
+    "World - S hemisphere - 24W to 18W - by country" "\0"
+    "World - N hemisphere - 18W to 12W - by country" "\0"
+    "World - S hemisphere - 18W to 12W - by country" "\0"
+    "World - N hemisphere - 12W to 6W - by country" "\0"
+    "World - S hemisphere - 12W to 6W - by country" "\0"
+    "World - N hemisphere - 6W to 0W - by country" "\0"
+    "World - S hemisphere - 6W to 0W - by country" "\0"
+    "World - N hemisphere - 0E to 6E - by country" "\0"
+    "World - S hemisphere - 0E to 6E - by country" "\0"
+    "World - N hemisphere - 6E to 12E - by country" "\0"
+    "World - S hemisphere - 6E to 12E - by country" "\0"
+    "World - N hemisphere - 12E to 18E - by country" "\0"
+    "World - S hemisphere - 12E to 18E - by country" "\0"
+    "World - N hemisphere - 18E to 24E - by country" "\0"
+    "World - S hemisphere - 18E to 24E - by country" "\0"
+    "World - N hemisphere - 24E to 30E - by country" "\0"
+    "World - S hemisphere - 24E to 30E - by country" "\0"
+    "World - N hemisphere - 30E to 36E - by country" "\0"
+    "World - S hemisphere - 30E to 36E - by country" "\0"
+    "World - N hemisphere - 36E to 42E - by country" "\0"
+    "World - S hemisphere - 36E to 42E - by country" "\0"
+    "World - N hemisphere - 42E to 48E - by country" "\0"
+    "World - S hemisphere - 42E to 48E - by country" "\0"
+    "World - N hemisphere - 48E to 54E - by country" "\0"
+    "World - S hemisphere - 48E to 54E - by country" "\0"
+    "World - N hemisphere - 54E to 60E - by country" "\0"
+    "World - S hemisphere - 54E to 60E - by country" "\0"
+    "World - N hemisphere - 60E to 66E - by country" "\0"
+    "World - S hemisphere - 60E to 66E - by country" "\0"
+    "World - N hemisphere - 66E to 72E - by country" "\0"
+    "World - S hemisphere - 66E to 72E - by country" "\0"
+    "World - N hemisphere - 72E to 78E - by country" "\0"
+    "World - S hemisphere - 72E to 78E - by country" "\0"
+    "World - N hemisphere - 78E to 84E - by country" "\0"
+    "World - S hemisphere - 78E to 84E - by country" "\0"
+    "World - N hemisphere - 84E to 90E - by country" "\0"
+    "World - S hemisphere - 84E to 90E - by country" "\0"
+    "World - N hemisphere - 90E to 96E - by country" "\0"
+    "World - S hemisphere - 90E to 96E - by country" "\0"
+    "World - N hemisphere - 96E to 102E - by country" "\0"
+    "World - S hemisphere - 96E to 102E - by country" "\0"
+    "World - N hemisphere - 102E to 108E - by country" "\0"
+    "World - S hemisphere - 102E to 108E - by country" "\0"
+    "World - N hemisphere - 108E to 114E - by country" "\0"
+    "World - S hemisphere - 108E to 114E - by country" "\0"
+    "World - N hemisphere - 114E to 120E - by country" "\0"
+    "World - S hemisphere - 114E to 120E - by country" "\0"
+    "World - N hemisphere - 120E to 126E - by country" "\0"
+    "World - S hemisphere - 120E to 126E - by country" "\0"
+    "World - N hemisphere - 126E to 132E - by country" "\0"
+    "World - S hemisphere - 126E to 132E - by country" "\0"
+    "World - N hemisphere - 132E to 138E - by country" "\0"
+    "World - S hemisphere - 132E to 138E - by country" "\0"
+    "World - N hemisphere - 138E to 144E - by country" "\0"
+    "World - S hemisphere - 138E to 144E - by country" "\0"
+    "World - N hemisphere - 144E to 150E - by country" "\0"
+    "World - S hemisphere - 144E to 150E - by country" "\0"
+    "World - N hemisphere - 150E to 156E - by country" "\0"
+    "World - S hemisphere - 150E to 156E - by country" "\0"
+    "World - N hemisphere - 156E to 162E - by country" "\0"
+    "World - S hemisphere - 156E to 162E - by country" "\0"
+    "World - N hemisphere - 162E to 168E - by country" "\0"
+    "World - S hemisphere - 162E to 168E - by country" "\0"
+    "World - N hemisphere - 168E to 174E - by country" "\0"
+    "World - S hemisphere - 168E to 174E - by country" "\0"
+    "World - N hemisphere - 174E to 180E - by country" "\0"
+    "World - S hemisphere - 174E to 180E - by country" "\0"
+    "Guatemala - north of 1551'30\"N" "\0"
+    "Guatemala - south of 1551'30\"N" "\0"
+    "Europe - 18W to 12W and ETRS89 by country" "\0"
+    "Europe - 12W to 6W and ETRS89 by country" "\0"
+    "Europe - 6W to 0W and ETRS89 by country" "\0"
+    "Europe - 0E to 6E and ETRS89 by country" "\0"
+    "Europe - 6E to 12E and ETRS89 by country" "\0"
+    "Europe - 12E to 18E and ETRS89 by country" "\0"
+    "Europe - 18E to 24E and ETRS89 by country" "\0"
+    "Europe - 24E to 30E and ETRS89 by country" "\0"
+    "Europe - 30E to 36E and ETRS89 by country" "\0"
+    "Europe - 36E to 42E and ETRS89 by country" "\0"
+    "Europe - 42E to 48E and ETRS89 by country" "\0"
+    "USA - 168W to 162W - AK, OCS" "\0"
+    "USA - 162W to 156W - AK, OCS" "\0"
+    "USA - 156W to 150W - AK, OCS" "\0"
+    "USA - 150W to 144W - AK, OCS" "\0"
+    "North America - 144W to 138W and NAD27 by country" "\0"
+    "North America - 138W to 132W and NAD27 by country - onshore" "\0"
+    "North America - 132W to 126W and NAD27 by country - onshore" "\0"
+    "North America - 126W to 120W and NAD27 by country - onshore" "\0"
+    "North America - 120W to 114W and NAD27 by country - onshore" "\0"
+    "North America - 114W to 108W and NAD27 by country" "\0"
+    "North America - 108W to 102W and NAD27 by country" "\0"
+    "North America - 102W to 96W and NAD27 by country" "\0"
+    "North America - 96W to 90W and NAD27 by country" "\0"
+    "North America - 90W to 84W and NAD27 by country" "\0"
+    "North America - 84W to 78W and NAD27 by country" "\0"
+    "North America - 78W to 72W and NAD27 by country" "\0"
+    "North America - 72W to 66W and NAD27 by country" "\0"
+    "North America - 66W to 60W and NAD27 by country" "\0"
+    "Canada - 60W to 54W" "\0"
+    "Canada - 54W to 48W" "\0"
+    "Canada - 48W to 42W" "\0"
+    "USA - Alabama - SPCS - E" "\0"
+    "USA - Alabama - SPCS - W" "\0"
+    "USA - Alaska - Panhandle" "\0"
+    "USA - Alaska - Aleutian Islands" "\0"
+    "USA - Alaska - 144W to 141W" "\0"
+    "USA - Alaska - 148W to 144W" "\0"
+    "USA - Alaska - 152W to 148W" "\0"
+    "USA - Alaska - 156W to 152W" "\0"
+    "USA - Alaska - 160W to 156W" "\0"
+    "USA - Alaska - 164W to 160W" "\0"
+    "USA - Alaska - north of 54.5N; 168W to 164W" "\0"
+    "USA - Alaska - north of 54.5N; west of 168W" "\0"
+    "USA - Arizona - SPCS - C" "\0"
+    "USA - Arizona - SPCS - E" "\0"
+    "USA - Arizona - SPCS - W" "\0"
+    "USA - Arkansas - SPCS - N" "\0"
+    "USA - Arkansas - SPCS - S" "\0"
+    "USA - GoM OCS - west of 96W" "\0"
+    "USA - GoM OCS - 96W to 90W" "\0"
+    "USA - GoM OCS - 90W to 84W" "\0"
+    "USA - GoM OCS - east of 84W" "\0"
+    "USA - California - SPCS - 1" "\0"
+    "USA - California - SPCS - 2" "\0"
+    "USA - California - SPCS - 3" "\0"
+    "USA - California - SPCS - 4" "\0"
+    "USA - California - SPCS27 - 5" "\0"
+    "USA - California - SPCS - 6" "\0"
+    "USA - California - SPCS27 - 7" "\0"
+    "USA - California - SPCS83 - 5" "\0"
+    "USA - Colorado - SPCS - C" "\0"
+    "USA - Colorado - SPCS - N" "\0"
+    "USA - Colorado - SPCS - S" "\0"
+    "USA - Florida - SPCS - E" "\0"
+    "USA - Florida - SPCS - N" "\0"
+    "USA - Florida - SPCS - W" "\0"
+    "USA - Georgia - SPCS - E" "\0"
+    "USA - Georgia - SPCS - W" "\0"
+    "USA - Idaho - SPCS - C" "\0"
+    "USA - Idaho - SPCS - E" "\0"
+    "USA - Idaho - SPCS - W" "\0"
+    "USA - Illinois - SPCS - E" "\0"
+    "USA - Illinois - SPCS - W" "\0"
+    "USA - Indiana - SPCS - E" "\0"
+    "USA - Indiana - SPCS - W" "\0"
+    "USA - Iowa - SPCS - N" "\0"
+    "USA - Iowa - SPCS - S" "\0"
+    "USA - Kansas - SPCS - N" "\0"
+    "USA - Kansas - SPCS - S" "\0"
+    "USA - Kentucky - SPCS - N" "\0"
+    "USA - Kentucky - SPCS - S" "\0"
+    "USA - Louisiana - SPCS - N" "\0"
+    "USA - Louisiana - SPCS27 - S" "\0"
+    "USA - Maine - SPCS - E" "\0"
+    "USA - Maine - SPCS - W" "\0"
+    "USA - Massachusetts - SPCS - islands" "\0"
+    "USA - Massachusetts - SPCS - mainland" "\0"
+    "USA - Montana - SPCS27 - C" "\0"
+    "USA - Montana - SPCS27 - N" "\0"
+    "USA - Montana - SPCS27 - S" "\0"
+    "USA - Minnesota - SPCS - C" "\0"
+    "USA - Minnesota - SPCS - N" "\0"
+    "USA - Minnesota - SPCS - S" "\0"
+    "USA - Mississippi - SPCS - E" "\0"
+    "USA - Mississippi - SPCS - W" "\0"
+    "USA - Missouri - SPCS - C" "\0"
+    "USA - Missouri - SPCS - E" "\0"
+    "USA - Missouri - SPCS - W" "\0"
+    "USA - Nebraska - SPCS27 - N" "\0"
+    "USA - Nebraska - SPCS27 - S" "\0"
+    "USA - Nevada - SPCS - C" "\0"
+    "USA - Nevada - SPCS - E" "\0"
+    "USA - Nevada - SPCS - W" "\0"
+    "Canada - Newfoundland - east of 54.5W" "\0"
+    "Canada - Newfoundland and Labrador - 57.5W to 54.5W" "\0"
+    "USA - New Mexico - SPCS - E" "\0"
+    "USA - New Mexico - SPCS27 - C" "\0"
+    "USA - New Mexico - SPCS27 - W" "\0"
+    "USA - New Mexico - SPCS83 - C" "\0"
+    "USA - New Mexico - SPCS83 - W" "\0"
+    "USA - New York - SPCS - C" "\0"
+    "USA - New York - SPCS - E" "\0"
+    "USA - New York - SPCS - Long Island" "\0"
+    "USA - New York - SPCS - W" "\0"
+    "USA - North Dakota - SPCS - N" "\0"
+    "USA - North Dakota - SPCS - S" "\0"
+    "USA - Ohio - SPCS - N" "\0"
+    "USA - Ohio - SPCS - S" "\0"
+    "USA - Oklahoma - SPCS - N" "\0"
+    "USA - Oklahoma - SPCS - S" "\0"
+    "USA - Oregon - SPCS - N" "\0"
+    "USA - Oregon - SPCS - S" "\0"
+    "USA - Pennsylvania - SPCS - N" "\0"
+    "USA - Pennsylvania - SPCS - S" "\0"
+    "USA - South Carolina - SPCS27 - N" "\0"
+    "USA - South Carolina - SPCS27 - S" "\0"
+    "USA - South Dakota - SPCS - N" "\0"
+    "USA - South Dakota - SPCS - S" "\0"
+    "Caribbean - Puerto Rico and US Virgin Islands" "\0"
+    "USA - Texas - SPCS - C" "\0"
+    "USA - Texas - SPCS - N" "\0"
+    "USA - Texas - SPCS - NC" "\0"
+    "USA - Texas - SPCS27 - S" "\0"
+    "USA - Texas - SPCS27 - SC" "\0"
+    "USA - Utah - SPCS - C" "\0"
+    "USA - Utah - SPCS - N" "\0"
+    "USA - Utah - SPCS - S" "\0"
+    "USA - Virginia - SPCS - N" "\0"
+    "USA - Virginia - SPCS - S" "\0"
+    "USA - Washington - SPCS27 - N" "\0"
+    "USA - Washington - SPCS27 - S" "\0"
+    "USA - West Virginia - SPCS - N" "\0"
+    "USA - West Virginia - SPCS - S" "\0"
+    "USA - Wisconsin - SPCS - C" "\0"
+    "USA - Wisconsin - SPCS - N" "\0"
+    "USA - Wisconsin - SPCS - S" "\0"
+    "USA - Wyoming - SPCS - E" "\0"
+    "USA - Wyoming - SPCS - EC" "\0"
+    "USA - Wyoming - SPCS - W" "\0"
+    "USA - Wyoming - SPCS - WC" "\0"
+    "USA - Washington - SPCS83 - N" "\0"
+    "USA - Washington - SPCS83 - S" "\0"
+    "Canada - Newfoundland and Labrador - 60W to 57.5W" "\0"
+    "Canada - Quebec and Labrador - 63W to 60W" "\0"
+    "Canada - Quebec and Labrador - 66W to 63W" "\0"
+    "Canada - Quebec and Labrador - 69W to 66W" "\0"
+    "Canada - Quebec and Ontario - 75W to 72W" "\0"
+    "Canada - Quebec and Ontario - 78W to 75W" "\0"
+    "Canada - Quebec and Ontario - MTM zone 10" "\0"
+    "Cote d'Ivoire (Ivory Coast) - Abidjan area" "\0"
+    "Australia - Australian Capital Territory" "\0"
+    "Australia - Northern Territory" "\0"
+    "Australia - Victoria" "\0"
+    "Australia - New South Wales and Victoria" "\0"
+    "Australia - SE Australia (ACT NSW Vic)" "\0"
+    "American Samoa - Tutuila island" "\0"
+    "American Samoa - Ofu, Olesega and Ta'u islands" "\0"
+    "Canada - Quebec, Newfoundland and Labrador - MTM zone 3" "\0"
+    "Australasia - Australia and PNG - 150E to 156E" "\0"
+    "Cote d'Ivoire (Ivory Coast) - offshore" "\0"
+    "USA - California - north of 36.5N" "\0"
+    "USA - California - south of 36.5N" "\0"
+    "Brazil - Campos; Espirito Santo and Santos basins" "\0"
+    "Brazil - Tucano basin north" "\0"
+    "Brazil - Tucano basin central" "\0"
+    "Brazil - Tucano basin south" "\0"
+    "Africa - Kenya and Tanzania" "\0"
+    "Africa - Botswana, Eswatini, Lesotho, Malawi, Zambia, Zimbabwe" "\0"
+    "Canada - Nova Scotia" "\0"
+    "Colombia - Cusiana" "\0"
+    "Angola - offshore block 5" "\0"
+    "Angola - offshore block 2" "\0"
+    "Angola - offshore block 3" "\0"
+    "Angola - offshore block 7" "\0"
+    "Angola - offshore blocks 7 8 24 + WGC spec" "\0"
+    "Angola - offshore blocks 1 and 16" "\0"
+    "Angola - offshore blocks 3 7 15 and 17" "\0"
+    "Angola - offshore blocks 1 16 and 18" "\0"
+    "Angola - offshore blocks 2 3 17-18 and 31-33" "\0"
+    "Argentina - Neuquen province Auca Mahuida area" "\0"
+    "Germany - West Germany all states" "\0"
+    "Syria - Al Whaleed area" "\0"
+    "Syria - Shaddadeh area" "\0"
+    "Syria - Deir area" "\0"
+    "Europe - North Sea" "\0"
+    "Norway - offshore north of 65N; Svalbard" "\0"
+    "Norway - North Sea - offshore south of 62N" "\0"
+    "Spain - Balearic Islands" "\0"
+    "Spain - mainland except northwest" "\0"
+    "Spain - mainland northwest" "\0"
+    "Europe - Portugal and Spain" "\0"
+    "Italy - Sardinia onshore" "\0"
+    "Italy - Sicily onshore" "\0"
+    "Egypt - Gulf of Suez" "\0"
+    "Europe - common offshore" "\0"
+    "Europe - British Isles and Channel Islands onshore" "\0"
+    "Europe - Finland and Norway - onshore" "\0"
+    "Asia - Middle East - Iraq; Israel; Jordan; Lebanon; Kuwait; Saudi Arabia; Syria" "\0"
+    "World - WGS72 BE to WGS 84 - by country" "\0"
+    "Brunei - onshore" "\0"
+    "Mozambique - A" "\0"
+    "Mozambique - B" "\0"
+    "Mozambique - C" "\0"
+    "Mozambique - D" "\0"
+    "Indonesia - Kalimantan" "\0"
+    "Falkland Islands - East Falkland Island" "\0"
+    "Ecuador - Galapagos onshore" "\0"
+    "Argentina - Tierra del Fuego onshore" "\0"
+    "Thailand - Bongkot field" "\0"
+    "Vietnam - 14N to 18N onshore" "\0"
+    "Vietnam - Con Son Island" "\0"
+    "Myanmar (Burma) - Moattama area" "\0"
+    "Iran - Kangan district" "\0"
+    "Venezuela - east" "\0"
+    "Philippines - onshore excluding Mindanao" "\0"
+    "Philippines - Mindanao onshore" "\0"
+    "Spain - mainland onshore" "\0"
+    "Seychelles - Mahe Island" "\0"
+    "Europe - former Yugoslavia onshore" "\0"
+    "Nigeria - south" "\0"
+    "Italy - mainland" "\0"
+    "USA - Alaska including EEZ" "\0"
+    "USA - CONUS including EEZ" "\0"
+    "Canada - Saskatchewan" "\0"
+    "Canada - Alberta" "\0"
+    "USA - Delaware and Maryland" "\0"
+    "USA - New England - south (CT, MA, NH, RI, VT)" "\0"
+    "USA - Texas east of 100W" "\0"
+    "USA - Texas west of 100W" "\0"
+    "USA - Oregon and Washington" "\0"
+    "USA - Idaho and Montana - east of 113W" "\0"
+    "USA - Idaho and Montana - west of 113W" "\0"
+    "Canada - Alberta and British Columbia" "\0"
+    "Panama - Canal Zone" "\0"
+    "Greenland - Hayes Peninsula" "\0"
+    "USA - Alaska - Aleutian Islands east of 180E" "\0"
+    "USA - Alaska - Aleutian Islands west of 180W" "\0"
+    "USA - CONUS east of Mississippi River - onshore" "\0"
+    "USA - CONUS west of Mississippi River - onshore" "\0"
+    "Oman - Masirah Island" "\0"
+    "UAE - Abu al Bu Khoosh" "\0"
+    "Algeria - Hassi Messaoud" "\0"
+    "UK - England" "\0"
+    "UK - England and Wales, Isle of Man" "\0"
+    "UK - Scotland" "\0"
+    "UK - Wales" "\0"
+    "South America - Bolivia; Chile; Ecuador; Guyana; Peru; Venezuela" "\0"
+    "Bolivia - Madidi" "\0"
+    "Bolivia - Block 20" "\0"
+    "Chile - onshore north of 2130'S" "\0"
+    "Chile - onshore 39S to 4330'S" "\0"
+    "Oman - block 4" "\0"
+    "Kazakhstan - Caspian Sea" "\0"
+    "Qatar - offshore" "\0"
+    "Greenland - south of 72N" "\0"
+    "Japan - Okinawa" "\0"
+    "Asia - Japan and South Korea" "\0"
+    "Canada - NWT; Nunavut; Saskatchewan" "\0"
+    "Asia - India mainland and Nepal" "\0"
+    "USA - Alaska mainland" "\0"
+    "Bahamas - main islands onshore" "\0"
+    "Bahamas (San Salvador Island) - onshore" "\0"
+    "Canada - Manitoba and Ontario" "\0"
+    "Canada - eastern provinces" "\0"
+    "Canada - Yukon" "\0"
+    "Caribbean - central (DMA tfm)" "\0"
+    "Central America - Belize to Costa Rica" "\0"
+    "Europe - west (DMA ED50 mean)" "\0"
+    "Europe - west central (by country)" "\0"
+    "Europe - FSU onshore" "\0"
+    "USA - Texas - SPCS83 - SC" "\0"
+    "USA - Texas - SPCS83 - S" "\0"
+    "USA - Louisiana - SPCS83 - S" "\0"
+    "UK - Northern Ireland - onshore" "\0"
+    "Denmark - onshore Jutland and Funen" "\0"
+    "Denmark - onshore Zealand and Lolland" "\0"
+    "Denmark - onshore Bornholm" "\0"
+    "Germany - West Germany N" "\0"
+    "Germany - West Germany C" "\0"
+    "Germany - West Germany S" "\0"
+    "Germany - Thuringen" "\0"
+    "Germany - Saxony" "\0"
+    "Romania - offshore" "\0"
+    "Cameroon - coastal area" "\0"
+    "Greenland - Scoresbysund area" "\0"
+    "Greenland - Ammassalik area" "\0"
+    "Greenland - southwest coast east of 48W" "\0"
+    "Greenland - southwest coast 54W to 48W" "\0"
+    "Congo - coastal area and offshore" "\0"
+    "Australia - onshore" "\0"
+    "Australia - AGD84" "\0"
+    "Indonesia - Java Sea - offshore northwest Java" "\0"
+    "Indonesia - Bali Sea west" "\0"
+    "Indonesia - West Papua - Tangguh" "\0"
+    "Cameroon - Garoua area" "\0"
+    "Cameroon - N'Djamena area" "\0"
+    "Azerbaijan - offshore and Sangachal" "\0"
+    "Asia - FSU - Azerbaijan and Georgia" "\0"
+    "Azerbaijan - coastal area Baku to Astara" "\0"
+    "Egypt - Western Desert" "\0"
+    "Argentina - Tierra del Fuego offshore west of 66W" "\0"
+    "Argentina - Tierra del Fuego offshore east of 66W" "\0"
+    "Algeria - District 3" "\0"
+    "Algeria - In Amenas" "\0"
+    "Algeria - Hassi Bir Reikaz" "\0"
+    "Norway - offshore north of 62N; Svalbard" "\0"
+    "Asia - Middle East - Israel and Palestine Territory onshore" "\0"
+    "Europe - FSU - 19.5E to 22.5E onshore" "\0"
+    "Europe - FSU - 22.5E to 25.5E onshore" "\0"
+    "Europe - FSU - 25.5E to 28.5E onshore" "\0"
+    "Europe - FSU - 28.5E to 31.5E onshore" "\0"
+    "Europe - FSU - 31.5E to 34.5E onshore" "\0"
+    "Europe - FSU - 34.5E to 37.5E onshore" "\0"
+    "Europe - FSU - 37.5E to 40.5E onshore" "\0"
+    "Europe - FSU - 40.5E to 43.5E onshore" "\0"
+    "Europe - FSU - 43.5E to 46.5E onshore" "\0"
+    "Europe - FSU - 46.5E to 49.5E onshore" "\0"
+    "Asia - FSU - 49.5E to 52.5E onshore" "\0"
+    "Asia - FSU - 52.5E to 55.5E onshore" "\0"
+    "Asia - FSU - 55.5E to 58.5E onshore" "\0"
+    "Asia - FSU - 58.5E to 61.5E onshore" "\0"
+    "Asia - FSU - 61.5E to 64.5E onshore" "\0"
+    "Asia - FSU - 64.5E to 67.5E onshore" "\0"
+    "Asia - FSU - 67.5E to 70.5E onshore" "\0"
+    "Asia - FSU - 70.5E to 73.5E onshore" "\0"
+    "Asia - FSU - 73.5E to 76.5E onshore" "\0"
+    "Asia - FSU - 76.5E to 79.5E onshore" "\0"
+    "Asia - FSU - 79.5E to 82.5E onshore" "\0"
+    "Asia - FSU - 82.5E to 85.5E onshore" "\0"
+    "Asia - FSU - 85.5E to 88.5E onshore" "\0"
+    "Russia - 88.5E to 91.5E onshore" "\0"
+    "Russia - 91.5E to 94.5E onshore" "\0"
+    "Russia - 94.5E to 97.5E onshore" "\0"
+    "Russia - 97.5E to 100.5E onshore" "\0"
+    "Russia - 100.5E to 103.5E onshore" "\0"
+    "Russia - 103.5E to 106.5E onshore" "\0"
+    "Russia - 106.5E to 109.5E onshore" "\0"
+    "Russia - 109.5E to 112.5E onshore" "\0"
+    "Russia - 112.5E to 115.5E onshore" "\0"
+    "Russia - 115.5E to 118.5E onshore" "\0"
+    "Russia - 118.5E to 121.5E onshore" "\0"
+    "Russia - 121.5E to 124.5E onshore" "\0"
+    "Russia - 124.5E to 127.5E onshore" "\0"
+    "Russia - 127.5E to 130.5E onshore" "\0"
+    "Russia - 130.5E to 133.5E onshore" "\0"
+    "Russia - 133.5E to 136.5E onshore" "\0"
+    "Russia - 136.5E to 139.5E onshore" "\0"
+    "Russia - 139.5E to 142.5E onshore" "\0"
+    "Russia - 142.5E to 145.5E onshore" "\0"
+    "Russia - 145.5E to 148.5E onshore" "\0"
+    "Russia - 148.5E to 151.5E onshore" "\0"
+    "Russia - 151.5E to 154.5E onshore" "\0"
+    "Russia - 154.5E to 157.5E onshore" "\0"
+    "Russia - 157.5E to 160.5E onshore" "\0"
+    "Russia - 160.5E to 163.5E onshore" "\0"
+    "Russia - 163.5E to 166.5E onshore" "\0"
+    "Russia - 166.5E to 169.5E onshore" "\0"
+    "Russia - 169.5E to 172.5E onshore" "\0"
+    "Russia - 172.5E to 175.5E onshore" "\0"
+    "Russia - 175.5E to 178.5E onshore" "\0"
+    "Russia - 178.5E to 178.5W onshore" "\0"
+    "Russia - 178.5W to 175.5W onshore" "\0"
+    "Russia - 175.5W to 172.5W onshore" "\0"
+    "Russia - 172.5W to 169.5W onshore" "\0"
+    "Russia - east of 169.5W onshore" "\0"
+    "China - west of 76.5E" "\0"
+    "China - 76.5E to 79.5E" "\0"
+    "China - 79.5E to 82.5E" "\0"
+    "China - 82.5E to 85.5E" "\0"
+    "China - 85.5E to 88.5E" "\0"
+    "China - 88.5E to 91.5E" "\0"
+    "China - 91.5E to 94.5E" "\0"
+    "China - 94.5E to 97.5E" "\0"
+    "China - 97.5E to 100.5E" "\0"
+    "China - 100.5E to 103.5E" "\0"
+    "China - 103.5E to 106.5E" "\0"
+    "China - 106.5E to 109.5E onshore" "\0"
+    "China - 109.5E to 112.5E onshore" "\0"
+    "China - 112.5E to 115.5E onshore" "\0"
+    "China - 115.5E to 118.5E onshore" "\0"
+    "China - 118.5E to 121.5E onshore" "\0"
+    "China - 121.5E to 124.5E onshore" "\0"
+    "China - 124.5E to 127.5E onshore" "\0"
+    "China - 127.5E to 130.5E" "\0"
+    "China - 130.5E to 133.5E" "\0"
+    "China - east of 133.5E" "\0"
+    "Russia - 19.5E to 22.5E onshore" "\0"
+    "Russia - 22.5E to 25.5E onshore" "\0"
+    "Russia - 25.5E to 28.5E onshore" "\0"
+    "Russia - 28.5E to 31.5E onshore" "\0"
+    "Russia - 31.5E to 34.5E onshore" "\0"
+    "Russia - 34.5E to 37.5E onshore" "\0"
+    "Russia - 37.5E to 40.5E onshore" "\0"
+    "Russia - 40.5E to 43.5E onshore" "\0"
+    "Russia - 43.5E to 46.5E onshore" "\0"
+    "Russia - 46.5E to 49.5E onshore" "\0"
+    "Russia - 49.5E to 52.5E onshore" "\0"
+    "Russia - 52.5E to 55.5E onshore" "\0"
+    "Russia - 55.5E to 58.5E onshore" "\0"
+    "Russia - 58.5E to 61.5E onshore" "\0"
+    "Russia - 61.5E to 64.5E onshore" "\0"
+    "Russia - 64.5E to 67.5E onshore" "\0"
+    "Russia - 67.5E to 70.5E onshore" "\0"
+    "Russia - 70.5E to 73.5E onshore" "\0"
+    "Russia - 73.5E to 76.5E onshore" "\0"
+    "Russia - 76.5E to 79.5E onshore" "\0"
+    "Russia - 79.5E to 82.5E onshore" "\0"
+    "Russia - 82.5E to 85.5E onshore" "\0"
+    "Russia - 85.5E to 88.5E onshore" "\0"
+    "Indonesia - northeast Kalimantan" "\0"
+    "Niger - southeast" "\0"
+    "Asia - FSU - CS63 zone A1" "\0"
+    "Asia - FSU - CS63 zone A2" "\0"
+    "Asia - FSU - CS63 zone A3" "\0"
+    "Asia - FSU - CS63 zone A4" "\0"
+    "Asia - FSU - CS63 zone K2" "\0"
+    "Asia - FSU - CS63 zone K3" "\0"
+    "Asia - FSU - CS63 zone K4" "\0"
+    "Portugal - Selvagens onshore" "\0"
+    "Malaysia - East Malaysia - offshore SCS" "\0"
+    "Iran - Kharg Island" "\0"
+    "Iran - Lavan Island and Balal field" "\0"
+    "Iran - South Pars blocks 2 and 3" "\0"
+    "Canada - south of 60N" "\0"
+    "Libya - Murzuq and En Naga" "\0"
+    "Libya - Mabruk" "\0"
+    "Morocco - south of 31.5N" "\0"
+    "Western Sahara - north of 24.3N" "\0"
+    "Western Sahara - south of 24.3N" "\0"
+    "Africa - 12th parallel N" "\0"
+    "Africa - Burkina Faso and SW Niger" "\0"
+    "UK - Great Britain mainland onshore" "\0"
+    "UK - Orkney Islands onshore" "\0"
+    "UK - Fair Isle onshore" "\0"
+    "UK - Shetland Islands onshore" "\0"
+    "UK - Foula onshore" "\0"
+    "UK - Sule Skerry onshore" "\0"
+    "UK - North Rona onshore" "\0"
+    "UK - Outer Hebrides onshore" "\0"
+    "UK - St. Kilda onshore" "\0"
+    "UK - Flannan Isles onshore" "\0"
+    "UK - Scilly Isles onshore" "\0"
+    "Isle of Man - onshore" "\0"
+    "Chile - Tierra del Fuego" "\0"
+    "Comoros - Njazidja (Grande Comore)" "\0"
+    "French Polynesia - Marquesas Islands - Nuku Hiva" "\0"
+    "French Polynesia - Society Islands - Moorea and Tahiti" "\0"
+    "French Polynesia - Society Islands - Bora Bora, Huahine, Raiatea, Tahaa" "\0"
+    "New Caledonia - Ouvea" "\0"
+    "New Caledonia - Lifou" "\0"
+    "Wallis and Futuna - Wallis" "\0"
+    "French Southern Territories - Kerguelen onshore" "\0"
+    "Antarctica - Adelie Land - Petrels island" "\0"
+    "Antarctica - Adelie Land coastal area" "\0"
+    "New Caledonia - Mare" "\0"
+    "New Caledonia - Ile des Pins" "\0"
+    "New Caledonia - Belep" "\0"
+    "New Caledonia - Grande Terre" "\0"
+    "New Caledonia - Grande Terre - Noumea" "\0"
+    "Caribbean - French Antilles" "\0"
+    "Africa - Ethiopia and Sudan - 30E to 36E" "\0"
+    "Africa - South Sudan and Sudan - 24E to 30E" "\0"
+    "Guadeloupe - St Martin and St Barthelemy - onshore" "\0"
+    "Guadeloupe - Grande-Terre and surrounding islands - onshore" "\0"
+    "World (by country)" "\0"
+    "Canada - Atlantic offshore" "\0"
+    "Canada - British Columbia" "\0"
+    "Sweden - 12 00" "\0"
+    "Sweden - 13 30" "\0"
+    "Sweden - 15 00" "\0"
+    "Sweden - 16 30" "\0"
+    "Sweden - 18 00" "\0"
+    "Sweden - 14 15" "\0"
+    "Sweden - 15 45" "\0"
+    "Sweden - 17 15" "\0"
+    "Sweden - 18 45" "\0"
+    "Sweden - 20 15" "\0"
+    "Sweden - 21 45" "\0"
+    "Sweden - 23 15" "\0"
+    "Sweden - 7.5 gon W" "\0"
+    "Sweden - 5 gon W" "\0"
+    "Sweden - 2.5 gon W" "\0"
+    "Sweden - 0 gon" "\0"
+    "Sweden - 2.5 gon E" "\0"
+    "Sweden - 5 gon E" "\0"
+    "Iceland - mainland west of 24W" "\0"
+    "Iceland - mainland 24W to 18W" "\0"
+    "Iceland - mainland east of 18W" "\0"
+    "Europe - 30W to 24W" "\0"
+    "Europe - 24W to 18W" "\0"
+    "Germany - west of 6E" "\0"
+    "Germany - 6E to 12E" "\0"
+    "Germany - east of 12E" "\0"
+    "Europe - 42E to 48E" "\0"
+    "Europe - 48E to 54E" "\0"
+    "Jan Mayen - onshore" "\0"
+    "Portugal - Madeira and Porto Santo islands onshore" "\0"
+    "Portugal - Azores E - S Miguel onshore" "\0"
+    "Portugal - Azores C - Terceira onshore" "\0"
+    "Portugal - Azores C - Faial onshore" "\0"
+    "Portugal - Azores C - Pico onshore" "\0"
+    "Portugal - Azores C - S Jorge onshore" "\0"
+    "Asia - Middle East - Iraq-Kuwait boundary" "\0"
+    "Germany - offshore North Sea" "\0"
+    "Antarctica - Australian sector north of 80S" "\0"
+    "Europe - LCC & LAEA" "\0"
+    "Italy - Adriatic - North Ancona" "\0"
+    "Italy - Adriatic - South Ancona / North Gargano" "\0"
+    "Italy - Adriatic - South Gargano" "\0"
+    "Italy - Otranto channel" "\0"
+    "Italy - north Ionian Sea" "\0"
+    "Italy - Sicily Strait east of 13E" "\0"
+    "Italy - Sicily Strait west of 13E" "\0"
+    "New Zealand - Chatham Islands group" "\0"
+    "Guadeloupe - St Martin - onshore" "\0"
+    "Guadeloupe - St Barthelemy - onshore" "\0"
+    "Guadeloupe - Grande-Terre and Basse-Terre - onshore" "\0"
+    "Guadeloupe - La Desirade - onshore" "\0"
+    "Guadeloupe - Marie-Galante - onshore" "\0"
+    "Guadeloupe - Les Saintes - onshore" "\0"
+    "Asia - Middle East - Israel, Palestine Territory, Turkey - offshore" "\0"
+    "Germany - Berlin" "\0"
+    "Australia - Tasmania mainland onshore" "\0"
+    "USA - CONUS east of 89W - onshore" "\0"
+    "USA - CONUS 89W-107W - onshore" "\0"
+    "USA - CONUS west of 107W - onshore" "\0"
+    "Japan - 120E to 126E onshore" "\0"
+    "Japan - 126E to 132E onshore" "\0"
+    "Japan - 132E to 138E onshore" "\0"
+    "Japan - 138E to 144E onshore" "\0"
+    "Japan - 144E to 150E onshore" "\0"
+    "Kuwait - north of 29.25N" "\0"
+    "Kuwait - south of 29.25N" "\0"
+    "USA - Maine - CS2000 - W" "\0"
+    "USA - Maine - CS2000 - C" "\0"
+    "USA - Maine - CS2000 - E" "\0"
+    "Ireland - Corrib and Errigal" "\0"
+    "Brazil - Santos" "\0"
+    "Brazil - Campos" "\0"
+    "Brazil - Espirito Santo and Mucuri" "\0"
+    "Brazil - Pelotas" "\0"
+    "Brazil - offshore 18S to 34S" "\0"
+    "Mauritania - north coast" "\0"
+    "Mauritania - central coast" "\0"
+    "Mauritania - east of 6W" "\0"
+    "Mauritania - 12W to 6W" "\0"
+    "Mauritania - west of 12W onshore" "\0"
+    "Mauritania - Nouakchutt" "\0"
+    "USA - CONUS south of 41N, west of 112W - onshore" "\0"
+    "USA - CONUS south of 41N, 112W to 95W - onshore" "\0"
+    "USA - CONUS south of 41N, 95W to 78W - onshore" "\0"
+    "USA - CONUS south of 41N, east of 78W - onshore" "\0"
+    "USA - CONUS north of 41N, west of 112W - onshore" "\0"
+    "USA - CONUS north of 41N, 112W to 95W" "\0"
+    "USA - CONUS north of 41N, 95W to 78W" "\0"
+    "USA - CONUS north of 41N, east of 78W - onshore" "\0"
+    "Nigeria - offshore" "\0"
+    "Pakistan - Karachi" "\0"
+    "Pakistan - East Sind" "\0"
+    "Pakistan - Badin and Mehran" "\0"
+    "Pakistan - offshore Indus" "\0"
+    "Australia - SA" "\0"
+    "Libya - Amal" "\0"
+    "Channel Islands - Jersey, Les Ecrehos and Les Minquiers" "\0"
+    "Channel Islands - Guernsey, Alderney, Sark" "\0"
+    "Australia - Brisbane" "\0"
+    "Antarctica - 60S to 64S, 72W to 60W (SP19-20)" "\0"
+    "Antarctica - 60S to 64S, 60W to 48W (SP21-22)" "\0"
+    "Antarctica - 60S to 64S, 48W to 36W (SP23-24)" "\0"
+    "Antarctica - 64S to 68S, 180W to 168W (SQ01-02)" "\0"
+    "Antarctica - 64S to 68S, 72W to 60W (SQ19-20)" "\0"
+    "Antarctica - 64S to 68S, 60W to 48W (SQ21-22)" "\0"
+    "Antarctica - 64S to 68S, 36E to 48E (SQ37-38)" "\0"
+    "Antarctica - 64S to 68S, 48E to 60E (SQ39-40)" "\0"
+    "Antarctica - 64S to 68S, 60E to 72E (SQ41-42)" "\0"
+    "Antarctica - 64S to 68S, 72E to 84E (SQ43-44)" "\0"
+    "Antarctica - 64S to 68S, 84E to 96E (SQ45-46)" "\0"
+    "Antarctica - 64S to 68S, 96E to 108E (SQ47-48)" "\0"
+    "Antarctica - 64S to 68S, 108E to 120E (SQ49-50)" "\0"
+    "Antarctica - 64S to 68S, 120E to 132E (SQ51-52)" "\0"
+    "Antarctica - 64S to 68S, 132E to 144E (SQ53-54)" "\0"
+    "Antarctica - 64S to 68S, 144E to 156E (SQ55-56)" "\0"
+    "Antarctica - 64S to 68S, 156E to 168E (SQ57-58)" "\0"
+    "Antarctica - 68S to 72S, 108W to 96W (SR13-14)" "\0"
+    "Antarctica - 68S to 72S, 96W to 84W (SR15-16)" "\0"
+    "Antarctica - 68S to 72S, 84W to 72W (SR17-18)" "\0"
+    "Antarctica - 68S to 72S, 72W to 60W (SR19-20)" "\0"
+    "Antarctica - 68S to 72S, 24W to 12W (SR27-28)" "\0"
+    "Antarctica - 68S to 72S, 12W to 0W (SR29-30)" "\0"
+    "Antarctica - 68S to 72S, 0E to 12E (SR31-32)" "\0"
+    "Antarctica - 68S to 72S, 12E to 24E (SR33-34)" "\0"
+    "Antarctica - 68S to 72S, 24E to 36E (SR35-36)" "\0"
+    "Antarctica - 68S to 72S, 36E to 48E (SR37-38)" "\0"
+    "Antarctica - 68S to 72S, 48E to 60E (SR39-40)" "\0"
+    "Antarctica - 68S to 72S, 60E to 72E (SR41-42)" "\0"
+    "Antarctica - 68S to 72S, 72E to 84E (SR43-44)" "\0"
+    "Antarctica - 68S to 72S, 84E to 96E (SR45-46)" "\0"
+    "Antarctica - 68S to 72S, 96E to 108E (SR47-48)" "\0"
+    "Antarctica - 68S to 72S, 108E to 120E (SR49-50)" "\0"
+    "Antarctica - 68S to 72S, 120E to 132E (SR51-52)" "\0"
+    "Antarctica - 68S to 72S, 132E to 144E (SR53-54)" "\0"
+    "Antarctica - 68S to 72S, 144E to 156E (SR55-56)" "\0"
+    "Antarctica - 68S to 72S, 156E to 168E (SR57-58)" "\0"
+    "Antarctica - 68S to 72S, 168E to 180E (SR59-60)" "\0"
+    "Antarctica - 72S to 76S, 162W to 144W (SS04-06)" "\0"
+    "Antarctica - 72S to 76S, 144W to 126W (SS07-09)" "\0"
+    "Antarctica - 72S to 76S, 126W to 108W (SS10-12)" "\0"
+    "Antarctica - 72S to 76S, 108W to 90W (SS13-15)" "\0"
+    "Antarctica - 72S to 76S, 90W to 72W (SS16-18)" "\0"
+    "Antarctica - 72S to 76S, 72W to 54W (SS19-21)" "\0"
+    "Antarctica - 72S to 76S, 36W to 18W (SS25-27)" "\0"
+    "Antarctica - 72S to 76S, 18W to 0W (SS28-30)" "\0"
+    "Antarctica - 72S to 76S, 0E to 18E (SS31-33)" "\0"
+    "Antarctica - 72S to 76S, 18E to 36E (SS34-36)" "\0"
+    "Antarctica - 72S to 76S, 36E to 54E (SS37-39)" "\0"
+    "Antarctica - 72S to 76S, 54E to 72E (SS40-42)" "\0"
+    "Antarctica - 72S to 76S, 72E to 90E (SS43-45)" "\0"
+    "Antarctica - 72S to 76S, 90E to 108E (SS46-48)" "\0"
+    "Antarctica - 72S to 76S, 108E to 126E (SS49-51)" "\0"
+    "Antarctica - 72S to 76S, 126E to 144E (SS52-54)" "\0"
+    "Antarctica - 72S to 76S, 144E to 162E (SS55-57)" "\0"
+    "Antarctica - 72S to 76S, 162E to 180E (SS58-60)" "\0"
+    "Antarctica - 76S to 80S, 180W to 156W (ST01-04)" "\0"
+    "Antarctica - 76S to 80S, 156W to 132W (ST05-08)" "\0"
+    "Antarctica - 76S to 80S, 132W to 108W (ST09-12)" "\0"
+    "Antarctica - 76S to 80S, 108W to 84W (ST13-16)" "\0"
+    "Antarctica - 76S to 80S, 84W to 60W (ST17-20)" "\0"
+    "Antarctica - 76S to 80S, 60W to 36W (ST21-24)" "\0"
+    "Antarctica - 76S to 80S, 36W to 12W (ST25-28)" "\0"
+    "Antarctica - 76S to 80S, 12W to 12E (ST29-32)" "\0"
+    "Antarctica - 76S to 80S, 12E to 36E (ST33-36)" "\0"
+    "Antarctica - 76S to 80S, 36E to 60E (ST37-40)" "\0"
+    "Antarctica - 76S to 80S, 60E to 84E (ST41-44)" "\0"
+    "Antarctica - 76S to 80S, 84E to 108E (ST45-48)" "\0"
+    "Antarctica - 76S to 80S, 108E to 132E (ST49-52)" "\0"
+    "Antarctica - 76S to 80S, 132E to 156E (ST53-56)" "\0"
+    "Antarctica - 76S to 80S, 156E to 180E (ST57-60)" "\0"
+    "Antarctica - 80S to 84S, 180W to 150W (SU01-05)" "\0"
+    "Antarctica - 80S to 84S, 150W to 120W (SU06-10)" "\0"
+    "Antarctica - 80S to 84S, 120W to 90W (SU11-15)" "\0"
+    "Antarctica - 80S to 84S, 90W to 60W (SU16-20)" "\0"
+    "Antarctica - 80S to 84S, 60W to 30W (SU21-25)" "\0"
+    "Antarctica - 80S to 84S, 30W to 0W (SU26-30)" "\0"
+    "Antarctica - 80S to 84S, 0E to 30E (SU31-35)" "\0"
+    "Antarctica - 80S to 84S, 30E to 60E (SU36-40)" "\0"
+    "Antarctica - 80S to 84S, 60E to 90E (SU41-45)" "\0"
+    "Antarctica - 80S to 84S, 90E to 120E (SU46-50)" "\0"
+    "Antarctica - 80S to 84S, 120E to 150E (SU51-55)" "\0"
+    "Antarctica - 80S to 84S, 150E to 180 (SU56-60)" "\0"
+    "Antarctica - 84S to 88S, 180W to 120W (SV01-10)" "\0"
+    "Antarctica - 84S to 88S, 120W to 60W (SV11-20)" "\0"
+    "Antarctica - 84S to 88S, 60W to 0W (SV21-30)" "\0"
+    "Antarctica - 84S to 88S, 0E to 60E (SV31-40)" "\0"
+    "Antarctica - 84S to 88S, 60E to 120E (SV41-50)" "\0"
+    "Antarctica - 84S to 88S, 120E to 180E (SV51-60)" "\0"
+    "Antarctica - 88S to 90S, 180W to 180E (SW01-60)" "\0"
+    "Antarctica - Transantarctic mountains north of 80S" "\0"
+    "Colombia region 1" "\0"
+    "Colombia region 2" "\0"
+    "Colombia region 3" "\0"
+    "Colombia region 4" "\0"
+    "Colombia region 5" "\0"
+    "Colombia region 6" "\0"
+    "Colombia region 7" "\0"
+    "Colombia region 8" "\0"
+    "Colombia - 7835'W to 7535'W" "\0"
+    "Colombia - west of 7835'W" "\0"
+    "Finland - west of 19.5E onshore" "\0"
+    "Finland - 19.5E to 20.5E onshore" "\0"
+    "Finland - 20.5E to 21.5E onshore" "\0"
+    "Finland - 21.5E to 22.5E onshore" "\0"
+    "Finland - 22.5E to 23.5E onshore" "\0"
+    "Finland - 23.5E to 24.5E onshore" "\0"
+    "Finland - 24.5E to 25.5E onshore" "\0"
+    "Finland - 25.5E to 26.5E onshore" "\0"
+    "Finland - 26.5E to 27.5E onshore" "\0"
+    "Finland - 27.5E to 28.5E onshore" "\0"
+    "Finland - 28.5E to 29.5E" "\0"
+    "Finland - 29.5E to 30.5E" "\0"
+    "Finland - east of 30.5E" "\0"
+    "French Guiana - coastal area" "\0"
+    "Saudi Arabia - east of 54E" "\0"
+    "Saudi Arabia - onshore west of 36E" "\0"
+    "American Samoa - 2 main island groups" "\0"
+    "American Samoa - 2 main island groups and Rose Island" "\0"
+    "South America - 84W to 78W, N hemisphere and PSAD56 by country" "\0"
+    "Nigeria - OML 58" "\0"
+    "North America - 96W to 90W and NAD83 by country" "\0"
+    "North America - 90W to 84W and NAD83 by country" "\0"
+    "North America - 84W to 78W and NAD83 by country" "\0"
+    "North America - 78W to 72W and NAD83 by country" "\0"
+    "Grenada - main island - onshore" "\0"
+    "French Polynesia - west of 150W" "\0"
+    "French Polynesia - 150W to 144W" "\0"
+    "French Polynesia - 144W to 138W" "\0"
+    "French Polynesia - east of 138W" "\0"
+    "French Polynesia - Society Islands - Tahiti" "\0"
+    "French Polynesia - Society Islands - Moorea" "\0"
+    "French Polynesia - Society Islands - Maupiti" "\0"
+    "French Polynesia - Marquesas Islands - Ua Huka" "\0"
+    "French Polynesia - Marquesas Islands - Ua Pou" "\0"
+    "French Polynesia - Marquesas Islands - Nuku Hiva, Ua Huka and Ua Pou" "\0"
+    "French Polynesia - Marquesas Islands - Hiva Oa and Tahuata" "\0"
+    "French Polynesia - Marquesas Islands - Hiva Oa" "\0"
+    "French Polynesia - Marquesas Islands - Tahuata" "\0"
+    "French Polynesia - Marquesas Islands - Fatu Hiva" "\0"
+    "French Polynesia - Society Islands - main islands" "\0"
+    "French Polynesia - Society Islands - Huahine" "\0"
+    "French Polynesia - Society Islands - Raiatea" "\0"
+    "French Polynesia - Society Islands - Bora Bora" "\0"
+    "French Polynesia - Society Islands - Tahaa" "\0"
+    "Australia - New South Wales" "\0"
+    "Iran - South Pars block 11" "\0"
+    "Iran - Tombak LNG plant" "\0"
+    "Libya - Sirte NC192" "\0"
+    "Trinidad and Tobago - Trinidad - onshore" "\0"
+    "French Guiana - east of 54W" "\0"
+    "French Guiana - west of 54W" "\0"
+    "French Guiana - onshore" "\0"
+    "Congo DR (Zaire) - Katanga" "\0"
+    "Congo DR (Zaire) - Kasai - SE" "\0"
+    "Congo DR (Zaire) - 6th parallel south" "\0"
+    "Congo DR (Zaire) - 11E to 13E onshore" "\0"
+    "Congo DR (Zaire) - 13E to 15E" "\0"
+    "Congo DR (Zaire) - 6th parallel south 15E to 17E" "\0"
+    "Congo DR (Zaire) - 6th parallel south 17E to 19E" "\0"
+    "Congo DR (Zaire) - 6th parallel south 19E to 21E" "\0"
+    "Congo DR (Zaire) - 6th parallel south 21E to 23E" "\0"
+    "Congo DR (Zaire) - 6th parallel south 23E to 25E" "\0"
+    "Congo DR (Zaire) - 6th parallel south 25E to 27E" "\0"
+    "Congo DR (Zaire) - 6th parallel south 27E to 29E" "\0"
+    "Congo DR (Zaire) - 6th parallel south 29E to 31E" "\0"
+    "Congo DR (Zaire) - Bas Congo" "\0"
+    "Pacific Ocean" "\0"
+    "Europe - FSU - CS63 zone C0" "\0"
+    "Europe - FSU - CS63 zone C1" "\0"
+    "Europe - FSU - CS63 zone C2" "\0"
+    "Brazil - 54W to 48W and south of 15S" "\0"
+    "Brazil - 48W to 42W and south of 15S" "\0"
+    "Brazil - east of 36W onshore" "\0"
+    "Africa - Angola (Cabinda) and DR Congo (Zaire) - coastal" "\0"
+    "Africa - Angola (Cabinda) and DR Congo (Zaire) - offshore" "\0"
+    "USA - Hawaii - Tern Island and Sorel Atoll" "\0"
+    "St Helena - Ascension Island" "\0"
+    "St Helena - St Helena Island" "\0"
+    "St Helena - Tristan da Cunha" "\0"
+    "Cayman Islands - Grand Cayman" "\0"
+    "Cayman Islands - Little Cayman and Cayman Brac" "\0"
+    "Chile - Easter Island onshore" "\0"
+    "British Indian Ocean Territory - Diego Garcia" "\0"
+    "Wake - onshore" "\0"
+    "Pacific - Marshall Islands, Wake - onshore" "\0"
+    "Micronesia - Kosrae (Kusaie)" "\0"
+    "Vanuatu - southern islands" "\0"
+    "Vanuatu - northern islands" "\0"
+    "Fiji - Viti Levu" "\0"
+    "Kiribati - Phoenix Islands" "\0"
+    "Solomon Islands - Guadalcanal Island" "\0"
+    "Solomon Islands - New Georgia - Ghizo (Gizo)" "\0"
+    "Spain - Canary Islands" "\0"
+    "Japan - Iwo Jima" "\0"
+    "Johnston Island" "\0"
+    "Midway Islands - Sand and Eastern Islands" "\0"
+    "Antarctica - Deception Island" "\0"
+    "Antarctica - Camp McMurdo area" "\0"
+    "North America - Bahamas and USA - Florida - onshore" "\0"
+    "Cayman Islands - Cayman Brac" "\0"
+    "Pitcairn - Pitcairn Island" "\0"
+    "Mauritius - mainland" "\0"
+    "Albania - onshore" "\0"
+    "Algeria - onshore" "\0"
+    "Anguilla - onshore" "\0"
+    "Argentina - mainland onshore" "\0"
+    "Bangladesh - onshore" "\0"
+    "Barbados - onshore" "\0"
+    "Belize - onshore" "\0"
+    "Bermuda - onshore" "\0"
+    "Bulgaria - onshore" "\0"
+    "Cameroon - onshore" "\0"
+    "Chile - onshore north of 45S" "\0"
+    "China - onshore" "\0"
+    "Colombia - mainland" "\0"
+    "Costa Rica - onshore" "\0"
+    "Croatia - onshore" "\0"
+    "Cuba - onshore" "\0"
+    "Cyprus - onshore" "\0"
+    "Denmark - onshore" "\0"
+    "Djibouti - onshore" "\0"
+    "Dominica - onshore" "\0"
+    "Ecuador - mainland onshore" "\0"
+    "Egypt - onshore" "\0"
+    "El Salvador - onshore" "\0"
+    "Estonia - onshore" "\0"
+    "Falkland Islands - onshore" "\0"
+    "Faroe Islands - onshore" "\0"
+    "Gabon - onshore" "\0"
+    "Gambia - onshore" "\0"
+    "Georgia - onshore" "\0"
+    "Ghana - onshore" "\0"
+    "Greece - onshore" "\0"
+    "Guam - onshore" "\0"
+    "Guinea - onshore" "\0"
+    "Guinea-Bissau - onshore" "\0"
+    "Guyana - onshore" "\0"
+    "Iceland - mainland" "\0"
+    "Japan - onshore mainland" "\0"
+    "Kenya - onshore" "\0"
+    "Korea, Republic of (South Korea) - onshore" "\0"
+    "Kuwait - onshore" "\0"
+    "Latvia - onshore" "\0"
+    "Lebanon - onshore" "\0"
+    "Liberia - onshore" "\0"
+    "Libya - onshore" "\0"
+    "Lithuania - onshore" "\0"
+    "Madagascar - onshore" "\0"
+    "Maldives - onshore" "\0"
+    "Malta - onshore" "\0"
+    "Martinique - onshore" "\0"
+    "Mauritania - onshore" "\0"
+    "Mexico - onshore" "\0"
+    "Montserrat - onshore" "\0"
+    "Morocco - onshore" "\0"
+    "Mozambique - onshore" "\0"
+    "New Zealand - onshore and nearshore" "\0"
+    "Nigeria - onshore" "\0"
+    "Oman - onshore" "\0"
+    "Pakistan - onshore" "\0"
+    "Panama - onshore" "\0"
+    "Peru - onshore" "\0"
+    "Poland - onshore" "\0"
+    "Puerto Rico - onshore" "\0"
+    "Romania - onshore" "\0"
+    "Russia - onshore" "\0"
+    "St Kitts and Nevis - onshore" "\0"
+    "St Lucia - onshore" "\0"
+    "St Pierre and Miquelon - onshore" "\0"
+    "St Vincent and the Grenadines - onshore" "\0"
+    "Saudi Arabia - onshore" "\0"
+    "Senegal - onshore" "\0"
+    "Sierra Leone - onshore" "\0"
+    "Slovenia - onshore" "\0"
+    "Somalia - onshore" "\0"
+    "South Africa - onshore" "\0"
+    "Sri Lanka - onshore" "\0"
+    "Africa - South Sudan and Sudan onshore" "\0"
+    "Suriname - onshore" "\0"
+    "Sweden - onshore" "\0"
+    "Syria - onshore" "\0"
+    "Taiwan - onshore - mainland and Penghu" "\0"
+    "Tanzania - onshore" "\0"
+    "Thailand - onshore" "\0"
+    "Turkey - onshore" "\0"
+    "Uruguay - onshore" "\0"
+    "Venezuela - onshore" "\0"
+    "Vietnam - onshore" "\0"
+    "Virgin Islands, British - onshore" "\0"
+    "Virgin Islands, US - onshore" "\0"
+    "Finland - onshore" "\0"
+    "China - Hong Kong - onshore" "\0"
+    "China - Hong Kong - offshore" "\0"
+    "Iran - onshore" "\0"
+    "Reunion - onshore" "\0"
+    "New Zealand - Stewart Island" "\0"
+    "Germany - onshore" "\0"
+    "Mayotte - onshore" "\0"
+    "India - mainland" "\0"
+    "Jamaica - onshore" "\0"
+    "Italy - including San Marino and Vatican" "\0"
+    "New Zealand - South and Stewart Islands" "\0"
+    "Brazil - west of 54W and south of 18S" "\0"
+    "South America - Brazil - south of 18S and west of 54W + DF; N Paraguay" "\0"
+    "USA - GoM OCS" "\0"
+    "USA - GoM - east of 87.25W" "\0"
+    "USA - GoM - 95W to 87.25W" "\0"
+    "USA - GoM - west of 95W" "\0"
+    "Mexico - offshore GoM - Tampico area" "\0"
+    "Greenland - west coast" "\0"
+    "USA - west of 174E - AK, OCS" "\0"
+    "USA - 174E to 180E - AK, OCS" "\0"
+    "USA - 180W to 174W - AK, OCS" "\0"
+    "USA - 174W to 168W - AK, OCS" "\0"
+    "Malaysia - West Malaysia - Johor" "\0"
+    "Malaysia - West Malaysia - Sembilan and Melaka" "\0"
+    "Malaysia - West Malaysia - Pahang" "\0"
+    "Malaysia - West Malaysia - Selangor" "\0"
+    "Malaysia - West Malaysia - Terengganu" "\0"
+    "Malaysia - West Malaysia - Pulau Pinang" "\0"
+    "Malaysia - West Malaysia - Kedah and Perlis" "\0"
+    "Malaysia - West Malaysia - Perak" "\0"
+    "Malaysia - West Malaysia - Kelantan" "\0"
+    "Finland - east of 31.5E" "\0"
+    "Asia - Middle East - Iraq and Kuwait 42E to 48E" "\0"
+    "Iraq - west of 42E" "\0"
+    "Iraq - 42E to 48E" "\0"
+    "Iraq - east of 48E onshore" "\0"
+    "Asia - Middle East -SE Iraq and SW Iran" "\0"
+    "World - between 80S and 84N" "\0"
+    "Germany - Thuringen - west of 10.5E" "\0"
+    "Germany - Thuringen - east of 10.5E" "\0"
+    "Germany - Saxony - east of 13.5E" "\0"
+    "Germany - Saxony - west of 13.5E" "\0"
+    "Iraq - Basra area" "\0"
+    "Fiji - main islands" "\0"
+    "Fiji - main islands - west of 180" "\0"
+    "Fiji - main islands - east of 180" "\0"
+    "Fiji - Vanua Levu and Taveuni" "\0"
+    "Algeria - Hassi Mouina licence area" "\0"
+    "Russia - west of 19.5E" "\0"
+    "North America - 120W to 114W and NAD83 by country" "\0"
+    "North America - 114W to 108W and NAD83 by country" "\0"
+    "North America - 108W to 102W and NAD83 by country" "\0"
+    "North America - 102W to 96W and NAD83 by country" "\0"
+    "Sweden - Stockholm" "\0"
+    "Canada - 144W to 138W" "\0"
+    "Canada - 138W to 132W" "\0"
+    "Canada - 132W to 126W" "\0"
+    "Canada - 126W to 120W" "\0"
+    "Canada - 102W to 96W" "\0"
+    "Canada - 96W to 90W" "\0"
+    "Canada - 90W to 84W" "\0"
+    "Canada - 84W to 78W" "\0"
+    "Canada - 78W to 72W" "\0"
+    "Latin America - SIRGAS 2000 by country" "\0"
+    "North America - 72W to 66W and NAD83 by country" "\0"
+    "North America - 66W to 60W and NAD83 by country" "\0"
+    "Latin America - 84W to 78West; N hemisphere and SIRGAS by country" "\0"
+    "Latin America - 78W to 72West; N hemisphere and SIRGAS by country" "\0"
+    "Mexico - west of 114W" "\0"
+    "Mexico - 114W to 108W" "\0"
+    "Mexico - 108W to 102W" "\0"
+    "Mexico - 102W to 96W" "\0"
+    "Latin America - 96W to 90W; N hemisphere and SIRGAS 2000 by country" "\0"
+    "Latin America - 90W to 84W; N hemisphere and SIRGAS 2000 by country" "\0"
+    "Spain - mainland and Balearic Islands onshore" "\0"
+    "New Caledonia - Belep, Grande Terre, Ile des Pins, Loyalty Islands" "\0"
+    "New Caledonia - west of 162E" "\0"
+    "New Caledonia - 162E to 168E" "\0"
+    "New Caledonia - east of 168E" "\0"
+    "New Caledonia - Mare - west of 168E" "\0"
+    "New Caledonia - Mare - east of 168E" "\0"
+    "South America - 72W to 66W, N hemisphere and SIRGAS 2000 by country" "\0"
+    "South America - 66W to 60W, N hemisphere and SIRGAS 2000 by country" "\0"
+    "South America - 60W to 54W, N hemisphere and SIRGAS 2000 by country" "\0"
+    "South America - 54W to 48W, N hemisphere and SIRGAS 2000 by country" "\0"
+    "South America - 78W to 72W, S hemisphere and SIRGAS 2000 by country" "\0"
+    "South America - 72W to 66W, S hemisphere and SIRGAS 2000 by country" "\0"
+    "South America - 66W to 60W, S hemisphere and SIRGAS 2000 by country" "\0"
+    "South America - 60W to 54W, S hemisphere and SIRGAS 2000 by country" "\0"
+    "South America - 54W to 48W, S hemisphere and SIRGAS 2000 by country" "\0"
+    "Brazil - 42W to 36W" "\0"
+    "South America - SIRGAS 1995 by country" "\0"
+    "Greenland - west of 72W" "\0"
+    "Greenland - 72W to 66W" "\0"
+    "Greenland - 66W to 60W" "\0"
+    "Greenland - 60W to 54W" "\0"
+    "Greenland - 54W to 48W" "\0"
+    "Greenland - 48W to 42W" "\0"
+    "Greenland - 42W to 36W" "\0"
+    "Greenland - 36W to 30W" "\0"
+    "Greenland - 30W to 24W" "\0"
+    "Greenland - 24W to 18W" "\0"
+    "Greenland - 18W to 12W" "\0"
+    "Greenland - 12W to 6W" "\0"
+    "Mexico - offshore GoM - Campeche area N" "\0"
+    "Mexico - offshore GoM - Campeche area S" "\0"
+    "World - 86S to 86N" "\0"
+    "World - N hemisphere - 12E to 18E - by country and WGS 72BE" "\0"
+    "World - N hemisphere - 18E to 24E - by country and WGS 72BE" "\0"
+    "China - Ordos basin" "\0"
+    "North America - Great Lakes basin" "\0"
+    "North America - Great Lakes basin and St Lawrence Seaway" "\0"
+    "China - offshore - Yellow Sea" "\0"
+    "China - offshore - Pearl River basin" "\0"
+    "Denmark - onshore west of 12E" "\0"
+    "Denmark - onshore east of 12E" "\0"
+    "World - south of 0N" "\0"
+    "World - north of 0N" "\0"
+    "Libya - Cyrenaica" "\0"
+    "Jamaica - west of 78W" "\0"
+    "Jamaica - east of 78W" "\0"
+    "World - north of 45N" "\0"
+    "Canada - NWT" "\0"
+    "USA - 162W to 156W onshore - HI" "\0"
+    "USA - 162W to 156W - AK, HI" "\0"
+    "USA - 156W to 150W onshore - HI" "\0"
+    "USA - 156W to 150W - AK, HI" "\0"
+    "USA - 144W to 138W" "\0"
+    "USA - 138W to 132W" "\0"
+    "USA - 132W to 126W" "\0"
+    "USA - 126W to 120W" "\0"
+    "USA - 120W to 114W" "\0"
+    "USA - 114W to 108W" "\0"
+    "USA - 108W to 102W" "\0"
+    "USA - 102W to 96W" "\0"
+    "USA - 96W to 90W" "\0"
+    "USA - 90W to 84W" "\0"
+    "USA - 84W to 78W" "\0"
+    "USA - 78W to 72W" "\0"
+    "USA - 72W to 66W" "\0"
+    "China - Tarim - 77.5E to 88E and 37N to 42N" "\0"
+    "New Zealand - offshore Pacific Ocean, Southern Ocean" "\0"
+    "UAE - Abu Dhabi - offshore" "\0"
+    "Indonesia - 96E to 99E onshore" "\0"
+    "Indonesia - 99E to 102E onshore" "\0"
+    "Indonesia - 102E to 105E onshore" "\0"
+    "Indonesia - 105E to 108E onshore" "\0"
+    "Indonesia - 108E to 111E onshore" "\0"
+    "Indonesia - 111E to 114E onshore" "\0"
+    "Indonesia - 114E to 117E onshore" "\0"
+    "Indonesia - 117E to 120E onshore" "\0"
+    "Indonesia - 120E to 123E onshore" "\0"
+    "Indonesia - 123E to 126E onshore" "\0"
+    "Indonesia - 126E to 129E onshore" "\0"
+    "Indonesia - 129E to 132E onshore" "\0"
+    "Indonesia - 132E to 135E onshore" "\0"
+    "Indonesia - 135E to 138E onshore" "\0"
+    "Canada - 72W to 66W" "\0"
+    "Canada - 66W to 60W" "\0"
+    "Canada - 108W to 102W" "\0"
+    "Canada - 114W to 108W" "\0"
+    "Canada - 120W to 114W" "\0"
+    "South Georgia - onshore" "\0"
+    "UAE - Dubai - offshore" "\0"
+    "UAE - Dubai municipality" "\0"
+    "Montenegro - onshore" "\0"
+    "Portugal - mainland - offshore" "\0"
+    "Croatia - east of 18E" "\0"
+    "Croatia - west of 18E" "\0"
+    "Canada - Alberta - west of 118.5W" "\0"
+    "Canada - Alberta - 118.5W to 115.5W" "\0"
+    "Canada - Alberta - 115.5W to 112.5W" "\0"
+    "Canada - Alberta - east of 112.5W" "\0"
+    "World - 85S to 85N" "\0"
+    "France - mainland south of 43N and Corsica" "\0"
+    "France - mainland south of 44N" "\0"
+    "France - mainland - 43N to 45N" "\0"
+    "France - mainland - 44N to 46N" "\0"
+    "France - mainland - 45N to 47N" "\0"
+    "France - mainland - 46N to 48N" "\0"
+    "France - mainland - 47N to 49N" "\0"
+    "France - mainland - 48N to 50N" "\0"
+    "France - mainland north of 49N" "\0"
+    "New Zealand - Snares and Auckland Islands" "\0"
+    "New Zealand - Campbell Island" "\0"
+    "New Zealand - Antipodes and Bounty Islands" "\0"
+    "New Zealand - Raoul and Kermadec Islands" "\0"
+    "Antarctica - Ross Sea Region" "\0"
+    "Australia - offshore" "\0"
+    "China - offshore - Bei Bu" "\0"
+    "Taiwan - 120E to 122E" "\0"
+    "Taiwan - 118E to 120E" "\0"
+    "Slovenia - west of 1430'E onshore" "\0"
+    "Slovenia - NE" "\0"
+    "Slovenia - SE" "\0"
+    "Slovenia - southeastern" "\0"
+    "Slovenia - Dolenjska" "\0"
+    "Slovenia - Stajerska" "\0"
+    "Slovenia - Pomurje" "\0"
+    "Slovenia - Gorenjska and N Primorsko" "\0"
+    "Slovenia - Primorska and Notranjska onshore" "\0"
+    "Slovenia - central" "\0"
+    "Europe - onshore - eastern - S-42(58)" "\0"
+    "Germany - East Germany - west of 12E" "\0"
+    "Europe - 12E to 18E onshore and S-42(83) by country" "\0"
+    "Europe - 18E to 24E onshore and S-42(58) by country" "\0"
+    "Europe - 18E to 24E onshore and S-42(83) by country" "\0"
+    "Europe - 24E to 30E onshore and S-42(58) by country" "\0"
+    "Europe - 13.5E to 16.5E onshore and S-42(58) by country" "\0"
+    "Europe - 16.5E to 19.5E onshore and S-42(58) by country" "\0"
+    "Europe - 16.5E to 19.5E onshore and S-42(83) by country" "\0"
+    "Europe - 19.5E to 22.5E onshore and S-42(58) by country" "\0"
+    "Europe - 19.5E to 22.5E onshore and S-42(83) by country" "\0"
+    "Europe - 22.5E to 25.5E onshore and S-42(58) by country" "\0"
+    "Europe - 22.5E to 25.5E onshore and S-42(83) by country" "\0"
+    "Europe - 25.5E to 28.5E onshore and S-42(58) by country" "\0"
+    "Europe - 28.5E to 31.5E onshore and S-42(58) by country" "\0"
+    "Pakistan - Gambat" "\0"
+    "Nigeria - 4N to 5N, 6E to 8E" "\0"
+    "Taiwan - onshore - Penghu" "\0"
+    "Antarctica - Darwin Glacier region" "\0"
+    "New Zealand - offshore" "\0"
+    "Europe - EVRF2007" "\0"
+    "Finland - west of 19.5E onshore nominal" "\0"
+    "Finland - 19.5E to 20.5E onshore nominal" "\0"
+    "Finland - 20.5E to 21.5E onshore nominal" "\0"
+    "Finland - 21.5E to 22.5E onshore nominal" "\0"
+    "Finland - 22.5E to 23.5E onshore nominal" "\0"
+    "Finland - 23.5E to 24.5E onshore nominal" "\0"
+    "Finland - 24.5E to 25.5E onshore nominal" "\0"
+    "Finland - 25.5E to 26.5E onshore nominal" "\0"
+    "Finland - 26.5E to 27.5E onshore nominal" "\0"
+    "Finland - 27.5E to 28.5E onshore nominal" "\0"
+    "Finland - 28.5E to 29.5E nominal" "\0"
+    "Finland - 29.5E to 30.5E nominal" "\0"
+    "Finland - east of 30.5E nominal" "\0"
+    "Sweden - Stockholm county" "\0"
+    "Congo DR (Zaire) - Katanga west of 25.5E" "\0"
+    "Congo DR (Zaire) - Katanga 24.5E to 27.5E" "\0"
+    "Congo DR (Zaire) - Katanga 26.5E to 29.5E" "\0"
+    "Congo DR (Zaire) - Katanga east of 28.5E" "\0"
+    "Congo DR (Zaire) - south" "\0"
+    "Congo DR (Zaire) - Katanga - Lubumbashi area" "\0"
+    "Moldova - west of 30E" "\0"
+    "Moldova - east of 30E" "\0"
+    "Congo DR (Zaire) - south and 15E to 17E" "\0"
+    "Congo DR (Zaire) - south and 17E and 19E" "\0"
+    "Brazil - Distrito Federal" "\0"
+    "Congo DR (Zaire) - south and 19E to 21E" "\0"
+    "Congo DR (Zaire) - south and 21E to 23E" "\0"
+    "Congo DR (Zaire) - south and 23E to 25E" "\0"
+    "Congo DR (Zaire) - south and 25E to 27E" "\0"
+    "Congo DR (Zaire) - south and 27E to 29E" "\0"
+    "Iraq - onshore" "\0"
+    "Congo DR (Zaire) - south and 12E to 18E" "\0"
+    "Congo DR (Zaire) - south and 18E to 24E" "\0"
+    "Congo DR (Zaire) - south and 24E to 30E" "\0"
+    "Spain - Canary Islands - west of 18W" "\0"
+    "Spain - Canary Islands - east of 18W" "\0"
+    "Denmark - onshore Jutland west of 10E" "\0"
+    "Denmark - onshore Jutland east of 9E and Funen" "\0"
+    "Mexico - 96W to 90W" "\0"
+    "Caribbean - Puerto Rico and US Virgin Islands - onshore" "\0"
+    "Mexico - east of 90W" "\0"
+    "Norway - onshore - west of 6E" "\0"
+    "USA - 102W to 96W and GoM OCS" "\0"
+    "South America - 84W to 78W, S hemisphere and SIRGAS95 by country" "\0"
+    "Norway - onshore - 6E to 7E" "\0"
+    "USA - 96W to 90W and GoM OCS" "\0"
+    "USA - 90W to 84W and GoM OCS" "\0"
+    "USA - 84W to 78W and GoM OCS" "\0"
+    "Sao Tome and Principe - onshore - Sao Tome" "\0"
+    "Sao Tome and Principe - onshore - Principe" "\0"
+    "Norway - onshore - 7E to 8E" "\0"
+    "Norway - onshore - 8E to 9E" "\0"
+    "Norway - onshore - 9E to 10E" "\0"
+    "Norway - onshore - 10E to 11E" "\0"
+    "Norway - onshore - 11E to 12E" "\0"
+    "USA - Michigan - SPCS - W" "\0"
+    "Norway - onshore - 12E to 13E" "\0"
+    "Norway - onshore - 13E to 14E" "\0"
+    "Norway - onshore - 14E to 15E" "\0"
+    "Norway - onshore - 15E to 16E" "\0"
+    "Norway - onshore - 16E to 17E" "\0"
+    "Norway - onshore - 17E to 18E" "\0"
+    "Norway - onshore - 18E to 19E" "\0"
+    "Norway - onshore - 19E to 20E" "\0"
+    "Norway - onshore - 20E to 21E" "\0"
+    "Norway - onshore - 21E to 22E" "\0"
+    "USA - CONUS and Alaska - onshore" "\0"
+    "Norway - onshore - 22E to 23E" "\0"
+    "Indonesia - Java, Java Sea and western Sumatra" "\0"
+    "Norway - onshore - 23E to 24E" "\0"
+    "Norway - onshore - 24E to 25E" "\0"
+    "Norway - onshore - 25E to 26E" "\0"
+    "Portugal - Azores and Madeira" "\0"
+    "Norway - onshore - 26E to 27E" "\0"
+    "Norway - onshore - 27E to 28E" "\0"
+    "Norway - onshore - 28E to 29E" "\0"
+    "Norway - onshore - 29E to 30E" "\0"
+    "Paraguay - north of 22S" "\0"
+    "Norway - onshore - east of 30E" "\0"
+    "Portugal - Azores 30W to 24W" "\0"
+    "Portugal - Madeira and EEZ E of 18W" "\0"
+    "Portugal - Madeira island onshore" "\0"
+    "Portugal - Porto Santo island onshore" "\0"
+    "Portugal - Azores C - Graciosa onshore" "\0"
+    "Portugal - Azores - west of 30W" "\0"
+    "Portugal - Azores E - Santa Maria onshore" "\0"
+    "Portugal - Azores W - Flores onshore" "\0"
+    "Portugal - Azores W - Corvo onshore" "\0"
+    "Colombia - mainland and offshore Caribbean" "\0"
+    "Australia - SA and WA 126E to 132E" "\0"
+    "Australia - SA 132E to 138E" "\0"
+    "Australia - SA and Qld 138E to 144E" "\0"
+    "Australia - Qld 144E to 150E" "\0"
+    "Australia - Qld east of 150E" "\0"
+    "Brazil - Reconcavo and Jacuipe" "\0"
+    "Brazil - Tucano and Jatoba" "\0"
+    "France - onshore - mainland and Corsica" "\0"
+    "Brazil - Sergipe and Alagoas" "\0"
+    "Brazil - Paraiba-Pernambuco" "\0"
+    "Brazil - Potiguar, Ceara and Barreirinhas" "\0"
+    "Brazil - Cumuruxatiba, Jequitinhonha and Camamu-Almada" "\0"
+    "Brazil - Santos and Pelotas" "\0"
+    "Asia - Korea N and S - west of 126E" "\0"
+    "Asia - Korea N and S - 126E to 128E" "\0"
+    "Korea, Republic of (South Korea) - 130E to 132E onshore" "\0"
+    "Korea, Republic of (South Korea) - 126E to 128E Jeju" "\0"
+    "Asia - Korea N and S - 128E to 130E" "\0"
+    "Asia - Korea N and S - east of 130E" "\0"
+    "Korea, Republic of (South Korea) - 126E to 128E mainland" "\0"
+    "Spain - Catalonia onshore" "\0"
+    "Bolivia - east of 60W" "\0"
+    "Bhutan - Bumthang district" "\0"
+    "Thailand - onshore east of 102E" "\0"
+    "Italy - mainland and Sicily" "\0"
+    "Bhutan - Chhukha district" "\0"
+    "Bhutan - Dagana district" "\0"
+    "Korea, Republic of (South Korea) - mainland" "\0"
+    "Bhutan - Gasa district" "\0"
+    "Thailand - onshore and Gulf of Thailand" "\0"
+    "Bhutan - Ha district" "\0"
+    "Bhutan - Lhuentse district" "\0"
+    "Bhutan - Mongar district" "\0"
+    "Bhutan - Paro district" "\0"
+    "Bhutan - Pemagatshel district" "\0"
+    "Latin America - 120W to 114W" "\0"
+    "Bhutan - Punakha district" "\0"
+    "Bhutan - Samdrup Jongkhar district" "\0"
+    "Bhutan - Samtse district" "\0"
+    "Bhutan - Sarpang district" "\0"
+    "Bhutan - Thimphu district" "\0"
+    "Bhutan - Trashigang district" "\0"
+    "Bhutan - Trongsa district" "\0"
+    "Latin America - 114W to 108W" "\0"
+    "Bhutan - Tsirang district" "\0"
+    "Bhutan - Wangdue Phodrang district" "\0"
+    "Latin America - 108W to 102W" "\0"
+    "Bhutan - Yangtse district" "\0"
+    "Bhutan - Zhemgang district" "\0"
+    "New Zealand - North Island - One Tree vcrs" "\0"
+    "Latin America - 102W to 96W" "\0"
+    "New Zealand - North Island - Auckland vcrs" "\0"
+    "French Guiana - coastal area west of 54W" "\0"
+    "French Guiana - coastal area east of 54W" "\0"
+    "Ireland - onshore" "\0"
+    "New Zealand - North Island - Moturiki vcrs" "\0"
+    "New Zealand - North Island - Taranaki vcrs" "\0"
+    "Vietnam - DBSCL 02 and 03" "\0"
+    "New Zealand - North Island - Gisborne vcrs" "\0"
+    "New Zealand - North Island - Hawkes Bay mc Napier vcrs" "\0"
+    "New Zealand - North Island - Wellington vcrs" "\0"
+    "New Zealand - North Island - Wellington mc" "\0"
+    "New Zealand - North Island - Wairarapa mc" "\0"
+    "New Zealand - North Island - Wanganui mc" "\0"
+    "New Zealand - North Island - Taranaki mc" "\0"
+    "New Zealand - North Island - Tuhirangi mc" "\0"
+    "New Zealand - North Island - Bay of Plenty mc" "\0"
+    "New Zealand - North Island - Poverty Bay mc" "\0"
+    "New Zealand - North Island - Mount Eden mc" "\0"
+    "New Zealand - South Island - Collingwood mc" "\0"
+    "New Zealand - South Island - Karamea mc" "\0"
+    "New Zealand - South Island - Nelson mc" "\0"
+    "New Zealand - South Island - Marlborough mc" "\0"
+    "New Zealand - South Island - Buller mc" "\0"
+    "New Zealand - South Island - Grey mc" "\0"
+    "New Zealand - South Island - Amuri mc" "\0"
+    "New Zealand - South Island - Hokitika mc" "\0"
+    "New Zealand - South Island - Mount Pleasant mc" "\0"
+    "New Zealand - South Island - Okarito mc" "\0"
+    "New Zealand - South Island - Gawler mc" "\0"
+    "New Zealand - South Island - Timaru mc" "\0"
+    "New Zealand - South Island - Jacksons Bay mc" "\0"
+    "New Zealand - South Island - Lindis Peak mc" "\0"
+    "New Zealand - South Island - Observation Point mc" "\0"
+    "New Zealand - South Island - Mount Nicholas mc" "\0"
+    "New Zealand - South Island - North Taieri mc" "\0"
+    "New Zealand - South Island - Mount York mc" "\0"
+    "New Zealand - South and Stewart Islands - Bluff mc" "\0"
+    "New Zealand - South Island - Bluff vcrs" "\0"
+    "New Zealand - South Island - Nelson vcrs" "\0"
+    "New Zealand - South Island - Dunedin vcrs" "\0"
+    "New Zealand - South Island - Lyttleton vcrs" "\0"
+    "New Zealand - South Island - Dunedin-Bluff vcrs" "\0"
+    "Brazil - 36W to 30W offshore" "\0"
+    "Chile - 72W to 66W" "\0"
+    "Nigeria - offshore deep water - east of 6E" "\0"
+    "Nigeria - offshore blocks OPL 209, 219 and 220" "\0"
+    "Nigeria - offshore blocks OML 99-102 and OPL 222 and 223" "\0"
+    "Nigeria - offshore blocks OPL 209-213 and 316" "\0"
+    "Nigeria - offshore blocks OPL 217-223" "\0"
+    "Nigeria - offshore blocks OPL 210, 213, 217 and 218" "\0"
+    "New Zealand - North Island - Tararu vcrs" "\0"
+    "Nigeria - offshore blocks OPL 215 and 221" "\0"
+    "Nigeria - Gongola Basin" "\0"
+    "Caribbean - French Antilles west of 60W" "\0"
+    "Uruguay - west of 54W" "\0"
+    "Bolivia - west of 66W" "\0"
+    "Uruguay - east of 54W" "\0"
+    "Chile - 78W to 72W" "\0"
+    "South America - 84W to 78W, N hemisphere and SAD69 by country" "\0"
+    "South America - 84W to 78W, S hemisphere and SAD69 by country" "\0"
+    "South America - 78W to 72W, N hemisphere and SAD69 by country" "\0"
+    "South America - 78W to 72W, S hemisphere and SAD69 by country" "\0"
+    "South America - 72W to 66W, N hemisphere onshore" "\0"
+    "South America - 72W to 66W, S hemisphere onshore" "\0"
+    "Peru - east of 72W" "\0"
+    "Peru - 84W to 78W" "\0"
+    "Peru - 78W to 72W" "\0"
+    "South America - 66W to 60W, N hemisphere and SAD69 by country" "\0"
+    "South America - 66W to 60W, S hemisphere and SAD69 by country" "\0"
+    "South America - 60W to 54W, N hemisphere and SAD69 by country" "\0"
+    "Brazil - east of 30W" "\0"
+    "Argentina - mainland onshore and offshore TdF" "\0"
+    "Nicaragua - onshore north of 1248'N" "\0"
+    "Nicaragua - onshore south of 1248'N" "\0"
+    "Costa Rica - onshore and offshore east of 8630'W" "\0"
+    "USA - 120W to 114W onshore" "\0"
+    "Antarctica - McMurdo Sound region" "\0"
+    "Antarctica - Borchgrevink Coast region" "\0"
+    "Antarctica - Pennell Coast region" "\0"
+    "Antarctica - Ross Ice Shelf Region" "\0"
+    "USA - 126W to 120W onshore" "\0"
+    "Venezuela - east of 66W" "\0"
+    "Venezuela - 72W and 66W" "\0"
+    "USA - 102W to 96W onshore" "\0"
+    "USA - 96W to 90W onshore" "\0"
+    "USA - 90W to 84W onshore" "\0"
+    "USA - 84W to 78W onshore" "\0"
+    "North America - 126W to 120W and NAD83 by country" "\0"
+    "Canada - Labrador - 66W to 63W" "\0"
+    "North America - 132W to 126W and NAD83 by country" "\0"
+    "North America - 138W to 132W and NAD83 by country" "\0"
+    "USA - 78W to 72W onshore" "\0"
+    "Costa Rica - onshore north of 932'N" "\0"
+    "Costa Rica - onshore south of 956'N" "\0"
+    "USA - 72W to 66W onshore" "\0"
+    "North America - 144W to 138W and NAD83 by country" "\0"
+    "Spain - Canary Islands onshore" "\0"
+    "Brazil - Corrego Alegre 1961" "\0"
+    "Canada - Labrador - 63W to 60W" "\0"
+    "Central America - Guatemala to Costa Rica" "\0"
+    "Brazil - 42W to 36W and south of 15S onshore" "\0"
+    "Brazil - 54W to 48W and SAD69" "\0"
+    "Germany - onshore east of 12E" "\0"
+    "Canada - Labrador - west of 66W" "\0"
+    "Brazil - 60W to 54W" "\0"
+    "Papua New Guinea - west of 144E" "\0"
+    "USA - Hawaii - main islands" "\0"
+    "Papua New Guinea - 144E to 150E" "\0"
+    "Brazil - onshore south of 14S and east of 53W" "\0"
+    "Papua New Guinea - 150E to 156E" "\0"
+    "Europe - Fehmarnbelt outer" "\0"
+    "Europe - Fehmarnbelt inner" "\0"
+    "Canada - 60W to 54W and NAD27" "\0"
+    "Germany - offshore North Sea west of 4.5E" "\0"
+    "UK - Wytch Farm" "\0"
+    "New Zealand - Chatham Island onshore" "\0"
+    "Ukraine - west of 24E" "\0"
+    "Brazil - equatorial margin" "\0"
+    "France - offshore Mediterranean" "\0"
+    "Ukraine - 24E to 30E" "\0"
+    "Europe - South Permian basin" "\0"
+    "Europe - onshore - eastern - S-42(83)" "\0"
+    "Germany - onshore west of 6E" "\0"
+    "Ukraine - 30E to 36E" "\0"
+    "Germany - onshore between 6E and 12E" "\0"
+    "Ukraine - east of 36E" "\0"
+    "Ukraine - west of 22.5E" "\0"
+    "Ukraine - 22.5E to 25.5E" "\0"
+    "Ukraine - 25.5E to 28.5E" "\0"
+    "Ukraine - 28.5E to 31.5E" "\0"
+    "Ukraine - 31.5E to 34.5E" "\0"
+    "Reunion - east of 54E" "\0"
+    "Ukraine - 34.5E to 37.5E" "\0"
+    "Ukraine - east of 37.5E" "\0"
+    "Reunion - west of 54E" "\0"
+    "Algeria - Ahnet licence area" "\0"
+    "Mozambique - west of 36E" "\0"
+    "Mozambique - 36E to 42E" "\0"
+    "French Southern Territories - Europa" "\0"
+    "Congo DR (Zaire) - 11E to 13E" "\0"
+    "Mauritania - 18W to 12W" "\0"
+    "Libya - east of 24E" "\0"
+    "Bahrain - onshore" "\0"
+    "China - 102E to 108E" "\0"
+    "China - 108E to 114E" "\0"
+    "China - 114E to 120E" "\0"
+    "China - 120E to 126E" "\0"
+    "China - 126E to 132E" "\0"
+    "Libya - west of 12E" "\0"
+    "Libya - 12E to 18E" "\0"
+    "Libya - 18E to 24E" "\0"
+    "Algeria - 6W to 0W" "\0"
+    "Algeria - 0E to 6E" "\0"
+    "Algeria - east of 6E" "\0"
+    "Malaysia - West Malaysia" "\0"
+    "Iraq - east of 48E" "\0"
+    "Japan - onshore" "\0"
+    "Philippines - zone I onshore" "\0"
+    "Japan - 120E to 126E" "\0"
+    "Japan - 126E to 132E" "\0"
+    "Japan - 132E to 138E" "\0"
+    "Japan - 138E to 144E" "\0"
+    "Japan - 144E to 150E" "\0"
+    "Philippines - zone II onshore" "\0"
+    "Philippines - zone III onshore" "\0"
+    "Philippines - zone IV onshore" "\0"
+    "Philippines - zone V onshore" "\0"
+    "Saudi Arabia - onshore Gulf coast" "\0"
+    "Philippines - onshore" "\0"
+    "New Zealand - nearshore west of 168E" "\0"
+    "New Zealand - nearshore 168E to 174E" "\0"
+    "New Zealand - nearshore east of 174E" "\0"
+    "New Zealand - onshore" "\0"
+    "Indonesia - east of 138E onshore" "\0"
+    "Indonesia - west of 96E onshore" "\0"
+    "Malaysia - East Malaysia" "\0"
+    "Indonesia - 96E to 102E, N hemisphere onshore" "\0"
+    "Indonesia - 102E to 108E, N hemisphere onshore" "\0"
+    "Indonesia - 108E to 114E, N hemisphere onshore" "\0"
+    "Indonesia - 114E to 120E, N hemisphere onshore" "\0"
+    "Taiwan - onshore - mainland" "\0"
+    "Indonesia - 120E to 126E, N hemisphere onshore" "\0"
+    "Indonesia - 126E to 132E, N hemisphere onshore" "\0"
+    "Indonesia - 96E to 102E, S hemisphere onshore" "\0"
+    "Indonesia - 102E to 108E, S hemisphere onshore" "\0"
+    "Indonesia - 108E to 114E, S hemisphere onshore" "\0"
+    "Indonesia - 114E to 120E, S hemisphere onshore" "\0"
+    "Indonesia - 120E to 126E, S hemisphere onshore" "\0"
+    "Indonesia - 126E to 132E, S hemisphere onshore" "\0"
+    "Indonesia - 132E to 138E, S hemisphere onshore" "\0"
+    "New Zealand - offshore 180W to 174W" "\0"
+    "Germany - onshore 7.5E to 10.5E" "\0"
+    "Japan - onshore mainland and adjacent islands" "\0"
+    "Germany - onshore 10.5E to 13.5E" "\0"
+    "Germany - onshore east of 13.5E" "\0"
+    "Yemen - east of 54E" "\0"
+    "Indonesia - Kalimantan W - coastal" "\0"
+    "Yemen - west of 42E" "\0"
+    "Asia - Cambodia and Vietnam - onshore & Cuu Long basin" "\0"
+    "Oman - mainland east of 54E" "\0"
+    "Oman - mainland" "\0"
+    "Congo DR (Zaire) - Bas Congo east of 15E" "\0"
+    "Papua New Guinea - PFTB" "\0"
+    "Vietnam - mainland" "\0"
+    "South America - onshore north of 45S" "\0"
+    "Congo DR (Zaire) - south and 29E to 31E" "\0"
+    "Arctic - 87N to 75N, 156W to 66W" "\0"
+    "Indonesia - onshore" "\0"
+    "UAE - Abu Dhabi and Dubai - onshore east of 54E" "\0"
+    "Brazil - west of 72W" "\0"
+    "Brazil - 72W to 66W" "\0"
+    "Angola - offshore north of 8S" "\0"
+    "Brazil - 66W to 60W" "\0"
+    "Arctic - 87N to 75N, 84W to 6E" "\0"
+    "Arctic - 87N to 75N, 12W to 78E" "\0"
+    "Arctic - 87N to 75N, 60E to 150E" "\0"
+    "Arctic - 8430'N to 7930'N, 135W to 95W" "\0"
+    "Arctic - 87N to 75N, 132E to 138W" "\0"
+    "Arctic - 79N to 67N, 156W to 66W" "\0"
+    "Arctic - 79N to 67N, 84W to 6E" "\0"
+    "Arctic - 79N to 67N, 12W to 78E" "\0"
+    "Italy - Emilia-Romagna" "\0"
+    "Arctic - 8430'N to 7930'N, 95W to 55W" "\0"
+    "Arctic - 79N to 67N, 60E to 150E" "\0"
+    "Arctic - 79N to 67N, 132E to 138W" "\0"
+    "Arctic - 8430'N to 7930'N, 72W to 32W" "\0"
+    "Arctic - 71N to 59N, 156W to 66W" "\0"
+    "Arctic - 71N to 59N, 84W to 6E" "\0"
+    "Arctic - 71N to 59N, 12W to 78E" "\0"
+    "Arctic - 71N to 59N, 60E to 150E" "\0"
+    "Arctic - 8750'N to 8250'N, 180W to 120W" "\0"
+    "Arctic - 71N to 59N, 132E to 138W" "\0"
+    "Arctic - 8430'N to 7930'N, 32W to 8E" "\0"
+    "Arctic - 8750'N to 8250'N, 120W to 60W" "\0"
+    "Arctic - 8750'N to 8250'N, 60W to 0E" "\0"
+    "Arctic - 8750'N to 8250'N, 0E to 60E" "\0"
+    "Arctic - 8750'N to 8250'N, 60E to 120E" "\0"
+    "Arctic - 8750'N to 8250'N, 120E to 180E" "\0"
+    "Arctic - 8430'N to 7930'N, 174W to 135W" "\0"
+    "Arctic - 8430'N to 7930'N, 4W to 36E" "\0"
+    "Arctic - 8430'N to 7930'N, 33E to 73E" "\0"
+    "Arctic - 8430'N to 7930'N, 73E to 113E" "\0"
+    "Arctic - 8430'N to 7930'N, 113E to 153E" "\0"
+    "Arctic - 8430'N to 7930'N, 146E to 174W" "\0"
+    "Arctic - 8110'N to 7610'N, 4W to 38E" "\0"
+    "Arctic - 8110'N to 7610'N, 35E to 67E" "\0"
+    "Arctic - 8110'N to 7610'N, 67E to 98E" "\0"
+    "Arctic - 8110'N to 7610'N, 98E to 129E" "\0"
+    "Arctic - 8110'N to 7610'N, 129E to 160E" "\0"
+    "Arctic - 8110'N to 7610'N, 160E to 169W" "\0"
+    "Arctic - 8110'N to 7610'N, 169W to 138W" "\0"
+    "Arctic - 8110'N to 7610'N, 144W to 114W" "\0"
+    "Norway - onshore - 6E to 12E" "\0"
+    "Norway - onshore - 12E to 18E" "\0"
+    "Norway - onshore - 18E to 24E" "\0"
+    "Norway - onshore - 24E to 30E" "\0"
+    "Arctic - 8110'N to 7610'N, 114W to 84W" "\0"
+    "Arctic - 8110'N to 7610'N, Canada east of 84W" "\0"
+    "Arctic - 8110'N to 7610'N, Greenland west of 54W" "\0"
+    "Arctic - 8110'N to 7610'N, 54W to 24W" "\0"
+    "Arctic - 8110'N to 7610'N, 24W to 3E" "\0"
+    "Arctic - 7750'N to 7250'N, 169W to 141W" "\0"
+    "Arctic - 7750'N to 7250'N, 141W to 116W" "\0"
+    "Arctic - 7750'N to 7250'N, 116W to 91W" "\0"
+    "Arctic - 7750'N to 7250'N, 91W to 67W" "\0"
+    "Arctic - 7750'N to 7250'N, 76W to 51W" "\0"
+    "Arctic - 7750'N to 7250'N, 51W to 26W" "\0"
+    "Arctic - 7750'N to 7250'N, 26W to 2W" "\0"
+    "Arctic - 7750'N to 7250'N, 2W to 22E" "\0"
+    "Arctic - 7750'N to 7250'N, 22E to 46E" "\0"
+    "Arctic - 7750'N to 7250'N, 46E to 70E" "\0"
+    "Arctic - 7750'N to 7250'N, 70E to 94E" "\0"
+    "Arctic - 7750'N to 7250'N, 94E to 118E" "\0"
+    "Arctic - 7750'N to 7250'N, 118E to 142E" "\0"
+    "Arctic - 7750'N to 7250'N, 142E to 166E" "\0"
+    "Arctic - 7750'N to 7250'N, 166E to 169W" "\0"
+    "Arctic - 7430'N to 6930'N, 4E to 24E" "\0"
+    "Arctic - 7430'N to 6930'N, 24E to 44E" "\0"
+    "Arctic - 7430'N to 6930'N, 44E to 64E" "\0"
+    "Arctic - 7430'N to 6930'N, 64E to 85E" "\0"
+    "Arctic - 7430'N to 6930'N, 85E to 106E" "\0"
+    "Arctic - 7430'N to 6930'N, 106E to 127E" "\0"
+    "Arctic - 7430'N to 6930'N, 127E to 148E" "\0"
+    "Arctic - 7430'N to 6930'N, 148E to 169E" "\0"
+    "Arctic - 7430'N to 6930'N, 169E to 169W" "\0"
+    "Arctic - 7430'N to 6930'N, 173W to 153W" "\0"
+    "Arctic - 7430'N to 6930'N, 157W to 137W" "\0"
+    "Arctic - 7430'N to 6930'N, 141W to 121W" "\0"
+    "Arctic - 7430'N to 6930'N, 121W to 101W" "\0"
+    "Arctic - 7430'N to 6930'N, 101W to 81W" "\0"
+    "Arctic - 7430'N to 6930'N, 81W to 61W" "\0"
+    "Arctic - 7430'N to 6930'N, 72W to 52W" "\0"
+    "Arctic - 7430'N to 6930'N, 52W to 32W" "\0"
+    "Arctic - 7430'N to 6930'N, 32W to 12W" "\0"
+    "Arctic - 7430'N to 6930'N, 15W to 5E" "\0"
+    "Arctic - 7110'N to 6610'N, 174W to 156W" "\0"
+    "Arctic - 7110'N to 6610'N, 156W to 138W" "\0"
+    "Arctic - 7110'N to 6610'N, 141W to 122W" "\0"
+    "Arctic - 7110'N to 6610'N, 122W to 103W" "\0"
+    "Arctic - 7110'N to 6610'N, 103W to 84W" "\0"
+    "Arctic - 7110'N to 6610'N, 84W to 65W" "\0"
+    "Arctic - 7110'N to 6610'N, 65W to 47W" "\0"
+    "Arctic - 7110'N to 6610'N, 47W to 29W" "\0"
+    "Arctic - 7110'N to 6610'N, 29W to 11W" "\0"
+    "Arctic - 6750'N to 6250'N, 59W to 42W" "\0"
+    "Arctic - 6750'N to 6250'N, 42W to 25W" "\0"
+    "Cayman Islands - Little Cayman" "\0"
+    "Colombia - Arauca city" "\0"
+    "Arctic - 6430'N to 5930'N, 59W to 44W" "\0"
+    "Arctic - 6430'N to 5930'N, 44W to 29W" "\0"
+    "Portugal - Madeira and Desertas islands onshore" "\0"
+    "Portugal - Azores E onshore - Santa Maria and Formigas" "\0"
+    "Nigeria - OML 124" "\0"
+    "Colombia - Santa Marta city" "\0"
+    "Brazil - 48W to 42W and north of 0N" "\0"
+    "Colombia - Sucre city" "\0"
+    "Colombia - Tunja city" "\0"
+    "Colombia - Armenia city" "\0"
+    "Brazil - 42W to 36W and north of 0N" "\0"
+    "Colombia - Barranquilla city" "\0"
+    "Colombia - Bogota city" "\0"
+    "Colombia - Bucaramanga city" "\0"
+    "Colombia - Cali city" "\0"
+    "Colombia - Cartagena city" "\0"
+    "Colombia - Cucuta city" "\0"
+    "Colombia - Florencia city" "\0"
+    "Colombia - Ibague city" "\0"
+    "Colombia - Inirida city" "\0"
+    "Colombia - Leticia city" "\0"
+    "Colombia - Manizales city" "\0"
+    "Colombia - Medellin city" "\0"
+    "Colombia - Mitu city" "\0"
+    "Colombia - Mocoa city" "\0"
+    "Colombia - Monteria city" "\0"
+    "Colombia - Neiva city" "\0"
+    "Colombia - Pasto city" "\0"
+    "Colombia - Pereira city" "\0"
+    "Colombia - Popayan city" "\0"
+    "Colombia - Puerto Carreno city" "\0"
+    "Colombia - Quibdo city" "\0"
+    "Colombia - Riohacha city" "\0"
+    "Colombia - San Andres city" "\0"
+    "Colombia - San Jose del Guaviare city" "\0"
+    "Colombia - Valledupar city" "\0"
+    "Colombia - Villavicencio city" "\0"
+    "Colombia - Yopal city" "\0"
+    "North America - Mexico and USA - onshore" "\0"
+    "Pacific - US interests Pacific plate" "\0"
+    "Japan excluding northern main province" "\0"
+    "USA - Iowa - Spencer" "\0"
+    "Japan - onshore mainland excluding eastern main province" "\0"
+    "Japan - onshore - Honshu, Shikoku, Kyushu" "\0"
+    "Pacific - US interests Mariana plate" "\0"
+    "Japan - onshore - Hokkaido" "\0"
+    "Christmas Island - onshore" "\0"
+    "Japan - northern Honshu" "\0"
+    "Northern Mariana Islands - Rota, Saipan and Tinian" "\0"
+    "Falkland Islands - offshore 63W to 57W" "\0"
+    "Heard Island and McDonald Islands - west of 66E" "\0"
+    "Australasia - Australia and Norfolk Island - 162E to 168E" "\0"
+    "Australasia - Australia and Christmas Island - 108E to 114E" "\0"
+    "Australia - GDA" "\0"
+    "Australia - 114E to 120E" "\0"
+    "Norfolk Island - east of 168E" "\0"
+    "USA - Oregon - Baker City" "\0"
+    "Heard Island and McDonald Islands - 66E to 72E" "\0"
+    "USA - Oregon - Bend-Burns" "\0"
+    "Seychelles - Seychelles Bank" "\0"
+    "Heard Island and McDonald Islands - 72E to 78E" "\0"
+    "Heard Island and McDonald Islands - east of 78E" "\0"
+    "Italy - 12E to 18E" "\0"
+    "Italy - east of 18E" "\0"
+    "Spain and Gibraltar - onshore" "\0"
+    "Cocos (Keeling) Islands - west of 96E" "\0"
+    "Cocos (Keeling) Islands - east of 96E" "\0"
+    "Australasia - Australia and Christmas Island - west of 108E" "\0"
+    "USA - Oregon - Bend-Klamath Falls" "\0"
+    "Vietnam - west of 10330'E onshore" "\0"
+    "Japan onshore excluding northern main province" "\0"
+    "USA - Oregon - Bend-Redmond-Prineville" "\0"
+    "Australia - 156E to 162E including Macquarie" "\0"
+    "USA - Oregon - Eugene" "\0"
+    "USA - Oregon - Grants Pass-Ashland" "\0"
+    "USA - Oregon - Canyonville-Grants Pass" "\0"
+    "USA - Oregon - Columbia River East" "\0"
+    "USA - Oregon - Gresham-Warm Springs" "\0"
+    "USA - Oregon - Columbia River West" "\0"
+    "USA - Oregon - Cottage Grove-Canyonville" "\0"
+    "USA - Oregon - Dufur-Madras" "\0"
+    "USA - Oregon - La Grande" "\0"
+    "USA - Oregon - Ontario" "\0"
+    "USA - Oregon - Oregon Coast" "\0"
+    "USA - Oregon - Pendleton" "\0"
+    "USA - Oregon - Pendleton-La Grande" "\0"
+    "USA - Oregon - Portland" "\0"
+    "USA - Oregon - Salem" "\0"
+    "USA - Oregon - Sweet Home-Sisters" "\0"
+    "Papua New Guinea - mainland onshore" "\0"
+    "Vietnam - 103.5E to 106.5E onshore" "\0"
+    "Papua New Guinea - North Fly" "\0"
+    "Vietnam - east of 106.5E onshore" "\0"
+    "Vietnam - Quang Ninh; Da Nang, Quang Nam; Ba Ria-Vung Tau, Dong Nai, Lam Dong" "\0"
+    "USA - Iowa - Mason City" "\0"
+    "Equatorial Guinea - Bioko" "\0"
+    "Chile - onshore 36S to 43.5S" "\0"
+    "Chile - onshore 26S to 36S" "\0"
+    "Asia - Malaysia (west including SCS) and Singapore" "\0"
+    "Chile - onshore 32S to 36S" "\0"
+    "UAE - Abu Dhabi - onshore" "\0"
+    "UAE - Abu Dhabi" "\0"
+    "UAE - Abu Dhabi - onshore east of 54E" "\0"
+    "USA - California - San Francisco Bay Area" "\0"
+    "UAE - Abu Dhabi island" "\0"
+    "USA - Iowa - Elkader" "\0"
+    "Chile - onshore north of 26S" "\0"
+    "Chile - onshore north of 32S" "\0"
+    "USA - Iowa - Sioux City-Iowa Falls" "\0"
+    "USA - Iowa - Waterloo" "\0"
+    "USA - Iowa - Council Bluffs" "\0"
+    "USA - Iowa - Carroll-Atlantic" "\0"
+    "USA - Iowa - Ames-Des Moines" "\0"
+    "Asia - Middle East - Iraq and SW Iran" "\0"
+    "USA - Iowa - Newton" "\0"
+    "USA - Iowa - Cedar Rapids" "\0"
+    "USA - Iowa - Dubuque-Davenport" "\0"
+    "USA - Iowa - Red Oak-Ottumwa" "\0"
+    "USA - Iowa - Fairfield" "\0"
+    "USA - Iowa - Burlington" "\0"
+    "French Southern Territories - Crozet west of 48E" "\0"
+    "French Southern and Antarctic Territories" "\0"
+    "French Southern Territories - Crozet 48E to 54E" "\0"
+    "French Southern Territories - Crozet east of 54E" "\0"
+    "French Southern Territories - 60E to 66E" "\0"
+    "French Southern Territories - 66E to 72E" "\0"
+    "French Southern Territories - 72E to 78E" "\0"
+    "French Southern Territories - east of 78E" "\0"
+    "USA - Indiana - Lake and Newton" "\0"
+    "USA - Indiana - Jasper and Porter" "\0"
+    "USA - Indiana - LaPorte, Pulaski, Starke" "\0"
+    "USA - Indiana - Benton" "\0"
+    "USA - Indiana - Tippecanoe and White" "\0"
+    "USA - Indiana - Carroll" "\0"
+    "USA - Indiana - Fountain and Warren" "\0"
+    "USA - Indiana - Clinton" "\0"
+    "USA - Indiana - Parke and Vermillion" "\0"
+    "USA - Indiana - Montgomery and Putnam" "\0"
+    "USA - Indiana - Boone and Hendricks" "\0"
+    "USA - Indiana - Vigo" "\0"
+    "USA - Indiana - Clay" "\0"
+    "USA - Indiana - Owen" "\0"
+    "USA - Indiana - Monroe and Morgan" "\0"
+    "USA - Indiana - Sullivan" "\0"
+    "USA - Indiana - Daviess and Greene" "\0"
+    "USA - Indiana - Knox" "\0"
+    "USA - Indiana - Dubois and Martin" "\0"
+    "USA - Indiana - Crawford, Lawrence, Orange" "\0"
+    "USA - Indiana - Gibson" "\0"
+    "USA - Indiana - Pike and Warrick" "\0"
+    "USA - Indiana - Posey" "\0"
+    "USA - Indiana - Vanderburgh" "\0"
+    "USA - Indiana - Spencer" "\0"
+    "USA - Indiana - Perry" "\0"
+    "USA - Indiana - Fulton, Marshall, St Joseph" "\0"
+    "USA - Indiana - Elkhart, Kosciusko, Wabash" "\0"
+    "USA - Indiana - LaGrange and Noble" "\0"
+    "USA - Indiana - Steuben" "\0"
+    "USA - Indiana - DeKalb" "\0"
+    "USA - Indiana - Huntington and Whitley" "\0"
+    "USA - Indiana - Allen" "\0"
+    "USA - Indiana - Cass" "\0"
+    "USA - Indiana - Howard and Miami" "\0"
+    "USA - Indiana - Wells" "\0"
+    "USA - Indiana - Adams" "\0"
+    "USA - Indiana - Grant" "\0"
+    "USA - Indiana - Blackford and Delaware" "\0"
+    "USA - Indiana - Jay" "\0"
+    "USA - Indiana - Hamilton and Tipton" "\0"
+    "USA - Indiana - Hancock and Madison" "\0"
+    "USA - Indiana - Randolph and Wayne" "\0"
+    "USA - Indiana - Henry" "\0"
+    "USA - Indiana - Johnson and Marion" "\0"
+    "USA - Indiana - Shelby" "\0"
+    "USA - Indiana - Decatur and Rush" "\0"
+    "USA - Indiana - Fayette, Franklin, Union" "\0"
+    "USA - Indiana - Brown" "\0"
+    "USA - Indiana - Bartholomew" "\0"
+    "USA - Indiana - Jackson" "\0"
+    "USA - Indiana - Jennings" "\0"
+    "USA - Indiana - Ripley" "\0"
+    "USA - Indiana - Dearborn, Ohio, Switzerland" "\0"
+    "USA - Indiana - Harrison and Washington" "\0"
+    "USA - Indiana - Clark, Floyd, Scott" "\0"
+    "USA - Indiana - Jefferson" "\0"
+    "USA - Montana - St Mary valley" "\0"
+    "USA - Montana - Blackfeet reservation" "\0"
+    "USA - Montana - Milk River" "\0"
+    "USA - Montana - Fort Belknap" "\0"
+    "USA - Montana - Fort Peck higher areas" "\0"
+    "USA - Montana - Fort Peck lower areas" "\0"
+    "USA - Montana - Crow reservation" "\0"
+    "USA - Montana - Three Forks" "\0"
+    "USA - Montana - Billings" "\0"
+    "USA - Wyoming - Wind River reservation" "\0"
+    "USA - Wisconsin - Ashland" "\0"
+    "USA - Wisconsin - Bayfield" "\0"
+    "Oman - west of 54E" "\0"
+    "Oman - 54E to 60E" "\0"
+    "Oman - east of 60E" "\0"
+    "USA - Wisconsin - Burnett" "\0"
+    "USA - Wisconsin - Douglas" "\0"
+    "USA - Wisconsin - Florence" "\0"
+    "USA - Wisconsin - Forest" "\0"
+    "USA - Wisconsin - Iron" "\0"
+    "USA - Wisconsin - Oneida" "\0"
+    "USA - Wisconsin - Barron" "\0"
+    "USA - Wisconsin - Price" "\0"
+    "USA - Wisconsin - Sawyer" "\0"
+    "USA - Wisconsin - Vilas" "\0"
+    "USA - Wisconsin - Washburn" "\0"
+    "USA - Wisconsin - Brown" "\0"
+    "USA - Wisconsin - Buffalo" "\0"
+    "USA - Wisconsin - Chippewa" "\0"
+    "USA - Wisconsin - Clark" "\0"
+    "USA - Wisconsin - Door" "\0"
+    "USA - Wisconsin - Dunn" "\0"
+    "USA - Wisconsin - Eau Claire" "\0"
+    "USA - Wisconsin - Jackson" "\0"
+    "USA - Wisconsin - Langlade" "\0"
+    "USA - Wisconsin - Lincoln" "\0"
+    "USA - Wisconsin - Marathon" "\0"
+    "USA - Wisconsin - Marinette" "\0"
+    "USA - Wisconsin - Menominee" "\0"
+    "USA - Wisconsin - Oconto" "\0"
+    "USA - Wisconsin - Pepin and Pierce" "\0"
+    "USA - Wisconsin - Polk" "\0"
+    "USA - Wisconsin - Portage" "\0"
+    "USA - Wisconsin - Rusk" "\0"
+    "USA - Wisconsin - Shawano" "\0"
+    "USA - Wisconsin - St. Croix" "\0"
+    "USA - Wisconsin - Taylor" "\0"
+    "USA - Wisconsin - Trempealeau" "\0"
+    "USA - Wisconsin - Waupaca" "\0"
+    "USA - Wisconsin - Wood" "\0"
+    "USA - Wisconsin - Adams and Juneau" "\0"
+    "USA - Wisconsin - Calumet, Fond du Lac, Outagamie and Winnebago" "\0"
+    "USA - Wisconsin - Columbia" "\0"
+    "USA - Wisconsin - Crawford" "\0"
+    "USA - Wisconsin - Dane" "\0"
+    "USA - Wisconsin - Dodge and Jefferson" "\0"
+    "USA - Wisconsin - Grant" "\0"
+    "USA - Wisconsin - Green and Lafayette" "\0"
+    "USA - Wisconsin - Green Lake and Marquette" "\0"
+    "USA - Wisconsin - Iowa" "\0"
+    "USA - Wisconsin - Kenosha, Milwaukee, Ozaukee and Racine" "\0"
+    "USA - Wisconsin - Kewaunee, Manitowoc and Sheboygan" "\0"
+    "USA - Wisconsin - La Crosse" "\0"
+    "USA - Wisconsin - Monroe" "\0"
+    "USA - Wisconsin - Richland" "\0"
+    "USA - Wisconsin - Rock" "\0"
+    "USA - Wisconsin - Sauk" "\0"
+    "USA - Wisconsin - Vernon" "\0"
+    "USA - Wisconsin - Walworth" "\0"
+    "USA - Wisconsin - Washington" "\0"
+    "USA - Wisconsin - Waukesha" "\0"
+    "USA - Wisconsin - Waushara" "\0"
+    "Algeria - Ain Tsila" "\0"
+    "Papua New Guinea - onshore south of 5S and west of 144E" "\0"
+    "Papua New Guinea - 0N to 12S and 140E to 158E" "\0"
+    "Kyrgyzstan - west of 7001'E" "\0"
+    "Kyrgyzstan - 7001'E to 7301'E" "\0"
+    "Kyrgyzstan - 7301'E to 7601'E" "\0"
+    "Kyrgyzstan - 7601'E to 7901'E" "\0"
+    "Kyrgyzstan - east of 7901'E" "\0"
+    "UK - Britain and UKCS 4945'N to 61N, 9W to 2E" "\0"
+    "UK - offshore 4945'N to 61N, 9W to 2E" "\0"
+    "India - northeast" "\0"
+    "To be specified" "\0"
+    "India - Andhra Pradesh and Telangana" "\0"
+    "India - Arunachal Pradesh" "\0"
+    "India - Assam" "\0"
+    "India - Bihar" "\0"
+    "India - Chhattisgarh" "\0"
+    "India - Goa" "\0"
+    "India - Gujarat" "\0"
+    "India - Haryana" "\0"
+    "India - Himachal Pradesh" "\0"
+    "India - Jammu and Kashmir" "\0"
+    "India - Jharkhand" "\0"
+    "India - Karnataka" "\0"
+    "India - Kerala" "\0"
+    "India - Madhya Pradesh" "\0"
+    "India - Maharashtra" "\0"
+    "India - Manipur" "\0"
+    "India - Meghalaya" "\0"
+    "India - Mizoram" "\0"
+    "India - Nagaland" "\0"
+    "India - Odisha" "\0"
+    "India - Punjab" "\0"
+    "India - Rajasthan" "\0"
+    "India - Sikkim" "\0"
+    "India - Tamil Nadu" "\0"
+    "India - Tripura" "\0"
+    "India - Uttar Pradesh" "\0"
+    "India - Uttarakhand" "\0"
+    "India - West Bengal" "\0"
+    "India - Delhi" "\0"
+    "India - Andaman and Nicobar Islands" "\0"
+    "India - Lakshadweep" "\0"
+    "Papua New Guinea - onshore - Central province and Gulf province east of 144E" "\0"
+    "Bulgaria - east of 30E" "\0"
+    "Bulgaria - 24E to 30E" "\0"
+    "Bulgaria - west of 24E" "\0"
+    "Ukraine - 25E to 28E" "\0"
+    "Ukraine - 28E to 31E onshore" "\0"
+    "Ukraine - 31E to 34E onshore" "\0"
+    "Ukraine - 34E to 37E onshore" "\0"
+    "Ukraine - 37E to 40E onshore" "\0"
+    "Ukraine - east of 40E" "\0"
+    "Ukraine - west of 25E" "\0"
+    "Australia - Western Australia - Kalgoorlie" "\0"
+    "Australia - Western Australia - Busselton" "\0"
+    "Australia - Western Australia - Barrow" "\0"
+    "Australia - Western Australia - Albany" "\0"
+    "Australia - Western Australia - Jurien Bay" "\0"
+    "Australia - Western Australia - Broome" "\0"
+    "Australia - Western Australia - Carnarvon" "\0"
+    "Australia - Western Australia - Collie" "\0"
+    "Australia - Western Australia - Kalbarri" "\0"
+    "Australia - Western Australia - Esperance" "\0"
+    "Albania - north of 4118'N and east of 1909'E" "\0"
+    "DR Congo (Zaire) - offshore" "\0"
+    "Australia - Western Australia - Exmouth" "\0"
+    "Australia - Western Australia - Geraldton" "\0"
+    "USA - Arizona - Pima county west" "\0"
+    "Australia - Western Australia - Karratha" "\0"
+    "Australia - Western Australia - Kununurra" "\0"
+    "Australia - Western Australia - Lancelin" "\0"
+    "Greenland - 58N to 85N" "\0"
+    "Europe - Upper Austria, Salzburg and Bohemia" "\0"
+    "Europe - Lower Austria and Moravia" "\0"
+    "Australia - Western Australia - Margaret River" "\0"
+    "USA - Oregon - Riley-Lakeview" "\0"
+    "USA - Oregon - Burns-Harper" "\0"
+    "USA - Arizona - Pima county central" "\0"
+    "Greenland - 59N to 84N" "\0"
+    "Australia - Western Australia - Perth" "\0"
+    "USA - Oregon - Siskiyou Pass" "\0"
+    "USA - onshore - AZ MI MT ND OR SC" "\0"
+    "USA - Oregon - Canyon City-Burns" "\0"
+    "Australia - Western Australia - Port Hedland" "\0"
+    "Trinidad and Tobago - offshore west of 60W" "\0"
+    "Trinidad and Tobago - offshore east of 60W" "\0"
+    "Angola - onshore" "\0"
+    "USA - Oregon - Ukiah-Fox" "\0"
+    "USA - Oregon - Coast Range North" "\0"
+    "USA - Arizona - Pima county east" "\0"
+    "USA - Arizona - Pima county Mt. Lemmon" "\0"
+    "USA - Oregon - Dayville-Prairie City" "\0"
+    "USA - Oregon - Denio-Burns" "\0"
+    "USA - Oregon - Halfway" "\0"
+    "USA - Oregon - Medford-Diamond Lake" "\0"
+    "USA - Oregon - Mitchell" "\0"
+    "USA - Oregon - North Central" "\0"
+    "USA - Oregon - Wallowa" "\0"
+    "USA - Oregon - Ochoco Summit" "\0"
+    "USA - Oregon - Owyhee" "\0"
+    "USA - Oregon - Pilot Rock-Ukiah" "\0"
+    "USA - Oregon - Prairie City-Brogan" "\0"
+    "USA - Nevada - Las Vegas" "\0"
+    "USA - Oregon - Warner Highway" "\0"
+    "USA - Nevada - Las Vegas high elevation" "\0"
+    "USA - Oregon - Willamette Pass" "\0"
+    "Antarctica - Adelie Land coastal area west of 138E" "\0"
+    "Germany - Hamburg" "\0"
+    "Australia - Queensland - Weipa" "\0"
+    "Antarctica - Adelie Land coastal area east of 138E" "\0"
+    "Australia Christmas and Cocos - onshore" "\0"
+    "USA - Kansas - Hays" "\0"
+    "USA - Kansas - Goodland" "\0"
+    "USA - Kansas - Colby" "\0"
+    "USA - Kansas - Oberlin" "\0"
+    "USA - Kansas - Great Bend" "\0"
+    "USA - Kansas - Beloit" "\0"
+    "USA - Kansas - Salina" "\0"
+    "USA - Kansas - Manhattan" "\0"
+    "USA - Kansas - Emporia" "\0"
+    "USA - Kansas - Atchison" "\0"
+    "USA - Kansas - Kansas City" "\0"
+    "USA - Kansas - Ulysses" "\0"
+    "USA - Kansas - Garden City" "\0"
+    "USA - Kansas - Dodge City" "\0"
+    "USA - Kansas - Larned" "\0"
+    "USA - Kansas - Pratt" "\0"
+    "USA - Kansas - Wichita" "\0"
+    "USA - Kansas - Arkansas City" "\0"
+    "USA - Kansas - Coffeyville" "\0"
+    "USA - Kansas - Pittsburg" "\0"
+    "Pacific - Guam and NMI west of 144E" "\0"
+    "USA - FBN" "\0"
+    "USA - CONUS and GoM" "\0"
+    "Canada - NAD27" "\0"
+    "Pacific - Guam and NMI east of 144E" "\0"
+    "Algeria - 32N to 3439'N" "\0"
+    "World centred on 90W" "\0"
+    "Northern Mariana Islands - onshore" "\0"
+    "Finland - mainland south of 66N" "\0"
+    "World centred on 150E" "\0"
+    "Saudi Arabia - west of 36E" "\0"
+    "Pacific - Guam and NMI - onshore" "\0"
+    "Saudi Arabia - 36E to 42E" "\0"
+    "Saudi Arabia - 42E to 48E" "\0"
+    "Saudi Arabia - 48E to 54E" "\0"
+    "Latin America - Central America and South America" "\0"
+    "Costa Rica - offshore Caribbean" "\0"
+    "Costa Rica - offshore Pacific" "\0"
+    "Canada - British Columbia - CRD" "\0"
+    "Canada - British Columbia - north Vancouver Is" "\0"
+    "Canada - British Columbia - mainland" "\0"
+    "Canada - Ontario - Toronto" "\0"
+    "Canada - Ontario ex. Toronto" "\0"
+    "Vietnam - Son La" "\0"
+    "Angola - east of 18E" "\0"
+    "Africa - South Africa, Lesotho and Eswatini." "\0"
+    "Vietnam - Dien Bien and Lai Chau" "\0"
+    "Kosovo" "\0"
+    "Serbia" "\0"
+    "Vietnam - Ca Mau and Kien Giang" "\0"
+    "Vietnam - An Giang, Lao Cai, Nghe An, Phu Tho, Yen Bai" "\0"
+    "Vietnam - 10420'E to 10640'E by province" "\0"
+    "Vietnam - 10515'E to 10750'E by province - HCMC" "\0"
+    "Vietnam - Hoa Binh, Quang Binh and Tuyen Quang" "\0"
+    "Angola - west of 12E" "\0"
+    "Vietnam - Binh Phuoc and Quang Tri" "\0"
+    "Vietnam - Bac Kan and Thai Nguyen" "\0"
+    "Vietnam - Bac Giang and Thua Thien-Hue" "\0"
+    "Angola - 12E to 18E" "\0"
+    "Vietnam - Lang Son" "\0"
+    "Vietnam - Kon Tum" "\0"
+    "Vietnam - Binh Dinh, Khanh Hoa, Ninh Thuan" "\0"
+    "Vietnam - Binh Thuan, Dak Lak, Dak Nong, Gia Lai, Phu Yen" "\0"
+    "Argentina - Mendoza - Cuyo basin" "\0"
+    "Argentina - Mendoza and Neuquen" "\0"
+    "Argentina - 42.5S to 50.3S" "\0"
+    "Argentina - 42.5S to 50.3S and west of 70.5W" "\0"
+    "Argentina - 42.5S to 50.3S and east of 67.5W" "\0"
+    "Europe - offshore North Sea - Germany and Netherlands east of 5E" "\0"
+    "South Africa - mainland - onshore and offshore" "\0"
+    "South Africa - Prince Edward islands - onshore and offshore" "\0"
+    "Argentina - south Santa Cruz" "\0"
+    "Argentina - south Santa Cruz west of 70.5W" "\0"
+    "Argentina - south Santa Cruz east of 70.5W" "\0"
+    "Argentina - 44S to 47.5S" "\0"
+    "Argentina - onshore" "\0"
+    "Brazil - west of 54W and between 18S and 2730'S" "\0"
+    "Brazil - 54W to 48W and 15S to 2730'S" "\0"
+    "Argentina - 70.5W to 67.5W mainland onshore" "\0"
+    "Argentina - 67.5W to 64.5W mainland onshore" "\0"
+    "Argentina - 64.5W to 61.5W mainland onshore" "\0"
+    "Germany - Baden-Wurttemberg" "\0"
+    "Africa - Morocco and Western Sahara - onshore" "\0"
+    "UK - London to Birmingham and Crewe" "\0"
+    "UK - Liverpool to Leeds" "\0"
+    "Germany - Saarland" "\0"
+    "Austria - Vienna" "\0"
+    "World - south of 50S" "\0"
+    "Congo DR (Zaire) - 6th parallel south 21.5E to 23E" "\0"
+    "UK - London to Sheffield" "\0"
+    "UK - Aberdeen to Inverness" "\0"
+    "Spain - Ceuta" "\0"
+    "Spain - Canary Islands - Lanzarote" "\0"
+    "Spain - Canary Islands - Fuerteventura" "\0"
+    "Spain - Canary Islands - Gran Canaria" "\0"
+    "Spain - Canary Islands - Tenerife" "\0"
+    "Spain - Canary Islands - La Gomera" "\0"
+    "Spain - Canary Islands - La Palma" "\0"
+    "Spain - Canary Islands - El Hierro" "\0"
+    "Spain - Canary Islands western" "\0"
+    "Spain - Canary Islands - El Hierro west of 18W" "\0"
+    "Spain - Canary Islands onshore east of 18W" "\0"
+    "Spain - Canary Islands western east of 18W" "\0"
+    "Spain - Balearic Islands - Mallorca" "\0"
+    "Spain - Balearic Islands - Menorca" "\0"
+    "Spain - Balearic Islands - Ibiza and Formentera" "\0"
+    "Spain - mainland onshore and Ceuta" "\0"
+    "Europe - British Isles - UK and Ireland onshore, UKCS" "\0"
+    "UK - Glasgow to Kilmarnock" "\0"
+    "Europe - EVRF2019" "\0"
+    "Europe - ETRF EVRF2019" "\0"
+    "Argentina - Buenos Aires city" "\0"
+    "Malaysia - East Malaysia - Sarawak onshore" "\0"
+    "Canada - Newfoundland" "\0"
+    "Europe - Lyon-Turin" "\0"
+    "Norway, Svalbard and Jan Mayen - offshore" "\0"
+    "UK - Great Britain onshore; Isle of Man" "\0"
+    "Canada - east of 42W" "\0"
+    "Italy - 622'E to 1840'E and north of 3516'N; San Marino, Vatican City State" "\0"
+    "UK - Tweedmouth to Aberdeen" "\0"
+    "UK - Newcastle to Ashington" "\0"
+    "UK - Oxford to Bedford" "\0"
+    "Ukraine - Kyiv city" "\0"
+    "Ukraine - Cherkasy oblast" "\0"
+    "Ukraine - Chernihiv oblast" "\0"
+    "Ukraine - Chernivtsi oblast" "\0"
+    "Ukraine - Dnipropetrovsk oblast" "\0"
+    "Ukraine - Donetsk oblast" "\0"
+    "Ukraine - Ivano-Frankivsk oblast" "\0"
+    "Ukraine - Kharkiv oblast" "\0"
+    "Ukraine - Kherson oblast" "\0"
+    "Ukraine - Khmelnytskyi oblast" "\0"
+    "Ukraine - Kyiv oblast" "\0"
+    "Ukraine - Kirovohrad oblast" "\0"
+    "Ukraine - Luhansk oblast" "\0"
+    "Ukraine - Lviv oblast" "\0"
+    "Ukraine - Mykolaiv oblast" "\0"
+    "Ukraine - Odessa oblast" "\0"
+    "Ukraine - Poltava oblast" "\0"
+    "Ukraine - Rivne oblast" "\0"
+    "Ukraine - Sumy oblast" "\0"
+    "Ukraine - Ternopil oblast" "\0"
+    "Ukraine - Vinnytsia oblast" "\0"
+    "Ukraine - Volyn oblast" "\0"
+    "Ukraine - Zakarpattia oblast" "\0"
+    "Ukraine - Zaporizhzhia oblast" "\0"
+    "Ukraine - Zhytomyr oblast" "\0"
+    "Ukraine - Crimea" "\0"
+    "Ukraine - Sevastopol" "\0"
+    "UK - Cardiff to Lincoln" "\0"
+    "Papua New Guinea - 156E to 162E" "\0"
+    "Papua New Guinea - east of 162E" "\0"
+    "UK - Manchester to Dore" "\0"
+    "Norway - inshore and nearshore" "\0"
+    "Germany - Hessen" "\0"
+    "UK - Newport to Ebbw Vale" "\0"
+    "Iceland - onshore" "\0"
+    "UK - Leeds to Hull" "\0"
+    "UK - Inverness to Thurso" "\0"
+    "UK - Motherwell to Inverness" "\0"
+    "UK - Manchester, Wigan and Chester" "\0"
+    "Chile - west of 108W" "\0"
+    "USA - Amtrak NE corridor" "\0"
+    "";
 
 static const qo_db_builtin_unit qo_obj_angunit_data_tbl_list[] = {
-    {"Milliarcsecond", 1031, 4.84813681109536e-09, "milliarc-second", nullptr, nullptr, 0},
-    {"milliarc_seconds_per_year", 1032, 1.5363146893207598e-16, "milliarc-seconds per year", nullptr, nullptr, 0},
-    {"radian_per_second", 1035, 1.0, "radian per second", nullptr, nullptr, 0},
-    {"arc_seconds_per_year", 1043, 1.5363146893207598e-13, "arc-seconds per year", nullptr, nullptr, 0},
-    {"Radian", 9101, 1.0, "radian", nullptr, nullptr, 0},
-    {"Degree", 9102, 0.017453292519943295, "degree", nullptr, nullptr, 0},
-    {"Arcminute", 9103, 0.0002908882086657216, "arc-minute", nullptr, nullptr, 0},
-    {"Arcsecond", 9104, 4.84813681109536e-06, "arc-second", nullptr, nullptr, 0},
-    {"Grad", 9105, 0.015707963267948967, "grad", nullptr, nullptr, 0},
-    {"Gon", 9106, 0.015707963267948967, "gon", nullptr, nullptr, 0},
-    {"Microradian", 9109, 1e-06, "microradian", nullptr, nullptr, 0},
-    {"Minute_Centesimal", 9112, 0.00015707963267948965, "centesimal minute", nullptr, nullptr, 0},
-    {"Second_Centesimal", 9113, 1.5707963267948967e-06, "centesimal second", nullptr, nullptr, 0},
-    {"Mil_6400", 9114, 0.0009817477042468104, "mil_6400", nullptr, nullptr, 0},
+    {0, 1031, 4.84813681109536e-09, 15, -1, -1, 0},
+    {31, 1032, 1.5363146893207598e-16, 57, -1, -1, 0},
+    {83, 1035, 1.0, 101, -1, -1, 0},
+    {119, 1043, 1.5363146893207598e-13, 140, -1, -1, 0},
+    {161, 9101, 1.0, 168, -1, -1, 0},
+    {175, 9102, 0.017453292519943295, 182, -1, -1, 0},
+    {189, 9103, 0.0002908882086657216, 199, -1, -1, 0},
+    {210, 9104, 4.84813681109536e-06, 220, -1, -1, 0},
+    {231, 9105, 0.015707963267948967, 236, -1, -1, 0},
+    {241, 9106, 0.015707963267948967, 245, -1, -1, 0},
+    {249, 9109, 1e-06, 261, -1, -1, 0},
+    {273, 9112, 0.00015707963267948965, 291, -1, -1, 0},
+    {309, 9113, 1.5707963267948967e-06, 327, -1, -1, 0},
+    {345, 9114, 0.0009817477042468104, 354, -1, -1, 0},
 };
-const qo_db_builtin_tbl qo_obj_angunit_data_tbl = {qo_obj_angunit_data_tbl_list, 14, sizeof(qo_db_builtin_unit), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_angunit_data_tbl = {qo_obj_angunit_data_tbl_list, 14, sizeof(qo_db_builtin_unit), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_angunit_deprecated_tbl_list[] = {
     {9106, 32},
 };
-const qo_db_builtin_tbl qo_obj_angunit_deprecated_tbl = {qo_obj_angunit_deprecated_tbl_list, 1, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_angunit_deprecated_tbl = {qo_obj_angunit_deprecated_tbl_list, 1, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
+
+static const qo_db_builtin_text qo_obj_angunit_defstring_tbl_list[] = {
+    {9103, 363},
+    {9104, 380},
+    {1043, 397},
+    {9102, 425},
+    {9106, 439},
+    {9105, 450},
+    {9109, 462},
+    {9114, 481},
+    {1031, 497},
+    {1032, 519},
+    {9112, 552},
+    {9101, 577},
+    {1035, 591},
+    {9113, 616},
+};
+const qo_db_builtin_tbl qo_obj_angunit_defstring_tbl = {qo_obj_angunit_defstring_tbl_list, 14, sizeof(qo_db_builtin_text), nullptr, 0, kStrings};
 
 static const qo_db_builtin_name qo_obj_angunit_name_tbl_list[] = {
     {298116441u, 9112},
@@ -72,88 +3487,88 @@ static const qo_db_builtin_name qo_obj_angunit_name_tbl_list[] = {
     {4061373830u, 9103},
     {4245834817u, 9101},
 };
-const qo_db_builtin_tbl qo_obj_angunit_name_tbl = {qo_obj_angunit_name_tbl_list, 14, 0, nullptr, 0};
+const qo_db_builtin_tbl qo_obj_angunit_name_tbl = {qo_obj_angunit_name_tbl_list, 14, 0, nullptr, 0, kStrings};
 
 static const qo_db_builtin_version qo_obj_angunit_version_tbl_list[] = {
-    {1031, kAuthority, kVersion},
-    {1032, kAuthority, kVersion},
-    {1035, kAuthority, kVersion},
-    {1043, kAuthority, kVersion},
-    {9101, kAuthority, kVersion},
-    {9102, kAuthority, kVersion},
-    {9103, kAuthority, kVersion},
-    {9104, kAuthority, kVersion},
-    {9105, kAuthority, kVersion},
-    {9106, kAuthority, kVersion},
-    {9109, kAuthority, kVersion},
-    {9112, kAuthority, kVersion},
-    {9113, kAuthority, kVersion},
-    {9114, kAuthority, kVersion},
+    {1031, 641, 646},
+    {1032, 641, 646},
+    {1035, 641, 646},
+    {1043, 641, 646},
+    {9101, 641, 646},
+    {9102, 641, 646},
+    {9103, 641, 646},
+    {9104, 641, 646},
+    {9105, 641, 646},
+    {9106, 641, 646},
+    {9109, 641, 646},
+    {9112, 641, 646},
+    {9113, 641, 646},
+    {9114, 641, 646},
 };
-const qo_db_builtin_tbl qo_obj_angunit_version_tbl = {qo_obj_angunit_version_tbl_list, 14, sizeof(qo_db_builtin_version), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_angunit_version_tbl = {qo_obj_angunit_version_tbl_list, 14, sizeof(qo_db_builtin_version), nullptr, 0, kStrings};
 
 static const qo_db_builtin_unit qo_obj_linunit_data_tbl_list[] = {
-    {"Millimeter", 1025, 0.001, "millimetre", nullptr, nullptr, 0},
-    {"metre_per_second", 1026, 1.0, "metre per second", nullptr, nullptr, 0},
-    {"millimetres_per_year", 1027, 3.168876517273149e-11, "millimetres per year", nullptr, nullptr, 0},
-    {"Centimeter", 1033, 0.01, "centimetre", nullptr, nullptr, 0},
-    {"centimetres_per_year", 1034, 3.1688765172731484e-10, "centimetres per year", nullptr, nullptr, 0},
-    {"metres_per_year", 1042, 3.1688765172731486e-08, "metres per year", nullptr, nullptr, 0},
-    {"Meter", 9001, 1.0, "metre", nullptr, nullptr, 0},
-    {"Foot", 9002, 0.3048, "foot", nullptr, nullptr, 0},
-    {"Foot_US", 9003, 0.30480060960121924, "US survey foot", nullptr, nullptr, 0},
-    {"Foot_Clarke", 9005, 0.3047972654, "Clarke's foot", nullptr, nullptr, 0},
-    {"Fathom", 9014, 1.8288, "fathom", nullptr, nullptr, 0},
-    {"Nautical_Mile", 9030, 1852.0, "nautical mile", nullptr, nullptr, 0},
-    {"Meter_German", 9031, 1.0000135965, "German legal metre", nullptr, nullptr, 0},
-    {"Chain_US", 9033, 20.11684023368047, "US survey chain", nullptr, nullptr, 0},
-    {"Link_US", 9034, 0.2011684023368047, "US survey link", nullptr, nullptr, 0},
-    {"Mile_US", 9035, 1609.3472186944375, "US survey mile", nullptr, nullptr, 0},
-    {"Kilometer", 9036, 1000.0, "kilometre", nullptr, nullptr, 0},
-    {"Yard_Clarke", 9037, 0.9143917962, "Clarke's yard", nullptr, nullptr, 0},
-    {"Chain_Clarke", 9038, 20.1166195164, "Clarke's chain", nullptr, nullptr, 0},
-    {"Link_Clarke", 9039, 0.201166195164, "Clarke's link", nullptr, nullptr, 0},
-    {"Yard_Sears", 9040, 0.9143984146160287, "British yard (Sears 1922)", nullptr, nullptr, 0},
-    {"Foot_Sears", 9041, 0.3047994715386762, "British foot (Sears 1922)", nullptr, nullptr, 0},
-    {"Chain_Sears", 9042, 20.116765121552632, "British chain (Sears 1922)", nullptr, nullptr, 0},
-    {"Link_Sears", 9043, 0.2011676512155263, "British link (Sears 1922)", nullptr, nullptr, 0},
-    {"Yard_Benoit_1895_A", 9050, 0.9143992, "British yard (Benoit 1895 A)", nullptr, nullptr, 0},
-    {"Foot_Benoit_1895_A", 9051, 0.3047997333333333, "British foot (Benoit 1895 A)", nullptr, nullptr, 0},
-    {"Chain_Benoit_1895_A", 9052, 20.1167824, "British chain (Benoit 1895 A)", nullptr, nullptr, 0},
-    {"Link_Benoit_1895_A", 9053, 0.201167824, "British link (Benoit 1895 A)", nullptr, nullptr, 0},
-    {"Yard_Benoit_1895_B", 9060, 0.9143992042898124, "British yard (Benoit 1895 B)", nullptr, nullptr, 0},
-    {"Foot_Benoit_1895_B", 9061, 0.30479973476327077, "British foot (Benoit 1895 B)", nullptr, nullptr, 0},
-    {"Chain_Benoit_1895_B", 9062, 20.116782494375872, "British chain (Benoit 1895 B)", nullptr, nullptr, 0},
-    {"Link_Benoit_1895_B", 9063, 0.2011678249437587, "British link (Benoit 1895 B)", nullptr, nullptr, 0},
-    {"Foot_1865", 9070, 0.30480083333333335, "British foot (1865)", nullptr, nullptr, 0},
-    {"Foot_Indian", 9080, 0.30479951024814694, "Indian foot", nullptr, nullptr, 0},
-    {"Foot_Indian_1937", 9081, 0.30479841, "Indian foot (1937)", nullptr, nullptr, 0},
-    {"Foot_Indian_1962", 9082, 0.3047996, "Indian foot (1962)", nullptr, nullptr, 0},
-    {"Foot_Indian_1975", 9083, 0.3047995, "Indian foot (1975)", nullptr, nullptr, 0},
-    {"Yard_Indian", 9084, 0.9143985307444408, "Indian yard", nullptr, nullptr, 0},
-    {"Yard_Indian_1937", 9085, 0.91439523, "Indian yard (1937)", nullptr, nullptr, 0},
-    {"Yard_Indian_1962", 9086, 0.9143988, "Indian yard (1962)", nullptr, nullptr, 0},
-    {"Yard_Indian_1975", 9087, 0.9143985, "Indian yard (1975)", nullptr, nullptr, 0},
-    {"Statute_Mile", 9093, 1609.344, "Statute mile", nullptr, nullptr, 0},
-    {"Foot_Gold_Coast", 9094, 0.3047997101815088, "Gold Coast foot", nullptr, nullptr, 0},
-    {"Foot_British_1936", 9095, 0.3048007491, "British foot (1936)", nullptr, nullptr, 0},
-    {"Yard", 9096, 0.9144, "yard", nullptr, nullptr, 0},
-    {"Chain", 9097, 20.1168, "chain", nullptr, nullptr, 0},
-    {"Link", 9098, 0.201168, "link", nullptr, nullptr, 0},
-    {"Yard_Sears_1922_Truncated", 9099, 0.914398, "British yard (Sears 1922 truncated)", nullptr, nullptr, 0},
-    {"Bin_width_330_US_survey_feet", 9204, 100.58420116840234, "Bin width 330 US survey feet", nullptr, nullptr, 0},
-    {"Bin_width_165_US_survey_feet", 9205, 50.29210058420117, "Bin width 165 US survey feet", nullptr, nullptr, 0},
-    {"Bin_width_82_5_US_survey_feet", 9206, 25.146050292100586, "Bin width 82.5 US survey feet", nullptr, nullptr, 0},
-    {"Bin_width_37_5_metres", 9207, 37.5, "Bin width 37.5 metres", nullptr, nullptr, 0},
-    {"Bin_width_25_metres", 9208, 25.0, "Bin width 25 metres", nullptr, nullptr, 0},
-    {"Bin_width_12_5_metres", 9209, 12.5, "Bin width 12.5 metres", nullptr, nullptr, 0},
-    {"Bin_width_6_25_metres", 9210, 6.25, "Bin width 6.25 metres", nullptr, nullptr, 0},
-    {"Bin_width_3_125_metres", 9211, 3.125, "Bin width 3.125 metres", nullptr, nullptr, 0},
-    {"Foot_Sears_1922_Truncated", 9300, 0.30479933333333337, "British foot (Sears 1922 truncated)", nullptr, nullptr, 0},
-    {"Chain_Sears_1922_Truncated", 9301, 20.116756, "British chain (Sears 1922 truncated)", nullptr, nullptr, 0},
-    {"Link_Sears_1922_Truncated", 9302, 0.20116756, "British link (Sears 1922 truncated)", nullptr, nullptr, 0},
+    {653, 1025, 0.001, 664, -1, -1, 0},
+    {675, 1026, 1.0, 692, -1, -1, 0},
+    {709, 1027, 3.168876517273149e-11, 730, -1, -1, 0},
+    {751, 1033, 0.01, 762, -1, -1, 0},
+    {773, 1034, 3.1688765172731484e-10, 794, -1, -1, 0},
+    {815, 1042, 3.1688765172731486e-08, 831, -1, -1, 0},
+    {847, 9001, 1.0, 853, -1, -1, 0},
+    {859, 9002, 0.3048, 864, -1, -1, 0},
+    {869, 9003, 0.30480060960121924, 877, -1, -1, 0},
+    {892, 9005, 0.3047972654, 904, -1, -1, 0},
+    {918, 9014, 1.8288, 925, -1, -1, 0},
+    {932, 9030, 1852.0, 946, -1, -1, 0},
+    {960, 9031, 1.0000135965, 973, -1, -1, 0},
+    {992, 9033, 20.11684023368047, 1001, -1, -1, 0},
+    {1017, 9034, 0.2011684023368047, 1025, -1, -1, 0},
+    {1040, 9035, 1609.3472186944375, 1048, -1, -1, 0},
+    {1063, 9036, 1000.0, 1073, -1, -1, 0},
+    {1083, 9037, 0.9143917962, 1095, -1, -1, 0},
+    {1109, 9038, 20.1166195164, 1122, -1, -1, 0},
+    {1137, 9039, 0.201166195164, 1149, -1, -1, 0},
+    {1163, 9040, 0.9143984146160287, 1174, -1, -1, 0},
+    {1200, 9041, 0.3047994715386762, 1211, -1, -1, 0},
+    {1237, 9042, 20.116765121552632, 1249, -1, -1, 0},
+    {1276, 9043, 0.2011676512155263, 1287, -1, -1, 0},
+    {1313, 9050, 0.9143992, 1332, -1, -1, 0},
+    {1361, 9051, 0.3047997333333333, 1380, -1, -1, 0},
+    {1409, 9052, 20.1167824, 1429, -1, -1, 0},
+    {1459, 9053, 0.201167824, 1478, -1, -1, 0},
+    {1507, 9060, 0.9143992042898124, 1526, -1, -1, 0},
+    {1555, 9061, 0.30479973476327077, 1574, -1, -1, 0},
+    {1603, 9062, 20.116782494375872, 1623, -1, -1, 0},
+    {1653, 9063, 0.2011678249437587, 1672, -1, -1, 0},
+    {1701, 9070, 0.30480083333333335, 1711, -1, -1, 0},
+    {1731, 9080, 0.30479951024814694, 1743, -1, -1, 0},
+    {1755, 9081, 0.30479841, 1772, -1, -1, 0},
+    {1791, 9082, 0.3047996, 1808, -1, -1, 0},
+    {1827, 9083, 0.3047995, 1844, -1, -1, 0},
+    {1863, 9084, 0.9143985307444408, 1875, -1, -1, 0},
+    {1887, 9085, 0.91439523, 1904, -1, -1, 0},
+    {1923, 9086, 0.9143988, 1940, -1, -1, 0},
+    {1959, 9087, 0.9143985, 1976, -1, -1, 0},
+    {1995, 9093, 1609.344, 2008, -1, -1, 0},
+    {2021, 9094, 0.3047997101815088, 2037, -1, -1, 0},
+    {2053, 9095, 0.3048007491, 2071, -1, -1, 0},
+    {2091, 9096, 0.9144, 2096, -1, -1, 0},
+    {2101, 9097, 20.1168, 2107, -1, -1, 0},
+    {2113, 9098, 0.201168, 2118, -1, -1, 0},
+    {2123, 9099, 0.914398, 2149, -1, -1, 0},
+    {2185, 9204, 100.58420116840234, 2214, -1, -1, 0},
+    {2243, 9205, 50.29210058420117, 2272, -1, -1, 0},
+    {2301, 9206, 25.146050292100586, 2331, -1, -1, 0},
+    {2361, 9207, 37.5, 2383, -1, -1, 0},
+    {2405, 9208, 25.0, 2425, -1, -1, 0},
+    {2445, 9209, 12.5, 2467, -1, -1, 0},
+    {2489, 9210, 6.25, 2511, -1, -1, 0},
+    {2533, 9211, 3.125, 2556, -1, -1, 0},
+    {2579, 9300, 0.30479933333333337, 2605, -1, -1, 0},
+    {2641, 9301, 20.116756, 2668, -1, -1, 0},
+    {2705, 9302, 0.20116756, 2731, -1, -1, 0},
 };
-const qo_db_builtin_tbl qo_obj_linunit_data_tbl = {qo_obj_linunit_data_tbl_list, 59, sizeof(qo_db_builtin_unit), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_linunit_data_tbl = {qo_obj_linunit_data_tbl_list, 59, sizeof(qo_db_builtin_unit), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_linunit_deprecated_tbl_list[] = {
     {9204, 32},
@@ -165,7 +3580,70 @@ static const qo_db_builtin_pair qo_obj_linunit_deprecated_tbl_list[] = {
     {9210, 32},
     {9211, 32},
 };
-const qo_db_builtin_tbl qo_obj_linunit_deprecated_tbl = {qo_obj_linunit_deprecated_tbl_list, 8, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_linunit_deprecated_tbl = {qo_obj_linunit_deprecated_tbl_list, 8, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
+
+static const qo_db_builtin_text qo_obj_linunit_defstring_tbl_list[] = {
+    {9209, 2767},
+    {9205, 2796},
+    {9208, 2832},
+    {9211, 2859},
+    {9204, 2889},
+    {9207, 2925},
+    {9210, 2954},
+    {9206, 2983},
+    {1033, 3020},
+    {1034, 3038},
+    {9097, 3066},
+    {9052, 3079},
+    {9062, 3106},
+    {9038, 3133},
+    {9042, 3153},
+    {9301, 3172},
+    {9033, 3206},
+    {9014, 3222},
+    {9002, 3236},
+    {9070, 3248},
+    {9051, 3265},
+    {9061, 3291},
+    {9095, 3317},
+    {9005, 3342},
+    {9094, 3361},
+    {9080, 3384},
+    {9081, 3403},
+    {9082, 3427},
+    {9083, 3451},
+    {9041, 3475},
+    {9300, 3493},
+    {9003, 3526},
+    {9036, 3541},
+    {9098, 3558},
+    {9053, 3570},
+    {9063, 3596},
+    {9039, 3622},
+    {9043, 3641},
+    {9302, 3659},
+    {9034, 3692},
+    {9001, 3707},
+    {9031, 3720},
+    {1026, 3740},
+    {1042, 3764},
+    {9035, 3787},
+    {1025, 3802},
+    {1027, 3820},
+    {9030, 3848},
+    {9093, 3869},
+    {9096, 3889},
+    {9050, 3901},
+    {9060, 3927},
+    {9037, 3953},
+    {9084, 3972},
+    {9085, 3991},
+    {9086, 4015},
+    {9087, 4039},
+    {9040, 4063},
+    {9099, 4081},
+};
+const qo_db_builtin_tbl qo_obj_linunit_defstring_tbl = {qo_obj_linunit_defstring_tbl_list, 59, sizeof(qo_db_builtin_text), nullptr, 0, kStrings};
 
 static const qo_db_builtin_name qo_obj_linunit_name_tbl_list[] = {
     {90158626u, 9005},
@@ -228,82 +3706,94 @@ static const qo_db_builtin_name qo_obj_linunit_name_tbl_list[] = {
     {4184388768u, 9099},
     {4244386796u, 9030},
 };
-const qo_db_builtin_tbl qo_obj_linunit_name_tbl = {qo_obj_linunit_name_tbl_list, 59, 0, nullptr, 0};
+const qo_db_builtin_tbl qo_obj_linunit_name_tbl = {qo_obj_linunit_name_tbl_list, 59, 0, nullptr, 0, kStrings};
 
 static const qo_db_builtin_version qo_obj_linunit_version_tbl_list[] = {
-    {1025, kAuthority, kVersion},
-    {1026, kAuthority, kVersion},
-    {1027, kAuthority, kVersion},
-    {1033, kAuthority, kVersion},
-    {1034, kAuthority, kVersion},
-    {1042, kAuthority, kVersion},
-    {9001, kAuthority, kVersion},
-    {9002, kAuthority, kVersion},
-    {9003, kAuthority, kVersion},
-    {9005, kAuthority, kVersion},
-    {9014, kAuthority, kVersion},
-    {9030, kAuthority, kVersion},
-    {9031, kAuthority, kVersion},
-    {9033, kAuthority, kVersion},
-    {9034, kAuthority, kVersion},
-    {9035, kAuthority, kVersion},
-    {9036, kAuthority, kVersion},
-    {9037, kAuthority, kVersion},
-    {9038, kAuthority, kVersion},
-    {9039, kAuthority, kVersion},
-    {9040, kAuthority, kVersion},
-    {9041, kAuthority, kVersion},
-    {9042, kAuthority, kVersion},
-    {9043, kAuthority, kVersion},
-    {9050, kAuthority, kVersion},
-    {9051, kAuthority, kVersion},
-    {9052, kAuthority, kVersion},
-    {9053, kAuthority, kVersion},
-    {9060, kAuthority, kVersion},
-    {9061, kAuthority, kVersion},
-    {9062, kAuthority, kVersion},
-    {9063, kAuthority, kVersion},
-    {9070, kAuthority, kVersion},
-    {9080, kAuthority, kVersion},
-    {9081, kAuthority, kVersion},
-    {9082, kAuthority, kVersion},
-    {9083, kAuthority, kVersion},
-    {9084, kAuthority, kVersion},
-    {9085, kAuthority, kVersion},
-    {9086, kAuthority, kVersion},
-    {9087, kAuthority, kVersion},
-    {9093, kAuthority, kVersion},
-    {9094, kAuthority, kVersion},
-    {9095, kAuthority, kVersion},
-    {9096, kAuthority, kVersion},
-    {9097, kAuthority, kVersion},
-    {9098, kAuthority, kVersion},
-    {9099, kAuthority, kVersion},
-    {9204, kAuthority, kVersion},
-    {9205, kAuthority, kVersion},
-    {9206, kAuthority, kVersion},
-    {9207, kAuthority, kVersion},
-    {9208, kAuthority, kVersion},
-    {9209, kAuthority, kVersion},
-    {9210, kAuthority, kVersion},
-    {9211, kAuthority, kVersion},
-    {9300, kAuthority, kVersion},
-    {9301, kAuthority, kVersion},
-    {9302, kAuthority, kVersion},
+    {1025, 641, 646},
+    {1026, 641, 646},
+    {1027, 641, 646},
+    {1033, 641, 646},
+    {1034, 641, 646},
+    {1042, 641, 646},
+    {9001, 641, 646},
+    {9002, 641, 646},
+    {9003, 641, 646},
+    {9005, 641, 646},
+    {9014, 641, 646},
+    {9030, 641, 646},
+    {9031, 641, 646},
+    {9033, 641, 646},
+    {9034, 641, 646},
+    {9035, 641, 646},
+    {9036, 641, 646},
+    {9037, 641, 646},
+    {9038, 641, 646},
+    {9039, 641, 646},
+    {9040, 641, 646},
+    {9041, 641, 646},
+    {9042, 641, 646},
+    {9043, 641, 646},
+    {9050, 641, 646},
+    {9051, 641, 646},
+    {9052, 641, 646},
+    {9053, 641, 646},
+    {9060, 641, 646},
+    {9061, 641, 646},
+    {9062, 641, 646},
+    {9063, 641, 646},
+    {9070, 641, 646},
+    {9080, 641, 646},
+    {9081, 641, 646},
+    {9082, 641, 646},
+    {9083, 641, 646},
+    {9084, 641, 646},
+    {9085, 641, 646},
+    {9086, 641, 646},
+    {9087, 641, 646},
+    {9093, 641, 646},
+    {9094, 641, 646},
+    {9095, 641, 646},
+    {9096, 641, 646},
+    {9097, 641, 646},
+    {9098, 641, 646},
+    {9099, 641, 646},
+    {9204, 641, 646},
+    {9205, 641, 646},
+    {9206, 641, 646},
+    {9207, 641, 646},
+    {9208, 641, 646},
+    {9209, 641, 646},
+    {9210, 641, 646},
+    {9211, 641, 646},
+    {9300, 641, 646},
+    {9301, 641, 646},
+    {9302, 641, 646},
 };
-const qo_db_builtin_tbl qo_obj_linunit_version_tbl = {qo_obj_linunit_version_tbl_list, 59, sizeof(qo_db_builtin_version), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_linunit_version_tbl = {qo_obj_linunit_version_tbl_list, 59, sizeof(qo_db_builtin_version), nullptr, 0, kStrings};
 
 static const qo_db_builtin_unit qo_obj_scaleunit_data_tbl_list[] = {
-    {"bin", 1024, 1.0, "(bin)", nullptr, nullptr, 0},
-    {"parts_per_billion", 1028, 1e-09, "parts per billion", nullptr, nullptr, 0},
-    {"parts_per_billion_per_year", 1030, 3.1688765172731483e-17, "parts per billion per year", nullptr, nullptr, 0},
-    {"unity_per_second", 1036, 1.0, "unity per second", nullptr, nullptr, 0},
-    {"parts_per_million_per_year", 1041, 3.1688765172731486e-14, "parts per million per year", nullptr, nullptr, 0},
-    {"Unity", 9201, 1.0, "unity", nullptr, nullptr, 0},
-    {"Parts_Per_Million", 9202, 1e-06, "parts per million", nullptr, nullptr, 0},
-    {"coefficient", 9203, 1.0, "coefficient", nullptr, nullptr, 0},
+    {4114, 1024, 1.0, 4118, -1, -1, 0},
+    {4124, 1028, 1e-09, 4142, -1, -1, 0},
+    {4160, 1030, 3.1688765172731483e-17, 4187, -1, -1, 0},
+    {4214, 1036, 1.0, 4231, -1, -1, 0},
+    {4248, 1041, 3.1688765172731486e-14, 4275, -1, -1, 0},
+    {4302, 9201, 1.0, 4308, -1, -1, 0},
+    {4314, 9202, 1e-06, 4332, -1, -1, 0},
+    {4350, 9203, 1.0, 4350, -1, -1, 0},
 };
-const qo_db_builtin_tbl qo_obj_scaleunit_data_tbl = {qo_obj_scaleunit_data_tbl_list, 8, sizeof(qo_db_builtin_unit), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_scaleunit_data_tbl = {qo_obj_scaleunit_data_tbl_list, 8, sizeof(qo_db_builtin_unit), nullptr, 0, kStrings};
+
+static const qo_db_builtin_text qo_obj_scaleunit_defstring_tbl_list[] = {
+    {1024, 4362},
+    {9203, 4373},
+    {1028, 4392},
+    {1030, 4417},
+    {9202, 4451},
+    {1041, 4476},
+    {9201, 4510},
+    {1036, 4523},
+};
+const qo_db_builtin_tbl qo_obj_scaleunit_defstring_tbl = {qo_obj_scaleunit_defstring_tbl_list, 8, sizeof(qo_db_builtin_text), nullptr, 0, kStrings};
 
 static const qo_db_builtin_name qo_obj_scaleunit_name_tbl_list[] = {
     {400405167u, 9202},
@@ -315,37 +3805,55 @@ static const qo_db_builtin_name qo_obj_scaleunit_name_tbl_list[] = {
     {3825562404u, 1028},
     {3999391740u, 1036},
 };
-const qo_db_builtin_tbl qo_obj_scaleunit_name_tbl = {qo_obj_scaleunit_name_tbl_list, 8, 0, nullptr, 0};
+const qo_db_builtin_tbl qo_obj_scaleunit_name_tbl = {qo_obj_scaleunit_name_tbl_list, 8, 0, nullptr, 0, kStrings};
 
 static const qo_db_builtin_version qo_obj_scaleunit_version_tbl_list[] = {
-    {1024, kAuthority, kVersion},
-    {1028, kAuthority, kVersion},
-    {1030, kAuthority, kVersion},
-    {1036, kAuthority, kVersion},
-    {1041, kAuthority, kVersion},
-    {9201, kAuthority, kVersion},
-    {9202, kAuthority, kVersion},
-    {9203, kAuthority, kVersion},
+    {1024, 641, 646},
+    {1028, 641, 646},
+    {1030, 641, 646},
+    {1036, 641, 646},
+    {1041, 641, 646},
+    {9201, 641, 646},
+    {9202, 641, 646},
+    {9203, 641, 646},
 };
-const qo_db_builtin_tbl qo_obj_scaleunit_version_tbl = {qo_obj_scaleunit_version_tbl_list, 8, sizeof(qo_db_builtin_version), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_scaleunit_version_tbl = {qo_obj_scaleunit_version_tbl_list, 8, sizeof(qo_db_builtin_version), nullptr, 0, kStrings};
 
 static const qo_db_builtin_primem qo_obj_primem_data_tbl_list[] = {
-    {"Greenwich", 8901, 9102, 0.0},
-    {"Lisbon", 8902, 9102, -9.131906111111112},
-    {"Paris", 8903, 9105, 2.5969213},
-    {"Bogota", 8904, 9102, -74.08091666666667},
-    {"Madrid", 8905, 9102, -3.6873750000000003},
-    {"Rome", 8906, 9102, 12.452333333333332},
-    {"Bern", 8907, 9102, 7.439583333333333},
-    {"Jakarta", 8908, 9102, 106.80771944444444},
-    {"Ferro", 8909, 9102, -17.666666666666668},
-    {"Brussels", 8910, 9102, 4.3679749999999995},
-    {"Stockholm", 8911, 9102, 18.05827777777778},
-    {"Athens", 8912, 9102, 23.716337499999998},
-    {"Oslo", 8913, 9102, 10.722916666666666},
-    {"Paris_RGS", 8914, 9102, 2.3372083333333333},
+    {4547, 8901, 9102, 0.0},
+    {4557, 8902, 9102, -9.131906111111112},
+    {4564, 8903, 9105, 2.5969213},
+    {4570, 8904, 9102, -74.08091666666667},
+    {4577, 8905, 9102, -3.6873750000000003},
+    {4584, 8906, 9102, 12.452333333333332},
+    {4589, 8907, 9102, 7.439583333333333},
+    {4594, 8908, 9102, 106.80771944444444},
+    {4602, 8909, 9102, -17.666666666666668},
+    {4608, 8910, 9102, 4.3679749999999995},
+    {4617, 8911, 9102, 18.05827777777778},
+    {4627, 8912, 9102, 23.716337499999998},
+    {4634, 8913, 9102, 10.722916666666666},
+    {4639, 8914, 9102, 2.3372083333333333},
 };
-const qo_db_builtin_tbl qo_obj_primem_data_tbl = {qo_obj_primem_data_tbl_list, 14, sizeof(qo_db_builtin_primem), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_primem_data_tbl = {qo_obj_primem_data_tbl_list, 14, sizeof(qo_db_builtin_primem), nullptr, 0, kStrings};
+
+static const qo_db_builtin_text qo_obj_primem_defstring_tbl_list[] = {
+    {8912, 4649},
+    {8907, 4663},
+    {8904, 4675},
+    {8910, 4689},
+    {8909, 4705},
+    {8901, 4718},
+    {8908, 4735},
+    {8902, 4750},
+    {8905, 4764},
+    {8913, 4778},
+    {8903, 4790},
+    {8914, 4803},
+    {8906, 4820},
+    {8911, 4832},
+};
+const qo_db_builtin_tbl qo_obj_primem_defstring_tbl = {qo_obj_primem_defstring_tbl_list, 14, sizeof(qo_db_builtin_text), nullptr, 0, kStrings};
 
 static const qo_db_builtin_name qo_obj_primem_name_tbl_list[] = {
     {30024575u, 8907},
@@ -363,84 +3871,84 @@ static const qo_db_builtin_name qo_obj_primem_name_tbl_list[] = {
     {3755294274u, 8904},
     {4011772213u, 8906},
 };
-const qo_db_builtin_tbl qo_obj_primem_name_tbl = {qo_obj_primem_name_tbl_list, 14, 0, nullptr, 0};
+const qo_db_builtin_tbl qo_obj_primem_name_tbl = {qo_obj_primem_name_tbl_list, 14, 0, nullptr, 0, kStrings};
 
 static const qo_db_builtin_version qo_obj_primem_version_tbl_list[] = {
-    {8901, kAuthority, kVersion},
-    {8902, kAuthority, kVersion},
-    {8903, kAuthority, kVersion},
-    {8904, kAuthority, kVersion},
-    {8905, kAuthority, kVersion},
-    {8906, kAuthority, kVersion},
-    {8907, kAuthority, kVersion},
-    {8908, kAuthority, kVersion},
-    {8909, kAuthority, kVersion},
-    {8910, kAuthority, kVersion},
-    {8911, kAuthority, kVersion},
-    {8912, kAuthority, kVersion},
-    {8913, kAuthority, kVersion},
-    {8914, kAuthority, kVersion},
+    {8901, 641, 646},
+    {8902, 641, 646},
+    {8903, 641, 646},
+    {8904, 641, 646},
+    {8905, 641, 646},
+    {8906, 641, 646},
+    {8907, 641, 646},
+    {8908, 641, 646},
+    {8909, 641, 646},
+    {8910, 641, 646},
+    {8911, 641, 646},
+    {8912, 641, 646},
+    {8913, 641, 646},
+    {8914, 641, 646},
 };
-const qo_db_builtin_tbl qo_obj_primem_version_tbl = {qo_obj_primem_version_tbl_list, 14, sizeof(qo_db_builtin_version), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_primem_version_tbl = {qo_obj_primem_version_tbl_list, 14, sizeof(qo_db_builtin_version), nullptr, 0, kStrings};
 
 static const qo_db_builtin_spheroid qo_obj_spheroid_data_tbl_list[] = {
-    {"CGCS2000", 1024, 9001, 6378137.0, 0.003352810681182319},
-    {"GSK_2011", 1025, 9001, 6378136.5, 0.003352819752979053},
-    {"Zach_1812", 1026, 9001, 6376045.0, 0.0032258064516129032},
-    {"Airy_1830", 7001, 9001, 6377563.396, 0.0033408506414970775},
-    {"Airy_Modified", 7002, 9001, 6377340.189, 0.0033408506414970775},
-    {"Australian_National_Spheroid", 7003, 9001, 6378160.0, 0.003352891869237217},
-    {"Bessel_1841", 7004, 9001, 6377397.155, 0.003342773182174806},
-    {"Bessel_Modified", 7005, 9001, 6377492.018, 0.003342773182174806},
-    {"Bessel_Namibia", 7006, 9001, 6377483.865, 0.003342773182174806},
-    {"Clarke_1858", 7007, 9005, 20926348.0, 0.0033983473848375263},
-    {"Clarke_1866", 7008, 9001, 6378206.4, 0.0033900753039287908},
-    {"Clarke_1866_Michigan", 7009, 9003, 20926631.531, 0.0033900753159871165},
-    {"Clarke_1880_Benoit", 7010, 9001, 6378300.789, 0.003407546103420411},
-    {"Clarke_1880_IGN", 7011, 9001, 6378249.2, 0.003407549520015647},
-    {"Clarke_1880_RGS", 7012, 9001, 6378249.145, 0.003407561378699334},
-    {"Clarke_1880_Arc", 7013, 9001, 6378249.145, 0.003407546194441727},
-    {"Clarke_1880_SGA_1922", 7014, 9001, 6378249.2, 0.003407549999492275},
-    {"Everest_1830_1937_Adjustment", 7015, 9001, 6377276.345, 0.003324449296662885},
-    {"Everest_1830_1967_Definition", 7016, 9001, 6377298.556, 0.003324449296662885},
-    {"Everest_1830_Modified", 7018, 9001, 6377304.063, 0.003324449296662885},
-    {"GRS_1980", 7019, 9001, 6378137.0, 0.003352810681182319},
-    {"Helmert_1906", 7020, 9001, 6378200.0, 0.003352329869259135},
-    {"Indonesian_National_Spheroid", 7021, 9001, 6378160.0, 0.003352925595228116},
-    {"International_1924", 7022, 9001, 6378388.0, 0.003367003367003367},
-    {"Krassowsky_1940", 7024, 9001, 6378245.0, 0.003352329869259135},
-    {"NWL_9D", 7025, 9001, 6378145.0, 0.003352891869237217},
-    {"Plessis_1817", 7027, 9001, 6376523.0, 0.0032400207361327114},
-    {"Struve_1860", 7028, 9001, 6378298.3, 0.003392935907440708},
-    {"War_Office", 7029, 9001, 6378300.0, 0.0033783783783783786},
-    {"WGS_1984", 7030, 9001, 6378137.0, 0.0033528106647474805},
-    {"GEM_10C", 7031, 9001, 6378137.0, 0.0033528106647474805},
-    {"OSU86F", 7032, 9001, 6378136.2, 0.0033528106647474805},
-    {"OSU91A", 7033, 9001, 6378136.3, 0.0033528106647474805},
-    {"Clarke_1880", 7034, 9005, 20926202.0, 0.003407546194956925},
-    {"Sphere", 7035, 9001, 6371000.0, 0.0},
-    {"GRS_1967", 7036, 9001, 6378160.0, 0.003352923712996414},
-    {"Average_Terrestrial_System_1977", 7041, 9001, 6378135.0, 0.0033528131778969143},
-    {"Everest_1830_Definition", 7042, 9080, 20922931.8, 0.0033244490143586156},
-    {"WGS_1972", 7043, 9001, 6378135.0, 0.003352779454167505},
-    {"Everest_1830_1962_Definition", 7044, 9001, 6377301.243, 0.003324449014837849},
-    {"Everest_1830_1975_Definition", 7045, 9001, 6377299.151, 0.003324449014837849},
-    {"Bessel_Namibia_GLM", 7046, 9031, 6377397.155, 0.003342773182174806},
-    {"GRS_1980_Authalic_Sphere", 7047, 9001, 6370997.0, 0.0},
-    {"GRS_1980_Authalic_Sphere", 7048, 9001, 6371007.0, 0.0},
-    {"IAG_1975", 7049, 9001, 6378140.0, 0.0033528131778969143},
-    {"GRS_1967_Modified", 7050, 9001, 6378160.0, 0.003352891869237217},
-    {"Danish_1876", 7051, 9001, 6377019.27, 0.0033333333333333335},
-    {"Clarke_1866_Authalic_Sphere", 7052, 9001, 6370997.0, 0.0},
-    {"Hough_1960", 7053, 9001, 6378270.0, 0.003367003367003367},
-    {"PZ_90", 7054, 9001, 6378136.0, 0.0033528037430194764},
-    {"Clarke_1880_international_foot", 7055, 9002, 20926202.0, 0.003407546194956925},
-    {"Everest_1830_RSO_1969", 7056, 9001, 6377295.664, 0.003324449296662885},
-    {"International_1924_Authalic_Sphere", 7057, 9001, 6371228.0, 0.0},
-    {"Hughes_1980", 7058, 9001, 6378273.0, 0.00335256126540836},
-    {"WGS_1984_Major_Auxiliary_Sphere", 7059, 9001, 6378137.0, 0.0},
+    {4849, 1024, 9001, 6378137.0, 0.003352810681182319},
+    {4858, 1025, 9001, 6378136.5, 0.003352819752979053},
+    {4867, 1026, 9001, 6376045.0, 0.0032258064516129032},
+    {4877, 7001, 9001, 6377563.396, 0.0033408506414970775},
+    {4887, 7002, 9001, 6377340.189, 0.0033408506414970775},
+    {4901, 7003, 9001, 6378160.0, 0.003352891869237217},
+    {4930, 7004, 9001, 6377397.155, 0.003342773182174806},
+    {4942, 7005, 9001, 6377492.018, 0.003342773182174806},
+    {4958, 7006, 9001, 6377483.865, 0.003342773182174806},
+    {4973, 7007, 9005, 20926348.0, 0.0033983473848375263},
+    {4985, 7008, 9001, 6378206.4, 0.0033900753039287908},
+    {4997, 7009, 9003, 20926631.531, 0.0033900753159871165},
+    {5018, 7010, 9001, 6378300.789, 0.003407546103420411},
+    {5037, 7011, 9001, 6378249.2, 0.003407549520015647},
+    {5053, 7012, 9001, 6378249.145, 0.003407561378699334},
+    {5069, 7013, 9001, 6378249.145, 0.003407546194441727},
+    {5085, 7014, 9001, 6378249.2, 0.003407549999492275},
+    {5106, 7015, 9001, 6377276.345, 0.003324449296662885},
+    {5135, 7016, 9001, 6377298.556, 0.003324449296662885},
+    {5164, 7018, 9001, 6377304.063, 0.003324449296662885},
+    {5186, 7019, 9001, 6378137.0, 0.003352810681182319},
+    {5195, 7020, 9001, 6378200.0, 0.003352329869259135},
+    {5208, 7021, 9001, 6378160.0, 0.003352925595228116},
+    {5237, 7022, 9001, 6378388.0, 0.003367003367003367},
+    {5256, 7024, 9001, 6378245.0, 0.003352329869259135},
+    {5272, 7025, 9001, 6378145.0, 0.003352891869237217},
+    {5279, 7027, 9001, 6376523.0, 0.0032400207361327114},
+    {5292, 7028, 9001, 6378298.3, 0.003392935907440708},
+    {5304, 7029, 9001, 6378300.0, 0.0033783783783783786},
+    {5315, 7030, 9001, 6378137.0, 0.0033528106647474805},
+    {5324, 7031, 9001, 6378137.0, 0.0033528106647474805},
+    {5332, 7032, 9001, 6378136.2, 0.0033528106647474805},
+    {5339, 7033, 9001, 6378136.3, 0.0033528106647474805},
+    {5346, 7034, 9005, 20926202.0, 0.003407546194956925},
+    {5358, 7035, 9001, 6371000.0, 0.0},
+    {5365, 7036, 9001, 6378160.0, 0.003352923712996414},
+    {5374, 7041, 9001, 6378135.0, 0.0033528131778969143},
+    {5406, 7042, 9080, 20922931.8, 0.0033244490143586156},
+    {5430, 7043, 9001, 6378135.0, 0.003352779454167505},
+    {5439, 7044, 9001, 6377301.243, 0.003324449014837849},
+    {5468, 7045, 9001, 6377299.151, 0.003324449014837849},
+    {5497, 7046, 9031, 6377397.155, 0.003342773182174806},
+    {5516, 7047, 9001, 6370997.0, 0.0},
+    {5516, 7048, 9001, 6371007.0, 0.0},
+    {5541, 7049, 9001, 6378140.0, 0.0033528131778969143},
+    {5550, 7050, 9001, 6378160.0, 0.003352891869237217},
+    {5568, 7051, 9001, 6377019.27, 0.0033333333333333335},
+    {5580, 7052, 9001, 6370997.0, 0.0},
+    {5608, 7053, 9001, 6378270.0, 0.003367003367003367},
+    {5619, 7054, 9001, 6378136.0, 0.0033528037430194764},
+    {5625, 7055, 9002, 20926202.0, 0.003407546194956925},
+    {5656, 7056, 9001, 6377295.664, 0.003324449296662885},
+    {5678, 7057, 9001, 6371228.0, 0.0},
+    {5713, 7058, 9001, 6378273.0, 0.00335256126540836},
+    {5725, 7059, 9001, 6378137.0, 0.0},
 };
-const qo_db_builtin_tbl qo_obj_spheroid_data_tbl = {qo_obj_spheroid_data_tbl_list, 55, sizeof(qo_db_builtin_spheroid), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_spheroid_data_tbl = {qo_obj_spheroid_data_tbl_list, 55, sizeof(qo_db_builtin_spheroid), nullptr, 0, kStrings};
 
 static const qo_db_builtin_pair qo_obj_spheroid_deprecated_tbl_list[] = {
     {7006, 32},
@@ -449,7 +3957,65 @@ static const qo_db_builtin_pair qo_obj_spheroid_deprecated_tbl_list[] = {
     {7047, 32},
     {7059, 32},
 };
-const qo_db_builtin_tbl qo_obj_spheroid_deprecated_tbl = {qo_obj_spheroid_deprecated_tbl_list, 5, sizeof(qo_db_builtin_pair), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_spheroid_deprecated_tbl = {qo_obj_spheroid_deprecated_tbl_list, 5, sizeof(qo_db_builtin_pair), nullptr, 0, kStrings};
+
+static const qo_db_builtin_text qo_obj_spheroid_defstring_tbl_list[] = {
+    {7001, 5757},
+    {7002, 5774},
+    {7003, 5795},
+    {7041, 5831},
+    {7004, 5870},
+    {7005, 5889},
+    {7006, 5912},
+    {7046, 5934},
+    {1024, 5960},
+    {7007, 5976},
+    {7008, 5995},
+    {7052, 6014},
+    {7009, 6049},
+    {7034, 6077},
+    {7013, 6096},
+    {7010, 6119},
+    {7011, 6145},
+    {7055, 6168},
+    {7012, 6206},
+    {7014, 6229},
+    {7051, 6257},
+    {7015, 6276},
+    {7044, 6312},
+    {7016, 6348},
+    {7045, 6384},
+    {7042, 6420},
+    {7018, 6451},
+    {7056, 6480},
+    {7031, 6509},
+    {7036, 6524},
+    {7050, 6540},
+    {7019, 6565},
+    {7048, 6581},
+    {1025, 6613},
+    {7020, 6629},
+    {7053, 6649},
+    {7058, 6667},
+    {7049, 6686},
+    {7021, 6702},
+    {7022, 6738},
+    {7057, 6764},
+    {7024, 6806},
+    {7025, 6829},
+    {7032, 6843},
+    {7033, 6857},
+    {7027, 6871},
+    {7054, 6891},
+    {7035, 6904},
+    {7028, 6918},
+    {7029, 6937},
+    {7043, 6955},
+    {7030, 6971},
+    {7059, 6987},
+    {1026, 7026},
+};
+const qo_db_builtin_tbl qo_obj_spheroid_defstring_tbl = {qo_obj_spheroid_defstring_tbl_list, 54, sizeof(qo_db_builtin_text), nullptr, 0, kStrings};
 
 static const qo_db_builtin_name qo_obj_spheroid_name_tbl_list[] = {
     {18162118u, 7043},
@@ -508,3084 +4074,3084 @@ static const qo_db_builtin_name qo_obj_spheroid_name_tbl_list[] = {
     {3955236142u, 7021},
     {3960927649u, 7006},
 };
-const qo_db_builtin_tbl qo_obj_spheroid_name_tbl = {qo_obj_spheroid_name_tbl_list, 55, 0, nullptr, 0};
+const qo_db_builtin_tbl qo_obj_spheroid_name_tbl = {qo_obj_spheroid_name_tbl_list, 55, 0, nullptr, 0, kStrings};
 
 static const qo_db_builtin_version qo_obj_spheroid_version_tbl_list[] = {
-    {1024, kAuthority, kVersion},
-    {1025, kAuthority, kVersion},
-    {1026, kAuthority, kVersion},
-    {7001, kAuthority, kVersion},
-    {7002, kAuthority, kVersion},
-    {7003, kAuthority, kVersion},
-    {7004, kAuthority, kVersion},
-    {7005, kAuthority, kVersion},
-    {7006, kAuthority, kVersion},
-    {7007, kAuthority, kVersion},
-    {7008, kAuthority, kVersion},
-    {7009, kAuthority, kVersion},
-    {7010, kAuthority, kVersion},
-    {7011, kAuthority, kVersion},
-    {7012, kAuthority, kVersion},
-    {7013, kAuthority, kVersion},
-    {7014, kAuthority, kVersion},
-    {7015, kAuthority, kVersion},
-    {7016, kAuthority, kVersion},
-    {7018, kAuthority, kVersion},
-    {7019, kAuthority, kVersion},
-    {7020, kAuthority, kVersion},
-    {7021, kAuthority, kVersion},
-    {7022, kAuthority, kVersion},
-    {7024, kAuthority, kVersion},
-    {7025, kAuthority, kVersion},
-    {7027, kAuthority, kVersion},
-    {7028, kAuthority, kVersion},
-    {7029, kAuthority, kVersion},
-    {7030, kAuthority, kVersion},
-    {7031, kAuthority, kVersion},
-    {7032, kAuthority, kVersion},
-    {7033, kAuthority, kVersion},
-    {7034, kAuthority, kVersion},
-    {7035, kAuthority, kVersion},
-    {7036, kAuthority, kVersion},
-    {7041, kAuthority, kVersion},
-    {7042, kAuthority, kVersion},
-    {7043, kAuthority, kVersion},
-    {7044, kAuthority, kVersion},
-    {7045, kAuthority, kVersion},
-    {7046, kAuthority, kVersion},
-    {7047, kAuthority, kVersion},
-    {7048, kAuthority, kVersion},
-    {7049, kAuthority, kVersion},
-    {7050, kAuthority, kVersion},
-    {7051, kAuthority, kVersion},
-    {7052, kAuthority, kVersion},
-    {7053, kAuthority, kVersion},
-    {7054, kAuthority, kVersion},
-    {7055, kAuthority, kVersion},
-    {7056, kAuthority, kVersion},
-    {7057, kAuthority, kVersion},
-    {7058, kAuthority, kVersion},
-    {7059, kAuthority, kVersion},
+    {1024, 641, 646},
+    {1025, 641, 646},
+    {1026, 641, 646},
+    {7001, 641, 646},
+    {7002, 641, 646},
+    {7003, 641, 646},
+    {7004, 641, 646},
+    {7005, 641, 646},
+    {7006, 641, 646},
+    {7007, 641, 646},
+    {7008, 641, 646},
+    {7009, 641, 646},
+    {7010, 641, 646},
+    {7011, 641, 646},
+    {7012, 641, 646},
+    {7013, 641, 646},
+    {7014, 641, 646},
+    {7015, 641, 646},
+    {7016, 641, 646},
+    {7018, 641, 646},
+    {7019, 641, 646},
+    {7020, 641, 646},
+    {7021, 641, 646},
+    {7022, 641, 646},
+    {7024, 641, 646},
+    {7025, 641, 646},
+    {7027, 641, 646},
+    {7028, 641, 646},
+    {7029, 641, 646},
+    {7030, 641, 646},
+    {7031, 641, 646},
+    {7032, 641, 646},
+    {7033, 641, 646},
+    {7034, 641, 646},
+    {7035, 641, 646},
+    {7036, 641, 646},
+    {7041, 641, 646},
+    {7042, 641, 646},
+    {7043, 641, 646},
+    {7044, 641, 646},
+    {7045, 641, 646},
+    {7046, 641, 646},
+    {7047, 641, 646},
+    {7048, 641, 646},
+    {7049, 641, 646},
+    {7050, 641, 646},
+    {7051, 641, 646},
+    {7052, 641, 646},
+    {7053, 641, 646},
+    {7054, 641, 646},
+    {7055, 641, 646},
+    {7056, 641, 646},
+    {7057, 641, 646},
+    {7058, 641, 646},
+    {7059, 641, 646},
 };
-const qo_db_builtin_tbl qo_obj_spheroid_version_tbl = {qo_obj_spheroid_version_tbl_list, 55, sizeof(qo_db_builtin_version), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_spheroid_version_tbl = {qo_obj_spheroid_version_tbl_list, 55, sizeof(qo_db_builtin_version), nullptr, 0, kStrings};
 
 static const qo_db_builtin_extent qo_obj_extent_data_tbl_list[] = {
-    {1024, "Afghanistan", 29.4, 38.48, 60.5, 74.92},
-    {1025, "Albania", 39.63, 42.67, 18.46, 21.06},
-    {1026, "Algeria", 18.97, 38.8, -8.67, 11.99},
-    {1027, "American Samoa", -17.56, -10.02, -173.75, -165.2},
-    {1029, "Angola", -18.02, -4.38, 8.2, 24.09},
-    {1031, "Antarctica", -90.0, -60.0, -180.0, 180.0},
-    {1033, "Argentina", -58.41, -21.78, -73.59, -52.63},
-    {1036, "Australia - onshore and EEZ", -47.2, -8.88, 109.23, 163.2},
-    {1037, "Austria", 46.4, 49.02, 9.53, 17.17},
-    {1038, "Azerbaijan", 37.89, 42.59, 44.77, 51.73},
-    {1041, "Bangladesh", 18.56, 26.64, 88.01, 92.67},
-    {1044, "Belgium", 49.5, 51.88, 2.23, 6.4},
-    {1047, "Bermuda", 28.91, 35.73, -68.83, -60.7},
-    {1048, "Bhutan", 26.7, 28.33, 88.74, 92.13},
-    {1049, "Bolivia", -22.91, -9.67, -69.66, -57.52},
-    {1050, "Bosnia and Herzegovina", 42.56, 45.27, 15.74, 19.62},
-    {1051, "Botswana", -26.88, -17.78, 19.99, 29.38},
-    {1053, "Brazil", -35.71, 7.04, -74.01, -25.28},
-    {1055, "Brunei", 4.01, 6.31, 112.37, 115.37},
-    {1056, "Bulgaria", 41.24, 44.23, 22.36, 31.35},
-    {1057, "Burkina Faso", 9.39, 15.09, -5.53, 2.4},
-    {1058, "Burundi", -4.45, -2.3, 28.98, 30.86},
-    {1060, "Cameroon", 1.65, 13.09, 8.32, 16.21},
-    {1061, "Canada", 38.21, 86.46, -141.01, -40.73},
-    {1062, "Cape Verde", 11.47, 20.54, -28.85, -19.53},
-    {1063, "Cayman Islands", 17.58, 20.68, -83.6, -78.72},
-    {1066, "Chile", -59.87, -17.5, -113.21, -65.72},
-    {1067, "China", 16.7, 53.56, 73.62, 134.77},
-    {1069, "Cocos (Keeling) Islands - onshore", -12.27, -11.76, 96.76, 96.99},
-    {1070, "Colombia", -4.23, 15.51, -84.77, -66.87},
-    {1072, "Congo", -6.91, 3.72, 8.84, 18.65},
-    {1074, "Costa Rica", 2.15, 11.77, -90.45, -81.43},
-    {1075, "Cote d'Ivoire (Ivory Coast)", 1.02, 10.74, -8.61, -2.48},
-    {1076, "Croatia", 41.62, 46.54, 13.0, 19.43},
-    {1077, "Cuba", 18.83, 25.51, -87.01, -73.57},
-    {1078, "Cyprus", 32.88, 36.21, 29.95, 35.2},
-    {1079, "Czechia", 48.58, 51.06, 12.09, 18.86},
-    {1081, "Djibouti", 10.94, 12.72, 41.75, 44.15},
-    {1085, "Ecuador", -5.01, 5.0, -95.35, -75.21},
-    {1086, "Egypt", 21.89, 33.82, 24.7, 37.91},
-    {1087, "El Salvador", 9.97, 14.44, -91.43, -87.65},
-    {1089, "Eritrea", 12.36, 18.1, 36.44, 43.31},
-    {1090, "Estonia", 57.52, 60.0, 20.37, 28.2},
-    {1091, "Ethiopia", 3.4, 14.89, 32.99, 47.99},
-    {1093, "Faroe Islands", 59.94, 65.7, -13.91, -0.48},
-    {1094, "Fiji - onshore", -20.81, -12.42, 176.81, -178.15},
-    {1095, "Finland", 58.84, 70.09, 19.08, 31.59},
-    {1096, "France", 41.15, 51.56, -9.86, 10.38},
-    {1097, "French Guiana", 2.11, 8.88, -54.61, -49.45},
-    {1098, "French Polynesia", -31.24, -4.52, -158.13, -131.97},
-    {1100, "Gabon", -6.37, 2.32, 7.03, 14.52},
-    {1102, "Georgia", 41.04, 43.59, 38.97, 46.72},
-    {1104, "Ghana", 1.4, 11.16, -3.79, 2.1},
-    {1105, "Gibraltar", 36.0, 36.16, -5.42, -4.89},
-    {1106, "Greece", 33.26, 41.75, 18.26, 30.23},
-    {1107, "Greenland", 56.38, 87.02, -75.0, 7.99},
-    {1114, "Guyana", 1.18, 10.7, -61.39, -55.77},
-    {1118, "China - Hong Kong", 22.13, 22.58, 113.76, 114.51},
-    {1119, "Hungary", 45.74, 48.58, 16.11, 22.9},
-    {1120, "Iceland", 59.96, 69.59, -30.87, -5.55},
-    {1121, "India", 3.87, 35.51, 65.6, 97.42},
-    {1122, "Indonesia", -13.95, 7.79, 92.01, 141.46},
-    {1123, "Iran", 23.34, 39.78, 44.03, 63.34},
-    {1124, "Iraq", 29.06, 37.39, 38.79, 48.75},
-    {1126, "Israel", 29.45, 33.53, 32.99, 35.69},
-    {1127, "Italy", 34.76, 47.1, 5.93, 18.99},
-    {1128, "Jamaica", 14.08, 19.36, -80.6, -74.51},
-    {1129, "Japan", 17.09, 46.05, 122.38, 157.65},
-    {1130, "Jordan", 29.18, 33.38, 34.88, 39.31},
-    {1131, "Kazakhstan", 40.59, 55.45, 46.49, 87.35},
-    {1135, "Korea, Republic of (South Korea)", 28.6, 40.27, 122.71, 134.28},
-    {1136, "Kuwait", 28.53, 30.09, 46.54, 49.53},
-    {1137, "Kyrgyzstan", 39.19, 43.22, 69.24, 80.29},
-    {1138, "Laos", 13.92, 22.5, 100.09, 107.64},
-    {1139, "Latvia", 55.67, 58.09, 19.06, 28.24},
-    {1141, "Lesotho", -30.66, -28.57, 27.01, 29.46},
-    {1143, "Libya", 19.5, 35.23, 9.31, 26.21},
-    {1144, "Liechtenstein", 47.05, 47.28, 9.47, 9.64},
-    {1145, "Lithuania", 53.89, 56.45, 19.02, 26.82},
-    {1146, "Luxembourg", 49.44, 50.19, 5.73, 6.53},
-    {1147, "China - Macao", 22.06, 22.23, 113.52, 113.68},
-    {1148, "North Macedonia", 40.85, 42.36, 20.45, 23.04},
-    {1149, "Madagascar - onshore and nearshore", -26.59, -11.69, 42.53, 51.03},
-    {1150, "Malawi", -17.14, -9.37, 32.68, 35.93},
-    {1151, "Malaysia", 0.85, 7.81, 98.02, 119.61},
-    {1152, "Maldives", -3.47, 8.1, 69.29, 77.08},
-    {1153, "Mali", 10.14, 25.01, -12.25, 4.26},
-    {1156, "Martinique", 14.08, 16.36, -62.82, -57.52},
-    {1157, "Mauritania", 14.72, 27.3, -20.04, -4.8},
-    {1159, "Mayotte", -14.49, -11.33, 43.68, 46.7},
-    {1160, "Mexico", 12.1, 32.72, -122.19, -84.64},
-    {1162, "Moldova", 45.44, 48.47, 26.63, 30.13},
-    {1166, "Morocco", 27.66, 36.0, -13.86, -1.01},
-    {1167, "Mozambique", -27.71, -10.09, 30.21, 43.03},
-    {1169, "Namibia", -30.64, -16.95, 8.24, 25.27},
-    {1171, "Nepal", 26.34, 30.43, 80.06, 88.21},
-    {1172, "Netherlands", 50.75, 55.77, 2.53, 7.22},
-    {1174, "New Caledonia", -26.45, -14.83, 156.25, 174.28},
-    {1175, "New Zealand", -55.95, -25.88, 160.6, -171.2},
-    {1177, "Niger", 11.69, 23.53, 0.16, 16.0},
-    {1178, "Nigeria", 1.92, 13.9, 2.66, 14.65},
-    {1183, "Oman", 14.33, 26.74, 51.99, 63.38},
-    {1184, "Pakistan", 21.05, 37.07, 60.86, 77.83},
-    {1186, "Panama", 5.0, 12.51, -84.32, -77.04},
-    {1187, "Papua New Guinea", -14.75, 2.58, 139.2, 162.81},
-    {1188, "Paraguay", -27.59, -19.29, -62.65, -54.24},
-    {1189, "Peru", -21.05, -0.03, -84.68, -68.67},
-    {1190, "Philippines", 3.0, 22.18, 116.04, 129.95},
-    {1192, "Poland", 49.0, 55.93, 14.14, 24.15},
-    {1195, "Qatar", 24.55, 27.05, 50.55, 53.04},
-    {1196, "Reunion", -25.92, -10.6, 37.58, 58.27},
-    {1197, "Romania", 43.44, 48.27, 20.26, 31.41},
-    {1198, "Russia", 39.87, 85.19, 18.92, -168.97},
-    {1206, "Saudi Arabia", 16.29, 32.16, 34.44, 55.67},
-    {1207, "Senegal", 10.64, 16.7, -20.22, -11.36},
-    {1210, "Singapore", 1.13, 1.47, 103.59, 104.07},
-    {1211, "Slovakia", 47.73, 49.61, 16.84, 22.56},
-    {1212, "Slovenia", 45.42, 46.88, 13.38, 16.61},
-    {1213, "Solomon Islands - onshore main islands", -10.9, -6.55, 155.62, 162.44},
-    {1215, "South Africa", -50.32, -22.13, 13.33, 42.85},
-    {1220, "St Pierre and Miquelon", 43.41, 47.37, -57.1, -55.9},
-    {1222, "Suriname", 1.83, 9.35, -58.08, -52.66},
-    {1224, "Eswatini", -27.32, -25.72, 30.79, 32.14},
-    {1225, "Sweden", 54.96, 69.07, 10.03, 24.17},
-    {1227, "Syria", 32.31, 37.3, 34.96, 42.38},
-    {1228, "Taiwan", 17.36, 26.96, 114.32, 123.61},
-    {1232, "Togo", 2.91, 11.14, -0.15, 2.42},
-    {1234, "Tonga", -25.68, -14.14, -179.08, -171.28},
-    {1235, "Trinidad and Tobago", 9.83, 12.34, -62.09, -57.28},
-    {1236, "Tunisia", 30.23, 38.41, 7.49, 13.67},
-    {1237, "Turkey", 34.42, 43.45, 25.62, 44.83},
-    {1242, "Ukraine", 43.18, 52.38, 22.15, 40.18},
-    {1243, "UAE", 22.63, 26.27, 51.5, 57.13},
-    {1245, "USA", 15.56, 74.71, 167.65, -65.69},
-    {1247, "Uruguay", -37.77, -30.09, -58.49, -50.01},
-    {1251, "Venezuela", 0.64, 16.75, -73.38, -58.95},
-    {1255, "Wallis and Futuna", -15.94, -9.84, 179.49, -174.27},
-    {1257, "Yemen", 8.95, 19.0, 41.08, 57.96},
-    {1259, "Congo DR (Zaire)", -13.46, 5.39, 11.79, 31.31},
-    {1260, "Zambia", -18.08, -8.19, 21.99, 33.71},
-    {1261, "Zimbabwe", -22.42, -15.61, 25.23, 33.08},
-    {1262, "World", -90.0, 90.0, -180.0, 180.0},
-    {1263, "Not specified", -90.0, 90.0, -180.0, 180.0},
-    {1264, "UK - Great Britain onshore and nearshore; Isle of Man", 49.79, 60.94, -8.82, 1.92},
-    {1265, "Argentina - Comodoro Rivadavia", -46.7, -45.19, -69.5, -67.1},
-    {1271, "Africa - Eritrea, Ethiopia, South Sudan and Sudan", 3.4, 22.24, 21.82, 47.99},
-    {1272, "Asia - Middle East - Bahrain, Kuwait and Saudi Arabia", 16.37, 32.16, 34.51, 55.67},
-    {1273, "Antigua - onshore", 16.94, 17.22, -61.95, -61.61},
-    {1274, "Brazil - Aratu", -35.71, 4.26, -53.38, -26.0},
-    {1275, "Netherlands - onshore", 50.75, 53.7, 3.2, 7.22},
-    {1276, "Africa - Botswana, Malawi, Zambia, Zimbabwe", -26.88, -8.19, 19.99, 35.93},
-    {1277, "Africa - Burundi, Kenya, Rwanda, Tanzania and Uganda", -11.75, 4.63, 28.85, 41.91},
-    {1278, "Antarctica - Australian sector", -90.0, -60.0, 45.0, 160.0},
-    {1279, "Australasia - Australia and PNG - AGD66", -47.2, -1.3, 109.23, 163.2},
-    {1280, "Australia - Western Australia", -35.19, -13.67, 112.85, 129.01},
-    {1282, "Australia - Tasmania", -43.7, -39.52, 143.77, 148.55},
-    {1283, "Canada - Maritime Provinces", 43.41, 48.07, -69.05, -59.73},
-    {1284, "Europe - FSU, Czechoslovakia - onshore", 35.14, 77.79, 12.09, -169.57},
-    {1285, "Indonesia - Bali, Java and western Sumatra onshore", -8.91, 5.97, 95.16, 115.77},
-    {1286, "Europe - Liechtenstein and Switzerland", 45.82, 47.81, 5.96, 10.49},
-    {1287, "Indonesia - Banga & Belitung Islands", -3.3, -1.44, 105.07, 108.35},
-    {1288, "Angola - Angola proper", -18.02, -5.82, 8.2, 24.09},
-    {1289, "Canada - CGVD28", 41.67, 69.8, -141.01, -59.73},
-    {1290, "Africa - Botswana, Eswatini, Lesotho and South Africa", -34.88, -17.78, 16.45, 32.95},
-    {1291, "Asia - FSU - Caspian Sea", 37.35, 46.97, 46.95, 53.93},
-    {1292, "Argentina - Neuquen province", -40.17, -34.26, -71.19, -66.52},
-    {1293, "Brazil - Corrego Alegre 1970-1972", -33.78, -2.68, -58.16, -34.74},
-    {1294, "Portugal - mainland - onshore", 36.95, 42.16, -9.56, -6.19},
-    {1296, "Europe - ED50 by country", 25.71, 84.73, -16.1, 48.61},
-    {1297, "Europe - west", 34.88, 84.73, -10.56, 38.01},
-    {1298, "Europe - ETRF by country", 32.88, 84.73, -16.1, 40.18},
-    {1299, "Europe - EVRF2000", 35.95, 71.21, -9.56, 31.59},
-    {1300, "Iran - FD58", 26.21, 33.22, 47.13, 53.61},
-    {1301, "Portugal - Azores C - onshore", 38.32, 39.14, -28.9, -26.97},
-    {1302, "Asia - Cambodia and Vietnam - mainland", 8.33, 23.4, 102.14, 109.53},
-    {1303, "South America - Tierra del Fuego", -55.96, -51.65, -74.83, -63.73},
-    {1304, "Asia - Myanmar and Thailand onshore", 5.63, 28.55, 92.2, 105.64},
-    {1305, "Europe - Ireland (Republic and Ulster) - onshore", 51.39, 55.43, -10.56, -5.34},
-    {1306, "Europe - Czechoslovakia", 47.73, 51.06, 12.09, 22.56},
-    {1307, "Asia - Bangladesh; India; Myanmar; Pakistan - onshore", 8.02, 37.07, 60.86, 101.17},
-    {1308, "Asia - Bangladesh; India; Myanmar; Pakistan - onshore", 8.02, 37.07, 60.86, 101.17},
-    {1309, "Asia - Malaysia (west) and Singapore", 1.13, 6.72, 99.59, 104.6},
-    {1310, "Kuwait - Kuwait City", 29.17, 29.45, 47.78, 48.16},
-    {1312, "Venezuela - Lake Maracaibo", 8.72, 11.04, -72.4, -70.78},
-    {1313, "Venezuela - north of 745'N", 7.75, 12.25, -73.38, -59.8},
-    {1314, "Portugal - Madeira archipelago onshore", 32.35, 33.15, -17.31, -16.23},
-    {1315, "Mozambique - west - Tete province", -17.76, -14.01, 30.21, 35.37},
-    {1316, "Indonesia - Sulawesi SW", -6.54, -1.88, 118.71, 120.78},
-    {1317, "Angola - Cabinda offshore", -6.04, -5.05, 10.53, 12.18},
-    {1318, "Angola - Cabinda", -6.04, -4.38, 10.53, 13.1},
-    {1319, "Venezuela - Maracaibo area", 10.0, 11.0, -72.25, -71.5},
-    {1321, "Europe - Austria and former Yugoslavia onshore", 40.85, 49.02, 9.53, 23.04},
-    {1322, "Trinidad and Tobago - Tobago - onshore", 11.08, 11.41, -60.9, -60.44},
-    {1323, "USA - CONUS - onshore", 24.41, 49.38, -124.79, -66.91},
-    {1325, "North America - Canada and USA (CONUS, Alaska mainland)", 23.81, 86.46, -172.54, -47.74},
-    {1326, "France - mainland onshore", 42.33, 51.14, -4.87, 8.23},
-    {1327, "France - Corsica onshore", 41.31, 43.07, 8.5, 9.63},
-    {1328, "Indonesia - Kalimantan - Mahakam delta", -1.24, 0.0, 116.72, 117.99},
-    {1329, "Mozambique - south", -26.87, -19.84, 31.29, 35.65},
-    {1330, "USA - Alaska", 51.3, 71.4, 172.42, -129.99},
-    {1331, "USA - Alaska - St. George Island", 56.49, 56.67, -169.88, -169.38},
-    {1332, "USA - Alaska - St. Lawrence Island", 62.89, 63.84, -171.97, -168.59},
-    {1333, "USA - Alaska - St. Paul Island", 57.06, 57.28, -170.51, -170.04},
-    {1334, "USA - Hawaii - onshore", 18.87, 22.29, -160.3, -154.74},
-    {1335, "Caribbean - Puerto Rico and Virgin Islands - onshore", 17.62, 18.78, -67.97, -64.25},
-    {1336, "Canada - CSRS98", 44.61, 62.56, -120.0, -57.1},
-    {1337, "USA - HARN", -14.59, 71.4, 144.58, -64.51},
-    {1338, "Iran - Taheri refinery", 27.39, 27.61, 52.5, 52.71},
-    {1339, "Trinidad and Tobago - Trinidad", 9.83, 11.51, -62.09, -60.0},
-    {1340, "Yemen - South Yemen - mainland", 12.54, 19.0, 43.37, 53.14},
-    {1341, "South America by country", -56.15, 13.0, -82.0, -34.0},
-    {1342, "Sierra Leone - Freetown Peninsula", 8.32, 8.55, -13.34, -13.13},
-    {1343, "Germany - East Germany all states", 50.2, 54.74, 9.92, 15.04},
-    {1344, "Portugal - Azores W - onshore", 39.3, 39.77, -31.34, -31.02},
-    {1345, "Portugal - Azores E - onshore", 36.87, 37.96, -25.92, -24.72},
-    {1346, "Qatar - onshore", 24.55, 26.2, 50.69, 51.68},
-    {1347, "Belgium - onshore", 49.5, 51.51, 2.5, 6.4},
-    {1348, "South America - PSAD56 by country", -43.5, 12.68, -81.41, -47.99},
-    {1349, "North America - NAD27", 7.15, 83.17, 167.65, -47.74},
-    {1350, "North America - NAD83", 14.92, 86.45, 167.65, -40.73},
-    {1351, "Asia - Middle East - Qatar offshore and UAE", 22.63, 27.05, 50.55, 57.13},
-    {1352, "Norway - onshore", 57.93, 71.21, 4.68, 31.22},
-    {1354, "Europe - British Isles - UK and Ireland onshore", 49.81, 60.9, -10.56, 1.84},
-    {1355, "Indonesia - Sumatra", -5.99, 5.97, 95.16, 106.13},
-    {1356, "Asia - Middle East - Israel, Jordan and Palestine onshore", 29.18, 33.38, 34.17, 39.31},
-    {1358, "South America - SAD69 by country", -55.96, 12.52, -91.72, -25.28},
-    {1359, "Indonesia - Kalimantan SE", -4.24, 0.0, 114.55, 117.99},
-    {1360, "Indonesia - Kalimantan E", -4.24, 4.29, 114.55, 119.06},
-    {1362, "Asia - Brunei and East Malaysia", 0.85, 7.67, 109.31, 119.61},
-    {1363, "UAE - Abu Dhabi and Dubai - onshore", 22.63, 25.34, 51.56, 56.03},
-    {1364, "Asia - Japan and Korea", 20.37, 45.54, 122.83, 154.05},
-    {1365, "Algeria - north of 32N", 31.99, 37.14, -2.95, 9.09},
-    {1366, "Africa - Algeria, Morocco and Tunisia", 18.98, 37.34, -13.17, 11.99},
-    {1367, "Canada - Ontario", 41.67, 56.9, -95.16, -74.35},
-    {1368, "Canada - Quebec", 44.99, 62.62, -79.85, -57.1},
-    {1369, "France - Alsace", 47.42, 49.07, 6.84, 8.23},
-    {1372, "USA - Alabama", 30.14, 35.02, -88.48, -84.89},
-    {1373, "USA - Arizona", 31.33, 37.01, -114.81, -109.04},
-    {1374, "USA - Arkansas", 33.01, 36.5, -94.62, -89.64},
-    {1375, "USA - California", 32.53, 42.01, -124.45, -114.12},
-    {1376, "USA - Colorado", 36.98, 41.01, -109.06, -102.04},
-    {1377, "USA - Connecticut", 40.98, 42.05, -73.73, -71.78},
-    {1378, "USA - Delaware", 38.44, 39.85, -75.8, -74.97},
-    {1379, "USA - Florida", 24.41, 31.01, -87.63, -79.97},
-    {1380, "USA - Georgia", 30.36, 35.01, -85.61, -80.77},
-    {1381, "USA - Idaho", 41.99, 49.01, -117.24, -111.04},
-    {1382, "USA - Illinois", 36.98, 42.51, -91.52, -87.02},
-    {1383, "USA - Indiana", 37.77, 41.77, -88.06, -84.78},
-    {1384, "USA - Iowa", 40.37, 43.51, -96.65, -90.14},
-    {1385, "USA - Kansas", 36.99, 40.01, -102.06, -94.58},
-    {1386, "USA - Kentucky", 36.49, 39.15, -89.57, -81.95},
-    {1387, "USA - Louisiana", 28.85, 33.03, -94.05, -88.75},
-    {1388, "USA - Maine", 43.04, 47.47, -71.09, -66.91},
-    {1389, "USA - Maryland", 37.97, 39.73, -79.49, -74.97},
-    {1391, "USA - Michigan", 41.69, 48.32, -90.42, -82.13},
-    {1392, "USA - Minnesota", 43.49, 49.38, -97.22, -89.49},
-    {1393, "USA - Mississippi", 30.01, 35.01, -91.65, -88.09},
-    {1394, "USA - Missouri", 35.98, 40.61, -95.77, -89.1},
-    {1395, "USA - Montana", 44.35, 49.01, -116.07, -104.04},
-    {1396, "USA - Nebraska", 39.99, 43.01, -104.06, -95.3},
-    {1397, "USA - Nevada", 34.99, 42.0, -120.0, -114.03},
-    {1398, "USA - New Hampshire", 42.69, 45.31, -72.56, -70.63},
-    {1399, "USA - New Jersey", 38.87, 41.36, -75.6, -73.88},
-    {1400, "USA - New Mexico", 31.33, 37.0, -109.06, -102.99},
-    {1401, "USA - New York", 40.47, 45.02, -79.77, -71.8},
-    {1402, "USA - North Carolina", 33.83, 36.59, -84.33, -75.38},
-    {1403, "USA - North Dakota", 45.93, 49.01, -104.07, -96.55},
-    {1404, "USA - Ohio", 38.4, 42.33, -84.83, -80.51},
-    {1405, "USA - Oklahoma", 33.62, 37.01, -103.0, -94.42},
-    {1406, "USA - Oregon", 41.98, 46.26, -124.6, -116.47},
-    {1407, "USA - Pennsylvania", 39.71, 42.53, -80.53, -74.7},
-    {1408, "USA - Rhode Island", 41.13, 42.02, -71.85, -71.08},
-    {1409, "USA - South Carolina", 32.05, 35.21, -83.36, -78.52},
-    {1410, "USA - South Dakota", 42.48, 45.95, -104.07, -96.43},
-    {1411, "USA - Tennessee", 34.98, 36.68, -90.31, -81.65},
-    {1412, "USA - Texas", 25.83, 36.5, -106.66, -93.5},
-    {1413, "USA - Utah", 36.99, 42.01, -114.05, -109.04},
-    {1414, "USA - Vermont", 42.72, 45.03, -73.44, -71.5},
-    {1415, "USA - Virginia", 36.54, 39.46, -83.68, -75.31},
-    {1417, "USA - West Virginia", 37.2, 40.64, -82.65, -77.72},
-    {1418, "USA - Wisconsin", 42.48, 47.31, -92.89, -86.25},
-    {1419, "USA - Wyoming", 40.99, 45.01, -111.06, -104.05},
-    {1420, "Canada - Quebec - east of 57W", 46.6, 53.76, -57.0, -54.0},
-    {1421, "Canada - Quebec - 60W to 57W", 50.1, 52.0, -60.0, -57.1},
-    {1422, "Canada - Quebec - 63W to 60W", 47.16, 52.01, -63.0, -60.0},
-    {1423, "Canada - Quebec - 66W to 63W", 47.95, 60.42, -66.0, -63.0},
-    {1424, "Canada - Quebec - 69W to 66W", 47.31, 59.0, -69.0, -66.0},
-    {1425, "Canada - Quebec - 72W to 69W", 45.01, 61.8, -72.0, -69.0},
-    {1426, "Canada - Quebec - 75W to 72W", 44.99, 62.53, -75.0, -72.0},
-    {1427, "Canada - Quebec - 78W to 75W", 45.37, 62.62, -78.0, -75.0},
-    {1428, "Canada - Quebec - west of 78W", 46.23, 62.45, -79.85, -78.0},
-    {1429, "Canada - Ontario - east of 75W", 44.98, 45.65, -75.0, -74.35},
-    {1430, "Canada - Ontario - 78W to 75W", 43.63, 46.25, -78.0, -75.0},
-    {1431, "Canada - Ontario - MTM zone 10", 42.26, 47.33, -81.0, -77.99},
-    {1432, "Canada - Ontario - MTM zone 11", 41.67, 46.0, -83.6, -81.0},
-    {1433, "Canada - Ontario - MTM zone 12", 46.0, 55.21, -82.5, -79.5},
-    {1434, "Canada - Ontario - MTM zone 13", 46.0, 55.59, -85.5, -82.5},
-    {1435, "Canada - Ontario - 88.5W to 85.5W", 47.17, 56.7, -88.5, -85.5},
-    {1436, "Canada - Ontario - 91.5W to 88.5W", 47.97, 56.9, -91.5, -88.5},
-    {1437, "Canada - Ontario - 94.5W to 91.5W", 48.06, 55.2, -94.5, -91.5},
-    {1438, "Canada - Ontario - west of 94.5W", 48.69, 53.24, -95.16, -94.5},
-    {1439, "Canada - Ontario - west of 90W", 48.03, 56.2, -95.16, -90.0},
-    {1440, "Canada - Ontario - 90W to 84W", 46.11, 56.9, -90.0, -84.0},
-    {1441, "Canada - Ontario - 84W to 78W", 41.67, 55.37, -84.0, -78.0},
-    {1442, "Canada - Ontario - east of 78W", 43.63, 46.25, -78.0, -74.35},
-    {1443, "Canada - Quebec - 78W to 72W", 44.99, 62.62, -78.0, -72.0},
-    {1444, "Canada - Quebec - 72W to 66W", 45.01, 61.8, -72.0, -66.0},
-    {1445, "Canada - Quebec - 66W to 60W", 47.16, 60.42, -66.0, -60.0},
-    {1446, "Canada - Quebec - east of 60W", 50.2, 52.01, -60.0, -57.1},
-    {1447, "Canada - New Brunswick", 44.56, 48.07, -69.05, -63.7},
-    {1448, "Canada - 72W to 66W, south of 62N", 44.6, 61.5, -72.0, -66.0},
-    {1449, "Canada - 66W to 60W, south of 60N", 43.2, 60.0, -66.0, -60.0},
-    {1450, "Cote d'Ivoire (Ivory Coast) - east of 6W", 4.92, 10.46, -6.0, -2.48},
-    {1451, "Cote d'Ivoire (Ivory Coast) - west of 6W", 4.29, 10.74, -8.61, -6.0},
-    {1452, "Vietnam - west of 108E onshore", 8.33, 23.4, 102.14, 108.0},
-    {1453, "Vietnam - east of 108E onshore", 10.43, 21.56, 108.0, 109.53},
-    {1464, "Iran - west of 48E", 30.99, 39.78, 44.03, 48.0},
-    {1465, "Iran - 48E to 54E", 25.47, 39.71, 48.0, 54.0},
-    {1466, "Iran - 54E to 60E", 25.32, 38.29, 54.0, 60.0},
-    {1467, "Iran - east of 60E onshore", 25.02, 37.06, 60.0, 63.34},
-    {1468, "Guinea - west of 12W", 9.01, 12.68, -15.13, -12.0},
-    {1469, "Guinea - east of 12W", 7.19, 12.51, -12.0, -7.65},
-    {1470, "Libya - west of 10E", 25.37, 30.49, 9.31, 10.01},
-    {1471, "Libya - 10E to 12E onshore", 23.51, 33.23, 10.0, 12.0},
-    {1472, "Libya - 12E to 14E onshore", 22.8, 33.06, 12.0, 14.0},
-    {1473, "Libya - 14E to 16E onshore", 22.61, 32.79, 14.0, 16.0},
-    {1474, "Libya - 16E to 18E onshore", 22.51, 31.34, 16.0, 18.01},
-    {1475, "Libya - 18E to 20E onshore", 21.54, 32.17, 18.0, 20.0},
-    {1476, "Libya - 20E to 22E onshore", 20.54, 33.0, 20.0, 22.0},
-    {1477, "Libya - 22E to 24E onshore", 19.5, 32.97, 22.0, 24.0},
-    {1478, "Libya - east of 24E onshore", 19.99, 32.15, 24.0, 25.21},
-    {1479, "Libya - west of 12E onshore", 23.51, 33.23, 9.31, 12.0},
-    {1480, "Libya - 12E to 18E onshore", 22.51, 33.06, 12.0, 18.01},
-    {1481, "Libya - 18E to 24E onshore", 19.5, 33.0, 17.99, 24.0},
-    {1482, "Libya - west of 15E onshore", 22.61, 33.23, 9.31, 15.0},
-    {1483, "Argentina - Mendoza and Neuquen 70.5W to 67.5W", -43.41, -31.91, -70.51, -67.49},
-    {1484, "Argentina - 42.5S to 50.3S and 70.5W to 67.5W", -50.34, -42.49, -70.5, -67.49},
-    {1485, "Argentina - Tierra del Fuego onshore west of 67.5W", -54.9, -52.59, -68.64, -67.5},
-    {1487, "Cuba - onshore north of 2130'N", 21.38, 23.25, -85.01, -76.91},
-    {1488, "Cuba - onshore south of 2130'N", 19.77, 21.5, -78.69, -74.07},
-    {1489, "Tunisia - offshore", 33.22, 38.41, 7.81, 13.67},
-    {1490, "Yemen - 42E to 48E", 11.57, 17.95, 42.0, 48.01},
-    {1491, "Yemen - 48E to 54E", 9.45, 19.0, 48.0, 54.01},
-    {1492, "Yemen - South Yemen - mainland west of 48E", 12.54, 17.95, 43.37, 48.01},
-    {1493, "Yemen - South Yemen - mainland east of 48E", 13.94, 19.0, 48.0, 53.14},
-    {1494, "Vietnam - onshore Vung Tau area", 9.03, 11.04, 105.49, 107.58},
-    {1495, "Vietnam - offshore Cuu Long basin", 7.99, 11.15, 106.54, 110.0},
-    {1496, "Korea, Republic of (South Korea) - east of 128E onshore", 34.49, 38.64, 128.0, 129.65},
-    {1497, "Korea, Republic of (South Korea) - 126E to 128E onshore", 33.14, 38.33, 126.0, 128.0},
-    {1498, "Korea, Republic of (South Korea) - 124E to 126E onshore", 33.99, 38.04, 124.53, 126.0},
-    {1499, "Venezuela - Maracaibo - blocks I II and III", 10.0, 10.51, -71.5, -71.17},
-    {1500, "New Zealand - North Island", -41.67, -34.1, 171.99, 178.63},
-    {1502, "New Zealand - offshore 162E to168E", -55.89, -39.68, 162.0, 168.0},
-    {1503, "New Zealand - offshore 168E to 174E", -55.95, -30.78, 168.0, 174.0},
-    {1504, "New Zealand - offshore 174E to 180E", -54.32, -26.42, 174.0, 180.0},
-    {1505, "Ghana - offshore", 1.4, 6.06, -3.79, 2.1},
-    {1506, "Canada - 108W to 102W, south of 60N", 49.0, 60.0, -108.0, -102.0},
-    {1507, "Canada - 114W to 108W, south of 60N", 49.0, 60.0, -114.0, -108.0},
-    {1508, "Canada - 120W to 114W, south of 60N", 49.0, 60.0, -120.0, -114.0},
-    {1509, "Sierra Leone - west of 12W", 7.15, 9.94, -13.35, -12.0},
-    {1510, "Sierra Leone - east of 12W", 6.88, 10.0, -12.0, -10.26},
-    {1511, "USA - CONUS and Alaska; PRVI", 14.92, 74.71, 167.65, -63.88},
-    {1512, "Germany - East Germany - west of 10.5E", 50.35, 51.56, 9.92, 10.5},
-    {1513, "Europe - 10.5E to 13.5E onshore by country", 48.97, 54.74, 10.5, 13.5},
-    {1514, "Europe - 13.5E to 16.5E onshore and S-42(83) by country", 46.54, 54.72, 13.5, 16.5},
-    {1515, "Poland - zone I", 49.0, 52.34, 18.0, 24.15},
-    {1516, "Poland - zone II", 51.33, 54.51, 19.0, 23.95},
-    {1517, "Poland - zone III", 52.16, 54.89, 14.14, 20.0},
-    {1518, "Poland - zone IV", 49.39, 53.34, 14.14, 19.09},
-    {1519, "Poland - zone V", 49.39, 51.34, 18.33, 19.67},
-    {1520, "Poland - west of 16.5E", 50.26, 55.35, 14.14, 16.5},
-    {1521, "Poland - 16.5E to 19.5E", 49.39, 55.93, 16.5, 19.5},
-    {1522, "Poland - 19.5E to 22.5E", 49.09, 54.55, 19.5, 22.5},
-    {1523, "Poland - east of 22.5E", 49.0, 54.41, 22.5, 24.15},
-    {1524, "Turkey - west of 28.5E onshore", 36.5, 42.11, 25.62, 28.5},
-    {1525, "Turkey - 28.5E to 31.5E onshore", 36.06, 41.46, 28.5, 31.5},
-    {1526, "Turkey - 31.5E to 34.5E onshore", 35.97, 42.07, 31.5, 34.5},
-    {1527, "Turkey - 34.5E to 37.5E onshore", 35.81, 42.15, 34.5, 37.5},
-    {1528, "Turkey - 37.5E to 40.5E onshore", 36.66, 41.19, 37.5, 40.5},
-    {1529, "Turkey - 40.5E to 43.5E onshore", 37.02, 41.6, 40.5, 43.5},
-    {1530, "Turkey - east of 43.5E", 36.97, 41.02, 43.5, 44.83},
-    {1531, "Canada - Maritime Provinces - west of 66W", 43.64, 48.07, -69.0, -66.0},
-    {1532, "Canada - Maritime Provinces - east of 66W", 43.41, 47.98, -66.0, -59.73},
-    {1533, "Canada - Prince Edward Island", 45.9, 47.09, -64.49, -61.9},
-    {1534, "Canada - Nova Scotia - east of 63W", 44.64, 47.08, -63.0, -59.73},
-    {1535, "Canada - Nova Scotia - west of 63W", 43.41, 46.02, -66.28, -63.0},
-    {1536, "Finland - 19.5E to 22.5E onshore", 59.76, 69.33, 19.5, 22.5},
-    {1537, "Finland - 22.5E to 25.5E onshore", 59.75, 68.9, 22.5, 25.5},
-    {1538, "Finland - 25.5E to 28.5E onshore", 60.18, 70.09, 25.5, 28.51},
-    {1539, "Finland - 28.5E to 31.5E", 60.94, 69.81, 28.5, 31.5},
-    {1540, "Mozambique - onshore west of 36E", -26.87, -11.41, 30.21, 36.0},
-    {1541, "Mozambique - onshore east of 36E", -18.98, -10.42, 35.99, 40.9},
-    {1542, "Asia - Cambodia and Vietnam - west of 108E", 8.33, 23.4, 102.14, 108.0},
-    {1543, "Austria - Styria", 46.64, 47.84, 13.58, 16.17},
-    {1544, "Oman - onshore west of 54E", 16.59, 19.67, 51.99, 54.0},
-    {1545, "Oman - onshore east of 54E", 16.89, 26.58, 54.0, 59.91},
-    {1546, "USA - Hawaii - island of Hawaii - onshore", 18.87, 20.33, -156.1, -154.74},
-    {1547, "USA - Hawaii - Maui; Kahoolawe; Lanai; Molokai - onshore", 20.45, 21.26, -157.36, -155.93},
-    {1548, "USA - Hawaii - Oahu - onshore", 21.2, 21.75, -158.33, -157.61},
-    {1549, "USA - Hawaii - Kauai - onshore", 21.81, 22.29, -159.85, -159.23},
-    {1550, "USA - Hawaii - Niihau - onshore", 21.73, 22.07, -160.3, -159.99},
-    {1551, "Grenada and southern Grenadines - onshore", 11.94, 12.57, -61.84, -61.35},
-    {1552, "Africa - Eritrea, Ethiopia and Sudan - 36E to 42E", 3.4, 22.01, 36.0, 42.0},
-    {1553, "Ethiopia - east of 42E", 4.11, 12.85, 42.0, 47.99},
-    {1554, "Somalia - 42E to 48E, N hemisphere onshore", 0.0, 11.52, 42.0, 48.0},
-    {1555, "Somalia - onshore east of 48E", 4.44, 12.03, 48.0, 51.47},
-    {1556, "Australia - 102E to 108E", -56.0, -10.0, 102.0, 108.0},
-    {1557, "Australia - 108E to 114E (EEZ)", -37.84, -17.19, 109.23, 114.0},
-    {1558, "Australia - 114E to 120E (EEZ)", -38.53, -12.61, 114.0, 120.0},
-    {1559, "Australia - 120E to 126E", -38.07, -10.46, 120.0, 126.01},
-    {1560, "Australia - 126E to 132E", -37.38, -9.1, 125.99, 132.0},
-    {1561, "Australia - 132E to 138E", -40.71, -8.88, 132.0, 138.01},
-    {1562, "Australia - 138E to 144E", -48.19, -9.08, 138.0, 144.01},
-    {1563, "Australia - 144E to 150E", -50.89, -9.23, 144.0, 150.01},
-    {1564, "Australia - 150E to 156E", -58.96, -13.87, 150.0, 156.0},
-    {1565, "Australia - 156E to 162E", -35.13, -14.08, 156.0, 162.01},
-    {1566, "Australia - EEZ east of 162E", -34.22, -27.25, 162.0, 163.2},
-    {1567, "Australasia - Australia and PNG - 138E to 144E", -46.63, -2.53, 138.0, 144.01},
-    {1568, "Australasia - Australia and PNG - 144E to 150E", -47.2, -1.3, 144.0, 150.01},
-    {1569, "Saudi Arabia - onshore 36E to 42E", 16.59, 32.16, 36.0, 42.0},
-    {1570, "Asia - Middle East - Kuwait and Saudi - 48E to 54E", 17.94, 30.04, 47.99, 54.01},
-    {1571, "Asia - Middle East - Kuwait and Saudi - 42E to 48E", 16.37, 31.15, 42.0, 48.01},
-    {1572, "Brazil - 54W to 48W and Aratu", -35.71, -25.01, -53.38, -47.99},
-    {1573, "Brazil - 48W to 42W and Aratu", -33.5, 0.0, -48.01, -41.99},
-    {1574, "Brazil - 42W to 36W and Aratu", -26.35, 0.01, -42.01, -36.0},
-    {1575, "Africa - Botswana and Zambia - west of 24E", -26.88, -10.86, 19.99, 24.0},
-    {1576, "Africa - Botswana, Zambia and Zimbabwe - 24E to 30E", -25.84, -8.31, 24.0, 30.0},
-    {1577, "Africa - Malawi, Zambia and Zimbabwe - east of 30E", -22.42, -8.19, 30.0, 35.93},
-    {1578, "Uganda - north of equator and west of 30E", 0.0, 0.86, 29.71, 30.0},
-    {1579, "Africa - Tanzania and Uganda - south of equator and west of 30E", -6.81, 0.0, 29.34, 30.0},
-    {1580, "Africa - Kenya and Uganda - north of equator and 30E to 36E", 0.0, 4.63, 29.99, 36.0},
-    {1581, "Africa - Kenya, Tanzania and Uganda - south of equator and 30E to 36E", -11.61, 0.01, 29.99, 36.0},
-    {1582, "Kenya - north of equator and east of 36E", 0.0, 4.49, 36.0, 41.91},
-    {1583, "Africa - Kenya and Tanzania - south of equator and east of 36E", -11.75, 0.0, 36.0, 41.6},
-    {1584, "Indonesia - Java and Java Sea - west of 108E", -7.79, -4.07, 105.06, 108.0},
-    {1585, "Indonesia - Java and Java Sea - east of 114E", -8.91, -5.33, 114.0, 117.01},
-    {1586, "Indonesia - Java and Java Sea - 108E to 114E", -8.67, -4.27, 108.0, 114.0},
-    {1587, "China - west of 78E", 35.42, 41.07, 73.62, 78.01},
-    {1588, "China - 78E to 84E", 29.16, 47.23, 77.98, 84.0},
-    {1589, "China - 84E to 90E", 27.32, 49.18, 84.0, 90.0},
-    {1590, "China - 90E to 96E", 27.71, 47.9, 90.0, 96.01},
-    {1591, "China - 96E to 102E", 21.13, 43.18, 96.0, 102.01},
-    {1592, "China - 102E to 108E onshore", 21.53, 42.47, 102.0, 108.0},
-    {1593, "China - 108E to 114E onshore", 18.11, 45.11, 108.0, 114.0},
-    {1594, "China - 114E to 120E onshore", 22.14, 51.52, 114.0, 120.0},
-    {1595, "China - 120E to 126E onshore", 26.34, 53.56, 120.0, 126.0},
-    {1596, "China - 126E to 132E onshore", 40.89, 52.79, 126.0, 132.0},
-    {1597, "China - east of 132E", 45.02, 48.4, 132.0, 134.77},
-    {1598, "Colombia - west of 7535'W", 0.03, 10.21, -79.1, -75.58},
-    {1599, "Colombia - 7535'W to 7235'W", -2.51, 11.82, -75.59, -72.58},
-    {1600, "Colombia - 7235'W to 6935'W", -4.23, 12.52, -72.59, -69.58},
-    {1601, "Colombia - east of 6935'W", -2.25, 6.31, -69.59, -66.87},
-    {1603, "Colombia - offshore Caribbean west of 72W", 7.9, 13.68, -77.37, -72.0},
-    {1604, "Angola - Angola proper - offshore", -17.26, -6.01, 8.2, 13.86},
-    {1605, "Angola - offshore block 15", -6.59, -6.03, 10.83, 11.67},
-    {1606, "Angola - Angola proper - offshore - west of 12E", -17.26, -6.03, 8.2, 12.0},
-    {1607, "Angola - Angola proper - 12E to 18E", -17.44, -5.82, 12.0, 18.0},
-    {1608, "Argentina - west of 70.5W", -52.0, -36.16, -73.59, -70.5},
-    {1609, "Argentina - 70.5W to 67.5W onshore", -54.9, -24.08, -70.5, -67.49},
-    {1610, "Argentina - 67.5W to 64.5W onshore", -55.11, -21.78, -67.5, -64.49},
-    {1611, "Argentina - 64.5W to 61.5W onshore", -54.91, -21.99, -64.5, -61.5},
-    {1612, "Argentina - 61.5W to 58.5W onshore", -39.06, -23.37, -61.51, -58.5},
-    {1613, "Argentina - 58.5W to 55.5W onshore", -38.59, -24.84, -58.5, -55.49},
-    {1614, "Argentina - east of 55.5W onshore", -28.11, -25.49, -55.5, -53.65},
-    {1615, "Botswana - west of 24E", -26.88, -17.99, 19.99, 24.0},
-    {1616, "Botswana - 21E to 27E", -26.88, -17.78, 21.0, 27.0},
-    {1617, "Botswana - east of 24E", -25.84, -17.78, 24.0, 29.38},
-    {1618, "Tunisia - onshore", 30.23, 37.4, 7.49, 11.59},
-    {1619, "Tunisia - north of 3439'N", 34.65, 37.4, 8.18, 11.37},
-    {1620, "Tunisia - south of 3439'N", 30.23, 34.66, 7.49, 11.59},
-    {1623, "Asia - Middle East - Lebanon and Syria onshore", 32.31, 37.3, 35.04, 42.38},
-    {1624, "Germany - West Germany - west of 7.5E", 49.11, 53.81, 5.86, 7.5},
-    {1625, "Germany - West-Germany - 7.5E to 10.5E", 47.27, 55.09, 7.5, 10.51},
-    {1626, "Germany - West Germany - 10.5E to 13.5E", 47.39, 54.59, 10.5, 13.51},
-    {1627, "Germany - West Germany - east of 13.5E", 48.51, 48.98, 13.5, 13.84},
-    {1629, "UK - offshore - North Sea", 51.03, 62.03, -5.05, 3.4},
-    {1630, "Netherlands - offshore", 51.45, 55.77, 2.53, 6.41},
-    {1631, "Europe - 18W to 12W and ED50 by country", 48.43, 56.57, -16.1, -12.0},
-    {1632, "Europe - 12W to 6W and ED50 by country", 36.13, 62.41, -12.0, -6.0},
-    {1633, "Europe - 6W to 0W and ED50 by country", 35.26, 80.49, -6.0, 0.01},
-    {1634, "Europe - 0E to 6E and ED50 by country", 38.56, 82.45, 0.0, 6.01},
-    {1635, "Europe - 6E to 12E and ED50 by country", 36.53, 84.33, 5.99, 12.01},
-    {1636, "Europe - 12E to 18E and ED50 by country", 34.49, 84.42, 12.0, 18.01},
-    {1637, "Europe - 18E to 24E and ED50 by country", 33.59, 84.54, 17.99, 24.01},
-    {1638, "Europe - 24E to 30E and ED50 by country", 25.71, 84.73, 24.0, 30.01},
-    {1639, "Europe - 30E to 36E and ED50 by country", 29.19, 84.7, 30.0, 36.0},
-    {1640, "Europe - 36E to 42E and ED50 by country", 29.18, 79.07, 36.0, 42.0},
-    {1641, "Europe - 42E to 48E and ED50 by country", 36.97, 41.6, 42.0, 44.83},
-    {1642, "Egypt - east of 33E onshore", 21.97, 31.36, 33.0, 36.95},
-    {1643, "Egypt - 29E to 33E", 21.99, 33.82, 29.0, 34.27},
-    {1644, "Egypt - west of 29E; north of 2811'N", 28.18, 31.68, 24.7, 29.0},
-    {1645, "Egypt - west of 29E; south of 2811'N", 21.99, 28.19, 24.99, 29.01},
-    {1646, "Europe - Estonia; Latvia; Lithuania", 53.89, 60.0, 19.02, 28.24},
-    {1647, "Indonesia - west of 96E, N hemisphere", 0.0, 7.79, 92.01, 96.0},
-    {1649, "Indonesia - 96E to 102E, N hemisphere", 0.0, 7.49, 96.0, 102.0},
-    {1650, "Indonesia - 96E to 102E, S hemisphere", -8.86, 0.0, 96.0, 102.0},
-    {1651, "Indonesia - 102E to 108E, N hemisphere", 0.0, 6.94, 102.0, 108.0},
-    {1652, "Indonesia - 102E to 108E, S hemisphere", -10.73, 0.0, 102.0, 108.01},
-    {1653, "Indonesia - 108E to 114E, N hemisphere", 0.0, 7.37, 108.0, 114.0},
-    {1654, "Indonesia - 108E to 114E, S hemisphere", -12.07, 0.0, 108.0, 114.0},
-    {1655, "Indonesia - 114E to 120E, N hemisphere", 0.0, 4.37, 114.0, 120.0},
-    {1656, "Indonesia - 114E to 120E, S hemisphere", -13.06, 0.0, 114.0, 120.01},
-    {1657, "Indonesia - 120E to 126E, N hemisphere", 0.0, 5.48, 120.0, 126.0},
-    {1658, "Indonesia - 120E to 126E, S hemisphere", -13.95, 0.01, 120.0, 126.01},
-    {1659, "Indonesia - 126E to 132E, N hemisphere", 0.0, 6.68, 126.0, 132.0},
-    {1660, "Indonesia - 126E to 132E, S hemisphere", -9.45, 0.0, 126.0, 132.0},
-    {1662, "Indonesia - 132E to 138E, S hemisphere", -10.06, 0.0, 132.0, 138.01},
-    {1663, "Indonesia - east of 138E, S hemisphere", -10.84, 0.0, 138.0, 141.46},
-    {1664, "Myanmar (Burma) - onshore west of 96E", 15.66, 27.14, 92.2, 96.01},
-    {1665, "Asia - Myanmar and Thailand - 96E to 102E", 5.63, 28.55, 95.99, 102.01},
-    {1666, "Thailand - east of 102E", 6.02, 18.44, 102.0, 105.64},
-    {1667, "Thailand - onshore and GoT 96E to102E", 5.63, 20.46, 97.34, 102.01},
-    {1668, "Pakistan - north of 3535'N", 35.58, 37.07, 71.18, 77.01},
-    {1669, "Asia - India; Pakistan - 28N to 3535'N", 28.0, 35.59, 60.86, 81.64},
-    {1670, "Asia - India; Pakistan - onshore 21N to 28N and west of 82E", 21.0, 28.01, 61.59, 82.01},
-    {1671, "Asia - Bangladesh; India; Myanmar; Pakistan - zone Ilb", 21.0, 29.47, 82.0, 101.17},
-    {1672, "India - onshore 15N to 21N", 15.0, 21.01, 70.14, 87.15},
-    {1673, "India - mainland south of 15N", 8.02, 15.01, 73.94, 80.4},
-    {1674, "Bangladesh - onshore west of 90E", 21.59, 26.64, 88.01, 90.0},
-    {1675, "Bangladesh - onshore east of 90E", 20.52, 25.29, 90.0, 92.67},
-    {1676, "India - north of 28N", 28.0, 35.51, 70.35, 81.64},
-    {1677, "India - onshore 21N to 28N and west of 82E", 21.0, 28.01, 68.13, 82.01},
-    {1678, "India - onshore north of 21N and east of 82E", 21.0, 29.47, 82.0, 97.42},
-    {1679, "India - onshore west of 72E", 20.64, 28.22, 68.13, 72.01},
-    {1680, "India - mainland 72E to 78E", 8.02, 35.51, 72.0, 78.01},
-    {1681, "India - onshore 78E to 84E", 8.29, 35.5, 78.0, 84.01},
-    {1682, "India - onshore 84E to 90E", 18.18, 28.14, 84.0, 90.01},
-    {1683, "India - mainland 90E to 96E", 21.94, 29.42, 90.0, 96.01},
-    {1684, "India - east of 96E", 27.1, 29.47, 96.0, 97.42},
-    {1685, "Pakistan - 28N to 3535'N", 28.0, 35.59, 60.86, 77.83},
-    {1686, "Pakistan - onshore south of 28N", 23.64, 28.01, 61.59, 71.91},
-    {1687, "Pakistan - onshore west of 66E", 24.98, 29.87, 60.86, 66.01},
-    {1688, "Pakistan - onshore 66E to 72E", 23.64, 36.56, 66.0, 72.01},
-    {1689, "Pakistan - east of 72E", 28.21, 37.07, 72.0, 77.83},
-    {1690, "Malaysia - West Malaysia - onshore", 1.21, 6.72, 99.59, 104.6},
-    {1691, "Malaysia - West Malaysia - onshore west of 102E", 2.29, 6.72, 99.59, 102.01},
-    {1692, "Malaysia - West Malaysia - east of 102E", 1.21, 7.81, 102.0, 105.82},
-    {1693, "Venezuela - west of 72W", 7.02, 11.62, -73.38, -71.99},
-    {1694, "Venezuela - 72W and 66W onshore", 0.73, 12.25, -72.0, -66.0},
-    {1695, "Venezuela - east of 66W onshore", 0.64, 11.23, -66.0, -59.8},
-    {1696, "Gabon - north of equator and west of 12E onshore", 0.0, 2.32, 9.25, 12.0},
-    {1697, "Gabon - west of 12E", -6.37, 2.32, 7.03, 12.01},
-    {1698, "Philippines - zone I", 6.21, 18.64, 116.04, 118.0},
-    {1699, "Philippines - zone II", 3.02, 20.42, 118.0, 120.07},
-    {1700, "Philippines - zone III", 3.0, 21.62, 119.7, 122.21},
-    {1701, "Philippines - zone IV", 3.44, 22.18, 121.74, 124.29},
-    {1702, "Philippines - zone V", 4.76, 21.97, 123.73, 126.65},
-    {1703, "Morocco - north of 31.5N", 31.49, 35.97, -9.85, -1.01},
-    {1705, "Morocco - south of 27.9N", 21.06, 27.9, -17.0, -8.67},
-    {1706, "Austria - west of 1150'E", 46.77, 47.61, 9.53, 11.84},
-    {1707, "Austria - 1150'E to 1450'E", 46.4, 48.79, 11.83, 14.84},
-    {1708, "Austria - east of 1450'E", 46.56, 49.02, 14.83, 17.17},
-    {1709, "Europe - former Yugoslavia onshore west of 16.5E", 42.95, 46.88, 13.38, 16.5},
-    {1710, "Europe - former Yugoslavia onshore 16.5E to 19.5E", 41.79, 46.55, 16.5, 19.51},
-    {1711, "Europe - former Yugoslavia onshore 19.5E to 22.5E", 41.85, 46.19, 19.5, 22.51},
-    {1712, "Europe - former Yugoslavia onshore east of 22.5E", 41.11, 44.7, 22.5, 23.04},
-    {1713, "Nigeria - east of 10.5E", 6.43, 13.72, 10.49, 14.65},
-    {1714, "Nigeria - 6.5E to 10.5E", 3.57, 13.53, 6.5, 10.51},
-    {1715, "Nigeria - west of 6.5E", 3.57, 13.9, 2.69, 6.5},
-    {1716, "Nigeria - offshore deep water - west of 6E", 1.92, 6.14, 2.66, 6.0},
-    {1717, "Nigeria - offshore deep water", 1.92, 6.14, 2.66, 7.82},
-    {1718, "Italy - west of 12E", 36.53, 47.04, 5.93, 12.0},
-    {1719, "Italy - east of 12E", 34.76, 47.1, 12.0, 18.99},
-    {1720, "USA - Michigan - SPCS - E", 41.69, 46.04, -84.87, -82.13},
-    {1721, "USA - Michigan - SPCS - old central", 41.75, 46.11, -87.61, -84.6},
-    {1723, "USA - Michigan - SPCS - N", 45.08, 48.32, -90.42, -83.44},
-    {1724, "USA - Michigan - SPCS - C", 43.8, 45.92, -87.06, -82.27},
-    {1725, "USA - Michigan - SPCS - S", 41.69, 44.22, -87.2, -82.13},
-    {1726, "Mozambique - offshore", -27.71, -10.09, 32.64, 43.03},
-    {1727, "Suriname - offshore", 5.34, 9.35, -57.25, -52.66},
-    {1728, "Algeria - north of 3439'N", 34.64, 37.14, -2.22, 8.64},
-    {1729, "Algeria - 3130'N to 3439'N", 31.49, 34.66, -3.85, 9.22},
-    {1731, "France - mainland north of 48.15N", 48.14, 51.14, -4.87, 8.23},
-    {1732, "France - mainland 45.45N to 48.15N", 45.44, 48.15, -4.8, 7.63},
-    {1733, "France - mainland south of 45.45N", 42.33, 45.46, -1.79, 7.71},
-    {1734, "France - mainland 45.45N to 48.15N. Also all mainland.", 42.33, 51.14, -4.87, 8.23},
-    {1735, "Algeria - west of 6W", 25.73, 29.85, -8.67, -6.0},
-    {1739, "Kuwait - west of 48E onshore", 28.53, 30.09, 46.54, 48.0},
-    {1740, "Kuwait - east of 48E onshore", 28.54, 30.04, 48.0, 48.48},
-    {1741, "Norway - zone I", 57.93, 63.06, 4.68, 7.23},
-    {1742, "Norway - zone II", 57.95, 63.87, 7.22, 9.56},
-    {1743, "Norway - zone III", 58.84, 65.76, 9.55, 11.98},
-    {1744, "Norway - zone IV", 59.88, 69.06, 11.97, 15.06},
-    {1745, "Norway - zone V", 66.15, 70.19, 15.05, 18.89},
-    {1746, "Norway - zone VI", 68.33, 70.81, 18.88, 22.89},
-    {1747, "Norway - zone VII", 68.58, 71.21, 22.88, 26.98},
-    {1748, "Norway - zone VIII", 69.02, 71.17, 26.97, 31.22},
-    {1749, "Asia - Middle East - Qatar offshore and UAE west of 54E", 22.76, 27.05, 50.55, 54.01},
-    {1750, "UAE - east of 54E", 22.63, 26.27, 54.0, 57.13},
-    {1751, "Peru - east of 73W", -18.39, -2.14, -73.0, -68.67},
-    {1752, "Peru - 79W to 73W", -16.57, -0.03, -79.0, -73.0},
-    {1753, "Peru - west of 79W", -8.32, -3.38, -81.41, -79.0},
-    {1754, "Brazil - Amazon cone shelf", -1.05, 5.6, -51.64, -48.0},
-    {1755, "South America - 84W to 78W, S hemisphere and PSAD56 by country", -10.53, 0.0, -81.41, -78.0},
-    {1756, "South America - 78W to 72W, N hemisphere and PSAD56 by country", 0.0, 11.62, -78.0, -71.99},
-    {1757, "South America - 78W to 72W, S hemisphere and PSAD56 by country", -43.5, 0.0, -78.0, -71.99},
-    {1758, "South America - 72W to 66W, N hemisphere and PSAD56 by country", 0.73, 12.68, -72.0, -66.0},
-    {1759, "South America - 72W to 66W, S hemisphere and PSAD56 by country", -43.5, -2.14, -72.0, -66.0},
-    {1760, "South America - 66W to 60W, N hemisphere and PSAD56 by country", 0.64, 11.23, -66.0, -59.99},
-    {1761, "Bolivia - 66W to 60W", -22.87, -9.67, -66.0, -60.0},
-    {1762, "South America - 60W to 54W, N hemisphere and PSAD56 by country", 1.18, 8.58, -60.0, -56.47},
-    {1763, "Russia - west of 24E onshore", 54.32, 55.32, 19.57, 22.87},
-    {1764, "Russia - 24E to 30E onshore", 55.69, 69.47, 26.61, 30.0},
-    {1765, "Russia - 30E to 36E onshore", 50.34, 70.02, 30.0, 36.0},
-    {1766, "Russia - 36E to 42E onshore", 43.18, 69.23, 36.0, 42.01},
-    {1767, "Russia - 42E to 48E onshore", 41.19, 80.91, 42.0, 48.0},
-    {1768, "Russia - 48E to 54E onshore", 41.39, 81.4, 48.0, 54.0},
-    {1769, "Russia - 54E to 60E onshore", 50.47, 81.91, 54.0, 60.0},
-    {1770, "Russia - 60E to 66E onshore", 50.66, 81.77, 60.0, 66.0},
-    {1771, "Russia - 66E to 72E onshore", 54.1, 77.07, 66.0, 72.0},
-    {1772, "Russia - 72E to 78E onshore", 53.17, 79.71, 72.0, 78.0},
-    {1773, "Russia - 78E to 84E onshore", 50.69, 81.03, 78.0, 84.0},
-    {1774, "Russia - 84E to 90E onshore", 49.07, 81.27, 84.0, 90.0},
-    {1775, "Russia - 90E to 96E onshore", 49.89, 81.35, 90.0, 96.0},
-    {1776, "Russia - 96E to 102E onshore", 49.73, 81.32, 96.0, 102.0},
-    {1777, "Russia - 102E to 108E onshore", 49.64, 79.48, 102.0, 108.0},
-    {1778, "Russia - 108E to 114E onshore", 49.14, 76.81, 108.0, 114.0},
-    {1779, "Russia - 114E to 120E onshore", 49.51, 75.96, 114.0, 120.0},
-    {1780, "Russia - 120E to 126E onshore", 51.51, 74.0, 120.0, 126.0},
-    {1781, "Russia - 126E to 132E onshore", 42.25, 73.61, 126.0, 132.0},
-    {1782, "Russia - 132E to 138E onshore", 42.63, 76.15, 132.0, 138.0},
-    {1783, "Russia - 138E to 144E onshore", 45.84, 76.27, 138.0, 144.0},
-    {1784, "Russia - 144E to 150E onshore", 43.6, 76.82, 144.0, 150.0},
-    {1785, "Russia - 150E to 156E onshore", 45.77, 76.26, 150.0, 156.0},
-    {1786, "Russia - 156E to 162E onshore", 50.27, 77.2, 156.0, 162.0},
-    {1787, "Russia - 162E to 168E onshore", 54.47, 70.03, 162.0, 168.0},
-    {1788, "Russia - 168E to 174E onshore", 54.45, 70.19, 168.0, 174.0},
-    {1789, "Russia - 174E to 180E onshore", 61.65, 71.59, 174.0, 180.0},
-    {1790, "Russia - 180 to 174W onshore", 64.35, 71.65, -180.0, -174.0},
-    {1791, "Russia - east of 174W onshore", 64.2, 67.18, -174.0, -168.97},
-    {1792, "Europe - 12E to 18E onshore and S-42(58) by country", 45.78, 54.89, 12.0, 18.0},
-    {1793, "Europe - FSU onshore 18E to 24E and S-42 by country", 47.95, 59.44, 19.57, 24.0},
-    {1794, "Europe - FSU onshore 24E to 30E and S-42 by country", 45.18, 69.47, 24.0, 30.01},
-    {1795, "Europe - FSU onshore 30E to 36E", 44.32, 70.02, 30.0, 36.0},
-    {1796, "Europe - FSU onshore 36E to 42E", 41.43, 69.23, 36.0, 42.0},
-    {1797, "Europe - FSU onshore 42E to 48E", 38.84, 80.91, 42.0, 48.01},
-    {1798, "Asia - FSU onshore 48E to 54E", 37.34, 81.4, 48.0, 54.0},
-    {1799, "Asia - FSU onshore 54E to 60E", 37.05, 81.91, 54.0, 60.0},
-    {1800, "Asia - FSU onshore 60E to 66E", 35.14, 81.77, 60.0, 66.0},
-    {1801, "Asia - FSU onshore 66E to 72E", 36.67, 77.07, 66.0, 72.0},
-    {1802, "Asia - FSU onshore 72E to 78E", 36.79, 79.71, 72.0, 78.0},
-    {1803, "Asia - FSU onshore 78E to 84E", 41.04, 81.03, 78.0, 84.01},
-    {1804, "Asia - FSU onshore 84E to 90E", 46.82, 81.27, 84.0, 90.0},
-    {1805, "Europe - 6E to 12E and Pulkovo by country", 50.21, 54.18, 9.93, 12.0},
-    {1814, "South America - 60W to 54W, S hemisphere and SAD69 by country", -38.91, 4.51, -60.0, -53.99},
-    {1815, "South America - 54W to 48W, N hemisphere and SAD69 by country", 1.68, 5.81, -54.0, -46.65},
-    {1816, "South America - 54W to 48W, S hemisphere and SAD69 by country", -35.71, 7.04, -54.0, -47.99},
-    {1817, "Brazil - 48W to 42W", -26.3, 0.0, -48.0, -42.0},
-    {1818, "Brazil - 42W to 36W onshore", -22.96, -2.68, -42.0, -36.0},
-    {1819, "Brazil - 36W to 30W", -10.05, -5.15, -36.0, -30.0},
-    {1820, "Falkland Islands - onshore west of 60W", -52.33, -50.96, -61.55, -59.99},
-    {1821, "Falkland Islands - onshore east of 60W", -52.51, -51.13, -60.0, -57.6},
-    {1822, "Namibia - offshore", -30.64, -17.24, 8.24, 16.46},
-    {1823, "South America - 84W to 78W, N hemisphere and SIRGAS95 by country", 0.9, 15.51, -84.0, -78.0},
-    {1824, "South America - 84W to 78W, S hemisphere", -56.45, 0.0, -84.0, -78.0},
-    {1825, "South America - 78W to 72W, N hemisphere", 0.0, 15.04, -78.0, -72.0},
-    {1826, "South America - 78W to 72W, S hemisphere and SIRGAS 1995 by country", -59.36, 0.0, -78.0, -71.99},
-    {1827, "South America - 72W to 66W, N hemisphere", 0.0, 15.64, -72.0, -66.0},
-    {1828, "South America - 72W to 66W, S hemisphere", -59.87, 0.0, -72.0, -66.0},
-    {1829, "South America - 66W to 60W, N hemisphere", 0.0, 16.75, -66.0, -60.0},
-    {1830, "South America - 66W to 60W, S hemisphere", -58.39, 0.0, -66.0, -60.0},
-    {1831, "South America - 60W to 54W, N hemisphere", 0.0, 10.7, -60.0, -54.0},
-    {1832, "South America - 60W to 54W, S hemisphere", -44.82, 0.0, -60.0, -54.0},
-    {1833, "South America - 54W to 48W, N hemisphere", 0.0, 9.24, -54.0, -48.0},
-    {1834, "South America - 54W to 48W, S hemisphere", -39.95, 0.0, -54.0, -48.0},
-    {1835, "South America - 48W to 42W", -33.5, 0.0, -48.0, -42.0},
-    {1836, "South America - 42W to 36W", -26.35, 0.0, -42.0, -36.0},
-    {1837, "South America - 36W to 30W", -20.11, 0.0, -36.0, -30.0},
-    {1848, "Madagascar - nearshore - west of 48E", -26.59, -13.0, 42.53, 48.0},
-    {1849, "Madagascar - nearshore - east of 48E", -24.21, -11.69, 48.0, 51.03},
-    {1850, "UAE - Abu Dhabi - onshore west of 54E", 22.76, 24.32, 51.56, 54.01},
-    {1852, "Asia - Brunei and East Malaysia - 108E to 114E", 0.85, 7.37, 109.31, 114.0},
-    {1853, "Asia - Brunei and East Malaysia - 114E to 120E", 1.43, 7.67, 114.0, 119.61},
-    {1854, "Japan - zone I", 26.96, 34.74, 128.17, 130.46},
-    {1855, "Japan - zone II", 30.18, 33.99, 129.76, 132.05},
-    {1856, "Japan - zone III", 33.72, 36.38, 130.81, 133.49},
-    {1857, "Japan - zone IV", 32.69, 34.45, 131.95, 134.81},
-    {1858, "Japan - zone V", 34.13, 35.71, 133.13, 135.47},
-    {1859, "Japan - zone VI", 33.4, 36.33, 134.86, 136.99},
-    {1860, "Japan - zone VII", 34.51, 37.58, 136.22, 137.84},
-    {1861, "Japan - zone VIII", 34.54, 38.58, 137.32, 139.91},
-    {1862, "Japan - zone IX", 29.31, 37.98, 138.4, 141.11},
-    {1863, "Japan - zone X", 37.73, 41.58, 139.49, 142.14},
-    {1864, "Japan - zone XI", 41.34, 43.42, 139.34, 141.46},
-    {1865, "Japan - zone XII", 42.15, 45.54, 140.89, 143.61},
-    {1866, "Japan - zone XIII", 41.87, 44.4, 142.61, 145.87},
-    {1867, "Japan - zone XIV", 24.67, 27.8, 141.2, 142.33},
-    {1868, "Japan - zone XV", 26.02, 26.91, 126.63, 128.4},
-    {1869, "Japan - zone XVI", 23.98, 24.94, 122.83, 125.51},
-    {1870, "Japan - zone XVII", 24.4, 26.01, 131.12, 131.38},
-    {1871, "Japan - zone XVIII", 20.37, 20.48, 136.02, 136.16},
-    {1872, "Japan - Minamitori-shima (Marcus Island) - onshore", 24.22, 24.35, 153.91, 154.05},
-    {1873, "World - N hemisphere - 180W to 174W", 0.0, 84.0, -180.0, -174.0},
-    {1874, "World - S hemisphere - 180W to 174W", -80.0, 0.0, -180.0, -174.0},
-    {1875, "World - N hemisphere - 174W to 168W", 0.0, 84.0, -174.0, -168.0},
-    {1876, "World - S hemisphere - 174W to 168W", -80.0, 0.0, -174.0, -168.0},
-    {1877, "World - N hemisphere - 168W to 162W", 0.0, 84.0, -168.0, -162.0},
-    {1878, "World - S hemisphere - 168W to 162W", -80.0, 0.0, -168.0, -162.0},
-    {1879, "World - N hemisphere - 162W to 156W", 0.0, 84.0, -162.0, -156.0},
-    {1880, "World - S hemisphere - 162W to 156W", -80.0, 0.0, -162.0, -156.0},
-    {1881, "World - N hemisphere - 156W to 150W", 0.0, 84.0, -156.0, -150.0},
-    {1882, "World - S hemisphere - 156W to 150W", -80.0, 0.0, -156.0, -150.0},
-    {1883, "World - N hemisphere - 150W to 144W", 0.0, 84.0, -150.0, -144.0},
-    {1884, "World - S hemisphere - 150W to 144W", -80.0, 0.0, -150.0, -144.0},
-    {1885, "World - N hemisphere - 144W to 138W", 0.0, 84.0, -144.0, -138.0},
-    {1886, "World - S hemisphere - 144W to 138W", -80.0, 0.0, -144.0, -138.0},
-    {1887, "World - N hemisphere - 138W to 132W", 0.0, 84.0, -138.0, -132.0},
-    {1888, "World - S hemisphere - 138W to 132W", -80.0, 0.0, -138.0, -132.0},
-    {1889, "World - N hemisphere - 132W to 126W", 0.0, 84.0, -132.0, -126.0},
-    {1890, "World - S hemisphere - 132W to 126W", -80.0, 0.0, -132.0, -126.0},
-    {1891, "World - N hemisphere - 126W to 120W", 0.0, 84.0, -126.0, -120.0},
-    {1892, "World - S hemisphere - 126W to 120W", -80.0, 0.0, -126.0, -120.0},
-    {1893, "World - N hemisphere - 120W to 114W", 0.0, 84.0, -120.0, -114.0},
-    {1894, "World - S hemisphere - 120W to 114W", -80.0, 0.0, -120.0, -114.0},
-    {1895, "World - N hemisphere - 114W to 108W", 0.0, 84.0, -114.0, -108.0},
-    {1896, "World - S hemisphere - 114W to 108W", -80.0, 0.0, -114.0, -108.0},
-    {1897, "World - N hemisphere - 108W to 102W", 0.0, 84.0, -108.0, -102.0},
-    {1898, "World - S hemisphere - 108W to 102W", -80.0, 0.0, -108.0, -102.0},
-    {1899, "World - N hemisphere - 102W to 96W", 0.0, 84.0, -102.0, -96.0},
-    {1900, "World - S hemisphere - 102W to 96W", -80.0, 0.0, -102.0, -96.0},
-    {1901, "World - N hemisphere - 96W to 90W", 0.0, 84.0, -96.0, -90.0},
-    {1902, "World - S hemisphere - 96W to 90W", -80.0, 0.0, -96.0, -90.0},
-    {1903, "World - N hemisphere - 90W to 84W", 0.0, 84.0, -90.0, -84.0},
-    {1904, "World - S hemisphere - 90W to 84W", -80.0, 0.0, -90.0, -84.0},
-    {1905, "World - N hemisphere - 84W to 78W", 0.0, 84.0, -84.0, -78.0},
-    {1906, "World - S hemisphere - 84W to 78W", -80.0, 0.0, -84.0, -78.0},
-    {1907, "World - N hemisphere - 78W to 72W", 0.0, 84.0, -78.0, -72.0},
-    {1908, "World - S hemisphere - 78W to 72W", -80.0, 0.0, -78.0, -72.0},
-    {1909, "World - N hemisphere - 72W to 66W", 0.0, 84.0, -72.0, -66.0},
-    {1910, "World - S hemisphere - 72W to 66W", -80.0, 0.0, -72.0, -66.0},
-    {1911, "World - N hemisphere - 66W to 60W", 0.0, 84.0, -66.0, -60.0},
-    {1912, "World - S hemisphere - 66W to 60W", -80.0, 0.0, -66.0, -60.0},
-    {1913, "World - N hemisphere - 60W to 54W", 0.0, 84.0, -60.0, -54.0},
-    {1914, "World - S hemisphere - 60W to 54W", -80.0, 0.0, -60.0, -54.0},
-    {1915, "World - N hemisphere - 54W to 48W", 0.0, 84.0, -54.0, -48.0},
-    {1916, "World - S hemisphere - 54W to 48W", -80.0, 0.0, -54.0, -48.0},
-    {1917, "World - N hemisphere - 48W to 42W", 0.0, 84.0, -48.0, -42.0},
-    {1918, "World - S hemisphere - 48W to 42W", -80.0, 0.0, -48.0, -42.0},
-    {1919, "World - N hemisphere - 42W to 36W", 0.0, 84.0, -42.0, -36.0},
-    {1920, "World - S hemisphere - 42W to 36W", -80.0, 0.0, -42.0, -36.0},
-    {1921, "World - N hemisphere - 36W to 30W", 0.0, 84.0, -36.0, -30.0},
-    {1922, "World - S hemisphere - 36W to 30W", -80.0, 0.0, -36.0, -30.0},
-    {1923, "World - N hemisphere - 30W to 24W", 0.0, 84.0, -30.0, -24.0},
-    {1924, "World - S hemisphere - 30W to 24W", -80.0, 0.0, -30.0, -24.0},
-    {1925, "World - N hemisphere - 24W to 18W", 0.0, 84.0, -24.0, -18.0},
-    {1926, "World - S hemisphere - 24W to 18W", -80.0, 0.0, -24.0, -18.0},
-    {1927, "World - N hemisphere - 18W to 12W", 0.0, 84.0, -18.0, -12.0},
-    {1928, "World - S hemisphere - 18W to 12W", -80.0, 0.0, -18.0, -12.0},
-    {1929, "World - N hemisphere - 12W to 6W", 0.0, 84.0, -12.0, -6.0},
-    {1930, "World - S hemisphere - 12W to 6W", -80.0, 0.0, -12.0, -6.0},
-    {1931, "World - N hemisphere - 6W to 0W", 0.0, 84.0, -6.0, 0.0},
-    {1932, "World - S hemisphere - 6W to 0W", -80.0, 0.0, -6.0, 0.0},
-    {1933, "World - N hemisphere - 0E to 6E", 0.0, 84.0, 0.0, 6.0},
-    {1934, "World - S hemisphere - 0E to 6E", -80.0, 0.0, 0.0, 6.0},
-    {1935, "World - N hemisphere - 6E to 12E", 0.0, 84.0, 6.0, 12.0},
-    {1936, "World - S hemisphere - 6E to 12E", -80.0, 0.0, 6.0, 12.0},
-    {1937, "World - N hemisphere - 12E to 18E", 0.0, 84.0, 12.0, 18.0},
-    {1938, "World - S hemisphere - 12E to 18E", -80.0, 0.0, 12.0, 18.0},
-    {1939, "World - N hemisphere - 18E to 24E", 0.0, 84.0, 18.0, 24.0},
-    {1940, "World - S hemisphere - 18E to 24E", -80.0, 0.0, 18.0, 24.0},
-    {1941, "World - N hemisphere - 24E to 30E", 0.0, 84.0, 24.0, 30.0},
-    {1942, "World - S hemisphere - 24E to 30E", -80.0, 0.0, 24.0, 30.0},
-    {1943, "World - N hemisphere - 30E to 36E", 0.0, 84.0, 30.0, 36.0},
-    {1944, "World - S hemisphere - 30E to 36E", -80.0, 0.0, 30.0, 36.0},
-    {1945, "World - N hemisphere - 36E to 42E", 0.0, 84.0, 36.0, 42.0},
-    {1946, "World - S hemisphere - 36E to 42E", -80.0, 0.0, 36.0, 42.0},
-    {1947, "World - N hemisphere - 42E to 48E", 0.0, 84.0, 42.0, 48.0},
-    {1948, "World - S hemisphere - 42E to 48E", -80.0, 0.0, 42.0, 48.0},
-    {1949, "World - N hemisphere - 48E to 54E", 0.0, 84.0, 48.0, 54.0},
-    {1950, "World - S hemisphere - 48E to 54E", -80.0, 0.0, 48.0, 54.0},
-    {1951, "World - N hemisphere - 54E to 60E", 0.0, 84.0, 54.0, 60.0},
-    {1952, "World - S hemisphere - 54E to 60E", -80.0, 0.0, 54.0, 60.0},
-    {1953, "World - N hemisphere - 60E to 66E", 0.0, 84.0, 60.0, 66.0},
-    {1954, "World - S hemisphere - 60E to 66E", -80.0, 0.0, 60.0, 66.0},
-    {1955, "World - N hemisphere - 66E to 72E", 0.0, 84.0, 66.0, 72.0},
-    {1956, "World - S hemisphere - 66E to 72E", -80.0, 0.0, 66.0, 72.0},
-    {1957, "World - N hemisphere - 72E to 78E", 0.0, 84.0, 72.0, 78.0},
-    {1958, "World - S hemisphere - 72E to 78E", -80.0, 0.0, 72.0, 78.0},
-    {1959, "World - N hemisphere - 78E to 84E", 0.0, 84.0, 78.0, 84.0},
-    {1960, "World - S hemisphere - 78E to 84E", -80.0, 0.0, 78.0, 84.0},
-    {1961, "World - N hemisphere - 84E to 90E", 0.0, 84.0, 84.0, 90.0},
-    {1962, "World - S hemisphere - 84E to 90E", -80.0, 0.0, 84.0, 90.0},
-    {1963, "World - N hemisphere - 90E to 96E", 0.0, 84.0, 90.0, 96.0},
-    {1964, "World - S hemisphere - 90E to 96E", -80.0, 0.0, 90.0, 96.0},
-    {1965, "World - N hemisphere - 96E to 102E", 0.0, 84.0, 96.0, 102.0},
-    {1966, "World - S hemisphere - 96E to 102E", -80.0, 0.0, 96.0, 102.0},
-    {1967, "World - N hemisphere - 102E to 108E", 0.0, 84.0, 102.0, 108.0},
-    {1968, "World - S hemisphere - 102E to 108E", -80.0, 0.0, 102.0, 108.0},
-    {1969, "World - N hemisphere - 108E to 114E", 0.0, 84.0, 108.0, 114.0},
-    {1970, "World - S hemisphere - 108E to 114E", -80.0, 0.0, 108.0, 114.0},
-    {1971, "World - N hemisphere - 114E to 120E", 0.0, 84.0, 114.0, 120.0},
-    {1972, "World - S hemisphere - 114E to 120E", -80.0, 0.0, 114.0, 120.0},
-    {1973, "World - N hemisphere - 120E to 126E", 0.0, 84.0, 120.0, 126.0},
-    {1974, "World - S hemisphere - 120E to 126E", -80.0, 0.0, 120.0, 126.0},
-    {1975, "World - N hemisphere - 126E to 132E", 0.0, 84.0, 126.0, 132.0},
-    {1976, "World - S hemisphere - 126E to 132E", -80.0, 0.0, 126.0, 132.0},
-    {1977, "World - N hemisphere - 132E to 138E", 0.0, 84.0, 132.0, 138.0},
-    {1978, "World - S hemisphere - 132E to 138E", -80.0, 0.0, 132.0, 138.0},
-    {1979, "World - N hemisphere - 138E to 144E", 0.0, 84.0, 138.0, 144.0},
-    {1980, "World - S hemisphere - 138E to 144E", -80.0, 0.0, 138.0, 144.0},
-    {1981, "World - N hemisphere - 144E to 150E", 0.0, 84.0, 144.0, 150.0},
-    {1982, "World - S hemisphere - 144E to 150E", -80.0, 0.0, 144.0, 150.0},
-    {1983, "World - N hemisphere - 150E to 156E", 0.0, 84.0, 150.0, 156.0},
-    {1984, "World - S hemisphere - 150E to 156E", -80.0, 0.0, 150.0, 156.0},
-    {1985, "World - N hemisphere - 156E to 162E", 0.0, 84.0, 156.0, 162.0},
-    {1986, "World - S hemisphere - 156E to 162E", -80.0, 0.0, 156.0, 162.0},
-    {1987, "World - N hemisphere - 162E to 168E", 0.0, 84.0, 162.0, 168.0},
-    {1988, "World - S hemisphere - 162E to 168E", -80.0, 0.0, 162.0, 168.0},
-    {1989, "World - N hemisphere - 168E to 174E", 0.0, 84.0, 168.0, 174.0},
-    {1990, "World - S hemisphere - 168E to 174E", -80.0, 0.0, 168.0, 174.0},
-    {1991, "World - N hemisphere - 174E to 180E", 0.0, 84.0, 174.0, 180.0},
-    {1992, "World - S hemisphere - 174E to 180E", -80.0, 0.0, 174.0, 180.0},
-    {1993, "World - N hemisphere - 102E to 108E - by country and WGS 72BE", 0.0, 84.0, 102.0, 108.0},
-    {1994, "World - N hemisphere - 108E to 114E - by country and WGS 72BE", 0.0, 84.0, 108.0, 114.0},
-    {1995, "World - S hemisphere - 108E to 114E - by country and WGS 72BE", -80.0, 0.0, 108.0, 114.0},
-    {1996, "World - N hemisphere - north of 60N", 60.0, 90.0, -180.0, 180.0},
-    {1997, "World - S hemisphere - south of 60S", -90.0, -60.0, -180.0, 180.0},
-    {2000, "World - N hemisphere - 180W to 174W - by country", 0.0, 84.0, -180.0, -174.0},
-    {2001, "World - S hemisphere - 180W to 174W - by country", -80.0, 0.0, -180.0, -174.0},
-    {2002, "World - N hemisphere - 174W to 168W - by country", 0.0, 84.0, -174.0, -168.0},
-    {2003, "World - S hemisphere - 174W to 168W - by country", -80.0, 0.0, -174.0, -168.0},
-    {2004, "World - N hemisphere - 168W to 162W - by country", 0.0, 84.0, -168.0, -162.0},
-    {2005, "World - S hemisphere - 168W to 162W - by country", -80.0, 0.0, -168.0, -162.0},
-    {2006, "World - N hemisphere - 162W to 156W - by country", 0.0, 84.0, -162.0, -156.0},
-    {2007, "World - S hemisphere - 162W to 156W - by country", -80.0, 0.0, -162.0, -156.0},
-    {2008, "World - N hemisphere - 156W to 150W - by country", 0.0, 84.0, -156.0, -150.0},
-    {2009, "World - S hemisphere - 156W to 150W - by country", -80.0, 0.0, -156.0, -150.0},
-    {2010, "World - N hemisphere - 150W to 144W - by country", 0.0, 84.0, -150.0, -144.0},
-    {2011, "World - S hemisphere - 150W to 144W - by country", -80.0, 0.0, -150.0, -144.0},
-    {2012, "World - N hemisphere - 144W to 138W - by country", 0.0, 84.0, -144.0, -138.0},
-    {2013, "World - S hemisphere - 144W to 138W - by country", -80.0, 0.0, -144.0, -138.0},
-    {2014, "World - N hemisphere - 138W to 132W - by country", 0.0, 84.0, -138.0, -132.0},
-    {2015, "World - S hemisphere - 138W to 132W - by country", -80.0, 0.0, -138.0, -132.0},
-    {2016, "World - N hemisphere - 132W to 126W - by country", 0.0, 84.0, -132.0, -126.0},
-    {2017, "World - S hemisphere - 132W to 126W - by country", -80.0, 0.0, -132.0, -126.0},
-    {2018, "World - N hemisphere - 126W to 120W - by country", 0.0, 84.0, -126.0, -120.0},
-    {2019, "World - S hemisphere - 126W to 120W - by country", -80.0, 0.0, -126.0, -120.0},
-    {2020, "World - N hemisphere - 120W to 114W - by country", 0.0, 84.0, -120.0, -114.0},
-    {2021, "World - S hemisphere - 120W to 114W - by country", -80.0, 0.0, -120.0, -114.0},
-    {2022, "World - N hemisphere - 114W to 108W - by country", 0.0, 84.0, -114.0, -108.0},
-    {2023, "World - S hemisphere - 114W to 108W - by country", -80.0, 0.0, -114.0, -108.0},
-    {2024, "World - N hemisphere - 108W to 102W - by country", 0.0, 84.0, -108.0, -102.0},
-    {2025, "World - S hemisphere - 108W to 102W - by country", -80.0, 0.0, -108.0, -102.0},
-    {2026, "World - N hemisphere - 102W to 96W - by country", 0.0, 84.0, -102.0, -96.0},
-    {2027, "World - S hemisphere - 102W to 96W - by country", -80.0, 0.0, -102.0, -96.0},
-    {2028, "World - N hemisphere - 96W to 90W - by country", 0.0, 84.0, -96.0, -90.0},
-    {2029, "World - S hemisphere - 96W to 90W - by country", -80.0, 0.0, -96.0, -90.0},
-    {2030, "World - N hemisphere - 90W to 84W - by country", 0.0, 84.0, -90.0, -84.0},
-    {2031, "World - S hemisphere - 90W to 84W - by country", -80.0, 0.0, -90.0, -84.0},
-    {2032, "World - N hemisphere - 84W to 78W - by country", 0.0, 84.0, -84.0, -78.0},
-    {2033, "World - S hemisphere - 84W to 78W - by country", -80.0, 0.0, -84.0, -78.0},
-    {2034, "World - N hemisphere - 78W to 72W - by country", 0.0, 84.0, -78.0, -72.0},
-    {2035, "World - S hemisphere - 78W to 72W - by country", -80.0, 0.0, -78.0, -72.0},
-    {2036, "World - N hemisphere - 72W to 66W - by country", 0.0, 84.0, -72.0, -66.0},
-    {2037, "World - S hemisphere - 72W to 66W - by country", -80.0, 0.0, -72.0, -66.0},
-    {2038, "World - N hemisphere - 66W to 60W - by country", 0.0, 84.0, -66.0, -60.0},
-    {2039, "World - S hemisphere - 66W to 60W - by country", -80.0, 0.0, -66.0, -60.0},
-    {2040, "World - N hemisphere - 60W to 54W - by country", 0.0, 84.0, -60.0, -54.0},
-    {2041, "World - S hemisphere - 60W to 54W - by country", -80.0, 0.0, -60.0, -54.0},
-    {2042, "World - N hemisphere - 54W to 48W - by country", 0.0, 84.0, -54.0, -48.0},
-    {2043, "World - S hemisphere - 54W to 48W - by country", -80.0, 0.0, -54.0, -48.0},
-    {2044, "World - N hemisphere - 48W to 42W - by country", 0.0, 84.0, -48.0, -42.0},
-    {2045, "World - S hemisphere - 48W to 42W - by country", -80.0, 0.0, -48.0, -42.0},
-    {2046, "World - N hemisphere - 42W to 36W - by country", 0.0, 84.0, -42.0, -36.0},
-    {2047, "World - S hemisphere - 42W to 36W - by country", -80.0, 0.0, -42.0, -36.0},
-    {2048, "World - N hemisphere - 36W to 30W - by country", 0.0, 84.0, -36.0, -30.0},
-    {2049, "World - S hemisphere - 36W to 30W - by country", -80.0, 0.0, -36.0, -30.0},
-    {2050, "World - N hemisphere - 30W to 24W - by country", 0.0, 84.0, -30.0, -24.0},
-    {2051, "World - S hemisphere - 30W to 24W - by country", -80.0, 0.0, -30.0, -24.0},
-    {2052, "World - N hemisphere - 24W to 18W - by country", 0.0, 84.0, -24.0, -18.0},
-    {2053, "World - S hemisphere - 24W to 18W - by country", -80.0, 0.0, -24.0, -18.0},
-    {2054, "World - N hemisphere - 18W to 12W - by country", 0.0, 84.0, -18.0, -12.0},
-    {2055, "World - S hemisphere - 18W to 12W - by country", -80.0, 0.0, -18.0, -12.0},
-    {2056, "World - N hemisphere - 12W to 6W - by country", 0.0, 84.0, -12.0, -6.0},
-    {2057, "World - S hemisphere - 12W to 6W - by country", -80.0, 0.0, -12.0, -6.0},
-    {2058, "World - N hemisphere - 6W to 0W - by country", 0.0, 84.0, -6.0, 0.0},
-    {2059, "World - S hemisphere - 6W to 0W - by country", -80.0, 0.0, -6.0, 0.0},
-    {2060, "World - N hemisphere - 0E to 6E - by country", 0.0, 84.0, 0.0, 6.0},
-    {2061, "World - S hemisphere - 0E to 6E - by country", -80.0, 0.0, 0.0, 6.0},
-    {2062, "World - N hemisphere - 6E to 12E - by country", 0.0, 84.0, 6.0, 12.0},
-    {2063, "World - S hemisphere - 6E to 12E - by country", -80.0, 0.0, 6.0, 12.0},
-    {2064, "World - N hemisphere - 12E to 18E - by country", 0.0, 84.0, 12.0, 18.0},
-    {2065, "World - S hemisphere - 12E to 18E - by country", -80.0, 0.0, 12.0, 18.0},
-    {2066, "World - N hemisphere - 18E to 24E - by country", 0.0, 84.0, 18.0, 24.0},
-    {2067, "World - S hemisphere - 18E to 24E - by country", -80.0, 0.0, 18.0, 24.0},
-    {2068, "World - N hemisphere - 24E to 30E - by country", 0.0, 84.0, 24.0, 30.0},
-    {2069, "World - S hemisphere - 24E to 30E - by country", -80.0, 0.0, 24.0, 30.0},
-    {2070, "World - N hemisphere - 30E to 36E - by country", 0.0, 84.0, 30.0, 36.0},
-    {2071, "World - S hemisphere - 30E to 36E - by country", -80.0, 0.0, 30.0, 36.0},
-    {2072, "World - N hemisphere - 36E to 42E - by country", 0.0, 84.0, 36.0, 42.0},
-    {2073, "World - S hemisphere - 36E to 42E - by country", -80.0, 0.0, 36.0, 42.0},
-    {2074, "World - N hemisphere - 42E to 48E - by country", 0.0, 84.0, 42.0, 48.0},
-    {2075, "World - S hemisphere - 42E to 48E - by country", -80.0, 0.0, 42.0, 48.0},
-    {2076, "World - N hemisphere - 48E to 54E - by country", 0.0, 84.0, 48.0, 54.0},
-    {2077, "World - S hemisphere - 48E to 54E - by country", -80.0, 0.0, 48.0, 54.0},
-    {2078, "World - N hemisphere - 54E to 60E - by country", 0.0, 84.0, 54.0, 60.0},
-    {2079, "World - S hemisphere - 54E to 60E - by country", -80.0, 0.0, 54.0, 60.0},
-    {2080, "World - N hemisphere - 60E to 66E - by country", 0.0, 84.0, 60.0, 66.0},
-    {2081, "World - S hemisphere - 60E to 66E - by country", -80.0, 0.0, 60.0, 66.0},
-    {2082, "World - N hemisphere - 66E to 72E - by country", 0.0, 84.0, 66.0, 72.0},
-    {2083, "World - S hemisphere - 66E to 72E - by country", -80.0, 0.0, 66.0, 72.0},
-    {2084, "World - N hemisphere - 72E to 78E - by country", 0.0, 84.0, 72.0, 78.0},
-    {2085, "World - S hemisphere - 72E to 78E - by country", -80.0, 0.0, 72.0, 78.0},
-    {2086, "World - N hemisphere - 78E to 84E - by country", 0.0, 84.0, 78.0, 84.0},
-    {2087, "World - S hemisphere - 78E to 84E - by country", -80.0, 0.0, 78.0, 84.0},
-    {2088, "World - N hemisphere - 84E to 90E - by country", 0.0, 84.0, 84.0, 90.0},
-    {2089, "World - S hemisphere - 84E to 90E - by country", -80.0, 0.0, 84.0, 90.0},
-    {2090, "World - N hemisphere - 90E to 96E - by country", 0.0, 84.0, 90.0, 96.0},
-    {2091, "World - S hemisphere - 90E to 96E - by country", -80.0, 0.0, 90.0, 96.0},
-    {2092, "World - N hemisphere - 96E to 102E - by country", 0.0, 84.0, 96.0, 102.0},
-    {2093, "World - S hemisphere - 96E to 102E - by country", -80.0, 0.0, 96.0, 102.0},
-    {2094, "World - N hemisphere - 102E to 108E - by country", 0.0, 84.0, 102.0, 108.0},
-    {2095, "World - S hemisphere - 102E to 108E - by country", -80.0, 0.0, 102.0, 108.0},
-    {2096, "World - N hemisphere - 108E to 114E - by country", 0.0, 84.0, 108.0, 114.0},
-    {2097, "World - S hemisphere - 108E to 114E - by country", -80.0, 0.0, 108.0, 114.0},
-    {2098, "World - N hemisphere - 114E to 120E - by country", 0.0, 84.0, 114.0, 120.0},
-    {2099, "World - S hemisphere - 114E to 120E - by country", -80.0, 0.0, 114.0, 120.0},
-    {2100, "World - N hemisphere - 120E to 126E - by country", 0.0, 84.0, 120.0, 126.0},
-    {2101, "World - S hemisphere - 120E to 126E - by country", -80.0, 0.0, 120.0, 126.0},
-    {2102, "World - N hemisphere - 126E to 132E - by country", 0.0, 84.0, 126.0, 132.0},
-    {2103, "World - S hemisphere - 126E to 132E - by country", -80.0, 0.0, 126.0, 132.0},
-    {2104, "World - N hemisphere - 132E to 138E - by country", 0.0, 84.0, 132.0, 138.0},
-    {2105, "World - S hemisphere - 132E to 138E - by country", -80.0, 0.0, 132.0, 138.0},
-    {2106, "World - N hemisphere - 138E to 144E - by country", 0.0, 84.0, 138.0, 144.0},
-    {2107, "World - S hemisphere - 138E to 144E - by country", -80.0, 0.0, 138.0, 144.0},
-    {2108, "World - N hemisphere - 144E to 150E - by country", 0.0, 84.0, 144.0, 150.0},
-    {2109, "World - S hemisphere - 144E to 150E - by country", -80.0, 0.0, 144.0, 150.0},
-    {2110, "World - N hemisphere - 150E to 156E - by country", 0.0, 84.0, 150.0, 156.0},
-    {2111, "World - S hemisphere - 150E to 156E - by country", -80.0, 0.0, 150.0, 156.0},
-    {2112, "World - N hemisphere - 156E to 162E - by country", 0.0, 84.0, 156.0, 162.0},
-    {2113, "World - S hemisphere - 156E to 162E - by country", -80.0, 0.0, 156.0, 162.0},
-    {2114, "World - N hemisphere - 162E to 168E - by country", 0.0, 84.0, 162.0, 168.0},
-    {2115, "World - S hemisphere - 162E to 168E - by country", -80.0, 0.0, 162.0, 168.0},
-    {2116, "World - N hemisphere - 168E to 174E - by country", 0.0, 84.0, 168.0, 174.0},
-    {2117, "World - S hemisphere - 168E to 174E - by country", -80.0, 0.0, 168.0, 174.0},
-    {2118, "World - N hemisphere - 174E to 180E - by country", 0.0, 84.0, 174.0, 180.0},
-    {2119, "World - S hemisphere - 174E to 180E - by country", -80.0, 0.0, 174.0, 180.0},
-    {2120, "Guatemala - north of 1551'30\"N", 15.85, 17.83, -91.86, -88.34},
-    {2121, "Guatemala - south of 1551'30\"N", 13.69, 15.86, -92.29, -88.19},
-    {2122, "Europe - 18W to 12W and ETRS89 by country", 34.93, 72.44, -16.1, -11.99},
-    {2123, "Europe - 12W to 6W and ETRS89 by country", 34.91, 74.13, -12.0, -6.0},
-    {2124, "Europe - 6W to 0W and ETRS89 by country", 35.26, 80.49, -6.0, 0.01},
-    {2125, "Europe - 0E to 6E and ETRS89 by country", 37.0, 82.45, 0.0, 6.01},
-    {2126, "Europe - 6E to 12E and ETRS89 by country", 38.76, 84.33, 6.0, 12.01},
-    {2127, "Europe - 12E to 18E and ETRS89 by country", 46.4, 84.42, 12.0, 18.01},
-    {2128, "Europe - 18E to 24E and ETRS89 by country", 58.84, 84.54, 17.99, 24.01},
-    {2129, "Europe - 24E to 30E and ETRS89 by country", 59.64, 84.73, 24.0, 30.01},
-    {2130, "Europe - 30E to 36E and ETRS89 by country", 61.73, 84.7, 30.0, 36.01},
-    {2131, "Europe - 36E to 42E and ETRS89 by country", 72.99, 79.07, 36.0, 38.01},
-    {2132, "Europe - 42E to 48E and ETRS89 by country", 37.0, 41.65, 42.0, 48.0},
-    {2133, "USA - 168W to 162W - AK, OCS", 49.52, 74.29, -168.0, -161.99},
-    {2134, "USA - 162W to 156W - AK, OCS", 50.98, 74.71, -162.0, -155.99},
-    {2135, "USA - 156W to 150W - AK, OCS", 52.15, 74.71, -156.0, -149.99},
-    {2136, "USA - 150W to 144W - AK, OCS", 54.05, 74.13, -150.0, -143.99},
-    {2137, "North America - 144W to 138W and NAD27 by country", 53.47, 73.59, -144.0, -138.0},
-    {2138, "North America - 138W to 132W and NAD27 by country - onshore", 52.58, 73.04, -138.0, -132.0},
-    {2139, "North America - 132W to 126W and NAD27 by country - onshore", 49.18, 72.03, -132.0, -126.0},
-    {2140, "North America - 126W to 120W and NAD27 by country - onshore", 34.4, 77.13, -126.0, -119.99},
-    {2141, "North America - 120W to 114W and NAD27 by country - onshore", 26.93, 78.13, -120.0, -114.0},
-    {2142, "North America - 114W to 108W and NAD27 by country", 18.66, 78.81, -114.0, -108.0},
-    {2143, "North America - 108W to 102W and NAD27 by country", 17.86, 79.42, -108.0, -102.0},
-    {2144, "North America - 102W to 96W and NAD27 by country", 15.59, 80.74, -102.0, -96.0},
-    {2145, "North America - 96W to 90W and NAD27 by country", 13.63, 81.96, -96.0, -90.0},
-    {2146, "North America - 90W to 84W and NAD27 by country", 9.27, 82.54, -90.01, -84.0},
-    {2147, "North America - 84W to 78W and NAD27 by country", 7.98, 83.03, -84.0, -78.0},
-    {2148, "North America - 78W to 72W and NAD27 by country", 18.83, 83.16, -78.0, -72.0},
-    {2149, "North America - 72W to 66W and NAD27 by country", 33.61, 83.17, -72.0, -66.0},
-    {2150, "North America - 66W to 60W and NAD27 by country", 38.21, 82.97, -66.0, -59.99},
-    {2151, "Canada - 60W to 54W", 38.56, 84.0, -60.0, -54.0},
-    {2152, "Canada - 54W to 48W", 39.5, 57.65, -54.0, -47.99},
-    {2153, "Canada - 48W to 42W", 39.85, 54.47, -48.0, -42.0},
-    {2154, "USA - Alabama - SPCS - E", 30.99, 35.0, -86.79, -84.89},
-    {2155, "USA - Alabama - SPCS - W", 30.14, 35.02, -88.48, -86.3},
-    {2156, "USA - Alaska - Panhandle", 54.61, 60.35, -141.0, -129.99},
-    {2157, "USA - Alaska - Aleutian Islands", 51.3, 54.34, 172.42, -164.84},
-    {2158, "USA - Alaska - 144W to 141W", 59.72, 70.16, -144.01, -140.98},
-    {2159, "USA - Alaska - 148W to 144W", 59.72, 70.38, -148.0, -144.0},
-    {2160, "USA - Alaska - 152W to 148W", 59.11, 70.63, -152.01, -147.99},
-    {2161, "USA - Alaska - 156W to 152W", 55.72, 71.28, -156.0, -151.86},
-    {2162, "USA - Alaska - 160W to 156W", 54.89, 71.4, -160.0, -155.99},
-    {2163, "USA - Alaska - 164W to 160W", 54.32, 70.74, -164.01, -160.0},
-    {2164, "USA - Alaska - north of 54.5N; 168W to 164W", 54.34, 69.05, -168.26, -164.0},
-    {2165, "USA - Alaska - north of 54.5N; west of 168W", 56.49, 65.82, -173.16, -168.0},
-    {2166, "USA - Arizona - SPCS - C", 31.33, 37.01, -113.35, -110.44},
-    {2167, "USA - Arizona - SPCS - E", 31.33, 37.01, -111.71, -109.04},
-    {2168, "USA - Arizona - SPCS - W", 32.05, 37.0, -114.81, -112.52},
-    {2169, "USA - Arkansas - SPCS - N", 34.67, 36.5, -94.62, -89.64},
-    {2170, "USA - Arkansas - SPCS - S", 33.01, 35.1, -94.48, -90.4},
-    {2171, "USA - GoM OCS - west of 96W", 25.97, 28.43, -97.22, -95.87},
-    {2172, "USA - GoM OCS - 96W to 90W", 25.61, 29.73, -96.0, -89.86},
-    {2173, "USA - GoM OCS - 90W to 84W", 23.95, 30.25, -90.01, -83.91},
-    {2174, "USA - GoM OCS - east of 84W", 23.82, 29.94, -84.09, -81.17},
-    {2175, "USA - California - SPCS - 1", 39.59, 42.01, -124.45, -119.99},
-    {2176, "USA - California - SPCS - 2", 38.02, 40.16, -124.06, -119.54},
-    {2177, "USA - California - SPCS - 3", 36.73, 38.71, -123.02, -117.83},
-    {2178, "USA - California - SPCS - 4", 35.78, 37.58, -122.01, -115.62},
-    {2179, "USA - California - SPCS27 - 5", 32.76, 35.81, -121.43, -114.12},
-    {2180, "USA - California - SPCS - 6", 32.53, 34.08, -118.15, -114.42},
-    {2181, "USA - California - SPCS27 - 7", 33.66, 34.83, -118.96, -117.63},
-    {2182, "USA - California - SPCS83 - 5", 32.76, 35.81, -121.42, -114.12},
-    {2183, "USA - Colorado - SPCS - C", 38.14, 40.09, -109.06, -102.04},
-    {2184, "USA - Colorado - SPCS - N", 39.56, 41.01, -109.06, -102.04},
-    {2185, "USA - Colorado - SPCS - S", 36.98, 38.68, -109.06, -102.04},
-    {2186, "USA - Florida - SPCS - E", 24.41, 30.83, -82.33, -79.97},
-    {2187, "USA - Florida - SPCS - N", 29.21, 31.01, -87.63, -82.04},
-    {2188, "USA - Florida - SPCS - W", 26.27, 29.6, -83.34, -81.13},
-    {2189, "USA - Georgia - SPCS - E", 30.36, 34.68, -83.47, -80.77},
-    {2190, "USA - Georgia - SPCS - W", 30.62, 35.01, -85.61, -82.99},
-    {2191, "USA - Idaho - SPCS - C", 41.99, 45.7, -115.3, -112.67},
-    {2192, "USA - Idaho - SPCS - E", 41.99, 44.75, -113.24, -111.04},
-    {2193, "USA - Idaho - SPCS - W", 41.99, 49.01, -117.24, -114.32},
-    {2194, "USA - Illinois - SPCS - E", 37.06, 42.5, -89.28, -87.02},
-    {2195, "USA - Illinois - SPCS - W", 36.98, 42.51, -91.52, -88.93},
-    {2196, "USA - Indiana - SPCS - E", 37.95, 41.77, -86.59, -84.78},
-    {2197, "USA - Indiana - SPCS - W", 37.77, 41.77, -88.06, -86.24},
-    {2198, "USA - Iowa - SPCS - N", 41.85, 43.51, -96.65, -90.15},
-    {2199, "USA - Iowa - SPCS - S", 40.37, 42.04, -96.14, -90.14},
-    {2200, "USA - Kansas - SPCS - N", 38.52, 40.01, -102.06, -94.58},
-    {2201, "USA - Kansas - SPCS - S", 36.99, 38.88, -102.05, -94.6},
-    {2202, "USA - Kentucky - SPCS - N", 37.71, 39.15, -85.96, -82.47},
-    {2203, "USA - Kentucky - SPCS - S", 36.49, 38.17, -89.57, -81.95},
-    {2204, "USA - Louisiana - SPCS - N", 30.85, 33.03, -94.05, -90.86},
-    {2205, "USA - Louisiana - SPCS27 - S", 27.82, 31.07, -93.94, -87.76},
-    {2206, "USA - Maine - SPCS - E", 43.88, 47.47, -70.03, -66.91},
-    {2207, "USA - Maine - SPCS - W", 43.04, 46.58, -71.09, -69.26},
-    {2208, "USA - Massachusetts - SPCS - islands", 41.19, 41.51, -70.91, -69.89},
-    {2209, "USA - Massachusetts - SPCS - mainland", 41.46, 42.89, -73.5, -69.86},
-    {2210, "USA - Montana - SPCS27 - C", 46.17, 48.26, -116.06, -104.04},
-    {2211, "USA - Montana - SPCS27 - N", 47.41, 49.01, -116.07, -104.04},
-    {2212, "USA - Montana - SPCS27 - S", 44.35, 46.87, -114.57, -104.04},
-    {2213, "USA - Minnesota - SPCS - C", 45.28, 47.48, -96.86, -92.29},
-    {2214, "USA - Minnesota - SPCS - N", 46.64, 49.38, -97.22, -89.49},
-    {2215, "USA - Minnesota - SPCS - S", 43.49, 45.59, -96.85, -91.21},
-    {2216, "USA - Mississippi - SPCS - E", 30.01, 35.01, -89.97, -88.09},
-    {2217, "USA - Mississippi - SPCS - W", 31.0, 35.01, -91.65, -89.37},
-    {2218, "USA - Missouri - SPCS - C", 36.48, 40.61, -93.79, -91.41},
-    {2219, "USA - Missouri - SPCS - E", 35.98, 40.61, -91.97, -89.1},
-    {2220, "USA - Missouri - SPCS - W", 36.48, 40.59, -95.77, -93.48},
-    {2221, "USA - Nebraska - SPCS27 - N", 41.68, 43.01, -104.06, -96.07},
-    {2222, "USA - Nebraska - SPCS27 - S", 39.99, 42.01, -104.06, -95.3},
-    {2223, "USA - Nevada - SPCS - C", 36.0, 41.0, -118.19, -114.99},
-    {2224, "USA - Nevada - SPCS - E", 34.99, 42.0, -117.01, -114.03},
-    {2225, "USA - Nevada - SPCS - W", 36.95, 42.0, -120.0, -116.99},
-    {2226, "Canada - Newfoundland - east of 54.5W", 46.56, 49.89, -54.5, -52.54},
-    {2227, "Canada - Newfoundland and Labrador - 57.5W to 54.5W", 46.81, 54.71, -57.5, -54.49},
-    {2228, "USA - New Mexico - SPCS - E", 32.0, 37.0, -105.72, -102.99},
-    {2229, "USA - New Mexico - SPCS27 - C", 31.78, 37.0, -107.73, -104.83},
-    {2230, "USA - New Mexico - SPCS27 - W", 31.33, 37.0, -109.06, -106.32},
-    {2231, "USA - New Mexico - SPCS83 - C", 31.78, 37.0, -107.73, -104.84},
-    {2232, "USA - New Mexico - SPCS83 - W", 31.33, 37.0, -109.06, -106.32},
-    {2233, "USA - New York - SPCS - C", 41.99, 44.41, -77.75, -75.06},
-    {2234, "USA - New York - SPCS - E", 40.88, 45.02, -75.87, -73.23},
-    {2235, "USA - New York - SPCS - Long Island", 40.47, 41.3, -74.26, -71.8},
-    {2236, "USA - New York - SPCS - W", 41.99, 43.64, -79.77, -77.36},
-    {2237, "USA - North Dakota - SPCS - N", 47.15, 49.01, -104.07, -96.83},
-    {2238, "USA - North Dakota - SPCS - S", 45.93, 47.83, -104.05, -96.55},
-    {2239, "USA - Ohio - SPCS - N", 40.1, 42.33, -84.81, -80.51},
-    {2240, "USA - Ohio - SPCS - S", 38.4, 40.36, -84.83, -80.7},
-    {2241, "USA - Oklahoma - SPCS - N", 35.27, 37.01, -103.0, -94.42},
-    {2242, "USA - Oklahoma - SPCS - S", 33.62, 35.57, -100.0, -94.42},
-    {2243, "USA - Oregon - SPCS - N", 43.95, 46.26, -124.17, -116.47},
-    {2244, "USA - Oregon - SPCS - S", 41.98, 44.56, -124.6, -116.9},
-    {2245, "USA - Pennsylvania - SPCS - N", 40.6, 42.53, -80.53, -74.7},
-    {2246, "USA - Pennsylvania - SPCS - S", 39.71, 41.18, -80.53, -74.72},
-    {2247, "USA - South Carolina - SPCS27 - N", 33.46, 35.21, -83.36, -78.52},
-    {2248, "USA - South Carolina - SPCS27 - S", 32.05, 33.95, -82.03, -78.95},
-    {2249, "USA - South Dakota - SPCS - N", 44.14, 45.95, -104.07, -96.45},
-    {2250, "USA - South Dakota - SPCS - S", 42.48, 44.79, -104.06, -96.43},
-    {2251, "Caribbean - Puerto Rico and US Virgin Islands", 14.92, 21.86, -68.49, -63.88},
-    {2252, "USA - Texas - SPCS - C", 29.78, 32.27, -106.66, -93.5},
-    {2253, "USA - Texas - SPCS - N", 34.3, 36.5, -103.03, -99.99},
-    {2254, "USA - Texas - SPCS - NC", 31.72, 34.58, -103.07, -94.0},
-    {2255, "USA - Texas - SPCS27 - S", 25.83, 28.21, -100.2, -95.36},
-    {2256, "USA - Texas - SPCS27 - SC", 27.78, 30.67, -105.0, -93.41},
-    {2257, "USA - Utah - SPCS - C", 38.49, 41.08, -114.05, -109.04},
-    {2258, "USA - Utah - SPCS - N", 40.55, 42.01, -114.04, -109.04},
-    {2259, "USA - Utah - SPCS - S", 36.99, 38.58, -114.05, -109.04},
-    {2260, "USA - Virginia - SPCS - N", 37.77, 39.46, -80.06, -76.51},
-    {2261, "USA - Virginia - SPCS - S", 36.54, 38.28, -83.68, -75.31},
-    {2262, "USA - Washington - SPCS27 - N", 47.08, 49.05, -124.79, -117.02},
-    {2263, "USA - Washington - SPCS27 - S", 45.54, 47.96, -124.4, -116.91},
-    {2264, "USA - West Virginia - SPCS - N", 38.76, 40.64, -81.76, -77.72},
-    {2265, "USA - West Virginia - SPCS - S", 37.2, 39.17, -82.65, -79.05},
-    {2266, "USA - Wisconsin - SPCS - C", 43.98, 45.8, -92.89, -86.25},
-    {2267, "USA - Wisconsin - SPCS - N", 45.37, 47.31, -92.89, -88.05},
-    {2268, "USA - Wisconsin - SPCS - S", 42.48, 44.33, -91.43, -86.95},
-    {2269, "USA - Wyoming - SPCS - E", 40.99, 45.01, -106.33, -104.05},
-    {2270, "USA - Wyoming - SPCS - EC", 40.99, 45.01, -108.63, -106.0},
-    {2271, "USA - Wyoming - SPCS - W", 40.99, 44.67, -111.06, -109.04},
-    {2272, "USA - Wyoming - SPCS - WC", 40.99, 45.01, -111.06, -107.5},
-    {2273, "USA - Washington - SPCS83 - N", 47.08, 49.05, -124.79, -117.02},
-    {2274, "USA - Washington - SPCS83 - S", 45.54, 47.61, -124.4, -116.91},
-    {2275, "Canada - Newfoundland and Labrador - 60W to 57.5W", 47.5, 50.54, -59.48, -57.5},
-    {2276, "Canada - Quebec and Labrador - 63W to 60W", 47.16, 58.92, -63.0, -60.0},
-    {2277, "Canada - Quebec and Labrador - 66W to 63W", 47.95, 60.52, -66.0, -63.0},
-    {2278, "Canada - Quebec and Labrador - 69W to 66W", 47.31, 59.0, -69.0, -66.0},
-    {2279, "Canada - Quebec and Ontario - 75W to 72W", 44.98, 62.53, -75.0, -72.0},
-    {2280, "Canada - Quebec and Ontario - 78W to 75W", 43.63, 62.65, -78.0, -75.0},
-    {2281, "Canada - Quebec and Ontario - MTM zone 10", 42.26, 62.45, -81.0, -78.0},
-    {2282, "Cote d'Ivoire (Ivory Coast) - Abidjan area", 5.15, 5.54, -4.22, -3.85},
-    {2283, "Australia - Australian Capital Territory", -35.93, -35.12, 148.76, 149.4},
-    {2284, "Australia - Northern Territory", -26.01, -10.86, 128.99, 138.0},
-    {2285, "Australia - Victoria", -39.2, -33.98, 140.96, 150.04},
-    {2286, "Australia - New South Wales and Victoria", -39.2, -28.15, 140.96, 153.69},
-    {2287, "Australia - SE Australia (ACT NSW Vic)", -39.2, -28.15, 140.96, 153.69},
-    {2288, "American Samoa - Tutuila island", -14.43, -14.2, -170.88, -170.51},
-    {2289, "American Samoa - Ofu, Olesega and Ta'u islands", -14.31, -14.11, -169.73, -169.38},
-    {2290, "Canada - Quebec, Newfoundland and Labrador - MTM zone 3", 47.5, 55.38, -60.0, -57.1},
-    {2291, "Australasia - Australia and PNG - 150E to 156E", -46.44, -2.32, 150.0, 156.0},
-    {2296, "Cote d'Ivoire (Ivory Coast) - offshore", 1.02, 5.19, -7.55, -3.11},
-    {2297, "USA - California - north of 36.5N", 36.5, 42.01, -124.45, -116.54},
-    {2298, "USA - California - south of 36.5N", 32.53, 36.5, -121.98, -114.12},
-    {2307, "Brazil - Campos; Espirito Santo and Santos basins", -28.41, -17.59, -48.8, -35.18},
-    {2308, "Brazil - Tucano basin north", -9.8, -8.39, -39.04, -37.09},
-    {2309, "Brazil - Tucano basin central", -10.61, -9.79, -39.14, -37.99},
-    {2310, "Brazil - Tucano basin south", -12.27, -10.6, -39.07, -37.98},
-    {2311, "Africa - Kenya and Tanzania", -11.75, 4.63, 29.34, 41.91},
-    {2312, "Africa - Botswana, Eswatini, Lesotho, Malawi, Zambia, Zimbabwe", -30.66, -8.19, 19.99, 35.93},
-    {2313, "Canada - Nova Scotia", 43.41, 47.08, -66.28, -59.73},
-    {2315, "Colombia - Cusiana", 4.75, 5.68, -73.0, -72.25},
-    {2316, "Angola - offshore block 5", -8.59, -7.75, 12.58, 13.4},
-    {2317, "Angola - offshore block 2", -7.01, -6.01, 12.08, 12.84},
-    {2318, "Angola - offshore block 3", -7.34, -6.66, 11.74, 12.5},
-    {2319, "Angola - offshore block 7", -10.09, -9.41, 12.66, 13.39},
-    {2320, "Angola - offshore blocks 7 8 24 + WGC spec", -17.26, -6.01, 8.2, 13.86},
-    {2321, "Angola - offshore blocks 1 and 16", -7.26, -6.03, 11.08, 12.09},
-    {2322, "Angola - offshore blocks 3 7 15 and 17", -10.09, -6.03, 10.83, 13.39},
-    {2323, "Angola - offshore blocks 1 16 and 18", -8.34, -6.03, 11.08, 12.75},
-    {2324, "Angola - offshore blocks 2 3 17-18 and 31-33", -8.59, -6.01, 10.41, 12.84},
-    {2325, "Argentina - Neuquen province Auca Mahuida area", -38.75, -37.5, -69.5, -68.25},
-    {2326, "Germany - West Germany all states", 47.27, 55.09, 5.86, 13.84},
-    {2327, "Syria - Al Whaleed area", 35.33, 35.9, 39.15, 40.41},
-    {2328, "Syria - Shaddadeh area", 35.79, 36.5, 40.5, 41.39},
-    {2329, "Syria - Deir area", 34.49, 35.9, 39.3, 40.81},
-    {2330, "Europe - North Sea", 51.03, 62.01, -5.05, 11.14},
-    {2332, "Norway - offshore north of 65N; Svalbard", 65.0, 84.73, -3.35, 38.01},
-    {2334, "Norway - North Sea - offshore south of 62N", 56.08, 62.0, 1.37, 11.14},
-    {2335, "Spain - Balearic Islands", 38.59, 40.15, 1.12, 4.39},
-    {2336, "Spain - mainland except northwest", 35.26, 43.56, -7.54, 3.39},
-    {2337, "Spain - mainland northwest", 41.5, 43.82, -9.37, -4.5},
-    {2338, "Europe - Portugal and Spain", 35.26, 43.82, -9.56, 3.39},
-    {2339, "Italy - Sardinia onshore", 38.82, 41.31, 8.08, 9.89},
-    {2340, "Italy - Sicily onshore", 36.59, 38.35, 12.36, 15.71},
-    {2341, "Egypt - Gulf of Suez", 27.19, 30.01, 32.34, 34.27},
-    {2342, "Europe - common offshore", 47.42, 63.89, -16.1, 10.86},
-    {2343, "Europe - British Isles and Channel Islands onshore", 49.11, 60.9, -10.56, 1.84},
-    {2344, "Europe - Finland and Norway - onshore", 57.93, 71.21, 4.68, 31.59},
-    {2345, "Asia - Middle East - Iraq; Israel; Jordan; Lebanon; Kuwait; Saudi Arabia; Syria", 16.37, 37.39, 34.17, 55.67},
-    {2346, "World - WGS72 BE to WGS 84 - by country", -90.0, 90.0, -180.0, 180.0},
-    {2349, "Brunei - onshore", 4.01, 5.11, 114.09, 115.37},
-    {2350, "Mozambique - A", -26.87, -23.91, 31.91, 34.5},
-    {2351, "Mozambique - B", -24.91, -19.74, 31.29, 35.65},
-    {2352, "Mozambique - C", -19.91, -14.01, 30.21, 39.18},
-    {2353, "Mozambique - D", -16.94, -10.42, 34.36, 40.9},
-    {2354, "Indonesia - Kalimantan", -4.24, 4.37, 108.79, 119.06},
-    {2355, "Falkland Islands - East Falkland Island", -52.51, -51.16, -59.98, -57.6},
-    {2356, "Ecuador - Galapagos onshore", -1.41, 0.18, -91.72, -89.19},
-    {2357, "Argentina - Tierra del Fuego onshore", -55.11, -52.59, -68.64, -63.73},
-    {2358, "Thailand - Bongkot field", 6.74, 8.16, 102.16, 103.05},
-    {2359, "Vietnam - 14N to 18N onshore", 14.0, 18.01, 105.61, 109.36},
-    {2360, "Vietnam - Con Son Island", 8.57, 8.83, 106.48, 106.8},
-    {2361, "Myanmar (Burma) - Moattama area", 9.48, 17.87, 93.94, 99.66},
-    {2362, "Iran - Kangan district", 27.3, 28.2, 51.8, 53.01},
-    {2363, "Venezuela - east", 3.56, 10.8, -67.49, -59.8},
-    {2364, "Philippines - onshore excluding Mindanao", 7.75, 19.45, 116.89, 125.88},
-    {2365, "Philippines - Mindanao onshore", 4.99, 10.52, 119.76, 126.65},
-    {2366, "Spain - mainland onshore", 35.95, 43.82, -9.37, 3.39},
-    {2369, "Seychelles - Mahe Island", -4.86, -4.5, 55.3, 55.59},
-    {2370, "Europe - former Yugoslavia onshore", 40.85, 46.88, 13.38, 23.04},
-    {2371, "Nigeria - south", 4.22, 6.95, 4.35, 9.45},
-    {2372, "Italy - mainland", 37.86, 47.1, 6.62, 18.58},
-    {2373, "USA - Alaska including EEZ", 47.88, 74.71, 167.65, -129.99},
-    {2374, "USA - CONUS including EEZ", 23.81, 49.38, -129.17, -65.69},
-    {2375, "Canada - Saskatchewan", 49.0, 60.01, -110.0, -101.34},
-    {2376, "Canada - Alberta", 48.99, 60.0, -120.0, -109.98},
-    {2377, "USA - Delaware and Maryland", 37.97, 39.85, -79.49, -74.97},
-    {2378, "USA - New England - south (CT, MA, NH, RI, VT)", 40.98, 45.31, -73.73, -69.86},
-    {2379, "USA - Texas east of 100W", 25.83, 34.58, -100.0, -93.5},
-    {2380, "USA - Texas west of 100W", 28.04, 36.5, -106.66, -100.0},
-    {2381, "USA - Oregon and Washington", 41.98, 49.05, -124.79, -116.47},
-    {2382, "USA - Idaho and Montana - east of 113W", 41.99, 49.01, -113.0, -104.04},
-    {2383, "USA - Idaho and Montana - west of 113W", 41.99, 49.01, -117.24, -113.0},
-    {2384, "Canada - Alberta and British Columbia", 48.25, 60.01, -139.04, -109.98},
-    {2385, "Panama - Canal Zone", 8.82, 9.45, -80.07, -79.46},
-    {2386, "Greenland - Hayes Peninsula", 75.86, 79.2, -73.29, -60.98},
-    {2387, "USA - Alaska - Aleutian Islands east of 180E", 51.54, 54.34, -178.3, -164.84},
-    {2388, "USA - Alaska - Aleutian Islands west of 180W", 51.3, 53.07, 172.42, 179.86},
-    {2389, "USA - CONUS east of Mississippi River - onshore", 24.41, 49.38, -97.22, -66.91},
-    {2390, "USA - CONUS west of Mississippi River - onshore", 25.83, 49.05, -124.79, -89.64},
-    {2391, "Oman - Masirah Island", 20.12, 20.74, 58.58, 59.01},
-    {2392, "UAE - Abu al Bu Khoosh", 25.33, 25.54, 53.03, 53.4},
-    {2393, "Algeria - Hassi Messaoud", 31.48, 32.09, 5.59, 6.5},
-    {2395, "UK - England", 49.81, 55.85, -6.5, 1.84},
-    {2396, "UK - England and Wales, Isle of Man", 49.81, 55.85, -6.5, 1.84},
-    {2397, "UK - Scotland", 54.57, 60.9, -8.74, -0.65},
-    {2398, "UK - Wales", 51.28, 53.48, -5.34, -2.65},
-    {2399, "South America - Bolivia; Chile; Ecuador; Guyana; Peru; Venezuela", -43.5, 12.25, -81.41, -56.47},
-    {2400, "Bolivia - Madidi", -14.43, -13.56, -68.96, -67.79},
-    {2401, "Bolivia - Block 20", -21.71, -21.09, -63.44, -62.95},
-    {2402, "Chile - onshore north of 2130'S", -21.51, -17.5, -70.49, -68.18},
-    {2403, "Chile - onshore 39S to 4330'S", -43.5, -38.99, -74.48, -71.38},
-    {2404, "Oman - block 4", 19.58, 21.17, 56.5, 59.02},
-    {2405, "Kazakhstan - Caspian Sea", 41.15, 46.97, 48.9, 53.15},
-    {2406, "Qatar - offshore", 24.64, 27.05, 50.55, 53.04},
-    {2407, "Greenland - south of 72N", 59.75, 72.0, -55.0, -40.0},
-    {2408, "Japan - Okinawa", 23.98, 26.91, 122.83, 131.38},
-    {2409, "Asia - Japan and South Korea", 20.37, 45.54, 122.83, 145.87},
-    {2410, "Canada - NWT; Nunavut; Saskatchewan", 49.0, 83.17, -136.46, -60.72},
-    {2411, "Asia - India mainland and Nepal", 8.02, 35.51, 68.13, 97.42},
-    {2412, "USA - Alaska mainland", 54.34, 71.4, -168.26, -129.99},
-    {2413, "Bahamas - main islands onshore", 20.86, 27.29, -79.04, -72.68},
-    {2414, "Bahamas (San Salvador Island) - onshore", 23.9, 24.19, -74.6, -74.37},
-    {2415, "Canada - Manitoba and Ontario", 41.67, 60.01, -102.0, -74.35},
-    {2416, "Canada - eastern provinces", 43.41, 62.62, -79.85, -52.54},
-    {2417, "Canada - Yukon", 59.99, 69.7, -141.01, -123.91},
-    {2418, "Caribbean - central (DMA tfm)", 13.0, 23.25, -85.01, -59.37},
-    {2419, "Central America - Belize to Costa Rica", 7.98, 18.49, -92.29, -82.53},
-    {2420, "Europe - west (DMA ED50 mean)", 34.88, 71.21, -9.56, 31.59},
-    {2421, "Europe - west central (by country)", 42.33, 57.8, -4.87, 17.17},
-    {2423, "Europe - FSU onshore", 35.14, 81.91, 19.57, -168.97},
-    {2527, "USA - Texas - SPCS83 - SC", 27.78, 30.67, -105.0, -93.76},
-    {2528, "USA - Texas - SPCS83 - S", 25.83, 28.21, -100.2, -96.85},
-    {2529, "USA - Louisiana - SPCS83 - S", 28.85, 31.07, -93.94, -88.75},
-    {2530, "UK - Northern Ireland - onshore", 53.96, 55.36, -8.18, -5.34},
-    {2531, "Denmark - onshore Jutland and Funen", 54.67, 57.8, 8.0, 11.29},
-    {2532, "Denmark - onshore Zealand and Lolland", 54.51, 56.79, 10.79, 12.69},
-    {2533, "Denmark - onshore Bornholm", 54.94, 55.38, 14.59, 15.25},
-    {2541, "Germany - West Germany N", 52.33, 55.09, 6.58, 11.59},
-    {2542, "Germany - West Germany C", 50.33, 52.34, 5.86, 12.03},
-    {2543, "Germany - West Germany S", 47.27, 50.34, 6.11, 13.84},
-    {2544, "Germany - Thuringen", 50.2, 51.64, 9.92, 12.56},
-    {2545, "Germany - Saxony", 50.2, 51.66, 11.89, 15.04},
-    {2546, "Romania - offshore", 43.44, 45.2, 28.64, 31.41},
-    {2555, "Cameroon - coastal area", 2.16, 4.99, 8.45, 10.4},
-    {2570, "Greenland - Scoresbysund area", 68.66, 74.58, -29.69, -19.89},
-    {2571, "Greenland - Ammassalik area", 65.52, 65.91, -38.86, -36.81},
-    {2572, "Greenland - southwest coast east of 48W", 59.74, 62.05, -48.0, -42.52},
-    {2573, "Greenland - southwest coast 54W to 48W", 60.63, 73.05, -54.0, -48.0},
-    {2574, "Congo - coastal area and offshore", -6.91, -3.55, 8.84, 12.34},
-    {2575, "Australia - onshore", -43.7, -9.86, 112.85, 153.69},
-    {2576, "Australia - AGD84", -38.53, -9.37, 109.23, 153.61},
-    {2577, "Indonesia - Java Sea - offshore northwest Java", -6.89, -4.07, 105.77, 110.01},
-    {2588, "Indonesia - Bali Sea west", -8.46, -6.8, 112.8, 117.01},
-    {2589, "Indonesia - West Papua - Tangguh", -2.94, -1.97, 131.89, 133.82},
-    {2590, "Cameroon - Garoua area", 8.92, 9.87, 12.9, 14.19},
-    {2591, "Cameroon - N'Djamena area", 11.7, 12.77, 14.17, 15.09},
-    {2592, "Azerbaijan - offshore and Sangachal", 37.89, 42.59, 48.66, 51.73},
-    {2593, "Asia - FSU - Azerbaijan and Georgia", 37.89, 43.59, 39.99, 51.73},
-    {2594, "Azerbaijan - coastal area Baku to Astara", 38.31, 40.33, 48.93, 50.4},
-    {2595, "Egypt - Western Desert", 25.71, 31.68, 24.7, 30.0},
-    {2596, "Argentina - Tierra del Fuego offshore west of 66W", -54.61, -51.65, -68.62, -66.0},
-    {2597, "Argentina - Tierra del Fuego offshore east of 66W", -54.93, -51.36, -66.0, -61.49},
-    {2598, "Algeria - District 3", 25.0, 32.0, 1.0, 3.3},
-    {2599, "Algeria - In Amenas", 27.5, 28.3, 8.83, 9.92},
-    {2600, "Algeria - Hassi Bir Reikaz", 31.75, 32.42, 7.16, 8.0},
-    {2601, "Norway - offshore north of 62N; Svalbard", 62.0, 84.73, -3.35, 38.01},
-    {2603, "Asia - Middle East - Israel and Palestine Territory onshore", 29.45, 33.28, 34.17, 35.69},
-    {2653, "Europe - FSU - 19.5E to 22.5E onshore", 48.24, 59.1, 19.57, 22.5},
-    {2654, "Europe - FSU - 22.5E to 25.5E onshore", 47.71, 59.75, 22.5, 25.5},
-    {2655, "Europe - FSU - 25.5E to 28.5E onshore", 45.26, 68.93, 25.49, 28.51},
-    {2656, "Europe - FSU - 28.5E to 31.5E onshore", 45.18, 69.85, 28.5, 31.5},
-    {2657, "Europe - FSU - 31.5E to 34.5E onshore", 44.32, 70.02, 31.5, 34.5},
-    {2658, "Europe - FSU - 34.5E to 37.5E onshore", 44.61, 69.39, 34.5, 37.5},
-    {2659, "Europe - FSU - 37.5E to 40.5E onshore", 43.07, 68.8, 37.5, 40.5},
-    {2660, "Europe - FSU - 40.5E to 43.5E onshore", 41.01, 68.74, 40.5, 43.51},
-    {2661, "Europe - FSU - 43.5E to 46.5E onshore", 38.84, 80.8, 43.5, 46.5},
-    {2662, "Europe - FSU - 46.5E to 49.5E onshore", 38.31, 80.91, 46.5, 49.5},
-    {2663, "Asia - FSU - 49.5E to 52.5E onshore", 37.66, 81.22, 49.5, 52.5},
-    {2664, "Asia - FSU - 52.5E to 55.5E onshore", 37.33, 81.41, 52.5, 55.5},
-    {2665, "Asia - FSU - 55.5E to 58.5E onshore", 37.64, 81.89, 55.5, 58.5},
-    {2666, "Asia - FSU - 58.5E to 61.5E onshore", 35.51, 81.91, 58.5, 61.5},
-    {2667, "Asia - FSU - 61.5E to 64.5E onshore", 35.14, 81.77, 61.5, 64.5},
-    {2668, "Asia - FSU - 64.5E to 67.5E onshore", 36.27, 81.25, 64.5, 67.5},
-    {2669, "Asia - FSU - 67.5E to 70.5E onshore", 36.93, 77.07, 67.5, 70.5},
-    {2670, "Asia - FSU - 70.5E to 73.5E onshore", 36.67, 73.57, 70.5, 73.5},
-    {2671, "Asia - FSU - 73.5E to 76.5E onshore", 37.22, 79.71, 73.5, 76.5},
-    {2672, "Asia - FSU - 76.5E to 79.5E onshore", 40.44, 81.03, 76.5, 79.5},
-    {2673, "Asia - FSU - 79.5E to 82.5E onshore", 41.82, 81.03, 79.5, 82.5},
-    {2674, "Asia - FSU - 82.5E to 85.5E onshore", 45.11, 77.56, 82.5, 85.5},
-    {2675, "Asia - FSU - 85.5E to 88.5E onshore", 47.05, 77.16, 85.5, 88.5},
-    {2676, "Russia - 88.5E to 91.5E onshore", 49.44, 81.28, 88.5, 91.5},
-    {2677, "Russia - 91.5E to 94.5E onshore", 50.16, 81.26, 91.5, 94.5},
-    {2678, "Russia - 94.5E to 97.5E onshore", 49.73, 81.35, 94.5, 97.5},
-    {2679, "Russia - 97.5E to 100.5E onshore", 49.79, 80.9, 97.5, 100.5},
-    {2680, "Russia - 100.5E to 103.5E onshore", 50.17, 79.71, 100.5, 103.5},
-    {2681, "Russia - 103.5E to 106.5E onshore", 50.13, 79.21, 103.5, 106.5},
-    {2682, "Russia - 106.5E to 109.5E onshore", 49.25, 78.4, 106.5, 109.5},
-    {2683, "Russia - 109.5E to 112.5E onshore", 49.14, 76.81, 109.5, 112.5},
-    {2684, "Russia - 112.5E to 115.5E onshore", 49.49, 76.7, 112.5, 115.5},
-    {2685, "Russia - 115.5E to 118.5E onshore", 49.51, 74.43, 115.5, 118.5},
-    {2686, "Russia - 118.5E to 121.5E onshore", 49.87, 73.63, 118.5, 121.5},
-    {2687, "Russia - 121.5E to 124.5E onshore", 53.18, 74.0, 121.5, 124.5},
-    {2688, "Russia - 124.5E to 127.5E onshore", 49.88, 74.0, 124.5, 127.5},
-    {2689, "Russia - 127.5E to 130.5E onshore", 42.67, 73.59, 127.5, 130.5},
-    {2690, "Russia - 130.5E to 133.5E onshore", 42.25, 71.99, 130.5, 133.5},
-    {2691, "Russia - 133.5E to 136.5E onshore", 42.74, 75.9, 133.5, 136.5},
-    {2692, "Russia - 136.5E to 139.5E onshore", 44.76, 76.27, 136.5, 139.5},
-    {2693, "Russia - 139.5E to 142.5E onshore", 45.84, 76.23, 139.5, 142.5},
-    {2694, "Russia - 142.5E to 145.5E onshore", 43.61, 75.98, 142.5, 145.5},
-    {2695, "Russia - 145.5E to 148.5E onshore", 43.6, 76.76, 145.5, 148.5},
-    {2696, "Russia - 148.5E to 151.5E onshore", 45.21, 76.82, 148.5, 151.5},
-    {2697, "Russia - 151.5E to 154.5E onshore", 46.72, 76.26, 151.5, 154.5},
-    {2698, "Russia - 154.5E to 157.5E onshore", 49.02, 77.2, 154.5, 157.5},
-    {2699, "Russia - 157.5E to 160.5E onshore", 51.36, 71.12, 157.5, 160.5},
-    {2700, "Russia - 160.5E to 163.5E onshore", 54.34, 70.98, 160.5, 163.5},
-    {2701, "Russia - 163.5E to 166.5E onshore", 54.69, 69.82, 163.5, 166.5},
-    {2702, "Russia - 166.5E to 169.5E onshore", 54.45, 70.07, 166.5, 169.5},
-    {2703, "Russia - 169.5E to 172.5E onshore", 59.86, 70.19, 169.5, 172.5},
-    {2704, "Russia - 172.5E to 175.5E onshore", 60.99, 70.02, 172.5, 175.5},
-    {2705, "Russia - 175.5E to 178.5E onshore", 62.09, 71.1, 175.5, 178.5},
-    {2706, "Russia - 178.5E to 178.5W onshore", 62.24, 71.65, 178.5, -178.5},
-    {2707, "Russia - 178.5W to 175.5W onshore", 64.74, 71.61, -178.5, -175.5},
-    {2708, "Russia - 175.5W to 172.5W onshore", 64.2, 67.78, -175.5, -172.5},
-    {2709, "Russia - 172.5W to 169.5W onshore", 64.35, 67.06, -172.5, -169.57},
-    {2710, "Russia - east of 169.5W onshore", 65.7, 65.86, -169.22, -168.97},
-    {2711, "China - west of 76.5E", 35.81, 40.65, 73.62, 76.5},
-    {2712, "China - 76.5E to 79.5E", 31.03, 41.83, 76.5, 79.5},
-    {2713, "China - 79.5E to 82.5E", 29.95, 45.88, 79.5, 82.51},
-    {2714, "China - 82.5E to 85.5E", 28.26, 47.23, 82.5, 85.5},
-    {2715, "China - 85.5E to 88.5E", 27.8, 49.18, 85.5, 88.5},
-    {2716, "China - 88.5E to 91.5E", 27.32, 48.42, 88.49, 91.51},
-    {2717, "China - 91.5E to 94.5E", 27.71, 45.13, 91.5, 94.5},
-    {2718, "China - 94.5E to 97.5E", 28.23, 44.5, 94.5, 97.51},
-    {2719, "China - 97.5E to 100.5E", 21.43, 42.76, 97.5, 100.5},
-    {2720, "China - 100.5E to 103.5E", 21.13, 42.69, 100.5, 103.5},
-    {2721, "China - 103.5E to 106.5E", 22.5, 42.21, 103.5, 106.51},
-    {2722, "China - 106.5E to 109.5E onshore", 18.19, 42.47, 106.5, 109.51},
-    {2723, "China - 109.5E to 112.5E onshore", 18.11, 45.11, 109.5, 112.5},
-    {2724, "China - 112.5E to 115.5E onshore", 21.52, 45.45, 112.5, 115.5},
-    {2725, "China - 115.5E to 118.5E onshore", 22.6, 49.88, 115.5, 118.5},
-    {2726, "China - 118.5E to 121.5E onshore", 24.43, 53.33, 118.5, 121.5},
-    {2727, "China - 121.5E to 124.5E onshore", 28.22, 53.56, 121.5, 124.5},
-    {2728, "China - 124.5E to 127.5E onshore", 40.19, 53.2, 124.5, 127.5},
-    {2729, "China - 127.5E to 130.5E", 41.37, 50.25, 127.5, 130.5},
-    {2730, "China - 130.5E to 133.5E", 42.42, 48.88, 130.5, 133.5},
-    {2731, "China - east of 133.5E", 45.85, 48.4, 133.5, 134.77},
-    {2747, "Russia - 19.5E to 22.5E onshore", 54.32, 55.32, 19.57, 22.5},
-    {2748, "Russia - 22.5E to 25.5E onshore", 54.34, 55.07, 22.5, 22.87},
-    {2749, "Russia - 25.5E to 28.5E onshore", 56.05, 68.93, 26.61, 28.51},
-    {2750, "Russia - 28.5E to 31.5E onshore", 52.85, 69.85, 28.5, 31.5},
-    {2751, "Russia - 31.5E to 34.5E onshore", 51.24, 70.02, 31.5, 34.5},
-    {2752, "Russia - 34.5E to 37.5E onshore", 44.61, 69.39, 34.5, 37.51},
-    {2753, "Russia - 37.5E to 40.5E onshore", 43.33, 68.8, 37.5, 40.5},
-    {2754, "Russia - 40.5E to 43.5E onshore", 42.87, 68.74, 40.5, 43.5},
-    {2755, "Russia - 43.5E to 46.5E onshore", 41.89, 80.8, 43.5, 46.5},
-    {2756, "Russia - 46.5E to 49.5E onshore", 41.19, 80.91, 46.5, 49.5},
-    {2757, "Russia - 49.5E to 52.5E onshore", 42.36, 81.22, 49.5, 52.5},
-    {2758, "Russia - 52.5E to 55.5E onshore", 50.52, 81.41, 52.5, 55.5},
-    {2759, "Russia - 55.5E to 58.5E onshore", 50.53, 81.89, 55.5, 58.5},
-    {2760, "Russia - 58.5E to 61.5E onshore", 50.47, 81.91, 58.5, 61.5},
-    {2761, "Russia - 61.5E to 64.5E onshore", 51.03, 81.77, 61.5, 64.5},
-    {2762, "Russia - 64.5E to 67.5E onshore", 54.31, 81.25, 64.5, 67.5},
-    {2763, "Russia - 67.5E to 70.5E onshore", 54.85, 77.07, 67.5, 70.5},
-    {2764, "Russia - 70.5E to 73.5E onshore", 53.43, 73.57, 70.5, 73.5},
-    {2765, "Russia - 73.5E to 76.5E onshore", 53.47, 79.71, 73.5, 76.5},
-    {2766, "Russia - 76.5E to 79.5E onshore", 51.49, 81.03, 76.5, 79.5},
-    {2767, "Russia - 79.5E to 82.5E onshore", 50.7, 81.03, 79.5, 82.5},
-    {2768, "Russia - 82.5E to 85.5E onshore", 49.58, 77.56, 82.5, 85.5},
-    {2769, "Russia - 85.5E to 88.5E onshore", 49.07, 77.16, 85.5, 88.5},
-    {2770, "Indonesia - northeast Kalimantan", -0.06, 4.29, 116.96, 119.06},
-    {2771, "Niger - southeast", 12.8, 16.7, 7.81, 14.9},
-    {2772, "Asia - FSU - CS63 zone A1", 41.37, 43.59, 39.99, 43.04},
-    {2773, "Asia - FSU - CS63 zone A2", 38.87, 43.05, 43.03, 46.04},
-    {2774, "Asia - FSU - CS63 zone A3", 38.38, 42.1, 46.03, 49.04},
-    {2775, "Asia - FSU - CS63 zone A4", 37.89, 42.59, 49.03, 51.73},
-    {2776, "Asia - FSU - CS63 zone K2", 41.15, 51.77, 49.26, 52.27},
-    {2777, "Asia - FSU - CS63 zone K3", 41.46, 51.79, 52.26, 55.27},
-    {2778, "Asia - FSU - CS63 zone K4", 41.26, 51.14, 55.26, 58.27},
-    {2779, "Portugal - Selvagens onshore", 29.98, 30.21, -16.11, -15.79},
-    {2780, "Malaysia - East Malaysia - offshore SCS", 1.56, 7.67, 109.31, 117.31},
-    {2781, "Iran - Kharg Island", 29.16, 29.39, 50.22, 50.42},
-    {2782, "Iran - Lavan Island and Balal field", 26.21, 26.87, 52.49, 53.43},
-    {2783, "Iran - South Pars blocks 2 and 3", 26.58, 26.71, 52.07, 52.28},
-    {2784, "Canada - south of 60N", 41.68, 60.0, -139.05, -52.62},
-    {2785, "Libya - Murzuq and En Naga", 27.32, 27.67, 18.37, 18.72},
-    {2786, "Libya - Mabruk", 29.61, 30.07, 17.13, 17.51},
-    {2787, "Morocco - south of 31.5N", 27.66, 31.51, -13.24, -3.59},
-    {2788, "Western Sahara - north of 24.3N", 24.29, 27.67, -15.42, -8.66},
-    {2789, "Western Sahara - south of 24.3N", 20.71, 24.31, -17.16, -12.0},
-    {2790, "Africa - 12th parallel N", 10.26, 15.7, -17.19, 30.42},
-    {2791, "Africa - Burkina Faso and SW Niger", 11.83, 14.23, -4.64, 4.0},
-    {2792, "UK - Great Britain mainland onshore", 49.93, 58.71, -7.06, 1.8},
-    {2793, "UK - Orkney Islands onshore", 58.72, 59.41, -3.48, -2.34},
-    {2794, "UK - Fair Isle onshore", 59.45, 59.6, -1.76, -1.5},
-    {2795, "UK - Shetland Islands onshore", 59.83, 60.87, -1.78, -0.67},
-    {2796, "UK - Foula onshore", 60.06, 60.2, -2.21, -1.95},
-    {2797, "UK - Sule Skerry onshore", 59.05, 59.13, -4.5, -4.3},
-    {2798, "UK - North Rona onshore", 59.07, 59.19, -5.92, -5.73},
-    {2799, "UK - Outer Hebrides onshore", 56.76, 58.54, -7.72, -6.1},
-    {2800, "UK - St. Kilda onshore", 57.74, 57.93, -8.74, -8.41},
-    {2801, "UK - Flannan Isles onshore", 58.21, 58.35, -7.75, -7.46},
-    {2802, "UK - Scilly Isles onshore", 49.86, 49.99, -6.41, -6.23},
-    {2803, "Isle of Man - onshore", 54.02, 54.44, -4.87, -4.27},
-    {2805, "Chile - Tierra del Fuego", -55.96, -51.99, -74.83, -66.33},
-    {2807, "Comoros - Njazidja (Grande Comore)", -11.99, -11.31, 43.16, 43.55},
-    {2810, "French Polynesia - Marquesas Islands - Nuku Hiva", -9.01, -8.72, -140.31, -139.96},
-    {2811, "French Polynesia - Society Islands - Moorea and Tahiti", -17.93, -17.41, -150.0, -149.09},
-    {2812, "French Polynesia - Society Islands - Bora Bora, Huahine, Raiatea, Tahaa", -16.96, -16.17, -151.91, -150.89},
-    {2813, "New Caledonia - Ouvea", -20.77, -20.34, 166.44, 166.71},
-    {2814, "New Caledonia - Lifou", -21.24, -20.62, 166.98, 167.52},
-    {2815, "Wallis and Futuna - Wallis", -13.41, -13.16, -176.25, -176.07},
-    {2816, "French Southern Territories - Kerguelen onshore", -49.78, -48.6, 68.69, 70.62},
-    {2817, "Antarctica - Adelie Land - Petrels island", -66.78, -66.1, 139.44, 141.5},
-    {2818, "Antarctica - Adelie Land coastal area", -67.13, -65.61, 136.0, 142.0},
-    {2819, "New Caledonia - Mare", -21.71, -21.32, 167.75, 168.19},
-    {2820, "New Caledonia - Ile des Pins", -22.73, -22.49, 167.36, 167.61},
-    {2821, "New Caledonia - Belep", -19.85, -19.5, 163.54, 163.75},
-    {2822, "New Caledonia - Grande Terre", -22.45, -20.03, 163.92, 167.09},
-    {2823, "New Caledonia - Grande Terre - Noumea", -22.37, -22.19, 166.35, 166.54},
-    {2824, "Caribbean - French Antilles", 14.08, 18.53, -63.66, -57.52},
-    {2825, "Africa - Ethiopia and Sudan - 30E to 36E", 3.49, 22.24, 29.99, 36.0},
-    {2827, "Africa - South Sudan and Sudan - 24E to 30E", 4.21, 22.01, 23.99, 30.01},
-    {2828, "Guadeloupe - St Martin and St Barthelemy - onshore", 17.82, 18.17, -63.21, -62.73},
-    {2829, "Guadeloupe - Grande-Terre and surrounding islands - onshore", 15.8, 16.55, -61.85, -60.97},
-    {2830, "World (by country)", -90.0, 90.0, -180.0, 180.0},
-    {2831, "Canada - Atlantic offshore", 40.0, 64.21, -67.75, -43.99},
-    {2832, "Canada - British Columbia", 48.25, 60.01, -139.04, -114.08},
-    {2833, "Sweden - 12 00", 56.74, 60.13, 10.93, 13.11},
-    {2834, "Sweden - 13 30", 55.28, 62.28, 12.12, 14.79},
-    {2835, "Sweden - 15 00", 55.95, 61.62, 13.54, 16.15},
-    {2836, "Sweden - 16 30", 56.15, 62.26, 15.41, 17.63},
-    {2837, "Sweden - 18 00", 58.66, 60.7, 17.08, 19.61},
-    {2838, "Sweden - 14 15", 61.55, 64.39, 11.93, 15.55},
-    {2839, "Sweden - 15 45", 60.44, 65.13, 13.66, 17.01},
-    {2840, "Sweden - 17 15", 62.12, 67.19, 14.31, 19.04},
-    {2841, "Sweden - 18 45", 56.86, 66.17, 17.18, 20.22},
-    {2842, "Sweden - 20 15", 63.45, 69.07, 16.08, 23.28},
-    {2843, "Sweden - 21 45", 65.01, 66.43, 19.63, 22.91},
-    {2844, "Sweden - 23 15", 65.49, 68.14, 21.85, 24.17},
-    {2845, "Sweden - 7.5 gon W", 57.29, 59.73, 10.93, 12.91},
-    {2846, "Sweden - 5 gon W", 55.28, 64.39, 11.81, 15.44},
-    {2847, "Sweden - 2.5 gon W", 55.95, 67.18, 13.66, 17.73},
-    {2848, "Sweden - 0 gon", 56.86, 68.54, 16.08, 20.22},
-    {2849, "Sweden - 2.5 gon E", 63.37, 69.07, 18.4, 22.2},
-    {2850, "Sweden - 5 gon E", 65.24, 68.58, 21.34, 24.17},
-    {2851, "Iceland - mainland west of 24W", 64.71, 65.85, -24.66, -24.0},
-    {2852, "Iceland - mainland 24W to 18W", 63.34, 66.52, -24.0, -18.0},
-    {2853, "Iceland - mainland east of 18W", 63.45, 66.58, -18.0, -13.38},
-    {2855, "Europe - 30W to 24W", 25.1, 65.8, -30.0, -24.0},
-    {2856, "Europe - 24W to 18W", 27.6, 66.5, -24.0, -18.0},
-    {2860, "Germany - west of 6E", 50.97, 55.92, 3.34, 6.0},
-    {2861, "Germany - 6E to 12E", 47.27, 55.47, 6.0, 12.0},
-    {2862, "Germany - east of 12E", 47.46, 55.03, 11.57, 15.04},
-    {2867, "Europe - 42E to 48E", 36.95, 75.0, 42.0, 48.0},
-    {2868, "Europe - 48E to 54E", 36.0, 75.0, 48.0, 54.0},
-    {2869, "Jan Mayen - onshore", 70.75, 71.24, -9.17, -7.87},
-    {2870, "Portugal - Madeira and Porto Santo islands onshore", 32.58, 33.15, -17.31, -16.23},
-    {2871, "Portugal - Azores E - S Miguel onshore", 37.65, 37.96, -25.92, -25.08},
-    {2872, "Portugal - Azores C - Terceira onshore", 38.57, 38.86, -27.44, -26.97},
-    {2873, "Portugal - Azores C - Faial onshore", 38.46, 38.7, -28.9, -28.54},
-    {2874, "Portugal - Azores C - Pico onshore", 38.32, 38.61, -28.61, -27.98},
-    {2875, "Portugal - Azores C - S Jorge onshore", 38.48, 38.8, -28.37, -27.71},
-    {2876, "Asia - Middle East - Iraq-Kuwait boundary", 29.06, 30.32, 46.36, 48.61},
-    {2879, "Germany - offshore North Sea", 53.6, 55.92, 3.34, 8.88},
-    {2880, "Antarctica - Australian sector north of 80S", -80.0, -60.0, 45.0, 160.0},
-    {2881, "Europe - LCC & LAEA", 24.6, 84.73, -35.58, 44.83},
-    {2882, "Italy - Adriatic - North Ancona", 43.62, 45.73, 12.22, 13.96},
-    {2883, "Italy - Adriatic - South Ancona / North Gargano", 41.95, 44.04, 13.61, 16.14},
-    {2884, "Italy - Adriatic - South Gargano", 40.72, 42.28, 15.95, 18.63},
-    {2885, "Italy - Otranto channel", 39.77, 41.03, 17.95, 18.99},
-    {2886, "Italy - north Ionian Sea", 37.67, 40.47, 16.55, 18.93},
-    {2887, "Italy - Sicily Strait east of 13E", 35.22, 37.48, 13.0, 15.16},
-    {2888, "Italy - Sicily Strait west of 13E", 35.28, 38.45, 10.68, 13.01},
-    {2889, "New Zealand - Chatham Islands group", -44.64, -43.3, -177.25, -175.54},
-    {2890, "Guadeloupe - St Martin - onshore", 18.01, 18.17, -63.21, -62.96},
-    {2891, "Guadeloupe - St Barthelemy - onshore", 17.82, 17.98, -62.92, -62.73},
-    {2892, "Guadeloupe - Grande-Terre and Basse-Terre - onshore", 15.88, 16.55, -61.85, -61.15},
-    {2893, "Guadeloupe - La Desirade - onshore", 16.26, 16.38, -61.13, -60.97},
-    {2894, "Guadeloupe - Marie-Galante - onshore", 15.8, 16.05, -61.39, -61.13},
-    {2895, "Guadeloupe - Les Saintes - onshore", 15.8, 15.94, -61.68, -61.52},
-    {2896, "Asia - Middle East - Israel, Palestine Territory, Turkey - offshore", 31.35, 43.45, 28.03, 41.47},
-    {2898, "Germany - Berlin", 52.33, 52.65, 13.09, 13.76},
-    {2947, "Australia - Tasmania mainland onshore", -43.7, -40.24, 144.55, 148.44},
-    {2948, "USA - CONUS east of 89W - onshore", 24.41, 48.32, -89.0, -66.91},
-    {2949, "USA - CONUS 89W-107W - onshore", 25.83, 49.38, -107.0, -89.0},
-    {2950, "USA - CONUS west of 107W - onshore", 31.33, 49.05, -124.79, -107.0},
-    {2951, "Japan - 120E to 126E onshore", 23.98, 24.94, 123.62, 125.51},
-    {2952, "Japan - 126E to 132E onshore", 24.4, 34.9, 126.63, 132.0},
-    {2953, "Japan - 132E to 138E onshore", 20.37, 37.58, 132.0, 138.0},
-    {2954, "Japan - 138E to 144E onshore", 24.67, 45.54, 138.0, 144.0},
-    {2955, "Japan - 144E to 150E onshore", 42.84, 44.4, 144.0, 145.87},
-    {2956, "Kuwait - north of 29.25N", 29.1, 30.09, 46.54, 48.42},
-    {2957, "Kuwait - south of 29.25N", 28.53, 29.45, 46.54, 48.48},
-    {2958, "USA - Maine - CS2000 - W", 43.07, 46.58, -71.09, -69.6},
-    {2959, "USA - Maine - CS2000 - C", 43.75, 47.47, -70.03, -68.33},
-    {2960, "USA - Maine - CS2000 - E", 44.18, 47.37, -68.58, -66.91},
-    {2961, "Ireland - Corrib and Errigal", 53.75, 55.76, -12.5, -9.49},
-    {2962, "Brazil - Santos", -28.41, -22.66, -48.8, -40.2},
-    {2963, "Brazil - Campos", -25.91, -20.45, -42.04, -37.11},
-    {2964, "Brazil - Espirito Santo and Mucuri", -22.04, -17.59, -40.37, -35.18},
-    {2965, "Brazil - Pelotas", -35.71, -28.11, -53.38, -44.71},
-    {2966, "Brazil - offshore 18S to 34S", -34.0, -18.0, -53.38, -35.19},
-    {2967, "Mauritania - north coast", 19.37, 21.34, -17.08, -15.88},
-    {2968, "Mauritania - central coast", 16.81, 19.41, -16.57, -15.59},
-    {2969, "Mauritania - east of 6W", 15.49, 25.74, -6.0, -4.8},
-    {2970, "Mauritania - 12W to 6W", 14.75, 27.3, -12.0, -6.0},
-    {2971, "Mauritania - west of 12W onshore", 14.72, 23.46, -17.08, -12.0},
-    {2972, "Mauritania - Nouakchutt", 17.89, 18.25, -16.11, -15.83},
-    {2973, "USA - CONUS south of 41N, west of 112W - onshore", 31.64, 41.0, -124.45, -112.0},
-    {2974, "USA - CONUS south of 41N, 112W to 95W - onshore", 25.83, 41.01, -112.0, -94.99},
-    {2975, "USA - CONUS south of 41N, 95W to 78W - onshore", 24.41, 41.01, -95.0, -77.99},
-    {2976, "USA - CONUS south of 41N, east of 78W - onshore", 33.84, 41.01, -78.0, -71.9},
-    {2977, "USA - CONUS north of 41N, west of 112W - onshore", 41.0, 49.05, -124.79, -112.0},
-    {2978, "USA - CONUS north of 41N, 112W to 95W", 41.0, 49.38, -112.0, -95.0},
-    {2979, "USA - CONUS north of 41N, 95W to 78W", 41.0, 49.37, -95.0, -77.99},
-    {2980, "USA - CONUS north of 41N, east of 78W - onshore", 41.0, 47.47, -78.0, -66.91},
-    {2981, "Nigeria - offshore", 1.92, 6.38, 2.66, 8.49},
-    {2982, "Pakistan - Karachi", 24.69, 25.76, 66.83, 68.0},
-    {2983, "Pakistan - East Sind", 24.16, 28.61, 68.27, 71.14},
-    {2984, "Pakistan - Badin and Mehran", 24.0, 25.64, 67.74, 69.87},
-    {2985, "Pakistan - offshore Indus", 21.05, 25.39, 64.0, 68.24},
-    {2986, "Australia - SA", -38.13, -25.99, 128.99, 141.01},
-    {2987, "Libya - Amal", 29.1, 29.8, 20.8, 21.4},
-    {2988, "Channel Islands - Jersey, Les Ecrehos and Les Minquiers", 48.77, 49.44, -2.72, -1.81},
-    {2989, "Channel Islands - Guernsey, Alderney, Sark", 49.11, 50.16, -3.73, -2.02},
-    {2990, "Australia - Brisbane", -29.36, -24.64, 152.37, 153.69},
-    {2991, "Antarctica - 60S to 64S, 72W to 60W (SP19-20)", -64.0, -60.0, -72.0, -60.0},
-    {2992, "Antarctica - 60S to 64S, 60W to 48W (SP21-22)", -64.0, -60.0, -60.0, -48.0},
-    {2993, "Antarctica - 60S to 64S, 48W to 36W (SP23-24)", -64.0, -60.0, -48.0, -36.0},
-    {2994, "Antarctica - 64S to 68S, 180W to 168W (SQ01-02)", -68.0, -64.0, -180.0, -168.0},
-    {2995, "Antarctica - 64S to 68S, 72W to 60W (SQ19-20)", -68.0, -64.0, -72.0, -60.0},
-    {2996, "Antarctica - 64S to 68S, 60W to 48W (SQ21-22)", -68.0, -64.0, -60.0, -48.0},
-    {2997, "Antarctica - 64S to 68S, 36E to 48E (SQ37-38)", -68.0, -64.0, 36.0, 48.0},
-    {2998, "Antarctica - 64S to 68S, 48E to 60E (SQ39-40)", -68.0, -64.0, 48.0, 60.0},
-    {2999, "Antarctica - 64S to 68S, 60E to 72E (SQ41-42)", -68.0, -64.0, 60.0, 72.0},
-    {3000, "Antarctica - 64S to 68S, 72E to 84E (SQ43-44)", -68.0, -64.0, 72.0, 84.0},
-    {3001, "Antarctica - 64S to 68S, 84E to 96E (SQ45-46)", -68.0, -64.0, 84.0, 96.0},
-    {3002, "Antarctica - 64S to 68S, 96E to 108E (SQ47-48)", -68.0, -64.0, 96.0, 108.0},
-    {3003, "Antarctica - 64S to 68S, 108E to 120E (SQ49-50)", -68.0, -64.0, 108.0, 120.0},
-    {3004, "Antarctica - 64S to 68S, 120E to 132E (SQ51-52)", -68.0, -64.0, 120.0, 132.0},
-    {3005, "Antarctica - 64S to 68S, 132E to 144E (SQ53-54)", -68.0, -64.0, 132.0, 144.0},
-    {3006, "Antarctica - 64S to 68S, 144E to 156E (SQ55-56)", -68.0, -64.0, 144.0, 156.0},
-    {3007, "Antarctica - 64S to 68S, 156E to 168E (SQ57-58)", -68.0, -64.0, 156.0, 168.0},
-    {3008, "Antarctica - 68S to 72S, 108W to 96W (SR13-14)", -72.0, -68.0, -108.0, -96.0},
-    {3009, "Antarctica - 68S to 72S, 96W to 84W (SR15-16)", -72.0, -68.0, -96.0, -84.0},
-    {3010, "Antarctica - 68S to 72S, 84W to 72W (SR17-18)", -72.0, -68.0, -84.0, -72.0},
-    {3011, "Antarctica - 68S to 72S, 72W to 60W (SR19-20)", -72.0, -68.0, -72.0, -60.0},
-    {3012, "Antarctica - 68S to 72S, 24W to 12W (SR27-28)", -72.0, -68.0, -24.0, -12.0},
-    {3013, "Antarctica - 68S to 72S, 12W to 0W (SR29-30)", -72.0, -68.0, -12.0, 0.0},
-    {3014, "Antarctica - 68S to 72S, 0E to 12E (SR31-32)", -72.0, -68.0, 0.0, 12.0},
-    {3015, "Antarctica - 68S to 72S, 12E to 24E (SR33-34)", -72.0, -68.0, 12.0, 24.0},
-    {3016, "Antarctica - 68S to 72S, 24E to 36E (SR35-36)", -72.0, -68.0, 24.0, 36.0},
-    {3017, "Antarctica - 68S to 72S, 36E to 48E (SR37-38)", -72.0, -68.0, 36.0, 48.0},
-    {3018, "Antarctica - 68S to 72S, 48E to 60E (SR39-40)", -72.0, -68.0, 48.0, 60.0},
-    {3019, "Antarctica - 68S to 72S, 60E to 72E (SR41-42)", -72.0, -68.0, 60.0, 72.0},
-    {3020, "Antarctica - 68S to 72S, 72E to 84E (SR43-44)", -72.0, -68.0, 72.0, 84.0},
-    {3021, "Antarctica - 68S to 72S, 84E to 96E (SR45-46)", -72.0, -68.0, 84.0, 96.0},
-    {3022, "Antarctica - 68S to 72S, 96E to 108E (SR47-48)", -72.0, -68.0, 96.0, 108.0},
-    {3023, "Antarctica - 68S to 72S, 108E to 120E (SR49-50)", -72.0, -68.0, 108.0, 120.0},
-    {3024, "Antarctica - 68S to 72S, 120E to 132E (SR51-52)", -72.0, -68.0, 120.0, 132.0},
-    {3025, "Antarctica - 68S to 72S, 132E to 144E (SR53-54)", -72.0, -68.0, 132.0, 144.0},
-    {3026, "Antarctica - 68S to 72S, 144E to 156E (SR55-56)", -72.0, -68.0, 144.0, 156.0},
-    {3027, "Antarctica - 68S to 72S, 156E to 168E (SR57-58)", -72.0, -68.0, 156.0, 168.0},
-    {3028, "Antarctica - 68S to 72S, 168E to 180E (SR59-60)", -72.0, -68.0, 168.0, 180.0},
-    {3029, "Antarctica - 72S to 76S, 162W to 144W (SS04-06)", -76.0, -72.0, -162.0, -144.0},
-    {3030, "Antarctica - 72S to 76S, 144W to 126W (SS07-09)", -76.0, -72.0, -144.0, -126.0},
-    {3031, "Antarctica - 72S to 76S, 126W to 108W (SS10-12)", -76.0, -72.0, -126.0, -108.0},
-    {3032, "Antarctica - 72S to 76S, 108W to 90W (SS13-15)", -76.0, -72.0, -108.0, -90.0},
-    {3033, "Antarctica - 72S to 76S, 90W to 72W (SS16-18)", -76.0, -72.0, -90.0, -72.0},
-    {3034, "Antarctica - 72S to 76S, 72W to 54W (SS19-21)", -76.0, -72.0, -72.0, -54.0},
-    {3035, "Antarctica - 72S to 76S, 36W to 18W (SS25-27)", -76.0, -72.0, -36.0, -18.0},
-    {3036, "Antarctica - 72S to 76S, 18W to 0W (SS28-30)", -76.0, -72.0, -18.0, 0.0},
-    {3037, "Antarctica - 72S to 76S, 0E to 18E (SS31-33)", -76.0, -72.0, 0.0, 18.0},
-    {3038, "Antarctica - 72S to 76S, 18E to 36E (SS34-36)", -76.0, -72.0, 18.0, 36.0},
-    {3039, "Antarctica - 72S to 76S, 36E to 54E (SS37-39)", -76.0, -72.0, 36.0, 54.0},
-    {3040, "Antarctica - 72S to 76S, 54E to 72E (SS40-42)", -76.0, -72.0, 54.0, 72.0},
-    {3041, "Antarctica - 72S to 76S, 72E to 90E (SS43-45)", -76.0, -72.0, 72.0, 90.0},
-    {3042, "Antarctica - 72S to 76S, 90E to 108E (SS46-48)", -76.0, -72.0, 90.0, 108.0},
-    {3043, "Antarctica - 72S to 76S, 108E to 126E (SS49-51)", -76.0, -72.0, 108.0, 126.0},
-    {3044, "Antarctica - 72S to 76S, 126E to 144E (SS52-54)", -76.0, -72.0, 126.0, 144.0},
-    {3045, "Antarctica - 72S to 76S, 144E to 162E (SS55-57)", -76.0, -72.0, 144.0, 162.0},
-    {3046, "Antarctica - 72S to 76S, 162E to 180E (SS58-60)", -76.0, -72.0, 162.0, 180.0},
-    {3047, "Antarctica - 76S to 80S, 180W to 156W (ST01-04)", -80.0, -76.0, -180.0, -156.0},
-    {3048, "Antarctica - 76S to 80S, 156W to 132W (ST05-08)", -80.0, -76.0, -156.0, -132.0},
-    {3049, "Antarctica - 76S to 80S, 132W to 108W (ST09-12)", -80.0, -76.0, -132.0, -108.0},
-    {3050, "Antarctica - 76S to 80S, 108W to 84W (ST13-16)", -80.0, -76.0, -108.0, -84.0},
-    {3051, "Antarctica - 76S to 80S, 84W to 60W (ST17-20)", -80.0, -76.0, -84.0, -60.0},
-    {3052, "Antarctica - 76S to 80S, 60W to 36W (ST21-24)", -80.0, -76.0, -60.0, -36.0},
-    {3053, "Antarctica - 76S to 80S, 36W to 12W (ST25-28)", -80.0, -76.0, -36.0, -12.0},
-    {3054, "Antarctica - 76S to 80S, 12W to 12E (ST29-32)", -80.0, -76.0, -12.0, 12.0},
-    {3055, "Antarctica - 76S to 80S, 12E to 36E (ST33-36)", -80.0, -76.0, 12.0, 36.0},
-    {3056, "Antarctica - 76S to 80S, 36E to 60E (ST37-40)", -80.0, -76.0, 36.0, 60.0},
-    {3057, "Antarctica - 76S to 80S, 60E to 84E (ST41-44)", -80.0, -76.0, 60.0, 84.0},
-    {3058, "Antarctica - 76S to 80S, 84E to 108E (ST45-48)", -80.0, -76.0, 84.0, 108.0},
-    {3059, "Antarctica - 76S to 80S, 108E to 132E (ST49-52)", -80.0, -76.0, 108.0, 132.0},
-    {3060, "Antarctica - 76S to 80S, 132E to 156E (ST53-56)", -80.0, -76.0, 132.0, 156.0},
-    {3061, "Antarctica - 76S to 80S, 156E to 180E (ST57-60)", -80.0, -76.0, 156.0, 180.0},
-    {3062, "Antarctica - 80S to 84S, 180W to 150W (SU01-05)", -84.0, -80.0, -180.0, -150.0},
-    {3063, "Antarctica - 80S to 84S, 150W to 120W (SU06-10)", -84.0, -80.0, -150.0, -120.0},
-    {3064, "Antarctica - 80S to 84S, 120W to 90W (SU11-15)", -84.0, -80.0, -120.0, -90.0},
-    {3065, "Antarctica - 80S to 84S, 90W to 60W (SU16-20)", -84.0, -80.0, -90.0, -60.0},
-    {3066, "Antarctica - 80S to 84S, 60W to 30W (SU21-25)", -84.0, -80.0, -60.0, -30.0},
-    {3067, "Antarctica - 80S to 84S, 30W to 0W (SU26-30)", -84.0, -80.0, -30.0, 0.0},
-    {3068, "Antarctica - 80S to 84S, 0E to 30E (SU31-35)", -84.0, -80.0, 0.0, 30.0},
-    {3069, "Antarctica - 80S to 84S, 30E to 60E (SU36-40)", -84.0, -80.0, 30.0, 60.0},
-    {3070, "Antarctica - 80S to 84S, 60E to 90E (SU41-45)", -84.0, -80.0, 60.0, 90.0},
-    {3071, "Antarctica - 80S to 84S, 90E to 120E (SU46-50)", -84.0, -80.0, 90.0, 120.0},
-    {3072, "Antarctica - 80S to 84S, 120E to 150E (SU51-55)", -84.0, -80.0, 120.0, 150.0},
-    {3073, "Antarctica - 80S to 84S, 150E to 180 (SU56-60)", -84.0, -80.0, 150.0, 180.0},
-    {3074, "Antarctica - 84S to 88S, 180W to 120W (SV01-10)", -88.0, -84.0, -180.0, -120.0},
-    {3075, "Antarctica - 84S to 88S, 120W to 60W (SV11-20)", -88.0, -84.0, -120.0, -60.0},
-    {3076, "Antarctica - 84S to 88S, 60W to 0W (SV21-30)", -88.0, -84.0, -60.0, 0.0},
-    {3077, "Antarctica - 84S to 88S, 0E to 60E (SV31-40)", -88.0, -84.0, 0.0, 60.0},
-    {3078, "Antarctica - 84S to 88S, 60E to 120E (SV41-50)", -88.0, -84.0, 60.0, 120.0},
-    {3079, "Antarctica - 84S to 88S, 120E to 180E (SV51-60)", -88.0, -84.0, 120.0, 180.0},
-    {3080, "Antarctica - 88S to 90S, 180W to 180E (SW01-60)", -90.0, -88.0, -180.0, 180.0},
-    {3081, "Antarctica - Transantarctic mountains north of 80S", -80.0, -68.6, 149.83, 174.01},
-    {3082, "Colombia region 1", 9.8, 12.52, -73.0, -71.06},
-    {3083, "Colombia region 2", 9.39, 11.59, -76.08, -73.0},
-    {3084, "Colombia region 3", 8.0, 9.4, -77.48, -74.39},
-    {3085, "Colombia region 4", 5.0, 9.4, -74.4, -71.99},
-    {3086, "Colombia region 5", 5.0, 8.01, -77.92, -74.39},
-    {3087, "Colombia region 6", 3.0, 5.01, -77.68, -74.39},
-    {3088, "Colombia region 7", -1.13, 3.01, -79.1, -74.0},
-    {3089, "Colombia region 8", -4.23, 7.1, -74.4, -66.87},
-    {3090, "Colombia - 7835'W to 7535'W", 0.03, 10.21, -78.59, -75.58},
-    {3091, "Colombia - west of 7835'W", 1.23, 2.48, -79.1, -78.58},
-    {3092, "Finland - west of 19.5E onshore", 60.08, 60.34, 19.24, 19.5},
-    {3093, "Finland - 19.5E to 20.5E onshore", 59.92, 60.48, 19.5, 20.5},
-    {3094, "Finland - 20.5E to 21.5E onshore", 59.84, 69.33, 20.5, 21.5},
-    {3095, "Finland - 21.5E to 22.5E onshore", 59.76, 69.31, 21.5, 22.5},
-    {3096, "Finland - 22.5E to 23.5E onshore", 59.75, 68.74, 22.5, 23.5},
-    {3097, "Finland - 23.5E to 24.5E onshore", 59.86, 68.84, 23.5, 24.5},
-    {3098, "Finland - 24.5E to 25.5E onshore", 59.94, 68.9, 24.5, 25.5},
-    {3099, "Finland - 25.5E to 26.5E onshore", 60.18, 69.94, 25.5, 26.5},
-    {3100, "Finland - 26.5E to 27.5E onshore", 60.36, 70.05, 26.5, 27.5},
-    {3101, "Finland - 27.5E to 28.5E onshore", 60.42, 70.09, 27.5, 28.5},
-    {3102, "Finland - 28.5E to 29.5E", 60.94, 69.81, 28.5, 29.5},
-    {3103, "Finland - 29.5E to 30.5E", 61.43, 67.98, 29.5, 30.5},
-    {3104, "Finland - east of 30.5E", 62.08, 64.27, 30.5, 31.59},
-    {3105, "French Guiana - coastal area", 3.43, 5.81, -54.45, -51.61},
-    {3106, "Saudi Arabia - east of 54E", 19.66, 22.77, 54.0, 55.67},
-    {3107, "Saudi Arabia - onshore west of 36E", 26.82, 29.38, 34.51, 36.0},
-    {3109, "American Samoa - 2 main island groups", -14.43, -14.11, -170.88, -169.38},
-    {3110, "American Samoa - 2 main island groups and Rose Island", -14.59, -14.11, -170.88, -168.09},
-    {3112, "South America - 84W to 78W, N hemisphere and PSAD56 by country", 0.0, 1.45, -80.18, -78.0},
-    {3113, "Nigeria - OML 58", 5.05, 5.36, 6.53, 6.84},
-    {3114, "North America - 96W to 90W and NAD83 by country", 25.61, 84.0, -96.0, -90.0},
-    {3115, "North America - 90W to 84W and NAD83 by country", 23.97, 84.0, -90.0, -84.0},
-    {3116, "North America - 84W to 78W and NAD83 by country", 23.81, 84.0, -84.0, -78.0},
-    {3117, "North America - 78W to 72W and NAD83 by country", 28.28, 84.0, -78.0, -72.0},
-    {3118, "Grenada - main island - onshore", 11.94, 12.29, -61.84, -61.54},
-    {3120, "French Polynesia - west of 150W", -26.7, -12.5, -158.13, -150.0},
-    {3121, "French Polynesia - 150W to 144W", -31.2, -7.29, -150.0, -144.0},
-    {3122, "French Polynesia - 144W to 138W", -31.24, -4.52, -144.0, -138.0},
-    {3123, "French Polynesia - east of 138W", -26.58, -5.52, -138.0, -131.97},
-    {3124, "French Polynesia - Society Islands - Tahiti", -17.93, -17.44, -149.7, -149.09},
-    {3125, "French Polynesia - Society Islands - Moorea", -17.63, -17.41, -150.0, -149.73},
-    {3126, "French Polynesia - Society Islands - Maupiti", -16.57, -16.34, -152.39, -152.14},
-    {3127, "French Polynesia - Marquesas Islands - Ua Huka", -9.0, -8.81, -139.66, -139.44},
-    {3128, "French Polynesia - Marquesas Islands - Ua Pou", -9.57, -9.27, -140.21, -139.95},
-    {3129, "French Polynesia - Marquesas Islands - Nuku Hiva, Ua Huka and Ua Pou", -9.57, -8.72, -140.31, -139.44},
-    {3130, "French Polynesia - Marquesas Islands - Hiva Oa and Tahuata", -10.08, -9.64, -139.23, -138.75},
-    {3131, "French Polynesia - Marquesas Islands - Hiva Oa", -9.89, -9.64, -139.23, -138.75},
-    {3132, "French Polynesia - Marquesas Islands - Tahuata", -10.08, -9.86, -139.19, -138.98},
-    {3133, "French Polynesia - Marquesas Islands - Fatu Hiva", -10.6, -10.36, -138.75, -138.54},
-    {3134, "French Polynesia - Society Islands - main islands", -17.93, -16.17, -152.39, -149.09},
-    {3135, "French Polynesia - Society Islands - Huahine", -16.87, -16.63, -151.11, -150.89},
-    {3136, "French Polynesia - Society Islands - Raiatea", -16.96, -16.68, -151.55, -151.3},
-    {3137, "French Polynesia - Society Islands - Bora Bora", -16.62, -16.39, -151.86, -151.61},
-    {3138, "French Polynesia - Society Islands - Tahaa", -16.72, -16.5, -151.63, -151.36},
-    {3139, "Australia - New South Wales", -37.53, -28.15, 140.99, 153.69},
-    {3140, "Iran - South Pars block 11", 26.46, 26.64, 52.22, 52.41},
-    {3141, "Iran - Tombak LNG plant", 27.63, 27.81, 52.09, 52.26},
-    {3142, "Libya - Sirte NC192", 27.5, 28.07, 21.25, 21.59},
-    {3143, "Trinidad and Tobago - Trinidad - onshore", 9.99, 10.9, -61.98, -60.85},
-    {3144, "French Guiana - east of 54W", 2.17, 8.88, -54.0, -49.45},
-    {3145, "French Guiana - west of 54W", 2.11, 5.69, -54.61, -54.0},
-    {3146, "French Guiana - onshore", 2.11, 5.81, -54.61, -51.61},
-    {3147, "Congo DR (Zaire) - Katanga", -13.46, -4.99, 21.74, 30.78},
-    {3148, "Congo DR (Zaire) - Kasai - SE", -7.31, -5.01, 21.5, 26.26},
-    {3149, "Congo DR (Zaire) - 6th parallel south", -7.36, -3.29, 12.17, 29.64},
-    {3150, "Congo DR (Zaire) - 11E to 13E onshore", -6.04, -4.67, 12.17, 13.01},
-    {3151, "Congo DR (Zaire) - 13E to 15E", -5.91, -4.28, 13.0, 15.01},
-    {3160, "Congo DR (Zaire) - 6th parallel south 15E to 17E", -5.87, -3.29, 15.0, 17.0},
-    {3161, "Congo DR (Zaire) - 6th parallel south 17E to 19E", -5.38, -3.4, 17.0, 19.0},
-    {3162, "Congo DR (Zaire) - 6th parallel south 19E to 21E", -7.29, -4.01, 19.0, 21.0},
-    {3163, "Congo DR (Zaire) - 6th parallel south 21E to 23E", -7.31, -5.31, 21.0, 23.0},
-    {3164, "Congo DR (Zaire) - 6th parallel south 23E to 25E", -6.99, -5.01, 23.0, 25.0},
-    {3165, "Congo DR (Zaire) - 6th parallel south 25E to 27E", -7.26, -4.23, 25.0, 27.0},
-    {3166, "Congo DR (Zaire) - 6th parallel south 27E to 29E", -7.36, -4.24, 27.0, 29.0},
-    {3167, "Congo DR (Zaire) - 6th parallel south 29E to 31E", -6.04, -4.34, 29.0, 29.64},
-    {3171, "Congo DR (Zaire) - Bas Congo", -6.04, -4.28, 12.17, 16.28},
-    {3172, "Pacific Ocean", -60.0, 66.67, 98.69, -68.0},
-    {3173, "Europe - FSU - CS63 zone C0", 54.17, 59.27, 19.57, 23.45},
-    {3174, "Europe - FSU - CS63 zone C1", 53.89, 59.72, 23.45, 26.45},
-    {3175, "Europe - FSU - CS63 zone C2", 55.15, 59.61, 26.45, 28.24},
-    {3176, "Brazil - 54W to 48W and south of 15S", -33.78, -15.0, -54.0, -48.0},
-    {3177, "Brazil - 48W to 42W and south of 15S", -25.29, -15.0, -48.0, -42.0},
-    {3178, "Brazil - east of 36W onshore", -10.1, -4.99, -36.0, -34.74},
-    {3179, "Africa - Angola (Cabinda) and DR Congo (Zaire) - coastal", -6.04, -4.38, 10.53, 13.1},
-    {3180, "Africa - Angola (Cabinda) and DR Congo (Zaire) - offshore", -6.04, -5.05, 10.53, 12.37},
-    {3181, "USA - Hawaii - Tern Island and Sorel Atoll", 23.69, 23.93, -166.36, -166.03},
-    {3182, "St Helena - Ascension Island", -8.03, -7.83, -14.46, -14.24},
-    {3183, "St Helena - St Helena Island", -16.08, -15.85, -5.85, -5.59},
-    {3184, "St Helena - Tristan da Cunha", -40.42, -37.0, -12.76, -9.8},
-    {3185, "Cayman Islands - Grand Cayman", 19.21, 19.41, -81.46, -81.04},
-    {3186, "Cayman Islands - Little Cayman and Cayman Brac", 19.63, 19.78, -80.14, -79.69},
-    {3188, "Chile - Easter Island onshore", -27.25, -27.01, -109.51, -109.16},
-    {3189, "British Indian Ocean Territory - Diego Garcia", -7.49, -7.18, 72.3, 72.55},
-    {3190, "Wake - onshore", 19.22, 19.38, 166.55, 166.72},
-    {3191, "Pacific - Marshall Islands, Wake - onshore", 8.66, 19.38, 162.27, 167.82},
-    {3192, "Micronesia - Kosrae (Kusaie)", 5.21, 5.43, 162.85, 163.1},
-    {3193, "Vanuatu - southern islands", -20.31, -17.37, 168.09, 169.95},
-    {3194, "Vanuatu - northern islands", -17.32, -14.57, 166.47, 168.71},
-    {3195, "Fiji - Viti Levu", -18.32, -17.25, 177.19, 178.75},
-    {3196, "Kiribati - Phoenix Islands", -4.76, -2.68, -174.6, -170.66},
-    {3197, "Solomon Islands - Guadalcanal Island", -9.98, -9.2, 159.55, 160.88},
-    {3198, "Solomon Islands - New Georgia - Ghizo (Gizo)", -8.86, -7.52, 156.44, 158.2},
-    {3199, "Spain - Canary Islands", 24.6, 32.76, -21.93, -11.75},
-    {3200, "Japan - Iwo Jima", 24.67, 24.89, 141.2, 141.42},
-    {3201, "Johnston Island", 16.67, 16.79, -169.59, -169.47},
-    {3202, "Midway Islands - Sand and Eastern Islands", 28.13, 28.28, -177.45, -177.31},
-    {3204, "Antarctica - Deception Island", -63.08, -62.82, -60.89, -60.35},
-    {3205, "Antarctica - Camp McMurdo area", -77.94, -77.17, 165.73, 167.43},
-    {3206, "North America - Bahamas and USA - Florida - onshore", 20.86, 30.83, -82.33, -72.68},
-    {3207, "Cayman Islands - Cayman Brac", 19.66, 19.78, -79.92, -79.69},
-    {3208, "Pitcairn - Pitcairn Island", -25.14, -25.0, -130.16, -130.01},
-    {3209, "Mauritius - mainland", -20.57, -19.94, 57.25, 57.85},
-    {3212, "Albania - onshore", 39.64, 42.67, 19.22, 21.06},
-    {3213, "Algeria - onshore", 18.97, 37.14, -8.67, 11.99},
-    {3214, "Anguilla - onshore", 18.11, 18.33, -63.22, -62.92},
-    {3215, "Argentina - mainland onshore", -52.43, -21.78, -73.59, -53.65},
-    {3217, "Bangladesh - onshore", 20.52, 26.64, 88.01, 92.67},
-    {3218, "Barbados - onshore", 13.0, 13.39, -59.71, -59.37},
-    {3219, "Belize - onshore", 15.88, 18.49, -89.22, -87.72},
-    {3221, "Bermuda - onshore", 32.21, 32.43, -64.89, -64.61},
-    {3224, "Bulgaria - onshore", 41.24, 44.23, 22.36, 28.68},
-    {3226, "Cameroon - onshore", 1.65, 13.09, 8.45, 16.21},
-    {3227, "Chile - onshore north of 45S", -45.0, -17.5, -75.22, -67.0},
-    {3228, "China - onshore", 18.11, 53.56, 73.62, 134.77},
-    {3229, "Colombia - mainland", -4.23, 12.52, -79.1, -66.87},
-    {3232, "Costa Rica - onshore", 7.98, 11.22, -85.97, -82.53},
-    {3234, "Croatia - onshore", 42.34, 46.54, 13.43, 19.43},
-    {3235, "Cuba - onshore", 19.77, 23.25, -85.01, -74.07},
-    {3236, "Cyprus - onshore", 34.59, 35.74, 32.2, 34.65},
-    {3237, "Denmark - onshore", 54.51, 57.8, 8.0, 15.25},
-    {3238, "Djibouti - onshore", 10.94, 12.72, 41.75, 43.48},
-    {3239, "Dominica - onshore", 15.14, 15.69, -61.55, -61.2},
-    {3241, "Ecuador - mainland onshore", -5.01, 1.45, -81.03, -75.21},
-    {3242, "Egypt - onshore", 21.97, 31.68, 24.7, 36.95},
-    {3243, "El Salvador - onshore", 13.1, 14.44, -90.11, -87.69},
-    {3246, "Estonia - onshore", 57.52, 59.75, 21.74, 28.2},
-    {3247, "Falkland Islands - onshore", -52.51, -50.96, -61.55, -57.6},
-    {3248, "Faroe Islands - onshore", 61.33, 62.41, -7.49, -6.33},
-    {3249, "Gabon - onshore", -3.98, 2.32, 8.65, 14.52},
-    {3250, "Gambia - onshore", 13.05, 13.83, -16.88, -13.79},
-    {3251, "Georgia - onshore", 41.04, 43.59, 39.99, 46.72},
-    {3252, "Ghana - onshore", 4.67, 11.16, -3.25, 1.23},
-    {3254, "Greece - onshore", 34.88, 41.75, 19.57, 28.3},
-    {3255, "Guam - onshore", 13.18, 13.7, 144.58, 145.01},
-    {3257, "Guinea - onshore", 7.19, 12.68, -15.13, -7.65},
-    {3258, "Guinea-Bissau - onshore", 10.87, 12.69, -16.77, -13.64},
-    {3259, "Guyana - onshore", 1.18, 8.58, -61.39, -56.47},
-    {3262, "Iceland - mainland", 63.34, 66.59, -24.66, -13.38},
-    {3263, "Japan - onshore mainland", 30.94, 45.54, 129.3, 145.87},
-    {3264, "Kenya - onshore", -4.72, 4.63, 33.9, 41.91},
-    {3266, "Korea, Republic of (South Korea) - onshore", 33.14, 38.64, 124.53, 131.01},
-    {3267, "Kuwait - onshore", 28.53, 30.09, 46.54, 48.48},
-    {3268, "Latvia - onshore", 55.67, 58.09, 20.87, 28.24},
-    {3269, "Lebanon - onshore", 33.06, 34.65, 35.04, 36.63},
-    {3270, "Liberia - onshore", 4.29, 8.52, -11.52, -7.36},
-    {3271, "Libya - onshore", 19.5, 33.23, 9.31, 25.21},
-    {3272, "Lithuania - onshore", 53.89, 56.45, 20.86, 26.82},
-    {3273, "Madagascar - onshore", -25.64, -11.89, 43.18, 50.56},
-    {3274, "Maldives - onshore", -0.69, 7.08, 72.81, 73.69},
-    {3275, "Malta - onshore", 35.74, 36.05, 14.27, 14.63},
-    {3276, "Martinique - onshore", 14.35, 14.93, -61.29, -60.76},
-    {3277, "Mauritania - onshore", 14.72, 27.3, -17.08, -4.8},
-    {3278, "Mexico - onshore", 14.51, 32.72, -118.47, -86.68},
-    {3279, "Montserrat - onshore", 16.62, 16.87, -62.29, -62.08},
-    {3280, "Morocco - onshore", 27.66, 35.97, -13.24, -1.01},
-    {3281, "Mozambique - onshore", -26.87, -10.42, 30.21, 40.9},
-    {3285, "New Zealand - onshore and nearshore", -47.65, -33.89, 165.87, 179.27},
-    {3287, "Nigeria - onshore", 4.22, 13.9, 2.69, 14.65},
-    {3288, "Oman - onshore", 16.59, 26.58, 51.99, 59.91},
-    {3289, "Pakistan - onshore", 23.64, 37.07, 60.86, 77.83},
-    {3290, "Panama - onshore", 7.15, 9.68, -83.04, -77.19},
-    {3292, "Peru - onshore", -18.35, -0.03, -81.41, -68.67},
-    {3293, "Poland - onshore", 49.0, 54.89, 14.14, 24.15},
-    {3294, "Puerto Rico - onshore", 17.87, 18.57, -67.97, -65.19},
-    {3295, "Romania - onshore", 43.62, 48.27, 20.26, 29.74},
-    {3296, "Russia - onshore", 41.19, 81.91, 19.58, -168.97},
-    {3297, "St Kitts and Nevis - onshore", 17.06, 17.46, -62.92, -62.5},
-    {3298, "St Lucia - onshore", 13.66, 14.16, -61.13, -60.82},
-    {3299, "St Pierre and Miquelon - onshore", 46.69, 47.19, -56.48, -56.07},
-    {3300, "St Vincent and the Grenadines - onshore", 12.54, 13.44, -61.52, -61.07},
-    {3303, "Saudi Arabia - onshore", 16.37, 32.16, 34.51, 55.67},
-    {3304, "Senegal - onshore", 12.29, 16.7, -17.59, -11.36},
-    {3306, "Sierra Leone - onshore", 6.88, 10.0, -13.35, -10.26},
-    {3307, "Slovenia - onshore", 45.42, 46.88, 13.38, 16.61},
-    {3308, "Somalia - onshore", -1.71, 12.03, 40.98, 51.47},
-    {3309, "South Africa - onshore", -34.88, -22.13, 16.45, 32.95},
-    {3310, "Sri Lanka - onshore", 5.86, 9.88, 79.64, 81.95},
-    {3311, "Africa - South Sudan and Sudan onshore", 3.49, 22.24, 21.82, 38.66},
-    {3312, "Suriname - onshore", 1.83, 6.06, -58.08, -53.95},
-    {3313, "Sweden - onshore", 55.28, 69.07, 10.93, 24.17},
-    {3314, "Syria - onshore", 32.31, 37.3, 35.61, 42.38},
-    {3315, "Taiwan - onshore - mainland and Penghu", 21.87, 25.34, 119.25, 122.06},
-    {3316, "Tanzania - onshore", -11.75, -0.99, 29.34, 40.48},
-    {3317, "Thailand - onshore", 5.63, 20.46, 97.34, 105.64},
-    {3322, "Turkey - onshore", 35.81, 42.15, 25.62, 44.83},
-    {3326, "Uruguay - onshore", -35.0, -30.09, -58.49, -53.09},
-    {3327, "Venezuela - onshore", 0.64, 12.25, -73.38, -59.8},
-    {3328, "Vietnam - onshore", 8.33, 23.4, 102.14, 109.53},
-    {3329, "Virgin Islands, British - onshore", 18.28, 18.78, -64.88, -64.25},
-    {3330, "Virgin Islands, US - onshore", 17.62, 18.44, -65.09, -64.51},
-    {3333, "Finland - onshore", 59.75, 70.09, 19.24, 31.59},
-    {3334, "China - Hong Kong - onshore", 22.19, 22.56, 113.82, 114.39},
-    {3335, "China - Hong Kong - offshore", 22.13, 22.58, 113.76, 114.51},
-    {3336, "Iran - onshore", 25.02, 39.78, 44.03, 63.34},
-    {3337, "Reunion - onshore", -21.42, -20.81, 55.16, 55.91},
-    {3338, "New Zealand - Stewart Island", -47.33, -46.63, 167.29, 168.34},
-    {3339, "Germany - onshore", 47.27, 55.09, 5.86, 15.04},
-    {3340, "Mayotte - onshore", -13.05, -12.61, 44.98, 45.35},
-    {3341, "India - mainland", 8.02, 35.51, 68.13, 97.42},
-    {3342, "Jamaica - onshore", 17.64, 18.58, -78.43, -76.17},
-    {3343, "Italy - including San Marino and Vatican", 34.76, 47.1, 5.93, 18.99},
-    {3344, "New Zealand - South and Stewart Islands", -47.33, -40.44, 166.37, 174.46},
-    {3355, "Brazil - west of 54W and south of 18S", -31.91, -17.99, -58.16, -54.0},
-    {3356, "South America - Brazil - south of 18S and west of 54W + DF; N Paraguay", -31.91, -15.37, -62.57, -47.1},
-    {3357, "USA - GoM OCS", 23.82, 30.25, -97.22, -81.17},
-    {3358, "USA - GoM - east of 87.25W", 23.82, 30.25, -87.25, -81.17},
-    {3359, "USA - GoM - 95W to 87.25W", 25.61, 30.23, -95.0, -87.25},
-    {3360, "USA - GoM - west of 95W", 25.97, 28.97, -97.22, -95.0},
-    {3361, "Mexico - offshore GoM - Tampico area", 21.51, 22.75, -98.1, -96.89},
-    {3362, "Greenland - west coast", 59.74, 79.0, -73.29, -42.52},
-    {3372, "USA - west of 174E - AK, OCS", 49.01, 56.28, 167.65, 174.01},
-    {3373, "USA - 174E to 180E - AK, OCS", 47.92, 56.67, 174.0, 180.0},
-    {3374, "USA - 180W to 174W - AK, OCS", 47.88, 63.21, -180.0, -173.99},
-    {3375, "USA - 174W to 168W - AK, OCS", 48.66, 73.05, -174.0, -167.99},
-    {3376, "Malaysia - West Malaysia - Johor", 1.21, 2.95, 102.44, 104.6},
-    {3377, "Malaysia - West Malaysia - Sembilan and Melaka", 2.03, 3.28, 101.7, 102.71},
-    {3378, "Malaysia - West Malaysia - Pahang", 2.45, 4.78, 101.33, 103.67},
-    {3379, "Malaysia - West Malaysia - Selangor", 2.54, 3.87, 100.76, 101.97},
-    {3380, "Malaysia - West Malaysia - Terengganu", 3.89, 5.9, 102.38, 103.72},
-    {3381, "Malaysia - West Malaysia - Pulau Pinang", 5.12, 5.59, 100.12, 100.56},
-    {3382, "Malaysia - West Malaysia - Kedah and Perlis", 5.08, 6.72, 99.59, 101.12},
-    {3383, "Malaysia - West Malaysia - Perak", 3.66, 5.92, 100.07, 102.0},
-    {3384, "Malaysia - West Malaysia - Kelantan", 4.54, 6.29, 101.33, 102.67},
-    {3385, "Finland - east of 31.5E", 62.83, 63.0, 31.5, 31.59},
-    {3386, "Asia - Middle East - Iraq and Kuwait 42E to 48E", 28.53, 37.39, 42.0, 48.0},
-    {3387, "Iraq - west of 42E", 31.14, 36.75, 38.79, 42.0},
-    {3388, "Iraq - 42E to 48E", 29.06, 37.39, 42.0, 48.0},
-    {3389, "Iraq - east of 48E onshore", 29.87, 31.0, 48.0, 48.61},
-    {3390, "Asia - Middle East -SE Iraq and SW Iran", 29.06, 33.5, 44.3, 51.06},
-    {3391, "World - between 80S and 84N", -80.0, 84.0, -180.0, 180.0},
-    {3392, "Germany - Thuringen - west of 10.5E", 50.35, 51.56, 9.92, 10.5},
-    {3393, "Germany - Thuringen - east of 10.5E", 50.2, 51.64, 10.5, 12.56},
-    {3394, "Germany - Saxony - east of 13.5E", 50.62, 51.58, 13.5, 15.04},
-    {3395, "Germany - Saxony - west of 13.5E", 50.2, 51.66, 11.89, 13.51},
-    {3397, "Iraq - Basra area", 29.87, 31.09, 46.46, 48.61},
-    {3398, "Fiji - main islands", -19.22, -16.1, 176.81, -179.77},
-    {3399, "Fiji - main islands - west of 180", -19.22, -16.1, 176.81, 180.0},
-    {3400, "Fiji - main islands - east of 180", -17.04, -16.1, -180.0, -179.77},
-    {3401, "Fiji - Vanua Levu and Taveuni", -17.07, -16.1, 178.42, -179.77},
-    {3402, "Algeria - Hassi Mouina licence area", 29.25, 31.0, 0.0, 1.25},
-    {3403, "Russia - west of 19.5E", 54.32, 55.3, 19.2, 19.5},
-    {3404, "North America - 120W to 114W and NAD83 by country", 30.88, 83.5, -120.0, -114.0},
-    {3405, "North America - 114W to 108W and NAD83 by country", 31.33, 84.0, -114.0, -108.0},
-    {3406, "North America - 108W to 102W and NAD83 by country", 28.98, 84.0, -108.0, -102.0},
-    {3407, "North America - 102W to 96W and NAD83 by country", 25.83, 84.0, -102.0, -96.0},
-    {3408, "Sweden - Stockholm", 59.22, 59.43, 17.75, 18.2},
-    {3409, "Canada - 144W to 138W", 52.05, 72.53, -141.01, -138.0},
-    {3410, "Canada - 138W to 132W", 48.06, 79.42, -138.0, -132.0},
-    {3411, "Canada - 132W to 126W", 46.52, 80.93, -132.0, -126.0},
-    {3412, "Canada - 126W to 120W", 48.13, 81.8, -126.0, -120.0},
-    {3413, "Canada - 102W to 96W", 48.99, 84.0, -102.0, -96.0},
-    {3414, "Canada - 96W to 90W", 48.03, 84.0, -96.0, -90.0},
-    {3415, "Canada - 90W to 84W", 46.11, 84.0, -90.0, -84.0},
-    {3416, "Canada - 84W to 78W", 41.67, 84.0, -84.0, -78.0},
-    {3417, "Canada - 78W to 72W", 43.63, 84.0, -78.0, -72.0},
-    {3418, "Latin America - SIRGAS 2000 by country", -59.87, 32.72, -122.19, -25.28},
-    {3419, "North America - 72W to 66W and NAD83 by country", 14.92, 84.0, -72.0, -66.0},
-    {3420, "North America - 66W to 60W and NAD83 by country", 15.63, 84.0, -66.0, -60.0},
-    {3421, "Latin America - 84W to 78West; N hemisphere and SIRGAS by country", 0.0, 19.54, -84.0, -78.0},
-    {3422, "Latin America - 78W to 72West; N hemisphere and SIRGAS by country", 0.0, 15.04, -78.0, -72.0},
-    {3423, "Mexico - west of 114W", 15.01, 32.72, -122.19, -114.0},
-    {3424, "Mexico - 114W to 108W", 15.09, 32.27, -114.0, -108.0},
-    {3425, "Mexico - 108W to 102W", 14.05, 31.79, -108.0, -102.0},
-    {3426, "Mexico - 102W to 96W", 12.3, 29.81, -102.0, -96.0},
-    {3427, "Latin America - 96W to 90W; N hemisphere and SIRGAS 2000 by country", 0.0, 26.0, -96.0, -90.0},
-    {3428, "Latin America - 90W to 84W; N hemisphere and SIRGAS 2000 by country", 0.0, 25.77, -90.0, -83.99},
-    {3429, "Spain - mainland and Balearic Islands onshore", 35.26, 43.82, -9.37, 4.39},
-    {3430, "New Caledonia - Belep, Grande Terre, Ile des Pins, Loyalty Islands", -22.73, -19.5, 163.54, 168.19},
-    {3431, "New Caledonia - west of 162E", -26.03, -15.34, 156.25, 162.01},
-    {3432, "New Caledonia - 162E to 168E", -26.45, -14.83, 162.0, 168.0},
-    {3433, "New Caledonia - east of 168E", -25.95, -19.75, 168.0, 174.28},
-    {3434, "New Caledonia - Mare - west of 168E", -21.71, -21.32, 167.75, 168.0},
-    {3435, "New Caledonia - Mare - east of 168E", -21.71, -21.35, 168.0, 168.19},
-    {3436, "South America - 72W to 66W, N hemisphere and SIRGAS 2000 by country", 0.0, 15.64, -72.0, -66.0},
-    {3437, "South America - 66W to 60W, N hemisphere and SIRGAS 2000 by country", 0.64, 16.75, -66.0, -59.99},
-    {3438, "South America - 60W to 54W, N hemisphere and SIRGAS 2000 by country", 1.18, 12.19, -60.0, -54.0},
-    {3439, "South America - 54W to 48W, N hemisphere and SIRGAS 2000 by country", 0.0, 9.24, -54.0, -47.99},
-    {3440, "South America - 78W to 72W, S hemisphere and SIRGAS 2000 by country", -59.36, 0.0, -78.0, -71.99},
-    {3441, "South America - 72W to 66W, S hemisphere and SIRGAS 2000 by country", -59.87, 2.15, -72.0, -66.0},
-    {3442, "South America - 66W to 60W, S hemisphere and SIRGAS 2000 by country", -58.39, 5.28, -66.0, -60.0},
-    {3443, "South America - 60W to 54W, S hemisphere and SIRGAS 2000 by country", -44.82, 4.51, -60.0, -54.0},
-    {3444, "South America - 54W to 48W, S hemisphere and SIRGAS 2000 by country", -54.18, 7.04, -54.0, -47.99},
-    {3445, "Brazil - 48W to 42W", -33.5, 5.13, -48.0, -42.0},
-    {3446, "Brazil - 42W to 36W", -26.35, 0.74, -42.0, -36.0},
-    {3447, "Brazil - 36W to 30W", -23.8, 4.19, -36.0, -29.99},
-    {3448, "South America - SIRGAS 1995 by country", -59.87, 16.75, -113.21, -26.0},
-    {3449, "Greenland - west of 72W", 74.52, 79.04, -75.0, -72.0},
-    {3450, "Greenland - 72W to 66W", 73.24, 80.9, -72.0, -66.0},
-    {3451, "Greenland - 66W to 60W", 68.92, 82.22, -66.0, -60.0},
-    {3452, "Greenland - 60W to 54W", 58.91, 84.0, -60.0, -54.0},
-    {3453, "Greenland - 54W to 48W", 56.9, 84.0, -54.0, -48.0},
-    {3454, "Greenland - 48W to 42W", 56.38, 84.0, -48.0, -42.0},
-    {3455, "Greenland - 42W to 36W", 56.56, 84.0, -42.0, -36.0},
-    {3456, "Greenland - 36W to 30W", 60.16, 84.0, -36.0, -30.0},
-    {3457, "Greenland - 30W to 24W", 64.96, 84.0, -30.0, -24.0},
-    {3458, "Greenland - 24W to 18W", 67.7, 84.0, -24.0, -18.0},
-    {3459, "Greenland - 18W to 12W", 68.67, 84.0, -18.0, -12.0},
-    {3460, "Greenland - 12W to 6W", 72.43, 84.0, -12.0, -6.0},
-    {3461, "Mexico - offshore GoM - Campeche area N", 20.87, 23.01, -94.33, -88.67},
-    {3462, "Mexico - offshore GoM - Campeche area S", 17.85, 20.89, -94.79, -89.75},
-    {3463, "World - 86S to 86N", -86.0, 86.0, -180.0, 180.0},
-    {3464, "World - N hemisphere - 12E to 18E - by country and WGS 72BE", 0.0, 84.0, 12.0, 18.0},
-    {3465, "World - N hemisphere - 18E to 24E - by country and WGS 72BE", 0.0, 84.0, 18.0, 24.0},
-    {3466, "China - Ordos basin", 35.0, 39.0, 107.0, 110.01},
-    {3467, "North America - Great Lakes basin", 40.99, 50.74, -93.17, -74.47},
-    {3468, "North America - Great Lakes basin and St Lawrence Seaway", 40.99, 52.22, -93.17, -54.75},
-    {3469, "China - offshore - Yellow Sea", 31.23, 37.4, 119.23, 125.06},
-    {3470, "China - offshore - Pearl River basin", 18.31, 22.89, 110.13, 116.76},
-    {3471, "Denmark - onshore west of 12E", 54.51, 57.8, 8.0, 12.01},
-    {3472, "Denmark - onshore east of 12E", 54.51, 56.18, 12.0, 15.25},
-    {3474, "World - south of 0N", -90.0, 0.0, -180.0, 180.0},
-    {3475, "World - north of 0N", 0.0, 90.0, -180.0, 180.0},
-    {3477, "Libya - Cyrenaica", 32.0, 32.8, 22.49, 23.0},
-    {3478, "Jamaica - west of 78W", 14.16, 19.36, -80.6, -77.99},
-    {3479, "Jamaica - east of 78W", 14.08, 19.2, -78.0, -74.51},
-    {3480, "World - north of 45N", 45.0, 90.0, -180.0, 180.0},
-    {3481, "Canada - NWT", 59.98, 78.81, -136.46, -102.0},
-    {3488, "USA - 162W to 156W onshore - HI", 19.51, 22.29, -160.3, -155.99},
-    {3489, "USA - 162W to 156W - AK, HI", 15.57, 74.71, -162.0, -155.99},
-    {3491, "USA - 156W to 150W onshore - HI", 18.87, 20.86, -156.0, -154.74},
-    {3492, "USA - 156W to 150W - AK, HI", 15.56, 74.71, -156.0, -149.99},
-    {3494, "USA - 144W to 138W", 53.47, 73.59, -144.0, -137.99},
-    {3495, "USA - 138W to 132W", 53.6, 73.04, -138.0, -131.99},
-    {3496, "USA - 132W to 126W", 35.38, 56.84, -132.0, -126.0},
-    {3497, "USA - 126W to 120W", 30.54, 49.09, -126.0, -119.99},
-    {3498, "USA - 120W to 114W", 30.88, 49.01, -120.0, -114.0},
-    {3499, "USA - 114W to 108W", 31.33, 49.01, -114.0, -108.0},
-    {3500, "USA - 108W to 102W", 28.98, 49.01, -108.0, -102.0},
-    {3501, "USA - 102W to 96W", 25.83, 49.01, -102.0, -96.0},
-    {3502, "USA - 96W to 90W", 25.61, 49.38, -96.01, -90.0},
-    {3503, "USA - 90W to 84W", 23.97, 48.32, -90.0, -84.0},
-    {3504, "USA - 84W to 78W", 23.81, 46.13, -84.0, -78.0},
-    {3505, "USA - 78W to 72W", 28.28, 45.03, -78.0, -72.0},
-    {3506, "USA - 72W to 66W", 33.61, 47.47, -72.0, -65.99},
-    {3507, "China - Tarim - 77.5E to 88E and 37N to 42N", 37.0, 41.99, 77.45, 88.0},
-    {3508, "New Zealand - offshore Pacific Ocean, Southern Ocean", -60.0, -25.0, 155.0, -169.99},
-    {3509, "UAE - Abu Dhabi - offshore", 24.0, 25.64, 51.5, 54.85},
-    {3510, "Indonesia - 96E to 99E onshore", -1.81, 5.42, 96.0, 99.0},
-    {3511, "Indonesia - 99E to 102E onshore", -3.57, 3.71, 99.0, 102.0},
-    {3512, "Indonesia - 102E to 105E onshore", -5.99, 1.68, 102.0, 105.0},
-    {3513, "Indonesia - 105E to 108E onshore", -7.79, 4.11, 105.0, 108.0},
-    {3514, "Indonesia - 108E to 111E onshore", -8.31, 4.25, 108.0, 111.0},
-    {3515, "Indonesia - 111E to 114E onshore", -8.67, 1.59, 111.0, 114.0},
-    {3516, "Indonesia - 114E to 117E onshore", -9.15, 4.37, 114.0, 117.01},
-    {3517, "Indonesia - 117E to 120E onshore", -10.15, 4.36, 117.0, 120.0},
-    {3518, "Indonesia - 120E to 123E onshore", -10.98, 1.4, 120.0, 123.0},
-    {3519, "Indonesia - 123E to 126E onshore", -10.92, 3.84, 123.0, 126.0},
-    {3520, "Indonesia - 126E to 129E onshore", -8.32, 4.59, 126.0, 129.0},
-    {3521, "Indonesia - 129E to 132E onshore", -8.41, 0.1, 129.0, 132.0},
-    {3522, "Indonesia - 132E to 135E onshore", -7.3, -0.29, 132.0, 135.0},
-    {3523, "Indonesia - 135E to 138E onshore", -8.49, -0.58, 135.0, 138.0},
-    {3524, "Canada - 72W to 66W", 40.8, 84.0, -72.0, -66.0},
-    {3525, "Canada - 66W to 60W", 40.04, 84.0, -66.0, -60.0},
-    {3526, "Canada - 108W to 102W", 48.99, 84.0, -108.0, -102.0},
-    {3527, "Canada - 114W to 108W", 48.99, 84.0, -114.0, -108.0},
-    {3528, "Canada - 120W to 114W", 48.99, 83.5, -120.0, -114.0},
-    {3529, "South Georgia - onshore", -54.95, -53.93, -38.08, -35.74},
-    {3530, "UAE - Dubai - offshore", 24.94, 25.8, 54.06, 55.3},
-    {3531, "UAE - Dubai municipality", 24.85, 25.34, 54.84, 55.55},
-    {3536, "Montenegro - onshore", 41.79, 43.56, 18.45, 20.38},
-    {3537, "Portugal - mainland - offshore", 34.91, 41.88, -13.87, -7.24},
-    {3538, "Croatia - east of 18E", 41.62, 45.92, 18.0, 19.43},
-    {3539, "Croatia - west of 18E", 41.63, 46.54, 13.0, 18.0},
-    {3540, "Canada - Alberta - west of 118.5W", 52.88, 60.0, -120.0, -118.5},
-    {3541, "Canada - Alberta - 118.5W to 115.5W", 50.77, 60.0, -118.5, -115.5},
-    {3542, "Canada - Alberta - 115.5W to 112.5W", 48.99, 60.0, -115.5, -112.5},
-    {3543, "Canada - Alberta - east of 112.5W", 48.99, 60.0, -112.5, -109.98},
-    {3544, "World - 85S to 85N", -85.06, 85.06, -180.0, 180.0},
-    {3545, "France - mainland south of 43N and Corsica", 41.31, 43.07, -1.06, 9.63},
-    {3546, "France - mainland south of 44N", 42.33, 44.01, -1.79, 7.65},
-    {3547, "France - mainland - 43N to 45N", 42.92, 45.0, -1.79, 7.71},
-    {3548, "France - mainland - 44N to 46N", 44.0, 46.0, -1.46, 7.71},
-    {3549, "France - mainland - 45N to 47N", 45.0, 47.0, -2.21, 7.16},
-    {3550, "France - mainland - 46N to 48N", 46.0, 48.0, -4.77, 7.63},
-    {3551, "France - mainland - 47N to 49N", 47.0, 49.0, -4.87, 8.23},
-    {3552, "France - mainland - 48N to 50N", 48.0, 50.0, -4.87, 8.23},
-    {3553, "France - mainland north of 49N", 49.0, 51.14, -2.03, 8.08},
-    {3554, "New Zealand - Snares and Auckland Islands", -51.13, -47.8, 165.55, 166.93},
-    {3555, "New Zealand - Campbell Island", -52.83, -52.26, 168.65, 169.6},
-    {3556, "New Zealand - Antipodes and Bounty Islands", -49.92, -47.54, 178.4, 179.37},
-    {3557, "New Zealand - Raoul and Kermadec Islands", -31.56, -29.03, -179.07, -177.62},
-    {3558, "Antarctica - Ross Sea Region", -90.0, -59.99, 144.99, -144.99},
-    {3559, "Australia - offshore", -47.2, -8.88, 109.23, 163.2},
-    {3561, "China - offshore - Bei Bu", 17.81, 21.69, 107.15, 110.17},
-    {3562, "Taiwan - 120E to 122E", 20.41, 26.72, 119.99, 122.06},
-    {3563, "Taiwan - 118E to 120E", 18.63, 24.65, 118.0, 120.0},
-    {3564, "Slovenia - west of 1430'E onshore", 45.44, 46.53, 13.38, 14.58},
-    {3565, "Slovenia - NE", 46.14, 46.88, 14.54, 16.61},
-    {3566, "Slovenia - SE", 45.42, 46.22, 14.55, 15.73},
-    {3567, "Slovenia - southeastern", 45.42, 45.77, 14.53, 15.36},
-    {3568, "Slovenia - Dolenjska", 45.7, 46.12, 14.47, 15.73},
-    {3569, "Slovenia - Stajerska", 46.1, 46.76, 14.74, 16.27},
-    {3570, "Slovenia - Pomurje", 46.47, 46.88, 15.96, 16.61},
-    {3571, "Slovenia - Gorenjska and N Primorsko", 46.05, 46.53, 13.38, 14.82},
-    {3572, "Slovenia - Primorska and Notranjska onshore", 45.44, 46.08, 13.47, 14.58},
-    {3573, "Slovenia - central", 45.91, 46.31, 14.21, 15.28},
-    {3574, "Europe - onshore - eastern - S-42(58)", 39.63, 54.89, 9.92, 31.41},
-    {3575, "Germany - East Germany - west of 12E", 50.2, 54.23, 9.92, 12.0},
-    {3576, "Europe - 12E to 18E onshore and S-42(83) by country", 45.78, 54.74, 12.0, 18.01},
-    {3577, "Europe - 18E to 24E onshore and S-42(58) by country", 39.64, 54.89, 18.0, 24.0},
-    {3578, "Europe - 18E to 24E onshore and S-42(83) by country", 45.74, 50.06, 18.0, 22.9},
-    {3579, "Europe - 24E to 30E onshore and S-42(58) by country", 41.24, 50.93, 24.0, 29.74},
-    {3580, "Europe - 13.5E to 16.5E onshore and S-42(58) by country", 46.54, 54.72, 13.5, 16.5},
-    {3581, "Europe - 16.5E to 19.5E onshore and S-42(58) by country", 40.14, 54.89, 16.5, 19.5},
-    {3582, "Europe - 16.5E to 19.5E onshore and S-42(83) by country", 45.74, 50.45, 16.5, 19.5},
-    {3583, "Europe - 19.5E to 22.5E onshore and S-42(58) by country", 39.64, 54.51, 19.5, 22.5},
-    {3584, "Europe - 19.5E to 22.5E onshore and S-42(83) by country", 46.1, 49.59, 19.5, 22.5},
-    {3585, "Europe - 22.5E to 25.5E onshore and S-42(58) by country", 41.24, 54.41, 22.5, 25.5},
-    {3586, "Europe - 22.5E to 25.5E onshore and S-42(83) by country", 47.76, 49.1, 22.5, 22.9},
-    {3587, "Europe - 25.5E to 28.5E onshore and S-42(58) by country", 41.28, 48.27, 25.5, 28.5},
-    {3588, "Europe - 28.5E to 31.5E onshore and S-42(58) by country", 43.34, 45.44, 28.5, 29.74},
-    {3589, "Pakistan - Gambat", 25.88, 27.67, 68.24, 69.3},
-    {3590, "Nigeria - 4N to 5N, 6E to 8E", 3.99, 5.01, 5.99, 8.01},
-    {3591, "Taiwan - onshore - Penghu", 23.13, 23.82, 119.25, 119.78},
-    {3592, "Antarctica - Darwin Glacier region", -81.0, -76.0, 145.0, 169.0},
-    {3593, "New Zealand - offshore", -55.95, -25.88, 160.6, -171.2},
-    {3594, "Europe - EVRF2007", 35.95, 71.21, -9.56, 31.59},
-    {3595, "Finland - west of 19.5E onshore nominal", 60.08, 60.34, 19.24, 19.5},
-    {3596, "Finland - 19.5E to 20.5E onshore nominal", 59.92, 60.48, 19.5, 20.5},
-    {3597, "Finland - 20.5E to 21.5E onshore nominal", 59.84, 69.33, 20.5, 21.5},
-    {3598, "Finland - 21.5E to 22.5E onshore nominal", 59.76, 69.31, 21.5, 22.5},
-    {3599, "Finland - 22.5E to 23.5E onshore nominal", 59.75, 68.74, 22.5, 23.5},
-    {3600, "Finland - 23.5E to 24.5E onshore nominal", 59.86, 68.84, 23.5, 24.5},
-    {3601, "Finland - 24.5E to 25.5E onshore nominal", 59.94, 68.9, 24.5, 25.5},
-    {3602, "Finland - 25.5E to 26.5E onshore nominal", 60.18, 69.94, 25.5, 26.5},
-    {3603, "Finland - 26.5E to 27.5E onshore nominal", 60.36, 70.05, 26.5, 27.5},
-    {3604, "Finland - 27.5E to 28.5E onshore nominal", 60.42, 70.09, 27.5, 28.5},
-    {3605, "Finland - 28.5E to 29.5E nominal", 60.94, 69.81, 28.5, 29.5},
-    {3606, "Finland - 29.5E to 30.5E nominal", 61.43, 67.98, 29.5, 30.5},
-    {3607, "Finland - east of 30.5E nominal", 62.08, 64.27, 30.5, 31.59},
-    {3608, "Sweden - Stockholm county", 58.69, 60.27, 17.25, 19.61},
-    {3609, "Congo DR (Zaire) - Katanga west of 25.5E", -11.72, -6.32, 21.74, 25.51},
-    {3610, "Congo DR (Zaire) - Katanga 24.5E to 27.5E", -12.08, -4.99, 24.5, 27.5},
-    {3611, "Congo DR (Zaire) - Katanga 26.5E to 29.5E", -13.44, -4.99, 26.5, 29.5},
-    {3612, "Congo DR (Zaire) - Katanga east of 28.5E", -13.46, -4.99, 28.5, 30.78},
-    {3613, "Congo DR (Zaire) - south", -13.46, -3.41, 11.79, 29.81},
-    {3614, "Congo DR (Zaire) - Katanga - Lubumbashi area", -12.01, -11.13, 26.38, 27.75},
-    {3615, "Moldova - west of 30E", 45.44, 48.47, 26.63, 30.0},
-    {3616, "Moldova - east of 30E", 46.37, 46.47, 30.0, 30.13},
-    {3617, "Congo DR (Zaire) - south and 15E to 17E", -7.31, -3.41, 15.0, 17.0},
-    {3618, "Congo DR (Zaire) - south and 17E and 19E", -8.11, -3.43, 17.0, 19.0},
-    {3619, "Brazil - Distrito Federal", -15.94, -15.37, -48.1, -47.1},
-    {3620, "Congo DR (Zaire) - south and 19E to 21E", -8.0, -3.77, 19.0, 21.0},
-    {3621, "Congo DR (Zaire) - south and 21E to 23E", -11.24, -4.18, 21.0, 23.01},
-    {3622, "Congo DR (Zaire) - south and 23E to 25E", -11.47, -4.58, 23.0, 25.0},
-    {3623, "Congo DR (Zaire) - south and 25E to 27E", -11.99, -4.99, 25.0, 27.0},
-    {3624, "Congo DR (Zaire) - south and 27E to 29E", -13.39, -6.43, 27.0, 29.0},
-    {3625, "Iraq - onshore", 29.06, 37.39, 38.79, 48.61},
-    {3626, "Congo DR (Zaire) - south and 12E to 18E", -8.11, -3.41, 12.0, 18.01},
-    {3627, "Congo DR (Zaire) - south and 18E to 24E", -11.24, -3.57, 18.0, 24.0},
-    {3628, "Congo DR (Zaire) - south and 24E to 30E", -13.46, -4.79, 24.0, 29.81},
-    {3629, "Spain - Canary Islands - west of 18W", 24.6, 31.19, -21.93, -18.0},
-    {3630, "Spain - Canary Islands - east of 18W", 25.25, 32.76, -18.0, -11.75},
-    {3631, "Denmark - onshore Jutland west of 10E", 54.8, 57.64, 8.0, 10.0},
-    {3632, "Denmark - onshore Jutland east of 9E and Funen", 54.67, 57.8, 9.0, 11.29},
-    {3633, "Mexico - 96W to 90W", 12.1, 26.0, -96.0, -90.0},
-    {3634, "Caribbean - Puerto Rico and US Virgin Islands - onshore", 17.62, 18.57, -67.97, -64.51},
-    {3635, "Mexico - east of 90W", 17.81, 25.77, -90.0, -84.64},
-    {3636, "Norway - onshore - west of 6E", 58.32, 62.49, 4.68, 6.0},
-    {3637, "USA - 102W to 96W and GoM OCS", 25.83, 49.01, -102.0, -95.87},
-    {3638, "South America - 84W to 78W, S hemisphere and SIRGAS95 by country", -56.45, 1.45, -84.0, -75.21},
-    {3639, "Norway - onshore - 6E to 7E", 57.93, 63.02, 6.0, 7.0},
-    {3640, "USA - 96W to 90W and GoM OCS", 25.61, 49.38, -96.01, -89.86},
-    {3641, "USA - 90W to 84W and GoM OCS", 23.95, 48.32, -90.01, -83.91},
-    {3642, "USA - 84W to 78W and GoM OCS", 23.81, 46.13, -84.09, -77.99},
-    {3645, "Sao Tome and Principe - onshore - Sao Tome", -0.04, 0.46, 6.41, 6.82},
-    {3646, "Sao Tome and Principe - onshore - Principe", 1.48, 1.76, 7.27, 7.52},
-    {3647, "Norway - onshore - 7E to 8E", 57.93, 63.52, 7.0, 8.0},
-    {3648, "Norway - onshore - 8E to 9E", 58.03, 63.87, 8.0, 9.0},
-    {3649, "Norway - onshore - 9E to 10E", 58.52, 64.16, 9.0, 10.0},
-    {3650, "Norway - onshore - 10E to 11E", 58.9, 65.04, 10.0, 11.0},
-    {3651, "Norway - onshore - 11E to 12E", 58.88, 65.76, 11.0, 12.0},
-    {3652, "USA - Michigan - SPCS - W", 45.09, 48.32, -90.42, -83.44},
-    {3653, "Norway - onshore - 12E to 13E", 59.88, 68.15, 12.0, 13.0},
-    {3654, "Norway - onshore - 13E to 14E", 64.01, 68.37, 13.0, 14.0},
-    {3655, "Norway - onshore - 14E to 15E", 64.03, 69.05, 14.0, 15.0},
-    {3656, "Norway - onshore - 15E to 16E", 66.14, 69.35, 15.0, 16.0},
-    {3657, "Norway - onshore - 16E to 17E", 66.88, 69.45, 16.0, 17.0},
-    {3658, "Norway - onshore - 17E to 18E", 67.94, 69.68, 17.0, 18.0},
-    {3660, "Norway - onshore - 18E to 19E", 68.04, 70.27, 18.0, 19.0},
-    {3661, "Norway - onshore - 19E to 20E", 68.33, 70.34, 19.0, 20.0},
-    {3662, "Norway - onshore - 20E to 21E", 68.37, 70.29, 20.0, 21.0},
-    {3663, "Norway - onshore - 21E to 22E", 69.03, 70.71, 21.0, 22.0},
-    {3664, "USA - CONUS and Alaska - onshore", 24.41, 71.4, -168.26, -66.91},
-    {3665, "Norway - onshore - 22E to 23E", 68.69, 70.81, 22.0, 23.0},
-    {3666, "Indonesia - Java, Java Sea and western Sumatra", -8.91, 5.97, 95.16, 117.01},
-    {3667, "Norway - onshore - 23E to 24E", 68.62, 71.08, 23.0, 24.0},
-    {3668, "Norway - onshore - 24E to 25E", 68.58, 71.16, 24.0, 25.0},
-    {3669, "Norway - onshore - 25E to 26E", 68.59, 71.21, 25.0, 26.0},
-    {3670, "Portugal - Azores and Madeira", 29.24, 43.07, -35.58, -12.48},
-    {3671, "Norway - onshore - 26E to 27E", 69.71, 71.17, 26.0, 27.0},
-    {3672, "Norway - onshore - 27E to 28E", 69.9, 71.17, 27.0, 28.0},
-    {3673, "Norway - onshore - 28E to 29E", 69.03, 71.13, 28.0, 29.0},
-    {3674, "Norway - onshore - 29E to 30E", 69.02, 70.93, 29.0, 30.0},
-    {3675, "Paraguay - north of 22S", -22.0, -19.29, -62.57, -57.81},
-    {3676, "Norway - onshore - east of 30E", 69.46, 70.77, 30.0, 31.22},
-    {3677, "Portugal - Azores 30W to 24W", 33.52, 42.96, -30.0, -24.0},
-    {3678, "Portugal - Madeira and EEZ E of 18W", 29.24, 36.46, -18.0, -12.48},
-    {3679, "Portugal - Madeira island onshore", 32.58, 32.93, -17.31, -16.66},
-    {3680, "Portugal - Porto Santo island onshore", 32.96, 33.15, -16.44, -16.23},
-    {3681, "Portugal - Azores C - Graciosa onshore", 38.97, 39.14, -28.13, -27.88},
-    {3682, "Portugal - Azores - west of 30W", 35.25, 43.07, -35.58, -30.0},
-    {3683, "Portugal - Azores E - Santa Maria onshore", 36.87, 37.08, -25.26, -24.96},
-    {3684, "Portugal - Azores W - Flores onshore", 39.3, 39.58, -31.34, -31.07},
-    {3685, "Portugal - Azores W - Corvo onshore", 39.63, 39.77, -31.18, -31.02},
-    {3686, "Colombia - mainland and offshore Caribbean", -4.23, 13.68, -79.1, -66.87},
-    {3687, "Australia - SA and WA 126E to 132E", -37.05, -9.37, 125.99, 132.01},
-    {3688, "Australia - SA 132E to 138E", -36.14, -25.99, 132.0, 138.0},
-    {3689, "Australia - SA and Qld 138E to 144E", -38.13, -9.86, 138.0, 144.01},
-    {3690, "Australia - Qld 144E to 150E", -29.01, -14.01, 144.0, 150.0},
-    {3691, "Australia - Qld east of 150E", -29.19, -22.0, 150.0, 153.61},
-    {3692, "Brazil - Reconcavo and Jacuipe", -13.57, -11.18, -39.09, -35.31},
-    {3693, "Brazil - Tucano and Jatoba", -12.27, -8.39, -39.14, -37.09},
-    {3694, "France - onshore - mainland and Corsica", 41.31, 51.14, -4.87, 9.63},
-    {3696, "Brazil - Sergipe and Alagoas", -13.58, -8.73, -37.34, -32.01},
-    {3697, "Brazil - Paraiba-Pernambuco", -10.17, -4.6, -35.1, -29.13},
-    {3698, "Brazil - Potiguar, Ceara and Barreirinhas", -6.5, 4.26, -44.79, -26.0},
-    {3699, "Brazil - Cumuruxatiba, Jequitinhonha and Camamu-Almada", -17.7, -13.01, -39.22, -34.6},
-    {3700, "Brazil - Santos and Pelotas", -35.71, -22.66, -53.38, -40.2},
-    {3713, "Asia - Korea N and S - west of 126E", 33.99, 40.9, 124.27, 126.0},
-    {3716, "Asia - Korea N and S - 126E to 128E", 33.14, 41.8, 126.0, 128.0},
-    {3720, "Korea, Republic of (South Korea) - 130E to 132E onshore", 37.39, 37.62, 130.71, 131.01},
-    {3721, "Korea, Republic of (South Korea) - 126E to 128E Jeju", 33.14, 33.61, 126.09, 127.01},
-    {3726, "Asia - Korea N and S - 128E to 130E", 34.49, 43.01, 128.0, 130.0},
-    {3727, "Asia - Korea N and S - east of 130E", 37.39, 42.98, 130.0, 131.01},
-    {3730, "Korea, Republic of (South Korea) - 126E to 128E mainland", 33.96, 38.33, 126.0, 128.0},
-    {3732, "Spain - Catalonia onshore", 40.49, 42.86, 0.16, 3.39},
-    {3733, "Bolivia - east of 60W", -20.17, -16.27, -60.0, -57.52},
-    {3734, "Bhutan - Bumthang district", 27.33, 28.09, 90.46, 91.02},
-    {3735, "Thailand - onshore east of 102E", 6.02, 18.44, 102.0, 105.64},
-    {3736, "Italy - mainland and Sicily", 36.59, 47.1, 6.62, 18.58},
-    {3737, "Bhutan - Chhukha district", 26.71, 27.32, 89.26, 89.83},
-    {3738, "Bhutan - Dagana district", 26.7, 27.29, 89.63, 90.08},
-    {3739, "Korea, Republic of (South Korea) - mainland", 33.96, 38.64, 125.75, 129.65},
-    {3740, "Bhutan - Gasa district", 27.72, 28.33, 89.44, 90.47},
-    {3741, "Thailand - onshore and Gulf of Thailand", 5.63, 20.46, 97.34, 105.64},
-    {3742, "Bhutan - Ha district", 27.02, 27.62, 88.9, 89.39},
-    {3743, "Bhutan - Lhuentse district", 27.39, 28.09, 90.77, 91.49},
-    {3745, "Bhutan - Mongar district", 26.93, 27.61, 90.95, 91.5},
-    {3746, "Bhutan - Paro district", 27.18, 27.79, 89.12, 89.56},
-    {3747, "Bhutan - Pemagatshel district", 26.78, 27.18, 91.0, 91.56},
-    {3748, "Latin America - 120W to 114W", 15.01, 32.72, -120.0, -114.0},
-    {3749, "Bhutan - Punakha district", 27.46, 27.87, 89.63, 90.08},
-    {3750, "Bhutan - Samdrup Jongkhar district", 26.79, 27.25, 91.39, 92.13},
-    {3751, "Bhutan - Samtse district", 26.8, 27.28, 88.74, 89.38},
-    {3752, "Bhutan - Sarpang district", 26.73, 27.23, 90.01, 90.78},
-    {3753, "Bhutan - Thimphu district", 27.14, 28.01, 89.22, 89.77},
-    {3754, "Bhutan - Trashigang district", 27.01, 27.49, 91.37, 92.13},
-    {3755, "Bhutan - Trongsa district", 27.13, 27.79, 90.26, 90.76},
-    {3756, "Latin America - 114W to 108W", 15.09, 32.27, -114.0, -108.0},
-    {3757, "Bhutan - Tsirang district", 26.81, 27.2, 90.0, 90.35},
-    {3758, "Bhutan - Wangdue Phodrang district", 27.11, 28.08, 89.71, 90.54},
-    {3759, "Latin America - 108W to 102W", 14.05, 31.79, -108.0, -102.0},
-    {3760, "Bhutan - Yangtse district", 27.37, 28.0, 91.34, 91.77},
-    {3761, "Bhutan - Zhemgang district", 26.77, 27.39, 90.53, 91.19},
-    {3762, "New Zealand - North Island - One Tree vcrs", -36.41, -34.36, 172.61, 174.83},
-    {3763, "Latin America - 102W to 96W", 12.3, 29.81, -102.01, -96.0},
-    {3764, "New Zealand - North Island - Auckland vcrs", -37.67, -36.12, 174.0, 176.17},
-    {3765, "French Guiana - coastal area west of 54W", 4.84, 5.69, -54.45, -54.0},
-    {3766, "French Guiana - coastal area east of 54W", 3.43, 5.81, -54.0, -51.61},
-    {3767, "Ireland - onshore", 51.39, 55.43, -10.56, -5.93},
-    {3768, "New Zealand - North Island - Moturiki vcrs", -40.59, -37.52, 174.57, 177.26},
-    {3769, "New Zealand - North Island - Taranaki vcrs", -39.92, -38.41, 173.68, 174.95},
-    {3770, "Vietnam - DBSCL 02 and 03", 9.35, 11.04, 104.24, 107.11},
-    {3771, "New Zealand - North Island - Gisborne vcrs", -39.04, -37.49, 176.41, 178.63},
-    {3772, "New Zealand - North Island - Hawkes Bay mc Napier vcrs", -40.57, -38.87, 175.8, 178.07},
-    {3773, "New Zealand - North Island - Wellington vcrs", -41.67, -40.12, 174.52, 176.55},
-    {3774, "New Zealand - North Island - Wellington mc", -41.5, -40.91, 174.52, 175.36},
-    {3775, "New Zealand - North Island - Wairarapa mc", -41.67, -40.29, 175.01, 176.55},
-    {3776, "New Zealand - North Island - Wanganui mc", -40.97, -39.46, 174.4, 176.27},
-    {3777, "New Zealand - North Island - Taranaki mc", -39.78, -38.4, 173.68, 175.44},
-    {3778, "New Zealand - North Island - Tuhirangi mc", -39.55, -38.87, 174.88, 176.33},
-    {3779, "New Zealand - North Island - Bay of Plenty mc", -39.13, -37.22, 175.75, 177.23},
-    {3780, "New Zealand - North Island - Poverty Bay mc", -39.04, -37.49, 176.73, 178.63},
-    {3781, "New Zealand - North Island - Mount Eden mc", -39.01, -34.1, 171.99, 176.12},
-    {3782, "New Zealand - South Island - Collingwood mc", -41.22, -40.44, 172.16, 173.13},
-    {3783, "New Zealand - South Island - Karamea mc", -41.49, -40.75, 171.96, 172.7},
-    {3784, "New Zealand - South Island - Nelson mc", -42.18, -40.66, 172.4, 174.08},
-    {3785, "New Zealand - South Island - Marlborough mc", -42.65, -40.85, 172.95, 174.46},
-    {3786, "New Zealand - South Island - Buller mc", -42.19, -41.42, 171.27, 172.41},
-    {3787, "New Zealand - South Island - Grey mc", -42.74, -41.5, 171.15, 172.75},
-    {3788, "New Zealand - South Island - Amuri mc", -42.95, -42.09, 171.88, 173.55},
-    {3789, "New Zealand - South Island - Hokitika mc", -43.23, -42.41, 170.39, 171.89},
-    {3790, "New Zealand - South Island - Mount Pleasant mc", -43.96, -42.69, 171.11, 173.38},
-    {3791, "New Zealand - South Island - Okarito mc", -43.85, -43.0, 169.21, 170.89},
-    {3792, "New Zealand - South Island - Gawler mc", -44.25, -43.13, 170.68, 172.26},
-    {3793, "New Zealand - South Island - Timaru mc", -44.98, -43.35, 169.82, 171.55},
-    {3794, "New Zealand - South Island - Jacksons Bay mc", -44.4, -43.67, 168.02, 170.01},
-    {3795, "New Zealand - South Island - Lindis Peak mc", -45.4, -43.71, 168.62, 170.24},
-    {3796, "New Zealand - South Island - Observation Point mc", -45.82, -44.61, 169.77, 171.24},
-    {3797, "New Zealand - South Island - Mount Nicholas mc", -45.58, -44.29, 167.72, 169.11},
-    {3798, "New Zealand - South Island - North Taieri mc", -46.73, -45.23, 168.64, 170.87},
-    {3799, "New Zealand - South Island - Mount York mc", -46.33, -44.53, 166.37, 168.21},
-    {3800, "New Zealand - South and Stewart Islands - Bluff mc", -47.33, -45.33, 167.29, 168.97},
-    {3801, "New Zealand - South Island - Bluff vcrs", -46.71, -46.26, 168.01, 168.86},
-    {3802, "New Zealand - South Island - Nelson vcrs", -42.44, -40.44, 171.82, 174.46},
-    {3803, "New Zealand - South Island - Dunedin vcrs", -46.4, -43.82, 167.73, 171.28},
-    {3804, "New Zealand - South Island - Lyttleton vcrs", -44.92, -41.6, 168.95, 173.77},
-    {3806, "New Zealand - South Island - Dunedin-Bluff vcrs", -46.73, -44.52, 166.37, 169.95},
-    {3808, "Brazil - 36W to 30W offshore", -20.11, 0.0, -36.0, -30.0},
-    {3811, "Chile - 72W to 66W", -59.87, -17.5, -72.0, -66.0},
-    {3812, "Nigeria - offshore deep water - east of 6E", 2.61, 3.68, 6.0, 7.82},
-    {3813, "Nigeria - offshore blocks OPL 209, 219 and 220", 3.25, 5.54, 4.01, 6.96},
-    {3814, "Nigeria - offshore blocks OML 99-102 and OPL 222 and 223", 3.25, 4.51, 7.16, 8.25},
-    {3815, "Nigeria - offshore blocks OPL 209-213 and 316", 4.22, 6.31, 3.83, 5.17},
-    {3816, "Nigeria - offshore blocks OPL 217-223", 3.24, 3.86, 5.58, 8.0},
-    {3817, "Nigeria - offshore blocks OPL 210, 213, 217 and 218", 3.24, 5.54, 4.41, 6.29},
-    {3818, "New Zealand - North Island - Tararu vcrs", -37.21, -36.78, 175.44, 175.99},
-    {3819, "Nigeria - offshore blocks OPL 215 and 221", 3.25, 4.23, 5.02, 7.31},
-    {3824, "Nigeria - Gongola Basin", 8.78, 11.63, 9.41, 12.13},
-    {3825, "Caribbean - French Antilles west of 60W", 14.08, 18.31, -63.66, -60.0},
-    {3826, "Uruguay - west of 54W", -36.63, -30.09, -58.49, -54.0},
-    {3827, "Bolivia - west of 66W", -22.91, -9.77, -69.66, -66.0},
-    {3828, "Uruguay - east of 54W", -37.77, -31.9, -54.0, -50.01},
-    {3829, "Chile - 78W to 72W", -59.36, -18.35, -78.0, -71.99},
-    {3830, "South America - 84W to 78W, N hemisphere and SAD69 by country", 0.0, 2.7, -80.18, -78.0},
-    {3831, "South America - 84W to 78W, S hemisphere and SAD69 by country", -10.53, 0.0, -81.41, -78.0},
-    {3832, "South America - 78W to 72W, N hemisphere and SAD69 by country", 0.0, 12.31, -78.0, -72.0},
-    {3833, "South America - 78W to 72W, S hemisphere and SAD69 by country", -45.0, 0.0, -78.0, -71.99},
-    {3834, "South America - 72W to 66W, N hemisphere onshore", 0.0, 12.52, -72.0, -66.0},
-    {3835, "South America - 72W to 66W, S hemisphere onshore", -45.0, 2.15, -72.0, -65.99},
-    {3836, "Peru - east of 72W", -20.44, -2.14, -72.0, -68.67},
-    {3837, "Peru - 84W to 78W", -17.33, -3.11, -84.0, -78.0},
-    {3838, "Peru - 78W to 72W", -21.05, -0.03, -78.0, -72.0},
-    {3839, "South America - 66W to 60W, N hemisphere and SAD69 by country", 0.64, 11.23, -66.0, -59.99},
-    {3840, "South America - 66W to 60W, S hemisphere and SAD69 by country", -45.0, 5.28, -66.0, -59.99},
-    {3841, "South America - 60W to 54W, N hemisphere and SAD69 by country", 1.18, 8.6, -60.0, -54.0},
-    {3842, "Brazil - east of 30W", -23.86, 4.26, -30.0, -25.28},
-    {3843, "Argentina - mainland onshore and offshore TdF", -54.93, -21.78, -73.59, -53.65},
-    {3844, "Nicaragua - onshore north of 1248'N", 12.8, 15.03, -87.74, -83.08},
-    {3847, "Nicaragua - onshore south of 1248'N", 10.7, 12.8, -87.63, -83.42},
-    {3849, "Costa Rica - onshore and offshore east of 8630'W", 2.21, 11.77, -86.5, -81.43},
-    {3852, "USA - 120W to 114W onshore", 32.26, 49.01, -120.0, -114.0},
-    {3853, "Antarctica - McMurdo Sound region", -81.0, -76.0, 153.0, 173.0},
-    {3854, "Antarctica - Borchgrevink Coast region", -76.0, -73.0, 157.0, 173.0},
-    {3855, "Antarctica - Pennell Coast region", -73.0, -69.5, 160.0, 172.0},
-    {3856, "Antarctica - Ross Ice Shelf Region", -90.0, -76.0, 150.0, -150.0},
-    {3857, "USA - 126W to 120W onshore", 33.85, 49.05, -124.79, -119.99},
-    {3858, "Venezuela - east of 66W", 0.64, 16.75, -66.0, -58.95},
-    {3859, "Venezuela - 72W and 66W", 0.73, 15.64, -72.0, -66.0},
-    {3860, "USA - 102W to 96W onshore", 25.83, 49.01, -102.0, -95.99},
-    {3861, "USA - 96W to 90W onshore", 28.42, 49.38, -96.0, -89.99},
-    {3862, "USA - 90W to 84W onshore", 28.85, 48.32, -90.0, -83.99},
-    {3863, "USA - 84W to 78W onshore", 24.41, 46.13, -84.01, -78.0},
-    {3864, "North America - 126W to 120W and NAD83 by country", 30.54, 81.8, -126.0, -119.99},
-    {3865, "Canada - Labrador - 66W to 63W", 51.58, 60.52, -66.0, -63.0},
-    {3866, "North America - 132W to 126W and NAD83 by country", 35.38, 80.93, -132.0, -126.0},
-    {3867, "North America - 138W to 132W and NAD83 by country", 48.06, 79.42, -138.0, -132.0},
-    {3868, "USA - 78W to 72W onshore", 33.84, 45.03, -78.0, -72.0},
-    {3869, "Costa Rica - onshore north of 932'N", 9.53, 11.22, -85.97, -82.53},
-    {3870, "Costa Rica - onshore south of 956'N", 7.98, 9.94, -85.74, -82.53},
-    {3871, "USA - 72W to 66W onshore", 40.96, 47.47, -72.0, -66.91},
-    {3872, "North America - 144W to 138W and NAD83 by country", 52.05, 73.59, -144.0, -137.99},
-    {3873, "Spain - Canary Islands onshore", 27.58, 29.47, -18.22, -13.37},
-    {3874, "Brazil - Corrego Alegre 1961", -27.5, -14.99, -58.16, -38.82},
-    {3875, "Canada - Labrador - 63W to 60W", 52.0, 58.92, -63.0, -60.0},
-    {3876, "Central America - Guatemala to Costa Rica", 7.98, 17.83, -92.29, -82.53},
-    {3877, "Brazil - 42W to 36W and south of 15S onshore", -22.96, -14.99, -42.0, -38.82},
-    {3878, "Brazil - 54W to 48W and SAD69", -35.71, 7.04, -54.01, -47.99},
-    {3879, "Germany - onshore east of 12E", 47.46, 54.74, 12.0, 15.04},
-    {3880, "Canada - Labrador - west of 66W", 52.05, 55.34, -67.81, -66.0},
-    {3881, "Brazil - 60W to 54W", -31.91, 4.51, -60.0, -53.99},
-    {3882, "Papua New Guinea - west of 144E", -11.15, 2.31, 139.2, 144.0},
-    {3883, "USA - Hawaii - main islands", 15.56, 25.58, -163.74, -151.27},
-    {3885, "Papua New Guinea - 144E to 150E", -13.88, 2.58, 144.0, 150.01},
-    {3887, "Brazil - onshore south of 14S and east of 53W", -33.78, 4.43, -60.58, -34.74},
-    {3888, "Papua New Guinea - 150E to 156E", -14.75, 1.98, 150.0, 156.0},
-    {3889, "Europe - Fehmarnbelt outer", 54.33, 54.83, 10.66, 12.01},
-    {3890, "Europe - Fehmarnbelt inner", 54.42, 54.76, 11.17, 11.51},
-    {3891, "Canada - 60W to 54W and NAD27", 40.57, 68.93, -60.0, -54.0},
-    {3892, "Germany - offshore North Sea west of 4.5E", 55.24, 55.92, 3.34, 4.5},
-    {3893, "UK - Wytch Farm", 50.53, 50.8, -2.2, -1.68},
-    {3894, "New Zealand - Chatham Island onshore", -44.18, -43.67, -176.92, -176.2},
-    {3895, "Ukraine - west of 24E", 47.95, 51.66, 22.15, 24.0},
-    {3896, "Brazil - equatorial margin", -5.74, 7.04, -51.64, -32.43},
-    {3897, "France - offshore Mediterranean", 41.15, 43.74, 3.04, 10.38},
-    {3898, "Ukraine - 24E to 30E", 45.1, 51.96, 24.0, 30.0},
-    {3899, "Europe - South Permian basin", 50.5, 56.0, -1.67, 22.0},
-    {3900, "Europe - onshore - eastern - S-42(83)", 41.24, 54.74, 9.92, 28.68},
-    {3901, "Germany - onshore west of 6E", 50.97, 51.83, 5.86, 6.0},
-    {3902, "Reunion", -24.72, -18.28, 51.83, 58.24},
-    {3903, "Ukraine - 30E to 36E", 43.18, 52.38, 30.0, 36.0},
-    {3904, "Germany - onshore between 6E and 12E", 47.27, 55.09, 6.0, 12.0},
-    {3905, "Ukraine - east of 36E", 43.43, 50.44, 36.0, 40.18},
-    {3906, "Ukraine - west of 22.5E", 48.24, 48.98, 22.15, 22.5},
-    {3907, "Ukraine - 22.5E to 25.5E", 47.71, 51.96, 22.5, 25.5},
-    {3908, "Ukraine - 25.5E to 28.5E", 45.26, 51.94, 25.5, 28.5},
-    {3909, "Ukraine - 28.5E to 31.5E", 43.42, 52.12, 28.5, 31.5},
-    {3910, "Ukraine - 31.5E to 34.5E", 43.18, 52.38, 31.5, 34.5},
-    {3911, "Reunion - east of 54E", -24.72, -18.28, 54.0, 58.24},
-    {3912, "Ukraine - 34.5E to 37.5E", 43.24, 51.25, 34.5, 37.5},
-    {3913, "Ukraine - east of 37.5E", 46.77, 50.39, 37.5, 40.18},
-    {3915, "Reunion - west of 54E", -24.37, -18.52, 51.83, 54.0},
-    {3917, "Algeria - Ahnet licence area", 26.06, 27.51, 1.24, 2.92},
-    {3929, "Mozambique - west of 36E", -27.58, -11.41, 30.21, 36.0},
-    {3931, "Mozambique - 36E to 42E", -27.71, -10.09, 36.0, 42.0},
-    {3934, "French Southern Territories - Europa", -25.7, -20.91, 37.98, 41.82},
-    {3937, "Congo DR (Zaire) - 11E to 13E", -6.04, -4.67, 11.79, 13.0},
-    {3938, "Mauritania - 18W to 12W", 14.72, 23.46, -18.0, -12.0},
-    {3941, "Libya - east of 24E", 19.99, 33.6, 24.0, 26.21},
-    {3943, "Bahrain - onshore", 25.53, 26.34, 50.39, 50.85},
-    {3944, "China - 102E to 108E", 17.75, 42.47, 102.0, 108.0},
-    {3945, "China - 108E to 114E", 16.7, 45.11, 108.0, 114.0},
-    {3946, "China - 114E to 120E", 19.02, 51.52, 114.0, 120.0},
-    {3947, "China - 120E to 126E", 24.64, 53.56, 120.0, 126.0},
-    {3948, "China - 126E to 132E", 29.7, 52.79, 126.0, 132.0},
-    {3949, "Libya - west of 12E", 23.51, 33.92, 9.31, 12.0},
-    {3950, "Libya - 12E to 18E", 22.51, 35.23, 12.0, 18.0},
-    {3951, "Libya - 18E to 24E", 19.5, 35.03, 17.99, 24.01},
-    {3952, "Algeria - 6W to 0W", 21.82, 37.01, -6.0, 0.0},
-    {3953, "Algeria - 0E to 6E", 18.97, 38.77, 0.0, 6.01},
-    {3954, "Algeria - east of 6E", 19.6, 38.8, 6.0, 11.99},
-    {3955, "Malaysia - West Malaysia", 1.13, 7.81, 98.02, 105.82},
-    {3956, "Iraq - east of 48E", 29.6, 31.0, 48.0, 48.75},
-    {3957, "Japan - onshore", 20.37, 45.54, 122.83, 154.05},
-    {3958, "Philippines - zone I onshore", 7.75, 9.32, 116.89, 118.0},
-    {3959, "Japan - 120E to 126E", 21.1, 29.71, 122.38, 126.0},
-    {3960, "Japan - 126E to 132E", 21.12, 38.63, 126.0, 132.0},
-    {3961, "Japan - 132E to 138E", 17.09, 43.55, 132.0, 138.0},
-    {3962, "Japan - 138E to 144E", 17.63, 46.05, 138.0, 144.0},
-    {3963, "Japan - 144E to 150E", 23.03, 45.65, 144.0, 147.86},
-    {3964, "Philippines - zone II onshore", 8.82, 11.58, 118.0, 120.07},
-    {3965, "Philippines - zone III onshore", 4.99, 19.45, 119.7, 122.21},
-    {3966, "Philippines - zone IV onshore", 6.35, 18.58, 121.74, 124.29},
-    {3967, "Philippines - zone V onshore", 5.5, 14.15, 123.73, 126.65},
-    {3968, "Saudi Arabia - onshore Gulf coast", 24.63, 28.57, 47.95, 50.81},
-    {3969, "Philippines - onshore", 4.99, 19.45, 116.89, 126.65},
-    {3970, "New Zealand - nearshore west of 168E", -47.65, -42.59, 165.87, 168.0},
-    {3971, "New Zealand - nearshore 168E to 174E", -47.64, -33.89, 168.0, 174.0},
-    {3972, "New Zealand - nearshore east of 174E", -44.13, -34.24, 174.0, 179.27},
-    {3973, "New Zealand - onshore", -47.33, -34.1, 166.37, 178.63},
-    {3975, "Indonesia - east of 138E onshore", -9.19, -1.49, 138.0, 141.01},
-    {3976, "Indonesia - west of 96E onshore", 2.55, 5.97, 95.16, 96.0},
-    {3977, "Malaysia - East Malaysia", 0.85, 7.67, 109.31, 119.61},
-    {3978, "Indonesia - 96E to 102E, N hemisphere onshore", 0.0, 5.42, 96.0, 102.0},
-    {3979, "Indonesia - 102E to 108E, N hemisphere onshore", 0.0, 4.11, 102.0, 108.0},
-    {3980, "Indonesia - 108E to 114E, N hemisphere onshore", 0.0, 4.25, 108.0, 114.0},
-    {3981, "Indonesia - 114E to 120E, N hemisphere onshore", 0.0, 4.37, 114.0, 120.0},
-    {3982, "Taiwan - onshore - mainland", 21.87, 25.34, 119.99, 122.06},
-    {3983, "Indonesia - 120E to 126E, N hemisphere onshore", 0.0, 3.84, 120.0, 125.71},
-    {3984, "Indonesia - 126E to 132E, N hemisphere onshore", 0.0, 4.59, 126.55, 131.0},
-    {3985, "Indonesia - 96E to 102E, S hemisphere onshore", -3.57, 0.0, 98.24, 102.0},
-    {3986, "Indonesia - 102E to 108E, S hemisphere onshore", -7.79, 0.0, 102.0, 108.0},
-    {3987, "Indonesia - 108E to 114E, S hemisphere onshore", -8.67, 0.0, 108.0, 114.0},
-    {3988, "Indonesia - 114E to 120E, S hemisphere onshore", -10.15, 0.0, 114.0, 120.0},
-    {3989, "Indonesia - 120E to 126E, S hemisphere onshore", -10.98, 0.0, 120.0, 126.0},
-    {3990, "Indonesia - 126E to 132E, S hemisphere onshore", -8.41, 0.0, 126.0, 132.0},
-    {3991, "Indonesia - 132E to 138E, S hemisphere onshore", -8.49, -0.29, 132.0, 138.0},
-    {3992, "New Zealand - offshore 180W to 174W", -52.97, -25.88, -180.0, -174.0},
-    {3993, "Germany - onshore 7.5E to 10.5E", 47.27, 55.09, 7.5, 10.51},
-    {3995, "Japan - onshore mainland and adjacent islands", 30.18, 45.54, 128.31, 145.87},
-    {3996, "Germany - onshore 10.5E to 13.5E", 47.39, 54.74, 10.5, 13.51},
-    {3998, "Germany - onshore east of 13.5E", 48.51, 54.72, 13.5, 15.04},
-    {4002, "Yemen - east of 54E", 8.95, 14.95, 54.0, 57.96},
-    {4005, "Indonesia - Kalimantan W - coastal", 0.06, 2.13, 108.79, 109.78},
-    {4006, "Yemen - west of 42E", 14.73, 16.36, 41.08, 42.0},
-    {4007, "Asia - Cambodia and Vietnam - onshore & Cuu Long basin", 7.99, 23.4, 102.14, 110.0},
-    {4008, "Oman - mainland east of 54E", 16.89, 26.42, 54.0, 59.91},
-    {4009, "Oman - mainland", 16.59, 26.42, 51.99, 59.91},
-    {4012, "Congo DR (Zaire) - Bas Congo east of 15E", -5.87, -4.42, 14.99, 16.28},
-    {4013, "Papua New Guinea - PFTB", -8.28, -5.59, 142.24, 144.75},
-    {4015, "Vietnam - mainland", 8.33, 23.4, 102.14, 109.53},
-    {4016, "South America - onshore north of 45S", -45.0, 12.52, -81.41, -34.74},
-    {4018, "Congo DR (Zaire) - south and 29E to 31E", -13.46, -12.15, 29.0, 29.81},
-    {4019, "Arctic - 87N to 75N, 156W to 66W", 75.0, 87.01, -156.0, -66.0},
-    {4020, "Indonesia - onshore", -10.98, 5.97, 95.16, 141.01},
-    {4022, "UAE - Abu Dhabi and Dubai - onshore east of 54E", 22.63, 25.34, 53.99, 56.03},
-    {4023, "Brazil - west of 72W", -10.01, -4.59, -74.01, -71.99},
-    {4024, "Brazil - 72W to 66W", -11.14, 2.15, -72.0, -65.99},
-    {4025, "Angola - offshore north of 8S", -8.01, -5.05, 10.41, 12.84},
-    {4026, "Brazil - 66W to 60W", -16.28, 5.28, -66.0, -59.99},
-    {4027, "Arctic - 87N to 75N, 84W to 6E", 75.0, 87.01, -84.0, 6.01},
-    {4028, "Arctic - 87N to 75N, 12W to 78E", 75.0, 87.01, -12.0, 78.01},
-    {4029, "Arctic - 87N to 75N, 60E to 150E", 75.0, 87.01, 60.0, 150.01},
-    {4030, "Arctic - 8430'N to 7930'N, 135W to 95W", 79.5, 84.51, -135.0, -95.0},
-    {4031, "Arctic - 87N to 75N, 132E to 138W", 75.0, 87.01, 132.0, -138.0},
-    {4032, "Arctic - 79N to 67N, 156W to 66W", 67.0, 79.01, -156.0, -66.0},
-    {4033, "Arctic - 79N to 67N, 84W to 6E", 67.0, 79.01, -84.0, 6.01},
-    {4034, "Arctic - 79N to 67N, 12W to 78E", 67.0, 79.01, -12.0, 78.01},
-    {4035, "Italy - Emilia-Romagna", 43.73, 45.14, 9.19, 12.76},
-    {4036, "Arctic - 8430'N to 7930'N, 95W to 55W", 79.5, 84.51, -95.0, -55.0},
-    {4037, "Arctic - 79N to 67N, 60E to 150E", 67.0, 79.01, 60.0, 150.01},
-    {4038, "Arctic - 79N to 67N, 132E to 138W", 67.0, 79.01, 132.0, -138.0},
-    {4039, "Arctic - 8430'N to 7930'N, 72W to 32W", 79.5, 84.51, -72.0, -32.0},
-    {4040, "Arctic - 71N to 59N, 156W to 66W", 59.0, 71.0, -156.0, -66.0},
-    {4041, "Arctic - 71N to 59N, 84W to 6E", 59.0, 71.0, -84.0, 6.0},
-    {4042, "Arctic - 71N to 59N, 12W to 78E", 59.0, 71.0, -12.0, 78.01},
-    {4043, "Arctic - 71N to 59N, 60E to 150E", 59.0, 71.0, 60.0, 150.01},
-    {4044, "Arctic - 8750'N to 8250'N, 180W to 120W", 82.83, 87.84, -180.0, -120.0},
-    {4045, "Arctic - 71N to 59N, 132E to 138W", 59.0, 71.0, 132.0, -138.0},
-    {4046, "Arctic - 8430'N to 7930'N, 32W to 8E", 79.5, 84.51, -32.0, 8.01},
-    {4047, "Arctic - 8750'N to 8250'N, 120W to 60W", 82.83, 87.84, -120.0, -60.0},
-    {4048, "Arctic - 8750'N to 8250'N, 60W to 0E", 82.83, 87.84, -60.0, 0.0},
-    {4049, "Arctic - 8750'N to 8250'N, 0E to 60E", 82.83, 87.84, 0.0, 60.01},
-    {4050, "Arctic - 8750'N to 8250'N, 60E to 120E", 82.83, 87.84, 60.0, 120.01},
-    {4051, "Arctic - 8750'N to 8250'N, 120E to 180E", 82.83, 87.83, 120.0, 180.0},
-    {4052, "Arctic - 8430'N to 7930'N, 174W to 135W", 79.5, 84.51, -174.0, -134.99},
-    {4053, "Arctic - 8430'N to 7930'N, 4W to 36E", 79.5, 84.51, -4.0, 36.01},
-    {4054, "Arctic - 8430'N to 7930'N, 33E to 73E", 79.5, 84.51, 33.0, 73.01},
-    {4055, "Arctic - 8430'N to 7930'N, 73E to 113E", 79.5, 84.51, 73.0, 113.01},
-    {4056, "Arctic - 8430'N to 7930'N, 113E to 153E", 79.5, 84.51, 113.0, 153.01},
-    {4057, "Arctic - 8430'N to 7930'N, 146E to 174W", 79.5, 84.51, 146.0, -173.99},
-    {4058, "Arctic - 8110'N to 7610'N, 4W to 38E", 76.16, 81.17, -3.35, 38.01},
-    {4059, "Arctic - 8110'N to 7610'N, 35E to 67E", 76.16, 81.17, 34.99, 67.01},
-    {4060, "Arctic - 8110'N to 7610'N, 67E to 98E", 76.16, 81.17, 67.0, 98.01},
-    {4061, "Arctic - 8110'N to 7610'N, 98E to 129E", 76.16, 81.17, 98.0, 129.01},
-    {4062, "Arctic - 8110'N to 7610'N, 129E to 160E", 76.16, 81.17, 129.0, 160.01},
-    {4063, "Arctic - 8110'N to 7610'N, 160E to 169W", 76.16, 81.17, 160.0, -168.99},
-    {4064, "Arctic - 8110'N to 7610'N, 169W to 138W", 76.16, 81.17, -169.0, -138.0},
-    {4065, "Arctic - 8110'N to 7610'N, 144W to 114W", 76.16, 81.17, -144.0, -114.0},
-    {4066, "Norway - onshore - 6E to 12E", 57.93, 65.76, 6.0, 12.0},
-    {4067, "Norway - onshore - 12E to 18E", 59.88, 69.68, 12.0, 18.01},
-    {4068, "Norway - onshore - 18E to 24E", 68.04, 71.08, 18.0, 24.01},
-    {4069, "Norway - onshore - 24E to 30E", 68.58, 71.21, 24.0, 30.0},
-    {4070, "Arctic - 8110'N to 7610'N, 114W to 84W", 76.16, 81.17, -114.0, -84.0},
-    {4072, "Arctic - 8110'N to 7610'N, Canada east of 84W", 76.16, 81.17, -84.0, -64.78},
-    {4073, "Arctic - 8110'N to 7610'N, Greenland west of 54W", 76.16, 81.17, -75.0, -54.0},
-    {4074, "Arctic - 8110'N to 7610'N, 54W to 24W", 76.16, 81.17, -54.0, -24.0},
-    {4075, "Arctic - 8110'N to 7610'N, 24W to 3E", 76.16, 81.17, -24.0, 1.89},
-    {4076, "Arctic - 7750'N to 7250'N, 169W to 141W", 72.83, 77.84, -169.0, -141.0},
-    {4077, "Arctic - 7750'N to 7250'N, 141W to 116W", 72.83, 77.84, -141.0, -116.0},
-    {4078, "Arctic - 7750'N to 7250'N, 116W to 91W", 72.83, 77.84, -116.0, -91.0},
-    {4079, "Arctic - 7750'N to 7250'N, 91W to 67W", 72.83, 77.84, -91.0, -67.0},
-    {4080, "Arctic - 7750'N to 7250'N, 76W to 51W", 72.83, 77.84, -76.0, -51.0},
-    {4081, "Arctic - 7750'N to 7250'N, 51W to 26W", 72.83, 77.84, -51.0, -26.0},
-    {4082, "Arctic - 7750'N to 7250'N, 26W to 2W", 72.83, 77.84, -26.0, -2.0},
-    {4083, "Arctic - 7750'N to 7250'N, 2W to 22E", 72.83, 77.84, -2.0, 22.01},
-    {4084, "Arctic - 7750'N to 7250'N, 22E to 46E", 72.83, 77.84, 22.0, 46.01},
-    {4085, "Arctic - 7750'N to 7250'N, 46E to 70E", 72.83, 77.84, 46.0, 70.01},
-    {4086, "Arctic - 7750'N to 7250'N, 70E to 94E", 72.83, 77.84, 70.0, 94.01},
-    {4087, "Arctic - 7750'N to 7250'N, 94E to 118E", 72.83, 77.84, 94.0, 118.01},
-    {4088, "Arctic - 7750'N to 7250'N, 118E to 142E", 72.83, 77.84, 118.0, 142.01},
-    {4089, "Arctic - 7750'N to 7250'N, 142E to 166E", 72.83, 77.84, 142.0, 166.01},
-    {4090, "Arctic - 7750'N to 7250'N, 166E to 169W", 72.83, 77.84, 166.0, -168.99},
-    {4091, "Arctic - 7430'N to 6930'N, 4E to 24E", 69.5, 74.51, 4.0, 24.01},
-    {4092, "Arctic - 7430'N to 6930'N, 24E to 44E", 69.5, 74.51, 24.0, 44.01},
-    {4093, "Arctic - 7430'N to 6930'N, 44E to 64E", 69.5, 74.51, 44.0, 64.01},
-    {4094, "Arctic - 7430'N to 6930'N, 64E to 85E", 69.5, 74.51, 64.0, 85.01},
-    {4095, "Arctic - 7430'N to 6930'N, 85E to 106E", 69.5, 74.51, 85.0, 106.01},
-    {4096, "Arctic - 7430'N to 6930'N, 106E to 127E", 69.5, 74.51, 106.0, 127.01},
-    {4097, "Arctic - 7430'N to 6930'N, 127E to 148E", 69.5, 74.51, 127.0, 148.0},
-    {4098, "Arctic - 7430'N to 6930'N, 148E to 169E", 69.5, 74.51, 148.0, 169.01},
-    {4099, "Arctic - 7430'N to 6930'N, 169E to 169W", 69.5, 74.51, 169.0, -169.0},
-    {4100, "Arctic - 7430'N to 6930'N, 173W to 153W", 69.5, 74.51, -173.0, -153.0},
-    {4101, "Arctic - 7430'N to 6930'N, 157W to 137W", 69.5, 74.51, -157.0, -137.0},
-    {4102, "Arctic - 7430'N to 6930'N, 141W to 121W", 69.5, 74.51, -141.0, -121.0},
-    {4103, "Arctic - 7430'N to 6930'N, 121W to 101W", 69.5, 74.51, -121.0, -101.0},
-    {4104, "Arctic - 7430'N to 6930'N, 101W to 81W", 69.5, 74.51, -101.0, -81.0},
-    {4105, "Arctic - 7430'N to 6930'N, 81W to 61W", 69.5, 74.51, -81.0, -61.0},
-    {4106, "Arctic - 7430'N to 6930'N, 72W to 52W", 69.48, 74.51, -71.89, -51.99},
-    {4107, "Arctic - 7430'N to 6930'N, 52W to 32W", 69.5, 74.51, -52.0, -32.0},
-    {4108, "Arctic - 7430'N to 6930'N, 32W to 12W", 69.5, 74.51, -32.0, -12.0},
-    {4109, "Arctic - 7430'N to 6930'N, 15W to 5E", 69.5, 74.51, -15.0, 5.01},
-    {4110, "Arctic - 7110'N to 6610'N, 174W to 156W", 66.16, 71.17, -174.0, -156.0},
-    {4111, "Arctic - 7110'N to 6610'N, 156W to 138W", 66.16, 71.17, -156.0, -138.0},
-    {4112, "Arctic - 7110'N to 6610'N, 141W to 122W", 66.16, 71.17, -141.0, -122.0},
-    {4113, "Arctic - 7110'N to 6610'N, 122W to 103W", 66.16, 71.17, -122.0, -103.0},
-    {4114, "Arctic - 7110'N to 6610'N, 103W to 84W", 66.16, 71.17, -103.0, -84.0},
-    {4115, "Arctic - 7110'N to 6610'N, 84W to 65W", 66.16, 71.17, -84.0, -65.0},
-    {4116, "Arctic - 7110'N to 6610'N, 65W to 47W", 66.16, 71.17, -65.0, -47.0},
-    {4117, "Arctic - 7110'N to 6610'N, 47W to 29W", 66.16, 71.17, -47.0, -29.0},
-    {4118, "Arctic - 7110'N to 6610'N, 29W to 11W", 66.16, 71.17, -29.0, -11.0},
-    {4119, "Arctic - 6750'N to 6250'N, 59W to 42W", 62.83, 67.84, -59.0, -42.0},
-    {4120, "Arctic - 6750'N to 6250'N, 42W to 25W", 62.83, 67.84, -42.0, -25.0},
-    {4121, "Cayman Islands - Little Cayman", 19.63, 19.74, -80.14, -79.93},
-    {4122, "Colombia - Arauca city", 7.05, 7.1, -70.78, -70.71},
-    {4123, "Arctic - 6430'N to 5930'N, 59W to 44W", 59.5, 64.51, -59.0, -44.0},
-    {4124, "Arctic - 6430'N to 5930'N, 44W to 29W", 59.5, 64.51, -44.0, -29.0},
-    {4125, "Portugal - Madeira and Desertas islands onshore", 32.35, 32.93, -17.31, -16.4},
-    {4126, "Portugal - Azores E onshore - Santa Maria and Formigas", 36.87, 37.34, -25.26, -24.72},
-    {4127, "Nigeria - OML 124", 5.56, 5.74, 6.72, 6.97},
-    {4128, "Colombia - Santa Marta city", 11.16, 11.3, -74.24, -74.13},
-    {4129, "Brazil - 48W to 42W and north of 0N", 0.0, 5.13, -48.0, -41.99},
-    {4130, "Colombia - Sucre city", 8.79, 8.83, -74.74, -74.69},
-    {4131, "Colombia - Tunja city", 5.5, 5.61, -73.39, -73.3},
-    {4132, "Colombia - Armenia city", 4.5, 4.55, -75.73, -75.65},
-    {4133, "Brazil - 42W to 36W and north of 0N", 0.0, 0.74, -42.0, -38.22},
-    {4134, "Colombia - Barranquilla city", 10.85, 11.06, -74.87, -74.75},
-    {4135, "Colombia - Bogota city", 4.45, 4.85, -74.27, -73.98},
-    {4136, "Colombia - Bucaramanga city", 7.03, 7.17, -73.19, -73.06},
-    {4137, "Colombia - Cali city", 3.32, 3.56, -76.61, -76.42},
-    {4138, "Colombia - Cartagena city", 10.27, 10.47, -75.57, -75.42},
-    {4139, "Colombia - Cucuta city", 7.81, 7.97, -72.56, -72.46},
-    {4140, "Colombia - Florencia city", 1.57, 1.65, -75.63, -75.59},
-    {4141, "Colombia - Ibague city", 4.39, 4.47, -75.27, -75.11},
-    {4142, "Colombia - Inirida city", 3.8, 3.9, -67.94, -67.88},
-    {4143, "Colombia - Leticia city", -4.23, -4.17, -69.98, -69.92},
-    {4144, "Colombia - Manizales city", 5.02, 5.11, -75.54, -75.44},
-    {4145, "Colombia - Medellin city", 6.12, 6.37, -75.66, -75.5},
-    {4146, "Colombia - Mitu city", 1.23, 1.29, -70.25, -70.21},
-    {4147, "Colombia - Mocoa city", 1.12, 1.18, -76.66, -76.63},
-    {4148, "Colombia - Monteria city", 8.7, 8.81, -75.94, -75.82},
-    {4149, "Colombia - Neiva city", 2.87, 2.99, -75.32, -75.23},
-    {4150, "Colombia - Pasto city", 1.16, 1.26, -77.32, -77.23},
-    {4151, "Colombia - Pereira city", 4.78, 4.87, -75.77, -75.64},
-    {4152, "Colombia - Popayan city", 2.41, 2.49, -76.65, -76.55},
-    {4153, "Colombia - Puerto Carreno city", 5.98, 6.3, -67.7, -67.41},
-    {4154, "Colombia - Quibdo city", 5.66, 5.72, -76.68, -76.63},
-    {4155, "Colombia - Riohacha city", 11.42, 11.58, -72.96, -72.84},
-    {4156, "Colombia - San Andres city", 12.43, 12.65, -81.82, -81.6},
-    {4157, "Colombia - San Jose del Guaviare city", 2.54, 2.61, -72.66, -72.6},
-    {4158, "Colombia - Valledupar city", 10.39, 10.51, -73.3, -73.19},
-    {4159, "Colombia - Villavicencio city", 4.07, 4.21, -73.69, -73.56},
-    {4160, "Colombia - Yopal city", 5.3, 5.37, -72.43, -72.35},
-    {4161, "North America - Mexico and USA - onshore", 14.51, 71.4, 172.42, -66.91},
-    {4162, "Pacific - US interests Pacific plate", -17.56, 31.8, 157.47, -151.27},
-    {4163, "Japan excluding northern main province", 17.09, 46.05, 122.38, 157.65},
-    {4164, "USA - Iowa - Spencer", 42.9, 43.51, -96.6, -93.97},
-    {4165, "Japan - onshore mainland excluding eastern main province", 30.94, 45.54, 129.3, 145.87},
-    {4166, "Japan - onshore - Honshu, Shikoku, Kyushu", 30.94, 41.58, 129.3, 142.14},
-    {4167, "Pacific - US interests Mariana plate", 1.64, 23.9, 129.48, 149.55},
-    {4168, "Japan - onshore - Hokkaido", 41.34, 45.54, 139.7, 145.87},
-    {4169, "Christmas Island - onshore", -10.63, -10.36, 105.48, 105.77},
-    {4170, "Japan - northern Honshu", 34.84, 41.58, 135.42, 142.14},
-    {4171, "Northern Mariana Islands - Rota, Saipan and Tinian", 14.06, 15.35, 145.06, 145.89},
-    {4172, "Falkland Islands - offshore 63W to 57W", -56.25, -47.68, -63.01, -56.99},
-    {4173, "Heard Island and McDonald Islands - west of 66E", -57.5, -53.43, 62.92, 66.0},
-    {4175, "Australasia - Australia and Norfolk Island - 162E to 168E", -59.39, -25.94, 162.0, 168.0},
-    {4176, "Australasia - Australia and Christmas Island - 108E to 114E", -37.84, -10.72, 108.0, 114.01},
-    {4177, "Australia - GDA", -60.55, -8.47, 93.41, 173.34},
-    {4178, "Australia - 114E to 120E", -38.53, -12.06, 114.0, 120.01},
-    {4179, "Norfolk Island - east of 168E", -32.48, -25.61, 168.0, 173.35},
-    {4180, "USA - Oregon - Baker City", 44.6, 45.19, -118.15, -117.37},
-    {4181, "Heard Island and McDonald Islands - 66E to 72E", -58.96, -51.18, 66.0, 72.01},
-    {4182, "USA - Oregon - Bend-Burns", 43.34, 44.28, -120.95, -118.8},
-    {4183, "Seychelles - Seychelles Bank", -4.86, -3.66, 55.15, 56.01},
-    {4184, "Heard Island and McDonald Islands - 72E to 78E", -59.02, -49.5, 72.0, 78.01},
-    {4185, "Heard Island and McDonald Islands - east of 78E", -58.47, -50.65, 78.0, 83.57},
-    {4186, "Italy - 12E to 18E", 34.79, 47.1, 12.0, 18.0},
-    {4187, "Italy - east of 18E", 34.76, 41.64, 17.99, 18.99},
-    {4188, "Spain and Gibraltar - onshore", 35.95, 43.82, -9.37, 3.39},
-    {4189, "Cocos (Keeling) Islands - west of 96E", -15.46, -8.57, 93.41, 96.01},
-    {4190, "Cocos (Keeling) Islands - east of 96E", -15.56, -8.47, 96.0, 100.34},
-    {4191, "Australasia - Australia and Christmas Island - west of 108E", -34.68, -8.87, 102.14, 108.01},
-    {4192, "USA - Oregon - Bend-Klamath Falls", 41.88, 43.89, -122.45, -120.77},
-    {4193, "Vietnam - west of 10330'E onshore", 9.2, 22.82, 102.14, 103.51},
-    {4194, "Japan onshore excluding northern main province", 20.37, 45.54, 122.83, 154.05},
-    {4195, "USA - Oregon - Bend-Redmond-Prineville", 43.76, 44.98, -121.88, -119.79},
-    {4196, "Australia - 156E to 162E including Macquarie", -60.56, -14.08, 156.0, 162.01},
-    {4197, "USA - Oregon - Eugene", 43.74, 44.71, -123.8, -122.18},
-    {4198, "USA - Oregon - Grants Pass-Ashland", 41.88, 42.85, -123.95, -122.37},
-    {4199, "USA - Oregon - Canyonville-Grants Pass", 42.49, 43.24, -123.83, -122.43},
-    {4200, "USA - Oregon - Columbia River East", 45.49, 46.08, -122.05, -118.89},
-    {4201, "USA - Oregon - Gresham-Warm Springs", 45.02, 45.55, -122.43, -121.68},
-    {4202, "USA - Oregon - Columbia River West", 45.17, 46.56, -124.33, -121.47},
-    {4203, "USA - Oregon - Cottage Grove-Canyonville", 42.82, 43.88, -123.96, -122.4},
-    {4204, "USA - Oregon - Dufur-Madras", 44.63, 45.55, -121.95, -120.46},
-    {4206, "USA - Oregon - La Grande", 45.13, 45.8, -118.17, -117.14},
-    {4207, "USA - Oregon - Ontario", 43.41, 44.65, -117.9, -116.7},
-    {4208, "USA - Oregon - Oregon Coast", 41.89, 46.4, -124.84, -123.35},
-    {4209, "USA - Oregon - Pendleton", 45.46, 46.02, -119.36, -118.17},
-    {4210, "USA - Oregon - Pendleton-La Grande", 45.13, 45.64, -118.64, -118.09},
-    {4211, "USA - Oregon - Portland", 45.23, 46.01, -123.53, -122.11},
-    {4212, "USA - Oregon - Salem", 44.32, 45.3, -123.73, -121.89},
-    {4213, "USA - Oregon - Sweet Home-Sisters", 44.1, 44.66, -122.51, -121.69},
-    {4214, "Papua New Guinea - mainland onshore", -10.76, -2.53, 140.85, 150.96},
-    {4215, "Vietnam - 103.5E to 106.5E onshore", 8.33, 23.4, 103.5, 106.51},
-    {4216, "Papua New Guinea - North Fly", -6.6, -5.05, 140.89, 141.54},
-    {4217, "Vietnam - east of 106.5E onshore", 8.57, 22.95, 106.5, 109.53},
-    {4218, "Vietnam - Quang Ninh; Da Nang, Quang Nam; Ba Ria-Vung Tau, Dong Nai, Lam Dong", 8.57, 21.67, 106.43, 108.76},
-    {4219, "USA - Iowa - Mason City", 42.9, 43.51, -93.98, -91.6},
-    {4220, "Equatorial Guinea - Bioko", 3.14, 3.82, 8.37, 9.02},
-    {4221, "Chile - onshore 36S to 43.5S", -43.5, -35.99, -74.48, -70.39},
-    {4222, "Chile - onshore 26S to 36S", -36.0, -26.0, -72.87, -68.28},
-    {4223, "Asia - Malaysia (west including SCS) and Singapore", 1.13, 7.81, 99.59, 105.82},
-    {4224, "Chile - onshore 32S to 36S", -36.0, -31.99, -72.87, -69.77},
-    {4225, "UAE - Abu Dhabi - onshore", 22.63, 24.95, 51.56, 56.03},
-    {4226, "UAE - Abu Dhabi", 22.63, 25.64, 51.5, 56.03},
-    {4227, "UAE - Abu Dhabi - onshore east of 54E", 22.63, 24.95, 53.99, 56.03},
-    {4228, "USA - California - San Francisco Bay Area", 36.85, 38.87, -123.56, -121.2},
-    {4229, "UAE - Abu Dhabi island", 24.24, 24.64, 54.2, 54.71},
-    {4230, "USA - Iowa - Elkader", 42.29, 43.51, -91.62, -90.89},
-    {4231, "Chile - onshore north of 26S", -26.0, -17.5, -70.79, -67.0},
-    {4232, "Chile - onshore north of 32S", -32.0, -17.5, -71.77, -67.0},
-    {4233, "USA - Iowa - Sioux City-Iowa Falls", 42.2, 42.92, -96.65, -93.0},
-    {4234, "USA - Iowa - Waterloo", 42.2, 43.09, -93.03, -91.59},
-    {4235, "USA - Iowa - Council Bluffs", 40.58, 42.22, -96.37, -95.04},
-    {4236, "USA - Iowa - Carroll-Atlantic", 41.15, 42.22, -95.16, -94.16},
-    {4237, "USA - Iowa - Ames-Des Moines", 41.15, 42.22, -94.29, -93.23},
-    {4238, "Asia - Middle East - Iraq and SW Iran", 29.06, 37.39, 38.79, 51.06},
-    {4239, "USA - Iowa - Newton", 41.16, 42.3, -93.35, -92.29},
-    {4240, "USA - Iowa - Cedar Rapids", 41.42, 42.3, -92.31, -90.89},
-    {4241, "USA - Iowa - Dubuque-Davenport", 41.44, 42.68, -91.14, -90.14},
-    {4242, "USA - Iowa - Red Oak-Ottumwa", 40.57, 41.17, -95.39, -92.17},
-    {4243, "USA - Iowa - Fairfield", 40.59, 41.52, -92.42, -91.48},
-    {4244, "USA - Iowa - Burlington", 40.37, 41.6, -91.72, -90.78},
-    {4245, "French Southern Territories - Crozet west of 48E", -49.38, -43.12, 45.37, 48.01},
-    {4246, "French Southern and Antarctic Territories", -67.13, -20.91, 37.98, 142.0},
-    {4247, "French Southern Territories - Crozet 48E to 54E", -49.82, -42.61, 48.0, 54.01},
-    {4248, "French Southern Territories - Crozet east of 54E", -49.61, -43.3, 54.0, 57.16},
-    {4249, "French Southern Territories - 60E to 66E", -53.03, -45.73, 62.96, 66.0},
-    {4250, "French Southern Territories - 66E to 72E", -53.24, -45.11, 66.0, 72.01},
-    {4251, "French Southern Territories - 72E to 78E", -51.19, -34.47, 72.0, 78.01},
-    {4252, "French Southern Territories - east of 78E", -42.04, -34.5, 78.0, 81.83},
-    {4253, "USA - Indiana - Lake and Newton", 40.73, 41.77, -87.53, -87.21},
-    {4254, "USA - Indiana - Jasper and Porter", 40.73, 41.77, -87.28, -86.92},
-    {4255, "USA - Indiana - LaPorte, Pulaski, Starke", 40.9, 41.77, -86.94, -86.46},
-    {4256, "USA - Indiana - Benton", 40.47, 40.74, -87.53, -87.09},
-    {4257, "USA - Indiana - Tippecanoe and White", 40.21, 40.92, -87.1, -86.58},
-    {4258, "USA - Indiana - Carroll", 40.43, 40.74, -86.78, -86.37},
-    {4259, "USA - Indiana - Fountain and Warren", 39.95, 40.48, -87.54, -87.09},
-    {4260, "USA - Indiana - Clinton", 40.17, 40.44, -86.7, -86.24},
-    {4261, "USA - Indiana - Parke and Vermillion", 39.6, 40.15, -87.54, -87.0},
-    {4262, "USA - Indiana - Montgomery and Putnam", 39.47, 40.22, -87.1, -86.64},
-    {4263, "USA - Indiana - Boone and Hendricks", 39.6, 40.19, -86.7, -86.24},
-    {4264, "USA - Indiana - Vigo", 39.25, 39.61, -87.62, -87.19},
-    {4265, "USA - Indiana - Clay", 39.16, 39.61, -87.25, -86.93},
-    {4266, "USA - Indiana - Owen", 39.16, 39.48, -87.06, -86.63},
-    {4267, "USA - Indiana - Monroe and Morgan", 38.99, 39.64, -86.69, -86.24},
-    {4268, "USA - Indiana - Sullivan", 38.9, 39.26, -87.65, -87.24},
-    {4269, "USA - Indiana - Daviess and Greene", 38.49, 39.18, -87.28, -86.68},
-    {4270, "USA - Indiana - Knox", 38.41, 38.91, -87.75, -87.09},
-    {4271, "USA - Indiana - Dubois and Martin", 38.2, 38.91, -87.08, -86.67},
-    {4272, "USA - Indiana - Crawford, Lawrence, Orange", 38.1, 39.0, -86.69, -86.24},
-    {4273, "USA - Indiana - Gibson", 38.16, 38.54, -87.98, -87.31},
-    {4274, "USA - Indiana - Pike and Warrick", 37.87, 38.56, -87.48, -87.01},
-    {4275, "USA - Indiana - Posey", 37.77, 38.24, -88.06, -87.68},
-    {4276, "USA - Indiana - Vanderburgh", 37.82, 38.17, -87.71, -87.44},
-    {4277, "USA - Indiana - Spencer", 37.78, 38.21, -87.27, -86.76},
-    {4278, "USA - Indiana - Perry", 37.84, 38.27, -86.82, -86.43},
-    {4279, "USA - Indiana - Fulton, Marshall, St Joseph", 40.9, 41.77, -86.53, -85.94},
-    {4280, "USA - Indiana - Elkhart, Kosciusko, Wabash", 40.65, 41.77, -86.08, -85.63},
-    {4281, "USA - Indiana - LaGrange and Noble", 41.26, 41.77, -85.66, -85.19},
-    {4282, "USA - Indiana - Steuben", 41.52, 41.77, -85.2, -84.8},
-    {4283, "USA - Indiana - DeKalb", 41.26, 41.54, -85.2, -84.8},
-    {4284, "USA - Indiana - Huntington and Whitley", 40.65, 41.3, -85.69, -85.3},
-    {4285, "USA - Indiana - Allen", 40.91, 41.28, -85.34, -84.8},
-    {4286, "USA - Indiana - Cass", 40.56, 40.92, -86.59, -86.16},
-    {4287, "USA - Indiana - Howard and Miami", 40.37, 41.0, -86.38, -85.86},
-    {4288, "USA - Indiana - Wells", 40.56, 40.92, -85.45, -85.06},
-    {4289, "USA - Indiana - Adams", 40.56, 40.93, -85.08, -84.8},
-    {4290, "USA - Indiana - Grant", 40.37, 40.66, -85.87, -85.44},
-    {4291, "USA - Indiana - Blackford and Delaware", 40.07, 40.57, -85.58, -85.2},
-    {4292, "USA - Indiana - Jay", 40.3, 40.58, -85.22, -84.8},
-    {4293, "USA - Indiana - Hamilton and Tipton", 39.92, 40.41, -86.25, -85.86},
-    {4294, "USA - Indiana - Hancock and Madison", 39.69, 40.38, -85.96, -85.57},
-    {4295, "USA - Indiana - Randolph and Wayne", 39.71, 40.32, -85.23, -84.8},
-    {4296, "USA - Indiana - Henry", 39.78, 40.08, -85.6, -85.2},
-    {4297, "USA - Indiana - Johnson and Marion", 39.34, 39.93, -86.33, -85.93},
-    {4298, "USA - Indiana - Shelby", 39.34, 39.7, -85.96, -85.62},
-    {4299, "USA - Indiana - Decatur and Rush", 39.13, 39.79, -85.69, -85.29},
-    {4300, "USA - Indiana - Fayette, Franklin, Union", 39.26, 39.79, -85.31, -84.81},
-    {4301, "USA - Indiana - Brown", 39.04, 39.35, -86.39, -86.07},
-    {4302, "USA - Indiana - Bartholomew", 39.03, 39.36, -86.09, -85.68},
-    {4303, "USA - Indiana - Jackson", 38.72, 39.08, -86.32, -85.79},
-    {4304, "USA - Indiana - Jennings", 38.8, 39.2, -85.8, -85.43},
-    {4305, "USA - Indiana - Ripley", 38.91, 39.32, -85.45, -85.06},
-    {4306, "USA - Indiana - Dearborn, Ohio, Switzerland", 38.68, 39.31, -85.21, -84.78},
-    {4307, "USA - Indiana - Harrison and Washington", 37.95, 38.79, -86.33, -85.84},
-    {4308, "USA - Indiana - Clark, Floyd, Scott", 38.17, 38.84, -86.04, -85.41},
-    {4309, "USA - Indiana - Jefferson", 38.58, 38.92, -85.69, -85.2},
-    {4310, "USA - Montana - St Mary valley", 48.55, 49.01, -113.97, -113.0},
-    {4311, "USA - Montana - Blackfeet reservation", 48.0, 49.01, -113.84, -112.0},
-    {4312, "USA - Montana - Milk River", 47.78, 49.01, -112.5, -108.74},
-    {4313, "USA - Montana - Fort Belknap", 47.78, 49.01, -110.84, -106.99},
-    {4314, "USA - Montana - Fort Peck higher areas", 48.01, 48.88, -107.57, -104.78},
-    {4315, "USA - Montana - Fort Peck lower areas", 47.75, 49.01, -107.76, -104.04},
-    {4316, "USA - Montana - Crow reservation", 44.99, 46.09, -108.84, -106.66},
-    {4317, "USA - Montana - Three Forks", 45.36, 46.59, -112.34, -110.75},
-    {4318, "USA - Montana - Billings", 44.99, 47.41, -109.42, -107.99},
-    {4319, "USA - Wyoming - Wind River reservation", 42.69, 43.86, -109.5, -107.94},
-    {4320, "USA - Wisconsin - Ashland", 45.98, 47.09, -90.93, -90.3},
-    {4321, "USA - Wisconsin - Bayfield", 46.15, 47.01, -91.56, -90.75},
-    {4322, "Oman - west of 54E", 14.94, 19.67, 51.99, 54.01},
-    {4323, "Oman - 54E to 60E", 14.33, 26.74, 54.0, 60.01},
-    {4324, "Oman - east of 60E", 16.37, 24.09, 60.0, 63.38},
-    {4325, "USA - Wisconsin - Burnett", 45.63, 46.16, -92.89, -92.03},
-    {4326, "USA - Wisconsin - Douglas", 46.15, 46.76, -92.3, -91.55},
-    {4327, "USA - Wisconsin - Florence", 45.71, 46.03, -88.69, -88.05},
-    {4328, "USA - Wisconsin - Forest", 45.37, 46.08, -89.05, -88.42},
-    {4329, "USA - Wisconsin - Iron", 45.98, 46.6, -90.56, -89.92},
-    {4330, "USA - Wisconsin - Oneida", 45.46, 45.91, -90.05, -89.04},
-    {4331, "USA - Wisconsin - Barron", 45.2, 45.65, -92.16, -91.53},
-    {4332, "USA - Wisconsin - Price", 45.37, 45.99, -90.68, -90.04},
-    {4333, "USA - Wisconsin - Sawyer", 45.63, 46.16, -91.56, -90.67},
-    {4334, "USA - Wisconsin - Vilas", 45.85, 46.3, -90.05, -88.93},
-    {4335, "USA - Wisconsin - Washburn", 45.63, 46.16, -92.06, -91.54},
-    {4336, "USA - Wisconsin - Brown", 44.24, 44.68, -88.26, -87.76},
-    {4337, "USA - Wisconsin - Buffalo", 44.02, 44.6, -92.09, -91.52},
-    {4338, "USA - Wisconsin - Chippewa", 44.85, 45.3, -91.67, -90.92},
-    {4339, "USA - Wisconsin - Clark", 44.42, 45.04, -90.93, -90.31},
-    {4340, "USA - Wisconsin - Door", 44.67, 45.43, -87.74, -86.8},
-    {4341, "USA - Wisconsin - Dunn", 44.68, 45.21, -92.16, -91.64},
-    {4342, "USA - Wisconsin - Eau Claire", 44.59, 44.86, -91.66, -90.92},
-    {4343, "USA - Wisconsin - Jackson", 44.07, 44.6, -91.17, -90.31},
-    {4344, "USA - Wisconsin - Langlade", 45.02, 45.48, -89.43, -88.63},
-    {4345, "USA - Wisconsin - Lincoln", 45.11, 45.56, -90.05, -89.42},
-    {4346, "USA - Wisconsin - Marathon", 44.68, 45.13, -90.32, -89.22},
-    {4347, "USA - Wisconsin - Marinette", 44.96, 45.8, -88.43, -87.48},
-    {4348, "USA - Wisconsin - Menominee", 44.85, 45.12, -88.99, -88.48},
-    {4349, "USA - Wisconsin - Oconto", 44.67, 45.38, -88.69, -87.76},
-    {4350, "USA - Wisconsin - Pepin and Pierce", 44.4, 44.87, -92.81, -91.65},
-    {4351, "USA - Wisconsin - Polk", 45.2, 45.73, -92.89, -92.15},
-    {4352, "USA - Wisconsin - Portage", 44.24, 44.69, -89.85, -89.22},
-    {4353, "USA - Wisconsin - Rusk", 45.29, 45.64, -91.55, -90.67},
-    {4354, "USA - Wisconsin - Shawano", 44.58, 45.03, -89.23, -88.24},
-    {4355, "USA - Wisconsin - St. Croix", 44.85, 45.22, -92.81, -92.13},
-    {4356, "USA - Wisconsin - Taylor", 45.03, 45.39, -90.93, -90.04},
-    {4357, "USA - Wisconsin - Trempealeau", 43.98, 44.6, -91.62, -91.15},
-    {4358, "USA - Wisconsin - Waupaca", 44.24, 44.69, -89.23, -88.6},
-    {4359, "USA - Wisconsin - Wood", 44.24, 44.69, -90.32, -89.72},
-    {4360, "USA - Wisconsin - Adams and Juneau", 43.64, 44.25, -90.32, -89.59},
-    {4361, "USA - Wisconsin - Calumet, Fond du Lac, Outagamie and Winnebago", 43.54, 44.6, -88.89, -88.04},
-    {4362, "USA - Wisconsin - Columbia", 43.28, 43.65, -89.79, -89.0},
-    {4363, "USA - Wisconsin - Crawford", 42.98, 43.43, -91.22, -90.66},
-    {4364, "USA - Wisconsin - Dane", 42.84, 43.3, -89.84, -89.0},
-    {4365, "USA - Wisconsin - Dodge and Jefferson", 42.84, 43.64, -89.02, -88.4},
-    {4366, "USA - Wisconsin - Grant", 42.5, 43.22, -91.16, -90.42},
-    {4367, "USA - Wisconsin - Green and Lafayette", 42.5, 42.86, -90.43, -89.36},
-    {4368, "USA - Wisconsin - Green Lake and Marquette", 43.63, 43.99, -89.6, -88.88},
-    {4369, "USA - Wisconsin - Iowa", 42.81, 43.21, -90.43, -89.83},
-    {4370, "USA - Wisconsin - Kenosha, Milwaukee, Ozaukee and Racine", 42.49, 43.55, -88.31, -87.75},
-    {4371, "USA - Wisconsin - Kewaunee, Manitowoc and Sheboygan", 43.54, 44.68, -88.17, -87.37},
-    {4372, "USA - Wisconsin - La Crosse", 43.72, 44.1, -91.43, -90.91},
-    {4373, "USA - Wisconsin - Monroe", 43.72, 44.17, -90.98, -90.31},
-    {4374, "USA - Wisconsin - Richland", 43.16, 43.56, -90.68, -90.19},
-    {4375, "USA - Wisconsin - Rock", 42.49, 42.85, -89.37, -88.77},
-    {4376, "USA - Wisconsin - Sauk", 43.14, 43.65, -90.32, -89.59},
-    {4377, "USA - Wisconsin - Vernon", 43.42, 43.74, -91.28, -90.31},
-    {4378, "USA - Wisconsin - Walworth", 42.49, 42.85, -88.78, -88.3},
-    {4379, "USA - Wisconsin - Washington", 43.19, 43.55, -88.42, -88.03},
-    {4380, "USA - Wisconsin - Waukesha", 42.84, 43.2, -88.55, -88.06},
-    {4381, "USA - Wisconsin - Waushara", 43.98, 44.25, -89.6, -88.88},
-    {4382, "Algeria - Ain Tsila", 27.4, 28.1, 7.66, 8.27},
-    {4383, "Papua New Guinea - onshore south of 5S and west of 144E", -9.35, -5.0, 140.85, 144.01},
-    {4384, "Papua New Guinea - 0N to 12S and 140E to 158E", -12.0, 0.01, 140.0, 158.01},
-    {4385, "Kyrgyzstan - west of 7001'E", 39.51, 40.22, 69.24, 70.02},
-    {4386, "Kyrgyzstan - 7001'E to 7301'E", 39.19, 42.83, 70.01, 73.02},
-    {4387, "Kyrgyzstan - 7301'E to 7601'E", 39.35, 43.22, 73.01, 76.02},
-    {4388, "Kyrgyzstan - 7601'E to 7901'E", 40.35, 43.0, 76.01, 79.02},
-    {4389, "Kyrgyzstan - east of 7901'E", 41.66, 42.8, 79.01, 80.29},
-    {4390, "UK - Britain and UKCS 4945'N to 61N, 9W to 2E", 49.75, 61.01, -9.0, 2.01},
-    {4391, "UK - offshore 4945'N to 61N, 9W to 2E", 49.75, 61.01, -9.0, 2.01},
-    {4392, "India - northeast", 21.94, 29.47, 89.69, 97.42},
-    {4393, "To be specified", -90.0, 90.0, -180.0, 180.0},
-    {4394, "India - Andhra Pradesh and Telangana", 12.61, 19.92, 76.75, 84.81},
-    {4395, "India - Arunachal Pradesh", 26.65, 29.47, 91.55, 97.42},
-    {4396, "India - Assam", 24.13, 27.98, 89.69, 96.03},
-    {4397, "India - Bihar", 24.28, 27.86, 83.31, 88.3},
-    {4398, "India - Chhattisgarh", 17.78, 24.11, 80.23, 84.39},
-    {4399, "India - Goa", 14.86, 15.8, 73.61, 74.35},
-    {4400, "India - Gujarat", 20.05, 24.71, 68.13, 74.48},
-    {4401, "India - Haryana", 27.65, 30.94, 74.46, 77.6},
-    {4402, "India - Himachal Pradesh", 30.38, 33.26, 75.57, 79.0},
-    {4403, "India - Jammu and Kashmir", 32.27, 35.51, 73.76, 79.57},
-    {4404, "India - Jharkhand", 21.96, 25.35, 83.32, 87.98},
-    {4405, "India - Karnataka", 11.57, 18.46, 74.0, 78.58},
-    {4406, "India - Kerala", 8.25, 12.8, 74.81, 77.4},
-    {4407, "India - Madhya Pradesh", 21.07, 26.88, 74.03, 82.81},
-    {4408, "India - Maharashtra", 15.6, 22.04, 72.6, 80.9},
-    {4409, "India - Manipur", 23.84, 25.7, 92.97, 94.76},
-    {4410, "India - Meghalaya", 25.03, 26.12, 89.82, 92.81},
-    {4411, "India - Mizoram", 21.94, 24.53, 92.25, 93.45},
-    {4412, "India - Nagaland", 25.2, 27.05, 93.33, 95.25},
-    {4413, "India - Odisha", 17.8, 22.57, 81.38, 87.5},
-    {4414, "India - Punjab", 29.54, 32.58, 73.87, 76.94},
-    {4415, "India - Rajasthan", 23.06, 30.2, 69.48, 78.27},
-    {4416, "India - Sikkim", 27.08, 28.14, 88.01, 88.92},
-    {4417, "India - Tamil Nadu", 8.02, 13.59, 76.22, 80.4},
-    {4418, "India - Tripura", 22.94, 24.54, 91.15, 92.34},
-    {4419, "India - Uttar Pradesh", 23.87, 30.42, 77.08, 84.64},
-    {4420, "India - Uttarakhand", 28.71, 31.48, 77.56, 81.02},
-    {4421, "India - West Bengal", 21.49, 27.23, 85.82, 89.88},
-    {4422, "India - Delhi", 28.4, 28.89, 76.83, 77.34},
-    {4423, "India - Andaman and Nicobar Islands", 6.7, 13.73, 92.15, 94.33},
-    {4424, "India - Lakshadweep", 8.21, 11.76, 72.04, 73.76},
-    {4425, "Papua New Guinea - onshore - Central province and Gulf province east of 144E", -10.42, -6.67, 144.4, 149.67},
-    {4426, "Bulgaria - east of 30E", 42.56, 43.67, 30.0, 31.35},
-    {4427, "Bulgaria - 24E to 30E", 41.24, 44.15, 24.0, 30.01},
-    {4428, "Bulgaria - west of 24E", 41.32, 44.23, 22.36, 24.0},
-    {4429, "Ukraine - 25E to 28E", 47.72, 51.96, 25.0, 28.01},
-    {4430, "Ukraine - 28E to 31E onshore", 45.18, 52.09, 28.0, 31.01},
-    {4431, "Ukraine - 31E to 34E onshore", 44.32, 52.38, 31.0, 34.01},
-    {4432, "Ukraine - 34E to 37E onshore", 44.33, 52.25, 34.0, 37.01},
-    {4433, "Ukraine - 37E to 40E onshore", 46.8, 50.44, 37.0, 40.01},
-    {4434, "Ukraine - east of 40E", 48.8, 49.62, 40.0, 40.18},
-    {4435, "Ukraine - west of 25E", 47.71, 51.92, 22.15, 25.01},
-    {4436, "Australia - Western Australia - Kalgoorlie", -32.25, -28.75, 121.0, 121.84},
-    {4437, "Australia - Western Australia - Busselton", -33.75, -33.4, 115.18, 115.87},
-    {4438, "Australia - Western Australia - Barrow", -22.2, -20.21, 114.9, 115.59},
-    {4439, "Australia - Western Australia - Albany", -35.21, -34.75, 117.55, 118.22},
-    {4440, "Australia - Western Australia - Jurien Bay", -30.74, -29.08, 114.83, 115.34},
-    {4441, "Australia - Western Australia - Broome", -18.09, -16.75, 122.08, 122.62},
-    {4442, "Australia - Western Australia - Carnarvon", -25.5, -23.0, 113.33, 114.0},
-    {4443, "Australia - Western Australia - Collie", -34.67, -33.25, 115.73, 116.4},
-    {4444, "Australia - Western Australia - Kalbarri", -28.5, -27.16, 113.9, 114.75},
-    {4445, "Australia - Western Australia - Esperance", -34.5, -33.33, 121.56, 122.2},
-    {4446, "Albania - north of 4118'N and east of 1909'E", 41.3, 42.67, 19.14, 20.63},
-    {4447, "DR Congo (Zaire) - offshore", -6.04, -5.79, 11.79, 12.37},
-    {4448, "Australia - Western Australia - Exmouth", -22.42, -21.75, 113.75, 114.25},
-    {4449, "Australia - Western Australia - Geraldton", -29.1, -28.48, 114.51, 115.0},
-    {4450, "USA - Arizona - Pima county west", 31.8, 32.51, -113.33, -112.51},
-    {4451, "Australia - Western Australia - Karratha", -20.92, -20.25, 116.58, 117.25},
-    {4452, "Australia - Western Australia - Kununurra", -16.75, -14.75, 128.5, 129.0},
-    {4453, "Australia - Western Australia - Lancelin", -31.49, -30.71, 115.15, 115.62},
-    {4454, "Greenland - 58N to 85N", 58.0, 85.01, -75.0, -6.99},
-    {4455, "Europe - Upper Austria, Salzburg and Bohemia", 46.93, 51.06, 12.07, 16.83},
-    {4456, "Europe - Lower Austria and Moravia", 47.42, 50.45, 14.41, 18.86},
-    {4457, "Australia - Western Australia - Margaret River", -34.42, -33.51, 114.96, 115.24},
-    {4458, "USA - Oregon - Riley-Lakeview", 41.88, 43.45, -120.97, -119.15},
-    {4459, "USA - Oregon - Burns-Harper", 43.49, 44.19, -118.61, -117.49},
-    {4460, "USA - Arizona - Pima county central", 31.5, 32.51, -112.52, -111.56},
-    {4461, "Greenland - 59N to 84N", 59.0, 84.01, -75.0, -10.0},
-    {4462, "Australia - Western Australia - Perth", -33.42, -31.33, 115.44, 116.09},
-    {4463, "USA - Oregon - Siskiyou Pass", 41.95, 42.46, -122.71, -121.96},
-    {4464, "USA - onshore - AZ MI MT ND OR SC", 31.33, 49.01, -124.6, -78.52},
-    {4465, "USA - Oregon - Canyon City-Burns", 43.52, 44.36, -119.22, -118.52},
-    {4466, "Australia - Western Australia - Port Hedland", -20.79, -20.1, 118.25, 118.97},
-    {4467, "Trinidad and Tobago - offshore west of 60W", 9.83, 12.34, -62.09, -59.99},
-    {4468, "Trinidad and Tobago - offshore east of 60W", 9.95, 12.19, -60.0, -57.28},
-    {4469, "Angola - onshore", -18.02, -4.38, 11.67, 24.09},
-    {4470, "USA - Oregon - Ukiah-Fox", 44.52, 45.21, -119.35, -118.64},
-    {4471, "USA - Oregon - Coast Range North", 45.4, 45.98, -123.81, -123.01},
-    {4472, "USA - Arizona - Pima county east", 31.43, 32.52, -111.57, -110.44},
-    {4473, "USA - Arizona - Pima county Mt. Lemmon", 32.33, 32.49, -110.87, -110.61},
-    {4474, "USA - Oregon - Dayville-Prairie City", 44.24, 44.94, -119.89, -118.61},
-    {4475, "USA - Oregon - Denio-Burns", 41.88, 43.54, -119.41, -117.67},
-    {4476, "USA - Oregon - Halfway", 44.61, 45.28, -117.61, -116.63},
-    {4477, "USA - Oregon - Medford-Diamond Lake", 42.53, 43.34, -122.73, -121.71},
-    {4478, "USA - Oregon - Mitchell", 44.38, 44.78, -120.56, -119.82},
-    {4479, "USA - Oregon - North Central", 44.89, 45.95, -121.79, -119.03},
-    {4480, "USA - Oregon - Wallowa", 45.27, 46.05, -118.16, -116.42},
-    {4481, "USA - Oregon - Ochoco Summit", 44.21, 44.61, -121.01, -120.31},
-    {4482, "USA - Oregon - Owyhee", 41.88, 43.54, -118.14, -116.85},
-    {4483, "USA - Oregon - Pilot Rock-Ukiah", 44.99, 46.04, -119.65, -118.11},
-    {4484, "USA - Oregon - Prairie City-Brogan", 44.16, 45.02, -118.77, -117.48},
-    {4485, "USA - Nevada - Las Vegas", 35.88, 36.43, -115.5, -114.71},
-    {4486, "USA - Oregon - Warner Highway", 41.95, 42.43, -120.42, -119.3},
-    {4487, "USA - Nevada - Las Vegas high elevation", 35.88, 36.43, -115.5, -114.71},
-    {4488, "USA - Oregon - Willamette Pass", 42.99, 44.18, -122.26, -121.48},
-    {4489, "Antarctica - Adelie Land coastal area west of 138E", -66.73, -65.61, 136.0, 138.01},
-    {4490, "Germany - Hamburg", 53.36, 53.99, 8.33, 10.41},
-    {4491, "Australia - Queensland - Weipa", -13.5, -11.49, 141.5, 142.51},
-    {4492, "Antarctica - Adelie Land coastal area east of 138E", -67.13, -66.1, 138.0, 142.0},
-    {4493, "Australia Christmas and Cocos - onshore", -43.7, -9.86, 96.76, 153.69},
-    {4494, "USA - Kansas - Hays", 38.69, 40.01, -100.19, -99.03},
-    {4495, "USA - Kansas - Goodland", 38.69, 40.01, -102.06, -101.38},
-    {4496, "USA - Kansas - Colby", 38.69, 40.01, -101.49, -100.71},
-    {4497, "USA - Kansas - Oberlin", 38.69, 40.01, -100.82, -100.14},
-    {4498, "USA - Kansas - Great Bend", 38.26, 40.01, -99.07, -98.47},
-    {4499, "USA - Kansas - Beloit", 38.15, 40.01, -98.51, -97.92},
-    {4500, "USA - Kansas - Salina", 38.08, 40.01, -97.94, -96.8},
-    {4501, "USA - Kansas - Manhattan", 38.73, 39.57, -96.97, -95.94},
-    {4502, "USA - Kansas - Emporia", 38.08, 38.88, -96.94, -95.94},
-    {4503, "USA - Kansas - Atchison", 39.21, 40.01, -96.81, -94.85},
-    {4504, "USA - Kansas - Kansas City", 38.73, 39.43, -96.04, -94.58},
-    {4505, "USA - Kansas - Ulysses", 36.99, 38.71, -102.05, -101.06},
-    {4506, "USA - Kansas - Garden City", 36.99, 38.71, -101.13, -100.08},
-    {4507, "USA - Kansas - Dodge City", 36.99, 38.7, -100.25, -99.54},
-    {4508, "USA - Kansas - Larned", 36.99, 38.7, -99.59, -98.91},
-    {4509, "USA - Kansas - Pratt", 36.99, 38.27, -99.03, -98.34},
-    {4510, "USA - Kansas - Wichita", 37.38, 38.18, -98.48, -96.52},
-    {4511, "USA - Kansas - Arkansas City", 36.99, 37.48, -98.35, -96.52},
-    {4512, "USA - Kansas - Coffeyville", 36.99, 38.88, -96.53, -95.5},
-    {4513, "USA - Kansas - Pittsburg", 36.99, 38.74, -95.53, -94.6},
-    {4514, "Pacific - Guam and NMI west of 144E", 10.95, 23.9, 141.19, 144.01},
-    {4515, "USA - FBN", -14.59, 49.38, 144.58, -64.51},
-    {4516, "USA - CONUS and GoM", 23.82, 49.38, -124.79, -66.91},
-    {4517, "Canada - NAD27", 40.0, 83.17, -141.01, -44.0},
-    {4518, "Pacific - Guam and NMI east of 144E", 11.05, 23.9, 144.0, 149.55},
-    {4519, "Algeria - 32N to 3439'N", 31.99, 34.66, -2.95, 9.09},
-    {4520, "World centred on 90W", -90.0, 90.0, 90.01, 89.99},
-    {4521, "Northern Mariana Islands - onshore", 14.06, 20.61, 144.83, 146.12},
-    {4522, "Finland - mainland south of 66N", 59.75, 66.73, 20.95, 31.59},
-    {4523, "World centred on 150E", -90.0, 90.0, -29.99, -30.01},
-    {4524, "Saudi Arabia - west of 36E", 24.92, 29.38, 34.44, 36.01},
-    {4525, "Pacific - Guam and NMI - onshore", 13.18, 20.61, 144.58, 146.12},
-    {4526, "Saudi Arabia - 36E to 42E", 16.29, 32.16, 36.0, 42.0},
-    {4527, "Saudi Arabia - 42E to 48E", 16.35, 31.15, 41.99, 48.0},
-    {4528, "Saudi Arabia - 48E to 54E", 17.94, 28.94, 47.99, 54.01},
-    {4530, "Latin America - Central America and South America", -59.87, 32.72, -122.19, -25.28},
-    {4531, "Costa Rica - offshore Caribbean", 9.6, 11.77, -83.6, -81.43},
-    {4532, "Costa Rica - offshore Pacific", 2.15, 11.11, -90.45, -82.92},
-    {4533, "Canada - British Columbia - CRD", 48.25, 49.06, -124.52, -123.0},
-    {4534, "Canada - British Columbia - north Vancouver Is", 48.48, 50.93, -128.5, -123.49},
-    {4535, "Canada - British Columbia - mainland", 48.99, 60.01, -139.04, -114.08},
-    {4536, "Canada - Ontario - Toronto", 43.58, 43.86, -79.64, -79.11},
-    {4537, "Canada - Ontario ex. Toronto", 41.67, 56.9, -95.16, -74.35},
-    {4538, "Vietnam - Son La", 20.57, 22.04, 103.21, 105.03},
-    {4539, "Angola - east of 18E", -18.02, -6.91, 17.99, 24.09},
-    {4540, "Africa - South Africa, Lesotho and Eswatini.", -50.32, -22.13, 13.33, 42.85},
-    {4541, "Vietnam - Dien Bien and Lai Chau", 20.89, 22.82, 102.14, 103.99},
-    {4542, "Kosovo", 41.85, 43.25, 19.97, 21.8},
-    {4543, "Serbia", 42.23, 46.19, 18.81, 23.01},
-    {4545, "Vietnam - Ca Mau and Kien Giang", 8.33, 10.55, 103.4, 105.54},
-    {4546, "Vietnam - An Giang, Lao Cai, Nghe An, Phu Tho, Yen Bai", 10.18, 22.85, 103.53, 105.86},
-    {4548, "Vietnam - 10420'E to 10640'E by province", 9.19, 23.4, 104.33, 106.69},
-    {4549, "Vietnam - 10515'E to 10750'E by province - HCMC", 9.75, 23.12, 105.26, 107.8},
-    {4550, "Vietnam - Hoa Binh, Quang Binh and Tuyen Quang", 16.92, 22.7, 104.83, 107.03},
-    {4551, "Angola - west of 12E", -17.28, -5.03, 8.2, 12.01},
-    {4552, "Vietnam - Binh Phuoc and Quang Tri", 11.3, 17.22, 106.41, 107.43},
-    {4553, "Vietnam - Bac Kan and Thai Nguyen", 21.32, 22.75, 105.43, 106.25},
-    {4554, "Vietnam - Bac Giang and Thua Thien-Hue", 15.99, 21.63, 105.88, 108.24},
-    {4555, "Angola - 12E to 18E", -17.44, -4.38, 12.0, 18.0},
-    {4556, "Vietnam - Lang Son", 21.32, 22.47, 106.09, 107.37},
-    {4557, "Vietnam - Kon Tum", 13.92, 15.42, 107.33, 108.55},
-    {4559, "Vietnam - Binh Dinh, Khanh Hoa, Ninh Thuan", 11.25, 14.71, 108.55, 109.53},
-    {4560, "Vietnam - Binh Thuan, Dak Lak, Dak Nong, Gia Lai, Phu Yen", 10.43, 14.61, 107.2, 109.52},
-    {4561, "Argentina - Mendoza - Cuyo basin", -36.37, -31.96, -69.4, -66.42},
-    {4562, "Argentina - Mendoza and Neuquen", -43.41, -31.91, -72.14, -65.86},
-    {4563, "Argentina - 42.5S to 50.3S", -50.34, -42.49, -73.59, -65.47},
-    {4564, "Argentina - 42.5S to 50.3S and west of 70.5W", -50.34, -44.94, -73.59, -70.5},
-    {4565, "Argentina - 42.5S to 50.3S and east of 67.5W", -49.05, -43.58, -67.5, -65.47},
-    {4566, "Europe - offshore North Sea - Germany and Netherlands east of 5E", 53.49, 55.92, 3.34, 8.88},
-    {4567, "South Africa - mainland - onshore and offshore", -38.17, -22.13, 13.33, 36.54},
-    {4568, "South Africa - Prince Edward islands - onshore and offshore", -50.32, -43.26, 32.71, 42.85},
-    {4569, "Argentina - south Santa Cruz", -52.43, -50.33, -73.28, -68.3},
-    {4570, "Argentina - south Santa Cruz west of 70.5W", -52.0, -50.33, -73.28, -70.5},
-    {4571, "Argentina - south Santa Cruz east of 70.5W", -52.43, -50.33, -70.5, -68.3},
-    {4572, "Argentina - 44S to 47.5S", -47.5, -43.99, -72.36, -63.24},
-    {4573, "Argentina - onshore", -55.11, -21.78, -73.59, -53.65},
-    {4574, "Brazil - west of 54W and between 18S and 2730'S", -27.5, -17.99, -58.16, -54.0},
-    {4576, "Brazil - 54W to 48W and 15S to 2730'S", -27.5, -14.99, -54.0, -47.99},
-    {4577, "Argentina - 70.5W to 67.5W mainland onshore", -52.43, -24.08, -70.5, -67.49},
-    {4578, "Argentina - 67.5W to 64.5W mainland onshore", -49.05, -21.78, -67.5, -64.49},
-    {4579, "Argentina - 64.5W to 61.5W mainland onshore", -43.14, -21.99, -64.5, -61.49},
-    {4580, "Germany - Baden-Wurttemberg", 47.54, 49.8, 7.51, 10.5},
-    {4581, "Africa - Morocco and Western Sahara - onshore", 20.71, 35.97, -17.16, -1.01},
-    {4582, "UK - London to Birmingham and Crewe", 51.45, 53.3, -2.75, 0.0},
-    {4583, "UK - Liverpool to Leeds", 53.32, 53.9, -3.14, -1.34},
-    {4584, "Germany - Saarland", 49.11, 49.64, 6.35, 7.41},
-    {4585, "Austria - Vienna", 48.12, 48.34, 16.18, 16.59},
-    {4586, "World - south of 50S", -90.0, -50.0, -180.0, 180.0},
-    {4587, "Congo DR (Zaire) - 6th parallel south 21.5E to 23E", -7.31, -5.31, 21.5, 23.01},
-    {4588, "UK - London to Sheffield", 51.46, 53.42, -1.89, 0.16},
-    {4589, "UK - Aberdeen to Inverness", 57.1, 57.71, -4.31, -2.1},
-    {4590, "Spain - Ceuta", 35.82, 35.97, -5.4, -5.24},
-    {4591, "Spain - Canary Islands - Lanzarote", 28.78, 29.47, -13.95, -13.37},
-    {4592, "Spain - Canary Islands - Fuerteventura", 27.99, 28.81, -14.58, -13.75},
-    {4593, "Spain - Canary Islands - Gran Canaria", 27.68, 28.23, -15.88, -15.31},
-    {4594, "Spain - Canary Islands - Tenerife", 27.93, 28.63, -16.96, -16.08},
-    {4595, "Spain - Canary Islands - La Gomera", 27.95, 28.26, -17.39, -17.03},
-    {4596, "Spain - Canary Islands - La Palma", 28.4, 28.9, -18.06, -17.66},
-    {4597, "Spain - Canary Islands - El Hierro", 27.58, 27.9, -18.22, -17.83},
-    {4598, "Spain - Canary Islands western", 27.58, 28.9, -18.22, -16.08},
-    {4599, "Spain - Canary Islands - El Hierro west of 18W", 27.59, 27.88, -18.22, -18.0},
-    {4600, "Spain - Canary Islands onshore east of 18W", 27.58, 29.47, -18.06, -13.37},
-    {4601, "Spain - Canary Islands western east of 18W", 27.58, 28.9, -18.06, -16.08},
-    {4602, "Spain - Balearic Islands - Mallorca", 39.07, 40.02, 2.23, 3.55},
-    {4603, "Spain - Balearic Islands - Menorca", 39.75, 40.15, 3.73, 4.39},
-    {4604, "Spain - Balearic Islands - Ibiza and Formentera", 38.59, 39.17, 1.12, 1.68},
-    {4605, "Spain - mainland onshore and Ceuta", 35.82, 43.82, -9.37, 3.39},
-    {4606, "Europe - British Isles - UK and Ireland onshore, UKCS", 49.75, 61.01, -10.85, 2.01},
-    {4607, "UK - Glasgow to Kilmarnock", 55.55, 55.95, -4.65, -4.05},
-    {4608, "Europe - EVRF2019", 35.95, 77.07, -9.56, 69.15},
-    {4609, "Europe - ETRF EVRF2019", 35.95, 71.21, -9.56, 31.59},
-    {4610, "Argentina - Buenos Aires city", -34.71, -34.5, -58.54, -58.29},
-    {4611, "Malaysia - East Malaysia - Sarawak onshore", 0.85, 5.03, 109.54, 115.69},
-    {4612, "Canada - Newfoundland", 46.56, 51.68, -59.48, -52.54},
-    {4613, "Europe - Lyon-Turin", 44.87, 45.89, 4.65, 7.88},
-    {4615, "Norway, Svalbard and Jan Mayen - offshore", 56.08, 84.73, -13.63, 38.01},
-    {4616, "UK - Great Britain onshore; Isle of Man", 49.81, 60.93, -8.69, 1.91},
-    {4617, "Canada - east of 42W", 45.53, 49.53, -42.0, -40.73},
-    {4619, "Italy - 622'E to 1840'E and north of 3516'N; San Marino, Vatican City State", 35.26, 47.1, 6.36, 18.67},
-    {4620, "UK - Tweedmouth to Aberdeen", 55.55, 57.21, -3.56, -1.94},
-    {4621, "UK - Newcastle to Ashington", 54.85, 55.3, -1.9, -1.3},
-    {4622, "UK - Oxford to Bedford", 51.7, 52.24, -1.43, -0.36},
-    {4623, "Ukraine - Kyiv city", 50.21, 50.59, 30.23, 30.83},
-    {4624, "Ukraine - Cherkasy oblast", 48.45, 50.23, 29.6, 32.89},
-    {4625, "Ukraine - Chernihiv oblast", 50.34, 52.38, 30.48, 33.51},
-    {4626, "Ukraine - Chernivtsi oblast", 47.72, 48.68, 24.9, 27.54},
-    {4627, "Ukraine - Dnipropetrovsk oblast", 47.45, 49.19, 32.95, 36.94},
-    {4628, "Ukraine - Donetsk oblast", 46.86, 49.24, 36.54, 39.1},
-    {4629, "Ukraine - Ivano-Frankivsk oblast", 47.72, 49.56, 23.53, 25.66},
-    {4630, "Ukraine - Kharkiv oblast", 48.52, 50.46, 34.84, 38.1},
-    {4631, "Ukraine - Kherson oblast", 45.75, 47.6, 31.51, 35.11},
-    {4632, "Ukraine - Khmelnytskyi oblast", 48.45, 50.59, 26.13, 27.9},
-    {4633, "Ukraine - Kyiv oblast", 49.17, 51.55, 29.26, 32.16},
-    {4634, "Ukraine - Kirovohrad oblast", 47.74, 49.25, 29.74, 33.9},
-    {4635, "Ukraine - Luhansk oblast", 47.82, 50.09, 37.83, 40.23},
-    {4636, "Ukraine - Lviv oblast", 48.71, 50.65, 22.64, 25.43},
-    {4637, "Ukraine - Mykolaiv oblast", 46.36, 48.23, 30.2, 33.19},
-    {4638, "Ukraine - Odessa oblast", 45.2, 48.24, 28.21, 31.3},
-    {4639, "Ukraine - Poltava oblast", 48.74, 50.55, 32.08, 35.49},
-    {4640, "Ukraine - Rivne oblast", 50.0, 51.95, 25.08, 27.74},
-    {4641, "Ukraine - Sumy oblast", 50.1, 52.37, 32.93, 35.67},
-    {4642, "Ukraine - Ternopil oblast", 48.5, 50.27, 24.71, 26.45},
-    {4643, "Ukraine - Vinnytsia oblast", 48.06, 49.89, 27.37, 30.02},
-    {4644, "Ukraine - Volyn oblast", 50.28, 51.97, 23.6, 26.11},
-    {4645, "Ukraine - Zakarpattia oblast", 47.89, 49.1, 22.13, 24.63},
-    {4646, "Ukraine - Zaporizhzhia oblast", 46.07, 48.15, 34.17, 37.25},
-    {4647, "Ukraine - Zhytomyr oblast", 49.58, 51.68, 27.19, 29.74},
-    {4648, "Ukraine - Crimea", 44.38, 46.24, 32.47, 36.65},
-    {4649, "Ukraine - Sevastopol", 44.38, 44.85, 33.37, 33.93},
-    {4652, "UK - Cardiff to Lincoln", 51.35, 53.26, -3.27, -0.36},
-    {4653, "Papua New Guinea - 156E to 162E", -14.26, -1.11, 156.0, 162.01},
-    {4654, "Papua New Guinea - east of 162E", -4.36, -2.34, 162.0, 162.81},
-    {4655, "UK - Manchester to Dore", 53.25, 53.55, -2.4, -1.39},
-    {4656, "Norway - inshore and nearshore", 57.75, 71.38, 4.08, 31.77},
-    {4660, "Germany - Hessen", 49.39, 51.66, 7.77, 10.24},
-    {4661, "UK - Newport to Ebbw Vale", 51.5, 51.85, -3.3, -2.89},
-    {4662, "Iceland - onshore", 63.24, 66.62, -24.66, -13.38},
-    {4663, "UK - Leeds to Hull", 53.6, 53.9, -1.7, -0.27},
-    {4664, "UK - Inverness to Thurso", 57.4, 58.64, -4.6, -3.0},
-    {4665, "UK - Motherwell to Inverness", 55.7, 57.55, -4.4, -3.3},
-    {4666, "UK - Manchester, Wigan and Chester", 53.09, 53.65, -3.15, -2.1},
-    {4667, "Chile - west of 108W", -30.54, -23.72, -113.21, -108.0},
-    {4669, "USA - Amtrak NE corridor", 38.64, 42.74, -78.51, -70.48},
+    {1024, 7043, 29.4, 38.48, 60.5, 74.92},
+    {1025, 7055, 39.63, 42.67, 18.46, 21.06},
+    {1026, 7063, 18.97, 38.8, -8.67, 11.99},
+    {1027, 7071, -17.56, -10.02, -173.75, -165.2},
+    {1029, 7086, -18.02, -4.38, 8.2, 24.09},
+    {1031, 7093, -90.0, -60.0, -180.0, 180.0},
+    {1033, 7104, -58.41, -21.78, -73.59, -52.63},
+    {1036, 7114, -47.2, -8.88, 109.23, 163.2},
+    {1037, 7142, 46.4, 49.02, 9.53, 17.17},
+    {1038, 7150, 37.89, 42.59, 44.77, 51.73},
+    {1041, 7161, 18.56, 26.64, 88.01, 92.67},
+    {1044, 7172, 49.5, 51.88, 2.23, 6.4},
+    {1047, 7180, 28.91, 35.73, -68.83, -60.7},
+    {1048, 7188, 26.7, 28.33, 88.74, 92.13},
+    {1049, 7195, -22.91, -9.67, -69.66, -57.52},
+    {1050, 7203, 42.56, 45.27, 15.74, 19.62},
+    {1051, 7226, -26.88, -17.78, 19.99, 29.38},
+    {1053, 7235, -35.71, 7.04, -74.01, -25.28},
+    {1055, 7242, 4.01, 6.31, 112.37, 115.37},
+    {1056, 7249, 41.24, 44.23, 22.36, 31.35},
+    {1057, 7258, 9.39, 15.09, -5.53, 2.4},
+    {1058, 7271, -4.45, -2.3, 28.98, 30.86},
+    {1060, 7279, 1.65, 13.09, 8.32, 16.21},
+    {1061, 7288, 38.21, 86.46, -141.01, -40.73},
+    {1062, 7295, 11.47, 20.54, -28.85, -19.53},
+    {1063, 7306, 17.58, 20.68, -83.6, -78.72},
+    {1066, 7321, -59.87, -17.5, -113.21, -65.72},
+    {1067, 7327, 16.7, 53.56, 73.62, 134.77},
+    {1069, 7333, -12.27, -11.76, 96.76, 96.99},
+    {1070, 7367, -4.23, 15.51, -84.77, -66.87},
+    {1072, 7376, -6.91, 3.72, 8.84, 18.65},
+    {1074, 7382, 2.15, 11.77, -90.45, -81.43},
+    {1075, 7393, 1.02, 10.74, -8.61, -2.48},
+    {1076, 7421, 41.62, 46.54, 13.0, 19.43},
+    {1077, 7429, 18.83, 25.51, -87.01, -73.57},
+    {1078, 7434, 32.88, 36.21, 29.95, 35.2},
+    {1079, 7441, 48.58, 51.06, 12.09, 18.86},
+    {1081, 7449, 10.94, 12.72, 41.75, 44.15},
+    {1085, 7458, -5.01, 5.0, -95.35, -75.21},
+    {1086, 7466, 21.89, 33.82, 24.7, 37.91},
+    {1087, 7472, 9.97, 14.44, -91.43, -87.65},
+    {1089, 7484, 12.36, 18.1, 36.44, 43.31},
+    {1090, 7492, 57.52, 60.0, 20.37, 28.2},
+    {1091, 7500, 3.4, 14.89, 32.99, 47.99},
+    {1093, 7509, 59.94, 65.7, -13.91, -0.48},
+    {1094, 7523, -20.81, -12.42, 176.81, -178.15},
+    {1095, 7538, 58.84, 70.09, 19.08, 31.59},
+    {1096, 7546, 41.15, 51.56, -9.86, 10.38},
+    {1097, 7553, 2.11, 8.88, -54.61, -49.45},
+    {1098, 7567, -31.24, -4.52, -158.13, -131.97},
+    {1100, 7584, -6.37, 2.32, 7.03, 14.52},
+    {1102, 7590, 41.04, 43.59, 38.97, 46.72},
+    {1104, 7598, 1.4, 11.16, -3.79, 2.1},
+    {1105, 7604, 36.0, 36.16, -5.42, -4.89},
+    {1106, 7614, 33.26, 41.75, 18.26, 30.23},
+    {1107, 7621, 56.38, 87.02, -75.0, 7.99},
+    {1114, 7631, 1.18, 10.7, -61.39, -55.77},
+    {1118, 7638, 22.13, 22.58, 113.76, 114.51},
+    {1119, 7656, 45.74, 48.58, 16.11, 22.9},
+    {1120, 7664, 59.96, 69.59, -30.87, -5.55},
+    {1121, 7672, 3.87, 35.51, 65.6, 97.42},
+    {1122, 7678, -13.95, 7.79, 92.01, 141.46},
+    {1123, 7688, 23.34, 39.78, 44.03, 63.34},
+    {1124, 7693, 29.06, 37.39, 38.79, 48.75},
+    {1126, 7698, 29.45, 33.53, 32.99, 35.69},
+    {1127, 7705, 34.76, 47.1, 5.93, 18.99},
+    {1128, 7711, 14.08, 19.36, -80.6, -74.51},
+    {1129, 7719, 17.09, 46.05, 122.38, 157.65},
+    {1130, 7725, 29.18, 33.38, 34.88, 39.31},
+    {1131, 7732, 40.59, 55.45, 46.49, 87.35},
+    {1135, 7743, 28.6, 40.27, 122.71, 134.28},
+    {1136, 7776, 28.53, 30.09, 46.54, 49.53},
+    {1137, 7783, 39.19, 43.22, 69.24, 80.29},
+    {1138, 7794, 13.92, 22.5, 100.09, 107.64},
+    {1139, 7799, 55.67, 58.09, 19.06, 28.24},
+    {1141, 7806, -30.66, -28.57, 27.01, 29.46},
+    {1143, 7814, 19.5, 35.23, 9.31, 26.21},
+    {1144, 7820, 47.05, 47.28, 9.47, 9.64},
+    {1145, 7834, 53.89, 56.45, 19.02, 26.82},
+    {1146, 7844, 49.44, 50.19, 5.73, 6.53},
+    {1147, 7855, 22.06, 22.23, 113.52, 113.68},
+    {1148, 7869, 40.85, 42.36, 20.45, 23.04},
+    {1149, 7885, -26.59, -11.69, 42.53, 51.03},
+    {1150, 7920, -17.14, -9.37, 32.68, 35.93},
+    {1151, 7927, 0.85, 7.81, 98.02, 119.61},
+    {1152, 7936, -3.47, 8.1, 69.29, 77.08},
+    {1153, 7945, 10.14, 25.01, -12.25, 4.26},
+    {1156, 7950, 14.08, 16.36, -62.82, -57.52},
+    {1157, 7961, 14.72, 27.3, -20.04, -4.8},
+    {1159, 7972, -14.49, -11.33, 43.68, 46.7},
+    {1160, 7980, 12.1, 32.72, -122.19, -84.64},
+    {1162, 7987, 45.44, 48.47, 26.63, 30.13},
+    {1166, 7995, 27.66, 36.0, -13.86, -1.01},
+    {1167, 8003, -27.71, -10.09, 30.21, 43.03},
+    {1169, 8014, -30.64, -16.95, 8.24, 25.27},
+    {1171, 8022, 26.34, 30.43, 80.06, 88.21},
+    {1172, 8028, 50.75, 55.77, 2.53, 7.22},
+    {1174, 8040, -26.45, -14.83, 156.25, 174.28},
+    {1175, 8054, -55.95, -25.88, 160.6, -171.2},
+    {1177, 8066, 11.69, 23.53, 0.16, 16.0},
+    {1178, 8072, 1.92, 13.9, 2.66, 14.65},
+    {1183, 8080, 14.33, 26.74, 51.99, 63.38},
+    {1184, 8085, 21.05, 37.07, 60.86, 77.83},
+    {1186, 8094, 5.0, 12.51, -84.32, -77.04},
+    {1187, 8101, -14.75, 2.58, 139.2, 162.81},
+    {1188, 8118, -27.59, -19.29, -62.65, -54.24},
+    {1189, 8127, -21.05, -0.03, -84.68, -68.67},
+    {1190, 8132, 3.0, 22.18, 116.04, 129.95},
+    {1192, 8144, 49.0, 55.93, 14.14, 24.15},
+    {1195, 8151, 24.55, 27.05, 50.55, 53.04},
+    {1196, 8157, -25.92, -10.6, 37.58, 58.27},
+    {1197, 8165, 43.44, 48.27, 20.26, 31.41},
+    {1198, 8173, 39.87, 85.19, 18.92, -168.97},
+    {1206, 8180, 16.29, 32.16, 34.44, 55.67},
+    {1207, 8193, 10.64, 16.7, -20.22, -11.36},
+    {1210, 8201, 1.13, 1.47, 103.59, 104.07},
+    {1211, 8211, 47.73, 49.61, 16.84, 22.56},
+    {1212, 8220, 45.42, 46.88, 13.38, 16.61},
+    {1213, 8229, -10.9, -6.55, 155.62, 162.44},
+    {1215, 8268, -50.32, -22.13, 13.33, 42.85},
+    {1220, 8281, 43.41, 47.37, -57.1, -55.9},
+    {1222, 8304, 1.83, 9.35, -58.08, -52.66},
+    {1224, 8313, -27.32, -25.72, 30.79, 32.14},
+    {1225, 8322, 54.96, 69.07, 10.03, 24.17},
+    {1227, 8329, 32.31, 37.3, 34.96, 42.38},
+    {1228, 8335, 17.36, 26.96, 114.32, 123.61},
+    {1232, 8342, 2.91, 11.14, -0.15, 2.42},
+    {1234, 8347, -25.68, -14.14, -179.08, -171.28},
+    {1235, 8353, 9.83, 12.34, -62.09, -57.28},
+    {1236, 8373, 30.23, 38.41, 7.49, 13.67},
+    {1237, 8381, 34.42, 43.45, 25.62, 44.83},
+    {1242, 8388, 43.18, 52.38, 22.15, 40.18},
+    {1243, 8396, 22.63, 26.27, 51.5, 57.13},
+    {1245, 8400, 15.56, 74.71, 167.65, -65.69},
+    {1247, 8404, -37.77, -30.09, -58.49, -50.01},
+    {1251, 8412, 0.64, 16.75, -73.38, -58.95},
+    {1255, 8422, -15.94, -9.84, 179.49, -174.27},
+    {1257, 8440, 8.95, 19.0, 41.08, 57.96},
+    {1259, 8446, -13.46, 5.39, 11.79, 31.31},
+    {1260, 8463, -18.08, -8.19, 21.99, 33.71},
+    {1261, 8470, -22.42, -15.61, 25.23, 33.08},
+    {1262, 8479, -90.0, 90.0, -180.0, 180.0},
+    {1263, 8485, -90.0, 90.0, -180.0, 180.0},
+    {1264, 8499, 49.79, 60.94, -8.82, 1.92},
+    {1265, 8553, -46.7, -45.19, -69.5, -67.1},
+    {1271, 8584, 3.4, 22.24, 21.82, 47.99},
+    {1272, 8634, 16.37, 32.16, 34.51, 55.67},
+    {1273, 8688, 16.94, 17.22, -61.95, -61.61},
+    {1274, 8706, -35.71, 4.26, -53.38, -26.0},
+    {1275, 8721, 50.75, 53.7, 3.2, 7.22},
+    {1276, 8743, -26.88, -8.19, 19.99, 35.93},
+    {1277, 8787, -11.75, 4.63, 28.85, 41.91},
+    {1278, 8840, -90.0, -60.0, 45.0, 160.0},
+    {1279, 8871, -47.2, -1.3, 109.23, 163.2},
+    {1280, 8911, -35.19, -13.67, 112.85, 129.01},
+    {1282, 8941, -43.7, -39.52, 143.77, 148.55},
+    {1283, 8962, 43.41, 48.07, -69.05, -59.73},
+    {1284, 8990, 35.14, 77.79, 12.09, -169.57},
+    {1285, 9029, -8.91, 5.97, 95.16, 115.77},
+    {1286, 9080, 45.82, 47.81, 5.96, 10.49},
+    {1287, 9119, -3.3, -1.44, 105.07, 108.35},
+    {1288, 9156, -18.02, -5.82, 8.2, 24.09},
+    {1289, 9179, 41.67, 69.8, -141.01, -59.73},
+    {1290, 9195, -34.88, -17.78, 16.45, 32.95},
+    {1291, 9249, 37.35, 46.97, 46.95, 53.93},
+    {1292, 9274, -40.17, -34.26, -71.19, -66.52},
+    {1293, 9303, -33.78, -2.68, -58.16, -34.74},
+    {1294, 9337, 36.95, 42.16, -9.56, -6.19},
+    {1296, 9367, 25.71, 84.73, -16.1, 48.61},
+    {1297, 9392, 34.88, 84.73, -10.56, 38.01},
+    {1298, 9406, 32.88, 84.73, -16.1, 40.18},
+    {1299, 9431, 35.95, 71.21, -9.56, 31.59},
+    {1300, 9449, 26.21, 33.22, 47.13, 53.61},
+    {1301, 9461, 38.32, 39.14, -28.9, -26.97},
+    {1302, 9491, 8.33, 23.4, 102.14, 109.53},
+    {1303, 9530, -55.96, -51.65, -74.83, -63.73},
+    {1304, 9563, 5.63, 28.55, 92.2, 105.64},
+    {1305, 9599, 51.39, 55.43, -10.56, -5.34},
+    {1306, 9648, 47.73, 51.06, 12.09, 22.56},
+    {1307, 9672, 8.02, 37.07, 60.86, 101.17},
+    {1308, 9672, 8.02, 37.07, 60.86, 101.17},
+    {1309, 9726, 1.13, 6.72, 99.59, 104.6},
+    {1310, 9763, 29.17, 29.45, 47.78, 48.16},
+    {1312, 9784, 8.72, 11.04, -72.4, -70.78},
+    {1313, 9811, 7.75, 12.25, -73.38, -59.8},
+    {1314, 9838, 32.35, 33.15, -17.31, -16.23},
+    {1315, 9877, -17.76, -14.01, 30.21, 35.37},
+    {1316, 9911, -6.54, -1.88, 118.71, 120.78},
+    {1317, 9935, -6.04, -5.05, 10.53, 12.18},
+    {1318, 9961, -6.04, -4.38, 10.53, 13.1},
+    {1319, 9978, 10.0, 11.0, -72.25, -71.5},
+    {1321, 10005, 40.85, 49.02, 9.53, 23.04},
+    {1322, 10052, 11.08, 11.41, -60.9, -60.44},
+    {1323, 10091, 24.41, 49.38, -124.79, -66.91},
+    {1325, 10113, 23.81, 86.46, -172.54, -47.74},
+    {1326, 10169, 42.33, 51.14, -4.87, 8.23},
+    {1327, 10195, 41.31, 43.07, 8.5, 9.63},
+    {1328, 10220, -1.24, 0.0, 116.72, 117.99},
+    {1329, 10259, -26.87, -19.84, 31.29, 35.65},
+    {1330, 10278, 51.3, 71.4, 172.42, -129.99},
+    {1331, 10291, 56.49, 56.67, -169.88, -169.38},
+    {1332, 10324, 62.89, 63.84, -171.97, -168.59},
+    {1333, 10359, 57.06, 57.28, -170.51, -170.04},
+    {1334, 10390, 18.87, 22.29, -160.3, -154.74},
+    {1335, 10413, 17.62, 18.78, -67.97, -64.25},
+    {1336, 10466, 44.61, 62.56, -120.0, -57.1},
+    {1337, 10482, -14.59, 71.4, 144.58, -64.51},
+    {1338, 10493, 27.39, 27.61, 52.5, 52.71},
+    {1339, 10516, 9.83, 11.51, -62.09, -60.0},
+    {1340, 10547, 12.54, 19.0, 43.37, 53.14},
+    {1341, 10578, -56.15, 13.0, -82.0, -34.0},
+    {1342, 10603, 8.32, 8.55, -13.34, -13.13},
+    {1343, 10637, 50.2, 54.74, 9.92, 15.04},
+    {1344, 10671, 39.3, 39.77, -31.34, -31.02},
+    {1345, 10701, 36.87, 37.96, -25.92, -24.72},
+    {1346, 10731, 24.55, 26.2, 50.69, 51.68},
+    {1347, 10747, 49.5, 51.51, 2.5, 6.4},
+    {1348, 10765, -43.5, 12.68, -81.41, -47.99},
+    {1349, 10799, 7.15, 83.17, 167.65, -47.74},
+    {1350, 10821, 14.92, 86.45, 167.65, -40.73},
+    {1351, 10843, 22.63, 27.05, 50.55, 57.13},
+    {1352, 10887, 57.93, 71.21, 4.68, 31.22},
+    {1354, 10904, 49.81, 60.9, -10.56, 1.84},
+    {1355, 10952, -5.99, 5.97, 95.16, 106.13},
+    {1356, 10972, 29.18, 33.38, 34.17, 39.31},
+    {1358, 11030, -55.96, 12.52, -91.72, -25.28},
+    {1359, 11063, -4.24, 0.0, 114.55, 117.99},
+    {1360, 11089, -4.24, 4.29, 114.55, 119.06},
+    {1362, 11114, 0.85, 7.67, 109.31, 119.61},
+    {1363, 11146, 22.63, 25.34, 51.56, 56.03},
+    {1364, 11182, 20.37, 45.54, 122.83, 154.05},
+    {1365, 11205, 31.99, 37.14, -2.95, 9.09},
+    {1366, 11228, 18.98, 37.34, -13.17, 11.99},
+    {1367, 11266, 41.67, 56.9, -95.16, -74.35},
+    {1368, 11283, 44.99, 62.62, -79.85, -57.1},
+    {1369, 11299, 47.42, 49.07, 6.84, 8.23},
+    {1372, 11315, 30.14, 35.02, -88.48, -84.89},
+    {1373, 11329, 31.33, 37.01, -114.81, -109.04},
+    {1374, 11343, 33.01, 36.5, -94.62, -89.64},
+    {1375, 11358, 32.53, 42.01, -124.45, -114.12},
+    {1376, 11375, 36.98, 41.01, -109.06, -102.04},
+    {1377, 11390, 40.98, 42.05, -73.73, -71.78},
+    {1378, 11408, 38.44, 39.85, -75.8, -74.97},
+    {1379, 11423, 24.41, 31.01, -87.63, -79.97},
+    {1380, 11437, 30.36, 35.01, -85.61, -80.77},
+    {1381, 11451, 41.99, 49.01, -117.24, -111.04},
+    {1382, 11463, 36.98, 42.51, -91.52, -87.02},
+    {1383, 11478, 37.77, 41.77, -88.06, -84.78},
+    {1384, 11492, 40.37, 43.51, -96.65, -90.14},
+    {1385, 11503, 36.99, 40.01, -102.06, -94.58},
+    {1386, 11516, 36.49, 39.15, -89.57, -81.95},
+    {1387, 11531, 28.85, 33.03, -94.05, -88.75},
+    {1388, 11547, 43.04, 47.47, -71.09, -66.91},
+    {1389, 11559, 37.97, 39.73, -79.49, -74.97},
+    {1391, 11574, 41.69, 48.32, -90.42, -82.13},
+    {1392, 11589, 43.49, 49.38, -97.22, -89.49},
+    {1393, 11605, 30.01, 35.01, -91.65, -88.09},
+    {1394, 11623, 35.98, 40.61, -95.77, -89.1},
+    {1395, 11638, 44.35, 49.01, -116.07, -104.04},
+    {1396, 11652, 39.99, 43.01, -104.06, -95.3},
+    {1397, 11667, 34.99, 42.0, -120.0, -114.03},
+    {1398, 11680, 42.69, 45.31, -72.56, -70.63},
+    {1399, 11700, 38.87, 41.36, -75.6, -73.88},
+    {1400, 11717, 31.33, 37.0, -109.06, -102.99},
+    {1401, 11734, 40.47, 45.02, -79.77, -71.8},
+    {1402, 11749, 33.83, 36.59, -84.33, -75.38},
+    {1403, 11770, 45.93, 49.01, -104.07, -96.55},
+    {1404, 11789, 38.4, 42.33, -84.83, -80.51},
+    {1405, 11800, 33.62, 37.01, -103.0, -94.42},
+    {1406, 11815, 41.98, 46.26, -124.6, -116.47},
+    {1407, 11828, 39.71, 42.53, -80.53, -74.7},
+    {1408, 11847, 41.13, 42.02, -71.85, -71.08},
+    {1409, 11866, 32.05, 35.21, -83.36, -78.52},
+    {1410, 11887, 42.48, 45.95, -104.07, -96.43},
+    {1411, 11906, 34.98, 36.68, -90.31, -81.65},
+    {1412, 11922, 25.83, 36.5, -106.66, -93.5},
+    {1413, 11934, 36.99, 42.01, -114.05, -109.04},
+    {1414, 11945, 42.72, 45.03, -73.44, -71.5},
+    {1415, 11959, 36.54, 39.46, -83.68, -75.31},
+    {1417, 11974, 37.2, 40.64, -82.65, -77.72},
+    {1418, 11994, 42.48, 47.31, -92.89, -86.25},
+    {1419, 12010, 40.99, 45.01, -111.06, -104.05},
+    {1420, 12024, 46.6, 53.76, -57.0, -54.0},
+    {1421, 12054, 50.1, 52.0, -60.0, -57.1},
+    {1422, 12083, 47.16, 52.01, -63.0, -60.0},
+    {1423, 12112, 47.95, 60.42, -66.0, -63.0},
+    {1424, 12141, 47.31, 59.0, -69.0, -66.0},
+    {1425, 12170, 45.01, 61.8, -72.0, -69.0},
+    {1426, 12199, 44.99, 62.53, -75.0, -72.0},
+    {1427, 12228, 45.37, 62.62, -78.0, -75.0},
+    {1428, 12257, 46.23, 62.45, -79.85, -78.0},
+    {1429, 12287, 44.98, 45.65, -75.0, -74.35},
+    {1430, 12318, 43.63, 46.25, -78.0, -75.0},
+    {1431, 12348, 42.26, 47.33, -81.0, -77.99},
+    {1432, 12379, 41.67, 46.0, -83.6, -81.0},
+    {1433, 12410, 46.0, 55.21, -82.5, -79.5},
+    {1434, 12441, 46.0, 55.59, -85.5, -82.5},
+    {1435, 12472, 47.17, 56.7, -88.5, -85.5},
+    {1436, 12506, 47.97, 56.9, -91.5, -88.5},
+    {1437, 12540, 48.06, 55.2, -94.5, -91.5},
+    {1438, 12574, 48.69, 53.24, -95.16, -94.5},
+    {1439, 12607, 48.03, 56.2, -95.16, -90.0},
+    {1440, 12638, 46.11, 56.9, -90.0, -84.0},
+    {1441, 12668, 41.67, 55.37, -84.0, -78.0},
+    {1442, 12698, 43.63, 46.25, -78.0, -74.35},
+    {1443, 12729, 44.99, 62.62, -78.0, -72.0},
+    {1444, 12758, 45.01, 61.8, -72.0, -66.0},
+    {1445, 12787, 47.16, 60.42, -66.0, -60.0},
+    {1446, 12816, 50.2, 52.01, -60.0, -57.1},
+    {1447, 12846, 44.56, 48.07, -69.05, -63.7},
+    {1448, 12869, 44.6, 61.5, -72.0, -66.0},
+    {1449, 12903, 43.2, 60.0, -66.0, -60.0},
+    {1450, 12937, 4.92, 10.46, -6.0, -2.48},
+    {1451, 12978, 4.29, 10.74, -8.61, -6.0},
+    {1452, 13019, 8.33, 23.4, 102.14, 108.0},
+    {1453, 13050, 10.43, 21.56, 108.0, 109.53},
+    {1464, 13081, 30.99, 39.78, 44.03, 48.0},
+    {1465, 13100, 25.47, 39.71, 48.0, 54.0},
+    {1466, 13118, 25.32, 38.29, 54.0, 60.0},
+    {1467, 13136, 25.02, 37.06, 60.0, 63.34},
+    {1468, 13163, 9.01, 12.68, -15.13, -12.0},
+    {1469, 13184, 7.19, 12.51, -12.0, -7.65},
+    {1470, 13205, 25.37, 30.49, 9.31, 10.01},
+    {1471, 13225, 23.51, 33.23, 10.0, 12.0},
+    {1472, 13252, 22.8, 33.06, 12.0, 14.0},
+    {1473, 13279, 22.61, 32.79, 14.0, 16.0},
+    {1474, 13306, 22.51, 31.34, 16.0, 18.01},
+    {1475, 13333, 21.54, 32.17, 18.0, 20.0},
+    {1476, 13360, 20.54, 33.0, 20.0, 22.0},
+    {1477, 13387, 19.5, 32.97, 22.0, 24.0},
+    {1478, 13414, 19.99, 32.15, 24.0, 25.21},
+    {1479, 13442, 23.51, 33.23, 9.31, 12.0},
+    {1480, 13470, 22.51, 33.06, 12.0, 18.01},
+    {1481, 13497, 19.5, 33.0, 17.99, 24.0},
+    {1482, 13524, 22.61, 33.23, 9.31, 15.0},
+    {1483, 13552, -43.41, -31.91, -70.51, -67.49},
+    {1484, 13599, -50.34, -42.49, -70.5, -67.49},
+    {1485, 13645, -54.9, -52.59, -68.64, -67.5},
+    {1487, 13696, 21.38, 23.25, -85.01, -76.91},
+    {1488, 13727, 19.77, 21.5, -78.69, -74.07},
+    {1489, 13758, 33.22, 38.41, 7.81, 13.67},
+    {1490, 13777, 11.57, 17.95, 42.0, 48.01},
+    {1491, 13796, 9.45, 19.0, 48.0, 54.01},
+    {1492, 13815, 12.54, 17.95, 43.37, 48.01},
+    {1493, 13858, 13.94, 19.0, 48.0, 53.14},
+    {1494, 13901, 9.03, 11.04, 105.49, 107.58},
+    {1495, 13933, 7.99, 11.15, 106.54, 110.0},
+    {1496, 13967, 34.49, 38.64, 128.0, 129.65},
+    {1497, 14023, 33.14, 38.33, 126.0, 128.0},
+    {1498, 14079, 33.99, 38.04, 124.53, 126.0},
+    {1499, 14135, 10.0, 10.51, -71.5, -71.17},
+    {1500, 14179, -41.67, -34.1, 171.99, 178.63},
+    {1502, 14206, -55.89, -39.68, 162.0, 168.0},
+    {1503, 14241, -55.95, -30.78, 168.0, 174.0},
+    {1504, 14277, -54.32, -26.42, 174.0, 180.0},
+    {1505, 14313, 1.4, 6.06, -3.79, 2.1},
+    {1506, 14330, 49.0, 60.0, -108.0, -102.0},
+    {1507, 14366, 49.0, 60.0, -114.0, -108.0},
+    {1508, 14402, 49.0, 60.0, -120.0, -114.0},
+    {1509, 14438, 7.15, 9.94, -13.35, -12.0},
+    {1510, 14465, 6.88, 10.0, -12.0, -10.26},
+    {1511, 14492, 14.92, 74.71, 167.65, -63.88},
+    {1512, 14521, 50.35, 51.56, 9.92, 10.5},
+    {1513, 14560, 48.97, 54.74, 10.5, 13.5},
+    {1514, 14603, 46.54, 54.72, 13.5, 16.5},
+    {1515, 14659, 49.0, 52.34, 18.0, 24.15},
+    {1516, 14675, 51.33, 54.51, 19.0, 23.95},
+    {1517, 14692, 52.16, 54.89, 14.14, 20.0},
+    {1518, 14710, 49.39, 53.34, 14.14, 19.09},
+    {1519, 14727, 49.39, 51.34, 18.33, 19.67},
+    {1520, 14743, 50.26, 55.35, 14.14, 16.5},
+    {1521, 14766, 49.39, 55.93, 16.5, 19.5},
+    {1522, 14790, 49.09, 54.55, 19.5, 22.5},
+    {1523, 14814, 49.0, 54.41, 22.5, 24.15},
+    {1524, 14837, 36.5, 42.11, 25.62, 28.5},
+    {1525, 14868, 36.06, 41.46, 28.5, 31.5},
+    {1526, 14900, 35.97, 42.07, 31.5, 34.5},
+    {1527, 14932, 35.81, 42.15, 34.5, 37.5},
+    {1528, 14964, 36.66, 41.19, 37.5, 40.5},
+    {1529, 14996, 37.02, 41.6, 40.5, 43.5},
+    {1530, 15028, 36.97, 41.02, 43.5, 44.83},
+    {1531, 15051, 43.64, 48.07, -69.0, -66.0},
+    {1532, 15093, 43.41, 47.98, -66.0, -59.73},
+    {1533, 15135, 45.9, 47.09, -64.49, -61.9},
+    {1534, 15165, 44.64, 47.08, -63.0, -59.73},
+    {1535, 15200, 43.41, 46.02, -66.28, -63.0},
+    {1536, 15235, 59.76, 69.33, 19.5, 22.5},
+    {1537, 15268, 59.75, 68.9, 22.5, 25.5},
+    {1538, 15301, 60.18, 70.09, 25.5, 28.51},
+    {1539, 15334, 60.94, 69.81, 28.5, 31.5},
+    {1540, 15359, -26.87, -11.41, 30.21, 36.0},
+    {1541, 15392, -18.98, -10.42, 35.99, 40.9},
+    {1542, 15425, 8.33, 23.4, 102.14, 108.0},
+    {1543, 15468, 46.64, 47.84, 13.58, 16.17},
+    {1544, 15485, 16.59, 19.67, 51.99, 54.0},
+    {1545, 15512, 16.89, 26.58, 54.0, 59.91},
+    {1546, 15539, 18.87, 20.33, -156.1, -154.74},
+    {1547, 15581, 20.45, 21.26, -157.36, -155.93},
+    {1548, 15638, 21.2, 21.75, -158.33, -157.61},
+    {1549, 15668, 21.81, 22.29, -159.85, -159.23},
+    {1550, 15699, 21.73, 22.07, -160.3, -159.99},
+    {1551, 15731, 11.94, 12.57, -61.84, -61.35},
+    {1552, 15773, 3.4, 22.01, 36.0, 42.0},
+    {1553, 15823, 4.11, 12.85, 42.0, 47.99},
+    {1554, 15846, 0.0, 11.52, 42.0, 48.0},
+    {1555, 15889, 4.44, 12.03, 48.0, 51.47},
+    {1556, 15919, -56.0, -10.0, 102.0, 108.0},
+    {1557, 15944, -37.84, -17.19, 109.23, 114.0},
+    {1558, 15975, -38.53, -12.61, 114.0, 120.0},
+    {1559, 16006, -38.07, -10.46, 120.0, 126.01},
+    {1560, 16031, -37.38, -9.1, 125.99, 132.0},
+    {1561, 16056, -40.71, -8.88, 132.0, 138.01},
+    {1562, 16081, -48.19, -9.08, 138.0, 144.01},
+    {1563, 16106, -50.89, -9.23, 144.0, 150.01},
+    {1564, 16131, -58.96, -13.87, 150.0, 156.0},
+    {1565, 16156, -35.13, -14.08, 156.0, 162.01},
+    {1566, 16181, -34.22, -27.25, 162.0, 163.2},
+    {1567, 16210, -46.63, -2.53, 138.0, 144.01},
+    {1568, 16257, -47.2, -1.3, 144.0, 150.01},
+    {1569, 16304, 16.59, 32.16, 36.0, 42.0},
+    {1570, 16338, 17.94, 30.04, 47.99, 54.01},
+    {1571, 16389, 16.37, 31.15, 42.0, 48.01},
+    {1572, 16440, -35.71, -25.01, -53.38, -47.99},
+    {1573, 16470, -33.5, 0.0, -48.01, -41.99},
+    {1574, 16500, -26.35, 0.01, -42.01, -36.0},
+    {1575, 16530, -26.88, -10.86, 19.99, 24.0},
+    {1576, 16573, -25.84, -8.31, 24.0, 30.0},
+    {1577, 16625, -22.42, -8.19, 30.0, 35.93},
+    {1578, 16676, 0.0, 0.86, 29.71, 30.0},
+    {1579, 16718, -6.81, 0.0, 29.34, 30.0},
+    {1580, 16782, 0.0, 4.63, 29.99, 36.0},
+    {1581, 16842, -11.61, 0.01, 29.99, 36.0},
+    {1582, 16912, 0.0, 4.49, 36.0, 41.91},
+    {1583, 16953, -11.75, 0.0, 36.0, 41.6},
+    {1584, 17016, -7.79, -4.07, 105.06, 108.0},
+    {1585, 17061, -8.91, -5.33, 114.0, 117.01},
+    {1586, 17106, -8.67, -4.27, 108.0, 114.0},
+    {1587, 17151, 35.42, 41.07, 73.62, 78.01},
+    {1588, 17171, 29.16, 47.23, 77.98, 84.0},
+    {1589, 17190, 27.32, 49.18, 84.0, 90.0},
+    {1590, 17209, 27.71, 47.9, 90.0, 96.01},
+    {1591, 17228, 21.13, 43.18, 96.0, 102.01},
+    {1592, 17248, 21.53, 42.47, 102.0, 108.0},
+    {1593, 17277, 18.11, 45.11, 108.0, 114.0},
+    {1594, 17306, 22.14, 51.52, 114.0, 120.0},
+    {1595, 17335, 26.34, 53.56, 120.0, 126.0},
+    {1596, 17364, 40.89, 52.79, 126.0, 132.0},
+    {1597, 17393, 45.02, 48.4, 132.0, 134.77},
+    {1598, 17414, 0.03, 10.21, -79.1, -75.58},
+    {1599, 17440, -2.51, 11.82, -75.59, -72.58},
+    {1600, 17468, -4.23, 12.52, -72.59, -69.58},
+    {1601, 17496, -2.25, 6.31, -69.59, -66.87},
+    {1603, 17522, 7.9, 13.68, -77.37, -72.0},
+    {1604, 17564, -17.26, -6.01, 8.2, 13.86},
+    {1605, 17598, -6.59, -6.03, 10.83, 11.67},
+    {1606, 17625, -17.26, -6.03, 8.2, 12.0},
+    {1607, 17673, -17.44, -5.82, 12.0, 18.0},
+    {1608, 17709, -52.0, -36.16, -73.59, -70.5},
+    {1609, 17735, -54.9, -24.08, -70.5, -67.49},
+    {1610, 17770, -55.11, -21.78, -67.5, -64.49},
+    {1611, 17805, -54.91, -21.99, -64.5, -61.5},
+    {1612, 17840, -39.06, -23.37, -61.51, -58.5},
+    {1613, 17875, -38.59, -24.84, -58.5, -55.49},
+    {1614, 17910, -28.11, -25.49, -55.5, -53.65},
+    {1615, 17944, -26.88, -17.99, 19.99, 24.0},
+    {1616, 17967, -26.88, -17.78, 21.0, 27.0},
+    {1617, 17989, -25.84, -17.78, 24.0, 29.38},
+    {1618, 18012, 30.23, 37.4, 7.49, 11.59},
+    {1619, 18030, 34.65, 37.4, 8.18, 11.37},
+    {1620, 18056, 30.23, 34.66, 7.49, 11.59},
+    {1623, 18082, 32.31, 37.3, 35.04, 42.38},
+    {1624, 18129, 49.11, 53.81, 5.86, 7.5},
+    {1625, 18167, 47.27, 55.09, 7.5, 10.51},
+    {1626, 18206, 47.39, 54.59, 10.5, 13.51},
+    {1627, 18246, 48.51, 48.98, 13.5, 13.84},
+    {1629, 18285, 51.03, 62.03, -5.05, 3.4},
+    {1630, 18311, 51.45, 55.77, 2.53, 6.41},
+    {1631, 18334, 48.43, 56.57, -16.1, -12.0},
+    {1632, 18374, 36.13, 62.41, -12.0, -6.0},
+    {1633, 18413, 35.26, 80.49, -6.0, 0.01},
+    {1634, 18451, 38.56, 82.45, 0.0, 6.01},
+    {1635, 18489, 36.53, 84.33, 5.99, 12.01},
+    {1636, 18528, 34.49, 84.42, 12.0, 18.01},
+    {1637, 18568, 33.59, 84.54, 17.99, 24.01},
+    {1638, 18608, 25.71, 84.73, 24.0, 30.01},
+    {1639, 18648, 29.19, 84.7, 30.0, 36.0},
+    {1640, 18688, 29.18, 79.07, 36.0, 42.0},
+    {1641, 18728, 36.97, 41.6, 42.0, 44.83},
+    {1642, 18768, 21.97, 31.36, 33.0, 36.95},
+    {1643, 18796, 21.99, 33.82, 29.0, 34.27},
+    {1644, 18815, 28.18, 31.68, 24.7, 29.0},
+    {1645, 18852, 21.99, 28.19, 24.99, 29.01},
+    {1646, 18889, 53.89, 60.0, 19.02, 28.24},
+    {1647, 18925, 0.0, 7.79, 92.01, 96.0},
+    {1649, 18963, 0.0, 7.49, 96.0, 102.0},
+    {1650, 19001, -8.86, 0.0, 96.0, 102.0},
+    {1651, 19039, 0.0, 6.94, 102.0, 108.0},
+    {1652, 19078, -10.73, 0.0, 102.0, 108.01},
+    {1653, 19117, 0.0, 7.37, 108.0, 114.0},
+    {1654, 19156, -12.07, 0.0, 108.0, 114.0},
+    {1655, 19195, 0.0, 4.37, 114.0, 120.0},
+    {1656, 19234, -13.06, 0.0, 114.0, 120.01},
+    {1657, 19273, 0.0, 5.48, 120.0, 126.0},
+    {1658, 19312, -13.95, 0.01, 120.0, 126.01},
+    {1659, 19351, 0.0, 6.68, 126.0, 132.0},
+    {1660, 19390, -9.45, 0.0, 126.0, 132.0},
+    {1662, 19429, -10.06, 0.0, 132.0, 138.01},
+    {1663, 19468, -10.84, 0.0, 138.0, 141.46},
+    {1664, 19507, 15.66, 27.14, 92.2, 96.01},
+    {1665, 19545, 5.63, 28.55, 95.99, 102.01},
+    {1666, 19587, 6.02, 18.44, 102.0, 105.64},
+    {1667, 19611, 5.63, 20.46, 97.34, 102.01},
+    {1668, 19649, 35.58, 37.07, 71.18, 77.01},
+    {1669, 19676, 28.0, 35.59, 60.86, 81.64},
+    {1670, 19715, 21.0, 28.01, 61.59, 82.01},
+    {1671, 19775, 21.0, 29.47, 82.0, 101.17},
+    {1672, 19830, 15.0, 21.01, 70.14, 87.15},
+    {1673, 19857, 8.02, 15.01, 73.94, 80.4},
+    {1674, 19887, 21.59, 26.64, 88.01, 90.0},
+    {1675, 19920, 20.52, 25.29, 90.0, 92.67},
+    {1676, 19953, 28.0, 35.51, 70.35, 81.64},
+    {1677, 19974, 21.0, 28.01, 68.13, 82.01},
+    {1678, 20017, 21.0, 29.47, 82.0, 97.42},
+    {1679, 20062, 20.64, 28.22, 68.13, 72.01},
+    {1680, 20090, 8.02, 35.51, 72.0, 78.01},
+    {1681, 20118, 8.29, 35.5, 78.0, 84.01},
+    {1682, 20145, 18.18, 28.14, 84.0, 90.01},
+    {1683, 20172, 21.94, 29.42, 90.0, 96.01},
+    {1684, 20200, 27.1, 29.47, 96.0, 97.42},
+    {1685, 20220, 28.0, 35.59, 60.86, 77.83},
+    {1686, 20245, 23.64, 28.01, 61.59, 71.91},
+    {1687, 20277, 24.98, 29.87, 60.86, 66.01},
+    {1688, 20308, 23.64, 36.56, 66.0, 72.01},
+    {1689, 20338, 28.21, 37.07, 72.0, 77.83},
+    {1690, 20361, 1.21, 6.72, 99.59, 104.6},
+    {1691, 20396, 2.29, 6.72, 99.59, 102.01},
+    {1692, 20444, 1.21, 7.81, 102.0, 105.82},
+    {1693, 20484, 7.02, 11.62, -73.38, -71.99},
+    {1694, 20508, 0.73, 12.25, -72.0, -66.0},
+    {1695, 20540, 0.64, 11.23, -66.0, -59.8},
+    {1696, 20572, 0.0, 2.32, 9.25, 12.0},
+    {1697, 20621, -6.37, 2.32, 7.03, 12.01},
+    {1698, 20641, 6.21, 18.64, 116.04, 118.0},
+    {1699, 20662, 3.02, 20.42, 118.0, 120.07},
+    {1700, 20684, 3.0, 21.62, 119.7, 122.21},
+    {1701, 20707, 3.44, 22.18, 121.74, 124.29},
+    {1702, 20729, 4.76, 21.97, 123.73, 126.65},
+    {1703, 20750, 31.49, 35.97, -9.85, -1.01},
+    {1705, 20775, 21.06, 27.9, -17.0, -8.67},
+    {1706, 20800, 46.77, 47.61, 9.53, 11.84},
+    {1707, 20825, 46.4, 48.79, 11.83, 14.84},
+    {1708, 20852, 46.56, 49.02, 14.83, 17.17},
+    {1709, 20877, 42.95, 46.88, 13.38, 16.5},
+    {1710, 20926, 41.79, 46.55, 16.5, 19.51},
+    {1711, 20976, 41.85, 46.19, 19.5, 22.51},
+    {1712, 21026, 41.11, 44.7, 22.5, 23.04},
+    {1713, 21075, 6.43, 13.72, 10.49, 14.65},
+    {1714, 21099, 3.57, 13.53, 6.5, 10.51},
+    {1715, 21123, 3.57, 13.9, 2.69, 6.5},
+    {1716, 21146, 1.92, 6.14, 2.66, 6.0},
+    {1717, 21189, 1.92, 6.14, 2.66, 7.82},
+    {1718, 21219, 36.53, 47.04, 5.93, 12.0},
+    {1719, 21239, 34.76, 47.1, 12.0, 18.99},
+    {1720, 21259, 41.69, 46.04, -84.87, -82.13},
+    {1721, 21285, 41.75, 46.11, -87.61, -84.6},
+    {1723, 21321, 45.08, 48.32, -90.42, -83.44},
+    {1724, 21347, 43.8, 45.92, -87.06, -82.27},
+    {1725, 21373, 41.69, 44.22, -87.2, -82.13},
+    {1726, 21399, -27.71, -10.09, 32.64, 43.03},
+    {1727, 21421, 5.34, 9.35, -57.25, -52.66},
+    {1728, 21441, 34.64, 37.14, -2.22, 8.64},
+    {1729, 21467, 31.49, 34.66, -3.85, 9.22},
+    {1731, 21494, 48.14, 51.14, -4.87, 8.23},
+    {1732, 21528, 45.44, 48.15, -4.8, 7.63},
+    {1733, 21563, 42.33, 45.46, -1.79, 7.71},
+    {1734, 21597, 42.33, 51.14, -4.87, 8.23},
+    {1735, 21652, 25.73, 29.85, -8.67, -6.0},
+    {1739, 21673, 28.53, 30.09, 46.54, 48.0},
+    {1740, 21702, 28.54, 30.04, 48.0, 48.48},
+    {1741, 21731, 57.93, 63.06, 4.68, 7.23},
+    {1742, 21747, 57.95, 63.87, 7.22, 9.56},
+    {1743, 21764, 58.84, 65.76, 9.55, 11.98},
+    {1744, 21782, 59.88, 69.06, 11.97, 15.06},
+    {1745, 21799, 66.15, 70.19, 15.05, 18.89},
+    {1746, 21815, 68.33, 70.81, 18.88, 22.89},
+    {1747, 21832, 68.58, 71.21, 22.88, 26.98},
+    {1748, 21850, 69.02, 71.17, 26.97, 31.22},
+    {1749, 21869, 22.76, 27.05, 50.55, 54.01},
+    {1750, 21925, 22.63, 26.27, 54.0, 57.13},
+    {1751, 21943, -18.39, -2.14, -73.0, -68.67},
+    {1752, 21962, -16.57, -0.03, -79.0, -73.0},
+    {1753, 21980, -8.32, -3.38, -81.41, -79.0},
+    {1754, 21999, -1.05, 5.6, -51.64, -48.0},
+    {1755, 22026, -10.53, 0.0, -81.41, -78.0},
+    {1756, 22089, 0.0, 11.62, -78.0, -71.99},
+    {1757, 22152, -43.5, 0.0, -78.0, -71.99},
+    {1758, 22215, 0.73, 12.68, -72.0, -66.0},
+    {1759, 22278, -43.5, -2.14, -72.0, -66.0},
+    {1760, 22341, 0.64, 11.23, -66.0, -59.99},
+    {1761, 22404, -22.87, -9.67, -66.0, -60.0},
+    {1762, 22425, 1.18, 8.58, -60.0, -56.47},
+    {1763, 22488, 54.32, 55.32, 19.57, 22.87},
+    {1764, 22517, 55.69, 69.47, 26.61, 30.0},
+    {1765, 22545, 50.34, 70.02, 30.0, 36.0},
+    {1766, 22573, 43.18, 69.23, 36.0, 42.01},
+    {1767, 22601, 41.19, 80.91, 42.0, 48.0},
+    {1768, 22629, 41.39, 81.4, 48.0, 54.0},
+    {1769, 22657, 50.47, 81.91, 54.0, 60.0},
+    {1770, 22685, 50.66, 81.77, 60.0, 66.0},
+    {1771, 22713, 54.1, 77.07, 66.0, 72.0},
+    {1772, 22741, 53.17, 79.71, 72.0, 78.0},
+    {1773, 22769, 50.69, 81.03, 78.0, 84.0},
+    {1774, 22797, 49.07, 81.27, 84.0, 90.0},
+    {1775, 22825, 49.89, 81.35, 90.0, 96.0},
+    {1776, 22853, 49.73, 81.32, 96.0, 102.0},
+    {1777, 22882, 49.64, 79.48, 102.0, 108.0},
+    {1778, 22912, 49.14, 76.81, 108.0, 114.0},
+    {1779, 22942, 49.51, 75.96, 114.0, 120.0},
+    {1780, 22972, 51.51, 74.0, 120.0, 126.0},
+    {1781, 23002, 42.25, 73.61, 126.0, 132.0},
+    {1782, 23032, 42.63, 76.15, 132.0, 138.0},
+    {1783, 23062, 45.84, 76.27, 138.0, 144.0},
+    {1784, 23092, 43.6, 76.82, 144.0, 150.0},
+    {1785, 23122, 45.77, 76.26, 150.0, 156.0},
+    {1786, 23152, 50.27, 77.2, 156.0, 162.0},
+    {1787, 23182, 54.47, 70.03, 162.0, 168.0},
+    {1788, 23212, 54.45, 70.19, 168.0, 174.0},
+    {1789, 23242, 61.65, 71.59, 174.0, 180.0},
+    {1790, 23272, 64.35, 71.65, -180.0, -174.0},
+    {1791, 23301, 64.2, 67.18, -174.0, -168.97},
+    {1792, 23331, 45.78, 54.89, 12.0, 18.0},
+    {1793, 23383, 47.95, 59.44, 19.57, 24.0},
+    {1794, 23435, 45.18, 69.47, 24.0, 30.01},
+    {1795, 23487, 44.32, 70.02, 30.0, 36.0},
+    {1796, 23519, 41.43, 69.23, 36.0, 42.0},
+    {1797, 23551, 38.84, 80.91, 42.0, 48.01},
+    {1798, 23583, 37.34, 81.4, 48.0, 54.0},
+    {1799, 23613, 37.05, 81.91, 54.0, 60.0},
+    {1800, 23643, 35.14, 81.77, 60.0, 66.0},
+    {1801, 23673, 36.67, 77.07, 66.0, 72.0},
+    {1802, 23703, 36.79, 79.71, 72.0, 78.0},
+    {1803, 23733, 41.04, 81.03, 78.0, 84.01},
+    {1804, 23763, 46.82, 81.27, 84.0, 90.0},
+    {1805, 23793, 50.21, 54.18, 9.93, 12.0},
+    {1814, 23835, -38.91, 4.51, -60.0, -53.99},
+    {1815, 23897, 1.68, 5.81, -54.0, -46.65},
+    {1816, 23959, -35.71, 7.04, -54.0, -47.99},
+    {1817, 24021, -26.3, 0.0, -48.0, -42.0},
+    {1818, 24041, -22.96, -2.68, -42.0, -36.0},
+    {1819, 24069, -10.05, -5.15, -36.0, -30.0},
+    {1820, 24089, -52.33, -50.96, -61.55, -59.99},
+    {1821, 24128, -52.51, -51.13, -60.0, -57.6},
+    {1822, 24167, -30.64, -17.24, 8.24, 16.46},
+    {1823, 24186, 0.9, 15.51, -84.0, -78.0},
+    {1824, 24251, -56.45, 0.0, -84.0, -78.0},
+    {1825, 24292, 0.0, 15.04, -78.0, -72.0},
+    {1826, 24333, -59.36, 0.0, -78.0, -71.99},
+    {1827, 24401, 0.0, 15.64, -72.0, -66.0},
+    {1828, 24442, -59.87, 0.0, -72.0, -66.0},
+    {1829, 24483, 0.0, 16.75, -66.0, -60.0},
+    {1830, 24524, -58.39, 0.0, -66.0, -60.0},
+    {1831, 24565, 0.0, 10.7, -60.0, -54.0},
+    {1832, 24606, -44.82, 0.0, -60.0, -54.0},
+    {1833, 24647, 0.0, 9.24, -54.0, -48.0},
+    {1834, 24688, -39.95, 0.0, -54.0, -48.0},
+    {1835, 24729, -33.5, 0.0, -48.0, -42.0},
+    {1836, 24756, -26.35, 0.0, -42.0, -36.0},
+    {1837, 24783, -20.11, 0.0, -36.0, -30.0},
+    {1848, 24810, -26.59, -13.0, 42.53, 48.0},
+    {1849, 24847, -24.21, -11.69, 48.0, 51.03},
+    {1850, 24884, 22.76, 24.32, 51.56, 54.01},
+    {1852, 24922, 0.85, 7.37, 109.31, 114.0},
+    {1853, 24969, 1.43, 7.67, 114.0, 119.61},
+    {1854, 25016, 26.96, 34.74, 128.17, 130.46},
+    {1855, 25031, 30.18, 33.99, 129.76, 132.05},
+    {1856, 25047, 33.72, 36.38, 130.81, 133.49},
+    {1857, 25064, 32.69, 34.45, 131.95, 134.81},
+    {1858, 25080, 34.13, 35.71, 133.13, 135.47},
+    {1859, 25095, 33.4, 36.33, 134.86, 136.99},
+    {1860, 25111, 34.51, 37.58, 136.22, 137.84},
+    {1861, 25128, 34.54, 38.58, 137.32, 139.91},
+    {1862, 25146, 29.31, 37.98, 138.4, 141.11},
+    {1863, 25162, 37.73, 41.58, 139.49, 142.14},
+    {1864, 25177, 41.34, 43.42, 139.34, 141.46},
+    {1865, 25193, 42.15, 45.54, 140.89, 143.61},
+    {1866, 25210, 41.87, 44.4, 142.61, 145.87},
+    {1867, 25228, 24.67, 27.8, 141.2, 142.33},
+    {1868, 25245, 26.02, 26.91, 126.63, 128.4},
+    {1869, 25261, 23.98, 24.94, 122.83, 125.51},
+    {1870, 25278, 24.4, 26.01, 131.12, 131.38},
+    {1871, 25296, 20.37, 20.48, 136.02, 136.16},
+    {1872, 25315, 24.22, 24.35, 153.91, 154.05},
+    {1873, 25366, 0.0, 84.0, -180.0, -174.0},
+    {1874, 25402, -80.0, 0.0, -180.0, -174.0},
+    {1875, 25438, 0.0, 84.0, -174.0, -168.0},
+    {1876, 25474, -80.0, 0.0, -174.0, -168.0},
+    {1877, 25510, 0.0, 84.0, -168.0, -162.0},
+    {1878, 25546, -80.0, 0.0, -168.0, -162.0},
+    {1879, 25582, 0.0, 84.0, -162.0, -156.0},
+    {1880, 25618, -80.0, 0.0, -162.0, -156.0},
+    {1881, 25654, 0.0, 84.0, -156.0, -150.0},
+    {1882, 25690, -80.0, 0.0, -156.0, -150.0},
+    {1883, 25726, 0.0, 84.0, -150.0, -144.0},
+    {1884, 25762, -80.0, 0.0, -150.0, -144.0},
+    {1885, 25798, 0.0, 84.0, -144.0, -138.0},
+    {1886, 25834, -80.0, 0.0, -144.0, -138.0},
+    {1887, 25870, 0.0, 84.0, -138.0, -132.0},
+    {1888, 25906, -80.0, 0.0, -138.0, -132.0},
+    {1889, 25942, 0.0, 84.0, -132.0, -126.0},
+    {1890, 25978, -80.0, 0.0, -132.0, -126.0},
+    {1891, 26014, 0.0, 84.0, -126.0, -120.0},
+    {1892, 26050, -80.0, 0.0, -126.0, -120.0},
+    {1893, 26086, 0.0, 84.0, -120.0, -114.0},
+    {1894, 26122, -80.0, 0.0, -120.0, -114.0},
+    {1895, 26158, 0.0, 84.0, -114.0, -108.0},
+    {1896, 26194, -80.0, 0.0, -114.0, -108.0},
+    {1897, 26230, 0.0, 84.0, -108.0, -102.0},
+    {1898, 26266, -80.0, 0.0, -108.0, -102.0},
+    {1899, 26302, 0.0, 84.0, -102.0, -96.0},
+    {1900, 26337, -80.0, 0.0, -102.0, -96.0},
+    {1901, 26372, 0.0, 84.0, -96.0, -90.0},
+    {1902, 26406, -80.0, 0.0, -96.0, -90.0},
+    {1903, 26440, 0.0, 84.0, -90.0, -84.0},
+    {1904, 26474, -80.0, 0.0, -90.0, -84.0},
+    {1905, 26508, 0.0, 84.0, -84.0, -78.0},
+    {1906, 26542, -80.0, 0.0, -84.0, -78.0},
+    {1907, 26576, 0.0, 84.0, -78.0, -72.0},
+    {1908, 26610, -80.0, 0.0, -78.0, -72.0},
+    {1909, 26644, 0.0, 84.0, -72.0, -66.0},
+    {1910, 26678, -80.0, 0.0, -72.0, -66.0},
+    {1911, 26712, 0.0, 84.0, -66.0, -60.0},
+    {1912, 26746, -80.0, 0.0, -66.0, -60.0},
+    {1913, 26780, 0.0, 84.0, -60.0, -54.0},
+    {1914, 26814, -80.0, 0.0, -60.0, -54.0},
+    {1915, 26848, 0.0, 84.0, -54.0, -48.0},
+    {1916, 26882, -80.0, 0.0, -54.0, -48.0},
+    {1917, 26916, 0.0, 84.0, -48.0, -42.0},
+    {1918, 26950, -80.0, 0.0, -48.0, -42.0},
+    {1919, 26984, 0.0, 84.0, -42.0, -36.0},
+    {1920, 27018, -80.0, 0.0, -42.0, -36.0},
+    {1921, 27052, 0.0, 84.0, -36.0, -30.0},
+    {1922, 27086, -80.0, 0.0, -36.0, -30.0},
+    {1923, 27120, 0.0, 84.0, -30.0, -24.0},
+    {1924, 27154, -80.0, 0.0, -30.0, -24.0},
+    {1925, 27188, 0.0, 84.0, -24.0, -18.0},
+    {1926, 27222, -80.0, 0.0, -24.0, -18.0},
+    {1927, 27256, 0.0, 84.0, -18.0, -12.0},
+    {1928, 27290, -80.0, 0.0, -18.0, -12.0},
+    {1929, 27324, 0.0, 84.0, -12.0, -6.0},
+    {1930, 27357, -80.0, 0.0, -12.0, -6.0},
+    {1931, 27390, 0.0, 84.0, -6.0, 0.0},
+    {1932, 27422, -80.0, 0.0, -6.0, 0.0},
+    {1933, 27454, 0.0, 84.0, 0.0, 6.0},
+    {1934, 27486, -80.0, 0.0, 0.0, 6.0},
+    {1935, 27518, 0.0, 84.0, 6.0, 12.0},
+    {1936, 27551, -80.0, 0.0, 6.0, 12.0},
+    {1937, 27584, 0.0, 84.0, 12.0, 18.0},
+    {1938, 27618, -80.0, 0.0, 12.0, 18.0},
+    {1939, 27652, 0.0, 84.0, 18.0, 24.0},
+    {1940, 27686, -80.0, 0.0, 18.0, 24.0},
+    {1941, 27720, 0.0, 84.0, 24.0, 30.0},
+    {1942, 27754, -80.0, 0.0, 24.0, 30.0},
+    {1943, 27788, 0.0, 84.0, 30.0, 36.0},
+    {1944, 27822, -80.0, 0.0, 30.0, 36.0},
+    {1945, 27856, 0.0, 84.0, 36.0, 42.0},
+    {1946, 27890, -80.0, 0.0, 36.0, 42.0},
+    {1947, 27924, 0.0, 84.0, 42.0, 48.0},
+    {1948, 27958, -80.0, 0.0, 42.0, 48.0},
+    {1949, 27992, 0.0, 84.0, 48.0, 54.0},
+    {1950, 28026, -80.0, 0.0, 48.0, 54.0},
+    {1951, 28060, 0.0, 84.0, 54.0, 60.0},
+    {1952, 28094, -80.0, 0.0, 54.0, 60.0},
+    {1953, 28128, 0.0, 84.0, 60.0, 66.0},
+    {1954, 28162, -80.0, 0.0, 60.0, 66.0},
+    {1955, 28196, 0.0, 84.0, 66.0, 72.0},
+    {1956, 28230, -80.0, 0.0, 66.0, 72.0},
+    {1957, 28264, 0.0, 84.0, 72.0, 78.0},
+    {1958, 28298, -80.0, 0.0, 72.0, 78.0},
+    {1959, 28332, 0.0, 84.0, 78.0, 84.0},
+    {1960, 28366, -80.0, 0.0, 78.0, 84.0},
+    {1961, 28400, 0.0, 84.0, 84.0, 90.0},
+    {1962, 28434, -80.0, 0.0, 84.0, 90.0},
+    {1963, 28468, 0.0, 84.0, 90.0, 96.0},
+    {1964, 28502, -80.0, 0.0, 90.0, 96.0},
+    {1965, 28536, 0.0, 84.0, 96.0, 102.0},
+    {1966, 28571, -80.0, 0.0, 96.0, 102.0},
+    {1967, 28606, 0.0, 84.0, 102.0, 108.0},
+    {1968, 28642, -80.0, 0.0, 102.0, 108.0},
+    {1969, 28678, 0.0, 84.0, 108.0, 114.0},
+    {1970, 28714, -80.0, 0.0, 108.0, 114.0},
+    {1971, 28750, 0.0, 84.0, 114.0, 120.0},
+    {1972, 28786, -80.0, 0.0, 114.0, 120.0},
+    {1973, 28822, 0.0, 84.0, 120.0, 126.0},
+    {1974, 28858, -80.0, 0.0, 120.0, 126.0},
+    {1975, 28894, 0.0, 84.0, 126.0, 132.0},
+    {1976, 28930, -80.0, 0.0, 126.0, 132.0},
+    {1977, 28966, 0.0, 84.0, 132.0, 138.0},
+    {1978, 29002, -80.0, 0.0, 132.0, 138.0},
+    {1979, 29038, 0.0, 84.0, 138.0, 144.0},
+    {1980, 29074, -80.0, 0.0, 138.0, 144.0},
+    {1981, 29110, 0.0, 84.0, 144.0, 150.0},
+    {1982, 29146, -80.0, 0.0, 144.0, 150.0},
+    {1983, 29182, 0.0, 84.0, 150.0, 156.0},
+    {1984, 29218, -80.0, 0.0, 150.0, 156.0},
+    {1985, 29254, 0.0, 84.0, 156.0, 162.0},
+    {1986, 29290, -80.0, 0.0, 156.0, 162.0},
+    {1987, 29326, 0.0, 84.0, 162.0, 168.0},
+    {1988, 29362, -80.0, 0.0, 162.0, 168.0},
+    {1989, 29398, 0.0, 84.0, 168.0, 174.0},
+    {1990, 29434, -80.0, 0.0, 168.0, 174.0},
+    {1991, 29470, 0.0, 84.0, 174.0, 180.0},
+    {1992, 29506, -80.0, 0.0, 174.0, 180.0},
+    {1993, 29542, 0.0, 84.0, 102.0, 108.0},
+    {1994, 29604, 0.0, 84.0, 108.0, 114.0},
+    {1995, 29666, -80.0, 0.0, 108.0, 114.0},
+    {1996, 29728, 60.0, 90.0, -180.0, 180.0},
+    {1997, 29764, -90.0, -60.0, -180.0, 180.0},
+    {2000, 29800, 0.0, 84.0, -180.0, -174.0},
+    {2001, 29849, -80.0, 0.0, -180.0, -174.0},
+    {2002, 29898, 0.0, 84.0, -174.0, -168.0},
+    {2003, 29947, -80.0, 0.0, -174.0, -168.0},
+    {2004, 29996, 0.0, 84.0, -168.0, -162.0},
+    {2005, 30045, -80.0, 0.0, -168.0, -162.0},
+    {2006, 30094, 0.0, 84.0, -162.0, -156.0},
+    {2007, 30143, -80.0, 0.0, -162.0, -156.0},
+    {2008, 30192, 0.0, 84.0, -156.0, -150.0},
+    {2009, 30241, -80.0, 0.0, -156.0, -150.0},
+    {2010, 30290, 0.0, 84.0, -150.0, -144.0},
+    {2011, 30339, -80.0, 0.0, -150.0, -144.0},
+    {2012, 30388, 0.0, 84.0, -144.0, -138.0},
+    {2013, 30437, -80.0, 0.0, -144.0, -138.0},
+    {2014, 30486, 0.0, 84.0, -138.0, -132.0},
+    {2015, 30535, -80.0, 0.0, -138.0, -132.0},
+    {2016, 30584, 0.0, 84.0, -132.0, -126.0},
+    {2017, 30633, -80.0, 0.0, -132.0, -126.0},
+    {2018, 30682, 0.0, 84.0, -126.0, -120.0},
+    {2019, 30731, -80.0, 0.0, -126.0, -120.0},
+    {2020, 30780, 0.0, 84.0, -120.0, -114.0},
+    {2021, 30829, -80.0, 0.0, -120.0, -114.0},
+    {2022, 30878, 0.0, 84.0, -114.0, -108.0},
+    {2023, 30927, -80.0, 0.0, -114.0, -108.0},
+    {2024, 30976, 0.0, 84.0, -108.0, -102.0},
+    {2025, 31025, -80.0, 0.0, -108.0, -102.0},
+    {2026, 31074, 0.0, 84.0, -102.0, -96.0},
+    {2027, 31122, -80.0, 0.0, -102.0, -96.0},
+    {2028, 31170, 0.0, 84.0, -96.0, -90.0},
+    {2029, 31217, -80.0, 0.0, -96.0, -90.0},
+    {2030, 31264, 0.0, 84.0, -90.0, -84.0},
+    {2031, 31311, -80.0, 0.0, -90.0, -84.0},
+    {2032, 31358, 0.0, 84.0, -84.0, -78.0},
+    {2033, 31405, -80.0, 0.0, -84.0, -78.0},
+    {2034, 31452, 0.0, 84.0, -78.0, -72.0},
+    {2035, 31499, -80.0, 0.0, -78.0, -72.0},
+    {2036, 31546, 0.0, 84.0, -72.0, -66.0},
+    {2037, 31593, -80.0, 0.0, -72.0, -66.0},
+    {2038, 31640, 0.0, 84.0, -66.0, -60.0},
+    {2039, 31687, -80.0, 0.0, -66.0, -60.0},
+    {2040, 31734, 0.0, 84.0, -60.0, -54.0},
+    {2041, 31781, -80.0, 0.0, -60.0, -54.0},
+    {2042, 31828, 0.0, 84.0, -54.0, -48.0},
+    {2043, 31875, -80.0, 0.0, -54.0, -48.0},
+    {2044, 31922, 0.0, 84.0, -48.0, -42.0},
+    {2045, 31969, -80.0, 0.0, -48.0, -42.0},
+    {2046, 32016, 0.0, 84.0, -42.0, -36.0},
+    {2047, 32063, -80.0, 0.0, -42.0, -36.0},
+    {2048, 32110, 0.0, 84.0, -36.0, -30.0},
+    {2049, 32157, -80.0, 0.0, -36.0, -30.0},
+    {2050, 32204, 0.0, 84.0, -30.0, -24.0},
+    {2051, 32251, -80.0, 0.0, -30.0, -24.0},
+    {2052, 32298, 0.0, 84.0, -24.0, -18.0},
+    {2053, 32345, -80.0, 0.0, -24.0, -18.0},
+    {2054, 32392, 0.0, 84.0, -18.0, -12.0},
+    {2055, 32439, -80.0, 0.0, -18.0, -12.0},
+    {2056, 32486, 0.0, 84.0, -12.0, -6.0},
+    {2057, 32532, -80.0, 0.0, -12.0, -6.0},
+    {2058, 32578, 0.0, 84.0, -6.0, 0.0},
+    {2059, 32623, -80.0, 0.0, -6.0, 0.0},
+    {2060, 32668, 0.0, 84.0, 0.0, 6.0},
+    {2061, 32713, -80.0, 0.0, 0.0, 6.0},
+    {2062, 32758, 0.0, 84.0, 6.0, 12.0},
+    {2063, 32804, -80.0, 0.0, 6.0, 12.0},
+    {2064, 32850, 0.0, 84.0, 12.0, 18.0},
+    {2065, 32897, -80.0, 0.0, 12.0, 18.0},
+    {2066, 32944, 0.0, 84.0, 18.0, 24.0},
+    {2067, 32991, -80.0, 0.0, 18.0, 24.0},
+    {2068, 33038, 0.0, 84.0, 24.0, 30.0},
+    {2069, 33085, -80.0, 0.0, 24.0, 30.0},
+    {2070, 33132, 0.0, 84.0, 30.0, 36.0},
+    {2071, 33179, -80.0, 0.0, 30.0, 36.0},
+    {2072, 33226, 0.0, 84.0, 36.0, 42.0},
+    {2073, 33273, -80.0, 0.0, 36.0, 42.0},
+    {2074, 33320, 0.0, 84.0, 42.0, 48.0},
+    {2075, 33367, -80.0, 0.0, 42.0, 48.0},
+    {2076, 33414, 0.0, 84.0, 48.0, 54.0},
+    {2077, 33461, -80.0, 0.0, 48.0, 54.0},
+    {2078, 33508, 0.0, 84.0, 54.0, 60.0},
+    {2079, 33555, -80.0, 0.0, 54.0, 60.0},
+    {2080, 33602, 0.0, 84.0, 60.0, 66.0},
+    {2081, 33649, -80.0, 0.0, 60.0, 66.0},
+    {2082, 33696, 0.0, 84.0, 66.0, 72.0},
+    {2083, 33743, -80.0, 0.0, 66.0, 72.0},
+    {2084, 33790, 0.0, 84.0, 72.0, 78.0},
+    {2085, 33837, -80.0, 0.0, 72.0, 78.0},
+    {2086, 33884, 0.0, 84.0, 78.0, 84.0},
+    {2087, 33931, -80.0, 0.0, 78.0, 84.0},
+    {2088, 33978, 0.0, 84.0, 84.0, 90.0},
+    {2089, 34025, -80.0, 0.0, 84.0, 90.0},
+    {2090, 34072, 0.0, 84.0, 90.0, 96.0},
+    {2091, 34119, -80.0, 0.0, 90.0, 96.0},
+    {2092, 34166, 0.0, 84.0, 96.0, 102.0},
+    {2093, 34214, -80.0, 0.0, 96.0, 102.0},
+    {2094, 34262, 0.0, 84.0, 102.0, 108.0},
+    {2095, 34311, -80.0, 0.0, 102.0, 108.0},
+    {2096, 34360, 0.0, 84.0, 108.0, 114.0},
+    {2097, 34409, -80.0, 0.0, 108.0, 114.0},
+    {2098, 34458, 0.0, 84.0, 114.0, 120.0},
+    {2099, 34507, -80.0, 0.0, 114.0, 120.0},
+    {2100, 34556, 0.0, 84.0, 120.0, 126.0},
+    {2101, 34605, -80.0, 0.0, 120.0, 126.0},
+    {2102, 34654, 0.0, 84.0, 126.0, 132.0},
+    {2103, 34703, -80.0, 0.0, 126.0, 132.0},
+    {2104, 34752, 0.0, 84.0, 132.0, 138.0},
+    {2105, 34801, -80.0, 0.0, 132.0, 138.0},
+    {2106, 34850, 0.0, 84.0, 138.0, 144.0},
+    {2107, 34899, -80.0, 0.0, 138.0, 144.0},
+    {2108, 34948, 0.0, 84.0, 144.0, 150.0},
+    {2109, 34997, -80.0, 0.0, 144.0, 150.0},
+    {2110, 35046, 0.0, 84.0, 150.0, 156.0},
+    {2111, 35095, -80.0, 0.0, 150.0, 156.0},
+    {2112, 35144, 0.0, 84.0, 156.0, 162.0},
+    {2113, 35193, -80.0, 0.0, 156.0, 162.0},
+    {2114, 35242, 0.0, 84.0, 162.0, 168.0},
+    {2115, 35291, -80.0, 0.0, 162.0, 168.0},
+    {2116, 35340, 0.0, 84.0, 168.0, 174.0},
+    {2117, 35389, -80.0, 0.0, 168.0, 174.0},
+    {2118, 35438, 0.0, 84.0, 174.0, 180.0},
+    {2119, 35487, -80.0, 0.0, 174.0, 180.0},
+    {2120, 35536, 15.85, 17.83, -91.86, -88.34},
+    {2121, 35567, 13.69, 15.86, -92.29, -88.19},
+    {2122, 35598, 34.93, 72.44, -16.1, -11.99},
+    {2123, 35640, 34.91, 74.13, -12.0, -6.0},
+    {2124, 35681, 35.26, 80.49, -6.0, 0.01},
+    {2125, 35721, 37.0, 82.45, 0.0, 6.01},
+    {2126, 35761, 38.76, 84.33, 6.0, 12.01},
+    {2127, 35802, 46.4, 84.42, 12.0, 18.01},
+    {2128, 35844, 58.84, 84.54, 17.99, 24.01},
+    {2129, 35886, 59.64, 84.73, 24.0, 30.01},
+    {2130, 35928, 61.73, 84.7, 30.0, 36.01},
+    {2131, 35970, 72.99, 79.07, 36.0, 38.01},
+    {2132, 36012, 37.0, 41.65, 42.0, 48.0},
+    {2133, 36054, 49.52, 74.29, -168.0, -161.99},
+    {2134, 36083, 50.98, 74.71, -162.0, -155.99},
+    {2135, 36112, 52.15, 74.71, -156.0, -149.99},
+    {2136, 36141, 54.05, 74.13, -150.0, -143.99},
+    {2137, 36170, 53.47, 73.59, -144.0, -138.0},
+    {2138, 36220, 52.58, 73.04, -138.0, -132.0},
+    {2139, 36280, 49.18, 72.03, -132.0, -126.0},
+    {2140, 36340, 34.4, 77.13, -126.0, -119.99},
+    {2141, 36400, 26.93, 78.13, -120.0, -114.0},
+    {2142, 36460, 18.66, 78.81, -114.0, -108.0},
+    {2143, 36510, 17.86, 79.42, -108.0, -102.0},
+    {2144, 36560, 15.59, 80.74, -102.0, -96.0},
+    {2145, 36609, 13.63, 81.96, -96.0, -90.0},
+    {2146, 36657, 9.27, 82.54, -90.01, -84.0},
+    {2147, 36705, 7.98, 83.03, -84.0, -78.0},
+    {2148, 36753, 18.83, 83.16, -78.0, -72.0},
+    {2149, 36801, 33.61, 83.17, -72.0, -66.0},
+    {2150, 36849, 38.21, 82.97, -66.0, -59.99},
+    {2151, 36897, 38.56, 84.0, -60.0, -54.0},
+    {2152, 36917, 39.5, 57.65, -54.0, -47.99},
+    {2153, 36937, 39.85, 54.47, -48.0, -42.0},
+    {2154, 36957, 30.99, 35.0, -86.79, -84.89},
+    {2155, 36982, 30.14, 35.02, -88.48, -86.3},
+    {2156, 37007, 54.61, 60.35, -141.0, -129.99},
+    {2157, 37032, 51.3, 54.34, 172.42, -164.84},
+    {2158, 37064, 59.72, 70.16, -144.01, -140.98},
+    {2159, 37092, 59.72, 70.38, -148.0, -144.0},
+    {2160, 37120, 59.11, 70.63, -152.01, -147.99},
+    {2161, 37148, 55.72, 71.28, -156.0, -151.86},
+    {2162, 37176, 54.89, 71.4, -160.0, -155.99},
+    {2163, 37204, 54.32, 70.74, -164.01, -160.0},
+    {2164, 37232, 54.34, 69.05, -168.26, -164.0},
+    {2165, 37276, 56.49, 65.82, -173.16, -168.0},
+    {2166, 37320, 31.33, 37.01, -113.35, -110.44},
+    {2167, 37345, 31.33, 37.01, -111.71, -109.04},
+    {2168, 37370, 32.05, 37.0, -114.81, -112.52},
+    {2169, 37395, 34.67, 36.5, -94.62, -89.64},
+    {2170, 37421, 33.01, 35.1, -94.48, -90.4},
+    {2171, 37447, 25.97, 28.43, -97.22, -95.87},
+    {2172, 37475, 25.61, 29.73, -96.0, -89.86},
+    {2173, 37502, 23.95, 30.25, -90.01, -83.91},
+    {2174, 37529, 23.82, 29.94, -84.09, -81.17},
+    {2175, 37557, 39.59, 42.01, -124.45, -119.99},
+    {2176, 37585, 38.02, 40.16, -124.06, -119.54},
+    {2177, 37613, 36.73, 38.71, -123.02, -117.83},
+    {2178, 37641, 35.78, 37.58, -122.01, -115.62},
+    {2179, 37669, 32.76, 35.81, -121.43, -114.12},
+    {2180, 37699, 32.53, 34.08, -118.15, -114.42},
+    {2181, 37727, 33.66, 34.83, -118.96, -117.63},
+    {2182, 37757, 32.76, 35.81, -121.42, -114.12},
+    {2183, 37787, 38.14, 40.09, -109.06, -102.04},
+    {2184, 37813, 39.56, 41.01, -109.06, -102.04},
+    {2185, 37839, 36.98, 38.68, -109.06, -102.04},
+    {2186, 37865, 24.41, 30.83, -82.33, -79.97},
+    {2187, 37890, 29.21, 31.01, -87.63, -82.04},
+    {2188, 37915, 26.27, 29.6, -83.34, -81.13},
+    {2189, 37940, 30.36, 34.68, -83.47, -80.77},
+    {2190, 37965, 30.62, 35.01, -85.61, -82.99},
+    {2191, 37990, 41.99, 45.7, -115.3, -112.67},
+    {2192, 38013, 41.99, 44.75, -113.24, -111.04},
+    {2193, 38036, 41.99, 49.01, -117.24, -114.32},
+    {2194, 38059, 37.06, 42.5, -89.28, -87.02},
+    {2195, 38085, 36.98, 42.51, -91.52, -88.93},
+    {2196, 38111, 37.95, 41.77, -86.59, -84.78},
+    {2197, 38136, 37.77, 41.77, -88.06, -86.24},
+    {2198, 38161, 41.85, 43.51, -96.65, -90.15},
+    {2199, 38183, 40.37, 42.04, -96.14, -90.14},
+    {2200, 38205, 38.52, 40.01, -102.06, -94.58},
+    {2201, 38229, 36.99, 38.88, -102.05, -94.6},
+    {2202, 38253, 37.71, 39.15, -85.96, -82.47},
+    {2203, 38279, 36.49, 38.17, -89.57, -81.95},
+    {2204, 38305, 30.85, 33.03, -94.05, -90.86},
+    {2205, 38332, 27.82, 31.07, -93.94, -87.76},
+    {2206, 38361, 43.88, 47.47, -70.03, -66.91},
+    {2207, 38384, 43.04, 46.58, -71.09, -69.26},
+    {2208, 38407, 41.19, 41.51, -70.91, -69.89},
+    {2209, 38444, 41.46, 42.89, -73.5, -69.86},
+    {2210, 38482, 46.17, 48.26, -116.06, -104.04},
+    {2211, 38509, 47.41, 49.01, -116.07, -104.04},
+    {2212, 38536, 44.35, 46.87, -114.57, -104.04},
+    {2213, 38563, 45.28, 47.48, -96.86, -92.29},
+    {2214, 38590, 46.64, 49.38, -97.22, -89.49},
+    {2215, 38617, 43.49, 45.59, -96.85, -91.21},
+    {2216, 38644, 30.01, 35.01, -89.97, -88.09},
+    {2217, 38673, 31.0, 35.01, -91.65, -89.37},
+    {2218, 38702, 36.48, 40.61, -93.79, -91.41},
+    {2219, 38728, 35.98, 40.61, -91.97, -89.1},
+    {2220, 38754, 36.48, 40.59, -95.77, -93.48},
+    {2221, 38780, 41.68, 43.01, -104.06, -96.07},
+    {2222, 38808, 39.99, 42.01, -104.06, -95.3},
+    {2223, 38836, 36.0, 41.0, -118.19, -114.99},
+    {2224, 38860, 34.99, 42.0, -117.01, -114.03},
+    {2225, 38884, 36.95, 42.0, -120.0, -116.99},
+    {2226, 38908, 46.56, 49.89, -54.5, -52.54},
+    {2227, 38946, 46.81, 54.71, -57.5, -54.49},
+    {2228, 38998, 32.0, 37.0, -105.72, -102.99},
+    {2229, 39026, 31.78, 37.0, -107.73, -104.83},
+    {2230, 39056, 31.33, 37.0, -109.06, -106.32},
+    {2231, 39086, 31.78, 37.0, -107.73, -104.84},
+    {2232, 39116, 31.33, 37.0, -109.06, -106.32},
+    {2233, 39146, 41.99, 44.41, -77.75, -75.06},
+    {2234, 39172, 40.88, 45.02, -75.87, -73.23},
+    {2235, 39198, 40.47, 41.3, -74.26, -71.8},
+    {2236, 39234, 41.99, 43.64, -79.77, -77.36},
+    {2237, 39260, 47.15, 49.01, -104.07, -96.83},
+    {2238, 39290, 45.93, 47.83, -104.05, -96.55},
+    {2239, 39320, 40.1, 42.33, -84.81, -80.51},
+    {2240, 39342, 38.4, 40.36, -84.83, -80.7},
+    {2241, 39364, 35.27, 37.01, -103.0, -94.42},
+    {2242, 39390, 33.62, 35.57, -100.0, -94.42},
+    {2243, 39416, 43.95, 46.26, -124.17, -116.47},
+    {2244, 39440, 41.98, 44.56, -124.6, -116.9},
+    {2245, 39464, 40.6, 42.53, -80.53, -74.7},
+    {2246, 39494, 39.71, 41.18, -80.53, -74.72},
+    {2247, 39524, 33.46, 35.21, -83.36, -78.52},
+    {2248, 39558, 32.05, 33.95, -82.03, -78.95},
+    {2249, 39592, 44.14, 45.95, -104.07, -96.45},
+    {2250, 39622, 42.48, 44.79, -104.06, -96.43},
+    {2251, 39652, 14.92, 21.86, -68.49, -63.88},
+    {2252, 39698, 29.78, 32.27, -106.66, -93.5},
+    {2253, 39721, 34.3, 36.5, -103.03, -99.99},
+    {2254, 39744, 31.72, 34.58, -103.07, -94.0},
+    {2255, 39768, 25.83, 28.21, -100.2, -95.36},
+    {2256, 39793, 27.78, 30.67, -105.0, -93.41},
+    {2257, 39819, 38.49, 41.08, -114.05, -109.04},
+    {2258, 39841, 40.55, 42.01, -114.04, -109.04},
+    {2259, 39863, 36.99, 38.58, -114.05, -109.04},
+    {2260, 39885, 37.77, 39.46, -80.06, -76.51},
+    {2261, 39911, 36.54, 38.28, -83.68, -75.31},
+    {2262, 39937, 47.08, 49.05, -124.79, -117.02},
+    {2263, 39967, 45.54, 47.96, -124.4, -116.91},
+    {2264, 39997, 38.76, 40.64, -81.76, -77.72},
+    {2265, 40028, 37.2, 39.17, -82.65, -79.05},
+    {2266, 40059, 43.98, 45.8, -92.89, -86.25},
+    {2267, 40086, 45.37, 47.31, -92.89, -88.05},
+    {2268, 40113, 42.48, 44.33, -91.43, -86.95},
+    {2269, 40140, 40.99, 45.01, -106.33, -104.05},
+    {2270, 40165, 40.99, 45.01, -108.63, -106.0},
+    {2271, 40191, 40.99, 44.67, -111.06, -109.04},
+    {2272, 40216, 40.99, 45.01, -111.06, -107.5},
+    {2273, 40242, 47.08, 49.05, -124.79, -117.02},
+    {2274, 40272, 45.54, 47.61, -124.4, -116.91},
+    {2275, 40302, 47.5, 50.54, -59.48, -57.5},
+    {2276, 40352, 47.16, 58.92, -63.0, -60.0},
+    {2277, 40394, 47.95, 60.52, -66.0, -63.0},
+    {2278, 40436, 47.31, 59.0, -69.0, -66.0},
+    {2279, 40478, 44.98, 62.53, -75.0, -72.0},
+    {2280, 40519, 43.63, 62.65, -78.0, -75.0},
+    {2281, 40560, 42.26, 62.45, -81.0, -78.0},
+    {2282, 40602, 5.15, 5.54, -4.22, -3.85},
+    {2283, 40645, -35.93, -35.12, 148.76, 149.4},
+    {2284, 40686, -26.01, -10.86, 128.99, 138.0},
+    {2285, 40717, -39.2, -33.98, 140.96, 150.04},
+    {2286, 40738, -39.2, -28.15, 140.96, 153.69},
+    {2287, 40779, -39.2, -28.15, 140.96, 153.69},
+    {2288, 40818, -14.43, -14.2, -170.88, -170.51},
+    {2289, 40850, -14.31, -14.11, -169.73, -169.38},
+    {2290, 40897, 47.5, 55.38, -60.0, -57.1},
+    {2291, 40953, -46.44, -2.32, 150.0, 156.0},
+    {2296, 41000, 1.02, 5.19, -7.55, -3.11},
+    {2297, 41039, 36.5, 42.01, -124.45, -116.54},
+    {2298, 41073, 32.53, 36.5, -121.98, -114.12},
+    {2307, 41107, -28.41, -17.59, -48.8, -35.18},
+    {2308, 41157, -9.8, -8.39, -39.04, -37.09},
+    {2309, 41185, -10.61, -9.79, -39.14, -37.99},
+    {2310, 41215, -12.27, -10.6, -39.07, -37.98},
+    {2311, 41243, -11.75, 4.63, 29.34, 41.91},
+    {2312, 41271, -30.66, -8.19, 19.99, 35.93},
+    {2313, 41334, 43.41, 47.08, -66.28, -59.73},
+    {2315, 41355, 4.75, 5.68, -73.0, -72.25},
+    {2316, 41374, -8.59, -7.75, 12.58, 13.4},
+    {2317, 41400, -7.01, -6.01, 12.08, 12.84},
+    {2318, 41426, -7.34, -6.66, 11.74, 12.5},
+    {2319, 41452, -10.09, -9.41, 12.66, 13.39},
+    {2320, 41478, -17.26, -6.01, 8.2, 13.86},
+    {2321, 41521, -7.26, -6.03, 11.08, 12.09},
+    {2322, 41555, -10.09, -6.03, 10.83, 13.39},
+    {2323, 41594, -8.34, -6.03, 11.08, 12.75},
+    {2324, 41631, -8.59, -6.01, 10.41, 12.84},
+    {2325, 41676, -38.75, -37.5, -69.5, -68.25},
+    {2326, 41723, 47.27, 55.09, 5.86, 13.84},
+    {2327, 41757, 35.33, 35.9, 39.15, 40.41},
+    {2328, 41781, 35.79, 36.5, 40.5, 41.39},
+    {2329, 41804, 34.49, 35.9, 39.3, 40.81},
+    {2330, 41822, 51.03, 62.01, -5.05, 11.14},
+    {2332, 41841, 65.0, 84.73, -3.35, 38.01},
+    {2334, 41882, 56.08, 62.0, 1.37, 11.14},
+    {2335, 41925, 38.59, 40.15, 1.12, 4.39},
+    {2336, 41950, 35.26, 43.56, -7.54, 3.39},
+    {2337, 41984, 41.5, 43.82, -9.37, -4.5},
+    {2338, 42011, 35.26, 43.82, -9.56, 3.39},
+    {2339, 42039, 38.82, 41.31, 8.08, 9.89},
+    {2340, 42064, 36.59, 38.35, 12.36, 15.71},
+    {2341, 42087, 27.19, 30.01, 32.34, 34.27},
+    {2342, 42108, 47.42, 63.89, -16.1, 10.86},
+    {2343, 42133, 49.11, 60.9, -10.56, 1.84},
+    {2344, 42184, 57.93, 71.21, 4.68, 31.59},
+    {2345, 42222, 16.37, 37.39, 34.17, 55.67},
+    {2346, 42302, -90.0, 90.0, -180.0, 180.0},
+    {2349, 42342, 4.01, 5.11, 114.09, 115.37},
+    {2350, 42359, -26.87, -23.91, 31.91, 34.5},
+    {2351, 42374, -24.91, -19.74, 31.29, 35.65},
+    {2352, 42389, -19.91, -14.01, 30.21, 39.18},
+    {2353, 42404, -16.94, -10.42, 34.36, 40.9},
+    {2354, 42419, -4.24, 4.37, 108.79, 119.06},
+    {2355, 42442, -52.51, -51.16, -59.98, -57.6},
+    {2356, 42482, -1.41, 0.18, -91.72, -89.19},
+    {2357, 42510, -55.11, -52.59, -68.64, -63.73},
+    {2358, 42547, 6.74, 8.16, 102.16, 103.05},
+    {2359, 42572, 14.0, 18.01, 105.61, 109.36},
+    {2360, 42601, 8.57, 8.83, 106.48, 106.8},
+    {2361, 42626, 9.48, 17.87, 93.94, 99.66},
+    {2362, 42658, 27.3, 28.2, 51.8, 53.01},
+    {2363, 42681, 3.56, 10.8, -67.49, -59.8},
+    {2364, 42698, 7.75, 19.45, 116.89, 125.88},
+    {2365, 42739, 4.99, 10.52, 119.76, 126.65},
+    {2366, 42770, 35.95, 43.82, -9.37, 3.39},
+    {2369, 42795, -4.86, -4.5, 55.3, 55.59},
+    {2370, 42820, 40.85, 46.88, 13.38, 23.04},
+    {2371, 42855, 4.22, 6.95, 4.35, 9.45},
+    {2372, 42871, 37.86, 47.1, 6.62, 18.58},
+    {2373, 42888, 47.88, 74.71, 167.65, -129.99},
+    {2374, 42915, 23.81, 49.38, -129.17, -65.69},
+    {2375, 42941, 49.0, 60.01, -110.0, -101.34},
+    {2376, 42963, 48.99, 60.0, -120.0, -109.98},
+    {2377, 42980, 37.97, 39.85, -79.49, -74.97},
+    {2378, 43008, 40.98, 45.31, -73.73, -69.86},
+    {2379, 43055, 25.83, 34.58, -100.0, -93.5},
+    {2380, 43080, 28.04, 36.5, -106.66, -100.0},
+    {2381, 43105, 41.98, 49.05, -124.79, -116.47},
+    {2382, 43133, 41.99, 49.01, -113.0, -104.04},
+    {2383, 43172, 41.99, 49.01, -117.24, -113.0},
+    {2384, 43211, 48.25, 60.01, -139.04, -109.98},
+    {2385, 43249, 8.82, 9.45, -80.07, -79.46},
+    {2386, 43269, 75.86, 79.2, -73.29, -60.98},
+    {2387, 43297, 51.54, 54.34, -178.3, -164.84},
+    {2388, 43342, 51.3, 53.07, 172.42, 179.86},
+    {2389, 43387, 24.41, 49.38, -97.22, -66.91},
+    {2390, 43435, 25.83, 49.05, -124.79, -89.64},
+    {2391, 43483, 20.12, 20.74, 58.58, 59.01},
+    {2392, 43505, 25.33, 25.54, 53.03, 53.4},
+    {2393, 43528, 31.48, 32.09, 5.59, 6.5},
+    {2395, 43553, 49.81, 55.85, -6.5, 1.84},
+    {2396, 43566, 49.81, 55.85, -6.5, 1.84},
+    {2397, 43602, 54.57, 60.9, -8.74, -0.65},
+    {2398, 43616, 51.28, 53.48, -5.34, -2.65},
+    {2399, 43627, -43.5, 12.25, -81.41, -56.47},
+    {2400, 43692, -14.43, -13.56, -68.96, -67.79},
+    {2401, 43709, -21.71, -21.09, -63.44, -62.95},
+    {2402, 43728, -21.51, -17.5, -70.49, -68.18},
+    {2403, 43760, -43.5, -38.99, -74.48, -71.38},
+    {2404, 43790, 19.58, 21.17, 56.5, 59.02},
+    {2405, 43805, 41.15, 46.97, 48.9, 53.15},
+    {2406, 43830, 24.64, 27.05, 50.55, 53.04},
+    {2407, 43847, 59.75, 72.0, -55.0, -40.0},
+    {2408, 43872, 23.98, 26.91, 122.83, 131.38},
+    {2409, 43888, 20.37, 45.54, 122.83, 145.87},
+    {2410, 43917, 49.0, 83.17, -136.46, -60.72},
+    {2411, 43953, 8.02, 35.51, 68.13, 97.42},
+    {2412, 43985, 54.34, 71.4, -168.26, -129.99},
+    {2413, 44007, 20.86, 27.29, -79.04, -72.68},
+    {2414, 44038, 23.9, 24.19, -74.6, -74.37},
+    {2415, 44078, 41.67, 60.01, -102.0, -74.35},
+    {2416, 44108, 43.41, 62.62, -79.85, -52.54},
+    {2417, 44135, 59.99, 69.7, -141.01, -123.91},
+    {2418, 44150, 13.0, 23.25, -85.01, -59.37},
+    {2419, 44180, 7.98, 18.49, -92.29, -82.53},
+    {2420, 44219, 34.88, 71.21, -9.56, 31.59},
+    {2421, 44249, 42.33, 57.8, -4.87, 17.17},
+    {2423, 44284, 35.14, 81.91, 19.57, -168.97},
+    {2527, 44305, 27.78, 30.67, -105.0, -93.76},
+    {2528, 44331, 25.83, 28.21, -100.2, -96.85},
+    {2529, 44356, 28.85, 31.07, -93.94, -88.75},
+    {2530, 44385, 53.96, 55.36, -8.18, -5.34},
+    {2531, 44417, 54.67, 57.8, 8.0, 11.29},
+    {2532, 44453, 54.51, 56.79, 10.79, 12.69},
+    {2533, 44491, 54.94, 55.38, 14.59, 15.25},
+    {2541, 44518, 52.33, 55.09, 6.58, 11.59},
+    {2542, 44543, 50.33, 52.34, 5.86, 12.03},
+    {2543, 44568, 47.27, 50.34, 6.11, 13.84},
+    {2544, 44593, 50.2, 51.64, 9.92, 12.56},
+    {2545, 44613, 50.2, 51.66, 11.89, 15.04},
+    {2546, 44630, 43.44, 45.2, 28.64, 31.41},
+    {2555, 44649, 2.16, 4.99, 8.45, 10.4},
+    {2570, 44673, 68.66, 74.58, -29.69, -19.89},
+    {2571, 44703, 65.52, 65.91, -38.86, -36.81},
+    {2572, 44731, 59.74, 62.05, -48.0, -42.52},
+    {2573, 44771, 60.63, 73.05, -54.0, -48.0},
+    {2574, 44810, -6.91, -3.55, 8.84, 12.34},
+    {2575, 44844, -43.7, -9.86, 112.85, 153.69},
+    {2576, 44864, -38.53, -9.37, 109.23, 153.61},
+    {2577, 44882, -6.89, -4.07, 105.77, 110.01},
+    {2588, 44929, -8.46, -6.8, 112.8, 117.01},
+    {2589, 44955, -2.94, -1.97, 131.89, 133.82},
+    {2590, 44988, 8.92, 9.87, 12.9, 14.19},
+    {2591, 45011, 11.7, 12.77, 14.17, 15.09},
+    {2592, 45037, 37.89, 42.59, 48.66, 51.73},
+    {2593, 45073, 37.89, 43.59, 39.99, 51.73},
+    {2594, 45109, 38.31, 40.33, 48.93, 50.4},
+    {2595, 45150, 25.71, 31.68, 24.7, 30.0},
+    {2596, 45173, -54.61, -51.65, -68.62, -66.0},
+    {2597, 45223, -54.93, -51.36, -66.0, -61.49},
+    {2598, 45273, 25.0, 32.0, 1.0, 3.3},
+    {2599, 45294, 27.5, 28.3, 8.83, 9.92},
+    {2600, 45314, 31.75, 32.42, 7.16, 8.0},
+    {2601, 45341, 62.0, 84.73, -3.35, 38.01},
+    {2603, 45382, 29.45, 33.28, 34.17, 35.69},
+    {2653, 45442, 48.24, 59.1, 19.57, 22.5},
+    {2654, 45480, 47.71, 59.75, 22.5, 25.5},
+    {2655, 45518, 45.26, 68.93, 25.49, 28.51},
+    {2656, 45556, 45.18, 69.85, 28.5, 31.5},
+    {2657, 45594, 44.32, 70.02, 31.5, 34.5},
+    {2658, 45632, 44.61, 69.39, 34.5, 37.5},
+    {2659, 45670, 43.07, 68.8, 37.5, 40.5},
+    {2660, 45708, 41.01, 68.74, 40.5, 43.51},
+    {2661, 45746, 38.84, 80.8, 43.5, 46.5},
+    {2662, 45784, 38.31, 80.91, 46.5, 49.5},
+    {2663, 45822, 37.66, 81.22, 49.5, 52.5},
+    {2664, 45858, 37.33, 81.41, 52.5, 55.5},
+    {2665, 45894, 37.64, 81.89, 55.5, 58.5},
+    {2666, 45930, 35.51, 81.91, 58.5, 61.5},
+    {2667, 45966, 35.14, 81.77, 61.5, 64.5},
+    {2668, 46002, 36.27, 81.25, 64.5, 67.5},
+    {2669, 46038, 36.93, 77.07, 67.5, 70.5},
+    {2670, 46074, 36.67, 73.57, 70.5, 73.5},
+    {2671, 46110, 37.22, 79.71, 73.5, 76.5},
+    {2672, 46146, 40.44, 81.03, 76.5, 79.5},
+    {2673, 46182, 41.82, 81.03, 79.5, 82.5},
+    {2674, 46218, 45.11, 77.56, 82.5, 85.5},
+    {2675, 46254, 47.05, 77.16, 85.5, 88.5},
+    {2676, 46290, 49.44, 81.28, 88.5, 91.5},
+    {2677, 46322, 50.16, 81.26, 91.5, 94.5},
+    {2678, 46354, 49.73, 81.35, 94.5, 97.5},
+    {2679, 46386, 49.79, 80.9, 97.5, 100.5},
+    {2680, 46419, 50.17, 79.71, 100.5, 103.5},
+    {2681, 46453, 50.13, 79.21, 103.5, 106.5},
+    {2682, 46487, 49.25, 78.4, 106.5, 109.5},
+    {2683, 46521, 49.14, 76.81, 109.5, 112.5},
+    {2684, 46555, 49.49, 76.7, 112.5, 115.5},
+    {2685, 46589, 49.51, 74.43, 115.5, 118.5},
+    {2686, 46623, 49.87, 73.63, 118.5, 121.5},
+    {2687, 46657, 53.18, 74.0, 121.5, 124.5},
+    {2688, 46691, 49.88, 74.0, 124.5, 127.5},
+    {2689, 46725, 42.67, 73.59, 127.5, 130.5},
+    {2690, 46759, 42.25, 71.99, 130.5, 133.5},
+    {2691, 46793, 42.74, 75.9, 133.5, 136.5},
+    {2692, 46827, 44.76, 76.27, 136.5, 139.5},
+    {2693, 46861, 45.84, 76.23, 139.5, 142.5},
+    {2694, 46895, 43.61, 75.98, 142.5, 145.5},
+    {2695, 46929, 43.6, 76.76, 145.5, 148.5},
+    {2696, 46963, 45.21, 76.82, 148.5, 151.5},
+    {2697, 46997, 46.72, 76.26, 151.5, 154.5},
+    {2698, 47031, 49.02, 77.2, 154.5, 157.5},
+    {2699, 47065, 51.36, 71.12, 157.5, 160.5},
+    {2700, 47099, 54.34, 70.98, 160.5, 163.5},
+    {2701, 47133, 54.69, 69.82, 163.5, 166.5},
+    {2702, 47167, 54.45, 70.07, 166.5, 169.5},
+    {2703, 47201, 59.86, 70.19, 169.5, 172.5},
+    {2704, 47235, 60.99, 70.02, 172.5, 175.5},
+    {2705, 47269, 62.09, 71.1, 175.5, 178.5},
+    {2706, 47303, 62.24, 71.65, 178.5, -178.5},
+    {2707, 47337, 64.74, 71.61, -178.5, -175.5},
+    {2708, 47371, 64.2, 67.78, -175.5, -172.5},
+    {2709, 47405, 64.35, 67.06, -172.5, -169.57},
+    {2710, 47439, 65.7, 65.86, -169.22, -168.97},
+    {2711, 47471, 35.81, 40.65, 73.62, 76.5},
+    {2712, 47493, 31.03, 41.83, 76.5, 79.5},
+    {2713, 47516, 29.95, 45.88, 79.5, 82.51},
+    {2714, 47539, 28.26, 47.23, 82.5, 85.5},
+    {2715, 47562, 27.8, 49.18, 85.5, 88.5},
+    {2716, 47585, 27.32, 48.42, 88.49, 91.51},
+    {2717, 47608, 27.71, 45.13, 91.5, 94.5},
+    {2718, 47631, 28.23, 44.5, 94.5, 97.51},
+    {2719, 47654, 21.43, 42.76, 97.5, 100.5},
+    {2720, 47678, 21.13, 42.69, 100.5, 103.5},
+    {2721, 47703, 22.5, 42.21, 103.5, 106.51},
+    {2722, 47728, 18.19, 42.47, 106.5, 109.51},
+    {2723, 47761, 18.11, 45.11, 109.5, 112.5},
+    {2724, 47794, 21.52, 45.45, 112.5, 115.5},
+    {2725, 47827, 22.6, 49.88, 115.5, 118.5},
+    {2726, 47860, 24.43, 53.33, 118.5, 121.5},
+    {2727, 47893, 28.22, 53.56, 121.5, 124.5},
+    {2728, 47926, 40.19, 53.2, 124.5, 127.5},
+    {2729, 47959, 41.37, 50.25, 127.5, 130.5},
+    {2730, 47984, 42.42, 48.88, 130.5, 133.5},
+    {2731, 48009, 45.85, 48.4, 133.5, 134.77},
+    {2747, 48032, 54.32, 55.32, 19.57, 22.5},
+    {2748, 48064, 54.34, 55.07, 22.5, 22.87},
+    {2749, 48096, 56.05, 68.93, 26.61, 28.51},
+    {2750, 48128, 52.85, 69.85, 28.5, 31.5},
+    {2751, 48160, 51.24, 70.02, 31.5, 34.5},
+    {2752, 48192, 44.61, 69.39, 34.5, 37.51},
+    {2753, 48224, 43.33, 68.8, 37.5, 40.5},
+    {2754, 48256, 42.87, 68.74, 40.5, 43.5},
+    {2755, 48288, 41.89, 80.8, 43.5, 46.5},
+    {2756, 48320, 41.19, 80.91, 46.5, 49.5},
+    {2757, 48352, 42.36, 81.22, 49.5, 52.5},
+    {2758, 48384, 50.52, 81.41, 52.5, 55.5},
+    {2759, 48416, 50.53, 81.89, 55.5, 58.5},
+    {2760, 48448, 50.47, 81.91, 58.5, 61.5},
+    {2761, 48480, 51.03, 81.77, 61.5, 64.5},
+    {2762, 48512, 54.31, 81.25, 64.5, 67.5},
+    {2763, 48544, 54.85, 77.07, 67.5, 70.5},
+    {2764, 48576, 53.43, 73.57, 70.5, 73.5},
+    {2765, 48608, 53.47, 79.71, 73.5, 76.5},
+    {2766, 48640, 51.49, 81.03, 76.5, 79.5},
+    {2767, 48672, 50.7, 81.03, 79.5, 82.5},
+    {2768, 48704, 49.58, 77.56, 82.5, 85.5},
+    {2769, 48736, 49.07, 77.16, 85.5, 88.5},
+    {2770, 48768, -0.06, 4.29, 116.96, 119.06},
+    {2771, 48801, 12.8, 16.7, 7.81, 14.9},
+    {2772, 48819, 41.37, 43.59, 39.99, 43.04},
+    {2773, 48845, 38.87, 43.05, 43.03, 46.04},
+    {2774, 48871, 38.38, 42.1, 46.03, 49.04},
+    {2775, 48897, 37.89, 42.59, 49.03, 51.73},
+    {2776, 48923, 41.15, 51.77, 49.26, 52.27},
+    {2777, 48949, 41.46, 51.79, 52.26, 55.27},
+    {2778, 48975, 41.26, 51.14, 55.26, 58.27},
+    {2779, 49001, 29.98, 30.21, -16.11, -15.79},
+    {2780, 49030, 1.56, 7.67, 109.31, 117.31},
+    {2781, 49070, 29.16, 29.39, 50.22, 50.42},
+    {2782, 49090, 26.21, 26.87, 52.49, 53.43},
+    {2783, 49126, 26.58, 26.71, 52.07, 52.28},
+    {2784, 49159, 41.68, 60.0, -139.05, -52.62},
+    {2785, 49181, 27.32, 27.67, 18.37, 18.72},
+    {2786, 49208, 29.61, 30.07, 17.13, 17.51},
+    {2787, 49223, 27.66, 31.51, -13.24, -3.59},
+    {2788, 49248, 24.29, 27.67, -15.42, -8.66},
+    {2789, 49280, 20.71, 24.31, -17.16, -12.0},
+    {2790, 49312, 10.26, 15.7, -17.19, 30.42},
+    {2791, 49337, 11.83, 14.23, -4.64, 4.0},
+    {2792, 49372, 49.93, 58.71, -7.06, 1.8},
+    {2793, 49408, 58.72, 59.41, -3.48, -2.34},
+    {2794, 49436, 59.45, 59.6, -1.76, -1.5},
+    {2795, 49459, 59.83, 60.87, -1.78, -0.67},
+    {2796, 49489, 60.06, 60.2, -2.21, -1.95},
+    {2797, 49508, 59.05, 59.13, -4.5, -4.3},
+    {2798, 49533, 59.07, 59.19, -5.92, -5.73},
+    {2799, 49557, 56.76, 58.54, -7.72, -6.1},
+    {2800, 49585, 57.74, 57.93, -8.74, -8.41},
+    {2801, 49608, 58.21, 58.35, -7.75, -7.46},
+    {2802, 49635, 49.86, 49.99, -6.41, -6.23},
+    {2803, 49661, 54.02, 54.44, -4.87, -4.27},
+    {2805, 49683, -55.96, -51.99, -74.83, -66.33},
+    {2807, 49708, -11.99, -11.31, 43.16, 43.55},
+    {2810, 49743, -9.01, -8.72, -140.31, -139.96},
+    {2811, 49792, -17.93, -17.41, -150.0, -149.09},
+    {2812, 49847, -16.96, -16.17, -151.91, -150.89},
+    {2813, 49919, -20.77, -20.34, 166.44, 166.71},
+    {2814, 49941, -21.24, -20.62, 166.98, 167.52},
+    {2815, 49963, -13.41, -13.16, -176.25, -176.07},
+    {2816, 49990, -49.78, -48.6, 68.69, 70.62},
+    {2817, 50038, -66.78, -66.1, 139.44, 141.5},
+    {2818, 50080, -67.13, -65.61, 136.0, 142.0},
+    {2819, 50118, -21.71, -21.32, 167.75, 168.19},
+    {2820, 50139, -22.73, -22.49, 167.36, 167.61},
+    {2821, 50168, -19.85, -19.5, 163.54, 163.75},
+    {2822, 50190, -22.45, -20.03, 163.92, 167.09},
+    {2823, 50219, -22.37, -22.19, 166.35, 166.54},
+    {2824, 50257, 14.08, 18.53, -63.66, -57.52},
+    {2825, 50285, 3.49, 22.24, 29.99, 36.0},
+    {2827, 50326, 4.21, 22.01, 23.99, 30.01},
+    {2828, 50370, 17.82, 18.17, -63.21, -62.73},
+    {2829, 50421, 15.8, 16.55, -61.85, -60.97},
+    {2830, 50481, -90.0, 90.0, -180.0, 180.0},
+    {2831, 50500, 40.0, 64.21, -67.75, -43.99},
+    {2832, 50527, 48.25, 60.01, -139.04, -114.08},
+    {2833, 50553, 56.74, 60.13, 10.93, 13.11},
+    {2834, 50568, 55.28, 62.28, 12.12, 14.79},
+    {2835, 50583, 55.95, 61.62, 13.54, 16.15},
+    {2836, 50598, 56.15, 62.26, 15.41, 17.63},
+    {2837, 50613, 58.66, 60.7, 17.08, 19.61},
+    {2838, 50628, 61.55, 64.39, 11.93, 15.55},
+    {2839, 50643, 60.44, 65.13, 13.66, 17.01},
+    {2840, 50658, 62.12, 67.19, 14.31, 19.04},
+    {2841, 50673, 56.86, 66.17, 17.18, 20.22},
+    {2842, 50688, 63.45, 69.07, 16.08, 23.28},
+    {2843, 50703, 65.01, 66.43, 19.63, 22.91},
+    {2844, 50718, 65.49, 68.14, 21.85, 24.17},
+    {2845, 50733, 57.29, 59.73, 10.93, 12.91},
+    {2846, 50752, 55.28, 64.39, 11.81, 15.44},
+    {2847, 50769, 55.95, 67.18, 13.66, 17.73},
+    {2848, 50788, 56.86, 68.54, 16.08, 20.22},
+    {2849, 50803, 63.37, 69.07, 18.4, 22.2},
+    {2850, 50822, 65.24, 68.58, 21.34, 24.17},
+    {2851, 50839, 64.71, 65.85, -24.66, -24.0},
+    {2852, 50870, 63.34, 66.52, -24.0, -18.0},
+    {2853, 50900, 63.45, 66.58, -18.0, -13.38},
+    {2855, 50931, 25.1, 65.8, -30.0, -24.0},
+    {2856, 50951, 27.6, 66.5, -24.0, -18.0},
+    {2860, 50971, 50.97, 55.92, 3.34, 6.0},
+    {2861, 50992, 47.27, 55.47, 6.0, 12.0},
+    {2862, 51012, 47.46, 55.03, 11.57, 15.04},
+    {2867, 51034, 36.95, 75.0, 42.0, 48.0},
+    {2868, 51054, 36.0, 75.0, 48.0, 54.0},
+    {2869, 51074, 70.75, 71.24, -9.17, -7.87},
+    {2870, 51094, 32.58, 33.15, -17.31, -16.23},
+    {2871, 51145, 37.65, 37.96, -25.92, -25.08},
+    {2872, 51184, 38.57, 38.86, -27.44, -26.97},
+    {2873, 51223, 38.46, 38.7, -28.9, -28.54},
+    {2874, 51259, 38.32, 38.61, -28.61, -27.98},
+    {2875, 51294, 38.48, 38.8, -28.37, -27.71},
+    {2876, 51332, 29.06, 30.32, 46.36, 48.61},
+    {2879, 51374, 53.6, 55.92, 3.34, 8.88},
+    {2880, 51403, -80.0, -60.0, 45.0, 160.0},
+    {2881, 51447, 24.6, 84.73, -35.58, 44.83},
+    {2882, 51467, 43.62, 45.73, 12.22, 13.96},
+    {2883, 51499, 41.95, 44.04, 13.61, 16.14},
+    {2884, 51547, 40.72, 42.28, 15.95, 18.63},
+    {2885, 51580, 39.77, 41.03, 17.95, 18.99},
+    {2886, 51604, 37.67, 40.47, 16.55, 18.93},
+    {2887, 51629, 35.22, 37.48, 13.0, 15.16},
+    {2888, 51663, 35.28, 38.45, 10.68, 13.01},
+    {2889, 51697, -44.64, -43.3, -177.25, -175.54},
+    {2890, 51733, 18.01, 18.17, -63.21, -62.96},
+    {2891, 51766, 17.82, 17.98, -62.92, -62.73},
+    {2892, 51803, 15.88, 16.55, -61.85, -61.15},
+    {2893, 51855, 16.26, 16.38, -61.13, -60.97},
+    {2894, 51890, 15.8, 16.05, -61.39, -61.13},
+    {2895, 51927, 15.8, 15.94, -61.68, -61.52},
+    {2896, 51962, 31.35, 43.45, 28.03, 41.47},
+    {2898, 52030, 52.33, 52.65, 13.09, 13.76},
+    {2947, 52047, -43.7, -40.24, 144.55, 148.44},
+    {2948, 52085, 24.41, 48.32, -89.0, -66.91},
+    {2949, 52119, 25.83, 49.38, -107.0, -89.0},
+    {2950, 52150, 31.33, 49.05, -124.79, -107.0},
+    {2951, 52185, 23.98, 24.94, 123.62, 125.51},
+    {2952, 52214, 24.4, 34.9, 126.63, 132.0},
+    {2953, 52243, 20.37, 37.58, 132.0, 138.0},
+    {2954, 52272, 24.67, 45.54, 138.0, 144.0},
+    {2955, 52301, 42.84, 44.4, 144.0, 145.87},
+    {2956, 52330, 29.1, 30.09, 46.54, 48.42},
+    {2957, 52355, 28.53, 29.45, 46.54, 48.48},
+    {2958, 52380, 43.07, 46.58, -71.09, -69.6},
+    {2959, 52405, 43.75, 47.47, -70.03, -68.33},
+    {2960, 52430, 44.18, 47.37, -68.58, -66.91},
+    {2961, 52455, 53.75, 55.76, -12.5, -9.49},
+    {2962, 52484, -28.41, -22.66, -48.8, -40.2},
+    {2963, 52500, -25.91, -20.45, -42.04, -37.11},
+    {2964, 52516, -22.04, -17.59, -40.37, -35.18},
+    {2965, 52551, -35.71, -28.11, -53.38, -44.71},
+    {2966, 52568, -34.0, -18.0, -53.38, -35.19},
+    {2967, 52597, 19.37, 21.34, -17.08, -15.88},
+    {2968, 52622, 16.81, 19.41, -16.57, -15.59},
+    {2969, 52649, 15.49, 25.74, -6.0, -4.8},
+    {2970, 52673, 14.75, 27.3, -12.0, -6.0},
+    {2971, 52696, 14.72, 23.46, -17.08, -12.0},
+    {2972, 52729, 17.89, 18.25, -16.11, -15.83},
+    {2973, 52753, 31.64, 41.0, -124.45, -112.0},
+    {2974, 52802, 25.83, 41.01, -112.0, -94.99},
+    {2975, 52850, 24.41, 41.01, -95.0, -77.99},
+    {2976, 52897, 33.84, 41.01, -78.0, -71.9},
+    {2977, 52945, 41.0, 49.05, -124.79, -112.0},
+    {2978, 52994, 41.0, 49.38, -112.0, -95.0},
+    {2979, 53032, 41.0, 49.37, -95.0, -77.99},
+    {2980, 53069, 41.0, 47.47, -78.0, -66.91},
+    {2981, 53117, 1.92, 6.38, 2.66, 8.49},
+    {2982, 53136, 24.69, 25.76, 66.83, 68.0},
+    {2983, 53155, 24.16, 28.61, 68.27, 71.14},
+    {2984, 53176, 24.0, 25.64, 67.74, 69.87},
+    {2985, 53204, 21.05, 25.39, 64.0, 68.24},
+    {2986, 53230, -38.13, -25.99, 128.99, 141.01},
+    {2987, 53245, 29.1, 29.8, 20.8, 21.4},
+    {2988, 53258, 48.77, 49.44, -2.72, -1.81},
+    {2989, 53314, 49.11, 50.16, -3.73, -2.02},
+    {2990, 53357, -29.36, -24.64, 152.37, 153.69},
+    {2991, 53378, -64.0, -60.0, -72.0, -60.0},
+    {2992, 53424, -64.0, -60.0, -60.0, -48.0},
+    {2993, 53470, -64.0, -60.0, -48.0, -36.0},
+    {2994, 53516, -68.0, -64.0, -180.0, -168.0},
+    {2995, 53564, -68.0, -64.0, -72.0, -60.0},
+    {2996, 53610, -68.0, -64.0, -60.0, -48.0},
+    {2997, 53656, -68.0, -64.0, 36.0, 48.0},
+    {2998, 53702, -68.0, -64.0, 48.0, 60.0},
+    {2999, 53748, -68.0, -64.0, 60.0, 72.0},
+    {3000, 53794, -68.0, -64.0, 72.0, 84.0},
+    {3001, 53840, -68.0, -64.0, 84.0, 96.0},
+    {3002, 53886, -68.0, -64.0, 96.0, 108.0},
+    {3003, 53933, -68.0, -64.0, 108.0, 120.0},
+    {3004, 53981, -68.0, -64.0, 120.0, 132.0},
+    {3005, 54029, -68.0, -64.0, 132.0, 144.0},
+    {3006, 54077, -68.0, -64.0, 144.0, 156.0},
+    {3007, 54125, -68.0, -64.0, 156.0, 168.0},
+    {3008, 54173, -72.0, -68.0, -108.0, -96.0},
+    {3009, 54220, -72.0, -68.0, -96.0, -84.0},
+    {3010, 54266, -72.0, -68.0, -84.0, -72.0},
+    {3011, 54312, -72.0, -68.0, -72.0, -60.0},
+    {3012, 54358, -72.0, -68.0, -24.0, -12.0},
+    {3013, 54404, -72.0, -68.0, -12.0, 0.0},
+    {3014, 54449, -72.0, -68.0, 0.0, 12.0},
+    {3015, 54494, -72.0, -68.0, 12.0, 24.0},
+    {3016, 54540, -72.0, -68.0, 24.0, 36.0},
+    {3017, 54586, -72.0, -68.0, 36.0, 48.0},
+    {3018, 54632, -72.0, -68.0, 48.0, 60.0},
+    {3019, 54678, -72.0, -68.0, 60.0, 72.0},
+    {3020, 54724, -72.0, -68.0, 72.0, 84.0},
+    {3021, 54770, -72.0, -68.0, 84.0, 96.0},
+    {3022, 54816, -72.0, -68.0, 96.0, 108.0},
+    {3023, 54863, -72.0, -68.0, 108.0, 120.0},
+    {3024, 54911, -72.0, -68.0, 120.0, 132.0},
+    {3025, 54959, -72.0, -68.0, 132.0, 144.0},
+    {3026, 55007, -72.0, -68.0, 144.0, 156.0},
+    {3027, 55055, -72.0, -68.0, 156.0, 168.0},
+    {3028, 55103, -72.0, -68.0, 168.0, 180.0},
+    {3029, 55151, -76.0, -72.0, -162.0, -144.0},
+    {3030, 55199, -76.0, -72.0, -144.0, -126.0},
+    {3031, 55247, -76.0, -72.0, -126.0, -108.0},
+    {3032, 55295, -76.0, -72.0, -108.0, -90.0},
+    {3033, 55342, -76.0, -72.0, -90.0, -72.0},
+    {3034, 55388, -76.0, -72.0, -72.0, -54.0},
+    {3035, 55434, -76.0, -72.0, -36.0, -18.0},
+    {3036, 55480, -76.0, -72.0, -18.0, 0.0},
+    {3037, 55525, -76.0, -72.0, 0.0, 18.0},
+    {3038, 55570, -76.0, -72.0, 18.0, 36.0},
+    {3039, 55616, -76.0, -72.0, 36.0, 54.0},
+    {3040, 55662, -76.0, -72.0, 54.0, 72.0},
+    {3041, 55708, -76.0, -72.0, 72.0, 90.0},
+    {3042, 55754, -76.0, -72.0, 90.0, 108.0},
+    {3043, 55801, -76.0, -72.0, 108.0, 126.0},
+    {3044, 55849, -76.0, -72.0, 126.0, 144.0},
+    {3045, 55897, -76.0, -72.0, 144.0, 162.0},
+    {3046, 55945, -76.0, -72.0, 162.0, 180.0},
+    {3047, 55993, -80.0, -76.0, -180.0, -156.0},
+    {3048, 56041, -80.0, -76.0, -156.0, -132.0},
+    {3049, 56089, -80.0, -76.0, -132.0, -108.0},
+    {3050, 56137, -80.0, -76.0, -108.0, -84.0},
+    {3051, 56184, -80.0, -76.0, -84.0, -60.0},
+    {3052, 56230, -80.0, -76.0, -60.0, -36.0},
+    {3053, 56276, -80.0, -76.0, -36.0, -12.0},
+    {3054, 56322, -80.0, -76.0, -12.0, 12.0},
+    {3055, 56368, -80.0, -76.0, 12.0, 36.0},
+    {3056, 56414, -80.0, -76.0, 36.0, 60.0},
+    {3057, 56460, -80.0, -76.0, 60.0, 84.0},
+    {3058, 56506, -80.0, -76.0, 84.0, 108.0},
+    {3059, 56553, -80.0, -76.0, 108.0, 132.0},
+    {3060, 56601, -80.0, -76.0, 132.0, 156.0},
+    {3061, 56649, -80.0, -76.0, 156.0, 180.0},
+    {3062, 56697, -84.0, -80.0, -180.0, -150.0},
+    {3063, 56745, -84.0, -80.0, -150.0, -120.0},
+    {3064, 56793, -84.0, -80.0, -120.0, -90.0},
+    {3065, 56840, -84.0, -80.0, -90.0, -60.0},
+    {3066, 56886, -84.0, -80.0, -60.0, -30.0},
+    {3067, 56932, -84.0, -80.0, -30.0, 0.0},
+    {3068, 56977, -84.0, -80.0, 0.0, 30.0},
+    {3069, 57022, -84.0, -80.0, 30.0, 60.0},
+    {3070, 57068, -84.0, -80.0, 60.0, 90.0},
+    {3071, 57114, -84.0, -80.0, 90.0, 120.0},
+    {3072, 57161, -84.0, -80.0, 120.0, 150.0},
+    {3073, 57209, -84.0, -80.0, 150.0, 180.0},
+    {3074, 57256, -88.0, -84.0, -180.0, -120.0},
+    {3075, 57304, -88.0, -84.0, -120.0, -60.0},
+    {3076, 57351, -88.0, -84.0, -60.0, 0.0},
+    {3077, 57396, -88.0, -84.0, 0.0, 60.0},
+    {3078, 57441, -88.0, -84.0, 60.0, 120.0},
+    {3079, 57488, -88.0, -84.0, 120.0, 180.0},
+    {3080, 57536, -90.0, -88.0, -180.0, 180.0},
+    {3081, 57584, -80.0, -68.6, 149.83, 174.01},
+    {3082, 57635, 9.8, 12.52, -73.0, -71.06},
+    {3083, 57653, 9.39, 11.59, -76.08, -73.0},
+    {3084, 57671, 8.0, 9.4, -77.48, -74.39},
+    {3085, 57689, 5.0, 9.4, -74.4, -71.99},
+    {3086, 57707, 5.0, 8.01, -77.92, -74.39},
+    {3087, 57725, 3.0, 5.01, -77.68, -74.39},
+    {3088, 57743, -1.13, 3.01, -79.1, -74.0},
+    {3089, 57761, -4.23, 7.1, -74.4, -66.87},
+    {3090, 57779, 0.03, 10.21, -78.59, -75.58},
+    {3091, 57807, 1.23, 2.48, -79.1, -78.58},
+    {3092, 57833, 60.08, 60.34, 19.24, 19.5},
+    {3093, 57865, 59.92, 60.48, 19.5, 20.5},
+    {3094, 57898, 59.84, 69.33, 20.5, 21.5},
+    {3095, 57931, 59.76, 69.31, 21.5, 22.5},
+    {3096, 57964, 59.75, 68.74, 22.5, 23.5},
+    {3097, 57997, 59.86, 68.84, 23.5, 24.5},
+    {3098, 58030, 59.94, 68.9, 24.5, 25.5},
+    {3099, 58063, 60.18, 69.94, 25.5, 26.5},
+    {3100, 58096, 60.36, 70.05, 26.5, 27.5},
+    {3101, 58129, 60.42, 70.09, 27.5, 28.5},
+    {3102, 58162, 60.94, 69.81, 28.5, 29.5},
+    {3103, 58187, 61.43, 67.98, 29.5, 30.5},
+    {3104, 58212, 62.08, 64.27, 30.5, 31.59},
+    {3105, 58236, 3.43, 5.81, -54.45, -51.61},
+    {3106, 58265, 19.66, 22.77, 54.0, 55.67},
+    {3107, 58292, 26.82, 29.38, 34.51, 36.0},
+    {3109, 58327, -14.43, -14.11, -170.88, -169.38},
+    {3110, 58365, -14.59, -14.11, -170.88, -168.09},
+    {3112, 58419, 0.0, 1.45, -80.18, -78.0},
+    {3113, 58482, 5.05, 5.36, 6.53, 6.84},
+    {3114, 58499, 25.61, 84.0, -96.0, -90.0},
+    {3115, 58547, 23.97, 84.0, -90.0, -84.0},
+    {3116, 58595, 23.81, 84.0, -84.0, -78.0},
+    {3117, 58643, 28.28, 84.0, -78.0, -72.0},
+    {3118, 58691, 11.94, 12.29, -61.84, -61.54},
+    {3120, 58723, -26.7, -12.5, -158.13, -150.0},
+    {3121, 58755, -31.2, -7.29, -150.0, -144.0},
+    {3122, 58787, -31.24, -4.52, -144.0, -138.0},
+    {3123, 58819, -26.58, -5.52, -138.0, -131.97},
+    {3124, 58851, -17.93, -17.44, -149.7, -149.09},
+    {3125, 58895, -17.63, -17.41, -150.0, -149.73},
+    {3126, 58939, -16.57, -16.34, -152.39, -152.14},
+    {3127, 58984, -9.0, -8.81, -139.66, -139.44},
+    {3128, 59031, -9.57, -9.27, -140.21, -139.95},
+    {3129, 59077, -9.57, -8.72, -140.31, -139.44},
+    {3130, 59146, -10.08, -9.64, -139.23, -138.75},
+    {3131, 59205, -9.89, -9.64, -139.23, -138.75},
+    {3132, 59252, -10.08, -9.86, -139.19, -138.98},
+    {3133, 59299, -10.6, -10.36, -138.75, -138.54},
+    {3134, 59348, -17.93, -16.17, -152.39, -149.09},
+    {3135, 59398, -16.87, -16.63, -151.11, -150.89},
+    {3136, 59443, -16.96, -16.68, -151.55, -151.3},
+    {3137, 59488, -16.62, -16.39, -151.86, -151.61},
+    {3138, 59535, -16.72, -16.5, -151.63, -151.36},
+    {3139, 59578, -37.53, -28.15, 140.99, 153.69},
+    {3140, 59606, 26.46, 26.64, 52.22, 52.41},
+    {3141, 59633, 27.63, 27.81, 52.09, 52.26},
+    {3142, 59657, 27.5, 28.07, 21.25, 21.59},
+    {3143, 59677, 9.99, 10.9, -61.98, -60.85},
+    {3144, 59718, 2.17, 8.88, -54.0, -49.45},
+    {3145, 59746, 2.11, 5.69, -54.61, -54.0},
+    {3146, 59774, 2.11, 5.81, -54.61, -51.61},
+    {3147, 59798, -13.46, -4.99, 21.74, 30.78},
+    {3148, 59825, -7.31, -5.01, 21.5, 26.26},
+    {3149, 59855, -7.36, -3.29, 12.17, 29.64},
+    {3150, 59893, -6.04, -4.67, 12.17, 13.01},
+    {3151, 59931, -5.91, -4.28, 13.0, 15.01},
+    {3160, 59961, -5.87, -3.29, 15.0, 17.0},
+    {3161, 60010, -5.38, -3.4, 17.0, 19.0},
+    {3162, 60059, -7.29, -4.01, 19.0, 21.0},
+    {3163, 60108, -7.31, -5.31, 21.0, 23.0},
+    {3164, 60157, -6.99, -5.01, 23.0, 25.0},
+    {3165, 60206, -7.26, -4.23, 25.0, 27.0},
+    {3166, 60255, -7.36, -4.24, 27.0, 29.0},
+    {3167, 60304, -6.04, -4.34, 29.0, 29.64},
+    {3171, 60353, -6.04, -4.28, 12.17, 16.28},
+    {3172, 60382, -60.0, 66.67, 98.69, -68.0},
+    {3173, 60396, 54.17, 59.27, 19.57, 23.45},
+    {3174, 60424, 53.89, 59.72, 23.45, 26.45},
+    {3175, 60452, 55.15, 59.61, 26.45, 28.24},
+    {3176, 60480, -33.78, -15.0, -54.0, -48.0},
+    {3177, 60517, -25.29, -15.0, -48.0, -42.0},
+    {3178, 60554, -10.1, -4.99, -36.0, -34.74},
+    {3179, 60583, -6.04, -4.38, 10.53, 13.1},
+    {3180, 60640, -6.04, -5.05, 10.53, 12.37},
+    {3181, 60698, 23.69, 23.93, -166.36, -166.03},
+    {3182, 60741, -8.03, -7.83, -14.46, -14.24},
+    {3183, 60770, -16.08, -15.85, -5.85, -5.59},
+    {3184, 60799, -40.42, -37.0, -12.76, -9.8},
+    {3185, 60828, 19.21, 19.41, -81.46, -81.04},
+    {3186, 60858, 19.63, 19.78, -80.14, -79.69},
+    {3188, 60905, -27.25, -27.01, -109.51, -109.16},
+    {3189, 60935, -7.49, -7.18, 72.3, 72.55},
+    {3190, 60981, 19.22, 19.38, 166.55, 166.72},
+    {3191, 60996, 8.66, 19.38, 162.27, 167.82},
+    {3192, 61039, 5.21, 5.43, 162.85, 163.1},
+    {3193, 61068, -20.31, -17.37, 168.09, 169.95},
+    {3194, 61095, -17.32, -14.57, 166.47, 168.71},
+    {3195, 61122, -18.32, -17.25, 177.19, 178.75},
+    {3196, 61139, -4.76, -2.68, -174.6, -170.66},
+    {3197, 61166, -9.98, -9.2, 159.55, 160.88},
+    {3198, 61203, -8.86, -7.52, 156.44, 158.2},
+    {3199, 61248, 24.6, 32.76, -21.93, -11.75},
+    {3200, 61271, 24.67, 24.89, 141.2, 141.42},
+    {3201, 61288, 16.67, 16.79, -169.59, -169.47},
+    {3202, 61304, 28.13, 28.28, -177.45, -177.31},
+    {3204, 61346, -63.08, -62.82, -60.89, -60.35},
+    {3205, 61376, -77.94, -77.17, 165.73, 167.43},
+    {3206, 61407, 20.86, 30.83, -82.33, -72.68},
+    {3207, 61459, 19.66, 19.78, -79.92, -79.69},
+    {3208, 61488, -25.14, -25.0, -130.16, -130.01},
+    {3209, 61515, -20.57, -19.94, 57.25, 57.85},
+    {3212, 61536, 39.64, 42.67, 19.22, 21.06},
+    {3213, 61554, 18.97, 37.14, -8.67, 11.99},
+    {3214, 61572, 18.11, 18.33, -63.22, -62.92},
+    {3215, 61591, -52.43, -21.78, -73.59, -53.65},
+    {3217, 61620, 20.52, 26.64, 88.01, 92.67},
+    {3218, 61641, 13.0, 13.39, -59.71, -59.37},
+    {3219, 61660, 15.88, 18.49, -89.22, -87.72},
+    {3221, 61677, 32.21, 32.43, -64.89, -64.61},
+    {3224, 61695, 41.24, 44.23, 22.36, 28.68},
+    {3226, 61714, 1.65, 13.09, 8.45, 16.21},
+    {3227, 61733, -45.0, -17.5, -75.22, -67.0},
+    {3228, 61762, 18.11, 53.56, 73.62, 134.77},
+    {3229, 61778, -4.23, 12.52, -79.1, -66.87},
+    {3232, 61798, 7.98, 11.22, -85.97, -82.53},
+    {3234, 61819, 42.34, 46.54, 13.43, 19.43},
+    {3235, 61837, 19.77, 23.25, -85.01, -74.07},
+    {3236, 61852, 34.59, 35.74, 32.2, 34.65},
+    {3237, 61869, 54.51, 57.8, 8.0, 15.25},
+    {3238, 61887, 10.94, 12.72, 41.75, 43.48},
+    {3239, 61906, 15.14, 15.69, -61.55, -61.2},
+    {3241, 61925, -5.01, 1.45, -81.03, -75.21},
+    {3242, 61952, 21.97, 31.68, 24.7, 36.95},
+    {3243, 61968, 13.1, 14.44, -90.11, -87.69},
+    {3246, 61990, 57.52, 59.75, 21.74, 28.2},
+    {3247, 62008, -52.51, -50.96, -61.55, -57.6},
+    {3248, 62035, 61.33, 62.41, -7.49, -6.33},
+    {3249, 62059, -3.98, 2.32, 8.65, 14.52},
+    {3250, 62075, 13.05, 13.83, -16.88, -13.79},
+    {3251, 62092, 41.04, 43.59, 39.99, 46.72},
+    {3252, 62110, 4.67, 11.16, -3.25, 1.23},
+    {3254, 62126, 34.88, 41.75, 19.57, 28.3},
+    {3255, 62143, 13.18, 13.7, 144.58, 145.01},
+    {3257, 62158, 7.19, 12.68, -15.13, -7.65},
+    {3258, 62175, 10.87, 12.69, -16.77, -13.64},
+    {3259, 62199, 1.18, 8.58, -61.39, -56.47},
+    {3262, 62216, 63.34, 66.59, -24.66, -13.38},
+    {3263, 62235, 30.94, 45.54, 129.3, 145.87},
+    {3264, 62260, -4.72, 4.63, 33.9, 41.91},
+    {3266, 62276, 33.14, 38.64, 124.53, 131.01},
+    {3267, 62319, 28.53, 30.09, 46.54, 48.48},
+    {3268, 62336, 55.67, 58.09, 20.87, 28.24},
+    {3269, 62353, 33.06, 34.65, 35.04, 36.63},
+    {3270, 62371, 4.29, 8.52, -11.52, -7.36},
+    {3271, 62389, 19.5, 33.23, 9.31, 25.21},
+    {3272, 62405, 53.89, 56.45, 20.86, 26.82},
+    {3273, 62425, -25.64, -11.89, 43.18, 50.56},
+    {3274, 62446, -0.69, 7.08, 72.81, 73.69},
+    {3275, 62465, 35.74, 36.05, 14.27, 14.63},
+    {3276, 62481, 14.35, 14.93, -61.29, -60.76},
+    {3277, 62502, 14.72, 27.3, -17.08, -4.8},
+    {3278, 62523, 14.51, 32.72, -118.47, -86.68},
+    {3279, 62540, 16.62, 16.87, -62.29, -62.08},
+    {3280, 62561, 27.66, 35.97, -13.24, -1.01},
+    {3281, 62579, -26.87, -10.42, 30.21, 40.9},
+    {3285, 62600, -47.65, -33.89, 165.87, 179.27},
+    {3287, 62636, 4.22, 13.9, 2.69, 14.65},
+    {3288, 62654, 16.59, 26.58, 51.99, 59.91},
+    {3289, 62669, 23.64, 37.07, 60.86, 77.83},
+    {3290, 62688, 7.15, 9.68, -83.04, -77.19},
+    {3292, 62705, -18.35, -0.03, -81.41, -68.67},
+    {3293, 62720, 49.0, 54.89, 14.14, 24.15},
+    {3294, 62737, 17.87, 18.57, -67.97, -65.19},
+    {3295, 62759, 43.62, 48.27, 20.26, 29.74},
+    {3296, 62777, 41.19, 81.91, 19.58, -168.97},
+    {3297, 62794, 17.06, 17.46, -62.92, -62.5},
+    {3298, 62823, 13.66, 14.16, -61.13, -60.82},
+    {3299, 62842, 46.69, 47.19, -56.48, -56.07},
+    {3300, 62875, 12.54, 13.44, -61.52, -61.07},
+    {3303, 62915, 16.37, 32.16, 34.51, 55.67},
+    {3304, 62938, 12.29, 16.7, -17.59, -11.36},
+    {3306, 62956, 6.88, 10.0, -13.35, -10.26},
+    {3307, 62979, 45.42, 46.88, 13.38, 16.61},
+    {3308, 62998, -1.71, 12.03, 40.98, 51.47},
+    {3309, 63016, -34.88, -22.13, 16.45, 32.95},
+    {3310, 63039, 5.86, 9.88, 79.64, 81.95},
+    {3311, 63059, 3.49, 22.24, 21.82, 38.66},
+    {3312, 63098, 1.83, 6.06, -58.08, -53.95},
+    {3313, 63117, 55.28, 69.07, 10.93, 24.17},
+    {3314, 63134, 32.31, 37.3, 35.61, 42.38},
+    {3315, 63150, 21.87, 25.34, 119.25, 122.06},
+    {3316, 63189, -11.75, -0.99, 29.34, 40.48},
+    {3317, 63208, 5.63, 20.46, 97.34, 105.64},
+    {3322, 63227, 35.81, 42.15, 25.62, 44.83},
+    {3326, 63244, -35.0, -30.09, -58.49, -53.09},
+    {3327, 63262, 0.64, 12.25, -73.38, -59.8},
+    {3328, 63282, 8.33, 23.4, 102.14, 109.53},
+    {3329, 63300, 18.28, 18.78, -64.88, -64.25},
+    {3330, 63334, 17.62, 18.44, -65.09, -64.51},
+    {3333, 63363, 59.75, 70.09, 19.24, 31.59},
+    {3334, 63381, 22.19, 22.56, 113.82, 114.39},
+    {3335, 63409, 22.13, 22.58, 113.76, 114.51},
+    {3336, 63438, 25.02, 39.78, 44.03, 63.34},
+    {3337, 63453, -21.42, -20.81, 55.16, 55.91},
+    {3338, 63471, -47.33, -46.63, 167.29, 168.34},
+    {3339, 63500, 47.27, 55.09, 5.86, 15.04},
+    {3340, 63518, -13.05, -12.61, 44.98, 45.35},
+    {3341, 63536, 8.02, 35.51, 68.13, 97.42},
+    {3342, 63553, 17.64, 18.58, -78.43, -76.17},
+    {3343, 63571, 34.76, 47.1, 5.93, 18.99},
+    {3344, 63612, -47.33, -40.44, 166.37, 174.46},
+    {3355, 63652, -31.91, -17.99, -58.16, -54.0},
+    {3356, 63690, -31.91, -15.37, -62.57, -47.1},
+    {3357, 63761, 23.82, 30.25, -97.22, -81.17},
+    {3358, 63775, 23.82, 30.25, -87.25, -81.17},
+    {3359, 63802, 25.61, 30.23, -95.0, -87.25},
+    {3360, 63828, 25.97, 28.97, -97.22, -95.0},
+    {3361, 63852, 21.51, 22.75, -98.1, -96.89},
+    {3362, 63889, 59.74, 79.0, -73.29, -42.52},
+    {3372, 63912, 49.01, 56.28, 167.65, 174.01},
+    {3373, 63941, 47.92, 56.67, 174.0, 180.0},
+    {3374, 63970, 47.88, 63.21, -180.0, -173.99},
+    {3375, 63999, 48.66, 73.05, -174.0, -167.99},
+    {3376, 64028, 1.21, 2.95, 102.44, 104.6},
+    {3377, 64061, 2.03, 3.28, 101.7, 102.71},
+    {3378, 64108, 2.45, 4.78, 101.33, 103.67},
+    {3379, 64142, 2.54, 3.87, 100.76, 101.97},
+    {3380, 64178, 3.89, 5.9, 102.38, 103.72},
+    {3381, 64216, 5.12, 5.59, 100.12, 100.56},
+    {3382, 64256, 5.08, 6.72, 99.59, 101.12},
+    {3383, 64300, 3.66, 5.92, 100.07, 102.0},
+    {3384, 64333, 4.54, 6.29, 101.33, 102.67},
+    {3385, 64369, 62.83, 63.0, 31.5, 31.59},
+    {3386, 64393, 28.53, 37.39, 42.0, 48.0},
+    {3387, 64441, 31.14, 36.75, 38.79, 42.0},
+    {3388, 64460, 29.06, 37.39, 42.0, 48.0},
+    {3389, 64478, 29.87, 31.0, 48.0, 48.61},
+    {3390, 64505, 29.06, 33.5, 44.3, 51.06},
+    {3391, 64545, -80.0, 84.0, -180.0, 180.0},
+    {3392, 64573, 50.35, 51.56, 9.92, 10.5},
+    {3393, 64609, 50.2, 51.64, 10.5, 12.56},
+    {3394, 64645, 50.62, 51.58, 13.5, 15.04},
+    {3395, 64678, 50.2, 51.66, 11.89, 13.51},
+    {3397, 64711, 29.87, 31.09, 46.46, 48.61},
+    {3398, 64729, -19.22, -16.1, 176.81, -179.77},
+    {3399, 64749, -19.22, -16.1, 176.81, 180.0},
+    {3400, 64783, -17.04, -16.1, -180.0, -179.77},
+    {3401, 64817, -17.07, -16.1, 178.42, -179.77},
+    {3402, 64847, 29.25, 31.0, 0.0, 1.25},
+    {3403, 64883, 54.32, 55.3, 19.2, 19.5},
+    {3404, 64906, 30.88, 83.5, -120.0, -114.0},
+    {3405, 64956, 31.33, 84.0, -114.0, -108.0},
+    {3406, 65006, 28.98, 84.0, -108.0, -102.0},
+    {3407, 65056, 25.83, 84.0, -102.0, -96.0},
+    {3408, 65105, 59.22, 59.43, 17.75, 18.2},
+    {3409, 65124, 52.05, 72.53, -141.01, -138.0},
+    {3410, 65146, 48.06, 79.42, -138.0, -132.0},
+    {3411, 65168, 46.52, 80.93, -132.0, -126.0},
+    {3412, 65190, 48.13, 81.8, -126.0, -120.0},
+    {3413, 65212, 48.99, 84.0, -102.0, -96.0},
+    {3414, 65233, 48.03, 84.0, -96.0, -90.0},
+    {3415, 65253, 46.11, 84.0, -90.0, -84.0},
+    {3416, 65273, 41.67, 84.0, -84.0, -78.0},
+    {3417, 65293, 43.63, 84.0, -78.0, -72.0},
+    {3418, 65313, -59.87, 32.72, -122.19, -25.28},
+    {3419, 65352, 14.92, 84.0, -72.0, -66.0},
+    {3420, 65400, 15.63, 84.0, -66.0, -60.0},
+    {3421, 65448, 0.0, 19.54, -84.0, -78.0},
+    {3422, 65514, 0.0, 15.04, -78.0, -72.0},
+    {3423, 65580, 15.01, 32.72, -122.19, -114.0},
+    {3424, 65602, 15.09, 32.27, -114.0, -108.0},
+    {3425, 65624, 14.05, 31.79, -108.0, -102.0},
+    {3426, 65646, 12.3, 29.81, -102.0, -96.0},
+    {3427, 65667, 0.0, 26.0, -96.0, -90.0},
+    {3428, 65735, 0.0, 25.77, -90.0, -83.99},
+    {3429, 65803, 35.26, 43.82, -9.37, 4.39},
+    {3430, 65849, -22.73, -19.5, 163.54, 168.19},
+    {3431, 65916, -26.03, -15.34, 156.25, 162.01},
+    {3432, 65945, -26.45, -14.83, 162.0, 168.0},
+    {3433, 65974, -25.95, -19.75, 168.0, 174.28},
+    {3434, 66003, -21.71, -21.32, 167.75, 168.0},
+    {3435, 66039, -21.71, -21.35, 168.0, 168.19},
+    {3436, 66075, 0.0, 15.64, -72.0, -66.0},
+    {3437, 66143, 0.64, 16.75, -66.0, -59.99},
+    {3438, 66211, 1.18, 12.19, -60.0, -54.0},
+    {3439, 66279, 0.0, 9.24, -54.0, -47.99},
+    {3440, 66347, -59.36, 0.0, -78.0, -71.99},
+    {3441, 66415, -59.87, 2.15, -72.0, -66.0},
+    {3442, 66483, -58.39, 5.28, -66.0, -60.0},
+    {3443, 66551, -44.82, 4.51, -60.0, -54.0},
+    {3444, 66619, -54.18, 7.04, -54.0, -47.99},
+    {3445, 24021, -33.5, 5.13, -48.0, -42.0},
+    {3446, 66687, -26.35, 0.74, -42.0, -36.0},
+    {3447, 24069, -23.8, 4.19, -36.0, -29.99},
+    {3448, 66707, -59.87, 16.75, -113.21, -26.0},
+    {3449, 66746, 74.52, 79.04, -75.0, -72.0},
+    {3450, 66770, 73.24, 80.9, -72.0, -66.0},
+    {3451, 66793, 68.92, 82.22, -66.0, -60.0},
+    {3452, 66816, 58.91, 84.0, -60.0, -54.0},
+    {3453, 66839, 56.9, 84.0, -54.0, -48.0},
+    {3454, 66862, 56.38, 84.0, -48.0, -42.0},
+    {3455, 66885, 56.56, 84.0, -42.0, -36.0},
+    {3456, 66908, 60.16, 84.0, -36.0, -30.0},
+    {3457, 66931, 64.96, 84.0, -30.0, -24.0},
+    {3458, 66954, 67.7, 84.0, -24.0, -18.0},
+    {3459, 66977, 68.67, 84.0, -18.0, -12.0},
+    {3460, 67000, 72.43, 84.0, -12.0, -6.0},
+    {3461, 67022, 20.87, 23.01, -94.33, -88.67},
+    {3462, 67062, 17.85, 20.89, -94.79, -89.75},
+    {3463, 67102, -86.0, 86.0, -180.0, 180.0},
+    {3464, 67121, 0.0, 84.0, 12.0, 18.0},
+    {3465, 67181, 0.0, 84.0, 18.0, 24.0},
+    {3466, 67241, 35.0, 39.0, 107.0, 110.01},
+    {3467, 67261, 40.99, 50.74, -93.17, -74.47},
+    {3468, 67295, 40.99, 52.22, -93.17, -54.75},
+    {3469, 67352, 31.23, 37.4, 119.23, 125.06},
+    {3470, 67382, 18.31, 22.89, 110.13, 116.76},
+    {3471, 67419, 54.51, 57.8, 8.0, 12.01},
+    {3472, 67449, 54.51, 56.18, 12.0, 15.25},
+    {3474, 67479, -90.0, 0.0, -180.0, 180.0},
+    {3475, 67499, 0.0, 90.0, -180.0, 180.0},
+    {3477, 67519, 32.0, 32.8, 22.49, 23.0},
+    {3478, 67537, 14.16, 19.36, -80.6, -77.99},
+    {3479, 67559, 14.08, 19.2, -78.0, -74.51},
+    {3480, 67581, 45.0, 90.0, -180.0, 180.0},
+    {3481, 67602, 59.98, 78.81, -136.46, -102.0},
+    {3488, 67615, 19.51, 22.29, -160.3, -155.99},
+    {3489, 67647, 15.57, 74.71, -162.0, -155.99},
+    {3491, 67675, 18.87, 20.86, -156.0, -154.74},
+    {3492, 67707, 15.56, 74.71, -156.0, -149.99},
+    {3494, 67735, 53.47, 73.59, -144.0, -137.99},
+    {3495, 67754, 53.6, 73.04, -138.0, -131.99},
+    {3496, 67773, 35.38, 56.84, -132.0, -126.0},
+    {3497, 67792, 30.54, 49.09, -126.0, -119.99},
+    {3498, 67811, 30.88, 49.01, -120.0, -114.0},
+    {3499, 67830, 31.33, 49.01, -114.0, -108.0},
+    {3500, 67849, 28.98, 49.01, -108.0, -102.0},
+    {3501, 67868, 25.83, 49.01, -102.0, -96.0},
+    {3502, 67886, 25.61, 49.38, -96.01, -90.0},
+    {3503, 67903, 23.97, 48.32, -90.0, -84.0},
+    {3504, 67920, 23.81, 46.13, -84.0, -78.0},
+    {3505, 67937, 28.28, 45.03, -78.0, -72.0},
+    {3506, 67954, 33.61, 47.47, -72.0, -65.99},
+    {3507, 67971, 37.0, 41.99, 77.45, 88.0},
+    {3508, 68015, -60.0, -25.0, 155.0, -169.99},
+    {3509, 68068, 24.0, 25.64, 51.5, 54.85},
+    {3510, 68095, -1.81, 5.42, 96.0, 99.0},
+    {3511, 68126, -3.57, 3.71, 99.0, 102.0},
+    {3512, 68158, -5.99, 1.68, 102.0, 105.0},
+    {3513, 68191, -7.79, 4.11, 105.0, 108.0},
+    {3514, 68224, -8.31, 4.25, 108.0, 111.0},
+    {3515, 68257, -8.67, 1.59, 111.0, 114.0},
+    {3516, 68290, -9.15, 4.37, 114.0, 117.01},
+    {3517, 68323, -10.15, 4.36, 117.0, 120.0},
+    {3518, 68356, -10.98, 1.4, 120.0, 123.0},
+    {3519, 68389, -10.92, 3.84, 123.0, 126.0},
+    {3520, 68422, -8.32, 4.59, 126.0, 129.0},
+    {3521, 68455, -8.41, 0.1, 129.0, 132.0},
+    {3522, 68488, -7.3, -0.29, 132.0, 135.0},
+    {3523, 68521, -8.49, -0.58, 135.0, 138.0},
+    {3524, 68554, 40.8, 84.0, -72.0, -66.0},
+    {3525, 68574, 40.04, 84.0, -66.0, -60.0},
+    {3526, 68594, 48.99, 84.0, -108.0, -102.0},
+    {3527, 68616, 48.99, 84.0, -114.0, -108.0},
+    {3528, 68638, 48.99, 83.5, -120.0, -114.0},
+    {3529, 68660, -54.95, -53.93, -38.08, -35.74},
+    {3530, 68684, 24.94, 25.8, 54.06, 55.3},
+    {3531, 68707, 24.85, 25.34, 54.84, 55.55},
+    {3536, 68732, 41.79, 43.56, 18.45, 20.38},
+    {3537, 68753, 34.91, 41.88, -13.87, -7.24},
+    {3538, 68784, 41.62, 45.92, 18.0, 19.43},
+    {3539, 68806, 41.63, 46.54, 13.0, 18.0},
+    {3540, 68828, 52.88, 60.0, -120.0, -118.5},
+    {3541, 68862, 50.77, 60.0, -118.5, -115.5},
+    {3542, 68898, 48.99, 60.0, -115.5, -112.5},
+    {3543, 68934, 48.99, 60.0, -112.5, -109.98},
+    {3544, 68968, -85.06, 85.06, -180.0, 180.0},
+    {3545, 68987, 41.31, 43.07, -1.06, 9.63},
+    {3546, 69030, 42.33, 44.01, -1.79, 7.65},
+    {3547, 69061, 42.92, 45.0, -1.79, 7.71},
+    {3548, 69092, 44.0, 46.0, -1.46, 7.71},
+    {3549, 69123, 45.0, 47.0, -2.21, 7.16},
+    {3550, 69154, 46.0, 48.0, -4.77, 7.63},
+    {3551, 69185, 47.0, 49.0, -4.87, 8.23},
+    {3552, 69216, 48.0, 50.0, -4.87, 8.23},
+    {3553, 69247, 49.0, 51.14, -2.03, 8.08},
+    {3554, 69278, -51.13, -47.8, 165.55, 166.93},
+    {3555, 69320, -52.83, -52.26, 168.65, 169.6},
+    {3556, 69350, -49.92, -47.54, 178.4, 179.37},
+    {3557, 69393, -31.56, -29.03, -179.07, -177.62},
+    {3558, 69434, -90.0, -59.99, 144.99, -144.99},
+    {3559, 69463, -47.2, -8.88, 109.23, 163.2},
+    {3561, 69484, 17.81, 21.69, 107.15, 110.17},
+    {3562, 69510, 20.41, 26.72, 119.99, 122.06},
+    {3563, 69532, 18.63, 24.65, 118.0, 120.0},
+    {3564, 69554, 45.44, 46.53, 13.38, 14.58},
+    {3565, 69588, 46.14, 46.88, 14.54, 16.61},
+    {3566, 69602, 45.42, 46.22, 14.55, 15.73},
+    {3567, 69616, 45.42, 45.77, 14.53, 15.36},
+    {3568, 69640, 45.7, 46.12, 14.47, 15.73},
+    {3569, 69661, 46.1, 46.76, 14.74, 16.27},
+    {3570, 69682, 46.47, 46.88, 15.96, 16.61},
+    {3571, 69701, 46.05, 46.53, 13.38, 14.82},
+    {3572, 69738, 45.44, 46.08, 13.47, 14.58},
+    {3573, 69782, 45.91, 46.31, 14.21, 15.28},
+    {3574, 69801, 39.63, 54.89, 9.92, 31.41},
+    {3575, 69839, 50.2, 54.23, 9.92, 12.0},
+    {3576, 69876, 45.78, 54.74, 12.0, 18.01},
+    {3577, 69928, 39.64, 54.89, 18.0, 24.0},
+    {3578, 69980, 45.74, 50.06, 18.0, 22.9},
+    {3579, 70032, 41.24, 50.93, 24.0, 29.74},
+    {3580, 70084, 46.54, 54.72, 13.5, 16.5},
+    {3581, 70140, 40.14, 54.89, 16.5, 19.5},
+    {3582, 70196, 45.74, 50.45, 16.5, 19.5},
+    {3583, 70252, 39.64, 54.51, 19.5, 22.5},
+    {3584, 70308, 46.1, 49.59, 19.5, 22.5},
+    {3585, 70364, 41.24, 54.41, 22.5, 25.5},
+    {3586, 70420, 47.76, 49.1, 22.5, 22.9},
+    {3587, 70476, 41.28, 48.27, 25.5, 28.5},
+    {3588, 70532, 43.34, 45.44, 28.5, 29.74},
+    {3589, 70588, 25.88, 27.67, 68.24, 69.3},
+    {3590, 70606, 3.99, 5.01, 5.99, 8.01},
+    {3591, 70635, 23.13, 23.82, 119.25, 119.78},
+    {3592, 70661, -81.0, -76.0, 145.0, 169.0},
+    {3593, 70696, -55.95, -25.88, 160.6, -171.2},
+    {3594, 70719, 35.95, 71.21, -9.56, 31.59},
+    {3595, 70737, 60.08, 60.34, 19.24, 19.5},
+    {3596, 70777, 59.92, 60.48, 19.5, 20.5},
+    {3597, 70818, 59.84, 69.33, 20.5, 21.5},
+    {3598, 70859, 59.76, 69.31, 21.5, 22.5},
+    {3599, 70900, 59.75, 68.74, 22.5, 23.5},
+    {3600, 70941, 59.86, 68.84, 23.5, 24.5},
+    {3601, 70982, 59.94, 68.9, 24.5, 25.5},
+    {3602, 71023, 60.18, 69.94, 25.5, 26.5},
+    {3603, 71064, 60.36, 70.05, 26.5, 27.5},
+    {3604, 71105, 60.42, 70.09, 27.5, 28.5},
+    {3605, 71146, 60.94, 69.81, 28.5, 29.5},
+    {3606, 71179, 61.43, 67.98, 29.5, 30.5},
+    {3607, 71212, 62.08, 64.27, 30.5, 31.59},
+    {3608, 71244, 58.69, 60.27, 17.25, 19.61},
+    {3609, 71270, -11.72, -6.32, 21.74, 25.51},
+    {3610, 71311, -12.08, -4.99, 24.5, 27.5},
+    {3611, 71353, -13.44, -4.99, 26.5, 29.5},
+    {3612, 71395, -13.46, -4.99, 28.5, 30.78},
+    {3613, 71436, -13.46, -3.41, 11.79, 29.81},
+    {3614, 71461, -12.01, -11.13, 26.38, 27.75},
+    {3615, 71506, 45.44, 48.47, 26.63, 30.0},
+    {3616, 71528, 46.37, 46.47, 30.0, 30.13},
+    {3617, 71550, -7.31, -3.41, 15.0, 17.0},
+    {3618, 71590, -8.11, -3.43, 17.0, 19.0},
+    {3619, 71631, -15.94, -15.37, -48.1, -47.1},
+    {3620, 71657, -8.0, -3.77, 19.0, 21.0},
+    {3621, 71697, -11.24, -4.18, 21.0, 23.01},
+    {3622, 71737, -11.47, -4.58, 23.0, 25.0},
+    {3623, 71777, -11.99, -4.99, 25.0, 27.0},
+    {3624, 71817, -13.39, -6.43, 27.0, 29.0},
+    {3625, 71857, 29.06, 37.39, 38.79, 48.61},
+    {3626, 71872, -8.11, -3.41, 12.0, 18.01},
+    {3627, 71912, -11.24, -3.57, 18.0, 24.0},
+    {3628, 71952, -13.46, -4.79, 24.0, 29.81},
+    {3629, 71992, 24.6, 31.19, -21.93, -18.0},
+    {3630, 72029, 25.25, 32.76, -18.0, -11.75},
+    {3631, 72066, 54.8, 57.64, 8.0, 10.0},
+    {3632, 72104, 54.67, 57.8, 9.0, 11.29},
+    {3633, 72151, 12.1, 26.0, -96.0, -90.0},
+    {3634, 72171, 17.62, 18.57, -67.97, -64.51},
+    {3635, 72227, 17.81, 25.77, -90.0, -84.64},
+    {3636, 72248, 58.32, 62.49, 4.68, 6.0},
+    {3637, 72278, 25.83, 49.01, -102.0, -95.87},
+    {3638, 72308, -56.45, 1.45, -84.0, -75.21},
+    {3639, 72373, 57.93, 63.02, 6.0, 7.0},
+    {3640, 72401, 25.61, 49.38, -96.01, -89.86},
+    {3641, 72430, 23.95, 48.32, -90.01, -83.91},
+    {3642, 72459, 23.81, 46.13, -84.09, -77.99},
+    {3645, 72488, -0.04, 0.46, 6.41, 6.82},
+    {3646, 72531, 1.48, 1.76, 7.27, 7.52},
+    {3647, 72574, 57.93, 63.52, 7.0, 8.0},
+    {3648, 72602, 58.03, 63.87, 8.0, 9.0},
+    {3649, 72630, 58.52, 64.16, 9.0, 10.0},
+    {3650, 72659, 58.9, 65.04, 10.0, 11.0},
+    {3651, 72689, 58.88, 65.76, 11.0, 12.0},
+    {3652, 72719, 45.09, 48.32, -90.42, -83.44},
+    {3653, 72745, 59.88, 68.15, 12.0, 13.0},
+    {3654, 72775, 64.01, 68.37, 13.0, 14.0},
+    {3655, 72805, 64.03, 69.05, 14.0, 15.0},
+    {3656, 72835, 66.14, 69.35, 15.0, 16.0},
+    {3657, 72865, 66.88, 69.45, 16.0, 17.0},
+    {3658, 72895, 67.94, 69.68, 17.0, 18.0},
+    {3660, 72925, 68.04, 70.27, 18.0, 19.0},
+    {3661, 72955, 68.33, 70.34, 19.0, 20.0},
+    {3662, 72985, 68.37, 70.29, 20.0, 21.0},
+    {3663, 73015, 69.03, 70.71, 21.0, 22.0},
+    {3664, 73045, 24.41, 71.4, -168.26, -66.91},
+    {3665, 73078, 68.69, 70.81, 22.0, 23.0},
+    {3666, 73108, -8.91, 5.97, 95.16, 117.01},
+    {3667, 73155, 68.62, 71.08, 23.0, 24.0},
+    {3668, 73185, 68.58, 71.16, 24.0, 25.0},
+    {3669, 73215, 68.59, 71.21, 25.0, 26.0},
+    {3670, 73245, 29.24, 43.07, -35.58, -12.48},
+    {3671, 73275, 69.71, 71.17, 26.0, 27.0},
+    {3672, 73305, 69.9, 71.17, 27.0, 28.0},
+    {3673, 73335, 69.03, 71.13, 28.0, 29.0},
+    {3674, 73365, 69.02, 70.93, 29.0, 30.0},
+    {3675, 73395, -22.0, -19.29, -62.57, -57.81},
+    {3676, 73419, 69.46, 70.77, 30.0, 31.22},
+    {3677, 73450, 33.52, 42.96, -30.0, -24.0},
+    {3678, 73479, 29.24, 36.46, -18.0, -12.48},
+    {3679, 73515, 32.58, 32.93, -17.31, -16.66},
+    {3680, 73549, 32.96, 33.15, -16.44, -16.23},
+    {3681, 73587, 38.97, 39.14, -28.13, -27.88},
+    {3682, 73626, 35.25, 43.07, -35.58, -30.0},
+    {3683, 73658, 36.87, 37.08, -25.26, -24.96},
+    {3684, 73700, 39.3, 39.58, -31.34, -31.07},
+    {3685, 73737, 39.63, 39.77, -31.18, -31.02},
+    {3686, 73773, -4.23, 13.68, -79.1, -66.87},
+    {3687, 73816, -37.05, -9.37, 125.99, 132.01},
+    {3688, 73851, -36.14, -25.99, 132.0, 138.0},
+    {3689, 73879, -38.13, -9.86, 138.0, 144.01},
+    {3690, 73915, -29.01, -14.01, 144.0, 150.0},
+    {3691, 73944, -29.19, -22.0, 150.0, 153.61},
+    {3692, 73973, -13.57, -11.18, -39.09, -35.31},
+    {3693, 74004, -12.27, -8.39, -39.14, -37.09},
+    {3694, 74031, 41.31, 51.14, -4.87, 9.63},
+    {3696, 74071, -13.58, -8.73, -37.34, -32.01},
+    {3697, 74100, -10.17, -4.6, -35.1, -29.13},
+    {3698, 74128, -6.5, 4.26, -44.79, -26.0},
+    {3699, 74170, -17.7, -13.01, -39.22, -34.6},
+    {3700, 74225, -35.71, -22.66, -53.38, -40.2},
+    {3713, 74253, 33.99, 40.9, 124.27, 126.0},
+    {3716, 74289, 33.14, 41.8, 126.0, 128.0},
+    {3720, 74325, 37.39, 37.62, 130.71, 131.01},
+    {3721, 74381, 33.14, 33.61, 126.09, 127.01},
+    {3726, 74434, 34.49, 43.01, 128.0, 130.0},
+    {3727, 74470, 37.39, 42.98, 130.0, 131.01},
+    {3730, 74506, 33.96, 38.33, 126.0, 128.0},
+    {3732, 74563, 40.49, 42.86, 0.16, 3.39},
+    {3733, 74589, -20.17, -16.27, -60.0, -57.52},
+    {3734, 74611, 27.33, 28.09, 90.46, 91.02},
+    {3735, 74638, 6.02, 18.44, 102.0, 105.64},
+    {3736, 74670, 36.59, 47.1, 6.62, 18.58},
+    {3737, 74698, 26.71, 27.32, 89.26, 89.83},
+    {3738, 74724, 26.7, 27.29, 89.63, 90.08},
+    {3739, 74749, 33.96, 38.64, 125.75, 129.65},
+    {3740, 74793, 27.72, 28.33, 89.44, 90.47},
+    {3741, 74816, 5.63, 20.46, 97.34, 105.64},
+    {3742, 74856, 27.02, 27.62, 88.9, 89.39},
+    {3743, 74877, 27.39, 28.09, 90.77, 91.49},
+    {3745, 74904, 26.93, 27.61, 90.95, 91.5},
+    {3746, 74929, 27.18, 27.79, 89.12, 89.56},
+    {3747, 74952, 26.78, 27.18, 91.0, 91.56},
+    {3748, 74982, 15.01, 32.72, -120.0, -114.0},
+    {3749, 75011, 27.46, 27.87, 89.63, 90.08},
+    {3750, 75037, 26.79, 27.25, 91.39, 92.13},
+    {3751, 75072, 26.8, 27.28, 88.74, 89.38},
+    {3752, 75097, 26.73, 27.23, 90.01, 90.78},
+    {3753, 75123, 27.14, 28.01, 89.22, 89.77},
+    {3754, 75149, 27.01, 27.49, 91.37, 92.13},
+    {3755, 75178, 27.13, 27.79, 90.26, 90.76},
+    {3756, 75204, 15.09, 32.27, -114.0, -108.0},
+    {3757, 75233, 26.81, 27.2, 90.0, 90.35},
+    {3758, 75259, 27.11, 28.08, 89.71, 90.54},
+    {3759, 75294, 14.05, 31.79, -108.0, -102.0},
+    {3760, 75323, 27.37, 28.0, 91.34, 91.77},
+    {3761, 75349, 26.77, 27.39, 90.53, 91.19},
+    {3762, 75376, -36.41, -34.36, 172.61, 174.83},
+    {3763, 75419, 12.3, 29.81, -102.01, -96.0},
+    {3764, 75447, -37.67, -36.12, 174.0, 176.17},
+    {3765, 75490, 4.84, 5.69, -54.45, -54.0},
+    {3766, 75531, 3.43, 5.81, -54.0, -51.61},
+    {3767, 75572, 51.39, 55.43, -10.56, -5.93},
+    {3768, 75590, -40.59, -37.52, 174.57, 177.26},
+    {3769, 75633, -39.92, -38.41, 173.68, 174.95},
+    {3770, 75676, 9.35, 11.04, 104.24, 107.11},
+    {3771, 75702, -39.04, -37.49, 176.41, 178.63},
+    {3772, 75745, -40.57, -38.87, 175.8, 178.07},
+    {3773, 75800, -41.67, -40.12, 174.52, 176.55},
+    {3774, 75845, -41.5, -40.91, 174.52, 175.36},
+    {3775, 75888, -41.67, -40.29, 175.01, 176.55},
+    {3776, 75930, -40.97, -39.46, 174.4, 176.27},
+    {3777, 75971, -39.78, -38.4, 173.68, 175.44},
+    {3778, 76012, -39.55, -38.87, 174.88, 176.33},
+    {3779, 76054, -39.13, -37.22, 175.75, 177.23},
+    {3780, 76100, -39.04, -37.49, 176.73, 178.63},
+    {3781, 76144, -39.01, -34.1, 171.99, 176.12},
+    {3782, 76187, -41.22, -40.44, 172.16, 173.13},
+    {3783, 76231, -41.49, -40.75, 171.96, 172.7},
+    {3784, 76271, -42.18, -40.66, 172.4, 174.08},
+    {3785, 76310, -42.65, -40.85, 172.95, 174.46},
+    {3786, 76354, -42.19, -41.42, 171.27, 172.41},
+    {3787, 76393, -42.74, -41.5, 171.15, 172.75},
+    {3788, 76430, -42.95, -42.09, 171.88, 173.55},
+    {3789, 76468, -43.23, -42.41, 170.39, 171.89},
+    {3790, 76509, -43.96, -42.69, 171.11, 173.38},
+    {3791, 76556, -43.85, -43.0, 169.21, 170.89},
+    {3792, 76596, -44.25, -43.13, 170.68, 172.26},
+    {3793, 76635, -44.98, -43.35, 169.82, 171.55},
+    {3794, 76674, -44.4, -43.67, 168.02, 170.01},
+    {3795, 76719, -45.4, -43.71, 168.62, 170.24},
+    {3796, 76763, -45.82, -44.61, 169.77, 171.24},
+    {3797, 76813, -45.58, -44.29, 167.72, 169.11},
+    {3798, 76860, -46.73, -45.23, 168.64, 170.87},
+    {3799, 76905, -46.33, -44.53, 166.37, 168.21},
+    {3800, 76948, -47.33, -45.33, 167.29, 168.97},
+    {3801, 76999, -46.71, -46.26, 168.01, 168.86},
+    {3802, 77039, -42.44, -40.44, 171.82, 174.46},
+    {3803, 77080, -46.4, -43.82, 167.73, 171.28},
+    {3804, 77122, -44.92, -41.6, 168.95, 173.77},
+    {3806, 77166, -46.73, -44.52, 166.37, 169.95},
+    {3808, 77214, -20.11, 0.0, -36.0, -30.0},
+    {3811, 77243, -59.87, -17.5, -72.0, -66.0},
+    {3812, 77262, 2.61, 3.68, 6.0, 7.82},
+    {3813, 77305, 3.25, 5.54, 4.01, 6.96},
+    {3814, 77352, 3.25, 4.51, 7.16, 8.25},
+    {3815, 77409, 4.22, 6.31, 3.83, 5.17},
+    {3816, 77455, 3.24, 3.86, 5.58, 8.0},
+    {3817, 77493, 3.24, 5.54, 4.41, 6.29},
+    {3818, 77545, -37.21, -36.78, 175.44, 175.99},
+    {3819, 77586, 3.25, 4.23, 5.02, 7.31},
+    {3824, 77628, 8.78, 11.63, 9.41, 12.13},
+    {3825, 77652, 14.08, 18.31, -63.66, -60.0},
+    {3826, 77692, -36.63, -30.09, -58.49, -54.0},
+    {3827, 77714, -22.91, -9.77, -69.66, -66.0},
+    {3828, 77736, -37.77, -31.9, -54.0, -50.01},
+    {3829, 77758, -59.36, -18.35, -78.0, -71.99},
+    {3830, 77777, 0.0, 2.7, -80.18, -78.0},
+    {3831, 77839, -10.53, 0.0, -81.41, -78.0},
+    {3832, 77901, 0.0, 12.31, -78.0, -72.0},
+    {3833, 77963, -45.0, 0.0, -78.0, -71.99},
+    {3834, 78025, 0.0, 12.52, -72.0, -66.0},
+    {3835, 78074, -45.0, 2.15, -72.0, -65.99},
+    {3836, 78123, -20.44, -2.14, -72.0, -68.67},
+    {3837, 78142, -17.33, -3.11, -84.0, -78.0},
+    {3838, 78160, -21.05, -0.03, -78.0, -72.0},
+    {3839, 78178, 0.64, 11.23, -66.0, -59.99},
+    {3840, 78240, -45.0, 5.28, -66.0, -59.99},
+    {3841, 78302, 1.18, 8.6, -60.0, -54.0},
+    {3842, 78364, -23.86, 4.26, -30.0, -25.28},
+    {3843, 78385, -54.93, -21.78, -73.59, -53.65},
+    {3844, 78431, 12.8, 15.03, -87.74, -83.08},
+    {3847, 78467, 10.7, 12.8, -87.63, -83.42},
+    {3849, 78503, 2.21, 11.77, -86.5, -81.43},
+    {3852, 78552, 32.26, 49.01, -120.0, -114.0},
+    {3853, 78579, -81.0, -76.0, 153.0, 173.0},
+    {3854, 78613, -76.0, -73.0, 157.0, 173.0},
+    {3855, 78652, -73.0, -69.5, 160.0, 172.0},
+    {3856, 78686, -90.0, -76.0, 150.0, -150.0},
+    {3857, 78721, 33.85, 49.05, -124.79, -119.99},
+    {3858, 78748, 0.64, 16.75, -66.0, -58.95},
+    {3859, 78772, 0.73, 15.64, -72.0, -66.0},
+    {3860, 78796, 25.83, 49.01, -102.0, -95.99},
+    {3861, 78822, 28.42, 49.38, -96.0, -89.99},
+    {3862, 78847, 28.85, 48.32, -90.0, -83.99},
+    {3863, 78872, 24.41, 46.13, -84.01, -78.0},
+    {3864, 78897, 30.54, 81.8, -126.0, -119.99},
+    {3865, 78947, 51.58, 60.52, -66.0, -63.0},
+    {3866, 78978, 35.38, 80.93, -132.0, -126.0},
+    {3867, 79028, 48.06, 79.42, -138.0, -132.0},
+    {3868, 79078, 33.84, 45.03, -78.0, -72.0},
+    {3869, 79103, 9.53, 11.22, -85.97, -82.53},
+    {3870, 79139, 7.98, 9.94, -85.74, -82.53},
+    {3871, 79175, 40.96, 47.47, -72.0, -66.91},
+    {3872, 79200, 52.05, 73.59, -144.0, -137.99},
+    {3873, 79250, 27.58, 29.47, -18.22, -13.37},
+    {3874, 79281, -27.5, -14.99, -58.16, -38.82},
+    {3875, 79310, 52.0, 58.92, -63.0, -60.0},
+    {3876, 79341, 7.98, 17.83, -92.29, -82.53},
+    {3877, 79383, -22.96, -14.99, -42.0, -38.82},
+    {3878, 79428, -35.71, 7.04, -54.01, -47.99},
+    {3879, 79458, 47.46, 54.74, 12.0, 15.04},
+    {3880, 79488, 52.05, 55.34, -67.81, -66.0},
+    {3881, 79520, -31.91, 4.51, -60.0, -53.99},
+    {3882, 79540, -11.15, 2.31, 139.2, 144.0},
+    {3883, 79572, 15.56, 25.58, -163.74, -151.27},
+    {3885, 79600, -13.88, 2.58, 144.0, 150.01},
+    {3887, 79632, -33.78, 4.43, -60.58, -34.74},
+    {3888, 79678, -14.75, 1.98, 150.0, 156.0},
+    {3889, 79710, 54.33, 54.83, 10.66, 12.01},
+    {3890, 79737, 54.42, 54.76, 11.17, 11.51},
+    {3891, 79764, 40.57, 68.93, -60.0, -54.0},
+    {3892, 79794, 55.24, 55.92, 3.34, 4.5},
+    {3893, 79836, 50.53, 50.8, -2.2, -1.68},
+    {3894, 79852, -44.18, -43.67, -176.92, -176.2},
+    {3895, 79889, 47.95, 51.66, 22.15, 24.0},
+    {3896, 79911, -5.74, 7.04, -51.64, -32.43},
+    {3897, 79938, 41.15, 43.74, 3.04, 10.38},
+    {3898, 79970, 45.1, 51.96, 24.0, 30.0},
+    {3899, 79991, 50.5, 56.0, -1.67, 22.0},
+    {3900, 80020, 41.24, 54.74, 9.92, 28.68},
+    {3901, 80058, 50.97, 51.83, 5.86, 6.0},
+    {3902, 8157, -24.72, -18.28, 51.83, 58.24},
+    {3903, 80087, 43.18, 52.38, 30.0, 36.0},
+    {3904, 80108, 47.27, 55.09, 6.0, 12.0},
+    {3905, 80145, 43.43, 50.44, 36.0, 40.18},
+    {3906, 80167, 48.24, 48.98, 22.15, 22.5},
+    {3907, 80191, 47.71, 51.96, 22.5, 25.5},
+    {3908, 80216, 45.26, 51.94, 25.5, 28.5},
+    {3909, 80241, 43.42, 52.12, 28.5, 31.5},
+    {3910, 80266, 43.18, 52.38, 31.5, 34.5},
+    {3911, 80291, -24.72, -18.28, 54.0, 58.24},
+    {3912, 80313, 43.24, 51.25, 34.5, 37.5},
+    {3913, 80338, 46.77, 50.39, 37.5, 40.18},
+    {3915, 80362, -24.37, -18.52, 51.83, 54.0},
+    {3917, 80384, 26.06, 27.51, 1.24, 2.92},
+    {3929, 80413, -27.58, -11.41, 30.21, 36.0},
+    {3931, 80438, -27.71, -10.09, 36.0, 42.0},
+    {3934, 80462, -25.7, -20.91, 37.98, 41.82},
+    {3937, 80499, -6.04, -4.67, 11.79, 13.0},
+    {3938, 80529, 14.72, 23.46, -18.0, -12.0},
+    {3941, 80553, 19.99, 33.6, 24.0, 26.21},
+    {3943, 80573, 25.53, 26.34, 50.39, 50.85},
+    {3944, 80591, 17.75, 42.47, 102.0, 108.0},
+    {3945, 80612, 16.7, 45.11, 108.0, 114.0},
+    {3946, 80633, 19.02, 51.52, 114.0, 120.0},
+    {3947, 80654, 24.64, 53.56, 120.0, 126.0},
+    {3948, 80675, 29.7, 52.79, 126.0, 132.0},
+    {3949, 80696, 23.51, 33.92, 9.31, 12.0},
+    {3950, 80716, 22.51, 35.23, 12.0, 18.0},
+    {3951, 80735, 19.5, 35.03, 17.99, 24.01},
+    {3952, 80754, 21.82, 37.01, -6.0, 0.0},
+    {3953, 80773, 18.97, 38.77, 0.0, 6.01},
+    {3954, 80792, 19.6, 38.8, 6.0, 11.99},
+    {3955, 80813, 1.13, 7.81, 98.02, 105.82},
+    {3956, 80838, 29.6, 31.0, 48.0, 48.75},
+    {3957, 80857, 20.37, 45.54, 122.83, 154.05},
+    {3958, 80873, 7.75, 9.32, 116.89, 118.0},
+    {3959, 80902, 21.1, 29.71, 122.38, 126.0},
+    {3960, 80923, 21.12, 38.63, 126.0, 132.0},
+    {3961, 80944, 17.09, 43.55, 132.0, 138.0},
+    {3962, 80965, 17.63, 46.05, 138.0, 144.0},
+    {3963, 80986, 23.03, 45.65, 144.0, 147.86},
+    {3964, 81007, 8.82, 11.58, 118.0, 120.07},
+    {3965, 81037, 4.99, 19.45, 119.7, 122.21},
+    {3966, 81068, 6.35, 18.58, 121.74, 124.29},
+    {3967, 81098, 5.5, 14.15, 123.73, 126.65},
+    {3968, 81127, 24.63, 28.57, 47.95, 50.81},
+    {3969, 81161, 4.99, 19.45, 116.89, 126.65},
+    {3970, 81183, -47.65, -42.59, 165.87, 168.0},
+    {3971, 81220, -47.64, -33.89, 168.0, 174.0},
+    {3972, 81257, -44.13, -34.24, 174.0, 179.27},
+    {3973, 81294, -47.33, -34.1, 166.37, 178.63},
+    {3975, 81316, -9.19, -1.49, 138.0, 141.01},
+    {3976, 81349, 2.55, 5.97, 95.16, 96.0},
+    {3977, 81381, 0.85, 7.67, 109.31, 119.61},
+    {3978, 81406, 0.0, 5.42, 96.0, 102.0},
+    {3979, 81452, 0.0, 4.11, 102.0, 108.0},
+    {3980, 81499, 0.0, 4.25, 108.0, 114.0},
+    {3981, 81546, 0.0, 4.37, 114.0, 120.0},
+    {3982, 81593, 21.87, 25.34, 119.99, 122.06},
+    {3983, 81621, 0.0, 3.84, 120.0, 125.71},
+    {3984, 81668, 0.0, 4.59, 126.55, 131.0},
+    {3985, 81715, -3.57, 0.0, 98.24, 102.0},
+    {3986, 81761, -7.79, 0.0, 102.0, 108.0},
+    {3987, 81808, -8.67, 0.0, 108.0, 114.0},
+    {3988, 81855, -10.15, 0.0, 114.0, 120.0},
+    {3989, 81902, -10.98, 0.0, 120.0, 126.0},
+    {3990, 81949, -8.41, 0.0, 126.0, 132.0},
+    {3991, 81996, -8.49, -0.29, 132.0, 138.0},
+    {3992, 82043, -52.97, -25.88, -180.0, -174.0},
+    {3993, 82079, 47.27, 55.09, 7.5, 10.51},
+    {3995, 82111, 30.18, 45.54, 128.31, 145.87},
+    {3996, 82157, 47.39, 54.74, 10.5, 13.51},
+    {3998, 82190, 48.51, 54.72, 13.5, 15.04},
+    {4002, 82222, 8.95, 14.95, 54.0, 57.96},
+    {4005, 82242, 0.06, 2.13, 108.79, 109.78},
+    {4006, 82277, 14.73, 16.36, 41.08, 42.0},
+    {4007, 82297, 7.99, 23.4, 102.14, 110.0},
+    {4008, 82352, 16.89, 26.42, 54.0, 59.91},
+    {4009, 82380, 16.59, 26.42, 51.99, 59.91},
+    {4012, 82396, -5.87, -4.42, 14.99, 16.28},
+    {4013, 82437, -8.28, -5.59, 142.24, 144.75},
+    {4015, 82461, 8.33, 23.4, 102.14, 109.53},
+    {4016, 82480, -45.0, 12.52, -81.41, -34.74},
+    {4018, 82517, -13.46, -12.15, 29.0, 29.81},
+    {4019, 82557, 75.0, 87.01, -156.0, -66.0},
+    {4020, 82590, -10.98, 5.97, 95.16, 141.01},
+    {4022, 82610, 22.63, 25.34, 53.99, 56.03},
+    {4023, 82658, -10.01, -4.59, -74.01, -71.99},
+    {4024, 82679, -11.14, 2.15, -72.0, -65.99},
+    {4025, 82699, -8.01, -5.05, 10.41, 12.84},
+    {4026, 82729, -16.28, 5.28, -66.0, -59.99},
+    {4027, 82749, 75.0, 87.01, -84.0, 6.01},
+    {4028, 82780, 75.0, 87.01, -12.0, 78.01},
+    {4029, 82812, 75.0, 87.01, 60.0, 150.01},
+    {4030, 82845, 79.5, 84.51, -135.0, -95.0},
+    {4031, 82884, 75.0, 87.01, 132.0, -138.0},
+    {4032, 82918, 67.0, 79.01, -156.0, -66.0},
+    {4033, 82951, 67.0, 79.01, -84.0, 6.01},
+    {4034, 82982, 67.0, 79.01, -12.0, 78.01},
+    {4035, 83014, 43.73, 45.14, 9.19, 12.76},
+    {4036, 83037, 79.5, 84.51, -95.0, -55.0},
+    {4037, 83075, 67.0, 79.01, 60.0, 150.01},
+    {4038, 83108, 67.0, 79.01, 132.0, -138.0},
+    {4039, 83142, 79.5, 84.51, -72.0, -32.0},
+    {4040, 83180, 59.0, 71.0, -156.0, -66.0},
+    {4041, 83213, 59.0, 71.0, -84.0, 6.0},
+    {4042, 83244, 59.0, 71.0, -12.0, 78.01},
+    {4043, 83276, 59.0, 71.0, 60.0, 150.01},
+    {4044, 83309, 82.83, 87.84, -180.0, -120.0},
+    {4045, 83349, 59.0, 71.0, 132.0, -138.0},
+    {4046, 83383, 79.5, 84.51, -32.0, 8.01},
+    {4047, 83420, 82.83, 87.84, -120.0, -60.0},
+    {4048, 83459, 82.83, 87.84, -60.0, 0.0},
+    {4049, 83496, 82.83, 87.84, 0.0, 60.01},
+    {4050, 83533, 82.83, 87.84, 60.0, 120.01},
+    {4051, 83572, 82.83, 87.83, 120.0, 180.0},
+    {4052, 83612, 79.5, 84.51, -174.0, -134.99},
+    {4053, 83652, 79.5, 84.51, -4.0, 36.01},
+    {4054, 83689, 79.5, 84.51, 33.0, 73.01},
+    {4055, 83727, 79.5, 84.51, 73.0, 113.01},
+    {4056, 83766, 79.5, 84.51, 113.0, 153.01},
+    {4057, 83806, 79.5, 84.51, 146.0, -173.99},
+    {4058, 83846, 76.16, 81.17, -3.35, 38.01},
+    {4059, 83883, 76.16, 81.17, 34.99, 67.01},
+    {4060, 83921, 76.16, 81.17, 67.0, 98.01},
+    {4061, 83959, 76.16, 81.17, 98.0, 129.01},
+    {4062, 83998, 76.16, 81.17, 129.0, 160.01},
+    {4063, 84038, 76.16, 81.17, 160.0, -168.99},
+    {4064, 84078, 76.16, 81.17, -169.0, -138.0},
+    {4065, 84118, 76.16, 81.17, -144.0, -114.0},
+    {4066, 84158, 57.93, 65.76, 6.0, 12.0},
+    {4067, 84187, 59.88, 69.68, 12.0, 18.01},
+    {4068, 84217, 68.04, 71.08, 18.0, 24.01},
+    {4069, 84247, 68.58, 71.21, 24.0, 30.0},
+    {4070, 84277, 76.16, 81.17, -114.0, -84.0},
+    {4072, 84316, 76.16, 81.17, -84.0, -64.78},
+    {4073, 84362, 76.16, 81.17, -75.0, -54.0},
+    {4074, 84411, 76.16, 81.17, -54.0, -24.0},
+    {4075, 84449, 76.16, 81.17, -24.0, 1.89},
+    {4076, 84486, 72.83, 77.84, -169.0, -141.0},
+    {4077, 84526, 72.83, 77.84, -141.0, -116.0},
+    {4078, 84566, 72.83, 77.84, -116.0, -91.0},
+    {4079, 84605, 72.83, 77.84, -91.0, -67.0},
+    {4080, 84643, 72.83, 77.84, -76.0, -51.0},
+    {4081, 84681, 72.83, 77.84, -51.0, -26.0},
+    {4082, 84719, 72.83, 77.84, -26.0, -2.0},
+    {4083, 84756, 72.83, 77.84, -2.0, 22.01},
+    {4084, 84793, 72.83, 77.84, 22.0, 46.01},
+    {4085, 84831, 72.83, 77.84, 46.0, 70.01},
+    {4086, 84869, 72.83, 77.84, 70.0, 94.01},
+    {4087, 84907, 72.83, 77.84, 94.0, 118.01},
+    {4088, 84946, 72.83, 77.84, 118.0, 142.01},
+    {4089, 84986, 72.83, 77.84, 142.0, 166.01},
+    {4090, 85026, 72.83, 77.84, 166.0, -168.99},
+    {4091, 85066, 69.5, 74.51, 4.0, 24.01},
+    {4092, 85103, 69.5, 74.51, 24.0, 44.01},
+    {4093, 85141, 69.5, 74.51, 44.0, 64.01},
+    {4094, 85179, 69.5, 74.51, 64.0, 85.01},
+    {4095, 85217, 69.5, 74.51, 85.0, 106.01},
+    {4096, 85256, 69.5, 74.51, 106.0, 127.01},
+    {4097, 85296, 69.5, 74.51, 127.0, 148.0},
+    {4098, 85336, 69.5, 74.51, 148.0, 169.01},
+    {4099, 85376, 69.5, 74.51, 169.0, -169.0},
+    {4100, 85416, 69.5, 74.51, -173.0, -153.0},
+    {4101, 85456, 69.5, 74.51, -157.0, -137.0},
+    {4102, 85496, 69.5, 74.51, -141.0, -121.0},
+    {4103, 85536, 69.5, 74.51, -121.0, -101.0},
+    {4104, 85576, 69.5, 74.51, -101.0, -81.0},
+    {4105, 85615, 69.5, 74.51, -81.0, -61.0},
+    {4106, 85653, 69.48, 74.51, -71.89, -51.99},
+    {4107, 85691, 69.5, 74.51, -52.0, -32.0},
+    {4108, 85729, 69.5, 74.51, -32.0, -12.0},
+    {4109, 85767, 69.5, 74.51, -15.0, 5.01},
+    {4110, 85804, 66.16, 71.17, -174.0, -156.0},
+    {4111, 85844, 66.16, 71.17, -156.0, -138.0},
+    {4112, 85884, 66.16, 71.17, -141.0, -122.0},
+    {4113, 85924, 66.16, 71.17, -122.0, -103.0},
+    {4114, 85964, 66.16, 71.17, -103.0, -84.0},
+    {4115, 86003, 66.16, 71.17, -84.0, -65.0},
+    {4116, 86041, 66.16, 71.17, -65.0, -47.0},
+    {4117, 86079, 66.16, 71.17, -47.0, -29.0},
+    {4118, 86117, 66.16, 71.17, -29.0, -11.0},
+    {4119, 86155, 62.83, 67.84, -59.0, -42.0},
+    {4120, 86193, 62.83, 67.84, -42.0, -25.0},
+    {4121, 86231, 19.63, 19.74, -80.14, -79.93},
+    {4122, 86262, 7.05, 7.1, -70.78, -70.71},
+    {4123, 86285, 59.5, 64.51, -59.0, -44.0},
+    {4124, 86323, 59.5, 64.51, -44.0, -29.0},
+    {4125, 86361, 32.35, 32.93, -17.31, -16.4},
+    {4126, 86409, 36.87, 37.34, -25.26, -24.72},
+    {4127, 86464, 5.56, 5.74, 6.72, 6.97},
+    {4128, 86482, 11.16, 11.3, -74.24, -74.13},
+    {4129, 86510, 0.0, 5.13, -48.0, -41.99},
+    {4130, 86546, 8.79, 8.83, -74.74, -74.69},
+    {4131, 86568, 5.5, 5.61, -73.39, -73.3},
+    {4132, 86590, 4.5, 4.55, -75.73, -75.65},
+    {4133, 86614, 0.0, 0.74, -42.0, -38.22},
+    {4134, 86650, 10.85, 11.06, -74.87, -74.75},
+    {4135, 86679, 4.45, 4.85, -74.27, -73.98},
+    {4136, 86702, 7.03, 7.17, -73.19, -73.06},
+    {4137, 86730, 3.32, 3.56, -76.61, -76.42},
+    {4138, 86751, 10.27, 10.47, -75.57, -75.42},
+    {4139, 86777, 7.81, 7.97, -72.56, -72.46},
+    {4140, 86800, 1.57, 1.65, -75.63, -75.59},
+    {4141, 86826, 4.39, 4.47, -75.27, -75.11},
+    {4142, 86849, 3.8, 3.9, -67.94, -67.88},
+    {4143, 86873, -4.23, -4.17, -69.98, -69.92},
+    {4144, 86897, 5.02, 5.11, -75.54, -75.44},
+    {4145, 86923, 6.12, 6.37, -75.66, -75.5},
+    {4146, 86948, 1.23, 1.29, -70.25, -70.21},
+    {4147, 86969, 1.12, 1.18, -76.66, -76.63},
+    {4148, 86991, 8.7, 8.81, -75.94, -75.82},
+    {4149, 87016, 2.87, 2.99, -75.32, -75.23},
+    {4150, 87038, 1.16, 1.26, -77.32, -77.23},
+    {4151, 87060, 4.78, 4.87, -75.77, -75.64},
+    {4152, 87084, 2.41, 2.49, -76.65, -76.55},
+    {4153, 87108, 5.98, 6.3, -67.7, -67.41},
+    {4154, 87139, 5.66, 5.72, -76.68, -76.63},
+    {4155, 87162, 11.42, 11.58, -72.96, -72.84},
+    {4156, 87187, 12.43, 12.65, -81.82, -81.6},
+    {4157, 87214, 2.54, 2.61, -72.66, -72.6},
+    {4158, 87252, 10.39, 10.51, -73.3, -73.19},
+    {4159, 87279, 4.07, 4.21, -73.69, -73.56},
+    {4160, 87309, 5.3, 5.37, -72.43, -72.35},
+    {4161, 87331, 14.51, 71.4, 172.42, -66.91},
+    {4162, 87372, -17.56, 31.8, 157.47, -151.27},
+    {4163, 87409, 17.09, 46.05, 122.38, 157.65},
+    {4164, 87448, 42.9, 43.51, -96.6, -93.97},
+    {4165, 87469, 30.94, 45.54, 129.3, 145.87},
+    {4166, 87526, 30.94, 41.58, 129.3, 142.14},
+    {4167, 87568, 1.64, 23.9, 129.48, 149.55},
+    {4168, 87605, 41.34, 45.54, 139.7, 145.87},
+    {4169, 87632, -10.63, -10.36, 105.48, 105.77},
+    {4170, 87659, 34.84, 41.58, 135.42, 142.14},
+    {4171, 87683, 14.06, 15.35, 145.06, 145.89},
+    {4172, 87734, -56.25, -47.68, -63.01, -56.99},
+    {4173, 87773, -57.5, -53.43, 62.92, 66.0},
+    {4175, 87821, -59.39, -25.94, 162.0, 168.0},
+    {4176, 87879, -37.84, -10.72, 108.0, 114.01},
+    {4177, 87939, -60.55, -8.47, 93.41, 173.34},
+    {4178, 87955, -38.53, -12.06, 114.0, 120.01},
+    {4179, 87980, -32.48, -25.61, 168.0, 173.35},
+    {4180, 88010, 44.6, 45.19, -118.15, -117.37},
+    {4181, 88036, -58.96, -51.18, 66.0, 72.01},
+    {4182, 88083, 43.34, 44.28, -120.95, -118.8},
+    {4183, 88109, -4.86, -3.66, 55.15, 56.01},
+    {4184, 88138, -59.02, -49.5, 72.0, 78.01},
+    {4185, 88185, -58.47, -50.65, 78.0, 83.57},
+    {4186, 88233, 34.79, 47.1, 12.0, 18.0},
+    {4187, 88252, 34.76, 41.64, 17.99, 18.99},
+    {4188, 88272, 35.95, 43.82, -9.37, 3.39},
+    {4189, 88302, -15.46, -8.57, 93.41, 96.01},
+    {4190, 88340, -15.56, -8.47, 96.0, 100.34},
+    {4191, 88378, -34.68, -8.87, 102.14, 108.01},
+    {4192, 88438, 41.88, 43.89, -122.45, -120.77},
+    {4193, 88472, 9.2, 22.82, 102.14, 103.51},
+    {4194, 88506, 20.37, 45.54, 122.83, 154.05},
+    {4195, 88553, 43.76, 44.98, -121.88, -119.79},
+    {4196, 88592, -60.56, -14.08, 156.0, 162.01},
+    {4197, 88637, 43.74, 44.71, -123.8, -122.18},
+    {4198, 88659, 41.88, 42.85, -123.95, -122.37},
+    {4199, 88694, 42.49, 43.24, -123.83, -122.43},
+    {4200, 88733, 45.49, 46.08, -122.05, -118.89},
+    {4201, 88768, 45.02, 45.55, -122.43, -121.68},
+    {4202, 88804, 45.17, 46.56, -124.33, -121.47},
+    {4203, 88839, 42.82, 43.88, -123.96, -122.4},
+    {4204, 88880, 44.63, 45.55, -121.95, -120.46},
+    {4206, 88908, 45.13, 45.8, -118.17, -117.14},
+    {4207, 88933, 43.41, 44.65, -117.9, -116.7},
+    {4208, 88956, 41.89, 46.4, -124.84, -123.35},
+    {4209, 88984, 45.46, 46.02, -119.36, -118.17},
+    {4210, 89009, 45.13, 45.64, -118.64, -118.09},
+    {4211, 89044, 45.23, 46.01, -123.53, -122.11},
+    {4212, 89068, 44.32, 45.3, -123.73, -121.89},
+    {4213, 89089, 44.1, 44.66, -122.51, -121.69},
+    {4214, 89123, -10.76, -2.53, 140.85, 150.96},
+    {4215, 89159, 8.33, 23.4, 103.5, 106.51},
+    {4216, 89194, -6.6, -5.05, 140.89, 141.54},
+    {4217, 89223, 8.57, 22.95, 106.5, 109.53},
+    {4218, 89256, 8.57, 21.67, 106.43, 108.76},
+    {4219, 89334, 42.9, 43.51, -93.98, -91.6},
+    {4220, 89358, 3.14, 3.82, 8.37, 9.02},
+    {4221, 89384, -43.5, -35.99, -74.48, -70.39},
+    {4222, 89413, -36.0, -26.0, -72.87, -68.28},
+    {4223, 89440, 1.13, 7.81, 99.59, 105.82},
+    {4224, 89491, -36.0, -31.99, -72.87, -69.77},
+    {4225, 89518, 22.63, 24.95, 51.56, 56.03},
+    {4226, 89544, 22.63, 25.64, 51.5, 56.03},
+    {4227, 89560, 22.63, 24.95, 53.99, 56.03},
+    {4228, 89598, 36.85, 38.87, -123.56, -121.2},
+    {4229, 89640, 24.24, 24.64, 54.2, 54.71},
+    {4230, 89663, 42.29, 43.51, -91.62, -90.89},
+    {4231, 89684, -26.0, -17.5, -70.79, -67.0},
+    {4232, 89713, -32.0, -17.5, -71.77, -67.0},
+    {4233, 89742, 42.2, 42.92, -96.65, -93.0},
+    {4234, 89777, 42.2, 43.09, -93.03, -91.59},
+    {4235, 89799, 40.58, 42.22, -96.37, -95.04},
+    {4236, 89827, 41.15, 42.22, -95.16, -94.16},
+    {4237, 89857, 41.15, 42.22, -94.29, -93.23},
+    {4238, 89886, 29.06, 37.39, 38.79, 51.06},
+    {4239, 89924, 41.16, 42.3, -93.35, -92.29},
+    {4240, 89944, 41.42, 42.3, -92.31, -90.89},
+    {4241, 89970, 41.44, 42.68, -91.14, -90.14},
+    {4242, 90001, 40.57, 41.17, -95.39, -92.17},
+    {4243, 90030, 40.59, 41.52, -92.42, -91.48},
+    {4244, 90053, 40.37, 41.6, -91.72, -90.78},
+    {4245, 90077, -49.38, -43.12, 45.37, 48.01},
+    {4246, 90126, -67.13, -20.91, 37.98, 142.0},
+    {4247, 90168, -49.82, -42.61, 48.0, 54.01},
+    {4248, 90216, -49.61, -43.3, 54.0, 57.16},
+    {4249, 90265, -53.03, -45.73, 62.96, 66.0},
+    {4250, 90306, -53.24, -45.11, 66.0, 72.01},
+    {4251, 90347, -51.19, -34.47, 72.0, 78.01},
+    {4252, 90388, -42.04, -34.5, 78.0, 81.83},
+    {4253, 90430, 40.73, 41.77, -87.53, -87.21},
+    {4254, 90462, 40.73, 41.77, -87.28, -86.92},
+    {4255, 90496, 40.9, 41.77, -86.94, -86.46},
+    {4256, 90537, 40.47, 40.74, -87.53, -87.09},
+    {4257, 90560, 40.21, 40.92, -87.1, -86.58},
+    {4258, 90597, 40.43, 40.74, -86.78, -86.37},
+    {4259, 90621, 39.95, 40.48, -87.54, -87.09},
+    {4260, 90657, 40.17, 40.44, -86.7, -86.24},
+    {4261, 90681, 39.6, 40.15, -87.54, -87.0},
+    {4262, 90718, 39.47, 40.22, -87.1, -86.64},
+    {4263, 90756, 39.6, 40.19, -86.7, -86.24},
+    {4264, 90792, 39.25, 39.61, -87.62, -87.19},
+    {4265, 90813, 39.16, 39.61, -87.25, -86.93},
+    {4266, 90834, 39.16, 39.48, -87.06, -86.63},
+    {4267, 90855, 38.99, 39.64, -86.69, -86.24},
+    {4268, 90889, 38.9, 39.26, -87.65, -87.24},
+    {4269, 90914, 38.49, 39.18, -87.28, -86.68},
+    {4270, 90949, 38.41, 38.91, -87.75, -87.09},
+    {4271, 90970, 38.2, 38.91, -87.08, -86.67},
+    {4272, 91004, 38.1, 39.0, -86.69, -86.24},
+    {4273, 91047, 38.16, 38.54, -87.98, -87.31},
+    {4274, 91070, 37.87, 38.56, -87.48, -87.01},
+    {4275, 91103, 37.77, 38.24, -88.06, -87.68},
+    {4276, 91125, 37.82, 38.17, -87.71, -87.44},
+    {4277, 91153, 37.78, 38.21, -87.27, -86.76},
+    {4278, 91177, 37.84, 38.27, -86.82, -86.43},
+    {4279, 91199, 40.9, 41.77, -86.53, -85.94},
+    {4280, 91243, 40.65, 41.77, -86.08, -85.63},
+    {4281, 91286, 41.26, 41.77, -85.66, -85.19},
+    {4282, 91321, 41.52, 41.77, -85.2, -84.8},
+    {4283, 91345, 41.26, 41.54, -85.2, -84.8},
+    {4284, 91368, 40.65, 41.3, -85.69, -85.3},
+    {4285, 91407, 40.91, 41.28, -85.34, -84.8},
+    {4286, 91429, 40.56, 40.92, -86.59, -86.16},
+    {4287, 91450, 40.37, 41.0, -86.38, -85.86},
+    {4288, 91483, 40.56, 40.92, -85.45, -85.06},
+    {4289, 91505, 40.56, 40.93, -85.08, -84.8},
+    {4290, 91527, 40.37, 40.66, -85.87, -85.44},
+    {4291, 91549, 40.07, 40.57, -85.58, -85.2},
+    {4292, 91588, 40.3, 40.58, -85.22, -84.8},
+    {4293, 91608, 39.92, 40.41, -86.25, -85.86},
+    {4294, 91644, 39.69, 40.38, -85.96, -85.57},
+    {4295, 91680, 39.71, 40.32, -85.23, -84.8},
+    {4296, 91715, 39.78, 40.08, -85.6, -85.2},
+    {4297, 91737, 39.34, 39.93, -86.33, -85.93},
+    {4298, 91772, 39.34, 39.7, -85.96, -85.62},
+    {4299, 91795, 39.13, 39.79, -85.69, -85.29},
+    {4300, 91828, 39.26, 39.79, -85.31, -84.81},
+    {4301, 91869, 39.04, 39.35, -86.39, -86.07},
+    {4302, 91891, 39.03, 39.36, -86.09, -85.68},
+    {4303, 91919, 38.72, 39.08, -86.32, -85.79},
+    {4304, 91943, 38.8, 39.2, -85.8, -85.43},
+    {4305, 91968, 38.91, 39.32, -85.45, -85.06},
+    {4306, 91991, 38.68, 39.31, -85.21, -84.78},
+    {4307, 92035, 37.95, 38.79, -86.33, -85.84},
+    {4308, 92075, 38.17, 38.84, -86.04, -85.41},
+    {4309, 92111, 38.58, 38.92, -85.69, -85.2},
+    {4310, 92137, 48.55, 49.01, -113.97, -113.0},
+    {4311, 92168, 48.0, 49.01, -113.84, -112.0},
+    {4312, 92206, 47.78, 49.01, -112.5, -108.74},
+    {4313, 92233, 47.78, 49.01, -110.84, -106.99},
+    {4314, 92262, 48.01, 48.88, -107.57, -104.78},
+    {4315, 92301, 47.75, 49.01, -107.76, -104.04},
+    {4316, 92339, 44.99, 46.09, -108.84, -106.66},
+    {4317, 92372, 45.36, 46.59, -112.34, -110.75},
+    {4318, 92400, 44.99, 47.41, -109.42, -107.99},
+    {4319, 92425, 42.69, 43.86, -109.5, -107.94},
+    {4320, 92464, 45.98, 47.09, -90.93, -90.3},
+    {4321, 92490, 46.15, 47.01, -91.56, -90.75},
+    {4322, 92517, 14.94, 19.67, 51.99, 54.01},
+    {4323, 92536, 14.33, 26.74, 54.0, 60.01},
+    {4324, 92554, 16.37, 24.09, 60.0, 63.38},
+    {4325, 92573, 45.63, 46.16, -92.89, -92.03},
+    {4326, 92599, 46.15, 46.76, -92.3, -91.55},
+    {4327, 92625, 45.71, 46.03, -88.69, -88.05},
+    {4328, 92652, 45.37, 46.08, -89.05, -88.42},
+    {4329, 92677, 45.98, 46.6, -90.56, -89.92},
+    {4330, 92700, 45.46, 45.91, -90.05, -89.04},
+    {4331, 92725, 45.2, 45.65, -92.16, -91.53},
+    {4332, 92750, 45.37, 45.99, -90.68, -90.04},
+    {4333, 92774, 45.63, 46.16, -91.56, -90.67},
+    {4334, 92799, 45.85, 46.3, -90.05, -88.93},
+    {4335, 92823, 45.63, 46.16, -92.06, -91.54},
+    {4336, 92850, 44.24, 44.68, -88.26, -87.76},
+    {4337, 92874, 44.02, 44.6, -92.09, -91.52},
+    {4338, 92900, 44.85, 45.3, -91.67, -90.92},
+    {4339, 92927, 44.42, 45.04, -90.93, -90.31},
+    {4340, 92951, 44.67, 45.43, -87.74, -86.8},
+    {4341, 92974, 44.68, 45.21, -92.16, -91.64},
+    {4342, 92997, 44.59, 44.86, -91.66, -90.92},
+    {4343, 93026, 44.07, 44.6, -91.17, -90.31},
+    {4344, 93052, 45.02, 45.48, -89.43, -88.63},
+    {4345, 93079, 45.11, 45.56, -90.05, -89.42},
+    {4346, 93105, 44.68, 45.13, -90.32, -89.22},
+    {4347, 93132, 44.96, 45.8, -88.43, -87.48},
+    {4348, 93160, 44.85, 45.12, -88.99, -88.48},
+    {4349, 93188, 44.67, 45.38, -88.69, -87.76},
+    {4350, 93213, 44.4, 44.87, -92.81, -91.65},
+    {4351, 93248, 45.2, 45.73, -92.89, -92.15},
+    {4352, 93271, 44.24, 44.69, -89.85, -89.22},
+    {4353, 93297, 45.29, 45.64, -91.55, -90.67},
+    {4354, 93320, 44.58, 45.03, -89.23, -88.24},
+    {4355, 93346, 44.85, 45.22, -92.81, -92.13},
+    {4356, 93374, 45.03, 45.39, -90.93, -90.04},
+    {4357, 93399, 43.98, 44.6, -91.62, -91.15},
+    {4358, 93429, 44.24, 44.69, -89.23, -88.6},
+    {4359, 93455, 44.24, 44.69, -90.32, -89.72},
+    {4360, 93478, 43.64, 44.25, -90.32, -89.59},
+    {4361, 93513, 43.54, 44.6, -88.89, -88.04},
+    {4362, 93577, 43.28, 43.65, -89.79, -89.0},
+    {4363, 93604, 42.98, 43.43, -91.22, -90.66},
+    {4364, 93631, 42.84, 43.3, -89.84, -89.0},
+    {4365, 93654, 42.84, 43.64, -89.02, -88.4},
+    {4366, 93692, 42.5, 43.22, -91.16, -90.42},
+    {4367, 93716, 42.5, 42.86, -90.43, -89.36},
+    {4368, 93754, 43.63, 43.99, -89.6, -88.88},
+    {4369, 93797, 42.81, 43.21, -90.43, -89.83},
+    {4370, 93820, 42.49, 43.55, -88.31, -87.75},
+    {4371, 93877, 43.54, 44.68, -88.17, -87.37},
+    {4372, 93929, 43.72, 44.1, -91.43, -90.91},
+    {4373, 93957, 43.72, 44.17, -90.98, -90.31},
+    {4374, 93982, 43.16, 43.56, -90.68, -90.19},
+    {4375, 94009, 42.49, 42.85, -89.37, -88.77},
+    {4376, 94032, 43.14, 43.65, -90.32, -89.59},
+    {4377, 94055, 43.42, 43.74, -91.28, -90.31},
+    {4378, 94080, 42.49, 42.85, -88.78, -88.3},
+    {4379, 94107, 43.19, 43.55, -88.42, -88.03},
+    {4380, 94136, 42.84, 43.2, -88.55, -88.06},
+    {4381, 94163, 43.98, 44.25, -89.6, -88.88},
+    {4382, 94190, 27.4, 28.1, 7.66, 8.27},
+    {4383, 94210, -9.35, -5.0, 140.85, 144.01},
+    {4384, 94266, -12.0, 0.01, 140.0, 158.01},
+    {4385, 94312, 39.51, 40.22, 69.24, 70.02},
+    {4386, 94340, 39.19, 42.83, 70.01, 73.02},
+    {4387, 94370, 39.35, 43.22, 73.01, 76.02},
+    {4388, 94400, 40.35, 43.0, 76.01, 79.02},
+    {4389, 94430, 41.66, 42.8, 79.01, 80.29},
+    {4390, 94458, 49.75, 61.01, -9.0, 2.01},
+    {4391, 94504, 49.75, 61.01, -9.0, 2.01},
+    {4392, 94542, 21.94, 29.47, 89.69, 97.42},
+    {4393, 94560, -90.0, 90.0, -180.0, 180.0},
+    {4394, 94576, 12.61, 19.92, 76.75, 84.81},
+    {4395, 94613, 26.65, 29.47, 91.55, 97.42},
+    {4396, 94639, 24.13, 27.98, 89.69, 96.03},
+    {4397, 94653, 24.28, 27.86, 83.31, 88.3},
+    {4398, 94667, 17.78, 24.11, 80.23, 84.39},
+    {4399, 94688, 14.86, 15.8, 73.61, 74.35},
+    {4400, 94700, 20.05, 24.71, 68.13, 74.48},
+    {4401, 94716, 27.65, 30.94, 74.46, 77.6},
+    {4402, 94732, 30.38, 33.26, 75.57, 79.0},
+    {4403, 94757, 32.27, 35.51, 73.76, 79.57},
+    {4404, 94783, 21.96, 25.35, 83.32, 87.98},
+    {4405, 94801, 11.57, 18.46, 74.0, 78.58},
+    {4406, 94819, 8.25, 12.8, 74.81, 77.4},
+    {4407, 94834, 21.07, 26.88, 74.03, 82.81},
+    {4408, 94857, 15.6, 22.04, 72.6, 80.9},
+    {4409, 94877, 23.84, 25.7, 92.97, 94.76},
+    {4410, 94893, 25.03, 26.12, 89.82, 92.81},
+    {4411, 94911, 21.94, 24.53, 92.25, 93.45},
+    {4412, 94927, 25.2, 27.05, 93.33, 95.25},
+    {4413, 94944, 17.8, 22.57, 81.38, 87.5},
+    {4414, 94959, 29.54, 32.58, 73.87, 76.94},
+    {4415, 94974, 23.06, 30.2, 69.48, 78.27},
+    {4416, 94992, 27.08, 28.14, 88.01, 88.92},
+    {4417, 95007, 8.02, 13.59, 76.22, 80.4},
+    {4418, 95026, 22.94, 24.54, 91.15, 92.34},
+    {4419, 95042, 23.87, 30.42, 77.08, 84.64},
+    {4420, 95064, 28.71, 31.48, 77.56, 81.02},
+    {4421, 95084, 21.49, 27.23, 85.82, 89.88},
+    {4422, 95104, 28.4, 28.89, 76.83, 77.34},
+    {4423, 95118, 6.7, 13.73, 92.15, 94.33},
+    {4424, 95154, 8.21, 11.76, 72.04, 73.76},
+    {4425, 95174, -10.42, -6.67, 144.4, 149.67},
+    {4426, 95251, 42.56, 43.67, 30.0, 31.35},
+    {4427, 95274, 41.24, 44.15, 24.0, 30.01},
+    {4428, 95296, 41.32, 44.23, 22.36, 24.0},
+    {4429, 95319, 47.72, 51.96, 25.0, 28.01},
+    {4430, 95340, 45.18, 52.09, 28.0, 31.01},
+    {4431, 95369, 44.32, 52.38, 31.0, 34.01},
+    {4432, 95398, 44.33, 52.25, 34.0, 37.01},
+    {4433, 95427, 46.8, 50.44, 37.0, 40.01},
+    {4434, 95456, 48.8, 49.62, 40.0, 40.18},
+    {4435, 95478, 47.71, 51.92, 22.15, 25.01},
+    {4436, 95500, -32.25, -28.75, 121.0, 121.84},
+    {4437, 95543, -33.75, -33.4, 115.18, 115.87},
+    {4438, 95585, -22.2, -20.21, 114.9, 115.59},
+    {4439, 95624, -35.21, -34.75, 117.55, 118.22},
+    {4440, 95663, -30.74, -29.08, 114.83, 115.34},
+    {4441, 95706, -18.09, -16.75, 122.08, 122.62},
+    {4442, 95745, -25.5, -23.0, 113.33, 114.0},
+    {4443, 95787, -34.67, -33.25, 115.73, 116.4},
+    {4444, 95826, -28.5, -27.16, 113.9, 114.75},
+    {4445, 95867, -34.5, -33.33, 121.56, 122.2},
+    {4446, 95909, 41.3, 42.67, 19.14, 20.63},
+    {4447, 95954, -6.04, -5.79, 11.79, 12.37},
+    {4448, 95982, -22.42, -21.75, 113.75, 114.25},
+    {4449, 96022, -29.1, -28.48, 114.51, 115.0},
+    {4450, 96064, 31.8, 32.51, -113.33, -112.51},
+    {4451, 96097, -20.92, -20.25, 116.58, 117.25},
+    {4452, 96138, -16.75, -14.75, 128.5, 129.0},
+    {4453, 96180, -31.49, -30.71, 115.15, 115.62},
+    {4454, 96221, 58.0, 85.01, -75.0, -6.99},
+    {4455, 96244, 46.93, 51.06, 12.07, 16.83},
+    {4456, 96289, 47.42, 50.45, 14.41, 18.86},
+    {4457, 96324, -34.42, -33.51, 114.96, 115.24},
+    {4458, 96371, 41.88, 43.45, -120.97, -119.15},
+    {4459, 96401, 43.49, 44.19, -118.61, -117.49},
+    {4460, 96429, 31.5, 32.51, -112.52, -111.56},
+    {4461, 96465, 59.0, 84.01, -75.0, -10.0},
+    {4462, 96488, -33.42, -31.33, 115.44, 116.09},
+    {4463, 96526, 41.95, 42.46, -122.71, -121.96},
+    {4464, 96555, 31.33, 49.01, -124.6, -78.52},
+    {4465, 96589, 43.52, 44.36, -119.22, -118.52},
+    {4466, 96622, -20.79, -20.1, 118.25, 118.97},
+    {4467, 96667, 9.83, 12.34, -62.09, -59.99},
+    {4468, 96710, 9.95, 12.19, -60.0, -57.28},
+    {4469, 96753, -18.02, -4.38, 11.67, 24.09},
+    {4470, 96770, 44.52, 45.21, -119.35, -118.64},
+    {4471, 96795, 45.4, 45.98, -123.81, -123.01},
+    {4472, 96828, 31.43, 32.52, -111.57, -110.44},
+    {4473, 96861, 32.33, 32.49, -110.87, -110.61},
+    {4474, 96900, 44.24, 44.94, -119.89, -118.61},
+    {4475, 96937, 41.88, 43.54, -119.41, -117.67},
+    {4476, 96964, 44.61, 45.28, -117.61, -116.63},
+    {4477, 96987, 42.53, 43.34, -122.73, -121.71},
+    {4478, 97023, 44.38, 44.78, -120.56, -119.82},
+    {4479, 97047, 44.89, 45.95, -121.79, -119.03},
+    {4480, 97076, 45.27, 46.05, -118.16, -116.42},
+    {4481, 97099, 44.21, 44.61, -121.01, -120.31},
+    {4482, 97128, 41.88, 43.54, -118.14, -116.85},
+    {4483, 97150, 44.99, 46.04, -119.65, -118.11},
+    {4484, 97182, 44.16, 45.02, -118.77, -117.48},
+    {4485, 97217, 35.88, 36.43, -115.5, -114.71},
+    {4486, 97242, 41.95, 42.43, -120.42, -119.3},
+    {4487, 97272, 35.88, 36.43, -115.5, -114.71},
+    {4488, 97312, 42.99, 44.18, -122.26, -121.48},
+    {4489, 97343, -66.73, -65.61, 136.0, 138.01},
+    {4490, 97394, 53.36, 53.99, 8.33, 10.41},
+    {4491, 97412, -13.5, -11.49, 141.5, 142.51},
+    {4492, 97443, -67.13, -66.1, 138.0, 142.0},
+    {4493, 97494, -43.7, -9.86, 96.76, 153.69},
+    {4494, 97534, 38.69, 40.01, -100.19, -99.03},
+    {4495, 97554, 38.69, 40.01, -102.06, -101.38},
+    {4496, 97578, 38.69, 40.01, -101.49, -100.71},
+    {4497, 97599, 38.69, 40.01, -100.82, -100.14},
+    {4498, 97622, 38.26, 40.01, -99.07, -98.47},
+    {4499, 97648, 38.15, 40.01, -98.51, -97.92},
+    {4500, 97670, 38.08, 40.01, -97.94, -96.8},
+    {4501, 97692, 38.73, 39.57, -96.97, -95.94},
+    {4502, 97717, 38.08, 38.88, -96.94, -95.94},
+    {4503, 97740, 39.21, 40.01, -96.81, -94.85},
+    {4504, 97764, 38.73, 39.43, -96.04, -94.58},
+    {4505, 97791, 36.99, 38.71, -102.05, -101.06},
+    {4506, 97814, 36.99, 38.71, -101.13, -100.08},
+    {4507, 97841, 36.99, 38.7, -100.25, -99.54},
+    {4508, 97867, 36.99, 38.7, -99.59, -98.91},
+    {4509, 97889, 36.99, 38.27, -99.03, -98.34},
+    {4510, 97910, 37.38, 38.18, -98.48, -96.52},
+    {4511, 97933, 36.99, 37.48, -98.35, -96.52},
+    {4512, 97962, 36.99, 38.88, -96.53, -95.5},
+    {4513, 97989, 36.99, 38.74, -95.53, -94.6},
+    {4514, 98014, 10.95, 23.9, 141.19, 144.01},
+    {4515, 98050, -14.59, 49.38, 144.58, -64.51},
+    {4516, 98060, 23.82, 49.38, -124.79, -66.91},
+    {4517, 98080, 40.0, 83.17, -141.01, -44.0},
+    {4518, 98095, 11.05, 23.9, 144.0, 149.55},
+    {4519, 98131, 31.99, 34.66, -2.95, 9.09},
+    {4520, 98155, -90.0, 90.0, 90.01, 89.99},
+    {4521, 98176, 14.06, 20.61, 144.83, 146.12},
+    {4522, 98211, 59.75, 66.73, 20.95, 31.59},
+    {4523, 98243, -90.0, 90.0, -29.99, -30.01},
+    {4524, 98265, 24.92, 29.38, 34.44, 36.01},
+    {4525, 98292, 13.18, 20.61, 144.58, 146.12},
+    {4526, 98325, 16.29, 32.16, 36.0, 42.0},
+    {4527, 98351, 16.35, 31.15, 41.99, 48.0},
+    {4528, 98377, 17.94, 28.94, 47.99, 54.01},
+    {4530, 98403, -59.87, 32.72, -122.19, -25.28},
+    {4531, 98453, 9.6, 11.77, -83.6, -81.43},
+    {4532, 98485, 2.15, 11.11, -90.45, -82.92},
+    {4533, 98515, 48.25, 49.06, -124.52, -123.0},
+    {4534, 98547, 48.48, 50.93, -128.5, -123.49},
+    {4535, 98594, 48.99, 60.01, -139.04, -114.08},
+    {4536, 98631, 43.58, 43.86, -79.64, -79.11},
+    {4537, 98658, 41.67, 56.9, -95.16, -74.35},
+    {4538, 98687, 20.57, 22.04, 103.21, 105.03},
+    {4539, 98704, -18.02, -6.91, 17.99, 24.09},
+    {4540, 98725, -50.32, -22.13, 13.33, 42.85},
+    {4541, 98770, 20.89, 22.82, 102.14, 103.99},
+    {4542, 98803, 41.85, 43.25, 19.97, 21.8},
+    {4543, 98810, 42.23, 46.19, 18.81, 23.01},
+    {4545, 98817, 8.33, 10.55, 103.4, 105.54},
+    {4546, 98849, 10.18, 22.85, 103.53, 105.86},
+    {4548, 98904, 9.19, 23.4, 104.33, 106.69},
+    {4549, 98945, 9.75, 23.12, 105.26, 107.8},
+    {4550, 98993, 16.92, 22.7, 104.83, 107.03},
+    {4551, 99040, -17.28, -5.03, 8.2, 12.01},
+    {4552, 99061, 11.3, 17.22, 106.41, 107.43},
+    {4553, 99096, 21.32, 22.75, 105.43, 106.25},
+    {4554, 99130, 15.99, 21.63, 105.88, 108.24},
+    {4555, 99169, -17.44, -4.38, 12.0, 18.0},
+    {4556, 99189, 21.32, 22.47, 106.09, 107.37},
+    {4557, 99208, 13.92, 15.42, 107.33, 108.55},
+    {4559, 99226, 11.25, 14.71, 108.55, 109.53},
+    {4560, 99269, 10.43, 14.61, 107.2, 109.52},
+    {4561, 99327, -36.37, -31.96, -69.4, -66.42},
+    {4562, 99360, -43.41, -31.91, -72.14, -65.86},
+    {4563, 99392, -50.34, -42.49, -73.59, -65.47},
+    {4564, 99419, -50.34, -44.94, -73.59, -70.5},
+    {4565, 99464, -49.05, -43.58, -67.5, -65.47},
+    {4566, 99509, 53.49, 55.92, 3.34, 8.88},
+    {4567, 99574, -38.17, -22.13, 13.33, 36.54},
+    {4568, 99621, -50.32, -43.26, 32.71, 42.85},
+    {4569, 99681, -52.43, -50.33, -73.28, -68.3},
+    {4570, 99710, -52.0, -50.33, -73.28, -70.5},
+    {4571, 99753, -52.43, -50.33, -70.5, -68.3},
+    {4572, 99796, -47.5, -43.99, -72.36, -63.24},
+    {4573, 99821, -55.11, -21.78, -73.59, -53.65},
+    {4574, 99841, -27.5, -17.99, -58.16, -54.0},
+    {4576, 99889, -27.5, -14.99, -54.0, -47.99},
+    {4577, 99927, -52.43, -24.08, -70.5, -67.49},
+    {4578, 99971, -49.05, -21.78, -67.5, -64.49},
+    {4579, 100015, -43.14, -21.99, -64.5, -61.49},
+    {4580, 100059, 47.54, 49.8, 7.51, 10.5},
+    {4581, 100087, 20.71, 35.97, -17.16, -1.01},
+    {4582, 100133, 51.45, 53.3, -2.75, 0.0},
+    {4583, 100169, 53.32, 53.9, -3.14, -1.34},
+    {4584, 100193, 49.11, 49.64, 6.35, 7.41},
+    {4585, 100212, 48.12, 48.34, 16.18, 16.59},
+    {4586, 100229, -90.0, -50.0, -180.0, 180.0},
+    {4587, 100250, -7.31, -5.31, 21.5, 23.01},
+    {4588, 100301, 51.46, 53.42, -1.89, 0.16},
+    {4589, 100326, 57.1, 57.71, -4.31, -2.1},
+    {4590, 100353, 35.82, 35.97, -5.4, -5.24},
+    {4591, 100367, 28.78, 29.47, -13.95, -13.37},
+    {4592, 100402, 27.99, 28.81, -14.58, -13.75},
+    {4593, 100441, 27.68, 28.23, -15.88, -15.31},
+    {4594, 100479, 27.93, 28.63, -16.96, -16.08},
+    {4595, 100513, 27.95, 28.26, -17.39, -17.03},
+    {4596, 100548, 28.4, 28.9, -18.06, -17.66},
+    {4597, 100582, 27.58, 27.9, -18.22, -17.83},
+    {4598, 100617, 27.58, 28.9, -18.22, -16.08},
+    {4599, 100648, 27.59, 27.88, -18.22, -18.0},
+    {4600, 100695, 27.58, 29.47, -18.06, -13.37},
+    {4601, 100738, 27.58, 28.9, -18.06, -16.08},
+    {4602, 100781, 39.07, 40.02, 2.23, 3.55},
+    {4603, 100817, 39.75, 40.15, 3.73, 4.39},
+    {4604, 100852, 38.59, 39.17, 1.12, 1.68},
+    {4605, 100900, 35.82, 43.82, -9.37, 3.39},
+    {4606, 100935, 49.75, 61.01, -10.85, 2.01},
+    {4607, 100989, 55.55, 55.95, -4.65, -4.05},
+    {4608, 101016, 35.95, 77.07, -9.56, 69.15},
+    {4609, 101034, 35.95, 71.21, -9.56, 31.59},
+    {4610, 101057, -34.71, -34.5, -58.54, -58.29},
+    {4611, 101087, 0.85, 5.03, 109.54, 115.69},
+    {4612, 101130, 46.56, 51.68, -59.48, -52.54},
+    {4613, 101152, 44.87, 45.89, 4.65, 7.88},
+    {4615, 101172, 56.08, 84.73, -13.63, 38.01},
+    {4616, 101214, 49.81, 60.93, -8.69, 1.91},
+    {4617, 101254, 45.53, 49.53, -42.0, -40.73},
+    {4619, 101275, 35.26, 47.1, 6.36, 18.67},
+    {4620, 101351, 55.55, 57.21, -3.56, -1.94},
+    {4621, 101379, 54.85, 55.3, -1.9, -1.3},
+    {4622, 101407, 51.7, 52.24, -1.43, -0.36},
+    {4623, 101430, 50.21, 50.59, 30.23, 30.83},
+    {4624, 101450, 48.45, 50.23, 29.6, 32.89},
+    {4625, 101476, 50.34, 52.38, 30.48, 33.51},
+    {4626, 101503, 47.72, 48.68, 24.9, 27.54},
+    {4627, 101531, 47.45, 49.19, 32.95, 36.94},
+    {4628, 101563, 46.86, 49.24, 36.54, 39.1},
+    {4629, 101588, 47.72, 49.56, 23.53, 25.66},
+    {4630, 101621, 48.52, 50.46, 34.84, 38.1},
+    {4631, 101646, 45.75, 47.6, 31.51, 35.11},
+    {4632, 101671, 48.45, 50.59, 26.13, 27.9},
+    {4633, 101701, 49.17, 51.55, 29.26, 32.16},
+    {4634, 101723, 47.74, 49.25, 29.74, 33.9},
+    {4635, 101751, 47.82, 50.09, 37.83, 40.23},
+    {4636, 101776, 48.71, 50.65, 22.64, 25.43},
+    {4637, 101798, 46.36, 48.23, 30.2, 33.19},
+    {4638, 101824, 45.2, 48.24, 28.21, 31.3},
+    {4639, 101848, 48.74, 50.55, 32.08, 35.49},
+    {4640, 101873, 50.0, 51.95, 25.08, 27.74},
+    {4641, 101896, 50.1, 52.37, 32.93, 35.67},
+    {4642, 101918, 48.5, 50.27, 24.71, 26.45},
+    {4643, 101944, 48.06, 49.89, 27.37, 30.02},
+    {4644, 101971, 50.28, 51.97, 23.6, 26.11},
+    {4645, 101994, 47.89, 49.1, 22.13, 24.63},
+    {4646, 102023, 46.07, 48.15, 34.17, 37.25},
+    {4647, 102053, 49.58, 51.68, 27.19, 29.74},
+    {4648, 102079, 44.38, 46.24, 32.47, 36.65},
+    {4649, 102096, 44.38, 44.85, 33.37, 33.93},
+    {4652, 102117, 51.35, 53.26, -3.27, -0.36},
+    {4653, 102141, -14.26, -1.11, 156.0, 162.01},
+    {4654, 102173, -4.36, -2.34, 162.0, 162.81},
+    {4655, 102205, 53.25, 53.55, -2.4, -1.39},
+    {4656, 102229, 57.75, 71.38, 4.08, 31.77},
+    {4660, 102260, 49.39, 51.66, 7.77, 10.24},
+    {4661, 102277, 51.5, 51.85, -3.3, -2.89},
+    {4662, 102303, 63.24, 66.62, -24.66, -13.38},
+    {4663, 102321, 53.6, 53.9, -1.7, -0.27},
+    {4664, 102340, 57.4, 58.64, -4.6, -3.0},
+    {4665, 102365, 55.7, 57.55, -4.4, -3.3},
+    {4666, 102394, 53.09, 53.65, -3.15, -2.1},
+    {4667, 102429, -30.54, -23.72, -113.21, -108.0},
+    {4669, 102450, 38.64, 42.74, -78.51, -70.48},
 };
-const qo_db_builtin_tbl qo_obj_extent_data_tbl = {qo_obj_extent_data_tbl_list, 3015, sizeof(qo_db_builtin_extent), nullptr, 0};
+const qo_db_builtin_tbl qo_obj_extent_data_tbl = {qo_obj_extent_data_tbl_list, 3015, sizeof(qo_db_builtin_extent), nullptr, 0, kStrings};
 
 }  // extern "C"

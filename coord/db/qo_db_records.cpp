@@ -32,23 +32,38 @@ const qo_db_recname qo_factory_database_recnames[] = {
 
 int32_t qo_database_data_size(int32_t type) {
   switch (type) {
-    case QO_TYPE_GEOGCS: return sizeof(qo_db_data_geogcs);
-    case QO_TYPE_PROJCS: return sizeof(qo_db_data_projcs);
-    case QO_TYPE_GEOXYZCS: return sizeof(qo_db_data_geoxyzcs);
-    case QO_TYPE_HVCOORDSYS: return sizeof(qo_db_data_hvcoordsys);
-    case QO_TYPE_VERTCS: return sizeof(qo_db_data_vertcs);
-    case QO_TYPE_DATUM: return sizeof(qo_db_data_datum);
-    case QO_TYPE_VDATUM: return sizeof(qo_db_data_vdatum);
-    case QO_TYPE_GEOGTRAN: return sizeof(qo_db_data_geogtran);
-    case QO_TYPE_VERTTRAN: return sizeof(qo_db_data_verttran);
+    case QO_TYPE_GEOGCS:
+      return sizeof(qo_db_data_geogcs);
+    case QO_TYPE_PROJCS:
+      return sizeof(qo_db_data_projcs);
+    case QO_TYPE_GEOXYZCS:
+      return sizeof(qo_db_data_geoxyzcs);
+    case QO_TYPE_HVCOORDSYS:
+      return sizeof(qo_db_data_hvcoordsys);
+    case QO_TYPE_VERTCS:
+      return sizeof(qo_db_data_vertcs);
+    case QO_TYPE_DATUM:
+      return sizeof(qo_db_data_datum);
+    case QO_TYPE_VDATUM:
+      return sizeof(qo_db_data_vdatum);
+    case QO_TYPE_GEOGTRAN:
+      return sizeof(qo_db_data_geogtran);
+    case QO_TYPE_VERTTRAN:
+      return sizeof(qo_db_data_verttran);
     case QO_TYPE_LINUNIT:
     case QO_TYPE_SCALEUNIT:
-    case QO_TYPE_AREAUNIT: return sizeof(qo_db_data_unit);
-    case QO_TYPE_ANGUNIT: return sizeof(qo_db_data_angunit);
-    case QO_TYPE_PRIMEM: return sizeof(qo_db_data_primem);
-    case QO_TYPE_SPHEROID: return sizeof(qo_db_data_spheroid);
-    case QO_TYPE_EXTENT: return sizeof(qo_db_data_extent);
-    default: return 0;
+    case QO_TYPE_AREAUNIT:
+      return sizeof(qo_db_data_unit);
+    case QO_TYPE_ANGUNIT:
+      return sizeof(qo_db_data_angunit);
+    case QO_TYPE_PRIMEM:
+      return sizeof(qo_db_data_primem);
+    case QO_TYPE_SPHEROID:
+      return sizeof(qo_db_data_spheroid);
+    case QO_TYPE_EXTENT:
+      return sizeof(qo_db_data_extent);
+    default:
+      return 0;
   }
 }
 

@@ -29,7 +29,7 @@ int32_t int_at(const char *p, size_t offset) {
   std::memcpy(&v, p + offset, sizeof v);
   return v;
 }
-constexpr size_t kDataCode = sizeof(const char *);  // data rows: name pointer, then code
+constexpr size_t kDataCode = sizeof(qo_db_builtin_str);  // data rows: name, then code
 
 // Walks a table and checks each neighbouring pair with less(previous, next).
 template <class Less>
@@ -56,28 +56,34 @@ TEST(BuiltinTables, EveryTableIsSortedAsItsSearchNeeds) {
       expect_sorted(r->data, "data", type, by_int_at(at));
     }
     if (r->names) {
-      const qo_db_builtin_tbl names{r->names->list, r->names->count,
-                                    static_cast<int32_t>(sizeof(qo_db_builtin_name)), nullptr, 0};
+      const qo_db_builtin_tbl names{r->names->list,
+                                    r->names->count,
+                                    static_cast<int32_t>(sizeof(qo_db_builtin_name)),
+                                    nullptr,
+                                    0,
+                                    nullptr};
       expect_sorted(&names, "name index", type, [](const char *a, const char *b) {
         return reinterpret_cast<const qo_db_builtin_name *>(a)->hash <=
                reinterpret_cast<const qo_db_builtin_name *>(b)->hash;
       });
       EXPECT_EQ(r->names->size, 0);
     }
-    for (const qo_db_builtin_tbl *t : {r->deprecated, r->codechange, r->description, r->areacode,
-                                       r->version, r->axis}) {
+    for (const qo_db_builtin_tbl *t :
+         {r->deprecated, r->codechange, r->description, r->areacode, r->version, r->axis}) {
       expect_sorted(t, "code-keyed table", type, by_int_at(0));
     }
     expect_sorted(r->gcsvcs, "gcsvcs", type, by_int_at(0));
     expect_sorted(r->exception, "exception", type, [](const char *a, const char *b) {
       const auto *x = reinterpret_cast<const qo_db_builtin_exception *>(a);
       const auto *y = reinterpret_cast<const qo_db_builtin_exception *>(b);
-      return x->codes[0] < y->codes[0] ||
-             (x->codes[0] == y->codes[0] && x->codes[1] < y->codes[1]);
+      return x->codes[0] < y->codes[0] || (x->codes[0] == y->codes[0] && x->codes[1] < y->codes[1]);
     });
-    expect_sorted(r->defstring, "defstring", type, [](const char *a, const char *b) {
-      return qo_strcmp_ci(reinterpret_cast<const qo_db_builtin_text *>(a)->text,
-                          reinterpret_cast<const qo_db_builtin_text *>(b)->text) < 0;
+    const qo_db_builtin_tbl *def = r->defstring;
+    expect_sorted(def, "defstring", type, [def](const char *a, const char *b) {
+      return qo_strcmp_ci(
+                 qo_db_builtin_text_at(def, reinterpret_cast<const qo_db_builtin_text *>(a)->text),
+                 qo_db_builtin_text_at(def,
+                                       reinterpret_cast<const qo_db_builtin_text *>(b)->text)) < 0;
     });
     if (r->synonyms) {
       const qo_synonym_set *set = r->synonyms();
@@ -86,8 +92,8 @@ TEST(BuiltinTables, EveryTableIsSortedAsItsSearchNeeds) {
         const qo_synonym_entry &a = set->list[i - 1], &b = set->list[i];
         const int c = qo_strcmp_ci(a.synonym, b.synonym);
         ASSERT_TRUE(c < 0 || (c == 0 && qo_strcmp_ci(a.authority, b.authority) < 0))
-            << "synonyms of type 0x" << std::hex << type << std::dec << ": " << a.synonym
-            << " / " << b.synonym;
+            << "synonyms of type 0x" << std::hex << type << std::dec << ": " << a.synonym << " / "
+            << b.synonym;
       }
       EXPECT_EQ(set->list[set->count].synonym, nullptr);
     }
@@ -103,7 +109,7 @@ TEST(BuiltinTables, NameIndexHashesTheNamesOfItsRows) {
     std::set<int32_t> seen;
     for (int32_t i = 0; i < r->data->count; i++) {
       const char *row = entry(r->data, i);
-      const char *name = *reinterpret_cast<const char *const *>(row);
+      const char *name = qo_db_builtin_text_at(r->data, int_at(row, 0));
       ASSERT_NE(name, nullptr);
       EXPECT_LT(std::strlen(name), 80u) << name;
       const uint32_t hash = qo_str_hashcode(name);
@@ -234,7 +240,9 @@ TEST(BuiltinTables, CommittedTablesMatchGenerator) {
     std::stringstream committed;
     committed << file.rdbuf();
     EXPECT_TRUE(generated.compare(eol + 1, next - eol - 1, committed.str()) == 0)
-        << path << " is stale: run tools/gen_builtin_db.py";
+        << path
+        << " is stale: run tools/gen_builtin_db.py (it reads the dataset and the object "
+           "model's unit and synonym tables)";
     at = next;
     files++;
   }

@@ -258,6 +258,12 @@ TEST_F(Builtin, TransformationsWithMethodsParametersAndDatasets) {
   EXPECT_EQ(slot(t.parms, 100043).unit, 9104);
   EXPECT_EQ(slot(t.parms, 100046).unit, 9202);
   EXPECT_EQ(slot(t.parms, 100046).value, -2.3887);
+  ASSERT_EQ(find_code(QO_TYPE_GEOGTRAN, 1024, QO_DB_REC_DESCRIPTION), 0);
+  const qo_db_rec_description &d = as<qo_db_rec_description>();
+  EXPECT_EQ(d.code, 1024);
+  const std::u16string text(reinterpret_cast<const char16_t *>(d.description));
+  EXPECT_EQ(text.rfind(u"Parameter values from MGI to WGS 84 (8)", 0), 0u);
+  EXPECT_EQ(text.size(), 204u);
 
   ASSERT_EQ(find_code(QO_TYPE_GEOGTRAN, 1313), 0);  // a grid
   t = rec_->data.geogtran;
@@ -278,8 +284,8 @@ TEST_F(Builtin, TransformationsWithMethodsParametersAndDatasets) {
 }
 
 TEST_F(Builtin, NamesIgnoreCaseBlanksAndSeparators) {
-  const char *spellings[] = {"WGS_1984", "wgs 1984", "WGS-1984", "(wgs)/1984", "W\\G_S 19_84",
-                             " WGS1984 "};
+  const char *spellings[] = {"WGS_1984",   "wgs 1984",     "WGS-1984",
+                             "(wgs)/1984", "W\\G_S 19_84", " WGS1984 "};
   for (const char *s : spellings) {
     ASSERT_EQ(find_name(QO_TYPE_GEOGCS, s), 0) << s;
     EXPECT_EQ(rec_->data.code, 4326) << s;
@@ -289,8 +295,7 @@ TEST_F(Builtin, NamesIgnoreCaseBlanksAndSeparators) {
   EXPECT_EQ(find_name(QO_TYPE_GEOGCS, "WGS 1985"), -1);
   EXPECT_EQ(find_name(QO_TYPE_GEOGCS, ""), -1);
   // The dataset's own spelling is a synonym of the canonical name, in both directions.
-  ASSERT_EQ(find_synonym(QO_TYPE_PROJCS, QO_DB_SEARCH_SYNONYM, "WGS 84 / UTM zone 33N", "EPSG"),
-            0);
+  ASSERT_EQ(find_synonym(QO_TYPE_PROJCS, QO_DB_SEARCH_SYNONYM, "WGS 84 / UTM zone 33N", "EPSG"), 0);
   EXPECT_STREQ(as<qo_db_rec_synonym>().actual, "WGS_84_UTM_zone_33N");
   EXPECT_STREQ(as<qo_db_rec_synonym>().authority, "EPSG");
   ASSERT_EQ(find_synonym(QO_TYPE_GEOGCS, QO_DB_SEARCH_SYNONYM, "WGS 84", "EPSG"), 0);
@@ -360,8 +365,34 @@ TEST_F(Builtin, DeprecationsCodeChangesAndEnsembles) {
   EXPECT_EQ(find_pair(QO_TYPE_DATUM, QO_DB_REC_ENSEMBLE, 6267, 0), -1);
 }
 
+TEST_F(Builtin, MacroNamesBothWays) {
+  ASSERT_EQ(find(QO_TYPE_GEOGCS, QO_DB_REC_DEFSTRING, "qo_gcs_wgs_1984", QO_DB_SEARCH_NAME), 0);
+  EXPECT_EQ(as<qo_db_rec_defstring>().code, 4326);
+  EXPECT_STREQ(as<qo_db_rec_defstring>().macro, "QO_GCS_WGS_1984");
+  ASSERT_EQ(find_code(QO_TYPE_PROJCS, 32633, QO_DB_REC_DEFSTRING), 0);
+  EXPECT_STREQ(as<qo_db_rec_defstring>().macro, "QO_PCS_WGS_84_UTM_ZONE_33N");
+  // One macro per name: the 3D system of the same name has none.
+  EXPECT_EQ(find_code(QO_TYPE_GEOGCS, 4979, QO_DB_REC_DEFSTRING), -1);
+  EXPECT_EQ(find(QO_TYPE_GEOGCS, QO_DB_REC_DEFSTRING, "QO_GCS_NOWHERE", QO_DB_SEARCH_NAME), -1);
+  EXPECT_EQ(
+      find(QO_TYPE_GEOGCS, QO_DB_REC_DEFSTRING, "QO_PCS_WGS_84_UTM_ZONE_33N", QO_DB_SEARCH_NAME),
+      -1);
+}
+
+TEST_F(Builtin, EpochsOfDynamicFrames) {
+  ASSERT_EQ(find_code(QO_TYPE_GEOGCS, 4740, QO_DB_REC_EPOCH), 0);
+  EXPECT_EQ(as<qo_db_rec_epoch>().code, 4740);
+  EXPECT_EQ(as<qo_db_rec_epoch>().epoch, 1990.0);
+  EXPECT_STREQ(as<qo_db_rec_epoch>().model, "");
+  ASSERT_EQ(find_code(QO_TYPE_VERTCS, 5613, QO_DB_REC_EPOCH), 0);
+  EXPECT_EQ(as<qo_db_rec_epoch>().epoch, 2000.0);
+  EXPECT_EQ(find_code(QO_TYPE_GEOGCS, 4326, QO_DB_REC_EPOCH), -1);
+  EXPECT_EQ(find_code(QO_TYPE_PROJCS, 32633, QO_DB_REC_EPOCH), -1);  // no such table
+}
+
 TEST_F(Builtin, CountsAndIndexFollowTheTablesAndTheMask) {
-  EXPECT_EQ(qo_db_builtin_count(db_.get(), QO_TYPE_PROJECTION, QO_DB_REC_DATA), qo_projlist_count());
+  EXPECT_EQ(qo_db_builtin_count(db_.get(), QO_TYPE_PROJECTION, QO_DB_REC_DATA),
+            qo_projlist_count());
   EXPECT_EQ(qo_db_builtin_count(db_.get(), QO_TYPE_PARAMETER, QO_DB_REC_DATA), qo_parmlist_count());
   EXPECT_EQ(qo_db_builtin_index(db_.get(), QO_TYPE_PROJECTION, QO_DB_REC_DATA, 0, rec_.get()), -1);
   int32_t code = 43006;

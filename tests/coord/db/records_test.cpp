@@ -39,13 +39,13 @@ TEST(DbRecords, DataPartSizes) {
   const struct {
     int32_t type, size;
   } cases[] = {
-      {QO_TYPE_GEOGCS, 20},    {QO_TYPE_PROJCS, 408},   {QO_TYPE_GEOXYZCS, 12},
-      {QO_TYPE_HVCOORDSYS, 12}, {QO_TYPE_VERTCS, 400},  {QO_TYPE_DATUM, 8},
-      {QO_TYPE_VDATUM, 4},     {QO_TYPE_GEOGTRAN, 480}, {QO_TYPE_VERTTRAN, 496},
-      {QO_TYPE_LINUNIT, 376},  {QO_TYPE_SCALEUNIT, 376}, {QO_TYPE_AREAUNIT, 376},
-      {QO_TYPE_ANGUNIT, 368},  {QO_TYPE_PRIMEM, 16},    {QO_TYPE_SPHEROID, 24},
-      {QO_TYPE_EXTENT, 120},   {QO_TYPE_METHOD, 0},     {QO_TYPE_PROJECTION, 0},
-      {QO_TYPE_METADATA, 0},   {QO_TYPE_COORDSYS, 0},   {-1, 0},
+      {QO_TYPE_GEOGCS, 20},     {QO_TYPE_PROJCS, 408},    {QO_TYPE_GEOXYZCS, 12},
+      {QO_TYPE_HVCOORDSYS, 12}, {QO_TYPE_VERTCS, 400},    {QO_TYPE_DATUM, 8},
+      {QO_TYPE_VDATUM, 4},      {QO_TYPE_GEOGTRAN, 480},  {QO_TYPE_VERTTRAN, 496},
+      {QO_TYPE_LINUNIT, 376},   {QO_TYPE_SCALEUNIT, 376}, {QO_TYPE_AREAUNIT, 376},
+      {QO_TYPE_ANGUNIT, 368},   {QO_TYPE_PRIMEM, 16},     {QO_TYPE_SPHEROID, 24},
+      {QO_TYPE_EXTENT, 120},    {QO_TYPE_METHOD, 0},      {QO_TYPE_PROJECTION, 0},
+      {QO_TYPE_METADATA, 0},    {QO_TYPE_COORDSYS, 0},    {-1, 0},
   };
   for (const auto &c : cases) EXPECT_EQ(qo_database_data_size(c.type), c.size) << c.type;
   // The data part follows the header directly, code first.
@@ -74,11 +74,16 @@ TEST(DbBackends, RegistryOrderAndChoiceByName) {
   const struct {
     const char *name, *backend;
   } cases[] = {
-      {"BuiltIn", "builtin"},        {"/etc/cs/builtin.cfg", "builtin"},
-      {"C:\\cs\\builtin", "builtin"}, {"temp", "temp"},
-      {"xml-edit", "xmledit"},       {"Obj_Edit", "objedit"},
-      {"mylib", nullptr},            {"/usr/lib/libcs.so", nullptr},
-      {"", nullptr},                 {nullptr, nullptr},
+      {"BuiltIn", "builtin"},
+      {"/etc/cs/builtin.cfg", "builtin"},
+      {"C:\\cs\\builtin", "builtin"},
+      {"temp", "temp"},
+      {"xml-edit", "xmledit"},
+      {"Obj_Edit", "objedit"},
+      {"mylib", nullptr},
+      {"/usr/lib/libcs.so", nullptr},
+      {"", nullptr},
+      {nullptr, nullptr},
   };
   for (const auto &c : cases) {
     const qo_db_create_rtn *r = qo_db_backend_find(c.name);
