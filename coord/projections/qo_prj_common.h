@@ -9,6 +9,7 @@
 
 #include "coord/core/qo_constants.h"
 #include "coord/core/qo_error.h"
+#include "coord/core/qo_number.h"
 #include "coord/core/qo_object.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/core/qo_solve.h"
@@ -52,6 +53,24 @@ class QoPrjCallConstants {
  * latitude above) and so does the equator 90 degrees out (B = +-(1 - 2^-48)). */
 void qo_prj_tm_sphere_fwd(double ak0, double lam0, double phi0, int32_t n, double (*xy)[2]);
 void qo_prj_tm_sphere_inv(double ak0, double lam0, double phi0, int32_t n, double (*xy)[2]);
+
+/* One forward or inverse call of a transverse Mercator projection: 0 for n < 1 or missing
+ * arguments, the constants given or built for the call (0 when that fails), the closed forms on
+ * the sphere (the double constants begin with a k0), else ellipsoid(ivals, dvals) converts the
+ * points and returns the count. */
+template <class Ellipsoid>
+int32_t qo_prj_tm_call(bool forward, QO_PRJ_CONSTFUNC fill, const double *sphere, double *parm,
+                       int32_t n, double (*xy)[2], const int32_t *ivals, const double *dvals,
+                       Ellipsoid ellipsoid) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const QoPrjCallConstants k(fill, sphere, parm, ivals, dvals);
+  if (!k.ok()) return 0;
+  if (sphere[1] < QO_EPS) {
+    (forward ? qo_prj_tm_sphere_fwd : qo_prj_tm_sphere_inv)(k.dvals()[0], parm[2], parm[6], n, xy);
+    return n;
+  }
+  return ellipsoid(k.ivals(), k.dvals());
+}
 
 /* Solves residual(x) = 0 for a pair x from the estimate start by Newton's method with the line
  * search qo_lnsrch (maximum step 2.1 degrees times max(|start|, 2), at most 200 steps); the

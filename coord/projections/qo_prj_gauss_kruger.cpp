@@ -214,84 +214,76 @@ void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dval
 
 int32_t qo_prj_gauss_kruger_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                 const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_gauss_kruger_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double lam0 = parm[kCentralMeridian];
-  if (qo_sphere(sphere[1])) {
-    qo_prj_tm_sphere_fwd(d[0], lam0, parm[kLatitudeOfOrigin], n, xy);
+  auto ellipsoid = [&](const int32_t *, const double *d) {
+    const double lam0 = parm[kCentralMeridian];
+    double origin[2] = {0.0, 0.0};
+    for (int32_t i = 0; i < n; ++i) {
+      const double point[2] = {qo_delta(xy[i][0] - lam0), xy[i][1]};
+      qo_local_lamphi_to_xy(point, origin, nullptr, const_cast<double *>(d), xy[i], nullptr);
+    }
     return n;
-  }
-  double origin[2] = {0.0, 0.0};
-  for (int32_t i = 0; i < n; ++i) {
-    const double point[2] = {qo_delta(xy[i][0] - lam0), xy[i][1]};
-    qo_local_lamphi_to_xy(point, origin, nullptr, const_cast<double *>(d), xy[i], nullptr);
-  }
-  return n;
+  };
+  return qo_prj_tm_call(true, qo_prj_gauss_kruger_constants, sphere, parm, n, xy, ivals, dvals,
+                        ellipsoid);
 }
 
 int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                 const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_gauss_kruger_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double lam0 = parm[kCentralMeridian];
-  if (qo_sphere(sphere[1])) {
-    qo_prj_tm_sphere_inv(d[0], lam0, parm[kLatitudeOfOrigin], n, xy);
+  auto ellipsoid = [&](const int32_t *iv, const double *d) {
+    const double lam0 = parm[kCentralMeridian];
+
+    const double h = d[kH];
+    const double a = d[kA];
+    const double e2 = d[kE2];
+    const double k0 = d[kK0];
+    const double q = 1.0 - e2;
+    for (int32_t i = 0; i < n; ++i) {
+      double target[2] = {xy[i][0], xy[i][1]};
+      // Footpoint latitude and the classical inverse series about it.
+      const double mu = target[1] / (k0 * d[kRectR]) + d[kMu0];
+      const double phi1 = (mu == 0.0 || std::fabs(mu) <= QO_EPS_53)
+                              ? 0.0
+                              : qo_mu_to_phi_wconst(d + kRectBlock, e2, mu);
+      const double c = std::cos(phi1);
+      const double t = std::tan(phi1);
+      const double tt = t * t;
+      const double cc = h * c * c;
+      const double sp = std::sin(phi1);
+      const double w2 = 1.0 - e2 * sp * sp;
+      const double w = std::sqrt(w2);
+      const double dd = target[0] / (a * k0);
+      const double d2 = dd * dd;
+      const double l2 = w2 * w2 * t / (2.0 * q);
+      const double l4 =
+          w2 * w2 * w2 * t / (24.0 * q) * (5.0 + 3.0 * tt + cc - 4.0 * cc * cc - 9.0 * tt * cc);
+      const double l6 = w2 * w2 * w2 * w2 * t / (720.0 * q) *
+                        (61.0 + 90.0 * tt + 45.0 * tt * tt +
+                         cc * (46.0 - 3.0 * cc + 100.0 * cc * cc + 88.0 * cc * cc * cc +
+                               tt * (-252.0 - 66.0 * cc + 84.0 * cc * cc - 192.0 * cc * cc * cc) +
+                               tt * tt * (225.0 * cc - 90.0)));
+      const double l8 = w2 * w2 * w2 * w2 * w2 * t / (40320.0 * q) *
+                        (1385.0 + 3633.0 * tt + 4095.0 * tt * tt + 1575.0 * tt * tt * tt);
+      const double g1 = w / c;
+      const double g3 = w * w2 / (6.0 * c) * (1.0 + 2.0 * tt + cc);
+      const double g5 =
+          w * w2 * w2 / (120.0 * c) *
+          (5.0 + 28.0 * tt + 24.0 * tt * tt +
+           cc * (6.0 - 3.0 * cc - 4.0 * cc * cc + tt * (8.0 + 4.0 * cc + 24.0 * cc * cc)));
+      const double g7 = w * w2 * w2 * w2 / (5040.0 * c) *
+                        (61.0 + 662.0 * tt + 1320.0 * tt * tt + 720.0 * tt * tt * tt);
+      const double start[2] = {dd * (g1 + d2 * (-g3 + d2 * (g5 - d2 * g7))),
+                               phi1 + d2 * (-l2 + d2 * (l4 + d2 * (-l6 + d2 * l8)))};
+
+      double result[2];
+      qo_prj_newton_pair(start, qo_local_lamphi_to_xy, target, const_cast<int32_t *>(iv),
+                         const_cast<double *>(d), result);
+      xy[i][0] = qo_delta(lam0 + result[0]);
+      xy[i][1] = result[1];
+    }
     return n;
-  }
-
-  const double h = d[kH];
-  const double a = d[kA];
-  const double e2 = d[kE2];
-  const double k0 = d[kK0];
-  const double q = 1.0 - e2;
-  for (int32_t i = 0; i < n; ++i) {
-    double target[2] = {xy[i][0], xy[i][1]};
-    // Footpoint latitude and the classical inverse series about it.
-    const double mu = target[1] / (k0 * d[kRectR]) + d[kMu0];
-    const double phi1 = (mu == 0.0 || std::fabs(mu) <= QO_EPS_53)
-                            ? 0.0
-                            : qo_mu_to_phi_wconst(d + kRectBlock, e2, mu);
-    const double c = std::cos(phi1);
-    const double t = std::tan(phi1);
-    const double tt = t * t;
-    const double cc = h * c * c;
-    const double sp = std::sin(phi1);
-    const double w2 = 1.0 - e2 * sp * sp;
-    const double w = std::sqrt(w2);
-    const double dd = target[0] / (a * k0);
-    const double d2 = dd * dd;
-    const double l2 = w2 * w2 * t / (2.0 * q);
-    const double l4 =
-        w2 * w2 * w2 * t / (24.0 * q) * (5.0 + 3.0 * tt + cc - 4.0 * cc * cc - 9.0 * tt * cc);
-    const double l6 = w2 * w2 * w2 * w2 * t / (720.0 * q) *
-                      (61.0 + 90.0 * tt + 45.0 * tt * tt +
-                       cc * (46.0 - 3.0 * cc + 100.0 * cc * cc + 88.0 * cc * cc * cc +
-                             tt * (-252.0 - 66.0 * cc + 84.0 * cc * cc - 192.0 * cc * cc * cc) +
-                             tt * tt * (225.0 * cc - 90.0)));
-    const double l8 = w2 * w2 * w2 * w2 * w2 * t / (40320.0 * q) *
-                      (1385.0 + 3633.0 * tt + 4095.0 * tt * tt + 1575.0 * tt * tt * tt);
-    const double g1 = w / c;
-    const double g3 = w * w2 / (6.0 * c) * (1.0 + 2.0 * tt + cc);
-    const double g5 =
-        w * w2 * w2 / (120.0 * c) *
-        (5.0 + 28.0 * tt + 24.0 * tt * tt +
-         cc * (6.0 - 3.0 * cc - 4.0 * cc * cc + tt * (8.0 + 4.0 * cc + 24.0 * cc * cc)));
-    const double g7 = w * w2 * w2 * w2 / (5040.0 * c) *
-                      (61.0 + 662.0 * tt + 1320.0 * tt * tt + 720.0 * tt * tt * tt);
-    const double start[2] = {dd * (g1 + d2 * (-g3 + d2 * (g5 - d2 * g7))),
-                             phi1 + d2 * (-l2 + d2 * (l4 + d2 * (-l6 + d2 * l8)))};
-
-    double result[2];
-    qo_prj_newton_pair(start, qo_local_lamphi_to_xy, target, const_cast<int32_t *>(k.ivals()),
-                       const_cast<double *>(d), result);
-    xy[i][0] = qo_delta(lam0 + result[0]);
-    xy[i][1] = result[1];
-  }
-  return n;
+  };
+  return qo_prj_tm_call(false, qo_prj_gauss_kruger_constants, sphere, parm, n, xy, ivals, dvals,
+                        ellipsoid);
 }
 
 int32_t qo_prj_gauss_kruger_valid(qo_struct_t **slots, const char *name, qo_errext *err) {

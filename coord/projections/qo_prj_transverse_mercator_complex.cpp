@@ -131,98 +131,91 @@ int32_t qo_prj_tm_complex_constants(qo_constants *c, const double *sphere, doubl
 
 int32_t qo_prj_tm_complex_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                               const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_tm_complex_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double lam0 = parm[kCentralMeridian];
-  const double e2 = sphere[1];
-  if (qo_sphere(e2)) {
-    qo_prj_tm_sphere_fwd(d[0], lam0, parm[kLatitudeOfOrigin], n, xy);
-    return n;
-  }
-  const double e = d[kE];
-  const double quarter = qo_elliptic1_complete(e2);
-  int32_t counted = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    const double lam = qo_delta(xy[i][0] - lam0);
-    const double phi = qo_prj_snap_pole(xy[i][1]);
-    if (std::fabs(phi) == kQoPrjPoleLatitude) {
-      // The iteration cannot start at a pole (its isometric latitude is some 31 out); the
-      // pole lies on the central meridian at the meridian quadrant.
-      xy[i][0] = 0.0;
-      xy[i][1] = std::copysign(d[kScaledRadius] * qo_ellint2(e2), phi) - d[kY0];
+  auto ellipsoid = [&](const int32_t *, const double *d) {
+    const double lam0 = parm[kCentralMeridian];
+    const double e2 = sphere[1];
+    const double e = d[kE];
+    const double quarter = qo_elliptic1_complete(e2);
+    int32_t counted = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const double lam = qo_delta(xy[i][0] - lam0);
+      const double phi = qo_prj_snap_pole(xy[i][1]);
+      if (std::fabs(phi) == kQoPrjPoleLatitude) {
+        // The iteration cannot start at a pole (its isometric latitude is some 31 out); the
+        // pole lies on the central meridian at the meridian quadrant.
+        xy[i][0] = 0.0;
+        xy[i][1] = std::copysign(d[kScaledRadius] * qo_ellint2(e2), phi) - d[kY0];
+        ++counted;
+        continue;
+      }
+      const double chi = qo_phi_to_chi_wconst(d + kConformalBlock, e2, phi);
+      const Z w = {std::log(qo_tan_pid4_plus_phid2(0, 1, chi)), lam};
+      // The solution on the sphere starts the iteration; within some ten kilometres of a pole
+      // it lies too close to the quarter period for Newton's method, which then starts again
+      // from it stretched to the ellipsoid's quarter period.
+      const Z sphere_start = qo_dcomp_asin(qo_dcomp_tanh(w));
+      Z zeta = sphere_start;
+      bool found = solve_forward(d, e2, w, &zeta);
+      if (!found) {
+        zeta = real(quarter / kHalfPi) * sphere_start;
+        found = solve_forward(d, e2, w, &zeta);
+      }
+      if (!found) {
+        xy[i][0] = xy[i][1] = qo_double_nan();
+        continue;
+      }
+      const Z s = qo_dcomp_sn(zeta, e2);
+      const Z one = real(1.0);
+      const Z es = real(e) * s;
+      const Z t = qo_dcomp_iellint2(zeta, e2) -
+                  real(e2) * s * qo_dcomp_sqrt((one - s) * (one + s) / ((one - es) * (one + es)));
+      xy[i][0] = d[kScaledRadius] * t.im;
+      xy[i][1] = d[kScaledRadius] * t.re - d[kY0];
       ++counted;
-      continue;
     }
-    const double chi = qo_phi_to_chi_wconst(d + kConformalBlock, e2, phi);
-    const Z w = {std::log(qo_tan_pid4_plus_phid2(0, 1, chi)), lam};
-    // The solution on the sphere starts the iteration; within some ten kilometres of a pole
-    // it lies too close to the quarter period for Newton's method, which then starts again
-    // from it stretched to the ellipsoid's quarter period.
-    const Z sphere_start = qo_dcomp_asin(qo_dcomp_tanh(w));
-    Z zeta = sphere_start;
-    bool found = solve_forward(d, e2, w, &zeta);
-    if (!found) {
-      zeta = real(quarter / kHalfPi) * sphere_start;
-      found = solve_forward(d, e2, w, &zeta);
-    }
-    if (!found) {
-      xy[i][0] = xy[i][1] = qo_double_nan();
-      continue;
-    }
-    const Z s = qo_dcomp_sn(zeta, e2);
-    const Z one = real(1.0);
-    const Z es = real(e) * s;
-    const Z t = qo_dcomp_iellint2(zeta, e2) -
-                real(e2) * s * qo_dcomp_sqrt((one - s) * (one + s) / ((one - es) * (one + es)));
-    xy[i][0] = d[kScaledRadius] * t.im;
-    xy[i][1] = d[kScaledRadius] * t.re - d[kY0];
-    ++counted;
-  }
-  return counted;
+    return counted;
+  };
+  return qo_prj_tm_call(true, qo_prj_tm_complex_constants, sphere, parm, n, xy, ivals, dvals,
+                        ellipsoid);
 }
 
 int32_t qo_prj_tm_complex_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                               const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_tm_complex_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double lam0 = parm[kCentralMeridian];
-  const double e2 = sphere[1];
-  if (qo_sphere(e2)) {
-    qo_prj_tm_sphere_inv(d[0], lam0, parm[kLatitudeOfOrigin], n, xy);
-    return n;
-  }
-  const double e = d[kE];
-  int32_t counted = 0;
-  for (int32_t i = 0; i < n; ++i) {
-    const Z t = {(xy[i][1] + d[kY0]) / d[kScaledRadius], xy[i][0] / d[kScaledRadius]};
-    Z zeta = t;
-    bool found = false;
-    for (int iter = 0; iter < kMaxNewton && !found; ++iter) {
-      const Z s = qo_dcomp_sn(zeta, e2);
-      const Z s2 = s * s;
-      const Z one = real(1.0);
-      const Z dn2 = one - real(e2) * s2;
-      const Z g = qo_dcomp_iellint2(zeta, e2) - real(e2) * s * qo_dcomp_sqrt((one - s2) / dn2) - t;
-      const Z deriv = dn2 - real(e2) * ((one - s2) - real(d[kOneMinusE2]) * s2 / dn2);
-      const Z next = zeta - g / deriv;
-      found = settled(d, next, zeta);
-      zeta = next;
+  auto ellipsoid = [&](const int32_t *, const double *d) {
+    const double lam0 = parm[kCentralMeridian];
+    const double e2 = sphere[1];
+    const double e = d[kE];
+    int32_t counted = 0;
+    for (int32_t i = 0; i < n; ++i) {
+      const Z t = {(xy[i][1] + d[kY0]) / d[kScaledRadius], xy[i][0] / d[kScaledRadius]};
+      Z zeta = t;
+      bool found = false;
+      for (int iter = 0; iter < kMaxNewton && !found; ++iter) {
+        const Z s = qo_dcomp_sn(zeta, e2);
+        const Z s2 = s * s;
+        const Z one = real(1.0);
+        const Z dn2 = one - real(e2) * s2;
+        const Z g =
+            qo_dcomp_iellint2(zeta, e2) - real(e2) * s * qo_dcomp_sqrt((one - s2) / dn2) - t;
+        const Z deriv = dn2 - real(e2) * ((one - s2) - real(d[kOneMinusE2]) * s2 / dn2);
+        const Z next = zeta - g / deriv;
+        found = settled(d, next, zeta);
+        zeta = next;
+      }
+      if (!found) {
+        xy[i][0] = xy[i][1] = qo_double_nan();
+        continue;
+      }
+      const Z w = isometric(qo_dcomp_sn(zeta, e2), e);
+      const double chi = 2.0 * std::atan(std::exp(w.re)) - std::numbers::pi / 2.0;
+      xy[i][0] = qo_delta(w.im + lam0);
+      xy[i][1] = qo_chi_to_phi_wconst(d + kConformalBlock, e2, chi);
+      ++counted;
     }
-    if (!found) {
-      xy[i][0] = xy[i][1] = qo_double_nan();
-      continue;
-    }
-    const Z w = isometric(qo_dcomp_sn(zeta, e2), e);
-    const double chi = 2.0 * std::atan(std::exp(w.re)) - std::numbers::pi / 2.0;
-    xy[i][0] = qo_delta(w.im + lam0);
-    xy[i][1] = qo_chi_to_phi_wconst(d + kConformalBlock, e2, chi);
-    ++counted;
-  }
-  return counted;
+    return counted;
+  };
+  return qo_prj_tm_call(false, qo_prj_tm_complex_constants, sphere, parm, n, xy, ivals, dvals,
+                        ellipsoid);
 }
 
 int32_t qo_prj_tm_complex_valid(qo_struct_t **slots, const char *name, qo_errext *err) {

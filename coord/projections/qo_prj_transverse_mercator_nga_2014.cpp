@@ -344,65 +344,55 @@ struct Order {
 int32_t qo_prj_transverse_mercator_nga_2014_fwd(const double *sphere, double *parm, int32_t n,
                                                 double (*xy)[2], const int32_t *ivals,
                                                 const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_transverse_mercator_nga_2014_constants, sphere, parm, ivals,
-                             dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double lam0 = parm[kCentralMeridian];
-  const double e2 = sphere[1];
-  if (qo_sphere(e2)) {
-    qo_prj_tm_sphere_fwd(d[0], lam0, parm[kLatitudeOfOrigin], n, xy);
+  auto ellipsoid = [&](const int32_t *iv, const double *d) {
+    const double lam0 = parm[kCentralMeridian];
+    const double e2 = sphere[1];
+    const Order order(iv, e2);
+    const double *block = d + block_index(order.use[2]);
+    double origin[2] = {0.0, 0.0};
+    for (int32_t i = 0; i < n; ++i) {
+      const double lam = qo_delta(xy[i][0] - lam0);
+      const double chi = qo_phi_to_chi_wconst(block, e2, qo_prj_snap_pole(xy[i][1]));
+      const double cchi = qo_cos(chi);
+      const double uv[2] = {qo_atanh(cchi * qo_sin(lam)),
+                            std::atan2(qo_sin(chi), cchi * qo_cos(lam))};
+      double out[2];
+      qo_local_uv_to_xy(uv, origin, const_cast<int32_t *>(order.use), const_cast<double *>(d), out,
+                        nullptr);
+      xy[i][0] = d[kScaledRadius] * out[0];
+      xy[i][1] = d[kScaledRadius] * (out[1] - d[kXi0]);
+    }
     return n;
-  }
-  const Order order(k.ivals(), e2);
-  const double *block = d + block_index(order.use[2]);
-  double origin[2] = {0.0, 0.0};
-  for (int32_t i = 0; i < n; ++i) {
-    const double lam = qo_delta(xy[i][0] - lam0);
-    const double chi = qo_phi_to_chi_wconst(block, e2, qo_prj_snap_pole(xy[i][1]));
-    const double cchi = qo_cos(chi);
-    const double uv[2] = {qo_atanh(cchi * qo_sin(lam)),
-                          std::atan2(qo_sin(chi), cchi * qo_cos(lam))};
-    double out[2];
-    qo_local_uv_to_xy(uv, origin, const_cast<int32_t *>(order.use), const_cast<double *>(d), out,
-                      nullptr);
-    xy[i][0] = d[kScaledRadius] * out[0];
-    xy[i][1] = d[kScaledRadius] * (out[1] - d[kXi0]);
-  }
-  return n;
+  };
+  return qo_prj_tm_call(true, qo_prj_transverse_mercator_nga_2014_constants, sphere, parm, n, xy,
+                        ivals, dvals, ellipsoid);
 }
 
 int32_t qo_prj_transverse_mercator_nga_2014_inv(const double *sphere, double *parm, int32_t n,
                                                 double (*xy)[2], const int32_t *ivals,
                                                 const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_transverse_mercator_nga_2014_constants, sphere, parm, ivals,
-                             dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double lam0 = parm[kCentralMeridian];
-  const double e2 = sphere[1];
-  if (qo_sphere(e2)) {
-    qo_prj_tm_sphere_inv(d[0], lam0, parm[kLatitudeOfOrigin], n, xy);
+  auto ellipsoid = [&](const int32_t *iv, const double *d) {
+    const double lam0 = parm[kCentralMeridian];
+    const double e2 = sphere[1];
+    const Order order(iv, e2);
+    const int terms = order.use[2];
+    const double *block = d + block_index(terms);
+    for (int32_t i = 0; i < n; ++i) {
+      double target[2] = {xy[i][0] / d[kScaledRadius], xy[i][1] / d[kScaledRadius] + d[kXi0]};
+      const SeriesValue estimate = series(d + beta_index(terms), terms, target[0], target[1]);
+      const double start[2] = {estimate.eta, estimate.xi};
+      double uv[2];
+      qo_prj_newton_pair(start, qo_local_uv_to_xy, target, const_cast<int32_t *>(order.use),
+                         const_cast<double *>(d), uv);
+      const double lam = std::atan2(std::sinh(uv[0]), std::cos(uv[1]));
+      const double chi = qo_asin(std::sin(uv[1]) / std::cosh(uv[0]));
+      xy[i][0] = qo_delta(lam0 + lam);
+      xy[i][1] = qo_chi_to_phi_wconst(block, e2, chi);
+    }
     return n;
-  }
-  const Order order(k.ivals(), e2);
-  const int terms = order.use[2];
-  const double *block = d + block_index(terms);
-  for (int32_t i = 0; i < n; ++i) {
-    double target[2] = {xy[i][0] / d[kScaledRadius], xy[i][1] / d[kScaledRadius] + d[kXi0]};
-    const SeriesValue estimate = series(d + beta_index(terms), terms, target[0], target[1]);
-    const double start[2] = {estimate.eta, estimate.xi};
-    double uv[2];
-    qo_prj_newton_pair(start, qo_local_uv_to_xy, target, const_cast<int32_t *>(order.use),
-                       const_cast<double *>(d), uv);
-    const double lam = std::atan2(std::sinh(uv[0]), std::cos(uv[1]));
-    const double chi = qo_asin(std::sin(uv[1]) / std::cosh(uv[0]));
-    xy[i][0] = qo_delta(lam0 + lam);
-    xy[i][1] = qo_chi_to_phi_wconst(block, e2, chi);
-  }
-  return n;
+  };
+  return qo_prj_tm_call(false, qo_prj_transverse_mercator_nga_2014_constants, sphere, parm, n, xy,
+                        ivals, dvals, ellipsoid);
 }
 
 int32_t qo_prj_transverse_mercator_nga_2014_valid(qo_struct_t **slots, const char *name,

@@ -43,8 +43,8 @@ TEST(NewZealandMapGrid, RoundTripsAcrossTheCountry) {
   ASSERT_EQ(kNz.forward(kHayford, parm.v, n, raw(xy), nullptr, nullptr), n);
   ASSERT_EQ(kNz.inverse(kHayford, parm.v, n, raw(xy), nullptr, nullptr), n);
   for (size_t i = 0; i < pts.size(); ++i) {
-    EXPECT_NEAR(xy[i][0], pts[i][0], 1e-9) << i;  // 1e-9 rad is 6 mm
-    EXPECT_NEAR(xy[i][1], pts[i][1], 1e-9) << i;
+    EXPECT_NEAR(xy[i][0], pts[i][0], 5e-11) << i;  // 5e-11 rad is 0.3 mm
+    EXPECT_NEAR(xy[i][1], pts[i][1], 5e-11) << i;
   }
 
   // Far from the origin the residual of the two steps grows but the point is still counted.
