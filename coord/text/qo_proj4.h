@@ -238,8 +238,10 @@ namespace qo_proj4_impl {
 // fixed first piece), a piece appended only while the total stays below size - 1.
 class Pieces {
  public:
-  Pieces(int32_t size, char *buf, int32_t total = 0) : size_(size), buf_(buf), total_(total) {
-    if (total_ == 0 && buf_ != nullptr && size_ > 0) buf_[0] = '\0';
+  // A null buffer takes nothing: only the total is counted.
+  Pieces(int32_t size, char *buf, int32_t total = 0)
+      : size_(buf != nullptr ? size : 0), buf_(buf), total_(total) {
+    if (total_ == 0 && size_ > 0) buf_[0] = '\0';
   }
   // The fixed first piece: counted without a blank.
   void first(const char *piece) {

@@ -35,10 +35,14 @@ bool read_line(FILE *fp, char (&line)[kLineSize]) {
   return true;
 }
 
-// Appends text behind the definition, cutting what does not fit.
-void append(char (&def)[kDefinitionSize], const char *text) {
+// Appends text behind the definition; false when the definition would then hold more than a
+// token set reads (the record is then refused whole, never cut inside a token).
+bool append(char (&def)[kDefinitionSize], const char *text) {
   const size_t used = std::strlen(def);
-  if (used + 1 < sizeof def) qo_strncpy(def + used, text, sizeof def - used);
+  const size_t n = std::strlen(text);
+  if (used + n > QO_PROJ4_MAX_TEXT) return false;
+  std::memcpy(def + used, text, n + 1);
+  return true;
 }
 
 }  // namespace
@@ -94,20 +98,21 @@ void qo_proj4_init_lookup(qo_str_tokens *t, FILE *fp, const char *file_name, con
   char def[kDefinitionSize] = "";
   char line[kLineSize];
   bool found = false;
+  bool fits = true;
   while (fp != nullptr && read_line(fp, line)) {
     if (!found) {
       if (line[0] != '<' || std::strncmp(line + 1, code, code_len) != 0 ||
           line[code_len + 1] != '>')
         continue;
       found = true;
-      append(def, line + code_len + 2);
-      if (std::strstr(line + code_len + 2, "<>") != nullptr) break;
+      fits = append(def, line + code_len + 2);
+      if (!fits || std::strstr(line + code_len + 2, "<>") != nullptr) break;
       continue;
     }
-    append(def, " ");
-    append(def, line);
-    if (std::strstr(line, "<>") != nullptr) break;
+    fits = append(def, " ") && append(def, line);
+    if (!fits || std::strstr(line, "<>") != nullptr) break;
   }
+  if (!fits) def[0] = '\0';
   qo_str_trim_buf(def);
   if (found && def[0] != '\0') {
     qo_str_tokens record;

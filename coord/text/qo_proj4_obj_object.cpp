@@ -12,7 +12,8 @@
 namespace qo_proj4_impl {
 
 int32_t one_piece(const char *piece, int32_t size, char *buf) {
-  if (buf != nullptr && size > 0) buf[0] = '\0';
+  if (buf == nullptr) size = 0;
+  if (size > 0) buf[0] = '\0';
   const int32_t n = static_cast<int32_t>(std::strlen(piece));
   if (n == 0) return 0;
   if (n < size - 1) {

@@ -23,10 +23,9 @@ bool negative(double v) {
   return v < 0 && !qo_eq(v, 0);
 }
 
+// The shortcut sphere of a radius or of a shape that is nearly round; not marked.
 qo_struct_t *sphere(double a, qo_errext *err) {
-  qo_struct_t *s = qo_spheroid_new_errext(kUnnamed, a, 0, err);
-  qo_proj4_impl::mark(s);
-  return s;
+  return qo_spheroid_new_errext(kUnnamed, a, 0, err);
 }
 
 // The sphere options: the first one whose token reads true gives the radius.

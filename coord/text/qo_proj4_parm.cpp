@@ -53,11 +53,13 @@ double read_seconds(const char *p) {
   return ok ? v : qo_double_nan();
 }
 
-// Seconds text: the number cut at a run of five zeros; a run of five nines is cut with the digit
-// before it raised. False when the nines follow the decimal point (the seconds then round up).
+// Seconds text: the number cut at a run of five zeros (keeping a digit after the point); a run of
+// five nines is cut with the digit before it raised. False when the nines follow the decimal point (the seconds then round up).
 bool seconds_text(char *out, double seconds) {
   qo_proj4_dtoa(out, seconds);
   if (char *z = std::strstr(out, "00000")) {
+    // A cut right after the decimal point keeps one zero: whole seconds read "59.0".
+    if (z > out && z[-1] == '.') ++z;
     *z = '\0';
     return true;
   }

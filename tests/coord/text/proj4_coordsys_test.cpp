@@ -169,6 +169,10 @@ TEST(Proj4GeogcsTest, BoundedWrites) {
   EXPECT_STREQ(buf, "");
   EXPECT_EQ(qo_proj4_object_to_str(g.get(), nullptr, 0, 0, nullptr),
             static_cast<int32_t>(whole.size()));
+  EXPECT_EQ(qo_proj4_object_to_str(g.get(), nullptr, 0, 100, nullptr),
+            static_cast<int32_t>(whole.size()));
+  Obj datum(qo_proj4_str_to_object(QO_TYPE_DATUM, "+datum=WGS84", nullptr, &err));
+  EXPECT_EQ(qo_proj4_object_to_str(datum.get(), nullptr, 0, 100, nullptr), 12);
 
   Obj parameter(qo_parameter_new("Scale_Factor", 1));
   std::strcpy(buf, "junk");

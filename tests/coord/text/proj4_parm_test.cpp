@@ -69,10 +69,15 @@ TEST(Proj4ParmTest, AnglesWritten) {
     char buf[QO_PROJ4_DMS_SIZE];
     EXPECT_STREQ(qo_proj4_dd_to_dms(c.kind, buf, c.degrees), c.text);
   }
-  // Written angles read back.
-  for (double v : {-179.999, 0.1234567, 33.3333333333, 89.99999}) {
-    char buf[QO_PROJ4_DMS_SIZE];
-    EXPECT_NEAR(qo_proj4_dms_to_dd(qo_proj4_dd_to_dms(0, buf, v)), v, 1e-9);
+  // Written angles read back to within a hundred-thousandth of a second, and seconds never end
+  // at their decimal point, near whole seconds included.
+  for (int i = -20000; i <= 20000; ++i) {
+    for (double v : {i * 0.00917346571, i * 0.0083 + 0.9999995 / 3600, i / 3600.0 - 1e-10}) {
+      char buf[QO_PROJ4_DMS_SIZE];
+      const std::string text = qo_proj4_dd_to_dms(1, buf, v);
+      ASSERT_EQ(text.find(".\""), std::string::npos) << text;
+      ASSERT_NEAR(qo_proj4_dms_to_dd(buf), v, 3e-9) << text;
+    }
   }
 }
 

@@ -51,8 +51,8 @@ TEST(Proj4SpheroidTest, ReadFromNamesAndValues) {
       {"+ellps=airy", "airy", 6377563.396, 1 / 299.3249753150345, false},
       {"+ellps=sphere", "Sphere", 6370997, 0, false},
       {"+a=6378137 +rf=298.257223563", "unnamed_spheroid", 6378137, 1 / 298.257223563, true},
-      {"+a=6378137 +b=6378137", "unnamed_spheroid", 6378137, 0, true},
-      {"+a=6378137 +b=6378137.000000000001", "unnamed_spheroid", 6378137, 0, true},
+      {"+a=6378137 +b=6378137", "unnamed_spheroid", 6378137, 0, false},
+      {"+a=6378137 +b=6378137.000000000001", "unnamed_spheroid", 6378137, 0, false},
       {"+a=6378137 +b=6356752.314245", "unnamed_spheroid", 6378137,
        (6378137 - 6356752.314245) / 6378137, true},
       {"+a=6378137 +f=0.0033528106647474805", "unnamed_spheroid", 6378137,
@@ -61,8 +61,8 @@ TEST(Proj4SpheroidTest, ReadFromNamesAndValues) {
        1 - std::sqrt(1 - 0.006694379990141317), true},
       {"+a=6378137 +e=0.0818191908426215", "unnamed_spheroid", 6378137,
        1 - std::sqrt(1 - 0.0818191908426215 * 0.0818191908426215), true},
-      {"+a=6378137 +rf=0", "unnamed_spheroid", 6378137, 0, true},
-      {"+R=6370997 +ellps=intl", "unnamed_spheroid", 6370997, 0, true},
+      {"+a=6378137 +rf=0", "unnamed_spheroid", 6378137, 0, false},
+      {"+R=6370997 +ellps=intl", "unnamed_spheroid", 6370997, 0, false},
       {"+R=abc +ellps=intl", "International_1924", 6378388, 1 / 297.0, false},
       {"+a=6378137 +b=6356752.314245 +R_A", "unnamed_spheroid", 6378137,
        (6378137 - 6356752.314245) / 6378137, true},
@@ -103,6 +103,7 @@ TEST(Proj4SpheroidTest, SphereOptions) {
     ASSERT_NE(s, nullptr);
     EXPECT_NEAR(qo_spheroid_axis(s.get()), c.radius, 0.01);
     EXPECT_EQ(qo_spheroid_flattening(s.get()), 0);
+    EXPECT_EQ(qo_object_string_type(s.get()), 0x40000);  // unlike the shortcut spheres
   }
 }
 
