@@ -3,7 +3,7 @@
 
 STGEOM_PACKAGES=(postgresql postgresql-server-dev-all libexpat1-dev libtirpc-dev
   libgtest-dev libgmock-dev libbenchmark-dev cmake g++ make pkg-config ccache
-  clang libclang-rt-14-dev)
+  clang libclang-rt-14-dev proj-data)
 
 # Installs whatever of the packages is missing (the machine may be new).
 stgeom_install_deps() {

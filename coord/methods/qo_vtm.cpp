@@ -312,7 +312,9 @@ int32_t qo_vtm_vdatum_hdr_from_file(qo_vtm_hdr *h, int32_t kernel, int32_t type_
   if (h == nullptr || h->fp == nullptr) return -1;
   unsigned char buf[kVdatumHdrLen];
   if (!read_exact(h->fp, buf, sizeof buf)) return -1;
-  const bool swap = get_i32(buf, 32, false) > 1000000;
+  // The row count read as unsigned: a count in the other byte order whose low byte has its high
+  // bit set would otherwise read as negative and pass for this byte order.
+  const bool swap = static_cast<uint32_t>(get_i32(buf, 32, false)) > 1000000u;
   qo_vtm_vdatum_hdr_default(h, kernel, type_word);
   if (geoid_like(h, buf, swap) != 0) return -1;
   if (h->lon_min < -180) {
