@@ -130,28 +130,11 @@ TEST(VtmMethods, MissingGridAndKernelParameter) {
   }
 }
 
-// An in-memory grid of the given values for the lookups.
-struct Grid {
-  qo_vtm_hdr h = {};
-  std::vector<float> v;
-  Grid(int32_t ncols, int32_t nrows, double lon0, double lat0, double d, int32_t kernel) {
-    h.ncols = ncols;
-    h.nrows = nrows;
-    h.lon_min = lon0;
-    h.lat_min = lat0;
-    h.delta_lon = h.delta_lat = d;
-    h.lon_max = lon0 + (ncols - 1) * d;
-    h.lat_max = lat0 + (nrows - 1) * d;
+// An in-memory grid of the test surface for the lookups, south row first, with a kernel.
+struct Grid : MemGrid {
+  Grid(int32_t ncols, int32_t nrows, double lon0, double lat0, double d, int32_t kernel)
+      : MemGrid(formats()[2], ncols, nrows, lon0, lat0, d, 0) {
     h.kernel = kernel;
-    h.scale = 1;
-    h.empty = 9999;
-    h.mode = QO_VTM_MODE_SUBTRACT;
-    h.lat_dir = QO_VTM_LAT_S_N;
-    v.resize(static_cast<size_t>(ncols) * nrows);
-    for (int32_t r = 0; r < nrows; ++r) {
-      for (int32_t c = 0; c < ncols; ++c) v[r * ncols + c] = surface(c, r);
-    }
-    h.values = v.data();
   }
 };
 
@@ -194,7 +177,7 @@ TEST(VtmInterpolate, EdgesWindowsAndNoData) {
   }
   // A 4x4 window holding no-data falls back to the 2x2 window; when that holds it too, no value.
   Grid g(6, 6, 0, 0, 1, 4);
-  g.v[0] = 9999;
+  g.values[0] = 9999;
   double value;
   ASSERT_EQ(qo_vtm_std_interpolate(&g.h, &value, 1.5, 1.5), 0);
   EXPECT_NEAR(value, 10.0 + 0.5 * 1.5 - 0.25 * 1.5, 1e-12);
@@ -207,7 +190,7 @@ TEST(VtmInterpolate, EdgesWindowsAndNoData) {
 TEST(VtmInterpolate, VariableStepsOnTheWorldQuarterDegreeGrid) {
   Grid g(1441, 721, 0, -90, 0.25, 12);
   for (int32_t r = 0; r < 721; ++r)
-    for (int32_t c = 0; c < 1441; ++c) g.v[r * 1441 + c] = static_cast<float>(c);
+    for (int32_t c = 0; c < 1441; ++c) g.values[r * 1441 + c] = static_cast<float>(c);
   struct Case {
     double lon, lat, value;  // the value tells the cell: corners 2, 4 or 8 columns apart
   } cases[] = {
