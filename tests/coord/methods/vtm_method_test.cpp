@@ -46,8 +46,8 @@ qo_struct_t *vertcs(double direction = 1.0) {
 // From ellipsoidal heights (first system) to heights of a vertical system (second).
 qo_struct_t *vtran(const char *method, const ParmList &parms, qo_struct_t *second = nullptr) {
   Slots slots(parms);
-  return qo_verttran_new("VT", gcs2d(), gcs3d(), second != nullptr ? second : vertcs(),
-                         qo_vtmethod_new(method), slots.s);
+  return mtest::verttran("VT", gcs2d(), gcs3d(), second != nullptr ? second : vertcs(),
+                         qo_vtmethod_new(method), slots.s, nullptr);
 }
 
 qo_vtm_hdr *grid_of(qo_struct_t *vt) {
@@ -297,8 +297,8 @@ TEST(VtmMethods, OffsetMethods) {
 TEST(VtmMethods, ChecksDefaultsFileNamesAndUsability) {
   qo_errext err;
   Slots none({});
-  EXPECT_EQ(qo_verttran_new_errext("VG", gcs2d(), gcs3d(), vertcs(), qo_vtmethod_new("VTGridFile"),
-                                   none.s, &err),
+  EXPECT_EQ(mtest::verttran("VG", gcs2d(), gcs3d(), vertcs(), qo_vtmethod_new("VTGridFile"), none.s,
+                            &err),
             nullptr);
   EXPECT_EQ(err.code, QO_ERR_MISSING_PARAMETER);
   EXPECT_STREQ(err.text, "Interpolation_Type");
