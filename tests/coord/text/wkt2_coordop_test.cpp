@@ -280,7 +280,9 @@ TEST(Wkt2CoordopTest, AccuracyWithoutUsageIsNotKept) {
                            kWgs84 +
                            "],METHOD[\"Geocentric_Translation\"],PARAMETER[\"X_Axis_"
                            "Translation\",1," +
-                           kMetre + "],OPERATIONACCURACY[2]]";
+                           kMetre + "],PARAMETER[\"Y_Axis_Translation\",2," + kMetre +
+                           "],PARAMETER[\"Z_Axis_Translation\",3," + kMetre +
+                           "],OPERATIONACCURACY[2]]";
   qo_errext err{};
   Obj gt(qo_wkt2_geogtran_from_str(text.c_str(), nullptr, &err));
   ASSERT_NE(gt, nullptr) << err.code << " " << err.text;
