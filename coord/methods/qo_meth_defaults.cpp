@@ -62,10 +62,6 @@ int32_t no_files(qo_struct_t **, char *first, char *second) {
   };
 #define QO_MTH_PLACEHOLDER(file, macro, code, flags, name, members) \
   QO_METH_PLACEHOLDER(qo_mth_, file, code, flags, name, members)
-#define QO_VTM_PLACEHOLDER(file, macro, code, flags, name, members) \
-  QO_METH_PLACEHOLDER(qo_vtm_, file, code, flags, name, members)
 QO_METHOD_LIST(QO_MTH_PLACEHOLDER)
-QO_VTMETHOD_LIST(QO_VTM_PLACEHOLDER)
 #undef QO_MTH_PLACEHOLDER
-#undef QO_VTM_PLACEHOLDER
 #undef QO_METH_PLACEHOLDER

@@ -325,12 +325,8 @@ TEST(TimeBasedHelmert, EpochRules) {
 qo_errext make(const char *method, const ParmList &parms, bool *made) {
   qo_errext err;
   Slots slots(parms);
-  qo_struct_t *t =
-      qo_geogtran_new_errext("Tr", wgs84(), wgs84(), qo_method_new(method), slots.s, &err);
+  qo_struct_t *t = geogtran("Tr", wgs84(), wgs84(), qo_method_new(method), slots.s, &err);
   *made = t != nullptr;
-  if (t == nullptr) {
-    for (qo_struct_t *p : slots.s) qo_object_del(p);
-  }
   qo_transform_del(t);
   return err;
 }

@@ -46,10 +46,29 @@ struct Slots {
   }
 };
 
+inline void delete_parts(std::initializer_list<qo_struct_t *> parts, qo_struct_t **slots) {
+  for (qo_struct_t *p : parts) qo_object_del(p);
+  for (int k = 0; k < QO_PARM_ARRAY_SIZE; ++k) qo_object_del(slots[k]);
+}
+
+// The constructors, deleting the parts when they refuse them (a refusal leaves them ours).
+inline qo_struct_t *geogtran(const char *name, qo_struct_t *from, qo_struct_t *to,
+                             qo_struct_t *method, qo_struct_t **slots, qo_errext *err) {
+  qo_struct_t *t = qo_geogtran_new_errext(name, from, to, method, slots, err);
+  if (t == nullptr) delete_parts({from, to, method}, slots);
+  return t;
+}
+inline qo_struct_t *verttran(const char *name, qo_struct_t *cs, qo_struct_t *from, qo_struct_t *to,
+                             qo_struct_t *method, qo_struct_t **slots, qo_errext *err) {
+  qo_struct_t *t = qo_verttran_new_errext(name, cs, from, to, method, slots, err);
+  if (t == nullptr) delete_parts({cs, from, to, method}, slots);
+  return t;
+}
+
 inline qo_struct_t *tran(const char *method, qo_struct_t *from, qo_struct_t *to,
                          const ParmList &list) {
   Slots slots(list);
-  return qo_geogtran_new("T", from, to, qo_method_new(method), slots.s);
+  return geogtran("T", from, to, qo_method_new(method), slots.s, nullptr);
 }
 
 // Owns a transformation for the length of a test.

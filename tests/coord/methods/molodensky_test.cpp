@@ -117,12 +117,10 @@ TEST(Offsets, Geographic2DOffsetAddsAndClamps) {
 
   qo_errext err;
   Slots one({{"Latitude_Offset", 1.0}});
-  EXPECT_EQ(qo_geogtran_new_errext("Off", wgs84(), ed50(), qo_method_new("Geographic_2D_Offset"),
-                                   one.s, &err),
+  EXPECT_EQ(geogtran("Off", wgs84(), ed50(), qo_method_new("Geographic_2D_Offset"), one.s, &err),
             nullptr);
   EXPECT_EQ(err.code, QO_ERR_MISSING_PARAMETER);
   EXPECT_STREQ(err.text, "Longitude_Offset");
-  qo_object_del(one.s[11]);
 }
 
 TEST(Offsets, NoOpMethodsTouchNothing) {
