@@ -216,20 +216,12 @@ int32_t qo_prj_albers_inv(const double *sphere, double *parm, int32_t n, double 
 
 namespace {
 
-constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
-};
-
 constexpr int kCompared[] = {0, 1, 2, 6};
 
 }  // namespace
 
 int32_t qo_prj_albers_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_conic_valid(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)), false);
+  return qo_prj_conic_valid(slots, name, err, qo_prj_origin_parms, 4, false);
 }
 
 int32_t qo_prj_albers_comp(const double *a, const double *b) {

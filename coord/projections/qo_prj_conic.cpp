@@ -45,6 +45,17 @@ void exchange(qo_struct_t *p1, qo_struct_t *p2) {
 
 }  // namespace
 
+const qo_prj_valid_parm qo_prj_origin_parms[4] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
+};
+
+int32_t qo_prj_origin_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_valid_check(slots, name, err, qo_prj_origin_parms, 4);
+}
+
 bool qo_prj_at_pole(double phi) {
   const double pole = phi >= 0.0 ? kHalfPi : -kHalfPi;
   return phi == pole || qo_eq(phi, pole);

@@ -23,6 +23,14 @@ bool qo_prj_at_pole(double phi);
 int32_t qo_prj_conic_valid(qo_struct_t **slots, const char *name, qo_errext *err,
                            const qo_prj_valid_parm *parms, int32_t count, bool origin_will_do);
 
+/* The parameters of a projection about an origin: False_Easting, False_Northing and
+ * Latitude_Of_Origin optional, Central_Meridian required, reported in the order False_Easting,
+ * False_Northing, Central_Meridian, Latitude_Of_Origin. */
+extern const qo_prj_valid_parm qo_prj_origin_parms[4];
+
+/* The check of those parameters alone: 0 when Central_Meridian is absent, else 1. */
+int32_t qo_prj_origin_valid(qo_struct_t **slots, const char *name, qo_errext *err);
+
 /* 1 when the listed slots of a and b are exactly equal and slots 3 and 4 are equal in order or
  * exchanged, else 0. */
 int32_t qo_prj_conic_comp(const double *a, const double *b, const int *slots, int32_t count);
