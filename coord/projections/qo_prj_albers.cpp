@@ -1,0 +1,236 @@
+/* Albers: the equal-area conic on two standard parallels, on the sphere or through the authalic
+ * latitude on the ellipsoid. A cone that degenerates into a cylinder (cone constant 0, or
+ * parallels symmetric about the equator) gives the cylindrical equal-area projection true at the
+ * mean absolute latitude of the parallels; parallels at the two poles are refused. */
+#include "coord/projections/qo_prj_albers.h"
+
+#include <cmath>
+#include <iterator>
+#include <numbers>
+
+#include "coord/core/qo_auxlat.h"
+#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_trig.h"
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_conic.h"
+
+namespace {
+
+constexpr int kCentralMeridian = 2;
+constexpr int kStandardParallel1 = 3;
+constexpr int kStandardParallel2 = 4;
+constexpr int kLatitudeOfOrigin = 6;
+
+// Double constants; the cone constant is exactly 0 in the cylindrical case.
+constexpr int kRho0 = 0;
+constexpr int kC = 1;
+constexpr int kN = 2;
+constexpr int kQp = 3;                // ellipsoid, conic
+constexpr int kSphereCylScale = 3;    // a cos phic
+constexpr int kSphereCylStretch = 4;  // a / cos phic
+constexpr int kSphereCylOrigin = 5;   // sin phi0
+constexpr int kCylScale = 4;          // ellipsoid: a kc
+constexpr int kCylStretch = 5;        // ellipsoid: Rq^2 / (a kc)
+constexpr int kCylOrigin = 6;         // ellipsoid: sin beta0
+constexpr int kAuthalicBlock = 7;
+constexpr int32_t kSphereDoubles = 6;
+constexpr int32_t kEllipsoidDoubles = kAuthalicBlock + QO_AUXLAT_CONSTANTS_COUNT;
+
+constexpr double kHalfPi = std::numbers::pi / 2.0;
+
+bool symmetric(const double *parm) {
+  return qo_eq(parm[kStandardParallel1], -parm[kStandardParallel2]);
+}
+
+// Parallels at the two poles define no projection.
+bool refused(const double *parm) {
+  return symmetric(parm) && qo_prj_at_pole(parm[kStandardParallel1]);
+}
+
+// cos(phi) / w(phi): the radius of the parallel over a.
+double parallel_radius(double e2, double phi) {
+  return std::cos(phi) / qo_w(e2, phi);
+}
+
+}  // namespace
+
+int32_t qo_prj_albers_constants(qo_constants *c, const double *sphere, double *parm) {
+  if (c == nullptr || sphere == nullptr || parm == nullptr || refused(parm)) return -1;
+  const double a = sphere[0];
+  const double e2 = sphere[1];
+  const bool on_sphere = qo_sphere(e2);
+  const int32_t count = on_sphere ? kSphereDoubles : kEllipsoidDoubles;
+  double *d = qo_prj_constants_attach(c, 2, count);
+  if (d == nullptr) return -1;
+
+  const double phi1 = parm[kStandardParallel1];
+  const double phi2 = parm[kStandardParallel2];
+  const double phi0 = parm[kLatitudeOfOrigin];
+  const double phic = (std::fabs(phi1) + std::fabs(phi2)) / 2.0;
+  const bool sym = symmetric(parm);
+  if (on_sphere) {
+    const double n = (std::sin(phi1) + std::sin(phi2)) / 2.0;
+    if (qo_zero(n) || sym) {
+      d[kSphereCylScale] = a * std::cos(phic);
+      d[kSphereCylStretch] = a / std::cos(phic);
+      d[kSphereCylOrigin] = std::sin(phi0);
+    } else {
+      const double cc = std::cos(phi1) * std::cos(phi1) + 2.0 * n * std::sin(phi1);
+      d[kRho0] = a * std::sqrt(cc - 2.0 * n * std::sin(phi0)) / n;
+      d[kC] = cc;
+      d[kN] = n;
+    }
+    return count;
+  }
+
+  double *block = d + kAuthalicBlock;
+  qo_beta_authalic_constants(block, 0, e2);
+  const auto beta = [&](double phi) { return qo_phi_to_beta_wconst(block, e2, phi); };
+  double n = 0.0;
+  if (!sym) {
+    const double e = std::sqrt(e2);
+    const double qp = 1.0 - ((1.0 - e2) / (2.0 * e)) * std::log((1.0 - e) / (1.0 + e));
+    const double q1 = qp * std::sin(beta(phi1));
+    const double q2 = qp * std::sin(beta(phi2));
+    double m1 = parallel_radius(e2, phi1);
+    double m2 = parallel_radius(e2, phi2);
+    if (qo_eq(q1, q2)) {
+      n = std::sin(phi1);
+    } else {
+      if (qo_eq(m1, m2)) {
+        m1 = std::sqrt(1.0 - std::sin(phi1) * std::sin(phi1)) / qo_w(e2, phi1);
+        m2 = std::sqrt(1.0 - std::sin(phi2) * std::sin(phi2)) / qo_w(e2, phi2);
+      }
+      n = (m1 * m1 - m2 * m2) / (q2 - q1);
+    }
+    if (!qo_zero(n)) {
+      const double cc = m1 * m1 + n * q1;
+      d[kRho0] = a * std::sqrt(cc - n * qp * std::sin(beta(phi0))) / n;
+      d[kC] = cc;
+      d[kN] = n;
+      d[kQp] = qp;
+      return count;
+    }
+  }
+  const double kc = parallel_radius(e2, phic);
+  const double rq = qo_auth_r(a, e2);
+  d[kCylScale] = a * kc;
+  d[kCylStretch] = rq * (rq / a) / kc;
+  d[kCylOrigin] = std::sin(beta(phi0));
+  return count;
+}
+
+int32_t qo_prj_albers_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                          const int32_t *ivals, const double *dvals) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr || refused(parm)) return 0;
+  const QoPrjCallConstants k(qo_prj_albers_constants, sphere, parm, ivals, dvals);
+  if (!k.ok()) return 0;
+  const double *d = k.dvals();
+  const double a = sphere[0];
+  const double e2 = sphere[1];
+  const bool on_sphere = qo_sphere(e2);
+  const double cone = d[kN];
+  const double lam0 = parm[kCentralMeridian];
+  for (int32_t i = 0; i < n; ++i) {
+    const double dlam = qo_delta(xy[i][0] - lam0);
+    const double phi = xy[i][1];
+    const double s =
+        on_sphere ? std::sin(phi) : std::sin(qo_phi_to_beta_wconst(d + kAuthalicBlock, e2, phi));
+    if (cone == 0.0) {
+      if (on_sphere) {
+        xy[i][0] = d[kSphereCylScale] * dlam;
+        xy[i][1] = (s - d[kSphereCylOrigin]) * d[kSphereCylStretch];
+      } else {
+        xy[i][0] = d[kCylScale] * dlam;
+        xy[i][1] = (s - d[kCylOrigin]) * d[kCylStretch];
+      }
+      continue;
+    }
+    const double q = on_sphere ? 2.0 * s : d[kQp] * s;
+    const double rho = a * std::sqrt(d[kC] - cone * q) / cone;
+    const double theta = cone * dlam;
+    xy[i][0] = rho * std::sin(theta);
+    xy[i][1] = d[kRho0] - rho * std::cos(theta);
+  }
+  return n;
+}
+
+int32_t qo_prj_albers_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                          const int32_t *ivals, const double *dvals) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr || refused(parm)) return 0;
+  const QoPrjCallConstants k(qo_prj_albers_constants, sphere, parm, ivals, dvals);
+  if (!k.ok()) return 0;
+  const double *d = k.dvals();
+  const double a = sphere[0];
+  const double e2 = sphere[1];
+  const bool on_sphere = qo_sphere(e2);
+  const double cone = d[kN];
+  const double lam0 = parm[kCentralMeridian];
+  const auto latitude = [&](double s) {
+    const double b = std::asin(s);
+    return on_sphere ? b : qo_beta_to_phi_wconst(d + kAuthalicBlock, e2, b);
+  };
+  for (int32_t i = 0; i < n; ++i) {
+    const double x = xy[i][0];
+    const double y = xy[i][1];
+    double lam;
+    double phi;
+    if (cone != 0.0) {
+      const double rho = qo_zabs(x, d[kRho0] - y);
+      const double theta = cone < 0.0 ? std::atan2(-x, y - d[kRho0]) : std::atan2(x, d[kRho0] - y);
+      const double nr = cone * rho / a;
+      double s = (d[kC] - nr * nr) / cone / (on_sphere ? 2.0 : d[kQp]);
+      if (!(std::fabs(s) <= 1.0)) {
+        s = s > 0.0 ? 1.0 : -1.0;
+      } else if (qo_zero(s)) {
+        s = 0.0;
+      }
+      lam = theta / cone;
+      phi = latitude(s);
+    } else {
+      double s;
+      if (on_sphere) {
+        s = y / d[kSphereCylStretch] + d[kSphereCylOrigin];
+        lam = x / d[kSphereCylScale];
+      } else {
+        s = y / d[kCylStretch] + d[kCylOrigin];
+        lam = x / d[kCylScale];
+      }
+      if (std::fabs(s) > 1.0) s = s > 0.0 ? 1.0 : -1.0;
+      if (qo_zero(s)) {
+        phi = 0.0;
+      } else if (qo_eq(s, s > 0.0 ? 1.0 : -1.0)) {
+        phi = s > 0.0 ? kHalfPi : -kHalfPi;
+      } else {
+        phi = latitude(s);
+      }
+    }
+    lam = qo_delta(lam + lam0);
+    if (qo_zero(lam)) lam = 0.0;
+    xy[i][0] = lam;
+    xy[i][1] = phi;
+  }
+  return n;
+}
+
+namespace {
+
+constexpr int kCompared[] = {0, 1, 2, 6};
+
+}  // namespace
+
+int32_t qo_prj_albers_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_conic_valid(slots, name, err, qo_prj_origin_parms, 4, false);
+}
+
+int32_t qo_prj_albers_comp(const double *a, const double *b) {
+  return qo_prj_conic_comp(a, b, kCompared, static_cast<int32_t>(std::size(kCompared)));
+}
+
+extern "C" const QO_PRJ_VECTOR qo_prj_albers_vector = {
+    QO_PRJ_ALBERS,           "Albers",
+    qo_prj_albers_fwd,       qo_prj_albers_inv,
+    qo_prj_albers_constants, qo_prj_albers_valid,
+    qo_prj_albers_comp,      nullptr,
+};

@@ -1,0 +1,90 @@
+/* The pole test, parameter check and comparison shared by the conic projections on two standard
+ * parallels. */
+#include "coord/projections/qo_prj_conic.h"
+
+#include <cmath>
+#include <numbers>
+
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_parmlist.h"
+#include "coord/core/qo_projection.h"
+#include "coord/core/qo_unit.h"
+
+namespace {
+
+constexpr double kHalfPi = std::numbers::pi / 2.0;
+constexpr int32_t kStandardParallel1 = 100025;
+constexpr int32_t kStandardParallel2 = 100026;
+constexpr int32_t kLatitudeOfOrigin = 100021;
+
+qo_struct_t *slot_of(qo_struct_t **slots, int32_t code) {
+  const qo_parmlist_entry *row = qo_parmlist_from_code(code);
+  return (slots == nullptr || row == nullptr) ? nullptr : slots[row->index];
+}
+
+// Puts the value (with its unit and default factor when the units differ) of each parallel
+// into the other.
+void exchange(qo_struct_t *p1, qo_struct_t *p2) {
+  const qo_struct_t *u1 = qo_parameter_unit(p1);
+  const qo_struct_t *u2 = qo_parameter_unit(p2);
+  const double r1 = qo_parameter_value_actual(p1);
+  const double r2 = qo_parameter_value_actual(p2);
+  if (u1 == nullptr || u2 == nullptr || !qo_angunit_eq(u1, u2)) {
+    qo_struct_t *c1 = u1 != nullptr ? qo_angunit_clone(u1) : nullptr;
+    qo_struct_t *c2 = u2 != nullptr ? qo_angunit_clone(u2) : nullptr;
+    const double f1 = qo_parameter_dflt_factor(p1);
+    const double f2 = qo_parameter_dflt_factor(p2);
+    qo_parameter_unit_set(p1, c2);
+    qo_parameter_unit_set(p2, c1);
+    qo_parameter_dflt_factor_set(p1, f2);
+    qo_parameter_dflt_factor_set(p2, f1);
+  }
+  qo_parameter_value_set(p1, r2);
+  qo_parameter_value_set(p2, r1);
+}
+
+}  // namespace
+
+const qo_prj_valid_parm qo_prj_origin_parms[4] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
+};
+
+int32_t qo_prj_origin_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_valid_check(slots, name, err, qo_prj_origin_parms, 4);
+}
+
+bool qo_prj_at_pole(double phi) {
+  const double pole = phi >= 0.0 ? kHalfPi : -kHalfPi;
+  return phi == pole || qo_eq(phi, pole);
+}
+
+int32_t qo_prj_conic_valid(qo_struct_t **slots, const char *name, qo_errext *err,
+                           const qo_prj_valid_parm *parms, int32_t count, bool origin_will_do) {
+  int32_t valid = qo_prj_valid_check(slots, name, err, parms, count);
+  qo_struct_t *p1 = slot_of(slots, kStandardParallel1);
+  qo_struct_t *p2 = slot_of(slots, kStandardParallel2);
+  if (p1 == nullptr && p2 == nullptr) {
+    if (origin_will_do && slot_of(slots, kLatitudeOfOrigin) != nullptr) return valid;
+    qo_err_arg(err, QO_SEV_ERROR, QO_CAT_ARGUMENT, QO_ERR_MISSING_PARAMETER,
+               name == nullptr ? "" : name, 's', "Standard_Parallel_1/Standard_Parallel_2");
+    return 0;
+  }
+  if (p1 == nullptr || p2 == nullptr) return valid;
+  if (std::fabs(qo_parameter_value_si(p1)) > std::fabs(qo_parameter_value_si(p2))) {
+    exchange(p1, p2);
+  }
+  return valid;
+}
+
+int32_t qo_prj_conic_comp(const double *a, const double *b, const int *slots, int32_t count) {
+  if (a == nullptr || b == nullptr) return 0;
+  for (int32_t i = 0; i < count; ++i) {
+    if (!(a[slots[i]] == b[slots[i]])) return 0;
+  }
+  const bool in_order = a[3] == b[3] && a[4] == b[4];
+  const bool exchanged = a[3] == b[4] && a[4] == b[3];
+  return (in_order || exchanged) ? 1 : 0;
+}

@@ -1,0 +1,38 @@
+/* Steps shared by the conic projections on two standard parallels: the pole test of their case
+ * selection, the parameter check that puts the parallel nearer the equator first, and the
+ * comparison that accepts exchanged parallels. Internal to the projections. */
+#ifndef STGEOM_QO_PRJ_CONIC_H
+#define STGEOM_QO_PRJ_CONIC_H
+
+#include <stdint.h>
+
+#include "coord/core/qo_error.h"
+#include "coord/core/qo_object.h"
+#include "coord/projections/qo_prj_valid.h"
+
+/* phi lies at the pole of its own sign: equal to it exactly or by the engine's approximate
+ * equality (a value just beyond the pole passes too; NaN never does). */
+bool qo_prj_at_pole(double phi);
+
+/* The check of a conic: every listed parameter reported as qo_prj_valid_check does, then the
+ * pair rule: both standard parallels absent is an error with the text
+ * "Standard_Parallel_1/Standard_Parallel_2" unless origin_will_do and Latitude_Of_Origin is
+ * present; both present with |Standard_Parallel_1| > |Standard_Parallel_2| exchanges the two
+ * parameter objects' values (and units and default factors when the angular units differ).
+ * 1 when no error was reported, else 0. */
+int32_t qo_prj_conic_valid(qo_struct_t **slots, const char *name, qo_errext *err,
+                           const qo_prj_valid_parm *parms, int32_t count, bool origin_will_do);
+
+/* The parameters of a projection about an origin: False_Easting, False_Northing and
+ * Latitude_Of_Origin optional, Central_Meridian required, reported in the order False_Easting,
+ * False_Northing, Central_Meridian, Latitude_Of_Origin. */
+extern const qo_prj_valid_parm qo_prj_origin_parms[4];
+
+/* The check of those parameters alone: 0 when Central_Meridian is absent, else 1. */
+int32_t qo_prj_origin_valid(qo_struct_t **slots, const char *name, qo_errext *err);
+
+/* 1 when the listed slots of a and b are exactly equal and slots 3 and 4 are equal in order or
+ * exchanged, else 0. */
+int32_t qo_prj_conic_comp(const double *a, const double *b, const int *slots, int32_t count);
+
+#endif

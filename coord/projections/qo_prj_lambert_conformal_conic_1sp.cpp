@@ -1,0 +1,75 @@
+/* Lambert_Conformal_Conic_1SP: the Lambert conformal conic defined by its latitude of origin,
+ * which is also its single standard parallel, and a scale factor. Every computation is the
+ * Lambert_Conformal_Conic record's, on a parameter array with both parallels set to the origin. */
+#include <iterator>
+
+#include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+struct Rebuilt {
+  double v[QO_PARM_ARRAY_SIZE] = {};
+  explicit Rebuilt(const double *parm) {
+    for (int i = 0; i <= 6; ++i) v[i] = parm[i];
+    v[3] = parm[6];
+    v[4] = parm[6];
+  }
+};
+
+const QO_PRJ_VECTOR &lcc() {
+  return qo_prj_lambert_conformal_conic_vector;
+}
+
+int32_t qo_prj_lambert_conformal_conic_1sp_constants(qo_constants *c, const double *sphere,
+                                                     double *parm) {
+  if (parm == nullptr) return -1;
+  Rebuilt r(parm);
+  return lcc().constfunc(c, sphere, r.v);
+}
+
+int32_t qo_prj_lambert_conformal_conic_1sp_fwd(const double *sphere, double *parm, int32_t n,
+                                               double (*xy)[2], const int32_t *ivals,
+                                               const double *dvals) {
+  if (parm == nullptr) return 0;
+  Rebuilt r(parm);
+  return lcc().forward(sphere, r.v, n, xy, ivals, dvals);
+}
+
+int32_t qo_prj_lambert_conformal_conic_1sp_inv(const double *sphere, double *parm, int32_t n,
+                                               double (*xy)[2], const int32_t *ivals,
+                                               const double *dvals) {
+  if (parm == nullptr) return 0;
+  Rebuilt r(parm);
+  return lcc().inverse(sphere, r.v, n, xy, ivals, dvals);
+}
+
+constexpr qo_prj_valid_parm kParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100003 /* Scale_Factor */, QO_SEV_WARNING},     {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100021 /* Latitude_Of_Origin */, QO_SEV_ERROR},
+};
+
+int32_t qo_prj_lambert_conformal_conic_1sp_valid(qo_struct_t **slots, const char *name,
+                                                 qo_errext *err) {
+  return qo_prj_valid_check(slots, name, err, kParameters,
+                            static_cast<int32_t>(std::size(kParameters)));
+}
+
+int32_t qo_prj_lambert_conformal_conic_1sp_comp(const double *a, const double *b) {
+  if (a == nullptr || b == nullptr) return 0;
+  for (int slot : {0, 1, 5, 2, 6}) {
+    if (!(a[slot] == b[slot])) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_lambert_conformal_conic_1sp_vector = {
+    QO_PRJ_LAMBERT_CONFORMAL_CONIC_1SP,           "Lambert_Conformal_Conic_1SP",
+    qo_prj_lambert_conformal_conic_1sp_fwd,       qo_prj_lambert_conformal_conic_1sp_inv,
+    qo_prj_lambert_conformal_conic_1sp_constants, qo_prj_lambert_conformal_conic_1sp_valid,
+    qo_prj_lambert_conformal_conic_1sp_comp,      nullptr,
+};
