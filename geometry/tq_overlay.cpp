@@ -158,6 +158,7 @@ int OverlayAreas(TqShape *first, TqShape *second, TqOverlayResult *result, doubl
     Assemble(std::move(rings), parts[k]);
     total += parts[k].points;
   }
+  if (total == 0) return TQ_ERR_FAILURE;  // nothing is covered: no ring to walk
   if (total > INT32_MAX) return TQ_ERR_NO_MEMORY;
   const size_t bytes = 3 * sizeof(TqShape) + sizeof(TqSimpleIntPoint) * static_cast<size_t>(total);
   char *block = static_cast<char *>(std::malloc(bytes));
