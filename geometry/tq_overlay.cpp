@@ -47,9 +47,12 @@ int AppendAreaSegments(const TqShape *shape, int source, std::vector<Segment> &s
 // nesting check of verification tests a ring at the midpoint of its first segment that is not
 // tiny, halves truncated towards zero; that point must lie on the ring (not at a vertex, which
 // other rings may share) or inside it, never outside where a neighbouring ring may hold it.
-void StartForVerification(std::vector<Pt> &ring) {
+// Ring scanning by closure also needs a ring not to start where the ring before it starts:
+// `avoid`, when given, is never taken as the first point.
+void StartForVerification(std::vector<Pt> &ring, const Pt *avoid = nullptr) {
   const size_t n = ring.size();
   if (n < 4) return;
+  auto allowed = [&](size_t k) { return avoid == nullptr || ring[k] != *avoid; };
   auto test_point = [&](size_t k, Pt *t) {
     const int64_t hx = (ring[k + 1].x - ring[k].x) / 2, hy = (ring[k + 1].y - ring[k].y) / 2;
     *t = Pt{ring[k].x + hx, ring[k].y + hy};
@@ -63,7 +66,7 @@ void StartForVerification(std::vector<Pt> &ring) {
     Pt t;
     if (!test_point(k, &t)) continue;
     if (first_used == n) first_used = k;
-    if (on_segment(k, t)) {
+    if (on_segment(k, t) && allowed(k)) {
       if (k == first_used && k == 0) return;
       ring.pop_back();
       std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(k), ring.end());
@@ -75,12 +78,21 @@ void StartForVerification(std::vector<Pt> &ring) {
   int tried = 0;
   for (size_t k = 0; k + 1 < n && tried < 8; ++k) {
     Pt t;
-    if (!test_point(k, &t)) continue;
+    if (!test_point(k, &t) || !allowed(k)) continue;
     ++tried;
     bool boundary = false;
     for (size_t e = 0; e + 1 < n && !boundary; ++e)
       boundary = WithinBox(ring[e], ring[e + 1], t) && Orient(ring[e], ring[e + 1], t) == 0;
     if (boundary || !MidpointInRing(t, t, ring)) continue;
+    ring.pop_back();
+    std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(k), ring.end());
+    ring.push_back(ring.front());
+    return;
+  }
+  // Otherwise any start but the one to avoid.
+  if (avoid == nullptr || ring[0] != *avoid) return;
+  for (size_t k = 1; k + 1 < n; ++k) {
+    if (!allowed(k)) continue;
     ring.pop_back();
     std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(k), ring.end());
     ring.push_back(ring.front());
@@ -113,6 +125,12 @@ void Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
   std::vector<double> areas(out.rings.size());
   for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k]);
   NestRings(out.rings, areas, out.order);
+  for (const auto &part : out.order)
+    for (size_t k = 1; k < part.size(); ++k) {
+      const Pt prev = out.rings[part[k - 1]][0];
+      std::vector<Pt> &ring = out.rings[part[k]];
+      if (ring[0] == prev) StartForVerification(ring, &prev);
+    }
   out.points = 0;
   out.area = 0.0;
   for (const auto &part : out.order) {
