@@ -232,17 +232,21 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
     if (p.lo != q.lo) return p.lo < q.lo;
     return p.hi < q.hi;
   });
+  if (sources < 1 || sources > 2) return kNoConvergence;
   std::vector<Pt> lo, hi;
   std::vector<int32_t> delta;
+  lo.reserve(raw.size());
+  hi.reserve(raw.size());
+  delta.reserve(raw.size() * sources_);
   for (size_t i = 0; i < raw.size();) {
     size_t j = i;
-    std::vector<int32_t> d(sources_, 0);
+    int32_t d[2] = {0, 0};
     for (; j < raw.size() && raw[j].lo == raw[i].lo && raw[j].hi == raw[i].hi; ++j)
       d[raw[j].source] += raw[j].w;
-    if (std::any_of(d.begin(), d.end(), [](int32_t v) { return v != 0; })) {
+    if (d[0] != 0 || (sources_ > 1 && d[1] != 0)) {
       lo.push_back(raw[i].lo);
       hi.push_back(raw[i].hi);
-      delta.insert(delta.end(), d.begin(), d.end());
+      delta.insert(delta.end(), d, d + sources_);
     }
     i = j;
   }
