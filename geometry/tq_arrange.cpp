@@ -98,6 +98,38 @@ int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_
   return kOk;
 }
 
+// Whether the segment a b meets the unit square about the grid point p (closed).
+bool HitsPixel(const Pt &a, const Pt &b, const Pt &p) {
+  const Pt a2{2 * a.x, 2 * a.y}, b2{2 * b.x, 2 * b.y};
+  const int64_t x0 = 2 * p.x - 1, x1 = 2 * p.x + 1, y0 = 2 * p.y - 1, y1 = 2 * p.y + 1;
+  if (std::max(a2.x, b2.x) < x0 || std::min(a2.x, b2.x) > x1 || std::max(a2.y, b2.y) < y0 ||
+      std::min(a2.y, b2.y) > y1)
+    return false;
+  const int s1 = Orient(a2, b2, {x0, y0}), s2 = Orient(a2, b2, {x1, y0});
+  const int s3 = Orient(a2, b2, {x1, y1}), s4 = Orient(a2, b2, {x0, y1});
+  return !((s1 > 0 && s2 > 0 && s3 > 0 && s4 > 0) || (s1 < 0 && s2 < 0 && s3 < 0 && s4 < 0));
+}
+
+// Snap rounding: every segment passing through the unit square of a cut point is cut there too,
+// so that cutting at rounded crossings makes no new crossings.
+void AddHotPixelCuts(const std::vector<Segment> &segs, std::vector<Cut> &cuts) {
+  std::vector<Pt> pixels;
+  pixels.reserve(cuts.size());
+  for (const Cut &c : cuts) pixels.push_back(c.p);
+  std::sort(pixels.begin(), pixels.end());
+  pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+  for (int32_t k = 0; k < static_cast<int32_t>(segs.size()); ++k) {
+    const Segment &s = segs[k];
+    const int64_t lo = std::min(s.a.x, s.b.x) - 1, hi = std::max(s.a.x, s.b.x) + 1;
+    const int64_t ylo = std::min(s.a.y, s.b.y) - 1, yhi = std::max(s.a.y, s.b.y) + 1;
+    for (auto it = std::lower_bound(pixels.begin(), pixels.end(), Pt{lo, INT64_MIN});
+         it != pixels.end() && it->x <= hi; ++it) {
+      if (it->y < ylo || it->y > yhi || *it == s.a || *it == s.b) continue;
+      if (HitsPixel(s.a, s.b, *it)) cuts.push_back({k, *it});
+    }
+  }
+}
+
 }  // namespace
 
 int FindCuts(const std::vector<Segment> &segs, std::vector<std::vector<Pt>> &cuts, int64_t limit,
@@ -118,7 +150,9 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds) {
     const int status = FindCutList(segs, cuts, limit - total);
     if (status != kOk) return status;
     if (cuts.empty()) return kOk;
+    AddHotPixelCuts(segs, cuts);
     total += static_cast<int64_t>(cuts.size());
+    if (total > limit) return kNoRoom;
     // Cuts of one segment in order along it.
     auto along = [&](const Cut &c) {
       const Segment &s = segs[c.seg];
@@ -198,17 +232,21 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
     if (p.lo != q.lo) return p.lo < q.lo;
     return p.hi < q.hi;
   });
+  if (sources < 1 || sources > 2) return kNoConvergence;
   std::vector<Pt> lo, hi;
   std::vector<int32_t> delta;
+  lo.reserve(raw.size());
+  hi.reserve(raw.size());
+  delta.reserve(raw.size() * sources_);
   for (size_t i = 0; i < raw.size();) {
     size_t j = i;
-    std::vector<int32_t> d(sources_, 0);
+    int32_t d[2] = {0, 0};
     for (; j < raw.size() && raw[j].lo == raw[i].lo && raw[j].hi == raw[i].hi; ++j)
       d[raw[j].source] += raw[j].w;
-    if (std::any_of(d.begin(), d.end(), [](int32_t v) { return v != 0; })) {
+    if (d[0] != 0 || (sources_ > 1 && d[1] != 0)) {
       lo.push_back(raw[i].lo);
       hi.push_back(raw[i].hi);
-      delta.insert(delta.end(), d.begin(), d.end());
+      delta.insert(delta.end(), d, d + sources_);
     }
     i = j;
   }

@@ -43,11 +43,94 @@ int AppendAreaSegments(const TqShape *shape, int source, std::vector<Segment> &s
   return TQ_OK;
 }
 
+// A closed ring turned so that its first segment gives verification a sound test point. The
+// nesting check of verification tests a ring at the midpoint of its first segment that is not
+// tiny, halves truncated towards zero; that point must lie on the ring (not at a vertex, which
+// other rings may share) or inside it, never outside where a neighbouring ring may hold it.
+// Ring scanning by closure also needs a ring not to start where the ring before it starts:
+// `avoid`, when given, is never taken as the first point.
+void StartForVerification(std::vector<Pt> &ring, const Pt *avoid = nullptr) {
+  const size_t n = ring.size();
+  if (n < 4) return;
+  auto allowed = [&](size_t k) { return avoid == nullptr || ring[k] != *avoid; };
+  auto test_point = [&](size_t k, Pt *t) {
+    const int64_t hx = (ring[k + 1].x - ring[k].x) / 2, hy = (ring[k + 1].y - ring[k].y) / 2;
+    *t = Pt{ring[k].x + hx, ring[k].y + hy};
+    return hx != 0 || hy != 0;
+  };
+  auto on_segment = [&](size_t k, const Pt &t) {
+    return t != ring[k] && t != ring[k + 1] && Orient(ring[k], ring[k + 1], t) == 0;
+  };
+  size_t first_used = n;
+  for (size_t k = 0; k + 1 < n; ++k) {
+    Pt t;
+    if (!test_point(k, &t)) continue;
+    if (first_used == n) first_used = k;
+    if (on_segment(k, t) && allowed(k)) {
+      if (k == first_used && k == 0) return;
+      ring.pop_back();
+      std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(k), ring.end());
+      ring.push_back(ring.front());
+      return;
+    }
+  }
+  // No segment holds its own test point: take one whose point lies inside the ring.
+  int tried = 0;
+  for (size_t k = 0; k + 1 < n && tried < 8; ++k) {
+    Pt t;
+    if (!test_point(k, &t) || !allowed(k)) continue;
+    ++tried;
+    bool boundary = false;
+    for (size_t e = 0; e + 1 < n && !boundary; ++e)
+      boundary = WithinBox(ring[e], ring[e + 1], t) && Orient(ring[e], ring[e + 1], t) == 0;
+    if (boundary || !MidpointInRing(t, t, ring)) continue;
+    ring.pop_back();
+    std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(k), ring.end());
+    ring.push_back(ring.front());
+    return;
+  }
+  // Otherwise any start but the one to avoid.
+  if (avoid == nullptr || ring[0] != *avoid) return;
+  for (size_t k = 1; k + 1 < n; ++k) {
+    if (!allowed(k)) continue;
+    ring.pop_back();
+    std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(k), ring.end());
+    ring.push_back(ring.front());
+    return;
+  }
+}
+
 void Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
+  for (auto &r : rings) StartForVerification(r);
+  // A ring of unit-sized segments only is tested at its first vertex: make it one that no other
+  // ring shares.
+  std::vector<Pt> all;
+  for (const auto &r : rings) all.insert(all.end(), r.begin(), r.end() - (r.empty() ? 0 : 1));
+  std::sort(all.begin(), all.end());
+  for (auto &r : rings) {
+    bool tiny = true;
+    for (size_t k = 0; k + 1 < r.size() && tiny; ++k)
+      tiny = (r[k + 1].x - r[k].x) / 2 == 0 && (r[k + 1].y - r[k].y) / 2 == 0;
+    if (!tiny || r.size() < 4) continue;
+    for (size_t k = 0; k + 1 < r.size(); ++k) {
+      const auto range = std::equal_range(all.begin(), all.end(), r[k]);
+      if (range.second - range.first != 1) continue;
+      r.pop_back();
+      std::rotate(r.begin(), r.begin() + static_cast<std::ptrdiff_t>(k), r.end());
+      r.push_back(r.front());
+      break;
+    }
+  }
   out.rings = std::move(rings);
   std::vector<double> areas(out.rings.size());
   for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k]);
   NestRings(out.rings, areas, out.order);
+  for (const auto &part : out.order)
+    for (size_t k = 1; k < part.size(); ++k) {
+      const Pt prev = out.rings[part[k - 1]][0];
+      std::vector<Pt> &ring = out.rings[part[k]];
+      if (ring[0] == prev) StartForVerification(ring, &prev);
+    }
   out.points = 0;
   out.area = 0.0;
   for (const auto &part : out.order) {
@@ -158,6 +241,7 @@ int OverlayAreas(TqShape *first, TqShape *second, TqOverlayResult *result, doubl
     Assemble(std::move(rings), parts[k]);
     total += parts[k].points;
   }
+  if (total == 0) return TQ_ERR_FAILURE;  // nothing is covered: no ring to walk
   if (total > INT32_MAX) return TQ_ERR_NO_MEMORY;
   const size_t bytes = 3 * sizeof(TqShape) + sizeof(TqSimpleIntPoint) * static_cast<size_t>(total);
   char *block = static_cast<char *>(std::malloc(bytes));

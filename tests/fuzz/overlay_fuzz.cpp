@@ -1,0 +1,165 @@
+// Overlays pairs of valid areas built from the fuzz bytes: rings of arbitrary points are cleaned
+// into valid areas, then overlaid and united. Every result must verify; intersection plus each
+// difference must give the cleaned input's area, up to what cutting its boundary at rounded
+// crossings may move (at most half a cell diagonal times half the longest segment for each result
+// vertex that is not the input's own); the union must equal the three parts together.
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "geometry/tq_overlay.h"
+#include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_verify.h"
+#include "tests/fuzz/fuzz_grid.h"
+
+namespace {
+
+struct Reader {
+  const uint8_t *data;
+  size_t size, at = 0;
+  bool Next(uint8_t *v) {
+    if (at >= size) return false;
+    *v = data[at++];
+    return true;
+  }
+};
+
+TqShape *NewShape(int capacity) {
+  TqShape *s = nullptr;
+  if (TqShapeCreate(FuzzGrid(), &s) != 0) return nullptr;
+  if (TqsShapeAllocate(s, capacity, 0, 0) != 0) {
+    TqShapeFree(s);
+    return nullptr;
+  }
+  return s;
+}
+
+// An area of one or two rings of 3 to 10 points each on a 64 by 64 lattice of step 1009 grid
+// units, cleaned. The coarse lattice keeps rings made of unit-sized segments rare: the nesting
+// check of verification tests such a ring at a vertex, which may be shared with another ring.
+TqShape *ReadArea(Reader &r) {
+  uint8_t head;
+  if (!r.Next(&head)) return nullptr;
+  const int rings = 1 + (head & 1);
+  std::vector<TqSimpleIntPoint> pts;
+  for (int k = 0; k < rings; ++k) {
+    uint8_t n;
+    if (!r.Next(&n)) return nullptr;
+    n = static_cast<uint8_t>(3 + n % 8);
+    if (!pts.empty()) pts.push_back({-1, 0});
+    const size_t first = pts.size();
+    for (int i = 0; i < n; ++i) {
+      uint8_t v;
+      if (!r.Next(&v)) return nullptr;
+      pts.push_back({100 + (v & 63) * 1009, 100 + ((v >> 2) ^ (i * 13)) % 64 * 1009});
+    }
+    pts.push_back(pts[first]);
+  }
+  TqShape *raw = NewShape(static_cast<int>(pts.size()));
+  if (raw == nullptr) return nullptr;
+  std::copy(pts.begin(), pts.end(), raw->points);
+  raw->num_points = static_cast<int32_t>(pts.size());
+  raw->entity = rings > 1 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART : TQ_ENTITY_AREA;
+  TqShape *clean = NewShape(4 * raw->num_points + 8);
+  if (clean == nullptr || TqsCleanAreaGrowing(raw, clean) != 0 || clean->num_points == 0) {
+    TqShapeFree(raw);
+    TqShapeFree(clean);
+    return nullptr;
+  }
+  TqShapeFree(raw);
+  if (TqsShapeVerify(clean) != 0) __builtin_trap();
+  return clean;
+}
+
+void Check(bool ok) {
+  if (!ok) __builtin_trap();
+}
+
+// A copy of an engine result in a shape of its own, verified; its area (0 for none).
+double VerifiedArea(const TqShape *r) {
+  if (r == nullptr) return 0.0;
+  TqShape *s = NewShape(r->num_points);
+  Check(s != nullptr);
+  std::copy(r->points, r->points + r->num_points, s->points);
+  s->num_points = r->num_points;
+  s->entity = r->entity;
+  Check(TqsShapeVerify(s) == 0);
+  const double area = TqsShapeArea(s);
+  TqShapeFree(s);
+  return area;
+}
+
+using Key = std::pair<int64_t, int64_t>;
+
+void Vertices(const TqShape *s, std::set<Key> &out) {
+  if (s == nullptr) return;
+  for (int32_t k = 0; k < s->num_points; ++k)
+    if (s->points[k].x != -1) out.insert({s->points[k].x, s->points[k].y});
+}
+
+double LongestSegment(const TqShape *s) {
+  double best = 0;
+  for (int32_t k = 0; k + 1 < s->num_points; ++k) {
+    const TqSimpleIntPoint &p = s->points[k], &q = s->points[k + 1];
+    if (p.x == -1 || q.x == -1) continue;
+    best = std::max(best, std::hypot(double(q.x - p.x), double(q.y - p.y)));
+  }
+  return best;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  Reader r{data, size};
+  TqShape *a = ReadArea(r);
+  TqShape *b = a != nullptr ? ReadArea(r) : nullptr;
+  if (a == nullptr || b == nullptr) {
+    TqShapeFree(a);
+    TqShapeFree(b);
+    return 0;
+  }
+  TqsNvelop(a);
+  TqsNvelop(b);
+  TqOverlayResult res{};
+  const int status = TqsOverlay(a, b, &res, 0.5, 1e12);
+  Check(status == 0 || status == -2000 || status == -3003);
+  if (status == 0) {
+    const double both = VerifiedArea(res.intersection);
+    const double only_a = VerifiedArea(res.only_first);
+    const double only_b = VerifiedArea(res.only_second);
+    std::set<Key> of_a, of_b, results;
+    Vertices(a, of_a);
+    Vertices(b, of_b);
+    Vertices(res.intersection, results);
+    Vertices(res.only_first, results);
+    Vertices(res.only_second, results);
+    // A boundary moves only where it was cut at a point not its own.
+    size_t moved_a = 0, moved_b = 0;
+    for (const Key &k : results) {
+      moved_a += of_a.count(k) ? 0 : 1;
+      moved_b += of_b.count(k) ? 0 : 1;
+    }
+    const double step = 0.7072 * std::max(LongestSegment(a), LongestSegment(b)) / 2;
+    Check(std::fabs(both + only_a - TqsShapeArea(a)) <= moved_a * step + 1e-6);
+    Check(std::fabs(both + only_b - TqsShapeArea(b)) <= moved_b * step + 1e-6);
+
+    TqShape *u = NewShape(2 * (a->num_points + b->num_points) + 8);
+    int us = TqsUnionAreas(a, b, u);
+    if (us == -2012) {
+      TqsShapeAllocate(u, 16 * (a->num_points + b->num_points) + 64, 0, 0);
+      us = TqsUnionAreas(a, b, u);
+    }
+    Check(us == 0);
+    Check(TqsShapeVerify(u) == 0);
+    Check(std::fabs(TqsShapeArea(u) - (both + only_a + only_b)) <= 1e-6);
+    TqShapeFree(u);
+  }
+  TqsFreeOverlay(&res);
+  TqShapeFree(a);
+  TqShapeFree(b);
+  return 0;
+}
