@@ -9,6 +9,7 @@
 
 #include "coord/linetype/qo_linetype.h"
 #include "geometry/tq_segment.h"
+#include "shape/model/tq_grid.h"
 #include "shape/model/tq_neighbours.h"
 #include "shape/relate/tqs_geom.h"
 
@@ -86,8 +87,8 @@ double S_Fold(double angle) {
 
 LonLat S_ToLonLat(TqsProximityWork *w, const Point &p) {
   const TqCoordRef &c = *w->first.shape->coordref;
-  return LonLat{(D(p.x) / c.xy_units + c.false_x) * w->angular_factor,
-                (D(p.y) / c.xy_units + c.false_y) * w->angular_factor};
+  return LonLat{tq_grid::ToPlane(p.x, c.false_x, c.xy_units) * w->angular_factor,
+                tq_grid::ToPlane(p.y, c.false_y, c.xy_units) * w->angular_factor};
 }
 
 // Records the first failure; a failed search ends at once through a zero distance.
@@ -138,7 +139,9 @@ double ppdistLU(TqsProximityWork *w, const LonLat &p, const LonLat &q) {
 // meridian arc between them, at least (1 - e2) * a per radian.
 double S_WindistLU(TqsProximityWork *w, const Box &a, const Box &b) {
   const TqCoordRef &c = *w->first.shape->coordref;
-  auto lat = [&](double y) { return (y / c.xy_units + c.false_y) * w->angular_factor; };
+  auto lat = [&](double y) {
+    return tq_grid::ToPlaneSteps(y, c.false_y, c.xy_units) * w->angular_factor;
+  };
   const double gap = std::max({lat(a.miny) - lat(b.maxy), lat(b.miny) - lat(a.maxy), 0.0});
   if (gap == 0.0 || S_SameValue(gap, 0.0)) return 0.0;
   return (1.0 - w->esquared) * w->semi_major * gap;

@@ -9,6 +9,7 @@
 #include <type_traits>
 
 #include "shape/model/krs_codec.h"
+#include "shape/model/tq_grid.h"
 #include "shape/model/tq_neighbours.h"
 
 namespace {
@@ -407,10 +408,14 @@ int S_anno_uncompress(int flags, int cad_wanted, Reader &r, KRS_annotation *rec)
 
 // ---- Conversion of basic-precision buffers ----
 
+// A step count of one grid to the nearest step of the other, below 2^53.
 bool S_convert_value(int64_t *v, double s_units, double s_false, double t_false, double t_units) {
-  const double a = (static_cast<double>(*v) / s_units + s_false - t_false) * t_units + 0.5;
-  if (!(a >= 0) || !(a < static_cast<double>(kGridMax) + 1)) return false;
-  *v = static_cast<int64_t>(a);
+  int64_t n = 0;
+  if (!tq_grid::ToSystem(tq_grid::ToPlane(*v, s_false, s_units), t_false, t_units,
+                         static_cast<double>(kGridMax), &n) ||
+      n >= kGridMax)
+    return false;
+  *v = n;
   return true;
 }
 

@@ -1,10 +1,12 @@
 /* Conversion between coordinates (doubles) and system units (integer grid steps from the false
- * origin of a coordinate reference), for points, single values and envelopes, both ways. These
- * loops allocate nothing; they never change the coordinate reference. */
+ * origin of a coordinate reference), for points, single values and envelopes, both ways, each
+ * value through the grid's one conversion (tq_grid.h). These loops allocate nothing; they never
+ * change the coordinate reference. */
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "shape/model/tq_grid.h"
 #include "shape/model/tq_shape.h"
 
 extern "C" {
@@ -13,7 +15,6 @@ int TqGlobalCoordinateTruncationFlag = 0;
 
 namespace {
 
-constexpr double kRoundingHalf = 0.5;
 constexpr double kInvertedEnvelope = 9.999e35;
 constexpr int64_t kNoMeasure = -1;
 
@@ -25,17 +26,13 @@ double S_Limit(const TqCoordRef *c) {
   return (c->precision_bits & (TQ_PRECISION_64 | TQ_PRECISION_0)) ? TQ_SU_LIMIT_64 : TQ_SU_LIMIT_32;
 }
 
-// a = (v - f) * u + 0.5 must lie in (0, L]; a NaN fails the first test.
+// floor((v - f) * u + 0.5), which must lie in (0, L]; a NaN fails.
 inline bool S_ToSystem(double v, double f, double u, double limit, int64_t *out) {
-  const double a = (v - f) * u + kRoundingHalf;
-  if (!(a <= limit)) return false;
-  if (a <= 0) return false;
-  *out = static_cast<int64_t>(a);
-  return true;
+  return tq_grid::ToSystem(v, f, u, limit, out);
 }
 
 inline double S_ToPlane(int64_t s, const Axis &ax, bool truncate) {
-  if (!truncate) return static_cast<double>(s) / ax.u + ax.f;
+  if (!truncate) return tq_grid::ToPlane(s, ax.f, ax.u);
   const double w = static_cast<double>(s) / ax.u + ax.h;
   return w - std::fmod(w, ax.r) + ax.f;
 }
@@ -214,7 +211,7 @@ int TqsLFloatValueToPlane(double *out, double false_origin, double units, double
     return TQ_OK;
   }
   if (TqGlobalCoordinateTruncationFlag == 0) {
-    *out = value / units + false_origin;
+    *out = tq_grid::ToPlaneSteps(value, false_origin, units);
   } else {
     const double w = value / units + half_unit;
     *out = w - std::fmod(w, rounding) + false_origin;

@@ -161,7 +161,11 @@ TEST(BuildPoint, CoordinatesOffTheGrid) {
     EXPECT_EQ(TqShapeGeneratePoint(1, &p, nullptr, nullptr, s.get()), TQ_ERR_OUT_OF_GRID);
     EXPECT_EQ(s->entity, TQ_ENTITY_NIL);
   }
-  const TqSimplePoint top{kGridTop - 1, 0};
+  // The last steps of the grid are reached exactly, each by its own coordinate.
+  const TqSimplePoint below_top{kGridTop - 1, 0};
+  ASSERT_EQ(TqShapeGeneratePoint(1, &below_top, nullptr, nullptr, s.get()), 0);
+  EXPECT_EQ(s.Points()[0].first, (int64_t{1} << 53) - 1);
+  const TqSimplePoint top{kGridTop, 0};
   ASSERT_EQ(TqShapeGeneratePoint(1, &top, nullptr, nullptr, s.get()), 0);
   EXPECT_EQ(s.Points()[0].first, int64_t{1} << 53);
 }

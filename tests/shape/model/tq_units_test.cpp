@@ -4,7 +4,13 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
 
+#include "shape/model/tq_grid.h"
 #include "shape/model/tq_shape.h"
 
 namespace {
@@ -184,6 +190,168 @@ TEST(UnitsGrid, CalcCRound) {
   EXPECT_EQ(r, 1);
   TqsCalcHalfSU(&r, 0.1);
   EXPECT_DOUBLE_EQ(r, 0.05);
+}
+
+// The grids of the seeded spatial references: srid 0 (x and y 1e-6 from -4.5e9; z and m of
+// every seed 1e-4 from -100000), 4326 (1e-9 degree from -400) and 32632 (0.1 mm from
+// -5 500 000 and -10 000 000). Each has 10^decimals units.
+struct SeedGrid {
+  const char *name;
+  int64_t origin;  // a whole number of coordinate units
+  int decimals;
+  double limit;
+};
+constexpr SeedGrid kSeedGrids[] = {
+    {"srid 0 x/y", -4500000000, 6, TQ_SU_LIMIT_64}, {"z/m", -100000, 4, TQ_SU_LIMIT_64},
+    {"srid 4326", -400, 9, TQ_SU_LIMIT_64},         {"srid 32632 x", -5500000, 4, TQ_SU_LIMIT_64},
+    {"srid 32632 y", -10000000, 4, TQ_SU_LIMIT_64}, {"srid 4326 32-bit", -400, 9, TQ_SU_LIMIT_32},
+};
+
+int64_t Pow10(int d) {
+  int64_t p = 1;
+  while (d-- > 0) p *= 10;
+  return p;
+}
+
+// The decimal text of origin + steps / 10^decimals, written from integers alone.
+std::string DecimalText(const SeedGrid &g, int64_t steps) {
+  const int64_t scale = Pow10(g.decimals);
+  const __int128 scaled = static_cast<__int128>(g.origin) * scale + steps;
+  const __int128 mag = scaled < 0 ? -scaled : scaled;
+  char buf[64];
+  std::snprintf(buf, sizeof buf, "%s%lld.%0*lld", scaled < 0 ? "-" : "",
+                static_cast<long long>(mag / scale), g.decimals,
+                static_cast<long long>(mag % scale));
+  return buf;
+}
+
+// Step counts spread over the whole grid, with both ends and the coordinate 0 when the grid
+// reaches it. The last step of a 32-bit grid, limit + 0.5 before the floor, is beyond it.
+std::vector<int64_t> StepsAcross(const SeedGrid &g) {
+  const auto top = static_cast<int64_t>(g.limit) - (g.limit < TQ_SU_LIMIT_64 ? 1 : 0);
+  std::vector<int64_t> steps = {0, 1, 2, top - 1, top};
+  if (-g.origin * Pow10(g.decimals) <= top) steps.push_back(-g.origin * Pow10(g.decimals));
+  std::mt19937_64 rng(20261213);
+  for (int i = 0; i < 3000; ++i) {
+    // Uniform over the grid, and uniform in magnitude so that small counts are met too.
+    steps.push_back(static_cast<int64_t>(rng() % static_cast<uint64_t>(top + 1)));
+    const int bits = static_cast<int>(rng() % 53);
+    steps.push_back(static_cast<int64_t>(rng() % (uint64_t{1} << bits)) % (top + 1));
+  }
+  return steps;
+}
+
+// A decimal coordinate on the grid lands on its own step and comes back as the double nearest
+// its decimal value, on every seeded grid, across the whole range that doubles can tell apart
+// at the grid's step (all of srid 0 and 32632 in x and y; z and m steps of 1e-4 outgrow doubles
+// beyond about 4.5e11).
+TEST(UnitsGridExact, DecimalCoordinatesRoundTripOnEverySeededGrid) {
+  for (const SeedGrid &g : kSeedGrids) {
+    SCOPED_TRACE(g.name);
+    const double origin = static_cast<double>(g.origin);
+    const double units = static_cast<double>(Pow10(g.decimals));
+    int failures = 0;
+    for (int64_t steps : StepsAcross(g)) {
+      const std::string text = DecimalText(g, steps);
+      const double v = std::strtod(text.c_str(), nullptr);
+      if (std::nextafter(std::fabs(v), INFINITY) - std::fabs(v) >= 1 / units) continue;
+      int64_t n = -7;
+      const bool ok = tq_grid::ToSystem(v, origin, units, g.limit, &n);
+      const double back = tq_grid::ToPlane(steps, origin, units);
+      if (!ok || n != steps || back != v) {
+        ADD_FAILURE() << text << ": steps " << steps << " got " << (ok ? n : -1) << ", back "
+                      << back;
+        if (++failures > 5) break;
+      }
+    }
+  }
+}
+
+// Any double within the grid lands within half a step of its exact position; checked in
+// integers from the double's own mantissa and exponent.
+TEST(UnitsGridExact, EveryInputLandsWithinHalfAStep) {
+  std::mt19937_64 rng(7);
+  for (const SeedGrid &g : kSeedGrids) {
+    SCOPED_TRACE(g.name);
+    const double origin = static_cast<double>(g.origin);
+    const int64_t units = Pow10(g.decimals);
+    const double span = g.limit / static_cast<double>(units);
+    std::uniform_real_distribution<double> where(0.0, 1.0);
+    int failures = 0;
+    for (int i = 0; i < 20000 && failures < 5; ++i) {
+      // Uniform over the range, or close to the coordinate 0 where doubles are finest.
+      const double v = (i % 2 == 0) ? origin + span * where(rng) : (where(rng) - 0.5) * 1e-3;
+      int64_t n = 0;
+      if (!tq_grid::ToSystem(v, origin, static_cast<double>(units), g.limit, &n)) continue;
+      // v = m * 2^e exactly; compare 2^-e * v * units with 2^-e * (n + origin * units).
+      int e = 0;
+      const double f = std::frexp(v, &e);
+      const auto m = static_cast<int64_t>(std::ldexp(f, 53));
+      e -= 53;
+      const __int128 lhs = static_cast<__int128>(m) * units;
+      const __int128 steps = static_cast<__int128>(n) + static_cast<__int128>(g.origin) * units;
+      __int128 diff, half;
+      if (e >= 0) {
+        diff = (lhs << e) - steps;
+        half = 1;  // 2 * |diff| <= 1
+      } else if (-e < 64) {
+        diff = lhs - (steps << -e);
+        half = static_cast<__int128>(1) << -e;
+      } else {
+        continue;  // too fine to be near the edge of a step
+      }
+      if (diff < 0) diff = -diff;
+      if (2 * diff > half) {
+        ADD_FAILURE() << v << " landed on step " << n;
+        ++failures;
+      }
+    }
+  }
+}
+
+// The cases seen: srid 0 keeps POINT (0.1 0.2) and srid 4326 keeps 2.3522 to the last digit, on
+// the steps the grid had for them before.
+TEST(UnitsGridExact, SeenCasesAndUnchangedSteps) {
+  Ref r;
+  TqCoordRefSetXY(r.c, -4500000000.0, -4500000000.0, 1000000);
+  TqCoordRefSetPrecision(r.c, 64);
+  TqSimplePoint p{0.1, 0.2}, back{};
+  TqSimpleIntPoint q{};
+  ASSERT_EQ(TqsSimplePointsToSystem(r.c, 1, &p, nullptr, nullptr, &q, nullptr, nullptr), 0);
+  EXPECT_EQ(q.x, INT64_C(4500000000100000));
+  EXPECT_EQ(q.y, INT64_C(4500000000200000));
+  TqsSimplePointsToPlane(r.c, 1, 0, &q, nullptr, nullptr, &back, nullptr, nullptr);
+  EXPECT_EQ(back.x, 0.1);
+  EXPECT_EQ(back.y, 0.2);
+
+  TqCoordRefSetXY(r.c, -400, -400, 1e9);
+  TqEnvelope e{2.3522, 48.8566, 2.3522, 48.8566}, eb{};
+  TqIntEnvelope ie{};
+  ASSERT_EQ(TqsEnvelopeToSystem(r.c, &e, &ie), 0);
+  EXPECT_EQ(ie.minx, INT64_C(402352200000));
+  EXPECT_EQ(ie.maxy, INT64_C(448856600000));
+  TqsEnvelopeToPlane(r.c, &ie, &eb);
+  EXPECT_EQ(eb.minx, 2.3522);
+  EXPECT_EQ(eb.maxy, 48.8566);
+  double z = 0;
+  TqsValueToPlane(ie.minx, &z, -400, 1e9, 1e-9, 5e-10);
+  EXPECT_EQ(z, 2.3522);
+}
+
+// A grid whose origin is not a whole number of steps keeps the plain formulas.
+TEST(UnitsGridExact, OtherGridsKeepThePlainFormulas) {
+  const double origin = 0.1, units = 3;
+  for (double v : {0.1, 1.7, 12345.678, 1e6 / 7}) {
+    int64_t n = 0;
+    ASSERT_TRUE(tq_grid::ToSystem(v, origin, units, TQ_SU_LIMIT_64, &n));
+    EXPECT_EQ(n, static_cast<int64_t>((v - origin) * units + 0.5));
+    EXPECT_EQ(tq_grid::ToPlane(n, origin, units), static_cast<double>(n) / units + origin);
+  }
+  int64_t n = 0;
+  EXPECT_FALSE(tq_grid::ToSystem(-1, origin, units, TQ_SU_LIMIT_64, &n));
+  EXPECT_FALSE(tq_grid::ToSystem(NAN, 0, 1000, TQ_SU_LIMIT_64, &n));
+  EXPECT_FALSE(tq_grid::ToSystem(INFINITY, 0, 1000, TQ_SU_LIMIT_64, &n));
+  EXPECT_FALSE(tq_grid::ToSystem(1e300, 0, 1000, TQ_SU_LIMIT_64, &n));
 }
 
 }  // namespace

@@ -1,0 +1,88 @@
+/* The one conversion of a coordinate to system units (whole grid steps from the false origin)
+ * and back, shared by every reader, writer and operation of the shape engine and the binding.
+ * Where origin times units is a whole number, the step count is formed in integers as
+ * round(v * units) - origin * units and the coordinate as (n + origin * units) / units, so a
+ * coordinate on the grid comes back as the double nearest its decimal value and every input
+ * lands within half a step; other grids use (v - origin) * units and origin + n / units. */
+#ifndef STGEOM_TQ_GRID_H
+#define STGEOM_TQ_GRID_H
+
+#include <cmath>
+#include <cstdint>
+
+namespace tq_grid {
+
+// Origin times units as a whole number of steps, when it is one that int64 and double both hold
+// exactly.
+inline bool WholeOffset(double origin, double units, double *offset) {
+  constexpr double kExact = 9007199254740992.0;  // 2^53
+  const double k = origin * units;
+  if (!(std::fabs(k) <= kExact) || k != std::trunc(k)) return false;
+  if (std::fma(origin, units, -k) != 0.0) return false;  // the product was rounded
+  *offset = k;
+  return true;
+}
+
+/* Steps of v from the origin, rounded half up: floor((v - origin) * units + 0.5). That sum, taken
+ * to the nearest double, must lie in (0, limit] (so a NaN fails); false otherwise. limit is a
+ * whole number. */
+inline bool ToSystem(double v, double origin, double units, double limit, int64_t *out) {
+  constexpr double kHalf = 0.5;
+  double offset = 0;
+  if (!WholeOffset(origin, units, &offset)) {
+    const double a = (v - origin) * units + kHalf;
+    if (!(a <= limit) || a <= 0) return false;
+    *out = static_cast<int64_t>(a);
+    return true;
+  }
+  constexpr double kRoom = 4611686018427387904.0;  // 2^62: v * units and the sum fit int64
+  const double p = v * units;
+  if (!(std::fabs(p) < kRoom)) return false;
+  // p = whole + frac exactly; the product's own rounding error matters only at a tie.
+  const double whole = std::trunc(p);
+  const double frac = p - whole;
+  bool tie_exact = false;
+  int64_t up = 0;
+  if (std::fabs(frac) != kHalf) {
+    up = frac > kHalf ? 1 : (frac < -kHalf ? -1 : 0);
+  } else {
+    const double error = std::fma(v, units, -p);  // v * units = p + error exactly
+    tie_exact = error == 0.0;
+    up = frac > 0 ? (error >= 0 ? 1 : 0) : (error < 0 ? -1 : 0);
+  }
+  // n = floor(t + 0.5) for t = v * units - offset; t + 0.5 is a whole number exactly when the
+  // product landed on a half step.
+  const int64_t n = static_cast<int64_t>(whole) + up - static_cast<int64_t>(offset);
+  const auto top = static_cast<int64_t>(limit);
+  const bool above_zero = n > 0 || (n == 0 && !tie_exact);
+  // At the limit, t + 0.5 = limit + a fraction passes when the fraction is 0 or when the double
+  // nearest that sum is the limit itself (a limit of 2^53, whose neighbours are 2 apart).
+  const bool within_limit =
+      n < top || (n == top && (tie_exact || std::nextafter(limit, 2 * limit) - limit >= 2.0));
+  if (!above_zero || !within_limit) return false;
+  *out = n;
+  return true;
+}
+
+// The coordinate of a step count: (n + origin * units) / units, or n / units + origin.
+inline double ToPlane(int64_t n, double origin, double units) {
+  double offset = 0;
+  int64_t sum = 0;
+  if (!WholeOffset(origin, units, &offset) ||
+      __builtin_add_overflow(n, static_cast<int64_t>(offset), &sum))
+    return static_cast<double>(n) / units + origin;
+  return static_cast<double>(sum) / units;
+}
+
+// The same for a step count held as a double; one that is not a whole number of int64 steps is
+// converted as n / units + origin.
+inline double ToPlaneSteps(double n, double origin, double units) {
+  constexpr double kWholeSteps = 4611686018427387904.0;  // 2^62
+  if (n == std::trunc(n) && std::fabs(n) < kWholeSteps)
+    return ToPlane(static_cast<int64_t>(n), origin, units);
+  return n / units + origin;
+}
+
+}  // namespace tq_grid
+
+#endif
