@@ -86,6 +86,24 @@ TEST_F(ShapeWktTest, ReaderTypesAndErrors) {
       {"POLYGON (0 0, 1 1)", -2046, 0, 0},
       {"MULTIPOLYGON ((0 0, 1 0, 1 1, 0 0))", -2046, 0, 0},
       {"LINESTRING (0 0)", -2028, 12, 0},
+      // One number is one well-formed decimal number, and a value ends the text.
+      {"POINT (1.2.3 4)", -2046, 0, 0},
+      {"POINT (5.5.5)", -2046, 0, 0},
+      {"POINT (1-2 3)", -2046, 0, 0},
+      {"POINT (1+2 3)", -2046, 0, 0},
+      {"POINT (1 2x)", -2046, 0, 0},
+      {"POINT (1e5e5 2)", -2046, 0, 0},
+      {"POINT (. 2)", -2046, 0, 0},
+      {"POINT (-. 2)", -2046, 0, 0},
+      {"LINESTRING (0 0,1 1)", 0, 12, 4},
+      {"POINT(1 2)", 0, 4, 1},
+      {"POINT EMPTY garbage", -2046, 0, 0},
+      {"POINT EMPTY (1 2", -2045, 0, 0},
+      {"POINT EMPTYX", -2046, 0, 0},
+      {"POINT E", -2046, 0, 0},
+      {"POINT EMPTY ", 0, 4, 0},
+      {"POINT (1 2) garbage", -2046, 0, 0},
+      {"POINT (1 2) 3", -2046, 0, 0},
   };
   for (const Case &c : cases) {
     int type = -1;
