@@ -201,6 +201,7 @@ int QrvGetErrorString(int code, char *buffer) {
 }
 
 void QrvRaiseError(QrvSqlState state, const char *format, ...) {
+  QrvServeInterrupts();
   va_list args;
   va_start(args, format);
   char *message = S_Format(format, args);

@@ -77,7 +77,12 @@ void S_print_warning(int entity, int srid);
 /* ERROR "ZELK: srids are not same [%d, %d]:" (42804). */
 void printMismatchSRIDMessage(int srid1, int srid2) __attribute__((noreturn));
 
-/* An ERROR with the given SQLSTATE and a printf-style message (the caller writes the "ZELK: "). */
+/* Raises the server's own error when a cancel, a statement timeout or a terminate is pending
+ * (engine work given up with TQ_ERR_INTERRUPTED leaves one pending); returns otherwise. */
+void QrvServeInterrupts(void);
+
+/* An ERROR with the given SQLSTATE and a printf-style message (the caller writes the "ZELK: ").
+ * A pending cancel or timeout is raised first: a failure it caused is reported as what it is. */
 void QrvRaiseError(QrvSqlState state, const char *format, ...)
     __attribute__((noreturn, format(printf, 2, 3)));
 /* A WARNING with the given SQLSTATE and a printf-style message; the statement goes on. */
