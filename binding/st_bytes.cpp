@@ -299,7 +299,9 @@ int S_wkb_empty_type(int sqltype) {
 
 /* The text of a failure's server code for the byte-form messages. */
 void S_error_text(int code, char *buffer) {
-  if (QrvGetErrorString(code, buffer) != 0) std::strcpy(buffer, "Unknown error");
+  if (QrvGetErrorString(code, buffer) == 0) return;
+  const char *text = QrvCodeText(code);
+  snprintf(buffer, QRV_ERROR_TEXT_SIZE, "%s", text[0] != '\0' ? text : "Unknown error");
 }
 
 /* A byte value of length bytes, or null when the server cannot give it. */
@@ -436,8 +438,11 @@ int st_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
   if (status != 0)
     QrvRaiseError(QRV_STATE_COORDREF, "error getting shape parameters [%d]: %d", status,
                   QRV_ERR_SHAPE_PARAMS);
-  if (!S_entity_accepted(k.accepted, entity))
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid type for %s.", "");
+  if (!S_entity_accepted(k.accepted, entity)) {
+    const char *name = "";
+    if (map_entity_to_type(entity, &name) == 0 || name == nullptr) name = "";
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid type for %s.", name);
+  }
   return 0;
 }
 

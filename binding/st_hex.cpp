@@ -37,7 +37,7 @@ int32_t S_read_int32(const uint8_t *p) {
 
 [[noreturn]] void S_invalid_geometry(const char *text) {
   ereport(ERROR, (errmsg("Invalid geometry"),
-                  errhint("\"%s\" <-- error in parsing the source string", text)));
+                  errhint("\"%s\" <-- error in parsing the source string", QrvEcho(text))));
   pg_unreachable();
 }
 
@@ -158,7 +158,8 @@ int st_geo_from_comp_hexa_binary(const char *text, int32_t srid, st_geometry_dat
   v->entity = static_cast<int16_t>(kinds & 0xFFFF);
   v->numpts = numpts;
   const int status = KRS_st_geom_from_comp_shp(value_srid, v);
-  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "error generating shape [%d]:", status);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "error generating shape [%d]: %s", status, QrvCodeText(status));
   *value = v;
   return 0;
 }
@@ -174,12 +175,15 @@ STGEOM_SQL_FUNCTION(ST_Geometry_In) {
   char *copy = pstrdup(input);
   str_trim(copy);
   if (copy[0] == '\0')
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid string [%d]: \"%s\"", QRV_ERR_EMPTY_INPUT, input);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid string [%d]: \"%s\"", QRV_ERR_EMPTY_INPUT,
+                  QrvEcho(input));
   st_geometry_datum *value = nullptr;
   const int status =
       is_wkt(copy) ? st_geo(copy, srid, &value) : st_geo_from_comp_hexa_binary(copy, srid, &value);
   pfree(copy);
-  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", status);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]: %s", status,
+                  QrvCodeText(status));
   if (value == nullptr) PG_RETURN_NULL();
   if (value->srid == 0) S_print_warning(value->entity, 0);
   PG_RETURN_POINTER(value);

@@ -343,7 +343,8 @@ int32 S_get_spatialref_id(const char *text) {
       Exec_sql_fetch_int(cs_id >= 1 ? kSrefByCode : kSrefByDefinition, 4, find, 1, "srid", &srid);
   if (found == 0) return srid;
   if (found != QRV_SQL_NO_ROW)
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: Error fetching spatial reference id [%s].", text);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: Error fetching spatial reference id [%s].",
+                  QrvEcho(text));
   const char *params[] = {S_Double(d.x_offset),
                           S_Double(d.y_offset),
                           S_Double(d.xyunits),

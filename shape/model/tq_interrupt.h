@@ -12,8 +12,10 @@
 /* Status of work given up because the host asked it to stop. */
 #define TQ_ERR_INTERRUPTED (-2062)
 
-/* Steps between two questions to the host in a loop over points. */
+/* Steps between two questions to the host in a loop over points, and in a loop whose every
+ * step walks a list of rings or parts (a power of two each). */
 #define TQ_INTERRUPT_STRIDE 4096
+#define TQ_INTERRUPT_STRIDE_HEAVY 64
 
 STGEOM_EXTERN_C_BEGIN
 
@@ -28,9 +30,9 @@ STGEOM_EXPORT int TqInterruptRequested(void);
 STGEOM_EXTERN_C_END
 
 #ifdef __cplusplus
-/* For a loop at step i: asks the host every TQ_INTERRUPT_STRIDE steps. */
-inline bool TqsInterruptDue(int64_t i) {
-  return (i & (TQ_INTERRUPT_STRIDE - 1)) == TQ_INTERRUPT_STRIDE - 1 && TqInterruptRequested() != 0;
+/* For a loop at step i: asks the host every stride steps. */
+inline bool TqsInterruptDue(int64_t i, int64_t stride = TQ_INTERRUPT_STRIDE) {
+  return (i & (stride - 1)) == stride - 1 && TqInterruptRequested() != 0;
 }
 #endif
 

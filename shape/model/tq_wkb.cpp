@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "coord/core/qo_number.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_generate.h"
@@ -318,6 +319,7 @@ int S_ReadPoints(S_Reader *r, const S_Kind &k, uint32_t count, int32_t at) {
   TqShape *s = r->shape;
   const TqCoordRef *cr = r->cr;
   for (uint32_t i = 0; i < count; ++i) {
+    if (TqsInterruptDue(i)) return TQ_ERR_INTERRUPTED;
     const int32_t j = at + static_cast<int32_t>(i);
     TqSimplePoint xy;
     xy.x = r->in.F64();

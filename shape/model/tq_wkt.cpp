@@ -12,6 +12,7 @@
 
 #include "coord/core/qo_number.h"
 #include "shape/model/tq_build.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
@@ -278,6 +279,7 @@ int S_InputPointList(const char **cursor, S_Data *d) {
       if (!t.Is(',')) return TQ_ERR_WKT_SYNTAX;
       *cursor = t.at + 1;
     }
+    if (TqsInterruptDue(d->count)) return TQ_ERR_INTERRUPTED;
     status =
         S_InputPoint(cursor, d, d->count, multipoint, S_HasZ(d->sql_type), S_HasM(d->sql_type));
     if (status != TQ_OK) return status;

@@ -10,6 +10,7 @@
 #include <new>
 #include <vector>
 
+#include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_stage.h"
 
@@ -443,6 +444,7 @@ int S_OrderShells(TqShape *shape) {
                    [](const ShellEntry &a, const ShellEntry &b) { return a.area < b.area; });
   const int32_t r = static_cast<int32_t>(rings.size());
   for (int32_t i = r - 2; i >= 0; --i) {
+    if (TqsInterruptDue(i, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     ShellEntry &ring = rings[i];
     TqSimpleIntPoint test{0, 0};
     for (int32_t k = ring.first; k < ring.close; ++k) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/tq_segment.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_rings.h"
 
@@ -288,6 +289,7 @@ int Verifier::Pairs() {
   };
   std::vector<int32_t> sa, sb;
   for (size_t u = 0; u < order.size(); ++u) {
+    if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     const VChain &ca = chains_[order[u]];
     for (size_t w = u + 1; w < order.size(); ++w) {
       const VChain &cb = chains_[order[w]];
@@ -367,6 +369,7 @@ int Verifier::Nesting() {
   });
   int misplaced = 0;
   for (int32_t u = static_cast<int32_t>(order.size()) - 1; u >= 0; --u) {
+    if (TqsInterruptDue(u, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     const VPath &p = paths_[order[u]];
     const TqSimpleIntPoint t = S_TestPoint(pts_, p.first, p.last);
     const VPath *c = nullptr;
@@ -508,6 +511,7 @@ int Verifier::Retrace() {
   });
   int32_t parts = 0;
   for (int32_t u = static_cast<int32_t>(rings.size()) - 1; u >= 0; --u) {
+    if (TqsInterruptDue(u, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     TRing &r = rings[u];
     const TqSimpleIntPoint t = S_TestPoint(out.data(), r.first, r.last);
     const TRing *c = nullptr;
