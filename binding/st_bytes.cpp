@@ -496,15 +496,20 @@ int AsBinary(const st_geometry_datum *value, int form, bytea **bytes) {
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting %s size [%d]: ", wkb ? "WKB" : "ZELK shape",
                   QRV_ERR_BYTES_SIZE);
   }
-  /* Beyond MaxAllocSize the server would raise with the decoded shape still held. */
-  uint8_t *buffer = static_cast<Size>(size) + 1 > MaxAllocSize
-                        ? nullptr
-                        : static_cast<uint8_t *>(palloc_extended(
-                              static_cast<Size>(size) + 1, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
-  if (buffer == nullptr) {
+  /* The form is written straight into the byte value: no second copy of it is made. Past the
+   * largest value the server holds it fails at once, after the decoded shape is released. */
+  const Size total = static_cast<Size>(size) + VARHDRSZ + 1;
+  if (total > MaxAllocSize) {
+    QrvCompFeatureFree(&f);
+    QrvRaiseTooLarge(wkb ? "WKB" : "shape binary", total);
+  }
+  bytea *out =
+      static_cast<bytea *>(palloc_extended(total, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
+  if (out == nullptr) {
     QrvCompFeatureFree(&f);
     S_memory_error();
   }
+  uint8_t *buffer = reinterpret_cast<uint8_t *>(VARDATA(out));
   int32_t written = 0;
   if (wkb) {
     status = shape->entity == TQ_ENTITY_NIL
@@ -516,16 +521,18 @@ int AsBinary(const st_geometry_datum *value, int form, bytea **bytes) {
   }
   QrvCompFeatureFree(&f);
   if (status != TQ_OK) {
-    pfree(buffer);
+    pfree(out);
     QrvRaiseError(QRV_STATE_INPUT,
                   "ZELK: error converting shape to %s format \"%d\": ", wkb ? "WKB" : "ZELK shape",
                   QRV_ERR_BYTES_CONVERT);
   }
-  bytea *out = written > 0
-                   ? S_new_bytea(buffer, written)
-                   : S_new_bytea(reinterpret_cast<const uint8_t *>(ST_GEOMETRY_EMPTY_TEXT), 5);
-  pfree(buffer);
-  if (out == nullptr) S_memory_error();
+  if (written > 0) {
+    SET_VARSIZE(out, written + VARHDRSZ);
+  } else {
+    pfree(out);
+    out = S_new_bytea(reinterpret_cast<const uint8_t *>(ST_GEOMETRY_EMPTY_TEXT), 5);
+    if (out == nullptr) S_memory_error();
+  }
   *bytes = out;
   return 0;
 }

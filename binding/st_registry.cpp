@@ -324,7 +324,7 @@ int32 S_get_spatialref_id(const char *text) {
       QrvRaiseError(QRV_STATE_INPUT,
                     "ZELK: Invalid spatial references WKT - error creating qo coordref object "
                     "[%s].",
-                    text);
+                    QrvEcho(text));
     case -2:
       QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error creating coordinate reference [%d]:", status);
     case -3:
