@@ -14,11 +14,12 @@
 
 namespace {
 
-// The WKT of n unit squares two units apart in rows of 1000.
+// The WKT of n unit squares two units apart in one row. (In a grid of rows the verifier's sweep
+// over x meets every row's square at each x, which measures that sweep, not the parts.)
 std::string SquaresText(int n) {
   std::string text = "MULTIPOLYGON (";
   for (int k = 0; k < n; ++k) {
-    const int x = 2 * (k % 1000), y = 2 * (k / 1000);
+    const int x = 2 * k, y = 0;
     const std::string x0 = std::to_string(x), x1 = std::to_string(x + 1);
     const std::string y0 = std::to_string(y), y1 = std::to_string(y + 1);
     if (k > 0) text += ", ";
