@@ -158,8 +158,7 @@ int st_geo_from_comp_hexa_binary(const char *text, int32_t srid, st_geometry_dat
   v->entity = static_cast<int16_t>(kinds & 0xFFFF);
   v->numpts = numpts;
   const int status = KRS_st_geom_from_comp_shp(value_srid, v);
-  if (status != 0)
-    QrvRaiseError(QRV_STATE_INPUT, "error generating shape [%d]: %s", status, QrvCodeText(status));
+  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "error generating shape [%d]:", status);
   *value = v;
   return 0;
 }
