@@ -303,7 +303,9 @@ int S_wkb_empty_type(int sqltype) {
 
 /* The text of a failure's server code for the byte-form messages. */
 void S_error_text(int code, char *buffer) {
-  if (QrvGetErrorString(code, buffer) != 0) std::strcpy(buffer, "Unknown error");
+  if (QrvGetErrorString(code, buffer) == 0) return;
+  const char *text = QrvCodeText(code);
+  snprintf(buffer, QRV_ERROR_TEXT_SIZE, "%s", text[0] != '\0' ? text : "Unknown error");
 }
 
 /* A byte value of length bytes, or null when the server cannot give it. */
@@ -466,8 +468,11 @@ int st_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
   if (status != 0)
     QrvRaiseError(QRV_STATE_COORDREF, "error getting shape parameters [%d]: %d", status,
                   QRV_ERR_SHAPE_PARAMS);
-  if (!S_entity_accepted(k.accepted, entity))
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid type for %s.", "");
+  if (!S_entity_accepted(k.accepted, entity)) {
+    const char *name = "";
+    if (map_entity_to_type(entity, &name) == 0 || name == nullptr) name = "";
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid type for %s.", name);
+  }
   return 0;
 }
 
@@ -521,15 +526,20 @@ int AsBinary(const st_geometry_datum *value, int form, bytea **bytes) {
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting %s size [%d]: ", wkb ? "WKB" : "ZELK shape",
                   QRV_ERR_BYTES_SIZE);
   }
-  /* Beyond MaxAllocSize the server would raise with the decoded shape still held. */
-  uint8_t *buffer = static_cast<Size>(size) + 1 > MaxAllocSize
-                        ? nullptr
-                        : static_cast<uint8_t *>(palloc_extended(
-                              static_cast<Size>(size) + 1, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
-  if (buffer == nullptr) {
+  /* The form is written straight into the byte value: no second copy of it is made. Past the
+   * largest value the server holds it fails at once, after the decoded shape is released. */
+  const Size total = static_cast<Size>(size) + VARHDRSZ + 1;
+  if (total > MaxAllocSize) {
+    QrvCompFeatureFree(&f);
+    QrvRaiseTooLarge(wkb ? "WKB" : "shape binary", total);
+  }
+  bytea *out =
+      static_cast<bytea *>(palloc_extended(total, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
+  if (out == nullptr) {
     QrvCompFeatureFree(&f);
     S_memory_error();
   }
+  uint8_t *buffer = reinterpret_cast<uint8_t *>(VARDATA(out));
   int32_t written = 0;
   if (wkb) {
     status = shape->entity == TQ_ENTITY_NIL
@@ -541,16 +551,18 @@ int AsBinary(const st_geometry_datum *value, int form, bytea **bytes) {
   }
   QrvCompFeatureFree(&f);
   if (status != TQ_OK) {
-    pfree(buffer);
+    pfree(out);
     QrvRaiseError(QRV_STATE_INPUT,
                   "ZELK: error converting shape to %s format \"%d\": ", wkb ? "WKB" : "ZELK shape",
                   QRV_ERR_BYTES_CONVERT);
   }
-  bytea *out = written > 0
-                   ? S_new_bytea(buffer, written)
-                   : S_new_bytea(reinterpret_cast<const uint8_t *>(ST_GEOMETRY_EMPTY_TEXT), 5);
-  pfree(buffer);
-  if (out == nullptr) S_memory_error();
+  if (written > 0) {
+    SET_VARSIZE(out, written + VARHDRSZ);
+  } else {
+    pfree(out);
+    out = S_new_bytea(reinterpret_cast<const uint8_t *>(ST_GEOMETRY_EMPTY_TEXT), 5);
+    if (out == nullptr) S_memory_error();
+  }
   *bytes = out;
   return 0;
 }

@@ -5,6 +5,7 @@
 
 extern "C" {
 #include "lib/stringinfo.h"
+#include "mb/pg_wchar.h"
 #include "utils/elog.h"
 }
 
@@ -18,6 +19,7 @@ extern "C" {
 #include "binding/st_errors.h"
 #include "binding/st_value.h"
 #include "shape/model/krs_codec.h"
+#include "shape/model/tq_interrupt.h"
 
 namespace {
 
@@ -154,8 +156,16 @@ int S_SqlState(QrvSqlState state) {
   return ERRCODE_INTERNAL_ERROR;
 }
 
-// The formatted message in the current memory context.
-char *S_Format(const char *format, va_list args) {
+// The first whole characters of text within limit bytes and "...", or text itself when it fits.
+const char *S_Clip(const char *text, size_t length, size_t limit) {
+  if (length <= limit) return text;
+  const int kept = pg_mbcliplen(text, static_cast<int>(std::min<size_t>(length, limit + 8)),
+                                static_cast<int>(limit));
+  return psprintf("%.*s...", kept, text);
+}
+
+// The formatted message in the current memory context, cut to QRV_MESSAGE_LIMIT bytes.
+const char *S_Format(const char *format, va_list args) {
   StringInfoData buffer;
   initStringInfo(&buffer);
   for (;;) {
@@ -166,8 +176,20 @@ char *S_Format(const char *format, va_list args) {
     if (needed == 0) break;
     enlargeStringInfo(&buffer, needed);
   }
-  return buffer.data;
+  return S_Clip(buffer.data, static_cast<size_t>(buffer.len), QRV_MESSAGE_LIMIT);
 }
+
+// Texts of the binding's own codes carried in messages.
+constexpr CodeText kBindingTexts[] = {
+    {20602, "Compressing or decompressing the shape failed"},
+    {20603, "The given coordinate references are incompatible"},
+    {20605, "The input string is empty"},
+    {20607, "A single geometry type was given more than one part"},
+    {20608, "The geometry type does not match the function's type"},
+    {20610, "The shape parameters could not be read"},
+    {20013, "The size of the byte form could not be computed"},
+    {20014, "The shape could not be converted to the byte form"},
+};
 
 }  // namespace
 
@@ -200,10 +222,29 @@ int QrvGetErrorString(int code, char *buffer) {
   return std::string_view(text) == kNoMessage ? QRV_SE_INVALID_PARAM : 0;
 }
 
+const char *QrvEcho(const char *input) {
+  if (input == nullptr) return "";
+  return S_Clip(input, strnlen(input, QRV_ECHO_LIMIT + 1), QRV_ECHO_LIMIT);
+}
+
+const char *QrvCodeText(int code) {
+  if (code == TQ_ERR_INTERRUPTED) return "The operation was canceled";
+  if (code <= -2000 && code >= -2999) code = QrvTqToPgError(code);
+  for (const CodeText &t : kBindingTexts)
+    if (t.code == code) return t.text;
+  const char *text = nullptr;
+  if (code <= 0 && code > -QRV_ERROR_MESSAGE_COUNT)
+    text = QRV_Error_Messages[static_cast<size_t>(-code)];
+  else if (code <= -1000 && code > -1000 - QRV_WARNING_MESSAGE_COUNT)
+    text = QRV_Warning_Messages[static_cast<size_t>(-1000 - code)];
+  return text == nullptr || std::string_view(text) == kNoMessage ? "" : text;
+}
+
 void QrvRaiseError(QrvSqlState state, const char *format, ...) {
+  QrvServeInterrupts();
   va_list args;
   va_start(args, format);
-  char *message = S_Format(format, args);
+  const char *message = S_Format(format, args);
   va_end(args);
   ereport(ERROR, (errcode(S_SqlState(state)), errmsg_internal("%s", message)));
   pg_unreachable();
@@ -212,10 +253,9 @@ void QrvRaiseError(QrvSqlState state, const char *format, ...) {
 void QrvRaiseWarning(QrvSqlState state, const char *format, ...) {
   va_list args;
   va_start(args, format);
-  char *message = S_Format(format, args);
+  const char *message = S_Format(format, args);
   va_end(args);
   ereport(WARNING, (errcode(S_SqlState(state)), errmsg_internal("%s", message)));
-  pfree(message);
 }
 
 void S_memory_error(void) {
@@ -237,6 +277,15 @@ void S_print_warning(int entity, int srid) {
   if (map_entity_to_type(entity, &name) == 0 || name == nullptr) name = "";
   if (name[0] == '\0') QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid type %s.", name);
   QrvRaiseWarning(QRV_STATE_TYPE, "ZELK: %s with srid = %d:", name, srid);
+}
+
+void QrvRaiseTooLarge(const char *what, size_t bytes) {
+  QrvServeInterrupts();
+  ereport(ERROR, (errcode(ERRCODE_PROGRAM_LIMIT_EXCEEDED),
+                  errmsg_internal("ZELK: the %s would take %zu bytes, more than the largest value "
+                                  "of %zu bytes",
+                                  what, bytes, static_cast<size_t>(MaxAllocSize))));
+  pg_unreachable();
 }
 
 void printMismatchSRIDMessage(int srid1, int srid2) {

@@ -62,6 +62,17 @@ int QrvTqToSqlError(int shape_code);
  * Error Code" when the slot is empty). */
 int QrvGetErrorString(int code, char *buffer);
 
+/* Input quoted in a message: the text itself when short, else its first characters (whole
+ * characters, at most QRV_ECHO_LIMIT bytes) and "..." in server memory. Raises only when memory
+ * runs out. */
+#define QRV_ECHO_LIMIT 64
+#define QRV_MESSAGE_LIMIT 1024
+const char *QrvEcho(const char *input);
+
+/* The engine's message text of a shape-engine code (-2000 to -2999), of a server code (0 to -641,
+ * -1000 to -1023) or of a binding code; "" when the code has none. Never null. */
+const char *QrvCodeText(int code);
+
 /* ---- Reporters ----
  * Each raises an ERROR and does not return, except the warnings. Call them only where no C++
  * object with a destructor is alive in the frames between the call and the SQL entry point. */
@@ -74,10 +85,20 @@ void S_print_type_error_func(int type, const char *function_name) __attribute__(
 /* WARNING "ZELK: %s with srid = %d:" with the entity's type name (42804); an entity with no type
  * name raises ERROR "ZELK: invalid type %s." with the empty name (22P02). */
 void S_print_warning(int entity, int srid);
+/* ERROR "ZELK: the <what> would take <bytes> bytes, more than the largest value of <limit>
+ * bytes" (54000), for an output the server could not hold. */
+void QrvRaiseTooLarge(const char *what, size_t bytes) __attribute__((noreturn));
 /* ERROR "ZELK: srids are not same [%d, %d]:" (42804). */
 void printMismatchSRIDMessage(int srid1, int srid2) __attribute__((noreturn));
 
-/* An ERROR with the given SQLSTATE and a printf-style message (the caller writes the "ZELK: "). */
+/* Raises the server's own error when a cancel, a statement timeout or a terminate is pending
+ * (engine work given up with TQ_ERR_INTERRUPTED leaves one pending); returns otherwise. */
+void QrvServeInterrupts(void);
+
+/* An ERROR with the given SQLSTATE and a printf-style message (the caller writes the "ZELK: ").
+ * A message longer than QRV_MESSAGE_LIMIT bytes is cut there and ends in "...", so that no input
+ * echoed in it fills the server log.
+ * A pending cancel or timeout is raised first: a failure it caused is reported as what it is. */
 void QrvRaiseError(QrvSqlState state, const char *format, ...)
     __attribute__((noreturn, format(printf, 2, 3)));
 /* A WARNING with the given SQLSTATE and a printf-style message; the statement goes on. */

@@ -90,11 +90,21 @@ void S_add_column(const char *index_name, Oid index, int key_srid, const Geometr
 
 /* ---- Keys --------------------------------------------------------------- */
 
+/* The key of an empty value, which has no envelope: inside out by infinities.
+ * No test holds for it, and it leaves every union it joins unchanged. */
+constexpr ST_ENVELOPE kEmptyKey{INFINITY, INFINITY, -INFINITY, -INFINITY};
+
+bool S_key_empty(const ST_ENVELOPE *k) {
+  return k->minx == INFINITY && k->miny == INFINITY && k->maxx == -INFINITY &&
+         k->maxy == -INFINITY;
+}
+
 /* A key the tests cannot reason about: a value whose stored envelope is not
  * finite or inside out gets an all-NaN key, which every consistent check
  * passes (the server rechecks the operator) and which makes every union
  * holding it all-NaN as well. */
 bool S_key_unknown(const ST_ENVELOPE *k) {
+  if (S_key_empty(k)) return false;
   return !(std::isfinite(k->minx) && std::isfinite(k->miny) && std::isfinite(k->maxx) &&
            std::isfinite(k->maxy)) ||
          k->minx > k->maxx || k->miny > k->maxy;
@@ -102,11 +112,18 @@ bool S_key_unknown(const ST_ENVELOPE *k) {
 
 constexpr ST_ENVELOPE kUnknownKey{NAN, NAN, NAN, NAN};
 
+/* Whether a stored value has no points, and so no envelope. */
+bool S_value_empty(const st_geometry_datum *v) {
+  return v->entity == 0 || v->numpts == 0;
+}
+
 ST_ENVELOPE *S_key_of(const GISTENTRY *e) {
   return reinterpret_cast<ST_ENVELOPE *>(DatumGetPointer(e->key));
 }
 
 ST_ENVELOPE S_union2(const ST_ENVELOPE &a, const ST_ENVELOPE &b) {
+  if (S_key_empty(&a)) return b;
+  if (S_key_empty(&b)) return a;
   if (S_key_unknown(&a) || S_key_unknown(&b)) return kUnknownKey;
   return {std::min(a.minx, b.minx), std::min(a.miny, b.miny), std::max(a.maxx, b.maxx),
           std::max(a.maxy, b.maxy)};
@@ -166,7 +183,7 @@ bool S_internal_consistent(const ST_ENVELOPE &K, const ST_ENVELOPE &q, int strat
 ST_ENVELOPE S_query_envelope(FunctionCallInfo fcinfo, bool *empty) {
   st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(1);
   const ST_ENVELOPE q{v->minx, v->miny, v->maxx, v->maxy};
-  *empty = v->entity == 0 || v->numpts == 0;
+  *empty = S_value_empty(v);
   if (v != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(1))) pfree(v);
   return q;
 }
@@ -241,7 +258,8 @@ void S_check_index_srid(Relation index, int value_srid) {
 enum class TypeCheck { kNone, kSameEntity };
 
 /* Applies one envelope test to the stored envelopes of two values; null with a
- * warning when their srids differ. */
+ * warning when their srids differ, false when either value is empty (it has no
+ * envelope to test). */
 Datum S_envelope_operator(FunctionCallInfo fcinfo, int test, TypeCheck check) {
   st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0);
   st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
@@ -249,12 +267,14 @@ Datum S_envelope_operator(FunctionCallInfo fcinfo, int test, TypeCheck check) {
   const ST_ENVELOPE eb{b->minx, b->miny, b->maxx, b->maxy};
   const bool same_srid = a->srid == b->srid;
   const bool same_entity = a->entity == b->entity;
+  const bool empty = S_value_empty(a) || S_value_empty(b);
   if (a != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(0))) pfree(a);
   if (b != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(1))) pfree(b);
   if (!same_srid) {
     ereport(WARNING, (errcode(ERRCODE_DATATYPE_MISMATCH), errmsg("ZELK: SRIDs are not same.")));
     PG_RETURN_NULL();
   }
+  if (empty) PG_RETURN_BOOL(false);
   if (check == TypeCheck::kSameEntity && !same_entity) elog(ERROR, "ZELK: Types are not same.");
   PG_RETURN_BOOL(ENVELOPE_overlap_func(&ea, &eb, test) != 0);
 }
@@ -387,7 +407,7 @@ STGEOM_SQL_FUNCTION(st_geo_envelope_distance) {
   st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
   const ST_ENVELOPE ea{a->minx, a->miny, a->maxx, a->maxy};
   const ST_ENVELOPE eb{b->minx, b->miny, b->maxx, b->maxy};
-  const bool empty = a->entity == 0 || a->numpts == 0 || b->entity == 0 || b->numpts == 0;
+  const bool empty = S_value_empty(a) || S_value_empty(b);
   if (a != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(0))) pfree(a);
   if (b != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(1))) pfree(b);
   if (empty) PG_RETURN_NULL();
@@ -408,7 +428,7 @@ STGEOM_SQL_FUNCTION(st_geo_gist_compress) {
   st_geometry_datum *v = st_geometry_detoast(entry->key);
   const int srid = v->srid;
   ST_ENVELOPE *key = static_cast<ST_ENVELOPE *>(palloc(sizeof(ST_ENVELOPE)));
-  *key = {v->minx, v->miny, v->maxx, v->maxy};
+  *key = S_value_empty(v) ? kEmptyKey : ST_ENVELOPE{v->minx, v->miny, v->maxx, v->maxy};
   if (v != reinterpret_cast<st_geometry_datum *>(DatumGetPointer(entry->key))) pfree(v);
   if (entry->rel != nullptr) S_check_index_srid(entry->rel, srid);
   if (S_key_unknown(key)) *key = kUnknownKey;
@@ -454,6 +474,8 @@ STGEOM_SQL_FUNCTION(st_geo_gist_equal) {
   bool *result = reinterpret_cast<bool *>(PG_GETARG_POINTER(2));
   if (a == nullptr || b == nullptr)
     *result = a == nullptr && b == nullptr;
+  else if (S_key_empty(a) || S_key_empty(b))
+    *result = S_key_empty(a) && S_key_empty(b);
   else if (S_key_unknown(a) || S_key_unknown(b))
     *result = S_key_unknown(a) && S_key_unknown(b);
   else
@@ -473,6 +495,9 @@ STGEOM_SQL_FUNCTION(st_geo_gist_consistent) {
   const ST_ENVELOPE q = S_query_envelope(fcinfo, &empty);
   const int test = S_leaf_test(strategy);
   if (test == 0) PG_RETURN_BOOL(false);
+  /* An empty operand passes no test, and a key of empty values only holds
+   * empty values. */
+  if (empty || S_key_empty(key)) PG_RETURN_BOOL(false);
   if (S_key_unknown(key) || S_key_unknown(&q)) PG_RETURN_BOOL(true);
   if (GIST_LEAF(entry)) PG_RETURN_BOOL(ENVELOPE_overlap_func(key, &q, test) != 0);
   PG_RETURN_BOOL(S_internal_consistent(*key, q, strategy));
@@ -493,6 +518,11 @@ STGEOM_SQL_FUNCTION(st_geo_gist_distance) {
   if (empty) PG_RETURN_FLOAT8(DBL_MAX);
   const ST_ENVELOPE *key = S_key_of(entry);
   if (key == nullptr) PG_RETURN_FLOAT8(DBL_MAX);
+  /* Empty values have a null distance, which sorts last. */
+  if (S_key_empty(key)) {
+    if (GIST_LEAF(entry) && recheck != nullptr) *recheck = true;
+    PG_RETURN_FLOAT8(DBL_MAX);
+  }
   /* An empty value's key is (0, 0, 0, 0) but its distance is null, which
    * sorts last: such keys, and unknown ones, are rechecked. */
   const bool zero = key->minx == 0 && key->miny == 0 && key->maxx == 0 && key->maxy == 0;

@@ -50,7 +50,7 @@ int32_t S_tail_bytes(const st_geometry_datum *value, int32_t data) {
 
 [[noreturn]] void S_invalid_geometry(const char *text) {
   ereport(ERROR, (errmsg("Invalid geometry"),
-                  errhint("\"%s\" <-- error in parsing the source string", text)));
+                  errhint("\"%s\" <-- error in parsing the source string", QrvEcho(text))));
   pg_unreachable();
 }
 
@@ -236,12 +236,15 @@ STGEOM_SQL_FUNCTION(ST_Geometry_In) {
   char *copy = pstrdup(input);
   str_trim(copy);
   if (copy[0] == '\0')
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid string [%d]: \"%s\"", QRV_ERR_EMPTY_INPUT, input);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid string [%d]: \"%s\"", QRV_ERR_EMPTY_INPUT,
+                  QrvEcho(input));
   st_geometry_datum *value = nullptr;
   const int status =
       is_wkt(copy) ? st_geo(copy, srid, &value) : st_geo_from_comp_hexa_binary(copy, srid, &value);
   pfree(copy);
-  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", status);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]: %s", status,
+                  QrvCodeText(status));
   if (value == nullptr) PG_RETURN_NULL();
   if (value->srid == 0) S_print_warning(value->entity, 0);
   PG_RETURN_POINTER(value);

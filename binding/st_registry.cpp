@@ -384,7 +384,7 @@ int32 S_get_spatialref_id(const char *text) {
       QrvRaiseError(QRV_STATE_INPUT,
                     "ZELK: Invalid spatial references WKT - error creating qo coordref object "
                     "[%s].",
-                    text);
+                    QrvEcho(text));
     case -2:
       QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error creating coordinate reference [%d]:", status);
     case -3:
@@ -405,7 +405,8 @@ int32 S_get_spatialref_id(const char *text) {
       Exec_sql_fetch_int(cs_id >= 1 ? kSrefByCode : kSrefByDefinition, 8, find, 1, "srid", &srid);
   if (found == 0) return srid;
   if (found != QRV_SQL_NO_ROW)
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: Error fetching spatial reference id [%s].", text);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: Error fetching spatial reference id [%s].",
+                  QrvEcho(text));
   const char *params[] = {S_Double(d.x_offset),
                           S_Double(d.y_offset),
                           S_Double(d.xyunits),

@@ -5,6 +5,7 @@
 #include "binding/st_value.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -13,6 +14,7 @@
 
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_wkt.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_parametric.h"
@@ -101,35 +103,68 @@ struct ShapePoints {
   bool has_z = false, has_m = false;
 };
 
-void S_put_number(std::string &out, double v) {
-  /* Room for every double in fixed notation: 309 integer digits, sign, point and 8 decimals. */
-  char buffer[352];
-  std::snprintf(buffer, sizeof buffer, " %.8f", v);
-  out += buffer;
+/* The text being written, straight into a server text value sized once from an upper bound of
+ * its length: no second copy of the text is ever made. Nothing here raises. */
+struct TextOut {
+  text *value = nullptr;
+  char *at = nullptr;  /* next byte to write */
+  size_t left = 0;     /* room before the bound, terminating zero included */
+
+  bool put(const char *s, size_t n) {
+    if (n >= left) return false;
+    std::memcpy(at, s, n);
+    at += n;
+    left -= n;
+    return true;
+  }
+  bool put(char c) { return put(&c, 1); }
+  bool put(const std::string &s) { return put(s.data(), s.size()); }
+  bool put_number(double v) {
+    const int n = std::snprintf(at, left, " %.8f", v);
+    if (n < 0 || static_cast<size_t>(n) >= left) return false;
+    at += n;
+    left -= static_cast<size_t>(n);
+    return true;
+  }
+};
+
+/* At least the length of " %.8f" of v: blank, sign, integer digits after rounding, point and
+ * eight decimals ("nan" and "inf" are shorter). */
+size_t S_number_bound(double v) {
+  if (!std::isfinite(v)) return 5;
+  const double a = std::fabs(v) + 1e-8;
+  size_t digits = 1;
+  for (double limit = 10.0; a >= limit && digits < 400; limit *= 10.0) ++digits;
+  return 1 + (std::signbit(v) ? 1 : 0) + digits + 1 + 8;
 }
 
-/* "(" and the points first .. end - 1, ", " between them, then ")". */
-void S_put_point_list(int32_t first, int32_t end, const ShapePoints &p, std::string &out) {
-  out += '(';
+/* Code of a text past the largest value the server holds. */
+constexpr int kTextTooLarge = -113;
+
+/* "(" and the points first .. end - 1 with "," between them, then ")"; TQ_ERR_INTERRUPTED when
+ * the server asks the work to stop. */
+int S_put_point_list(int32_t first, int32_t end, const ShapePoints &p, TextOut &out) {
+  if (!out.put('(')) return QRV_SQL_ERR_FAILED;
   for (int32_t i = first; i < end; ++i) {
-    if (i > first) out += ',';
-    S_put_number(out, p.xy[i].x);
-    S_put_number(out, p.xy[i].y);
-    if (p.has_z) S_put_number(out, p.z[i]);
-    if (p.has_m) S_put_number(out, p.m[i]);
+    if (TqsInterruptDue(i)) return TQ_ERR_INTERRUPTED;
+    if (i > first && !out.put(',')) return QRV_SQL_ERR_FAILED;
+    if (!out.put_number(p.xy[i].x) || !out.put_number(p.xy[i].y)) return QRV_SQL_ERR_FAILED;
+    if (p.has_z && !out.put_number(p.z[i])) return QRV_SQL_ERR_FAILED;
+    if (p.has_m && !out.put_number(p.m[i])) return QRV_SQL_ERR_FAILED;
   }
-  out += ')';
+  return out.put(')') ? 0 : QRV_SQL_ERR_FAILED;
 }
 
 /* One part: its rings (ring indexes first .. end - 1) as point lists. */
-void S_put_part(int32_t first, int32_t end, const ShapePoints &p, std::string &out) {
-  out += '(';
+int S_put_part(int32_t first, int32_t end, const ShapePoints &p, TextOut &out) {
+  if (!out.put('(')) return QRV_SQL_ERR_FAILED;
   for (int32_t r = first; r < end; ++r) {
-    if (r > first) out += ',';
+    if (r > first && !out.put(',')) return QRV_SQL_ERR_FAILED;
     const int32_t stop = r + 1 < p.rings ? p.ring_starts[r + 1] : p.count;
-    S_put_point_list(p.ring_starts[r], stop, p, out);
+    const int status = S_put_point_list(p.ring_starts[r], stop, p, out);
+    if (status != 0) return status;
   }
-  out += ')';
+  return out.put(')') ? 0 : QRV_SQL_ERR_FAILED;
 }
 
 /* True when the first n starts never fall and stay within 0 .. limit. */
@@ -142,14 +177,29 @@ bool S_starts_hold(const std::vector<int32_t> &starts, int32_t n, int32_t limit)
   return true;
 }
 
-/* The writer's work on C++ containers; nothing here raises. -103 when memory runs out. */
+/* Reserves the text value for head plus at most bound more bytes and writes the head. */
+int S_open_text(const std::string &head, size_t bound, TextOut &out, size_t *wanted) {
+  const size_t total = VARHDRSZ + head.size() + bound + 1;
+  *wanted = total;
+  if (total > MaxAllocSize) return kTextTooLarge;
+  out.value = static_cast<text *>(palloc_extended(total, MCXT_ALLOC_NO_OOM));
+  if (out.value == nullptr) return QRV_SQL_ERR_MEMORY;
+  out.at = VARDATA(out.value);
+  out.left = head.size() + bound + 1;
+  return out.put(head) ? 0 : QRV_SQL_ERR_FAILED;
+}
+
+/* The writer's work; nothing here raises. -103 when memory runs out, -113 when the text would
+ * pass the largest value (its size in *wanted). With release_points the shape's own arrays are
+ * dropped once its coordinates are copied out, so that they never live beside the text. */
 int S_write_text(TqShape *shape, int entity, int sqltype, int32_t srid, int with_srid,
-                 std::string &out) noexcept {
+                 bool release_points, TextOut &out, size_t *wanted) noexcept {
   try {
-    if (with_srid) out += std::to_string(srid) + ";";
+    std::string head;
+    if (with_srid) head += std::to_string(srid) + ";";
     const char *keyword = S_entity_keyword(entity);
     if (keyword == nullptr) return -3;
-    out += keyword;
+    head += keyword;
     /* A parametric shape has its z and m arrays only once its points exist. */
     if (shape->entity != TQ_ENTITY_NIL && TqShapeIsParametric(shape)) {
       const int generated = TqsShapeGenerateParametricPts(shape);
@@ -157,26 +207,23 @@ int S_write_text(TqShape *shape, int entity, int sqltype, int32_t srid, int with
     }
     const bool has_z = TqShapeIs3D(shape) != 0;
     const bool has_m = TqShapeIsMeasured(shape) != 0;
-    if (has_z) out += 'Z';
-    if (has_m) out += 'M';
-    if (has_z || has_m) out += ' ';
+    if (has_z) head += 'Z';
+    if (has_m) head += 'M';
+    if (has_z || has_m) head += ' ';
     if (shape->entity == TQ_ENTITY_NIL) {
       if (entity == 0 || with_srid) {
         const char *empty = S_empty_form(sqltype);
         if (empty == nullptr) return -3;
-        out += empty;
+        head += empty;
       } else {
-        out += "EMPTY";
+        head += "EMPTY";
       }
-      return 0;
+      return S_open_text(head, 0, out, wanted);
     }
     int32_t type = 0;
     int status = TqShapeGetType(shape, &type);
     if (status != TQ_OK) return QrvTqToSqlError(status);
-    if (type == 0) {
-      out += "EMPTY";
-      return 0;
-    }
+    if (type == 0) return S_open_text(head + "EMPTY", 0, out, wanted);
     ShapePoints p;
     p.has_z = has_z;
     p.has_m = has_m;
@@ -184,7 +231,9 @@ int S_write_text(TqShape *shape, int entity, int sqltype, int32_t srid, int with
     if (status == TQ_OK) status = TqShapeGetNumPoints(shape, 0, 0, &p.count);
     if (status != TQ_OK) return QrvTqToSqlError(status);
     if (p.count < 0 || p.parts < 0 || p.rings < 0) return QrvTqToPgError(TQ_ERR_INVALID_SHAPE);
-    const int32_t starts = std::max({p.parts, p.rings, p.count, 1});
+    /* Points give a start each; lines and areas one per part and per ring. */
+    const bool points = (shape->entity & TQ_ENTITY_POINT) != 0;
+    const int32_t starts = points ? std::max(p.count, 1) : std::max({p.parts, p.rings, 1});
     p.xy.resize(static_cast<size_t>(std::max(p.count, 1)));
     if (has_z) p.z.resize(p.xy.size());
     if (has_m) p.m.resize(p.xy.size());
@@ -192,40 +241,46 @@ int S_write_text(TqShape *shape, int entity, int sqltype, int32_t srid, int with
     p.ring_starts.resize(static_cast<size_t>(starts));
     status = TqShapeGetAllPoints(shape, 0, p.part_starts.data(), p.ring_starts.data(), p.xy.data(),
                                  has_z ? p.z.data() : nullptr, has_m ? p.m.data() : nullptr);
+    if (status == TQ_ERR_INTERRUPTED) return status;
     if (status != TQ_OK) return QrvTqToPgError(status);
+    if (release_points) TqsShapeFree(shape);
     /* The writer indexes the arrays by these starts: a decoded shape whose starts run backwards
      * or past the counts is refused rather than read out of bounds. */
     if (!S_starts_hold(p.part_starts, p.parts, p.rings) ||
         !S_starts_hold(p.ring_starts, p.rings, p.count))
       return QrvTqToPgError(TQ_ERR_INVALID_SHAPE);
+    /* Room: every number at its longest, a "," per point, "(", ")" and "," per ring and part. */
+    size_t bound = static_cast<size_t>(p.count) + 3 * (static_cast<size_t>(p.rings) + p.parts) + 8;
+    for (int32_t i = 0; i < p.count; ++i) {
+      if (TqsInterruptDue(i)) return TQ_ERR_INTERRUPTED;
+      bound += S_number_bound(p.xy[i].x) + S_number_bound(p.xy[i].y);
+      if (has_z) bound += S_number_bound(p.z[i]);
+      if (has_m) bound += S_number_bound(p.m[i]);
+    }
+    if ((status = S_open_text(head, bound, out, wanted)) != 0) return status;
     switch (type) {
       case 1:
       case 2:
       case 4:
       case 257:
-        S_put_point_list(0, p.count, p, out);
-        break;
+        return S_put_point_list(0, p.count, p, out);
       case 8:
-        S_put_part(0, p.rings, p, out);
-        break;
+        return S_put_part(0, p.rings, p, out);
       case 258:
       case 260:
         /* A line has one ring per part. */
-        S_put_part(0, p.parts, p, out);
-        break;
+        return S_put_part(0, p.parts, p, out);
       case 264:
-        out += '(';
+        if (!out.put('(')) return QRV_SQL_ERR_FAILED;
         for (int32_t part = 0; part < p.parts; ++part) {
-          if (part > 0) out += ',';
+          if (part > 0 && !out.put(',')) return QRV_SQL_ERR_FAILED;
           const int32_t stop = part + 1 < p.parts ? p.part_starts[part + 1] : p.rings;
-          S_put_part(p.part_starts[part], stop, p, out);
+          if ((status = S_put_part(p.part_starts[part], stop, p, out)) != 0) return status;
         }
-        out += ')';
-        break;
+        return out.put(')') ? 0 : QRV_SQL_ERR_FAILED;
       default:
         return QrvTqToPgError(-2041);
     }
-    return 0;
   } catch (const std::bad_alloc &) {
     return QRV_SQL_ERR_MEMORY;
   } catch (...) {
@@ -233,27 +288,18 @@ int S_write_text(TqShape *shape, int entity, int sqltype, int32_t srid, int with
   }
 }
 
-char *S_palloc_text(const char *text, size_t length) {
-  if (length + 1 > MaxAllocSize) return nullptr;
-  char *out = static_cast<char *>(palloc_extended(length + 1, MCXT_ALLOC_NO_OOM));
-  if (out == nullptr) return nullptr;
-  std::memcpy(out, text, length);
-  out[length] = '\0';
-  return out;
-}
-
-/* The server-allocated copy of the writer's text, or null; the string dies inside. */
-int S_write_text_palloc(TqShape *shape, int entity, int sqltype, int32_t srid, int with_srid,
-                        char **text) noexcept {
-  try {
-    std::string out;
-    int status = S_write_text(shape, entity, sqltype, srid, with_srid, out);
-    if (status != 0) return status;
-    *text = S_palloc_text(out.data(), out.size());
-    return *text != nullptr ? 0 : QRV_SQL_ERR_MEMORY;
-  } catch (...) {
-    return QRV_SQL_ERR_MEMORY;
+/* The writer's outcome: on success the text value, terminated by a zero after its last byte so
+ * that its data is also a C string. A text past the largest value raises here. */
+int S_finish_text(int status, TextOut &out, size_t wanted, struct varlena **value) {
+  if (status == 0) {
+    *out.at = '\0';
+    SET_VARSIZE(out.value, out.at - reinterpret_cast<char *>(out.value));
+    *value = out.value;
+    return 0;
   }
+  if (out.value != nullptr) pfree(out.value);
+  if (status == kTextTooLarge) QrvRaiseTooLarge("text", wanted);
+  return status;
 }
 
 /* A value built by the WKT reader, with the srid warning named by the function. */
@@ -265,7 +311,9 @@ Datum S_wkt_constructor(FunctionCallInfo fcinfo, const char *type_name, const ch
   st_geometry_datum *value = nullptr;
   const int status = type_name != nullptr ? st_geo_type(wkt, srid, &value, type_name, family)
                                           : st_geo(wkt, srid, &value);
-  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", status);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]: %s", status,
+                  QrvCodeText(status));
   pfree(wkt);
   PG_FREE_IF_COPY(input, 0);
   if (value->srid == 0) {
@@ -389,7 +437,7 @@ int st_geo(const char *text, int32_t srid, st_geometry_datum **value) {
   const int head = parse_geo_str(text, &keyword, &dimension, &sqltype, &empty);
   if (head != 0 || empty)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid input or geometry type[%d]: \"%s\"", head,
-                  text != nullptr ? text : "");
+                  QrvEcho(text));
   TqCoordRef *ref = nullptr;
   Get_Coordref(srid, &ref);
   KRS_comp_feature f;
@@ -401,7 +449,8 @@ int st_geo(const char *text, int32_t srid, st_geometry_datum **value) {
       [&] { return TqShapeFromText(sqltype, text, &read_type, &f.shape); }, TQ_ERR_NO_MEMORY);
   if (status != TQ_OK) {
     QrvCompFeatureFree(&f);
-    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error generating shape [%d]:", status);
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error generating shape [%d]: %s", status,
+                  QrvCodeText(status));
   }
   /* The value carries the SQL type of the head. */
   const int params = st_geometry_from_feature(srid, sqltype, &f, value);
@@ -419,10 +468,13 @@ int st_geo_type(const char *text, int32_t srid, st_geometry_datum **value, const
   const char *dimension;
   int sqltype = 0, empty = 0;
   const int head = parse_geo_str(text, &keyword, &dimension, &sqltype, &empty);
-  if (head != 0 || empty) QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid input: \"%s\"", text);
+  if (head != 0 || empty)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid input: \"%s\"", QrvEcho(text));
   check_valid_type(type_name, family, sqltype, keyword);
   const int status = st_geo(text, srid, value);
-  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", status);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]: %s", status,
+                  QrvCodeText(status));
   return 0;
 }
 
@@ -431,22 +483,36 @@ int st_point(const char *text, int32_t srid, st_geometry_datum **value) {
   const char *dimension;
   int sqltype = 0, empty = 0;
   const int head = parse_geo_str(text, &keyword, &dimension, &sqltype, &empty);
-  if (head != 0 || empty) QrvRaiseError(QRV_STATE_INPUT, "invalid input: \"%s\"", text);
+  if (head != 0 || empty) QrvRaiseError(QRV_STATE_INPUT, "invalid input: \"%s\"", QrvEcho(text));
   if (sqltype < 4 || sqltype > 11)
     QrvRaiseError(QRV_STATE_TYPE, "invalid input syntax for st_point [%d]: \"%s\"", kWrongType,
                   keyword);
   const int status = st_geo(text, srid, value);
-  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "error generating shape [%d]:", status);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "error generating shape [%d]: %s", status, QrvCodeText(status));
   return 0;
 }
 
 /* ---- Writing ---- */
 
 int VxSqlAsText(TqShape *shape, int entity, int sqltype, int32_t srid, char **text, int with_srid) {
-  return S_write_text_palloc(shape, entity, sqltype, srid, with_srid, text);
+  TextOut out;
+  size_t wanted = 0;
+  struct varlena *value = nullptr;
+  const int status = S_finish_text(
+      S_write_text(shape, entity, sqltype, srid, with_srid, false, out, &wanted), out, wanted,
+      &value);
+  if (status == 0) *text = VARDATA(value);
+  return status;
 }
 
-int AsText(const st_geometry_datum *value, char **text, int with_srid) {
+}  // extern "C"
+
+namespace {
+
+/* The WKT of a stored value as a text value; its data is also a C string. The decoded points go
+ * as soon as they are copied out, and the feature before anything can raise. */
+int S_as_text(const st_geometry_datum *value, int with_srid, struct varlena **text_value) {
   KRS_comp_feature f;
   std::memset(static_cast<void *>(&f), 0, sizeof f);
   QrvActivateShape(&f.shape);
@@ -460,16 +526,31 @@ int AsText(const st_geometry_datum *value, char **text, int with_srid) {
   }
   int status = QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
                                     st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, &f);
+  TextOut out;
+  size_t wanted = 0;
   if (status == 0)
-    status = VxSqlAsText(&f.shape, value->entity, value->sqltype, value->srid, text, with_srid);
+    status = S_write_text(&f.shape, value->entity, value->sqltype, value->srid, with_srid, true,
+                          out, &wanted);
   QrvCompFeatureFree(&f);
+  return S_finish_text(status, out, wanted, text_value);
+}
+
+}  // namespace
+
+extern "C" {
+
+int AsText(const st_geometry_datum *value, char **text, int with_srid) {
+  struct varlena *out = nullptr;
+  const int status = S_as_text(value, with_srid, &out);
+  if (status == 0) *text = VARDATA(out);
   return status;
 }
 
 int S_st_geo_out(const st_geometry_datum *value, char **text, int with_srid) {
   const int status = AsText(value, text, with_srid);
   if (status != 0)
-    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error generating text from shape [%d]:", status);
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error generating text from shape [%d]: %s", status,
+                  QrvCodeText(status));
   return 0;
 }
 
@@ -505,10 +586,12 @@ STGEOM_SQL_FUNCTION(ST_Geometry_WKT) {
 /* ST_AsText(value): the WKT of a value. */
 STGEOM_SQL_FUNCTION(ST_AsText) {
   st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
-  char *wkt = nullptr;
-  const int status = AsText(value, &wkt, 0);
+  struct varlena *wkt = nullptr;
+  const int status = S_as_text(value, 0, &wkt);
   PG_FREE_IF_COPY(value, 0);
-  if (status != 0) QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape [%d]:", status);
-  if (std::strcmp(wkt, " ") == 0) PG_RETURN_NULL();
-  PG_RETURN_TEXT_P(cstring_to_text(wkt));
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape [%d]: %s", status,
+                  QrvCodeText(status));
+  if (std::strcmp(VARDATA(wkt), " ") == 0) PG_RETURN_NULL();
+  PG_RETURN_TEXT_P(wkt);
 }

@@ -58,13 +58,14 @@ int32_t S_PartEnd(const TqShape *shape, int32_t offset) {
   return i - 1;
 }
 
-// Counts of the area parts: each part from its offset up to the next separator.
+// Counts of the area parts: each part from its offset up to the next separator. The parts are
+// walked in one pass: each begins just after the separator that ends the one before.
 int S_AreaPartCounts(const TqShape *shape, int32_t *parts, int32_t *rings) {
   const int count = TqsShapeGetPartCount(shape);
   int32_t total = 0;
-  for (int k = 1; k <= count; ++k) {
-    const int offset = TqsShapeGetPartOffset(shape, k);
-    if (offset < 0) return TQ_ERR_INTEGRITY;
+  int32_t offset = 0;
+  for (int k = 1; k <= count; ++k, offset = S_PartEnd(shape, offset) + 2) {
+    if (offset >= shape->num_points) return TQ_ERR_INTEGRITY;
     const int32_t end = S_PartEnd(shape, offset);
     if (end - offset + 1 <= 1) return TQ_ERR_INTEGRITY;
     const int n = TqsShapeGetSubPartCount(shape, offset, end);

@@ -12,6 +12,7 @@
 
 #include "coord/core/qo_number.h"
 #include "geometry/tq_overlay.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_generate.h"
@@ -244,8 +245,12 @@ int S_Scan(S_In *in, uint32_t code, S_Extent *ext) {
   bool empty = false;
   int status = S_IsEmpty(*in, code, &empty);
   if (status != TQ_OK) return status;
-  if (empty) return TQ_OK;
   const S_Kind k = S_Classify(code);
+  if (empty) {
+    // Past the NaN ordinates of an empty point or the zero count of anything else.
+    in->Skip(k.base == TQ_WKB_POINT ? static_cast<uint64_t>(S_PointBytes(k)) : 4);
+    return TQ_OK;
+  }
   switch (k.base) {
     case TQ_WKB_POINT:
       return S_ScanPoints(in, k, 1, ext, true);
@@ -315,6 +320,7 @@ int S_ReadPoints(S_Reader *r, const S_Kind &k, uint32_t count, int32_t at) {
   TqShape *s = r->shape;
   const TqCoordRef *cr = r->cr;
   for (uint32_t i = 0; i < count; ++i) {
+    if (TqsInterruptDue(i)) return TQ_ERR_INTERRUPTED;
     const int32_t j = at + static_cast<int32_t>(i);
     TqSimplePoint xy;
     xy.x = r->in.F64();
@@ -958,9 +964,11 @@ int TqShapeCheckWkb(const uint8_t *wkb, uint32_t length) {
   if (length <= 4) return TQ_ERR_BAD_VALUE;
   S_In in{wkb, length, false};
   uint32_t code;
-  const int status = S_Header(&in, &code);
+  int status = S_Header(&in, &code);
   if (status != TQ_OK) return status;
-  return S_Scan(&in, code, nullptr);
+  if ((status = S_Scan(&in, code, nullptr)) != TQ_OK) return status;
+  // Bytes after a complete value are not part of it: the buffer does not hold one value.
+  return in.left == 0 ? TQ_OK : TQ_ERR_WKB_TRUNCATED;
 }
 
 int TqShapeGetWkbExtent(const uint8_t *wkb, double envelope[4], double *zmin, double *zmax,

@@ -12,6 +12,7 @@
 
 #include "coord/core/qo_number.h"
 #include "shape/model/tq_build.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
@@ -107,21 +108,18 @@ int S_NextToken(const char **cursor, int *length) {
     *length = static_cast<int>(q - p);
     return TQ_OK;
   }
-  if (*q == '+' || *q == '-') {
+  // A number: sign, digits with at most one point and at least one digit, an optional exponent,
+  // and then a delimiter; "1.2.3", "1-2" or "5x" are not two numbers but a syntax error.
+  if (*q == '+' || *q == '-') ++q;
+  int digits = 0;
+  while (S_IsDigit(*q)) ++q, ++digits;
+  if (*q == '.') {
     ++q;
-    if (!S_IsDigit(*q) && *q != '.') {
-      *cursor = nullptr;
-      return TQ_ERR_WKT_SYNTAX;
-    }
+    while (S_IsDigit(*q)) ++q, ++digits;
   }
-  if (!S_IsDigit(*q) && *q != '.') {
+  if (digits == 0) {
     *cursor = nullptr;
     return TQ_ERR_WKT_SYNTAX;
-  }
-  bool dot = false;
-  while (S_IsDigit(*q) || (*q == '.' && !dot)) {
-    if (*q == '.') dot = true;
-    ++q;
   }
   if (*q == 'e' || *q == 'E') {
     ++q;
@@ -131,6 +129,10 @@ int S_NextToken(const char **cursor, int *length) {
       return TQ_ERR_WKT_SYNTAX;
     }
     while (S_IsDigit(*q)) ++q;
+  }
+  if (*q != '\0' && !S_IsBlank(*q) && *q != '(' && *q != ')' && *q != ',') {
+    *cursor = nullptr;
+    return TQ_ERR_WKT_SYNTAX;
   }
   *length = static_cast<int>(q - p);
   return TQ_OK;
@@ -277,6 +279,7 @@ int S_InputPointList(const char **cursor, S_Data *d) {
       if (!t.Is(',')) return TQ_ERR_WKT_SYNTAX;
       *cursor = t.at + 1;
     }
+    if (TqsInterruptDue(d->count)) return TQ_ERR_INTERRUPTED;
     status =
         S_InputPoint(cursor, d, d->count, multipoint, S_HasZ(d->sql_type), S_HasM(d->sql_type));
     if (status != TQ_OK) return status;
@@ -394,9 +397,12 @@ int S_Survey(const char *text, int *sql_type_out, S_Data *d, const char **body) 
   int64_t estimate = commas + 1;
   if (kind == TQ_SQL_POINT && estimate != 1) return TQ_ERR_WKT_TOO_MANY_PARTS;
   if (opens == 0) {
+    // The word EMPTY and nothing after it; a text that ends after the keyword is empty too.
+    const char *p = c;
     S_Token rest;
-    if ((status = S_Peek(c, &rest)) != TQ_OK) return status;
-    if (TqsStricmp(rest.at, "empty") != 0) return TQ_ERR_WKT_SYNTAX;
+    if ((status = S_Take(&p, &rest)) != TQ_OK) return status;
+    if (rest.length != 0 && !S_WordIs(rest, "EMPTY")) return TQ_ERR_WKT_SYNTAX;
+    if ((status = S_CheckEndOfLine(p)) != TQ_OK) return status;
     estimate = 0;
     parts = 1;
   } else {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
@@ -45,13 +46,24 @@ struct S_Sorted {
 using Converter = int (*)(const TqCoordRef *, int, int, const TqSimpleIntPoint *, const int64_t *,
                           const int64_t *, TqSimplePoint *, double *, double *);
 
-// Converts count points from index from into the outputs at index to.
+// Converts count points from index from into the outputs at index to (in reverse order when
+// asked), in pieces between which the host may ask the work to stop.
 int S_Convert(Converter convert, const TqShape *shape, int from, int count, bool reverse, int to,
               TqSimplePoint *points, double *z, double *m) {
-  return convert(shape->coordref, count, reverse ? 1 : 0, shape->points + from,
-                 shape->z != nullptr ? shape->z + from : nullptr,
-                 shape->m != nullptr ? shape->m + from : nullptr, points + to,
-                 z != nullptr ? z + to : nullptr, m != nullptr ? m + to : nullptr);
+  constexpr int kPiece = 16 * TQ_INTERRUPT_STRIDE;
+  for (int done = 0; done < count; done += kPiece) {
+    if (done > 0 && TqInterruptRequested()) return TQ_ERR_INTERRUPTED;
+    const int n = count - done < kPiece ? count - done : kPiece;
+    const int in = from + done;
+    // Reversed, the first input piece fills the last output piece.
+    const int out = reverse ? to + count - done - n : to + done;
+    const int status = convert(shape->coordref, n, reverse ? 1 : 0, shape->points + in,
+                               shape->z != nullptr ? shape->z + in : nullptr,
+                               shape->m != nullptr ? shape->m + in : nullptr, points + out,
+                               z != nullptr ? z + out : nullptr, m != nullptr ? m + out : nullptr);
+    if (status != TQ_OK) return status;
+  }
+  return TQ_OK;
 }
 
 // Writes the rings of the part start..end one after another from output index *out on, each
@@ -240,13 +252,18 @@ int TqsShapeGetAllPoints(TqShape *shape, int mode, int truncate, int32_t *part_s
     return TQ_OK;
   }
 
+  // The parts in one pass, each just after the separator that ends the one before; asking for
+  // every part by its number would rescan the array from the start each time.
   const int parts = TqsAccPartCount(shape);
   int out = 0;
   int ring = 0;
+  int next = 0;
   for (int part = 1; part <= parts; ++part) {
-    int offset = 0, size = 0;
-    status = S_FindPart(shape, part, &offset, &size);
-    if (status != TQ_OK) return status;
+    const int offset = next;
+    if (offset >= shape->num_points) return TQ_ERR_BAD_PART;
+    const int size = TqsAccPartSize(shape, offset);
+    if (size < 1) return TQ_ERR_INTEGRITY;
+    next = offset + size + 1;
     if (!area || (ring_starts == nullptr && mode != TQS_POINTS_REVERSED)) {
       if (ring_starts != nullptr) {
         ring_starts[part - 1] = out;

@@ -10,7 +10,9 @@
 #include <new>
 #include <vector>
 
+#include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_nesting.h"
 #include "shape/relate/tqs_stage.h"
 
 namespace {
@@ -442,7 +444,13 @@ int S_OrderShells(TqShape *shape) {
   std::stable_sort(rings.begin(), rings.end(),
                    [](const ShellEntry &a, const ShellEntry &b) { return a.area < b.area; });
   const int32_t r = static_cast<int32_t>(rings.size());
+  std::vector<TqsNestEnvelope> envelopes;
+  envelopes.reserve(rings.size());
+  for (const ShellEntry &e : rings)
+    envelopes.push_back(TqsNestEnvelope{e.env.minx, e.env.miny, e.env.maxx, e.env.maxy});
+  const TqsNestingIndex index(envelopes);
   for (int32_t i = r - 2; i >= 0; --i) {
+    if (TqsInterruptDue(i, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     ShellEntry &ring = rings[i];
     TqSimpleIntPoint test{0, 0};
     for (int32_t k = ring.first; k < ring.close; ++k) {
@@ -450,13 +458,13 @@ int S_OrderShells(TqShape *shape) {
       test = TqSimpleIntPoint{a.x + (b.x - a.x) / 2, a.y + (b.y - a.y) / 2};
       if (!S_Eq(test, a) && !S_Eq(test, b)) break;
     }
-    for (int32_t j = i + 1; j < r; ++j) {
-      const ShellEntry &c = rings[j];
-      if (c.env.Holds(ring.env) && TqsPointInsideShell(&test, pts + c.first, pts + c.close)) {
-        ring.container = j + 1;
-        ring.kind = c.kind == 2 ? 1 : 2;
-        break;
-      }
+    const int32_t j = index.Holder(i, [&](int32_t w) {
+      const ShellEntry &c = rings[static_cast<size_t>(w)];
+      return TqsPointInsideShell(&test, pts + c.first, pts + c.close) != 0;
+    });
+    if (j >= 0) {
+      ring.container = j + 1;
+      ring.kind = rings[static_cast<size_t>(j)].kind == 2 ? 1 : 2;
     }
   }
   const bool has_z = shape->z != nullptr, has_m = shape->m != nullptr;
@@ -472,6 +480,10 @@ int S_OrderShells(TqShape *shape) {
     for (int32_t k = e.first; k <= e.close; ++k)
       put(pts[k], has_z ? shape->z[k] : 0, has_m ? shape->m[k] : 0);
   };
+  // The holes of each ring, largest first, gathered in one pass.
+  std::vector<std::vector<int32_t>> holes(rings.size());
+  for (int32_t j = r - 1; j >= 0; --j)
+    if (rings[j].kind == 1 && rings[j].container > 0) holes[rings[j].container - 1].push_back(j);
   int outers = 0;
   Env total;
   for (int32_t i = r - 1; i >= 0; --i) {
@@ -479,8 +491,7 @@ int S_OrderShells(TqShape *shape) {
     if (outers++ > 0) put(TqSimpleIntPoint{-1, 0}, 0, 0);
     copy(rings[i]);
     total.Add(rings[i].env);
-    for (int32_t j = i - 1; j >= 0; --j) {
-      if (rings[j].container != i + 1 || rings[j].kind != 1) continue;
+    for (const int32_t j : holes[i]) {
       put(TqSimpleIntPoint{-1, -1}, 0, 0);
       copy(rings[j]);
       total.Add(rings[j].env);

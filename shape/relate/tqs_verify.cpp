@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "geometry/tq_segment.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_nesting.h"
 #include "shape/relate/tqs_rings.h"
 
 namespace {
@@ -288,6 +290,7 @@ int Verifier::Pairs() {
   };
   std::vector<int32_t> sa, sb;
   for (size_t u = 0; u < order.size(); ++u) {
+    if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     const VChain &ca = chains_[order[u]];
     for (size_t w = u + 1; w < order.size(); ++w) {
       const VChain &cb = chains_[order[w]];
@@ -354,9 +357,16 @@ TqSimpleIntPoint S_TestPoint(const TqSimpleIntPoint *p, int32_t first, int32_t l
   return p[first];
 }
 
-template <typename R>
-bool S_Holds(const R &c, const R &r) {
-  return c.minx <= r.minx && c.miny <= r.miny && c.maxx >= r.maxx && c.maxy >= r.maxy;
+// The nesting index of n rings (or paths) given by get(k) in order of growing area.
+template <class Get>
+TqsNestingIndex S_NestingIndex(size_t n, Get get) {
+  std::vector<TqsNestEnvelope> envelopes;
+  envelopes.reserve(n);
+  for (size_t k = 0; k < n; ++k) {
+    const auto &r = get(k);
+    envelopes.push_back(TqsNestEnvelope{r.minx, r.miny, r.maxx, r.maxy});
+  }
+  return TqsNestingIndex(envelopes);
 }
 
 int Verifier::Nesting() {
@@ -365,18 +375,18 @@ int Verifier::Nesting() {
   std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
     return std::fabs(paths_[a].area) < std::fabs(paths_[b].area);
   });
+  const TqsNestingIndex index = S_NestingIndex(
+      order.size(), [&](size_t k) -> const VPath & { return paths_[order[k]]; });
   int misplaced = 0;
   for (int32_t u = static_cast<int32_t>(order.size()) - 1; u >= 0; --u) {
+    if (TqsInterruptDue(u, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     const VPath &p = paths_[order[u]];
     const TqSimpleIntPoint t = S_TestPoint(pts_, p.first, p.last);
-    const VPath *c = nullptr;
-    for (size_t w = static_cast<size_t>(u) + 1; w < order.size(); ++w) {
-      const VPath &q = paths_[order[w]];
-      if (S_Holds(q, p) && TqsPointInsideShell(&t, pts_ + q.first, pts_ + q.last)) {
-        c = &q;
-        break;
-      }
-    }
+    const int32_t w = index.Holder(u, [&](int32_t k) {
+      const VPath &q = paths_[order[k]];
+      return TqsPointInsideShell(&t, pts_ + q.first, pts_ + q.last) != 0;
+    });
+    const VPath *c = w >= 0 ? &paths_[order[w]] : nullptr;
     if (p.kind == kOuter) {
       if (c != nullptr && (c->kind == kOuter || c->part == p.part)) return TQS_ERR_PARTS_OVERLAP;
     } else if (c == nullptr || c->kind != kOuter || c->part != p.part) {
@@ -506,18 +516,18 @@ int Verifier::Retrace() {
   std::stable_sort(rings.begin(), rings.end(), [](const TRing &a, const TRing &b) {
     return std::fabs(a.area) < std::fabs(b.area);
   });
+  const TqsNestingIndex index =
+      S_NestingIndex(rings.size(), [&](size_t k) -> const TRing & { return rings[k]; });
   int32_t parts = 0;
   for (int32_t u = static_cast<int32_t>(rings.size()) - 1; u >= 0; --u) {
+    if (TqsInterruptDue(u, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     TRing &r = rings[u];
     const TqSimpleIntPoint t = S_TestPoint(out.data(), r.first, r.last);
-    const TRing *c = nullptr;
-    for (size_t w = static_cast<size_t>(u) + 1; w < rings.size(); ++w) {
-      const TRing &q = rings[w];
-      if (S_Holds(q, r) && TqsPointInsideShell(&t, out.data() + q.first, out.data() + q.last)) {
-        c = &q;
-        break;
-      }
-    }
+    const int32_t w = index.Holder(u, [&](int32_t k) {
+      const TRing &q = rings[static_cast<size_t>(k)];
+      return TqsPointInsideShell(&t, out.data() + q.first, out.data() + q.last) != 0;
+    });
+    const TRing *c = w >= 0 ? &rings[static_cast<size_t>(w)] : nullptr;
     if (r.kind == kOuter) {
       if (c != nullptr && c->kind == kOuter) return TQS_ERR_PARTS_OVERLAP;
       r.part = ++parts;

@@ -141,7 +141,12 @@ TEST(WkbCheck, TableOfBuffers) {
       {"huge count", Wkb().Head(2).U32(0xffffffffu).Pts({1, 2}).b, -2061},
       {"element header cut", Wkb().Head(4).U32(2).Head(1).Pts({1, 2}).Byte(1).b, -2061},
       {"empty point", Wkb().Head(3001).Pts({kNaN, kNaN, kNaN, kNaN}).b, 0},
-      {"trailing bytes ignored", Wkb().Head(1).Pts({1, 2, 3}).b, 0},
+      {"trailing bytes after a point", Wkb().Head(1).Pts({1, 2, 3}).b, -2061},
+      {"one trailing byte", Wkb().Head(2).U32(2).Pts({1, 2, 3, 4}).Byte(0).b, -2061},
+      {"trailing bytes after an empty line", Wkb().Head(2).U32(0).U32(0).b, -2061},
+      {"trailing bytes after an empty point", Wkb().Head(1).Pts({kNaN, kNaN, 0}).b, -2061},
+      {"empty line", Wkb().Head(2).U32(0).b, 0},
+      {"empty point", Wkb().Head(1).Pts({kNaN, kNaN}).b, 0},
   };
   for (const Case &c : cases) {
     EXPECT_EQ(TqShapeCheckWkb(c.bytes.data(), static_cast<uint32_t>(c.bytes.size())), c.status)

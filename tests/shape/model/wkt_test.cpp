@@ -10,6 +10,7 @@
 #include "shape/model/tq_shapebin.h"
 #include "shape/model/tq_wkb.h"
 #include "shape/model/tq_wkt.h"
+#include "shape/relate/tqs_access.h"
 
 namespace {
 
@@ -86,6 +87,24 @@ TEST_F(ShapeWktTest, ReaderTypesAndErrors) {
       {"POLYGON (0 0, 1 1)", -2046, 0, 0},
       {"MULTIPOLYGON ((0 0, 1 0, 1 1, 0 0))", -2046, 0, 0},
       {"LINESTRING (0 0)", -2028, 12, 0},
+      // One number is one well-formed decimal number, and a value ends the text.
+      {"POINT (1.2.3 4)", -2046, 0, 0},
+      {"POINT (5.5.5)", -2046, 0, 0},
+      {"POINT (1-2 3)", -2046, 0, 0},
+      {"POINT (1+2 3)", -2046, 0, 0},
+      {"POINT (1 2x)", -2046, 0, 0},
+      {"POINT (1e5e5 2)", -2046, 0, 0},
+      {"POINT (. 2)", -2046, 0, 0},
+      {"POINT (-. 2)", -2046, 0, 0},
+      {"LINESTRING (0 0,1 1)", 0, 12, 4},
+      {"POINT(1 2)", 0, 4, 1},
+      {"POINT EMPTY garbage", -2046, 0, 0},
+      {"POINT EMPTY (1 2", -2045, 0, 0},
+      {"POINT EMPTYX", -2046, 0, 0},
+      {"POINT E", -2046, 0, 0},
+      {"POINT EMPTY ", 0, 4, 0},
+      {"POINT (1 2) garbage", -2046, 0, 0},
+      {"POINT (1 2) 3", -2046, 0, 0},
   };
   for (const Case &c : cases) {
     int type = -1;
@@ -158,6 +177,34 @@ TEST_F(ShapeWktTest, Polygons) {
   EXPECT_EQ(Text(s_),
             "MULTIPOLYGON Z ((( 0.0 0.0 1.0, 1.0 0.0 1.0, 1.0 1.0 1.0, 0.0 0.0 1.0)),"
             "(( 5.0 5.0 2.0, 6.0 5.0 2.0, 6.0 6.0 2.0, 5.0 5.0 2.0)))");
+}
+
+// Many polygons whose rings are grouped by nesting: one large shell with a hole per cell, and a
+// square with a hole in each hole (islands), and squares outside; given as one polygon's rings
+// in mixed order, they must come out as the right parts.
+TEST_F(ShapeWktTest, ManyRingsGroupedByNesting) {
+  const int n = 150;
+  auto square = [](double x0, double y0, double size, bool clockwise) {
+    const std::string a = std::to_string(x0), b = std::to_string(y0);
+    const std::string c = std::to_string(x0 + size), d = std::to_string(y0 + size);
+    return clockwise ? "(" + a + " " + b + ", " + a + " " + d + ", " + c + " " + d + ", " + c + " " +
+                           b + ", " + a + " " + b + ")"
+                     : "(" + a + " " + b + ", " + c + " " + b + ", " + c + " " + d + ", " + a +
+                           " " + d + ", " + a + " " + b + ")";
+  };
+  std::string text = "POLYGON (";
+  for (int k = 0; k < n; ++k) text += square(10.0 * k + 2, 2, 6, true) + ", ";
+  for (int k = 0; k < n; ++k) text += square(10.0 * k + 4, 4, 2, false) + ", ";
+  for (int k = 0; k < n; ++k) text += square(10.0 * k, 10.0 * n + 20, 5, false) + ", ";
+  text += square(0, 0, 10.0 * n, false) + ")";
+  int type = 0;
+  ASSERT_EQ(TqShapeFromText(0, text.c_str(), &type, s_), 0);
+  EXPECT_EQ(type, 24);
+  int32_t parts = 0, rings = 0;
+  ASSERT_EQ(TqShapeGetNumParts(s_, &parts, &rings), 0);
+  // The large shell with its holes, each island and each outside square.
+  EXPECT_EQ(parts, 1 + 2 * n);
+  EXPECT_EQ(rings, 1 + 3 * n);
 }
 
 TEST_F(ShapeWktTest, WriterTexts) {

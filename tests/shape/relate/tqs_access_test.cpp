@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_parametric.h"
 #include "tqs_shape_maker.h"
 
@@ -331,6 +332,87 @@ TEST(AccessPoints, LargePartWithHoleUsesSortedCopyTwice) {
     std::free(s->points);
     s->points = moved;
   }
+}
+
+// A shell of n points along the x axis and back over y = 1000: counter-clockwise, closed.
+std::vector<TqSimpleIntPoint> LongShell(int n) {
+  std::vector<TqSimpleIntPoint> pts;
+  for (int i = 0; i < n - 3; ++i) pts.push_back({i, i % 2});
+  pts.push_back({n - 4, 1000});
+  pts.push_back({0, 1000});
+  pts.push_back(pts[0]);
+  return pts;
+}
+
+TEST(AccessPoints, RingLongerThanOneConversionPieceIsReversedWhole) {
+  // More points than one piece of the conversion: every point lands mirrored.
+  const std::vector<TqSimpleIntPoint> shell = LongShell(150001);
+  auto s = MakeShape(TQ_ENTITY_AREA, shell);
+  const size_t n = shell.size();
+  std::vector<TqSimplePoint> out(n);
+  std::vector<int32_t> parts(1, -1), rings(1, -1);
+  ASSERT_EQ(TqShapeGetAllPoints(s.get(), TQS_POINTS_REVERSED, parts.data(), rings.data(),
+                                out.data(), nullptr, nullptr),
+            0);
+  for (size_t i = 0; i < n; ++i) {
+    ASSERT_DOUBLE_EQ(out[i].x, static_cast<double>(shell[n - 1 - i].x)) << i;
+    ASSERT_DOUBLE_EQ(out[i].y, static_cast<double>(shell[n - 1 - i].y)) << i;
+  }
+}
+
+TEST(AccessPoints, ManyPartsGiveEveryStart) {
+  // 3000 triangles: part and ring starts of each, counted and copied in one pass.
+  std::vector<TqSimpleIntPoint> pts;
+  const int count = 3000;
+  for (int k = 0; k < count; ++k) {
+    if (k > 0) pts.push_back(kSep);
+    const int64_t x = 10 * k;
+    for (const TqSimpleIntPoint &p : std::vector<TqSimpleIntPoint>{
+             {x, 0}, {x + 5, 0}, {x + 5, 5}, {x, 0}})
+      pts.push_back(p);
+  }
+  auto s = MakeShape(TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART, pts);
+  int32_t parts = 0, rings = 0;
+  ASSERT_EQ(TqShapeGetNumParts(s.get(), &parts, &rings), 0);
+  EXPECT_EQ(parts, count);
+  EXPECT_EQ(rings, count);
+  std::vector<TqSimplePoint> out(4 * count);
+  std::vector<int32_t> part_starts(count, -1), ring_starts(count, -1);
+  ASSERT_EQ(TqShapeGetAllPoints(s.get(), 0, part_starts.data(), ring_starts.data(), out.data(),
+                                nullptr, nullptr),
+            0);
+  for (int k = 0; k < count; ++k) {
+    ASSERT_EQ(part_starts[k], k) << k;
+    ASSERT_EQ(ring_starts[k], 4 * k) << k;
+    ASSERT_DOUBLE_EQ(out[4 * k].x, 10.0 * k) << k;
+  }
+  // A separator at the end leaves a last part without points.
+  pts.push_back(kSep);
+  auto broken = MakeShape(TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART, pts);
+  EXPECT_EQ(TqShapeGetNumParts(broken.get(), &parts, &rings), TQ_ERR_INTEGRITY);
+}
+
+int S_AlwaysStop() {
+  return 1;
+}
+
+TEST(AccessPoints, HostRequestStopsLongConversion) {
+  const std::vector<TqSimpleIntPoint> shell = LongShell(150001);
+  auto s = MakeShape(TQ_ENTITY_AREA, shell);
+  std::vector<TqSimplePoint> out(shell.size());
+  const TqInterruptCheck before = TqSetInterruptCheck(S_AlwaysStop);
+  const int stopped =
+      TqShapeGetAllPoints(s.get(), 0, nullptr, nullptr, out.data(), nullptr, nullptr);
+  TqSetInterruptCheck(before);
+  EXPECT_EQ(stopped, TQ_ERR_INTERRUPTED);
+  EXPECT_EQ(TqShapeGetAllPoints(s.get(), 0, nullptr, nullptr, out.data(), nullptr, nullptr), 0);
+  // A short part is converted in one piece: nothing asks the host.
+  auto small = MakeShape(TQ_ENTITY_AREA, kShell);
+  TqSetInterruptCheck(S_AlwaysStop);
+  const int quick = TqShapeGetAllPoints(small.get(), 0, nullptr, nullptr, out.data(), nullptr,
+                                        nullptr);
+  TqSetInterruptCheck(before);
+  EXPECT_EQ(quick, 0);
 }
 
 }  // namespace

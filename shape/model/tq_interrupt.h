@@ -1,0 +1,39 @@
+/* Cancellation of long engine work: the host installs a function that says whether the work
+ * should stop (a cancel request, a timeout, a shutdown); long loops ask it every so many steps
+ * and give up with TQ_ERR_INTERRUPTED. The engine never jumps out of a loop: the caller gets the
+ * status and reacts to the request once the engine has returned. */
+#ifndef STGEOM_TQ_INTERRUPT_H
+#define STGEOM_TQ_INTERRUPT_H
+
+#include <stdint.h>
+
+#include "coord/core/qo_export.h"
+
+/* Status of work given up because the host asked it to stop. */
+#define TQ_ERR_INTERRUPTED (-2062)
+
+/* Steps between two questions to the host in a loop over points, and in a loop whose every
+ * step walks a list of rings or parts (a power of two each). */
+#define TQ_INTERRUPT_STRIDE 4096
+#define TQ_INTERRUPT_STRIDE_HEAVY 64
+
+STGEOM_EXTERN_C_BEGIN
+
+/* Non-zero when the work should stop. It must not raise, jump or block. */
+typedef int (*TqInterruptCheck)(void);
+
+/* Installs the check (null removes it) and answers the one it replaces. */
+STGEOM_EXPORT TqInterruptCheck TqSetInterruptCheck(TqInterruptCheck check);
+/* Non-zero when a check is installed and asks to stop. */
+STGEOM_EXPORT int TqInterruptRequested(void);
+
+STGEOM_EXTERN_C_END
+
+#ifdef __cplusplus
+/* For a loop at step i: asks the host every stride steps. */
+inline bool TqsInterruptDue(int64_t i, int64_t stride = TQ_INTERRUPT_STRIDE) {
+  return (i & (stride - 1)) == stride - 1 && TqInterruptRequested() != 0;
+}
+#endif
+
+#endif

@@ -1,0 +1,96 @@
+/* Search for the ring that holds another: rings are kept in order of growing area, and the
+ * holder of ring u is the first ring after u whose envelope holds u's and that passes the
+ * caller's point test. A uniform grid over the envelopes lists, for each cell, the rings that
+ * cover it, so that a search looks only at the rings covering one corner of u instead of every
+ * larger ring. Internal to the shape engine (C++ only). */
+#ifndef STGEOM_TQS_NESTING_H
+#define STGEOM_TQS_NESTING_H
+
+#include <stdint.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+struct TqsNestEnvelope {
+  int64_t minx, miny, maxx, maxy;
+};
+
+class TqsNestingIndex {
+ public:
+  /* envelopes[k] is the envelope of ring k, rings in order of growing area. */
+  explicit TqsNestingIndex(const std::vector<TqsNestEnvelope> &envelopes) : env_(envelopes) {
+    const size_t n = env_.size();
+    if (n == 0) return;
+    bounds_ = env_[0];
+    for (const TqsNestEnvelope &e : env_) {
+      bounds_.minx = std::min(bounds_.minx, e.minx);
+      bounds_.miny = std::min(bounds_.miny, e.miny);
+      bounds_.maxx = std::max(bounds_.maxx, e.maxx);
+      bounds_.maxy = std::max(bounds_.maxy, e.maxy);
+    }
+    // About one cell per ring, the cells as near square as the bounds allow.
+    const double w = std::max(1.0, double(bounds_.maxx) - double(bounds_.minx));
+    const double h = std::max(1.0, double(bounds_.maxy) - double(bounds_.miny));
+    const double most = static_cast<double>(n);
+    nx_ = static_cast<int>(std::clamp(std::ceil(std::sqrt(most * w / h)), 1.0, most));
+    ny_ = static_cast<int>(std::clamp(std::ceil(std::sqrt(most * h / w)), 1.0, most));
+    cells_.assign(static_cast<size_t>(nx_) * ny_, {});
+    for (size_t k = 0; k < n; ++k) {
+      const TqsNestEnvelope &e = env_[k];
+      const int x0 = Cell(e.minx, bounds_.minx, bounds_.maxx, nx_);
+      const int x1 = Cell(e.maxx, bounds_.minx, bounds_.maxx, nx_);
+      const int y0 = Cell(e.miny, bounds_.miny, bounds_.maxy, ny_);
+      const int y1 = Cell(e.maxy, bounds_.miny, bounds_.maxy, ny_);
+      if (int64_t{x1 - x0 + 1} * (y1 - y0 + 1) > kMaxCellsPerRing) {
+        large_.push_back(static_cast<int32_t>(k));
+        continue;
+      }
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x)
+          cells_[static_cast<size_t>(y) * nx_ + x].push_back(static_cast<int32_t>(k));
+    }
+  }
+
+  /* The first ring w > u whose envelope holds u's and for which test(w) holds; -1 for none.
+   * A ring holding u's envelope covers u's lower corner, so only that cell's rings and the
+   * large ones are candidates; both lists are in ring order. */
+  template <class Test>
+  int32_t Holder(int32_t u, Test test) const {
+    const TqsNestEnvelope &e = env_[static_cast<size_t>(u)];
+    const std::vector<int32_t> &cell =
+        cells_[static_cast<size_t>(Cell(e.miny, bounds_.miny, bounds_.maxy, ny_)) * nx_ +
+               Cell(e.minx, bounds_.minx, bounds_.maxx, nx_)];
+    auto a = std::upper_bound(cell.begin(), cell.end(), u);
+    auto b = std::upper_bound(large_.begin(), large_.end(), u);
+    while (a != cell.end() || b != large_.end()) {
+      const int32_t w = (b == large_.end() || (a != cell.end() && *a < *b)) ? *a++ : *b++;
+      if (Holds(env_[static_cast<size_t>(w)], e) && test(w)) return w;
+    }
+    return -1;
+  }
+
+ private:
+  static constexpr int64_t kMaxCellsPerRing = 16;
+
+  static bool Holds(const TqsNestEnvelope &c, const TqsNestEnvelope &r) {
+    return c.minx <= r.minx && c.miny <= r.miny && c.maxx >= r.maxx && c.maxy >= r.maxy;
+  }
+  /* Cell of v among count cells on an axis from lo to hi: monotonic in v, so an envelope's
+   * cells span the cells of every point inside it. */
+  static int Cell(int64_t v, int64_t lo, int64_t hi, int count) {
+    const double span = static_cast<double>(hi) - static_cast<double>(lo);
+    if (!(span > 0)) return 0;
+    const double t = (static_cast<double>(v) - static_cast<double>(lo)) / span;
+    const int c = static_cast<int>(t * count);
+    return std::clamp(c, 0, count - 1);
+  }
+
+  std::vector<TqsNestEnvelope> env_;
+  TqsNestEnvelope bounds_{0, 0, 0, 0};
+  int nx_ = 1, ny_ = 1;
+  std::vector<std::vector<int32_t>> cells_;
+  std::vector<int32_t> large_;
+};
+
+#endif
