@@ -11,6 +11,7 @@
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_overlay.h"
+#include "shape/relate/tqs_search.h"
 #include "shape/relate/tqs_verify.h"
 
 namespace {
@@ -157,7 +158,7 @@ int S_FindRelationStaged(TqsFeatureSpec *a, TqsFeatureSpec *b, TqsRelationMatrix
   if (status != TQ_OK) return status;
   *flags = 0;
   int32_t found = 0;
-  status = TqsPendingSrchComp2(a, b, TQS_SEARCH_ANY_CONTACT, &found, matrix, 1);
+  status = TqsSrchComp2(a, b, TQS_SEARCH_ANY_CONTACT, &found, matrix, 1);
   return S_SearchOutcome(status, found, flags);
 }
 
@@ -480,7 +481,7 @@ int TqsShapeFindRelation(TqShape *a, TqShape *b, TqsRelationMatrix *matrix, int3
   std::memset(&spec, 0, sizeof spec);
   spec.shape = a;
   int32_t found = 0;
-  status = TqsPendingSrchComp(&spec, b, TQS_SEARCH_ANY_CONTACT, &found, matrix, 1);
+  status = TqsSrchComp(&spec, b, TQS_SEARCH_ANY_CONTACT, &found, matrix, 1);
   TqsFreeFeatureSpec(&spec);
   return S_SearchOutcome(status, found, flags);
 }
@@ -492,7 +493,7 @@ int TqsShapeFindRelation2(TqsFeatureSpec *a, TqShape *b, TqsRelationMatrix *matr
   if (status != TQ_OK) return status;
   *flags = 0;
   int32_t found = 0;
-  status = TqsPendingSrchComp(a, b, TQS_SEARCH_ANY_CONTACT, &found, matrix, 1);
+  status = TqsSrchComp(a, b, TQS_SEARCH_ANY_CONTACT, &found, matrix, 1);
   return S_SearchOutcome(status, found, flags);
 }
 

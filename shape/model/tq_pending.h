@@ -1,4 +1,4 @@
-/* Stand-ins for the search test, the union of shapes, weeding and the move between coordinate
+/* Stand-ins for the union of shapes, weeding and the move between coordinate
  * references that the parts, builders and measure routines call but that this library does not
  * hold yet. Each answers "not implemented" (-2999); nothing here is exported. */
 #ifndef STGEOM_TQ_PENDING_H
@@ -26,12 +26,6 @@ STGEOM_EXTERN_C_END
 /* Search method of the search test: any contact. */
 #define TQS_SEARCH_ANY_CONTACT 6
 
-/* Stands for TqsSrchComp (a staged shape and a plain shape). */
-int TqsPendingSrchComp(TqsFeatureSpec *a, TqShape *b, int method, int32_t *flags,
-                       TqsRelationMatrix *matrix, int fill_matrix);
-/* Stands for TqsSrchComp2 (two staged shapes). */
-int TqsPendingSrchComp2(TqsFeatureSpec *a, TqsFeatureSpec *b, int method, int32_t *flags,
-                        TqsRelationMatrix *matrix, int fill_matrix);
 /* Stands for TqsFilterFeat: the new point count, or a negative status. */
 int TqsPendingFilterFeat(TqShape *shape, double tolerance);
 /* Stands for TqsShapeChangeCoordRef. */

@@ -330,7 +330,7 @@ TEST(RelationKinds, ComparisonTypes) {
   EXPECT_EQ(code, 42);
 }
 
-TEST(RelationEntry, ChecksThenWaitsForTheSearchTest) {
+TEST(RelationEntry, ChecksThenRunsTheSearchTest) {
   Shape a(2, {{0, 0}, {10, 10}});
   Shape b(8, Square(0, 0, 5));
   Shape nil;
@@ -342,8 +342,9 @@ TEST(RelationEntry, ChecksThenWaitsForTheSearchTest) {
   EXPECT_EQ(TqsShapeFindRelation(other.get(), mine.get(), &matrix, &flags),
             TQ_ERR_INCOMPATIBLE_COORDREF);
   EXPECT_EQ(TqsShapeFindRelation(a.get(), b.get(), nullptr, &flags), TQ_ERR_NULL_POINTER);
-  EXPECT_EQ(TqsShapeFindRelation(a.get(), b.get(), &matrix, &flags), TQ_ERR_NOT_IMPLEMENTED);
-  EXPECT_EQ(flags, 0);
+  EXPECT_EQ(TqsShapeFindRelation(a.get(), b.get(), &matrix, &flags), 0);
+  EXPECT_NE(flags & 0x8080, 0);  // the test ran; the line runs through the square
+  EXPECT_EQ(matrix.dim[4], 1);
   // The envelope and length were made current on the way.
   EXPECT_NE(a->flags & TQ_FLAG_EXTENT_CURRENT, 0);
   EXPECT_NE(a->flags & TQ_FLAG_LENGTH_CURRENT, 0);
@@ -354,9 +355,10 @@ TEST(RelationEntry, ChecksThenWaitsForTheSearchTest) {
   std::memset(&sb, 0, sizeof sb);
   sa.shape = a.get();
   sb.shape = b.get();
-  EXPECT_EQ(TqsShapeFindRelation2(&sa, b.get(), &matrix, &flags), TQ_ERR_NOT_IMPLEMENTED);
-  EXPECT_EQ(TqsShapeFindRelation3(&sa, &sb, &matrix, &flags), TQ_ERR_NOT_IMPLEMENTED);
-  EXPECT_EQ(TqsShapeFindRelation4(&sa, &sb, &matrix, &flags), TQ_ERR_NOT_IMPLEMENTED);
+  EXPECT_EQ(TqsShapeFindRelation2(&sa, b.get(), &matrix, &flags), 0);
+  EXPECT_EQ(TqsShapeFindRelation3(&sa, &sb, &matrix, &flags), 0);
+  EXPECT_EQ(TqsShapeFindRelation4(&sa, &sb, &matrix, &flags), 0);
+  EXPECT_NE(flags & 0x80, 0);
   // Only the fourth form skips the coordinate-reference check.
   TqsFeatureSpec so, sm;
   std::memset(&so, 0, sizeof so);
@@ -364,7 +366,7 @@ TEST(RelationEntry, ChecksThenWaitsForTheSearchTest) {
   so.shape = other.get();
   sm.shape = mine.get();
   EXPECT_EQ(TqsShapeFindRelation3(&so, &sm, &matrix, &flags), TQ_ERR_INCOMPATIBLE_COORDREF);
-  EXPECT_EQ(TqsShapeFindRelation4(&so, &sm, &matrix, &flags), TQ_ERR_NOT_IMPLEMENTED);
+  EXPECT_EQ(TqsShapeFindRelation4(&so, &sm, &matrix, &flags), 0);
 
   // A shape whose envelope cannot be made.
   Shape broken(2, {{0, 0}});
@@ -384,8 +386,10 @@ TEST(RelationHybrid, KindsAndSplit) {
   EXPECT_EQ(TqsShapeFindHybridRelation(area.get(), area.get(), &hybrid), TQ_ERR_INCOMPATIBLE_TYPES);
   Shape nil;
   EXPECT_EQ(TqsShapeFindHybridRelation(nil.get(), multiline.get(), &hybrid), TQ_ERR_BAD_ENTITY);
-  EXPECT_EQ(TqsShapeFindHybridRelation(point.get(), multiline.get(), &hybrid),
-            TQ_ERR_NOT_IMPLEMENTED);
+  EXPECT_EQ(TqsShapeFindHybridRelation(point.get(), multiline.get(), &hybrid), 0);
+  EXPECT_NE(hybrid.flags[1] & 0x80, 0);  // the point lies on the true line
+  EXPECT_NE(hybrid.flags[5] & 0x8000, 0);  // and apart from the collapsed part
+  EXPECT_EQ(hybrid.flags[5] & 0x80, 0);
 
   TqShape *lines = nullptr, *points = nullptr;
   ASSERT_EQ(TqsShapeMakeHybrid(multiline.get(), &lines, &points), 0);

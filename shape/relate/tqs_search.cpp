@@ -1,0 +1,454 @@
+/* The search test: every segment of each shape is cut where the other shape meets it, each piece
+ * and each vertex is located in the other shape (interior, boundary or exterior) exactly on the
+ * grid's integers, and the dimensions of the meetings fill the matrix; the flags follow. */
+#include "shape/relate/tqs_search.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <vector>
+
+#include "shape/relate/tqs_geom.h"
+
+namespace {
+
+using I128 = __int128;
+using Pt = TqSimpleIntPoint;
+
+enum Loc { kB = 0, kI = 1, kE = 2 };
+
+struct Seg {
+  Pt p, q;
+};
+
+// One shape taken apart for the test: its dimension, segments, vertices and boundary points.
+struct Geo {
+  int dim = 0;
+  std::vector<Seg> segs;
+  std::vector<Pt> verts;
+  std::vector<Pt> ends;  // boundary points of a line (mod-2 rule), sorted
+  bool interior_left = true;
+  int64_t minx = 0, miny = 0, maxx = -1, maxy = -1;
+};
+
+bool Same(const Pt &a, const Pt &b) { return a.x == b.x && a.y == b.y; }
+bool Less(const Pt &a, const Pt &b) { return a.x < b.x || (a.x == b.x && a.y < b.y); }
+bool IsSep(const Pt &p) { return p.x == -1; }
+
+I128 Cross(const Pt &o, const Pt &a, const Pt &b) {
+  return I128(a.x - o.x) * I128(b.y - o.y) - I128(a.y - o.y) * I128(b.x - o.x);
+}
+I128 Dot(const Pt &o, const Pt &a, const Pt &b) {
+  return I128(a.x - o.x) * I128(b.x - o.x) + I128(a.y - o.y) * I128(b.y - o.y);
+}
+
+int DimOf(int entity) {
+  switch (entity & 0xff) {
+    case TQ_ENTITY_LINE:
+    case TQ_ENTITY_SIMPLE_LINE: return 1;
+    case TQ_ENTITY_AREA: return 2;
+    default: return 0;
+  }
+}
+
+void Grow(Geo &g, const Pt &p) {
+  if (g.maxx < g.minx) {
+    g.minx = g.maxx = p.x;
+    g.miny = g.maxy = p.y;
+    return;
+  }
+  g.minx = std::min(g.minx, p.x);
+  g.maxx = std::max(g.maxx, p.x);
+  g.miny = std::min(g.miny, p.y);
+  g.maxy = std::max(g.maxy, p.y);
+}
+
+void Build(const TqShape *s, Geo &g) {
+  g.dim = DimOf(s->entity);
+  const int32_t n = s->entity == TQ_ENTITY_NIL || s->points == nullptr ? 0 : s->num_points;
+  double area = 0.0;
+  int32_t i = 0;
+  while (i < n) {
+    int32_t end = i;
+    while (end < n && !IsSep(s->points[end])) ++end;
+    for (int32_t k = i; k < end; ++k) {
+      g.verts.push_back(s->points[k]);
+      Grow(g, s->points[k]);
+      if (g.dim > 0 && k + 1 < end && !Same(s->points[k], s->points[k + 1]))
+        g.segs.push_back({s->points[k], s->points[k + 1]});
+    }
+    if (g.dim == 1 && end > i) {
+      g.ends.push_back(s->points[i]);
+      g.ends.push_back(s->points[end - 1]);
+    }
+    if (g.dim == 2) {  // rings close on their first point
+      int32_t r = i;
+      while (r < end) {
+        int32_t k = r + 1;
+        while (k < end && !Same(s->points[k], s->points[r])) ++k;
+        if (k < end) area += TqsShellArea(s->points + r, s->points + k);
+        r = k + 1;
+      }
+    }
+    i = end + 1;
+  }
+  g.interior_left = area >= 0.0;
+  if (g.dim == 1) {  // mod-2 rule: an end point shared by an even number of path ends is interior
+    std::sort(g.ends.begin(), g.ends.end(), Less);
+    std::vector<Pt> odd;
+    for (size_t k = 0; k < g.ends.size();) {
+      size_t e = k;
+      while (e < g.ends.size() && Same(g.ends[e], g.ends[k])) ++e;
+      if ((e - k) % 2 == 1) odd.push_back(g.ends[k]);
+      k = e;
+    }
+    g.ends.swap(odd);
+  }
+}
+
+bool OnSegment(const Seg &s, const Pt &p) {
+  if (Cross(s.p, s.q, p) != 0) return false;
+  return std::min(s.p.x, s.q.x) <= p.x && p.x <= std::max(s.p.x, s.q.x) &&
+         std::min(s.p.y, s.q.y) <= p.y && p.y <= std::max(s.p.y, s.q.y);
+}
+
+bool IsEnd(const Geo &g, const Pt &p) {
+  return std::binary_search(g.ends.begin(), g.ends.end(), p, Less);
+}
+
+// Crossing parity of a point (coordinates times `scale`) against the rings of an area.
+bool InsideScaled(const Geo &g, I128 px, I128 py, I128 scale) {
+  bool in = false;
+  for (const Seg &s : g.segs) {
+    const I128 ax = I128(s.p.x) * scale, ay = I128(s.p.y) * scale;
+    const I128 bx = I128(s.q.x) * scale, by = I128(s.q.y) * scale;
+    if ((ay > py) == (by > py)) continue;
+    // x of the edge at py compared with px, without division.
+    const I128 lhs = (px - ax) * (by - ay), rhs = (bx - ax) * (py - ay);
+    if ((by > ay) ? lhs < rhs : lhs > rhs) in = !in;
+  }
+  return in;
+}
+
+Loc Locate(const Geo &g, const Pt &p) {
+  if (g.dim == 0) {
+    for (const Pt &v : g.verts)
+      if (Same(v, p)) return kI;
+    return kE;
+  }
+  if (p.x < g.minx || p.x > g.maxx || p.y < g.miny || p.y > g.maxy) return kE;
+  if (g.dim == 1) {
+    if (IsEnd(g, p)) return kB;
+    for (const Seg &s : g.segs)
+      if (OnSegment(s, p)) return kI;
+    for (const Pt &v : g.verts)  // a line of one repeated point
+      if (Same(v, p)) return kI;
+    return kE;
+  }
+  for (const Seg &s : g.segs)
+    if (OnSegment(s, p)) return kB;
+  return InsideScaled(g, p.x, p.y, 1) ? kI : kE;
+}
+
+// A point given as long doubles, known to lie on no segment of g.
+Loc LocateOff(const Geo &g, long double x, long double y) {
+  if (g.dim < 2) return kE;
+  bool in = false;
+  for (const Seg &s : g.segs) {
+    const long double ay = s.p.y, by = s.q.y;
+    if ((ay > y) == (by > y)) continue;
+    const long double xc = s.p.x + (y - ay) * (long double)(s.q.x - s.p.x) / (by - ay);
+    if (x < xc) in = !in;
+  }
+  return in ? kI : kE;
+}
+
+struct Ctx {
+  int32_t flags = 0;
+  int32_t *m = nullptr;
+  bool two_areas = false;
+  void Raise(int cell, int d) {
+    if (m[cell] < d) m[cell] = d;
+  }
+};
+
+int Cell(int part_a, Loc loc_b) {  // part_a: kB or kI of the first shape
+  return part_a * 3 + loc_b;
+}
+
+Loc VertexPart(const Geo &g, const Pt &p) {
+  if (g.dim == 0) return kI;
+  if (g.dim == 2) return kB;
+  return IsEnd(g, p) ? kB : kI;
+}
+
+// Locates every vertex of `g` in `o`; `swap` when g is the second shape.
+void Vertices(const Geo &g, const Geo &o, bool swap, Ctx &c) {
+  for (const Pt &v : g.verts) {
+    const Loc own = VertexPart(g, v), other = Locate(o, v);
+    c.Raise(swap ? Cell(other, own) : Cell(own, other), 0);
+    if (other == kE) continue;
+    bool at_vertex = false;
+    for (const Pt &w : o.verts)
+      if (Same(w, v)) at_vertex = true;
+    c.flags |= at_vertex ? TQS_REL_SHARED_VERTEX : TQS_REL_VERTEX_ON_SEGMENT;
+  }
+}
+
+struct Cut {
+  long double t;
+};
+
+// Cuts every segment of g where o meets it and locates each piece; `swap` as above.
+void Pieces(const Geo &g, const Geo &o, bool swap, Ctx &c) {
+  const Loc own = g.dim == 2 ? kB : kI;
+  std::vector<long double> cuts;
+  std::vector<std::pair<long double, long double>> shared;
+  std::vector<char> shared_same;
+  for (const Seg &a : g.segs) {
+    cuts.assign({0.0L, 1.0L});
+    shared.clear();
+    shared_same.clear();
+    const int64_t ax0 = std::min(a.p.x, a.q.x), ax1 = std::max(a.p.x, a.q.x);
+    const int64_t ay0 = std::min(a.p.y, a.q.y), ay1 = std::max(a.p.y, a.q.y);
+    const I128 len2 = Dot(a.p, a.q, a.q);
+    if (o.dim > 0 && !(ax1 < o.minx || ax0 > o.maxx || ay1 < o.miny || ay0 > o.maxy)) {
+      for (const Seg &b : o.segs) {
+        if (std::max(b.p.x, b.q.x) < ax0 || std::min(b.p.x, b.q.x) > ax1 ||
+            std::max(b.p.y, b.q.y) < ay0 || std::min(b.p.y, b.q.y) > ay1)
+          continue;
+        const I128 d1 = Cross(a.p, a.q, b.p), d2 = Cross(a.p, a.q, b.q);
+        if (d1 == 0 && d2 == 0) {  // collinear
+          const long double t1 = (long double)Dot(a.p, a.q, b.p) / (long double)len2;
+          const long double t2 = (long double)Dot(a.p, a.q, b.q) / (long double)len2;
+          const long double lo = std::max(0.0L, std::min(t1, t2));
+          const long double hi = std::min(1.0L, std::max(t1, t2));
+          if (hi <= lo) continue;  // they meet at most in a vertex
+          cuts.push_back(lo);
+          cuts.push_back(hi);
+          shared.emplace_back(lo, hi);
+          const bool same = t2 > t1;
+          shared_same.push_back(same);
+          c.flags |= TQS_REL_COLLINEAR;
+          if ((Same(a.p, b.p) && Same(a.q, b.q)) || (Same(a.p, b.q) && Same(a.q, b.p)))
+            c.flags = (c.flags & ~TQS_REL_COLLINEAR) |
+                      (same ? TQS_REL_SHARED_SAME : TQS_REL_SHARED_OPPOSITE);
+          continue;
+        }
+        if ((d1 > 0 && d2 > 0) || (d1 < 0 && d2 < 0)) continue;
+        const I128 d3 = Cross(b.p, b.q, a.p), d4 = Cross(b.p, b.q, a.q);
+        if ((d3 > 0 && d4 > 0) || (d3 < 0 && d4 < 0)) continue;
+        const long double t = (long double)d3 / (long double)(d3 - d4);
+        if (t > 0.0L && t < 1.0L) cuts.push_back(t);
+        if (d1 != 0 && d2 != 0 && d3 != 0 && d4 != 0) {  // a crossing inside both segments
+          c.flags |= TQS_REL_CROSS;
+          const Loc theirs = o.dim == 2 ? kB : kI;
+          c.Raise(swap ? Cell(theirs, own) : Cell(own, theirs), 0);
+        }
+      }
+    }
+    std::sort(cuts.begin(), cuts.end());
+    cuts.erase(std::unique(cuts.begin(), cuts.end()), cuts.end());
+    const bool whole = cuts.size() == 2;
+    for (size_t k = 0; k + 1 < cuts.size(); ++k) {
+      const long double t0 = cuts[k], t1 = cuts[k + 1];
+      Loc loc = kE;
+      int side = 0;  // shared piece: 1 interiors on one side, 2 on opposite sides
+      for (size_t s = 0; s < shared.size(); ++s)
+        if (shared[s].first <= t0 && t1 <= shared[s].second) {
+          loc = o.dim == 2 ? kB : kI;
+          if (g.dim == 2 && o.dim == 2)
+            side = (shared_same[s] != 0) == (g.interior_left == o.interior_left) ? 1 : 2;
+          break;
+        }
+      if (side == 0 && loc == kE && o.dim == 2) {
+        if (whole) {  // the vertices decide unless both lie on the other's boundary
+          const Loc lp = Locate(o, a.p), lq = Locate(o, a.q);
+          if (lp != kB)
+            loc = lp;
+          else if (lq != kB)
+            loc = lq;
+          else
+            loc = InsideScaled(o, I128(a.p.x) + a.q.x, I128(a.p.y) + a.q.y, 2) ? kI : kE;
+        } else {
+          const long double tm = (t0 + t1) / 2;
+          loc = LocateOff(o, a.p.x + tm * (long double)(a.q.x - a.p.x),
+                          a.p.y + tm * (long double)(a.q.y - a.p.y));
+        }
+      }
+      c.Raise(swap ? Cell(loc, own) : Cell(own, loc), 1);
+      if (g.dim == 2 && o.dim == 2) {  // what the piece says of the two interiors
+        int ii = -1, ie = -1, ei = -1;   // cells seen from g
+        if (loc == kI) ii = ei = 2;
+        else if (loc == kE) ie = 2;
+        else if (side == 1) ii = 2;
+        else ie = ei = 2;
+        if (ii > 0) c.Raise(TQS_II, 2);
+        if (ie > 0) c.Raise(swap ? TQS_EI : TQS_IE, 2);
+        if (ei > 0) c.Raise(swap ? TQS_IE : TQS_EI, 2);
+      }
+    }
+  }
+}
+
+bool HasBoundary(const Geo &g) {
+  return g.dim == 2 || (g.dim == 1 && !g.ends.empty());
+}
+
+void Finish(const Geo &A, const Geo &B, Ctx &c) {
+  int32_t *m = c.m;
+  m[TQS_EE] = 2;
+  if (A.dim == 2 && B.dim < 2) m[TQS_IE] = 2;
+  if (B.dim == 2 && A.dim < 2) m[TQS_EI] = 2;
+  if (m[TQS_II] >= 0) c.flags |= TQS_REL_INTERIORS;
+  if (m[TQS_BB] >= 0) c.flags |= TQS_REL_BOUNDARIES;
+  if (A.dim < 2 && B.dim < 2) {
+    if (m[TQS_BI] >= 0) c.flags |= TQS_REL_BOUNDARY_INTERIOR;
+    if (m[TQS_IB] >= 0) c.flags |= TQS_REL_INTERIOR_BOUNDARY;
+  }
+  const bool a_in = m[TQS_IE] < 0 && m[TQS_BE] < 0 && !A.verts.empty();
+  const bool b_in = m[TQS_EI] < 0 && m[TQS_EB] < 0 && !B.verts.empty();
+  if (a_in) c.flags |= TQS_REL_A_IN_B;
+  if (b_in) c.flags |= TQS_REL_B_IN_A;
+  if (a_in && b_in) c.flags |= TQS_REL_IDENTICAL;
+}
+
+int Test(const TqShape *a, const TqShape *b, int32_t *flags, TqsRelationMatrix *matrix) {
+  Geo A, B;
+  Build(a, A);
+  Build(b, B);
+  Ctx c;
+  c.m = matrix->dim;
+  std::fill(c.m, c.m + 9, -1);
+  c.flags = TQS_REL_RAN;
+  c.two_areas = A.dim == 2 && B.dim == 2;
+  const bool apart = A.verts.empty() || B.verts.empty() || A.maxx < B.minx || B.maxx < A.minx ||
+                     A.maxy < B.miny || B.maxy < A.miny;
+  if (apart) {
+    if (!A.verts.empty()) {
+      c.Raise(TQS_IE, A.dim);
+      if (HasBoundary(A)) c.Raise(TQS_BE, A.dim - 1);
+    }
+    if (!B.verts.empty()) {
+      c.Raise(TQS_EI, B.dim);
+      if (HasBoundary(B)) c.Raise(TQS_EB, B.dim - 1);
+    }
+    c.m[TQS_EE] = 2;
+    *flags = c.flags;
+    return TQ_OK;
+  }
+  Vertices(A, B, false, c);
+  Vertices(B, A, true, c);
+  Pieces(A, B, false, c);
+  Pieces(B, A, true, c);
+  Finish(A, B, c);
+  *flags = c.flags;
+  return TQ_OK;
+}
+
+bool Overlap(const TqIntEnvelope &a, const TqIntEnvelope &b) {
+  return !(a.maxx < b.minx || b.maxx < a.minx || a.maxy < b.miny || b.maxy < a.miny);
+}
+bool Inside(const TqIntEnvelope &a, const TqIntEnvelope &b, bool strict) {
+  if (strict) return a.minx > b.minx && a.maxx < b.maxx && a.miny > b.miny && a.maxy < b.maxy;
+  return a.minx >= b.minx && a.maxx <= b.maxx && a.miny >= b.miny && a.maxy <= b.maxy;
+}
+
+}  // namespace
+
+extern "C" {
+
+int TqsSrchTest2(TqsFeatureSpec *a, TqsFeatureSpec *b, int32_t *flags,
+                 TqsRelationMatrix *matrix) {
+  if (a == nullptr || b == nullptr || a->shape == nullptr || b->shape == nullptr ||
+      flags == nullptr || matrix == nullptr)
+    return TQ_ERR_NULL_POINTER;
+  try {
+    return Test(a->shape, b->shape, flags, matrix);
+  } catch (const std::bad_alloc &) {
+    return TQ_ERR_NO_MEMORY;
+  }
+}
+
+int TqsSrchTest(TqsFeatureSpec *a, TqShape *b, int32_t *flags, TqsRelationMatrix *matrix) {
+  TqsFeatureSpec temp;
+  std::memset(&temp, 0, sizeof temp);
+  temp.shape = b;
+  const int status = TqsSrchTest2(a, &temp, flags, matrix);
+  TqsFreeFeatureSpec(&temp);
+  return status;
+}
+
+int TqsSrchComp2(TqsFeatureSpec *a, TqsFeatureSpec *b, int method, int32_t *flags,
+                 TqsRelationMatrix *matrix, int run) {
+  if (a == nullptr || b == nullptr || a->shape == nullptr || b->shape == nullptr ||
+      flags == nullptr)
+    return TQ_ERR_NULL_POINTER;
+  *flags = 0;
+  const TqIntEnvelope &ea = a->shape->envelope, &eb = b->shape->envelope;
+  const TqShape *sa = a->shape, *sb = b->shape;
+  bool pass = true;
+  switch (method) {
+    case 0: case 1: pass = Overlap(ea, eb); break;
+    case 9: pass = Inside(ea, eb, false); break;
+    case 10: pass = Inside(eb, ea, false); break;
+    case 11: pass = Inside(ea, eb, true); break;
+    case 12: pass = Inside(eb, ea, true); break;
+    case 13: pass = (sb->entity & 0xff) == TQ_ENTITY_AREA; break;
+    case 15:
+      pass = std::memcmp(&ea, &eb, sizeof ea) == 0 && sa->num_points == sb->num_points &&
+             sa->entity == sb->entity;
+      break;
+    default: break;
+  }
+  if (!pass) return TQ_ERR_FAILURE;
+  if (method == 13) {
+    if (sa->num_points < 1 || sa->points == nullptr) return TQ_ERR_FAILURE;
+    Geo g;
+    try {
+      Build(sb, g);
+    } catch (const std::bad_alloc &) {
+      return TQ_ERR_NO_MEMORY;
+    }
+    const bool in = Locate(g, sa->points[0]) == kI;
+    *flags = in ? (TQS_REL_RAN | TQS_REL_INTERIORS) : TQS_REL_RAN;
+    return in ? TQ_OK : TQ_ERR_FAILURE;
+  }
+  if ((method == 0 || method == 1) && run == 0) return TQ_OK;
+  TqsRelationMatrix local;
+  if (matrix == nullptr) matrix = &local;
+  int32_t f = 0;
+  const int status = TqsSrchTest2(a, b, &f, matrix);
+  if (status != TQ_OK) return status == TQ_ERR_FAILURE ? TQ_ERR_INVALID_SHAPE : status;
+  *flags = f;
+  constexpr int32_t kContact = 0x27;
+  bool match = false;
+  switch (method) {
+    case 0: case 1: match = true; break;
+    case 2: match = f & 0x2; break;
+    case 3: match = f & 0x1; break;
+    case 4: match = f & 0x38; break;
+    case 5: match = f & 0x23; break;
+    case 6: case 16: match = f & 0xA7; break;
+    case 7: match = f & 0x80; break;
+    case 8: match = (f & 0x80) && !(f & kContact); break;
+    case 9: case 10: match = f & (method == 9 ? 0x800 : 0x1000); break;
+    case 11: match = (f & 0x800) && !(f & kContact); break;
+    case 12: match = (f & 0x1000) && !(f & kContact); break;
+    case 15: match = f & 0x40; break;
+    default: match = false; break;
+  }
+  return match ? TQ_OK : TQ_ERR_FAILURE;
+}
+
+int TqsSrchComp(TqsFeatureSpec *a, TqShape *b, int method, int32_t *flags,
+                TqsRelationMatrix *matrix, int run) {
+  TqsFeatureSpec temp;
+  std::memset(&temp, 0, sizeof temp);
+  temp.shape = b;
+  const int status = TqsSrchComp2(a, &temp, method, flags, matrix, run);
+  TqsFreeFeatureSpec(&temp);
+  return status;
+}
+
+}  // extern "C"

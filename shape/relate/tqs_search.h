@@ -1,0 +1,80 @@
+/* The search test of two shapes (relation flags and the nine intersection dimensions of their
+ * boundaries, interiors and exteriors), the search methods that read one relation from it, and
+ * the relation language: its compiler into byte code and the interpreter of that code. */
+#ifndef STGEOM_TQS_SEARCH_H
+#define STGEOM_TQS_SEARCH_H
+
+#include <stdint.h>
+
+#include "coord/core/qo_export.h"
+#include "shape/model/tq_parts.h"
+#include "shape/model/tq_shape.h"
+#include "shape/relate/tqs_stage.h"
+
+/* Relation flags (TqsRelationFlags): one bit per finding; 0x8000 says the test ran. */
+#define TQS_REL_CROSS 0x1
+#define TQS_REL_SHARED_VERTEX 0x2
+#define TQS_REL_VERTEX_ON_SEGMENT 0x4
+#define TQS_REL_SHARED_SAME 0x8
+#define TQS_REL_SHARED_OPPOSITE 0x10
+#define TQS_REL_COLLINEAR 0x20
+#define TQS_REL_IDENTICAL 0x40
+#define TQS_REL_INTERIORS 0x80
+#define TQS_REL_BOUNDARIES 0x100
+#define TQS_REL_BOUNDARY_INTERIOR 0x200
+#define TQS_REL_INTERIOR_BOUNDARY 0x400
+#define TQS_REL_A_IN_B 0x800
+#define TQS_REL_B_IN_A 0x1000
+#define TQS_REL_RAN 0x8000
+
+/* Cells of TqsRelationMatrix (first letter: the first shape's part). */
+enum { TQS_BB, TQS_BI, TQS_BE, TQS_IB, TQS_II, TQS_IE, TQS_EB, TQS_EI, TQS_EE };
+
+/* Search methods that the relation finders use: any contact. */
+#define TQS_METHOD_ANY_CONTACT 6
+
+/* Status of the relation language for a text it cannot read. */
+#define TQ_ERR_RELATION_SYNTAX (-2000)
+
+typedef int32_t TqsRelationFlags;
+typedef unsigned char *TqCode;
+
+STGEOM_EXTERN_C_BEGIN
+
+STGEOM_EXPORT int TqsSrchTest2(TqsFeatureSpec *a, TqsFeatureSpec *b, int32_t *flags,
+                               TqsRelationMatrix *matrix);
+STGEOM_EXPORT int TqsSrchTest(TqsFeatureSpec *a, TqShape *b, int32_t *flags,
+                              TqsRelationMatrix *matrix);
+STGEOM_EXPORT int TqsSrchComp2(TqsFeatureSpec *a, TqsFeatureSpec *b, int method, int32_t *flags,
+                               TqsRelationMatrix *matrix, int run);
+STGEOM_EXPORT int TqsSrchComp(TqsFeatureSpec *a, TqShape *b, int method, int32_t *flags,
+                              TqsRelationMatrix *matrix, int run);
+
+STGEOM_EXPORT int TqCompareCompile(const char *text, TqCode *code);
+STGEOM_EXPORT void TqCodeFree(TqCode code);
+STGEOM_EXPORT int TqCodeRelease(const unsigned char *code);
+STGEOM_EXPORT int TqEvaluateRelation(int type_a, int type_b, int32_t flags,
+                                     const TqsRelationMatrix *matrix, const unsigned char *code);
+STGEOM_EXPORT int TqsEvaluateHybridRelation(int type_a, int type_b,
+                                            const TqsHybridRelation *hybrid,
+                                            const unsigned char *code);
+STGEOM_EXPORT int TqsEvaluateRelationImpl(int type_a, int type_b, int32_t flags,
+                                          const TqsRelationMatrix *matrix,
+                                          const unsigned char *code,
+                                          const TqsHybridRelation *hybrid);
+
+/* Relation entry points over two plain shapes. */
+STGEOM_EXPORT int TqShapeFindRelation(TqShape *a, TqShape *b, TqsRelationMatrix *matrix,
+                                      int32_t *flags);
+STGEOM_EXPORT int TqShapeRelation(TqShape *a, TqShape *b, int hybrid, const char *text,
+                                  uint32_t *result);
+STGEOM_EXPORT int TqShapeIsDisjoint(TqShape *a, TqShape *b);
+STGEOM_EXPORT int TqShapeIsOverlapping(TqShape *a, TqShape *b);
+STGEOM_EXPORT int TqShapeIsCrossing(TqShape *a, TqShape *b);
+STGEOM_EXPORT int TqShapeIsContaining(TqShape *a, TqShape *b);
+STGEOM_EXPORT int TqShapeIsWithin(TqShape *a, TqShape *b);
+STGEOM_EXPORT int TqShapeIsTouching(TqShape *a, TqShape *b);
+
+STGEOM_EXTERN_C_END
+
+#endif
