@@ -6,13 +6,14 @@
 #include "coord/core/qo_file.h"
 #include "coord/core/qo_string.h"
 #include "coord/db/qo_db.h"
+#include "coord/db/qo_factory.h"
 
 extern "C" {
 
 // Back-ends that are not linked in yet keep their row (and its place in the order) with a null
-// table function.
+// table function. The built-in row's init routine opens the built-in database at start-up.
 const qo_db_create_rtn qo_factory_database_create_rtns[] = {
-    {"temp", nullptr, nullptr},    {"builtin", qo_db_builtin_vector, nullptr},
+    {"temp", nullptr, nullptr},    {"builtin", qo_db_builtin_vector, qo_db_builtin_check},
     {"objedit", nullptr, nullptr}, {"xmledit", nullptr, nullptr},
     {nullptr, nullptr, nullptr},
 };
