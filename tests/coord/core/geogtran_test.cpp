@@ -451,11 +451,13 @@ TEST(GeogtranParameters, ChangesAndRefusals) {
   EXPECT_DOUBLE_EQ(qo_parameter_value_si(slot(gt, 0)), 7.0);
   qo_geogtran_del(gt);
 
-  // Without a Scale_Difference there is nothing to set.
+  // Without a Scale_Difference there is nothing to set (the translations are all a geocentric
+  // translation needs).
   Parms parms = helmert();
   qo_object_del(parms.s[6]);
   parms.s[6] = nullptr;
-  qo_struct_t *no_scale = make("Position_Vector", parms);
+  qo_struct_t *no_scale = make("Geocentric_Translation", parms);
+  ASSERT_NE(no_scale, nullptr);
   EXPECT_EQ(qo_geogtran_parameter_value_set_si(no_scale, 100046, 1e-6), -1);
   qo_geogtran_del(no_scale);
 }
@@ -485,12 +487,15 @@ TEST(GeogtranFamily, EqualityCopyAndDelete) {
   EXPECT_EQ(qo_geogtran_eq(bw, cf), 1);
   qo_struct_t *renamed = make("Coordinate_Frame", helmert(), "U");
   EXPECT_EQ(qo_geogtran_eq(cf, renamed), 0);
+  // A slot filled in one and empty in the other (a geocentric translation takes both).
   Parms fewer = helmert();
   qo_object_del(fewer.s[5]);
   fewer.s[5] = nullptr;
-  qo_struct_t *missing = make("Coordinate_Frame", fewer, "T");
-  EXPECT_EQ(qo_geogtran_eq(cf, missing), 0);
-  EXPECT_EQ(qo_geogtran_eq(missing, cf), 0);
+  qo_struct_t *full = make("Geocentric_Translation", helmert(), "T");
+  qo_struct_t *missing = make("Geocentric_Translation", fewer, "T");
+  ASSERT_NE(missing, nullptr);
+  EXPECT_EQ(qo_geogtran_eq(full, missing), 0);
+  EXPECT_EQ(qo_geogtran_eq(missing, full), 0);
   Parms p = helmert();
   qo_struct_t *other_target =
       qo_geogtran_new("T", ed50(), gcs("GCS_Other"), qo_method_new("Coordinate_Frame"), p.s);
@@ -502,7 +507,7 @@ TEST(GeogtranFamily, EqualityCopyAndDelete) {
   // The copy lives on when the original goes.
   qo_object_del(gt);
   EXPECT_EQ(qo_geogtran_eq(copy, copy), 1);
-  for (qo_struct_t *o : {copy, bw, cf, renamed, missing, other_target, molodensky}) {
+  for (qo_struct_t *o : {copy, bw, cf, renamed, full, missing, other_target, molodensky}) {
     qo_object_del(o);
   }
 }

@@ -111,6 +111,14 @@ TEST(VtmMethods, MissingGridAndKernelParameter) {
   EXPECT_EQ(qo_vert1_to_vert2(missing.p, 1, xy, h), 0);
   EXPECT_EQ(qo_verttran_constants_status(missing.p), QO_TRANSFORM_CONSTANTS_FAILED);
   EXPECT_EQ(h[0], 5);
+  // The failure is kept even once the file is there, until a parameter value changes.
+  const Format &geoid = formats()[2];
+  MemGrid there(geoid, 4, 4, -1, -1, 1, 0);
+  ASSERT_EQ(there.write(geoid, home.path("geoid", "nowhere.bin")), 0);
+  EXPECT_EQ(qo_vert1_to_vert2(missing.p, 1, xy, h), 0);
+  ASSERT_EQ(qo_verttran_parameter_value_set(missing.p, 100047, 0), 0);
+  EXPECT_EQ(qo_vert1_to_vert2(missing.p, 1, xy, h), 1);
+  EXPECT_EQ(h[0], 5 - surface(1, 1));
 
   const Format &egm84 = formats()[0];
   MemGrid g(egm84, 0, 0, 0, 0, 0, qo_is_little_endian());
