@@ -184,7 +184,7 @@ constexpr CodeText kBindingTexts[] = {
     {20602, "Compressing or decompressing the shape failed"},
     {20603, "The given coordinate references are incompatible"},
     {20605, "The input string is empty"},
-    {20607, "A single geometry type was given more than one part"},
+    {20607, "The shape has more parts than the function's single-part type allows"},
     {20608, "The geometry type does not match the function's type"},
     {20610, "The shape parameters could not be read"},
     {20013, "The size of the byte form could not be computed"},

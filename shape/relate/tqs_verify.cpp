@@ -162,6 +162,11 @@ int Verifier::BuildPaths() {
 }
 
 void Verifier::BuildChains() {
+  // A chain has at least one segment of a path: the segments bound the chains, and room for them
+  // all at once spares copying a large array as it grows.
+  size_t segments = 0;
+  for (const VPath &p : paths_) segments += static_cast<size_t>(std::max(p.last - p.first, 0));
+  chains_.reserve(segments);
   for (size_t k = 0; k < paths_.size(); ++k) {
     VPath &p = paths_[k];
     p.first_chain = static_cast<int32_t>(chains_.size());
