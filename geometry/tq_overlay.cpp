@@ -390,6 +390,10 @@ int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
     out->envelope.maxx = std::max(first->envelope.maxx, second->envelope.maxx);
     out->envelope.maxy = std::max(first->envelope.maxy, second->envelope.maxy);
     out->entity = TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART;
+    for (int32_t k = 0; k < out->num_points; ++k) {
+      if (out->z != nullptr) out->z[k] = 0;
+      if (out->m != nullptr) out->m[k] = -1;
+    }
     return TQ_OK;
   }
   return Guarded([&] { return UnionAreas(first, second, out); });

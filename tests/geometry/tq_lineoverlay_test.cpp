@@ -191,3 +191,34 @@ TEST(LineClip, OverlayWithAnArea) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace overlay_test;
+
+// Raw pieces of a clip, by their records; the data begins like a collector.
+struct RawPieces {
+  TqClipCollector collector{};
+  std::vector<std::vector<TqClipPiece>> pieces;
+};
+
+int CollectRaw(void *data, TqClipPiece *records, int32_t count) {
+  static_cast<RawPieces *>(data)->pieces.emplace_back(records, records + count);
+  return 0;
+}
+
+TEST(LineClip, InterpolatesZAndMAtCuts) {
+  ShapePtr square = Area({{Rect(0, 0, 10, 10)}});
+  ShapePtr line = MakeShape(TQ_ENTITY_LINE, {{5, 5}, {25, 5}}, 1.0, {0, 40}, {100, 300});
+  TqsNvelop(line.get());
+  RawPieces data;
+  ASSERT_EQ(TqsLinearClipToArea(square.get(), line.get(), CollectRaw, &data), 1);
+  const auto &pieces = data.pieces;
+  ASSERT_EQ(pieces.size(), 1u);
+  ASSERT_EQ(pieces[0].size(), 2u);
+  EXPECT_EQ(pieces[0][1].x, 10);
+  EXPECT_EQ(pieces[0][1].z, 10);
+  EXPECT_EQ(pieces[0][1].m, 150);
+}
+
+}  // namespace

@@ -239,3 +239,59 @@ TEST(AreaOverlay, ManyCrossingsAndRoundedPoints) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace overlay_test;
+
+TEST(AreaOverlay, HugeCoordinatesAndDegenerateInputs) {
+  // Squares at the top of the grid: products of differences need 128 bits.
+  const int64_t top = (int64_t{1} << 53) - 1000000;
+  ShapePtr a = Area({{Rect(top, top, top + 1000, top + 1000)}});
+  ShapePtr b = Area({{Rect(top + 500, top + 500, top + 1500, top + 1500)}});
+  Split s = Overlay(a.get(), b.get());
+  ASSERT_EQ(s.status, 0);
+  EXPECT_DOUBLE_EQ(s.both, 250000);
+  EXPECT_DOUBLE_EQ(s.first, 750000);
+  // A whole grid against a small square.
+  ShapePtr whole = Area({{Rect(0, 0, top, top)}}), small = Area({{Rect(3, 3, 5, 5)}});
+  Split w = Overlay(whole.get(), small.get());
+  ASSERT_EQ(w.status, 0);
+  EXPECT_DOUBLE_EQ(w.both, 4);
+  // Rings without area cover nothing: there is no ring to walk.
+  ShapePtr flat = Area({{{{0, 0}, {10, 0}, {20, 0}, {0, 0}}}});
+  ShapePtr flat2 = Area({{{{5, 0}, {30, 0}, {5, 0}}}});
+  EXPECT_EQ(Overlay(flat.get(), flat2.get()).status, TQ_ERR_FAILURE);
+  ShapePtr out = MakeShape(TQ_ENTITY_NIL, {});
+  TqsShapeAllocate(out.get(), 20, 0, 0);
+  EXPECT_EQ(TqsUnionAreas(flat.get(), flat2.get(), out.get()), TQ_ERR_FAILURE);
+  ASSERT_EQ(TqsCleanArea(flat.get(), out.get()), 0);
+  EXPECT_EQ(out->num_points, 0);
+}
+
+TEST(AreaOverlay, TooManyCrossingsAreRefused) {
+  // Two combs of 500 teeth crossing 250000 times: more cut points than the bound allows.
+  Ring v{{0, 0}, {2000, 0}};
+  for (int k = 499; k >= 0; --k) {
+    v.push_back({4 * k + 2, 2000});
+    v.push_back({4 * k + 1, 2000});
+    v.push_back({4 * k + 1, 1});
+  }
+  v.back() = {0, 1};
+  v.push_back({0, 0});
+  Ring h{{0, 0}};
+  for (int k = 0; k < 500; ++k) {
+    h.push_back({2000, 4 * k + 1});
+    h.push_back({2000, 4 * k + 2});
+    h.push_back({1, 4 * k + 2});
+  }
+  h.back() = {1, 2000};
+  h.push_back({0, 2000});
+  h.push_back({0, 0});
+  ShapePtr a = Area({{v}}), b = Area({{Rev(h)}});
+  TqOverlayResult r{};
+  EXPECT_EQ(TqsOverlay(a.get(), b.get(), &r, 0.5, 1e12), TQS_ERR_NO_ROOM);
+  EXPECT_EQ(r.block, nullptr);
+}
+
+}  // namespace
