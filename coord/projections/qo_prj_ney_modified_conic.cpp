@@ -68,26 +68,18 @@ int32_t qo_prj_neys_constants(qo_constants *c, const double *sphere, double *par
   const int32_t count = on_sphere ? kSphereDoubles : kEllipsoidDoubles;
   double *d = qo_prj_constants_attach(c, 2, count);
   if (d == nullptr) return -1;
-  const double *block = d + kConformalBlock;
-  if (!on_sphere) qo_chi_conformal_constants(d + kConformalBlock, 0, e2);
-  const auto chi = [&](double phi) {
-    return on_sphere ? phi : qo_phi_to_chi_wconst(block, e2, phi);
-  };
-  const auto radius = [&](double phi) {
-    return on_sphere ? std::cos(phi) : std::cos(phi) / qo_w(e2, phi);
-  };
-  const double phi1 = parm[kStandardParallel1];
-  const double phi2 = parm[kStandardParallel2];
-  const double m1 = radius(phi1);
-  const double t1 = qo_tan_pid4_minus_phid2(1, 1, chi(phi1));
-  double n = std::sin(phi1);
-  if (!qo_eq(phi1, phi2)) {
-    const double m2 = radius(phi2);
-    const double t2 = qo_tan_pid4_minus_phid2(1, 1, chi(phi2));
-    n = (std::log(m1) - std::log(m2)) / (std::log(t1) - std::log(t2));
+  const double *block = nullptr;
+  if (!on_sphere) {
+    qo_chi_conformal_constants(d + kConformalBlock, 0, e2);
+    block = d + kConformalBlock;
   }
-  const double af = a * m1 / (n * std::pow(t1, n));
-  const double t0 = std::fabs(half_tan(n, 1, chi(parm[kLatitudeOfOrigin])));
+  const QoPrjConformalCone cone =
+      qo_prj_conformal_cone(a, e2, block, parm[kStandardParallel1], parm[kStandardParallel2], 1);
+  const double n = cone.n;
+  const double af = cone.af;
+  const double phi0 = parm[kLatitudeOfOrigin];
+  const double chi0 = on_sphere ? phi0 : qo_phi_to_chi_wconst(block, e2, phi0);
+  const double t0 = std::fabs(half_tan(n, 1, chi0));
   d[kCone] = n;
   d[kAF] = af;
   d[kRho0] = af * std::pow(t0, std::fabs(n));
@@ -177,14 +169,10 @@ int32_t qo_prj_neys_inv(const double *sphere, double *parm, int32_t n, double (*
   for (int32_t i = 0; i < n; ++i) {
     const double x = xy[i][0] / k0;
     const double dd = d[kRho0] - xy[i][1] / k0;
-    double rho = qo_zabs(x, dd);
+    double rho;
     double theta;
-    double sign = 1.0;
-    if (cone < 0.0) {
-      rho = -rho;
-      sign = -1.0;
-    }
-    theta = cone > 0.0 ? std::atan2(x, dd) : std::atan2(-x, -dd);
+    qo_prj_cone_polar(cone, x, dd, &rho, &theta);
+    const double sign = cone < 0.0 ? -1.0 : 1.0;
     const double t = polished_root(rho / d[kAF], std::fabs(cone));
     const double chi = sign * (std::numbers::pi / 2.0 - 2.0 * std::atan(t));
     xy[i][1] = on_sphere ? chi : qo_chi_to_phi_wconst(d + kConformalBlock, e2, chi);
