@@ -5,9 +5,11 @@
 #include <cmath>
 #include <numbers>
 
+#include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_parmlist.h"
 #include "coord/core/qo_projection.h"
+#include "coord/core/qo_trig.h"
 #include "coord/core/qo_unit.h"
 
 namespace {
@@ -87,4 +89,27 @@ int32_t qo_prj_conic_comp(const double *a, const double *b, const int *slots, in
   const bool in_order = a[3] == b[3] && a[4] == b[4];
   const bool exchanged = a[3] == b[4] && a[4] == b[3];
   return (in_order || exchanged) ? 1 : 0;
+}
+
+QoPrjConformalCone qo_prj_conformal_cone(double a, double e2, const double *block, double phi1,
+                                         double phi2, int pole_exact) {
+  const auto m = [&](double phi) {
+    return block == nullptr ? std::cos(phi) : std::cos(phi) / qo_w(e2, phi);
+  };
+  const auto t = [&](double phi) {
+    const double chi = block == nullptr ? phi : qo_phi_to_chi_wconst(block, e2, phi);
+    return qo_tan_pid4_minus_phid2(pole_exact, pole_exact, chi);
+  };
+  const double m1 = m(phi1);
+  const double t1 = t(phi1);
+  const double n = qo_eq(phi1, phi2)
+                       ? std::sin(phi1)
+                       : (std::log(m1) - std::log(m(phi2))) / (std::log(t1) - std::log(t(phi2)));
+  return {n, a * m1 / (n * std::pow(t1, n))};
+}
+
+void qo_prj_cone_polar(double n, double x, double dy, double *rho, double *theta) {
+  const double r = qo_zabs(x, dy);
+  *rho = n < 0.0 ? -r : r;
+  *theta = n > 0.0 ? std::atan2(x, dy) : std::atan2(-x, -dy);
 }

@@ -23,6 +23,22 @@ bool qo_prj_at_pole(double phi);
 int32_t qo_prj_conic_valid(qo_struct_t **slots, const char *name, qo_errext *err,
                            const qo_prj_valid_parm *parms, int32_t count, bool origin_will_do);
 
+/* The cone of a conformal conic through the standard parallels phi1 and phi2 (equal parallels:
+ * the tangent cone, n = sin phi1): the cone constant n and a F, F = m1 / (n t1^n) with m the
+ * radius of a parallel over a and t = tan(pi/4 - chi/2) of its conformal latitude (pole_exact
+ * gives t its exact limits at the poles). block is the conformal-latitude block on the
+ * ellipsoid, null on the sphere. */
+struct QoPrjConformalCone {
+  double n;
+  double af;
+};
+QoPrjConformalCone qo_prj_conformal_cone(double a, double e2, const double *block, double phi1,
+                                         double phi2, int pole_exact);
+
+/* The radius (negative for a cone with n < 0) and polar angle about the apex of the point at
+ * x, rho0 - y = dy. */
+void qo_prj_cone_polar(double n, double x, double dy, double *rho, double *theta);
+
 /* The parameters of a projection about an origin: False_Easting, False_Northing and
  * Latitude_Of_Origin optional, Central_Meridian required, reported in the order False_Easting,
  * False_Northing, Central_Meridian, Latitude_Of_Origin. */

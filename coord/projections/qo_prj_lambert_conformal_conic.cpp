@@ -94,27 +94,18 @@ int32_t qo_prj_lambert_conformal_conic_constants(qo_constants *c, const double *
   double *dvals = qo_prj_constants_attach(c, 2, count);
   if (dvals == nullptr) return -1;
 
-  const double phi0 = parm[kLatitudeOfOrigin];
-  const double phi1 = parm[kStandardParallel1];
-  const double phi2 = parm[kStandardParallel2];
-  double chi0 = phi0, chi1 = phi1, chi2 = phi2;
-  double m1 = std::cos(phi1), m2 = std::cos(phi2);
+  const double *block = nullptr;
   if (!on_sphere) {
-    double *block = dvals + kConformalBlock;
-    qo_chi_conformal_constants(block, 0, e2);
-    chi0 = qo_phi_to_chi_wconst(block, e2, phi0);
-    chi1 = qo_phi_to_chi_wconst(block, e2, phi1);
-    chi2 = qo_phi_to_chi_wconst(block, e2, phi2);
-    m1 /= qo_w(e2, phi1);
-    m2 /= qo_w(e2, phi2);
+    qo_chi_conformal_constants(dvals + kConformalBlock, 0, e2);
+    block = dvals + kConformalBlock;
   }
+  const QoPrjConformalCone cone =
+      qo_prj_conformal_cone(a, e2, block, parm[kStandardParallel1], parm[kStandardParallel2], 0);
+  const double phi0 = parm[kLatitudeOfOrigin];
+  const double chi0 = on_sphere ? phi0 : qo_phi_to_chi_wconst(block, e2, phi0);
   const double t0 = std::fabs(qo_tan_pid4_minus_phid2(1, 1, chi0));
-  const double t1 = qo_tan_pid4_minus_phid2(0, 0, chi1);
-  const double t2 = qo_tan_pid4_minus_phid2(0, 0, chi2);
-  const double n = qo_eq(phi1, phi2)
-                       ? std::sin(phi1)
-                       : (std::log(m1) - std::log(m2)) / (std::log(t1) - std::log(t2));
-  const double af = a * m1 / (n * std::pow(t1, n));
+  const double n = cone.n;
+  const double af = cone.af;
   const double rho0 = af * std::pow(t0, n);
   if (qo_double_is_infinity(rho0)) {
     qo_constants_ivals_set(c, nullptr);
@@ -208,14 +199,9 @@ int32_t qo_prj_lambert_conformal_conic_inv(const double *sphere, double *parm, i
   for (int32_t i = 0; i < n; ++i) {
     const double x = xy[i][0] / k0;
     const double dy = d[kRho0] - xy[i][1] / k0;
-    double rho = qo_zabs(x, dy);
+    double rho;
     double theta;
-    if (cone < 0.0) {
-      rho = -rho;
-      theta = std::atan2(-x, -dy);
-    } else {
-      theta = std::atan2(x, dy);
-    }
+    qo_prj_cone_polar(cone, x, dy, &rho, &theta);
     const double t = std::pow(rho / d[kAF], 1.0 / cone);
     const double chi = std::numbers::pi / 2.0 - 2.0 * std::atan(t);
     const double phi = on_sphere ? chi : qo_chi_to_phi_wconst(d + kConformalBlock, e2, chi);

@@ -249,6 +249,55 @@ TEST(LccConstants, PerCallEqualsKept) {
   }
 }
 
+// The record r converts a point with these parameters (a stand-in converts nothing).
+bool available(const QO_PRJ_VECTOR &r, Parms p) {
+  double xy[1][2] = {{0.1, 1.2}};
+  return r.forward(wgs84(), p.v, 1, xy, nullptr, nullptr) == 1;
+}
+
+// A tangent cone at a pole is Stereographic centred there with scale k0, shifted so that the
+// latitude of origin keeps northing 0.
+TEST(LccPolar, TangentConeIsStereographic) {
+  const Parms stereo = Parms().set(2, 15 * kDeg).set(5, 0.994).set(6, kPi / 2);
+  if (!available(qo_prj_stereographic_vector, stereo)) GTEST_SKIP() << "no Stereographic";
+  const Point a = forward(kLcc, wgs84(), lcc(15, 90, 90, 0.994, 90), 40 * kDeg, 70 * kDeg);
+  const Point b = forward(qo_prj_stereographic_vector, wgs84(), stereo, 40 * kDeg, 70 * kDeg);
+  EXPECT_EQ(a.x, b.x);
+  EXPECT_EQ(a.y, b.y);
+  const Parms shifted = lcc(15, 90, 90, 0.994, 45);
+  EXPECT_NEAR(forward(kLcc, wgs84(), shifted, 15 * kDeg, 45 * kDeg).y, 0.0, 1e-6);
+  const Point xy = forward(kLcc, wgs84(), shifted, 40 * kDeg, 70 * kDeg);
+  const Point g = inverse(kLcc, wgs84(), shifted, xy.x, xy.y);
+  EXPECT_NEAR(g.x, 40 * kDeg, 1e-12);
+  EXPECT_NEAR(g.y, 70 * kDeg, 1e-12);
+}
+
+// One parallel at a pole: the polar stereographic record of that pole, true at the other
+// parallel, scaled by k0 around it.
+TEST(LccPolar, OneParallelAtAPole) {
+  struct Case {
+    double phi1, phi2;
+    const QO_PRJ_VECTOR *record;
+    double lat;
+  };
+  const Case cases[] = {{90, 60, &qo_prj_stereographic_north_pole_vector, 70},
+                        {60, 90, &qo_prj_stereographic_north_pole_vector, 70},
+                        {-90, 60, &qo_prj_stereographic_south_pole_vector, -70}};
+  for (const Case &c : cases) {
+    const Parms pole =
+        Parms().set(2, 15 * kDeg).set(3, (c.phi1 == 90 || c.phi1 == -90 ? c.phi2 : c.phi1) * kDeg);
+    if (!available(*c.record, pole)) GTEST_SKIP() << "no polar stereographic records";
+    const Parms p = lcc(15, c.phi1, c.phi2, 0.5, c.phi1 == 60 ? 90 : c.phi1);
+    const Point a = forward(kLcc, wgs84(), p, 40 * kDeg, c.lat * kDeg);
+    const Point b = forward(*c.record, wgs84(), pole, 40 * kDeg, c.lat * kDeg);
+    EXPECT_DOUBLE_EQ(a.x, 0.5 * b.x);
+    EXPECT_DOUBLE_EQ(a.y, 0.5 * b.y);
+    const Point g = inverse(kLcc, wgs84(), p, a.x, a.y);
+    EXPECT_NEAR(g.x, 40 * kDeg, 1e-12);
+    EXPECT_NEAR(g.y, c.lat * kDeg, 1e-12);
+  }
+}
+
 TEST(LccCompare, ExchangedParallelsAndExactSlots) {
   const Parms a = lcc(3, 30, 60, 1, 45);
   Parms b = lcc(3, 60, 30, 1, 45);

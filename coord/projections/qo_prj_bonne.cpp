@@ -1,0 +1,150 @@
+/* Bonne: the pseudoconic equal-area projection. Parallels are concentric arcs true to scale,
+ * spaced by meridian distance from the arc of Standard_Parallel_1 (rectifying latitude on the
+ * ellipsoid). With Standard_Parallel_1 at the equator the centre of the arcs moves to infinity
+ * and both directions use the sinusoidal formulas. */
+#include <cmath>
+#include <iterator>
+#include <numbers>
+
+#include "coord/core/qo_auxlat.h"
+#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_trig.h"
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_conic.h"
+
+namespace {
+
+constexpr int kCentralMeridian = 2;
+constexpr int kStandardParallel1 = 3;
+
+// Double constants: the radius of the arc of phi1, then on the ellipsoid R, mu1 and the block.
+constexpr int kRho1 = 0;
+constexpr int kRectRadius = 1;
+constexpr int kMu1 = 2;
+constexpr int kRectifyingBlock = 3;
+constexpr int32_t kEllipsoidDoubles = kRectifyingBlock + QO_AUXLAT_CONSTANTS_COUNT;
+
+constexpr double kPi = std::numbers::pi;
+
+bool sinusoidal(const double *parm) {
+  return qo_zero(parm[kStandardParallel1]);
+}
+
+int32_t qo_prj_bonne_constants(qo_constants *c, const double *sphere, double *parm) {
+  if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
+  const double a = sphere[0];
+  const double e2 = sphere[1];
+  const bool on_sphere = qo_sphere(e2);
+  const int32_t count = on_sphere ? 1 : kEllipsoidDoubles;
+  double *d = qo_prj_constants_attach(c, 2, count);
+  if (d == nullptr) return -1;
+  const double phi1 = parm[kStandardParallel1];
+  if (sinusoidal(parm)) {
+    d[kRho1] = qo_double_infinity(1);
+  } else if (qo_prj_at_pole(phi1)) {
+    d[kRho1] = 0.0;
+  } else {
+    d[kRho1] = (on_sphere ? a : qo_n(a, e2, phi1)) / std::tan(phi1);
+  }
+  if (!on_sphere) {
+    double *block = d + kRectifyingBlock;
+    qo_mu_rectifying_constants(block, 0, e2);
+    d[kRectRadius] = qo_rect_r(a, e2);
+    d[kMu1] = qo_phi_to_mu_wconst(block, e2, phi1);
+  }
+  return count;
+}
+
+int32_t qo_prj_bonne_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                         const int32_t *ivals, const double *dvals) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const QoPrjCallConstants k(qo_prj_bonne_constants, sphere, parm, ivals, dvals);
+  if (!k.ok()) return 0;
+  const double *d = k.dvals();
+  const double a = sphere[0];
+  const double e2 = sphere[1];
+  const bool on_sphere = qo_sphere(e2);
+  const bool sinus = sinusoidal(parm);
+  const double lam0 = parm[kCentralMeridian];
+  const double phi1 = parm[kStandardParallel1];
+  const double rho1 = d[kRho1];
+  for (int32_t i = 0; i < n; ++i) {
+    const double dlam = qo_delta(xy[i][0] - lam0);
+    const double phi = xy[i][1];
+    // Length of the parallel's arc per radian of longitude.
+    const double parallel = (on_sphere ? a : qo_n(a, e2, phi)) * std::cos(phi);
+    if (sinus) {
+      xy[i][0] = dlam * parallel;
+      xy[i][1] = on_sphere ? a * phi : qo_q(a, e2, phi);
+      continue;
+    }
+    const double rho =
+        on_sphere
+            ? a * (phi1 - phi) + rho1
+            : d[kRectRadius] * (d[kMu1] - qo_phi_to_mu_wconst(d + kRectifyingBlock, e2, phi)) +
+                  rho1;
+    const double e = qo_zero(rho) ? 0.0 : dlam * parallel / rho;
+    xy[i][0] = rho * std::sin(e);
+    xy[i][1] = rho1 - rho * std::cos(e);
+  }
+  return n;
+}
+
+int32_t qo_prj_bonne_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                         const int32_t *ivals, const double *dvals) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const QoPrjCallConstants k(qo_prj_bonne_constants, sphere, parm, ivals, dvals);
+  if (!k.ok()) return 0;
+  const double *d = k.dvals();
+  const double a = sphere[0];
+  const double e2 = sphere[1];
+  const bool on_sphere = qo_sphere(e2);
+  const bool sinus = sinusoidal(parm);
+  const double lam0 = parm[kCentralMeridian];
+  const double phi1 = parm[kStandardParallel1];
+  const double rho1 = d[kRho1];
+  const double s = phi1 >= 0.0 ? 1.0 : -1.0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double x = xy[i][0];
+    const double y = xy[i][1];
+    double phi;
+    double arc = x;  // the arc along the parallel, to be divided by its radius
+    if (sinus) {
+      phi = on_sphere ? y / a : qo_mu_to_phi(e2, y / d[kRectRadius]);
+    } else {
+      const double rho = qo_zabs(x, rho1 - y);
+      phi = on_sphere ? (rho1 - s * rho) / a + phi1
+                      : qo_mu_to_phi_wconst(d + kRectifyingBlock, e2,
+                                            (rho1 - s * rho) / d[kRectRadius] + d[kMu1]);
+      arc = s * rho * std::atan2(s * x, s * (rho1 - y));
+    }
+    double dlam = 0.0;
+    if (!qo_prj_at_pole(phi)) {
+      dlam = arc / ((on_sphere ? a : qo_n(a, e2, phi)) * std::cos(phi));
+    }
+    if (std::fabs(dlam) > kPi && qo_eq(std::fabs(dlam), kPi)) dlam = std::copysign(kPi, dlam);
+    xy[i][0] = qo_delta(dlam + lam0);
+    xy[i][1] = phi;
+  }
+  return n;
+}
+
+constexpr qo_prj_valid_parm kParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100025 /* Standard_Parallel_1 */, QO_SEV_ERROR},
+};
+
+int32_t qo_prj_bonne_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_valid_check(slots, name, err, kParameters,
+                            static_cast<int32_t>(std::size(kParameters)));
+}
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_bonne_vector = {
+    QO_PRJ_BONNE,       "Bonne", qo_prj_bonne_fwd, qo_prj_bonne_inv, qo_prj_bonne_constants,
+    qo_prj_bonne_valid, nullptr, nullptr,
+};
