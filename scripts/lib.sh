@@ -56,7 +56,7 @@ stgeom_build() {
 stgeom_build_sanitized() {
   local dir=$STGEOM_ROOT/build-san targets=()
   for t in "$@"; do targets+=(--target "$t"); done
-  CC=clang CXX=clang++ cmake -S "$STGEOM_ROOT" -B "$dir" -DPG_CONFIG="$(stgeom_pg_config)" \
+  CC=clang CXX=clang++ cmake -S "$STGEOM_ROOT" -B "$dir" \
     -DSTGEOM_SANITIZE=ON -DSTGEOM_FUZZ=ON -DSTGEOM_TESTS=ON -DSTGEOM_TEST_WHOLE_PROGRAMS=ON \
     -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
