@@ -26,13 +26,43 @@ stgeom_pg_config() {
   ls -d /usr/lib/postgresql/*/bin/pg_config 2>/dev/null | sort -V | tail -1
 }
 
-stgeom_jobs() { nproc 2>/dev/null || echo 2; }
+# Parallel jobs of builds and test runs: STGEOM_JOBS, else every core.
+stgeom_jobs() {
+  if [ -n "${STGEOM_JOBS:-}" ]; then echo "$STGEOM_JOBS"; return; fi
+  nproc 2>/dev/null || echo 2
+}
+
+# The compiler cache: one store per user, shared by every checkout (paths below the checkout are
+# hashed relative to it), compressed.
+stgeom_ccache_setup() {
+  export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/stgeom-ccache}
+  export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$STGEOM_ROOT}
+  export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
+  export CCACHE_COMPRESS=${CCACHE_COMPRESS:-1}
+  ccache --max-size=5G >/dev/null 2>&1 || true
+}
 
 # Configures and builds one build tree: stgeom_build DIR [cmake options].
 stgeom_build() {
   local dir=$1; shift
   cmake -S "$STGEOM_ROOT" -B "$dir" -DPG_CONFIG="$(stgeom_pg_config)" "$@" >/dev/null
   cmake --build "$dir" -j "$(stgeom_jobs)"
+}
+
+# The one clang tree with AddressSanitizer, UndefinedBehaviorSanitizer and fuzzing coverage:
+# its engine objects serve both the sanitized unit tests and the libFuzzer targets. Compiled at
+# -O1 with line tables only, which keeps the sanitizers' reports and costs far less to build.
+# stgeom_build_sanitized [target ...]
+stgeom_build_sanitized() {
+  local dir=$STGEOM_ROOT/build-san targets=()
+  for t in "$@"; do targets+=(--target "$t"); done
+  CC=clang CXX=clang++ cmake -S "$STGEOM_ROOT" -B "$dir" \
+    -DSTGEOM_SANITIZE=ON -DSTGEOM_FUZZ=ON -DSTGEOM_TESTS=ON -DSTGEOM_TEST_WHOLE_PROGRAMS=ON \
+    -DCMAKE_BUILD_TYPE=Debug \
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+  # The compiler has been seen to die under heavy load: one retry before failing.
+  cmake --build "$dir" -j "$(stgeom_jobs)" "${targets[@]}" ||
+    cmake --build "$dir" -j "$(stgeom_jobs)" "${targets[@]}"
 }
 
 # Runs a command as the postgres user (initdb refuses root).
