@@ -96,7 +96,13 @@ void S_decode_or_raise(const st_geometry_datum *value, TqShape *shape) {
 TqShape *S_cached_shape(FunctionCallInfo fcinfo, FeatureSpecCache *c, int position,
                         const st_geometry_datum *value) {
   SpecSlot *s = &c->slot[position];
-  if (s->valid && S_same_bytes(s->bytes, s->length, value)) return &s->shape;
+  if (s->valid && S_same_bytes(s->bytes, s->length, value)) {
+    // The reference is the process cache's, which may have been emptied since: look it up again.
+    TqCoordRef *ref = nullptr;
+    Get_Coordref(value->srid, &ref);
+    s->shape.coordref = ref;
+    return &s->shape;
+  }
   S_free_slot(s);
   const int32_t size = st_geometry_size(value);
   if (s->bytes != nullptr) pfree(s->bytes);
