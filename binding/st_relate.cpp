@@ -370,24 +370,26 @@ STGEOM_SQL_FUNCTION(st_disjoint) {
   PG_RETURN_BOOL(S_relation(fcinfo, a, b, kDisjoint, nullptr));
 }
 
+/* Containment of `inner` by `outer`: the envelope shortcuts, then the point-in-area path or the
+ * relation test. */
+static bool S_contains(FunctionCallInfo fcinfo, const st_geometry_datum *outer,
+                       const st_geometry_datum *inner) {
+  S_check_coordref(outer, inner);
+  if (outer->entity == TQ_ENTITY_NIL || inner->entity == TQ_ENTITY_NIL) return false;
+  if (Is_disjoint_envelope(outer, inner)) return false;
+  if (Is_envelope(outer) && S_encloses(outer, inner)) return true;
+  if (!S_envelope_contains(outer, inner)) return false;
+  return isContains(fcinfo, kContains, outer, inner);
+}
+
 STGEOM_SQL_FUNCTION(st_contains) {
-  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
-  S_check_coordref(a, b);
-  if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) PG_RETURN_BOOL(false);
-  if (Is_disjoint_envelope(a, b)) PG_RETURN_BOOL(false);
-  if (Is_envelope(a) && S_encloses(a, b)) PG_RETURN_BOOL(true);
-  if (!S_envelope_contains(a, b)) PG_RETURN_BOOL(false);
-  PG_RETURN_BOOL(isContains(fcinfo, kContains, a, b));
+  PG_RETURN_BOOL(S_contains(fcinfo, PG_GETARG_ST_GEOMETRY(0), PG_GETARG_ST_GEOMETRY(1)));
 }
 
 STGEOM_SQL_FUNCTION(st_within) {
   const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
-  S_check_coordref(a, b);
-  if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) PG_RETURN_BOOL(false);
-  if (Is_disjoint_envelope(a, b)) PG_RETURN_BOOL(false);
-  if (Is_envelope(b) && S_encloses(b, a)) PG_RETURN_BOOL(true);
-  if (!S_envelope_contains(b, a)) PG_RETURN_BOOL(false);
-  PG_RETURN_BOOL(isContains(fcinfo, kContains, b, a));
+  S_check_coordref(a, b);  // the srids are named in the order of the call
+  PG_RETURN_BOOL(S_contains(fcinfo, b, a));
 }
 
 static Datum S_simple(FunctionCallInfo fcinfo, int code) {
