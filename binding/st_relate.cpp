@@ -14,6 +14,7 @@ extern "C" {
 
 #include "binding/st_coordref.h"
 #include "binding/st_pip.h"
+#include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_search.h"
 
 namespace {
@@ -167,13 +168,40 @@ int S_evaluate(TqShape *a, TqShape *b, int code, const char *pattern, bool *answ
   return 0;
 }
 
+/* Rewrites a shape's points into the grid of another coordinate reference of the same
+ * coordinate system (other false origin or resolution): 0, or -2021 for a point off that grid. */
+int S_move_to_grid(TqShape *shape, TqCoordRef *target) noexcept {
+  for (int32_t i = 0; i < shape->num_points; ++i) {
+    TqSimpleIntPoint &p = shape->points[i];
+    if (p.x == -1) continue;  // part separator
+    TqSimplePoint xy;
+    int status = TqsSimplePointsToPlane(shape->coordref, 1, 0, &p, nullptr, nullptr, &xy,
+                                        nullptr, nullptr);
+    if (status == 0)
+      status = TqsSimplePointsToSystem(target, 1, &xy, nullptr, nullptr, &p, nullptr, nullptr);
+    if (status != 0) return status;
+  }
+  shape->coordref = target;
+  TqsShapeSetExtentFlag(shape, 0);
+  return TqsNvelop(shape);
+}
+
 /* The relation of two stored values, through the call site's cache or decoding both afresh. */
 bool S_relation(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_geometry_datum *b,
                 int code, const char *pattern) {
   if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) return false;
   bool answer = false;
   int status;
-  if (g_use_feature_spec_cache) {
+  if (a->srid != b->srid) {
+    // Two srids of one coordinate system: the second value is compared on the first's grid.
+    TqShape sa, sb;
+    S_decode_or_raise(a, &sa);
+    S_decode_or_raise(b, &sb);
+    status = S_move_to_grid(&sb, sa.coordref);
+    if (status == 0) status = S_evaluate(&sa, &sb, code, pattern, &answer);
+    TqsShapeFree(&sa);
+    TqsShapeFree(&sb);
+  } else if (g_use_feature_spec_cache) {
     FeatureSpecCache *c = S_spec_cache(fcinfo);
     TqShape *sa = S_cached_shape(fcinfo, c, 0, a);
     TqShape *sb = S_cached_shape(fcinfo, c, 1, b);

@@ -98,6 +98,20 @@ SELECT ST_Relate(pg_temp.g('POINT (0 0)'), pg_temp.g('POINT (0 0)'), 'T*F**FFFX'
 -- Values of two different coordinate systems are refused.
 SELECT ST_Intersects(pg_temp.g('POINT (0 0)'), ST_Geometry_WKT('POINT (0 0)', 4326));
 SELECT ST_EqualSRS(990420, 990420) AS same, ST_EqualSRS(990420, 4326) AS other;
+-- Two srids of one coordinate system on different grids compare by position, not by grid
+-- integers: the answers equal those of both values in one srid. (The envelope operator
+-- answers null for two srids, so the exact tests are called.)
+INSERT INTO qrv.st_spatial_references (srid, sr_name, x_offset, y_offset, xyunits, z_offset,
+    z_scale, m_offset, m_scale)
+  VALUES (990421, 'predicate test, other grid', -500, -700, 100, -100000, 10000, -100000, 10000);
+SET client_min_messages = error;
+SELECT name FROM pairs
+ WHERE ST_Relate(pg_temp.g(a), ST_Geometry_WKT(b, 990421), matrix) IS NOT TRUE
+    OR _ST_Intersects(ST_Geometry_WKT(a, 990421), pg_temp.g(b)) IS DISTINCT FROM
+       ST_Intersects(pg_temp.g(a), pg_temp.g(b))
+    OR _ST_Touches(pg_temp.g(a), ST_Geometry_WKT(b, 990421)) IS DISTINCT FROM
+       ST_Touches(pg_temp.g(a), pg_temp.g(b));
+RESET client_min_messages;
 
 -- An indexed table: ST_Intersects with a window is an index scan and finds
 -- the rows of a sequential scan.
