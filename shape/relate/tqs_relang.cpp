@@ -539,23 +539,45 @@ int HybridPredicate(Machine &s, int op, bool reversed) {
     }
     case kTouch: {
       if (refused) return -1;
-      for (int k = 0; k < TQ_HYBRID_SLOTS; ++k)
-        if (Counted(h, k) && !Disjoint(h->matrix[k].dim) && !Touch(h->matrix[k].dim)) return 0;
-      for (int k = 0; k < TQ_HYBRID_SLOTS; ++k)
-        if (Counted(h, k) && Touch(h->matrix[k].dim)) return 1;
-      return 0;
+      auto touching = [&](int k) { return Counted(h, k) && Touch(h->matrix[k].dim); };
+      if (da == 0) return touching(1);
+      if (db == 0) return touching(2);
+      if (da == 1 && db == 1) return touching(0) || touching(1) || touching(2);
+      if (db == 2) return touching(6) || touching(3);
+      return touching(7) || touching(4);
     }
     case kCross: {
       if (refused) return -1;
-      for (int k = 0; k < TQ_HYBRID_SLOTS; ++k)
-        if (Counted(h, k) && Cross(h->matrix[k].dim, da, db)) return 1;
-      return 0;
+      // A cell of a sub-relation; an uncounted one has every cell empty.
+      auto c = [&](int k, int cell) { return Counted(h, k) ? h->matrix[k].dim[cell] : -1; };
+      auto some = [&](int k, int c1, int c2) { return c(k, c1) >= 0 || c(k, c2) >= 0; };
+      if (da == 0)
+        return (c(1, TQS_II) >= 0 || c(5, TQS_II) >= 0) &&
+               (c(5, TQS_EI) >= 0 || c(5, TQS_IE) >= 0 || c(1, TQS_IE) >= 0);
+      if (db == 0)
+        return (c(2, TQS_II) >= 0 || c(5, TQS_II) >= 0) &&
+               (c(5, TQS_IE) >= 0 || c(5, TQS_EI) >= 0 || c(2, TQS_EI) >= 0);
+      if (da == 1 && db == 1) {
+        if (c(0, TQS_II) == 0 && some(0, TQS_BE, TQS_IE) && some(0, TQS_EB, TQS_EI)) return 1;
+        return (c(1, TQS_II) >= 0 || c(2, TQS_II) >= 0) &&
+               (c(1, TQS_IE) >= 0 || c(2, TQS_EI) >= 0);
+      }
+      const int line = db == 2 ? 6 : 7, point = db == 2 ? 3 : 4;
+      const int outside = db == 2 ? TQS_IE : TQS_EI;
+      const int ii = c(line, TQS_II);
+      if ((ii == 0 || ii == 1) && some(line, TQS_BE, TQS_IE) && some(line, TQS_EB, TQS_EI))
+        return 1;
+      return (c(point, TQS_II) >= 0 || ii >= 0) &&
+             (c(line, outside) >= 0 || c(point, outside) >= 0);
     }
     default: {  // overlap
-      if (refused || da != db) return -2;
-      for (int k = 0; k < TQ_HYBRID_SLOTS; ++k)
-        if (Counted(h, k) && Overlap(h->matrix[k].dim, da, db)) return 1;
-      return 0;
+      if (refused) return -1;
+      if (da != db) return -2;
+      auto c = [&](int k, int cell) { return Counted(h, k) ? h->matrix[k].dim[cell] : -1; };
+      if (c(0, TQS_II) == 1 && (c(0, TQS_BE) >= 0 || c(0, TQS_IE) >= 0) &&
+          (c(0, TQS_EB) >= 0 || c(0, TQS_EI) >= 0))
+        return 1;
+      return c(5, TQS_II) >= 0 && (c(5, TQS_IE) >= 0 || c(5, TQS_EI) >= 0);
     }
   }
 }

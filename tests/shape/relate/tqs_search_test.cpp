@@ -302,6 +302,29 @@ TEST(RelationInterpreter, Expressions) {
   TqCodeFree(code);
 }
 
+// Lines with z take the hybrid relation: a part that shrank to a point stands apart.
+TEST(RelationEntryPoints, HybridRelation) {
+  TestShape cross(L, {{20, 20}, {30, 30}}, {0, 0}), other(L, {{20, 30}, {30, 20}}, {0, 0});
+  TestShape area(A, Square(20, 20, 10), {0, 0, 0, 0, 0});
+  TestShape collapsed(ML, Join({{{20, 20}, {30, 30}}, {{50, 50}, {50, 50}}}, true), {0, 0, 0, 0, 0});
+  struct Case {
+    TestShape *a, *b;
+    const char *text;
+    int status;
+    uint32_t result;
+  } cases[] = {
+      {&cross, &other, "G1 CROSS G2", 0, 1},       {&cross, &other, "G1 TOUCH G2", 0, 0},
+      {&cross, &other, "G1 DISJOINT G2", 0, 0},    {&cross, &area, "G1 IN G2", 0, 1},
+      {&cross, &area, "G1 OVERLAP G2", TQ_ERR_INCOMPATIBLE_TYPES, 9},
+      {&collapsed, &other, "G1 CROSS G2", 0, 1},   {&collapsed, &other, "G1 INTERSECT G2", 0, 1},
+  };
+  for (const Case &c : cases) {
+    uint32_t r = 9;
+    EXPECT_EQ(TqShapeRelation(c.a->get(), c.b->get(), 1, c.text, &r), c.status) << c.text;
+    EXPECT_EQ(r, c.result) << c.text;
+  }
+}
+
 TEST(RelationEntryPoints, RefusalsAndErrors) {
   TestShape a(A, Square(0, 0, 10)), pt(P, {{5, 5}}), pt2(P, {{5, 5}}), nil(0, {});
   EXPECT_EQ(TqShapeIsDisjoint(a.get(), nil.get()), 0);

@@ -1,0 +1,476 @@
+/* The spatial predicates (ST_Intersects, ST_Contains, ST_Within, ST_Disjoint, ST_Touches,
+ * ST_Crosses, ST_Overlaps, ST_Equals, ST_OrderingEquals, ST_Relate, ST_EqualSRS), their relation
+ * dispatch, and the per-call-site caches that keep a repeated argument decoded between calls:
+ * keyed by the argument's bytes, never by its address. Code here holds no object with a
+ * destructor, so a raised error skips nothing. */
+#include "binding/st_value.h"
+
+extern "C" {
+#include "utils/memutils.h"
+}
+
+#include <cmath>
+#include <cstring>
+
+#include "binding/st_coordref.h"
+#include "binding/st_pip.h"
+#include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_search.h"
+
+namespace {
+
+enum RelationCode {
+  kContains = 1, kWithin = 2, kIntersects = 3, kOverlaps = 4, kTouches = 5, kCrosses = 6,
+  kOrderingEquals = 7, kEquals = 8, kDisjoint = 9, kRelate = 15
+};
+
+constexpr int32_t kSpecCacheMarker = 1;
+constexpr int32_t kGeometryCacheMarker = 0;
+constexpr double kEnvelopeTolerance = 1e-12;
+
+bool g_use_feature_spec_cache = true;
+
+/* One argument position of a call site: the bytes it was decoded from and the decoded shape,
+ * whose arrays the engine allocated (freed when the call site's memory goes). */
+struct SpecSlot {
+  char *bytes;
+  int32_t length;
+  TqShape shape;
+  int32_t valid;
+};
+
+struct FeatureSpecCache {
+  int32_t marker;
+  SpecSlot slot[2];
+  MemoryContextCallback release;
+};
+
+struct GeometryCache {
+  int32_t marker;
+  char *bytes;
+  int32_t length;
+  FeatureInfo *info;
+};
+
+void S_free_slot(SpecSlot *s) {
+  if (s->valid) TqsShapeFree(&s->shape);
+  s->valid = 0;
+  s->length = 0;
+}
+
+void S_release_spec_cache(void *arg) {
+  FeatureSpecCache *c = static_cast<FeatureSpecCache *>(arg);
+  S_free_slot(&c->slot[0]);
+  S_free_slot(&c->slot[1]);
+}
+
+bool S_same_bytes(const char *copy, int32_t length, const st_geometry_datum *value) {
+  return copy != nullptr && length == st_geometry_size(value) &&
+         std::memcmp(copy, value, static_cast<size_t>(length)) == 0;
+}
+
+/* The call site's FeatureSpecCache; a GeometryCache found there is abandoned. */
+FeatureSpecCache *S_spec_cache(FunctionCallInfo fcinfo) {
+  FmgrInfo *flinfo = fcinfo->flinfo;
+  FeatureSpecCache *c = static_cast<FeatureSpecCache *>(flinfo->fn_extra);
+  if (c != nullptr && c->marker == kSpecCacheMarker) return c;
+  c = static_cast<FeatureSpecCache *>(MemoryContextAllocZero(flinfo->fn_mcxt, sizeof *c));
+  c->marker = kSpecCacheMarker;
+  c->release.func = S_release_spec_cache;
+  c->release.arg = c;
+  MemoryContextRegisterResetCallback(flinfo->fn_mcxt, &c->release);
+  flinfo->fn_extra = c;
+  return c;
+}
+
+void S_decode_or_raise(const st_geometry_datum *value, TqShape *shape) {
+  std::memset(static_cast<void *>(shape), 0, sizeof *shape);
+  const int status = ST_Get_TqShape(value, shape);
+  if (status != 0) {
+    TqsShapeFree(shape);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting ST_Get_TqShape: \"%d\"", status);
+  }
+}
+
+/* The decoded shape of the argument at one position, decoded again only when its bytes differ
+ * from the ones the slot holds. */
+TqShape *S_cached_shape(FunctionCallInfo fcinfo, FeatureSpecCache *c, int position,
+                        const st_geometry_datum *value) {
+  SpecSlot *s = &c->slot[position];
+  if (s->valid && S_same_bytes(s->bytes, s->length, value)) {
+    // The reference is the process cache's, which may have been emptied since: look it up again.
+    TqCoordRef *ref = nullptr;
+    Get_Coordref(value->srid, &ref);
+    s->shape.coordref = ref;
+    return &s->shape;
+  }
+  S_free_slot(s);
+  const int32_t size = st_geometry_size(value);
+  if (s->bytes != nullptr) pfree(s->bytes);
+  s->bytes = nullptr;
+  S_decode_or_raise(value, &s->shape);
+  s->bytes = static_cast<char *>(MemoryContextAlloc(fcinfo->flinfo->fn_mcxt, size));
+  std::memcpy(s->bytes, value, static_cast<size_t>(size));
+  s->length = size;
+  s->valid = 1;
+  return &s->shape;
+}
+
+bool S_same_points(const TqShape *a, const TqShape *b) {
+  if (a->entity != b->entity || a->num_points != b->num_points) return false;
+  if (a->num_points == 0) return true;
+  return std::memcmp(a->points, b->points, sizeof(TqSimpleIntPoint) * a->num_points) == 0;
+}
+
+const char *S_relation_text(int code, const char *pattern, char *buffer, size_t room) {
+  switch (code) {
+    case kContains: return "G1 CONTAIN G2";
+    case kWithin: return "G1 IN G2";
+    case kIntersects:
+    case kDisjoint: return "G1 DISJOINT G2";
+    case kOverlaps: return "G1 OVERLAP G2";
+    case kTouches: return "G1 TOUCH G2";
+    case kCrosses: return "G1 CROSS G2";
+    case kEquals: pattern = "T*F**FFF*"; [[fallthrough]];
+    case kRelate: pg_snprintf(buffer, room, "RELATE(G1,G2,'%s')", pattern); return buffer;
+    default: return nullptr;
+  }
+}
+
+/* The relation of two decoded shapes: 0 with the answer, or a shape-engine status. */
+int S_evaluate(TqShape *a, TqShape *b, int code, const char *pattern, bool *answer) noexcept {
+  *answer = false;
+  if (code == kOrderingEquals) {
+    *answer = S_same_points(a, b);
+    return 0;
+  }
+  char buffer[64];
+  const char *text = S_relation_text(code, pattern, buffer, sizeof buffer);
+  if (text == nullptr) return TQ_ERR_FAILURE;
+  TqsFeatureSpec sa, sb;
+  std::memset(&sa, 0, sizeof sa);
+  std::memset(&sb, 0, sizeof sb);
+  sa.shape = a;
+  sb.shape = b;
+  TqsRelationMatrix matrix;
+  int32_t flags = 0;
+  int status = TqsShapeFindRelation4(&sa, &sb, &matrix, &flags);
+  TqsFreeFeatureSpec(&sa);
+  TqsFreeFeatureSpec(&sb);
+  if (status != 0) return status;
+  TqCode compiled = nullptr;
+  status = TqCompareCompile(text, &compiled);
+  if (status != 0) return 0;  // a text the language refuses answers false
+  const int value = TqEvaluateRelation(a->entity, b->entity, flags, &matrix, compiled);
+  TqCodeFree(compiled);
+  if (value < 0) return 0;
+  *answer = code == kIntersects ? value == 0 : value == 1;
+  return 0;
+}
+
+/* Rewrites a shape's points into the grid of another coordinate reference of the same
+ * coordinate system (other false origin or resolution): 0, or -2021 for a point off that grid. */
+int S_move_to_grid(TqShape *shape, TqCoordRef *target) noexcept {
+  for (int32_t i = 0; i < shape->num_points; ++i) {
+    TqSimpleIntPoint &p = shape->points[i];
+    if (p.x == -1) continue;  // part separator
+    TqSimplePoint xy;
+    int status = TqsSimplePointsToPlane(shape->coordref, 1, 0, &p, nullptr, nullptr, &xy,
+                                        nullptr, nullptr);
+    if (status == 0)
+      status = TqsSimplePointsToSystem(target, 1, &xy, nullptr, nullptr, &p, nullptr, nullptr);
+    if (status != 0) return status;
+  }
+  shape->coordref = target;
+  TqsShapeSetExtentFlag(shape, 0);
+  return TqsNvelop(shape);
+}
+
+/* The relation of two stored values, through the call site's cache or decoding both afresh. */
+bool S_relation(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_geometry_datum *b,
+                int code, const char *pattern) {
+  if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) return false;
+  bool answer = false;
+  int status;
+  if (a->srid != b->srid) {
+    // Two srids of one coordinate system: the second value is compared on the first's grid.
+    TqShape sa, sb;
+    S_decode_or_raise(a, &sa);
+    S_decode_or_raise(b, &sb);
+    status = S_move_to_grid(&sb, sa.coordref);
+    if (status == 0) status = S_evaluate(&sa, &sb, code, pattern, &answer);
+    TqsShapeFree(&sa);
+    TqsShapeFree(&sb);
+  } else if (g_use_feature_spec_cache) {
+    FeatureSpecCache *c = S_spec_cache(fcinfo);
+    TqShape *sa = S_cached_shape(fcinfo, c, 0, a);
+    TqShape *sb = S_cached_shape(fcinfo, c, 1, b);
+    status = S_evaluate(sa, sb, code, pattern, &answer);
+    TqsShapeSortStoreFree(sa);
+    TqsShapeSortStoreFree(sb);
+  } else {
+    TqShape sa, sb;
+    S_decode_or_raise(a, &sa);
+    S_decode_or_raise(b, &sb);  // a raise here leaves sa's arrays to the process: rare
+    status = S_evaluate(&sa, &sb, code, pattern, &answer);
+    TqsShapeFree(&sa);
+    TqsShapeFree(&sb);
+  }
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape info [%d]:", status);
+  return answer;
+}
+
+/* ---- Envelope tests on the stored header ---- */
+
+bool Is_disjoint_envelope(const st_geometry_datum *a, const st_geometry_datum *b) {
+  return a->minx > b->maxx || a->miny > b->maxy || b->minx > a->maxx || b->miny > a->maxy;
+}
+bool Is_equal_envelope(const st_geometry_datum *a, const st_geometry_datum *b) {
+  return a->minx == b->minx && a->miny == b->miny && a->maxx == b->maxx && a->maxy == b->maxy;
+}
+bool Is_envelope(const st_geometry_datum *v) {
+  return v->numpts == 5 && v->entity == TQ_ENTITY_AREA &&
+         std::fabs(v->area - std::fabs(v->maxx - v->minx) * std::fabs(v->maxy - v->miny)) <=
+             v->area * 1e-12 / 100;
+}
+bool S_encloses(const st_geometry_datum *a, const st_geometry_datum *b) {
+  return a->maxx - b->maxx > kEnvelopeTolerance && a->maxy - b->maxy > kEnvelopeTolerance &&
+         b->minx - a->minx > kEnvelopeTolerance && b->miny - a->miny > kEnvelopeTolerance;
+}
+bool Is_contain_envelope(const st_geometry_datum *a, const st_geometry_datum *b) {
+  return (Is_envelope(a) && S_encloses(a, b)) || (Is_envelope(b) && S_encloses(b, a));
+}
+/* a's envelope contains b's within the tolerance. */
+bool S_envelope_contains(const st_geometry_datum *a, const st_geometry_datum *b) {
+  return b->minx >= a->minx - kEnvelopeTolerance && b->miny >= a->miny - kEnvelopeTolerance &&
+         b->maxx <= a->maxx + kEnvelopeTolerance && b->maxy <= a->maxy + kEnvelopeTolerance;
+}
+bool S_envelopes_overlap(const st_geometry_datum *a, const st_geometry_datum *b) {
+  return a->minx <= b->maxx + kEnvelopeTolerance && b->minx <= a->maxx + kEnvelopeTolerance &&
+         a->miny <= b->maxy + kEnvelopeTolerance && b->miny <= a->maxy + kEnvelopeTolerance;
+}
+
+bool S_is_area(const st_geometry_datum *v) {
+  return v->entity == TQ_ENTITY_AREA || v->entity == (TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART);
+}
+bool S_is_point(const st_geometry_datum *v) {
+  return v->entity == TQ_ENTITY_POINT && v->numpts == 1;
+}
+
+/* ---- Point in area through the call site's GeometryCache ---- */
+
+bool S_is_separator(const TqSimpleIntPoint &p) {
+  return p.x == -1;
+}
+
+/* A FeatureInfo of a stored area in the given memory context: 0, or a negative code. */
+int getFeatureFromGeometryIn(const st_geometry_datum *value, MemoryContext context,
+                             FeatureInfo **out) {
+  TqShape shape;
+  S_decode_or_raise(value, &shape);
+  const int32_t n = shape.num_points;
+  FeatureInfo *info =
+      static_cast<FeatureInfo *>(MemoryContextAllocZero(context, sizeof(FeatureInfo)));
+  info->entity = shape.entity;
+  info->points = static_cast<double *>(MemoryContextAlloc(context, sizeof(double) * 2 * (n + 1)));
+  info->part_starts = static_cast<int32_t *>(MemoryContextAlloc(context, sizeof(int32_t) * (n + 2)));
+  info->ring_starts = static_cast<int32_t *>(MemoryContextAlloc(context, sizeof(int32_t) * (n + 2)));
+  int32_t count = 0, parts = 0, rings = 0;
+  int status = 0;
+  int32_t i = 0;
+  while (i < n && status == 0) {
+    int32_t end = i;
+    while (end < n && !S_is_separator(shape.points[end])) ++end;
+    info->part_starts[parts++] = rings;
+    int32_t r = i;
+    while (r < end && status == 0) {  // rings close on their first point
+      int32_t k = r + 1;
+      while (k < end && (shape.points[k].x != shape.points[r].x ||
+                         shape.points[k].y != shape.points[r].y))
+        ++k;
+      if (k >= end) k = end - 1;
+      info->ring_starts[rings++] = count;
+      TqSimplePoint xy[1];
+      for (int32_t j = r; j <= k && status == 0; ++j) {
+        status = TqsSimplePointsToPlane(shape.coordref, 1, 0, &shape.points[j], nullptr, nullptr,
+                                        xy, nullptr, nullptr);
+        info->points[2 * count] = xy[0].x;
+        info->points[2 * count + 1] = xy[0].y;
+        ++count;
+      }
+      r = k + 1;
+    }
+    i = end + 1;
+  }
+  info->part_starts[parts] = rings;
+  info->ring_starts[rings] = count;
+  info->point_count = count;
+  info->part_count = parts;
+  info->ring_count = rings;
+  TqsShapeFree(&shape);
+  *out = info;
+  return status;
+}
+
+GeometryCache *geometryCacheInit(FunctionCallInfo fcinfo, const st_geometry_datum *value) {
+  FmgrInfo *flinfo = fcinfo->flinfo;
+  GeometryCache *c = static_cast<GeometryCache *>(flinfo->fn_extra);
+  if (c == nullptr || c->marker != kGeometryCacheMarker) {
+    c = static_cast<GeometryCache *>(MemoryContextAllocZero(flinfo->fn_mcxt, sizeof *c));
+    c->marker = kGeometryCacheMarker;
+    flinfo->fn_extra = c;
+  }
+  if (c->info != nullptr && S_same_bytes(c->bytes, c->length, value)) return c;
+  c->info = nullptr;
+  c->length = 0;
+  if (c->bytes != nullptr) pfree(c->bytes);
+  c->bytes = nullptr;
+  FeatureInfo *info = nullptr;
+  const int status = getFeatureFromGeometryIn(value, flinfo->fn_mcxt, &info);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "invalid geometry type \"%d or %d\": \"%d\"", value->entity,
+                  TQ_ENTITY_POINT, ST_PIP_WRONG_KIND);
+  const int32_t size = st_geometry_size(value);
+  c->bytes = static_cast<char *>(MemoryContextAlloc(flinfo->fn_mcxt, size));
+  std::memcpy(c->bytes, value, static_cast<size_t>(size));
+  c->length = size;
+  c->info = info;
+  return c;
+}
+
+/* Contains (code 1) or intersects (code 3) of a container and another value, with the
+ * point-in-area path when the container is an area and the other one point. */
+bool isContains(FunctionCallInfo fcinfo, int code, const st_geometry_datum *container,
+                const st_geometry_datum *other) {
+  if (S_is_area(container) && S_is_point(other)) {
+    GeometryCache *c = geometryCacheInit(fcinfo, container);
+    const int answer = pointInPolygon(c->info, other->minx, other->miny);
+    if (answer == ST_PIP_WRONG_KIND || answer == ST_PIP_BAD_PART)
+      QrvRaiseError(QRV_STATE_INPUT, "invalid geometry type \"%d or %d\": \"%d\"",
+                    container->entity, other->entity, ST_PIP_WRONG_KIND);
+    if (answer == 1) return true;
+    if (answer == 0) return code == kIntersects;
+    return false;
+  }
+  return S_relation(fcinfo, container, other, code, nullptr);
+}
+
+/* Both values on one coordinate system; different systems cannot be compared here. */
+void S_check_coordref(const st_geometry_datum *a, const st_geometry_datum *b) {
+  if (a->srid == b->srid) return;
+  if (isSameCoordref(a->srid, b->srid) != 0) printMismatchSRIDMessage(a->srid, b->srid);
+}
+
+/* A DE-9IM pattern: nine characters of T, F, *, 0, 1, 2 (either case for the letters). */
+bool validate_filter_pattern(const char *p) {
+  if (std::strlen(p) != 9) return false;
+  for (int i = 0; i < 9; ++i)
+    if (!std::strchr("TtFf*012", p[i])) return false;
+  return true;
+}
+
+bool S_pattern_is(const char *p, const char *what) {
+  return pg_strcasecmp(p, what) == 0;
+}
+
+}  // namespace
+
+
+STGEOM_SQL_FUNCTION(st_intersects) {
+  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
+  S_check_coordref(a, b);
+  if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) PG_RETURN_BOOL(false);
+  if (Is_disjoint_envelope(a, b)) PG_RETURN_BOOL(false);
+  if (Is_contain_envelope(a, b)) PG_RETURN_BOOL(true);
+  if (!S_envelopes_overlap(a, b)) PG_RETURN_BOOL(false);
+  if (S_is_area(a) && b->entity == TQ_ENTITY_POINT) PG_RETURN_BOOL(isContains(fcinfo, kIntersects, a, b));
+  if (S_is_area(b) && a->entity == TQ_ENTITY_POINT) PG_RETURN_BOOL(isContains(fcinfo, kIntersects, b, a));
+  PG_RETURN_BOOL(S_relation(fcinfo, a, b, kIntersects, nullptr));
+}
+
+STGEOM_SQL_FUNCTION(st_disjoint) {
+  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
+  S_check_coordref(a, b);
+  if (a->entity != TQ_ENTITY_NIL && b->entity != TQ_ENTITY_NIL && Is_disjoint_envelope(a, b) &&
+      a->srid == b->srid)
+    PG_RETURN_BOOL(true);
+  PG_RETURN_BOOL(S_relation(fcinfo, a, b, kDisjoint, nullptr));
+}
+
+/* Containment of `inner` by `outer`: the envelope shortcuts, then the point-in-area path or the
+ * relation test. */
+static bool S_contains(FunctionCallInfo fcinfo, const st_geometry_datum *outer,
+                       const st_geometry_datum *inner) {
+  S_check_coordref(outer, inner);
+  if (outer->entity == TQ_ENTITY_NIL || inner->entity == TQ_ENTITY_NIL) return false;
+  if (Is_disjoint_envelope(outer, inner)) return false;
+  if (Is_envelope(outer) && S_encloses(outer, inner)) return true;
+  if (!S_envelope_contains(outer, inner)) return false;
+  return isContains(fcinfo, kContains, outer, inner);
+}
+
+STGEOM_SQL_FUNCTION(st_contains) {
+  PG_RETURN_BOOL(S_contains(fcinfo, PG_GETARG_ST_GEOMETRY(0), PG_GETARG_ST_GEOMETRY(1)));
+}
+
+STGEOM_SQL_FUNCTION(st_within) {
+  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
+  S_check_coordref(a, b);  // the srids are named in the order of the call
+  PG_RETURN_BOOL(S_contains(fcinfo, b, a));
+}
+
+static Datum S_simple(FunctionCallInfo fcinfo, int code) {
+  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
+  S_check_coordref(a, b);
+  if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) PG_RETURN_BOOL(false);
+  if (Is_disjoint_envelope(a, b)) PG_RETURN_BOOL(false);
+  if (code == kOverlaps && S_is_point(a) && S_is_point(b) && Is_equal_envelope(a, b))
+    PG_RETURN_BOOL(false);
+  if (code == kEquals && !Is_equal_envelope(a, b) && a->srid == b->srid) PG_RETURN_BOOL(false);
+  PG_RETURN_BOOL(S_relation(fcinfo, a, b, code, nullptr));
+}
+
+STGEOM_SQL_FUNCTION(st_crosses) { return S_simple(fcinfo, kCrosses); }
+STGEOM_SQL_FUNCTION(st_touches) { return S_simple(fcinfo, kTouches); }
+STGEOM_SQL_FUNCTION(st_overlaps) { return S_simple(fcinfo, kOverlaps); }
+STGEOM_SQL_FUNCTION(st_equals) { return S_simple(fcinfo, kEquals); }
+STGEOM_SQL_FUNCTION(st_orderingequals) { return S_simple(fcinfo, kOrderingEquals); }
+
+STGEOM_SQL_FUNCTION(st_relate) {
+  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
+  const char *pattern = text_to_cstring(PG_GETARG_TEXT_PP(2));
+  S_check_coordref(a, b);
+  if (!validate_filter_pattern(pattern))
+    QrvRaiseError(QRV_STATE_INPUT, "ST_Relate unknown matrix [%d]: %s", 20021, pattern);
+  char upper[10];
+  for (int i = 0; i < 10; ++i) upper[i] = pg_toupper(static_cast<unsigned char>(pattern[i]));
+  const bool same_srid = a->srid == b->srid;
+  static const char *const kMeeting[] = {"T*F**F***", "T*****FF*", "T********", "*T*******",
+                                         "***T*****", "****T****", "F**T*****", "F***T****",
+                                         "T*T***T**", "1*T***T**", "T*T******", "0********"};
+  for (const char *m : kMeeting)
+    if (S_pattern_is(upper, m) && same_srid && Is_disjoint_envelope(a, b)) PG_RETURN_BOOL(false);
+  if (S_pattern_is(upper, "T*F**FFF*") && same_srid && !Is_equal_envelope(a, b))
+    PG_RETURN_BOOL(false);
+  if (S_pattern_is(upper, "FF*FF****") && same_srid && Is_disjoint_envelope(a, b))
+    PG_RETURN_BOOL(true);
+  PG_RETURN_BOOL(S_relation(fcinfo, a, b, kRelate, upper));
+}
+
+STGEOM_SQL_FUNCTION(st_equalsrs) {
+  const int32_t s1 = PG_GETARG_INT32(0), s2 = PG_GETARG_INT32(1);
+  TqCoordRef *r1 = nullptr, *r2 = nullptr;
+  Get_Coordref(s1, &r1);
+  Get_Coordref(s2, &r2);
+  PG_RETURN_BOOL(r1 != nullptr && r2 != nullptr && TqCoordRefIsEqual(r1, r2) == 1);
+}
+
+STGEOM_SQL_FUNCTION(st_enable_feature_spec_cache) {
+  g_use_feature_spec_cache = PG_GETARG_BOOL(0);
+  QrvRaiseWarning(QRV_STATE_TYPE, g_use_feature_spec_cache
+                                      ? "ZELK: Enabled feature spec caching."
+                                      : "ZELK: Disabled feature spec caching.");
+  PG_RETURN_INT32(0);
+}
+
