@@ -152,6 +152,11 @@ TEST(FactoryRoad, CodeChangeAndDeprecation) {
   EXPECT_STREQ(o.auth_name, "EPSG");
   EXPECT_STREQ(n.auth_name, "EPSG");
   EXPECT_EQ(qo_factory_codechange_lookup_old(QO_TYPE_GEOGCS, 4326, &o, &n), -1);
+  // A deprecated code without a replacement is made, marked discontinued by its record.
+  Obj deprecated(qo_factory_geogcs(4001));
+  ASSERT_TRUE(deprecated);
+  EXPECT_EQ(qo_object_code(deprecated.get()), 4001);
+  EXPECT_EQ(qo_object_status(deprecated.get()), QO_STATUS_DISCONTINUED);
   EXPECT_EQ(qo_factory_codechange_lookup_old(QO_TYPE_GEOGCS, 4035, nullptr, nullptr), -1);
 }
 
