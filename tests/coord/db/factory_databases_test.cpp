@@ -3,7 +3,11 @@
 // lookups from several threads at once.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -208,6 +212,44 @@ TEST(CodeRanges, TypesOfACode) {
   EXPECT_EQ(hi, 204999);
   EXPECT_EQ(qo_factory_coderanges_tbl(QO_TYPE_EXTENT), nullptr);
   EXPECT_EQ(qo_factory_coderanges_cnt(nullptr), 0);
+}
+
+// A data directory with a localised database folder: the built-in database without area
+// information, then (the folder's own database failing to open) a built-in database of area
+// information only; an English or empty locale opens nothing more.
+TEST(FactoryStart, LocaleDirectories) {
+  const char *saved = std::getenv("QODATABASE");
+  const std::string keep = saved ? saved : "";
+  unsetenv("QODATABASE");
+  char tmpl[] = "/tmp/qo_factory_XXXXXX";
+  ASSERT_NE(mkdtemp(tmpl), nullptr);
+  const std::string root = tmpl;
+  ASSERT_EQ(mkdir((root + "/databases").c_str(), 0700), 0);
+  ASSERT_EQ(mkdir((root + "/databases/fr").c_str(), 0700), 0);
+  const int32_t before = qo_database_num_loaded();
+  EXPECT_EQ(qo_factory_init_geometry_ext(root.c_str(), "en_US", 0), 0);
+  EXPECT_EQ(qo_factory_init_geometry_ext(root.c_str(), "", 0), 0);
+  EXPECT_EQ(qo_database_num_loaded(), before);
+  // "fr_CA.UTF-8" is cut to "fr-CA", then to "fr", which exists.
+  EXPECT_EQ(qo_factory_init_geometry_ext(root.c_str(), "fr_CA.UTF-8", 0), 0);
+  ASSERT_EQ(qo_database_num_loaded(), before + 2);
+  const int32_t main_id = qo_database_id(before), area_id = qo_database_id(before + 1);
+  qo_database_spec info;
+  ASSERT_EQ(qo_database_info(main_id, &info), 0);
+  EXPECT_STREQ(info.name, "builtin");
+  EXPECT_EQ(info.rectypes & QO_DB_REC_AREAINFO, 0);
+  EXPECT_NE(info.rectypes & QO_DB_REC_DATA, 0);
+  ASSERT_EQ(qo_database_info(area_id, &info), 0);
+  EXPECT_EQ(info.rectypes, QO_DB_REC_AREAINFO);
+  qo_database_close(area_id);
+  qo_database_close(main_id);
+  // A locale whose folder is missing at every length opens nothing.
+  EXPECT_EQ(qo_factory_init_geometry_ext(root.c_str(), "de_DE", 0), 0);
+  EXPECT_EQ(qo_database_num_loaded(), before);
+  rmdir((root + "/databases/fr").c_str());
+  rmdir((root + "/databases").c_str());
+  rmdir(root.c_str());
+  if (saved) setenv("QODATABASE", keep.c_str(), 1);
 }
 
 // The database list started by several threads at once, then lookups in parallel: every thread
