@@ -78,14 +78,15 @@ constexpr qo_synonym_entry qo_obj_hvcoordsys_synonym_list[] = {
 };
 constexpr qo_synonym_set qo_obj_hvcoordsys_synonym_tbl = {qo_obj_hvcoordsys_synonym_list, 1};
 
-// datum (0x20): 3 rows.
+// datum (0x20): 4 rows.
 constexpr qo_synonym_entry qo_obj_datum_synonym_list[] = {
     {"Abidjan 1987 (EPSG ID 6143)", "Abidjan_1987", "Oracle", 0},
     {"D_K0_1949", "D_Kerguelen_Island_1949", nullptr, 1},
     {"Japanese Geodetic Datum 2000", "JGD_2000", "SQLserver", 0},
+    {"World Geodetic System 1984 ensemble", "WGS_1984", "EPSG", 0},
     {nullptr, nullptr, nullptr, 0},
 };
-constexpr qo_synonym_set qo_obj_datum_synonym_tbl = {qo_obj_datum_synonym_list, 3};
+constexpr qo_synonym_set qo_obj_datum_synonym_tbl = {qo_obj_datum_synonym_list, 4};
 
 // vdatum (0x40): 32 rows.
 constexpr qo_synonym_entry qo_obj_vdatum_synonym_list[] = {

@@ -118,6 +118,14 @@ bool SpecMatches(const qo_database *db, const qo_database_spec *spec) {
          (db->rectypes & spec->rectypes) == spec->rectypes;
 }
 
+void TrimInPlace(char *text) {
+  size_t start = 0, end = std::strlen(text);
+  while (start < end && qo_isspace(static_cast<unsigned char>(text[start]))) start++;
+  while (end > start && qo_isspace(static_cast<unsigned char>(text[end - 1]))) end--;
+  std::memmove(text, text + start, end - start);
+  text[end - start] = '\0';
+}
+
 void MarkReady() {
   if (g_init_depth == 0) g_ready.store(true, std::memory_order_release);
 }
@@ -210,7 +218,7 @@ int qo_database_name_parse(qo_database_spec *spec, const char *text, int32_t obj
   }
   for (char *field : {spec->name, spec->path, spec->options, spec->language, spec->auth_name,
                       spec->auth_version}) {
-    qo_str_trim(field);
+    TrimInPlace(field);
   }
   if (std::strncmp(spec->name, "qo_db_", 6) == 0) {
     std::memmove(spec->name, spec->name + 6, std::strlen(spec->name + 6) + 1);

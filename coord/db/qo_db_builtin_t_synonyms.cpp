@@ -7115,7 +7115,7 @@ static const qo_synonym_entry qo_db_builtin_datum_synonym_list[] = {
     {"WGS 72 Transit Broadcast Ephemeris", "WGS_72_Transit_Broadcast_Ephemeris", "EPSG", 0},
     {"World Geodetic System 1966", "World_Geodetic_System_1966", "EPSG", 0},
     {"World Geodetic System 1972", "World_Geodetic_System_1972", "EPSG", 0},
-    {"World Geodetic System 1984 ensemble", "World_Geodetic_System_1984_ensemble", "EPSG", 0},
+    {"World Geodetic System 1984 ensemble", "WGS_1984", "EPSG", 0},
     {"World Geodetic System 1984 (G1150)", "World_Geodetic_System_1984_G1150", "EPSG", 0},
     {"World Geodetic System 1984 (G1674)", "World_Geodetic_System_1984_G1674", "EPSG", 0},
     {"World Geodetic System 1984 (G1762)", "World_Geodetic_System_1984_G1762", "EPSG", 0},

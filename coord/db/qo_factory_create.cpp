@@ -149,7 +149,7 @@ qo_struct_t *MakeVerttran(int32_t id, const char *name, const qo_factory_record 
 qo_struct_t *Build(int32_t id, int32_t type, const char *auth, const qo_factory_record *rec,
                    qo_errext *err) {
   char buf[QO_DB_NAME_SIZE];
-  const char *name = qo_factory_synonym_lookup_by_synonym(type, rec->name, auth, buf, nullptr);
+  const char *name = RecordName(type, rec->name, auth, buf);
   const qo_db_data &d = rec->data;
   switch (type) {
     case QO_TYPE_GEOGCS: {

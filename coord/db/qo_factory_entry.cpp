@@ -21,7 +21,7 @@ constexpr const char *kByType = "qo_factory_by_type_errext";
 constexpr const char *kFromString = "qo_factory_object_from_string_by_type_errext";
 
 const char *SynonymLookup(int32_t type, const char *name, const char *authority, char *buf,
-                          char *orig, int32_t kind) {
+                          char *orig, int32_t kind, bool unit_walk) {
   if (orig) orig[0] = '\0';
   if (!buf) return name;
   if (!name || !*name) {
@@ -61,8 +61,8 @@ const char *SynonymLookup(int32_t type, const char *name, const char *authority,
     if (other.size() > QO_DB_NAME_SIZE - 1) other.resize(QO_DB_NAME_SIZE - 1);
     if (try_name(other.c_str())) return buf;
   }
-  if (type == QO_TYPE_LINUNIT || type == QO_TYPE_ANGUNIT || type == QO_TYPE_SCALEUNIT ||
-      type == QO_TYPE_AREAUNIT) {
+  if (unit_walk && (type == QO_TYPE_LINUNIT || type == QO_TYPE_ANGUNIT ||
+                    type == QO_TYPE_SCALEUNIT || type == QO_TYPE_AREAUNIT)) {
     qo_uchar uname[QO_DB_NAME_SIZE];
     qo_str_utf8_to_uni(uname, name, QO_DB_NAME_SIZE);
     const qo_coderange_tbl *t = qo_factory_coderanges_tbl(type);
@@ -136,6 +136,14 @@ qo_struct_t *Metadata(int32_t type, int32_t code, qo_errext *err) {
 }
 
 }  // namespace
+
+namespace qo_factory_detail {
+
+const char *RecordName(int32_t type, const char *name, const char *authority, char *buf) {
+  return SynonymLookup(type, name, authority, buf, nullptr, QO_DB_SEARCH_SYNONYM, false);
+}
+
+}  // namespace qo_factory_detail
 
 extern "C" {
 
@@ -322,12 +330,12 @@ qo_struct_t *qo_factory_metadata(int32_t type, int32_t code) {
 
 const char *qo_factory_synonym_lookup_by_synonym(int32_t type, const char *name,
                                                  const char *authority, char *buf, char *orig) {
-  return SynonymLookup(type, name, authority, buf, orig, QO_DB_SEARCH_SYNONYM);
+  return SynonymLookup(type, name, authority, buf, orig, QO_DB_SEARCH_SYNONYM, true);
 }
 
 const char *qo_factory_synonym_lookup_by_name(int32_t type, const char *name,
                                               const char *authority, char *buf, char *orig) {
-  return SynonymLookup(type, name, authority, buf, orig, QO_DB_SEARCH_ACTUAL);
+  return SynonymLookup(type, name, authority, buf, orig, QO_DB_SEARCH_ACTUAL, true);
 }
 
 int32_t qo_factory_type(const qo_struct_t *obj) {

@@ -29,6 +29,11 @@ void Copy(char (&dst)[N], const char *src) {
 // The member types a composite type is tried in: data records, synonym-like records.
 int MemberTypes(int32_t type, bool synonym_order, int32_t out[3]);
 
+// The name a database record's object gets: its synonym's actual name, else the record's name.
+// Record names are canonical, so the walk of unit display names that typed names need is left
+// out.
+const char *RecordName(int32_t type, const char *name, const char *authority, char *buf);
+
 // The "do not use" test and the status of a record answered by a restrict database miss.
 inline bool DoNotUse(int32_t status) {
   return (status & QO_STATUS_DO_NOT_USE) != 0;

@@ -1,9 +1,9 @@
 /* Internal stand-ins for the coordinate-engine and shape-operation services the shape model
  * needs: generic object operations, coordinate-system text, units, spheroids, the geodesic and
  * the shape services (envelope, area, length, parametric definitions) are forwarded to their
- * owners; vertical systems are read and combined systems written by the object model; the
- * factory and horizons answer "none" until their subsystems are in place. Nothing here is
- * exported. */
+ * owners; vertical systems are read and combined systems written by the object model; systems
+ * by code and codes of objects come from the object factory; transformations and horizons answer
+ * "none" until their subsystems are in place. Nothing here is exported. */
 #include "shape/model/tq_neighbours.h"
 
 #include "coord/core/qo_coordsys.h"
@@ -15,6 +15,7 @@
 #include "coord/core/qo_projcs.h"
 #include "coord/core/qo_unit.h"
 #include "coord/core/qo_vertcs.h"
+#include "coord/db/qo_factory.h"
 #include "coord/linetype/qo_linetype.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
@@ -67,46 +68,28 @@ int TqsNbVertcsEq(const qo_struct_t *a, const qo_struct_t *b) {
   return qo_object_eq(a, b) ? 1 : 0;
 }
 
-// The factory has no databases yet: it knows the geographic system of code 4326 from its
-// definition (the text of the seed spatial reference), and no other code.
-namespace {
-constexpr int32_t kWgs84Code = 4326;
-// Status of an object made from a code.
-constexpr int32_t kStatusCode = 4;
-constexpr char kWgs84Definition[] =
-    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
-    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433],AUTHORITY[\"EPSG\",4326]]";
-}  // namespace
-
+// Systems by code and codes of objects come from the object factory and its databases.
 qo_struct_t *TqsNbFactoryCoordsys(int32_t code) {
-  return code == kWgs84Code ? TqsNbFactoryGeogcs(code) : nullptr;
+  return qo_factory_coordsys(code);
 }
 
 qo_struct_t *TqsNbFactoryGeogcs(int32_t code) {
-  if (code != kWgs84Code) return nullptr;
-  qo_struct_t *gcs = TqsNbCoordsysFromString(kWgs84Definition);
-  if (gcs != nullptr && !TqsNbIsGeogcs(gcs)) {
-    qo_object_del(gcs);
-    return nullptr;
-  }
-  // Made by code, as the factory makes it: it carries the code and the status "code".
-  qo_object_code_set(gcs, kWgs84Code, kWgs84Code, kWgs84Code, 0, "EPSG", "");
-  qo_object_status_set(gcs, kStatusCode);
-  return gcs;
+  return qo_factory_geogcs(code);
 }
 
-// No transformations are known until the factory has its databases.
+// No transformations are known until the factory lists them.
 qo_struct_t *TqsNbFactoryGeogtran(const qo_struct_t *, const qo_struct_t *, int32_t *direction) {
   if (direction != nullptr) *direction = 0;
   return nullptr;
 }
-qo_struct_t *TqsNbFactoryVertcs(int32_t) {
-  return nullptr;
+qo_struct_t *TqsNbFactoryVertcs(int32_t code) {
+  return qo_factory_vertcs(code);
 }
 
+// An object's own code, or the code of the equal database object for one read from text.
 int32_t TqsNbFactoryCode(const qo_struct_t *obj) {
   if (obj == nullptr || !qo_object_p(obj)) return 0;
-  int32_t code = qo_object_code(obj);
+  const int32_t code = qo_factory_code_const(obj);
   return code > 0 ? code : 0;
 }
 

@@ -22,8 +22,7 @@ void TqsNbDelete(qo_struct_t *obj);
 int TqsNbCoordsysEq(const qo_struct_t *a, const qo_struct_t *b);
 int TqsNbVertcsEq(const qo_struct_t *a, const qo_struct_t *b);
 
-/* Factory: a new system for a code, or null; the code of an object, 0 when none. Until the
- * factory's databases are in place only code 4326 (WGS 84, from its definition) is known. */
+/* Factory: a new system for a code, or null; the code of an object, 0 when none. */
 qo_struct_t *TqsNbFactoryCoordsys(int32_t code);
 /* A new geographic system for a code, or null. */
 qo_struct_t *TqsNbFactoryGeogcs(int32_t code);

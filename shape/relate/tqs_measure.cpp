@@ -9,6 +9,8 @@
 #include <memory>
 
 #include "coord/core/qo_polyarea.h"
+#include "coord/core/qo_unit.h"
+#include "coord/db/qo_factory.h"
 #include "coord/linetype/qo_linetype.h"
 #include "shape/model/tq_neighbours.h"
 #include "shape/relate/tqs_access.h"
@@ -25,14 +27,19 @@ constexpr int kNumericFailure = TQ_ERR_FAILURE;
 
 /* ---- Neighbour services of the linear-unit measures ----
  * The object factory, the line types and the polygon areas are reached only through these
- * calls; the factory is not part of the library yet. */
+ * calls. */
 
-// Metres per unit of a named linear unit; -2053 when the name gives none. The object factory
-// that reads unit names is not part of the library yet, so no name resolves.
+// Metres per unit of a linear unit named by its name, code or macro name; -2053 when the text
+// gives none.
 int S_NbNamedUnitFactor(const char *name, double *factor) {
-  (void)name;
   *factor = 0.0;
-  return TQS_ERR_NOT_LINEAR_UNIT;
+  if (name == nullptr || name[0] == '\0') return TQS_ERR_NOT_LINEAR_UNIT;
+  qo_struct_t *unit = qo_factory_object_from_string_by_type(QO_TYPE_LINUNIT, name);
+  if (unit == nullptr) return TQS_ERR_NOT_LINEAR_UNIT;
+  const bool linear = qo_object_type(unit) == QO_TYPE_LINUNIT;
+  if (linear) *factor = qo_linunit_factor(unit);
+  qo_object_del(unit);
+  return linear && *factor > 0.0 ? TQ_OK : TQS_ERR_NOT_LINEAR_UNIT;
 }
 
 // Geodesic distance between two points in radians on the spheroid (a, e2), in the unit of a.

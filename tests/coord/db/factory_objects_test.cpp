@@ -40,6 +40,7 @@ TEST(FactoryRoad, GeographicSystemByCodeCarriesItsPartsCodes) {
   EXPECT_EQ(qo_object_code(gcs.get()), 4326);
   EXPECT_EQ(qo_object_code_external(gcs.get()), 4326);
   EXPECT_EQ(Name(gcs.get()), "WGS_1984");
+  EXPECT_EQ(Name(qo_geogcs_datum(gcs.get())), "WGS_1984");
   EXPECT_EQ(Auth(gcs.get()), "EPSG");
   EXPECT_EQ(qo_object_status(gcs.get()), QO_STATUS_CODE);
   EXPECT_GT(qo_object_dbid(gcs.get()), 0);
@@ -151,6 +152,11 @@ TEST(FactoryRoad, CodeChangeAndDeprecation) {
   EXPECT_STREQ(o.auth_name, "EPSG");
   EXPECT_STREQ(n.auth_name, "EPSG");
   EXPECT_EQ(qo_factory_codechange_lookup_old(QO_TYPE_GEOGCS, 4326, &o, &n), -1);
+  // A deprecated code without a replacement is made, marked discontinued by its record.
+  Obj deprecated(qo_factory_geogcs(4001));
+  ASSERT_TRUE(deprecated);
+  EXPECT_EQ(qo_object_code(deprecated.get()), 4001);
+  EXPECT_EQ(qo_object_status(deprecated.get()), QO_STATUS_DISCONTINUED);
   EXPECT_EQ(qo_factory_codechange_lookup_old(QO_TYPE_GEOGCS, 4035, nullptr, nullptr), -1);
 }
 
@@ -277,10 +283,10 @@ TEST(FactoryCodes, ObjectsReadFromTextGetDatabaseCodes) {
   EXPECT_EQ(Auth(read.get()), "EPSG");
   // With another datum name the system is no database object; its spheroid and unit still are.
   std::string text(wkt);
-  const std::string datum = "World_Geodetic_System_1984_ensemble";
+  const std::string datum = "\"WGS_1984\",SPHEROID";
   const size_t at = text.find(datum);
   ASSERT_NE(at, std::string::npos) << text;
-  text.replace(at, datum.size(), "D_Someplace");
+  text.replace(at, datum.size(), "\"D_Someplace\",SPHEROID");
   Obj other(qo_object_from_string(text.c_str()));
   ASSERT_TRUE(other);
   EXPECT_EQ(qo_factory_code(other.get()), 0);

@@ -228,8 +228,8 @@ TEST(CoordRefSystems, DescriptionAndCodesWithoutSystems) {
   int32_t code = -5;
   EXPECT_EQ(TqCoordRefGetId(r.c, &code), 0);
   EXPECT_EQ(code, 0);
-  EXPECT_EQ(TqCoordRefSetById(r.c, 2154), -2024);  // a code no database knows yet
-  EXPECT_EQ(TqCoordRefSetVertCsById(r.c, 5703), -2024);
+  EXPECT_EQ(TqCoordRefSetById(r.c, 99999999), -2024);  // a code of no system
+  EXPECT_EQ(TqCoordRefSetVertCsById(r.c, 99999999), -2024);
   qo_struct_t *cs = reinterpret_cast<qo_struct_t *>(0x1);
   EXPECT_EQ(TqCoordRefGetCoordSys(r.c, &cs), 0);
   EXPECT_EQ(cs, nullptr);
