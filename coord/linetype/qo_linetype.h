@@ -70,6 +70,40 @@ STGEOM_EXPORT double *qo_geodesic_trajectory_segment_setup(int *count, double *l
                                                            double e2, double lon1, double lat1,
                                                            double dist, double az);
 
+/* Loxodrome (rhumb line): the line of constant azimuth. The pole distance is the length to the
+ * pole the line runs into (infinity for an east-west course). Its extent has no vertex: the
+ * result is always 0 with a NaN vertex longitude. */
+STGEOM_EXPORT void qo_loxodrome_distance(double *dist, double *az12, double *az21, double a,
+                                         double e2, double lon1, double lat1, double lon2,
+                                         double lat2);
+STGEOM_EXPORT void qo_loxodrome_coordinate(double *lon2, double *lat2, double a, double e2,
+                                           double lon1, double lat1, double dist, double az);
+STGEOM_EXPORT double qo_loxodrome_poledistance(double a, double e2, double lat, double az);
+STGEOM_EXPORT int qo_loxodrome_extent_and_inflection(double *minlat, double *maxlat, double *west,
+                                                     double *east, double *inflection, double e2,
+                                                     double lon1, double lat1, double lon2,
+                                                     double lat2);
+STGEOM_EXPORT int qo_loxodrome_densify_segment_center(double *points, int maxcount, double a,
+                                                      double e2, double lon1, double lat1,
+                                                      double lon2, double lat2, double step,
+                                                      double center);
+STGEOM_EXPORT int qo_loxodrome_densify_segment(double *points, int maxcount, double a, double e2,
+                                               double lon1, double lat1, double lon2, double lat2,
+                                               double step);
+STGEOM_EXPORT int qo_loxodrome_densify_trajectory_center(double *points, int maxcount, double a,
+                                                         double e2, double lon1, double lat1,
+                                                         double dist, double az, double step,
+                                                         double center);
+STGEOM_EXPORT int qo_loxodrome_densify_trajectory(double *points, int maxcount, double a,
+                                                  double e2, double lon1, double lat1, double dist,
+                                                  double az, double step);
+/* The start, the points where the line has turned a quarter of a circle of longitude, and the
+ * end; cut at the pole ahead. Null with *count 0 when memory is short or the points would exceed
+ * a million. */
+STGEOM_EXPORT double *qo_loxodrome_trajectory_segment_setup(int *count, double *length, double a,
+                                                            double e2, double lon1, double lat1,
+                                                            double dist, double az);
+
 /* Dispatchers by line type code. */
 STGEOM_EXPORT void qo_geodetic_distance(double *dist, double *az12, double *az21, int linetype,
                                         double a, double e2, double lon1, double lat1, double lon2,
