@@ -104,6 +104,41 @@ STGEOM_EXPORT double *qo_loxodrome_trajectory_segment_setup(int *count, double *
                                                             double e2, double lon1, double lat1,
                                                             double dist, double az);
 
+/* Normal section: the curve cut by the plane through the normal at the start point and the end
+ * point (or the start direction); a closed ellipse, the wrap distance its length. Its extent is
+ * not computed: every output is NaN and the result 0. */
+STGEOM_EXPORT void qo_normal_section_distance(double *dist, double *az12, double *az21, double a,
+                                              double e2, double lon1, double lat1, double lon2,
+                                              double lat2);
+STGEOM_EXPORT void qo_normal_section_coordinate(double *lon2, double *lat2, double a, double e2,
+                                                double lon1, double lat1, double dist, double az);
+STGEOM_EXPORT double qo_normal_section_wrapdistance(double a, double e2, double lat1, double az);
+STGEOM_EXPORT int qo_normal_section_extent_and_inflection(double *minlat, double *maxlat,
+                                                          double *west, double *east,
+                                                          double *inflection, double e2,
+                                                          double lon1, double lat1, double lon2,
+                                                          double lat2);
+STGEOM_EXPORT int qo_normal_section_densify_segment_center(double *points, int maxcount, double a,
+                                                           double e2, double lon1, double lat1,
+                                                           double lon2, double lat2, double step,
+                                                           double center);
+STGEOM_EXPORT int qo_normal_section_densify_segment(double *points, int maxcount, double a,
+                                                    double e2, double lon1, double lat1,
+                                                    double lon2, double lat2, double step);
+STGEOM_EXPORT int qo_normal_section_densify_trajectory_center(double *points, int maxcount,
+                                                              double a, double e2, double lon1,
+                                                              double lat1, double dist, double az,
+                                                              double step, double center);
+STGEOM_EXPORT int qo_normal_section_densify_trajectory(double *points, int maxcount, double a,
+                                                       double e2, double lon1, double lat1,
+                                                       double dist, double az, double step);
+/* The start, points every quarter of the closed curve, and the end. Null with *count 0 when
+ * memory is short or the pieces would exceed a million. */
+STGEOM_EXPORT double *qo_normal_section_trajectory_segment_setup(int *count, double *length,
+                                                                 double a, double e2, double lon1,
+                                                                 double lat1, double dist,
+                                                                 double az);
+
 /* Dispatchers by line type code. */
 STGEOM_EXPORT void qo_geodetic_distance(double *dist, double *az12, double *az21, int linetype,
                                         double a, double e2, double lon1, double lat1, double lon2,

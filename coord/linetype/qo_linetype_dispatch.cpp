@@ -1,14 +1,13 @@
-// The line type dispatchers: distance, end point and densification by line type code. Code 3
-// (normal section) is measured along the geodesic until that line type is in the engine; the
-// great ellipse densifies with the shared rules over its own distance and end point. Every code
-// outside 1 to 3 is the geodesic.
+// The line type dispatchers: distance, end point and densification by line type code: 1 the
+// loxodrome, 2 the great ellipse (densified with the shared rules over its own distance and end
+// point), 3 the normal section; every other code is the geodesic.
 #include "coord/linetype/qo_linetype.h"
 
 namespace {
 
 // Line types the engine answers in its own right; the others stand in for the geodesic.
 int resolved(int linetype) {
-  return linetype == QO_LINETYPE_GREAT_ELLIPTIC || linetype == QO_LINETYPE_LOXODROME
+  return linetype >= QO_LINETYPE_LOXODROME && linetype <= QO_LINETYPE_NORMAL_SECTION
              ? linetype
              : QO_LINETYPE_GEODESIC;
 }
@@ -19,6 +18,8 @@ void qo_geodetic_distance(double *dist, double *az12, double *az21, int linetype
                           double e2, double lon1, double lat1, double lon2, double lat2) {
   if (resolved(linetype) == QO_LINETYPE_LOXODROME) {
     qo_loxodrome_distance(dist, az12, az21, a, e2, lon1, lat1, lon2, lat2);
+  } else if (resolved(linetype) == QO_LINETYPE_NORMAL_SECTION) {
+    qo_normal_section_distance(dist, az12, az21, a, e2, lon1, lat1, lon2, lat2);
   } else if (resolved(linetype) == QO_LINETYPE_GREAT_ELLIPTIC) {
     qo_great_elliptic_distance(dist, az12, az21, a, e2, lon1, lat1, lon2, lat2);
   } else {
@@ -30,6 +31,8 @@ void qo_geodetic_coordinate(double *lon2, double *lat2, int linetype, double a, 
                             double lon1, double lat1, double dist, double az) {
   if (resolved(linetype) == QO_LINETYPE_LOXODROME) {
     qo_loxodrome_coordinate(lon2, lat2, a, e2, lon1, lat1, dist, az);
+  } else if (resolved(linetype) == QO_LINETYPE_NORMAL_SECTION) {
+    qo_normal_section_coordinate(lon2, lat2, a, e2, lon1, lat1, dist, az);
   } else if (resolved(linetype) == QO_LINETYPE_GREAT_ELLIPTIC) {
     qo_great_elliptic_coordinate(lon2, lat2, a, e2, lon1, lat1, dist, az);
   } else {
@@ -43,6 +46,10 @@ int qo_geodetic_densify_segment_center(double *points, int maxcount, int linetyp
   if (resolved(linetype) == QO_LINETYPE_LOXODROME) {
     return qo_loxodrome_densify_segment_center(points, maxcount, a, e2, lon1, lat1, lon2, lat2,
                                                step, center);
+  }
+  if (resolved(linetype) == QO_LINETYPE_NORMAL_SECTION) {
+    return qo_normal_section_densify_segment_center(points, maxcount, a, e2, lon1, lat1, lon2,
+                                                    lat2, step, center);
   }
   if (resolved(linetype) == QO_LINETYPE_GREAT_ELLIPTIC) {
     return qo_linetype_densify::segment(qo_great_elliptic_distance, qo_great_elliptic_coordinate,
@@ -65,6 +72,10 @@ int qo_geodetic_densify_trajectory_center(double *points, int maxcount, int line
   if (resolved(linetype) == QO_LINETYPE_LOXODROME) {
     return qo_loxodrome_densify_trajectory_center(points, maxcount, a, e2, lon1, lat1, dist, az,
                                                   step, center);
+  }
+  if (resolved(linetype) == QO_LINETYPE_NORMAL_SECTION) {
+    return qo_normal_section_densify_trajectory_center(points, maxcount, a, e2, lon1, lat1, dist,
+                                                       az, step, center);
   }
   if (resolved(linetype) == QO_LINETYPE_GREAT_ELLIPTIC) {
     return qo_linetype_densify::trajectory(qo_great_elliptic_coordinate, points, maxcount, a, e2,

@@ -19,7 +19,7 @@ double rad(double deg) {
 TEST(LinetypeDispatch, CodesChooseTheLineType) {
   double g = 0, g1 = 0, g2 = 0;
   qo_geodesic_distance(&g, &g1, &g2, kA, kE2, rad(-73.8), rad(40.6), rad(-0.5), rad(51.6));
-  for (int code : {0, 4, 100, -1, QO_LINETYPE_NORMAL_SECTION}) {
+  for (int code : {0, 4, 100, -1}) {
     SCOPED_TRACE(code);
     double d = 0, a1 = 0, a2 = 0;
     qo_geodetic_distance(&d, &a1, &a2, code, kA, kE2, rad(-73.8), rad(40.6), rad(-0.5), rad(51.6));
@@ -44,6 +44,13 @@ TEST(LinetypeDispatch, CodesChooseTheLineType) {
   EXPECT_EQ(a1, x1);
   EXPECT_EQ(a2, x2);
   EXPECT_GT(x, e);
+  qo_normal_section_distance(&x, &x1, &x2, kA, kE2, rad(-73.8), rad(40.6), rad(-0.5), rad(51.6));
+  qo_geodetic_distance(&d, &a1, &a2, QO_LINETYPE_NORMAL_SECTION, kA, kE2, rad(-73.8), rad(40.6),
+                       rad(-0.5), rad(51.6));
+  EXPECT_EQ(d, x);
+  EXPECT_EQ(a1, x1);
+  EXPECT_EQ(a2, x2);
+  EXPECT_NE(x, g);
 
   double lon = 0, lat = 0, lon_g = 0, lat_g = 0;
   qo_geodesic_coordinate(&lon_g, &lat_g, kA, kE2, 0, 0.3, 4e6, 0.7);
@@ -52,6 +59,10 @@ TEST(LinetypeDispatch, CodesChooseTheLineType) {
   EXPECT_EQ(lat, lat_g);
   qo_great_elliptic_coordinate(&lon_g, &lat_g, kA, kE2, 0, 0.3, 4e6, 0.7);
   qo_geodetic_coordinate(&lon, &lat, 2, kA, kE2, 0, 0.3, 4e6, 0.7);
+  EXPECT_EQ(lon, lon_g);
+  EXPECT_EQ(lat, lat_g);
+  qo_normal_section_coordinate(&lon_g, &lat_g, kA, kE2, 0, 0.3, 4e6, 0.7);
+  qo_geodetic_coordinate(&lon, &lat, 3, kA, kE2, 0, 0.3, 4e6, 0.7);
   EXPECT_EQ(lon, lon_g);
   EXPECT_EQ(lat, lat_g);
   qo_loxodrome_coordinate(&lon_g, &lat_g, kA, kE2, 0, 0.3, 4e6, 0.7);
