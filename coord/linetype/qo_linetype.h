@@ -36,6 +36,32 @@ STGEOM_EXPORT void qo_great_elliptic_distance(double *dist, double *az12, double
                                               double lat2);
 STGEOM_EXPORT void qo_great_elliptic_coordinate(double *lon2, double *lat2, double a, double e2,
                                                 double lon1, double lat1, double dist, double az);
+/* Length of the closed great ellipse through a latitude in a direction. */
+STGEOM_EXPORT double qo_great_elliptic_wrapdistance(double a, double e2, double lat, double az);
+/* Latitude range, longitudes at the segment's ends in the direction of travel, and the longitude
+ * of its vertex: +1 at a latitude maximum, -1 at a minimum, 0 with a NaN vertex when none. */
+STGEOM_EXPORT int qo_great_elliptic_extent_and_inflection(double *minlat, double *maxlat,
+                                                          double *west, double *east,
+                                                          double *vertex, double e2, double lon1,
+                                                          double lat1, double lon2, double lat2);
+STGEOM_EXPORT double *qo_great_elliptic_trajectory_segment_setup(int *count, double *length,
+                                                                 double a, double e2, double lon1,
+                                                                 double lat1, double dist,
+                                                                 double az);
+STGEOM_EXPORT int qo_great_elliptic_densify_segment_center(double *points, int maxcount, double a,
+                                                           double e2, double lon1, double lat1,
+                                                           double lon2, double lat2, double step,
+                                                           double center);
+STGEOM_EXPORT int qo_great_elliptic_densify_segment(double *points, int maxcount, double a,
+                                                    double e2, double lon1, double lat1,
+                                                    double lon2, double lat2, double step);
+STGEOM_EXPORT int qo_great_elliptic_densify_trajectory_center(double *points, int maxcount,
+                                                              double a, double e2, double lon1,
+                                                              double lat1, double dist, double az,
+                                                              double step, double center);
+STGEOM_EXPORT int qo_great_elliptic_densify_trajectory(double *points, int maxcount, double a,
+                                                       double e2, double lon1, double lat1,
+                                                       double dist, double az, double step);
 
 /* Geodesic: inverse and direct problems (Vincenty 1975). */
 STGEOM_EXPORT void qo_geodesic_distance(double *dist, double *az12, double *az21, double a,
@@ -160,6 +186,10 @@ STGEOM_EXPORT int qo_geodetic_densify_trajectory_center(double *points, int maxc
 STGEOM_EXPORT int qo_geodetic_densify_trajectory(double *points, int maxcount, int linetype,
                                                  double a, double e2, double lon1, double lat1,
                                                  double dist, double az, double step);
+STGEOM_EXPORT double *qo_geodetic_trajectory_segment_setup(int linetype, int *count,
+                                                           double *length, double a, double e2,
+                                                           double lon1, double lat1, double dist,
+                                                           double az);
 
 STGEOM_EXTERN_C_END
 

@@ -1,6 +1,5 @@
 // The line type dispatchers: distance, end point and densification by line type code: 1 the
-// loxodrome, 2 the great ellipse (densified with the shared rules over its own distance and end
-// point), 3 the normal section; every other code is the geodesic.
+// loxodrome, 2 the great ellipse, 3 the normal section; every other code is the geodesic.
 #include "coord/linetype/qo_linetype.h"
 
 namespace {
@@ -52,9 +51,8 @@ int qo_geodetic_densify_segment_center(double *points, int maxcount, int linetyp
                                                     lat2, step, center);
   }
   if (resolved(linetype) == QO_LINETYPE_GREAT_ELLIPTIC) {
-    return qo_linetype_densify::segment(qo_great_elliptic_distance, qo_great_elliptic_coordinate,
-                                        points, maxcount, a, e2, lon1, lat1, lon2, lat2, step,
-                                        center);
+    return qo_great_elliptic_densify_segment_center(points, maxcount, a, e2, lon1, lat1, lon2,
+                                                    lat2, step, center);
   }
   return qo_geodesic_densify_segment_center(points, maxcount, a, e2, lon1, lat1, lon2, lat2, step,
                                             center);
@@ -78,8 +76,8 @@ int qo_geodetic_densify_trajectory_center(double *points, int maxcount, int line
                                                        az, step, center);
   }
   if (resolved(linetype) == QO_LINETYPE_GREAT_ELLIPTIC) {
-    return qo_linetype_densify::trajectory(qo_great_elliptic_coordinate, points, maxcount, a, e2,
-                                           lon1, lat1, dist, az, step, center);
+    return qo_great_elliptic_densify_trajectory_center(points, maxcount, a, e2, lon1, lat1, dist,
+                                                       az, step, center);
   }
   return qo_geodesic_densify_trajectory_center(points, maxcount, a, e2, lon1, lat1, dist, az, step,
                                                center);
@@ -89,4 +87,20 @@ int qo_geodetic_densify_trajectory(double *points, int maxcount, int linetype, d
                                    double lon1, double lat1, double dist, double az, double step) {
   return qo_geodetic_densify_trajectory_center(points, maxcount, linetype, a, e2, lon1, lat1, dist,
                                                az, step, 0.0);
+}
+
+double *qo_geodetic_trajectory_segment_setup(int linetype, int *count, double *length, double a,
+                                             double e2, double lon1, double lat1, double dist,
+                                             double az) {
+  switch (resolved(linetype)) {
+    case QO_LINETYPE_LOXODROME:
+      return qo_loxodrome_trajectory_segment_setup(count, length, a, e2, lon1, lat1, dist, az);
+    case QO_LINETYPE_GREAT_ELLIPTIC:
+      return qo_great_elliptic_trajectory_segment_setup(count, length, a, e2, lon1, lat1, dist, az);
+    case QO_LINETYPE_NORMAL_SECTION:
+      return qo_normal_section_trajectory_segment_setup(count, length, a, e2, lon1, lat1, dist,
+                                                        az);
+    default:
+      return qo_geodesic_trajectory_segment_setup(count, length, a, e2, lon1, lat1, dist, az);
+  }
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "coord/core/qo_memory.h"
 #include "coord/linetype/qo_linetype.h"
 
 namespace {
@@ -126,6 +127,35 @@ TEST(LinetypeDispatch, DensifyThroughTheDispatcher) {
   ASSERT_EQ(n, 5);
   EXPECT_GT(pts[8], kPi);
   EXPECT_NEAR(pts[8], rad(179) + 5e5 / kA, 1e-12);
+}
+
+TEST(LinetypeDispatch, TrajectorySetupByCode) {
+  // A long oblique trajectory, cut by each line type as its own member cuts it.
+  for (int code : {0, 1, 2, 3, 7, -1}) {
+    SCOPED_TRACE(code);
+    int n = 0, m = 0;
+    double len = 0, own_len = 0;
+    double *p = qo_geodetic_trajectory_segment_setup(code, &n, &len, kA, kE2, 0.1, 0.3, 3e7, 1.0);
+    double *q = nullptr;
+    switch (code) {
+      case 1:
+        q = qo_loxodrome_trajectory_segment_setup(&m, &own_len, kA, kE2, 0.1, 0.3, 3e7, 1.0);
+        break;
+      case 2:
+        q = qo_great_elliptic_trajectory_segment_setup(&m, &own_len, kA, kE2, 0.1, 0.3, 3e7, 1.0);
+        break;
+      case 3:
+        q = qo_normal_section_trajectory_segment_setup(&m, &own_len, kA, kE2, 0.1, 0.3, 3e7, 1.0);
+        break;
+      default:
+        q = qo_geodesic_trajectory_segment_setup(&m, &own_len, kA, kE2, 0.1, 0.3, 3e7, 1.0);
+    }
+    ASSERT_EQ(n, m);
+    EXPECT_EQ(len, own_len);
+    for (int i = 0; i < 2 * n; ++i) EXPECT_EQ(p[i], q[i]);
+    qo_deallocate_rtn(p, 0, 0);
+    qo_deallocate_rtn(q, 0, 0);
+  }
 }
 
 }  // namespace
