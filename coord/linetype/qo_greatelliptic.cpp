@@ -1,12 +1,14 @@
 // The great ellipse, the section of the ellipsoid by a plane through its centre: distance and
 // azimuths between two points, and the end point from a start and an azimuth. Positions come from
 // the great circle of geocentric directions, lengths from the ellipse itself measured like a
-// meridian from its node. Trajectories, extents and densification are not here.
+// meridian from its node. Also the closed ellipse's length, a segment's extent and vertex, the
+// cutting of a trajectory and densification.
 #include <cmath>
 #include <utility>
 
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_ellipsoid.h"
+#include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_trig.h"
 #include "coord/linetype/qo_linetype.h"
@@ -15,6 +17,10 @@ namespace {
 
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
+// Share of half the perimeter a trajectory covers in one piece.
+constexpr double kSingleShare = 0.975;
+// Most pieces a trajectory setup cuts; longer requests are refused like a failed allocation.
+constexpr double kMaxPieces = 1e6;
 
 bool at_pole(double lat) {
   return qo_eq(lat, lat >= 0 ? kHalfPi : -kHalfPi);
@@ -45,6 +51,21 @@ void node_angles(double n, double lambda1, double phig1, double lambda2, double 
                  double *sigma1, double *sigma2) {
   qo_great_circle_distance(sigma1, nullptr, nullptr, 1.0, n, 0.0, lambda1, phig1);
   qo_great_circle_distance(sigma2, nullptr, nullptr, 1.0, n, 0.0, lambda2, phig2);
+}
+
+bool is_pm_pi(double x) {
+  return qo_eq(x, x >= 0 ? kPi : -kPi);
+}
+
+// Azimuth at the node where the great ellipse through a point of geodetic latitude lat (not at a
+// pole nor on the equator) leaving in the azimuth alpha crosses the equator.
+double node_azimuth(double e2, double lon, double lat, double alpha) {
+  double phig = qo_phi_to_phig(e2, lat);
+  double A = std::atan2(std::sin(alpha), std::cos(alpha) * std::cos(lat - phig));
+  double n = qo_delta(lon + std::atan(-std::tan(A) * std::sin(phig)));
+  double an = 0;
+  qo_great_circle_distance(nullptr, &an, nullptr, 1.0, n, 0.0, lon, phig);
+  return an;
 }
 
 }  // namespace
@@ -209,4 +230,203 @@ void qo_great_elliptic_coordinate(double *lon2, double *lat2, double a, double e
   }
   qo_great_circle_coordinate(lon2, g_out, 1.0, n, 0.0, angle_from_node(a, eg2, s), dir);
   if (lat2) *lat2 = qo_phig_to_phi(e2, g);
+}
+
+double qo_great_elliptic_wrapdistance(double a, double e2, double lat, double azimuth) {
+  if (qo_sphere(e2)) return 2 * kPi * a;
+  if (qo_zero(azimuth) || is_pm_pi(azimuth) || at_pole(lat)) return 4 * qo_q90(a, e2);
+  double an = qo_zero(lat) ? azimuth : node_azimuth(e2, 0.0, lat, azimuth);
+  return 4 * qo_q90(a, ellipse_e2(e2, std::fabs(kHalfPi - std::fabs(an))));
+}
+
+int qo_great_elliptic_extent_and_inflection(double *minlat, double *maxlat, double *west,
+                                            double *east, double *vertex, double e2, double lon1,
+                                            double lat1, double lon2, double lat2) {
+  qo_lam_phi_reduction(&lon1, &lat1);
+  qo_lam_phi_reduction(&lon2, &lat2);
+  double dlam = qo_delta(lon2 - lon1);
+  bool p1 = at_pole(lat1), p2 = at_pole(lat2);
+  bool m = qo_eq(lon1, lon2) != 0, t = qo_zero(dlam) != 0;
+  const double nan = qo_double_nan();
+
+  if ((qo_eq(lat1, lat2) && (t || p1)) || (p1 && p2)) {
+    if (t && !m) {
+      lon1 = lon2 = kPi;
+      m = true;
+    }
+    double lon = m ? lon1 : 0.0;
+    put(west, lon);
+    put(east, lon);
+    if (p1 && p2 && !qo_eq(lat1, lat2)) {
+      put(minlat, -kHalfPi);
+      put(maxlat, kHalfPi);
+      put(vertex, lon);
+      return lat2 >= 0 ? 1 : -1;
+    }
+    put(minlat, lat1);
+    put(maxlat, lat1);
+    put(vertex, nan);
+    return 0;
+  }
+  if (p1 || p2) {
+    double lon = p1 ? lon2 : lon1;
+    put(minlat, std::fmin(lat1, lat2));
+    put(maxlat, std::fmax(lat1, lat2));
+    put(west, lon);
+    put(east, lon);
+    put(vertex, lon);
+    double big = std::fabs(lat1) > std::fabs(lat2) ? lat1 : lat2;
+    return big >= 0 ? 1 : -1;
+  }
+
+  double phig1 = qo_phi_to_phig(e2, lat1), phig2 = qo_phi_to_phig(e2, lat2);
+  double a12 = 0, a21 = 0;
+  qo_great_circle_distance(nullptr, &a12, &a21, 6378137.0, lon1, phig1, lon2, phig2);
+  double c1 = qo_cos(a12), c2 = qo_cos(a21 + kPi);
+  double u = qo_sin(a12) * qo_cos(phig1);
+  int result = 0;
+  if (c1 * c2 > 0) {
+    put(minlat, std::fmin(lat1, lat2));
+    put(maxlat, std::fmax(lat1, lat2));
+    put(vertex, nan);
+  } else {
+    double s, f, vlon;
+    if (c1 == 0) {
+      // Point 1 is the vertex: the line leaves a maximum when it heads south at point 2.
+      s = c2 < 0 ? 1.0 : c2 > 0 ? -1.0 : (lat1 >= 0 ? 1.0 : -1.0);
+      f = lat1;
+      vlon = qo_delta(lon1);
+    } else if (c2 == 0) {
+      s = c1 < 0 ? -1.0 : 1.0;
+      f = lat2;
+      vlon = qo_delta(lon2);
+    } else {
+      s = c1 < 0 ? -1.0 : 1.0;
+      f = qo_phig_to_phi(e2, s * qo_acos(std::fabs(u)));
+      double g = s * std::sqrt((1 + u) * (1 - u));
+      double h = std::fmax(-1.0, std::fmin(1.0, std::sin(phig1) / g));
+      double sigma1 = qo_asin(h);
+      double offset = 0;
+      if (g * g != 1) {
+        double v = std::sqrt(1 - g * g);
+        offset = (kHalfPi - std::atan(v * std::tan(sigma1))) * u / v;
+      }
+      vlon = qo_delta(lon1 + offset);
+    }
+    if (s > 0) {
+      put(maxlat, std::fmax(f, std::fmax(lat1, lat2)));
+      put(minlat, std::fmin(lat1, lat2));
+    } else {
+      put(minlat, std::fmin(f, std::fmin(lat1, lat2)));
+      put(maxlat, std::fmax(lat1, lat2));
+    }
+    put(vertex, vlon);
+    result = s > 0 ? 1 : -1;
+  }
+  if (west || east) {
+    double w, e;
+    if (u > 0) {
+      w = lon1;
+      e = lon2;
+    } else if (u < 0) {
+      w = lon2;
+      e = lon1;
+    } else if (t && !m) {
+      w = e = kPi;
+    } else {
+      w = std::fmin(lon1, lon2);
+      e = std::fmax(lon1, lon2);
+    }
+    if (west && is_pm_pi(w) && !qo_zero(e)) w = e >= 0 ? kPi : -kPi;
+    if (east && is_pm_pi(e) && !qo_zero(w)) e = w >= 0 ? kPi : -kPi;
+    put(west, w);
+    put(east, e);
+  }
+  return result;
+}
+
+double *qo_great_elliptic_trajectory_segment_setup(int *count, double *length, double a,
+                                                   double e2, double lon1, double lat1,
+                                                   double dist, double azimuth) {
+  if (!count) return nullptr;
+  *count = 0;
+  double alpha = qo_delta(azimuth), d = dist;
+  put(length, std::fabs(dist));
+  int n = 1;
+  double half = 0;
+  if (qo_zero(d)) {
+    put(length, 0);
+  } else {
+    bool negative = d < 0;
+    if (negative) d = -d;
+    bool sphere = qo_sphere(e2) != 0;
+    if (at_pole(lat1)) {
+      if (negative) {
+        lon1 = qo_delta(lon1 + kPi);
+        alpha = qo_delta(alpha + kPi);
+      }
+      half = sphere ? kPi * a : 2 * qo_q90(a, e2);
+    } else if (qo_zero(alpha) || is_pm_pi(alpha)) {
+      if (negative) alpha = qo_zero(alpha) ? kPi : 0.0;
+      half = sphere ? kPi * a : 2 * qo_q90(a, e2);
+    } else if (qo_zero(lat1)) {
+      bool along = qo_eq(std::fabs(alpha), kHalfPi) != 0;
+      if (negative) alpha = along ? -alpha : qo_delta(alpha + kPi);
+      half = sphere || along
+                 ? kPi * a
+                 : 2 * qo_q90(a, ellipse_e2(e2, std::fabs(kHalfPi - std::fabs(alpha))));
+    } else {
+      double an = node_azimuth(e2, lon1, lat1, alpha);
+      half = 2 * qo_q90(a, ellipse_e2(e2, std::fabs(kHalfPi - std::fabs(an))));
+      if (sphere) half = kPi * a;
+      if (negative) alpha = qo_delta(alpha + kPi);
+    }
+    if (kSingleShare * half > d) {
+      n = 2;
+    } else {
+      double pieces = std::ceil(d / (half / 2));
+      if (!(pieces < kMaxPieces)) return nullptr;
+      n = static_cast<int>(pieces) + 1;
+    }
+  }
+  auto *out = static_cast<double *>(
+      qo_allocate_rtn(static_cast<std::size_t>(n) * 2 * sizeof(double), 0, 0));
+  if (!out) return nullptr;
+  out[0] = lon1;
+  out[1] = lat1;
+  for (int i = 1; i < n; ++i) {
+    double at = i == n - 1 ? d : i * half / 2;
+    qo_great_elliptic_coordinate(&out[2 * i], &out[2 * i + 1], a, e2, lon1, lat1, at, alpha);
+  }
+  *count = n;
+  return out;
+}
+
+int qo_great_elliptic_densify_segment_center(double *points, int maxcount, double a, double e2,
+                                             double lon1, double lat1, double lon2, double lat2,
+                                             double step, double center) {
+  return qo_linetype_densify::segment(qo_great_elliptic_distance, qo_great_elliptic_coordinate,
+                                      points, maxcount, a, e2, lon1, lat1, lon2, lat2, step,
+                                      center);
+}
+
+int qo_great_elliptic_densify_segment(double *points, int maxcount, double a, double e2,
+                                      double lon1, double lat1, double lon2, double lat2,
+                                      double step) {
+  return qo_great_elliptic_densify_segment_center(points, maxcount, a, e2, lon1, lat1, lon2, lat2,
+                                                  step, 0.0);
+}
+
+int qo_great_elliptic_densify_trajectory_center(double *points, int maxcount, double a, double e2,
+                                                double lon1, double lat1, double dist, double az,
+                                                double step, double center) {
+  return qo_linetype_densify::trajectory(qo_great_elliptic_coordinate, points, maxcount, a, e2,
+                                         lon1, lat1, dist, az, step, center);
+}
+
+int qo_great_elliptic_densify_trajectory(double *points, int maxcount, double a, double e2,
+                                         double lon1, double lat1, double dist, double az,
+                                         double step) {
+  return qo_great_elliptic_densify_trajectory_center(points, maxcount, a, e2, lon1, lat1, dist, az,
+                                                     step, 0.0);
 }

@@ -36,6 +36,32 @@ STGEOM_EXPORT void qo_great_elliptic_distance(double *dist, double *az12, double
                                               double lat2);
 STGEOM_EXPORT void qo_great_elliptic_coordinate(double *lon2, double *lat2, double a, double e2,
                                                 double lon1, double lat1, double dist, double az);
+/* Length of the closed great ellipse through a latitude in a direction. */
+STGEOM_EXPORT double qo_great_elliptic_wrapdistance(double a, double e2, double lat, double az);
+/* Latitude range, longitudes at the segment's ends in the direction of travel, and the longitude
+ * of its vertex: +1 at a latitude maximum, -1 at a minimum, 0 with a NaN vertex when none. */
+STGEOM_EXPORT int qo_great_elliptic_extent_and_inflection(double *minlat, double *maxlat,
+                                                          double *west, double *east,
+                                                          double *vertex, double e2, double lon1,
+                                                          double lat1, double lon2, double lat2);
+STGEOM_EXPORT double *qo_great_elliptic_trajectory_segment_setup(int *count, double *length,
+                                                                 double a, double e2, double lon1,
+                                                                 double lat1, double dist,
+                                                                 double az);
+STGEOM_EXPORT int qo_great_elliptic_densify_segment_center(double *points, int maxcount, double a,
+                                                           double e2, double lon1, double lat1,
+                                                           double lon2, double lat2, double step,
+                                                           double center);
+STGEOM_EXPORT int qo_great_elliptic_densify_segment(double *points, int maxcount, double a,
+                                                    double e2, double lon1, double lat1,
+                                                    double lon2, double lat2, double step);
+STGEOM_EXPORT int qo_great_elliptic_densify_trajectory_center(double *points, int maxcount,
+                                                              double a, double e2, double lon1,
+                                                              double lat1, double dist, double az,
+                                                              double step, double center);
+STGEOM_EXPORT int qo_great_elliptic_densify_trajectory(double *points, int maxcount, double a,
+                                                       double e2, double lon1, double lat1,
+                                                       double dist, double az, double step);
 
 /* Geodesic: inverse and direct problems (Vincenty 1975). */
 STGEOM_EXPORT void qo_geodesic_distance(double *dist, double *az12, double *az21, double a,
@@ -70,6 +96,75 @@ STGEOM_EXPORT double *qo_geodesic_trajectory_segment_setup(int *count, double *l
                                                            double e2, double lon1, double lat1,
                                                            double dist, double az);
 
+/* Loxodrome (rhumb line): the line of constant azimuth. The pole distance is the length to the
+ * pole the line runs into (infinity for an east-west course). Its extent has no vertex: the
+ * result is always 0 with a NaN vertex longitude. */
+STGEOM_EXPORT void qo_loxodrome_distance(double *dist, double *az12, double *az21, double a,
+                                         double e2, double lon1, double lat1, double lon2,
+                                         double lat2);
+STGEOM_EXPORT void qo_loxodrome_coordinate(double *lon2, double *lat2, double a, double e2,
+                                           double lon1, double lat1, double dist, double az);
+STGEOM_EXPORT double qo_loxodrome_poledistance(double a, double e2, double lat, double az);
+STGEOM_EXPORT int qo_loxodrome_extent_and_inflection(double *minlat, double *maxlat, double *west,
+                                                     double *east, double *inflection, double e2,
+                                                     double lon1, double lat1, double lon2,
+                                                     double lat2);
+STGEOM_EXPORT int qo_loxodrome_densify_segment_center(double *points, int maxcount, double a,
+                                                      double e2, double lon1, double lat1,
+                                                      double lon2, double lat2, double step,
+                                                      double center);
+STGEOM_EXPORT int qo_loxodrome_densify_segment(double *points, int maxcount, double a, double e2,
+                                               double lon1, double lat1, double lon2, double lat2,
+                                               double step);
+STGEOM_EXPORT int qo_loxodrome_densify_trajectory_center(double *points, int maxcount, double a,
+                                                         double e2, double lon1, double lat1,
+                                                         double dist, double az, double step,
+                                                         double center);
+STGEOM_EXPORT int qo_loxodrome_densify_trajectory(double *points, int maxcount, double a,
+                                                  double e2, double lon1, double lat1, double dist,
+                                                  double az, double step);
+/* The start, the points where the line has turned a quarter of a circle of longitude, and the
+ * end; cut at the pole ahead. Null with *count 0 when memory is short or the points would exceed
+ * a million. */
+STGEOM_EXPORT double *qo_loxodrome_trajectory_segment_setup(int *count, double *length, double a,
+                                                            double e2, double lon1, double lat1,
+                                                            double dist, double az);
+
+/* Normal section: the curve cut by the plane through the normal at the start point and the end
+ * point (or the start direction); a closed ellipse, the wrap distance its length. Its extent is
+ * not computed: every output is NaN and the result 0. */
+STGEOM_EXPORT void qo_normal_section_distance(double *dist, double *az12, double *az21, double a,
+                                              double e2, double lon1, double lat1, double lon2,
+                                              double lat2);
+STGEOM_EXPORT void qo_normal_section_coordinate(double *lon2, double *lat2, double a, double e2,
+                                                double lon1, double lat1, double dist, double az);
+STGEOM_EXPORT double qo_normal_section_wrapdistance(double a, double e2, double lat1, double az);
+STGEOM_EXPORT int qo_normal_section_extent_and_inflection(double *minlat, double *maxlat,
+                                                          double *west, double *east,
+                                                          double *inflection, double e2,
+                                                          double lon1, double lat1, double lon2,
+                                                          double lat2);
+STGEOM_EXPORT int qo_normal_section_densify_segment_center(double *points, int maxcount, double a,
+                                                           double e2, double lon1, double lat1,
+                                                           double lon2, double lat2, double step,
+                                                           double center);
+STGEOM_EXPORT int qo_normal_section_densify_segment(double *points, int maxcount, double a,
+                                                    double e2, double lon1, double lat1,
+                                                    double lon2, double lat2, double step);
+STGEOM_EXPORT int qo_normal_section_densify_trajectory_center(double *points, int maxcount,
+                                                              double a, double e2, double lon1,
+                                                              double lat1, double dist, double az,
+                                                              double step, double center);
+STGEOM_EXPORT int qo_normal_section_densify_trajectory(double *points, int maxcount, double a,
+                                                       double e2, double lon1, double lat1,
+                                                       double dist, double az, double step);
+/* The start, points every quarter of the closed curve, and the end. Null with *count 0 when
+ * memory is short or the pieces would exceed a million. */
+STGEOM_EXPORT double *qo_normal_section_trajectory_segment_setup(int *count, double *length,
+                                                                 double a, double e2, double lon1,
+                                                                 double lat1, double dist,
+                                                                 double az);
+
 /* Dispatchers by line type code. */
 STGEOM_EXPORT void qo_geodetic_distance(double *dist, double *az12, double *az21, int linetype,
                                         double a, double e2, double lon1, double lat1, double lon2,
@@ -91,6 +186,10 @@ STGEOM_EXPORT int qo_geodetic_densify_trajectory_center(double *points, int maxc
 STGEOM_EXPORT int qo_geodetic_densify_trajectory(double *points, int maxcount, int linetype,
                                                  double a, double e2, double lon1, double lat1,
                                                  double dist, double az, double step);
+STGEOM_EXPORT double *qo_geodetic_trajectory_segment_setup(int linetype, int *count,
+                                                           double *length, double a, double e2,
+                                                           double lon1, double lat1, double dist,
+                                                           double az);
 
 STGEOM_EXTERN_C_END
 

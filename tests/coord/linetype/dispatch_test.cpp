@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "coord/core/qo_memory.h"
 #include "coord/linetype/qo_linetype.h"
 
 namespace {
@@ -19,7 +20,7 @@ double rad(double deg) {
 TEST(LinetypeDispatch, CodesChooseTheLineType) {
   double g = 0, g1 = 0, g2 = 0;
   qo_geodesic_distance(&g, &g1, &g2, kA, kE2, rad(-73.8), rad(40.6), rad(-0.5), rad(51.6));
-  for (int code : {0, 4, 100, -1, QO_LINETYPE_LOXODROME, QO_LINETYPE_NORMAL_SECTION}) {
+  for (int code : {0, 4, 100, -1}) {
     SCOPED_TRACE(code);
     double d = 0, a1 = 0, a2 = 0;
     qo_geodetic_distance(&d, &a1, &a2, code, kA, kE2, rad(-73.8), rad(40.6), rad(-0.5), rad(51.6));
@@ -36,6 +37,21 @@ TEST(LinetypeDispatch, CodesChooseTheLineType) {
   EXPECT_EQ(a2, e2);
   EXPECT_NE(d, 0);
   EXPECT_GT(e, g);
+  double x = 0, x1 = 0, x2 = 0;
+  qo_loxodrome_distance(&x, &x1, &x2, kA, kE2, rad(-73.8), rad(40.6), rad(-0.5), rad(51.6));
+  qo_geodetic_distance(&d, &a1, &a2, QO_LINETYPE_LOXODROME, kA, kE2, rad(-73.8), rad(40.6),
+                       rad(-0.5), rad(51.6));
+  EXPECT_EQ(d, x);
+  EXPECT_EQ(a1, x1);
+  EXPECT_EQ(a2, x2);
+  EXPECT_GT(x, e);
+  qo_normal_section_distance(&x, &x1, &x2, kA, kE2, rad(-73.8), rad(40.6), rad(-0.5), rad(51.6));
+  qo_geodetic_distance(&d, &a1, &a2, QO_LINETYPE_NORMAL_SECTION, kA, kE2, rad(-73.8), rad(40.6),
+                       rad(-0.5), rad(51.6));
+  EXPECT_EQ(d, x);
+  EXPECT_EQ(a1, x1);
+  EXPECT_EQ(a2, x2);
+  EXPECT_NE(x, g);
 
   double lon = 0, lat = 0, lon_g = 0, lat_g = 0;
   qo_geodesic_coordinate(&lon_g, &lat_g, kA, kE2, 0, 0.3, 4e6, 0.7);
@@ -44,6 +60,14 @@ TEST(LinetypeDispatch, CodesChooseTheLineType) {
   EXPECT_EQ(lat, lat_g);
   qo_great_elliptic_coordinate(&lon_g, &lat_g, kA, kE2, 0, 0.3, 4e6, 0.7);
   qo_geodetic_coordinate(&lon, &lat, 2, kA, kE2, 0, 0.3, 4e6, 0.7);
+  EXPECT_EQ(lon, lon_g);
+  EXPECT_EQ(lat, lat_g);
+  qo_normal_section_coordinate(&lon_g, &lat_g, kA, kE2, 0, 0.3, 4e6, 0.7);
+  qo_geodetic_coordinate(&lon, &lat, 3, kA, kE2, 0, 0.3, 4e6, 0.7);
+  EXPECT_EQ(lon, lon_g);
+  EXPECT_EQ(lat, lat_g);
+  qo_loxodrome_coordinate(&lon_g, &lat_g, kA, kE2, 0, 0.3, 4e6, 0.7);
+  qo_geodetic_coordinate(&lon, &lat, 1, kA, kE2, 0, 0.3, 4e6, 0.7);
   EXPECT_EQ(lon, lon_g);
   EXPECT_EQ(lat, lat_g);
 }
@@ -103,6 +127,35 @@ TEST(LinetypeDispatch, DensifyThroughTheDispatcher) {
   ASSERT_EQ(n, 5);
   EXPECT_GT(pts[8], kPi);
   EXPECT_NEAR(pts[8], rad(179) + 5e5 / kA, 1e-12);
+}
+
+TEST(LinetypeDispatch, TrajectorySetupByCode) {
+  // A long oblique trajectory, cut by each line type as its own member cuts it.
+  for (int code : {0, 1, 2, 3, 7, -1}) {
+    SCOPED_TRACE(code);
+    int n = 0, m = 0;
+    double len = 0, own_len = 0;
+    double *p = qo_geodetic_trajectory_segment_setup(code, &n, &len, kA, kE2, 0.1, 0.3, 3e7, 1.0);
+    double *q = nullptr;
+    switch (code) {
+      case 1:
+        q = qo_loxodrome_trajectory_segment_setup(&m, &own_len, kA, kE2, 0.1, 0.3, 3e7, 1.0);
+        break;
+      case 2:
+        q = qo_great_elliptic_trajectory_segment_setup(&m, &own_len, kA, kE2, 0.1, 0.3, 3e7, 1.0);
+        break;
+      case 3:
+        q = qo_normal_section_trajectory_segment_setup(&m, &own_len, kA, kE2, 0.1, 0.3, 3e7, 1.0);
+        break;
+      default:
+        q = qo_geodesic_trajectory_segment_setup(&m, &own_len, kA, kE2, 0.1, 0.3, 3e7, 1.0);
+    }
+    ASSERT_EQ(n, m);
+    EXPECT_EQ(len, own_len);
+    for (int i = 0; i < 2 * n; ++i) EXPECT_EQ(p[i], q[i]);
+    qo_deallocate_rtn(p, 0, 0);
+    qo_deallocate_rtn(q, 0, 0);
+  }
 }
 
 }  // namespace
