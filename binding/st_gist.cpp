@@ -6,9 +6,11 @@
 extern "C" {
 #include "access/gist.h"
 #include "access/stratnum.h"
+#include "access/xact.h"
 #include "miscadmin.h"
 #include "utils/lsyscache.h"
 #include "utils/rel.h"
+#include "utils/sortsupport.h"
 }
 
 #include <strings.h>
@@ -36,6 +38,7 @@ struct ColumnCache {
   GeometryColumnRow entries[QRV_CACHE_CAPACITY];
   int key_srid[QRV_CACHE_CAPACITY];
   Oid key_index[QRV_CACHE_CAPACITY];
+  bool registered[QRV_CACHE_CAPACITY]; /* a row of qrv.st_geometry_columns */
 };
 ColumnCache c_geometry_column;
 
@@ -65,7 +68,8 @@ void S_expire_column_cache() {
 }
 
 /* index InvalidOid matches any index of that name. */
-int S_find_column(const char *index_name, Oid index, int srid, GeometryColumnRow *row) {
+int S_find_column(const char *index_name, Oid index, int srid, GeometryColumnRow *row,
+                  bool *registered = nullptr) {
   S_expire_column_cache();
   if (index_name == nullptr) return 0;
   for (int i = 0; i < c_geometry_column.count; ++i) {
@@ -73,12 +77,14 @@ int S_find_column(const char *index_name, Oid index, int srid, GeometryColumnRow
     if (index != InvalidOid && c_geometry_column.key_index[i] != index) continue;
     if (strcasecmp(c_geometry_column.entries[i].index_name, index_name) != 0) continue;
     copy_from_cache_geometry_column(i, row);
+    if (registered != nullptr) *registered = c_geometry_column.registered[i];
     return 1;
   }
   return 0;
 }
 
-void S_add_column(const char *index_name, Oid index, int key_srid, const GeometryColumnRow *row) {
+void S_add_column(const char *index_name, Oid index, int key_srid, const GeometryColumnRow *row,
+                  bool registered = false) {
   if (row == nullptr) return;
   if (c_geometry_column.count >= QRV_CACHE_CAPACITY) init_cache_geometry_column();
   const int i = c_geometry_column.count++;
@@ -86,6 +92,7 @@ void S_add_column(const char *index_name, Oid index, int key_srid, const Geometr
   S_copy_name(c_geometry_column.entries[i].index_name, index_name);
   c_geometry_column.key_srid[i] = key_srid;
   c_geometry_column.key_index[i] = index;
+  c_geometry_column.registered[i] = registered;
 }
 
 /* ---- Keys --------------------------------------------------------------- */
@@ -180,10 +187,11 @@ bool S_internal_consistent(const ST_ENVELOPE &K, const ST_ENVELOPE &q, int strat
 }
 
 /* The query's stored envelope; *empty when it has no points. */
-ST_ENVELOPE S_query_envelope(FunctionCallInfo fcinfo, bool *empty) {
+ST_ENVELOPE S_query_envelope(FunctionCallInfo fcinfo, bool *empty, int *srid = nullptr) {
   st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(1);
   const ST_ENVELOPE q{v->minx, v->miny, v->maxx, v->maxy};
   *empty = S_value_empty(v);
+  if (srid != nullptr) *srid = v->srid;
   if (v != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(1))) pfree(v);
   return q;
 }
@@ -199,8 +207,8 @@ ST_ENVELOPE S_query_envelope(FunctionCallInfo fcinfo, bool *empty) {
  * catalogue caches (which also see an index that the running statement is
  * creating), its srid and properties from qrv.st_geometry_columns (a column
  * not registered there takes the value's srid and properties 1). The names go
- * to the statements as parameters. Raises. */
-void S_read_column_row(Relation index, const char *index_name, int value_srid,
+ * to the statements as parameters. Raises. Whether the column is registered. */
+bool S_read_column_row(Relation index, const char *index_name, int value_srid,
                        GeometryColumnRow *row) {
   const char *schema = get_namespace_name(RelationGetNamespace(index));
   if (schema == nullptr) elog(ERROR, "ZELK: not found schema name for index %s:", index_name);
@@ -224,7 +232,7 @@ void S_read_column_row(Relation index, const char *index_name, int value_srid,
   if (found != 0) {
     row->srid = value_srid;
     row->properties = 1;
-    return;
+    return false;
   }
   char srid_text[16];
   snprintf(srid_text, sizeof srid_text, "%d", srid);
@@ -236,18 +244,27 @@ void S_read_column_row(Relation index, const char *index_name, int value_srid,
     elog(ERROR, "ZELK: error getting spatial column '%s' properties:", row->column);
   row->srid = srid;
   row->properties = properties;
+  return true;
+}
+
+/* The column row of the index as seen by a value of this srid, from the
+ * cache or the catalogue; *registered when the column is registered. */
+GeometryColumnRow S_index_column(Relation index, int value_srid, bool *registered) {
+  const char *index_name = RelationGetRelationName(index);
+  GeometryColumnRow row;
+  memset(&row, 0, sizeof row);
+  if (!S_find_column(index_name, RelationGetRelid(index), value_srid, &row, registered)) {
+    *registered = S_read_column_row(index, index_name, value_srid, &row);
+    S_copy_name(row.index_name, index_name);
+    S_add_column(index_name, RelationGetRelid(index), value_srid, &row, *registered);
+  }
+  return row;
 }
 
 /* Raises when a value of this srid may not enter the index. */
 void S_check_index_srid(Relation index, int value_srid) {
-  const char *index_name = RelationGetRelationName(index);
-  GeometryColumnRow row;
-  memset(&row, 0, sizeof row);
-  if (!S_find_column(index_name, RelationGetRelid(index), value_srid, &row)) {
-    S_read_column_row(index, index_name, value_srid, &row);
-    S_copy_name(row.index_name, index_name);
-    S_add_column(index_name, RelationGetRelid(index), value_srid, &row);
-  }
+  bool registered;
+  const GeometryColumnRow row = S_index_column(index, value_srid, &registered);
   if (value_srid != row.srid && (row.properties & 1) != 0)
     elog(ERROR, "ZELK: invalid srid %d - column '%s' is registered with srid %d:", value_srid,
          row.column, row.srid);
@@ -483,6 +500,42 @@ STGEOM_SQL_FUNCTION(st_geo_gist_equal) {
   PG_RETURN_POINTER(result);
 }
 
+namespace {
+
+/* Whether every value of the index has this srid, remembered for the scan. */
+struct ScanSrid {
+  bool known;
+  int srid;
+  bool single;
+};
+
+/* Every value of an index on a column registered with the srid-enforcing
+ * property carries the registered srid (the index refuses others). Any other
+ * column may mix srids, where the operator answers null. */
+bool S_index_has_only_srid(FunctionCallInfo fcinfo, Relation index, int srid) {
+  if (index == nullptr || IsInParallelMode()) return false;
+  ScanSrid *c = static_cast<ScanSrid *>(fcinfo->flinfo->fn_extra);
+  if (c == nullptr) {
+    c = static_cast<ScanSrid *>(MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *c));
+    fcinfo->flinfo->fn_extra = c;
+  }
+  if (!c->known || c->srid != srid) {
+    bool registered;
+    const GeometryColumnRow row = S_index_column(index, srid, &registered);
+    c->srid = srid;
+    c->single = registered && (row.properties & 1) != 0 && row.srid == srid;
+    c->known = true;
+  }
+  return c->single;
+}
+
+}  // namespace
+
+/* A leaf key is the value's own stored envelope, the one the operator tests:
+ * a leaf match needs no recheck, save for equality (whose operator also
+ * compares the kinds of the values) and for a column that may hold values of
+ * another srid (where the operator answers null). Unknown keys and queries
+ * are always rechecked. */
 STGEOM_SQL_FUNCTION(st_geo_gist_consistent) {
   GISTENTRY *entry = reinterpret_cast<GISTENTRY *>(PG_GETARG_POINTER(0));
   const int strategy = PG_GETARG_UINT16(2);
@@ -492,14 +545,19 @@ STGEOM_SQL_FUNCTION(st_geo_gist_consistent) {
   const ST_ENVELOPE *key = S_key_of(entry);
   if (key == nullptr) elog(ERROR, "ZELK: NULL query or entry->key");
   bool empty;
-  const ST_ENVELOPE q = S_query_envelope(fcinfo, &empty);
+  int srid;
+  const ST_ENVELOPE q = S_query_envelope(fcinfo, &empty, &srid);
   const int test = S_leaf_test(strategy);
   if (test == 0) PG_RETURN_BOOL(false);
   /* An empty operand passes no test, and a key of empty values only holds
    * empty values. */
   if (empty || S_key_empty(key)) PG_RETURN_BOOL(false);
   if (S_key_unknown(key) || S_key_unknown(&q)) PG_RETURN_BOOL(true);
-  if (GIST_LEAF(entry)) PG_RETURN_BOOL(ENVELOPE_overlap_func(key, &q, test) != 0);
+  if (GIST_LEAF(entry)) {
+    if (ENVELOPE_overlap_func(key, &q, test) == 0) PG_RETURN_BOOL(false);
+    *recheck = test == 12 || !S_index_has_only_srid(fcinfo, entry->rel, srid);
+    PG_RETURN_BOOL(true);
+  }
   PG_RETURN_BOOL(S_internal_consistent(*key, q, strategy));
 }
 
@@ -679,4 +737,51 @@ STGEOM_SQL_FUNCTION(st_geo_gist_picksplit) {
   }
   S_finish_split(v, lo, hi);
   PG_RETURN_POINTER(v);
+}
+
+/* ---- Sorted build ------------------------------------------------------- */
+
+namespace {
+
+/* The bits of a float as an unsigned number in the float's own order. */
+uint32_t S_float_order(float f) {
+  uint32_t u;
+  memcpy(&u, &f, sizeof u);
+  return (u & 0x80000000u) != 0 ? ~u : u | 0x80000000u;
+}
+
+/* The 32 bits of v spread to the even bits of a 64-bit number. */
+uint64_t S_spread_bits(uint32_t v) {
+  uint64_t x = v;
+  x = (x | (x << 16)) & 0x0000FFFF0000FFFFull;
+  x = (x | (x << 8)) & 0x00FF00FF00FF00FFull;
+  x = (x | (x << 4)) & 0x0F0F0F0F0F0F0F0Full;
+  x = (x | (x << 2)) & 0x3333333333333333ull;
+  x = (x | (x << 1)) & 0x5555555555555555ull;
+  return x;
+}
+
+/* Position of a key's centre on a Z-order curve; keys without an envelope
+ * (empty or unknown) come last, together. */
+uint64_t S_key_zorder(const ST_ENVELOPE *k) {
+  if (S_key_empty(k) || S_key_unknown(k)) return UINT64_MAX;
+  const float cx = static_cast<float>(k->minx / 2 + k->maxx / 2);
+  const float cy = static_cast<float>(k->miny / 2 + k->maxy / 2);
+  return S_spread_bits(S_float_order(cx)) << 1 | S_spread_bits(S_float_order(cy));
+}
+
+int S_sort_compare(Datum a, Datum b, SortSupport) {
+  const uint64_t za = S_key_zorder(reinterpret_cast<const ST_ENVELOPE *>(DatumGetPointer(a)));
+  const uint64_t zb = S_key_zorder(reinterpret_cast<const ST_ENVELOPE *>(DatumGetPointer(b)));
+  return za < zb ? -1 : za > zb ? 1 : 0;
+}
+
+}  // namespace
+
+/* Sort support for building the index by sorting: keys in the order of their
+ * centres along a Z-order curve, so that neighbours share pages. */
+STGEOM_SQL_FUNCTION(st_geo_gist_sortsupport) {
+  SortSupport ssup = reinterpret_cast<SortSupport>(PG_GETARG_POINTER(0));
+  ssup->comparator = S_sort_compare;
+  PG_RETURN_VOID();
 }

@@ -23,6 +23,10 @@ namespace {
 constexpr int16 kStatisticsKind = 200;
 constexpr double kDefaultSelectivity = 5e-06;
 constexpr double kNoHistogramSelectivity = 0.2;
+/* A column against a value known only when the plan runs: a parameter, a
+ * value of an outer query, or the other side of a parameterised join scan.
+ * The small fixed estimate would put such a scan at one row. */
+constexpr double kUnknownValueSelectivity = 0.005;
 constexpr int kCellsPerTarget = 160;
 constexpr int kRowsPerTarget = 300;
 constexpr double kTrimDeviations = 3.25;
@@ -273,6 +277,23 @@ STGEOM_SQL_FUNCTION(st_geo_analyze) {
   PG_RETURN_BOOL(true);
 }
 
+namespace {
+
+/* Whether col is a column of this query and other a value fixed only when the
+ * plan runs: a parameter, a column of an outer query, or, when the clause is
+ * estimated for one relation of a join (var_relid), a column of another. */
+bool S_column_against_runtime_value(Node *col, Node *other, int var_relid) {
+  if (!IsA(col, Var) || reinterpret_cast<Var *>(col)->varlevelsup != 0) return false;
+  if (IsA(other, Param)) return true;
+  if (!IsA(other, Var)) return false;
+  const Var *o = reinterpret_cast<Var *>(other);
+  if (o->varlevelsup != 0) return true;
+  return var_relid != 0 && static_cast<int>(reinterpret_cast<Var *>(col)->varno) == var_relid &&
+         static_cast<int>(o->varno) != var_relid;
+}
+
+}  // namespace
+
 /* Restriction selectivity of every envelope operator: a column against a
  * constant geometry, from the column's histogram. */
 STGEOM_SQL_FUNCTION(st_geo_gist_sel) {
@@ -281,6 +302,10 @@ STGEOM_SQL_FUNCTION(st_geo_gist_sel) {
   if (args == nullptr || list_length(args) != 2) PG_RETURN_FLOAT8(kDefaultSelectivity);
   Node *a = S_strip_relabel(static_cast<Node *>(linitial(args)));
   Node *b = S_strip_relabel(static_cast<Node *>(lsecond(args)));
+  const int var_relid = PG_GETARG_INT32(3);
+  if (S_column_against_runtime_value(a, b, var_relid) ||
+      S_column_against_runtime_value(b, a, var_relid))
+    PG_RETURN_FLOAT8(kUnknownValueSelectivity);
   const Const *c = nullptr;
   const Var *var = nullptr;
   if (IsA(a, Const) && IsA(b, Var)) {

@@ -183,6 +183,10 @@ CREATE FUNCTION st_geo_gist_equal(ST_ENVELOPE, ST_ENVELOPE, internal) RETURNS in
 CREATE FUNCTION st_geo_gist_distance(internal, ST_Geometry, smallint, oid, internal)
     RETURNS float8 AS 'MODULE_PATHNAME', 'st_geo_gist_distance'
     LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+-- Lets CREATE INDEX build the index by sorting the keys.
+CREATE FUNCTION st_geo_gist_sortsupport(internal) RETURNS void
+    AS 'MODULE_PATHNAME', 'st_geo_gist_sortsupport'
+    LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 
 CREATE OPERATOR CLASS st_geometry_ops DEFAULT FOR TYPE ST_Geometry USING gist AS
     STORAGE ST_ENVELOPE,
@@ -209,4 +213,5 @@ CREATE OPERATOR CLASS st_geometry_ops DEFAULT FOR TYPE ST_Geometry USING gist AS
     FUNCTION 5 st_geo_gist_penalty(internal, internal, internal),
     FUNCTION 6 st_geo_gist_picksplit(internal, internal),
     FUNCTION 7 st_geo_gist_equal(ST_ENVELOPE, ST_ENVELOPE, internal),
-    FUNCTION 8 st_geo_gist_distance(internal, ST_Geometry, smallint, oid, internal);
+    FUNCTION 8 st_geo_gist_distance(internal, ST_Geometry, smallint, oid, internal),
+    FUNCTION 11 st_geo_gist_sortsupport(internal);
