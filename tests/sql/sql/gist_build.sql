@@ -52,9 +52,11 @@ INSERT INTO gb_reg_inserted SELECT g FROM gb_data ORDER BY id;
 ANALYZE gb_reg_sorted;
 ANALYZE gb_reg_inserted;
 ANALYZE gb_free_sorted;
--- Both ways of building give a tree of several levels.
+-- Both ways of building give a tree of several levels; the sorted build
+-- fills its pages, so it is the smaller.
 SELECT pg_relation_size('gb_reg_sorted_g') > 8 * 8192 AS sorted_pages,
-       pg_relation_size('gb_reg_inserted_g') > 8 * 8192 AS inserted_pages;
+       pg_relation_size('gb_reg_inserted_g') > 8 * 8192 AS inserted_pages,
+       pg_relation_size('gb_reg_sorted_g') < pg_relation_size('gb_reg_inserted_g') AS sorted_smaller;
 
 -- Every operator but equality against query values of each kind, one of
 -- another srid and an empty one.
