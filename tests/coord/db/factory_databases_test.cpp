@@ -123,6 +123,8 @@ TEST(DatabaseList, OpenReuseAndClose) {
 }
 
 TEST(DatabaseAccess, RestrictDatabaseHasTheLastWord) {
+  // The list is started first: a database opened before start-up would stand alone.
+  ASSERT_GE(qo_database_num_loaded(), 1);
   // A restrict database holding only synonyms misses every data record.
   const int32_t id = Open("builtin(restrict,rectypes=syn)");
   ASSERT_GT(id, 0);
