@@ -70,6 +70,26 @@ STGEOM_EXPORT void qo_geodesic_distance(double *dist, double *az12, double *az21
 STGEOM_EXPORT void qo_geodesic_coordinate(double *lon2, double *lat2, double a, double e2,
                                           double lon1, double lat1, double dist, double az);
 
+/* Geodesic extent: latitude range, longitudes at the segment's ends in the direction of travel,
+ * and the longitude of its vertex; +1 at a northern vertex, -1 at a southern, 0 (NaN vertex) for
+ * none. The wrap distances are the lengths after which a geodesic repeats its latitude, or has
+ * gone once around in longitude. The crossings are the first met going toward the equator or
+ * the target meridian, with the azimuth taken at the start and the one back from the crossing. */
+STGEOM_EXPORT int qo_geodesic_extent_and_inflection(double *minlat, double *maxlat, double *west,
+                                                    double *east, double *inflection, double e2,
+                                                    double lon1, double lat1, double lon2,
+                                                    double lat2);
+STGEOM_EXPORT double qo_geodesic_latitude_wrapdistance(double a, double e2, double lat, double az);
+STGEOM_EXPORT double qo_geodesic_longitude_wrapdistance(double a, double e2, double lat,
+                                                        double az);
+STGEOM_EXPORT void qo_geodesic_equator_intersect(double *lon, double *dist, double *az,
+                                                 double *backaz, double a, double e2, double lon0,
+                                                 double lat0, double az0);
+STGEOM_EXPORT void qo_geodesic_longitude_intersect(double *lat, double *dist, double *az,
+                                                   double *backaz, double a, double e2,
+                                                   double lon0, double lat0, double az0,
+                                                   double lon_target);
+
 /* Geodesic densification. A step > 0 asks for points at that spacing (ceil(length / step) + 1
  * points), a step <= 0 for exactly maxcount evenly spaced points. The result is the number of
  * points written: 0 for a line without length or a maxcount below 2, minus the number of points
@@ -190,6 +210,10 @@ STGEOM_EXPORT double *qo_geodetic_trajectory_segment_setup(int linetype, int *co
                                                            double *length, double a, double e2,
                                                            double lon1, double lat1, double dist,
                                                            double az);
+STGEOM_EXPORT int qo_geodetic_extent_and_inflection(double *minlat, double *maxlat, double *west,
+                                                    double *east, double *inflection, int linetype,
+                                                    double e2, double lon1, double lat1,
+                                                    double lon2, double lat2);
 
 STGEOM_EXTERN_C_END
 
