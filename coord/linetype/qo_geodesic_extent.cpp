@@ -12,6 +12,9 @@
 
 namespace {
 
+using qo_linetype_extent::at_pole;
+using qo_linetype_extent::is_pm_pi;
+using qo_linetype_extent::put;
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 // Above this latitude (89 degrees) an amplitude is taken from its cosine.
@@ -19,15 +22,6 @@ constexpr double kSteepLatitude = 1.5533430342749532;
 // Newton passes of the crossing searches; their step tests are finer than the integrals.
 constexpr int kMaxPasses = 502;
 
-void put(double *p, double v) {
-  if (p) *p = v;
-}
-bool at_pole(double lat) {
-  return qo_eq(lat, lat >= 0 ? kHalfPi : -kHalfPi);
-}
-bool is_pm_pi(double x) {
-  return qo_eq(x, x >= 0 ? kPi : -kPi);
-}
 double sign(double x) {
   return x >= 0 ? 1.0 : -1.0;
 }
@@ -49,102 +43,43 @@ double amplitude(double lat, double k) {
 int qo_geodesic_extent_and_inflection(double *minlat, double *maxlat, double *west, double *east,
                                       double *inflection, double e2, double lon1, double lat1,
                                       double lon2, double lat2) {
-  qo_lam_phi_reduction(&lon1, &lat1);
-  qo_lam_phi_reduction(&lon2, &lat2);
-  double dlam = qo_delta(lon2 - lon1);
-  bool p1 = at_pole(lat1), p2 = at_pole(lat2);
-  bool samelon = qo_eq(lon1, lon2) != 0, zerodlam = qo_zero(dlam) != 0;
-  const double nan = qo_double_nan();
-
-  if ((qo_eq(lat1, lat2) && (p1 || zerodlam)) || (p1 && p2)) {
-    if (zerodlam && !samelon) {
-      lon1 = lon2 = kPi;
-      samelon = true;
-    }
-    double lon = samelon ? lon1 : 0.0;
-    put(west, lon);
-    put(east, lon);
-    if (p1 && p2 && !qo_eq(lat1, lat2)) {
-      put(minlat, -kHalfPi);
-      put(maxlat, kHalfPi);
-      put(inflection, lon);
-      return lat2 >= 0 ? 1 : -1;
-    }
-    put(minlat, lat1);
-    put(maxlat, lat1);
-    put(inflection, nan);
-    return 0;
-  }
-  if (p1 || p2) {
-    double lon = p1 ? lon2 : lon1;
-    put(west, lon);
-    put(east, lon);
-    put(inflection, lon);
-    put(minlat, std::fmin(lat1, lat2));
-    put(maxlat, std::fmax(lat1, lat2));
-    return (std::fabs(lat1) > std::fabs(lat2) ? lat1 : lat2) >= 0 ? 1 : -1;
-  }
+  namespace ex = qo_linetype_extent;
+  ex::Ends s(lon1, lat1, lon2, lat2);
+  int result = 0;
+  if (ex::end_cases(s, minlat, maxlat, west, east, inflection, &result)) return result;
 
   double az12 = 0, az21 = 0;
-  qo_geodesic_distance(nullptr, &az12, &az21, 6378137.0, e2, lon1, lat1, lon2, lat2);
+  qo_geodesic_distance(nullptr, &az12, &az21, 6378137.0, e2, s.lon1, s.lat1, s.lon2, s.lat2);
   double t = qo_cos(az12), u = qo_cos(az21 + kPi);
-  double c = qo_sin(az12) * qo_cos(qo_phi_to_eta(e2, lat1));
-  int result = 0;
+  double c = qo_sin(az12) * qo_cos(qo_phi_to_eta(e2, s.lat1));
+  double v = 0, infl = qo_double_nan();
   if (t * u <= 0) {
-    double r, v, infl;
+    double r;
     if (t != 0 && u != 0) {
       r = sign(t);
       v = qo_eta_to_phi(e2, r * std::acos(std::fabs(c)));
       double g = r * std::sqrt(1 - c * c) / std::sqrt(1 - e2 * c * c);
       double n = g * g, d = 0;
       if (n != 1) {
-        double amp = std::asin(clamp1(std::sin(lat1) / g));
+        double amp = std::asin(clamp1(std::sin(s.lat1) / g));
         d = (1 - e2) * c / std::sqrt(1 - e2 * c * c) *
             (big_pi(n, kHalfPi, n * e2) - big_pi(n, amp, n * e2));
       }
-      infl = qo_delta(lon1 + d);
+      infl = qo_delta(s.lon1 + d);
     } else if (t == 0) {
       r = sign(u);
-      v = lat1;
-      infl = lon1;
+      v = s.lat1;
+      infl = s.lon1;
     } else {
       r = sign(t);
-      v = lat2;
-      infl = lon2;
+      v = s.lat2;
+      infl = s.lon2;
     }
-    if (r > 0) {
-      put(maxlat, v);
-      put(minlat, std::fmin(lat1, lat2));
-    } else {
-      put(minlat, v);
-      put(maxlat, std::fmax(lat1, lat2));
-    }
-    put(inflection, infl);
     result = r > 0 ? 1 : -1;
-  } else {
-    put(minlat, std::fmin(lat1, lat2));
-    put(maxlat, std::fmax(lat1, lat2));
-    put(inflection, nan);
   }
-  if (west || east) {
-    double w, e;
-    if (c > 0) {
-      w = lon1;
-      e = lon2;
-    } else if (c < 0) {
-      w = lon2;
-      e = lon1;
-    } else if (!zerodlam || samelon) {
-      w = std::fmin(lon1, lon2);
-      e = std::fmax(lon1, lon2);
-    } else {
-      w = e = kPi;
-    }
-    if (is_pm_pi(w) && !qo_zero(e) && sign(e) != sign(w)) w = sign(e) * kPi;
-    if (is_pm_pi(e) && !qo_zero(w) && sign(w) != sign(e)) e = sign(w) * kPi;
-    put(west, w);
-    put(east, e);
-  }
+  ex::latitude_range(s, result, v, minlat, maxlat);
+  put(inflection, infl);
+  ex::longitude_range(s, c, west, east);
   return result;
 }
 
