@@ -242,68 +242,32 @@ double qo_great_elliptic_wrapdistance(double a, double e2, double lat, double az
 int qo_great_elliptic_extent_and_inflection(double *minlat, double *maxlat, double *west,
                                             double *east, double *vertex, double e2, double lon1,
                                             double lat1, double lon2, double lat2) {
-  qo_lam_phi_reduction(&lon1, &lat1);
-  qo_lam_phi_reduction(&lon2, &lat2);
-  double dlam = qo_delta(lon2 - lon1);
-  bool p1 = at_pole(lat1), p2 = at_pole(lat2);
-  bool m = qo_eq(lon1, lon2) != 0, t = qo_zero(dlam) != 0;
-  const double nan = qo_double_nan();
+  namespace ex = qo_linetype_extent;
+  ex::Ends s(lon1, lat1, lon2, lat2);
+  int result = 0;
+  if (ex::end_cases(s, minlat, maxlat, west, east, vertex, &result)) return result;
 
-  if ((qo_eq(lat1, lat2) && (t || p1)) || (p1 && p2)) {
-    if (t && !m) {
-      lon1 = lon2 = kPi;
-      m = true;
-    }
-    double lon = m ? lon1 : 0.0;
-    put(west, lon);
-    put(east, lon);
-    if (p1 && p2 && !qo_eq(lat1, lat2)) {
-      put(minlat, -kHalfPi);
-      put(maxlat, kHalfPi);
-      put(vertex, lon);
-      return lat2 >= 0 ? 1 : -1;
-    }
-    put(minlat, lat1);
-    put(maxlat, lat1);
-    put(vertex, nan);
-    return 0;
-  }
-  if (p1 || p2) {
-    double lon = p1 ? lon2 : lon1;
-    put(minlat, std::fmin(lat1, lat2));
-    put(maxlat, std::fmax(lat1, lat2));
-    put(west, lon);
-    put(east, lon);
-    put(vertex, lon);
-    double big = std::fabs(lat1) > std::fabs(lat2) ? lat1 : lat2;
-    return big >= 0 ? 1 : -1;
-  }
-
-  double phig1 = qo_phi_to_phig(e2, lat1), phig2 = qo_phi_to_phig(e2, lat2);
+  double phig1 = qo_phi_to_phig(e2, s.lat1), phig2 = qo_phi_to_phig(e2, s.lat2);
   double a12 = 0, a21 = 0;
-  qo_great_circle_distance(nullptr, &a12, &a21, 6378137.0, lon1, phig1, lon2, phig2);
+  qo_great_circle_distance(nullptr, &a12, &a21, 6378137.0, s.lon1, phig1, s.lon2, phig2);
   double c1 = qo_cos(a12), c2 = qo_cos(a21 + kPi);
   double u = qo_sin(a12) * qo_cos(phig1);
-  int result = 0;
-  if (c1 * c2 > 0) {
-    put(minlat, std::fmin(lat1, lat2));
-    put(maxlat, std::fmax(lat1, lat2));
-    put(vertex, nan);
-  } else {
-    double s, f, vlon;
+  double f = 0, vlon = qo_double_nan();
+  if (!(c1 * c2 > 0)) {
+    double sg;
     if (c1 == 0) {
       // Point 1 is the vertex: the line leaves a maximum when it heads south at point 2.
-      s = c2 < 0 ? 1.0 : c2 > 0 ? -1.0 : (lat1 >= 0 ? 1.0 : -1.0);
-      f = lat1;
-      vlon = qo_delta(lon1);
+      sg = c2 < 0 ? 1.0 : c2 > 0 ? -1.0 : (s.lat1 >= 0 ? 1.0 : -1.0);
+      f = s.lat1;
+      vlon = qo_delta(s.lon1);
     } else if (c2 == 0) {
-      s = c1 < 0 ? -1.0 : 1.0;
-      f = lat2;
-      vlon = qo_delta(lon2);
+      sg = c1 < 0 ? -1.0 : 1.0;
+      f = s.lat2;
+      vlon = qo_delta(s.lon2);
     } else {
-      s = c1 < 0 ? -1.0 : 1.0;
-      f = qo_phig_to_phi(e2, s * qo_acos(std::fabs(u)));
-      double g = s * std::sqrt((1 + u) * (1 - u));
+      sg = c1 < 0 ? -1.0 : 1.0;
+      f = qo_phig_to_phi(e2, sg * qo_acos(std::fabs(u)));
+      double g = sg * std::sqrt((1 + u) * (1 - u));
       double h = std::fmax(-1.0, std::fmin(1.0, std::sin(phig1) / g));
       double sigma1 = qo_asin(h);
       double offset = 0;
@@ -311,37 +275,13 @@ int qo_great_elliptic_extent_and_inflection(double *minlat, double *maxlat, doub
         double v = std::sqrt(1 - g * g);
         offset = (kHalfPi - std::atan(v * std::tan(sigma1))) * u / v;
       }
-      vlon = qo_delta(lon1 + offset);
+      vlon = qo_delta(s.lon1 + offset);
     }
-    if (s > 0) {
-      put(maxlat, std::fmax(f, std::fmax(lat1, lat2)));
-      put(minlat, std::fmin(lat1, lat2));
-    } else {
-      put(minlat, std::fmin(f, std::fmin(lat1, lat2)));
-      put(maxlat, std::fmax(lat1, lat2));
-    }
-    put(vertex, vlon);
-    result = s > 0 ? 1 : -1;
+    result = sg > 0 ? 1 : -1;
   }
-  if (west || east) {
-    double w, e;
-    if (u > 0) {
-      w = lon1;
-      e = lon2;
-    } else if (u < 0) {
-      w = lon2;
-      e = lon1;
-    } else if (t && !m) {
-      w = e = kPi;
-    } else {
-      w = std::fmin(lon1, lon2);
-      e = std::fmax(lon1, lon2);
-    }
-    if (west && is_pm_pi(w) && !qo_zero(e)) w = e >= 0 ? kPi : -kPi;
-    if (east && is_pm_pi(e) && !qo_zero(w)) e = w >= 0 ? kPi : -kPi;
-    put(west, w);
-    put(east, e);
-  }
+  ex::latitude_range(s, result, f, minlat, maxlat);
+  put(vertex, vlon);
+  ex::longitude_range(s, u, west, east);
   return result;
 }
 

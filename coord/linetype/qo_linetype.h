@@ -1,6 +1,7 @@
 /* Line types of the coordinate engine: how two points on the ellipsoid, or a start point and a
- * direction, are joined (geodesic, great circle, great ellipse), with their distances, end points
- * and densification, and the dispatchers that choose a line type by its code. Pure functions. */
+ * direction, are joined (geodesic, great circle, great ellipse, loxodrome, normal section), with
+ * their distances, end points, extents and densification, and the dispatchers that choose a line
+ * type by its code. Pure functions. */
 #ifndef STGEOM_QO_LINETYPE_H
 #define STGEOM_QO_LINETYPE_H
 
@@ -69,6 +70,26 @@ STGEOM_EXPORT void qo_geodesic_distance(double *dist, double *az12, double *az21
                                         double lat2);
 STGEOM_EXPORT void qo_geodesic_coordinate(double *lon2, double *lat2, double a, double e2,
                                           double lon1, double lat1, double dist, double az);
+
+/* Geodesic extent: latitude range, longitudes at the segment's ends in the direction of travel,
+ * and the longitude of its vertex; +1 at a northern vertex, -1 at a southern, 0 (NaN vertex) for
+ * none. The wrap distances are the lengths after which a geodesic repeats its latitude, or has
+ * gone once around in longitude. The crossings are the first met going toward the equator or
+ * the target meridian, with the azimuth taken at the start and the one back from the crossing. */
+STGEOM_EXPORT int qo_geodesic_extent_and_inflection(double *minlat, double *maxlat, double *west,
+                                                    double *east, double *inflection, double e2,
+                                                    double lon1, double lat1, double lon2,
+                                                    double lat2);
+STGEOM_EXPORT double qo_geodesic_latitude_wrapdistance(double a, double e2, double lat, double az);
+STGEOM_EXPORT double qo_geodesic_longitude_wrapdistance(double a, double e2, double lat,
+                                                        double az);
+STGEOM_EXPORT void qo_geodesic_equator_intersect(double *lon, double *dist, double *az,
+                                                 double *backaz, double a, double e2, double lon0,
+                                                 double lat0, double az0);
+STGEOM_EXPORT void qo_geodesic_longitude_intersect(double *lat, double *dist, double *az,
+                                                   double *backaz, double a, double e2,
+                                                   double lon0, double lat0, double az0,
+                                                   double lon_target);
 
 /* Geodesic densification. A step > 0 asks for points at that spacing (ceil(length / step) + 1
  * points), a step <= 0 for exactly maxcount evenly spaced points. The result is the number of
@@ -190,6 +211,10 @@ STGEOM_EXPORT double *qo_geodetic_trajectory_segment_setup(int linetype, int *co
                                                            double *length, double a, double e2,
                                                            double lon1, double lat1, double dist,
                                                            double az);
+STGEOM_EXPORT int qo_geodetic_extent_and_inflection(double *minlat, double *maxlat, double *west,
+                                                    double *east, double *inflection, int linetype,
+                                                    double e2, double lon1, double lat1,
+                                                    double lon2, double lat2);
 
 STGEOM_EXTERN_C_END
 
@@ -290,6 +315,107 @@ inline int trajectory(CoordinateFn coordinate, double *points, int maxcount, dou
 }
 
 }  // namespace qo_linetype_densify
+/* The parts of a segment's extent that the line types with a vertex share. */
+namespace qo_linetype_extent {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kHalfPi = 1.5707963267948966;
+
+inline void put(double *p, double v) {
+  if (p) *p = v;
+}
+inline bool at_pole(double lat) {
+  return qo_eq(lat, lat >= 0 ? kHalfPi : -kHalfPi) != 0;
+}
+inline bool is_pm_pi(double x) {
+  return qo_eq(x, x >= 0 ? kPi : -kPi) != 0;
+}
+
+/* The segment with both points folded. */
+struct Ends {
+  double lon1, lat1, lon2, lat2;
+  bool p1, p2, same_lon, zero_dlam;
+  Ends(double l1, double f1, double l2, double f2) : lon1(l1), lat1(f1), lon2(l2), lat2(f2) {
+    qo_lam_phi_reduction(&lon1, &lat1);
+    qo_lam_phi_reduction(&lon2, &lat2);
+    p1 = at_pole(lat1);
+    p2 = at_pole(lat2);
+    same_lon = qo_eq(lon1, lon2) != 0;
+    zero_dlam = qo_zero(qo_delta(lon2 - lon1)) != 0;
+  }
+};
+
+/* A single point, pole to pole, or one end at a pole: writes the outputs, sets *result and
+ * answers true; false when none applies. */
+inline bool end_cases(Ends &s, double *minlat, double *maxlat, double *west, double *east,
+                      double *vertex, int *result) {
+  if ((qo_eq(s.lat1, s.lat2) && (s.zero_dlam || s.p1)) || (s.p1 && s.p2)) {
+    if (s.zero_dlam && !s.same_lon) {
+      s.lon1 = s.lon2 = kPi;
+      s.same_lon = true;
+    }
+    double lon = s.same_lon ? s.lon1 : 0.0;
+    put(west, lon);
+    put(east, lon);
+    if (s.p1 && s.p2 && !qo_eq(s.lat1, s.lat2)) {
+      put(minlat, -kHalfPi);
+      put(maxlat, kHalfPi);
+      put(vertex, lon);
+      *result = s.lat2 >= 0 ? 1 : -1;
+    } else {
+      put(minlat, s.lat1);
+      put(maxlat, s.lat1);
+      put(vertex, qo_double_nan());
+      *result = 0;
+    }
+    return true;
+  }
+  if (s.p1 || s.p2) {
+    double lon = s.p1 ? s.lon2 : s.lon1;
+    put(minlat, std::fmin(s.lat1, s.lat2));
+    put(maxlat, std::fmax(s.lat1, s.lat2));
+    put(west, lon);
+    put(east, lon);
+    put(vertex, lon);
+    *result = (std::fabs(s.lat1) > std::fabs(s.lat2) ? s.lat1 : s.lat2) >= 0 ? 1 : -1;
+    return true;
+  }
+  return false;
+}
+
+/* The latitude range with a vertex of latitude v (sign +1 a maximum, -1 a minimum) or, for sign
+ * 0, without one. */
+inline void latitude_range(const Ends &s, int sign, double v, double *minlat, double *maxlat) {
+  double lo = std::fmin(s.lat1, s.lat2), hi = std::fmax(s.lat1, s.lat2);
+  put(minlat, sign < 0 ? std::fmin(v, lo) : lo);
+  put(maxlat, sign > 0 ? std::fmax(v, hi) : hi);
+}
+
+/* The longitudes at the segment's ends in the direction of travel, u > 0 eastwards, u < 0
+ * westwards, u = 0 along a meridian; an end on the antimeridian is reported on the side of the
+ * other end. */
+inline void longitude_range(const Ends &s, double u, double *west, double *east) {
+  if (!west && !east) return;
+  double w, e;
+  if (u > 0) {
+    w = s.lon1;
+    e = s.lon2;
+  } else if (u < 0) {
+    w = s.lon2;
+    e = s.lon1;
+  } else if (s.zero_dlam && !s.same_lon) {
+    w = e = kPi;
+  } else {
+    w = std::fmin(s.lon1, s.lon2);
+    e = std::fmax(s.lon1, s.lon2);
+  }
+  if (is_pm_pi(w) && !qo_zero(e)) w = e >= 0 ? kPi : -kPi;
+  if (is_pm_pi(e) && !qo_zero(w)) e = w >= 0 ? kPi : -kPi;
+  put(west, w);
+  put(east, e);
+}
+
+}  // namespace qo_linetype_extent
 #endif
 
 #endif

@@ -104,3 +104,22 @@ double *qo_geodetic_trajectory_segment_setup(int linetype, int *count, double *l
       return qo_geodesic_trajectory_segment_setup(count, length, a, e2, lon1, lat1, dist, az);
   }
 }
+
+int qo_geodetic_extent_and_inflection(double *minlat, double *maxlat, double *west, double *east,
+                                      double *inflection, int linetype, double e2, double lon1,
+                                      double lat1, double lon2, double lat2) {
+  switch (resolved(linetype)) {
+    case QO_LINETYPE_LOXODROME:
+      return qo_loxodrome_extent_and_inflection(minlat, maxlat, west, east, inflection, e2, lon1,
+                                                lat1, lon2, lat2);
+    case QO_LINETYPE_GREAT_ELLIPTIC:
+      return qo_great_elliptic_extent_and_inflection(minlat, maxlat, west, east, inflection, e2,
+                                                     lon1, lat1, lon2, lat2);
+    case QO_LINETYPE_NORMAL_SECTION:
+      return qo_normal_section_extent_and_inflection(minlat, maxlat, west, east, inflection, e2,
+                                                     lon1, lat1, lon2, lat2);
+    default:
+      return qo_geodesic_extent_and_inflection(minlat, maxlat, west, east, inflection, e2, lon1,
+                                               lat1, lon2, lat2);
+  }
+}

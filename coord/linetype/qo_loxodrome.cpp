@@ -12,18 +12,13 @@
 
 namespace {
 
+using qo_linetype_extent::at_pole;
+using qo_linetype_extent::put;
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 // Most points a trajectory setup hands out; longer requests are refused like a failed allocation.
 constexpr double kMaxPoints = 1e6;
 
-void put(double *p, double v) {
-  if (p) *p = v;
-}
-
-bool at_pole(double lat) {
-  return qo_eq(lat, lat >= 0 ? kHalfPi : -kHalfPi);
-}
 bool east_west(double az) {
   return qo_eq(az, az >= 0 ? kHalfPi : -kHalfPi);
 }

@@ -13,6 +13,9 @@
 
 namespace {
 
+using qo_linetype_extent::at_pole;
+using qo_linetype_extent::is_pm_pi;
+using qo_linetype_extent::put;
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 // Newton steps for the latitude of the centre's parallel; the last value stands after these.
@@ -21,16 +24,6 @@ constexpr int kCentreIterations = 100;
 constexpr double kSingleShare = 0.975;
 // Most pieces a trajectory setup cuts; longer requests are refused like a failed allocation.
 constexpr double kMaxPieces = 1e6;
-
-void put(double *p, double v) {
-  if (p) *p = v;
-}
-bool at_pole(double lat) {
-  return qo_eq(lat, lat >= 0 ? kHalfPi : -kHalfPi);
-}
-bool is_pm_pi(double x) {
-  return qo_eq(x, x >= 0 ? kPi : -kPi);
-}
 
 // The section ellipse of a start latitude and a plane through the axis point and two points.
 struct Section {

@@ -158,4 +158,48 @@ TEST(LinetypeDispatch, TrajectorySetupByCode) {
   }
 }
 
+TEST(LinetypeDispatch, ExtentByCode) {
+  const double l1 = 0, p1 = 0.7, l2 = 2.0, p2 = 0.7;
+  for (int code : {0, 1, 2, 3, 9, -4}) {
+    SCOPED_TRACE(code);
+    double got[5], own[5];
+    int r = qo_geodetic_extent_and_inflection(&got[0], &got[1], &got[2], &got[3], &got[4], code,
+                                              kE2, l1, p1, l2, p2);
+    int s = 0;
+    switch (code) {
+      case 1:
+        s = qo_loxodrome_extent_and_inflection(&own[0], &own[1], &own[2], &own[3], &own[4], kE2,
+                                               l1, p1, l2, p2);
+        break;
+      case 2:
+        s = qo_great_elliptic_extent_and_inflection(&own[0], &own[1], &own[2], &own[3], &own[4],
+                                                    kE2, l1, p1, l2, p2);
+        break;
+      case 3:
+        s = qo_normal_section_extent_and_inflection(&own[0], &own[1], &own[2], &own[3], &own[4],
+                                                    kE2, l1, p1, l2, p2);
+        break;
+      default:
+        s = qo_geodesic_extent_and_inflection(&own[0], &own[1], &own[2], &own[3], &own[4], kE2, l1,
+                                              p1, l2, p2);
+    }
+    EXPECT_EQ(r, s);
+    for (int i = 0; i < 5; ++i) {
+      if (std::isnan(own[i])) {
+        EXPECT_TRUE(std::isnan(got[i]));
+      } else {
+        EXPECT_EQ(got[i], own[i]);
+      }
+    }
+  }
+  // The line types differ here: a vertex on the geodesic and the great ellipse, none on the
+  // loxodrome, nothing computed for the normal section.
+  EXPECT_EQ(qo_geodetic_extent_and_inflection(nullptr, nullptr, nullptr, nullptr, nullptr, 0, kE2,
+                                              l1, p1, l2, p2),
+            1);
+  EXPECT_EQ(qo_geodetic_extent_and_inflection(nullptr, nullptr, nullptr, nullptr, nullptr, 1, kE2,
+                                              l1, p1, l2, p2),
+            0);
+}
+
 }  // namespace
