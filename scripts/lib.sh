@@ -50,8 +50,9 @@ stgeom_build() {
 }
 
 # The one clang tree with AddressSanitizer, UndefinedBehaviorSanitizer and fuzzing coverage:
-# its engine objects serve both the sanitized unit tests and the libFuzzer targets. Compiled at
-# -O1 with line tables only, which keeps the sanitizers' reports and costs far less to build.
+# its engine objects serve both the sanitized unit tests and the libFuzzer targets. The engines
+# are compiled at -O1 with line tables only, which keeps the sanitizers' reports; the test
+# programs' own sources at -O0, which under the sanitizers builds in well under half the time.
 # stgeom_build_sanitized [target ...]
 stgeom_build_sanitized() {
   local dir=$STGEOM_ROOT/build-san targets=()
@@ -59,7 +60,8 @@ stgeom_build_sanitized() {
   CC=clang CXX=clang++ cmake -S "$STGEOM_ROOT" -B "$dir" \
     -DSTGEOM_SANITIZE=ON -DSTGEOM_FUZZ=ON -DSTGEOM_TESTS=ON -DSTGEOM_TEST_WHOLE_PROGRAMS=ON \
     -DCMAKE_BUILD_TYPE=Debug \
-    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" >/dev/null
+    -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
+    -DSTGEOM_TEST_COMPILE_OPTIONS="-O0" >/dev/null
   # The compiler has been seen to die under heavy load: one retry before failing.
   cmake --build "$dir" -j "$(stgeom_jobs)" "${targets[@]}" ||
     cmake --build "$dir" -j "$(stgeom_jobs)" "${targets[@]}"
