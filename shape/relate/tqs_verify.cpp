@@ -36,9 +36,6 @@ constexpr int16_t kOuter = 2;
 constexpr int16_t kHole = 1;
 constexpr int16_t kDropped = 0;
 
-inline double D(int64_t v) {
-  return static_cast<double>(v);
-}
 inline bool S_IsSeparator(const TqSimpleIntPoint &p) {
   return p.x == -1 && p.y == 0;
 }
@@ -79,9 +76,19 @@ struct Piece {
   int32_t from, to;  // point indexes in tracing order
   bool forward;      // runs forward in the point array
   TqSimpleIntPoint start, end, second;
-  double angle;  // of the first step from the start
   int32_t next;  // index of the entry that follows, -1 once used
+  int64_t dx, dy;  // the first step from the start, which orders the entries around a node
 };
+
+// Whether the first step of a leaves its node at a greater angle than b's, angles taken in
+// (-pi, pi] as atan2 gives them; exact, where atan2 in float64 can tie distinct directions.
+bool S_AngleAbove(const Piece &a, const Piece &b) {
+  auto upper = [](const Piece &p) { return p.dy > 0 || (p.dy == 0 && p.dx < 0); };
+  const bool ua = upper(a), ub = upper(b);
+  if (ua != ub) return ua;
+  const __int128 turn = static_cast<__int128>(a.dx) * b.dy - static_cast<__int128>(a.dy) * b.dx;
+  return turn < 0;
+}
 
 int S_Class(const TqSimpleIntPoint *p, const int64_t *z) {
   const int64_t dx = p[1].x - p[0].x, dy = p[1].y - p[0].y;
@@ -353,13 +360,40 @@ int Verifier::Pairs() {
   return 0;
 }
 
-// Test point of a ring: the middle of its first segment that has one.
-TqSimpleIntPoint S_TestPoint(const TqSimpleIntPoint *p, int32_t first, int32_t last) {
-  for (int32_t k = first; k < last; ++k) {
-    const int64_t hx = (p[k + 1].x - p[k].x) / 2, hy = (p[k + 1].y - p[k].y) / 2;
-    if (hx != 0 || hy != 0) return TqSimpleIntPoint{p[k].x + hx, p[k].y + hy};
+// Where the point (px, py), given in doubled coordinates, lies against the ring first..last:
+// 1 strictly inside, -1 strictly outside, 0 on its boundary. Exact: the turns are computed in
+// 128 bits, and doubled coordinates hold the middle of any segment without rounding.
+int S_Locate2(int64_t px, int64_t py, const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
+  using I = __int128;
+  const I x = px, y = py;
+  bool inside = false;
+  for (const TqSimpleIntPoint *a = first; a < last; ++a) {
+    const I ax = I(a[0].x) * 2, ay = I(a[0].y) * 2, bx = I(a[1].x) * 2, by = I(a[1].y) * 2;
+    const I turn = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+    if (turn == 0 && std::min(ax, bx) <= x && x <= std::max(ax, bx) && std::min(ay, by) <= y &&
+        y <= std::max(ay, by))
+      return 0;
+    // The segment crosses the ray running from the point towards +x.
+    if ((ay > y) != (by > y) && ((by > ay) ? turn > 0 : turn < 0)) inside = !inside;
   }
-  return p[first];
+  return inside ? 1 : -1;
+}
+
+// Whether ring p (pfirst..plast) lies inside ring q (qfirst..qlast), for rings whose boundaries
+// neither cross nor run along each other. A vertex of p off q's boundary decides; when every
+// vertex lies on it (rings touching at all of p's vertices), the middle of an edge of p does,
+// since no edge of p runs along q's boundary.
+bool S_RingInside(const TqSimpleIntPoint *pfirst, const TqSimpleIntPoint *plast,
+                  const TqSimpleIntPoint *qfirst, const TqSimpleIntPoint *qlast) {
+  for (const TqSimpleIntPoint *v = pfirst; v < plast; ++v) {
+    const int at = S_Locate2(v->x * 2, v->y * 2, qfirst, qlast);
+    if (at != 0) return at > 0;
+  }
+  for (const TqSimpleIntPoint *v = pfirst; v < plast; ++v) {
+    const int at = S_Locate2(v[0].x + v[1].x, v[0].y + v[1].y, qfirst, qlast);
+    if (at != 0) return at > 0;
+  }
+  return false;
 }
 
 // The nesting index of n rings (or paths) given by get(k) in order of growing area.
@@ -386,10 +420,9 @@ int Verifier::Nesting() {
   for (int32_t u = static_cast<int32_t>(order.size()) - 1; u >= 0; --u) {
     if (TqsInterruptDue(u, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     const VPath &p = paths_[order[u]];
-    const TqSimpleIntPoint t = S_TestPoint(pts_, p.first, p.last);
     const int32_t w = index.Holder(u, [&](int32_t k) {
       const VPath &q = paths_[order[k]];
-      return TqsPointInsideShell(&t, pts_ + q.first, pts_ + q.last) != 0;
+      return S_RingInside(pts_ + p.first, pts_ + p.last, pts_ + q.first, pts_ + q.last);
     });
     const VPath *c = w >= 0 ? &paths_[order[w]] : nullptr;
     if (p.kind == kOuter) {
@@ -404,10 +437,10 @@ int Verifier::Nesting() {
 int Verifier::Retrace() {
   std::vector<Piece> pieces;
   auto add = [&](int32_t k, int32_t e) {
-    Piece f{k, e, true, pts_[k], pts_[e], pts_[k + 1], 0.0, 0};
-    f.angle = std::atan2(D(pts_[k + 1].y - pts_[k].y), D(pts_[k + 1].x - pts_[k].x));
-    Piece r{e, k, false, pts_[e], pts_[k], pts_[k + 1], 0.0, 0};
-    r.angle = std::atan2(D(pts_[e - 1].y - pts_[e].y), D(pts_[e - 1].x - pts_[e].x));
+    const Piece f{k, e, true, pts_[k], pts_[e], pts_[k + 1], 0,
+                  pts_[k + 1].x - pts_[k].x, pts_[k + 1].y - pts_[k].y};
+    const Piece r{e, k, false, pts_[e], pts_[k], pts_[k + 1], 0,
+                  pts_[e - 1].x - pts_[e].x, pts_[e - 1].y - pts_[e].y};
     pieces.push_back(f);
     pieces.push_back(r);
   };
@@ -439,7 +472,7 @@ int Verifier::Retrace() {
   std::vector<int32_t> reverse(static_cast<size_t>(np), -1);
   for (int32_t k = 0; k < np; ++k) {
     const Piece &p = pieces[k];
-    const Piece key{0, 0, false, p.end, p.start, p.second, 0.0, 0};
+    const Piece key{0, 0, false, p.end, p.start, p.second, 0, 0, 0};
     auto it = std::lower_bound(pieces.begin(), pieces.end(), key, less);
     for (; it != pieces.end() && !less(key, *it); ++it) {
       if (it->forward != p.forward && it->from == p.to && it->to == p.from) {
@@ -463,7 +496,7 @@ int Verifier::Retrace() {
     if (c > 2) {
       ++joined_nodes_;
       std::stable_sort(around.begin(), around.end(),
-                       [&](int32_t a, int32_t b) { return pieces[a].angle > pieces[b].angle; });
+                       [&](int32_t a, int32_t b) { return S_AngleAbove(pieces[a], pieces[b]); });
     }
     for (int32_t t = 0; t < c; ++t) next_leaving[around[t]] = around[(t + 1) % c];
     k = e;
@@ -527,10 +560,10 @@ int Verifier::Retrace() {
   for (int32_t u = static_cast<int32_t>(rings.size()) - 1; u >= 0; --u) {
     if (TqsInterruptDue(u, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     TRing &r = rings[u];
-    const TqSimpleIntPoint t = S_TestPoint(out.data(), r.first, r.last);
     const int32_t w = index.Holder(u, [&](int32_t k) {
       const TRing &q = rings[static_cast<size_t>(k)];
-      return TqsPointInsideShell(&t, out.data() + q.first, out.data() + q.last) != 0;
+      return S_RingInside(out.data() + r.first, out.data() + r.last, out.data() + q.first,
+                          out.data() + q.last);
     });
     const TRing *c = w >= 0 ? &rings[static_cast<size_t>(w)] : nullptr;
     if (r.kind == kOuter) {

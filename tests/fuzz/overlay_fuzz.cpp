@@ -38,9 +38,9 @@ TqShape *NewShape(int capacity) {
   return s;
 }
 
-// An area of one or two rings of 3 to 10 points each on a 64 by 64 lattice of step 1009 grid
-// units, cleaned. The coarse lattice keeps rings made of unit-sized segments rare: the nesting
-// check of verification tests such a ring at a vertex, which may be shared with another ring.
+// An area of one or two rings of 3 to 10 points each on a 64 by 64 lattice of step 7 grid units,
+// cleaned. The fine lattice makes rings that touch at vertices, or pass a unit from each other,
+// common.
 TqShape *ReadArea(Reader &r) {
   uint8_t head;
   if (!r.Next(&head)) return nullptr;
@@ -55,7 +55,7 @@ TqShape *ReadArea(Reader &r) {
     for (int i = 0; i < n; ++i) {
       uint8_t v;
       if (!r.Next(&v)) return nullptr;
-      pts.push_back({100 + (v & 63) * 1009, 100 + ((v >> 2) ^ (i * 13)) % 64 * 1009});
+      pts.push_back({100 + (v & 63) * 7, 100 + ((v >> 2) ^ (i * 13)) % 64 * 7});
     }
     pts.push_back(pts[first]);
   }
