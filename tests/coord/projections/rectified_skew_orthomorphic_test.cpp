@@ -207,8 +207,12 @@ TEST_F(RectifiedSkewOrthomorphicValid, RecordsAndChecks) {
   EXPECT_STREQ(kNat.name, "Rectified_Skew_Orthomorphic_Natural_Origin");
   EXPECT_EQ(kCen.code, 43054);
   EXPECT_STREQ(kCen.name, "Rectified_Skew_Orthomorphic_Center");
-  EXPECT_EQ(&qo_prj_rso_natorigin_vector, &kNat);
-  EXPECT_EQ(&qo_prj_rso_center_vector, &kCen);
+  // The short names are aliases of the records; compilers may fold a comparison of two
+  // declared objects' addresses to false, so the addresses are read back at run time.
+  const void *volatile nat_alias = &qo_prj_rso_natorigin_vector;
+  const void *volatile cen_alias = &qo_prj_rso_center_vector;
+  EXPECT_EQ(nat_alias, static_cast<const void *>(&kNat));
+  EXPECT_EQ(cen_alias, static_cast<const void *>(&kCen));
   for (const QO_PRJ_VECTOR *p : {&kNat, &kCen}) {
     EXPECT_EQ(p->compfunc, nullptr);
     EXPECT_EQ(p->parmfunc, nullptr);
