@@ -37,6 +37,20 @@ struct QoPrjConformalCone {
 QoPrjConformalCone qo_prj_conformal_cone(double a, double e2, const double *block, double phi1,
                                          double phi2, int pole_exact);
 
+/* The constants a conformal conic attaches to c: the cone of the standard parallels in parm
+ * slots 3 and 4, and on the ellipsoid the conformal-latitude block, which starts at index 3 of
+ * the doubles; the caller fills indices 0 to 2. count is the number of doubles (null dvals when
+ * attaching failed) and chi0 the conformal latitude of Latitude_Of_Origin (slot 6). */
+struct QoPrjConformalConicSetup {
+  double *dvals;
+  int32_t count;
+  const double *block;
+  QoPrjConformalCone cone;
+  double chi0;
+};
+QoPrjConformalConicSetup qo_prj_conformal_conic_setup(qo_constants *c, const double *sphere,
+                                                      const double *parm, int pole_exact);
+
 /* The radius (negative for a cone with n < 0) and polar angle about the apex of the point at
  * x, rho0 - y = dy. */
 void qo_prj_cone_polar(double n, double x, double dy, double *rho, double *theta);
