@@ -54,6 +54,12 @@ class QoPrjCallConstants {
 void qo_prj_tm_sphere_fwd(double ak0, double lam0, double phi0, int32_t n, double (*xy)[2]);
 void qo_prj_tm_sphere_inv(double ak0, double lam0, double phi0, int32_t n, double (*xy)[2]);
 
+/* Attaches the constants of a transverse Mercator to c: nints integers and, with *count set to
+ * it, sphere_count doubles on the sphere, where the first two are filled with a k0 and a k0 / 2,
+ * or ellipsoid_count on the ellipsoid. Null when attaching fails. */
+double *qo_prj_tm_attach(qo_constants *c, const double *sphere, double k0, int32_t nints,
+                         int32_t sphere_count, int32_t ellipsoid_count, int32_t *count);
+
 /* One forward or inverse call of a transverse Mercator projection: 0 for n < 1 or missing
  * arguments, the constants given or built for the call (0 when that fails), the closed forms on
  * the sphere (the double constants begin with a k0), else ellipsoid(ivals, dvals) converts the
