@@ -330,15 +330,23 @@ inline int closed_point_count(double d, double half) {
   return static_cast<int>(pieces) + 1;
 }
 
-/* A new array of n points from the start, every quarter of the curve and the end at d; null
- * when memory is short. */
-inline double *closed_points(CoordinateFn coordinate, int *count, int n, double half, double a,
-                             double e2, double lon1, double lat1, double d, double az) {
+/* A new array of n points from qo_allocate_rtn with the start written first; null when memory
+ * is short. */
+inline double *new_points(int n, double lon1, double lat1) {
   auto *out = static_cast<double *>(
       qo_allocate_rtn(static_cast<std::size_t>(n) * 2 * sizeof(double), 0, 0));
   if (!out) return nullptr;
   out[0] = lon1;
   out[1] = lat1;
+  return out;
+}
+
+/* A new array of n points from the start, every quarter of the curve and the end at d; null
+ * when memory is short. */
+inline double *closed_points(CoordinateFn coordinate, int *count, int n, double half, double a,
+                             double e2, double lon1, double lat1, double d, double az) {
+  double *out = new_points(n, lon1, lat1);
+  if (!out) return nullptr;
   for (int i = 1; i < n; ++i) {
     double at = i == n - 1 ? d : i * half / 2;
     coordinate(&out[2 * i], &out[2 * i + 1], a, e2, lon1, lat1, at, az);
