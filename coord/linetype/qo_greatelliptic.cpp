@@ -8,27 +8,17 @@
 
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_trig.h"
 #include "coord/linetype/qo_linetype.h"
 
 namespace {
 
+using qo_linetype_extent::at_pole;
+using qo_linetype_extent::is_pm_pi;
+using qo_linetype_extent::put;
 constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
-// Share of half the perimeter a trajectory covers in one piece.
-constexpr double kSingleShare = 0.975;
-// Most pieces a trajectory setup cuts; longer requests are refused like a failed allocation.
-constexpr double kMaxPieces = 1e6;
-
-bool at_pole(double lat) {
-  return qo_eq(lat, lat >= 0 ? kHalfPi : -kHalfPi);
-}
-
-void put(double *p, double v) {
-  if (p) *p = v;
-}
 
 // Eccentricity squared of the great ellipse whose plane reaches the geocentric latitude i:
 // e2 sin^2 of the vertex's reduced latitude, written as (2 - t) t with t = 1 - w.
@@ -51,10 +41,6 @@ void node_angles(double n, double lambda1, double phig1, double lambda2, double 
                  double *sigma1, double *sigma2) {
   qo_great_circle_distance(sigma1, nullptr, nullptr, 1.0, n, 0.0, lambda1, phig1);
   qo_great_circle_distance(sigma2, nullptr, nullptr, 1.0, n, 0.0, lambda2, phig2);
-}
-
-bool is_pm_pi(double x) {
-  return qo_eq(x, x >= 0 ? kPi : -kPi);
 }
 
 // Azimuth at the node where the great ellipse through a point of geodetic latitude lat (not at a
@@ -321,25 +307,11 @@ double *qo_great_elliptic_trajectory_segment_setup(int *count, double *length, d
       if (sphere) half = kPi * a;
       if (negative) alpha = qo_delta(alpha + kPi);
     }
-    if (kSingleShare * half > d) {
-      n = 2;
-    } else {
-      double pieces = std::ceil(d / (half / 2));
-      if (!(pieces < kMaxPieces)) return nullptr;
-      n = static_cast<int>(pieces) + 1;
-    }
+    n = qo_linetype_densify::closed_point_count(d, half);
+    if (n == 0) return nullptr;
   }
-  auto *out = static_cast<double *>(
-      qo_allocate_rtn(static_cast<std::size_t>(n) * 2 * sizeof(double), 0, 0));
-  if (!out) return nullptr;
-  out[0] = lon1;
-  out[1] = lat1;
-  for (int i = 1; i < n; ++i) {
-    double at = i == n - 1 ? d : i * half / 2;
-    qo_great_elliptic_coordinate(&out[2 * i], &out[2 * i + 1], a, e2, lon1, lat1, at, alpha);
-  }
-  *count = n;
-  return out;
+  return qo_linetype_densify::closed_points(qo_great_elliptic_coordinate, count, n, half, a, e2, lon1, lat1, d,
+                                            alpha);
 }
 
 int qo_great_elliptic_densify_segment_center(double *points, int maxcount, double a, double e2,

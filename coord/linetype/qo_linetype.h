@@ -220,9 +220,11 @@ STGEOM_EXTERN_C_END
 
 #ifdef __cplusplus
 #include <climits>
+#include <cstddef>
 #include <cmath>
 
 #include "coord/core/qo_ellipsoid.h"
+#include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_trig.h"
 
@@ -312,6 +314,45 @@ inline int trajectory(CoordinateFn coordinate, double *points, int maxcount, dou
   coordinate(&points[2 * (n - 1)], &points[2 * (n - 1) + 1], a, e2, lon1, lat1, dist, alpha);
   recentre(points, n, center);
   return n;
+}
+
+/* Trajectory set-up over a closed curve of half length half: a trajectory shorter than
+ * kSingleShare of that is one piece, a longer one is cut every quarter of the curve. */
+constexpr double kSingleShare = 0.975;
+// Most pieces a set-up cuts; longer requests are refused like a failed allocation.
+constexpr double kMaxPieces = 1e6;
+
+/* Points for a trajectory of length d > 0: 2 for a single piece, 0 when refused. */
+inline int closed_point_count(double d, double half) {
+  if (kSingleShare * half > d) return 2;
+  double pieces = std::ceil(d / (half / 2));
+  if (!(pieces < kMaxPieces)) return 0;
+  return static_cast<int>(pieces) + 1;
+}
+
+/* A new array of n points from qo_allocate_rtn with the start written first; null when memory
+ * is short. */
+inline double *new_points(int n, double lon1, double lat1) {
+  auto *out = static_cast<double *>(
+      qo_allocate_rtn(static_cast<std::size_t>(n) * 2 * sizeof(double), 0, 0));
+  if (!out) return nullptr;
+  out[0] = lon1;
+  out[1] = lat1;
+  return out;
+}
+
+/* A new array of n points from the start, every quarter of the curve and the end at d; null
+ * when memory is short. */
+inline double *closed_points(CoordinateFn coordinate, int *count, int n, double half, double a,
+                             double e2, double lon1, double lat1, double d, double az) {
+  double *out = new_points(n, lon1, lat1);
+  if (!out) return nullptr;
+  for (int i = 1; i < n; ++i) {
+    double at = i == n - 1 ? d : i * half / 2;
+    coordinate(&out[2 * i], &out[2 * i + 1], a, e2, lon1, lat1, at, az);
+  }
+  *count = n;
+  return out;
 }
 
 }  // namespace qo_linetype_densify

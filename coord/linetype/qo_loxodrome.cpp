@@ -341,11 +341,8 @@ double *qo_loxodrome_trajectory_segment_setup(int *count, double *length, double
     double q = h / 2, pieces = std::ceil(d / q);
     if (!(pieces < kMaxPoints)) return nullptr;
     int n = static_cast<int>(pieces) + 1;
-    auto *out = static_cast<double *>(
-        qo_allocate_rtn(static_cast<std::size_t>(n) * 2 * sizeof(double), 0, 0));
+    double *out = qo_linetype_densify::new_points(n, lon1, lat1);
     if (!out) return nullptr;
-    out[0] = lon1;
-    out[1] = lat1;
     for (int i = 1; i < n; ++i) {
       out[2 * i + 1] = lat1;
       qo_loxodrome_coordinate(&out[2 * i], nullptr, a, e2, lon1, lat1, i == n - 1 ? d : i * q,
@@ -389,11 +386,8 @@ double *qo_loxodrome_trajectory_segment_setup(int *count, double *length, double
     if (!(travelled < d)) break;
   }
   int n = k < 1 ? 2 : static_cast<int>(k) + 1;
-  auto *out = static_cast<double *>(
-      qo_allocate_rtn(static_cast<std::size_t>(n) * 2 * sizeof(double), 0, 0));
+  double *out = qo_linetype_densify::new_points(n, lon1, lat1);
   if (!out) return nullptr;
-  out[0] = lon1;
-  out[1] = lat1;
   for (int i = 1; i < n - 1; ++i) {
     out[2 * i] = qo_delta(out[2 * i - 2] + dl);
     out[2 * i + 1] = turn(out[2 * i - 1], dl);

@@ -5,7 +5,6 @@
 
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_trig.h"
 #include "coord/core/qo_vecgeom.h"
@@ -20,10 +19,6 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kHalfPi = 1.5707963267948966;
 // Newton steps for the latitude of the centre's parallel; the last value stands after these.
 constexpr int kCentreIterations = 100;
-// Share of half the closed curve a trajectory covers in one piece.
-constexpr double kSingleShare = 0.975;
-// Most pieces a trajectory setup cuts; longer requests are refused like a failed allocation.
-constexpr double kMaxPieces = 1e6;
 
 // The section ellipse of a start latitude and a plane through the axis point and two points.
 struct Section {
@@ -303,25 +298,11 @@ double *qo_normal_section_trajectory_segment_setup(int *count, double *length, d
       if (negative) az = qo_delta(az + kPi);
       half = sphere ? kPi * a : 2 * qo_q90(a, direction_section(e2, lat1, az).e2s);
     }
-    if (kSingleShare * half > d) {
-      n = 2;
-    } else {
-      double pieces = std::ceil(d / (half / 2));
-      if (!(pieces < kMaxPieces)) return nullptr;
-      n = static_cast<int>(pieces) + 1;
-    }
+    n = qo_linetype_densify::closed_point_count(d, half);
+    if (n == 0) return nullptr;
   }
-  auto *out = static_cast<double *>(
-      qo_allocate_rtn(static_cast<std::size_t>(n) * 2 * sizeof(double), 0, 0));
-  if (!out) return nullptr;
-  out[0] = lon1;
-  out[1] = lat1;
-  for (int i = 1; i < n; ++i) {
-    double at = i == n - 1 ? d : i * half / 2;
-    qo_normal_section_coordinate(&out[2 * i], &out[2 * i + 1], a, e2, lon1, lat1, at, az);
-  }
-  *count = n;
-  return out;
+  return qo_linetype_densify::closed_points(qo_normal_section_coordinate, count, n, half, a, e2, lon1, lat1, d,
+                                            az);
 }
 
 int qo_normal_section_densify_segment_center(double *points, int maxcount, double a, double e2,

@@ -65,6 +65,28 @@ inline double clamp_latitude(double lat) {
 int32_t load_negated(QO_MTH_LOADFUNC load, qo_constants *c, qo_struct_t **slots, int32_t read_all,
                      const qo_gcs_extent *extent, const int *negate, std::size_t count);
 
+// Entries that hand every call on unchanged to the Base record, for a method that is Base under
+// another code or differs from it in some entries only.
+template <const qo_method_vector &Base>
+struct Delegate {
+  static int32_t forward(const qo_struct_t *gt, double *parm, const double *epoch, int32_t n,
+                         double (*xy)[2], double *h) {
+    return Base.forward(gt, parm, epoch, n, xy, h);
+  }
+  static int32_t inverse(const qo_struct_t *gt, double *parm, const double *epoch, int32_t n,
+                         double (*xy)[2], double *h) {
+    return Base.inverse(gt, parm, epoch, n, xy, h);
+  }
+  static int32_t load(qo_constants *c, qo_struct_t **slots, int32_t read_all,
+                      const qo_gcs_extent *extent) {
+    return Base.load(c, slots, read_all, extent);
+  }
+  static int32_t dflts(qo_struct_t **slots) { return Base.dflts(slots); }
+  static int32_t valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+    return Base.valid(slots, name, err);
+  }
+};
+
 // ---- The seven-parameter similarity of geocentric coordinates ----
 // The forward matrix M = (1 + s) R(rx, ry, rz), its inverse transpose(R) / (1 + s) and the
 // translation, in the order the Helmert loads keep them (21 doubles).

@@ -33,13 +33,7 @@ int32_t qo_mth_position_vector_load(qo_constants *c, qo_struct_t **slots, int32_
                               kRotationSlots, std::size(kRotationSlots));
 }
 
-int32_t qo_mth_position_vector_dflts(qo_struct_t **slots) {
-  return qo_mth_bursa_wolf_vector.dflts(slots);
-}
-
-int32_t qo_mth_position_vector_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_mth_bursa_wolf_vector.valid(slots, name, err);
-}
+using BursaWolf = qo_mth::Delegate<qo_mth_bursa_wolf_vector>;
 
 }  // namespace
 
@@ -51,8 +45,8 @@ extern "C" const qo_method_vector qo_mth_position_vector_vector = {
     qo_mth_position_vector_inv,
     qo_mth_position_vector_load,
     nullptr,
-    qo_mth_position_vector_dflts,
-    qo_mth_position_vector_valid,
+    BursaWolf::dflts,
+    BursaWolf::valid,
     nullptr,
     nullptr,
 };

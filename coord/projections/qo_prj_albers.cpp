@@ -123,95 +123,92 @@ int32_t qo_prj_albers_constants(qo_constants *c, const double *sphere, double *p
 
 int32_t qo_prj_albers_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                           const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr || refused(parm)) return 0;
-  const QoPrjCallConstants k(qo_prj_albers_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
-  const double cone = d[kN];
-  const double lam0 = parm[kCentralMeridian];
-  for (int32_t i = 0; i < n; ++i) {
-    const double dlam = qo_delta(xy[i][0] - lam0);
-    const double phi = xy[i][1];
-    const double s =
-        on_sphere ? std::sin(phi) : std::sin(qo_phi_to_beta_wconst(d + kAuthalicBlock, e2, phi));
-    if (cone == 0.0) {
-      if (on_sphere) {
-        xy[i][0] = d[kSphereCylScale] * dlam;
-        xy[i][1] = (s - d[kSphereCylOrigin]) * d[kSphereCylStretch];
-      } else {
-        xy[i][0] = d[kCylScale] * dlam;
-        xy[i][1] = (s - d[kCylOrigin]) * d[kCylStretch];
+  if (parm == nullptr || refused(parm)) return 0;
+  auto convert = [&](const double *d, QoPrjFigure figure) {
+    const auto [a, e2, on_sphere] = figure;
+    const double cone = d[kN];
+    const double lam0 = parm[kCentralMeridian];
+    for (int32_t i = 0; i < n; ++i) {
+      const double dlam = qo_delta(xy[i][0] - lam0);
+      const double phi = xy[i][1];
+      const double s =
+          on_sphere ? std::sin(phi) : std::sin(qo_phi_to_beta_wconst(d + kAuthalicBlock, e2, phi));
+      if (cone == 0.0) {
+        if (on_sphere) {
+          xy[i][0] = d[kSphereCylScale] * dlam;
+          xy[i][1] = (s - d[kSphereCylOrigin]) * d[kSphereCylStretch];
+        } else {
+          xy[i][0] = d[kCylScale] * dlam;
+          xy[i][1] = (s - d[kCylOrigin]) * d[kCylStretch];
+        }
+        continue;
       }
-      continue;
+      const double q = on_sphere ? 2.0 * s : d[kQp] * s;
+      const double rho = a * std::sqrt(d[kC] - cone * q) / cone;
+      const double theta = cone * dlam;
+      xy[i][0] = rho * std::sin(theta);
+      xy[i][1] = d[kRho0] - rho * std::cos(theta);
     }
-    const double q = on_sphere ? 2.0 * s : d[kQp] * s;
-    const double rho = a * std::sqrt(d[kC] - cone * q) / cone;
-    const double theta = cone * dlam;
-    xy[i][0] = rho * std::sin(theta);
-    xy[i][1] = d[kRho0] - rho * std::cos(theta);
-  }
-  return n;
+    return n;
+  };
+  return qo_prj_call(qo_prj_albers_constants, sphere, parm, n, xy, ivals, dvals, convert);
 }
 
 int32_t qo_prj_albers_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                           const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr || refused(parm)) return 0;
-  const QoPrjCallConstants k(qo_prj_albers_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
-  const double cone = d[kN];
-  const double lam0 = parm[kCentralMeridian];
-  const auto latitude = [&](double s) {
-    const double b = std::asin(s);
-    return on_sphere ? b : qo_beta_to_phi_wconst(d + kAuthalicBlock, e2, b);
-  };
-  for (int32_t i = 0; i < n; ++i) {
-    const double x = xy[i][0];
-    const double y = xy[i][1];
-    double lam;
-    double phi;
-    if (cone != 0.0) {
-      const double rho = qo_zabs(x, d[kRho0] - y);
-      const double theta = cone < 0.0 ? std::atan2(-x, y - d[kRho0]) : std::atan2(x, d[kRho0] - y);
-      const double nr = cone * rho / a;
-      double s = (d[kC] - nr * nr) / cone / (on_sphere ? 2.0 : d[kQp]);
-      if (!(std::fabs(s) <= 1.0)) {
-        s = s > 0.0 ? 1.0 : -1.0;
-      } else if (qo_zero(s)) {
-        s = 0.0;
-      }
-      lam = theta / cone;
-      phi = latitude(s);
-    } else {
-      double s;
-      if (on_sphere) {
-        s = y / d[kSphereCylStretch] + d[kSphereCylOrigin];
-        lam = x / d[kSphereCylScale];
-      } else {
-        s = y / d[kCylStretch] + d[kCylOrigin];
-        lam = x / d[kCylScale];
-      }
-      if (std::fabs(s) > 1.0) s = s > 0.0 ? 1.0 : -1.0;
-      if (qo_zero(s)) {
-        phi = 0.0;
-      } else if (qo_eq(s, s > 0.0 ? 1.0 : -1.0)) {
-        phi = s > 0.0 ? kHalfPi : -kHalfPi;
-      } else {
+  if (parm == nullptr || refused(parm)) return 0;
+  auto convert = [&](const double *d, QoPrjFigure figure) {
+    const auto [a, e2, on_sphere] = figure;
+    const double cone = d[kN];
+    const double lam0 = parm[kCentralMeridian];
+    const auto latitude = [&](double s) {
+      const double b = std::asin(s);
+      return on_sphere ? b : qo_beta_to_phi_wconst(d + kAuthalicBlock, e2, b);
+    };
+    for (int32_t i = 0; i < n; ++i) {
+      const double x = xy[i][0];
+      const double y = xy[i][1];
+      double lam;
+      double phi;
+      if (cone != 0.0) {
+        const double rho = qo_zabs(x, d[kRho0] - y);
+        const double theta =
+            cone < 0.0 ? std::atan2(-x, y - d[kRho0]) : std::atan2(x, d[kRho0] - y);
+        const double nr = cone * rho / a;
+        double s = (d[kC] - nr * nr) / cone / (on_sphere ? 2.0 : d[kQp]);
+        if (!(std::fabs(s) <= 1.0)) {
+          s = s > 0.0 ? 1.0 : -1.0;
+        } else if (qo_zero(s)) {
+          s = 0.0;
+        }
+        lam = theta / cone;
         phi = latitude(s);
+      } else {
+        double s;
+        if (on_sphere) {
+          s = y / d[kSphereCylStretch] + d[kSphereCylOrigin];
+          lam = x / d[kSphereCylScale];
+        } else {
+          s = y / d[kCylStretch] + d[kCylOrigin];
+          lam = x / d[kCylScale];
+        }
+        if (std::fabs(s) > 1.0) s = s > 0.0 ? 1.0 : -1.0;
+        if (qo_zero(s)) {
+          phi = 0.0;
+        } else if (qo_eq(s, s > 0.0 ? 1.0 : -1.0)) {
+          phi = s > 0.0 ? kHalfPi : -kHalfPi;
+        } else {
+          phi = latitude(s);
+        }
       }
+      lam = qo_delta(lam + lam0);
+      if (qo_zero(lam)) lam = 0.0;
+      xy[i][0] = lam;
+      xy[i][1] = phi;
     }
-    lam = qo_delta(lam + lam0);
-    if (qo_zero(lam)) lam = 0.0;
-    xy[i][0] = lam;
-    xy[i][1] = phi;
-  }
-  return n;
+    return n;
+  };
+  return qo_prj_call(qo_prj_albers_constants, sphere, parm, n, xy, ivals, dvals, convert);
 }
 
 namespace {

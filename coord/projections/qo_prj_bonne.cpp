@@ -58,76 +58,70 @@ int32_t qo_prj_bonne_constants(qo_constants *c, const double *sphere, double *pa
 
 int32_t qo_prj_bonne_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                          const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_bonne_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
-  const bool sinus = sinusoidal(parm);
-  const double lam0 = parm[kCentralMeridian];
-  const double phi1 = parm[kStandardParallel1];
-  const double rho1 = d[kRho1];
-  for (int32_t i = 0; i < n; ++i) {
-    const double dlam = qo_delta(xy[i][0] - lam0);
-    const double phi = xy[i][1];
-    // Length of the parallel's arc per radian of longitude.
-    const double parallel = (on_sphere ? a : qo_n(a, e2, phi)) * std::cos(phi);
-    if (sinus) {
-      xy[i][0] = dlam * parallel;
-      xy[i][1] = on_sphere ? a * phi : qo_q(a, e2, phi);
-      continue;
+  auto convert = [&](const double *d, QoPrjFigure figure) {
+    const auto [a, e2, on_sphere] = figure;
+    const bool sinus = sinusoidal(parm);
+    const double lam0 = parm[kCentralMeridian];
+    const double phi1 = parm[kStandardParallel1];
+    const double rho1 = d[kRho1];
+    for (int32_t i = 0; i < n; ++i) {
+      const double dlam = qo_delta(xy[i][0] - lam0);
+      const double phi = xy[i][1];
+      // Length of the parallel's arc per radian of longitude.
+      const double parallel = (on_sphere ? a : qo_n(a, e2, phi)) * std::cos(phi);
+      if (sinus) {
+        xy[i][0] = dlam * parallel;
+        xy[i][1] = on_sphere ? a * phi : qo_q(a, e2, phi);
+        continue;
+      }
+      const double rho =
+          on_sphere
+              ? a * (phi1 - phi) + rho1
+              : d[kRectRadius] * (d[kMu1] - qo_phi_to_mu_wconst(d + kRectifyingBlock, e2, phi)) +
+                    rho1;
+      const double e = qo_zero(rho) ? 0.0 : dlam * parallel / rho;
+      xy[i][0] = rho * std::sin(e);
+      xy[i][1] = rho1 - rho * std::cos(e);
     }
-    const double rho =
-        on_sphere
-            ? a * (phi1 - phi) + rho1
-            : d[kRectRadius] * (d[kMu1] - qo_phi_to_mu_wconst(d + kRectifyingBlock, e2, phi)) +
-                  rho1;
-    const double e = qo_zero(rho) ? 0.0 : dlam * parallel / rho;
-    xy[i][0] = rho * std::sin(e);
-    xy[i][1] = rho1 - rho * std::cos(e);
-  }
-  return n;
+    return n;
+  };
+  return qo_prj_call(qo_prj_bonne_constants, sphere, parm, n, xy, ivals, dvals, convert);
 }
 
 int32_t qo_prj_bonne_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                          const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_bonne_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
-  const bool sinus = sinusoidal(parm);
-  const double lam0 = parm[kCentralMeridian];
-  const double phi1 = parm[kStandardParallel1];
-  const double rho1 = d[kRho1];
-  const double s = phi1 >= 0.0 ? 1.0 : -1.0;
-  for (int32_t i = 0; i < n; ++i) {
-    const double x = xy[i][0];
-    const double y = xy[i][1];
-    double phi;
-    double arc = x;  // the arc along the parallel, to be divided by its radius
-    if (sinus) {
-      phi = on_sphere ? y / a : qo_mu_to_phi(e2, y / d[kRectRadius]);
-    } else {
-      const double rho = qo_zabs(x, rho1 - y);
-      phi = on_sphere ? (rho1 - s * rho) / a + phi1
-                      : qo_mu_to_phi_wconst(d + kRectifyingBlock, e2,
-                                            (rho1 - s * rho) / d[kRectRadius] + d[kMu1]);
-      arc = s * rho * std::atan2(s * x, s * (rho1 - y));
+  auto convert = [&](const double *d, QoPrjFigure figure) {
+    const auto [a, e2, on_sphere] = figure;
+    const bool sinus = sinusoidal(parm);
+    const double lam0 = parm[kCentralMeridian];
+    const double phi1 = parm[kStandardParallel1];
+    const double rho1 = d[kRho1];
+    const double s = phi1 >= 0.0 ? 1.0 : -1.0;
+    for (int32_t i = 0; i < n; ++i) {
+      const double x = xy[i][0];
+      const double y = xy[i][1];
+      double phi;
+      double arc = x;  // the arc along the parallel, to be divided by its radius
+      if (sinus) {
+        phi = on_sphere ? y / a : qo_mu_to_phi(e2, y / d[kRectRadius]);
+      } else {
+        const double rho = qo_zabs(x, rho1 - y);
+        phi = on_sphere ? (rho1 - s * rho) / a + phi1
+                        : qo_mu_to_phi_wconst(d + kRectifyingBlock, e2,
+                                              (rho1 - s * rho) / d[kRectRadius] + d[kMu1]);
+        arc = s * rho * std::atan2(s * x, s * (rho1 - y));
+      }
+      double dlam = 0.0;
+      if (!qo_prj_at_pole(phi)) {
+        dlam = arc / ((on_sphere ? a : qo_n(a, e2, phi)) * std::cos(phi));
+      }
+      if (std::fabs(dlam) > kPi && qo_eq(std::fabs(dlam), kPi)) dlam = std::copysign(kPi, dlam);
+      xy[i][0] = qo_delta(dlam + lam0);
+      xy[i][1] = phi;
     }
-    double dlam = 0.0;
-    if (!qo_prj_at_pole(phi)) {
-      dlam = arc / ((on_sphere ? a : qo_n(a, e2, phi)) * std::cos(phi));
-    }
-    if (std::fabs(dlam) > kPi && qo_eq(std::fabs(dlam), kPi)) dlam = std::copysign(kPi, dlam);
-    xy[i][0] = qo_delta(dlam + lam0);
-    xy[i][1] = phi;
-  }
-  return n;
+    return n;
+  };
+  return qo_prj_call(qo_prj_bonne_constants, sphere, parm, n, xy, ivals, dvals, convert);
 }
 
 constexpr qo_prj_valid_parm kParameters[] = {

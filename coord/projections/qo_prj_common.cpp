@@ -78,6 +78,19 @@ QoPrjCallConstants::~QoPrjCallConstants() {
   qo_constants_del(record_);
 }
 
+double *qo_prj_tm_attach(qo_constants *c, const double *sphere, double k0, int32_t nints,
+                         int32_t sphere_count, int32_t ellipsoid_count, int32_t *count) {
+  const double a = sphere[0];
+  const bool on_sphere = qo_sphere(sphere[1]);
+  *count = on_sphere ? sphere_count : ellipsoid_count;
+  double *d = qo_prj_constants_attach(c, nints, *count);
+  if (d != nullptr && on_sphere) {
+    d[0] = a * k0;
+    d[1] = a * k0 / 2.0;
+  }
+  return d;
+}
+
 void qo_prj_tm_sphere_fwd(double ak0, double lam0, double phi0, int32_t n, double (*xy)[2]) {
   for (int32_t i = 0; i < n; ++i) {
     const double dlam = qo_delta(xy[i][0] - lam0);

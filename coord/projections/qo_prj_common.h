@@ -1,7 +1,7 @@
 /* Steps shared by the conformal grid projections: attaching zero-filled constants, constants
- * built for one call when the caller keeps none, the pole latitude of the series, the closed
- * transverse Mercator on the sphere and the Newton solution with line search that the series
- * inverses use. Internal to the projections. */
+ * built for one call when the caller keeps none, the frame of a forward or inverse call, the pole
+ * latitude of the series, the closed transverse Mercator on the sphere and the Newton solution with
+ * line search that the series inverses use. Internal to the projections. */
 #ifndef STGEOM_QO_PRJ_COMMON_H
 #define STGEOM_QO_PRJ_COMMON_H
 
@@ -48,11 +48,37 @@ class QoPrjCallConstants {
   bool ok_ = true;
 };
 
+/* The figure a call projects on: semi-major axis, eccentricity squared, and whether that is
+ * small enough to mean a sphere. */
+struct QoPrjFigure {
+  double a;
+  double e2;
+  bool on_sphere;
+};
+
+/* One forward or inverse call: 0 for n < 1 or missing arguments, the constants given or built
+ * for the call (0 when that fails), else body(dvals, figure) converts the points and returns the
+ * count. */
+template <class Body>
+int32_t qo_prj_call(QO_PRJ_CONSTFUNC fill, const double *sphere, double *parm, int32_t n,
+                    double (*xy)[2], const int32_t *ivals, const double *dvals, Body body) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const QoPrjCallConstants k(fill, sphere, parm, ivals, dvals);
+  if (!k.ok()) return 0;
+  return body(k.dvals(), QoPrjFigure{sphere[0], sphere[1], qo_sphere(sphere[1]) != 0});
+}
+
 /* The transverse Mercator on a sphere of radius a with scale k0 (ak0 = a k0), central meridian
  * lam0 and latitude of origin phi0: n pairs in place. The poles stay finite (the pole
  * latitude above) and so does the equator 90 degrees out (B = +-(1 - 2^-48)). */
 void qo_prj_tm_sphere_fwd(double ak0, double lam0, double phi0, int32_t n, double (*xy)[2]);
 void qo_prj_tm_sphere_inv(double ak0, double lam0, double phi0, int32_t n, double (*xy)[2]);
+
+/* Attaches the constants of a transverse Mercator to c: nints integers and, with *count set to
+ * it, sphere_count doubles on the sphere, where the first two are filled with a k0 and a k0 / 2,
+ * or ellipsoid_count on the ellipsoid. Null when attaching fails. */
+double *qo_prj_tm_attach(qo_constants *c, const double *sphere, double k0, int32_t nints,
+                         int32_t sphere_count, int32_t ellipsoid_count, int32_t *count);
 
 /* One forward or inverse call of a transverse Mercator projection: 0 for n < 1 or missing
  * arguments, the constants given or built for the call (0 when that fails), the closed forms on

@@ -11,6 +11,7 @@
 #include "coord/core/qo_projection.h"
 #include "coord/core/qo_trig.h"
 #include "coord/core/qo_unit.h"
+#include "coord/projections/qo_prj_common.h"
 
 namespace {
 
@@ -106,6 +107,26 @@ QoPrjConformalCone qo_prj_conformal_cone(double a, double e2, const double *bloc
                        ? std::sin(phi1)
                        : (std::log(m1) - std::log(m(phi2))) / (std::log(t1) - std::log(t(phi2)));
   return {n, a * m1 / (n * std::pow(t1, n))};
+}
+
+QoPrjConformalConicSetup qo_prj_conformal_conic_setup(qo_constants *c, const double *sphere,
+                                                      const double *parm, int pole_exact) {
+  constexpr int kBlock = 3;
+  QoPrjConformalConicSetup s{};
+  const double a = sphere[0];
+  const double e2 = sphere[1];
+  const bool on_sphere = qo_sphere(e2);
+  s.count = on_sphere ? kBlock : kBlock + QO_AUXLAT_CONSTANTS_COUNT;
+  s.dvals = qo_prj_constants_attach(c, 2, s.count);
+  if (s.dvals == nullptr) return s;
+  if (!on_sphere) {
+    qo_chi_conformal_constants(s.dvals + kBlock, 0, e2);
+    s.block = s.dvals + kBlock;
+  }
+  s.cone = qo_prj_conformal_cone(a, e2, s.block, parm[3], parm[4], pole_exact);
+  const double phi0 = parm[6];
+  s.chi0 = on_sphere ? phi0 : qo_phi_to_chi_wconst(s.block, e2, phi0);
+  return s;
 }
 
 void qo_prj_cone_polar(double n, double x, double dy, double *rho, double *theta) {

@@ -8,6 +8,8 @@
 
 #include "coord/core/qo_error.h"
 #include "coord/core/qo_object.h"
+#include "coord/core/qo_parmlist.h"
+#include "coord/core/qo_projlist.h"
 #include "coord/projections/qo_prj_valid.h"
 
 /* phi lies at the pole of its own sign: equal to it exactly or by the engine's approximate
@@ -35,6 +37,20 @@ struct QoPrjConformalCone {
 QoPrjConformalCone qo_prj_conformal_cone(double a, double e2, const double *block, double phi1,
                                          double phi2, int pole_exact);
 
+/* The constants a conformal conic attaches to c: the cone of the standard parallels in parm
+ * slots 3 and 4, and on the ellipsoid the conformal-latitude block, which starts at index 3 of
+ * the doubles; the caller fills indices 0 to 2. count is the number of doubles (null dvals when
+ * attaching failed) and chi0 the conformal latitude of Latitude_Of_Origin (slot 6). */
+struct QoPrjConformalConicSetup {
+  double *dvals;
+  int32_t count;
+  const double *block;
+  QoPrjConformalCone cone;
+  double chi0;
+};
+QoPrjConformalConicSetup qo_prj_conformal_conic_setup(qo_constants *c, const double *sphere,
+                                                      const double *parm, int pole_exact);
+
 /* The radius (negative for a cone with n < 0) and polar angle about the apex of the point at
  * x, rho0 - y = dy. */
 void qo_prj_cone_polar(double n, double x, double dy, double *rho, double *theta);
@@ -50,5 +66,32 @@ int32_t qo_prj_origin_valid(qo_struct_t **slots, const char *name, qo_errext *er
 /* 1 when the listed slots of a and b are exactly equal and slots 3 and 4 are equal in order or
  * exchanged, else 0. */
 int32_t qo_prj_conic_comp(const double *a, const double *b, const int *slots, int32_t count);
+
+/* Constants, forward and inverse of a variant computed wholly by the Base record's functions on
+ * a parameter array that Rebuild fills from the variant's own. A null array gives -1 for the
+ * constants and 0 for the conversions. */
+template <const QO_PRJ_VECTOR &Base, void (*Rebuild)(const double *parm, double *v)>
+struct QoPrjRebuilt {
+  static int32_t constants(qo_constants *c, const double *sphere, double *parm) {
+    if (parm == nullptr) return -1;
+    double v[QO_PARM_ARRAY_SIZE] = {};
+    Rebuild(parm, v);
+    return Base.constfunc(c, sphere, v);
+  }
+  static int32_t forward(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                         const int32_t *ivals, const double *dvals) {
+    if (parm == nullptr) return 0;
+    double v[QO_PARM_ARRAY_SIZE] = {};
+    Rebuild(parm, v);
+    return Base.forward(sphere, v, n, xy, ivals, dvals);
+  }
+  static int32_t inverse(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                         const int32_t *ivals, const double *dvals) {
+    if (parm == nullptr) return 0;
+    double v[QO_PARM_ARRAY_SIZE] = {};
+    Rebuild(parm, v);
+    return Base.inverse(sphere, v, n, xy, ivals, dvals);
+  }
+};
 
 #endif

@@ -82,76 +82,73 @@ int32_t qo_prj_equidistant_conic_constants(qo_constants *c, const double *sphere
 
 int32_t qo_prj_equidistant_conic_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                      const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_equidistant_conic_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
-  const bool sym = symmetric(parm);
-  const double lam0 = parm[kCentralMeridian];
-  const double phi0 = parm[kLatitudeOfOrigin];
-  for (int32_t i = 0; i < n; ++i) {
-    const double dlam = qo_delta(xy[i][0] - lam0);
-    const double phi = xy[i][1];
-    if (sym) {
-      xy[i][0] = d[QO_EQC_CYL_SCALE] * dlam;
-      xy[i][1] = on_sphere ? (phi - phi0) * a
-                           : d[QO_EQC_CYL_R] * qo_phi_to_mu_wconst(d + QO_EQC_CYL_BLOCK, e2, phi) -
-                                 d[QO_EQC_CYL_M0];
-      continue;
+  auto convert = [&](const double *d, QoPrjFigure figure) {
+    const auto [a, e2, on_sphere] = figure;
+    const bool sym = symmetric(parm);
+    const double lam0 = parm[kCentralMeridian];
+    const double phi0 = parm[kLatitudeOfOrigin];
+    for (int32_t i = 0; i < n; ++i) {
+      const double dlam = qo_delta(xy[i][0] - lam0);
+      const double phi = xy[i][1];
+      if (sym) {
+        xy[i][0] = d[QO_EQC_CYL_SCALE] * dlam;
+        xy[i][1] = on_sphere
+                       ? (phi - phi0) * a
+                       : d[QO_EQC_CYL_R] * qo_phi_to_mu_wconst(d + QO_EQC_CYL_BLOCK, e2, phi) -
+                             d[QO_EQC_CYL_M0];
+        continue;
+      }
+      const double rho = on_sphere ? (d[QO_EQC_G] - phi) * a
+                                   : a * d[QO_EQC_G] - d[QO_EQC_R] * qo_phi_to_mu_wconst(
+                                                                         d + QO_EQC_BLOCK, e2, phi);
+      const double theta = d[QO_EQC_N] * dlam;
+      xy[i][0] = rho * std::sin(theta);
+      xy[i][1] = d[QO_EQC_RHO0] - rho * std::cos(theta);
     }
-    const double rho =
-        on_sphere ? (d[QO_EQC_G] - phi) * a
-                  : a * d[QO_EQC_G] - d[QO_EQC_R] * qo_phi_to_mu_wconst(d + QO_EQC_BLOCK, e2, phi);
-    const double theta = d[QO_EQC_N] * dlam;
-    xy[i][0] = rho * std::sin(theta);
-    xy[i][1] = d[QO_EQC_RHO0] - rho * std::cos(theta);
-  }
-  return n;
+    return n;
+  };
+  return qo_prj_call(qo_prj_equidistant_conic_constants, sphere, parm, n, xy, ivals, dvals,
+                     convert);
 }
 
 int32_t qo_prj_equidistant_conic_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                      const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_equidistant_conic_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
-  const bool sym = symmetric(parm);
-  const double lam0 = parm[kCentralMeridian];
-  const double phi0 = parm[kLatitudeOfOrigin];
-  const double cone = d[QO_EQC_N];
-  for (int32_t i = 0; i < n; ++i) {
-    const double x = xy[i][0];
-    const double y = xy[i][1];
-    double lam;
-    double phi;
-    if (sym) {
-      lam = x / d[QO_EQC_CYL_SCALE];
-      phi = on_sphere ? y / a + phi0
-                      : qo_mu_to_phi_wconst(d + QO_EQC_CYL_BLOCK, e2,
-                                            (y + d[QO_EQC_CYL_M0]) / d[QO_EQC_CYL_R]);
-    } else {
-      const double rho0 = d[QO_EQC_RHO0];
-      double rho = qo_zabs(x, rho0 - y);
-      if (cone < 0.0) rho = -rho;
-      double theta = 0.0;
-      if (!qo_eq(rho, 0.0)) {
-        theta = cone < 0.0 ? std::atan2(-x, y - rho0) : std::atan2(x, rho0 - y);
+  auto convert = [&](const double *d, QoPrjFigure figure) {
+    const auto [a, e2, on_sphere] = figure;
+    const bool sym = symmetric(parm);
+    const double lam0 = parm[kCentralMeridian];
+    const double phi0 = parm[kLatitudeOfOrigin];
+    const double cone = d[QO_EQC_N];
+    for (int32_t i = 0; i < n; ++i) {
+      const double x = xy[i][0];
+      const double y = xy[i][1];
+      double lam;
+      double phi;
+      if (sym) {
+        lam = x / d[QO_EQC_CYL_SCALE];
+        phi = on_sphere ? y / a + phi0
+                        : qo_mu_to_phi_wconst(d + QO_EQC_CYL_BLOCK, e2,
+                                              (y + d[QO_EQC_CYL_M0]) / d[QO_EQC_CYL_R]);
+      } else {
+        const double rho0 = d[QO_EQC_RHO0];
+        double rho = qo_zabs(x, rho0 - y);
+        if (cone < 0.0) rho = -rho;
+        double theta = 0.0;
+        if (!qo_eq(rho, 0.0)) {
+          theta = cone < 0.0 ? std::atan2(-x, y - rho0) : std::atan2(x, rho0 - y);
+        }
+        phi = on_sphere ? d[QO_EQC_G] - rho / a
+                        : qo_mu_to_phi_wconst(d + QO_EQC_BLOCK, e2,
+                                              (a * d[QO_EQC_G] - rho) / d[QO_EQC_R]);
+        lam = theta / cone;
       }
-      phi = on_sphere
-                ? d[QO_EQC_G] - rho / a
-                : qo_mu_to_phi_wconst(d + QO_EQC_BLOCK, e2, (a * d[QO_EQC_G] - rho) / d[QO_EQC_R]);
-      lam = theta / cone;
+      xy[i][0] = qo_delta(lam + lam0);
+      xy[i][1] = phi;
     }
-    xy[i][0] = qo_delta(lam + lam0);
-    xy[i][1] = phi;
-  }
-  return n;
+    return n;
+  };
+  return qo_prj_call(qo_prj_equidistant_conic_constants, sphere, parm, n, xy, ivals, dvals,
+                     convert);
 }
 
 int32_t qo_prj_equidistant_conic_valid(qo_struct_t **slots, const char *name, qo_errext *err) {

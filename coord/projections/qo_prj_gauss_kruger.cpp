@@ -102,14 +102,11 @@ int32_t qo_prj_gauss_kruger_constants(qo_constants *c, const double *sphere, dou
   const double k0 = parm[kScaleFactor];
   const double phi0 = parm[kLatitudeOfOrigin];
   const bool on_sphere = qo_sphere(e2);
-  const int32_t count = on_sphere ? QO_GAUSS_KRUGER_SPHERE_DOUBLES : QO_GAUSS_KRUGER_DOUBLES;
-  double *d = qo_prj_constants_attach(c, kIntegers, count);
+  int32_t count = 0;
+  double *d = qo_prj_tm_attach(c, sphere, k0, kIntegers, QO_GAUSS_KRUGER_SPHERE_DOUBLES,
+                               QO_GAUSS_KRUGER_DOUBLES, &count);
   if (d == nullptr) return -1;
-  if (on_sphere) {
-    d[0] = a * k0;
-    d[1] = a * k0 / 2.0;
-    return count;
-  }
+  if (on_sphere) return count;
 
   const double h = e2 / (1.0 - e2);
   const double h2 = h * h;

@@ -27,8 +27,6 @@ constexpr int kConeConstant = 0;
 constexpr int kAF = 1;
 constexpr int kRho0 = 2;
 constexpr int kConformalBlock = 3;
-constexpr int32_t kSphereDoubles = 3;
-constexpr int32_t kEllipsoidDoubles = kConformalBlock + QO_AUXLAT_CONSTANTS_COUNT;
 
 enum class Case { kPolarTangent, kCylinder, kPolarParallel, kCone };
 
@@ -87,25 +85,12 @@ int32_t qo_prj_lambert_conformal_conic_constants(qo_constants *c, const double *
     return d.record->constfunc(c, sphere, d.parm);
   }
 
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
-  const int32_t count = on_sphere ? kSphereDoubles : kEllipsoidDoubles;
-  double *dvals = qo_prj_constants_attach(c, 2, count);
+  const QoPrjConformalConicSetup s = qo_prj_conformal_conic_setup(c, sphere, parm, 0);
+  double *dvals = s.dvals;
   if (dvals == nullptr) return -1;
-
-  const double *block = nullptr;
-  if (!on_sphere) {
-    qo_chi_conformal_constants(dvals + kConformalBlock, 0, e2);
-    block = dvals + kConformalBlock;
-  }
-  const QoPrjConformalCone cone =
-      qo_prj_conformal_cone(a, e2, block, parm[kStandardParallel1], parm[kStandardParallel2], 0);
-  const double phi0 = parm[kLatitudeOfOrigin];
-  const double chi0 = on_sphere ? phi0 : qo_phi_to_chi_wconst(block, e2, phi0);
-  const double t0 = std::fabs(qo_tan_pid4_minus_phid2(1, 1, chi0));
-  const double n = cone.n;
-  const double af = cone.af;
+  const double t0 = std::fabs(qo_tan_pid4_minus_phid2(1, 1, s.chi0));
+  const double n = s.cone.n;
+  const double af = s.cone.af;
   const double rho0 = af * std::pow(t0, n);
   if (qo_double_is_infinity(rho0)) {
     qo_constants_ivals_set(c, nullptr);
@@ -115,7 +100,7 @@ int32_t qo_prj_lambert_conformal_conic_constants(qo_constants *c, const double *
   dvals[kConeConstant] = n;
   dvals[kAF] = af;
   dvals[kRho0] = rho0;
-  return count;
+  return s.count;
 }
 
 // Forward or inverse of the two polar cases through their delegate.

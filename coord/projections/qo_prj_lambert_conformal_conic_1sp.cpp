@@ -9,41 +9,13 @@
 
 namespace {
 
-struct Rebuilt {
-  double v[QO_PARM_ARRAY_SIZE] = {};
-  explicit Rebuilt(const double *parm) {
-    for (int i = 0; i <= 6; ++i) v[i] = parm[i];
-    v[3] = parm[6];
-    v[4] = parm[6];
-  }
-};
-
-const QO_PRJ_VECTOR &lcc() {
-  return qo_prj_lambert_conformal_conic_vector;
+void rebuild(const double *parm, double *v) {
+  for (int i = 0; i <= 6; ++i) v[i] = parm[i];
+  v[3] = parm[6];
+  v[4] = parm[6];
 }
 
-int32_t qo_prj_lambert_conformal_conic_1sp_constants(qo_constants *c, const double *sphere,
-                                                     double *parm) {
-  if (parm == nullptr) return -1;
-  Rebuilt r(parm);
-  return lcc().constfunc(c, sphere, r.v);
-}
-
-int32_t qo_prj_lambert_conformal_conic_1sp_fwd(const double *sphere, double *parm, int32_t n,
-                                               double (*xy)[2], const int32_t *ivals,
-                                               const double *dvals) {
-  if (parm == nullptr) return 0;
-  Rebuilt r(parm);
-  return lcc().forward(sphere, r.v, n, xy, ivals, dvals);
-}
-
-int32_t qo_prj_lambert_conformal_conic_1sp_inv(const double *sphere, double *parm, int32_t n,
-                                               double (*xy)[2], const int32_t *ivals,
-                                               const double *dvals) {
-  if (parm == nullptr) return 0;
-  Rebuilt r(parm);
-  return lcc().inverse(sphere, r.v, n, xy, ivals, dvals);
-}
+using Lcc = QoPrjRebuilt<qo_prj_lambert_conformal_conic_vector, rebuild>;
 
 constexpr qo_prj_valid_parm kParameters[] = {
     {100001 /* False_Easting */, QO_SEV_WARNING},    {100002 /* False_Northing */, QO_SEV_WARNING},
@@ -69,7 +41,7 @@ int32_t qo_prj_lambert_conformal_conic_1sp_comp(const double *a, const double *b
 
 extern "C" const QO_PRJ_VECTOR qo_prj_lambert_conformal_conic_1sp_vector = {
     QO_PRJ_LAMBERT_CONFORMAL_CONIC_1SP,           "Lambert_Conformal_Conic_1SP",
-    qo_prj_lambert_conformal_conic_1sp_fwd,       qo_prj_lambert_conformal_conic_1sp_inv,
-    qo_prj_lambert_conformal_conic_1sp_constants, qo_prj_lambert_conformal_conic_1sp_valid,
+    Lcc::forward,                                 Lcc::inverse,
+    Lcc::constants,                               qo_prj_lambert_conformal_conic_1sp_valid,
     qo_prj_lambert_conformal_conic_1sp_comp,      nullptr,
 };

@@ -9,40 +9,16 @@
 
 namespace {
 
-struct Rebuilt {
-  double v[QO_PARM_ARRAY_SIZE] = {};
-  explicit Rebuilt(const double *parm) {
-    for (int i = 0; i <= 6; ++i) v[i] = parm[i];
-    v[5] = 1.0;
-  }
-};
+void rebuild(const double *parm, double *v) {
+  for (int i = 0; i <= 6; ++i) v[i] = parm[i];
+  v[5] = 1.0;
+}
 
 const QO_PRJ_VECTOR &lcc() {
   return qo_prj_lambert_conformal_conic_vector;
 }
 
-int32_t qo_prj_lambert_conformal_conic_2sp_constants(qo_constants *c, const double *sphere,
-                                                     double *parm) {
-  if (parm == nullptr) return -1;
-  Rebuilt r(parm);
-  return lcc().constfunc(c, sphere, r.v);
-}
-
-int32_t qo_prj_lambert_conformal_conic_2sp_fwd(const double *sphere, double *parm, int32_t n,
-                                               double (*xy)[2], const int32_t *ivals,
-                                               const double *dvals) {
-  if (parm == nullptr) return 0;
-  Rebuilt r(parm);
-  return lcc().forward(sphere, r.v, n, xy, ivals, dvals);
-}
-
-int32_t qo_prj_lambert_conformal_conic_2sp_inv(const double *sphere, double *parm, int32_t n,
-                                               double (*xy)[2], const int32_t *ivals,
-                                               const double *dvals) {
-  if (parm == nullptr) return 0;
-  Rebuilt r(parm);
-  return lcc().inverse(sphere, r.v, n, xy, ivals, dvals);
-}
+using Lcc = QoPrjRebuilt<qo_prj_lambert_conformal_conic_vector, rebuild>;
 
 int32_t qo_prj_lambert_conformal_conic_2sp_valid(qo_struct_t **slots, const char *name,
                                                  qo_errext *err) {
@@ -63,7 +39,7 @@ void qo_prj_lambert_conformal_conic_2sp_parm(qo_struct_t **slots, double *parm) 
 
 extern "C" const QO_PRJ_VECTOR qo_prj_lambert_conformal_conic_2sp_vector = {
     QO_PRJ_LAMBERT_CONFORMAL_CONIC_2SP,           "Lambert_Conformal_Conic_2SP",
-    qo_prj_lambert_conformal_conic_2sp_fwd,       qo_prj_lambert_conformal_conic_2sp_inv,
-    qo_prj_lambert_conformal_conic_2sp_constants, qo_prj_lambert_conformal_conic_2sp_valid,
+    Lcc::forward,                                 Lcc::inverse,
+    Lcc::constants,                               qo_prj_lambert_conformal_conic_2sp_valid,
     qo_prj_lambert_conformal_conic_2sp_comp,      qo_prj_lambert_conformal_conic_2sp_parm,
 };

@@ -25,8 +25,6 @@ constexpr int kCone = 0;
 constexpr int kAF = 1;
 constexpr int kRho0 = 2;
 constexpr int kConformalBlock = 3;
-constexpr int32_t kSphereDoubles = 3;
-constexpr int32_t kEllipsoidDoubles = kConformalBlock + QO_AUXLAT_CONSTANTS_COUNT;
 constexpr int kPolishSteps = 5;
 
 enum class Case { kPolar, kRefused, kCone };
@@ -62,28 +60,16 @@ int32_t qo_prj_neys_constants(qo_constants *c, const double *sphere, double *par
     PolarArray polar(parm);
     return qo_prj_stereographic_vector.constfunc(c, sphere, polar.v);
   }
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
-  const int32_t count = on_sphere ? kSphereDoubles : kEllipsoidDoubles;
-  double *d = qo_prj_constants_attach(c, 2, count);
+  const QoPrjConformalConicSetup s = qo_prj_conformal_conic_setup(c, sphere, parm, 1);
+  double *d = s.dvals;
   if (d == nullptr) return -1;
-  const double *block = nullptr;
-  if (!on_sphere) {
-    qo_chi_conformal_constants(d + kConformalBlock, 0, e2);
-    block = d + kConformalBlock;
-  }
-  const QoPrjConformalCone cone =
-      qo_prj_conformal_cone(a, e2, block, parm[kStandardParallel1], parm[kStandardParallel2], 1);
-  const double n = cone.n;
-  const double af = cone.af;
-  const double phi0 = parm[kLatitudeOfOrigin];
-  const double chi0 = on_sphere ? phi0 : qo_phi_to_chi_wconst(block, e2, phi0);
-  const double t0 = std::fabs(half_tan(n, 1, chi0));
+  const double n = s.cone.n;
+  const double af = s.cone.af;
+  const double t0 = std::fabs(half_tan(n, 1, s.chi0));
   d[kCone] = n;
   d[kAF] = af;
   d[kRho0] = af * std::pow(t0, std::fabs(n));
-  return count;
+  return s.count;
 }
 
 // The northing Stereographic gives (lambda0, phi0) in the polar case.

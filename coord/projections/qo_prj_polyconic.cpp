@@ -69,34 +69,31 @@ double arc(const double *d, double e2, double phi) {
 
 int32_t qo_prj_polyconic_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                              const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_polyconic_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
-  const double lam0 = parm[kCentralMeridian];
-  const double m0 = d[kOriginArc];
-  for (int32_t i = 0; i < n; ++i) {
-    const double dlam = qo_delta(xy[i][0] - lam0);
-    const double phi = xy[i][1];
-    const double m = on_sphere ? a * phi : arc(d, e2, phi);
-    if (at_pole(phi)) {
-      xy[i][0] = 0.0;
-      xy[i][1] = on_sphere ? a * std::copysign(kHalfPi, phi) - m0 : m - m0;
-    } else if (is_zero(phi)) {
-      xy[i][0] = a * dlam;
-      xy[i][1] = -m0;
-    } else {
-      const double e = dlam * std::sin(phi);
-      const double nn = on_sphere ? a : qo_n(a, e2, phi);
-      const double cot = 1.0 / std::tan(phi);
-      xy[i][0] = nn * std::sin(e) * cot;
-      xy[i][1] = m - m0 + nn * (1.0 - std::cos(e)) * cot;
+  auto convert = [&](const double *d, QoPrjFigure figure) {
+    const auto [a, e2, on_sphere] = figure;
+    const double lam0 = parm[kCentralMeridian];
+    const double m0 = d[kOriginArc];
+    for (int32_t i = 0; i < n; ++i) {
+      const double dlam = qo_delta(xy[i][0] - lam0);
+      const double phi = xy[i][1];
+      const double m = on_sphere ? a * phi : arc(d, e2, phi);
+      if (at_pole(phi)) {
+        xy[i][0] = 0.0;
+        xy[i][1] = on_sphere ? a * std::copysign(kHalfPi, phi) - m0 : m - m0;
+      } else if (is_zero(phi)) {
+        xy[i][0] = a * dlam;
+        xy[i][1] = -m0;
+      } else {
+        const double e = dlam * std::sin(phi);
+        const double nn = on_sphere ? a : qo_n(a, e2, phi);
+        const double cot = 1.0 / std::tan(phi);
+        xy[i][0] = nn * std::sin(e) * cot;
+        xy[i][1] = m - m0 + nn * (1.0 - std::cos(e)) * cot;
+      }
     }
-  }
-  return n;
+    return n;
+  };
+  return qo_prj_call(qo_prj_polyconic_constants, sphere, parm, n, xy, ivals, dvals, convert);
 }
 
 // p folded into [-pi/2, pi/2] as the iteration requires.
@@ -108,77 +105,75 @@ double fold(double p) {
 
 int32_t qo_prj_polyconic_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                              const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_polyconic_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
-  const double lam0 = parm[kCentralMeridian];
-  const double phi0 = parm[kLatitudeOfOrigin];
-  const double m0 = d[kOriginArc];
-  for (int32_t i = 0; i < n; ++i) {
-    const double x = xy[i][0];
-    const double y = xy[i][1];
-    const double r = x * x / (a * a);
-    const double t = y + m0;
-    double phi;
-    double dlam;
-    if (is_zero(t)) {
-      phi = 0.0;
-      dlam = x / a;
-    } else {
-      const double aa = on_sphere ? y / a + phi0 : t / a;
-      const double b = aa * aa + r;
-      double est = aa / (1.0 + r);
-      bool settled = false;
-      for (int j = 1; j <= kMaxIterations; ++j) {
-        const double pj = qo_prj_snap_pole(est);
-        double p;
-        if (on_sphere) {
-          const double tn = std::tan(pj);
-          p = pj - (aa * (pj * tn + 1.0) - pj - (pj * pj + b) * tn / 2.0) / ((pj - aa) / tn - 1.0);
-        } else {
-          const double c = qo_w(e2, pj) * std::tan(pj);
-          const double ma = arc(d, e2, pj) / a;
-          const double mp = d[kDerivative] - d[kDerivative + 1] * std::cos(2.0 * pj) +
-                            d[kDerivative + 2] * std::cos(4.0 * pj) -
-                            d[kDerivative + 3] * std::cos(6.0 * pj);
-          const double s2 = std::sin(2.0 * pj);
-          p = pj - (aa * (c * ma + 1.0) - ma - (ma * ma + b) * c / 2.0) /
-                       (e2 * s2 * (ma * ma + b - 2.0 * aa * ma) / (4.0 * c) +
-                        (aa - ma) * (c * mp - 2.0 / s2) - mp);
-        }
-        p = fold(p);
-        if (p == pj || qo_eq(pj, p) || (j > 470 && std::fabs(pj - p) <= 3e-8)) {
-          est = p;
-          settled = true;
-          break;
-        }
-        est = (std::signbit(p) != std::signbit(t)) ? -p : p;
-      }
-      if (!settled) return 0;
-      phi = est;
-      if (at_pole(phi)) {
-        dlam = 0.0;
+  auto convert = [&](const double *d, QoPrjFigure figure) {
+    const auto [a, e2, on_sphere] = figure;
+    const double lam0 = parm[kCentralMeridian];
+    const double phi0 = parm[kLatitudeOfOrigin];
+    const double m0 = d[kOriginArc];
+    for (int32_t i = 0; i < n; ++i) {
+      const double x = xy[i][0];
+      const double y = xy[i][1];
+      const double r = x * x / (a * a);
+      const double t = y + m0;
+      double phi;
+      double dlam;
+      if (is_zero(t)) {
+        phi = 0.0;
+        dlam = x / a;
       } else {
-        const double tn = std::tan(phi);
-        if (on_sphere) {
-          const double e = std::atan2(x * tn / a, 1.0 - tn * (aa - phi));
-          dlam = std::copysign(std::fabs(e / std::sin(phi)), x >= 0.0 ? 1.0 : -1.0);
+        const double aa = on_sphere ? y / a + phi0 : t / a;
+        const double b = aa * aa + r;
+        double est = aa / (1.0 + r);
+        bool settled = false;
+        for (int j = 1; j <= kMaxIterations; ++j) {
+          const double pj = qo_prj_snap_pole(est);
+          double p;
+          if (on_sphere) {
+            const double tn = std::tan(pj);
+            p = pj -
+                (aa * (pj * tn + 1.0) - pj - (pj * pj + b) * tn / 2.0) / ((pj - aa) / tn - 1.0);
+          } else {
+            const double c = qo_w(e2, pj) * std::tan(pj);
+            const double ma = arc(d, e2, pj) / a;
+            const double mp = d[kDerivative] - d[kDerivative + 1] * std::cos(2.0 * pj) +
+                              d[kDerivative + 2] * std::cos(4.0 * pj) -
+                              d[kDerivative + 3] * std::cos(6.0 * pj);
+            const double s2 = std::sin(2.0 * pj);
+            p = pj - (aa * (c * ma + 1.0) - ma - (ma * ma + b) * c / 2.0) /
+                         (e2 * s2 * (ma * ma + b - 2.0 * aa * ma) / (4.0 * c) +
+                          (aa - ma) * (c * mp - 2.0 / s2) - mp);
+          }
+          p = fold(p);
+          if (p == pj || qo_eq(pj, p) || (j > 470 && std::fabs(pj - p) <= 3e-8)) {
+            est = p;
+            settled = true;
+            break;
+          }
+          est = (std::signbit(p) != std::signbit(t)) ? -p : p;
+        }
+        if (!settled) return 0;
+        phi = est;
+        if (at_pole(phi)) {
+          dlam = 0.0;
         } else {
-          const double nn = qo_n(a, e2, phi);
-          const double e = std::atan2(x * tn / nn, 1.0 - tn * (y + m0 - arc(d, e2, phi)) / nn);
-          dlam = e / std::sin(phi);
+          const double tn = std::tan(phi);
+          if (on_sphere) {
+            const double e = std::atan2(x * tn / a, 1.0 - tn * (aa - phi));
+            dlam = std::copysign(std::fabs(e / std::sin(phi)), x >= 0.0 ? 1.0 : -1.0);
+          } else {
+            const double nn = qo_n(a, e2, phi);
+            const double e = std::atan2(x * tn / nn, 1.0 - tn * (y + m0 - arc(d, e2, phi)) / nn);
+            dlam = e / std::sin(phi);
+          }
         }
       }
+      if (std::fabs(dlam) > kPi && qo_eq(std::fabs(dlam), kPi)) dlam = std::copysign(kPi, dlam);
+      xy[i][0] = qo_delta(dlam + lam0);
+      xy[i][1] = phi;
     }
-    if (std::fabs(dlam) > kPi && qo_eq(std::fabs(dlam), kPi)) dlam = std::copysign(kPi, dlam);
-    xy[i][0] = qo_delta(dlam + lam0);
-    xy[i][1] = phi;
-  }
-  return n;
+    return n;
+  };
+  return qo_prj_call(qo_prj_polyconic_constants, sphere, parm, n, xy, ivals, dvals, convert);
 }
 
 }  // namespace

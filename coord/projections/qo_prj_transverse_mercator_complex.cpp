@@ -95,14 +95,10 @@ int32_t qo_prj_tm_complex_constants(qo_constants *c, const double *sphere, doubl
   const double e2 = sphere[1];
   const double k0 = parm[kScaleFactor];
   const bool on_sphere = qo_sphere(e2);
-  const int32_t count = on_sphere ? kSphereDoubles : kEllipsoidDoubles;
-  double *d = qo_prj_constants_attach(c, kIntegers, count);
+  int32_t count = 0;
+  double *d = qo_prj_tm_attach(c, sphere, k0, kIntegers, kSphereDoubles, kEllipsoidDoubles, &count);
   if (d == nullptr) return -1;
-  if (on_sphere) {
-    d[0] = a * k0;
-    d[1] = a * k0 / 2.0;
-    return count;
-  }
+  if (on_sphere) return count;
 
   // The northing of the origin: this projection's own forward of (lam0, phi0) with the origin
   // on the equator, which builds and frees its own constants.

@@ -5,17 +5,11 @@
 
 #include "coord/core/qo_memory.h"
 #include "coord/linetype/qo_linetype.h"
+#include "linetype_test_util.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kA = 6378137.0;
-constexpr double kF = 1 / 298.257223563;
-const double kE2 = kF * (2 - kF);
-
-double rad(double deg) {
-  return deg * kPi / 180;
-}
+using namespace lttest;
 
 TEST(LinetypeDispatch, CodesChooseTheLineType) {
   double g = 0, g1 = 0, g2 = 0;

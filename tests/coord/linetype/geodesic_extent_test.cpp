@@ -6,21 +6,11 @@
 
 #include "coord/core/qo_ellipsoid.h"
 #include "coord/linetype/qo_linetype.h"
+#include "linetype_test_util.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = kPi / 2;
-constexpr double kA = 6378137.0;
-constexpr double kF = 1 / 298.257223563;
-const double kE2 = kF * (2 - kF);
-
-double rad(double deg) {
-  return deg * kPi / 180;
-}
-double deg(double r) {
-  return r * 180 / kPi;
-}
+using namespace lttest;
 
 TEST(GeodesicExtent, VertexFollowsClairaut) {
   double mn = 0, mx = 0, w = 0, e = 0, v = 0;

@@ -9,20 +9,12 @@
 #include "coord/core/qo_ellipsoid.h"
 #include "coord/core/qo_memory.h"
 #include "coord/linetype/qo_linetype.h"
+#include "linetype_test_util.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kA = 6378137.0;
-constexpr double kF = 1 / 298.257223563;
-const double kE2 = kF * (2 - kF);
+using namespace lttest;
 
-double rad(double deg) {
-  return deg * kPi / 180;
-}
-double deg(double r) {
-  return r * 180 / kPi;
-}
 double dms(double d, double m, double s) {
   double v = std::fabs(d) + m / 60 + s / 3600;
   return rad(d < 0 ? -v : v);

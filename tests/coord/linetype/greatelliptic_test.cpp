@@ -7,21 +7,14 @@
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_ellipsoid.h"
 #include "coord/linetype/qo_linetype.h"
+#include "linetype_test_util.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kA = 6378137.0;
-constexpr double kF = 1 / 298.257223563;
-const double kE2 = kF * (2 - kF);
+using namespace lttest;
+
 const double kQ = qo_q90(kA, kE2);
 
-double rad(double deg) {
-  return deg * kPi / 180;
-}
-double deg(double r) {
-  return r * 180 / kPi;
-}
 double wrap(double x) {
   return std::remainder(x, 2 * kPi);
 }

@@ -8,29 +8,15 @@
 #include "coord/core/qo_ellipsoid.h"
 #include "coord/core/qo_memory.h"
 #include "coord/linetype/qo_linetype.h"
+#include "linetype_test_util.h"
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = kPi / 2;
-constexpr double kA = 6378137.0;
-constexpr double kF = 1 / 298.257223563;
-const double kE2 = kF * (2 - kF);
+using namespace lttest;
+
 constexpr double kPsiPole = 38.025003373828866;
 
-double rad(double deg) {
-  return deg * kPi / 180;
-}
-
-struct Points {
-  int count = -1;
-  double length = -1;
-  double *p = nullptr;
-  Points(double a, double e2, double lon, double lat, double d, double az) {
-    p = qo_loxodrome_trajectory_segment_setup(&count, &length, a, e2, lon, lat, d, az);
-  }
-  ~Points() { qo_deallocate_rtn(p, 0, 0); }
-};
+using Points = lttest::TrajectoryPoints<qo_loxodrome_trajectory_segment_setup>;
 
 // 1 mm on the ground, as an angle.
 constexpr double kMm = 1e-3 / kA;

@@ -21,10 +21,6 @@ Sphere clarke1866() {
   return {6378206.4, e2_of(294.9786982)};
 }
 
-Parms conic(double lam0, double phi1, double phi2, double phi0) {
-  return Parms().set(2, lam0 * kDeg).set(3, phi1 * kDeg).set(4, phi2 * kDeg).set(6, phi0 * kDeg);
-}
-
 // Snyder, Map Projections: A Working Manual, Albers equal-area conic: parallels 29.5N and
 // 45.5N, origin 23N 96W; 35N 75W gives x 1 885 472.7 m, y 1 535 925.0 m on Clarke 1866 and
 // x 0.2952720, y 0.2416774 on the unit sphere.
@@ -120,26 +116,7 @@ TEST(AlbersRefused, ParallelsAtBothPoles) {
 }
 
 TEST(AlbersRoundTrip, WithinTheDomain) {
-  const Parms cases[] = {conic(-96, 29.5, 45.5, 23), conic(20, -20, -50, -35),
-                         conic(0, -10, 40, 0),       conic(130, 45, 45, 45),
-                         conic(0, 30, -30, 0),       conic(0, 60, 90, 90)};
-  for (const Sphere &s : {wgs84(), Sphere(6371000.0, 0.0)}) {
-    for (const Parms &p : cases) {
-      Pairs pts;
-      for (double dl = -170; dl <= 170; dl += 34)
-        for (double lat = -85; lat <= 85; lat += 17)
-          pts.push_back({p.v[2] + dl * kDeg, lat * kDeg});
-      const Pairs in = pts;
-      Parms q = p;
-      const auto count = static_cast<int32_t>(pts.size());
-      ASSERT_EQ(kAlb.forward(s, q.v, count, raw(pts), nullptr, nullptr), count);
-      ASSERT_EQ(kAlb.inverse(s, q.v, count, raw(pts), nullptr, nullptr), count);
-      for (size_t i = 0; i < pts.size(); ++i) {
-        EXPECT_NEAR(qo_delta(pts[i][0] - in[i][0]), 0.0, 1e-9 * kDeg) << i;
-        EXPECT_NEAR(pts[i][1], in[i][1], 1e-9 * kDeg) << i;
-      }
-    }
-  }
+  expect_conic_round_trip(kAlb);
 }
 
 TEST(AlbersCompare, ExchangedParallels) {

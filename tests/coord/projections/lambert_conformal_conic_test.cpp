@@ -31,12 +31,7 @@ Sphere clarke1866() {
 
 // Parameters: central meridian, parallels, scale, latitude of origin (degrees).
 Parms lcc(double lam0, double phi1, double phi2, double k0, double phi0) {
-  return Parms()
-      .set(2, lam0 * kDeg)
-      .set(3, phi1 * kDeg)
-      .set(4, phi2 * kDeg)
-      .set(5, k0)
-      .set(6, phi0 * kDeg);
+  return conic(lam0, phi1, phi2, k0, phi0);
 }
 
 // EPSG Guidance Note 7-2, Lambert Conic Conformal (1SP): JAD69 / Jamaica National Grid on

@@ -15,15 +15,6 @@ using namespace prjtest;
 
 const QO_PRJ_VECTOR &kNey = qo_prj_ney_modified_conic_vector;
 
-Parms conic(double lam0, double phi1, double phi2, double k0, double phi0) {
-  return Parms()
-      .set(2, lam0 * kDeg)
-      .set(3, phi1 * kDeg)
-      .set(4, phi2 * kDeg)
-      .set(5, k0)
-      .set(6, phi0 * kDeg);
-}
-
 // The radius about the apex is the Lambert conformal conic's; the polar angle is dlam itself.
 TEST(NeyCone, LambertRadiiAndFullCircle) {
   for (const Sphere &s : {wgs84(), Sphere(6371000.0, 0.0)}) {

@@ -15,6 +15,7 @@
 #include "coord/core/qo_error.h"
 #include "coord/core/qo_parmlist.h"
 #include "coord/core/qo_projlist.h"
+#include "coord/core/qo_trig.h"
 
 namespace prjtest {
 
@@ -48,6 +49,20 @@ struct Parms {
     return *this;
   }
 };
+
+// Conic parameters, angles in degrees: central meridian, standard parallels, scale factor (1 when
+// not given), latitude of origin.
+inline Parms conic(double lam0, double phi1, double phi2, double k0, double phi0) {
+  return Parms()
+      .set(2, lam0 * kDeg)
+      .set(3, phi1 * kDeg)
+      .set(4, phi2 * kDeg)
+      .set(5, k0)
+      .set(6, phi0 * kDeg);
+}
+inline Parms conic(double lam0, double phi1, double phi2, double phi0) {
+  return conic(lam0, phi1, phi2, 1.0, phi0);
+}
 
 // Transverse Mercator parameters: central meridian, scale, latitude of origin (radians).
 inline Parms tm_parms(double lam0, double k0, double phi0) {
@@ -87,10 +102,49 @@ inline Point inverse(const QO_PRJ_VECTOR &p, const double *sphere, Parms parm, d
   return {xy[0][0], xy[0][1]};
 }
 
+// Forward and inverse of every exact transverse Mercator reference point, within the given
+// tolerances in metres (x and y) and degrees.
+inline void expect_exact_tm(const QO_PRJ_VECTOR &tm, double x_tol, double y_tol, double deg_tol) {
+  Parms parm = tm_parms(0.0, 0.9996, 0.0);
+  for (const TmReference &r : kWgs84ExactTm) {
+    const Point p = forward(tm, wgs84(), parm, r.lon * kDeg, r.lat * kDeg);
+    EXPECT_NEAR(p.x, r.x, x_tol) << r.lon << " " << r.lat;
+    EXPECT_NEAR(p.y, r.y, y_tol) << r.lon << " " << r.lat;
+    const Point g = inverse(tm, wgs84(), parm, r.x, r.y);
+    EXPECT_NEAR(g.x / kDeg, r.lon, deg_tol) << r.lon << " " << r.lat;
+    EXPECT_NEAR(g.y / kDeg, r.lat, deg_tol) << r.lon << " " << r.lat;
+  }
+}
+
 using Pairs = std::vector<std::array<double, 2>>;
 
 inline double (*raw(Pairs &pts))[2] {
   return reinterpret_cast<double(*)[2]>(pts.data());
+}
+
+// Forward then inverse of a grid over the whole domain brings back every point within 1e-9
+// degree, for tangent, secant, opposite and polar parallels, on the ellipsoid and the sphere.
+inline void expect_conic_round_trip(const QO_PRJ_VECTOR &r) {
+  const Parms cases[] = {conic(-96, 29.5, 45.5, 23), conic(20, -20, -50, -35),
+                         conic(0, -10, 40, 0),       conic(130, 45, 45, 45),
+                         conic(0, 30, -30, 0),       conic(0, 60, 90, 90)};
+  for (const Sphere &s : {wgs84(), Sphere(6371000.0, 0.0)}) {
+    for (const Parms &p : cases) {
+      Pairs pts;
+      for (double dl = -170; dl <= 170; dl += 34)
+        for (double lat = -85; lat <= 85; lat += 17)
+          pts.push_back({p.v[2] + dl * kDeg, lat * kDeg});
+      const Pairs in = pts;
+      Parms q = p;
+      const auto count = static_cast<int32_t>(pts.size());
+      ASSERT_EQ(r.forward(s, q.v, count, raw(pts), nullptr, nullptr), count);
+      ASSERT_EQ(r.inverse(s, q.v, count, raw(pts), nullptr, nullptr), count);
+      for (size_t i = 0; i < pts.size(); ++i) {
+        EXPECT_NEAR(qo_delta(pts[i][0] - in[i][0]), 0.0, 1e-9 * kDeg) << i;
+        EXPECT_NEAR(pts[i][1], in[i][1], 1e-9 * kDeg) << i;
+      }
+    }
+  }
 }
 
 // Constants owned for a test.

@@ -15,15 +15,7 @@ const QO_PRJ_VECTOR &kCx = qo_prj_transverse_mercator_complex_vector;
 const QO_PRJ_VECTOR &kNga = qo_prj_transverse_mercator_nga_2014_vector;
 
 TEST(TmComplex, MatchesTheExactProjection) {
-  Parms parm = tm_parms(0.0, 0.9996, 0.0);
-  for (const TmReference &r : kWgs84ExactTm) {
-    const Point p = forward(kCx, wgs84(), parm, r.lon * kDeg, r.lat * kDeg);
-    EXPECT_NEAR(p.x, r.x, 1e-6) << r.lon << " " << r.lat;
-    EXPECT_NEAR(p.y, r.y, 1e-6) << r.lon << " " << r.lat;
-    const Point g = inverse(kCx, wgs84(), parm, r.x, r.y);
-    EXPECT_NEAR(g.x / kDeg, r.lon, 1e-10) << r.lon << " " << r.lat;
-    EXPECT_NEAR(g.y / kDeg, r.lat, 1e-10) << r.lon << " " << r.lat;
-  }
+  expect_exact_tm(kCx, 1e-6, 1e-6, 1e-10);
 }
 
 // The two ellipsoidal methods agree far below a millimetre wherever both serve, and round trips

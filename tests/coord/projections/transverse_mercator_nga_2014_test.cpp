@@ -16,15 +16,7 @@ using namespace prjtest;
 const QO_PRJ_VECTOR &kNga = qo_prj_transverse_mercator_nga_2014_vector;
 
 TEST(TmNga2014, MatchesTheExactProjectionToTheNanometre) {
-  Parms parm = tm_parms(0.0, 0.9996, 0.0);
-  for (const TmReference &r : kWgs84ExactTm) {
-    const Point p = forward(kNga, wgs84(), parm, r.lon * kDeg, r.lat * kDeg);
-    EXPECT_NEAR(p.x, r.x, 1e-9) << r.lon << " " << r.lat;
-    EXPECT_NEAR(p.y, r.y, 2e-9) << r.lon << " " << r.lat;
-    const Point g = inverse(kNga, wgs84(), parm, r.x, r.y);
-    EXPECT_NEAR(g.x / kDeg, r.lon, 1e-12) << r.lon << " " << r.lat;
-    EXPECT_NEAR(g.y / kDeg, r.lat, 1e-12) << r.lon << " " << r.lat;
-  }
+  expect_exact_tm(kNga, 1e-9, 2e-9, 1e-12);
 }
 
 // EPSG Guidance Note 7-2's British National Grid example, where the full projection lies 6 mm
