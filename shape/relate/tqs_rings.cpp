@@ -502,9 +502,11 @@ int S_OrderShells(TqShape *shape) {
     const int status = TqsShapeAllocate(shape, count, has_z, has_m);
     if (status != TQ_OK) return status;
   }
-  std::memcpy(shape->points, out.data(), sizeof(TqSimpleIntPoint) * count);
-  if (has_z) std::memcpy(shape->z, oz.data(), sizeof(int64_t) * count);
-  if (has_m) std::memcpy(shape->m, om.data(), sizeof(int64_t) * count);
+  if (count > 0) {  // an empty vector's data() may be null, which memcpy must not see
+    std::memcpy(shape->points, out.data(), sizeof(TqSimpleIntPoint) * count);
+    if (has_z) std::memcpy(shape->z, oz.data(), sizeof(int64_t) * count);
+    if (has_m) std::memcpy(shape->m, om.data(), sizeof(int64_t) * count);
+  }
   shape->num_points = count;
   shape->entity = outers >= 2 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART : TQ_ENTITY_AREA;
   if (count > 0) shape->envelope = TqIntEnvelope{total.minx, total.miny, total.maxx, total.maxy};
