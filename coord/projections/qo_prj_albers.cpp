@@ -161,7 +161,8 @@ int32_t qo_prj_albers_inv(const double *sphere, double *parm, int32_t n, double 
     const auto [a, e2, on_sphere] = figure;
     const double cone = d[kN];
     const double lam0 = parm[kCentralMeridian];
-    const auto latitude = [&](double s) {
+    // Structured bindings are captured through copies: older compilers cannot capture them.
+    const auto latitude = [&, e2 = e2, on_sphere = on_sphere](double s) {
       const double b = std::asin(s);
       return on_sphere ? b : qo_beta_to_phi_wconst(d + kAuthalicBlock, e2, b);
     };

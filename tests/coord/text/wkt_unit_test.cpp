@@ -198,8 +198,8 @@ TEST(WktUnitTest, MeasuringRule) {
 
 TEST(WktUnitTest, ReadWriteReadRoundTrips) {
   const char *texts[] = {
-      "UNIT[\"Degree\",0.0174532925199433,\"degree\",\"degrees\",\"deg\",DISPNAME[\"Grad\"],"
-      "AUTHORITY[\"EPSG\",9102]]",
+      ("UNIT[\"Degree\",0.0174532925199433,\"degree\",\"degrees\",\"deg\",DISPNAME[\"Grad\"],"
+       "AUTHORITY[\"EPSG\",9102]]"),
       "UNIT[\"Foot\",0.3048]",
       "SCALEUNIT[\"Unity\",1.0]",
       "AREAUNIT[\"Hectare\",10000.0]",
