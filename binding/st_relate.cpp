@@ -183,6 +183,7 @@ int S_find_relation(TqsFeatureSpec *spec, TqShape *second, TqCode code, int *val
 int S_evaluate(TqsFeatureSpec *a, TqShape *b, int code, const char *pattern,
                bool *answer) noexcept {
   *answer = false;
+  if (a->shape->num_points == 0 || b->num_points == 0) return 0;  // an empty value meets nothing
   if (code == kOrderingEquals) {
     *answer = S_same_points(a->shape, b);
     return 0;

@@ -29,6 +29,11 @@ SELECT name, string_agg(pg_temp.rel(pg_temp.g(a), pg_temp.g(b), code, 'T*F**FFF*
   FROM pairs, unnest(ARRAY[1, 2, 3, 4, 5, 6, 7, 8, 9, 15]) code
  GROUP BY name ORDER BY name;
 
+-- An empty value meets nothing: false for every code, intersection included.
+SELECT string_agg(pg_temp.rel(pg_temp.g('POINT EMPTY'), pg_temp.g('POINT (1 1)'), code, 'FF*FF****', NULL)::int::text,
+                  '' ORDER BY code) AS empty
+  FROM unnest(ARRAY[1, 2, 3, 4, 5, 6, 7, 8, 9, 15]) code;
+
 -- The dispatch agrees with the predicates, on one srid and with the second
 -- value on another grid of the same system.
 INSERT INTO qrv.st_spatial_references (srid, sr_name, x_offset, y_offset, xyunits, z_offset,
