@@ -110,7 +110,7 @@ void S_decode_or_raise(const st_geometry_datum *value, TqShape *shape) {
 
 /* The feature spec of the argument at one position, decoded again only when its bytes differ
  * from the ones the slot holds. */
-TqsFeatureSpec *S_cached_spec(FunctionCallInfo fcinfo, FeatureSpecCache *c, int position,
+void S_cached_spec(FunctionCallInfo fcinfo, FeatureSpecCache *c, int position,
                               const st_geometry_datum *value) {
   SpecSlot *s = &c->slot[position];
   if (s->valid && S_same_bytes(s->bytes, s->length, value)) {
@@ -118,7 +118,7 @@ TqsFeatureSpec *S_cached_spec(FunctionCallInfo fcinfo, FeatureSpecCache *c, int 
     TqCoordRef *ref = nullptr;
     Get_Coordref(value->srid, &ref);
     s->shape->coordref = ref;
-    return &s->spec;
+    return;
   }
   S_free_slot(s);
   if (s->bytes != nullptr) pfree(s->bytes);
@@ -139,7 +139,15 @@ TqsFeatureSpec *S_cached_spec(FunctionCallInfo fcinfo, FeatureSpecCache *c, int 
   std::memcpy(s->bytes, value, static_cast<size_t>(size));
   s->length = size;
   s->valid = 1;
-  return &s->spec;
+}
+
+/* The call site's FeatureSpecCache brought up to date for both arguments (either may be null). */
+FeatureSpecCache *featureSpecCacheInit(FunctionCallInfo fcinfo, const st_geometry_datum *a,
+                                       const st_geometry_datum *b) {
+  FeatureSpecCache *c = S_spec_cache(fcinfo);
+  if (a != nullptr) S_cached_spec(fcinfo, c, 0, a);
+  if (b != nullptr) S_cached_spec(fcinfo, c, 1, b);
+  return c;
 }
 
 bool S_same_points(const TqShape *a, const TqShape *b) {
@@ -260,9 +268,8 @@ bool S_relation(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_ge
     ST_Spatial_Relations(a, b, code, pattern, nullptr, &flag, nullptr);
     return flag == 1;
   }
-  FeatureSpecCache *c = S_spec_cache(fcinfo);
-  TqsFeatureSpec *sa = S_cached_spec(fcinfo, c, 0, a);
-  TqsFeatureSpec *sb = S_cached_spec(fcinfo, c, 1, b);
+  FeatureSpecCache *c = featureSpecCacheInit(fcinfo, a, b);
+  TqsFeatureSpec *sa = &c->slot[0].spec, *sb = &c->slot[1].spec;
   bool answer = false;
   const int status = S_evaluate(sa, sb->shape, code, pattern, &answer);
   TqsShapeSortStoreFree(sa->shape);
