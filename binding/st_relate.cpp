@@ -14,28 +14,41 @@ extern "C" {
 
 #include "binding/st_coordref.h"
 #include "binding/st_pip.h"
+#include "binding/st_relate.h"
+#include "coord/core/qo_names.h"
+#include "coord/core/qo_unit.h"
+#include "coord/db/qo_factory.h"
+#include "geometry/tq_distance.h"
+#include "shape/model/tq_neighbours.h"
+#include "shape/relate/tqs_measure.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_search.h"
 
 namespace {
 
 enum RelationCode {
-  kContains = 1, kWithin = 2, kIntersects = 3, kOverlaps = 4, kTouches = 5, kCrosses = 6,
-  kOrderingEquals = 7, kEquals = 8, kDisjoint = 9, kRelate = 15
+  kContains = ST_REL_CONTAINS, kWithin = ST_REL_WITHIN, kIntersects = ST_REL_INTERSECTS,
+  kOverlaps = ST_REL_OVERLAPS, kTouches = ST_REL_TOUCHES, kCrosses = ST_REL_CROSSES,
+  kOrderingEquals = ST_REL_ORDERING_EQUALS, kEquals = ST_REL_EQUALS, kDisjoint = ST_REL_DISJOINT,
+  kDistance = ST_REL_DISTANCE, kEqualSrs = ST_REL_EQUAL_SRS, kNoRelation = ST_REL_NONE,
+  kRelate = ST_REL_RELATE
 };
 
 constexpr int32_t kSpecCacheMarker = 1;
 constexpr int32_t kGeometryCacheMarker = 0;
 constexpr double kEnvelopeTolerance = 1e-12;
+constexpr int kInvalidRelation = 20010;
 
 bool g_use_feature_spec_cache = true;
 
-/* One argument position of a call site: the bytes it was decoded from and the decoded shape,
- * whose arrays the engine allocated (freed when the call site's memory goes). */
+/* One argument position of a call site: the bytes it was decoded from, the decoded shape (record
+ * and arrays in the call site's memory) and its feature spec (the shape unstaged: the search test
+ * stages nothing). */
 struct SpecSlot {
   char *bytes;
   int32_t length;
-  TqShape shape;
+  TqShape *shape;
+  TqsFeatureSpec spec;
   int32_t valid;
 };
 
@@ -53,15 +66,18 @@ struct GeometryCache {
 };
 
 void S_free_slot(SpecSlot *s) {
-  if (s->valid) TqsShapeFree(&s->shape);
+  if (s->shape != nullptr) STShapeFree(s->shape);
+  TqsFreeFeatureSpec(&s->spec);
+  std::memset(&s->spec, 0, sizeof s->spec);
   s->valid = 0;
   s->length = 0;
 }
 
+/* The spec blocks are the engine's: released when the call site's memory goes. */
 void S_release_spec_cache(void *arg) {
   FeatureSpecCache *c = static_cast<FeatureSpecCache *>(arg);
-  S_free_slot(&c->slot[0]);
-  S_free_slot(&c->slot[1]);
+  TqsFreeFeatureSpec(&c->slot[0].spec);
+  TqsFreeFeatureSpec(&c->slot[1].spec);
 }
 
 bool S_same_bytes(const char *copy, int32_t length, const st_geometry_datum *value) {
@@ -74,11 +90,11 @@ FeatureSpecCache *S_spec_cache(FunctionCallInfo fcinfo) {
   FmgrInfo *flinfo = fcinfo->flinfo;
   FeatureSpecCache *c = static_cast<FeatureSpecCache *>(flinfo->fn_extra);
   if (c != nullptr && c->marker == kSpecCacheMarker) return c;
-  c = static_cast<FeatureSpecCache *>(MemoryContextAllocZero(flinfo->fn_mcxt, sizeof *c));
+  c = static_cast<FeatureSpecCache *>(MemoryContextAllocZero(getContextMemory(fcinfo), sizeof *c));
   c->marker = kSpecCacheMarker;
   c->release.func = S_release_spec_cache;
   c->release.arg = c;
-  MemoryContextRegisterResetCallback(flinfo->fn_mcxt, &c->release);
+  MemoryContextRegisterResetCallback(getContextMemory(fcinfo), &c->release);
   flinfo->fn_extra = c;
   return c;
 }
@@ -92,28 +108,46 @@ void S_decode_or_raise(const st_geometry_datum *value, TqShape *shape) {
   }
 }
 
-/* The decoded shape of the argument at one position, decoded again only when its bytes differ
+/* The feature spec of the argument at one position, decoded again only when its bytes differ
  * from the ones the slot holds. */
-TqShape *S_cached_shape(FunctionCallInfo fcinfo, FeatureSpecCache *c, int position,
-                        const st_geometry_datum *value) {
+void S_cached_spec(FunctionCallInfo fcinfo, FeatureSpecCache *c, int position,
+                              const st_geometry_datum *value) {
   SpecSlot *s = &c->slot[position];
   if (s->valid && S_same_bytes(s->bytes, s->length, value)) {
     // The reference is the process cache's, which may have been emptied since: look it up again.
     TqCoordRef *ref = nullptr;
     Get_Coordref(value->srid, &ref);
-    s->shape.coordref = ref;
-    return &s->shape;
+    s->shape->coordref = ref;
+    return;
   }
   S_free_slot(s);
-  const int32_t size = st_geometry_size(value);
   if (s->bytes != nullptr) pfree(s->bytes);
   s->bytes = nullptr;
-  S_decode_or_raise(value, &s->shape);
-  s->bytes = static_cast<char *>(MemoryContextAlloc(fcinfo->flinfo->fn_mcxt, size));
+  if (s->shape != nullptr) pfree(s->shape);
+  s->shape = nullptr;
+  int status = ST_Get_TqShape_Cache(value, fcinfo, &s->shape);
+  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting shape: \"%d\"", status);
+  TqsFeatureSpec spec;
+  std::memset(&spec, 0, sizeof spec);
+  spec.shape = s->shape;
+  status = ST_Copy_FeatureSpec_Cache(&spec, fcinfo, &s->spec);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_RELATION, "ZELK: error copying feature spec [%d]:",
+                  QrvTqToPgError(status));
+  const int32_t size = st_geometry_size(value);
+  s->bytes = static_cast<char *>(MemoryContextAlloc(getContextMemory(fcinfo), size));
   std::memcpy(s->bytes, value, static_cast<size_t>(size));
   s->length = size;
   s->valid = 1;
-  return &s->shape;
+}
+
+/* The call site's FeatureSpecCache brought up to date for both arguments (either may be null). */
+FeatureSpecCache *featureSpecCacheInit(FunctionCallInfo fcinfo, const st_geometry_datum *a,
+                                       const st_geometry_datum *b) {
+  FeatureSpecCache *c = S_spec_cache(fcinfo);
+  if (a != nullptr) S_cached_spec(fcinfo, c, 0, a);
+  if (b != nullptr) S_cached_spec(fcinfo, c, 1, b);
+  return c;
 }
 
 bool S_same_points(const TqShape *a, const TqShape *b) {
@@ -137,33 +171,41 @@ const char *S_relation_text(int code, const char *pattern, char *buffer, size_t 
   }
 }
 
-/* The relation of two decoded shapes: 0 with the answer, or a shape-engine status. */
-int S_evaluate(TqShape *a, TqShape *b, int code, const char *pattern, bool *answer) noexcept {
+/* The compiled relation text between a spec's shape and a second shape: 0 with the evaluation's
+ * answer (1 true, 0 false, negative when it fails), or the status of the search test. */
+int S_find_relation(TqsFeatureSpec *spec, TqShape *second, TqCode code, int *value) noexcept {
+  *value = 0;
+  if (TqCoordRefIsEqual(spec->shape->coordref, second->coordref) != 1)
+    return TQ_ERR_INACTIVE_COORDREF;
+  if (spec->shape->entity == TQ_ENTITY_NIL || second->entity == TQ_ENTITY_NIL) return 0;
+  TqsRelationMatrix matrix;
+  int32_t flags = 0;
+  const int status = TqsShapeFindRelation2(spec, second, &matrix, &flags);
+  if (status != 0) return status;
+  *value = TqEvaluateRelation(spec->shape->entity, second->entity, flags, &matrix, code);
+  return 0;
+}
+
+/* The relation of a spec's shape and another shape: 0 with the answer, or a shape-engine status.
+ * A text the language refuses answers false. */
+int S_evaluate(TqsFeatureSpec *a, TqShape *b, int code, const char *pattern,
+               bool *answer) noexcept {
   *answer = false;
+  if (a->shape->num_points == 0 || b->num_points == 0) return 0;  // an empty value meets nothing
   if (code == kOrderingEquals) {
-    *answer = S_same_points(a, b);
+    *answer = S_same_points(a->shape, b);
     return 0;
   }
   char buffer[64];
   const char *text = S_relation_text(code, pattern, buffer, sizeof buffer);
   if (text == nullptr) return TQ_ERR_FAILURE;
-  TqsFeatureSpec sa, sb;
-  std::memset(&sa, 0, sizeof sa);
-  std::memset(&sb, 0, sizeof sb);
-  sa.shape = a;
-  sb.shape = b;
-  TqsRelationMatrix matrix;
-  int32_t flags = 0;
-  int status = TqsShapeFindRelation4(&sa, &sb, &matrix, &flags);
-  TqsFreeFeatureSpec(&sa);
-  TqsFreeFeatureSpec(&sb);
-  if (status != 0) return status;
   TqCode compiled = nullptr;
-  status = TqCompareCompile(text, &compiled);
-  if (status != 0) return 0;  // a text the language refuses answers false
-  const int value = TqEvaluateRelation(a->entity, b->entity, flags, &matrix, compiled);
+  if (TqCompareCompile(text, &compiled) != 0) return 0;
+  int value = 0;
+  int status = S_find_relation(a, b, compiled, &value);
   TqCodeFree(compiled);
-  if (value < 0) return 0;
+  if (status != 0) return status;
+  if (value < 0) return 0;  // a failing evaluation answers false
   *answer = code == kIntersects ? value == 0 : value == 1;
   return 0;
 }
@@ -186,40 +228,195 @@ int S_move_to_grid(TqShape *shape, TqCoordRef *target) noexcept {
   return TqsNvelop(shape);
 }
 
+/* Minimum distance of two shapes on one grid, in the named linear unit or, with none, in the
+ * units of their coordinate system: 0, or a shape-engine status (-2053 for a unit name that
+ * names no linear unit). */
+int S_distance(TqShape *a, TqShape *b, const char *unit, double *distance) noexcept {
+  *distance = 0.0;
+  const bool named = unit != nullptr && unit[0] != '\0';
+  const qo_struct_t *cs = a->coordref != nullptr ? a->coordref->coordsys : nullptr;
+  double unit_factor = 1.0;
+  if (named) {
+    qo_struct_t *u = qo_factory_object_from_string_by_type(QO_TYPE_LINUNIT, unit);
+    const bool linear = u != nullptr && qo_object_type(u) == QO_TYPE_LINUNIT;
+    if (linear) unit_factor = qo_linunit_factor(u);
+    if (u != nullptr) qo_object_del(u);
+    if (!linear || !(unit_factor > 0.0)) return TQS_ERR_NOT_LINEAR_UNIT;
+  }
+  if (named && TqsNbIsGeogcs(cs)) {  // along the spheroid, in metres
+    const int status = TqsProximityLU(a, b, distance, 1);
+    *distance /= unit_factor;
+    return status;
+  }
+  const int status = TqsProximity(a, b, distance, 1);
+  if (status != 0) return status;
+  *distance /= a->coordref->xy_units;
+  if (named) {
+    const double metres = TqsNbLinearFactor(cs);
+    if (!(metres > 0.0)) return TQ_ERR_INACTIVE_COORDREF;
+    *distance *= metres / unit_factor;
+  }
+  return 0;
+}
+
 /* The relation of two stored values, through the call site's cache or decoding both afresh. */
 bool S_relation(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_geometry_datum *b,
                 int code, const char *pattern) {
   if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) return false;
-  bool answer = false;
-  int status;
-  if (a->srid != b->srid) {
-    // Two srids of one coordinate system: the second value is compared on the first's grid.
-    TqShape sa, sb;
-    S_decode_or_raise(a, &sa);
-    S_decode_or_raise(b, &sb);
-    status = S_move_to_grid(&sb, sa.coordref);
-    if (status == 0) status = S_evaluate(&sa, &sb, code, pattern, &answer);
-    TqsShapeFree(&sa);
-    TqsShapeFree(&sb);
-  } else if (g_use_feature_spec_cache) {
-    FeatureSpecCache *c = S_spec_cache(fcinfo);
-    TqShape *sa = S_cached_shape(fcinfo, c, 0, a);
-    TqShape *sb = S_cached_shape(fcinfo, c, 1, b);
-    status = S_evaluate(sa, sb, code, pattern, &answer);
-    TqsShapeSortStoreFree(sa);
-    TqsShapeSortStoreFree(sb);
-  } else {
-    TqShape sa, sb;
-    S_decode_or_raise(a, &sa);
-    S_decode_or_raise(b, &sb);  // a raise here leaves sa's arrays to the process: rare
-    status = S_evaluate(&sa, &sb, code, pattern, &answer);
-    TqsShapeFree(&sa);
-    TqsShapeFree(&sb);
+  if (a->srid != b->srid || !g_use_feature_spec_cache) {
+    int32_t flag = 0;
+    ST_Spatial_Relations(a, b, code, pattern, nullptr, &flag, nullptr);
+    return flag == 1;
   }
+  FeatureSpecCache *c = featureSpecCacheInit(fcinfo, a, b);
+  TqsFeatureSpec *sa = &c->slot[0].spec, *sb = &c->slot[1].spec;
+  bool answer = false;
+  const int status = S_evaluate(sa, sb->shape, code, pattern, &answer);
+  TqsShapeSortStoreFree(sa->shape);
+  TqsShapeSortStoreFree(sb->shape);
   if (status != 0)
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape info [%d]:", status);
   return answer;
 }
+
+}  // namespace
+
+/* ---- Relation dispatch ---- */
+
+int S_ShapeFindRelation(TqsFeatureSpec *spec, TqShape *second, TqCode code) {
+  int value = 0;
+  return S_find_relation(spec, second, code, &value) == 0 && value == 1 ? 1 : 0;
+}
+
+int ST_Spatial_Relations(const st_geometry_datum *a, const st_geometry_datum *b, int code,
+                         const char *matrix, const char *unit, int32_t *flag, double *distance) {
+  *flag = 0;
+  const bool known = (code >= kContains && code <= kDistance) || code == kRelate;
+  if (!known || (code == kDistance && distance == nullptr))
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid spatial relation function [%d]:",
+                  kInvalidRelation);
+  TqShape first, second;
+  S_decode_or_raise(a, &first);
+  std::memset(static_cast<void *>(&second), 0, sizeof second);
+  int status = ST_Get_TqShape(b, &second);
+  if (status != 0) {
+    TqsShapeFree(&first);
+    TqsShapeFree(&second);
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape [%d]:", status);
+  }
+  if (a->srid != b->srid && S_move_to_grid(&second, first.coordref) != 0) {
+    TqsShapeFree(&first);
+    TqsShapeFree(&second);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error changing coordref (SHAPE2) [%d]:", 20012);
+  }
+  bool answer = false;
+  if (code == kDistance) {
+    status = S_distance(&first, &second, unit, distance);
+  } else {
+    TqsFeatureSpec spec;
+    std::memset(&spec, 0, sizeof spec);
+    spec.shape = &first;
+    status = S_evaluate(&spec, &second, code, matrix, &answer);
+    TqsFreeFeatureSpec(&spec);
+  }
+  TqsShapeFree(&first);
+  TqsShapeFree(&second);
+  if (code == kDistance && status == TQS_ERR_NOT_LINEAR_UNIT)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: Invalid linear unit name [%d]: ", status);
+  if (code == kDistance && status != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error calculating area [%d]:", QrvTqToPgError(status));
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape info [%d]:", status);
+  *flag = answer ? 1 : 0;
+  return 0;
+}
+
+int ST_Spatial_Relations1(int32_t srid1, int32_t srid2, int code, int32_t *flag) {
+  *flag = 0;
+  if (code != kEqualSrs && code != kNoRelation)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid spatial relation function [%d]:",
+                  kInvalidRelation);
+  TqCoordRef *r1 = nullptr, *r2 = nullptr;
+  Get_Coordref(srid1, &r1);
+  Get_Coordref(srid2, &r2);
+  if (code == kEqualSrs && r1 != nullptr && r2 != nullptr && TqCoordRefIsEqual(r1, r2) == 1)
+    *flag = 1;
+  return 0;
+}
+
+/* ---- Call-site memory ---- */
+
+MemoryContext getContextMemory(FunctionCallInfo fcinfo) {
+  return fcinfo->flinfo->fn_mcxt;
+}
+
+namespace {
+
+/* A copy of `count` elements in the call site's memory; null when out of memory. */
+template <typename T>
+T *S_context_copy(MemoryContext context, const T *source, int64_t count) {
+  if (source == nullptr || count <= 0) return nullptr;
+  const size_t size = sizeof(T) * static_cast<size_t>(count);
+  void *copy = MemoryContextAllocExtended(context, size, MCXT_ALLOC_NO_OOM);
+  if (copy != nullptr) std::memcpy(copy, source, size);
+  return static_cast<T *>(copy);
+}
+
+}  // namespace
+
+int ST_Get_TqShape_Cache(const st_geometry_datum *value, FunctionCallInfo fcinfo, TqShape **out) {
+  *out = nullptr;
+  TqShape temporary;
+  std::memset(static_cast<void *>(&temporary), 0, sizeof temporary);
+  int status = ST_Get_TqShape(value, &temporary);
+  MemoryContext context = getContextMemory(fcinfo);
+  TqShape *copy = nullptr;
+  if (status == 0) {
+    copy = S_context_copy(context, &temporary, 1);
+    if (copy == nullptr) status = TQ_ERR_NO_MEMORY;
+  }
+  if (copy != nullptr) {
+    const int32_t n = temporary.num_points;
+    copy->points = S_context_copy(context, temporary.points, n);
+    copy->z = S_context_copy(context, temporary.z, n);
+    copy->m = S_context_copy(context, temporary.m, n);
+    copy->capacity = n;
+    copy->sort_store = nullptr;
+    copy->parametric = nullptr;
+    if ((n > 0 && copy->points == nullptr) || (temporary.z != nullptr && copy->z == nullptr) ||
+        (temporary.m != nullptr && copy->m == nullptr)) {
+      STShapeFree(copy);
+      pfree(copy);
+      copy = nullptr;
+      status = TQ_ERR_NO_MEMORY;
+    }
+  }
+  TqsShapeFree(&temporary);
+  *out = copy;
+  return status;
+}
+
+void STShapeFree(TqShape *shape) {
+  if (shape == nullptr) return;
+  TqsShapeSortStoreFree(shape);
+  if (shape->points != nullptr) pfree(shape->points);
+  if (shape->z != nullptr) pfree(shape->z);
+  if (shape->m != nullptr) pfree(shape->m);
+  shape->points = nullptr;
+  shape->z = nullptr;
+  shape->m = nullptr;
+  shape->num_points = 0;
+  shape->capacity = 0;
+}
+
+int ST_Copy_FeatureSpec_Cache(const TqsFeatureSpec *source, FunctionCallInfo fcinfo,
+                              TqsFeatureSpec *destination) {
+  (void)fcinfo;  // the copy's block is the engine's, released with the call site's memory
+  const int status = TqsCopyFeatureSpec(source, destination);
+  return status == TQ_ERR_NO_MEMORY ? -2018 : status;
+}
+
+namespace {
 
 /* ---- Envelope tests on the stored header ---- */
 
@@ -459,11 +656,35 @@ STGEOM_SQL_FUNCTION(st_relate) {
 }
 
 STGEOM_SQL_FUNCTION(st_equalsrs) {
-  const int32_t s1 = PG_GETARG_INT32(0), s2 = PG_GETARG_INT32(1);
-  TqCoordRef *r1 = nullptr, *r2 = nullptr;
-  Get_Coordref(s1, &r1);
-  Get_Coordref(s2, &r2);
-  PG_RETURN_BOOL(r1 != nullptr && r2 != nullptr && TqCoordRefIsEqual(r1, r2) == 1);
+  int32_t flag = 0;
+  ST_Spatial_Relations1(PG_GETARG_INT32(0), PG_GETARG_INT32(1), kEqualSrs, &flag);
+  PG_RETURN_BOOL(flag == 1);
+}
+
+/* Two coordinate-system texts describe the same system; a text that is none answers false. */
+STGEOM_SQL_FUNCTION(st_equalcoordsys) {
+  const char *t1 = text_to_cstring(PG_GETARG_TEXT_PP(0));
+  const char *t2 = text_to_cstring(PG_GETARG_TEXT_PP(1));
+  qo_struct_t *c1 = TqsNbCoordsysFromString(t1);
+  qo_struct_t *c2 = c1 != nullptr ? TqsNbCoordsysFromString(t2) : nullptr;
+  const bool equal = c1 != nullptr && c2 != nullptr && TqsNbCoordsysEq(c1, c2) == 1;
+  TqsNbDelete(c1);
+  TqsNbDelete(c2);
+  PG_RETURN_BOOL(equal);
+}
+
+/* The relation dispatch on two values, for tests: the flag of a relation code, or the distance
+ * of code 10 in the given unit. Not installed by the extension. */
+STGEOM_SQL_FUNCTION(st_spatial_relations_probe) {
+  if (PG_ARGISNULL(0) || PG_ARGISNULL(1) || PG_ARGISNULL(2)) PG_RETURN_NULL();
+  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
+  const int code = PG_GETARG_INT32(2);
+  const char *matrix = PG_ARGISNULL(3) ? nullptr : text_to_cstring(PG_GETARG_TEXT_PP(3));
+  const char *unit = PG_ARGISNULL(4) ? nullptr : text_to_cstring(PG_GETARG_TEXT_PP(4));
+  int32_t flag = 0;
+  double distance = 0.0;
+  ST_Spatial_Relations(a, b, code, matrix, unit, &flag, &distance);
+  PG_RETURN_FLOAT8(code == kDistance ? distance : flag);
 }
 
 STGEOM_SQL_FUNCTION(st_enable_feature_spec_cache) {

@@ -29,3 +29,5 @@ CREATE FUNCTION ST_EqualSRS(integer, integer) RETURNS boolean
     AS 'MODULE_PATHNAME', 'st_equalsrs' LANGUAGE C STABLE STRICT PARALLEL SAFE;
 CREATE FUNCTION ST_enable_feature_spec_cache(boolean) RETURNS integer
     AS 'MODULE_PATHNAME', 'st_enable_feature_spec_cache' LANGUAGE C VOLATILE STRICT;
+CREATE FUNCTION ST_EqualCoordsys(text, text) RETURNS boolean
+    AS 'MODULE_PATHNAME', 'st_equalcoordsys' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;

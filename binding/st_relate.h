@@ -1,0 +1,47 @@
+/* The relation dispatch of the spatial predicates and distance, and the call-site helpers that
+ * keep a decoded shape or a feature spec in the memory of a function's call information.
+ * Included by binding code only (it names server types). */
+#ifndef STGEOM_BINDING_ST_RELATE_H
+#define STGEOM_BINDING_ST_RELATE_H
+
+#include "binding/st_value.h"
+#include "shape/relate/tqs_search.h"
+#include "shape/relate/tqs_stage.h"
+
+extern "C" {
+
+/* Relation codes of the dispatch. */
+enum StRelationCode {
+  ST_REL_CONTAINS = 1, ST_REL_WITHIN = 2, ST_REL_INTERSECTS = 3, ST_REL_OVERLAPS = 4,
+  ST_REL_TOUCHES = 5, ST_REL_CROSSES = 6, ST_REL_ORDERING_EQUALS = 7, ST_REL_EQUALS = 8,
+  ST_REL_DISJOINT = 9, ST_REL_DISTANCE = 10, ST_REL_EQUAL_SRS = 11, ST_REL_NONE = 12,
+  ST_REL_RELATE = 15
+};
+
+/* Decodes both values, puts the second onto the first's grid and answers the relation `code`
+ * (matrix: the 9-character pattern of code 15) in *flag, or for code 10 the minimum distance in
+ * *distance (in `unit` when it is given and not empty, else in the first system's units).
+ * Returns 0; failures and refused codes are raised. */
+int ST_Spatial_Relations(const st_geometry_datum *a, const st_geometry_datum *b, int code,
+                         const char *matrix, const char *unit, int32_t *flag, double *distance);
+/* Answers a relation that concerns only two spatial references: 11 (equal coordinate
+ * references) or 12 (always false); other codes are raised. Returns 0. */
+int ST_Spatial_Relations1(int32_t srid1, int32_t srid2, int code, int32_t *flag);
+/* 1 when the compiled relation text holds between the record's shape and the second shape,
+ * else 0 (also when they are on different coordinate references or one has no kind). */
+int S_ShapeFindRelation(TqsFeatureSpec *spec, TqShape *second, TqCode code);
+
+/* The memory context of a call site. */
+MemoryContext getContextMemory(FunctionCallInfo fcinfo);
+/* Decodes a stored value into *out, a shape record whose arrays lie in the call site's memory:
+ * 0, or the failing status. */
+int ST_Get_TqShape_Cache(const st_geometry_datum *value, FunctionCallInfo fcinfo, TqShape **out);
+/* Releases the arrays and the sort store of a shape made by ST_Get_TqShape_Cache; the record
+ * stays, with no points. */
+void STShapeFree(TqShape *shape);
+/* Copies a feature spec for a call site: 0, or -2018 when its block cannot be allocated. */
+int ST_Copy_FeatureSpec_Cache(const TqsFeatureSpec *source, FunctionCallInfo fcinfo,
+                              TqsFeatureSpec *destination);
+}
+
+#endif
