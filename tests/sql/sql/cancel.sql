@@ -11,19 +11,20 @@ EXCEPTION WHEN query_canceled THEN
   RETURN CASE WHEN clock_timestamp() - started < timeout + margin
               THEN 'cancelled in time' ELSE 'cancelled late' END;
 END $$;
--- A line of 4 * 10^6 points and a multipolygon of 10^5 squares, as texts.
+-- A line of 4 * 10^6 points and a multipolygon of 2 * 10^5 squares, as texts: each takes
+-- well over the timeout to read, in any build.
 CREATE TEMP TABLE src AS
 SELECT 'LINESTRING (' || repeat('0 0, 1 1, ', 2000000) || '0 0)' AS line,
        (SELECT 'MULTIPOLYGON (' || string_agg(format('((%s %s, %s %s, %s %s, %s %s))',
                  2 * (k % 300), 2 * (k / 300), 2 * (k % 300) + 1, 2 * (k / 300),
                  2 * (k % 300) + 1, 2 * (k / 300) + 1, 2 * (k % 300), 2 * (k / 300)), ', ') || ')'
-          FROM generate_series(0, 99999) k) AS squares;
+          FROM generate_series(0, 199999) k) AS squares;
 -- The spatial reference is read once before the clock runs.
 SELECT ST_AsText(ST_Point_WKT('POINT (1 2)', 4326));
 SET statement_timeout = '200ms';
 SELECT pg_temp.cancelled_within('SELECT ST_LineString_WKT(line, 4326) FROM src', '200ms', '1s');
-SET statement_timeout = '1s';
-SELECT pg_temp.cancelled_within('SELECT ST_MultiPolygon_WKT(squares, 4326) FROM src', '1s', '1s');
+SET statement_timeout = '200ms';
+SELECT pg_temp.cancelled_within('SELECT ST_MultiPolygon_WKT(squares, 4326) FROM src', '200ms', '1s');
 RESET statement_timeout;
 -- Without a timeout the same engine work runs to its end.
 SELECT ST_AsText(ST_LineString_WKT('LINESTRING (0 0, 1 1, 2 0)', 4326));
