@@ -73,7 +73,7 @@ void S_free_slot(SpecSlot *s) {
   s->length = 0;
 }
 
-/* The spec blocks are the engine's: released when the call site's memory goes. */
+/* Feature-spec blocks are the engine's: released when the call site's memory goes. */
 void S_release_spec_cache(void *arg) {
   FeatureSpecCache *c = static_cast<FeatureSpecCache *>(arg);
   TqsFreeFeatureSpec(&c->slot[0].spec);

@@ -72,7 +72,7 @@ TEST(DatabaseSpec, ParsesNamePathAndOptions) {
   EXPECT_EQ(qo_database_name_parse(nullptr, "builtin", 0, 0, 0), -1);
 }
 
-// Opens a specification, or -1.
+// Opens the database a definition line names, or -1.
 int32_t Open(const char *text, qo_errext *err = nullptr) {
   qo_database_spec spec;
   if (qo_database_name_parse(&spec, text, 0, 0, 0) != 0) return -1;
