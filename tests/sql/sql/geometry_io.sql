@@ -202,6 +202,22 @@ SELECT a.id, a.g::text = b.g::text AS same_text,
 SELECT count(*) AS same_values
   FROM geom_io a JOIN geom_io_back b USING (id)
  WHERE ST_Geometry_Send(a.g) = ST_Geometry_Send(b.g);
+-- Through COPY in the text form, and through a cast to text and back, every
+-- value keeps its bytes and its stored size.
+CREATE FUNCTION pg_temp.copy_text(src text, dst text) RETURNS void LANGUAGE plpgsql AS $$
+DECLARE
+  f text := current_setting('data_directory') || '/geom_io_' || src || '.txt';
+BEGIN
+  EXECUTE format('COPY %I TO %L', src, f);
+  EXECUTE format('DELETE FROM %I', dst);
+  EXECUTE format('COPY %I FROM %L', dst, f);
+END $$;
+SELECT pg_temp.copy_text('geom_io', 'geom_io_back');
+INSERT INTO geom_io_back SELECT id + 100, g::text::ST_Geometry FROM geom_io;
+SELECT count(*) AS same_bytes
+  FROM geom_io a JOIN geom_io_back b ON b.id IN (a.id, a.id + 100)
+ WHERE a.g::text = b.g::text AND pg_column_size(a.g) = pg_column_size(b.g)
+   AND ST_Geometry_Send(a.g) = ST_Geometry_Send(b.g);
 -- Messages written as bytea and read as ST_Geometry: a value's own, then
 -- malformed ones (shorter than the header; varLONG values running past the
 -- header; an invalid entity; a point count the shape does not have;
