@@ -3,6 +3,7 @@
  * told apart by its first character; the WKT reader and writer themselves are elsewhere. */
 #include "binding/st_value.h"
 
+#include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
@@ -22,9 +23,16 @@ constexpr int kHexHeaderBytes = 16;
 constexpr uint8_t kTrailerVersion = 1;
 constexpr int kTrailerFixed = 1 + 4 + 4 + ST_GEOMETRY_FIELDS_SIZE;
 
+/* Value of each byte as a digit of kHexDigits, -1 for any other byte. */
+constexpr std::array<int8_t, 256> kHexValues = [] {
+  std::array<int8_t, 256> values{};
+  values.fill(-1);
+  for (int8_t i = 0; i < 16; ++i) values[static_cast<unsigned char>(kHexDigits[i])] = i;
+  return values;
+}();
+
 int S_hex_value(char c) {
-  const char *p = c != '\0' ? std::strchr(kHexDigits, c) : nullptr;
-  return p != nullptr ? static_cast<int>(p - kHexDigits) : -1;
+  return kHexValues[static_cast<unsigned char>(c)];
 }
 
 void S_write_hex(char **cursor, const uint8_t *bytes, int32_t count) {
@@ -109,8 +117,12 @@ char *str_trim(char *text) {
   if (text == nullptr) return text;
   char *w = text;
   bool blank = false;
+  /* ASCII spaces are the same in every locale: only other bytes are asked of the locale. */
+  const auto space = [](unsigned char c) {
+    return c < 0x80 ? c == ' ' || (c >= '\t' && c <= '\r') : std::isspace(c) != 0;
+  };
   for (const char *r = text; *r != '\0'; ++r) {
-    if (std::isspace(static_cast<unsigned char>(*r))) {
+    if (space(static_cast<unsigned char>(*r))) {
       blank = w != text;
       continue;
     }

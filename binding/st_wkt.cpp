@@ -5,6 +5,7 @@
 #include "binding/st_value.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -119,7 +120,18 @@ struct TextOut {
   }
   bool put(char c) { return put(&c, 1); }
   bool put(const std::string &s) { return put(s.data(), s.size()); }
+  /* " %.8f" of v; finite values through to_chars, which writes the same digits without the
+   * cost of formatted printing. */
   bool put_number(double v) {
+    if (left < 2) return false;
+    if (std::isfinite(v)) {
+      at[0] = ' ';
+      const auto [end, error] = std::to_chars(at + 1, at + left - 1, v, std::chars_format::fixed, 8);
+      if (error != std::errc{}) return false;
+      left -= static_cast<size_t>(end - at);
+      at = end;
+      return true;
+    }
     const int n = std::snprintf(at, left, " %.8f", v);
     if (n < 0 || static_cast<size_t>(n) >= left) return false;
     at += n;

@@ -3,6 +3,7 @@
  * ".0" kept on integral values). The comparison helpers are inline in the header. */
 #include "coord/core/qo_number.h"
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -111,9 +112,10 @@ int qo_double_is_neg_infinity(double x) {
 }
 
 char qo_get_decimal_point_char(void) {
-  char buf[32];
-  int n = std::snprintf(buf, sizeof buf, "%3.1f", 1.0);
-  return n == 3 ? buf[1] : '.';
+  // Read from the locale's table: every number read asks for it, so no formatting here.
+  const std::lconv *lc = std::localeconv();
+  const char *point = lc != nullptr ? lc->decimal_point : nullptr;
+  return point != nullptr && point[0] != '\0' && point[1] == '\0' ? point[0] : '.';
 }
 
 double qo_strtod(const char *text, char **end) {

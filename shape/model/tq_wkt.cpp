@@ -3,6 +3,7 @@
  * writes past its buffer. Coordinate-system text is not read or written here. */
 #include "shape/model/tq_wkt.h"
 
+#include <charconv>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -194,14 +195,39 @@ int S_CheckZM(const char **cursor, bool *z, bool *m) {
   return TQ_OK;
 }
 
+bool S_IsNumberChar(char c) {
+  return S_IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
+}
+
+// The value strtod gives a plain decimal number (digits, sign, point and exponent only), read
+// without copying the token or consulting the locale; false when the text needs strtod's own
+// reading (a sign it would not take, no digits, a value out of range).
+bool S_PlainNumber(std::string_view text, double *value) {
+  for (char c : text) {
+    if (!S_IsNumberChar(c)) return false;
+  }
+  const char *first = text.data();
+  const char *last = first + text.size();
+  // strtod takes one leading '+', which from_chars does not.
+  if (first != last && *first == '+' && last - first > 1 && (S_IsDigit(first[1]) || first[1] == '.'))
+    ++first;
+  double v = 0;
+  const auto [end, error] = std::from_chars(first, last, v, std::chars_format::general);
+  if (error != std::errc{} || end == first) return false;
+  *value = v;
+  return true;
+}
+
 // A number token, or a word that does not read as 0.
 int S_AToD(const S_Token &t, double *value) {
-  const std::string text(t.View());
-  *value = qo_atod(text.c_str());
+  const std::string_view view = t.View();
+  if (!S_PlainNumber(view, value)) {
+    const std::string text(view);
+    *value = qo_atod(text.c_str());
+  }
   if (*value == 0.0) {
-    for (char c : text) {
-      if (!S_IsDigit(c) && c != '+' && c != '-' && c != '.' && c != 'e' && c != 'E')
-        return TQ_ERR_WKT_SYNTAX;
+    for (char c : view) {
+      if (!S_IsNumberChar(c)) return TQ_ERR_WKT_SYNTAX;
     }
   }
   return TQ_OK;

@@ -133,6 +133,36 @@ TEST_F(ShapeWktTest, ReaderValuesAndOrdinates) {
   EXPECT_EQ(s_->points[2].x, -1);
 }
 
+// Every form of number the reader takes gives strtod's value; words, and numbers out of range,
+// are refused.
+TEST_F(ShapeWktTest, NumberForms) {
+  struct Case {
+    const char *x;
+    int status;
+    int64_t grid_x;  // checked when status is 0
+  };
+  const std::vector<Case> cases = {
+      {"1e-3", 0, 1000001},  {"+5", 0, 1005000},     {"1.5E+2", 0, 1150000},
+      {"1.5e2", 0, 1150000}, {".5", 0, 1000500},     {"5.", 0, 1005000},
+      {"-0", 0, 1000000},    {"-.25", 0, 999750},    {"0.0004999", 0, 1000000},
+      {"0.0005", 0, 1000001}, {"12.3456789", 0, 1012346}, {"1e999", -1, 0},
+      {"abc", -1, 0},        {"1x", -1, 0},          {"nan", -1, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.x);
+    int type = 0;
+    const std::string text = std::string("POINT (") + c.x + " 2)";
+    const int status = TqShapeFromText(0, text.c_str(), &type, s_);
+    if (c.status == 0) {
+      ASSERT_EQ(status, 0);
+      EXPECT_EQ(s_->points[0].x, c.grid_x);
+      EXPECT_EQ(s_->points[0].y, 1002000);
+    } else {
+      EXPECT_NE(status, 0);
+    }
+  }
+}
+
 TEST_F(ShapeWktTest, ExpectedTypeAndArguments) {
   int type = 0;
   EXPECT_EQ(TqShapeFromText(16, "LINESTRING (1 2, 3 4)", &type, s_), -2044);
