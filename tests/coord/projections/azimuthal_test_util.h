@@ -14,10 +14,10 @@ inline double dms(double d, double m, double s) {
   return (d < 0 ? -v : v) * kDeg;
 }
 
-// Forward then inverse of every point (degrees) brings it back within 1e-9 degree; the longitude
+// Forward then inverse of every point (degrees) brings it back within tol degree; the longitude
 // is not compared at the poles. Every point must be mapped.
 inline void expect_round_trip(const QO_PRJ_VECTOR &r, const double *sphere, Parms parm,
-                              const Pairs &degrees) {
+                              const Pairs &degrees, double tol = 1e-9) {
   Pairs pts;
   for (const auto &p : degrees) pts.push_back({p[0] * kDeg, p[1] * kDeg});
   const Pairs in = pts;
@@ -27,9 +27,9 @@ inline void expect_round_trip(const QO_PRJ_VECTOR &r, const double *sphere, Parm
   for (size_t i = 0; i < pts.size(); ++i) {
     SCOPED_TRACE(testing::Message() << r.name << " e2 " << sphere[1] << " point " << degrees[i][0]
                                     << " " << degrees[i][1]);
-    EXPECT_NEAR(pts[i][1], in[i][1], 1e-9 * kDeg);
+    EXPECT_NEAR(pts[i][1], in[i][1], tol * kDeg);
     if (std::fabs(degrees[i][1]) < 90.0) {
-      EXPECT_NEAR(qo_delta(pts[i][0] - in[i][0]), 0.0, 1e-9 * kDeg);
+      EXPECT_NEAR(qo_delta(pts[i][0] - in[i][0]), 0.0, tol * kDeg);
     }
   }
 }
