@@ -52,13 +52,11 @@ Aspect aspect_of(double phi0) {
 
 int32_t qo_prj_lambert_azimuthal_eqarea_constants(qo_constants *c, const double *sphere,
                                                   double *parm) {
-  if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2) != 0;
-  const int32_t count = on_sphere ? kSphereDoubles : kEllipsoidDoubles;
-  double *d = qo_prj_constants_attach(c, 2, count);
-  if (d == nullptr) return -1;
+  const QoPrjAttached k = qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
+  if (k.d == nullptr) return -1;
+  double *d = k.d;
+  const auto [a, e2, on_sphere] = k.f;
+  const int32_t count = k.count;
   const double phi0 = parm[kLatitudeOfOrigin];
   if (on_sphere) {
     d[kTwoA] = 2.0 * a;

@@ -50,12 +50,11 @@ int32_t qo_prj_vertical_ns_perspective_constants(qo_constants *c, const double *
                                                  double *parm) {
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
   if (!usable(parm)) return 0;
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2) != 0;
-  const int32_t count = on_sphere ? kSphereDoubles : kEllipsoidDoubles;
-  double *d = qo_prj_constants_attach(c, 2, count);
-  if (d == nullptr) return -1;
+  const QoPrjAttached k = qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
+  if (k.d == nullptr) return -1;
+  double *d = k.d;
+  const auto [a, e2, on_sphere] = k.f;
+  const int32_t count = k.count;
   const double phic = parm[kLatitudeOfCenter];
   const double h = parm[kHeight];
   const double c0 = std::cos(phic), s0 = std::sin(phic);
