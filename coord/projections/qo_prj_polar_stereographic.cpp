@@ -26,6 +26,13 @@ constexpr int32_t kEllipsoidDoubles = kBlock + QO_AUXLAT_CONSTANTS_COUNT;
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
+constexpr qo_prj_valid_parm kPoleParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100025 /* Standard_Parallel_1 */, QO_SEV_ERROR},
+};
+
 constexpr qo_prj_valid_parm kVariantParameters[] = {
     {100001 /* False_Easting */, QO_SEV_WARNING},
     {100002 /* False_Northing */, QO_SEV_WARNING},
@@ -98,6 +105,11 @@ int32_t qo_prj_polar_stereo_convert(bool north, bool forward, QO_PRJ_CONSTFUNC f
 const QO_PRJ_VECTOR &qo_prj_polar_stereo_record(const double *parm) {
   return parm[kStandardParallel1] >= 0.0 ? qo_prj_stereographic_north_pole_vector
                                          : qo_prj_stereographic_south_pole_vector;
+}
+
+int32_t qo_prj_polar_stereo_pole_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_valid_check(slots, name, err, kPoleParameters,
+                            static_cast<int32_t>(std::size(kPoleParameters)));
 }
 
 int32_t qo_prj_polar_stereo_variant_valid(qo_struct_t **slots, const char *name, qo_errext *err) {

@@ -24,6 +24,10 @@ int32_t qo_prj_polar_stereo_convert(bool north, bool forward, QO_PRJ_CONSTFUNC f
  * above, south otherwise (NaN included). */
 const QO_PRJ_VECTOR &qo_prj_polar_stereo_record(const double *parm);
 
+/* The check of the north and south pole records: False_Easting and False_Northing warnings,
+ * Central_Meridian and Standard_Parallel_1 errors. */
+int32_t qo_prj_polar_stereo_pole_valid(qo_struct_t **slots, const char *name, qo_errext *err);
+
 /* The check of the variants on a standard parallel: False_Easting and False_Northing warnings,
  * Longitude_Of_Origin and Standard_Parallel_1 errors. */
 int32_t qo_prj_polar_stereo_variant_valid(qo_struct_t **slots, const char *name, qo_errext *err);
