@@ -56,6 +56,18 @@ struct QoPrjFigure {
   bool on_sphere;
 };
 
+/* The constants of a projection with a sphere and an ellipsoid layout: {2, count} integers and
+ * count zero-filled doubles attached to c, count being sphere_count on a sphere and
+ * ellipsoid_count otherwise, and the figure. Null d (nothing attached) for a null argument or
+ * when memory runs out. */
+struct QoPrjAttached {
+  double *d;
+  int32_t count;
+  QoPrjFigure f;
+};
+QoPrjAttached qo_prj_attach_figure(qo_constants *c, const double *sphere, const double *parm,
+                                   int32_t sphere_count, int32_t ellipsoid_count);
+
 /* One forward or inverse call: 0 for n < 1 or missing arguments, the constants given or built
  * for the call (0 when that fails), else body(dvals, figure) converts the points and returns the
  * count. */

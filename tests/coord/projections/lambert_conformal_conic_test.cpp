@@ -244,17 +244,10 @@ TEST(LccConstants, PerCallEqualsKept) {
   }
 }
 
-// The record r converts a point with these parameters (a stand-in converts nothing).
-bool available(const QO_PRJ_VECTOR &r, Parms p) {
-  double xy[1][2] = {{0.1, 1.2}};
-  return r.forward(wgs84(), p.v, 1, xy, nullptr, nullptr) == 1;
-}
-
 // A tangent cone at a pole is Stereographic centred there with scale k0, shifted so that the
 // latitude of origin keeps northing 0.
 TEST(LccPolar, TangentConeIsStereographic) {
   const Parms stereo = Parms().set(2, 15 * kDeg).set(5, 0.994).set(6, kPi / 2);
-  if (!available(qo_prj_stereographic_vector, stereo)) GTEST_SKIP() << "no Stereographic";
   const Point a = forward(kLcc, wgs84(), lcc(15, 90, 90, 0.994, 90), 40 * kDeg, 70 * kDeg);
   const Point b = forward(qo_prj_stereographic_vector, wgs84(), stereo, 40 * kDeg, 70 * kDeg);
   EXPECT_EQ(a.x, b.x);
@@ -281,7 +274,6 @@ TEST(LccPolar, OneParallelAtAPole) {
   for (const Case &c : cases) {
     const Parms pole =
         Parms().set(2, 15 * kDeg).set(3, (c.phi1 == 90 || c.phi1 == -90 ? c.phi2 : c.phi1) * kDeg);
-    if (!available(*c.record, pole)) GTEST_SKIP() << "no polar stereographic records";
     const Parms p = lcc(15, c.phi1, c.phi2, 0.5, c.phi1 == 60 ? 90 : c.phi1);
     const Point a = forward(kLcc, wgs84(), p, 40 * kDeg, c.lat * kDeg);
     const Point b = forward(*c.record, wgs84(), pole, 40 * kDeg, c.lat * kDeg);

@@ -104,11 +104,6 @@ TEST(NeyRoundTrip, NorthAndSouth) {
 // Equal parallels at a pole are Stereographic's centred there, shifted so that the latitude of
 // origin keeps northing 0.
 TEST(NeyPolar, ThroughStereographic) {
-  Parms probe = Parms().set(5, 1.0).set(6, kPi / 2);
-  double one[1][2] = {{0.1, 1.2}};
-  if (qo_prj_stereographic_vector.forward(wgs84(), probe.v, 1, one, nullptr, nullptr) != 1) {
-    GTEST_SKIP() << "Stereographic not available";
-  }
   Parms at_pole = conic(15, 90, 90, 0.994, 90);
   Parms stereo = Parms().set(2, 15 * kDeg).set(5, 0.994).set(6, kPi / 2);
   const Point a = forward(kNey, wgs84(), at_pole, 40 * kDeg, 70 * kDeg);

@@ -1,0 +1,150 @@
+/* Azimuthal_Equidistant: distances and azimuths from the centre (Central_Meridian,
+ * Latitude_Of_Origin) are true. The polar aspects lay the meridian arc out along the radius
+ * (through the rectifying latitude on the ellipsoid); every other centre measures along the
+ * geodesic, or the great circle on a sphere. Formulas: Snyder, Map Projections: A Working Manual,
+ * 25. */
+#include <cmath>
+#include <numbers>
+
+#include "coord/core/qo_auxlat.h"
+#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_trig.h"
+#include "coord/linetype/qo_linetype.h"
+#include "coord/projections/qo_prj_azimuthal.h"
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_conic.h"
+
+namespace {
+
+constexpr int kCentralMeridian = 2;
+constexpr int kLatitudeOfOrigin = 6;
+
+// Sphere: sin phi0, cos phi0 (kept for other readers). Ellipsoid: the meridian quadrant, the
+// rectifying radius and the rectifying-latitude block.
+constexpr int kSinPhi0 = 0;
+constexpr int kCosPhi0 = 1;
+constexpr int kQuadrant = 0;
+constexpr int kRectR = 1;
+constexpr int kBlock = 2;
+constexpr int32_t kSphereDoubles = 2;
+constexpr int32_t kEllipsoidDoubles = kBlock + QO_AUXLAT_CONSTANTS_COUNT;
+
+constexpr double kHalfPi = std::numbers::pi / 2.0;
+
+enum class Aspect { kNorth, kSouth, kGeneral };
+
+Aspect aspect_of(double phi0) {
+  if (qo_eq(phi0, kHalfPi)) return Aspect::kNorth;
+  if (qo_eq(phi0, -kHalfPi)) return Aspect::kSouth;
+  return Aspect::kGeneral;
+}
+
+}  // namespace
+
+int32_t qo_prj_azimuthal_equidistant_constants(qo_constants *c, const double *sphere,
+                                               double *parm) {
+  const QoPrjAttached k = qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
+  if (k.d == nullptr) return -1;
+  double *d = k.d;
+  const auto [a, e2, on_sphere] = k.f;
+  const int32_t count = k.count;
+  if (on_sphere) {
+    d[kSinPhi0] = qo_sin(parm[kLatitudeOfOrigin]);
+    d[kCosPhi0] = qo_cos(parm[kLatitudeOfOrigin]);
+    return count;
+  }
+  const double r = qo_rect_r(a, e2);
+  d[kQuadrant] = r * kHalfPi;
+  d[kRectR] = r;
+  qo_mu_rectifying_constants(d + kBlock, 0, e2);
+  return count;
+}
+
+int32_t qo_prj_azimuthal_equidistant_fwd(const double *sphere, double *parm, int32_t n,
+                                         double (*xy)[2], const int32_t *ivals,
+                                         const double *dvals) {
+  return qo_prj_call(
+      qo_prj_azimuthal_equidistant_constants, sphere, parm, n, xy, ivals, dvals,
+      [&](const double *d, QoPrjFigure f) {
+        const double phi0 = parm[kLatitudeOfOrigin];
+        const Aspect aspect = aspect_of(phi0);
+        const double lam0 = parm[kCentralMeridian];
+        for (int32_t i = 0; i < n; ++i) {
+          const double dlam = qo_delta(xy[i][0] - lam0);
+          const double phi = xy[i][1];
+          if (aspect == Aspect::kGeneral) {
+            double dist = 0.0, az = 0.0;
+            if (f.on_sphere) {
+              qo_great_circle_distance(&dist, &az, nullptr, f.a, 0.0, phi0, dlam, phi);
+            } else {
+              qo_geodesic_distance(&dist, &az, nullptr, f.a, f.e2, 0.0, phi0, dlam, phi);
+            }
+            xy[i][0] = dist * qo_sin(az);
+            xy[i][1] = dist * qo_cos(az);
+            continue;
+          }
+          const bool north = aspect == Aspect::kNorth;
+          const double mu = f.on_sphere ? phi : qo_phi_to_mu_wconst(d + kBlock, f.e2, phi);
+          const double scale = f.on_sphere ? f.a : d[kRectR];
+          const double rho = (north ? kHalfPi - mu : mu + kHalfPi) * scale;
+          xy[i][0] = rho * qo_sin(dlam);
+          xy[i][1] = (north ? -rho : rho) * qo_cos(dlam);
+        }
+        return n;
+      });
+}
+
+int32_t qo_prj_azimuthal_equidistant_inv(const double *sphere, double *parm, int32_t n,
+                                         double (*xy)[2], const int32_t *ivals,
+                                         const double *dvals) {
+  return qo_prj_call(qo_prj_azimuthal_equidistant_constants, sphere, parm, n, xy, ivals, dvals,
+                     [&](const double *d, QoPrjFigure f) {
+                       const double phi0 = parm[kLatitudeOfOrigin];
+                       const Aspect aspect = aspect_of(phi0);
+                       const double lam0 = parm[kCentralMeridian];
+                       for (int32_t i = 0; i < n; ++i) {
+                         const double x = xy[i][0], y = xy[i][1];
+                         const double rho = qo_zabs(x, y);
+                         double lam = 0.0, phi = phi0;
+                         if (qo_eq(rho, 0.0)) {
+                           // the centre
+                         } else if (aspect == Aspect::kGeneral) {
+                           const double az = std::atan2(x, y);
+                           if (f.on_sphere) {
+                             qo_great_circle_coordinate(&lam, &phi, f.a, 0.0, phi0, rho, az);
+                           } else {
+                             qo_geodesic_coordinate(&lam, &phi, f.a, f.e2, 0.0, phi0, rho, az);
+                           }
+                         } else {
+                           const bool north = aspect == Aspect::kNorth;
+                           if (f.on_sphere) {
+                             phi = std::asin(qo_cos(rho / f.a));
+                           } else {
+                             const double mu = (1.0 - rho / d[kQuadrant]) * kHalfPi;
+                             phi = qo_mu_to_phi_wconst(d + kBlock, f.e2, north ? mu : -mu);
+                           }
+                           if (!north && f.on_sphere) phi = -phi;
+                           lam = north ? std::atan2(x, -y) : std::atan2(x, y);
+                         }
+                         xy[i][0] = qo_delta(lam + lam0);
+                         xy[i][1] = phi;
+                       }
+                       return n;
+                     });
+}
+
+int32_t qo_prj_azimuthal_equidistant_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_origin_valid(slots, name, err);
+}
+
+extern "C" const QO_PRJ_VECTOR qo_prj_azimuthal_equidistant_vector = {
+    QO_PRJ_AZIMUTHAL_EQUIDISTANT,
+    "Azimuthal_Equidistant",
+    qo_prj_azimuthal_equidistant_fwd,
+    qo_prj_azimuthal_equidistant_inv,
+    qo_prj_azimuthal_equidistant_constants,
+    qo_prj_azimuthal_equidistant_valid,
+    nullptr,
+    nullptr,
+};

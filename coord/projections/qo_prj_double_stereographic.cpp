@@ -1,0 +1,177 @@
+/* Double_Stereographic: the ellipsoid mapped conformally onto a Gaussian sphere of radius R, that
+ * sphere projected by Stereographic about the image of the origin (EPSG oblique stereographic).
+ * On a sphere it is Stereographic itself. */
+#include <cmath>
+#include <numbers>
+
+#include "coord/core/qo_auxlat.h"
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_trig.h"
+#include "coord/projections/qo_prj_azimuthal.h"
+#include "coord/projections/qo_prj_common.h"
+
+namespace {
+
+constexpr int kCentralMeridian = 2;
+constexpr int kScaleFactor = 5;
+constexpr int kLatitudeOfOrigin = 6;
+
+// Double constants: 2 R k0, sin chi0, cos chi0 (Stereographic's sphere layout), then R, chi0,
+// the longitude factor n, the latitude constant c and the conformal-latitude block.
+constexpr int kR2 = 0;
+constexpr int kSinChi0 = 1;
+constexpr int kCosChi0 = 2;
+constexpr int kRadius = 3;
+constexpr int kChi0 = 4;
+constexpr int kN = 5;
+constexpr int kC = 6;
+constexpr int kBlock = 7;
+constexpr int32_t kSphereDoubles = 3;
+constexpr int32_t kEllipsoidDoubles = kBlock + QO_AUXLAT_CONSTANTS_COUNT;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kHalfPi = kPi / 2.0;
+
+// tan(pi/4 + v/2), both poles finite.
+double t_of(double v) {
+  return qo_tan_pid4_plus_phid2(0, 0, v);
+}
+
+// The Gaussian sphere and Stereographic's parameters on it: central meridian 0, the scale and
+// the Gaussian latitude of the origin.
+struct Gaussian {
+  double sphere[2];
+  double parm[QO_PARM_ARRAY_SIZE] = {};
+  Gaussian(const double *d, const double *parm_in) : sphere{d[kRadius], 0.0} {
+    parm[kScaleFactor] = parm_in[kScaleFactor];
+    parm[kLatitudeOfOrigin] = d[kChi0];
+  }
+};
+
+// Beyond A = 2 pi / n - pi the longitude band is compressed so that n dlam stays in [-pi, pi].
+double fold_limit(double n) {
+  return (kPi - kPi / n) * -2.0 + kPi;
+}
+
+}  // namespace
+
+int32_t qo_prj_double_stereographic_constants(qo_constants *c, const double *sphere, double *parm) {
+  const QoPrjAttached k = qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
+  if (k.d == nullptr) return -1;
+  double *d = k.d;
+  const auto [a, e2, on_sphere] = k.f;
+  const int32_t count = k.count;
+  const double phi0 = parm[kLatitudeOfOrigin];
+  const double k0 = parm[kScaleFactor];
+  if (on_sphere) {
+    d[kR2] = 2.0 * a * k0;
+    d[kSinChi0] = std::sin(phi0);
+    d[kCosChi0] = std::cos(phi0);
+    return count;
+  }
+  double *block = d + kBlock;
+  qo_chi_conformal_constants(block, 0, e2);
+  const double e = std::sqrt(e2);
+  double g, n, chi0, sin_chi0, cos_chi0, cc;
+  if (qo_eq(phi0, kHalfPi) || qo_eq(phi0, -kHalfPi)) {
+    g = phi0 > 0.0 ? 1.0 : -1.0;
+    n = 1.0;
+    chi0 = g * kHalfPi;
+    sin_chi0 = g;
+    cos_chi0 = 0.0;
+    cc = std::pow((1.0 + e) / (1.0 - e), e / 2.0);
+  } else {
+    g = std::sin(phi0);
+    const double c2 = std::cos(phi0) * std::cos(phi0);
+    n = std::sqrt(1.0 + e2 * c2 * c2 / (1.0 - e2));
+    chi0 = std::asin(g / n);
+    cc = t_of(chi0) * std::pow(t_of(qo_phi_to_chi_wconst(block, e2, phi0)), -n);
+    sin_chi0 = std::sin(chi0);
+    cos_chi0 = std::cos(chi0);
+  }
+  const double radius = std::sqrt(1.0 - e2) * a / (1.0 - e2 * g * g);
+  d[kR2] = 2.0 * radius * k0;
+  d[kSinChi0] = sin_chi0;
+  d[kCosChi0] = cos_chi0;
+  d[kRadius] = radius;
+  d[kChi0] = chi0;
+  d[kN] = n;
+  d[kC] = cc;
+  return count;
+}
+
+int32_t qo_prj_double_stereographic_fwd(const double *sphere, double *parm, int32_t n,
+                                        double (*xy)[2], const int32_t *ivals,
+                                        const double *dvals) {
+  if (sphere != nullptr && qo_sphere(sphere[1]))
+    return qo_prj_stereographic_vector.forward(sphere, parm, n, xy, ivals, dvals);
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const QoPrjCallConstants k(qo_prj_double_stereographic_constants, sphere, parm, ivals, dvals);
+  if (!k.ok()) return 0;
+  const double *d = k.dvals();
+  const double e2 = sphere[1];
+  const double lam0 = parm[kCentralMeridian];
+  const double limit = fold_limit(d[kN]);
+  for (int32_t i = 0; i < n; ++i) {
+    double dlam = qo_delta(xy[i][0] - lam0);
+    const double phi = xy[i][1];
+    if (std::fabs(dlam) > limit) dlam = dlam > 0.0 ? (dlam + limit) / 2.0 : (dlam - limit) / 2.0;
+    xy[i][0] = d[kN] * dlam;
+    xy[i][1] =
+        qo_eq(phi, kHalfPi)
+            ? kHalfPi
+            : 2.0 * std::atan(d[kC] *
+                              std::pow(t_of(qo_phi_to_chi_wconst(d + kBlock, e2, phi)), d[kN])) -
+                  kHalfPi;
+  }
+  Gaussian gs(d, parm);
+  return qo_prj_stereographic_vector.forward(gs.sphere, gs.parm, n, xy, k.ivals(), d);
+}
+
+int32_t qo_prj_double_stereographic_inv(const double *sphere, double *parm, int32_t n,
+                                        double (*xy)[2], const int32_t *ivals,
+                                        const double *dvals) {
+  if (sphere != nullptr && qo_sphere(sphere[1]))
+    return qo_prj_stereographic_vector.inverse(sphere, parm, n, xy, ivals, dvals);
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const QoPrjCallConstants k(qo_prj_double_stereographic_constants, sphere, parm, ivals, dvals);
+  if (!k.ok()) return 0;
+  const double *d = k.dvals();
+  const double e2 = sphere[1];
+  const double lam0 = parm[kCentralMeridian];
+  const double limit = fold_limit(d[kN]);
+  Gaussian gs(d, parm);
+  qo_prj_stereographic_vector.inverse(gs.sphere, gs.parm, n, xy, k.ivals(), d);
+  for (int32_t i = 0; i < n; ++i) {
+    double lam = xy[i][0] / d[kN];
+    const double chi = xy[i][1];
+    if (std::fabs(lam) > limit) lam = lam > 0.0 ? 2.0 * lam - limit : 2.0 * lam + limit;
+    double phi;
+    if (chi == kHalfPi || chi == -kHalfPi) {
+      phi = chi;
+    } else if (qo_eq(std::fabs(chi), kHalfPi)) {
+      phi = chi > 0.0 ? kHalfPi : -kHalfPi;
+    } else {
+      phi = qo_chi_to_phi_wconst(
+          d + kBlock, e2, 2.0 * std::atan(std::pow(t_of(chi) / d[kC], 1.0 / d[kN])) - kHalfPi);
+    }
+    xy[i][0] = qo_delta(lam + lam0);
+    xy[i][1] = phi;
+  }
+  return n;
+}
+
+int32_t qo_prj_double_stereographic_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_tm_valid(slots, name, err);
+}
+
+extern "C" const QO_PRJ_VECTOR qo_prj_double_stereographic_vector = {
+    QO_PRJ_DOUBLE_STEREOGRAPHIC,
+    "Double_Stereographic",
+    qo_prj_double_stereographic_fwd,
+    qo_prj_double_stereographic_inv,
+    qo_prj_double_stereographic_constants,
+    qo_prj_double_stereographic_valid,
+    nullptr,
+    nullptr,
+};

@@ -1,0 +1,205 @@
+/* Lambert_Azimuthal_Equal_Area: the equal-area azimuthal projection about (Central_Meridian,
+ * Latitude_Of_Origin) in its north polar, south polar, equatorial and oblique aspects; on the
+ * ellipsoid through the authalic latitude and radius with the oblique scale correction D.
+ * Formulas: Snyder, Map Projections: A Working Manual, 24; EPSG Guidance Note 7-2. */
+#include <cmath>
+#include <numbers>
+
+#include "coord/core/qo_auxlat.h"
+#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_trig.h"
+#include "coord/projections/qo_prj_azimuthal.h"
+#include "coord/projections/qo_prj_azimuthal_common.h"
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_conic.h"
+
+namespace {
+
+constexpr int kCentralMeridian = 2;
+constexpr int kLatitudeOfOrigin = 6;
+
+// Sphere: 2a, cos phi0, sin phi0.
+constexpr int kTwoA = 0;
+constexpr int kCosPhi0 = 1;
+constexpr int kSinPhi0 = 2;
+// Ellipsoid: Rq, 2 Rq, Rq^2 / a, a / Rq, cos beta0, sin beta0, D, D a / Rq, authalic block.
+constexpr int kRq = 0;
+constexpr int kTwoRq = 1;
+constexpr int kRq2OverA = 2;
+constexpr int kAOverRq = 3;
+constexpr int kCosBeta0 = 4;
+constexpr int kSinBeta0 = 5;
+constexpr int kD = 6;
+constexpr int kDAOverRq = 7;
+constexpr int kBlock = 8;
+constexpr int32_t kSphereDoubles = 3;
+constexpr int32_t kEllipsoidDoubles = kBlock + QO_AUXLAT_CONSTANTS_COUNT;
+
+constexpr double kHalfPi = std::numbers::pi / 2.0;
+constexpr double kQuarterPi = std::numbers::pi / 4.0;
+
+enum class Aspect { kNorth, kSouth, kEquatorial, kOblique };
+
+Aspect aspect_of(double phi0) {
+  if (qo_eq(phi0, kHalfPi)) return Aspect::kNorth;
+  if (qo_eq(phi0, -kHalfPi)) return Aspect::kSouth;
+  if (qo_zero(phi0)) return Aspect::kEquatorial;
+  return Aspect::kOblique;
+}
+
+}  // namespace
+
+int32_t qo_prj_lambert_azimuthal_eqarea_constants(qo_constants *c, const double *sphere,
+                                                  double *parm) {
+  const QoPrjAttached k = qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
+  if (k.d == nullptr) return -1;
+  double *d = k.d;
+  const auto [a, e2, on_sphere] = k.f;
+  const int32_t count = k.count;
+  const double phi0 = parm[kLatitudeOfOrigin];
+  if (on_sphere) {
+    d[kTwoA] = 2.0 * a;
+    d[kCosPhi0] = std::cos(phi0);
+    d[kSinPhi0] = std::sin(phi0);
+    return count;
+  }
+  double *block = d + kBlock;
+  qo_beta_authalic_constants(block, 0, e2);
+  const double rq = qo_auth_r(a, e2);
+  const double beta0 = qo_phi_to_beta_wconst(block, e2, phi0);
+  double big_d;
+  if (qo_prj_at_pole(phi0)) {
+    big_d = 0.0;
+  } else if (qo_zero(phi0)) {
+    big_d = 1.0;
+  } else {
+    big_d = std::cos(phi0) / qo_w(e2, phi0) / std::cos(beta0);
+  }
+  d[kRq] = rq;
+  d[kTwoRq] = 2.0 * rq;
+  d[kRq2OverA] = rq * rq / a;
+  d[kAOverRq] = a / rq;
+  d[kCosBeta0] = std::cos(beta0);
+  d[kSinBeta0] = std::sin(beta0);
+  d[kD] = big_d;
+  d[kDAOverRq] = big_d * a / rq;
+  return count;
+}
+
+int32_t qo_prj_lambert_azimuthal_eqarea_fwd(const double *sphere, double *parm, int32_t n,
+                                            double (*xy)[2], const int32_t *ivals,
+                                            const double *dvals) {
+  return qo_prj_call(
+      qo_prj_lambert_azimuthal_eqarea_constants, sphere, parm, n, xy, ivals, dvals,
+      [&](const double *d, QoPrjFigure f) {
+        const Aspect aspect = aspect_of(parm[kLatitudeOfOrigin]);
+        const double lam0 = parm[kCentralMeridian];
+        const double a = f.a;
+        // The centre and the scales of the two axes on the sphere of the formulas.
+        const double s0 = f.on_sphere ? d[kSinPhi0] : d[kSinBeta0];
+        const double c0 = f.on_sphere ? d[kCosPhi0] : d[kCosBeta0];
+        const double polar = f.on_sphere ? d[kTwoA] : d[kTwoRq];
+        double sx = a, sy = a;
+        if (!f.on_sphere) {
+          sx = aspect == Aspect::kOblique ? a * d[kD] : a;
+          sy = aspect == Aspect::kOblique ? d[kRq2OverA] / d[kD] : d[kRq2OverA];
+        }
+        int32_t mapped = 0;
+        for (int32_t i = 0; i < n; ++i) {
+          const double dlam = qo_delta(xy[i][0] - lam0);
+          const double phi = xy[i][1];
+          const double b = f.on_sphere ? phi : qo_phi_to_beta_wconst(d + kBlock, f.e2, phi);
+          const double sl = std::sin(dlam), cl = std::cos(dlam);
+          if (aspect == Aspect::kNorth || aspect == Aspect::kSouth) {
+            const bool north = aspect == Aspect::kNorth;
+            const double rho =
+                polar * (north ? std::sin(kQuarterPi - b / 2.0) : std::cos(kQuarterPi - b / 2.0));
+            xy[i][0] = rho * sl;
+            xy[i][1] = (north ? -rho : rho) * cl;
+            ++mapped;
+            continue;
+          }
+          const double sb = std::sin(b), cb = std::cos(b);
+          const double s =
+              aspect == Aspect::kEquatorial ? 1.0 + cb * cl : 1.0 + s0 * sb + c0 * cb * cl;
+          if (qo_zero(s)) {
+            xy[i][0] = xy[i][1] = qo_double_nan();
+            continue;
+          }
+          const double k = std::sqrt(2.0 / s);
+          xy[i][0] = sx * k * cb * sl;
+          xy[i][1] = sy * k * (aspect == Aspect::kEquatorial ? sb : c0 * sb - s0 * cb * cl);
+          ++mapped;
+        }
+        return mapped;
+      });
+}
+
+int32_t qo_prj_lambert_azimuthal_eqarea_inv(const double *sphere, double *parm, int32_t n,
+                                            double (*xy)[2], const int32_t *ivals,
+                                            const double *dvals) {
+  return qo_prj_call(qo_prj_lambert_azimuthal_eqarea_constants, sphere, parm, n, xy, ivals, dvals,
+                     [&](const double *d, QoPrjFigure f) {
+                       const double phi0 = parm[kLatitudeOfOrigin];
+                       const Aspect aspect = aspect_of(phi0);
+                       const double lam0 = parm[kCentralMeridian];
+                       for (int32_t i = 0; i < n; ++i) {
+                         const double x = xy[i][0], y = xy[i][1];
+                         const double rho = qo_zabs(x, y);
+                         if (qo_zero(rho)) {
+                           xy[i][0] = qo_delta(lam0);
+                           xy[i][1] = phi0;
+                           continue;
+                         }
+                         double lam = 0.0, lat = 0.0;
+                         if (aspect == Aspect::kNorth || aspect == Aspect::kSouth) {
+                           const bool north = aspect == Aspect::kNorth;
+                           if (f.on_sphere) {
+                             const double c = 2.0 * std::asin(std::fmin(rho / d[kTwoA], 1.0));
+                             lat = std::asin(north ? std::cos(c) : -std::cos(c));
+                           } else {
+                             const double q = std::fmin((rho / d[kRq]) * 0.5 * (rho / d[kRq]), 2.0);
+                             lat = north ? std::asin(1.0 - q) : -std::asin(1.0 - q);
+                           }
+                           lam = north ? std::atan2(x, -y) : std::atan2(x, y);
+                         } else if (f.on_sphere) {
+                           const double c = 2.0 * std::asin(std::fmin(rho / d[kTwoA], 1.0));
+                           const bool eq = aspect == Aspect::kEquatorial;
+                           qo_prj_azimuth_to_point(x, y, rho, c, eq ? 0.0 : d[kSinPhi0],
+                                                   eq ? 1.0 : d[kCosPhi0], &lam, &lat);
+                         } else {
+                           const bool eq = aspect == Aspect::kEquatorial;
+                           const double stretch = eq ? d[kAOverRq] : d[kDAOverRq];
+                           const double sx = x / stretch, sy = stretch * y;
+                           const double r = qo_zabs(sx, sy);
+                           const double c = 2.0 * std::asin(std::fmin(r / d[kTwoRq], 1.0));
+                           qo_prj_azimuth_to_point(sx, sy, r, c, eq ? 0.0 : d[kSinBeta0],
+                                                   eq ? 1.0 : d[kCosBeta0], &lam, &lat);
+                         }
+                         if (!f.on_sphere) lat = qo_beta_to_phi_wconst(d + kBlock, f.e2, lat);
+                         xy[i][0] = qo_delta(lam + lam0);
+                         xy[i][1] = lat;
+                       }
+                       return n;
+                     });
+}
+
+int32_t qo_prj_lambert_azimuthal_eqarea_valid(qo_struct_t **slots, const char *name,
+                                              qo_errext *err) {
+  return qo_prj_origin_valid(slots, name, err);
+}
+
+extern "C" const QO_PRJ_VECTOR qo_prj_lambert_azimuthal_equal_area_vector = {
+    QO_PRJ_LAMBERT_AZIMUTHAL_EQUAL_AREA,
+    "Lambert_Azimuthal_Equal_Area",
+    qo_prj_lambert_azimuthal_eqarea_fwd,
+    qo_prj_lambert_azimuthal_eqarea_inv,
+    qo_prj_lambert_azimuthal_eqarea_constants,
+    qo_prj_lambert_azimuthal_eqarea_valid,
+    nullptr,
+    nullptr,
+};
+
+extern "C" const QO_PRJ_VECTOR qo_prj_lambert_azimuthal_eqarea_vector
+    __attribute__((alias("qo_prj_lambert_azimuthal_equal_area_vector")));

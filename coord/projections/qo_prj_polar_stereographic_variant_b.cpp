@@ -1,0 +1,41 @@
+/* Polar_Stereographic_Variant_B: the polar stereographic projection true along
+ * Standard_Parallel_1, about the pole that parallel lies towards (EPSG variant B); the record of
+ * that pole does all the work. */
+#include "coord/projections/qo_prj_azimuthal.h"
+#include "coord/projections/qo_prj_polar_stereographic.h"
+
+int32_t qo_prj_polar_stereographic_variant_b_constants(qo_constants *c, const double *sphere,
+                                                       double *parm) {
+  if (parm == nullptr) return -1;
+  return qo_prj_polar_stereo_record(parm).constfunc(c, sphere, parm);
+}
+
+int32_t qo_prj_polar_stereographic_variant_b_fwd(const double *sphere, double *parm, int32_t n,
+                                                 double (*xy)[2], const int32_t *ivals,
+                                                 const double *dvals) {
+  if (parm == nullptr) return 0;
+  return qo_prj_polar_stereo_record(parm).forward(sphere, parm, n, xy, ivals, dvals);
+}
+
+int32_t qo_prj_polar_stereographic_variant_b_inv(const double *sphere, double *parm, int32_t n,
+                                                 double (*xy)[2], const int32_t *ivals,
+                                                 const double *dvals) {
+  if (parm == nullptr) return 0;
+  return qo_prj_polar_stereo_record(parm).inverse(sphere, parm, n, xy, ivals, dvals);
+}
+
+int32_t qo_prj_polar_stereographic_variant_b_valid(qo_struct_t **slots, const char *name,
+                                                   qo_errext *err) {
+  return qo_prj_polar_stereo_variant_valid(slots, name, err);
+}
+
+extern "C" const QO_PRJ_VECTOR qo_prj_polar_stereographic_variant_b_vector = {
+    QO_PRJ_POLAR_STEREOGRAPHIC_VARIANT_B,
+    "Polar_Stereographic_Variant_B",
+    qo_prj_polar_stereographic_variant_b_fwd,
+    qo_prj_polar_stereographic_variant_b_inv,
+    qo_prj_polar_stereographic_variant_b_constants,
+    qo_prj_polar_stereographic_variant_b_valid,
+    nullptr,
+    nullptr,
+};

@@ -1,0 +1,35 @@
+/* Stereographic_North_Pole: the polar stereographic projection about the north pole, true to
+ * scale along Standard_Parallel_1. */
+#include "coord/projections/qo_prj_azimuthal.h"
+#include "coord/projections/qo_prj_polar_stereographic.h"
+
+int32_t qo_prj_stereographic_np_constants(qo_constants *c, const double *sphere, double *parm) {
+  return qo_prj_polar_stereo_constants(true, c, sphere, parm);
+}
+
+int32_t qo_prj_stereographic_np_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                    const int32_t *ivals, const double *dvals) {
+  return qo_prj_polar_stereo_convert(true, true, qo_prj_stereographic_np_constants, sphere, parm, n,
+                                     xy, ivals, dvals);
+}
+
+int32_t qo_prj_stereographic_np_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                    const int32_t *ivals, const double *dvals) {
+  return qo_prj_polar_stereo_convert(true, false, qo_prj_stereographic_np_constants, sphere, parm,
+                                     n, xy, ivals, dvals);
+}
+
+int32_t qo_prj_stereographic_np_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_polar_stereo_pole_valid(slots, name, err);
+}
+
+extern "C" const QO_PRJ_VECTOR qo_prj_stereographic_north_pole_vector = {
+    QO_PRJ_STEREOGRAPHIC_NORTH_POLE,
+    "Stereographic_North_Pole",
+    qo_prj_stereographic_np_fwd,
+    qo_prj_stereographic_np_inv,
+    qo_prj_stereographic_np_constants,
+    qo_prj_stereographic_np_valid,
+    nullptr,
+    nullptr,
+};
