@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -182,8 +183,8 @@ class XtlistDump : public XtlistCache {
   }
   void TearDown() override {
     qo_datahome_setdir(nullptr);
-    std::string cmd = "rm -rf '" + home_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
   }
   std::string home_;
 };
@@ -256,8 +257,8 @@ TEST_F(XtlistDump, NothingIsWrittenOutsideTheDataHome) {
   // A type without an abbreviation still gets a plain name inside the directory.
   qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, 0x7, home_.c_str(), 0);
   EXPECT_EQ(stat((home_ + "/xtlist_.txt").c_str(), &st), 0);
-  std::string cmd = "rm -rf '" + outside + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::error_code ec;
+  std::filesystem::remove_all(outside, ec);
 }
 
 }  // namespace
