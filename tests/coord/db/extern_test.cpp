@@ -19,6 +19,7 @@
 #include "coord/db/qo_db_extern.h"
 #include "coord/db/qo_factory.h"
 #include "coord/db/qo_factory_gtlist.h"
+#include "coord/db/qo_factory_xtlist.h"
 
 #ifndef STGEOM_TEST_DBLIB_DIR
 #error "STGEOM_TEST_DBLIB_DIR names the folder of the test database libraries"
@@ -330,6 +331,26 @@ TEST_F(ExternDb, ExceptionRecordRanksItsPathsFirst) {
   first_two(11 | QO_GTLIST_NO_EXCEPTION, ignored);
   EXPECT_EQ(ignored[0], plain[0]);
   EXPECT_EQ(ignored[1], plain[1]);
+}
+
+TEST_F(ExternDb, TransformationCacheReadsLibraryRecords) {
+  ASSERT_GT(Open("testext@/p(loaddata)"), 0);
+  qo_factory_xtlist_cache_invalidate();
+  {
+    qo_xtlist::CacheLock lock;
+    qo_factory_xtlist_cache_load(0, QO_TYPE_GEOGCS, nullptr);
+    const qo_xtlist_xcs_cache *r = qo_factory_xtlist_cache_xcs_find(QO_TYPE_GEOGCS, kGcs);
+    ASSERT_NE(r, nullptr);
+    // Its areacode record names the world extent of the built-in database.
+    EXPECT_EQ(r->modes, static_cast<uint32_t>(QO_XTLIST_MODE_METADATA));
+    EXPECT_EQ(r->extent.left, -180.0);
+    // A dead record is left out.
+    EXPECT_EQ(qo_factory_xtlist_cache_xcs_find(QO_TYPE_GEOGCS, kGcs + 1), nullptr);
+    auto rec = NewRec();
+    EXPECT_EQ(qo_factory_xtlist_cache_get_data_rec(QO_TYPE_GEOGCS, kGcs + 1, rec.get(), 0), 1);
+    EXPECT_EQ(qo_factory_xtlist_cache_get_data_rec(QO_TYPE_GEOGCS, kGcs + 1, rec.get(), 1), 0);
+  }
+  qo_factory_xtlist_cache_invalidate();
 }
 
 }  // namespace

@@ -109,6 +109,39 @@ TEST_F(XtlistCache, GridAndEnsembleModes) {
   EXPECT_EQ(r->dat1_code, 0);
 }
 
+TEST_F(XtlistCache, VerticalTransformationRows) {
+  // NZVD2009 height to Auckland 1946 height: a vertical offset between two vertical systems on
+  // vertical datums.
+  const qo_xtlist_xtf_cache *r = qo_factory_xtlist_cache_xtf_find(QO_TYPE_VERTTRAN, 4442);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->cs1_code, 4440);
+  EXPECT_EQ(r->cs2_code, 5759);
+  EXPECT_EQ(r->mth_code, 129616);
+  EXPECT_EQ(r->dat1_code, 0);
+  EXPECT_EQ(r->dat2_code, 0);
+  EXPECT_EQ(r->modes, static_cast<uint32_t>(QO_XTLIST_MODE_USABLE | QO_XTLIST_MODE_METADATA |
+                                            QO_XTLIST_MODE_CS1_VCS | QO_XTLIST_MODE_CS2_VCS |
+                                            QO_XTLIST_MODE_CS1_GRAVITY |
+                                            QO_XTLIST_MODE_CS2_GRAVITY));
+  // NAD83(2011) to NAVD88 height: from a geographic system, by a geoid grid that needs the
+  // horizontal position, bound to that system.
+  const qo_xtlist_xtf_cache *g = qo_factory_xtlist_cache_xtf_find(QO_TYPE_VERTTRAN, 6326);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->crs_code, 6319);
+  EXPECT_TRUE(g->modes & QO_XTLIST_MODE_GRID);
+  EXPECT_TRUE(g->modes & QO_XTLIST_MODE_NEEDS_COORDS);
+  EXPECT_FALSE(g->modes & (QO_XTLIST_MODE_CS1_VCS | QO_XTLIST_MODE_CS1_GRAVITY));
+  EXPECT_TRUE(g->modes & QO_XTLIST_MODE_CS2_VCS);
+}
+
+TEST_F(XtlistCache, DiscontinuedSystems) {
+  const qo_xtlist_xcs_cache *old = qo_factory_xtlist_cache_xcs_find(QO_TYPE_GEOGCS, 4001);
+  ASSERT_NE(old, nullptr);
+  EXPECT_TRUE(old->modes & QO_XTLIST_MODE_DEPRECATED);
+  EXPECT_FALSE(qo_factory_xtlist_cache_xcs_find(QO_TYPE_GEOGCS, 4326)->modes &
+               QO_XTLIST_MODE_DEPRECATED);
+}
+
 TEST_F(XtlistCache, CoordinateSystemRows) {
   const qo_xtlist_xcs_cache *wgs = qo_factory_xtlist_cache_xcs_find(QO_TYPE_GEOGCS, 4326);
   ASSERT_NE(wgs, nullptr);

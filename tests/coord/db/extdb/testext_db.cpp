@@ -1,5 +1,5 @@
-// A small database library for the external back-end's tests: a few records of a geographic
-// system and a geographic-transformation exception, served through qo_database_vector. Built
+// A small database library for the external back-end's tests: a few records of two geographic
+// systems (the second one dead) and a geographic-transformation exception, served through qo_database_vector. Built
 // without the engine: only the record layouts are shared. With TESTEXT_NO_ENTRY it lacks the
 // entry point; with TESTEXT_NULL_VECTOR the entry point returns null. The user option "failopen"
 // refuses the open; "rw" makes the database read-write, and added geogcs data records are kept.
@@ -20,6 +20,7 @@ struct Store {
   qo_factory_record gcs[4];
   int ngcs;
   qo_db_rec_codechange chg;
+  qo_db_rec_deprecated dep;
   qo_db_rec_synonym syn;
   qo_db_rec_dispname dsp;
   qo_db_rec_defstring def[2];
@@ -50,6 +51,7 @@ void Fill() {
     r.data.geogcs = {s.code, 6326, 8901, 9102, 0};
   }
   g.chg = {kGcs - 10, kGcs};
+  g.dep = {kGcs + 1, QO_STATUS_DEAD};
   std::strncpy(g.syn.synonym, "TestSyn", sizeof(g.syn.synonym) - 1);
   std::strncpy(g.syn.actual, "Test_GCS", sizeof(g.syn.actual) - 1);
   g.dsp.code = kGcs;
@@ -79,6 +81,8 @@ Span Records(int32_t type, int32_t rectype) {
         return {g.gcs, g.ngcs, sizeof(qo_factory_record)};
       case QO_DB_REC_CODECHANGE:
         return {&g.chg, 1, sizeof(g.chg)};
+      case QO_DB_REC_DEPRECATED:
+        return {&g.dep, 1, sizeof(g.dep)};
       case QO_DB_REC_SYNONYM:
         return {&g.syn, 1, sizeof(g.syn)};
       case QO_DB_REC_DISPNAME:
