@@ -18,14 +18,13 @@ namespace {
 
 constexpr int kData = 0, kCodechange = 1, kDeprecated = 2, kSynonym = 3, kCoderange = 4,
               kDispname = 5, kDescription = 6, kDefstring = 7, kAreainfo = 8, kAreacode = 9,
-              kVersion = 10, kException = 11, kGcsvcs = 12, kAxis = 13, kEnsemble = 14,
-              kEpoch = 15;
+              kVersion = 10, kException = 11, kGcsvcs = 12, kAxis = 13, kEnsemble = 14, kEpoch = 15;
 
 // Object types that get caches, in the order they are loaded.
 constexpr int32_t kCachedTypes[] = {
-    QO_TYPE_GEOGCS,  QO_TYPE_PROJCS,   QO_TYPE_VERTCS,  QO_TYPE_GEOXYZCS, QO_TYPE_HVCOORDSYS,
-    QO_TYPE_DATUM,   QO_TYPE_VDATUM,   QO_TYPE_GEOGTRAN, QO_TYPE_VERTTRAN, QO_TYPE_ANGUNIT,
-    QO_TYPE_LINUNIT, QO_TYPE_PRIMEM,   QO_TYPE_SPHEROID, QO_TYPE_EXTENT};
+    QO_TYPE_GEOGCS,  QO_TYPE_PROJCS, QO_TYPE_VERTCS,   QO_TYPE_GEOXYZCS, QO_TYPE_HVCOORDSYS,
+    QO_TYPE_DATUM,   QO_TYPE_VDATUM, QO_TYPE_GEOGTRAN, QO_TYPE_VERTTRAN, QO_TYPE_ANGUNIT,
+    QO_TYPE_LINUNIT, QO_TYPE_PRIMEM, QO_TYPE_SPHEROID, QO_TYPE_EXTENT};
 
 // The index of a single record-type bit, -1 for anything else.
 int RecIndex(int32_t rectype) {
@@ -178,8 +177,8 @@ void *CacheLookup(const qo_vector *v, int32_t objtype, int index, int32_t kind, 
   };
   switch (index) {
     case kData:
-      if (objtype == QO_TYPE_EXTENT) return kind == QO_DB_SEARCH_CODE ? find(FindLeading, true)
-                                                                       : nullptr;
+      if (objtype == QO_TYPE_EXTENT)
+        return kind == QO_DB_SEARCH_CODE ? find(FindLeading, true) : nullptr;
       if (kind == QO_DB_SEARCH_CODE) return find(FindDataCode, true);
       return kind == QO_DB_SEARCH_NAME ? find(FindDataName, false) : nullptr;
     case kCodechange:
@@ -381,16 +380,18 @@ int Forward(qo_database *db, qo_errext *err, bool keep_mask, Slot qo_db_vector::
 extern "C" {
 
 const qo_db_vector qo_db_extern_vector_tbl = {
-    qo_db_extern_open,   qo_db_extern_close,  qo_db_extern_create, qo_db_extern_delete,
-    qo_db_extern_flush,  qo_db_extern_addrec, qo_db_extern_updrec, qo_db_extern_delrec,
-    qo_db_extern_count,  qo_db_extern_index,  qo_db_extern_search,
+    qo_db_extern_open,  qo_db_extern_close,  qo_db_extern_create, qo_db_extern_delete,
+    qo_db_extern_flush, qo_db_extern_addrec, qo_db_extern_updrec, qo_db_extern_delrec,
+    qo_db_extern_count, qo_db_extern_index,  qo_db_extern_search,
 };
 
 int32_t qo_db_extern_cache_size(int32_t objtype, int32_t rectype) {
   switch (RecIndex(rectype)) {
     case kData:
       if (objtype == QO_TYPE_EXTENT) return sizeof(qo_db_data_extent);
-      return QO_DB_EXTERN_DATA_OFFSET + std::max<int32_t>(qo_database_data_size(objtype), 4);
+      // Rounded up so that every element of the cache keeps the head's alignment.
+      return QO_DB_EXTERN_DATA_OFFSET +
+             ((std::max<int32_t>(qo_database_data_size(objtype), 4) + 7) & ~7);
     case kCodechange:
       return sizeof(qo_db_rec_codechange);
     case kDeprecated:
@@ -483,8 +484,8 @@ int qo_db_extern_open(qo_database *db, qo_errext *err) {
     qo_memdealloc(p);
     return -1;
   }
-  auto entry = reinterpret_cast<qo_db_extern_entry_fn>(
-      qo_loadlib_address(p->library, QO_DB_EXTERN_ENTRY));
+  auto entry =
+      reinterpret_cast<qo_db_extern_entry_fn>(qo_loadlib_address(p->library, QO_DB_EXTERN_ENTRY));
   const qo_db_vector *table = entry ? entry() : nullptr;
   if (!entry || !table) {
     // A library without the table is not a database library: closed, whatever the mode says.
@@ -582,12 +583,12 @@ int qo_db_extern_index(qo_database *db, int32_t type, int32_t rectype, int32_t i
   const int k = RecIndex(rectype);
   qo_db_extern_obj_tbl *node = qo_db_extern_obj_tbl_find(p->caches, type);
   const qo_db_vector *lib = Lib(p);
-  if (!node || k < 0) return lib && lib->index ? lib->index(p->inner, type, rectype, index, out) : -1;
+  if (!node || k < 0)
+    return lib && lib->index ? lib->index(p->inner, type, rectype, index, out) : -1;
   if (lib && qo_vector_length(node->caches[k]) < node->counts[k]) {
     // The first walk by index completes the cache from the library.
     FreeCache(node->caches[k], type, k);
-    node->caches[k] =
-        qo_vector_create(qo_db_extern_cache_size(type, rectype), node->counts[k], 16);
+    node->caches[k] = qo_vector_create(qo_db_extern_cache_size(type, rectype), node->counts[k], 16);
     if (node->caches[k]) FillCache(p->inner, node->caches[k], type, k, node->counts[k]);
   }
   const void *elem = qo_vector_get_ptr(node->caches[k], index);

@@ -70,8 +70,8 @@ STGEOM_EXPORT int qo_db_extern_updrec(qo_database *db, int32_t type, int32_t rec
 STGEOM_EXPORT int qo_db_extern_delrec(qo_database *db, int32_t type, int32_t rectype,
                                       const void *key, qo_errext *err);
 STGEOM_EXPORT int32_t qo_db_extern_count(qo_database *db, int32_t type, int32_t rectype);
-STGEOM_EXPORT int qo_db_extern_index(qo_database *db, int32_t type, int32_t rectype,
-                                     int32_t index, qo_factory_record *out);
+STGEOM_EXPORT int qo_db_extern_index(qo_database *db, int32_t type, int32_t rectype, int32_t index,
+                                     qo_factory_record *out);
 STGEOM_EXPORT int qo_db_extern_search(qo_database *db, int32_t type, int32_t rectype,
                                       const void *key, int32_t kind, qo_factory_record *out);
 
@@ -83,7 +83,7 @@ STGEOM_EXPORT qo_loadlib *qo_db_extern_load_library(const char *name);
 /* Element size of a cache of (object type, record type); 0 for another record type. */
 STGEOM_EXPORT int32_t qo_db_extern_cache_size(int32_t objtype, int32_t rectype);
 STGEOM_EXPORT qo_db_extern_obj_tbl *qo_db_extern_obj_tbl_find(qo_db_extern_obj_tbl *first,
-                                                             int32_t objtype);
+                                                              int32_t objtype);
 
 STGEOM_EXTERN_C_END
 

@@ -180,8 +180,7 @@ void AddRow(Search &s, Candidate *q, int32_t q_inv, Candidate *t, int32_t t_inv)
     }
     w.nsteps = 2;
     w.accuracy = q->accuracy + t->accuracy;
-    const bool unknown =
-        q->match == QO_GTLIST_CLASS_UNKNOWN || t->match == QO_GTLIST_CLASS_UNKNOWN;
+    const bool unknown = q->match == QO_GTLIST_CLASS_UNKNOWN || t->match == QO_GTLIST_CLASS_UNKNOWN;
     w.match = unknown ? QO_GTLIST_CLASS_UNKNOWN : std::min(q->match, t->match);
     if (!unknown) {
       for (int i = 0; i < q->nparts; i++) {
@@ -284,8 +283,8 @@ int32_t StepCode(const qo_factory_gtlist_ext &row, int i) {
 // The angular unit factor of the system a step ends in (end) or starts from (!end).
 double UnitFactor(const qo_factory_gtlist_step &step, bool end) {
   const bool second = end != (step.inverse != 0);
-  const qo_struct_t *gcs = second ? qo_geogtran_geogcs2(step.transformation)
-                                  : qo_geogtran_geogcs1(step.transformation);
+  const qo_struct_t *gcs =
+      second ? qo_geogtran_geogcs2(step.transformation) : qo_geogtran_geogcs1(step.transformation);
   const qo_struct_t *unit = gcs ? qo_geogcs_unit(gcs) : nullptr;
   return unit ? qo_unit_factor(unit) : 0.0;
 }
@@ -394,9 +393,9 @@ int qo_factory_gtlist_comp_unk(const void *a, const void *b) {
 }
 
 qo_factory_gtlist_ext *qo_factory_gtlist_extended(const qo_struct_t *from, const qo_struct_t *to,
-                                                 int32_t steps, int32_t flags,
-                                                 const char *directory,
-                                                 const qo_gcs_extent *area, int32_t *count) {
+                                                  int32_t steps, int32_t flags,
+                                                  const char *directory, const qo_gcs_extent *area,
+                                                  int32_t *count) {
   int32_t wanted = count ? *count : 0;
   if (count) *count = 0;
   qo_factory_init(nullptr, 1);
@@ -459,8 +458,8 @@ qo_factory_gtlist_ext *qo_factory_gtlist_extended(const qo_struct_t *from, const
   if (made >= 2) {
     // The orderings are not transitive (the percent and class count only between rows whose
     // accuracies are both positive); a merge sort stays inside the array whatever the order.
-    const auto compare = (flags & QO_GTLIST_NO_AREA) ? qo_factory_gtlist_comp_unk
-                                                     : qo_factory_gtlist_comp_reg;
+    const auto compare =
+        (flags & QO_GTLIST_NO_AREA) ? qo_factory_gtlist_comp_unk : qo_factory_gtlist_comp_reg;
     std::stable_sort(list, list + made,
                      [compare](const qo_factory_gtlist_ext &x, const qo_factory_gtlist_ext &y) {
                        return compare(&x, &y) < 0;
@@ -529,8 +528,8 @@ qo_factory_gtlist_ext *qo_factory_gtlist_ext_clone(const qo_factory_gtlist_ext *
   return copy;
 }
 
-int32_t qo_factory_gtlist_geog_to_geog(const qo_factory_gtlist_ext *row, int32_t n,
-                                       double *points, double *heights, int32_t direction) {
+int32_t qo_factory_gtlist_geog_to_geog(const qo_factory_gtlist_ext *row, int32_t n, double *points,
+                                       double *heights, int32_t direction) {
   if (!row || !points || n < 0) return -1;
   if (n == 0) return 0;
   if (row->nsteps < 1 || !row->steps) return -1;

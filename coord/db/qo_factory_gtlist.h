@@ -11,17 +11,17 @@
 #include "coord/core/qo_object.h"
 
 /* Flags of qo_factory_gtlist_extended. */
-#define QO_GTLIST_USABLE 0x1           /* usable transformations only */
-#define QO_GTLIST_PARTIAL 0x2          /* keep partial matches (classes 2 and 3) */
-#define QO_GTLIST_NO_PARTIAL_GRID 0x4  /* drop partial matches of grid-based transformations */
-#define QO_GTLIST_NO_AREA 0x8          /* no area of interest (set by the call itself) */
-#define QO_GTLIST_NO_EXCEPTION 0x20    /* do not look up an exception record */
-#define QO_GTLIST_NO_GRID 0x40         /* no grid-based transformations */
-#define QO_GTLIST_ONE_ROW 0x80         /* at most one row */
-#define QO_GTLIST_TIME_INTER 0x100     /* only time-based ("time-inter") transformations */
-#define QO_GTLIST_TIME_INTRA 0x200     /* only "time-intra" ones; the systems may be the same */
-#define QO_GTLIST_NO_METADATA 0x400    /* do not attach metadata objects to the steps */
-#define QO_GTLIST_BY_ENSEMBLE 0x800    /* an end also matches a side by its ensemble datum */
+#define QO_GTLIST_USABLE 0x1          /* usable transformations only */
+#define QO_GTLIST_PARTIAL 0x2         /* keep partial matches (classes 2 and 3) */
+#define QO_GTLIST_NO_PARTIAL_GRID 0x4 /* drop partial matches of grid-based transformations */
+#define QO_GTLIST_NO_AREA 0x8         /* no area of interest (set by the call itself) */
+#define QO_GTLIST_NO_EXCEPTION 0x20   /* do not look up an exception record */
+#define QO_GTLIST_NO_GRID 0x40        /* no grid-based transformations */
+#define QO_GTLIST_ONE_ROW 0x80        /* at most one row */
+#define QO_GTLIST_TIME_INTER 0x100    /* only time-based ("time-inter") transformations */
+#define QO_GTLIST_TIME_INTRA 0x200    /* only "time-intra" ones; the systems may be the same */
+#define QO_GTLIST_NO_METADATA 0x400   /* do not attach metadata objects to the steps */
+#define QO_GTLIST_BY_ENSEMBLE 0x800   /* an end also matches a side by its ensemble datum */
 
 /* Extent-match classes of a row. */
 #define QO_GTLIST_CLASS_UNKNOWN 1 /* no known area of use */
@@ -51,12 +51,9 @@ typedef struct qo_factory_gtlist_ext {
  * directory: the custom directory of the transformation cache (may be null); area: the area of
  * interest (may be null); count (may be null): on entry the number of rows wanted (0 or less:
  * all), on return the number of rows. */
-STGEOM_EXPORT qo_factory_gtlist_ext *qo_factory_gtlist_extended(const qo_struct_t *from,
-                                                               const qo_struct_t *to,
-                                                               int32_t steps, int32_t flags,
-                                                               const char *directory,
-                                                               const qo_gcs_extent *area,
-                                                               int32_t *count);
+STGEOM_EXPORT qo_factory_gtlist_ext *qo_factory_gtlist_extended(
+    const qo_struct_t *from, const qo_struct_t *to, int32_t steps, int32_t flags,
+    const char *directory, const qo_gcs_extent *area, int32_t *count);
 /* Frees a list with its rows' steps; null is ignored. */
 STGEOM_EXPORT void qo_factory_gtlist_ext_del(qo_factory_gtlist_ext *list);
 /* Frees one row made by qo_factory_gtlist_ext_clone. */

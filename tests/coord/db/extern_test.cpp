@@ -118,8 +118,9 @@ TEST_F(ExternDb, LoadsBareNamesFromTheLibraryFolderOnly) {
   struct Case {
     std::string name;
     int32_t code;
-  } cases[] = {{"missing", 510}, {"hidden", 510}, {stray, 503}, {home_ + "/outside/stray", 503},
-               {up, 503},        {"..", 503},     {"dblib\\\\x", 503}, {"a b", 503}};
+  } cases[] = {
+      {"missing", 510}, {"hidden", 510}, {stray, 503},        {home_ + "/outside/stray", 503},
+      {up, 503},        {"..", 503},     {"dblib\\\\x", 503}, {"a b", 503}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     qo_errext e{};
@@ -223,8 +224,7 @@ TEST_F(ExternDb, LoadDataCachesEverythingAndUnloads) {
   // The macro-name cache is searched by code too, although it is ordered by name.
   ASSERT_EQ(search(QO_TYPE_GEOGCS, QO_DB_REC_DEFSTRING, &kGcs, QO_DB_SEARCH_CODE), 0);
   EXPECT_STREQ(reinterpret_cast<qo_db_rec_defstring *>(rec.get())->macro, "QO_GCS_TEST");
-  ASSERT_EQ(search(QO_TYPE_GEOGCS, QO_DB_REC_DEFSTRING, "qo_gcs_test_text", QO_DB_SEARCH_NAME),
-            0);
+  ASSERT_EQ(search(QO_TYPE_GEOGCS, QO_DB_REC_DEFSTRING, "qo_gcs_test_text", QO_DB_SEARCH_NAME), 0);
   EXPECT_EQ(reinterpret_cast<qo_db_rec_defstring *>(rec.get())->code, kGcs + 1);
   // Code changes by former and by new code, synonyms by synonym and by actual name.
   const int32_t former = kGcs - 10;

@@ -73,8 +73,8 @@ TEST_F(XtlistCache, GeographicTransformationRow) {
   EXPECT_TRUE(r->modes & QO_XTLIST_MODE_METADATA);
   EXPECT_TRUE(r->modes & QO_XTLIST_MODE_USABLE);
   EXPECT_TRUE(r->modes & QO_XTLIST_MODE_HEIGHTS);
-  EXPECT_FALSE(r->modes & (QO_XTLIST_MODE_GRID | QO_XTLIST_MODE_CUSTOM |
-                           QO_XTLIST_MODE_TIME_INTER | QO_XTLIST_MODE_TIME_INTRA));
+  EXPECT_FALSE(r->modes & (QO_XTLIST_MODE_GRID | QO_XTLIST_MODE_CUSTOM | QO_XTLIST_MODE_TIME_INTER |
+                           QO_XTLIST_MODE_TIME_INTRA));
   EXPECT_LT(r->extent.left, r->extent.right);
   EXPECT_GT(r->extent.north, 30.0);
   EXPECT_GT(r->accuracy, 0.0);
@@ -119,10 +119,10 @@ TEST_F(XtlistCache, VerticalTransformationRows) {
   EXPECT_EQ(r->mth_code, 129616);
   EXPECT_EQ(r->dat1_code, 0);
   EXPECT_EQ(r->dat2_code, 0);
-  EXPECT_EQ(r->modes, static_cast<uint32_t>(QO_XTLIST_MODE_USABLE | QO_XTLIST_MODE_METADATA |
-                                            QO_XTLIST_MODE_CS1_VCS | QO_XTLIST_MODE_CS2_VCS |
-                                            QO_XTLIST_MODE_CS1_GRAVITY |
-                                            QO_XTLIST_MODE_CS2_GRAVITY));
+  EXPECT_EQ(r->modes,
+            static_cast<uint32_t>(QO_XTLIST_MODE_USABLE | QO_XTLIST_MODE_METADATA |
+                                  QO_XTLIST_MODE_CS1_VCS | QO_XTLIST_MODE_CS2_VCS |
+                                  QO_XTLIST_MODE_CS1_GRAVITY | QO_XTLIST_MODE_CS2_GRAVITY));
   // NAD83(2011) to NAVD88 height: from a geographic system, by a geoid grid that needs the
   // horizontal position, bound to that system.
   const qo_xtlist_xtf_cache *g = qo_factory_xtlist_cache_xtf_find(QO_TYPE_VERTTRAN, 6326);
@@ -230,12 +230,12 @@ TEST_F(XtlistDump, TextAndCsvLines) {
                                        sub.c_str(), 0);
   qo_factory_xtlist_cache_save_xtf_fmt(qo_factory_xtlist_gtf_cache_vec, QO_TYPE_GEOGTRAN,
                                        sub.c_str(), 1);
-  qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, QO_TYPE_GEOGCS,
-                                       sub.c_str(), 0);
-  qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, QO_TYPE_GEOGCS,
-                                       sub.c_str(), 1);
-  qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, QO_TYPE_GEOGCS,
-                                       sub.c_str(), 2);  // unknown format: nothing
+  qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, QO_TYPE_GEOGCS, sub.c_str(),
+                                       0);
+  qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, QO_TYPE_GEOGCS, sub.c_str(),
+                                       1);
+  qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, QO_TYPE_GEOGCS, sub.c_str(),
+                                       2);  // unknown format: nothing
   const std::string txt = Slurp(sub + "/xtlist_gtf.txt");
   EXPECT_EQ(txt.rfind("modes:\n  C: is custom\n", 0), 0u);
   EXPECT_NE(txt.find("\n   xtf     cs1     cs2    dat1    dat2     crs  method  modes"),

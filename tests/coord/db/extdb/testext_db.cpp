@@ -1,8 +1,9 @@
 // A small database library for the external back-end's tests: a few records of two geographic
-// systems (the second one dead) and a geographic-transformation exception, served through qo_database_vector. Built
-// without the engine: only the record layouts are shared. With TESTEXT_NO_ENTRY it lacks the
-// entry point; with TESTEXT_NULL_VECTOR the entry point returns null. The user option "failopen"
-// refuses the open; "rw" makes the database read-write, and added geogcs data records are kept.
+// systems (the second one dead) and a geographic-transformation exception, served through
+// qo_database_vector. Built without the engine: only the record layouts are shared. With
+// TESTEXT_NO_ENTRY it lacks the entry point; with TESTEXT_NULL_VECTOR the entry point returns null.
+// The user option "failopen" refuses the open; "rw" makes the database read-write, and added geogcs
+// data records are kept.
 #include <strings.h>
 
 #include <cstring>
@@ -117,8 +118,7 @@ bool Matches(int32_t type, int32_t rectype, const void *key, int32_t kind, const
     case QO_DB_REC_DATA: {
       const auto *r = static_cast<const qo_factory_record *>(e);
       if (kind == QO_DB_SEARCH_CODE) return k[0] == r->data.code;
-      return kind == QO_DB_SEARCH_NAME &&
-             strcasecmp(static_cast<const char *>(key), r->name) == 0;
+      return kind == QO_DB_SEARCH_NAME && strcasecmp(static_cast<const char *>(key), r->name) == 0;
     }
     case QO_DB_REC_CODECHANGE:
       return kind == QO_DB_SEARCH_NEWCODE ? k[0] == static_cast<const int32_t *>(e)[1]
@@ -207,7 +207,7 @@ int Search(qo_database *, int32_t type, int32_t rectype, const void *key, int32_
   return -1;
 }
 
-const qo_db_vector kTable = {Open,   Close,  Table, Table, Table,  Addrec,
+const qo_db_vector kTable = {Open,   Close,  Table, Table, Table, Addrec,
                              Addrec, Delrec, Count, Index, Search};
 
 }  // namespace
