@@ -77,6 +77,18 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
+// The dump file of a table, open for writing; null when there is nothing to write (a null table
+// has its file deleted).
+File OpenTableDump(const qo_vector *table, int32_t type, const char *directory, int32_t format) {
+  const std::string path = DumpPath(directory, type, format);
+  if (path.empty()) return nullptr;
+  if (!table) {
+    unlink(path.c_str());
+    return nullptr;
+  }
+  return File(OpenDump(path));
+}
+
 // The row's name from its data record (unchecked); empty when there is none.
 std::string RowName(int32_t type, int32_t code, qo_factory_record *rec) {
   if (!qo_factory_xtlist_cache_get_data_rec(type, code, rec, 0)) return {};
@@ -124,13 +136,7 @@ extern "C" {
 
 void qo_factory_xtlist_cache_save_xtf_fmt(const qo_vector *table, int32_t type,
                                           const char *directory, int32_t format) {
-  const std::string path = DumpPath(directory, type, format);
-  if (path.empty()) return;
-  if (!table) {
-    unlink(path.c_str());
-    return;
-  }
-  File f(OpenDump(path));
+  File f(OpenTableDump(table, type, directory, format));
   if (!f) return;
   FILE *out = f.get();
   if (format == 0) {
@@ -172,13 +178,7 @@ void qo_factory_xtlist_cache_save_xtf_fmt(const qo_vector *table, int32_t type,
 
 void qo_factory_xtlist_cache_save_xcs_fmt(const qo_vector *table, int32_t type,
                                           const char *directory, int32_t format) {
-  const std::string path = DumpPath(directory, type, format);
-  if (path.empty()) return;
-  if (!table) {
-    unlink(path.c_str());
-    return;
-  }
-  File f(OpenDump(path));
+  File f(OpenTableDump(table, type, directory, format));
   if (!f) return;
   FILE *out = f.get();
   if (format == 0) {
