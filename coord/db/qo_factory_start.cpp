@@ -115,8 +115,10 @@ int qo_factory_init_geometry(const char *directory, const char *locale) {
 }
 
 void qo_factory_uninit(void) {
-  std::lock_guard<std::recursive_mutex> guard(StartLock());
+  // The cache lock is taken before the start-up lock, as a load (which may open the temporary
+  // database) takes them.
   qo_factory_xtlist_cache_uninit();
+  std::lock_guard<std::recursive_mutex> guard(StartLock());
   qo_factory_xtlist_cache_lock_delete();
   qo_database_uninit();
 }

@@ -353,4 +353,30 @@ TEST_F(ExternDb, TransformationCacheReadsLibraryRecords) {
   qo_factory_xtlist_cache_invalidate();
 }
 
+TEST_F(ExternDb, UnknownAreaOfUseRanksAsTheWholeArea) {
+  ASSERT_GT(Open("testext@/p(loaddata)"), 0);
+  qo_factory_xtlist_cache_invalidate();
+  Obj a{qo_factory_geogcs(4230)}, b{qo_factory_geogcs(4326)};
+  const qo_gcs_extent spain = {-9.0, 36.0, 3.0, 43.5, 0.0, 0.017453292519943295};
+  int32_t count = 0;
+  qo_factory_gtlist_ext *l = qo_factory_gtlist_extended(
+      a.p, b.p, 1, QO_GTLIST_USABLE | QO_GTLIST_PARTIAL, nullptr, &spain, &count);
+  ASSERT_NE(l, nullptr);
+  int32_t at = -1;
+  for (int32_t i = 0; i < count; i++) {
+    if (qo_factory_code_const(l[i].steps[0].transformation) == 108800) at = i;
+  }
+  ASSERT_GT(at, 0);
+  EXPECT_EQ(l[at].extent_match, QO_GTLIST_CLASS_UNKNOWN);
+  EXPECT_EQ(l[at].percent, 0.0);
+  EXPECT_EQ(l[at].accuracy, 999.0);
+  // Behind the rows that cover the whole area, ahead of the partial ones.
+  EXPECT_EQ(l[at - 1].extent_match, QO_GTLIST_CLASS_WITHIN);
+  if (at + 1 < count) {
+    EXPECT_EQ(l[at + 1].extent_match, QO_GTLIST_CLASS_PARTIAL);
+  }
+  qo_factory_gtlist_ext_del(l);
+  qo_factory_xtlist_cache_invalidate();
+}
+
 }  // namespace

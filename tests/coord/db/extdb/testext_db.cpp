@@ -1,9 +1,10 @@
 // A small database library for the external back-end's tests: a few records of two geographic
-// systems (the second one dead) and a geographic-transformation exception, served through
-// qo_database_vector. Built without the engine: only the record layouts are shared. With
-// TESTEXT_NO_ENTRY it lacks the entry point; with TESTEXT_NULL_VECTOR the entry point returns null.
-// The user option "failopen" refuses the open; "rw" makes the database read-write, and added geogcs
-// data records are kept.
+// systems (the second one dead), a
+// geographic transformation without an area of use and a geographic-transformation exception,
+// served through qo_database_vector. Built without the engine: only the record layouts are shared.
+// With TESTEXT_NO_ENTRY it lacks the entry point; with TESTEXT_NULL_VECTOR the entry point returns
+// null. The user option "failopen" refuses the open; "rw" makes the database read-write, and added
+// geogcs data records are kept.
 #include <strings.h>
 
 #include <cstring>
@@ -28,6 +29,7 @@ struct Store {
   qo_db_rec_areacode aco;
   qo_db_rec_gcsvcs gve;
   qo_db_rec_exception exc;
+  qo_factory_record gtf;
   bool ready;
 };
 Store g;
@@ -63,6 +65,15 @@ void Fill() {
   std::strncpy(g.def[1].macro, "QO_GCS_TEST", sizeof(g.def[1].macro) - 1);
   g.aco = {kGcs, 1262, 2.5};
   g.gve = {kGcs, 0, 105690};
+  // ED50 to WGS 84 by geocentric translations, without an area of use.
+  std::strncpy(g.gtf.name, "Test_ED50_To_WGS_1984", sizeof(g.gtf.name) - 1);
+  g.gtf.status = QO_STATUS_CODE;  // ranks with the built-in transformations
+  g.gtf.data.geogtran.code = 108800;
+  g.gtf.data.geogtran.geogcs1 = 4230;
+  g.gtf.data.geogtran.geogcs2 = 4326;
+  g.gtf.data.geogtran.method = 9603;
+  const double shift[3] = {-87.0, -98.0, -121.0};
+  for (int i = 0; i < 3; i++) g.gtf.data.geogtran.parms[i] = {100040 + i, 9001, shift[i]};
   // ED50 / WGS 84: a grid path of one step (1134) and a non-grid path of one step (1140).
   g.exc = {4230, 4326, 1134, 0, 0, 0, 1140, 0, 0, 0};
 }
@@ -99,6 +110,9 @@ Span Records(int32_t type, int32_t rectype) {
     }
   }
   if (type == QO_TYPE_GEOGTRAN && rectype == QO_DB_REC_EXCEPTION) return {&g.exc, 1, sizeof(g.exc)};
+  if (type == QO_TYPE_GEOGTRAN && rectype == QO_DB_REC_DATA) {
+    return {&g.gtf, 1, sizeof(qo_factory_record)};
+  }
   return {nullptr, 0, 0};
 }
 
