@@ -68,7 +68,8 @@ struct Search {
 
 bool Matches(const Search &s, const End &end, const End &side) {
   if (end.code == side.code) return true;
-  return (s.flags & QO_GTLIST_BY_ENSEMBLE) && end.datum == side.datum;
+  // A datum code of 0 (none known, or a side without an ensemble) matches nothing.
+  return (s.flags & QO_GTLIST_BY_ENSEMBLE) && end.datum != 0 && end.datum == side.datum;
 }
 
 const qo_struct_t *GeographicOf(const qo_struct_t *cs) {

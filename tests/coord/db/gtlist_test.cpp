@@ -243,6 +243,18 @@ TEST(Gtlist, WantedRowsAndOneRowFlag) {
   EXPECT_EQ(n, all.count);
 }
 
+TEST(Gtlist, EnsembleMatchingWidensTheEnds) {
+  const int32_t flags = QO_GTLIST_USABLE | QO_GTLIST_PARTIAL;
+  Result plain = Gtlist(4230, 4326, 1, flags, nullptr);
+  Result wide = Gtlist(4230, 4326, 1, flags | QO_GTLIST_BY_ENSEMBLE, nullptr);
+  ASSERT_TRUE(plain.list && wide.list);
+  EXPECT_GE(wide.count, plain.count);
+  // With a time flag the ensemble matching is dropped: the same rows as without it.
+  Result t1 = Gtlist(4230, 4326, 1, flags | QO_GTLIST_TIME_INTER, nullptr);
+  Result t2 = Gtlist(4230, 4326, 1, flags | QO_GTLIST_TIME_INTER | QO_GTLIST_BY_ENSEMBLE, nullptr);
+  EXPECT_EQ(t1.count, t2.count);
+}
+
 TEST(Gtlist, StepsCarryMetadataUnlessAsked) {
   const qo_gcs_extent spain = Area(-9.0, 36.0, 3.0, 43.5);
   Result with = Gtlist(4230, 4326, 1, QO_GTLIST_USABLE, &spain, 1);
