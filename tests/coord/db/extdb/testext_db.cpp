@@ -221,8 +221,8 @@ int Search(qo_database *, int32_t type, int32_t rectype, const void *key, int32_
   return -1;
 }
 
-const qo_db_vector kTable = {Open,   Close,  Table, Table, Table, Addrec,
-                             Addrec, Delrec, Count, Index, Search};
+[[maybe_unused]] const qo_db_vector kTable = {Open,   Close,  Table, Table, Table, Addrec,
+                                              Addrec, Delrec, Count, Index, Search};
 
 }  // namespace
 
