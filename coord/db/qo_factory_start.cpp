@@ -11,6 +11,7 @@
 #include "coord/core/qo_file.h"
 #include "coord/core/qo_memory.h"
 #include "coord/db/qo_factory_internal.h"
+#include "coord/db/qo_factory_xtlist.h"
 
 using namespace qo_factory_detail;
 
@@ -18,7 +19,6 @@ namespace {
 
 std::atomic<bool> g_started{false};
 bool g_starting = false;
-qo_mutex *g_xtlist_mutex = nullptr;
 
 void OpenSpec(const char *text, int32_t rectypes, qo_errext *err) {
   qo_database_spec spec;
@@ -42,7 +42,7 @@ void qo_factory_init(const char *text, int register_exit) {
     qo_mem_set_exitrtn(qo_factory_uninit_atexit_rtn);
     qo_atexit(qo_factory_uninit_atexit);
   }
-  if (!g_xtlist_mutex) g_xtlist_mutex = qo_mutex_create();
+  qo_factory_xtlist_cache_lock_create();
   g_starting = false;
   g_started.store(true, std::memory_order_release);
 }
@@ -116,11 +116,8 @@ int qo_factory_init_geometry(const char *directory, const char *locale) {
 
 void qo_factory_uninit(void) {
   std::lock_guard<std::recursive_mutex> guard(StartLock());
-  // The transformation cache is not kept yet: its lock is all there is to drop.
-  if (g_xtlist_mutex) {
-    qo_mutex_delete(g_xtlist_mutex);
-    g_xtlist_mutex = nullptr;
-  }
+  qo_factory_xtlist_cache_uninit();
+  qo_factory_xtlist_cache_lock_delete();
   qo_database_uninit();
 }
 
@@ -133,7 +130,7 @@ void qo_factory_uninit_atexit_rtn(void) {
 }
 
 void qo_factory_invalidate_caches(void) {
-  // Neither the transformation cache nor the temporary database is kept yet: nothing is cached.
+  qo_factory_xtlist_cache_invalidate();
 }
 
 /* ---- Code ranges ---- */
