@@ -46,6 +46,42 @@ struct Handle_range {
   }
 };
 
+// Calls add(row) on the cached rows, the usable ones first (so that they take the lower
+// handles), and on the others unless usable_only.
+template <class Add>
+void for_each_row_usable_first(const qo_xtlist_xtf_cache *rows, int32_t n, bool usable_only,
+                               const Add &add) {
+  for (int pass = 0; pass < (usable_only ? 1 : 2); pass++) {
+    for (int32_t i = 0; i < n; i++) {
+      if (((rows[i].modes & QO_XTLIST_MODE_USABLE) != 0) == (pass == 0)) add(&rows[i]);
+    }
+  }
+}
+
+// The position of an edge iterator: the edge last taken, its far node with that node's spliced
+// information, and the direction the edge is walked in.
+template <class Graph, class Info>
+class Edge_cursor {
+ public:
+  short get_edge_info() const { return edge; }
+  short get_node2_handle() const { return node2; }
+  const Info &get_spliced_node2_info() const { return node2_info; }
+  int get_direction() const { return direction; }
+
+  int32_t flags;
+  const Graph *graph;
+  int16_t node;
+  int16_t edge = -1;
+  int16_t node2 = -1;
+  Info node2_info;
+  int32_t direction = 0;
+
+ protected:
+  Edge_cursor(int f, const Graph &g, short n) : flags(f), graph(&g), node(n) {
+    node2_info.construct();
+  }
+};
+
 class STGEOM_EXPORT HVT_graph {
  public:
   struct Transform_info_gt {
@@ -93,25 +129,14 @@ class STGEOM_EXPORT HVT_graph {
   std::vector<Transform_info_gt> transform_infos_gt;
   std::vector<Transform_info_vt> transform_infos_vt;
 
-  class STGEOM_EXPORT Edge_iterator {
+  class STGEOM_EXPORT Edge_iterator : public Edge_cursor<HVT_graph, HV_info> {
    public:
     Edge_iterator(int flags, const HVT_graph &graph, bool geographic, int vertical, short node,
                   const HV_info &node_info);
     bool next();
-    short get_edge_info() const { return edge; }
-    short get_node2_handle() const { return node2; }
-    const HV_info &get_spliced_node2_info() const { return node2_info; }
-    int get_direction() const { return direction; }
 
-    int32_t flags;
-    const HVT_graph *graph;
-    int16_t node;
     HV_info node_info;
     Handle_range ranges[3];  // based vertical, baseless vertical, geographic
-    int16_t edge = -1;
-    int16_t node2 = -1;
-    HV_info node2_info;
-    int32_t direction = 0;
   };
 
   HVT_graph() = default;
@@ -201,24 +226,13 @@ class STGEOM_EXPORT GT_graph {
   std::vector<Node> nodes;
   std::vector<Transform_info_gt> transform_infos_gt;
 
-  class STGEOM_EXPORT Edge_iterator {
+  class STGEOM_EXPORT Edge_iterator : public Edge_cursor<GT_graph, GCS_info> {
    public:
     Edge_iterator(int flags, const GT_graph &graph, bool geographic, bool vertical, short node,
                   const GCS_info &node_info);
     bool next();
-    short get_edge_info() const { return edge; }
-    short get_node2_handle() const { return node2; }
-    const GCS_info &get_spliced_node2_info() const { return node2_info; }
-    int get_direction() const { return direction; }
 
-    int32_t flags;
-    const GT_graph *graph;
-    int16_t node;
     Handle_range range;
-    int16_t edge = -1;
-    int16_t node2 = -1;
-    GCS_info node2_info;
-    int32_t direction = 0;
   };
 
   GT_graph() = default;

@@ -29,14 +29,9 @@ void GT_graph::construct(int mode, const char *directory) {
     const qo_xtlist_xtf_cache *gt = qo_factory_xtlist_cache_xtf_list(QO_TYPE_GEOGTRAN);
     const int32_t n = qo_factory_xtlist_cache_xtf_size(QO_TYPE_GEOGTRAN);
     transform_infos_gt.reserve(std::min(n, kMaxGtEdges));
-    for (int pass = 0; pass < 2; pass++) {
-      if (pass == 1 && (mode & 0x1)) break;
-      for (int32_t i = 0; i < n; i++) {
-        if (((gt[i].modes & QO_XTLIST_MODE_USABLE) != 0) == (pass == 0)) {
-          add_geogtran_(&gt[i], node_map, endpoints);
-        }
-      }
-    }
+    for_each_row_usable_first(gt, n, mode & 0x1, [&](const qo_xtlist_xtf_cache *row) {
+      add_geogtran_(row, node_map, endpoints);
+    });
   }
   populate_structure_(node_map, endpoints);
 }
@@ -135,8 +130,7 @@ size_t GT_graph::estimate_memory_size() const {
 
 GT_graph::Edge_iterator::Edge_iterator(int f, const GT_graph &g, bool, bool, short n,
                                        const GCS_info &)
-    : flags(f), graph(&g), node(n) {
-  node2_info.construct();
+    : Edge_cursor(f, g, n) {
   range.set(g.nodes[n].handles);
 }
 

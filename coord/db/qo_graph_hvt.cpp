@@ -89,23 +89,12 @@ void HVT_graph::construct(int mode, const char *directory) {
     const int32_t nvt = qo_factory_xtlist_cache_xtf_size(QO_TYPE_VERTTRAN);
     transform_infos_gt.reserve(std::min(ngt, kMaxHvtEdgesOfAKind));
     transform_infos_vt.reserve(std::min(nvt, kMaxHvtEdgesOfAKind));
-    // Usable transformations first, so that they stand first in every handle list.
-    for (int pass = 0; pass < 2; pass++) {
-      if (pass == 1 && (mode & 0x1)) break;
-      for (int32_t i = 0; i < ngt; i++) {
-        if (((gt[i].modes & QO_XTLIST_MODE_USABLE) != 0) == (pass == 0)) {
-          add_geogtran_(&gt[i], node_map, endpoints);
-        }
-      }
-    }
-    for (int pass = 0; pass < 2; pass++) {
-      if (pass == 1 && (mode & 0x1)) break;
-      for (int32_t i = 0; i < nvt; i++) {
-        if (((vt[i].modes & QO_XTLIST_MODE_USABLE) != 0) == (pass == 0)) {
-          add_verttran_(&vt[i], node_map, endpoints, based_map, baseless_map);
-        }
-      }
-    }
+    for_each_row_usable_first(gt, ngt, mode & 0x1, [&](const qo_xtlist_xtf_cache *row) {
+      add_geogtran_(row, node_map, endpoints);
+    });
+    for_each_row_usable_first(vt, nvt, mode & 0x1, [&](const qo_xtlist_xtf_cache *row) {
+      add_verttran_(row, node_map, endpoints, based_map, baseless_map);
+    });
   }
   populate_structure_(node_map, endpoints, based_map, baseless_map);
 }
@@ -359,8 +348,7 @@ size_t HVT_graph::estimate_memory_size() const {
 
 HVT_graph::Edge_iterator::Edge_iterator(int f, const HVT_graph &g, bool geographic, int vertical,
                                         short n, const HV_info &info)
-    : flags(f), graph(&g), node(n), node_info(info) {
-  node2_info.construct();
+    : Edge_cursor(f, g, n), node_info(info) {
   if (vertical) {
     const short based = g.find_based_vt_node_handle_(info.hv);
     if (based >= 0) ranges[0].set(g.based_vertical_nodes[based].handles);
