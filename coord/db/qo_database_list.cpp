@@ -13,6 +13,7 @@
 #include "coord/core/qo_names.h"
 #include "coord/core/qo_synonym.h"
 #include "coord/core/qo_version.h"
+#include "coord/db/qo_db_extern.h"
 #include "coord/db/qo_factory_internal.h"
 
 using namespace qo_factory_detail;
@@ -239,9 +240,11 @@ int32_t qo_database_open(const qo_database_spec *spec, qo_errext *err) {
     }
   }
   const qo_db_create_rtn *row = qo_db_backend_find(spec->name);
-  const qo_db_vector *vector = row && row->vector ? row->vector(0, 0) : nullptr;
+  // A name that no back-end row matches is a separately loaded database library.
+  const qo_db_vector *vector =
+      !row ? &qo_db_extern_vector_tbl : (row->vector ? row->vector(0, 0) : nullptr);
   if (!vector) {
-    // No separately loaded database libraries are served: such a name has no table either.
+    // A back-end that is not linked in has no table.
     qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_DATABASE, 511, "qo_factory_database_load",
                "DLL returned NULL routine vector: %s@%s", spec->name, spec->path);
     MarkReady();

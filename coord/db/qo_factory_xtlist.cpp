@@ -72,9 +72,9 @@ void EmptyTempDatabase() {
   const int32_t id = qo_database_get_temp_id();
   if (id <= 0) return;
   static constexpr int32_t kTypes[] = {
-      QO_TYPE_GEOGCS, QO_TYPE_PROJCS,  QO_TYPE_VERTCS,  QO_TYPE_GEOXYZCS,  QO_TYPE_HVCOORDSYS,
-      QO_TYPE_DATUM,  QO_TYPE_VDATUM,  kGeogtran,       kVerttran,         QO_TYPE_LINUNIT,
-      QO_TYPE_ANGUNIT, QO_TYPE_SCALEUNIT, QO_TYPE_AREAUNIT, QO_TYPE_PRIMEM, QO_TYPE_SPHEROID};
+      QO_TYPE_GEOGCS,  QO_TYPE_PROJCS,    QO_TYPE_VERTCS,   QO_TYPE_GEOXYZCS, QO_TYPE_HVCOORDSYS,
+      QO_TYPE_DATUM,   QO_TYPE_VDATUM,    kGeogtran,        kVerttran,        QO_TYPE_LINUNIT,
+      QO_TYPE_ANGUNIT, QO_TYPE_SCALEUNIT, QO_TYPE_AREAUNIT, QO_TYPE_PRIMEM,   QO_TYPE_SPHEROID};
   for (int32_t type : kTypes) {
     for (int32_t rectype = QO_DB_REC_DATA; rectype <= QO_DB_REC_AXIS; rectype <<= 1) {
       qo_database_delete(id, type, rectype, nullptr);
@@ -180,8 +180,7 @@ bool FillXtf(int32_t type, const qo_factory_record &rec, int32_t temp_id, qo_xtl
     VerticalEnd(v.type2, v.code2, QO_XTLIST_MODE_CS2_VCS, QO_XTLIST_MODE_CS2_GRAVITY, &row->modes,
                 scratch);
   }
-  if (qo_factory_xtlist_cache_metadata_lookup(type, row->xtf_code, &row->extent,
-                                              &row->accuracy)) {
+  if (qo_factory_xtlist_cache_metadata_lookup(type, row->xtf_code, &row->extent, &row->accuracy)) {
     row->modes |= QO_XTLIST_MODE_METADATA;
   }
   return true;

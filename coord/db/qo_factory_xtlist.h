@@ -14,22 +14,22 @@
 #include "coord/db/qo_db.h"
 
 /* Mode bits of a cached row (the letter is the dump column's). */
-#define QO_XTLIST_MODE_CUSTOM 0x1         /* C: from the temporary database */
-#define QO_XTLIST_MODE_DEPRECATED 0x2     /* D: status "discontinued" */
-#define QO_XTLIST_MODE_USABLE 0x4         /* U: the method accepts the record's grid files */
-#define QO_XTLIST_MODE_GRID 0x8           /* G: the method needs a grid file */
-#define QO_XTLIST_MODE_TIME_INTER 0x10    /* A: time-based method */
-#define QO_XTLIST_MODE_TIME_INTRA 0x20    /* B: time-intra method */
-#define QO_XTLIST_MODE_METADATA 0x40      /* M: area of use and accuracy are real */
-#define QO_XTLIST_MODE_CS1_BUCKET 0x100   /* gtf: source datum is an ensemble */
-#define QO_XTLIST_MODE_CS2_BUCKET 0x200   /* gtf: target datum is an ensemble */
-#define QO_XTLIST_MODE_CS1_MEMBER 0x400   /* gtf: source datum is an ensemble member */
-#define QO_XTLIST_MODE_CS2_MEMBER 0x800   /* gtf: target datum is an ensemble member */
-#define QO_XTLIST_MODE_HEIGHTS 0x1000     /* H: gtf method changes heights */
-#define QO_XTLIST_MODE_CS1_GRAVITY 0x10000 /* vtf: source datum is a vertical datum */
-#define QO_XTLIST_MODE_CS2_GRAVITY 0x20000 /* vtf: target datum is a vertical datum */
-#define QO_XTLIST_MODE_CS1_VCS 0x40000    /* vtf: source is a vertical system */
-#define QO_XTLIST_MODE_CS2_VCS 0x80000    /* vtf: target is a vertical system */
+#define QO_XTLIST_MODE_CUSTOM 0x1            /* C: from the temporary database */
+#define QO_XTLIST_MODE_DEPRECATED 0x2        /* D: status "discontinued" */
+#define QO_XTLIST_MODE_USABLE 0x4            /* U: the method accepts the record's grid files */
+#define QO_XTLIST_MODE_GRID 0x8              /* G: the method needs a grid file */
+#define QO_XTLIST_MODE_TIME_INTER 0x10       /* A: time-based method */
+#define QO_XTLIST_MODE_TIME_INTRA 0x20       /* B: time-intra method */
+#define QO_XTLIST_MODE_METADATA 0x40         /* M: area of use and accuracy are real */
+#define QO_XTLIST_MODE_CS1_BUCKET 0x100      /* gtf: source datum is an ensemble */
+#define QO_XTLIST_MODE_CS2_BUCKET 0x200      /* gtf: target datum is an ensemble */
+#define QO_XTLIST_MODE_CS1_MEMBER 0x400      /* gtf: source datum is an ensemble member */
+#define QO_XTLIST_MODE_CS2_MEMBER 0x800      /* gtf: target datum is an ensemble member */
+#define QO_XTLIST_MODE_HEIGHTS 0x1000        /* H: gtf method changes heights */
+#define QO_XTLIST_MODE_CS1_GRAVITY 0x10000   /* vtf: source datum is a vertical datum */
+#define QO_XTLIST_MODE_CS2_GRAVITY 0x20000   /* vtf: target datum is a vertical datum */
+#define QO_XTLIST_MODE_CS1_VCS 0x40000       /* vtf: source is a vertical system */
+#define QO_XTLIST_MODE_CS2_VCS 0x80000       /* vtf: target is a vertical system */
 #define QO_XTLIST_MODE_NEEDS_COORDS 0x100000 /* N: vtf method needs horizontal coordinates */
 
 /* Room of the stored custom directory, terminator included. */
@@ -98,8 +98,7 @@ STGEOM_EXPORT int32_t qo_factory_xtlist_cache_extent_lookup(int32_t type, int32_
 /* Area of use and accuracy from the databases' areacode and extent records. 1 when found; the
  * outputs (each may be null) are always filled: the world and 999 when not found. */
 STGEOM_EXPORT int32_t qo_factory_xtlist_cache_metadata_lookup(int32_t type, int32_t code,
-                                                              qo_gcs_extent *out,
-                                                              double *accuracy);
+                                                              qo_gcs_extent *out, double *accuracy);
 /* The data record of (type, code) from every open database, the temporary one included; with
  * check, a deprecated record's status replaces the record's and a dead record is not found. */
 STGEOM_EXPORT int32_t qo_factory_xtlist_cache_get_data_rec(int32_t type, int32_t code,

@@ -55,8 +55,8 @@ std::string DumpPath(const char *directory, int32_t type, int32_t format) {
   std::string name = "xtlist_";
   for (const char *p = qo_type_to_abbr(type); *p; p++) {
     const unsigned char c = static_cast<unsigned char>(*p);
-    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
-                      (c >= '0' && c <= '9') || c == '_' || c == '-';
+    const bool keep = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                      c == '_' || c == '-';
     name += keep ? static_cast<char>(c) : '_';
   }
   name += format == 0 ? ".txt" : ".csv";
@@ -77,6 +77,18 @@ struct FileCloser {
 };
 using File = std::unique_ptr<FILE, FileCloser>;
 
+// The dump file of a table, open for writing; null when there is nothing to write (a null table
+// has its file deleted).
+File OpenTableDump(const qo_vector *table, int32_t type, const char *directory, int32_t format) {
+  const std::string path = DumpPath(directory, type, format);
+  if (path.empty()) return nullptr;
+  if (!table) {
+    unlink(path.c_str());
+    return nullptr;
+  }
+  return File(OpenDump(path));
+}
+
 // The row's name from its data record (unchecked); empty when there is none.
 std::string RowName(int32_t type, int32_t code, qo_factory_record *rec) {
   if (!qo_factory_xtlist_cache_get_data_rec(type, code, rec, 0)) return {};
@@ -91,33 +103,32 @@ void Modes(char *out, uint32_t modes, const uint32_t *bits, const char *letters,
   out[n] = '\0';
 }
 
-constexpr uint32_t kXtfBits[17] = {0x1,   0x2,   0x4,   0x8,   0x10,     0x20,
-                                   0x40,  0x1000, 0x100, 0x200, 0x400,   0x800,
+constexpr uint32_t kXtfBits[17] = {0x1,      0x2,     0x4,     0x8,     0x10,   0x20,
+                                   0x40,     0x1000,  0x100,   0x200,   0x400,  0x800,
                                    0x100000, 0x10000, 0x20000, 0x40000, 0x80000};
 constexpr const char kXtfLetters[] = "CDUGABMH1212N1212";
 constexpr uint32_t kXcsBits[3] = {0x1, 0x2, 0x40};
 constexpr const char kXcsLetters[] = "CDM";
 
-constexpr const char *kXtfLegend[] = {
-    "modes:",
-    "  C: is custom",
-    "  D: is deprecated",
-    "  U: is usable",
-    "  G: is grid-based",
-    "  A: is time-inter",
-    "  B: is time-intra",
-    "  M: has metadata",
-    "  H: GT transforms heights",
-    "  1: GT cs1 is bucket",
-    "  2: GT cs2 is bucket",
-    "  1: GT cs1 is member",
-    "  2: GT cs2 is member",
-    "  N: VT needs coords",
-    "  1: VT cs1 is gravity",
-    "  2: VT cs2 is gravity",
-    "  1: VT cs1 is VCS",
-    "  2: VT cs2 is VCS",
-    ""};
+constexpr const char *kXtfLegend[] = {"modes:",
+                                      "  C: is custom",
+                                      "  D: is deprecated",
+                                      "  U: is usable",
+                                      "  G: is grid-based",
+                                      "  A: is time-inter",
+                                      "  B: is time-intra",
+                                      "  M: has metadata",
+                                      "  H: GT transforms heights",
+                                      "  1: GT cs1 is bucket",
+                                      "  2: GT cs2 is bucket",
+                                      "  1: GT cs1 is member",
+                                      "  2: GT cs2 is member",
+                                      "  N: VT needs coords",
+                                      "  1: VT cs1 is gravity",
+                                      "  2: VT cs2 is gravity",
+                                      "  1: VT cs1 is VCS",
+                                      "  2: VT cs2 is VCS",
+                                      ""};
 
 }  // namespace
 
@@ -125,13 +136,7 @@ extern "C" {
 
 void qo_factory_xtlist_cache_save_xtf_fmt(const qo_vector *table, int32_t type,
                                           const char *directory, int32_t format) {
-  const std::string path = DumpPath(directory, type, format);
-  if (path.empty()) return;
-  if (!table) {
-    unlink(path.c_str());
-    return;
-  }
-  File f(OpenDump(path));
+  File f(OpenTableDump(table, type, directory, format));
   if (!f) return;
   FILE *out = f.get();
   if (format == 0) {
@@ -173,13 +178,7 @@ void qo_factory_xtlist_cache_save_xtf_fmt(const qo_vector *table, int32_t type,
 
 void qo_factory_xtlist_cache_save_xcs_fmt(const qo_vector *table, int32_t type,
                                           const char *directory, int32_t format) {
-  const std::string path = DumpPath(directory, type, format);
-  if (path.empty()) return;
-  if (!table) {
-    unlink(path.c_str());
-    return;
-  }
-  File f(OpenDump(path));
+  File f(OpenTableDump(table, type, directory, format));
   if (!f) return;
   FILE *out = f.get();
   if (format == 0) {
@@ -211,10 +210,10 @@ int qo_factory_xtlist_cache_save(void) {
   if (id <= 0) return 0;
   qo_database_spec spec;
   if (qo_database_info(id, &spec) != 0 || !spec.path[0]) return 0;
-  qo_factory_xtlist_cache_save_xtf_fmt(qo_factory_xtlist_gtf_cache_vec, QO_TYPE_GEOGTRAN,
-                                       spec.path, 0);
-  qo_factory_xtlist_cache_save_xtf_fmt(qo_factory_xtlist_vtf_cache_vec, QO_TYPE_VERTTRAN,
-                                       spec.path, 0);
+  qo_factory_xtlist_cache_save_xtf_fmt(qo_factory_xtlist_gtf_cache_vec, QO_TYPE_GEOGTRAN, spec.path,
+                                       0);
+  qo_factory_xtlist_cache_save_xtf_fmt(qo_factory_xtlist_vtf_cache_vec, QO_TYPE_VERTTRAN, spec.path,
+                                       0);
   qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, QO_TYPE_GEOGCS, spec.path,
                                        0);
   qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_vcs_cache_vec, QO_TYPE_VERTCS, spec.path,

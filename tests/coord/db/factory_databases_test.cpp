@@ -87,11 +87,11 @@ TEST(DatabaseList, OpenReuseAndClose) {
   EXPECT_EQ(qo_database_id(-3), first);
   // A narrower built-in database is the open one, whatever its path.
   EXPECT_EQ(Open("builtin@/somewhere(objtypes=gcs,rectypes=dat)"), first);
-  // A library that cannot be had: 511, nothing added.
+  // A library that cannot be had: 510, nothing added.
   qo_errext err{};
   EXPECT_EQ(Open("x@/nowhere", &err), -1);
-  EXPECT_EQ(err.code, 511);
-  EXPECT_STREQ(err.routine, "qo_factory_database_load");
+  EXPECT_EQ(err.code, 510);
+  EXPECT_STREQ(err.routine, "/nowhere");
   EXPECT_EQ(qo_database_num_loaded(), before);
   // A built-in database with all masks: a new one in front, which then answers.
   const int32_t second = Open("builtin(authname=ACME)");

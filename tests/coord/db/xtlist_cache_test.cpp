@@ -7,6 +7,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -72,8 +73,8 @@ TEST_F(XtlistCache, GeographicTransformationRow) {
   EXPECT_TRUE(r->modes & QO_XTLIST_MODE_METADATA);
   EXPECT_TRUE(r->modes & QO_XTLIST_MODE_USABLE);
   EXPECT_TRUE(r->modes & QO_XTLIST_MODE_HEIGHTS);
-  EXPECT_FALSE(r->modes & (QO_XTLIST_MODE_GRID | QO_XTLIST_MODE_CUSTOM |
-                           QO_XTLIST_MODE_TIME_INTER | QO_XTLIST_MODE_TIME_INTRA));
+  EXPECT_FALSE(r->modes & (QO_XTLIST_MODE_GRID | QO_XTLIST_MODE_CUSTOM | QO_XTLIST_MODE_TIME_INTER |
+                           QO_XTLIST_MODE_TIME_INTRA));
   EXPECT_LT(r->extent.left, r->extent.right);
   EXPECT_GT(r->extent.north, 30.0);
   EXPECT_GT(r->accuracy, 0.0);
@@ -106,6 +107,39 @@ TEST_F(XtlistCache, GridAndEnsembleModes) {
     EXPECT_EQ(r->dat2_code, 0);
   }
   EXPECT_EQ(r->dat1_code, 0);
+}
+
+TEST_F(XtlistCache, VerticalTransformationRows) {
+  // NZVD2009 height to Auckland 1946 height: a vertical offset between two vertical systems on
+  // vertical datums.
+  const qo_xtlist_xtf_cache *r = qo_factory_xtlist_cache_xtf_find(QO_TYPE_VERTTRAN, 4442);
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r->cs1_code, 4440);
+  EXPECT_EQ(r->cs2_code, 5759);
+  EXPECT_EQ(r->mth_code, 129616);
+  EXPECT_EQ(r->dat1_code, 0);
+  EXPECT_EQ(r->dat2_code, 0);
+  EXPECT_EQ(r->modes,
+            static_cast<uint32_t>(QO_XTLIST_MODE_USABLE | QO_XTLIST_MODE_METADATA |
+                                  QO_XTLIST_MODE_CS1_VCS | QO_XTLIST_MODE_CS2_VCS |
+                                  QO_XTLIST_MODE_CS1_GRAVITY | QO_XTLIST_MODE_CS2_GRAVITY));
+  // NAD83(2011) to NAVD88 height: from a geographic system, by a geoid grid that needs the
+  // horizontal position, bound to that system.
+  const qo_xtlist_xtf_cache *g = qo_factory_xtlist_cache_xtf_find(QO_TYPE_VERTTRAN, 6326);
+  ASSERT_NE(g, nullptr);
+  EXPECT_EQ(g->crs_code, 6319);
+  EXPECT_TRUE(g->modes & QO_XTLIST_MODE_GRID);
+  EXPECT_TRUE(g->modes & QO_XTLIST_MODE_NEEDS_COORDS);
+  EXPECT_FALSE(g->modes & (QO_XTLIST_MODE_CS1_VCS | QO_XTLIST_MODE_CS1_GRAVITY));
+  EXPECT_TRUE(g->modes & QO_XTLIST_MODE_CS2_VCS);
+}
+
+TEST_F(XtlistCache, DiscontinuedSystems) {
+  const qo_xtlist_xcs_cache *old = qo_factory_xtlist_cache_xcs_find(QO_TYPE_GEOGCS, 4001);
+  ASSERT_NE(old, nullptr);
+  EXPECT_TRUE(old->modes & QO_XTLIST_MODE_DEPRECATED);
+  EXPECT_FALSE(qo_factory_xtlist_cache_xcs_find(QO_TYPE_GEOGCS, 4326)->modes &
+               QO_XTLIST_MODE_DEPRECATED);
 }
 
 TEST_F(XtlistCache, CoordinateSystemRows) {
@@ -182,8 +216,8 @@ class XtlistDump : public XtlistCache {
   }
   void TearDown() override {
     qo_datahome_setdir(nullptr);
-    std::string cmd = "rm -rf '" + home_ + "'";
-    ASSERT_EQ(std::system(cmd.c_str()), 0);
+    std::error_code ec;
+    std::filesystem::remove_all(home_, ec);
   }
   std::string home_;
 };
@@ -196,12 +230,12 @@ TEST_F(XtlistDump, TextAndCsvLines) {
                                        sub.c_str(), 0);
   qo_factory_xtlist_cache_save_xtf_fmt(qo_factory_xtlist_gtf_cache_vec, QO_TYPE_GEOGTRAN,
                                        sub.c_str(), 1);
-  qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, QO_TYPE_GEOGCS,
-                                       sub.c_str(), 0);
-  qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, QO_TYPE_GEOGCS,
-                                       sub.c_str(), 1);
-  qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, QO_TYPE_GEOGCS,
-                                       sub.c_str(), 2);  // unknown format: nothing
+  qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, QO_TYPE_GEOGCS, sub.c_str(),
+                                       0);
+  qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, QO_TYPE_GEOGCS, sub.c_str(),
+                                       1);
+  qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, QO_TYPE_GEOGCS, sub.c_str(),
+                                       2);  // unknown format: nothing
   const std::string txt = Slurp(sub + "/xtlist_gtf.txt");
   EXPECT_EQ(txt.rfind("modes:\n  C: is custom\n", 0), 0u);
   EXPECT_NE(txt.find("\n   xtf     cs1     cs2    dat1    dat2     crs  method  modes"),
@@ -256,8 +290,8 @@ TEST_F(XtlistDump, NothingIsWrittenOutsideTheDataHome) {
   // A type without an abbreviation still gets a plain name inside the directory.
   qo_factory_xtlist_cache_save_xcs_fmt(qo_factory_xtlist_gcs_cache_vec, 0x7, home_.c_str(), 0);
   EXPECT_EQ(stat((home_ + "/xtlist_.txt").c_str(), &st), 0);
-  std::string cmd = "rm -rf '" + outside + "'";
-  ASSERT_EQ(std::system(cmd.c_str()), 0);
+  std::error_code ec;
+  std::filesystem::remove_all(outside, ec);
 }
 
 }  // namespace
