@@ -11,6 +11,7 @@
 
 #include "coord/core/qo_names.h"
 #include "coord/db/qo_factory.h"
+#include "coord/db/qo_factory_xtlist.h"
 #include "coord/db/qo_graph.h"
 #include "coord/db/qo_graph_search.h"
 
@@ -189,6 +190,104 @@ TEST(GraphSearch, TableKeepsOneBestPathPerPair) {
   // A start that is no node is skipped.
   g.query_table(0, 2, GCS_extent(), {9}, table);
   EXPECT_TRUE(table.empty());
+}
+
+qo_xtlist_xtf_cache Row(int code, int cs1, int cs2, int crs, int method, uint32_t modes) {
+  qo_xtlist_xtf_cache r{};
+  r.xtf_code = code;
+  r.cs1_code = cs1;
+  r.cs2_code = cs2;
+  r.crs_code = crs;
+  r.mth_code = method;
+  r.modes = modes;
+  r.extent = {-180, -90, 180, 90, 0, kPi / 180};
+  r.accuracy = 1;
+  return r;
+}
+
+TEST(GraphBuild, RowsBecomeNodesAndEdges) {
+  constexpr uint32_t U = QO_XTLIST_MODE_USABLE, N = QO_XTLIST_MODE_NEEDS_COORDS;
+  const qo_xtlist_xtf_cache gt[] = {
+      Row(11, 1, 2, 0, QO::kMethodNull, U),          // two edges: with and without heights
+      Row(12, 1, 3, 0, 9603, U | QO_XTLIST_MODE_HEIGHTS),
+      Row(13, 2, 3, 0, 9615, 0),                    // unusable, keeps heights
+      Row(14, 3, 3, 0, 9603, U),                    // one system: left out
+      Row(15, 2, 4, 0, 9603, U | QO_XTLIST_MODE_TIME_INTER),
+  };
+  const qo_xtlist_xtf_cache vt[] = {
+      Row(21, 10, 20, 5, 129657, U | N | QO_XTLIST_MODE_CS1_GRAVITY),  // bound to system 5
+      Row(22, 10, 20, 5, 129616, U),                                  // crs without N: out
+      Row(23, 10, 20, 0, 129657, U | N),                              // N without crs: out
+      Row(24, 30, 40, 0, 129616, U),                                  // bound to no system
+  };
+  HVT_graph g;
+  HVT_graph::Node_map node_map;
+  HVT_graph::Endpoints endpoints;
+  HVT_graph::Based_map based;
+  HVT_graph::Baseless_map baseless;
+  for (const auto &r : gt) g.add_geogtran_(&r, node_map, endpoints);
+  for (const auto &r : vt) g.add_verttran_(&r, node_map, endpoints, based, baseless);
+  g.populate_structure_(node_map, endpoints, based, baseless);
+
+  std::vector<HV> hvs;
+  for (const auto &n : g.nodes) hvs.push_back(n.info.hv);
+  // The placeholder first; the Null method links the ellipsoidal nodes (no vertical system is
+  // paired with these codes: 0) and the horizontal ones.
+  const std::vector<HV> expected{HV::construct(-1, -1), HV::construct(1, -1), HV::construct(1, 0),
+                                 HV::construct(2, -1), HV::construct(2, 0),  HV::construct(3, -1),
+                                 HV::construct(3, 0),  HV::construct(5, -1), HV::construct(5, 20)};
+  EXPECT_EQ(hvs, expected);
+  ASSERT_EQ(g.transform_infos_gt.size(), 4u);
+  const auto ends = [&](int16_t h) {
+    const auto &t = g.get_transform_info_gt_(h);
+    return std::make_pair(g.nodes[t.node1].info.hv, g.nodes[t.node2].info.hv);
+  };
+  EXPECT_EQ(ends(0), std::make_pair(HV::construct(1, 0), HV::construct(2, 0)));
+  EXPECT_TRUE(g.get_transform_encoded(0) & QO::kStepHeights);
+  EXPECT_EQ(ends(2), std::make_pair(HV::construct(1, -1), HV::construct(2, -1)));
+  EXPECT_FALSE(g.get_transform_encoded(2) & QO::kStepHeights);
+  EXPECT_EQ(ends(6), std::make_pair(HV::construct(2, -1), HV::construct(3, -1)));
+  // Vertical edges stand in no node list: in the based lists of both end systems, or in the
+  // baseless lists when bound to no geographic system.
+  ASSERT_EQ(g.transform_infos_vt.size(), 2u);
+  for (const auto &n : g.nodes) {
+    for (int16_t h : n.handles) EXPECT_TRUE(HVT_graph::is_transform_info_gt_(h));
+  }
+  ASSERT_EQ(g.based_vertical_nodes.size(), 2u);
+  EXPECT_EQ(g.based_vertical_nodes[0].hv, HV::construct(5, 10));
+  EXPECT_EQ(g.based_vertical_nodes[1].hv, HV::construct(5, 20));
+  EXPECT_EQ(g.based_vertical_nodes[0].handles, std::vector<int16_t>{1});
+  const auto &bound = g.get_transform_info_vt_(1);
+  EXPECT_EQ(g.nodes[bound.node1].info.hv, HV::construct(5, -1));  // gravity-related source
+  EXPECT_EQ(g.nodes[bound.node2].info.hv, HV::construct(5, 20));
+  ASSERT_EQ(g.baseless_vertical_nodes.size(), 2u);
+  EXPECT_EQ(g.baseless_vertical_nodes[1].vcs, 40);
+  EXPECT_EQ(g.get_transform_info_vt_(3).node1, -1);
+  EXPECT_EQ(g.find_baseless_vt_node_handle_(30), 0);
+  EXPECT_EQ(g.find_node_handle_(HV::construct(4, -1)), -1);
+
+  // Walking: from (5, gravity 10) the bound step reaches (5, 20), and a usable-only iterator
+  // over node 2's list stops at the unusable 13.
+  short node;
+  QO::HV_info info;
+  ASSERT_TRUE(g.query_spliced_node_info(true, HV::construct(5, 10), node, info));
+  HVT_graph::Edge_iterator it(0, g, true, 1, node, info);
+  ASSERT_TRUE(it.next());
+  EXPECT_EQ(it.get_edge_info(), 1);
+  EXPECT_EQ(it.get_direction(), 1);
+  EXPECT_EQ(it.get_spliced_node2_info().hv, HV::construct(5, 20));
+  EXPECT_FALSE(it.next());
+  ASSERT_TRUE(g.query_spliced_node_info(true, HV::construct(2, 99), node, info));
+  HVT_graph::Edge_iterator usable(0x1, g, true, 1, node, info);
+  ASSERT_TRUE(usable.next());
+  EXPECT_EQ(usable.get_edge_info(), 2);
+  EXPECT_EQ(usable.get_direction(), -1);
+  EXPECT_EQ(usable.get_spliced_node2_info().hv, HV::construct(1, 99));  // heights carried along
+  EXPECT_FALSE(usable.next());
+  HVT_graph::Edge_iterator all(0, g, true, 1, node, info);
+  int n = 0;
+  while (all.next()) n++;
+  EXPECT_EQ(n, 2);
 }
 
 TEST(GraphSearch, BuiltinGeographicGraphFindsTwoStepPaths) {
