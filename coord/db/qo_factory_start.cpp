@@ -10,6 +10,7 @@
 
 #include "coord/core/qo_file.h"
 #include "coord/core/qo_memory.h"
+#include "coord/db/qo_factory_hvtlist.h"
 #include "coord/db/qo_factory_internal.h"
 #include "coord/db/qo_factory_xtlist.h"
 
@@ -132,6 +133,7 @@ void qo_factory_uninit_atexit_rtn(void) {
 }
 
 void qo_factory_invalidate_caches(void) {
+  qo_factory_uninit_hvtlist_caches();
   qo_factory_xtlist_cache_invalidate();
 }
 
