@@ -99,6 +99,8 @@ QO_HORIZON *qo_horizon_pcs_world_straight_line_poles_setup(double band_step, dou
   if (!(band_step > 0) || !(polar_step > 0) || !(c <= 90.0)) return nullptr;
   const int32_t count = count_of(90.0 - c, polar_step);
   const int32_t f = count_of(c, band_step);
+  // Each polar zone needs a step; a band reaching the poles would draw its corners twice.
+  if (count < 1) return nullptr;
   const double b = polar_step * kDeg, s = band_step * kDeg;
   const double w = offset - kPi, e = kPi - offset;
   return ring(4 * count + 4 * f + 3, [&](auto put) {

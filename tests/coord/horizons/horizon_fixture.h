@@ -104,9 +104,10 @@ inline bool segments_meet(const double *p, const double *q, const double *r, con
 
 // Checks one part: a rectangle with its corners in order, or a closed ring of finite points
 // without repeated neighbours whose edges meet only at shared corners, running clockwise when
-// the part is inclusive and counter-clockwise when it is cut out (the way every horizon set lays
-// its rings down). Segments are compared in a sweep over their x ranges.
-inline void expect_valid_part(const QO_HORIZON &p, const std::string &what) {
+// the part is inclusive (the way every horizon set lays its rings down) and, when it is cut out,
+// counter-clockwise for excluded_sign +1 or clockwise for -1. Segments are compared in a sweep
+// over their x ranges.
+inline void expect_valid_part(const QO_HORIZON &p, const std::string &what, int excluded_sign) {
   SCOPED_TRACE(what);
   ASSERT_NE(p.coords, nullptr);
   if (p.kind == QO_HORIZON_RECT) {
@@ -128,7 +129,7 @@ inline void expect_valid_part(const QO_HORIZON &p, const std::string &what) {
   if (p.inclusive != 0) {
     EXPECT_LT(area, 0) << "an inclusive ring runs clockwise";
   } else {
-    EXPECT_GT(area, 0) << "an excluded ring runs counter-clockwise";
+    EXPECT_GT(area * excluded_sign, 0) << "orientation of an excluded ring";
   }
   const int m = n - 1;  // segments
   std::vector<int> order(m);
@@ -151,11 +152,11 @@ inline void expect_valid_part(const QO_HORIZON &p, const std::string &what) {
   }
 }
 
-inline void expect_valid(const QO_HORIZON *h, const std::string &what) {
+inline void expect_valid(const QO_HORIZON *h, const std::string &what, int excluded_sign = 1) {
   ASSERT_NE(h, nullptr) << what;
   for (int k = 0; k < h[0].num_parts; ++k) {
     EXPECT_EQ(h[k].num_parts, h[0].num_parts);
-    expect_valid_part(h[k], what + " part " + std::to_string(k));
+    expect_valid_part(h[k], what + " part " + std::to_string(k), excluded_sign);
   }
 }
 
