@@ -313,3 +313,18 @@ double qo_hzn_auxiliary_sphere_radius(const double *sphere, const double *parm) 
       return a;
   }
 }
+
+int32_t qo_hzn_world_box_info(qo_pcsinfo *info, const qo_struct_t *, const double *, double *parm,
+                              double angunit_factor) {
+  return qo_hzn_write_info(info, parm, angunit_factor, QO_HZN_POLES_STRAIGHT_LINES,
+                           QO_HZN_FLAGS_CYLINDRICAL, QO_HZN_FLAGS2_NORMAL_CYLINDRICAL);
+}
+
+QO_HORIZON *qo_hzn_projected_corners(const QO_PRJ_VECTOR &projection, const double *sphere,
+                                     double *parm) {
+  // The corners stay this far inside the antimeridian and the poles.
+  constexpr double kInside = 2e-13;
+  QO_HORIZON *h = qo_hzn_rectangle(-(kPi - kInside), -(kHalfPi - kInside), kPi - kInside,
+                                   kHalfPi - kInside, QO_HORIZON_REPLICATE_NONE);
+  return qo_hzn_forward_first_part(h, projection, sphere, parm);
+}

@@ -6,6 +6,8 @@
 
 #include <stdint.h>
 
+#include <iterator>
+
 #include "coord/core/qo_pcsinfo.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/horizons/qo_horizon.h"
@@ -78,5 +80,24 @@ int32_t qo_hzn_auxiliary_sphere_type(const double *parm);
 double qo_hzn_auxiliary_sphere_radius(const double *sphere, const double *parm);
 /* Whether the sphere pair is a sphere (e2 below 2^-48). */
 bool qo_hzn_is_sphere(const double *sphere);
+
+/* The info member of the normal cylindrical world boxes: both poles straight lines on the
+ * boundary (0x99), flags 0x16, flags2 0x01. */
+int32_t qo_hzn_world_box_info(qo_pcsinfo *info, const qo_struct_t *projcs, const double *sphere,
+                              double *parm, double angunit_factor);
+/* The projected corners (-(pi - 2e-13), -(pi/2 - 2e-13)) and their negatives, forward projected
+ * with no constants after the central meridian is set to 0. */
+QO_HORIZON *qo_hzn_projected_corners(const QO_PRJ_VECTOR &projection, const double *sphere,
+                                     double *parm);
+
+/* A dflts member storing the parameters of a static list of codes, in order. */
+template <const auto &Codes>
+int32_t qo_hzn_dflts(qo_struct_t **slots) {
+  return qo_hzn_defaults_store(slots, Codes, static_cast<int32_t>(std::size(Codes)));
+}
+
+/* The parameters every projection takes first. */
+#define QO_HZN_PARMS_ORIGIN \
+  QO_HZN_PARM_FALSE_EASTING, QO_HZN_PARM_FALSE_NORTHING, QO_HZN_PARM_CENTRAL_MERIDIAN
 
 #endif

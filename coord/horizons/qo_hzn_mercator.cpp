@@ -2,7 +2,6 @@
  * every longitude but the antimeridian, its projected rectangle measured from the latitude of
  * origin, no pole on the map. The variants A and C and the auxiliary sphere build on it. */
 #include <cmath>
-#include <iterator>
 #include <numbers>
 
 #include "coord/core/qo_auxlat.h"
@@ -20,12 +19,7 @@ double psi(double phi) {
   return std::log(qo_tan_pid4_plus_phid2(0, 0, phi));
 }
 
-constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING, QO_HZN_PARM_FALSE_NORTHING,
-                                   QO_HZN_PARM_CENTRAL_MERIDIAN, QO_HZN_PARM_STANDARD_PARALLEL_1};
-
-int32_t qo_hzn_mercator_dflts(qo_struct_t **slots) {
-  return qo_hzn_defaults_store(slots, kParameters, static_cast<int32_t>(std::size(kParameters)));
-}
+constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_STANDARD_PARALLEL_1};
 
 int32_t qo_hzn_mercator_info(qo_pcsinfo *info, const qo_struct_t *, const double *, double *parm,
                              double angunit_factor) {
@@ -63,6 +57,6 @@ int32_t qo_hzn_mercator_pcsminmax(const qo_struct_t *projcs, double *min, double
 
 extern "C" const QO_HZN_VECTOR qo_hzn_mercator_vector = {
     QO_PRJ_MERCATOR,      qo_hzn_mercator_horizon_gcs, qo_hzn_mercator_horizon_pcs, nullptr,
-    nullptr,              qo_hzn_mercator_info,        qo_hzn_mercator_dflts,
+    nullptr,              qo_hzn_mercator_info,        qo_hzn_dflts<kParameters>,
     qo_hzn_mercator_pcsminmax,
 };
