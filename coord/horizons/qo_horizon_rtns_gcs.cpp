@@ -4,6 +4,7 @@
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
 
 #include <cmath>
+#include <new>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -24,7 +25,7 @@ constexpr double kDeg = kPi / 180;
 // A rectangle about a pole covers two turns and this much more of longitude.
 constexpr double kPolarOverlap = 2e-7;
 // Caps are drawn with at most this many edge points; a step asking for more draws none.
-constexpr double kMaxEdgePoints = 1 << 22;
+constexpr double kMaxEdgePoints = 1 << 20;
 // Default tolerances of the densifiers.
 constexpr double kDefaultTolGeo = 2e-7;
 constexpr double kDefaultTolProj = 1.0;
@@ -237,8 +238,9 @@ int32_t densify(const Node &first, const Node &last, int32_t include_first, int3
 
 }  // namespace
 
-QO_HORIZON *qo_horizon_gcs_circle_setup(double a, double e2, double lon0, double lat0, double r,
-                                        double step) {
+namespace {
+
+QO_HORIZON *circle_setup(double a, double e2, double lon0, double lat0, double r, double step) {
   double lam0 = qo_delta(lon0);
   if (qo_eq(lat0, lat0 >= 0 ? kHalfPi : -kHalfPi)) {
     const double w = -(kTwoPi + kPolarOverlap), e = kTwoPi + kPolarOverlap;
@@ -297,6 +299,18 @@ QO_HORIZON *qo_horizon_gcs_circle_setup(double a, double e2, double lon0, double
   const bool north = phi0 >= 0;
   for (int32_t k = 0; k < n; ++k) pts.push_back(edge_point(k * step * kDeg + (north ? kPi : 0.0)));
   return from_points(unrolled_polar_edge(pts, north), inclusive, QO_HORIZON_REPLICATE_NONE);
+}
+
+}  // namespace
+
+QO_HORIZON *qo_horizon_gcs_circle_setup(double a, double e2, double lon0, double lat0, double r,
+                                        double step) {
+  // The work lists are the standard library's: running out of memory there gives null too.
+  try {
+    return circle_setup(a, e2, lon0, lat0, r, step);
+  } catch (const std::bad_alloc &) {
+    return nullptr;
+  }
 }
 
 int32_t qo_shape_preserve_inverse_gcs_segment(const double *segment, int32_t include_first,
