@@ -50,8 +50,8 @@ int32_t replicate_of(double lam0) {
 }
 
 QO_HORIZON *from_points(const std::vector<Pt> &pts, int32_t inclusive, int32_t replicate) {
-  QO_HORIZON *h = qo_hzn_single_part(QO_HORIZON_POLY, inclusive, replicate,
-                                     static_cast<int32_t>(pts.size()));
+  QO_HORIZON *h =
+      qo_hzn_single_part(QO_HORIZON_POLY, inclusive, replicate, static_cast<int32_t>(pts.size()));
   if (h == nullptr) return nullptr;
   for (size_t i = 0; i < pts.size(); ++i) {
     h->coords[2 * i] = pts[i].x;
@@ -161,7 +161,7 @@ struct Mapper {
   const int32_t *ivals;
   const double *dvals;
   void operator()(int32_t n, Pt *pts) const {
-    fn(sphere, parm, n, reinterpret_cast<double (*)[2]>(pts), ivals, dvals);
+    fn(sphere, parm, n, reinterpret_cast<double(*)[2]>(pts), ivals, dvals);
   }
   Pt one(Pt p) const {
     (*this)(1, &p);
@@ -231,7 +231,8 @@ int32_t densify(const Node &first, const Node &last, int32_t include_first, int3
       }
     }
   }
-  if (include_last == 0 && qo_vector_length(out) > origin) qo_vector_del(out, qo_vector_length(out) - 1);
+  if (include_last == 0 && qo_vector_length(out) > origin)
+    qo_vector_del(out, qo_vector_length(out) - 1);
   if (swapped) qo_vector_subreverse(out, origin, qo_vector_length(out));
   return flag;
 }
@@ -372,9 +373,8 @@ int32_t qo_shape_preserve_inverse_gcs_segment(const double *segment, int32_t inc
 
 int32_t qo_shape_preserve_gcs_segment(const double *segment, int32_t mode, int32_t include_first,
                                       int32_t include_last, QO_PRJ_FUNC forward,
-                                      const qo_constants *constants, double tol_geo,
-                                      double tol_dev, const double *sphere, double *parm,
-                                      qo_vector *out) {
+                                      const qo_constants *constants, double tol_geo, double tol_dev,
+                                      const double *sphere, double *parm, qo_vector *out) {
   if (!(tol_dev > 0) || segment == nullptr || forward == nullptr || out == nullptr) return 0;
   if (!(tol_geo > QO_EPS)) tol_geo = kDefaultTolGeo;
   const double geo2 = tol_geo * tol_geo, dev2 = tol_dev * tol_dev;

@@ -89,7 +89,9 @@ TEST(MercatorHorizon, GeographicBand) {
   struct Case {
     double cm, west, east;
     int replicate;
-  } cases[] = {{0, -kPi + 2e-7, kPi - 2e-7, 3}, {kPi, 2e-7, 2 * kPi - 2e-7, 1}, {-2.0, -2.0 - kPi + 2e-7, -2.0 + kPi - 2e-7, 2 + 1}};
+  } cases[] = {{0, -kPi + 2e-7, kPi - 2e-7, 3},
+               {kPi, 2e-7, 2 * kPi - 2e-7, 1},
+               {-2.0, -2.0 - kPi + 2e-7, -2.0 + kPi - 2e-7, 2 + 1}};
   for (const Case &c : cases) {
     Parm p(c.cm);
     Horizon g(qo_hzn_mercator_vector.horizon_gcs(sphere, p.v));
