@@ -253,7 +253,8 @@ TEST_F(GcAzimuthHorizon, RelationToTheGeneratedMercatorHorizon) {
   // In projected coordinates: the image of the band, narrowed at the antimeridian.
   double xy[3][2] = {{10, 45}, {10, 88.99}, {179.99, 0}};
   ASSERT_EQ(qo_geog_to_proj(degrees_, 3, xy), 3);
-  for (const auto &p : xy) EXPECT_EQ(qo_point_to_horizon_relation(degrees_, nullptr, 2, p[0], p[1]), 4);
+  for (const auto &p : xy)
+    EXPECT_EQ(qo_point_to_horizon_relation(degrees_, nullptr, 2, p[0], p[1]), 4);
   EXPECT_EQ(qo_point_to_horizon_relation(degrees_, nullptr, 2, 0, 3.2e7), 0);
   EXPECT_EQ(qo_point_to_horizon_relation(degrees_, nullptr, 2, 2.1e7, 0), 0);
 }

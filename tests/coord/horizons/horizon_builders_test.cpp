@@ -300,6 +300,20 @@ TEST_F(Densifier, InverseFollowsTheProjectedSegment) {
   EXPECT_EQ(length(), 0);
 }
 
+TEST_F(Densifier, InverseCarriesTheChainAcrossTheAntimeridian) {
+  // A horizontal segment through x = pi a: its longitudes run on past pi without a jump.
+  const double x = kPi * kWgs84A;
+  const double seg[4] = {x - 2e5, 1e6, x + 2e5, 1e6};
+  qo_shape_preserve_inverse_gcs_segment(seg, 1, 1, qo_prj_mercator_fwd, qo_prj_mercator_inv,
+                                        nullptr, 0, 1e4, 1.0, sphere_, parm_, out_);
+  ASSERT_GE(length(), 2);
+  for (int i = 1; i < length(); ++i) {
+    EXPECT_GT(at(i)[0], at(i - 1)[0]);
+    EXPECT_LT(at(i)[0] - at(i - 1)[0], 0.1);
+  }
+  EXPECT_NEAR(std::fabs(at(0)[0] + at(length() - 1)[0]) / 2, kPi, 1e-9);
+}
+
 TEST_F(Densifier, ForwardStraightensAGeographicSegment) {
   // A meridian maps to a straight line: no point is added between the ends.
   const double meridian[4] = {0.5, -1.0, 0.5, 1.0};
