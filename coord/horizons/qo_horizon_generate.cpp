@@ -49,8 +49,7 @@ void sphere_of(const qo_struct_t *gcs, qo_sphere_pair sphere) {
 QO_HORIZON *call_member(const qo_struct_t *projcs, QO_HZN_HORIZON_FUNC member, double *parm) {
   if (member == nullptr) return nullptr;
   qo_sphere_pair sphere;
-  sphere_of(qo_projcs_geogcs(projcs), sphere);
-  qo_projcs_parm_array(projcs, parm);
+  qo_hzn_system_arrays(projcs, sphere, parm);
   return member(sphere, parm);
 }
 
@@ -328,4 +327,9 @@ QO_HORIZON *qo_hzn_projected_corners(const QO_PRJ_VECTOR &projection, const doub
   QO_HORIZON *h = qo_hzn_rectangle(-(kPi - kInside), -(kHalfPi - kInside), kPi - kInside,
                                    kHalfPi - kInside, QO_HORIZON_REPLICATE_NONE);
   return qo_hzn_forward_first_part(h, projection, sphere, parm);
+}
+
+void qo_hzn_system_arrays(const qo_struct_t *projcs, double *sphere, double *parm) {
+  sphere_of(qo_projcs_geogcs(projcs), sphere);
+  qo_projcs_parm_array(projcs, parm);
 }

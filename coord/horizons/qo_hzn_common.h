@@ -77,6 +77,8 @@ int32_t qo_hzn_auxiliary_sphere_type(const double *parm);
 /* The radius of the auxiliary sphere: a on a sphere; on an ellipsoid by the type, 1 the
  * semi-minor axis, 2 and 3 the authalic radius, any other the semi-major axis. */
 double qo_hzn_auxiliary_sphere_radius(const double *sphere, const double *parm);
+/* The sphere pair of a projected system's spheroid and its parameter array in SI units. */
+void qo_hzn_system_arrays(const qo_struct_t *projcs, double *sphere, double *parm);
 /* Whether the sphere pair is a sphere (e2 below 2^-48). */
 bool qo_hzn_is_sphere(const double *sphere);
 

@@ -5,10 +5,6 @@
 #include <numbers>
 
 #include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_datum.h"
-#include "coord/core/qo_geogcs.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_trig.h"
 #include "coord/horizons/qo_hzn_common.h"
 
@@ -50,10 +46,9 @@ QO_HORIZON *qo_hzn_mercator_auxiliary_sphere_horizon_pcs(const double *sphere, d
 
 int32_t qo_hzn_mercator_auxiliary_sphere_pcsminmax(const qo_struct_t *projcs, double *min,
                                                    double *max) {
-  const qo_struct_t *spheroid = qo_datum_spheroid(qo_geogcs_datum(qo_projcs_geogcs(projcs)));
-  const double sphere[2] = {qo_spheroid_axis(spheroid), qo_spheroid_esquared(spheroid)};
+  qo_sphere_pair sphere;
   qo_parm_array parm;
-  qo_projcs_parm_array(projcs, parm);
+  qo_hzn_system_arrays(projcs, sphere, parm);
   const double lat = authalic(sphere, parm) ? qo_beta_to_phi(sphere[1], kLimit) : kLimit;
   double pts[][2] = {{-kPi, -lat}, {kPi, lat}};
   return qo_hzn_fixed_points_pcsminmax(projcs, pts, 2, min, max);
