@@ -27,8 +27,8 @@ constexpr double kHalfPi = kPi / 2.0;
 constexpr double kTwoPi = 2.0 * kPi;
 
 using HorizonPart = qo_horizon;
-constexpr int32_t kHorizonRect = QO_HORIZON_RECTANGLE;
-constexpr int32_t kHorizonPoly = QO_HORIZON_RING;
+constexpr int32_t kHorizonRect = QO_HORIZON_RECT;
+constexpr int32_t kHorizonPoly = QO_HORIZON_POLY;
 constexpr int32_t kReplicateWest = QO_HORIZON_REPLICATE_WEST;
 constexpr int32_t kReplicateEast = QO_HORIZON_REPLICATE_EAST;
 

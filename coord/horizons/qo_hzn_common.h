@@ -1,0 +1,103 @@
+/* What the horizon sets share: parameter slots, the world margins, one-part horizons, the
+ * forward projection of an outline, the information record and the extents from projected fixed
+ * points. Internal to the horizon code; the sets reach one another only through their records. */
+#ifndef STGEOM_QO_HZN_COMMON_H
+#define STGEOM_QO_HZN_COMMON_H
+
+#include <stdint.h>
+
+#include <iterator>
+
+#include "coord/core/qo_pcsinfo.h"
+#include "coord/core/qo_projlist.h"
+#include "coord/horizons/qo_horizon.h"
+#include "coord/horizons/qo_hzn_defaults.h"
+
+/* Slots of the parameter array the horizon sets read. */
+#define QO_HZN_SLOT_FALSE_EASTING 0
+#define QO_HZN_SLOT_FALSE_NORTHING 1
+#define QO_HZN_SLOT_CENTRAL_MERIDIAN 2
+#define QO_HZN_SLOT_STANDARD_PARALLEL_1 3
+#define QO_HZN_SLOT_STANDARD_PARALLEL_2 4
+#define QO_HZN_SLOT_SCALE_FACTOR 5
+#define QO_HZN_SLOT_LATITUDE_OF_ORIGIN 6
+#define QO_HZN_SLOT_AUXILIARY_SPHERE_TYPE 12
+
+/* Parameter codes of the default parameters. */
+#define QO_HZN_PARM_FALSE_EASTING 100001
+#define QO_HZN_PARM_FALSE_NORTHING 100002
+#define QO_HZN_PARM_SCALE_FACTOR 100003
+#define QO_HZN_PARM_CENTRAL_MERIDIAN 100010
+#define QO_HZN_PARM_LATITUDE_OF_ORIGIN 100021
+#define QO_HZN_PARM_STANDARD_PARALLEL_1 100025
+#define QO_HZN_PARM_STANDARD_PARALLEL_2 100026
+#define QO_HZN_PARM_AUXILIARY_SPHERE_TYPE 100035
+#define QO_HZN_PARM_ASPECT_RATIO 100070
+
+/* Projected world rectangles stay this many metres inside the antimeridian on each side. */
+#define QO_HZN_WORLD_X_MARGIN 1e-6
+/* Most fixed-point extents project at most this many points. */
+#define QO_HZN_MAX_FIXED_POINTS 16
+
+/* Values of information records. */
+#define QO_HZN_POLES_STRAIGHT_LINES 0x99
+#define QO_HZN_POLES_NOT_SHOWN 0x00
+#define QO_HZN_FLAGS_CYLINDRICAL 0x16
+#define QO_HZN_FLAGS_MERCATOR 0x12
+#define QO_HZN_FLAGS2_NORMAL_CYLINDRICAL 0x01
+
+/* One part of the given kind, inclusive flag and replicate code with room for num_points pairs
+ * (not filled); null when memory runs out. */
+QO_HORIZON *qo_hzn_single_part(int32_t kind, int32_t inclusive, int32_t replicate,
+                               int32_t num_points);
+/* One inclusive rectangle. */
+QO_HORIZON *qo_hzn_rectangle(double xmin, double ymin, double xmax, double ymax,
+                             int32_t replicate);
+/* The normal-cylindrical rectangle about the central meridian (radians) between two latitudes:
+ * one turn of longitude ending 2e-7 short of the antimeridian, with its replicate code. */
+QO_HORIZON *qo_hzn_normal_cylindrical_band(double central_meridian, double south, double north);
+/* Sets the central meridian of parm to 0 and, when h is not null, projects the points of its
+ * first part in place with the projection's forward function and no constants. Returns h. */
+QO_HORIZON *qo_hzn_forward_first_part(QO_HORIZON *h, const QO_PRJ_VECTOR &projection,
+                                      const double *sphere, double *parm);
+/* Writes the central meridian (parm[2] / angunit_factor) and the pole byte into the record and
+ * ORs in the flag bits; 0 (1 for a null record). */
+int32_t qo_hzn_write_info(qo_pcsinfo *info, const double *parm, double angunit_factor,
+                          uint8_t pole, uint8_t flags, uint8_t flags2);
+/* Projects n (at most QO_HZN_MAX_FIXED_POINTS) longitude/latitude points in radians, overwritten,
+ * with a copy of the projected system whose central meridian is 0 (in the geographic system's
+ * angular unit), and writes their bounding box: 1, or 0 when the copy cannot be made. */
+int32_t qo_hzn_fixed_points_pcsminmax(const qo_struct_t *projcs, double (*pts)[2], int n,
+                                      double *min, double *max);
+
+/* The rectangle (-X + 1e-6, ymin) to (X - 1e-6, ymax) of a projected world: the half-width X
+ * narrowed by the world margin. */
+QO_HORIZON *qo_hzn_world_rectangle(double half_width, double ymin, double ymax);
+/* Auxiliary_Sphere_Type: the integer part of parm[12] + 0.001. */
+int32_t qo_hzn_auxiliary_sphere_type(const double *parm);
+/* The radius of the auxiliary sphere: a on a sphere; on an ellipsoid by the type, 1 the
+ * semi-minor axis, 2 and 3 the authalic radius, any other the semi-major axis. */
+double qo_hzn_auxiliary_sphere_radius(const double *sphere, const double *parm);
+/* Whether the sphere pair is a sphere (e2 below 2^-48). */
+bool qo_hzn_is_sphere(const double *sphere);
+
+/* The info member of the normal cylindrical world boxes: both poles straight lines on the
+ * boundary (0x99), flags 0x16, flags2 0x01. */
+int32_t qo_hzn_world_box_info(qo_pcsinfo *info, const qo_struct_t *projcs, const double *sphere,
+                              double *parm, double angunit_factor);
+/* The projected corners (-(pi - 2e-13), -(pi/2 - 2e-13)) and their negatives, forward projected
+ * with no constants after the central meridian is set to 0. */
+QO_HORIZON *qo_hzn_projected_corners(const QO_PRJ_VECTOR &projection, const double *sphere,
+                                     double *parm);
+
+/* A dflts member storing the parameters of a static list of codes, in order. */
+template <const auto &Codes>
+int32_t qo_hzn_dflts(qo_struct_t **slots) {
+  return qo_hzn_defaults_store(slots, Codes, static_cast<int32_t>(std::size(Codes)));
+}
+
+/* The parameters every projection takes first. */
+#define QO_HZN_PARMS_ORIGIN \
+  QO_HZN_PARM_FALSE_EASTING, QO_HZN_PARM_FALSE_NORTHING, QO_HZN_PARM_CENTRAL_MERIDIAN
+
+#endif
