@@ -7,10 +7,16 @@
 #include <numbers>
 
 #include "coord/core/qo_auxlat.h"
+#include "coord/core/qo_datum.h"
 #include "coord/core/qo_ellint.h"
 #include "coord/core/qo_ellipsoid.h"
+#include "coord/core/qo_geogcs.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_projcs.h"
+#include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_trig.h"
+#include "coord/horizons/qo_horizon_rtns_gcs.h"
+#include "coord/horizons/qo_hzn_common.h"
 #include "coord/projections/qo_prj_conic.h"
 
 namespace {
@@ -71,8 +77,12 @@ double qo_hzn_polar_scale(double e2, double phi, bool north) {
   return c * (1 + s) / 2 * std::sqrt(std::pow((1 - e * s) / (1 + e * s), e) / (1 - e2 * s * s));
 }
 
+double qo_hzn_far_limit(double mean, double sign) {
+  return mean - sign * (kDeg89 + std::fabs(mean) * kFarSlope);
+}
+
 double qo_hzn_far_limit(const QoHznConicParallels &p) {
-  return p.mean - p.sign * (kDeg89 + std::fabs(p.mean) * kFarSlope);
+  return qo_hzn_far_limit(p.mean, p.sign);
 }
 
 double qo_hzn_albers_cone(double a, double e2, double phi1, double phi2) {
@@ -139,4 +149,59 @@ double qo_hzn_conformal_cone(double e2, double phi1, double phi2) {
     return std::log(sphere ? std::cos(phi) : parallel_radius(e2, phi));
   };
   return (m(phi1) - m(phi2)) / (t(phi1) - t(phi2));
+}
+
+int32_t qo_hzn_conic_area_info(qo_pcsinfo *info, const QoHznConicParallels &p, double n,
+                               uint8_t clear, const double *parm, double angunit_factor) {
+  constexpr uint8_t kCylinderLike = 0x02, kConic = 0x04, kCone = 0x08, kShown = 0x10;
+  if (info == nullptr) return -1;
+  info->flags = static_cast<uint8_t>((info->flags & ~clear) | kConic);
+  uint8_t pole = 0;
+  uint8_t flags = kShown;
+  switch (p.kind) {
+    case QoHznConicCase::kMirrored:
+      if (p.opposite_poles) return -1;
+      pole = QO_HZN_POLES_STRAIGHT_LINES;
+      flags |= kCylinderLike;
+      break;
+    case QoHznConicCase::kSamePole:
+      // The pole of the parallels is a point inside, the other a curved line on the outline.
+      pole = p.phi1 > 0 ? 0xd6 : 0x6d;
+      flags |= kCylinderLike;
+      break;
+    case QoHznConicCase::kGeneral:
+      pole = 0xdd;
+      info->flags &= static_cast<uint8_t>(~kCylinderLike);
+      flags |= kCone;
+      break;
+    case QoHznConicCase::kOnePole:
+      // The pole of the polar parallel is a point on the outline, the other a curved line.
+      pole = p.polar >= 0 ? 0xd5 : 0x5d;
+      info->flags &= static_cast<uint8_t>(~kCylinderLike);
+      flags |= kCone;
+      if (n >= -0.5 && n <= 0.5) flags |= kCylinderLike;
+      break;
+  }
+  return qo_hzn_write_info(info, parm, angunit_factor, pole, flags, 0);
+}
+
+QO_HORIZON *qo_hzn_two_turns(double south, double north) {
+  constexpr double kTwoTurns = 6.283185507179586;  // 2 pi + 2e-7
+  return qo_hzn_rectangle(-kTwoTurns, south, kTwoTurns, north, QO_HORIZON_REPLICATE_NONE);
+}
+
+bool qo_hzn_system_values(const qo_struct_t *projcs, double *sphere, double *parm) {
+  const qo_struct_t *spheroid = qo_datum_spheroid(qo_geogcs_datum(qo_projcs_geogcs(projcs)));
+  if (spheroid == nullptr) return false;
+  sphere[0] = qo_spheroid_axis(spheroid);
+  sphere[1] = qo_spheroid_esquared(spheroid);
+  qo_projcs_parm_array(projcs, parm);
+  return true;
+}
+
+QO_HORIZON *qo_hzn_polar_stereographic_cap(const double *sphere, const double *parm, bool north) {
+  constexpr double kCapStep = 0.25;
+  const double k = qo_hzn_polar_scale(sphere[1], parm[3], north);
+  return qo_horizon_gcs_circle_setup(sphere[0], sphere[1], parm[2], north ? kHalfPi : -kHalfPi,
+                                     qo_hzn_cap_radius(k, false), kCapStep);
 }

@@ -9,6 +9,7 @@
 #include <stdint.h>
 
 #include "coord/core/qo_object.h"
+#include "coord/core/qo_pcsinfo.h"
 #include "coord/core/qo_projlist.h"
 
 /* The cases of two standard parallels, which never overlap. */
@@ -47,6 +48,7 @@ double qo_hzn_polar_scale(double e2, double phi, bool north);
 
 /* The latitude of a conformal cone's valid region farthest from its apex:
  * S - h (89 degrees + |S| 46/90) with S the mean and h the sign of the leading parallel. */
+double qo_hzn_far_limit(double mean, double sign);
 double qo_hzn_far_limit(const QoHznConicParallels &p);
 
 /* Cone constants of the standard parallels, on the sphere for e2 below 2^-48:
@@ -68,45 +70,17 @@ double qo_hzn_equidistant_apex_limit(double e2, double phi1, double n);
 int32_t qo_hzn_conic_area_info(qo_pcsinfo *info, const QoHznConicParallels &p, double n,
                                uint8_t clear, const double *parm, double angunit_factor);
 
-/* A one-part inclusive rectangle (kind 0) from (x0, y0) to (x1, y1) with a replicate code;
- * null when memory runs out. */
-QO_HORIZON *qo_hzn_rectangle(double x0, double y0, double x1, double y1, int32_t replicate);
-/* The rectangle over two turns of longitude, 2e-7 beyond them, from lat0 to lat1. */
-QO_HORIZON *qo_hzn_two_turns(double lat0, double lat1);
-/* A one-part inclusive ring (kind 1) of n points, their values not yet set; null when memory
- * runs out. */
-QO_HORIZON *qo_hzn_ring(int32_t n);
+/* The inclusive rectangle over two turns of longitude (2e-7 beyond them, whatever the central
+ * meridian, so no copies are asked for) between two latitudes; null when memory runs out. */
+QO_HORIZON *qo_hzn_two_turns(double south, double north);
 
-/* The longitudes of a world rectangle about the central meridian cm that stops margin short of
- * the antimeridian on both sides, and the copies it asks for (west only when the antimeridian
- * lies within margin of longitude 0, else both). */
-struct QoHznWorldSpan {
-  double west;
-  double east;
-  int32_t replicate;
-};
-QoHznWorldSpan qo_hzn_world_span(double cm, double margin);
+/* The geographic horizon (radians) of a polar stereographic map about the north or south pole
+ * whose scale keeps the parallel parm[3] true: the cap about that pole of radius
+ * pi - k pi/4 (at most 179 degrees) for the polar scale k, from the central meridian parm[2]. */
+QO_HORIZON *qo_hzn_polar_stereographic_cap(const double *sphere, const double *parm, bool north);
 
-/* Sets the central meridian (slot 2) to 0 and converts the first part's points in place with
- * the projection's forward function, without constants (its count is not examined); a null
- * horizon is passed through, parm unchanged. Then the ring is turned counter-clockwise, the
- * orientation of outer rings. */
-QO_HORIZON *qo_hzn_project(const QO_PRJ_VECTOR &projection, const double *sphere, double *parm,
-                           QO_HORIZON *horizon);
-
-/* Reverses the order of the first part's points when it is a ring. */
-void qo_hzn_reverse(QO_HORIZON *horizon);
-
-/* The extent of a projected system through at most ten longitude/latitude points: on a private
- * copy whose central meridian is 0 (in its geographic system's angular unit), choose(copy, parm,
- * f, e2, points) writes the points in that unit (f radians per unit) and answers their count,
- * or a negative value when there is no extent; they are then projected with the copy (false
- * origin and unit included) and their box is written to min and max. 1 on success, 0 when the
- * copy cannot be made or choose refused. */
-constexpr int32_t kQoHznExtentPoints = 10;
-using QoHznExtentChooser = int32_t (*)(qo_struct_t *copy, const double *parm, double f, double e2,
-                                       double (*points)[2]);
-int32_t qo_hzn_extent(const qo_struct_t *projcs, QoHznExtentChooser choose, double *min,
-                      double *max);
+/* The spheroid of a projected system as a sphere pair and its parameter array; false when the
+ * system has no spheroid. */
+bool qo_hzn_system_values(const qo_struct_t *projcs, double *sphere, double *parm);
 
 #endif
