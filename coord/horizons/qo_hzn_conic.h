@@ -78,6 +78,11 @@ QO_HORIZON *qo_hzn_two_turns(double south, double north);
  * whose scale keeps the parallel parm[3] true: the cap about that pole of radius
  * pi - k pi/4 (at most 179 degrees) for the polar scale k, from the central meridian parm[2]. */
 QO_HORIZON *qo_hzn_polar_stereographic_cap(const double *sphere, const double *parm, bool north);
+/* The same as a horizon member of the north (true) or south polar stereographic set. */
+template <bool North>
+QO_HORIZON *qo_hzn_polar_stereographic_cap_gcs(const double *sphere, double *parm) {
+  return qo_hzn_polar_stereographic_cap(sphere, parm, North);
+}
 
 /* The spheroid of a projected system as a sphere pair and its parameter array; false when the
  * system has no spheroid. */

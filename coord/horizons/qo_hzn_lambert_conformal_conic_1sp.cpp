@@ -16,38 +16,16 @@ constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING, QO_HZN_PARM_FALSE_
                                    QO_HZN_PARM_LATITUDE_OF_ORIGIN};
 
 // The two-parallel array of the tangent cone: both standard parallels at the latitude of origin.
-struct Tangent {
-  double v[QO_PARM_ARRAY_SIZE] = {};
-  explicit Tangent(const double *parm) {
-    for (int slot : {QO_HZN_SLOT_FALSE_EASTING, QO_HZN_SLOT_FALSE_NORTHING,
-                     QO_HZN_SLOT_CENTRAL_MERIDIAN, QO_HZN_SLOT_SCALE_FACTOR})
-      v[slot] = parm[slot];
-    const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
-    v[QO_HZN_SLOT_STANDARD_PARALLEL_1] = v[QO_HZN_SLOT_STANDARD_PARALLEL_2] = phi0;
-    v[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = phi0;
-  }
-};
-
-const QO_HZN_VECTOR &lcc() {
-  return qo_hzn_lambert_conformal_conic_vector;
+void tangent(const double *parm, double *v) {
+  for (int slot : {QO_HZN_SLOT_FALSE_EASTING, QO_HZN_SLOT_FALSE_NORTHING,
+                   QO_HZN_SLOT_CENTRAL_MERIDIAN, QO_HZN_SLOT_SCALE_FACTOR})
+    v[slot] = parm[slot];
+  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  v[QO_HZN_SLOT_STANDARD_PARALLEL_1] = v[QO_HZN_SLOT_STANDARD_PARALLEL_2] = phi0;
+  v[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = phi0;
 }
 
-QO_HORIZON *qo_hzn_lambert_conformal_conic_1sp_horizon_gcs(const double *sphere, double *parm) {
-  Tangent t(parm);
-  return lcc().horizon_gcs(sphere, t.v);
-}
-
-QO_HORIZON *qo_hzn_lambert_conformal_conic_1sp_horizon_pcs(const double *sphere, double *parm) {
-  Tangent t(parm);
-  return lcc().horizon_pcs(sphere, t.v);
-}
-
-int32_t qo_hzn_lambert_conformal_conic_1sp_info(qo_pcsinfo *info, const qo_struct_t *projcs,
-                                                const double *sphere, double *parm,
-                                                double angunit_factor) {
-  Tangent t(parm);
-  return lcc().info(info, projcs, sphere, t.v, angunit_factor);
-}
+using Tangent = QoHznLccRebuilt<tangent>;
 
 int32_t qo_hzn_lambert_conformal_conic_1sp_dflts(qo_struct_t **slots) {
   return qo_hzn_defaults_store(slots, kParameters, static_cast<int32_t>(std::size(kParameters)));
@@ -67,11 +45,11 @@ int32_t qo_hzn_lambert_conformal_conic_1sp_pcsminmax(const qo_struct_t *projcs, 
 
 extern "C" const QO_HZN_VECTOR qo_hzn_lambert_conformal_conic_1sp_vector = {
     QO_PRJ_LAMBERT_CONFORMAL_CONIC_1SP,
-    qo_hzn_lambert_conformal_conic_1sp_horizon_gcs,
-    qo_hzn_lambert_conformal_conic_1sp_horizon_pcs,
+    Tangent::horizon_gcs,
+    Tangent::horizon_pcs,
     nullptr,
     nullptr,
-    qo_hzn_lambert_conformal_conic_1sp_info,
+    Tangent::info,
     qo_hzn_lambert_conformal_conic_1sp_dflts,
     qo_hzn_lambert_conformal_conic_1sp_pcsminmax,
 };

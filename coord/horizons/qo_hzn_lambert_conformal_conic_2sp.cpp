@@ -13,35 +13,13 @@ constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING,      QO_HZN_PARM_F
                                    QO_HZN_PARM_STANDARD_PARALLEL_1, QO_HZN_PARM_STANDARD_PARALLEL_2};
 
 // The parameters with the scale factor 1.
-struct UnitScale {
-  double v[QO_PARM_ARRAY_SIZE] = {};
-  explicit UnitScale(const double *parm) {
-    for (int slot = QO_HZN_SLOT_FALSE_EASTING; slot <= QO_HZN_SLOT_LATITUDE_OF_ORIGIN; ++slot)
-      v[slot] = parm[slot];
-    v[QO_HZN_SLOT_SCALE_FACTOR] = 1.0;
-  }
-};
-
-const QO_HZN_VECTOR &lcc() {
-  return qo_hzn_lambert_conformal_conic_vector;
+void unit_scale(const double *parm, double *v) {
+  for (int slot = QO_HZN_SLOT_FALSE_EASTING; slot <= QO_HZN_SLOT_LATITUDE_OF_ORIGIN; ++slot)
+    v[slot] = parm[slot];
+  v[QO_HZN_SLOT_SCALE_FACTOR] = 1.0;
 }
 
-QO_HORIZON *qo_hzn_lambert_conformal_conic_2sp_horizon_gcs(const double *sphere, double *parm) {
-  UnitScale u(parm);
-  return lcc().horizon_gcs(sphere, u.v);
-}
-
-QO_HORIZON *qo_hzn_lambert_conformal_conic_2sp_horizon_pcs(const double *sphere, double *parm) {
-  UnitScale u(parm);
-  return lcc().horizon_pcs(sphere, u.v);
-}
-
-int32_t qo_hzn_lambert_conformal_conic_2sp_info(qo_pcsinfo *info, const qo_struct_t *projcs,
-                                                const double *sphere, double *parm,
-                                                double angunit_factor) {
-  UnitScale u(parm);
-  return lcc().info(info, projcs, sphere, u.v, angunit_factor);
-}
+using UnitScale = QoHznLccRebuilt<unit_scale>;
 
 int32_t qo_hzn_lambert_conformal_conic_2sp_dflts(qo_struct_t **slots) {
   return qo_hzn_defaults_store(slots, kParameters, static_cast<int32_t>(std::size(kParameters)));
@@ -60,11 +38,11 @@ int32_t qo_hzn_lambert_conformal_conic_2sp_pcsminmax(const qo_struct_t *projcs, 
 
 extern "C" const QO_HZN_VECTOR qo_hzn_lambert_conformal_conic_2sp_vector = {
     QO_PRJ_LAMBERT_CONFORMAL_CONIC_2SP,
-    qo_hzn_lambert_conformal_conic_2sp_horizon_gcs,
-    qo_hzn_lambert_conformal_conic_2sp_horizon_pcs,
+    UnitScale::horizon_gcs,
+    UnitScale::horizon_pcs,
     nullptr,
     nullptr,
-    qo_hzn_lambert_conformal_conic_2sp_info,
+    UnitScale::info,
     qo_hzn_lambert_conformal_conic_2sp_dflts,
     qo_hzn_lambert_conformal_conic_2sp_pcsminmax,
 };

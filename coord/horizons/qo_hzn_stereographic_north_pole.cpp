@@ -4,17 +4,9 @@
 #include "coord/horizons/qo_hzn_conic.h"
 #include "coord/horizons/qo_hzn_defaults.h"
 
-namespace {
-
-QO_HORIZON *qo_hzn_stereographic_north_pole_horizon_gcs(const double *sphere, double *parm) {
-  return qo_hzn_polar_stereographic_cap(sphere, parm, true);
-}
-
-}  // namespace
-
 extern "C" const QO_HZN_VECTOR qo_hzn_stereographic_north_pole_vector = {
     QO_PRJ_STEREOGRAPHIC_NORTH_POLE,
-    qo_hzn_stereographic_north_pole_horizon_gcs,
+    qo_hzn_polar_stereographic_cap_gcs<true>,
     qo_hzn_defaults_horizon,
     nullptr,
     nullptr,
