@@ -100,12 +100,20 @@ TEST(ConicHorizonSets, EveryOutlineIsAValidRing) {
         Horizon pcs(set.hzn.horizon_pcs(sphere, scratch.v));
         if (none) {
           EXPECT_EQ(pcs, nullptr);
+          EXPECT_EQ(scratch.v[2], p.v[2]) << "no outline, the array is left alone";
         } else {
           ASSERT_NE(pcs, nullptr);
           // The outline is drawn about central meridian 0.
           EXPECT_EQ(scratch.v[2], set.own_array ? p.v[2] : 0.0);
           EXPECT_EQ(pcs->replicate, QO_HORIZON_REPLICATE_NONE);
-          if (maps(set.prj, sphere, p)) hzn_test::expect_valid(pcs.get(), what + " pcs");
+          if (maps(set.prj, sphere, p)) {
+            hzn_test::expect_valid(pcs.get(), what + " pcs");
+          } else {
+            // Only the polar cases of the conformal cones may wait for their stereographic maps.
+            EXPECT_TRUE(c.kind == QoHznConicCase::kSamePole || c.kind == QoHznConicCase::kOnePole);
+            EXPECT_NE(&set.hzn, &qo_hzn_albers_vector);
+            EXPECT_NE(&set.hzn, &qo_hzn_equidistant_conic_vector);
+          }
         }
         scratch = p;
         Horizon gcs(set.hzn.horizon_gcs(sphere, scratch.v));
