@@ -12,10 +12,10 @@
 #include "coord/core/qo_projlist.h"
 
 /* Kinds of part. */
-#define QO_HORIZON_RECT 0                /* lower-left then upper-right corner */
-#define QO_HORIZON_POLY 1                /* closed ring: the last point repeats the first */
-#define QO_HORIZON_LINE 2                /* a cut: two points enclosing nothing */
-#define QO_HORIZON_RECT_DENSIFIED 1001   /* rectangle whose sides the clipping densifies */
+#define QO_HORIZON_RECT 0              /* lower-left then upper-right corner */
+#define QO_HORIZON_POLY 1              /* closed ring: the last point repeats the first */
+#define QO_HORIZON_LINE 2              /* a cut: two points enclosing nothing */
+#define QO_HORIZON_RECT_DENSIFIED 1001 /* rectangle whose sides the clipping densifies */
 
 /* Copies of a geographic part that consumers add, one turn of the earth away. */
 #define QO_HORIZON_REPLICATE_NONE 0

@@ -71,8 +71,8 @@ QO_HORIZON *to_angular_unit(QO_HORIZON *h, double f) {
 QO_HORIZON *pcs_generate(const qo_struct_t *projcs, bool raster) {
   if (projcs == nullptr) return nullptr;
   const qo_struct_t *projection = qo_projcs_projection(projcs);
-  QO_HZN_HORIZON_FUNC member = raster ? qo_projection_horizon_pcs_raster(projection)
-                                      : qo_projection_horizon_pcs(projection);
+  QO_HZN_HORIZON_FUNC member =
+      raster ? qo_projection_horizon_pcs_raster(projection) : qo_projection_horizon_pcs(projection);
   qo_parm_array parm;
   QO_HORIZON *h = call_member(projcs, member, parm);
   if (h == nullptr) return nullptr;
@@ -105,7 +105,8 @@ QO_HORIZON *qo_horizon_allocate(int32_t n) {
   if (n < 1) return nullptr;
   auto *h = static_cast<QO_HORIZON *>(qo_allocate_rtn(sizeof(QO_HORIZON) * n, 0, 0));
   if (h == nullptr) return nullptr;
-  for (int32_t i = 0; i < n; ++i) h[i] = {n, QO_HORIZON_RECT, 0, QO_HORIZON_REPLICATE_NONE, 0, nullptr};
+  for (int32_t i = 0; i < n; ++i)
+    h[i] = {n, QO_HORIZON_RECT, 0, QO_HORIZON_REPLICATE_NONE, 0, nullptr};
   return h;
 }
 
@@ -159,8 +160,8 @@ int32_t qo_horizon_world_box_pcsminmax(const qo_struct_t *projcs, double *min, d
 }
 
 int32_t qo_horizon_world_oval_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
-  static constexpr double kOval[][2] = {{-kPi, 0.0},     {-kPi, kHalfPi}, {0.0, kHalfPi},
-                                        {kPi, kHalfPi},  {kPi, -0.0},     {kPi, -kHalfPi},
+  static constexpr double kOval[][2] = {{-kPi, 0.0},      {-kPi, kHalfPi}, {0.0, kHalfPi},
+                                        {kPi, kHalfPi},   {kPi, -0.0},     {kPi, -kHalfPi},
                                         {-0.0, -kHalfPi}, {-kPi, -kHalfPi}};
   return fixed_points_pcsminmax(projcs, kOval, 8, min, max);
 }
@@ -241,13 +242,13 @@ QO_HORIZON *qo_hzn_forward_first_part(QO_HORIZON *h, const QO_PRJ_VECTOR &projec
   parm[QO_HZN_SLOT_CENTRAL_MERIDIAN] = 0.0;
   if (h == nullptr || h->coords == nullptr) return h;
   // A point the projection cannot map comes back NaN and stays so; the count is not examined.
-  projection.forward(sphere, parm, h->num_points, reinterpret_cast<double (*)[2]>(h->coords),
+  projection.forward(sphere, parm, h->num_points, reinterpret_cast<double(*)[2]>(h->coords),
                      nullptr, nullptr);
   return h;
 }
 
-int32_t qo_hzn_write_info(qo_pcsinfo *info, const double *parm, double angunit_factor,
-                          uint8_t pole, uint8_t flags, uint8_t flags2) {
+int32_t qo_hzn_write_info(qo_pcsinfo *info, const double *parm, double angunit_factor, uint8_t pole,
+                          uint8_t flags, uint8_t flags2) {
   if (info == nullptr) return 1;
   info->central_meridian = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN] / angunit_factor;
   info->pole = pole;
@@ -286,8 +287,8 @@ int32_t qo_hzn_fixed_points_pcsminmax(const qo_struct_t *projcs, double (*pts)[2
 }
 
 QO_HORIZON *qo_hzn_world_rectangle(double half_width, double ymin, double ymax) {
-  return qo_hzn_rectangle(-half_width + QO_HZN_WORLD_X_MARGIN, ymin, half_width - QO_HZN_WORLD_X_MARGIN,
-                          ymax, QO_HORIZON_REPLICATE_NONE);
+  return qo_hzn_rectangle(-half_width + QO_HZN_WORLD_X_MARGIN, ymin,
+                          half_width - QO_HZN_WORLD_X_MARGIN, ymax, QO_HORIZON_REPLICATE_NONE);
 }
 
 int32_t qo_hzn_auxiliary_sphere_type(const double *parm) {

@@ -4,6 +4,7 @@
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
 
 #include <cmath>
+#include <new>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -24,7 +25,7 @@ constexpr double kDeg = kPi / 180;
 // A rectangle about a pole covers two turns and this much more of longitude.
 constexpr double kPolarOverlap = 2e-7;
 // Caps are drawn with at most this many edge points; a step asking for more draws none.
-constexpr double kMaxEdgePoints = 1 << 22;
+constexpr double kMaxEdgePoints = 1 << 20;
 // Default tolerances of the densifiers.
 constexpr double kDefaultTolGeo = 2e-7;
 constexpr double kDefaultTolProj = 1.0;
@@ -49,8 +50,8 @@ int32_t replicate_of(double lam0) {
 }
 
 QO_HORIZON *from_points(const std::vector<Pt> &pts, int32_t inclusive, int32_t replicate) {
-  QO_HORIZON *h = qo_hzn_single_part(QO_HORIZON_POLY, inclusive, replicate,
-                                     static_cast<int32_t>(pts.size()));
+  QO_HORIZON *h =
+      qo_hzn_single_part(QO_HORIZON_POLY, inclusive, replicate, static_cast<int32_t>(pts.size()));
   if (h == nullptr) return nullptr;
   for (size_t i = 0; i < pts.size(); ++i) {
     h->coords[2 * i] = pts[i].x;
@@ -160,7 +161,7 @@ struct Mapper {
   const int32_t *ivals;
   const double *dvals;
   void operator()(int32_t n, Pt *pts) const {
-    fn(sphere, parm, n, reinterpret_cast<double (*)[2]>(pts), ivals, dvals);
+    fn(sphere, parm, n, reinterpret_cast<double(*)[2]>(pts), ivals, dvals);
   }
   Pt one(Pt p) const {
     (*this)(1, &p);
@@ -230,15 +231,17 @@ int32_t densify(const Node &first, const Node &last, int32_t include_first, int3
       }
     }
   }
-  if (include_last == 0 && qo_vector_length(out) > origin) qo_vector_del(out, qo_vector_length(out) - 1);
+  if (include_last == 0 && qo_vector_length(out) > origin)
+    qo_vector_del(out, qo_vector_length(out) - 1);
   if (swapped) qo_vector_subreverse(out, origin, qo_vector_length(out));
   return flag;
 }
 
 }  // namespace
 
-QO_HORIZON *qo_horizon_gcs_circle_setup(double a, double e2, double lon0, double lat0, double r,
-                                        double step) {
+namespace {
+
+QO_HORIZON *circle_setup(double a, double e2, double lon0, double lat0, double r, double step) {
   double lam0 = qo_delta(lon0);
   if (qo_eq(lat0, lat0 >= 0 ? kHalfPi : -kHalfPi)) {
     const double w = -(kTwoPi + kPolarOverlap), e = kTwoPi + kPolarOverlap;
@@ -297,6 +300,18 @@ QO_HORIZON *qo_horizon_gcs_circle_setup(double a, double e2, double lon0, double
   const bool north = phi0 >= 0;
   for (int32_t k = 0; k < n; ++k) pts.push_back(edge_point(k * step * kDeg + (north ? kPi : 0.0)));
   return from_points(unrolled_polar_edge(pts, north), inclusive, QO_HORIZON_REPLICATE_NONE);
+}
+
+}  // namespace
+
+QO_HORIZON *qo_horizon_gcs_circle_setup(double a, double e2, double lon0, double lat0, double r,
+                                        double step) {
+  // The work lists are the standard library's: running out of memory there gives null too.
+  try {
+    return circle_setup(a, e2, lon0, lat0, r, step);
+  } catch (const std::bad_alloc &) {
+    return nullptr;
+  }
 }
 
 int32_t qo_shape_preserve_inverse_gcs_segment(const double *segment, int32_t include_first,
@@ -358,9 +373,8 @@ int32_t qo_shape_preserve_inverse_gcs_segment(const double *segment, int32_t inc
 
 int32_t qo_shape_preserve_gcs_segment(const double *segment, int32_t mode, int32_t include_first,
                                       int32_t include_last, QO_PRJ_FUNC forward,
-                                      const qo_constants *constants, double tol_geo,
-                                      double tol_dev, const double *sphere, double *parm,
-                                      qo_vector *out) {
+                                      const qo_constants *constants, double tol_geo, double tol_dev,
+                                      const double *sphere, double *parm, qo_vector *out) {
   if (!(tol_dev > 0) || segment == nullptr || forward == nullptr || out == nullptr) return 0;
   if (!(tol_geo > QO_EPS)) tol_geo = kDefaultTolGeo;
   const double geo2 = tol_geo * tol_geo, dev2 = tol_dev * tol_dev;

@@ -18,8 +18,8 @@ STGEOM_EXTERN_C_BEGIN
  * (lon0, lat0), measured by geodesics on (a, e2); edge points every step degrees of azimuth. A
  * rectangle for a polar centre or an equatorial hemisphere, else one ring (excluded, inclusive
  * 0, when r > pi/2). Null when memory runs out. */
-STGEOM_EXPORT QO_HORIZON *qo_horizon_gcs_circle_setup(double a, double e2, double lon0,
-                                                      double lat0, double r, double step);
+STGEOM_EXPORT QO_HORIZON *qo_horizon_gcs_circle_setup(double a, double e2, double lon0, double lat0,
+                                                      double r, double step);
 
 /* Appends to out (elements of two doubles) the longitude/latitude chain whose forward image
  * follows the projected segment {x0, y0, x1, y1} within tol_dev, from the first given point to

@@ -16,7 +16,8 @@ constexpr double kCosine = 0.8660254037844386;
 
 QO_HORIZON *qo_hzn_behrmann_horizon_pcs(const double *sphere, double *) {
   const double a = sphere[0], e2 = sphere[1];
-  if (qo_hzn_is_sphere(sphere)) return qo_hzn_world_rectangle(kPi * a * kCosine, -a / kCosine, a / kCosine);
+  if (qo_hzn_is_sphere(sphere))
+    return qo_hzn_world_rectangle(kPi * a * kCosine, -a / kCosine, a / kCosine);
   const double k = kCosine / qo_w(e2, kStandardParallel), e = std::sqrt(e2);
   // The authalic q of the pole over two, scaled back by k.
   const double y = a / (2 * k) * (1 + (1 - e2) * std::log((1 - e) / (1 + e)) / (-2 * e));

@@ -51,8 +51,7 @@
 QO_HORIZON *qo_hzn_single_part(int32_t kind, int32_t inclusive, int32_t replicate,
                                int32_t num_points);
 /* One inclusive rectangle. */
-QO_HORIZON *qo_hzn_rectangle(double xmin, double ymin, double xmax, double ymax,
-                             int32_t replicate);
+QO_HORIZON *qo_hzn_rectangle(double xmin, double ymin, double xmax, double ymax, int32_t replicate);
 /* The normal-cylindrical rectangle about the central meridian (radians) between two latitudes:
  * one turn of longitude ending 2e-7 short of the antimeridian, with its replicate code. */
 QO_HORIZON *qo_hzn_normal_cylindrical_band(double central_meridian, double south, double north);
@@ -62,8 +61,8 @@ QO_HORIZON *qo_hzn_forward_first_part(QO_HORIZON *h, const QO_PRJ_VECTOR &projec
                                       const double *sphere, double *parm);
 /* Writes the central meridian (parm[2] / angunit_factor) and the pole byte into the record and
  * ORs in the flag bits; 0 (1 for a null record). */
-int32_t qo_hzn_write_info(qo_pcsinfo *info, const double *parm, double angunit_factor,
-                          uint8_t pole, uint8_t flags, uint8_t flags2);
+int32_t qo_hzn_write_info(qo_pcsinfo *info, const double *parm, double angunit_factor, uint8_t pole,
+                          uint8_t flags, uint8_t flags2);
 /* Projects n (at most QO_HZN_MAX_FIXED_POINTS) longitude/latitude points in radians, overwritten,
  * with a copy of the projected system whose central meridian is 0 (in the geographic system's
  * angular unit), and writes their bounding box: 1, or 0 when the copy cannot be made. */
@@ -95,6 +94,25 @@ template <const auto &Codes>
 int32_t qo_hzn_dflts(qo_struct_t **slots) {
   return qo_hzn_defaults_store(slots, Codes, static_cast<int32_t>(std::size(Codes)));
 }
+
+/* Members that hand the call to the same member of another set's record, for the sets that
+ * share another's horizons or information (variants, auxiliary spheres). */
+template <const QO_HZN_VECTOR &Base>
+struct qo_hzn_forward {
+  static QO_HORIZON *horizon_gcs(const double *sphere, double *parm) {
+    return Base.horizon_gcs(sphere, parm);
+  }
+  static QO_HORIZON *horizon_pcs(const double *sphere, double *parm) {
+    return Base.horizon_pcs(sphere, parm);
+  }
+  static int32_t info(qo_pcsinfo *info, const qo_struct_t *projcs, const double *sphere,
+                      double *parm, double angunit_factor) {
+    return Base.info(info, projcs, sphere, parm, angunit_factor);
+  }
+  static int32_t pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
+    return Base.pcsminmax(projcs, min, max);
+  }
+};
 
 /* The parameters every projection takes first. */
 #define QO_HZN_PARMS_ORIGIN \

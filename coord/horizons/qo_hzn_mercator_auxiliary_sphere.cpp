@@ -25,12 +25,6 @@ bool authalic(const double *sphere, const double *parm) {
   return !qo_hzn_is_sphere(sphere) && qo_hzn_auxiliary_sphere_type(parm) == kAuthalicLatitudes;
 }
 
-int32_t qo_hzn_mercator_auxiliary_sphere_info(qo_pcsinfo *info, const qo_struct_t *projcs,
-                                              const double *sphere, double *parm,
-                                              double angunit_factor) {
-  return qo_hzn_mercator_vector.info(info, projcs, sphere, parm, angunit_factor);
-}
-
 QO_HORIZON *qo_hzn_mercator_auxiliary_sphere_horizon_gcs(const double *sphere, double *parm) {
   if (!authalic(sphere, parm))
     return qo_hzn_normal_cylindrical_band(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], -kLimit, kLimit);
@@ -73,7 +67,7 @@ extern "C" const QO_HZN_VECTOR qo_hzn_mercator_auxiliary_sphere_vector = {
     qo_hzn_mercator_auxiliary_sphere_horizon_pcs,
     nullptr,
     nullptr,
-    qo_hzn_mercator_auxiliary_sphere_info,
+    qo_hzn_forward<qo_hzn_mercator_vector>::info,
     qo_hzn_dflts<kParameters>,
     qo_hzn_mercator_auxiliary_sphere_pcsminmax,
 };

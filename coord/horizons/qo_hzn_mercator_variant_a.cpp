@@ -5,33 +5,17 @@
 namespace {
 
 constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_SCALE_FACTOR};
-
-QO_HORIZON *qo_hzn_mercator_variant_a_horizon_gcs(const double *sphere, double *parm) {
-  return qo_hzn_mercator_vector.horizon_gcs(sphere, parm);
-}
-
-QO_HORIZON *qo_hzn_mercator_variant_a_horizon_pcs(const double *sphere, double *parm) {
-  return qo_hzn_mercator_vector.horizon_pcs(sphere, parm);
-}
-
-int32_t qo_hzn_mercator_variant_a_info(qo_pcsinfo *info, const qo_struct_t *projcs, const double *sphere,
-                           double *parm, double angunit_factor) {
-  return qo_hzn_mercator_vector.info(info, projcs, sphere, parm, angunit_factor);
-}
-
-int32_t qo_hzn_mercator_variant_a_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
-  return qo_hzn_mercator_vector.pcsminmax(projcs, min, max);
-}
+using Mercator = qo_hzn_forward<qo_hzn_mercator_vector>;
 
 }  // namespace
 
 extern "C" const QO_HZN_VECTOR qo_hzn_mercator_variant_a_vector = {
     QO_PRJ_MERCATOR_VARIANT_A,
-    qo_hzn_mercator_variant_a_horizon_gcs,
-    qo_hzn_mercator_variant_a_horizon_pcs,
+    Mercator::horizon_gcs,
+    Mercator::horizon_pcs,
     nullptr,
     nullptr,
-    qo_hzn_mercator_variant_a_info,
+    Mercator::info,
     qo_hzn_dflts<kParameters>,
-    qo_hzn_mercator_variant_a_pcsminmax,
+    Mercator::pcsminmax,
 };

@@ -2,8 +2,9 @@
  * needs: generic object operations, coordinate-system text, units, spheroids, the geodesic and
  * the shape services (envelope, area, length, parametric definitions) are forwarded to their
  * owners; vertical systems are read and combined systems written by the object model; systems
- * by code and codes of objects come from the object factory; transformations and horizons answer
- * "none" until their subsystems are in place. Nothing here is exported. */
+ * by code and codes of objects come from the object factory; projected extents and horizons come
+ * from the projected-system information and the horizon code; transformations answer "none"
+ * until their subsystem is in place. Nothing here is exported. */
 #include "shape/model/tq_neighbours.h"
 
 #include "coord/core/qo_coordsys.h"
@@ -11,11 +12,13 @@
 #include "coord/core/qo_format.h"
 #include "coord/core/qo_geogcs.h"
 #include "coord/core/qo_hvcoordsys.h"
+#include "coord/core/qo_pcsinfo.h"
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_projcs.h"
 #include "coord/core/qo_unit.h"
 #include "coord/core/qo_vertcs.h"
 #include "coord/db/qo_factory.h"
+#include "coord/horizons/qo_horizon.h"
 #include "coord/linetype/qo_linetype.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
@@ -163,11 +166,37 @@ int TqsNbSpheroid(const qo_struct_t *coordsys, double *axis, double *flattening)
   return 0;
 }
 
-int TqsNbProjectedExtent(const qo_struct_t *, double *) {
-  return -1;
+int TqsNbProjectedExtent(const qo_struct_t *projcs, double *extent) {
+  qo_pcsinfo *info = qo_pcsinfo_generate(projcs);
+  if (info == nullptr) return -1;
+  const bool has_extent = (info->flags & QO_PCSINFO_FLAG_EXTENT) != 0;
+  if (has_extent) {
+    extent[0] = info->xmin;
+    extent[1] = info->ymin;
+    extent[2] = info->xmax;
+    extent[3] = info->ymax;
+  }
+  qo_pcsinfo_del(info);
+  return has_extent ? 0 : -1;
 }
-int TqsNbHorizonLongitudeSpan(const qo_struct_t *, double *, int *) {
-  return -1;
+
+int TqsNbHorizonLongitudeSpan(const qo_struct_t *projcs, double *span, int *inclusive) {
+  QO_HORIZON *h = qo_horizon_gcs_generate(projcs);
+  if (h == nullptr) return -1;
+  double lo = 0, hi = 0;
+  bool seen = false;
+  for (int32_t p = 0; p < h[0].num_parts; ++p) {
+    for (int32_t i = 0; h[p].coords != nullptr && i < h[p].num_points; ++i) {
+      const double x = h[p].coords[2 * i];
+      if (!seen || x < lo) lo = x;
+      if (!seen || x > hi) hi = x;
+      seen = true;
+    }
+  }
+  *inclusive = h[0].inclusive;
+  *span = hi - lo;
+  qo_horizon_del(h);
+  return 0;
 }
 
 // The end point of a geodesic (direct problem), in radians.

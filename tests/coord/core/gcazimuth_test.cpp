@@ -240,4 +240,34 @@ TEST_F(GcAzimuthHorizon, ConvergenceRefusals) {
   EXPECT_TRUE(std::isnan(qo_convergence_angle(degrees_, 1, 0, 90, 1, 0, nullptr)));
 }
 
+TEST_F(GcAzimuthHorizon, RelationToTheGeneratedMercatorHorizon) {
+  // The band from -89 to 89 degrees over every longitude but the antimeridian.
+  EXPECT_EQ(qo_point_to_horizon_relation(degrees_, nullptr, 1, 10, 45), 4);
+  EXPECT_EQ(qo_point_to_horizon_relation(degrees_, nullptr, 1, -179.9, -88.9), 4);
+  EXPECT_EQ(qo_point_to_horizon_relation(degrees_, nullptr, 1, 10, 89.5), 0);
+  EXPECT_EQ(qo_point_to_horizon_relation(degrees_, nullptr, 1, 180, 0), 0);
+  // A longitude beyond the turn is folded into it first.
+  EXPECT_EQ(qo_point_to_horizon_relation(degrees_, nullptr, 1, 370, 0), 4);
+  EXPECT_EQ(qo_point_to_horizon_relation(radians_, nullptr, 1, 0.5, -1.5), 4);
+  EXPECT_EQ(qo_point_to_horizon_relation(radians_, nullptr, 1, 0.5, -1.56), 0);
+  // In projected coordinates: the image of the band, narrowed at the antimeridian.
+  double xy[3][2] = {{10, 45}, {10, 88.99}, {179.99, 0}};
+  ASSERT_EQ(qo_geog_to_proj(degrees_, 3, xy), 3);
+  for (const auto &p : xy) EXPECT_EQ(qo_point_to_horizon_relation(degrees_, nullptr, 2, p[0], p[1]), 4);
+  EXPECT_EQ(qo_point_to_horizon_relation(degrees_, nullptr, 2, 0, 3.2e7), 0);
+  EXPECT_EQ(qo_point_to_horizon_relation(degrees_, nullptr, 2, 2.1e7, 0), 0);
+}
+
+TEST_F(GcAzimuthHorizon, CheckedConvergenceOnMercator) {
+  // Checked against the generated horizon: zero inside the band, NaN outside it.
+  EXPECT_NEAR(qo_convergence_angle(degrees_, 1, 30, 60, 1, 1, nullptr), 0.0, 1e-12);
+  EXPECT_TRUE(std::isnan(qo_convergence_angle(degrees_, 1, 30, 89.5, 1, 1, nullptr)));
+  double xy[1][2] = {{-120, -70}};
+  ASSERT_EQ(qo_geog_to_proj(degrees_, 1, xy), 1);
+  EXPECT_NEAR(qo_convergence_angle(degrees_, 2, xy[0][0], xy[0][1], -1, 1, nullptr), 0.0, 1e-12);
+  EXPECT_TRUE(std::isnan(qo_convergence_angle(degrees_, 2, xy[0][0], 4e7, -1, 1, nullptr)));
+  // The information record says Mercator shows no pole, so the pole has no convergence.
+  EXPECT_TRUE(std::isnan(qo_convergence_angle(degrees_, 1, 0, -90, 1, 0, nullptr)));
+}
+
 }  // namespace

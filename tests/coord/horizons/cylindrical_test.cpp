@@ -26,10 +26,10 @@ struct Box {
 struct Case {
   const QO_HZN_VECTOR *set;
   const char *name;
-  double e2;         // 0: the sphere
-  double sp1;        // degrees
-  double aux;        // Auxiliary_Sphere_Type
-  int defaults;      // count of default parameters
+  double e2;     // 0: the sphere
+  double sp1;    // degrees
+  double aux;    // Auxiliary_Sphere_Type
+  int defaults;  // count of default parameters
   std::function<Box(double a, double e2, double sp1)> expected;
 };
 
@@ -39,11 +39,17 @@ double polar_miller(double a, double lat) {
 
 const Case kCases[] = {
     {&qo_hzn_plate_carree_vector, "plate carree", 0, 0, 0, 3,
-     [](double a, double, double) { return Box{kPi * a, -kPi / 2 * a, kPi / 2 * a}; }},
+     [](double a, double, double) {
+       return Box{kPi * a, -kPi / 2 * a, kPi / 2 * a};
+     }},
     {&qo_hzn_equidistant_cylindrical_vector, "equidistant 60", 0, 60, 0, 4,
-     [](double a, double, double) { return Box{kPi * a / 2, -kPi / 2 * a, kPi / 2 * a}; }},
+     [](double a, double, double) {
+       return Box{kPi * a / 2, -kPi / 2 * a, kPi / 2 * a};
+     }},
     {&qo_hzn_equidistant_cylindrical_vector, "equidistant -30 ellipsoid", kWgs84E2, -30, 0, 4,
-     [](double a, double, double sp1) { return Box{kPi * a * std::cos(sp1), -kPi / 2 * a, kPi / 2 * a}; }},
+     [](double a, double, double sp1) {
+       return Box{kPi * a * std::cos(sp1), -kPi / 2 * a, kPi / 2 * a};
+     }},
     {&qo_hzn_equidistant_cylindrical_ellipsoidal_vector, "ellipsoidal 0", kWgs84E2, 0, 0, 4,
      [](double a, double e2, double) {
        return Box{kPi * a, -kPi / 2 * qo_rect_r(a, e2), kPi / 2 * qo_rect_r(a, e2)};
@@ -53,20 +59,27 @@ const Case kCases[] = {
        const double n = a / std::sqrt(1 - e2 * std::sin(sp1) * std::sin(sp1));
        return Box{kPi * n * std::cos(sp1), -kPi / 2 * qo_rect_r(a, e2), kPi / 2 * qo_rect_r(a, e2)};
      }},
-    {&qo_hzn_equidistant_cylindrical_auxiliary_sphere_vector, "equidistant aux 3", kWgs84E2, 40, 3, 5,
+    {&qo_hzn_equidistant_cylindrical_auxiliary_sphere_vector, "equidistant aux 3", kWgs84E2, 40, 3,
+     5,
      [](double a, double e2, double sp1) {
        const double r = qo_auth_r(a, e2);
        return Box{kPi * r * std::cos(qo_phi_to_beta(e2, sp1)), -kPi / 2 * r, kPi / 2 * r};
      }},
-    {&qo_hzn_equidistant_cylindrical_auxiliary_sphere_vector, "equidistant aux 1.5", kWgs84E2, 40, 1.5, 5,
+    {&qo_hzn_equidistant_cylindrical_auxiliary_sphere_vector, "equidistant aux 1.5", kWgs84E2, 40,
+     1.5, 5,
      [](double a, double e2, double sp1) {
        const double b = a * std::sqrt(1 - e2);
        return Box{kPi * b * std::cos(sp1), -kPi / 2 * b, kPi / 2 * b};
      }},
-    {&qo_hzn_equidistant_cylindrical_auxiliary_sphere_vector, "equidistant aux 0", kWgs84E2, 40, 0, 5,
-     [](double a, double, double sp1) { return Box{kPi * a * std::cos(sp1), -kPi / 2 * a, kPi / 2 * a}; }},
+    {&qo_hzn_equidistant_cylindrical_auxiliary_sphere_vector, "equidistant aux 0", kWgs84E2, 40, 0,
+     5,
+     [](double a, double, double sp1) {
+       return Box{kPi * a * std::cos(sp1), -kPi / 2 * a, kPi / 2 * a};
+     }},
     {&qo_hzn_miller_cylindrical_vector, "miller", kWgs84E2, 0, 0, 3,
-     [](double a, double, double) { return Box{kPi * a, polar_miller(a, -kPi / 2), polar_miller(a, kPi / 2)}; }},
+     [](double a, double, double) {
+       return Box{kPi * a, polar_miller(a, -kPi / 2), polar_miller(a, kPi / 2)};
+     }},
     {&qo_hzn_miller_cylindrical_auxiliary_sphere_vector, "miller aux 2", kWgs84E2, 0, 2, 4,
      [](double a, double e2, double) {
        const double r = qo_auth_r(a, e2);
@@ -90,7 +103,9 @@ const Case kCases[] = {
        return Box{kPi * a * k, -y, y};
      }},
     {&qo_hzn_cylindrical_equal_area_vector, "equal area 30", 0, 30, 0, 4,
-     [](double a, double, double sp1) { return Box{kPi * a * std::cos(sp1), -a / std::cos(sp1), a / std::cos(sp1)}; }},
+     [](double a, double, double sp1) {
+       return Box{kPi * a * std::cos(sp1), -a / std::cos(sp1), a / std::cos(sp1)};
+     }},
     {&qo_hzn_cylindrical_equal_area_vector, "equal area -45 ellipsoid", kWgs84E2, -45, 0, 4,
      [](double a, double e2, double sp1) {
        const double k = std::cos(sp1) / std::sqrt(1 - e2 * std::sin(sp1) * std::sin(sp1));
@@ -99,7 +114,8 @@ const Case kCases[] = {
      }},
     {&qo_hzn_compact_miller_vector, "compact miller", 0, 0, 0, 3,
      [](double a, double, double) {
-       const double p = kPi / 2, y = a * (0.9902 * p + 0.1604 * std::pow(p, 3) - 0.03054 * std::pow(p, 5));
+       const double p = kPi / 2,
+                    y = a * (0.9902 * p + 0.1604 * std::pow(p, 3) - 0.03054 * std::pow(p, 5));
        return Box{kPi * a, -y, y};
      }},
     {&qo_hzn_patterson_vector, "patterson", 0, 0, 0, 3,
@@ -156,8 +172,9 @@ TEST(CylindricalHorizon, GeographicRectangleInformationAndDefaults) {
     EXPECT_NE(slots[0], nullptr);
     EXPECT_NE(slots[1], nullptr);
     EXPECT_NE(slots[2], nullptr);
-    EXPECT_EQ(slots[12] != nullptr, c.aux != 0 || c.defaults == 5 ||
-                                        c.set == &qo_hzn_miller_cylindrical_auxiliary_sphere_vector);
+    EXPECT_EQ(slots[12] != nullptr,
+              c.aux != 0 || c.defaults == 5 ||
+                  c.set == &qo_hzn_miller_cylindrical_auxiliary_sphere_vector);
     for (qo_struct_t *s : slots) qo_object_del(s);
     EXPECT_EQ(c.set->pcsminmax == nullptr, c.set == &qo_hzn_cylindrical_equal_area_vector);
   }
@@ -170,8 +187,10 @@ TEST(CylindricalHorizon, EqualAreaOnAPoleHasNoHorizonAndNoExtent) {
     parm[3] = sp1 * kDeg;
     EXPECT_EQ(qo_hzn_cylindrical_equal_area_vector.horizon_pcs(sphere, parm), nullptr);
   }
-  Cs cs(projcs("Cylindrical_Equal_Area", {{"False_Easting", 0}, {"False_Northing", 0},
-                                          {"Central_Meridian", 0}, {"Standard_Parallel_1", 90}}));
+  Cs cs(projcs("Cylindrical_Equal_Area", {{"False_Easting", 0},
+                                          {"False_Northing", 0},
+                                          {"Central_Meridian", 0},
+                                          {"Standard_Parallel_1", 90}}));
   ASSERT_NE(cs.obj, nullptr);
   double min[2], max[2];
   EXPECT_EQ(qo_horizon_default_pcsminmax(cs.obj, min, max), 0);
@@ -181,9 +200,10 @@ TEST(CylindricalHorizon, ProjectedCornersComeFromTheProjection) {
   struct Corners {
     const QO_HZN_VECTOR *set;
     const QO_PRJ_VECTOR *projection;
-  } sets[] = {{&qo_hzn_aspect_adaptive_cylindrical_vector, &qo_prj_aspect_adaptive_cylindrical_vector},
-              {&qo_hzn_tobler_cylindrical_i_vector, &qo_prj_tobler_cylindrical_i_vector},
-              {&qo_hzn_tobler_cylindrical_ii_vector, &qo_prj_tobler_cylindrical_ii_vector}};
+  } sets[] = {
+      {&qo_hzn_aspect_adaptive_cylindrical_vector, &qo_prj_aspect_adaptive_cylindrical_vector},
+      {&qo_hzn_tobler_cylindrical_i_vector, &qo_prj_tobler_cylindrical_i_vector},
+      {&qo_hzn_tobler_cylindrical_ii_vector, &qo_prj_tobler_cylindrical_ii_vector}};
   const double sphere[2] = {kWgs84A, 0};
   for (const Corners &s : sets) {
     double parm[24] = {};

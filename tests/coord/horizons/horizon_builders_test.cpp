@@ -21,11 +21,11 @@ using namespace hzn_test;
 void azimuthal(QO_HORIZON *h, double lon0, double lat0) {
   for (int i = 0; i < h->num_points; ++i) {
     const double lon = h->coords[2 * i] - lon0, lat = h->coords[2 * i + 1];
-    const double c = std::acos(std::fmin(1.0, std::sin(lat0) * std::sin(lat) +
-                                                  std::cos(lat0) * std::cos(lat) * std::cos(lon)));
-    const double az = std::atan2(std::cos(lat) * std::sin(lon),
-                                 std::cos(lat0) * std::sin(lat) -
-                                     std::sin(lat0) * std::cos(lat) * std::cos(lon));
+    const double c = std::acos(std::fmin(
+        1.0, std::sin(lat0) * std::sin(lat) + std::cos(lat0) * std::cos(lat) * std::cos(lon)));
+    const double az =
+        std::atan2(std::cos(lat) * std::sin(lon),
+                   std::cos(lat0) * std::sin(lat) - std::sin(lat0) * std::cos(lat) * std::cos(lon));
     h->coords[2 * i] = c * std::sin(az);
     h->coords[2 * i + 1] = c * std::cos(az);
   }
@@ -33,7 +33,8 @@ void azimuthal(QO_HORIZON *h, double lon0, double lat0) {
 
 // Maps an outline in place with the equidistant conic of the unit sphere on parallels p1, p2.
 void equidistant_conic(QO_HORIZON *h, double p1, double p2) {
-  const double n = std::fabs(p1 - p2) < 1e-12 ? std::sin(p1) : (std::cos(p1) - std::cos(p2)) / (p2 - p1);
+  const double n =
+      std::fabs(p1 - p2) < 1e-12 ? std::sin(p1) : (std::cos(p1) - std::cos(p2)) / (p2 - p1);
   const double g = std::cos(p1) / n + p1;
   for (int i = 0; i < h->num_points; ++i) {
     const double rho = g - h->coords[2 * i + 1], theta = n * h->coords[2 * i];
@@ -119,10 +120,10 @@ TEST(HorizonCap, EveryRingIsValid) {
   struct Case {
     double e2, lon0, lat0, r, step;
   } cases[] = {
-      {0, 0, 0, 30, 1},          {kWgs84E2, 2.5, 10, 45, 1},   {0, 0, 20, 120, 1},
-      {0, -3, -40, 150, 0.5},    {0, 0.2, 60, 30, 1},          {0, 1, -60, 30, 1},
-      {0, 0, 40, 130, 1},        {kWgs84E2, 0.3, 70, 30, 1},   {0, -2, -70, 30, 0.25},
-      {0, 3.1, 80, 60, 1},       {kWgs84E2, -1, 30, 89.9, 0.1}, {0, 0, -10, 170, 2},
+      {0, 0, 0, 30, 1},       {kWgs84E2, 2.5, 10, 45, 1},    {0, 0, 20, 120, 1},
+      {0, -3, -40, 150, 0.5}, {0, 0.2, 60, 30, 1},           {0, 1, -60, 30, 1},
+      {0, 0, 40, 130, 1},     {kWgs84E2, 0.3, 70, 30, 1},    {0, -2, -70, 30, 0.25},
+      {0, 3.1, 80, 60, 1},    {kWgs84E2, -1, 30, 89.9, 0.1}, {0, 0, -10, 170, 2},
   };
   for (const Case &c : cases) {
     const std::string what = "cap lat0 " + std::to_string(c.lat0) + " r " + std::to_string(c.r);
@@ -169,11 +170,12 @@ TEST(HorizonOutline, WorldOutlines) {
   for (double step : {1.0, 0.5, 2.0, 0.3})
     expect_valid(Horizon(qo_horizon_pcs_world_point_poles_setup(step, 6e-13)).get(), "points");
   // Steps that divide the band and the polar zones, as the callers' do.
-  const double straight_cases[][3] = {{0.5, 0.1, 0}, {0.5, 0.5, 30}, {1, 0.25, 60}, {0.25, 0.1, -89},
-                                      {0.1, 0.1, 89.9}};
+  const double straight_cases[][3] = {
+      {0.5, 0.1, 0}, {0.5, 0.5, 30}, {1, 0.25, 60}, {0.25, 0.1, -89}, {0.1, 0.1, 89.9}};
   for (const auto &c : straight_cases)
-    expect_valid(Horizon(qo_horizon_pcs_world_straight_line_poles_setup(c[0], c[1], c[2], 2e-13)).get(),
-                 "straight " + std::to_string(c[2]));
+    expect_valid(
+        Horizon(qo_horizon_pcs_world_straight_line_poles_setup(c[0], c[1], c[2], 2e-13)).get(),
+        "straight " + std::to_string(c[2]));
   // A band reaching the poles leaves no polar zone to draw.
   EXPECT_EQ(qo_horizon_pcs_world_straight_line_poles_setup(0.5, 0.1, 90, 2e-13), nullptr);
   EXPECT_EQ(qo_horizon_pcs_world_point_poles_setup(0, 1e-9), nullptr);
@@ -212,9 +214,9 @@ TEST(HorizonOutline, ConicOutlines) {
   struct Case {
     double p1, p2;
     int points;  // 0: no outline, 2: the rectangle
-  } cases[] = {{30, 60, 2883}, {30, 30, 2883}, {-30, -60, 2883}, {-20, 50, 2883}, {45, -10, 2883},
-               {90, 90, 1441}, {-90, -90, 1441}, {30, -30, 2}, {0, 0, 2}, {90, -90, 0},
-               {90, 40, 1443}, {-50, -90, 1443}, {0, 90, 1443}, {10, 11, 2883}};
+  } cases[] = {{30, 60, 2883}, {30, 30, 2883},   {-30, -60, 2883}, {-20, 50, 2883}, {45, -10, 2883},
+               {90, 90, 1441}, {-90, -90, 1441}, {30, -30, 2},     {0, 0, 2},       {90, -90, 0},
+               {90, 40, 1443}, {-50, -90, 1443}, {0, 90, 1443},    {10, 11, 2883}};
   for (const Case &c : cases) {
     const std::string what = "conic " + std::to_string(c.p1) + " " + std::to_string(c.p2);
     double parm[24] = {};
@@ -263,12 +265,13 @@ class Densifier : public testing::Test {
 TEST_F(Densifier, InverseFollowsTheProjectedSegment) {
   // A diagonal segment of the Mercator plane: its longitude/latitude chain maps back onto it.
   const double seg[4] = {-2e6, -3e6, 4e6, 5e6};
-  EXPECT_EQ(qo_shape_preserve_inverse_gcs_segment(seg, 1, 1, qo_prj_mercator_fwd,
-                                                  qo_prj_mercator_inv, nullptr, 0, 0, 1.0,
-                                                  sphere_, parm_, out_),
-            1);
+  EXPECT_EQ(
+      qo_shape_preserve_inverse_gcs_segment(seg, 1, 1, qo_prj_mercator_fwd, qo_prj_mercator_inv,
+                                            nullptr, 0, 0, 1.0, sphere_, parm_, out_),
+      1);
   ASSERT_GT(length(), 2);
-  double first[1][2] = {{at(0)[0], at(0)[1]}}, last[1][2] = {{at(length() - 1)[0], at(length() - 1)[1]}};
+  double first[1][2] = {{at(0)[0], at(0)[1]}},
+         last[1][2] = {{at(length() - 1)[0], at(length() - 1)[1]}};
   qo_prj_mercator_fwd(sphere_, parm_, 1, first, nullptr, nullptr);
   qo_prj_mercator_fwd(sphere_, parm_, 1, last, nullptr, nullptr);
   EXPECT_NEAR(first[0][0], -2e6, 1e-6);
@@ -290,10 +293,10 @@ TEST_F(Densifier, InverseFollowsTheProjectedSegment) {
   EXPECT_EQ(length(), both - 2);
   // No deviation allowed: nothing appended.
   qo_vector_empty(out_);
-  EXPECT_EQ(qo_shape_preserve_inverse_gcs_segment(seg, 1, 1, qo_prj_mercator_fwd,
-                                                  qo_prj_mercator_inv, nullptr, 0, 0, 0, sphere_,
-                                                  parm_, out_),
-            0);
+  EXPECT_EQ(
+      qo_shape_preserve_inverse_gcs_segment(seg, 1, 1, qo_prj_mercator_fwd, qo_prj_mercator_inv,
+                                            nullptr, 0, 0, 0, sphere_, parm_, out_),
+      0);
   EXPECT_EQ(length(), 0);
 }
 
@@ -307,8 +310,8 @@ TEST_F(Densifier, ForwardStraightensAGeographicSegment) {
   // An arc of a geodesic circle is bent on the map, so it is densified, in azimuth order.
   qo_vector_empty(out_);
   const double arc[7] = {0.0, 0.3, 1.0, 0.2, 2e6, kWgs84A, 0};
-  qo_shape_preserve_gcs_segment(arc, 1, 1, 1, qo_prj_mercator_fwd, nullptr, 0, 10.0, sphere_,
-                                parm_, out_);
+  qo_shape_preserve_gcs_segment(arc, 1, 1, 1, qo_prj_mercator_fwd, nullptr, 0, 10.0, sphere_, parm_,
+                                out_);
   EXPECT_GT(length(), 3);
   EXPECT_EQ(qo_shape_preserve_gcs_segment(arc, 1, 1, 1, qo_prj_mercator_fwd, nullptr, 0, -1,
                                           sphere_, parm_, out_),

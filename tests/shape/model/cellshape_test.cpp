@@ -94,9 +94,35 @@ void ExpectBox(const TqEnvelope &e, double minx, double miny, double maxx, doubl
   EXPECT_NEAR(e.maxy, maxy, tolerance);
 }
 
+const char kWorldMercator[] =
+    "PROJCS[\"WGS_1984_World_Mercator\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+    "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Mercator\"],"
+    "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+    "PARAMETER[\"Central_Meridian\",0.0],PARAMETER[\"Standard_Parallel_1\",0.0],"
+    "UNIT[\"Meter\",1.0]]";
+
 bool Covers(const TqEnvelope &outer, const TqEnvelope &inner, double tolerance = 1e-7) {
   return outer.minx <= inner.minx + tolerance && outer.miny <= inner.miny + tolerance &&
          outer.maxx >= inner.maxx - tolerance && outer.maxy >= inner.maxy - tolerance;
+}
+
+TEST(CellShapeGrid, ProjectedGridFromTheHorizon) {
+  // Mercator: the extent of the band from -89 to 89 degrees, rounded outward; its geographic
+  // horizon spans a whole turn, so the top edge is the projected width.
+  GeoShapeInfo g{};
+  ASSERT_EQ(TqGeoShapeInfoFromSrText(kWorldMercator, &g), 0);
+  const double half = 3.141592653589793 * 6378137.0;
+  EXPECT_GE(g.maxx, half);
+  EXPECT_LE(g.maxx, half + 300);
+  EXPECT_EQ(g.minx, -g.maxx);
+  // 89 degrees on the ellipsoid: a (atanh(sin 89) - e atanh(e sin 89)), about 3.0198e7 metres.
+  EXPECT_GE(g.maxy, 30198000.0);
+  EXPECT_LT(g.maxy, 30199000.0);
+  EXPECT_EQ(g.span, 360.0);
+  EXPECT_EQ(g.width, g.maxx - g.minx);
+  EXPECT_EQ(g.top_edge, g.width);
+  EXPECT_EQ(g.level_base2, static_cast<int16_t>(std::ceil(std::log2(g.top_edge))));
 }
 
 TEST(CellShapeGrid, WorldGridFromText) {
