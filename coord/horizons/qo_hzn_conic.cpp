@@ -1,6 +1,6 @@
 /* The cases of a cone's standard parallels and the quantities the conic horizon sets derive from
- * them (cap radius, polar scale, far latitude limit, cone constants), with the horizon makers
- * and the extent walk those sets share. */
+ * them (cap radius, polar scale, far latitude limit, cone constants), with the information,
+ * caps and rectangles those sets share. */
 #include "coord/horizons/qo_hzn_conic.h"
 
 #include <cmath>

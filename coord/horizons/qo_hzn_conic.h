@@ -1,8 +1,9 @@
 /* What the conic horizon sets share: the cases of a cone's two standard parallels (both at one
  * pole, mirrored about the equator, one at a pole, or a true cone) with the leading and mean
  * parallel, the polar cap a scale factor leaves valid, the far latitude limit of a conformal
- * cone, the cone constants the sets need, and the small horizon makers and the extent walk they
- * all use. Internal to the horizon sets; angles in radians. */
+ * cone, the cone constants the sets need, the information of the equal-area and equidistant
+ * cones, and the polar caps and two-turn rectangles they make. Internal to the horizon sets;
+ * angles in radians. */
 #ifndef STGEOM_QO_HZN_CONIC_H
 #define STGEOM_QO_HZN_CONIC_H
 
