@@ -35,7 +35,12 @@ TEST(ErrorMapDefaults, ZAndMGridsFromRequest) {
   EXPECT_NEAR(r->z_units, 1000, 1e-6);
   EXPECT_NEAR(r->m_units, 10000, 1e-6);
   EXPECT_EQ(KRS_coordref_get_default_offsets_units(-1, 0, r), -142);
-  EXPECT_EQ(KRS_coordref_get_default_offsets_units(2154, 0, r), -142);  // a code no database knows
+  EXPECT_EQ(KRS_coordref_get_default_offsets_units(999999, 0, r), -142);  // a code no database knows
+  // A projected system takes its grid from its horizon: RGF93 / Lambert-93 in metres.
+  ASSERT_EQ(KRS_coordref_get_default_offsets_units(2154, 0, r), 0);
+  EXPECT_LT(r->false_x, 700000);
+  EXPECT_LT(r->false_y, 6600000);
+  EXPECT_GT(r->xy_units, 0);
   // WGS 84 by its code: -400 degrees, 1e9 units per degree, about 1 mm of longitude at the equator.
   ASSERT_EQ(KRS_coordref_get_default_offsets_units(4326, 0, r), 0);
   EXPECT_DOUBLE_EQ(r->false_x, -400);
