@@ -357,6 +357,36 @@ TEST(AuxiliarySphere, AuthalicSphere) {
   }
 }
 
+// Forward then inverse over the whole map, poles and antimeridian included, for every type on
+// the ellipsoid and on a sphere, within 1e-9 degree.
+TEST(AuxiliarySphere, RoundTripsForEveryType) {
+  for (const QO_PRJ_VECTOR *m :
+       {&qo_prj_mercator_auxs_vector, &qo_prj_miller_cylindrical_auxs_vector,
+        &qo_prj_equidistant_cylindrical_auxs_vector}) {
+    for (const Sphere &s : {wgs84(), Sphere(6371000.0, 0.0)}) {
+      for (double type : {0.0, 1.0, 2.0, 3.0}) {
+        SCOPED_TRACE(m->name);
+        SCOPED_TRACE(type);
+        Pairs pts;
+        for (double lat = -90; lat <= 90; lat += 15)
+          for (double lon : {-180.0, -179.999, -100.0, 0.0, 45.0, 179.999, 180.0})
+            pts.push_back({lon * kDeg, lat * kDeg});
+        const Pairs in = pts;
+        Parms p = member_parms(type);
+        const auto n = static_cast<int32_t>(pts.size());
+        ASSERT_EQ(m->forward(s, p.v, n, raw(pts), nullptr, nullptr), n);
+        p = member_parms(type);
+        ASSERT_EQ(m->inverse(s, p.v, n, raw(pts), nullptr, nullptr), n);
+        for (size_t j = 0; j < pts.size(); ++j) {
+          EXPECT_NEAR(pts[j][1], in[j][1], 1e-9 * kDeg) << j;
+          EXPECT_NEAR(std::fabs(qo_delta(pts[j][0] - in[j][0])), 0.0, 1e-9 * kDeg) << j;
+          EXPECT_LE(std::fabs(pts[j][0]), kPi);
+        }
+      }
+    }
+  }
+}
+
 // Type 3 forward through a base that converts none of the points (the orthographic far side):
 // each pair is NaN or comes back with its geodetic latitude.
 TEST(AuxiliarySphere, AuthalicForwardWithNothingConverted) {
