@@ -9,10 +9,12 @@
 #include <memory>
 #include <vector>
 
+#include "coord/core/qo_coordsys.h"
 #include "coord/core/qo_object.h"
 #include "coord/core/qo_pointconv.h"
 #include "coord/db/qo_factory.h"
 #include "coord/projections/qo_prj_auxs.h"
+#include "coord/text/qo_textforms.h"
 #include "prj_test_util.h"
 
 namespace {
@@ -95,6 +97,48 @@ TEST(WebMercator, SystemOfTheBuiltInDatabase) {
   ASSERT_EQ(qo_proj_to_geog(pcs.get(), 1, xy), 1);
   EXPECT_NEAR(xy[0][0], kLon / kDeg, 1e-9 / kDeg);
   EXPECT_NEAR(xy[0][1], kLat / kDeg, 1e-9 / kDeg);
+}
+
+// Web Mercator systems read from WKT: the authalic sphere converts by its closed form, and two
+// systems that differ only in parameters the projection ignores are equal.
+std::unique_ptr<qo_struct_t, ObjDel> web_system(const char *extra) {
+  const std::string text =
+      std::string(
+          "PROJCS[\"Web\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
+          "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\","
+          "0.0174532925199433]],PROJECTION[\"Mercator_Auxiliary_Sphere\"],"
+          "PARAMETER[\"False_Easting\",0.0],PARAMETER[\"False_Northing\",0.0],"
+          "PARAMETER[\"Central_Meridian\",0.0]") +
+      extra + ",UNIT[\"Meter\",1.0]]";
+  qo_errext err{};
+  std::unique_ptr<qo_struct_t, ObjDel> o(
+      qo_wkt_str_to_object(QO_TYPE_PROJCS, text.c_str(), nullptr, &err));
+  EXPECT_TRUE(o) << err.text;
+  return o;
+}
+
+TEST(WebMercator, SystemsFromText) {
+  const auto authalic = web_system(
+      ",PARAMETER[\"Standard_Parallel_1\",0.0],PARAMETER[\"Auxiliary_Sphere_Type\",3.0]");
+  ASSERT_TRUE(authalic);
+  const Sphere s = wgs84();
+  const double rq = authalic_radius(s);
+  double xy[1][2] = {{180.0, 45.0}};
+  ASSERT_EQ(qo_geog_to_proj(authalic.get(), 1, xy), 1);
+  EXPECT_NEAR(xy[0][0], rq * kPi, 1e-7);
+  EXPECT_NEAR(xy[0][1], rq * std::log(std::tan(kPi / 4 + authalic_latitude(s, kPi / 4) / 2)), 1e-7);
+  ASSERT_EQ(qo_proj_to_geog(authalic.get(), 1, xy), 1);
+  EXPECT_NEAR(std::fabs(xy[0][0]), 180.0, 1e-12);
+  EXPECT_NEAR(xy[0][1], 45.0, 1e-9);
+
+  const auto plain = web_system(",PARAMETER[\"Standard_Parallel_1\",0.0]");
+  const auto origin =
+      web_system(",PARAMETER[\"Standard_Parallel_1\",0.0],PARAMETER[\"Latitude_Of_Origin\",30.0]");
+  const auto parallel = web_system(",PARAMETER[\"Standard_Parallel_1\",10.0]");
+  ASSERT_TRUE(plain && origin && parallel);
+  EXPECT_TRUE(qo_coordsys_eq(plain.get(), origin.get()));
+  EXPECT_FALSE(qo_coordsys_eq(plain.get(), parallel.get()));
+  EXPECT_FALSE(qo_coordsys_eq(plain.get(), authalic.get()));
 }
 
 // The square of side 2 pi a: (180, 45) and the latitude whose northing is pi a.
