@@ -61,6 +61,13 @@ double *qo_prj_constants_attach(qo_constants *c, int32_t nints, int32_t ndoubles
   return dvals;
 }
 
+double *qo_prj_figure_attach(qo_constants *c, const double *sphere, const double *parm,
+                             int32_t sphere_count, int32_t ellipsoid_count, int32_t *count) {
+  if (c == nullptr || sphere == nullptr || parm == nullptr) return nullptr;
+  *count = qo_sphere(sphere[1]) ? sphere_count : ellipsoid_count;
+  return qo_prj_constants_attach(c, 2, *count);
+}
+
 QoPrjCallConstants::QoPrjCallConstants(QO_PRJ_CONSTFUNC fill, const double *sphere, double *parm,
                                        const int32_t *ivals, const double *dvals)
     : ivals_(ivals), dvals_(dvals) {

@@ -30,15 +30,14 @@ constexpr int32_t kEllipsoidDoubles = kAuthalicBlock + QO_AUXLAT_CONSTANTS_COUNT
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
 int32_t qo_prj_cylindrical_eqarea_constants(qo_constants *c, const double *sphere, double *parm) {
-  if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
+  if (parm == nullptr || qo_prj_at_pole(parm[kStandardParallel1])) return -1;
   const double phi1 = parm[kStandardParallel1];
-  if (qo_prj_at_pole(phi1)) return -1;
+  int32_t count = 0;
+  double *d = qo_prj_figure_attach(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles, &count);
+  if (d == nullptr) return -1;
   const double a = sphere[0];
   const double e2 = sphere[1];
   const bool on_sphere = qo_sphere(e2);
-  const int32_t count = on_sphere ? kSphereDoubles : kEllipsoidDoubles;
-  double *d = qo_prj_constants_attach(c, 2, count);
-  if (d == nullptr) return -1;
   if (on_sphere) {
     d[kXScale] = a * std::cos(phi1);
     d[kYScale] = a / std::cos(phi1);

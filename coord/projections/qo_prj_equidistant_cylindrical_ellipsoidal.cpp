@@ -27,13 +27,12 @@ constexpr int32_t kEllipsoidDoubles = kRectifyingBlock + QO_AUXLAT_CONSTANTS_COU
 
 int32_t qo_prj_equidistant_cylindrical_ellipsoidal_constants(qo_constants *c, const double *sphere,
                                                              double *parm) {
-  if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
+  int32_t count = 0;
+  double *d = qo_prj_figure_attach(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles, &count);
+  if (d == nullptr) return -1;
   const double a = sphere[0];
   const double e2 = sphere[1];
   const bool on_sphere = qo_sphere(e2);
-  const int32_t count = on_sphere ? kSphereDoubles : kEllipsoidDoubles;
-  double *d = qo_prj_constants_attach(c, 2, count);
-  if (d == nullptr) return -1;
   const double phi1 = parm[kStandardParallel1];
   const bool on_equator = phi1 == 0.0 || std::fabs(phi1) <= QO_EPS;
   d[kParallelRadius] = on_equator ? a : a * std::cos(phi1);

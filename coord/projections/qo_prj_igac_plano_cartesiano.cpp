@@ -51,13 +51,12 @@ double lowest_height(double a, double e2, double phic) {
 
 int32_t qo_prj_igac_plano_cartesiano_constants(qo_constants *c, const double *sphere,
                                                double *parm) {
-  if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
+  int32_t count = 0;
+  double *d = qo_prj_figure_attach(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles, &count);
+  if (d == nullptr) return -1;
   const double a = sphere[0];
   const double e2 = sphere[1];
   const bool on_sphere = qo_sphere(e2);
-  const int32_t count = on_sphere ? kSphereDoubles : kEllipsoidDoubles;
-  double *d = qo_prj_constants_attach(c, 2, count);
-  if (d == nullptr) return -1;
   const double phic = parm[kLatitudeOfCenter];
   const double h = parm[kHeight];
   const double t = std::tan(phic);
@@ -89,16 +88,21 @@ bool in_range(const double *d, bool on_sphere, const double *parm) {
   return std::fabs(parm[kLatitudeOfCenter]) <= phi_max && parm[kHeight] > h_min;
 }
 
+// What each point reads of the parameters: scale, centre and height.
+struct Centre {
+  double k, lamc, phic, h;
+};
+Centre centre(const double *parm) {
+  return {parm[kScaleFactor], parm[kLongitudeOfCenter], parm[kLatitudeOfCenter], parm[kHeight]};
+}
+
 int32_t qo_prj_igac_plano_cartesiano_fwd(const double *sphere, double *parm, int32_t n,
                                          double (*xy)[2], const int32_t *ivals,
                                          const double *dvals) {
   return qo_prj_call(qo_prj_igac_plano_cartesiano_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
                        if (!in_range(d, f.on_sphere, parm)) return 0;
-                       const double k = parm[kScaleFactor];
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double phic = parm[kLatitudeOfCenter];
-                       const double h = parm[kHeight];
+                       const auto [k, lamc, phic, h] = centre(parm);
                        for (int32_t i = 0; i < n; ++i) {
                          const double phi = xy[i][1];
                          const double u = qo_delta(xy[i][0] - lamc) * std::cos(phi);
@@ -145,10 +149,7 @@ int32_t qo_prj_igac_plano_cartesiano_inv(const double *sphere, double *parm, int
   return qo_prj_call(qo_prj_igac_plano_cartesiano_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
                        if (!in_range(d, f.on_sphere, parm)) return 0;
-                       const double k = parm[kScaleFactor];
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double phic = parm[kLatitudeOfCenter];
-                       const double h = parm[kHeight];
+                       const auto [k, lamc, phic, h] = centre(parm);
                        for (int32_t i = 0; i < n; ++i) {
                          const double x = xy[i][0] / k;
                          const double y = xy[i][1] / k;

@@ -47,13 +47,12 @@ bool at_pole(double beta) {
 
 int32_t qo_prj_transverse_cylindrical_eqarea_constants(qo_constants *c, const double *sphere,
                                                        double *parm) {
-  if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
+  int32_t count = 0;
+  double *d = qo_prj_figure_attach(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles, &count);
+  if (d == nullptr) return -1;
   const double a = sphere[0];
   const double e2 = sphere[1];
   const bool on_sphere = qo_sphere(e2);
-  const int32_t count = on_sphere ? kSphereDoubles : kEllipsoidDoubles;
-  double *d = qo_prj_constants_attach(c, 2, count);
-  if (d == nullptr) return -1;
   const double k0 = parm[kScaleFactor];
   d[kXScale] = a / k0;
   if (on_sphere) {

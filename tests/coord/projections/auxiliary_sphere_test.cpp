@@ -415,17 +415,7 @@ TEST(AuxiliarySphere, RoundTripsForEveryType) {
         for (double lat = -90; lat <= 90; lat += 15)
           for (double lon : {-180.0, -179.999, -100.0, 0.0, 45.0, 179.999, 180.0})
             pts.push_back({lon * kDeg, lat * kDeg});
-        const Pairs in = pts;
-        Parms p = member_parms(type);
-        const auto n = static_cast<int32_t>(pts.size());
-        ASSERT_EQ(m->forward(s, p.v, n, raw(pts), nullptr, nullptr), n);
-        p = member_parms(type);
-        ASSERT_EQ(m->inverse(s, p.v, n, raw(pts), nullptr, nullptr), n);
-        for (size_t j = 0; j < pts.size(); ++j) {
-          EXPECT_NEAR(pts[j][1], in[j][1], 1e-9 * kDeg) << j;
-          EXPECT_NEAR(std::fabs(qo_delta(pts[j][0] - in[j][0])), 0.0, 1e-9 * kDeg) << j;
-          EXPECT_LE(std::fabs(pts[j][0]), kPi);
-        }
+        expect_round_trip(*m, s, member_parms(type), pts, true);
       }
     }
   }

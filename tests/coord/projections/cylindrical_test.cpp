@@ -22,42 +22,16 @@ double q_of(double e2, double phi) {
   return (1 - e2) * (t / (1 - e2 * t * t) - std::log((1 - e * t) / (1 + e * t)) / (2 * e));
 }
 
-// Meridian arc by Simpson's rule, independent of the engine's series.
-double meridian_arc(double a, double e2, double phi) {
-  const int n = 20000;
-  const double h = phi / n;
-  double s = 0;
-  for (int i = 0; i <= n; ++i) {
-    const double p = i * h;
-    const double w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
-    s += w * a * (1 - e2) / std::pow(1 - e2 * std::sin(p) * std::sin(p), 1.5);
-  }
-  return s * h / 3;
-}
-
-// Forward then inverse of a grid from pole to pole and across the antimeridian gives every point
-// back within 1e-9 degree (the longitude of a pole is free where the projection loses it).
-void expect_round_trip(const QO_PRJ_VECTOR &p, const double *sphere, const Parms &parm,
-                       double max_lat = 90, bool pole_keeps_longitude = true) {
-  SCOPED_TRACE(p.name);
+// A grid from pole to pole and across the antimeridian (up to max_lat) goes there and back.
+void expect_world_round_trip(const QO_PRJ_VECTOR &p, const double *sphere, const Parms &parm,
+                             double max_lat = 90) {
   Pairs pts;
-  const double lam0 = parm.v[2];
   for (double lat = -max_lat; lat <= max_lat; lat += max_lat / 6) {
     for (double dl : {-180.0, -179.999, -135.0, -60.0, 0.0, 45.0, 120.0, 179.999, 180.0}) {
-      pts.push_back({lam0 + dl * kDeg, lat * kDeg});
+      pts.push_back({parm.v[2] + dl * kDeg, lat * kDeg});
     }
   }
-  const Pairs in = pts;
-  const auto n = static_cast<int32_t>(pts.size());
-  Parms q = parm;
-  ASSERT_EQ(p.forward(sphere, q.v, n, raw(pts), nullptr, nullptr), n);
-  ASSERT_EQ(p.inverse(sphere, q.v, n, raw(pts), nullptr, nullptr), n);
-  for (size_t i = 0; i < pts.size(); ++i) {
-    EXPECT_NEAR(pts[i][1], in[i][1], 1e-9 * kDeg) << i;
-    if (!pole_keeps_longitude && std::fabs(in[i][1]) == kPi / 2) continue;
-    EXPECT_NEAR(std::fabs(qo_delta(pts[i][0] - in[i][0])), 0.0, 1e-9 * kDeg) << i;
-    EXPECT_LE(std::fabs(pts[i][0]), kPi);
-  }
+  expect_round_trip(p, sphere, parm, pts, true);
 }
 
 Parms cm(double lam0_deg) {
@@ -131,7 +105,7 @@ TEST(CylindricalEqualArea, StandardParallelAtAPole) {
     EXPECT_EQ(xy[0][0], 0.5);
     EXPECT_EQ(xy[0][1], 0.5);
   }
-  expect_round_trip(p, wgs84(), cm_sp(20, 89.9));
+  expect_world_round_trip(p, wgs84(), cm_sp(20, 89.9));
 }
 
 TEST(Behrmann, SphereAndEllipsoid) {
@@ -157,8 +131,8 @@ TEST(Behrmann, SphereAndEllipsoid) {
   const Point far = inverse(p, s, cm(0), 1000.0, 3 * top);
   EXPECT_TRUE(std::isnan(far.y));
   EXPECT_FALSE(std::isnan(far.x));
-  expect_round_trip(p, s, cm(-30));
-  expect_round_trip(p, kEarth, cm(150));
+  expect_world_round_trip(p, s, cm(-30));
+  expect_world_round_trip(p, kEarth, cm(150));
 }
 
 // ---- Simple cylindrical projections ----
@@ -217,8 +191,8 @@ TEST(SimpleCylindrical, EquidistantEllipsoidalWorkedExample) {
   const Point e = forward(p, kEarth, cm_sp(0, 60), 1.0, 0.5);
   EXPECT_NEAR(e.x, 6371000.0 * 0.5, 1e-8);
   EXPECT_NEAR(e.y, 6371000.0 * 0.5, 1e-8);
-  expect_round_trip(p, s, cm_sp(-120, 35));
-  expect_round_trip(p, kEarth, cm_sp(-120, 35));
+  expect_world_round_trip(p, s, cm_sp(-120, 35));
+  expect_world_round_trip(p, kEarth, cm_sp(-120, 35));
 }
 
 TEST(SimpleCylindrical, GallStereographic) {
@@ -232,7 +206,7 @@ TEST(SimpleCylindrical, GallStereographic) {
   EXPECT_NEAR(f.y, top, 1e-8);
   EXPECT_NEAR(f.x, 6378137.0 / std::sqrt(2.0), 1e-8);
   EXPECT_NEAR(inverse(p, wgs84(), parm, 0.0, top).y, kPi / 2, 1e-15);
-  expect_round_trip(p, kEarth, cm(45));
+  expect_world_round_trip(p, kEarth, cm(45));
 }
 
 TEST(SimpleCylindrical, PolynomialProjections) {
@@ -254,8 +228,8 @@ TEST(SimpleCylindrical, PolynomialProjections) {
        {&qo_prj_compact_miller_vector, &qo_prj_tobler_cylindrical_i_vector,
         &qo_prj_tobler_cylindrical_ii_vector, &qo_prj_miller_cylindrical_vector,
         &qo_prj_plate_carree_vector, &qo_prj_equidistant_cylindrical_vector}) {
-    expect_round_trip(*p, kEarth, cm_sp(-75, 20));
-    expect_round_trip(*p, wgs84(), cm_sp(170, 0));
+    expect_world_round_trip(*p, kEarth, cm_sp(-75, 20));
+    expect_world_round_trip(*p, wgs84(), cm_sp(170, 0));
   }
 }
 
@@ -292,7 +266,7 @@ TEST(AspectAdaptiveCylindrical, HeightOfTheMap) {
     EXPECT_EQ(p.constfunc(k.c, kEarth, parm.v), c.count);
     EXPECT_NEAR(forward(p, kEarth, parm, kPi, kPi / 2).y, c.height * kPi * 6371000.0, 1e-6);
     EXPECT_NEAR(forward(p, kEarth, parm, kPi, kPi / 2).x, kPi * 6371000.0, 1e-6);
-    expect_round_trip(p, kEarth, parm);
+    expect_world_round_trip(p, kEarth, parm);
   }
   // Above 0.7 the coefficients of 0.7 stand and the second polynomial joins at 45 degrees.
   Constants k;
@@ -332,20 +306,12 @@ TEST(PerspectiveCylindrical, ClosedForms) {
   const Point g = inverse(p, kEarth, oblique, 0.0, 0.0);
   EXPECT_NEAR(g.x, -40 * kDeg, 1e-15);
   EXPECT_NEAR(g.y, 30 * kDeg, 1e-15);
-  expect_round_trip(p, kEarth, parms(25, 0, 35, 0.7), 80);
-  // Oblique: round trip over the half the turned sphere maps without a cut.
+  expect_world_round_trip(p, kEarth, parms(25, 0, 35, 0.7), 80);
+  // Oblique: round trip over the part of the turned sphere that maps without a cut.
   Pairs pts;
   for (double lat = -60; lat <= 60; lat += 20)
     for (double lon = -130; lon <= 50; lon += 30) pts.push_back({lon * kDeg, lat * kDeg});
-  const Pairs in = pts;
-  Parms q = oblique;
-  const auto n = static_cast<int32_t>(pts.size());
-  ASSERT_EQ(p.forward(wgs84(), q.v, n, raw(pts), nullptr, nullptr), n);
-  ASSERT_EQ(p.inverse(wgs84(), q.v, n, raw(pts), nullptr, nullptr), n);
-  for (size_t i = 0; i < pts.size(); ++i) {
-    EXPECT_NEAR(pts[i][0], in[i][0], 1e-9 * kDeg) << i;
-    EXPECT_NEAR(pts[i][1], in[i][1], 1e-9 * kDeg) << i;
-  }
+  expect_round_trip(p, wgs84(), oblique, pts);
 }
 
 // ---- Parameter checks ----

@@ -87,16 +87,7 @@ TEST(Local, RoundTripsInEveryAspect) {
           if (std::fabs(lat) > 90) continue;
           pts.push_back({(120 + dlon) * kDeg, lat * kDeg});
         }
-      const Pairs in = pts;
-      Parms q = parm;
-      const auto n = static_cast<int32_t>(pts.size());
-      ASSERT_EQ(kLocal.forward(s, q.v, n, raw(pts), nullptr, nullptr), n);
-      ASSERT_EQ(kLocal.inverse(s, q.v, n, raw(pts), nullptr, nullptr), n);
-      for (size_t i = 0; i < pts.size(); ++i) {
-        EXPECT_NEAR(pts[i][1], in[i][1], 1e-9 * kDeg) << i;
-        if (std::fabs(in[i][1]) == kPi / 2) continue;
-        EXPECT_NEAR(qo_delta(pts[i][0] - in[i][0]), 0.0, 1e-9 * kDeg) << i;
-      }
+      expect_round_trip(kLocal, s, parm, pts);
     }
   }
 }
@@ -211,15 +202,7 @@ TEST(IgacPlanoCartesiano, RoundTrips) {
       for (double dlat = -3; dlat <= 3; dlat += 1)
         for (double dlon = -4; dlon <= 4; dlon += 2)
           pts.push_back({parm.v[10] + dlon * kDeg, parm.v[11] + dlat * kDeg});
-      const Pairs in = pts;
-      Parms q = parm;
-      const auto n = static_cast<int32_t>(pts.size());
-      ASSERT_EQ(kIgac.forward(s, q.v, n, raw(pts), nullptr, nullptr), n);
-      ASSERT_EQ(kIgac.inverse(s, q.v, n, raw(pts), nullptr, nullptr), n);
-      for (size_t i = 0; i < pts.size(); ++i) {
-        EXPECT_NEAR(pts[i][0], in[i][0], 1e-9 * kDeg) << i;
-        EXPECT_NEAR(pts[i][1], in[i][1], 1e-9 * kDeg) << i;
-      }
+      expect_round_trip(kIgac, s, parm, pts);
     }
   }
 }

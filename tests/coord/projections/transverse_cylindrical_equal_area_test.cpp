@@ -45,19 +45,6 @@ TEST(TransverseCylindricalEqualArea, SphereClosedForms) {
   EXPECT_NEAR(two.y, one.y * 2, 1e-7);
 }
 
-// Meridian arc by Simpson's rule, independent of the engine's series.
-double meridian_arc(double a, double e2, double phi) {
-  const int n = 20000;
-  const double h = phi / n;
-  double s = 0;
-  for (int i = 0; i <= n; ++i) {
-    const double p = i * h;
-    const double w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
-    s += w * a * (1 - e2) / std::pow(1 - e2 * std::sin(p) * std::sin(p), 1.5);
-  }
-  return s * h / 3;
-}
-
 TEST(TransverseCylindricalEqualArea, EllipsoidCentralMeridianAndPoles) {
   const Sphere s = wgs84();
   const double a = s.v[0], e2 = s.v[1];
@@ -107,16 +94,7 @@ TEST(TransverseCylindricalEqualArea, RoundTrips) {
       for (double lat = -90; lat <= 90; lat += 15)
         for (double dl = -80; dl <= 80; dl += 20)
           pts.push_back({parm.v[2] + dl * kDeg, lat * kDeg});
-      const Pairs in = pts;
-      Parms q = parm;
-      const auto n = static_cast<int32_t>(pts.size());
-      ASSERT_EQ(kTcea.forward(s, q.v, n, raw(pts), nullptr, nullptr), n);
-      ASSERT_EQ(kTcea.inverse(s, q.v, n, raw(pts), nullptr, nullptr), n);
-      for (size_t i = 0; i < pts.size(); ++i) {
-        EXPECT_NEAR(pts[i][1], in[i][1], 1e-9 * kDeg) << i;
-        if (std::fabs(in[i][1]) == kPi / 2) continue;
-        EXPECT_NEAR(qo_delta(pts[i][0] - in[i][0]), 0.0, 1e-9 * kDeg) << i;
-      }
+      expect_round_trip(kTcea, s, parm, pts);
     }
   }
 }
