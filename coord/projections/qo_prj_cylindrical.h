@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "coord/core/qo_export.h"
+#include "coord/core/qo_number.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/core/qo_trig.h"
 
@@ -54,7 +55,7 @@ double qo_prj_cyl_newton(double start, Step step) {
   for (int i = 0; i < 50; ++i) {
     const double delta = step(phi);
     phi -= delta;
-    if (delta == 0.0 || std::fabs(delta) <= 3.552713678800501e-15) break;
+    if (delta == 0.0 || std::fabs(delta) <= QO_EPS) break;
   }
   return phi;
 }
