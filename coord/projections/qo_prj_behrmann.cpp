@@ -32,12 +32,10 @@ constexpr int32_t kSphereDoubles = 2;
 constexpr int32_t kEllipsoidDoubles = 8;
 
 int32_t qo_prj_behrmann_constants(qo_constants *c, const double *sphere, double *parm) {
-  int32_t count = 0;
-  double *d = qo_prj_figure_attach(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles, &count);
+  const auto [d, count, f] =
+      qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (d == nullptr) return -1;
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
+  const auto [a, e2, on_sphere] = f;
   if (on_sphere) {
     d[kSphereX] = a * kCos30;
     d[kSphereY] = a / kCos30;

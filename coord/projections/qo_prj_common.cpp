@@ -61,11 +61,14 @@ double *qo_prj_constants_attach(qo_constants *c, int32_t nints, int32_t ndoubles
   return dvals;
 }
 
-double *qo_prj_figure_attach(qo_constants *c, const double *sphere, const double *parm,
-                             int32_t sphere_count, int32_t ellipsoid_count, int32_t *count) {
-  if (c == nullptr || sphere == nullptr || parm == nullptr) return nullptr;
-  *count = qo_sphere(sphere[1]) ? sphere_count : ellipsoid_count;
-  return qo_prj_constants_attach(c, 2, *count);
+QoPrjAttached qo_prj_attach_figure(qo_constants *c, const double *sphere, const double *parm,
+                                   int32_t sphere_count, int32_t ellipsoid_count) {
+  QoPrjAttached k{nullptr, 0, {0.0, 0.0, true}};
+  if (c == nullptr || sphere == nullptr || parm == nullptr) return k;
+  k.f = QoPrjFigure{sphere[0], sphere[1], qo_sphere(sphere[1]) != 0};
+  k.count = k.f.on_sphere ? sphere_count : ellipsoid_count;
+  k.d = qo_prj_constants_attach(c, 2, k.count);
+  return k;
 }
 
 QoPrjCallConstants::QoPrjCallConstants(QO_PRJ_CONSTFUNC fill, const double *sphere, double *parm,

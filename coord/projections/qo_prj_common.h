@@ -27,13 +27,6 @@ double qo_prj_snap_pole(double phi);
  * attached) when memory runs out or c is null. */
 double *qo_prj_constants_attach(qo_constants *c, int32_t nints, int32_t ndoubles);
 
-/* The constants of a projection with one count on the sphere and another on the ellipsoid: {2,
- * *count} integers and *count doubles attached to c as qo_prj_constants_attach does, *count being
- * sphere_count when e2 < 2^-48, else ellipsoid_count. Null when an argument is null or attaching
- * fails. */
-double *qo_prj_figure_attach(qo_constants *c, const double *sphere, const double *parm,
-                             int32_t sphere_count, int32_t ellipsoid_count, int32_t *count);
-
 /* Constants for one forward or inverse call: those given, or else a temporary record filled by
  * the projection's own constants function and released when this goes out of scope. ok() is
  * false when the temporary record could not be made or its function failed. */
@@ -62,6 +55,18 @@ struct QoPrjFigure {
   double e2;
   bool on_sphere;
 };
+
+/* The constants of a projection with a sphere and an ellipsoid layout: {2, count} integers and
+ * count zero-filled doubles attached to c, count being sphere_count on a sphere and
+ * ellipsoid_count otherwise, and the figure. Null d (nothing attached) for a null argument or
+ * when memory runs out. */
+struct QoPrjAttached {
+  double *d;
+  int32_t count;
+  QoPrjFigure f;
+};
+QoPrjAttached qo_prj_attach_figure(qo_constants *c, const double *sphere, const double *parm,
+                                   int32_t sphere_count, int32_t ellipsoid_count);
 
 /* One forward or inverse call: 0 for n < 1 or missing arguments, the constants given or built
  * for the call (0 when that fails), else body(dvals, figure) converts the points and returns the

@@ -32,12 +32,10 @@ constexpr double kHalfPi = std::numbers::pi / 2.0;
 int32_t qo_prj_cylindrical_eqarea_constants(qo_constants *c, const double *sphere, double *parm) {
   if (parm == nullptr || qo_prj_at_pole(parm[kStandardParallel1])) return -1;
   const double phi1 = parm[kStandardParallel1];
-  int32_t count = 0;
-  double *d = qo_prj_figure_attach(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles, &count);
+  const auto [d, count, f] =
+      qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (d == nullptr) return -1;
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
+  const auto [a, e2, on_sphere] = f;
   if (on_sphere) {
     d[kXScale] = a * std::cos(phi1);
     d[kYScale] = a / std::cos(phi1);

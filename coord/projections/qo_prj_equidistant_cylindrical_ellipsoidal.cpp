@@ -27,12 +27,10 @@ constexpr int32_t kEllipsoidDoubles = kRectifyingBlock + QO_AUXLAT_CONSTANTS_COU
 
 int32_t qo_prj_equidistant_cylindrical_ellipsoidal_constants(qo_constants *c, const double *sphere,
                                                              double *parm) {
-  int32_t count = 0;
-  double *d = qo_prj_figure_attach(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles, &count);
+  const auto [d, count, f] =
+      qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (d == nullptr) return -1;
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
+  const auto [a, e2, on_sphere] = f;
   const double phi1 = parm[kStandardParallel1];
   const bool on_equator = phi1 == 0.0 || std::fabs(phi1) <= QO_EPS;
   d[kParallelRadius] = on_equator ? a : a * std::cos(phi1);

@@ -44,12 +44,10 @@ constexpr double kHalfPi = std::numbers::pi / 2.0;
 constexpr double kOutlineSlack = 1e-9;
 
 int32_t qo_prj_local_constants(qo_constants *c, const double *sphere, double *parm) {
-  int32_t count = 0;
-  double *d = qo_prj_figure_attach(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles, &count);
+  const auto [d, count, f] =
+      qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (d == nullptr) return -1;
-  const double a = sphere[0];
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
+  const auto [a, e2, on_sphere] = f;
   const double phic = parm[kLatitudeOfCenter];
   const double c0 = std::cos(phic);
   const double s0 = std::sin(phic);
