@@ -415,7 +415,7 @@ TEST(AuxiliarySphere, RoundTripsForEveryType) {
         for (double lat = -90; lat <= 90; lat += 15)
           for (double lon : {-180.0, -179.999, -100.0, 0.0, 45.0, 179.999, 180.0})
             pts.push_back({lon * kDeg, lat * kDeg});
-        expect_round_trip(*m, s, member_parms(type), pts, true);
+        expect_points_back(*m, s, member_parms(type), pts, true);
       }
     }
   }

@@ -31,7 +31,7 @@ void expect_world_round_trip(const QO_PRJ_VECTOR &p, const double *sphere, const
       pts.push_back({parm.v[2] + dl * kDeg, lat * kDeg});
     }
   }
-  expect_round_trip(p, sphere, parm, pts, true);
+  expect_points_back(p, sphere, parm, pts, true);
 }
 
 Parms cm(double lam0_deg) {
@@ -311,7 +311,7 @@ TEST(PerspectiveCylindrical, ClosedForms) {
   Pairs pts;
   for (double lat = -60; lat <= 60; lat += 20)
     for (double lon = -130; lon <= 50; lon += 30) pts.push_back({lon * kDeg, lat * kDeg});
-  expect_round_trip(p, wgs84(), oblique, pts);
+  expect_points_back(p, wgs84(), oblique, pts);
 }
 
 // ---- Parameter checks ----

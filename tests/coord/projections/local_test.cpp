@@ -87,7 +87,7 @@ TEST(Local, RoundTripsInEveryAspect) {
           if (std::fabs(lat) > 90) continue;
           pts.push_back({(120 + dlon) * kDeg, lat * kDeg});
         }
-      expect_round_trip(kLocal, s, parm, pts);
+      expect_points_back(kLocal, s, parm, pts);
     }
   }
 }
@@ -202,7 +202,7 @@ TEST(IgacPlanoCartesiano, RoundTrips) {
       for (double dlat = -3; dlat <= 3; dlat += 1)
         for (double dlon = -4; dlon <= 4; dlon += 2)
           pts.push_back({parm.v[10] + dlon * kDeg, parm.v[11] + dlat * kDeg});
-      expect_round_trip(kIgac, s, parm, pts);
+      expect_points_back(kIgac, s, parm, pts);
     }
   }
 }

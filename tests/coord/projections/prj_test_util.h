@@ -151,8 +151,8 @@ inline void expect_conic_round_trip(const QO_PRJ_VECTOR &r) {
 // Forward then inverse of the points, each with a fresh copy of the parameters, converts them all
 // and brings every one back within 1e-9 degree with a longitude in [-pi, pi]; the longitude of a
 // pole is free unless the projection keeps it.
-inline void expect_round_trip(const QO_PRJ_VECTOR &p, const double *sphere, const Parms &parm,
-                              Pairs pts, bool pole_keeps_longitude = false) {
+inline void expect_points_back(const QO_PRJ_VECTOR &p, const double *sphere, const Parms &parm,
+                               Pairs pts, bool pole_keeps_longitude = false) {
   SCOPED_TRACE(p.name);
   const Pairs in = pts;
   const auto n = static_cast<int32_t>(pts.size());

@@ -94,7 +94,7 @@ TEST(TransverseCylindricalEqualArea, RoundTrips) {
       for (double lat = -90; lat <= 90; lat += 15)
         for (double dl = -80; dl <= 80; dl += 20)
           pts.push_back({parm.v[2] + dl * kDeg, lat * kDeg});
-      expect_round_trip(kTcea, s, parm, pts);
+      expect_points_back(kTcea, s, parm, pts);
     }
   }
 }
