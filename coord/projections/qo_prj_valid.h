@@ -5,6 +5,8 @@
 
 #include <stdint.h>
 
+#include <iterator>
+
 #include "coord/core/qo_error.h"
 #include "coord/core/qo_object.h"
 
@@ -20,5 +22,25 @@ typedef struct qo_prj_valid_parm {
  * parameter is missing, else 0. A null slot array counts as all slots empty. */
 int32_t qo_prj_valid_check(qo_struct_t **slots, const char *name, qo_errext *err,
                            const qo_prj_valid_parm *parms, int32_t count);
+
+/* The check over a constant list, as a projection record's validity member. */
+template <const auto &List>
+int32_t qo_prj_valid_list(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_valid_check(slots, name, err, List, static_cast<int32_t>(std::size(List)));
+}
+
+/* The lists of the cylindrical projections: False_Easting and False_Northing optional,
+ * Central_Meridian required, and with the second Standard_Parallel_1 required too. */
+inline constexpr qo_prj_valid_parm qo_prj_meridian_parms[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+};
+inline constexpr qo_prj_valid_parm qo_prj_meridian_parallel_parms[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100025 /* Standard_Parallel_1 */, QO_SEV_ERROR},
+};
 
 #endif

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <numbers>
 #include <string>
 #include <utility>
@@ -145,6 +146,39 @@ inline void expect_conic_round_trip(const QO_PRJ_VECTOR &r) {
       }
     }
   }
+}
+
+// Forward then inverse of the points, each with a fresh copy of the parameters, converts them all
+// and brings every one back within 1e-9 degree with a longitude in [-pi, pi]; the longitude of a
+// pole is free unless the projection keeps it.
+inline void expect_points_back(const QO_PRJ_VECTOR &p, const double *sphere, const Parms &parm,
+                               Pairs pts, bool pole_keeps_longitude = false) {
+  SCOPED_TRACE(p.name);
+  const Pairs in = pts;
+  const auto n = static_cast<int32_t>(pts.size());
+  Parms q = parm;
+  ASSERT_EQ(p.forward(sphere, q.v, n, raw(pts), nullptr, nullptr), n);
+  q = parm;
+  ASSERT_EQ(p.inverse(sphere, q.v, n, raw(pts), nullptr, nullptr), n);
+  for (size_t i = 0; i < pts.size(); ++i) {
+    EXPECT_NEAR(pts[i][1], in[i][1], 1e-9 * kDeg) << i;
+    EXPECT_LE(std::fabs(pts[i][0]), kPi) << i;
+    if (!pole_keeps_longitude && std::fabs(in[i][1]) == kPi / 2) continue;
+    EXPECT_NEAR(std::fabs(qo_delta(pts[i][0] - in[i][0])), 0.0, 1e-9 * kDeg) << i;
+  }
+}
+
+// The meridian arc from the equator to phi by Simpson's rule, independent of the engine's series.
+inline double meridian_arc(double a, double e2, double phi) {
+  const int n = 20000;
+  const double h = phi / n;
+  double s = 0;
+  for (int i = 0; i <= n; ++i) {
+    const double t = std::sin(i * h);
+    const double w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
+    s += w * a * (1 - e2) / std::pow(1 - e2 * t * t, 1.5);
+  }
+  return s * h / 3;
 }
 
 // Constants owned for a test.

@@ -151,12 +151,15 @@ TEST(WktProjcsTest, ParametersAreWrittenInSlotOrderUnderTheirNamesAsRead) {
   ASSERT_NE(grad, nullptr) << err.code << " " << err.text;
   EXPECT_NE(write(grad.get()).find("PARAMETER[\"Central_Meridian\",90.0]"), std::string::npos);
 
-  // Without parameters the array is empty; the projection's needs are the constructor's concern.
-  Obj bare =
-      read("PROJCS[\"p\"," + kWgs84 + ",PROJECTION[\"Plate_Carree\"],UNIT[\"Meter\",1.0]]", &err);
+  // Slots of parameters not given stay empty; the projection's needs are the constructor's
+  // concern.
+  Obj bare = read("PROJCS[\"p\"," + kWgs84 +
+                      ",PROJECTION[\"Plate_Carree\"],PARAMETER[\"Central_Meridian\",0.0],"
+                      "UNIT[\"Meter\",1.0]]",
+                  &err);
   ASSERT_NE(bare, nullptr) << err.code << " " << err.text;
   for (int32_t k = 0; k < QO_PARM_ARRAY_SIZE; ++k)
-    EXPECT_EQ(qo_projcs_parameters_ptr(bare.get())[k], nullptr) << k;
+    EXPECT_EQ(qo_projcs_parameters_ptr(bare.get())[k] == nullptr, k != 2) << k;
   EXPECT_EQ(read("PROJCS[\"p\"," + kWgs84 + ",PROJECTION[\"Mercator\"],UNIT[\"Meter\",1.0]]", &err),
             nullptr);
   EXPECT_EQ(err.code, 347);
@@ -262,7 +265,8 @@ TEST(WktProjcsTest, MissingAndDuplicateChildren) {
     EXPECT_EQ(read(c.text, nullptr), nullptr);
   }
   // A failing optional child stops a read with an error record; without one it is left out.
-  const std::string bad_md = "PROJCS[\"p\"," + kWgs84 + ",PROJECTION[\"Plate_Carree\"]" + unit +
+  const std::string bad_md = "PROJCS[\"p\"," + kWgs84 + ",PROJECTION[\"Plate_Carree\"]" +
+                             ",PARAMETER[\"Central_Meridian\",0.0]" + unit +
                              ",METADATA[\"World\",-180.0,-90.0,180.0,90.0,0.0,x,0.0,1262]]";
   {
     qo_errext err{};

@@ -1,0 +1,122 @@
+/* Aspect_Adaptive_Cylindrical: a spherical cylindrical projection whose y is an odd polynomial in
+ * the latitude, chosen so that the map's height is Aspect_Ratio times its width over two (the
+ * pole at y = a k pi, the map 2 pi a wide); above k = 0.7 a second polynomial joins at 45
+ * degrees. The semi-major axis is the radius on any spheroid. */
+#include <cmath>
+#include <numbers>
+
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_cylindrical.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+constexpr int kAspectRatio = 5;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kQuarterPi = 0.7853981633974483;
+// Y at 45 degrees whatever k above 0.7: where the second polynomial joins.
+constexpr double kJoint = 0.8976597136622716;
+constexpr double kLow = 0.7;
+
+constexpr int32_t kShortDoubles = 3;
+constexpr int32_t kLongDoubles = 5;
+
+// The working ratio: |Aspect_Ratio| clamped to [0.3, 1].
+double ratio(const double *parm) {
+  return std::fmin(1.0, std::fmax(0.3, std::fabs(parm[kAspectRatio])));
+}
+
+int32_t qo_prj_aspect_adaptive_cylindrical_constants(qo_constants *c, const double *sphere,
+                                                     double *parm) {
+  if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
+  const double k = ratio(parm);
+  const int32_t count = k <= kLow ? kShortDoubles : kLongDoubles;
+  double *d = qo_prj_constants_attach(c, 2, count);
+  if (d == nullptr) return -1;
+  const double kk = std::fmin(k, kLow);
+  const double h = kPi * kPi / 4.0;
+  const double a3 = 9.684 + kk * (-33.44 + kk * (43.13 - 19.77 * kk));
+  const double b3 = -0.569 + kk * (-0.875 + kk * (7.002 - 5.948 * kk));
+  const double c3 = -0.509 + kk * (3.333 + kk * (-6.705 + 4.148 * kk));
+  const double dd = (a3 + (b3 + c3 * h) * h) * kPi / 2.0;
+  d[0] = a3 * kk * kPi / dd;
+  d[1] = b3 * kk * kPi / dd;
+  d[2] = c3 * kk * kPi / dd;
+  if (k > kLow) {
+    const double e = 0.0186 - 0.0215 * k;
+    const double f = -1.179 + 1.837 * k;
+    const double g = (e + f * (kPi * kPi / 16.0)) * kPi / 4.0;
+    d[3] = (k - kLow) * e * kPi / g;
+    d[4] = (k - kLow) * f * kPi / g;
+  }
+  return count;
+}
+
+int32_t qo_prj_aspect_adaptive_cylindrical_fwd(const double *sphere, double *parm, int32_t n,
+                                               double (*xy)[2], const int32_t *ivals,
+                                               const double *dvals) {
+  return qo_prj_call(qo_prj_aspect_adaptive_cylindrical_constants, sphere, parm, n, xy, ivals,
+                     dvals, [&](const double *d, QoPrjFigure f) {
+                       const bool joined = ratio(parm) > kLow;
+                       return qo_prj_cyl_forward(
+                           f.a, parm[kQoPrjCentralMeridian], n, xy, [&](double phi) {
+                             const double p2 = phi * phi;
+                             double y = phi * (d[0] + p2 * (d[1] + d[2] * p2));
+                             if (joined && std::fabs(phi) > kQuarterPi) {
+                               const double t = qo_sgn(std::fabs(phi) - kQuarterPi, phi);
+                               y += t * (d[3] + d[4] * t * t);
+                             }
+                             return f.a * y;
+                           });
+                     });
+}
+
+int32_t qo_prj_aspect_adaptive_cylindrical_inv(const double *sphere, double *parm, int32_t n,
+                                               double (*xy)[2], const int32_t *ivals,
+                                               const double *dvals) {
+  return qo_prj_call(qo_prj_aspect_adaptive_cylindrical_constants, sphere, parm, n, xy, ivals,
+                     dvals, [&](const double *d, QoPrjFigure f) {
+                       const bool joined = ratio(parm) > kLow;
+                       return qo_prj_cyl_inverse(
+                           f.a, parm[kQoPrjCentralMeridian], n, xy, [&](double y) {
+                             const double s = y / f.a;
+                             if (s == 0.0 || std::fabs(s) <= (1.0 + std::fabs(s) / 2.0) * QO_EPS)
+                               return 0.0;
+                             const bool high = joined && std::fabs(s) > kJoint;
+                             return qo_prj_cyl_newton(s / 2.0, [&](double phi) {
+                               const double p2 = phi * phi;
+                               double value = phi * (d[0] + p2 * (d[1] + d[2] * p2)) - s;
+                               double slope = d[0] + p2 * (3.0 * d[1] + 5.0 * d[2] * p2);
+                               if (high) {
+                                 const double t = qo_sgn(std::fabs(phi) - kQuarterPi, s);
+                                 value += t * (d[3] + d[4] * t * t);
+                                 slope += d[3] + 3.0 * d[4] * t * t;
+                               }
+                               return value / slope;
+                             });
+                           });
+                     });
+}
+
+constexpr qo_prj_valid_parm kParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100070 /* Aspect_Ratio */, QO_SEV_ERROR},
+};
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_aspect_adaptive_cylindrical_vector = {
+    QO_PRJ_ASPECT_ADAPTIVE_CYLINDRICAL,
+    "Aspect_Adaptive_Cylindrical",
+    qo_prj_aspect_adaptive_cylindrical_fwd,
+    qo_prj_aspect_adaptive_cylindrical_inv,
+    qo_prj_aspect_adaptive_cylindrical_constants,
+    qo_prj_valid_list<kParameters>,
+    nullptr,
+    nullptr,
+};

@@ -1,0 +1,101 @@
+/* The rule the auxiliary-sphere projections share: the sphere type read from its slot, the
+ * sphere's radius, constants that begin as the base's own on that sphere, and calls of the base
+ * on the sphere, with latitudes carried to the authalic sphere and back for type 3. */
+#include "coord/projections/qo_prj_auxs.h"
+
+#include <climits>
+#include <cmath>
+
+#include "coord/core/qo_auxlat.h"
+#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/qo_names.h"
+#include "coord/core/qo_number.h"
+#include "coord/projections/qo_prj_common.h"
+
+int32_t qo_prj_auxs_type(double value) {
+  const double v = value + 0.001;
+  if (!(v > static_cast<double>(INT_MIN) - 1.0 && v < static_cast<double>(INT_MAX) + 1.0)) {
+    return QO_AUXS_SEMI_MAJOR_RADIUS;
+  }
+  const auto t = static_cast<int32_t>(v);
+  if (t == QO_AUXS_SEMI_MINOR_RADIUS || t == QO_AUXS_AUTHALIC_RADIUS_ONLY ||
+      t == QO_AUXS_AUTHALIC_SPHERE) {
+    return t;
+  }
+  return QO_AUXS_SEMI_MAJOR_RADIUS;
+}
+
+double qo_prj_auxs_radius(const double *sphere, int32_t type) {
+  const double a = sphere[0];
+  const double e2 = sphere[1];
+  if (qo_sphere(e2)) return a;
+  switch (type) {
+    case QO_AUXS_SEMI_MINOR_RADIUS:
+      return a * std::sqrt(1.0 - e2);
+    case QO_AUXS_AUTHALIC_RADIUS_ONLY:
+    case QO_AUXS_AUTHALIC_SPHERE:
+      return qo_auth_r(a, e2);
+    default:
+      return a;
+  }
+}
+
+namespace {
+
+// Type 3 on an ellipsoid: latitudes go to the authalic sphere.
+bool authalic(const double *sphere, int32_t type) {
+  return type == QO_AUXS_AUTHALIC_SPHERE && !qo_sphere(sphere[1]);
+}
+
+}  // namespace
+
+int32_t qo_prj_auxs_constants(const QoPrjAuxsMember &m, qo_constants *c, const double *sphere,
+                              double *parm) {
+  if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
+  const double e2 = sphere[1];
+  const int32_t type = qo_prj_auxs_type(parm[kQoPrjAuxsTypeSlot]);
+  const bool to_authalic = authalic(sphere, type);
+  if (m.leading == 0 && !to_authalic) return 0;
+  const int32_t count = m.leading + (to_authalic ? QO_AUXLAT_CONSTANTS_COUNT : 0);
+  double *d = qo_prj_constants_attach(c, 2, count);
+  if (d == nullptr) return -1;
+  double lat = m.lat_slot >= 0 ? parm[m.lat_slot] : 0.0;
+  if (to_authalic) {
+    double *block = d + m.leading;
+    qo_beta_authalic_constants(block, 0, e2);
+    lat = qo_phi_to_beta_wconst(block, e2, lat);
+  }
+  if (m.lead != nullptr) m.lead(d, qo_prj_auxs_radius(sphere, type), lat, parm);
+  return count;
+}
+
+int32_t qo_prj_auxs_convert(const QoPrjAuxsMember &m, bool forward, QO_PRJ_CONSTFUNC fill,
+                            const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                            const int32_t *ivals, const double *dvals) {
+  if (sphere == nullptr) return 0;
+  const QO_PRJ_FUNC base = forward ? m.base->forward : m.base->inverse;
+  if (qo_sphere(sphere[1])) return base(sphere, parm, n, xy, ivals, dvals);
+  if (parm == nullptr) return 0;
+
+  const double e2 = sphere[1];
+  const int32_t type = qo_prj_auxs_type(parm[kQoPrjAuxsTypeSlot]);
+  const QoPrjCallConstants k(fill, sphere, parm, ivals, dvals);
+  if (!k.ok()) return 0;
+  const double on_sphere[2] = {qo_prj_auxs_radius(sphere, type), 0.0};
+  const bool to_authalic = authalic(sphere, type) && k.dvals() != nullptr;
+  const double *block = to_authalic ? k.dvals() + m.leading : nullptr;
+
+  if (to_authalic) {
+    if (m.lat_slot >= 0) parm[m.lat_slot] = qo_phi_to_beta_wconst(block, e2, parm[m.lat_slot]);
+    if (forward && xy != nullptr) {
+      for (int32_t i = 0; i < n; ++i) xy[i][1] = qo_phi_to_beta_wconst(block, e2, xy[i][1]);
+    }
+  }
+  const int32_t count = base(on_sphere, parm, n, xy, k.ivals(), k.dvals());
+  // Forward: points the base refused hold authalic latitudes until carried back. Inverse:
+  // converted points hold authalic latitudes (NaN stays NaN).
+  if (to_authalic && xy != nullptr && n > 0 && (forward ? count == 0 : count != 0)) {
+    for (int32_t i = 0; i < n; ++i) xy[i][1] = qo_beta_to_phi_wconst(block, e2, xy[i][1]);
+  }
+  return count;
+}

@@ -1,0 +1,41 @@
+/* Azimuthal_Equidistant_Auxiliary_Sphere: the spherical azimuthal equidistant projection on the
+ * auxiliary sphere that Auxiliary_Sphere_Type chooses. */
+#include "coord/core/qo_projlist.h"
+#include "coord/core/qo_trig.h"
+#include "coord/projections/qo_prj_auxs.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+void qo_prj_azimuthal_equidistant_auxs_lead(double *d, double, double lat, const double *) {
+  d[0] = qo_sin(lat);
+  d[1] = qo_cos(lat);
+}
+
+constexpr QoPrjAuxsMember kMember = {&qo_prj_azimuthal_equidistant_vector, 6, 2,
+                                     qo_prj_azimuthal_equidistant_auxs_lead};
+using Members = QoPrjAuxs<kMember>;
+
+constexpr qo_prj_valid_parm kParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100035 /* Auxiliary_Sphere_Type */, QO_SEV_ERROR},
+    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
+};
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_azimuthal_equidistant_auxiliary_sphere_vector = {
+    QO_PRJ_AZIMUTHAL_EQUIDISTANT_AUXILIARY_SPHERE,
+    "Azimuthal_Equidistant_Auxiliary_Sphere",
+    Members::forward,
+    Members::inverse,
+    Members::constants,
+    qo_prj_valid_list<kParameters>,
+    nullptr,
+    nullptr,
+};
+
+extern "C" const QO_PRJ_VECTOR qo_prj_azimuthal_equidistant_auxs_vector
+    __attribute__((alias("qo_prj_azimuthal_equidistant_auxiliary_sphere_vector")));

@@ -1,0 +1,35 @@
+/* Equidistant_Cylindrical_Auxiliary_Sphere: the spherical equidistant cylindrical projection on
+ * the auxiliary sphere that Auxiliary_Sphere_Type chooses; constants only for the authalic
+ * sphere. */
+#include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_auxs.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+constexpr QoPrjAuxsMember kMember = {&qo_prj_equidistant_cylindrical_vector, 3, 0, nullptr};
+using Members = QoPrjAuxs<kMember>;
+
+constexpr qo_prj_valid_parm kParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100025 /* Standard_Parallel_1 */, QO_SEV_ERROR},
+    {100035 /* Auxiliary_Sphere_Type */, QO_SEV_ERROR},
+};
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_equidistant_cylindrical_auxiliary_sphere_vector = {
+    QO_PRJ_EQUIDISTANT_CYLINDRICAL_AUXILIARY_SPHERE,
+    "Equidistant_Cylindrical_Auxiliary_Sphere",
+    Members::forward,
+    Members::inverse,
+    Members::constants,
+    qo_prj_valid_list<kParameters>,
+    nullptr,
+    nullptr,
+};
+
+extern "C" const QO_PRJ_VECTOR qo_prj_equidistant_cylindrical_auxs_vector
+    __attribute__((alias("qo_prj_equidistant_cylindrical_auxiliary_sphere_vector")));

@@ -1,0 +1,91 @@
+/* Equidistant_Cylindrical_Ellipsoidal: the equidistant cylindrical projection of the ellipsoid,
+ * northings the meridian arc (through the rectifying latitude), eastings true to scale along
+ * Standard_Parallel_1 (EPSG Guidance Note 7-2, Equidistant Cylindrical). */
+#include <cmath>
+
+#include "coord/core/qo_auxlat.h"
+#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_projlist.h"
+#include "coord/core/qo_trig.h"
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_cylindrical.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+constexpr int kStandardParallel1 = 3;
+
+// Double constants: a cos phi1, and on the ellipsoid w(phi1), the rectifying radius and the
+// rectifying-latitude block.
+constexpr int kParallelRadius = 0;
+constexpr int kW1 = 1;
+constexpr int kRectRadius = 2;
+constexpr int kRectifyingBlock = 3;
+constexpr int32_t kSphereDoubles = 1;
+constexpr int32_t kEllipsoidDoubles = kRectifyingBlock + QO_AUXLAT_CONSTANTS_COUNT;
+
+int32_t qo_prj_equidistant_cylindrical_ellipsoidal_constants(qo_constants *c, const double *sphere,
+                                                             double *parm) {
+  const auto [d, count, f] =
+      qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
+  if (d == nullptr) return -1;
+  const auto [a, e2, on_sphere] = f;
+  const double phi1 = parm[kStandardParallel1];
+  const bool on_equator = phi1 == 0.0 || std::fabs(phi1) <= QO_EPS;
+  d[kParallelRadius] = on_equator ? a : a * std::cos(phi1);
+  if (on_sphere) return count;
+  d[kW1] = on_equator ? 1.0 : qo_w(e2, phi1);
+  d[kRectRadius] = qo_rect_r(a, e2);
+  qo_mu_rectifying_constants(d + kRectifyingBlock, 0, e2);
+  return count;
+}
+
+int32_t qo_prj_equidistant_cylindrical_ellipsoidal_fwd(const double *sphere, double *parm,
+                                                       int32_t n, double (*xy)[2],
+                                                       const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(qo_prj_equidistant_cylindrical_ellipsoidal_constants, sphere, parm, n, xy,
+                     ivals, dvals, [&](const double *d, QoPrjFigure f) {
+                       const double lam0 = parm[kQoPrjCentralMeridian];
+                       if (f.on_sphere) {
+                         return qo_prj_cyl_forward(d[kParallelRadius], lam0, n, xy,
+                                                   [&](double phi) { return f.a * phi; });
+                       }
+                       const double *block = d + kRectifyingBlock;
+                       return qo_prj_cyl_forward(
+                           d[kParallelRadius] / d[kW1], lam0, n, xy, [&](double phi) {
+                             return d[kRectRadius] * qo_phi_to_mu_wconst(block, f.e2, phi);
+                           });
+                     });
+}
+
+int32_t qo_prj_equidistant_cylindrical_ellipsoidal_inv(const double *sphere, double *parm,
+                                                       int32_t n, double (*xy)[2],
+                                                       const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(qo_prj_equidistant_cylindrical_ellipsoidal_constants, sphere, parm, n, xy,
+                     ivals, dvals, [&](const double *d, QoPrjFigure f) {
+                       const double lam0 = parm[kQoPrjCentralMeridian];
+                       if (f.on_sphere) {
+                         return qo_prj_cyl_inverse(d[kParallelRadius], lam0, n, xy,
+                                                   [&](double y) { return y / f.a; });
+                       }
+                       const double *block = d + kRectifyingBlock;
+                       return qo_prj_cyl_inverse(
+                           d[kParallelRadius] / d[kW1], lam0, n, xy, [&](double y) {
+                             return qo_mu_to_phi_wconst(block, f.e2, y / d[kRectRadius]);
+                           });
+                     });
+}
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_equidistant_cylindrical_ellipsoidal_vector = {
+    QO_PRJ_EQUIDISTANT_CYLINDRICAL_ELLIPSOIDAL,
+    "Equidistant_Cylindrical_Ellipsoidal",
+    qo_prj_equidistant_cylindrical_ellipsoidal_fwd,
+    qo_prj_equidistant_cylindrical_ellipsoidal_inv,
+    qo_prj_equidistant_cylindrical_ellipsoidal_constants,
+    qo_prj_valid_list<qo_prj_meridian_parallel_parms>,
+    nullptr,
+    nullptr,
+};

@@ -1,0 +1,41 @@
+/* Gnomonic_Auxiliary_Sphere: the spherical gnomonic projection on the auxiliary sphere that
+ * Auxiliary_Sphere_Type chooses. */
+#include <cmath>
+
+#include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_auxs.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+void qo_prj_gnomonic_auxs_lead(double *d, double, double lat, const double *) {
+  d[0] = std::cos(lat);
+  d[1] = std::sin(lat);
+}
+
+constexpr QoPrjAuxsMember kMember = {&qo_prj_gnomonic_vector, 11, 2, qo_prj_gnomonic_auxs_lead};
+using Members = QoPrjAuxs<kMember>;
+
+constexpr qo_prj_valid_parm kParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100012 /* Longitude_Of_Center */, QO_SEV_ERROR},
+    {100022 /* Latitude_Of_Center */, QO_SEV_ERROR},
+    {100035 /* Auxiliary_Sphere_Type */, QO_SEV_ERROR},
+};
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_gnomonic_auxiliary_sphere_vector = {
+    QO_PRJ_GNOMONIC_AUXILIARY_SPHERE,
+    "Gnomonic_Auxiliary_Sphere",
+    Members::forward,
+    Members::inverse,
+    Members::constants,
+    qo_prj_valid_list<kParameters>,
+    nullptr,
+    nullptr,
+};
+
+extern "C" const QO_PRJ_VECTOR qo_prj_gnomonic_auxs_vector
+    __attribute__((alias("qo_prj_gnomonic_auxiliary_sphere_vector")));

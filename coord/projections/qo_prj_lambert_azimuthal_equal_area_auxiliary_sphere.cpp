@@ -1,0 +1,43 @@
+/* Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere: the spherical Lambert azimuthal equal-area
+ * projection on the auxiliary sphere that Auxiliary_Sphere_Type chooses. */
+#include <cmath>
+
+#include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_auxs.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+void qo_prj_lambert_azimuthal_eqarea_auxs_lead(double *d, double r, double lat, const double *) {
+  d[0] = 2.0 * r;
+  d[1] = std::cos(lat);
+  d[2] = std::sin(lat);
+}
+
+constexpr QoPrjAuxsMember kMember = {&qo_prj_lambert_azimuthal_equal_area_vector, 6, 3,
+                                     qo_prj_lambert_azimuthal_eqarea_auxs_lead};
+using Members = QoPrjAuxs<kMember>;
+
+constexpr qo_prj_valid_parm kParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100035 /* Auxiliary_Sphere_Type */, QO_SEV_ERROR},
+    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
+};
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_lambert_azimuthal_equal_area_auxiliary_sphere_vector = {
+    QO_PRJ_LAMBERT_AZIMUTHAL_EQUAL_AREA_AUXILIARY_SPHERE,
+    "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere",
+    Members::forward,
+    Members::inverse,
+    Members::constants,
+    qo_prj_valid_list<kParameters>,
+    nullptr,
+    nullptr,
+};
+
+extern "C" const QO_PRJ_VECTOR qo_prj_lambert_azimuthal_eqarea_auxs_vector
+    __attribute__((alias("qo_prj_lambert_azimuthal_equal_area_auxiliary_sphere_vector")));

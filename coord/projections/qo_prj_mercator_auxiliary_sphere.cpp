@@ -1,0 +1,51 @@
+/* Mercator_Auxiliary_Sphere: the spherical Mercator on the auxiliary sphere, the projection of
+ * the web Mercator systems (type 0: geodetic latitudes on the sphere of the semi-major axis).
+ * Northings count from the equator and no scale factor enters. */
+#include <cmath>
+
+#include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_auxs.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+void qo_prj_mercator_auxs_lead(double *d, double r, double lat, const double *) {
+  d[0] = r * std::cos(lat);
+  d[1] = 0.0;
+}
+
+constexpr QoPrjAuxsMember kMember = {&qo_prj_mercator_vector, 3, 2, qo_prj_mercator_auxs_lead};
+using Members = QoPrjAuxs<kMember>;
+
+constexpr qo_prj_valid_parm kParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100035 /* Auxiliary_Sphere_Type */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100025 /* Standard_Parallel_1 */, QO_SEV_WARNING},
+};
+
+// Slots 0, 1, 2, 3 and 12 decide; equal exactly (a NaN equals nothing).
+int32_t qo_prj_mercator_auxs_comp(const double *a, const double *b) {
+  if (a == nullptr || b == nullptr) return 0;
+  for (const int slot : {0, 1, 2, 3, kQoPrjAuxsTypeSlot}) {
+    if (!(a[slot] == b[slot])) return 0;
+  }
+  return 1;
+}
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_mercator_auxiliary_sphere_vector = {
+    QO_PRJ_MERCATOR_AUXILIARY_SPHERE,
+    "Mercator_Auxiliary_Sphere",
+    Members::forward,
+    Members::inverse,
+    Members::constants,
+    qo_prj_valid_list<kParameters>,
+    qo_prj_mercator_auxs_comp,
+    nullptr,
+};
+
+extern "C" const QO_PRJ_VECTOR qo_prj_mercator_auxs_vector
+    __attribute__((alias("qo_prj_mercator_auxiliary_sphere_vector")));

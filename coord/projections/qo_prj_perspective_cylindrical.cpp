@@ -1,0 +1,86 @@
+/* Perspective_Cylindrical: the perspective cylindrical projection from a point Perspective_Ratio
+ * radii behind the axis, in an oblique aspect centred on (Central_Meridian, Latitude_Of_Origin),
+ * true to scale along Pseudo_Standard_Parallel_1. Spherical: the semi-major axis is the radius
+ * on any spheroid; no constants. */
+#include <cmath>
+
+#include "coord/core/qo_projlist.h"
+#include "coord/core/qo_trig.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+constexpr int kCentralMeridian = 2;
+constexpr int kPseudoStandardParallel1 = 3;
+constexpr int kLatitudeOfOrigin = 6;
+constexpr int kPerspectiveRatio = 16;
+
+// What every call computes once: the radius, the origin and the perspective.
+struct Frame {
+  double a, lam0, c0, s0, c1, p;
+  explicit Frame(const double *sphere, const double *parm)
+      : a(sphere[0]),
+        lam0(parm[kCentralMeridian]),
+        c0(std::cos(parm[kLatitudeOfOrigin])),
+        s0(std::sin(parm[kLatitudeOfOrigin])),
+        c1(std::cos(parm[kPseudoStandardParallel1])),
+        p(parm[kPerspectiveRatio]) {}
+};
+
+int32_t qo_prj_perspective_cylindrical_fwd(const double *sphere, double *parm, int32_t n,
+                                           double (*xy)[2], const int32_t *, const double *) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const Frame f(sphere, parm);
+  for (int32_t i = 0; i < n; ++i) {
+    const double dlam = qo_delta(xy[i][0] - f.lam0);
+    const double phi = xy[i][1];
+    // The sphere turned so that the origin lies at (0, 0).
+    const double x = std::sin(dlam) * std::cos(phi);
+    const double z = std::cos(dlam) * std::cos(phi) * f.c0 + std::sin(phi) * f.s0;
+    const double lam_r = std::atan2(x, z);
+    const double phi_r = std::atan2(std::sin(phi) * f.c0 - std::cos(dlam) * std::cos(phi) * f.s0,
+                                    std::sqrt(z * z + x * x));
+    xy[i][0] = f.a * f.c1 * lam_r;
+    xy[i][1] = f.a * (f.p + f.c1) * std::sin(phi_r) / (std::cos(phi_r) + f.p);
+  }
+  return n;
+}
+
+int32_t qo_prj_perspective_cylindrical_inv(const double *sphere, double *parm, int32_t n,
+                                           double (*xy)[2], const int32_t *, const double *) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const Frame f(sphere, parm);
+  for (int32_t i = 0; i < n; ++i) {
+    const double u = std::atan(xy[i][1] / ((f.p + f.c1) * f.a));
+    const double phi_r = f.p == 1.0 ? 2.0 * u : u + std::asin(f.p * std::sin(u));
+    const double lam_r = xy[i][0] / (f.a * f.c1);
+    const double x = std::sin(lam_r) * std::cos(phi_r);
+    const double z = std::cos(lam_r) * std::cos(phi_r) * f.c0 - std::sin(phi_r) * f.s0;
+    xy[i][0] = qo_delta(f.lam0 + std::atan2(x, z));
+    xy[i][1] = std::atan2(std::cos(lam_r) * std::cos(phi_r) * f.s0 + std::sin(phi_r) * f.c0,
+                          std::sqrt(z * z + x * x));
+  }
+  return n;
+}
+
+constexpr qo_prj_valid_parm kParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100021 /* Latitude_Of_Origin */, QO_SEV_ERROR},
+    {100027 /* Pseudo_Standard_Parallel_1 */, QO_SEV_ERROR},
+    {100071 /* Perspective_Ratio */, QO_SEV_ERROR},
+};
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_perspective_cylindrical_vector = {
+    QO_PRJ_PERSPECTIVE_CYLINDRICAL,
+    "Perspective_Cylindrical",
+    qo_prj_perspective_cylindrical_fwd,
+    qo_prj_perspective_cylindrical_inv,
+    nullptr,
+    qo_prj_valid_list<kParameters>,
+    nullptr,
+    nullptr,
+};

@@ -1,0 +1,46 @@
+/* Stereographic_Auxiliary_Sphere: the spherical stereographic projection on the auxiliary
+ * sphere that Auxiliary_Sphere_Type chooses, with Scale_Factor at the origin. */
+#include <cmath>
+
+#include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_auxs.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+constexpr int kScaleFactor = 5;
+
+void qo_prj_stereographic_auxs_lead(double *d, double r, double lat, const double *parm) {
+  d[0] = 2.0 * r * parm[kScaleFactor];
+  d[1] = std::sin(lat);
+  d[2] = std::cos(lat);
+}
+
+constexpr QoPrjAuxsMember kMember = {&qo_prj_stereographic_vector, 6, 3,
+                                     qo_prj_stereographic_auxs_lead};
+using Members = QoPrjAuxs<kMember>;
+
+constexpr qo_prj_valid_parm kParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100003 /* Scale_Factor */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100035 /* Auxiliary_Sphere_Type */, QO_SEV_ERROR},
+    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
+};
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_stereographic_auxiliary_sphere_vector = {
+    QO_PRJ_STEREOGRAPHIC_AUXILIARY_SPHERE,
+    "Stereographic_Auxiliary_Sphere",
+    Members::forward,
+    Members::inverse,
+    Members::constants,
+    qo_prj_valid_list<kParameters>,
+    nullptr,
+    nullptr,
+};
+
+extern "C" const QO_PRJ_VECTOR qo_prj_stereographic_auxs_vector
+    __attribute__((alias("qo_prj_stereographic_auxiliary_sphere_vector")));
