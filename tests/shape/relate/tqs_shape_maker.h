@@ -8,6 +8,11 @@
 
 #include "shape/model/tq_shape.h"
 
+// Exact equality of system-unit points, for comparing point vectors in tests.
+inline bool operator==(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+  return a.x == b.x && a.y == b.y;
+}
+
 namespace tqs_test {
 
 struct ShapeDeleter {
