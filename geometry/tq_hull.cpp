@@ -79,8 +79,12 @@ int TqsCvexHull(const TqShape *input, TqShape *output) {
   };
   add_edge([&](const Point &p) { return p.x == e.minx; }, S_leftcomp);
   add_edge([&](const Point &p) { return p.y == e.miny && p.x != e.minx; }, S_bottomcomp);
-  add_edge([&](const Point &p) { return p.x == e.maxx && p.y != e.miny; }, S_rightcomp);
-  add_edge([&](const Point &p) { return p.y == e.maxy && p.x != e.minx && p.x != e.maxx; },
+  // A flat envelope has no second pair of edges.
+  add_edge([&](const Point &p) { return p.x == e.maxx && p.y != e.miny && p.x != e.minx; },
+           S_rightcomp);
+  add_edge([&](const Point &p) {
+    return p.y == e.maxy && p.x != e.minx && p.x != e.maxx && p.y != e.miny;
+  },
            S_topcomp);
   if (seeds.size() < 2) return TQ_ERR_FAILURE;
   seeds.erase(std::unique(seeds.begin(), seeds.end(),

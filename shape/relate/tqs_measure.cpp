@@ -183,6 +183,7 @@ int S_GetSystem(const TqShape *shape, S_System *s) {
     double flattening = 0.0;
     if (s->angular_factor <= 0.0 || TqsNbSpheroid(cs, &s->axis, &flattening) != 0)
       return TQ_ERR_INACTIVE_COORDREF;
+    s->flattening = flattening;
     s->e2 = flattening * (2.0 - flattening);
     return TQ_OK;
   }

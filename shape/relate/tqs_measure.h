@@ -25,7 +25,7 @@ STGEOM_EXTERN_C_END
  * factor, or geographic with its angular factor and spheroid. Internal to the shape engine. */
 struct S_System {
   bool projected = false, geographic = false;
-  double linear_factor = 0.0, angular_factor = 0.0, axis = 0.0, e2 = 0.0;
+  double linear_factor = 0.0, angular_factor = 0.0, axis = 0.0, e2 = 0.0, flattening = 0.0;
 };
 /* -2023 when the shape's reference has no projected or geographic system. */
 int S_GetSystem(const TqShape *shape, S_System *s);
