@@ -25,6 +25,9 @@ constexpr double kMaxDistance = 9.223372036854776e18;  // 2^63
 constexpr double kRetryStep = 50.0;
 constexpr int kRounds = 10;
 constexpr double kWeedTolerance = 4.0;
+// Segments outlined in one corridor at most; the corridor's walk tests each element against
+// the later ones of its piece.
+constexpr int kGroupSegments = 64;
 
 struct Freer {
   void operator()(TqShape *s) const { TqShapeFree(s); }
@@ -84,6 +87,36 @@ class Builder {
     s->flags &= static_cast<int16_t>(~TQ_FLAG_AREA_CURRENT);
     pieces_.push_back(owned.release());
     return TQ_OK;
+  }
+
+  // Outlines a run of count points (a monotone group of segments) in one corridor; when that
+  // corridor does not verify, each segment gets its own band.
+  int AddGroup(const Point *points, int32_t count) {
+    if (count <= 2) return Add(points, count);
+    TqShape piece = Piece(points, count);
+    TqShape *s = nullptr;
+    int status = TqShapeCreate(in_->coordref, &s);
+    if (status != TQ_OK) return status;
+    Owned owned(s);
+    const int64_t want = 4 * static_cast<int64_t>(count) + 4 * t_->count + 16;
+    const int32_t room = static_cast<int32_t>(std::min<int64_t>(cap_, want));
+    if ((status = TqsShapeAllocate(s, room, 0, 0)) != TQ_OK) return status;
+    for (int fast = 1; fast >= 0; --fast) {
+      const int c = TqsCorBuf(&piece, s->points, room, t_, fast, d_);
+      if (c < 0 && c != TQS_ERR_NO_ROOM) return c;
+      if (c <= 0) break;
+      s->num_points = c;
+      s->entity = TQ_ENTITY_AREA;
+      s->flags &= static_cast<int16_t>(~(TQ_FLAG_AREA_CURRENT | TQ_FLAG_EXTENT_CURRENT));
+      if (TqsShapeVerify(s) == TQ_OK) {
+        SetEnvelope(s);
+        s->flags &= static_cast<int16_t>(~TQ_FLAG_AREA_CURRENT);
+        pieces_.push_back(owned.release());
+        return TQ_OK;
+      }
+    }
+    for (int32_t k = 0; k + 1 < count && status == TQ_OK; ++k) status = Add(points + k, 2);
+    return status;
   }
 
   // Unites the pieces pairwise, level by level; the union (or null when there are none) is
@@ -150,6 +183,29 @@ class Builder {
   double d_;
   std::vector<TqShape *> pieces_;
 };
+
+// Quadrant of the direction of a segment: 0 right and up, 1 left and up, 2 left and down, 3
+// right and down.
+int Quadrant(const Point &a, const Point &b) {
+  const int64_t dx = b.x - a.x, dy = b.y - a.y;
+  if (dx > 0 && dy >= 0) return 0;
+  if (dx <= 0 && dy > 0) return 1;
+  if (dx < 0 && dy <= 0) return 2;
+  return 3;
+}
+
+// The last point of the group of segments from first on in which no segment runs in the
+// quadrant opposite to another's, at most kGroupSegments long.
+int GroupEnd(const Point *p, int first, int count) {
+  unsigned seen = 0;
+  int k = first;
+  for (; k + 1 < count && k - first < kGroupSegments; ++k) {
+    const int q = Quadrant(p[k], p[k + 1]);
+    if (seen & (1u << ((q + 2) % 4))) break;
+    seen |= 1u << q;
+  }
+  return k;
+}
 
 // Copies result (or the null result) into out, within cap points.
 int Deliver(const TqShape *result, TqShape *out, int32_t cap) {
@@ -265,7 +321,11 @@ int TqsShapeBuffer(TqShape *in, TqShape *out, int n, int32_t cap, double distanc
       const int kept = TqsFilter(run.data(), static_cast<int32_t>(run.size()), weeded.data(),
                                  kWeedTolerance);
       int st = TQ_OK;
-      for (int k = 0; k + 1 < kept && st == TQ_OK; ++k) st = builder.Add(weeded.data() + k, 2);
+      for (int k = 0; k + 1 < kept && st == TQ_OK;) {
+        const int last = GroupEnd(weeded.data(), k, kept);
+        st = builder.AddGroup(weeded.data() + k, last - k + 1);
+        k = last;
+      }
       return st;
     };
     const int32_t np = in->num_points;

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
 #include "coord/linetype/qo_linetype.h"
+#include "geometry/tq_corridor.h"
 #include "shape/model/tq_parts.h"
+#include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_verify.h"
@@ -128,6 +131,66 @@ TEST(PlanarBuffer, LinesWithSharpTurnsAndSelfContact) {
   ASSERT_EQ(TqsShapeGetPartCounts(ring.get(), &parts, &rings), 0);
   EXPECT_EQ(parts, 1);
   EXPECT_EQ(rings, 2);
+}
+
+// The union of the bands of every segment, built one by one with the corridor of two points.
+double BandUnionArea(TqShape *line, double d) {
+  TqsCircleTemplate t{};
+  t.count = 96;
+  TqsGenerateCircleTemplate(&t);
+  auto running = MakeEmpty(kUnits);
+  bool first = true;
+  for (int i = 0; i + 1 < line->num_points; ++i) {
+    TqShape piece{};
+    piece.points = line->points + i;
+    piece.num_points = 2;
+    piece.entity = TQ_ENTITY_SIMPLE_LINE;
+    piece.envelope = TqIntEnvelope{std::min(piece.points[0].x, piece.points[1].x),
+                                   std::min(piece.points[0].y, piece.points[1].y),
+                                   std::max(piece.points[0].x, piece.points[1].x),
+                                   std::max(piece.points[0].y, piece.points[1].y)};
+    std::vector<P> ring(400);
+    const int c = TqsCorBuf(&piece, ring.data(), 400, &t, 1, d);
+    ring.resize(c > 0 ? c : 0);
+    auto band = MakeShape(TQ_ENTITY_AREA, ring, kUnits);
+    if (first) {
+      TqShapeDuplicate(band.get(), running.get());
+      first = false;
+      continue;
+    }
+    auto u = MakeEmpty(kUnits);
+    EXPECT_EQ(TqShapeUnion(running.get(), band.get(), u.get()), 0);
+    TqShapeDuplicate(u.get(), running.get());
+  }
+  return Area(running.get());
+}
+
+TEST(PlanarBuffer, CorridorsOfRunsMatchTheUnionOfSegmentBands) {
+  struct Case {
+    const char *name;
+    int n;
+    double step, amplitude, period, distance;
+  };
+  const std::vector<Case> cases = {
+      {"gentle wave", 150, 1000, 20000, 60, 3.0},
+      {"tight wave", 150, 1000, 5000, 12, 4.0},
+      {"zigzag", 80, 2000, 3000, 2, 2.5},
+      {"wide zigzag", 80, 2000, 3000, 2, 9.0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<P> pts;
+    for (int k = 0; k < c.n; ++k) {
+      const double y = c.period == 2 ? (k % 2) * c.amplitude
+                                     : c.amplitude * std::sin(2 * kPi * k / c.period);
+      pts.push_back({static_cast<int64_t>(c.step * k), static_cast<int64_t>(std::llround(y))});
+    }
+    auto line = Shape(TQ_ENTITY_LINE, pts);
+    TqsNvelop(line.get());
+    auto out = Buffer(line.get(), c.distance);
+    const double expected = BandUnionArea(line.get(), c.distance * kUnits);
+    EXPECT_NEAR(Area(out.get()), expected, 2e-4 * expected);
+  }
 }
 
 TEST(PlanarBuffer, AreasWithHolesInwardsAndOutwards) {
