@@ -43,16 +43,7 @@ bool Separator(const Point &p) {
 }
 
 void SetEnvelope(TqShape *s) {
-  TqIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
-  for (int32_t i = 0; i < s->num_points; ++i) {
-    const Point &p = s->points[i];
-    if (Separator(p)) continue;
-    e.minx = std::min(e.minx, p.x);
-    e.miny = std::min(e.miny, p.y);
-    e.maxx = std::max(e.maxx, p.x);
-    e.maxy = std::max(e.maxy, p.y);
-  }
-  s->envelope = e;
+  S_PointsEnvelope(s->points, s->num_points, &s->envelope);
 }
 
 // A local piece record over points that belong to someone else.

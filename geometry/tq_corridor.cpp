@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "geometry/tq_filter.h"
@@ -225,6 +226,19 @@ void Elements(const std::vector<Point> &pts, bool ring, double distance,
 
 extern "C" {
 
+void S_PointsEnvelope(const Point *points, int32_t count, TqIntEnvelope *envelope) {
+  TqIntEnvelope e{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  for (int32_t i = 0; i < count; ++i) {
+    const Point &p = points[i];
+    if (p.x == -1 && p.y == 0) continue;
+    e.minx = std::min(e.minx, p.x);
+    e.miny = std::min(e.miny, p.y);
+    e.maxx = std::max(e.maxx, p.x);
+    e.maxy = std::max(e.maxy, p.y);
+  }
+  *envelope = e;
+}
+
 int TqsCorBuf(const TqShape *piece, Point *out, int32_t cap, const TqsCircleTemplate *t, int fast,
               double distance) {
   if (piece == nullptr || out == nullptr || t == nullptr) return TQ_ERR_NULL_POINTER;
@@ -275,13 +289,8 @@ int TqsCorBuf(const TqShape *piece, Point *out, int32_t cap, const TqsCircleTemp
   } else if (ring && TqsShellArea(&pts.front(), &pts.back()) < 0.0) {
     std::reverse(pts.begin(), pts.end());
   }
-  TqIntEnvelope env{pts[0].x, pts[0].y, pts[0].x, pts[0].y};
-  for (const Point &p : pts) {
-    env.minx = std::min(env.minx, p.x);
-    env.miny = std::min(env.miny, p.y);
-    env.maxx = std::max(env.maxx, p.x);
-    env.maxy = std::max(env.maxy, p.y);
-  }
+  TqIntEnvelope env{};
+  S_PointsEnvelope(pts.data(), static_cast<int32_t>(pts.size()), &env);
   try {
     elems.reserve(pts.size() * (ring ? 2 : 4) + 2);
     Elements(pts, ring, distance, env, &elems);

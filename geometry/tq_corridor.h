@@ -20,6 +20,9 @@ STGEOM_EXTERN_C_BEGIN
 STGEOM_EXPORT int TqsCorBuf(const TqShape *piece, TqSimpleIntPoint *out, int32_t cap,
                             const TqsCircleTemplate *circle_template, int fast, double distance);
 
+/* The envelope of count points, part separators left out. */
+void S_PointsEnvelope(const TqSimpleIntPoint *points, int32_t count, TqIntEnvelope *envelope);
+
 STGEOM_EXTERN_C_END
 
 #endif

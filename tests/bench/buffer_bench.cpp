@@ -1,4 +1,4 @@
-// Speed of the planar buffer: a wavy line of n vertices and a wavy disc of n vertices buffered
+// Speed of the planar buffer: a wavy line of n vertices and a toothed disc of n vertices buffered
 // outwards (and the disc inwards) with 96-point circles, n from 2500 to 4 * 10^4. Cost should
 // grow near n log n.
 #include <benchmark/benchmark.h>
@@ -6,32 +6,14 @@
 #include <cmath>
 #include <vector>
 
+#include "bench_grid.h"
 #include "shape/relate/tqs_buffer.h"
 #include "shape/relate/tqs_geom.h"
 
 namespace {
 
-TqCoordRef *Grid() {
-  static TqCoordRef *ref = [] {
-    TqCoordRef *r = nullptr;
-    TqCoordRefCreate(&r);
-    TqCoordRefSetXY(r, 0, 0, 1);
-    return r;
-  }();
-  return ref;
-}
-
-TqShape *FromPoints(const std::vector<TqSimpleIntPoint> &pts, int16_t entity) {
-  TqShape *s = nullptr;
-  TqShapeCreate(Grid(), &s);
-  TqsShapeAllocate(s, static_cast<int>(pts.size()), 0, 0);
-  for (size_t k = 0; k < pts.size(); ++k) s->points[k] = pts[k];
-  s->num_points = static_cast<int32_t>(pts.size());
-  s->entity = entity;
-  TqsNvelop(s);
-  TqsShapeSetExtentFlag(s, 1);
-  return s;
-}
+using bench::FromPoints;
+using bench::Grid;
 
 // A line of n vertices 10^4 apart in x that waves by 10^6 in y every 200 vertices.
 TqShape *WavyLine(int n) {
@@ -43,12 +25,13 @@ TqShape *WavyLine(int n) {
   return FromPoints(pts, TQ_ENTITY_LINE);
 }
 
-// A disc of radius 10^8 whose radius waves by 1 % twelve times around, n vertices.
+// A disc of radius 10^8 whose radius waves by 1 % twelve times around, with teeth of 0.2 % at
+// every other of its n vertices (so that weeding keeps them all).
 TqShape *WavyDisc(int n) {
   std::vector<TqSimpleIntPoint> pts;
   for (int k = 0; k < n; ++k) {
     const double a = 2 * M_PI * k / n;
-    const double r = 1e8 * (1 + 0.01 * std::sin(12 * a));
+    const double r = 1e8 * (1 + 0.01 * std::sin(12 * a) + 0.002 * (k % 2));
     pts.push_back({static_cast<int64_t>(std::llround(3e8 + r * std::cos(a))),
                    static_cast<int64_t>(std::llround(3e8 + r * std::sin(a)))});
   }
