@@ -273,6 +273,10 @@ TEST(BufferEntry, ArgumentsZeroDistanceAndUnits) {
   ASSERT_EQ(copy->num_points, 2);
   ASSERT_NE(copy->m, nullptr);
   EXPECT_EQ(copy->m[1], 4);
+  // A point limit below what the circle needs.
+  auto small = MakeEmpty(kUnits);
+  EXPECT_EQ(TqShapeGenerateBufferEx(line.get(), 96, 10, small.get(), 1.0), -2012);
+  EXPECT_EQ(TqShapeGenerateBufferEx(line.get(), 96, 0, small.get(), 1.0), TQ_ERR_BAD_VALUE);
   // Leaving the grid.
   auto edge = MakeShape(TQ_ENTITY_POINT, {{10, 10}}, kUnits);
   Buffer(edge.get(), 1.0, 96, &status);
