@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "coord/linetype/qo_linetype.h"
@@ -182,6 +183,49 @@ TEST(PlanarBuffer, CorridorsOfRunsMatchTheUnionOfSegmentBands) {
     auto out = Buffer(line.get(), c.distance);
     const double expected = BandUnionArea(line.get(), c.distance * kUnits);
     EXPECT_NEAR(Area(out.get()), expected, 2e-4 * expected);
+  }
+}
+
+TEST(PlanarBuffer, RandomLinesGiveValidAreas) {
+  std::mt19937_64 rng(20261213);
+  std::uniform_int_distribution<int64_t> coord(0, 60000);
+  std::uniform_int_distribution<int> count(2, 40);
+  std::uniform_real_distribution<double> dist(0.5, 30.0);
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE(trial);
+    std::vector<P> pts(static_cast<size_t>(count(rng)));
+    for (P &p : pts) p = P{coord(rng), coord(rng)};
+    auto line = Shape(TQ_ENTITY_LINE, pts);
+    const double d = dist(rng);
+    auto out = Buffer(line.get(), d, 32);
+    EXPECT_GT(out->num_points, 3);
+  }
+}
+
+TEST(PlanarBuffer, RandomStarPolygonsGiveValidAreasBothWays) {
+  std::mt19937_64 rng(1213);
+  std::uniform_real_distribution<double> radius(5000.0, 40000.0);
+  std::uniform_int_distribution<int> count(3, 60);
+  std::uniform_real_distribution<double> dist(-12.0, 12.0);
+  for (int trial = 0; trial < 60; ++trial) {
+    SCOPED_TRACE(trial);
+    const int n = count(rng);
+    std::vector<P> pts;
+    for (int k = 0; k < n; ++k) {
+      const double a = 2 * kPi * k / n, r = radius(rng);
+      pts.push_back(P{50000 + std::llround(r * std::cos(a)), 50000 + std::llround(r * std::sin(a))});
+    }
+    pts.push_back(pts.front());
+    auto area = Shape(TQ_ENTITY_AREA, pts);
+    if (TqsShapeVerify(area.get()) != 0) continue;
+    const double d = dist(rng);
+    if (std::fabs(d) < 0.5) continue;
+    auto out = Buffer(area.get(), d, 32);
+    if (d > 0) {
+      EXPECT_GT(Area(out.get()), Area(area.get()));
+    } else if (out->entity != TQ_ENTITY_NIL) {
+      EXPECT_LT(Area(out.get()), Area(area.get()));
+    }
   }
 }
 
