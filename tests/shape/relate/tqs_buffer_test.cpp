@@ -199,6 +199,12 @@ TEST(PlanarBuffer, RandomLinesGiveValidAreas) {
     const double d = dist(rng);
     auto out = Buffer(line.get(), d, 32);
     EXPECT_GT(out->num_points, 3);
+    // Every tenth: the same area as the union of the bands of its segments.
+    if (trial % 10 == 0) {
+      auto wide = Buffer(line.get(), d);
+      const double expected = BandUnionArea(line.get(), d * kUnits);
+      EXPECT_NEAR(Area(wide.get()), expected, 2e-4 * expected);
+    }
   }
 }
 
