@@ -41,9 +41,7 @@ bool Retry(int status) {
 }
 
 void DropZM(TqShape *s) {
-  std::free(s->z);
-  std::free(s->m);
-  s->z = s->m = nullptr;
+  S_ReleaseUnwanted(s, 0, 0);
 }
 
 int Checks(TqShape *a, int vertices, int32_t limit, TqShape *q) {

@@ -117,14 +117,7 @@ int TqShapeGenerateFromPart(TqShape *a, int part, TqShape *q) {
   const int size = TqsShapeGetPartSize(a, offset);
   if (size < 1) return TQ_ERR_INTEGRITY;
   TqsShapeMakeEmpty(q);
-  if (a->z == nullptr) {
-    std::free(q->z);
-    q->z = nullptr;
-  }
-  if (a->m == nullptr) {
-    std::free(q->m);
-    q->m = nullptr;
-  }
+  S_ReleaseUnwanted(q, a->z != nullptr, a->m != nullptr);
   if ((status = TqsShapeAllocate(q, size, a->z != nullptr, a->m != nullptr)) != TQ_OK) return status;
   for (int i = 0; i < size; ++i) S_CopyShapePointToShape(a, offset + i, q, i);
   q->num_points = size;
