@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 
+#include "geometry/tq_filter.h"
 #include "shape/model/tq_measure.h"
 #include "shape/model/tq_pending.h"
 #include "shape/relate/tqs_parametric.h"
@@ -210,8 +211,11 @@ int TqShapeFilterCoordinates(const TqShape *source, TqShape *result, double tole
   }
   int32_t count = result->num_points;
   if (source->num_points > 2) {
-    count = TqsPendingFilterFeat(result, tolerance);
-    if (count < 0) return count;
+    count = TqsFilterFeat(result, tolerance);
+    if (count < 0) {
+      TqsShapeMakeEmpty(result);
+      return (count == TQ_ERR_FAILURE || count == TQ_ERR_INTEGRITY) ? TQ_ERR_INVALID_SHAPE : count;
+    }
   }
   result->num_points = count;
   result->flags = 0;

@@ -1,6 +1,5 @@
-/* Stand-ins for the union of shapes, weeding and the move between coordinate
- * references that the parts, builders and measure routines call but that this library does not
- * hold yet. Each answers "not implemented" (-2999); nothing here is exported. */
+/* Stand-in for the move between coordinate references that the builders call but that this
+ * library does not hold yet. It answers "not implemented" (-2999); nothing here is exported. */
 #ifndef STGEOM_TQ_PENDING_H
 #define STGEOM_TQ_PENDING_H
 
@@ -26,8 +25,6 @@ STGEOM_EXTERN_C_END
 /* Search method of the search test: any contact. */
 #define TQS_SEARCH_ANY_CONTACT 6
 
-/* Stands for TqsFilterFeat: the new point count, or a negative status. */
-int TqsPendingFilterFeat(TqShape *shape, double tolerance);
 /* Stands for TqsShapeChangeCoordRef. */
 int TqsPendingShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
                                   const qo_struct_t *transformation, TqShape *result, int direct,

@@ -22,14 +22,7 @@ namespace {
 constexpr int kMaxRuns = 64;
 
 int AreaClip(TqShape *a, TqShape *rect, TqShape *result) {
-  if (a->z == nullptr) {
-    std::free(result->z);
-    result->z = nullptr;
-  }
-  if (a->m == nullptr) {
-    std::free(result->m);
-    result->m = nullptr;
-  }
+  S_ReleaseUnwanted(result, a->z != nullptr, a->m != nullptr);
   TqOverlayResult r{};
   const double thin = (a->flags & TQ_FLAG_POINTS_GENERATED) ? TQS_OVERLAY_MAX_THIN_GENERATED
                                                              : TQS_OVERLAY_MAX_THIN;
@@ -91,14 +84,7 @@ int ClipPoints(TqShape *a, const TqShape *rect, TqShape *result) {
 int ClipLines(TqShape *a, TqShape *rect, TqShape *result) {
   TqShape *work = nullptr;
   int status = TqShapeCreate(result->coordref, &work);
-  if (a->z == nullptr) {
-    std::free(result->z);
-    result->z = nullptr;
-  }
-  if (a->m == nullptr) {
-    std::free(result->m);
-    result->m = nullptr;
-  }
+  S_ReleaseUnwanted(result, a->z != nullptr, a->m != nullptr);
   if (status == TQ_OK)
     status = TqsShapeAllocate(result, 2 * a->num_points, a->z != nullptr, a->m != nullptr);
   if (status == TQ_OK)

@@ -120,13 +120,6 @@ bool S_KnownKind(int low) {
   return low == 0 || low == 1 || low == 2 || low == 4 || low == 8;
 }
 
-// The named unit's factor, or 1 (metres) without a name.
-int S_UnitFactor(const char *unit, double *factor) {
-  *factor = 1.0;
-  if (unit == nullptr) return TQ_OK;
-  return S_NbNamedUnitFactor(unit, factor);
-}
-
 struct S_Free {
   void operator()(void *p) const { std::free(p); }
 };
@@ -167,10 +160,14 @@ int S_LoadRadians(TqShape *shape, double angular_factor, S_Radians *r) {
   return TQ_OK;
 }
 
-struct S_System {
-  bool projected = false, geographic = false;
-  double linear_factor = 0.0, angular_factor = 0.0, axis = 0.0, e2 = 0.0;
-};
+}  // namespace
+
+// The named unit's factor, or 1 (metres) without a name.
+int S_UnitFactor(const char *unit, double *factor) {
+  *factor = 1.0;
+  if (unit == nullptr) return TQ_OK;
+  return S_NbNamedUnitFactor(unit, factor);
+}
 
 int S_GetSystem(const TqShape *shape, S_System *s) {
   const qo_struct_t *cs = shape->coordref != nullptr ? shape->coordref->coordsys : nullptr;
@@ -186,13 +183,13 @@ int S_GetSystem(const TqShape *shape, S_System *s) {
     double flattening = 0.0;
     if (s->angular_factor <= 0.0 || TqsNbSpheroid(cs, &s->axis, &flattening) != 0)
       return TQ_ERR_INACTIVE_COORDREF;
+    s->flattening = flattening;
     s->e2 = flattening * (2.0 - flattening);
     return TQ_OK;
   }
   return TQ_ERR_INACTIVE_COORDREF;
 }
 
-}  // namespace
 
 int TqShapeGetLength(TqShape *shape, int part, double *length) {
   if (!TqsShapeIsActive(shape)) return TQ_ERR_INACTIVE_SHAPE;

@@ -20,4 +20,17 @@ STGEOM_EXPORT int TqShapeGetAreaLU(TqShape *shape, const char *unit, double *are
 
 STGEOM_EXTERN_C_END
 
+#ifdef __cplusplus
+/* The coordinate system of a shape as the linear-unit measures use it: projected with its unit's
+ * factor, or geographic with its angular factor and spheroid. Internal to the shape engine. */
+struct S_System {
+  bool projected = false, geographic = false;
+  double linear_factor = 0.0, angular_factor = 0.0, axis = 0.0, e2 = 0.0, flattening = 0.0;
+};
+/* -2023 when the shape's reference has no projected or geographic system. */
+int S_GetSystem(const TqShape *shape, S_System *s);
+/* Metres per unit of a named linear unit, 1 without a name; -2053 when the name gives none. */
+int S_UnitFactor(const char *unit, double *factor);
+#endif
+
 #endif

@@ -167,17 +167,6 @@ int S_ToSystemLength(const TqCoordRef &c, double value, int64_t *out) {
   return S_Trunc(value * c.xy_units + 0.5, out) ? TQ_OK : TQ_ERR_OUT_OF_GRID;
 }
 
-void S_ReleaseUnwanted(TqShape *shape, int has_z, int has_m) {
-  if (!has_z && shape->z != nullptr) {
-    std::free(shape->z);
-    shape->z = nullptr;
-  }
-  if (!has_m && shape->m != nullptr) {
-    std::free(shape->m);
-    shape->m = nullptr;
-  }
-}
-
 // Definition values in coordinates for one kind; filled into the record after the centre.
 using S_Fill = int (*)(const TqCoordRef &, PARAMETRIC_SHAPE *, const double *values);
 
@@ -290,6 +279,17 @@ double S_Length(const TqShape *shape, int64_t v) {
 }
 
 }  // namespace
+
+void S_ReleaseUnwanted(TqShape *shape, int has_z, int has_m) {
+  if (!has_z && shape->z != nullptr) {
+    std::free(shape->z);
+    shape->z = nullptr;
+  }
+  if (!has_m && shape->m != nullptr) {
+    std::free(shape->m);
+    shape->m = nullptr;
+  }
+}
 
 /* ---- Definition queries ---- */
 

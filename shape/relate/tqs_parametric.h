@@ -69,4 +69,7 @@ STGEOM_EXPORT void TqsShapePrintParameters(const TqShape *shape, const char *pre
 
 STGEOM_EXTERN_C_END
 
+/* Frees the z array of a shape unless has_z, and its m array unless has_m. Internal. */
+void S_ReleaseUnwanted(TqShape *shape, int has_z, int has_m);
+
 #endif

@@ -6,33 +6,15 @@
 #include <cmath>
 #include <vector>
 
+#include "bench_grid.h"
 #include "geometry/tq_overlay.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_overlay.h"
 
 namespace {
 
-TqCoordRef *Grid() {
-  static TqCoordRef *ref = [] {
-    TqCoordRef *r = nullptr;
-    TqCoordRefCreate(&r);
-    TqCoordRefSetXY(r, 0, 0, 1);
-    return r;
-  }();
-  return ref;
-}
-
-TqShape *FromPoints(const std::vector<TqSimpleIntPoint> &pts) {
-  TqShape *s = nullptr;
-  TqShapeCreate(Grid(), &s);
-  TqsShapeAllocate(s, static_cast<int>(pts.size()), 0, 0);
-  for (size_t k = 0; k < pts.size(); ++k) s->points[k] = pts[k];
-  s->num_points = static_cast<int32_t>(pts.size());
-  s->entity = TQ_ENTITY_AREA;
-  TqsNvelop(s);
-  TqsShapeSetExtentFlag(s, 1);
-  return s;
-}
+using bench::FromPoints;
+using bench::Grid;
 
 // A disc of radius 10^8 about (cx, cy) whose radius waves by 1 % twelve times around.
 TqShape *WavyDisc(int n, double cx, double cy) {

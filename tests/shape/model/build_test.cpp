@@ -254,7 +254,7 @@ TEST(BuildConvert, AsPointKeepsEveryVertex) {
   EXPECT_EQ(TqShapeAsPoint(nil.get(), out.get()), TQ_ERR_INVALID_SHAPE);
 }
 
-TEST(BuildConvert, FilterCopiesShortLinesAndWaitsForWeeding) {
+TEST(BuildConvert, FilterCopiesShortLinesAndWeedsLongerOnes) {
   Shape line, out;
   const TqSimplePoint two[2] = {{0, 0}, {5, 5}};
   ASSERT_EQ(TqShapeGenerateLine(2, 1, nullptr, two, nullptr, nullptr, line.get()), 0);
@@ -264,8 +264,18 @@ TEST(BuildConvert, FilterCopiesShortLinesAndWaitsForWeeding) {
 
   const TqSimplePoint three[3] = {{0, 0}, {5, 5}, {10, 0}};
   ASSERT_EQ(TqShapeGenerateLine(3, 1, nullptr, three, nullptr, nullptr, line.get()), 0);
-  EXPECT_EQ(TqShapeFilterCoordinates(line.get(), out.get(), 10.0), TQ_ERR_NOT_IMPLEMENTED);
-  EXPECT_EQ(out.Points(), line.Points());  // the unweeded copy stays
+  // A tolerance of 0 keeps the corner; a tolerance far above it removes the middle vertex.
+  ASSERT_EQ(TqShapeFilterCoordinates(line.get(), out.get(), 0.0), 0);
+  EXPECT_EQ(out.Points(), line.Points());
+  ASSERT_EQ(TqShapeFilterCoordinates(line.get(), out.get(), 1e15), 0);
+  EXPECT_EQ(out.Points(), (std::vector<Pt>{{0, 0}, {10, 0}}));
+
+  // A ring that the tolerance collapses empties the result.
+  Shape area;
+  const TqEnvelope e{0, 0, 4, 4};
+  ASSERT_EQ(TqShapeGenerateRectangle(&e, area.get()), 0);
+  EXPECT_EQ(TqShapeFilterCoordinates(area.get(), out.get(), 1e15), TQ_ERR_INVALID_SHAPE);
+  EXPECT_EQ(out->num_points, 0);
 }
 
 TEST(BuildConvert, ChangeCoordRefChecksThenWaitsForReprojection) {

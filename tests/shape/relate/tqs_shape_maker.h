@@ -8,6 +8,11 @@
 
 #include "shape/model/tq_shape.h"
 
+// Exact equality of system-unit points, for comparing point vectors in tests.
+inline bool operator==(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+  return a.x == b.x && a.y == b.y;
+}
+
 namespace tqs_test {
 
 struct ShapeDeleter {
@@ -16,6 +21,18 @@ struct ShapeDeleter {
 using ShapePtr = std::unique_ptr<TqShape, ShapeDeleter>;
 
 inline constexpr TqSimpleIntPoint kSep{-1, 0};
+
+// Definitions of a geographic and a projected coordinate system for the unit-aware routines.
+inline constexpr char kWgs84[] =
+    "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"
+    "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]";
+inline constexpr char kUtm32[] =
+    "PROJCS[\"WGS_1984_UTM_Zone_32N\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\","
+    "SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],"
+    "UNIT[\"Degree\",0.0174532925199433]],PROJECTION[\"Transverse_Mercator\"],"
+    "PARAMETER[\"False_Easting\",500000.0],PARAMETER[\"False_Northing\",0.0],"
+    "PARAMETER[\"Central_Meridian\",9.0],PARAMETER[\"Scale_Factor\",0.9996],"
+    "PARAMETER[\"Latitude_Of_Origin\",0.0],UNIT[\"Meter\",1.0]]";
 
 // A shape on a grid with the given units and false origins; points are stored as given.
 inline ShapePtr MakeShape(int16_t entity, const std::vector<TqSimpleIntPoint> &points,

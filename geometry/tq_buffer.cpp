@@ -1,0 +1,368 @@
+/* Planar buffer. Every point becomes a circle and every segment a band with round caps (the
+ * corridor of a two-point piece); the pieces are united pairwise in a balanced tree, so that the
+ * cost grows with n log n. An area is then united with the bands of its rings (positive
+ * distance) or reduced by them (negative distance), which shrinks or fills its holes and erases
+ * parts thinner than twice the distance. */
+#include "geometry/tq_buffer.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+#include "geometry/tq_filter.h"
+#include "shape/model/tq_measure.h"
+#include "shape/relate/tqs_overlay.h"
+#include "shape/relate/tqs_verify.h"
+
+namespace {
+
+using Point = TqSimpleIntPoint;
+
+constexpr double kGridTop = 9007199254740992.0;     // 2^53
+constexpr double kMaxDistance = 9.223372036854776e18;  // 2^63
+constexpr double kRetryStep = 50.0;
+constexpr int kRounds = 10;
+constexpr double kWeedTolerance = 4.0;
+// Segments outlined in one corridor at most; the corridor's walk tests each element against
+// the later ones of its piece.
+constexpr int kGroupSegments = 64;
+
+struct Freer {
+  void operator()(TqShape *s) const { TqShapeFree(s); }
+};
+using Owned = std::unique_ptr<TqShape, Freer>;
+
+bool Eq(const Point &a, const Point &b) {
+  return a.x == b.x && a.y == b.y;
+}
+
+bool Separator(const Point &p) {
+  return p.x == -1 && p.y == 0;
+}
+
+void SetEnvelope(TqShape *s) {
+  S_PointsEnvelope(s->points, s->num_points, &s->envelope);
+}
+
+// A local piece record over points that belong to someone else.
+TqShape Piece(const Point *points, int32_t count) {
+  TqShape p{};
+  p.points = const_cast<Point *>(points);
+  p.num_points = count;
+  p.entity = count == 1 ? TQ_ENTITY_POINT : TQ_ENTITY_SIMPLE_LINE;
+  p.capacity = count;
+  SetEnvelope(&p);
+  return p;
+}
+
+class Builder {
+ public:
+  Builder(const TqShape *in, const TqsCircleTemplate *t, int32_t cap, double d)
+      : in_(in), t_(t), cap_(cap), d_(d) {}
+
+  // Outlines one piece into a new area shape.
+  int Add(const Point *points, int32_t count) {
+    TqShape piece = Piece(points, count);
+    TqShape *s = nullptr;
+    int status = TqShapeCreate(in_->coordref, &s);
+    if (status != TQ_OK) return status;
+    Owned owned(s);
+    const int32_t room = std::min<int32_t>(cap_, 4 * t_->count + 16);
+    if ((status = TqsShapeAllocate(s, room, 0, 0)) != TQ_OK) return status;
+    status = buf_genbuffer(&piece, s, room, t_, d_);
+    if (status != TQ_OK) return status;
+    if (s->num_points == 0) return TQ_OK;
+    SetEnvelope(s);
+    s->flags &= static_cast<int16_t>(~TQ_FLAG_AREA_CURRENT);
+    pieces_.push_back(owned.release());
+    return TQ_OK;
+  }
+
+  // Outlines a run of count points (a monotone group of segments) in one corridor; when that
+  // corridor does not verify, each segment gets its own band.
+  int AddGroup(const Point *points, int32_t count) {
+    if (count <= 2) return Add(points, count);
+    TqShape piece = Piece(points, count);
+    TqShape *s = nullptr;
+    int status = TqShapeCreate(in_->coordref, &s);
+    if (status != TQ_OK) return status;
+    Owned owned(s);
+    const int64_t want = 4 * static_cast<int64_t>(count) + 4 * t_->count + 16;
+    const int32_t room = static_cast<int32_t>(std::min<int64_t>(cap_, want));
+    if ((status = TqsShapeAllocate(s, room, 0, 0)) != TQ_OK) return status;
+    for (int fast = 1; fast >= 0; --fast) {
+      const int c = TqsCorBuf(&piece, s->points, room, t_, fast, d_);
+      if (c < 0 && c != TQS_ERR_NO_ROOM) return c;
+      if (c <= 0) break;
+      s->num_points = c;
+      s->entity = TQ_ENTITY_AREA;
+      s->flags &= static_cast<int16_t>(~(TQ_FLAG_AREA_CURRENT | TQ_FLAG_EXTENT_CURRENT));
+      if (TqsShapeVerify(s) == TQ_OK) {
+        SetEnvelope(s);
+        s->flags &= static_cast<int16_t>(~TQ_FLAG_AREA_CURRENT);
+        pieces_.push_back(owned.release());
+        return TQ_OK;
+      }
+    }
+    for (int32_t k = 0; k + 1 < count && status == TQ_OK; ++k) status = Add(points + k, 2);
+    return status;
+  }
+
+  // Unites the pieces pairwise, level by level; the union (or null when there are none) is
+  // handed over to the caller.
+  int Unite(TqShape **result) {
+    *result = nullptr;
+    while (pieces_.size() > 1) {
+      std::vector<TqShape *> next;
+      next.reserve(pieces_.size() / 2 + 1);
+      for (size_t i = 0; i < pieces_.size(); i += 2) {
+        if (i + 1 == pieces_.size()) {
+          next.push_back(pieces_[i]);
+          pieces_[i] = nullptr;
+          continue;
+        }
+        TqShape *u = nullptr;
+        const int status = Union(pieces_[i], pieces_[i + 1], &u);
+        if (status != TQ_OK) {
+          for (TqShape *s : next) TqShapeFree(s);
+          return status;
+        }
+        TqShapeFree(pieces_[i]);
+        TqShapeFree(pieces_[i + 1]);
+        pieces_[i] = pieces_[i + 1] = nullptr;
+        next.push_back(u);
+      }
+      pieces_.swap(next);
+    }
+    if (!pieces_.empty()) {
+      *result = pieces_[0];
+      pieces_.clear();
+    }
+    return TQ_OK;
+  }
+
+  // The union of a and b into a new shape, growing it while it lacks room.
+  int Union(TqShape *a, TqShape *b, TqShape **out) {
+    TqShape *u = nullptr;
+    int status = TqShapeCreate(in_->coordref, &u);
+    if (status != TQ_OK) return status;
+    Owned owned(u);
+    int64_t room = 2 * (static_cast<int64_t>(a->num_points) + b->num_points) + 16;
+    for (;;) {
+      if (room > cap_ + 16 && room > 4 * static_cast<int64_t>(cap_)) return TQS_ERR_NO_ROOM;
+      if ((status = TqsShapeAllocate(u, static_cast<int>(room), 0, 0)) != TQ_OK) return status;
+      status = TqsUnionBufferAreas(a, b, u);
+      if (status != TQS_ERR_NO_ROOM) break;
+      room = room * 2;
+    }
+    if (status != TQ_OK) return status;
+    u->flags &= static_cast<int16_t>(~TQ_FLAG_FROM_OVERLAY);
+    *out = owned.release();
+    return TQ_OK;
+  }
+
+  ~Builder() {
+    for (TqShape *s : pieces_) TqShapeFree(s);
+  }
+
+ private:
+  const TqShape *in_;
+  const TqsCircleTemplate *t_;
+  int32_t cap_;
+  double d_;
+  std::vector<TqShape *> pieces_;
+};
+
+// Quadrant of the direction of a segment: 0 right and up, 1 left and up, 2 left and down, 3
+// right and down.
+int Quadrant(const Point &a, const Point &b) {
+  const int64_t dx = b.x - a.x, dy = b.y - a.y;
+  if (dx > 0 && dy >= 0) return 0;
+  if (dx <= 0 && dy > 0) return 1;
+  if (dx < 0 && dy <= 0) return 2;
+  return 3;
+}
+
+// The last point of the group of segments from first on in which no segment runs in the
+// quadrant opposite to another's, at most kGroupSegments long.
+int GroupEnd(const Point *p, int first, int count) {
+  unsigned seen = 0;
+  int k = first;
+  for (; k + 1 < count && k - first < kGroupSegments; ++k) {
+    const int q = Quadrant(p[k], p[k + 1]);
+    if (seen & (1u << ((q + 2) % 4))) break;
+    seen |= 1u << q;
+  }
+  return k;
+}
+
+// Copies result (or the null result) into out, within cap points.
+int Deliver(const TqShape *result, TqShape *out, int32_t cap) {
+  if (result == nullptr || result->num_points == 0) {
+    buf_make_nullfeature(out);
+    return TQ_OK;
+  }
+  if (result->num_points > cap || result->num_points > out->capacity) return TQS_ERR_NO_ROOM;
+  std::memcpy(out->points, result->points, sizeof(Point) * static_cast<size_t>(result->num_points));
+  out->num_points = result->num_points;
+  out->entity = result->entity;
+  out->envelope = result->envelope;
+  out->flags &= static_cast<int16_t>(~(TQ_FLAG_AREA_CURRENT | TQ_FLAG_LENGTH_CURRENT |
+                                       TQ_FLAG_EXTENT_CURRENT));
+  buf_flush_out_feature(out);
+  return TQ_OK;
+}
+
+}  // namespace
+
+extern "C" {
+
+void buf_make_nullfeature(TqShape *shape) {
+  shape->num_points = 0;
+  shape->entity = TQ_ENTITY_NIL;
+  shape->envelope = TqIntEnvelope{INT64_MAX, INT64_MAX, 0, 0};
+}
+
+void buf_flush_out_feature(TqShape *shape) {
+  for (int32_t i = 0; i < shape->num_points; ++i) {
+    if (shape->z != nullptr) shape->z[i] = 0;
+    if (shape->m != nullptr) shape->m[i] = -1;
+  }
+}
+
+int buf_arabscomp(const void *a, const void *b) {
+  const double x = std::fabs(static_cast<const TqsShellRecord *>(a)->area);
+  const double y = std::fabs(static_cast<const TqsShellRecord *>(b)->area);
+  if (x < y) return -1;
+  if (x > y) return 1;
+  return 0;
+}
+
+int buf_genbuffer(const TqShape *piece, TqShape *out, int32_t cap, const TqsCircleTemplate *t,
+                  double distance) {
+  int v = TQ_OK;
+  for (int k = 0;; ++k) {
+    for (int fast = 1; fast >= 0; --fast) {
+      const int c = TqsCorBuf(piece, out->points, cap, t, fast, distance);
+      if (c <= 0) return c;
+      out->num_points = c;
+      out->entity = TQ_ENTITY_AREA;
+      buf_flush_out_feature(out);
+      out->flags &= static_cast<int16_t>(~(TQ_FLAG_AREA_CURRENT | TQ_FLAG_EXTENT_CURRENT));
+      v = TqsShapeVerify(out);
+      if (v == TQ_OK) return TQ_OK;
+    }
+    if (k + 1 >= kRounds) return v;
+    distance += kRetryStep;
+  }
+}
+
+int TqsShapeBuffer(TqShape *in, TqShape *out, int n, int32_t cap, double distance) {
+  if (in == nullptr || out == nullptr || in->points == nullptr || out->points == nullptr)
+    return TQ_ERR_NULL_POINTER;
+  const double d = std::fabs(distance);
+  if (!(d >= 1.0) || d + 0.5 > kMaxDistance) return TQS_ERR_BAD_DISTANCE;
+  const int64_t o = static_cast<int64_t>(d + 1.0);
+  const TqIntEnvelope &e = in->envelope;
+  const double od = static_cast<double>(o);
+  if (e.minx - o <= 0 || e.miny - o <= 0 || od >= kGridTop - static_cast<double>(e.maxx) ||
+      od >= kGridTop - static_cast<double>(e.maxy))
+    return TQS_ERR_BAD_DISTANCE;
+  TqsCircleTemplate t{};
+  t.count = n;
+  if (TqsGenerateCircleTemplate(&t) != TQ_OK) return TQ_ERR_FAILURE;
+  const int low = in->entity & 0xff;
+  if (low != TQ_ENTITY_AREA) distance = d;
+
+  if (in->entity == TQ_ENTITY_POINT) {
+    if (in->num_points != 1) return TQ_ERR_BAD_ENTITY;
+    TqShape piece = Piece(in->points, 1);
+    const int status = buf_genbuffer(&piece, out, cap, &t, d);
+    if (status == TQ_OK) SetEnvelope(out);
+    return status;
+  }
+  if (low == TQ_ENTITY_POINT && in->num_points < 2) return TQ_ERR_BAD_ENTITY;
+  if (low != TQ_ENTITY_POINT && low != TQ_ENTITY_LINE && low != TQ_ENTITY_SIMPLE_LINE &&
+      low != TQ_ENTITY_AREA)
+    return TQ_ERR_BAD_ENTITY;
+  const bool small = 2 * o >= e.maxx - e.minx || 2 * o >= e.maxy - e.miny;
+  if (low == TQ_ENTITY_AREA && small && distance <= 0) {
+    buf_make_nullfeature(out);
+    return TQ_OK;
+  }
+  if (static_cast<double>(in->num_points) + 2.0 * cap > 4294967294.0 / 16.0)
+    return TQ_ERR_BAD_VALUE;
+
+  Builder builder(in, &t, cap, d);
+  int status = TQ_OK;
+  if (low == TQ_ENTITY_POINT) {
+    for (int32_t i = 0; i < in->num_points && status == TQ_OK; ++i)
+      if (!Separator(in->points[i])) status = builder.Add(in->points + i, 1);
+  } else {
+    // Each line part or ring without repeated points, weeded; a segment is one band.
+    std::vector<Point> run, weeded;
+    auto outline = [&](int32_t from, int32_t to) {  // points from..to-1
+      run.clear();
+      for (int32_t k = from; k < to; ++k)
+        if (run.empty() || !Eq(run.back(), in->points[k])) run.push_back(in->points[k]);
+      if (run.size() == 1) return builder.Add(run.data(), 1);
+      weeded.resize(run.size());
+      const int kept = TqsFilter(run.data(), static_cast<int32_t>(run.size()), weeded.data(),
+                                 kWeedTolerance);
+      int st = TQ_OK;
+      for (int k = 0; k + 1 < kept && st == TQ_OK;) {
+        const int last = GroupEnd(weeded.data(), k, kept);
+        st = builder.AddGroup(weeded.data() + k, last - k + 1);
+        k = last;
+      }
+      return st;
+    };
+    const int32_t np = in->num_points;
+    for (int32_t i = 0; i < np && status == TQ_OK;) {
+      int32_t end = i;
+      while (end < np && !Separator(in->points[end])) ++end;
+      if (low != TQ_ENTITY_AREA) {
+        status = outline(i, end);
+      } else {
+        for (int32_t r = i; r < end && status == TQ_OK;) {
+          int32_t close = end - 1;
+          while (close > r && !Eq(in->points[close], in->points[r])) --close;
+          if (close == r) return TQS_ERR_RING_NOT_CLOSED;
+          status = outline(r, close + 1);
+          r = close + 1;
+        }
+      }
+      i = end + 1;
+    }
+  }
+  TqShape *bands = nullptr;
+  if (status == TQ_OK) status = builder.Unite(&bands);
+  Owned owned_bands(bands);
+  if (status != TQ_OK) return status;
+  if (low != TQ_ENTITY_AREA) return Deliver(bands, out, cap);
+
+  // Areas: the shape itself united with its bands, or reduced by them.
+  TqShape *area = nullptr;
+  if ((status = TqShapeCreate(in->coordref, &area)) != TQ_OK) return status;
+  Owned owned_area(area);
+  if ((status = TqsShapeDuplicate(in, area)) != TQ_OK) return status;
+  area->flags &= static_cast<int16_t>(~TQ_FLAG_PARAMETRIC);
+  std::free(area->z);
+  std::free(area->m);
+  area->z = area->m = nullptr;
+  if (bands == nullptr) return Deliver(distance > 0 ? area : nullptr, out, cap);
+  TqShape *result = nullptr;
+  if (distance > 0) {
+    status = builder.Union(area, bands, &result);
+  } else {
+    if ((status = TqShapeCreate(in->coordref, &result)) != TQ_OK) return status;
+    status = TqShapeDifference(area, bands, result);
+  }
+  Owned owned_result(result);
+  if (status != TQ_OK) return status;
+  return Deliver(result, out, cap);
+}
+
+}  // extern "C"

@@ -1,0 +1,28 @@
+/* Corridor of one simple piece in system units: a circle around a point, a band with round caps
+ * around a line, or the outward offset of a ring, written as one closed ring of points. */
+#ifndef STGEOM_TQ_CORRIDOR_H
+#define STGEOM_TQ_CORRIDOR_H
+
+#include <stdint.h>
+
+#include "coord/core/qo_export.h"
+#include "shape/model/tq_shape.h"
+#include "shape/relate/tqs_geom.h"
+
+/* Status of a distance below one unit or a piece too near the grid's edge for it. */
+#define TQS_ERR_BAD_DISTANCE (-2015)
+
+STGEOM_EXTERN_C_BEGIN
+
+/* Writes the outline of piece (entity 1, 4 or 8, current envelope) at distance into out (room for
+ * cap points); returns the point count or a negative shape error code. fast lets the walk bridge
+ * small gaps at corners. */
+STGEOM_EXPORT int TqsCorBuf(const TqShape *piece, TqSimpleIntPoint *out, int32_t cap,
+                            const TqsCircleTemplate *circle_template, int fast, double distance);
+
+/* The envelope of count points, part separators left out. */
+void S_PointsEnvelope(const TqSimpleIntPoint *points, int32_t count, TqIntEnvelope *envelope);
+
+STGEOM_EXTERN_C_END
+
+#endif

@@ -1,0 +1,315 @@
+/* Geodesic buffer. Angles are radians, azimuths clockwise from north; circles and bands are
+ * built as longitude/latitude polygons, split along the 180-degree meridian where they cross it
+ * (or closed over the pole they enclose), and united one by one into the result. */
+#include "geometry/tq_geobuffer.h"
+
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "coord/linetype/qo_linetype.h"
+#include "shape/relate/tqs_generate.h"
+#include "shape/relate/tqs_overlay.h"
+#include "shape/relate/tqs_parametric.h"
+
+namespace {
+
+using Point = TqSimplePoint;
+
+constexpr double kPi = 3.14159265358979323846;
+constexpr double kRel = 3.552713678800501e-15;  // 2^-48
+constexpr int kGeodesic = 0;
+constexpr double kEarthA = 6378137.0;
+
+struct Freer {
+  void operator()(TqShape *s) const { TqShapeFree(s); }
+};
+using Owned = std::unique_ptr<TqShape, Freer>;
+
+bool Near(double a, double b) {
+  return std::fabs(a - b) <= ((std::fabs(a) + std::fabs(b)) / 2.0 + 1.0) * kRel;
+}
+
+bool OnAntimeridian(double lon) {
+  return lon == kPi || lon == -kPi || Near(std::fabs(lon), kPi);
+}
+
+Point Reach(double lon, double lat, double r, double az, const TqsGeodesicBufferArgs &a) {
+  Point p{};
+  qo_geodetic_coordinate(&p.x, &p.y, kGeodesic, a.semi_major, a.esquared, lon, lat, r, az);
+  return p;
+}
+
+// Longitude distance to the antimeridian on the point's side, and that antimeridian.
+double ToAnti(double lon) {
+  return lon >= 0 ? kPi - lon : lon + kPi;
+}
+double Anti(double lon) {
+  return lon >= 0 ? kPi : -kPi;
+}
+
+double CrossLat(const Point &a, const Point &b) {
+  const double da = ToAnti(a.x), db = ToAnti(b.x);
+  const double s = da + db;
+  return s == 0.0 ? a.y : a.y + (b.y - a.y) * da / s;
+}
+
+int Separator(const TqSimpleIntPoint &p) {
+  return p.x == -1 && p.y == 0;
+}
+
+// The points of shape in coordinates.
+int Coordinates(const TqShape *in, std::vector<Point> *out) {
+  try {
+    out->resize(static_cast<size_t>(in->num_points));
+  } catch (...) {
+    return TQ_ERR_NO_MEMORY;
+  }
+  return TqsSimplePointsToPlane(in->coordref, in->num_points, 0, in->points, nullptr, nullptr,
+                                out->data(), nullptr, nullptr);
+}
+
+// Unites piece into the running result (which is empty at first).
+int Unite(TqShape *piece, TqShape *out, bool *empty) {
+  if (*empty) {
+    *empty = false;
+    return TqShapeDuplicate(piece, out);
+  }
+  TqShape *u = nullptr;
+  int status = TqShapeCreate(out->coordref, &u);
+  if (status != TQ_OK) return status;
+  Owned owned(u);
+  if ((status = TqShapeUnion(out, piece, u)) != TQ_OK) return status;
+  return TqShapeDuplicate(u, out);
+}
+
+}  // namespace
+
+extern "C" {
+
+int S_GenerateGeodesicBuffer(const Point *ring, int32_t count, TqShape *shape,
+                             TqsGeodesicBufferArgs args) {
+  std::vector<int32_t> cross;
+  for (int32_t j = 0; j < count; ++j) {
+    const double d = ring[j].x - ring[j + 1].x;
+    if (std::fabs(d) > kPi && !Near(std::fabs(d), kPi)) {
+      if (cross.size() == 2) return TQ_ERR_FAILURE;
+      cross.push_back(j);
+    }
+  }
+  std::vector<Point> pts;
+  std::vector<int32_t> parts;
+  auto walk = [&](int32_t from, int32_t to) {  // cyclic from..to, inclusive
+    for (int32_t i = from;; i = (i + 1) % count) {
+      pts.push_back(ring[i]);
+      if (i == to) break;
+    }
+  };
+  auto close = [&]() { pts.push_back(pts[static_cast<size_t>(parts.back())]); };
+  if (cross.empty()) {
+    parts.push_back(0);
+    pts.assign(ring, ring + count + 1);
+  } else if (cross.size() == 1) {
+    const int32_t ia = cross[0], ib = (cross[0] + 1) % count;
+    const Point &a = ring[ia], &b = ring[ib];
+    const double lat = CrossLat(a, b);
+    const double pole = lat >= 0 ? kPi / 2 : -kPi / 2;
+    parts.push_back(0);
+    if (!OnAntimeridian(a.x)) pts.push_back({Anti(a.x), lat});
+    pts.push_back({Anti(a.x), pole});
+    pts.push_back({Anti(b.x), pole});
+    if (!OnAntimeridian(b.x)) pts.push_back({Anti(b.x), lat});
+    walk(ib, ia);
+    close();
+  } else {
+    const int32_t a1 = cross[0], b1 = (a1 + 1) % count, a2 = cross[1], b2 = (a2 + 1) % count;
+    const double lat1 = CrossLat(ring[a1], ring[b1]), lat2 = CrossLat(ring[a2], ring[b2]);
+    parts.push_back(0);
+    if (!OnAntimeridian(ring[b1].x)) pts.push_back({Anti(ring[b1].x), lat1});
+    walk(b1, a2);
+    if (!OnAntimeridian(ring[a2].x)) pts.push_back({Anti(ring[a2].x), lat2});
+    close();
+    parts.push_back(static_cast<int32_t>(pts.size()));
+    if (!OnAntimeridian(ring[b2].x)) pts.push_back({Anti(ring[b2].x), lat2});
+    walk(b2, a1);
+    if (!OnAntimeridian(ring[a1].x)) pts.push_back({Anti(ring[a1].x), lat1});
+    close();
+  }
+  for (Point &p : pts) {
+    p.x /= args.angular_factor;
+    p.y /= args.angular_factor;
+  }
+  return TqShapeGeneratePolygon(static_cast<int32_t>(pts.size()),
+                                static_cast<int32_t>(parts.size()), parts.data(), pts.data(),
+                                nullptr, nullptr, shape);
+}
+
+int S_GeodesicBufferPoint(TqShape *shape, double lon, double lat, TqsGeodesicBufferArgs args) {
+  const double r = std::fabs(args.distance);
+  const double f = args.angular_factor;
+  std::vector<Point> ring;
+  ring.reserve(static_cast<size_t>(args.vertices) + 1);
+  for (int i = 0; i < args.vertices; ++i)
+    ring.push_back(Reach(lon * f, lat * f, r, i * (-2.0 * kPi / args.vertices), args));
+  ring.push_back(ring[0]);
+  return S_GenerateGeodesicBuffer(ring.data(), args.vertices, shape, args);
+}
+
+int S_GeodesicBufferLine(int first, int32_t *count, Point *points, TqShape *shape, double lon1,
+                         double lat1, double lon2, double lat2, TqsGeodesicBufferArgs args) {
+  if (count != nullptr) *count = 0;
+  if (Near(lon1, lon2) && Near(lat1, lat2)) return S_GeodesicBufferPoint(shape, lon1, lat1, args);
+  const double r = std::fabs(args.distance), f = args.angular_factor;
+  const double x1 = lon1 * f, y1 = lat1 * f, x2 = lon2 * f, y2 = lat2 * f;
+  double length = 0, az12 = 0, az21 = 0;
+  qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1,
+                       x2, y2);
+  if (!std::isfinite(length) || !std::isfinite(az12) || !std::isfinite(az21))
+    return TQ_ERR_FAILURE;
+  const double step =
+      std::max(1000.0 * args.semi_major / kEarthA, r * 2.0 * kPi / args.vertices);
+  const int k = static_cast<int>(std::min<double>(args.vertices, std::floor(length / step)));
+  std::vector<Point> mid(static_cast<size_t>(k));
+  std::vector<double> back(static_cast<size_t>(k));
+  for (int i = 0; i < k; ++i) {
+    mid[i] = Reach(x1, y1, (i + 1) * length / (k + 1), az12, args);
+    double dd = 0, fwd = 0;
+    qo_geodetic_distance(&dd, &fwd, &back[i], kGeodesic, args.semi_major, args.esquared, x1, y1,
+                         mid[i].x, mid[i].y);
+  }
+  if (count != nullptr) *count = k;
+  if (points != nullptr)
+    for (int i = 0; i < k; ++i) points[i] = Point{mid[i].x / f, mid[i].y / f};
+  const int half = args.vertices / 2;
+  std::vector<Point> ring;
+  ring.reserve(2 * (half + 1) + 2 * static_cast<size_t>(k) + 1);
+  if (first) {
+    for (int j = 0; j <= half; ++j)
+      ring.push_back(Reach(x1, y1, r, az12 - kPi / 2 - j * kPi / half, args));
+  } else {
+    ring.push_back(Reach(x1, y1, r, az12 - kPi / 2, args));
+    ring.push_back(Reach(x1, y1, r, az12 - 3 * kPi / 2, args));
+  }
+  for (int i = 0; i < k; ++i) ring.push_back(Reach(mid[i].x, mid[i].y, r, back[i] - kPi / 2, args));
+  for (int j = 0; j <= half; ++j)
+    ring.push_back(Reach(x2, y2, r, az21 - kPi / 2 - j * kPi / half, args));
+  for (int i = k - 1; i >= 0; --i)
+    ring.push_back(Reach(mid[i].x, mid[i].y, r, back[i] + kPi / 2, args));
+  ring.push_back(ring[0]);
+  return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1, shape, args);
+}
+
+int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args) {
+  const int low = in->entity & 0xff;
+  if (low != TQ_ENTITY_POINT && low != TQ_ENTITY_LINE && low != TQ_ENTITY_SIMPLE_LINE &&
+      low != TQ_ENTITY_AREA)
+    return TQ_ERR_BAD_ENTITY;
+  TqsCoordRefMemcpy(out->coordref, in->coordref);
+  TqsShapeMakeEmpty(out);
+  int status = TqsShapeGenerateParametricPts(in);
+  std::vector<Point> c;
+  if (status == TQ_OK) status = Coordinates(in, &c);
+  TqShape *piece = nullptr;
+  if (status == TQ_OK) status = TqShapeCreate(in->coordref, &piece);
+  Owned owned(piece);
+  bool empty = true;
+  const int32_t n = in->num_points;
+  auto fail = [&](int s) {
+    TqsShapeMakeEmpty(out);
+    return s;
+  };
+  if (status != TQ_OK) return fail(status);
+
+  if (low == TQ_ENTITY_POINT) {
+    for (int32_t i = 0; i < n && status == TQ_OK; ++i) {
+      if (Separator(in->points[i])) continue;
+      status = S_GeodesicBufferPoint(piece, c[i].x, c[i].y, args);
+      if (status == TQ_OK) status = Unite(piece, out, &empty);
+    }
+    return status == TQ_OK ? TQ_OK : fail(status);
+  }
+
+  // Runs: line parts, or the rings of area parts (each closed by its first point).
+  std::vector<std::pair<int32_t, int32_t>> runs;  // first, last
+  std::vector<int32_t> part_of_run;
+  for (int32_t i = 0, part = 0; i < n; ++part) {
+    int32_t end = i;
+    while (end < n && !Separator(in->points[end])) ++end;
+    if (low != TQ_ENTITY_AREA) {
+      runs.emplace_back(i, end - 1);
+      part_of_run.push_back(part);
+    } else {
+      for (int32_t r = i; r < end;) {
+        int32_t close = end - 1;
+        while (close > r && (in->points[close].x != in->points[r].x ||
+                             in->points[close].y != in->points[r].y))
+          --close;
+        if (close == r) return fail(TQ_ERR_INTEGRITY);
+        runs.emplace_back(r, close);
+        part_of_run.push_back(part);
+        r = close + 1;
+      }
+    }
+    i = end + 1;
+  }
+
+  if (low != TQ_ENTITY_AREA) {
+    for (const auto &run : runs) {
+      if (run.first == run.second) {
+        status = S_GeodesicBufferPoint(piece, c[run.first].x, c[run.first].y, args);
+        if (status == TQ_OK) status = Unite(piece, out, &empty);
+        if (status != TQ_OK) return fail(status);
+        continue;
+      }
+      for (int32_t j = run.first; j < run.second; ++j) {
+        status = S_GeodesicBufferLine(j == run.first, nullptr, nullptr, piece, c[j].x, c[j].y,
+                                      c[j + 1].x, c[j + 1].y, args);
+        if (status == TQ_OK) status = Unite(piece, out, &empty);
+        if (status != TQ_OK) return fail(status);
+      }
+    }
+    return TQ_OK;
+  }
+
+  // Areas: bands of every edge, and the area densified along its geodesic edges.
+  std::vector<Point> dense, mid(static_cast<size_t>(args.vertices) + 1);
+  std::vector<int32_t> part_starts;
+  int last_part = -1;
+  for (size_t r = 0; r < runs.size(); ++r) {
+    if (part_of_run[r] != last_part) {
+      last_part = part_of_run[r];
+      part_starts.push_back(static_cast<int32_t>(dense.size()));
+    }
+    for (int32_t j = runs[r].first; j < runs[r].second; ++j) {
+      int32_t k = 0;
+      status = S_GeodesicBufferLine(0, &k, mid.data(), piece, c[j].x, c[j].y, c[j + 1].x,
+                                    c[j + 1].y, args);
+      if (status == TQ_OK) status = Unite(piece, out, &empty);
+      if (status != TQ_OK) return fail(status);
+      dense.push_back(c[j]);
+      dense.insert(dense.end(), mid.begin(), mid.begin() + k);
+    }
+    dense.push_back(c[runs[r].second]);
+  }
+  TqShape *area = nullptr;
+  if ((status = TqShapeCreate(in->coordref, &area)) != TQ_OK) return fail(status);
+  Owned owned_area(area);
+  status = TqShapeGeneratePolygon(static_cast<int32_t>(dense.size()),
+                                  static_cast<int32_t>(part_starts.size()), part_starts.data(),
+                                  dense.data(), nullptr, nullptr, area);
+  if (status != TQ_OK) return fail(status);
+  TqShape *result = nullptr;
+  if ((status = TqShapeCreate(in->coordref, &result)) != TQ_OK) return fail(status);
+  Owned owned_result(result);
+  if (empty) {
+    status = TqShapeDuplicate(area, result);
+  } else if (args.distance > 0) {
+    status = TqShapeUnion(out, area, result);
+  } else {
+    status = TqShapeDifference(area, out, result);
+  }
+  if (status == TQ_OK) status = TqShapeDuplicate(result, out);
+  return status == TQ_OK ? TQ_OK : fail(status);
+}
+
+}  // extern "C"
