@@ -98,9 +98,6 @@ int32_t qo_prj_hotine_grid_inv(QO_PRJ_CONSTFUNC constants, QO_PRJ_FUNC core, boo
                                const double *dvals);
 
 /* Pieces of the constants shared by the two cores. */
-/* phi at a pole: equal to +-pi/2 of its own sign, exactly or by the engine's approximate
- * equality. */
-bool qo_prj_hotine_at_pole(double phi);
 /* ln tan(pi/4 + chi/2) of the conformal latitude of phi; 0 when phi is exactly 0. */
 double qo_prj_hotine_isometric(const double *block, double e2, double phi);
 /* What the centre latitude fixes: B, A, the isometric latitude of the centre, D (at least 1) and

@@ -10,6 +10,7 @@
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_hotine.h"
 
 namespace {
@@ -32,7 +33,7 @@ void fill(double *d, double a, double e2, const double *parm) {
   double phic = parm[kLatitudeOfCenter];
   double lamc = parm[kLongitudeOfCenter];
   double az = parm[kAzimuth];
-  if (qo_prj_hotine_at_pole(phic)) {
+  if (qo_prj_at_pole(phic)) {
     // The centre moves just off the pole onto the meridian the azimuth names.
     if (phic >= 0.0) {
       lamc = qo_delta(az + kPi);
@@ -77,10 +78,6 @@ struct Dvals {
 };
 
 }  // namespace
-
-bool qo_prj_hotine_at_pole(double phi) {
-  return phi < 0.0 ? qo_eq(phi, -kHalfPi) : qo_eq(phi, kHalfPi);
-}
 
 double qo_prj_hotine_isometric(const double *block, double e2, double phi) {
   if (phi == 0.0) return 0.0;
@@ -149,7 +146,7 @@ int32_t qo_prj_hotine_azimuth_fwd(const double *sphere, double *parm, int32_t n,
     const double phi = xy[i][1];
     double u;
     double v;
-    if (qo_prj_hotine_at_pole(phi)) {
+    if (qo_prj_at_pole(phi)) {
       const double half = d[QO_HOTINE_HALF_GAMMA0];
       u = scale * phi;
       v = half == 0.0 ? 0.0 : scale * std::log(std::tan(kQuarterPi - (phi < 0.0 ? -half : half)));

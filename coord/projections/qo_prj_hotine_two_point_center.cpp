@@ -10,6 +10,7 @@
 #include "coord/core/qo_trig.h"
 #include "coord/linetype/qo_linetype.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_hotine.h"
 
 namespace {
@@ -33,11 +34,11 @@ bool no_line(const double *parm) {
   const double phi1 = parm[kLatitude1];
   const double phi2 = parm[kLatitude2];
   if (qo_eq(parm[kLongitude1], parm[kLongitude2]) && qo_eq(phi1, phi2)) return true;
-  return qo_prj_hotine_at_pole(phi1) && qo_prj_hotine_at_pole(phi2) && qo_eq(phi1, phi2);
+  return qo_prj_at_pole(phi1) && qo_prj_at_pole(phi2) && qo_eq(phi1, phi2);
 }
 
 double off_pole(double phi) {
-  if (!qo_prj_hotine_at_pole(phi)) return phi;
+  if (!qo_prj_at_pole(phi)) return phi;
   return phi < 0.0 ? -kPoleLatitude : kPoleLatitude;
 }
 

@@ -11,6 +11,7 @@
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
@@ -58,15 +59,10 @@ constexpr qo_prj_valid_parm kParameters[] = {
     {100039 /* XY_Plane_Rotation */, QO_SEV_WARNING},
 };
 
-bool at_pole(double phi) {
-  const double pole = phi < 0.0 ? -kHalfPi : kHalfPi;
-  return phi == pole || qo_eq(phi, pole);
-}
-
 // A pseudo standard parallel on the equator or at a pole makes no cone.
 bool no_cone(const double *parm) {
   const double phip = parm[kPseudoParallel];
-  return std::fabs(phip) <= QO_EPS || at_pole(phip);
+  return std::fabs(phip) <= QO_EPS || qo_prj_at_pole(phip);
 }
 
 int32_t qo_prj_krovak_constants(qo_constants *c, const double *sphere, double *parm) {
@@ -94,7 +90,7 @@ int32_t qo_prj_krovak_constants(qo_constants *c, const double *sphere, double *p
 
   double *block = d + kBlock;
   qo_chi_conformal_constants(block, 0, e2);
-  if (at_pole(phic)) {
+  if (qo_prj_at_pole(phic)) {
     const double e = std::sqrt(e2);
     const double t = std::pow((1.0 + e) / (1.0 - e), e / 2.0);
     d[kGaussB] = 1.0;
@@ -149,7 +145,7 @@ int32_t qo_prj_krovak_fwd(const double *sphere, double *parm, int32_t n, double 
           double rho;
           if (t > kHalfPi) t = kHalfPi;
           if (t < -kHalfPi) t = -kHalfPi;
-          if (at_pole(t)) {
+          if (qo_prj_at_pole(t)) {
             const bool same_side = (t >= 0.0) == (cone >= 0.0);
             rho = same_side ? 0.0
                             : d[kRadius] * std::pow(qo_tan_pid4_minus_phid2(

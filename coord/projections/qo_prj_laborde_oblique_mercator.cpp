@@ -12,6 +12,7 @@
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
@@ -52,11 +53,6 @@ constexpr qo_prj_valid_parm kParameters[] = {
     {100004 /* Azimuth */, QO_SEV_ERROR},
 };
 
-bool at_pole(double phi) {
-  const double pole = phi < 0.0 ? -kHalfPi : kHalfPi;
-  return phi == pole || qo_eq(phi, pole);
-}
-
 bool near_zero(double v) {
   return std::fabs(v) <= QO_EPS;
 }
@@ -80,7 +76,7 @@ int32_t qo_prj_laborde_constants(qo_constants *c, const double *sphere, double *
   } else {
     double *block = d + kBlock;
     qo_chi_conformal_constants(block, 0, e2);
-    if (at_pole(phic)) {
+    if (qo_prj_at_pole(phic)) {
       const double e = std::sqrt(e2);
       const double k = std::pow((1.0 + e) / (1.0 - e), e / 2.0);
       d[kB] = 1.0;
@@ -125,7 +121,7 @@ int32_t qo_prj_laborde_fwd(const double *sphere, double *parm, int32_t n, double
           const double psi = fig.on_sphere ? phi : qo_phi_to_chi_wconst(d + kBlock, fig.e2, phi);
           double cos_p;
           double sin_p;
-          if (at_pole(psi)) {
+          if (qo_prj_at_pole(psi)) {
             cos_p = 0.0;
             sin_p = psi >= 0.0 ? 1.0 : -1.0;
           } else {
