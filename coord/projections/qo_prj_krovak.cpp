@@ -111,7 +111,8 @@ int32_t qo_prj_krovak_constants(qo_constants *c, const double *sphere, double *p
 
 int32_t qo_prj_krovak_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                           const int32_t *ivals, const double *dvals) {
-  if (parm != nullptr && no_cone(parm)) return 0;
+  // No cone on the equator, whatever constants come with the call.
+  if (parm != nullptr && std::fabs(parm[kPseudoParallel]) <= QO_EPS) return 0;
   return qo_prj_call(
       qo_prj_krovak_constants, sphere, parm, n, xy, ivals, dvals,
       [&](const double *d, QoPrjFigure fig) {

@@ -70,15 +70,20 @@ TEST(Krovak, Constants) {
   ASSERT_EQ(kKrovak.constfunc(k.c, Sphere(6371000.0, 0.0), p.v), 6);
   EXPECT_EQ(k.ivals()[1], 6);
   // No cone on the equator or at a pole: refused before anything is attached.
+  Constants ke;
+  ASSERT_EQ(kKrovak.constfunc(ke.c, kBessel, p.v), 27);
   for (double phip : {0.0, 1e-16, kPi / 2, -kPi / 2}) {
     Parms q = Parms(sjtsk()).set(3, phip);
     Constants none;
     EXPECT_EQ(kKrovak.constfunc(none.c, kBessel, q.v), -1) << phip;
     EXPECT_EQ(none.dvals(), nullptr);
     double xy[1][2] = {{kLon, kLat}};
-    EXPECT_EQ(kKrovak.forward(kBessel, q.v, 1, xy, k.ivals(), k.dvals()), 0);
+    EXPECT_EQ(kKrovak.forward(kBessel, q.v, 1, xy, nullptr, nullptr), 0);
     EXPECT_EQ(kKrovak.inverse(kBessel, q.v, 1, xy, nullptr, nullptr), 0);
     EXPECT_EQ(xy[0][0], kLon);
+    // On the equator the forward refuses even with constants at hand.
+    EXPECT_EQ(kKrovak.forward(kBessel, q.v, 1, xy, ke.ivals(), ke.dvals()),
+              std::fabs(phip) < 1e-15 ? 0 : 1);
   }
 }
 
