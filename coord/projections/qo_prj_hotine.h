@@ -108,8 +108,8 @@ struct QoHotineLine {
 QoHotineLine qo_prj_hotine_line(double a, double e2, double phic, double *block);
 /* Stores the 11 scalars from the line, the scale, the natural origin's longitude, the skew
  * angle, the centre line's azimuth and the centre's longitude (for u_c). */
-void qo_prj_hotine_store(double *d, const QoHotineLine &line, double k0, double lam0,
-                         double gamma0, double sin_a, double cos_a, double lamc);
+void qo_prj_hotine_store(double *d, const QoHotineLine &line, double k0, double lam0, double gamma0,
+                         double sin_a, double cos_a, double lamc);
 
 /* The parameter checks of the azimuth and the two-point records. */
 int32_t qo_prj_hotine_azimuth_valid(qo_struct_t **slots, const char *name, qo_errext *err);

@@ -99,8 +99,8 @@ QoHotineLine qo_prj_hotine_line(double a, double e2, double phic, double *block)
   return l;
 }
 
-void qo_prj_hotine_store(double *d, const QoHotineLine &line, double k0, double lam0,
-                         double gamma0, double sin_a, double cos_a, double lamc) {
+void qo_prj_hotine_store(double *d, const QoHotineLine &line, double k0, double lam0, double gamma0,
+                         double sin_a, double cos_a, double lamc) {
   const double b = line.b;
   const double sin_g = std::sin(gamma0);
   const double cos_g = (gamma0 == kHalfPi || gamma0 == -kHalfPi) ? 0.0 : std::cos(gamma0);
@@ -152,7 +152,8 @@ int32_t qo_prj_hotine_azimuth_fwd(const double *sphere, double *parm, int32_t n,
       v = half == 0.0 ? 0.0 : scale * std::log(std::tan(kQuarterPi - (phi < 0.0 ? -half : half)));
     } else {
       const double dl = qo_delta(xy[i][0] - d[QO_HOTINE_LAMBDA0]);
-      const double q = b * qo_prj_hotine_isometric(d + QO_HOTINE_CONFORMAL, e2, phi) + d[QO_HOTINE_LN_E];
+      const double q =
+          b * qo_prj_hotine_isometric(d + QO_HOTINE_CONFORMAL, e2, phi) + d[QO_HOTINE_LN_E];
       const double s = std::sinh(q);
       const double vv = std::sin(b * dl);
       u = scale * std::atan2(s * cos_g + vv * sin_g, std::cos(b * dl));
@@ -220,8 +221,7 @@ int32_t qo_prj_hotine_azimuth_center_inv(const double *sphere, double *parm, int
                                 dvals);
 }
 
-int32_t qo_prj_hotine_azimuth_center_valid(qo_struct_t **slots, const char *name,
-                                           qo_errext *err) {
+int32_t qo_prj_hotine_azimuth_center_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
   return qo_prj_hotine_azimuth_valid(slots, name, err);
 }
 

@@ -6,28 +6,28 @@
 namespace {
 
 int32_t qo_prj_hotine_two_point_natorigin_constants(qo_constants *c, const double *sphere,
-                                                 double *parm) {
+                                                    double *parm) {
   return qo_prj_hotine_two_point_constants(c, sphere, parm);
 }
 
 int32_t qo_prj_hotine_two_point_natorigin_fwd(const double *sphere, double *parm, int32_t n,
-                                           double (*xy)[2], const int32_t *ivals,
-                                           const double *dvals) {
+                                              double (*xy)[2], const int32_t *ivals,
+                                              const double *dvals) {
   return qo_prj_hotine_grid_fwd(qo_prj_hotine_two_point_natorigin_constants,
                                 qo_prj_hotine_two_point_fwd, false, qo_prj_hotine_azimuth_rotation,
                                 sphere, parm, n, xy, ivals, dvals);
 }
 
 int32_t qo_prj_hotine_two_point_natorigin_inv(const double *sphere, double *parm, int32_t n,
-                                           double (*xy)[2], const int32_t *ivals,
-                                           const double *dvals) {
+                                              double (*xy)[2], const int32_t *ivals,
+                                              const double *dvals) {
   return qo_prj_hotine_grid_inv(qo_prj_hotine_two_point_natorigin_constants,
                                 qo_prj_hotine_two_point_inv, false, qo_prj_hotine_azimuth_rotation,
                                 sphere, parm, n, xy, ivals, dvals);
 }
 
 int32_t qo_prj_hotine_two_point_natorigin_valid(qo_struct_t **slots, const char *name,
-                                             qo_errext *err) {
+                                                qo_errext *err) {
   return qo_prj_hotine_two_point_valid(slots, name, err);
 }
 

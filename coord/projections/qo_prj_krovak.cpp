@@ -102,8 +102,8 @@ int32_t qo_prj_krovak_constants(qo_constants *c, const double *sphere, double *p
     const double gamma0 = std::asin(sc / b);
     const double chic = qo_phi_to_chi_wconst(block, e2, phic);
     d[kGaussB] = b;
-    d[kGaussT0] = qo_tan_pid4_plus_phid2(0, 0, gamma0) /
-                  std::pow(qo_tan_pid4_plus_phid2(0, 0, chic), b);
+    d[kGaussT0] =
+        qo_tan_pid4_plus_phid2(0, 0, gamma0) / std::pow(qo_tan_pid4_plus_phid2(0, 0, chic), b);
     d[kMaxDlam] = kPi / b;
   }
   return kEllipsoidCount;
@@ -131,16 +131,15 @@ int32_t qo_prj_krovak_fwd(const double *sphere, double *parm, int32_t n, double 
               continue;
             }
             const double chi = qo_phi_to_chi_wconst(d + kBlock, fig.e2, xy[i][1]);
-            u = 2.0 * (std::atan(d[kGaussT0] *
-                                 std::pow(qo_tan_pid4_plus_phid2(1, 1, chi), d[kGaussB])) -
-                       kPi / 4.0);
+            u = 2.0 *
+                (std::atan(d[kGaussT0] * std::pow(qo_tan_pid4_plus_phid2(1, 1, chi), d[kGaussB])) -
+                 kPi / 4.0);
             v = d[kGaussB] * dlam;
           }
           const double ca = d[kCosAlpha];
           const double sa = d[kSinAlpha];
-          const double dd =
-              std::atan2(std::cos(u) * std::sin(v),
-                         ca * std::cos(u) * std::cos(v) - std::sin(u) * sa);
+          const double dd = std::atan2(std::cos(u) * std::sin(v),
+                                       ca * std::cos(u) * std::cos(v) - std::sin(u) * sa);
           double t = std::asin(ca * std::sin(u) + sa * std::cos(u) * std::cos(v));
           const double theta = cone * dd;
           double rho;
@@ -148,11 +147,12 @@ int32_t qo_prj_krovak_fwd(const double *sphere, double *parm, int32_t n, double 
           if (t < -kHalfPi) t = -kHalfPi;
           if (qo_prj_at_pole(t)) {
             const bool same_side = (t >= 0.0) == (cone >= 0.0);
-            rho = same_side ? 0.0
-                            : d[kRadius] * std::pow(qo_tan_pid4_minus_phid2(
-                                                        1, 1, t >= 0.0 ? kQoPrjPoleLatitude
-                                                                       : -kQoPrjPoleLatitude),
-                                                    cone);
+            rho = same_side
+                      ? 0.0
+                      : d[kRadius] *
+                            std::pow(qo_tan_pid4_minus_phid2(
+                                         1, 1, t >= 0.0 ? kQoPrjPoleLatitude : -kQoPrjPoleLatitude),
+                                     cone);
           } else {
             rho = d[kRadius] * std::pow(qo_tan_pid4_minus_phid2(1, 1, t), cone);
           }
@@ -242,12 +242,6 @@ void qo_prj_krovak_parm(qo_struct_t **slots, double *parm) {
 }  // namespace
 
 extern "C" const QO_PRJ_VECTOR qo_prj_krovak_vector = {
-    QO_PRJ_KROVAK,
-    "Krovak",
-    qo_prj_krovak_fwd,
-    qo_prj_krovak_inv,
-    qo_prj_krovak_constants,
-    qo_prj_krovak_valid,
-    nullptr,
-    qo_prj_krovak_parm,
+    QO_PRJ_KROVAK,       "Krovak", qo_prj_krovak_fwd,  qo_prj_krovak_inv, qo_prj_krovak_constants,
+    qo_prj_krovak_valid, nullptr,  qo_prj_krovak_parm,
 };

@@ -32,16 +32,16 @@ constexpr int kNewtonSteps = 5000;
 
 // The constants, by index.
 enum {
-  kB = 0,       // exponent of the Gaussian sphere
-  kK = 1,       // its constant
-  kR = 2,       // its radius times the scale
-  kCosPhiS = 3, // the centre latitude on the sphere
+  kB = 0,        // exponent of the Gaussian sphere
+  kK = 1,        // its constant
+  kR = 2,        // its radius times the scale
+  kCosPhiS = 3,  // the centre latitude on the sphere
   kSinPhiS = 4,
-  kG1 = 5,      // G = g1 + i g2
+  kG1 = 5,  // G = g1 + i g2
   kG2x3 = 6,
   kG1x3 = 7,
   kG2 = 8,
-  kBlock = 9,   // conformal-latitude block
+  kBlock = 9,  // conformal-latitude block
 };
 
 constexpr qo_prj_valid_parm kParameters[] = {

@@ -193,11 +193,11 @@ TEST(HotineRecords, TwoPointRefusals) {
     return Parms().set(8, lon1).set(3, lat1).set(9, lon2).set(4, lat2).set(11, latc);
   };
   const Parms refused[] = {
-      two(0.3, 0.4, 0.3, 0.4, 0.2),                      // the same point
-      two(0.3, 0.4, 0.3 + 1e-16, 0.4 + 1e-16, 0.2),      // equal within the tolerance
-      two(0.3, kPi / 2, 1.3, kPi / 2, 0.2),              // both at the north pole
-      two(0.3, -kPi / 2, -2.0, -kPi / 2 + 1e-16, 0.2),   // both at the south pole
-      two(0.0, 0.01, 1.0, 0.01, 0.5),                    // the line never reaches 0.5
+      two(0.3, 0.4, 0.3, 0.4, 0.2),                     // the same point
+      two(0.3, 0.4, 0.3 + 1e-16, 0.4 + 1e-16, 0.2),     // equal within the tolerance
+      two(0.3, kPi / 2, 1.3, kPi / 2, 0.2),             // both at the north pole
+      two(0.3, -kPi / 2, -2.0, -kPi / 2 + 1e-16, 0.2),  // both at the south pole
+      two(0.0, 0.01, 1.0, 0.01, 0.5),                   // the line never reaches 0.5
   };
   for (const Sphere &f : {s, kEverest}) {
     for (const Parms &p0 : refused) {
@@ -268,8 +268,13 @@ TEST(HotineRecords, RoundTrips) {
     const QO_PRJ_VECTOR *r;
     Parms p;
   };
-  const Parms tp = Parms().set(5, 0.9996).set(8, 100 * kDeg).set(3, 2 * kDeg).set(9, 120 * kDeg)
-                       .set(4, 9 * kDeg).set(11, 5 * kDeg);
+  const Parms tp = Parms()
+                       .set(5, 0.9996)
+                       .set(8, 100 * kDeg)
+                       .set(3, 2 * kDeg)
+                       .set(9, 120 * kDeg)
+                       .set(4, 9 * kDeg)
+                       .set(11, 5 * kDeg);
   const Case cases[] = {{&kAzNat, borneo()},
                         {&kAzCen, borneo()},
                         {&kAzCen, Parms(borneo()).set(11, -40 * kDeg).set(7, -0.3)},
@@ -311,8 +316,12 @@ TEST_F(HotineValid, ReportsTheMissing) {
   const int E = QO_SEV_ERROR;
   for (const QO_PRJ_VECTOR *r : {&kAzNat, &kAzCen}) {
     Expect(*r, {}, 0,
-           {{W, "False_Easting"}, {W, "False_Northing"}, {W, "Scale_Factor"},
-            {E, "Longitude_Of_Center"}, {E, "Latitude_Of_Center"}, {E, "Azimuth"}});
+           {{W, "False_Easting"},
+            {W, "False_Northing"},
+            {W, "Scale_Factor"},
+            {E, "Longitude_Of_Center"},
+            {E, "Latitude_Of_Center"},
+            {E, "Azimuth"}});
     Expect(*r, {100012, 100022, 100004}, 1,
            {{W, "False_Easting"}, {W, "False_Northing"}, {W, "Scale_Factor"}});
     Expect(*r, {100001, 100002, 100003, 100012, 100022}, 0, {{E, "Azimuth"}});

@@ -24,7 +24,11 @@ double dms(double d, double m, double s) {
 // azimuth 18 54', k 0.9995, false origin E 400 000 m, N 800 000 m.
 const Sphere kIntl(6378388.0, e2_of(297.0));
 Parms madagascar() {
-  return Parms().set(5, 0.9995).set(7, dms(18, 54, 0)).set(10, dms(46, 26, 14.025)).set(11, -dms(18, 54, 0));
+  return Parms()
+      .set(5, 0.9995)
+      .set(7, dms(18, 54, 0))
+      .set(10, dms(46, 26, 14.025))
+      .set(11, -dms(18, 54, 0));
 }
 
 TEST(Laborde, Records) {
@@ -149,8 +153,12 @@ TEST_F(LabordeValid, ReportsTheMissing) {
   const int W = QO_SEV_WARNING;
   const int E = QO_SEV_ERROR;
   Expect(kLaborde, {}, 0,
-         {{W, "False_Easting"}, {W, "False_Northing"}, {W, "Scale_Factor"},
-          {E, "Longitude_Of_Center"}, {E, "Latitude_Of_Center"}, {E, "Azimuth"}});
+         {{W, "False_Easting"},
+          {W, "False_Northing"},
+          {W, "Scale_Factor"},
+          {E, "Longitude_Of_Center"},
+          {E, "Latitude_Of_Center"},
+          {E, "Azimuth"}});
   Expect(kLaborde, {100001, 100002, 100012, 100022, 100004}, 1, {{W, "Scale_Factor"}});
 }
 
