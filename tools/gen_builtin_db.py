@@ -53,8 +53,8 @@ PROJECTIONS = {
     9810: 43066,   # Polar Stereographic (variant A)
     9829: 43067,   # Polar Stereographic (variant B)
     9830: 43068,   # Polar Stereographic (variant C)
-    9812: 43036,   # Hotine Oblique Mercator (variant A)
-    9815: 43037,   # Hotine Oblique Mercator (variant B)
+    9812: 43053,   # Hotine Oblique Mercator (variant A): turned by the rectified grid angle
+    9815: 43054,   # Hotine Oblique Mercator (variant B): turned by the rectified grid angle
     9820: 43033,   # Lambert Azimuthal Equal Area
     1027: 43133,   # Lambert Azimuthal Equal Area (Spherical)
     9804: 43069,   # Mercator (variant A)

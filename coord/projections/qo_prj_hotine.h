@@ -9,6 +9,13 @@
 
 #include "coord/core/qo_constants.h"
 #include "coord/core/qo_export.h"
+#include "coord/core/qo_projlist.h"
+
+/* The four Hotine oblique Mercator records under their short names. */
+#define QO_PRJ_HOTINE_AZIMUTH_CENTER QO_PRJ_HOTINE_OBLIQUE_MERCATOR_AZIMUTH_CENTER
+#define QO_PRJ_HOTINE_AZIMUTH_NATORIGIN QO_PRJ_HOTINE_OBLIQUE_MERCATOR_AZIMUTH_NATURAL_ORIGIN
+#define QO_PRJ_HOTINE_TWO_POINT_CENTER QO_PRJ_HOTINE_OBLIQUE_MERCATOR_TWO_POINT_CENTER
+#define QO_PRJ_HOTINE_TWO_POINT_NATORIGIN QO_PRJ_HOTINE_OBLIQUE_MERCATOR_TWO_POINT_NATURAL_ORIGIN
 
 /* The 29 doubles of the constants, by index. */
 enum qo_hotine_dvals {
@@ -43,6 +50,69 @@ STGEOM_EXPORT int32_t qo_prj_hotine_azimuth_inv(const double *sphere, double *pa
                                                 double (*xy)[2], const int32_t *ivals,
                                                 const double *dvals);
 
+/* Reads Scale_Factor (5), Latitude_Of_1st_Point (3), Latitude_Of_2nd_Point (4),
+ * Longitude_Of_1st_Point (8), Longitude_Of_2nd_Point (9) and Latitude_Of_Center (11); attaches
+ * {2, 29} and the same 29 doubles, the centre line's azimuth and centre derived from the two
+ * points; 29, or -1 for coincident points, both points at one pole, a centre latitude the line
+ * never reaches, or no memory. */
+STGEOM_EXPORT int32_t qo_prj_hotine_two_point_constants(qo_constants *c, const double *sphere,
+                                                        double *parm);
+/* As the azimuth core's forward and inverse; with null dvals and points that admit no
+ * constants, 0 with the pairs untouched. */
+STGEOM_EXPORT int32_t qo_prj_hotine_two_point_fwd(const double *sphere, double *parm, int32_t n,
+                                                  double (*xy)[2], const int32_t *ivals,
+                                                  const double *dvals);
+STGEOM_EXPORT int32_t qo_prj_hotine_two_point_inv(const double *sphere, double *parm, int32_t n,
+                                                  double (*xy)[2], const int32_t *ivals,
+                                                  const double *dvals);
+
+/* The records under their short names. */
+STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_hotine_azimuth_center_vector;
+STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_hotine_azimuth_natorigin_vector;
+STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_hotine_two_point_center_vector;
+STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_hotine_two_point_natorigin_vector;
+
 STGEOM_EXTERN_C_END
+
+/* Shared by the grids built on a core: the in-plane rotation (sine, cosine) a grid applies, from
+ * its parameters and the core's constants. */
+struct QoHotineRotation {
+  double s, c;
+};
+typedef QoHotineRotation (*QoHotineRotationFn)(const double *parm, const double *dvals);
+
+/* The rotation by the centre line's azimuth (entries 5 and 6). */
+QoHotineRotation qo_prj_hotine_azimuth_rotation(const double *parm, const double *dvals);
+
+/* One grid on a core: the constants given, or built for the call by `constants` (0, pairs
+ * untouched, when that fails); the core's forward then the rotation (u counted from the centre's
+ * u when centre is true), or the reverse rotation then the core's inverse. The count is the
+ * core's. */
+int32_t qo_prj_hotine_grid_fwd(QO_PRJ_CONSTFUNC constants, QO_PRJ_FUNC core, bool centre,
+                               QoHotineRotationFn rotation, const double *sphere, double *parm,
+                               int32_t n, double (*xy)[2], const int32_t *ivals,
+                               const double *dvals);
+int32_t qo_prj_hotine_grid_inv(QO_PRJ_CONSTFUNC constants, QO_PRJ_FUNC core, bool centre,
+                               QoHotineRotationFn rotation, const double *sphere, double *parm,
+                               int32_t n, double (*xy)[2], const int32_t *ivals,
+                               const double *dvals);
+
+/* Pieces of the constants shared by the two cores. */
+/* ln tan(pi/4 + chi/2) of the conformal latitude of phi; 0 when phi is exactly 0. */
+double qo_prj_hotine_isometric(const double *block, double e2, double phi);
+/* What the centre latitude fixes: B, A, the isometric latitude of the centre, D (at least 1) and
+ * ln E; fills the conformal-latitude block. */
+struct QoHotineLine {
+  double b, big_a, psic, d, ln_e;
+};
+QoHotineLine qo_prj_hotine_line(double a, double e2, double phic, double *block);
+/* Stores the 11 scalars from the line, the scale, the natural origin's longitude, the skew
+ * angle, the centre line's azimuth and the centre's longitude (for u_c). */
+void qo_prj_hotine_store(double *d, const QoHotineLine &line, double k0, double lam0, double gamma0,
+                         double sin_a, double cos_a, double lamc);
+
+/* The parameter checks of the azimuth and the two-point records. */
+int32_t qo_prj_hotine_azimuth_valid(qo_struct_t **slots, const char *name, qo_errext *err);
+int32_t qo_prj_hotine_two_point_valid(qo_struct_t **slots, const char *name, qo_errext *err);
 
 #endif

@@ -1,8 +1,8 @@
-/* The Hotine oblique Mercator core for a centre line given by its centre point and the azimuth
- * of the line there: constants, forward and inverse between longitude/latitude and the
- * unrectified coordinates (v across, u along the line, from its natural origin, scale
- * included). Rotation into a grid, the shift to the centre and the false origin are the
- * callers'. */
+/* Hotine_Oblique_Mercator_Azimuth_Center, and the Hotine oblique Mercator core for a centre line
+ * given by its centre point and the azimuth of the line there: constants, forward and inverse
+ * between longitude/latitude and the unrectified coordinates (v across, u along the line, from
+ * its natural origin, scale included). The record turns them by the line's azimuth and counts u
+ * from the centre, so that the centre maps to (0, 0). */
 #include <cmath>
 #include <numbers>
 
@@ -10,6 +10,7 @@
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_hotine.h"
 
 namespace {
@@ -27,22 +28,12 @@ constexpr double kQuarterPi = kPi / 4.0;
 constexpr double kPoleCentre = 1.5707961267948967;
 constexpr int32_t kIntegers = 2;
 
-bool at_pole(double phi) {
-  return phi < 0.0 ? qo_eq(phi, -kHalfPi) : qo_eq(phi, kHalfPi);
-}
-
-// ln tan(pi/4 + chi/2) of the conformal latitude of phi; 0 on the equator.
-double isometric(const double *block, double e2, double phi) {
-  if (phi == 0.0) return 0.0;
-  return std::log(std::tan(kQuarterPi + qo_phi_to_chi_wconst(block, e2, phi) / 2.0));
-}
-
 // Fills the 29 constants from the spheroid and the parameters.
 void fill(double *d, double a, double e2, const double *parm) {
   double phic = parm[kLatitudeOfCenter];
   double lamc = parm[kLongitudeOfCenter];
   double az = parm[kAzimuth];
-  if (at_pole(phic)) {
+  if (qo_prj_at_pole(phic)) {
     // The centre moves just off the pole onto the meridian the azimuth names.
     if (phic >= 0.0) {
       lamc = qo_delta(az + kPi);
@@ -67,43 +58,12 @@ void fill(double *d, double a, double e2, const double *parm) {
     sin_a = std::sin(alpha);
     cos_a = (alpha == kHalfPi || alpha == -kHalfPi) ? 0.0 : std::cos(alpha);
   }
-
-  const double k0 = parm[kScaleFactor];
-  const double sc = std::sin(phic);
-  const double cc = std::cos(phic);
-  const double b = std::sqrt(1.0 + e2 * cc * cc * cc * cc / (1.0 - e2));
-  const double big_a = a * b * std::sqrt(1.0 - e2) / (1.0 - e2 * sc * sc);
-  double *block = d + QO_HOTINE_CONFORMAL;
-  qo_chi_conformal_constants(block, 0, e2);
-  const double psic = isometric(block, e2, phic);
-  double dd = big_a / (a * cc / qo_w(e2, phic));
-  if (dd < 1.0) dd = 1.0;
-  const double s = phic < 0.0 ? -1.0 : 1.0;
-  const double ln_e = s * std::log(dd + std::sqrt(dd * dd - 1.0)) - b * psic;
-  const double gamma0 = std::asin(sin_a / dd);
-  const double sin_g = std::sin(gamma0);
-  const double cos_g = (gamma0 == kHalfPi || gamma0 == -kHalfPi) ? 0.0 : std::cos(gamma0);
-  double l = std::sinh(b * psic + ln_e) * std::tan(gamma0);
+  const QoHotineLine line = qo_prj_hotine_line(a, e2, phic, d + QO_HOTINE_CONFORMAL);
+  const double gamma0 = std::asin(sin_a / line.d);
+  double l = std::sinh(line.b * line.psic + line.ln_e) * std::tan(gamma0);
   l = l < -1.0 ? -1.0 : (l > 1.0 ? 1.0 : l);
-  const double lam0 = qo_delta(lamc - std::asin(l) / b);
-  const double ak = k0 * big_a;
-  const double dc = qo_delta(lamc - lam0);
-  const double uc =
-      std::fabs(cos_a) <= QO_EPS
-          ? ak * dc
-          : (ak / b) * std::atan2(cos_g * std::sinh(b * psic + ln_e) + std::sin(b * dc) * sin_g,
-                                  std::cos(b * dc));
-  d[QO_HOTINE_B] = b;
-  d[QO_HOTINE_LN_E] = ln_e;
-  d[QO_HOTINE_LAMBDA0] = lam0;
-  d[QO_HOTINE_SIN_GAMMA0] = sin_g;
-  d[QO_HOTINE_COS_GAMMA0] = cos_g;
-  d[QO_HOTINE_SIN_ALPHA] = sin_a;
-  d[QO_HOTINE_COS_ALPHA] = cos_a;
-  d[QO_HOTINE_U_CENTER] = uc;
-  d[QO_HOTINE_HALF_GAMMA0] = gamma0 / 2.0;
-  d[QO_HOTINE_AK_OVER_B] = ak / b;
-  d[QO_HOTINE_B_OVER_AK] = 1.0 / (ak / b);
+  const double lam0 = qo_delta(lamc - std::asin(l) / line.b);
+  qo_prj_hotine_store(d, line, parm[kScaleFactor], lam0, gamma0, sin_a, cos_a, lamc);
 }
 
 // The constants given, or computed on the stack when there are none.
@@ -118,6 +78,51 @@ struct Dvals {
 };
 
 }  // namespace
+
+double qo_prj_hotine_isometric(const double *block, double e2, double phi) {
+  if (phi == 0.0) return 0.0;
+  return std::log(std::tan(kQuarterPi + qo_phi_to_chi_wconst(block, e2, phi) / 2.0));
+}
+
+QoHotineLine qo_prj_hotine_line(double a, double e2, double phic, double *block) {
+  const double sc = std::sin(phic);
+  const double cc = std::cos(phic);
+  QoHotineLine l;
+  l.b = std::sqrt(1.0 + e2 * cc * cc * cc * cc / (1.0 - e2));
+  l.big_a = a * l.b * std::sqrt(1.0 - e2) / (1.0 - e2 * sc * sc);
+  qo_chi_conformal_constants(block, 0, e2);
+  l.psic = qo_prj_hotine_isometric(block, e2, phic);
+  l.d = l.big_a / (a * cc / qo_w(e2, phic));
+  if (l.d < 1.0) l.d = 1.0;
+  const double s = phic < 0.0 ? -1.0 : 1.0;
+  l.ln_e = s * std::log(l.d + std::sqrt(l.d * l.d - 1.0)) - l.b * l.psic;
+  return l;
+}
+
+void qo_prj_hotine_store(double *d, const QoHotineLine &line, double k0, double lam0, double gamma0,
+                         double sin_a, double cos_a, double lamc) {
+  const double b = line.b;
+  const double sin_g = std::sin(gamma0);
+  const double cos_g = (gamma0 == kHalfPi || gamma0 == -kHalfPi) ? 0.0 : std::cos(gamma0);
+  const double ak = k0 * line.big_a;
+  const double dc = qo_delta(lamc - lam0);
+  const double uc = std::fabs(cos_a) <= QO_EPS
+                        ? ak * dc
+                        : (ak / b) * std::atan2(cos_g * std::sinh(b * line.psic + line.ln_e) +
+                                                    std::sin(b * dc) * sin_g,
+                                                std::cos(b * dc));
+  d[QO_HOTINE_B] = b;
+  d[QO_HOTINE_LN_E] = line.ln_e;
+  d[QO_HOTINE_LAMBDA0] = lam0;
+  d[QO_HOTINE_SIN_GAMMA0] = sin_g;
+  d[QO_HOTINE_COS_GAMMA0] = cos_g;
+  d[QO_HOTINE_SIN_ALPHA] = sin_a;
+  d[QO_HOTINE_COS_ALPHA] = cos_a;
+  d[QO_HOTINE_U_CENTER] = uc;
+  d[QO_HOTINE_HALF_GAMMA0] = gamma0 / 2.0;
+  d[QO_HOTINE_AK_OVER_B] = ak / b;
+  d[QO_HOTINE_B_OVER_AK] = 1.0 / (ak / b);
+}
 
 int32_t qo_prj_hotine_azimuth_constants(qo_constants *c, const double *sphere, double *parm) {
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
@@ -141,13 +146,14 @@ int32_t qo_prj_hotine_azimuth_fwd(const double *sphere, double *parm, int32_t n,
     const double phi = xy[i][1];
     double u;
     double v;
-    if (at_pole(phi)) {
+    if (qo_prj_at_pole(phi)) {
       const double half = d[QO_HOTINE_HALF_GAMMA0];
       u = scale * phi;
       v = half == 0.0 ? 0.0 : scale * std::log(std::tan(kQuarterPi - (phi < 0.0 ? -half : half)));
     } else {
       const double dl = qo_delta(xy[i][0] - d[QO_HOTINE_LAMBDA0]);
-      const double q = b * isometric(d + QO_HOTINE_CONFORMAL, e2, phi) + d[QO_HOTINE_LN_E];
+      const double q =
+          b * qo_prj_hotine_isometric(d + QO_HOTINE_CONFORMAL, e2, phi) + d[QO_HOTINE_LN_E];
       const double s = std::sinh(q);
       const double vv = std::sin(b * dl);
       u = scale * std::atan2(s * cos_g + vv * sin_g, std::cos(b * dl));
@@ -191,3 +197,46 @@ int32_t qo_prj_hotine_azimuth_inv(const double *sphere, double *parm, int32_t n,
   }
   return n;
 }
+
+namespace {
+
+int32_t qo_prj_hotine_azimuth_center_constants(qo_constants *c, const double *sphere,
+                                               double *parm) {
+  return qo_prj_hotine_azimuth_constants(c, sphere, parm);
+}
+
+int32_t qo_prj_hotine_azimuth_center_fwd(const double *sphere, double *parm, int32_t n,
+                                         double (*xy)[2], const int32_t *ivals,
+                                         const double *dvals) {
+  return qo_prj_hotine_grid_fwd(qo_prj_hotine_azimuth_center_constants, qo_prj_hotine_azimuth_fwd,
+                                true, qo_prj_hotine_azimuth_rotation, sphere, parm, n, xy, ivals,
+                                dvals);
+}
+
+int32_t qo_prj_hotine_azimuth_center_inv(const double *sphere, double *parm, int32_t n,
+                                         double (*xy)[2], const int32_t *ivals,
+                                         const double *dvals) {
+  return qo_prj_hotine_grid_inv(qo_prj_hotine_azimuth_center_constants, qo_prj_hotine_azimuth_inv,
+                                true, qo_prj_hotine_azimuth_rotation, sphere, parm, n, xy, ivals,
+                                dvals);
+}
+
+int32_t qo_prj_hotine_azimuth_center_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_hotine_azimuth_valid(slots, name, err);
+}
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_hotine_oblique_mercator_azimuth_center_vector = {
+    QO_PRJ_HOTINE_AZIMUTH_CENTER,
+    "Hotine_Oblique_Mercator_Azimuth_Center",
+    qo_prj_hotine_azimuth_center_fwd,
+    qo_prj_hotine_azimuth_center_inv,
+    qo_prj_hotine_azimuth_center_constants,
+    qo_prj_hotine_azimuth_center_valid,
+    nullptr,
+    nullptr,
+};
+
+extern "C" const QO_PRJ_VECTOR qo_prj_hotine_azimuth_center_vector
+    __attribute__((alias("qo_prj_hotine_oblique_mercator_azimuth_center_vector")));

@@ -8,7 +8,6 @@
 #include <numbers>
 
 #include "coord/core/qo_number.h"
-#include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_hotine.h"
 #include "coord/projections/qo_prj_valid.h"
 
@@ -19,11 +18,7 @@ constexpr int kPlaneRotation = 14;
 constexpr double kSkewMarker = 4.0 * std::numbers::pi;
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
-struct Rotation {
-  double s, c;
-};
-
-Rotation rotation(const double *parm, const double *d) {
+QoHotineRotation rotation(const double *parm, const double *d) {
   const double theta = parm[kPlaneRotation];
   const double marker = theta >= 0.0 ? kSkewMarker : -kSkewMarker;
   if (theta == marker || qo_eq(theta, marker)) {
@@ -47,37 +42,14 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 int32_t qo_prj_rso_forward(bool centre, const double *sphere, double *parm, int32_t n,
                            double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_hotine_azimuth_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const int32_t count = qo_prj_hotine_azimuth_fwd(sphere, parm, n, xy, k.ivals(), d);
-  const Rotation r = rotation(parm, d);
-  const double shift = centre ? d[QO_HOTINE_U_CENTER] : 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    const double v = xy[i][0];
-    const double u = xy[i][1] - shift;
-    xy[i][0] = v * r.c + u * r.s;
-    xy[i][1] = u * r.c - v * r.s;
-  }
-  return count;
+  return qo_prj_hotine_grid_fwd(qo_prj_hotine_azimuth_constants, qo_prj_hotine_azimuth_fwd, centre,
+                                rotation, sphere, parm, n, xy, ivals, dvals);
 }
 
 int32_t qo_prj_rso_inverse(bool centre, const double *sphere, double *parm, int32_t n,
                            double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_hotine_azimuth_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const Rotation r = rotation(parm, d);
-  const double shift = centre ? d[QO_HOTINE_U_CENTER] : 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    const double x = xy[i][0];
-    const double y = xy[i][1];
-    xy[i][0] = x * r.c - y * r.s;
-    xy[i][1] = (y * r.c + x * r.s) + shift;
-  }
-  return qo_prj_hotine_azimuth_inv(sphere, parm, n, xy, k.ivals(), d);
+  return qo_prj_hotine_grid_inv(qo_prj_hotine_azimuth_constants, qo_prj_hotine_azimuth_inv, centre,
+                                rotation, sphere, parm, n, xy, ivals, dvals);
 }
 
 int32_t qo_prj_rso_valid(qo_struct_t **slots, const char *name, qo_errext *err) {

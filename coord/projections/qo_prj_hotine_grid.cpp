@@ -1,0 +1,85 @@
+/* The grids built on the Hotine oblique Mercator cores: the core's (v, u) turned in the plane and,
+ * for the centre forms, counted along the line from the projection centre; and the parameter
+ * checks of the azimuth and two-point records. */
+#include <iterator>
+
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_hotine.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+constexpr qo_prj_valid_parm kAzimuthParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100003 /* Scale_Factor */, QO_SEV_WARNING},
+    {100012 /* Longitude_Of_Center */, QO_SEV_ERROR},
+    {100022 /* Latitude_Of_Center */, QO_SEV_ERROR},
+    {100004 /* Azimuth */, QO_SEV_ERROR},
+};
+
+constexpr qo_prj_valid_parm kTwoPointParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100003 /* Scale_Factor */, QO_SEV_WARNING},
+    {100013 /* Longitude_Of_1st_Point */, QO_SEV_ERROR},
+    {100014 /* Longitude_Of_2nd_Point */, QO_SEV_ERROR},
+    {100023 /* Latitude_Of_1st_Point */, QO_SEV_ERROR},
+    {100024 /* Latitude_Of_2nd_Point */, QO_SEV_ERROR},
+    {100022 /* Latitude_Of_Center */, QO_SEV_ERROR},
+};
+
+}  // namespace
+
+QoHotineRotation qo_prj_hotine_azimuth_rotation(const double *, const double *d) {
+  return {d[QO_HOTINE_SIN_ALPHA], d[QO_HOTINE_COS_ALPHA]};
+}
+
+int32_t qo_prj_hotine_grid_fwd(QO_PRJ_CONSTFUNC constants, QO_PRJ_FUNC core, bool centre,
+                               QoHotineRotationFn rotation, const double *sphere, double *parm,
+                               int32_t n, double (*xy)[2], const int32_t *ivals,
+                               const double *dvals) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const QoPrjCallConstants k(constants, sphere, parm, ivals, dvals);
+  if (!k.ok()) return 0;
+  const double *d = k.dvals();
+  const int32_t count = core(sphere, parm, n, xy, k.ivals(), d);
+  const QoHotineRotation r = rotation(parm, d);
+  const double shift = centre ? d[QO_HOTINE_U_CENTER] : 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double v = xy[i][0];
+    const double u = xy[i][1] - shift;
+    xy[i][0] = v * r.c + u * r.s;
+    xy[i][1] = u * r.c - v * r.s;
+  }
+  return count;
+}
+
+int32_t qo_prj_hotine_grid_inv(QO_PRJ_CONSTFUNC constants, QO_PRJ_FUNC core, bool centre,
+                               QoHotineRotationFn rotation, const double *sphere, double *parm,
+                               int32_t n, double (*xy)[2], const int32_t *ivals,
+                               const double *dvals) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const QoPrjCallConstants k(constants, sphere, parm, ivals, dvals);
+  if (!k.ok()) return 0;
+  const double *d = k.dvals();
+  const QoHotineRotation r = rotation(parm, d);
+  const double shift = centre ? d[QO_HOTINE_U_CENTER] : 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    const double x = xy[i][0];
+    const double y = xy[i][1];
+    xy[i][0] = x * r.c - y * r.s;
+    xy[i][1] = (y * r.c + x * r.s) + shift;
+  }
+  return core(sphere, parm, n, xy, k.ivals(), d);
+}
+
+int32_t qo_prj_hotine_azimuth_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_valid_check(slots, name, err, kAzimuthParameters,
+                            static_cast<int32_t>(std::size(kAzimuthParameters)));
+}
+
+int32_t qo_prj_hotine_two_point_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_valid_check(slots, name, err, kTwoPointParameters,
+                            static_cast<int32_t>(std::size(kTwoPointParameters)));
+}

@@ -1,0 +1,247 @@
+/* Krovak: the oblique conformal conic of the Czech and Slovak grids. The ellipsoid goes
+ * conformally to a Gaussian sphere touching it at the centre latitude, the sphere turns about the
+ * oblique axis given by the centre and the azimuth, and a conformal cone touches the pseudo
+ * standard parallel; per-axis scales and a plane rotation give the south-, north- or otherwise
+ * oriented grid. */
+#include <cmath>
+#include <iterator>
+#include <numbers>
+
+#include "coord/core/qo_auxlat.h"
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_trig.h"
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+// Parameter slots read.
+constexpr int kPseudoParallel = 3;
+constexpr int kScaleFactor = 5;
+constexpr int kAzimuth = 7;
+constexpr int kLongitudeOfCenter = 10;
+constexpr int kLatitudeOfCenter = 11;
+constexpr int kXScale = 12;
+constexpr int kYScale = 13;
+constexpr int kPlaneRotation = 14;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kHalfPi = kPi / 2.0;
+constexpr int32_t kIntegers = 2;
+constexpr int32_t kSphereCount = 6;
+constexpr int32_t kEllipsoidCount = 27;
+
+// The constants, by index.
+enum {
+  kCosOmega = 0,
+  kSinOmega = 1,
+  kCosAlpha = 2,
+  kSinAlpha = 3,
+  kCone = 4,     // n = sin of the pseudo standard parallel
+  kRadius = 5,   // m
+  kGaussB = 6,   // exponent of the Gaussian sphere
+  kGaussT0 = 7,  // its constant
+  kMaxDlam = 8,  // pi / B
+  kBlock = 9,    // conformal-latitude block
+};
+
+constexpr qo_prj_valid_parm kParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100003 /* Scale_Factor */, QO_SEV_WARNING},
+    {100012 /* Longitude_Of_Center */, QO_SEV_ERROR},
+    {100022 /* Latitude_Of_Center */, QO_SEV_ERROR},
+    {100027 /* Pseudo_Standard_Parallel_1 */, QO_SEV_ERROR},
+    {100004 /* Azimuth */, QO_SEV_ERROR},
+    {100037 /* X_Scale */, QO_SEV_WARNING},
+    {100038 /* Y_Scale */, QO_SEV_WARNING},
+    {100039 /* XY_Plane_Rotation */, QO_SEV_WARNING},
+};
+
+// A pseudo standard parallel on the equator or at a pole makes no cone.
+bool no_cone(const double *parm) {
+  const double phip = parm[kPseudoParallel];
+  return std::fabs(phip) <= QO_EPS || qo_prj_at_pole(phip);
+}
+
+int32_t qo_prj_krovak_constants(qo_constants *c, const double *sphere, double *parm) {
+  if (c == nullptr || sphere == nullptr || parm == nullptr || no_cone(parm)) return -1;
+  const double a = sphere[0];
+  const double e2 = sphere[1];
+  const bool on_sphere = qo_sphere(e2) != 0;
+  double *d = qo_prj_constants_attach(c, kIntegers, on_sphere ? kSphereCount : kEllipsoidCount);
+  if (d == nullptr) return -1;
+  const double omega = qo_delta(parm[kPlaneRotation]);
+  const double phip = parm[kPseudoParallel];
+  const double phic = parm[kLatitudeOfCenter];
+  const double n = std::sin(phip);
+  const double alpha = n < 0.0 ? -qo_delta(parm[kAzimuth]) : qo_delta(parm[kAzimuth]);
+  const double sc = std::sin(phic);
+  const double big_a = on_sphere ? a : a * std::sqrt(1.0 - e2) / (1.0 - e2 * sc * sc);
+  d[kCosOmega] = std::cos(omega);
+  d[kSinOmega] = std::sin(omega);
+  d[kCosAlpha] = std::cos(alpha);
+  d[kSinAlpha] = std::sin(alpha);
+  d[kCone] = n;
+  d[kRadius] = std::cos(phip) / (n * std::pow(qo_tan_pid4_minus_phid2(0, 0, phip), n)) * big_a *
+               parm[kScaleFactor];
+  if (on_sphere) return kSphereCount;
+
+  double *block = d + kBlock;
+  qo_chi_conformal_constants(block, 0, e2);
+  if (qo_prj_at_pole(phic)) {
+    const double e = std::sqrt(e2);
+    const double t = std::pow((1.0 + e) / (1.0 - e), e / 2.0);
+    d[kGaussB] = 1.0;
+    d[kGaussT0] = phic > 0.0 ? t : 1.0 / t;
+    d[kMaxDlam] = kPi;
+  } else {
+    const double cc = std::cos(phic);
+    const double b = std::sqrt(1.0 + e2 * cc * cc * cc * cc / (1.0 - e2));
+    const double gamma0 = std::asin(sc / b);
+    const double chic = qo_phi_to_chi_wconst(block, e2, phic);
+    d[kGaussB] = b;
+    d[kGaussT0] =
+        qo_tan_pid4_plus_phid2(0, 0, gamma0) / std::pow(qo_tan_pid4_plus_phid2(0, 0, chic), b);
+    d[kMaxDlam] = kPi / b;
+  }
+  return kEllipsoidCount;
+}
+
+int32_t qo_prj_krovak_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                          const int32_t *ivals, const double *dvals) {
+  // No cone on the equator, whatever constants come with the call.
+  if (parm != nullptr && std::fabs(parm[kPseudoParallel]) <= QO_EPS) return 0;
+  return qo_prj_call(
+      qo_prj_krovak_constants, sphere, parm, n, xy, ivals, dvals,
+      [&](const double *d, QoPrjFigure fig) {
+        const double lam0 = parm[kLongitudeOfCenter];
+        const double sx = parm[kXScale];
+        const double sy = parm[kYScale];
+        const double cone = d[kCone];
+        int32_t count = 0;
+        for (int32_t i = 0; i < n; ++i) {
+          const double dlam = qo_delta(xy[i][0] - lam0);
+          double u = xy[i][1];
+          double v = dlam;
+          if (!fig.on_sphere) {
+            if (std::fabs(dlam) > d[kMaxDlam] + 1e-12) {
+              xy[i][0] = xy[i][1] = qo_double_nan();
+              continue;
+            }
+            const double chi = qo_phi_to_chi_wconst(d + kBlock, fig.e2, xy[i][1]);
+            u = 2.0 *
+                (std::atan(d[kGaussT0] * std::pow(qo_tan_pid4_plus_phid2(1, 1, chi), d[kGaussB])) -
+                 kPi / 4.0);
+            v = d[kGaussB] * dlam;
+          }
+          const double ca = d[kCosAlpha];
+          const double sa = d[kSinAlpha];
+          const double dd = std::atan2(std::cos(u) * std::sin(v),
+                                       ca * std::cos(u) * std::cos(v) - std::sin(u) * sa);
+          double t = std::asin(ca * std::sin(u) + sa * std::cos(u) * std::cos(v));
+          const double theta = cone * dd;
+          double rho;
+          if (t > kHalfPi) t = kHalfPi;
+          if (t < -kHalfPi) t = -kHalfPi;
+          if (qo_prj_at_pole(t)) {
+            const bool same_side = (t >= 0.0) == (cone >= 0.0);
+            rho = same_side
+                      ? 0.0
+                      : d[kRadius] *
+                            std::pow(qo_tan_pid4_minus_phid2(
+                                         1, 1, t >= 0.0 ? kQoPrjPoleLatitude : -kQoPrjPoleLatitude),
+                                     cone);
+          } else {
+            rho = d[kRadius] * std::pow(qo_tan_pid4_minus_phid2(1, 1, t), cone);
+          }
+          const double x = sx * rho * std::cos(theta);
+          const double y = -sy * rho * std::sin(theta);
+          xy[i][0] = d[kCosOmega] * x - d[kSinOmega] * y;
+          xy[i][1] = d[kSinOmega] * x + d[kCosOmega] * y;
+          ++count;
+        }
+        return count;
+      });
+}
+
+int32_t qo_prj_krovak_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                          const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(
+      qo_prj_krovak_constants, sphere, parm, n, xy, ivals, dvals,
+      [&](const double *d, QoPrjFigure fig) {
+        const double lam0 = parm[kLongitudeOfCenter];
+        const double omega = qo_delta(parm[kPlaneRotation]);
+        const double cone = d[kCone];
+        const double ca = d[kCosAlpha];
+        const double sa = d[kSinAlpha];
+        int32_t count = 0;
+        for (int32_t i = 0; i < n; ++i) {
+          double x = xy[i][0];
+          double y = xy[i][1];
+          if (std::fabs(omega) > QO_EPS) {
+            const double xr = d[kCosOmega] * x + d[kSinOmega] * y;
+            y = -d[kSinOmega] * x + d[kCosOmega] * y;
+            x = xr;
+          }
+          const double big_x = x / parm[kXScale];
+          const double big_y = y / parm[kYScale];
+          double theta;
+          double rho = qo_zabs(-big_y, -big_x);
+          if (cone > 0.0) {
+            theta = std::atan2(-big_y, big_x);
+          } else {
+            theta = std::atan2(big_y, -big_x);
+            if (cone < 0.0) rho = -rho;
+          }
+          const double t = 2.0 * (kPi / 4.0 - std::atan(std::pow(rho / d[kRadius], 1.0 / cone)));
+          const double dd = theta / cone;
+          double dlam = std::atan2(std::cos(t) * std::sin(dd),
+                                   ca * std::cos(t) * std::cos(dd) + sa * std::sin(t));
+          const double s = ca * std::sin(t) - sa * std::cos(t) * std::cos(dd);
+          double phi;
+          if (fig.on_sphere) {
+            phi = std::asin(s);
+          } else {
+            dlam /= d[kGaussB];
+            if (std::fabs(dlam) > d[kMaxDlam] + 1e-12) {
+              xy[i][0] = xy[i][1] = qo_double_nan();
+              continue;
+            }
+            if (s == -1.0 || s == 1.0) {
+              phi = s * kHalfPi;
+            } else if (qo_eq(s, s >= 0.0 ? 1.0 : -1.0)) {
+              phi = s >= 0.0 ? kHalfPi : -kHalfPi;
+            } else {
+              const double q =
+                  std::pow((1.0 + s) / ((1.0 - s) * d[kGaussT0] * d[kGaussT0]), 1.0 / d[kGaussB]);
+              phi = qo_chi_to_phi_wconst(d + kBlock, fig.e2, std::asin(1.0 - 2.0 / (q + 1.0)));
+            }
+          }
+          xy[i][0] = qo_delta(dlam + lam0);
+          xy[i][1] = phi;
+          ++count;
+        }
+        return count;
+      });
+}
+
+int32_t qo_prj_krovak_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_valid_check(slots, name, err, kParameters,
+                            static_cast<int32_t>(std::size(kParameters)));
+}
+
+// Absent scales mean 1, not the generic default of 0.
+void qo_prj_krovak_parm(qo_struct_t **slots, double *parm) {
+  if (slots == nullptr || parm == nullptr) return;
+  if (slots[kXScale] == nullptr) parm[kXScale] = 1.0;
+  if (slots[kYScale] == nullptr) parm[kYScale] = 1.0;
+}
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_krovak_vector = {
+    QO_PRJ_KROVAK,       "Krovak", qo_prj_krovak_fwd,  qo_prj_krovak_inv, qo_prj_krovak_constants,
+    qo_prj_krovak_valid, nullptr,  qo_prj_krovak_parm,
+};

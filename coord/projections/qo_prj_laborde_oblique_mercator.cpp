@@ -1,0 +1,238 @@
+/* Laborde_Oblique_Mercator: the grid of Madagascar. The ellipsoid goes conformally to a Gaussian
+ * sphere touching it at the centre latitude, the sphere turns so that the centre lies on its
+ * equator, and the Mercator of the turned sphere, written as one complex number H, is corrected by
+ * the cubic H + G H^3 with G fixed by the azimuth of the centre line. The inverse solves the cubic
+ * by Newton's method. */
+#include <cmath>
+#include <iterator>
+#include <numbers>
+
+#include "coord/core/qo_auxlat.h"
+#include "coord/core/qo_complex.h"
+#include "coord/core/qo_number.h"
+#include "coord/core/qo_trig.h"
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_valid.h"
+
+namespace {
+
+// Parameter slots read.
+constexpr int kScaleFactor = 5;
+constexpr int kAzimuth = 7;
+constexpr int kLongitudeOfCenter = 10;
+constexpr int kLatitudeOfCenter = 11;
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kHalfPi = kPi / 2.0;
+constexpr int32_t kIntegers = 2;
+constexpr int32_t kSphereCount = 9;
+constexpr int32_t kEllipsoidCount = 27;
+constexpr int kNewtonSteps = 5000;
+
+// The constants, by index.
+enum {
+  kB = 0,        // exponent of the Gaussian sphere
+  kK = 1,        // its constant
+  kR = 2,        // its radius times the scale
+  kCosPhiS = 3,  // the centre latitude on the sphere
+  kSinPhiS = 4,
+  kG1 = 5,  // G = g1 + i g2
+  kG2x3 = 6,
+  kG1x3 = 7,
+  kG2 = 8,
+  kBlock = 9,  // conformal-latitude block
+};
+
+constexpr qo_prj_valid_parm kParameters[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100003 /* Scale_Factor */, QO_SEV_WARNING},
+    {100012 /* Longitude_Of_Center */, QO_SEV_ERROR},
+    {100022 /* Latitude_Of_Center */, QO_SEV_ERROR},
+    {100004 /* Azimuth */, QO_SEV_ERROR},
+};
+
+bool near_zero(double v) {
+  return std::fabs(v) <= QO_EPS;
+}
+
+int32_t qo_prj_laborde_constants(qo_constants *c, const double *sphere, double *parm) {
+  if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
+  const double a = sphere[0];
+  const double e2 = sphere[1];
+  const bool on_sphere = qo_sphere(e2) != 0;
+  const int32_t count = on_sphere ? kSphereCount : kEllipsoidCount;
+  double *d = qo_prj_constants_attach(c, kIntegers, count);
+  if (d == nullptr) return -1;
+  const double phic = parm[kLatitudeOfCenter];
+  const double k0 = parm[kScaleFactor];
+  if (on_sphere) {
+    d[kB] = 1.0;
+    d[kK] = 1.0;
+    d[kR] = a * k0;
+    d[kCosPhiS] = std::cos(phic);
+    d[kSinPhiS] = std::sin(phic);
+  } else {
+    double *block = d + kBlock;
+    qo_chi_conformal_constants(block, 0, e2);
+    if (qo_prj_at_pole(phic)) {
+      const double e = std::sqrt(e2);
+      const double k = std::pow((1.0 + e) / (1.0 - e), e / 2.0);
+      d[kB] = 1.0;
+      d[kK] = phic > 0.0 ? k : 1.0 / k;
+      d[kR] = a * k0 / std::sqrt(1.0 - e2);
+      d[kCosPhiS] = 0.0;
+      d[kSinPhiS] = phic > 0.0 ? 1.0 : -1.0;
+    } else {
+      const double cc = std::cos(phic);
+      const double sc = std::sin(phic);
+      const double b = std::sqrt(1.0 + e2 * cc * cc * cc * cc / (1.0 - e2));
+      const double sin_s = sc / b;
+      const double phis = std::asin(sin_s);
+      const double chic = qo_phi_to_chi_wconst(block, e2, phic);
+      d[kB] = b;
+      d[kK] = qo_tan_pid4_plus_phid2(1, 1, phis) / std::pow(qo_tan_pid4_plus_phid2(1, 1, chic), b);
+      d[kR] = a * k0 * std::sqrt(1.0 - e2) / (1.0 - e2 * sc * sc);
+      d[kCosPhiS] = std::sqrt(1.0 - sin_s * sin_s);
+      d[kSinPhiS] = sin_s;
+    }
+  }
+  const double s = std::sin(parm[kAzimuth]);
+  const double co = std::cos(parm[kAzimuth]);
+  d[kG1] = s * s / 6.0;
+  d[kG2x3] = (s * co / 6.0) * 3.0;
+  d[kG1x3] = (s * s / 6.0) * 3.0;
+  d[kG2] = s * co / 6.0;
+  return count;
+}
+
+int32_t qo_prj_laborde_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                           const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(
+      qo_prj_laborde_constants, sphere, parm, n, xy, ivals, dvals,
+      [&](const double *d, QoPrjFigure fig) {
+        const double b = d[kB];
+        const double cs = d[kCosPhiS];
+        const double ss = d[kSinPhiS];
+        for (int32_t i = 0; i < n; ++i) {
+          const double l = b * qo_delta(xy[i][0] - parm[kLongitudeOfCenter]);
+          const double phi = xy[i][1];
+          const double psi = fig.on_sphere ? phi : qo_phi_to_chi_wconst(d + kBlock, fig.e2, phi);
+          double cos_p;
+          double sin_p;
+          if (qo_prj_at_pole(psi)) {
+            cos_p = 0.0;
+            sin_p = psi >= 0.0 ? 1.0 : -1.0;
+          } else {
+            const double p =
+                fig.on_sphere
+                    ? psi
+                    : 2.0 * std::atan(d[kK] * std::pow(qo_tan_pid4_plus_phid2(1, 1, psi), b)) -
+                          kHalfPi;
+            cos_p = std::cos(p);
+            sin_p = std::sin(p);
+          }
+          const double big_u = cos_p * std::cos(l) * cs + sin_p * ss;
+          const double big_v = sin_p * cs - cos_p * std::cos(l) * ss;
+          const double big_w = cos_p * std::sin(l);
+          double h1;
+          double h2;
+          if (near_zero(qo_zabs(big_u, big_v))) {
+            h1 = 0.0;
+            h2 = qo_double_infinity(big_w >= 0.0 ? 1 : -1);
+          } else {
+            h1 = std::atan2(big_v, big_u);
+            h2 = 0.5 * std::log((1.0 + big_w) / (1.0 - big_w));
+          }
+          const double r = d[kR];
+          xy[i][0] = r * ((((d[kG2] * h1 * h1 * h1 + h2) + d[kG1x3] * h1 * h1 * h2) -
+                           d[kG2x3] * h1 * h2 * h2) -
+                          d[kG1] * h2 * h2 * h2);
+          xy[i][1] = r * ((((d[kG1] * h1 * h1 * h1 + h1) - d[kG2x3] * h1 * h1 * h2) -
+                           d[kG1x3] * h1 * h2 * h2) +
+                          d[kG2] * h2 * h2 * h2);
+        }
+        return n;
+      });
+}
+
+int32_t qo_prj_laborde_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                           const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(
+      qo_prj_laborde_constants, sphere, parm, n, xy, ivals, dvals,
+      [&](const double *d, QoPrjFigure fig) {
+        const double b = d[kB];
+        const double cs = d[kCosPhiS];
+        const double ss = d[kSinPhiS];
+        const qo_dcomplex g = {d[kG1], d[kG2]};
+        const qo_dcomplex two = {2.0, 0.0};
+        const qo_dcomplex three = {3.0, 0.0};
+        const qo_dcomplex one = {1.0, 0.0};
+        for (int32_t i = 0; i < n; ++i) {
+          const qo_dcomplex z = {xy[i][1] / d[kR], xy[i][0] / d[kR]};
+          qo_dcomplex h = {0.0, 0.0};
+          if (!near_zero(z.re) || !near_zero(z.im)) {
+            const qo_dcomplex z3 = qo_dcomp_mult(z, qo_dcomp_mult(z, z));
+            h = qo_dcomp_div(z, qo_dcomp_add(z, qo_dcomp_mult(g, z3)));
+            for (int step = 0; step < kNewtonSteps; ++step) {
+              const qo_dcomplex h2 = qo_dcomp_mult(h, h);
+              const qo_dcomplex h3 = qo_dcomp_mult(h, h2);
+              const qo_dcomplex r = qo_dcomp_sub(z, qo_dcomp_add(h, qo_dcomp_mult(g, h3)));
+              if (near_zero(r.re)) break;
+              h = qo_dcomp_div(qo_dcomp_add(z, qo_dcomp_mult(two, qo_dcomp_mult(g, h3))),
+                               qo_dcomp_add(qo_dcomp_mult(three, qo_dcomp_mult(g, h2)), one));
+            }
+          }
+          const double h1 = h.re;
+          const double h2 = h.im;
+          const double eh = std::exp(h2);
+          const double s = 1.0 - 2.0 / (eh * eh + 1.0);
+          const double c = std::sqrt(1.0 - s * s);
+          const double xp = c * std::cos(h1) * cs - c * std::sin(h1) * ss;
+          const double yp = c * std::cos(h1) * ss + c * std::sin(h1) * cs;
+          double lam;
+          double phi;
+          if (near_zero(qo_zabs(xp, s))) {
+            lam = 0.0;
+            phi = yp >= 0.0 ? kHalfPi : -kHalfPi;
+          } else {
+            lam = std::atan2(s, xp);
+            if (yp == -1.0 || (yp < 0.0 && qo_eq(yp, -1.0))) {
+              phi = -kHalfPi;
+            } else if (yp == 1.0 || (yp >= 0.0 && qo_eq(yp, 1.0))) {
+              phi = kHalfPi;
+            } else {
+              const double v = (1.0 + yp) / ((1.0 - yp) * d[kK] * d[kK]);
+              const double psi = std::asin(1.0 - 2.0 / (std::pow(v, 1.0 / b) + 1.0));
+              phi = fig.on_sphere ? psi : qo_chi_to_phi_wconst(d + kBlock, fig.e2, psi);
+            }
+          }
+          xy[i][0] = qo_delta(lam / b + parm[kLongitudeOfCenter]);
+          xy[i][1] = phi;
+        }
+        return n;
+      });
+}
+
+int32_t qo_prj_laborde_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
+  return qo_prj_valid_check(slots, name, err, kParameters,
+                            static_cast<int32_t>(std::size(kParameters)));
+}
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_laborde_oblique_mercator_vector = {
+    QO_PRJ_LABORDE_OBLIQUE_MERCATOR,
+    "Laborde_Oblique_Mercator",
+    qo_prj_laborde_fwd,
+    qo_prj_laborde_inv,
+    qo_prj_laborde_constants,
+    qo_prj_laborde_valid,
+    nullptr,
+    nullptr,
+};
+
+/* The same record under its short name. */
+extern "C" STGEOM_EXPORT const QO_PRJ_VECTOR qo_prj_laborde_vector
+    __attribute__((alias("qo_prj_laborde_oblique_mercator_vector")));
