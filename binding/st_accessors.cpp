@@ -251,13 +251,7 @@ bool Check_sql_type_collection(int sqltype) {
   return (sqltype >= 8 && sqltype <= 11) || (sqltype >= 20 && sqltype <= 27);
 }
 
-int S_PointComp(const void *a, const void *b) {
-  const TqSimpleIntPoint *p = static_cast<const TqSimpleIntPoint *>(a);
-  const TqSimpleIntPoint *q = static_cast<const TqSimpleIntPoint *>(b);
-  if (p->x != q->x) return p->x < q->x ? -1 : 1;
-  if (p->y != q->y) return p->y < q->y ? -1 : 1;
-  return 0;
-}
+int S_PointComp(const void *a, const void *b) { return S_sort_TqSimpleIntPoint(a, b); }
 
 int getGeometryCollectionInfo(const st_geometry_datum *value, int32_t *parts, int32_t *rings) {
   TqShape shape;
