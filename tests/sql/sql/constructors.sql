@@ -37,6 +37,18 @@ SELECT name, ST_AsText(ST_PointOnSurface(g)) AS label, ST_MinZ(g), ST_MaxZ(g), S
 -- The outline: the circle's points lie at the radius from the centre.
 SELECT ST_AsText(ST_Geometry_Circle(10, 20, 5, 10, 990436));
 SELECT ST_AsText(ST_Geometry_Wedge(0, 0, 0, 90, 10, 0, 9, 990436));
+-- The predicates see the outline of a definition.
+SELECT name, ST_Intersects(g, ST_PointOnSurface(g)) AS label,
+       ST_Contains(g, ST_Point_Coord1(10, 20, 990436)) AS centre,
+       ST_Intersects(g, ST_Point_Coord1(14.9, 20, 990436)) AS near_rim,
+       ST_Intersects(g, ST_Point_Coord1(15.1, 20, 990436)) AS outside,
+       ST_Intersects(g, ST_Polygon_WKT('POLYGON ((14 19, 16 19, 16 21, 14 21, 14 19))', 990436)) AS square,
+       ST_Within(g, ST_Polygon_WKT('POLYGON ((0 0, 30 0, 30 30, 0 30, 0 0))', 990436)) AS within
+  FROM p WHERE name LIKE 'circle%' ORDER BY name;
+SELECT name, ST_Intersects(g, ST_Point_Coord1(0.001, 0.001, 990436)) AS apex,
+       ST_Intersects(g, ST_Point_Coord1(3, 3, 990436)) AS inner,
+       ST_Intersects(g, ST_Point_Coord1(5, 5, 990436)) AS mid
+  FROM p WHERE name IN ('wedge', 'pie slice') ORDER BY name;
 -- The definition survives the text form.
 SELECT name, g::text::st_geometry::text = g::text AS same FROM p ORDER BY name;
 -- Without a srid, srid 0 and the warning.
