@@ -577,8 +577,8 @@ STGEOM_SQL_FUNCTION(st_interiorringn) {
   const int32_t n = PG_GETARG_INT32(1);
   if (!S_is_area_kind(v->entity) && !S_st_geo_isEmptyorNil(v))
     S_print_type_error_func(v->entity, kRingKindsInterior);
-  // Interior ring n is ring n + 1; an index below 1 names no interior ring.
-  if (n < 1 && !S_st_geo_isEmptyorNil(v)) {
+  // Interior ring n is ring n + 1; an index below 1 (or past any count) names no interior ring.
+  if ((n < 1 || n == INT32_MAX) && !S_st_geo_isEmptyorNil(v)) {
     st_geometry_datum *out = nullptr;
     TqCoordRef *ref = nullptr;
     Get_Coordref(v->srid, &ref);

@@ -85,6 +85,13 @@ SELECT name, ST_NumInteriorRing(g) AS holes, ST_AsText(ST_ExteriorRing(g)) AS ex
   FROM k WHERE ST_Entity(g) IN (0, 8, 264) ORDER BY name;
 SELECT n, ST_AsText(ST_InteriorRingN(g, n)) FROM k, generate_series(0, 3) n
  WHERE name = 'polygon with holes' ORDER BY n;
+-- Indexes at the ends of the integer range name nothing.
+SELECT ST_AsText(ST_InteriorRingN(g, 2147483647)) AS ring,
+       ST_AsText(ST_PointN(ST_ExteriorRing(g), 2147483647)) AS point
+  FROM k WHERE name = 'polygon with holes';
+SELECT ST_AsText(ST_InteriorRingN(g, -1)) AS ring, ST_AsText(ST_GeometryN(g, -1)) AS part,
+       ST_AsText(ST_GeometryN(g, 2147483647)) AS last, ST_AsText(ST_GeometryN(g, -2147483648)) AS first
+  FROM k WHERE name = 'multipolygon';
 SELECT ST_NumInteriorRing(g) FROM k WHERE name = 'line';
 SELECT ST_ExteriorRing(g) FROM k WHERE name = 'multipoint';
 SELECT ST_InteriorRingN(g, 1) FROM k WHERE name = 'point';
