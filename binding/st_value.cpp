@@ -13,6 +13,7 @@
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_measure.h"
+#include "shape/relate/tqs_parametric.h"
 
 namespace {
 
@@ -362,6 +363,13 @@ int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape) {
   }
   if (status == 0) {
     const int s = TqShapeDuplicate(&f.shape, shape);
+    if (s != TQ_OK) status = QrvTqToPgError(s);
+  }
+  /* A circle, ellipse or wedge kept as its definition is handed on as its outline. */
+  if (status == 0 && TqShapeIsParametric(shape)) {
+    int s = TqsShapeMakeNonParametric(shape);
+    if (s == TQ_OK && shape->num_points > 0) s = TqsNvelop(shape);
+    if (s == TQ_OK) TqsShapeSetExtentFlag(shape, 1);
     if (s != TQ_OK) status = QrvTqToPgError(s);
   }
   QrvCompFeatureFree(&f);

@@ -100,7 +100,8 @@ st_geometry_datum *st_geometry_detoast(Datum datum);
 /* ---- Reading a value into a shape ---- */
 /* 0, or the coordinate-reference look-up's or a mapped shape-engine code. The shape is activated
  * here and borrows the cached coordinate reference of the srid: release its arrays with
- * TqsShapeFree and its definition, never the reference. Raises when the srid is unknown. */
+ * TqsShapeFree, never the reference. A parametric definition comes back as its generated
+ * outline, without the definition. Raises when the srid is unknown. */
 int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape);
 /* The same without the envelope and length refresh; raises instead of returning a code. */
 void Get_shape(const st_geometry_datum *value, TqShape *shape);

@@ -1,8 +1,8 @@
 -- Whose code runs and who may change what in the catalogue: functions and
--- operators planted on the caller's search path, accessors the extension
--- lacks, adding spatial references, names compared as the server keeps them,
--- reading the registry under row_security = off, and changes seen by other
--- sessions at their next statement.
+-- operators planted on the caller's search path, adding spatial references,
+-- names compared as the server keeps them, reading the registry under
+-- row_security = off, and changes seen by other sessions at their next
+-- statement.
 \set VERBOSITY default
 CREATE FUNCTION pg_temp.try(statement text) RETURNS text LANGUAGE plpgsql AS $$
 BEGIN
@@ -33,11 +33,6 @@ BEGIN INSERT INTO trap.ran VALUES ('st_ismeasured', current_user); RETURN false;
 CREATE FUNCTION trap.st_isempty(st_geometry) RETURNS boolean LANGUAGE plpgsql AS $$
 BEGIN INSERT INTO trap.ran VALUES ('st_isempty', current_user); RETURN false; END $$;
 RESET ROLE;
--- The same accessors planted in the extension's own schema.
-CREATE FUNCTION st_ismeasured(st_geometry) RETURNS boolean LANGUAGE plpgsql AS $$
-BEGIN INSERT INTO trap.ran VALUES ('own schema st_ismeasured', current_user); RETURN false; END $$;
-CREATE FUNCTION st_isempty(st_geometry) RETURNS boolean LANGUAGE plpgsql AS $$
-BEGIN INSERT INTO trap.ran VALUES ('own schema st_isempty', current_user); RETURN false; END $$;
 
 CREATE SCHEMA trust;
 CREATE TABLE trust.t (g st_geometry, h st_geometry);
@@ -46,8 +41,8 @@ SET search_path = trap, public;
 SELECT ST_register_spatial_column(:'db', 'trust', 't', 'g', 4326, 3);
 SELECT ST_isregistered_spatial_column(:'db', 'trust', 't', 'g', 4326);
 SELECT ST_get_spatialref_id(definition) FROM qrv.st_spatial_references WHERE srid = 4326;
--- Telling xyz from xym needs ST_IsMeasured and ST_IsEmpty of the extension;
--- look-alikes elsewhere are not called, and their absence says so.
+-- Telling xyz from xym calls ST_IsMeasured and ST_IsEmpty of the extension,
+-- never the look-alikes on the search path.
 SELECT pg_temp.try($$SELECT ST_get_coord_dimension('trust', 't', 'g', 4326)$$);
 SELECT ST_unregister_spatial_column(:'db', 'trust', 't', 'g');
 SELECT ST_Set_Drop_Gist_Index_Status(false), ST_Get_Drop_Gist_Index_Status();
@@ -55,7 +50,6 @@ INSERT INTO trust.t VALUES (ST_Geometry_WKT('POINT (1 2)', 4326));
 CREATE INDEX trust_t_g ON trust.t USING gist (g);
 RESET search_path;
 SELECT what, who FROM trap.ran;
-DROP FUNCTION st_ismeasured(st_geometry), st_isempty(st_geometry);
 
 -- Spatial references with explicit grids are added by administrators only:
 -- an ordinary role can neither take a srid nor give a definition another

@@ -1,0 +1,28 @@
+/* The accessors' shared routines: the emptiness test of a stored value, the kind tests, the
+ * count of parts and rings of a value and the extraction of the n-th part, which the collection
+ * function uses as well. Included by binding code only (it names server types). */
+#ifndef STGEOM_BINDING_ST_ACCESSORS_H
+#define STGEOM_BINDING_ST_ACCESSORS_H
+
+#include "binding/st_value.h"
+
+extern "C" {
+
+/* 1 when the value is empty (entity 0, or no points and not a parametric definition), else 0.
+ * A kind the functions do not accept raises the type error. */
+int S_st_geo_isEmptyorNil(const st_geometry_datum *value);
+/* 0 and the numbers of parts and rings of the decoded value, or the failing status mapped to a
+ * server code. */
+int getGeometryCollectionInfo(const st_geometry_datum *value, int32_t *parts, int32_t *rings);
+/* The n-th part of a value as a new value (server memory). Without from_collection the parts of
+ * an area are counted from the last one and n above the count gives an empty value; with it,
+ * part n itself is taken. prepared, when not null, is the value already decoded. 0, or raises. */
+int ST_GeometryN_Operation(const st_geometry_datum *value, st_geometry_datum **out, int32_t n,
+                           bool from_collection, TqShape *prepared);
+/* Order of two points by x, then y: -1, 0 or 1. */
+int S_PointComp(const void *a, const void *b);
+/* True when the value's SQL type is a multipart one (8 to 11, 20 to 27). */
+bool Check_sql_type_collection(int sqltype);
+}
+
+#endif
