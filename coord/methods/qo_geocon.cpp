@@ -18,6 +18,7 @@
 #include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_string.h"
+#include "coord/methods/qo_grid_file.h"
 #include "coord/methods/qo_ntv2.h"
 
 static_assert(sizeof(geocon_hdr) == GEOCON_HDR_SIZE, "the header record is the file's header");
@@ -31,11 +32,7 @@ constexpr int kLineSize = 256;
 // The shortest node line of a text grid: three one-digit numbers.
 constexpr int64_t kMinNodeLine = 6;
 
-struct ErrRow {
-  int code;
-  const char *text;
-};
-constexpr ErrRow kErrList[] = {
+constexpr qo_grid_file::Message kErrList[] = {
     {GEOCON_ERR_OK, "No error"},
     {GEOCON_ERR_NO_MEMORY, "No memory"},
     {GEOCON_ERR_IOERR, "I/O error"},
@@ -51,18 +48,10 @@ constexpr ErrRow kErrList[] = {
 };
 
 bool approx(double a, double b) {
-  return std::fabs(a - b) <= ((std::fabs(a) + std::fabs(b)) / 2 + 1) * kTol51;
+  return qo_grid_file::approx(a, b, kTol51);
 }
 bool below(double a, double b) {
   return a < b && !approx(a, b);
-}
-
-int64_t size_of(FILE *fp) {
-  const off_t here = ftello(fp);
-  if (here < 0 || fseeko(fp, 0, SEEK_END) != 0) return -1;
-  const off_t end = ftello(fp);
-  if (fseeko(fp, here, SEEK_SET) != 0) return -1;
-  return end;
 }
 
 geocon_file *fail(geocon_file *g, int code, int *out) {
@@ -165,20 +154,7 @@ void gc_flip_point(geocon_point *p) {
 }
 
 const char *geocon_errmsg(int code, char *buf) {
-  for (const ErrRow *r = kErrList; r->code >= 0; ++r) {
-    if (r->code == code) {
-      if (buf != nullptr) {
-        std::strcpy(buf, r->text);
-        return buf;
-      }
-      return r->text;
-    }
-  }
-  if (buf != nullptr) {
-    std::snprintf(buf, 16, "%d", code);
-    return buf;
-  }
-  return "?";
+  return qo_grid_file::message(kErrList, code, buf);
 }
 
 int geocon_filetype(const char *path) {
@@ -221,7 +197,7 @@ geocon_file *geocon_load(const char *path, const double *extent, int read_all, i
   g->file_type = type;
   g->fp = qo_path_fopen(path, "rb");
   if (g->fp == nullptr) return fail(g, GEOCON_ERR_FILE_NOT_FOUND, code);
-  const int64_t size = size_of(g->fp);
+  const int64_t size = qo_grid_file::size_of(g->fp);
   geocon_hdr &h = g->hdr;
   if (type == GEOCON_FILE_TYPE_BIN) {
     if (fread(&h, 1, GEOCON_HDR_SIZE, g->fp) != GEOCON_HDR_SIZE)

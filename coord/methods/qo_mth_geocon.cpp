@@ -11,6 +11,7 @@
 #include "coord/core/qo_geogtran.h"
 #include "coord/core/qo_number.h"
 #include "coord/methods/qo_geocon.h"
+#include "coord/methods/qo_grid_file.h"
 #include "coord/methods/qo_grid_kernels.h"
 #include "coord/methods/qo_grid_method.h"
 
@@ -20,7 +21,7 @@ constexpr double kTol51 = 4.440892098500626e-16;  // 2^-51
 constexpr int kMaxIterations = 50;
 
 bool approx(double a, double b) {
-  return std::fabs(a - b) <= ((std::fabs(a) + std::fabs(b)) / 2 + 1) * kTol51;
+  return qo_grid_file::approx(a, b, kTol51);
 }
 bool strictly_inside(double v, double lo, double hi) {
   return v > lo && v < hi && !approx(v, lo) && !approx(v, hi);

@@ -18,6 +18,7 @@
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_string.h"
 #include "coord/core/qo_trig.h"
+#include "coord/methods/qo_grid_file.h"
 #include "coord/methods/qo_grid_kernels.h"
 #include "coord/methods/qo_grid_method.h"
 
@@ -34,18 +35,10 @@ constexpr const char *kParts[] = {".XXX.", ".xxx.", ".lat.", ".lon.", ".eht."};
 enum Component { kLat = 0, kLon = 1, kEht = 2 };
 
 bool approx(double a, double b) {
-  return std::fabs(a - b) <= ((std::fabs(a) + std::fabs(b)) / 2 + 1) * kEps;
+  return qo_grid_file::approx(a, b, kEps);
 }
 bool strictly_inside(double v, double lo, double hi) {
   return v > lo && v < hi && !approx(v, lo) && !approx(v, hi);
-}
-
-int64_t size_of(FILE *fp) {
-  const off_t here = ftello(fp);
-  if (here < 0 || fseeko(fp, 0, SEEK_END) != 0) return -1;
-  const off_t end = ftello(fp);
-  if (fseeko(fp, here, SEEK_SET) != 0) return -1;
-  return end;
 }
 
 // The name with its part's three letters replaced.
@@ -62,7 +55,7 @@ bool usable_grid(const qo_n5_file_hdr &h, FILE *fp) {
       !std::isfinite(h.lon_step) || !std::isfinite(h.lat_min) || !std::isfinite(h.lon_min))
     return false;
   const int64_t need = QO_N5_HDR_SIZE + int64_t{h.nrows} * (int64_t{h.ncols} * 4 + 8);
-  const int64_t size = size_of(fp);
+  const int64_t size = qo_grid_file::size_of(fp);
   return size >= 0 && need <= size;
 }
 

@@ -11,6 +11,7 @@
 #include "coord/core/qo_parmlist.h"
 #include "coord/core/qo_projection.h"
 #include "coord/methods/qo_grid_method.h"
+#include "coord/methods/qo_grid_file.h"
 #include "coord/methods/qo_ntv2.h"
 
 namespace {
@@ -19,7 +20,7 @@ constexpr double kTol = 8.881784197001252e-16;  // 2^-50
 constexpr int kMaxIterations = 50;
 
 bool approx(double a, double b) {
-  return std::fabs(a - b) <= (1.0 + (std::fabs(a) + std::fabs(b)) / 2) * kTol;
+  return qo_grid_file::approx(a, b, kTol);
 }
 bool below(double a, double b) {
   return a < b && !approx(a, b);

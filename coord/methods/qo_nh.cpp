@@ -19,6 +19,7 @@
 #include "coord/core/qo_string.h"
 #include "coord/core/qo_geogtran.h"
 #include "coord/core/qo_trig.h"
+#include "coord/methods/qo_grid_file.h"
 #include "coord/methods/qo_grid_method.h"
 
 namespace {
@@ -41,14 +42,6 @@ float get_f32(const unsigned char *b, int off, bool swap) {
   std::memcpy(&v, b + off, 4);
   if (swap) qo_swap4_flt(&v, 1);
   return v;
-}
-
-int64_t size_of(FILE *fp) {
-  const off_t here = ftello(fp);
-  if (here < 0 || fseeko(fp, 0, SEEK_END) != 0) return -1;
-  const off_t end = ftello(fp);
-  if (fseeko(fp, here, SEEK_SET) != 0) return -1;
-  return end;
 }
 
 void close_files(qo_nh_grid *g) {
@@ -153,7 +146,7 @@ int qo_mth_nh_hdr_from_file(qo_nh_grid *g) {
   if (ok) {
     const int64_t reclen = (int64_t{g->ncols} + g->nz) * 4;
     const int64_t need = (int64_t{g->nrows} + 1) * reclen;
-    ok = reclen >= QO_NH_HDR_SIZE && size_of(g->las_fp) >= need && size_of(g->los_fp) >= need;
+    ok = reclen >= QO_NH_HDR_SIZE && qo_grid_file::size_of(g->las_fp) >= need && qo_grid_file::size_of(g->los_fp) >= need;
     g->reclen = static_cast<int32_t>(reclen);
   }
   ok = ok && fseeko(g->las_fp, g->reclen, SEEK_SET) == 0 &&

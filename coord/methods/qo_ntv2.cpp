@@ -18,6 +18,7 @@
 #include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_string.h"
+#include "coord/methods/qo_grid_file.h"
 
 namespace {
 
@@ -34,11 +35,7 @@ constexpr Kind kOverviewKinds[NTV2_NUM_RECS] = {kInt,  kInt,  kInt,  kText, kTex
 constexpr Kind kSubfileKinds[NTV2_NUM_RECS] = {kText, kText, kText, kText, kReal, kReal,
                                                kReal, kReal, kReal, kReal, kInt};
 
-struct ErrRow {
-  int code;
-  const char *text;
-};
-constexpr ErrRow kErrList[] = {
+constexpr qo_grid_file::Message kErrList[] = {
     {NTV2_ERR_NO_ERROR, "No error"},
     {NTV2_ERR_NO_MEMORY, "No memory"},
     {NTV2_ERR_IOERR, "I/O error"},
@@ -79,7 +76,7 @@ constexpr ErrRow kErrList[] = {
 };
 
 bool approx(double a, double b) {
-  return std::fabs(a - b) <= (1.0 + (std::fabs(a) + std::fabs(b)) / 2) * kTol;
+  return qo_grid_file::approx(a, b, kTol);
 }
 
 // ---- The kept headers: 11 records of 16 bytes, host order ----
@@ -144,14 +141,6 @@ bool read_record(const Reader &r, unsigned char *dst, Kind kind) {
     }
   }
   return false;
-}
-
-int64_t file_size(FILE *fp) {
-  const off_t here = ftello(fp);
-  if (here < 0 || fseeko(fp, 0, SEEK_END) != 0) return -1;
-  const off_t end = ftello(fp);
-  if (fseeko(fp, here, SEEK_SET) != 0) return -1;
-  return end;
 }
 
 // Sub-files whose node count agrees with their rows and columns are read row by row (and may be
@@ -495,20 +484,7 @@ int ntv2_read_toks(FILE *fp, char *line, char **words, int max_words) {
 }
 
 const char *ntv2_errmsg(int code, char *buf) {
-  for (const ErrRow *r = kErrList; r->code >= 0; ++r) {
-    if (r->code == code) {
-      if (buf != nullptr) {
-        std::strcpy(buf, r->text);
-        return buf;
-      }
-      return r->text;
-    }
-  }
-  if (buf != nullptr) {
-    std::snprintf(buf, 16, "%d", code);
-    return buf;
-  }
-  return "?";
+  return qo_grid_file::message(kErrList, code, buf);
 }
 
 int ntv2_filetype(const char *path) {
@@ -541,7 +517,7 @@ ntv2_file *ntv2_create(const char *path, int file_type, int *code) {
     if (code != nullptr) *code = NTV2_ERR_CANNOT_OPEN_FILE;
     return nullptr;
   }
-  hdr->file_size = file_size(hdr->fp);
+  hdr->file_size = qo_grid_file::size_of(hdr->fp);
   if (code != nullptr) *code = NTV2_ERR_NO_ERROR;
   return hdr;
 }

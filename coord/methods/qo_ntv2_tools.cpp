@@ -9,6 +9,7 @@
 
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_string.h"
+#include "coord/methods/qo_grid_file.h"
 #include "coord/methods/qo_ntv2.h"
 
 namespace {
@@ -17,7 +18,7 @@ constexpr double kTol = 8.881784197001252e-16;  // 2^-50
 constexpr int kNumSize = 64;
 
 bool approx(double a, double b) {
-  return std::fabs(a - b) <= (1.0 + (std::fabs(a) + std::fabs(b)) / 2) * kTol;
+  return qo_grid_file::approx(a, b, kTol);
 }
 
 constexpr const char *kOverviewLabels[NTV2_NUM_RECS] = {

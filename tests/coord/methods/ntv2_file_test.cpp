@@ -16,20 +16,6 @@ namespace {
 
 using namespace ntest;
 
-struct TempDir {
-  std::string dir;
-  TempDir() {
-    char tmpl[] = "/tmp/ntv2_file_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(dir); }
-  std::string file(const std::string &name, const std::vector<unsigned char> &bytes) const {
-    const std::string path = dir + "/" + name;
-    spill(path, bytes);
-    return path;
-  }
-};
-
 std::string read_text(const std::string &path) {
   std::string s;
   if (FILE *fp = std::fopen(path.c_str(), "rb")) {

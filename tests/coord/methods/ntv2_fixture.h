@@ -4,10 +4,13 @@
 #ifndef STGEOM_TESTS_COORD_METHODS_NTV2_FIXTURE_H
 #define STGEOM_TESTS_COORD_METHODS_NTV2_FIXTURE_H
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,23 @@ inline void spill(const std::string &path, const std::vector<unsigned char> &byt
   std::fwrite(bytes.data(), 1, bytes.size(), fp);
   std::fclose(fp);
 }
+
+// A folder of its own for the length of a test.
+struct TempDir {
+  std::string dir;
+  TempDir() {
+    char tmpl[] = "/tmp/ntv2_test_XXXXXX";
+    dir = mkdtemp(tmpl);
+  }
+  ~TempDir() { std::filesystem::remove_all(dir); }
+  TempDir(const TempDir &) = delete;
+  TempDir &operator=(const TempDir &) = delete;
+  std::string file(const std::string &name, const std::vector<unsigned char> &bytes) const {
+    const std::string path = dir + "/" + name;
+    spill(path, bytes);
+    return path;
+  }
+};
 
 // Owns a loaded grid.
 struct Grid {

@@ -24,20 +24,6 @@ namespace {
 
 using namespace ntest;
 
-struct TempDir {
-  std::string dir;
-  TempDir() {
-    char tmpl[] = "/tmp/ntv2_mth_XXXXXX";
-    dir = mkdtemp(tmpl);
-  }
-  ~TempDir() { std::filesystem::remove_all(dir); }
-  std::string file(const std::string &name, const std::vector<unsigned char> &bytes) const {
-    const std::string path = dir + "/" + name;
-    spill(path, bytes);
-    return path;
-  }
-};
-
 // The shifts of a sub-file's plane at fractional (row, column), in degrees (longitude east).
 void plane(const Sub &s, double r, double c, double *dlon, double *dlat) {
   *dlat = (s.lat0 + s.lat_r * r + s.lat_c * c) / 3600;
