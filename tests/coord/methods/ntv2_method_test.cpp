@@ -390,7 +390,7 @@ TEST(Ntv2Method, ProjDataGrids) {
     const std::string dataset = std::string("Dataset_") + name;
     mtest::Tran tr(ntv2_tran(dataset.substr(0, dataset.size() - 4).c_str(), 0));
     double xy[1][2] = {{(g.g->lon_min + g.g->lon_max) / 2, (g.g->lat_min + g.g->lat_max) / 2}};
-    qo_geog1_to_geog2(tr.p, 1, xy, nullptr);
+    EXPECT_EQ(qo_geog1_to_geog2(tr.p, 1, xy, nullptr), 1);
   }
   if (found == 0) GTEST_SKIP() << "no NTv2 grids of proj-data in /usr/share/proj";
 }
