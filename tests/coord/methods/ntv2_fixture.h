@@ -135,7 +135,7 @@ inline std::vector<unsigned char> gsb(const std::vector<Sub> &subs, const Option
 inline void spill(const std::string &path, const std::vector<unsigned char> &bytes) {
   FILE *fp = std::fopen(path.c_str(), "wb");
   if (fp == nullptr) return;
-  std::fwrite(bytes.data(), 1, bytes.size(), fp);
+  if (!bytes.empty()) std::fwrite(bytes.data(), 1, bytes.size(), fp);
   std::fclose(fp);
 }
 
