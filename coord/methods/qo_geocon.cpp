@@ -67,24 +67,54 @@ void set_text(char *dst, size_t size, const char *value) {
 
 // The header values of one text line, by its position.
 void set_field(geocon_hdr *h, int i, const char *v) {
-  double *reals[] = {&h->lat_south, &h->lat_north, &h->lon_west,  &h->lon_east,
+  double *reals[] = {&h->lat_south, &h->lat_north, &h->lon_west,   &h->lon_east,
                      &h->lat_delta, &h->lon_delta, &h->horz_scale, &h->vert_scale};
   switch (i) {
-    case 0: set_text(h->info, sizeof h->info, v); break;
-    case 1: set_text(h->source, sizeof h->source, v); break;
-    case 2: set_text(h->date, sizeof h->date, v); break;
-    case 3: h->lat_dir = ntv2_strcmp_i(v, "N-S") == 0 ? 1 : 0; break;
-    case 4: h->lon_dir = ntv2_strcmp_i(v, "E-W") == 0 ? 1 : 0; break;
-    case 5: h->nrows = static_cast<int32_t>(std::strtol(v, nullptr, 10)); break;
-    case 6: h->ncols = static_cast<int32_t>(std::strtol(v, nullptr, 10)); break;
-    case 15: set_text(h->from_gcs, sizeof h->from_gcs, v); break;
-    case 16: set_text(h->from_vcs, sizeof h->from_vcs, v); break;
-    case 17: h->from_semi_major = gc_atod(v); break;
-    case 18: h->from_flattening = gc_atod(v); break;
-    case 19: set_text(h->to_gcs, sizeof h->to_gcs, v); break;
-    case 20: set_text(h->to_vcs, sizeof h->to_vcs, v); break;
-    case 21: h->to_semi_major = gc_atod(v); break;
-    case 22: h->to_flattening = gc_atod(v); break;
+    case 0:
+      set_text(h->info, sizeof h->info, v);
+      break;
+    case 1:
+      set_text(h->source, sizeof h->source, v);
+      break;
+    case 2:
+      set_text(h->date, sizeof h->date, v);
+      break;
+    case 3:
+      h->lat_dir = ntv2_strcmp_i(v, "N-S") == 0 ? 1 : 0;
+      break;
+    case 4:
+      h->lon_dir = ntv2_strcmp_i(v, "E-W") == 0 ? 1 : 0;
+      break;
+    case 5:
+      h->nrows = static_cast<int32_t>(std::strtol(v, nullptr, 10));
+      break;
+    case 6:
+      h->ncols = static_cast<int32_t>(std::strtol(v, nullptr, 10));
+      break;
+    case 15:
+      set_text(h->from_gcs, sizeof h->from_gcs, v);
+      break;
+    case 16:
+      set_text(h->from_vcs, sizeof h->from_vcs, v);
+      break;
+    case 17:
+      h->from_semi_major = gc_atod(v);
+      break;
+    case 18:
+      h->from_flattening = gc_atod(v);
+      break;
+    case 19:
+      set_text(h->to_gcs, sizeof h->to_gcs, v);
+      break;
+    case 20:
+      set_text(h->to_vcs, sizeof h->to_vcs, v);
+      break;
+    case 21:
+      h->to_semi_major = gc_atod(v);
+      break;
+    case 22:
+      h->to_flattening = gc_atod(v);
+      break;
     default:
       if (i >= 7 && i <= 14) *reals[i - 7] = gc_atod(v);
       break;
@@ -222,7 +252,8 @@ geocon_file *geocon_load(const char *path, const double *extent, int read_all, i
   if (check_header(h) != 0) return fail(g, GEOCON_ERR_INVALID_FILE, code);
   const int64_t nodes = int64_t{h.nrows} * h.ncols;
   // Every node the header announces must be in the file.
-  if (size < 0 || (type == GEOCON_FILE_TYPE_BIN && GEOCON_HDR_SIZE + nodes * GEOCON_NODE_SIZE > size) ||
+  if (size < 0 ||
+      (type == GEOCON_FILE_TYPE_BIN && GEOCON_HDR_SIZE + nodes * GEOCON_NODE_SIZE > size) ||
       (type == GEOCON_FILE_TYPE_ASC && nodes * kMinNodeLine > size))
     return fail(g, GEOCON_ERR_INVALID_FILE, code);
   g->lat_dir = h.lat_dir;
@@ -268,10 +299,12 @@ geocon_file *geocon_load(const char *path, const double *extent, int read_all, i
       const double n = std::floor(span / step);
       return n >= 1 ? static_cast<int64_t>(std::fmin(n, limit)) : 0;
     };
-    if (below(g->lat_south, south)) drop_s = steps(south - g->lat_south, g->lat_delta, g->nrows - 1);
+    if (below(g->lat_south, south))
+      drop_s = steps(south - g->lat_south, g->lat_delta, g->nrows - 1);
     g->lat_south += drop_s * g->lat_delta;
     g->nrows -= static_cast<int32_t>(drop_s);
-    if (below(north, g->lat_north)) drop_n = steps(g->lat_north - north, g->lat_delta, g->nrows - 1);
+    if (below(north, g->lat_north))
+      drop_n = steps(g->lat_north - north, g->lat_delta, g->nrows - 1);
     g->lat_north -= drop_n * g->lat_delta;
     g->nrows -= static_cast<int32_t>(drop_n);
     if (below(g->lon_west, west)) drop_w = steps(west - g->lon_west, g->lon_delta, g->ncols - 1);
@@ -364,9 +397,12 @@ int geocon_write(const geocon_file *g, const char *path, int mode, int *code) {
   if (type == GEOCON_FILE_TYPE_BIN) {
     const bool little = qo_is_little_endian() != 0;
     bool swap = g->swap_data != 0;
-    if (mode == 1) swap = swap != little;
-    else if (mode == 2) swap = swap == little;
-    else if (mode == 3) swap = false;
+    if (mode == 1)
+      swap = swap != little;
+    else if (mode == 2)
+      swap = swap == little;
+    else if (mode == 3)
+      swap = false;
     FILE *fp = qo_path_fopen(path, "wb");
     if (fp == nullptr) return done(GEOCON_ERR_CANNOT_OPEN_FILE);
     if (swap) gc_flip_hdr(&h);
@@ -395,7 +431,8 @@ int geocon_write(const geocon_file *g, const char *path, int mode, int *code) {
   std::fprintf(fp, "lat_south        %.17g\nlat_north        %.17g\n", h.lat_south, h.lat_north);
   std::fprintf(fp, "lon_west         %.17g\nlon_east         %.17g\n", h.lon_west, h.lon_east);
   std::fprintf(fp, "lat_delta        %.17g\nlon_delta        %.17g\n\n", h.lat_delta, h.lon_delta);
-  std::fprintf(fp, "horz_scale       %.17g\nvert_scale       %.17g\n\n", h.horz_scale, h.vert_scale);
+  std::fprintf(fp, "horz_scale       %.17g\nvert_scale       %.17g\n\n", h.horz_scale,
+               h.vert_scale);
   std::fprintf(fp, "from_gcs         \"%s\"\n", field(h.from_gcs, sizeof h.from_gcs, t));
   std::fprintf(fp, "from_vcs         \"%s\"\n", field(h.from_vcs, sizeof h.from_vcs, t));
   std::fprintf(fp, "from_semi_major  %.17g\nfrom_flattening  %.17g\n\n", h.from_semi_major,
@@ -450,9 +487,10 @@ void geocon_dump_hdr(const geocon_file *g, FILE *out) {
 void geocon_dump_data(const geocon_file *g, FILE *out) {
   if (g == nullptr || out == nullptr || g->points == nullptr) return;
   for (int32_t r = 0; r < g->nrows; ++r) {
-    std::fputs("     lat       lon         lat-shift         lon-shift         hgt-shift\n"
-               "--------  --------  ----------------  ----------------  ----------------\n",
-               out);
+    std::fputs(
+        "     lat       lon         lat-shift         lon-shift         hgt-shift\n"
+        "--------  --------  ----------------  ----------------  ----------------\n",
+        out);
     for (int32_t c = 0; c < g->ncols; ++c) {
       const geocon_point &p = g->points[static_cast<size_t>(r) * g->ncols + c];
       std::fprintf(out, "%8.3f  %8.3f  %16.9f  %16.9f  %16.9f\n", g->lat_south + r * g->lat_delta,
@@ -466,9 +504,10 @@ void geocon_dump_data(const geocon_file *g, FILE *out) {
 void geocon_list_hdr(const geocon_file *g, FILE *out, int with_head) {
   if (g == nullptr || out == nullptr) return;
   if (with_head)
-    std::fputs("filename              lon-min lat-min  lon-max lat-max  d-lon  d-lat nrow ncol\n"
-               "-------------------- -------- ------- -------- ------- ------ ------ ---- ----\n",
-               out);
+    std::fputs(
+        "filename              lon-min lat-min  lon-max lat-max  d-lon  d-lat nrow ncol\n"
+        "-------------------- -------- ------- -------- ------- ------ ------ ---- ----\n",
+        out);
   const char *name = g->path;
   if (std::strlen(name) > 20) {
     std::fprintf(out, "%s\n", name);

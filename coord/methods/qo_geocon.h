@@ -100,8 +100,8 @@ STGEOM_EXPORT int geocon_forward(geocon_file *grid, int kernel, int n, double (*
                                  double k, double hk);
 STGEOM_EXPORT int geocon_inverse(geocon_file *grid, int kernel, int n, double (*xy)[2], double *h,
                                  double k, double hk);
-STGEOM_EXPORT int geocon_transform(geocon_file *grid, int kernel, int n, double (*xy)[2],
-                                   double *h, int direction, double k, double hk);
+STGEOM_EXPORT int geocon_transform(geocon_file *grid, int kernel, int n, double (*xy)[2], double *h,
+                                   int direction, double k, double hk);
 
 STGEOM_EXPORT int geocon_write(const geocon_file *grid, const char *path, int mode, int *code);
 STGEOM_EXPORT void geocon_dump_hdr(const geocon_file *grid, FILE *out);

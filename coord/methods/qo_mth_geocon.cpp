@@ -29,10 +29,14 @@ bool strictly_inside(double v, double lo, double hi) {
 
 qo_grid_kernels::Kernel kernel_of(int kernel) {
   switch (kernel) {
-    case GEOCON_KERNEL_BILINEAR: return qo_grid_kernels::kBilinear;
-    case GEOCON_KERNEL_CUBIC: return qo_grid_kernels::kCubic;
-    case GEOCON_KERNEL_SMOOTH_STEP: return qo_grid_kernels::kSmoothStep;
-    default: return qo_grid_kernels::kQuadratic;
+    case GEOCON_KERNEL_BILINEAR:
+      return qo_grid_kernels::kBilinear;
+    case GEOCON_KERNEL_CUBIC:
+      return qo_grid_kernels::kCubic;
+    case GEOCON_KERNEL_SMOOTH_STEP:
+      return qo_grid_kernels::kSmoothStep;
+    default:
+      return qo_grid_kernels::kQuadratic;
   }
 }
 
@@ -115,11 +119,16 @@ int32_t qo_mth_geocon_filenames(qo_struct_t **slots, char *first, char *second) 
 }  // namespace
 
 extern "C" const qo_method_vector qo_mth_geocon_vector = {
-    QO_MTH_GEOCON,           0x501,
-    "GEOCON",                qo_mth_geocon_fwd,
-    qo_mth_geocon_inv,       qo_mth_geocon_load,
-    qo_mth_geocon_unload,    qo_mth_geocon_dflts,
-    qo_mth_geocon_valid,     qo_mth_geocon_usable,
+    QO_MTH_GEOCON,
+    0x501,
+    "GEOCON",
+    qo_mth_geocon_fwd,
+    qo_mth_geocon_inv,
+    qo_mth_geocon_load,
+    qo_mth_geocon_unload,
+    qo_mth_geocon_dflts,
+    qo_mth_geocon_valid,
+    qo_mth_geocon_usable,
     qo_mth_geocon_filenames,
 };
 

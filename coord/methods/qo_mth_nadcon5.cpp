@@ -44,7 +44,8 @@ bool strictly_inside(double v, double lo, double hi) {
 // The name with its part's three letters replaced.
 std::string with_part(const char *name, int pos, const char *letters) {
   std::string s = name;
-  if (pos >= 0 && static_cast<size_t>(pos) + 3 <= s.size()) s.replace(static_cast<size_t>(pos), 3, letters);
+  if (pos >= 0 && static_cast<size_t>(pos) + 3 <= s.size())
+    s.replace(static_cast<size_t>(pos), 3, letters);
   return s;
 }
 
@@ -61,10 +62,14 @@ bool usable_grid(const qo_n5_file_hdr &h, FILE *fp) {
 
 qo_grid_kernels::Kernel kernel_of(int kernel) {
   switch (kernel) {
-    case 2: return qo_grid_kernels::kBilinear;
-    case 4: return qo_grid_kernels::kCubic;
-    case 12: return qo_grid_kernels::kSmoothStep;
-    default: return qo_grid_kernels::kQuadratic;
+    case 2:
+      return qo_grid_kernels::kBilinear;
+    case 4:
+      return qo_grid_kernels::kCubic;
+    case 12:
+      return qo_grid_kernels::kSmoothStep;
+    default:
+      return qo_grid_kernels::kQuadratic;
   }
 }
 
@@ -182,11 +187,16 @@ int32_t qo_mth_nadcon5_filenames(qo_struct_t **slots, char *first, char *second)
 }  // namespace
 
 extern "C" const qo_method_vector qo_mth_nadcon5_vector = {
-    QO_MTH_NADCON5,           0x501,
-    "NADCON5",                qo_mth_nadcon5_fwd,
-    qo_mth_nadcon5_inv,       qo_mth_nadcon5_load,
-    qo_mth_nadcon5_unload,    qo_mth_nadcon5_dflts,
-    qo_mth_nadcon5_valid,     qo_mth_nadcon5_usable,
+    QO_MTH_NADCON5,
+    0x501,
+    "NADCON5",
+    qo_mth_nadcon5_fwd,
+    qo_mth_nadcon5_inv,
+    qo_mth_nadcon5_load,
+    qo_mth_nadcon5_unload,
+    qo_mth_nadcon5_dflts,
+    qo_mth_nadcon5_valid,
+    qo_mth_nadcon5_usable,
     qo_mth_nadcon5_filenames,
 };
 
@@ -318,8 +328,8 @@ int qo_mth_n5_read_data(qo_n5_grid *s) {
   s->lat_data = static_cast<float *>(qo_memalloc(n * sizeof(float)));
   s->lon_data = static_cast<float *>(qo_memalloc(n * sizeof(float)));
   if (s->has_eht)
-    s->eht_data = static_cast<float *>(
-        qo_memalloc(static_cast<size_t>(s->eht_nrows) * static_cast<size_t>(s->eht_ncols) * sizeof(float)));
+    s->eht_data = static_cast<float *>(qo_memalloc(
+        static_cast<size_t>(s->eht_nrows) * static_cast<size_t>(s->eht_ncols) * sizeof(float)));
   if (s->lat_data == nullptr || s->lon_data == nullptr || (s->has_eht && s->eht_data == nullptr))
     return 1;
   const bool swap = s->swap != 0;
@@ -356,7 +366,9 @@ float n5_get_shift(qo_n5_grid *s, int component, int row, int col) {
   if (row < 0 || col < 0 || row >= nrows || col >= ncols) return 0;
   const size_t k = static_cast<size_t>(row) * ncols + col;
   if (s->lat_data != nullptr) {
-    const float *data = component == kLat ? s->lat_data : component == kLon ? s->lon_data : s->eht_data;
+    const float *data = component == kLat   ? s->lat_data
+                        : component == kLon ? s->lon_data
+                                            : s->eht_data;
     return data != nullptr ? data[k] : 0;
   }
   FILE *fp = component == kLat ? s->lat_fp : component == kLon ? s->lon_fp : s->eht_fp;
@@ -365,8 +377,8 @@ float n5_get_shift(qo_n5_grid *s, int component, int row, int col) {
     qo_mutex_leave(s->lock);
     return 0;
   }
-  const int64_t pos = QO_N5_DATA_OFFSET + int64_t{row} * (eht ? s->eht_reclen : s->reclen) +
-                      int64_t{col} * 4;
+  const int64_t pos =
+      QO_N5_DATA_OFFSET + int64_t{row} * (eht ? s->eht_reclen : s->reclen) + int64_t{col} * 4;
   float v = 0;
   const bool ok = fseeko(fp, static_cast<off_t>(pos), SEEK_SET) == 0 && fread(&v, 4, 1, fp) == 1;
   qo_mutex_leave(s->lock);
@@ -383,7 +395,9 @@ double n5_calc_shift(qo_n5_grid *s, int kernel, int component, double lat, doubl
       kernel_of(kernel), lon, lat, s->lon_min, s->lat_min, eht ? s->eht_lon_step : s->lon_step,
       eht ? s->eht_lat_step : s->lat_step, eht ? s->eht_nrows : s->nrows,
       eht ? s->eht_ncols : s->ncols, get);
-  return v / (component == kLat ? s->lat_divisor : component == kLon ? s->lon_divisor : s->eht_divisor);
+  return v / (component == kLat   ? s->lat_divisor
+              : component == kLon ? s->lon_divisor
+                                  : s->eht_divisor);
 }
 
 double n5_delta(double lon) {

@@ -57,14 +57,14 @@ ntv2_file *grid_of(const qo_struct_t *gt) {
   return static_cast<ntv2_file *>(qo_constants_data(qo_geogtran_constants(gt)));
 }
 
-int32_t qo_mth_ntv2_fwd(const qo_struct_t *gt, double *, const double *, int32_t n,
-                        double (*xy)[2], double *) {
+int32_t qo_mth_ntv2_fwd(const qo_struct_t *gt, double *, const double *, int32_t n, double (*xy)[2],
+                        double *) {
   ntv2_file *grid = grid_of(gt);
   return grid != nullptr ? ntv2_forward(grid, n, xy, QO_RAD_TO_DEG) : 0;
 }
 
-int32_t qo_mth_ntv2_inv(const qo_struct_t *gt, double *, const double *, int32_t n,
-                        double (*xy)[2], double *) {
+int32_t qo_mth_ntv2_inv(const qo_struct_t *gt, double *, const double *, int32_t n, double (*xy)[2],
+                        double *) {
   ntv2_file *grid = grid_of(gt);
   return grid != nullptr ? ntv2_inverse(grid, n, xy, QO_RAD_TO_DEG) : 0;
 }
@@ -112,11 +112,16 @@ int32_t qo_mth_ntv2_filenames(qo_struct_t **slots, char *first, char *second) {
 }  // namespace
 
 extern "C" const qo_method_vector qo_mth_ntv2_vector = {
-    QO_MTH_NTV2,           0x101,
-    "NTv2",                qo_mth_ntv2_fwd,
-    qo_mth_ntv2_inv,       qo_mth_ntv2_load,
-    qo_mth_ntv2_unload,    qo_mth_ntv2_dflts,
-    qo_mth_ntv2_valid,     qo_mth_ntv2_usable,
+    QO_MTH_NTV2,
+    0x101,
+    "NTv2",
+    qo_mth_ntv2_fwd,
+    qo_mth_ntv2_inv,
+    qo_mth_ntv2_load,
+    qo_mth_ntv2_unload,
+    qo_mth_ntv2_dflts,
+    qo_mth_ntv2_valid,
+    qo_mth_ntv2_usable,
     qo_mth_ntv2_filenames,
 };
 
@@ -225,7 +230,8 @@ double ntv2_calculate_one_shift(ntv2_file *hdr, const ntv2_subfile *sub, int sta
     default:
       return 0;
   }
-  const double v = z00 + (z01 - z00) * dx + (z10 - z00) * dy + ((z11 - z01) - (z10 - z00)) * dx * dy;
+  const double v =
+      z00 + (z01 - z00) * dx + (z10 - z00) * dy + ((z11 - z01) - (z10 - z00)) * dx * dy;
   return v * hdr->scnv / 3600.0;
 }
 
@@ -253,7 +259,8 @@ void ntv2_calculate_shifts(ntv2_file *hdr, const ntv2_subfile *sub, int status, 
     if (row < 0) row = 0;
     *lon_shift =
         -ntv2_calculate_one_shift(hdr, sub, status, col, row, col_flag, dx, dy, row_flag, 0);
-    *lat_shift = ntv2_calculate_one_shift(hdr, sub, status, col, row, col_flag, dx, dy, row_flag, 1);
+    *lat_shift =
+        ntv2_calculate_one_shift(hdr, sub, status, col, row, col_flag, dx, dy, row_flag, 1);
     return;
   }
   col = cell(c);

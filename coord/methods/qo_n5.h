@@ -36,8 +36,8 @@ typedef struct qo_n5_grid {
   int32_t eht_ncols, eht_nrows, eht_reclen;
   double eht_lat_step, eht_lon_step;
   double lat_min, lat_max, lon_min, lon_max;
-  double w_lat_min, w_lat_max, w_lon_min, w_lon_max;         /* widened by one step */
-  double e_lat_min, e_lat_max, e_lon_min, e_lon_max;         /* widened by the height steps */
+  double w_lat_min, w_lat_max, w_lon_min, w_lon_max; /* widened by one step */
+  double e_lat_min, e_lat_max, e_lon_min, e_lon_max; /* widened by the height steps */
 } qo_n5_grid;
 
 STGEOM_EXPORT int qo_mth_n5_find_xxx(const char *name);

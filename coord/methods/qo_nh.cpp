@@ -101,14 +101,14 @@ qo_nh_grid *qo_mth_nh_open(const char *name, const char *dirs) {
   size_t from = 0;
   while (from <= list.size()) {
     const size_t comma = list.find(',', from);
-    const std::string dir = list.substr(from, comma == std::string::npos ? std::string::npos
-                                                                         : comma - from);
+    const std::string dir =
+        list.substr(from, comma == std::string::npos ? std::string::npos : comma - from);
     from = comma == std::string::npos ? list.size() + 1 : comma + 1;
-    g->las_fp = qo_datahome_open(g->las_path, dir.c_str(), nullptr, name, "las",
-                                 QO_DATAHOME_MODE_ANYCASE);
+    g->las_fp =
+        qo_datahome_open(g->las_path, dir.c_str(), nullptr, name, "las", QO_DATAHOME_MODE_ANYCASE);
     if (g->las_fp == nullptr) continue;
-    g->los_fp = qo_datahome_open(g->los_path, dir.c_str(), nullptr, name, "los",
-                                 QO_DATAHOME_MODE_ANYCASE);
+    g->los_fp =
+        qo_datahome_open(g->los_path, dir.c_str(), nullptr, name, "los", QO_DATAHOME_MODE_ANYCASE);
     if (g->los_fp != nullptr) return g;
     fclose(g->las_fp);
     g->las_fp = nullptr;
@@ -146,7 +146,8 @@ int qo_mth_nh_hdr_from_file(qo_nh_grid *g) {
   if (ok) {
     const int64_t reclen = (int64_t{g->ncols} + g->nz) * 4;
     const int64_t need = (int64_t{g->nrows} + 1) * reclen;
-    ok = reclen >= QO_NH_HDR_SIZE && qo_grid_file::size_of(g->las_fp) >= need && qo_grid_file::size_of(g->los_fp) >= need;
+    ok = reclen >= QO_NH_HDR_SIZE && qo_grid_file::size_of(g->las_fp) >= need &&
+         qo_grid_file::size_of(g->los_fp) >= need;
     g->reclen = static_cast<int32_t>(reclen);
   }
   ok = ok && fseeko(g->las_fp, g->reclen, SEEK_SET) == 0 &&
@@ -372,9 +373,10 @@ int qo_mth_nh_dump_hdr(const qo_nh_grid *g, FILE *out, int heading) {
   if (g == nullptr || out == nullptr) return 0;
   const std::string name = stem(g->las_path);
   if (heading) {
-    std::fputs("name           cols rows   lon-min  lat-min  lon-max  lat-max  lon-inc  lat-inc\n"
-               "-------------- ---- ---- --------- -------- -------- -------- -------- --------\n",
-               out);
+    std::fputs(
+        "name           cols rows   lon-min  lat-min  lon-max  lat-max  lon-inc  lat-inc\n"
+        "-------------- ---- ---- --------- -------- -------- -------- -------- --------\n",
+        out);
   }
   const char *shown = name.c_str();
   if (name.size() > 14) {
@@ -388,9 +390,10 @@ int qo_mth_nh_dump_hdr(const qo_nh_grid *g, FILE *out, int heading) {
 void qo_mth_nh_dump_data(const qo_nh_grid *g, FILE *out) {
   if (g == nullptr || out == nullptr || g->las_data == nullptr || g->los_data == nullptr) return;
   for (int32_t r = 0; r < g->nrows; ++r) {
-    std::fputs("\n row   col       longitude        latitude       lon-shift       lat-shift\n"
-               "----  ----  --------------  --------------  --------------  --------------\n",
-               out);
+    std::fputs(
+        "\n row   col       longitude        latitude       lon-shift       lat-shift\n"
+        "----  ----  --------------  --------------  --------------  --------------\n",
+        out);
     for (int32_t c = 0; c < g->ncols; ++c) {
       const size_t k = static_cast<size_t>(r) * g->ncols + c;
       std::fprintf(out, "%4d  %4d  %14.8f  %14.8f  %14.8f  %14.8f\n", r, c, g->xmin + g->dx * c,

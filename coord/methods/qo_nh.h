@@ -78,41 +78,48 @@ int32_t filenames(const Folders &f, qo_struct_t **slots, char *first, char *seco
 }  // namespace qo_nh_method
 
 /* The record qo_mth_<file>_vector of a NADCON-format method. */
-#define QO_NH_METHOD(file, macro, name, folders)                                            \
-  namespace {                                                                               \
-  int32_t qo_mth_##file##_fwd(const qo_struct_t *gt, double *, const double *, int32_t n,   \
-                              double (*xy)[2], double *) {                                  \
-    return qo_nh_method::convert(gt, n, xy, true);                                          \
-  }                                                                                         \
-  int32_t qo_mth_##file##_inv(const qo_struct_t *gt, double *, const double *, int32_t n,   \
-                              double (*xy)[2], double *) {                                  \
-    return qo_nh_method::convert(gt, n, xy, false);                                         \
-  }                                                                                         \
-  int32_t qo_mth_##file##_load(qo_constants *c, qo_struct_t **slots, int32_t read_all,      \
-                               const qo_gcs_extent *extent) {                               \
-    return qo_nh_method::load(folders, c, slots, read_all, extent);                         \
-  }                                                                                         \
-  void qo_mth_##file##_unload(qo_constants *c) {                                            \
-    qo_mth_nh_unload_constants(c);                                                          \
-  }                                                                                         \
-  int32_t qo_mth_##file##_dflts(qo_struct_t **slots) {                                      \
-    return qo_grid_method::dflts(slots);                                                    \
-  }                                                                                         \
-  int32_t qo_mth_##file##_valid(qo_struct_t **slots, const char *n, qo_errext *err) {       \
-    return qo_grid_method::valid(slots, n, err);                                            \
-  }                                                                                         \
-  int32_t qo_mth_##file##_usable(const char *dataset) {                                     \
-    return qo_nh_method::usable(folders, dataset);                                          \
-  }                                                                                         \
-  int32_t qo_mth_##file##_filenames(qo_struct_t **slots, char *first, char *second) {       \
-    return qo_nh_method::filenames(folders, slots, first, second);                          \
-  }                                                                                         \
-  }                                                                                         \
-  extern "C" const qo_method_vector qo_mth_##file##_vector = {                              \
-      QO_MTH_##macro,          0x101,                    (name),                            \
-      qo_mth_##file##_fwd,     qo_mth_##file##_inv,      qo_mth_##file##_load,              \
-      qo_mth_##file##_unload,  qo_mth_##file##_dflts,    qo_mth_##file##_valid,             \
-      qo_mth_##file##_usable,  qo_mth_##file##_filenames,                                   \
+#define QO_NH_METHOD(file, macro, name, folders)                                          \
+  namespace {                                                                             \
+  int32_t qo_mth_##file##_fwd(const qo_struct_t *gt, double *, const double *, int32_t n, \
+                              double (*xy)[2], double *) {                                \
+    return qo_nh_method::convert(gt, n, xy, true);                                        \
+  }                                                                                       \
+  int32_t qo_mth_##file##_inv(const qo_struct_t *gt, double *, const double *, int32_t n, \
+                              double (*xy)[2], double *) {                                \
+    return qo_nh_method::convert(gt, n, xy, false);                                       \
+  }                                                                                       \
+  int32_t qo_mth_##file##_load(qo_constants *c, qo_struct_t **slots, int32_t read_all,    \
+                               const qo_gcs_extent *extent) {                             \
+    return qo_nh_method::load(folders, c, slots, read_all, extent);                       \
+  }                                                                                       \
+  void qo_mth_##file##_unload(qo_constants *c) {                                          \
+    qo_mth_nh_unload_constants(c);                                                        \
+  }                                                                                       \
+  int32_t qo_mth_##file##_dflts(qo_struct_t **slots) {                                    \
+    return qo_grid_method::dflts(slots);                                                  \
+  }                                                                                       \
+  int32_t qo_mth_##file##_valid(qo_struct_t **slots, const char *n, qo_errext *err) {     \
+    return qo_grid_method::valid(slots, n, err);                                          \
+  }                                                                                       \
+  int32_t qo_mth_##file##_usable(const char *dataset) {                                   \
+    return qo_nh_method::usable(folders, dataset);                                        \
+  }                                                                                       \
+  int32_t qo_mth_##file##_filenames(qo_struct_t **slots, char *first, char *second) {     \
+    return qo_nh_method::filenames(folders, slots, first, second);                        \
+  }                                                                                       \
+  }                                                                                       \
+  extern "C" const qo_method_vector qo_mth_##file##_vector = {                            \
+      QO_MTH_##macro,                                                                     \
+      0x101,                                                                              \
+      (name),                                                                             \
+      qo_mth_##file##_fwd,                                                                \
+      qo_mth_##file##_inv,                                                                \
+      qo_mth_##file##_load,                                                               \
+      qo_mth_##file##_unload,                                                             \
+      qo_mth_##file##_dflts,                                                              \
+      qo_mth_##file##_valid,                                                              \
+      qo_mth_##file##_usable,                                                             \
+      qo_mth_##file##_filenames,                                                          \
   };
 #endif
 

@@ -155,9 +155,8 @@ bool set_units(ntv2_file *hdr) {
     const char *name;
     double dcnv, scnv;
   };
-  static constexpr Unit kUnits[] = {{"SECONDS ", 1.0 / 3600, 1.0},
-                                    {"MINUTES ", 1.0 / 60, 60.0},
-                                    {"DEGREES ", 1.0, 3600.0}};
+  static constexpr Unit kUnits[] = {
+      {"SECONDS ", 1.0 / 3600, 1.0}, {"MINUTES ", 1.0 / 60, 60.0}, {"DEGREES ", 1.0, 3600.0}};
   for (const Unit &u : kUnits) {
     if (std::memcmp(hdr->gs_type, u.name, NTV2_NAME_LEN) == 0) {
       hdr->dcnv = u.dcnv;
@@ -194,6 +193,18 @@ int fail(ntv2_file *hdr, int code, int *out) {
   ntv2_delete(hdr);
   if (out != nullptr) *out = code;
   return code;
+}
+
+// A new grid of the file, or null with the code of the failure.
+ntv2_file *open_grid(const char *path, int type, int keep_orig, int *code) {
+  int rc = 0;
+  ntv2_file *hdr = ntv2_create(path, type, &rc);
+  if (hdr == nullptr) {
+    if (code != nullptr) *code = rc;
+    return nullptr;
+  }
+  hdr->keep_orig = keep_orig ? 1 : 0;
+  return hdr;
 }
 
 // Reads the node values of every active sub-file into memory.
@@ -270,10 +281,10 @@ int trim(ntv2_file *hdr, const double *ext) {
       lat_ratio = ntv2_dtoi(lat_step / s->lat_inc);
       lon_ratio = ntv2_dtoi(lon_step / s->lon_inc);
     }
-    const int64_t w = lt(s->lon_min, west) ? whole_steps((west - s->lon_min) / lon_step, lon_ratio)
-                                           : 0;
-    const int64_t e = lt(east, s->lon_max) ? whole_steps((s->lon_max - east) / lon_step, lon_ratio)
-                                           : 0;
+    const int64_t w =
+        lt(s->lon_min, west) ? whole_steps((west - s->lon_min) / lon_step, lon_ratio) : 0;
+    const int64_t e =
+        lt(east, s->lon_max) ? whole_steps((s->lon_max - east) / lon_step, lon_ratio) : 0;
     const int64_t so =
         lt(s->lat_min, south) ? whole_steps((south - s->lat_min) / lat_step, lat_ratio) : 0;
     const int64_t no =
@@ -591,7 +602,8 @@ int ntv2_fix_ptrs(ntv2_file *hdr) {
   for (int32_t i = 0; i < n; ++i) {
     ntv2_subfile *s = &hdr->subfiles[i];
     if (!s->active) continue;
-    if (std::memcmp(s->name, "        ", NTV2_NAME_LEN) == 0) hdr->fixed |= NTV2_FIX_BLANK_SUBFILE_NAME;
+    if (std::memcmp(s->name, "        ", NTV2_NAME_LEN) == 0)
+      hdr->fixed |= NTV2_FIX_BLANK_SUBFILE_NAME;
     if (ntv2_strcmp_i(s->parent_name, kNone) != 0) {
       if (ntv2_strcmp_i(s->parent_name, s->name) == 0) return NTV2_ERR_INVALID_PARENT_NAME;
       const auto found = first_of.find(key(s->parent_name));
@@ -671,8 +683,8 @@ double ntv2_get_shift(ntv2_file *hdr, const ntv2_subfile *sub, int row, int col,
                       int64_t{col} * NTV2_NODE_SIZE + (which == 0 ? 4 : 0);
   float v = 0;
   qo_mutex_enter(hdr->lock);
-  const bool ok = fseeko(hdr->fp, static_cast<off_t>(pos), SEEK_SET) == 0 &&
-                  read_exact(hdr->fp, &v, sizeof v);
+  const bool ok =
+      fseeko(hdr->fp, static_cast<off_t>(pos), SEEK_SET) == 0 && read_exact(hdr->fp, &v, sizeof v);
   qo_mutex_leave(hdr->lock);
   if (!ok) return 0;
   if (hdr->swap_data) qo_swap4_flt(&v, 1);
@@ -688,18 +700,15 @@ ntv2_file *ntv2_load_file(const char *path, int keep_orig, int read_all, const d
     return nullptr;
   }
   const int type = ntv2_filetype(path);
-  if (type == NTV2_FILE_TYPE_ASC) return ntv2_load_file_asc(path, keep_orig, read_all, extent, code);
+  if (type == NTV2_FILE_TYPE_ASC)
+    return ntv2_load_file_asc(path, keep_orig, read_all, extent, code);
   if (type != NTV2_FILE_TYPE_BIN) {
     if (code != nullptr) *code = NTV2_ERR_UNKNOWN_FILE_TYPE;
     return nullptr;
   }
   int rc = 0;
-  ntv2_file *hdr = ntv2_create(path, NTV2_FILE_TYPE_BIN, &rc);
-  if (hdr == nullptr) {
-    if (code != nullptr) *code = rc;
-    return nullptr;
-  }
-  hdr->keep_orig = keep_orig ? 1 : 0;
+  ntv2_file *hdr = open_grid(path, NTV2_FILE_TYPE_BIN, keep_orig, code);
+  if (hdr == nullptr) return nullptr;
   Reader r = {hdr->fp, false, false};
   unsigned char ov[NTV2_HDR_SIZE] = {};
 
@@ -730,8 +739,10 @@ ntv2_file *ntv2_load_file(const char *path, int keep_orig, int read_all, const d
 
   for (int i = 1; i < NTV2_NUM_RECS; ++i) {
     if (!read_record(r, rec(ov, i), kOverviewKinds[i])) {
-      fail(hdr, i == 1 ? NTV2_ERR_INVALID_NUM_SREC : i == 2 ? NTV2_ERR_INVALID_NUM_FILE
-                                                            : NTV2_ERR_IOERR,
+      fail(hdr,
+           i == 1   ? NTV2_ERR_INVALID_NUM_SREC
+           : i == 2 ? NTV2_ERR_INVALID_NUM_FILE
+                    : NTV2_ERR_IOERR,
            code);
       return nullptr;
     }
@@ -825,12 +836,8 @@ ntv2_file *ntv2_load_file_asc(const char *path, int keep_orig, int /*read_all*/,
     return nullptr;
   }
   int rc = 0;
-  ntv2_file *hdr = ntv2_create(path, NTV2_FILE_TYPE_ASC, &rc);
-  if (hdr == nullptr) {
-    if (code != nullptr) *code = rc;
-    return nullptr;
-  }
-  hdr->keep_orig = keep_orig ? 1 : 0;
+  ntv2_file *hdr = open_grid(path, NTV2_FILE_TYPE_ASC, keep_orig, code);
+  if (hdr == nullptr) return nullptr;
   FILE *fp = hdr->fp;
   unsigned char ov[NTV2_HDR_SIZE] = {};
   for (int i = 0; i < NTV2_NUM_RECS; ++i) {
@@ -898,8 +905,10 @@ ntv2_file *ntv2_load_file_asc(const char *path, int keep_orig, int /*read_all*/,
       char line[kLineSize];
       char *words[4];
       const int n = ntv2_read_toks(fp, line, words, 4);
-      if (n < 0) rc = NTV2_ERR_UNEXPECTED_EOF;
-      else if (n != 2 && n != 4) rc = NTV2_ERR_INVALID_LINE;
+      if (n < 0)
+        rc = NTV2_ERR_UNEXPECTED_EOF;
+      else if (n != 2 && n != 4)
+        rc = NTV2_ERR_INVALID_LINE;
       if (rc != 0) {
         fail(hdr, rc, code);
         return nullptr;

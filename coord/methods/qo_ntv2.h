@@ -190,8 +190,8 @@ STGEOM_EXPORT void ntv2_calculate_shifts(ntv2_file *hdr, const ntv2_subfile *sub
                                          double *lon_shift, double *lat_shift, double lon,
                                          double lat);
 STGEOM_EXPORT double ntv2_calculate_one_shift(ntv2_file *hdr, const ntv2_subfile *sub, int status,
-                                              int col, int row, int col_flag, double dx,
-                                              double dy, int row_flag, int component);
+                                              int col, int row, int col_flag, double dx, double dy,
+                                              int row_flag, int component);
 
 /* ---- Tools ---- */
 STGEOM_EXPORT int ntv2_validate(ntv2_file *hdr, FILE *out);
@@ -199,8 +199,8 @@ STGEOM_EXPORT int ntv2_validate_ov(ntv2_file *hdr, FILE *out, int code);
 STGEOM_EXPORT int ntv2_validate_ov_field(ntv2_file *hdr, FILE *out, int code, int offset,
                                          const char *should_be);
 STGEOM_EXPORT int ntv2_validate_sf(ntv2_file *hdr, FILE *out, int index, int code);
-STGEOM_EXPORT int ntv2_validate_sf_field(ntv2_file *hdr, FILE *out, int index, int code,
-                                         int offset, const char *should_be);
+STGEOM_EXPORT int ntv2_validate_sf_field(ntv2_file *hdr, FILE *out, int index, int code, int offset,
+                                         const char *should_be);
 STGEOM_EXPORT int ntv2_overlap(const ntv2_subfile *a, const ntv2_subfile *b);
 STGEOM_EXPORT char *ntv2_printable(char *buf, const char *src);
 STGEOM_EXPORT void ntv2_list(const ntv2_file *hdr, FILE *out, int flags, int with_header);
@@ -210,8 +210,7 @@ STGEOM_EXPORT void ntv2_dump_rec(const ntv2_file *hdr, FILE *out, int index, int
 STGEOM_EXPORT void ntv2_dump_data(const ntv2_file *hdr, FILE *out, int index, int flags);
 STGEOM_EXPORT int ntv2_write_file(ntv2_file *hdr, const char *path, int byte_order);
 STGEOM_EXPORT void ntv2_write_sf_asc(ntv2_file *hdr, FILE *fp, const ntv2_subfile *sub);
-STGEOM_EXPORT void ntv2_write_sf_bin(ntv2_file *hdr, FILE *fp, const ntv2_subfile *sub,
-                                     int swap);
+STGEOM_EXPORT void ntv2_write_sf_bin(ntv2_file *hdr, FILE *fp, const ntv2_subfile *sub, int swap);
 
 STGEOM_EXTERN_C_END
 

@@ -101,7 +101,8 @@ int check_record(const ntv2_file *hdr, FILE *out, const ntv2_subfile *s, int cod
   }
   const double lat_top = s->lat_min + (s->nrows - 1.0) * s->lat_inc;
   if (!approx(lat_top, s->lat_max)) {
-    code = fault(hdr, out, code, NTV2_ERR_INVALID_LAT_INC, i, "LAT range not a multiple of LAT_INC");
+    code =
+        fault(hdr, out, code, NTV2_ERR_INVALID_LAT_INC, i, "LAT range not a multiple of LAT_INC");
     if (out)
       std::fprintf(out,
                    "    LAT_MIN     = %s\n    LAT_MAX     = %s\n    range       = %s\n"
@@ -111,7 +112,8 @@ int check_record(const ntv2_file *hdr, FILE *out, const ntv2_subfile *s, int cod
   }
   const double lon_top = s->lon_min + (s->ncols - 1.0) * s->lon_inc;
   if (!approx(lon_top, s->lon_max)) {
-    code = fault(hdr, out, code, NTV2_ERR_INVALID_LON_INC, i, "LON range not a multiple of LON_INC");
+    code =
+        fault(hdr, out, code, NTV2_ERR_INVALID_LON_INC, i, "LON range not a multiple of LON_INC");
     if (out)
       std::fprintf(out,
                    "    LON_MIN     = %s\n    LON_MAX     = %s\n    range       = %s\n"
@@ -172,8 +174,7 @@ int check_child(const ntv2_file *hdr, FILE *out, const ntv2_subfile *c, const nt
         std::fprintf(out,
                      "    par LAT_MIN = %s\n    par LAT_INC = %s\n    num cells   = %d\n"
                      "    sub LAT_MIN = %s\n    should be   = %s\n",
-                     num(p->lat_min, a), num(p->lat_inc, b), k, num(c->lat_min, d),
-                     num(should, e));
+                     num(p->lat_min, a), num(p->lat_inc, b), k, num(c->lat_min, d), num(should, e));
     }
   }
   if (c->lat_max > p->lat_max && !approx(c->lat_max, p->lat_max)) {
@@ -193,8 +194,7 @@ int check_child(const ntv2_file *hdr, FILE *out, const ntv2_subfile *c, const nt
         std::fprintf(out,
                      "    par LAT_MAX = %s\n    par LAT_INC = %s\n    num cells   = %d\n"
                      "    sub LAT_MAX = %s\n    should be   = %s\n",
-                     num(p->lat_max, a), num(p->lat_inc, b), k, num(c->lat_max, d),
-                     num(should, e));
+                     num(p->lat_max, a), num(p->lat_inc, b), k, num(c->lat_max, d), num(should, e));
     }
   }
   {
@@ -227,8 +227,7 @@ int check_child(const ntv2_file *hdr, FILE *out, const ntv2_subfile *c, const nt
         std::fprintf(out,
                      "    par LON_MIN = %s\n    par LON_INC = %s\n    num cells   = %d\n"
                      "    sub LON_MIN = %s\n    should be   = %s\n",
-                     num(p->lon_min, a), num(p->lon_inc, b), k, num(c->lon_min, d),
-                     num(should, e));
+                     num(p->lon_min, a), num(p->lon_inc, b), k, num(c->lon_min, d), num(should, e));
     }
   }
   if (c->lon_max > p->lon_max && !approx(c->lon_max, p->lon_max)) {
@@ -248,8 +247,7 @@ int check_child(const ntv2_file *hdr, FILE *out, const ntv2_subfile *c, const nt
         std::fprintf(out,
                      "    par LON_MAX = %s\n    par LON_INC = %s\n    num cells   = %d\n"
                      "    sub LON_MAX = %s\n    should be   = %s\n",
-                     num(p->lon_max, a), num(p->lon_inc, b), k, num(c->lon_max, d),
-                     num(should, e));
+                     num(p->lon_max, a), num(p->lon_inc, b), k, num(c->lon_max, d), num(should, e));
     }
   }
   return code;
@@ -436,15 +434,13 @@ int ntv2_validate_ov(ntv2_file *hdr, FILE *out, int code) {
 }
 
 int ntv2_validate_sf(ntv2_file *hdr, FILE *out, int index, int code) {
-  if (hdr == nullptr || hdr->sf_hdrs == nullptr || index < 0 || index >= hdr->num_recs)
-    return code;
+  if (hdr == nullptr || hdr->sf_hdrs == nullptr || index < 0 || index >= hdr->num_recs) return code;
   for (int i = 0; i < NTV2_NUM_RECS; ++i)
     code = ntv2_validate_sf_field(hdr, out, index, code, i * NTV2_REC_SIZE, kSubfileLabels[i]);
   for (int i = 0; i <= 3; ++i) {
     char clean[NTV2_NAME_SIZE];
-    ntv2_cleanup_str(nullptr, clean, reinterpret_cast<const char *>(sf_hdr(hdr, index) +
-                                                                     i * NTV2_REC_SIZE + 8),
-                     1);
+    ntv2_cleanup_str(nullptr, clean,
+                     reinterpret_cast<const char *>(sf_hdr(hdr, index) + i * NTV2_REC_SIZE + 8), 1);
     code = ntv2_validate_sf_field(hdr, out, index, code, i * NTV2_REC_SIZE + 8, clean);
   }
   return code;
@@ -505,8 +501,8 @@ void ntv2_list(const ntv2_file *hdr, FILE *out, int flags, int with_header) {
           "filename                             num  lon-min  lat-min  lon-max  lat-max\n"
           "-----------------------------------  --- -------- -------- -------- --------\n",
           out);
-    std::fprintf(out, "%-36s %3d %8.3f %8.3f %8.3f %8.3f\n", hdr->path, hdr->num_recs,
-                 hdr->lon_min, hdr->lat_min, hdr->lon_max, hdr->lat_max);
+    std::fprintf(out, "%-36s %3d %8.3f %8.3f %8.3f %8.3f\n", hdr->path, hdr->num_recs, hdr->lon_min,
+                 hdr->lat_min, hdr->lon_max, hdr->lat_max);
     return;
   }
   if (with_header)
@@ -573,9 +569,10 @@ void ntv2_dump_data(const ntv2_file *hdr, FILE *out, int index, int flags) {
   if (s->shifts == nullptr || !consistent_counts(s)) return;
   const bool acc = (flags & NTV2_DUMP_DATA_ACC) != 0 && s->accurs != nullptr;
   for (int32_t r = 0; r < s->nrows; ++r) {
-    std::fputs(acc ? "   row     col       lat-shift       lon-shift    lat-accuracy    lon-accuracy\n"
-                   : "   row     col        latitude       longitude       lat-shift       lon-shift\n",
-               out);
+    std::fputs(
+        acc ? "   row     col       lat-shift       lon-shift    lat-accuracy    lon-accuracy\n"
+            : "   row     col        latitude       longitude       lat-shift       lon-shift\n",
+        out);
     std::fputs("------  ------  --------------  --------------  --------------  --------------\n",
                out);
     for (int32_t c = 0; c < s->ncols; ++c) {
@@ -583,7 +580,8 @@ void ntv2_dump_data(const ntv2_file *hdr, FILE *out, int index, int flags) {
       const double lat = s->shifts[2 * k + 1], lon = s->shifts[2 * k];
       if (acc) {
         std::fprintf(out, "%6d  %6d  %14.8f  %14.8f  %14.8f  %14.8f\n", r, c, lat, lon,
-                     static_cast<double>(s->accurs[2 * k + 1]), static_cast<double>(s->accurs[2 * k]));
+                     static_cast<double>(s->accurs[2 * k + 1]),
+                     static_cast<double>(s->accurs[2 * k]));
       } else {
         std::fprintf(out, "%6d  %6d  %14.8f  %14.8f  %14.8f  %14.8f\n", r, c,
                      s->lat_min + r * s->lat_inc, s->lon_max - c * s->lon_inc, lat, lon);
@@ -600,7 +598,8 @@ void ntv2_dump(const ntv2_file *hdr, FILE *out, int flags, int index) {
     const unsigned char *h = hdr->overview;
     std::fprintf(out, "filename %s\n", hdr->path);
     std::fputs("========  hdr ===================================\n", out);
-    for (int i = 0; i <= 2; ++i) std::fprintf(out, "%-8s %d\n", hdr_text(h, i, 0, l), hdr_int(h, i));
+    for (int i = 0; i <= 2; ++i)
+      std::fprintf(out, "%-8s %d\n", hdr_text(h, i, 0, l), hdr_int(h, i));
     for (int i = 3; i <= 6; ++i)
       std::fprintf(out, "%-8s %s\n", hdr_text(h, i, 0, l), hdr_text(h, i, 8, t));
     for (int i = 7; i <= 10; ++i)

@@ -43,9 +43,8 @@ void pair(const uint8_t *data, size_t size, uint8_t mode) {
   const qo_gcs_extent area = {-99.4, 30.3, -98, 31, 0, 0.017453292519943295};
   qo_constants *c = qo_constants_new();
   qo_nh_grid *g = qo_mth_nh_open("f", "nadcon");
-  if (g != nullptr &&
-      qo_mth_nh_load_constants(c, g, (mode & 2) != 0 ? 0 : 1, (mode & 4) != 0 ? &area : nullptr) ==
-          1) {
+  if (g != nullptr && qo_mth_nh_load_constants(c, g, (mode & 2) != 0 ? 0 : 1,
+                                               (mode & 4) != 0 ? &area : nullptr) == 1) {
     const double lons[] = {g->xmin, g->xmax, g->xmin - g->dx / 2, 150, -170};
     const double lats[] = {g->ymin, g->ymax, g->ymax + g->dy / 2, -14};
     for (double lon : lons) {

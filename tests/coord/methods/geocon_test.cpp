@@ -20,9 +20,15 @@
 namespace {
 
 // Shifts of node (row, column): arc-seconds for latitude and longitude, metres for height.
-double lat_at(int r, int c) { return 1 + 0.5 * r + 0.25 * c; }
-double lon_at(int r, int c) { return -2 + 0.25 * r - 0.125 * c; }
-double hgt_at(int r, int c) { return 0.5 + 0.125 * c - 0.0625 * r; }
+double lat_at(int r, int c) {
+  return 1 + 0.5 * r + 0.25 * c;
+}
+double lon_at(int r, int c) {
+  return -2 + 0.25 * r - 0.125 * c;
+}
+double hgt_at(int r, int c) {
+  return 0.5 + 0.125 * c - 0.0625 * r;
+}
 
 struct Owned {
   geocon_file *g;
@@ -163,8 +169,10 @@ TEST(Geocon, DamagedFilesAndWindows) {
   std::vector<unsigned char> text = vtest::slurp(text_path);
   std::string s(text.begin(), text.end());
   std::string keyless = s;
-  keyless.replace(keyless.find("nrows"), keyless.find('\n', keyless.find("nrows")) - keyless.find("nrows"), "nrows");
-  vtest::spill(text_path, std::vector<unsigned char>(keyless.begin(), keyless.end()), keyless.size());
+  keyless.replace(keyless.find("nrows"),
+                  keyless.find('\n', keyless.find("nrows")) - keyless.find("nrows"), "nrows");
+  vtest::spill(text_path, std::vector<unsigned char>(keyless.begin(), keyless.end()),
+               keyless.size());
   EXPECT_EQ(geocon_load(text_path.c_str(), nullptr, 1, &code), nullptr);
   EXPECT_EQ(code, GEOCON_ERR_INVALID_TOKEN_COUNT);
   vtest::spill(text_path, text, text.size() - 60);
@@ -262,8 +270,8 @@ TEST(Geocon, RecordThroughATransformationAndPrinters) {
     EXPECT_NEAR(xy[0][0], -99.5, 1e-12);
     EXPECT_NEAR(h[0], 1, 1e-9);
   }
-  mtest::Tran unsafe(mtest::tran("GEOCON", mtest::wgs84(), mtest::wgs84(),
-                                 {{"Dataset_../geocon/shifts", 0}}));
+  mtest::Tran unsafe(
+      mtest::tran("GEOCON", mtest::wgs84(), mtest::wgs84(), {{"Dataset_../geocon/shifts", 0}}));
   double xy[1][2] = {{-99.5, 30.75}};
   EXPECT_EQ(qo_geog1_to_geog2(unsafe.p, 1, xy, nullptr), 0);
   mtest::Slots slots({{"Dataset_gc_nad83_harn_2007_conus_shifts", 0}});
@@ -283,9 +291,10 @@ TEST(Geocon, RecordThroughATransformationAndPrinters) {
   std::fclose(out);
   const std::string text(buf, len);
   std::free(buf);
-  EXPECT_NE(text.find("123456789012345678901\n                     -100.000  30.000  -98.750  31.000"
-                      "  0.250  0.250    5    6\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("123456789012345678901\n                     -100.000  30.000  -98.750  31.000"
+                "  0.250  0.250    5    6\n"),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("  lat_dir         = S-N\n"), std::string::npos);
   EXPECT_NE(text.find("  nrows           =    5\n"), std::string::npos);

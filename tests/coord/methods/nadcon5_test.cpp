@@ -108,7 +108,7 @@ TEST(Nadcon5, SetsWithAndWithoutHeights) {
   double xy[2][2] = {{-100.5, 30.5}, {-100.5, 31.45}}, h[2] = {5, 5};
   EXPECT_EQ(qo_geog1_to_geog2(t.p, 2, xy, h), 1);
   EXPECT_NEAR(h[0], 5 + 0.125, 1e-9);  // height node (1, 1) at 30.5, 259.5
-  EXPECT_DOUBLE_EQ(xy[1][1], 31.45);  // untouched but for the unit round trip
+  EXPECT_DOUBLE_EQ(xy[1][1], 31.45);   // untouched but for the unit round trip
 }
 
 TEST(Nadcon5, KernelsByInterpolationType) {

@@ -257,11 +257,13 @@ TEST(Nadcon, Printers) {
   std::fclose(out);
   const std::string text(buf, len);
   std::free(buf);
-  const std::string row = "conus             5    4 -100.000   30.000  -99.000   30.750    0.250    0.250";
+  const std::string row =
+      "conus             5    4 -100.000   30.000  -99.000   30.750    0.250    0.250";
   EXPECT_EQ(n, static_cast<int>(row.size()));
   EXPECT_NE(text.find("----\n" + row), std::string::npos) << text;
-  EXPECT_NE(text.find("   3     4    -99.00000000     30.75000000      1.37500000      3.75000000\n"),
-            std::string::npos)
+  EXPECT_NE(
+      text.find("   3     4    -99.00000000     30.75000000      1.37500000      3.75000000\n"),
+      std::string::npos)
       << text;
 }
 

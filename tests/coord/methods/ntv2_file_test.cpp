@@ -210,7 +210,8 @@ TEST(Ntv2File, TreeLinksAndTheirFaults) {
   ASSERT_NE(g.g, nullptr) << g.code;
   EXPECT_EQ(g.g->num_parents, 2);
   EXPECT_EQ(g.g->fixed & NTV2_FIX_BLANK_PARENT_NAME, NTV2_FIX_BLANK_PARENT_NAME);
-  EXPECT_EQ(std::string(reinterpret_cast<char *>(g.g->sf_hdrs) + NTV2_HDR_SIZE + 24, 8), "NONE    ");
+  EXPECT_EQ(std::string(reinterpret_cast<char *>(g.g->sf_hdrs) + NTV2_HDR_SIZE + 24, 8),
+            "NONE    ");
 }
 
 TEST(Ntv2File, TrimmingToAnArea) {
@@ -256,10 +257,10 @@ TEST(Ntv2File, TrimmingToAnArea) {
   }
   // A finer child trimmed on its west side by whole parent cells times the step ratio.
   std::vector<Sub> fine = two_level();
-  fine[0] = {"PARENT", "NONE", 40 * 3600., 44 * 3600., 0., 8 * 3600., 3600., 3600., -1,
-             1.0, 0.5, 0.25, 2.0, -0.25, 0.125};
-  fine[1] = {"CHILD", "PARENT", 41 * 3600., 43 * 3600., 0., 6 * 3600., 1800., 1800., -1,
-             10.0, 0.5, -0.5, -5.0, 0.25, 0.75};
+  fine[0] = {"PARENT", "NONE", 40 * 3600., 44 * 3600., 0.,  8 * 3600., 3600., 3600.,
+             -1,       1.0,    0.5,        0.25,       2.0, -0.25,     0.125};
+  fine[1] = {"CHILD", "PARENT", 41 * 3600., 43 * 3600., 0.,   6 * 3600., 1800., 1800.,
+             -1,      10.0,     0.5,        -0.5,       -5.0, 0.25,      0.75};
   const std::string fpath = t.file("f.gsb", gsb(fine));
   const double west[4] = {-3.5, 39, 1, 45};  // 2.5 parent cells east of the child's -6
   Grid f(fpath, 1, 1, west);
@@ -398,8 +399,7 @@ TEST(Ntv2Tools, WritersInEveryOrderReadBackIdentical) {
   EXPECT_EQ(ntv2_write_file(nullptr, "x.gsb", 0), NTV2_ERR_NULL_HDR);
   EXPECT_EQ(ntv2_write_file(g.g, "", 0), NTV2_ERR_NULL_PATH);
   EXPECT_EQ(ntv2_write_file(g.g, (t.dir + "/x.txt").c_str(), 0), NTV2_ERR_UNKNOWN_FILE_TYPE);
-  EXPECT_EQ(ntv2_write_file(g.g, (t.dir + "/no/dir/x.gsb").c_str(), 0),
-            NTV2_ERR_CANNOT_OPEN_FILE);
+  EXPECT_EQ(ntv2_write_file(g.g, (t.dir + "/no/dir/x.gsb").c_str(), 0), NTV2_ERR_CANNOT_OPEN_FILE);
 }
 
 TEST(Ntv2Tools, ValidationReports) {
@@ -457,13 +457,16 @@ TEST(Ntv2Tools, ListingAndDumps) {
   Grid g(t.file("g.gsb", gsb(two_level())), 1, 1);
   ASSERT_NE(g.g, nullptr);
   const std::string table = printed([&](FILE *o) { ntv2_list(g.g, o, 0, 1); });
-  EXPECT_NE(table.find("    0 PARENT    --   -4.000   40.000    0.000   42.000  1.000  1.000    3    5\n"),
+  EXPECT_NE(table.find(
+                "    0 PARENT    --   -4.000   40.000    0.000   42.000  1.000  1.000    3    5\n"),
             std::string::npos)
       << table;
-  EXPECT_NE(table.find("    1 CHILD      0   -2.000   41.000   -1.000   42.000  0.500  0.500    3    3\n"),
+  EXPECT_NE(table.find(
+                "    1 CHILD      0   -2.000   41.000   -1.000   42.000  0.500  0.500    3    3\n"),
             std::string::npos)
       << table;
-  EXPECT_NE(table.find("  tot --------       -4.000   40.000    0.000   42.000\n"), std::string::npos);
+  EXPECT_NE(table.find("  tot --------       -4.000   40.000    0.000   42.000\n"),
+            std::string::npos);
   const std::string summary = printed([&](FILE *o) { ntv2_list(g.g, o, NTV2_LIST_SUMMARY, 0); });
   EXPECT_NE(summary.find("   2   -4.000   40.000    0.000   42.000\n"), std::string::npos);
   const std::string dump = printed([&](FILE *o) {
@@ -472,14 +475,18 @@ TEST(Ntv2Tools, ListingAndDumps) {
   EXPECT_NE(dump.find("NUM_OREC 11\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("S_LAT    147600.0       [          41.0 ]\n"), std::string::npos) << dump;
   EXPECT_NE(dump.find("parent      PARENT    [ 0 ]\n"), std::string::npos) << dump;
-  EXPECT_NE(dump.find("     0       0     41.00000000     -1.00000000     10.00000000     -5.00000000\n"),
-            std::string::npos)
+  EXPECT_NE(
+      dump.find("     0       0     41.00000000     -1.00000000     10.00000000     -5.00000000\n"),
+      std::string::npos)
       << dump;
   char buf[64];
   EXPECT_STREQ(ntv2_dtoa(0.1, buf), "0.1");
   EXPECT_STREQ(ntv2_dtoa(147600, buf), "147600.0");
   EXPECT_STREQ(ntv2_dtoa(-1.5e-12, buf), "-1.5e-12");
-  EXPECT_STREQ(ntv2_printable(buf, "A\x01" "B\x80    "), "A^AB^\xC0    ");
+  EXPECT_STREQ(ntv2_printable(buf,
+                              "A\x01"
+                              "B\x80    "),
+               "A^AB^\xC0    ");
 }
 
 }  // namespace

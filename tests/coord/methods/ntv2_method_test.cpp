@@ -212,7 +212,8 @@ TEST(Ntv2Method, RecordThroughATransformation) {
   EXPECT_EQ(rec->usable("Dataset_sub/grid"), 1);  // any case
   EXPECT_EQ(rec->usable("sub/other"), 0);
   EXPECT_EQ(rec->usable(""), 0);
-  for (const char *unsafe : {"Dataset_../ntv2/sub/grid", "Dataset_/ntv2/sub/grid", "Dataset_sub/../sub/grid"}) {
+  for (const char *unsafe :
+       {"Dataset_../ntv2/sub/grid", "Dataset_/ntv2/sub/grid", "Dataset_sub/../sub/grid"}) {
     SCOPED_TRACE(unsafe);
     EXPECT_EQ(rec->usable(unsafe), 0);
     mtest::Tran tr(ntv2_tran(unsafe, 0));
@@ -356,7 +357,8 @@ TEST(Ntv2Method, ProjDataGrids) {
           if (ntv2_find_rec(g.g, nullptr, p.lon, p.lat) != &s) continue;
           const size_t n00 = static_cast<size_t>(rr) * s.ncols + cc;
           const size_t n10 = n00 + static_cast<size_t>(s.ncols);
-          const double mean_lat = (double{r.lat[n00]} + r.lat[n00 + 1] + r.lat[n10] + r.lat[n10 + 1]) / 4;
+          const double mean_lat =
+              (double{r.lat[n00]} + r.lat[n00 + 1] + r.lat[n10] + r.lat[n10 + 1]) / 4;
           const Point at = p;
           ASSERT_EQ(fwd(g.g, &p), 1);
           EXPECT_NEAR(p.lat - at.lat, mean_lat / 3600.0, 1e-12);
