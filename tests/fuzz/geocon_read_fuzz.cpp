@@ -16,12 +16,14 @@ std::string scratch(const char *ext) {
   return "/tmp/geocon_fuzz_" + std::to_string(getpid()) + "." + ext;
 }
 
+// Every kernel in memory; on demand (a file read per node) the method's own kernel only.
 void shift_around(geocon_file *g) {
   const double lons[] = {g->lon_west, g->lon_east, (g->lon_west + g->lon_east) / 2,
                          g->lon_west - g->lon_delta / 2, 1e300};
   const double lats[] = {g->lat_south, g->lat_north, (g->lat_south + g->lat_north) / 2,
                          g->lat_north + g->lat_delta / 2};
-  for (int kernel = 1; kernel <= 4; ++kernel) {
+  const int first = g->points != nullptr ? 1 : 3, last = g->points != nullptr ? 4 : 3;
+  for (int kernel = first; kernel <= last; ++kernel) {
     for (double lon : lons) {
       for (double lat : lats) {
         double xy[1][2] = {{lon, lat}}, h[1] = {0};
