@@ -16,6 +16,7 @@
 #include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_string.h"
+#include "coord/methods/qo_grid_file.h"
 
 namespace {
 
@@ -78,15 +79,6 @@ bool read_exact(FILE *fp, void *buf, size_t n) {
   return fp != nullptr && fread(buf, 1, n, fp) == n;
 }
 
-// The file's size in bytes, the position kept; -1 when it cannot be told.
-int64_t file_size(FILE *fp) {
-  const off_t here = ftello(fp);
-  if (here < 0 || fseeko(fp, 0, SEEK_END) != 0) return -1;
-  const off_t end = ftello(fp);
-  if (fseeko(fp, here, SEEK_SET) != 0) return -1;
-  return end;
-}
-
 void derive(qo_vtm_hdr *h) {
   h->lon_max = h->lon_min + (h->ncols - 1) * h->delta_lon;
   h->lat_max = h->lat_min + (h->nrows - 1) * h->delta_lat;
@@ -126,7 +118,7 @@ bool layout_ok(const qo_vtm_hdr *h) {
   const int64_t row = int64_t{h->l_pad} + 4 * int64_t{h->ncols} + h->r_pad;
   if (int64_t{h->reclen} < row) return false;
   if (h->fp == nullptr) return false;
-  const int64_t size = file_size(h->fp);
+  const int64_t size = qo_grid_file::size_of(h->fp);
   const int64_t need =
       int64_t{h->hdrlen} + int64_t{h->nrows - 1} * h->reclen + h->l_pad + 4 * int64_t{h->ncols};
   return size >= 0 && need <= size;
