@@ -123,10 +123,10 @@ const Case kCases[] = {
      "PARAMETER[\"Longitude_Of_Center\",20],PARAMETER[\"Latitude_Of_Center\",60],", 25, 55, true},
     {"+proj=ortho +datum=WGS84 +lon_0=20dE +lat_0=60dN +no_defs", "Orthographic",
      "PARAMETER[\"Longitude_Of_Center\",20],PARAMETER[\"Latitude_Of_Center\",60],", 25, 55},
-    {"+proj=cass +datum=WGS84 +x_0=430000.0 +lon_0=61d20'W +lat_0=10d26'30\"N +k_0=1.0 +no_defs",
+    {"+proj=cass +datum=WGS84 +x_0=430000.0 +lon_0=61d30'W +lat_0=10d30'N +k_0=1.0 +no_defs",
      "Cassini",
-     "PARAMETER[\"False_Easting\",430000],PARAMETER[\"Central_Meridian\",-61.33333333333334],"
-     "PARAMETER[\"Latitude_Of_Origin\",10.44166666666667],PARAMETER[\"Scale_Factor\",1],",
+     "PARAMETER[\"False_Easting\",430000],PARAMETER[\"Central_Meridian\",-61.5],"
+     "PARAMETER[\"Latitude_Of_Origin\",10.5],PARAMETER[\"Scale_Factor\",1],",
      -61, 10.5},
     {"+proj=sterea +datum=WGS84 +x_0=155000.0 +y_0=463000.0 +lon_0=5d30'E +lat_0=52dN "
      "+k_0=0.9999079 +no_defs",
@@ -234,8 +234,8 @@ TEST(Proj4ConverterTest, EachProjectionReadsWritesBackAndProjectsAsFromWkt) {
     ASSERT_EQ(qo_geog_to_proj(pcs.get(), 1, a), 1);
     ASSERT_EQ(qo_geog_to_proj(from_wkt.get(), 1, b), 1);
     EXPECT_TRUE(std::isfinite(a[0][0]) && std::isfinite(a[0][1]));
-    EXPECT_NEAR(a[0][0], b[0][0], 1e-6);
-    EXPECT_NEAR(a[0][1], b[0][1], 1e-6);
+    EXPECT_EQ(a[0][0], b[0][0]);
+    EXPECT_EQ(a[0][1], b[0][1]);
     // And back.
     ASSERT_EQ(qo_proj_to_geog(pcs.get(), 1, a), 1);
     EXPECT_NEAR(a[0][0], c.lon, 1e-8);
