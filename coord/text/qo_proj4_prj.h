@@ -78,8 +78,8 @@ struct Key {
   bool required;  // on reading; "k_0" is optional everywhere and accepts "k"
 };
 
-// A parameter of the projected system: its value (0 when the system does not carry it), and
-// whether it is carried.
+// A parameter of the projected system: its value (0 when the system does not carry it, 1 for an
+// absent scale factor, as the projections take it), and whether it is carried.
 double value(const qo_struct_t *pcs, int32_t code);
 bool present(const qo_struct_t *pcs, int32_t code);
 int32_t projection_code(const qo_struct_t *pcs);

@@ -27,7 +27,10 @@ int32_t kind_of(Form form) {
 }  // namespace
 
 double value(const qo_struct_t *pcs, int32_t code) {
-  return qo_parameter_value(slot_of(pcs, code));
+  const qo_struct_t *p = slot_of(pcs, code);
+  // The projections take a scale factor the system does not carry as 1.
+  if (p == nullptr && code == kScaleFactor) return 1;
+  return qo_parameter_value(p);
 }
 
 bool present(const qo_struct_t *pcs, int32_t code) {

@@ -20,7 +20,7 @@ bool utm_values(const qo_struct_t *pcs) {
   const double metre = qo_linunit_factor(qo_projcs_unit(pcs));
   const double northing = value(pcs, kFalseNorthing) * metre;
   return qo_eq(value(pcs, kFalseEasting) * metre, 500000) &&
-         (qo_eq(northing, 0) || qo_eq(northing, 10000000)) &&
+         (qo_eq(northing, 0) || qo_eq(northing, 10000000)) && present(pcs, kScaleFactor) &&
          qo_eq(value(pcs, kScaleFactor), 0.9996) && qo_eq(value(pcs, kLatitudeOfOrigin), 0) &&
          qo_eq(std::fmod(value(pcs, kCentralMeridian) - 3, 6), 0);
 }

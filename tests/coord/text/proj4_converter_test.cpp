@@ -410,7 +410,7 @@ TEST(Proj4ConverterTest, TextsWrittenForEachForm) {
       {"+proj=omerc +lat_0=46 +lonc=10 +alpha=30 +k_0=1 +datum=WGS84",
        "+proj=somerc +datum=WGS84 +lon_0=10dE +lat_0=46dN +alpha=30.0 +k_0=1.0 +no_defs"},
       {"+proj=omerc +lat_0=46 +lonc=10 +alpha=30 +gamma=29 +no_uoff +datum=WGS84",
-       "+proj=omerc +datum=WGS84 +k_0=0.0 +lonc=10dE +lat_0=46dN +alpha=30.0 +gamma=29.0 "
+       "+proj=omerc +datum=WGS84 +k_0=1.0 +lonc=10dE +lat_0=46dN +alpha=30.0 +gamma=29.0 "
        "+no_uoff +no_defs"},
       {"+proj=omerc +lat_0=40 +lat_1=39 +lat_2=41 +lon_1=-80 +lon_2=-70 +k=1 +no_off "
        "+datum=WGS84",
@@ -426,6 +426,11 @@ TEST(Proj4ConverterTest, TextsWrittenForEachForm) {
       {"+proj=nzmg", "+proj=nzmg +no_defs"},
       {"+proj=cass +lon_0=1 +lat_0=2 +k=0.99 +datum=WGS84",
        "+proj=cass +datum=WGS84 +lon_0=1dE +lat_0=2dN +k_0=0.99 +no_defs"},
+      // A system without a scale factor is written with the 1 its projection takes.
+      {"+proj=cass +lon_0=1 +lat_0=2 +datum=WGS84",
+       "+proj=cass +datum=WGS84 +lon_0=1dE +lat_0=2dN +k_0=1.0 +no_defs"},
+      {"+proj=omerc +lat_0=46 +lonc=10 +alpha=30 +gamma=29 +datum=WGS84",
+       "+proj=omerc +datum=WGS84 +k_0=1.0 +lonc=10dE +lat_0=46dN +alpha=30.0 +gamma=29.0 +no_defs"},
   };
   for (const FormCase &c : cases) {
     SCOPED_TRACE(c.text);
