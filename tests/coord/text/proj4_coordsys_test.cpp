@@ -318,30 +318,26 @@ TEST(Proj4ProjcsTest, ConverterFailuresReleaseEverything) {
 }
 
 TEST(Proj4ProjcsTest, ProjectionsWithoutConverterAreNotRead) {
-  // UTM, Lambert conformal conic and the rest read once their converters are present; until
-  // then the projection is not found.
-  struct Case {
-    const char *text;
-    const char *name;
-  } cases[] = {
-      {"+proj=utm +zone=32 +datum=WGS84 +units=m +no_defs", "utm"},
-      {"+proj=lcc +lat_1=33.88333333333333 +lat_2=32.78333333333333 +lat_0=32.16666666666666 "
-       "+lon_0=-116.25 +x_0=2000000.0001016 +y_0=500000.0001016001 +datum=NAD83 +units=us-ft "
-       "+no_defs",
-       "lcc"},
-  };
-  for (const Case &c : cases) {
-    SCOPED_TRACE(c.text);
+  // Krovak, Robinson and the rest read once their converters are present; until then the
+  // projection is not found.
+  for (const char *name : {"krovak", "robin"}) {
+    SCOPED_TRACE(name);
+    const std::string text = std::string("+proj=") + name + " +lon_0=1 +datum=WGS84 +no_defs";
     qo_errext err;
-    EXPECT_EQ(read(0, c.text, &err), nullptr);
+    EXPECT_EQ(read(0, text.c_str(), &err), nullptr);
     EXPECT_EQ(err.code, 708);
-    EXPECT_STREQ(err.text, c.name);
+    EXPECT_STREQ(err.text, name);
     EXPECT_STREQ(err.routine, "qo_proj4_str_to_projection");
   }
-  // Nor are such systems written.
+  // Nor is a system written whose projection has no PROJ.4 form.
   qo_errext err;
-  Obj p = read_projcs("+proj=merc +lon_0=1 +datum=WGS84", &err);
-  ASSERT_NE(p, nullptr);
+  Obj p(qo_object_from_string_errext(
+      "PROJCS[\"p\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","
+      "6378137.0,298.257223563]],PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]],"
+      "PROJECTION[\"Transverse_Mercator_Complex\"],PARAMETER[\"Central_Meridian\",9],"
+      "PARAMETER[\"Scale_Factor\",1],PARAMETER[\"Latitude_Of_Origin\",0],UNIT[\"Meter\",1.0]]",
+      &err));
+  ASSERT_NE(p, nullptr) << err.code << " " << err.text;
   char buf[256] = "junk";
   EXPECT_EQ(qo_proj4_object_to_str(p.get(), nullptr, 0, sizeof buf, buf), -1);
   EXPECT_STREQ(buf, "");

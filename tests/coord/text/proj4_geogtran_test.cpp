@@ -91,9 +91,13 @@ TEST(Proj4GeogtranTest, Towgs84) {
 }
 
 TEST(Proj4GeogtranTest, ProjectedSourceUsesItsGeographicSystem) {
-  // Projected strings need their projection's converter: until it is present, none is read.
   qo_errext err;
-  EXPECT_EQ(read("+proj=utm +zone=32 +ellps=intl +towgs84=-87,-98,-121", &err), nullptr);
+  Obj gt = read("+proj=utm +zone=32 +ellps=intl +towgs84=-87,-98,-121", &err);
+  ASSERT_NE(gt, nullptr) << err.code << " " << err.text;
+  EXPECT_EQ(write(gt.get()),
+            write(read("+proj=longlat +ellps=intl +towgs84=-87,-98,-121", &err).get()));
+  // A projection without a converter reads nothing.
+  EXPECT_EQ(read("+proj=robin +lon_0=0 +ellps=intl +towgs84=-87,-98,-121", &err), nullptr);
   EXPECT_EQ(err.code, 708);
 }
 

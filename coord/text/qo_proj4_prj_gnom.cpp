@@ -1,0 +1,7 @@
+/* PROJ.4 converter of "+proj=gnom": the gnomonic projection, read as its ellipsoidal form. */
+#include "coord/text/qo_proj4_prj.h"
+
+using namespace qo_proj4_prj;
+
+QO_PROJ4_PLAIN_PAIR(gnom, 43065, {"lon_0", kLongitudeOfCenter, Form::kLongitude, true},
+                    {"lat_0", kLatitudeOfCenter, Form::kLatitude, true})
