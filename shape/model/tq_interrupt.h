@@ -30,9 +30,32 @@ STGEOM_EXPORT int TqInterruptRequested(void);
 STGEOM_EXTERN_C_END
 
 #ifdef __cplusplus
+#include <algorithm>
+#include <cstddef>
+
 /* For a loop at step i: asks the host every stride steps. */
 inline bool TqsInterruptDue(int64_t i, int64_t stride = TQ_INTERRUPT_STRIDE) {
   return (i & (stride - 1)) == stride - 1 && TqInterruptRequested() != 0;
+}
+
+/* Sorts [first, last) by less, keeping the order of equal elements, in runs that are then merged,
+ * asking the host between steps, so that sorting millions of elements can be given up; false when
+ * the host asked to stop (the range is then a permutation of what it was). */
+template <class It, class Less>
+bool TqsSortInterruptible(It first, It last, Less less) {
+  constexpr std::ptrdiff_t kRun = std::ptrdiff_t{1} << 14;
+  const std::ptrdiff_t n = last - first;
+  for (std::ptrdiff_t i = 0; i < n; i += kRun) {
+    if (TqInterruptRequested() != 0) return false;
+    std::stable_sort(first + i, first + std::min(n, i + kRun), less);
+  }
+  for (std::ptrdiff_t width = kRun; width < n; width *= 2) {
+    for (std::ptrdiff_t i = 0; i + width < n; i += 2 * width) {
+      if (TqInterruptRequested() != 0) return false;
+      std::inplace_merge(first + i, first + i + width, first + std::min(n, i + 2 * width), less);
+    }
+  }
+  return true;
 }
 #endif
 

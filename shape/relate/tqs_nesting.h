@@ -35,20 +35,38 @@ class TqsNestingIndex {
     const double most = static_cast<double>(n);
     nx_ = static_cast<int>(std::clamp(std::ceil(std::sqrt(most * w / h)), 1.0, most));
     ny_ = static_cast<int>(std::clamp(std::ceil(std::sqrt(most * h / w)), 1.0, most));
-    cells_.assign(static_cast<size_t>(nx_) * ny_, {});
-    for (size_t k = 0; k < n; ++k) {
-      const TqsNestEnvelope &e = env_[k];
-      const int x0 = Cell(e.minx, bounds_.minx, bounds_.maxx, nx_);
-      const int x1 = Cell(e.maxx, bounds_.minx, bounds_.maxx, nx_);
-      const int y0 = Cell(e.miny, bounds_.miny, bounds_.maxy, ny_);
-      const int y1 = Cell(e.maxy, bounds_.miny, bounds_.maxy, ny_);
-      if (int64_t{x1 - x0 + 1} * (y1 - y0 + 1) > kMaxCellsPerRing) {
-        large_.push_back(static_cast<int32_t>(k));
-        continue;
+    // The cells' lists in one array (counted, then filled in ring order, so each list is in ring
+    // order): no allocation per cell, which for many small rings costs more than the search.
+    const size_t cells = static_cast<size_t>(nx_) * static_cast<size_t>(ny_);
+    start_.assign(cells + 1, 0);
+    std::vector<uint8_t> is_large(n, 0);
+    std::vector<size_t> fill;  // next free place of each cell while filling
+    for (int pass = 0; pass < 2; ++pass) {
+      for (size_t k = 0; k < n; ++k) {
+        const TqsNestEnvelope &e = env_[k];
+        const int x0 = Cell(e.minx, bounds_.minx, bounds_.maxx, nx_);
+        const int x1 = Cell(e.maxx, bounds_.minx, bounds_.maxx, nx_);
+        const int y0 = Cell(e.miny, bounds_.miny, bounds_.maxy, ny_);
+        const int y1 = Cell(e.maxy, bounds_.miny, bounds_.maxy, ny_);
+        if (pass == 0 && int64_t{x1 - x0 + 1} * (y1 - y0 + 1) > kMaxCellsPerRing) {
+          is_large[k] = 1;
+          large_.push_back(static_cast<int32_t>(k));
+        }
+        if (is_large[k]) continue;
+        for (int y = y0; y <= y1; ++y)
+          for (int x = x0; x <= x1; ++x) {
+            const size_t c = static_cast<size_t>(y) * nx_ + x;
+            if (pass == 0)
+              ++start_[c + 1];
+            else
+              items_[fill[c]++] = static_cast<int32_t>(k);
+          }
       }
-      for (int y = y0; y <= y1; ++y)
-        for (int x = x0; x <= x1; ++x)
-          cells_[static_cast<size_t>(y) * nx_ + x].push_back(static_cast<int32_t>(k));
+      if (pass == 0) {
+        for (size_t c = 0; c < cells; ++c) start_[c + 1] += start_[c];
+        items_.resize(start_[cells]);
+        fill.assign(start_.begin(), start_.end() - 1);
+      }
     }
   }
 
@@ -58,13 +76,13 @@ class TqsNestingIndex {
   template <class Test>
   int32_t Holder(int32_t u, Test test) const {
     const TqsNestEnvelope &e = env_[static_cast<size_t>(u)];
-    const std::vector<int32_t> &cell =
-        cells_[static_cast<size_t>(Cell(e.miny, bounds_.miny, bounds_.maxy, ny_)) * nx_ +
-               Cell(e.minx, bounds_.minx, bounds_.maxx, nx_)];
-    auto a = std::upper_bound(cell.begin(), cell.end(), u);
+    const size_t c = static_cast<size_t>(Cell(e.miny, bounds_.miny, bounds_.maxy, ny_)) * nx_ +
+                     static_cast<size_t>(Cell(e.minx, bounds_.minx, bounds_.maxx, nx_));
+    const int32_t *cell_end = items_.data() + start_[c + 1];
+    const int32_t *a = std::upper_bound(items_.data() + start_[c], cell_end, u);
     auto b = std::upper_bound(large_.begin(), large_.end(), u);
-    while (a != cell.end() || b != large_.end()) {
-      const int32_t w = (b == large_.end() || (a != cell.end() && *a < *b)) ? *a++ : *b++;
+    while (a != cell_end || b != large_.end()) {
+      const int32_t w = (b == large_.end() || (a != cell_end && *a < *b)) ? *a++ : *b++;
       if (Holds(env_[static_cast<size_t>(w)], e) && test(w)) return w;
     }
     return -1;
@@ -89,7 +107,8 @@ class TqsNestingIndex {
   std::vector<TqsNestEnvelope> env_;
   TqsNestEnvelope bounds_{0, 0, 0, 0};
   int nx_ = 1, ny_ = 1;
-  std::vector<std::vector<int32_t>> cells_;
+  std::vector<size_t> start_;  /* cell c's rings are items_[start_[c] .. start_[c + 1]) */
+  std::vector<int32_t> items_;
   std::vector<int32_t> large_;
 };
 

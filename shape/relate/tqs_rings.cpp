@@ -362,7 +362,8 @@ int Splitter::Run() {
   out_.room = static_cast<size_t>(n / 3) * 4 + 4;
   out_.pts.reserve(out_.room);
   int32_t ps = 0;
-  while (ps < n) {
+  for (int64_t part = 0; ps < n; ++part) {
+    if (TqsInterruptDue(part, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     int32_t pe = ps;
     while (pe < n && !S_IsSeparator(s->points[pe])) ++pe;
     const bool whole = ps == 0 && pe == n;
@@ -441,8 +442,10 @@ int S_OrderShells(TqShape *shape) {
     shape->entity = TQ_ENTITY_AREA;
     return TQ_OK;
   }
-  std::stable_sort(rings.begin(), rings.end(),
-                   [](const ShellEntry &a, const ShellEntry &b) { return a.area < b.area; });
+  if (!TqsSortInterruptible(rings.begin(), rings.end(), [](const ShellEntry &a, const ShellEntry &b) {
+        return a.area < b.area;
+      }))
+    return TQ_ERR_INTERRUPTED;
   const int32_t r = static_cast<int32_t>(rings.size());
   std::vector<TqsNestEnvelope> envelopes;
   envelopes.reserve(rings.size());

@@ -113,7 +113,7 @@ class Verifier {
 
  private:
   int BuildPaths();
-  void BuildChains();
+  int BuildChains();
   int Pairs();
   int SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb);
   int Nesting();
@@ -142,6 +142,7 @@ int Verifier::BuildPaths() {
   flags_.assign(static_cast<size_t>(n), 0);
   int32_t part = 0;
   for (int32_t ps = 0; ps < n; ++part) {
+    if (TqsInterruptDue(part, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     int32_t pe = ps;
     while (pe < n && !S_IsSeparator(pts_[pe])) ++pe;
     if (pe < n) flags_[pe] = kSeparator;
@@ -168,13 +169,15 @@ int Verifier::BuildPaths() {
   return TQ_OK;
 }
 
-void Verifier::BuildChains() {
+int Verifier::BuildChains() {
   // A chain has at least one segment of a path: the segments bound the chains, and room for them
   // all at once spares copying a large array as it grows.
   size_t segments = 0;
   for (const VPath &p : paths_) segments += static_cast<size_t>(std::max(p.last - p.first, 0));
   chains_.reserve(segments);
   for (size_t k = 0; k < paths_.size(); ++k) {
+    if (TqsInterruptDue(static_cast<int64_t>(k), TQ_INTERRUPT_STRIDE_HEAVY))
+      return TQ_ERR_INTERRUPTED;
     VPath &p = paths_[k];
     p.first_chain = static_cast<int32_t>(chains_.size());
     p.minx = p.miny = kEmptyMin;
@@ -201,6 +204,7 @@ void Verifier::BuildChains() {
     }
     p.end_chain = static_cast<int32_t>(chains_.size());
   }
+  return TQ_OK;
 }
 
 // The segment test of segments i (of path pa) and j (of path pb), i before j.
@@ -295,8 +299,10 @@ int Verifier::SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb) {
 int Verifier::Pairs() {
   std::vector<int32_t> order(chains_.size());
   for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(k);
-  std::sort(order.begin(), order.end(),
-            [&](int32_t a, int32_t b) { return chains_[a].minx < chains_[b].minx; });
+  if (!TqsSortInterruptible(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return chains_[a].minx < chains_[b].minx;
+      }))
+    return TQ_ERR_INTERRUPTED;
   auto sweep = [&](int32_t p, int axis) -> int64_t {
     return axis == 0 ? pts_[p].x : axis == 1 ? pts_[p].y : (z_ ? z_[p] : 0);
   };
@@ -634,7 +640,7 @@ int Verifier::Retrace() {
 int Verifier::Run() {
   int status = BuildPaths();
   if (status != TQ_OK) return status;
-  BuildChains();
+  if ((status = BuildChains()) != TQ_OK) return status;
   if (area_) {
     for (const VChain &c : chains_)
       if (c.direction >= 4) return TQS_ERR_REPEATED_VERTEX;

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -413,6 +415,31 @@ TEST(AccessPoints, HostRequestStopsLongConversion) {
                                         nullptr);
   TqSetInterruptCheck(before);
   EXPECT_EQ(quick, 0);
+}
+
+// Sorting in merged runs gives what a stable sort gives, and gives up at once when the host asks.
+TEST(AccessPoints, InterruptibleSort) {
+  std::vector<int> values(100003);
+  uint32_t state = 12345;
+  for (int &v : values) {
+    state = state * 1664525u + 1013904223u;
+    v = static_cast<int>(state >> 12) % 5000;  // many ties
+  }
+  // Sorted by value / 7, so that equal keys keep their order only if the sort is stable.
+  const auto by_key = [](int a, int b) { return a / 7 < b / 7; };
+  std::vector<int> sorted = values;
+  ASSERT_TRUE(TqsSortInterruptible(sorted.begin(), sorted.end(), by_key));
+  std::vector<int> expected = values;
+  std::stable_sort(expected.begin(), expected.end(), by_key);
+  EXPECT_EQ(sorted, expected);
+  std::vector<int> one{3};
+  EXPECT_TRUE(TqsSortInterruptible(one.begin(), one.end(), std::less<int>()));
+  const TqInterruptCheck before = TqSetInterruptCheck(S_AlwaysStop);
+  std::vector<int> stopped = values;
+  const bool finished = TqsSortInterruptible(stopped.begin(), stopped.end(), std::less<int>());
+  TqSetInterruptCheck(before);
+  EXPECT_FALSE(finished);
+  EXPECT_TRUE(std::is_permutation(stopped.begin(), stopped.end(), values.begin()));
 }
 
 }  // namespace
