@@ -12,12 +12,19 @@
   X(aeqd)                      \
   X(bonne)                     \
   X(cass)                      \
+  X(cea)                       \
+  X(comill)                    \
+  X(eqc)                       \
   X(eqdc)                      \
+  X(gall)                      \
   X(geos)                      \
   X(gnom)                      \
+  X(krovak)                    \
+  X(labrd)                     \
   X(laea)                      \
   X(lcc)                       \
   X(merc)                      \
+  X(mill)                      \
   X(nsper)                     \
   X(nzmg)                      \
   X(omerc)                     \
@@ -26,7 +33,10 @@
   X(somerc)                    \
   X(stere)                     \
   X(sterea)                    \
+  X(tcea)                      \
   X(tmerc)                     \
+  X(tobler_1)                  \
+  X(tobler_2)                  \
   X(tpeqd)                     \
   X(ups)                       \
   X(utm)
@@ -64,7 +74,11 @@ enum : int32_t {
   kLatitudeOf2nd = 100024,
   kStandardParallel1 = 100025,
   kStandardParallel2 = 100026,
+  kPseudoStandardParallel1 = 100027,
   kOption = 100036,
+  kXScale = 100037,
+  kYScale = 100038,
+  kPlaneRotation = 100039,
 };
 
 // How a key's value is written: an angle with its hemisphere letter, or a plain number.
@@ -99,6 +113,11 @@ bool read_keys(const qo_str_tokens *tokens, qo_struct_t **parms, qo_errext *err,
 // The keys read, then the projection of the given code; null after a failure.
 qo_struct_t *read_pair(const qo_str_tokens *tokens, qo_struct_t **parms, qo_errext *err,
                        std::span<const Key> keys, int32_t code);
+
+// "Central_Meridian" from the "lon_0" angle, 0 when absent or unreadable (nothing is posted),
+// then the projection of the given code.
+qo_struct_t *read_meridian_or_zero(const qo_str_tokens *tokens, qo_struct_t **parms,
+                                   qo_errext *err, int32_t code);
 
 // Error 704 for a key the converter itself found missing.
 void missing(qo_errext *err, const char *routine, const char *key);
