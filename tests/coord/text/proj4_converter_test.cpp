@@ -595,6 +595,57 @@ TEST(Proj4ConverterTest, LambertConformalConicFromWkt) {
   EXPECT_EQ(keys.size(), 7u);  // proj, datum, lon_0, lat_0, lat_1, lat_2, no_defs
 }
 
+TEST(Proj4ConverterTest, SystemsWrittenUnderASharedName) {
+  const std::string krovak =
+      "PARAMETER[\"Longitude_Of_Center\",24.83333333333333],PARAMETER[\"Latitude_Of_Center\","
+      "49.5],PARAMETER[\"Scale_Factor\",0.9999],PARAMETER[\"Pseudo_Standard_Parallel_1\",78.5],"
+      "PARAMETER[\"Azimuth\",30.28813972222222],";
+  struct SharedCase {
+    const char *projection, *parameters;
+    const char *proj, *read_as;
+    bool czech;
+  } cases[] = {
+      {"Miller_Cylindrical_Auxiliary_Sphere",
+       "PARAMETER[\"Central_Meridian\",10],PARAMETER[\"Auxiliary_Sphere_Type\",0],", "mill",
+       "Miller_Cylindrical", false},
+      {"Equidistant_Cylindrical",
+       "PARAMETER[\"Central_Meridian\",10],PARAMETER[\"Standard_Parallel_1\",30],", "eqc",
+       "Equidistant_Cylindrical_Ellipsoidal", false},
+      // Krovak's axes are written only as the Czech flag: a rotation of exactly 0 (or none).
+      {"Krovak", "", "krovak", "Krovak", true},
+  };
+  for (const SharedCase &c : cases) {
+    SCOPED_TRACE(c.projection);
+    const std::string parms = std::string(c.parameters) + (c.czech ? krovak : "");
+    qo_errext err;
+    Obj pcs(qo_object_from_string_errext(wkt(c.projection, parms.c_str()).c_str(), &err));
+    ASSERT_NE(pcs, nullptr) << err.code << " " << err.text;
+    const std::string written = write(pcs.get());
+    auto keys = keys_of(written);
+    EXPECT_EQ(keys["proj"], c.proj) << written;
+    EXPECT_EQ(keys.count("czech"), c.czech ? 1u : 0u) << written;
+    Obj back = read(written, &err);
+    ASSERT_NE(back, nullptr) << written;
+    EXPECT_EQ(projection_name(back.get()), c.read_as);
+  }
+  // Rotated axes: no flag, and the text reads back with the usual axes.
+  qo_errext err;
+  Obj rotated(qo_object_from_string_errext(
+      wkt("Krovak", (krovak + "PARAMETER[\"X_Scale\",1],PARAMETER[\"Y_Scale\",-1],PARAMETER["
+                              "\"XY_Plane_Rotation\",90],")
+                        .c_str())
+          .c_str(),
+      &err));
+  ASSERT_NE(rotated, nullptr) << err.code << " " << err.text;
+  const std::string written = write(rotated.get());
+  EXPECT_EQ(keys_of(written).count("czech"), 0u) << written;
+  Obj back = read(written, &err);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(parm(back.get(), 100037), -1);
+  EXPECT_EQ(parm(back.get(), 100038), 1);
+  EXPECT_EQ(parm(back.get(), 100039), 90);
+}
+
 TEST(Proj4ConverterTest, SmallBuffersHoldTheLeadingPieces) {
   qo_errext err;
   Obj pcs = read("+proj=aea +lon_0=-96 +lat_0=23 +lat_1=29.5 +lat_2=45.5 +datum=NAD83", &err);
