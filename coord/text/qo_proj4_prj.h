@@ -143,6 +143,18 @@ void missing(qo_errext *err, const char *routine, const char *key);
     return qo_proj4_prj::read_pair(tokens, parms, err, k_##name##_keys, code);                     \
   }
 
+// A pair of the single key "lon_0", read as the meridian 0 when absent or unreadable.
+#define QO_PROJ4_MERIDIAN_OR_ZERO_PAIR(name, code)                                                  \
+  int32_t qo_proj4_prj_out_##name(const qo_struct_t *pcs, int32_t mode, int32_t size, char *buf) { \
+    static constexpr qo_proj4_prj::Key kKeys[] = {                                                 \
+        {"lon_0", qo_proj4_prj::kCentralMeridian, qo_proj4_prj::Form::kLongitude, false}};         \
+    return qo_proj4_prj::write_keys(pcs, #name, mode, size, buf, kKeys);                           \
+  }                                                                                                \
+  qo_struct_t *qo_proj4_prj_inp_##name(qo_str_tokens *tokens, qo_struct_t **parms,                 \
+                                       qo_errext *err) {                                           \
+    return qo_proj4_prj::read_meridian_or_zero(tokens, parms, err, code);                          \
+  }
+
 #endif
 
 #endif
