@@ -12,12 +12,19 @@
   X(aeqd)                      \
   X(bonne)                     \
   X(cass)                      \
+  X(cea)                       \
+  X(comill)                    \
+  X(eqc)                       \
   X(eqdc)                      \
+  X(gall)                      \
   X(geos)                      \
   X(gnom)                      \
+  X(krovak)                    \
+  X(labrd)                     \
   X(laea)                      \
   X(lcc)                       \
   X(merc)                      \
+  X(mill)                      \
   X(nsper)                     \
   X(nzmg)                      \
   X(omerc)                     \
@@ -26,7 +33,10 @@
   X(somerc)                    \
   X(stere)                     \
   X(sterea)                    \
+  X(tcea)                      \
   X(tmerc)                     \
+  X(tobler_1)                  \
+  X(tobler_2)                  \
   X(tpeqd)                     \
   X(ups)                       \
   X(utm)
@@ -64,7 +74,11 @@ enum : int32_t {
   kLatitudeOf2nd = 100024,
   kStandardParallel1 = 100025,
   kStandardParallel2 = 100026,
+  kPseudoStandardParallel1 = 100027,
   kOption = 100036,
+  kXScale = 100037,
+  kYScale = 100038,
+  kPlaneRotation = 100039,
 };
 
 // How a key's value is written: an angle with its hemisphere letter, or a plain number.
@@ -100,6 +114,11 @@ bool read_keys(const qo_str_tokens *tokens, qo_struct_t **parms, qo_errext *err,
 qo_struct_t *read_pair(const qo_str_tokens *tokens, qo_struct_t **parms, qo_errext *err,
                        std::span<const Key> keys, int32_t code);
 
+// "Central_Meridian" from the "lon_0" angle, 0 when absent or unreadable (nothing is posted),
+// then the projection of the given code.
+qo_struct_t *read_meridian_or_zero(const qo_str_tokens *tokens, qo_struct_t **parms,
+                                   qo_errext *err, int32_t code);
+
 // Error 704 for a key the converter itself found missing.
 void missing(qo_errext *err, const char *routine, const char *key);
 
@@ -122,6 +141,18 @@ void missing(qo_errext *err, const char *routine, const char *key);
   qo_struct_t *qo_proj4_prj_inp_##name(qo_str_tokens *tokens, qo_struct_t **parms,                 \
                                        qo_errext *err) {                                           \
     return qo_proj4_prj::read_pair(tokens, parms, err, k_##name##_keys, code);                     \
+  }
+
+// A pair of the single key "lon_0", read as the meridian 0 when absent or unreadable.
+#define QO_PROJ4_MERIDIAN_OR_ZERO_PAIR(name, code)                                                  \
+  int32_t qo_proj4_prj_out_##name(const qo_struct_t *pcs, int32_t mode, int32_t size, char *buf) { \
+    static constexpr qo_proj4_prj::Key kKeys[] = {                                                 \
+        {"lon_0", qo_proj4_prj::kCentralMeridian, qo_proj4_prj::Form::kLongitude, false}};         \
+    return qo_proj4_prj::write_keys(pcs, #name, mode, size, buf, kKeys);                           \
+  }                                                                                                \
+  qo_struct_t *qo_proj4_prj_inp_##name(qo_str_tokens *tokens, qo_struct_t **parms,                 \
+                                       qo_errext *err) {                                           \
+    return qo_proj4_prj::read_meridian_or_zero(tokens, parms, err, code);                          \
   }
 
 #endif

@@ -82,6 +82,14 @@ qo_struct_t *read_pair(const qo_str_tokens *t, qo_struct_t **parms, qo_errext *e
   return qo_projlist_projection_from_code(code, err);
 }
 
+qo_struct_t *read_meridian_or_zero(const qo_str_tokens *t, qo_struct_t **parms, qo_errext *err,
+                                   int32_t code) {
+  double lon = 0;
+  if (!qo_proj4_parm_lookup_dms(t, "lon_0", &lon)) lon = 0;
+  qo_proj4_parm_set_value(parms, kCentralMeridian, err, lon);
+  return qo_projlist_projection_from_code(code, err);
+}
+
 void missing(qo_errext *err, const char *routine, const char *key) {
   qo_proj4_impl::error(err, QO_ERR_PROJ4_NO_PARAMETER, routine, key);
 }

@@ -15,7 +15,6 @@ enum : int32_t {
   kAzimuthCenter = 43037,
   kRsoNatural = 43053,
   kRsoCenter = 43054,
-  kRotation = 100039,
 };
 
 }  // namespace
@@ -35,7 +34,7 @@ int32_t qo_proj4_prj_out_omerc(const qo_struct_t *pcs, int32_t mode, int32_t siz
   } else {
     add(out, "alpha", Form::kDegrees, value(pcs, kAzimuth));
     if (code == kRsoNatural || code == kRsoCenter)
-      add(out, "gamma", Form::kDegrees, value(pcs, kRotation));
+      add(out, "gamma", Form::kDegrees, value(pcs, kPlaneRotation));
   }
   if (code == kTwoPointNatural || code == kAzimuthNatural || code == kRsoNatural)
     out.add("+no_uoff");
@@ -99,6 +98,6 @@ qo_struct_t *qo_proj4_prj_inp_omerc(qo_str_tokens *t, qo_struct_t **parms, qo_er
   if (failed) return nullptr;
   if (qo_eq(alpha, gamma))
     return qo_projlist_projection_from_code(natural ? kAzimuthNatural : kAzimuthCenter, err);
-  qo_proj4_parm_set_value(parms, kRotation, err, gamma);
+  qo_proj4_parm_set_value(parms, kPlaneRotation, err, gamma);
   return qo_projlist_projection_from_code(natural ? kRsoNatural : kRsoCenter, err);
 }

@@ -167,7 +167,74 @@ const Case kCases[] = {
      "PARAMETER[\"False_Easting\",600000],PARAMETER[\"False_Northing\",200000],PARAMETER["
      "\"Longitude_Of_Center\",10],PARAMETER[\"Latitude_Of_Center\",46],PARAMETER[\"Azimuth\","
      "30],PARAMETER[\"Scale_Factor\",1],",
-     11, 46.5, false, true},
+     11, 46.5},
+    {"+proj=omerc +datum=WGS84 +k_0=0.9996 +lonc=10dE +lat_0=46dN +alpha=30.0 +no_uoff +no_defs",
+     "Hotine_Oblique_Mercator_Azimuth_Natural_Origin",
+     "PARAMETER[\"Scale_Factor\",0.9996],PARAMETER[\"Longitude_Of_Center\",10],PARAMETER["
+     "\"Latitude_Of_Center\",46],PARAMETER[\"Azimuth\",30],",
+     11, 46.5},
+    {"+proj=omerc +datum=WGS84 +k_0=1.0 +lat_0=40dN +lat_1=39dN +lat_2=41dN +lon_1=80dW "
+     "+lon_2=70dW +no_defs",
+     "Hotine_Oblique_Mercator_Two_Point_Center",
+     "PARAMETER[\"Scale_Factor\",1],PARAMETER[\"Latitude_Of_Center\",40],PARAMETER[\"Latitude_"
+     "Of_1st_Point\",39],PARAMETER[\"Latitude_Of_2nd_Point\",41],PARAMETER[\"Longitude_Of_1st_"
+     "Point\",-80],PARAMETER[\"Longitude_Of_2nd_Point\",-70],",
+     -75, 40.5},
+    {"+proj=omerc +datum=WGS84 +x_0=100000.0 +k_0=0.9999 +lat_0=40dN +lat_1=39dN +lat_2=41dN "
+     "+lon_1=80dW +lon_2=70dW +no_uoff +no_defs",
+     "Hotine_Oblique_Mercator_Two_Point_Natural_Origin",
+     "PARAMETER[\"False_Easting\",100000],PARAMETER[\"Scale_Factor\",0.9999],PARAMETER["
+     "\"Latitude_Of_Center\",40],PARAMETER[\"Latitude_Of_1st_Point\",39],PARAMETER[\"Latitude_"
+     "Of_2nd_Point\",41],PARAMETER[\"Longitude_Of_1st_Point\",-80],PARAMETER[\"Longitude_Of_2nd_"
+     "Point\",-70],",
+     -75, 40.5},
+    {"+proj=omerc +datum=WGS84 +k_0=0.99984 +lonc=115dE +lat_0=4dN +alpha=53.5 +gamma=53.0 "
+     "+no_uoff +no_defs",
+     "Rectified_Skew_Orthomorphic_Natural_Origin",
+     "PARAMETER[\"Scale_Factor\",0.99984],PARAMETER[\"Longitude_Of_Center\",115],PARAMETER["
+     "\"Latitude_Of_Center\",4],PARAMETER[\"Azimuth\",53.5],PARAMETER[\"XY_Plane_Rotation\","
+     "53],",
+     116, 5},
+    {"+proj=cea +datum=WGS84 +lon_0=0dE +lat_ts=30dN +no_defs", "Cylindrical_Equal_Area",
+     "PARAMETER[\"Central_Meridian\",0],PARAMETER[\"Standard_Parallel_1\",30],", 10, 40},
+    {"+proj=eqc +datum=WGS84 +lon_0=10dE +lat_ts=20dS +no_defs",
+     "Equidistant_Cylindrical_Ellipsoidal",
+     "PARAMETER[\"Central_Meridian\",10],PARAMETER[\"Standard_Parallel_1\",-20],", 15, -30, true},
+    {"+proj=gall +datum=WGS84 +lon_0=0dE +no_defs", "Gall_Stereographic",
+     "PARAMETER[\"Central_Meridian\",0],", 20, 50},
+    {"+proj=mill +datum=WGS84 +x_0=1000.0 +lon_0=10dE +no_defs", "Miller_Cylindrical",
+     "PARAMETER[\"False_Easting\",1000],PARAMETER[\"Central_Meridian\",10],", -20, 60},
+    {"+proj=comill +datum=WGS84 +lon_0=0dE +no_defs", "Compact_Miller",
+     "PARAMETER[\"Central_Meridian\",0],", 30, -40},
+    {"+proj=tobler_1 +datum=WGS84 +lon_0=0dE +no_defs", "Tobler_Cylindrical_I",
+     "PARAMETER[\"Central_Meridian\",0],", 30, 40},
+    {"+proj=tobler_2 +datum=WGS84 +lon_0=20dE +no_defs", "Tobler_Cylindrical_II",
+     "PARAMETER[\"Central_Meridian\",20],", 30, -40},
+    {"+proj=tcea +datum=WGS84 +x_0=500000.0 +lon_0=10dE +lat_0=30dS +k_0=0.9999 +no_defs",
+     "Transverse_Cylindrical_Equal_Area",
+     "PARAMETER[\"False_Easting\",500000],PARAMETER[\"Central_Meridian\",10],PARAMETER["
+     "\"Latitude_Of_Origin\",-30],PARAMETER[\"Scale_Factor\",0.9999],",
+     12, -25},
+    {"+proj=krovak +datum=WGS84 +lon_0=25dE +lat_0=49d30'N +k_0=0.9999 +no_defs", "Krovak",
+     "PARAMETER[\"Longitude_Of_Center\",25],PARAMETER[\"Latitude_Of_Center\",49.5],PARAMETER["
+     "\"Scale_Factor\",0.9999],PARAMETER[\"Pseudo_Standard_Parallel_1\",78.5],PARAMETER["
+     "\"Azimuth\",30.28813972222222],PARAMETER[\"X_Scale\",-1],PARAMETER[\"Y_Scale\",1],"
+     "PARAMETER[\"XY_Plane_Rotation\",90],",
+     15, 50},
+    {"+proj=krovak +datum=WGS84 +lon_0=25dE +lat_0=49d30'N +k_0=0.9999 +czech +no_defs",
+     "Krovak",
+     "PARAMETER[\"Longitude_Of_Center\",25],PARAMETER[\"Latitude_Of_Center\",49.5],PARAMETER["
+     "\"Scale_Factor\",0.9999],PARAMETER[\"Pseudo_Standard_Parallel_1\",78.5],PARAMETER["
+     "\"Azimuth\",30.28813972222222],PARAMETER[\"X_Scale\",1],PARAMETER[\"Y_Scale\",1],"
+     "PARAMETER[\"XY_Plane_Rotation\",0],",
+     15, 50},
+    {"+proj=labrd +datum=WGS84 +x_0=400000.0 +y_0=800000.0 +lon_0=46d30'E +lat_0=19dS "
+     "+k_0=0.9995 +azi=18.9 +no_defs",
+     "Laborde_Oblique_Mercator",
+     "PARAMETER[\"False_Easting\",400000],PARAMETER[\"False_Northing\",800000],PARAMETER["
+     "\"Longitude_Of_Center\",46.5],PARAMETER[\"Latitude_Of_Center\",-19],"
+     "PARAMETER[\"Scale_Factor\",0.9995],PARAMETER[\"Azimuth\",18.9],",
+     47, -20},
     {"+proj=stere +datum=WGS84 +x_0=0.0 +y_0=0.0 +lon_0=45dW +lat_0=90dN +lat_ts=70dN +k_0=1.0 "
      "+no_defs",
      "Stereographic_North_Pole",
@@ -265,6 +332,13 @@ TEST(Proj4ConverterTest, MissingOrContradictoryKeys) {
       {"+proj=somerc +lon_0=7 +datum=WGS84", 704, "lat_0", "qo_proj4_parm_set"},
       {"+proj=nsper +lon_0=1 +lat_0=2 +datum=WGS84", 704, "h", "qo_proj4_parm_set"},
       {"+proj=geos +lon_0=1 +sweep=x +datum=WGS84", 704, "h", "qo_proj4_parm_set"},
+      {"+proj=labrd +lon_0=46.4 +lat_0=-18.9 +k_0=0.9995 +datum=WGS84", 704, "azi",
+       "qo_proj4_parm_set"},
+      {"+proj=labrd +lat_0=-18.9 +azi=18.9 +datum=WGS84", 704, "lon_0", "qo_proj4_parm_set"},
+      {"+proj=cea +lon_0=1 +datum=WGS84", 704, "lat_ts", "qo_proj4_parm_set"},
+      {"+proj=tcea +lat_0=1 +datum=WGS84", 704, "lon_0", "qo_proj4_parm_set"},
+      {"+proj=mill +datum=WGS84", 704, "lon_0", "qo_proj4_parm_set"},
+      {"+proj=gall +lon_0=1q +datum=WGS84", 423, "1q", "qo_proj4_parm_set"},
       {"+proj=utm +datum=WGS84", 704, "zone", "qo_proj4_prj_inp_utm"},
       {"+proj=utm +zone +datum=WGS84", 704, "zone", "qo_proj4_prj_inp_utm"},
       {"+proj=omerc +lat_0=40 +lat_1=39 +lat_2=41 +lon_1=-80 +datum=WGS84", 704, "lon_2",
@@ -384,6 +458,36 @@ TEST(Proj4ConverterTest, FormsChosenByTheReaders) {
       {"+proj=ups +datum=WGS84", "Polar_Stereographic_Variant_A", 100021, 90},
       {"+proj=geos +h=35785831 +sweep=x +datum=WGS84", "Geostationary_Satellite", 100036, 1},
       {"+proj=geos +h=35785831 +sweep=X +datum=WGS84", "Geostationary_Satellite", 100036, 0},
+      // Krovak: the usual centre and scale for absent or unreadable keys, the axes south and
+      // west unless "+czech" or "+axis" say otherwise.
+      {"+proj=krovak +datum=WGS84", "Krovak", 100003, 0.9999},
+      {"+proj=krovak +datum=WGS84", "Krovak", 100022, 49.5},
+      {"+proj=krovak +datum=WGS84", "Krovak", 100012, 42.5},
+      {"+proj=krovak +datum=WGS84", "Krovak", 100027, 78.5},
+      {"+proj=krovak +datum=WGS84", "Krovak", 100004, 30.28813972222222},
+      {"+proj=krovak +datum=WGS84", "Krovak", 100037, -1},
+      {"+proj=krovak +datum=WGS84", "Krovak", 100038, 1},
+      {"+proj=krovak +datum=WGS84", "Krovak", 100039, 90},
+      {"+proj=krovak +k=0.9998 +datum=WGS84", "Krovak", 100003, 0.9998},
+      {"+proj=krovak +lat_0=abc +lon_0=24.5 +datum=WGS84", "Krovak", 100022, 49.5},
+      {"+proj=krovak +lat_0=abc +lon_0=24.5 +datum=WGS84", "Krovak", 100012, 24.5},
+      {"+proj=krovak +czech +datum=WGS84", "Krovak", 100037, 1},
+      {"+proj=krovak +czech +datum=WGS84", "Krovak", 100038, 1},
+      {"+proj=krovak +czech +datum=WGS84", "Krovak", 100039, 0},
+      {"+proj=krovak +axis=esu +datum=WGS84", "Krovak", 100037, 1},
+      {"+proj=krovak +axis=esu +datum=WGS84", "Krovak", 100038, -1},
+      {"+proj=krovak +axis=NWse +datum=WGS84", "Krovak", 100037, 1},
+      {"+proj=krovak +axis=NWse +datum=WGS84", "Krovak", 100038, -1},
+      {"+proj=krovak +axis=esu +datum=WGS84", "Krovak", 100039, 90},
+      // Tobler's cylindricals take the meridian 0 for a missing or unreadable "lon_0".
+      {"+proj=tobler_1 +datum=WGS84", "Tobler_Cylindrical_I", 100010, 0},
+      {"+proj=tobler_2 +lon_0=abc +datum=WGS84", "Tobler_Cylindrical_II", 100010, 0},
+      {"+proj=tcea +lon_0=1 +lat_0=2 +datum=WGS84", "Transverse_Cylindrical_Equal_Area", 100003,
+       NAN},
+      {"+proj=labrd +lon_0=46.4 +lat_0=-18.9 +k=0.9995 +azi=18.9 +datum=WGS84",
+       "Laborde_Oblique_Mercator", 100004, 18.9},
+      {"+proj=eqc +lon_0=1 +lat_ts=2 +datum=WGS84", "Equidistant_Cylindrical_Ellipsoidal", 100025,
+       2},
       {"+proj=nzmg", "New_Zealand_Map_Grid", 100011, 173},
       {"+proj=nzmg", "New_Zealand_Map_Grid", 100002, 6023150},
   };
@@ -424,6 +528,16 @@ TEST(Proj4ConverterTest, TextsWrittenForEachForm) {
       {"+proj=geos +h=35785831 +lon_0=-75 +sweep=x +datum=WGS84",
        "+proj=geos +datum=WGS84 +h=35785831.0 +lon_0=75dW +sweep=x +no_defs"},
       {"+proj=nzmg", "+proj=nzmg +no_defs"},
+      {"+proj=krovak +czech +datum=WGS84",
+       "+proj=krovak +datum=WGS84 +lon_0=42d30'E +lat_0=49d30'N +k_0=0.9999 +czech +no_defs"},
+      {"+proj=krovak +axis=esu +x_0=5 +datum=WGS84",
+       "+proj=krovak +datum=WGS84 +x_0=5.0 +lon_0=42d30'E +lat_0=49d30'N +k_0=0.9999 +no_defs"},
+      {"+proj=tobler_1 +lon_0=abc +datum=WGS84",
+       "+proj=tobler_1 +datum=WGS84 +lon_0=0dE +no_defs"},
+      {"+proj=tcea +lon_0=-1 +lat_0=-2 +datum=WGS84",
+       "+proj=tcea +datum=WGS84 +lon_0=1dW +lat_0=2dS +k_0=1.0 +no_defs"},
+      {"+proj=labrd +lon_0=46.5 +lat_0=-19 +azi=18.9 +datum=WGS84",
+       "+proj=labrd +datum=WGS84 +lon_0=46d30'E +lat_0=19dS +k_0=1.0 +azi=18.9 +no_defs"},
       {"+proj=cass +lon_0=1 +lat_0=2 +k=0.99 +datum=WGS84",
        "+proj=cass +datum=WGS84 +lon_0=1dE +lat_0=2dN +k_0=0.99 +no_defs"},
       // A system without a scale factor is written with the 1 its projection takes.
@@ -479,6 +593,57 @@ TEST(Proj4ConverterTest, LambertConformalConicFromWkt) {
   EXPECT_EQ(keys.count("k_0"), 0u);
   EXPECT_EQ(keys["lat_0"], "46d30'N");
   EXPECT_EQ(keys.size(), 7u);  // proj, datum, lon_0, lat_0, lat_1, lat_2, no_defs
+}
+
+TEST(Proj4ConverterTest, SystemsWrittenUnderASharedName) {
+  const std::string krovak =
+      "PARAMETER[\"Longitude_Of_Center\",24.83333333333333],PARAMETER[\"Latitude_Of_Center\","
+      "49.5],PARAMETER[\"Scale_Factor\",0.9999],PARAMETER[\"Pseudo_Standard_Parallel_1\",78.5],"
+      "PARAMETER[\"Azimuth\",30.28813972222222],";
+  struct SharedCase {
+    const char *projection, *parameters;
+    const char *proj, *read_as;
+    bool czech;
+  } cases[] = {
+      {"Miller_Cylindrical_Auxiliary_Sphere",
+       "PARAMETER[\"Central_Meridian\",10],PARAMETER[\"Auxiliary_Sphere_Type\",0],", "mill",
+       "Miller_Cylindrical", false},
+      {"Equidistant_Cylindrical",
+       "PARAMETER[\"Central_Meridian\",10],PARAMETER[\"Standard_Parallel_1\",30],", "eqc",
+       "Equidistant_Cylindrical_Ellipsoidal", false},
+      // Krovak's axes are written only as the Czech flag: a rotation of exactly 0 (or none).
+      {"Krovak", "", "krovak", "Krovak", true},
+  };
+  for (const SharedCase &c : cases) {
+    SCOPED_TRACE(c.projection);
+    const std::string parms = std::string(c.parameters) + (c.czech ? krovak : "");
+    qo_errext err;
+    Obj pcs(qo_object_from_string_errext(wkt(c.projection, parms.c_str()).c_str(), &err));
+    ASSERT_NE(pcs, nullptr) << err.code << " " << err.text;
+    const std::string written = write(pcs.get());
+    auto keys = keys_of(written);
+    EXPECT_EQ(keys["proj"], c.proj) << written;
+    EXPECT_EQ(keys.count("czech"), c.czech ? 1u : 0u) << written;
+    Obj back = read(written, &err);
+    ASSERT_NE(back, nullptr) << written;
+    EXPECT_EQ(projection_name(back.get()), c.read_as);
+  }
+  // Rotated axes: no flag, and the text reads back with the usual axes.
+  qo_errext err;
+  Obj rotated(qo_object_from_string_errext(
+      wkt("Krovak", (krovak + "PARAMETER[\"X_Scale\",1],PARAMETER[\"Y_Scale\",-1],PARAMETER["
+                              "\"XY_Plane_Rotation\",90],")
+                        .c_str())
+          .c_str(),
+      &err));
+  ASSERT_NE(rotated, nullptr) << err.code << " " << err.text;
+  const std::string written = write(rotated.get());
+  EXPECT_EQ(keys_of(written).count("czech"), 0u) << written;
+  Obj back = read(written, &err);
+  ASSERT_NE(back, nullptr);
+  EXPECT_EQ(parm(back.get(), 100037), -1);
+  EXPECT_EQ(parm(back.get(), 100038), 1);
+  EXPECT_EQ(parm(back.get(), 100039), 90);
 }
 
 TEST(Proj4ConverterTest, SmallBuffersHoldTheLeadingPieces) {
