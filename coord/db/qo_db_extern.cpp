@@ -475,7 +475,7 @@ int qo_db_extern_open(qo_database *db, qo_errext *err) {
   inner->ff = db->ff;
 
   // A name is a bare library name looked up in the data home's library folder only: no path
-  // that a specification names is ever loaded.
+  // that a database definition names is ever loaded.
   p->library = qo_db_extern_load_library(db->name);
   if (!p->library) {
     qo_err_str(err, QO_SEV_ERROR, QO_CAT_DATABASE, BareName(db->name) ? 510 : 503, db->path,
