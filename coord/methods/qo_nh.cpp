@@ -7,6 +7,7 @@
 #include <sys/types.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -445,8 +446,13 @@ int qo_mth_nh_write_files(qo_nh_grid *g, const char *dir, int subset) {
   const std::string name = stem(g->las_path);
   char suffix[64] = "", text_suffix[64] = "";
   if (subset) {
-    const int a = static_cast<int>(g->xmin), b = static_cast<int>(g->ymin);
-    const int c = static_cast<int>(g->xmax + 0.999), d = static_cast<int>(g->ymax + 0.999);
+    // Whole degrees for the name; a grid read from a damaged file may hold any value.
+    const auto whole = [](double v) {
+      if (v > -2147483648.0 && v < 2147483647.0) return static_cast<int>(v);
+      return v > 0 ? INT_MAX : (v < 0 ? INT_MIN : 0);
+    };
+    const int a = whole(g->xmin), b = whole(g->ymin);
+    const int c = whole(g->xmax + 0.999), d = whole(g->ymax + 0.999);
     std::snprintf(suffix, sizeof suffix, "_%d_%d_%d_%d", a, b, c, d);
     std::snprintf(text_suffix, sizeof text_suffix, " subset (%d, %d) to (%d, %d)", a, b, c, d);
   }
