@@ -1,0 +1,239 @@
+-- The constructive operations: overlays of two values on every pair of kinds,
+-- their empty and null arguments and mixed srids; boundary, envelope,
+-- centroid and convex hull of every kind; buffers in planar, projected and
+-- geographic systems against their closed forms. Every result is checked
+-- valid: read back through WKB, which verifies a shape (and orders the parts
+-- of an area by size), it is the same point set with the same points.
+INSERT INTO qrv.st_spatial_references (srid, sr_name, x_offset, y_offset, xyunits, z_offset,
+    z_scale, m_offset, m_scale)
+  VALUES (990440, 'constructive test', -1000, -1000, 1000, -100000, 1000, -100000, 1000),
+         (990441, 'constructive test, coarser grid', -2000, -2000, 100, -100000, 1000, -100000, 1000);
+CREATE FUNCTION pg_temp.g(wkt text) RETURNS st_geometry
+  LANGUAGE sql IMMUTABLE AS $$ SELECT ST_Geometry_WKT(wkt, 990440) $$;
+CREATE FUNCTION pg_temp.valid(g st_geometry) RETURNS boolean LANGUAGE sql AS $$
+  SELECT ST_IsEmpty(g) OR (ST_Equals(g, r) AND ST_NumPoints(g) = ST_NumPoints(r))
+    FROM (SELECT ST_Geometry_WKB(ST_AsBinary(g), ST_SRID(g)) AS r) s $$;
+CREATE FUNCTION pg_temp.try(q text) RETURNS text LANGUAGE plpgsql AS $$
+BEGIN
+  EXECUTE q;
+  RETURN 'ok';
+EXCEPTION WHEN OTHERS THEN
+  RETURN SQLSTATE || ': ' || SQLERRM;
+END $$;
+-- Area of a polygon's outer ring, or the sum over a multipolygon's parts.
+CREATE FUNCTION pg_temp.ring_area(r st_geometry) RETURNS float8 LANGUAGE sql AS $$
+  SELECT abs(sum(ST_X(ST_PointN(r, i)) * ST_Y(ST_PointN(r, i + 1))
+               - ST_X(ST_PointN(r, i + 1)) * ST_Y(ST_PointN(r, i)))) / 2
+    FROM generate_series(1, ST_NumPoints(r) - 1) i $$;
+CREATE FUNCTION pg_temp.area(g st_geometry) RETURNS float8 LANGUAGE sql AS $$
+  SELECT CASE WHEN ST_Entity(g) = 8 THEN pg_temp.ring_area(ST_ExteriorRing(g))
+              ELSE (SELECT sum(pg_temp.ring_area(ST_ExteriorRing(ST_GeometryN(g, k))))
+                      FROM generate_series(1, ST_NumGeometries(g)) k) END $$;
+-- Smallest and largest distance of a polygon's vertices from a point.
+CREATE FUNCTION pg_temp.radii(g st_geometry, x float8, y float8, OUT lo float8, OUT hi float8)
+  LANGUAGE sql AS $$
+  SELECT min(d), max(d) FROM (
+    SELECT sqrt((ST_X(ST_PointN(r, i)) - x) ^ 2 + (ST_Y(ST_PointN(r, i)) - y) ^ 2) AS d
+      FROM (SELECT ST_ExteriorRing(g) AS r) s, generate_series(1, ST_NumPoints(r)) i) t $$;
+
+CREATE TEMP TABLE k (name text, g st_geometry);
+INSERT INTO k VALUES
+  ('point', pg_temp.g('POINT (5 5)')),
+  ('point zm', pg_temp.g('POINT ZM (5 5 1 2)')),
+  ('multipoint', pg_temp.g('MULTIPOINT ((5 5), (1 9), (3 2), (15 15))')),
+  ('line', pg_temp.g('LINESTRING (-5 5, 5 5, 5 15)')),
+  ('self-crossing line', pg_temp.g('LINESTRING (0 0, 10 10, 10 0, 0 10)')),
+  ('line z', pg_temp.g('LINESTRING Z (0 0 1, 10 0 2, 10 10 3)')),
+  ('vertical line', pg_temp.g('LINESTRING (3 1, 3 4)')),
+  ('multiline', pg_temp.g('MULTILINESTRING ((0 0, 1 1), (5 5, 6 5, 6 6))')),
+  ('polygon', pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))')),
+  ('L polygon', pg_temp.g('POLYGON ((0 0, 10 0, 10 1, 1 1, 1 10, 0 10, 0 0))')),
+  ('polygon with hole', pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (2 2, 2 4, 4 4, 4 2, 2 2))')),
+  ('multipolygon', pg_temp.g('MULTIPOLYGON (((0 0, 2 0, 2 2, 0 2, 0 0)), ((10 10, 20 10, 20 20, 10 20, 10 10)))')),
+  ('empty point', pg_temp.g('POINT EMPTY')),
+  ('empty polygon', pg_temp.g('POLYGON EMPTY'));
+
+-- ---- Two values ----
+CREATE TEMP TABLE pairs (name text, a st_geometry, b st_geometry);
+INSERT INTO pairs VALUES
+  ('overlapping squares', pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'),
+                          pg_temp.g('POLYGON ((5 5, 15 5, 15 15, 5 15, 5 5))')),
+  ('squares sharing an edge', pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'),
+                              pg_temp.g('POLYGON ((10 0, 20 0, 20 10, 10 10, 10 0))')),
+  ('disjoint squares', pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'),
+                       pg_temp.g('POLYGON ((20 0, 30 0, 30 10, 20 10, 20 0))')),
+  ('equal squares', pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'),
+                    pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))')),
+  ('square and holed square', pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'),
+                              pg_temp.g('POLYGON ((1 1, 9 1, 9 9, 1 9, 1 1), (3 3, 3 7, 7 7, 7 3, 3 3))')),
+  ('multipolygon and square', pg_temp.g('MULTIPOLYGON (((0 0, 2 0, 2 2, 0 2, 0 0)), ((10 10, 20 10, 20 20, 10 20, 10 10)))'),
+                              pg_temp.g('POLYGON ((1 1, 15 1, 15 15, 1 15, 1 1))')),
+  ('crossing lines', pg_temp.g('LINESTRING (0 0, 10 10)'), pg_temp.g('LINESTRING (0 10, 10 0)')),
+  ('overlapping lines', pg_temp.g('LINESTRING (0 0, 10 0)'), pg_temp.g('LINESTRING (5 0, 15 0)')),
+  ('line and self-crossing line', pg_temp.g('LINESTRING (0 5, 20 5)'),
+                                  pg_temp.g('LINESTRING (0 0, 10 10, 10 0, 0 10)')),
+  ('line across square', pg_temp.g('LINESTRING (-5 5, 15 5)'),
+                         pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))')),
+  ('square and line across', pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'),
+                             pg_temp.g('LINESTRING (-5 5, 15 5)')),
+  ('points and square', pg_temp.g('MULTIPOINT ((-5 5), (5 5))'),
+                        pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))')),
+  ('square and point', pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'),
+                       pg_temp.g('POINT (5 5)')),
+  ('points and points', pg_temp.g('MULTIPOINT ((1 1), (2 2), (3 3))'),
+                        pg_temp.g('MULTIPOINT ((2 2), (4 4))')),
+  ('point and line through it', pg_temp.g('POINT (5 0)'), pg_temp.g('LINESTRING (0 0, 10 0)'));
+SELECT name, ST_AsText(r) AS intersection, ST_Entity(r), pg_temp.valid(r) AS valid
+  FROM (SELECT name, ST_Intersection(a, b) AS r FROM pairs) s ORDER BY name;
+SELECT name, ST_AsText(r) AS difference, ST_Entity(r), pg_temp.valid(r) AS valid
+  FROM (SELECT name, ST_Difference(a, b) AS r FROM pairs) s ORDER BY name;
+SELECT name, ST_AsText(r) AS union, ST_Entity(r), pg_temp.valid(r) AS valid
+  FROM (SELECT name, ST_Union(a, b) AS r FROM pairs) s ORDER BY name;
+SELECT name, ST_AsText(r) AS symmetric_difference, ST_Entity(r), pg_temp.valid(r) AS valid
+  FROM (SELECT name, ST_SymmetricDiff(a, b) AS r FROM pairs) s ORDER BY name;
+-- A union of a line with the line it crosses stays a plain line; of a
+-- point and an area there is none.
+SELECT ST_GeometryType(ST_Union(a, b)) FROM pairs WHERE name = 'line and self-crossing line';
+SELECT ST_Union(a, b) IS NULL AS no_union FROM pairs WHERE name = 'points and square';
+-- Results carry the srid of the first value.
+SELECT DISTINCT ST_SRID(ST_Intersection(a, b)), ST_SRID(ST_Difference(a, b)),
+       ST_SRID(ST_SymmetricDiff(a, b)) FROM pairs;
+
+-- Empty arguments: an intersection or union of two empties, and a difference
+-- with any empty, is the first argument; a symmetric difference with one
+-- empty is the other; an intersection with one empty is an empty
+-- multipoint.
+SELECT e.name AS empty, x.name AS other,
+       ST_AsText(ST_Intersection(e.g, x.g)) AS e_x, ST_AsText(ST_Intersection(x.g, e.g)) AS x_e,
+       ST_AsText(ST_Difference(e.g, x.g)) AS diff_e_x, ST_AsText(ST_Difference(x.g, e.g)) AS diff_x_e,
+       ST_AsText(ST_Union(e.g, x.g)) AS union_e_x, ST_AsText(ST_Union(x.g, e.g)) AS union_x_e,
+       ST_AsText(ST_SymmetricDiff(e.g, x.g)) AS sym_e_x, ST_AsText(ST_SymmetricDiff(x.g, e.g)) AS sym_x_e
+  FROM k e, k x
+ WHERE e.name IN ('empty point', 'empty polygon') AND x.name IN ('empty polygon', 'point', 'polygon')
+ ORDER BY 1, 2;
+-- Null arguments.
+SELECT ST_Intersection(NULL, g) IS NULL, ST_Difference(g, NULL) IS NULL,
+       ST_Union(NULL, NULL) IS NULL, ST_SymmetricDiff(g, NULL) IS NULL
+  FROM k WHERE name = 'polygon';
+
+-- Mixed srids. Another grid of the same coordinate system: the second value
+-- is put onto the first's grid, and the result has the first's srid.
+SELECT ST_SRID(r), ST_AsText(r), pg_temp.valid(r)
+  FROM (SELECT ST_Intersection(pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'),
+                               ST_Geometry_WKT('POLYGON ((5 5, 15 5, 15 15, 5 15, 5 5))', 990441)) AS r
+        UNION ALL
+        SELECT ST_Union(ST_Geometry_WKT('POLYGON ((5 5, 15 5, 15 15, 5 15, 5 5))', 990441),
+                        pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'))) s;
+-- A point off the first grid cannot be put onto it.
+SELECT pg_temp.try($$SELECT ST_Union(pg_temp.g('POINT (1 1)'),
+                                     ST_Geometry_WKT('POINT (-1500 1)', 990441))$$);
+-- Another coordinate system: the second value would have to be moved.
+SELECT pg_temp.try(format('SELECT %s(ST_Geometry_WKT(%L, 4326), ST_Geometry_WKT(%L, 32632))',
+                          f, 'POINT (9 1)', 'POINT (500000 100000)'))
+  FROM unnest(ARRAY['ST_Intersection', 'ST_Difference', 'ST_Union', 'ST_SymmetricDiff']) f;
+
+-- ---- One value ----
+SELECT name, ST_AsText(ST_Boundary(g)) AS boundary, pg_temp.valid(ST_Boundary(g)) AS valid
+  FROM k ORDER BY name;
+SELECT name, ST_AsText(ST_Envelope(g)) AS envelope, ST_GeometryType(ST_Envelope(g)),
+       pg_temp.valid(ST_Envelope(g)) AS valid
+  FROM k ORDER BY name;
+SELECT name, ST_AsText(ST_Centroid(g)) AS centroid FROM k ORDER BY name;
+-- The centre of the L's envelope lies outside it; its point on surface inside.
+SELECT ST_Contains(g, ST_Centroid(g)) AS centroid_inside,
+       ST_Contains(g, ST_PointOnSurface(g)) AS point_on_surface_inside
+  FROM k WHERE name = 'L polygon';
+SELECT name, ST_AsText(ST_ConvexHull(g)) AS hull, ST_GeometryType(ST_ConvexHull(g)),
+       pg_temp.valid(ST_ConvexHull(g)) AS valid
+  FROM k ORDER BY name;
+-- The envelope of a point is a square two grid cells each way; of a
+-- horizontal segment a band that high.
+SELECT ST_AsText(ST_Envelope(pg_temp.g('POINT (1 2)'))),
+       ST_AsText(ST_Envelope(pg_temp.g('LINESTRING (0 3, 10 3)')));
+SELECT ST_Boundary(NULL) IS NULL, ST_Envelope(NULL) IS NULL, ST_Centroid(NULL) IS NULL,
+       ST_ConvexHull(NULL) IS NULL, ST_Buffer(NULL, 1) IS NULL,
+       ST_Buffer(pg_temp.g('POINT (1 1)'), NULL) IS NULL,
+       ST_Buffer(pg_temp.g('POINT (1 1)'), 1, NULL) IS NULL;
+
+-- ---- Buffers in the plane ----
+-- Circles have 96 vertices on the circle itself: a buffered point's area
+-- is pi r^2 less the 96-gon's shortfall (7.1e-4 of it).
+SELECT r, ST_GeometryType(b), ST_NumPoints(b) AS points, pg_temp.valid(b) AS valid,
+       round((pg_temp.radii(b, 5, 5)).lo::numeric, 3) AS min_radius,
+       round((pg_temp.radii(b, 5, 5)).hi::numeric, 3) AS max_radius,
+       abs(pg_temp.area(b) / (pi() * r * r) - 1) < 1e-3 AS area_ok
+  FROM (SELECT r, ST_Buffer(pg_temp.g('POINT (5 5)'), r) AS b
+          FROM unnest(ARRAY[1, 10, 250.5]) r) s;
+-- A segment of length 10: 2rL + pi r^2; a square of side 10: s^2 + 4sr + pi r^2,
+-- and shrunk by r: (s - 2r)^2; three distant points: three circles.
+SELECT name, ST_GeometryType(b), pg_temp.valid(b) AS valid,
+       round(pg_temp.area(b)::numeric, 2) AS area, round(expected::numeric, 2) AS closed_form,
+       abs(pg_temp.area(b) / expected - 1) < 1e-3 AS area_ok
+  FROM (VALUES
+    ('segment', ST_Buffer(pg_temp.g('LINESTRING (0 0, 10 0)'), 2), 2 * 2 * 10 + pi() * 4),
+    ('square', ST_Buffer(pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'), 2),
+               100 + 4 * 10 * 2 + pi() * 4),
+    ('square shrunk', ST_Buffer(pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'), -2), 36),
+    ('three points', ST_Buffer(pg_temp.g('MULTIPOINT ((0 0), (100 0), (200 0))'), 10),
+                     3 * pi() * 100)) t(name, b, expected)
+ ORDER BY name;
+-- Buffers carry no z or m; a distance of 0 gives the value itself back.
+SELECT ST_Is3D(ST_Buffer(g, 1)), ST_IsMeasured(ST_Buffer(g, 1)), ST_AsText(ST_Buffer(g, 0))
+  FROM k WHERE name = 'point zm';
+-- Buffers of every kind are valid areas; empty values come back unchanged.
+SELECT name, ST_GeometryType(b), pg_temp.valid(b) AS valid, ST_AsText(b) = ST_AsText(g) AS same
+  FROM (SELECT name, g, ST_Buffer(g, 0.5) AS b FROM k) s ORDER BY name;
+-- A distance the grid cannot hold, or none at all, gives an empty polygon and
+-- a warning.
+SELECT ST_AsText(ST_Buffer(pg_temp.g('POINT (5 5)'), 0.0001));
+SELECT ST_AsText(ST_Buffer(pg_temp.g('POINT (5 5)'), 'NaN'));
+SELECT ST_AsText(ST_Buffer(pg_temp.g('LINESTRING (5 5, 6 6)'), '-Infinity'));
+-- A named unit needs a coordinate system of the value.
+SELECT ST_AsText(ST_Buffer(ST_Geometry_WKT('POINT (5 5)', 990441), 1, 'meter'));
+-- Unit names that name no linear unit, checked even for an empty value.
+SELECT pg_temp.try(format('SELECT ST_Buffer(%s, 1, %L)', g, u))
+  FROM (VALUES ($$pg_temp.g('POINT (5 5)')$$), ($$pg_temp.g('POINT EMPTY')$$)) t(g),
+       unnest(ARRAY['', 'furlongs of nothing', 'degree']) u;
+
+-- ---- Buffers in a projected system ----
+-- UTM 32N in metres: a distance in feet, in kilometres, and without a unit.
+SELECT u, round((ST_MaxX(b) - 500000)::numeric, 4) AS radius, pg_temp.valid(b) AS valid,
+       abs(pg_temp.area(b) / (pi() * (ST_MaxX(b) - 500000) ^ 2) - 1) < 1e-3 AS area_ok
+  FROM (SELECT u, CASE WHEN u IS NULL THEN ST_Buffer(p, 100)
+                       ELSE ST_Buffer(p, d, u) END AS b
+          FROM (SELECT ST_Geometry_WKT('POINT (500000 4000000)', 32632) AS p) s,
+               (VALUES ('foot', 1000), ('kilometer', 1), (NULL, 100)) t(u, d)) s;
+
+-- ---- Buffers on the spheroid ----
+-- WGS 84 in metres along geodesics. At latitude phi a small circle of radius
+-- r reaches r / M north and r / (N cos phi) east (M, N the radii of
+-- curvature in the meridian and the prime vertical), and its area in square
+-- degrees is near pi (r / M)(r / N cos phi) (180 / pi)^2.
+CREATE TEMP TABLE spheroid AS
+  SELECT 6378137.0::float8 AS a, (1 / 298.257223563)::float8 AS f;
+SELECT lat, r, pg_temp.valid(b) AS valid, ST_NumPoints(b) AS points,
+       abs((ST_MaxY(b) - lat) / degrees(r / m) - 1) < 1e-5 AS north_ok,
+       abs((lat - ST_MinY(b)) / degrees(r / m) - 1) < 1e-5 AS south_ok,
+       abs((ST_MaxX(b) - 10) / degrees(r / (n * cos(radians(lat)))) - 1) < 1e-6 AS east_ok,
+       abs(pg_temp.area(b) / (pi() * degrees(r / m) * degrees(r / (n * cos(radians(lat))))) - 1)
+         < 1e-3 AS area_ok
+  FROM (SELECT lat, r, ST_Buffer(ST_Geometry_WKT(format('POINT (10 %s)', lat), 4326), r, 'meter') AS b,
+               a * (1 - e2) / (1 - e2 * sin(radians(lat)) ^ 2) ^ 1.5 AS m,
+               a / sqrt(1 - e2 * sin(radians(lat)) ^ 2) AS n
+          FROM (SELECT a, f * (2 - f) AS e2 FROM spheroid) s,
+               (VALUES (0, 1000), (0, 10000), (60, 1000), (-45, 5000)) t(lat, r)) s
+ ORDER BY lat, r;
+-- A line along the equator and a polygon: valid areas reaching r / M
+-- beyond the input's southern edge, on the equator (their edges are
+-- geodesics: a northern edge along a parallel would bulge north).
+SELECT name, ST_GeometryType(b), pg_temp.valid(b) AS valid,
+       abs((ST_MinY(g) - ST_MinY(b)) / degrees(1000 / m) - 1) < 1e-5 AS south_ok
+  FROM (VALUES ('equator line', ST_Geometry_WKT('LINESTRING (10 0, 11 0)', 4326)),
+               ('cell', ST_Geometry_WKT('POLYGON ((10 0, 11 0, 11 1, 10 1, 10 0))', 4326))) t(name, g),
+       LATERAL (SELECT ST_Buffer(g, 1, 'kilometer') AS b,
+                       a * (1 - e2) / (1 - e2 * sin(radians(ST_MinY(g))) ^ 2) ^ 1.5 AS m
+                  FROM (SELECT a, f * (2 - f) AS e2 FROM spheroid) e) s
+ ORDER BY name;
+-- Without a unit the distance is in degrees, in the plane.
+SELECT abs(pg_temp.area(b) / (pi() * 0.25) - 1) < 1e-3 AS area_ok, pg_temp.valid(b) AS valid
+  FROM (SELECT ST_Buffer(ST_Geometry_WKT('POINT (10 60)', 4326), 0.5) AS b) s;
