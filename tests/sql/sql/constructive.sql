@@ -237,3 +237,27 @@ SELECT name, ST_GeometryType(b), pg_temp.valid(b) AS valid,
 -- Without a unit the distance is in degrees, in the plane.
 SELECT abs(pg_temp.area(b) / (pi() * 0.25) - 1) < 1e-3 AS area_ok, pg_temp.valid(b) AS valid
   FROM (SELECT ST_Buffer(ST_Geometry_WKT('POINT (10 60)', 4326), 0.5) AS b) s;
+
+-- ---- Cancelling ----
+-- A buffer given up at a statement timeout ends the statement with the
+-- server's cancel error, not with an empty polygon and a warning.
+CREATE FUNCTION pg_temp.cancelled_within(query text, timeout interval, margin interval)
+RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+  started timestamptz := clock_timestamp();
+BEGIN
+  EXECUTE query;
+  RETURN 'finished';
+EXCEPTION WHEN query_canceled THEN
+  RETURN CASE WHEN clock_timestamp() - started < timeout + margin
+              THEN 'cancelled in time' ELSE 'cancelled late' END;
+END $$;
+-- 10^4 squares, whose buffer (one polygon) takes far longer than the timeout.
+CREATE TEMP TABLE squares AS
+SELECT ST_MultiPolygon_WKT((SELECT 'MULTIPOLYGON (' || string_agg(format('((%s %s, %s %s, %s %s, %s %s))',
+           2 * (k % 100), 2 * (k / 100), 2 * (k % 100) + 1, 2 * (k / 100),
+           2 * (k % 100) + 1, 2 * (k / 100) + 1, 2 * (k % 100), 2 * (k / 100)), ', ') || ')'
+         FROM generate_series(0, 9999) k), 990440) AS g;
+SET statement_timeout = '200ms';
+SELECT pg_temp.cancelled_within('SELECT ST_Buffer(g, 0.6) FROM squares', '200ms', '1s');
+RESET statement_timeout;
