@@ -177,8 +177,10 @@ SELECT name, ST_GeometryType(b), pg_temp.valid(b) AS valid,
     ('three points', ST_Buffer(pg_temp.g('MULTIPOINT ((0 0), (100 0), (200 0))'), 10),
                      3 * pi() * 100)) t(name, b, expected)
  ORDER BY name;
--- Buffers carry no z or m; a distance of 0 gives the value itself back.
-SELECT ST_Is3D(ST_Buffer(g, 1)), ST_IsMeasured(ST_Buffer(g, 1)), ST_AsText(ST_Buffer(g, 0))
+-- Buffers carry no z or m; a distance of 0 gives the value itself back,
+-- kind and all, so that it reads back from its text form.
+SELECT ST_Is3D(ST_Buffer(g, 1)), ST_IsMeasured(ST_Buffer(g, 1)),
+       ST_AsText(ST_Buffer(g, 0)::text::st_geometry)
   FROM k WHERE name = 'point zm';
 -- Buffers of every kind are valid areas; empty values come back unchanged.
 SELECT name, ST_GeometryType(b), pg_temp.valid(b) AS valid, ST_AsText(b) = ST_AsText(g) AS same
