@@ -400,8 +400,9 @@ Outcome S_boundary(TqShape *shape, KRS_comp_feature *f, int *sqltype) {
 Outcome S_geom_operation(TqShape *shape, int input_sqltype, int code, const char *unit,
                          double distance, KRS_comp_feature *f, int *sqltype) {
   *sqltype = 0;
+  // Every operation but the centroid works on the outline of a circle, ellipse or wedge.
   if (code != kCentroid) {
-    const int status = TqsShapeGenerateParametricPts(shape);
+    const int status = TqsShapeMakeNonParametric(shape);
     if (status != TQ_OK) return Fail("ZELK: error generating shape [%d]:", QrvTqToPgError(status));
   }
   switch (code) {

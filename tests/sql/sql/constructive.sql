@@ -50,6 +50,8 @@ INSERT INTO k VALUES
   ('L polygon', pg_temp.g('POLYGON ((0 0, 10 0, 10 1, 1 1, 1 10, 0 10, 0 0))')),
   ('polygon with hole', pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (2 2, 2 4, 4 4, 4 2, 2 2))')),
   ('multipolygon', pg_temp.g('MULTIPOLYGON (((0 0, 2 0, 2 2, 0 2, 0 0)), ((10 10, 20 10, 20 20, 10 20, 10 10)))')),
+  ('circle', ST_Geometry_Circle(5, 5, 3, 40, 990440)),
+  ('wedge', ST_Geometry_Wedge(0, 0, 0, 90, 10, 5, 40, 990440)),
   ('empty point', pg_temp.g('POINT EMPTY')),
   ('empty polygon', pg_temp.g('POLYGON EMPTY'));
 
@@ -82,7 +84,9 @@ INSERT INTO pairs VALUES
                        pg_temp.g('POINT (5 5)')),
   ('points and points', pg_temp.g('MULTIPOINT ((1 1), (2 2), (3 3))'),
                         pg_temp.g('MULTIPOINT ((2 2), (4 4))')),
-  ('point and line through it', pg_temp.g('POINT (5 0)'), pg_temp.g('LINESTRING (0 0, 10 0)'));
+  ('point and line through it', pg_temp.g('POINT (5 0)'), pg_temp.g('LINESTRING (0 0, 10 0)')),
+  ('circle and square', ST_Geometry_Circle(10, 10, 3, 40, 990440),
+                        pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'));
 SELECT name, ST_AsText(r) AS intersection, ST_Entity(r), pg_temp.valid(r) AS valid
   FROM (SELECT name, ST_Intersection(a, b) AS r FROM pairs) s ORDER BY name;
 SELECT name, ST_AsText(r) AS difference, ST_Entity(r), pg_temp.valid(r) AS valid
