@@ -64,7 +64,7 @@ void S_report(const Outcome &o) {
 
 /* ---- Kinds ---- */
 
-void Check_shape_type(const st_geometry_datum *v) {
+void S_check_kind(const st_geometry_datum *v) {
   switch (v->entity) {
     case 0: case 1: case 2: case 4: case 8: case 255: case 256: case 257: case 258: case 260:
     case 264:
@@ -439,7 +439,7 @@ st_geometry_datum *ST_Geom_operation(const st_geometry_datum *value, int code, c
 /* The operation's wrapper on one value: the value itself when it is empty and skip_empty. */
 Datum S_one(FunctionCallInfo fcinfo, int code, bool skip_empty) {
   st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(0);
-  Check_shape_type(v);
+  S_check_kind(v);
   if (skip_empty && S_st_geo_isEmptyorNil(v)) PG_RETURN_POINTER(v);
   PG_RETURN_POINTER(ST_Geom_operation(v, code, nullptr, 0.0));
 }
@@ -458,8 +458,8 @@ int S_empty_answer(int kind, bool empty_a, bool empty_b) {
 Datum S_two(FunctionCallInfo fcinfo, int kind) {
   st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0);
   st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
-  Check_shape_type(a);
-  Check_shape_type(b);
+  S_check_kind(a);
+  S_check_kind(b);
   switch (S_empty_answer(kind, S_st_geo_isEmptyorNil(a) != 0, S_st_geo_isEmptyorNil(b) != 0)) {
     case 1: PG_RETURN_POINTER(a);
     case 2: PG_RETURN_POINTER(b);
@@ -531,7 +531,7 @@ STGEOM_SQL_FUNCTION(st_buffer) {
   if (unit != nullptr && unit[0] == '\0')
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: Invalid linear unit name [%d]: ",
                   TQS_ERR_NOT_LINEAR_UNIT);
-  Check_shape_type(v);
+  S_check_kind(v);
   if (S_st_geo_isEmptyorNil(v)) PG_RETURN_POINTER(v);
   PG_RETURN_POINTER(ST_Geom_operation(v, kBuffer, unit, distance));
 }
