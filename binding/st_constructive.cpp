@@ -29,6 +29,8 @@ constexpr int kErrChangeCoordRef = 20012;
 constexpr int kErrRectangle = 20016;
 constexpr int kErrInvalidGeomOperation = 20017;
 constexpr int kErrInvalidSpatialOperation = 20020;
+/* The cleaning's answer when nothing of an area is left. */
+constexpr int kCleanedAway = -3001;
 
 /* The single-value operations answered here (the accessors answer the counts, rings and single
  * points themselves). */
@@ -245,6 +247,16 @@ Outcome S_operate(int kind, bool same_srid, bool same_system, TqShape *a, TqShap
     int status = TQ_OK;
     if (same_system) {
       status = S_regrid(b, a->coordref);
+      // Snapped onto a coarser grid an area or simple line may touch or cross itself: it is
+      // cleaned, and an area that collapses altogether is nothing on this grid.
+      if (status == TQ_OK && b->entity != TQ_ENTITY_NIL) {
+        status = QrvNoThrow([&] { return TqsShapeVerifyOrClean(b); }, TQ_ERR_NO_MEMORY);
+        if (status == kCleanedAway ||
+            (status == TQS_ERR_ZERO_AREA_RING && TqsShapeArea(b) == 0.0)) {
+          TqsShapeMakeEmpty(b);
+          status = TQ_OK;
+        }
+      }
     } else {
       // Another coordinate system: the shape is moved without a geographic transformation.
       status = QrvNoThrow([&] { return TqShapeChangeCoordRef(b, a->coordref, nullptr, moved); },

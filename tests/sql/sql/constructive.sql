@@ -131,6 +131,18 @@ SELECT ST_SRID(r), ST_AsText(r), pg_temp.valid(r)
 -- A point off the first grid cannot be put onto it.
 SELECT pg_temp.try($$SELECT ST_Union(pg_temp.g('POINT (1 1)'),
                                      ST_Geometry_WKT('POINT (-1500 1)', 990441))$$);
+-- On a coarser grid a sliver collapses: an area that collapses whole is
+-- nothing there, one that collapses in part cannot be put onto it.
+CREATE FUNCTION pg_temp.coarse(wkt text) RETURNS st_geometry
+  LANGUAGE sql IMMUTABLE AS $$ SELECT ST_Geometry_WKT(wkt, 990441) $$;
+SELECT ST_AsText(ST_Intersection(pg_temp.coarse('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'),
+                                 pg_temp.g('POLYGON ((1 1, 9 1, 5 1.004, 1 1))'))) AS intersection,
+       ST_AsText(ST_Union(pg_temp.coarse('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'),
+                          pg_temp.g('POLYGON ((20 1, 29 1, 25 1.004, 20 1))'))) AS union,
+       ST_AsText(ST_Difference(pg_temp.coarse('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'),
+                               pg_temp.g('POLYGON ((1 1, 9 1, 5 1.004, 1 1))'))) AS difference;
+SELECT pg_temp.try($$SELECT ST_Union(pg_temp.coarse('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'),
+    pg_temp.g('POLYGON ((20 0, 30 0, 30 10, 20 10, 20 0), (21 1, 21.002 1, 21.002 1.003, 21 1))'))$$);
 -- Another coordinate system: the second value would have to be moved.
 SELECT pg_temp.try(format('SELECT %s(ST_Geometry_WKT(%L, 4326), ST_Geometry_WKT(%L, 32632))',
                           f, 'POINT (9 1)', 'POINT (500000 100000)'))
