@@ -7,7 +7,7 @@
 INSERT INTO qrv.st_spatial_references (srid, sr_name, x_offset, y_offset, xyunits, z_offset,
     z_scale, m_offset, m_scale)
   VALUES (990440, 'constructive test', -1000, -1000, 1000, -100000, 1000, -100000, 1000),
-         (990441, 'constructive test, coarser grid', -2000, -2000, 100, -100000, 1000, -100000, 1000);
+         (990441, 'constructive test, coarser grid', -2000, -2000, 100, -50000, 100, -50000, 100);
 CREATE FUNCTION pg_temp.g(wkt text) RETURNS st_geometry
   LANGUAGE sql IMMUTABLE AS $$ SELECT ST_Geometry_WKT(wkt, 990440) $$;
 CREATE FUNCTION pg_temp.valid(g st_geometry) RETURNS boolean LANGUAGE sql AS $$
@@ -128,6 +128,9 @@ SELECT ST_SRID(r), ST_AsText(r), pg_temp.valid(r)
         UNION ALL
         SELECT ST_Union(ST_Geometry_WKT('POLYGON ((5 5, 15 5, 15 15, 5 15, 5 5))', 990441),
                         pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'))) s;
+-- z and m come along onto the first's grid.
+SELECT ST_AsText(ST_Union(pg_temp.g('MULTIPOINT ZM ((1 1 5 1), (2 2 6 2))'),
+                          ST_Geometry_WKT('POINT ZM (3 3 7.5 3.25)', 990441)));
 -- A point off the first grid cannot be put onto it.
 SELECT pg_temp.try($$SELECT ST_Union(pg_temp.g('POINT (1 1)'),
                                      ST_Geometry_WKT('POINT (-1500 1)', 990441))$$);
@@ -252,6 +255,9 @@ SELECT name, ST_GeometryType(b), pg_temp.valid(b) AS valid,
                        a * (1 - e2) / (1 - e2 * sin(radians(ST_MinY(g))) ^ 2) ^ 1.5 AS m
                   FROM (SELECT a, f * (2 - f) AS e2 FROM spheroid) e) s
  ORDER BY name;
+-- Overlays of geographic values work on their grid of degrees.
+SELECT ST_AsText(ST_Intersection(ST_Geometry_WKT('POLYGON ((9 45, 11 45, 11 47, 9 47, 9 45))', 4326),
+                                 ST_Geometry_WKT('POLYGON ((10 46, 12 46, 12 48, 10 48, 10 46))', 4326)));
 -- Without a unit the distance is in degrees, in the plane.
 SELECT abs(pg_temp.area(b) / (pi() * 0.25) - 1) < 1e-3 AS area_ok, pg_temp.valid(b) AS valid
   FROM (SELECT ST_Buffer(ST_Geometry_WKT('POINT (10 60)', 4326), 0.5) AS b) s;
