@@ -69,9 +69,9 @@ struct UnionWork {
   int32_t n;
   TqCoordRef *ref;        /* the first value's reference, which the result takes */
   const bool *same_system; /* per value: its srid names the first one's coordinate system */
-  TqShape *records;       /* 2n records: n decoded values, then results */
+  TqShape *records;       /* one per value: decoded, then the unions */
+  TqShape *scratch;       /* the record a union is built in */
   Failure failure;
-  int status;
 };
 
 void S_free_shape(TqShape *shape) {
@@ -102,56 +102,54 @@ int S_decode(UnionWork *w, int32_t i) {
   return status;
 }
 
-/* a ∪ b into a new record; the inputs' arrays are released. */
-int S_unite(UnionWork *w, TqShape *a, TqShape *b, TqShape *result) {
+/* a ∪ b into a, through the scratch record; b's arrays are released. */
+int S_unite(UnionWork *w, TqShape *a, TqShape *b) {
+  TqShape *result = w->scratch;
   QrvActivateShape(result);
   result->coordref = w->ref;
   if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
   const int status =
       QrvNoThrow([&] { return TqShapeUnion(a, b, result); }, TQ_ERR_NO_MEMORY);
-  S_free_shape(a);
   S_free_shape(b);
   if (status == TQ_ERR_INCOMPATIBLE_TYPES) w->failure = Failure::kIncompatible;
   else if (status != 0) w->failure = Failure::kUnion;
-  return status;
+  if (status != 0) return status;
+  S_free_shape(a);
+  *a = *result;  // the record takes the result's arrays over
+  QrvActivateShape(result);
+  return 0;
 }
 
-/* The union of the n values: in a balanced order, or (balanced false) as a left fold. On success
- * *out is one of the records; on failure every record is released. */
-int S_union_values(UnionWork *w, bool balanced, TqShape **out) noexcept {
-  *out = nullptr;
+/* The union of the n values into record 0: in a balanced order, pairs and then pairs of the
+ * results, or (balanced false) as a left fold. On failure every record is released. */
+int S_union_values(UnionWork *w, bool balanced) noexcept {
   const int32_t n = w->n;
-  TqShape **level = reinterpret_cast<TqShape **>(palloc_extended(sizeof(TqShape *) * n, MCXT_ALLOC_NO_OOM));
-  if (level == nullptr) return QRV_SQL_ERR_MEMORY;
-  int32_t next_record = n;
+  TqShape *r = w->records;
   int status = 0;
-  for (int32_t i = 0; i < n && status == 0; ++i) {
-    status = S_decode(w, i);
-    level[i] = &w->records[i];
-  }
+  for (int32_t i = 0; i < n && status == 0; ++i) status = S_decode(w, i);
   if (status == 0 && balanced) {
     for (int32_t m = n; m > 1 && status == 0; m = (m + 1) / 2) {
-      int32_t i = 0;
-      for (; 2 * i + 1 < m && status == 0; ++i) {
-        TqShape *r = &w->records[next_record++];
-        status = S_unite(w, level[2 * i], level[2 * i + 1], r);
-        level[i] = r;
+      // Pair k goes to record k, whose own value was taken by an earlier pair (or is pair 0's).
+      int32_t k = 0;
+      for (; 2 * k + 1 < m && status == 0; ++k) {
+        status = S_unite(w, &r[2 * k], &r[2 * k + 1]);
+        if (status == 0 && k > 0) {
+          r[k] = r[2 * k];
+          QrvActivateShape(&r[2 * k]);
+        }
       }
-      if (status == 0 && m % 2 == 1) level[i] = level[m - 1];
+      if (status == 0 && m % 2 == 1) {
+        r[k] = r[m - 1];
+        QrvActivateShape(&r[m - 1]);
+      }
     }
   } else if (status == 0) {
-    for (int32_t k = 1; k < n && status == 0; ++k) {
-      TqShape *r = &w->records[n + (k % 2)];
-      status = S_unite(w, level[0], level[k], r);
-      level[0] = r;
-    }
+    for (int32_t k = 1; k < n && status == 0; ++k) status = S_unite(w, &r[0], &r[k]);
   }
   if (status != 0) {
-    for (int32_t i = 0; i < 2 * n; ++i) S_free_shape(&w->records[i]);
-  } else {
-    *out = level[0];
+    for (int32_t i = 0; i < n; ++i) S_free_shape(&r[i]);
+    S_free_shape(w->scratch);
   }
-  pfree(level);
   return status;
 }
 
@@ -198,10 +196,14 @@ Datum S_aggregate_union(FunctionCallInfo fcinfo, ArrayType *array, bool balanced
   }
   // The running union fails on the first value of another kind: name the union before it.
   const int32_t stop = S_first_incompatible(values, n);
-  UnionWork w{values, stop, ref, same_system, nullptr, Failure::kNone, 0};
-  w.records = static_cast<TqShape *>(palloc0(sizeof(TqShape) * 2 * stop));
-  TqShape *result = nullptr;
-  int status = stop > 1 ? S_union_values(&w, balanced, &result) : 0;
+  TqShape scratch;
+  UnionWork w{values, stop, ref, same_system, nullptr, &scratch, Failure::kNone};
+  w.records = static_cast<TqShape *>(
+      palloc_extended(sizeof(TqShape) * stop, MCXT_ALLOC_HUGE | MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
+  if (w.records == nullptr) S_memory_error();
+  QrvActivateShape(&scratch);
+  TqShape *result = &w.records[0];
+  int status = stop > 1 ? S_union_values(&w, balanced) : 0;
   if (status == 0 && stop < n) {
     const char *first_name = "", *second_name = "";
     const int entity = stop > 1 ? result->entity : values[0]->entity;
