@@ -13,6 +13,7 @@ extern "C" {
 
 #include <cstring>
 
+#include "binding/st_accessors.h"
 #include "binding/st_coordref.h"
 #include "binding/st_relate.h"
 #include "shape/model/tq_build.h"
@@ -229,16 +230,11 @@ Datum S_aggregate_union(FunctionCallInfo fcinfo, ArrayType *array, bool balanced
   }
   if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: Aggregate ST_Union");
   // The result as a value of the first srid, with no SQL type of its own.
-  KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
-  f.shape.coordref = ref;
-  status = TqsShapeDuplicate(result, &f.shape);
-  S_free_shape(result);
   st_geometry_datum *out = nullptr;
-  status = status == TQ_OK ? st_geometry_from_feature(values[0]->srid, 0, &f, &out)
-                           : QrvTqToPgError(status);
-  QrvCompFeatureFree(&f);
+  status = QrvValueFromShape(
+      values[0]->srid, 0, ref, [&](TqShape *shape) { return TqsShapeDuplicate(result, shape); },
+      &out);
+  S_free_shape(result);
   if (status != 0)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating type from shape[%d]: ", status);
   PG_RETURN_POINTER(out);

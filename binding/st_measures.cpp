@@ -23,19 +23,8 @@ constexpr double kDistanceTolerance = 1e-12;
 /* Answer of the closest-point search for kinds it does not serve. */
 constexpr int kNoClosestPoint = 30002;
 constexpr int kSqlPoint = 4;
+constexpr int kSqlPolygon = 16;
 
-bool S_accepted_kind(int e) {
-  switch (e) {
-    case 0: case 1: case 2: case 4: case 8: case 255: case 256: case 257: case 258: case 260:
-    case 264:
-      return true;
-    default:
-      return false;
-  }
-}
-void S_check_kind(const st_geometry_datum *v) {
-  if (!S_accepted_kind(v->entity)) S_print_type_error(v->entity);
-}
 bool S_area_kind(int e) { return e == 8 || e == 264; }
 bool S_length_kind(int e) {
   return e == 2 || e == 4 || e == 8 || e == 258 || e == 260 || e == 264;
@@ -215,18 +204,11 @@ int getClosestPointFromLine(const st_geometry_datum *a, const st_geometry_datum 
 st_geometry_datum *S_point_value(int32_t srid, double x, double y) {
   TqCoordRef *ref = nullptr;
   Get_Coordref(srid, &ref);
-  KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
-  f.shape.coordref = ref;
   const TqSimplePoint xy{x, y};
-  int status = TqShapeGeneratePoint(1, &xy, nullptr, nullptr, &f.shape);
   st_geometry_datum *out = nullptr;
-  if (status == TQ_OK)
-    status = st_geometry_from_feature(srid, kSqlPoint, &f, &out);
-  else
-    status = QrvTqToPgError(status);
-  QrvCompFeatureFree(&f);
+  const int status = QrvValueFromShape(
+      srid, kSqlPoint, ref,
+      [&](TqShape *shape) { return TqShapeGeneratePoint(1, &xy, nullptr, nullptr, shape); }, &out);
   if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "error generating shape [%d]:", status);
   return out;
 }
@@ -235,8 +217,8 @@ bool S_point(const st_geometry_datum *v) { return v->entity == TQ_ENTITY_POINT; 
 
 /* The distance test without the index: null for an empty value. */
 bool S_dwithin(const st_geometry_datum *a, const st_geometry_datum *b, double d, bool *answer) {
-  S_check_kind(a);
-  S_check_kind(b);
+  Check_shape_type(a);
+  Check_shape_type(b);
   if (S_st_geo_isEmptyorNil(a) || S_st_geo_isEmptyorNil(b)) return false;
   double distance;
   const bool multi = (a->entity & TQ_ENTITY_MULTIPART) || (b->entity & TQ_ENTITY_MULTIPART);
@@ -267,7 +249,7 @@ void S_check_distance(double d) {
 STGEOM_SQL_FUNCTION(st_area) {
   const char *unit = S_unit_argument(fcinfo, 1, TQS_ERR_NOT_LINEAR_UNIT);
   const st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(0);
-  S_check_kind(v);
+  Check_shape_type(v);
   if (!S_area_kind(v->entity)) PG_RETURN_NULL();
   if (unit == nullptr) PG_RETURN_FLOAT8(v->area);
   PG_RETURN_FLOAT8(S_shape_measure(v, Measure::kArea, unit));
@@ -276,7 +258,7 @@ STGEOM_SQL_FUNCTION(st_area) {
 STGEOM_SQL_FUNCTION(st_length) {
   const char *unit = S_unit_argument(fcinfo, 1, QrvTqToPgError(TQS_ERR_NOT_LINEAR_UNIT));
   const st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(0);
-  S_check_kind(v);
+  Check_shape_type(v);
   if (!S_length_kind(v->entity)) PG_RETURN_NULL();
   if (unit == nullptr) PG_RETURN_FLOAT8(v->len);
   PG_RETURN_FLOAT8(S_shape_measure(v, Measure::kLength, unit));
@@ -285,7 +267,7 @@ STGEOM_SQL_FUNCTION(st_length) {
 STGEOM_SQL_FUNCTION(st_perimeter) {
   const char *unit = S_unit_argument(fcinfo, 1, QrvTqToPgError(TQS_ERR_NOT_LINEAR_UNIT));
   const st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(0);
-  S_check_kind(v);
+  Check_shape_type(v);
   if (!S_area_kind(v->entity)) PG_RETURN_NULL();
   PG_RETURN_FLOAT8(S_shape_measure(v, Measure::kLength, unit));
 }
@@ -294,8 +276,8 @@ STGEOM_SQL_FUNCTION(st_distance) {
   const char *unit = S_unit_argument(fcinfo, 2, TQS_ERR_NOT_LINEAR_UNIT);
   const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
   if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) PG_RETURN_NULL();
-  S_check_kind(a);
-  S_check_kind(b);
+  Check_shape_type(a);
+  Check_shape_type(b);
   PG_RETURN_FLOAT8(S_distance(a, b, unit));
 }
 
@@ -327,17 +309,10 @@ STGEOM_SQL_FUNCTION(st_dwithin_box) {
   const double w = d + 1.0 / u;
   const TqEnvelope box{std::fmax(v->minx - w, grid.minx), std::fmax(v->miny - w, grid.miny),
                        std::fmin(v->maxx + w, grid.maxx), std::fmin(v->maxy + w, grid.maxy)};
-  KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
-  f.shape.coordref = ref;
-  int status = TqShapeGenerateRectangle(&box, &f.shape);
   st_geometry_datum *out = nullptr;
-  if (status == TQ_OK)
-    status = st_geometry_from_feature(v->srid, 16, &f, &out);
-  else
-    status = QrvTqToPgError(status);
-  QrvCompFeatureFree(&f);
+  const int status = QrvValueFromShape(
+      v->srid, kSqlPolygon, ref,
+      [&](TqShape *shape) { return TqShapeGenerateRectangle(&box, shape); }, &out);
   if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating rectangle [%d]: ", status);
   PG_RETURN_POINTER(out);
 }
@@ -348,8 +323,8 @@ STGEOM_SQL_FUNCTION(st_closestpoint) {
   if (a->srid != b->srid)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: spatial references ids are different [%d, %d]: ",
                   a->srid, b->srid);
-  S_check_kind(a);
-  S_check_kind(b);
+  Check_shape_type(a);
+  Check_shape_type(b);
   int status = 0;
   double cx = 0, cy = 0, distance = 0;
   switch (a->entity) {
