@@ -79,3 +79,16 @@ SELECT ST_Aggregate_Union(ARRAY[pg_temp.g('POINT (1 1)'), pg_temp.g('POINT (1 1)
 -- The functions of the aggregate outside an aggregate, and the state type.
 SELECT st_geometry_accum_func(NULL, pg_temp.g('POINT (1 1)'));
 SELECT 'x'::st_state_data_type;
+
+-- As a window function: the running union over a frame.
+SELECT i, ST_Area(ST_Union_Agg(g) OVER (ORDER BY i)) AS running,
+       ST_Area(ST_Union_Agg(g) OVER (ORDER BY i ROWS BETWEEN 1 PRECEDING AND CURRENT ROW)) AS pairs
+  FROM squares WHERE j = 0 AND i < 4 ORDER BY i;
+-- A long union stops at the statement timeout.
+CREATE TEMP TABLE many AS
+  SELECT i, j, pg_temp.g(format('POLYGON ((%s %s, %s %s, %s %s, %s %s, %s %s))',
+                                i, j, i + 1, j, i + 1, j + 1, i, j + 1, i, j)) AS g
+    FROM generate_series(0, 99) i, generate_series(0, 99) j;
+SET statement_timeout = '20ms';
+SELECT ST_Area(ST_Union_Agg(g ORDER BY md5(i::text || j::text))) FROM many;
+RESET statement_timeout;
