@@ -16,6 +16,7 @@ INSERT INTO kinds VALUES
   ('point', 'POINT (3 4)'),
   ('multipoint', 'MULTIPOINT ((0 0), (3 4))'),
   ('line', 'LINESTRING (0 0, 3 4, 3 10)'),
+  ('line crossing itself', 'LINESTRING (0 0, 10 10, 10 0, 0 10)'),
   ('multiline', 'MULTILINESTRING ((0 0, 3 4), (10 0, 10 2))'),
   ('polygon', 'POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'),
   ('polygon with hole', 'POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (3 3, 3 7, 7 7, 7 3, 3 3))'),
@@ -125,6 +126,7 @@ SELECT name, ST_AsText(ST_ClosestPoint(pg_temp.g(a), pg_temp.g(b))) AS closest
   FROM (VALUES
     ('line', 'LINESTRING (0 0, 10 0, 10 10)', 'POINT (14 5)'),
     ('line, nearest vertex', 'LINESTRING (0 0, 10 0, 10 10)', 'POINT (12 -3)'),
+    ('line crossing itself', 'LINESTRING (0 0, 10 10, 10 0, 0 10)', 'POINT (4 5)'),
     ('polygon, outside', 'POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))', 'POINT (5 -4)'),
     ('polygon, inside', 'POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))', 'POINT (2 3)'),
     ('polygon, in the hole', 'POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (3 3, 3 7, 7 7, 7 3, 3 3))', 'POINT (4 5)'),

@@ -36,6 +36,8 @@ SELECT k, ST_AsText(ST_Union_Agg(pg_temp.g(wkt) ORDER BY n)) AS u
     ('overlapping', 3, NULL),
     ('lines', 1, 'LINESTRING (0 0, 1 1)'),
     ('lines', 2, 'MULTILINESTRING ((1 1, 2 0), (5 5, 6 6))'),
+    ('line and simple line', 1, 'LINESTRING (0 0, 10 10, 10 0, 0 10)'),
+    ('line and simple line', 2, 'LINESTRING (20 0, 30 0)'),
     ('points', 1, 'POINT (1 1)'),
     ('points', 2, 'MULTIPOINT ((2 2), (1 1))'),
     ('points', 3, 'POINT (3 3)'),
