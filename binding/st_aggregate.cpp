@@ -87,7 +87,12 @@ int S_decode(UnionWork *w, int32_t i) {
     w->failure = Failure::kDecode;
     return status;
   }
-  if (shape->coordref == w->ref || TqCoordRefIsEqual(shape->coordref, w->ref) == 1) return 0;
+  // Every shape takes the one reference: the engine copies a result's reference onto the
+  // reference its record holds, which must never be another cached one.
+  if (shape->coordref == w->ref || TqCoordRefIsEqual(shape->coordref, w->ref) == 1) {
+    shape->coordref = w->ref;
+    return 0;
+  }
   if (w->same_system[i]) {
     status = ST_MoveToGrid(shape, w->ref);
   } else {
