@@ -186,3 +186,22 @@ SELECT ST_ClosestPoint(pg_temp.g('MULTIPOLYGON (((0 0, 2 0, 2 2, 0 2, 0 0)), ((5
 SELECT ST_ClosestPoint(pg_temp.g('POINT (0 0)'), pg_temp.g('LINESTRING (0 1, 1 1)'));
 SELECT ST_ClosestPoint(pg_temp.g('LINESTRING (0 1, 1 1)'), pg_temp.g('MULTIPOINT ((0 0), (1 0))'));
 SELECT ST_ClosestPoint(pg_temp.g('POINT EMPTY'), pg_temp.g('POINT (1 1)'));
+-- The SQLSTATE of each kind of failure.
+CREATE FUNCTION pg_temp.state(q text) RETURNS text LANGUAGE plpgsql AS $$
+BEGIN
+  EXECUTE q;
+  RETURN 'no error';
+EXCEPTION WHEN OTHERS THEN
+  RETURN SQLSTATE;
+END $$;
+SET client_min_messages = error;
+SELECT q, pg_temp.state(q) FROM (VALUES
+  ($$SELECT ST_Area(pg_temp.g('POLYGON ((0 0, 1 0, 1 1, 0 0))'), '')$$),
+  ($$SELECT ST_Length(pg_temp.g('LINESTRING (0 0, 1 1)'), 'no such unit')$$),
+  ($$SELECT ST_Distance(pg_temp.g('POINT (0 0)'), pg_temp.g('POINT (1 1)'), 'no such unit')$$),
+  ($$SELECT _ST_DWithin(pg_temp.g('POINT (0 0)'), pg_temp.g('POINT (3 4)'), -1)$$),
+  ($$SELECT ST_ClosestPoint(pg_temp.g('POINT (0 0)'), pg_temp.g('POINT (1 1)', 990460))$$),
+  ($$SELECT ST_ClosestPoint(pg_temp.g('POINT (0 0)'), pg_temp.g('LINESTRING (0 1, 1 1)'))$$),
+  ($$SELECT ST_ClosestPoint(pg_temp.g('LINESTRING (0 1, 1 1)'), pg_temp.g('MULTIPOINT ((0 0), (1 0))'))$$),
+  ($$SELECT ST_ClosestPoint(pg_temp.g('POINT EMPTY'), pg_temp.g('POINT (1 1)'))$$)) v(q);
+RESET client_min_messages;

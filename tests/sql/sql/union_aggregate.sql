@@ -94,3 +94,15 @@ CREATE TEMP TABLE many AS
 SET statement_timeout = '20ms';
 SELECT ST_Area(ST_Union_Agg(g ORDER BY md5(i::text || j::text))) FROM many;
 RESET statement_timeout;
+-- The SQLSTATE of each kind of failure.
+CREATE FUNCTION pg_temp.state(q text) RETURNS text LANGUAGE plpgsql AS $$
+BEGIN
+  EXECUTE q;
+  RETURN 'no error';
+EXCEPTION WHEN OTHERS THEN
+  RETURN SQLSTATE;
+END $$;
+SELECT q, pg_temp.state(q) FROM (VALUES
+  ($$SELECT ST_Aggregate_Union(ARRAY[pg_temp.g('POINT (1 1)'), pg_temp.g('LINESTRING (0 0, 1 1)')])$$),
+  ($$SELECT ST_Aggregate_Union(ARRAY[pg_temp.g('POINT (1 1)'), pg_temp.g('POINT (1 1)', 4326)])$$),
+  ($$SELECT st_geometry_accum_func(NULL, pg_temp.g('POINT (1 1)'))$$)) v(q);
