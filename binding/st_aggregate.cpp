@@ -39,11 +39,21 @@ constexpr int kChangeCoordrefFailed = 20012;
 /* The kinds that unite with each other: 0 empty, 1 points, 2 lines, 3 areas, -1 none. */
 int S_union_family(int entity) {
   switch (entity) {
-    case 0: return 0;
-    case 1: case 257: return 1;
-    case 2: case 4: case 258: case 260: return 2;
-    case 8: case 264: return 3;
-    default: return -1;
+    case 0:
+      return 0;
+    case 1:
+    case 257:
+      return 1;
+    case 2:
+    case 4:
+    case 258:
+    case 260:
+      return 2;
+    case 8:
+    case 264:
+      return 3;
+    default:
+      return -1;
   }
 }
 
@@ -68,10 +78,10 @@ enum class Failure { kNone, kDecode, kMove, kUnion, kIncompatible };
 struct UnionWork {
   st_geometry_datum *const *values;
   int32_t n;
-  TqCoordRef *ref;        /* the first value's reference, which the result takes */
+  TqCoordRef *ref;         /* the first value's reference, which the result takes */
   const bool *same_system; /* per value: its srid names the first one's coordinate system */
-  TqShape *records;       /* one per value: decoded, then the unions */
-  TqShape *scratch;       /* the record a union is built in */
+  TqShape *records;        /* one per value: decoded, then the unions */
+  TqShape *scratch;        /* the record a union is built in */
   Failure failure;
 };
 
@@ -114,11 +124,12 @@ int S_unite(UnionWork *w, TqShape *a, TqShape *b) {
   QrvActivateShape(result);
   result->coordref = w->ref;
   if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
-  const int status =
-      QrvNoThrow([&] { return TqShapeUnion(a, b, result); }, TQ_ERR_NO_MEMORY);
+  const int status = QrvNoThrow([&] { return TqShapeUnion(a, b, result); }, TQ_ERR_NO_MEMORY);
   S_free_shape(b);
-  if (status == TQ_ERR_INCOMPATIBLE_TYPES) w->failure = Failure::kIncompatible;
-  else if (status != 0) w->failure = Failure::kUnion;
+  if (status == TQ_ERR_INCOMPATIBLE_TYPES)
+    w->failure = Failure::kIncompatible;
+  else if (status != 0)
+    w->failure = Failure::kUnion;
   if (status != 0) return status;
   S_free_shape(a);
   *a = *result;  // the record takes the result's arrays over
@@ -204,8 +215,8 @@ Datum S_aggregate_union(FunctionCallInfo fcinfo, ArrayType *array, bool balanced
   const int32_t stop = S_first_incompatible(values, n);
   TqShape scratch;
   UnionWork w{values, stop, ref, same_system, nullptr, &scratch, Failure::kNone};
-  w.records = static_cast<TqShape *>(
-      palloc_extended(sizeof(TqShape) * stop, MCXT_ALLOC_HUGE | MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
+  w.records = static_cast<TqShape *>(palloc_extended(
+      sizeof(TqShape) * stop, MCXT_ALLOC_HUGE | MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
   if (w.records == nullptr) S_memory_error();
   QrvActivateShape(&scratch);
   TqShape *result = &w.records[0];
@@ -214,15 +225,16 @@ Datum S_aggregate_union(FunctionCallInfo fcinfo, ArrayType *array, bool balanced
     const char *first_name = "", *second_name = "";
     const int entity = stop > 1 ? result->entity : values[0]->entity;
     S_free_shape(result);
-    if (map_entity_to_type(entity, &first_name) && map_entity_to_type(values[stop]->entity,
-                                                                      &second_name))
+    if (map_entity_to_type(entity, &first_name) &&
+        map_entity_to_type(values[stop]->entity, &second_name))
       QrvRaiseError(QRV_STATE_INPUT, "ZELK: Incompatible types. Cannot create Union of %s and %s.",
                     first_name, second_name);
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: Aggregate ST_Union");
   }
   if (status == TQ_ERR_INTERRUPTED) QrvServeInterrupts();
   switch (w.failure) {
-    case Failure::kNone: break;
+    case Failure::kNone:
+      break;
     case Failure::kDecode:
       QrvRaiseError(QRV_STATE_INPUT, "ZELK: error making shape from arguments [%d]: ", status);
     case Failure::kMove:
@@ -230,8 +242,8 @@ Datum S_aggregate_union(FunctionCallInfo fcinfo, ArrayType *array, bool balanced
     case Failure::kIncompatible:
       QrvRaiseError(QRV_STATE_INPUT, "ZELK: Aggregate ST_Union");
     case Failure::kUnion:
-      QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting shape union [%d]: ",
-                    QrvTqToPgError(status));
+      QrvRaiseError(QRV_STATE_INPUT,
+                    "ZELK: error getting shape union [%d]: ", QrvTqToPgError(status));
   }
   if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: Aggregate ST_Union");
   // The result as a value of the first srid, with no SQL type of its own.
@@ -261,8 +273,7 @@ ArrayType *st_geometry_accum_finalfn(st_state_data_type *state, MemoryContext co
 
 STGEOM_SQL_FUNCTION(st_geometry_accum_func) {
   const Oid type = get_fn_expr_argtype(fcinfo->flinfo, 1);
-  if (type == InvalidOid)
-    QrvRaiseError(QRV_STATE_ARGUMENT, "Type id mismatch.");
+  if (type == InvalidOid) QrvRaiseError(QRV_STATE_ARGUMENT, "Type id mismatch.");
   MemoryContext aggregate;
   if (!AggCheckCallContext(fcinfo, &aggregate)) elog(ERROR, "Could not call function.");
   st_state_data_type *state =

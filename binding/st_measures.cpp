@@ -25,11 +25,15 @@ constexpr int kNoClosestPoint = 30002;
 constexpr int kSqlPoint = 4;
 constexpr int kSqlPolygon = 16;
 
-bool S_area_kind(int e) { return e == 8 || e == 264; }
+bool S_area_kind(int e) {
+  return e == 8 || e == 264;
+}
 bool S_length_kind(int e) {
   return e == 2 || e == 4 || e == 8 || e == 258 || e == 260 || e == 264;
 }
-bool S_single_line_or_area(int e) { return e == 2 || e == 4 || e == 8; }
+bool S_single_line_or_area(int e) {
+  return e == 2 || e == 4 || e == 8;
+}
 
 /* The optional unit argument at position n: null when absent; an empty name raises the unit
  * error with the given code. */
@@ -104,15 +108,17 @@ int getFeatureFromGeometry(const st_geometry_datum *value, FeatureInfo **out) {
   FeatureInfo *info = nullptr;
   TqSimplePoint *xy = nullptr;
   if (status == TQ_OK) {
-    info = static_cast<FeatureInfo *>(palloc_extended(sizeof *info, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
+    info = static_cast<FeatureInfo *>(
+        palloc_extended(sizeof *info, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
     xy = static_cast<TqSimplePoint *>(
         palloc_extended(sizeof(TqSimplePoint) * (count + 1), MCXT_ALLOC_NO_OOM));
     if (info != nullptr) {
       info->part_starts = static_cast<int32_t *>(
           palloc_extended(sizeof(int32_t) * (parts + 1), MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
-      info->ring_starts = area ? static_cast<int32_t *>(palloc_extended(
-                                     sizeof(int32_t) * (rings + 1), MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO))
-                               : nullptr;
+      info->ring_starts =
+          area ? static_cast<int32_t *>(palloc_extended(sizeof(int32_t) * (rings + 1),
+                                                        MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO))
+               : nullptr;
       info->points = static_cast<double *>(
           palloc_extended(sizeof(double) * 2 * (count + 1), MCXT_ALLOC_NO_OOM));
     }
@@ -121,8 +127,8 @@ int getFeatureFromGeometry(const st_geometry_datum *value, FeatureInfo **out) {
       status = QRV_SQL_ERR_MEMORY;
   }
   if (status == TQ_OK)
-    status = TqShapeGetAllPoints(&shape, 1, info->part_starts, info->ring_starts, xy, nullptr,
-                                 nullptr);
+    status =
+        TqShapeGetAllPoints(&shape, 1, info->part_starts, info->ring_starts, xy, nullptr, nullptr);
   S_release(&shape);
   if (status == QRV_SQL_ERR_MEMORY) return status;
   if (status != TQ_OK) return QrvTqToSqlError(status);
@@ -142,6 +148,44 @@ int getFeatureFromGeometry(const st_geometry_datum *value, FeatureInfo **out) {
     info->part_starts[parts] = count;
   }
   *out = info;
+  return 0;
+}
+
+/* The decoded line or area of a call site, kept while the call site sees the same value (a join
+ * measures one line or area against many points). */
+struct ClosestCache {
+  int32_t marker;
+  char *bytes;
+  int32_t length;
+  FeatureInfo *info;
+};
+constexpr int32_t kClosestCacheMarker = 0x434c5354;
+
+/* The FeatureInfo of a value, from the call site's cache or decoded into its memory. 0 or the
+ * code of getFeatureFromGeometry. */
+int S_cached_feature(FunctionCallInfo fcinfo, const st_geometry_datum *value, FeatureInfo **out) {
+  FmgrInfo *flinfo = fcinfo->flinfo;
+  ClosestCache *c = static_cast<ClosestCache *>(flinfo->fn_extra);
+  const int32_t size = st_geometry_size(value);
+  if (c != nullptr && c->marker == kClosestCacheMarker && c->info != nullptr && c->length == size &&
+      std::memcmp(c->bytes, value, static_cast<size_t>(size)) == 0) {
+    *out = c->info;
+    return 0;
+  }
+  if (c == nullptr || c->marker != kClosestCacheMarker) {
+    c = static_cast<ClosestCache *>(MemoryContextAllocZero(flinfo->fn_mcxt, sizeof *c));
+    c->marker = kClosestCacheMarker;
+    flinfo->fn_extra = c;
+  }
+  c->info = nullptr;  // superseded copies are left to the call site's memory
+  MemoryContext old = MemoryContextSwitchTo(flinfo->fn_mcxt);
+  const int status = getFeatureFromGeometry(value, out);
+  MemoryContextSwitchTo(old);
+  if (status != 0) return status;
+  c->bytes = static_cast<char *>(MemoryContextAlloc(flinfo->fn_mcxt, size));
+  std::memcpy(c->bytes, value, static_cast<size_t>(size));
+  c->length = size;
+  c->info = *out;
   return 0;
 }
 
@@ -168,13 +212,13 @@ void S_walk_segments(const FeatureInfo *info, int32_t first, int32_t end, double
 
 /* The closest point of a single line or area a to the point b and its distance (coordinates of
  * a's grid): 0, or 30002 for a multiarea. Kinds outside these raise the type error. */
-int getClosestPointFromLine(const st_geometry_datum *a, const st_geometry_datum *b, double *cx,
-                            double *cy, double *distance) {
+int getClosestPointFromLine(FunctionCallInfo fcinfo, const st_geometry_datum *a,
+                            const st_geometry_datum *b, double *cx, double *cy, double *distance) {
   if (a->entity == 264) return kNoClosestPoint;
   if (!S_single_line_or_area(a->entity)) S_print_type_error(a->entity);
   if (b->entity != TQ_ENTITY_POINT || b->numpts < 1) S_print_type_error(b->entity);
   FeatureInfo *info = nullptr;
-  const int status = getFeatureFromGeometry(a, &info);
+  const int status = S_cached_feature(fcinfo, a, &info);
   if (status != 0) QrvRaiseError(QRV_STATE_COORDREF, "error getting shape info [%d]:", status);
   const double px = b->minx, py = b->miny;
   double best = 9223372036854775808.0;
@@ -213,10 +257,13 @@ st_geometry_datum *S_point_value(int32_t srid, double x, double y) {
   return out;
 }
 
-bool S_point(const st_geometry_datum *v) { return v->entity == TQ_ENTITY_POINT; }
+bool S_point(const st_geometry_datum *v) {
+  return v->entity == TQ_ENTITY_POINT;
+}
 
 /* The distance test without the index: null for an empty value. */
-bool S_dwithin(const st_geometry_datum *a, const st_geometry_datum *b, double d, bool *answer) {
+bool S_dwithin(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_geometry_datum *b,
+               double d, bool *answer) {
   Check_shape_type(a);
   Check_shape_type(b);
   if (S_st_geo_isEmptyorNil(a) || S_st_geo_isEmptyorNil(b)) return false;
@@ -230,9 +277,9 @@ bool S_dwithin(const st_geometry_datum *a, const st_geometry_datum *b, double d,
   } else if (S_point(a) && S_point(b)) {
     distance = std::hypot(a->minx - b->minx, a->miny - b->miny);
   } else if (S_point(b) && S_single_line_or_area(a->entity)) {
-    getClosestPointFromLine(a, b, &cx, &cy, &distance);
+    getClosestPointFromLine(fcinfo, a, b, &cx, &cy, &distance);
   } else if (S_point(a) && S_single_line_or_area(b->entity)) {
-    getClosestPointFromLine(b, a, &cx, &cy, &distance);
+    getClosestPointFromLine(fcinfo, b, a, &cx, &cy, &distance);
   } else {
     distance = S_distance(a, b, nullptr);
   }
@@ -286,7 +333,8 @@ STGEOM_SQL_FUNCTION(st_dwithin) {
   const double d = PG_GETARG_FLOAT8(2);
   S_check_distance(d);
   bool answer = false;
-  if (!S_dwithin(PG_GETARG_ST_GEOMETRY(0), PG_GETARG_ST_GEOMETRY(1), d, &answer)) PG_RETURN_NULL();
+  if (!S_dwithin(fcinfo, PG_GETARG_ST_GEOMETRY(0), PG_GETARG_ST_GEOMETRY(1), d, &answer))
+    PG_RETURN_NULL();
   PG_RETURN_BOOL(answer);
 }
 
@@ -313,7 +361,8 @@ STGEOM_SQL_FUNCTION(st_dwithin_box) {
   const int status = QrvValueFromShape(
       v->srid, kSqlPolygon, ref,
       [&](TqShape *shape) { return TqShapeGenerateRectangle(&box, shape); }, &out);
-  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating rectangle [%d]: ", status);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating rectangle [%d]: ", status);
   PG_RETURN_POINTER(out);
 }
 
@@ -321,8 +370,8 @@ STGEOM_SQL_FUNCTION(st_closestpoint) {
   st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0);
   const st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
   if (a->srid != b->srid)
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: spatial references ids are different [%d, %d]: ",
-                  a->srid, b->srid);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: spatial references ids are different [%d, %d]: ", a->srid,
+                  b->srid);
   Check_shape_type(a);
   Check_shape_type(b);
   int status = 0;
@@ -333,10 +382,16 @@ STGEOM_SQL_FUNCTION(st_closestpoint) {
       if (!S_length_kind(b->entity) && b->entity != 257) S_print_type_error(b->entity);
       status = kNoClosestPoint;
       break;
-    case 2: case 4: case 8:
-      status = getClosestPointFromLine(a, b, &cx, &cy, &distance);
+    case 2:
+    case 4:
+    case 8:
+      status = getClosestPointFromLine(fcinfo, a, b, &cx, &cy, &distance);
       break;
-    case 256: case 257: case 258: case 260: case 264:
+    case 256:
+    case 257:
+    case 258:
+    case 260:
+    case 264:
       status = kNoClosestPoint;
       break;
     default:

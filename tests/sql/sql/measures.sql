@@ -161,6 +161,16 @@ SELECT array_length(a, 1), a = (SELECT array_agg(i ORDER BY i) FROM pts
   FROM indexed_line;
 RESET enable_indexscan;
 RESET enable_bitmapscan;
+-- One call site whose line or area repeats and changes: the kept decode gives
+-- the answers of the distance.
+SELECT count(*) AS pairs,
+       count(*) FILTER (WHERE _ST_DWithin(s.g, pts.g, 2) <> (ST_Distance(s.g, pts.g) <= 2)
+                           OR _ST_DWithin(pts.g, s.g, 2) <> (ST_Distance(s.g, pts.g) <= 2)) AS differing,
+       count(*) FILTER (WHERE _ST_DWithin(s.g, pts.g, 2)) AS within
+  FROM (VALUES (pg_temp.g('POLYGON ((10 10, 40 10, 40 40, 10 40, 10 10), (20 20, 20 30, 30 30, 30 20, 20 20))')),
+               (pg_temp.g('LINESTRING (0 50, 50 0, 99 99)')),
+               (pg_temp.g('POLYGON ((60 60, 70 60, 70 70, 60 70, 60 60))'))) s(g),
+       pts WHERE pts.i % 7 = 0;
 -- A distance that reaches past the grid keeps every row.
 SELECT count(*) FROM pts WHERE ST_DWithin(g, pg_temp.g('POINT (0 0)'), 1e300);
 
