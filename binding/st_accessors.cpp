@@ -247,6 +247,14 @@ int S_st_geo_isEmptyorNil(const st_geometry_datum *value) {
   return S_is_parametric(value) ? 0 : 1;
 }
 
+void Check_shape_type(const st_geometry_datum *value) {
+  S_type_check(value);
+}
+
+void QrvStartFeature(KRS_comp_feature *feature, TqCoordRef *reference) {
+  S_start_feature(feature, reference);
+}
+
 bool Check_sql_type_collection(int sqltype) {
   return (sqltype >= 8 && sqltype <= 11) || (sqltype >= 20 && sqltype <= 27);
 }

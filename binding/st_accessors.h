@@ -23,6 +23,24 @@ int ST_GeometryN_Operation(const st_geometry_datum *value, st_geometry_datum **o
 int S_PointComp(const void *a, const void *b);
 /* True when the value's SQL type is a multipart one (8 to 11, 20 to 27). */
 bool Check_sql_type_collection(int sqltype);
+/* Raises the type error for a kind the functions do not accept (0, 1, 2, 4, 8, 255, 256, 257,
+ * 258, 260 and 264 are accepted). */
+void Check_shape_type(const st_geometry_datum *value);
+/* A zeroed feature whose shape is active on the reference. */
+void QrvStartFeature(KRS_comp_feature *feature, TqCoordRef *reference);
+}
+
+/* A new value of the srid from the shape that make(shape) builds on the reference: 0, or the
+ * builder's code mapped to a server code, or the code of storing the value. Raises nothing. */
+template <typename Make>
+int QrvValueFromShape(int32_t srid, int sqltype, TqCoordRef *reference, Make make,
+                      st_geometry_datum **out) {
+  KRS_comp_feature f;
+  QrvStartFeature(&f, reference);
+  int status = make(&f.shape);
+  status = status == 0 ? st_geometry_from_feature(srid, sqltype, &f, out) : QrvTqToPgError(status);
+  QrvCompFeatureFree(&f);
+  return status;
 }
 
 #endif

@@ -283,6 +283,10 @@ bool S_relation(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_ge
 
 /* ---- Relation dispatch ---- */
 
+int ST_MoveToGrid(TqShape *shape, TqCoordRef *target) {
+  return S_move_to_grid(shape, target);
+}
+
 int S_ShapeFindRelation(TqsFeatureSpec *spec, TqShape *second, TqCode code) {
   int value = 0;
   return S_find_relation(spec, second, code, &value) == 0 && value == 1 ? 1 : 0;
@@ -295,6 +299,8 @@ int ST_Spatial_Relations(const st_geometry_datum *a, const st_geometry_datum *b,
   if (!known || (code == kDistance && distance == nullptr))
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid spatial relation function [%d]:",
                   kInvalidRelation);
+  // Only the grid changes here: values of different coordinate systems cannot be compared.
+  const bool other_system = a->srid != b->srid && isSameCoordref(a->srid, b->srid) != 0;
   TqShape first, second;
   S_decode_or_raise(a, &first);
   std::memset(static_cast<void *>(&second), 0, sizeof second);
@@ -304,7 +310,7 @@ int ST_Spatial_Relations(const st_geometry_datum *a, const st_geometry_datum *b,
     TqsShapeFree(&second);
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape [%d]:", status);
   }
-  if (a->srid != b->srid && S_move_to_grid(&second, first.coordref) != 0) {
+  if (a->srid != b->srid && (other_system || S_move_to_grid(&second, first.coordref) != 0)) {
     TqsShapeFree(&first);
     TqsShapeFree(&second);
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error changing coordref (SHAPE2) [%d]:", 20012);

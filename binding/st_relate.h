@@ -24,6 +24,9 @@ enum StRelationCode {
  * Returns 0; failures and refused codes are raised. */
 int ST_Spatial_Relations(const st_geometry_datum *a, const st_geometry_datum *b, int code,
                          const char *matrix, const char *unit, int32_t *flag, double *distance);
+/* Rewrites a shape's points onto the grid of another coordinate reference of the same coordinate
+ * system and gives it that reference: 0, or -2021 for a point off the grid. */
+int ST_MoveToGrid(TqShape *shape, TqCoordRef *target);
 /* Answers a relation that concerns only two spatial references: 11 (equal coordinate
  * references) or 12 (always false); other codes are raised. Returns 0. */
 int ST_Spatial_Relations1(int32_t srid1, int32_t srid2, int code, int32_t *flag);

@@ -1,0 +1,37 @@
+-- The measures: area, length and perimeter (in the units of the value's
+-- coordinate system, or in a named linear unit: on the spheroid for
+-- geographic systems), the minimum distance of two values, the distance
+-- test and the closest point of a line or area to a point.
+DO $$
+DECLARE
+  name text;
+BEGIN
+  FOREACH name IN ARRAY ARRAY['ST_Area', 'ST_Length', 'ST_Perimeter'] LOOP
+    EXECUTE format('CREATE FUNCTION @extschema@.%s(@extschema@.ST_Geometry) RETURNS float8
+                      AS %L, %L LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE',
+                   name, 'MODULE_PATHNAME', lower(name));
+    EXECUTE format('CREATE FUNCTION @extschema@.%s(@extschema@.ST_Geometry, text) RETURNS float8
+                      AS %L, %L LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE',
+                   name, 'MODULE_PATHNAME', lower(name));
+  END LOOP;
+END $$;
+
+CREATE FUNCTION ST_Distance(ST_Geometry, ST_Geometry) RETURNS float8
+    AS 'MODULE_PATHNAME', 'st_distance' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 100;
+CREATE FUNCTION ST_Distance(ST_Geometry, ST_Geometry, text) RETURNS float8
+    AS 'MODULE_PATHNAME', 'st_distance' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 100;
+CREATE FUNCTION ST_ClosestPoint(ST_Geometry, ST_Geometry) RETURNS ST_Geometry
+    AS 'MODULE_PATHNAME', 'st_closestpoint' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+
+-- ST_DWithin is the exact test behind two envelope tests against the other
+-- value's envelope widened by the distance, so that the planner can use the
+-- spatial index of either argument.
+CREATE FUNCTION _ST_DWithin(ST_Geometry, ST_Geometry, float8) RETURNS boolean
+    AS 'MODULE_PATHNAME', 'st_dwithin' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 100;
+CREATE FUNCTION _ST_DWithin_Box(ST_Geometry, float8) RETURNS ST_Geometry
+    AS 'MODULE_PATHNAME', 'st_dwithin_box' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION ST_DWithin(ST_Geometry, ST_Geometry, float8) RETURNS boolean
+    AS 'SELECT $1 OPERATOR(@extschema@.&&) @extschema@._ST_DWithin_Box($2, $3)
+           AND $2 OPERATOR(@extschema@.&&) @extschema@._ST_DWithin_Box($1, $3)
+           AND @extschema@._ST_DWithin($1, $2, $3)'
+    LANGUAGE sql IMMUTABLE PARALLEL SAFE;

@@ -1,0 +1,404 @@
+/* The measures of ST_Geometry: area, length and perimeter in the units of the value's coordinate
+ * system or in a named linear unit, the minimum distance of two values, the distance test of
+ * ST_DWithin with the box that lets it use the spatial index, and the closest point of a line or
+ * area to a point. Shapes here are plain records released before any error is raised. */
+#include "binding/st_value.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+
+#include "binding/st_accessors.h"
+#include "binding/st_coordref.h"
+#include "binding/st_pip.h"
+#include "binding/st_relate.h"
+#include "shape/model/tq_build.h"
+#include "shape/model/tq_interrupt.h"
+#include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_measure.h"
+
+namespace {
+
+constexpr double kDistanceTolerance = 1e-12;
+/* Answer of the closest-point search for kinds it does not serve. */
+constexpr int kNoClosestPoint = 30002;
+constexpr int kSqlPoint = 4;
+constexpr int kSqlPolygon = 16;
+
+bool S_area_kind(int e) {
+  return e == 8 || e == 264;
+}
+bool S_length_kind(int e) {
+  return e == 2 || e == 4 || e == 8 || e == 258 || e == 260 || e == 264;
+}
+bool S_single_line_or_area(int e) {
+  return e == 2 || e == 4 || e == 8;
+}
+
+/* The optional unit argument at position n: null when absent; an empty name raises the unit
+ * error with the given code. */
+const char *S_unit_argument(FunctionCallInfo fcinfo, int n, int empty_code) {
+  if (PG_NARGS() <= n || PG_ARGISNULL(n)) return nullptr;
+  const char *unit = text_to_cstring(PG_GETARG_TEXT_PP(n));
+  if (unit[0] == '\0')
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: Invalid linear unit name [%d]: ", empty_code);
+  return unit;
+}
+
+void S_release(TqShape *shape) {
+  TqsShapeFree(shape);
+  std::free(shape->parametric);
+  shape->parametric = nullptr;
+}
+
+enum class Measure { kArea, kLength };
+
+/* A measure of the decoded value: area or length in the named unit, or (no unit) the length in
+ * the units of its coordinate system. Raises on failure. */
+double S_shape_measure(const st_geometry_datum *v, Measure what, const char *unit) {
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(v->srid, &ref);
+  TqShape shape;
+  std::memset(static_cast<void *>(&shape), 0, sizeof shape);
+  Get_shape(v, &shape);
+  double answer = 0.0;
+  const int status = QrvNoThrow(
+      [&] {
+        if (what == Measure::kArea) return TqShapeGetAreaLU(&shape, unit, &answer);
+        return unit != nullptr ? TqShapeGetLengthLU(&shape, unit, &answer)
+                               : TqShapeGetLength(&shape, 0, &answer);
+      },
+      TQ_ERR_NO_MEMORY);
+  S_release(&shape);
+  if (status == TQ_ERR_INTERRUPTED) QrvServeInterrupts();
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_INPUT,
+                  what == Measure::kArea ? "ZELK: error getting area [%d]:"
+                                         : "ZELK: error getting length [%d]:",
+                  QrvTqToPgError(status));
+  return answer;
+}
+
+/* The minimum distance through the relation dispatch, which puts b onto a's grid. */
+double S_distance(const st_geometry_datum *a, const st_geometry_datum *b, const char *unit) {
+  int32_t flag = 0;
+  double distance = 0.0;
+  ST_Spatial_Relations(a, b, ST_REL_DISTANCE, nullptr, unit, &flag, &distance);
+  return distance;
+}
+
+/* ---- The closest-point search on coordinates ---- */
+
+/* The points of a value in coordinates with the starts of its parts and (areas) rings, in the
+ * current memory context: 0, -100 for a nil value, or the SQL-level code of a failure. */
+int getFeatureFromGeometry(const st_geometry_datum *value, FeatureInfo **out) {
+  *out = nullptr;
+  if (value->entity == TQ_ENTITY_NIL) return QRV_SQL_ERR_FAILED;
+  TqShape shape;
+  std::memset(static_cast<void *>(&shape), 0, sizeof shape);
+  int status = ST_Get_TqShape(value, &shape);
+  if (status != 0) {
+    S_release(&shape);
+    return status;
+  }
+  int32_t parts = 0, rings = 0, count = 0;
+  status = TqShapeGetNumParts(&shape, &parts, &rings);
+  if (status == TQ_OK) status = TqShapeGetNumPoints(&shape, 0, 0, &count);
+  const bool area = (value->entity & TQ_ENTITY_AREA) != 0;
+  FeatureInfo *info = nullptr;
+  TqSimplePoint *xy = nullptr;
+  if (status == TQ_OK) {
+    info = static_cast<FeatureInfo *>(
+        palloc_extended(sizeof *info, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
+    xy = static_cast<TqSimplePoint *>(
+        palloc_extended(sizeof(TqSimplePoint) * (count + 1), MCXT_ALLOC_NO_OOM));
+    if (info != nullptr) {
+      info->part_starts = static_cast<int32_t *>(
+          palloc_extended(sizeof(int32_t) * (parts + 1), MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
+      info->ring_starts =
+          area ? static_cast<int32_t *>(palloc_extended(sizeof(int32_t) * (rings + 1),
+                                                        MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO))
+               : nullptr;
+      info->points = static_cast<double *>(
+          palloc_extended(sizeof(double) * 2 * (count + 1), MCXT_ALLOC_NO_OOM));
+    }
+    if (info == nullptr || xy == nullptr || info->part_starts == nullptr ||
+        info->points == nullptr || (area && info->ring_starts == nullptr))
+      status = QRV_SQL_ERR_MEMORY;
+  }
+  if (status == TQ_OK)
+    status =
+        TqShapeGetAllPoints(&shape, 1, info->part_starts, info->ring_starts, xy, nullptr, nullptr);
+  S_release(&shape);
+  if (status == QRV_SQL_ERR_MEMORY) return status;
+  if (status != TQ_OK) return QrvTqToSqlError(status);
+  for (int32_t i = 0; i < count; ++i) {
+    info->points[2 * i] = xy[i].x;
+    info->points[2 * i + 1] = xy[i].y;
+  }
+  pfree(xy);
+  info->entity = value->entity;
+  info->point_count = count;
+  info->part_count = parts;
+  info->ring_count = area ? rings : 0;
+  if (area) {
+    info->ring_starts[rings] = count;
+    info->part_starts[parts] = rings;
+  } else {
+    info->part_starts[parts] = count;
+  }
+  *out = info;
+  return 0;
+}
+
+/* The decoded line or area of a call site, kept while the call site sees the same value (a join
+ * measures one line or area against many points). */
+struct ClosestCache {
+  int32_t marker;
+  char *bytes;
+  int32_t length;
+  FeatureInfo *info;
+};
+constexpr int32_t kClosestCacheMarker = 0x434c5354;
+
+/* The FeatureInfo of a value, from the call site's cache or decoded into its memory. 0 or the
+ * code of getFeatureFromGeometry. */
+int S_cached_feature(FunctionCallInfo fcinfo, const st_geometry_datum *value, FeatureInfo **out) {
+  FmgrInfo *flinfo = fcinfo->flinfo;
+  ClosestCache *c = static_cast<ClosestCache *>(flinfo->fn_extra);
+  const int32_t size = st_geometry_size(value);
+  if (c != nullptr && c->marker == kClosestCacheMarker && c->info != nullptr && c->length == size &&
+      std::memcmp(c->bytes, value, static_cast<size_t>(size)) == 0) {
+    *out = c->info;
+    return 0;
+  }
+  if (c == nullptr || c->marker != kClosestCacheMarker) {
+    c = static_cast<ClosestCache *>(MemoryContextAllocZero(flinfo->fn_mcxt, sizeof *c));
+    c->marker = kClosestCacheMarker;
+    flinfo->fn_extra = c;
+  }
+  c->info = nullptr;  // superseded copies are left to the call site's memory
+  MemoryContext old = MemoryContextSwitchTo(flinfo->fn_mcxt);
+  const int status = getFeatureFromGeometry(value, out);
+  MemoryContextSwitchTo(old);
+  if (status != 0) return status;
+  c->bytes = static_cast<char *>(MemoryContextAlloc(flinfo->fn_mcxt, size));
+  std::memcpy(c->bytes, value, static_cast<size_t>(size));
+  c->length = size;
+  c->info = *out;
+  return 0;
+}
+
+/* The nearest point to (px, py) over the segments of points first .. end - 1. */
+void S_walk_segments(const FeatureInfo *info, int32_t first, int32_t end, double px, double py,
+                     double *best, double *cx, double *cy) {
+  DistanceInfo d;
+  initDistanceInfo(&d);
+  for (int32_t i = first; i + 1 < end; ++i) {
+    d.x1 = info->points[2 * i];
+    d.y1 = info->points[2 * i + 1];
+    d.x2 = info->points[2 * i + 2];
+    d.y2 = info->points[2 * i + 3];
+    d.px = px;
+    d.py = py;
+    getClosestPoint(&d);
+    if (d.distance < *best) {
+      *best = d.distance;
+      *cx = d.closest_x;
+      *cy = d.closest_y;
+    }
+  }
+}
+
+/* The closest point of a single line or area a to the point b and its distance (coordinates of
+ * a's grid): 0, or 30002 for a multiarea. Kinds outside these raise the type error. */
+int getClosestPointFromLine(FunctionCallInfo fcinfo, const st_geometry_datum *a,
+                            const st_geometry_datum *b, double *cx, double *cy, double *distance) {
+  if (a->entity == 264) return kNoClosestPoint;
+  if (!S_single_line_or_area(a->entity)) S_print_type_error(a->entity);
+  if (b->entity != TQ_ENTITY_POINT || b->numpts < 1) S_print_type_error(b->entity);
+  FeatureInfo *info = nullptr;
+  const int status = S_cached_feature(fcinfo, a, &info);
+  if (status != 0) QrvRaiseError(QRV_STATE_COORDREF, "error getting shape info [%d]:", status);
+  const double px = b->minx, py = b->miny;
+  double best = 9223372036854775808.0;
+  *cx = px;
+  *cy = py;
+  if (a->entity != TQ_ENTITY_AREA) {
+    S_walk_segments(info, 0, info->point_count, px, py, &best, cx, cy);
+  } else if (info->ring_count > 0) {
+    const int32_t *r = info->ring_starts;
+    if (checkPointSide(info->points, px, py, r[0], r[1]) != 1) {
+      S_walk_segments(info, r[0], r[1], px, py, &best, cx, cy);
+    } else {
+      best = 0.0;  // inside the area unless a hole holds it
+      for (int32_t k = 1; k < info->ring_count; ++k) {
+        if (checkPointSide(info->points, px, py, r[k], r[k + 1]) == -1) continue;
+        best = 9223372036854775808.0;
+        S_walk_segments(info, r[k], r[k + 1], px, py, &best, cx, cy);
+        break;
+      }
+    }
+  }
+  *distance = best;
+  return 0;
+}
+
+/* A point value at (x, y) in the srid of a, without z and m. Raises. */
+st_geometry_datum *S_point_value(int32_t srid, double x, double y) {
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(srid, &ref);
+  const TqSimplePoint xy{x, y};
+  st_geometry_datum *out = nullptr;
+  const int status = QrvValueFromShape(
+      srid, kSqlPoint, ref,
+      [&](TqShape *shape) { return TqShapeGeneratePoint(1, &xy, nullptr, nullptr, shape); }, &out);
+  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "error generating shape [%d]:", status);
+  return out;
+}
+
+bool S_point(const st_geometry_datum *v) {
+  return v->entity == TQ_ENTITY_POINT;
+}
+
+/* The distance test without the index: null for an empty value. */
+bool S_dwithin(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_geometry_datum *b,
+               double d, bool *answer) {
+  Check_shape_type(a);
+  Check_shape_type(b);
+  if (S_st_geo_isEmptyorNil(a) || S_st_geo_isEmptyorNil(b)) return false;
+  double distance;
+  const bool multi = (a->entity & TQ_ENTITY_MULTIPART) || (b->entity & TQ_ENTITY_MULTIPART);
+  // The search on stored coordinates needs both values in one coordinate system.
+  const bool comparable = a->srid == b->srid || isSameCoordref(a->srid, b->srid) == 0;
+  double cx, cy;
+  if (multi || !comparable) {
+    distance = S_distance(a, b, nullptr);
+  } else if (S_point(a) && S_point(b)) {
+    distance = std::hypot(a->minx - b->minx, a->miny - b->miny);
+  } else if (S_point(b) && S_single_line_or_area(a->entity)) {
+    getClosestPointFromLine(fcinfo, a, b, &cx, &cy, &distance);
+  } else if (S_point(a) && S_single_line_or_area(b->entity)) {
+    getClosestPointFromLine(fcinfo, b, a, &cx, &cy, &distance);
+  } else {
+    distance = S_distance(a, b, nullptr);
+  }
+  *answer = distance - d <= kDistanceTolerance;
+  return true;
+}
+
+void S_check_distance(double d) {
+  if (d < 0) elog(ERROR, "Invalid distance: %lf\n", d);
+}
+
+}  // namespace
+
+STGEOM_SQL_FUNCTION(st_area) {
+  const char *unit = S_unit_argument(fcinfo, 1, TQS_ERR_NOT_LINEAR_UNIT);
+  const st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(0);
+  Check_shape_type(v);
+  if (!S_area_kind(v->entity)) PG_RETURN_NULL();
+  if (unit == nullptr) PG_RETURN_FLOAT8(v->area);
+  PG_RETURN_FLOAT8(S_shape_measure(v, Measure::kArea, unit));
+}
+
+STGEOM_SQL_FUNCTION(st_length) {
+  const char *unit = S_unit_argument(fcinfo, 1, QrvTqToPgError(TQS_ERR_NOT_LINEAR_UNIT));
+  const st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(0);
+  Check_shape_type(v);
+  if (!S_length_kind(v->entity)) PG_RETURN_NULL();
+  if (unit == nullptr) PG_RETURN_FLOAT8(v->len);
+  PG_RETURN_FLOAT8(S_shape_measure(v, Measure::kLength, unit));
+}
+
+STGEOM_SQL_FUNCTION(st_perimeter) {
+  const char *unit = S_unit_argument(fcinfo, 1, QrvTqToPgError(TQS_ERR_NOT_LINEAR_UNIT));
+  const st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(0);
+  Check_shape_type(v);
+  if (!S_area_kind(v->entity)) PG_RETURN_NULL();
+  PG_RETURN_FLOAT8(S_shape_measure(v, Measure::kLength, unit));
+}
+
+STGEOM_SQL_FUNCTION(st_distance) {
+  const char *unit = S_unit_argument(fcinfo, 2, TQS_ERR_NOT_LINEAR_UNIT);
+  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
+  if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) PG_RETURN_NULL();
+  Check_shape_type(a);
+  Check_shape_type(b);
+  PG_RETURN_FLOAT8(S_distance(a, b, unit));
+}
+
+/* The distance test itself; ST_DWithin adds the envelope tests that the index serves. */
+STGEOM_SQL_FUNCTION(st_dwithin) {
+  const double d = PG_GETARG_FLOAT8(2);
+  S_check_distance(d);
+  bool answer = false;
+  if (!S_dwithin(fcinfo, PG_GETARG_ST_GEOMETRY(0), PG_GETARG_ST_GEOMETRY(1), d, &answer))
+    PG_RETURN_NULL();
+  PG_RETURN_BOOL(answer);
+}
+
+/* The rectangle of a value's envelope widened by a distance (and one grid cell, so that rounding
+ * to the grid never narrows it), clipped to the grid of its srid: every value within the distance
+ * has an envelope that meets it. An empty value gives itself. */
+STGEOM_SQL_FUNCTION(st_dwithin_box) {
+  st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(0);
+  double d = PG_GETARG_FLOAT8(1);
+  S_check_distance(d);
+  if (v->entity == TQ_ENTITY_NIL || v->numpts == 0) PG_RETURN_POINTER(v);
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(v->srid, &ref);
+  // The whole grid, from system unit 0 to its last unit.
+  const double u = ref->xy_units;
+  const double last = (ref->precision_bits & 0x3) ? 9007199254740991.0 : 2147483646.0;
+  const TqEnvelope grid{ref->false_x, ref->false_y, ref->false_x + last / u,
+                        ref->false_y + last / u};
+  if (std::isnan(d)) d = INFINITY;
+  const double w = d + 1.0 / u;
+  const TqEnvelope box{std::fmax(v->minx - w, grid.minx), std::fmax(v->miny - w, grid.miny),
+                       std::fmin(v->maxx + w, grid.maxx), std::fmin(v->maxy + w, grid.maxy)};
+  st_geometry_datum *out = nullptr;
+  const int status = QrvValueFromShape(
+      v->srid, kSqlPolygon, ref,
+      [&](TqShape *shape) { return TqShapeGenerateRectangle(&box, shape); }, &out);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating rectangle [%d]: ", status);
+  PG_RETURN_POINTER(out);
+}
+
+STGEOM_SQL_FUNCTION(st_closestpoint) {
+  st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0);
+  const st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
+  if (a->srid != b->srid)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: spatial references ids are different [%d, %d]: ", a->srid,
+                  b->srid);
+  Check_shape_type(a);
+  Check_shape_type(b);
+  int status = 0;
+  double cx = 0, cy = 0, distance = 0;
+  switch (a->entity) {
+    case TQ_ENTITY_POINT:
+      if (b->entity == TQ_ENTITY_POINT) PG_RETURN_POINTER(a);
+      if (!S_length_kind(b->entity) && b->entity != 257) S_print_type_error(b->entity);
+      status = kNoClosestPoint;
+      break;
+    case 2:
+    case 4:
+    case 8:
+      status = getClosestPointFromLine(fcinfo, a, b, &cx, &cy, &distance);
+      break;
+    case 256:
+    case 257:
+    case 258:
+    case 260:
+    case 264:
+      status = kNoClosestPoint;
+      break;
+    default:
+      QrvRaiseWarning(QRV_STATE_TYPE, "ZELK: %d type not supported for ST_ClosestPoint.",
+                      a->entity);
+      S_print_type_error(a->entity);
+  }
+  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "error getting closest point [%d]:", status);
+  PG_RETURN_POINTER(S_point_value(a->srid, cx, cy));
+}
