@@ -12,6 +12,8 @@
 #include "coord/core/qo_names.h"
 #include "coord/db/qo_db_objedit.h"
 #include "coord/db/qo_factory.h"
+#include "coord/db/qo_factory_xtlist.h"
+#include "coord/text/qo_textforms.h"
 
 namespace {
 
@@ -94,6 +96,31 @@ TEST(DbTemp, CustomFilesComeFromTheirDirectoryOnly) {
   qo_factory_load_prj_files("");
   EXPECT_EQ(qo_factory_load_gtf_files(dir.c_str()), 0);
   qo_factory_dbtemp_empty();
+}
+
+// A custom transformation file, its text after a first line of 22 bytes, joins the
+// transformation cache as a custom row with the first internal code.
+TEST(DbTemp, CustomTransformationsJoinTheCache) {
+  qo_factory_init(nullptr, 1);
+  qo_struct_t *known = qo_factory_geogtran(1173);
+  ASSERT_NE(known, nullptr);
+  char wkt[3072];
+  ASSERT_EQ(qo_wkt_object_to_str(known, nullptr, 0, sizeof wkt, wkt), 0);
+  qo_object_del(known);
+  std::string text(wkt);
+  const size_t quote = text.find('"'), end = text.find('"', quote + 1);
+  ASSERT_NE(end, std::string::npos);
+  text.replace(quote + 1, end - quote - 1, "Custom_NAD27_Shift");
+  const std::string dir = TempDir();
+  std::ofstream(dir + "/shift.gtf") << "# custom, 22 bytes ..\n" << text;
+  qo_xtlist::CacheLock lock;
+  qo_factory_xtlist_cache_load(QO_TYPE_GEOGTRAN, 0, dir.c_str());
+  const qo_xtlist_xtf_cache *row = qo_factory_xtlist_cache_xtf_find(QO_TYPE_GEOGTRAN, 308000);
+  ASSERT_NE(row, nullptr);
+  EXPECT_TRUE(row->modes & QO_XTLIST_MODE_CUSTOM);
+  EXPECT_EQ(row->cs1_code, 4267);
+  qo_factory_xtlist_cache_load(QO_TYPE_GEOGTRAN, 0, nullptr);
+  EXPECT_EQ(qo_factory_xtlist_cache_xtf_find(QO_TYPE_GEOGTRAN, 308000), nullptr);
 }
 
 TEST(DbTemp, ObjeditHome) {
