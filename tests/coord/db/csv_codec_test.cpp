@@ -206,7 +206,10 @@ TEST(CsvCodecs, EveryRecordKindRoundTrips) {
        }},
       {QO_DB_REC_EPOCH, QO_TYPE_GEOGCS,
        [](qo_db_ff_part &p) {
-         p.epoch = {4326, 2010.5, "plate model"};
+         // Field by field, so the padding after the code stays zero.
+         p.epoch.code = 4326;
+         p.epoch.epoch = 2010.5;
+         std::strcpy(p.epoch.model, "plate model");
        }},
   };
   for (const Case &c : cases) {
