@@ -51,6 +51,55 @@ STGEOM_EXPORT void qo_db_objedit_save_prolog(FILE *file, const qo_db_csv_data *r
 STGEOM_EXPORT void qo_db_objedit_save_epilog(FILE *file, int32_t type, int32_t rectype,
                                              int32_t options);
 
+/* The same operations by record kind, under the names of each family. */
+#define QO_DB_OBJEDIT_LOAD_OBJ(kind)                                                           \
+  STGEOM_EXPORT void qo_db_objedit_load_obj_##kind(qo_database *db, const qo_db_csv_data *row, \
+                                                   int32_t rectypes, qo_errext *err);
+#define QO_DB_OBJEDIT_LOAD_ALL(kind)                                                  \
+  STGEOM_EXPORT void qo_db_objedit_load_all_##kind(qo_database *db, int32_t objtypes, \
+                                                   int32_t rectypes, qo_errext *err);
+#define QO_DB_OBJEDIT_SAVE(kind)                                                                  \
+  STGEOM_EXPORT void qo_db_objedit_save_##kind(FILE *file, const char *directory,                 \
+                                               const qo_db_csv_data *row, qo_db_ff_obj_tbl *node, \
+                                               int32_t options);                                  \
+  STGEOM_EXPORT void qo_db_temp_save_##kind(const qo_db_csv_data *row, const char *directory,     \
+                                            qo_db_ff_obj_tbl *node, int32_t options);
+QO_DB_OBJEDIT_LOAD_OBJ(dscs)
+QO_DB_OBJEDIT_LOAD_OBJ(infs)
+QO_DB_OBJEDIT_LOAD_OBJ(acos)
+QO_DB_OBJEDIT_LOAD_OBJ(vers)
+QO_DB_OBJEDIT_LOAD_OBJ(excs)
+QO_DB_OBJEDIT_LOAD_OBJ(gves)
+QO_DB_OBJEDIT_LOAD_OBJ(axis)
+QO_DB_OBJEDIT_LOAD_OBJ(enss)
+QO_DB_OBJEDIT_LOAD_OBJ(epcs)
+QO_DB_OBJEDIT_LOAD_ALL(acos)
+QO_DB_OBJEDIT_LOAD_ALL(vers)
+QO_DB_OBJEDIT_LOAD_ALL(excs)
+QO_DB_OBJEDIT_LOAD_ALL(gves)
+QO_DB_OBJEDIT_LOAD_ALL(axis)
+QO_DB_OBJEDIT_LOAD_ALL(enss)
+QO_DB_OBJEDIT_LOAD_ALL(epcs)
+QO_DB_OBJEDIT_SAVE(data)
+QO_DB_OBJEDIT_SAVE(chgs)
+QO_DB_OBJEDIT_SAVE(deps)
+QO_DB_OBJEDIT_SAVE(syns)
+QO_DB_OBJEDIT_SAVE(rngs)
+QO_DB_OBJEDIT_SAVE(dsps)
+QO_DB_OBJEDIT_SAVE(dscs)
+QO_DB_OBJEDIT_SAVE(defs)
+QO_DB_OBJEDIT_SAVE(infs)
+QO_DB_OBJEDIT_SAVE(acos)
+QO_DB_OBJEDIT_SAVE(vers)
+QO_DB_OBJEDIT_SAVE(excs)
+QO_DB_OBJEDIT_SAVE(gves)
+QO_DB_OBJEDIT_SAVE(axis)
+QO_DB_OBJEDIT_SAVE(enss)
+QO_DB_OBJEDIT_SAVE(epcs)
+#undef QO_DB_OBJEDIT_LOAD_OBJ
+#undef QO_DB_OBJEDIT_LOAD_ALL
+#undef QO_DB_OBJEDIT_SAVE
+
 /* ---- temp ---- */
 STGEOM_EXPORT extern const qo_db_vector qo_db_temp_ff_vector_tbl;
 STGEOM_EXPORT extern const qo_db_ff_vector qo_db_temp_ff_vector;

@@ -343,6 +343,34 @@ TEST(Objedit, SingleFileLayoutNamesItsTypes) {
   EXPECT_EQ(Files(dir).size(), 16u);
 }
 
+// A writer given an open file appends its table's block, written or not, with the empty line
+// that ends a block of the single-file layout.
+TEST(Objedit, TableWriterAppendsItsBlockToAnOpenFile) {
+  const std::string dir = TempDir();
+  const int32_t id = Open(dir);
+  ASSERT_GT(id, 0);
+  const qo_db_rec_synonym s{"syn", "WGS_1984", "", 0};
+  ASSERT_EQ(qo_database_addrec(id, QO_TYPE_GEOGCS, QO_DB_REC_SYNONYM, &s, nullptr), 0);
+  qo_database *db = qo_factory_database_find(id);
+  qo_db_ff_obj_tbl *node =
+      qo_db_ff_obj_tbl_find(static_cast<qo_db_ff_obj_tbl *>(db->data), QO_TYPE_GEOGCS);
+  ASSERT_NE(node, nullptr);
+  FILE *f = std::tmpfile();
+  ASSERT_NE(f, nullptr);
+  qo_db_objedit_save_syns(f, dir.c_str(), qo_db_csv_find_data(QO_TYPE_GEOGCS), node,
+                          qo_db_objedit_opts("sf"));
+  std::rewind(f);
+  std::string text;
+  for (int c; (c = std::fgetc(f)) != EOF;) text += static_cast<char>(c);
+  std::fclose(f);
+  EXPECT_NE(text.find("# syntax: GEOGCS, \"synonym-name\""), std::string::npos) << text;
+  EXPECT_NE(text.find("\nGEOGCS, \"syn\", \"WGS_1984\", FALSE, \"\"\n\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(node->dirty[3], 0);
+  qo_database_close(id);
+  EXPECT_TRUE(Files(dir).empty());
+}
+
 TEST(Objedit, OldAreainfoAndMetadataFiles) {
   const std::string dir = TempDir();
   Write(dir + "/areainfo.txt",
