@@ -173,6 +173,15 @@ int32_t CodeField(int32_t type, const char *token, bool zero_allowed, bool *fail
   return 0;
 }
 
+// The token count check and the leading code(T) of an entry: false when either failed.
+bool LeadingCode(const Values &v, bool count_accepted, int32_t type, int32_t *code,
+                 const char *position, qo_errext *err) {
+  if (!CountOk(v, count_accepted, position, err)) return false;
+  bool failed = false;
+  *code = CodeField(type, v[0], false, &failed, position, err);
+  return !failed;
+}
+
 }  // namespace
 
 extern "C" {
@@ -318,10 +327,8 @@ void qo_db_csv_syntax_coderange(FILE *file, const char *type_name, int32_t optio
 int qo_db_csv_load_dispname(qo_db_ff_entry *entry, int32_t type, const qo_str_tokens *tokens,
                             const char *position, qo_errext *err) {
   const Values v(tokens, type);
-  if (!CountOk(v, v.count() == 2, position, err)) return -1;
-  bool failed = false;
-  const int32_t code = CodeField(type, v[0], false, &failed, position, err);
-  if (failed) return -1;
+  int32_t code = 0;
+  if (!LeadingCode(v, v.count() == 2, type, &code, position, err)) return -1;
   entry->part.dispname.code = code;
   Uni(entry->part.dispname.dispname, v[1]);
   return 0;
@@ -339,10 +346,8 @@ void qo_db_csv_syntax_dispname(FILE *file, const char *type_name, int32_t option
 int qo_db_csv_load_description(qo_db_ff_entry *entry, int32_t type, const qo_str_tokens *tokens,
                                const char *position, qo_errext *err) {
   const Values v(tokens, type);
-  if (!CountOk(v, v.count() == 2, position, err)) return -1;
-  bool failed = false;
-  const int32_t code = CodeField(type, v[0], false, &failed, position, err);
-  if (failed) return -1;
+  int32_t code = 0;
+  if (!LeadingCode(v, v.count() == 2, type, &code, position, err)) return -1;
   entry->part.description.code = code;
   Uni(entry->part.description.description, v[1]);
   return 0;
@@ -362,10 +367,8 @@ void qo_db_csv_syntax_description(FILE *file, const char *type_name, int32_t opt
 int qo_db_csv_load_defstring(qo_db_ff_entry *entry, int32_t type, const qo_str_tokens *tokens,
                              const char *position, qo_errext *err) {
   const Values v(tokens, type);
-  if (!CountOk(v, v.count() == 2, position, err)) return -1;
-  bool failed = false;
-  const int32_t code = CodeField(type, v[0], false, &failed, position, err);
-  if (failed) return -1;
+  int32_t code = 0;
+  if (!LeadingCode(v, v.count() == 2, type, &code, position, err)) return -1;
   entry->part.defstring.code = code;
   Text(entry->part.defstring.macro, v[1]);
   return 0;
@@ -427,10 +430,8 @@ void qo_db_csv_syntax_areainfo(FILE *file, const char *type_name, int32_t option
 int qo_db_csv_load_areacode(qo_db_ff_entry *entry, int32_t type, const qo_str_tokens *tokens,
                             const char *position, qo_errext *err) {
   const Values v(tokens, type);
-  if (!CountOk(v, v.count() >= 2, position, err)) return -1;
-  bool failed = false;
-  const int32_t code = CodeField(type, v[0], false, &failed, position, err);
-  if (failed) return -1;
+  int32_t code = 0;
+  if (!LeadingCode(v, v.count() >= 2, type, &code, position, err)) return -1;
   qo_db_rec_areacode &r = entry->part.areacode;
   r.code = code;
   r.area_code = qo_atoi(v[1]);
@@ -470,10 +471,8 @@ void qo_db_csv_syntax_areacode(FILE *file, const char *type_name, int32_t option
 int qo_db_csv_load_version(qo_db_ff_entry *entry, int32_t type, const qo_str_tokens *tokens,
                            const char *position, qo_errext *err) {
   const Values v(tokens, type);
-  if (!CountOk(v, v.count() >= 2, position, err)) return -1;
-  bool failed = false;
-  const int32_t code = CodeField(type, v[0], false, &failed, position, err);
-  if (failed) return -1;
+  int32_t code = 0;
+  if (!LeadingCode(v, v.count() >= 2, type, &code, position, err)) return -1;
   qo_db_rec_version &r = entry->part.version;
   r.code = code;
   Text(r.auth_name, v[1]);
@@ -580,10 +579,8 @@ int qo_db_csv_load_axis(qo_db_ff_entry *entry, int32_t type, const qo_str_tokens
                         const char *position, qo_errext *err) {
   if (!(type == QO_TYPE_GEOGCS || type == QO_TYPE_PROJCS || type == QO_TYPE_VERTCS)) return -1;
   const Values v(tokens, type);
-  if (!CountOk(v, v.count() == 2, position, err)) return -1;
-  bool failed = false;
-  const int32_t code = CodeField(type, v[0], false, &failed, position, err);
-  if (failed) return -1;
+  int32_t code = 0;
+  if (!LeadingCode(v, v.count() == 2, type, &code, position, err)) return -1;
   entry->part.axis.code = code;
   entry->part.axis.axis = qo_isdigit(static_cast<unsigned char>(v[1][0]))
                               ? static_cast<int32_t>(std::strtol(v[1], nullptr, 10))
@@ -640,10 +637,8 @@ void qo_db_csv_syntax_ensemble(FILE *file, const char *type_name, int32_t option
 int qo_db_csv_load_epoch(qo_db_ff_entry *entry, int32_t type, const qo_str_tokens *tokens,
                          const char *position, qo_errext *err) {
   const Values v(tokens, type);
-  if (!CountOk(v, v.count() >= 2, position, err)) return -1;
-  bool failed = false;
-  const int32_t code = CodeField(type, v[0], false, &failed, position, err);
-  if (failed) return -1;
+  int32_t code = 0;
+  if (!LeadingCode(v, v.count() >= 2, type, &code, position, err)) return -1;
   qo_db_rec_epoch &r = entry->part.epoch;
   r.code = code;
   r.epoch = qo_atod(v[1]);

@@ -458,25 +458,32 @@ int qo_db_ff_sort_compare_data_name(const void *a, const void *b) {
 int qo_db_ff_sort_compare_exts(const void *a, const void *b) {
   return Cmp(EntryCode(a), EntryCode(b));
 }
-int qo_db_ff_sort_compare_chgs(const void *a, const void *b) {
-  return Cmp(Lead(a), Lead(b));
-}
-int qo_db_ff_sort_compare_deps(const void *a, const void *b) {
-  return Cmp(Lead(a), Lead(b));
-}
+// Records ordered by their leading code, and by their two leading codes.
+#define QO_DB_FF_SORT_LEAD(name)           \
+  int name(const void *a, const void *b) { \
+    return Cmp(Lead(a), Lead(b));          \
+  }
+#define QO_DB_FF_SORT_PAIR(name)              \
+  int name(const void *a, const void *b) {    \
+    const int c = Cmp(Lead(a), Lead(b));      \
+    return c ? c : Cmp(Second(a), Second(b)); \
+  }
+QO_DB_FF_SORT_LEAD(qo_db_ff_sort_compare_chgs)
+QO_DB_FF_SORT_LEAD(qo_db_ff_sort_compare_deps)
+QO_DB_FF_SORT_LEAD(qo_db_ff_sort_compare_dsps)
+QO_DB_FF_SORT_LEAD(qo_db_ff_sort_compare_dscs)
+QO_DB_FF_SORT_LEAD(qo_db_ff_sort_compare_acos)
+QO_DB_FF_SORT_LEAD(qo_db_ff_sort_compare_vers)
+QO_DB_FF_SORT_LEAD(qo_db_ff_sort_compare_axis)
+QO_DB_FF_SORT_LEAD(qo_db_ff_sort_compare_epcs)
+QO_DB_FF_SORT_PAIR(qo_db_ff_sort_compare_rngs)
+QO_DB_FF_SORT_PAIR(qo_db_ff_sort_compare_excs)
+QO_DB_FF_SORT_PAIR(qo_db_ff_sort_compare_enss)
+#undef QO_DB_FF_SORT_LEAD
+#undef QO_DB_FF_SORT_PAIR
 int qo_db_ff_sort_compare_syns(const void *a, const void *b) {
   const int c = qo_strcmp_ci(Syn(a)->synonym, Syn(b)->synonym);
   return c ? c : qo_strcmp_ci(Syn(a)->authority, Syn(b)->authority);
-}
-int qo_db_ff_sort_compare_rngs(const void *a, const void *b) {
-  const int c = Cmp(Lead(a), Lead(b));
-  return c ? c : Cmp(Second(a), Second(b));
-}
-int qo_db_ff_sort_compare_dsps(const void *a, const void *b) {
-  return Cmp(Lead(a), Lead(b));
-}
-int qo_db_ff_sort_compare_dscs(const void *a, const void *b) {
-  return Cmp(Lead(a), Lead(b));
 }
 int qo_db_ff_sort_compare_defs(const void *a, const void *b) {
   return qo_strcmp_ci(static_cast<const qo_db_rec_defstring *>(a)->macro,
@@ -486,16 +493,6 @@ int qo_db_ff_sort_compare_infs(const void *a, const void *b) {
   return qo_db_ff_find_compare_infs(
       static_cast<const char *>(a) + offsetof(qo_db_rec_areainfo, area), b);
 }
-int qo_db_ff_sort_compare_acos(const void *a, const void *b) {
-  return Cmp(Lead(a), Lead(b));
-}
-int qo_db_ff_sort_compare_vers(const void *a, const void *b) {
-  return Cmp(Lead(a), Lead(b));
-}
-int qo_db_ff_sort_compare_excs(const void *a, const void *b) {
-  const int c = Cmp(Lead(a), Lead(b));
-  return c ? c : Cmp(Second(a), Second(b));
-}
 int qo_db_ff_sort_compare_gves_by_gcs(const void *a, const void *b) {
   return Cmp(static_cast<const qo_db_rec_gcsvcs *>(a)->gcs,
              static_cast<const qo_db_rec_gcsvcs *>(b)->gcs);
@@ -504,22 +501,12 @@ int qo_db_ff_sort_compare_gves_by_vcs(const void *a, const void *b) {
   return Cmp(static_cast<const qo_db_rec_gcsvcs *>(a)->vcs,
              static_cast<const qo_db_rec_gcsvcs *>(b)->vcs);
 }
-int qo_db_ff_sort_compare_axis(const void *a, const void *b) {
-  return Cmp(Lead(a), Lead(b));
-}
-int qo_db_ff_sort_compare_enss(const void *a, const void *b) {
-  const int c = Cmp(Lead(a), Lead(b));
-  return c ? c : Cmp(Second(a), Second(b));
-}
-int qo_db_ff_sort_compare_epcs(const void *a, const void *b) {
-  return Cmp(Lead(a), Lead(b));
-}
 
 int qo_db_ff_find_compare_data_code(const void *key, const void *element) {
   return Cmp(Lead(key), EntryCode(element));
 }
 int qo_db_ff_find_compare_exts(const void *key, const void *element) {
-  return Cmp(Lead(key), EntryCode(element));
+  return qo_db_ff_find_compare_data_code(key, element);
 }
 int qo_db_ff_find_compare_data_name(const void *key, const void *element) {
   return CompareName(static_cast<const char *>(key), Entry(element));
@@ -552,8 +539,7 @@ int qo_db_ff_find_compare_rngs(const void *key, const void *element) {
   return Cmp(Second(key), Second(element));
 }
 int qo_db_ff_find_compare_excs(const void *key, const void *element) {
-  const int c = Cmp(Lead(key), Lead(element));
-  return c ? c : Cmp(Second(key), Second(element));
+  return qo_db_ff_sort_compare_excs(key, element);
 }
 int qo_db_ff_find_compare_gves_by_gcs(const void *key, const void *element) {
   return Cmp(Lead(key), static_cast<const qo_db_rec_gcsvcs *>(element)->gcs);

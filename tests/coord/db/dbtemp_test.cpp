@@ -12,15 +12,18 @@
 #include "coord/core/qo_names.h"
 #include "coord/db/qo_db_objedit.h"
 #include "coord/db/qo_factory.h"
+#include "coord/db/db_files.h"
 #include "coord/db/qo_factory_xtlist.h"
 #include "coord/text/qo_textforms.h"
 
 namespace {
 
+using db_files::Files;
+using db_files::Read;
+using db_files::Write;
+
 std::string TempDir() {
-  char buf[] = "/tmp/dbtemp_XXXXXX";
-  const char *d = mkdtemp(buf);
-  return d ? d : "/tmp";
+  return db_files::TempDir("dbtemp");
 }
 
 constexpr const char *kFoo =

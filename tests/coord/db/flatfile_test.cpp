@@ -16,31 +16,16 @@
 #include "coord/core/qo_names.h"
 #include "coord/db/qo_db_objedit.h"
 #include "coord/db/qo_factory.h"
+#include "coord/db/db_files.h"
 
 namespace {
 
+using db_files::Files;
+using db_files::Read;
+using db_files::Write;
+
 std::string TempDir() {
-  char buf[] = "/tmp/ffdb_XXXXXX";
-  const char *d = mkdtemp(buf);
-  return d ? d : "/tmp";
-}
-
-std::set<std::string> Files(const std::string &dir) {
-  std::set<std::string> out;
-  if (DIR *d = opendir(dir.c_str())) {
-    while (dirent *e = readdir(d)) {
-      if (e->d_name[0] != '.') out.insert(e->d_name);
-    }
-    closedir(d);
-  }
-  return out;
-}
-
-std::string Read(const std::string &path) {
-  std::ifstream f(path);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
+  return db_files::TempDir("ffdb");
 }
 
 // A temp database of its own, closed at the end of the test.
