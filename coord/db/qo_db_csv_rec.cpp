@@ -324,43 +324,29 @@ void qo_db_csv_syntax_coderange(FILE *file, const char *type_name, int32_t optio
 
 /* ---- dispname and description ---- */
 
-int qo_db_csv_load_dispname(qo_db_ff_entry *entry, int32_t type, const qo_str_tokens *tokens,
-                            const char *position, qo_errext *err) {
-  const Values v(tokens, type);
-  int32_t code = 0;
-  if (!LeadingCode(v, v.count() == 2, type, &code, position, err)) return -1;
-  entry->part.dispname.code = code;
-  Uni(entry->part.dispname.dispname, v[1]);
-  return 0;
-}
-char *qo_db_csv_save_dispname(const qo_db_ff_entry *entry, int32_t type, char *buffer,
-                              int32_t options) {
-  const qo_db_rec_dispname &r = entry->part.dispname;
-  return Render(buffer, type, options,
-                {Padded(Code(type, r.code, options)), Quoted(Utf8(r.dispname))}, false);
-}
-void qo_db_csv_syntax_dispname(FILE *file, const char *type_name, int32_t options) {
-  Syntax(file, type_name, options, "code, \"utf8-name\"\n");
-}
-
-int qo_db_csv_load_description(qo_db_ff_entry *entry, int32_t type, const qo_str_tokens *tokens,
-                               const char *position, qo_errext *err) {
-  const Values v(tokens, type);
-  int32_t code = 0;
-  if (!LeadingCode(v, v.count() == 2, type, &code, position, err)) return -1;
-  entry->part.description.code = code;
-  Uni(entry->part.description.description, v[1]);
-  return 0;
-}
-char *qo_db_csv_save_description(const qo_db_ff_entry *entry, int32_t type, char *buffer,
-                                 int32_t options) {
-  const qo_db_rec_description &r = entry->part.description;
-  return Render(buffer, type, options,
-                {Padded(Code(type, r.code, options)), Quoted(Utf8(r.description))}, false);
-}
-void qo_db_csv_syntax_description(FILE *file, const char *type_name, int32_t options) {
-  Syntax(file, type_name, options, "code, \"utf8-description\"\n");
-}
+#define QO_DB_CSV_CODE_UNI(kind, field, syntax_text)                                          \
+  int qo_db_csv_load_##kind(qo_db_ff_entry *entry, int32_t type, const qo_str_tokens *tokens, \
+                            const char *position, qo_errext *err) {                           \
+    const Values v(tokens, type);                                                             \
+    int32_t code = 0;                                                                         \
+    if (!LeadingCode(v, v.count() == 2, type, &code, position, err)) return -1;               \
+    entry->part.kind.code = code;                                                             \
+    Uni(entry->part.kind.field, v[1]);                                                        \
+    return 0;                                                                                 \
+  }                                                                                           \
+  char *qo_db_csv_save_##kind(const qo_db_ff_entry *entry, int32_t type, char *buffer,        \
+                              int32_t options) {                                              \
+    return Render(buffer, type, options,                                                      \
+                  {Padded(Code(type, entry->part.kind.code, options)),                        \
+                   Quoted(Utf8(entry->part.kind.field))},                                     \
+                  false);                                                                     \
+  }                                                                                           \
+  void qo_db_csv_syntax_##kind(FILE *file, const char *type_name, int32_t options) {          \
+    Syntax(file, type_name, options, syntax_text);                                            \
+  }
+QO_DB_CSV_CODE_UNI(dispname, dispname, "code, \"utf8-name\"\n")
+QO_DB_CSV_CODE_UNI(description, description, "code, \"utf8-description\"\n")
+#undef QO_DB_CSV_CODE_UNI
 
 /* ---- defstring ---- */
 

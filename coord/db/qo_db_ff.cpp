@@ -242,6 +242,18 @@ int Store(qo_db_ff_obj_tbl *node, int index, const unsigned char *element) {
   return qo_vector_insert(table, k.key, element, compare);
 }
 
+// The start of every record change: the error record cleared, 502 without read-write (-1), and
+// the node of the object type (none: the change does nothing and succeeds, 0).
+struct Change {
+  int rc;
+  qo_db_ff_obj_tbl *node;
+};
+Change Begin(qo_database *db, int32_t type, qo_errext *err) {
+  qo_err_clear(err);
+  if (!Writable(db, err)) return {-1, nullptr};
+  return {0, qo_db_ff_obj_tbl_find(Nodes(db), type)};
+}
+
 void MarkStored(qo_database *db, qo_db_ff_obj_tbl *node, int index) {
   node->dirty[index] = 1;
   db->objtypes |= node->type;
@@ -648,10 +660,9 @@ int qo_db_ff_flush(qo_database *db, int32_t type, int32_t rectype, qo_errext *er
 
 int qo_db_ff_addrec(qo_database *db, int32_t type, int32_t rectype, const void *rec,
                     qo_errext *err) {
-  qo_err_clear(err);
-  if (!Writable(db, err)) return -1;
-  qo_db_ff_obj_tbl *node = qo_db_ff_obj_tbl_find(Nodes(db), type);
-  if (!node) return 0;
+  const Change c = Begin(db, type, err);
+  if (!c.node) return c.rc;
+  qo_db_ff_obj_tbl *node = c.node;
   const int index = qo_db_ff_rec_index(rectype);
   if (!rec || index < 0 || !AllowedFor(index, type)) return DbError(db, err);
   std::vector<unsigned char> element;
@@ -663,10 +674,9 @@ int qo_db_ff_addrec(qo_database *db, int32_t type, int32_t rectype, const void *
 
 int qo_db_ff_updrec(qo_database *db, int32_t type, int32_t rectype, const void *rec,
                     qo_errext *err) {
-  qo_err_clear(err);
-  if (!Writable(db, err)) return -1;
-  qo_db_ff_obj_tbl *node = qo_db_ff_obj_tbl_find(Nodes(db), type);
-  if (!node) return 0;
+  const Change c = Begin(db, type, err);
+  if (!c.node) return c.rc;
+  qo_db_ff_obj_tbl *node = c.node;
   const int index = MaskedIndex(db, rectype);
   if (!rec || index < 0 || !AllowedFor(index, type)) return DbError(db, err);
   std::vector<unsigned char> element;
@@ -693,10 +703,9 @@ int qo_db_ff_updrec(qo_database *db, int32_t type, int32_t rectype, const void *
 
 int qo_db_ff_delrec(qo_database *db, int32_t type, int32_t rectype, const void *key,
                     qo_errext *err) {
-  qo_err_clear(err);
-  if (!Writable(db, err)) return -1;
-  qo_db_ff_obj_tbl *node = qo_db_ff_obj_tbl_find(Nodes(db), type);
-  if (!node) return 0;
+  const Change c = Begin(db, type, err);
+  if (!c.node) return c.rc;
+  qo_db_ff_obj_tbl *node = c.node;
   const int index = MaskedIndex(db, rectype);
   if (!key || index < 0 || !AllowedFor(index, type) || !node->tables[index]) {
     return DbError(db, err);
