@@ -165,7 +165,8 @@ TEST(Objedit, LoadingReportsBadLinesAndDropsDuplicates) {
         "600004, GCS_Two, 6326, \\\n"
         "   8901, 9122\n"
         "600005, GCS_Bad, 12345678, 8901, 9122\n"
-        "600006, GCS_Last, 6326, 8901, 9122\n");
+        "600006, GCS_Last, 6326, 8901, 9122\n"
+        "600007, GCS_Cut, 6326, 8901, \\\n");
   Write(dir + "/gcs_syn.txt", "  # note\n12, # note\nsyn1, GCS_Foo\n");
   Write(dir + "/dat_aco.txt", "6326, 1262\n");
   Messages m;
