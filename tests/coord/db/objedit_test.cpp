@@ -141,7 +141,12 @@ TEST(Objedit, OpenChecksTheDirectory) {
   std::strcpy(spec.path, (dir + "/not/there").c_str());
   EXPECT_EQ(qo_database_open(&spec, &err), -1);
   EXPECT_EQ(err.code, 127);
+  Write(dir + "/plain", "");
+  std::strcpy(spec.path, (dir + "/plain/sub").c_str());
   spec.mode = 1;
+  EXPECT_EQ(qo_database_open(&spec, &err), -1);
+  EXPECT_EQ(err.code, 522);
+  std::strcpy(spec.path, (dir + "/not/there").c_str());
   const int32_t id = qo_database_open(&spec, &err);
   ASSERT_GT(id, 0);
   EXPECT_TRUE(qo_path_dir_exists((dir + "/not/there").c_str()));
@@ -288,6 +293,22 @@ TEST(Objedit, PerFileSaveWritesChangedTablesWithHeaders) {
   const auto files = Files(dir);
   qo_database_close(ro);
   EXPECT_EQ(Files(dir), files);
+}
+
+// A table that cannot be put in place leaves what was there and no partial file behind.
+TEST(Objedit, FailedSaveLeavesNoPartialFile) {
+  const std::string dir = TempDir();
+  const int32_t id = Open(dir);
+  ASSERT_GT(id, 0);
+  // The table's file name is taken by a directory: the rename over it fails.
+  ASSERT_EQ(mkdir((dir + "/geogcs_syn.txt").c_str(), 0700), 0);
+  Write(dir + "/geogcs_syn.txt/keep", "kept");
+  const qo_db_rec_synonym s{"syn", "WGS_1984", "", 0};
+  ASSERT_EQ(qo_database_addrec(id, QO_TYPE_GEOGCS, QO_DB_REC_SYNONYM, &s, nullptr), 0);
+  ASSERT_EQ(qo_database_flush(id, 0, 0, nullptr), 0);
+  qo_database_close(id);
+  EXPECT_EQ(Files(dir), std::set<std::string>{"geogcs_syn.txt"});
+  EXPECT_EQ(Read(dir + "/geogcs_syn.txt/keep"), "kept");
 }
 
 TEST(Objedit, SingleFileLayoutNamesItsTypes) {
