@@ -236,7 +236,13 @@ TEST(Objedit, SavedDirectoryReadsBackIdentical) {
       ASSERT_EQ(qo_database_addrec(id, QO_TYPE_GEOGTRAN, QO_DB_REC_AREACODE, &aco, nullptr), 0);
       qo_db_data_extent ext;
       std::memset(&ext, 0, sizeof ext);
-      ext = {1262, "World", -90, 90, -180, 180};
+      // Field by field, so the padding after the name stays zero.
+      ext.code = 1262;
+      std::strcpy(ext.name, "World");
+      ext.south = -90;
+      ext.north = 90;
+      ext.left = -180;
+      ext.right = 180;
       ASSERT_EQ(qo_database_addrec(id, QO_TYPE_EXTENT, QO_DB_REC_DATA, &ext, nullptr), 0);
       before = Dump(id);
       qo_database_close(id);
