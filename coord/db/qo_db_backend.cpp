@@ -6,6 +6,7 @@
 #include "coord/core/qo_file.h"
 #include "coord/core/qo_string.h"
 #include "coord/db/qo_db.h"
+#include "coord/db/qo_db_objedit.h"
 #include "coord/db/qo_factory.h"
 
 extern "C" {
@@ -13,8 +14,10 @@ extern "C" {
 // Back-ends that are not linked in yet keep their row (and its place in the order) with a null
 // table function. The built-in row's init routine opens the built-in database at start-up.
 const qo_db_create_rtn qo_factory_database_create_rtns[] = {
-    {"temp", nullptr, nullptr},    {"builtin", qo_db_builtin_vector, qo_db_builtin_check},
-    {"objedit", nullptr, nullptr}, {"xmledit", nullptr, nullptr},
+    {"temp", qo_db_temp_vector, nullptr},
+    {"builtin", qo_db_builtin_vector, qo_db_builtin_check},
+    {"objedit", qo_db_objedit_vector, qo_db_objedit_check},
+    {"xmledit", nullptr, nullptr},
     {nullptr, nullptr, nullptr},
 };
 

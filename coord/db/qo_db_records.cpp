@@ -1,11 +1,10 @@
 /* The record vocabulary shared by every database back-end: record-type names and abbreviations,
- * the size of each object type's data part and the table of CSV formats by object type. */
+ * and the size of each object type's data part. */
 #include <cstddef>
 
 #include "coord/core/qo_names.h"
 #include "coord/core/qo_string.h"
 #include "coord/db/qo_db.h"
-#include "coord/db/qo_db_csv.h"
 
 extern "C" {
 
@@ -104,40 +103,6 @@ int32_t qo_database_recname_to_rectype(const char *text) {
     if (qo_strcmp_ci(text, r->name) == 0) return r->type;
   }
   return 0;
-}
-
-// The codecs of each row are filled in as the CSV back-end's codecs are linked in; until then a
-// row carries its type and size only, and callers test the function they need.
-const qo_db_csv_data qo_db_csv_data_tbl[] = {
-    {QO_TYPE_GEOGCS, sizeof(qo_db_data_geogcs), nullptr, nullptr, nullptr},
-    {QO_TYPE_PROJCS, sizeof(qo_db_data_projcs), nullptr, nullptr, nullptr},
-    {QO_TYPE_VERTCS, sizeof(qo_db_data_vertcs), nullptr, nullptr, nullptr},
-    {QO_TYPE_GEOXYZCS, sizeof(qo_db_data_geoxyzcs), nullptr, nullptr, nullptr},
-    {QO_TYPE_HVCOORDSYS, sizeof(qo_db_data_hvcoordsys), nullptr, nullptr, nullptr},
-    {QO_TYPE_DATUM, sizeof(qo_db_data_datum), nullptr, nullptr, nullptr},
-    {QO_TYPE_VDATUM, sizeof(qo_db_data_vdatum), nullptr, nullptr, nullptr},
-    {QO_TYPE_GEOGTRAN, sizeof(qo_db_data_geogtran), nullptr, nullptr, nullptr},
-    {QO_TYPE_VERTTRAN, sizeof(qo_db_data_verttran), nullptr, nullptr, nullptr},
-    {QO_TYPE_ANGUNIT, sizeof(qo_db_data_angunit), nullptr, nullptr, nullptr},
-    {QO_TYPE_LINUNIT, sizeof(qo_db_data_unit), nullptr, nullptr, nullptr},
-    {QO_TYPE_SCALEUNIT, sizeof(qo_db_data_unit), nullptr, nullptr, nullptr},
-    {QO_TYPE_AREAUNIT, sizeof(qo_db_data_unit), nullptr, nullptr, nullptr},
-    {QO_TYPE_PRIMEM, sizeof(qo_db_data_primem), nullptr, nullptr, nullptr},
-    {QO_TYPE_SPHEROID, sizeof(qo_db_data_spheroid), nullptr, nullptr, nullptr},
-    {QO_TYPE_EXTENT, sizeof(qo_db_data_extent), nullptr, nullptr, nullptr},
-    {QO_TYPE_METHOD, 0, nullptr, nullptr, nullptr},
-    {QO_TYPE_HTMETHOD, 0, nullptr, nullptr, nullptr},
-    {QO_TYPE_VTMETHOD, 0, nullptr, nullptr, nullptr},
-    {QO_TYPE_PROJECTION, 0, nullptr, nullptr, nullptr},
-    {QO_TYPE_PARAMETER, 0, nullptr, nullptr, nullptr},
-    {0, 0, nullptr, nullptr, nullptr},
-};
-
-const qo_db_csv_data *qo_db_csv_find_data(int32_t type) {
-  for (const qo_db_csv_data *r = qo_db_csv_data_tbl; r->type; r++) {
-    if (r->type == type) return r;
-  }
-  return nullptr;
 }
 
 }  // extern "C"

@@ -11,6 +11,7 @@
 #include "coord/core/qo_file.h"
 #include "coord/core/qo_methlist.h"
 #include "coord/core/qo_names.h"
+#include "coord/db/qo_db_objedit.h"
 #include "coord/db/qo_factory_internal.h"
 
 using namespace qo_factory_detail;
@@ -65,34 +66,6 @@ qo_gcs_extent World() {
 
 std::unique_ptr<qo_factory_record> NewRecord() {
   return std::make_unique<qo_factory_record>();
-}
-
-// The temporary database's tables, emptied type by type.
-void EmptyTempDatabase() {
-  const int32_t id = qo_database_get_temp_id();
-  if (id <= 0) return;
-  static constexpr int32_t kTypes[] = {
-      QO_TYPE_GEOGCS,  QO_TYPE_PROJCS,    QO_TYPE_VERTCS,   QO_TYPE_GEOXYZCS, QO_TYPE_HVCOORDSYS,
-      QO_TYPE_DATUM,   QO_TYPE_VDATUM,    kGeogtran,        kVerttran,        QO_TYPE_LINUNIT,
-      QO_TYPE_ANGUNIT, QO_TYPE_SCALEUNIT, QO_TYPE_AREAUNIT, QO_TYPE_PRIMEM,   QO_TYPE_SPHEROID};
-  for (int32_t type : kTypes) {
-    for (int32_t rectype = QO_DB_REC_DATA; rectype <= QO_DB_REC_AXIS; rectype <<= 1) {
-      qo_database_delete(id, type, rectype, nullptr);
-    }
-  }
-}
-
-// Opens the temporary database when none is open; its id, 0 when it cannot be opened.
-int32_t CreateTempDatabase() {
-  const int32_t id = qo_database_get_temp_id();
-  if (id > 0) return id;
-  qo_database_spec spec{};
-  Copy(spec.name, "temp");
-  spec.objtypes = QO_FACTORY_ALL_OBJTYPES;
-  spec.rectypes = QO_DB_REC_ALL;
-  spec.mode = QO_DB_MODE_READWRITE;
-  const int32_t opened = qo_database_open(&spec, nullptr);
-  return opened > 0 ? opened : 0;
 }
 
 bool HasRecord(int32_t type, int32_t code, qo_factory_record *rec) {
@@ -384,20 +357,21 @@ void qo_factory_xtlist_cache_load(int32_t xtf_types, int32_t xcs_types, const ch
   const char *dir = directory ? directory : "";
   if (std::strcmp(dir, qo_factory_xtlist_directory) != 0) {
     Copy(qo_factory_xtlist_directory, dir);
-    EmptyTempDatabase();
+    qo_factory_dbtemp_empty();
     qo_factory_xtlist_cache_unload();
   } else if (qo_factory_xtlist_directory[0] &&
              qo_path_dir_time(qo_factory_xtlist_directory) > qo_factory_xtlist_dir_time) {
-    EmptyTempDatabase();
+    qo_factory_dbtemp_empty();
     qo_factory_xtlist_cache_unload();
   }
-  if (temp_id == 0 && qo_factory_xtlist_directory[0]) CreateTempDatabase();
-  // The directory's custom transformation files are not read: the temporary database that
-  // would hold them is not served yet, so a directory only decides when the tables are rebuilt.
+  if (temp_id == 0 && qo_factory_xtlist_directory[0]) qo_factory_dbtemp_create();
+  // The directory's custom transformation files go into the temporary database first.
   if ((xtf_types & kGeogtran) && !qo_factory_xtlist_gtf_cache_vec) {
+    qo_factory_load_gtf_files(qo_factory_xtlist_directory);
     qo_factory_xtlist_gtf_cache_vec = qo_factory_xtlist_cache_load_by_type(kGeogtran);
   }
   if ((xtf_types & kVerttran) && !qo_factory_xtlist_vtf_cache_vec) {
+    qo_factory_load_vtf_files(qo_factory_xtlist_directory);
     qo_factory_xtlist_vtf_cache_vec = qo_factory_xtlist_cache_load_by_type(kVerttran);
   }
   for (int32_t type : {QO_TYPE_GEOGCS, QO_TYPE_VERTCS, QO_TYPE_PROJCS}) {
@@ -417,7 +391,7 @@ void qo_factory_xtlist_cache_unload(void) {
 
 void qo_factory_xtlist_cache_invalidate(void) {
   qo_xtlist::CacheLock lock;
-  EmptyTempDatabase();
+  qo_factory_dbtemp_empty();
   qo_factory_xtlist_cache_unload();
 }
 
