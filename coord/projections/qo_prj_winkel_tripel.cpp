@@ -47,13 +47,11 @@ int32_t qo_prj_winkel_tripel_fwd(const double *sphere, double *parm, int32_t n, 
   });
 }
 
+// The grid in units of 10^-5 of a/2, or -1 (nothing attached) when memory runs out or the
+// parameters give a grid that is not a finite set of integers (no radius, a NaN meridian).
 int32_t qo_prj_winkel_tripel_constants(qo_constants *c, const double *sphere, double *parm) {
-  if (sphere == nullptr || parm == nullptr) return -1;
-  double *d = qo_prj_constants_attach(c, kInts, 2);
-  if (d == nullptr) return -1;
+  if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
   const double a = sphere[0];
-  d[0] = std::cos(parm[kStandardParallel1]);
-  d[1] = a / 2.0;
   double grid[kNodes * kNodes][2];
   double lat = 0.0;
   for (int r = 0; r < kNodes; ++r, lat += kRowStep) {
@@ -64,10 +62,20 @@ int32_t qo_prj_winkel_tripel_constants(qo_constants *c, const double *sphere, do
     }
   }
   qo_prj_winkel_tripel_fwd(sphere, parm, kNodes * kNodes, grid, nullptr, nullptr);
+  for (auto &node : grid) {
+    for (double &v : node) {
+      v = std::fabs(v) / (a / 2.0) * kUnits + 0.5;
+      if (!(v >= 0.0 && v < kGridLimit)) return -1;
+    }
+  }
+  double *d = qo_prj_constants_attach(c, kInts, 2);
+  if (d == nullptr) return -1;
+  d[0] = std::cos(parm[kStandardParallel1]);
+  d[1] = a / 2.0;
   auto *g = const_cast<int32_t *>(qo_constants_ivals(c)) + 2;
   for (int k = 0; k < kNodes * kNodes; ++k) {
-    g[2 * k] = static_cast<int32_t>(std::fabs(grid[k][0]) / (a / 2.0) * kUnits + 0.5);
-    g[2 * k + 1] = static_cast<int32_t>(std::fabs(grid[k][1]) / (a / 2.0) * kUnits + 0.5);
+    g[2 * k] = static_cast<int32_t>(grid[k][0]);
+    g[2 * k + 1] = static_cast<int32_t>(grid[k][1]);
   }
   auto x_at = [g](int r, int col) -> int32_t & { return g[2 * (r * kNodes + col)]; };
   auto y_at = [g](int r, int col) -> int32_t & { return g[2 * (r * kNodes + col) + 1]; };

@@ -175,6 +175,18 @@ TEST(WinkelTripel, InverseCountsAndConstants) {
   EXPECT_EQ(ga.y, gb.y);
   EXPECT_NEAR(ga.x, -1.0, 1e-13);
   EXPECT_NEAR(ga.y, 0.4, 1e-13);
+  // No grid without a radius or with a NaN meridian: nothing attached, nothing converted.
+  for (const Sphere &s : {Sphere(0.0, 0.0), Sphere(std::nan(""), 0.0)}) {
+    Constants none;
+    EXPECT_EQ(p.constfunc(none.c, s, parm.v), -1);
+    EXPECT_EQ(none.ivals(), nullptr);
+  }
+  Parms bad = tripel(0, kTripelParallel).set(2, std::nan(""));
+  Constants none;
+  EXPECT_EQ(p.constfunc(none.c, kEarth, bad.v), -1);
+  double pt[1][2] = {{1e5, 1e5}};
+  EXPECT_EQ(p.inverse(kEarth, bad.v, 1, pt, nullptr, nullptr), 0);
+  EXPECT_EQ(pt[0][0], 1e5);
 }
 
 using ModifiedAzimuthalValid = ValidMessages;
