@@ -21,6 +21,10 @@
 #define QO_PRJ_MILLER_CYLINDRICAL_AUXS QO_PRJ_MILLER_CYLINDRICAL_AUXILIARY_SPHERE
 #define QO_PRJ_ORTHOGRAPHIC_AUXS QO_PRJ_ORTHOGRAPHIC_AUXILIARY_SPHERE
 #define QO_PRJ_STEREOGRAPHIC_AUXS QO_PRJ_STEREOGRAPHIC_AUXILIARY_SPHERE
+#define QO_PRJ_ECKERT_IV_AUXS QO_PRJ_ECKERT_IV_AUXILIARY_SPHERE
+#define QO_PRJ_ECKERT_VI_AUXS QO_PRJ_ECKERT_VI_AUXILIARY_SPHERE
+#define QO_PRJ_MOLLWEIDE_AUXS QO_PRJ_MOLLWEIDE_AUXILIARY_SPHERE
+#define QO_PRJ_VAN_DER_GRINTEN_I_AUXS QO_PRJ_VAN_DER_GRINTEN_I_AUXILIARY_SPHERE
 
 STGEOM_EXTERN_C_BEGIN
 STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_mercator_auxs_vector;
@@ -31,6 +35,10 @@ STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_lambert_azimuthal_eqarea_auxs_ve
 STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_miller_cylindrical_auxs_vector;
 STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_orthographic_auxs_vector;
 STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_stereographic_auxs_vector;
+STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_eckert_iv_auxs_vector;
+STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_eckert_vi_auxs_vector;
+STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_mollweide_auxs_vector;
+STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_van_der_grinten_i_auxs_vector;
 STGEOM_EXTERN_C_END
 
 /* Slot of Auxiliary_Sphere_Type in the parameter array. */

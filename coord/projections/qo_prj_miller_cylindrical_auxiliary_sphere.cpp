@@ -9,13 +9,6 @@ namespace {
 constexpr QoPrjAuxsMember kMember = {&qo_prj_miller_cylindrical_vector, -1, 0, nullptr};
 using Members = QoPrjAuxs<kMember>;
 
-constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100035 /* Auxiliary_Sphere_Type */, QO_SEV_ERROR},
-};
-
 }  // namespace
 
 extern "C" const QO_PRJ_VECTOR qo_prj_miller_cylindrical_auxiliary_sphere_vector = {
@@ -24,7 +17,7 @@ extern "C" const QO_PRJ_VECTOR qo_prj_miller_cylindrical_auxiliary_sphere_vector
     Members::forward,
     Members::inverse,
     Members::constants,
-    qo_prj_valid_list<kParameters>,
+    qo_prj_valid_list<qo_prj_meridian_auxs_parms>,
     nullptr,
     nullptr,
 };

@@ -42,5 +42,13 @@ inline constexpr qo_prj_valid_parm qo_prj_meridian_parallel_parms[] = {
     {100010 /* Central_Meridian */, QO_SEV_ERROR},
     {100025 /* Standard_Parallel_1 */, QO_SEV_ERROR},
 };
+/* The list of the auxiliary-sphere projections about a central meridian alone: the sphere type
+ * required too. */
+inline constexpr qo_prj_valid_parm qo_prj_meridian_auxs_parms[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {100035 /* Auxiliary_Sphere_Type */, QO_SEV_ERROR},
+};
 
 #endif

@@ -10,36 +10,64 @@
 #define QO_PROJ4_CONVERTERS(X) \
   X(aea)                       \
   X(aeqd)                      \
+  X(aitoff)                    \
   X(bonne)                     \
   X(cass)                      \
   X(cea)                       \
   X(comill)                    \
+  X(crast)                     \
+  X(eck1)                      \
+  X(eck2)                      \
+  X(eck3)                      \
+  X(eck4)                      \
+  X(eck5)                      \
+  X(eck6)                      \
+  X(eck_greif)                 \
   X(eqc)                       \
   X(eqdc)                      \
+  X(eqearth)                   \
   X(gall)                      \
   X(geos)                      \
   X(gnom)                      \
+  X(hammer)                    \
   X(krovak)                    \
   X(labrd)                     \
   X(laea)                      \
   X(lcc)                       \
+  X(loxim)                     \
+  X(mbtfpq)                    \
   X(merc)                      \
   X(mill)                      \
+  X(moll)                      \
+  X(natearth)                  \
+  X(natearth2)                 \
   X(nsper)                     \
   X(nzmg)                      \
   X(omerc)                     \
   X(ortho)                     \
+  X(patterson)                 \
   X(poly)                      \
+  X(qua_aut)                   \
+  X(robin)                     \
+  X(sinu)                      \
   X(somerc)                    \
   X(stere)                     \
   X(sterea)                    \
   X(tcea)                      \
+  X(times)                     \
   X(tmerc)                     \
   X(tobler_1)                  \
   X(tobler_2)                  \
   X(tpeqd)                     \
   X(ups)                       \
-  X(utm)
+  X(utm)                       \
+  X(vandg)                     \
+  X(wag4)                      \
+  X(wag5)                      \
+  X(wag7)                      \
+  X(wink1)                     \
+  X(wink2)                     \
+  X(wintri)
 
 STGEOM_EXTERN_C_BEGIN
 #define QO_PROJ4_DECLARE_PAIR(name)                                                              \
@@ -68,6 +96,7 @@ enum : int32_t {
   kLongitudeOfCenter = 100012,
   kLongitudeOf1st = 100013,
   kLongitudeOf2nd = 100014,
+  kCentralParallel = 100020,
   kLatitudeOfOrigin = 100021,
   kLatitudeOfCenter = 100022,
   kLatitudeOf1st = 100023,

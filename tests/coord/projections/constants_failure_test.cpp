@@ -54,6 +54,17 @@ void failing_constants() {
       &qo_prj_transverse_cylindrical_eqarea_vector,
       &qo_prj_local_vector,
       &qo_prj_igac_plano_cartesiano_vector,
+      &qo_prj_craster_parabolic_vector,
+      &qo_prj_flat_polar_quartic_vector,
+      &qo_prj_times_vector,
+      &qo_prj_mollweide_vector,
+      &qo_prj_sinusoidal_vector,
+      &qo_prj_equal_earth_vector,
+      &qo_prj_robinson_vector,
+      &qo_prj_hammer_ellipsoidal_vector,
+      &qo_prj_wagner_vii_vector,
+      &qo_prj_mollweide_auxs_vector,
+      &qo_prj_eckert_iv_auxs_vector,
   };
   for (const QO_PRJ_VECTOR *p : records) {
     SCOPED_TRACE(p->name);

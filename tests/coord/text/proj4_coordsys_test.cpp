@@ -318,9 +318,9 @@ TEST(Proj4ProjcsTest, ConverterFailuresReleaseEverything) {
 }
 
 TEST(Proj4ProjcsTest, ProjectionsWithoutConverterAreNotRead) {
-  // Robinson, sinusoidal and the rest read once their converters are present; until then the
-  // projection is not found.
-  for (const char *name : {"robin", "sinu"}) {
+  // The cube and Peirce's quincuncial map read once their converters are present; until then
+  // the projection is not found.
+  for (const char *name : {"qsc", "peirce_q"}) {
     SCOPED_TRACE(name);
     const std::string text = std::string("+proj=") + name + " +lon_0=1 +datum=WGS84 +no_defs";
     qo_errext err;

@@ -1,0 +1,87 @@
+/* Mollweide: the equal-area pseudocylindrical map with elliptical meridians, on the sphere of the
+ * semi-major axis. The auxiliary angle comes from the bracketing root finder, polished by Newton
+ * steps where the root finder's residual test leaves it loose (near the poles the equation is
+ * flat). Its constants are the two scales of y and x. */
+#include <cmath>
+
+#include "coord/core/qo_projlist.h"
+#include "coord/core/qo_solve.h"
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_world.h"
+
+namespace {
+
+constexpr double kSqrt2 = 1.4142135623730951;
+constexpr int kPolishSteps = 3;
+
+int32_t qo_prj_mollweide_constants(qo_constants *c, const double *sphere, double *) {
+  if (sphere == nullptr) return -1;
+  double *d = qo_prj_constants_attach(c, 2, 2);
+  if (d == nullptr) return -1;
+  d[0] = kSqrt2 * sphere[0];
+  d[1] = d[0] / kQoPrjHalfPi;
+  return 2;
+}
+
+// 2t + sin 2t - p.
+double qo_prj_mollweide_fun(void *p, double t) {
+  return 2.0 * t + std::sin(2.0 * t) - *static_cast<const double *>(p);
+}
+
+// The root in [0, pi/2] of 2 theta + sin 2 theta = p.
+double auxiliary_angle(double p) {
+  double theta = qo_zeroin(&p, qo_prj_mollweide_fun);
+  for (int i = 0; i < kPolishSteps; ++i) {
+    const double slope = 2.0 + 2.0 * std::cos(2.0 * theta);
+    if (!(slope > 0.0)) break;
+    const double next = theta - qo_prj_mollweide_fun(&p, theta) / slope;
+    if (!(next >= 0.0 && next <= kQoPrjHalfPi) || next == theta) break;
+    theta = next;
+  }
+  return theta;
+}
+
+int32_t qo_prj_mollweide_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                             const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(qo_prj_mollweide_constants, sphere, parm, n, xy, ivals, dvals,
+                     [&](const double *d, QoPrjFigure) {
+                       return qo_prj_world_fwd(parm[2], n, xy, [d](double dlam, double phi) {
+                         double theta = auxiliary_angle(kQoPrjPi * std::sin(std::fabs(phi)));
+                         if (phi < 0.0) theta = -theta;
+                         return QoPrjPair{dlam * std::cos(theta) * d[1], std::sin(theta) * d[0]};
+                       });
+                     });
+}
+
+// The poles lie at |y| = sqrt 2 R; a point above them, or beside them, is off the map.
+int32_t qo_prj_mollweide_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                             const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(qo_prj_mollweide_constants, sphere, parm, n, xy, ivals, dvals,
+                     [&](const double *d, QoPrjFigure f) {
+                       qo_prj_world_inv(parm[2], n, xy, [d, f](double x, double y) {
+                         const double theta = std::asin(qo_prj_outline_clamp(y / d[0], 1.0, 1.0));
+                         const double phi = qo_prj_asin_pole(
+                             (2.0 * theta + std::sin(2.0 * theta)) / kQoPrjPi);
+                         if (qo_prj_at_pole(theta)) {
+                           return QoPrjPair{qo_prj_outline_pole(x, f.a), phi};
+                         }
+                         const double dlam = x * kQoPrjHalfPi / (std::cos(theta) * d[0]);
+                         return QoPrjPair{qo_prj_outline_dlam(dlam, x, f.a), phi};
+                       });
+                       return n;
+                     });
+}
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_mollweide_vector = {
+    QO_PRJ_MOLLWEIDE,
+    "Mollweide",
+    qo_prj_mollweide_fwd,
+    qo_prj_mollweide_inv,
+    qo_prj_mollweide_constants,
+    qo_prj_valid_list<qo_prj_meridian_parms>,
+    nullptr,
+    nullptr,
+};

@@ -1,0 +1,32 @@
+/* Mollweide_Auxiliary_Sphere: the Mollweide projection on the auxiliary sphere that
+ * Auxiliary_Sphere_Type chooses; its constants begin with the two scales of Mollweide on that
+ * sphere. */
+#include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_auxs.h"
+#include "coord/projections/qo_prj_world.h"
+
+namespace {
+
+void qo_prj_mollweide_auxs_lead(double *d, double r, double, const double *) {
+  d[0] = 1.4142135623730951 * r;  // sqrt 2 R
+  d[1] = d[0] / kQoPrjHalfPi;
+}
+
+constexpr QoPrjAuxsMember kMember = {&qo_prj_mollweide_vector, -1, 2, qo_prj_mollweide_auxs_lead};
+using Members = QoPrjAuxs<kMember>;
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_mollweide_auxiliary_sphere_vector = {
+    QO_PRJ_MOLLWEIDE_AUXILIARY_SPHERE,
+    "Mollweide_Auxiliary_Sphere",
+    Members::forward,
+    Members::inverse,
+    Members::constants,
+    qo_prj_valid_list<qo_prj_meridian_auxs_parms>,
+    nullptr,
+    nullptr,
+};
+
+extern "C" const QO_PRJ_VECTOR qo_prj_mollweide_auxs_vector
+    __attribute__((alias("qo_prj_mollweide_auxiliary_sphere_vector")));

@@ -1,0 +1,53 @@
+/* Robinson: the pseudocylindrical compromise world map interpolated in Robinson's table of
+ * parallel lengths and distances, scaled on the authalic sphere. Its constants are the authalic
+ * radius and the scales of x and y. */
+#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_robinson.h"
+
+namespace {
+
+// Length of each parallel, as a fraction of the equator's.
+constexpr double kParallelLength[kQoPrjRobinsonRows] = {
+    0.9986, 1.0,    0.9986, 0.9954, 0.99,   0.9822, 0.973,  0.96,   0.9427, 0.9216,
+    0.8962, 0.8679, 0.835,  0.7986, 0.7597, 0.7186, 0.6732, 0.6213, 0.5722, 0.5322};
+
+int32_t qo_prj_robinson_constants(qo_constants *c, const double *sphere, double *) {
+  if (sphere == nullptr) return -1;
+  double *d = qo_prj_constants_attach(c, 2, 3);
+  if (d == nullptr) return -1;
+  d[0] = qo_auth_r(sphere[0], sphere[1]);
+  d[1] = 0.8487 * d[0];
+  d[2] = d[1] * 0.5072 * kQoPrjPi;
+  return 3;
+}
+
+int32_t qo_prj_robinson_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                            const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(qo_prj_robinson_constants, sphere, parm, n, xy, ivals, dvals,
+                     [&](const double *d, QoPrjFigure) {
+                       return qo_prj_robinson_forward(kParallelLength, d[1], d[2], parm[2], n, xy);
+                     });
+}
+
+int32_t qo_prj_robinson_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                            const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(qo_prj_robinson_constants, sphere, parm, n, xy, ivals, dvals,
+                     [&](const double *d, QoPrjFigure) {
+                       return qo_prj_robinson_inverse(kParallelLength, d[1], d[2], parm[2], n, xy);
+                     });
+}
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_robinson_vector = {
+    QO_PRJ_ROBINSON,
+    "Robinson",
+    qo_prj_robinson_fwd,
+    qo_prj_robinson_inv,
+    qo_prj_robinson_constants,
+    qo_prj_valid_list<qo_prj_meridian_parms>,
+    nullptr,
+    nullptr,
+};

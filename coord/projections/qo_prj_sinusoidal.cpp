@@ -1,0 +1,77 @@
+/* Sinusoidal: the equal-area pseudocylindrical map with true-length parallels and central
+ * meridian, exact on the ellipsoid through the rectifying latitude and the prime-vertical
+ * radius. Its constants, on the ellipsoid only, are the rectifying radius and block. */
+#include <cmath>
+
+#include "coord/core/qo_auxlat.h"
+#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_world.h"
+
+namespace {
+
+constexpr int kRectRadius = 0;
+constexpr int kBlock = 1;
+constexpr int32_t kEllipsoidDoubles = kBlock + QO_AUXLAT_CONSTANTS_COUNT;
+
+int32_t qo_prj_sinusoidal_constants(qo_constants *c, const double *sphere, double *) {
+  if (sphere == nullptr) return -1;
+  const double a = sphere[0];
+  const double e2 = sphere[1];
+  if (qo_sphere(e2)) return 0;
+  double *d = qo_prj_constants_attach(c, 2, kEllipsoidDoubles);
+  if (d == nullptr) return -1;
+  d[kRectRadius] = qo_rect_r(a, e2);
+  qo_mu_rectifying_constants(d + kBlock, 0, e2);
+  return kEllipsoidDoubles;
+}
+
+int32_t qo_prj_sinusoidal_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                              const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(
+      qo_prj_sinusoidal_constants, sphere, parm, n, xy, ivals, dvals,
+      [&](const double *d, QoPrjFigure f) {
+        return qo_prj_world_fwd(parm[2], n, xy, [d, f](double dlam, double phi) {
+          if (f.on_sphere) return QoPrjPair{f.a * dlam * std::cos(phi), f.a * phi};
+          return QoPrjPair{qo_n(f.a, f.e2, phi) * dlam * std::cos(phi),
+                           d[kRectRadius] * qo_phi_to_mu_wconst(d + kBlock, f.e2, phi)};
+        });
+      });
+}
+
+// The poles lie at the meridian quadrant; a point beyond them, or beside them, is off the map.
+int32_t qo_prj_sinusoidal_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                              const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(
+      qo_prj_sinusoidal_constants, sphere, parm, n, xy, ivals, dvals,
+      [&](const double *d, QoPrjFigure f) {
+        qo_prj_world_inv(parm[2], n, xy, [d, f](double x, double y) {
+          double phi;
+          if (f.on_sphere) {
+            phi = qo_prj_outline_clamp(y / f.a, kQoPrjHalfPi, 1.0);
+          } else {
+            const double mu = qo_prj_outline_clamp(y / d[kRectRadius], kQoPrjHalfPi, 1.0);
+            phi = qo_mu_to_phi_wconst(d + kBlock, f.e2, mu);
+          }
+          if (qo_prj_at_pole(phi)) return QoPrjPair{qo_prj_outline_pole(x, f.a), phi};
+          const double radius = f.on_sphere ? f.a : qo_n(f.a, f.e2, phi);
+          return QoPrjPair{qo_prj_outline_dlam(x / (radius * std::cos(phi)), x, f.a), phi};
+        });
+        return n;
+      });
+}
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_sinusoidal_vector = {
+    QO_PRJ_SINUSOIDAL,
+    "Sinusoidal",
+    qo_prj_sinusoidal_fwd,
+    qo_prj_sinusoidal_inv,
+    qo_prj_sinusoidal_constants,
+    qo_prj_valid_list<qo_prj_meridian_parms>,
+    nullptr,
+    nullptr,
+};

@@ -1,0 +1,75 @@
+/* Times: the pseudocylindrical compromise map of The Times Atlas, on the sphere whose radius is
+ * the mean of the semi-axes. Its constants are that radius and the scales of its formulas; its
+ * inverse refuses points beyond the outline and leaves them out of the count. */
+#include <cmath>
+
+#include "coord/core/qo_projlist.h"
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_world.h"
+
+namespace {
+
+constexpr double kWidth = 2.33246;
+constexpr double kNarrowing = 1.086778;
+constexpr double kHeight = 1.7071067811865475;  // 1 + sqrt(2) / 2
+constexpr double kQuarterPi = 0.7853981633974483;
+
+int32_t qo_prj_times_constants(qo_constants *c, const double *sphere, double *) {
+  if (sphere == nullptr) return -1;
+  double *d = qo_prj_constants_attach(c, 2, 4);
+  if (d == nullptr) return -1;
+  const double a = sphere[0];
+  const double r = qo_sphere(sphere[1]) ? a : (a + a * std::sqrt(1.0 - sphere[1])) / 2.0;
+  d[0] = r;
+  d[1] = kWidth * r / kQoPrjPi;
+  d[2] = kNarrowing * r / kQoPrjPi;
+  d[3] = kHeight * r;
+  return 4;
+}
+
+int32_t qo_prj_times_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                         const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(qo_prj_times_constants, sphere, parm, n, xy, ivals, dvals,
+                     [&](const double *d, QoPrjFigure) {
+                       return qo_prj_world_fwd(parm[2], n, xy, [d](double dlam, double phi) {
+                         const double t = std::tan(phi / 2.0);
+                         const double s = std::sin(kQuarterPi * t);
+                         return QoPrjPair{dlam * (d[1] - d[2] * s * s), d[3] * t};
+                       });
+                     });
+}
+
+int32_t qo_prj_times_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                         const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(qo_prj_times_constants, sphere, parm, n, xy, ivals, dvals,
+                     [&](const double *d, QoPrjFigure) {
+                       return qo_prj_world_inv(parm[2], n, xy, [d](double x, double y) {
+                         const double nan = qo_double_nan();
+                         double t = y / d[3];
+                         if (std::fabs(t) > 1.0) {
+                           if (!qo_eq(std::fabs(t), 1.0)) return QoPrjPair{nan, nan};
+                           t = std::copysign(1.0, t);
+                         }
+                         const double s = std::sin(kQuarterPi * t);
+                         double dlam = x / (d[1] - d[2] * s * s);
+                         if (std::fabs(dlam) > kQoPrjPi) {
+                           if (!qo_eq(std::fabs(dlam), kQoPrjPi)) return QoPrjPair{nan, nan};
+                           dlam = std::copysign(kQoPrjPi, dlam);
+                         }
+                         return QoPrjPair{dlam, 2.0 * std::atan(t)};
+                       });
+                     });
+}
+
+}  // namespace
+
+extern "C" const QO_PRJ_VECTOR qo_prj_times_vector = {
+    QO_PRJ_TIMES,
+    "Times",
+    qo_prj_times_fwd,
+    qo_prj_times_inv,
+    qo_prj_times_constants,
+    qo_prj_valid_list<qo_prj_meridian_parms>,
+    nullptr,
+    nullptr,
+};

@@ -1,0 +1,7 @@
+/* PROJ.4 converter of "+proj=wag7": the Wagner VII projection and its latitude of origin. */
+#include "coord/text/qo_proj4_prj.h"
+
+using namespace qo_proj4_prj;
+
+QO_PROJ4_PLAIN_PAIR(wag7, 43076, {"lon_0", kCentralMeridian, Form::kLongitude, true},
+                    {"lat_0", kLatitudeOfOrigin, Form::kLatitude, true})
