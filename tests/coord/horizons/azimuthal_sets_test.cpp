@@ -1,0 +1,294 @@
+// Horizon sets of the stereographic, world azimuthal and perspective projections over a table of
+// centres, central meridians, scales and spheroids: every outline is a valid ring, the projected
+// horizon holds the image of the centre and is finite, the geographic horizon holds the centre
+// and maps to finite points.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "coord/core/qo_projlist.h"
+#include "horizon_fixture.h"
+
+namespace {
+
+using hzn_test::Horizon;
+using hzn_test::kDeg;
+using hzn_test::kPi;
+using hzn_test::kWgs84A;
+using hzn_test::kWgs84E2;
+
+constexpr double kSphere[2] = {kWgs84A, 0.0};
+constexpr double kEllipsoid[2] = {kWgs84A, kWgs84E2};
+
+struct Parm {
+  double v[QO_PARM_ARRAY_SIZE] = {};
+};
+
+// Whether (x, y) lies inside the closed ring of n points (crossing count).
+bool in_ring(const double *c, int n, double x, double y) {
+  bool inside = false;
+  for (int i = 0, j = n - 1; i < n; j = i++) {
+    const double xi = c[2 * i], yi = c[2 * i + 1], xj = c[2 * j], yj = c[2 * j + 1];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
+  }
+  return inside;
+}
+
+// Whether a part, or one of the copies its replicate code asks for, holds (lon, lat).
+bool part_holds(const QO_HORIZON &p, double lon, double lat) {
+  std::vector<double> shifts = {0};
+  if (p.replicate == QO_HORIZON_REPLICATE_WEST || p.replicate == QO_HORIZON_REPLICATE_BOTH)
+    shifts.push_back(-2 * kPi);
+  if (p.replicate == QO_HORIZON_REPLICATE_EAST || p.replicate == QO_HORIZON_REPLICATE_BOTH)
+    shifts.push_back(2 * kPi);
+  for (double s : shifts) {
+    const double x = lon - s;
+    if (p.kind == QO_HORIZON_RECT) {
+      if (p.coords[0] <= x && x <= p.coords[2] && p.coords[1] <= lat && lat <= p.coords[3])
+        return true;
+    } else if (in_ring(p.coords, p.num_points, x, lat)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Whether a geographic horizon keeps (lon, lat) valid: inside an inclusive part (when it has
+// any) and outside every excluded one.
+bool valid_at(const QO_HORIZON *h, double lon, double lat) {
+  bool any_inclusive = false, in_inclusive = false;
+  for (int k = 0; k < h[0].num_parts; ++k) {
+    const bool holds = part_holds(h[k], lon, lat);
+    if (h[k].inclusive != 0) {
+      any_inclusive = true;
+      in_inclusive = in_inclusive || holds;
+    } else if (holds) {
+      return false;
+    }
+  }
+  return !any_inclusive || in_inclusive;
+}
+
+struct Set {
+  const char *name;
+  const QO_HZN_VECTOR &hzn;
+  const QO_PRJ_VECTOR &prj;
+  // The point the map is centred on, which both horizons must hold.
+  std::function<void(const double *parm, double *lon, double *lat)> centre;
+};
+
+void origin_centre(const double *v, double *lon, double *lat) {
+  *lon = v[2];
+  *lat = v[6];
+}
+void polar_centre(const double *v, double *lon, double *lat) {
+  *lon = v[2];
+  *lat = v[3] >= 0 ? kPi / 2 : -kPi / 2;
+}
+void variant_a_centre(const double *v, double *lon, double *lat) {
+  *lon = v[2];
+  *lat = v[6] >= 0 ? kPi / 2 : -kPi / 2;
+}
+void perspective_centre(const double *v, double *lon, double *lat) {
+  *lon = v[10];
+  *lat = v[11];
+}
+
+// Checks both horizons of one set for one parameter array and spheroid.
+void check_set(const Set &set, const double *sphere, const Parm &p, const std::string &what) {
+  SCOPED_TRACE(what);
+  double lon = 0, lat = 0;
+  set.centre(p.v, &lon, &lat);
+  Parm gscratch = p;
+  Horizon gcs(set.hzn.horizon_gcs(sphere, gscratch.v));
+  ASSERT_NE(gcs, nullptr);
+  hzn_test::expect_valid(gcs.get(), what + " gcs", -1);
+  EXPECT_TRUE(valid_at(gcs.get(), lon, lat)) << "the centre is valid";
+  for (int k = 0; k < gcs->num_parts; ++k) {
+    if (gcs.get()[k].kind != QO_HORIZON_POLY) continue;
+    // The edge lies where the projection maps, but for the corners that a cap about a pole
+    // puts on the seams two turns apart (interpolated along a chord, they may lie a hair
+    // outside the cap).
+    std::vector<double> xy;
+    const QO_HORIZON &part = gcs.get()[k];
+    for (int i = 0; i < part.num_points; ++i) {
+      if (std::fabs(part.coords[2 * i]) == 2 * kPi) continue;
+      xy.push_back(part.coords[2 * i]);
+      xy.push_back(part.coords[2 * i + 1]);
+    }
+    Parm fscratch = p;
+    set.prj.forward(sphere, fscratch.v, static_cast<int32_t>(xy.size() / 2),
+                    reinterpret_cast<double(*)[2]>(xy.data()), nullptr, nullptr);
+    for (double v : xy) ASSERT_TRUE(std::isfinite(v)) << "the geographic edge maps";
+  }
+  Parm pscratch = p;
+  Horizon pcs(set.hzn.horizon_pcs(sphere, pscratch.v));
+  ASSERT_NE(pcs, nullptr);
+  ASSERT_EQ(pcs->num_parts, 1);
+  EXPECT_EQ(pcs->inclusive, 1);
+  EXPECT_EQ(pcs->replicate, QO_HORIZON_REPLICATE_NONE);
+  hzn_test::expect_valid(pcs.get(), what + " pcs");
+  double centre[1][2] = {{lon, lat}};
+  Parm cscratch = p;
+  set.prj.forward(sphere, cscratch.v, 1, centre, nullptr, nullptr);
+  ASSERT_TRUE(std::isfinite(centre[0][0]) && std::isfinite(centre[0][1]));
+  EXPECT_TRUE(in_ring(pcs->coords, pcs->num_points, centre[0][0], centre[0][1]))
+      << "the centre's image (" << centre[0][0] << ", " << centre[0][1] << ") is inside";
+}
+
+const double kMeridians[] = {0, 180, -179};
+
+TEST(AzimuthalHorizonSets, StereographicOutlinesAreValidRings) {
+  const Set sets[] = {
+      {"Stereographic", qo_hzn_stereographic_vector, qo_prj_stereographic_vector, origin_centre},
+      {"Stereographic_Auxiliary_Sphere", qo_hzn_stereographic_auxiliary_sphere_vector,
+       qo_prj_stereographic_auxiliary_sphere_vector, origin_centre},
+      {"Double_Stereographic", qo_hzn_double_stereographic_vector,
+       qo_prj_double_stereographic_vector, origin_centre},
+      {"Polar_Stereographic_Variant_A", qo_hzn_polar_stereographic_variant_a_vector,
+       qo_prj_polar_stereographic_variant_a_vector, variant_a_centre},
+  };
+  const double latitudes[] = {0, 90, -90, 45, -30, 60, 89.9, -89.99999};
+  const double scales[] = {1, 0.5, 2, 3, 0.01, 5, 0.9996};
+  for (const Set &set : sets) {
+    for (double cm : kMeridians) {
+      for (double lat : latitudes) {
+        for (double k : scales) {
+          for (int type : {0, 3}) {
+            for (const double *sphere : {kSphere, kEllipsoid}) {
+              if (type == 3 && &set.hzn != &qo_hzn_stereographic_auxiliary_sphere_vector) continue;
+              Parm p;
+              p.v[2] = cm * kDeg;
+              p.v[5] = k;
+              p.v[6] = lat * kDeg;
+              p.v[12] = type;
+              check_set(set, sphere, p,
+                        std::string(set.name) + " cm " + std::to_string(cm) + " lat " +
+                            std::to_string(lat) + " k " + std::to_string(k) + " type " +
+                            std::to_string(type) + (sphere[1] == 0 ? " sphere" : " ellipsoid"));
+            }
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(AzimuthalHorizonSets, PolarStereographicOutlinesAreValidRings) {
+  const Set sets[] = {
+      {"Stereographic_North_Pole", qo_hzn_stereographic_north_pole_vector,
+       qo_prj_stereographic_north_pole_vector, polar_centre},
+      {"Stereographic_South_Pole", qo_hzn_stereographic_south_pole_vector,
+       qo_prj_stereographic_south_pole_vector, polar_centre},
+      {"Polar_Stereographic_Variant_B", qo_hzn_polar_stereographic_variant_b_vector,
+       qo_prj_polar_stereographic_variant_b_vector, polar_centre},
+      {"Polar_Stereographic_Variant_C", qo_hzn_polar_stereographic_variant_c_vector,
+       qo_prj_polar_stereographic_variant_c_vector, polar_centre},
+  };
+  const double parallels[] = {90, 71, 0, -30, -60, -90, 45};
+  for (const Set &set : sets) {
+    const bool north_set = &set.hzn == &qo_hzn_stereographic_north_pole_vector;
+    const bool south_set = &set.hzn == &qo_hzn_stereographic_south_pole_vector;
+    for (double cm : kMeridians) {
+      for (double sp : parallels) {
+        for (const double *sphere : {kSphere, kEllipsoid}) {
+          // The pole sets keep their own pole; a parallel at the other pole leaves no map.
+          if ((north_set && sp == -90) || (south_set && sp == 90)) continue;
+          Parm p;
+          p.v[2] = cm * kDeg;
+          p.v[3] = sp * kDeg;
+          Set fixed = set;
+          if (north_set) fixed.centre = [](const double *v, double *lo, double *la) {
+            *lo = v[2];
+            *la = kPi / 2;
+          };
+          if (south_set) fixed.centre = [](const double *v, double *lo, double *la) {
+            *lo = v[2];
+            *la = -kPi / 2;
+          };
+          check_set(fixed, sphere, p,
+                    std::string(set.name) + " cm " + std::to_string(cm) + " sp " +
+                        std::to_string(sp) + (sphere[1] == 0 ? " sphere" : " ellipsoid"));
+        }
+      }
+    }
+  }
+}
+
+TEST(AzimuthalHorizonSets, WorldAzimuthalOutlinesAreValidRings) {
+  const Set sets[] = {
+      {"Azimuthal_Equidistant", qo_hzn_azimuthal_equidistant_vector,
+       qo_prj_azimuthal_equidistant_vector, origin_centre},
+      {"Azimuthal_Equidistant_Auxiliary_Sphere",
+       qo_hzn_azimuthal_equidistant_auxiliary_sphere_vector,
+       qo_prj_azimuthal_equidistant_auxiliary_sphere_vector, origin_centre},
+      {"Lambert_Azimuthal_Equal_Area", qo_hzn_lambert_azimuthal_equal_area_vector,
+       qo_prj_lambert_azimuthal_equal_area_vector, origin_centre},
+      {"Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere",
+       qo_hzn_lambert_azimuthal_equal_area_auxiliary_sphere_vector,
+       qo_prj_lambert_azimuthal_equal_area_auxiliary_sphere_vector, origin_centre},
+  };
+  const double latitudes[] = {0, 90, -90, 45, -30, 60, 89.75, 89.9999, 89.99999, -89.99999};
+  for (const Set &set : sets) {
+    for (double cm : kMeridians) {
+      for (double lat : latitudes) {
+        for (int type : {0, 1, 2, 3}) {
+          for (const double *sphere : {kSphere, kEllipsoid}) {
+            Parm p;
+            p.v[2] = cm * kDeg;
+            p.v[6] = lat * kDeg;
+            p.v[12] = type;
+            check_set(set, sphere, p,
+                      std::string(set.name) + " cm " + std::to_string(cm) + " lat " +
+                          std::to_string(lat) + " type " + std::to_string(type) +
+                          (sphere[1] == 0 ? " sphere" : " ellipsoid"));
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(AzimuthalHorizonSets, PerspectiveOutlinesAreValidRings) {
+  const Set vertical = {"Vertical_Near_Side_Perspective",
+                        qo_hzn_vertical_near_side_perspective_vector,
+                        qo_prj_vertical_near_side_perspective_vector, perspective_centre};
+  const Set geostationary = {"Geostationary_Satellite", qo_hzn_geostationary_satellite_vector,
+                             qo_prj_geostationary_satellite_vector,
+                             [](const double *v, double *lon, double *lat) {
+                               *lon = v[10];
+                               *lat = 0;
+                             }};
+  const double latitudes[] = {0, 90, -90, 45, -30, 60, 89.9};
+  const double heights[] = {1000e3, 35786e3, kWgs84A / 10, kWgs84A, 10};
+  for (double cm : kMeridians) {
+    for (double h : heights) {
+      for (const double *sphere : {kSphere, kEllipsoid}) {
+        const std::string tail = " cm " + std::to_string(cm) + " h " + std::to_string(h) +
+                                 (sphere[1] == 0 ? " sphere" : " ellipsoid");
+        for (double lat : latitudes) {
+          // A viewpoint 10 m above a flattened earth stands inside the sphere of radius a away
+          // from the equator; that case has its own test.
+          if (h == 10 && sphere[1] != 0 && lat != 0) continue;
+          Parm p;
+          p.v[10] = cm * kDeg;
+          p.v[11] = lat * kDeg;
+          p.v[14] = h;
+          check_set(vertical, sphere, p, "vertical lat " + std::to_string(lat) + tail);
+        }
+        for (int option : {0, 1}) {
+          Parm p;
+          p.v[10] = cm * kDeg;
+          p.v[14] = h;
+          p.v[15] = option;
+          check_set(geostationary, sphere, p, "geostationary option " + std::to_string(option) + tail);
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
