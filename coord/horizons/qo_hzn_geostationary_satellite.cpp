@@ -4,14 +4,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_datum.h"
 #include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_geogcs.h"
 #include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_projection.h"
-#include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_trig.h"
 #include "coord/horizons/qo_hzn_cap.h"
 #include "coord/horizons/qo_hzn_common.h"
@@ -101,7 +96,16 @@ QO_HORIZON *qo_hzn_geostationary_satellite_horizon_pcs(const double *sphere, dou
   QO_HORIZON *h = visible_disc(sphere, parm, 0, &half_width);
   // The ring is relative to the sub-satellite meridian.
   parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER] = 0;
-  return qo_hzn_project_first_part(h, qo_prj_geostationary_satellite_vector.forward, sphere, parm);
+  if (h == nullptr) return nullptr;
+  // A sweep code the projection does not know converts nothing, which would leave radians where
+  // metres belong: no horizon then.
+  if (qo_prj_geostationary_satellite_vector.forward(sphere, parm, h->num_points,
+                                                    reinterpret_cast<double(*)[2]>(h->coords),
+                                                    nullptr, nullptr) == 0) {
+    qo_horizon_del(h);
+    return nullptr;
+  }
+  return h;
 }
 
 QO_HORIZON *qo_hzn_geostationary_satellite_horizon_gcs(const double *sphere, double *parm) {
