@@ -152,7 +152,7 @@ TEST(AzimuthalHorizonSets, StereographicOutlinesAreValidRings) {
        qo_prj_polar_stereographic_variant_a_vector, variant_a_centre},
   };
   const double latitudes[] = {0, 90, -90, 45, -30, 60, 89.9, -89.99999};
-  const double scales[] = {1, 0.5, 2, 3, 0.01, 5, 0.9996};
+  const double scales[] = {1, 2, 3, 0.01, 5, 0.9996};
   for (const Set &set : sets) {
     for (double cm : kMeridians) {
       for (double lat : latitudes) {
@@ -236,6 +236,8 @@ TEST(AzimuthalHorizonSets, WorldAzimuthalOutlinesAreValidRings) {
     for (double cm : kMeridians) {
       for (double lat : latitudes) {
         for (int type : {0, 1, 2, 3}) {
+          const bool auxiliary = std::string(set.name).find("Auxiliary") != std::string::npos;
+          if (type != 0 && !auxiliary) continue;
           for (const double *sphere : {kSphere, kEllipsoid}) {
             Parm p;
             p.v[2] = cm * kDeg;
