@@ -12,12 +12,13 @@
 #include "coord/core/qo_geogcs.h"
 #include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_pointconv.h"
 #include "coord/core/qo_projcs.h"
 #include "coord/core/qo_projection.h"
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_trig.h"
 #include "coord/core/qo_unit.h"
-#include "coord/horizons/qo_hzn_cap.h"
+#include "coord/core/qo_vecgeom.h"
 #include "coord/horizons/qo_hzn_common.h"
 
 namespace {
@@ -257,8 +258,31 @@ int32_t qo_hzn_write_info(qo_pcsinfo *info, const double *parm, double angunit_f
 
 int32_t qo_hzn_fixed_points_pcsminmax(const qo_struct_t *projcs, double (*pts)[2], int n,
                                       double *min, double *max) {
-  static constexpr QoHznZeroedParm kMeridian = {QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian"};
-  return qo_hzn_limit_points_pcsminmax(projcs, &kMeridian, 1, pts, n, min, max);
+  if (min == nullptr || max == nullptr || n < 1 || n > QO_HZN_MAX_FIXED_POINTS) return 0;
+  qo_struct_t *copy = qo_projcs_clone(projcs);
+  if (copy == nullptr) return 0;
+  const qo_struct_t *unit = qo_geogcs_unit(qo_projcs_geogcs(copy));
+  const double f = qo_angunit_factor(unit);
+  qo_struct_t **slots = qo_projcs_parameters_ptr(copy);
+  qo_struct_t *unit_copy = unit != nullptr ? qo_angunit_clone(unit) : nullptr;
+  qo_struct_t *meridian = qo_parameter_ext_new("Central_Meridian", unit_copy, 0.0);
+  if (meridian == nullptr) {
+    qo_object_del(unit_copy);
+  } else if (slots != nullptr) {
+    qo_parameter_del(slots[QO_HZN_SLOT_CENTRAL_MERIDIAN]);
+    slots[QO_HZN_SLOT_CENTRAL_MERIDIAN] = meridian;
+  } else {
+    qo_parameter_del(meridian);
+  }
+  // The points are given in radians; the conversion takes the system's angular unit.
+  for (int i = 0; i < n; ++i) {
+    pts[i][0] /= f;
+    pts[i][1] /= f;
+  }
+  qo_geog_to_proj(copy, n, pts);
+  qo_xyminmax_from_coordarray(&pts[0][0], n, min, max);
+  qo_projcs_del(copy);
+  return 1;
 }
 
 QO_HORIZON *qo_hzn_world_rectangle(double half_width, double ymin, double ymax) {
