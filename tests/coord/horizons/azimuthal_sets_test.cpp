@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "coord/core/qo_projlist.h"
+#include "coord/horizons/qo_horizon_rtns_gcs.h"
 #include "horizon_fixture.h"
 
 namespace {
@@ -140,6 +141,32 @@ void check_set(const Set &set, const double *sphere, const Parm &p, const std::s
 }
 
 const double kMeridians[] = {0, 180, -179};
+
+TEST(AzimuthalHorizonSets, CapAboutAPoleMeetsTheSeamOnItsEdge) {
+  // The corners on the seams lie on the cap's edge (great-circle distance r from the centre),
+  // not on a chord between edge points far apart in longitude; no vertex repeats.
+  struct Case {
+    double lon0, lat0, r, step;
+  } cases[] = {{-179, 60, 30.19, 0.1}, {0.3, -75, 20, 0.25}, {-179, -89.99999, 90, 0.25},
+               {180, 89.99999, 90, 0.25}, {17, 80, 12, 1}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.lon0) + " " + std::to_string(c.lat0));
+    const double lon0 = c.lon0 * kDeg, lat0 = c.lat0 * kDeg;
+    Horizon h(qo_horizon_gcs_circle_setup(kWgs84A, 0, lon0, lat0, c.r * kDeg, c.step));
+    ASSERT_NE(h, nullptr);
+    hzn_test::expect_valid(h.get(), "cap", -1);
+    int corners = 0;
+    for (int i = 0; i < h->num_points; ++i) {
+      const double lon = h->coords[2 * i], lat = h->coords[2 * i + 1];
+      if (std::fabs(lon) != 2 * kPi || std::fabs(lat) == kPi / 2) continue;
+      ++corners;
+      const double d = std::acos(std::sin(lat0) * std::sin(lat) +
+                                 std::cos(lat0) * std::cos(lat) * std::cos(lon - lon0));
+      EXPECT_NEAR(d, c.r * kDeg, 1e-9);
+    }
+    EXPECT_EQ(corners, 2);
+  }
+}
 
 TEST(AzimuthalHorizonSets, StereographicOutlinesAreValidRings) {
   const Set sets[] = {
