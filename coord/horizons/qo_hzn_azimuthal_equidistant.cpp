@@ -35,9 +35,9 @@ QO_HORIZON *qo_hzn_azimuthal_equidistant_horizon_pcs(const double *sphere, doubl
   const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
   QO_PRJ_FUNC forward = qo_prj_azimuthal_equidistant_vector.forward;
   if (qo_hzn_polar_centre(phi0))
-    return qo_hzn_project_first_part(qo_hzn_antipode_ring(phi0), forward, sphere, parm);
-  return qo_hzn_cap_pcs(forward, sphere, parm, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], phi0,
-                        cap_radius(sphere, phi0), kCapStep);
+    return qo_hzn_forward_in_place(qo_hzn_antipode_ring(phi0), forward, sphere, parm);
+  return qo_hzn_cap_pcs(sphere[0], 0, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], phi0,
+                        cap_radius(sphere, phi0), kCapStep, forward, sphere, parm);
 }
 
 int32_t qo_hzn_azimuthal_equidistant_info(qo_pcsinfo *info, const qo_struct_t *, const double *sphere,

@@ -22,7 +22,7 @@ QO_HORIZON *qo_hzn_double_stereographic_horizon_pcs(const double *sphere, double
       qo_hzn_cap_radius(parm[QO_HZN_SLOT_SCALE_FACTOR]), kCapStep);
   if (h == nullptr) return nullptr;
   for (int32_t i = 0; i < h->num_points; ++i) h->coords[2 * i] = qo_delta(h->coords[2 * i]);
-  return qo_hzn_project_first_part(h, qo_prj_double_stereographic_vector.forward, sphere, parm);
+  return qo_hzn_forward_in_place(h, qo_prj_double_stereographic_vector.forward, sphere, parm);
 }
 
 }  // namespace

@@ -50,7 +50,7 @@ QO_HORIZON *qo_hzn_lambert_azimuthal_eqarea_horizon_gcs(const double *sphere, do
 QO_HORIZON *qo_hzn_lambert_azimuthal_eqarea_horizon_pcs(const double *sphere, double *parm) {
   const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
   QO_HORIZON *h = qo_hzn_polar_centre(phi0) ? qo_hzn_antipode_ring(phi0) : cap(sphere, parm, true);
-  return qo_hzn_project_first_part(h, qo_prj_lambert_azimuthal_equal_area_vector.forward, sphere,
+  return qo_hzn_forward_in_place(h, qo_prj_lambert_azimuthal_equal_area_vector.forward, sphere,
                                    parm);
 }
 

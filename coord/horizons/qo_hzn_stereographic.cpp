@@ -24,9 +24,9 @@ QO_HORIZON *qo_hzn_stereographic_horizon_gcs(const double *sphere, double *parm)
 }
 
 QO_HORIZON *qo_hzn_stereographic_horizon_pcs(const double *sphere, double *parm) {
-  return qo_hzn_cap_pcs(qo_prj_stereographic_vector.forward, sphere, parm,
-                        parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN],
-                        cap_radius(parm), kCapStep);
+  return qo_hzn_cap_pcs(sphere[0], 0, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN],
+                        parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN], cap_radius(parm), kCapStep,
+                        qo_prj_stereographic_vector.forward, sphere, parm);
 }
 
 int32_t qo_hzn_stereographic_info(qo_pcsinfo *info, const qo_struct_t *, const double *,

@@ -26,7 +26,7 @@ constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_SCALE_FACTOR
 using Stereographic = qo_hzn_forward<qo_hzn_stereographic_vector>;
 
 QO_HORIZON *qo_hzn_stereographic_auxs_horizon_gcs(const double *sphere, double *parm) {
-  if (!qo_hzn_authalic_type(sphere, parm)) return Stereographic::horizon_gcs(sphere, parm);
+  if (!qo_hzn_authalic_route(sphere, parm)) return Stereographic::horizon_gcs(sphere, parm);
   const double e2 = sphere[1];
   qo_auxlat_constants block;
   qo_beta_authalic_constants(block, QO_AUXLAT_FORWARD | QO_AUXLAT_INVERSE, e2);
@@ -42,9 +42,9 @@ QO_HORIZON *qo_hzn_stereographic_auxs_horizon_pcs(const double *sphere, double *
   const double r = qo_hzn_cap_radius(parm[QO_HZN_SLOT_SCALE_FACTOR]);
   const double lam0 = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
   QO_PRJ_FUNC forward = qo_prj_stereographic_auxiliary_sphere_vector.forward;
-  if (!qo_hzn_authalic_type(sphere, parm))
-    return qo_hzn_cap_pcs(forward, sphere, parm, lam0, parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN], r,
-                          kCapStep);
+  if (!qo_hzn_authalic_route(sphere, parm))
+    return qo_hzn_cap_pcs(sphere[0], 0, lam0, parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN], r, kCapStep,
+                          forward, sphere, parm);
   // The outline in authalic latitudes, projected as type 0 on the authalic sphere.
   const double a = sphere[0], e2 = sphere[1];
   const double beta0 = qo_phi_to_beta(e2, parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN]);
@@ -52,23 +52,26 @@ QO_HORIZON *qo_hzn_stereographic_auxs_horizon_pcs(const double *sphere, double *
   parm[QO_HZN_SLOT_AUXILIARY_SPHERE_TYPE] = 0;
   const double authalic[2] = {qo_auth_r(a, e2), 0};
   QO_HORIZON *h = qo_horizon_pcs_circle_setup(a, 0, lam0, beta0, r, kCapStep);
-  return qo_hzn_project_first_part(h, forward, authalic, parm);
+  return qo_hzn_forward_in_place(h, forward, authalic, parm);
 }
 
 // The cap's ends on the equator and along the central meridian of a copy centred on (0, 0).
 int32_t qo_hzn_stereographic_auxs_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
-  static constexpr QoHznZeroedParm kZeroed[] = {
-      {QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian"},
-      {QO_HZN_SLOT_LATITUDE_OF_ORIGIN, "Latitude_Of_Origin"}};
+  static constexpr QoHznAngleParm kCentre[] = {
+      {QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian", 0.0},
+      {QO_HZN_SLOT_LATITUDE_OF_ORIGIN, "Latitude_Of_Origin", 0.0}};
   double sphere[2], parm[QO_PARM_ARRAY_SIZE];
-  if (!qo_hzn_system_values(projcs, sphere, parm)) return 0;
+  if (min == nullptr || max == nullptr || !qo_hzn_system_values(projcs, sphere, parm)) return 0;
   const double r = qo_hzn_cap_radius(parm[QO_HZN_SLOT_SCALE_FACTOR]);
   double lat = r > kHalfPi ? kPi - r : r;
   if (r <= kDeg1 || r >= kDeg179) lat = kDeg1;
-  if (qo_hzn_authalic_type(sphere, parm)) lat = qo_beta_to_phi(sphere[1], lat);
+  if (qo_hzn_authalic_route(sphere, parm)) lat = qo_beta_to_phi(sphere[1], lat);
   const double x = r > kHalfPi ? kPi : 0;
   double pts[4][2] = {{-r, 0}, {x, lat}, {r, 0}, {x, -lat}};
-  return qo_hzn_limit_points_pcsminmax(projcs, kZeroed, 2, pts, 4, min, max);
+  double f = 1.0;
+  qo_struct_t *copy = qo_hzn_extent_clone(projcs, kCentre, 2, &f);
+  if (copy == nullptr) return 0;
+  return qo_hzn_extent_of_points(copy, f, pts, 4, min, max);
 }
 
 }  // namespace

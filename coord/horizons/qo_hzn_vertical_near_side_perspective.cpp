@@ -64,9 +64,9 @@ QO_HORIZON *qo_hzn_vertical_ns_perspective_horizon_gcs(const double *sphere, dou
 QO_HORIZON *qo_hzn_vertical_ns_perspective_horizon_pcs(const double *sphere, double *parm) {
   const double r = horizon_radius(sphere, parm);
   if (r == 0) return nullptr;
-  return qo_hzn_cap_pcs(qo_prj_vertical_near_side_perspective_vector.forward, sphere, parm,
-                        parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER],
-                        parm[QO_HZN_SLOT_LATITUDE_OF_CENTER], r, kCapStep);
+  return qo_hzn_cap_pcs(sphere[0], 0, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER],
+                        parm[QO_HZN_SLOT_LATITUDE_OF_CENTER], r, kCapStep,
+                        qo_prj_vertical_near_side_perspective_vector.forward, sphere, parm);
 }
 
 int32_t qo_hzn_vertical_ns_perspective_info(qo_pcsinfo *info, const qo_struct_t *, const double *sphere,

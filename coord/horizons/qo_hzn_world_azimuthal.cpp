@@ -69,7 +69,7 @@ QO_HORIZON *qo_hzn_world_auxs_pcs(QO_PRJ_FUNC forward, double radius, const doub
   const double a = sphere[0], e2 = sphere[1];
   double pair[2] = {a, e2};
   double c = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
-  if (qo_hzn_authalic_type(sphere, parm)) {
+  if (qo_hzn_authalic_route(sphere, parm)) {
     // Authalic latitudes on the authalic sphere, projected as type 0.
     c = qo_phi_to_beta(e2, c);
     parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = c;
@@ -81,12 +81,12 @@ QO_HORIZON *qo_hzn_world_auxs_pcs(QO_PRJ_FUNC forward, double radius, const doub
                       ? qo_hzn_antipode_ring(c)
                       : qo_horizon_pcs_circle_setup(a, 0, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], c,
                                                     radius, kCapStep);
-  return qo_hzn_project_first_part(h, forward, pair, parm);
+  return qo_hzn_forward_in_place(h, forward, pair, parm);
 }
 
 QO_HORIZON *qo_hzn_world_auxs_gcs(double radius, const double *sphere, double *parm) {
   const double e2 = sphere[1];
-  const bool authalic = qo_hzn_authalic_type(sphere, parm);
+  const bool authalic = qo_hzn_authalic_route(sphere, parm);
   qo_auxlat_constants block;
   double c = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
   double limit = QO_HZN_NEAR_POLE;
