@@ -134,18 +134,12 @@ int32_t qo_hzn_geostationary_satellite_info(qo_pcsinfo *info, const qo_struct_t 
 // The disc's ends on the equator and on the central meridian, seen from a copy above longitude 0.
 int32_t qo_hzn_geostationary_satellite_pcsminmax(const qo_struct_t *projcs, double *min,
                                                  double *max) {
-  static constexpr QoHznAngleParm kCentre[] = {
-      {QO_HZN_SLOT_LONGITUDE_OF_CENTER, "Longitude_Of_Center", 0.0}};
   double sphere[2], parm[QO_PARM_ARRAY_SIZE];
-  if (min == nullptr || max == nullptr || !qo_hzn_system_values(projcs, sphere, parm)) return 0;
+  if (!qo_hzn_system_values(projcs, sphere, parm)) return 0;
   const double a = sphere[0], e2 = sphere[1], h = parm[QO_HZN_SLOT_HEIGHT];
   const double t1 = qo_acos(a / (a + h));
   const double t2 = qo_acos(a * std::sqrt((1 - e2) / ((1 - e2) * a * a + h * (2 * a + h))));
-  double pts[4][2] = {{-t1, 0}, {0, t2}, {t1, 0}, {0, -t2}};
-  double f = 1.0;
-  qo_struct_t *copy = qo_hzn_extent_clone(projcs, kCentre, 1, &f);
-  if (copy == nullptr) return 0;
-  return qo_hzn_extent_of_points(copy, f, pts, 4, min, max);
+  return qo_hzn_centred_cross_pcsminmax(projcs, t1, t2, min, max);
 }
 
 }  // namespace

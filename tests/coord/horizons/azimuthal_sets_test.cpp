@@ -11,6 +11,7 @@
 
 #include "coord/core/qo_projlist.h"
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
+#include "azimuthal_fixture.h"
 #include "horizon_fixture.h"
 
 namespace {
@@ -21,12 +22,9 @@ using hzn_test::kPi;
 using hzn_test::kWgs84A;
 using hzn_test::kWgs84E2;
 
-constexpr double kSphere[2] = {kWgs84A, 0.0};
-constexpr double kEllipsoid[2] = {kWgs84A, kWgs84E2};
-
-struct Parm {
-  double v[QO_PARM_ARRAY_SIZE] = {};
-};
+using azm_test::kEllipsoid;
+using azm_test::kSphere;
+using azm_test::Parm;
 
 // Whether (x, y) lies inside the closed ring of n points (crossing count).
 bool in_ring(const double *c, int n, double x, double y) {

@@ -9,6 +9,7 @@
 #include "coord/core/qo_object.h"
 #include "coord/core/qo_pcsinfo.h"
 #include "coord/core/qo_projlist.h"
+#include "azimuthal_fixture.h"
 #include "horizon_fixture.h"
 
 namespace {
@@ -21,24 +22,18 @@ using hzn_test::kWgs84A;
 using hzn_test::kWgs84E2;
 using hzn_test::kWgs84InvF;
 
-constexpr double kSphere[2] = {kWgs84A, 0.0};
-constexpr double kEllipsoid[2] = {kWgs84A, kWgs84E2};
+using azm_test::info_of;
+using azm_test::kEllipsoid;
+using azm_test::kSphere;
 
-struct Parm {
-  double v[QO_PARM_ARRAY_SIZE] = {};
-  Parm(double lonc, double latc, double height, double option = 0) {
-    v[10] = lonc * kDeg;
-    v[11] = latc * kDeg;
-    v[14] = height;
-    v[15] = option;
-  }
-};
-
-qo_pcsinfo info_of(const QO_HZN_VECTOR &set, const double *sphere, Parm p, uint8_t flags) {
-  qo_pcsinfo info{};
-  info.flags = flags;
-  EXPECT_EQ(set.info(&info, nullptr, sphere, p.v, kDeg), 0);
-  return info;
+// Centre (lonc, latc) in degrees, Height and Option.
+azm_test::Parm centre(double lonc, double latc, double height, double option = 0) {
+  azm_test::Parm p;
+  p.v[10] = lonc * kDeg;
+  p.v[11] = latc * kDeg;
+  p.v[14] = height;
+  p.v[15] = option;
+  return p;
 }
 
 const QO_HZN_VECTOR &kVertical = qo_hzn_vertical_near_side_perspective_vector;
@@ -48,7 +43,7 @@ TEST(PerspectiveHorizon, VisibleCap) {
   // 1000 km above a sphere of 6371 km: the cap stops at 30.193192 degrees, 2e-5 (1 - a/(a+h))
   // inside the limb at 30.193348.
   const double earth[2] = {6371000, 0};
-  Parm p(-179, 0, 1000e3);
+  azm_test::Parm p = centre(-179, 0, 1000e3);
   Horizon gcs(kVertical.horizon_gcs(earth, p.v));
   ASSERT_NE(gcs, nullptr);
   EXPECT_EQ(gcs->num_points, 3601);  // 0.1-degree steps
@@ -56,7 +51,7 @@ TEST(PerspectiveHorizon, VisibleCap) {
   // The cap widens with the height towards, and never reaching, a hemisphere.
   double last = 0;
   for (double h : {1e3, 1e5, 1e6, 1e7, 1e8, 1e10}) {
-    Parm q(0, 0, h);
+    azm_test::Parm q = centre(0, 0, h);
     Horizon cap(kVertical.horizon_gcs(kEllipsoid, q.v));
     ASSERT_NE(cap, nullptr);
     EXPECT_GT(cap->coords[1], last);
@@ -65,13 +60,13 @@ TEST(PerspectiveHorizon, VisibleCap) {
   }
   // No height, a negative one, or a viewpoint inside the sphere of radius a gives no horizon.
   for (double h : {0.0, -5.0, 1e-16}) {
-    Parm q(0, 30, h);
+    azm_test::Parm q = centre(0, 30, h);
     EXPECT_EQ(kVertical.horizon_gcs(kSphere, q.v), nullptr);
     EXPECT_EQ(kVertical.horizon_pcs(kSphere, q.v), nullptr);
     EXPECT_EQ(kGeostationary.horizon_gcs(kSphere, q.v), nullptr);
     EXPECT_EQ(kGeostationary.horizon_pcs(kSphere, q.v), nullptr);
   }
-  Parm low(0, 60, 10);
+  azm_test::Parm low = centre(0, 60, 10);
   EXPECT_EQ(kVertical.horizon_gcs(kEllipsoid, low.v), nullptr);
   EXPECT_EQ(kVertical.horizon_pcs(kEllipsoid, low.v), nullptr);
   Horizon sphere_low(kVertical.horizon_gcs(kSphere, low.v));
@@ -88,14 +83,14 @@ TEST(PerspectiveHorizon, VerticalInformation) {
                {30, 0, 0},             {-90, 0, 0x50}};
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.latc) + " " + std::to_string(c.h));
-    const qo_pcsinfo info = info_of(kVertical, kSphere, Parm(100, c.latc, c.h), 0x25);
+    const qo_pcsinfo info = info_of(kVertical, kSphere, centre(100, c.latc, c.h), 0x25);
     EXPECT_EQ(info.pole, c.pole);
     EXPECT_EQ(info.flags, 0x32);
     EXPECT_NEAR(info.central_meridian, 100, 1e-12);
   }
   // On the ellipsoid the distance comes from the iteration; the pole is reached from 60 degrees
   // at the height of the radius.
-  EXPECT_EQ(info_of(kVertical, kEllipsoid, Parm(0, 60, kWgs84A), 0).pole, 0x06);
+  EXPECT_EQ(info_of(kVertical, kEllipsoid, centre(0, 60, kWgs84A), 0).pole, 0x06);
 }
 
 TEST(PerspectiveHorizon, GeostationaryDisc) {
@@ -104,7 +99,7 @@ TEST(PerspectiveHorizon, GeostationaryDisc) {
   const double limb = std::acos(1 / 6.6);
   for (double c : {-100.0, -75.0, 0.0, 100.0, 180.0}) {
     SCOPED_TRACE(std::to_string(c));
-    Parm p(c, 0, h);
+    azm_test::Parm p = centre(c, 0, h);
     Horizon gcs(kGeostationary.horizon_gcs(kSphere, p.v));
     ASSERT_NE(gcs, nullptr);
     ASSERT_EQ(gcs->num_points, 1197);
@@ -134,18 +129,18 @@ TEST(PerspectiveHorizon, GeostationaryDisc) {
     EXPECT_NEAR(pcs->coords[2 * 897], -pcs->coords[2 * 299], 1e-6);
   }
   // A sweep code the projection does not know maps nothing: no projected horizon.
-  Parm bad(0, 0, 35786e3, 2);
+  azm_test::Parm bad = centre(0, 0, 35786e3, 2);
   EXPECT_EQ(kGeostationary.horizon_pcs(kEllipsoid, bad.v), nullptr);
   // Heights too small for the edge's margin give no horizon, or a valid one.
   for (double small : {1e-3, 0.05, 0.2, 10.0}) {
-    Parm s(0, 0, small);
+    azm_test::Parm s = centre(0, 0, small);
     Horizon g(kGeostationary.horizon_gcs(kEllipsoid, s.v));
     if (g != nullptr) hzn_test::expect_valid(g.get(), "small height " + std::to_string(small));
   }
 }
 
 TEST(PerspectiveHorizon, GeostationaryInformationAndExtent) {
-  const qo_pcsinfo info = info_of(kGeostationary, kEllipsoid, Parm(-75, 0, 35786e3), 0xff);
+  const qo_pcsinfo info = info_of(kGeostationary, kEllipsoid, centre(-75, 0, 35786e3), 0xff);
   EXPECT_EQ(info.pole, 0);
   EXPECT_EQ(info.flags, 0xfa);
   EXPECT_NEAR(info.central_meridian, -75, 1e-12);
@@ -177,16 +172,8 @@ TEST(PerspectiveHorizon, GeostationaryInformationAndExtent) {
 }
 
 TEST(PerspectiveHorizon, DefaultParameters) {
-  struct Case {
-    const QO_HZN_VECTOR &set;
-    int slots[5];
-  } cases[] = {{kVertical, {0, 1, 10, 11, 14}}, {kGeostationary, {0, 1, 10, 14, 15}}};
-  for (const Case &c : cases) {
-    qo_struct_t *slots[QO_PARM_ARRAY_SIZE] = {};
-    EXPECT_EQ(c.set.dflts(slots), 5);
-    for (int s : c.slots) EXPECT_NE(slots[s], nullptr) << s;
-    for (qo_struct_t *parameter : slots) qo_object_del(parameter);
-  }
+  azm_test::expect_defaults(kVertical, {0, 1, 10, 11, 14});
+  azm_test::expect_defaults(kGeostationary, {0, 1, 10, 14, 15});
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "coord/core/qo_pcsinfo.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
+#include "azimuthal_fixture.h"
 #include "horizon_fixture.h"
 
 namespace {
@@ -25,13 +26,13 @@ using hzn_test::kWgs84A;
 using hzn_test::kWgs84E2;
 using hzn_test::Parms;
 
-constexpr double kSphere[2] = {kWgs84A, 0.0};
-constexpr double kEllipsoid[2] = {kWgs84A, kWgs84E2};
-constexpr double kFoot = 0.3048;
+using azm_test::info_of;
+using azm_test::kEllipsoid;
+using azm_test::kSphere;
+using azm_test::Parm;
+using azm_test::radii;
 
-struct Parm {
-  double v[QO_PARM_ARRAY_SIZE] = {};
-};
+constexpr double kFoot = 0.3048;
 
 Parm oblique(double cm, double k, double phi0, double type = 0) {
   Parm p;
@@ -47,24 +48,6 @@ Parm polar(double cm, double phi1) {
   p.v[2] = cm * kDeg;
   p.v[3] = phi1 * kDeg;
   return p;
-}
-
-qo_pcsinfo info_of(const QO_HZN_VECTOR &set, const double *sphere, Parm p, uint8_t flags = 0) {
-  qo_pcsinfo info{};
-  info.flags = flags;
-  EXPECT_EQ(set.info(&info, nullptr, sphere, p.v, kDeg), 0);
-  return info;
-}
-
-// The largest and smallest distance of a ring's points from (x0, y0).
-void radii(const QO_HORIZON *h, double x0, double y0, double *lo, double *hi) {
-  *lo = HUGE_VAL;
-  *hi = 0;
-  for (int i = 0; i < h->num_points; ++i) {
-    const double d = std::hypot(h->coords[2 * i] - x0, h->coords[2 * i + 1] - y0);
-    *lo = std::fmin(*lo, d);
-    *hi = std::fmax(*hi, d);
-  }
 }
 
 TEST(StereographicHorizon, PoleByteOfTheCap) {
@@ -368,30 +351,14 @@ TEST(StereographicHorizon, Extents) {
 }
 
 TEST(StereographicHorizon, DefaultParameters) {
-  struct Case {
-    const QO_HZN_VECTOR &set;
-    std::vector<int> slots;
-  } cases[] = {
-      {qo_hzn_stereographic_vector, {0, 1, 2, 5, 6}},
-      {qo_hzn_double_stereographic_vector, {0, 1, 2, 5, 6}},
-      {qo_hzn_stereographic_auxiliary_sphere_vector, {0, 1, 2, 5, 6, 12}},
-      {qo_hzn_stereographic_north_pole_vector, {0, 1, 2, 3}},
-      {qo_hzn_stereographic_south_pole_vector, {0, 1, 2, 3}},
-      {qo_hzn_polar_stereographic_variant_a_vector, {0, 1, 2, 5, 6}},
-      {qo_hzn_polar_stereographic_variant_b_vector, {0, 1, 2, 3}},
-      {qo_hzn_polar_stereographic_variant_c_vector, {0, 1, 2, 3}},
-  };
-  for (const Case &c : cases) {
-    qo_struct_t *slots[QO_PARM_ARRAY_SIZE] = {};
-    EXPECT_EQ(c.set.dflts(slots), static_cast<int32_t>(c.slots.size()));
-    for (int s : c.slots) EXPECT_NE(slots[s], nullptr) << "slot " << s;
-    int stored = 0;
-    for (qo_struct_t *parameter : slots) {
-      if (parameter != nullptr) ++stored;
-      qo_object_del(parameter);
-    }
-    EXPECT_EQ(stored, static_cast<int>(c.slots.size()));
-  }
+  azm_test::expect_defaults(qo_hzn_stereographic_vector, {0, 1, 2, 5, 6});
+  azm_test::expect_defaults(qo_hzn_double_stereographic_vector, {0, 1, 2, 5, 6});
+  azm_test::expect_defaults(qo_hzn_stereographic_auxiliary_sphere_vector, {0, 1, 2, 5, 6, 12});
+  azm_test::expect_defaults(qo_hzn_stereographic_north_pole_vector, {0, 1, 2, 3});
+  azm_test::expect_defaults(qo_hzn_stereographic_south_pole_vector, {0, 1, 2, 3});
+  azm_test::expect_defaults(qo_hzn_polar_stereographic_variant_a_vector, {0, 1, 2, 5, 6});
+  azm_test::expect_defaults(qo_hzn_polar_stereographic_variant_b_vector, {0, 1, 2, 3});
+  azm_test::expect_defaults(qo_hzn_polar_stereographic_variant_c_vector, {0, 1, 2, 3});
 }
 
 }  // namespace

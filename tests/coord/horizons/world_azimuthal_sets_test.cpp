@@ -10,6 +10,7 @@
 #include "coord/core/qo_ellipsoid.h"
 #include "coord/core/qo_pcsinfo.h"
 #include "coord/core/qo_projlist.h"
+#include "azimuthal_fixture.h"
 #include "horizon_fixture.h"
 
 namespace {
@@ -23,23 +24,17 @@ using hzn_test::kWgs84E2;
 using hzn_test::kWgs84InvF;
 using hzn_test::Parms;
 
-constexpr double kSphere[2] = {kWgs84A, 0.0};
-constexpr double kEllipsoid[2] = {kWgs84A, kWgs84E2};
+using azm_test::info_of;
+using azm_test::kEllipsoid;
+using azm_test::kSphere;
 
-struct Parm {
-  double v[QO_PARM_ARRAY_SIZE] = {};
-  Parm(double cm, double phi0, double type = 0) {
-    v[2] = cm * kDeg;
-    v[6] = phi0 * kDeg;
-    v[12] = type;
-  }
-};
-
-qo_pcsinfo info_of(const QO_HZN_VECTOR &set, const double *sphere, Parm p, uint8_t flags) {
-  qo_pcsinfo info{};
-  info.flags = flags;
-  EXPECT_EQ(set.info(&info, nullptr, sphere, p.v, kDeg), 0);
-  return info;
+// Centre (cm, phi0) in degrees and the auxiliary sphere type.
+azm_test::Parm origin(double cm, double phi0, double type = 0) {
+  azm_test::Parm p;
+  p.v[2] = cm * kDeg;
+  p.v[6] = phi0 * kDeg;
+  p.v[12] = type;
+  return p;
 }
 
 TEST(WorldAzimuthalHorizon, InformationByCentre) {
@@ -51,17 +46,17 @@ TEST(WorldAzimuthalHorizon, InformationByCentre) {
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.phi0));
     // Azimuthal equidistant on a sphere: bit 0x01 left alone, 0x02, 0x04 and 0x10 set.
-    qo_pcsinfo info = info_of(qo_hzn_azimuthal_equidistant_vector, kSphere, Parm(-179, c.phi0), 0x21);
+    qo_pcsinfo info = info_of(qo_hzn_azimuthal_equidistant_vector, kSphere, origin(-179, c.phi0), 0x21);
     EXPECT_EQ(info.pole, c.pole);
     EXPECT_EQ(info.flags, 0x37);
     EXPECT_NEAR(info.central_meridian, -179, 1e-12);
-    info = info_of(qo_hzn_azimuthal_equidistant_auxiliary_sphere_vector, kSphere, Parm(0, c.phi0),
+    info = info_of(qo_hzn_azimuthal_equidistant_auxiliary_sphere_vector, kSphere, origin(0, c.phi0),
                    0);
     EXPECT_EQ(info.pole, c.pole);
     // Lambert: bit 0x01 cleared.
     for (const QO_HZN_VECTOR *set : {&qo_hzn_lambert_azimuthal_equal_area_vector,
                                      &qo_hzn_lambert_azimuthal_equal_area_auxiliary_sphere_vector}) {
-      info = info_of(*set, kEllipsoid, Parm(0, c.phi0), 0x01);
+      info = info_of(*set, kEllipsoid, origin(0, c.phi0), 0x01);
       EXPECT_EQ(info.pole, c.pole);
       EXPECT_EQ(info.flags, 0x16);
     }
@@ -72,8 +67,8 @@ TEST(WorldAzimuthalHorizon, InformationByCentre) {
   EXPECT_NEAR(radius0 / kDeg, 179.1465, 1e-4);
   const double e2_small = 1 - std::pow((179.0 + 0.25) / 180, 2) + 1e-6;  // radius just under 179
   const double flat[2] = {kWgs84A, e2_small};
-  EXPECT_EQ(info_of(qo_hzn_azimuthal_equidistant_vector, flat, Parm(0, 0), 0x04).flags, 0x12);
-  EXPECT_EQ(info_of(qo_hzn_azimuthal_equidistant_vector, kEllipsoid, Parm(0, 0), 0).flags, 0x16);
+  EXPECT_EQ(info_of(qo_hzn_azimuthal_equidistant_vector, flat, origin(0, 0), 0x04).flags, 0x12);
+  EXPECT_EQ(info_of(qo_hzn_azimuthal_equidistant_vector, kEllipsoid, origin(0, 0), 0).flags, 0x16);
 }
 
 TEST(WorldAzimuthalHorizon, EquidistantCapOnTheEllipsoid) {
@@ -82,7 +77,7 @@ TEST(WorldAzimuthalHorizon, EquidistantCapOnTheEllipsoid) {
     double phi0, radius;
   } cases[] = {{0, 179.1465}, {60, 179.4482}};
   for (const Case &c : cases) {
-    Parm p(10, c.phi0);
+    azm_test::Parm p = origin(10, c.phi0);
     Horizon h(qo_hzn_azimuthal_equidistant_vector.horizon_gcs(kEllipsoid, p.v));
     ASSERT_NE(h, nullptr);
     EXPECT_EQ(h->inclusive, 0);
@@ -96,7 +91,7 @@ TEST(WorldAzimuthalHorizon, PolarCentres) {
     for (const QO_HZN_VECTOR *set : {&qo_hzn_azimuthal_equidistant_vector,
                                      &qo_hzn_lambert_azimuthal_equal_area_vector}) {
       SCOPED_TRACE(std::to_string(phi0));
-      Parm p(-179, phi0);
+      azm_test::Parm p = origin(-179, phi0);
       Horizon gcs(set->horizon_gcs(kEllipsoid, p.v));
       ASSERT_NE(gcs, nullptr);
       EXPECT_EQ(gcs->kind, QO_HORIZON_RECT);
@@ -119,14 +114,14 @@ TEST(WorldAzimuthalHorizon, PolarCentres) {
     }
   }
   // Just short of polar: 89.9999 degrees is a cap.
-  Parm p(0, 89.9999);
+  azm_test::Parm p = origin(0, 89.9999);
   Horizon cap(qo_hzn_azimuthal_equidistant_vector.horizon_gcs(kSphere, p.v));
   ASSERT_NE(cap, nullptr);
   EXPECT_EQ(cap->kind, QO_HORIZON_POLY);
 }
 
 TEST(WorldAzimuthalHorizon, LambertEllipsoidalCapInAuthalicLatitudes) {
-  Parm p(30, 40);
+  azm_test::Parm p = origin(30, 40);
   Horizon gcs(qo_hzn_lambert_azimuthal_equal_area_vector.horizon_gcs(kEllipsoid, p.v));
   ASSERT_NE(gcs, nullptr);
   // Due north of the antipode of (30, beta0), 0.25 degrees away, turned back to geodetic.
@@ -142,7 +137,7 @@ TEST(WorldAzimuthalHorizon, LambertEllipsoidalCapInAuthalicLatitudes) {
 
 TEST(WorldAzimuthalHorizon, AuxiliarySpheres) {
   // Type 3 on an ellipsoid: the outline in authalic latitudes projected on the authalic sphere.
-  Parm p(15, 50, 3);
+  azm_test::Parm p = origin(15, 50, 3);
   Horizon pcs(qo_hzn_azimuthal_equidistant_auxiliary_sphere_vector.horizon_pcs(kEllipsoid, p.v));
   ASSERT_NE(pcs, nullptr);
   EXPECT_EQ(p.v[6], qo_phi_to_beta(kWgs84E2, 50 * kDeg));
@@ -152,13 +147,13 @@ TEST(WorldAzimuthalHorizon, AuxiliarySpheres) {
     EXPECT_NEAR(std::hypot(pcs->coords[2 * i], pcs->coords[2 * i + 1]), 3.1415909082605413 * rq,
                 1e-2);
   // The geographic cap of type 3: the limit near the pole is taken in authalic latitude too.
-  Parm q(15, 89.99999, 3);
+  azm_test::Parm q = origin(15, 89.99999, 3);
   Horizon polar(qo_hzn_lambert_azimuthal_equal_area_auxiliary_sphere_vector.horizon_gcs(kEllipsoid,
                                                                                         q.v));
   ASSERT_NE(polar, nullptr);
   EXPECT_EQ(polar->kind, QO_HORIZON_RECT);
   EXPECT_NEAR(polar->coords[1], -1.5707961267948967, 1e-12);
-  Parm r(15, 50, 2);
+  azm_test::Parm r = origin(15, 50, 2);
   Horizon plain(qo_hzn_lambert_azimuthal_equal_area_auxiliary_sphere_vector.horizon_gcs(kEllipsoid,
                                                                                         r.v));
   ASSERT_NE(plain, nullptr);
@@ -215,20 +210,11 @@ TEST(WorldAzimuthalHorizon, Extents) {
 }
 
 TEST(WorldAzimuthalHorizon, DefaultParameters) {
-  struct Case {
-    const QO_HZN_VECTOR &set;
-    int count;
-  } cases[] = {{qo_hzn_azimuthal_equidistant_vector, 4},
-               {qo_hzn_lambert_azimuthal_equal_area_vector, 4},
-               {qo_hzn_azimuthal_equidistant_auxiliary_sphere_vector, 5},
-               {qo_hzn_lambert_azimuthal_equal_area_auxiliary_sphere_vector, 5}};
-  for (const Case &c : cases) {
-    qo_struct_t *slots[QO_PARM_ARRAY_SIZE] = {};
-    EXPECT_EQ(c.set.dflts(slots), c.count);
-    for (int s : {0, 1, 2, 6}) EXPECT_NE(slots[s], nullptr);
-    EXPECT_EQ(slots[12] != nullptr, c.count == 5);
-    for (qo_struct_t *parameter : slots) qo_object_del(parameter);
-  }
+  azm_test::expect_defaults(qo_hzn_azimuthal_equidistant_vector, {0, 1, 2, 6});
+  azm_test::expect_defaults(qo_hzn_lambert_azimuthal_equal_area_vector, {0, 1, 2, 6});
+  azm_test::expect_defaults(qo_hzn_azimuthal_equidistant_auxiliary_sphere_vector, {0, 1, 2, 6, 12});
+  azm_test::expect_defaults(qo_hzn_lambert_azimuthal_equal_area_auxiliary_sphere_vector,
+                            {0, 1, 2, 6, 12});
 }
 
 }  // namespace
