@@ -3,6 +3,7 @@
  * for type 3, the base set's information and the square extent of the sphere's map. */
 #include "coord/horizons/qo_hzn_cap.h"
 #include "coord/horizons/qo_hzn_common.h"
+#include "coord/horizons/qo_hzn_names.h"
 #include "coord/horizons/qo_hzn_world_azimuthal.h"
 
 namespace {
@@ -27,3 +28,6 @@ extern "C" const QO_HZN_VECTOR qo_hzn_azimuthal_equidistant_auxiliary_sphere_vec
     qo_hzn_dflts<kParameters>,
     Set::pcsminmax,
 };
+
+extern "C" const QO_HZN_VECTOR qo_hzn_azimuthal_equidistant_auxs_vector
+    __attribute__((alias("qo_hzn_azimuthal_equidistant_auxiliary_sphere_vector")));

@@ -10,6 +10,7 @@
 #include "coord/horizons/qo_horizon_rtns_pcs.h"
 #include "coord/horizons/qo_hzn_cap.h"
 #include "coord/horizons/qo_hzn_common.h"
+#include "coord/horizons/qo_hzn_names.h"
 #include "coord/horizons/qo_hzn_conic.h"
 #include "coord/horizons/qo_hzn_world_azimuthal.h"
 
@@ -112,3 +113,6 @@ extern "C" const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_equal_area_vector = {
     qo_hzn_dflts<kParameters>,
     qo_hzn_lambert_azimuthal_eqarea_pcsminmax,
 };
+
+extern "C" const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_eqarea_vector
+    __attribute__((alias("qo_hzn_lambert_azimuthal_equal_area_vector")));

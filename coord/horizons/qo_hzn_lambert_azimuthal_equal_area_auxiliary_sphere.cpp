@@ -4,6 +4,7 @@
  * map. */
 #include "coord/horizons/qo_hzn_cap.h"
 #include "coord/horizons/qo_hzn_common.h"
+#include "coord/horizons/qo_hzn_names.h"
 #include "coord/horizons/qo_hzn_world_azimuthal.h"
 
 namespace {
@@ -26,3 +27,6 @@ extern "C" const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_equal_area_auxiliary_sph
     qo_hzn_dflts<kParameters>,
     Set::pcsminmax,
 };
+
+extern "C" const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_eqarea_auxs_vector
+    __attribute__((alias("qo_hzn_lambert_azimuthal_equal_area_auxiliary_sphere_vector")));

@@ -10,6 +10,10 @@ STGEOM_EXTERN_C_BEGIN
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_orthographic_auxs_vector;
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_gnomonic_auxs_vector;
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_transverse_cylindrical_eqarea_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_stereographic_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_azimuthal_equidistant_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_eqarea_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_eqarea_auxs_vector;
 STGEOM_EXTERN_C_END
 
 #endif

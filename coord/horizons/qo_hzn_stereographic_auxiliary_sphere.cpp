@@ -9,6 +9,7 @@
 #include "coord/horizons/qo_horizon_rtns_pcs.h"
 #include "coord/horizons/qo_hzn_cap.h"
 #include "coord/horizons/qo_hzn_common.h"
+#include "coord/horizons/qo_hzn_names.h"
 #include "coord/horizons/qo_hzn_conic.h"
 
 namespace {
@@ -86,3 +87,6 @@ extern "C" const QO_HZN_VECTOR qo_hzn_stereographic_auxiliary_sphere_vector = {
     qo_hzn_dflts<kParameters>,
     qo_hzn_stereographic_auxs_pcsminmax,
 };
+
+extern "C" const QO_HZN_VECTOR qo_hzn_stereographic_auxs_vector
+    __attribute__((alias("qo_hzn_stereographic_auxiliary_sphere_vector")));

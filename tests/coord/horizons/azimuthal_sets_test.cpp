@@ -11,6 +11,7 @@
 
 #include "coord/core/qo_projlist.h"
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
+#include "coord/horizons/qo_hzn_names.h"
 #include "azimuthal_fixture.h"
 #include "horizon_fixture.h"
 
@@ -139,6 +140,21 @@ void check_set(const Set &set, const double *sphere, const Parm &p, const std::s
 }
 
 const double kMeridians[] = {0, 180, -179};
+
+TEST(AzimuthalHorizonSets, ShortNamesAreTheSameRecords) {
+  EXPECT_EQ(&qo_hzn_stereographic_auxs_vector, &qo_hzn_stereographic_auxiliary_sphere_vector);
+  EXPECT_EQ(&qo_hzn_azimuthal_equidistant_auxs_vector,
+            &qo_hzn_azimuthal_equidistant_auxiliary_sphere_vector);
+  EXPECT_EQ(&qo_hzn_lambert_azimuthal_eqarea_vector, &qo_hzn_lambert_azimuthal_equal_area_vector);
+  EXPECT_EQ(&qo_hzn_lambert_azimuthal_eqarea_auxs_vector,
+            &qo_hzn_lambert_azimuthal_equal_area_auxiliary_sphere_vector);
+  // The horizon list finds each set by its projection's code.
+  for (const QO_HZN_VECTOR *set :
+       {&qo_hzn_stereographic_vector, &qo_hzn_double_stereographic_vector,
+        &qo_hzn_polar_stereographic_variant_c_vector, &qo_hzn_azimuthal_equidistant_vector,
+        &qo_hzn_geostationary_satellite_vector, &qo_hzn_vertical_near_side_perspective_vector})
+    EXPECT_EQ(qo_horzlist_from_code(set->code), set);
+}
 
 TEST(AzimuthalHorizonSets, CapAboutAPoleMeetsTheSeamOnItsEdge) {
   // The corners on the seams lie on the cap's edge (great-circle distance r from the centre),
