@@ -334,4 +334,52 @@ TEST(AzimuthalHorizonSets, PerspectiveOutlinesAreValidRings) {
   }
 }
 
+TEST(AzimuthalHorizonSets, SystemsGenerateTheirHorizons) {
+  // Through a projected system: the projected horizon in feet about the false origin, which lies
+  // inside it, and the geographic horizon in degrees.
+  using hzn_test::Cs;
+  using hzn_test::Parms;
+  const Parms origin = {{"False_Easting", 1000}, {"False_Northing", -2000}};
+  struct Case {
+    const char *projection;
+    Parms parms;
+  } cases[] = {
+      {"Stereographic", {{"Central_Meridian", -179}, {"Scale_Factor", 1}, {"Latitude_Of_Origin", 45}}},
+      {"Stereographic_Auxiliary_Sphere",
+       {{"Central_Meridian", 180}, {"Scale_Factor", 2}, {"Auxiliary_Sphere_Type", 3}}},
+      {"Double_Stereographic",
+       {{"Central_Meridian", 5.38763888888889}, {"Scale_Factor", 0.9999079},
+        {"Latitude_Of_Origin", 52.15616055555555}}},
+      {"Stereographic_North_Pole", {{"Central_Meridian", 0}, {"Standard_Parallel_1", 71}}},
+      {"Stereographic_South_Pole", {{"Central_Meridian", 180}, {"Standard_Parallel_1", -71}}},
+      {"Polar_Stereographic_Variant_A",
+       {{"Longitude_Of_Origin", 0}, {"Scale_Factor", 0.994}, {"Latitude_Of_Origin", 90}}},
+      {"Polar_Stereographic_Variant_B", {{"Longitude_Of_Origin", 140}, {"Standard_Parallel_1", -71}}},
+      {"Polar_Stereographic_Variant_C", {{"Longitude_Of_Origin", 140}, {"Standard_Parallel_1", -67}}},
+      {"Azimuthal_Equidistant", {{"Central_Meridian", -179}, {"Latitude_Of_Origin", 30}}},
+      {"Azimuthal_Equidistant_Auxiliary_Sphere",
+       {{"Central_Meridian", 0}, {"Latitude_Of_Origin", 90}, {"Auxiliary_Sphere_Type", 1}}},
+      {"Lambert_Azimuthal_Equal_Area", {{"Central_Meridian", 10}, {"Latitude_Of_Origin", 52}}},
+      {"Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere",
+       {{"Central_Meridian", 10}, {"Latitude_Of_Origin", -90}, {"Auxiliary_Sphere_Type", 3}}},
+      {"Vertical_Near_Side_Perspective",
+       {{"Longitude_Of_Center", 180}, {"Latitude_Of_Center", 60}, {"Height", 35786000}}},
+      {"Geostationary_Satellite", {{"Longitude_Of_Center", -75}, {"Height", 35786000}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.projection);
+    Parms parms = origin;
+    parms.insert(parms.end(), c.parms.begin(), c.parms.end());
+    Cs cs(hzn_test::projcs(c.projection, parms, hzn_test::kWgs84InvF, "Foot", 0.3048));
+    ASSERT_NE(cs.obj, nullptr);
+    Horizon pcs(qo_horizon_pcs_generate(cs.obj));
+    ASSERT_NE(pcs, nullptr);
+    hzn_test::expect_valid(pcs.get(), c.projection);
+    EXPECT_TRUE(in_ring(pcs->coords, pcs->num_points, 1000, -2000));
+    Horizon gcs(qo_horizon_gcs_generate(cs.obj));
+    ASSERT_NE(gcs, nullptr);
+    hzn_test::expect_valid(gcs.get(), c.projection, -1);
+  }
+}
+
 }  // namespace
