@@ -256,33 +256,50 @@ int32_t qo_hzn_write_info(qo_pcsinfo *info, const double *parm, double angunit_f
   return 0;
 }
 
-int32_t qo_hzn_fixed_points_pcsminmax(const qo_struct_t *projcs, double (*pts)[2], int n,
-                                      double *min, double *max) {
-  if (min == nullptr || max == nullptr || n < 1 || n > QO_HZN_MAX_FIXED_POINTS) return 0;
+qo_struct_t *qo_hzn_extent_clone(const qo_struct_t *projcs, const QoHznAngleParm *angles,
+                                 int n_angles, double *angunit_factor) {
   qo_struct_t *copy = qo_projcs_clone(projcs);
-  if (copy == nullptr) return 0;
+  if (copy == nullptr) return nullptr;
   const qo_struct_t *unit = qo_geogcs_unit(qo_projcs_geogcs(copy));
-  const double f = qo_angunit_factor(unit);
+  *angunit_factor = qo_angunit_factor(unit);
   qo_struct_t **slots = qo_projcs_parameters_ptr(copy);
-  qo_struct_t *unit_copy = unit != nullptr ? qo_angunit_clone(unit) : nullptr;
-  qo_struct_t *meridian = qo_parameter_ext_new("Central_Meridian", unit_copy, 0.0);
-  if (meridian == nullptr) {
-    qo_object_del(unit_copy);
-  } else if (slots != nullptr) {
-    qo_parameter_del(slots[QO_HZN_SLOT_CENTRAL_MERIDIAN]);
-    slots[QO_HZN_SLOT_CENTRAL_MERIDIAN] = meridian;
-  } else {
-    qo_parameter_del(meridian);
+  for (int i = 0; i < n_angles; ++i) {
+    qo_struct_t *unit_copy = unit != nullptr ? qo_angunit_clone(unit) : nullptr;
+    qo_struct_t *value = qo_parameter_ext_new(angles[i].name, unit_copy, angles[i].value);
+    if (value == nullptr) {
+      qo_object_del(unit_copy);
+    } else if (slots != nullptr) {
+      qo_parameter_del(slots[angles[i].slot]);
+      slots[angles[i].slot] = value;
+    } else {
+      qo_parameter_del(value);
+    }
   }
+  return copy;
+}
+
+int32_t qo_hzn_extent_of_points(qo_struct_t *copy, double angunit_factor, double (*pts)[2], int n,
+                                double *min, double *max) {
   // The points are given in radians; the conversion takes the system's angular unit.
   for (int i = 0; i < n; ++i) {
-    pts[i][0] /= f;
-    pts[i][1] /= f;
+    pts[i][0] /= angunit_factor;
+    pts[i][1] /= angunit_factor;
   }
   qo_geog_to_proj(copy, n, pts);
   qo_xyminmax_from_coordarray(&pts[0][0], n, min, max);
   qo_projcs_del(copy);
   return 1;
+}
+
+int32_t qo_hzn_fixed_points_pcsminmax(const qo_struct_t *projcs, double (*pts)[2], int n,
+                                      double *min, double *max) {
+  if (min == nullptr || max == nullptr || n < 1 || n > QO_HZN_MAX_FIXED_POINTS) return 0;
+  static constexpr QoHznAngleParm kMeridian = {QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian",
+                                               0.0};
+  double f = 1.0;
+  qo_struct_t *copy = qo_hzn_extent_clone(projcs, &kMeridian, 1, &f);
+  if (copy == nullptr) return 0;
+  return qo_hzn_extent_of_points(copy, f, pts, n, min, max);
 }
 
 QO_HORIZON *qo_hzn_world_rectangle(double half_width, double ymin, double ymax) {

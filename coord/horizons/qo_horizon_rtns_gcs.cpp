@@ -32,6 +32,9 @@ constexpr double kDefaultTolProj = 1.0;
 // A piece is split at most this many times over: its parameter interval is then below 2^-64 of
 // the segment's and it is accepted as short.
 constexpr size_t kMaxDepth = 64;
+// Halvings of an azimuth step that place the edge's crossing of longitude 0 to well below a
+// nanoradian.
+constexpr int kCrossingHalvings = 48;
 
 struct Pt {
   double x, y;
@@ -62,8 +65,10 @@ QO_HORIZON *from_points(const std::vector<Pt> &pts, int32_t inclusive, int32_t r
 
 // The edge of a cap about a pole, unrolled over longitudes -2 pi to 2 pi. edge holds the n edge
 // points with longitudes in [-pi, pi], running once round the pole (westward about the north
-// pole, eastward about the south pole).
-std::vector<Pt> unrolled_polar_edge(std::vector<Pt> edge, bool north) {
+// pole, eastward about the south pole); crossing(i) is the latitude where the edge meets
+// longitude 0 between edge points i and i + 1 (mod n).
+template <class Crossing>
+std::vector<Pt> unrolled_polar_edge(std::vector<Pt> edge, bool north, Crossing crossing) {
   const size_t n = edge.size();
   const double s = north ? 1.0 : -1.0;  // longitudes fall (north) or rise (south) along the edge
   // Begin at the point of largest (north) or smallest (south) longitude.
@@ -78,31 +83,37 @@ std::vector<Pt> unrolled_polar_edge(std::vector<Pt> edge, bool north) {
   size_t next = last + 1 < n ? last + 1 : last;
   const bool exact = p[next].x == 0.0;
   double y0 = p[next].y;
-  if (!exact && next != last && p[next].x != p[last].x)
-    y0 = p[last].y + (p[next].y - p[last].y) * (0.0 - p[last].x) / (p[next].x - p[last].x);
+  // Taken on the edge itself: near the pole the edge points lie far apart in longitude, and a
+  // chord between them in longitude and latitude strays outside the cap.
+  if (!exact && next != last && p[next].x != p[last].x) y0 = crossing((start + last) % n);
   const size_t past = exact ? next + 1 : next;  // first point written from beyond the crossing
   const size_t before_end = exact ? next + 1 : last + 1;
 
   std::vector<Pt> out;
   out.reserve(2 * n + 20);
+  // A point landing on its neighbour (an edge point within rounding of longitude 0 shifted onto
+  // a seam) is left out.
+  auto push = [&out](Pt q) {
+    if (out.empty() || q.x != out.back().x || q.y != out.back().y) out.push_back(q);
+  };
   const double pole = s * kHalfPi;
-  out.push_back({s * kTwoPi, pole});
-  out.push_back({s * kTwoPi, y0});
-  for (size_t i = past; i < n; ++i) out.push_back({p[i].x + s * kTwoPi, p[i].y});
+  push({s * kTwoPi, pole});
+  push({s * kTwoPi, y0});
+  for (size_t i = past; i < n; ++i) push({p[i].x + s * kTwoPi, p[i].y});
   for (size_t i = 0; i < n; ++i) {
     if (i == 0 && !(s * p[0].x < s * out.back().x)) continue;
-    out.push_back(p[i]);
+    push(p[i]);
   }
   bool ended_on_zero = false;
   for (size_t i = 0; i < before_end; ++i) {
     const Pt q{p[i].x - s * kTwoPi, p[i].y};
     if (i == 0 && !(s * q.x < s * out.back().x)) continue;
-    out.push_back(q);
+    push(q);
     ended_on_zero = exact && i == next;
   }
-  if (!ended_on_zero) out.push_back({-s * kTwoPi, y0});
-  out.push_back({-s * kTwoPi, pole});
-  out.push_back({s * kTwoPi, pole});
+  if (!ended_on_zero) push({-s * kTwoPi, y0});
+  push({-s * kTwoPi, pole});
+  push({s * kTwoPi, pole});
   return out;
 }
 
@@ -298,8 +309,26 @@ QO_HORIZON *circle_setup(double a, double e2, double lon0, double lat0, double r
     return from_points(pts, inclusive, replicate);
   }
   const bool north = phi0 >= 0;
-  for (int32_t k = 0; k < n; ++k) pts.push_back(edge_point(k * step * kDeg + (north ? kPi : 0.0)));
-  return from_points(unrolled_polar_edge(pts, north), inclusive, QO_HORIZON_REPLICATE_NONE);
+  const double turn = north ? kPi : 0.0;
+  for (int32_t k = 0; k < n; ++k) pts.push_back(edge_point(k * step * kDeg + turn));
+  // The crossing of longitude 0 after edge point i, found by halving the azimuth step; the side
+  // of the starting point is that of longitudes above 0 about the north pole, below about the
+  // south pole.
+  const double side = north ? 1.0 : -1.0;
+  auto crossing = [&](size_t i) {
+    double lo = static_cast<double>(i) * step * kDeg + turn, hi = lo + step * kDeg;
+    for (int halving = 0; halving < kCrossingHalvings; ++halving) {
+      const double mid = (lo + hi) / 2;
+      if (side * edge_point(mid).x > 0) {
+        lo = mid;
+      } else {
+        hi = mid;
+      }
+    }
+    return edge_point((lo + hi) / 2).y;
+  };
+  return from_points(unrolled_polar_edge(pts, north, crossing), inclusive,
+                     QO_HORIZON_REPLICATE_NONE);
 }
 
 }  // namespace

@@ -139,7 +139,7 @@ QO_HORIZON *qo_horizon_pcs_world_curved_line_poles_setup(double step, double off
   });
 }
 
-QO_HORIZON *qo_horizon_pcs_circle_setup(double a, double, double lon0, double lat0, double r,
+QO_HORIZON *qo_horizon_pcs_circle_setup(double a, double e2, double lon0, double lat0, double r,
                                         double step) {
   if (!(step > 0)) return nullptr;
   const int32_t n = count_of(360.0, step);
@@ -161,7 +161,7 @@ QO_HORIZON *qo_horizon_pcs_circle_setup(double a, double, double lon0, double la
       put(lon0, kHalfPi);
     });
   }
-  QO_HORIZON *g = qo_horizon_gcs_circle_setup(a, 0.0, lon0, lat0, r, step);
+  QO_HORIZON *g = qo_horizon_gcs_circle_setup(a, e2, lon0, lat0, r, step);
   if (g == nullptr) return nullptr;
   QO_HORIZON *out = nullptr;
   const double c = std::fabs(kHalfPi - r), alat = std::fabs(lat0);

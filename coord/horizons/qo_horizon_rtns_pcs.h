@@ -23,8 +23,9 @@ STGEOM_EXPORT QO_HORIZON *qo_horizon_pcs_world_straight_line_poles_setup(double 
                                                                          double offset);
 /* The world with the poles as curved lines: edges and pole lines sampled every step degrees. */
 STGEOM_EXPORT QO_HORIZON *qo_horizon_pcs_world_curved_line_poles_setup(double step, double offset);
-/* The edge of the spherical cap of radius r about (lon0, lat0) on the sphere of radius a, every
- * step degrees of azimuth (e2 is not used). */
+/* The edge of the cap of radius r about (lon0, lat0), every step degrees of azimuth: the parallel
+ * for a polar centre, two meridians for an equatorial hemisphere, else the ring of the geographic
+ * cap, whose circle is geodesic on (a, e2). */
 STGEOM_EXPORT QO_HORIZON *qo_horizon_pcs_circle_setup(double a, double e2, double lon0, double lat0,
                                                       double r, double step);
 /* The outline of a conic map from Standard_Parallel_1 and _2 (parm[3], parm[4]); null for

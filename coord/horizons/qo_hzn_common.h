@@ -69,6 +69,22 @@ int32_t qo_hzn_write_info(qo_pcsinfo *info, const double *parm, double angunit_f
 int32_t qo_hzn_fixed_points_pcsminmax(const qo_struct_t *projcs, double (*pts)[2], int n,
                                       double *min, double *max);
 
+/* An angular parameter that an extent's copy of a system takes instead of its own: slot, name
+ * and value in the geographic system's angular unit. */
+struct QoHznAngleParm {
+  int32_t slot;
+  const char *name;
+  double value;
+};
+/* A copy of the projected system with the given angular parameters replaced (in the geographic
+ * system's unit, written to *angunit_factor in radians per unit); null when it cannot be made. */
+qo_struct_t *qo_hzn_extent_clone(const qo_struct_t *projcs, const QoHznAngleParm *angles,
+                                 int n_angles, double *angunit_factor);
+/* Projects n longitude/latitude points in radians, overwritten, with the copy (whose unit has
+ * the given factor), writes their bounding box, deletes the copy and answers 1. */
+int32_t qo_hzn_extent_of_points(qo_struct_t *copy, double angunit_factor, double (*pts)[2], int n,
+                                double *min, double *max);
+
 /* The rectangle (-X + 1e-6, ymin) to (X - 1e-6, ymax) of a projected world: the half-width X
  * narrowed by the world margin. */
 QO_HORIZON *qo_hzn_world_rectangle(double half_width, double ymin, double ymax);

@@ -15,7 +15,6 @@
 #include "coord/core/qo_projcs.h"
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_trig.h"
-#include "coord/horizons/qo_horizon_rtns_gcs.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/projections/qo_prj_conic.h"
 
@@ -197,11 +196,4 @@ bool qo_hzn_system_values(const qo_struct_t *projcs, double *sphere, double *par
   sphere[1] = qo_spheroid_esquared(spheroid);
   qo_projcs_parm_array(projcs, parm);
   return true;
-}
-
-QO_HORIZON *qo_hzn_polar_stereographic_cap(const double *sphere, const double *parm, bool north) {
-  constexpr double kCapStep = 0.25;
-  const double k = qo_hzn_polar_scale(sphere[1], parm[3], north);
-  return qo_horizon_gcs_circle_setup(sphere[0], sphere[1], parm[2], north ? kHalfPi : -kHalfPi,
-                                     qo_hzn_cap_radius(k, false), kCapStep);
 }

@@ -2,7 +2,7 @@
  * pole, mirrored about the equator, one at a pole, or a true cone) with the leading and mean
  * parallel, the polar cap a scale factor leaves valid, the far latitude limit of a conformal
  * cone, the cone constants the sets need, the information of the equal-area and equidistant
- * cones, and the polar caps and two-turn rectangles they make. Internal to the horizon sets;
+ * cones, and the two-turn rectangles they make. Internal to the horizon sets;
  * angles in radians. */
 #ifndef STGEOM_QO_HZN_CONIC_H
 #define STGEOM_QO_HZN_CONIC_H
@@ -74,16 +74,6 @@ int32_t qo_hzn_conic_area_info(qo_pcsinfo *info, const QoHznConicParallels &p, d
 /* The inclusive rectangle over two turns of longitude (2e-7 beyond them, whatever the central
  * meridian, so no copies are asked for) between two latitudes; null when memory runs out. */
 QO_HORIZON *qo_hzn_two_turns(double south, double north);
-
-/* The geographic horizon (radians) of a polar stereographic map about the north or south pole
- * whose scale keeps the parallel parm[3] true: the cap about that pole of radius
- * pi - k pi/4 (at most 179 degrees) for the polar scale k, from the central meridian parm[2]. */
-QO_HORIZON *qo_hzn_polar_stereographic_cap(const double *sphere, const double *parm, bool north);
-/* The same as a horizon member of the north (true) or south polar stereographic set. */
-template <bool North>
-QO_HORIZON *qo_hzn_polar_stereographic_cap_gcs(const double *sphere, double *parm) {
-  return qo_hzn_polar_stereographic_cap(sphere, parm, North);
-}
 
 /* The spheroid of a projected system as a sphere pair and its parameter array; false when the
  * system has no spheroid. */

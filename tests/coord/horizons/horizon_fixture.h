@@ -16,6 +16,8 @@
 
 #include "coord/core/qo_coordsys.h"
 #include "coord/core/qo_object.h"
+#include "coord/core/qo_parmlist.h"
+#include "coord/core/qo_projlist.h"
 #include "coord/horizons/qo_horizon.h"
 
 namespace hzn_test {
@@ -106,7 +108,7 @@ inline bool segments_meet(const double *p, const double *q, const double *r, con
 // without repeated neighbours whose edges meet only at shared corners, running clockwise when
 // the part is inclusive (the way every horizon set lays its rings down) and, when it is cut out,
 // counter-clockwise for excluded_sign +1 or clockwise for -1. Segments are compared in a sweep
-// over their x ranges.
+// over their x or y ranges.
 inline void expect_valid_part(const QO_HORIZON &p, const std::string &what, int excluded_sign) {
   SCOPED_TRACE(what);
   ASSERT_NE(p.coords, nullptr);
@@ -132,10 +134,27 @@ inline void expect_valid_part(const QO_HORIZON &p, const std::string &what, int 
     EXPECT_GT(area * excluded_sign, 0) << "orientation of an excluded ring";
   }
   const int m = n - 1;  // segments
+  // Sweep along the axis on which fewer segment ranges overlap (the image of a circle can be a
+  // straight line of one x).
+  auto range = [&](int axis, int i, bool upper) {
+    const double a = c[2 * i + axis], b = c[2 * i + 2 + axis];
+    return upper ? std::fmax(a, b) : std::fmin(a, b);
+  };
+  auto overlaps = [&](int axis) {
+    std::vector<double> starts(m);
+    for (int i = 0; i < m; ++i) starts[i] = range(axis, i, false);
+    std::sort(starts.begin(), starts.end());
+    long long pairs = 0;
+    for (int i = 0; i < m; ++i)
+      pairs += std::upper_bound(starts.begin(), starts.end(), range(axis, i, true)) -
+               std::lower_bound(starts.begin(), starts.end(), range(axis, i, false));
+    return pairs;
+  };
+  const int axis = overlaps(1) < overlaps(0) ? 1 : 0;
   std::vector<int> order(m);
   for (int i = 0; i < m; ++i) order[i] = i;
-  auto lo = [&](int i) { return std::fmin(c[2 * i], c[2 * i + 2]); };
-  auto hi = [&](int i) { return std::fmax(c[2 * i], c[2 * i + 2]); };
+  auto lo = [&](int i) { return range(axis, i, false); };
+  auto hi = [&](int i) { return range(axis, i, true); };
   std::sort(order.begin(), order.end(), [&](int a, int b) { return lo(a) < lo(b); });
   int crossings = 0;
   for (int a = 0; a < m && crossings < 5; ++a) {
@@ -157,6 +176,23 @@ inline void expect_valid(const QO_HORIZON *h, const std::string &what, int exclu
   for (int k = 0; k < h[0].num_parts; ++k) {
     EXPECT_EQ(h[k].num_parts, h[0].num_parts);
     expect_valid_part(h[k], what + " part " + std::to_string(k), excluded_sign);
+  }
+}
+
+// Checks that every point of every part of a geographic horizon maps to finite coordinates
+// through the projection's forward function (on a copy of the parameter array).
+inline void expect_forward_finite(const QO_HORIZON *h, const QO_PRJ_VECTOR &prj,
+                                  const double *sphere, const double *parm,
+                                  const std::string &what) {
+  SCOPED_TRACE(what);
+  ASSERT_NE(h, nullptr);
+  for (int k = 0; k < h[0].num_parts; ++k) {
+    std::vector<double> pts(h[k].coords, h[k].coords + 2 * h[k].num_points);
+    std::vector<double> v(parm, parm + QO_PARM_ARRAY_SIZE);
+    prj.forward(sphere, v.data(), h[k].num_points, reinterpret_cast<double(*)[2]>(pts.data()),
+                nullptr, nullptr);
+    for (int i = 0; i < 2 * h[k].num_points; ++i)
+      ASSERT_TRUE(std::isfinite(pts[i])) << "part " << k << " coordinate " << i;
   }
 }
 

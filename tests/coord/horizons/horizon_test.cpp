@@ -113,10 +113,10 @@ TEST(HorizonProjected, FalseOriginAndUnitApplied) {
 }
 
 TEST(HorizonProjected, WithoutAMemberThereIsNoHorizonAndNoExtent) {
-  // The horizon set of the transverse Mercator gives no horizon yet.
-  Cs cs(projcs("Transverse_Mercator", {{"Central_Meridian", 9}, {"Scale_Factor", 0.9996}}));
+  // The horizon set of the star map gives no horizon yet.
+  Cs cs(projcs("Berghaus_Star", {{"Central_Meridian", 9}, {"Latitude_Of_Origin", 90}}));
   ASSERT_NE(cs.obj, nullptr);
-  EXPECT_EQ(qo_horizon_pcs_generate(cs.obj), nullptr);
+  EXPECT_EQ(Horizon(qo_horizon_pcs_generate(cs.obj)), nullptr);
   double min[2] = {1, 1}, max[2] = {2, 2};
   EXPECT_EQ(qo_horizon_default_pcsminmax(cs.obj, min, max), 0);
   EXPECT_TRUE(std::isnan(min[0]) && std::isnan(min[1]) && std::isnan(max[0]) && std::isnan(max[1]));

@@ -1,0 +1,33 @@
+/* The horizon set of the azimuthal equidistant projection on an auxiliary sphere: the cap about
+ * the centre to within 1e-4 degree of the antipode, in authalic latitudes on the authalic sphere
+ * for type 3, the base set's information and the square extent of the sphere's map. */
+#include "coord/horizons/qo_hzn_cap.h"
+#include "coord/horizons/qo_hzn_common.h"
+#include "coord/horizons/qo_hzn_names.h"
+#include "coord/horizons/qo_hzn_world_azimuthal.h"
+
+namespace {
+
+// pi less 1e-4 degree.
+constexpr double kRadius = 3.1415909082605413;
+
+constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_LATITUDE_OF_ORIGIN,
+                                   QO_HZN_PARM_AUXILIARY_SPHERE_TYPE};
+
+using Set = QoHznWorldAuxs<qo_prj_azimuthal_equidistant_auxiliary_sphere_vector, kRadius, true>;
+
+}  // namespace
+
+extern "C" const QO_HZN_VECTOR qo_hzn_azimuthal_equidistant_auxiliary_sphere_vector = {
+    QO_PRJ_AZIMUTHAL_EQUIDISTANT_AUXILIARY_SPHERE,
+    Set::horizon_gcs,
+    Set::horizon_pcs,
+    nullptr,
+    nullptr,
+    qo_hzn_forward<qo_hzn_azimuthal_equidistant_vector>::info,
+    qo_hzn_dflts<kParameters>,
+    Set::pcsminmax,
+};
+
+extern "C" const QO_HZN_VECTOR qo_hzn_azimuthal_equidistant_auxs_vector
+    __attribute__((alias("qo_hzn_azimuthal_equidistant_auxiliary_sphere_vector")));

@@ -1,0 +1,19 @@
+/* Horizon-set records under their short names: the same records as those the projection list
+ * names, for callers that spell them the short way. */
+#ifndef STGEOM_QO_HZN_NAMES_H
+#define STGEOM_QO_HZN_NAMES_H
+
+#include "coord/core/qo_export.h"
+#include "coord/core/qo_projlist.h"
+
+STGEOM_EXTERN_C_BEGIN
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_orthographic_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_gnomonic_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_transverse_cylindrical_eqarea_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_stereographic_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_azimuthal_equidistant_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_eqarea_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_eqarea_auxs_vector;
+STGEOM_EXTERN_C_END
+
+#endif

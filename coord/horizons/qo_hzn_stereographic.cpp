@@ -1,0 +1,53 @@
+/* The horizon set of the oblique stereographic projection: the cap about the centre whose radius
+ * grows as the scale factor shrinks (135 degrees at scale 1, 90 at scale 2), its information by
+ * the poles that cap reaches, and the default parameters. */
+#include "coord/horizons/qo_hzn_cap.h"
+#include "coord/horizons/qo_hzn_common.h"
+#include "coord/horizons/qo_hzn_conic.h"
+#include "coord/horizons/qo_horizon_rtns_gcs.h"
+
+namespace {
+
+constexpr double kCapStep = 0.25;
+
+constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_SCALE_FACTOR,
+                                   QO_HZN_PARM_LATITUDE_OF_ORIGIN};
+
+double cap_radius(const double *parm) {
+  return qo_hzn_cap_radius(parm[QO_HZN_SLOT_SCALE_FACTOR]);
+}
+
+QO_HORIZON *qo_hzn_stereographic_horizon_gcs(const double *sphere, double *parm) {
+  return qo_horizon_gcs_circle_setup(sphere[0], 0, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN],
+                                     parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN], cap_radius(parm),
+                                     kCapStep);
+}
+
+QO_HORIZON *qo_hzn_stereographic_horizon_pcs(const double *sphere, double *parm) {
+  return qo_hzn_cap_pcs(sphere[0], 0, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN],
+                        parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN], cap_radius(parm), kCapStep,
+                        qo_prj_stereographic_vector.forward, sphere, parm);
+}
+
+int32_t qo_hzn_stereographic_info(qo_pcsinfo *info, const qo_struct_t *, const double *,
+                                  double *parm, double angunit_factor) {
+  constexpr uint8_t kCleared = 0x01 | 0x04, kFlags = 0x02 | 0x10;
+  if (info == nullptr) return 0;
+  info->flags &= static_cast<uint8_t>(~kCleared);
+  const uint8_t pole = qo_hzn_cap_pole(cap_radius(parm), parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN]);
+  qo_hzn_write_info(info, parm, angunit_factor, pole, kFlags, 0);
+  return 0;
+}
+
+}  // namespace
+
+extern "C" const QO_HZN_VECTOR qo_hzn_stereographic_vector = {
+    QO_PRJ_STEREOGRAPHIC,
+    qo_hzn_stereographic_horizon_gcs,
+    qo_hzn_stereographic_horizon_pcs,
+    nullptr,
+    nullptr,
+    qo_hzn_stereographic_info,
+    qo_hzn_dflts<kParameters>,
+    nullptr,
+};
