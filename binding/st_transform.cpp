@@ -233,11 +233,18 @@ int getGeoTransFromCoordSys(const qo_struct_t *coordsys1, const qo_struct_t *coo
                             qo_struct_t **transformation, int32_t *direction) {
   GeogTransEntry entry;
   if (checkGeogTransCache(srid1, srid2, &entry)) {
+    if (entry.transformation == nullptr) return -1;
     *transformation = entry.transformation;
     *direction = entry.direction;
     return 0;
   }
-  if (coordsys1 == nullptr || coordsys2 == nullptr) return -1;
+  // A pair without a transformation (one datum, or none known) is remembered as well: the search
+  // is the dearest step, and it would otherwise run for every value of the pair.
+  const GeogTransEntry none{srid1, srid2, -1, nullptr, QRV_DIRECTION_NONE};
+  if (coordsys1 == nullptr || coordsys2 == nullptr) {
+    adoptGeogTransCache(&none);
+    return -1;
+  }
   int32_t count = 1;
   qo_factory_gtlist_ext *list = QrvNoThrow(
       [&] {
@@ -247,6 +254,7 @@ int getGeoTransFromCoordSys(const qo_struct_t *coordsys1, const qo_struct_t *coo
       static_cast<qo_factory_gtlist_ext *>(nullptr));
   if (list == nullptr || count < 1 || list[0].nsteps < 1 || list[0].steps == nullptr) {
     qo_factory_gtlist_ext_del(list);
+    adoptGeogTransCache(&none);
     return -1;
   }
   // The first step of the best row; the cache takes the step's transformation over.

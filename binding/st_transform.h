@@ -71,7 +71,8 @@ void initGeogcsCache(void);
  * failures are raised. */
 int Get_ProjCoord(int32_t srid, qo_struct_t **coordsys);
 /* 0 and the transformation chosen for the pair (lent by c_geogTrans) with its direction, or -1
- * when none is found (the outputs are then untouched). area may be null. */
+ * when none is found (the outputs are then untouched; that answer is cached too). area may be
+ * null. */
 int getGeoTransFromCoordSys(const qo_struct_t *coordsys1, const qo_struct_t *coordsys2,
                             int32_t srid1, int32_t srid2, const qo_gcs_extent *area,
                             qo_struct_t **transformation, int32_t *direction);

@@ -92,13 +92,13 @@ SELECT named <> (SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (2.13 53.81)'
 -- The same srid gives the value back unchanged.
 SELECT ST_AsText(ST_Transform(ST_LineString_WKT('LINESTRING (1 2, 3 4)', 4326), 4326)) AS unchanged;
 -- Without a transformation, -1 lets the value keep its longitude and
--- latitude, as the null transformation does; once a code was named for a
--- pair, the pair's own look-up finds it too.
+-- latitude, as the null transformation does. That the pair has none is
+-- remembered: naming a code for the pair meanwhile does not change it.
 SELECT ST_refresh_cache();
 SELECT abs(ST_X(a) - ST_X(b)) < 0.001 AND abs(ST_Y(a) - ST_Y(b)) < 0.001 AS kept
   FROM (SELECT ST_Transform(ST_Point_WKT('POINT (-73.98 40.75)', 4326), :feet, -1) AS a,
                ST_Transform(ST_Point_WKT('POINT (-73.98 40.75)', 4326), :feet, 1188) AS b) AS t;
-SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (-73.98 40.75)', 4326), %s))$$, :feet)) AS reuses_named;
+SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (-73.98 40.75)', 4326), %s))$$, :feet)) AS still_none;
 -- Errors: a code joining neither of the two systems, a code the factory
 -- does not know (then no transformation), an unknown srid.
 SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (2 53)', %s), 4326, 1188))$$, :ed50)) AS wrong_code,
