@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "binding/st_accessors.h"
 #include "binding/st_coordref.h"
 #include "binding/st_gridcode.h"
 #include "binding/st_transform.h"
@@ -30,16 +31,6 @@ constexpr int32_t kSearchSteps = 1;
 
 // Shape-engine code of a moved shape that crosses itself.
 constexpr int kSelfCrossing = -2035;
-
-bool S_is_accepted_kind(int e) {
-  switch (e) {
-    case 0: case 1: case 2: case 4: case 8: case 255: case 256: case 257: case 258: case 260:
-    case 264:
-      return true;
-    default:
-      return false;
-  }
-}
 
 // The geographic system of a coordinate system: its own, or a projected system's; null for
 // anything else.
@@ -321,7 +312,7 @@ STGEOM_SQL_FUNCTION(st_transform) {
   st_geometry_datum *g = PG_GETARG_ST_GEOMETRY(0);
   const int32_t target = PG_GETARG_INT32(1);
   if (g->srid == target) PG_RETURN_POINTER(g);
-  if (!S_is_accepted_kind(g->entity)) S_print_type_error(g->entity);
+  if (!isAcceptedEntity(g->entity)) S_print_type_error(g->entity);
   int32_t code = QRV_TRANSFORM_CHOOSE;
   qo_gcs_extent area;
   const qo_gcs_extent *aoi = nullptr;
