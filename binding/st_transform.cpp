@@ -21,6 +21,7 @@
 #include "coord/db/qo_factory_gtlist.h"
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_cellshape.h"
+#include "shape/relate/tqs_access.h"
 
 namespace {
 
@@ -143,6 +144,17 @@ qo_struct_t *S_named_transformation(int32_t code, qo_struct_t *coordsys1, qo_str
   return made;
 }
 
+// A single line or polygon that is still one part after the move stays a single line or polygon
+// (the move builds its result as a multipart shape).
+void S_keep_single(int source_entity, TqShape *moved) {
+  if ((source_entity & TQ_ENTITY_MULTIPART) != 0 || (moved->entity & TQ_ENTITY_MULTIPART) == 0)
+    return;
+  int32_t parts = 0;
+  int32_t rings = 0;
+  if (TqShapeGetNumParts(moved, &parts, &rings) == TQ_OK && parts == 1)
+    moved->entity = static_cast<int16_t>(moved->entity & ~TQ_ENTITY_MULTIPART);
+}
+
 // Moves a shape (not a single point) into the target srid; the result has the value's SQL
 // type, or the type of the kind it became when clipping changed its number of parts.
 st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
@@ -181,6 +193,7 @@ st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
   std::free(input.parametric);
   st_geometry_datum *result = nullptr;
   int stored = 0;
+  if (status == TQ_OK) S_keep_single(g->entity, &out.shape);
   if (status == TQ_OK) {
     int sqltype = g->sqltype;
     if (!st_geometry_sqltype_fits(out.shape.entity, sqltype))
