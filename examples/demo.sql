@@ -54,7 +54,7 @@ SELECT name, ST_AsText(ST_Transform(shape, 32632)) AS utm,
 SELECT ST_get_spatialref_id('3857') AS web_mercator \gset
 SELECT srid, cs_id, definition FROM qrv.st_spatial_references WHERE srid = :web_mercator;
 SELECT name, ST_AsText(ST_Transform(shape, :web_mercator)) AS web_mercator
-  FROM places WHERE name IN ('Greenwich', 'Paris', 'Tokyo') ORDER BY name;
+  FROM places ORDER BY name;
 
 \echo 'A datum change named by its EPSG transformation: ED50 to WGS 84 (18):'
 SELECT ST_get_spatialref_id('4230') AS ed50 \gset
