@@ -1,7 +1,8 @@
 -- Reprojection of lines and polygons to and from a UTM zone (transverse
 -- Mercator, clipped to its horizon): every vertex within 1 mm of the
 -- coordinate engine's own conversion of that point, and back. Needs the
--- transverse Mercator horizons.
+-- transverse Mercator horizons; expected/transform_utm_1.out is the answer
+-- without them (no horizon, -2018) and goes once they are in.
 CREATE FUNCTION pg_temp.vertices(g ST_Geometry) RETURNS TABLE (n bigint, x float8, y float8)
 LANGUAGE sql AS $$
   SELECT n, m[1]::float8, m[2]::float8
