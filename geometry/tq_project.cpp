@@ -458,6 +458,8 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   }
   if (status != TQ_OK) return status;
   TqsShapeMakeEmpty(b);
+  // Nothing was left inside the source's horizon.
+  if (w->entity == TQ_ENTITY_NIL) return TQ_OK;
 
   double half = 0, tol = 0;
   if (source_projected) {
