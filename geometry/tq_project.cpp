@@ -349,16 +349,6 @@ bool Unchanged(TqShape *b, TqShape *c) {
 
 }  // namespace
 
-STGEOM_EXTERN_C_BEGIN
-
-int S_GeogTranConversion(const TqCoordRef *source, TqShape *shape, const qo_struct_t *geogtran,
-                         int direction);
-int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
-                        int direction, TqShape *b);
-int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *target, int inverse, TqShape *out);
-
-STGEOM_EXTERN_C_END
-
 void S_GeogQoToVx(int32_t count, const double (*from)[2], TqSimplePoint *to) {
   for (int32_t i = 0; i < count; ++i) to[i] = TqSimplePoint{from[i][0], from[i][1]};
 }
@@ -458,6 +448,8 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   }
   if (status != TQ_OK) return status;
   TqsShapeMakeEmpty(b);
+  // Nothing was left inside the source's horizon.
+  if (w->entity == TQ_ENTITY_NIL) return TQ_OK;
 
   double half = 0, tol = 0;
   if (source_projected) {

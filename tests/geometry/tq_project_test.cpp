@@ -324,6 +324,12 @@ TEST(MoveClip, PastTheRegionOfValidity) {
   ShapePtr polar = Make(wgs84.get(), TQ_ENTITY_POINT, {{0, 89.5}});
   ASSERT_EQ(TqShapeChangeCoordRef(polar.get(), mercator.get(), nullptr, out.get()), 0);
   EXPECT_EQ(out->entity, TQ_ENTITY_NIL);
+  // Beyond the projected horizon of the source likewise.
+  ShapePtr beyond = Make(mercator.get(), TQ_ENTITY_LINE, {{0, 3.5e7}, {1000, 3.6e7}});
+  ShapePtr geo = Make(wgs84.get(), TQ_ENTITY_POINT, {{1, 1}});
+  ASSERT_EQ(TqShapeChangeCoordRef(beyond.get(), wgs84.get(), nullptr, geo.get()), 0);
+  EXPECT_EQ(geo->entity, TQ_ENTITY_NIL);
+  EXPECT_TRUE(TqCoordRefIsEqual(geo->coordref, wgs84.get()));
 }
 
 // An area covering the whole world becomes the target's whole horizon; a line of the same
