@@ -181,6 +181,21 @@ int32_t S_length_arg(FunctionCallInfo fcinfo, int n, const char *code) {
   return S_int_arg(fcinfo, n, static_cast<int32_t>(std::min<size_t>(std::strlen(code), INT16_MAX)));
 }
 
+// The cell of the geohash argument (its first length characters); raises for a bad code.
+TqEnvelope S_geohash_cell(FunctionCallInfo fcinfo) {
+  const char *code = S_text_arg(fcinfo, 0);
+  TqEnvelope cell;
+  const int status =
+      TqsEnvelopeFromGeohash(code, static_cast<int16_t>(S_length_arg(fcinfo, 1, code)), &cell);
+  if (status != TQ_OK)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", status);
+  return cell;
+}
+
+TqSimplePoint S_centre(const TqEnvelope &cell) {
+  return TqSimplePoint{(cell.minx + cell.maxx) * 0.5, (cell.miny + cell.maxy) * 0.5};
+}
+
 // A GeoHex code argument: at least two characters.
 char *S_geohex_arg(FunctionCallInfo fcinfo) {
   char *code = S_text_arg(fcinfo, 0);
@@ -419,13 +434,7 @@ STGEOM_SQL_FUNCTION(st_geohexcodefromtrianglecode) {
 
 /* ST_GeometryFromGeohash(geohash [, length]) */
 STGEOM_SQL_FUNCTION(st_geometryfromgeohash) {
-  const char *code = S_text_arg(fcinfo, 0);
-  TqEnvelope cell;
-  const int status =
-      TqsEnvelopeFromGeohash(code, static_cast<int16_t>(S_length_arg(fcinfo, 1, code)), &cell);
-  if (status != TQ_OK)
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", status);
-  return S_cell_result(cell, kGeographicSrid);
+  return S_cell_result(S_geohash_cell(fcinfo), kGeographicSrid);
 }
 
 /* ST_GeometryFromGeosquare(code [, levels [, srid]]) */
@@ -531,24 +540,17 @@ STGEOM_SQL_FUNCTION(st_geometryfromgeohextriangle) {
 
 // ---- Points of codes ----
 
-/* ST_PointFromGeohash(geohash [, length]) */
+/* ST_PointFromGeohash(geohash [, length]): the centre of the cell. */
 STGEOM_SQL_FUNCTION(st_pointfromgeohash) {
-  const char *code = S_text_arg(fcinfo, 0);
-  TqSimplePoint centre{0, 0};
-  const int status =
-      TqsPointFromGeohash(code, static_cast<int16_t>(S_length_arg(fcinfo, 1, code)), &centre);
-  if (status != TQ_OK)
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", status);
-  return S_point_result(kGeographicSrid, centre);
+  return S_point_result(kGeographicSrid, S_centre(S_geohash_cell(fcinfo)));
 }
 
 /* ST_PointFromGeosquare(code [, levels [, srid]]) */
 STGEOM_SQL_FUNCTION(st_pointfromgeosquare) {
   const char *code = S_text_arg(fcinfo, 0);
   const int32_t srid = S_int_arg(fcinfo, 2, kGeographicSrid);
-  const TqEnvelope cell = S_geosquare_cell(code, S_grid(srid), S_length_arg(fcinfo, 1, code));
-  return S_point_result(srid,
-                        TqSimplePoint{(cell.minx + cell.maxx) * 0.5, (cell.miny + cell.maxy) * 0.5});
+  return S_point_result(
+      srid, S_centre(S_geosquare_cell(code, S_grid(srid), S_length_arg(fcinfo, 1, code))));
 }
 
 /* ST_PointFromGeohex(code [, level [, srid]]) */
