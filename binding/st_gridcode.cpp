@@ -82,6 +82,26 @@ const GeoShapeInfo *S_grid(int32_t srid, TqCoordRef **reference = nullptr) {
   return grid;
 }
 
+// The arguments of the triangle-hexagon code functions: code, srid (-1: 4326), precision as
+// given (-1 when absent), orientation (1 or 2; checked first), and the grid of the srid.
+struct TriangleArgs {
+  const char *code;
+  int32_t orientation;
+  int32_t srid;
+  const GeoShapeInfo *grid;
+  int32_t precision;
+};
+
+TriangleArgs S_triangle_args(FunctionCallInfo fcinfo) {
+  TriangleArgs a;
+  a.code = S_text_arg(fcinfo, 0);
+  a.orientation = S_orientation(S_int_arg(fcinfo, 3, kDefaultOrientation), false);
+  a.srid = S_srid_arg(fcinfo, 1);
+  a.grid = S_grid(a.srid);
+  a.precision = S_int_arg(fcinfo, 2, kNotGiven);
+  return a;
+}
+
 bool S_is_empty(const st_geometry_datum *value) {
   return value->entity == TQ_ENTITY_NIL || value->numpts == 0;
 }
@@ -144,8 +164,8 @@ Datum S_cell_result(const TqEnvelope &cell, int32_t srid) {
   TqIntEnvelope system;
   int status = TqsEnvelopeToSystem(f.shape.coordref, &cell, &system);
   if (status != TQ_OK)
-    S_fail(&f, QRV_STATE_COORDREF, "ZELK: error converting planar to system coordinate [%d]:",
-           status);
+    S_fail(&f, QRV_STATE_COORDREF,
+           "ZELK: error converting planar to system coordinate [%d]:", status);
   const bool flat_x = system.maxx == system.minx;
   const bool flat_y = system.maxy == system.miny;
   const TqSimplePoint corners[2] = {{cell.minx, cell.miny}, {cell.maxx, cell.maxy}};
@@ -160,20 +180,19 @@ Datum S_cell_result(const TqEnvelope &cell, int32_t srid) {
         return TqShapeGenerateRectangle(&cell, &f.shape);
       },
       static_cast<int>(TQ_ERR_NO_MEMORY));
-  if (flat_x && flat_y) sqltype = kSqlPoint;
-  else if (flat_x || flat_y) sqltype = kSqlLine;
-  if (status != TQ_OK)
-    S_fail(&f, QRV_STATE_COORDREF, "ZELK: error generating shape [%d]:", status);
+  if (flat_x && flat_y)
+    sqltype = kSqlPoint;
+  else if (flat_x || flat_y)
+    sqltype = kSqlLine;
+  if (status != TQ_OK) S_fail(&f, QRV_STATE_COORDREF, "ZELK: error generating shape [%d]:", status);
   return S_shape_result(&f, srid, sqltype);
 }
 
 // The cell of a geosquare code on the srid's grid; raises for a bad code.
 TqEnvelope S_geosquare_cell(const char *code, const GeoShapeInfo *grid, int32_t levels) {
   TqEnvelope cell;
-  const int status =
-      TqsEnvelopeFromGeosquare(code, grid, static_cast<int16_t>(levels), &cell);
-  if (status != TQ_OK)
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", status);
+  const int status = TqsEnvelopeFromGeosquare(code, grid, static_cast<int16_t>(levels), &cell);
+  if (status != TQ_OK) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", status);
   return cell;
 }
 
@@ -187,8 +206,7 @@ TqEnvelope S_geohash_cell(FunctionCallInfo fcinfo) {
   TqEnvelope cell;
   const int status =
       TqsEnvelopeFromGeohash(code, static_cast<int16_t>(S_length_arg(fcinfo, 1, code)), &cell);
-  if (status != TQ_OK)
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", status);
+  if (status != TQ_OK) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", status);
   return cell;
 }
 
@@ -215,8 +233,8 @@ TqSimplePoint S_triangle_centre(const char *code, const GeoShapeInfo *grid, int3
                                 int32_t orientation, TriangleInfo *info) {
   TqsGetTriangleInfoTri(grid, static_cast<int16_t>(precision), orientation, info);
   TqSimplePoint centre{0, 0};
-  const int status = TqsCenterFromTriangleCodeTri(code, info, S_precision(precision, grid),
-                                                  orientation, &centre);
+  const int status =
+      TqsCenterFromTriangleCodeTri(code, info, S_precision(precision, grid), orientation, &centre);
   if (status != TQ_OK)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting center from triangle code [%d]:", status);
   return centre;
@@ -233,9 +251,8 @@ TqSimplePoint S_hexagon_centre(const char *code, int16_t precision, int32_t orie
 }
 
 // The hexagon polygon of precision and orientation around a point.
-Datum S_hexagon_result(int32_t srid, const GeoShapeInfo *grid,
-                       int16_t precision, int32_t orientation, const TqSimplePoint &centre,
-                       const char *failure) {
+Datum S_hexagon_result(int32_t srid, const GeoShapeInfo *grid, int16_t precision,
+                       int32_t orientation, const TqSimplePoint &centre, const char *failure) {
   KRS_comp_feature f;
   S_start(&f, srid);
   const int status = QrvNoThrow(
@@ -362,16 +379,15 @@ STGEOM_SQL_FUNCTION(st_geohexfromcoordinate) {
 /* ST_GeohexCode(value [, precision [, orientation [, with precision]]]) */
 STGEOM_SQL_FUNCTION(st_geohexcode) {
   const st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
-  const int32_t orientation =
-      S_orientation(S_int_arg(fcinfo, 2, kDefaultOrientation), true);
+  const int32_t orientation = S_orientation(S_int_arg(fcinfo, 2, kDefaultOrientation), true);
   const bool with_precision = PG_NARGS() > 3 && !PG_ARGISNULL(3) ? PG_GETARG_BOOL(3) : true;
   if (S_is_empty(value)) PG_RETURN_NULL();
   const GeoShapeInfo *grid = S_grid(value->srid);
   const TqSimplePoint centre = S_getCentroid(value);
   char *code = nullptr;
-  const int status = TqsGeohexCodeFromPointTri(
-      &centre, S_precision(S_int_arg(fcinfo, 1, kNotGiven), grid), orientation,
-      with_precision ? 1 : 0, &code, grid->top_edge);
+  const int status =
+      TqsGeohexCodeFromPointTri(&centre, S_precision(S_int_arg(fcinfo, 1, kNotGiven), grid),
+                                orientation, with_precision ? 1 : 0, &code, grid->top_edge);
   if (status != TQ_OK)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting geohex code [%d]:", status);
   return S_code_result(fcinfo, code);
@@ -396,33 +412,31 @@ STGEOM_SQL_FUNCTION(st_geohextrianglecode) {
 
 /* ST_TriangleCodeFromGeohexCode(hexagon code [, srid [, precision [, orientation]]]) */
 STGEOM_SQL_FUNCTION(st_trianglecodefromgeohexcode) {
-  const char *code = S_text_arg(fcinfo, 0);
-  const int32_t orientation = S_orientation(S_int_arg(fcinfo, 3, kDefaultOrientation), false);
-  const GeoShapeInfo *grid = S_grid(S_srid_arg(fcinfo, 1));
-  const int16_t precision = S_code_precision(code, S_int_arg(fcinfo, 2, kNotGiven), grid);
-  char *codes = static_cast<char *>(palloc0(TQ_GEOHEXTRI_SIX_CODES_SIZE(TQ_GEOHEXTRI_MAX_PRECISION)));
+  const TriangleArgs a = S_triangle_args(fcinfo);
+  const int16_t precision = S_code_precision(a.code, a.precision, a.grid);
+  char *codes =
+      static_cast<char *>(palloc0(TQ_GEOHEXTRI_SIX_CODES_SIZE(TQ_GEOHEXTRI_MAX_PRECISION)));
   const int status = QrvNoThrow(
-      [&] { return TqTriangleCodeFromGeohexCodeTri(code, grid, precision, orientation, codes); },
+      [&] {
+        return TqTriangleCodeFromGeohexCodeTri(a.code, a.grid, precision, a.orientation, codes);
+      },
       static_cast<int>(TQ_ERR_NO_MEMORY));
   if (status != TQ_OK)
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting triangle code from hexagon code [%d]:",
-                  status);
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: error getting triangle code from hexagon code [%d]:", status);
   return S_buffer_result(fcinfo, codes);
 }
 
 /* ST_GeohexCodeFromTriangleCode(triangle code [, srid [, precision [, orientation [, with
  * precision]]]]) */
 STGEOM_SQL_FUNCTION(st_geohexcodefromtrianglecode) {
-  const char *code = S_text_arg(fcinfo, 0);
-  const int32_t orientation = S_orientation(S_int_arg(fcinfo, 3, kDefaultOrientation), false);
+  const TriangleArgs a = S_triangle_args(fcinfo);
   const bool with_precision = PG_NARGS() > 4 && !PG_ARGISNULL(4) ? PG_GETARG_BOOL(4) : true;
-  const GeoShapeInfo *grid = S_grid(S_srid_arg(fcinfo, 1));
   char out[TQ_GEOHEXTRI_CODE_SIZE] = {0};
   const int status = QrvNoThrow(
       [&] {
-        return TqGeohexCodeFromTriangleCodeTri(code, grid,
-                                               S_precision(S_int_arg(fcinfo, 2, kNotGiven), grid),
-                                               orientation, with_precision ? 1 : 0, out);
+        return TqGeohexCodeFromTriangleCodeTri(a.code, a.grid, S_precision(a.precision, a.grid),
+                                               a.orientation, with_precision ? 1 : 0, out);
       },
       static_cast<int>(TQ_ERR_NO_MEMORY));
   if (status != TQ_OK)
@@ -475,67 +489,58 @@ STGEOM_SQL_FUNCTION(st_geometryfromgeohex) {
 
 /* ST_GeometryFromGeohexTri(hexagon code [, srid [, precision [, orientation]]]) */
 STGEOM_SQL_FUNCTION(st_geometryfromgeohextri) {
-  const char *code = S_text_arg(fcinfo, 0);
-  const int32_t orientation = S_orientation(S_int_arg(fcinfo, 3, kDefaultOrientation), false);
-  const int32_t srid = S_srid_arg(fcinfo, 1);
-  const GeoShapeInfo *grid = S_grid(srid);
-  const int16_t precision = S_code_precision(code, S_int_arg(fcinfo, 2, kNotGiven), grid);
-  const TqSimplePoint centre = S_hexagon_centre(code, precision, orientation, grid);
-  return S_hexagon_result(srid, grid, precision, orientation, centre,
+  const TriangleArgs a = S_triangle_args(fcinfo);
+  const int16_t precision = S_code_precision(a.code, a.precision, a.grid);
+  const TqSimplePoint centre = S_hexagon_centre(a.code, precision, a.orientation, a.grid);
+  return S_hexagon_result(a.srid, a.grid, precision, a.orientation, centre,
                           "ZELK: error getting shape from point [%d]:");
 }
 
 /* ST_GeometryFromTriangleCode(triangle code [, srid [, precision [, orientation]]]): the hexagon
  * that holds the triangle. */
 STGEOM_SQL_FUNCTION(st_geometryfromtrianglecode) {
-  const char *code = S_text_arg(fcinfo, 0);
-  const int32_t orientation = S_orientation(S_int_arg(fcinfo, 3, kDefaultOrientation), false);
-  const int32_t srid = S_srid_arg(fcinfo, 1);
-  const GeoShapeInfo *grid = S_grid(srid);
-  const int32_t given = S_int_arg(fcinfo, 2, kNotGiven);
+  const TriangleArgs a = S_triangle_args(fcinfo);
+  const int32_t given = a.precision;
   TriangleInfo info;
-  const TqSimplePoint centre = S_triangle_centre(code, grid, given, orientation, &info);
-  const int16_t precision = S_precision(given, grid);
+  const TqSimplePoint centre = S_triangle_centre(a.code, a.grid, given, a.orientation, &info);
+  const int16_t precision = S_precision(given, a.grid);
   char *hexagon = nullptr;
-  int status = TqsGeohexCodeFromPointTri(&centre, precision, orientation, 0, &hexagon,
-                                         grid->top_edge);
+  int status =
+      TqsGeohexCodeFromPointTri(&centre, precision, a.orientation, 0, &hexagon, a.grid->top_edge);
   if (status != TQ_OK) {
     std::free(hexagon);
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting geohex code [%d]:", status);
   }
   if (hexagon == nullptr || hexagon[0] == '\0') {
     std::free(hexagon);
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error creating hexagon code [%d]:",
-                  TQ_ERR_INVALID_GEOHEX);
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: error creating hexagon code [%d]:", TQ_ERR_INVALID_GEOHEX);
   }
   TqSimplePoint middle{0, 0};
-  status = TqsCenterFromGeohexCodeTri(hexagon, precision, orientation, &middle, grid->top_edge);
+  status = TqsCenterFromGeohexCodeTri(hexagon, precision, a.orientation, &middle, a.grid->top_edge);
   std::free(hexagon);
   if (status != TQ_OK)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting center from geohex code [%d]:", status);
-  return S_hexagon_result(srid, grid, precision, orientation, middle,
+  return S_hexagon_result(a.srid, a.grid, precision, a.orientation, middle,
                           "ZELK: error creating hexagon shape [%d]:");
 }
 
 /* ST_GeometryFromGeohexTriangle(triangle code [, srid [, precision [, orientation]]]) */
 STGEOM_SQL_FUNCTION(st_geometryfromgeohextriangle) {
-  const char *code = S_text_arg(fcinfo, 0);
-  const int32_t orientation = S_orientation(S_int_arg(fcinfo, 3, kDefaultOrientation), false);
-  const int32_t srid = S_srid_arg(fcinfo, 1);
-  const GeoShapeInfo *grid = S_grid(srid);
-  const int32_t given = S_precision(S_int_arg(fcinfo, 2, kNotGiven), grid);
+  const TriangleArgs a = S_triangle_args(fcinfo);
+  const int32_t given = S_precision(a.precision, a.grid);
   TriangleInfo info;
-  const TqSimplePoint centre = S_triangle_centre(code, grid, given, orientation, &info);
+  const TqSimplePoint centre = S_triangle_centre(a.code, a.grid, given, a.orientation, &info);
   KRS_comp_feature f;
-  S_start(&f, srid);
+  S_start(&f, a.srid);
   const int status = QrvNoThrow(
       [&] {
-        return TqsCreateTriangleFromPointTri(code, orientation, &f.shape, centre.x, centre.y,
+        return TqsCreateTriangleFromPointTri(a.code, a.orientation, &f.shape, centre.x, centre.y,
                                              info.top_edge);
       },
       static_cast<int>(TQ_ERR_NO_MEMORY));
   if (status != TQ_OK) S_fail(&f, QRV_STATE_INPUT, "ZELK: error creating triangle [%d]:", status);
-  return S_shape_result(&f, srid, kSqlPolygon);
+  return S_shape_result(&f, a.srid, kSqlPolygon);
 }
 
 // ---- Points of codes ----
@@ -559,8 +564,8 @@ STGEOM_SQL_FUNCTION(st_pointfromgeohex) {
   const int32_t srid = S_int_arg(fcinfo, 2, kGeographicSrid);
   const GeoShapeInfo *grid = S_grid(srid);
   TqSimplePoint *centre = nullptr;
-  const int status = TqsPointFromGeohex(
-      code, S_code_level(code, S_int_arg(fcinfo, 1, kNotGiven)), grid, &centre);
+  const int status =
+      TqsPointFromGeohex(code, S_code_level(code, S_int_arg(fcinfo, 1, kNotGiven)), grid, &centre);
   if (status != TQ_OK || centre == nullptr) {
     std::free(centre);
     if (status == TQ_ERR_INVALID_GEOHEX)
@@ -575,23 +580,17 @@ STGEOM_SQL_FUNCTION(st_pointfromgeohex) {
 
 /* ST_PointFromGeohexTri(hexagon code [, srid [, precision [, orientation]]]) */
 STGEOM_SQL_FUNCTION(st_pointfromgeohextri) {
-  const char *code = S_text_arg(fcinfo, 0);
-  const int32_t orientation = S_orientation(S_int_arg(fcinfo, 3, kDefaultOrientation), false);
-  const int32_t srid = S_srid_arg(fcinfo, 1);
-  const GeoShapeInfo *grid = S_grid(srid);
+  const TriangleArgs a = S_triangle_args(fcinfo);
   const TqSimplePoint centre =
-      S_hexagon_centre(code, S_precision(S_int_arg(fcinfo, 2, kNotGiven), grid), orientation, grid);
-  return S_point_result(srid, centre);
+      S_hexagon_centre(a.code, S_precision(a.precision, a.grid), a.orientation, a.grid);
+  return S_point_result(a.srid, centre);
 }
 
 /* ST_PointFromGeohexTriangle(triangle code [, srid [, precision [, orientation]]]) */
 STGEOM_SQL_FUNCTION(st_pointfromgeohextriangle) {
-  const char *code = S_text_arg(fcinfo, 0);
-  const int32_t orientation = S_orientation(S_int_arg(fcinfo, 3, kDefaultOrientation), false);
-  const int32_t srid = S_srid_arg(fcinfo, 1);
-  const GeoShapeInfo *grid = S_grid(srid);
+  const TriangleArgs a = S_triangle_args(fcinfo);
   TriangleInfo info;
-  const TqSimplePoint centre = S_triangle_centre(
-      code, grid, S_precision(S_int_arg(fcinfo, 2, kNotGiven), grid), orientation, &info);
-  return S_point_result(srid, centre);
+  const TqSimplePoint centre =
+      S_triangle_centre(a.code, a.grid, S_precision(a.precision, a.grid), a.orientation, &info);
+  return S_point_result(a.srid, centre);
 }

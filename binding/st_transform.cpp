@@ -53,7 +53,9 @@ int32_t S_direction(qo_struct_t *transformation, qo_struct_t *from, qo_struct_t 
 }
 
 // An srid as the transformation caches key it: 0 is kept as -1.
-int32_t S_key(int32_t srid) { return srid == 0 ? -1 : srid; }
+int32_t S_key(int32_t srid) {
+  return srid == 0 ? -1 : srid;
+}
 
 // The point plan of a pair, or -2020 when the systems cannot be joined and allow is off.
 int S_make_plan(qo_struct_t *coordsys1, qo_struct_t *coordsys2, qo_struct_t *transformation,
@@ -92,8 +94,8 @@ bool S_apply(qo_struct_t *transformation, int32_t direction, double point[2]) {
 }
 
 void S_raise_transformation() {
-  QrvRaiseError(QRV_STATE_INPUT, "ZELK: error applying geographic transformation [%d]: ",
-                TQ_ERR_POINT_CONVERSION);
+  QrvRaiseError(QRV_STATE_INPUT,
+                "ZELK: error applying geographic transformation [%d]: ", TQ_ERR_POINT_CONVERSION);
 }
 
 void S_project_back(qo_struct_t *projcs, double point[2]) {
@@ -134,8 +136,7 @@ qo_struct_t *S_named_transformation(int32_t code, qo_struct_t *coordsys1, qo_str
   }
   if (status != 0) {
     qo_geogtran_del(made);
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting geographic information id [%d]: ",
-                  status);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting geographic information id [%d]: ", status);
   }
   // The cache takes the object over and lends it back for this statement.
   entry = GeogTransEntry{S_key(srid1), S_key(srid2), code, made, found};
@@ -166,8 +167,8 @@ st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
   TqCoordRef *output_ref = nullptr;
   int status = TqCoordRefCreate(&output_ref);
   if (status != TQ_OK)
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error creating coordinate references object [%d]: ",
-                  status);
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: error creating coordinate references object [%d]: ", status);
   TqShape input;
   std::memset(static_cast<void *>(&input), 0, sizeof input);
   Get_shape(g, &input);
@@ -177,7 +178,9 @@ st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
   out.shape.coordref = output_ref;
   auto move = [&] {
     return QrvNoThrow(
-        [&] { return TqShapeChangeCoordRefEx(&input, target_ref, transformation, options, &out.shape); },
+        [&] {
+          return TqShapeChangeCoordRefEx(&input, target_ref, transformation, options, &out.shape);
+        },
         static_cast<int>(TQ_ERR_NO_MEMORY));
   };
   status = move();
@@ -208,8 +211,8 @@ st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
     TqCoordRefFree(moved_ref);
   TqCoordRefFree(output_ref);
   if (status != TQ_OK)
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error coordinate references are not compatible [%d]: ",
-                  status);
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: error coordinate references are not compatible [%d]: ", status);
   if (stored != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", stored);
   return result;
 }
@@ -252,8 +255,8 @@ int getGeoTransFromCoordSys(const qo_struct_t *coordsys1, const qo_struct_t *coo
   int32_t count = 1;
   qo_factory_gtlist_ext *list = QrvNoThrow(
       [&] {
-        return qo_factory_gtlist_extended(coordsys1, coordsys2, kSearchSteps, kSearchFlags,
-                                          nullptr, area, &count);
+        return qo_factory_gtlist_extended(coordsys1, coordsys2, kSearchSteps, kSearchFlags, nullptr,
+                                          area, &count);
       },
       static_cast<qo_factory_gtlist_ext *>(nullptr));
   if (list == nullptr || count < 1 || list[0].nsteps < 1 || list[0].steps == nullptr) {
@@ -274,8 +277,7 @@ int getGeoTransFromCoordSys(const qo_struct_t *coordsys1, const qo_struct_t *coo
 }
 
 int ST_PointChangeCoordRef(double point[2], qo_struct_t *coordsys1, qo_struct_t *coordsys2,
-                           int32_t srid1, int32_t srid2, qo_struct_t *transformation,
-                           int allow) {
+                           int32_t srid1, int32_t srid2, qo_struct_t *transformation, int allow) {
   const int32_t code = transformation != nullptr ? qo_object_code(transformation) : 0;
   GeogcsPlan plan;
   if (!checkGeogcsCache(srid1, srid2, code, &plan)) {
@@ -362,8 +364,7 @@ STGEOM_SQL_FUNCTION(st_transform) {
     check_coord_dims(g, &has_z, &has_m);
     getGeometryFromShapePoint(target, has_z, has_m, &result, point[0], point[1], g->minz, g->minm);
   } else {
-    const int options =
-        code == QRV_TRANSFORM_ALLOW_NONE && !found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
+    const int options = code == QRV_TRANSFORM_ALLOW_NONE && !found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
     result = S_transform_shape(g, target, transformation, options);
   }
   PG_FREE_IF_COPY(g, 0);

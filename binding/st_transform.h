@@ -11,8 +11,9 @@
 #include "coord/core/qo_object.h"
 
 /* Transformation selectors of ST_Transform: a code of 0 or more names the transformation. */
-#define QRV_TRANSFORM_ALLOW_NONE (-1) /* change datum without a transformation when none is found */
-#define QRV_TRANSFORM_CHOOSE (-2)     /* let the system choose */
+/* -1: change datum without a transformation when none is found. */
+#define QRV_TRANSFORM_ALLOW_NONE (-1)
+#define QRV_TRANSFORM_CHOOSE (-2) /* let the system choose */
 
 /* Directions of a geographic transformation. */
 #define QRV_DIRECTION_NONE (-1)
@@ -34,8 +35,8 @@ typedef struct GeogTransEntry {
 
 /* The point plan of a srid pair, kept in c_GeogcsToGeogcs. */
 typedef struct GeogcsPlan {
-  int32_t direction;          /* -1 no transformation, 0 forward, 1 inverse */
-  int32_t both_geographic;    /* both systems geographic */
+  int32_t direction;              /* -1 no transformation, 0 forward, 1 inverse */
+  int32_t both_geographic;        /* both systems geographic */
   int32_t projected_to_projected; /* both projected, through their common geographic system */
   int32_t first_projected;
   int32_t second_projected;
@@ -79,8 +80,7 @@ int getGeoTransFromCoordSys(const qo_struct_t *coordsys1, const qo_struct_t *coo
 /* Converts one (x, y) pair in place from the first system to the second; allow lets the
  * geographic systems differ without a transformation. 0, or raises. */
 int ST_PointChangeCoordRef(double point[2], qo_struct_t *coordsys1, qo_struct_t *coordsys2,
-                           int32_t srid1, int32_t srid2, qo_struct_t *transformation,
-                           int allow);
+                           int32_t srid1, int32_t srid2, qo_struct_t *transformation, int allow);
 /* 0 and the point (x, y) of srid1 expressed in srid2 in out; raises on failure. */
 int getProjectedPoint(int32_t srid1, int32_t srid2, double out[2], int allow, double x, double y);
 
