@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "binding/st_accessors.h"
+#include "binding/st_catalog.h"
 #include "binding/st_coordref.h"
 #include "binding/st_gridcode.h"
 #include "binding/st_transform.h"
@@ -230,7 +231,25 @@ int Get_ProjCoord(int32_t srid, qo_struct_t **coordsys) {
                   "ZELK: error getting projection coordinate system of coordinate reference "
                   "system [%d]: ",
                   TQ_ERR_INACTIVE_COORDREF);
-  updateProjCoordCache(srid, reference->coordsys);
+  // A system read from a definition text carries no code, and the transformation search knows
+  // systems only by code: when the catalogue names the code of an equal system, that system is
+  // kept instead (equal by the engine's equality, so every conversion is the same).
+  SpatialRefRow *row = static_cast<SpatialRefRow *>(palloc0(sizeof(SpatialRefRow)));
+  Get_Spatial_Ref(srid, row);
+  const int32_t cs_id = row->cs_id;
+  pfree(row);
+  qo_struct_t *coded = nullptr;
+  if (reference->coordsys != nullptr && qo_object_code(reference->coordsys) <= 0 && cs_id > 0) {
+    coded = QrvNoThrow([&] { return qo_factory_coordsys(cs_id); },
+                       static_cast<qo_struct_t *>(nullptr));
+    if (coded != nullptr && !qo_coordsys_eq(coded, reference->coordsys)) {
+      qo_coordsys_del(coded);
+      coded = nullptr;
+    }
+  }
+  // The cache keeps its own copy.
+  updateProjCoordCache(srid, coded != nullptr ? coded : reference->coordsys);
+  if (coded != nullptr) qo_coordsys_del(coded);
   checkProjCoordCache(srid, coordsys);
   return 0;
 }

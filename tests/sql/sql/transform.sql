@@ -35,8 +35,10 @@ SELECT name, lon, lat,
        AS v(name, target, lon, lat),
        LATERAL (SELECT ST_Transform(ST_Transform(ST_Point_WKT(format('POINT (%s %s)', lon, lat), 4326),
                                                  target), 4326) AS back) AS t;
--- The system finds no transformation from WGS 84 to NAD83 by itself.
-SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (-73.98 40.75)', 4326), %s))$$, :feet)) AS none_found;
+-- The system chooses a transformation from WGS 84 to NAD83 by itself (the
+-- seeded 4326 is read from its definition, which carries no code: its
+-- catalogue code finds it).
+SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (-73.98 40.75)', 4326), %s))$$, :feet)) AS chosen;
 -- The New York grid in feet on NAD83, by the transformation NAD83 to WGS 84 (1).
 SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (-73.98 40.75)', 4326), :feet, 1188)) AS feet;
 SELECT abs(ST_X(back) + 73.98) < 1e-8 AND abs(ST_Y(back) - 40.75) < 1e-8 AS feet_round_trip
@@ -91,14 +93,13 @@ SELECT named <> (SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (2.13 53.81)'
 
 -- The same srid gives the value back unchanged.
 SELECT ST_AsText(ST_Transform(ST_LineString_WKT('LINESTRING (1 2, 3 4)', 4326), 4326)) AS unchanged;
--- Without a transformation, -1 lets the value keep its longitude and
--- latitude, as the null transformation does. That the pair has none is
--- remembered: naming a code for the pair meanwhile does not change it.
+-- -1 takes the pair's transformation when there is one, and the pair's
+-- choice is not changed by a code named for the pair meanwhile.
 SELECT ST_refresh_cache();
 SELECT abs(ST_X(a) - ST_X(b)) < 0.001 AND abs(ST_Y(a) - ST_Y(b)) < 0.001 AS kept
   FROM (SELECT ST_Transform(ST_Point_WKT('POINT (-73.98 40.75)', 4326), :feet, -1) AS a,
                ST_Transform(ST_Point_WKT('POINT (-73.98 40.75)', 4326), :feet, 1188) AS b) AS t;
-SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (-73.98 40.75)', 4326), %s))$$, :feet)) AS still_none;
+SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (-73.98 40.75)', 4326), %s))$$, :feet)) AS still_chosen;
 -- Errors: a code joining neither of the two systems, a code the factory
 -- does not know (then no transformation), an unknown srid.
 SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (2 53)', %s), 4326, 1188))$$, :ed50)) AS wrong_code,
