@@ -240,8 +240,8 @@ int Get_ProjCoord(int32_t srid, qo_struct_t **coordsys) {
   pfree(row);
   qo_struct_t *coded = nullptr;
   if (reference->coordsys != nullptr && qo_object_code(reference->coordsys) <= 0 && cs_id > 0) {
-    coded = QrvNoThrow([&] { return qo_factory_coordsys(cs_id); },
-                       static_cast<qo_struct_t *>(nullptr));
+    coded =
+        QrvNoThrow([&] { return qo_factory_coordsys(cs_id); }, static_cast<qo_struct_t *>(nullptr));
     if (coded != nullptr && !qo_coordsys_eq(coded, reference->coordsys)) {
       qo_coordsys_del(coded);
       coded = nullptr;
