@@ -24,15 +24,6 @@ constexpr const char *kMultiKinds =
 constexpr const char *kNumGeometriesKinds =
     "ST_NumGeometries, type should be ST_MULTIPOINT, ST_MULTILINESTRING or ST_MULTIPOLYGON";
 
-bool S_is_accepted_kind(int e) {
-  switch (e) {
-    case 0: case 1: case 2: case 4: case 8: case 255: case 256: case 257: case 258: case 260:
-    case 264:
-      return true;
-    default:
-      return false;
-  }
-}
 bool S_is_multi_kind(int e) {
   return e == 256 || e == 257 || e == 258 || e == 260 || e == 264;
 }
@@ -42,7 +33,7 @@ bool S_is_single_line_kind(int e) { return e == 2 || e == 4; }
 bool S_is_point_kind(int e) { return e == 1 || e == 257; }
 
 void S_type_check(const st_geometry_datum *v) {
-  if (!S_is_accepted_kind(v->entity)) S_print_type_error(v->entity);
+  if (!isAcceptedEntity(v->entity)) S_print_type_error(v->entity);
 }
 
 int S_get_shape_dim(int e) {
@@ -646,4 +637,14 @@ STGEOM_SQL_FUNCTION(st_geometryn) {
   st_geometry_datum *out = nullptr;
   ST_GeometryN_Operation(v, &out, n, from_collection, nullptr);
   PG_RETURN_POINTER(out);
+}
+
+bool isAcceptedEntity(int e) {
+  switch (e) {
+    case 0: case 1: case 2: case 4: case 8: case 255: case 256: case 257: case 258: case 260:
+    case 264:
+      return true;
+    default:
+      return false;
+  }
 }

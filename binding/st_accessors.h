@@ -21,6 +21,8 @@ int ST_GeometryN_Operation(const st_geometry_datum *value, st_geometry_datum **o
                            bool from_collection, TqShape *prepared);
 /* Order of two points by x, then y: -1, 0 or 1. */
 int S_PointComp(const void *a, const void *b);
+/* True for the entity types the functions accept (nil, the single and multipart kinds). */
+bool isAcceptedEntity(int entity);
 /* True when the value's SQL type is a multipart one (8 to 11, 20 to 27). */
 bool Check_sql_type_collection(int sqltype);
 /* Raises the type error for a kind the functions do not accept (0, 1, 2, 4, 8, 255, 256, 257,

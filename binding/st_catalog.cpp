@@ -26,6 +26,7 @@ extern "C" {
 #include "binding/st_catalog.h"
 #include "binding/st_coordref.h"
 #include "binding/st_gist.h"
+#include "binding/st_transform.h"
 
 namespace {
 
@@ -217,8 +218,8 @@ extern "C" {
 void QrvEmptyCatalogCaches(void) {
   init_cache_spatial_ref();
   init_cache_geometry_column();
-  // The geographic-transformation cache is emptied here, between the registered columns and the
-  // coordinate references, once it exists; the per-srid-pair point-path cache is left alone.
+  // The per-srid-pair point-path cache is left alone.
+  initGeogTransCache();
   initCoordRefCache();
   initProjCoordCache();
 }

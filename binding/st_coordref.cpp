@@ -45,7 +45,7 @@ ProjCoordCache c_projCoord;
 struct Retired {
   TqCoordRef *reference;
   GeoShapeInfo *grid;
-  qo_struct_t *coordsys;
+  qo_struct_t *object; /* a coordinate system or any other engine object */
   Retired *next;
 };
 Retired *g_retired = nullptr;
@@ -57,7 +57,7 @@ void S_ReleaseRetired() {
     g_retired = r->next;
     if (r->reference != nullptr) TqCoordRefFree(r->reference);
     std::free(r->grid);
-    if (r->coordsys != nullptr) qo_coordsys_del(r->coordsys);
+    if (r->object != nullptr) qo_object_del(r->object);
     std::free(r);
   }
 }
@@ -78,17 +78,17 @@ void S_AtTransactionEnd(XactEvent event, void *) {
 
 // Keeps an object until the end of the transaction; outside one, or when no room can be had
 // for the note, it is released at once.
-void S_Retire(TqCoordRef *reference, GeoShapeInfo *grid, qo_struct_t *coordsys) {
-  if (reference == nullptr && grid == nullptr && coordsys == nullptr) return;
+void S_Retire(TqCoordRef *reference, GeoShapeInfo *grid, qo_struct_t *object) {
+  if (reference == nullptr && grid == nullptr && object == nullptr) return;
   Retired *r =
       IsTransactionState() ? static_cast<Retired *>(std::malloc(sizeof(Retired))) : nullptr;
   if (r == nullptr) {
     if (reference != nullptr) TqCoordRefFree(reference);
     std::free(grid);
-    if (coordsys != nullptr) qo_coordsys_del(coordsys);
+    if (object != nullptr) qo_object_del(object);
     return;
   }
-  *r = Retired{reference, grid, coordsys, g_retired};
+  *r = Retired{reference, grid, object, g_retired};
   g_retired = r;
 }
 
@@ -107,6 +107,11 @@ int S_FindCoordRef(int32_t srid) {
 }  // namespace
 
 extern "C" {
+
+void QrvRetireObject(qo_struct_t *object) {
+  S_EnsureCallback();
+  S_Retire(nullptr, nullptr, object);
+}
 
 void initCoordRefCache(void) {
   for (int i = 0; i < QRV_CACHE_CAPACITY; ++i) {

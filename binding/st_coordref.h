@@ -34,6 +34,11 @@ void updateProjCoordCache(int32_t srid, const qo_struct_t *coordsys);
 /* Empties c_projCoord. */
 void initProjCoordCache(void);
 
+/* Keeps an engine object that a per-process cache no longer holds until the end of the
+ * transaction (callers may still use it meanwhile), then deletes it; outside a transaction it is
+ * deleted at once. Null is ignored. */
+void QrvRetireObject(qo_struct_t *object);
+
 /* 0, the srid's reference and its cell-code grid, computed once per cache entry; failures are
  * raised. The grid stays valid as long as the reference does. */
 int Get_GeoShapeInfo(int32_t srid, TqCoordRef **reference, GeoShapeInfo **info);

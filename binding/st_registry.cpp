@@ -25,6 +25,8 @@ extern "C" {
 #include "binding/st_gist.h"
 #include "binding/st_value.h"
 #include "coord/core/qo_coordsys.h"
+#include "coord/core/qo_names.h"
+#include "coord/db/qo_factory.h"
 #include "shape/model/krs_codec.h"
 #include "shape/model/tq_shape.h"
 
@@ -347,6 +349,8 @@ int S_ReadDefaults(const char *text, int32_t *cs_id, SrefDefaults *out, int *sta
     if (cs == nullptr) {
       // A text the typed reader does not take may still hold a coordinate system.
       cs = qo_object_from_string(text);
+      // Names, codes and macro names of systems are read by the factory.
+      if (cs == nullptr) cs = qo_factory_object_from_string_by_type(QO_TYPE_COORDSYS, text);
       if (cs != nullptr && !qo_coordsys_p(cs)) {
         qo_object_del(cs);
         cs = nullptr;

@@ -43,3 +43,26 @@ RESET enable_seqscan;
 
 \echo 'The stored text form, and well-known binary:'
 SELECT shape::text AS stored, ST_AsBinary(shape) AS wkb FROM places WHERE name = 'Paris';
+
+\echo 'Reprojection to UTM zone 32N (srid 32632) and back:'
+SELECT name, ST_AsText(ST_Transform(shape, 32632)) AS utm,
+       ST_AsText(ST_Transform(ST_Transform(shape, 32632), 4326)) AS back
+  FROM places WHERE name IN ('Greenwich', 'Paris') ORDER BY name;
+
+\echo 'A system not yet in the catalogue is added from its EPSG code by one call,'
+\echo 'ST_get_spatialref_id, which answers its srid (web Mercator, EPSG 3857, here):'
+SELECT ST_get_spatialref_id('3857') AS web_mercator \gset
+SELECT srid, cs_id, definition FROM qrv.st_spatial_references WHERE srid = :web_mercator;
+SELECT name, ST_AsText(ST_Transform(shape, :web_mercator)) AS web_mercator
+  FROM places ORDER BY name;
+
+\echo 'A datum change named by its EPSG transformation: ED50 to WGS 84 (18):'
+SELECT ST_get_spatialref_id('4230') AS ed50 \gset
+SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (2.130965833 53.810156944)', :ed50), 4326, 1311))
+       AS north_sea_point_on_wgs84;
+
+\echo 'Grid codes of the places: geohash, GeoHex and the triangle-hexagon code:'
+SELECT name, ST_Geohash(shape, 8) AS geohash, ST_Geohex(shape, 7) AS geohex,
+       ST_GeohexCode(shape, 20) AS hexagon
+  FROM places ORDER BY name;
+SELECT ST_AsText(ST_GeometryFromGeohash('u09tvw')) AS geohash_cell;

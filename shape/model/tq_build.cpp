@@ -6,8 +6,8 @@
 #include <cstdlib>
 
 #include "geometry/tq_filter.h"
+#include "geometry/tq_project.h"
 #include "shape/model/tq_measure.h"
-#include "shape/model/tq_pending.h"
 #include "shape/relate/tqs_parametric.h"
 #include "shape/relate/tqs_verify.h"
 
@@ -174,9 +174,9 @@ int TqShapeChangeCoordRefEx(const TqShape *source, const TqCoordRef *target,
   if (!TqsShapeIsActive(source) || !TqsShapeIsActive(result)) return TQ_ERR_INACTIVE_SHAPE;
   if (!TqsCoordRefIsActive(target)) return TQ_ERR_INACTIVE_COORDREF;
   if (S_ReadOnly(result)) return TQ_ERR_READ_ONLY;
-  return TqsPendingShapeChangeCoordRef(source, target, transformation, result,
-                                       (options & TQ_CHANGE_DIRECT) != 0,
-                                       (options & TQ_CHANGE_NO_DATUM_CHECK) != 0);
+  return TqsShapeChangeCoordRef(source, target, transformation, result,
+                                (options & TQ_CHANGE_DIRECT) != 0,
+                                (options & TQ_CHANGE_NO_DATUM_CHECK) != 0);
 }
 
 int TqShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,

@@ -18,6 +18,7 @@
 #include "coord/core/qo_unit.h"
 #include "coord/core/qo_vertcs.h"
 #include "coord/db/qo_factory.h"
+#include "coord/db/qo_factory_gtlist.h"
 #include "coord/horizons/qo_horizon.h"
 #include "coord/linetype/qo_linetype.h"
 #include "shape/relate/tqs_geom.h"
@@ -80,10 +81,23 @@ qo_struct_t *TqsNbFactoryGeogcs(int32_t code) {
   return qo_factory_geogcs(code);
 }
 
-// No transformations are known until the factory lists them.
-qo_struct_t *TqsNbFactoryGeogtran(const qo_struct_t *, const qo_struct_t *, int32_t *direction) {
+// The first step of the first row of the factory's ranked list: usable, single-step
+// transformations, partial coverage kept, no area of interest.
+qo_struct_t *TqsNbFactoryGeogtran(const qo_struct_t *from, const qo_struct_t *to,
+                                  int32_t *direction) {
   if (direction != nullptr) *direction = 0;
-  return nullptr;
+  int32_t count = 1;
+  qo_factory_gtlist_ext *list = qo_factory_gtlist_extended(
+      from, to, 1, QO_GTLIST_USABLE | QO_GTLIST_PARTIAL | QO_GTLIST_NO_AREA, nullptr, nullptr,
+      &count);
+  qo_struct_t *step = nullptr;
+  if (list != nullptr && count > 0 && list[0].nsteps > 0 && list[0].steps != nullptr) {
+    step = list[0].steps[0].transformation;
+    list[0].steps[0].transformation = nullptr;
+    if (direction != nullptr) *direction = list[0].steps[0].inverse ? 1 : 0;
+  }
+  qo_factory_gtlist_ext_del(list);
+  return step;
 }
 qo_struct_t *TqsNbFactoryVertcs(int32_t code) {
   return qo_factory_vertcs(code);
@@ -100,6 +114,8 @@ int32_t TqsNbFactoryCode(const qo_struct_t *obj) {
 qo_struct_t *TqsNbCoordsysFromString(const char *text) {
   if (text == nullptr || text[0] == '\0') return nullptr;
   qo_struct_t *cs = qo_coordsys_from_string(text);
+  // Names, codes and macro names are the factory's: the text readers take only definitions.
+  if (cs == nullptr) cs = qo_factory_object_from_string_by_type(QO_TYPE_COORDSYS, text);
   if (cs != nullptr && !TqsNbIsCoordsys(cs)) {
     qo_object_del(cs);
     return nullptr;

@@ -1,5 +1,5 @@
-/* Stand-in for the move between coordinate references that the builders call but that this
- * library does not hold yet. It answers "not implemented" (-2999); nothing here is exported. */
+/* Records and constants that the shape model shares with the search test before the search
+ * test's own header is in reach of every caller; nothing here is exported. */
 #ifndef STGEOM_TQ_PENDING_H
 #define STGEOM_TQ_PENDING_H
 
@@ -24,10 +24,5 @@ STGEOM_EXTERN_C_END
 
 /* Search method of the search test: any contact. */
 #define TQS_SEARCH_ANY_CONTACT 6
-
-/* Stands for TqsShapeChangeCoordRef. */
-int TqsPendingShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
-                                  const qo_struct_t *transformation, TqShape *result, int direct,
-                                  int no_datum_check);
 
 #endif

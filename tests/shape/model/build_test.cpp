@@ -278,7 +278,7 @@ TEST(BuildConvert, FilterCopiesShortLinesAndWeedsLongerOnes) {
   EXPECT_EQ(out->num_points, 0);
 }
 
-TEST(BuildConvert, ChangeCoordRefChecksThenWaitsForReprojection) {
+TEST(BuildConvert, ChangeCoordRefChecksItsArguments) {
   Shape src, out;
   const TqSimplePoint p{1, 1};
   ASSERT_EQ(TqShapeGeneratePoint(1, &p, nullptr, nullptr, src.get()), 0);
@@ -295,8 +295,9 @@ TEST(BuildConvert, ChangeCoordRefChecksThenWaitsForReprojection) {
   ASSERT_EQ(TqShapeSetReadOnly(out.get(), 1), 0);
   EXPECT_EQ(TqShapeChangeCoordRefEx(src.get(), target, nullptr, 1, out.get()), TQ_ERR_READ_ONLY);
   ASSERT_EQ(TqShapeSetReadOnly(out.get(), 0), 0);
-  EXPECT_EQ(TqShapeChangeCoordRefEx(src.get(), target, nullptr, 3, out.get()),
-            TQ_ERR_NOT_IMPLEMENTED);
+  // Neither side has a coordinate system: the point is only re-gridded.
+  EXPECT_EQ(TqShapeChangeCoordRefEx(src.get(), target, nullptr, 3, out.get()), 0);
+  EXPECT_EQ(out->num_points, 1);
   TqCoordRefFree(target);
 }
 

@@ -579,14 +579,21 @@ TEST(CellCodeConversion, SixTrianglesMapBackToTheirHexagon) {
 TEST(CellGeohashTopEdge, EquatorialCell) {
   Shape t;
   double edge = 0;
-  // The cell k is (0, 0) to (45, 45): the equator side is 5009377.1 m, each meridian side
-  // 4984944.4 m, the geodesic at 45 degrees north about 3.49e6 m.
+  // The cell k is (0, 0) to (45, 45), measured in the reference's own units: degrees here.
   ASSERT_EQ(TqCoordRefCalcGeohashTopEdge(t.cr, 1, nullptr, &edge), 0);
-  EXPECT_GT(edge, (5009377.1 + 2 * 4984944.4 + 3.4e6) / 4);
-  EXPECT_LT(edge, (5009377.1 + 2 * 4984944.4 + 3.6e6) / 4);
+  EXPECT_NEAR(edge, 45, 1e-6);
   double finer = 0;
   ASSERT_EQ(TqCoordRefCalcGeohashTopEdge(t.cr, 5, nullptr, &finer), 0);
   EXPECT_LT(finer, edge / 20);
+  // In a projected system, metres: on the world Mercator the bottom and top sides are 45 degrees
+  // of the equator, the two meridian sides the northing of 45 degrees (Snyder 7-7).
+  Shape mercator(kWorldMercator, -1e9, 1e4);
+  ASSERT_EQ(TqCoordRefCalcGeohashTopEdge(mercator.cr, 1, nullptr, &edge), 0);
+  const double a = 6378137.0, e = std::sqrt((2 - 1 / 298.257223563) / 298.257223563);
+  const double phi = M_PI / 4, es = e * std::sin(phi);
+  const double northing =
+      a * std::log(std::tan(M_PI / 4 + phi / 2) * std::pow((1 - es) / (1 + es), e / 2));
+  EXPECT_NEAR(edge, (2 * a * M_PI / 4 + 2 * northing) / 4, 1e-3);
   EXPECT_EQ(TqCoordRefCalcGeohashTopEdge(t.cr, 1, nullptr, nullptr), TQ_ERR_NULL_POINTER);
   Shape plain(nullptr);
   EXPECT_EQ(TqCoordRefCalcGeohashTopEdge(plain.cr, 1, nullptr, &edge), TQ_ERR_INACTIVE_COORDREF);

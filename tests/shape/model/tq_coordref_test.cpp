@@ -8,6 +8,7 @@
 
 #include "coord/core/qo_datum.h"
 #include "coord/core/qo_geogcs.h"
+#include "coord/core/qo_projcs.h"
 #include "coord/core/qo_spheroid.h"
 #include "shape/model/krs_codec.h"
 #include "shape/model/tq_shape.h"
@@ -210,6 +211,19 @@ TEST(CoordRefRanges, EnvelopeAndRangeGetters) {
   EXPECT_EQ(lo, 5);
   EXPECT_DOUBLE_EQ(hi, 5 + 9007199254740990.0 / 2);
   EXPECT_EQ(TqCoordRefGetZRange(r.c, nullptr, &hi), -2002);
+}
+
+// A description may also name a system by its code or its name, as the object factory knows it.
+TEST(CoordRefSystems, DescriptionByCodeOrName) {
+  Ref r;
+  ASSERT_EQ(TqCoordRefSetByDescription(r.c, "3857"), 0);
+  ASSERT_NE(r.c->coordsys, nullptr);
+  EXPECT_TRUE(qo_projcs_p(r.c->coordsys));
+  EXPECT_EQ(qo_object_code(r.c->coordsys), 3857);
+  ASSERT_EQ(TqCoordRefSetByDescription(r.c, "4230"), 0);
+  EXPECT_TRUE(qo_geogcs_p(r.c->coordsys));
+  EXPECT_EQ(TqCoordRefSetByDescription(r.c, "987654321"), -2025);
+  EXPECT_EQ(r.c->coordsys, nullptr);
 }
 
 TEST(CoordRefSystems, DescriptionAndCodesWithoutSystems) {

@@ -1,0 +1,80 @@
+-- Grid codes: geohash, geosquare, alphanumeric hexagon (GeoHex), colon-
+-- separated hexagon and triangle codes of a value's envelope centre or of
+-- coordinates, and the cells of such codes as polygons and points. Trailing
+-- arguments may be left out: each function reads how many it was given.
+DO $$
+DECLARE
+  spec text[];
+BEGIN
+  -- name, C symbol, arguments, result
+  FOREACH spec SLICE 1 IN ARRAY ARRAY[
+      ['ST_Geohash', 'st_geohash', 'ST_Geometry', 'text'],
+      ['ST_Geohash', 'st_geohash', 'ST_Geometry, integer', 'text'],
+      ['ST_Geosquare', 'st_geosquare', 'ST_Geometry', 'text'],
+      ['ST_Geosquare', 'st_geosquare', 'ST_Geometry, integer', 'text'],
+      ['ST_Geohex', 'st_geohex', 'ST_Geometry', 'text'],
+      ['ST_Geohex', 'st_geohex', 'ST_Geometry, integer', 'text'],
+      ['ST_GeohexFromLatitudeLongitude', 'st_geohexfromlatitudelongitude', 'float8, float8', 'text'],
+      ['ST_GeohexFromLatitudeLongitude', 'st_geohexfromlatitudelongitude', 'float8, float8, integer', 'text'],
+      ['ST_GeohexFromCoordinate', 'st_geohexfromcoordinate', 'integer, integer', 'text'],
+      ['ST_GeohexFromCoordinate', 'st_geohexfromcoordinate', 'integer, integer, smallint', 'text'],
+      ['ST_GeohexFromCoordinate', 'st_geohexfromcoordinate', 'integer, integer, smallint, integer', 'text'],
+      ['ST_GeohexCode', 'st_geohexcode', 'ST_Geometry', 'text'],
+      ['ST_GeohexCode', 'st_geohexcode', 'ST_Geometry, integer', 'text'],
+      ['ST_GeohexCode', 'st_geohexcode', 'ST_Geometry, integer, integer', 'text'],
+      ['ST_GeohexCode', 'st_geohexcode', 'ST_Geometry, integer, integer, boolean', 'text'],
+      ['ST_GeohexTriangleCode', 'st_geohextrianglecode', 'ST_Geometry', 'text'],
+      ['ST_GeohexTriangleCode', 'st_geohextrianglecode', 'ST_Geometry, integer', 'text'],
+      ['ST_GeohexTriangleCode', 'st_geohextrianglecode', 'ST_Geometry, integer, integer', 'text'],
+      ['ST_TriangleCodeFromGeohexCode', 'st_trianglecodefromgeohexcode', 'text', 'text'],
+      ['ST_TriangleCodeFromGeohexCode', 'st_trianglecodefromgeohexcode', 'text, integer', 'text'],
+      ['ST_TriangleCodeFromGeohexCode', 'st_trianglecodefromgeohexcode', 'text, integer, integer', 'text'],
+      ['ST_TriangleCodeFromGeohexCode', 'st_trianglecodefromgeohexcode', 'text, integer, integer, integer', 'text'],
+      ['ST_GeohexCodeFromTriangleCode', 'st_geohexcodefromtrianglecode', 'text', 'text'],
+      ['ST_GeohexCodeFromTriangleCode', 'st_geohexcodefromtrianglecode', 'text, integer', 'text'],
+      ['ST_GeohexCodeFromTriangleCode', 'st_geohexcodefromtrianglecode', 'text, integer, integer', 'text'],
+      ['ST_GeohexCodeFromTriangleCode', 'st_geohexcodefromtrianglecode', 'text, integer, integer, integer', 'text'],
+      ['ST_GeohexCodeFromTriangleCode', 'st_geohexcodefromtrianglecode', 'text, integer, integer, integer, boolean', 'text'],
+      ['ST_GeometryFromGeohash', 'st_geometryfromgeohash', 'text', 'ST_Geometry'],
+      ['ST_GeometryFromGeohash', 'st_geometryfromgeohash', 'text, integer', 'ST_Geometry'],
+      ['ST_GeometryFromGeosquare', 'st_geometryfromgeosquare', 'text', 'ST_Geometry'],
+      ['ST_GeometryFromGeosquare', 'st_geometryfromgeosquare', 'text, integer', 'ST_Geometry'],
+      ['ST_GeometryFromGeosquare', 'st_geometryfromgeosquare', 'text, integer, integer', 'ST_Geometry'],
+      ['ST_GeometryFromGeohex', 'st_geometryfromgeohex', 'text', 'ST_Geometry'],
+      ['ST_GeometryFromGeohex', 'st_geometryfromgeohex', 'text, integer', 'ST_Geometry'],
+      ['ST_GeometryFromGeohex', 'st_geometryfromgeohex', 'text, integer, integer', 'ST_Geometry'],
+      ['ST_GeometryFromGeohexTri', 'st_geometryfromgeohextri', 'text', 'ST_Geometry'],
+      ['ST_GeometryFromGeohexTri', 'st_geometryfromgeohextri', 'text, integer', 'ST_Geometry'],
+      ['ST_GeometryFromGeohexTri', 'st_geometryfromgeohextri', 'text, integer, integer', 'ST_Geometry'],
+      ['ST_GeometryFromGeohexTri', 'st_geometryfromgeohextri', 'text, integer, integer, integer', 'ST_Geometry'],
+      ['ST_GeometryFromTriangleCode', 'st_geometryfromtrianglecode', 'text', 'ST_Geometry'],
+      ['ST_GeometryFromTriangleCode', 'st_geometryfromtrianglecode', 'text, integer', 'ST_Geometry'],
+      ['ST_GeometryFromTriangleCode', 'st_geometryfromtrianglecode', 'text, integer, integer', 'ST_Geometry'],
+      ['ST_GeometryFromTriangleCode', 'st_geometryfromtrianglecode', 'text, integer, integer, integer', 'ST_Geometry'],
+      ['ST_GeometryFromGeohexTriangle', 'st_geometryfromgeohextriangle', 'text', 'ST_Geometry'],
+      ['ST_GeometryFromGeohexTriangle', 'st_geometryfromgeohextriangle', 'text, integer', 'ST_Geometry'],
+      ['ST_GeometryFromGeohexTriangle', 'st_geometryfromgeohextriangle', 'text, integer, integer', 'ST_Geometry'],
+      ['ST_GeometryFromGeohexTriangle', 'st_geometryfromgeohextriangle', 'text, integer, integer, integer', 'ST_Geometry'],
+      ['ST_PointFromGeohash', 'st_pointfromgeohash', 'text', 'ST_Geometry'],
+      ['ST_PointFromGeohash', 'st_pointfromgeohash', 'text, integer', 'ST_Geometry'],
+      ['ST_PointFromGeosquare', 'st_pointfromgeosquare', 'text', 'ST_Geometry'],
+      ['ST_PointFromGeosquare', 'st_pointfromgeosquare', 'text, integer', 'ST_Geometry'],
+      ['ST_PointFromGeosquare', 'st_pointfromgeosquare', 'text, integer, integer', 'ST_Geometry'],
+      ['ST_PointFromGeohex', 'st_pointfromgeohex', 'text', 'ST_Geometry'],
+      ['ST_PointFromGeohex', 'st_pointfromgeohex', 'text, integer', 'ST_Geometry'],
+      ['ST_PointFromGeohex', 'st_pointfromgeohex', 'text, integer, integer', 'ST_Geometry'],
+      ['ST_PointFromGeohexTri', 'st_pointfromgeohextri', 'text', 'ST_Geometry'],
+      ['ST_PointFromGeohexTri', 'st_pointfromgeohextri', 'text, integer', 'ST_Geometry'],
+      ['ST_PointFromGeohexTri', 'st_pointfromgeohextri', 'text, integer, integer', 'ST_Geometry'],
+      ['ST_PointFromGeohexTri', 'st_pointfromgeohextri', 'text, integer, integer, integer', 'ST_Geometry'],
+      ['ST_PointFromGeohexTriangle', 'st_pointfromgeohextriangle', 'text', 'ST_Geometry'],
+      ['ST_PointFromGeohexTriangle', 'st_pointfromgeohextriangle', 'text, integer', 'ST_Geometry'],
+      ['ST_PointFromGeohexTriangle', 'st_pointfromgeohextriangle', 'text, integer, integer', 'ST_Geometry'],
+      ['ST_PointFromGeohexTriangle', 'st_pointfromgeohextriangle', 'text, integer, integer, integer', 'ST_Geometry']] LOOP
+    EXECUTE format('CREATE FUNCTION @extschema@.%s(%s) RETURNS %s AS %L, %L
+                      LANGUAGE C STABLE STRICT PARALLEL SAFE',
+                   spec[1], replace(spec[3], 'ST_Geometry', '@extschema@.ST_Geometry'),
+                   replace(spec[4], 'ST_Geometry', '@extschema@.ST_Geometry'),
+                   'MODULE_PATHNAME', spec[2]);
+  END LOOP;
+END $$;

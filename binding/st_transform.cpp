@@ -1,0 +1,391 @@
+/* ST_Transform: moves a value from its srid to another. A point is converted pair by pair through
+ * the coordinate engine; any other shape is moved by the shape engine (clipped to the systems'
+ * horizons, projected and transformed part by part). The coordinate systems, the chosen
+ * transformation and the point plan of each srid pair are cached per process. */
+#include "binding/st_value.h"
+
+#include <cstdlib>
+#include <cstring>
+
+#include "binding/st_accessors.h"
+#include "binding/st_catalog.h"
+#include "binding/st_coordref.h"
+#include "binding/st_gridcode.h"
+#include "binding/st_transform.h"
+#include "coord/core/qo_coordsys.h"
+#include "coord/core/qo_geogcs.h"
+#include "coord/core/qo_geogtran.h"
+#include "coord/core/qo_pointconv.h"
+#include "coord/core/qo_projcs.h"
+#include "coord/core/qo_transform.h"
+#include "coord/db/qo_factory.h"
+#include "coord/db/qo_factory_gtlist.h"
+#include "shape/model/tq_build.h"
+#include "shape/model/tq_cellshape.h"
+#include "shape/relate/tqs_access.h"
+
+namespace {
+
+// Flags of the transformation search: usable transformations only, partial coverage kept, no
+// ordering by the area of interest; single steps, one row.
+constexpr int32_t kSearchFlags = QO_GTLIST_USABLE | QO_GTLIST_PARTIAL | QO_GTLIST_NO_AREA;
+constexpr int32_t kSearchSteps = 1;
+
+// Shape-engine code of a moved shape that crosses itself.
+constexpr int kSelfCrossing = -2035;
+
+// The geographic system of a coordinate system: its own, or a projected system's; null for
+// anything else.
+qo_struct_t *S_geographic_of(qo_struct_t *coordsys) {
+  if (coordsys == nullptr) return nullptr;
+  if (qo_geogcs_p(coordsys)) return coordsys;
+  if (qo_projcs_p(coordsys)) return qo_projcs_geogcs(coordsys);
+  return nullptr;
+}
+
+// 0 forward (from the transformation's first system to its second), 1 inverse, -1 when the
+// transformation joins the two systems neither way.
+int32_t S_direction(qo_struct_t *transformation, qo_struct_t *from, qo_struct_t *to) {
+  const qo_struct_t *first = qo_geogtran_geogcs1(transformation);
+  const qo_struct_t *second = qo_geogtran_geogcs2(transformation);
+  if (qo_geogcs_eq(from, first) && qo_geogcs_eq(to, second)) return QRV_DIRECTION_FORWARD;
+  if (qo_geogcs_eq(from, second) && qo_geogcs_eq(to, first)) return QRV_DIRECTION_INVERSE;
+  return QRV_DIRECTION_NONE;
+}
+
+// An srid as the transformation caches key it: 0 is kept as -1.
+int32_t S_key(int32_t srid) {
+  return srid == 0 ? -1 : srid;
+}
+
+// The point plan of a pair, or -2020 when the systems cannot be joined and allow is off.
+int S_make_plan(qo_struct_t *coordsys1, qo_struct_t *coordsys2, qo_struct_t *transformation,
+                int allow, GeogcsPlan *plan) {
+  qo_struct_t *gcs1 = S_geographic_of(coordsys1);
+  qo_struct_t *gcs2 = S_geographic_of(coordsys2);
+  const bool is_transformation = transformation != nullptr && qo_geogtran_p(transformation);
+  *plan = GeogcsPlan{QRV_DIRECTION_NONE, 0, 0, qo_projcs_p(coordsys1) ? 1 : 0,
+                     qo_projcs_p(coordsys2) ? 1 : 0};
+  if (coordsys1 != nullptr && coordsys2 != nullptr && qo_geogcs_p(coordsys1) &&
+      qo_geogcs_p(coordsys2)) {
+    plan->both_geographic = 1;
+    if (is_transformation) plan->direction = S_direction(transformation, coordsys1, coordsys2);
+    if (plan->direction == QRV_DIRECTION_NONE && !allow) return TQ_ERR_INCOMPATIBLE_COORDREF;
+  } else if (!is_transformation) {
+    if (!qo_geogcs_eq(gcs1, gcs2) && !(gcs1 == nullptr && gcs2 == nullptr) && !allow)
+      return TQ_ERR_INCOMPATIBLE_COORDREF;
+  } else {
+    plan->direction = S_direction(transformation, gcs1, gcs2);
+    if (plan->direction == QRV_DIRECTION_NONE && !allow) return TQ_ERR_INCOMPATIBLE_COORDREF;
+  }
+  plan->projected_to_projected = plan->first_projected && plan->second_projected &&
+                                 !plan->both_geographic && plan->direction == QRV_DIRECTION_NONE;
+  return 0;
+}
+
+// Applies the transformation to one pair in the plan's direction; true when it was converted.
+bool S_apply(qo_struct_t *transformation, int32_t direction, double point[2]) {
+  if (direction == QRV_DIRECTION_NONE) return true;
+  auto *xy = reinterpret_cast<double(*)[2]>(point);
+  const int32_t answer = direction == QRV_DIRECTION_INVERSE
+                             ? qo_geog2_to_geog1(transformation, 1, xy, nullptr)
+                             : qo_geog1_to_geog2(transformation, 1, xy, nullptr);
+  // 0 means the method could not be prepared (a missing grid): the point was not moved.
+  return answer == 1;
+}
+
+void S_raise_transformation() {
+  QrvRaiseError(QRV_STATE_INPUT,
+                "ZELK: error applying geographic transformation [%d]: ", TQ_ERR_POINT_CONVERSION);
+}
+
+void S_project_back(qo_struct_t *projcs, double point[2]) {
+  if (qo_proj_to_geog(projcs, 1, reinterpret_cast<double(*)[2]>(point)) != 1)
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: error transforming coordinates from a PROJCS to a GEOGCS [%d]: ",
+                  TQ_ERR_POINT_CONVERSION);
+}
+
+void S_project(qo_struct_t *projcs, double point[2]) {
+  if (qo_geog_to_proj(projcs, 1, reinterpret_cast<double(*)[2]>(point)) != 1)
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: error transforming coordinates from a GEOGCS to a PROJCS [%d]: ",
+                  TQ_ERR_POINT_CONVERSION);
+}
+
+// The transformation named by code for the pair, from the cache or the factory, with its
+// direction; null (and nothing cached) when the factory makes none. Raises -2020 or -2023.
+qo_struct_t *S_named_transformation(int32_t code, qo_struct_t *coordsys1, qo_struct_t *coordsys2,
+                                    int32_t srid1, int32_t srid2, int32_t *direction) {
+  GeogTransEntry entry;
+  if (checkGeogTransIDCache(code, S_key(srid1), S_key(srid2), &entry)) {
+    *direction = entry.direction;
+    return entry.transformation;
+  }
+  qo_struct_t *made =
+      QrvNoThrow([&] { return qo_factory_geogtran(code); }, static_cast<qo_struct_t *>(nullptr));
+  if (made == nullptr) return nullptr;
+  qo_struct_t *gcs1 = S_geographic_of(coordsys1);
+  qo_struct_t *gcs2 = S_geographic_of(coordsys2);
+  int status = 0;
+  int32_t found = QRV_DIRECTION_NONE;
+  if (gcs1 == nullptr || gcs2 == nullptr) {
+    status = TQ_ERR_INACTIVE_COORDREF;
+  } else {
+    found = S_direction(made, gcs1, gcs2);
+    if (found == QRV_DIRECTION_NONE) status = TQ_ERR_INCOMPATIBLE_COORDREF;
+  }
+  if (status != 0) {
+    qo_geogtran_del(made);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting geographic information id [%d]: ", status);
+  }
+  // The cache takes the object over and lends it back for this statement.
+  entry = GeogTransEntry{S_key(srid1), S_key(srid2), code, made, found};
+  adoptGeogTransCache(&entry);
+  *direction = found;
+  return made;
+}
+
+// A single line or polygon that is still one part after the move stays a single line or polygon
+// (the move builds its result as a multipart shape).
+void S_keep_single(int source_entity, TqShape *moved) {
+  if ((source_entity & TQ_ENTITY_MULTIPART) != 0 || (moved->entity & TQ_ENTITY_MULTIPART) == 0)
+    return;
+  int32_t parts = 0;
+  int32_t rings = 0;
+  if (TqShapeGetNumParts(moved, &parts, &rings) == TQ_OK && parts == 1)
+    moved->entity = static_cast<int16_t>(moved->entity & ~TQ_ENTITY_MULTIPART);
+}
+
+// Moves a shape (not a single point) into the target srid; the result has the value's SQL
+// type, or the type of the kind it became when clipping changed its number of parts.
+st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
+                                     qo_struct_t *transformation, int options) {
+  TqCoordRef *source_ref = nullptr;
+  TqCoordRef *target_ref = nullptr;
+  Get_Coordref(g->srid, &source_ref);
+  Get_Coordref(target, &target_ref);
+  TqCoordRef *output_ref = nullptr;
+  int status = TqCoordRefCreate(&output_ref);
+  if (status != TQ_OK)
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: error creating coordinate references object [%d]: ", status);
+  TqShape input;
+  std::memset(static_cast<void *>(&input), 0, sizeof input);
+  Get_shape(g, &input);
+  KRS_comp_feature out;
+  std::memset(static_cast<void *>(&out), 0, sizeof out);
+  QrvActivateShape(&out.shape);
+  out.shape.coordref = output_ref;
+  auto move = [&] {
+    return QrvNoThrow(
+        [&] {
+          return TqShapeChangeCoordRefEx(&input, target_ref, transformation, options, &out.shape);
+        },
+        static_cast<int>(TQ_ERR_NO_MEMORY));
+  };
+  status = move();
+  if (status == kSelfCrossing && (input.entity == TQ_ENTITY_SIMPLE_LINE ||
+                                  input.entity == (TQ_ENTITY_SIMPLE_LINE | TQ_ENTITY_MULTIPART))) {
+    // A simple line whose image crosses itself is kept as a plain line.
+    input.entity = static_cast<int16_t>(input.entity == TQ_ENTITY_SIMPLE_LINE
+                                            ? TQ_ENTITY_LINE
+                                            : TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART);
+    status = move();
+  }
+  TqsShapeFree(&input);
+  std::free(input.parametric);
+  st_geometry_datum *result = nullptr;
+  int stored = 0;
+  if (status == TQ_OK) S_keep_single(g->entity, &out.shape);
+  if (status == TQ_OK) {
+    int sqltype = g->sqltype;
+    if (!st_geometry_sqltype_fits(out.shape.entity, sqltype))
+      QrvGetSqlType(out.shape.entity, out.shape.z != nullptr, out.shape.m != nullptr, &sqltype);
+    stored = st_geometry_from_feature(target, sqltype, &out, &result);
+  }
+  // The moved shape may have been given a reference of its own; the created one is ours.
+  TqCoordRef *moved_ref = out.shape.coordref;
+  QrvCompFeatureFree(&out);
+  if (moved_ref != nullptr && moved_ref != output_ref && moved_ref != target_ref &&
+      moved_ref != source_ref)
+    TqCoordRefFree(moved_ref);
+  TqCoordRefFree(output_ref);
+  if (status != TQ_OK)
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: error coordinate references are not compatible [%d]: ", status);
+  if (stored != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating shape [%d]:", stored);
+  return result;
+}
+
+}  // namespace
+
+extern "C" {
+
+int Get_ProjCoord(int32_t srid, qo_struct_t **coordsys) {
+  if (checkProjCoordCache(srid, coordsys)) return 0;
+  TqCoordRef *reference = nullptr;
+  Get_Coordref(srid, &reference);
+  if (!TqsCoordRefIsActive(reference))
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: error getting projection coordinate system of coordinate reference "
+                  "system [%d]: ",
+                  TQ_ERR_INACTIVE_COORDREF);
+  // A system read from a definition text carries no code, and the transformation search knows
+  // systems only by code: when the catalogue names the code of an equal system, that system is
+  // kept instead (equal by the engine's equality, so every conversion is the same).
+  SpatialRefRow *row = static_cast<SpatialRefRow *>(palloc0(sizeof(SpatialRefRow)));
+  Get_Spatial_Ref(srid, row);
+  const int32_t cs_id = row->cs_id;
+  pfree(row);
+  qo_struct_t *coded = nullptr;
+  if (reference->coordsys != nullptr && qo_object_code(reference->coordsys) <= 0 && cs_id > 0) {
+    coded =
+        QrvNoThrow([&] { return qo_factory_coordsys(cs_id); }, static_cast<qo_struct_t *>(nullptr));
+    if (coded != nullptr && !qo_coordsys_eq(coded, reference->coordsys)) {
+      qo_coordsys_del(coded);
+      coded = nullptr;
+    }
+  }
+  // The cache keeps its own copy.
+  updateProjCoordCache(srid, coded != nullptr ? coded : reference->coordsys);
+  if (coded != nullptr) qo_coordsys_del(coded);
+  checkProjCoordCache(srid, coordsys);
+  return 0;
+}
+
+int getGeoTransFromCoordSys(const qo_struct_t *coordsys1, const qo_struct_t *coordsys2,
+                            int32_t srid1, int32_t srid2, const qo_gcs_extent *area,
+                            qo_struct_t **transformation, int32_t *direction) {
+  GeogTransEntry entry;
+  if (checkGeogTransCache(srid1, srid2, &entry)) {
+    if (entry.transformation == nullptr) return -1;
+    *transformation = entry.transformation;
+    *direction = entry.direction;
+    return 0;
+  }
+  // A pair without a transformation (one datum, or none known) is remembered as well: the search
+  // is the dearest step, and it would otherwise run for every value of the pair.
+  const GeogTransEntry none{srid1, srid2, -1, nullptr, QRV_DIRECTION_NONE};
+  if (coordsys1 == nullptr || coordsys2 == nullptr) {
+    adoptGeogTransCache(&none);
+    return -1;
+  }
+  int32_t count = 1;
+  qo_factory_gtlist_ext *list = QrvNoThrow(
+      [&] {
+        return qo_factory_gtlist_extended(coordsys1, coordsys2, kSearchSteps, kSearchFlags, nullptr,
+                                          area, &count);
+      },
+      static_cast<qo_factory_gtlist_ext *>(nullptr));
+  if (list == nullptr || count < 1 || list[0].nsteps < 1 || list[0].steps == nullptr) {
+    qo_factory_gtlist_ext_del(list);
+    adoptGeogTransCache(&none);
+    return -1;
+  }
+  // The first step of the best row; the cache takes the step's transformation over.
+  qo_factory_gtlist_step &step = list[0].steps[0];
+  entry = GeogTransEntry{srid1, srid2, -1, step.transformation,
+                         step.inverse ? QRV_DIRECTION_INVERSE : QRV_DIRECTION_FORWARD};
+  step.transformation = nullptr;
+  qo_factory_gtlist_ext_del(list);
+  adoptGeogTransCache(&entry);
+  *transformation = entry.transformation;
+  *direction = entry.direction;
+  return 0;
+}
+
+int ST_PointChangeCoordRef(double point[2], qo_struct_t *coordsys1, qo_struct_t *coordsys2,
+                           int32_t srid1, int32_t srid2, qo_struct_t *transformation, int allow) {
+  const int32_t code = transformation != nullptr ? qo_object_code(transformation) : 0;
+  GeogcsPlan plan;
+  if (!checkGeogcsCache(srid1, srid2, code, &plan)) {
+    const int status = S_make_plan(coordsys1, coordsys2, transformation, allow, &plan);
+    if (status != 0)
+      QrvRaiseError(QRV_STATE_INPUT,
+                    "ZELK: error the given coordinate references are incompatible [%d]: ", status);
+    if (!allow) updateGeogcsCache(srid1, srid2, code, &plan);
+  }
+  if (plan.both_geographic) {
+    if (!S_apply(transformation, plan.direction, point)) S_raise_transformation();
+  } else if (plan.projected_to_projected) {
+    S_project_back(coordsys1, point);
+    S_project(coordsys2, point);
+  } else if (plan.first_projected) {
+    S_project_back(coordsys1, point);
+    if (!S_apply(transformation, plan.direction, point)) S_raise_transformation();
+    if (plan.second_projected) S_project(coordsys2, point);
+  } else if (plan.second_projected) {
+    if (!S_apply(transformation, plan.direction, point)) S_raise_transformation();
+    S_project(coordsys2, point);
+  }
+  return 0;
+}
+
+int getProjectedPoint(int32_t srid1, int32_t srid2, double out[2], int allow, double x, double y) {
+  out[0] = x;
+  out[1] = y;
+  if (srid1 == srid2) return 0;
+  qo_struct_t *coordsys1 = nullptr;
+  qo_struct_t *coordsys2 = nullptr;
+  Get_ProjCoord(srid1, &coordsys1);
+  Get_ProjCoord(srid2, &coordsys2);
+  qo_struct_t *transformation = nullptr;
+  int32_t direction = QRV_DIRECTION_NONE;
+  getGeoTransFromCoordSys(coordsys1, coordsys2, srid1, srid2, nullptr, &transformation, &direction);
+  if ((coordsys1 != nullptr || coordsys2 != nullptr) && !qo_coordsys_eq(coordsys1, coordsys2))
+    ST_PointChangeCoordRef(out, coordsys1, coordsys2, srid1, srid2, transformation, allow);
+  return 0;
+}
+
+}  // extern "C"
+
+/* ST_Transform(g, srid), ST_Transform(g, srid, transformation code) and ST_Transform(g, srid,
+ * west, south, east, north, prime meridian, unit factor). */
+STGEOM_SQL_FUNCTION(st_transform) {
+  st_geometry_datum *g = PG_GETARG_ST_GEOMETRY(0);
+  const int32_t target = PG_GETARG_INT32(1);
+  if (g->srid == target) PG_RETURN_POINTER(g);
+  if (!isAcceptedEntity(g->entity)) S_print_type_error(g->entity);
+  int32_t code = QRV_TRANSFORM_CHOOSE;
+  qo_gcs_extent area;
+  const qo_gcs_extent *aoi = nullptr;
+  if (PG_NARGS() == 3) {
+    code = PG_GETARG_INT32(2);
+  } else if (PG_NARGS() >= 8) {
+    area = qo_gcs_extent{PG_GETARG_FLOAT8(2), PG_GETARG_FLOAT8(3), PG_GETARG_FLOAT8(4),
+                         PG_GETARG_FLOAT8(5), PG_GETARG_FLOAT8(6), PG_GETARG_FLOAT8(7)};
+    aoi = &area;
+  }
+  qo_struct_t *coordsys1 = nullptr;
+  qo_struct_t *coordsys2 = nullptr;
+  Get_ProjCoord(g->srid, &coordsys1);
+  Get_ProjCoord(target, &coordsys2);
+  qo_struct_t *transformation = nullptr;
+  int32_t direction = QRV_DIRECTION_NONE;
+  bool found = false;
+  if (code < 0) {
+    found = getGeoTransFromCoordSys(coordsys1, coordsys2, g->srid, target, aoi, &transformation,
+                                    &direction) == 0;
+  } else {
+    transformation =
+        S_named_transformation(code, coordsys1, coordsys2, g->srid, target, &direction);
+    found = transformation != nullptr;
+  }
+  st_geometry_datum *result = nullptr;
+  if (g->entity == TQ_ENTITY_POINT) {
+    double point[2] = {g->minx, g->miny};
+    if ((coordsys1 != nullptr || coordsys2 != nullptr) && !qo_coordsys_eq(coordsys1, coordsys2))
+      ST_PointChangeCoordRef(point, coordsys1, coordsys2, g->srid, target, transformation,
+                             code == QRV_TRANSFORM_ALLOW_NONE);
+    int has_z = 0;
+    int has_m = 0;
+    check_coord_dims(g, &has_z, &has_m);
+    getGeometryFromShapePoint(target, has_z, has_m, &result, point[0], point[1], g->minz, g->minm);
+  } else {
+    const int options = code == QRV_TRANSFORM_ALLOW_NONE && !found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
+    result = S_transform_shape(g, target, transformation, options);
+  }
+  PG_FREE_IF_COPY(g, 0);
+  PG_RETURN_POINTER(result);
+}

@@ -1,0 +1,443 @@
+/* Clipping shapes to horizons. A horizon becomes a list of rectangle and ring entries (with
+ * copies one turn west and east for geographic horizons); entries that miss the shape or lie
+ * within a rectangle entry are dropped; what remains is clipped by rectangle, intersected or cut
+ * away with the exact overlays. Rectangles against areas in longitude and latitude are densified
+ * at one-degree steps so that clipped edges follow meridians and parallels. */
+#include "geometry/tq_horizon_clip.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <numbers>
+#include <vector>
+
+#include "geometry/tq_project_util.h"
+#include "shape/model/tq_build.h"
+#include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_generate.h"
+#include "shape/relate/tqs_overlay.h"
+
+using namespace tq_project;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kWorldWest = -180.0;  // degrees
+constexpr double kWorldSouth = -90.0;  // degrees
+
+bool IsRectangleKind(int32_t kind) {
+  return kind == QO_HORIZON_RECT || kind == QO_HORIZON_RECT_DENSIFIED;
+}
+
+// The list with its owned copies; released on every path.
+struct HorizonList {
+  TqsHorizonEntry *entries = nullptr;
+  int32_t count = 0;
+  ~HorizonList() { S_FreeHorizonList(entries, count); }
+  void Remove(int32_t i) {
+    TqsHorizonEntry &e = entries[i];
+    if (e.part != nullptr && e.borrowed == 0) {
+      std::free(e.part->coords);
+      std::free(e.part);
+    }
+    e.part = nullptr;
+  }
+};
+
+// Entries of every rectangle and ring part, borrowed from the horizon.
+int BuildList(QO_HORIZON *h, HorizonList *list) {
+  const int32_t n = h[0].num_parts;
+  list->entries =
+      static_cast<TqsHorizonEntry *>(std::calloc(n > 0 ? n : 1, sizeof(TqsHorizonEntry)));
+  if (list->entries == nullptr) return TQ_ERR_NO_MEMORY;
+  for (int32_t p = 0; p < n; ++p) {
+    QO_HORIZON &part = h[p];
+    if (part.coords == nullptr || part.num_points < 1) continue;
+    TqsHorizonEntry e{&part, 1, 0, 0, 0, 0};
+    if (IsRectangleKind(part.kind) && part.num_points >= 2) {
+      e.xmin = std::min(part.coords[0], part.coords[2]);
+      e.ymin = std::min(part.coords[1], part.coords[3]);
+      e.xmax = std::max(part.coords[0], part.coords[2]);
+      e.ymax = std::max(part.coords[1], part.coords[3]);
+    } else if (part.kind == QO_HORIZON_POLY) {
+      e.xmin = e.xmax = part.coords[0];
+      e.ymin = e.ymax = part.coords[1];
+      for (int32_t i = 1; i < part.num_points; ++i) {
+        e.xmin = std::min(e.xmin, part.coords[2 * i]);
+        e.xmax = std::max(e.xmax, part.coords[2 * i]);
+        e.ymin = std::min(e.ymin, part.coords[2 * i + 1]);
+        e.ymax = std::max(e.ymax, part.coords[2 * i + 1]);
+      }
+    } else {
+      continue;
+    }
+    list->entries[list->count++] = e;
+  }
+  return TQ_OK;
+}
+
+// Copies of the original entries one turn west and east, as each part's replicate code asks.
+int Replicate(HorizonList *list, double f) {
+  const int32_t originals = list->count;
+  for (int32_t i = 0; i < originals; ++i) {
+    const int32_t code = list->entries[i].part->replicate;
+    if (code == QO_HORIZON_REPLICATE_WEST || code == QO_HORIZON_REPLICATE_BOTH) {
+      const int status = S_ReplicateHorizon(i, 1, &list->entries, &list->count, f);
+      if (status != TQ_OK) return status;
+    }
+    if (code == QO_HORIZON_REPLICATE_EAST || code == QO_HORIZON_REPLICATE_BOTH) {
+      const int status = S_ReplicateHorizon(i, 2, &list->entries, &list->count, f);
+      if (status != TQ_OK) return status;
+    }
+  }
+  return TQ_OK;
+}
+
+bool Within(const TqsHorizonEntry &inner, const TqsHorizonEntry &outer) {
+  return inner.xmin >= outer.xmin && inner.ymin >= outer.ymin && inner.xmax <= outer.xmax &&
+         inner.ymax <= outer.ymax;
+}
+
+// Drops the entries the shape's envelope misses and, when a rectangle is among several entries,
+// those lying within a rectangle.
+void Filter(HorizonList *list, const TqEnvelope &e) {
+  int32_t left = 0, rectangles = 0;
+  for (int32_t i = 0; i < list->count; ++i) {
+    TqsHorizonEntry &h = list->entries[i];
+    if (h.part == nullptr) continue;
+    if (e.minx > h.xmax || e.miny > h.ymax || h.xmin > e.maxx || h.ymin > e.maxy) {
+      list->Remove(i);
+      continue;
+    }
+    ++left;
+    if (IsRectangleKind(h.part->kind)) ++rectangles;
+  }
+  if (rectangles == 0 || left < 2) return;
+  for (int32_t r = 0; r < list->count; ++r) {
+    const TqsHorizonEntry &rect = list->entries[r];
+    if (rect.part == nullptr || !IsRectangleKind(rect.part->kind)) continue;
+    for (int32_t i = 0; i < list->count; ++i) {
+      if (i != r && list->entries[i].part != nullptr && Within(list->entries[i], rect))
+        list->Remove(i);
+    }
+  }
+}
+
+// A shape moved onto a grid whose false origin lies lower by (dx, dy): envelope and x/y points
+// converted through coordinates, separators kept, z and m untouched.
+int Widen(TqShape *in, double dx, double dy, TqShape *w) {
+  int status = CopyNonParametric(in, w);
+  if (status != TQ_OK) return status;
+  w->coordref->false_x -= std::ceil(dx);
+  w->coordref->false_y -= std::ceil(dy);
+  TqEnvelope env;
+  status = TqsEnvelopeToPlane(in->coordref, &w->envelope, &env);
+  if (status == TQ_OK) status = TqsEnvelopeToSystem(w->coordref, &env, &w->envelope);
+  std::vector<TqSimplePoint> xy;
+  const bool point_kind = Low(w) == TQ_ENTITY_POINT;
+  for (int32_t start = 0; status == TQ_OK && start < w->num_points;) {
+    int32_t end = start;
+    if (point_kind) {
+      end = w->num_points;
+    } else {
+      while (end < w->num_points && !(w->points[end].x == -1 && w->points[end].y == 0)) ++end;
+    }
+    const int32_t n = end - start;
+    xy.resize(n);
+    status = TqsSimplePointsToPlane(in->coordref, n, 0, w->points + start, nullptr, nullptr,
+                                    xy.data(), nullptr, nullptr);
+    if (status == TQ_OK)
+      status = TqsSimplePointsToSystem(w->coordref, n, xy.data(), nullptr, nullptr,
+                                       w->points + start, nullptr, nullptr);
+    start = end + 1;
+  }
+  return status;
+}
+
+// out := the first shape of an intersection (or nothing), or in less h.
+int Overlay(TqShape *in, TqShape *h, bool inclusive, bool mark, TqShape *out) {
+  if (mark) in->flags |= TQ_FLAG_POINTS_GENERATED;
+  if (!inclusive) return TqShapeDifference(in, h, out);
+  int32_t count = 0;
+  TqShape **results = nullptr;
+  int status = TqShapeIntersect(in, h, &count, &results);
+  if (status == TQ_OK) {
+    if (count > 0 && results != nullptr && results[0] != nullptr) {
+      status = TqShapeDuplicate(results[0], out);
+    } else {
+      TqShapeSetCoordRef(out, in->coordref);
+      TqsShapeMakeEmpty(out);
+    }
+  }
+  if (results != nullptr) TqShapeFreeArray(count, results);
+  return status;
+}
+
+struct ClipSetup {
+  bool geographic;  // overlays carry the geographic mark; entries densified by f
+  int kind;         // kind handed to S_HorizonEntry2Shape
+  double f;         // radians per unit
+};
+
+// The common clip of in against a horizon list, into out.
+int ClipToList(TqShape *in, QO_HORIZON *h, HorizonList *list, const ClipSetup &setup,
+               TqShape *out) {
+  TqEnvelope e;
+  int status = TqShapeGetExtent(in, 0, &e);
+  if (status != TQ_OK) return status;
+  Filter(list, e);
+  std::vector<int32_t> left;
+  for (int32_t i = 0; i < list->count; ++i)
+    if (list->entries[i].part != nullptr) left.push_back(i);
+  if (left.empty()) {
+    if (h[0].inclusive) {
+      TqsShapeMakeEmpty(out);
+      return TQ_OK;
+    }
+    return TqShapeDuplicate(in, out);
+  }
+
+  TqShape *work = in;
+  ShapePtr widened;
+  if (!setup.geographic) {
+    double mx = list->entries[left[0]].xmin, my = list->entries[left[0]].ymin;
+    for (int32_t i : left) {
+      mx = std::min(mx, list->entries[i].xmin);
+      my = std::min(my, list->entries[i].ymin);
+    }
+    const double dx = std::max(in->coordref->false_x - mx, 0.0);
+    const double dy = std::max(in->coordref->false_y - my, 0.0);
+    if (dx > 0 || dy > 0) {
+      widened = NewShape(in->coordref, &status);
+      if (status != TQ_OK) return status;
+      status = Widen(in, dx, dy, widened.get());
+      if (status != TQ_OK) return status;
+      work = widened.get();
+      TqShapeSetCoordRef(out, work->coordref);
+    }
+  }
+
+  const TqsHorizonEntry &first = list->entries[left[0]];
+  const bool inclusive = first.part->inclusive != 0;
+  if (left.size() == 1 && IsRectangleKind(first.part->kind) && inclusive) {
+    if (e.minx > first.xmin && e.miny > first.ymin && e.maxx < first.xmax && e.maxy < first.ymax)
+      return TqShapeDuplicate(work, out);
+    if (Low(work) != TQ_ENTITY_AREA) {
+      const TqEnvelope rect{first.xmin, first.ymin, first.xmax, first.ymax};
+      return TqShapeClip(work, &rect, out);
+    }
+  }
+  TqShape *raw = nullptr;
+  status = S_HorizonEntry2Shape(&first, work->coordref, setup.kind, &raw, setup.f);
+  ShapePtr united(raw);
+  if (status != TQ_OK) return status;
+  for (size_t k = 1; k < left.size(); ++k) {
+    TqShape *piece_raw = nullptr;
+    status = S_HorizonEntry2Shape(&list->entries[left[k]], work->coordref, setup.kind, &piece_raw,
+                                  setup.f);
+    ShapePtr piece(piece_raw);
+    if (status != TQ_OK) return status;
+    ShapePtr next = NewShape(work->coordref, &status);
+    if (status != TQ_OK) return status;
+    status = TqShapeUnion(united.get(), piece.get(), next.get());
+    if (status != TQ_OK) return status;
+    united = std::move(next);
+  }
+  return Overlay(work, united.get(), inclusive, setup.geographic, out);
+}
+
+// The clip of in against horizon h (owned), reporting -2018 when there is none.
+int ClipToHorizon(TqShape *in, QO_HORIZON *raw_h, const ClipSetup &setup, TqShape *out) {
+  const HorizonPtr h(raw_h);
+  if (!h) return TQ_ERR_NO_MEMORY;
+  HorizonList list;
+  int status = BuildList(h.get(), &list);
+  if (status == TQ_OK && setup.geographic) status = Replicate(&list, setup.f);
+  if (status == TQ_OK) status = ClipToList(in, h.get(), &list, setup, out);
+  return status;
+}
+
+int Finish(TqShape *out, int status) {
+  if (status != TQ_OK) TqsShapeMakeEmpty(out);
+  return status;
+}
+
+// The closed ring of a rectangle with intermediate points every step d along its sides.
+std::vector<TqSimplePoint> DensifiedRectangle(const TqsHorizonEntry &e, double d) {
+  auto count = [d](double length) {
+    double n = std::trunc(length / d) - 1;
+    if (n > 0) {
+      if (std::fmod(length, d) > d / 2) n += 1;
+    } else if (length > d / 2) {
+      n += 1;
+    }
+    return n > 0 ? static_cast<int32_t>(std::min(n, 1e7)) : 0;
+  };
+  const int32_t nx = count(e.xmax - e.xmin), ny = count(e.ymax - e.ymin);
+  std::vector<TqSimplePoint> ring;
+  ring.reserve(2 * (static_cast<size_t>(nx) + ny) + 5);
+  ring.push_back({e.xmin, e.ymin});
+  for (int32_t i = 1; i <= nx; ++i) ring.push_back({e.xmin + i * d, e.ymin});
+  ring.push_back({e.xmax, e.ymin});
+  for (int32_t i = 1; i <= ny; ++i) ring.push_back({e.xmax, e.ymin + i * d});
+  ring.push_back({e.xmax, e.ymax});
+  for (int32_t i = 1; i <= nx; ++i) ring.push_back({e.xmax - i * d, e.ymax});
+  ring.push_back({e.xmin, e.ymax});
+  for (int32_t i = 1; i <= ny; ++i) ring.push_back({e.xmin, e.ymax - i * d});
+  ring.push_back({e.xmin, e.ymin});
+  return ring;
+}
+
+// A ring given as x, y pairs, in the shape engine's point layout.
+std::vector<TqSimplePoint> RingOf(const QO_HORIZON &part) {
+  std::vector<TqSimplePoint> ring(part.num_points);
+  for (int32_t i = 0; i < part.num_points; ++i)
+    ring[i] = {part.coords[2 * i], part.coords[2 * i + 1]};
+  return ring;
+}
+
+}  // namespace
+
+void S_FreeHorizonList(TqsHorizonEntry *list, int32_t count) {
+  if (list == nullptr) return;
+  for (int32_t i = 0; i < count; ++i) {
+    if (list[i].part != nullptr && list[i].borrowed == 0) {
+      std::free(list[i].part->coords);
+      std::free(list[i].part);
+    }
+  }
+  std::free(list);
+}
+
+int S_ReplicateHorizon(int32_t index, int direction, TqsHorizonEntry **list, int32_t *count,
+                       double f) {
+  if (list == nullptr || *list == nullptr || count == nullptr) return TQ_ERR_NULL_POINTER;
+  if (index < 0 || index >= *count || (*list)[index].part == nullptr) return TQ_ERR_BAD_VALUE;
+  auto *grown = static_cast<TqsHorizonEntry *>(
+      std::realloc(*list, sizeof(TqsHorizonEntry) * (static_cast<size_t>(*count) + 1)));
+  if (grown == nullptr) return TQ_ERR_NO_MEMORY;
+  *list = grown;
+  TqsHorizonEntry &source = grown[index];
+  TqsHorizonEntry &copy = grown[*count];
+  copy = source;
+  copy.borrowed = 0;
+  copy.part = static_cast<QO_HORIZON *>(std::malloc(sizeof(QO_HORIZON)));
+  if (copy.part == nullptr) return TQ_ERR_NO_MEMORY;
+  *copy.part = *source.part;
+  copy.part->coords = nullptr;
+  ++*count;  // counted now, so that releasing the list frees the copy
+  const int32_t n = source.part->num_points;
+  if (n > 0) {
+    copy.part->coords = static_cast<double *>(std::malloc(sizeof(double) * 2 * n));
+    if (copy.part->coords == nullptr) return TQ_ERR_NO_MEMORY;
+    std::memcpy(copy.part->coords, source.part->coords, sizeof(double) * 2 * n);
+  }
+  double shift = 0;
+  if (direction == 1) {
+    shift = -2 * kPi / f;
+  } else if (direction == 2) {
+    shift = 2 * kPi / f;
+  } else {
+    return TQ_ERR_BAD_VALUE;
+  }
+  copy.xmin += shift;
+  copy.xmax += shift;
+  const int32_t moved = IsRectangleKind(copy.part->kind) ? std::min<int32_t>(n, 2) : n;
+  for (int32_t i = 0; i < moved; ++i) copy.part->coords[2 * i] += shift;
+  copy.part->replicate = QO_HORIZON_REPLICATE_NONE;
+  return TQ_OK;
+}
+
+int S_HorizonEntry2Shape(const TqsHorizonEntry *entry, const TqCoordRef *reference, int kind,
+                         TqShape **shape, double f) {
+  if (entry == nullptr || entry->part == nullptr || shape == nullptr) return TQ_ERR_NULL_POINTER;
+  int status = TQ_OK;
+  ShapePtr s = NewShape(reference, &status);
+  if (status != TQ_OK) return status;
+  const QO_HORIZON &part = *entry->part;
+  std::vector<TqSimplePoint> ring;
+  if (part.kind == QO_HORIZON_POLY) {
+    ring = RingOf(part);
+  } else if (part.kind == QO_HORIZON_RECT && kind != TQ_ENTITY_AREA) {
+    const TqEnvelope rect{entry->xmin, entry->ymin, entry->xmax, entry->ymax};
+    status = TqShapeGenerateRectangle(&rect, s.get());
+  } else if (IsRectangleKind(part.kind)) {
+    ring = DensifiedRectangle(*entry, kPi / (180 * f));
+  }
+  if (status == TQ_OK && !ring.empty())
+    status = TqShapeGeneratePolygon(static_cast<int32_t>(ring.size()), 1, nullptr, ring.data(),
+                                    nullptr, nullptr, s.get());
+  if (status != TQ_OK) return status;
+  *shape = s.release();
+  return TQ_OK;
+}
+
+int S_ClipProjectedToHorizon(TqShape *in, TqShape *out) {
+  int status = TqShapeSetCoordRef(out, in->coordref);
+  if (status != TQ_OK) return status;
+  TqsShapeMakeEmpty(out);
+  const ClipSetup setup{false, 0, 0.0};
+  status = ClipToHorizon(in, qo_horizon_pcs_generate(in->coordref->coordsys), setup, out);
+  return Finish(out, status);
+}
+
+int S_ClipGeographicToHorizon(TqShape *in, TqShape *out) {
+  int status = TqShapeSetCoordRef(out, in->coordref);
+  if (status != TQ_OK) return status;
+  TqsShapeMakeEmpty(out);
+  const qo_struct_t *cs = in->coordref->coordsys;
+  if (qo_geogcs_p(cs)) {
+    const double f = AngularFactor(cs);
+    const double to_unit = kPi / 180 / f;
+    const TqsHorizonEntry window{nullptr,
+                                 1,
+                                 std::max(in->coordref->false_x, kWorldWest) * to_unit,
+                                 std::max(in->coordref->false_y, kWorldSouth) * to_unit,
+                                 kPi / f,
+                                 kPi / 2 / f};
+    TqEnvelope e;
+    status = TqShapeGetExtent(in, 0, &e);
+    if (status != TQ_OK) return Finish(out, status);
+    if (in->entity == TQ_ENTITY_NIL) return TQ_OK;
+    // A shape strictly inside the window is its own clip.
+    if (e.minx > window.xmin && e.miny > window.ymin && e.maxx < window.xmax &&
+        e.maxy < window.ymax)
+      return Finish(out, TqShapeDuplicate(in, out));
+    if (Low(in) != TQ_ENTITY_AREA) {
+      const TqEnvelope rect{window.xmin, window.ymin, window.xmax, window.ymax};
+      return Finish(out, TqShapeClip(in, &rect, out));
+    }
+    QO_HORIZON part{1, QO_HORIZON_RECT, 1, QO_HORIZON_REPLICATE_NONE, 0, nullptr};
+    TqsHorizonEntry entry = window;
+    entry.part = &part;
+    TqShape *raw = nullptr;
+    status = S_HorizonEntry2Shape(&entry, in->coordref, TQ_ENTITY_AREA, &raw, f);
+    const ShapePtr h(raw);
+    if (status == TQ_OK) status = Overlay(in, h.get(), true, true, out);
+    return Finish(out, status);
+  }
+  if (!qo_projcs_p(cs)) return Finish(out, TQ_ERR_INACTIVE_COORDREF);
+  const ClipSetup setup{true, Low(in), AngularFactor(qo_projcs_geogcs(cs))};
+  status = ClipToHorizon(in, qo_generate_horizon(cs), setup, out);
+  return Finish(out, status);
+}
+
+int S_MakePCSHorizonPolygon(TqShape *out) {
+  const HorizonPtr h(qo_horizon_pcs_generate(out->coordref->coordsys));
+  TqsShapeMakeEmpty(out);
+  if (!h) return TQ_ERR_NO_MEMORY;
+  const QO_HORIZON &part = h.get()[0];
+  int status = TQ_OK;
+  if (IsRectangleKind(part.kind) && part.num_points >= 2) {
+    const TqEnvelope rect{
+        std::min(part.coords[0], part.coords[2]), std::min(part.coords[1], part.coords[3]),
+        std::max(part.coords[0], part.coords[2]), std::max(part.coords[1], part.coords[3])};
+    status = TqShapeGenerateRectangle(&rect, out);
+  } else if (part.kind == QO_HORIZON_POLY && part.num_points > 0) {
+    const std::vector<TqSimplePoint> ring = RingOf(part);
+    status =
+        TqShapeGeneratePolygon(part.num_points, 1, nullptr, ring.data(), nullptr, nullptr, out);
+  }
+  return Finish(out, status);
+}

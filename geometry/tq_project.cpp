@@ -1,0 +1,773 @@
+/* Moving shapes between coordinate references. The full path clips a projected shape to its
+ * projection's horizon, brings it part by part to longitudes and latitudes (inverse projection,
+ * geographic transformation, unwrapping across the antimeridian) on a fine 64-bit intermediate
+ * grid, clips that to the target's geographic horizon and projects what is left; the direct path
+ * converts part by part, cutting only to the target's rectangular horizon. Equal systems are only
+ * re-gridded. Every temporary lives in an owner and is released on every path. */
+#include "geometry/tq_project.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <numbers>
+#include <utility>
+#include <vector>
+
+#include "coord/core/qo_coordsys.h"
+#include "coord/core/qo_geogtran.h"
+#include "coord/core/qo_pcsinfo.h"
+#include "coord/core/qo_pointconv.h"
+#include "coord/core/qo_transform.h"
+#include "geometry/tq_horizon_clip.h"
+#include "geometry/tq_overlay.h"
+#include "geometry/tq_project_util.h"
+#include "shape/model/tq_build.h"
+#include "shape/model/tq_parts.h"
+#include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_generate.h"
+#include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_measure.h"
+#include "shape/relate/tqs_overlay.h"
+#include "shape/relate/tqs_verify.h"
+
+using namespace tq_project;
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr int kPointConversion = -2026;
+
+// Windows in degrees: xmin, ymin, xmax, ymax.
+struct DegreeWindow {
+  double xmin, ymin, xmax, ymax;
+};
+constexpr DegreeWindow kDirectGrid{-361, -91, 361, 91};
+constexpr DegreeWindow kWholeWorldTest{-181, -91, 181, 91};
+constexpr DegreeWindow kWorldClip{-180, -90, 180, 90};
+constexpr DegreeWindow kIntermediateGrid{-541, -91, 541, 91};
+// Half-width of the clip before a transformation between geographic systems, in half turns.
+constexpr double kTransformClip = 0.99999;
+// A longitude step longer than this many half turns is a jump across the antimeridian.
+constexpr double kJump = 1.18;
+// A ring closes when it comes back this close (radians) to its first point.
+constexpr double kClosure = 2e-7;
+constexpr double kHalfTurnSnap = 1e-10;
+// Relative difference of areas that still counts as the same area.
+constexpr double kAreaAgreement = 1e-7;
+
+TqEnvelope InUnit(const DegreeWindow &w, double f) {
+  const double k = kPi / 180 / f;
+  return TqEnvelope{w.xmin * k, w.ymin * k, w.xmax * k, w.ymax * k};
+}
+
+// The geographic system of a system (itself when geographic); false for another kind of object.
+bool GeographicOf(const qo_struct_t *cs, const qo_struct_t **gcs) {
+  *gcs = nullptr;
+  if (cs == nullptr) return true;
+  if (qo_projcs_p(cs)) {
+    *gcs = qo_projcs_geogcs(cs);
+    return true;
+  }
+  if (qo_geogcs_p(cs)) {
+    *gcs = cs;
+    return true;
+  }
+  return false;
+}
+
+// Which way the transformation applies, or -2020 when it does not join the two systems.
+int Direction(const qo_struct_t *source, const qo_struct_t *target, bool projected,
+              const qo_struct_t *gt, bool no_datum_check, int *direction) {
+  *direction = TQ_GEOGTRAN_NONE;
+  if (no_datum_check) return TQ_OK;
+  const bool valid = qo_geogtran_p(gt) != 0;
+  const bool equal = qo_geogcs_eq(source, target) != 0;
+  if (!projected && equal) return TQ_OK;
+  if (valid) {
+    const qo_struct_t *first = qo_geogtran_geogcs1(gt), *second = qo_geogtran_geogcs2(gt);
+    if (qo_geogcs_eq(source, first) && qo_geogcs_eq(target, second)) {
+      *direction = TQ_GEOGTRAN_FORWARD;
+      return TQ_OK;
+    }
+    if (qo_geogcs_eq(source, second) && qo_geogcs_eq(target, first)) {
+      *direction = TQ_GEOGTRAN_INVERSE;
+      return TQ_OK;
+    }
+    return TQ_ERR_INCOMPATIBLE_COORDREF;
+  }
+  // A projected side with an object given that is no transformation joins nothing.
+  if (equal && (!projected || gt == nullptr)) return TQ_OK;
+  return TQ_ERR_INCOMPATIBLE_COORDREF;
+}
+
+// The transformation on n longitude/latitude pairs; a count of 0 (nothing prepared) is accepted.
+int Transform(const qo_struct_t *gt, int direction, int32_t n, double (*xy)[2]) {
+  if (direction != TQ_GEOGTRAN_FORWARD && direction != TQ_GEOGTRAN_INVERSE) return TQ_OK;
+  auto *t = const_cast<qo_struct_t *>(gt);
+  const int32_t done = direction == TQ_GEOGTRAN_FORWARD ? qo_geog1_to_geog2(t, n, xy, nullptr)
+                                                        : qo_geog2_to_geog1(t, n, xy, nullptr);
+  return (done == n || done == 0) ? TQ_OK : kPointConversion;
+}
+
+bool IsSeparator(const TqSimpleIntPoint &p) {
+  return p.x == -1 && p.y == 0;
+}
+
+// The runs of points converted together: all points of a point kind, else one run per part.
+// -2008 for a shape without points or a part without points.
+int Runs(const TqShape *s, std::vector<std::pair<int32_t, int32_t>> *runs) {
+  runs->clear();
+  if (s->num_points < 1 || s->points == nullptr) return TQ_ERR_INTEGRITY;
+  if (Low(s) == TQ_ENTITY_POINT) {
+    runs->emplace_back(0, s->num_points);
+    return TQ_OK;
+  }
+  int32_t start = 0;
+  for (int32_t i = 0; i <= s->num_points; ++i) {
+    if (i < s->num_points && !IsSeparator(s->points[i])) continue;
+    if (i == start) return TQ_ERR_INTEGRITY;
+    runs->emplace_back(start, i - start);
+    start = i + 1;
+  }
+  return TQ_OK;
+}
+
+// Coordinates of one run of points, with the z and m of the shapes that carry them; the work
+// array holds the same pairs in the coordinate engine's layout.
+struct Coords {
+  std::vector<TqSimplePoint> xy;
+  std::vector<double> z, m;
+  std::unique_ptr<double[][2]> work;
+  int32_t capacity = 0;
+
+  int Reserve(int32_t n) {
+    if (n <= capacity) return TQ_OK;
+    xy.resize(n);
+    z.resize(n);
+    m.resize(n);
+    work.reset(new (std::nothrow) double[n][2]);
+    if (!work) return TQ_ERR_NO_MEMORY;
+    capacity = n;
+    return TQ_OK;
+  }
+  int Read(const TqShape *s, int32_t start, int32_t n) {
+    int status = Reserve(n);
+    if (status != TQ_OK) return status;
+    return TqsSimplePointsToPlane(s->coordref, n, 0, s->points + start,
+                                  s->z ? s->z + start : nullptr, s->m ? s->m + start : nullptr,
+                                  xy.data(), s->z ? z.data() : nullptr, s->m ? m.data() : nullptr);
+  }
+  int Write(TqShape *s, int32_t start, int32_t n) const {
+    return WriteOn(s->coordref, s, start, n);
+  }
+  // Written into s's arrays on the grid of ref.
+  int WriteOn(const TqCoordRef *ref, TqShape *s, int32_t start, int32_t n) const {
+    return TqsSimplePointsToSystem(ref, n, xy.data(), s->z ? z.data() : nullptr,
+                                   s->m ? m.data() : nullptr, s->points + start,
+                                   s->z ? s->z + start : nullptr, s->m ? s->m + start : nullptr);
+  }
+  void ToWork(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) {
+      work[i][0] = xy[i].x;
+      work[i][1] = xy[i].y;
+    }
+  }
+  void FromWork(int32_t n) {
+    for (int32_t i = 0; i < n; ++i) xy[i] = TqSimplePoint{work[i][0], work[i][1]};
+  }
+};
+
+// Builds one part of the given kind into p from coordinates (z and m when with_z, with_m).
+int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, const double *m,
+              TqShape *p) {
+  int status;
+  switch (kind & 0xff) {
+    case TQ_ENTITY_POINT:
+      return TqShapeGeneratePoint(n, xy, z, m, p);
+    case TQ_ENTITY_LINE:
+      return TqShapeGenerateLine(n, 1, nullptr, xy, z, m, p);
+    case TQ_ENTITY_SIMPLE_LINE:
+      status = TqShapeGenerateSimpleLine(n, 1, nullptr, xy, z, m, p);
+      if (status == TQS_ERR_SELF_CROSSING || status == TQ_ERR_INTEGRITY)
+        status = TqShapeGenerateCleanSimpleLine(n, 1, nullptr, xy, z, m, p);
+      return status;
+    case TQ_ENTITY_AREA:
+      status = TqShapeGeneratePolygon(n, 1, nullptr, xy, z, m, p);
+      if (status == TQS_ERR_SELF_CROSSING || status == TQS_ERR_PARTS_OVERLAP ||
+          status == TQS_ERR_HOLE_OUTSIDE || status == TQS_ERR_BACKWARD_PIECE ||
+          status == TQ_ERR_INTEGRITY) {
+        status = TqShapeGenerateCleanPolygon(n, 1, nullptr, xy, z, m, p);
+        if (status == TQ_ERR_FAILURE) {
+          TqsShapeMakeEmpty(p);
+          status = TQ_OK;
+        }
+      }
+      return status;
+    default:
+      TqsShapeMakeEmpty(p);
+      return TQ_OK;
+  }
+}
+
+int BuildAndAppend(int kind, const Coords &c, int32_t n, bool with_z, bool with_m, TqShape *p,
+                   TqShape *target) {
+  int status = BuildPart(kind, n, c.xy.data(), with_z ? c.z.data() : nullptr,
+                         with_m ? c.m.data() : nullptr, p);
+  if (status == TQ_OK) status = TqsShapeAddPart(p, target);
+  return status;
+}
+
+// Verification with cleaning of a built shape: a cleaning that leaves nothing is not a failure.
+int VerifyBuilt(TqShape *s) {
+  if (s->entity == TQ_ENTITY_NIL) return TQ_OK;
+  const int status = TqsShapeVerifyOrClean(s);
+  if (status == TQ_OK || status == TQS_ERR_CLEANED_AWAY) return TQ_OK;
+  TqsShapeMakeEmpty(s);
+  return InvalidIfEmpty(status);
+}
+
+int Fail(TqShape *out, int status) {
+  if (status != TQ_OK) TqsShapeMakeEmpty(out);
+  return status;
+}
+
+// Re-grids out (a copy of the source on the source's grid) onto its own reference.
+int Regrid(const TqCoordRef *from, TqShape *out) {
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  int status = Runs(out, &runs);
+  Coords c;
+  for (size_t r = 0; status == TQ_OK && r < runs.size(); ++r) {
+    const auto [start, n] = runs[r];
+    status = c.Reserve(n);
+    if (status == TQ_OK)
+      status =
+          TqsSimplePointsToPlane(from, n, 0, out->points + start, out->z ? out->z + start : nullptr,
+                                 out->m ? out->m + start : nullptr, c.xy.data(),
+                                 out->z ? c.z.data() : nullptr, out->m ? c.m.data() : nullptr);
+    if (status == TQ_OK) status = c.Write(out, start, n);
+  }
+  if (status == TQ_OK) {
+    TqsShapeSetCalcFlags(out, 0);
+    status = TqsShapeVerify(out);
+  }
+  return Fail(out, InvalidIfEmpty(status));
+}
+
+// Unwraps the longitudes of one part across the antimeridian (see the comment at the call) and
+// answers which side a copy is needed on: 1 it reaches west of -half, 2 east of half, 0 neither.
+int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol) {
+  const double span = 2 * half;
+  double s = 0, prev = p[0].x, ring_x = p[0].x, ring_y = p[0].y;
+  double lo = p[0].x, hi = p[0].x;
+  int jumps = 0;
+  int32_t first_jump = -1;
+  bool corrected = false;
+  for (int32_t j = 1; j < n; ++j) {
+    const double raw = p[j].x;
+    double v = raw + s;
+    if (std::fabs(prev - v) > kJump * half) {
+      if (s == 0) first_jump = j;
+      s += (prev - v >= 0) ? span : -span;
+      ++jumps;
+      v = raw + s;
+    }
+    p[j].x = v;
+    lo = std::min(lo, v);
+    hi = std::max(hi, v);
+    prev = v;
+    if (area && jumps == 1 && std::fabs(raw - ring_x) <= tol && std::fabs(p[j].y - ring_y) <= tol) {
+      // A ring around a pole: it keeps its own longitudes; the next ring starts afresh.
+      for (int32_t i = first_jump; i <= j; ++i) p[i].x -= s;
+      corrected = true;
+      if (j + 1 >= n) break;
+      ++j;
+      ring_x = p[j].x;
+      ring_y = p[j].y;
+      prev = p[j].x;
+      s = 0;
+      jumps = 0;
+      first_jump = -1;
+    }
+  }
+  if (corrected) {
+    lo = hi = p[0].x;
+    for (int32_t i = 1; i < n; ++i) {
+      lo = std::min(lo, p[i].x);
+      hi = std::max(hi, p[i].x);
+    }
+  }
+  if (lo < -half && -half < hi) return 1;
+  if (lo < half && half < hi) return 2;
+  return 0;
+}
+
+// A reference for the geographic intermediate of a move into a projected system: 64-bit grid over
+// the window in unit f, z and m settings (and tolerances when asked) of like, carrying cs.
+int IntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *like, bool tolerances,
+                    const qo_struct_t *cs, CoordRefPtr *out) {
+  TqCoordRef *raw = nullptr;
+  int status = TqCoordRefCreate(&raw);
+  CoordRefPtr ref(raw);
+  if (status != TQ_OK) return status;
+  status = TqCoordRefSetPrecision(ref.get(), 64);
+  const TqEnvelope env = InUnit(window, f);
+  if (status == TQ_OK) status = TqCoordRefSetXYByEnvelope(ref.get(), &env);
+  if (status != TQ_OK) return status;
+  ref->false_z = like->false_z;
+  ref->z_units = like->z_units;
+  ref->z_round = like->z_round;
+  ref->z_half = like->z_half;
+  ref->false_m = like->false_m;
+  ref->m_units = like->m_units;
+  ref->m_round = like->m_round;
+  ref->m_half = like->m_half;
+  if (tolerances) {
+    ref->xy_cluster_tol = like->xy_cluster_tol;
+    ref->z_cluster_tol = like->z_cluster_tol;
+    ref->m_cluster_tol = like->m_cluster_tol;
+  }
+  if (cs != nullptr && (status = TqCoordRefSetCoordSys(ref.get(), cs)) != TQ_OK) return status;
+  *out = std::move(ref);
+  return TQ_OK;
+}
+
+double ShapeArea(TqShape *s) {
+  double area = 0;
+  if (Low(s) == TQ_ENTITY_AREA && TqShapeGetArea(s, 0, &area) != TQ_OK) area = 0;
+  return area;
+}
+
+// The clip to the target's horizon left the geographic intermediate as it was.
+bool Unchanged(TqShape *b, TqShape *c) {
+  if (b->num_points != c->num_points || b->entity != c->entity) return false;
+  const TqIntEnvelope &x = b->envelope, &y = c->envelope;
+  if (x.minx != y.minx || x.miny != y.miny || x.maxx != y.maxx || x.maxy != y.maxy) return false;
+  if (Low(b) != TQ_ENTITY_AREA) return true;
+  const double ab = ShapeArea(b), ac = ShapeArea(c);
+  return ab == ac || (ab != 0 && std::fabs(ab - ac) / std::fabs(ab) <= kAreaAgreement);
+}
+
+}  // namespace
+
+void S_GeogQoToVx(int32_t count, const double (*from)[2], TqSimplePoint *to) {
+  for (int32_t i = 0; i < count; ++i) to[i] = TqSimplePoint{from[i][0], from[i][1]};
+}
+
+int S_GeogTranConversion(const TqCoordRef *source, TqShape *shape, const qo_struct_t *geogtran,
+                         int direction) {
+  int status = TQ_OK;
+  ShapePtr t = NewShape(source, &status);
+  if (status != TQ_OK) return status;
+  status = CopyNonParametric(shape, t.get());
+  if (status == TQ_OK) status = TqShapeSetCoordRef(t.get(), source);
+  if (status != TQ_OK) return status;
+  CoordRefPtr own;
+  {
+    TqCoordRef *raw = nullptr;
+    status = TqCoordRefCreate(&raw);
+    own.reset(raw);
+    if (status != TQ_OK) return status;
+    TqsCoordRefMemcpy(own.get(), shape->coordref);
+  }
+  const double f = AngularFactor(source->coordsys);
+  const TqEnvelope window{-kTransformClip * kPi / f, -kPi / 2 / f, kTransformClip * kPi / f,
+                          kPi / 2 / f};
+  status = TqShapeClip(t.get(), &window, shape);
+  TqShapeSetCoordRef(shape, own.get());
+  if (status != TQ_OK) return status;
+  if (shape->entity == TQ_ENTITY_NIL || shape->num_points == 0) {
+    TqsShapeMakeEmpty(shape);
+    return TQ_OK;
+  }
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  status = Runs(shape, &runs);
+  Coords c;
+  for (size_t r = 0; status == TQ_OK && r < runs.size(); ++r) {
+    const auto [start, n] = runs[r];
+    status = c.Reserve(n);
+    if (status == TQ_OK)
+      status = TqsSimplePointsToPlane(
+          source, n, 0, shape->points + start, shape->z ? shape->z + start : nullptr,
+          shape->m ? shape->m + start : nullptr, c.xy.data(), shape->z ? c.z.data() : nullptr,
+          shape->m ? c.m.data() : nullptr);
+    if (status != TQ_OK) break;
+    c.ToWork(n);
+    status = Transform(geogtran, direction, n, c.work.get());
+    if (status != TQ_OK) break;
+    S_GeogQoToVx(n, c.work.get(), c.xy.data());
+    status = c.Write(shape, start, n);
+  }
+  TqsShapeSetCalcFlags(shape, 0);
+  return status;
+}
+
+int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
+                        int direction, TqShape *b) {
+  const qo_struct_t *target_gcs = nullptr, *source_gcs = nullptr;
+  GeographicOf(target->coordsys, &target_gcs);
+  const qo_struct_t *source_cs = a->coordref->coordsys;
+  GeographicOf(source_cs, &source_gcs);
+  if (target_gcs == nullptr || source_gcs == nullptr) return TQ_ERR_INACTIVE_COORDREF;
+  const double ft = AngularFactor(target_gcs);
+  const bool target_projected = qo_projcs_p(target->coordsys) != 0;
+  const bool source_projected = qo_projcs_p(source_cs) != 0;
+
+  int status = TQ_OK;
+  ShapePtr w = NewShape(a->coordref, &status);
+  if (status != TQ_OK) return status;
+  status = TqsShapeDuplicate(a, w.get());
+  if (status != TQ_OK) return status;
+
+  if (target_projected && !source_projected) {
+    // The window is read in the unit of the shape's own longitudes and latitudes.
+    const double fa = AngularFactor(source_gcs);
+    TqEnvelope e;
+    status = TqShapeGetExtent(a, 0, &e);
+    if (status != TQ_OK) return status;
+    const TqEnvelope test = InUnit(kWholeWorldTest, fa);
+    if (Low(a) == TQ_ENTITY_AREA && e.minx < test.minx && e.miny < test.miny &&
+        e.maxx > test.maxx && e.maxy > test.maxy)
+      return TQ_PROJECT_WHOLE_WORLD;
+    const bool inside =
+        e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx && e.maxy <= test.maxy;
+    if (!inside) {
+      TqsShapeMakeEmpty(b);
+      const TqEnvelope world = InUnit(kWorldClip, fa);
+      status = TqShapeClip(a, &world, w.get());
+      if (status != TQ_OK) return status;
+      if (w->entity == TQ_ENTITY_NIL) return TQ_OK;
+    }
+  }
+
+  if (target_projected) {
+    CoordRefPtr ref;
+    status = IntermediateRef(kIntermediateGrid, ft, w->coordref, true, target->coordsys, &ref);
+    if (status == TQ_OK) status = TqShapeSetCoordRef(b, ref.get());
+  } else {
+    status = TqShapeSetCoordRef(b, target);
+  }
+  if (status != TQ_OK) return status;
+  TqsShapeMakeEmpty(b);
+  // Nothing was left inside the source's horizon.
+  if (w->entity == TQ_ENTITY_NIL) return TQ_OK;
+
+  double half = 0, tol = 0;
+  if (source_projected) {
+    qo_pcsinfo *info = qo_pcsinfo_generate(source_cs);
+    const bool extent = info != nullptr && (info->flags & QO_PCSINFO_FLAG_EXTENT) != 0;
+    qo_pcsinfo_del(info);
+    if (!extent) return TQ_ERR_FAILURE;
+    const double fs = AngularFactor(source_gcs);
+    half = kPi / fs;
+    if (std::fabs(half - 180) <= kHalfTurnSnap) half = 180;
+    tol = kClosure / fs;
+  }
+
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  status = Runs(w.get(), &runs);
+  if (status != TQ_OK) return status;
+  ShapePtr p = NewShape(b->coordref, &status);
+  if (status != TQ_OK) return status;
+  const int kind = w->entity;
+  const bool with_z = w->z != nullptr, with_m = w->m != nullptr;
+  const bool area = Low(w.get()) == TQ_ENTITY_AREA;
+  Coords c;
+  for (const auto &[start, n] : runs) {
+    status = c.Read(w.get(), start, n);
+    if (status != TQ_OK) return status;
+    c.ToWork(n);
+    if (source_projected &&
+        qo_proj_to_geog(const_cast<qo_struct_t *>(source_cs), n, c.work.get()) != n) {
+      TqsShapeMakeEmpty(b);
+      return kPointConversion;
+    }
+    status = Transform(geogtran, direction, n, c.work.get());
+    if (status != TQ_OK) {
+      TqsShapeMakeEmpty(b);
+      return status;
+    }
+    S_GeogQoToVx(n, c.work.get(), c.xy.data());
+    int side = 0;
+    // Longitudes of a part that crosses the antimeridian are made continuous; a ring that
+    // encircles a pole (one jump before it closes) keeps its own.
+    if (source_projected && Low(w.get()) != TQ_ENTITY_POINT && n >= 2)
+      side = Unwrap(c.xy.data(), n, area, half, tol);
+    status = BuildAndAppend(kind, c, n, with_z, with_m, p.get(), b);
+    if (status == TQ_OK && side != 0 && !target_projected) {
+      const double shift = (side == 1 ? 2 : -2) * kPi / ft;
+      for (int32_t i = 0; i < n; ++i) c.xy[i].x += shift;
+      status = BuildAndAppend(kind, c, n, with_z, with_m, p.get(), b);
+    }
+    if (status != TQ_OK) {
+      TqsShapeMakeEmpty(b);
+      return status;
+    }
+  }
+  return VerifyBuilt(b);
+}
+
+int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *out) {
+  if (s->entity == TQ_ENTITY_NIL) {
+    TqsShapeMakeEmpty(out);
+    return TQ_OK;
+  }
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  int status = Runs(s, &runs);
+  if (status != TQ_OK) return Fail(out, status);
+  ShapePtr p = NewShape(out->coordref, &status);
+  if (status != TQ_OK) return Fail(out, status);
+  TqsShapeMakeEmpty(out);
+  qo_struct_t *from = s->coordref->coordsys;
+  qo_struct_t *to = out->coordref->coordsys;
+  const bool with_z = s->z != nullptr, with_m = s->m != nullptr;
+  Coords c;
+  for (const auto &[start, n] : runs) {
+    status = c.Read(s, start, n);
+    if (status != TQ_OK) return Fail(out, status);
+    c.ToWork(n);
+    if ((inverse && qo_proj_to_geog(from, n, c.work.get()) != n) ||
+        qo_geog_to_proj(to, n, c.work.get()) != n)
+      return Fail(out, kPointConversion);
+    S_GeogQoToVx(n, c.work.get(), c.xy.data());
+    status = BuildAndAppend(s->entity, c, n, with_z, with_m, p.get(), out);
+    if (status != TQ_OK) return Fail(out, status);
+  }
+  return VerifyBuilt(out);
+}
+
+namespace {
+
+struct Move {
+  const TqShape *in;
+  const TqCoordRef *target;
+  const qo_struct_t *gt;
+  TqShape *out;
+  const qo_struct_t *source_cs, *target_cs;
+  bool source_projected, target_projected;
+  int direction;
+};
+
+int FullGeographic(const Move &mv) {
+  int status = TQ_OK;
+  ShapePtr t = NewShape(mv.target, &status);
+  if (status != TQ_OK) return status;
+  status = CopyNonParametric(mv.in, t.get());
+  if (status == TQ_OK) status = TqShapeSetCoordRef(t.get(), mv.target);
+  if (status == TQ_OK) status = S_GeogTranConversion(mv.in->coordref, t.get(), mv.gt, mv.direction);
+  if (status != TQ_OK) return status;
+  if (t->entity == TQ_ENTITY_NIL) return TQ_OK;
+  status = TqsShapeVerify(t.get());
+  if (status != TQ_OK) return status;
+  return S_ClipGeographicToHorizon(t.get(), mv.out);
+}
+
+int FullProjected(const Move &mv) {
+  int status = TQ_OK;
+  ShapePtr a = NewShape(mv.in->coordref, &status);
+  if (status != TQ_OK) return status;
+  auto *in = const_cast<TqShape *>(mv.in);
+  status =
+      mv.source_projected ? S_ClipProjectedToHorizon(in, a.get()) : CopyNonParametric(in, a.get());
+  if (status != TQ_OK) return status;
+  ShapePtr b = NewShape(mv.in->coordref, &status);
+  if (status != TQ_OK) return status;
+  status = S_ShapeProjectToGCS(a.get(), mv.target, mv.gt, mv.direction, b.get());
+  if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
+  if (status != TQ_OK) return status;
+  if (!mv.target_projected) return S_ClipGeographicToHorizon(b.get(), mv.out);
+  ShapePtr c = NewShape(b->coordref, &status);
+  if (status != TQ_OK) return status;
+  status = S_ClipGeographicToHorizon(b.get(), c.get());
+  if (status != TQ_OK) return status;
+  const bool straight =
+      mv.source_projected && mv.direction == TQ_GEOGTRAN_NONE && Unchanged(b.get(), c.get());
+  status = straight ? S_ShapeProjectToPCS(a.get(), mv.target, 1, mv.out)
+                    : S_ShapeProjectToPCS(c.get(), mv.target, 0, mv.out);
+  if (straight && status == TQ_ERR_OUT_OF_GRID)
+    status = S_ShapeProjectToPCS(c.get(), mv.target, 0, mv.out);
+  return status;
+}
+
+int DirectGeographic(const Move &mv) {
+  int status = TqsShapeDuplicate(mv.in, mv.out);
+  if (status == TQ_OK) status = TqShapeSetCoordRef(mv.out, mv.target);
+  if (status == TQ_OK) status = S_GeogTranConversion(mv.in->coordref, mv.out, mv.gt, mv.direction);
+  if (status == TQ_OK && mv.out->entity != TQ_ENTITY_NIL) status = TqsShapeVerify(mv.out);
+  return status;
+}
+
+// The target's rectangular geographic horizon with its copies a turn west and east, limited to
+// the direct path's grid; none when the horizon is missing or not made of rectangles.
+std::vector<TqEnvelope> TargetRectangles(const qo_struct_t *target_cs, double f) {
+  std::vector<TqEnvelope> rects;
+  const HorizonPtr h(qo_generate_horizon(target_cs));
+  if (!h || h.get()[0].kind != QO_HORIZON_RECT) return rects;
+  const TqEnvelope limit = InUnit(kDirectGrid, f);
+  const double turn = 2 * kPi / f;
+  auto add = [&](TqEnvelope r) {
+    bool limited = false;
+    if (r.minx < limit.minx) {
+      r.minx = limit.minx;
+      limited = true;
+    }
+    if (r.maxx > limit.maxx) {
+      r.maxx = limit.maxx;
+      limited = true;
+    }
+    if (limited && !(r.minx < r.maxx)) return;
+    rects.push_back(r);
+  };
+  for (int32_t i = 0; i < h.get()[0].num_parts; ++i) {
+    const QO_HORIZON &part = h.get()[i];
+    if (part.coords == nullptr || part.num_points < 2) continue;
+    const TqEnvelope r{
+        std::min(part.coords[0], part.coords[2]), std::min(part.coords[1], part.coords[3]),
+        std::max(part.coords[0], part.coords[2]), std::max(part.coords[1], part.coords[3])};
+    add(r);
+    if (part.replicate == QO_HORIZON_REPLICATE_WEST || part.replicate == QO_HORIZON_REPLICATE_BOTH)
+      add(TqEnvelope{r.minx - turn, r.miny, r.maxx - turn, r.maxy});
+    if (part.replicate == QO_HORIZON_REPLICATE_EAST || part.replicate == QO_HORIZON_REPLICATE_BOTH)
+      add(TqEnvelope{r.minx + turn, r.miny, r.maxx + turn, r.maxy});
+  }
+  return rects;
+}
+
+// Moves every run of s from its grid to target's (coordinates through geo when project is set,
+// projected into target's system), leaving s on target's reference.
+int MoveRuns(TqShape *s, const TqCoordRef *target, bool project, Coords *c) {
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  int status = Runs(s, &runs);
+  for (size_t r = 0; status == TQ_OK && r < runs.size(); ++r) {
+    const auto [start, n] = runs[r];
+    status = c->Read(s, start, n);
+    if (status == TQ_OK && project) {
+      c->ToWork(n);
+      if (qo_geog_to_proj(target->coordsys, n, c->work.get()) != n) return kPointConversion;
+      S_GeogQoToVx(n, c->work.get(), c->xy.data());
+    }
+    if (status == TQ_OK) status = c->WriteOn(target, s, start, n);
+  }
+  if (status == TQ_OK) status = TqShapeSetCoordRef(s, target);
+  TqsShapeSetCalcFlags(s, 0);
+  if (status == TQ_OK) status = TqsNvelop(s);
+  return status;
+}
+
+int DirectProjected(const Move &mv) {
+  const qo_struct_t *target_gcs = nullptr;
+  GeographicOf(mv.target_cs, &target_gcs);
+  const double f = AngularFactor(target_gcs);
+  CoordRefPtr g;
+  int status = IntermediateRef(kDirectGrid, f, mv.target, false, nullptr, &g);
+  if (status != TQ_OK) return status;
+  const std::vector<TqEnvelope> rects =
+      mv.target_projected ? TargetRectangles(mv.target_cs, f) : std::vector<TqEnvelope>{};
+
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  status = Runs(mv.in, &runs);
+  if (status != TQ_OK) return status;
+  ShapePtr t = NewShape(g.get(), &status);
+  if (status != TQ_OK) return status;
+  std::vector<ShapePtr> pieces;
+  for (size_t i = 0; i < std::max<size_t>(rects.size(), 1); ++i) {
+    pieces.push_back(NewShape(g.get(), &status));
+    if (status != TQ_OK) return status;
+  }
+  const bool with_z = mv.in->z != nullptr, with_m = mv.in->m != nullptr;
+  Coords c;
+  for (const auto &[start, n] : runs) {
+    status = c.Read(mv.in, start, n);
+    if (status != TQ_OK) return status;
+    c.ToWork(n);
+    if (mv.source_projected &&
+        qo_proj_to_geog(const_cast<qo_struct_t *>(mv.source_cs), n, c.work.get()) != n)
+      return kPointConversion;
+    status = Transform(mv.gt, mv.direction, n, c.work.get());
+    if (status != TQ_OK) return status;
+    S_GeogQoToVx(n, c.work.get(), c.xy.data());
+    status = BuildPart(mv.in->entity, n, c.xy.data(), with_z ? c.z.data() : nullptr,
+                       with_m ? c.m.data() : nullptr, t.get());
+    if (status != TQ_OK) return status;
+    if (t->entity == TQ_ENTITY_NIL) continue;
+    if (!mv.target_projected) {
+      status = MoveRuns(t.get(), mv.target, false, &c);
+      if (status == TQ_OK) status = TqsShapeAddPart(t.get(), mv.out);
+      if (status == TQ_OK) status = TqShapeSetCoordRef(t.get(), g.get());
+      if (status != TQ_OK) return status;
+      continue;
+    }
+    for (size_t i = 0; i < pieces.size(); ++i) {
+      TqShape *piece = pieces[i].get();
+      if (rects.empty()) {
+        status = TqsShapeDuplicate(t.get(), piece);
+      } else {
+        status = TqShapeSetCoordRef(piece, g.get());
+        if (status == TQ_OK) status = TqShapeClip(t.get(), &rects[i], piece);
+      }
+      if (status != TQ_OK) return status;
+      if (piece->entity == TQ_ENTITY_NIL || piece->num_points == 0) continue;
+      status = MoveRuns(piece, mv.target, true, &c);
+      if (status == TQ_OK) status = TqsShapeAddPart(piece, mv.out);
+      if (status == TQ_OK) status = TqShapeSetCoordRef(piece, g.get());
+      if (status != TQ_OK) return status;
+    }
+  }
+  if (mv.out->entity == TQ_ENTITY_NIL || mv.out->num_points == 0) return TQ_ERR_INVALID_SHAPE;
+  return InvalidIfEmpty(TqsShapeVerify(mv.out));
+}
+
+}  // namespace
+
+int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
+                           const qo_struct_t *transformation, TqShape *result, int simple,
+                           int no_datum_check) {
+  if (source == nullptr || target == nullptr || result == nullptr) return TQ_ERR_NULL_POINTER;
+  if (source == result) return TQ_ERR_BAD_VALUE;
+  const bool direct = simple != 0 || std::getenv("TQSIMPLEPROJECT") != nullptr;
+  const qo_struct_t *source_cs = source->coordref != nullptr ? source->coordref->coordsys : nullptr;
+  const qo_struct_t *target_cs = target->coordsys;
+  if ((source_cs == nullptr) != (target_cs == nullptr)) return TQ_ERR_INCOMPATIBLE_COORDREF;
+
+  int status = TqShapeSetCoordRef(result, target);
+  if (status != TQ_OK) return status;
+  TqsShapeMakeEmpty(result);
+  if (source->entity == TQ_ENTITY_NIL) return TQ_OK;
+  result->entity = source->entity;
+
+  const qo_struct_t *source_gcs = nullptr, *target_gcs = nullptr;
+  if (!GeographicOf(source_cs, &source_gcs) || !GeographicOf(target_cs, &target_gcs))
+    return Fail(result, TQ_ERR_INACTIVE_COORDREF);
+  auto *in = const_cast<TqShape *>(source);
+  status = TqsShapeGenerateParametricPts(in);
+  if (status != TQ_OK) return Fail(result, status);
+
+  if (source_cs == nullptr || qo_coordsys_eq(source_cs, target_cs)) {
+    // Same system: only the grid changes. A parametric definition in the source's system units
+    // would not fit the new grid, so the copy keeps its points only.
+    status = CopyNonParametric(in, result);
+    if (status == TQ_OK) status = TqShapeSetCoordRef(result, target);
+    if (status != TQ_OK) return Fail(result, status);
+    return Regrid(source->coordref, result);
+  }
+
+  Move mv{source,
+          target,
+          transformation,
+          result,
+          source_cs,
+          target_cs,
+          qo_projcs_p(source_cs) != 0,
+          qo_projcs_p(target_cs) != 0,
+          TQ_GEOGTRAN_NONE};
+  const bool projected = mv.source_projected || mv.target_projected;
+  status = Direction(source_gcs, target_gcs, projected, transformation, no_datum_check != 0,
+                     &mv.direction);
+  if (status != TQ_OK) return Fail(result, status);
+
+  if (!projected) {
+    status = direct ? DirectGeographic(mv) : FullGeographic(mv);
+    return Fail(result, status);
+  }
+  status = direct ? DirectProjected(mv) : FullProjected(mv);
+  return Fail(result, status);
+}
