@@ -8,9 +8,7 @@
 #include <cstring>
 #include <vector>
 
-inline bool operator==(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
-  return a.x == b.x && a.y == b.y;
-}
+#include "tests/shape/relate/tqs_shape_maker.h"
 
 namespace {
 
