@@ -29,6 +29,16 @@ int Convert(const TqShape *shape, const TqPointZM *in, TqIntPointZM *out, const 
   return status;
 }
 
+// The from, via and to points of a path in system units.
+int ConvertPath(const TqShape *shape, const TqPointZM *from, const TqPointZM *via,
+                const TqPointZM *to, TqIntPointZM ends[3], const TqIntPointZM **pa,
+                const TqIntPointZM **pb, const TqIntPointZM **pc) {
+  int status = Convert(shape, from, &ends[0], pa);
+  if (status == TQ_OK) status = Convert(shape, via, &ends[1], pb);
+  if (status == TQ_OK) status = Convert(shape, to, &ends[2], pc);
+  return status;
+}
+
 // An array of new points in system units, released with the object.
 class Converted {
  public:
@@ -108,11 +118,9 @@ int TqShapeChangePath(TqShape *shape, const TqPointZM *from, const TqPointZM *vi
   if (count < 0) return TQ_ERR_BAD_VALUE;
   status = TqsShapeMakeNonParametric(shape);
   if (status != TQ_OK) return status;
-  TqIntPointZM a, b, c;
+  TqIntPointZM ends[3];
   const TqIntPointZM *pa = nullptr, *pb = nullptr, *pc = nullptr;
-  status = Convert(shape, from, &a, &pa);
-  if (status == TQ_OK) status = Convert(shape, via, &b, &pb);
-  if (status == TQ_OK) status = Convert(shape, to, &c, &pc);
+  status = ConvertPath(shape, from, via, to, ends, &pa, &pb, &pc);
   Converted fresh;
   if (status == TQ_OK) status = fresh.Make(shape, points, count);
   if (status == TQ_OK) status = Reserve(shape, count);
@@ -131,11 +139,9 @@ int TqShapeReplacePathWithArc(TqShape *shape, const TqPointZM *from, const TqPoi
                               const TqPointZM *to, int32_t arc_points, double radius) {
   int status = Common(shape, {from, to});
   if (status != TQ_OK) return status;
-  TqIntPointZM a, b, c;
+  TqIntPointZM ends[3];
   const TqIntPointZM *pa = nullptr, *pb = nullptr, *pc = nullptr;
-  status = Convert(shape, from, &a, &pa);
-  if (status == TQ_OK) status = Convert(shape, via, &b, &pb);
-  if (status == TQ_OK) status = Convert(shape, to, &c, &pc);
+  status = ConvertPath(shape, from, via, to, ends, &pa, &pb, &pc);
   if (status == TQ_OK) status = TqsShapeMakeNonParametric(shape);
   if (status != TQ_OK) return status;
   int64_t r = 0;

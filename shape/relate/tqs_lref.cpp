@@ -103,6 +103,28 @@ int Prepare(TqShape *shape) {
   return TqsShapeGenerateParametricPts(shape);
 }
 
+// The common body of the searches: point kinds keep their points with a measure in
+// [low, high]; other kinds pass every piece to run(start, end, points, lines).
+template <typename Run>
+int Search(const TqShape *shape, int64_t low, int64_t high, int32_t *count, TqShape ***shapes,
+           Run run) {
+  const int n = shape->num_points;
+  Results r;
+  int status = MakeResults(shape, n + 1, 3 * n + 2, &r);
+  if (status != TQ_OK) return status;
+  if (PointKind(shape)) {
+    CollectPoints(shape, low, high, r.points.get());
+  } else {
+    r.points->entity = TQ_ENTITY_POINT;
+    r.lines->entity = TQ_ENTITY_LINE;
+    status = ForEachPiece(shape, [&](int32_t start, int32_t end) {
+      return run(start, end, r.points.get(), r.lines.get());
+    });
+    if (status != TQ_OK) return status;
+  }
+  return Collect(&r, count, shapes);
+}
+
 }  // namespace
 
 extern "C" {
@@ -118,21 +140,10 @@ int TqShapeFindAlong(TqShape *shape, int32_t *count, TqShape ***shapes, double m
   int64_t a = 0;
   status = MeasureToSystem(shape, measure, shape->coordref->false_m, &a);
   if (status != TQ_OK) return status;
-  const int n = shape->num_points;
-  Results r;
-  status = MakeResults(shape, n + 1, 3 * n + 2, &r);
-  if (status != TQ_OK) return status;
-  if (PointKind(shape)) {
-    CollectPoints(shape, a, a, r.points.get());
-  } else {
-    r.points->entity = TQ_ENTITY_POINT;
-    r.lines->entity = TQ_ENTITY_LINE;
-    status = ForEachPiece(shape, [&](int32_t start, int32_t end) {
-      return S_FindAlongLinearSequence(shape, a, start, end, r.points.get(), r.lines.get());
-    });
-    if (status != TQ_OK) return status;
-  }
-  return Collect(&r, count, shapes);
+  return Search(shape, a, a, count, shapes,
+                [&](int32_t start, int32_t end, TqShape *points, TqShape *lines) {
+                  return S_FindAlongLinearSequence(shape, a, start, end, points, lines);
+                });
 }
 
 int TqShapeFindBetween(TqShape *shape, int32_t *count, TqShape ***shapes, double from_measure,
@@ -158,22 +169,10 @@ int TqShapeFindBetween(TqShape *shape, int32_t *count, TqShape ***shapes, double
   if (status == TQ_OK)
     status = MeasureToSystem(shape, std::fmax(from_measure, to_measure), origin, &high);
   if (status != TQ_OK) return status;
-  const int n = shape->num_points;
-  Results r;
-  status = MakeResults(shape, n + 1, 3 * n + 2, &r);
-  if (status != TQ_OK) return status;
-  if (PointKind(shape)) {
-    CollectPoints(shape, low, high, r.points.get());
-  } else {
-    r.points->entity = TQ_ENTITY_POINT;
-    r.lines->entity = TQ_ENTITY_LINE;
-    status = ForEachPiece(shape, [&](int32_t start, int32_t end) {
-      return S_FindBetweenLinearSequence(shape, low, high, start, end, r.points.get(),
-                                         r.lines.get());
-    });
-    if (status != TQ_OK) return status;
-  }
-  return Collect(&r, count, shapes);
+  return Search(shape, low, high, count, shapes,
+                [&](int32_t start, int32_t end, TqShape *points, TqShape *lines) {
+                  return S_FindBetweenLinearSequence(shape, low, high, start, end, points, lines);
+                });
 }
 
 int TqShapeInterpolateByMeasures(TqShape *shape, TqShape *result, double interval) {
