@@ -527,3 +527,29 @@ TEST(HorizonClip, ProjectedAndGeographicClips) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the direct path every part of a multipart shape arrives once, with and without the target's
+// rectangular horizon.
+TEST(MoveEdges, MultipartDirect) {
+  const RefPtr wgs84 = Geographic(4326);
+  const Pts xy{{8, 45}, {9, 46}, {10, 47}, {11, 48}};
+  const int32_t offsets[2] = {0, 2};
+  for (int code : {32632, 3857}) {
+    SCOPED_TRACE(code);
+    const RefPtr target = Projected(code);
+    ShapePtr src = Empty(wgs84.get());
+    ASSERT_EQ(TqShapeGenerateLine(4, 2, offsets, xy.data(), nullptr, nullptr, src.get()), 0);
+    ShapePtr out = Empty(target.get());
+    ASSERT_EQ(
+        TqShapeChangeCoordRefEx(src.get(), target.get(), nullptr, TQ_CHANGE_DIRECT, out.get()), 0);
+    int32_t parts = 0, rings = 0;
+    ASSERT_EQ(TqShapeGetNumParts(out.get(), &parts, &rings), 0);
+    EXPECT_EQ(parts, 2);
+    EXPECT_EQ(Coordinates(out.get()).size(), 4u);
+    ExpectSameVertices(Coordinates(out.get()), Expected(xy, target->coordsys, nullptr, false), kMm);
+  }
+}
+
+}  // namespace
