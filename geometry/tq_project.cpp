@@ -6,6 +6,7 @@
  * re-gridded. Every temporary lives in an owner and is released on every path. */
 #include "geometry/tq_project.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -58,6 +59,18 @@ constexpr double kAreaAgreement = 1e-7;
 TqEnvelope InUnit(const DegreeWindow &w, double f) {
   const double k = kPi / 180 / f;
   return TqEnvelope{w.xmin * k, w.ymin * k, w.xmax * k, w.ymax * k};
+}
+
+// A fixed window cut to what a grid can hold, so that clipping to it never leaves the grid.
+TqEnvelope FitToGrid(TqEnvelope w, const TqCoordRef *ref) {
+  TqEnvelope grid;
+  if (TqCoordRefGetXYEnvelope(ref, &grid) == TQ_OK) {
+    w.minx = std::max(w.minx, grid.minx);
+    w.miny = std::max(w.miny, grid.miny);
+    w.maxx = std::min(w.maxx, grid.maxx);
+    w.maxy = std::min(w.maxy, grid.maxy);
+  }
+  return w;
 }
 
 // The geographic system of a system (itself when geographic); false for another kind of object.
@@ -370,8 +383,8 @@ int S_GeogTranConversion(const TqCoordRef *source, TqShape *shape, const qo_stru
     TqsCoordRefMemcpy(own.get(), shape->coordref);
   }
   const double f = AngularFactor(source->coordsys);
-  const TqEnvelope window{-kTransformClip * kPi / f, -kPi / 2 / f, kTransformClip * kPi / f,
-                          kPi / 2 / f};
+  const TqEnvelope window = FitToGrid(
+      {-kTransformClip * kPi / f, -kPi / 2 / f, kTransformClip * kPi / f, kPi / 2 / f}, source);
   status = TqShapeClip(t.get(), &window, shape);
   TqShapeSetCoordRef(shape, own.get());
   if (status != TQ_OK) return status;
@@ -432,7 +445,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
         e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx && e.maxy <= test.maxy;
     if (!inside) {
       TqsShapeMakeEmpty(b);
-      const TqEnvelope world = InUnit(kWorldClip, fa);
+      const TqEnvelope world = FitToGrid(InUnit(kWorldClip, fa), a->coordref);
       status = TqShapeClip(a, &world, w.get());
       if (status != TQ_OK) return status;
       if (w->entity == TQ_ENTITY_NIL) return TQ_OK;

@@ -596,3 +596,23 @@ TEST(MoveCarry, HeightsMeasuresAndHoles) {
 }
 
 }  // namespace
+
+namespace {
+
+// A source grid that starts east of -180 degrees still crosses datums: the clip before the
+// transformation keeps to what the grid can hold.
+TEST(MoveDatum, SourceGridNotCoveringTheWorld) {
+  const RefPtr ed50 = Ref(4230, -100, 1e9), wgs84 = Geographic(4326);
+  TranPtr gt(qo_factory_geogtran(1133));
+  ASSERT_NE(gt, nullptr);
+  const Pts xy{{2, 53}, {3, 54}};
+  for (int options : {0, TQ_CHANGE_DIRECT}) {
+    SCOPED_TRACE(options);
+    ShapePtr src = Make(ed50.get(), TQ_ENTITY_LINE, xy);
+    ShapePtr out = Empty(wgs84.get());
+    ASSERT_EQ(TqShapeChangeCoordRefEx(src.get(), wgs84.get(), gt.get(), options, out.get()), 0);
+    EXPECT_EQ(out->num_points, 2);
+  }
+}
+
+}  // namespace
