@@ -6,6 +6,7 @@
  * re-gridded. Every temporary lives in an owner and is released on every path. */
 #include "geometry/tq_project.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <memory>
@@ -58,6 +59,18 @@ constexpr double kAreaAgreement = 1e-7;
 TqEnvelope InUnit(const DegreeWindow &w, double f) {
   const double k = kPi / 180 / f;
   return TqEnvelope{w.xmin * k, w.ymin * k, w.xmax * k, w.ymax * k};
+}
+
+// A fixed window cut to what a grid can hold, so that clipping to it never leaves the grid.
+TqEnvelope FitToGrid(TqEnvelope w, const TqCoordRef *ref) {
+  TqEnvelope grid;
+  if (TqCoordRefGetXYEnvelope(ref, &grid) == TQ_OK) {
+    w.minx = std::max(w.minx, grid.minx);
+    w.miny = std::max(w.miny, grid.miny);
+    w.maxx = std::min(w.maxx, grid.maxx);
+    w.maxy = std::min(w.maxy, grid.maxy);
+  }
+  return w;
 }
 
 // The geographic system of a system (itself when geographic); false for another kind of object.
@@ -370,8 +383,8 @@ int S_GeogTranConversion(const TqCoordRef *source, TqShape *shape, const qo_stru
     TqsCoordRefMemcpy(own.get(), shape->coordref);
   }
   const double f = AngularFactor(source->coordsys);
-  const TqEnvelope window{-kTransformClip * kPi / f, -kPi / 2 / f, kTransformClip * kPi / f,
-                          kPi / 2 / f};
+  const TqEnvelope window = FitToGrid(
+      {-kTransformClip * kPi / f, -kPi / 2 / f, kTransformClip * kPi / f, kPi / 2 / f}, source);
   status = TqShapeClip(t.get(), &window, shape);
   TqShapeSetCoordRef(shape, own.get());
   if (status != TQ_OK) return status;
@@ -432,7 +445,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
         e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx && e.maxy <= test.maxy;
     if (!inside) {
       TqsShapeMakeEmpty(b);
-      const TqEnvelope world = InUnit(kWorldClip, fa);
+      const TqEnvelope world = FitToGrid(InUnit(kWorldClip, fa), a->coordref);
       status = TqShapeClip(a, &world, w.get());
       if (status != TQ_OK) return status;
       if (w->entity == TQ_ENTITY_NIL) return TQ_OK;
@@ -537,6 +550,14 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
 
 namespace {
 
+// Gives s a copy of ref unless it carries an equal one with the same srid already.
+int SetReference(TqShape *s, const TqCoordRef *ref) {
+  if (s->coordref != nullptr && s->coordref->srid == ref->srid &&
+      TqCoordRefIsEqual(s->coordref, ref))
+    return TQ_OK;
+  return TqShapeSetCoordRef(s, ref);
+}
+
 struct Move {
   const TqShape *in;
   const TqCoordRef *target;
@@ -632,9 +653,10 @@ std::vector<TqEnvelope> TargetRectangles(const qo_struct_t *target_cs, double f)
   return rects;
 }
 
-// Moves every run of s from its grid to target's (coordinates through geo when project is set,
-// projected into target's system), leaving s on target's reference.
-int MoveRuns(TqShape *s, const TqCoordRef *target, bool project, Coords *c) {
+// Moves every run of s from its grid onto out's (coordinates projected into out's system when
+// project is set) and appends s to out. s keeps its own reference, lending it out's for the
+// append, so that no system is copied per part.
+int MoveAndAppend(TqShape *s, TqShape *out, bool project, Coords *c) {
   std::vector<std::pair<int32_t, int32_t>> runs;
   int status = Runs(s, &runs);
   for (size_t r = 0; status == TQ_OK && r < runs.size(); ++r) {
@@ -642,14 +664,18 @@ int MoveRuns(TqShape *s, const TqCoordRef *target, bool project, Coords *c) {
     status = c->Read(s, start, n);
     if (status == TQ_OK && project) {
       c->ToWork(n);
-      if (qo_geog_to_proj(target->coordsys, n, c->work.get()) != n) return kPointConversion;
+      if (qo_geog_to_proj(out->coordref->coordsys, n, c->work.get()) != n) return kPointConversion;
       S_GeogQoToVx(n, c->work.get(), c->xy.data());
     }
-    if (status == TQ_OK) status = c->WriteOn(target, s, start, n);
+    if (status == TQ_OK) status = c->WriteOn(out->coordref, s, start, n);
   }
-  if (status == TQ_OK) status = TqShapeSetCoordRef(s, target);
   TqsShapeSetCalcFlags(s, 0);
   if (status == TQ_OK) status = TqsNvelop(s);
+  if (status != TQ_OK) return status;
+  TqCoordRef *own = s->coordref;
+  s->coordref = out->coordref;
+  status = TqsShapeAddPart(s, out);
+  s->coordref = own;
   return status;
 }
 
@@ -690,25 +716,17 @@ int DirectProjected(const Move &mv) {
     if (status != TQ_OK) return status;
     if (t->entity == TQ_ENTITY_NIL) continue;
     if (!mv.target_projected) {
-      status = MoveRuns(t.get(), mv.target, false, &c);
-      if (status == TQ_OK) status = TqsShapeAddPart(t.get(), mv.out);
-      if (status == TQ_OK) status = TqShapeSetCoordRef(t.get(), g.get());
+      status = MoveAndAppend(t.get(), mv.out, false, &c);
       if (status != TQ_OK) return status;
       continue;
     }
     for (size_t i = 0; i < pieces.size(); ++i) {
       TqShape *piece = pieces[i].get();
-      if (rects.empty()) {
-        status = TqsShapeDuplicate(t.get(), piece);
-      } else {
-        status = TqShapeSetCoordRef(piece, g.get());
-        if (status == TQ_OK) status = TqShapeClip(t.get(), &rects[i], piece);
-      }
+      status = rects.empty() ? TqsShapeDuplicate(t.get(), piece)
+                             : TqShapeClip(t.get(), &rects[i], piece);
       if (status != TQ_OK) return status;
       if (piece->entity == TQ_ENTITY_NIL || piece->num_points == 0) continue;
-      status = MoveRuns(piece, mv.target, true, &c);
-      if (status == TQ_OK) status = TqsShapeAddPart(piece, mv.out);
-      if (status == TQ_OK) status = TqShapeSetCoordRef(piece, g.get());
+      status = MoveAndAppend(piece, mv.out, true, &c);
       if (status != TQ_OK) return status;
     }
   }
@@ -728,7 +746,7 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
   const qo_struct_t *target_cs = target->coordsys;
   if ((source_cs == nullptr) != (target_cs == nullptr)) return TQ_ERR_INCOMPATIBLE_COORDREF;
 
-  int status = TqShapeSetCoordRef(result, target);
+  int status = SetReference(result, target);
   if (status != TQ_OK) return status;
   TqsShapeMakeEmpty(result);
   if (source->entity == TQ_ENTITY_NIL) return TQ_OK;

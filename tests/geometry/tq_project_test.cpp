@@ -527,3 +527,92 @@ TEST(HorizonClip, ProjectedAndGeographicClips) {
 }
 
 }  // namespace
+
+namespace {
+
+// On the direct path every part of a multipart shape arrives once, with and without the target's
+// rectangular horizon.
+TEST(MoveEdges, MultipartDirect) {
+  const RefPtr wgs84 = Geographic(4326);
+  const Pts xy{{8, 45}, {9, 46}, {10, 47}, {11, 48}};
+  const int32_t offsets[2] = {0, 2};
+  for (int code : {32632, 3857}) {
+    SCOPED_TRACE(code);
+    const RefPtr target = Projected(code);
+    ShapePtr src = Empty(wgs84.get());
+    ASSERT_EQ(TqShapeGenerateLine(4, 2, offsets, xy.data(), nullptr, nullptr, src.get()), 0);
+    ShapePtr out = Empty(target.get());
+    ASSERT_EQ(
+        TqShapeChangeCoordRefEx(src.get(), target.get(), nullptr, TQ_CHANGE_DIRECT, out.get()), 0);
+    int32_t parts = 0, rings = 0;
+    ASSERT_EQ(TqShapeGetNumParts(out.get(), &parts, &rings), 0);
+    EXPECT_EQ(parts, 2);
+    EXPECT_EQ(Coordinates(out.get()).size(), 4u);
+    ExpectSameVertices(Coordinates(out.get()), Expected(xy, target->coordsys, nullptr, false), kMm);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// Heights and measures travel with their points on both paths, and holes stay holes.
+TEST(MoveCarry, HeightsMeasuresAndHoles) {
+  RefPtr wgs84 = Geographic(4326), mercator = Projected(3857);
+  for (TqCoordRef *r : {wgs84.get(), mercator.get()}) {
+    ASSERT_EQ(TqCoordRefSetZ(r, -1000, 1000), 0);
+    ASSERT_EQ(TqCoordRefSetM(r, -1000, 1000), 0);
+  }
+  const Pts xy{{10, 40}, {11, 41}, {12, 40.5}};
+  const std::vector<double> z{5.5, 6.25, 7}, m{1, 2, 3};
+  for (int options : {0, TQ_CHANGE_DIRECT}) {
+    SCOPED_TRACE(options);
+    ShapePtr src = Empty(wgs84.get());
+    ASSERT_EQ(TqShapeGenerateLine(3, 1, nullptr, xy.data(), z.data(), m.data(), src.get()), 0);
+    ShapePtr out = Empty(mercator.get());
+    ASSERT_EQ(TqShapeChangeCoordRefEx(src.get(), mercator.get(), nullptr, options, out.get()), 0);
+    ASSERT_EQ(out->num_points, 3);
+    ASSERT_NE(out->z, nullptr);
+    ASSERT_NE(out->m, nullptr);
+    for (int i = 0; i < 3; ++i) {
+      EXPECT_EQ(out->z[i], static_cast<int64_t>((z[i] + 1000) * 1000 + 0.5));
+      EXPECT_EQ(out->m[i], static_cast<int64_t>((m[i] + 1000) * 1000 + 0.5));
+    }
+    // A square with a square hole keeps both rings, the hole inside.
+    Pts ring = Rectangle(10, 40, 14, 44);
+    const Pts hole{{11, 41}, {11, 43}, {13, 43}, {13, 41}, {11, 41}};
+    ring.insert(ring.end(), hole.begin(), hole.end());
+    ShapePtr area = Empty(wgs84.get());
+    ASSERT_EQ(TqShapeGeneratePolygon(10, 1, nullptr, ring.data(), nullptr, nullptr, area.get()), 0);
+    ASSERT_EQ(TqShapeChangeCoordRefEx(area.get(), mercator.get(), nullptr, options, out.get()), 0);
+    int32_t parts = 0, rings = 0;
+    ASSERT_EQ(TqShapeGetNumParts(out.get(), &parts, &rings), 0);
+    EXPECT_EQ(parts, 1);
+    EXPECT_EQ(rings, 2);
+    EXPECT_EQ(TqsShapeVerify(out.get()), 0);
+    ExpectSameVertices(Coordinates(out.get()), Expected(ring, mercator->coordsys, nullptr, false),
+                       kMm);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// A source grid that starts east of -180 degrees still crosses datums: the clip before the
+// transformation keeps to what the grid can hold.
+TEST(MoveDatum, SourceGridNotCoveringTheWorld) {
+  const RefPtr ed50 = Ref(4230, -100, 1e9), wgs84 = Geographic(4326);
+  TranPtr gt(qo_factory_geogtran(1133));
+  ASSERT_NE(gt, nullptr);
+  const Pts xy{{2, 53}, {3, 54}};
+  for (int options : {0, TQ_CHANGE_DIRECT}) {
+    SCOPED_TRACE(options);
+    ShapePtr src = Make(ed50.get(), TQ_ENTITY_LINE, xy);
+    ShapePtr out = Empty(wgs84.get());
+    ASSERT_EQ(TqShapeChangeCoordRefEx(src.get(), wgs84.get(), gt.get(), options, out.get()), 0);
+    EXPECT_EQ(out->num_points, 2);
+  }
+}
+
+}  // namespace
