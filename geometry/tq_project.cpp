@@ -61,14 +61,18 @@ TqEnvelope InUnit(const DegreeWindow &w, double f) {
   return TqEnvelope{w.xmin * k, w.ymin * k, w.xmax * k, w.ymax * k};
 }
 
-// A fixed window cut to what a grid can hold, so that clipping to it never leaves the grid.
+// A fixed window cut to what a grid can hold, so that clipping to it never leaves the grid. A
+// reference of undeclared precision (0) bounds only the false origin: its extent is computed for
+// 32-bit integers and says nothing of what its values hold.
 TqEnvelope FitToGrid(TqEnvelope w, const TqCoordRef *ref) {
   TqEnvelope grid;
   if (TqCoordRefGetXYEnvelope(ref, &grid) == TQ_OK) {
     w.minx = std::max(w.minx, grid.minx);
     w.miny = std::max(w.miny, grid.miny);
-    w.maxx = std::min(w.maxx, grid.maxx);
-    w.maxy = std::min(w.maxy, grid.maxy);
+    if (!(ref->precision_bits & TQ_PRECISION_0)) {
+      w.maxx = std::min(w.maxx, grid.maxx);
+      w.maxy = std::min(w.maxy, grid.maxy);
+    }
   }
   return w;
 }

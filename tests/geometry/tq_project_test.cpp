@@ -616,3 +616,28 @@ TEST(MoveDatum, SourceGridNotCoveringTheWorld) {
 }
 
 }  // namespace
+namespace {
+
+// A reference of undeclared precision (as the server's catalogue makes them) keeps the world
+// window whole: a shape reaching past 181 degrees is cut at 180 and lands on the map.
+TEST(MoveClip, PastTheAntimeridianOnAReferenceOfUndeclaredPrecision) {
+  TqCoordRef *raw = nullptr;
+  ASSERT_EQ(TqCoordRefCreate(&raw), 0);
+  const RefPtr wgs84(raw), mercator = Projected(3857);
+  ASSERT_EQ(TqCoordRefSetXY(wgs84.get(), -400, -400, 1e9), 0);
+  ASSERT_EQ(TqCoordRefSetById(wgs84.get(), 4326), 0);
+  for (const int kind : {TQ_ENTITY_AREA, TQ_ENTITY_LINE}) {
+    SCOPED_TRACE(kind);
+    ShapePtr src = Make(wgs84.get(), kind,
+                        kind == TQ_ENTITY_AREA ? Rectangle(170, -10, 190, 10) : Pts{{170, 0}, {190, 5}});
+    ShapePtr out = Empty(mercator.get());
+    ASSERT_EQ(TqShapeChangeCoordRef(src.get(), mercator.get(), nullptr, out.get()), 0);
+    EXPECT_EQ(TqsShapeVerify(out.get()), 0);
+    TqEnvelope e;
+    ASSERT_EQ(TqShapeGetExtent(out.get(), 0, &e), 0);
+    EXPECT_NEAR(e.minx, 18924313.4, 1.0);
+    EXPECT_NEAR(e.maxx, 20037508.34, 2.0);
+  }
+}
+
+}  // namespace
