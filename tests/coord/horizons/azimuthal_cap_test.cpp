@@ -22,9 +22,6 @@ namespace {
 
 using namespace hzn_test;
 
-constexpr double kHalfPi = kPi / 2;
-constexpr double kSphere[2] = {kWgs84A, 0.0};
-constexpr double kEllipsoid[2] = {kWgs84A, kWgs84E2};
 
 // Parameters in radians: the centre at slots 10 and 11 (2 and 6 for the map grid), the
 // auxiliary sphere type, scale 1, azimuth and height.

@@ -27,6 +27,28 @@ constexpr double kDeg = kPi / 180;
 constexpr double kWgs84A = 6378137.0;
 constexpr double kWgs84InvF = 298.257223563;
 constexpr double kWgs84E2 = (2 - 1 / kWgs84InvF) / kWgs84InvF;
+constexpr double kHalfPi = kPi / 2;
+// Sphere pairs: a sphere and WGS 84.
+constexpr double kSphere[2] = {kWgs84A, 0.0};
+constexpr double kEllipsoid[2] = {kWgs84A, kWgs84E2};
+
+// A horizon set with its projection and the projection's name in the text forms.
+struct HznSet {
+  const char *name;
+  const QO_HZN_VECTOR &hzn;
+  const QO_PRJ_VECTOR &prj;
+};
+
+// The parameter array of a transverse map in radians: central meridian, scale factor and
+// latitude of origin.
+struct OriginParm {
+  double v[QO_PARM_ARRAY_SIZE] = {};
+  explicit OriginParm(double cm_deg = 0, double phi0_deg = 0, double k0 = 1) {
+    v[2] = cm_deg * kDeg;
+    v[5] = k0;
+    v[6] = phi0_deg * kDeg;
+  }
+};
 
 struct HorizonDel {
   void operator()(QO_HORIZON *h) const { qo_horizon_del(h); }
@@ -69,6 +91,15 @@ inline std::string projcs(const char *projection,
 }
 
 using Parms = std::vector<std::pair<const char *, double>>;
+
+// The parameters of a transverse map with false origin (500000, 100000).
+inline Parms origin_parms(double cm, double phi0, double k0 = 1) {
+  return {{"False_Easting", 500000},
+          {"False_Northing", 100000},
+          {"Central_Meridian", cm},
+          {"Scale_Factor", k0},
+          {"Latitude_Of_Origin", phi0}};
+}
 
 inline Parms mercator_parms(double fe, double fn, double cm, double sp1 = 0) {
   return {{"False_Easting", fe},

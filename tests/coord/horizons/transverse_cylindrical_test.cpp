@@ -19,28 +19,14 @@ namespace {
 
 using namespace hzn_test;
 
-constexpr double kHalfPi = kPi / 2;
-constexpr double kSphere[2] = {kWgs84A, 0.0};
-constexpr double kEllipsoid[2] = {kWgs84A, kWgs84E2};
 
 double e2_of(double inv_f) {
   return (2 - 1 / inv_f) / inv_f;
 }
 
-struct Parm {
-  double v[QO_PARM_ARRAY_SIZE] = {};
-  explicit Parm(double cm_deg = 0, double phi0_deg = 0, double k0 = 1) {
-    v[2] = cm_deg * kDeg;
-    v[5] = k0;
-    v[6] = phi0_deg * kDeg;
-  }
-};
+using Parm = OriginParm;
 
-struct Set {
-  const char *name;
-  const QO_HZN_VECTOR &hzn;
-  const QO_PRJ_VECTOR &prj;
-};
+using Set = HznSet;
 
 const Set kSets[] = {
     {"Cassini", qo_hzn_cassini_vector, qo_prj_cassini_vector},
@@ -211,18 +197,10 @@ TEST(TransverseCylindricalHorizon, InformationAndDefaults) {
   }
 }
 
-Parms tc_parms(double cm, double phi0, double k0 = 1) {
-  return {{"False_Easting", 500000},
-          {"False_Northing", 100000},
-          {"Central_Meridian", cm},
-          {"Scale_Factor", k0},
-          {"Latitude_Of_Origin", phi0}};
-}
-
 TEST(TransverseCylindricalHorizon, Extents) {
   double min[2], max[2];
   // Cassini on the sphere: the singular points and the back equator.
-  Cs s(projcs("Cassini", tc_parms(33, 0), 0.0));
+  Cs s(projcs("Cassini", origin_parms(33, 0), 0.0));
   ASSERT_NE(s.obj, nullptr);
   ASSERT_EQ(qo_hzn_cassini_vector.pcsminmax(s.obj, min, max), 1);
   EXPECT_NEAR(max[0], 500000 + kHalfPi * kWgs84A, 1e-3);
@@ -232,10 +210,10 @@ TEST(TransverseCylindricalHorizon, Extents) {
   // The equal-area map: symmetric about the image of (0, 0) whatever the origin.
   for (double phi0 : {0.0, 30.0, -60.0}) {
     SCOPED_TRACE(phi0);
-    Cs t(projcs("Transverse_Cylindrical_Equal_Area", tc_parms(33, phi0)));
+    Cs t(projcs("Transverse_Cylindrical_Equal_Area", origin_parms(33, phi0)));
     ASSERT_NE(t.obj, nullptr);
     ASSERT_EQ(qo_hzn_transverse_cylindrical_eqarea_vector.pcsminmax(t.obj, min, max), 1);
-    Cs at0(projcs("Transverse_Cylindrical_Equal_Area", tc_parms(0, phi0)));
+    Cs at0(projcs("Transverse_Cylindrical_Equal_Area", origin_parms(0, phi0)));
     double pts[][2] = {{0, 0}, {90, 0}};
     ASSERT_EQ(qo_geog_to_proj(at0.obj, 2, pts), 2);
     EXPECT_NEAR((min[1] + max[1]) / 2, pts[0][1], 1e-6);
@@ -256,7 +234,7 @@ TEST(TransverseCylindricalHorizon, SystemsAtWork) {
         for (double phi0 : {0.0, 60.0, -90.0}) {
           SCOPED_TRACE(std::string(s.name) + " 1/f " + std::to_string(inv_f) + " cm " +
                        std::to_string(cm) + " origin " + std::to_string(phi0));
-          Cs cs(projcs(s.name, tc_parms(cm, phi0), inv_f));
+          Cs cs(projcs(s.name, origin_parms(cm, phi0), inv_f));
           ASSERT_NE(cs.obj, nullptr);
           const double lat = phi0 == -90 ? -89 : phi0;
           EXPECT_EQ(qo_point_to_horizon_relation(cs.obj, nullptr, QO_COORD_TYPE_GEOGRAPHIC, cm,
