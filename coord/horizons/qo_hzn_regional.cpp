@@ -110,6 +110,14 @@ uint8_t qo_hzn_pole_by_centre(double lat, double threshold) {
   return lat > 0 ? 0x06 : 0x60;
 }
 
+int32_t qo_hzn_cap_info(qo_pcsinfo *info, const double *parm, double angunit_factor,
+                        double threshold) {
+  constexpr uint8_t kSet = 0x12, kClear = 0x05;
+  return qo_hzn_write_info_bits(
+      info, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER], angunit_factor,
+      qo_hzn_pole_by_centre(parm[QO_HZN_SLOT_LATITUDE_OF_CENTER], threshold), kSet, kClear);
+}
+
 bool qo_hzn_authalic_route(const double *sphere, const double *parm) {
   return !qo_hzn_is_sphere(sphere) && qo_hzn_auxiliary_sphere_type(parm) == kAuthalicLatitudes;
 }

@@ -83,6 +83,12 @@ double qo_hzn_hemisphere_radius(double lat);
  * it by the engine's equality, the pole inside (0x06 or 0x60) beyond. */
 uint8_t qo_hzn_pole_by_centre(double lat, double threshold);
 
+/* The information record of a cap about (parm[10], parm[11]): central meridian parm[10], the
+ * pole byte by the centre latitude and threshold, flag bits 0x02 and 0x10 set, 0x01 and 0x04
+ * cleared. */
+int32_t qo_hzn_cap_info(qo_pcsinfo *info, const double *parm, double angunit_factor,
+                        double threshold);
+
 /* Whether an auxiliary-sphere set works in authalic latitudes: an ellipsoid and
  * Auxiliary_Sphere_Type 3. */
 bool qo_hzn_authalic_route(const double *sphere, const double *parm);

@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "coord/core/qo_coordsys.h"
+#include "coord/core/qo_gcazimuth.h"
 #include "coord/core/qo_object.h"
 #include "coord/core/qo_parmlist.h"
+#include "coord/core/qo_pcsinfo.h"
+#include "coord/core/qo_pointconv.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/horizons/qo_horizon.h"
 
@@ -225,6 +228,28 @@ inline void expect_forward_finite(const QO_HORIZON *h, const QO_PRJ_VECTOR &prj,
     for (int i = 0; i < 2 * h[k].num_points; ++i)
       ASSERT_TRUE(std::isfinite(pts[i])) << "part " << k << " coordinate " << i;
   }
+}
+
+// A system at work: (lon, lat) in its geographic unit is inside its generated geographic horizon,
+// its image inside the projected one, and the generated information record's extent holds that
+// image.
+inline void expect_inside(const Cs &cs, double lon, double lat) {
+  ASSERT_NE(cs.obj, nullptr);
+  EXPECT_EQ(qo_point_to_horizon_relation(cs.obj, nullptr, QO_COORD_TYPE_GEOGRAPHIC, lon, lat),
+            QO_HORIZON_REL_INSIDE);
+  double xy[1][2] = {{lon, lat}};
+  ASSERT_EQ(qo_geog_to_proj(cs.obj, 1, xy), 1);
+  EXPECT_EQ(qo_point_to_horizon_relation(cs.obj, nullptr, QO_COORD_TYPE_PROJECTED, xy[0][0],
+                                         xy[0][1]),
+            QO_HORIZON_REL_INSIDE);
+  qo_pcsinfo *info = qo_pcsinfo_generate_extended(cs.obj, QO_PCSINFO_EXTENT_EXACT);
+  ASSERT_NE(info, nullptr);
+  EXPECT_NE(info->flags & QO_PCSINFO_FLAG_EXTENT, 0);
+  EXPECT_LE(info->xmin, xy[0][0]);
+  EXPECT_GE(info->xmax, xy[0][0]);
+  EXPECT_LE(info->ymin, xy[0][1]);
+  EXPECT_GE(info->ymax, xy[0][1]);
+  qo_pcsinfo_del(info);
 }
 
 }  // namespace hzn_test

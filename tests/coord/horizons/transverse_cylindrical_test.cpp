@@ -235,21 +235,10 @@ TEST(TransverseCylindricalHorizon, SystemsAtWork) {
           SCOPED_TRACE(std::string(s.name) + " 1/f " + std::to_string(inv_f) + " cm " +
                        std::to_string(cm) + " origin " + std::to_string(phi0));
           Cs cs(projcs(s.name, origin_parms(cm, phi0), inv_f));
-          ASSERT_NE(cs.obj, nullptr);
-          const double lat = phi0 == -90 ? -89 : phi0;
-          EXPECT_EQ(qo_point_to_horizon_relation(cs.obj, nullptr, QO_COORD_TYPE_GEOGRAPHIC, cm,
-                                                 lat),
-                    QO_HORIZON_REL_INSIDE);
-          double xy[1][2] = {{cm, lat}};
-          ASSERT_EQ(qo_geog_to_proj(cs.obj, 1, xy), 1);
-          EXPECT_EQ(qo_point_to_horizon_relation(cs.obj, nullptr, QO_COORD_TYPE_PROJECTED,
-                                                 xy[0][0], xy[0][1]),
-                    QO_HORIZON_REL_INSIDE);
+          expect_inside(cs, cm, phi0 == -90 ? -89 : phi0);
           qo_pcsinfo *info = qo_pcsinfo_generate_extended(cs.obj, QO_PCSINFO_EXTENT_EXACT);
           ASSERT_NE(info, nullptr);
           EXPECT_NEAR(info->central_meridian, cm, 1e-12);
-          EXPECT_LE(info->ymin, xy[0][1]);
-          EXPECT_GE(info->ymax, xy[0][1]);
           qo_pcsinfo_del(info);
         }
       }

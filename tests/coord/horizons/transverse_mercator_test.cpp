@@ -363,26 +363,12 @@ TEST(TransverseMercatorHorizon, SystemsAtWork) {
           const std::string what = label(s, inv_f == 0, cm, phi0);
           SCOPED_TRACE(what);
           Cs cs(projcs(s.name, origin_parms(cm, phi0, 0.9996), inv_f));
-          ASSERT_NE(cs.obj, nullptr);
-          Horizon g(qo_horizon_gcs_generate(cs.obj));
-          ASSERT_NE(g, nullptr);
-          Horizon p(qo_horizon_pcs_generate(cs.obj));
-          ASSERT_NE(p, nullptr);
-          // The natural origin is inside, in both kinds of coordinates.
-          EXPECT_EQ(qo_point_to_horizon_relation(cs.obj, nullptr, QO_COORD_TYPE_GEOGRAPHIC, cm,
-                                                 phi0 == -90 ? -88 : phi0),
-                    QO_HORIZON_REL_INSIDE);
-          double origin[1][2] = {{cm, phi0 == -90 ? -88 : phi0}};
-          ASSERT_EQ(qo_geog_to_proj(cs.obj, 1, origin), 1);
-          EXPECT_EQ(qo_point_to_horizon_relation(cs.obj, nullptr, QO_COORD_TYPE_PROJECTED,
-                                                 origin[0][0], origin[0][1]),
-                    QO_HORIZON_REL_INSIDE);
-          // The extent holds the projected horizon.
+          // The natural origin (by the pole for a polar origin, which lies on the edge) is
+          // inside.
+          expect_inside(cs, cm, phi0 == -90 ? -88 : phi0);
           qo_pcsinfo *info = qo_pcsinfo_generate_extended(cs.obj, QO_PCSINFO_EXTENT_EXACT);
           ASSERT_NE(info, nullptr);
           EXPECT_NEAR(info->central_meridian, cm, 1e-12);
-          EXPECT_LE(info->xmin, origin[0][0]);
-          EXPECT_GE(info->xmax, origin[0][0]);
           qo_pcsinfo_del(info);
         }
       }
