@@ -160,17 +160,6 @@ int32_t qo_hzn_gauss_kruger_info(qo_pcsinfo *info, const qo_struct_t *, const do
   return qo_hzn_write_info_bits(info, cm, angunit_factor, 0x55, 0x18, 0x04);
 }
 
-// Sphere: the two singular points, the back equator and a point just south of it. Ellipsoid:
-// the band's edges on the equator and the poles.
-int32_t qo_hzn_gauss_kruger_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
-  double sphere[2], parm[QO_PARM_ARRAY_SIZE];
-  qo_hzn_system_arrays(projcs, sphere, parm);
-  double on_sphere[][2] = {{-kHalfPi, 0}, {kPi, 0}, {kHalfPi, 0}, {kPi, -2e-10}};
-  double on_ellipsoid[][2] = {{-kDeg45, 0}, {0, kHalfPi}, {kDeg45, 0}, {0, -kHalfPi}};
-  return qo_hzn_fixed_points_pcsminmax(
-      projcs, qo_hzn_is_sphere(sphere) ? on_sphere : on_ellipsoid, 4, min, max);
-}
-
 }  // namespace
 
 extern "C" const QO_HZN_VECTOR qo_hzn_gauss_kruger_vector = {
@@ -181,5 +170,5 @@ extern "C" const QO_HZN_VECTOR qo_hzn_gauss_kruger_vector = {
     nullptr,
     qo_hzn_gauss_kruger_info,
     qo_hzn_dflts<qo_hzn_transverse_parameters>,
-    qo_hzn_gauss_kruger_pcsminmax,
+    qo_hzn_transverse_pcsminmax,
 };

@@ -50,9 +50,7 @@ QO_HORIZON *qo_hzn_gnomonic_ellipsoidal_horizon_pcs(const double *sphere, double
 
 int32_t qo_hzn_gnomonic_ellipsoidal_info(qo_pcsinfo *info, const qo_struct_t *, const double *,
                                          double *parm, double angunit_factor) {
-  return qo_hzn_write_info_bits(
-      info, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER], angunit_factor,
-      qo_hzn_pole_by_centre(parm[QO_HZN_SLOT_LATITUDE_OF_CENTER], kPoleThreshold), 0x12, 0x05);
+  return qo_hzn_cap_info(info, parm, angunit_factor, kPoleThreshold);
 }
 
 struct ObjectDel {

@@ -4,6 +4,7 @@
 #include "coord/horizons/qo_hzn_regional.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_ellipsoid.h"
@@ -11,6 +12,14 @@
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
 #include "coord/horizons/qo_horizon_rtns_pcs.h"
 #include "coord/horizons/qo_hzn_common.h"
+
+namespace {
+
+constexpr double kPi = std::numbers::pi;
+constexpr double kHalfPi = kPi / 2;
+constexpr double kDeg45 = kPi / 4;
+
+}  // namespace
 
 int32_t qo_hzn_write_info_bits(qo_pcsinfo *info, double central_meridian, double angunit_factor,
                                uint8_t pole, uint8_t set, uint8_t clear) {
@@ -51,11 +60,19 @@ QO_HORIZON *qo_hzn_cap_pcs(double radius, double e2, double lon0, double lat0, d
                                  forward, sphere, parm);
 }
 
+int32_t qo_hzn_transverse_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
+  double sphere[2], parm[QO_PARM_ARRAY_SIZE];
+  qo_hzn_system_arrays(projcs, sphere, parm);
+  double on_sphere[][2] = {{-kHalfPi, 0}, {kPi, 0}, {kHalfPi, 0}, {kPi, -2e-10}};
+  double on_ellipsoid[][2] = {{-kDeg45, 0}, {0, kHalfPi}, {kDeg45, 0}, {0, -kHalfPi}};
+  return qo_hzn_fixed_points_pcsminmax(
+      projcs, qo_hzn_is_sphere(sphere) ? on_sphere : on_ellipsoid, 4, min, max);
+}
+
 // ---- Caps of the azimuthal sets ----
 
 namespace {
 
-constexpr double kHalfPi = 1.5707963267948966;
 constexpr double kHalfDegree = 0.008726646259971648;
 // A hemisphere cap stays this far short of the pole nearer its centre.
 constexpr double kPoleMargin = 5.9999999999999995e-05;
@@ -91,6 +108,14 @@ uint8_t qo_hzn_pole_by_centre(double lat, double threshold) {
   if (qo_eq(l, threshold)) return lat > 0 ? 0x05 : 0x50;
   if (l < threshold) return 0;
   return lat > 0 ? 0x06 : 0x60;
+}
+
+int32_t qo_hzn_cap_info(qo_pcsinfo *info, const double *parm, double angunit_factor,
+                        double threshold) {
+  constexpr uint8_t kSet = 0x12, kClear = 0x05;
+  return qo_hzn_write_info_bits(
+      info, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER], angunit_factor,
+      qo_hzn_pole_by_centre(parm[QO_HZN_SLOT_LATITUDE_OF_CENTER], threshold), kSet, kClear);
 }
 
 bool qo_hzn_authalic_route(const double *sphere, const double *parm) {

@@ -40,6 +40,12 @@ QO_HORIZON *qo_hzn_forward_in_place(QO_HORIZON *h, QO_PRJ_FUNC forward, const do
 QO_HORIZON *qo_hzn_cap_pcs(double radius, double e2, double lon0, double lat0, double r,
                            double step, QO_PRJ_FUNC forward, const double *sphere, double *parm);
 
+/* The extent of a transverse map (Gauss-Kruger, Cassini) projected with its system's copy on
+ * central meridian 0: on the sphere from the two singular points, the back equator and a point
+ * 2e-10 south of it; on the ellipsoid from the band's edges 45 degrees either side on the equator
+ * and the poles. 1, or 0 (outputs untouched) when the copy cannot be made. */
+int32_t qo_hzn_transverse_pcsminmax(const qo_struct_t *projcs, double *min, double *max);
+
 /* ---- Caps of the azimuthal sets ---- */
 
 /* Slots and codes of the centre and the other parameters of the azimuthal sets. */
@@ -76,6 +82,12 @@ double qo_hzn_hemisphere_radius(double lat);
  * `threshold` from the equator: 0 nearer the equator, the pole on the boundary (0x05 or 0x50) at
  * it by the engine's equality, the pole inside (0x06 or 0x60) beyond. */
 uint8_t qo_hzn_pole_by_centre(double lat, double threshold);
+
+/* The information record of a cap about (parm[10], parm[11]): central meridian parm[10], the
+ * pole byte by the centre latitude and threshold, flag bits 0x02 and 0x10 set, 0x01 and 0x04
+ * cleared. */
+int32_t qo_hzn_cap_info(qo_pcsinfo *info, const double *parm, double angunit_factor,
+                        double threshold);
 
 /* Whether an auxiliary-sphere set works in authalic latitudes: an ellipsoid and
  * Auxiliary_Sphere_Type 3. */

@@ -22,9 +22,6 @@ namespace {
 
 using namespace hzn_test;
 
-constexpr double kHalfPi = kPi / 2;
-constexpr double kSphere[2] = {kWgs84A, 0.0};
-constexpr double kEllipsoid[2] = {kWgs84A, kWgs84E2};
 
 // Parameters in radians: the centre at slots 10 and 11 (2 and 6 for the map grid), the
 // auxiliary sphere type, scale 1, azimuth and height.
@@ -450,22 +447,8 @@ TEST(AzimuthalCapHorizon, SystemsAtWork) {
           parms.push_back({"Azimuth", 30});
         }
         Cs cs(projcs(s.name, parms, inv_f));
-        ASSERT_NE(cs.obj, nullptr);
         // A point by the centre (a polar centre lies on its rectangle's edge) is inside.
-        const double lat = std::fmax(-89.9, std::fmin(89.9, c.lat));
-        EXPECT_EQ(qo_point_to_horizon_relation(cs.obj, nullptr, QO_COORD_TYPE_GEOGRAPHIC, c.lon,
-                                               lat),
-                  QO_HORIZON_REL_INSIDE);
-        double xy[1][2] = {{c.lon, c.lat}};
-        ASSERT_EQ(qo_geog_to_proj(cs.obj, 1, xy), 1);
-        EXPECT_EQ(qo_point_to_horizon_relation(cs.obj, nullptr, QO_COORD_TYPE_PROJECTED, xy[0][0],
-                                               xy[0][1]),
-                  QO_HORIZON_REL_INSIDE);
-        qo_pcsinfo *info = qo_pcsinfo_generate_extended(cs.obj, QO_PCSINFO_EXTENT_EXACT);
-        ASSERT_NE(info, nullptr);
-        EXPECT_LE(info->xmin, xy[0][0]);
-        EXPECT_GE(info->ymax, xy[0][1]);
-        qo_pcsinfo_del(info);
+        expect_inside(cs, c.lon, std::fmax(-89.9, std::fmin(89.9, c.lat)));
       }
     }
   }

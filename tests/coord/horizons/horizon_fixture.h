@@ -15,8 +15,11 @@
 #include <vector>
 
 #include "coord/core/qo_coordsys.h"
+#include "coord/core/qo_gcazimuth.h"
 #include "coord/core/qo_object.h"
 #include "coord/core/qo_parmlist.h"
+#include "coord/core/qo_pcsinfo.h"
+#include "coord/core/qo_pointconv.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/horizons/qo_horizon.h"
 
@@ -27,6 +30,28 @@ constexpr double kDeg = kPi / 180;
 constexpr double kWgs84A = 6378137.0;
 constexpr double kWgs84InvF = 298.257223563;
 constexpr double kWgs84E2 = (2 - 1 / kWgs84InvF) / kWgs84InvF;
+constexpr double kHalfPi = kPi / 2;
+// Sphere pairs: a sphere and WGS 84.
+constexpr double kSphere[2] = {kWgs84A, 0.0};
+constexpr double kEllipsoid[2] = {kWgs84A, kWgs84E2};
+
+// A horizon set with its projection and the projection's name in the text forms.
+struct HznSet {
+  const char *name;
+  const QO_HZN_VECTOR &hzn;
+  const QO_PRJ_VECTOR &prj;
+};
+
+// The parameter array of a transverse map in radians: central meridian, scale factor and
+// latitude of origin.
+struct OriginParm {
+  double v[QO_PARM_ARRAY_SIZE] = {};
+  explicit OriginParm(double cm_deg = 0, double phi0_deg = 0, double k0 = 1) {
+    v[2] = cm_deg * kDeg;
+    v[5] = k0;
+    v[6] = phi0_deg * kDeg;
+  }
+};
 
 struct HorizonDel {
   void operator()(QO_HORIZON *h) const { qo_horizon_del(h); }
@@ -69,6 +94,15 @@ inline std::string projcs(const char *projection,
 }
 
 using Parms = std::vector<std::pair<const char *, double>>;
+
+// The parameters of a transverse map with false origin (500000, 100000).
+inline Parms origin_parms(double cm, double phi0, double k0 = 1) {
+  return {{"False_Easting", 500000},
+          {"False_Northing", 100000},
+          {"Central_Meridian", cm},
+          {"Scale_Factor", k0},
+          {"Latitude_Of_Origin", phi0}};
+}
 
 inline Parms mercator_parms(double fe, double fn, double cm, double sp1 = 0) {
   return {{"False_Easting", fe},
@@ -194,6 +228,28 @@ inline void expect_forward_finite(const QO_HORIZON *h, const QO_PRJ_VECTOR &prj,
     for (int i = 0; i < 2 * h[k].num_points; ++i)
       ASSERT_TRUE(std::isfinite(pts[i])) << "part " << k << " coordinate " << i;
   }
+}
+
+// A system at work: (lon, lat) in its geographic unit is inside its generated geographic horizon,
+// its image inside the projected one, and the generated information record's extent holds that
+// image.
+inline void expect_inside(const Cs &cs, double lon, double lat) {
+  ASSERT_NE(cs.obj, nullptr);
+  EXPECT_EQ(qo_point_to_horizon_relation(cs.obj, nullptr, QO_COORD_TYPE_GEOGRAPHIC, lon, lat),
+            QO_HORIZON_REL_INSIDE);
+  double xy[1][2] = {{lon, lat}};
+  ASSERT_EQ(qo_geog_to_proj(cs.obj, 1, xy), 1);
+  EXPECT_EQ(qo_point_to_horizon_relation(cs.obj, nullptr, QO_COORD_TYPE_PROJECTED, xy[0][0],
+                                         xy[0][1]),
+            QO_HORIZON_REL_INSIDE);
+  qo_pcsinfo *info = qo_pcsinfo_generate_extended(cs.obj, QO_PCSINFO_EXTENT_EXACT);
+  ASSERT_NE(info, nullptr);
+  EXPECT_NE(info->flags & QO_PCSINFO_FLAG_EXTENT, 0);
+  EXPECT_LE(info->xmin, xy[0][0]);
+  EXPECT_GE(info->xmax, xy[0][0]);
+  EXPECT_LE(info->ymin, xy[0][1]);
+  EXPECT_GE(info->ymax, xy[0][1]);
+  qo_pcsinfo_del(info);
 }
 
 }  // namespace hzn_test

@@ -19,24 +19,10 @@ namespace {
 
 using namespace hzn_test;
 
-constexpr double kHalfPi = kPi / 2;
-constexpr double kSphere[2] = {kWgs84A, 0.0};
-constexpr double kEllipsoid[2] = {kWgs84A, kWgs84E2};
 
-struct Parm {
-  double v[QO_PARM_ARRAY_SIZE] = {};
-  explicit Parm(double cm_deg = 0, double phi0_deg = 0, double k0 = 1) {
-    v[2] = cm_deg * kDeg;
-    v[5] = k0;
-    v[6] = phi0_deg * kDeg;
-  }
-};
+using Parm = OriginParm;
 
-struct Set {
-  const char *name;
-  const QO_HZN_VECTOR &hzn;
-  const QO_PRJ_VECTOR &prj;
-};
+using Set = HznSet;
 
 const Set kSets[] = {
     {"Gauss_Kruger", qo_hzn_gauss_kruger_vector, qo_prj_gauss_kruger_vector},
@@ -342,29 +328,21 @@ TEST(TransverseMercatorHorizon, InformationAndDefaults) {
   EXPECT_EQ(qo_hzn_transverse_mercator_nga_2014_vector.pcsminmax, nullptr);
 }
 
-Parms tm_parms(double cm, double phi0, double k0 = 0.9996) {
-  return {{"False_Easting", 500000},
-          {"False_Northing", 100000},
-          {"Central_Meridian", cm},
-          {"Scale_Factor", k0},
-          {"Latitude_Of_Origin", phi0}};
-}
-
 TEST(TransverseMercatorHorizon, GaussKrugerExtent) {
   // Ellipsoid: the band edges on the equator and the poles, about central meridian 0.
-  Cs e(projcs("Gauss_Kruger", tm_parms(33, 10)));
+  Cs e(projcs("Gauss_Kruger", origin_parms(33, 10, 0.9996)));
   ASSERT_NE(e.obj, nullptr);
   double min[2], max[2];
   ASSERT_EQ(qo_hzn_gauss_kruger_vector.pcsminmax(e.obj, min, max), 1);
   double pts[][2] = {{45, 0}, {0, 90}, {0, -90}};
-  Cs at0(projcs("Gauss_Kruger", tm_parms(0, 10)));
+  Cs at0(projcs("Gauss_Kruger", origin_parms(0, 10, 0.9996)));
   ASSERT_EQ(qo_geog_to_proj(at0.obj, 3, pts), 3);
   EXPECT_NEAR(max[0], pts[0][0], 1e-6);
   EXPECT_NEAR(min[0], 1e6 - pts[0][0], 1e-6);
   EXPECT_NEAR(max[1], pts[1][1], 1e-6);
   EXPECT_NEAR(min[1], pts[2][1], 1e-6);
   // Sphere: the singular points give the width, the back equator the height.
-  Cs s(projcs("Gauss_Kruger", tm_parms(33, 0, 1), 0.0));
+  Cs s(projcs("Gauss_Kruger", origin_parms(33, 0, 1), 0.0));
   ASSERT_NE(s.obj, nullptr);
   ASSERT_EQ(qo_hzn_gauss_kruger_vector.pcsminmax(s.obj, min, max), 1);
   EXPECT_NEAR(max[1] - 100000, kPi * kWgs84A, 1);
@@ -384,27 +362,13 @@ TEST(TransverseMercatorHorizon, SystemsAtWork) {
         for (double phi0 : {0.0, 60.0, -90.0}) {
           const std::string what = label(s, inv_f == 0, cm, phi0);
           SCOPED_TRACE(what);
-          Cs cs(projcs(s.name, tm_parms(cm, phi0), inv_f));
-          ASSERT_NE(cs.obj, nullptr);
-          Horizon g(qo_horizon_gcs_generate(cs.obj));
-          ASSERT_NE(g, nullptr);
-          Horizon p(qo_horizon_pcs_generate(cs.obj));
-          ASSERT_NE(p, nullptr);
-          // The natural origin is inside, in both kinds of coordinates.
-          EXPECT_EQ(qo_point_to_horizon_relation(cs.obj, nullptr, QO_COORD_TYPE_GEOGRAPHIC, cm,
-                                                 phi0 == -90 ? -88 : phi0),
-                    QO_HORIZON_REL_INSIDE);
-          double origin[1][2] = {{cm, phi0 == -90 ? -88 : phi0}};
-          ASSERT_EQ(qo_geog_to_proj(cs.obj, 1, origin), 1);
-          EXPECT_EQ(qo_point_to_horizon_relation(cs.obj, nullptr, QO_COORD_TYPE_PROJECTED,
-                                                 origin[0][0], origin[0][1]),
-                    QO_HORIZON_REL_INSIDE);
-          // The extent holds the projected horizon.
+          Cs cs(projcs(s.name, origin_parms(cm, phi0, 0.9996), inv_f));
+          // The natural origin (by the pole for a polar origin, which lies on the edge) is
+          // inside.
+          expect_inside(cs, cm, phi0 == -90 ? -88 : phi0);
           qo_pcsinfo *info = qo_pcsinfo_generate_extended(cs.obj, QO_PCSINFO_EXTENT_EXACT);
           ASSERT_NE(info, nullptr);
           EXPECT_NEAR(info->central_meridian, cm, 1e-12);
-          EXPECT_LE(info->xmin, origin[0][0]);
-          EXPECT_GE(info->xmax, origin[0][0]);
           qo_pcsinfo_del(info);
         }
       }
