@@ -5,7 +5,6 @@
 #include <cmath>
 
 #include "coord/core/qo_projlist.h"
-#include "coord/core/qo_solve.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_world.h"
@@ -13,7 +12,6 @@
 namespace {
 
 constexpr double kSqrt2 = 1.4142135623730951;
-constexpr int kPolishSteps = 3;
 
 int32_t qo_prj_mollweide_constants(qo_constants *c, const double *sphere, double *) {
   if (sphere == nullptr) return -1;
@@ -24,31 +22,12 @@ int32_t qo_prj_mollweide_constants(qo_constants *c, const double *sphere, double
   return 2;
 }
 
-// 2t + sin 2t - p.
-double qo_prj_mollweide_fun(void *p, double t) {
-  return 2.0 * t + std::sin(2.0 * t) - *static_cast<const double *>(p);
-}
-
-// The root in [0, pi/2] of 2 theta + sin 2 theta = p.
-double auxiliary_angle(double p) {
-  double theta = qo_zeroin(&p, qo_prj_mollweide_fun);
-  for (int i = 0; i < kPolishSteps; ++i) {
-    const double slope = 2.0 + 2.0 * std::cos(2.0 * theta);
-    if (!(slope > 0.0)) break;
-    const double next = theta - qo_prj_mollweide_fun(&p, theta) / slope;
-    if (!(next >= 0.0 && next <= kQoPrjHalfPi) || next == theta) break;
-    theta = next;
-  }
-  return theta;
-}
-
 int32_t qo_prj_mollweide_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                              const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_mollweide_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure) {
                        return qo_prj_world_fwd(parm[2], n, xy, [d](double dlam, double phi) {
-                         double theta = auxiliary_angle(kQoPrjPi * std::sin(std::fabs(phi)));
-                         if (phi < 0.0) theta = -theta;
+                         const double theta = qo_prj_mollweide_angle(phi);
                          return QoPrjPair{dlam * std::cos(theta) * d[1], std::sin(theta) * d[0]};
                        });
                      });

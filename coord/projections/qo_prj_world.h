@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_solve.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_valid.h"
 
@@ -64,6 +65,28 @@ inline double qo_prj_outline_pole(double x, double r) {
 inline double qo_prj_asin_pole(double s) {
   if (std::fabs(s) >= 1.0 - 8.0 * QO_EPS_53) return std::copysign(kQoPrjHalfPi, s);
   return std::asin(s);
+}
+
+/* 2t + sin 2t - *p: the equation of Mollweide's auxiliary angle for the target *p. */
+inline double qo_prj_mollweide_fun(void *p, double t) {
+  return 2.0 * t + std::sin(2.0 * t) - *static_cast<const double *>(p);
+}
+
+/* Mollweide's auxiliary angle of the latitude phi: the root in [0, pi/2] of
+ * 2 theta + sin 2 theta = pi sin |phi| from the bracketing root finder, polished by Newton steps
+ * where its residual test leaves it loose (near the poles the equation is flat), then given the
+ * sign of phi. */
+inline double qo_prj_mollweide_angle(double phi) {
+  double p = kQoPrjPi * std::sin(std::fabs(phi));
+  double theta = qo_zeroin(&p, qo_prj_mollweide_fun);
+  for (int i = 0; i < 3; ++i) {
+    const double slope = 2.0 + 2.0 * std::cos(2.0 * theta);
+    if (!(slope > 0.0)) break;
+    const double next = theta - qo_prj_mollweide_fun(&p, theta) / slope;
+    if (!(next >= 0.0 && next <= kQoPrjHalfPi) || next == theta) break;
+    theta = next;
+  }
+  return phi < 0.0 ? -theta : theta;
 }
 
 /* Forward of n pairs in place: f(qo_delta(lambda - lam0), phi) gives (x, y). Returns n. */

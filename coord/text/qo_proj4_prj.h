@@ -29,7 +29,9 @@
   X(gall)                      \
   X(geos)                      \
   X(gnom)                      \
+  X(goode)                     \
   X(hammer)                    \
+  X(igh)                       \
   X(krovak)                    \
   X(labrd)                     \
   X(laea)                      \
@@ -147,6 +149,12 @@ qo_struct_t *read_pair(const qo_str_tokens *tokens, qo_struct_t **parms, qo_erre
 // then the projection of the given code.
 qo_struct_t *read_meridian_or_zero(const qo_str_tokens *tokens, qo_struct_t **parms,
                                    qo_errext *err, int32_t code);
+
+// The keys read, then "Option" set to option whatever the tokens hold, then the projection of
+// the given code; null after a failure of the keys.
+qo_struct_t *read_pair_with_option(const qo_str_tokens *tokens, qo_struct_t **parms,
+                                   qo_errext *err, std::span<const Key> keys, int32_t code,
+                                   double option);
 
 // Error 704 for a key the converter itself found missing.
 void missing(qo_errext *err, const char *routine, const char *key);

@@ -82,6 +82,14 @@ qo_struct_t *read_pair(const qo_str_tokens *t, qo_struct_t **parms, qo_errext *e
   return qo_projlist_projection_from_code(code, err);
 }
 
+qo_struct_t *read_pair_with_option(const qo_str_tokens *t, qo_struct_t **parms, qo_errext *err,
+                                   std::span<const Key> keys, int32_t code, double option) {
+  const bool ok = read_keys(t, parms, err, keys);
+  qo_proj4_parm_set_value(parms, kOption, err, option);
+  if (!ok) return nullptr;
+  return qo_projlist_projection_from_code(code, err);
+}
+
 qo_struct_t *read_meridian_or_zero(const qo_str_tokens *t, qo_struct_t **parms, qo_errext *err,
                                    int32_t code) {
   double lon = 0;

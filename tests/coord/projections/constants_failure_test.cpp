@@ -59,6 +59,7 @@ void failing_constants() {
       &qo_prj_times_vector,
       &qo_prj_mollweide_vector,
       &qo_prj_sinusoidal_vector,
+      &qo_prj_goode_homolosine_vector,
       &qo_prj_equal_earth_vector,
       &qo_prj_robinson_vector,
       &qo_prj_hammer_ellipsoidal_vector,

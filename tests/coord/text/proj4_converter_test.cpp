@@ -306,6 +306,10 @@ const Case kCases[] = {
      "PARAMETER[\"Central_Meridian\",-75],", -60, 40},
     {"+proj=eqearth +datum=WGS84 +lon_0=75dW +no_defs", "Equal_Earth",
      "PARAMETER[\"Central_Meridian\",-75],", -60, 40},
+    {"+proj=goode +datum=WGS84 +lon_0=75dW +no_defs", "Goode_Homolosine",
+     "PARAMETER[\"Central_Meridian\",-75],PARAMETER[\"Option\",0],", -60, 40},
+    {"+proj=igh +datum=WGS84 +lon_0=75dW +no_defs", "Goode_Homolosine",
+     "PARAMETER[\"Central_Meridian\",-75],PARAMETER[\"Option\",1],", -60, 40},
     {"+proj=eck_greif +datum=WGS84 +lon_0=75dW +lat_0=30dS +no_defs", "Eckert_Greifendorff",
      "PARAMETER[\"Central_Meridian\",-75],PARAMETER[\"Latitude_Of_Origin\",-30],", -60, 40},
     {"+proj=hammer +datum=WGS84 +lon_0=75dW +lat_0=30dS +no_defs", "Hammer_Ellipsoidal",
@@ -394,6 +398,8 @@ TEST(Proj4ConverterTest, MissingOrContradictoryKeys) {
       {"+proj=cea +lon_0=1 +datum=WGS84", 704, "lat_ts", "qo_proj4_parm_set"},
       {"+proj=tcea +lat_0=1 +datum=WGS84", 704, "lon_0", "qo_proj4_parm_set"},
       {"+proj=mill +datum=WGS84", 704, "lon_0", "qo_proj4_parm_set"},
+      {"+proj=goode +datum=WGS84", 704, "lon_0", "qo_proj4_parm_set"},
+      {"+proj=igh +datum=WGS84", 704, "lon_0", "qo_proj4_parm_set"},
       {"+proj=gall +lon_0=1q +datum=WGS84", 423, "1q", "qo_proj4_parm_set"},
       {"+proj=utm +datum=WGS84", 704, "zone", "qo_proj4_prj_inp_utm"},
       {"+proj=utm +zone +datum=WGS84", 704, "zone", "qo_proj4_prj_inp_utm"},
@@ -434,6 +440,27 @@ Read read_write(const std::string &text) {
   r.projection = projection_name(r.pcs.get());
   r.written = write(r.pcs.get());
   return r;
+}
+
+// Goode homolosine is written "goode" when whole (Option 0) and "igh" for any other layout; igh
+// reads back as the layout 1.
+TEST(Proj4ConverterTest, GoodeHomolosineNameFollowsItsLayout) {
+  for (const char *option : {"0", "1", "2"}) {
+    SCOPED_TRACE(option);
+    qo_errext err;
+    const std::string text = wkt("Goode_Homolosine",
+                                 ("PARAMETER[\"Central_Meridian\",10],PARAMETER[\"Option\"," +
+                                  std::string(option) + "],")
+                                     .c_str());
+    Obj pcs(qo_object_from_string_errext(text.c_str(), &err));
+    ASSERT_NE(pcs, nullptr) << err.code << " " << err.text;
+    const std::string written = write(pcs.get());
+    const bool whole = option[0] == '0';
+    EXPECT_NE(written.find(whole ? "+proj=goode " : "+proj=igh "), std::string::npos) << written;
+    Obj again = read(written, &err);
+    ASSERT_NE(again, nullptr) << written;
+    EXPECT_EQ(parm(again.get(), 100036), whole ? 0.0 : 1.0);
+  }
 }
 
 TEST(Proj4ConverterTest, TransverseMercatorWithUtmValuesIsWrittenAsAZone) {
