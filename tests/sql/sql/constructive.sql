@@ -146,10 +146,13 @@ SELECT ST_AsText(ST_Intersection(pg_temp.coarse('POLYGON ((0 0, 10 0, 10 10, 0 1
                                pg_temp.g('POLYGON ((1 1, 9 1, 5 1.004, 1 1))'))) AS difference;
 SELECT pg_temp.try($$SELECT ST_Union(pg_temp.coarse('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))'),
     pg_temp.g('POLYGON ((20 0, 30 0, 30 10, 20 10, 20 0), (21 1, 21.002 1, 21.002 1.003, 21 1))'))$$);
--- Another coordinate system: the second value would have to be moved.
+-- Another coordinate system: the second value is moved onto the first one's.
 SELECT pg_temp.try(format('SELECT %s(ST_Geometry_WKT(%L, 4326), ST_Geometry_WKT(%L, 32632))',
                           f, 'POINT (9 1)', 'POINT (500000 100000)'))
   FROM unnest(ARRAY['ST_Intersection', 'ST_Difference', 'ST_Union', 'ST_SymmetricDiff']) f;
+SELECT ST_SRID(u), ST_AsText(u)
+  FROM (SELECT ST_Union(ST_Geometry_WKT('POINT (9 1)', 4326),
+                        ST_Geometry_WKT('POINT (500000 110568)', 32632)) AS u) AS t;
 
 -- ---- One value ----
 SELECT name, ST_AsText(ST_Boundary(g)) AS boundary, pg_temp.valid(ST_Boundary(g)) AS valid

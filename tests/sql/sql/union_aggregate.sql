@@ -77,7 +77,10 @@ SELECT ST_Union_Agg(pg_temp.g(wkt) ORDER BY n)
                (4, 'LINESTRING (0 0, 1 0)'), (5, 'POINT (4 4)')) v(n, wkt);
 SELECT ST_Union_Agg(pg_temp.g(wkt) ORDER BY n)
   FROM (VALUES (1, 'POINT (1 1)'), (2, 'POINT EMPTY')) v(n, wkt);
-SELECT ST_Aggregate_Union(ARRAY[pg_temp.g('POINT (1 1)'), pg_temp.g('POINT (1 1)', 4326)]);
+-- A value of another coordinate system is moved onto the first one's: (1 1) in degrees lands
+-- 8 degrees west of the UTM zone's central meridian.
+SELECT ST_SRID(u), ST_AsText(u) FROM (SELECT
+    ST_Aggregate_Union(ARRAY[pg_temp.g('POINT (1 1)'), pg_temp.g('POINT (1 1)', 4326)]) AS u) AS t;
 -- The functions of the aggregate outside an aggregate, and the state type.
 SELECT st_geometry_accum_func(NULL, pg_temp.g('POINT (1 1)'));
 SELECT 'x'::st_state_data_type;
