@@ -175,24 +175,12 @@ int qo_db_xmledit_ff_open(qo_database *db, qo_errext *err) {
 }
 
 int32_t qo_db_xmledit_opts(const char *text) {
-  if (!text || !*text) return 0;
-  static constexpr struct {
-    const char *word;
-    int32_t bit;
-  } kWords[] = {{"macro", QO_DB_XML_OPT_MACRO},
-                {"nosynauths", QO_DB_XML_OPT_NOSYNAUTHS},
-                {"ml", QO_DB_XML_OPT_MULTILINE},
-                {"multi-line", QO_DB_XML_OPT_MULTILINE},
-                {"validate", QO_DB_XML_OPT_VALIDATE}};
-  auto tokens = std::make_unique<qo_str_tokens>();
-  const int n = qo_str_tokenize(tokens.get(), text, "+-|", QO_STR_TOKENS_MAX);
-  int32_t bits = 0;
-  for (int i = 0; i < n; i++) {
-    for (const auto &w : kWords) {
-      if (qo_strcmp_ci(tokens->tokens[i], w.word) == 0) bits |= w.bit;
-    }
-  }
-  return bits;
+  static constexpr qo_db_file::OptionWord kWords[] = {{"macro", QO_DB_XML_OPT_MACRO},
+                                                      {"nosynauths", QO_DB_XML_OPT_NOSYNAUTHS},
+                                                      {"ml", QO_DB_XML_OPT_MULTILINE},
+                                                      {"multi-line", QO_DB_XML_OPT_MULTILINE},
+                                                      {"validate", QO_DB_XML_OPT_VALIDATE}};
+  return qo_db_file::OptionBits(text, kWords);
 }
 
 int qo_db_xmledit_pathname(char *buffer, char *slot, const char *directory, const char *language,

@@ -634,6 +634,7 @@ class Out {
     qo_vxml_cvt_str(buf.data(), static_cast<int>(buf.size()), text);
     return buf.c_str();
   }
+  char *err() const { return err_; }
   static bool SelfClosing(const qo_xd *n, int32_t flags) {
     return !(flags & QO_VXML_NO_SELF_CLOSE) && !n->children && !n->text[0];
   }
@@ -685,6 +686,23 @@ class Out {
 
 constexpr const char *kProlog = "<?xml version=\"%s\" encoding=\"%s\"?>%s";
 
+std::string RootName(const char *root) {
+  return root && *root ? root : "XML";
+}
+
+// Runs one of the stream writers: the error buffer set up and a null stream refused.
+template <typename Write>
+int ToStream(FILE *stream, int32_t flags, char *err, Write write) {
+  char internal[QO_XD_ERR_SIZE];
+  err = ErrBuf(err, internal);
+  if (!stream) {
+    SetErr(err, "NULL file pointer");
+    return -1;
+  }
+  Out out(stream, qo_vxml_save_pm_rtn, flags, err);
+  return write(out);
+}
+
 std::string Prolog() {
   char buf[64];
   std::snprintf(buf, sizeof buf, kProlog, "1.0", "UTF-8", "\n");
@@ -726,42 +744,22 @@ int qo_vxml_put(void *destination, qo_vxml_writer writer, const qo_xd *list, int
 }
 
 int qo_vxml_save_beg(FILE *stream, const char *root, int32_t flags, char *err) {
-  char internal[QO_XD_ERR_SIZE];
-  err = ErrBuf(err, internal);
-  if (!stream) {
-    SetErr(err, "NULL file pointer");
-    return -1;
-  }
-  Out out(stream, qo_vxml_save_pm_rtn, flags, err);
-  const std::string name = root && *root ? root : "XML";
-  return out.Put(Prolog() + "<" + name + ">" + out.Eol());
+  return ToStream(stream, flags, err, [&](Out &out) {
+    return out.Put(Prolog() + "<" + RootName(root) + ">" + out.Eol());
+  });
 }
 
 int qo_vxml_save_ent(FILE *stream, const qo_xd *node, int32_t flags, char *err) {
-  char internal[QO_XD_ERR_SIZE];
-  err = ErrBuf(err, internal);
-  if (!stream) {
-    SetErr(err, "NULL file pointer");
+  return ToStream(stream, flags, err, [&](Out &out) {
+    if (node) return out.Group(node, 1);
+    SetErr(out.err(), "NULL data object");
     return -1;
-  }
-  if (!node) {
-    SetErr(err, "NULL data object");
-    return -1;
-  }
-  Out out(stream, qo_vxml_save_pm_rtn, flags, err);
-  return out.Group(node, 1);
+  });
 }
 
 int qo_vxml_save_end(FILE *stream, const char *root, int32_t flags, char *err) {
-  char internal[QO_XD_ERR_SIZE];
-  err = ErrBuf(err, internal);
-  if (!stream) {
-    SetErr(err, "NULL file pointer");
-    return -1;
-  }
-  Out out(stream, qo_vxml_save_pm_rtn, flags, err);
-  const std::string name = root && *root ? root : "XML";
-  return out.Put("</" + name + ">" + out.Eol());
+  return ToStream(stream, flags, err,
+                  [&](Out &out) { return out.Put("</" + RootName(root) + ">" + out.Eol()); });
 }
 
 }  // extern "C"

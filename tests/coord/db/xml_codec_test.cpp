@@ -12,6 +12,7 @@
 
 #include "coord/core/qo_axis.h"
 #include "coord/core/qo_names.h"
+#include "coord/db/db_files.h"
 #include "coord/db/qo_db_xml.h"
 #include "coord/db/qo_factory.h"
 
@@ -305,18 +306,11 @@ TEST(XmlCodecs, RefusedElementsReportTheirMessage) {
     EXPECT_EQ(back->err.category, c.code == 475 ? QO_CAT_STRING : QO_CAT_OBJEDIT);
   }
   // A geographic system whose three parts are unknown reports all three before refusing.
-  std::vector<int32_t> seen;
-  qo_msg_rtn_t old = nullptr;
-  void *data = nullptr;
-  int32_t level = 0, category = 0;
-  qo_msg_getrtn(&data, &level, &category, &old);
-  qo_msg_setrtn(&seen, 7, 0x7fffffff, [](void *s, const qo_errext *e) {
-    static_cast<std::vector<int32_t> *>(s)->push_back(e->code);
-    return 0;
-  });
+  db_files::Messages m;
   Load(qo_db_xml_load_geogcs, QO_TYPE_GEOGCS,
        "<G code=\"4326\" name=\"G\" datum=\"1\" primem=\"2\" angunit=\"3\"/>");
-  qo_msg_setrtn(data, level, category, old);
+  std::vector<int32_t> seen;
+  for (const qo_errext &e : m.got) seen.push_back(e.code);
   EXPECT_EQ(seen, (std::vector<int32_t>{206, 213, 211}));
 }
 

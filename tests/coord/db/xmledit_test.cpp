@@ -21,32 +21,9 @@
 namespace {
 
 using db_files::Files;
+using db_files::Messages;
 using db_files::Read;
 using db_files::Write;
-
-// Collects every message reported while it lives.
-class Messages {
- public:
-  Messages() {
-    qo_msg_getrtn(&data_, &level_, &category_, &old_);
-    qo_msg_setrtn(this, 7, 0x7fffffff, [](void *self, const qo_errext *e) {
-      static_cast<Messages *>(self)->got.push_back(*e);
-      return 0;
-    });
-  }
-  ~Messages() { qo_msg_setrtn(data_, level_, category_, old_); }
-  bool Has(int32_t code, const std::string &routine, const std::string &text = "") const {
-    return std::any_of(got.begin(), got.end(), [&](const qo_errext &e) {
-      return e.code == code && routine == e.routine && (text.empty() || text == e.text);
-    });
-  }
-  std::vector<qo_errext> got;
-
- private:
-  void *data_ = nullptr;
-  int32_t level_ = 0, category_ = 0;
-  qo_msg_rtn_t old_ = nullptr;
-};
 
 int32_t Open(const std::string &dir, const char *options = "", int32_t mode = 1,
              const char *language = "") {
