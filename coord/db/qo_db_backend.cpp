@@ -7,6 +7,7 @@
 #include "coord/core/qo_string.h"
 #include "coord/db/qo_db.h"
 #include "coord/db/qo_db_objedit.h"
+#include "coord/db/qo_db_xml.h"
 #include "coord/db/qo_factory.h"
 
 extern "C" {
@@ -17,7 +18,7 @@ const qo_db_create_rtn qo_factory_database_create_rtns[] = {
     {"temp", qo_db_temp_vector, nullptr},
     {"builtin", qo_db_builtin_vector, qo_db_builtin_check},
     {"objedit", qo_db_objedit_vector, qo_db_objedit_check},
-    {"xmledit", nullptr, nullptr},
+    {"xmledit", qo_db_xmledit_vector, nullptr},
     {nullptr, nullptr, nullptr},
 };
 

@@ -55,6 +55,26 @@ void Uni(qo_uchar (&dst)[N], const char *src) {
 }
 std::string Utf8(const qo_uchar *src);
 
+// The name of a data entry: plain ASCII into the 8-bit field, anything else into the 16-bit
+// one; and back as UTF-8 from whichever field holds it.
+void LoadName(qo_db_ff_entry *e, const char *token);
+std::string EntryNameUtf8(const qo_db_ff_entry *e);
+
+// The entry's own code; an invalid one is reported with 101 carrying the token, or with
+// value_argument the value it read as (0).
+int32_t OwnCode(int32_t type, const char *token, bool value_argument, bool *failed,
+                const char *position, qo_errext *err);
+// A code of another object: the given message with the token when invalid. With zero allowed,
+// an empty token or a number of 0 or less means none.
+int32_t PartCode(int32_t type, const char *token, int32_t message, bool zero_allowed, bool *failed,
+                 const char *position, qo_errext *err);
+
+// The first or second system of a vertical transformation: a decimal code of unknown type
+// (*type 0), or a macro name of a geographic or vertical system, whose type is then known; 0
+// when it is neither. Written back as a code of its type, or in decimal when the type is unknown.
+int32_t SystemCode(const char *token, int32_t *type);
+std::string SystemText(int32_t type, int32_t code, int32_t options);
+
 // The texts of a code (decimal or, with the macro option, its macro name) and of a real.
 std::string Code(int32_t type, int32_t code, int32_t options);
 std::string Decimal(int32_t value);

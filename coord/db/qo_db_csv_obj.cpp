@@ -14,13 +14,8 @@
 
 using namespace qo_csv;
 
-namespace {
+namespace qo_csv {
 
-constexpr int32_t kDataset = 100047;
-constexpr int32_t kVerticalShift = 100006;
-constexpr int32_t kDirection = 100007;
-
-// The name of an entry: plain ASCII into the 8-bit field, anything else into the 16-bit one.
 void LoadName(qo_db_ff_entry *e, const char *token) {
   std::memset(e->name, 0, sizeof e->name);
   std::memset(e->uname, 0, sizeof e->uname);
@@ -31,8 +26,31 @@ void LoadName(qo_db_ff_entry *e, const char *token) {
   }
 }
 
-std::string SaveName(const qo_db_ff_entry *e) {
-  return Quoted(e->uname[0] ? Utf8(e->uname) : std::string(e->name));
+std::string EntryNameUtf8(const qo_db_ff_entry *e) {
+  return e->uname[0] ? Utf8(e->uname) : std::string(e->name);
+}
+
+// The first code of a verttran system: a decimal code of unknown type, or a macro name of a
+// geographic or vertical system, whose type is then known. 0 when it is neither.
+int32_t SystemCode(const char *token, int32_t *type) {
+  *type = 0;
+  if (qo_isdigit(static_cast<unsigned char>(token[0]))) {
+    const long v = std::strtol(token, nullptr, 10);
+    return v > 0 && v <= INT32_MAX ? static_cast<int32_t>(v) : 0;
+  }
+  int32_t want = 0;
+  if (qo_strncmp_ci2(token, "QO_GCS_") == 0) want = QO_TYPE_GEOGCS;
+  if (qo_strncmp_ci2(token, "QO_VCS_") == 0) want = QO_TYPE_VERTCS;
+  if (!want) return 0;
+  bool ok = false;
+  const int32_t code = ReadCode(want, token, &ok);
+  if (!ok) return 0;
+  *type = want;
+  return code;
+}
+
+std::string SystemText(int32_t type, int32_t code, int32_t options) {
+  return type ? Code(type, code, options) : Decimal(code);
 }
 
 // The entry's own code. Types whose messages give the value an invalid code reads as (0) pass
@@ -66,6 +84,18 @@ int32_t PartCode(int32_t type, const char *token, int32_t message, bool zero_all
   Report(err, message, position, token);
   *failed = true;
   return 0;
+}
+
+}  // namespace qo_csv
+
+namespace {
+
+constexpr int32_t kDataset = 100047;
+constexpr int32_t kVerticalShift = 100006;
+constexpr int32_t kDirection = 100007;
+
+std::string SaveName(const qo_db_ff_entry *e) {
+  return Quoted(EntryNameUtf8(e));
 }
 
 // One parameter pair of the type's list; false (after its one message) when it is refused.
@@ -143,29 +173,6 @@ void SavePairs(std::vector<std::string> &fields, const qo_db_parm *slots, const 
   if (dataset && dataset[0]) {
     fields.push_back(Code(QO_TYPE_PARAMETER, kDataset, options) + ", " + Quoted(dataset));
   }
-}
-
-// The first code of a verttran system: a decimal code of unknown type, or a macro name of a
-// geographic or vertical system, whose type is then known. 0 when it is neither.
-int32_t SystemCode(const char *token, int32_t *type) {
-  *type = 0;
-  if (qo_isdigit(static_cast<unsigned char>(token[0]))) {
-    const long v = std::strtol(token, nullptr, 10);
-    return v > 0 && v <= INT32_MAX ? static_cast<int32_t>(v) : 0;
-  }
-  int32_t want = 0;
-  if (qo_strncmp_ci2(token, "QO_GCS_") == 0) want = QO_TYPE_GEOGCS;
-  if (qo_strncmp_ci2(token, "QO_VCS_") == 0) want = QO_TYPE_VERTCS;
-  if (!want) return 0;
-  bool ok = false;
-  const int32_t code = ReadCode(want, token, &ok);
-  if (!ok) return 0;
-  *type = want;
-  return code;
-}
-
-std::string SystemText(int32_t type, int32_t code, int32_t options) {
-  return type ? Code(type, code, options) : Decimal(code);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "coord/core/qo_file.h"
 #include "coord/core/qo_names.h"
 #include "coord/core/qo_number.h"
+#include "coord/db/qo_db_file_internal.h"
 #include "coord/db/qo_db_objedit.h"
 #include "coord/db/qo_factory.h"
 
@@ -214,22 +215,12 @@ int qo_db_objedit_ff_open(qo_database *db, qo_errext *err) {
 }
 
 int32_t qo_db_objedit_opts(const char *text) {
-  if (!text || !*text) return 0;
-  static constexpr struct {
-    const char *word;
-    int32_t bit;
-  } kWords[] = {{"macro", QO_DB_CSV_OPT_MACRO},          {"ml", QO_DB_CSV_OPT_MULTILINE},
-                {"multi-line", QO_DB_CSV_OPT_MULTILINE}, {"objname", QO_DB_CSV_OPT_OBJNAME},
-                {"sf", QO_DB_CSV_OPT_SINGLEFILE},        {"single-file", QO_DB_CSV_OPT_SINGLEFILE},
-                {"nosynauths", QO_DB_CSV_OPT_NOSYNAUTHS}};
-  auto tokens = std::make_unique<qo_str_tokens>();
-  const int n = qo_str_tokenize(tokens.get(), text, "+-|", QO_STR_TOKENS_MAX);
-  int32_t bits = 0;
-  for (int i = 0; i < n; i++) {
-    for (const auto &w : kWords) {
-      if (qo_strcmp_ci(tokens->tokens[i], w.word) == 0) bits |= w.bit;
-    }
-  }
+  static constexpr qo_db_file::OptionWord kWords[] = {
+      {"macro", QO_DB_CSV_OPT_MACRO},          {"ml", QO_DB_CSV_OPT_MULTILINE},
+      {"multi-line", QO_DB_CSV_OPT_MULTILINE}, {"objname", QO_DB_CSV_OPT_OBJNAME},
+      {"sf", QO_DB_CSV_OPT_SINGLEFILE},        {"single-file", QO_DB_CSV_OPT_SINGLEFILE},
+      {"nosynauths", QO_DB_CSV_OPT_NOSYNAUTHS}};
+  int32_t bits = qo_db_file::OptionBits(text, kWords);
   if (bits & QO_DB_CSV_OPT_SINGLEFILE) bits |= QO_DB_CSV_OPT_OBJNAME;
   return bits;
 }

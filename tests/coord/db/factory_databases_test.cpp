@@ -234,16 +234,23 @@ TEST(FactoryStart, LocaleDirectories) {
   EXPECT_EQ(qo_database_num_loaded(), before);
   // "fr_CA.UTF-8" is cut to "fr-CA", then to "fr", which exists.
   EXPECT_EQ(qo_factory_init_geometry_ext(root.c_str(), "fr_CA.UTF-8", 0), 0);
-  ASSERT_EQ(qo_database_num_loaded(), before + 2);
-  const int32_t main_id = qo_database_id(before), area_id = qo_database_id(before + 1);
+  // The built-in database, the folder's XML database and, as the folder holds no area
+  // information, the built-in database's area information.
+  ASSERT_EQ(qo_database_num_loaded(), before + 3);
+  const int32_t main_id = qo_database_id(before), xml_id = qo_database_id(before + 1),
+                area_id = qo_database_id(before + 2);
   qo_database_spec info;
   ASSERT_EQ(qo_database_info(main_id, &info), 0);
   EXPECT_STREQ(info.name, "builtin");
   EXPECT_EQ(info.rectypes & QO_DB_REC_AREAINFO, 0);
   EXPECT_NE(info.rectypes & QO_DB_REC_DATA, 0);
+  ASSERT_EQ(qo_database_info(xml_id, &info), 0);
+  EXPECT_STREQ(info.name, "xmledit");
+  EXPECT_STREQ(info.language, "fr");
   ASSERT_EQ(qo_database_info(area_id, &info), 0);
   EXPECT_EQ(info.rectypes, QO_DB_REC_AREAINFO);
   qo_database_close(area_id);
+  qo_database_close(xml_id);
   qo_database_close(main_id);
   // A locale whose folder is missing at every length opens nothing.
   EXPECT_EQ(qo_factory_init_geometry_ext(root.c_str(), "de_DE", 0), 0);

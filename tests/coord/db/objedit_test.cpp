@@ -25,43 +25,13 @@
 namespace {
 
 using db_files::Files;
+using db_files::Messages;
 using db_files::Read;
 using db_files::Write;
 
 std::string TempDir() {
   return db_files::TempDir("objedit");
 }
-
-// Collects every message reported while it lives.
-class Messages {
- public:
-  Messages() {
-    qo_msg_getrtn(&data_, &level_, &category_, &old_);
-    qo_msg_setrtn(this, 7, 0x7fffffff, Collect);
-  }
-  ~Messages() { qo_msg_setrtn(data_, level_, category_, old_); }
-  bool Has(int32_t code, const std::string &routine, const std::string &text = "") const {
-    for (const qo_errext &e : got_) {
-      if (e.code == code && routine == e.routine && (text.empty() || text == e.text)) return true;
-    }
-    return false;
-  }
-  size_t Count(int32_t code) const {
-    size_t n = 0;
-    for (const qo_errext &e : got_) n += e.code == code;
-    return n;
-  }
-
- private:
-  static int Collect(void *self, const qo_errext *e) {
-    static_cast<Messages *>(self)->got_.push_back(*e);
-    return 0;
-  }
-  std::vector<qo_errext> got_;
-  void *data_ = nullptr;
-  int32_t level_ = 0, category_ = 0;
-  qo_msg_rtn_t old_ = nullptr;
-};
 
 int32_t Open(const std::string &dir, const char *options = "", int32_t mode = 1,
              const char *language = "") {
