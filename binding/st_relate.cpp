@@ -11,14 +11,17 @@ extern "C" {
 
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "binding/st_coordref.h"
+#include "binding/st_errors.h"
 #include "binding/st_pip.h"
 #include "binding/st_relate.h"
 #include "coord/core/qo_names.h"
 #include "coord/core/qo_unit.h"
 #include "coord/db/qo_factory.h"
 #include "geometry/tq_distance.h"
+#include "shape/model/tq_build.h"
 #include "shape/model/tq_neighbours.h"
 #include "shape/relate/tqs_measure.h"
 #include "shape/relate/tqs_geom.h"
@@ -299,9 +302,10 @@ int ST_Spatial_Relations(const st_geometry_datum *a, const st_geometry_datum *b,
   if (!known || (code == kDistance && distance == nullptr))
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid spatial relation function [%d]:",
                   kInvalidRelation);
-  // Only the grid changes here: values of different coordinate systems cannot be compared.
+  // The second value is put onto the first one's grid; from another coordinate system it is
+  // moved there (projected, without a geographic transformation).
   const bool other_system = a->srid != b->srid && isSameCoordref(a->srid, b->srid) != 0;
-  TqShape first, second;
+  TqShape first, second, moved;
   S_decode_or_raise(a, &first);
   std::memset(static_cast<void *>(&second), 0, sizeof second);
   int status = ST_Get_TqShape(b, &second);
@@ -310,7 +314,18 @@ int ST_Spatial_Relations(const st_geometry_datum *a, const st_geometry_datum *b,
     TqsShapeFree(&second);
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape [%d]:", status);
   }
-  if (a->srid != b->srid && (other_system || S_move_to_grid(&second, first.coordref) != 0)) {
+  std::memset(static_cast<void *>(&moved), 0, sizeof moved);
+  QrvActivateShape(&moved);
+  moved.coordref = first.coordref;
+  if (other_system) {
+    status = QrvNoThrow([&] { return TqShapeChangeCoordRef(&second, first.coordref, nullptr, &moved); },
+                        TQ_ERR_NO_MEMORY);
+    if (status == 0) std::swap(second, moved);
+  } else if (a->srid != b->srid) {
+    status = S_move_to_grid(&second, first.coordref);
+  }
+  TqsShapeFree(&moved);
+  if (status != 0) {
     TqsShapeFree(&first);
     TqsShapeFree(&second);
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error changing coordref (SHAPE2) [%d]:", 20012);

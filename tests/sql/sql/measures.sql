@@ -185,7 +185,8 @@ SELECT ST_Perimeter(pg_temp.g('POLYGON ((0 0, 1 0, 1 1, 0 0))'), 'no such unit')
 SELECT ST_Distance(pg_temp.g('POINT (0 0)'), pg_temp.g('POINT (1 1)'), 'no such unit');
 -- The plane of srid 0 has no linear unit.
 SELECT ST_Area(pg_temp.g('POLYGON ((0 0, 1 0, 1 1, 0 0))', 0), 'Meter');
--- Values of two coordinate systems are not compared.
+-- A value of another coordinate system is moved onto the first one's: (1 1) in degrees lands at
+-- (-392989.2, 111623.6) in the UTM zone.
 SELECT ST_Distance(pg_temp.g('POINT (0 0)'), pg_temp.g('POINT (1 1)', 4326));
 SELECT _ST_DWithin(pg_temp.g('POINT (0 0)'), pg_temp.g('POINT (1 1)', 4326), 1);
 SELECT ST_DWithin(pg_temp.g('POINT (0 0)'), pg_temp.g('POINT (3 4)'), -1);
