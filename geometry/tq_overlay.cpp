@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <map>
 #include <new>
 
 #include "geometry/tq_arrange.h"
@@ -47,12 +49,13 @@ int AppendAreaSegments(const TqShape *shape, int source, std::vector<Segment> &s
 // nesting check of verification tests a ring at the midpoint of its first segment that is not
 // tiny, halves truncated towards zero; that point must lie on the ring (not at a vertex, which
 // other rings may share) or inside it, never outside where a neighbouring ring may hold it.
-// Ring scanning by closure also needs a ring not to start where the ring before it starts:
-// `avoid`, when given, is never taken as the first point.
-void StartForVerification(std::vector<Pt> &ring, const Pt *avoid = nullptr) {
+// Ring scanning by closure also restricts the start (see StartForScanning): a point for which
+// `avoid`, when given, holds is never taken as the first point.
+void StartForVerification(std::vector<Pt> &ring,
+                          const std::function<bool(const Pt &)> *avoid = nullptr) {
   const size_t n = ring.size();
   if (n < 4) return;
-  auto allowed = [&](size_t k) { return avoid == nullptr || ring[k] != *avoid; };
+  auto allowed = [&](size_t k) { return avoid == nullptr || !(*avoid)(ring[k]); };
   auto test_point = [&](size_t k, Pt *t) {
     const int64_t hx = (ring[k + 1].x - ring[k].x) / 2, hy = (ring[k + 1].y - ring[k].y) / 2;
     *t = Pt{ring[k].x + hx, ring[k].y + hy};
@@ -89,14 +92,62 @@ void StartForVerification(std::vector<Pt> &ring, const Pt *avoid = nullptr) {
     ring.push_back(ring.front());
     return;
   }
-  // Otherwise any start but the one to avoid.
-  if (avoid == nullptr || ring[0] != *avoid) return;
+  // Otherwise any start but those to avoid.
+  if (allowed(0)) return;
   for (size_t k = 1; k + 1 < n; ++k) {
     if (!allowed(k)) continue;
     ring.pop_back();
     std::rotate(ring.begin(), ring.begin() + static_cast<std::ptrdiff_t>(k), ring.end());
     ring.push_back(ring.front());
     return;
+  }
+}
+
+// The ring scanner closes a ring at the last point of its part equal to the ring's first point,
+// so a ring must not start at a vertex that a later ring of its part passes through: holes may
+// touch the shell and one another at vertices. The holes of `part` (shell first) are put in an
+// order in which each has a vertex that no later hole passes through, and every ring whose start
+// is such a shared vertex is turned to start elsewhere.
+void StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> &part) {
+  if (part.size() < 2) return;
+  // Vertices that more than one ring of the part passes through, with the number of rings not
+  // yet placed that pass through each (the closing point is not counted).
+  std::vector<Pt> all;
+  for (int32_t r : part) all.insert(all.end(), rings[r].begin(), rings[r].end() - 1);
+  std::sort(all.begin(), all.end());
+  std::map<Pt, int32_t> left;
+  for (size_t k = 0; k < all.size();) {
+    size_t e = k + 1;
+    while (e < all.size() && all[e] == all[k]) ++e;
+    if (e - k > 1) left.emplace(all[k], static_cast<int32_t>(e - k));
+    k = e;
+  }
+  if (left.empty()) return;
+  // Whether a later ring passes through p, for the ring about to be placed.
+  const std::function<bool(const Pt &)> shared_later = [&](const Pt &p) {
+    const auto it = left.find(p);
+    return it != left.end() && it->second > 1;
+  };
+  auto has_free_vertex = [&](const std::vector<Pt> &ring) {
+    for (size_t k = 0; k + 1 < ring.size(); ++k)
+      if (!shared_later(ring[k])) return true;
+    return false;
+  };
+  for (size_t pos = 0; pos < part.size(); ++pos) {
+    if (pos > 0) {
+      size_t pick = pos;
+      while (pick < part.size() && !has_free_vertex(rings[part[pick]])) ++pick;
+      if (pick < part.size())
+        std::rotate(part.begin() + static_cast<std::ptrdiff_t>(pos),
+                    part.begin() + static_cast<std::ptrdiff_t>(pick),
+                    part.begin() + static_cast<std::ptrdiff_t>(pick) + 1);
+    }
+    std::vector<Pt> &ring = rings[part[pos]];
+    if (shared_later(ring[0])) StartForVerification(ring, &shared_later);
+    for (size_t k = 0; k + 1 < ring.size(); ++k) {
+      const auto it = left.find(ring[k]);
+      if (it != left.end()) --it->second;
+    }
   }
 }
 
@@ -125,12 +176,7 @@ void Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
   std::vector<double> areas(out.rings.size());
   for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k]);
   NestRings(out.rings, areas, out.order);
-  for (const auto &part : out.order)
-    for (size_t k = 1; k < part.size(); ++k) {
-      const Pt prev = out.rings[part[k - 1]][0];
-      std::vector<Pt> &ring = out.rings[part[k]];
-      if (ring[0] == prev) StartForVerification(ring, &prev);
-    }
+  for (auto &part : out.order) StartForScanning(out.rings, part);
   out.points = 0;
   out.area = 0.0;
   for (const auto &part : out.order) {

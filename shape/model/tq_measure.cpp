@@ -322,6 +322,14 @@ int TqsUnionBufferAreas(TqShape *a, TqShape *b, TqShape *result) {
     S_AdjustShapeResolution(a, factor, ox, oy, 1);
     S_AdjustShapeResolution(b, factor, ox, oy, 1);
     status = TqsUnionAreas(a, b, work);
+    // The union on the finer grid may need more points than the inputs have: the working shape
+    // grows by half until it holds it.
+    while (status == TQS_ERR_NO_ROOM) {
+      const int64_t grown = static_cast<int64_t>(work->capacity) + work->capacity / 2 + 1;
+      if (grown > INT32_MAX) break;
+      status = TqsShapeAllocate(work, static_cast<int>(grown), 0, 0);
+      if (status == TQ_OK) status = TqsUnionAreas(a, b, work);
+    }
     S_AdjustShapeResolution(a, factor, ox, oy, 0);
     S_AdjustShapeResolution(b, factor, ox, oy, 0);
     if (status != TQ_OK) continue;
