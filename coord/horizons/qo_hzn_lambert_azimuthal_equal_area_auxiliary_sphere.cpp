@@ -12,8 +12,10 @@ namespace {
 constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_LATITUDE_OF_ORIGIN,
                                    QO_HZN_PARM_AUXILIARY_SPHERE_TYPE};
 
-using Set = QoHznWorldAuxs<qo_prj_lambert_azimuthal_equal_area_auxiliary_sphere_vector,
-                           QO_HZN_WORLD_CAP_RADIUS, false>;
+constexpr double kRadius = QO_HZN_WORLD_CAP_RADIUS;
+
+using Set = QoHznWorldAuxs<qo_prj_lambert_azimuthal_equal_area_auxiliary_sphere_vector, kRadius,
+                           false>;
 
 }  // namespace
 

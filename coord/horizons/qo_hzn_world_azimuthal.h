@@ -45,8 +45,9 @@ QO_HORIZON *qo_hzn_world_auxs_gcs(double radius, const double *sphere, double *p
 int32_t qo_hzn_world_auxs_pcsminmax(const qo_struct_t *projcs, double *min, double *max,
                                     bool equidistant);
 
-/* The members of an auxiliary-sphere set of cap radius Radius projected with Projection. */
-template <const QO_PRJ_VECTOR &Projection, double Radius, bool Equidistant>
+/* The members of an auxiliary-sphere set of cap radius Radius projected with Projection (the
+ * radius by reference: not every compiler takes a floating-point template argument). */
+template <const QO_PRJ_VECTOR &Projection, const double &Radius, bool Equidistant>
 struct QoHznWorldAuxs {
   static QO_HORIZON *horizon_gcs(const double *sphere, double *parm) {
     return qo_hzn_world_auxs_gcs(Radius, sphere, parm);
