@@ -297,15 +297,11 @@ TEST(Cube, InverseRefusesPointsOffTheFaces) {
 
 // The count: every point forward, the refused ones left out by the inverse.
 TEST(Cube, Counts) {
+  for (double option : {0.0, 901.0}) expect_counts(kCube, kUnit, cube(0, option), 10.0);
   Parms p = cube(0, 0);
-  double xy[3][2] = {{0.0, 0.0}, {0.5, 0.5}, {0.1, -0.2}};
-  EXPECT_EQ(kCube.forward(kUnit, p.v, 3, xy, nullptr, nullptr), 3);
-  xy[1][0] = 10.0;
-  EXPECT_EQ(kCube.inverse(kUnit, p.v, 3, xy, nullptr, nullptr), 2);
-  EXPECT_TRUE(std::isnan(xy[1][0]) && std::isnan(xy[1][1]));
-  EXPECT_EQ(kCube.forward(kUnit, p.v, 0, xy, nullptr, nullptr), 0);
-  EXPECT_EQ(kCube.inverse(kUnit, p.v, -1, xy, nullptr, nullptr), 0);
-  EXPECT_EQ(kCube.forward(nullptr, p.v, 3, xy, nullptr, nullptr), 0);
+  double xy[1][2] = {{0.1, 0.2}};
+  EXPECT_EQ(kCube.forward(nullptr, p.v, 1, xy, nullptr, nullptr), 0);
+  EXPECT_EQ(kCube.inverse(kUnit, nullptr, 1, xy, nullptr, nullptr), 0);
 }
 
 using CubeValid = ValidMessages;
