@@ -29,13 +29,6 @@ constexpr int32_t kInterruptedCount = 30;
 
 constexpr int kOptionSlot = 15;
 
-constexpr qo_prj_valid_parm qo_prj_goode_homolosine_parms[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100036 /* Option */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-};
-
 // A lobe: the index of its lower limit among the twelve (the upper follows) and its central
 // meridian in degrees.
 struct Lobe {
@@ -198,7 +191,7 @@ extern "C" const QO_PRJ_VECTOR qo_prj_goode_homolosine_vector = {
     qo_prj_goode_homolosine_fwd,
     qo_prj_goode_homolosine_inv,
     qo_prj_goode_homolosine_constants,
-    qo_prj_valid_list<qo_prj_goode_homolosine_parms>,
+    qo_prj_valid_list<qo_prj_meridian_option_parms>,
     nullptr,
     nullptr,
 };

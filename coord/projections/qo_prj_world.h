@@ -134,8 +134,8 @@ double qo_prj_world_newton(double start, int limit, double tol, Step step, Resid
   return std::fabs(residual(t)) <= 1e-12 ? t : qo_double_nan();
 }
 
-/* The parameter lists of the world maps: the central meridian with the central parallel, and
- * with the latitude of origin (a warning). */
+/* The parameter lists of the world maps: the central meridian with the central parallel, with
+ * the latitude of origin (a warning), and with the layout Option (a warning). */
 inline constexpr qo_prj_valid_parm qo_prj_meridian_central_parallel_parms[] = {
     {100001 /* False_Easting */, QO_SEV_WARNING},
     {100002 /* False_Northing */, QO_SEV_WARNING},
@@ -147,6 +147,12 @@ inline constexpr qo_prj_valid_parm qo_prj_meridian_origin_parms[] = {
     {100002 /* False_Northing */, QO_SEV_WARNING},
     {100010 /* Central_Meridian */, QO_SEV_ERROR},
     {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
+};
+inline constexpr qo_prj_valid_parm qo_prj_meridian_option_parms[] = {
+    {100001 /* False_Easting */, QO_SEV_WARNING},
+    {100002 /* False_Northing */, QO_SEV_WARNING},
+    {100036 /* Option */, QO_SEV_WARNING},
+    {100010 /* Central_Meridian */, QO_SEV_ERROR},
 };
 
 #endif

@@ -49,6 +49,7 @@
   X(ortho)                     \
   X(patterson)                 \
   X(poly)                      \
+  X(qsc)                       \
   X(qua_aut)                   \
   X(robin)                     \
   X(sinu)                      \

@@ -54,7 +54,7 @@ const qo_proj4_projection_row pj_projections[] = {
     {"patterson", qo_proj4_prj_inp_patterson, qo_proj4_prj_out_patterson},
     {"peirce_q", nullptr, nullptr},
     {"poly", qo_proj4_prj_inp_poly, qo_proj4_prj_out_poly},
-    {"qsc", nullptr, nullptr},
+    {"qsc", qo_proj4_prj_inp_qsc, qo_proj4_prj_out_qsc},
     {"qua_aut", qo_proj4_prj_inp_qua_aut, qo_proj4_prj_out_qua_aut},
     {"robin", qo_proj4_prj_inp_robin, qo_proj4_prj_out_robin},
     {"sinu", qo_proj4_prj_inp_sinu, qo_proj4_prj_out_sinu},

@@ -280,13 +280,7 @@ TEST(GoodeHomolosine, ConstantsGivenOrBuilt) {
     }
   }
   // The count: every point forward, the refused ones left out by the inverse.
-  Parms p = goode(0, 1);
-  double xy[3][2] = {{0.0, 0.0}, {0.5, 0.5}, {0.1, -0.2}};
-  EXPECT_EQ(qo_prj_goode_homolosine_vector.forward(kUnit, p.v, 3, xy, nullptr, nullptr), 3);
-  xy[1][0] = 10.0;
-  EXPECT_EQ(qo_prj_goode_homolosine_vector.inverse(kUnit, p.v, 3, xy, nullptr, nullptr), 2);
-  EXPECT_TRUE(std::isnan(xy[1][0]) && std::isnan(xy[1][1]));
-  EXPECT_EQ(qo_prj_goode_homolosine_vector.forward(kUnit, p.v, 0, xy, nullptr, nullptr), 0);
+  expect_counts(qo_prj_goode_homolosine_vector, kUnit, goode(0, 1), 10.0);
 }
 
 using GoodeHomolosineValid = ValidMessages;

@@ -58,6 +58,21 @@ inline void expect_refused(const QO_PRJ_VECTOR &p, const double *sphere, const P
       << p.name << " (" << x << ", " << y << ") gave " << xy[0][0] << " " << xy[0][1];
 }
 
+// The counts: every point forward, the inverse leaving out a point refused at the easting off_x;
+// nothing for a count below 1.
+inline void expect_counts(const QO_PRJ_VECTOR &p, const double *sphere, const Parms &parm,
+                          double off_x) {
+  SCOPED_TRACE(p.name);
+  Parms q = parm;
+  double xy[3][2] = {{0.0, 0.0}, {0.5, 0.5}, {0.1, -0.2}};
+  EXPECT_EQ(p.forward(sphere, q.v, 3, xy, nullptr, nullptr), 3);
+  xy[1][0] = off_x;
+  EXPECT_EQ(p.inverse(sphere, q.v, 3, xy, nullptr, nullptr), 2);
+  EXPECT_TRUE(std::isnan(xy[1][0]) && std::isnan(xy[1][1]));
+  EXPECT_EQ(p.forward(sphere, q.v, 0, xy, nullptr, nullptr), 0);
+  EXPECT_EQ(p.inverse(sphere, q.v, -1, xy, nullptr, nullptr), 0);
+}
+
 // Points just outside the outline are refused: beyond the edge meridian on several parallels and
 // above the poles; points on the outline come back on it.
 inline void expect_outline(const QO_PRJ_VECTOR &p, const double *sphere, const Parms &parm) {

@@ -310,6 +310,8 @@ const Case kCases[] = {
      "PARAMETER[\"Central_Meridian\",-75],PARAMETER[\"Option\",0],", -60, 40},
     {"+proj=igh +datum=WGS84 +lon_0=75dW +no_defs", "Goode_Homolosine",
      "PARAMETER[\"Central_Meridian\",-75],PARAMETER[\"Option\",1],", -60, 40},
+    {"+proj=qsc +datum=WGS84 +lon_0=75dW +no_defs", "Cube",
+     "PARAMETER[\"Central_Meridian\",-75],PARAMETER[\"Option\",0],", -60, 40},
     {"+proj=eck_greif +datum=WGS84 +lon_0=75dW +lat_0=30dS +no_defs", "Eckert_Greifendorff",
      "PARAMETER[\"Central_Meridian\",-75],PARAMETER[\"Latitude_Of_Origin\",-30],", -60, 40},
     {"+proj=hammer +datum=WGS84 +lon_0=75dW +lat_0=30dS +no_defs", "Hammer_Ellipsoidal",
@@ -400,6 +402,7 @@ TEST(Proj4ConverterTest, MissingOrContradictoryKeys) {
       {"+proj=mill +datum=WGS84", 704, "lon_0", "qo_proj4_parm_set"},
       {"+proj=goode +datum=WGS84", 704, "lon_0", "qo_proj4_parm_set"},
       {"+proj=igh +datum=WGS84", 704, "lon_0", "qo_proj4_parm_set"},
+      {"+proj=qsc +datum=WGS84", 704, "lon_0", "qo_proj4_parm_set"},
       {"+proj=gall +lon_0=1q +datum=WGS84", 423, "1q", "qo_proj4_parm_set"},
       {"+proj=utm +datum=WGS84", 704, "zone", "qo_proj4_prj_inp_utm"},
       {"+proj=utm +zone +datum=WGS84", 704, "zone", "qo_proj4_prj_inp_utm"},
@@ -460,6 +463,26 @@ TEST(Proj4ConverterTest, GoodeHomolosineNameFollowsItsLayout) {
     Obj again = read(written, &err);
     ASSERT_NE(again, nullptr) << written;
     EXPECT_EQ(parm(again.get(), 100036), whole ? 0.0 : 1.0);
+  }
+}
+
+// A cube is written with its central meridian alone, whatever its layout, and reads back with
+// the layout 0.
+TEST(Proj4ConverterTest, CubeIsWrittenWithoutItsLayout) {
+  for (const char *option : {"0", "6", "901"}) {
+    SCOPED_TRACE(option);
+    qo_errext err;
+    const std::string parms =
+        "PARAMETER[\"Central_Meridian\",10],PARAMETER[\"Option\"," + std::string(option) + "],";
+    const std::string text = wkt("Cube", parms.c_str());
+    Obj pcs(qo_object_from_string_errext(text.c_str(), &err));
+    ASSERT_NE(pcs, nullptr) << err.code << " " << err.text;
+    const std::string written = write(pcs.get());
+    EXPECT_EQ(written, "+proj=qsc +datum=WGS84 +lon_0=10dE +no_defs");
+    Obj again = read(written, &err);
+    ASSERT_NE(again, nullptr) << written;
+    EXPECT_EQ(parm(again.get(), 100036), 0.0);
+    EXPECT_EQ(parm(again.get(), 100010), 10.0);
   }
 }
 

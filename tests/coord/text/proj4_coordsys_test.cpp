@@ -318,9 +318,9 @@ TEST(Proj4ProjcsTest, ConverterFailuresReleaseEverything) {
 }
 
 TEST(Proj4ProjcsTest, ProjectionsWithoutConverterAreNotRead) {
-  // The cube and Peirce's quincuncial map read once their converters are present; until then
-  // the projection is not found.
-  for (const char *name : {"qsc", "peirce_q"}) {
+  // Adams' square II and Peirce's quincuncial map read once their converters are present; until
+  // then the projection is not found.
+  for (const char *name : {"adams_ws2", "peirce_q"}) {
     SCOPED_TRACE(name);
     const std::string text = std::string("+proj=") + name + " +lon_0=1 +datum=WGS84 +no_defs";
     qo_errext err;

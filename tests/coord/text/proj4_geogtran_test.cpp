@@ -97,7 +97,7 @@ TEST(Proj4GeogtranTest, ProjectedSourceUsesItsGeographicSystem) {
   EXPECT_EQ(write(gt.get()),
             write(read("+proj=longlat +ellps=intl +towgs84=-87,-98,-121", &err).get()));
   // A projection without a converter reads nothing.
-  EXPECT_EQ(read("+proj=qsc +lon_0=0 +ellps=intl +towgs84=-87,-98,-121", &err), nullptr);
+  EXPECT_EQ(read("+proj=adams_ws2 +lon_0=0 +ellps=intl +towgs84=-87,-98,-121", &err), nullptr);
   EXPECT_EQ(err.code, 708);
 }
 
