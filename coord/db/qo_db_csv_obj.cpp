@@ -792,10 +792,7 @@ const qo_db_csv_data qo_db_csv_data_tbl[] = {
 #undef QO_DB_CSV_ROW
 
 const qo_db_csv_data *qo_db_csv_find_data(int32_t type) {
-  for (const qo_db_csv_data *r = qo_db_csv_data_tbl; r->type; r++) {
-    if (r->type == type) return r;
-  }
-  return nullptr;
+  return qo_db_file::FindRow(qo_db_csv_data_tbl, type);
 }
 
 namespace {

@@ -109,6 +109,15 @@ inline int FlatFileOpen(qo_database *db, const qo_db_ff_vector *ff, qo_errext *e
   return qo_db_ff_open(db, err);
 }
 
+// The row of object type `type` in a table ended by a row of type 0; null when there is none.
+template <typename Row>
+const Row *FindRow(const Row *rows, int32_t type) {
+  for (const Row *r = rows; r->type; r++) {
+    if (r->type == type) return r;
+  }
+  return nullptr;
+}
+
 // A codec routine of a record of object type `type` and kind `rectype`: for data records the
 // field of the object type's row that find(type) gives, for the other kinds the field of the
 // kind's row in kinds; null when there is none.

@@ -577,10 +577,7 @@ const qo_db_xml_data qo_db_xml_tbl[] = {
 #undef QO_DB_XML_ROW
 
 const qo_db_xml_data *qo_db_xml_find_data(int32_t type) {
-  for (const qo_db_xml_data *r = qo_db_xml_tbl; r->type; r++) {
-    if (r->type == type) return r;
-  }
-  return nullptr;
+  return qo_db_file::FindRow(qo_db_xml_tbl, type);
 }
 
 namespace {
