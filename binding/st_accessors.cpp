@@ -36,20 +36,6 @@ void S_type_check(const st_geometry_datum *v) {
   if (!isAcceptedEntity(v->entity)) S_print_type_error(v->entity);
 }
 
-int S_get_shape_dim(int e) {
-  if (e == 1 || e == 257) return 0;
-  if (S_is_line_kind(e)) return 1;
-  if (S_is_area_kind(e)) return 2;
-  return -1;
-}
-
-/* Releases what decoding gave a shape record: its arrays and definition, never its reference. */
-void S_release(TqShape *shape) {
-  TqsShapeFree(shape);
-  std::free(shape->parametric);
-  shape->parametric = nullptr;
-}
-
 /* A zeroed feature whose shape is active on the reference. */
 void S_start_feature(KRS_comp_feature *f, TqCoordRef *ref) {
   std::memset(static_cast<void *>(f), 0, sizeof *f);
@@ -155,10 +141,10 @@ int S_pick(const st_geometry_datum *value, Pick pick, int index, st_geometry_dat
       line.coordref = shape.coordref;
       status = QrvNoThrow([&] { return TqShapeAsLine(&shape, &line); }, TQ_ERR_NO_MEMORY);
       if (status == TQ_OK) status = S_shape_from_part(&line, index, &f.shape);
-      S_release(&line);
+      QrvReleaseShape(&line);
     }
   }
-  S_release(&shape);
+  QrvReleaseShape(&shape);
   if (status != TQ_OK) {
     QrvCompFeatureFree(&f);
     return QrvTqToPgError(status);
@@ -173,7 +159,7 @@ int S_count(const st_geometry_datum *value, bool interior, int32_t *answer) {
   S_decode(value, &shape);
   int32_t parts = 0, rings = 0;
   const int status = TqShapeGetNumParts(&shape, &parts, &rings);
-  S_release(&shape);
+  QrvReleaseShape(&shape);
   if (status != TQ_OK) return QrvTqToPgError(status);
   *answer = interior ? rings - parts : parts;
   return 0;
@@ -185,7 +171,7 @@ bool S_is_closed(const st_geometry_datum *value, bool ring_check) {
   TqShape shape;
   S_decode(value, &shape);
   bool closed = !(ring_check && !TqShapeIsSimpleLine(&shape)) && S_parts_closed(&shape);
-  S_release(&shape);
+  QrvReleaseShape(&shape);
   return closed;
 }
 
@@ -209,7 +195,7 @@ void S_value_dims(const st_geometry_datum *v, int *has_z, int *has_m) {
     *has_z = (shape.parametric->flags & TQ_PARAMETRIC_HAS_Z) ? 1 : 0;
     *has_m = (shape.parametric->flags & TQ_PARAMETRIC_HAS_M) ? 1 : 0;
   }
-  S_release(&shape);
+  QrvReleaseShape(&shape);
 }
 
 /* The stored z or m bound of a non-empty value, or false for null (see ST_MinZ). */
@@ -246,6 +232,12 @@ void QrvStartFeature(KRS_comp_feature *feature, TqCoordRef *reference) {
   S_start_feature(feature, reference);
 }
 
+void QrvReleaseShape(TqShape *shape) {
+  TqsShapeFree(shape);
+  std::free(shape->parametric);
+  shape->parametric = nullptr;
+}
+
 bool Check_sql_type_collection(int sqltype) {
   return (sqltype >= 8 && sqltype <= 11) || (sqltype >= 20 && sqltype <= 27);
 }
@@ -256,7 +248,7 @@ int getGeometryCollectionInfo(const st_geometry_datum *value, int32_t *parts, in
   TqShape shape;
   S_decode(value, &shape);
   const int status = TqShapeGetNumParts(&shape, parts, rings);
-  S_release(&shape);
+  QrvReleaseShape(&shape);
   return status == TQ_OK ? 0 : QrvTqToPgError(status);
 }
 
@@ -285,7 +277,7 @@ int ST_GeometryN_Operation(const st_geometry_datum *value, st_geometry_datum **o
     }
   }
   if (status == TQ_OK && part > 0) status = S_shape_from_part(shape, part, &f.shape);
-  if (shape == &own) S_release(&own);
+  if (shape == &own) QrvReleaseShape(&own);
   if (status != TQ_OK) {
     QrvCompFeatureFree(&f);
     const int code = QrvTqToPgError(status);
@@ -338,7 +330,7 @@ STGEOM_SQL_FUNCTION(st_numpoints) {
       TqShape shape;
       S_decode(v, &shape);
       const int status = TqShapeGetNumPoints(&shape, 0, 0, &n);
-      S_release(&shape);
+      QrvReleaseShape(&shape);
       if (status != TQ_OK)
         QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting number of points [%d]:",
                       QrvTqToPgError(status));
@@ -375,7 +367,7 @@ STGEOM_SQL_FUNCTION(st_isempty) {
 STGEOM_SQL_FUNCTION(st_dimension) {
   st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(0);
   S_type_check(v);
-  const int32_t d = S_st_geo_isEmptyorNil(v) ? -1 : S_get_shape_dim(v->entity);
+  const int32_t d = S_st_geo_isEmptyorNil(v) ? -1 : QrvEntityDimension(v->entity);
   PG_FREE_IF_COPY(v, 0);
   PG_RETURN_INT32(d);
 }
@@ -427,7 +419,7 @@ Datum S_coordinate(FunctionCallInfo fcinfo, char axis) {
     TqShape shape;
     S_decode(v, &shape);
     const bool present = axis == 'z' ? check_z(&shape) != 0 : check_m(&shape) != 0;
-    S_release(&shape);
+    QrvReleaseShape(&shape);
     if (!present) PG_RETURN_NULL();
     answer = axis == 'z' ? v->minz : v->minm;
   }
@@ -473,7 +465,7 @@ STGEOM_SQL_FUNCTION(st_issimple) {
   } else {
     simple = TqShapeIsSimpleLine(&shape) != 0;
   }
-  S_release(&shape);
+  QrvReleaseShape(&shape);
   PG_FREE_IF_COPY(v, 0);
   PG_RETURN_BOOL(simple);
 }
@@ -613,7 +605,7 @@ STGEOM_SQL_FUNCTION(st_pointonsurface) {
     one.num_points = 1;
     status = S_copy_points(&one, 0, 1, TQ_ENTITY_POINT, &f.shape);
   }
-  S_release(&shape);
+  QrvReleaseShape(&shape);
   if (status != TQ_OK) {
     QrvCompFeatureFree(&f);
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting point_on_surface [%d]: ",

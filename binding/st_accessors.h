@@ -30,6 +30,9 @@ bool Check_sql_type_collection(int sqltype);
 void Check_shape_type(const st_geometry_datum *value);
 /* A zeroed feature whose shape is active on the reference. */
 void QrvStartFeature(KRS_comp_feature *feature, TqCoordRef *reference);
+/* Releases what decoding gave a shape record: its arrays and parametric definition, never its
+ * borrowed coordinate reference. */
+void QrvReleaseShape(TqShape *shape);
 }
 
 /* A new value of the srid from the shape that make(shape) builds on the reference: 0, or the

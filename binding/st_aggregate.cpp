@@ -38,23 +38,9 @@ constexpr int kChangeCoordrefFailed = 20012;
 
 /* The kinds that unite with each other: 0 empty, 1 points, 2 lines, 3 areas, -1 none. */
 int S_union_family(int entity) {
-  switch (entity) {
-    case 0:
-      return 0;
-    case 1:
-    case 257:
-      return 1;
-    case 2:
-    case 4:
-    case 258:
-    case 260:
-      return 2;
-    case 8:
-    case 264:
-      return 3;
-    default:
-      return -1;
-  }
+  if (entity == 0) return 0;
+  const int dimension = QrvEntityDimension(entity);
+  return dimension < 0 ? -1 : dimension + 1;
 }
 
 /* The first index k whose value the running union of values 0 .. k - 1 may not be united with

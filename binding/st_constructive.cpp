@@ -64,28 +64,6 @@ void S_report(const Outcome &o) {
   }
 }
 
-/* ---- Kinds ---- */
-
-void S_check_kind(const st_geometry_datum *v) {
-  switch (v->entity) {
-    case 0: case 1: case 2: case 4: case 8: case 255: case 256: case 257: case 258: case 260:
-    case 264:
-      return;
-    default:
-      S_print_type_error(v->entity);
-  }
-}
-
-/* 0 points, 1 lines, 2 areas, -1 nil and other kinds. */
-int S_get_shape_dim(int entity) {
-  switch (entity) {
-    case 1: case 257: return 0;
-    case 2: case 4: case 258: case 260: return 1;
-    case 8: case 264: return 2;
-    default: return -1;
-  }
-}
-
 /* ---- Shape records ---- */
 
 /* A zeroed, active record on a borrowed reference. */
@@ -93,16 +71,6 @@ void S_blank(TqShape *s, TqCoordRef *ref) {
   std::memset(static_cast<void *>(s), 0, sizeof *s);
   QrvActivateShape(s);
   s->coordref = ref;
-}
-void S_start_feature(KRS_comp_feature *f, TqCoordRef *ref) {
-  std::memset(static_cast<void *>(f), 0, sizeof *f);
-  S_blank(&f->shape, ref);
-}
-/* Releases a record's arrays and definition, never its borrowed reference. */
-void S_release(TqShape *s) {
-  TqsShapeFree(s);
-  std::free(s->parametric);
-  s->parametric = nullptr;
 }
 
 /* Stores the feature's shape as a value of srid and releases the feature; with ST_ALLOC_C the
@@ -170,7 +138,7 @@ Outcome S_intersection(TqShape *a, TqShape *c, KRS_comp_feature *f, int *sqltype
     TqShapeFreeArray(count, pieces);
     return Fail("ZELK: error getting shape intersect [%d]: ", QrvTqToPgError(status));
   }
-  const int target = std::min(S_get_shape_dim(a->entity), S_get_shape_dim(c->entity));
+  const int target = std::min(QrvEntityDimension(a->entity), QrvEntityDimension(c->entity));
   int best = -1;
   const TqShape *taken = nullptr;
   Outcome o = kDone;
@@ -181,7 +149,7 @@ Outcome S_intersection(TqShape *a, TqShape *c, KRS_comp_feature *f, int *sqltype
       o = Fail("ZELK: error getting shape type [%d]: ", QrvTqToPgError(status));
       break;
     }
-    const int d = S_get_shape_dim(type);
+    const int d = QrvEntityDimension(type);
     if ((d == 0 && taken == nullptr) || (d == 1 && best < 1) || (d == 2 && best <= 1)) {
       taken = pieces[i];
       best = d;
@@ -204,7 +172,7 @@ Outcome S_difference(TqShape *a, TqShape *c, int kind, KRS_comp_feature *f, int 
   *sqltype = 0;
   // A symmetric difference of kinds of different dimensions has no single kind: empty.
   if (kind == ST_OP_SYMMETRIC_DIFFERENCE &&
-      S_get_shape_dim(a->entity) != S_get_shape_dim(c->entity))
+      QrvEntityDimension(a->entity) != QrvEntityDimension(c->entity))
     return S_empty_type_of(a, sqltype);
   const int status = QrvNoThrow(
       [&] {
@@ -313,7 +281,7 @@ Outcome S_envelope(TqShape *shape, KRS_comp_feature *f) {
       TQ_ERR_NO_MEMORY);
   TqEnvelope wide;
   if (status == TQ_OK) status = TqShapeGetExtent(&line, 0, &wide);
-  S_release(&line);
+  QrvReleaseShape(&line);
   if (status != TQ_OK) return Fail("ZELK: error shape extent [%d]:", QrvTqToPgError(status));
   if (TqShapeGenerateRectangle(&wide, &f->shape) != TQ_OK)
     return Fail("ZELK: error generating rectangle from shape[%d]: ", kErrRectangle);
@@ -375,7 +343,7 @@ Outcome S_buffer(TqShape *shape, int input_sqltype, const char *unit, double dis
     return Fail("ZELK: Invalid linear unit name [%d]: ", TQS_ERR_NOT_LINEAR_UNIT);
   if (status == TQ_OK) {
     // A distance of 0 gives the input itself back, which keeps its own SQL type.
-    const bool area = S_get_shape_dim(f->shape.entity) == 2 || f->shape.entity == TQ_ENTITY_NIL;
+    const bool area = QrvEntityDimension(f->shape.entity) == 2 || f->shape.entity == TQ_ENTITY_NIL;
     *sqltype = area ? polytype : input_sqltype;
     return kDone;
   }
@@ -435,10 +403,10 @@ st_geometry_datum *ST_Geom_operation(const st_geometry_datum *value, int code, c
   std::memset(static_cast<void *>(&shape), 0, sizeof shape);
   Get_shape(value, &shape);
   KRS_comp_feature f;
-  S_start_feature(&f, shape.coordref);
+  QrvStartFeature(&f, shape.coordref);
   int sqltype = 0;
   const Outcome o = S_geom_operation(&shape, value->sqltype, code, unit, distance, &f, &sqltype);
-  S_release(&shape);
+  QrvReleaseShape(&shape);
   if (o.message != nullptr) QrvCompFeatureFree(&f);
   S_report(o);
   st_geometry_datum *out = nullptr;
@@ -451,7 +419,7 @@ st_geometry_datum *ST_Geom_operation(const st_geometry_datum *value, int code, c
 /* The operation's wrapper on one value: the value itself when it is empty and skip_empty. */
 Datum S_one(FunctionCallInfo fcinfo, int code, bool skip_empty) {
   st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(0);
-  S_check_kind(v);
+  Check_shape_type(v);
   if (skip_empty && S_st_geo_isEmptyorNil(v)) PG_RETURN_POINTER(v);
   PG_RETURN_POINTER(ST_Geom_operation(v, code, nullptr, 0.0));
 }
@@ -470,8 +438,8 @@ int S_empty_answer(int kind, bool empty_a, bool empty_b) {
 Datum S_two(FunctionCallInfo fcinfo, int kind) {
   st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0);
   st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
-  S_check_kind(a);
-  S_check_kind(b);
+  Check_shape_type(a);
+  Check_shape_type(b);
   switch (S_empty_answer(kind, S_st_geo_isEmptyorNil(a) != 0, S_st_geo_isEmptyorNil(b) != 0)) {
     case 1: PG_RETURN_POINTER(a);
     case 2: PG_RETURN_POINTER(b);
@@ -503,20 +471,20 @@ int ST_Spatial_operations(const st_geometry_datum *a, const st_geometry_datum *b
   std::memset(static_cast<void *>(&sb), 0, sizeof sb);
   if (status == 0) status = S_decode(b, &sb);
   if (status != 0) {
-    S_release(&sa);
-    S_release(&sb);
+    QrvReleaseShape(&sa);
+    QrvReleaseShape(&sb);
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error making shape from arguments [%d]: ", status);
   }
   S_blank(&moved, sa.coordref);
   KRS_comp_feature f;
-  S_start_feature(&f, sa.coordref);
+  QrvStartFeature(&f, sa.coordref);
   int sqltype = 0;
   bool not_united = false;
   const Outcome o =
       S_operate(kind, same_srid, same_system, &sa, &sb, &moved, &f, &sqltype, &not_united);
-  S_release(&sa);
-  S_release(&sb);
-  S_release(&moved);
+  QrvReleaseShape(&sa);
+  QrvReleaseShape(&sb);
+  QrvReleaseShape(&moved);
   if (o.message != nullptr || not_united) QrvCompFeatureFree(&f);
   S_report(o);
   if (not_united) return TQ_ERR_INCOMPATIBLE_TYPES;
@@ -543,7 +511,7 @@ STGEOM_SQL_FUNCTION(st_buffer) {
   if (unit != nullptr && unit[0] == '\0')
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: Invalid linear unit name [%d]: ",
                   TQS_ERR_NOT_LINEAR_UNIT);
-  S_check_kind(v);
+  Check_shape_type(v);
   if (S_st_geo_isEmptyorNil(v)) PG_RETURN_POINTER(v);
   PG_RETURN_POINTER(ST_Geom_operation(v, kBuffer, unit, distance));
 }

@@ -45,12 +45,6 @@ const char *S_unit_argument(FunctionCallInfo fcinfo, int n, int empty_code) {
   return unit;
 }
 
-void S_release(TqShape *shape) {
-  TqsShapeFree(shape);
-  std::free(shape->parametric);
-  shape->parametric = nullptr;
-}
-
 enum class Measure { kArea, kLength };
 
 /* A measure of the decoded value: area or length in the named unit, or (no unit) the length in
@@ -69,7 +63,7 @@ double S_shape_measure(const st_geometry_datum *v, Measure what, const char *uni
                                : TqShapeGetLength(&shape, 0, &answer);
       },
       TQ_ERR_NO_MEMORY);
-  S_release(&shape);
+  QrvReleaseShape(&shape);
   if (status == TQ_ERR_INTERRUPTED) QrvServeInterrupts();
   if (status != 0)
     QrvRaiseError(QRV_STATE_INPUT,
@@ -98,7 +92,7 @@ int getFeatureFromGeometry(const st_geometry_datum *value, FeatureInfo **out) {
   std::memset(static_cast<void *>(&shape), 0, sizeof shape);
   int status = ST_Get_TqShape(value, &shape);
   if (status != 0) {
-    S_release(&shape);
+    QrvReleaseShape(&shape);
     return status;
   }
   int32_t parts = 0, rings = 0, count = 0;
@@ -129,7 +123,7 @@ int getFeatureFromGeometry(const st_geometry_datum *value, FeatureInfo **out) {
   if (status == TQ_OK)
     status =
         TqShapeGetAllPoints(&shape, 1, info->part_starts, info->ring_starts, xy, nullptr, nullptr);
-  S_release(&shape);
+  QrvReleaseShape(&shape);
   if (status == QRV_SQL_ERR_MEMORY) return status;
   if (status != TQ_OK) return QrvTqToSqlError(status);
   for (int32_t i = 0; i < count; ++i) {

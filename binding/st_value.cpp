@@ -582,25 +582,25 @@ int KRS_st_geom_from_comp_shp(int32_t srid, st_geometry_datum *value) {
   return 0;
 }
 
-/* The kind of an entity or a SQL type: 1 points, 2 lines, 3 areas, 0 none or any. */
-static int S_kind_of_entity(int entity) {
+int QrvEntityDimension(int entity) {
   switch (entity) {
     case 1:
     case 257:
-      return 1;
+      return 0;
     case 2:
     case 4:
     case 258:
     case 260:
-      return 2;
+      return 1;
     case 8:
     case 264:
-      return 3;
+      return 2;
     default:
-      return 0;
+      return -1;
   }
 }
 
+/* The kind of a SQL type: 1 points, 2 lines, 3 areas, 0 any. */
 static int S_kind_of_sqltype(int sqltype) {
   if (sqltype >= 4 && sqltype <= 11) return 1;
   if ((sqltype >= 12 && sqltype <= 15) || (sqltype >= 20 && sqltype <= 23)) return 2;
@@ -611,7 +611,7 @@ static int S_kind_of_sqltype(int sqltype) {
 bool st_geometry_sqltype_fits(int entity, int sqltype) {
   if (sqltype < 0 || sqltype > 27) return false;
   if (entity == 0 || sqltype < 4) return true;
-  return S_kind_of_sqltype(sqltype) == S_kind_of_entity(entity);
+  return S_kind_of_sqltype(sqltype) == QrvEntityDimension(entity) + 1;
 }
 
 /* A grid of unit steps from the origin: enough to decode a compressed shape and count its

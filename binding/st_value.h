@@ -164,6 +164,9 @@ int qrvPointShapeGetParams(KRS_comp_feature *feature, st_geometry_datum *value, 
                            uint8_t **bytes, int32_t *bytes_len);
 
 /* ---- Records ---- */
+/* The dimension of an entity type: 0 points (1, 257), 1 lines (2, 4, 258, 260), 2 areas (8,
+ * 264), -1 nil and every other type. */
+int QrvEntityDimension(int entity);
 void QrvActivateShape(TqShape *shape);
 void QrvActivateCoordRef(TqCoordRef *coordref);
 /* Sets origins and units and, when the definition is not empty, the coordinate system. 0, 20806

@@ -10,6 +10,7 @@
 #include "coord/core/qo_parmlist.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/db/qo_db_csv_internal.h"
+#include "coord/db/qo_db_file_internal.h"
 #include "coord/db/qo_factory.h"
 
 using namespace qo_csv;
@@ -791,10 +792,7 @@ const qo_db_csv_data qo_db_csv_data_tbl[] = {
 #undef QO_DB_CSV_ROW
 
 const qo_db_csv_data *qo_db_csv_find_data(int32_t type) {
-  for (const qo_db_csv_data *r = qo_db_csv_data_tbl; r->type; r++) {
-    if (r->type == type) return r;
-  }
-  return nullptr;
+  return qo_db_file::FindRow(qo_db_csv_data_tbl, type);
 }
 
 namespace {
@@ -805,59 +803,24 @@ struct KindCodecs {
   qo_db_csv_syntax_fn syntax;
 };
 #define QO_DB_CSV_KIND(bit, kind) \
-  { bit, qo_db_csv_load_##kind, qo_db_csv_save_##kind, qo_db_csv_syntax_##kind }
-constexpr KindCodecs kKinds[] = {
-    QO_DB_CSV_KIND(QO_DB_REC_CODECHANGE, codechange),
-    QO_DB_CSV_KIND(QO_DB_REC_DEPRECATED, deprecated),
-    QO_DB_CSV_KIND(QO_DB_REC_SYNONYM, synonym),
-    QO_DB_CSV_KIND(QO_DB_REC_CODERANGE, coderange),
-    QO_DB_CSV_KIND(QO_DB_REC_DISPNAME, dispname),
-    QO_DB_CSV_KIND(QO_DB_REC_DESCRIPTION, description),
-    QO_DB_CSV_KIND(QO_DB_REC_DEFSTRING, defstring),
-    QO_DB_CSV_KIND(QO_DB_REC_AREAINFO, areainfo),
-    QO_DB_CSV_KIND(QO_DB_REC_AREACODE, areacode),
-    QO_DB_CSV_KIND(QO_DB_REC_VERSION, version),
-    QO_DB_CSV_KIND(QO_DB_REC_EXCEPTION, exception),
-    QO_DB_CSV_KIND(QO_DB_REC_GCSVCS, gcsvcs),
-    QO_DB_CSV_KIND(QO_DB_REC_AXIS, axis),
-    QO_DB_CSV_KIND(QO_DB_REC_ENSEMBLE, ensemble),
-    QO_DB_CSV_KIND(QO_DB_REC_EPOCH, epoch),
-};
+  {bit, qo_db_csv_load_##kind, qo_db_csv_save_##kind, qo_db_csv_syntax_##kind},
+constexpr KindCodecs kKinds[] = {QO_DB_TEXT_RECORD_KINDS(QO_DB_CSV_KIND)};
 #undef QO_DB_CSV_KIND
-
-const KindCodecs *Kind(int32_t rectype) {
-  for (const KindCodecs &k : kKinds) {
-    if (k.rectype == rectype) return &k;
-  }
-  return nullptr;
-}
 }  // namespace
 
 qo_db_csv_load_fn qo_db_csv_loader(int32_t type, int32_t rectype) {
-  if (rectype == QO_DB_REC_DATA) {
-    const qo_db_csv_data *row = qo_db_csv_find_data(type);
-    return row ? row->load : nullptr;
-  }
-  const KindCodecs *k = Kind(rectype);
-  return k ? k->load : nullptr;
+  return qo_db_file::CodecOf(type, rectype, qo_db_csv_find_data, &qo_db_csv_data::load, kKinds,
+                             &KindCodecs::load);
 }
 
 qo_db_csv_save_fn qo_db_csv_saver(int32_t type, int32_t rectype) {
-  if (rectype == QO_DB_REC_DATA) {
-    const qo_db_csv_data *row = qo_db_csv_find_data(type);
-    return row ? row->save : nullptr;
-  }
-  const KindCodecs *k = Kind(rectype);
-  return k ? k->save : nullptr;
+  return qo_db_file::CodecOf(type, rectype, qo_db_csv_find_data, &qo_db_csv_data::save, kKinds,
+                             &KindCodecs::save);
 }
 
 qo_db_csv_syntax_fn qo_db_csv_syntaxer(int32_t type, int32_t rectype) {
-  if (rectype == QO_DB_REC_DATA) {
-    const qo_db_csv_data *row = qo_db_csv_find_data(type);
-    return row ? row->syntax : nullptr;
-  }
-  const KindCodecs *k = Kind(rectype);
-  return k ? k->syntax : nullptr;
+  return qo_db_file::CodecOf(type, rectype, qo_db_csv_find_data, &qo_db_csv_data::syntax, kKinds,
+                             &KindCodecs::syntax);
 }
 
 }  // extern "C"

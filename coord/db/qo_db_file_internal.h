@@ -1,6 +1,7 @@
 /* Shared by the directory back-ends: writing a table file whole or not at all (the text goes to
  * a temporary file beside the target, which replaces the target only when every byte was
- * written), and the option words of a database specification. Nothing here is exported. */
+ * written), the option words of a database specification, and the record kinds the text
+ * codecs carry with the look-up of a codec. Nothing here is exported. */
 #ifndef STGEOM_QO_DB_FILE_INTERNAL_H
 #define STGEOM_QO_DB_FILE_INTERNAL_H
 
@@ -12,6 +13,27 @@
 
 #include "coord/core/qo_file.h"
 #include "coord/core/qo_string.h"
+#include "coord/db/qo_db.h"
+#include "coord/db/qo_db_ff.h"
+
+// The record kinds other than data that the text codecs carry, each as X(bit, kind), where kind
+// names the kind's load, save and syntax routines.
+#define QO_DB_TEXT_RECORD_KINDS(X)              \
+  X(QO_DB_REC_CODECHANGE, codechange)           \
+  X(QO_DB_REC_DEPRECATED, deprecated)           \
+  X(QO_DB_REC_SYNONYM, synonym)                 \
+  X(QO_DB_REC_CODERANGE, coderange)             \
+  X(QO_DB_REC_DISPNAME, dispname)               \
+  X(QO_DB_REC_DESCRIPTION, description)         \
+  X(QO_DB_REC_DEFSTRING, defstring)             \
+  X(QO_DB_REC_AREAINFO, areainfo)               \
+  X(QO_DB_REC_AREACODE, areacode)               \
+  X(QO_DB_REC_VERSION, version)                 \
+  X(QO_DB_REC_EXCEPTION, exception)             \
+  X(QO_DB_REC_GCSVCS, gcsvcs)                   \
+  X(QO_DB_REC_AXIS, axis)                       \
+  X(QO_DB_REC_ENSEMBLE, ensemble)               \
+  X(QO_DB_REC_EPOCH, epoch)
 
 namespace qo_db_file {
 
@@ -70,6 +92,46 @@ int32_t OptionBits(const char *text, const OptionWord (&words)[N]) {
     }
   }
   return bits;
+}
+
+// The back-end table of a flat-file back-end: its own open slot, the flat-file engine's others.
+constexpr qo_db_vector FlatFileTable(int (*open)(qo_database *, qo_errext *)) {
+  return {open,           qo_db_ff_close,  qo_db_ff_create, qo_db_ff_delete,
+          qo_db_ff_flush, qo_db_ff_addrec, qo_db_ff_updrec, qo_db_ff_delrec,
+          qo_db_ff_count, qo_db_ff_index,  qo_db_ff_search};
+}
+
+// The open slot of a flat-file back-end: stores the back-end's load, save and option routines in
+// db->ff and opens the tables; -1 without a database.
+inline int FlatFileOpen(qo_database *db, const qo_db_ff_vector *ff, qo_errext *err) {
+  if (!db) return -1;
+  db->ff = ff;
+  return qo_db_ff_open(db, err);
+}
+
+// The row of object type `type` in a table ended by a row of type 0; null when there is none.
+template <typename Row>
+const Row *FindRow(const Row *rows, int32_t type) {
+  for (const Row *r = rows; r->type; r++) {
+    if (r->type == type) return r;
+  }
+  return nullptr;
+}
+
+// A codec routine of a record of object type `type` and kind `rectype`: for data records the
+// field of the object type's row that find(type) gives, for the other kinds the field of the
+// kind's row in kinds; null when there is none.
+template <typename Fn, typename Data, typename Kind, size_t N>
+Fn CodecOf(int32_t type, int32_t rectype, const Data *(*find)(int32_t), Fn Data::*data_fn,
+           const Kind (&kinds)[N], Fn Kind::*kind_fn) {
+  if (rectype == QO_DB_REC_DATA) {
+    const Data *row = find(type);
+    return row ? row->*data_fn : nullptr;
+  }
+  for (const Kind &k : kinds) {
+    if (k.rectype == rectype) return k.*kind_fn;
+  }
+  return nullptr;
 }
 
 }  // namespace qo_db_file

@@ -21,19 +21,14 @@ extern "C" {
 
 const qo_db_ff_vector qo_db_temp_ff_vector = {qo_db_temp_load, qo_db_temp_save, qo_db_temp_opts};
 
-const qo_db_vector qo_db_temp_ff_vector_tbl = {qo_db_temp_ff_open, qo_db_ff_close,  qo_db_ff_create,
-                                               qo_db_ff_delete,    qo_db_ff_flush,  qo_db_ff_addrec,
-                                               qo_db_ff_updrec,    qo_db_ff_delrec, qo_db_ff_count,
-                                               qo_db_ff_index,     qo_db_ff_search};
+const qo_db_vector qo_db_temp_ff_vector_tbl = qo_db_file::FlatFileTable(qo_db_temp_ff_open);
 
 const qo_db_vector *qo_db_temp_vector(int32_t, int32_t) {
   return &qo_db_temp_ff_vector_tbl;
 }
 
 int qo_db_temp_ff_open(qo_database *db, qo_errext *err) {
-  if (!db) return -1;
-  db->ff = &qo_db_temp_ff_vector;
-  return qo_db_ff_open(db, err);
+  return qo_db_file::FlatFileOpen(db, &qo_db_temp_ff_vector, err);
 }
 
 int32_t qo_db_temp_opts(const char *text) {

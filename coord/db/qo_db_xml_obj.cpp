@@ -10,6 +10,7 @@
 #include "coord/core/qo_parmlist.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/db/qo_db_xml_internal.h"
+#include "coord/db/qo_db_file_internal.h"
 #include "coord/db/qo_factory.h"
 
 using namespace qo_csv;
@@ -576,10 +577,7 @@ const qo_db_xml_data qo_db_xml_tbl[] = {
 #undef QO_DB_XML_ROW
 
 const qo_db_xml_data *qo_db_xml_find_data(int32_t type) {
-  for (const qo_db_xml_data *r = qo_db_xml_tbl; r->type; r++) {
-    if (r->type == type) return r;
-  }
-  return nullptr;
+  return qo_db_file::FindRow(qo_db_xml_tbl, type);
 }
 
 namespace {
@@ -588,51 +586,19 @@ struct XmlKindCodecs {
   qo_db_xml_load_fn load;
   qo_db_xml_save_fn save;
 };
-#define QO_DB_XML_KIND(bit, kind) \
-  { bit, qo_db_xml_load_##kind, qo_db_xml_save_##kind }
-constexpr XmlKindCodecs kXmlKinds[] = {
-    QO_DB_XML_KIND(QO_DB_REC_CODECHANGE, codechange),
-    QO_DB_XML_KIND(QO_DB_REC_DEPRECATED, deprecated),
-    QO_DB_XML_KIND(QO_DB_REC_SYNONYM, synonym),
-    QO_DB_XML_KIND(QO_DB_REC_CODERANGE, coderange),
-    QO_DB_XML_KIND(QO_DB_REC_DISPNAME, dispname),
-    QO_DB_XML_KIND(QO_DB_REC_DESCRIPTION, description),
-    QO_DB_XML_KIND(QO_DB_REC_DEFSTRING, defstring),
-    QO_DB_XML_KIND(QO_DB_REC_AREAINFO, areainfo),
-    QO_DB_XML_KIND(QO_DB_REC_AREACODE, areacode),
-    QO_DB_XML_KIND(QO_DB_REC_VERSION, version),
-    QO_DB_XML_KIND(QO_DB_REC_EXCEPTION, exception),
-    QO_DB_XML_KIND(QO_DB_REC_GCSVCS, gcsvcs),
-    QO_DB_XML_KIND(QO_DB_REC_AXIS, axis),
-    QO_DB_XML_KIND(QO_DB_REC_ENSEMBLE, ensemble),
-    QO_DB_XML_KIND(QO_DB_REC_EPOCH, epoch),
-};
+#define QO_DB_XML_KIND(bit, kind) {bit, qo_db_xml_load_##kind, qo_db_xml_save_##kind},
+constexpr XmlKindCodecs kXmlKinds[] = {QO_DB_TEXT_RECORD_KINDS(QO_DB_XML_KIND)};
 #undef QO_DB_XML_KIND
-
-const XmlKindCodecs *XmlKind(int32_t rectype) {
-  for (const XmlKindCodecs &k : kXmlKinds) {
-    if (k.rectype == rectype) return &k;
-  }
-  return nullptr;
-}
 }  // namespace
 
 qo_db_xml_load_fn qo_db_xml_loader(int32_t type, int32_t rectype) {
-  if (rectype == QO_DB_REC_DATA) {
-    const qo_db_xml_data *row = qo_db_xml_find_data(type);
-    return row ? row->load : nullptr;
-  }
-  const XmlKindCodecs *k = XmlKind(rectype);
-  return k ? k->load : nullptr;
+  return qo_db_file::CodecOf(type, rectype, qo_db_xml_find_data, &qo_db_xml_data::load,
+                             kXmlKinds, &XmlKindCodecs::load);
 }
 
 qo_db_xml_save_fn qo_db_xml_saver(int32_t type, int32_t rectype) {
-  if (rectype == QO_DB_REC_DATA) {
-    const qo_db_xml_data *row = qo_db_xml_find_data(type);
-    return row ? row->save : nullptr;
-  }
-  const XmlKindCodecs *k = XmlKind(rectype);
-  return k ? k->save : nullptr;
+  return qo_db_file::CodecOf(type, rectype, qo_db_xml_find_data, &qo_db_xml_data::save,
+                             kXmlKinds, &XmlKindCodecs::save);
 }
 
 }  // extern "C"

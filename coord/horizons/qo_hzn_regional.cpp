@@ -11,6 +11,7 @@
 #include "coord/core/qo_number.h"
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
 #include "coord/horizons/qo_horizon_rtns_pcs.h"
+#include "coord/horizons/qo_hzn_cap.h"
 #include "coord/horizons/qo_hzn_common.h"
 
 namespace {
@@ -127,13 +128,7 @@ QO_HORIZON *qo_hzn_auxiliary_cap_gcs(const double *sphere, const double *parm,
   const AuxiliaryCentre c = auxiliary_centre(sphere, parm);
   QO_HORIZON *h = qo_horizon_gcs_circle_setup(sphere[0], 0, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER],
                                               c.lat, radius(c.lat), step);
-  if (h == nullptr || !c.authalic) return h;
-  for (int32_t p = 0; p < h[0].num_parts; ++p) {
-    for (int32_t i = 0; i < h[p].num_points; ++i) {
-      double &lat = h[p].coords[2 * i + 1];
-      lat = qo_beta_to_phi_wconst(c.block, sphere[1], lat);
-    }
-  }
+  if (c.authalic) qo_hzn_authalic_to_geodetic(h, c.block, sphere[1]);
   return h;
 }
 

@@ -1,19 +1,26 @@
 // Scratch directories and files of the database tests: a fresh directory under /tmp, the names
-// a directory holds, whole-file reads and writes, and the messages reported meanwhile.
+// a directory holds, whole-file reads and writes, the messages reported meanwhile, and opening
+// and dumping a directory back-end.
 #ifndef STGEOM_TESTS_DB_FILES_H
 #define STGEOM_TESTS_DB_FILES_H
 
 #include <dirent.h>
 #include <stdlib.h>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
+#include <cstring>
 #include <fstream>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "coord/core/qo_error.h"
+#include "coord/db/qo_db.h"
+#include "coord/db/qo_factory.h"
 
 namespace db_files {
 
@@ -75,6 +82,44 @@ class Messages {
   int32_t level_ = 0, category_ = 0;
   qo_msg_rtn_t old_ = nullptr;
 };
+
+// Opens the directory back-end `name` on dir for every object and record type, as a user
+// database; its id, or the failing code.
+inline int32_t OpenDirectory(const char *name, const std::string &dir, const char *options,
+                             int32_t mode, const char *language) {
+  qo_factory_init(nullptr, 1);
+  qo_database_spec spec{};
+  std::strncpy(spec.name, name, sizeof spec.name - 1);
+  std::strncpy(spec.path, dir.c_str(), sizeof spec.path - 1);
+  std::strncpy(spec.options, options, sizeof spec.options - 1);
+  std::strncpy(spec.language, language, sizeof spec.language - 1);
+  spec.objtypes = QO_FACTORY_ALL_OBJTYPES;
+  spec.rectypes = QO_DB_REC_ALL;
+  spec.mode = mode;
+  spec.status = QO_STATUS_USER;
+  return qo_database_open(&spec, nullptr);
+}
+
+// Every record of every table of database id, for the object types of rows (ended by a row of
+// type 0), as its bytes, in table order.
+template <typename Row>
+std::vector<std::string> DumpRecords(int32_t id, const Row *rows) {
+  std::vector<std::string> out;
+  auto rec = std::make_unique<qo_factory_record>();
+  for (const Row *row = rows; row->type; row++) {
+    for (int32_t bit = QO_DB_REC_DATA; bit <= QO_DB_REC_EPOCH; bit <<= 1) {
+      const int32_t n = qo_database_count(id, nullptr, row->type, bit);
+      for (int32_t i = 0; i < n; i++) {
+        std::memset(rec.get(), 0, sizeof *rec);
+        EXPECT_EQ(qo_database_index(id, row->type, bit, i, rec.get()), 0);
+        rec->dbid = 0;
+        out.push_back(std::to_string(row->type) + "/" + std::to_string(bit) + ":" +
+                      std::string(reinterpret_cast<const char *>(rec.get()), sizeof *rec));
+      }
+    }
+  }
+  return out;
+}
 
 }  // namespace db_files
 

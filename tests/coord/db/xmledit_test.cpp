@@ -27,36 +27,12 @@ using db_files::Write;
 
 int32_t Open(const std::string &dir, const char *options = "", int32_t mode = 1,
              const char *language = "") {
-  qo_factory_init(nullptr, 1);
-  qo_database_spec spec{};
-  std::strcpy(spec.name, "xmledit");
-  std::strncpy(spec.path, dir.c_str(), sizeof spec.path - 1);
-  std::strncpy(spec.options, options, sizeof spec.options - 1);
-  std::strncpy(spec.language, language, sizeof spec.language - 1);
-  spec.objtypes = QO_FACTORY_ALL_OBJTYPES;
-  spec.rectypes = QO_DB_REC_ALL;
-  spec.mode = mode;
-  spec.status = QO_STATUS_USER;
-  return qo_database_open(&spec, nullptr);
+  return db_files::OpenDirectory("xmledit", dir, options, mode, language);
 }
 
 // Every record of every table, as its bytes, in table order.
 std::vector<std::string> Dump(int32_t id) {
-  std::vector<std::string> out;
-  auto rec = std::make_unique<qo_factory_record>();
-  for (const qo_db_xml_data *row = qo_db_xml_tbl; row->type; row++) {
-    for (int32_t bit = QO_DB_REC_DATA; bit <= QO_DB_REC_EPOCH; bit <<= 1) {
-      const int32_t n = qo_database_count(id, nullptr, row->type, bit);
-      for (int32_t i = 0; i < n; i++) {
-        std::memset(rec.get(), 0, sizeof *rec);
-        EXPECT_EQ(qo_database_index(id, row->type, bit, i, rec.get()), 0);
-        rec->dbid = 0;
-        out.push_back(std::to_string(row->type) + "/" + std::to_string(bit) + ":" +
-                      std::string(reinterpret_cast<const char *>(rec.get()), sizeof *rec));
-      }
-    }
-  }
-  return out;
+  return db_files::DumpRecords(id, qo_db_xml_tbl);
 }
 
 TEST(Xmledit, Options) {

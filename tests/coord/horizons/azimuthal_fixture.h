@@ -16,8 +16,8 @@
 
 namespace azm_test {
 
-constexpr double kSphere[2] = {hzn_test::kWgs84A, 0.0};
-constexpr double kEllipsoid[2] = {hzn_test::kWgs84A, hzn_test::kWgs84E2};
+using hzn_test::kEllipsoid;
+using hzn_test::kSphere;
 
 // A parameter array in SI units, zero but for what a test sets.
 struct Parm {

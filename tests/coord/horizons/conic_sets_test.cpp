@@ -25,14 +25,13 @@ namespace {
 using hzn_test::Cs;
 using hzn_test::Horizon;
 using hzn_test::kDeg;
+using hzn_test::kEllipsoid;
+using hzn_test::kHalfPi;
 using hzn_test::kPi;
+using hzn_test::kSphere;
 using hzn_test::kWgs84A;
 using hzn_test::kWgs84E2;
 using hzn_test::Parms;
-
-constexpr double kHalfPi = kPi / 2;
-constexpr double kSphere[2] = {kWgs84A, 0.0};
-constexpr double kEllipsoid[2] = {kWgs84A, kWgs84E2};
 
 // A parameter array in radians: central meridian 10 degrees, the parallels, scale factor k0 and
 // the latitude of origin phi0 (the single parallel of the 1SP form).

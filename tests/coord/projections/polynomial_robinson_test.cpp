@@ -125,14 +125,7 @@ TEST(PolynomialRobinson, ConstantsGivenOrBuilt) {
     Constants c;
     Parms parm = meridian(-15);
     ASSERT_GT(p->constfunc(c.c, wgs84(), parm.v), 0);
-    const Point a = forward(*p, wgs84(), parm, 1.0, -0.6, c.ivals(), c.dvals());
-    const Point b = forward(*p, wgs84(), parm, 1.0, -0.6);
-    EXPECT_EQ(a.x, b.x);
-    EXPECT_EQ(a.y, b.y);
-    const Point ga = inverse(*p, wgs84(), parm, a.x, a.y, c.ivals(), c.dvals());
-    const Point gb = inverse(*p, wgs84(), parm, a.x, a.y);
-    EXPECT_EQ(ga.x, gb.x);
-    EXPECT_EQ(ga.y, gb.y);
+    expect_constants_agree(*p, wgs84(), parm, c);
   }
   Constants c;
   Parms parm = meridian(0);

@@ -1,5 +1,6 @@
 // Helpers of the world-map tests: a world grid there and back, the equal-area property by
-// numerical differentiation, and points off the map that the inverse must refuse.
+// numerical differentiation, points off the map that the inverse must refuse, and constants
+// that change no result.
 #ifndef STGEOM_TESTS_WORLD_TEST_UTIL_H
 #define STGEOM_TESTS_WORLD_TEST_UTIL_H
 
@@ -90,6 +91,19 @@ inline void expect_outline(const QO_PRJ_VECTOR &p, const double *sphere, const P
     expect_refused(p, sphere, parm, 0.0, pole.y * 1.001);
     EXPECT_NEAR(inverse(p, sphere, parm, 0.0, pole.y).y, s * kPi / 2, 1e-9);
   }
+}
+
+// A point goes there and back with the constants c built for parm exactly as without them.
+inline void expect_constants_agree(const QO_PRJ_VECTOR &p, const double *sphere,
+                                   const Parms &parm, const Constants &c) {
+  const Point a = forward(p, sphere, parm, 1.0, -0.6, c.ivals(), c.dvals());
+  const Point b = forward(p, sphere, parm, 1.0, -0.6);
+  EXPECT_EQ(a.x, b.x);
+  EXPECT_EQ(a.y, b.y);
+  const Point ga = inverse(p, sphere, parm, a.x, a.y, c.ivals(), c.dvals());
+  const Point gb = inverse(p, sphere, parm, a.x, a.y);
+  EXPECT_EQ(ga.x, gb.x);
+  EXPECT_EQ(ga.y, gb.y);
 }
 
 }  // namespace prjtest
