@@ -72,6 +72,36 @@ bool S_is_area_kind(int entity) {
   return entity == 8 || entity == 264;
 }
 
+void S_release_buffer(KRS_comp_feature *f) {
+  std::free(f->buffer);
+  f->buffer = nullptr;
+  f->buffer_length = 0;
+}
+
+/* Compresses the feature's shape into the feature's own buffer, newly allocated, and sets
+ * *length to the compressed length: 0, or the error with the buffer released. */
+int S_compress_in_place(KRS_comp_feature *f, int32_t *length) {
+  const TqShape *s = &f->shape;
+  f->buffer = nullptr;
+  f->buffer_length = 0;
+  int eflags = KRS_EFLAG_HIGH_PRECISION;
+  if (s->z != nullptr) eflags |= KRS_EFLAG_Z;
+  if (s->m != nullptr) eflags |= KRS_EFLAG_M;
+  if (KRS_comp_feature_alloc2(f, s->num_points, s->parametric, eflags,
+                              static_cast<int16_t>(s->flags), 0) != KRS_OK ||
+      KRS_feature_compress(f, eflags) != KRS_OK) {
+    S_release_buffer(f);
+    return QRV_ERR_COMPRESS;
+  }
+  const int compressed = KRS_get_compressed_buffer_size(f);
+  if (compressed < 0) {
+    S_release_buffer(f);
+    return QrvTqToPgError(compressed);
+  }
+  *length = compressed;
+  return 0;
+}
+
 /* Reads the header values and, when *bytes holds a buffer, the compressed bytes. Compression
  * turns the shape's points into differences, so it comes last. Server allocation without
  * raising: the caller raises once the feature is released. */
@@ -123,34 +153,15 @@ int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *
   h->entity = static_cast<int16_t>(type);
 
   if (bytes != nullptr && *bytes != nullptr) {
-    f->buffer = nullptr;
-    f->buffer_length = 0;
-    int eflags = KRS_EFLAG_HIGH_PRECISION;
-    if (s->z != nullptr) eflags |= KRS_EFLAG_Z;
-    if (s->m != nullptr) eflags |= KRS_EFLAG_M;
-    if (KRS_comp_feature_alloc2(f, s->num_points, s->parametric, eflags,
-                                static_cast<int16_t>(s->flags), 0) != KRS_OK ||
-        KRS_feature_compress(f, eflags) != KRS_OK) {
-      std::free(f->buffer);
-      f->buffer = nullptr;
-      f->buffer_length = 0;
-      return QRV_ERR_COMPRESS;
-    }
-    const int length = KRS_get_compressed_buffer_size(f);
-    if (length < 0) {
-      std::free(f->buffer);
-      f->buffer = nullptr;
-      f->buffer_length = 0;
-      return QrvTqToPgError(length);
-    }
+    int32_t length = 0;
+    const int compressed = S_compress_in_place(f, &length);
+    if (compressed != 0) return compressed;
     if (length > *bytes_len) {
       void *grown = length > static_cast<int>(MaxAllocSize)
                         ? nullptr
                         : palloc_extended(static_cast<Size>(length), MCXT_ALLOC_NO_OOM);
       if (grown == nullptr) {
-        std::free(f->buffer);
-        f->buffer = nullptr;
-        f->buffer_length = 0;
+        S_release_buffer(f);
         return QRV_SQL_ERR_MEMORY;
       }
       pfree(*bytes);
@@ -158,9 +169,7 @@ int S_get_params(KRS_comp_feature *f, ShapeHeader *h, uint8_t **bytes, int32_t *
     }
     std::memcpy(*bytes, f->buffer, static_cast<size_t>(length));
     *bytes_len = length;
-    std::free(f->buffer);
-    f->buffer = nullptr;
-    f->buffer_length = 0;
+    S_release_buffer(f);
   }
   return 0;
 }
@@ -483,20 +492,16 @@ int ST_GeometryFromShape(int32_t srid, int sqltype, int allocator, st_geometry_d
 
 int st_geometry_from_feature(int32_t srid, int sqltype, KRS_comp_feature *feature,
                              st_geometry_datum **value) {
-  uint8_t *bytes = static_cast<uint8_t *>(
-      palloc_extended(ST_GEOMETRY_PARAMS_BUFFER, MCXT_ALLOC_NO_OOM | MCXT_ALLOC_ZERO));
-  if (bytes == nullptr) return QRV_SQL_ERR_MEMORY;
-  int32_t length = ST_GEOMETRY_PARAMS_BUFFER;
   ShapeHeader h{};
   h.numpts = feature->shape.num_points;
-  const int status = S_get_params(feature, &h, &bytes, &length);
-  if (status != 0) {
-    pfree(bytes);
-    return status;
-  }
+  int status = S_get_params(feature, &h, nullptr, nullptr);
+  if (status != 0) return status;
+  /* The value is written straight from the compressed bytes in the feature's buffer. */
+  int32_t length = 0;
+  if (h.entity != 0 && (status = S_compress_in_place(feature, &length)) != 0) return status;
   st_geometry_datum *v =
-      S_assemble_value(kAllocServerNoOom, nullptr, &h, bytes, length, srid, sqltype);
-  pfree(bytes);
+      S_assemble_value(kAllocServerNoOom, nullptr, &h, feature->buffer, length, srid, sqltype);
+  if (h.entity != 0) S_release_buffer(feature);
   if (v == nullptr) return QRV_SQL_ERR_MEMORY;
   *value = v;
   return 0;

@@ -235,17 +235,50 @@ int S_AToD(const S_Token &t, double *value) {
 
 // ---- Reading ----
 
-// The reader's data area: part starts, coordinate pairs, z and m values.
+// The reader's data area: part starts, coordinate pairs, z and m values, in one zeroed block;
+// a small shape's block is the area's own room, a larger one comes from the heap.
 struct S_Data {
   int sql_type = 0;
   int64_t estimate = 0;
   int64_t parts = 0;
-  S_Heap<int32_t> starts{nullptr, &std::free};
-  S_Heap<TqSimplePoint> xy{nullptr, &std::free};
-  S_Heap<double> z{nullptr, &std::free};
-  S_Heap<double> m{nullptr, &std::free};
+  int32_t *starts = nullptr;
+  TqSimplePoint *xy = nullptr;
+  double *z = nullptr;
+  double *m = nullptr;
   int64_t count = 0;       // points read
   int64_t part_count = 0;  // part starts recorded
+
+  // Room for the arrays of estimate points in parts parts, z and m as asked; false when the
+  // memory is not there.
+  bool Allocate(int64_t parts_wanted, bool want_z, bool want_m) {
+    const int64_t points = estimate > 0 ? estimate : 1;
+    const int64_t start_bytes = ((parts_wanted > 0 ? parts_wanted : 1) * 4 + 7) / 8 * 8;
+    const int64_t xy_bytes = points * static_cast<int64_t>(sizeof(TqSimplePoint));
+    const int64_t extra_bytes = points * static_cast<int64_t>(sizeof(double));
+    const int64_t total =
+        start_bytes + xy_bytes + (want_z ? extra_bytes : 0) + (want_m ? extra_bytes : 0);
+    unsigned char *block = local_;
+    if (total > static_cast<int64_t>(sizeof local_)) {
+      heap_.reset(static_cast<unsigned char *>(std::calloc(static_cast<size_t>(total), 1)));
+      if (!heap_) return false;
+      block = heap_.get();
+    } else {
+      std::memset(local_, 0, static_cast<size_t>(total));
+    }
+    starts = reinterpret_cast<int32_t *>(block);
+    xy = reinterpret_cast<TqSimplePoint *>(block + start_bytes);
+    unsigned char *next = block + start_bytes + xy_bytes;
+    if (want_z) {
+      z = reinterpret_cast<double *>(next);
+      next += extra_bytes;
+    }
+    if (want_m) m = reinterpret_cast<double *>(next);
+    return true;
+  }
+
+ private:
+  alignas(TqSimplePoint) unsigned char local_[1024];
+  S_Heap<unsigned char> heap_{nullptr, &std::free};
 };
 
 // One point at index i; for multipoint types the point may be in parentheses of its own.
@@ -362,17 +395,17 @@ int S_Build(S_Data *d, TqShape *shape) {
   const int kind = S_Kind(d->sql_type);
   const int32_t n = static_cast<int32_t>(d->estimate);
   const int32_t k = static_cast<int32_t>(d->part_count);
-  const double *z = d->z.get();
-  const double *m = d->m.get();
-  if (S_IsPointKind(kind)) return TqShapeGeneratePoint(n, d->xy.get(), z, m, shape);
+  const double *z = d->z;
+  const double *m = d->m;
+  if (S_IsPointKind(kind)) return TqShapeGeneratePoint(n, d->xy, z, m, shape);
   if (S_IsLineKind(kind)) {
-    if (TqShapeGenerateSimpleLine(n, k, d->starts.get(), d->xy.get(), z, m, shape) == TQ_OK)
+    if (TqShapeGenerateSimpleLine(n, k, d->starts, d->xy, z, m, shape) == TQ_OK)
       return TQ_OK;
-    return TqShapeGenerateLine(n, k, d->starts.get(), d->xy.get(), z, m, shape);
+    return TqShapeGenerateLine(n, k, d->starts, d->xy, z, m, shape);
   }
-  const int first = TqsExchGeneratePolygon(n, k, d->starts.get(), d->xy.get(), z, m, shape);
+  const int first = TqsExchGeneratePolygon(n, k, d->starts, d->xy, z, m, shape);
   if (first == TQ_OK || !TqsWkbIsRepairable(first)) return first;
-  const int repaired = TqsExchGenerateCleanPolygon(n, k, d->starts.get(), d->xy.get(), z, m, shape);
+  const int repaired = TqsExchGenerateCleanPolygon(n, k, d->starts, d->xy, z, m, shape);
   if (repaired != TQ_OK) return first;
   if (shape->entity == TQ_ENTITY_NIL && n > 3) return first;
   return TQ_OK;
@@ -465,10 +498,11 @@ int S_Survey(const char *text, int *sql_type_out, S_Data *d, const char **body) 
         p = t.at + t.length;
       }
       S_Data probe;
+      TqSimplePoint probe_xy{};
+      double probe_z = 0;
       probe.estimate = 1;
-      probe.xy = S_Alloc<TqSimplePoint>(1);
-      probe.z = S_Alloc<double>(1);
-      if (!probe.xy || !probe.z) return TQ_ERR_NO_MEMORY;
+      probe.xy = &probe_xy;
+      probe.z = &probe_z;
       if (S_InputPoint(&p, &probe, 0, false, true, false) == TQ_OK) type += TQ_SQL_Z;
     }
   }
@@ -493,12 +527,7 @@ int S_FromText(int expected, const char *text, int *sql_type_out, TqShape *shape
   }
   if (d.estimate == 0) return TqShapeMakeNil(shape);
 
-  d.starts = S_Alloc<int32_t>(d.parts);
-  d.xy = S_Alloc<TqSimplePoint>(d.estimate);
-  if (S_HasZ(type)) d.z = S_Alloc<double>(d.estimate);
-  if (S_HasM(type)) d.m = S_Alloc<double>(d.estimate);
-  if (!d.starts || !d.xy || (S_HasZ(type) && !d.z) || (S_HasM(type) && !d.m))
-    return TQ_ERR_NO_MEMORY;
+  if (!d.Allocate(d.parts, S_HasZ(type), S_HasM(type))) return TQ_ERR_NO_MEMORY;
 
   const char *c = body;
   const int kind = S_Kind(type);

@@ -133,6 +133,46 @@ TEST_F(ShapeWktTest, ReaderValuesAndOrdinates) {
   EXPECT_EQ(s_->points[2].x, -1);
 }
 
+// Every point and every part is kept, for shapes small enough for the reader's own room and for
+// those beyond it, with and without z and m.
+TEST_F(ShapeWktTest, ReaderKeepsEveryPointWhateverTheCount) {
+  for (const bool zm : {false, true}) {
+    for (const int n : {2, 30, 31, 32, 33, 62, 63, 64, 65, 200}) {
+      std::string text = zm ? "LINESTRING ZM (" : "LINESTRING (";
+      for (int i = 0; i < n; ++i) {
+        text += (i > 0 ? ", " : "") + std::to_string(i) + " " + std::to_string(i % 2);
+        if (zm) text += " " + std::to_string(i + 1) + " " + std::to_string(i + 2);
+      }
+      text += ")";
+      int type = 0;
+      ASSERT_EQ(TqShapeFromText(0, text.c_str(), &type, s_), 0) << text;
+      ASSERT_EQ(s_->num_points, n) << text;
+      ASSERT_EQ(s_->z != nullptr, zm);
+      ASSERT_EQ(s_->m != nullptr, zm);
+      for (int i = 0; i < n; ++i) {
+        EXPECT_EQ(s_->points[i].x, 1000000 + 1000 * i) << n << " " << i;
+        EXPECT_EQ(s_->points[i].y, 1000000 + 1000 * (i % 2)) << n << " " << i;
+        if (zm) {
+          EXPECT_EQ(s_->z[i], 1000000 + 1000 * (i + 1)) << n << " " << i;
+          EXPECT_EQ(s_->m[i], 1000000 + 1000 * (i + 2)) << n << " " << i;
+        }
+      }
+    }
+  }
+  for (const int parts : {1, 10, 40, 300}) {
+    std::string text = "MULTILINESTRING (";
+    for (int p = 0; p < parts; ++p)
+      text += std::string(p > 0 ? ", " : "") + "(" + std::to_string(p) + " 0, " +
+              std::to_string(p) + " 1)";
+    text += ")";
+    int type = 0;
+    ASSERT_EQ(TqShapeFromText(0, text.c_str(), &type, s_), 0) << parts;
+    EXPECT_EQ(s_->num_points, 3 * parts - 1) << parts;
+    EXPECT_EQ(s_->points[3 * parts - 2].x, 1000000 + 1000 * (parts - 1)) << parts;
+    EXPECT_EQ(s_->points[3 * parts - 2].y, 1001000) << parts;
+  }
+}
+
 // Every form of number the reader takes gives strtod's value; words, and numbers out of range,
 // are refused.
 TEST_F(ShapeWktTest, NumberForms) {
