@@ -1,6 +1,6 @@
 /* Shared by the directory back-ends: writing a table file whole or not at all (the text goes to
  * a temporary file beside the target, which replaces the target only when every byte was
- * written), the option words of a database specification, and the record kinds the text
+ * written), the option words of a database's open string, and the record kinds the text
  * codecs carry with the look-up of a codec. Nothing here is exported. */
 #ifndef STGEOM_QO_DB_FILE_INTERNAL_H
 #define STGEOM_QO_DB_FILE_INTERNAL_H

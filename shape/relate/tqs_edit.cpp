@@ -10,14 +10,14 @@
 
 #include "shape/model/tq_measure.h"
 #include "shape/relate/tqs_geom.h"
-#include "shape/relate/tqs_pieces.h"
+#include "shape/relate/tqs_runs.h"
 #include "shape/relate/tqs_stage.h"
 #include "shape/relate/tqs_verify.h"
 
 namespace {
 
-using tqs_pieces::ForEachPiece;
-using tqs_pieces::SamePoint;
+using tqs_runs::ForEachPiece;
+using tqs_runs::SamePoint;
 
 // Stops a walk over the pieces once the edit is done.
 constexpr int kDone = 1;
@@ -497,7 +497,7 @@ int TqsShapeDepolygonize(TqShape *shape, const TqIntPointZM *start, const TqIntP
       !SamePoint(shape->points[0], shape->points[n - 1]))
     return TQ_ERR_BAD_ENTITY;
   for (int32_t i = 0; i < n; ++i)
-    if (tqs_pieces::IsSeparator(shape->points[i])) return TQ_ERR_BAD_ENTITY;
+    if (tqs_runs::IsSeparator(shape->points[i])) return TQ_ERR_BAD_ENTITY;
   int32_t k = -1;
   for (int32_t i = 0; i + 1 < n && k < 0; ++i)
     if ((Matches(shape, i, *start) && Matches(shape, i + 1, *end)) ||

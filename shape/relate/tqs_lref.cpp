@@ -9,13 +9,13 @@
 
 #include "shape/model/tq_measure.h"
 #include "shape/relate/tqs_parametric.h"
-#include "shape/relate/tqs_pieces.h"
+#include "shape/relate/tqs_runs.h"
 #include "shape/relate/tqs_verify.h"
 
 namespace {
 
-using tqs_pieces::ForEachPiece;
-using tqs_pieces::IsSeparator;
+using tqs_runs::ForEachPiece;
+using tqs_runs::IsSeparator;
 
 struct Freer {
   void operator()(TqShape *s) const { TqShapeFree(s); }

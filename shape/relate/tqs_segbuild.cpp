@@ -11,13 +11,13 @@
 #include "geometry/tq_chain.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
-#include "shape/relate/tqs_pieces.h"
+#include "shape/relate/tqs_runs.h"
 #include "shape/relate/tqs_stage.h"
 #include "shape/relate/tqs_verify.h"
 
 namespace {
 
-using tqs_pieces::IsSeparator;
+using tqs_runs::IsSeparator;
 
 // A ring's staged form, for the point-in-ring test of the holes.
 struct Staged {

@@ -1,13 +1,13 @@
-/* The pieces of a shape's point array: each line part, or each ring of an area part running from
+/* The runs of a shape's point array: each line part, or each ring of an area part running from
  * its first point to the last point of the part equal to it. Internal to the shape operations. */
-#ifndef STGEOM_TQS_PIECES_H
-#define STGEOM_TQS_PIECES_H
+#ifndef STGEOM_TQS_RUNS_H
+#define STGEOM_TQS_RUNS_H
 
 #include <stdint.h>
 
 #include "shape/model/tq_shape.h"
 
-namespace tqs_pieces {
+namespace tqs_runs {
 
 inline bool IsSeparator(const TqSimpleIntPoint &p) {
   return p.x == -1 && p.y == 0;
@@ -48,6 +48,6 @@ int ForEachPiece(const TqShape *shape, Piece piece) {
   return TQ_OK;
 }
 
-}  // namespace tqs_pieces
+}  // namespace tqs_runs
 
 #endif
