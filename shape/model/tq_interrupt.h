@@ -45,6 +45,17 @@ template <class It, class Less>
 bool TqsSortInterruptible(It first, It last, Less less) {
   constexpr std::ptrdiff_t kRun = std::ptrdiff_t{1} << 14;
   const std::ptrdiff_t n = last - first;
+  // Short ranges, the usual case, by insertion: stable, and without the merge buffer the library's
+  // stable sort allocates.
+  if (n <= 32) {
+    for (It i = first + (n > 0 ? 1 : 0); i < last; ++i) {
+      auto v = std::move(*i);
+      It j = i;
+      for (; j != first && less(v, *(j - 1)); --j) *j = std::move(*(j - 1));
+      *j = std::move(v);
+    }
+    return true;
+  }
   for (std::ptrdiff_t i = 0; i < n; i += kRun) {
     if (TqInterruptRequested() != 0) return false;
     std::stable_sort(first + i, first + std::min(n, i + kRun), less);

@@ -251,6 +251,7 @@ int Splitter::IsIsland(size_t first, bool *island) {
 int Splitter::Part(int32_t ps, int32_t pe, bool whole, bool last_part) {
   const TqSimpleIntPoint *pts = shape_->points;
   nodes_.clear();
+  if (nodes_.capacity() == 0) nodes_.reserve(8);
   std::vector<int32_t> order;
   order.reserve(static_cast<size_t>(pe - ps));
   for (int32_t i = ps; i < pe; ++i) order.push_back(i);
@@ -271,8 +272,9 @@ int Splitter::Part(int32_t ps, int32_t pe, bool whole, bool last_part) {
             [](const Node &a, const Node &b) { return a.index < b.index; });
   if (nodes_.front().index != ps || nodes_.back().index != pe - 1) return TQS_ERR_RING_NOT_CLOSED;
   int status = TQ_OK;
+  if (nodes_.size() == 2 && whole) return TQ_OK;  // handled in place by the caller
+  out_.pts.reserve(out_.room);
   if (nodes_.size() == 2) {
-    if (whole) return TQ_OK;  // handled in place by the caller
     const size_t first = out_.pts.size();
     status = out_.Move(shape_, ps, pe - 1);
     if (status == TQ_OK && !parse_only_) status = out_.Orient(first, true);
@@ -360,7 +362,6 @@ int Splitter::Run() {
   out_.has_z = s->z != nullptr;
   out_.has_m = s->m != nullptr;
   out_.room = static_cast<size_t>(n / 3) * 4 + 4;
-  out_.pts.reserve(out_.room);
   int32_t ps = 0;
   for (int64_t part = 0; ps < n; ++part) {
     if (TqsInterruptDue(part, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;

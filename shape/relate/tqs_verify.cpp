@@ -306,7 +306,6 @@ int Verifier::Pairs() {
   auto sweep = [&](int32_t p, int axis) -> int64_t {
     return axis == 0 ? pts_[p].x : axis == 1 ? pts_[p].y : (z_ ? z_[p] : 0);
   };
-  std::vector<int32_t> sa, sb;
   for (size_t u = 0; u < order.size(); ++u) {
     if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     const VChain &ca = chains_[order[u]];
@@ -316,22 +315,28 @@ int Verifier::Pairs() {
       if (cb.miny > ca.maxy || ca.miny > cb.maxy) continue;
       int axis =
           (ca.direction < 4) ? (ca.direction & 1) : (cb.direction < 4 ? (cb.direction & 1) : 2);
-      // Segments of each chain in increasing sweep order.
-      auto segs = [&](const VChain &c, std::vector<int32_t> *out) {
-        out->clear();
-        const bool rev = sweep(c.first, axis) > sweep(c.last, axis);
-        for (int32_t k = 0; k < c.last - c.first; ++k)
-          out->push_back(rev ? c.last - 1 - k : c.first + k);
+      // The segments of each chain in increasing sweep order: the k-th counted from the chain's
+      // start, or from its end when the chain runs against the sweep.
+      struct Segs {
+        int32_t first, count;
+        bool rev;
+        int32_t operator[](size_t k) const {
+          return rev ? first + count - 1 - static_cast<int32_t>(k) : first + static_cast<int32_t>(k);
+        }
+        size_t size() const { return static_cast<size_t>(count); }
       };
-      segs(ca, &sa);
-      segs(cb, &sb);
+      auto segs = [&](const VChain &c) {
+        return Segs{c.first, c.last - c.first, sweep(c.first, axis) > sweep(c.last, axis)};
+      };
+      const Segs sa = segs(ca), sb = segs(cb);
       auto range = [&](int32_t s, int64_t *lo, int64_t *hi) {
         const int64_t v0 = sweep(s, axis), v1 = sweep(s + 1, axis);
         *lo = std::min(v0, v1);
         *hi = std::max(v0, v1);
       };
       size_t j0 = 0;
-      for (int32_t i : sa) {
+      for (size_t s = 0; s < sa.size(); ++s) {
+        const int32_t i = sa[s];
         int64_t alo, ahi;
         range(i, &alo, &ahi);
         while (j0 < sb.size()) {

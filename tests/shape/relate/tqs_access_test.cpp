@@ -432,8 +432,16 @@ TEST(AccessPoints, InterruptibleSort) {
   std::vector<int> expected = values;
   std::stable_sort(expected.begin(), expected.end(), by_key);
   EXPECT_EQ(sorted, expected);
-  std::vector<int> one{3};
-  EXPECT_TRUE(TqsSortInterruptible(one.begin(), one.end(), std::less<int>()));
+  // Short ranges take another road; every length around its limit, empty included.
+  for (size_t n = 0; n <= 40; ++n) {
+    const auto by_rest = [](int a, int b) { return a % 4 < b % 4; };  // ties everywhere
+    std::vector<int> head(values.begin() + static_cast<std::ptrdiff_t>(n * 50),
+                          values.begin() + static_cast<std::ptrdiff_t>(n * 51));
+    std::vector<int> want = head;
+    std::stable_sort(want.begin(), want.end(), by_rest);
+    ASSERT_TRUE(TqsSortInterruptible(head.begin(), head.end(), by_rest));
+    EXPECT_EQ(head, want) << n;
+  }
   const TqInterruptCheck before = TqSetInterruptCheck(S_AlwaysStop);
   std::vector<int> stopped = values;
   const bool finished = TqsSortInterruptible(stopped.begin(), stopped.end(), std::less<int>());
