@@ -613,6 +613,7 @@ TEST(PerspectiveCylindricalHorizon, ObliqueRingsFollowTheRectangle) {
         const int n = g->num_points;
         EXPECT_EQ(g->coords[2 * (n - 2) + 1], phi0 > 0 ? -kPi / 2 : kPi / 2);
         EXPECT_NEAR(g->coords[0], lam0 - std::copysign(kPi, phi0), 1e-12);
+        EXPECT_NEAR(g->coords[2 * (n - 4)], lam0 + std::copysign(kPi, phi0), 1e-12);
       }
       // Just off the rotated pole, on the antimeridian beyond the tilted true pole, on both
       // sides of it.
@@ -635,6 +636,15 @@ TEST(PerspectiveCylindricalHorizon, ObliqueRingsFollowTheRectangle) {
         ASSERT_LE(std::fabs(py), y + 1e-2);
       }
     }
+  }
+}
+
+TEST(PerspectiveCylindricalHorizon, ObliqueRingOnTheAntimeridianIsCopiedOneWay) {
+  for (double cm : {180.0, -180.0}) {
+    std::vector<double> parm = perspective_parm(kPerspectives[5], cm);
+    Horizon g(qo_hzn_perspective_cylindrical_vector.horizon_gcs(kSphere, parm.data()));
+    ASSERT_NE(g, nullptr);
+    EXPECT_EQ(g->replicate, cm > 0 ? QO_HORIZON_REPLICATE_WEST : QO_HORIZON_REPLICATE_EAST);
   }
 }
 
