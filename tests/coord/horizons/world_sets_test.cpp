@@ -147,62 +147,70 @@ std::vector<double> world_parm(const WorldSet &s, double cm_deg) {
   return v;
 }
 
-TEST(WorldHorizonSets, ProjectedOutlinesAreRingsAboutTheNaturalOrigin) {
+// Walks every set over the central meridians with its sphere pair and a fresh parameter array.
+template <typename Check>
+void each_world_case(Check check) {
   for (const WorldSet &s : kWorldSets) {
-    const double *sphere = s.ellipsoid ? kEllipsoid : kSphere;
     for (double cm : kCentralMeridians) {
       const std::string what = std::string(s.name) + " cm " + std::to_string(cm);
       SCOPED_TRACE(what);
-      std::vector<double> parm = world_parm(s, cm);
-      Horizon h(s.hzn.horizon_pcs(sphere, parm.data()));
-      ASSERT_NE(h, nullptr);
-      EXPECT_EQ(h->num_points, s.points);
-      EXPECT_EQ(h->inclusive, 1);
-      EXPECT_EQ(h->replicate, QO_HORIZON_REPLICATE_NONE);
-      EXPECT_EQ(parm[2], 0.0);  // drawn about the natural origin
-      expect_valid_ring(h.get(), what);
-      EXPECT_TRUE(valid_at(h.get(), 0.0, 0.0));
-      // Symmetric about x = 0 whatever the central meridian: its widest points balance.
-      double lo = 0, hi = 0;
-      for (int i = 0; i < h->num_points; ++i) {
-        lo = std::fmin(lo, h->coords[2 * i]);
-        hi = std::fmax(hi, h->coords[2 * i]);
-      }
-      EXPECT_NEAR(lo, -hi, 1e-6 * hi);
+      check(s, s.ellipsoid ? kEllipsoid : kSphere, cm, world_parm(s, cm), what);
     }
   }
 }
 
-TEST(WorldHorizonSets, GeographicHorizonInformationAndDefaults) {
-  for (const WorldSet &s : kWorldSets) {
-    const double *sphere = s.ellipsoid ? kEllipsoid : kSphere;
-    for (double cm : kCentralMeridians) {
-      const std::string what = std::string(s.name) + " cm " + std::to_string(cm);
-      SCOPED_TRACE(what);
-      std::vector<double> parm = world_parm(s, cm);
-      const std::vector<double> given = parm;
-      Horizon g(s.hzn.horizon_gcs(sphere, parm.data()));
-      expect_valid(g.get(), what);
-      expect_forward_finite(g.get(), s.prj, sphere, given.data(), what);
-      const double c = std::remainder(cm * kDeg, 2 * kPi);
-      EXPECT_TRUE(valid_at(g.get(), c, 0.0));
-      EXPECT_TRUE(valid_at(g.get(), c, 60 * kDeg));
-      const int replicate = cm == 180.0 ? QO_HORIZON_REPLICATE_WEST : QO_HORIZON_REPLICATE_BOTH;
-      EXPECT_EQ(g->replicate, replicate);
-      if (cm == 0.0 && g->kind == QO_HORIZON_RECT) {
-        EXPECT_EQ(g->coords[0], -kPi + 2e-7);
-        EXPECT_EQ(g->coords[2], kPi - 2e-7);
-        EXPECT_EQ(g->coords[1], -kPi / 2);
-        EXPECT_EQ(g->coords[3], kPi / 2);
-      }
-      qo_pcsinfo info{};
-      parm = given;
-      ASSERT_EQ(s.hzn.info(&info, nullptr, sphere, parm.data(), kDeg), 0);
-      EXPECT_NEAR(info.central_meridian, cm, 1e-9);
-      EXPECT_EQ(info.pole, s.pole);
-      EXPECT_EQ(info.flags, s.flags);
-      EXPECT_EQ(info.flags2, 0);
+TEST(WorldHorizonSets, ProjectedOutlinesAreRingsAboutTheNaturalOrigin) {
+  each_world_case([](const WorldSet &s, const double *sphere, double, std::vector<double> parm,
+                     const std::string &what) {
+    Horizon h(s.hzn.horizon_pcs(sphere, parm.data()));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->num_points, s.points);
+    EXPECT_EQ(h->inclusive, 1);
+    EXPECT_EQ(h->replicate, QO_HORIZON_REPLICATE_NONE);
+    EXPECT_EQ(parm[2], 0.0);  // drawn about the natural origin
+    expect_valid_ring(h.get(), what);
+    EXPECT_TRUE(valid_at(h.get(), 0.0, 0.0));
+    // Symmetric about x = 0 whatever the central meridian: its widest points balance.
+    double lo = 0, hi = 0;
+    for (int i = 0; i < h->num_points; ++i) {
+      lo = std::fmin(lo, h->coords[2 * i]);
+      hi = std::fmax(hi, h->coords[2 * i]);
     }
+    EXPECT_NEAR(lo, -hi, 1e-6 * hi);
+  });
+}
+
+TEST(WorldHorizonSets, GeographicHorizonAndInformation) {
+  each_world_case([](const WorldSet &s, const double *sphere, double cm, std::vector<double> parm,
+                     const std::string &what) {
+    const std::vector<double> given = parm;
+    Horizon g(s.hzn.horizon_gcs(sphere, parm.data()));
+    ASSERT_NE(g, nullptr);
+    expect_valid(g.get(), what);
+    expect_forward_finite(g.get(), s.prj, sphere, given.data(), what);
+    const double c = std::remainder(cm * kDeg, 2 * kPi);
+    EXPECT_TRUE(valid_at(g.get(), c, 0.0));
+    EXPECT_TRUE(valid_at(g.get(), c, 60 * kDeg));
+    const int replicate = cm == 180.0 ? QO_HORIZON_REPLICATE_WEST : QO_HORIZON_REPLICATE_BOTH;
+    EXPECT_EQ(g->replicate, replicate);
+    if (cm == 0.0 && g->kind == QO_HORIZON_RECT) {
+      EXPECT_EQ(g->coords[0], -kPi + 2e-7);
+      EXPECT_EQ(g->coords[2], kPi - 2e-7);
+      EXPECT_EQ(g->coords[1], -kPi / 2);
+      EXPECT_EQ(g->coords[3], kPi / 2);
+    }
+    qo_pcsinfo info{};
+    parm = given;
+    ASSERT_EQ(s.hzn.info(&info, nullptr, sphere, parm.data(), kDeg), 0);
+    EXPECT_NEAR(info.central_meridian, cm, 1e-9);
+    EXPECT_EQ(info.pole, s.pole);
+    EXPECT_EQ(info.flags, s.flags);
+    EXPECT_EQ(info.flags2, 0);
+  });
+}
+
+TEST(WorldHorizonSets, DefaultsExtentAndRasterMembers) {
+  for (const WorldSet &s : kWorldSets) {
     qo_struct_t *slots[QO_PARM_ARRAY_SIZE] = {};
     EXPECT_EQ(s.hzn.dflts(slots), s.defaults) << s.name;
     for (int i = 0; i < QO_PARM_ARRAY_SIZE; ++i) {
