@@ -14,6 +14,10 @@ STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_stereographic_auxs_vector;
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_azimuthal_equidistant_auxs_vector;
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_eqarea_vector;
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_eqarea_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_mollweide_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_eckert_iv_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_eckert_vi_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_van_der_grinten_i_auxs_vector;
 STGEOM_EXTERN_C_END
 
 #endif

@@ -1,0 +1,72 @@
+/* What the pseudocylindrical and modified world-map horizon sets share: the normal-cylindrical
+ * geographic rectangle with a projected outline of the whole world (point or straight-line
+ * poles) drawn through the set's own projection, their information bytes and default
+ * parameters, and a maker of the set's record. Internal to the horizon sets. */
+#ifndef STGEOM_QO_HZN_PSEUDOCYLINDRICAL_H
+#define STGEOM_QO_HZN_PSEUDOCYLINDRICAL_H
+
+#include <stdint.h>
+
+#include "coord/core/qo_pcsinfo.h"
+#include "coord/core/qo_projlist.h"
+#include "coord/horizons/qo_horizon.h"
+#include "coord/horizons/qo_horizon_rtns_pcs.h"
+#include "coord/horizons/qo_hzn_common.h"
+
+/* Both poles points on the boundary; flag bits of the flat-polar world maps. */
+#define QO_HZN_POLES_POINTS 0x55
+#define QO_HZN_FLAGS_FLAT_POLAR 0x1e
+
+/* The default parameters of the world maps: the origin, and the origin with the auxiliary
+ * sphere's type. */
+inline constexpr int32_t qo_hzn_origin_parameters[] = {QO_HZN_PARMS_ORIGIN};
+inline constexpr int32_t qo_hzn_auxiliary_world_parameters[] = {QO_HZN_PARMS_ORIGIN,
+                                                                QO_HZN_PARM_AUXILIARY_SPHERE_TYPE};
+inline constexpr int32_t qo_hzn_standard_parallel_parameters[] = {QO_HZN_PARMS_ORIGIN,
+                                                                  QO_HZN_PARM_STANDARD_PARALLEL_1};
+
+/* Information of the world maps with point poles (0x55, flags 0x16) and with straight-line
+ * poles (0x99, flags 0x1e). */
+int32_t qo_hzn_point_poles_info(qo_pcsinfo *info, const qo_struct_t *projcs, const double *sphere,
+                                double *parm, double angunit_factor);
+int32_t qo_hzn_straight_poles_info(qo_pcsinfo *info, const qo_struct_t *projcs,
+                                   const double *sphere, double *parm, double angunit_factor);
+
+/* The world outline with point poles (quarter-degree steps, edges offset inside +-pi) drawn
+ * through the projection about the natural origin: slot 2 of parm is set to 0. */
+template <const QO_PRJ_VECTOR &Projection, double Offset>
+QO_HORIZON *qo_hzn_point_poles_pcs(const double *sphere, double *parm) {
+  return qo_hzn_forward_first_part(qo_horizon_pcs_world_point_poles_setup(0.25, Offset), Projection,
+                                   sphere, parm);
+}
+
+/* The world outline with straight-line poles: quarter-degree steps within band_lat, polar_step
+ * beyond, drawn likewise. */
+template <const QO_PRJ_VECTOR &Projection, double Offset, double PolarStep = 0.1,
+          double BandLat = 89.0>
+QO_HORIZON *qo_hzn_straight_poles_pcs(const double *sphere, double *parm) {
+  return qo_hzn_forward_first_part(
+      qo_horizon_pcs_world_straight_line_poles_setup(0.25, PolarStep, BandLat, Offset), Projection,
+      sphere, parm);
+}
+
+/* The seven-point ring of the world maps whose edges are straight between the poles and the
+ * equator: (-L, -pi/2), (-L, 0), (-L, pi/2), (L, pi/2), (L, 0), (L, -pi/2) and the first point
+ * again, with L = pi - offset, drawn through the projection about the natural origin. */
+QO_HORIZON *qo_hzn_seven_point_ring(const QO_PRJ_VECTOR &projection, double offset,
+                                    const double *sphere, double *parm);
+template <const QO_PRJ_VECTOR &Projection, double Offset>
+QO_HORIZON *qo_hzn_seven_point_pcs(const double *sphere, double *parm) {
+  return qo_hzn_seven_point_ring(Projection, Offset, sphere, parm);
+}
+
+/* The record of a world map: the normal-cylindrical geographic rectangle, no raster horizons,
+ * and the world-oval extent unless another is given. */
+constexpr QO_HZN_VECTOR qo_hzn_world_set(
+    int32_t code, QO_HZN_HORIZON_FUNC horizon_pcs, QO_HZN_INFO_FUNC info, QO_HZN_DFLTS_FUNC dflts,
+    QO_HZN_PCSMINMAX_FUNC pcsminmax = qo_horizon_world_oval_pcsminmax) {
+  return {code,     qo_horizon_gcs_normal_cylindrical, horizon_pcs, nullptr, nullptr, info, dflts,
+          pcsminmax};
+}
+
+#endif
