@@ -137,40 +137,18 @@ double adams_square_ii_distortion(const double *sphere, const double *parm, cons
 
 // The outline shared by both horizons: the local parameters, the projection's constants, and
 // the diamond's size, margin and cutting arcs in the plane before the plane rotation.
-struct Outline {
-  double parm[QO_PARM_ARRAY_SIZE] = {};
-  qo_constants *constants = nullptr;
-  const double *sphere = nullptr;
-  double k = 0, r1 = 0, v = 0, m = 0, l = 0;
+struct Outline : QoHznSquareMapConstants {
+  double v = 0, m = 0, l = 0;
   Pt upper[13] = {}, lower[13] = {};  // upper arc from its left end, lower from its right end
-
-  Outline() = default;
-  Outline(const Outline &) = delete;
-  Outline &operator=(const Outline &) = delete;
-  ~Outline() { release(); }
-  void release() {
-    qo_constants_del(constants);
-    constants = nullptr;
-  }
 
   // False when the constants cannot be made.
   bool setup(const double *sph, const double *in, double lonc, double az) {
-    sphere = sph;
     parm[QO_HZN_SLOT_SCALE_FACTOR] = in[QO_HZN_SLOT_SCALE_FACTOR];
     parm[QO_HZN_SLOT_AZIMUTH] = az;
     parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER] = lonc;
     parm[QO_HZN_SLOT_LATITUDE_OF_CENTER] = in[QO_HZN_SLOT_LATITUDE_OF_CENTER];
-    constants = qo_constants_new();
-    if (constants == nullptr) return false;
     const QO_PRJ_VECTOR &prj = qo_prj_adams_square_ii_vector;
-    if (prj.constfunc == nullptr || prj.constfunc(constants, sphere, parm) < 0 ||
-        qo_constants_dvals(constants) == nullptr) {
-      release();
-      return false;
-    }
-    const double *dv = qo_constants_dvals(constants);
-    k = dv[0];
-    r1 = dv[1];
+    if (!make(prj, sph)) return false;
     v = 2 * k * r1;
     m = 0.0005 * (kSqrt2 * k * r1) * kSqrt2;
     l = v - m;
@@ -293,15 +271,19 @@ QO_HORIZON *qo_hzn_adams_square_ii_horizon_gcs(const double *sphere, double *par
   auto from_second = [&ring](const Pts &p) {
     for (int32_t i = 1; i < p.size(); ++i) ring.add(p.at(i));
   };
-  double shift = lonc;
-  int32_t inclusive = 0, rep = 3;
-  if (kase == Case::kE) {
+  // The upper arc, the sides down to the lower arc, its inner points and the sides back up.
+  auto chain = [&] {
     for (int i = 0; i < 13; ++i) ring.add(uu.at(i));
     from_second(s1);
     from_second(s2);
     for (int i = 1; i < 13; ++i) ring.add(qq.at(i));
     from_second(s3);
     from_second(s4);
+  };
+  double shift = lonc;
+  int32_t inclusive = 0, rep = 3;
+  if (kase == Case::kE) {
+    chain();
     ring.add(uu.at(0));
     inclusive = 1;
     rep = lonc > kHalfPi ? 1 : (lonc < -kHalfPi ? 2 : 3);
@@ -354,12 +336,7 @@ QO_HORIZON *qo_hzn_adams_square_ii_horizon_gcs(const double *sphere, double *par
     }
     bridge(s3, s3.back(), s4.at(0));
     bridge(s4, s4.back(), uu.at(0));
-    for (int i = 0; i < 13; ++i) ring.add(uu.at(i));
-    from_second(s1);
-    from_second(s2);
-    for (int i = 1; i < 13; ++i) ring.add(qq.at(i));
-    from_second(s3);
-    from_second(s4);
+    chain();
     ring.set(ring.size() - 1, uu.at(0));
     shift = qo_delta(lonc - kPi);
   }

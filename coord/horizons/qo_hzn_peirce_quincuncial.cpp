@@ -130,27 +130,14 @@ double peirce_quincuncial_distortion(const double *sphere, const double *parm, c
 
 // What every horizon member works with: the local parameter array, the projection's constants
 // made from it, and the half-side of the square.
-struct Frame {
-  double parm[QO_PARM_ARRAY_SIZE] = {};
-  qo_constants *constants = nullptr;
-  const double *sphere = nullptr;
-  double k = 0, r1 = 0, h = 0;
+struct Frame : QoHznSquareMapConstants {
+  double h = 0;
   bool diamond = false;
   Aspect aspect = Aspect::kOblique;
   double phi0 = 0;
 
-  Frame() = default;
-  Frame(const Frame &) = delete;
-  Frame &operator=(const Frame &) = delete;
-  ~Frame() { release(); }
-  void release() {
-    qo_constants_del(constants);
-    constants = nullptr;
-  }
-
   // False when the constants cannot be made.
   bool setup(const double *sph, const double *in, double central_meridian) {
-    sphere = sph;
     phi0 = in[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
     aspect = aspect_of(phi0);
     diamond = is_diamond(in[QO_HZN_SLOT_OPTION]);
@@ -158,17 +145,7 @@ struct Frame {
     parm[QO_HZN_SLOT_SCALE_FACTOR] = in[QO_HZN_SLOT_SCALE_FACTOR];
     parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = phi0;
     parm[QO_HZN_SLOT_OPTION] = in[QO_HZN_SLOT_OPTION];
-    constants = qo_constants_new();
-    if (constants == nullptr) return false;
-    const QO_PRJ_VECTOR &prj = qo_prj_peirce_quincuncial_vector;
-    if (prj.constfunc == nullptr || prj.constfunc(constants, sphere, parm) < 0 ||
-        qo_constants_dvals(constants) == nullptr) {
-      release();
-      return false;
-    }
-    const double *dv = qo_constants_dvals(constants);
-    k = dv[0];
-    r1 = dv[1];
+    if (!make(qo_prj_peirce_quincuncial_vector, sph)) return false;
     h = (r1 * k) * kSqrt2;
     return true;
   }

@@ -122,6 +122,39 @@ class QoHznPts {
   bool ok_;
 };
 
+/* The local parameter array of a square map's horizon member and the constants its projection
+ * makes from it, freed with the holder; K and R1 (the radius of the conformal sphere times the
+ * scale factor) are the constants' first two doubles. */
+struct QoHznSquareMapConstants {
+  double parm[QO_PARM_ARRAY_SIZE] = {};
+  qo_constants *constants = nullptr;
+  const double *sphere = nullptr;
+  double k = 0, r1 = 0;
+
+  QoHznSquareMapConstants() = default;
+  QoHznSquareMapConstants(const QoHznSquareMapConstants &) = delete;
+  QoHznSquareMapConstants &operator=(const QoHznSquareMapConstants &) = delete;
+  ~QoHznSquareMapConstants() { release(); }
+  void release() {
+    qo_constants_del(constants);
+    constants = nullptr;
+  }
+  /* Makes the constants from sph and parm; false (nothing kept) when they cannot be made. */
+  bool make(const QO_PRJ_VECTOR &prj, const double *sph) {
+    sphere = sph;
+    constants = qo_constants_new();
+    if (constants == nullptr) return false;
+    if (prj.constfunc == nullptr || prj.constfunc(constants, sphere, parm) < 0 ||
+        qo_constants_dvals(constants) == nullptr) {
+      release();
+      return false;
+    }
+    k = qo_constants_dvals(constants)[0];
+    r1 = qo_constants_dvals(constants)[1];
+    return true;
+  }
+};
+
 /* The replicate code of a part centred o from its cut, with the half-width w: both copies when
  * |o| <= w, the western copy when o > w, the eastern one when o < -w. */
 inline int32_t qo_hzn_square_map_rep(double o, double w) {
