@@ -1,7 +1,7 @@
-// The horizon sets of the two conformal maps of the world in a square: the quincuncial map (square
-// or diamond layout) and the oblique square map. Information records, default parameters and
-// closed-form extents; the notched projected outlines; the geographic horizons traced through the
-// projections' inverses, checked against the projected outlines.
+// The horizon sets of the two conformal maps of the world in a square: information records,
+// default parameters and closed-form extents of both; the quincuncial map's notched projected
+// outlines (square and diamond layouts) and its geographic horizons traced through the inverse,
+// checked against the projected outlines.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,13 +9,12 @@
 #include <vector>
 
 #include "coord/core/qo_object.h"
-#include "coord/core/qo_pcsinfo.h"
 #include "coord/core/qo_projlist.h"
 #include "horizon_fixture.h"
+#include "square_maps_fixture.h"
 
 namespace {
 
-using hzn_test::Cs;
 using hzn_test::Horizon;
 using hzn_test::kDeg;
 using hzn_test::kEllipsoid;
@@ -24,49 +23,7 @@ using hzn_test::kSphere;
 using hzn_test::kWgs84A;
 using hzn_test::kWgs84E2;
 using hzn_test::Parms;
-
-constexpr double kK = 1.8540746773013719;  // K(m = 0.5)
-constexpr double kSqrt2 = 1.4142135623730951;
-
-const QO_HZN_VECTOR &kPeirce = qo_hzn_peirce_quincuncial_vector;
-const QO_HZN_VECTOR &kAdams = qo_hzn_adams_square_ii_vector;
-
-// Parameter arrays in radians: the quincuncial map's (central meridian, latitude of origin,
-// Option, scale factor) and the square map's (centre, azimuth, plane rotation, scale factor).
-struct Parm {
-  double v[QO_PARM_ARRAY_SIZE] = {};
-};
-Parm peirce(double cm_deg, double phi0_deg, double option = 0, double k0 = 1) {
-  Parm p;
-  p.v[2] = cm_deg * kDeg;
-  p.v[5] = k0;
-  p.v[6] = phi0_deg * kDeg;
-  p.v[15] = option;
-  return p;
-}
-Parm adams(double lonc_deg, double latc_deg, double az_deg = 0, double rot_deg = 0,
-           double k0 = 1) {
-  Parm p;
-  p.v[5] = k0;
-  p.v[7] = az_deg * kDeg;
-  p.v[10] = lonc_deg * kDeg;
-  p.v[11] = latc_deg * kDeg;
-  p.v[14] = rot_deg * kDeg;
-  return p;
-}
-
-qo_pcsinfo info_of(const QO_HZN_VECTOR &set, Parm p) {
-  qo_pcsinfo info{};
-  EXPECT_EQ(set.info(&info, nullptr, kSphere, p.v, kDeg), 0);
-  return info;
-}
-
-// The extent of a projected system given by WKT.
-void extent_of(const std::string &wkt, const QO_HZN_VECTOR &set, double *min, double *max) {
-  Cs cs(wkt);
-  ASSERT_NE(cs.obj, nullptr) << wkt;
-  ASSERT_EQ(set.pcsminmax(cs.obj, min, max), 1);
-}
+using namespace sqm_test;
 
 TEST(PeirceQuincuncialFrame, InformationByAspectAndLayout) {
   struct Case {
@@ -150,7 +107,8 @@ TEST(PeirceQuincuncialFrame, ExtentInClosedForm) {
   const double r = kWgs84A / std::sqrt(std::pow(1 + e, 1 + e) * std::pow(1 - e, 1 - e));
   double min[2], max[2];
   extent_of(hzn_test::projcs("Peirce_Quincuncial",
-                             {{"Scale_Factor", 0.5}, {"Latitude_Of_Origin", -90}, {"Option", 1}}),
+                             {{"False_Easting", 0}, {"False_Northing", 0}, {"Central_Meridian", 0},
+                              {"Scale_Factor", 0.5}, {"Latitude_Of_Origin", -90}, {"Option", 1}}),
             kPeirce, min, max);
   EXPECT_NEAR(max[0], 2 * kK * r * 0.5, 1e-6);
   EXPECT_NEAR(min[1], -2 * kK * r * 0.5, 1e-6);
@@ -158,13 +116,6 @@ TEST(PeirceQuincuncialFrame, ExtentInClosedForm) {
   min[0] = 7;
   EXPECT_EQ(kPeirce.pcsminmax(nullptr, min, max), 0);
   EXPECT_EQ(min[0], 7);
-}
-
-std::string adams_wkt(double lonc, double latc, double az, double rot, double inv_f = 0) {
-  return hzn_test::projcs("Adams_Square_II",
-                          {{"Scale_Factor", 1}, {"Azimuth", az}, {"Longitude_Of_Center", lonc},
-                           {"Latitude_Of_Center", latc}, {"XY_Plane_Rotation", rot}},
-                          inv_f);
 }
 
 TEST(AdamsSquareIIFrame, InformationAndExtent) {
@@ -193,4 +144,140 @@ TEST(AdamsSquareIIFrame, InformationAndExtent) {
   EXPECT_EQ(kAdams.pcsminmax(nullptr, min, max), 0);
 }
 
+
+TEST(PeirceQuincuncialProjected, NotchedSquareByCase) {
+  // probe: the edge of the ring (in order A) whose midpoint the search that set the depths
+  // probed: 0 top, 3 right, 7 bottom.
+  struct Case {
+    double phi0, option;
+    bool ellipsoid;
+    bool order_b;
+    int probe;
+    double k0;
+  } cases[] = {
+      {90, 0, false, false, 7, 1},   {-90, 0, false, false, 0, 1},  {90, 1, false, false, 3, 1},
+      {0, 0, false, false, 0, 1},    {0, 1, false, false, 3, 1},    {30, 0, false, true, 0, 1},
+      {-30, 0, false, true, 7, 1},   {30, 1, false, true, 3, 0.5},  {-45, 1, true, true, 7, 1},
+      {90, 0, true, false, 7, 1},    {0, 0, true, false, 3, 1},     {60, 0, true, true, 3, 1},
+      // Within the tolerance of the equator, and just beyond it.
+      {1e-16 / kDeg, 0, false, false, 0, 1}, {1e-14 / kDeg, 0, false, true, 0, 1},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.phi0) + " option " + std::to_string(c.option) +
+                 (c.ellipsoid ? " ellipsoid" : " sphere"));
+    const double *sphere = c.ellipsoid ? kEllipsoid : kSphere;
+    Parm p = peirce(-179, c.phi0, c.option, c.k0);
+    Horizon h(kPeirce.horizon_pcs(sphere, p.v));
+    hzn_test::expect_valid(h.get(), "pcs");
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(h->num_parts, 1);
+    ASSERT_EQ(h->num_points, 17);
+    EXPECT_EQ(h->inclusive, 1);
+    EXPECT_EQ(h->replicate, 0);
+    std::vector<double> u(h->coords, h->coords + 34);
+    if (c.option != 0)
+      for (int i = 0; i < 17; ++i) unturn(u[2 * i], u[2 * i + 1]);
+    // Back to order A, starting at the top apex.
+    const int start = c.order_b ? 14 : 0;
+    auto x = [&](int i) { return u[2 * ((start + i) % 16)]; };
+    auto y = [&](int i) { return u[2 * ((start + i) % 16) + 1]; };
+    const double s = y(2);
+    EXPECT_NEAR(x(2), s, 1e-6);
+    // Apexes on the axes, depths positive and at most a tenth of the half-side.
+    EXPECT_NEAR(x(0), 0, 1e-6);
+    EXPECT_NEAR(y(4), 0, 1e-6);
+    EXPECT_NEAR(x(8), 0, 1e-6);
+    EXPECT_NEAR(y(12), 0, 1e-6);
+    for (double depth : {s - y(0), s - x(4), s + y(8), s + x(12)}) {
+      EXPECT_GT(depth, 0);
+      EXPECT_LE(depth, s / 10 * (1 + 1e-12));
+    }
+    // The meridian scale at the probe is the target.
+    const double mx = (h->coords[2 * ((c.probe + 16 - start) % 16)] +
+                       h->coords[2 * ((c.probe + 17 - start) % 16)]) / 2;
+    const double my = (h->coords[2 * ((c.probe + 16 - start) % 16) + 1] +
+                       h->coords[2 * ((c.probe + 17 - start) % 16) + 1]) / 2;
+    EXPECT_NEAR(meridian_scale(qo_prj_peirce_quincuncial_vector, sphere, p, mx, my, 1e-8),
+                200 * c.k0, 2 * c.k0);
+  }
+}
+
+TEST(PeirceQuincuncialGeographic, PlacesCutsAtTheCentralMeridian) {
+  // Polar square: the four parts are one ring shifted by quarter turns, with their codes.
+  struct Case {
+    double cm;  // radians
+    int rep[4];
+  } cases[] = {{0.1, {1, 1, 2, 2}}, {0, {3, 1, 1, 2}}};
+  for (const Case &c : cases) {
+    Parm p = peirce(0, 90);
+    p.v[2] = c.cm;
+    Horizon h(kPeirce.horizon_gcs(kSphere, p.v));
+    ASSERT_NE(h, nullptr);
+    const double shift[4] = {c.cm, c.cm + kPi / 2, c.cm > 0 ? c.cm - kPi : c.cm + kPi,
+                             c.cm - kPi / 2};
+    for (int k = 0; k < 4; ++k) {
+      const QO_HORIZON &part = h.get()[k];
+      EXPECT_EQ(part.replicate, c.rep[k]) << k;
+      ASSERT_EQ(part.num_points, h->num_points);
+      for (int i = 0; i < part.num_points; ++i) {
+        EXPECT_NEAR(part.coords[2 * i] - shift[k], h->coords[2 * i] - shift[0], 1e-12);
+        EXPECT_EQ(part.coords[2 * i + 1], h->coords[2 * i + 1]);
+      }
+    }
+  }
+  // The northern polar ring closes through the south pole at -45 and 45 degrees of longitude.
+  Parm p = peirce(0, 90);
+  Horizon h(kPeirce.horizon_gcs(kSphere, p.v));
+  ASSERT_NE(h, nullptr);
+  int at_pole = 0;
+  for (int i = 0; i < h->num_points; ++i) {
+    if (h->coords[2 * i + 1] == -kPi / 2) {
+      EXPECT_NEAR(std::fabs(h->coords[2 * i]), kPi / 4, 1e-12);
+      ++at_pole;
+    }
+  }
+  EXPECT_EQ(at_pole, 2);
+  // Equatorial square about 0: the northern ring and its mirror, then the eastern ring and its
+  // mirror carried a turn east.
+  p = peirce(0, 0);
+  h.reset(kPeirce.horizon_gcs(kSphere, p.v));
+  ASSERT_NE(h, nullptr);
+  const int reps[4] = {3, 3, 1, 1};
+  for (int k = 0; k < 4; ++k) EXPECT_EQ(h.get()[k].replicate, reps[k]) << k;
+}
+
+// Every construction (tracing is dense, so the costly oblique and equatorial diamonds once
+// each): the parts are closed excluded rings, clockwise where the aspect is polar or oblique, and
+// the projected outline comes back through the inverse outside all of them.
+TEST(PeirceQuincuncialHorizons, OutlineComesBackInsideTheGeographicHorizon) {
+  struct Case {
+    double cm, phi0, option, inv_f;
+  } cases[] = {
+      {0, 90, 0, 0},     {180, 90, 0, 0},   {-179, 90, 0, 0}, {-179, -90, 1, 0},
+      {180, 90, 1, hzn_test::kWgs84InvF},   {0, 0, 0, 0},     {180, 0, 0, 0},
+      {-179, 0, 0, 0},   {180, 0, 1, 0},    {-179, 30, 0, 0}, {0, -30, 1, 0},
+      {20, -90, 0, hzn_test::kWgs84InvF},
+  };
+  for (const Case &c : cases) {
+    Horizon h;
+    expect_outline_inside(peirce_wkt(c.cm, c.phi0, c.option, c.inv_f), 4, &h);
+    ASSERT_NE(h, nullptr);
+    SCOPED_TRACE(std::to_string(c.cm) + " " + std::to_string(c.phi0) + " " +
+                 std::to_string(c.option));
+    EXPECT_EQ(h->num_parts, c.phi0 == 30 || c.phi0 == -30 ? (c.option == 0 ? 5 : 4) : 4);
+    if (c.phi0 != 0) {
+      hzn_test::expect_valid(h.get(), "gcs", -1);  // excluded rings run clockwise
+      continue;
+    }
+    for (int k = 0; k < h->num_parts; ++k) {
+      const QO_HORIZON &part = h.get()[k];
+      EXPECT_EQ(part.kind, QO_HORIZON_POLY);
+      EXPECT_EQ(part.inclusive, 0);
+      const int n = part.num_points;
+      EXPECT_EQ(part.coords[0], part.coords[2 * n - 2]);
+      EXPECT_EQ(part.coords[1], part.coords[2 * n - 1]);
+      for (int i = 0; i < 2 * n; ++i) ASSERT_TRUE(std::isfinite(part.coords[i]));
+    }
+  }
+}
 }  // namespace
