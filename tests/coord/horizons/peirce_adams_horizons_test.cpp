@@ -280,4 +280,20 @@ TEST(PeirceQuincuncialHorizons, OutlineComesBackInsideTheGeographicHorizon) {
     }
   }
 }
+// A scale factor of 0 shrinks the map to a point: the projected horizon is the outline with
+// every depth 0, and the geographic one cannot be traced.
+TEST(PeirceQuincuncialHorizons, ZeroScaleShrinksToAPoint) {
+  for (double phi0 : {90.0, 0.0, 30.0}) {
+    for (double option : {0.0, 1.0}) {
+      Parm p = peirce(0, phi0, option, 0);
+      Horizon h(kPeirce.horizon_pcs(kSphere, p.v));
+      ASSERT_NE(h, nullptr);
+      ASSERT_EQ(h->num_points, 17);
+      for (int i = 0; i < 34; ++i) EXPECT_EQ(h->coords[i], 0);
+      p = peirce(0, phi0, option, 0);
+      EXPECT_EQ(kPeirce.horizon_gcs(kSphere, p.v), nullptr);
+    }
+  }
+}
+
 }  // namespace
