@@ -14,6 +14,7 @@
 namespace {
 
 constexpr int kMaxNewton = 25;
+constexpr int kMaxPolish = 4;
 constexpr double kStepEps = 4.440892098500626e-16;  // 2^-51
 
 }  // namespace
@@ -47,24 +48,60 @@ qo_dcomplex qo_prj_quincuncial_w(double alpha, double p) {
 
 namespace {
 
-// z with cn(z | 1/2) = w by Newton's method from F(arccos w | 1/2), well conditioned for
-// |w| <= 1 (the hemisphere about the centre).
+// The root z of cn(z | 1/2) = w polished where Newton's method on cn stalls: at the zeros of
+// sn (w = +-1) and of dn (w = +-i) cn has a double root, and there the residual test leaves
+// 2^-26 of z. Each step takes whichever of cn, sn and dn changes fastest at z, with its value
+// from w (sn^2 = (1 - w)(1 + w), dn^2 = (1 + iw)(1 - iw) / 2, the root nearer its value at z).
+qo_dcomplex polish(qo_dcomplex z, qo_dcomplex w) {
+  const double m = kQoQuincuncialM;
+  const qo_dcomplex s2 = qo_dcomp_mult({1.0 - w.re, -w.im}, {1.0 + w.re, w.im});
+  const qo_dcomplex d2 = qo_dcomp_mult({(1.0 - w.im) / 2.0, w.re / 2.0}, {1.0 + w.im, -w.re});
+  const qo_dcomplex s = qo_dcomp_sqrt(s2), d = qo_dcomp_sqrt(d2);
+  const auto nearer = [](qo_dcomplex root, qo_dcomplex v) {
+    const qo_dcomplex neg{-root.re, -root.im};
+    return qo_dcomp_abs(qo_dcomp_sub(v, root)) <= qo_dcomp_abs(qo_dcomp_sub(v, neg)) ? root : neg;
+  };
+  for (int step = 0; step < kMaxPolish; ++step) {
+    const qo_dcomplex sn = qo_dcomp_sn(z, m), cn = qo_dcomp_cn(z, m), dn = qo_dcomp_dn(z, m);
+    const qo_dcomplex dcn = qo_dcomp_mult({-sn.re, -sn.im}, dn);
+    const qo_dcomplex dsn = qo_dcomp_mult(cn, dn);
+    const qo_dcomplex ddn = qo_dcomp_mult({-m * sn.re, -m * sn.im}, cn);
+    const double acn = qo_dcomp_abs(dcn), asn = qo_dcomp_abs(dsn), adn = qo_dcomp_abs(ddn);
+    qo_dcomplex delta;
+    if (acn >= asn && acn >= adn) {
+      delta = qo_dcomp_div(qo_dcomp_sub(cn, w), dcn);
+    } else if (asn >= adn) {
+      delta = qo_dcomp_div(qo_dcomp_sub(sn, nearer(s, sn)), dsn);
+    } else {
+      delta = qo_dcomp_div(qo_dcomp_sub(dn, nearer(d, dn)), ddn);
+    }
+    if (!std::isfinite(delta.re) || !std::isfinite(delta.im)) break;
+    z = qo_dcomp_sub(z, delta);
+    if (qo_dcomp_abs(delta) <= QO_EPS_52 * (qo_dcomp_abs(z) + 1.0)) break;
+  }
+  return z;
+}
+
+// z with cn(z | 1/2) = w by Newton's method from F(arccos w | 1/2), then polished; well
+// conditioned for |w| <= 1 (the hemisphere about the centre).
 qo_dcomplex newton(qo_dcomplex w) {
   const double m = kQoQuincuncialM;
   qo_dcomplex z = qo_dcomp_elliptic1(qo_dcomp_acos(w), m);
   for (int step = 1; step <= kMaxNewton; ++step) {
     const qo_dcomplex r = qo_dcomp_sub(qo_dcomp_cn(z, m), w);
-    if (std::fabs(r.re) <= QO_EPS_52 && std::fabs(r.im) <= QO_EPS_52) return z;
+    if (std::fabs(r.re) <= QO_EPS_52 && std::fabs(r.im) <= QO_EPS_52) return polish(z, w);
     // The derivative of cn is -sn dn.
     const qo_dcomplex dn = qo_dcomp_dn(z, m);
     const qo_dcomplex slope = qo_dcomp_mult({-dn.re, -dn.im}, qo_dcomp_sn(z, m));
     const qo_dcomplex next = qo_dcomp_sub(z, qo_dcomp_div(r, slope));
-    if (!std::isfinite(next.re) || !std::isfinite(next.im)) return z;
-    if (qo_eq_eps(next.re, z.re, kStepEps) && qo_eq_eps(next.im, z.im, kStepEps)) return next;
-    if (step == kMaxNewton) return {(z.re + next.re) / 2.0, (z.im + next.im) / 2.0};
+    if (!std::isfinite(next.re) || !std::isfinite(next.im)) return polish(z, w);
+    if (qo_eq_eps(next.re, z.re, kStepEps) && qo_eq_eps(next.im, z.im, kStepEps)) {
+      return polish(next, w);
+    }
+    if (step == kMaxNewton) return polish({(z.re + next.re) / 2.0, (z.im + next.im) / 2.0}, w);
     z = next;
   }
-  return z;
+  return polish(z, w);
 }
 
 // How far z lies outside the map's square 0 <= Re z <= 2K, |Im z| <= K.
@@ -73,6 +110,10 @@ double off_square(qo_dcomplex z, double k) {
 }
 
 }  // namespace
+
+qo_dcomplex qo_prj_quincuncial_solve_inner(qo_dcomplex w) {
+  return newton(w);
+}
 
 qo_dcomplex qo_prj_quincuncial_solve(qo_dcomplex w, double k) {
   if (!(qo_dcomp_abs(w) > 1.0)) return newton(w);

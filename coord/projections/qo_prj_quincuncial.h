@@ -72,8 +72,12 @@ qo_dcomplex qo_prj_quincuncial_w(double alpha, double p);
  * Newton's method from F(arccos w | 1/2): at most 25 steps, ending when the residual is within
  * 2^-52, when a step changes nothing by 2^-51, or after the last step with the mean of the last
  * two values; a step that is not finite (a vanishing derivative) ends it with the value reached.
- * For |w| > 1 the same for -i/w, carried over by the half-period K + iK into the square. */
+ * The root is then polished by at most 4 steps on whichever of cn, sn and dn is best conditioned
+ * (cn has double roots at the square's edge midpoints). For |w| > 1 the same for -i/w, carried
+ * over by the half-period K + iK into the square. The inner form solves |w| <= 1 only, in the
+ * hemisphere |Im z| + |Re z - K| <= K about the centre. */
 qo_dcomplex qo_prj_quincuncial_solve(qo_dcomplex w, double k);
+qo_dcomplex qo_prj_quincuncial_solve_inner(qo_dcomplex w);
 
 /* Azimuth alpha and angular distance c of cn(z | 1/2) as a stereographic coordinate
  * w = tan(c/2) (-cos alpha + i sin alpha), for z in the map's square; k is K(1/2). */

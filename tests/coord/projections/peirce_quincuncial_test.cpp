@@ -83,7 +83,7 @@ TEST(PeirceQuincuncial, PolarClosedForms) {
                               c.lat * kDeg);
       // The equator's points on the edges' midpoints are the map's singular points, where the
       // square's position varies with the square root of the sphere's: there the rounding of
-      // cn's argument leaves 2^-26 of position.
+      // the point itself (2^-53) leaves 2^-26 of position.
       const double tol = c.lat == 0 && std::fmod(c.dlam, 90) == 0 ? 1e-7 : 1e-11;
       EXPECT_NEAR(q.x / g, c.x, tol) << c.dlam << " " << c.lat;
       EXPECT_NEAR(q.y / g, c.y, tol) << c.dlam << " " << c.lat;
