@@ -127,6 +127,25 @@ TEST(AdamsSquareIIGeographic, PolarCentreTurnsWithTheAzimuth) {
   }
 }
 
+TEST(AdamsSquareIIGeographic, CutAcrossAPoleIsBridgedThere) {
+  // With a centre off the equator and a meridian azimuth, one arc's middle crosses the
+  // antimeridian in the traced frame: the ring goes round the pole there, along one turn.
+  for (double latc : {90.0, 30.0, -60.0}) {
+    SCOPED_TRACE(std::to_string(latc));
+    Parm p = adams(0, latc, 0);
+    Horizon h(kAdams.horizon_gcs(kSphere, p.v));
+    ASSERT_NE(h, nullptr);
+    std::vector<int> at_pole;
+    for (int i = 0; i < h->num_points; ++i)
+      if (std::fabs(h->coords[2 * i + 1]) == kPi / 2) at_pole.push_back(i);
+    ASSERT_EQ(at_pole.size(), 2u);
+    const int i = at_pole[0], j = at_pole[1];
+    EXPECT_EQ(j, i + 1);
+    EXPECT_EQ(h->coords[2 * i + 1], h->coords[2 * j + 1]);
+    EXPECT_NEAR(std::fabs(h->coords[2 * j] - h->coords[2 * i]), 2 * kPi, 1e-12);
+  }
+}
+
 TEST(AdamsSquareIIHorizons, OutlineComesBackInsideTheGeographicHorizon) {
   struct Case {
     double lonc, latc, az, rot;
