@@ -300,10 +300,21 @@ QO_HORIZON *new_parts(int32_t n) {
   return qo_horizon_allocate(n);
 }
 
-// Attaches a ring to part i, shifted in longitude, with the replicate code; false when memory
-// runs out.
-bool shifted(QO_HORIZON *h, int i, const Pts &ring, double shift, int32_t rep) {
-  return qo_hzn_fill_part(&h[i], ring, false, 0, rep, [shift](Pt p) { return Pt{p.x + shift, p.y}; });
+// A horizon of n excluded parts, part i the ring *rings[i] with shift[i] added to every longitude
+// and the replicate code rep[i]; null when memory runs out.
+QO_HORIZON *shifted_parts(int n, const Pts *const *rings, const double *shift,
+                          const int32_t *rep) {
+  QO_HORIZON *h = new_parts(n);
+  if (h == nullptr) return nullptr;
+  for (int i = 0; i < n; ++i) {
+    const double d = shift[i];
+    if (!qo_hzn_fill_part(&h[i], *rings[i], false, 0, rep[i],
+                          [d](Pt p) { return Pt{p.x + d, p.y}; })) {
+      qo_horizon_del(h);
+      return nullptr;
+    }
+  }
+  return h;
 }
 
 QO_HORIZON *polar_gcs(GcsBuilder &b, double lambda0) {
@@ -354,16 +365,15 @@ QO_HORIZON *polar_gcs(GcsBuilder &b, double lambda0) {
   clockwise(r);
   const double base = b.diamond ? -kPi / 4 : 0;
   const double d = b.diamond ? -kPi / 4 : 0;
-  QO_HORIZON *h = new_parts(4);
-  if (h == nullptr) return nullptr;
+  const Pts *rings[4] = {&r, &r, &r, &r};
+  double shift[4];
+  int32_t rep[4];
   for (int i = 0; i < 4; ++i) {
     const double ci = qo_delta(lambda0 + base + i * kHalfPi - (i == 3 ? 2 * kPi : 0));
-    if (!shifted(h, i, r, ci + d, qo_hzn_square_map_rep(ci, 2e-7))) {
-      qo_horizon_del(h);
-      return nullptr;
-    }
+    shift[i] = ci + d;
+    rep[i] = qo_hzn_square_map_rep(ci, 2e-7);
   }
-  return h;
+  return shifted_parts(4, rings, shift, rep);
 }
 
 QO_HORIZON *equatorial_square_gcs(GcsBuilder &b, double c) {
@@ -507,15 +517,7 @@ QO_HORIZON *oblique_square_gcs(GcsBuilder &b, double c) {
                           sh[2] > -kOneDegree && sh[2] < kOneDegree ? 3 : (sh[2] > 0 ? 1 : 2),
                           qo_hzn_square_map_rep(sh[3] - kPi / 4, kPi / 4),
                           qo_hzn_square_map_rep(sh[4] + kPi / 4, kPi / 4)};
-  QO_HORIZON *h = new_parts(5);
-  if (h == nullptr) return nullptr;
-  for (int i = 0; i < 5; ++i) {
-    if (!shifted(h, i, *rings[i], sh[i], rep[i])) {
-      qo_horizon_del(h);
-      return nullptr;
-    }
-  }
-  return h;
+  return shifted_parts(5, rings, sh, rep);
 }
 
 QO_HORIZON *oblique_diamond_gcs(GcsBuilder &b, double c) {
@@ -535,22 +537,17 @@ QO_HORIZON *oblique_diamond_gcs(GcsBuilder &b, double c) {
   if (!b.ok) return nullptr;
   const double h1 = std::atan2(1, -sin_chi0) / 2, h2 = std::atan2(1, sin_chi0) / 2;
   const double centre[4] = {-h1, h2, -h2, h1};
-  QO_HORIZON *h = new_parts(4);
-  if (h == nullptr) return nullptr;
+  const Pts *ring_of[4];
+  double shift[4];
+  int32_t rep[4];
   for (int i = 0; i < 4; ++i) {
-    if (!rings[i].ok()) {
-      qo_horizon_del(h);
-      return nullptr;
-    }
+    if (!rings[i].ok()) return nullptr;
     clockwise(rings[i]);
-    const double sh = near_shift(c, centre[i]);
-    const double w = std::fabs(centre[i]);
-    if (!shifted(h, i, rings[i], sh, qo_hzn_square_map_rep(sh - centre[i], w))) {
-      qo_horizon_del(h);
-      return nullptr;
-    }
+    ring_of[i] = &rings[i];
+    shift[i] = near_shift(c, centre[i]);
+    rep[i] = qo_hzn_square_map_rep(shift[i] - centre[i], std::fabs(centre[i]));
   }
-  return h;
+  return shifted_parts(4, ring_of, shift, rep);
 }
 
 QO_HORIZON *qo_hzn_peirce_quincuncial_horizon_gcs(const double *sphere, double *parm) {

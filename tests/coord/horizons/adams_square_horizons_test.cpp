@@ -12,14 +12,6 @@
 
 namespace {
 
-using hzn_test::Horizon;
-using hzn_test::kDeg;
-using hzn_test::kEllipsoid;
-using hzn_test::kPi;
-using hzn_test::kSphere;
-using hzn_test::kWgs84A;
-using hzn_test::kWgs84E2;
-using hzn_test::Parms;
 using namespace sqm_test;
 
 TEST(AdamsSquareIIProjected, CutDiamond) {

@@ -22,8 +22,11 @@ namespace sqm_test {
 using hzn_test::Cs;
 using hzn_test::Horizon;
 using hzn_test::kDeg;
+using hzn_test::kEllipsoid;
 using hzn_test::kPi;
 using hzn_test::kSphere;
+using hzn_test::kWgs84A;
+using hzn_test::kWgs84E2;
 using hzn_test::Parms;
 inline constexpr double kK = 1.8540746773013719;  // K(m = 0.5)
 inline constexpr double kSqrt2 = 1.4142135623730951;
