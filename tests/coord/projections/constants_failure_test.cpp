@@ -66,6 +66,8 @@ void failing_constants() {
       &qo_prj_wagner_vii_vector,
       &qo_prj_mollweide_auxs_vector,
       &qo_prj_eckert_iv_auxs_vector,
+      &qo_prj_peirce_quincuncial_vector,
+      &qo_prj_adams_square_ii_vector,
   };
   for (const QO_PRJ_VECTOR *p : records) {
     SCOPED_TRACE(p->name);
