@@ -1,6 +1,6 @@
-/* The net of the icosahedral (Fuller) map: its vertices and triangles in units of the radius,
- * shared by the projection, which finds the face of a point by them, and its horizon sets, which
- * draw the outlines from them. Internal to the projections and horizons. */
+/* The icosahedral (Fuller) map: its face centres on the sphere and its net, vertices and triangles
+ * in units of the radius, shared by the projection, which finds the face of a point by them, and
+ * its horizon sets, which draw the outlines from them. Internal to the projections and horizons. */
 #ifndef STGEOM_QO_PRJ_FULLER_H
 #define STGEOM_QO_PRJ_FULLER_H
 
@@ -16,6 +16,31 @@ inline constexpr double kH55 = 3.044658973933749;
 inline constexpr double kR05 = 0.15980315256284178, kR15 = 0.4794094576885254;
 inline constexpr double kR25 = 0.7990157628142089, kR3 = 0.9588189153770508;
 inline constexpr double kR35 = 1.1186220679398926, kR45 = 1.438228373065576;
+
+// Face centres on the sphere (longitude, latitude, radians); row 0 names no face.
+inline constexpr double kCentre[21][2] = {
+    {0.0, 0.0},
+    {0.5064955821866585, -0.2309616470581348},
+    {0.4019881984816286, 0.4917154256877437},
+    {-0.4506039126914772, 0.6001915946468012},
+    {-0.7334295185659687, -0.07906611869194431},
+    {-0.187669330297767, -0.6059293230963856},
+    {1.794075293757429, -1.054751254964798},
+    {1.252716448838791, -0.4273705207445582},
+    {1.678146879941444, 0.1727453257194},
+    {1.248397413390763, 0.803582647298159},
+    {2.536944995020629, 1.307747883944323},
+    {-1.347517359832363, 1.054751254964799},
+    {-1.888876204751, 0.4273705207445587},
+    {-1.463445773648349, -0.1727453257194},
+    {-1.89319524019903, -0.8035826472981589},
+    {-0.6046476585691638, -1.307747883944323},
+    {2.690988740898316, -0.6001915946468012},
+    {2.408163135023824, 0.07906611869194431},
+    {2.953923323292026, 0.6059293230963855},
+    {-2.635097071403135, 0.230961647058135},
+    {-2.739604455108165, -0.4917154256877436},
+};
 
 // Vertices of the net, units of the radius; row 0 names no vertex.
 inline constexpr double kVertex[27][2] = {

@@ -56,6 +56,15 @@ Horizon pcs(double option, double a = kWgs84A) {
   return Horizon(kSet.horizon_pcs(sphere, p.v));
 }
 
+Horizon gcs_raster(double option) {
+  FullerParm p(option);
+  return Horizon(kSet.horizon_gcs_raster(kSphere, p.v));
+}
+Horizon pcs_raster(double option) {
+  FullerParm p(option);
+  return Horizon(kSet.horizon_pcs_raster(kSphere, p.v));
+}
+
 double deg(double rad) {
   return rad / kDeg;
 }
@@ -336,10 +345,7 @@ TEST(FullerHorizons, ProjectedNetAlongTheCuts) {
 }
 
 TEST(FullerHorizons, RasterFaces) {
-  const double sphere[2] = {kWgs84A, 0.0};
-  FullerParm one(1);
-  Horizon g1(kSet.horizon_gcs_raster(sphere, one.v));
-  Horizon p1(kSet.horizon_pcs_raster(sphere, one.v));
+  Horizon g1 = gcs_raster(1), p1 = pcs_raster(1);
   ASSERT_NE(g1, nullptr);
   ASSERT_NE(p1, nullptr);
   EXPECT_EQ(g1->num_parts, 1);
@@ -352,9 +358,7 @@ TEST(FullerHorizons, RasterFaces) {
   const int gcounts[] = {763, 763, 763, 763, 763, 596, 94,  763, 763, 763, 763, 763, 763, 763, 809,
                          555, 615, 740, 246, 659, 497, 108, 739, 293, 736, 656, 582, 444, 774};
   for (double option : {0.0, -4.0, 300.0}) {
-    FullerParm whole(option);
-    Horizon g(kSet.horizon_gcs_raster(sphere, whole.v));
-    Horizon p(kSet.horizon_pcs_raster(sphere, whole.v));
+    Horizon g = gcs_raster(option), p = pcs_raster(option);
     ASSERT_NE(g, nullptr);
     ASSERT_NE(p, nullptr);
     ASSERT_EQ(g->num_parts, 29);
@@ -371,8 +375,7 @@ TEST(FullerHorizons, RasterFaces) {
     }
   }
 
-  FullerParm ten(10);
-  Horizon g10(kSet.horizon_gcs_raster(sphere, ten.v));
+  Horizon g10 = gcs_raster(10);
   ASSERT_EQ(g10->num_parts, 2);
   const QO_HORIZON &r0 = g10.get()[0];
   EXPECT_EQ(r0.coords[0], kPi);
@@ -385,9 +388,7 @@ TEST(FullerHorizons, RasterFaces) {
   EXPECT_EQ(r0.replicate, 1);
   EXPECT_EQ(g10.get()[1].replicate, 3);
 
-  FullerParm six(6);
-  Horizon g6(kSet.horizon_gcs_raster(sphere, six.v));
-  Horizon p6(kSet.horizon_pcs_raster(sphere, six.v));
+  Horizon g6 = gcs_raster(6), p6 = pcs_raster(6);
   ASSERT_EQ(g6->num_parts, 2);
   const QO_HORIZON &west = g6.get()[1];
   EXPECT_EQ(west.replicate, 2);
@@ -398,12 +399,9 @@ TEST(FullerHorizons, RasterFaces) {
 // Every raster ring of every layout, and of the whole net face by face, projects into the
 // facets of the projection's layout for its face.
 TEST(FullerHorizons, RasterRingsProjectIntoTheirLayout) {
-  const double sphere[2] = {kWgs84A, 0.0};
   for (const Layout &l : layouts()) {
     SCOPED_TRACE(l.code);
-    FullerParm parm(l.code);
-    Horizon g(kSet.horizon_gcs_raster(sphere, parm.v));
-    Horizon p(kSet.horizon_pcs_raster(sphere, parm.v));
+    Horizon g = gcs_raster(l.code), p = pcs_raster(l.code);
     ASSERT_NE(g, nullptr);
     ASSERT_NE(p, nullptr);
     for (int k = 0; k < p->num_parts; ++k) {
