@@ -174,6 +174,28 @@ TEST(Fuller, RoundTripsOverTheWorld) {
   expect_world_back(kFuller, kUnit, Parms());
 }
 
+// Points of every facet of the net, near its corners and edges too, go to the globe and back to
+// the same place: the pieces of the cut faces included.
+TEST(Fuller, NetPointsThereAndBack) {
+  const double weights[][3] = {{1.0 / 3, 1.0 / 3, 1.0 / 3},
+                               {0.98, 0.01, 0.01},
+                               {0.5, 0.5 - 1e-9, 1e-9},
+                               {1e-9, 0.3, 0.7 - 1e-9},
+                               {0.2, 1e-7, 0.8 - 1e-7}};
+  for (int f = 1; f <= kNetFacets; ++f) {
+    for (const auto &w : weights) {
+      const double *p = kVertex[kFacet[f][0]], *q = kVertex[kFacet[f][1]],
+                   *r = kVertex[kFacet[f][2]];
+      const double u = w[0] * p[0] + w[1] * q[0] + w[2] * r[0];
+      const double v = w[0] * p[1] + w[1] * q[1] + w[2] * r[1];
+      const Point g = inverse(kFuller, kEarth, Parms(), u * 6371000.0, v * 6371000.0);
+      const Point back = forward(kFuller, kEarth, Parms(), g.x, g.y);
+      EXPECT_NEAR(back.x / 6371000.0, u, 1e-10) << f << " " << w[1] << " " << w[2];
+      EXPECT_NEAR(back.y / 6371000.0, v, 1e-10) << f << " " << w[1] << " " << w[2];
+    }
+  }
+}
+
 // Each of the 30 edges, at several places along it, from both faces: each side goes there and
 // back, lands in a facet of its own face, and the two sides meet in the net exactly where the
 // net joins the two faces' triangles along an edge.
