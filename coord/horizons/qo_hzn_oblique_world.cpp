@@ -374,13 +374,25 @@ QO_HORIZON *qo_hzn_oblique_world_gcs(const QO_PRJ_VECTOR &projection, const doub
   return h;
 }
 
+int32_t qo_hzn_oblique_info(qo_pcsinfo *info, const double *parm, double angunit_factor,
+                            uint8_t equatorial_pole, uint8_t flags, uint8_t cleared,
+                            uint8_t oblique) {
+  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double cm = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
+  if (!qo_hzn_oblique(phi0)) {
+    qo_hzn_write_info_bits(info, cm, angunit_factor, equatorial_pole, flags,
+                           static_cast<uint8_t>(cleared | oblique));
+  } else {
+    qo_hzn_write_info_bits(info, cm, angunit_factor, phi0 > 0 ? 0x06 : 0x60,
+                           static_cast<uint8_t>(flags | oblique), cleared);
+  }
+  return 0;
+}
+
 int32_t qo_hzn_oblique_world_info(qo_pcsinfo *info, const qo_struct_t *, const double *,
                                   double *parm, double angunit_factor) {
-  constexpr uint8_t kFlags = 0x02 | 0x04 | 0x08 | 0x10;
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
-  const uint8_t pole = !qo_hzn_oblique(phi0) ? 0x55 : phi0 > 0 ? 0x06 : 0x60;
-  qo_hzn_write_info(info, parm, angunit_factor, pole, kFlags, 0);
-  return 0;
+  constexpr uint8_t kPolesPoints = 0x55, kFlags = 0x02 | 0x04 | 0x08 | 0x10;
+  return qo_hzn_oblique_info(info, parm, angunit_factor, kPolesPoints, kFlags, 0, 0);
 }
 
 int32_t qo_hzn_oblique_world_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {

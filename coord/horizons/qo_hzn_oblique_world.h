@@ -28,6 +28,14 @@ double qo_hzn_oblique_scale(double a, double e2, double phi0);
  * the factor of that aspect; otherwise leaves them. Returns h; null stays null. */
 QO_HORIZON *qo_hzn_oblique_rescale(QO_HORIZON *h, const double *sphere, double phi0);
 
+/* The information record of a turned world map: in the equatorial aspect the given pole byte
+ * with the bits of `oblique` cleared, otherwise 0x06 (phi0 > 0) or 0x60 with them set; the bits
+ * of `cleared` cleared and those of `flags` set, the others kept; the central meridian. Always
+ * 0. */
+int32_t qo_hzn_oblique_info(qo_pcsinfo *info, const double *parm, double angunit_factor,
+                            uint8_t equatorial_pole, uint8_t flags, uint8_t cleared,
+                            uint8_t oblique);
+
 /* The extent of a turned world map from n (at most QO_HZN_MAX_FIXED_POINTS) longitude/latitude
  * points in radians, overwritten: projected with a copy of the system whose Central_Meridian and
  * Latitude_Of_Origin are 0, then, on an ellipsoid in an oblique aspect, rescaled about the false
@@ -76,5 +84,19 @@ struct QoHznObliqueWorld {
     return qo_hzn_oblique_world_pcs(Projection, sphere, parm);
   }
 };
+
+/* Defines the record qo_hzn_<file>_vector of the template for projection code QO_PRJ_<macro>,
+ * projected with qo_prj_<file>_vector. */
+#define QO_HZN_OBLIQUE_WORLD_SET(file, macro)                                     \
+  extern "C" const QO_HZN_VECTOR qo_hzn_##file##_vector = {                      \
+      QO_PRJ_##macro,                                                             \
+      QoHznObliqueWorld<qo_prj_##file##_vector>::horizon_gcs,                     \
+      QoHznObliqueWorld<qo_prj_##file##_vector>::horizon_pcs,                     \
+      nullptr,                                                                    \
+      nullptr,                                                                    \
+      qo_hzn_oblique_world_info,                                                  \
+      qo_hzn_dflts<qo_hzn_oblique_world_parameters>,                              \
+      qo_hzn_oblique_world_pcsminmax,                                             \
+  }
 
 #endif

@@ -3,19 +3,4 @@
  * into the oblique map with the band about the map's cut left out of the geographic horizon. */
 #include "coord/horizons/qo_hzn_oblique_world.h"
 
-namespace {
-
-using Members = QoHznObliqueWorld<qo_prj_quartic_authalic_ellipsoidal_vector>;
-
-}  // namespace
-
-extern "C" const QO_HZN_VECTOR qo_hzn_quartic_authalic_ellipsoidal_vector = {
-    QO_PRJ_QUARTIC_AUTHALIC_ELLIPSOIDAL,
-    Members::horizon_gcs,
-    Members::horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_oblique_world_info,
-    qo_hzn_dflts<qo_hzn_oblique_world_parameters>,
-    qo_hzn_oblique_world_pcsminmax,
-};
+QO_HZN_OBLIQUE_WORLD_SET(quartic_authalic_ellipsoidal, QUARTIC_AUTHALIC_ELLIPSOIDAL);

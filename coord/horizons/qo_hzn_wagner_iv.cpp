@@ -7,7 +7,6 @@
 #include "coord/core/qo_auxlat.h"
 #include "coord/horizons/qo_horizon_rtns_pcs.h"
 #include "coord/horizons/qo_hzn_oblique_world.h"
-#include "coord/horizons/qo_hzn_regional.h"
 
 namespace {
 
@@ -76,16 +75,9 @@ QO_HORIZON *qo_hzn_wagner_iv_horizon_gcs(const double *sphere, double *parm) {
 
 int32_t qo_hzn_wagner_iv_info(qo_pcsinfo *info, const qo_struct_t *, const double *,
                               double *parm, double angunit_factor) {
-  constexpr uint8_t kOblique = 0x80, kFlags = 0x1e;
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
-  if (!qo_hzn_oblique(phi0)) {
-    qo_hzn_write_info_bits(info, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], angunit_factor,
-                           QO_HZN_POLES_STRAIGHT_LINES, kFlags, kOblique);
-  } else {
-    qo_hzn_write_info_bits(info, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], angunit_factor,
-                           phi0 > 0 ? 0x06 : 0x60, kFlags | kOblique, 0);
-  }
-  return 0;
+  constexpr uint8_t kFlags = 0x1e, kOblique = 0x80;
+  return qo_hzn_oblique_info(info, parm, angunit_factor, QO_HZN_POLES_STRAIGHT_LINES, kFlags, 0,
+                             kOblique);
 }
 
 }  // namespace

@@ -8,7 +8,6 @@
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_trig.h"
 #include "coord/horizons/qo_hzn_oblique_world.h"
-#include "coord/horizons/qo_hzn_regional.h"
 
 namespace {
 
@@ -30,39 +29,25 @@ struct Ring {
   }
 };
 
-// The outline before projection (degrees along the edges and the parallels of 89.99 degrees,
-// edge longitudes in radians). The edges end at the parallels of 89.99 degrees, not at the
-// poles: a corner at the pole would stand out past the parallel beside it and fold the ring.
-void equatorial_outline(Ring &r) {
-  constexpr double kE = kPi - 2e-13, kG = kPi - 2e-12;
+// The outline before projection: edges at longitude +-edge every 0.25 degree, the parallels of
+// 89.99 degrees every 0.15 degree, corners at +-corner on those parallels and, when inner is not
+// 0, a second corner at +-inner beside each. The edges end at the parallels, not at the poles: a
+// corner at a pole would stand out past the parallel beside it and fold the ring.
+void outline(Ring &r, double edge, double corner, double inner) {
   const double top = 89.99 * kDeg;
-  r.put(-kE, -top);
-  for (int i = 1; i <= 719; ++i) r.put(-kE, (-90 + 0.25 * i) * kDeg);
-  r.put(-kE, top);
-  r.put(-kG, top);
+  r.put(-corner, -top);
+  for (int i = 1; i <= 719; ++i) r.put(-edge, (-90 + 0.25 * i) * kDeg);
+  r.put(-corner, top);
+  if (inner != 0) r.put(-inner, top);
   for (int i = 1; i <= 2399; ++i) r.put((-180 + 0.15 * i) * kDeg, top);
-  r.put(kG, top);
-  r.put(kE, top);
-  for (int i = 1; i <= 719; ++i) r.put(kE, (90 - 0.25 * i) * kDeg);
-  r.put(kE, -top);
-  r.put(kG, -top);
+  if (inner != 0) r.put(inner, top);
+  r.put(corner, top);
+  for (int i = 1; i <= 719; ++i) r.put(edge, (90 - 0.25 * i) * kDeg);
+  r.put(corner, -top);
+  if (inner != 0) r.put(inner, -top);
   for (int i = 1; i <= 2399; ++i) r.put((180 - 0.15 * i) * kDeg, -top);
-  r.put(-kG, -top);
-  r.put(-kE, -top);
-}
-
-void oblique_outline(Ring &r) {
-  constexpr double kH = kPi - 4e-12, kK = kPi - 2e-8;
-  const double top = 89.99 * kDeg;
-  r.put(-kK, -top);
-  for (int i = 1; i <= 719; ++i) r.put(-kH, (-90 + 0.25 * i) * kDeg);
-  r.put(-kK, top);
-  for (int i = 1; i <= 2399; ++i) r.put((-180 + 0.15 * i) * kDeg, top);
-  r.put(kK, top);
-  for (int i = 1; i <= 719; ++i) r.put(kH, (90 - 0.25 * i) * kDeg);
-  r.put(kK, -top);
-  for (int i = 1; i <= 2399; ++i) r.put((180 - 0.15 * i) * kDeg, -top);
-  r.put(-kK, -top);
+  if (inner != 0) r.put(-inner, -top);
+  r.put(-corner, -top);
 }
 
 QO_HORIZON *qo_hzn_wagner_vii_horizon_pcs(const double *sphere, double *parm) {
@@ -73,9 +58,9 @@ QO_HORIZON *qo_hzn_wagner_vii_horizon_pcs(const double *sphere, double *parm) {
   if (h != nullptr) {
     Ring r{h->coords};
     if (oblique) {
-      oblique_outline(r);
+      outline(r, kPi - 4e-12, kPi - 2e-8, 0);
     } else {
-      equatorial_outline(r);
+      outline(r, kPi - 2e-13, kPi - 2e-13, kPi - 2e-12);
     }
   }
   parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = 0.0;
@@ -118,17 +103,9 @@ QO_HORIZON *qo_hzn_wagner_vii_horizon_gcs(const double *sphere, double *parm) {
 
 int32_t qo_hzn_wagner_vii_info(qo_pcsinfo *info, const qo_struct_t *, const double *,
                                double *parm, double angunit_factor) {
-  constexpr uint8_t kOblique = 0x80, kCleared = 0x02, kFlags = 0x1c;
-  constexpr uint8_t kPolesCurvedLines = 0xdd;
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
-  if (!qo_hzn_oblique(phi0)) {
-    qo_hzn_write_info_bits(info, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], angunit_factor,
-                           kPolesCurvedLines, kFlags, kCleared | kOblique);
-  } else {
-    qo_hzn_write_info_bits(info, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], angunit_factor,
-                           phi0 > 0 ? 0x06 : 0x60, kFlags | kOblique, kCleared);
-  }
-  return 0;
+  constexpr uint8_t kPolesCurvedLines = 0xdd, kFlags = 0x1c, kCleared = 0x02, kOblique = 0x80;
+  return qo_hzn_oblique_info(info, parm, angunit_factor, kPolesCurvedLines, kFlags, kCleared,
+                             kOblique);
 }
 
 }  // namespace
