@@ -56,7 +56,10 @@ int32_t qo_prj_adams_square_ii_constants(qo_constants *c, const double *sphere, 
 // The forward and inverse of the points of one call, from the constants d.
 struct Frame {
   const double *d;
-  const QoPrjFigure &f;
+  QoPrjFigure f;
+
+  Frame(const int32_t *, const double *dvals, const QoPrjFigure &figure, const double *)
+      : d(dvals), f(figure) {}
 
   double chi(double phi) const {
     return f.on_sphere ? phi : qo_phi_to_chi_wconst(d + QO_ADAMS_CONFORMAL, f.e2, phi);
@@ -107,32 +110,16 @@ struct Frame {
   }
 };
 
-// One forward or inverse call: the constants given or built for the call (0 when that fails),
-// then every point through the frame.
-template <bool Forward>
-int32_t call(const double *sphere, double *parm, int32_t n, double (*xy)[2], const int32_t *ivals,
-             const double *dvals) {
-  return qo_prj_call(
-      qo_prj_adams_square_ii_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, const QoPrjFigure &f) {
-        const Frame fr{d, f};
-        if (Forward) {
-          return qo_prj_world_fwd(parm[kLongitudeOfCenter], n, xy,
-                                  [&fr](double dlam, double phi) { return fr.fwd(dlam, phi); });
-        }
-        return qo_prj_world_inv(parm[kLongitudeOfCenter], n, xy,
-                                [&fr](double x, double y) { return fr.inv(x, y); });
-      });
-}
-
 int32_t qo_prj_adams_square_ii_fwd(const double *sphere, double *parm, int32_t n,
                                    double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  return call<true>(sphere, parm, n, xy, ivals, dvals);
+  return qo_prj_quincuncial_call<Frame, true>(qo_prj_adams_square_ii_constants, kLongitudeOfCenter,
+                                             sphere, parm, n, xy, ivals, dvals);
 }
 
 int32_t qo_prj_adams_square_ii_inv(const double *sphere, double *parm, int32_t n,
                                    double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  return call<false>(sphere, parm, n, xy, ivals, dvals);
+  return qo_prj_quincuncial_call<Frame, false>(qo_prj_adams_square_ii_constants, kLongitudeOfCenter,
+                                              sphere, parm, n, xy, ivals, dvals);
 }
 
 }  // namespace

@@ -159,31 +159,16 @@ struct Frame {
   }
 };
 
-// One forward or inverse call: the constants given or built for the call (0 when that fails),
-// then every point through the frame.
-template <bool Forward>
-int32_t call(const double *sphere, double *parm, int32_t n, double (*xy)[2], const int32_t *ivals,
-             const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(qo_prj_peirce_quincuncial_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const Frame fr(k.ivals(), k.dvals(), {sphere[0], sphere[1], qo_sphere(sphere[1]) != 0}, parm);
-  if (Forward) {
-    return qo_prj_world_fwd(parm[kCentralMeridian], n, xy,
-                            [&fr](double dlam, double phi) { return fr.fwd(dlam, phi); });
-  }
-  return qo_prj_world_inv(parm[kCentralMeridian], n, xy,
-                          [&fr](double x, double y) { return fr.inv(x, y); });
-}
-
 int32_t qo_prj_peirce_quincuncial_fwd(const double *sphere, double *parm, int32_t n,
                                       double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  return call<true>(sphere, parm, n, xy, ivals, dvals);
+  return qo_prj_quincuncial_call<Frame, true>(qo_prj_peirce_quincuncial_constants, kCentralMeridian,
+                                             sphere, parm, n, xy, ivals, dvals);
 }
 
 int32_t qo_prj_peirce_quincuncial_inv(const double *sphere, double *parm, int32_t n,
                                       double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  return call<false>(sphere, parm, n, xy, ivals, dvals);
+  return qo_prj_quincuncial_call<Frame, false>(qo_prj_peirce_quincuncial_constants, kCentralMeridian,
+                                              sphere, parm, n, xy, ivals, dvals);
 }
 
 }  // namespace

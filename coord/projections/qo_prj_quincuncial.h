@@ -9,6 +9,7 @@
 
 #include "coord/core/qo_complex.h"
 #include "coord/core/qo_constants.h"
+#include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_world.h"
 
 /* Integer and double constants of Peirce_Quincuncial, by index. */
@@ -109,5 +110,25 @@ bool qo_prj_quincuncial_in_diamond(double x, double y, double half);
  * in the first double; the doubles, with *count set, or null (nothing attached). */
 double *qo_prj_quincuncial_attach(qo_constants *c, const double *sphere, int32_t nints,
                                   int32_t sphere_count, int32_t ellipsoid_count, int32_t *count);
+
+/* One forward or inverse call of a map whose Frame is made from (ivals, dvals, figure, parm) and
+ * converts a point with fwd(dlam, phi) or inv(x, y): 0 for n < 1 or missing arguments, the
+ * constants given or built for the call by fill (0 when that fails), then every point about the
+ * central longitude in slot lam_slot. */
+template <class Frame, bool Forward>
+int32_t qo_prj_quincuncial_call(QO_PRJ_CONSTFUNC fill, int lam_slot, const double *sphere,
+                                double *parm, int32_t n, double (*xy)[2], const int32_t *ivals,
+                                const double *dvals) {
+  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
+  const QoPrjCallConstants k(fill, sphere, parm, ivals, dvals);
+  if (!k.ok()) return 0;
+  const Frame fr(k.ivals(), k.dvals(), QoPrjFigure{sphere[0], sphere[1], qo_sphere(sphere[1]) != 0},
+                 parm);
+  if (Forward) {
+    return qo_prj_world_fwd(parm[lam_slot], n, xy,
+                            [&fr](double dlam, double phi) { return fr.fwd(dlam, phi); });
+  }
+  return qo_prj_world_inv(parm[lam_slot], n, xy, [&fr](double x, double y) { return fr.inv(x, y); });
+}
 
 #endif

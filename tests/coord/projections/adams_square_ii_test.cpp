@@ -29,19 +29,6 @@ Parms adams(double lamc, double phic, double az = 0, double rot = 0, double k0 =
       .set(5, k0);
 }
 
-// F(phi | 1/2) by Simpson's rule, independent of the engine's elliptic functions.
-double ell_f(double phi) {
-  const int n = 2000;
-  const double h = phi / n;
-  double s = 0;
-  for (int i = 0; i <= n; ++i) {
-    const double t = std::sin(i * h);
-    const double w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
-    s += w / std::sqrt(1 - t * t / 2);
-  }
-  return s * h / 3;
-}
-
 // Normal aspect on the sphere, in units of g = R k0: the central meridian runs along the y axis,
 // at 2 (K - F(arccos tan(|psi|/2))) from the centre, psi the latitude on the hemisphere
 // (the stereographic angle from the north pole halved); the north pole at the top vertex, the
@@ -58,7 +45,7 @@ TEST(AdamsSquareII, NormalAspectClosedForms) {
     for (double lat : {75.0, 40.0, 10.0, -10.0, -40.0, -75.0}) {
       const double psi =
           kPi / 2 - 2 * std::atan(std::sqrt(std::tan(kPi / 4 - lat * kDeg / 2)));
-      const double y = std::copysign(2 * (kK - ell_f(std::acos(std::tan(std::fabs(psi) / 2)))),
+      const double y = std::copysign(2 * (kK - elliptic_f_half(std::acos(std::tan(std::fabs(psi) / 2)))),
                                      lat);
       const Point q = at(0, lat);
       EXPECT_NEAR(q.x, 0, 1e-12) << lat;
@@ -152,34 +139,13 @@ TEST(AdamsSquareII, ConformalWithScaleAtCentre) {
     double lamc, phic, az, rot;
   };
   for (const Sphere &s : {kEarth, wgs84()}) {
-    const double a = s.v[0], e2 = s.v[1];
+    const double e2 = s.v[1];
     for (const Case &c : {Case{0, 0, 0, 0}, Case{-75, 40, 20, 45}, Case{100, -60, -150, 10}}) {
       SCOPED_TRACE(testing::Message() << c.lamc << " " << c.phic << " " << e2);
       const Parms p = adams(c.lamc, c.phic, c.az, c.rot, 0.9996);
-      const double d = 1e-6;
-      for (double lat : {-70.0, -25.0, 5.0, 48.0, 80.0}) {
-        for (double dl : {-160.0, -70.0, 15.0, 100.0}) {
-          const double lam = (c.lamc + dl) * kDeg, phi = lat * kDeg;
-          const double wr = std::sqrt(1 - e2 * std::sin(phi) * std::sin(phi));
-          const double n = a / wr, m = a * (1 - e2) / (wr * wr * wr);
-          const Point pe = forward(kAdams, s, p, lam + d, phi);
-          const Point pw = forward(kAdams, s, p, lam - d, phi);
-          const Point pn = forward(kAdams, s, p, lam, phi + d);
-          const Point ps = forward(kAdams, s, p, lam, phi - d);
-          const double ex = (pe.x - pw.x) / (2 * d * n * std::cos(phi));
-          const double ey = (pe.y - pw.y) / (2 * d * n * std::cos(phi));
-          const double nx = (pn.x - ps.x) / (2 * d * m), ny = (pn.y - ps.y) / (2 * d * m);
-          const double k = std::hypot(ex, ey);
-          EXPECT_NEAR(nx / k, -ey / k, 1e-6) << lat << " " << dl;
-          EXPECT_NEAR(ny / k, ex / k, 1e-6) << lat << " " << dl;
-        }
-      }
-      const double phic = c.phic * kDeg, h = 1e-7;
-      const double wr = std::sqrt(1 - e2 * std::sin(phic) * std::sin(phic));
-      const double m = a * (1 - e2) / (wr * wr * wr);
-      const Point o = forward(kAdams, s, p, c.lamc * kDeg, phic);
-      const Point q = forward(kAdams, s, p, c.lamc * kDeg, phic + h);
-      EXPECT_NEAR(std::hypot(q.x - o.x, q.y - o.y) / (h * m), 0.9996 / std::sqrt(2.0), 1e-6);
+      expect_conformal(kAdams, s, p, c.lamc * kDeg);
+      EXPECT_NEAR(meridian_scale(kAdams, s, p, c.lamc * kDeg, c.phic * kDeg, 1e-7),
+                  0.9996 / std::sqrt(2.0), 1e-6);
     }
   }
 }

@@ -26,21 +26,8 @@ Parms peirce(double lam0, double phi0, double option = 0, double k0 = 1) {
   return Parms().set(2, lam0 * kDeg).set(6, phi0 * kDeg).set(15, option).set(5, k0);
 }
 
-// F(phi | 1/2) by Simpson's rule, independent of the engine's elliptic functions.
-double ell_f(double phi) {
-  const int n = 2000;
-  const double h = phi / n;
-  double s = 0;
-  for (int i = 0; i <= n; ++i) {
-    const double t = std::sin(i * h);
-    const double w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
-    s += w / std::sqrt(1 - t * t / 2);
-  }
-  return s * h / 3;
-}
-
 TEST(PeirceQuincuncial, CompleteIntegral) {
-  EXPECT_NEAR(ell_f(kPi / 2), kK, 1e-13);
+  EXPECT_NEAR(elliptic_f_half(kPi / 2), kK, 1e-13);
   Constants c;
   ASSERT_EQ(kPeirce.constfunc(c.c, kUnit, peirce(0, 90).v), 5);
   EXPECT_NEAR(c.dvals()[0], kK, 1e-15);
@@ -58,11 +45,11 @@ TEST(PeirceQuincuncial, PolarClosedForms) {
   const double h = kS / 2;
   const Case cases[] = {
       {37, 90, 0, 0},
-      {0, 60, 0, 1.4142135623730951 * (ell_f(std::acos(p_of(60))) - kK)},
-      {0, 30, 0, 1.4142135623730951 * (ell_f(std::acos(p_of(30))) - kK)},
+      {0, 60, 0, 1.4142135623730951 * (elliptic_f_half(std::acos(p_of(60))) - kK)},
+      {0, 30, 0, 1.4142135623730951 * (elliptic_f_half(std::acos(p_of(30))) - kK)},
       {0, 0, 0, -kS},
-      {0, -30, 1.4142135623730951 * ell_f(std::acos(1 / p_of(-30))), -kS},
-      {0, -75, 1.4142135623730951 * ell_f(std::acos(1 / p_of(-75))), -kS},
+      {0, -30, 1.4142135623730951 * elliptic_f_half(std::acos(1 / p_of(-30))), -kS},
+      {0, -75, 1.4142135623730951 * elliptic_f_half(std::acos(1 / p_of(-75))), -kS},
       {45, 0, h, -h},
       {90, 0, kS, 0},
       {135, 0, h, h},
@@ -167,38 +154,19 @@ TEST(PeirceQuincuncial, HemispheresAndOutline) {
 TEST(PeirceQuincuncial, ConformalWithScaleAtCentre) {
   const Sphere w = wgs84();
   for (const Sphere &s : {kEarth, w}) {
-    const double a = s.v[0], e2 = s.v[1];
+    const double e2 = s.v[1];
     for (const Layout &st : kSetups) {
       SCOPED_TRACE(testing::Message() << st.lam0 << " " << st.phi0 << " " << e2);
       const Parms p = peirce(st.lam0, st.phi0, st.option, 0.9996);
-      const double d = 1e-6;
-      for (double lat : {-70.0, -25.0, 5.0, 48.0, 80.0}) {
-        for (double dl : {-160.0, -70.0, 15.0, 100.0}) {
-          const double lam = (st.lam0 + dl) * kDeg, phi = lat * kDeg;
-          const double wr = std::sqrt(1 - e2 * std::sin(phi) * std::sin(phi));
-          const double n = a / wr, m = a * (1 - e2) / (wr * wr * wr);
-          const Point pe = forward(kPeirce, s, p, lam + d, phi);
-          const Point pw = forward(kPeirce, s, p, lam - d, phi);
-          const Point pn = forward(kPeirce, s, p, lam, phi + d);
-          const Point ps = forward(kPeirce, s, p, lam, phi - d);
-          const double ex = (pe.x - pw.x) / (2 * d * n * std::cos(phi));
-          const double ey = (pe.y - pw.y) / (2 * d * n * std::cos(phi));
-          const double nx = (pn.x - ps.x) / (2 * d * m), ny = (pn.y - ps.y) / (2 * d * m);
-          const double k = std::hypot(ex, ey);
-          EXPECT_NEAR(nx / k, -ey / k, 1e-6) << lat << " " << dl;
-          EXPECT_NEAR(ny / k, ex / k, 1e-6) << lat << " " << dl;
-        }
-      }
+      expect_conformal(kPeirce, s, p, st.lam0 * kDeg);
       // The scale at the centre: a small step along its meridian (towards the equator from a
       // polar centre).
       const double phi0 = st.phi0 * kDeg, h = 1e-7;
-      const double wr = std::sqrt(1 - e2 * std::sin(phi0) * std::sin(phi0));
-      const double m = a * (1 - e2) / (wr * wr * wr);
       const bool polar = std::fabs(st.phi0) == 90;
+      EXPECT_NEAR(meridian_scale(kPeirce, s, p, st.lam0 * kDeg, phi0,
+                                 polar ? -std::copysign(h, phi0) : h),
+                  0.9996, 1e-6);
       const Point c = forward(kPeirce, s, p, st.lam0 * kDeg, phi0);
-      const Point q =
-          forward(kPeirce, s, p, st.lam0 * kDeg, polar ? phi0 - std::copysign(h, phi0) : phi0 + h);
-      EXPECT_NEAR(std::hypot(q.x - c.x, q.y - c.y) / (h * m), 0.9996, 1e-6);
       EXPECT_NEAR(std::hypot(c.x, c.y), 0, 1e-6);
     }
   }

@@ -93,6 +93,57 @@ inline void expect_outline(const QO_PRJ_VECTOR &p, const double *sphere, const P
   }
 }
 
+// F(phi | 1/2), the elliptic integral of the first kind, by Simpson's rule: independent of the
+// engine's elliptic functions.
+inline double elliptic_f_half(double phi) {
+  const int n = 2000;
+  const double h = phi / n;
+  double s = 0;
+  for (int i = 0; i <= n; ++i) {
+    const double t = std::sin(i * h);
+    const double w = (i == 0 || i == n) ? 1 : (i % 2 ? 4 : 2);
+    s += w / std::sqrt(1 - t * t / 2);
+  }
+  return s * h / 3;
+}
+
+// The map is conformal at points over the world about the longitude lam0 (radians): an eastward
+// and a northward step of equal length on the ground map to equal perpendicular steps, north to
+// the left of east, on the sphere or the ellipsoid {a, e2}.
+inline void expect_conformal(const QO_PRJ_VECTOR &p, const double *sphere, const Parms &parm,
+                             double lam0) {
+  const double a = sphere[0], e2 = sphere[1], d = 1e-6;
+  for (double lat : {-70.0, -25.0, 5.0, 48.0, 80.0}) {
+    for (double dl : {-160.0, -70.0, 15.0, 100.0}) {
+      const double lam = lam0 + dl * kDeg, phi = lat * kDeg;
+      const double wr = std::sqrt(1 - e2 * std::sin(phi) * std::sin(phi));
+      const double n = a / wr, m = a * (1 - e2) / (wr * wr * wr);
+      const Point pe = forward(p, sphere, parm, lam + d, phi);
+      const Point pw = forward(p, sphere, parm, lam - d, phi);
+      const Point pn = forward(p, sphere, parm, lam, phi + d);
+      const Point ps = forward(p, sphere, parm, lam, phi - d);
+      const double ex = (pe.x - pw.x) / (2 * d * n * std::cos(phi));
+      const double ey = (pe.y - pw.y) / (2 * d * n * std::cos(phi));
+      const double nx = (pn.x - ps.x) / (2 * d * m), ny = (pn.y - ps.y) / (2 * d * m);
+      const double k = std::hypot(ex, ey);
+      EXPECT_NEAR(nx / k, -ey / k, 1e-6) << lat << " " << dl;
+      EXPECT_NEAR(ny / k, ex / k, 1e-6) << lat << " " << dl;
+    }
+  }
+}
+
+// The scale along the meridian at latitude phi (radians): the distance on the map of a step of
+// h radians north (south with h < 0) over its length on the ground.
+inline double meridian_scale(const QO_PRJ_VECTOR &p, const double *sphere, const Parms &parm,
+                             double lam, double phi, double h) {
+  const double a = sphere[0], e2 = sphere[1];
+  const double wr = std::sqrt(1 - e2 * std::sin(phi) * std::sin(phi));
+  const double m = a * (1 - e2) / (wr * wr * wr);
+  const Point c = forward(p, sphere, parm, lam, phi);
+  const Point q = forward(p, sphere, parm, lam, phi + h);
+  return std::hypot(q.x - c.x, q.y - c.y) / (std::fabs(h) * m);
+}
+
 // A point goes there and back with the constants c built for parm exactly as without them.
 inline void expect_constants_agree(const QO_PRJ_VECTOR &p, const double *sphere,
                                    const Parms &parm, const Constants &c) {
