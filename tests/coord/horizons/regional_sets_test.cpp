@@ -1,0 +1,270 @@
+// The Krovak, Laborde and two-point equidistant horizon sets: every outline is a valid ring over
+// tables of parameter sets (the grids of the worked examples and their variants), every outline
+// point maps through the projection's forward, the centre lies inside, and the parts, point
+// orders, information records and defaults each set gives.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "coord/core/qo_pcsinfo.h"
+#include "coord/core/qo_projlist.h"
+#include "coord/linetype/qo_linetype.h"
+#include "horizon_fixture.h"
+
+namespace {
+
+using namespace hzn_test;
+
+// Bessel 1841 and International 1924, the spheroids of the worked examples.
+constexpr double kBesselInvF = 299.1528128;
+const double kBessel[2] = {6377397.155, (2 - 1 / kBesselInvF) / kBesselInvF};
+const double kIntl[2] = {6378388.0, (2 - 1 / 297.0) / 297.0};
+
+qo_pcsinfo info_of(const QO_HZN_VECTOR &set, const double *sphere, double *parm,
+                   uint8_t flags = 0) {
+  qo_pcsinfo info{};
+  info.flags = flags;
+  info.central_meridian = -999;
+  EXPECT_EQ(set.info(&info, nullptr, sphere, parm, kDeg), 0);
+  return info;
+}
+
+int dflts_count(const QO_HZN_VECTOR &set, std::vector<int> *slots = nullptr) {
+  qo_struct_t *p[QO_PARM_ARRAY_SIZE] = {};
+  const int n = set.dflts(p);
+  for (int i = 0; i < QO_PARM_ARRAY_SIZE; ++i) {
+    if (p[i] != nullptr && slots != nullptr) slots->push_back(i);
+    qo_object_del(p[i]);
+  }
+  return n;
+}
+
+// ---- Krovak ----
+
+// Pseudo standard parallel, scale, azimuth, centre, scales and plane rotation (degrees).
+struct KrovakCase {
+  const char *name;
+  double s0, k, az, lamc, phic, xs, ys, theta;
+  std::vector<double> v() const {
+    std::vector<double> p(QO_PARM_ARRAY_SIZE, 0.0);
+    p[0] = 1000;  // a false origin the horizons never see
+    p[1] = -2000;
+    p[3] = s0 * kDeg;
+    p[5] = k;
+    p[7] = az * kDeg;
+    p[10] = lamc * kDeg;
+    p[11] = phic * kDeg;
+    p[12] = xs;
+    p[13] = ys;
+    p[14] = theta * kDeg;
+    return p;
+  }
+};
+
+constexpr double kSjtskAzimuth = 30.2881397527778;
+constexpr double kSjtskCentre = 24.8333333333333;
+
+const KrovakCase kKrovakCases[] = {
+    {"S-JTSK south-oriented", 78.5, 0.9999, kSjtskAzimuth, kSjtskCentre, 49.5, 1, 1, 0},
+    {"S-JTSK east-north", 78.5, 0.9999, kSjtskAzimuth, kSjtskCentre, 49.5, -1, 1, 90},
+    {"S-JTSK Ferro", 78.5, 0.9999, kSjtskAzimuth, 42.5, 49.5, 1, 1, 0},
+    {"axis at the pole", 78.5, 0.9999, 0, kSjtskCentre, 49.5, 1, 1, 0},
+    {"southern cone", -60, 1, 20, -100, -40, 1, 1, 0},
+    {"negative azimuth", 70, 1, -30, 170, 30, 1, -1, 30},
+    {"flat cone", 30, 1, 50, 0, 10, 1, 1, 0},
+    {"axis beyond the pole", 60, 1, 120, -45, 20, 1, 1, 0},
+    {"centre at the pole", 78.5, 1, 10, 15, 90, 1, 1, 0},
+};
+
+TEST(KrovakHorizon, EveryOutlineIsAValidRing) {
+  for (const KrovakCase &c : kKrovakCases) {
+    for (const double *sphere : {kSphere, kBessel}) {
+      const std::string what = std::string(c.name) + (sphere == kSphere ? " sphere" : " Bessel");
+      std::vector<double> p = c.v();
+      Horizon gcs(qo_hzn_krovak_vector.horizon_gcs(sphere, p.data()));
+      expect_valid(gcs.get(), what + " gcs", -1);
+      expect_forward_finite(gcs.get(), qo_prj_krovak_vector, sphere, c.v().data(), what);
+      p = c.v();
+      Horizon pcs(qo_hzn_krovak_vector.horizon_pcs(sphere, p.data()));
+      expect_valid(pcs.get(), what + " pcs");
+      EXPECT_EQ(p, c.v()) << "the caller's parameters stay";
+    }
+  }
+}
+
+TEST(KrovakHorizon, CentreInsideSystems) {
+  for (const KrovakCase &c : kKrovakCases) {
+    if (c.phic == 90) continue;  // no latitude of a projected centre at the pole
+    SCOPED_TRACE(c.name);
+    Cs cs(projcs("Krovak",
+                 {{"False_Easting", 1000},
+                  {"False_Northing", -2000},
+                  {"Pseudo_Standard_Parallel_1", c.s0},
+                  {"Scale_Factor", c.k},
+                  {"Azimuth", c.az},
+                  {"Longitude_Of_Center", c.lamc},
+                  {"Latitude_Of_Center", c.phic},
+                  {"X_Scale", c.xs},
+                  {"Y_Scale", c.ys},
+                  {"XY_Plane_Rotation", c.theta}}));
+    expect_inside(cs, c.lamc + 1, c.phic + 0.5);
+  }
+}
+
+// The S-JTSK geographic horizon: the cut ring about the south pole (the cap holds the north
+// pole), the antimeridian strip over the whole meridian, the central-meridian strip north of
+// the oblique pole and the north-pole sliver.
+TEST(KrovakHorizon, SjtskParts) {
+  std::vector<double> p = kKrovakCases[0].v();
+  Horizon h(qo_hzn_krovak_vector.horizon_gcs(kBessel, p.data()));
+  ASSERT_NE(h, nullptr);
+  ASSERT_EQ(h->num_parts, 4);
+  const QO_HORIZON &ring = h.get()[0];
+  EXPECT_EQ(ring.kind, QO_HORIZON_POLY);
+  EXPECT_EQ(ring.inclusive, 0);
+  EXPECT_EQ(ring.replicate, QO_HORIZON_REPLICATE_BOTH);
+  const int n = ring.num_points;
+  // From the south pole at -180 degrees, east along the edge to 180 degrees and back.
+  EXPECT_EQ(ring.coords[0], -kPi);
+  EXPECT_EQ(ring.coords[1], -kHalfPi);
+  EXPECT_EQ(ring.coords[2], -kPi);
+  EXPECT_EQ(ring.coords[2 * n - 6], kPi);
+  EXPECT_EQ(ring.coords[2 * n - 4], kPi);
+  EXPECT_EQ(ring.coords[2 * n - 3], -kHalfPi);
+  // The edge's southernmost point lies on the central meridian, 140.6222 degrees from the
+  // oblique pole at 59.7119 degrees.
+  double south = 0;
+  for (int i = 1; i < n - 2; ++i) south = std::fmin(south, ring.coords[2 * i + 1]);
+  EXPECT_NEAR(south / kDeg, 59.7119 - 140.6222, 0.15);
+
+  const double am = (kSjtskCentre - 180) * kDeg;
+  const QO_HORIZON &strip = h.get()[1];
+  EXPECT_EQ(strip.replicate, QO_HORIZON_REPLICATE_EAST);
+  EXPECT_EQ(strip.inclusive, 0);
+  EXPECT_NEAR((strip.coords[0] + strip.coords[4]) / 2, am, 1e-12);
+  // The gap of the Gaussian longitudes about the antimeridian, plus 2e-6.
+  EXPECT_GT(strip.coords[4] - strip.coords[0], 4e-6);
+  EXPECT_LT(strip.coords[4] - strip.coords[0], 1e-2);
+  EXPECT_EQ(strip.coords[1], -kHalfPi);
+  EXPECT_EQ(strip.coords[3], kHalfPi);
+
+  const QO_HORIZON &cut = h.get()[2];
+  EXPECT_NEAR(cut.coords[0], kSjtskCentre * kDeg - 2e-7, 1e-15);
+  EXPECT_NEAR(cut.coords[4], kSjtskCentre * kDeg + 2e-7, 1e-15);
+  EXPECT_NEAR(cut.coords[1] / kDeg, 90 - kSjtskAzimuth, 0.3);  // geodetic of the Gaussian
+  EXPECT_GT(cut.coords[1] / kDeg, 90 - kSjtskAzimuth);
+  EXPECT_EQ(cut.coords[3], kHalfPi);
+  EXPECT_EQ(cut.replicate, QO_HORIZON_REPLICATE_WEST);  // both edges east of 0
+
+  const QO_HORIZON &sliver = h.get()[3];
+  const double expect[10] = {-2 * kPi, 1.5707763267948966, -2 * kPi, kHalfPi, 2 * kPi,
+                             kHalfPi,  2 * kPi, 1.5707763267948966, -2 * kPi, 1.5707763267948966};
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(sliver.coords[i], expect[i]) << i;
+  EXPECT_EQ(sliver.replicate, QO_HORIZON_REPLICATE_NONE);
+}
+
+TEST(KrovakHorizon, PartsByAxis) {
+  struct Case {
+    double az, lamc, phic;
+    int parts;
+    int main_kind_points;  // 5 for the band about a polar axis, else 0 (a ring of many)
+  } cases[] = {
+      {0, kSjtskCentre, 49.5, 2, 5},  // polar axis: the band and the antimeridian strip
+      {180, 10, 90, 2, 5},            // centre at the pole: no antimeridian strip
+      {180, 10, 45, 3, 5},            // both strips
+      {-30, 10, 45, 3, 0},            // a cut ring, the pole out of the sliver's reach
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.az);
+    KrovakCase k{"", 78.5, 1, c.az, c.lamc, c.phic, 1, 1, 0};
+    std::vector<double> p = k.v();
+    Horizon h(qo_hzn_krovak_vector.horizon_gcs(kBessel, p.data()));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->num_parts, c.parts);
+    if (c.main_kind_points == 5) {
+      EXPECT_EQ(h->num_points, 5);
+    } else {
+      EXPECT_GT(h->num_points, 1000);
+    }
+  }
+  // The axis at the north pole: the band from the south pole to 90 - R, R = 140.6222 degrees.
+  std::vector<double> p = kKrovakCases[3].v();
+  Horizon band(qo_hzn_krovak_vector.horizon_gcs(kBessel, p.data()));
+  ASSERT_NE(band, nullptr);
+  EXPECT_EQ(band->coords[0], -2 * kPi);
+  EXPECT_EQ(band->coords[1], -kHalfPi);
+  EXPECT_NEAR(band->coords[3] / kDeg, 90 - 140.6222, 0.4);  // geodetic of the Gaussian
+  EXPECT_EQ(band->inclusive, 0);
+}
+
+// The projected horizon is the conformal conic outline of the pseudo standard parallel on the
+// Gaussian sphere, axes swapped, scaled and turned; one-signed scales reverse its order.
+TEST(KrovakHorizon, ProjectedFromTheConicOutline) {
+  for (const KrovakCase &c : {kKrovakCases[0], kKrovakCases[1], kKrovakCases[4],
+                              kKrovakCases[5]}) {
+    SCOPED_TRACE(c.name);
+    const double phic = c.phic * kDeg;
+    const double e2 = kBessel[1], s = std::sin(phic);
+    const double gauss[2] = {kBessel[0] * std::sqrt(1 - e2) / (1 - e2 * s * s), 0};
+    double cone[QO_PARM_ARRAY_SIZE] = {};
+    cone[3] = cone[4] = c.s0 * kDeg;
+    cone[5] = c.k;
+    cone[6] = c.s0 > 0 ? kHalfPi : -kHalfPi;
+    Horizon lcc(qo_hzn_lambert_conformal_conic_vector.horizon_pcs(gauss, cone));
+    std::vector<double> p = c.v();
+    Horizon h(qo_hzn_krovak_vector.horizon_pcs(kBessel, p.data()));
+    ASSERT_NE(lcc, nullptr);
+    ASSERT_NE(h, nullptr);
+    const int n = lcc->num_points;
+    ASSERT_EQ(h->num_points, n);
+    const bool reversed = c.xs * c.ys > 0;
+    const double ct = std::cos(c.theta * kDeg), st = std::sin(c.theta * kDeg);
+    for (int i = 0; i < n; i += 97) {
+      const int j = reversed ? n - 1 - i : i;
+      const double x = -lcc->coords[2 * j + 1] * c.xs, y = -lcc->coords[2 * j] * c.ys;
+      EXPECT_NEAR(h->coords[2 * i], x * ct - y * st, 1e-6) << i;
+      EXPECT_NEAR(h->coords[2 * i + 1], x * st + y * ct, 1e-6) << i;
+    }
+  }
+}
+
+TEST(KrovakHorizon, Information) {
+  struct Case {
+    KrovakCase k;
+    const double *sphere;
+    uint8_t pole, flags;
+  } cases[] = {
+      // Ellipsoid, centre off the pole, |sin S0| > 0.5: 0x02 cleared.
+      {kKrovakCases[0], kBessel, 0x00, 0x80},
+      {kKrovakCases[1], kBessel, 0x00, 0x80},
+      // Azimuth 0: the near pole on the outline; east-north axes set 0x10.
+      {{"", 78.5, 1, 0, 20, 49.5, -1, 1, 90}, kBessel, 0x05, 0x90},
+      {{"", -78.5, 1, 0, 20, -49.5, -1, 1, 90}, kBessel, 0x50, 0x90},
+      // Small pseudo standard parallel on the sphere, azimuth 0: 0x02 set.
+      {{"", 20, 1, 0, 20, 49.5, 1, 1, 0}, kSphere, 0x05, 0x82},
+      // Sphere, negative azimuth with |A| + R < pi: 0x02 set; the near pole on the outline.
+      {{"", 20, 1, -10, 20, 49.5, 1, 1, 0}, kSphere, 0x05, 0x82},
+      // Centre at the pole, positive azimuth beyond R': the far pole inside.
+      {{"", 78.5, 1, 60, 20, 90, 1, 1, 0}, kBessel, 0x60, 0x80},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.k.s0) + " " + std::to_string(c.k.az));
+    std::vector<double> p = c.k.v();
+    const qo_pcsinfo info = info_of(qo_hzn_krovak_vector, c.sphere, p.data(), 0x45);
+    EXPECT_EQ(info.pole, c.pole);
+    EXPECT_EQ(info.flags, c.flags | 0x40);  // 0x01 and 0x04 cleared, 0x40 kept
+    EXPECT_NEAR(info.central_meridian, c.k.lamc, 1e-12);
+  }
+  KrovakCase flat{"", 1e-15 / kDeg, 1, 0, 20, 49.5, 1, 1, 0};
+  std::vector<double> p = flat.v();
+  qo_pcsinfo info{};
+  EXPECT_EQ(qo_hzn_krovak_vector.info(&info, nullptr, kBessel, p.data(), kDeg), -1);
+  EXPECT_EQ(info.central_meridian, 0);
+  std::vector<int> slots;
+  EXPECT_EQ(dflts_count(qo_hzn_krovak_vector, &slots), 10);
+  EXPECT_EQ(slots, (std::vector<int>{0, 1, 3, 5, 7, 10, 11, 12, 13, 14}));
+}
+
+}  // namespace
