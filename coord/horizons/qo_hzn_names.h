@@ -14,6 +14,7 @@ STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_stereographic_auxs_vector;
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_azimuthal_equidistant_auxs_vector;
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_eqarea_vector;
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_eqarea_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_laborde_vector;
 STGEOM_EXTERN_C_END
 
 #endif

@@ -10,6 +10,9 @@
 
 #include "coord/core/qo_pcsinfo.h"
 #include "coord/core/qo_projlist.h"
+#include "coord/horizons/qo_horizon_rtns_gcs.h"
+#include "coord/horizons/qo_horizon_rtns_pcs.h"
+#include "coord/horizons/qo_hzn_names.h"
 #include "coord/linetype/qo_linetype.h"
 #include "horizon_fixture.h"
 
@@ -265,6 +268,184 @@ TEST(KrovakHorizon, Information) {
   std::vector<int> slots;
   EXPECT_EQ(dflts_count(qo_hzn_krovak_vector, &slots), 10);
   EXPECT_EQ(slots, (std::vector<int>{0, 1, 3, 5, 7, 10, 11, 12, 13, 14}));
+}
+
+// ---- Laborde ----
+
+// Scale, azimuth and centre (degrees).
+struct LabordeCase {
+  const char *name;
+  double k, az, lamc, phic;
+  std::vector<double> v() const {
+    std::vector<double> p(QO_PARM_ARRAY_SIZE, 0.0);
+    p[0] = 400000;
+    p[1] = 800000;
+    p[5] = k;
+    p[7] = az * kDeg;
+    p[10] = lamc * kDeg;
+    p[11] = phic * kDeg;
+    return p;
+  }
+};
+
+// The Madagascar grid: centre 18 54'S 46 26'14.025"E, azimuth 18 54', k 0.9995.
+constexpr double kMadagascarLon = 46.43722916666667;
+const LabordeCase kLabordeCases[] = {
+    {"Madagascar", 0.9995, 18.9, kMadagascarLon, -18.9},
+    {"east of the quarter turn", 1, 18.9, 100, -18.9},
+    {"west, on the equator", 1, 0, -170, 0},
+    {"northern pole ring", 1, 30, 10, 45},
+    {"southern pole ring", 1, 180, -60, -70},
+    {"near the antimeridian", 1, 10, 179, 50},
+    {"north pole", 1, 0, 20, 90},
+    {"south pole", 1, 0, -20, -90},
+};
+
+TEST(LabordeHorizon, EveryOutlineIsAValidRing) {
+  for (const LabordeCase &c : kLabordeCases) {
+    for (const double *sphere : {kSphere, kIntl}) {
+      const std::string what = std::string(c.name) + (sphere == kSphere ? " sphere" : " Intl");
+      std::vector<double> p = c.v();
+      Horizon gcs(qo_hzn_laborde_oblique_mercator_vector.horizon_gcs(sphere, p.data()));
+      expect_valid(gcs.get(), what + " gcs");
+      expect_forward_finite(gcs.get(), qo_prj_laborde_oblique_mercator_vector, sphere,
+                            c.v().data(), what);
+      p = c.v();
+      Horizon pcs(qo_hzn_laborde_oblique_mercator_vector.horizon_pcs(sphere, p.data()));
+      expect_valid(pcs.get(), what + " pcs");
+      EXPECT_EQ(p, c.v()) << "the caller's parameters stay";
+    }
+  }
+}
+
+TEST(LabordeHorizon, CentreInsideSystems) {
+  for (const LabordeCase &c : kLabordeCases) {
+    if (std::fabs(c.phic) == 90) continue;
+    SCOPED_TRACE(c.name);
+    Cs cs(projcs("Laborde_Oblique_Mercator", {{"False_Easting", 400000},
+                                              {"False_Northing", 800000},
+                                              {"Scale_Factor", c.k},
+                                              {"Azimuth", c.az},
+                                              {"Longitude_Of_Center", c.lamc},
+                                              {"Latitude_Of_Center", c.phic}},
+                 297.0));
+    expect_inside(cs, c.lamc, c.phic);
+    expect_inside(cs, c.lamc - 20, c.phic + 20 > 89 ? c.phic - 20 : c.phic + 20);
+  }
+}
+
+// On the sphere the 60-degree cap about the centre, as the circle builder makes it.
+TEST(LabordeHorizon, SphereIsTheCap) {
+  std::vector<double> p = kLabordeCases[0].v();
+  Horizon h(qo_hzn_laborde_oblique_mercator_vector.horizon_gcs(kSphere, p.data()));
+  Horizon cap(qo_horizon_gcs_circle_setup(kWgs84A, 0, p[10], p[11], 60 * kDeg, 0.25));
+  ASSERT_NE(h, nullptr);
+  ASSERT_NE(cap, nullptr);
+  ASSERT_EQ(h->num_points, cap->num_points);
+  EXPECT_EQ(h->replicate, cap->replicate);
+  for (int i = 0; i < 2 * h->num_points; ++i) EXPECT_EQ(h->coords[i], cap->coords[i]) << i;
+}
+
+// On the ellipsoid the cap taken on the Gaussian sphere: every edge point some 60 degrees from
+// the centre, a ring about the centre or about the pole on its side.
+TEST(LabordeHorizon, EllipsoidCaps) {
+  struct Case {
+    LabordeCase c;
+    int replicate;
+    double pole;  // latitude of the ring's first point when it closes over a pole, else 0
+  } cases[] = {
+      {kLabordeCases[0], QO_HORIZON_REPLICATE_BOTH, 0},
+      {kLabordeCases[1], QO_HORIZON_REPLICATE_WEST, 0},
+      {kLabordeCases[2], QO_HORIZON_REPLICATE_EAST, 0},
+      {kLabordeCases[3], QO_HORIZON_REPLICATE_BOTH, kHalfPi},
+      {kLabordeCases[4], QO_HORIZON_REPLICATE_BOTH, -kHalfPi},
+      {kLabordeCases[5], QO_HORIZON_REPLICATE_BOTH, kHalfPi},  // 179 < 180 / alpha
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.c.name);
+    std::vector<double> p = k.c.v();
+    Horizon h(qo_hzn_laborde_oblique_mercator_vector.horizon_gcs(kIntl, p.data()));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->kind, QO_HORIZON_POLY);
+    EXPECT_EQ(h->inclusive, 1);
+    EXPECT_EQ(h->replicate, k.replicate);
+    const int n = h->num_points;
+    const double *c = h->coords;
+    int edge_from = 0, edge_to = n - 1;
+    if (k.pole != 0) {
+      // (x, pole), the edge within one turn, (x', pole), closed.
+      EXPECT_EQ(c[1], k.pole);
+      EXPECT_EQ(c[2 * n - 3], k.pole);
+      EXPECT_EQ(c[0], c[2]);
+      EXPECT_EQ(c[2 * n - 4], c[2 * n - 6]);
+      EXPECT_LT(std::fabs(c[0] - c[2 * n - 4]), 2 * kPi);
+      edge_from = 1;
+      edge_to = n - 2;
+    } else {
+      EXPECT_EQ(n, 1441);
+    }
+    for (int i = edge_from; i < edge_to; i += 37) {
+      double d = 0;
+      qo_geodesic_distance(&d, nullptr, nullptr, kIntl[0], kIntl[1], p[10], p[11], c[2 * i],
+                           c[2 * i + 1]);
+      EXPECT_NEAR(d / kIntl[0] / kDeg, 60, 0.5) << i;
+    }
+  }
+  // A centre at the pole: the polar rectangle with its latitudes made geodetic.
+  std::vector<double> p = kLabordeCases[6].v();
+  Horizon h(qo_hzn_laborde_oblique_mercator_vector.horizon_gcs(kIntl, p.data()));
+  ASSERT_NE(h, nullptr);
+  EXPECT_EQ(h->kind, QO_HORIZON_RECT);
+  EXPECT_EQ(h->coords[0], -6.283185507179586);
+  EXPECT_EQ(h->coords[3], kHalfPi);
+  EXPECT_NEAR(h->coords[1] / kDeg, 30, 0.3);
+}
+
+// The projected horizon is the cap's outline through the projection: on the sphere the
+// builder's ring projected as it is.
+TEST(LabordeHorizon, ProjectedOutline) {
+  std::vector<double> p = kLabordeCases[0].v();
+  Horizon h(qo_hzn_laborde_oblique_mercator_vector.horizon_pcs(kSphere, p.data()));
+  Horizon ring(qo_horizon_pcs_circle_setup(kWgs84A, 0, p[10], p[11], 60 * kDeg, 0.25));
+  ASSERT_NE(h, nullptr);
+  ASSERT_NE(ring, nullptr);
+  ASSERT_EQ(h->num_points, ring->num_points);
+  qo_prj_laborde_oblique_mercator_vector.forward(kSphere, p.data(), ring->num_points,
+                                                 reinterpret_cast<double(*)[2]>(ring->coords),
+                                                 nullptr, nullptr);
+  for (int i = 0; i < 2 * h->num_points; ++i) EXPECT_EQ(h->coords[i], ring->coords[i]) << i;
+  // On the ellipsoid the outline stays about as far out as on the sphere: 60 degrees of the
+  // Mercator of the turned sphere, some 6 900 km from the centre.
+  p = kLabordeCases[0].v();
+  Horizon e(qo_hzn_laborde_oblique_mercator_vector.horizon_pcs(kIntl, p.data()));
+  ASSERT_NE(e, nullptr);
+  for (int i = 0; i < e->num_points; i += 60) {
+    const double r = std::hypot(e->coords[2 * i], e->coords[2 * i + 1]);
+    EXPECT_GT(r, 6.0e6) << i;
+    EXPECT_LT(r, 1.4e7) << i;
+  }
+}
+
+TEST(LabordeHorizon, Information) {
+  struct Case {
+    double az, phic;
+    uint8_t pole, flags;
+  } cases[] = {{0, 29.9, 0x00, 0x10},   {180, 30, 0x06, 0x10},   {-180, -30, 0x60, 0x10},
+               {18.9, -18.9, 0x00, 0x00}, {45, 60, 0x06, 0x00}, {1e-16, -29.9, 0x00, 0x10}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.az) + " " + std::to_string(c.phic));
+    LabordeCase k{"", 1, c.az, 12, c.phic};
+    std::vector<double> p = k.v();
+    // 0x10 set or cleared; the other bits stay.
+    const qo_pcsinfo info = info_of(qo_hzn_laborde_oblique_mercator_vector, kIntl, p.data(), 0x13);
+    EXPECT_EQ(info.pole, c.pole);
+    EXPECT_EQ(info.flags, c.flags | 0x03);
+    EXPECT_NEAR(info.central_meridian, 12, 1e-12);
+  }
+  std::vector<int> slots;
+  EXPECT_EQ(dflts_count(qo_hzn_laborde_oblique_mercator_vector, &slots), 6);
+  EXPECT_EQ(slots, (std::vector<int>{0, 1, 5, 7, 10, 11}));
+  EXPECT_EQ(&qo_hzn_laborde_vector, &qo_hzn_laborde_oblique_mercator_vector);
 }
 
 }  // namespace
