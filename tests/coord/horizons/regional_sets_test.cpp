@@ -448,4 +448,198 @@ TEST(LabordeHorizon, Information) {
   EXPECT_EQ(&qo_hzn_laborde_vector, &qo_hzn_laborde_oblique_mercator_vector);
 }
 
+// ---- Two-point equidistant ----
+
+// The control points (degrees).
+struct TwoPointCase {
+  const char *name;
+  double lon1, lat1, lon2, lat2;
+  std::vector<double> v() const {
+    std::vector<double> p(QO_PARM_ARRAY_SIZE, 0.0);
+    p[0] = 1000;
+    p[1] = 2000;
+    p[3] = lat1 * kDeg;
+    p[4] = lat2 * kDeg;
+    p[8] = lon1 * kDeg;
+    p[9] = lon2 * kDeg;
+    return p;
+  }
+};
+
+const TwoPointCase kTwoPointCases[] = {
+    {"close together", 10, 50, 10.5, 50.2},
+    {"far apart", -74, 40.7, 2.35, 48.85},
+    {"near-antipodal", 0, 10, 179, -9},
+    {"high latitude", 0, 80, 100, 85},
+    {"along the equator", -30, 0, 40, 0},
+    {"across the antimeridian", 170, -20, -160, 30},
+    {"nearly over the pole", 0, -60, 170, -60},
+    {"opposite meridians, north", 0, 40, 180, 40},
+    {"opposite meridians, south", 0, -40, 180, -40},
+    {"first point at the pole", 0, 90, 30, 10},
+    {"second point at the south pole", -50, 20, 0, -90},
+    {"coincident", 20, 30, 20, 30},
+    // The arc passes within the strip's width of the pole: the outline runs up to it.
+    {"past the north pole", 10, 85, -169.999, 80},
+    {"past the south pole", 10, -85, -169.99999, -80},
+};
+
+TEST(TwoPointEquidistantHorizon, EveryOutlineIsAValidRing) {
+  for (const TwoPointCase &c : kTwoPointCases) {
+    for (const double *sphere : {kSphere, kEllipsoid}) {
+      const std::string what = std::string(c.name) + (sphere == kSphere ? " sphere" : " WGS 84");
+      std::vector<double> p = c.v();
+      Horizon gcs(qo_hzn_two_point_equidistant_vector.horizon_gcs(sphere, p.data()));
+      expect_valid(gcs.get(), what + " gcs", -1);
+      expect_forward_finite(gcs.get(), qo_prj_two_point_equidistant_vector, sphere, c.v().data(),
+                            what);
+      p = c.v();
+      Horizon pcs(qo_hzn_two_point_equidistant_vector.horizon_pcs(sphere, p.data()));
+      expect_valid(pcs.get(), what + " pcs");
+      EXPECT_EQ(p, c.v()) << "the caller's parameters stay";
+    }
+  }
+}
+
+Cs two_point_system(const TwoPointCase &c) {
+  return Cs(projcs("Two_Point_Equidistant", {{"False_Easting", 1000},
+                                             {"False_Northing", 2000},
+                                             {"Latitude_Of_1st_Point", c.lat1},
+                                             {"Latitude_Of_2nd_Point", c.lat2},
+                                             {"Longitude_Of_1st_Point", c.lon1},
+                                             {"Longitude_Of_2nd_Point", c.lon2}}));
+}
+
+TEST(TwoPointEquidistantHorizon, ControlPointsInsideSystems) {
+  for (const TwoPointCase &c : kTwoPointCases) {
+    SCOPED_TRACE(c.name);
+    if (std::fabs(c.lat1) == 90 || std::fabs(c.lat2) == 90) continue;
+    Cs cs = two_point_system(c);
+    expect_inside(cs, c.lon1, c.lat1);
+    expect_inside(cs, c.lon2, c.lat2);
+  }
+}
+
+struct Vec3 {
+  double x, y, z;
+};
+Vec3 unit(double lon, double lat) {
+  return {std::cos(lat) * std::cos(lon), std::cos(lat) * std::sin(lon), std::sin(lat)};
+}
+double dot(const Vec3 &a, const Vec3 &b) {
+  return a.x * b.x + a.y * b.y + a.z * b.z;
+}
+Vec3 cross3(const Vec3 &a, const Vec3 &b) {
+  return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
+}
+
+// The geographic outline keeps 100 m from the arc joining the antipodes of the control points
+// (the pole points of its excursions aside), and the ring has the case's point count.
+TEST(TwoPointEquidistantHorizon, OutlineKeepsOffTheAntipodalArc) {
+  struct Case {
+    TwoPointCase c;
+    int points;  // 0: the general outline, whose count depends on its refinement
+  } cases[] = {{kTwoPointCases[0], 0},  {kTwoPointCases[1], 0},  {kTwoPointCases[2], 0},
+               {kTwoPointCases[3], 0},  {kTwoPointCases[4], 0},  {kTwoPointCases[5], 0},
+               {kTwoPointCases[6], 0},  {kTwoPointCases[7], 2950}, {kTwoPointCases[8], 2950},
+               {kTwoPointCases[9], 1480}, {kTwoPointCases[10], 1480}, {kTwoPointCases[12], 0},
+               {kTwoPointCases[13], 0}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.c.name);
+    std::vector<double> p = k.c.v();
+    Horizon h(qo_hzn_two_point_equidistant_vector.horizon_gcs(kSphere, p.data()));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->num_parts, 1);
+    EXPECT_EQ(h->inclusive, 0);
+    if (k.points != 0) {
+      EXPECT_EQ(h->num_points, k.points);
+    }
+    // The antipodes and the unit normal of their great circle.
+    const Vec3 a1 = unit(p[8] + kPi, -p[3]), a2 = unit(p[9] + kPi, -p[4]);
+    Vec3 nrm = cross3(a1, a2);
+    const double len = std::sqrt(dot(nrm, nrm));
+    nrm = {nrm.x / len, nrm.y / len, nrm.z / len};
+    int checked = 0;
+    for (int i = 0; i < h->num_points; ++i) {
+      const double lon = h->coords[2 * i], lat = h->coords[2 * i + 1];
+      if (std::fabs(std::fabs(lat) - kHalfPi) < 1e-12) continue;
+      const Vec3 q = unit(lon, lat);
+      // Across the arc when it falls between the ends, else to the nearer end.
+      const Vec3 foot{q.x - dot(q, nrm) * nrm.x, q.y - dot(q, nrm) * nrm.y,
+                      q.z - dot(q, nrm) * nrm.z};
+      const bool between = dot(cross3(a1, foot), nrm) >= 0 && dot(cross3(foot, a2), nrm) >= 0;
+      const double to_end = std::fmin(std::acos(std::fmin(1.0, dot(q, a1))),
+                                      std::acos(std::fmin(1.0, dot(q, a2))));
+      const double d = between ? std::fabs(std::asin(dot(q, nrm))) : to_end;
+      EXPECT_NEAR(d * kWgs84A, 100, 1) << "point " << i;
+      ++checked;
+    }
+    EXPECT_GT(checked, 700);
+  }
+}
+
+TEST(TwoPointEquidistantHorizon, ProjectedOutline) {
+  for (const TwoPointCase &c : kTwoPointCases) {
+    SCOPED_TRACE(c.name);
+    std::vector<double> p = c.v();
+    Horizon h(qo_hzn_two_point_equidistant_vector.horizon_pcs(kSphere, p.data()));
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->inclusive, 1);
+    // The map's outer edge is the ellipse of the points whose distances to the control points
+    // add up to 2 pi - s: its semi-major axis a (pi - s/2) lies along the x axis.
+    double d = 0;
+    qo_geodesic_distance(&d, nullptr, nullptr, kWgs84A, 0, p[8], p[3], p[9], p[4]);
+    double far = 0;
+    for (int i = 0; i < h->num_points; ++i)
+      far = std::fmax(far, std::hypot(h->coords[2 * i], h->coords[2 * i + 1]));
+    EXPECT_NEAR(far / (kWgs84A * (kPi - d / kWgs84A / 2)), 1, 1e-4);
+  }
+  // Antipodal control points have no horizon.
+  TwoPointCase antipodal{"", 10, 20, -170, -20};
+  std::vector<double> p = antipodal.v();
+  EXPECT_EQ(qo_hzn_two_point_equidistant_vector.horizon_gcs(kSphere, p.data()), nullptr);
+  EXPECT_EQ(qo_hzn_two_point_equidistant_vector.horizon_pcs(kSphere, p.data()), nullptr);
+}
+
+TEST(TwoPointEquidistantHorizon, Information) {
+  struct Case {
+    TwoPointCase c;
+    uint8_t pole;
+    double cm;
+  } cases[] = {
+      {kTwoPointCases[1], 0x66, std::nan("")},  // the midpoint's longitude
+      {kTwoPointCases[7], 0x06, -90},           // midpoint the north pole, strip over the south
+      {kTwoPointCases[8], 0x60, 90},            // and the reverse
+      {kTwoPointCases[9], 0x06, std::nan("")},  // the strip reaches the south pole
+      {kTwoPointCases[11], 0x66, 20},           // coincident: the first point's longitude
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.c.name);
+    Cs cs = two_point_system(k.c);
+    ASSERT_NE(cs.obj, nullptr);
+    std::vector<double> p = k.c.v();
+    qo_pcsinfo info{};
+    info.flags = 0x5a;
+    ASSERT_EQ(qo_hzn_two_point_equidistant_vector.info(&info, cs.obj, kSphere, p.data(), kDeg), 0);
+    EXPECT_EQ(info.pole, k.pole);
+    EXPECT_EQ(info.flags, 0x5a);
+    double cm = k.cm;
+    if (std::isnan(cm)) {
+      double d = 0, z = 0, mlon = 0;
+      qo_geodesic_distance(&d, &z, nullptr, kWgs84A, 0, p[8], p[3], p[9], p[4]);
+      qo_geodesic_coordinate(&mlon, nullptr, kWgs84A, 0, p[8], p[3], d / 2, z);
+      cm = mlon / kDeg;
+    }
+    EXPECT_NEAR(info.central_meridian, cm, 1e-9);
+  }
+  TwoPointCase antipodal{"", 10, 20, -170, -20};
+  Cs cs = two_point_system(antipodal);
+  std::vector<double> p = antipodal.v();
+  qo_pcsinfo info{};
+  EXPECT_EQ(qo_hzn_two_point_equidistant_vector.info(&info, cs.obj, kSphere, p.data(), kDeg), -1);
+  std::vector<int> slots;
+  EXPECT_EQ(dflts_count(qo_hzn_two_point_equidistant_vector, &slots), 6);
+  EXPECT_EQ(slots, (std::vector<int>{0, 1, 3, 4, 8, 9}));
+}
+
 }  // namespace
