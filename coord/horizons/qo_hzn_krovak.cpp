@@ -36,12 +36,16 @@ constexpr int kXScale = 12;
 constexpr int kYScale = 13;
 constexpr int kPlaneRotation = 14;
 
-constexpr int32_t kParameters[] = {
-    QO_HZN_PARM_FALSE_EASTING,       QO_HZN_PARM_FALSE_NORTHING,
-    100027 /* Pseudo_Standard_Parallel_1 */, QO_HZN_PARM_SCALE_FACTOR,
-    QO_HZN_PARM_AZIMUTH,             QO_HZN_PARM_LONGITUDE_OF_CENTER,
-    QO_HZN_PARM_LATITUDE_OF_CENTER,  100037 /* X_Scale */,
-    100038 /* Y_Scale */,            100039 /* XY_Plane_Rotation */};
+constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING,
+                                   QO_HZN_PARM_FALSE_NORTHING,
+                                   100027 /* Pseudo_Standard_Parallel_1 */,
+                                   QO_HZN_PARM_SCALE_FACTOR,
+                                   QO_HZN_PARM_AZIMUTH,
+                                   QO_HZN_PARM_LONGITUDE_OF_CENTER,
+                                   QO_HZN_PARM_LATITUDE_OF_CENTER,
+                                   100037 /* X_Scale */,
+                                   100038 /* Y_Scale */,
+                                   100039 /* XY_Plane_Rotation */};
 
 struct Pt {
   double x, y;
@@ -188,8 +192,8 @@ QO_HORIZON *main_source(const double *sphere, const Oblique &o, const Gauss &g,
     for (Pt &p : pts) p.x = longitude(p.x, shift);
     const double d = t + o.lamc - shift;
     h->replicate = d > -kHalfPi && d < kHalfPi ? QO_HORIZON_REPLICATE_BOTH
-                   : d < 0                      ? QO_HORIZON_REPLICATE_EAST
-                                                : QO_HORIZON_REPLICATE_WEST;
+                   : d < 0                     ? QO_HORIZON_REPLICATE_EAST
+                                               : QO_HORIZON_REPLICATE_WEST;
     return h;
   }
   for (Pt &p : pts) p.x = longitude(p.x, 0.0);
@@ -359,8 +363,8 @@ int32_t qo_hzn_krovak_info(qo_pcsinfo *info, const qo_struct_t *, const double *
     near = a < 0 && abs_a <= r ? 0x5 : 0;
     far = abs_a >= r_far ? 0x5 : 0;
   }
-  const uint8_t pole = s0 < 0 ? static_cast<uint8_t>(far | near << 4)
-                              : static_cast<uint8_t>(near | far << 4);
+  const uint8_t pole =
+      s0 < 0 ? static_cast<uint8_t>(far | near << 4) : static_cast<uint8_t>(near | far << 4);
   const bool east_north = qo_eq(parm[kXScale], -1) && qo_eq(parm[kYScale], 1) &&
                           qo_eq(parm[kPlaneRotation], kHalfPi) && a_zero;
   flags = static_cast<uint8_t>(east_north ? flags | 0x10 : flags & ~0x10);
@@ -373,12 +377,6 @@ int32_t qo_hzn_krovak_info(qo_pcsinfo *info, const qo_struct_t *, const double *
 }  // namespace
 
 extern "C" const QO_HZN_VECTOR qo_hzn_krovak_vector = {
-    QO_PRJ_KROVAK,
-    qo_hzn_krovak_horizon_gcs,
-    qo_hzn_krovak_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_krovak_info,
-    qo_hzn_dflts<kParameters>,
-    nullptr,
+    QO_PRJ_KROVAK, qo_hzn_krovak_horizon_gcs, qo_hzn_krovak_horizon_pcs, nullptr,
+    nullptr,       qo_hzn_krovak_info,        qo_hzn_dflts<kParameters>, nullptr,
 };

@@ -41,11 +41,10 @@ constexpr int kLatitude2 = 4;
 constexpr int kLongitude1 = 8;
 constexpr int kLongitude2 = 9;
 
-constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING, QO_HZN_PARM_FALSE_NORTHING,
-                                   100023 /* Latitude_Of_1st_Point */,
-                                   100024 /* Latitude_Of_2nd_Point */,
-                                   100013 /* Longitude_Of_1st_Point */,
-                                   100014 /* Longitude_Of_2nd_Point */};
+constexpr int32_t kParameters[] = {
+    QO_HZN_PARM_FALSE_EASTING,           QO_HZN_PARM_FALSE_NORTHING,
+    100023 /* Latitude_Of_1st_Point */,  100024 /* Latitude_Of_2nd_Point */,
+    100013 /* Longitude_Of_1st_Point */, 100014 /* Longitude_Of_2nd_Point */};
 
 struct Pt {
   double x, y;
@@ -265,8 +264,8 @@ QO_HORIZON *excluded_strip(const double *sphere, double *parm) {
     ok = general_case(g, a1, a2, s, lam, ring);
   }
   if (!ok) return nullptr;
-  QO_HORIZON *h = qo_hzn_single_part(QO_HORIZON_POLY, 0, ring.replicate,
-                                     static_cast<int32_t>(ring.pts.size()));
+  QO_HORIZON *h =
+      qo_hzn_single_part(QO_HORIZON_POLY, 0, ring.replicate, static_cast<int32_t>(ring.pts.size()));
   if (h == nullptr) return nullptr;
   for (size_t k = 0; k < ring.pts.size(); ++k) {
     h->coords[2 * k] = ring.pts[k].x + ring.offset;
@@ -283,7 +282,6 @@ QO_HORIZON *qo_hzn_two_point_equidistant_horizon_gcs(const double *sphere, doubl
     return nullptr;
   }
 }
-
 
 QO_HORIZON *qo_hzn_two_point_equidistant_horizon_pcs(const double *sphere, double *parm) {
   const QO_PRJ_FUNC forward = qo_prj_two_point_equidistant_vector.forward;

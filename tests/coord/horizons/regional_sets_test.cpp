@@ -44,6 +44,27 @@ int dflts_count(const QO_HZN_VECTOR &set, std::vector<int> *slots = nullptr) {
   return n;
 }
 
+// Every geographic outline of the set over the cases, on the sphere and on the ellipsoid, is a
+// valid ring (excluded rings clockwise too) whose points all map through the projection, and
+// every projected outline is a valid ring; the caller's parameters stay as they were.
+template <class Case, size_t N>
+void expect_valid_outlines(const QO_HZN_VECTOR &hzn, const QO_PRJ_VECTOR &prj,
+                           const Case (&cases)[N], const double *ellipsoid) {
+  for (const Case &c : cases) {
+    for (const double *sphere : {kSphere, ellipsoid}) {
+      const std::string what = std::string(c.name) + (sphere == kSphere ? " sphere" : " ellipsoid");
+      std::vector<double> p = c.v();
+      Horizon gcs(hzn.horizon_gcs(sphere, p.data()));
+      expect_valid(gcs.get(), what + " gcs", -1);
+      expect_forward_finite(gcs.get(), prj, sphere, c.v().data(), what);
+      p = c.v();
+      Horizon pcs(hzn.horizon_pcs(sphere, p.data()));
+      expect_valid(pcs.get(), what + " pcs");
+      EXPECT_EQ(p, c.v()) << "the caller's parameters stay";
+    }
+  }
+}
+
 // ---- Krovak ----
 
 // Pseudo standard parallel, scale, azimuth, centre, scales and plane rotation (degrees).
@@ -82,36 +103,23 @@ const KrovakCase kKrovakCases[] = {
 };
 
 TEST(KrovakHorizon, EveryOutlineIsAValidRing) {
-  for (const KrovakCase &c : kKrovakCases) {
-    for (const double *sphere : {kSphere, kBessel}) {
-      const std::string what = std::string(c.name) + (sphere == kSphere ? " sphere" : " Bessel");
-      std::vector<double> p = c.v();
-      Horizon gcs(qo_hzn_krovak_vector.horizon_gcs(sphere, p.data()));
-      expect_valid(gcs.get(), what + " gcs", -1);
-      expect_forward_finite(gcs.get(), qo_prj_krovak_vector, sphere, c.v().data(), what);
-      p = c.v();
-      Horizon pcs(qo_hzn_krovak_vector.horizon_pcs(sphere, p.data()));
-      expect_valid(pcs.get(), what + " pcs");
-      EXPECT_EQ(p, c.v()) << "the caller's parameters stay";
-    }
-  }
+  expect_valid_outlines(qo_hzn_krovak_vector, qo_prj_krovak_vector, kKrovakCases, kBessel);
 }
 
 TEST(KrovakHorizon, CentreInsideSystems) {
   for (const KrovakCase &c : kKrovakCases) {
     if (c.phic == 90) continue;  // no latitude of a projected centre at the pole
     SCOPED_TRACE(c.name);
-    Cs cs(projcs("Krovak",
-                 {{"False_Easting", 1000},
-                  {"False_Northing", -2000},
-                  {"Pseudo_Standard_Parallel_1", c.s0},
-                  {"Scale_Factor", c.k},
-                  {"Azimuth", c.az},
-                  {"Longitude_Of_Center", c.lamc},
-                  {"Latitude_Of_Center", c.phic},
-                  {"X_Scale", c.xs},
-                  {"Y_Scale", c.ys},
-                  {"XY_Plane_Rotation", c.theta}}));
+    Cs cs(projcs("Krovak", {{"False_Easting", 1000},
+                            {"False_Northing", -2000},
+                            {"Pseudo_Standard_Parallel_1", c.s0},
+                            {"Scale_Factor", c.k},
+                            {"Azimuth", c.az},
+                            {"Longitude_Of_Center", c.lamc},
+                            {"Latitude_Of_Center", c.phic},
+                            {"X_Scale", c.xs},
+                            {"Y_Scale", c.ys},
+                            {"XY_Plane_Rotation", c.theta}}));
     expect_inside(cs, c.lamc + 1, c.phic + 0.5);
   }
 }
@@ -162,8 +170,9 @@ TEST(KrovakHorizon, SjtskParts) {
   EXPECT_EQ(cut.replicate, QO_HORIZON_REPLICATE_WEST);  // both edges east of 0
 
   const QO_HORIZON &sliver = h.get()[3];
-  const double expect[10] = {-2 * kPi, 1.5707763267948966, -2 * kPi, kHalfPi, 2 * kPi,
-                             kHalfPi,  2 * kPi, 1.5707763267948966, -2 * kPi, 1.5707763267948966};
+  const double expect[10] = {
+      -2 * kPi, 1.5707763267948966, -2 * kPi, kHalfPi,           2 * kPi, kHalfPi,
+      2 * kPi,  1.5707763267948966, -2 * kPi, 1.5707763267948966};
   for (int i = 0; i < 10; ++i) EXPECT_EQ(sliver.coords[i], expect[i]) << i;
   EXPECT_EQ(sliver.replicate, QO_HORIZON_REPLICATE_NONE);
 }
@@ -205,8 +214,7 @@ TEST(KrovakHorizon, PartsByAxis) {
 // The projected horizon is the conformal conic outline of the pseudo standard parallel on the
 // Gaussian sphere, axes swapped, scaled and turned; one-signed scales reverse its order.
 TEST(KrovakHorizon, ProjectedFromTheConicOutline) {
-  for (const KrovakCase &c : {kKrovakCases[0], kKrovakCases[1], kKrovakCases[4],
-                              kKrovakCases[5]}) {
+  for (const KrovakCase &c : {kKrovakCases[0], kKrovakCases[1], kKrovakCases[4], kKrovakCases[5]}) {
     SCOPED_TRACE(c.name);
     const double phic = c.phic * kDeg;
     const double e2 = kBessel[1], s = std::sin(phic);
@@ -302,32 +310,21 @@ const LabordeCase kLabordeCases[] = {
 };
 
 TEST(LabordeHorizon, EveryOutlineIsAValidRing) {
-  for (const LabordeCase &c : kLabordeCases) {
-    for (const double *sphere : {kSphere, kIntl}) {
-      const std::string what = std::string(c.name) + (sphere == kSphere ? " sphere" : " Intl");
-      std::vector<double> p = c.v();
-      Horizon gcs(qo_hzn_laborde_oblique_mercator_vector.horizon_gcs(sphere, p.data()));
-      expect_valid(gcs.get(), what + " gcs");
-      expect_forward_finite(gcs.get(), qo_prj_laborde_oblique_mercator_vector, sphere,
-                            c.v().data(), what);
-      p = c.v();
-      Horizon pcs(qo_hzn_laborde_oblique_mercator_vector.horizon_pcs(sphere, p.data()));
-      expect_valid(pcs.get(), what + " pcs");
-      EXPECT_EQ(p, c.v()) << "the caller's parameters stay";
-    }
-  }
+  expect_valid_outlines(qo_hzn_laborde_oblique_mercator_vector,
+                        qo_prj_laborde_oblique_mercator_vector, kLabordeCases, kIntl);
 }
 
 TEST(LabordeHorizon, CentreInsideSystems) {
   for (const LabordeCase &c : kLabordeCases) {
     if (std::fabs(c.phic) == 90) continue;
     SCOPED_TRACE(c.name);
-    Cs cs(projcs("Laborde_Oblique_Mercator", {{"False_Easting", 400000},
-                                              {"False_Northing", 800000},
-                                              {"Scale_Factor", c.k},
-                                              {"Azimuth", c.az},
-                                              {"Longitude_Of_Center", c.lamc},
-                                              {"Latitude_Of_Center", c.phic}},
+    Cs cs(projcs("Laborde_Oblique_Mercator",
+                 {{"False_Easting", 400000},
+                  {"False_Northing", 800000},
+                  {"Scale_Factor", c.k},
+                  {"Azimuth", c.az},
+                  {"Longitude_Of_Center", c.lamc},
+                  {"Latitude_Of_Center", c.phic}},
                  297.0));
     expect_inside(cs, c.lamc, c.phic);
     expect_inside(cs, c.lamc - 20, c.phic + 20 > 89 ? c.phic - 20 : c.phic + 20);
@@ -430,8 +427,8 @@ TEST(LabordeHorizon, Information) {
   struct Case {
     double az, phic;
     uint8_t pole, flags;
-  } cases[] = {{0, 29.9, 0x00, 0x10},   {180, 30, 0x06, 0x10},   {-180, -30, 0x60, 0x10},
-               {18.9, -18.9, 0x00, 0x00}, {45, 60, 0x06, 0x00}, {1e-16, -29.9, 0x00, 0x10}};
+  } cases[] = {{0, 29.9, 0x00, 0x10},     {180, 30, 0x06, 0x10}, {-180, -30, 0x60, 0x10},
+               {18.9, -18.9, 0x00, 0x00}, {45, 60, 0x06, 0x00},  {1e-16, -29.9, 0x00, 0x10}};
   for (const Case &c : cases) {
     SCOPED_TRACE(std::to_string(c.az) + " " + std::to_string(c.phic));
     LabordeCase k{"", 1, c.az, 12, c.phic};
@@ -485,20 +482,8 @@ const TwoPointCase kTwoPointCases[] = {
 };
 
 TEST(TwoPointEquidistantHorizon, EveryOutlineIsAValidRing) {
-  for (const TwoPointCase &c : kTwoPointCases) {
-    for (const double *sphere : {kSphere, kEllipsoid}) {
-      const std::string what = std::string(c.name) + (sphere == kSphere ? " sphere" : " WGS 84");
-      std::vector<double> p = c.v();
-      Horizon gcs(qo_hzn_two_point_equidistant_vector.horizon_gcs(sphere, p.data()));
-      expect_valid(gcs.get(), what + " gcs", -1);
-      expect_forward_finite(gcs.get(), qo_prj_two_point_equidistant_vector, sphere, c.v().data(),
-                            what);
-      p = c.v();
-      Horizon pcs(qo_hzn_two_point_equidistant_vector.horizon_pcs(sphere, p.data()));
-      expect_valid(pcs.get(), what + " pcs");
-      EXPECT_EQ(p, c.v()) << "the caller's parameters stay";
-    }
-  }
+  expect_valid_outlines(qo_hzn_two_point_equidistant_vector, qo_prj_two_point_equidistant_vector,
+                        kTwoPointCases, kEllipsoid);
 }
 
 Cs two_point_system(const TwoPointCase &c) {
@@ -539,9 +524,9 @@ TEST(TwoPointEquidistantHorizon, OutlineKeepsOffTheAntipodalArc) {
   struct Case {
     TwoPointCase c;
     int points;  // 0: the general outline, whose count depends on its refinement
-  } cases[] = {{kTwoPointCases[0], 0},  {kTwoPointCases[1], 0},  {kTwoPointCases[2], 0},
-               {kTwoPointCases[3], 0},  {kTwoPointCases[4], 0},  {kTwoPointCases[5], 0},
-               {kTwoPointCases[6], 0},  {kTwoPointCases[7], 2950}, {kTwoPointCases[8], 2950},
+  } cases[] = {{kTwoPointCases[0], 0},    {kTwoPointCases[1], 0},     {kTwoPointCases[2], 0},
+               {kTwoPointCases[3], 0},    {kTwoPointCases[4], 0},     {kTwoPointCases[5], 0},
+               {kTwoPointCases[6], 0},    {kTwoPointCases[7], 2950},  {kTwoPointCases[8], 2950},
                {kTwoPointCases[9], 1480}, {kTwoPointCases[10], 1480}, {kTwoPointCases[12], 0},
                {kTwoPointCases[13], 0}};
   for (const Case &k : cases) {
@@ -568,8 +553,8 @@ TEST(TwoPointEquidistantHorizon, OutlineKeepsOffTheAntipodalArc) {
       const Vec3 foot{q.x - dot(q, nrm) * nrm.x, q.y - dot(q, nrm) * nrm.y,
                       q.z - dot(q, nrm) * nrm.z};
       const bool between = dot(cross3(a1, foot), nrm) >= 0 && dot(cross3(foot, a2), nrm) >= 0;
-      const double to_end = std::fmin(std::acos(std::fmin(1.0, dot(q, a1))),
-                                      std::acos(std::fmin(1.0, dot(q, a2))));
+      const double to_end =
+          std::fmin(std::acos(std::fmin(1.0, dot(q, a1))), std::acos(std::fmin(1.0, dot(q, a2))));
       const double d = between ? std::fabs(std::asin(dot(q, nrm))) : to_end;
       EXPECT_NEAR(d * kWgs84A, 100, 1) << "point " << i;
       ++checked;
