@@ -243,6 +243,36 @@ TEST(KrovakHorizon, ProjectedFromTheConicOutline) {
   }
 }
 
+// The extent of a system is the box of the projected horizon moved by the false origin once.
+TEST(KrovakHorizon, ExtentCarriesTheFalseOriginOnce) {
+  Cs cs(projcs("Krovak", {{"False_Easting", 1000},
+                          {"False_Northing", -2000},
+                          {"Pseudo_Standard_Parallel_1", 78.5},
+                          {"Scale_Factor", 0.9999},
+                          {"Azimuth", kSjtskAzimuth},
+                          {"Longitude_Of_Center", kSjtskCentre},
+                          {"Latitude_Of_Center", 49.5},
+                          {"X_Scale", -1},
+                          {"Y_Scale", 1},
+                          {"XY_Plane_Rotation", 90}}));
+  ASSERT_NE(cs.obj, nullptr);
+  double min[2], max[2];
+  ASSERT_EQ(qo_horizon_default_pcsminmax(cs.obj, min, max), 1);
+  std::vector<double> p = kKrovakCases[1].v();
+  Horizon h(qo_hzn_krovak_vector.horizon_pcs(kEllipsoid, p.data()));
+  ASSERT_NE(h, nullptr);
+  double lo[2] = {1e300, 1e300}, hi[2] = {-1e300, -1e300};
+  for (int i = 0; i < h->num_points; ++i)
+    for (int k = 0; k < 2; ++k) {
+      lo[k] = std::fmin(lo[k], h->coords[2 * i + k]);
+      hi[k] = std::fmax(hi[k], h->coords[2 * i + k]);
+    }
+  EXPECT_NEAR(min[0], lo[0] + 1000, 1e-3);
+  EXPECT_NEAR(max[0], hi[0] + 1000, 1e-3);
+  EXPECT_NEAR(min[1], lo[1] - 2000, 1e-3);
+  EXPECT_NEAR(max[1], hi[1] - 2000, 1e-3);
+}
+
 TEST(KrovakHorizon, Information) {
   struct Case {
     KrovakCase k;
