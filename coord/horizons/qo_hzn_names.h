@@ -18,6 +18,7 @@ STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_mollweide_auxs_vector;
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_eckert_iv_auxs_vector;
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_eckert_vi_auxs_vector;
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_van_der_grinten_i_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_laborde_vector;
 STGEOM_EXTERN_C_END
 
 #endif
