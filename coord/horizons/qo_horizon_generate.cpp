@@ -205,6 +205,62 @@ QO_HORIZON *qo_hzn_single_part(int32_t kind, int32_t inclusive, int32_t replicat
   return h;
 }
 
+double *qo_hzn_part_points(QO_HORIZON *h, int32_t k, int32_t kind, int32_t inclusive,
+                           int32_t replicate, int32_t num_points) {
+  if (h == nullptr || k < 0 || k >= h[0].num_parts || num_points < 1) return nullptr;
+  QO_HORIZON &part = h[k];
+  part.coords = static_cast<double *>(qo_allocate_rtn(sizeof(double) * 2 * num_points, 0, 0));
+  if (part.coords == nullptr) return nullptr;
+  part.kind = kind;
+  part.inclusive = inclusive;
+  part.replicate = replicate;
+  part.num_points = num_points;
+  return part.coords;
+}
+
+namespace {
+constexpr double kSliverHalfWidth = 2e-7;
+constexpr double kSliverStep = 0.004363323129985824;  // 0.25 degree
+constexpr int32_t kSliverSteps = 360;                 // from the equator to a pole
+}  // namespace
+
+void qo_hzn_half_sliver(double *coords, double f, int north) {
+  // Northern: up the west side, down the east side; southern: down the east side, up the west.
+  const double s = north != 0 ? 1.0 : -1.0;
+  const double first = f - s * kSliverHalfWidth, second = f + s * kSliverHalfWidth;
+  int32_t n = 0;
+  auto put = [&](double x, double y) {
+    coords[2 * n] = x;
+    coords[2 * n + 1] = y;
+    ++n;
+  };
+  put(f, 0.0);
+  for (int32_t j = 1; j < kSliverSteps; ++j) put(first, s * j * kSliverStep);
+  put(first, s * kHalfPi);
+  for (int32_t j = 0; j < kSliverSteps; ++j) put(second, s * (kHalfPi - j * kSliverStep));
+  put(f, 0.0);
+}
+
+void qo_hzn_whole_sliver(double *coords, double f) {
+  const double west = f - kSliverHalfWidth, east = f + kSliverHalfWidth;
+  int32_t n = 0;
+  auto put = [&](double x, double y) {
+    coords[2 * n] = x;
+    coords[2 * n + 1] = y;
+    ++n;
+  };
+  for (int32_t j = 0; j < 2 * kSliverSteps; ++j) put(west, -kHalfPi + j * kSliverStep);
+  put(west, kHalfPi);
+  for (int32_t j = 0; j < 2 * kSliverSteps; ++j) put(east, kHalfPi - j * kSliverStep);
+  put(east, -kHalfPi);
+  put(west, -kHalfPi);
+}
+
+int32_t qo_hzn_sliver_replicate(double f) {
+  if (std::fabs(f) <= kSliverHalfWidth) return QO_HORIZON_REPLICATE_BOTH;
+  return f > 0 ? QO_HORIZON_REPLICATE_WEST : QO_HORIZON_REPLICATE_EAST;
+}
+
 QO_HORIZON *qo_hzn_rectangle(double xmin, double ymin, double xmax, double ymax,
                              int32_t replicate) {
   QO_HORIZON *h = qo_hzn_single_part(QO_HORIZON_RECT, 1, replicate, 2);
@@ -305,6 +361,14 @@ int32_t qo_hzn_fixed_points_pcsminmax(const qo_struct_t *projcs, double (*pts)[2
 QO_HORIZON *qo_hzn_world_rectangle(double half_width, double ymin, double ymax) {
   return qo_hzn_rectangle(-half_width + QO_HZN_WORLD_X_MARGIN, ymin,
                           half_width - QO_HZN_WORLD_X_MARGIN, ymax, QO_HORIZON_REPLICATE_NONE);
+}
+
+int32_t qo_hzn_integer_parameter(double value) {
+  constexpr double kIntegerNudge = 0.001;
+  constexpr double kLimit = 2147483647.0;
+  const double t = std::trunc(value + kIntegerNudge);
+  if (std::isnan(t)) return 0;
+  return static_cast<int32_t>(std::fmax(-kLimit, std::fmin(kLimit, t)));
 }
 
 int32_t qo_hzn_auxiliary_sphere_type(const double *parm) {

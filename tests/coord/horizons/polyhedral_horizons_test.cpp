@@ -1,0 +1,468 @@
+// The horizon sets of the cube, Goode homolosine and Berghaus star maps: their parts over the
+// layouts and aspects, the projected outline taken back through the inverse, the excluded
+// slivers taken forward onto the outline, information, default parameters and extents.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "coord/core/qo_object.h"
+#include "coord/core/qo_pcsinfo.h"
+#include "coord/core/qo_projlist.h"
+#include "azimuthal_fixture.h"
+#include "horizon_fixture.h"
+
+namespace {
+
+using hzn_test::Cs;
+using hzn_test::Horizon;
+using hzn_test::kDeg;
+using hzn_test::kEllipsoid;
+using hzn_test::kHalfPi;
+using hzn_test::kPi;
+using hzn_test::kSphere;
+using hzn_test::kWgs84A;
+
+constexpr double kTwoPi = 2 * kPi;
+constexpr double kEps = 2e-7;
+
+// Central meridian, Option and latitude of origin in degrees (Option as it stands).
+azm_test::Parm parm_of(double cm, double option = 0, double phi0 = 0) {
+  azm_test::Parm p;
+  p.v[2] = cm * kDeg;
+  p.v[6] = phi0 * kDeg;
+  p.v[15] = option;
+  return p;
+}
+
+std::string label(double cm, double option, double phi0 = 0) {
+  return "cm " + std::to_string(cm) + " option " + std::to_string(option) + " phi0 " +
+         std::to_string(phi0);
+}
+
+// Every part is well formed: a cut line two distinct finite points, a rectangle or ring as the
+// shared check has it, excluded rings running clockwise like the included ones.
+void expect_parts_valid(const QO_HORIZON *h, const std::string &what) {
+  ASSERT_NE(h, nullptr) << what;
+  for (int k = 0; k < h[0].num_parts; ++k) {
+    const QO_HORIZON &p = h[k];
+    EXPECT_EQ(p.num_parts, h[0].num_parts);
+    if (p.kind == QO_HORIZON_LINE) {
+      ASSERT_EQ(p.num_points, 2) << what << " part " << k;
+      for (int i = 0; i < 4; ++i) EXPECT_TRUE(std::isfinite(p.coords[i])) << what;
+      EXPECT_FALSE(p.coords[0] == p.coords[2] && p.coords[1] == p.coords[3]) << what;
+      continue;
+    }
+    hzn_test::expect_valid_part(p, what + " part " + std::to_string(k), -1);
+  }
+}
+
+// Even-odd test of a point against a closed ring.
+bool in_ring(const QO_HORIZON &p, double x, double y) {
+  bool in = false;
+  const double *c = p.coords;
+  for (int i = 0, j = p.num_points - 1; i < p.num_points; j = i++) {
+    const double xi = c[2 * i], yi = c[2 * i + 1], xj = c[2 * j], yj = c[2 * j + 1];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+  }
+  return in;
+}
+
+bool in_part(const QO_HORIZON &p, double x, double y) {
+  if (p.kind == QO_HORIZON_RECT)
+    return p.coords[0] <= x && x <= p.coords[2] && p.coords[1] <= y && y <= p.coords[3];
+  return p.kind == QO_HORIZON_POLY && in_ring(p, x, y);
+}
+
+// Whether (lon, lat) in radians is valid by a geographic horizon: in no excluded part and, when
+// there are included parts, in one of them; each part counted with its replicated copies.
+bool inside_gcs(const QO_HORIZON *h, double lon, double lat) {
+  bool any_included = false, included = false;
+  for (int k = 0; k < h[0].num_parts; ++k) {
+    const QO_HORIZON &p = h[k];
+    if (p.kind == QO_HORIZON_LINE) continue;
+    bool hit = in_part(p, lon, lat);
+    if ((p.replicate & QO_HORIZON_REPLICATE_WEST) != 0) hit = hit || in_part(p, lon + kTwoPi, lat);
+    if ((p.replicate & QO_HORIZON_REPLICATE_EAST) != 0) hit = hit || in_part(p, lon - kTwoPi, lat);
+    if (p.inclusive != 0) {
+      any_included = true;
+      included = included || hit;
+    } else if (hit) {
+      return false;
+    }
+  }
+  return !any_included || included;
+}
+
+// Points a hair (d metres) inside the projected horizon. On a ring (clockwise, so the inside is
+// on the right): with samples 0, every stride-th vertex from the first moved d along the mean
+// of its two edges' right normals (the vertices lie on the map's edge, the chords between them
+// need not); else, on every stride-th edge, samples points spread along it moved d to the right.
+// On a rectangle, points along its sides moved d inwards.
+std::vector<double> inside_points(const QO_HORIZON *pcs, double d, int first, int stride,
+                                  int samples) {
+  std::vector<double> out;
+  for (int k = 0; k < pcs[0].num_parts; ++k) {
+    const QO_HORIZON &p = pcs[k];
+    const double *c = p.coords;
+    if (p.kind == QO_HORIZON_RECT) {
+      for (int i = 1; i < 16; ++i) {
+        const double t = i / 16.0;
+        const double x = c[0] + t * (c[2] - c[0]), y = c[1] + t * (c[3] - c[1]);
+        out.insert(out.end(), {x, c[1] + d, x, c[3] - d, c[0] + d, y, c[2] - d, y});
+      }
+      continue;
+    }
+    if (p.kind != QO_HORIZON_POLY) continue;
+    const int m = p.num_points - 1;  // distinct points
+    // The unit right normal of edge i (from point i to i + 1).
+    auto normal = [&](int i, double *nx, double *ny) {
+      const double dx = c[2 * i + 2] - c[2 * i], dy = c[2 * i + 3] - c[2 * i + 1];
+      const double len = std::hypot(dx, dy);
+      *nx = dy / len;
+      *ny = -dx / len;
+      return len;
+    };
+    for (int i = first; i < m; i += stride) {
+      double nx, ny;
+      const double len = normal(i, &nx, &ny);
+      if (samples == 0) {
+        double px, py;
+        normal((i + m - 1) % m, &px, &py);
+        const double bx = nx + px, by = ny + py, b = std::hypot(bx, by);
+        if (b < 1e-6) continue;
+        out.push_back(c[2 * i] + d * bx / b);
+        out.push_back(c[2 * i + 1] + d * by / b);
+        continue;
+      }
+      if (len <= 4 * d) continue;
+      for (int j = 0; j < samples; ++j) {
+        const double t = (j + 0.5) / samples;
+        out.push_back(c[2 * i] + t * (c[2 * i + 2] - c[2 * i]) + d * nx);
+        out.push_back(c[2 * i + 1] + t * (c[2 * i + 3] - c[2 * i + 1]) + d * ny);
+      }
+    }
+  }
+  return out;
+}
+
+// The projected outline pulled a hair inside and taken through the inverse with the caller's
+// parameters comes back as points that the geographic horizon holds.
+void expect_outline_inverts_inside(const QO_HORIZON *pcs, const QO_HORIZON *gcs,
+                                   const QO_PRJ_VECTOR &prj, const double *sphere, azm_test::Parm p,
+                                   double d, int first, int stride, const std::string &what,
+                                   int samples = 0) {
+  SCOPED_TRACE(what);
+  ASSERT_NE(pcs, nullptr);
+  ASSERT_NE(gcs, nullptr);
+  std::vector<double> pts = inside_points(pcs, d, first, stride, samples);
+  const std::vector<double> xy = pts;
+  const int n = static_cast<int>(pts.size() / 2);
+  ASSERT_GT(n, 0);
+  prj.inverse(sphere, p.v, n, reinterpret_cast<double(*)[2]>(pts.data()), nullptr, nullptr);
+  int failures = 0;
+  for (int i = 0; i < n && failures < 5; ++i) {
+    const double lon = pts[2 * i], lat = pts[2 * i + 1];
+    if (!std::isfinite(lon) || !std::isfinite(lat) || !inside_gcs(gcs, lon, lat)) {
+      ADD_FAILURE() << "(" << xy[2 * i] << ", " << xy[2 * i + 1] << ") inverts to (" << lon / kDeg
+                    << ", " << lat / kDeg << ") degrees";
+      ++failures;
+    }
+  }
+}
+
+double segment_distance(const double *a, const double *b, double x, double y) {
+  const double dx = b[0] - a[0], dy = b[1] - a[1];
+  const double l2 = dx * dx + dy * dy;
+  double t = l2 > 0 ? ((x - a[0]) * dx + (y - a[1]) * dy) / l2 : 0;
+  t = std::fmax(0, std::fmin(1, t));
+  return std::hypot(a[0] + t * dx - x, a[1] + t * dy - y);
+}
+
+// Distance from (x, y) to the nearest edge of the projected horizon.
+double outline_distance(const QO_HORIZON *pcs, double x, double y) {
+  double best = HUGE_VAL;
+  for (int k = 0; k < pcs[0].num_parts; ++k) {
+    const QO_HORIZON &p = pcs[k];
+    const double *c = p.coords;
+    if (p.kind == QO_HORIZON_RECT) {
+      const double corners[5][2] = {
+          {c[0], c[1]}, {c[0], c[3]}, {c[2], c[3]}, {c[2], c[1]}, {c[0], c[1]}};
+      for (int i = 0; i < 4; ++i)
+        best = std::fmin(best, segment_distance(corners[i], corners[i + 1], x, y));
+    } else if (p.kind == QO_HORIZON_POLY) {
+      for (int i = 0; i + 1 < p.num_points; ++i)
+        best = std::fmin(best, segment_distance(c + 2 * i, c + 2 * i + 2, x, y));
+    }
+  }
+  return best;
+}
+
+// Points on every stride-th edge of every excluded ring (its start and samples - 1 more along
+// it), taken forward with the caller's parameters, lie within tol metres of the projected
+// outline: the slivers follow the map's cuts.
+void expect_slivers_on_outline(const QO_HORIZON *gcs, const QO_HORIZON *pcs,
+                               const QO_PRJ_VECTOR &prj, const double *sphere, azm_test::Parm p,
+                               double tol, int stride, const std::string &what, int samples = 1) {
+  SCOPED_TRACE(what);
+  int failures = 0;
+  for (int k = 0; k < gcs[0].num_parts && failures < 5; ++k) {
+    const QO_HORIZON &part = gcs[k];
+    if (part.kind != QO_HORIZON_POLY || part.inclusive != 0) continue;
+    const double *c = part.coords;
+    for (int e = 0; e + 1 < part.num_points && failures < 5; e += stride) {
+      for (int j = 0; j < samples && failures < 5; ++j) {
+        const double t = static_cast<double>(j) / samples;
+        double pt[1][2] = {{c[2 * e] + t * (c[2 * e + 2] - c[2 * e]),
+                            c[2 * e + 1] + t * (c[2 * e + 3] - c[2 * e + 1])}};
+        azm_test::Parm q = p;
+        prj.forward(sphere, q.v, 1, pt, nullptr, nullptr);
+        const double dist = outline_distance(pcs, pt[0][0], pt[0][1]);
+        if (!(dist <= tol)) {
+          ADD_FAILURE() << "part " << k << " edge " << e << " at " << t << " lies " << dist
+                        << " m from the outline";
+          ++failures;
+        }
+      }
+    }
+  }
+}
+
+// The extent a set's pcsminmax gives for a system.
+void extent_of(const QO_HZN_VECTOR &set, const std::string &text, double *min, double *max) {
+  Cs cs(text);
+  ASSERT_NE(cs.obj, nullptr);
+  ASSERT_EQ(set.pcsminmax(cs.obj, min, max), 1);
+}
+
+// ---- Cube ----
+
+int cube_layout(double option) {
+  const int o = static_cast<int>(std::trunc(option + 0.001));
+  if (o < 0) return 0;
+  return o > 15 && o != 901 && o != 902 ? 15 : o;
+}
+
+TEST(CubeHorizon, EveryLayoutAndMeridian) {
+  // Excluded ring sizes of the layouts whose polar faces lie two or three faces apart.
+  struct Split {
+    int option, first, second;
+  } splits[] = {{2, 9, 13}, {3, 11, 11}, {7, 13, 9}, {8, 9, 13}, {12, 11, 11}, {13, 13, 9}};
+  std::vector<double> options;
+  for (int o = 0; o <= 15; ++o) options.push_back(o);
+  for (double o : {901.0, 902.0, -3.0, 0.9995, 16.0, 900.0, 901.4}) options.push_back(o);
+  for (double option : options) {
+    const int o = cube_layout(option);
+    for (double cm : {0.0, 180.0, -179.0, 30.0}) {
+      const std::string what = label(cm, option);
+      SCOPED_TRACE(what);
+      azm_test::Parm p = parm_of(cm, option);
+      azm_test::Parm scratch = p;
+      Horizon gcs(qo_hzn_cube_vector.horizon_gcs(kSphere, scratch.v));
+      Horizon pcs(qo_hzn_cube_vector.horizon_pcs(kSphere, scratch.v));
+      ASSERT_NE(gcs, nullptr);
+      ASSERT_NE(pcs, nullptr);
+      expect_parts_valid(gcs.get(), what + " gcs");
+      expect_parts_valid(pcs.get(), what + " pcs");
+      if (o == 901 || o == 902) {
+        ASSERT_EQ(gcs->num_parts, 5);
+        ASSERT_EQ(pcs->num_parts, 3);
+        EXPECT_EQ(gcs->kind, QO_HORIZON_RECT);
+        EXPECT_EQ(gcs->coords[0], -6.283185507179586);
+        EXPECT_EQ(gcs->coords[2], 6.283185507179586);
+        EXPECT_EQ(gcs->coords[o == 901 ? 1 : 3], 0.0);
+        // The square of the hemisphere: side pi a.
+        EXPECT_NEAR(pcs->coords[2] - pcs->coords[0], kPi * kWgs84A, 1e-6);
+        EXPECT_NEAR(pcs->coords[3] - pcs->coords[1], kPi * kWgs84A, 1e-6);
+        for (int k = 1; k < 5; ++k) {
+          EXPECT_EQ(gcs.get()[k].kind, QO_HORIZON_LINE);
+          EXPECT_EQ(gcs.get()[k].coords[0], gcs.get()[k].coords[2]);
+        }
+      } else {
+        const Split *split = nullptr;
+        for (const Split &s : splits)
+          if (s.option == o) split = &s;
+        ASSERT_EQ(gcs->num_parts, split != nullptr ? 12 : 11);
+        ASSERT_EQ(pcs->num_parts, 5);
+        EXPECT_EQ(pcs->num_points, 15);
+        const int rings = split != nullptr ? 2 : 1;
+        for (int k = 0; k < gcs->num_parts; ++k) {
+          EXPECT_EQ(gcs.get()[k].kind, k < rings ? QO_HORIZON_POLY : QO_HORIZON_LINE);
+          EXPECT_EQ(gcs.get()[k].inclusive, k < rings ? 0 : 1);
+        }
+        EXPECT_EQ(gcs.get()[0].num_points, split != nullptr ? split->first : 19);
+        if (split != nullptr) {
+          EXPECT_EQ(gcs.get()[1].num_points, split->second);
+        }
+        // The net covers 2 pi a by pi a/2 in the band and two faces of (pi a/2)^2.
+        const double net = -hzn_test::ring_area(pcs->coords, pcs->num_points);
+        EXPECT_NEAR(net, 1.5 * kPi * kPi * kWgs84A * kWgs84A, 1.0);
+        expect_slivers_on_outline(gcs.get(), pcs.get(), qo_prj_cube_vector, kSphere, p, 5.0, 1,
+                                  what, 8);
+      }
+      // The slivers keep 2e-7 radian (1.3 m) inside the net's free edges.
+      expect_outline_inverts_inside(pcs.get(), gcs.get(), qo_prj_cube_vector, kSphere, p, 5.0, 0, 1,
+                                    what);
+      expect_outline_inverts_inside(pcs.get(), gcs.get(), qo_prj_cube_vector, kSphere, p, 5.0, 0, 1,
+                                    what, 16);
+    }
+  }
+}
+
+// The geographic longitudes of a part, smallest and largest.
+void lon_range(const QO_HORIZON &p, double *lo, double *hi) {
+  *lo = HUGE_VAL;
+  *hi = -HUGE_VAL;
+  for (int i = 0; i < p.num_points; ++i) {
+    *lo = std::fmin(*lo, p.coords[2 * i]);
+    *hi = std::fmax(*hi, p.coords[2 * i]);
+  }
+}
+
+TEST(CubeHorizon, RingPlacementAndReplicates) {
+  struct Case {
+    double cm, option;
+    double west, east;  // degrees, the excluded ring's longitude range
+    int replicate;
+  } cases[] = {
+      // Moved by a turn so that it does not begin west of -360 degrees.
+      {30, 0, -60, 210 + kEps / kDeg, QO_HORIZON_REPLICATE_BOTH},
+      {0, 6, 0, 360, QO_HORIZON_REPLICATE_WEST},
+      {0, 0, -90, 180 + kEps / kDeg, QO_HORIZON_REPLICATE_BOTH},
+      // Two rings from the central meridian: copies both ways unless it is the antimeridian.
+      {0, 2, -180 - 1e-7 / kDeg, 0, QO_HORIZON_REPLICATE_BOTH},
+      {180, 3, -360 - 1e-7 / kDeg, -90, QO_HORIZON_REPLICATE_EAST},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(label(c.cm, c.option));
+    azm_test::Parm p = parm_of(c.cm, c.option);
+    Horizon h(qo_hzn_cube_vector.horizon_gcs(kSphere, p.v));
+    ASSERT_NE(h, nullptr);
+    double lo, hi;
+    lon_range(h.get()[0], &lo, &hi);
+    EXPECT_NEAR(lo / kDeg, c.west, 1e-9);
+    EXPECT_NEAR(hi / kDeg, c.east, 1e-9);
+    EXPECT_EQ(h->replicate, c.replicate);
+  }
+  // Cut lines: the meridians through the caps (0 replicated both ways, pi west only), then the
+  // joins of the south and north faces.
+  azm_test::Parm p = parm_of(0, 1);
+  Horizon h(qo_hzn_cube_vector.horizon_gcs(kSphere, p.v));
+  ASSERT_NE(h, nullptr);
+  const QO_HORIZON *lines = h.get() + 1;
+  const double meridians[4] = {0, kHalfPi, kPi, -kHalfPi};
+  const int replicates[4] = {3, 1, 1, 2};
+  for (int k = 0; k < 8; ++k) {
+    EXPECT_EQ(lines[k].coords[0], meridians[k % 4]);
+    EXPECT_EQ(lines[k].replicate, replicates[k % 4]);
+    EXPECT_EQ(lines[k].coords[1], k < 4 ? kPi / 4 : -kHalfPi);
+    EXPECT_EQ(lines[k].coords[3], k < 4 ? kHalfPi : -kPi / 4);
+  }
+  // South face below face 1 (-90 to 0 degrees), north face above face 0 (-180 to -90).
+  EXPECT_EQ(lines[8].coords[0], -kHalfPi);
+  EXPECT_EQ(lines[8].coords[2], 0.0);
+  EXPECT_EQ(lines[8].coords[1], -kPi / 4);
+  EXPECT_EQ(lines[8].replicate, QO_HORIZON_REPLICATE_BOTH);
+  EXPECT_EQ(lines[9].coords[0], -kPi);
+  EXPECT_EQ(lines[9].coords[1], kPi / 4);
+  EXPECT_EQ(lines[9].replicate, QO_HORIZON_REPLICATE_EAST);
+}
+
+TEST(CubeHorizon, RasterLayout) {
+  // Only Option 1 about central meridian 0 has one.
+  struct Case {
+    double option, cm_rad;
+    bool made;
+  } cases[] = {{1, 0, true},      {0.9995, std::ldexp(1.0, -50), true},
+               {1, 1e-14, false}, {0, 0, false},
+               {2, 0, false},     {901, 0, false},
+               {-1, 0, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.option) + " " + std::to_string(c.cm_rad));
+    azm_test::Parm p;
+    p.v[2] = c.cm_rad;
+    p.v[15] = c.option;
+    Horizon gcs(qo_hzn_cube_vector.horizon_gcs_raster(kSphere, p.v));
+    Horizon pcs(qo_hzn_cube_vector.horizon_pcs_raster(kSphere, p.v));
+    EXPECT_EQ(gcs != nullptr, c.made);
+    EXPECT_EQ(pcs != nullptr, c.made);
+  }
+  azm_test::Parm p = parm_of(0, 1);
+  p.v[0] = 500000;
+  p.v[1] = -100000;
+  Horizon gcs(qo_hzn_cube_vector.horizon_gcs_raster(kSphere, p.v));
+  Horizon pcs(qo_hzn_cube_vector.horizon_pcs_raster(kSphere, p.v));
+  ASSERT_NE(gcs, nullptr);
+  ASSERT_NE(pcs, nullptr);
+  ASSERT_EQ(gcs->num_parts, 9);
+  ASSERT_EQ(pcs->num_parts, 9);
+  expect_parts_valid(gcs.get(), "raster gcs");
+  expect_parts_valid(pcs.get(), "raster pcs");
+  const int replicates[9] = {3, 2, 2, 1, 1, 2, 2, 1, 1};
+  for (int k = 0; k < 9; ++k) {
+    SCOPED_TRACE(k);
+    const QO_HORIZON &g = gcs.get()[k];
+    const QO_HORIZON &q = pcs.get()[k];
+    EXPECT_EQ(g.num_points, 5);
+    EXPECT_EQ(q.num_points, k == 0 ? 5 : 4);
+    EXPECT_EQ(g.replicate, replicates[k]);
+    EXPECT_EQ(q.replicate, 0);
+    // Each geographic piece taken forward lands on the corners of its projected piece (the two
+    // pole corners of a quadrant on the face's centre).
+    for (int i = 0; i + 1 < g.num_points; ++i) {
+      double pt[1][2] = {{g.coords[2 * i], g.coords[2 * i + 1]}};
+      azm_test::Parm f = parm_of(0, 1);
+      // Quadrant corners on the edge of the band are taken a hair poleward of it.
+      if (k > 0 && std::fabs(pt[0][1]) == kPi / 4) pt[0][1] *= 1 + 1e-15;
+      qo_prj_cube_vector.forward(kSphere, f.v, 1, pt, nullptr, nullptr);
+      double best = HUGE_VAL;
+      for (int j = 0; j + 1 < q.num_points; ++j)
+        best = std::fmin(best, std::hypot(q.coords[2 * j] - 500000 - pt[0][0],
+                                          q.coords[2 * j + 1] + 100000 - pt[0][1]));
+      EXPECT_LT(best, 1e-3) << "corner " << i;
+    }
+  }
+}
+
+TEST(CubeHorizon, InformationDefaultsAndExtent) {
+  for (uint8_t start : {uint8_t{0}, uint8_t{0xff}}) {
+    const qo_pcsinfo info = azm_test::info_of(qo_hzn_cube_vector, kSphere, parm_of(-179, 3), start);
+    EXPECT_EQ(info.pole, 0x66);
+    EXPECT_EQ(info.flags, start == 0 ? 0x4d : 0xef);
+    EXPECT_NEAR(info.central_meridian, -179, 1e-12);
+  }
+  azm_test::expect_defaults(qo_hzn_cube_vector, {0, 1, 2, 15});
+  double min[2], max[2];
+  const double a = kWgs84A;
+  for (double option : {0.0, 7.0, 15.0, 16.0}) {
+    SCOPED_TRACE(option);
+    extent_of(qo_hzn_cube_vector,
+              hzn_test::projcs("Cube",
+                               {{"False_Easting", 1000},
+                                {"False_Northing", 2000},
+                                {"Central_Meridian", 100},
+                                {"Option", option}},
+                               0),
+              min, max);
+    EXPECT_NEAR(min[0], 1000 - kPi * a, 1e-6);
+    EXPECT_NEAR(max[0], 1000 + kPi * a, 1e-6);
+    EXPECT_NEAR(min[1], 2000 - 0.75 * kPi * a, 1);
+    EXPECT_NEAR(max[1], 2000 + 0.75 * kPi * a, 1);
+  }
+  for (double option : {901.0, 902.0}) {
+    SCOPED_TRACE(option);
+    extent_of(qo_hzn_cube_vector,
+              hzn_test::projcs("Cube", {{"Central_Meridian", -40}, {"Option", option}}, 0), min,
+              max);
+    const double x0 = option == 901 ? -1.25 * kPi * a : -0.75 * kPi * a;
+    const double y0 = option == 901 ? 0 : -kPi * a;
+    EXPECT_NEAR(min[0], x0, 1e-6);
+    EXPECT_NEAR(max[0], x0 + kPi * a, 1e-6);
+    EXPECT_NEAR(min[1], y0, 1e-6);
+    EXPECT_NEAR(max[1], y0 + kPi * a, 1e-6);
+  }
+  EXPECT_EQ(qo_hzn_cube_vector.pcsminmax(nullptr, min, max), 0);
+}
+
+}  // namespace
