@@ -3,6 +3,7 @@
 // slivers taken forward onto the outline, information, default parameters and extents.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -75,25 +76,51 @@ bool in_part(const QO_HORIZON &p, double x, double y) {
   return p.kind == QO_HORIZON_POLY && in_ring(p, x, y);
 }
 
-// Whether (lon, lat) in radians is valid by a geographic horizon: in no excluded part and, when
-// there are included parts, in one of them; each part counted with its replicated copies.
-bool inside_gcs(const QO_HORIZON *h, double lon, double lat) {
-  bool any_included = false, included = false;
-  for (int k = 0; k < h[0].num_parts; ++k) {
-    const QO_HORIZON &p = h[k];
-    if (p.kind == QO_HORIZON_LINE) continue;
-    bool hit = in_part(p, lon, lat);
-    if ((p.replicate & QO_HORIZON_REPLICATE_WEST) != 0) hit = hit || in_part(p, lon + kTwoPi, lat);
-    if ((p.replicate & QO_HORIZON_REPLICATE_EAST) != 0) hit = hit || in_part(p, lon - kTwoPi, lat);
-    if (p.inclusive != 0) {
-      any_included = true;
-      included = included || hit;
-    } else if (hit) {
-      return false;
+// A geographic horizon with the longitude and latitude box of each part.
+struct GcsHorizon {
+  const QO_HORIZON *h;
+  std::vector<std::array<double, 4>> boxes;  // west, south, east, north
+
+  explicit GcsHorizon(const QO_HORIZON *horizon) : h(horizon) {
+    for (int k = 0; k < h[0].num_parts; ++k) {
+      std::array<double, 4> b = {HUGE_VAL, HUGE_VAL, -HUGE_VAL, -HUGE_VAL};
+      for (int i = 0; i < h[k].num_points; ++i) {
+        b[0] = std::fmin(b[0], h[k].coords[2 * i]);
+        b[1] = std::fmin(b[1], h[k].coords[2 * i + 1]);
+        b[2] = std::fmax(b[2], h[k].coords[2 * i]);
+        b[3] = std::fmax(b[3], h[k].coords[2 * i + 1]);
+      }
+      boxes.push_back(b);
     }
   }
-  return !any_included || included;
-}
+
+  bool in_copy(int k, double lon, double lat) const {
+    const std::array<double, 4> &b = boxes[k];
+    return lon >= b[0] && lon <= b[2] && lat >= b[1] && lat <= b[3] && in_part(h[k], lon, lat);
+  }
+
+  // Whether (lon, lat) in radians is valid: in no excluded part and, when there are included
+  // parts, in one of them; each part counted with its replicated copies.
+  bool inside(double lon, double lat) const {
+    bool any_included = false, included = false;
+    for (int k = 0; k < h[0].num_parts; ++k) {
+      const QO_HORIZON &p = h[k];
+      if (p.kind == QO_HORIZON_LINE) continue;
+      bool hit = in_copy(k, lon, lat);
+      if ((p.replicate & QO_HORIZON_REPLICATE_WEST) != 0)
+        hit = hit || in_copy(k, lon + kTwoPi, lat);
+      if ((p.replicate & QO_HORIZON_REPLICATE_EAST) != 0)
+        hit = hit || in_copy(k, lon - kTwoPi, lat);
+      if (p.inclusive != 0) {
+        any_included = true;
+        included = included || hit;
+      } else if (hit) {
+        return false;
+      }
+    }
+    return !any_included || included;
+  }
+};
 
 // Points a hair (d metres) inside the projected horizon. On a ring (clockwise, so the inside is
 // on the right): with samples 0, every stride-th vertex from the first moved d along the mean
@@ -161,10 +188,11 @@ void expect_outline_inverts_inside(const QO_HORIZON *pcs, const QO_HORIZON *gcs,
   const int n = static_cast<int>(pts.size() / 2);
   ASSERT_GT(n, 0);
   prj.inverse(sphere, p.v, n, reinterpret_cast<double(*)[2]>(pts.data()), nullptr, nullptr);
+  const GcsHorizon valid(gcs);
   int failures = 0;
   for (int i = 0; i < n && failures < 5; ++i) {
     const double lon = pts[2 * i], lat = pts[2 * i + 1];
-    if (!std::isfinite(lon) || !std::isfinite(lat) || !inside_gcs(gcs, lon, lat)) {
+    if (!std::isfinite(lon) || !std::isfinite(lat) || !valid.inside(lon, lat)) {
       ADD_FAILURE() << "(" << xy[2 * i] << ", " << xy[2 * i + 1] << ") inverts to (" << lon / kDeg
                     << ", " << lat / kDeg << ") degrees";
       ++failures;
@@ -199,6 +227,24 @@ double outline_distance(const QO_HORIZON *pcs, double x, double y) {
   return best;
 }
 
+// Whether (x, y) lies within tol of an edge of the projected horizon; edges whose box is
+// farther away are passed over without measuring.
+bool near_outline(const QO_HORIZON *pcs, double x, double y, double tol) {
+  for (int k = 0; k < pcs[0].num_parts; ++k) {
+    const QO_HORIZON &p = pcs[k];
+    if (p.kind != QO_HORIZON_POLY) continue;
+    const double *c = p.coords;
+    for (int i = 0; i + 1 < p.num_points; ++i) {
+      const double *a = c + 2 * i, *b = a + 2;
+      if (x < std::fmin(a[0], b[0]) - tol || x > std::fmax(a[0], b[0]) + tol ||
+          y < std::fmin(a[1], b[1]) - tol || y > std::fmax(a[1], b[1]) + tol)
+        continue;
+      if (segment_distance(a, b, x, y) <= tol) return true;
+    }
+  }
+  return outline_distance(pcs, x, y) <= tol;
+}
+
 // Points on every stride-th edge of every excluded ring (its start and samples - 1 more along
 // it), taken forward with the caller's parameters, lie within tol metres of the projected
 // outline: the slivers follow the map's cuts.
@@ -218,10 +264,9 @@ void expect_slivers_on_outline(const QO_HORIZON *gcs, const QO_HORIZON *pcs,
                             c[2 * e + 1] + t * (c[2 * e + 3] - c[2 * e + 1])}};
         azm_test::Parm q = p;
         prj.forward(sphere, q.v, 1, pt, nullptr, nullptr);
-        const double dist = outline_distance(pcs, pt[0][0], pt[0][1]);
-        if (!(dist <= tol)) {
-          ADD_FAILURE() << "part " << k << " edge " << e << " at " << t << " lies " << dist
-                        << " m from the outline";
+        if (!near_outline(pcs, pt[0][0], pt[0][1], tol)) {
+          ADD_FAILURE() << "part " << k << " edge " << e << " at " << t << " lies "
+                        << outline_distance(pcs, pt[0][0], pt[0][1]) << " m from the outline";
           ++failures;
         }
       }
@@ -463,6 +508,119 @@ TEST(CubeHorizon, InformationDefaultsAndExtent) {
     EXPECT_NEAR(max[1], y0 + kPi * a, 1e-6);
   }
   EXPECT_EQ(qo_hzn_cube_vector.pcsminmax(nullptr, min, max), 0);
+}
+
+// ---- Goode homolosine ----
+
+bool goode_interrupted(double option) {
+  const int o = static_cast<int>(std::trunc(option + 0.001));
+  return o == 1 || o == 2;
+}
+
+TEST(GoodeHomolosineHorizon, EveryLayoutAndMeridian) {
+  for (double option : {1.0, 2.0, 1.9995, 0.0, 3.0, -1.0}) {
+    for (double cm : {0.0, 180.0, -179.0}) {
+      const std::string what = label(cm, option);
+      SCOPED_TRACE(what);
+      const azm_test::Parm p = parm_of(cm, option);
+      azm_test::Parm scratch = p;
+      Horizon gcs(qo_hzn_goode_homolosine_vector.horizon_gcs(kSphere, scratch.v));
+      Horizon pcs(qo_hzn_goode_homolosine_vector.horizon_pcs(kSphere, scratch.v));
+      EXPECT_EQ(scratch.v[2], 0.0);
+      ASSERT_NE(gcs, nullptr);
+      ASSERT_NE(pcs, nullptr);
+      expect_parts_valid(gcs.get(), what + " gcs");
+      if (cm == 0) expect_parts_valid(pcs.get(), what + " pcs");
+      ASSERT_EQ(pcs->num_parts, 1);
+      if (goode_interrupted(option)) {
+        ASSERT_EQ(gcs->num_parts, 5);
+        for (int k = 0; k < 5; ++k) {
+          EXPECT_EQ(gcs.get()[k].inclusive, 0);
+          EXPECT_EQ(gcs.get()[k].num_points, k == 0 ? 1443 : 722);
+        }
+        EXPECT_EQ(pcs->num_points, 4321);
+        // The ring starts and ends at the first lobe's south pole point.
+        const double pole_lon = goode_interrupted(option) && option < 1.5 ? -160 : -110;
+        EXPECT_NEAR(pcs->coords[0], pole_lon * kDeg * kWgs84A, 1e-6);
+        expect_slivers_on_outline(gcs.get(), pcs.get(), qo_prj_goode_homolosine_vector, kSphere, p,
+                                  2.0, 7, what);
+      } else {
+        EXPECT_EQ(gcs->kind, QO_HORIZON_RECT);
+        EXPECT_EQ(pcs->num_points, 1465);
+      }
+      expect_outline_inverts_inside(pcs.get(), gcs.get(), qo_prj_goode_homolosine_vector, kSphere,
+                                    p, 0.01, 0, 3, what);
+    }
+  }
+}
+
+TEST(GoodeHomolosineHorizon, SliverMeridians) {
+  struct Case {
+    double cm, option;
+    double meridians[5];  // degrees
+    int replicates[5];
+  } cases[] = {
+      {0, 1, {180, -40, -100, -20, 80}, {1, 2, 2, 2, 1}},
+      {180, 1, {0, 140, 80, 160, -100}, {3, 1, 1, 1, 2}},
+      {0, 2, {180, -100, 60, -60, 100}, {1, 2, 1, 2, 1}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(label(c.cm, c.option));
+    azm_test::Parm p = parm_of(c.cm, c.option);
+    Horizon h(qo_hzn_goode_homolosine_vector.horizon_gcs(kSphere, p.v));
+    ASSERT_NE(h, nullptr);
+    // The whole sliver's top corners lie either side of its meridian; a half sliver starts on
+    // the equator exactly on its meridian.
+    const QO_HORIZON &whole = h.get()[0];
+    EXPECT_NEAR((whole.coords[1440] + whole.coords[1442]) / 2 / kDeg, c.meridians[0], 1e-9);
+    EXPECT_EQ(whole.coords[1441], kHalfPi);
+    EXPECT_EQ(whole.replicate, c.replicates[0]);
+    for (int k = 1; k < 5; ++k) {
+      const QO_HORIZON &half = h.get()[k];
+      EXPECT_NEAR(half.coords[0] / kDeg, c.meridians[k], 1e-9) << k;
+      EXPECT_EQ(half.coords[1], 0.0);
+      EXPECT_EQ(half.replicate, c.replicates[k]) << k;
+      // Northern slivers reach the north pole, southern ones the south pole.
+      const bool north = (c.option < 1.5 && k == 1) || (c.option > 1.5 && k <= 2);
+      EXPECT_EQ(half.coords[2 * 360 + 1], north ? kHalfPi : -kHalfPi) << k;
+    }
+  }
+}
+
+TEST(GoodeHomolosineHorizon, InformationDefaultsAndExtent) {
+  struct Case {
+    double option;
+    uint8_t start, flags;
+  } cases[] = {{1, 0, 0x05}, {1.9995, 0x10, 0x05}, {0, 0xff, 0xee}, {3, 0x01, 0x04}, {-1, 0, 0x04}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.option);
+    const qo_pcsinfo info = azm_test::info_of(qo_hzn_goode_homolosine_vector, kSphere,
+                                              parm_of(-179, c.option), c.start);
+    EXPECT_EQ(info.pole, 0x55);
+    EXPECT_EQ(info.flags, c.flags);
+    EXPECT_NEAR(info.central_meridian, -179, 1e-12);
+  }
+  azm_test::expect_defaults(qo_hzn_goode_homolosine_vector, {0, 1, 2, 15});
+  for (double option : {0.0, 1.0, 2.0}) {
+    SCOPED_TRACE(option);
+    Cs cs(hzn_test::projcs("Goode_Homolosine",
+                           {{"False_Easting", 1000},
+                            {"False_Northing", -500},
+                            {"Central_Meridian", 70},
+                            {"Option", option}},
+                           0));
+    ASSERT_NE(cs.obj, nullptr);
+    double min[2], max[2], dmin[2], dmax[2];
+    ASSERT_EQ(qo_hzn_goode_homolosine_vector.pcsminmax(cs.obj, min, max), 1);
+    EXPECT_NEAR(min[0], 1000 - kPi * kWgs84A, 1e-6);
+    EXPECT_NEAR(max[0], 1000 + kPi * kWgs84A, 1e-6);
+    // The generated outline reaches the same poles and keeps 2e-7 radian inside the edges.
+    ASSERT_EQ(qo_horizon_default_pcsminmax(cs.obj, dmin, dmax), 1);
+    EXPECT_NEAR(min[1], dmin[1], 1e-6);
+    EXPECT_NEAR(max[1], dmax[1], 1e-6);
+    EXPECT_NEAR(min[0], dmin[0], 2);
+    EXPECT_NEAR(max[0], dmax[0], 2);
+  }
 }
 
 }  // namespace
