@@ -623,4 +623,135 @@ TEST(GoodeHomolosineHorizon, InformationDefaultsAndExtent) {
   }
 }
 
+// ---- Berghaus star ----
+
+TEST(BerghausStarHorizon, EveryAspectAndMeridian) {
+  // The projected outline does not depend on the central meridian: it is checked with the
+  // first of each case's meridians.
+  const std::vector<double> all = {0.0, 180.0, -179.0};
+  struct Case {
+    double phi0;
+    const double *sphere;
+    std::vector<double> cms;
+  } cases[] = {{90, kSphere, all},     {-90, kSphere, {180}}, {0, kSphere, all},
+               {30, kSphere, {180}},   {-30, kSphere, all},   {88, kSphere, {0}},
+               {-60, kSphere, {-179}}, {90, kEllipsoid, {0}}, {45, kEllipsoid, {-179}},
+               {-30, kEllipsoid, {0}}};
+  for (const Case &c : cases) {
+    for (double cm : c.cms) {
+      const bool polar = std::fabs(c.phi0) == 90;
+      const std::string what = label(cm, 0, c.phi0) + (c.sphere == kSphere ? " sphere" : "");
+      SCOPED_TRACE(what);
+      azm_test::Parm p = parm_of(cm, 0, c.phi0);
+      p.v[14] = 20 * kDeg;  // the outline turns with the plane
+      azm_test::Parm scratch = p;
+      Horizon gcs(qo_hzn_berghaus_star_vector.horizon_gcs(c.sphere, scratch.v));
+      Horizon pcs(qo_hzn_berghaus_star_vector.horizon_pcs(c.sphere, scratch.v));
+      ASSERT_NE(gcs, nullptr);
+      ASSERT_NE(pcs, nullptr);
+      EXPECT_EQ(scratch.v[2], 0.0);
+      EXPECT_EQ(scratch.v[6], kHalfPi);
+      expect_parts_valid(gcs.get(), what + " gcs");
+      if (cm == c.cms.front()) expect_parts_valid(pcs.get(), what + " pcs");
+      const int steps = std::fabs(c.phi0) > 85 ? 3600 : 900;
+      if (polar) {
+        ASSERT_EQ(gcs->num_parts, 5);
+        for (int k = 0; k < 5; ++k) EXPECT_EQ(gcs.get()[k].num_points, 722);
+        EXPECT_EQ(pcs->num_points, 3601);
+      } else {
+        ASSERT_EQ(gcs->num_parts, c.phi0 < 0 ? 8 : 6);
+        EXPECT_EQ(gcs.get()[1].num_points, 2 * (steps + 1));
+        EXPECT_EQ(gcs.get()[gcs->num_parts - 1].num_points, 361);
+        EXPECT_EQ(pcs->num_points, 10 * steps + 1);
+      }
+      for (int k = 0; k < gcs->num_parts; ++k) EXPECT_EQ(gcs.get()[k].inclusive, 0);
+      // The oblique tips lie in the small circle cut out about the centre's antipode: the
+      // vertices are taken from the first after a tip, at a stride that never meets one.
+      expect_outline_inverts_inside(pcs.get(), gcs.get(), qo_prj_berghaus_star_vector, c.sphere, p,
+                                    polar ? 0.01 : 20.0, polar ? 0 : 1, polar ? 5 : steps / 60,
+                                    what);
+      expect_slivers_on_outline(gcs.get(), pcs.get(), qo_prj_berghaus_star_vector, c.sphere, p,
+                                polar ? 2.0 : 200.0, polar ? 11 : 41, what);
+    }
+  }
+}
+
+TEST(BerghausStarHorizon, CutPlacement) {
+  // Polar centres: the slivers on the cut meridians, southern about the north pole and northern
+  // about the south pole.
+  struct Polar {
+    double phi0, cm;
+    double meridians[5];
+  } polar[] = {{90, 10, {46, -26, 118, -98, -170}}, {-90, 10, {10, 82, -62, 154, -134}}};
+  for (const Polar &c : polar) {
+    SCOPED_TRACE(c.phi0);
+    azm_test::Parm p = parm_of(c.cm, 0, c.phi0);
+    Horizon h(qo_hzn_berghaus_star_vector.horizon_gcs(kSphere, p.v));
+    ASSERT_NE(h, nullptr);
+    for (int k = 0; k < 5; ++k) {
+      EXPECT_NEAR(h.get()[k].coords[0] / kDeg, c.meridians[k], 1e-9);
+      EXPECT_EQ(h.get()[k].coords[2 * 360 + 1], c.phi0 > 0 ? -kHalfPi : kHalfPi);
+    }
+  }
+  // An equatorial centre: the first cut runs from the north pole (longitude pi) to the antipode.
+  azm_test::Parm p = parm_of(0, 0, 0);
+  Horizon eq(qo_hzn_berghaus_star_vector.horizon_gcs(kSphere, p.v));
+  ASSERT_NE(eq, nullptr);
+  ASSERT_EQ(eq->num_parts, 6);
+  EXPECT_EQ(eq->coords[0], kPi);
+  EXPECT_EQ(eq->coords[1], kHalfPi);
+  // South of the equator the cut towards the north pole is split there: the sixth part runs
+  // from 60 degrees on the central meridian to the pole, then comes the polar band.
+  p = parm_of(25, 0, -30);
+  Horizon south(qo_hzn_berghaus_star_vector.horizon_gcs(kSphere, p.v));
+  ASSERT_NE(south, nullptr);
+  ASSERT_EQ(south->num_parts, 8);
+  const QO_HORIZON &to_pole = south.get()[5];
+  EXPECT_NEAR(to_pole.coords[0] / kDeg, 25, 1e-9);
+  EXPECT_NEAR(to_pole.coords[1] / kDeg, 60, 1e-9);
+  EXPECT_EQ(to_pole.coords[2 * (to_pole.num_points / 2) + 1], kHalfPi);
+  EXPECT_EQ(south.get()[6].num_points, 724);
+  EXPECT_EQ(south.get()[0].coords[1], kHalfPi);
+  p = parm_of(0, 0, 30);
+  Horizon north(qo_hzn_berghaus_star_vector.horizon_gcs(kSphere, p.v));
+  ASSERT_NE(north, nullptr);
+  EXPECT_EQ(north->num_parts, 6);
+}
+
+TEST(BerghausStarHorizon, InformationDefaultsAndExtent) {
+  struct Case {
+    double phi0, rotation;
+    uint8_t pole, flags;
+  } cases[] = {{90, 0, 0x56, 0x95}, {90, 180, 0x56, 0x95}, {-90, -180, 0x60, 0x95},
+               {0, 90, 0x65, 0x85}, {-30, 0, 0x60, 0x95},  {30, 45, 0x66, 0x85}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::to_string(c.phi0) + " " + std::to_string(c.rotation));
+    azm_test::Parm p = parm_of(12, 0, c.phi0);
+    p.v[14] = c.rotation * kDeg;
+    const qo_pcsinfo info = azm_test::info_of(qo_hzn_berghaus_star_vector, kSphere, p, 0x10);
+    EXPECT_EQ(info.pole, c.pole);
+    EXPECT_EQ(info.flags, c.flags);
+    EXPECT_NEAR(info.central_meridian, 12, 1e-12);
+  }
+  azm_test::expect_defaults(qo_hzn_berghaus_star_vector, {0, 1, 2, 6, 14});
+  // The tips of the north-polar star whatever the centre: pi a from the middle at 0, +-72 and
+  // +-144 degrees.
+  double min[2], max[2];
+  extent_of(qo_hzn_berghaus_star_vector,
+            hzn_test::projcs("Berghaus_Star",
+                             {{"False_Easting", 1000},
+                              {"False_Northing", 2000},
+                              {"Central_Meridian", 100},
+                              {"Latitude_Of_Origin", -30},
+                              {"XY_Plane_Rotation", 0}},
+                             0),
+            min, max);
+  const double r = kPi * kWgs84A;
+  EXPECT_NEAR(min[0], 1000 - r * std::sin(72 * kDeg), 1e-6);
+  EXPECT_NEAR(max[0], 1000 + r * std::sin(72 * kDeg), 1e-6);
+  EXPECT_NEAR(min[1], 2000 - r, 1e-6);
+  EXPECT_NEAR(max[1], 2000 + r * std::cos(36 * kDeg), 1e-6);
+  EXPECT_EQ(qo_hzn_berghaus_star_vector.pcsminmax(nullptr, min, max), 0);
+}
+
 }  // namespace
