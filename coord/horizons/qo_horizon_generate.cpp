@@ -228,12 +228,7 @@ void qo_hzn_half_sliver(double *coords, double f, int north) {
   // Northern: up the west side, down the east side; southern: down the east side, up the west.
   const double s = north != 0 ? 1.0 : -1.0;
   const double first = f - s * kSliverHalfWidth, second = f + s * kSliverHalfWidth;
-  int32_t n = 0;
-  auto put = [&](double x, double y) {
-    coords[2 * n] = x;
-    coords[2 * n + 1] = y;
-    ++n;
-  };
+  QoHznPointWriter put{reinterpret_cast<double(*)[2]>(coords)};
   put(f, 0.0);
   for (int32_t j = 1; j < kSliverSteps; ++j) put(first, s * j * kSliverStep);
   put(first, s * kHalfPi);
@@ -243,12 +238,7 @@ void qo_hzn_half_sliver(double *coords, double f, int north) {
 
 void qo_hzn_whole_sliver(double *coords, double f) {
   const double west = f - kSliverHalfWidth, east = f + kSliverHalfWidth;
-  int32_t n = 0;
-  auto put = [&](double x, double y) {
-    coords[2 * n] = x;
-    coords[2 * n + 1] = y;
-    ++n;
-  };
+  QoHznPointWriter put{reinterpret_cast<double(*)[2]>(coords)};
   for (int32_t j = 0; j < 2 * kSliverSteps; ++j) put(west, -kHalfPi + j * kSliverStep);
   put(west, kHalfPi);
   for (int32_t j = 0; j < 2 * kSliverSteps; ++j) put(east, kHalfPi - j * kSliverStep);
@@ -334,6 +324,12 @@ qo_struct_t *qo_hzn_extent_clone(const qo_struct_t *projcs, const QoHznAngleParm
   return copy;
 }
 
+qo_struct_t *qo_hzn_meridian_clone(const qo_struct_t *projcs, double *angunit_factor) {
+  static constexpr QoHznAngleParm kMeridian = {QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian",
+                                               0.0};
+  return qo_hzn_extent_clone(projcs, &kMeridian, 1, angunit_factor);
+}
+
 int32_t qo_hzn_extent_of_points(qo_struct_t *copy, double angunit_factor, double (*pts)[2], int n,
                                 double *min, double *max) {
   // The points are given in radians; the conversion takes the system's angular unit.
@@ -350,10 +346,8 @@ int32_t qo_hzn_extent_of_points(qo_struct_t *copy, double angunit_factor, double
 int32_t qo_hzn_fixed_points_pcsminmax(const qo_struct_t *projcs, double (*pts)[2], int n,
                                       double *min, double *max) {
   if (min == nullptr || max == nullptr || n < 1 || n > QO_HZN_MAX_FIXED_POINTS) return 0;
-  static constexpr QoHznAngleParm kMeridian = {QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian",
-                                               0.0};
   double f = 1.0;
-  qo_struct_t *copy = qo_hzn_extent_clone(projcs, &kMeridian, 1, &f);
+  qo_struct_t *copy = qo_hzn_meridian_clone(projcs, &f);
   if (copy == nullptr) return 0;
   return qo_hzn_extent_of_points(copy, f, pts, n, min, max);
 }

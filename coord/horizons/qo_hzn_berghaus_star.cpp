@@ -104,13 +104,7 @@ QO_HORIZON *polar_outline() {
   QO_HORIZON *h =
       qo_hzn_single_part(QO_HORIZON_POLY, 1, QO_HORIZON_REPLICATE_NONE, kPolarOutlinePoints);
   if (h == nullptr) return nullptr;
-  auto *pts = reinterpret_cast<double(*)[2]>(h->coords);
-  int32_t n = 0;
-  auto put = [&](double x, double y) {
-    pts[n][0] = x;
-    pts[n][1] = y;
-    ++n;
-  };
+  QoHznPointWriter put{reinterpret_cast<double(*)[2]>(h->coords)};
   for (int i = 0; i < kArms; ++i) {
     put(kTips[i], -kHalfPi);
     const double east = qo_delta(kCuts[i] + kSide), west = qo_delta(kCuts[i] - kSide);
@@ -140,20 +134,14 @@ QO_HORIZON *oblique_outline(const double *sphere, double phi0) {
   static constexpr double kCuts[kArms] = {kPi, kDeg108, kDeg36, -kDeg36, -kDeg108};
   QO_HORIZON *h = qo_hzn_single_part(QO_HORIZON_POLY, 1, QO_HORIZON_REPLICATE_NONE, 10 * n + 1);
   if (h == nullptr) return nullptr;
-  auto *pts = reinterpret_cast<double(*)[2]>(h->coords);
-  int32_t k = 0;
-  auto put = [&](double x, double y) {
-    pts[k][0] = x;
-    pts[k][1] = y;
-    ++k;
-  };
+  QoHznPointWriter put{reinterpret_cast<double(*)[2]>(h->coords)};
   for (double cut : kCuts) {
     put(qo_delta(cut + kDeg36), kTipLatitude);
     for (int32_t j = 1; j < n; ++j) put(cut + m.p[j][0], m.p[j][1]);
     put(cut, kNotchLatitude);
     for (int32_t j = n - 1; j >= 1; --j) put(cut - m.p[j][0], m.p[j][1]);
   }
-  put(pts[0][0], pts[0][1]);
+  put(put.pts[0][0], put.pts[0][1]);
   return h;
 }
 

@@ -88,6 +88,17 @@ int32_t qo_hzn_write_info(qo_pcsinfo *info, const double *parm, double angunit_f
 int32_t qo_hzn_fixed_points_pcsminmax(const qo_struct_t *projcs, double (*pts)[2], int n,
                                       double *min, double *max);
 
+/* Writes {x, y} pairs one after another into a block of pairs; n counts them. */
+struct QoHznPointWriter {
+  double (*pts)[2];
+  int32_t n = 0;
+  void operator()(double x, double y) {
+    pts[n][0] = x;
+    pts[n][1] = y;
+    ++n;
+  }
+};
+
 /* An angular parameter that an extent's copy of a system takes instead of its own: slot, name
  * and value in the geographic system's angular unit. */
 struct QoHznAngleParm {
@@ -99,6 +110,8 @@ struct QoHznAngleParm {
  * system's unit, written to *angunit_factor in radians per unit); null when it cannot be made. */
 qo_struct_t *qo_hzn_extent_clone(const qo_struct_t *projcs, const QoHznAngleParm *angles,
                                  int n_angles, double *angunit_factor);
+/* A copy of the projected system whose central meridian is 0; null when it cannot be made. */
+qo_struct_t *qo_hzn_meridian_clone(const qo_struct_t *projcs, double *angunit_factor);
 /* Projects n longitude/latitude points in radians, overwritten, with the copy (whose unit has
  * the given factor), writes their bounding box, deletes the copy and answers 1. */
 int32_t qo_hzn_extent_of_points(qo_struct_t *copy, double angunit_factor, double (*pts)[2], int n,

@@ -434,10 +434,8 @@ int32_t qo_hzn_cube_info(qo_pcsinfo *info, const qo_struct_t *, const double *, 
 
 int32_t qo_hzn_cube_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
   if (min == nullptr || max == nullptr) return 0;
-  static constexpr QoHznAngleParm kMeridian = {QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian",
-                                               0.0};
   double f = 1.0;
-  qo_struct_t *copy = qo_hzn_extent_clone(projcs, &kMeridian, 1, &f);
+  qo_struct_t *copy = qo_hzn_meridian_clone(projcs, &f);
   if (copy == nullptr) return 0;
   qo_sphere_pair sphere;
   qo_parm_array parm;

@@ -78,12 +78,7 @@ const Layout *layout_of(const double *parm) {
 // Writes the 720 points of one edge from its pole point; answers the points written.
 int32_t trace_edge(double (*pts)[2], const OutlineEdge &e) {
   const double m = radians(e.meridian);
-  int32_t n = 0;
-  auto put = [&](double x, double y) {
-    pts[n][0] = x;
-    pts[n][1] = y;
-    ++n;
-  };
+  QoHznPointWriter put{pts};
   put(radians(e.pole_lon), e.north ? kHalfPi : -kHalfPi);
   switch (e.kind) {
     case Edge::kWest:
@@ -103,7 +98,7 @@ int32_t trace_edge(double (*pts)[2], const OutlineEdge &e) {
       for (int32_t k = 1; k < kQuarterSteps; ++k) put(m - kSide, -k * kStep);
       break;
   }
-  return n;
+  return put.n;
 }
 
 QO_HORIZON *qo_hzn_goode_homolosine_horizon_pcs(const double *sphere, double *parm) {
