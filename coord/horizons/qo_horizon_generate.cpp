@@ -228,7 +228,7 @@ void qo_hzn_half_sliver(double *coords, double f, int north) {
   // Northern: up the west side, down the east side; southern: down the east side, up the west.
   const double s = north != 0 ? 1.0 : -1.0;
   const double first = f - s * kSliverHalfWidth, second = f + s * kSliverHalfWidth;
-  QoHznPointWriter put{reinterpret_cast<double(*)[2]>(coords)};
+  QoHznPointWriter put{reinterpret_cast<double(*)[2]>(coords), QO_HZN_HALF_SLIVER_POINTS};
   put(f, 0.0);
   for (int32_t j = 1; j < kSliverSteps; ++j) put(first, s * j * kSliverStep);
   put(first, s * kHalfPi);
@@ -238,7 +238,7 @@ void qo_hzn_half_sliver(double *coords, double f, int north) {
 
 void qo_hzn_whole_sliver(double *coords, double f) {
   const double west = f - kSliverHalfWidth, east = f + kSliverHalfWidth;
-  QoHznPointWriter put{reinterpret_cast<double(*)[2]>(coords)};
+  QoHznPointWriter put{reinterpret_cast<double(*)[2]>(coords), QO_HZN_WHOLE_SLIVER_POINTS};
   for (int32_t j = 0; j < 2 * kSliverSteps; ++j) put(west, -kHalfPi + j * kSliverStep);
   put(west, kHalfPi);
   for (int32_t j = 0; j < 2 * kSliverSteps; ++j) put(east, kHalfPi - j * kSliverStep);

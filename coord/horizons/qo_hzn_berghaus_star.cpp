@@ -104,7 +104,7 @@ QO_HORIZON *polar_outline() {
   QO_HORIZON *h =
       qo_hzn_single_part(QO_HORIZON_POLY, 1, QO_HORIZON_REPLICATE_NONE, kPolarOutlinePoints);
   if (h == nullptr) return nullptr;
-  QoHznPointWriter put{reinterpret_cast<double(*)[2]>(h->coords)};
+  QoHznPointWriter put{reinterpret_cast<double(*)[2]>(h->coords), h->num_points};
   for (int i = 0; i < kArms; ++i) {
     put(kTips[i], -kHalfPi);
     const double east = qo_delta(kCuts[i] + kSide), west = qo_delta(kCuts[i] - kSide);
@@ -134,7 +134,7 @@ QO_HORIZON *oblique_outline(const double *sphere, double phi0) {
   static constexpr double kCuts[kArms] = {kPi, kDeg108, kDeg36, -kDeg36, -kDeg108};
   QO_HORIZON *h = qo_hzn_single_part(QO_HORIZON_POLY, 1, QO_HORIZON_REPLICATE_NONE, 10 * n + 1);
   if (h == nullptr) return nullptr;
-  QoHznPointWriter put{reinterpret_cast<double(*)[2]>(h->coords)};
+  QoHznPointWriter put{reinterpret_cast<double(*)[2]>(h->coords), h->num_points};
   for (double cut : kCuts) {
     put(qo_delta(cut + kDeg36), kTipLatitude);
     for (int32_t j = 1; j < n; ++j) put(cut + m.p[j][0], m.p[j][1]);

@@ -88,11 +88,14 @@ int32_t qo_hzn_write_info(qo_pcsinfo *info, const double *parm, double angunit_f
 int32_t qo_hzn_fixed_points_pcsminmax(const qo_struct_t *projcs, double (*pts)[2], int n,
                                       double *min, double *max);
 
-/* Writes {x, y} pairs one after another into a block of pairs; n counts them. */
+/* Writes {x, y} pairs one after another into a block of room pairs; n counts those written.
+ * A pair beyond the room is dropped. */
 struct QoHznPointWriter {
   double (*pts)[2];
+  int32_t room;
   int32_t n = 0;
   void operator()(double x, double y) {
+    if (n >= room) return;
     pts[n][0] = x;
     pts[n][1] = y;
     ++n;

@@ -78,7 +78,7 @@ const Layout *layout_of(const double *parm) {
 // Writes the 720 points of one edge from its pole point; answers the points written.
 int32_t trace_edge(double (*pts)[2], const OutlineEdge &e) {
   const double m = radians(e.meridian);
-  QoHznPointWriter put{pts};
+  QoHznPointWriter put{pts, kEdgePoints};
   put(radians(e.pole_lon), e.north ? kHalfPi : -kHalfPi);
   switch (e.kind) {
     case Edge::kWest:
