@@ -205,6 +205,52 @@ QO_HORIZON *qo_hzn_single_part(int32_t kind, int32_t inclusive, int32_t replicat
   return h;
 }
 
+double *qo_hzn_part_points(QO_HORIZON *h, int32_t k, int32_t kind, int32_t inclusive,
+                           int32_t replicate, int32_t num_points) {
+  if (h == nullptr || k < 0 || k >= h[0].num_parts || num_points < 1) return nullptr;
+  QO_HORIZON &part = h[k];
+  part.coords = static_cast<double *>(qo_allocate_rtn(sizeof(double) * 2 * num_points, 0, 0));
+  if (part.coords == nullptr) return nullptr;
+  part.kind = kind;
+  part.inclusive = inclusive;
+  part.replicate = replicate;
+  part.num_points = num_points;
+  return part.coords;
+}
+
+namespace {
+constexpr double kSliverHalfWidth = 2e-7;
+constexpr double kSliverStep = 0.004363323129985824;  // 0.25 degree
+constexpr int32_t kSliverSteps = 360;                 // from the equator to a pole
+}  // namespace
+
+void qo_hzn_half_sliver(double *coords, double f, int north) {
+  // Northern: up the west side, down the east side; southern: down the east side, up the west.
+  const double s = north != 0 ? 1.0 : -1.0;
+  const double first = f - s * kSliverHalfWidth, second = f + s * kSliverHalfWidth;
+  QoHznPointWriter put{reinterpret_cast<double(*)[2]>(coords), QO_HZN_HALF_SLIVER_POINTS};
+  put(f, 0.0);
+  for (int32_t j = 1; j < kSliverSteps; ++j) put(first, s * j * kSliverStep);
+  put(first, s * kHalfPi);
+  for (int32_t j = 0; j < kSliverSteps; ++j) put(second, s * (kHalfPi - j * kSliverStep));
+  put(f, 0.0);
+}
+
+void qo_hzn_whole_sliver(double *coords, double f) {
+  const double west = f - kSliverHalfWidth, east = f + kSliverHalfWidth;
+  QoHznPointWriter put{reinterpret_cast<double(*)[2]>(coords), QO_HZN_WHOLE_SLIVER_POINTS};
+  for (int32_t j = 0; j < 2 * kSliverSteps; ++j) put(west, -kHalfPi + j * kSliverStep);
+  put(west, kHalfPi);
+  for (int32_t j = 0; j < 2 * kSliverSteps; ++j) put(east, kHalfPi - j * kSliverStep);
+  put(east, -kHalfPi);
+  put(west, -kHalfPi);
+}
+
+int32_t qo_hzn_sliver_replicate(double f) {
+  if (std::fabs(f) <= kSliverHalfWidth) return QO_HORIZON_REPLICATE_BOTH;
+  return f > 0 ? QO_HORIZON_REPLICATE_WEST : QO_HORIZON_REPLICATE_EAST;
+}
+
 QO_HORIZON *qo_hzn_rectangle(double xmin, double ymin, double xmax, double ymax,
                              int32_t replicate) {
   QO_HORIZON *h = qo_hzn_single_part(QO_HORIZON_RECT, 1, replicate, 2);
@@ -278,6 +324,12 @@ qo_struct_t *qo_hzn_extent_clone(const qo_struct_t *projcs, const QoHznAngleParm
   return copy;
 }
 
+qo_struct_t *qo_hzn_meridian_clone(const qo_struct_t *projcs, double *angunit_factor) {
+  static constexpr QoHznAngleParm kMeridian = {QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian",
+                                               0.0};
+  return qo_hzn_extent_clone(projcs, &kMeridian, 1, angunit_factor);
+}
+
 int32_t qo_hzn_extent_of_points(qo_struct_t *copy, double angunit_factor, double (*pts)[2], int n,
                                 double *min, double *max) {
   // The points are given in radians; the conversion takes the system's angular unit.
@@ -294,10 +346,8 @@ int32_t qo_hzn_extent_of_points(qo_struct_t *copy, double angunit_factor, double
 int32_t qo_hzn_fixed_points_pcsminmax(const qo_struct_t *projcs, double (*pts)[2], int n,
                                       double *min, double *max) {
   if (min == nullptr || max == nullptr || n < 1 || n > QO_HZN_MAX_FIXED_POINTS) return 0;
-  static constexpr QoHznAngleParm kMeridian = {QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian",
-                                               0.0};
   double f = 1.0;
-  qo_struct_t *copy = qo_hzn_extent_clone(projcs, &kMeridian, 1, &f);
+  qo_struct_t *copy = qo_hzn_meridian_clone(projcs, &f);
   if (copy == nullptr) return 0;
   return qo_hzn_extent_of_points(copy, f, pts, n, min, max);
 }
@@ -305,6 +355,14 @@ int32_t qo_hzn_fixed_points_pcsminmax(const qo_struct_t *projcs, double (*pts)[2
 QO_HORIZON *qo_hzn_world_rectangle(double half_width, double ymin, double ymax) {
   return qo_hzn_rectangle(-half_width + QO_HZN_WORLD_X_MARGIN, ymin,
                           half_width - QO_HZN_WORLD_X_MARGIN, ymax, QO_HORIZON_REPLICATE_NONE);
+}
+
+int32_t qo_hzn_integer_parameter(double value) {
+  constexpr double kIntegerNudge = 0.001;
+  constexpr double kLimit = 2147483647.0;
+  const double t = std::trunc(value + kIntegerNudge);
+  if (std::isnan(t)) return 0;
+  return static_cast<int32_t>(std::fmax(-kLimit, std::fmin(kLimit, t)));
 }
 
 int32_t qo_hzn_auxiliary_sphere_type(const double *parm) {

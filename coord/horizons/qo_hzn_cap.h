@@ -9,8 +9,7 @@
 #include "coord/core/qo_projlist.h"
 #include "coord/horizons/qo_hzn_regional.h"
 
-/* Parameter codes and slots of the perspective projections beyond the regional ones. */
-#define QO_HZN_PARM_OPTION 100036
+/* The slot of Height, which the perspective projections read. */
 #define QO_HZN_SLOT_HEIGHT 14
 
 /* The pole byte of a valid cap of radius r about a centre at latitude phi0: both poles, one on

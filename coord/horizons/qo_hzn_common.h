@@ -22,6 +22,8 @@
 #define QO_HZN_SLOT_SCALE_FACTOR 5
 #define QO_HZN_SLOT_LATITUDE_OF_ORIGIN 6
 #define QO_HZN_SLOT_AUXILIARY_SPHERE_TYPE 12
+#define QO_HZN_SLOT_XY_PLANE_ROTATION 14
+#define QO_HZN_SLOT_OPTION 15
 
 /* Parameter codes of the default parameters. */
 #define QO_HZN_PARM_FALSE_EASTING 100001
@@ -32,6 +34,8 @@
 #define QO_HZN_PARM_STANDARD_PARALLEL_1 100025
 #define QO_HZN_PARM_STANDARD_PARALLEL_2 100026
 #define QO_HZN_PARM_AUXILIARY_SPHERE_TYPE 100035
+#define QO_HZN_PARM_OPTION 100036
+#define QO_HZN_PARM_XY_PLANE_ROTATION 100039
 #define QO_HZN_PARM_ASPECT_RATIO 100070
 
 /* Projected world rectangles stay this many metres inside the antimeridian on each side. */
@@ -50,6 +54,21 @@
  * (not filled); null when memory runs out. */
 QO_HORIZON *qo_hzn_single_part(int32_t kind, int32_t inclusive, int32_t replicate,
                                int32_t num_points);
+/* Gives part k of h room for num_points pairs (not filled) and its kind, inclusive flag and
+ * replicate code; answers the points, or null when memory runs out (the part is left empty). */
+double *qo_hzn_part_points(QO_HORIZON *h, int32_t k, int32_t kind, int32_t inclusive,
+                           int32_t replicate, int32_t num_points);
+/* Points of a cut sliver: an excluded ring 2e-7 radian either side of the cut meridian f, traced
+ * every 0.25 degree of latitude and running clockwise. The half sliver (north 1 from the equator
+ * to the north pole, else to the south pole) has QO_HZN_HALF_SLIVER_POINTS points, the
+ * whole-meridian sliver QO_HZN_WHOLE_SLIVER_POINTS; coords has room for them. */
+#define QO_HZN_HALF_SLIVER_POINTS 722
+#define QO_HZN_WHOLE_SLIVER_POINTS 1443
+void qo_hzn_half_sliver(double *coords, double f, int north);
+void qo_hzn_whole_sliver(double *coords, double f);
+/* The replicate code of a part about the meridian f in [-pi, pi]: both ways within 2e-7 of 0,
+ * else the west copy east of 0 and the east copy west of it. */
+int32_t qo_hzn_sliver_replicate(double f);
 /* One inclusive rectangle. */
 QO_HORIZON *qo_hzn_rectangle(double xmin, double ymin, double xmax, double ymax, int32_t replicate);
 /* The normal-cylindrical rectangle about the central meridian (radians) between two latitudes:
@@ -69,6 +88,20 @@ int32_t qo_hzn_write_info(qo_pcsinfo *info, const double *parm, double angunit_f
 int32_t qo_hzn_fixed_points_pcsminmax(const qo_struct_t *projcs, double (*pts)[2], int n,
                                       double *min, double *max);
 
+/* Writes {x, y} pairs one after another into a block of room pairs; n counts those written.
+ * A pair beyond the room is dropped. */
+struct QoHznPointWriter {
+  double (*pts)[2];
+  int32_t room;
+  int32_t n = 0;
+  void operator()(double x, double y) {
+    if (n >= room) return;
+    pts[n][0] = x;
+    pts[n][1] = y;
+    ++n;
+  }
+};
+
 /* An angular parameter that an extent's copy of a system takes instead of its own: slot, name
  * and value in the geographic system's angular unit. */
 struct QoHznAngleParm {
@@ -80,6 +113,8 @@ struct QoHznAngleParm {
  * system's unit, written to *angunit_factor in radians per unit); null when it cannot be made. */
 qo_struct_t *qo_hzn_extent_clone(const qo_struct_t *projcs, const QoHznAngleParm *angles,
                                  int n_angles, double *angunit_factor);
+/* A copy of the projected system whose central meridian is 0; null when it cannot be made. */
+qo_struct_t *qo_hzn_meridian_clone(const qo_struct_t *projcs, double *angunit_factor);
 /* Projects n longitude/latitude points in radians, overwritten, with the copy (whose unit has
  * the given factor), writes their bounding box, deletes the copy and answers 1. */
 int32_t qo_hzn_extent_of_points(qo_struct_t *copy, double angunit_factor, double (*pts)[2], int n,
@@ -88,6 +123,9 @@ int32_t qo_hzn_extent_of_points(qo_struct_t *copy, double angunit_factor, double
 /* The rectangle (-X + 1e-6, ymin) to (X - 1e-6, ymax) of a projected world: the half-width X
  * narrowed by the world margin. */
 QO_HORIZON *qo_hzn_world_rectangle(double half_width, double ymin, double ymax);
+/* An integer parameter: the integer part of value + 0.001, towards zero; values beyond the range
+ * of int32_t (and NaN, taken as 0) are held at its ends. */
+int32_t qo_hzn_integer_parameter(double value);
 /* Auxiliary_Sphere_Type: the integer part of parm[12] + 0.001. */
 int32_t qo_hzn_auxiliary_sphere_type(const double *parm);
 /* The radius of the auxiliary sphere: a on a sphere; on an ellipsoid by the type, 1 the

@@ -135,10 +135,8 @@ int32_t qo_hzn_transverse_cylindrical_eqarea_info(qo_pcsinfo *info, const qo_str
 int32_t qo_hzn_transverse_cylindrical_eqarea_pcsminmax(const qo_struct_t *projcs, double *min,
                                                        double *max) {
   if (min == nullptr || max == nullptr) return 0;
-  static constexpr QoHznAngleParm kMeridian = {QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian",
-                                               0.0};
   double f = 1.0;
-  qo_struct_t *copy = qo_hzn_extent_clone(projcs, &kMeridian, 1, &f);
+  qo_struct_t *copy = qo_hzn_meridian_clone(projcs, &f);
   if (copy == nullptr) return 0;
   double pts[4][2] = {{kHalfPi / f, 0}, {-kHalfPi / f, 0}, {0, 0}, {kPi / f, 0}};
   qo_geog_to_proj(copy, 4, pts);

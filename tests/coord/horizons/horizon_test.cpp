@@ -113,9 +113,9 @@ TEST(HorizonProjected, FalseOriginAndUnitApplied) {
 }
 
 TEST(HorizonProjected, WithoutAMemberThereIsNoHorizonAndNoExtent) {
-  // The horizon set of the star map gives no horizon yet.
-  Cs cs(projcs("Berghaus_Star", {{"Central_Meridian", 9}, {"Latitude_Of_Origin", 90},
-                                       {"XY_Plane_Rotation", 0}}));
+  // The geostationary view with a sweep code the projection does not know has no horizon.
+  Cs cs(projcs("Geostationary_Satellite",
+               {{"Longitude_Of_Center", 9}, {"Height", 35785831}, {"Option", 7}}));
   ASSERT_NE(cs.obj, nullptr);
   EXPECT_EQ(Horizon(qo_horizon_pcs_generate(cs.obj)), nullptr);
   double min[2] = {1, 1}, max[2] = {2, 2};
