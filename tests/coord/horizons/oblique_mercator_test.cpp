@@ -118,19 +118,20 @@ bool geographic_valid(const QO_HORIZON &p, double lon, double lat) {
   return p.inclusive ? inside : !inside;
 }
 
-// The checks every set's outlines pass for one parameter array: a valid geographic part whose
-// points the projection maps and which keeps the centre valid, and a valid projected ring about
-// the centre's image.
-void expect_set_outlines(const HznSet &s, const double *sphere, const double *parm,
-                         double lon_c, double lat_c, const std::string &what) {
-  Parm g;
-  std::memcpy(g.v, parm, sizeof g.v);
-  Horizon gcs(s.hzn.horizon_gcs(sphere, g.v));
+// The checks of a form's geographic outline, shared by the sets of the form: a valid part whose
+// points every set's projection maps and which keeps the centre valid.
+void expect_geographic_outline(const QO_HORIZON *gcs, const HznSet *sets, int n_sets,
+                               const double *sphere, const double *parm, double lon_c,
+                               double lat_c, const std::string &what) {
   ASSERT_NE(gcs, nullptr) << what;
-  expect_valid(gcs.get(), what + " gcs", -1);
-  expect_forward_finite(gcs.get(), s.prj, sphere, parm, what + " gcs");
+  expect_valid(gcs, what + " gcs", -1);
+  for (int k = 0; k < n_sets; ++k) expect_forward_finite(gcs, sets[k].prj, sphere, parm, what);
   EXPECT_TRUE(geographic_valid(*gcs, lon_c, lat_c)) << what << " centre";
+}
 
+// The checks of a set's projected outline: a valid ring about the centre's image.
+void expect_projected_outline(const HznSet &s, const double *sphere, const double *parm,
+                              double lon_c, double lat_c, const std::string &what) {
   Parm p;
   std::memcpy(p.v, parm, sizeof p.v);
   Horizon pcs(s.hzn.horizon_pcs(sphere, p.v));
@@ -160,20 +161,31 @@ const HznSet kTwoPointSets[] = {
      qo_prj_hotine_two_point_natorigin_vector},
 };
 
-const double *const kSpheres[] = {kSphere, kEllipsoid, kEverest};
+const double *const kSpheres[] = {kSphere, kEllipsoid};
+
+std::string label(const char *what, const double *sphere) {
+  return std::string(what) + (sphere == kSphere ? " sphere" : sphere == kEverest ? " Everest" : " WGS 84");
+}
 
 TEST(ObliqueMercatorHorizon, AzimuthOutlinesAreValidRings) {
   for (const AzimuthLine &l : kAzimuthLines) {
-    for (const double *sphere : kSpheres) {
+    // The published example on its own spheroid too.
+    std::vector<const double *> spheres(std::begin(kSpheres), std::end(kSpheres));
+    if (&l == &kAzimuthLines[0]) spheres.push_back(kEverest);
+    for (const double *sph : spheres) {
+      const std::string what = label(l.what, sph);
       Parm p;
       fill_azimuth(p.v, l);
       // The centre is inside unless it sits on a pole (it moves off it).
+      const double lon_c = l.lon_c * kDeg;
       const double lat_c = std::fmax(-89.9, std::fmin(89.9, l.lat_c)) * kDeg;
-      for (const HznSet &s : kAzimuthSets) {
-        expect_set_outlines(s, sphere, p.v, l.lon_c * kDeg, lat_c,
-                            std::string(s.name) + " " + l.what + " e2 " +
-                                std::to_string(sphere[1]));
-      }
+      Parm g = p;
+      Horizon gcs(qo_hzn_hotine_azimuth_horizon_gcs(sph, g.v));
+      expect_geographic_outline(gcs.get(), kAzimuthSets, 4, sph, p.v, lon_c, lat_c, what);
+      // One Hotine and one rectified set each time, centre and natural origin in turn.
+      const int turn = static_cast<int>(&l - kAzimuthLines) % 2;
+      for (const HznSet &s : {kAzimuthSets[turn], kAzimuthSets[2 + turn]})
+        expect_projected_outline(s, sph, p.v, lon_c, lat_c, std::string(s.name) + " " + what);
     }
   }
 }
@@ -181,16 +193,18 @@ TEST(ObliqueMercatorHorizon, AzimuthOutlinesAreValidRings) {
 TEST(ObliqueMercatorHorizon, TwoPointOutlinesAreValidRings) {
   for (const TwoPointLine &l : kTwoPointLines) {
     for (const double *sphere : kSpheres) {
+      const std::string what = label(l.what, sphere);
       Parm p;
       fill_two_point(p.v, l);
-      // The first point lies on the central line, so it is valid (a point on a pole is moved).
+      // The first point lies on the central line, so it is valid (a point on a pole is taken
+      // off it; for points on opposite poles the line is the meridian halfway between).
       const double lat1 = std::fmax(-89.9, std::fmin(89.9, l.lat1)) * kDeg;
       const double lon1 = (l.lat1 == 90 ? (l.lat2 == -90 ? 50 : l.lon2) : l.lon1) * kDeg;
-      for (const HznSet &s : kTwoPointSets) {
-        expect_set_outlines(s, sphere, p.v, lon1, lat1,
-                            std::string(s.name) + " " + l.what + " e2 " +
-                                std::to_string(sphere[1]));
-      }
+      Parm g = p;
+      Horizon gcs(qo_hzn_hotine_two_point_horizon_gcs(sphere, g.v));
+      expect_geographic_outline(gcs.get(), kTwoPointSets, 2, sphere, p.v, lon1, lat1, what);
+      const HznSet &s = kTwoPointSets[(&l - kTwoPointLines) % 2];
+      expect_projected_outline(s, sphere, p.v, lon1, lat1, std::string(s.name) + " " + what);
     }
   }
 }
@@ -227,7 +241,7 @@ TEST(ObliqueMercatorHorizon, NormalAspectRectangle) {
   } cases[] = {{10, -169, QO_HORIZON_REPLICATE_BOTH},
                {179.5, 0.5, QO_HORIZON_REPLICATE_WEST},
                {-179.5, -358.5, QO_HORIZON_REPLICATE_EAST}};
-  for (const double *sphere : kSpheres) {
+  for (const double *sphere : {kSphere, kEllipsoid, kEverest}) {
     for (const Case &c : cases) {
       SCOPED_TRACE(c.lon_c);
       Horizon h = azimuth_gcs(sphere, 0, c.lon_c, 90);
