@@ -131,8 +131,7 @@ QO_HORIZON *qo_hzn_hotine_horizon_pcs(const double *sphere, double *parm) {
                   ? qo_hzn_hotine_azimuth_horizon_gcs(sphere, parm)
                   : qo_hzn_hotine_two_point_horizon_gcs(sphere, parm));
   if (geo == nullptr || geo->coords == nullptr) return nullptr;
-  return geo->kind == QO_HORIZON_RECT ? stepped_rectangle(*geo)
-                                      : reversed_without_pole_pairs(*geo);
+  return geo->kind == QO_HORIZON_RECT ? stepped_rectangle(*geo) : reversed_without_pole_pairs(*geo);
 }
 
 QO_HORIZON *qo_hzn_hotine_azimuth_horizon_pcs(const double *sphere, double *parm) {
@@ -161,7 +160,8 @@ int32_t qo_hzn_hotine_info(qo_pcsinfo *rec, const qo_struct_t *projcs, const dou
     }
   }
   const bool inclusive = geo->inclusive != 0;
-  rec->pole = static_cast<uint8_t>((north == inclusive ? 0x06 : 0) | (south == inclusive ? 0x60 : 0));
+  rec->pole =
+      static_cast<uint8_t>((north == inclusive ? 0x06 : 0) | (south == inclusive ? 0x60 : 0));
   geo.reset();
 
   qo_constants *constants = qo_constants_new();

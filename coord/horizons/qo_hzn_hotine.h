@@ -38,15 +38,14 @@ STGEOM_EXTERN_C_BEGIN
 STGEOM_EXPORT QO_HORIZON *qo_hzn_hotine_azimuth_horizon_gcs(const double *sphere, double *parm);
 
 /* The constants of the azimuth form: the same record as qo_prj_hotine_azimuth_constants. */
-STGEOM_EXPORT int32_t qo_hzn_hotine_azimuth_constants(qo_constants *constants,
-                                                      const double *sphere, double *parm);
+STGEOM_EXPORT int32_t qo_hzn_hotine_azimuth_constants(qo_constants *constants, const double *sphere,
+                                                      double *parm);
 
 /* The geographic horizon of a central line through the points (parm[8], parm[3]) and (parm[9],
  * parm[4]), centred at latitude parm[11]: the azimuth outline of the equivalent centre and
  * azimuth. Null for coincident points, both points on one pole, a centre latitude the line never
  * reaches (or an equatorial line, which fixes no natural origin), or no memory. */
-STGEOM_EXPORT QO_HORIZON *qo_hzn_hotine_two_point_horizon_gcs(const double *sphere,
-                                                              double *parm);
+STGEOM_EXPORT QO_HORIZON *qo_hzn_hotine_two_point_horizon_gcs(const double *sphere, double *parm);
 
 /* The outline of the projected horizon before projection: the geographic outline of the form in
  * slot 15 (near 0 the azimuth form, else the two-point form) as one inclusive ring in longitude
@@ -80,7 +79,7 @@ STGEOM_EXTERN_C_END
 #define QO_HZN_PARM_XY_PLANE_ROTATION 100039
 
 /* The default parameters of the azimuth, two-point and rectified sets, in order of storing. */
-#define QO_HZN_HOTINE_AZIMUTH_PARMS                                              \
+#define QO_HZN_HOTINE_AZIMUTH_PARMS                                                \
   QO_HZN_PARM_FALSE_EASTING, QO_HZN_PARM_FALSE_NORTHING, QO_HZN_PARM_SCALE_FACTOR, \
       QO_HZN_PARM_AZIMUTH, QO_HZN_PARM_LONGITUDE_OF_CENTER, QO_HZN_PARM_LATITUDE_OF_CENTER
 inline constexpr int32_t qo_hzn_hotine_azimuth_parameters[] = {QO_HZN_HOTINE_AZIMUTH_PARMS};
@@ -111,5 +110,20 @@ struct qo_hzn_hotine_set {
     return qo_hzn_hotine_info(rec, projcs, sphere, parm, factor);
   }
 };
+
+/* Defines a set's record under its list name and its short name. */
+#define QO_HZN_HOTINE_RECORD(file, short_name, code, two_point, projection, parameters) \
+  extern "C" const QO_HZN_VECTOR qo_hzn_##file##_vector = {                             \
+      (code),                                                                           \
+      qo_hzn_hotine_set<two_point, projection>::horizon_gcs,                            \
+      qo_hzn_hotine_set<two_point, projection>::horizon_pcs,                            \
+      nullptr,                                                                          \
+      nullptr,                                                                          \
+      qo_hzn_hotine_set<two_point, projection>::info,                                   \
+      qo_hzn_dflts<parameters>,                                                         \
+      nullptr,                                                                          \
+  };                                                                                    \
+  extern "C" const QO_HZN_VECTOR qo_hzn_##short_name##_vector                           \
+      __attribute__((alias("qo_hzn_" #file "_vector")));
 
 #endif

@@ -71,8 +71,12 @@ struct CentralLine {
 
 CentralLine central_line(double a, double e2, const double *parm) {
   CentralLine c{parm[QO_HZN_HOTINE_SLOT_LONGITUDE_OF_CENTER],
-                parm[QO_HZN_HOTINE_SLOT_LATITUDE_OF_CENTER], parm[QO_HZN_HOTINE_SLOT_AZIMUTH],
-                0, 0, 0, 0};
+                parm[QO_HZN_HOTINE_SLOT_LATITUDE_OF_CENTER],
+                parm[QO_HZN_HOTINE_SLOT_AZIMUTH],
+                0,
+                0,
+                0,
+                0};
   if (qo_eq(c.phic, kHalfPi)) {
     c.lamc = qo_delta(c.alpha + kPi);
     c.phic = kPoleCentre;
@@ -211,8 +215,10 @@ bool cut_line_ring(const double *sphere, const double *s, const double *ap, cons
 int32_t with_pole_detours(const Pt *ring, double az_an, Pt *out) {
   int32_t n = 0;
   auto emit = [&](double lon, double lat) {
-    if (out != nullptr) put(out, n, lon, lat);
-    else ++n;
+    if (out != nullptr)
+      put(out, n, lon, lat);
+    else
+      ++n;
   };
   emit(ring[0][0], ring[0][1]);
   for (int32_t i = 0; i + 1 < kRingPoints; ++i) {
@@ -320,9 +326,9 @@ QO_HORIZON *excluded_ring(const double *sphere, const CentralLine &c, const Obli
     positive = positive || g.get()[i][0] > 0;
     negative = negative || g.get()[i][0] < 0;
   }
-  const int32_t replicate = positive ? (negative ? QO_HORIZON_REPLICATE_BOTH
-                                                 : QO_HORIZON_REPLICATE_WEST)
-                                     : QO_HORIZON_REPLICATE_EAST;
+  const int32_t replicate = positive
+                                ? (negative ? QO_HORIZON_REPLICATE_BOTH : QO_HORIZON_REPLICATE_WEST)
+                                : QO_HORIZON_REPLICATE_EAST;
   QO_HORIZON *h = qo_hzn_single_part(QO_HORIZON_POLY, 0, replicate, n);
   if (h != nullptr) std::memcpy(h->coords, g.get(), sizeof(Pt) * static_cast<size_t>(n));
   return h;

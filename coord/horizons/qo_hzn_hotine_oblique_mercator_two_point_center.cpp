@@ -4,22 +4,6 @@
 #include "coord/horizons/qo_hzn_hotine.h"
 #include "coord/projections/qo_prj_hotine.h"
 
-namespace {
-
-using Set = qo_hzn_hotine_set<true, qo_prj_hotine_two_point_center_vector>;
-
-}  // namespace
-
-extern "C" const QO_HZN_VECTOR qo_hzn_hotine_oblique_mercator_two_point_center_vector = {
-    QO_PRJ_HOTINE_TWO_POINT_CENTER,
-    Set::horizon_gcs,
-    Set::horizon_pcs,
-    nullptr,
-    nullptr,
-    Set::info,
-    qo_hzn_dflts<qo_hzn_hotine_two_point_parameters>,
-    nullptr,
-};
-
-extern "C" const QO_HZN_VECTOR qo_hzn_hotine_two_point_center_vector
-    __attribute__((alias("qo_hzn_hotine_oblique_mercator_two_point_center_vector")));
+QO_HZN_HOTINE_RECORD(hotine_oblique_mercator_two_point_center, hotine_two_point_center,
+                     QO_PRJ_HOTINE_TWO_POINT_CENTER, true, qo_prj_hotine_two_point_center_vector,
+                     qo_hzn_hotine_two_point_parameters)

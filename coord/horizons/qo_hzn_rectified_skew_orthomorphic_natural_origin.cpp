@@ -4,22 +4,6 @@
 #include "coord/horizons/qo_hzn_hotine.h"
 #include "coord/projections/qo_prj_rso.h"
 
-namespace {
-
-using Set = qo_hzn_hotine_set<false, qo_prj_rso_natorigin_vector>;
-
-}  // namespace
-
-extern "C" const QO_HZN_VECTOR qo_hzn_rectified_skew_orthomorphic_natural_origin_vector = {
-    QO_PRJ_RECTIFIED_SKEW_ORTHOMORPHIC_NATURAL_ORIGIN,
-    Set::horizon_gcs,
-    Set::horizon_pcs,
-    nullptr,
-    nullptr,
-    Set::info,
-    qo_hzn_dflts<qo_hzn_rso_parameters>,
-    nullptr,
-};
-
-extern "C" const QO_HZN_VECTOR qo_hzn_rso_natorigin_vector
-    __attribute__((alias("qo_hzn_rectified_skew_orthomorphic_natural_origin_vector")));
+QO_HZN_HOTINE_RECORD(rectified_skew_orthomorphic_natural_origin, rso_natorigin,
+                     QO_PRJ_RECTIFIED_SKEW_ORTHOMORPHIC_NATURAL_ORIGIN, false,
+                     qo_prj_rso_natorigin_vector, qo_hzn_rso_parameters)

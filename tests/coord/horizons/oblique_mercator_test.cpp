@@ -43,7 +43,8 @@ const AzimuthLine kAzimuthLines[] = {
     {"azimuth 90 off the equator", 30, 10, 90, 90},
     {"azimuth just short of 90", 0, 10, 89.9, 90},
     {"azimuth 89.99 at 45", 45, -60, 89.99, 0},
-    {"azimuth -36.87 in the north west", 57, -133.66666666666666, -36.86989764583333, -36.86989764583333},
+    {"azimuth -36.87 in the north west", 57, -133.66666666666666, -36.86989764583333,
+     -36.86989764583333},
     {"centre at 89.5", 89.5, 0, 30, 0},
     {"centre at the north pole", 90, 0, 30, 0},
     {"centre at the south pole", -90, 20, 30, 0},
@@ -109,8 +110,8 @@ bool geographic_valid(const QO_HORIZON &p, double lon, double lat) {
   for (double shift : {-2 * kPi, 0.0, 2 * kPi}) {
     const double x = lon + shift;
     if (p.kind == QO_HORIZON_RECT) {
-      inside = inside || (x >= p.coords[0] && x <= p.coords[2] && lat >= p.coords[1] &&
-                          lat <= p.coords[3]);
+      inside = inside ||
+               (x >= p.coords[0] && x <= p.coords[2] && lat >= p.coords[1] && lat <= p.coords[3]);
     } else {
       inside = inside || winding(p, x, lat) != 0;
     }
@@ -121,8 +122,8 @@ bool geographic_valid(const QO_HORIZON &p, double lon, double lat) {
 // The checks of a form's geographic outline, shared by the sets of the form: a valid part whose
 // points every set's projection maps and which keeps the centre valid.
 void expect_geographic_outline(const QO_HORIZON *gcs, const HznSet *sets, int n_sets,
-                               const double *sphere, const double *parm, double lon_c,
-                               double lat_c, const std::string &what) {
+                               const double *sphere, const double *parm, double lon_c, double lat_c,
+                               const std::string &what) {
   ASSERT_NE(gcs, nullptr) << what;
   expect_valid(gcs, what + " gcs", -1);
   for (int k = 0; k < n_sets; ++k) expect_forward_finite(gcs, sets[k].prj, sphere, parm, what);
@@ -164,7 +165,9 @@ const HznSet kTwoPointSets[] = {
 const double *const kSpheres[] = {kSphere, kEllipsoid};
 
 std::string label(const char *what, const double *sphere) {
-  return std::string(what) + (sphere == kSphere ? " sphere" : sphere == kEverest ? " Everest" : " WGS 84");
+  return std::string(what) + (sphere == kSphere    ? " sphere"
+                              : sphere == kEverest ? " Everest"
+                                                   : " WGS 84");
 }
 
 TEST(ObliqueMercatorHorizon, AzimuthOutlinesAreValidRings) {
@@ -277,8 +280,8 @@ TEST(ObliqueMercatorHorizon, CentreAndAzimuthAdjustments) {
   constexpr double kOffPole = 1.5707961267948967;
   for (const double *sphere : {kSphere, kEllipsoid}) {
     // A centre on a pole moves off it onto the meridian the azimuth names.
-    expect_same(azimuth_gcs(sphere, 90, 0, 30), azimuth_gcs_radians(sphere, kOffPole, -150 * kDeg, 0),
-                "north pole");
+    expect_same(azimuth_gcs(sphere, 90, 0, 30),
+                azimuth_gcs_radians(sphere, kOffPole, -150 * kDeg, 0), "north pole");
     expect_same(azimuth_gcs(sphere, -90, 0, 30),
                 azimuth_gcs_radians(sphere, -kOffPole, 30 * kDeg, kPi), "south pole");
     // Azimuths fold into (-90, 90] degrees.
@@ -420,16 +423,20 @@ Info info_of(const HznSet &s, const Parms &parms, double inv_f = kWgs84InvF) {
 }
 
 Parms azimuth_parms(double lat_c, double lon_c, double az, double rot = 0) {
-  return {{"False_Easting", 0},        {"False_Northing", 0},       {"Scale_Factor", 1},
-          {"Azimuth", az},             {"Longitude_Of_Center", lon_c}, {"Latitude_Of_Center", lat_c},
+  return {{"False_Easting", 0},      {"False_Northing", 0},          {"Scale_Factor", 1},
+          {"Azimuth", az},           {"Longitude_Of_Center", lon_c}, {"Latitude_Of_Center", lat_c},
           {"XY_Plane_Rotation", rot}};
 }
 
 Parms two_point_parms(double lon1, double lat1, double lon2, double lat2, double lat_c) {
-  return {{"False_Easting", 0},          {"False_Northing", 0},
-          {"Scale_Factor", 1},           {"Latitude_Of_1st_Point", lat1},
-          {"Latitude_Of_2nd_Point", lat2}, {"Longitude_Of_1st_Point", lon1},
-          {"Longitude_Of_2nd_Point", lon2}, {"Latitude_Of_Center", lat_c}};
+  return {{"False_Easting", 0},
+          {"False_Northing", 0},
+          {"Scale_Factor", 1},
+          {"Latitude_Of_1st_Point", lat1},
+          {"Latitude_Of_2nd_Point", lat2},
+          {"Longitude_Of_1st_Point", lon1},
+          {"Longitude_Of_2nd_Point", lon2},
+          {"Latitude_Of_Center", lat_c}};
 }
 
 TEST(ObliqueMercatorHorizon, InformationRecord) {
