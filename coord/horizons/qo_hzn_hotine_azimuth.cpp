@@ -251,9 +251,11 @@ void remove_point(Pt *g, Pt *p, int32_t &n, int32_t j) {
   --n;
 }
 
-// Drops the points whose image runs off toward infinity: a step longer than a, or a turn of more
+// Drops the points whose image runs off toward infinity or back across the map's cut, walking the
+// ring projected with the central line's own grid: a lone step longer than a, or a turn of more
 // than 90 degrees against the ring's sense, removes the point reached; a sharp turn with the
-// ring's sense removes the point before it. Points on a pole stay. Answers the new count.
+// ring's sense removes the point before it. Points on a pole stay. Answers the new count, or -1
+// when memory runs out.
 int32_t clean_projected(const double *sphere, const CentralLine &c, Pt *g, int32_t n) {
   Points buf(n);
   if (!buf) return -1;
