@@ -134,6 +134,20 @@ QO_HORIZON *qo_hzn_hotine_horizon_pcs(const double *sphere, double *parm) {
   return geo->kind == QO_HORIZON_RECT ? stepped_rectangle(*geo) : reversed_without_pole_pairs(*geo);
 }
 
+QO_HORIZON *qo_hzn_hotine_drop_repeats(QO_HORIZON *h) {
+  if (h == nullptr || h->coords == nullptr || h->num_points < 1) return h;
+  double *c = h->coords;
+  int32_t n = 1;
+  for (int32_t i = 1; i < h->num_points; ++i) {
+    if (c[2 * i] == c[2 * n - 2] && c[2 * i + 1] == c[2 * n - 1]) continue;
+    c[2 * n] = c[2 * i];
+    c[2 * n + 1] = c[2 * i + 1];
+    ++n;
+  }
+  h->num_points = n;
+  return h;
+}
+
 QO_HORIZON *qo_hzn_hotine_azimuth_horizon_pcs(const double *sphere, double *parm) {
   return qo_hzn_hotine_horizon_pcs(sphere, parm);
 }

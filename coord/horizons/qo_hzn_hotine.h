@@ -91,6 +91,10 @@ inline constexpr int32_t qo_hzn_hotine_two_point_parameters[] = {
 inline constexpr int32_t qo_hzn_rso_parameters[] = {QO_HZN_HOTINE_AZIMUTH_PARMS,
                                                     QO_HZN_PARM_XY_PLANE_ROTATION};
 
+/* Drops each point of the first part that repeats the one before it: the two ends of a detour
+ * over a pole, a turn of longitude apart, meet in the projected plane. Returns h. */
+QO_HORIZON *qo_hzn_hotine_drop_repeats(QO_HORIZON *h);
+
 /* The members of one set: the outline of its form, projected with its projection's record. */
 template <bool TwoPoint, const QO_PRJ_VECTOR &Projection>
 struct qo_hzn_hotine_set {
@@ -101,9 +105,10 @@ struct qo_hzn_hotine_set {
   static QO_HORIZON *horizon_pcs(const double *sphere, double *parm) {
     parm[QO_HZN_HOTINE_SLOT_FORM] =
         TwoPoint ? QO_HZN_HOTINE_FORM_TWO_POINT : QO_HZN_HOTINE_FORM_AZIMUTH;
-    return qo_hzn_forward_in_place(TwoPoint ? qo_hzn_hotine_two_point_horizon_pcs(sphere, parm)
-                                            : qo_hzn_hotine_azimuth_horizon_pcs(sphere, parm),
-                                   Projection.forward, sphere, parm);
+    return qo_hzn_hotine_drop_repeats(
+        qo_hzn_forward_in_place(TwoPoint ? qo_hzn_hotine_two_point_horizon_pcs(sphere, parm)
+                                         : qo_hzn_hotine_azimuth_horizon_pcs(sphere, parm),
+                                Projection.forward, sphere, parm));
   }
   static int32_t info(qo_pcsinfo *rec, const qo_struct_t *projcs, const double *sphere,
                       double *parm, double factor) {
