@@ -139,7 +139,7 @@ QO_HORIZON *qo_hzn_hotine_drop_repeats(QO_HORIZON *h) {
   double *c = h->coords;
   int32_t n = 1;
   for (int32_t i = 1; i < h->num_points; ++i) {
-    if (c[2 * i] == c[2 * n - 2] && c[2 * i + 1] == c[2 * n - 1]) continue;
+    if (qo_eq(c[2 * i], c[2 * n - 2]) && qo_eq(c[2 * i + 1], c[2 * n - 1])) continue;
     c[2 * n] = c[2 * i];
     c[2 * n + 1] = c[2 * i + 1];
     ++n;

@@ -91,8 +91,9 @@ inline constexpr int32_t qo_hzn_hotine_two_point_parameters[] = {
 inline constexpr int32_t qo_hzn_rso_parameters[] = {QO_HZN_HOTINE_AZIMUTH_PARMS,
                                                     QO_HZN_PARM_XY_PLANE_ROTATION};
 
-/* Drops each point of the first part that repeats the one before it: the two ends of a detour
- * over a pole, a turn of longitude apart, meet in the projected plane. Returns h. */
+/* Drops each point of the first part that repeats the one before it (within the engine's
+ * 2^-48 relative tolerance): the two ends of a detour over a pole, a turn of longitude apart,
+ * meet in the projected plane. Returns h. */
 QO_HORIZON *qo_hzn_hotine_drop_repeats(QO_HORIZON *h);
 
 /* The members of one set: the outline of its form, projected with its projection's record. */

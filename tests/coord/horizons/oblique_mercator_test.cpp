@@ -43,7 +43,7 @@ const AzimuthLine kAzimuthLines[] = {
     {"azimuth 90 off the equator", 30, 10, 90, 90},
     {"azimuth just short of 90", 0, 10, 89.9, 90},
     {"azimuth 89.99 at 45", 45, -60, 89.99, 0},
-    {"azimuth 90 half a degree off the equator", 0.5, 0, 90, 90},
+    {"azimuth 90 half a degree off the equator", 0.5, 100, 90, 90},
     {"azimuth -36.87 in the north west", 57, -133.66666666666666, -36.86989764583333,
      -36.86989764583333},
     {"centre at 89.5", 89.5, 0, 30, 0},
