@@ -506,6 +506,21 @@ TEST(ObliqueMercatorHorizon, DefaultParameters) {
   }
 }
 
+TEST(ObliqueMercatorHorizon, ConstantsAreTheProjections) {
+  Parm p;
+  fill_azimuth(p.v, kAzimuthLines[0]);
+  p.v[5] = 0.99984;
+  qo_constants *mine = qo_constants_new();
+  qo_constants *theirs = qo_constants_new();
+  ASSERT_EQ(qo_hzn_hotine_azimuth_constants(mine, kEverest, p.v), QO_HOTINE_DVALS_COUNT);
+  ASSERT_EQ(qo_prj_hotine_azimuth_constants(theirs, kEverest, p.v), QO_HOTINE_DVALS_COUNT);
+  EXPECT_EQ(std::memcmp(qo_constants_dvals(mine), qo_constants_dvals(theirs),
+                        sizeof(double) * QO_HOTINE_DVALS_COUNT),
+            0);
+  qo_constants_del(mine);
+  qo_constants_del(theirs);
+}
+
 TEST(ObliqueMercatorHorizon, SystemsAtWork) {
   // The rectified grid of the published Borneo example and a Hotine system over the north west
   // of America: points near their centres are inside both horizons and the extent.
