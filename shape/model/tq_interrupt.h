@@ -48,6 +48,8 @@ bool TqsSortInterruptible(It first, It last, Less less) {
   // Short ranges, the usual case, by insertion: stable, and without the merge buffer the library's
   // stable sort allocates.
   if (n <= 32) {
+    // Callers working through many small shapes hear the host here.
+    if (TqInterruptRequested() != 0) return false;
     for (It i = first + (n > 0 ? 1 : 0); i < last; ++i) {
       auto v = std::move(*i);
       It j = i;

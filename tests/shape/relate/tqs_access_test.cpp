@@ -445,8 +445,12 @@ TEST(AccessPoints, InterruptibleSort) {
   const TqInterruptCheck before = TqSetInterruptCheck(S_AlwaysStop);
   std::vector<int> stopped = values;
   const bool finished = TqsSortInterruptible(stopped.begin(), stopped.end(), std::less<int>());
+  // A short range asks too: work through many small shapes must still hear the host.
+  std::vector<int> few(values.begin(), values.begin() + 5);
+  const bool few_finished = TqsSortInterruptible(few.begin(), few.end(), std::less<int>());
   TqSetInterruptCheck(before);
   EXPECT_FALSE(finished);
+  EXPECT_FALSE(few_finished);
   EXPECT_TRUE(std::is_permutation(stopped.begin(), stopped.end(), values.begin()));
 }
 
