@@ -27,15 +27,7 @@ using azm_test::kEllipsoid;
 using azm_test::kSphere;
 using azm_test::Parm;
 
-// Whether (x, y) lies inside the closed ring of n points (crossing count).
-bool in_ring(const double *c, int n, double x, double y) {
-  bool inside = false;
-  for (int i = 0, j = n - 1; i < n; j = i++) {
-    const double xi = c[2 * i], yi = c[2 * i + 1], xj = c[2 * j], yj = c[2 * j + 1];
-    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) inside = !inside;
-  }
-  return inside;
-}
+using hzn_test::in_ring;
 
 // Whether a part, or one of the copies its replicate code asks for, holds (lon, lat).
 bool part_holds(const QO_HORIZON &p, double lon, double lat) {

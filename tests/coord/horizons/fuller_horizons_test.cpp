@@ -69,16 +69,7 @@ double deg(double rad) {
   return rad / kDeg;
 }
 
-// Even-odd test of (x, y) against a closed ring.
-bool in_ring(const QO_HORIZON &p, double x, double y) {
-  bool in = false;
-  const double *c = p.coords;
-  for (int i = 0; i + 1 < p.num_points; ++i) {
-    const double x1 = c[2 * i], y1 = c[2 * i + 1], x2 = c[2 * i + 2], y2 = c[2 * i + 3];
-    if ((y1 > y) != (y2 > y) && x < x1 + (y - y1) * (x2 - x1) / (y2 - y1)) in = !in;
-  }
-  return in;
-}
+using hzn_test::in_ring;
 // The same for a geographic ring, trying the longitude one turn either way.
 bool in_geo_ring(const QO_HORIZON &p, double lon, double lat) {
   return in_ring(p, lon, lat) || in_ring(p, lon + 2 * kPi, lat) || in_ring(p, lon - 2 * kPi, lat);

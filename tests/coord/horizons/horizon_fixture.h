@@ -118,6 +118,26 @@ inline double ring_area(const double *c, int n) {
   return sum / 2;
 }
 
+// Whether (x, y) lies inside the closed ring of n points (crossing number).
+inline bool in_ring(const double *c, int n, double x, double y) {
+  bool in = false;
+  for (int i = 0, j = n - 1; i < n; j = i++) {
+    const double xi = c[2 * i], yi = c[2 * i + 1], xj = c[2 * j], yj = c[2 * j + 1];
+    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
+  }
+  return in;
+}
+inline bool in_ring(const QO_HORIZON &p, double x, double y) {
+  return in_ring(p.coords, p.num_points, x, y);
+}
+
+// Whether (x, y) lies inside a part: a rectangle, or a ring by its crossing number.
+inline bool in_part(const QO_HORIZON &p, double x, double y) {
+  if (p.kind == QO_HORIZON_RECT)
+    return p.coords[0] <= x && x <= p.coords[2] && p.coords[1] <= y && y <= p.coords[3];
+  return p.kind == QO_HORIZON_POLY && in_ring(p, x, y);
+}
+
 inline double cross(double ax, double ay, double bx, double by, double cx, double cy) {
   return (bx - ax) * (cy - ay) - (by - ay) * (cx - ax);
 }

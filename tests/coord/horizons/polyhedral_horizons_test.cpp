@@ -59,22 +59,8 @@ void expect_parts_valid(const QO_HORIZON *h, const std::string &what) {
   }
 }
 
-// Even-odd test of a point against a closed ring.
-bool in_ring(const QO_HORIZON &p, double x, double y) {
-  bool in = false;
-  const double *c = p.coords;
-  for (int i = 0, j = p.num_points - 1; i < p.num_points; j = i++) {
-    const double xi = c[2 * i], yi = c[2 * i + 1], xj = c[2 * j], yj = c[2 * j + 1];
-    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
-  }
-  return in;
-}
-
-bool in_part(const QO_HORIZON &p, double x, double y) {
-  if (p.kind == QO_HORIZON_RECT)
-    return p.coords[0] <= x && x <= p.coords[2] && p.coords[1] <= y && y <= p.coords[3];
-  return p.kind == QO_HORIZON_POLY && in_ring(p, x, y);
-}
+using hzn_test::in_part;
+using hzn_test::in_ring;
 
 // A geographic horizon with the longitude and latitude box of each part.
 struct GcsHorizon {

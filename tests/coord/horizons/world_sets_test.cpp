@@ -21,22 +21,6 @@ using namespace hzn_test;
 
 constexpr double kCentralMeridians[] = {0.0, 180.0, -179.0};
 
-// Whether (x, y) lies inside the closed ring of n points (crossing number).
-bool in_ring(const double *c, int n, double x, double y) {
-  bool in = false;
-  for (int i = 0, j = n - 1; i < n; j = i++) {
-    const double xi = c[2 * i], yi = c[2 * i + 1], xj = c[2 * j], yj = c[2 * j + 1];
-    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
-  }
-  return in;
-}
-
-bool in_part(const QO_HORIZON &p, double x, double y) {
-  if (p.kind == QO_HORIZON_RECT)
-    return p.coords[0] <= x && x <= p.coords[2] && p.coords[1] <= y && y <= p.coords[3];
-  return in_ring(p.coords, p.num_points, x, y);
-}
-
 // Whether a point is valid under a horizon: inside an inclusive part (when there is one) and in
 // no excluded part, the copies that replicate asks for included.
 bool valid_at(const QO_HORIZON *h, double x, double y) {

@@ -49,23 +49,13 @@ const Set kSets[] = {
     {"Wagner_VII", qo_hzn_wagner_vii_vector, qo_prj_wagner_vii_vector, Kind::kWagnerVII},
 };
 
-// Whether (x, y) lies inside a part (a rectangle, or a ring by its crossing number).
-bool inside(const QO_HORIZON &p, double x, double y) {
-  const double *c = p.coords;
-  if (p.kind == QO_HORIZON_RECT) return c[0] <= x && x <= c[2] && c[1] <= y && y <= c[3];
-  bool in = false;
-  for (int i = 0, j = p.num_points - 1; i < p.num_points; j = i++) {
-    const double xi = c[2 * i], yi = c[2 * i + 1], xj = c[2 * j], yj = c[2 * j + 1];
-    if ((yi > y) != (yj > y) && x < (xj - xi) * (y - yi) / (yj - yi) + xi) in = !in;
-  }
-  return in;
-}
+using hzn_test::in_part;
 
 // Whether (x, y) or a copy one turn west or east, as the part's replicate code asks, is inside.
 bool inside_or_copy(const QO_HORIZON &p, double x, double y) {
-  if (inside(p, x, y)) return true;
-  if ((p.replicate & QO_HORIZON_REPLICATE_WEST) && inside(p, x + 2 * kPi, y)) return true;
-  return (p.replicate & QO_HORIZON_REPLICATE_EAST) && inside(p, x - 2 * kPi, y);
+  if (in_part(p, x, y)) return true;
+  if ((p.replicate & QO_HORIZON_REPLICATE_WEST) && in_part(p, x + 2 * kPi, y)) return true;
+  return (p.replicate & QO_HORIZON_REPLICATE_EAST) && in_part(p, x - 2 * kPi, y);
 }
 
 std::string label(const Set &s, const double *sphere, double cm, double phi0) {
@@ -94,7 +84,7 @@ TEST(TurnedWorldHorizon, ValidRingsAboutTheCentre) {
       ASSERT_NE(pcs, nullptr);
       EXPECT_EQ(pcs->num_parts, 1);
       EXPECT_EQ(pcs->inclusive, 1);
-      EXPECT_TRUE(inside(*pcs, 0, 0)) << "the natural origin is on the map";
+      EXPECT_TRUE(in_part(*pcs, 0, 0)) << "the natural origin is on the map";
       // The template puts the parameters back; Wagner's sets leave the centre at 0.
       for (int k = 0; k < QO_PARM_ARRAY_SIZE; ++k) {
         const bool cleared = s.kind != Kind::kTemplate && (k == 2 || k == 6);
