@@ -93,7 +93,9 @@ QoHotineLine qo_prj_hotine_line(double a, double e2, double phic, double *block)
   qo_chi_conformal_constants(block, 0, e2);
   l.psic = qo_prj_hotine_isometric(block, e2, phic);
   l.d = l.big_a / (a * cc / qo_w(e2, phic));
-  if (l.d < 1.0) l.d = 1.0;
+  // D is exactly 1 on the equator; a rounding above it would tilt the equatorial line by 1e-8
+  // and, through tan(gamma0) near 1e8, carry the natural origin up to a quarter turn away.
+  if (l.d < 1.0 || qo_eq(l.d, 1.0)) l.d = 1.0;
   const double s = phic < 0.0 ? -1.0 : 1.0;
   l.ln_e = s * std::log(l.d + std::sqrt(l.d * l.d - 1.0)) - l.b * l.psic;
   return l;

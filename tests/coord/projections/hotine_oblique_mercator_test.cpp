@@ -145,6 +145,26 @@ TEST(HotineRecords, EquatorialMercator) {
   }
 }
 
+// The same on the ellipsoid: x = k a (lon - lonc), y = k a times the isometric latitude. The
+// line's constant D is exactly 1 on the equator; on Everest 1830 it rounds to 1 + 1e-16, which
+// must not tilt the line and carry the natural origin a quarter turn away.
+TEST(HotineRecords, EquatorialMercatorOnTheEllipsoid) {
+  for (const Sphere &f : {kEverest, wgs84(), Sphere(6377276.345, e2_of(300.8017))}) {
+    const double a = f.v[0], e = std::sqrt(f.v[1]);
+    for (double lonc : {0.3, 1.745, -3.1}) {
+      Parms p = Parms().set(5, 0.9996).set(7, kPi / 2).set(10, lonc).set(11, 0.0);
+      for (const QO_PRJ_VECTOR *r : {&kAzNat, &kAzCen}) {
+        for (double lat : {-1.2, 0.0, 0.4, 1.5}) {
+          const Point q = forward(*r, f, p, lonc + 0.8, lat);
+          const double psi = std::atanh(std::sin(lat)) - e * std::atanh(e * std::sin(lat));
+          EXPECT_NEAR(q.x, a * 0.9996 * 0.8, 1e-6) << r->name << " a " << a << " lonc " << lonc;
+          EXPECT_NEAR(q.y, a * 0.9996 * psi, 1e-6) << r->name << " a " << a << " lonc " << lonc;
+        }
+      }
+    }
+  }
+}
+
 // Two points on the centre line of an azimuth projection give that projection back: the
 // same natural origin, skew angle, azimuth and centre, and so the same grids.
 TEST(HotineRecords, TwoPointsOnAnAzimuthLine) {
