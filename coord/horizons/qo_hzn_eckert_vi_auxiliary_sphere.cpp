@@ -5,7 +5,7 @@
 
 extern "C" constinit const QO_HZN_VECTOR qo_hzn_eckert_vi_auxiliary_sphere_vector =
     qo_hzn_world_set(QO_PRJ_ECKERT_VI_AUXILIARY_SPHERE,
-                     qo_hzn_straight_poles_pcs<qo_prj_eckert_vi_auxiliary_sphere_vector, 2e-13>,
+                     qo_hzn_straight_poles_pcs<qo_prj_eckert_vi_auxiliary_sphere_vector, qo_hzn_edge_offset>,
                      qo_hzn_forward<qo_hzn_eckert_vi_vector>::info,
                      qo_hzn_dflts<qo_hzn_auxiliary_world_parameters>);
 

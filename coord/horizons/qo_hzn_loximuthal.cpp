@@ -57,5 +57,5 @@ int32_t qo_hzn_loximuthal_pcsminmax(const qo_struct_t *projcs, double *min, doub
 }  // namespace
 
 extern "C" constinit const QO_HZN_VECTOR qo_hzn_loximuthal_vector = qo_hzn_world_set(
-    QO_PRJ_LOXIMUTHAL, qo_hzn_straight_poles_pcs<qo_prj_loximuthal_vector, 2e-9, 0.01, 85.0>,
+    QO_PRJ_LOXIMUTHAL, qo_hzn_straight_poles_pcs<qo_prj_loximuthal_vector, qo_hzn_edge_offset_wide, qo_hzn_polar_step_fine, qo_hzn_polar_band_loximuthal>,
     qo_hzn_point_poles_info, qo_hzn_dflts<kParameters>, qo_hzn_loximuthal_pcsminmax);

@@ -5,7 +5,7 @@
 
 extern "C" constinit const QO_HZN_VECTOR qo_hzn_mollweide_auxiliary_sphere_vector =
     qo_hzn_world_set(QO_PRJ_MOLLWEIDE_AUXILIARY_SPHERE,
-                     qo_hzn_point_poles_pcs<qo_prj_mollweide_auxiliary_sphere_vector, 2.2e-12>,
+                     qo_hzn_point_poles_pcs<qo_prj_mollweide_auxiliary_sphere_vector, qo_hzn_edge_offset_mollweide>,
                      qo_hzn_forward<qo_hzn_mollweide_vector>::info,
                      qo_hzn_dflts<qo_hzn_auxiliary_world_parameters>);
 

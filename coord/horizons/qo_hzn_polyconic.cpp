@@ -9,5 +9,5 @@ constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_LATITUDE_OF_
 }  // namespace
 
 extern "C" constinit const QO_HZN_VECTOR qo_hzn_polyconic_vector =
-    qo_hzn_world_set(QO_PRJ_POLYCONIC, qo_hzn_point_poles_pcs<qo_prj_polyconic_vector, 2e-13>,
+    qo_hzn_world_set(QO_PRJ_POLYCONIC, qo_hzn_point_poles_pcs<qo_prj_polyconic_vector, qo_hzn_edge_offset>,
                      qo_hzn_point_poles_info, qo_hzn_dflts<kParameters>, nullptr);

@@ -32,9 +32,20 @@ int32_t qo_hzn_point_poles_info(qo_pcsinfo *info, const qo_struct_t *projcs, con
 int32_t qo_hzn_straight_poles_info(qo_pcsinfo *info, const qo_struct_t *projcs,
                                    const double *sphere, double *parm, double angunit_factor);
 
+/* Offsets of the outlines' edges inside +-pi, steps and band limits near the poles, named so that
+ * they can be template arguments. */
+inline constexpr double qo_hzn_edge_offset = 2e-13;
+inline constexpr double qo_hzn_edge_offset_wide = 2e-9;
+inline constexpr double qo_hzn_edge_offset_mollweide = 2.2e-12;
+inline constexpr double qo_hzn_polar_step = 0.1;
+inline constexpr double qo_hzn_polar_step_fine = 0.01;
+inline constexpr double qo_hzn_polar_step_quarter = 0.25;
+inline constexpr double qo_hzn_polar_band = 89.0;
+inline constexpr double qo_hzn_polar_band_loximuthal = 85.0;
+
 /* The world outline with point poles (quarter-degree steps, edges offset inside +-pi) drawn
  * through the projection about the natural origin: slot 2 of parm is set to 0. */
-template <const QO_PRJ_VECTOR &Projection, double Offset>
+template <const QO_PRJ_VECTOR &Projection, const double &Offset>
 QO_HORIZON *qo_hzn_point_poles_pcs(const double *sphere, double *parm) {
   return qo_hzn_forward_first_part(qo_horizon_pcs_world_point_poles_setup(0.25, Offset), Projection,
                                    sphere, parm);
@@ -42,8 +53,8 @@ QO_HORIZON *qo_hzn_point_poles_pcs(const double *sphere, double *parm) {
 
 /* The world outline with straight-line poles: quarter-degree steps within band_lat, polar_step
  * beyond, drawn likewise. */
-template <const QO_PRJ_VECTOR &Projection, double Offset, double PolarStep = 0.1,
-          double BandLat = 89.0>
+template <const QO_PRJ_VECTOR &Projection, const double &Offset,
+          const double &PolarStep = qo_hzn_polar_step, const double &BandLat = qo_hzn_polar_band>
 QO_HORIZON *qo_hzn_straight_poles_pcs(const double *sphere, double *parm) {
   return qo_hzn_forward_first_part(
       qo_horizon_pcs_world_straight_line_poles_setup(0.25, PolarStep, BandLat, Offset), Projection,
@@ -55,7 +66,7 @@ QO_HORIZON *qo_hzn_straight_poles_pcs(const double *sphere, double *parm) {
  * again, with L = pi - offset, drawn through the projection about the natural origin. */
 QO_HORIZON *qo_hzn_seven_point_ring(const QO_PRJ_VECTOR &projection, double offset,
                                     const double *sphere, double *parm);
-template <const QO_PRJ_VECTOR &Projection, double Offset>
+template <const QO_PRJ_VECTOR &Projection, const double &Offset>
 QO_HORIZON *qo_hzn_seven_point_pcs(const double *sphere, double *parm) {
   return qo_hzn_seven_point_ring(Projection, Offset, sphere, parm);
 }

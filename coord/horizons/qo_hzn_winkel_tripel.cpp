@@ -21,5 +21,5 @@ int32_t qo_hzn_winkel_tripel_info(qo_pcsinfo *info, const qo_struct_t *projcs, c
 }  // namespace
 
 extern "C" constinit const QO_HZN_VECTOR qo_hzn_winkel_tripel_vector = qo_hzn_world_set(
-    QO_PRJ_WINKEL_TRIPEL, qo_hzn_straight_poles_pcs<qo_prj_winkel_tripel_vector, 2e-13>,
+    QO_PRJ_WINKEL_TRIPEL, qo_hzn_straight_poles_pcs<qo_prj_winkel_tripel_vector, qo_hzn_edge_offset>,
     qo_hzn_winkel_tripel_info, qo_hzn_dflts<qo_hzn_standard_parallel_parameters>);
