@@ -39,6 +39,8 @@ stgeom_ccache_setup() {
   export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$STGEOM_ROOT}
   export CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
   export CCACHE_COMPRESS=${CCACHE_COMPRESS:-1}
+  # The test programs use a precompiled header; these let ccache cache what is compiled with it.
+  export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
   ccache --max-size=5G >/dev/null 2>&1 || true
 }
 
