@@ -13,7 +13,6 @@ namespace QO {
 
 namespace {
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kLargest = std::numeric_limits<double>::max();
 
 // One addition or subtraction of a full turn brings x into [-pi, pi].
 double IntoHalfTurns(double x) {

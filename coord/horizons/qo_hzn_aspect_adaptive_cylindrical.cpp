@@ -1,13 +1,11 @@
 /* The horizon set of the aspect-adaptive cylindrical projection: the world rectangle found by
  * projecting its corners, since the projection's proportions follow its Aspect_Ratio. */
 #include <cmath>
-#include <numbers>
 
 #include "coord/horizons/qo_hzn_common.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_ASPECT_RATIO};
 
 QO_HORIZON *qo_hzn_aspect_adaptive_cylindrical_horizon_pcs(const double *sphere, double *parm) {

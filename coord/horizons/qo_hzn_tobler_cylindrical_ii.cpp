@@ -1,13 +1,11 @@
 /* The horizon set of Tobler's second cylindrical projection: the world rectangle found by
  * projecting its corners. */
 #include <cmath>
-#include <numbers>
 
 #include "coord/horizons/qo_hzn_common.h"
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN};
 
 QO_HORIZON *qo_hzn_tobler_cylindrical_ii_horizon_pcs(const double *sphere, double *parm) {

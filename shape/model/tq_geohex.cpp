@@ -43,7 +43,6 @@ extern "C" const int64_t GEOHEX3_CALCED_POW10[18] = {1LL,
 namespace {
 
 constexpr int kOk = 0;
-constexpr int kKeyLength = 52;
 // tan(30 degrees) and tan(60 degrees).
 const double kTan30 = 1.0 / std::sqrt(3.0);
 const double kTan60 = std::sqrt(3.0);

@@ -18,10 +18,6 @@ namespace {
 constexpr int kTopologyRetry1 = -3002;
 constexpr int kTopologyRetry2 = -3003;
 
-inline bool S_IsSeparator(const TqSimpleIntPoint &p) {
-  return p.x == -1 && p.y == 0;
-}
-
 // Appends a point to the points result of a measure query; more than one point makes it
 // multipart.
 void S_AppendPoint(TqShape *out, const TqIntPointZM &p) {

@@ -18,9 +18,6 @@ constexpr int64_t kEmptyMin = std::numeric_limits<int64_t>::max();
 constexpr int64_t kBlockSlack = 128;
 constexpr int32_t kInt32Max = std::numeric_limits<int32_t>::max();
 
-inline double D(int64_t v) {
-  return static_cast<double>(v);
-}
 inline bool S_Eq(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
   return a.x == b.x && a.y == b.y;
 }

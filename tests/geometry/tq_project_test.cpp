@@ -137,7 +137,7 @@ Pts Expected(const Pts &lonlat, const qo_struct_t *projcs, qo_struct_t *gt, bool
 
 // Every point of got lies within tolerance of a point of want, and the reverse.
 void ExpectSameVertices(const Pts &got, const Pts &want, double tolerance) {
-  auto near = [tolerance](const TqSimplePoint &p, const Pts &set) {
+  auto near = [](const TqSimplePoint &p, const Pts &set) {
     double best = INFINITY;
     for (const auto &q : set) best = std::min(best, std::hypot(p.x - q.x, p.y - q.y));
     return best;

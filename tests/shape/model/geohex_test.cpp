@@ -94,8 +94,9 @@ TEST(GeohexCode, RoundTripsOverTheWorld) {
         EXPECT_EQ(back[0], cell[0]);
         EXPECT_EQ(back[1], cell[1]);
         // The point lies within the cell: no farther from its centre than a corner.
-        if (std::llabs(cell[0] - cell[1]) != GEOHEX3_CALCED_POW3[level + 2])
+        if (std::llabs(cell[0] - cell[1]) != GEOHEX3_CALCED_POW3[level + 2]) {
           EXPECT_LE(std::hypot(x - m.x, y - m.y), 2 * m.size * (1 + 1e-9));
+        }
       }
     }
   }
