@@ -5,10 +5,25 @@ STGEOM_PACKAGES=(postgresql postgresql-server-dev-all libexpat1-dev libtirpc-dev
   libgtest-dev libgmock-dev libbenchmark-dev cmake g++ make pkg-config ccache
   clang libclang-rt-14-dev proj-data)
 
+# The open peers the tests compare against (never linked into the module): PostGIS for the
+# server's major version, and PROJ's library and tools.
+stgeom_peer_packages() {
+  local major
+  major=$("$(stgeom_pg_config)" --version 2>/dev/null | sed -E 's/^PostgreSQL ([0-9]+).*/\1/')
+  echo "postgresql-${major:-15}-postgis-3 libproj-dev proj-bin"
+}
+
 # Installs whatever of the packages is missing (the machine may be new).
 stgeom_install_deps() {
+  stgeom_install_packages "${STGEOM_PACKAGES[@]}"
+  # shellcheck disable=SC2046
+  stgeom_install_packages $(stgeom_peer_packages)
+}
+
+# stgeom_install_packages NAME...: installs those of the packages that are missing.
+stgeom_install_packages() {
   local missing=()
-  for p in "${STGEOM_PACKAGES[@]}"; do
+  for p in "$@"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep 'install ok installed' >/dev/null || missing+=("$p")
   done
   if [ ${#missing[@]} -gt 0 ]; then
