@@ -59,3 +59,12 @@ SELECT ST_register_spatial_column('"GeoDB"', 'bob', 'Ñandú', 'g', 4326);
 CREATE INDEX items_g ON bob."Items" USING gist (g);
 CREATE INDEX nandu_g ON bob.Ñandú USING gist (g);
 RESET ROLE;
+
+-- Each may read the other's tables, so that each can dump the database.
+SET ROLE alice;
+GRANT USAGE ON SCHEMA alice TO bob;
+GRANT SELECT ON ALL TABLES IN SCHEMA alice TO bob;
+SET ROLE bob;
+GRANT USAGE ON SCHEMA bob TO alice;
+GRANT SELECT ON ALL TABLES IN SCHEMA bob TO alice;
+RESET ROLE;
