@@ -1,7 +1,8 @@
 -- The database that is dumped: two roles owning indexed tables with values
 -- of every kind in every typed column (z and m, typed empties, one-part
 -- multis), a spatial reference a user added, registered columns with names
--- the server keeps in mixed case, and the drop-index status set.
+-- the server keeps in mixed case, the drop-index status set, and the right
+-- to add spatial references kept to alice.
 \set ON_ERROR_STOP 1
 SET client_min_messages = error;
 CREATE EXTENSION stgeom;
@@ -68,3 +69,7 @@ SET ROLE bob;
 GRANT USAGE ON SCHEMA bob TO alice;
 GRANT SELECT ON ALL TABLES IN SCHEMA bob TO alice;
 RESET ROLE;
+
+-- Only alice may add spatial references from now on.
+REVOKE EXECUTE ON FUNCTION ST_get_spatialref_id(text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION ST_get_spatialref_id(text) TO alice;
