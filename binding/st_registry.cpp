@@ -8,6 +8,7 @@
 extern "C" {
 #include "access/htup_details.h"
 #include "access/xact.h"
+#include "access/xlog.h"
 #include "catalog/namespace.h"
 #include "catalog/pg_class.h"
 #include "commands/dbcommands.h"
@@ -426,6 +427,14 @@ int32 S_get_spatialref_id(const char *text) {
   const char *lookup = cs_id >= 1 ? kSrefByCode : kSrefByDefinition;
   int32_t srid = 0;
   int found = Exec_sql_fetch_int(lookup, 8, find, 1, "srid", &srid);
+  if (found == QRV_SQL_NO_ROW && RecoveryInProgress())
+    ereport(ERROR,
+            (errcode(ERRCODE_READ_ONLY_SQL_TRANSACTION),
+             errmsg("ZELK: cannot add a spatial reference on a read-only server (in recovery):"),
+             errdetail("No spatial reference of this code or definition is in the catalogue, and "
+                       "a standby cannot add one."),
+             errhint("Call ST_get_spatialref_id on the primary; the standby knows the new srid "
+                     "once it has replayed it.")));
   if (found == QRV_SQL_NO_ROW) {
     // Adding is one step per code or definition: the lock is held to the end of the
     // transaction, and the look-up under it sees what others committed meanwhile.
