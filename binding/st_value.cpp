@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
@@ -14,6 +15,7 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_measure.h"
 #include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_verify.h"
 
 namespace {
 
@@ -520,6 +522,9 @@ int S_GeomFromQRVComp(int32_t srid, int32_t numpts, int entity, int sqltype, con
   const int32_t room = static_cast<int32_t>(VARSIZE_ANY(bytes));
   int status =
       QrvMakeShapeFromArgs(numpts, reinterpret_cast<const uint8_t *>(bytes), room, 1, 1, &f);
+  /* The bytes come from the caller: the shape is verified as the text and byte constructors
+   * verify theirs, and stored in its verified form. */
+  if (status == 0) status = st_shape_verify(&f.shape, false);
   if (status != 0) {
     QrvCompFeatureFree(&f);
     return status;
@@ -549,6 +554,41 @@ int S_GeomFromQRVComp(int32_t srid, int32_t numpts, int entity, int sqltype, con
   return 0;
 }
 
+int st_shape_verify(TqShape *shape, bool as_stored) {
+  const bool parametric = TqShapeIsParametric(shape) != 0;
+  /* Nothing to verify in a nil shape; a kind without a dimension is refused by the callers'
+   * type checks. */
+  if (shape->entity == TQ_ENTITY_NIL || (!parametric && QrvEntityDimension(shape->entity) < 0))
+    return 0;
+  TqShape copy;
+  QrvActivateShape(&copy);
+  copy.coordref = shape->coordref;
+  int status = QrvNoThrow(
+      [&] {
+        int s = TqShapeDuplicate(shape, &copy);
+        if (s != TQ_OK) return s;
+        /* The outline of a definition is generated and verified from it. */
+        return parametric ? TqsShapeMakeNonParametric(&copy) : TqsShapeVerify(&copy);
+      },
+      TQ_ERR_NO_MEMORY);
+  if (status == TQ_OK && as_stored && !parametric) {
+    const auto same = [](const void *a, const void *b, size_t bytes) {
+      return (a == nullptr) == (b == nullptr) && (a == nullptr || std::memcmp(a, b, bytes) == 0);
+    };
+    const int32_t n = shape->num_points;
+    const bool unchanged =
+        copy.num_points == n && copy.entity == shape->entity &&
+        (n <= 0 || (same(copy.points, shape->points, sizeof(TqSimpleIntPoint) * n) &&
+                    same(copy.z, shape->z, sizeof(int64_t) * n) &&
+                    same(copy.m, shape->m, sizeof(int64_t) * n)));
+    if (!unchanged) status = TQ_ERR_INVALID_SHAPE;
+  }
+  if (status == TQ_OK && !as_stored && !parametric) std::swap(*shape, copy);
+  TqsShapeFree(&copy);
+  std::free(copy.parametric);
+  return status == TQ_OK ? 0 : status;
+}
+
 int KRS_st_geom_from_comp_shp(int32_t srid, st_geometry_datum *value) {
   KRS_comp_feature f;
   int status = S_decode_value(srid, value, &f, nullptr);
@@ -560,10 +600,14 @@ int KRS_st_geom_from_comp_shp(int32_t srid, st_geometry_datum *value) {
   S_header_from_value(value, &h);
   h.minz = h.maxz = h.minm = h.maxm = 0.0;
   status = S_get_params(&f, &h, nullptr, nullptr);
+  const int verified = status == 0 ? st_shape_verify(&f.shape, true) : 0;
   QrvCompFeatureFree(&f);
   if (status != 0)
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape parameters [%d]: %d", status,
                   QRV_ERR_SHAPE_PARAMS);
+  if (verified != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid shape in geometry value [%d]: %s", verified,
+                  QrvCodeText(verified));
   if (h.entity != value->entity)
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error type mismatch [%d]:", h.entity);
   if (h.numpts != value->numpts)
@@ -667,6 +711,7 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
     if (status == 0 && ((h.entity | (v->entity & 0x100)) != v->entity || h.numpts != v->numpts))
       status = QRV_ERR_COMPRESS;
   }
+  if (status == 0) status = st_shape_verify(&f.shape, true);
   QrvCompFeatureFree(&f);
   return status;
 }
