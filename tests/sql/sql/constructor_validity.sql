@@ -2,8 +2,8 @@
 -- crosses itself, does not close or has no area, as the text constructors do
 -- (or, where its form may be repaired, makes a valid value of it), whatever
 -- form the ring comes in: WKT, WKB, shape binary, compressed bytes, the
--- type's text. A value read back from a stored form must be one verification
--- leaves as it is.
+-- type's text and binary receive. A value read back from a stored form must
+-- be one verification leaves as it is.
 \set VERBOSITY terse
 SET client_min_messages = error;
 -- What a constructor made of the statement's text: the refusal, or the kind,
@@ -39,6 +39,22 @@ CREATE FUNCTION pg_temp.shape(p float8[]) RETURNS bytea LANGUAGE sql IMMUTABLE A
     FROM (SELECT i, p[2 * i - 1] AS x, p[2 * i] AS y
             FROM generate_series(1, array_length(p, 1) / 2) i) v $$;
 
+-- The binary receive of the type, through COPY: the message written as a
+-- byte value is read back as a geometry.
+CREATE TEMP TABLE messages (m bytea);
+CREATE TEMP TABLE received (g st_geometry);
+CREATE FUNCTION pg_temp.receive(msg bytea) RETURNS st_geometry LANGUAGE plpgsql AS $$
+DECLARE
+  f text := current_setting('data_directory') || '/constructor_validity.bin';
+BEGIN
+  DELETE FROM messages;
+  INSERT INTO messages VALUES (msg);
+  EXECUTE format('COPY messages TO %L (FORMAT binary)', f);
+  DELETE FROM received;
+  EXECUTE format('COPY received FROM %L (FORMAT binary)', f);
+  RETURN (SELECT g FROM received);
+END $$;
+
 CREATE TEMP TABLE rings (ring text, p float8[]);
 INSERT INTO rings VALUES
   ('bowtie', '{0,0, 10,10, 10,0, 0,10, 0,0}'),
@@ -63,7 +79,15 @@ INSERT INTO constructors VALUES
   ('type input, short text',
    $$SELECT overlay(left(l::text, 2 * (16 + length(ST_AsQRVComp(l)) + 4))
                     PLACING '08000000' FROM 17 FOR 8)::st_geometry$$),
-  ('type input, whole text', $$SELECT overlay(l::text PLACING '08000000' FROM 17 FOR 8)::st_geometry$$);
+  ('type input, whole text', $$SELECT overlay(l::text PLACING '08000000' FROM 17 FOR 8)::st_geometry$$),
+  -- The header's second byte is the entity, bytes 21 and 22 of a whole
+  -- message the SQL type; the earlier form has a zero fourth byte and the
+  -- bare shape behind the header.
+  ('binary receive, whole message',
+   $$SELECT pg_temp.receive(set_byte(set_byte(set_byte(ST_Geometry_Send(l), 1, 8), 20, 0), 21, 0))$$),
+  ('binary receive, earlier form',
+   $$SELECT pg_temp.receive(set_byte(set_byte(substr(ST_Geometry_Send(l), 1, 12), 1, 8), 3, 0)
+                            || ST_AsQRVComp(l))$$);
 
 -- (The whole text carries the stored header fields, which its input checks
 -- for kind, order and finite values but not against the shape, whose grid is
