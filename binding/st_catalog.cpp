@@ -14,6 +14,7 @@ extern "C" {
 #include "utils/guc.h"
 #include "utils/inval.h"
 #include "utils/lsyscache.h"
+#include "utils/snapmgr.h"
 }
 
 #include <cerrno>
@@ -22,6 +23,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <initializer_list>
 
 #include "binding/st_catalog.h"
 #include "binding/st_coordref.h"
@@ -101,20 +103,33 @@ bool S_ParseInt32(const char *text, int32_t *out) {
   return true;
 }
 
+// The text parameters of a statement as SPI takes them: values of type text, null for NULL.
+struct TextParams {
+  Oid *types;
+  Datum *values;
+  char *nulls;
+};
+
+TextParams S_TextParams(int nparams, const char *const *params) {
+  const size_t n = static_cast<size_t>(nparams > 0 ? nparams : 1);
+  TextParams p{static_cast<Oid *>(palloc(sizeof(Oid) * n)),
+               static_cast<Datum *>(palloc(sizeof(Datum) * n)), static_cast<char *>(palloc(n))};
+  for (int i = 0; i < nparams; ++i) {
+    p.types[i] = TEXTOID;
+    p.nulls[i] = params[i] == nullptr ? 'n' : ' ';
+    p.values[i] = params[i] == nullptr ? Datum(0) : CStringGetTextDatum(params[i]);
+  }
+  return p;
+}
+
 // Runs one statement inside an open SPI connection; the text parameters are passed as values of
 // type text. Returns the SPI result code.
 int S_Run(const char *statement, int nparams, const char *const *params, bool read_only,
           int row_limit) {
   if (nparams <= 0 || params == nullptr) return SPI_execute(statement, read_only, row_limit);
-  Oid *types = static_cast<Oid *>(palloc(sizeof(Oid) * static_cast<size_t>(nparams)));
-  Datum *values = static_cast<Datum *>(palloc(sizeof(Datum) * static_cast<size_t>(nparams)));
-  char *nulls = static_cast<char *>(palloc(static_cast<size_t>(nparams)));
-  for (int i = 0; i < nparams; ++i) {
-    types[i] = TEXTOID;
-    nulls[i] = params[i] == nullptr ? 'n' : ' ';
-    values[i] = params[i] == nullptr ? Datum(0) : CStringGetTextDatum(params[i]);
-  }
-  return SPI_execute_with_args(statement, nparams, types, values, nulls, read_only, row_limit);
+  const TextParams p = S_TextParams(nparams, params);
+  return SPI_execute_with_args(statement, nparams, p.types, p.values, p.nulls, read_only,
+                               row_limit);
 }
 
 /* The catalogue tables whose changes empty the caches, found again after each change. */
@@ -179,6 +194,23 @@ char *S_FirstValue(const char *column) {
   return nullptr;
 }
 
+// What Exec_sql_fetch_int answers for a statement run with result code rc; closes the
+// connection opened at level.
+int S_FetchIntResult(int level, int rc, const char *column, int32_t *out) {
+  int result = 0;
+  if (rc != SPI_OK_SELECT) {
+    result = QRV_SQL_FAILED;
+  } else if (SPI_processed == 0 || SPI_tuptable == nullptr) {
+    result = QRV_SQL_NO_ROW;
+  } else {
+    const char *value = S_FirstValue(column);
+    int32_t v;
+    if (value != nullptr && out != nullptr && S_ParseInt32(value, &v)) *out = v;
+  }
+  S_Finish(level);
+  return result;
+}
+
 void S_ReadRow(SpatialRefRow *row) {
   TupleDesc desc = SPI_tuptable->tupdesc;
   HeapTuple tuple = SPI_tuptable->vals[0];
@@ -209,6 +241,34 @@ void S_ReadRow(SpatialRefRow *row) {
     if (value != nullptr) pfree(value);
     if (name != nullptr) pfree(name);
   }
+}
+
+// The fingerprint of the srid looked up last (QrvSpatialRefFingerprint), forgotten with the
+// cache of rows.
+struct FingerprintMemo {
+  bool valid;
+  int32_t srid;
+  uint64_t value;
+};
+FingerprintMemo g_fingerprint;
+
+// The row of the srid from the cache, else from the catalogue (then cached); false when the
+// catalogue has no row for it.
+bool S_LoadSpatialRef(int32_t srid, SpatialRefRow *row) {
+  if (check_cache_spatial_ref(srid, row)) return true;
+  const int level = S_Connect("getting spatial references: couldn't open a connection to SPI");
+  char srid_text[16];
+  pg_snprintf(srid_text, sizeof srid_text, "%d", srid);
+  const char *params[] = {srid_text};
+  const int rc = S_Run(kSpatialRefSelect, 1, params, true, 1);
+  if (rc != SPI_OK_SELECT || SPI_processed == 0 || SPI_tuptable == nullptr) {
+    S_Finish(level);
+    return false;
+  }
+  S_ReadRow(row);
+  update_cache_spatial_ref(srid, row);
+  S_Finish(level);
+  return true;
 }
 
 }  // namespace
@@ -269,24 +329,25 @@ int Exec_sql_fetch_int(const char *statement, int nparams, const char *const *pa
                        const char *column, int32_t *out) {
   const int level = S_Connect("ZELK: couldn't open a connection to SPI");
   const int rc = S_Run(statement, nparams, params, true, row_limit);
-  int result = 0;
-  if (rc != SPI_OK_SELECT) {
-    result = QRV_SQL_FAILED;
-  } else if (SPI_processed == 0 || SPI_tuptable == nullptr) {
-    result = QRV_SQL_NO_ROW;
-  } else {
-    const char *value = S_FirstValue(column);
-    int32_t v;
-    if (value != nullptr && out != nullptr && S_ParseInt32(value, &v)) *out = v;
-  }
-  S_Finish(level);
-  return result;
+  return S_FetchIntResult(level, rc, column, out);
+}
+
+int Exec_sql_fetch_int_latest(const char *statement, int nparams, const char *const *params,
+                              const char *column, int32_t *out) {
+  const int level = S_Connect("ZELK: couldn't open a connection to SPI");
+  const TextParams p = S_TextParams(nparams, params);
+  SPIPlanPtr plan = SPI_prepare(statement, nparams, p.types);
+  if (plan == nullptr) elog(ERROR, "ZELK: error preparing statement [%d]:", SPI_result);
+  const int rc = SPI_execute_snapshot(plan, p.values, p.nulls, GetLatestSnapshot(), InvalidSnapshot,
+                                      false, false, 1);
+  return S_FetchIntResult(level, rc, column, out);
 }
 
 /* ---- Spatial-reference cache ---- */
 
 void init_cache_spatial_ref(void) {
   std::memset(&c_spatial_ref, 0, sizeof c_spatial_ref);
+  g_fingerprint.valid = false;
   c_spatial_ref.start = QrvCacheClock();
 }
 
@@ -320,18 +381,38 @@ void update_cache_spatial_ref(int32_t srid, const SpatialRefRow *row) {
 }
 
 int Get_Spatial_Ref(int32_t srid, SpatialRefRow *row) {
-  if (check_cache_spatial_ref(srid, row)) return 0;
-  const int level = S_Connect("getting spatial references: couldn't open a connection to SPI");
-  char srid_text[16];
-  pg_snprintf(srid_text, sizeof srid_text, "%d", srid);
-  const char *params[] = {srid_text};
-  const int rc = S_Run(kSpatialRefSelect, 1, params, true, 1);
-  if (rc != SPI_OK_SELECT || SPI_processed == 0 || SPI_tuptable == nullptr)
+  if (!S_LoadSpatialRef(srid, row))
     elog(ERROR, "ZELK: error getting spatial references for srid = %d:", srid);
-  S_ReadRow(row);
-  update_cache_spatial_ref(srid, row);
-  S_Finish(level);
   return 0;
+}
+
+int QrvSpatialRefFingerprint(int32_t srid, uint64_t *fingerprint) {
+  if (g_fingerprint.valid && g_fingerprint.srid == srid) {
+    *fingerprint = g_fingerprint.value;
+    return 1;
+  }
+  SpatialRefRow *row = static_cast<SpatialRefRow *>(palloc0(sizeof(SpatialRefRow)));
+  const bool found = S_LoadSpatialRef(srid, row);
+  if (found) {
+    // FNV-1a over the definition with its terminator and the seven numbers of the grid.
+    uint64_t h = 14695981039346656037ULL;
+    const auto mix = [&h](const void *bytes, size_t n) {
+      for (size_t i = 0; i < n; ++i) {
+        h ^= static_cast<const unsigned char *>(bytes)[i];
+        h *= 1099511628211ULL;
+      }
+    };
+    mix(row->definition, std::strlen(row->definition) + 1);
+    for (double v : {row->x_offset, row->y_offset, row->xyunits, row->z_offset, row->z_scale,
+                     row->m_offset, row->m_scale}) {
+      if (v == 0.0) v = 0.0; /* one zero */
+      mix(&v, sizeof v);
+    }
+    g_fingerprint = {true, srid, h != 0 ? h : 1};
+    *fingerprint = g_fingerprint.value;
+  }
+  pfree(row);
+  return found ? 1 : 0;
 }
 
 }  // extern "C"

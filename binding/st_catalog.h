@@ -90,9 +90,18 @@ int Exec_sql_fetch(const char *statement, int nparams, const char *const *params
 int Exec_sql_fetch_int(const char *statement, int nparams, const char *const *params, int row_limit,
                        const char *column, int32_t *out);
 
+/* The same as Exec_sql_fetch_int with a read-write statement on the latest snapshot: it sees
+ * every row committed before it runs, whatever the transaction's isolation, as a check made
+ * under a lock must. */
+int Exec_sql_fetch_int_latest(const char *statement, int nparams, const char *const *params,
+                              const char *column, int32_t *out);
+
 /* ---- Spatial references ---- */
 /* 0 and the row of the srid (cache, else the catalogue); every failure is raised. */
 int Get_Spatial_Ref(int32_t srid, SpatialRefRow *row);
+/* What decides how a value of the srid decodes, its definition and its grid, as one non-zero
+ * number: 1 and the fingerprint when the srid has a row, 0 (nothing raised) when it has none. */
+int QrvSpatialRefFingerprint(int32_t srid, uint64_t *fingerprint);
 /* 1 and the row copied out of the cache on a hit, 0 on a miss (applies the expiry first). */
 int check_cache_spatial_ref(int32_t srid, SpatialRefRow *row);
 /* Appends a copy of the row (emptying a full cache first). */

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "binding/st_catalog.h"
 #include "binding/st_errors.h"
 
 namespace {
@@ -18,10 +19,15 @@ constexpr int kHexHeaderBytes = 16;
 /* Behind the T bytes the writer adds what the header does not hold, so that reading the text
  * gives back the stored value byte for byte without its spatial reference: a version byte, the
  * block length word, the value's length, the stored fields from the envelope to the length,
+ * the fingerprint of the srid's definition and grid (version 2; 0 when the srid had no row),
  * then the value's bytes beyond the T bytes, if any. Text without it (written by earlier
- * releases) ends with the T bytes and is completed from the catalogue. */
-constexpr uint8_t kTrailerVersion = 1;
-constexpr int kTrailerFixed = 1 + 4 + 4 + ST_GEOMETRY_FIELDS_SIZE;
+ * releases) ends with the T bytes and is completed from the catalogue. A text whose srid now
+ * holds another definition or grid than the one it was written under is refused: its integers
+ * would decode to other coordinates. */
+constexpr uint8_t kTrailerUnchecked = 1;
+constexpr uint8_t kTrailerVersion = 2;
+constexpr int kTrailerFields = 1 + 4 + 4 + ST_GEOMETRY_FIELDS_SIZE;
+constexpr int kFingerprintBytes = 8;
 
 /* Value of each byte as a digit of kHexDigits, -1 for any other byte. */
 constexpr std::array<int8_t, 256> kHexValues = [] {
@@ -73,6 +79,22 @@ const char *S_output_type_name(int entity) {
   return map_entity_to_type(entity, &name) ? name : "ST_GEOMETRY";
 }
 
+/* Raises when the srid has a row whose definition or grid is not the one the text was written
+ * under (a fingerprint of 0: the srid had no row then; a srid without a row now is taken on
+ * trust, as a restore adds the catalogue's rows after the tables' data). */
+void S_check_fingerprint(int32_t srid, const uint8_t *bytes) {
+  uint64_t written;
+  std::memcpy(&written, bytes, sizeof written);
+  uint64_t now = 0;
+  if (written == 0 || !QrvSpatialRefFingerprint(srid, &now) || now == written) return;
+  ereport(ERROR,
+          (errcode(ERRCODE_DATA_EXCEPTION),
+           errmsg("ZELK: srid %d is not the spatial reference the value was written with:", srid),
+           errdetail("The catalogue's row for srid %d has another definition or grid.", srid),
+           errhint("Restore the spatial references of the dump before its data, into a database "
+                   "whose srids do not mean other systems.")));
+}
+
 /* The value of a text that carries its whole header (see kTrailerVersion); raises when the
  * trailer does not hold together or the value it describes does not. */
 st_geometry_datum *S_read_carried(const uint8_t *bytes, size_t count, int32_t total, int32_t numpts,
@@ -80,10 +102,11 @@ st_geometry_datum *S_read_carried(const uint8_t *bytes, size_t count, int32_t to
   const int32_t data = total - kHexHeaderBytes;
   const uint8_t *t = bytes + total;
   const size_t rest = count - static_cast<size_t>(total);
-  if (t[0] != kTrailerVersion)
+  if (t[0] != kTrailerVersion && t[0] != kTrailerUnchecked)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: unknown extension of the hexa string [%d]:",
                   static_cast<int>(t[0]));
-  if (rest < static_cast<size_t>(kTrailerFixed))
+  const int trailer = kTrailerFields + (t[0] == kTrailerVersion ? kFingerprintBytes : 0);
+  if (rest < static_cast<size_t>(trailer))
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid lengths in the hexa string [%d]:",
                   static_cast<int>(rest));
   const int32_t block_length = S_read_int32(t + 1);
@@ -91,8 +114,9 @@ st_geometry_datum *S_read_carried(const uint8_t *bytes, size_t count, int32_t to
   const int64_t tail = int64_t{size} - ST_GEOMETRY_HEADER_SIZE - data;
   if (block_length < 0 || block_length / 4 != data || size < ST_GEOMETRY_HEADER_SIZE ||
       static_cast<Size>(size) > MaxAllocSize ||
-      rest != static_cast<size_t>(kTrailerFixed + (tail > 0 ? tail : 0)))
+      rest != static_cast<size_t>(trailer + (tail > 0 ? tail : 0)))
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid lengths in the hexa string [%d]:", size);
+  if (t[0] == kTrailerVersion) S_check_fingerprint(srid, t + kTrailerFields);
   const int32_t kinds = S_read_int32(bytes + 8);
   st_geometry_datum *v = st_geometry_from_carried(size, block_length, numpts, kinds & 0xFFFF,
                                                   static_cast<int16_t>(kinds >> 16), srid, t + 9);
@@ -100,7 +124,7 @@ st_geometry_datum *S_read_carried(const uint8_t *bytes, size_t count, int32_t to
   const int32_t held = size - ST_GEOMETRY_HEADER_SIZE < data ? size - ST_GEOMETRY_HEADER_SIZE : data;
   std::memcpy(st_geometry_data(v), bytes + kHexHeaderBytes, static_cast<size_t>(held));
   if (tail > 0)
-    std::memcpy(base + ST_GEOMETRY_HEADER_SIZE + data, t + kTrailerFixed, static_cast<size_t>(tail));
+    std::memcpy(base + ST_GEOMETRY_HEADER_SIZE + data, t + trailer, static_cast<size_t>(tail));
   const int status = st_geometry_check_carried(v);
   if (status != 0)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: inconsistent geometry value [%d]:", status);
@@ -150,7 +174,8 @@ char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value) {
   const int32_t data = value->block_length / 4 > 0 ? value->block_length / 4 : 0;
   const int32_t size = st_geometry_size(value);
   const int32_t tail = S_tail_bytes(value, data);
-  const int64_t chars = 2 * (int64_t{kHexHeaderBytes} + data + kTrailerFixed + tail) + 1;
+  const int64_t chars =
+      2 * (int64_t{kHexHeaderBytes} + data + kTrailerFields + kFingerprintBytes + tail) + 1;
   if (chars > static_cast<int64_t>(MaxAllocSize)) S_memory_error();
   char *out = static_cast<char *>(palloc(static_cast<Size>(chars)));
   char *w = out;
@@ -173,6 +198,9 @@ char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value) {
   S_write_hex(&w, base + ST_GEOMETRY_BLOCK_OFFSET, 4);
   S_write_hex(&w, reinterpret_cast<const uint8_t *>(&size), 4);
   S_write_hex(&w, base + ST_GEOMETRY_FIELDS_OFFSET, ST_GEOMETRY_FIELDS_SIZE);
+  uint64_t fingerprint = 0;
+  (void)QrvSpatialRefFingerprint(value->srid, &fingerprint);
+  S_write_hex(&w, reinterpret_cast<const uint8_t *>(&fingerprint), kFingerprintBytes);
   if (tail > 0) S_write_hex(&w, base + ST_GEOMETRY_HEADER_SIZE + data, tail);
   *w = '\0';
   return out;

@@ -7,11 +7,14 @@
 
 extern "C" {
 #include "access/htup_details.h"
+#include "access/xact.h"
 #include "catalog/namespace.h"
 #include "catalog/pg_class.h"
 #include "commands/dbcommands.h"
+#include "common/hashfn.h"
 #include "miscadmin.h"
 #include "parser/scansup.h"
+#include "storage/lock.h"
 #include "utils/acl.h"
 #include "utils/lsyscache.h"
 #include "utils/syscache.h"
@@ -95,16 +98,23 @@ constexpr const char kExtensionFunction[] =
     " WHERE e.extname = 'stgeom' AND p.pronamespace = e.extnamespace AND p.proname = $1::name";
 // $1 cs_id or definition, $2 .. $4 x false origin, y false origin, xy units.
 // $5 .. $8 z false origin, z units, m false origin, m units: a reference is found only with
-// the whole grid the lookup would make.
+// the whole grid the lookup would make, or, for a code, as the reference whose srid is the code
+// itself (the seeded ones, and any an administrator added so), whatever its grid. Both lookups
+// go through an index of the catalogue.
 #define SREF_GRID_MATCH                                                                \
-  " AND x_offset = $2::float8::numeric AND y_offset = $3::float8::numeric"             \
+  "x_offset = $2::float8::numeric AND y_offset = $3::float8::numeric"                  \
   " AND xyunits = $4::float8::numeric AND z_offset = $5::float8::numeric"              \
   " AND z_scale = $6::float8::numeric AND m_offset = $7::float8::numeric"              \
-  " AND m_scale = $8::float8::numeric AND srid > 0 ORDER BY srid ASC"
+  " AND m_scale = $8::float8::numeric"
 constexpr const char kSrefByCode[] =
-    "SELECT srid FROM qrv.st_spatial_references WHERE cs_id = $1::integer" SREF_GRID_MATCH;
+    "SELECT srid FROM qrv.st_spatial_references WHERE cs_id = $1::integer AND srid > 0"
+    " AND (srid = cs_id OR " SREF_GRID_MATCH ") ORDER BY srid <> cs_id, srid";
 constexpr const char kSrefByDefinition[] =
-    "SELECT srid FROM qrv.st_spatial_references WHERE definition = $1" SREF_GRID_MATCH;
+    "SELECT srid FROM qrv.st_spatial_references WHERE definition = $1 AND srid > 0"
+    " AND " SREF_GRID_MATCH " ORDER BY srid";
+// Class of the advisory locks that make finding or adding the reference of one code or
+// definition one step for concurrent sessions ("QRV" and 1).
+constexpr uint32 kSrefLockClass = 0x51525601;
 constexpr const char kSrefInsert[] =
     "SELECT qrv.qrv_sref_def_insert(0, $1::float8::numeric, $2::float8::numeric,"
     " $3::float8::numeric, $4::float8::numeric, $5::float8::numeric, $6::float8::numeric,"
@@ -378,6 +388,15 @@ int S_ReadDefaults(const char *text, int32_t *cs_id, SrefDefaults *out, int *sta
   return result;
 }
 
+// Takes the transaction's lock on adding the spatial reference of one code or definition.
+void S_LockSpatialRefKey(const char *key) {
+  LOCKTAG tag;
+  const uint32 hash =
+      hash_bytes(reinterpret_cast<const unsigned char *>(key), static_cast<int>(strlen(key)));
+  SET_LOCKTAG_ADVISORY(tag, MyDatabaseId, kSrefLockClass, hash, 2);
+  (void)LockAcquire(&tag, ExclusiveLock, false, false);
+}
+
 int32 S_get_spatialref_id(const char *text) {
   if (text[0] == '\0') QrvRaiseError(QRV_STATE_INPUT, "ZELK: Invalid spatial references WKT.");
   int32_t cs_id = 0;
@@ -404,9 +423,21 @@ int32 S_get_spatialref_id(const char *text) {
                         S_Double(d.y_offset),                S_Double(d.xyunits),
                         S_Double(d.z_offset),                S_Double(d.z_units),
                         S_Double(d.m_offset),                S_Double(d.m_units)};
+  const char *lookup = cs_id >= 1 ? kSrefByCode : kSrefByDefinition;
   int32_t srid = 0;
-  const int found =
-      Exec_sql_fetch_int(cs_id >= 1 ? kSrefByCode : kSrefByDefinition, 8, find, 1, "srid", &srid);
+  int found = Exec_sql_fetch_int(lookup, 8, find, 1, "srid", &srid);
+  if (found == QRV_SQL_NO_ROW) {
+    // Adding is one step per code or definition: the lock is held to the end of the
+    // transaction, and the look-up under it sees what others committed meanwhile.
+    S_LockSpatialRefKey(find[0]);
+    found = Exec_sql_fetch_int_latest(lookup, 8, find, "srid", &srid);
+    // A row this transaction's snapshot cannot see would raise at its first use.
+    if (found == 0 && IsolationUsesXactSnapshot())
+      ereport(ERROR, (errcode(ERRCODE_T_R_SERIALIZATION_FAILURE),
+                      errmsg("ZELK: could not serialize access: spatial reference %d was added "
+                             "by a concurrent transaction",
+                             srid)));
+  }
   if (found == 0) return srid;
   if (found != QRV_SQL_NO_ROW)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: Error fetching spatial reference id [%s].",

@@ -88,3 +88,30 @@ stgeom_build_sanitized() {
 stgeom_as_postgres() {
   if [ "$(id -u)" = 0 ]; then runuser -u postgres -- "$@"; else "$@"; fi
 }
+
+# A throwaway server with the built extension, for the script tests: installs BUILD into
+# SCRATCH/install and starts a server on SCRATCH/data listening only on the socket directory
+# SCRATCH/socket. The caller made SCRATCH and stops the server with stgeom_scratch_server_stop.
+# stgeom_scratch_server BUILD SCRATCH BINDIR
+stgeom_scratch_server() {
+  local build=$1 scratch=$2 bindir=$3
+  DESTDIR="$scratch/install" cmake --install "$build" >/dev/null
+  mkdir -p "$scratch/socket" "$scratch/out"
+  chown -R postgres: "$scratch" 2>/dev/null || true
+  chmod 0755 "$scratch"
+  stgeom_as_postgres "$bindir/initdb" -D "$scratch/data" -A trust -U postgres >/dev/null
+  cat >> "$scratch/data/postgresql.conf" <<CONF
+listen_addresses = ''
+unix_socket_directories = '$scratch/socket'
+extension_destdir = '$scratch/install'
+lc_messages = 'C'
+CONF
+  stgeom_as_postgres "$bindir/pg_ctl" -D "$scratch/data" -l "$scratch/server.log" -w start >/dev/null
+}
+
+# stgeom_scratch_server_stop SCRATCH BINDIR: stops the server if it runs.
+stgeom_scratch_server_stop() {
+  if [ -f "$1/data/postmaster.pid" ]; then
+    stgeom_as_postgres "$2/pg_ctl" -D "$1/data" -m immediate stop >/dev/null 2>&1 || true
+  fi
+}

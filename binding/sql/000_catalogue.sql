@@ -67,6 +67,49 @@ CREATE FUNCTION qrv.st_grid_limit(p_offset numeric, p_units numeric) RETURNS num
 CREATE SEQUENCE qrv.st_spatial_references_srid AS integer
     START 300001 MINVALUE 300001 MAXVALUE 2147483647 NO CYCLE;
 SELECT pg_catalog.pg_extension_config_dump('qrv.st_spatial_references_srid', '');
+-- Reading where it stands is harmless, and pg_dump needs it to dump the
+-- catalogue for any role.
+GRANT SELECT ON SEQUENCE qrv.st_spatial_references_srid TO PUBLIC;
+
+-- Lookups by code and by definition (ST_get_spatialref_id) go through an
+-- index however many spatial references there are.
+CREATE INDEX st_spatial_references_code ON qrv.st_spatial_references (cs_id, srid);
+CREATE INDEX st_spatial_references_definition ON qrv.st_spatial_references
+    USING hash (definition);
+
+-- A srid keeps the definition and grid it was first given: adding a row for
+-- a srid already taken is refused unless the row is the same (then it is
+-- passed over), so that restoring a dump into a database that already holds
+-- the same srids leaves them alone, and one whose srids mean other systems
+-- fails instead of taking the restored rows' srids for its own.
+CREATE FUNCTION qrv.st_spatial_references_keep() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path = pg_catalog, pg_temp
+    AS $$
+DECLARE
+    v_old qrv.st_spatial_references;
+BEGIN
+    SELECT * INTO v_old FROM qrv.st_spatial_references WHERE srid = NEW.srid;
+    IF NOT FOUND THEN
+        RETURN NEW;
+    END IF;
+    IF (v_old.definition, v_old.x_offset, v_old.y_offset, v_old.xyunits, v_old.z_offset,
+        v_old.z_scale, v_old.m_offset, v_old.m_scale)
+       IS NOT DISTINCT FROM
+       (NEW.definition, NEW.x_offset, NEW.y_offset, NEW.xyunits, NEW.z_offset,
+        NEW.z_scale, NEW.m_offset, NEW.m_scale) THEN
+        RETURN NULL;
+    END IF;
+    RAISE EXCEPTION 'ZELK: srid % is already taken by another spatial reference:', NEW.srid
+        USING ERRCODE = 'unique_violation',
+              DETAIL = format('Taken by %s; refused: %s.', coalesce(v_old.sr_name, v_old.definition),
+                              coalesce(NEW.sr_name, NEW.definition)),
+              HINT = 'Restore a dump into a database whose spatial references do not reuse its srids.';
+END
+$$;
+CREATE TRIGGER st_spatial_references_keep
+    BEFORE INSERT ON qrv.st_spatial_references
+    FOR EACH ROW EXECUTE FUNCTION qrv.st_spatial_references_keep();
 
 -- Adds a spatial reference with explicit grids and answers its srid: the
 -- given one when above 0, else the next free one from the sequence. It runs
@@ -161,14 +204,36 @@ CREATE FUNCTION qrv.st_holds_table_owner(p_owner text, p_schema text, p_table te
              WHERE t.tablename = p_table AND t.schemaname = p_schema AND t.tableowner = p_owner
                AND pg_catalog.pg_has_role(t.tableowner, 'USAGE')) $$;
 
-ALTER TABLE qrv.st_geometry_columns ENABLE ROW LEVEL SECURITY;
-CREATE POLICY st_geometry_columns_read ON qrv.st_geometry_columns
-    FOR SELECT USING (true);
-CREATE POLICY st_geometry_columns_add ON qrv.st_geometry_columns
-    FOR INSERT WITH CHECK (qrv.st_holds_table_owner(owner_name, schema_name, table_name));
-CREATE POLICY st_geometry_columns_change ON qrv.st_geometry_columns
-    FOR UPDATE USING (qrv.st_holds_table_owner(owner_name, schema_name, table_name))
-    WITH CHECK (qrv.st_holds_table_owner(owner_name, schema_name, table_name));
+-- The check is a trigger, not a row-level policy: pg_dump reads configuration
+-- tables with row security off, which a policy would refuse to any role but
+-- the catalogue's owner. Superusers, roles that bypass row security and the
+-- catalogue's owner change any row (a restore keeps the rows as dumped).
+CREATE FUNCTION qrv.st_geometry_columns_guard() RETURNS trigger
+    LANGUAGE plpgsql
+    SET search_path = pg_catalog, pg_temp
+    AS $$
+BEGIN
+    IF EXISTS (SELECT 1 FROM pg_catalog.pg_roles r
+                WHERE r.rolname = current_user AND (r.rolsuper OR r.rolbypassrls))
+       OR pg_catalog.pg_has_role((SELECT c.relowner FROM pg_catalog.pg_class c
+                                   WHERE c.oid = TG_RELID), 'USAGE') THEN
+        RETURN NEW;
+    END IF;
+    -- Rows of other owners' tables are left as they are.
+    IF TG_OP = 'UPDATE'
+       AND NOT qrv.st_holds_table_owner(OLD.owner_name, OLD.schema_name, OLD.table_name) THEN
+        RETURN NULL;
+    END IF;
+    IF NOT qrv.st_holds_table_owner(NEW.owner_name, NEW.schema_name, NEW.table_name) THEN
+        RAISE EXCEPTION 'ZELK: must be owner of table %.%:', NEW.schema_name, NEW.table_name
+            USING ERRCODE = 'insufficient_privilege';
+    END IF;
+    RETURN NEW;
+END
+$$;
+CREATE TRIGGER st_geometry_columns_guard
+    BEFORE INSERT OR UPDATE ON qrv.st_geometry_columns
+    FOR EACH ROW EXECUTE FUNCTION qrv.st_geometry_columns_guard();
 GRANT INSERT, UPDATE ON qrv.st_geometry_columns TO PUBLIC;
 
 -- The drop-index status that ST_Set_Drop_Gist_Index_Status sets: one row

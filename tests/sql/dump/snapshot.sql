@@ -1,6 +1,7 @@
 -- What must survive a dump and restore, printed in a fixed order: every
 -- value in its send form (which holds every byte of the value) and its text,
--- the indexes, the catalogue rows and the drop-index status.
+-- the indexes, the catalogue rows, the drop-index status and who may add
+-- spatial references.
 \set ON_ERROR_STOP 1
 \pset format unaligned
 \pset tuples_only on
@@ -29,6 +30,8 @@ SELECT * FROM qrv.st_geometry_columns ORDER BY owner_name, schema_name, table_na
 SELECT * FROM qrv.st_spatial_references ORDER BY srid;
 SELECT last_value, is_called FROM qrv.st_spatial_references_srid;
 SELECT ST_Get_Drop_Gist_Index_Status();
+SELECT r, has_function_privilege(r, 'ST_get_spatialref_id(text)', 'EXECUTE')
+  FROM unnest(ARRAY['alice', 'bob']) AS r ORDER BY r;
 -- The indexes answer as a sequential scan does.
 SET enable_seqscan = off;
 SELECT count(*) FROM alice.shapes WHERE g && (SELECT g FROM alice.shapes WHERE id = 10);

@@ -1,7 +1,8 @@
 -- The database that is dumped: two roles owning indexed tables with values
 -- of every kind in every typed column (z and m, typed empties, one-part
 -- multis), a spatial reference a user added, registered columns with names
--- the server keeps in mixed case, and the drop-index status set.
+-- the server keeps in mixed case, the drop-index status set, and the right
+-- to add spatial references kept to alice.
 \set ON_ERROR_STOP 1
 SET client_min_messages = error;
 CREATE EXTENSION stgeom;
@@ -59,3 +60,16 @@ SELECT ST_register_spatial_column('"GeoDB"', 'bob', 'Ñandú', 'g', 4326);
 CREATE INDEX items_g ON bob."Items" USING gist (g);
 CREATE INDEX nandu_g ON bob.Ñandú USING gist (g);
 RESET ROLE;
+
+-- Each may read the other's tables, so that each can dump the database.
+SET ROLE alice;
+GRANT USAGE ON SCHEMA alice TO bob;
+GRANT SELECT ON ALL TABLES IN SCHEMA alice TO bob;
+SET ROLE bob;
+GRANT USAGE ON SCHEMA bob TO alice;
+GRANT SELECT ON ALL TABLES IN SCHEMA bob TO alice;
+RESET ROLE;
+
+-- Only alice may add spatial references from now on.
+REVOKE EXECUTE ON FUNCTION ST_get_spatialref_id(text) FROM PUBLIC;
+GRANT EXECUTE ON FUNCTION ST_get_spatialref_id(text) TO alice;

@@ -63,7 +63,7 @@ SELECT '100000000000000000001000311B0F00'::ST_Geometry,
 -- version, a cut end, a SQL type of another kind than the entity, an entity
 -- the shape is not, an infinite envelope, a length that lies.
 SELECT pg_temp.try(format('SELECT %L::ST_Geometry', t)) FROM (
-  SELECT overlay(g::text placing '02' from 77 for 2) FROM geom_io WHERE id = 1 UNION ALL
+  SELECT overlay(g::text placing '03' from 77 for 2) FROM geom_io WHERE id = 1 UNION ALL
   SELECT left(g::text, length(g::text) - 2) FROM geom_io WHERE id = 1 UNION ALL
   SELECT overlay(g::text placing '1000' from 21 for 4) FROM geom_io WHERE id = 1 UNION ALL
   SELECT overlay(g::text placing '02000C00' from 17 for 8) FROM geom_io WHERE id = 1 UNION ALL
@@ -246,11 +246,16 @@ INSERT INTO qrv.st_spatial_references (srid, sr_name, x_offset, y_offset, xyunit
     z_scale, m_offset, m_scale)
   VALUES (990003, 'gone', -1000, -1000, 1000000, -100000, 10000, -100000, 10000);
 SELECT g::text AS orphan_text, ST_Geometry_Send(g) AS orphan_msg,
-       left(g::text, 2 * (16 + length(ST_AsQRVComp(g)) + 4)) AS orphan_earlier
+       left(g::text, 2 * (16 + length(ST_AsQRVComp(g)) + 4)) AS orphan_earlier,
+       2 * (16 + length(ST_AsQRVComp(g)) + 4 + 1 + 4 + 4 + 80) + 1 AS orphan_fingerprint
   FROM (SELECT ST_Geometry_WKT('MULTIPOLYGON Z (((0 0 1, 4 0 1, 4 4 1, 0 0 1)))', 990003)) t(g) \gset
 DELETE FROM qrv.st_spatial_references WHERE srid = 990003;
 SELECT ST_refresh_cache();
-SELECT :'orphan_text'::ST_Geometry::text = :'orphan_text' AS text_reads;
+-- Written again while the srid has no row, its text tells no fingerprint.
+SELECT substr(:'orphan_text', :orphan_fingerprint, 16) <> repeat('0', 16) AS fingerprint_written,
+       :'orphan_text'::ST_Geometry::text =
+           overlay(:'orphan_text' placing repeat('0', 16) from :orphan_fingerprint for 16)
+           AS text_reads;
 DELETE FROM geom_io_msg;
 INSERT INTO geom_io_msg VALUES (:'orphan_msg');
 SELECT pg_temp.copy_through('geom_io_msg', 'geom_io_in');

@@ -17,8 +17,9 @@ SELECT c.relname
  WHERE e.extname = 'stgeom'
  ORDER BY 1;
 -- Everyone reads the catalogue; rows of registered columns are added and
--- changed under row-level policies, spatial references only through
--- qrv.qrv_sref_def_insert.
+-- changed under a trigger that checks the tables' owners (no row-level
+-- policy, which pg_dump by an ordinary role could not read past), spatial
+-- references only through qrv.qrv_sref_def_insert.
 SELECT table_name, privilege_type
   FROM information_schema.role_table_grants
  WHERE table_schema = 'qrv' AND grantee = 'PUBLIC'
