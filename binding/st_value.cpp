@@ -9,6 +9,7 @@
 #include <cstring>
 #include <utility>
 
+#include "binding/st_catalog.h"
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
 #include "shape/relate/tqs_access.h"
@@ -678,6 +679,29 @@ static TqCoordRef *S_neutral_coordref() {
   return neutral;
 }
 
+/* 0 when the envelope, area and length a text or message carried are those of its shape on the
+ * srid's grid, else the parameter code: a carried header never lies about its shape. A srid
+ * without a row is taken on trust (a restore may bring the values before the catalogue's rows).
+ * The fields are compared to a billionth of their size, which allows for values written by
+ * another build of the same computation. */
+static int S_check_carried_fields(const st_geometry_datum *v) {
+  uint64_t fingerprint = 0;
+  if (v->entity == 0 || !QrvSpatialRefFingerprint(v->srid, &fingerprint)) return 0;
+  KRS_comp_feature f;
+  int status = S_decode_value(v->srid, v, &f, nullptr);
+  ShapeHeader h{};
+  if (status == 0)
+    status = QrvNoThrow([&] { return S_get_params(&f, &h, nullptr, nullptr); }, QRV_ERR_COMPRESS);
+  QrvCompFeatureFree(&f);
+  if (status != 0) return status;
+  const auto near = [](double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
+  };
+  const bool same = near(h.minx, v->minx) && near(h.miny, v->miny) && near(h.maxx, v->maxx) &&
+                    near(h.maxy, v->maxy) && near(h.area, v->area) && near(h.len, v->len);
+  return same ? 0 : QRV_ERR_SHAPE_PARAMS;
+}
+
 int st_geometry_check_carried(const st_geometry_datum *v) {
   if (st_geometry_check(v) != 0) return QRV_ERR_COMPRESS;
   int base = 0;
@@ -713,7 +737,7 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
   }
   if (status == 0) status = st_shape_verify(&f.shape, true);
   QrvCompFeatureFree(&f);
-  return status;
+  return status == 0 ? S_check_carried_fields(v) : status;
 }
 
 st_geometry_datum *st_geometry_from_carried(int32_t size, int32_t block_length, int32_t numpts,

@@ -89,9 +89,6 @@ INSERT INTO constructors VALUES
    $$SELECT pg_temp.receive(set_byte(set_byte(substr(ST_Geometry_Send(l), 1, 12), 1, 8), 3, 0)
                             || ST_AsQRVComp(l))$$);
 
--- (The whole text carries the stored header fields, which its input checks
--- for kind, order and finite values but not against the shape, whose grid is
--- the srid's: the forged square keeps the line's area of 0.)
 SELECT c.constructor, r.ring,
        pg_temp.make(format('SELECT g FROM (%s FROM lines WHERE ring = %L) v(g)', c.q, r.ring)) AS made
   FROM constructors c CROSS JOIN rings r
@@ -105,6 +102,18 @@ SELECT r.ring, g::text::st_geometry::text = g::text AS whole_text_same,
   FROM rings r, LATERAL (SELECT ST_Polygon_WKT(format('POLYGON ((%s))', pg_temp.coords(r.p)), 0)) v(g)
  WHERE r.ring IN ('clockwise', 'square')
  ORDER BY 1;
+
+-- The whole text carries the header fields as they were stored (the
+-- envelope at bytes 0 to 31 of its fields, the area at 64, the length at
+-- 72); changed, they are refused, since they would lie about the shape.
+SELECT field, pg_temp.make(format('SELECT %L::st_geometry',
+         CASE WHEN at IS NULL THEN t
+              ELSE overlay(t PLACING upper(encode(pg_temp.le(float8send(99)), 'hex'))
+                           FROM 2 * (16 + length(ST_AsQRVComp(g)) + 4 + 9 + at) + 1 FOR 16) END))
+  FROM (SELECT ST_Polygon_WKT('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))', 0)) v(g),
+       LATERAL (SELECT g::text) w(t),
+       (VALUES ('none', NULL), ('minx', 0), ('maxy', 24), ('area', 64), ('length', 72)) f(field, at)
+ ORDER BY at NULLS FIRST;
 
 -- The parametric constructors check the outline their parameters give:
 -- below a grid step, off the grid, too few points, degenerate or undefined
