@@ -561,28 +561,30 @@ int st_shape_verify(TqShape *shape, bool as_stored) {
    * type checks. */
   if (shape->entity == TQ_ENTITY_NIL || (!parametric && QrvEntityDimension(shape->entity) < 0))
     return 0;
+  const auto area = [](TqShape *s) {
+    s->flags &= static_cast<uint16_t>(~TQ_FLAG_AREA_CURRENT);
+    return TqsShapeArea(s);
+  };
   TqShape copy;
   QrvActivateShape(&copy);
   copy.coordref = shape->coordref;
+  double before = 0.0;
   int status = QrvNoThrow(
       [&] {
         int s = TqShapeDuplicate(shape, &copy);
         if (s != TQ_OK) return s;
         /* The outline of a definition is generated and verified from it. */
-        return parametric ? TqsShapeMakeNonParametric(&copy) : TqsShapeVerify(&copy);
+        if (parametric) return TqsShapeMakeNonParametric(&copy);
+        before = area(&copy);
+        return TqsShapeVerify(&copy);
       },
       TQ_ERR_NO_MEMORY);
+  /* Verification may trace the rings of a stored area otherwise (where they touch) but must
+   * find the same area: rings of the wrong orientation would give another one. */
   if (status == TQ_OK && as_stored && !parametric) {
-    const auto same = [](const void *a, const void *b, size_t bytes) {
-      return (a == nullptr) == (b == nullptr) && (a == nullptr || std::memcmp(a, b, bytes) == 0);
-    };
-    const int32_t n = shape->num_points;
-    const bool unchanged =
-        copy.num_points == n && copy.entity == shape->entity &&
-        (n <= 0 || (same(copy.points, shape->points, sizeof(TqSimpleIntPoint) * n) &&
-                    same(copy.z, shape->z, sizeof(int64_t) * n) &&
-                    same(copy.m, shape->m, sizeof(int64_t) * n)));
-    if (!unchanged) status = TQ_ERR_INVALID_SHAPE;
+    const double after = area(&copy);
+    if (std::fabs(after - before) > 1e-9 * std::fmax(std::fabs(after), std::fabs(before)))
+      status = TQ_ERR_INVALID_SHAPE;
   }
   if (status == TQ_OK && !as_stored && !parametric) std::swap(*shape, copy);
   TqsShapeFree(&copy);

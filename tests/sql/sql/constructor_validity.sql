@@ -103,6 +103,17 @@ SELECT r.ring, g::text::st_geometry::text = g::text AS whole_text_same,
  WHERE r.ring IN ('clockwise', 'square')
  ORDER BY 1;
 
+-- So do the results of operations, whose rings (where they touch) may be
+-- traced otherwise than a constructor traces them.
+SELECT what, u::text::st_geometry::text = u::text AS whole_text_same,
+       pg_temp.receive(ST_Geometry_Send(u))::text = u::text AS received_same
+  FROM (SELECT ST_Polygon_WKT('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0), (0 0, 5 2, 5 5, 0 0))', 0)) t(g),
+       LATERAL (VALUES ('union with itself', ST_Union(g, g)),
+                       ('buffer', ST_Buffer(g, 1)),
+                       ('difference', ST_Difference(g, ST_Polygon_WKT('POLYGON ((4 4, 6 4, 6 6, 4 6, 4 4))', 0))),
+                       ('convex hull', ST_ConvexHull(g))) v(what, u)
+ ORDER BY 1;
+
 -- The whole text carries the header fields as they were stored (the
 -- envelope at bytes 0 to 31 of its fields, the area at 64, the length at
 -- 72); changed, they are refused, since they would lie about the shape.
