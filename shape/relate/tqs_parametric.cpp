@@ -90,8 +90,8 @@ struct S_Ring {
 
 double S_GridLimit(const TqShape *shape) {
   const TqCoordRef *c = shape->coordref;
-  return c == nullptr || (c->precision_bits & (TQ_PRECISION_64 | TQ_PRECISION_0)) ? TQ_SU_LIMIT_64
-                                                                                   : TQ_SU_LIMIT_32;
+  const bool wide = c == nullptr || (c->precision_bits & (TQ_PRECISION_64 | TQ_PRECISION_0)) != 0;
+  return wide ? TQ_SU_LIMIT_64 : TQ_SU_LIMIT_32;
 }
 
 void S_Circle(const PARAMETRIC_SHAPE &p, int n, S_Ring *ring) {
