@@ -22,7 +22,8 @@ extern "C" {
 
 extern "C" {
 
-/* The transition state: the collected values and a copy of the optional extra argument. */
+/* The transition state: the collected values and a copy of the optional extra argument. SQL
+ * sees it only as `internal`, which no query can store, hand back or forge. */
 typedef struct st_state_data_type {
   ArrayBuildState *build;
   Datum extra;
@@ -282,8 +283,8 @@ STGEOM_SQL_FUNCTION(st_geometry_accum_func) {
 }
 
 STGEOM_SQL_FUNCTION(st_geometry_final_calc_func) {
-  if (PG_ARGISNULL(0)) PG_RETURN_NULL();
   if (!AggCheckCallContext(fcinfo, nullptr)) elog(ERROR, "Could not call function.");
+  if (PG_ARGISNULL(0)) PG_RETURN_NULL();
   st_state_data_type *state = reinterpret_cast<st_state_data_type *>(PG_GETARG_POINTER(0));
   if (state->build == nullptr) PG_RETURN_NULL();
   return S_aggregate_union(fcinfo, st_geometry_accum_finalfn(state, CurrentMemoryContext), true);
@@ -297,13 +298,4 @@ STGEOM_SQL_FUNCTION(st_aggregate_union) {
  * installed by the extension. */
 STGEOM_SQL_FUNCTION(st_aggregate_union_fold) {
   return S_aggregate_union(fcinfo, PG_GETARG_ARRAYTYPE_P(0), false);
-}
-
-/* The state has no text form: nothing may be read from a text, and nothing is shown. */
-STGEOM_SQL_FUNCTION(st_state_data_type_in) {
-  QrvRaiseError(QRV_STATE_INPUT, "ZELK: st_state_data_type has no text input");
-}
-
-STGEOM_SQL_FUNCTION(st_state_data_type_out) {
-  PG_RETURN_CSTRING(pstrdup(""));
 }

@@ -310,7 +310,9 @@ Outcome S_centroid(TqShape *shape, KRS_comp_feature *f) {
 
 /* The buffer by distance, in the units of the coordinate system or in the named linear unit
  * (along the spheroid for a geographic system). A result too large for its room is made again in
- * twice the room; any failure but a bad unit gives an empty polygon and a warning. */
+ * twice the room. A bad unit, and a buffer that would leave the grid of the coordinate
+ * reference, are errors: such a buffer exists but has no value on this grid, and an empty answer
+ * would pass for a true one. Any other failure gives an empty polygon and a warning. */
 Outcome S_buffer(TqShape *shape, int input_sqltype, const char *unit, double distance,
                  KRS_comp_feature *f, int *sqltype) {
   int type = 0;
@@ -341,6 +343,11 @@ Outcome S_buffer(TqShape *shape, int input_sqltype, const char *unit, double dis
   }
   if (status == TQS_ERR_NOT_LINEAR_UNIT)
     return Fail("ZELK: Invalid linear unit name [%d]: ", TQS_ERR_NOT_LINEAR_UNIT);
+  if (status == TQ_ERR_OUT_OF_GRID) {
+    TqsShapeMakeEmpty(&f->shape);
+    return Fail("ZELK: buffer leaves the grid of the coordinate reference [%d]: ",
+                QrvTqToPgError(status));
+  }
   if (status == TQ_OK) {
     // A distance of 0 gives the input itself back, which keeps its own SQL type.
     const bool area = QrvEntityDimension(f->shape.entity) == 2 || f->shape.entity == TQ_ENTITY_NIL;

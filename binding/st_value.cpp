@@ -7,13 +7,16 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
+#include "binding/st_catalog.h"
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_measure.h"
 #include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_verify.h"
 
 namespace {
 
@@ -520,6 +523,9 @@ int S_GeomFromQRVComp(int32_t srid, int32_t numpts, int entity, int sqltype, con
   const int32_t room = static_cast<int32_t>(VARSIZE_ANY(bytes));
   int status =
       QrvMakeShapeFromArgs(numpts, reinterpret_cast<const uint8_t *>(bytes), room, 1, 1, &f);
+  /* The bytes come from the caller: the shape is verified as the text and byte constructors
+   * verify theirs, and stored in its verified form. */
+  if (status == 0) status = st_shape_verify(&f.shape, false);
   if (status != 0) {
     QrvCompFeatureFree(&f);
     return status;
@@ -549,6 +555,43 @@ int S_GeomFromQRVComp(int32_t srid, int32_t numpts, int entity, int sqltype, con
   return 0;
 }
 
+int st_shape_verify(TqShape *shape, bool as_stored) {
+  const bool parametric = TqShapeIsParametric(shape) != 0;
+  /* Nothing to verify in a nil shape; a kind without a dimension is refused by the callers'
+   * type checks. */
+  if (shape->entity == TQ_ENTITY_NIL || (!parametric && QrvEntityDimension(shape->entity) < 0))
+    return 0;
+  const auto area = [](TqShape *s) {
+    s->flags &= static_cast<uint16_t>(~TQ_FLAG_AREA_CURRENT);
+    return TqsShapeArea(s);
+  };
+  TqShape copy;
+  QrvActivateShape(&copy);
+  copy.coordref = shape->coordref;
+  double before = 0.0;
+  int status = QrvNoThrow(
+      [&] {
+        int s = TqShapeDuplicate(shape, &copy);
+        if (s != TQ_OK) return s;
+        /* The outline of a definition is generated and verified from it. */
+        if (parametric) return TqsShapeMakeNonParametric(&copy);
+        before = area(&copy);
+        return TqsShapeVerify(&copy);
+      },
+      TQ_ERR_NO_MEMORY);
+  /* Verification may trace the rings of a stored area otherwise (where they touch) but must
+   * find the same area: rings of the wrong orientation would give another one. */
+  if (status == TQ_OK && as_stored && !parametric) {
+    const double after = area(&copy);
+    if (std::fabs(after - before) > 1e-9 * std::fmax(std::fabs(after), std::fabs(before)))
+      status = TQ_ERR_INVALID_SHAPE;
+  }
+  if (status == TQ_OK && !as_stored && !parametric) std::swap(*shape, copy);
+  TqsShapeFree(&copy);
+  std::free(copy.parametric);
+  return status == TQ_OK ? 0 : status;
+}
+
 int KRS_st_geom_from_comp_shp(int32_t srid, st_geometry_datum *value) {
   KRS_comp_feature f;
   int status = S_decode_value(srid, value, &f, nullptr);
@@ -560,10 +603,14 @@ int KRS_st_geom_from_comp_shp(int32_t srid, st_geometry_datum *value) {
   S_header_from_value(value, &h);
   h.minz = h.maxz = h.minm = h.maxm = 0.0;
   status = S_get_params(&f, &h, nullptr, nullptr);
+  const int verified = status == 0 ? st_shape_verify(&f.shape, true) : 0;
   QrvCompFeatureFree(&f);
   if (status != 0)
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape parameters [%d]: %d", status,
                   QRV_ERR_SHAPE_PARAMS);
+  if (verified != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid shape in geometry value [%d]: %s", verified,
+                  QrvCodeText(verified));
   if (h.entity != value->entity)
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error type mismatch [%d]:", h.entity);
   if (h.numpts != value->numpts)
@@ -634,6 +681,29 @@ static TqCoordRef *S_neutral_coordref() {
   return neutral;
 }
 
+/* 0 when the envelope, area and length a text or message carried are those of its shape on the
+ * srid's grid, else the parameter code: a carried header never lies about its shape. A srid
+ * without a row is taken on trust (a restore may bring the values before the catalogue's rows).
+ * The fields are compared to a billionth of their size, which allows for values written by
+ * another build of the same computation. */
+static int S_check_carried_fields(const st_geometry_datum *v) {
+  uint64_t fingerprint = 0;
+  if (v->entity == 0 || !QrvSpatialRefFingerprint(v->srid, &fingerprint)) return 0;
+  KRS_comp_feature f;
+  int status = S_decode_value(v->srid, v, &f, nullptr);
+  ShapeHeader h{};
+  if (status == 0)
+    status = QrvNoThrow([&] { return S_get_params(&f, &h, nullptr, nullptr); }, QRV_ERR_COMPRESS);
+  QrvCompFeatureFree(&f);
+  if (status != 0) return status;
+  const auto near = [](double a, double b) {
+    return std::fabs(a - b) <= 1e-9 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
+  };
+  const bool same = near(h.minx, v->minx) && near(h.miny, v->miny) && near(h.maxx, v->maxx) &&
+                    near(h.maxy, v->maxy) && near(h.area, v->area) && near(h.len, v->len);
+  return same ? 0 : QRV_ERR_SHAPE_PARAMS;
+}
+
 int st_geometry_check_carried(const st_geometry_datum *v) {
   if (st_geometry_check(v) != 0) return QRV_ERR_COMPRESS;
   int base = 0;
@@ -667,8 +737,9 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
     if (status == 0 && ((h.entity | (v->entity & 0x100)) != v->entity || h.numpts != v->numpts))
       status = QRV_ERR_COMPRESS;
   }
+  if (status == 0) status = st_shape_verify(&f.shape, true);
   QrvCompFeatureFree(&f);
-  return status;
+  return status == 0 ? S_check_carried_fields(v) : status;
 }
 
 st_geometry_datum *st_geometry_from_carried(int32_t size, int32_t block_length, int32_t numpts,

@@ -128,6 +128,13 @@ int S_GeomFromQRVComp(int32_t srid, int32_t numpts, int entity, int sqltype, con
 /* Completes a value whose srid, point count, entity and block are in place: decodes the shape,
  * checks it against the header and fills SQL type, envelope, ranges, area and length. Raises. */
 int KRS_st_geom_from_comp_shp(int32_t srid, st_geometry_datum *value);
+/* Verifies a decoded shape as every constructor verifies what it builds: a circle, ellipse or
+ * wedge must outline a valid ring, any other shape must pass the shape engine's verification.
+ * as_stored: the shape is a value's stored form, left as it is, whose area verification must
+ * also leave as it is (a ring of the wrong orientation changes it; rings that touch may be traced
+ * otherwise). Otherwise the shape takes the verified form, as a constructor stores it. 0 or the
+ * engine's code (-2004 for a stored area that verification would change). Raises nothing. */
+int st_shape_verify(TqShape *shape, bool as_stored);
 /* Whether a SQL type may stand with an entity: 0 to 3 with any, an empty value with any, else a
  * point, line or area type with an entity of the same kind. */
 bool st_geometry_sqltype_fits(int entity, int sqltype);

@@ -263,13 +263,16 @@ int TqsShapeBuffer(TqShape *in, TqShape *out, int n, int32_t cap, double distanc
   if (in == nullptr || out == nullptr || in->points == nullptr || out->points == nullptr)
     return TQ_ERR_NULL_POINTER;
   const double d = std::fabs(distance);
-  if (!(d >= 1.0) || d + 0.5 > kMaxDistance) return TQS_ERR_BAD_DISTANCE;
+  if (!(d >= 1.0)) return TQS_ERR_BAD_DISTANCE;
+  // A buffer that would reach beyond the grid has no value on it: the grid's own error, never
+  // an empty result.
+  if (d + 0.5 > kMaxDistance) return TQ_ERR_OUT_OF_GRID;
   const int64_t o = static_cast<int64_t>(d + 1.0);
   const TqIntEnvelope &e = in->envelope;
   const double od = static_cast<double>(o);
   if (e.minx - o <= 0 || e.miny - o <= 0 || od >= kGridTop - static_cast<double>(e.maxx) ||
       od >= kGridTop - static_cast<double>(e.maxy))
-    return TQS_ERR_BAD_DISTANCE;
+    return TQ_ERR_OUT_OF_GRID;
   TqsCircleTemplate t{};
   t.count = n;
   if (TqsGenerateCircleTemplate(&t) != TQ_OK) return TQ_ERR_FAILURE;

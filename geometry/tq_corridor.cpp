@@ -249,7 +249,7 @@ int TqsCorBuf(const TqShape *piece, Point *out, int32_t cap, const TqsCircleTemp
   const double r = std::trunc(distance);
   const TqIntEnvelope &pe = piece->envelope;
   if (D(pe.minx) < r || D(pe.miny) < r || D(pe.maxx) > kGridTop - r || D(pe.maxy) > kGridTop - r)
-    return TQS_ERR_BAD_DISTANCE;
+    return TQ_ERR_OUT_OF_GRID;
   if (piece->points == nullptr || piece->num_points < 1) return TQ_ERR_INVALID_SHAPE;
 
   if (kind == TQ_ENTITY_POINT) return Circle(piece->points[0], out, cap, t, distance);

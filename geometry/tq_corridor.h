@@ -9,7 +9,8 @@
 #include "shape/model/tq_shape.h"
 #include "shape/relate/tqs_geom.h"
 
-/* Status of a distance below one unit or a piece too near the grid's edge for it. */
+/* Status of a distance below one unit. A piece too near the grid's edge for the distance gives
+ * TQ_ERR_OUT_OF_GRID. */
 #define TQS_ERR_BAD_DISTANCE (-2015)
 
 STGEOM_EXTERN_C_BEGIN

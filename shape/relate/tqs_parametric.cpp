@@ -73,15 +73,26 @@ bool S_Trunc(double v, int64_t *out) {
   return true;
 }
 
+// The outline's points in system units; ok turns false for a point off the grid (0 to the
+// reference's largest system unit), which the outline may not hold either.
 struct S_Ring {
   TqSimpleIntPoint *points;
+  double limit;
   bool ok = true;
   void Put(int index, double x, double y) {
     int64_t ix = 0, iy = 0;
-    if (!S_Trunc(x, &ix) || !S_Trunc(y, &iy)) ok = false;
+    if (!S_Trunc(x, &ix) || !S_Trunc(y, &iy) || ix < 0 || iy < 0 ||
+        static_cast<double>(ix) > limit || static_cast<double>(iy) > limit)
+      ok = false;
     points[index] = TqSimpleIntPoint{ix, iy};
   }
 };
+
+double S_GridLimit(const TqShape *shape) {
+  const TqCoordRef *c = shape->coordref;
+  const bool wide = c == nullptr || (c->precision_bits & (TQ_PRECISION_64 | TQ_PRECISION_0)) != 0;
+  return wide ? TQ_SU_LIMIT_64 : TQ_SU_LIMIT_32;
+}
 
 void S_Circle(const PARAMETRIC_SHAPE &p, int n, S_Ring *ring) {
   const double r = static_cast<double>(p.u.circle.radius);
@@ -357,7 +368,7 @@ int TqsShapeGenerateParametricPts(TqShape *shape) {
   S_ReleaseUnwanted(shape, has_z, has_m);
   int status = TqsShapeAllocate(shape, n, has_z ? 1 : 0, has_m ? 1 : 0);
   if (status != TQ_OK) return status;
-  S_Ring ring{shape->points};
+  S_Ring ring{shape->points, S_GridLimit(shape)};
   switch (p->kind) {
     case TQ_PARAMETRIC_CIRCLE:
       S_Circle(*p, n, &ring);

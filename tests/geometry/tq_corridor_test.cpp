@@ -100,7 +100,7 @@ TEST(Corridor, RingsAndLinesWithTurns) {
 TEST(Corridor, Failures) {
   EXPECT_EQ(Corridor(TQ_ENTITY_LINE, {{0, 0}, {5, 5}}, 10).status, TQ_ERR_BAD_ENTITY);
   EXPECT_EQ(Corridor(TQ_ENTITY_POINT, {{0, 0}}, 0.5).status, TQS_ERR_BAD_DISTANCE);
-  EXPECT_EQ(Corridor(TQ_ENTITY_POINT, {{0, 0}}, 2.0 * kO).status, TQS_ERR_BAD_DISTANCE);
+  EXPECT_EQ(Corridor(TQ_ENTITY_POINT, {{0, 0}}, 2.0 * kO).status, TQ_ERR_OUT_OF_GRID);
   EXPECT_EQ(Corridor(TQ_ENTITY_AREA, {{0, 0}, {5, 0}, {0, 0}}, 10).status, TQ_ERR_INVALID_SHAPE);
   EXPECT_EQ(Corridor(TQ_ENTITY_SIMPLE_LINE, {{0, 0}}, 10).status, TQ_ERR_INVALID_SHAPE);
 }

@@ -327,10 +327,22 @@ TEST(BufferEntry, ArgumentsZeroDistanceAndUnits) {
   auto small = MakeEmpty(kUnits);
   EXPECT_EQ(TqShapeGenerateBufferEx(line.get(), 96, 10, small.get(), 1.0), -2012);
   EXPECT_EQ(TqShapeGenerateBufferEx(line.get(), 96, 0, small.get(), 1.0), TQ_ERR_BAD_VALUE);
-  // Leaving the grid.
+  // Leaving the grid is the grid's error, on either side of it, never an empty result; a
+  // distance below one step of the grid is the distance's.
   auto edge = MakeShape(TQ_ENTITY_POINT, {{10, 10}}, kUnits);
-  Buffer(edge.get(), 1.0, 96, &status);
-  EXPECT_EQ(status, -2015);
+  auto beyond = Buffer(edge.get(), 1.0, 96, &status);
+  EXPECT_EQ(status, TQ_ERR_OUT_OF_GRID);
+  EXPECT_EQ(beyond->num_points, 0);
+  const int64_t top = (INT64_C(1) << 53) - 10;
+  auto far_edge = MakeShape(TQ_ENTITY_AREA, {{kO, kO}, {top, kO}, {top, top}, {kO, top}, {kO, kO}},
+                            kUnits);
+  Buffer(far_edge.get(), 1.0, 96, &status);
+  EXPECT_EQ(status, TQ_ERR_OUT_OF_GRID);
+  Buffer(edge.get(), 1e300, 96, &status);
+  EXPECT_NE(status, TQ_OK);
+  EXPECT_NE(status, TQS_ERR_BAD_DISTANCE);
+  Buffer(edge.get(), 0.1 / kUnits, 96, &status);
+  EXPECT_EQ(status, TQS_ERR_BAD_DISTANCE);
 
   // Projected system in metres, distance named in feet.
   auto utm = MakeShape(TQ_ENTITY_POINT, {{kO, kO}}, kUnits);

@@ -66,6 +66,12 @@ TEST(ParametricCircle, ArgumentChecks) {
   EXPECT_EQ(s->parametric, nullptr);
   EXPECT_EQ(TqShapeGenerateCircle(9, s.get(), 10, 10, std::nan("")), TQ_ERR_OUT_OF_GRID);
   EXPECT_TRUE(TqShapeIsNil(s.get()));
+  // A centre on the grid whose outline leaves it, below the origin or beyond the top.
+  EXPECT_EQ(TqShapeGenerateCircle(9, s.get(), 3, 10, 5), TQ_ERR_OUT_OF_GRID);
+  EXPECT_TRUE(TqShapeIsNil(s.get()));
+  EXPECT_EQ(TqShapeGenerateCircle(9, s.get(), 10, 9007199254740990.0, 5), TQ_ERR_OUT_OF_GRID);
+  EXPECT_EQ(TqShapeGenerateEllipse(9, s.get(), 9007199254740990.0, 10, 5, 4, 0), TQ_ERR_OUT_OF_GRID);
+  EXPECT_EQ(TqShapeGenerateCircle(9, s.get(), 5, 5, 5), 0);
   TqShapeSetReadOnly(s.get(), 1);
   EXPECT_EQ(TqShapeGenerateCircle(9, s.get(), 10, 10, 5), TQ_ERR_READ_ONLY);
   TqShapeSetReadOnly(s.get(), 0);
@@ -249,7 +255,7 @@ TEST(ParametricGetters, RoundTripAndWrongKinds) {
   EXPECT_EQ(TqShapeGetCircle(s.get(), &got, &r, &n, &hz, &hm), TQ_ERR_FAILURE);
   EXPECT_EQ(TqShapeGetCircle(s.get(), nullptr, &r, &n, &hz, &hm), TQ_ERR_NULL_POINTER);
 
-  ASSERT_EQ(TqShapeGenerateEllipse(9, s.get(), 1, 2, 3, 2, 45), 0);
+  ASSERT_EQ(TqShapeGenerateEllipse(9, s.get(), 10, 20, 3, 2, 45), 0);
   double a = 0, b = 0, angle = 0;
   ASSERT_EQ(TqShapeGetEllipse(s.get(), &got, &a, &b, &angle, &n, &hz, &hm), 0);
   EXPECT_DOUBLE_EQ(a, 3.0);

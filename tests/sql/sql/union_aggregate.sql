@@ -81,7 +81,8 @@ SELECT ST_Union_Agg(pg_temp.g(wkt) ORDER BY n)
 -- 8 degrees west of the UTM zone's central meridian.
 SELECT ST_SRID(u), ST_AsText(u) FROM (SELECT
     ST_Aggregate_Union(ARRAY[pg_temp.g('POINT (1 1)'), pg_temp.g('POINT (1 1)', 4326)]) AS u) AS t;
--- The functions of the aggregate outside an aggregate, and the state type.
+-- The functions of the aggregate outside an aggregate: no query has a state
+-- to give them (it is `internal`), and there is no state type to make one of.
 SELECT st_geometry_accum_func(NULL, pg_temp.g('POINT (1 1)'));
 SELECT 'x'::st_state_data_type;
 
