@@ -16,8 +16,12 @@
 #include "shape/model/tq_wkt.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_search.h"
+#include "tests/shape/relate/relation_matrix.h"
 
 namespace {
+
+using relation_matrix::MatrixOf;
+using relation_matrix::Transposed;
 
 struct XY {
   int x, y;
@@ -237,18 +241,6 @@ std::string Wkt(const Geom &g) {
   return s + ")";
 }
 
-std::string Iso(const TqsRelationMatrix &m) {
-  static const int order[9] = {TQS_II, TQS_IB, TQS_IE, TQS_BI, TQS_BB, TQS_BE, TQS_EI, TQS_EB,
-                               TQS_EE};
-  std::string s;
-  for (int k : order) s += m.dim[k] < 0 ? 'F' : static_cast<char>('0' + m.dim[k]);
-  return s;
-}
-
-std::string Transposed(const std::string &t) {
-  return {t[0], t[3], t[6], t[1], t[4], t[7], t[2], t[5], t[8]};
-}
-
 // A pattern of the standard kind ('T', 'F', '*', '0', '1', '2') against a matrix.
 bool Holds(const std::string &m, const char *pattern) {
   for (int k = 0; k < 9; ++k) {
@@ -301,13 +293,6 @@ class RelateProperties : public ::testing::Test {
 
   TqCoordRef *ref_ = nullptr;
 };
-
-std::string MatrixOf(TqShape *a, TqShape *b, int32_t *flags) {
-  TqsRelationMatrix m;
-  *flags = 0;
-  const int status = TqShapeFindRelation(a, b, &m, flags);
-  return status == 0 ? Iso(m) : "status " + std::to_string(status);
-}
 
 // A predicate as the server asks it: the relation text evaluated on the found relation.
 bool Ask(TqShape *a, TqShape *b, const char *text) {

@@ -13,10 +13,13 @@
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_runs.h"
 #include "shape/relate/tqs_search.h"
+#include "tests/shape/relate/relation_matrix.h"
 #include "tests/shape/relate/shape_fixture.h"
 
 namespace {
 
+using relation_matrix::MatrixOf;
+using relation_matrix::Transposed;
 using shape_fixture::kSep;
 using shape_fixture::Pt;
 using shape_fixture::TestShape;
@@ -64,25 +67,6 @@ Parts Rewrite(const Parts &parts, size_t k, bool reverse) {
   for (Rings &part : out)
     for (size_t i = 0; i < part.size(); ++i) part[i] = Turn(part[i], k + i, reverse);
   return out;
-}
-
-std::string Iso(const TqsRelationMatrix &m) {
-  static const int order[9] = {TQS_II, TQS_IB, TQS_IE, TQS_BI, TQS_BB, TQS_BE, TQS_EI, TQS_EB,
-                               TQS_EE};
-  std::string s;
-  for (int k : order) s += m.dim[k] < 0 ? 'F' : static_cast<char>('0' + m.dim[k]);
-  return s;
-}
-
-std::string Transposed(const std::string &t) {
-  return {t[0], t[3], t[6], t[1], t[4], t[7], t[2], t[5], t[8]};
-}
-
-std::string Matrix(TqShape *a, TqShape *b) {
-  TqsRelationMatrix m;
-  int32_t flags = 0;
-  const int status = TqShapeFindRelation(a, b, &m, &flags);
-  return status == TQ_OK ? Iso(m) : "status " + std::to_string(status);
 }
 
 const Ring kFrame = R({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
@@ -154,8 +138,8 @@ TEST(Holes, MatrixWhicheverWayTheRingsAreWritten) {
         std::vector<Pt> other = c.other;
         if (c.kind == A) other = Turn(other, k + 1, reverse);
         TestShape o(c.kind, other);
-        EXPECT_EQ(Matrix(area.get(), o.get()), c.matrix) << name;
-        EXPECT_EQ(Matrix(o.get(), area.get()), Transposed(c.matrix)) << name;
+        EXPECT_EQ(MatrixOf(area.get(), o.get()), c.matrix) << name;
+        EXPECT_EQ(MatrixOf(o.get(), area.get()), Transposed(c.matrix)) << name;
       }
     }
   }
@@ -225,7 +209,7 @@ TEST(Holes, LabelPoint) {
       TqSimplePoint label{};
       ASSERT_EQ(TqShapeGenerateLabelPoint(area.get(), &label), 0);
       TestShape point(P, {{static_cast<int64_t>(label.x), static_cast<int64_t>(label.y)}});
-      EXPECT_EQ(Matrix(point.get(), area.get()), "0FFFFF212") << label.x << " " << label.y;
+      EXPECT_EQ(MatrixOf(point.get(), area.get()), "0FFFFF212") << label.x << " " << label.y;
     }
   }
 }
