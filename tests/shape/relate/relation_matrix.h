@@ -11,8 +11,8 @@ namespace relation_matrix {
 
 // The matrix in the standard order II IB IE BI BB BE EI EB EE, as F, 0, 1, 2.
 inline std::string Iso(const TqsRelationMatrix &m) {
-  static const int order[9] = {TQS_II, TQS_IB, TQS_IE, TQS_BI, TQS_BB, TQS_BE, TQS_EI, TQS_EB,
-                               TQS_EE};
+  static const int order[9] = {TQS_II, TQS_IB, TQS_IE, TQS_BI, TQS_BB,
+                               TQS_BE, TQS_EI, TQS_EB, TQS_EE};
   std::string s;
   for (int k : order) s += m.dim[k] < 0 ? 'F' : static_cast<char>('0' + m.dim[k]);
   return s;

@@ -23,7 +23,6 @@ constexpr int P = TQ_ENTITY_POINT, MP = TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART;
 constexpr int L = TQ_ENTITY_LINE, ML = TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART;
 constexpr int A = TQ_ENTITY_AREA, MA = TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART;
 
-
 struct Pair {
   const char *name;
   int ea;
