@@ -113,3 +113,32 @@ EXPLAIN (COSTS OFF) EXECUTE overlap(:'w32632');
 EXPLAIN (COSTS OFF) EXECUTE dwithin(:'w4326');
 EXECUTE intersects(:'w32632');
 RESET plan_cache_mode;
+
+-- An index filled row by row with values of three srids interleaved (its
+-- pages split by srid first): the same rows through the index as without it.
+CREATE TEMP TABLE mixed (id serial PRIMARY KEY, g ST_Geometry);
+CREATE INDEX mixed_g ON mixed USING gist (g);
+INSERT INTO mixed (g)
+SELECT CASE i % 3 WHEN 0 THEN p WHEN 1 THEN ST_Transform(p, 32632)
+                  ELSE ST_Geometry_WKT(ST_AsText(p), :coarse) END
+  FROM (SELECT i, ST_Point_Coord1(9.0125 + (i % 41) * 0.025, 47.0125 + (i / 41) * 0.025, 4326) AS p
+          FROM generate_series(0, 1680) AS i) AS s;
+ANALYZE mixed;
+CREATE FUNCTION pg_temp.mixed_counts(window_name text, OUT overlap bigint, OUT may_overlap bigint,
+    OUT intersects bigint, OUT dwithin bigint)
+LANGUAGE sql AS $$
+  SELECT (SELECT count(*) FROM mixed WHERE g && (SELECT g FROM w WHERE name = window_name)),
+         (SELECT count(*) FROM mixed WHERE g &&~ (SELECT g FROM w WHERE name = window_name)),
+         (SELECT count(*) FROM mixed WHERE ST_Intersects(g, (SELECT g FROM w WHERE name = window_name))),
+         (SELECT count(*) FROM mixed WHERE ST_DWithin(g, (SELECT g FROM w WHERE name = window_name), 0))
+$$;
+SET enable_seqscan = off;
+CREATE TEMP TABLE mixed_index AS SELECT name, (pg_temp.mixed_counts(name)).* FROM w;
+RESET enable_seqscan;
+SET enable_indexscan = off;
+SET enable_bitmapscan = off;
+CREATE TEMP TABLE mixed_scan AS SELECT name, (pg_temp.mixed_counts(name)).* FROM w;
+RESET enable_indexscan;
+RESET enable_bitmapscan;
+SELECT * FROM mixed_scan ORDER BY name;
+SELECT name FROM mixed_index EXCEPT SELECT name FROM (SELECT * FROM mixed_index INTERSECT SELECT * FROM mixed_scan) AS same;
