@@ -315,42 +315,77 @@ bool S_moved(const ST_ENVELOPE &b, int32_t sb, int32_t sa, ST_ENVELOPE *out) {
   return true;
 }
 
-/* Whether the envelopes of two values of two coordinate systems meet: each is moved into the
- * other's srid, and they meet when either moved envelope meets the other envelope. An envelope
- * that cannot be moved rules nothing out. `b_in_a` is b already moved into a's srid, when the
- * caller has it. */
-bool S_meet_across(const ST_ENVELOPE &a, int32_t sa, const ST_ENVELOPE &b, int32_t sb,
-                   const ST_ENVELOPE *b_in_a = nullptr) {
-  ST_ENVELOPE moved;
-  if (b_in_a == nullptr) b_in_a = S_moved(b, sb, sa, &moved) ? &moved : nullptr;
-  if (b_in_a == nullptr || ENVELOPE_overlap_func(&a, b_in_a, 1) != 0) return true;
-  ST_ENVELOPE a_in_b;
-  return !S_moved(a, sa, sb, &a_in_b) || ENVELOPE_overlap_func(&a_in_b, &b, 1) != 0;
-}
-
-/* The srid pair last seen by an operator's call site, with how they relate. */
-struct PairCache {
-  int32_t a, b;
-  SridRelation relation;
+/* An envelope moved into another srid, or none when it cannot be moved. */
+struct Moved {
+  bool ok;
+  ST_ENVELOPE box;
 };
 
-SridRelation S_cached_relation(FunctionCallInfo fcinfo, int32_t a, int32_t b) {
-  if (a == b) return SridRelation::kEqual;
-  PairCache *c = static_cast<PairCache *>(fcinfo->flinfo->fn_extra);
+Moved S_move(const ST_ENVELOPE &e, int32_t from, int32_t to) {
+  Moved m{false, {}};
+  m.ok = S_moved(e, from, to, &m.box);
+  return m;
+}
+
+/* Whether the envelopes of two values of two coordinate systems meet: b moved into a's srid
+ * meets a, and a moved into b's srid meets b. A move that cannot be made rules nothing out. */
+bool S_meet_across(const ST_ENVELOPE &a, const Moved &b_in_a, const Moved &a_in_b,
+                   const ST_ENVELOPE &b) {
+  return (!b_in_a.ok || ENVELOPE_overlap_func(&a, &b_in_a.box, 1) != 0) &&
+         (!a_in_b.ok || ENVELOPE_overlap_func(&a_in_b.box, &b, 1) != 0);
+}
+
+/* What an operator's call site keeps between rows: how srid pairs relate, and the last
+ * envelopes it moved (a constant argument is moved once). */
+struct OperatorCache {
+  static constexpr int kPairs = 8;
+  struct Pair {
+    int32_t a, b;
+    SridRelation relation;
+  } pairs[kPairs];
+  int npairs;
+  struct Move {
+    bool valid;
+    ST_ENVELOPE from_box;
+    int32_t from, to;
+    Moved moved;
+  } moves[2];
+  int next_move;
+};
+
+OperatorCache *S_operator_cache(FunctionCallInfo fcinfo) {
+  OperatorCache *c = static_cast<OperatorCache *>(fcinfo->flinfo->fn_extra);
   if (c == nullptr) {
-    c = static_cast<PairCache *>(MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *c));
-    *c = PairCache{0, 0, SridRelation::kEqual};
+    c = static_cast<OperatorCache *>(
+        MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(OperatorCache)));
     fcinfo->flinfo->fn_extra = c;
   }
-  if (c->a != a || c->b != b || c->relation == SridRelation::kEqual)
-    *c = PairCache{a, b, S_srid_relation(a, b)};
-  return c->relation;
+  return c;
+}
+
+SridRelation S_cached_relation(OperatorCache *c, int32_t a, int32_t b) {
+  if (a == b) return SridRelation::kEqual;
+  for (int i = 0; i < c->npairs; ++i)
+    if (c->pairs[i].a == a && c->pairs[i].b == b) return c->pairs[i].relation;
+  if (c->npairs == OperatorCache::kPairs) c->npairs = 0;
+  c->pairs[c->npairs] = {a, b, S_srid_relation(a, b)};
+  return c->pairs[c->npairs++].relation;
+}
+
+Moved S_cached_move(OperatorCache *c, const ST_ENVELOPE &e, int32_t from, int32_t to) {
+  for (const OperatorCache::Move &m : c->moves)
+    if (m.valid && m.from == from && m.to == to && memcmp(&m.from_box, &e, sizeof e) == 0)
+      return m.moved;
+  OperatorCache::Move &m = c->moves[c->next_move];
+  c->next_move = (c->next_move + 1) % 2;
+  m = {true, e, from, to, S_move(e, from, to)};
+  return m.moved;
 }
 
 /* How an operator treats two values of different srids. */
 enum class Across {
   kNull,    /* warns and answers null */
-  kMove,    /* &&: envelopes compared in one system, moved between two */
+  kMove,    /* &&: envelopes compared in one system, moved both ways between two */
   kMayMeet, /* &&~: envelopes compared in one system; two systems may always meet */
 };
 
@@ -373,8 +408,13 @@ Datum S_envelope_operator(FunctionCallInfo fcinfo, int test, TypeCheck check,
   }
   if (empty) PG_RETURN_BOOL(false);
   if (check == TypeCheck::kSameEntity && !same_entity) elog(ERROR, "ZELK: Types are not same.");
-  if (sa != sb && S_cached_relation(fcinfo, sa, sb) == SridRelation::kTwoSystems)
-    PG_RETURN_BOOL(across == Across::kMayMeet || S_meet_across(ea, sa, eb, sb));
+  if (sa != sb) {
+    OperatorCache *c = S_operator_cache(fcinfo);
+    if (S_cached_relation(c, sa, sb) == SridRelation::kTwoSystems)
+      PG_RETURN_BOOL(across == Across::kMayMeet ||
+                     S_meet_across(ea, S_cached_move(c, eb, sb, sa), S_cached_move(c, ea, sa, sb),
+                                   eb));
+  }
   PG_RETURN_BOOL(ENVELOPE_overlap_func(&ea, &eb, test) != 0);
 }
 
@@ -624,8 +664,7 @@ struct ScanSrids {
   struct Entry {
     int32_t srid;
     SridRelation relation;
-    bool moved;
-    ST_ENVELOPE query_in_srid;
+    Moved query_in_srid;
   };
   int32_t query_srid;
   ST_ENVELOPE query;
@@ -651,8 +690,8 @@ const ScanSrids::Entry &S_scan_srid(FunctionCallInfo fcinfo, int32_t key_srid,
   ScanSrids::Entry &e = c->entries[c->count++];
   e.srid = key_srid;
   e.relation = S_srid_relation(key_srid, query_srid);
-  e.moved = e.relation == SridRelation::kTwoSystems &&
-            S_moved(q, query_srid, key_srid, &e.query_in_srid);
+  e.query_in_srid = e.relation == SridRelation::kTwoSystems ? S_move(q, query_srid, key_srid)
+                                                           : Moved{false, {}};
   return e;
 }
 
@@ -696,10 +735,14 @@ STGEOM_SQL_FUNCTION(st_geo_gist_consistent) {
       const ScanSrids::Entry &e = S_scan_srid(fcinfo, k->srid, srid, q);
       relation = e.relation;
       if (relation == SridRelation::kTwoSystems) {
-        if (!GIST_LEAF(entry) || strategy == kMayOverlapStrategy || S_key_unknown(key))
-          PG_RETURN_BOOL(true);
+        if (strategy == kMayOverlapStrategy || S_key_unknown(key)) PG_RETURN_BOOL(true);
+        /* The query moved into the key's srid must meet the key, below as at a leaf. */
+        const Moved &q_in_key = e.query_in_srid;
+        if (q_in_key.ok && ENVELOPE_overlap_func(key, &q_in_key.box, 1) == 0)
+          PG_RETURN_BOOL(false);
+        if (!GIST_LEAF(entry)) PG_RETURN_BOOL(true);
         *recheck = false;
-        PG_RETURN_BOOL(S_meet_across(*key, k->srid, q, srid, e.moved ? &e.query_in_srid : nullptr));
+        PG_RETURN_BOOL(S_meet_across(*key, q_in_key, S_move(*key, k->srid, srid), q));
       }
     }
   }

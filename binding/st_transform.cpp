@@ -354,7 +354,7 @@ int ST_EnvelopeChangeCoordRef(int32_t srid1, int32_t srid2, const double envelop
   GeogcsPlan plan;
   if (S_plan_of(coordsys1, coordsys2, srid1, srid2, transformation, 0, &plan) != 0) return 0;
   // Points along the four edges (one for a point, one row for a flat envelope).
-  constexpr int kSteps = 32;
+  constexpr int kSteps = 8;
   const double x0 = envelope[0], y0 = envelope[1], x1 = envelope[2], y1 = envelope[3];
   const int nx = x1 > x0 ? kSteps : 0, ny = y1 > y0 ? kSteps : 0;
   double out[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
