@@ -101,7 +101,8 @@ ALTER TYPE ST_Geometry SET (ANALYZE = st_geo_analyze);
 -- when the srids differ, save for the overlap tests: && compares the
 -- envelopes of two srids of one coordinate system as they are and, between two
 -- coordinate systems, moves each envelope into the other's srid (they meet when
--- either moved envelope meets the other one); &&~ compares the same way within
+-- each moved envelope meets the other one; an envelope that cannot be moved
+-- rules nothing out); &&~ compares the same way within
 -- one coordinate system and lets values of two systems pass, which is what the
 -- predicates' index test needs.
 CREATE FUNCTION st_geo_overlap(ST_Geometry, ST_Geometry) RETURNS boolean
