@@ -104,7 +104,21 @@ void FrameAndHoleFiller(Rng &r, Geom *frame, Geom *filler) {
   }
 }
 
+// A diamond (edges at 45 degrees) around a point of the lattice, with a square hole or a diamond
+// hole when asked.
+Geom Diamond(Rng &r) {
+  const int d = 3 + r.Int(3), cx = d + r.Int(kSpan - 2 * d + 1), cy = d + r.Int(kSpan - 2 * d + 1);
+  std::vector<Ring> rings{{{cx, cy - d}, {cx + d, cy}, {cx, cy + d}, {cx - d, cy}, {cx, cy - d}}};
+  switch (r.Int(3)) {
+    case 0: rings.push_back(Rect(cx - 1, cy - 1, cx + 1, cy + 1)); break;
+    case 1: rings.push_back({{cx, cy - 2}, {cx + 2, cy}, {cx, cy + 2}, {cx - 2, cy}, {cx, cy - 2}}); break;
+    default: break;
+  }
+  return {2, {rings}};
+}
+
 Geom Any(Rng &r) {
+  if (r.Int(9) == 0) return Diamond(r);
   switch (r.Int(8)) {
     case 0: return Points(r, 1);
     case 1: return Points(r, 2 + r.Int(2));
@@ -125,9 +139,34 @@ Geom Any(Rng &r) {
   }
 }
 
+// A point or line on the rings of an area: at a vertex, inside an edge, along an edge or part
+// of one, from vertex to vertex across the area, or from a vertex outwards.
+Geom OnRings(Rng &r, const Geom &area) {
+  const auto &rings = area.parts[static_cast<size_t>(r.Int(static_cast<int>(area.parts.size())))];
+  const Ring &ring = rings[static_cast<size_t>(r.Int(static_cast<int>(rings.size())))];
+  const int n = static_cast<int>(ring.size()) - 1;
+  const int k = r.Int(n);
+  const XY a = ring[k], b = ring[k + 1], c = ring[(k + 2) % n];
+  const XY mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
+  switch (r.Int(6)) {
+    case 0: return {0, {{{a}}}};
+    case 1: return {0, {{{mid}}}};
+    case 2: return {1, {{{a, b}}}};
+    case 3: return {1, {{{mid, b}}}};
+    case 4: return {1, {{{a, c}}}};
+    default: {
+      const XY out{std::min(kSpan, std::max(0, 2 * a.x - mid.x)),
+                   std::min(kSpan, std::max(0, 2 * a.y - mid.y))};
+      if (out.x == a.x && out.y == a.y) return {0, {{{a}}}};
+      return {1, {{{a, out, mid}}}};
+    }
+  }
+}
+
 // A second shape that often meets the first along an edge, at a vertex, or equals it.
 Geom Partner(Rng &r, const Geom &first) {
   if (first.dim == 2 && r.Int(4) == 0) return first;  // equal, written differently below
+  if (first.dim == 2 && r.Int(3) == 0) return OnRings(r, first);
   if (first.dim == 2 && r.Int(3) == 0) {
     const Ring &shell = first.parts[0][0];
     int maxx = 0, maxy = 0, miny = kSpan;

@@ -213,6 +213,23 @@ TEST(Holes, PointOverlay) {
   }
 }
 
+// The label point of an area whose outer ring's centre of gravity lies in a hole is in the area's
+// interior, however the rings are written.
+TEST(Holes, LabelPoint) {
+  const Ring wide = R({{2, 2}, {2, 8}, {8, 8}, {8, 2}, {2, 2}});
+  for (const Parts &parts : {Parts{{kFrame, wide}}, Parts{{kFrameAt10, kHoleAt46}},
+                             Parts{{kFrame, wide}, {R({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}}),
+                                                    R({{22, 2}, {22, 8}, {28, 8}, {28, 2}, {22, 2}})}}}) {
+    for (size_t k = 0; k < 4; ++k) {
+      TestShape area(KindOf(parts), Flatten(Rewrite(parts, k, false)));
+      TqSimplePoint label{};
+      ASSERT_EQ(TqShapeGenerateLabelPoint(area.get(), &label), 0);
+      TestShape point(P, {{static_cast<int64_t>(label.x), static_cast<int64_t>(label.y)}});
+      EXPECT_EQ(Matrix(point.get(), area.get()), "0FFFFF212") << label.x << " " << label.y;
+    }
+  }
+}
+
 // Length, area and the 3D length count each ring once and nothing between rings.
 TEST(Holes, Measures) {
   TestShape area(MA, Flatten({{kFrame, kHole}, {R({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}}),
