@@ -523,8 +523,7 @@ bool MidpointInRing(const Pt &p, const Pt &q, const std::vector<Pt> &ring) {
 }
 
 int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings) {
-  if (shape->entity == TQ_ENTITY_NIL || (shape->entity & TQ_ENTITY_POINT))
-    return TQ_ERR_BAD_ENTITY;
+  if (shape->entity == TQ_ENTITY_NIL || (shape->entity & TQ_ENTITY_POINT)) return TQ_ERR_BAD_ENTITY;
   const int status = tqs_runs::ForEachRing(shape, [&](int32_t rs, int32_t rc, int32_t, int32_t) {
     std::vector<Pt> ring;
     ring.reserve(rc);

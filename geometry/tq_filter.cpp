@@ -213,8 +213,8 @@ const Point *TqsLongestSegment(const TqShape *shape) {
   // A broken ring ends the search; the longest segment seen so far stands.
   tqs_runs::ForEachRing(shape, [&](int32_t start, int32_t count, int32_t, int32_t) {
     if (count >= 2) {
-      const Point *f = S_shell_longseg(shape->points + start, shape->points + start + count - 1,
-                                       &best);
+      const Point *f =
+          S_shell_longseg(shape->points + start, shape->points + start + count - 1, &best);
       if (f != nullptr) found = f;
     }
     return TQ_OK;

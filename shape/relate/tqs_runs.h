@@ -28,8 +28,7 @@ inline bool SamePoint(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
 template <typename Ring>
 int ForEachRing(const TqShape *shape, Ring ring) {
   if (shape == nullptr) return TQ_ERR_NULL_POINTER;
-  if (shape->entity == TQ_ENTITY_NIL || (shape->entity & TQ_ENTITY_POINT) ||
-      shape->num_points <= 0)
+  if (shape->entity == TQ_ENTITY_NIL || (shape->entity & TQ_ENTITY_POINT) || shape->num_points <= 0)
     return TQ_OK;
   if (shape->points == nullptr) return TQ_ERR_NULL_POINTER;
   TqsShapeScan scan;

@@ -78,21 +78,21 @@ int Build(const TqShape *s, Geo &g) {
     }
     return TQ_OK;
   }
-  const int status = tqs_runs::ForEachRing(s, [&](int32_t start, int32_t count, int32_t,
-                                                   int32_t index) {
-    const Pt *p = s->points + start;
-    const bool left = g.dim < 2 || (TqsShellArea(p, p + count - 1) > 0.0) == (index == 0);
-    for (int32_t k = 0; k < count; ++k) {
-      g.verts.push_back(p[k]);
-      Grow(g, p[k]);
-      if (k + 1 < count && !Same(p[k], p[k + 1])) g.segs.push_back({p[k], p[k + 1], left});
-    }
-    if (g.dim == 1) {
-      g.ends.push_back(p[0]);
-      g.ends.push_back(p[count - 1]);
-    }
-    return TQ_OK;
-  });
+  const int status =
+      tqs_runs::ForEachRing(s, [&](int32_t start, int32_t count, int32_t, int32_t index) {
+        const Pt *p = s->points + start;
+        const bool left = g.dim < 2 || (TqsShellArea(p, p + count - 1) > 0.0) == (index == 0);
+        for (int32_t k = 0; k < count; ++k) {
+          g.verts.push_back(p[k]);
+          Grow(g, p[k]);
+          if (k + 1 < count && !Same(p[k], p[k + 1])) g.segs.push_back({p[k], p[k + 1], left});
+        }
+        if (g.dim == 1) {
+          g.ends.push_back(p[0]);
+          g.ends.push_back(p[count - 1]);
+        }
+        return TQ_OK;
+      });
   if (status != TQ_OK) return status;
   if (g.dim == 1) {  // mod-2 rule: an end point shared by an even number of path ends is interior
     std::sort(g.ends.begin(), g.ends.end(), Less);
@@ -259,8 +259,7 @@ void Pieces(const Geo &g, const Geo &o, bool swap, Ctx &c) {
       for (size_t s = 0; s < shared.size(); ++s)
         if (shared[s].first <= t0 && t1 <= shared[s].second) {
           loc = o.dim == 2 ? kB : kI;
-          if (g.dim == 2 && o.dim == 2)
-            side = shared_same[s] != 0 ? 1 : 2;
+          if (g.dim == 2 && o.dim == 2) side = shared_same[s] != 0 ? 1 : 2;
           break;
         }
       if (side == 0 && loc == kE && o.dim == 2) {

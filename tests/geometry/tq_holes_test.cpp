@@ -36,14 +36,14 @@ std::vector<ShapePtr> Frames() {
   const Ring shell = Rect(100, 100, 200, 200), hole = Rev(Rect(140, 140, 160, 160));
   for (size_t k = 0; k < 4; ++k)
     for (bool reverse : {false, true})
-      out.push_back(Area({{Turn(reverse ? Rev(shell) : shell, k),
-                           Turn(reverse ? Rev(hole) : hole, 3 - k)}}));
+      out.push_back(
+          Area({{Turn(reverse ? Rev(shell) : shell, k), Turn(reverse ? Rev(hole) : hole, 3 - k)}}));
   return out;
 }
 
 ShapePtr Points(const std::vector<TqSimpleIntPoint> &pts) {
-  ShapePtr s = MakeShape(pts.size() > 1 ? TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART : TQ_ENTITY_POINT,
-                         pts);
+  ShapePtr s =
+      MakeShape(pts.size() > 1 ? TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART : TQ_ENTITY_POINT, pts);
   TqsNvelop(s.get());
   return s;
 }
@@ -93,8 +93,8 @@ TEST(GeometryHoles, LongestSegment) {
   ShapePtr area = Area({{shell, hole}, {Rect(200, 200, 203, 203)}});
   const TqSimpleIntPoint *s = TqsLongestSegment(area.get());
   ASSERT_NE(s, nullptr);
-  const double len = std::hypot(static_cast<double>(s[1].x - s[0].x),
-                                static_cast<double>(s[1].y - s[0].y));
+  const double len =
+      std::hypot(static_cast<double>(s[1].x - s[0].x), static_cast<double>(s[1].y - s[0].y));
   EXPECT_DOUBLE_EQ(len, 10.0);
   EXPECT_LT(s - area->points, 4);
 }

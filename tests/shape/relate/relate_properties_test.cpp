@@ -16,8 +16,12 @@
 #include "shape/model/tq_wkt.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_search.h"
+#include "tests/shape/relate/relation_matrix.h"
 
 namespace {
+
+using relation_matrix::MatrixOf;
+using relation_matrix::Transposed;
 
 struct XY {
   int x, y;
@@ -96,11 +100,21 @@ void FrameAndHoleFiller(Rng &r, Geom *frame, Geom *filler) {
   const int h0 = 3 + r.Int(3), h1 = h0 + 3 + r.Int(3);
   *frame = {2, {{Rect(0, 0, kSpan, kSpan), Rect(h0, h0, h1, h1)}}};
   switch (r.Int(5)) {
-    case 0: *filler = {2, {{Rect(h0, h0, h1, h1)}}}; break;            // fills the hole
-    case 1: *filler = {2, {{Rect(h0, h0, h0 + 1, h0 + 1)}}}; break;    // in a corner of it
-    case 2: *filler = {2, {{Rect(h0, h0 + 1, h1, h1 - 1)}}}; break;    // across it, on its sides
-    case 3: *filler = {1, {{{{h0, h0 + 1}, {h1, h0 + 2}}}}}; break;    // a line across it
-    default: *filler = {0, {{{{h0 + 1, h0 + 1}}}}}; break;             // a point in it
+    case 0:
+      *filler = {2, {{Rect(h0, h0, h1, h1)}}};
+      break;  // fills the hole
+    case 1:
+      *filler = {2, {{Rect(h0, h0, h0 + 1, h0 + 1)}}};
+      break;  // in a corner of it
+    case 2:
+      *filler = {2, {{Rect(h0, h0 + 1, h1, h1 - 1)}}};
+      break;  // across it, on its sides
+    case 3:
+      *filler = {1, {{{{h0, h0 + 1}, {h1, h0 + 2}}}}};
+      break;  // a line across it
+    default:
+      *filler = {0, {{{{h0 + 1, h0 + 1}}}}};
+      break;  // a point in it
   }
 }
 
@@ -110,9 +124,14 @@ Geom Diamond(Rng &r) {
   const int d = 3 + r.Int(3), cx = d + r.Int(kSpan - 2 * d + 1), cy = d + r.Int(kSpan - 2 * d + 1);
   std::vector<Ring> rings{{{cx, cy - d}, {cx + d, cy}, {cx, cy + d}, {cx - d, cy}, {cx, cy - d}}};
   switch (r.Int(3)) {
-    case 0: rings.push_back(Rect(cx - 1, cy - 1, cx + 1, cy + 1)); break;
-    case 1: rings.push_back({{cx, cy - 2}, {cx + 2, cy}, {cx, cy + 2}, {cx - 2, cy}, {cx, cy - 2}}); break;
-    default: break;
+    case 0:
+      rings.push_back(Rect(cx - 1, cy - 1, cx + 1, cy + 1));
+      break;
+    case 1:
+      rings.push_back({{cx, cy - 2}, {cx + 2, cy}, {cx, cy + 2}, {cx - 2, cy}, {cx, cy - 2}});
+      break;
+    default:
+      break;
   }
   return {2, {rings}};
 }
@@ -120,19 +139,26 @@ Geom Diamond(Rng &r) {
 Geom Any(Rng &r) {
   if (r.Int(9) == 0) return Diamond(r);
   switch (r.Int(8)) {
-    case 0: return Points(r, 1);
-    case 1: return Points(r, 2 + r.Int(2));
-    case 2: return {1, {{Path(r)}}};
-    case 3: return {1, {{Path(r)}, {Path(r)}}};
-    case 4: return {2, {Box(r, r.Coin())}};
-    case 5: return Triangle(r);
+    case 0:
+      return Points(r, 1);
+    case 1:
+      return Points(r, 2 + r.Int(2));
+    case 2:
+      return {1, {{Path(r)}}};
+    case 3:
+      return {1, {{Path(r)}, {Path(r)}}};
+    case 4:
+      return {2, {Box(r, r.Coin())}};
+    case 5:
+      return Triangle(r);
     default: {
       // Two parts side by side or one above the other, sharing an edge or a vertex or apart.
       const int cut = 4 + r.Int(5), gap = r.Int(2);
       const bool across = r.Coin();
       std::vector<Ring> a{across ? Rect(0, 0, cut, kSpan) : Rect(0, 0, kSpan, cut)};
       std::vector<Ring> b{across ? Rect(cut + gap, 2, kSpan, 10) : Rect(2, cut + gap, 10, kSpan)};
-      if (r.Coin() && cut >= 4) a.push_back(across ? Rect(1, 4, cut - 1, 7) : Rect(4, 1, 7, cut - 1));
+      if (r.Coin() && cut >= 4)
+        a.push_back(across ? Rect(1, 4, cut - 1, 7) : Rect(4, 1, 7, cut - 1));
       if (gap == 0) return {2, {a}};  // one part: the second is left out so the parts stay apart
       return {2, {a, b}};
     }
@@ -149,11 +175,16 @@ Geom OnRings(Rng &r, const Geom &area) {
   const XY a = ring[k], b = ring[k + 1], c = ring[(k + 2) % n];
   const XY mid{(a.x + b.x) / 2, (a.y + b.y) / 2};
   switch (r.Int(6)) {
-    case 0: return {0, {{{a}}}};
-    case 1: return {0, {{{mid}}}};
-    case 2: return {1, {{{a, b}}}};
-    case 3: return {1, {{{mid, b}}}};
-    case 4: return {1, {{{a, c}}}};
+    case 0:
+      return {0, {{{a}}}};
+    case 1:
+      return {0, {{{mid}}}};
+    case 2:
+      return {1, {{{a, b}}}};
+    case 3:
+      return {1, {{{mid, b}}}};
+    case 4:
+      return {1, {{{a, c}}}};
     default: {
       const XY out{std::min(kSpan, std::max(0, 2 * a.x - mid.x)),
                    std::min(kSpan, std::max(0, 2 * a.y - mid.y))};
@@ -177,7 +208,7 @@ Geom Partner(Rng &r, const Geom &first) {
     }
     if (maxx < kSpan) {
       if (r.Coin()) return {2, {{Rect(maxx, miny, kSpan, maxy)}}};  // along an edge
-      return {2, {{Rect(maxx, maxy, kSpan, kSpan)}}};                 // at a vertex
+      return {2, {{Rect(maxx, maxy, kSpan, kSpan)}}};               // at a vertex
     }
   }
   return Any(r);
@@ -237,18 +268,6 @@ std::string Wkt(const Geom &g) {
   return s + ")";
 }
 
-std::string Iso(const TqsRelationMatrix &m) {
-  static const int order[9] = {TQS_II, TQS_IB, TQS_IE, TQS_BI, TQS_BB, TQS_BE, TQS_EI, TQS_EB,
-                               TQS_EE};
-  std::string s;
-  for (int k : order) s += m.dim[k] < 0 ? 'F' : static_cast<char>('0' + m.dim[k]);
-  return s;
-}
-
-std::string Transposed(const std::string &t) {
-  return {t[0], t[3], t[6], t[1], t[4], t[7], t[2], t[5], t[8]};
-}
-
 // A pattern of the standard kind ('T', 'F', '*', '0', '1', '2') against a matrix.
 bool Holds(const std::string &m, const char *pattern) {
   for (int k = 0; k < 9; ++k) {
@@ -271,9 +290,12 @@ Standard Read(const std::string &m, int da, int db) {
   s.touches = !s.disjoint && m[0] == 'F';
   s.contains = Holds(m, "T*****FF*");
   s.within = Holds(m, "T*F**F***");
-  if (da < db) s.crosses = Holds(m, "T*T******");
-  else if (da > db) s.crosses = Holds(m, "T*****T**");
-  else s.crosses = da == 1 && Holds(m, "0********");
+  if (da < db)
+    s.crosses = Holds(m, "T*T******");
+  else if (da > db)
+    s.crosses = Holds(m, "T*****T**");
+  else
+    s.crosses = da == 1 && Holds(m, "0********");
   s.overlaps = da == db && Holds(m, da == 1 ? "1*T***T**" : "T*T***T**");
   s.equals = Holds(m, "T*F**FFF*");
   return s;
@@ -301,13 +323,6 @@ class RelateProperties : public ::testing::Test {
 
   TqCoordRef *ref_ = nullptr;
 };
-
-std::string MatrixOf(TqShape *a, TqShape *b, int32_t *flags) {
-  TqsRelationMatrix m;
-  *flags = 0;
-  const int status = TqShapeFindRelation(a, b, &m, flags);
-  return status == 0 ? Iso(m) : "status " + std::to_string(status);
-}
 
 // A predicate as the server asks it: the relation text evaluated on the found relation.
 bool Ask(TqShape *a, TqShape *b, const char *text) {
@@ -354,7 +369,8 @@ TEST_F(RelateProperties, GeneratedPairs) {
     const std::string m = MatrixOf(a, b, &flags);
     ASSERT_EQ(m.size(), 9u) << pair << ": " << m;
     ++compared;
-    with_holes += (ga.dim == 2 && ga.parts[0].size() > 1) || (gb.dim == 2 && gb.parts[0].size() > 1);
+    with_holes +=
+        (ga.dim == 2 && ga.parts[0].size() > 1) || (gb.dim == 2 && gb.parts[0].size() > 1);
     touching += m[0] == 'F' && m[4] != 'F';
     EXPECT_EQ(MatrixOf(b, a, &rflags), Transposed(m)) << pair;
     int32_t vflags = 0;

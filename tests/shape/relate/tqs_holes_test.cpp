@@ -13,10 +13,13 @@
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_runs.h"
 #include "shape/relate/tqs_search.h"
+#include "tests/shape/relate/relation_matrix.h"
 #include "tests/shape/relate/shape_fixture.h"
 
 namespace {
 
+using relation_matrix::MatrixOf;
+using relation_matrix::Transposed;
 using shape_fixture::kSep;
 using shape_fixture::Pt;
 using shape_fixture::TestShape;
@@ -66,25 +69,6 @@ Parts Rewrite(const Parts &parts, size_t k, bool reverse) {
   return out;
 }
 
-std::string Iso(const TqsRelationMatrix &m) {
-  static const int order[9] = {TQS_II, TQS_IB, TQS_IE, TQS_BI, TQS_BB, TQS_BE, TQS_EI, TQS_EB,
-                               TQS_EE};
-  std::string s;
-  for (int k : order) s += m.dim[k] < 0 ? 'F' : static_cast<char>('0' + m.dim[k]);
-  return s;
-}
-
-std::string Transposed(const std::string &t) {
-  return {t[0], t[3], t[6], t[1], t[4], t[7], t[2], t[5], t[8]};
-}
-
-std::string Matrix(TqShape *a, TqShape *b) {
-  TqsRelationMatrix m;
-  int32_t flags = 0;
-  const int status = TqShapeFindRelation(a, b, &m, &flags);
-  return status == TQ_OK ? Iso(m) : "status " + std::to_string(status);
-}
-
 const Ring kFrame = R({{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}});
 const Ring kHole = R({{4, 4}, {4, 6}, {6, 6}, {6, 4}, {4, 4}});
 // The first form: the shell starts at (10 0), the hole at (4 6).
@@ -93,7 +77,7 @@ const Ring kHoleAt46 = R({{4, 6}, {6, 6}, {6, 4}, {4, 4}, {4, 6}});
 
 struct Case {
   const char *name;
-  int kind;            // of the other shape
+  int kind;  // of the other shape
   std::vector<Pt> other;
   Parts area;          // the area with holes, first argument of the matrix
   const char *matrix;  // area against other, standard order
@@ -101,41 +85,65 @@ struct Case {
 
 const std::vector<Case> &Cases() {
   static const std::vector<Case> cases = {
-      {"point in the hole, shell from (10 0)", P, {At(4.5, 4.5)}, {{kFrameAt10, kHoleAt46}},
+      {"point in the hole, shell from (10 0)",
+       P,
+       {At(4.5, 4.5)},
+       {{kFrameAt10, kHoleAt46}},
        "FF2FF10F2"},
       {"point in the hole", P, {At(4.5, 4.5)}, {{kFrame, kHole}}, "FF2FF10F2"},
       {"point beside the closing vertex", P, {At(3, 3.5)}, {{kFrame, kHole}}, "0F2FF1FF2"},
-      {"point where the joining segment would run", P, {At(2, 2)}, {{kFrame, kHole}},
-       "0F2FF1FF2"},
+      {"point where the joining segment would run", P, {At(2, 2)}, {{kFrame, kHole}}, "0F2FF1FF2"},
       {"point on the hole's edge", P, {At(4, 5)}, {{kFrame, kHole}}, "FF20F1FF2"},
-      {"short line in the interior", L, {At(2.6, 3.1), At(3.0, 3.4)}, {{kFrame, kHole}},
+      {"short line in the interior",
+       L,
+       {At(2.6, 3.1), At(3.0, 3.4)},
+       {{kFrame, kHole}},
        "102FF1FF2"},
-      {"line on the joining diagonal", L, {At(1, 1), At(2, 2)}, {{kFrame, kHole}},
-       "102FF1FF2"},
-      {"line from the shell's corner to the hole's", L, {At(0, 0), At(4, 4)}, {{kFrame, kHole}},
+      {"line on the joining diagonal", L, {At(1, 1), At(2, 2)}, {{kFrame, kHole}}, "102FF1FF2"},
+      {"line from the shell's corner to the hole's",
+       L,
+       {At(0, 0), At(4, 4)},
+       {{kFrame, kHole}},
        "1F2F01FF2"},
       {"line across the hole", L, {At(2, 5), At(8, 5)}, {{kFrame, kHole}}, "1020F11F2"},
       {"line inside the hole", L, {At(4.5, 5), At(5.5, 5)}, {{kFrame, kHole}}, "FF2FF1102"},
-      {"polygon in the hole sharing two edges", A, R({{4, 4}, {5, 4}, {5, 5}, {4, 5}, {4, 4}}),
-       {{kFrame, kHole}}, "FF2F11212"},
-      {"polygon filling the hole", A, Turn(kHole, 2, true), {{kFrame, kHole}}, "FF2F112F2"},
-      {"polygon across the hole", A, R({{3, 3}, {7, 3}, {7, 7}, {3, 7}, {3, 3}}),
-       {{kFrame, kHole}}, "2121F12F2"},
-      {"point in the second part's hole", P, {At(24.5, 4.5)},
-       {{kFrame, kHole}, {R({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}}),
-                          R({{24, 4}, {24, 6}, {26, 6}, {26, 4}, {24, 4}})}},
-       "FF2FF10F2"},
-      {"line on the second part's joining diagonal", L, {At(21, 1), At(22, 2)},
-       {{kFrame, kHole}, {R({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}}),
-                          R({{24, 4}, {24, 6}, {26, 6}, {26, 4}, {24, 4}})}},
-       "102FF1FF2"},
-      {"polygon between the parts", A, R({{10, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 0}}),
-       {{kFrame, kHole}, {R({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}}),
-                          R({{24, 4}, {24, 6}, {26, 6}, {26, 4}, {24, 4}})}},
+      {"polygon in the hole sharing two edges",
+       A,
+       R({{4, 4}, {5, 4}, {5, 5}, {4, 5}, {4, 4}}),
+       {{kFrame, kHole}},
        "FF2F11212"},
-      {"polygon in the first part's hole, two holes", A,
+      {"polygon filling the hole", A, Turn(kHole, 2, true), {{kFrame, kHole}}, "FF2F112F2"},
+      {"polygon across the hole",
+       A,
+       R({{3, 3}, {7, 3}, {7, 7}, {3, 7}, {3, 3}}),
+       {{kFrame, kHole}},
+       "2121F12F2"},
+      {"point in the second part's hole",
+       P,
+       {At(24.5, 4.5)},
+       {{kFrame, kHole},
+        {R({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}}),
+         R({{24, 4}, {24, 6}, {26, 6}, {26, 4}, {24, 4}})}},
+       "FF2FF10F2"},
+      {"line on the second part's joining diagonal",
+       L,
+       {At(21, 1), At(22, 2)},
+       {{kFrame, kHole},
+        {R({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}}),
+         R({{24, 4}, {24, 6}, {26, 6}, {26, 4}, {24, 4}})}},
+       "102FF1FF2"},
+      {"polygon between the parts",
+       A,
+       R({{10, 0}, {20, 0}, {20, 10}, {10, 10}, {10, 0}}),
+       {{kFrame, kHole},
+        {R({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}}),
+         R({{24, 4}, {24, 6}, {26, 6}, {26, 4}, {24, 4}})}},
+       "FF2F11212"},
+      {"polygon in the first part's hole, two holes",
+       A,
        R({{4, 4}, {6, 4}, {6, 5}, {4, 5}, {4, 4}}),
-       {{kFrame, kHole, R({{1, 1}, {1, 2}, {2, 2}, {2, 1}, {1, 1}})}}, "FF2F11212"},
+       {{kFrame, kHole, R({{1, 1}, {1, 2}, {2, 2}, {2, 1}, {1, 1}})}},
+       "FF2F11212"},
   };
   return cases;
 }
@@ -154,8 +162,8 @@ TEST(Holes, MatrixWhicheverWayTheRingsAreWritten) {
         std::vector<Pt> other = c.other;
         if (c.kind == A) other = Turn(other, k + 1, reverse);
         TestShape o(c.kind, other);
-        EXPECT_EQ(Matrix(area.get(), o.get()), c.matrix) << name;
-        EXPECT_EQ(Matrix(o.get(), area.get()), Transposed(c.matrix)) << name;
+        EXPECT_EQ(MatrixOf(area.get(), o.get()), c.matrix) << name;
+        EXPECT_EQ(MatrixOf(o.get(), area.get()), Transposed(c.matrix)) << name;
       }
     }
   }
@@ -176,8 +184,7 @@ TEST(Holes, Predicates) {
   TestShape turned(A, Flatten(Rewrite({{kFrame, kHole}}, 3, true)));
   for (TestShape *other : {&shifted, &turned}) {
     uint32_t equal = 9;
-    ASSERT_EQ(TqShapeRelation(area.get(), other->get(), 0, "RELATE(G1,G2,'T*F**FFF*')", &equal),
-              0);
+    ASSERT_EQ(TqShapeRelation(area.get(), other->get(), 0, "RELATE(G1,G2,'T*F**FFF*')", &equal), 0);
     EXPECT_EQ(equal, 1u);
     EXPECT_EQ(TqShapeIsWithin(area.get(), other->get()), 1);
     EXPECT_EQ(TqShapeIsTouching(area.get(), other->get()), 0);
@@ -218,22 +225,24 @@ TEST(Holes, PointOverlay) {
 TEST(Holes, LabelPoint) {
   const Ring wide = R({{2, 2}, {2, 8}, {8, 8}, {8, 2}, {2, 2}});
   for (const Parts &parts : {Parts{{kFrame, wide}}, Parts{{kFrameAt10, kHoleAt46}},
-                             Parts{{kFrame, wide}, {R({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}}),
-                                                    R({{22, 2}, {22, 8}, {28, 8}, {28, 2}, {22, 2}})}}}) {
+                             Parts{{kFrame, wide},
+                                   {R({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}}),
+                                    R({{22, 2}, {22, 8}, {28, 8}, {28, 2}, {22, 2}})}}}) {
     for (size_t k = 0; k < 4; ++k) {
       TestShape area(KindOf(parts), Flatten(Rewrite(parts, k, false)));
       TqSimplePoint label{};
       ASSERT_EQ(TqShapeGenerateLabelPoint(area.get(), &label), 0);
       TestShape point(P, {{static_cast<int64_t>(label.x), static_cast<int64_t>(label.y)}});
-      EXPECT_EQ(Matrix(point.get(), area.get()), "0FFFFF212") << label.x << " " << label.y;
+      EXPECT_EQ(MatrixOf(point.get(), area.get()), "0FFFFF212") << label.x << " " << label.y;
     }
   }
 }
 
 // Length, area and the 3D length count each ring once and nothing between rings.
 TEST(Holes, Measures) {
-  TestShape area(MA, Flatten({{kFrame, kHole}, {R({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}}),
-                                                R({{24, 4}, {24, 6}, {26, 6}, {26, 4}, {24, 4}})}}));
+  TestShape area(MA, Flatten({{kFrame, kHole},
+                              {R({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}}),
+                               R({{24, 4}, {24, 6}, {26, 6}, {26, 4}, {24, 4}})}}));
   const double ten = 10.0 * kScale, two = 2.0 * kScale;
   EXPECT_DOUBLE_EQ(TqsShapeLength(area.get()), 2 * (4 * ten + 4 * two));
   EXPECT_DOUBLE_EQ(TqsShapeArea(area.get()), 2 * (ten * ten - two * two));
@@ -241,7 +250,8 @@ TEST(Holes, Measures) {
 
 // Rings and parts as the shared walk gives them: shells first, holes after, no run across.
 TEST(Holes, RingWalk) {
-  TestShape area(MA, Flatten({{kFrame, kHole}, {R({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}})}}));
+  TestShape area(MA,
+                 Flatten({{kFrame, kHole}, {R({{20, 0}, {30, 0}, {30, 10}, {20, 10}, {20, 0}})}}));
   std::vector<std::vector<int32_t>> seen;
   ASSERT_EQ(tqs_runs::ForEachRing(area.get(),
                                   [&](int32_t start, int32_t count, int32_t part, int32_t index) {

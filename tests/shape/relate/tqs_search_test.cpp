@@ -7,10 +7,12 @@
 
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_search.h"
+#include "tests/shape/relate/relation_matrix.h"
 #include "tests/shape/relate/shape_fixture.h"
 
 namespace {
 
+using relation_matrix::Iso;
 using shape_fixture::Join;
 using shape_fixture::kSep;
 using shape_fixture::Pt;
@@ -20,15 +22,6 @@ using shape_fixture::TestShape;
 constexpr int P = TQ_ENTITY_POINT, MP = TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART;
 constexpr int L = TQ_ENTITY_LINE, ML = TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART;
 constexpr int A = TQ_ENTITY_AREA, MA = TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART;
-
-// The matrix in the standard order II IB IE BI BB BE EI EB EE, as F, 0, 1, 2.
-std::string Iso(const TqsRelationMatrix &m) {
-  static const int order[9] = {TQS_II, TQS_IB, TQS_IE, TQS_BI, TQS_BB, TQS_BE, TQS_EI, TQS_EB,
-                               TQS_EE};
-  std::string s;
-  for (int k : order) s += m.dim[k] < 0 ? 'F' : static_cast<char>('0' + m.dim[k]);
-  return s;
-}
 
 struct Pair {
   const char *name;
@@ -111,9 +104,7 @@ TEST(SearchTest, MatrixOfEveryKindPair) {
     // The reversed pair gives the transposed matrix.
     TqsRelationMatrix r;
     ASSERT_EQ(TqShapeFindRelation(b.get(), a.get(), &r, &flags), 0) << p.name;
-    std::string t = p.matrix;
-    const std::string want = {t[0], t[3], t[6], t[1], t[4], t[7], t[2], t[5], t[8]};
-    EXPECT_EQ(Iso(r), want) << p.name << " reversed";
+    EXPECT_EQ(Iso(r), relation_matrix::Transposed(p.matrix)) << p.name << " reversed";
   }
 }
 
