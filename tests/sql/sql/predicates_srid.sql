@@ -85,27 +85,29 @@ BEGIN
                  (SELECT g FROM w WHERE name = window_name)) INTO n;
   RETURN n;
 END $$;
-CREATE FUNCTION pg_temp.counts(window_name text, OUT overlap bigint, OUT may_overlap bigint,
-    OUT intersects bigint, OUT intersects_swapped bigint, OUT within bigint, OUT dwithin bigint)
-LANGUAGE sql AS $$
-  SELECT pg_temp.count_in('grid', 'g && %L', window_name),
-         pg_temp.count_in('grid', 'g &&~ %L', window_name),
-         pg_temp.count_in('grid', 'ST_Intersects(g, %L)', window_name),
-         pg_temp.count_in('grid', 'ST_Intersects(%L, g)', window_name),
-         pg_temp.count_in('grid', 'ST_Within(g, %L)', window_name),
-         pg_temp.count_in('grid', 'ST_DWithin(%L, g, 0)', window_name)
-$$;
-SET enable_seqscan = off;
-CREATE TEMP TABLE by_index AS SELECT name, c.* FROM w, LATERAL pg_temp.counts(name) AS c;
-RESET enable_seqscan;
-SET enable_indexscan = off;
-SET enable_bitmapscan = off;
-CREATE TEMP TABLE by_scan AS SELECT name, c.* FROM w, LATERAL pg_temp.counts(name) AS c;
-RESET enable_indexscan;
-RESET enable_bitmapscan;
+-- The counts of every window over a table, through the index or by scanning.
+CREATE FUNCTION pg_temp.counts(tbl text, use_index boolean)
+RETURNS TABLE (name text, overlap bigint, may_overlap bigint, intersects bigint,
+               intersects_swapped bigint, within bigint, dwithin bigint, dwithin_swapped bigint)
+LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM set_config('enable_seqscan', (NOT use_index)::text, true),
+          set_config('enable_indexscan', use_index::text, true),
+          set_config('enable_bitmapscan', use_index::text, true);
+  RETURN QUERY
+  SELECT w.name, pg_temp.count_in(tbl, 'g && %L', w.name),
+         pg_temp.count_in(tbl, 'g &&~ %L', w.name),
+         pg_temp.count_in(tbl, 'ST_Intersects(g, %L)', w.name),
+         pg_temp.count_in(tbl, 'ST_Intersects(%L, g)', w.name),
+         pg_temp.count_in(tbl, 'ST_Within(g, %L)', w.name),
+         pg_temp.count_in(tbl, 'ST_DWithin(%L, g, 0)', w.name),
+         pg_temp.count_in(tbl, 'ST_DWithin(g, %L, 0)', w.name)
+    FROM w;
+END $$;
+CREATE TEMP TABLE by_index AS SELECT * FROM pg_temp.counts('grid', true);
+CREATE TEMP TABLE by_scan AS SELECT * FROM pg_temp.counts('grid', false);
 -- 16 grid points lie in each window, plus the two UTM points and the coarse
--- one inside it; && also lets through the envelopes that meet the window
--- moved into their srid.
+-- one inside it; &&~ also lets through every value of the other system.
 SELECT * FROM by_scan ORDER BY name;
 SELECT name FROM by_index EXCEPT SELECT name FROM (SELECT * FROM by_index INTERSECT SELECT * FROM by_scan) AS same;
 -- The index can serve a window of the column's srid, of another srid of its
@@ -136,21 +138,7 @@ SELECT CASE i % 3 WHEN 0 THEN p WHEN 1 THEN ST_Transform(p, 32632)
   FROM (SELECT i, ST_Point_Coord1(9.0125 + (i % 20) * 0.025, 47.1375 + (i / 20) * 0.025, 4326) AS p
           FROM generate_series(0, 319) AS i) AS s;
 ANALYZE mixed;
-CREATE FUNCTION pg_temp.mixed_counts(window_name text, OUT overlap bigint,
-    OUT may_overlap bigint, OUT intersects bigint, OUT dwithin bigint)
-LANGUAGE sql AS $$
-  SELECT pg_temp.count_in('mixed', 'g && %L', window_name),
-         pg_temp.count_in('mixed', 'g &&~ %L', window_name),
-         pg_temp.count_in('mixed', 'ST_Intersects(g, %L)', window_name),
-         pg_temp.count_in('mixed', 'ST_DWithin(g, %L, 0)', window_name)
-$$;
-SET enable_seqscan = off;
-CREATE TEMP TABLE mixed_index AS SELECT name, c.* FROM w, LATERAL pg_temp.mixed_counts(name) AS c;
-RESET enable_seqscan;
-SET enable_indexscan = off;
-SET enable_bitmapscan = off;
-CREATE TEMP TABLE mixed_scan AS SELECT name, c.* FROM w, LATERAL pg_temp.mixed_counts(name) AS c;
-RESET enable_indexscan;
-RESET enable_bitmapscan;
+CREATE TEMP TABLE mixed_index AS SELECT * FROM pg_temp.counts('mixed', true);
+CREATE TEMP TABLE mixed_scan AS SELECT * FROM pg_temp.counts('mixed', false);
 SELECT * FROM mixed_scan ORDER BY name;
 SELECT name FROM mixed_index EXCEPT SELECT name FROM (SELECT * FROM mixed_index INTERSECT SELECT * FROM mixed_scan) AS same;
