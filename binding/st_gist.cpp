@@ -21,7 +21,9 @@ extern "C" {
 #include <cstring>
 
 #include "binding/st_catalog.h"
+#include "binding/st_coordref.h"
 #include "binding/st_gist.h"
+#include "binding/st_transform.h"
 
 namespace {
 
@@ -124,8 +126,28 @@ bool S_value_empty(const st_geometry_datum *v) {
   return v->entity == 0 || v->numpts == 0;
 }
 
-ST_ENVELOPE *S_key_of(const GISTENTRY *e) {
-  return reinterpret_cast<ST_ENVELOPE *>(DatumGetPointer(e->key));
+/* An index key: the envelope and the srid of every value below it, or kMixedSrids when they
+ * differ. */
+struct GeometryKey {
+  ST_ENVELOPE box;
+  int32_t srid;
+  int32_t spare; /* 0 */
+};
+static_assert(sizeof(GeometryKey) == 40, "the index key is 40 bytes");
+constexpr int32_t kMixedSrids = INT32_MIN;
+
+GeometryKey *S_key_of(const GISTENTRY *e) {
+  return reinterpret_cast<GeometryKey *>(DatumGetPointer(e->key));
+}
+
+GeometryKey *S_new_key(const ST_ENVELOPE &box, int32_t srid) {
+  GeometryKey *k = static_cast<GeometryKey *>(palloc(sizeof(GeometryKey)));
+  *k = GeometryKey{box, srid, 0};
+  return k;
+}
+
+int32_t S_srid_union(int32_t a, int32_t b) {
+  return a == b ? a : kMixedSrids;
 }
 
 ST_ENVELOPE S_union2(const ST_ENVELOPE &a, const ST_ENVELOPE &b) {
@@ -146,6 +168,7 @@ double S_envelope_size(const ST_ENVELOPE &e) {
 int S_leaf_test(int strategy) {
   static constexpr int kLeaf[] = {0, 3, 2,  1,  5, 4, 12, 11, 10, 6, 7,
                                   8, 9, 11, 10, 1, 1, 1,  12, 12, 12};
+  if (strategy == 22) return 1; /* &&~: overlap within one coordinate system */
   return strategy >= 1 && strategy <= 20 ? kLeaf[strategy] : 0;
 }
 
@@ -274,25 +297,124 @@ void S_check_index_srid(Relation index, int value_srid) {
 
 enum class TypeCheck { kNone, kSameEntity };
 
-/* Applies one envelope test to the stored envelopes of two values; null with a
- * warning when their srids differ, false when either value is empty (it has no
- * envelope to test). */
-Datum S_envelope_operator(FunctionCallInfo fcinfo, int test, TypeCheck check) {
+/* How two srids relate: equal, of one coordinate system (envelopes in the same units, compared
+ * as they are), or of two coordinate systems. */
+enum class SridRelation { kEqual, kOneSystem, kTwoSystems };
+
+SridRelation S_srid_relation(int32_t a, int32_t b) {
+  if (a == b) return SridRelation::kEqual;
+  return isSameCoordref(a, b) == 0 ? SridRelation::kOneSystem : SridRelation::kTwoSystems;
+}
+
+/* Envelope b of srid sb moved into srid sa; false when it cannot be moved. */
+bool S_moved(const ST_ENVELOPE &b, int32_t sb, int32_t sa, ST_ENVELOPE *out) {
+  const double in[4] = {b.minx, b.miny, b.maxx, b.maxy};
+  double moved[4];
+  if (ST_EnvelopeChangeCoordRef(sb, sa, in, moved) == 0) return false;
+  *out = ST_ENVELOPE{moved[0], moved[1], moved[2], moved[3]};
+  return true;
+}
+
+/* An envelope moved into another srid, or none when it cannot be moved. */
+struct Moved {
+  bool ok;
+  ST_ENVELOPE box;
+};
+
+Moved S_move(const ST_ENVELOPE &e, int32_t from, int32_t to) {
+  Moved m{false, {}};
+  m.ok = S_moved(e, from, to, &m.box);
+  return m;
+}
+
+/* Whether the envelopes of two values of two coordinate systems meet: b moved into a's srid
+ * meets a, and a moved into b's srid meets b. A move that cannot be made rules nothing out. */
+bool S_meet_across(const ST_ENVELOPE &a, const Moved &b_in_a, const Moved &a_in_b,
+                   const ST_ENVELOPE &b) {
+  return (!b_in_a.ok || ENVELOPE_overlap_func(&a, &b_in_a.box, 1) != 0) &&
+         (!a_in_b.ok || ENVELOPE_overlap_func(&a_in_b.box, &b, 1) != 0);
+}
+
+/* What an operator's call site keeps between rows: how srid pairs relate, and the last
+ * envelopes it moved (a constant argument is moved once). */
+struct OperatorCache {
+  static constexpr int kPairs = 8;
+  struct Pair {
+    int32_t a, b;
+    SridRelation relation;
+  } pairs[kPairs];
+  int npairs;
+  struct Move {
+    bool valid;
+    ST_ENVELOPE from_box;
+    int32_t from, to;
+    Moved moved;
+  } moves[2];
+  int next_move;
+};
+
+OperatorCache *S_operator_cache(FunctionCallInfo fcinfo) {
+  OperatorCache *c = static_cast<OperatorCache *>(fcinfo->flinfo->fn_extra);
+  if (c == nullptr) {
+    c = static_cast<OperatorCache *>(
+        MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(OperatorCache)));
+    fcinfo->flinfo->fn_extra = c;
+  }
+  return c;
+}
+
+SridRelation S_cached_relation(OperatorCache *c, int32_t a, int32_t b) {
+  if (a == b) return SridRelation::kEqual;
+  for (int i = 0; i < c->npairs; ++i)
+    if (c->pairs[i].a == a && c->pairs[i].b == b) return c->pairs[i].relation;
+  if (c->npairs == OperatorCache::kPairs) c->npairs = 0;
+  c->pairs[c->npairs] = {a, b, S_srid_relation(a, b)};
+  return c->pairs[c->npairs++].relation;
+}
+
+Moved S_cached_move(OperatorCache *c, const ST_ENVELOPE &e, int32_t from, int32_t to) {
+  for (const OperatorCache::Move &m : c->moves)
+    if (m.valid && m.from == from && m.to == to && memcmp(&m.from_box, &e, sizeof e) == 0)
+      return m.moved;
+  OperatorCache::Move &m = c->moves[c->next_move];
+  c->next_move = (c->next_move + 1) % 2;
+  m = {true, e, from, to, S_move(e, from, to)};
+  return m.moved;
+}
+
+/* How an operator treats two values of different srids. */
+enum class Across {
+  kNull,    /* warns and answers null */
+  kMove,    /* &&: envelopes compared in one system, moved both ways between two */
+  kMayMeet, /* &&~: envelopes compared in one system; two systems may always meet */
+};
+
+/* Applies one envelope test to the stored envelopes of two values; false when either value is
+ * empty (it has no envelope to test). Values of different srids go as `across` says. */
+Datum S_envelope_operator(FunctionCallInfo fcinfo, int test, TypeCheck check,
+                          Across across = Across::kNull) {
   st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0);
   st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
   const ST_ENVELOPE ea{a->minx, a->miny, a->maxx, a->maxy};
   const ST_ENVELOPE eb{b->minx, b->miny, b->maxx, b->maxy};
-  const bool same_srid = a->srid == b->srid;
+  const int32_t sa = a->srid, sb = b->srid;
   const bool same_entity = a->entity == b->entity;
   const bool empty = S_value_empty(a) || S_value_empty(b);
   if (a != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(0))) pfree(a);
   if (b != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(1))) pfree(b);
-  if (!same_srid) {
+  if (sa != sb && across == Across::kNull) {
     ereport(WARNING, (errcode(ERRCODE_DATATYPE_MISMATCH), errmsg("ZELK: SRIDs are not same.")));
     PG_RETURN_NULL();
   }
   if (empty) PG_RETURN_BOOL(false);
   if (check == TypeCheck::kSameEntity && !same_entity) elog(ERROR, "ZELK: Types are not same.");
+  if (sa != sb) {
+    OperatorCache *c = S_operator_cache(fcinfo);
+    if (S_cached_relation(c, sa, sb) == SridRelation::kTwoSystems)
+      PG_RETURN_BOOL(across == Across::kMayMeet ||
+                     S_meet_across(ea, S_cached_move(c, eb, sb, sa), S_cached_move(c, ea, sa, sb),
+                                   eb));
+  }
   PG_RETURN_BOOL(ENVELOPE_overlap_func(&ea, &eb, test) != 0);
 }
 
@@ -382,7 +504,10 @@ void update_cache_geometry_column(const char *index_name, const GeometryColumnRo
 /* ---- Envelope operators ------------------------------------------------- */
 
 STGEOM_SQL_FUNCTION(st_geo_overlap) {
-  return S_envelope_operator(fcinfo, 1, TypeCheck::kNone);
+  return S_envelope_operator(fcinfo, 1, TypeCheck::kNone, Across::kMove);
+}
+STGEOM_SQL_FUNCTION(st_geo_may_overlap) {
+  return S_envelope_operator(fcinfo, 1, TypeCheck::kNone, Across::kMayMeet);
 }
 STGEOM_SQL_FUNCTION(st_geo_overleft) {
   return S_envelope_operator(fcinfo, 2, TypeCheck::kNone);
@@ -433,7 +558,24 @@ STGEOM_SQL_FUNCTION(st_geo_envelope_distance) {
 
 /* ---- GiST support ------------------------------------------------------- */
 
-/* Leaf entries become envelope keys after the srid check of the column. */
+/* The index key's text form: "SRID=<srid or *>;minx miny, maxx maxy". Keys are made by the index
+ * only: the type reads no text. */
+STGEOM_SQL_FUNCTION(st_geometry_key_in) {
+  (void)fcinfo;
+  ereport(ERROR, (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
+                  errmsg("ZELK: st_geometry_key values are made by the spatial index only")));
+  PG_RETURN_NULL();
+}
+
+STGEOM_SQL_FUNCTION(st_geometry_key_out) {
+  const GeometryKey *k = reinterpret_cast<GeometryKey *>(PG_GETARG_POINTER(0));
+  char srid[16] = "*";
+  if (k->srid != kMixedSrids) snprintf(srid, sizeof srid, "%d", k->srid);
+  PG_RETURN_CSTRING(psprintf("SRID=%s;%.17g %.17g, %.17g %.17g", srid, k->box.minx, k->box.miny,
+                             k->box.maxx, k->box.maxy));
+}
+
+/* Leaf entries become keys (envelope and srid) after the srid check of the column. */
 STGEOM_SQL_FUNCTION(st_geo_gist_compress) {
   GISTENTRY *entry = reinterpret_cast<GISTENTRY *>(PG_GETARG_POINTER(0));
   if (!entry->leafkey) PG_RETURN_POINTER(entry);
@@ -444,11 +586,11 @@ STGEOM_SQL_FUNCTION(st_geo_gist_compress) {
   }
   st_geometry_datum *v = st_geometry_detoast(entry->key);
   const int srid = v->srid;
-  ST_ENVELOPE *key = static_cast<ST_ENVELOPE *>(palloc(sizeof(ST_ENVELOPE)));
-  *key = S_value_empty(v) ? kEmptyKey : ST_ENVELOPE{v->minx, v->miny, v->maxx, v->maxy};
+  GeometryKey *key = S_new_key(
+      S_value_empty(v) ? kEmptyKey : ST_ENVELOPE{v->minx, v->miny, v->maxx, v->maxy}, srid);
   if (v != reinterpret_cast<st_geometry_datum *>(DatumGetPointer(entry->key))) pfree(v);
   if (entry->rel != nullptr) S_check_index_srid(entry->rel, srid);
-  if (S_key_unknown(key)) *key = kUnknownKey;
+  if (S_key_unknown(&key->box)) key->box = kUnknownKey;
   gistentryinit(*out, PointerGetDatum(key), entry->rel, entry->page, entry->offset, false);
   PG_RETURN_POINTER(out);
 }
@@ -460,10 +602,14 @@ STGEOM_SQL_FUNCTION(st_geo_gist_decompress) {
 STGEOM_SQL_FUNCTION(st_geo_gist_union) {
   GistEntryVector *entryvec = reinterpret_cast<GistEntryVector *>(PG_GETARG_POINTER(0));
   int *size = reinterpret_cast<int *>(PG_GETARG_POINTER(1));
-  ST_ENVELOPE *u = static_cast<ST_ENVELOPE *>(palloc(sizeof(ST_ENVELOPE)));
+  GeometryKey *u = S_new_key(kEmptyKey, 0);
   *u = *S_key_of(&entryvec->vector[0]);
-  for (int i = 1; i < entryvec->n; ++i) *u = S_union2(*u, *S_key_of(&entryvec->vector[i]));
-  *size = sizeof(ST_ENVELOPE);
+  for (int i = 1; i < entryvec->n; ++i) {
+    const GeometryKey *k = S_key_of(&entryvec->vector[i]);
+    u->box = S_union2(u->box, k->box);
+    u->srid = S_srid_union(u->srid, k->srid);
+  }
+  *size = sizeof(GeometryKey);
   PG_RETURN_POINTER(u);
 }
 
@@ -471,10 +617,15 @@ STGEOM_SQL_FUNCTION(st_geo_gist_penalty) {
   GISTENTRY *existing = reinterpret_cast<GISTENTRY *>(PG_GETARG_POINTER(0));
   GISTENTRY *added = reinterpret_cast<GISTENTRY *>(PG_GETARG_POINTER(1));
   float *penalty = reinterpret_cast<float *>(PG_GETARG_POINTER(2));
-  const ST_ENVELOPE *a = S_key_of(existing);
-  const ST_ENVELOPE *b = S_key_of(added);
+  const GeometryKey *ka = S_key_of(existing);
+  const GeometryKey *kb = S_key_of(added);
+  const ST_ENVELOPE *a = ka != nullptr ? &ka->box : nullptr;
+  const ST_ENVELOPE *b = kb != nullptr ? &kb->box : nullptr;
   if (a == nullptr || b == nullptr) {
     *penalty = 0.0f;
+  } else if (ka->srid != kb->srid) {
+    /* Values of one srid keep together, so that their keys can be tested. */
+    *penalty = FLT_MAX;
   } else if (S_key_unknown(a) || S_key_unknown(b)) {
     /* Unknown keys keep to themselves. */
     *penalty = S_key_unknown(a) && S_key_unknown(b) ? 0.0f : FLT_MAX;
@@ -486,11 +637,15 @@ STGEOM_SQL_FUNCTION(st_geo_gist_penalty) {
 }
 
 STGEOM_SQL_FUNCTION(st_geo_gist_equal) {
-  const ST_ENVELOPE *a = reinterpret_cast<ST_ENVELOPE *>(PG_GETARG_POINTER(0));
-  const ST_ENVELOPE *b = reinterpret_cast<ST_ENVELOPE *>(PG_GETARG_POINTER(1));
+  const GeometryKey *ka = reinterpret_cast<GeometryKey *>(PG_GETARG_POINTER(0));
+  const GeometryKey *kb = reinterpret_cast<GeometryKey *>(PG_GETARG_POINTER(1));
   bool *result = reinterpret_cast<bool *>(PG_GETARG_POINTER(2));
+  const ST_ENVELOPE *a = ka != nullptr ? &ka->box : nullptr;
+  const ST_ENVELOPE *b = kb != nullptr ? &kb->box : nullptr;
   if (a == nullptr || b == nullptr)
     *result = a == nullptr && b == nullptr;
+  else if (ka->srid != kb->srid)
+    *result = false;
   else if (S_key_empty(a) || S_key_empty(b))
     *result = S_key_empty(a) && S_key_empty(b);
   else if (S_key_unknown(a) || S_key_unknown(b))
@@ -502,48 +657,66 @@ STGEOM_SQL_FUNCTION(st_geo_gist_equal) {
 
 namespace {
 
-/* Whether every value of the index has this srid, remembered for the scan. */
-struct ScanSrid {
-  bool known;
-  int srid;
-  bool single;
+/* The srids a scan met in its keys: how each relates to the query's srid and, for one of
+ * another coordinate system, the query's envelope moved into it (when it can be moved). */
+struct ScanSrids {
+  static constexpr int kCapacity = 8;
+  struct Entry {
+    int32_t srid;
+    SridRelation relation;
+    Moved query_in_srid;
+  };
+  int32_t query_srid;
+  ST_ENVELOPE query;
+  int count;
+  Entry entries[kCapacity];
 };
 
-/* Every value of an index on a column registered with the srid-enforcing
- * property carries the registered srid (the index refuses others). Any other
- * column may mix srids, where the operator answers null. */
-bool S_index_has_only_srid(FunctionCallInfo fcinfo, Relation index, int srid) {
-  if (index == nullptr || IsInParallelMode()) return false;
-  ScanSrid *c = static_cast<ScanSrid *>(fcinfo->flinfo->fn_extra);
+const ScanSrids::Entry &S_scan_srid(FunctionCallInfo fcinfo, int32_t key_srid,
+                                    int32_t query_srid, const ST_ENVELOPE &q) {
+  ScanSrids *c = static_cast<ScanSrids *>(fcinfo->flinfo->fn_extra);
   if (c == nullptr) {
-    c = static_cast<ScanSrid *>(MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *c));
+    c = static_cast<ScanSrids *>(MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof *c));
     fcinfo->flinfo->fn_extra = c;
   }
-  if (!c->known || c->srid != srid) {
-    bool registered;
-    const GeometryColumnRow row = S_index_column(index, srid, &registered);
-    c->srid = srid;
-    c->single = registered && (row.properties & 1) != 0 && row.srid == srid;
-    c->known = true;
+  if (c->query_srid != query_srid || memcmp(&c->query, &q, sizeof q) != 0 ||
+      c->count == ScanSrids::kCapacity) {
+    c->query_srid = query_srid;
+    c->query = q;
+    c->count = 0;
   }
-  return c->single;
+  for (int i = 0; i < c->count; ++i)
+    if (c->entries[i].srid == key_srid) return c->entries[i];
+  ScanSrids::Entry &e = c->entries[c->count++];
+  e.srid = key_srid;
+  e.relation = S_srid_relation(key_srid, query_srid);
+  e.query_in_srid = e.relation == SridRelation::kTwoSystems ? S_move(q, query_srid, key_srid)
+                                                           : Moved{false, {}};
+  return e;
 }
+
+constexpr int kOverlapStrategy = 3;
+constexpr int kMayOverlapStrategy = 22;
 
 }  // namespace
 
-/* A leaf key is the value's own stored envelope, the one the operator tests:
- * a leaf match needs no recheck, save for equality (whose operator also
- * compares the kinds of the values) and for a column that may hold values of
- * another srid (where the operator answers null). Unknown keys and queries
- * are always rechecked. */
+/* A leaf key is the value's own stored envelope and srid, what the operator tests: a leaf
+ * match needs no recheck, save for equality (whose operator also compares the kinds of the
+ * values). Keys of another srid answer as the operator does: no match (it answers null), except
+ * for && and &&~, which compare envelopes of one coordinate system as they are and, between two
+ * systems, move them (&&) or let them pass (&&~). An internal key of one srid is tested like a
+ * leaf of that srid; one of several srids is passed for && and &&~ (its values may be of any
+ * system) and tested as it is for the other operators (only values of the query's srid can
+ * match them, and the key bounds those). Unknown keys and queries are always rechecked. */
 STGEOM_SQL_FUNCTION(st_geo_gist_consistent) {
   GISTENTRY *entry = reinterpret_cast<GISTENTRY *>(PG_GETARG_POINTER(0));
   const int strategy = PG_GETARG_UINT16(2);
   bool *recheck = reinterpret_cast<bool *>(PG_GETARG_POINTER(4));
   *recheck = true;
   if (PG_ARGISNULL(1) || DatumGetPointer(PG_GETARG_DATUM(1)) == nullptr) PG_RETURN_BOOL(false);
-  const ST_ENVELOPE *key = S_key_of(entry);
-  if (key == nullptr) elog(ERROR, "ZELK: NULL query or entry->key");
+  const GeometryKey *k = S_key_of(entry);
+  if (k == nullptr) elog(ERROR, "ZELK: NULL query or entry->key");
+  const ST_ENVELOPE *key = &k->box;
   bool empty;
   int srid;
   const ST_ENVELOPE q = S_query_envelope(fcinfo, &empty, &srid);
@@ -552,10 +725,31 @@ STGEOM_SQL_FUNCTION(st_geo_gist_consistent) {
   /* An empty operand passes no test, and a key of empty values only holds
    * empty values. */
   if (empty || S_key_empty(key)) PG_RETURN_BOOL(false);
+  const bool overlap = strategy == kOverlapStrategy || strategy == kMayOverlapStrategy;
+  SridRelation relation = SridRelation::kEqual;
+  if (k->srid != srid) {
+    if (k->srid == kMixedSrids) {
+      if (overlap) PG_RETURN_BOOL(true);
+    } else {
+      if (!overlap) PG_RETURN_BOOL(false);
+      const ScanSrids::Entry &e = S_scan_srid(fcinfo, k->srid, srid, q);
+      relation = e.relation;
+      if (relation == SridRelation::kTwoSystems) {
+        if (strategy == kMayOverlapStrategy || S_key_unknown(key)) PG_RETURN_BOOL(true);
+        /* The query moved into the key's srid must meet the key, below as at a leaf. */
+        const Moved &q_in_key = e.query_in_srid;
+        if (q_in_key.ok && ENVELOPE_overlap_func(key, &q_in_key.box, 1) == 0)
+          PG_RETURN_BOOL(false);
+        if (!GIST_LEAF(entry)) PG_RETURN_BOOL(true);
+        *recheck = false;
+        PG_RETURN_BOOL(S_meet_across(*key, q_in_key, S_move(*key, k->srid, srid), q));
+      }
+    }
+  }
   if (S_key_unknown(key) || S_key_unknown(&q)) PG_RETURN_BOOL(true);
   if (GIST_LEAF(entry)) {
     if (ENVELOPE_overlap_func(key, &q, test) == 0) PG_RETURN_BOOL(false);
-    *recheck = test == 12 || !S_index_has_only_srid(fcinfo, entry->rel, srid);
+    *recheck = test == 12;
     PG_RETURN_BOOL(true);
   }
   PG_RETURN_BOOL(S_internal_consistent(*key, q, strategy));
@@ -574,8 +768,9 @@ STGEOM_SQL_FUNCTION(st_geo_gist_distance) {
   bool empty;
   const ST_ENVELOPE q = S_query_envelope(fcinfo, &empty);
   if (empty) PG_RETURN_FLOAT8(DBL_MAX);
-  const ST_ENVELOPE *key = S_key_of(entry);
-  if (key == nullptr) PG_RETURN_FLOAT8(DBL_MAX);
+  const GeometryKey *k = S_key_of(entry);
+  if (k == nullptr) PG_RETURN_FLOAT8(DBL_MAX);
+  const ST_ENVELOPE *key = &k->box;
   /* Empty values have a null distance, which sorts last. */
   if (S_key_empty(key)) {
     if (GIST_LEAF(entry) && recheck != nullptr) *recheck = true;
@@ -603,10 +798,12 @@ struct SplitList {
   OffsetNumber *items;
   int n;
   ST_ENVELOPE box;
+  int32_t srid;
 };
 
-void S_list_add(SplitList *l, OffsetNumber i, const ST_ENVELOPE &k) {
-  l->box = l->n == 0 ? k : S_union2(l->box, k);
+void S_list_add(SplitList *l, OffsetNumber i, const GeometryKey &k) {
+  l->box = l->n == 0 ? k.box : S_union2(l->box, k.box);
+  l->srid = l->n == 0 ? k.srid : S_srid_union(l->srid, k.srid);
   l->items[l->n++] = i;
 }
 
@@ -627,18 +824,14 @@ void S_finish_split(GIST_SPLITVEC *v, const SplitList &l, const SplitList &r) {
   v->spl_nleft = l.n;
   v->spl_right = r.items;
   v->spl_nright = r.n;
-  ST_ENVELOPE *lb = static_cast<ST_ENVELOPE *>(palloc(sizeof(ST_ENVELOPE)));
-  ST_ENVELOPE *rb = static_cast<ST_ENVELOPE *>(palloc(sizeof(ST_ENVELOPE)));
-  *lb = l.box;
-  *rb = r.box;
-  v->spl_ldatum = PointerGetDatum(lb);
-  v->spl_rdatum = PointerGetDatum(rb);
+  v->spl_ldatum = PointerGetDatum(S_new_key(l.box, l.srid));
+  v->spl_rdatum = PointerGetDatum(S_new_key(r.box, r.srid));
 }
 
 /* Entries first..last in order, the first half left. */
 void S_split_halves(GistEntryVector *entryvec, const OffsetNumber *order, int n, GIST_SPLITVEC *v) {
-  SplitList l{static_cast<OffsetNumber *>(palloc(sizeof(OffsetNumber) * (n + 1))), 0, {}};
-  SplitList r{static_cast<OffsetNumber *>(palloc(sizeof(OffsetNumber) * (n + 1))), 0, {}};
+  SplitList l{static_cast<OffsetNumber *>(palloc(sizeof(OffsetNumber) * (n + 1))), 0, {}, 0};
+  SplitList r{static_cast<OffsetNumber *>(palloc(sizeof(OffsetNumber) * (n + 1))), 0, {}, 0};
   for (int i = 0; i < n; ++i)
     S_list_add(i < n / 2 ? &l : &r, order[i], *S_key_of(&entryvec->vector[order[i]]));
   S_finish_split(v, l, r);
@@ -651,7 +844,26 @@ STGEOM_SQL_FUNCTION(st_geo_gist_picksplit) {
   GIST_SPLITVEC *v = reinterpret_cast<GIST_SPLITVEC *>(PG_GETARG_POINTER(1));
   const OffsetNumber maxoff = static_cast<OffsetNumber>(entryvec->n - 1);
   const int n = maxoff;
-  auto key = [entryvec](OffsetNumber i) { return S_key_of(&entryvec->vector[i]); };
+  auto key = [entryvec](OffsetNumber i) { return &S_key_of(&entryvec->vector[i])->box; };
+  auto full_key = [entryvec](OffsetNumber i) { return *S_key_of(&entryvec->vector[i]); };
+
+  /* Keys of several srids: those of the first key's srid go left, the others right, so that
+   * every page comes to hold values of one srid. */
+  const int32_t first_srid = S_key_of(&entryvec->vector[FirstOffsetNumber])->srid;
+  bool one_srid = true;
+  for (OffsetNumber i = FirstOffsetNumber + 1; i <= maxoff && one_srid; ++i)
+    one_srid = S_key_of(&entryvec->vector[i])->srid == first_srid;
+  if (!one_srid) {
+    auto list = [n]() {
+      return SplitList{static_cast<OffsetNumber *>(palloc(sizeof(OffsetNumber) * (n + 1))), 0,
+                       {}, 0};
+    };
+    SplitList l = list(), r = list();
+    for (OffsetNumber i = FirstOffsetNumber; i <= maxoff; ++i)
+      S_list_add(full_key(i).srid == first_srid ? &l : &r, i, full_key(i));
+    S_finish_split(v, l, r);
+    PG_RETURN_POINTER(v);
+  }
 
   /* Unknown keys go to a side of their own, so that they spoil no union of
    * ordinary keys. */
@@ -664,7 +876,7 @@ STGEOM_SQL_FUNCTION(st_geo_gist_picksplit) {
     if (nk == 0) {
       S_split_halves(entryvec, unknown, nu, v);
     } else {
-      SplitList l{known, 0, {}}, r{unknown, 0, {}};
+      SplitList l{known, 0, {}, first_srid}, r{unknown, 0, {}, first_srid};
       for (int i = 0; i < nk; ++i)
         l.box = i == 0 ? *key(known[0]) : S_union2(l.box, *key(known[i]));
       l.n = nk;
@@ -689,14 +901,15 @@ STGEOM_SQL_FUNCTION(st_geo_gist_picksplit) {
   }
 
   auto alloc_list = [n]() {
-    return SplitList{static_cast<OffsetNumber *>(palloc(sizeof(OffsetNumber) * (n + 1))), 0, {}};
+    return SplitList{static_cast<OffsetNumber *>(palloc(sizeof(OffsetNumber) * (n + 1))), 0, {},
+                     0};
   };
   SplitList L = alloc_list(), R = alloc_list(), B = alloc_list(), T = alloc_list();
   /* 3. One pass: nearer the low side of the union goes low, else high. */
   for (OffsetNumber i = FirstOffsetNumber; i <= maxoff; ++i) {
     const ST_ENVELOPE &k = *key(i);
-    S_list_add((all.maxx - k.maxx) > (k.minx - all.minx) ? &L : &R, i, k);
-    S_list_add((all.maxy - k.maxy) > (k.miny - all.miny) ? &B : &T, i, k);
+    S_list_add((all.maxx - k.maxx) > (k.minx - all.minx) ? &L : &R, i, full_key(i));
+    S_list_add((all.maxy - k.maxy) > (k.miny - all.miny) ? &B : &T, i, full_key(i));
   }
   /* 4. Neither axis split: again in order of area, ties alternating. */
   if ((L.n == 0 || R.n == 0) && (B.n == 0 || T.n == 0)) {
@@ -713,8 +926,8 @@ STGEOM_SQL_FUNCTION(st_geo_gist_picksplit) {
       const ST_ENVELOPE &k = *key(i);
       const double lx = all.maxx - k.maxx, hx = k.minx - all.minx;
       const double ly = all.maxy - k.maxy, hy = k.miny - all.miny;
-      S_list_add(lx > hx ? &L : lx == hx ? (L.n <= R.n ? &L : &R) : &R, i, k);
-      S_list_add(ly > hy ? &B : ly == hy ? (B.n <= T.n ? &B : &T) : &T, i, k);
+      S_list_add(lx > hx ? &L : lx == hx ? (L.n <= R.n ? &L : &R) : &R, i, full_key(i));
+      S_list_add(ly > hy ? &B : ly == hy ? (B.n <= T.n ? &B : &T) : &T, i, full_key(i));
     }
     pfree(items);
   }
@@ -771,15 +984,18 @@ uint64_t S_key_zorder(const ST_ENVELOPE *k) {
 }
 
 int S_sort_compare(Datum a, Datum b, SortSupport) {
-  const uint64_t za = S_key_zorder(reinterpret_cast<const ST_ENVELOPE *>(DatumGetPointer(a)));
-  const uint64_t zb = S_key_zorder(reinterpret_cast<const ST_ENVELOPE *>(DatumGetPointer(b)));
+  const GeometryKey *ka = reinterpret_cast<const GeometryKey *>(DatumGetPointer(a));
+  const GeometryKey *kb = reinterpret_cast<const GeometryKey *>(DatumGetPointer(b));
+  if (ka->srid != kb->srid) return ka->srid < kb->srid ? -1 : 1;
+  const uint64_t za = S_key_zorder(&ka->box);
+  const uint64_t zb = S_key_zorder(&kb->box);
   return za < zb ? -1 : za > zb ? 1 : 0;
 }
 
 }  // namespace
 
-/* Sort support for building the index by sorting: keys in the order of their
- * centres along a Z-order curve, so that neighbours share pages. */
+/* Sort support for building the index by sorting: keys by srid, then in the
+ * order of their centres along a Z-order curve, so that neighbours share pages. */
 STGEOM_SQL_FUNCTION(st_geo_gist_sortsupport) {
   SortSupport ssup = reinterpret_cast<SortSupport>(PG_GETARG_POINTER(0));
   ssup->comparator = S_sort_compare;

@@ -17,14 +17,11 @@ extern "C" {
 #include "binding/st_errors.h"
 #include "binding/st_pip.h"
 #include "binding/st_relate.h"
-#include "coord/core/qo_names.h"
-#include "coord/core/qo_unit.h"
-#include "coord/db/qo_factory.h"
-#include "geometry/tq_distance.h"
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_neighbours.h"
 #include "shape/relate/tqs_measure.h"
 #include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_label.h"
 #include "shape/relate/tqs_search.h"
 
 namespace {
@@ -231,35 +228,18 @@ int S_move_to_grid(TqShape *shape, TqCoordRef *target) noexcept {
   return TqsNvelop(shape);
 }
 
-/* Minimum distance of two shapes on one grid, in the named linear unit or, with none, in the
- * units of their coordinate system: 0, or a shape-engine status (-2053 for a unit name that
- * names no linear unit). */
+/* Minimum distance of two shapes on one grid, by the shape engine: with a unit name in that
+ * linear unit (along the spheroid for a geographic system), without one in the units of their
+ * coordinate system. 0, or a shape-engine status (-2053 for a name that is no linear unit). */
 int S_distance(TqShape *a, TqShape *b, const char *unit, double *distance) noexcept {
   *distance = 0.0;
-  const bool named = unit != nullptr && unit[0] != '\0';
-  const qo_struct_t *cs = a->coordref != nullptr ? a->coordref->coordsys : nullptr;
-  double unit_factor = 1.0;
-  if (named) {
-    qo_struct_t *u = qo_factory_object_from_string_by_type(QO_TYPE_LINUNIT, unit);
-    const bool linear = u != nullptr && qo_object_type(u) == QO_TYPE_LINUNIT;
-    if (linear) unit_factor = qo_linunit_factor(u);
-    if (u != nullptr) qo_object_del(u);
-    if (!linear || !(unit_factor > 0.0)) return TQS_ERR_NOT_LINEAR_UNIT;
-  }
-  if (named && TqsNbIsGeogcs(cs)) {  // along the spheroid, in metres
-    const int status = TqsProximityLU(a, b, distance, 1);
-    *distance /= unit_factor;
-    return status;
-  }
-  const int status = TqsProximity(a, b, distance, 1);
-  if (status != 0) return status;
-  *distance /= a->coordref->xy_units;
-  if (named) {
-    const double metres = TqsNbLinearFactor(cs);
-    if (!(metres > 0.0)) return TQ_ERR_INACTIVE_COORDREF;
-    *distance *= metres / unit_factor;
-  }
-  return 0;
+  return QrvNoThrow(
+      [&] {
+        return unit != nullptr && unit[0] != '\0'
+                   ? TqShapeCalculateDistanceLU(a, b, unit, distance, 1)
+                   : TqShapeCalculateDistance(a, b, distance, 1);
+      },
+      TQ_ERR_NO_MEMORY);
 }
 
 /* The relation of two stored values, through the call site's cache or decoding both afresh. */
@@ -574,10 +554,29 @@ bool isContains(FunctionCallInfo fcinfo, int code, const st_geometry_datum *cont
   return S_relation(fcinfo, container, other, code, nullptr);
 }
 
-/* Both values on one coordinate system; different systems cannot be compared here. */
-void S_check_coordref(const st_geometry_datum *a, const st_geometry_datum *b) {
-  if (a->srid == b->srid) return;
-  if (isSameCoordref(a->srid, b->srid) != 0) printMismatchSRIDMessage(a->srid, b->srid);
+/* Topological dimension of a kind: 0 points, 1 lines, 2 areas, -1 anything else. */
+int S_get_shape_dim(int entity) {
+  switch (entity) {
+    case 1: case 257: return 0;
+    case 2: case 4: case 258: case 260: return 1;
+    case 8: case 264: return 2;
+    default: return -1;
+  }
+}
+
+/* Kinds of one dimension (a nil value compares with nothing). */
+bool S_CanCompare(int a, int b) {
+  return S_get_shape_dim(a) >= 0 && S_get_shape_dim(a) == S_get_shape_dim(b);
+}
+
+/* Step S: the first value made comparable with the second. Values of equal srids, or of two
+ * srids of one coordinate system (compared grid to grid), are used as they are; otherwise the
+ * first value is moved into the second's srid as ST_Transform moves it. An empty value has
+ * nothing to move. */
+const st_geometry_datum *S_comparable(const st_geometry_datum *a, const st_geometry_datum *b) {
+  if (a->srid == b->srid || a->entity == TQ_ENTITY_NIL || a->numpts == 0) return a;
+  if (isSameCoordref(a->srid, b->srid) == 0) return a;
+  return project_geometry(a, b->srid);
 }
 
 /* A DE-9IM pattern: nine characters of T, F, *, 0, 1, 2 (either case for the letters). */
@@ -596,8 +595,8 @@ bool S_pattern_is(const char *p, const char *what) {
 
 
 STGEOM_SQL_FUNCTION(st_intersects) {
-  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
-  S_check_coordref(a, b);
+  const st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
+  const st_geometry_datum *a = S_comparable(PG_GETARG_ST_GEOMETRY(0), b);
   if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) PG_RETURN_BOOL(false);
   if (Is_disjoint_envelope(a, b)) PG_RETURN_BOOL(false);
   if (Is_contain_envelope(a, b)) PG_RETURN_BOOL(true);
@@ -608,19 +607,18 @@ STGEOM_SQL_FUNCTION(st_intersects) {
 }
 
 STGEOM_SQL_FUNCTION(st_disjoint) {
-  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
-  S_check_coordref(a, b);
+  const st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
+  const st_geometry_datum *a = S_comparable(PG_GETARG_ST_GEOMETRY(0), b);
   if (a->entity != TQ_ENTITY_NIL && b->entity != TQ_ENTITY_NIL && Is_disjoint_envelope(a, b) &&
       a->srid == b->srid)
     PG_RETURN_BOOL(true);
   PG_RETURN_BOOL(S_relation(fcinfo, a, b, kDisjoint, nullptr));
 }
 
-/* Containment of `inner` by `outer`: the envelope shortcuts, then the point-in-area path or the
- * relation test. */
+/* Containment of `inner` by `outer` (made comparable already): the envelope shortcuts, then the
+ * point-in-area path or the relation test. */
 static bool S_contains(FunctionCallInfo fcinfo, const st_geometry_datum *outer,
                        const st_geometry_datum *inner) {
-  S_check_coordref(outer, inner);
   if (outer->entity == TQ_ENTITY_NIL || inner->entity == TQ_ENTITY_NIL) return false;
   if (Is_disjoint_envelope(outer, inner)) return false;
   if (Is_envelope(outer) && S_encloses(outer, inner)) return true;
@@ -629,18 +627,21 @@ static bool S_contains(FunctionCallInfo fcinfo, const st_geometry_datum *outer,
 }
 
 STGEOM_SQL_FUNCTION(st_contains) {
-  PG_RETURN_BOOL(S_contains(fcinfo, PG_GETARG_ST_GEOMETRY(0), PG_GETARG_ST_GEOMETRY(1)));
+  const st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
+  PG_RETURN_BOOL(S_contains(fcinfo, S_comparable(PG_GETARG_ST_GEOMETRY(0), b), b));
 }
 
 STGEOM_SQL_FUNCTION(st_within) {
-  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
-  S_check_coordref(a, b);  // the srids are named in the order of the call
-  PG_RETURN_BOOL(S_contains(fcinfo, b, a));
+  const st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
+  PG_RETURN_BOOL(S_contains(fcinfo, b, S_comparable(PG_GETARG_ST_GEOMETRY(0), b)));
 }
 
 static Datum S_simple(FunctionCallInfo fcinfo, int code) {
-  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
-  S_check_coordref(a, b);
+  const st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
+  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0);
+  // Values of kinds that never overlap answer before any move.
+  if (code == kOverlaps && !S_CanCompare(a->entity, b->entity)) PG_RETURN_BOOL(false);
+  a = S_comparable(a, b);
   if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) PG_RETURN_BOOL(false);
   if (Is_disjoint_envelope(a, b)) PG_RETURN_BOOL(false);
   if (code == kOverlaps && S_is_point(a) && S_is_point(b) && Is_equal_envelope(a, b))
@@ -656,9 +657,9 @@ STGEOM_SQL_FUNCTION(st_equals) { return S_simple(fcinfo, kEquals); }
 STGEOM_SQL_FUNCTION(st_orderingequals) { return S_simple(fcinfo, kOrderingEquals); }
 
 STGEOM_SQL_FUNCTION(st_relate) {
-  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
+  const st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
+  const st_geometry_datum *a = S_comparable(PG_GETARG_ST_GEOMETRY(0), b);
   const char *pattern = text_to_cstring(PG_GETARG_TEXT_PP(2));
-  S_check_coordref(a, b);
   if (!validate_filter_pattern(pattern))
     QrvRaiseError(QRV_STATE_INPUT, "ST_Relate unknown matrix [%d]: %s", 20021, pattern);
   char upper[10];

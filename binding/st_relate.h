@@ -34,6 +34,10 @@ int ST_Spatial_Relations1(int32_t srid1, int32_t srid2, int code, int32_t *flag)
  * else 0 (also when they are on different coordinate references or one has no kind). */
 int S_ShapeFindRelation(TqsFeatureSpec *spec, TqShape *second, TqCode code);
 
+/* A copy of a value moved into another srid by ST_Transform (the transformation chosen by the
+ * system); failures are raised. */
+st_geometry_datum *project_geometry(const st_geometry_datum *value, int32_t srid);
+
 /* The memory context of a call site. */
 MemoryContext getContextMemory(FunctionCallInfo fcinfo);
 /* Decodes a stored value into *out, a shape record whose arrays lie in the call site's memory:

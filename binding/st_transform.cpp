@@ -4,6 +4,7 @@
  * transformation and the point plan of each srid pair are cached per process. */
 #include "binding/st_value.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 
@@ -11,6 +12,7 @@
 #include "binding/st_catalog.h"
 #include "binding/st_coordref.h"
 #include "binding/st_gridcode.h"
+#include "binding/st_relate.h"
 #include "binding/st_transform.h"
 #include "coord/core/qo_coordsys.h"
 #include "coord/core/qo_geogcs.h"
@@ -97,20 +99,6 @@ bool S_apply(qo_struct_t *transformation, int32_t direction, double point[2]) {
 void S_raise_transformation() {
   QrvRaiseError(QRV_STATE_INPUT,
                 "ZELK: error applying geographic transformation [%d]: ", TQ_ERR_POINT_CONVERSION);
-}
-
-void S_project_back(qo_struct_t *projcs, double point[2]) {
-  if (qo_proj_to_geog(projcs, 1, reinterpret_cast<double(*)[2]>(point)) != 1)
-    QrvRaiseError(QRV_STATE_INPUT,
-                  "ZELK: error transforming coordinates from a PROJCS to a GEOGCS [%d]: ",
-                  TQ_ERR_POINT_CONVERSION);
-}
-
-void S_project(qo_struct_t *projcs, double point[2]) {
-  if (qo_geog_to_proj(projcs, 1, reinterpret_cast<double(*)[2]>(point)) != 1)
-    QrvRaiseError(QRV_STATE_INPUT,
-                  "ZELK: error transforming coordinates from a GEOGCS to a PROJCS [%d]: ",
-                  TQ_ERR_POINT_CONVERSION);
 }
 
 // The transformation named by code for the pair, from the cache or the factory, with its
@@ -218,6 +206,40 @@ st_geometry_datum *S_transform_shape(const st_geometry_datum *g, int32_t target,
   return result;
 }
 
+// Where a point conversion stopped.
+enum class PointStep { kDone, kTransformation, kProjectBack, kProject };
+
+// The point plan of a srid pair, from the cache or made (and cached unless allow is on): 0, or
+// the status of a pair that cannot be joined.
+int S_plan_of(qo_struct_t *coordsys1, qo_struct_t *coordsys2, int32_t srid1, int32_t srid2,
+              qo_struct_t *transformation, int allow, GeogcsPlan *plan) {
+  const int32_t code = transformation != nullptr ? qo_object_code(transformation) : 0;
+  if (checkGeogcsCache(srid1, srid2, code, plan)) return 0;
+  const int status = S_make_plan(coordsys1, coordsys2, transformation, allow, plan);
+  if (status == 0 && !allow) updateGeogcsCache(srid1, srid2, code, plan);
+  return status;
+}
+
+// Converts one pair along a plan; raises nothing.
+PointStep S_move_point(const GeogcsPlan &plan, qo_struct_t *coordsys1, qo_struct_t *coordsys2,
+                       qo_struct_t *transformation, double point[2]) {
+  auto *xy = reinterpret_cast<double(*)[2]>(point);
+  if (plan.both_geographic)
+    return S_apply(transformation, plan.direction, point) ? PointStep::kDone
+                                                          : PointStep::kTransformation;
+  if (plan.projected_to_projected) {
+    if (qo_proj_to_geog(coordsys1, 1, xy) != 1) return PointStep::kProjectBack;
+    return qo_geog_to_proj(coordsys2, 1, xy) == 1 ? PointStep::kDone : PointStep::kProject;
+  }
+  if (plan.first_projected && qo_proj_to_geog(coordsys1, 1, xy) != 1)
+    return PointStep::kProjectBack;
+  if ((plan.first_projected || plan.second_projected) &&
+      !S_apply(transformation, plan.direction, point))
+    return PointStep::kTransformation;
+  if (plan.second_projected && qo_geog_to_proj(coordsys2, 1, xy) != 1) return PointStep::kProject;
+  return PointStep::kDone;
+}
+
 }  // namespace
 
 extern "C" {
@@ -297,29 +319,71 @@ int getGeoTransFromCoordSys(const qo_struct_t *coordsys1, const qo_struct_t *coo
 
 int ST_PointChangeCoordRef(double point[2], qo_struct_t *coordsys1, qo_struct_t *coordsys2,
                            int32_t srid1, int32_t srid2, qo_struct_t *transformation, int allow) {
-  const int32_t code = transformation != nullptr ? qo_object_code(transformation) : 0;
   GeogcsPlan plan;
-  if (!checkGeogcsCache(srid1, srid2, code, &plan)) {
-    const int status = S_make_plan(coordsys1, coordsys2, transformation, allow, &plan);
-    if (status != 0)
+  const int status = S_plan_of(coordsys1, coordsys2, srid1, srid2, transformation, allow, &plan);
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: error the given coordinate references are incompatible [%d]: ", status);
+  switch (S_move_point(plan, coordsys1, coordsys2, transformation, point)) {
+    case PointStep::kTransformation: S_raise_transformation(); break;
+    case PointStep::kProjectBack:
       QrvRaiseError(QRV_STATE_INPUT,
-                    "ZELK: error the given coordinate references are incompatible [%d]: ", status);
-    if (!allow) updateGeogcsCache(srid1, srid2, code, &plan);
-  }
-  if (plan.both_geographic) {
-    if (!S_apply(transformation, plan.direction, point)) S_raise_transformation();
-  } else if (plan.projected_to_projected) {
-    S_project_back(coordsys1, point);
-    S_project(coordsys2, point);
-  } else if (plan.first_projected) {
-    S_project_back(coordsys1, point);
-    if (!S_apply(transformation, plan.direction, point)) S_raise_transformation();
-    if (plan.second_projected) S_project(coordsys2, point);
-  } else if (plan.second_projected) {
-    if (!S_apply(transformation, plan.direction, point)) S_raise_transformation();
-    S_project(coordsys2, point);
+                    "ZELK: error transforming coordinates from a PROJCS to a GEOGCS [%d]: ",
+                    TQ_ERR_POINT_CONVERSION);
+      break;
+    case PointStep::kProject:
+      QrvRaiseError(QRV_STATE_INPUT,
+                    "ZELK: error transforming coordinates from a GEOGCS to a PROJCS [%d]: ",
+                    TQ_ERR_POINT_CONVERSION);
+      break;
+    case PointStep::kDone: break;
   }
   return 0;
+}
+
+int ST_EnvelopeChangeCoordRef(int32_t srid1, int32_t srid2, const double envelope[4],
+                              double moved[4]) {
+  qo_struct_t *coordsys1 = nullptr;
+  qo_struct_t *coordsys2 = nullptr;
+  Get_ProjCoord(srid1, &coordsys1);
+  Get_ProjCoord(srid2, &coordsys2);
+  if (coordsys1 == nullptr || coordsys2 == nullptr) return 0;
+  qo_struct_t *transformation = nullptr;
+  int32_t direction = QRV_DIRECTION_NONE;
+  getGeoTransFromCoordSys(coordsys1, coordsys2, srid1, srid2, nullptr, &transformation, &direction);
+  GeogcsPlan plan;
+  if (S_plan_of(coordsys1, coordsys2, srid1, srid2, transformation, 0, &plan) != 0) return 0;
+  // Points along the four edges (one for a point, one row for a flat envelope).
+  constexpr int kSteps = 8;
+  const double x0 = envelope[0], y0 = envelope[1], x1 = envelope[2], y1 = envelope[3];
+  const int nx = x1 > x0 ? kSteps : 0, ny = y1 > y0 ? kSteps : 0;
+  double out[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+  auto take = [&](double x, double y) {
+    double point[2] = {x, y};
+    if (S_move_point(plan, coordsys1, coordsys2, transformation, point) != PointStep::kDone ||
+        !std::isfinite(point[0]) || !std::isfinite(point[1]))
+      return false;
+    out[0] = std::fmin(out[0], point[0]);
+    out[1] = std::fmin(out[1], point[1]);
+    out[2] = std::fmax(out[2], point[0]);
+    out[3] = std::fmax(out[3], point[1]);
+    return true;
+  };
+  for (int i = 0; i <= nx; ++i) {
+    const double x = i == nx ? x1 : x0 + (x1 - x0) * i / nx;
+    if (!take(x, y0) || !take(x, y1)) return 0;
+  }
+  for (int j = 1; j < ny; ++j) {
+    const double y = y0 + (y1 - y0) * j / ny;
+    if (!take(x0, y) || !take(x1, y)) return 0;
+  }
+  // Edges bulge between the points taken: a margin of a hundredth of the extent covers them.
+  const double margin = 0.01 * std::fmax(out[2] - out[0], out[3] - out[1]);
+  moved[0] = out[0] - margin;
+  moved[1] = out[1] - margin;
+  moved[2] = out[2] + margin;
+  moved[3] = out[3] + margin;
+  return 1;
 }
 
 int getProjectedPoint(int32_t srid1, int32_t srid2, double out[2], int allow, double x, double y) {
@@ -388,4 +452,9 @@ STGEOM_SQL_FUNCTION(st_transform) {
   }
   PG_FREE_IF_COPY(g, 0);
   PG_RETURN_POINTER(result);
+}
+
+st_geometry_datum *project_geometry(const st_geometry_datum *value, int32_t srid) {
+  return reinterpret_cast<st_geometry_datum *>(DatumGetPointer(
+      DirectFunctionCall2(st_transform, PointerGetDatum(value), Int32GetDatum(srid))));
 }

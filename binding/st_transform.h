@@ -81,6 +81,12 @@ int getGeoTransFromCoordSys(const qo_struct_t *coordsys1, const qo_struct_t *coo
  * geographic systems differ without a transformation. 0, or raises. */
 int ST_PointChangeCoordRef(double point[2], qo_struct_t *coordsys1, qo_struct_t *coordsys2,
                            int32_t srid1, int32_t srid2, qo_struct_t *transformation, int allow);
+/* The envelope (minx, miny, maxx, maxy) of srid1 moved into srid2: the bounds of points taken
+ * along its edges, widened by a hundredth of their extent for the bulge of the edges between
+ * them. 1, or 0 (raising nothing) when the pair cannot be joined or a point cannot be moved;
+ * a srid missing from the catalogue is raised. */
+int ST_EnvelopeChangeCoordRef(int32_t srid1, int32_t srid2, const double envelope[4],
+                              double moved[4]);
 /* 0 and the point (x, y) of srid1 expressed in srid2 in out; raises on failure. */
 int getProjectedPoint(int32_t srid1, int32_t srid2, double out[2], int allow, double x, double y);
 

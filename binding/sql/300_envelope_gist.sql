@@ -98,9 +98,17 @@ CREATE FUNCTION st_geo_analyze(internal) RETURNS boolean
 ALTER TYPE ST_Geometry SET (ANALYZE = st_geo_analyze);
 
 -- Envelope tests of two geometries (1e-12 tolerance); null with a warning
--- when the srids differ.
+-- when the srids differ, save for the overlap tests: && compares the
+-- envelopes of two srids of one coordinate system as they are and, between two
+-- coordinate systems, moves each envelope into the other's srid (they meet when
+-- each moved envelope meets the other one; an envelope that cannot be moved
+-- rules nothing out); &&~ compares the same way within
+-- one coordinate system and lets values of two systems pass, which is what the
+-- predicates' index test needs.
 CREATE FUNCTION st_geo_overlap(ST_Geometry, ST_Geometry) RETURNS boolean
     AS 'MODULE_PATHNAME', 'st_geo_overlap' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION st_geo_may_overlap(ST_Geometry, ST_Geometry) RETURNS boolean
+    AS 'MODULE_PATHNAME', 'st_geo_may_overlap' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 CREATE FUNCTION st_geo_overleft(ST_Geometry, ST_Geometry) RETURNS boolean
     AS 'MODULE_PATHNAME', 'st_geo_overleft' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 CREATE FUNCTION st_geo_left(ST_Geometry, ST_Geometry) RETURNS boolean
@@ -134,6 +142,8 @@ CREATE OPERATOR &< (LEFTARG = ST_Geometry, RIGHTARG = ST_Geometry, PROCEDURE = s
     RESTRICT = st_geo_gist_sel, JOIN = st_geo_gist_joinsel);
 CREATE OPERATOR && (LEFTARG = ST_Geometry, RIGHTARG = ST_Geometry, PROCEDURE = st_geo_overlap,
     COMMUTATOR = &&, RESTRICT = st_geo_gist_sel, JOIN = st_geo_gist_joinsel);
+CREATE OPERATOR &&~ (LEFTARG = ST_Geometry, RIGHTARG = ST_Geometry, PROCEDURE = st_geo_may_overlap,
+    COMMUTATOR = &&~, RESTRICT = st_geo_gist_sel, JOIN = st_geo_gist_joinsel);
 CREATE OPERATOR &> (LEFTARG = ST_Geometry, RIGHTARG = ST_Geometry, PROCEDURE = st_geo_overright,
     RESTRICT = st_geo_gist_sel, JOIN = st_geo_gist_joinsel);
 CREATE OPERATOR >> (LEFTARG = ST_Geometry, RIGHTARG = ST_Geometry, PROCEDURE = st_geo_right,
@@ -163,11 +173,24 @@ CREATE OPERATOR = (LEFTARG = ST_Geometry, RIGHTARG = ST_Geometry, PROCEDURE = st
 CREATE OPERATOR <-> (LEFTARG = ST_Geometry, RIGHTARG = ST_Geometry,
     PROCEDURE = st_geo_envelope_distance, COMMUTATOR = <->);
 
--- GiST support.
+-- GiST support. The key of the index is the envelope of a value with its srid
+-- (of every value below it, or none when they differ).
+CREATE TYPE st_geometry_key;
+CREATE FUNCTION st_geometry_key_in(cstring) RETURNS st_geometry_key
+    AS 'MODULE_PATHNAME', 'st_geometry_key_in' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION st_geometry_key_out(st_geometry_key) RETURNS cstring
+    AS 'MODULE_PATHNAME', 'st_geometry_key_out' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE TYPE st_geometry_key (
+    INPUT = st_geometry_key_in,
+    OUTPUT = st_geometry_key_out,
+    INTERNALLENGTH = 40,
+    ALIGNMENT = double,
+    STORAGE = plain
+);
 CREATE FUNCTION st_geo_gist_consistent(internal, ST_Geometry, smallint, oid, internal)
     RETURNS boolean AS 'MODULE_PATHNAME', 'st_geo_gist_consistent'
     LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
-CREATE FUNCTION st_geo_gist_union(internal, internal) RETURNS ST_ENVELOPE
+CREATE FUNCTION st_geo_gist_union(internal, internal) RETURNS st_geometry_key
     AS 'MODULE_PATHNAME', 'st_geo_gist_union' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 -- Reads the catalogue for the srid check of registered columns.
 CREATE FUNCTION st_geo_gist_compress(internal) RETURNS internal
@@ -178,7 +201,7 @@ CREATE FUNCTION st_geo_gist_penalty(internal, internal, internal) RETURNS intern
     AS 'MODULE_PATHNAME', 'st_geo_gist_penalty' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 CREATE FUNCTION st_geo_gist_picksplit(internal, internal) RETURNS internal
     AS 'MODULE_PATHNAME', 'st_geo_gist_picksplit' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
-CREATE FUNCTION st_geo_gist_equal(ST_ENVELOPE, ST_ENVELOPE, internal) RETURNS internal
+CREATE FUNCTION st_geo_gist_equal(st_geometry_key, st_geometry_key, internal) RETURNS internal
     AS 'MODULE_PATHNAME', 'st_geo_gist_equal' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 CREATE FUNCTION st_geo_gist_distance(internal, ST_Geometry, smallint, oid, internal)
     RETURNS float8 AS 'MODULE_PATHNAME', 'st_geo_gist_distance'
@@ -189,7 +212,7 @@ CREATE FUNCTION st_geo_gist_sortsupport(internal) RETURNS void
     LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 
 CREATE OPERATOR CLASS st_geometry_ops DEFAULT FOR TYPE ST_Geometry USING gist AS
-    STORAGE ST_ENVELOPE,
+    STORAGE st_geometry_key,
     OPERATOR 1 <<,
     OPERATOR 2 &<,
     OPERATOR 3 &&,
@@ -206,12 +229,13 @@ CREATE OPERATOR CLASS st_geometry_ops DEFAULT FOR TYPE ST_Geometry USING gist AS
     OPERATOR 14 @,
     OPERATOR 18 =,
     OPERATOR 21 <-> FOR ORDER BY pg_catalog.float_ops,
+    OPERATOR 22 &&~,
     FUNCTION 1 st_geo_gist_consistent(internal, ST_Geometry, smallint, oid, internal),
     FUNCTION 2 st_geo_gist_union(internal, internal),
     FUNCTION 3 st_geo_gist_compress(internal),
     FUNCTION 4 st_geo_gist_decompress(internal),
     FUNCTION 5 st_geo_gist_penalty(internal, internal, internal),
     FUNCTION 6 st_geo_gist_picksplit(internal, internal),
-    FUNCTION 7 st_geo_gist_equal(ST_ENVELOPE, ST_ENVELOPE, internal),
+    FUNCTION 7 st_geo_gist_equal(st_geometry_key, st_geometry_key, internal),
     FUNCTION 8 st_geo_gist_distance(internal, ST_Geometry, smallint, oid, internal),
     FUNCTION 11 st_geo_gist_sortsupport(internal);

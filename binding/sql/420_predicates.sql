@@ -1,7 +1,9 @@
 -- The spatial predicates. Each one whose true answer implies that the two
--- envelopes meet is an SQL function that adds the && test, so that the
+-- envelopes meet is an SQL function that adds the &&~ test, so that the
 -- planner can use the spatial index of either argument; the exact test is
--- the C function behind it.
+-- the C function behind it. &&~ compares envelopes within one coordinate
+-- system and lets values of two systems through to the C function, which
+-- moves the first value into the second's srid.
 DO $$
 DECLARE
   name text;
@@ -15,7 +17,7 @@ BEGIN
     EXECUTE format('CREATE FUNCTION @extschema@.ST_%s(@extschema@.ST_Geometry, @extschema@.ST_Geometry)
                       RETURNS boolean
                       AS %L LANGUAGE sql IMMUTABLE PARALLEL SAFE',
-                   name, format('SELECT $1 OPERATOR(@extschema@.&&) $2 AND @extschema@._ST_%s($1, $2)',
+                   name, format('SELECT $1 OPERATOR(@extschema@.&&~) $2 AND @extschema@._ST_%s($1, $2)',
                                 name));
   END LOOP;
 END $$;

@@ -38,10 +38,15 @@ SELECT name,
     ('overlapping',      pg_temp.box(5, 5, 15, 15))) AS t(name, a),
     (VALUES (pg_temp.box(0, 0, 10, 10))) AS f(b);
 
--- Different srids: a warning and null; different kinds of equal envelopes
--- are an error for the equality operators; the distance of an empty value
--- is null, and the distance takes no account of srids.
-SELECT pg_temp.box(0, 0, 1, 1) && pg_temp.box(0, 0, 1, 1, 990303) AS different_srids;
+-- Different srids: && compares the envelopes of srids of one coordinate
+-- system as they are (two planes without a coordinate system count as one),
+-- the other operators warn and answer null; different kinds of equal
+-- envelopes are an error for the equality operators; the distance of an
+-- empty value is null, and the distance takes no account of srids.
+SELECT pg_temp.box(0, 0, 1, 1) && pg_temp.box(0, 0, 1, 1, 990303) AS different_srids,
+       pg_temp.box(0, 0, 1, 1) && pg_temp.box(2, 2, 3, 3, 990303) AS apart,
+       pg_temp.box(0, 0, 1, 1) &&~ pg_temp.box(2, 2, 3, 3, 990303) AS may_overlap_apart;
+SELECT pg_temp.box(0, 0, 1, 1) << pg_temp.box(2, 2, 3, 3, 990303) AS other_operator;
 SELECT pg_temp.g('POINT (1 1)') ~= pg_temp.g('MULTIPOINT (1 1, 1 1)');
 SELECT pg_temp.g('POINT (1 1)') = pg_temp.box(0, 0, 2, 2);
 SELECT pg_temp.g('POINT EMPTY') <-> pg_temp.g('POINT (1 1)') AS empty_distance,

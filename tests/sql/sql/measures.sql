@@ -216,3 +216,14 @@ SELECT q, pg_temp.state(q) FROM (VALUES
   ($$SELECT ST_ClosestPoint(pg_temp.g('LINESTRING (0 1, 1 1)'), pg_temp.g('MULTIPOINT ((0 0), (1 0))'))$$),
   ($$SELECT ST_ClosestPoint(pg_temp.g('POINT EMPTY'), pg_temp.g('POINT (1 1)'))$$)) v(q);
 RESET client_min_messages;
+
+-- A geographic value's distance: without a unit name in degrees (the plane of
+-- its coordinates), with a linear unit along the spheroid, for every kind of
+-- pair; the geodesic between two points on the equator is a of the WGS 84
+-- spheroid times the angle.
+SELECT name, ST_Distance(pg_temp.g(a, 4326), pg_temp.g(b, 4326)) AS degrees,
+       round(ST_Distance(pg_temp.g(a, 4326), pg_temp.g(b, 4326), 'Meter')::numeric, 3) AS metres,
+       round(ST_Distance(pg_temp.g(a, 4326), pg_temp.g(b, 4326), 'Kilometer')::numeric, 6) AS km
+  FROM pairs ORDER BY name;
+SELECT abs(ST_Distance(pg_temp.g('POINT (0 0)', 4326), pg_temp.g('POINT (1 0)', 4326), 'Meter')
+           / (6378137 * radians(1)) - 1) < 1e-12 AS equator;

@@ -95,7 +95,8 @@ SELECT ST_Relate(pg_temp.g('POINT (0 0)'), pg_temp.g('POINT (50 50)'), 'ff*ff***
 SELECT ST_Relate(pg_temp.g('POINT (0 0)'), pg_temp.g('POINT (0 0)'), 'T*F**FFF');
 SELECT ST_Relate(pg_temp.g('POINT (0 0)'), pg_temp.g('POINT (0 0)'), 'T*F**FFF**');
 SELECT ST_Relate(pg_temp.g('POINT (0 0)'), pg_temp.g('POINT (0 0)'), 'T*F**FFFX');
--- Values of two different coordinate systems are refused.
+-- A value of a plane without a coordinate system cannot be moved into the
+-- system of 4326: the move reports it.
 SELECT ST_Intersects(pg_temp.g('POINT (0 0)'), ST_Geometry_WKT('POINT (0 0)', 4326));
 SELECT ST_EqualSRS(990420, 990420) AS same, ST_EqualSRS(990420, 4326) AS other;
 -- Two srids of one coordinate system on different grids compare by position, not by grid
