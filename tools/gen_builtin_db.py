@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the compiled-in definition tables of the built-in database (coord/db/qo_db_builtin_t_*.cpp)
+"""Writes the compiled-in definition tables of the built-in database (coord/db/qo_db_builtin_t_*.cpp,
+one group of tables per file, or per numbered files where a group would make a large source)
 from the EPSG geodetic parameter dataset, read from its SQLite distribution. Only rows of the EPSG
 authority are read; every other authority's rows are left out.
 
@@ -218,57 +219,168 @@ def num(x):
   return r if ('e' in r or '.' in r or 'n' in r) else r + '.0'
 
 
-class Unit:
-  """One generated source file."""
+# Generated sources are kept below this size (bytes) so that each compiles quickly and the
+# tables of one type build in parallel; a file that would grow past it continues in the next one.
+FILE_LIMIT = 280 * 1024
 
-  def __init__(self, filename, what, meta):
-    self.filename = filename
-    self.what = what
-    self.meta = meta
-    self.lines = []
-    self.externs = []
-    self.pool = {}       # text -> offset in the string pool
-    self.pool_texts = []
-    self.pool_size = 0
-    self.uses_pool = False
+
+class ParmArray:
+  """The parameters of a type's rows: each row names a run of the array; rows with equal
+  parameters share one run."""
+
+  def __init__(self):
+    self.rows = []
+    self.start = {}
+
+  def add(self, parms):
+    key = tuple(parms)
+    if key not in self.start:
+      self.start[key] = len(self.rows)
+      self.rows.extend(parms)
+    return self.start[key]
+
+
+class Piece:
+  """One definition of a generated source: a string pool, a table with its descriptor, a
+  parameter array or a synonym set. Defines the names in `defines`, refers to those in `uses`."""
+
+  def __init__(self, lines, defines=(), uses=()):
+    self.lines = lines
+    self.defines = list(defines)
+    self.uses = list(uses)
+    self.size = sum(len(line) + 1 for line in lines)
+
+
+def pool_lines(var, texts):
+  out = ['const char %s[] =' % var]
+  for t in texts:
+    out.append('    %s "\\0"' % cstr(t))
+  out.append('    "";')
+  out.append('')
+  return out
+
+
+class Pool:
+  """Texts gathered into one zero-separated string pool; an offset names each text."""
+
+  def __init__(self, var):
+    self.var = var
+    self.offsets = {}
+    self.texts = []
+    self.size = 0
 
   def s(self, text):
     """The pool offset of a text (added on first use), as C++; -1 for none."""
     if text is None:
       return '-1'
-    if text not in self.pool:
-      self.pool[text] = self.pool_size
-      self.pool_texts.append(text)
-      self.pool_size += len(text.encode('utf-8')) + 1
-    return str(self.pool[text])
+    if text not in self.offsets:
+      self.offsets[text] = self.size
+      self.texts.append(text)
+      self.size += len(text.encode('utf-8')) + 1
+    return str(self.offsets[text])
+
+  def piece(self):
+    return Piece(pool_lines(self.var, self.texts), defines=[('char', self.var)])
+
+
+class PoolChain:
+  """Texts spread over as many pools as their size needs, each text named by its pool and
+  offset as a pointer expression (for tables that hold pointers rather than offsets)."""
+
+  def __init__(self, var):
+    self.var = var
+    self.pools = []
+    self.where = {}
+
+  def p(self, text):
+    if text is None:
+      return 'nullptr'
+    if text not in self.where:
+      if not self.pools or self.pools[-1].size > FILE_LIMIT // 2:
+        self.pools.append(Pool('%s_%d' % (self.var, len(self.pools) + 1)))
+      pool = self.pools[-1]
+      self.where[text] = ('S%d' % len(self.pools), pool.s(text))
+    var, off = self.where[text]
+    return '%s + %s' % (var, off)
+
+  def names(self):
+    return [('char', pool.var) for pool in self.pools]
+
+  def aliases(self):
+    """Short names of the pools for the rows that point into them."""
+    return ['constexpr const char *%s = %s;' % (alias, pool.var)
+            for alias, pool in zip(self.alias_names(), self.pools)]
+
+  def alias_names(self):
+    return ['S%d' % (i + 1) for i in range(len(self.pools))]
+
+
+class Unit:
+  """One group of generated sources: its pieces, written to one file or, past the size limit,
+  to numbered files."""
+
+  def __init__(self, filename, what, meta):
+    self.filename = filename
+    self.what = what
+    self.meta = meta
+    self.pieces = []
 
   def table(self, var, ctype, rows, fmt, parms=None):
-    """A descriptor named var over rows formatted by fmt; returns the descriptor's name."""
+    """A descriptor named var over rows formatted by fmt, with a string pool of its own for the
+    texts fmt names through pool.s; returns the descriptor's name."""
     if not rows:
       return None
+    pool = Pool(var + '_strings')
     lst = var + '_list'
-    self.lines.append('static const %s %s[] = {' % (ctype, lst))
+    lines = ['static const %s %s[] = {' % (ctype, lst)]
     for r in rows:
-      self.lines.append('    {%s},' % fmt(r))
-    self.lines.append('};')
+      lines.append('    {%s},' % fmt(r, pool))
+    lines.append('};')
     plist = 'nullptr, 0'
+    uses = []
     if parms is not None:
       pl = var + '_parms'
-      self.lines.append('static const qo_db_builtin_parm %s[] = {' % pl)
-      for p in parms or [(0, 0, 0.0)]:
-        self.lines.append('    {%d, %d, %s},' % (p[0], p[1], num(p[2])))
-      self.lines.append('};')
+      plines = ['const qo_db_builtin_parm %s[] = {' % pl]
+      cells = ['{%d,%d,%s},' % (p[0], p[1], num(p[2])) for p in parms or [(0, 0, 0.0)]]
+      for i in range(0, len(cells), 4):
+        plines.append('    ' + ' '.join(cells[i:i + 4]))
+      plines.append('};')
+      plines.append('')
+      self.pieces.append(Piece(plines, defines=[('qo_db_builtin_parm', pl)]))
       plist = '%s, %d' % (pl, len(parms))
+      uses.append(('qo_db_builtin_parm', pl))
+    strings = 'nullptr'
+    if pool.texts:
+      self.pieces.append(pool.piece())
+      uses.append(('char', pool.var))
+      strings = pool.var
     size = '0' if ctype == 'qo_db_builtin_name' else 'sizeof(%s)' % ctype
-    self.uses_pool = True
-    self.lines.append('const qo_db_builtin_tbl %s = {%s, %d, %s, %s, kStrings};' %
-                      (var, lst, len(rows), size, plist))
-    self.lines.append('')
-    self.externs.append(var)
+    lines.append('const qo_db_builtin_tbl %s = {%s, %d, %s, %s, %s};' %
+                 (var, lst, len(rows), size, plist, strings))
+    lines.append('')
+    self.pieces.append(Piece(lines, defines=[('tbl', var)], uses=uses))
     return var
 
-  def text(self):
-    head = ['/* Compiled-in definition tables of the built-in database: %s.' % self.what,
+  def files(self):
+    """{file name: text}: the pieces in order, a new file begun when one would pass the limit."""
+    groups = [[]]
+    size = 0
+    for piece in self.pieces:
+      if groups[-1] and size + piece.size > FILE_LIMIT:
+        groups.append([])
+        size = 0
+      groups[-1].append(piece)
+      size += piece.size
+    base = os.path.splitext(self.filename)[0]
+    out = {}
+    for i, group in enumerate(groups):
+      name = self.filename if len(groups) == 1 else '%s_%d.cpp' % (base, i + 1)
+      part = '' if len(groups) == 1 else ' (part %d of %d)' % (i + 1, len(groups))
+      out[name] = self.text(group, part)
+    return out
+
+  def text(self, pieces, part):
+    head = ['/* Compiled-in definition tables of the built-in database: %s%s.' % (self.what, part),
             ' * Generated by tools/gen_builtin_db.py; do not edit.',
             NOTICE.format(**self.meta),
             ' */',
@@ -276,17 +388,23 @@ class Unit:
             '',
             'extern "C" {',
             '']
-    for v in self.externs:
-      head.append('STGEOM_EXPORT extern const qo_db_builtin_tbl %s;' % v)
+    declared = []
+    for piece in pieces:
+      for d in piece.defines + piece.uses:
+        if d not in declared:
+          declared.append(d)
+    for kind, var in declared:
+      if kind == 'tbl':
+        head.append('STGEOM_EXPORT extern const qo_db_builtin_tbl %s;' % var)
+      elif kind == 'char':
+        head.append('extern const char %s[];' % var)
+      elif kind == 'synfn':
+        head.append('STGEOM_EXPORT const qo_synonym_set *%s(void);' % var)
+      else:
+        head.append('extern const %s %s[];' % (kind, var))
     head.append('')
-    if self.uses_pool:
-      head.append('// Every text of the tables below, each ended by a zero; rows hold offsets.')
-      head.append('static const char kStrings[] =')
-      for t in self.pool_texts:
-        head.append('    %s "\\0"' % cstr(t))
-      head.append('    "";')
-      head.append('')
-    return '\n'.join(head + self.lines + ['}  // extern "C"', ''])
+    body = [line for piece in pieces for line in piece.lines]
+    return '\n'.join(head + body + ['}  // extern "C"', ''])
 
 
 # ---- Reading the dataset ----
@@ -468,7 +586,7 @@ def generate(db):
   conversions = {}
   for r in ds.q("SELECT * FROM conversion_table WHERE auth_name = 'EPSG'"):
     conversions[int(r['code'])] = r
-  projcs, projcs_parms = [], []
+  projcs, projcs_parms = [], ParmArray()
   for r in ds.q("SELECT * FROM projected_crs WHERE auth_name = 'EPSG' ORDER BY code"):
     code = int(r['code'])
     base = int(r['geodetic_crs_code']) if r['geodetic_crs_auth_name'] == 'EPSG' else 0
@@ -507,9 +625,8 @@ def generate(db):
     projcs.append(dict(code=code, name=namer.name('projcs', code, r['name']), geogcs=base,
                        projection=proj, linunit=axes[0][1],
                        hlinunit=axes[2][1] if len(axes) > 2 else 0,
-                       parm_start=len(projcs_parms), parm_count=len(parms),
+                       parm_start=projcs_parms.add(parms), parm_count=len(parms),
                        deprecated=r['deprecated'], description=r['description']))
-    projcs_parms.extend(parms)
     ac = axis_code(int(r['coordinate_system_code']))
     if ac:
       axis['projcs'].append((code, ac))
@@ -549,8 +666,8 @@ def generate(db):
                      vertcs=v, deprecated=r['deprecated'], description=r['description']))
 
   # Transformations.
-  geogtran, geogtran_parms = [], []
-  verttran, verttran_parms = [], []
+  geogtran, geogtran_parms = [], ParmArray()
+  verttran, verttran_parms = [], ParmArray()
   accuracy = {}
 
   def helmert_parms(r):
@@ -597,9 +714,8 @@ def generate(db):
       return
     geogtran.append(dict(code=code, name=namer.name('geogtran', code, r['name']), gcs1=src,
                          gcs2=dst, method=method, dataset=dataset,
-                         parm_start=len(geogtran_parms), parm_count=len(parms),
+                         parm_start=geogtran_parms.add(parms), parm_count=len(parms),
                          deprecated=r['deprecated'], description=r['description']))
-    geogtran_parms.extend(parms)
     accuracy[('geogtran', code)] = r['accuracy']
 
   def crs_kind(code):
@@ -626,10 +742,9 @@ def generate(db):
       horiz = 0
     verttran.append(dict(code=code, name=namer.name('verttran', code, r['name']), geogcs=horiz,
                          type1=k1, type2=k2, code1=src, code2=dst, method=method,
-                         dataset=dataset, parm_start=len(verttran_parms),
+                         dataset=dataset, parm_start=verttran_parms.add(parms),
                          parm_count=len(parms), deprecated=r['deprecated'],
                          description=r['description']))
-    verttran_parms.extend(parms)
     accuracy[('verttran', code)] = r['accuracy']
 
   for r in ds.q("SELECT * FROM helmert_transformation_table WHERE auth_name = 'EPSG' "
@@ -755,34 +870,35 @@ def generate(db):
   files = {}
 
   def emit(unit):
-    files[os.path.join(OUT_DIR, unit.filename)] = unit.text()
+    for name, text in unit.files().items():
+      files[os.path.join(OUT_DIR, name)] = text
 
   def aux_tables(u, tname):
     a = aux[tname]
     refs = {}
     p = 'qo_obj_%s_' % tname
     refs['deprecated'] = u.table(p + 'deprecated_tbl', 'qo_db_builtin_pair', a.get('deprecated'),
-                                 lambda e: '%d, %d' % e)
+                                 lambda e, q: '%d, %d' % e)
     refs['codechange'] = u.table(p + 'codechange_tbl', 'qo_db_builtin_pair', a.get('codechange'),
-                                 lambda e: '%d, %d' % e)
+                                 lambda e, q: '%d, %d' % e)
     refs['defstring'] = u.table(p + 'defstring_tbl', 'qo_db_builtin_text', a.get('defstring'),
-                                lambda e: '%d, %s' % (e[0], u.s(e[1])))
+                                lambda e, q: '%d, %s' % (e[0], q.s(e[1])))
     refs['names'] = u.table(p + 'name_tbl', 'qo_db_builtin_name', a.get('names'),
-                            lambda e: '%du, %d' % e)
+                            lambda e, q: '%du, %d' % e)
     refs['version'] = u.table(p + 'version_tbl', 'qo_db_builtin_version', a.get('version'),
-                              lambda e: '%d, %s, %s' % (e[0], u.s('EPSG'), u.s(ds.version)))
+                              lambda e, q: '%d, %s, %s' % (e[0], q.s('EPSG'), q.s(ds.version)))
     refs['description'] = u.table(p + 'description_tbl', 'qo_db_builtin_text',
-                                  a.get('description'), lambda e: '%d, %s' % (e[0], u.s(e[1])))
+                                  a.get('description'), lambda e, q: '%d, %s' % (e[0], q.s(e[1])))
     refs['areacode'] = u.table(p + 'areacode_tbl', 'qo_db_builtin_areacode', a.get('areacode'),
-                               lambda e: '%d, %d, %s' % (e[0], e[1], num(e[2])))
+                               lambda e, q: '%d, %d, %s' % (e[0], e[1], num(e[2])))
     refs['axis'] = u.table(p + 'axis_tbl', 'qo_db_builtin_pair', a.get('axis'),
-                           lambda e: '%d, %d' % e)
+                           lambda e, q: '%d, %d' % e)
     refs['gcsvcs'] = u.table(p + 'gcsvcs_tbl', 'qo_db_builtin_gcsvcs', a.get('gcsvcs'),
-                             lambda e: '%d, %d, %d' % e)
+                             lambda e, q: '%d, %d, %d' % e)
     refs['ensemble'] = u.table(p + 'ensemble_tbl', 'qo_db_builtin_pair', a.get('ensemble'),
-                               lambda e: '%d, %d' % e)
+                               lambda e, q: '%d, %d' % e)
     refs['epoch'] = u.table(p + 'epoch_tbl', 'qo_db_builtin_epoch', a.get('epoch'),
-                            lambda e: '%d, %s, %s' % (e[0], num(e[1]), u.s(e[2])))
+                            lambda e, q: '%d, %s, %s' % (e[0], num(e[1]), q.s(e[2])))
     return refs
 
   refs = {}
@@ -790,19 +906,19 @@ def generate(db):
   u = Unit('qo_db_builtin_t_units.cpp', 'units, prime meridians, spheroids and extents', meta)
   for kind in ('angunit', 'linunit', 'scaleunit'):
     d = u.table('qo_obj_%s_data_tbl' % kind, 'qo_db_builtin_unit', units[kind],
-                lambda r: '%s, %d, %s, %s, -1, -1, 0' % (
-                    u.s(r['name']), r['code'], num(r['factor']), u.s(r['epsg'])))
+                lambda r, q: '%s, %d, %s, %s, -1, -1, 0' % (
+                    q.s(r['name']), r['code'], num(r['factor']), q.s(r['epsg'])))
     refs[kind] = dict(data=d, **aux_tables(u, kind))
   d = u.table('qo_obj_primem_data_tbl', 'qo_db_builtin_primem', primems,
-              lambda r: '%s, %d, %d, %s' % (u.s(r['name']), r['code'], r['angunit'],
+              lambda r, q: '%s, %d, %d, %s' % (q.s(r['name']), r['code'], r['angunit'],
                                             num(r['lon'])))
   refs['primem'] = dict(data=d, **aux_tables(u, 'primem'))
   d = u.table('qo_obj_spheroid_data_tbl', 'qo_db_builtin_spheroid', spheroids,
-              lambda r: '%s, %d, %d, %s, %s' % (u.s(r['name']), r['code'], r['linunit'],
+              lambda r, q: '%s, %d, %d, %s, %s' % (q.s(r['name']), r['code'], r['linunit'],
                                                 num(r['a']), num(r['f'])))
   refs['spheroid'] = dict(data=d, **aux_tables(u, 'spheroid'))
   d = u.table('qo_obj_extent_data_tbl', 'qo_db_builtin_extent', extents,
-              lambda e: '%d, %s, %s, %s, %s, %s' % (e[0], u.s(e[1][:NAME_MAX]), num(e[2]),
+              lambda e, q: '%d, %s, %s, %s, %s, %s' % (e[0], q.s(e[1][:NAME_MAX]), num(e[2]),
                                                     num(e[3]), num(e[4]), num(e[5])))
   refs['extent'] = dict(data=d)
   emit(u)
@@ -810,52 +926,49 @@ def generate(db):
   u = Unit('qo_db_builtin_t_geodetic.cpp',
            'datums, geographic, geocentric, vertical and compound systems', meta)
   d = u.table('qo_obj_datum_data_tbl', 'qo_db_builtin_datum', datums,
-              lambda r: '%s, %d, %d' % (u.s(r['name']), r['code'], r['spheroid']))
+              lambda r, q: '%s, %d, %d' % (q.s(r['name']), r['code'], r['spheroid']))
   refs['datum'] = dict(data=d, **aux_tables(u, 'datum'))
   d = u.table('qo_obj_vdatum_data_tbl', 'qo_db_builtin_vdatum', vdatums,
-              lambda r: '%s, %d' % (u.s(r['name']), r['code']))
+              lambda r, q: '%s, %d' % (q.s(r['name']), r['code']))
   refs['vdatum'] = dict(data=d, **aux_tables(u, 'vdatum'))
   d = u.table('qo_obj_geogcs_data_tbl', 'qo_db_builtin_geogcs', geogcs,
-              lambda r: '%s, %d, %d, %d, %d, %d' % (u.s(r['name']), r['code'], r['datum'],
+              lambda r, q: '%s, %d, %d, %d, %d, %d' % (q.s(r['name']), r['code'], r['datum'],
                                                     r['primem'], r['angunit'], r['linunit']))
   refs['geogcs'] = dict(data=d, **aux_tables(u, 'geogcs'))
   d = u.table('qo_obj_geoxyzcs_data_tbl', 'qo_db_builtin_geoxyzcs', geoxyz,
-              lambda r: '%s, %d, %d, %d' % (u.s(r['name']), r['code'], r['geogcs'],
+              lambda r, q: '%s, %d, %d, %d' % (q.s(r['name']), r['code'], r['geogcs'],
                                             r['linunit']))
   refs['geoxyzcs'] = dict(data=d, **aux_tables(u, 'geoxyzcs'))
   d = u.table('qo_obj_vertcs_data_tbl', 'qo_db_builtin_vertcs', vertcs,
-              lambda r: '%s, %d, %d, %d, %s' % (u.s(r['name']), r['code'], r['datum'],
+              lambda r, q: '%s, %d, %d, %d, %s' % (q.s(r['name']), r['code'], r['datum'],
                                                 r['linunit'], num(r['direction'])))
   refs['vertcs'] = dict(data=d, **aux_tables(u, 'vertcs'))
   d = u.table('qo_obj_hvcoordsys_data_tbl', 'qo_db_builtin_hvcoordsys', hvcs,
-              lambda r: '%s, %d, %d, %d' % (u.s(r['name']), r['code'], r['coordsys'],
+              lambda r, q: '%s, %d, %d, %d' % (q.s(r['name']), r['code'], r['coordsys'],
                                             r['vertcs']))
   refs['hvcoordsys'] = dict(data=d, **aux_tables(u, 'hvcoordsys'))
   emit(u)
 
-  # Projected systems: their rows and their auxiliary tables compile side by side.
+  # Projected systems.
   u = Unit('qo_db_builtin_t_projcs.cpp', 'projected systems', meta)
   d = u.table('qo_obj_projcs_data_tbl', 'qo_db_builtin_projcs', projcs,
-              lambda r: '%s, %d, %d, %d, %d, %d, %d, %d' % (
-                  u.s(r['name']), r['code'], r['geogcs'], r['projection'], r['linunit'],
-                  r['hlinunit'], r['parm_start'], r['parm_count']), parms=projcs_parms)
-  refs['projcs'] = dict(data=d)
-  emit(u)
-  u = Unit('qo_db_builtin_t_projcs_aux.cpp', 'projected systems: names and relations', meta)
-  refs['projcs'].update(aux_tables(u, 'projcs'))
+              lambda r, q: '%s, %d, %d, %d, %d, %d, %d, %d' % (
+                  q.s(r['name']), r['code'], r['geogcs'], r['projection'], r['linunit'],
+                  r['hlinunit'], r['parm_start'], r['parm_count']), parms=projcs_parms.rows)
+  refs['projcs'] = dict(data=d, **aux_tables(u, 'projcs'))
   emit(u)
 
   u = Unit('qo_db_builtin_t_transforms.cpp', 'geographic and vertical transformations', meta)
   d = u.table('qo_obj_geogtran_data_tbl', 'qo_db_builtin_geogtran', geogtran,
-              lambda r: '%s, %d, %d, %d, %d, %s, %d, %d' % (
-                  u.s(r['name']), r['code'], r['gcs1'], r['gcs2'], r['method'],
-                  u.s(r['dataset']), r['parm_start'], r['parm_count']), parms=geogtran_parms)
+              lambda r, q: '%s, %d, %d, %d, %d, %s, %d, %d' % (
+                  q.s(r['name']), r['code'], r['gcs1'], r['gcs2'], r['method'],
+                  q.s(r['dataset']), r['parm_start'], r['parm_count']), parms=geogtran_parms.rows)
   refs['geogtran'] = dict(data=d, **aux_tables(u, 'geogtran'))
   d = u.table('qo_obj_verttran_data_tbl', 'qo_db_builtin_verttran', verttran,
-              lambda r: '%s, %d, %d, %d, %d, %d, %d, %d, %s, %d, %d' % (
-                  u.s(r['name']), r['code'], r['geogcs'], r['type1'], r['type2'], r['code1'],
-                  r['code2'], r['method'], u.s(r['dataset']), r['parm_start'],
-                  r['parm_count']), parms=verttran_parms)
+              lambda r, q: '%s, %d, %d, %d, %d, %d, %d, %d, %s, %d, %d' % (
+                  q.s(r['name']), r['code'], r['geogcs'], r['type1'], r['type2'], r['code1'],
+                  r['code2'], r['method'], q.s(r['dataset']), r['parm_start'],
+                  r['parm_count']), parms=verttran_parms.rows)
   refs['verttran'] = dict(data=d, **aux_tables(u, 'verttran'))
   emit(u)
 
@@ -874,19 +987,26 @@ def generate(db):
       if k not in seen:
         seen.add(k)
         uniq.append(row)
-    lst = 'qo_db_builtin_%s_synonym_list' % tname
-    u.lines.append('static const qo_synonym_entry %s[] = {' % lst)
-    for syn, act, auth, flag in uniq:
-      u.lines.append('    {%s, %s, %s, %d},' % (cstr(syn), cstr(act), cstr(auth), flag))
-    u.lines.append('    {nullptr, nullptr, nullptr, 0},')
-    u.lines.append('};')
+    chain = PoolChain('qo_db_builtin_%s_synonym_strings' % tname)
+    rows = ['    {%s, %s, %s, %d},' % (chain.p(syn), chain.p(act), chain.p(auth), flag)
+            for syn, act, auth, flag in uniq]
+    # The rows point into the pools through short names, kept apart per type.
+    ns = 'qo_db_builtin_%s_synonyms' % tname
+    lines = ['namespace %s {' % ns] + chain.aliases()
+    lines.append('const qo_synonym_entry list[] = {')
+    lines.extend(rows)
+    lines.append('    {nullptr, nullptr, nullptr, 0},')
+    lines.append('};')
+    lines.append('const qo_synonym_set set = {list, %d};' % len(uniq))
+    lines.append('}  // namespace %s' % ns)
     fn = 'qo_db_builtin_%s_synonym_tbl_rtn' % tname
-    u.lines.append('static const qo_synonym_set qo_db_builtin_%s_synonym_set = {%s, %d};' %
-                   (tname, lst, len(uniq)))
-    u.lines.append('STGEOM_EXPORT const qo_synonym_set *%s(void) {' % fn)
-    u.lines.append('  return &qo_db_builtin_%s_synonym_set;' % tname)
-    u.lines.append('}')
-    u.lines.append('')
+    lines.append('const qo_synonym_set *%s(void) {' % fn)
+    lines.append('  return &%s::set;' % ns)
+    lines.append('}')
+    lines.append('')
+    for pool in chain.pools:
+      u.pieces.append(pool.piece())
+    u.pieces.append(Piece(lines, defines=[('synfn', fn)], uses=chain.names()))
     syn_fns[tname] = fn
     kept['synonym:' + tname] = len(uniq)
   emit(u)
@@ -896,11 +1016,11 @@ def generate(db):
   order = ['geogcs', 'projcs', 'vertcs', 'geoxyzcs', 'hvcoordsys', 'datum', 'vdatum',
            'geogtran', 'verttran', 'angunit', 'linunit', 'scaleunit', 'areaunit', 'primem',
            'spheroid', 'htmethod', 'method', 'vtmethod', 'projection', 'parameter', 'extent']
+  lines, uses = [], []
   for tname in order:
     if tname in syn_fns:
-      u.lines.append('const qo_synonym_set *%s(void);' % syn_fns[tname])
-  u.lines.append('')
-  u.lines.append('const qo_db_builtin_obj_data qo_db_builtin_obj_data_tbl[] = {')
+      uses.append(('synfn', syn_fns[tname]))
+  lines.append('const qo_db_builtin_obj_data qo_db_builtin_obj_data_tbl[] = {')
   fields = ['deprecated', 'codechange', 'synonyms', 'data', 'names', 'version', 'defstring',
             'areainfo', 'areacode', 'description', 'exception', 'gcsvcs', 'axis', 'ensemble',
             'epoch']
@@ -913,15 +1033,15 @@ def generate(db):
       else:
         v = r.get(f)
         if v:
-          u.externs.append(v)
+          uses.append(('tbl', v))
         vals.append('&' + v if v else 'nullptr')
-    u.lines.append('    {0x%x, // %s' % (T[tname], tname))
-    u.lines.append('     ' + ', '.join(vals) + '},')
-  u.lines.append('    {0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, '
-                 'nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},')
-  u.lines.append('};')
-  u.lines.append('')
-  u.externs = sorted(set(u.externs))
+    lines.append('    {0x%x, // %s' % (T[tname], tname))
+    lines.append('     ' + ', '.join(vals) + '},')
+  lines.append('    {0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, '
+               'nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},')
+  lines.append('};')
+  lines.append('')
+  u.pieces.append(Piece(lines, uses=sorted(set(uses), key=lambda d: (d[0] != 'synfn', d[1]))))
   emit(u)
   return files, kept, left_out, meta
 
@@ -961,6 +1081,15 @@ def main(argv):
       sys.stdout.write(files[path])
     return 0
   stale = 0
+  out_dir = os.path.join(ROOT, OUT_DIR)
+  for name in sorted(os.listdir(out_dir)):
+    path = os.path.join(OUT_DIR, name)
+    if re.fullmatch(r'qo_db_builtin_t_\w+\.cpp', name) and path not in files:
+      if '--check' in argv:
+        sys.stderr.write('%s is no longer generated\n' % path)
+        stale = 1
+      else:
+        os.remove(os.path.join(ROOT, path))
   for path in sorted(files):
     full = os.path.join(ROOT, path)
     old = None
