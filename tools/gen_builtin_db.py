@@ -9,12 +9,24 @@ authority are read; every other authority's rows are left out.
   gen_builtin_db.py [--db PATH] --check    exit 1 when a committed file differs
   gen_builtin_db.py [--db PATH] --summary  print the row counts and the rows left out
 
-Names. A definition's name is its canonical name, found by one rule in this order: the name the
-object model's standard tables give its code (units, spheroids); the name the object model's
-synonym tables give its EPSG spelling; otherwise the EPSG name folded to ASCII with every run of
-characters other than letters and digits replaced by one "_" (none at either end), cut to 79
-characters. Whenever the EPSG spelling differs from the canonical name it becomes a synonym row
-(authority "EPSG") of the type's synonym table, beside the object model's own rows.
+Names. A definition's name is its canonical name, the first of these that no other definition of
+its type holds already (current definitions are named before deprecated ones): the name the object
+model's standard tables give its code (units, spheroids); the name the object model's synonym
+tables give its EPSG spelling (with the type's prefix); the name the system's naming rules give it
+(geographic systems "GCS_" and the short name with the year in full and the best-known
+abbreviations spelled out, "GCS_OSGB_1936", "GCS_North_American_1983", three-dimensional ones
+ending in "_3D"; datums "D_" and the short name of their geographic system, "D_OSGB_1936";
+projected systems the short name with the year in full and the rest of the EPSG name,
+"ETRS_1989_UTM_Zone_32N", US state planes with their zone number,
+"NAD_1983_StatePlane_New_York_Long_Island_FIPS_3104_Feet"; transformations both short names
+joined by "_To_" and the variant, "OSGB_1936_To_WGS_1984_6"); otherwise the EPSG name folded to
+ASCII with every run of characters other than letters and digits replaced by one "_" (none at
+either end; a "+" closing a word is kept), cut to 79 characters. Whenever the EPSG spelling differs
+from the canonical name it becomes a synonym row (authority "EPSG") of the type's synonym table,
+beside the object model's own rows.
+
+Ranking. Transformations that the dataset supersedes while keeping them in use are listed
+(qo_db_builtin_geogtran_superseded_tbl); the ranking of transformations prefers the replacement.
 """
 
 import os
@@ -36,10 +48,14 @@ T = dict(geogcs=0x1, projcs=0x2, geoxyzcs=0x4, vertcs=0x8, hvcoordsys=0x10, datu
          vtmethod=0x100000, scaleunit=0x400000, extent=0x2000000, areaunit=0x4000000)
 
 # Three-letter abbreviations of the types, as the object model names them; a macro name is
-# "QO_", the abbreviation, "_" and the canonical name, upper-cased.
+# "QO_", the abbreviation, "_" and the canonical name without its type prefix, upper-cased.
 ABBR = dict(geogcs='GCS', projcs='PCS', geoxyzcs='XYZ', vertcs='VCS', hvcoordsys='HVC',
             datum='DAT', vdatum='VDT', geogtran='GTF', verttran='VTF', linunit='LIN',
             angunit='ANG', scaleunit='SCL', primem='PRI', spheroid='SPH')
+
+# The prefixes of the names of geographic systems, datums and compound systems; a macro name
+# leaves the prefix out ("QO_GCS_WGS_1984").
+TYPE_PREFIX = dict(geogcs='GCS_', datum='D_', hvcoordsys='HVC_')
 
 STATUS_DISCONTINUED = 0x20
 
@@ -72,7 +88,12 @@ PROJECTIONS = {
     9823: 43102,   # Equidistant Cylindrical (Spherical) (former code)
     9835: 43034,   # Lambert Cylindrical Equal Area
     1052: 43064,   # Colombia Urban
+    1041: 43039,   # Krovak (North Orientated): Krovak turned to easting and northing
+    1111: 43006,   # Transverse Mercator 3D: in the plane, Transverse Mercator
+    9841: 43069,   # Mercator (1SP) (Spherical): on a sphere, Mercator (variant A)
+    9834: 43034,   # Lambert Cylindrical Equal Area (Spherical)
 }
+
 
 # EPSG parameters and the parameter list's codes; per-projection exceptions after it.
 PARAMETERS = {
@@ -86,7 +107,18 @@ PARAMETERS = {
     8608: 100043, 8609: 100044, 8610: 100045, 8611: 100046, 8617: 100061, 8618: 100062,
     8667: 100048, 8668: 100049, 8669: 100050, 8730: 100063, 8731: 100064,
 }
-PARAMETERS_BY_PROJECTION = {43039: {8833: 100012}}
+PARAMETERS_BY_PROJECTION = {43039: {8833: 100012}, 43064: {8801: 100022, 8802: 100012}}
+# Per method: the former Equidistant Cylindrical methods name their standard parallel the latitude
+# of natural origin.
+PARAMETERS_BY_METHOD = {9823: {8801: 100025}, 9842: {8801: 100025}}
+# Parameters a method implies (code, unit, value): the sphere of the auxiliary-sphere projections
+# (0 the semi-major axis, 2 the authalic radius) and the turn of a north orientated Krovak.
+IMPLIED_PARAMETERS = {
+    1027: [(100035, 0, 2.0)],
+    1029: [(100035, 0, 0.0)],
+    9823: [(100035, 0, 0.0)],
+    1041: [(100037, 9201, -1.0), (100038, 9201, 1.0), (100039, 9102, 90.0)],
+}
 
 # EPSG transformation methods and the method lists' codes.
 GEOG_METHODS = {9603: 9603, 9606: 9606, 9607: 9607, 9636: 9636, 9601: 9601, 9619: 9619,
@@ -144,7 +176,9 @@ def ascii_fold(text):
 
 
 def mechanical_name(text):
-  out = re.sub(r'[^A-Za-z0-9]+', '_', ascii_fold(text)).strip('_')
+  # A "+" closing a word is part of the name ("CH1903+"); any other one separates.
+  out = re.sub(r'(?<=[A-Za-z0-9])\+(?![A-Za-z0-9])', '\x01', ascii_fold(text))
+  out = re.sub(r'[^A-Za-z0-9\x01]+', '_', out).strip('_').replace('\x01', '+')
   return out[:NAME_MAX].rstrip('_') or 'Unnamed'
 
 
@@ -174,6 +208,70 @@ def read_core_tables():
   return names, factors, synonyms
 
 
+# The system's own spelling of geographic systems and datums: a short name of letters and a
+# two-digit year writes the year in full ("OSGB36" OSGB_1936, "WGS 84" WGS_1984, "IGD05"
+# IGD_2005: years to 20 are of this century), and the
+# geographic systems and datums spell out the best-known abbreviations of their datums. Projected
+# systems and transformations keep the abbreviations with the full year ("NAD_1983_UTM_Zone_18N").
+SPELLED_OUT = {'NAD': 'North_American', 'ED': 'European', 'AGD': 'Australian',
+               'SAD': 'South_American', 'HD': 'Hungarian', 'BD': 'Belge', 'NZGD': 'New_Zealand',
+               'DHDN': 'Deutsches_Hauptdreiecksnetz'}
+# Short names that keep their digits as they are (a grid's name, not a year).
+KEPT_SHORT = {'TM65', 'TM75'}
+# National grids known by the grid's name alone.
+GRID_NAMES = {27700: 'British_National_Grid', 28991: 'RD_Old', 28992: 'RD_New'}
+
+
+def short_name(text, spell_out=False):
+  """A geographic system's name in the system's spelling, without its prefix."""
+  m = re.fullmatch(r'([A-Za-z]+)( ?)(\d\d)(?:\(([^()]*)\))?', text)
+  if m and text not in KEPT_SHORT and (not m.group(2) or m.group(1).isupper()):
+    letters = SPELLED_OUT.get(m.group(1), m.group(1)) if spell_out else m.group(1)
+    out = '%s_%s%s' % (letters, '20' if int(m.group(3)) <= 20 else '19', m.group(3))
+    if m.group(4):
+      out += '_' + mechanical_name(m.group(4))
+    return out
+  if spell_out and text in SPELLED_OUT:
+    return SPELLED_OUT[text]
+  return mechanical_name(text)
+
+
+def geog_name(text, three_d):
+  """"GCS_" and the short name; a three-dimensional system ends in "_3D"."""
+  base = re.sub(r'\s*\((?:geographic )?3D\)$', '', text)
+  out = 'GCS_' + short_name(base, spell_out=True)
+  return out + '_3D' if three_d else out
+
+
+def projcs_name(code, text, conversion, spcs_zone):
+  """The short name of the geographic system and the rest of the EPSG name: "zone" as "Zone",
+  Gauss-Kruger zones as the system's Gauss zones, the US state planes with their zone number."""
+  if code in GRID_NAMES:
+    return GRID_NAMES[code]
+  geog, sep, rest = text.partition(' / ')
+  if not sep:
+    return mechanical_name(text)
+  zone = spcs_zone(conversion)
+  if zone is not None:
+    rest = re.sub(r'\s*\((?:ftUS|ft|m)\)$', '', rest)
+    unit = re.search(r'\((ftUS|ft)\)$', text)
+    rest = 'StatePlane %s FIPS %04d%s' % (
+        rest, zone, {None: '', 'ftUS': ' Feet', 'ft': ' Feet Intl'}[unit and unit.group(1)])
+  rest = re.sub(r'(\d+)-degree Gauss-Kruger zone', r'\1 Degree Gauss Zone', rest)
+  rest = re.sub(r'Gauss-Kruger zone', 'GK Zone', rest)
+  rest = re.sub(r'\bzone\b', 'Zone', rest)
+  return mechanical_name('%s_%s' % (short_name(geog), rest))
+
+
+def geogtran_name(text):
+  """Both systems' short names joined by "_To_", then the variant number."""
+  m = re.fullmatch(r'(.+?) to (.+?)(?: \((\d+)\))?', text)
+  if not m:
+    return mechanical_name(text)
+  out = '%s_To_%s' % (short_name(m.group(1)), short_name(m.group(2)))
+  return mechanical_name(out + ('_' + m.group(3) if m.group(3) else ''))
+
+
 class Namer:
   def __init__(self, core_names, core_synonyms):
     self.core_names = core_names
@@ -183,15 +281,24 @@ class Namer:
         if auth == 'EPSG':
           self.epsg_syn.setdefault((tname, fold(syn)), act)
     self.synonyms = defaultdict(list)
+    self.used = defaultdict(set)
 
-  def name(self, tname, code, epsg_name, table=None):
-    canon = None
+  def name(self, tname, code, epsg_name, table=None, rule=None, prefix=''):
+    """The canonical name: the object model's standard name of the code, its EPSG synonym (with
+    the type's prefix), the name the rule gives, the EPSG name as a name; a name another
+    definition of the type already holds falls back to the next."""
+    choices = []
     if table:
-      canon = self.core_names.get(table, {}).get(code)
-    if canon is None:
-      canon = self.epsg_syn.get((tname, fold(epsg_name)))
-    if canon is None:
-      canon = mechanical_name(epsg_name)
+      choices.append(self.core_names.get(table, {}).get(code))
+    act = self.epsg_syn.get((tname, fold(epsg_name)))
+    if act is not None and prefix and not act.startswith(prefix):
+      act = prefix + act
+    choices += [act, rule, mechanical_name(epsg_name)]
+    choices = [c[:NAME_MAX] for c in choices if c]
+    # A name every choice of which another definition holds ends in the code.
+    choices.append('%s_%d' % (choices[-1][:NAME_MAX - 12], code))
+    canon = next((c for c in choices if fold(c) not in self.used[tname]), choices[-1])
+    self.used[tname].add(fold(canon))
     if epsg_name != canon and len(epsg_name.encode('utf-8')) <= NAME_MAX:
       self.synonyms[tname].append((epsg_name, canon, 'EPSG', 0))
     return canon
@@ -493,14 +600,23 @@ def generate(db):
   datums, vdatums = [], []
   datum_primem = {}
   datum_epoch = {}
-  for r in ds.q("SELECT * FROM geodetic_datum WHERE auth_name = 'EPSG' ORDER BY code"):
+  # A datum takes the name of its geographic system (the current one of lowest code).
+  datum_geog = {}
+  for r in ds.q("SELECT datum_code, name FROM geodetic_crs WHERE auth_name = 'EPSG' AND "
+                "datum_auth_name = 'EPSG' AND type = 'geographic 2D' ORDER BY deprecated, code"):
+    datum_geog.setdefault(int(r[0]), r[1])
+  for r in ds.q("SELECT * FROM geodetic_datum WHERE auth_name = 'EPSG' ORDER BY deprecated, code"):
     code = int(r['code'])
-    datums.append(dict(code=code, name=namer.name('datum', code, r['name']),
+    geog = datum_geog.get(code)
+    rule = 'D_' + (short_name(geog, spell_out=True) if geog else mechanical_name(r['name']))
+    datums.append(dict(code=code, name=namer.name('datum', code, r['name'], rule=rule,
+                                                  prefix='D_'),
                        spheroid=int(r['ellipsoid_code']), deprecated=r['deprecated'],
                        description=r['description']))
     datum_primem[code] = int(r['prime_meridian_code'])
     if r['frame_reference_epoch'] is not None:
       datum_epoch[code] = r['frame_reference_epoch']
+  datums.sort(key=lambda d: d['code'])
   vdatum_epoch = {}
   for r in ds.q("SELECT * FROM vertical_datum WHERE auth_name = 'EPSG' ORDER BY code"):
     code = int(r['code'])
@@ -541,7 +657,8 @@ def generate(db):
       d = geog_of_datum if r['type'] == 'geographic 2D' else geog3d_of_datum
       d.setdefault(int(r['datum_code']), int(r['code']))
   geogcs_codes = set()
-  for r in sorted(rows, key=lambda r: int(r['code'])):
+  # Current definitions are named first: a name two definitions would share goes to the current one.
+  for r in sorted(rows, key=lambda r: (r['deprecated'], int(r['code']))):
     code = int(r['code'])
     if r['datum_auth_name'] != 'EPSG' or r['coordinate_system_auth_name'] != 'EPSG':
       skip('geogcs', 'no EPSG datum or coordinate system')
@@ -566,7 +683,9 @@ def generate(db):
       continue
     ang = DEGREE if axes[0][1] in notations else axes[0][1]
     height = axes[2][1] if len(axes) > 2 else 0
-    geogcs.append(dict(code=code, name=namer.name('geogcs', code, r['name']), datum=datum,
+    rule = geog_name(r['name'], r['type'] == 'geographic 3D')
+    geogcs.append(dict(code=code, name=namer.name('geogcs', code, r['name'], rule=rule,
+                                                  prefix='GCS_'), datum=datum,
                        primem=datum_primem.get(datum, 8901), angunit=ang, linunit=height,
                        deprecated=r['deprecated'], description=r['description']))
     geogcs_codes.add(code)
@@ -575,6 +694,8 @@ def generate(db):
       axis['geogcs'].append((code, ac))
     if datum in datum_epoch:
       epochs['geogcs'].append((code, datum_epoch[datum], None))
+  geogcs.sort(key=lambda g: g['code'])
+  geoxyz.sort(key=lambda g: g['code'])
   gcsvcs = []
   for g in geogcs:
     if g['linunit'] == 0:
@@ -586,8 +707,20 @@ def generate(db):
   conversions = {}
   for r in ds.q("SELECT * FROM conversion_table WHERE auth_name = 'EPSG'"):
     conversions[int(r['code'])] = r
+  conversion_code = {r['name']: code for code, r in conversions.items()}
+
+  def spcs_zone(conv):
+    """The zone number of a US state plane conversion: its code less 10000 (1927) or 10030
+    (1983, in metres; the other units' conversions name their metre twin)."""
+    if conv is None or not re.search(r'\bSPCS83\b|\bCS27\b', conv['name']):
+      return None
+    twin = conversion_code.get(re.sub(r'\((?:US Survey |international )?feet\)$', '(meters)',
+                                      conv['name'], flags=re.I), int(conv['code']))
+    zone = twin - (10030 if 'SPCS83' in conv['name'] else 10000)
+    return zone if 100 <= zone < 10000 else None
+
   projcs, projcs_parms = [], ParmArray()
-  for r in ds.q("SELECT * FROM projected_crs WHERE auth_name = 'EPSG' ORDER BY code"):
+  for r in ds.q("SELECT * FROM projected_crs WHERE auth_name = 'EPSG' ORDER BY deprecated, code"):
     code = int(r['code'])
     base = int(r['geodetic_crs_code']) if r['geodetic_crs_auth_name'] == 'EPSG' else 0
     if base not in geogcs_codes:
@@ -603,7 +736,9 @@ def generate(db):
       skip('projcs', 'a projection method the projection list lacks')
       continue
     parms, ok = [], True
-    pmap = {**PARAMETERS, **PARAMETERS_BY_PROJECTION.get(proj, {})}
+    method = int(conv['method_code'])
+    pmap = {**PARAMETERS, **PARAMETERS_BY_PROJECTION.get(proj, {}),
+            **PARAMETERS_BY_METHOD.get(method, {})}
     for i in range(1, 8):
       pc = conv['param%d_code' % i]
       if pc is None:
@@ -617,12 +752,15 @@ def generate(db):
     if not ok:
       skip('projcs', 'a parameter the parameter list lacks')
       continue
+    parms.extend(IMPLIED_PARAMETERS.get(method, []))
     axes = cs_axes.get(int(r['coordinate_system_code']), []) \
         if r['coordinate_system_auth_name'] == 'EPSG' else []
     if len(axes) < 2 or unit_kind.get(axes[0][1]) != 'linunit':
       skip('projcs', 'axes without a linear unit')
       continue
-    projcs.append(dict(code=code, name=namer.name('projcs', code, r['name']), geogcs=base,
+    rule = projcs_name(code, r['name'], conv, spcs_zone)
+    projcs.append(dict(code=code, name=namer.name('projcs', code, r['name'], rule=rule),
+                       geogcs=base,
                        projection=proj, linunit=axes[0][1],
                        hlinunit=axes[2][1] if len(axes) > 2 else 0,
                        parm_start=projcs_parms.add(parms), parm_count=len(parms),
@@ -630,6 +768,8 @@ def generate(db):
     ac = axis_code(int(r['coordinate_system_code']))
     if ac:
       axis['projcs'].append((code, ac))
+
+  projcs.sort(key=lambda p: p['code'])
 
   # Vertical systems.
   vertcs = []
@@ -712,7 +852,8 @@ def generate(db):
     if src not in geogcs_codes or dst not in geogcs_codes:
       skip('geogtran', 'systems that are not geographic systems kept here')
       return
-    geogtran.append(dict(code=code, name=namer.name('geogtran', code, r['name']), gcs1=src,
+    geogtran.append(dict(code=code, name=namer.name('geogtran', code, r['name'],
+                                                    rule=geogtran_name(r['name'])), gcs1=src,
                          gcs2=dst, method=method, dataset=dataset,
                          parm_start=geogtran_parms.add(parms), parm_count=len(parms),
                          deprecated=r['deprecated'], description=r['description']))
@@ -807,11 +948,19 @@ def generate(db):
                 "ORDER BY table_name, deprecated_code, replacement_code"):
     for k in kind_of_table.get(r[0], ()):
       replaced[k].setdefault(int(r[1]), int(r[2]))
+  superseded = {}
   for r in ds.q("SELECT superseded_table_name, superseded_code, replacement_code FROM "
                 "supersession WHERE superseded_auth_name = 'EPSG' AND "
                 "replacement_auth_name = 'EPSG' ORDER BY 1, 2, 3"):
     if r[0].endswith('transformation'):
       replaced['transformation'].setdefault(int(r[1]), int(r[2]))
+      superseded.setdefault(int(r[1]), int(r[2]))
+  # Transformations that the dataset says another one replaces while leaving them in use: the
+  # ranking of transformations prefers the replacement.
+  geogtran_codes = {t['code'] for t in geogtran}
+  geogtran_superseded = sorted((o, n) for o, n in superseded.items()
+                               if o in geogtran_codes and n in geogtran_codes and o != n)
+  kept['superseded geogtran'] = len(geogtran_superseded)
 
   rows_by_type = dict(angunit=units['angunit'], linunit=units['linunit'],
                       scaleunit=units['scaleunit'], primem=primems, spheroid=spheroids,
@@ -838,7 +987,11 @@ def generate(db):
     # code; sorted under the name comparison.
     macros = {}
     for r in sorted(rows, key=lambda r: (r['deprecated'], r['code'])):
-      macro = ('QO_%s_%s' % (ABBR[tname], r['name'].upper()))[:NAME_MAX]
+      name = r['name']
+      prefix = TYPE_PREFIX.get(tname, '')
+      if prefix and name.upper().startswith(prefix):
+        name = name[len(prefix):]
+      macro = ('QO_%s_%s' % (ABBR[tname], name.upper()))[:NAME_MAX]
       macros.setdefault(fold(macro), (r['code'], macro))
     aux[tname]['defstring'] = [macros[k] for k in sorted(macros)]
     if tname in ('geogcs', 'projcs', 'vertcs', 'geoxyzcs', 'hvcoordsys', 'geogtran', 'verttran'):
@@ -854,7 +1007,7 @@ def generate(db):
   aux['projcs']['axis'] = sorted(axis['projcs'])
   aux['vertcs']['axis'] = sorted(axis['vertcs'])
   aux['geogcs']['gcsvcs'] = sorted(gcsvcs)
-  aux['geogcs']['epoch'] = epochs['geogcs']
+  aux['geogcs']['epoch'] = sorted(epochs['geogcs'])
   aux['vertcs']['epoch'] = epochs['vertcs']
   datum_codes = {d['code'] for d in datums}
   aux['datum']['ensemble'] = [e for e in ensembles if e[0] in datum_codes and e[1] in datum_codes]
@@ -970,6 +1123,8 @@ def generate(db):
                   r['code2'], r['method'], q.s(r['dataset']), r['parm_start'],
                   r['parm_count']), parms=verttran_parms.rows)
   refs['verttran'] = dict(data=d, **aux_tables(u, 'verttran'))
+  u.table('qo_db_builtin_geogtran_superseded_tbl', 'qo_db_builtin_pair', geogtran_superseded,
+          lambda e, q: '%d, %d' % e)
   emit(u)
 
   # Synonym sets: the object model's rows and the EPSG spellings, in the lookups' order.

@@ -36,1220 +36,1227 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_name_tbl;
 extern const char qo_obj_geogcs_version_tbl_strings[];
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_version_tbl;
-STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_areacode_tbl;
 
 const char qo_obj_datum_data_tbl_strings[] =
-    "Hungarian_Datum_1909" "\0"
-    "Taiwan_Datum_1967" "\0"
-    "Taiwan_Datum_1997" "\0"
-    "Iraqi_Geospatial_Reference_System" "\0"
-    "MGI_1901" "\0"
-    "MOLDREF99" "\0"
-    "Reseau_Geodesique_de_la_RDC_2005" "\0"
-    "Serbian_Reference_Network_1998" "\0"
-    "Red_Geodesica_de_Canarias_1995" "\0"
-    "Reseau_Geodesique_de_Mayotte_2004" "\0"
-    "Cadastre_1997" "\0"
-    "Reseau_Geodesique_de_Saint_Pierre_et_Miquelon_2006" "\0"
-    "Autonomous_Regions_of_Portugal_2008" "\0"
-    "Mexico_ITRF92" "\0"
-    "China_2000" "\0"
-    "Sao_Tome" "\0"
-    "New_Beijing" "\0"
-    "Principe" "\0"
-    "Reseau_de_Reference_des_Antilles_Francaises_1991" "\0"
-    "Tokyo_1892" "\0"
-    "System_of_the_Unified_Trigonometrical_Cadastral_Network_05" "\0"
-    "Sri_Lanka_Datum_1999" "\0"
-    "System_of_the_Unified_Trigonometrical_Cadastral_Network_05_Ferro" "\0"
-    "Geocentric_Datum_Brunei_Darussalam_2009" "\0"
-    "Turkish_National_Reference_Frame" "\0"
-    "Bhutan_National_Geodetic_Datum" "\0"
-    "Islands_Net_2004" "\0"
-    "International_Terrestrial_Reference_Frame_2008" "\0"
-    "Posiciones_Geodesicas_Argentinas_2007" "\0"
-    "Marco_Geodesico_Nacional_de_Bolivia" "\0"
-    "SIRGAS_Chile_realization_1_epoch_2002" "\0"
-    "Costa_Rica_2005" "\0"
-    "Sistema_Geodesico_Nacional_de_Panama_MACARIO_SOLIS" "\0"
-    "Peru96" "\0"
-    "SIRGAS_ROU98" "\0"
-    "SIRGAS_ES2007_8" "\0"
-    "Ocotepeque_1935" "\0"
-    "Sibun_Gorge_1922" "\0"
-    "Panama_Colon_1911" "\0"
-    "Reseau_Geodesique_des_Antilles_Francaises_2009" "\0"
-    "Corrego_Alegre_1961" "\0"
-    "South_American_Datum_1969_96" "\0"
-    "Papua_New_Guinea_Geodetic_Datum_1994" "\0"
-    "Ukraine_2000" "\0"
-    "Fehmarnbelt_Datum_2010" "\0"
-    "Deutsche_Bahn_Reference_System" "\0"
-    "Tonga_Geodetic_Datum_2005" "\0"
-    "Cayman_Islands_Geodetic_Datum_2011" "\0"
-    "Nepal_1981" "\0"
-    "Cyprus_Geodetic_Reference_System_1993" "\0"
-    "Reseau_Geodesique_des_Terres_Australes_et_Antarctiques_Francaises_2007" "\0"
+    "D_HD1909" "\0"
+    "D_TWD_1967" "\0"
+    "D_TWD_1997" "\0"
+    "D_IGRS" "\0"
+    "D_MGI_1901" "\0"
+    "D_MOLDREF_1999" "\0"
+    "D_RGRDC_2005" "\0"
+    "D_SREF_1998" "\0"
+    "D_REGCAN_1995" "\0"
+    "D_RGM_2004" "\0"
+    "D_Cadastre_1997" "\0"
+    "D_RGSPM_2006" "\0"
+    "D_PTRA_2008" "\0"
+    "D_Mexico_ITRF92" "\0"
+    "D_China_Geodetic_Coordinate_System_2000" "\0"
+    "D_Sao_Tome" "\0"
+    "D_New_Beijing" "\0"
+    "D_Principe" "\0"
+    "D_RRAF_1991" "\0"
+    "D_Tokyo_1892" "\0"
+    "D_S_JTSK_05" "\0"
+    "D_SLD_1999" "\0"
+    "D_S_JTSK_05_Ferro" "\0"
+    "D_GDBD2009" "\0"
+    "D_TUREF" "\0"
+    "D_DRUKREF_2003" "\0"
+    "D_ISN2004" "\0"
+    "D_ITRF2008" "\0"
+    "D_POSGAR_2007" "\0"
+    "D_MARGEN" "\0"
+    "D_SIRGAS_Chile_2002" "\0"
+    "D_CR_2005" "\0"
+    "D_MACARIO_SOLIS" "\0"
+    "D_Peru_1996" "\0"
+    "D_SIRGAS_ROU98" "\0"
+    "D_SIRGAS_ES2007_8" "\0"
+    "D_Ocotepeque_1935" "\0"
+    "D_Sibun_Gorge_1922" "\0"
+    "D_Panama_Colon_1911" "\0"
+    "D_RGAF_2009" "\0"
+    "D_Corrego_Alegre_1961" "\0"
+    "D_South_American_1969_96" "\0"
+    "D_PNG_1994" "\0"
+    "D_UCS_2000" "\0"
+    "D_FEH2010" "\0"
+    "D_DB_REF" "\0"
+    "D_TGD2005" "\0"
+    "D_CIGD_2011" "\0"
+    "D_Nepal_1981" "\0"
+    "D_CGRS_1993" "\0"
+    "D_RGTAAF_2007" "\0"
+    "D_IGD_2005" "\0"
+    "D_IGD05_12" "\0"
+    "D_North_American_1983_2011" "\0"
+    "D_North_American_1983_PA11" "\0"
+    "D_North_American_1983_MA11" "\0"
+    "D_Mexico_ITRF2008" "\0"
+    "D_JGD2011" "\0"
+    "D_RDN2008" "\0"
+    "D_North_American_1983_CORS96" "\0"
+    "D_Aden_1925" "\0"
+    "D_Bioko" "\0"
+    "D_Bekaa_Valley_1920" "\0"
+    "D_South_East_Island_1943" "\0"
+    "D_Gambia" "\0"
+    "D_IGS_2008" "\0"
+    "D_IG05_Intermediate_CRS" "\0"
     "Israeli_Geodetic_Datum_2005" "\0"
+    "D_IG05_12_Intermediate_CRS" "\0"
     "Israeli_Geodetic_Datum_2005_2012" "\0"
-    "NAD83_National_Spatial_Reference_System_2011" "\0"
-    "NAD83_National_Spatial_Reference_System_PA11" "\0"
-    "NAD83_National_Spatial_Reference_System_MA11" "\0"
-    "Mexico_ITRF2008" "\0"
-    "Japanese_Geodetic_Datum_2011" "\0"
-    "Rete_Dinamica_Nazionale_2008" "\0"
-    "NAD83_Continuously_Operating_Reference_Station_1996" "\0"
-    "Aden_1925" "\0"
-    "Bioko" "\0"
-    "Bekaa_Valley_1920" "\0"
-    "South_East_Island_1943" "\0"
-    "Gambia" "\0"
-    "IGS08" "\0"
-    "IG05_Intermediate_Datum" "\0"
-    "IG05_12_Intermediate_Datum" "\0"
-    "Oman_National_Geodetic_Datum_2014" "\0"
-    "World_Geodetic_System_1984_G730" "\0"
-    "World_Geodetic_System_1984_G873" "\0"
-    "World_Geodetic_System_1984_G1150" "\0"
-    "World_Geodetic_System_1984_G1674" "\0"
-    "World_Geodetic_System_1984_G1762" "\0"
-    "Parametry_Zemli_1990_02" "\0"
-    "Parametry_Zemli_1990_11" "\0"
-    "Geodezicheskaya_Sistema_Koordinat_2011" "\0"
-    "Kyrgyzstan_Geodetic_Datum_2006" "\0"
-    "International_Terrestrial_Reference_Frame_2014" "\0"
-    "World_Geodetic_System_1984_Transit" "\0"
-    "Bulgaria_Geodetic_System_2005" "\0"
-    "Geocentric_Datum_of_Australia_2020" "\0"
-    "St_Helena_Tritan" "\0"
-    "St_Helena_Geodetic_Datum_2015" "\0"
-    "European_Terrestrial_Reference_Frame_1989" "\0"
-    "European_Terrestrial_Reference_Frame_1990" "\0"
-    "European_Terrestrial_Reference_Frame_1991" "\0"
-    "European_Terrestrial_Reference_Frame_1992" "\0"
-    "European_Terrestrial_Reference_Frame_1993" "\0"
-    "European_Terrestrial_Reference_Frame_1994" "\0"
-    "European_Terrestrial_Reference_Frame_1996" "\0"
-    "European_Terrestrial_Reference_Frame_1997" "\0"
-    "European_Terrestrial_Reference_Frame_2000" "\0"
-    "Islands_Net_2016" "\0"
-    "Gusterberg_Ferro" "\0"
-    "St_Stephen_Ferro" "\0"
-    "IGS14" "\0"
-    "North_American_Datum_of_1983_CSRS96" "\0"
-    "North_American_Datum_of_1983_CSRS_version_2" "\0"
-    "North_American_Datum_of_1983_CSRS_version_3" "\0"
-    "North_American_Datum_of_1983_CSRS_version_4" "\0"
-    "North_American_Datum_of_1983_CSRS_version_5" "\0"
-    "North_American_Datum_of_1983_CSRS_version_6" "\0"
-    "North_American_Datum_of_1983_CSRS_version_7" "\0"
-    "System_of_the_Unified_Trigonometrical_Cadastral_Network_JTSK03" "\0"
-    "European_Terrestrial_Reference_Frame_2005" "\0"
-    "European_Terrestrial_Reference_Frame_2014" "\0"
-    "Macao_1920" "\0"
-    "Macao_Geodetic_Datum_2008" "\0"
-    "Hong_Kong_Geodetic" "\0"
-    "NAD83_Federal_Base_Network" "\0"
-    "NAD83_High_Accuracy_Reference_Network_Corrected" "\0"
-    "Serbian_Spatial_Reference_System_2000" "\0"
-    "Camacupa_2015" "\0"
-    "MOMRA_Terrestrial_Reference_Frame_2000" "\0"
-    "Reference_System_de_Angola_2013" "\0"
-    "North_American_Datum_of_1983_MARP00" "\0"
-    "Reseau_Geodesique_de_Wallis_et_Futuna_1996" "\0"
-    "CR_SIRGAS" "\0"
-    "SIRGAS_Continuously_Operating_Network_DGF00P01" "\0"
-    "SIRGAS_Continuously_Operating_Network_DGF01P01" "\0"
-    "SIRGAS_Continuously_Operating_Network_DGF01P02" "\0"
-    "SIRGAS_Continuously_Operating_Network_DGF02P01" "\0"
-    "SIRGAS_Continuously_Operating_Network_DGF04P01" "\0"
-    "SIRGAS_Continuously_Operating_Network_DGF05P01" "\0"
-    "SIRGAS_Continuously_Operating_Network_DGF06P01" "\0"
-    "SIRGAS_Continuously_Operating_Network_DGF07P01" "\0"
-    "SIRGAS_Continuously_Operating_Network_DGF08P01" "\0"
-    "SIRGAS_Continuously_Operating_Network_SIR09P01" "\0"
-    "SIRGAS_Continuously_Operating_Network_SIR10P01" "\0"
-    "SIRGAS_Continuously_Operating_Network_SIR11P01" "\0"
-    "SIRGAS_Continuously_Operating_Network_SIR13P01" "\0"
-    "SIRGAS_Continuously_Operating_Network_SIR14P01" "\0"
-    "SIRGAS_Continuously_Operating_Network_SIR15P01" "\0"
-    "SIRGAS_Continuously_Operating_Network_SIR17P01" "\0"
-    "SIRGAS_Chile_realization_2_epoch_2010" "\0"
-    "IGS97" "\0"
-    "IGS00" "\0"
-    "IGb00" "\0"
-    "IGS05" "\0"
-    "IGb08" "\0"
-    "North_American_Datum_of_1983_PACP00" "\0"
-    "Kosovo_Reference_System_2001" "\0"
-    "SIRGAS_Chile_realization_3_epoch_2013" "\0"
-    "SIRGAS_Chile_realization_4_epoch_2016" "\0"
-    "SIRGAS_Chile" "\0"
-    "Tapi_Aike" "\0"
-    "Ministerio_de_Marina_Norte" "\0"
-    "Ministerio_de_Marina_Sur" "\0"
-    "Oman_National_Geodetic_Datum_2017" "\0"
-    "HS2_Intermediate_Reference_Frame" "\0"
-    "TPEN11_Intermediate_Reference_Frame" "\0"
-    "Kingdom_of_Saudi_Arabia_Geodetic_Reference_Frame_2017" "\0"
-    "MML07_Intermediate_Reference_Frame" "\0"
-    "IGb14" "\0"
-    "AbInvA96_2020_Intermediate_Reference_Frame" "\0"
-    "Pico_de_las_Nieves_1968" "\0"
-    "GBK19_Intermediate_Reference_Frame" "\0"
-    "Australian_Terrestrial_Reference_Frame_2014" "\0"
-    "Sistem_Referensi_Geospasial_Indonesia_2013" "\0"
-    "Lyon_Turin_Ferroviaire_2004" "\0"
-    "Red_Geodesica_Para_Mineria_en_Chile" "\0"
-    "ETRF2000_Poland" "\0"
-    "EOS21_Intermediate_Reference_Frame" "\0"
-    "World_Geodetic_System_1984_G2139" "\0"
-    "ECML14_NB_Intermediate_Reference_Frame" "\0"
-    "EWR2_Intermediate_Reference_Frame" "\0"
-    "Reseau_Geodesique_Francais_1993_v2" "\0"
-    "Reseau_Geodesique_Francais_1993_v2b" "\0"
-    "MRH21_Intermediate_Reference_Frame" "\0"
-    "MOLDOR11_Intermediate_Reference_Frame" "\0"
-    "HULLEE13_Intermediate_Reference_Frame" "\0"
-    "EBBWV14_Intermediate_Reference_Frame" "\0"
-    "SCM22_Intermediate_Reference_Frame" "\0"
-    "FNL22_Intermediate_Reference_Frame" "\0"
-    "International_Terrestrial_Reference_Frame_2020" "\0"
-    "MWC18_Intermediate_Reference_Frame" "\0"
-    "SIRGAS_Chile_realization_5_epoch_2021" "\0"
-    "Not_specified_based_on_Airy_1830_ellipsoid" "\0"
-    "Not_specified_based_on_Airy_Modified_1849_ellipsoid" "\0"
-    "Not_specified_based_on_Australian_National_Spheroid" "\0"
-    "Not_specified_based_on_Bessel_1841_ellipsoid" "\0"
-    "Not_specified_based_on_Bessel_Modified_ellipsoid" "\0"
-    "Not_specified_based_on_Bessel_Namibia_ellipsoid" "\0"
-    "Not_specified_based_on_Clarke_1858_ellipsoid" "\0"
-    "Not_specified_based_on_Clarke_1866_ellipsoid" "\0"
-    "Not_specified_based_on_Clarke_1866_Michigan_ellipsoid" "\0"
-    "Not_specified_based_on_Clarke_1880_Benoit_ellipsoid" "\0"
-    "Not_specified_based_on_Clarke_1880_IGN_ellipsoid" "\0"
-    "Not_specified_based_on_Clarke_1880_RGS_ellipsoid" "\0"
-    "Not_specified_based_on_Clarke_1880_Arc_ellipsoid" "\0"
-    "Not_specified_based_on_Clarke_1880_SGA_1922_ellipsoid" "\0"
-    "Not_specified_based_on_Everest_1830_1937_Adjustment_ellipsoid" "\0"
-    "Not_specified_based_on_Everest_1830_1967_Definition_ellipsoid" "\0"
-    "Not_specified_based_on_Everest_1830_Modified_ellipsoid" "\0"
-    "Not_specified_based_on_GRS_1980_ellipsoid" "\0"
-    "Not_specified_based_on_Helmert_1906_ellipsoid" "\0"
-    "Not_specified_based_on_Indonesian_National_Spheroid" "\0"
-    "Not_specified_based_on_International_1924_ellipsoid" "\0"
-    "Not_specified_based_on_Krassowsky_1940_ellipsoid" "\0"
-    "Not_specified_based_on_NWL_9D_ellipsoid" "\0"
-    "Not_specified_based_on_Plessis_1817_ellipsoid" "\0"
-    "Not_specified_based_on_Struve_1860_ellipsoid" "\0"
-    "Not_specified_based_on_War_Office_ellipsoid" "\0"
-    "Not_specified_based_on_WGS_84_ellipsoid" "\0"
-    "Not_specified_based_on_GEM_10C_ellipsoid" "\0"
-    "Not_specified_based_on_OSU86F_ellipsoid" "\0"
-    "Not_specified_based_on_OSU91A_ellipsoid" "\0"
-    "Not_specified_based_on_Clarke_1880_ellipsoid" "\0"
-    "Not_specified_based_on_Authalic_Sphere" "\0"
-    "Not_specified_based_on_GRS_1967_ellipsoid" "\0"
-    "Not_specified_based_on_Average_Terrestrial_System_1977_ellipsoid" "\0"
-    "Not_specified_based_on_Everest_1830_Definition_ellipsoid" "\0"
-    "Not_specified_based_on_WGS_72_ellipsoid" "\0"
-    "Not_specified_based_on_Everest_1830_1962_Definition_ellipsoid" "\0"
-    "Not_specified_based_on_Everest_1830_1975_Definition_ellipsoid" "\0"
-    "Not_specified_based_on_GRS_1980_Authalic_Sphere" "\0"
-    "Not_specified_based_on_Clarke_1866_Authalic_Sphere" "\0"
-    "Not_specified_based_on_International_1924_Authalic_Sphere" "\0"
-    "Not_specified_based_on_Hughes_1980_ellipsoid" "\0"
-    "Popular_Visualisation_Datum" "\0"
-    "Greek" "\0"
-    "Greek_Geodetic_Reference_System_1987" "\0"
-    "Average_Terrestrial_System_1977" "\0"
-    "Kartastokoordinaattijarjestelma_1966" "\0"
-    "Rikets_koordinatsystem_1990" "\0"
-    "Samboja" "\0"
-    "Lithuania_1994_ETRS89" "\0"
-    "Tete" "\0"
-    "Madzansua" "\0"
-    "Observatario" "\0"
-    "Moznet_ITRF94" "\0"
-    "Indian_1960" "\0"
-    "Final_Datum_1958" "\0"
-    "Estonia_1992" "\0"
-    "PDO_Survey_Datum_1993" "\0"
-    "Old_Hawaiian" "\0"
-    "St_Lawrence_Island" "\0"
-    "St_Paul_Island" "\0"
-    "St_George_Island" "\0"
-    "Puerto_Rico" "\0"
-    "NAD83_Canadian_Spatial_Reference_System" "\0"
-    "Israel_1993" "\0"
-    "Locodjo_1965" "\0"
-    "Abidjan_1987" "\0"
-    "Kalianpur_1937" "\0"
-    "Kalianpur_1962" "\0"
-    "Kalianpur_1975" "\0"
-    "Hanoi_1972" "\0"
-    "Hartebeesthoek94" "\0"
-    "CH1903" "\0"
-    "Swiss_Terrestrial_Reference_System_1995" "\0"
-    "NAD83_High_Accuracy_Reference_Network" "\0"
-    "Rassadiran" "\0"
-    "European_Datum_1950_1977" "\0"
-    "Dabola_1981" "\0"
-    "System_of_the_Unified_Trigonometrical_Cadastral_Network" "\0"
-    "Mount_Dillon" "\0"
-    "Naparima_1955" "\0"
-    "European_Libyan_Datum_1979" "\0"
-    "Chos_Malal_1914" "\0"
-    "Pampa_del_Castillo" "\0"
-    "Korean_Datum_1985" "\0"
-    "Yemen_National_Geodetic_Network_1996" "\0"
-    "South_Yemen" "\0"
-    "Bissau" "\0"
-    "Korean_Datum_1995" "\0"
-    "New_Zealand_Geodetic_Datum_2000" "\0"
-    "Accra" "\0"
-    "American_Samoa_1962" "\0"
-    "Sistema_de_Referencia_Geocentrico_para_America_del_Sur_1995" "\0"
-    "Reseau_Geodesique_Francais_1993_v1" "\0"
-    "Posiciones_Geodesicas_Argentinas" "\0"
-    "IRENET95" "\0"
-    "Sierra_Leone_Colony_1924" "\0"
-    "Sierra_Leone_1968" "\0"
-    "Australian_Antarctic_Datum_1998" "\0"
-    "Pulkovo_1942_83" "\0"
-    "Pulkovo_1942_58" "\0"
-    "Estonia_1997" "\0"
-    "Luxembourg_Reference_Frame" "\0"
-    "Azores_Occidental_Islands_1939" "\0"
-    "Azores_Central_Islands_1948" "\0"
-    "Azores_Oriental_Islands_1940" "\0"
-    "Madeira_1936" "\0"
-    "OSNI_1952" "\0"
-    "Red_Geodesica_Venezolana" "\0"
-    "Posiciones_Geodesicas_Argentinas_1998" "\0"
-    "Albanian_1987" "\0"
-    "Douala_1948" "\0"
-    "Manoca_1962" "\0"
-    "Qornoq_1927" "\0"
-    "Scoresbysund_1952" "\0"
-    "Ammassalik_1958" "\0"
+    "D_ONGD_2014" "\0"
+    "D_WGS_84_G730" "\0"
+    "D_WGS_84_G873" "\0"
+    "D_WGS_84_G1150" "\0"
+    "D_WGS_84_G1674" "\0"
+    "D_WGS_84_G1762" "\0"
+    "D_PZ_90_02" "\0"
+    "D_PZ_90_11" "\0"
+    "D_GSK_2011" "\0"
+    "D_Kyrg_06" "\0"
+    "D_ITRF2014" "\0"
+    "D_WGS_84_Transit" "\0"
+    "D_BGS2005" "\0"
+    "D_GDA2020" "\0"
+    "D_St_Helena_Tritan" "\0"
+    "D_SHGD2015" "\0"
+    "D_ETRF_1989" "\0"
+    "D_ETRF_1990" "\0"
+    "D_ETRF_1991" "\0"
+    "D_ETRF_1992" "\0"
+    "D_ETRF_1993" "\0"
+    "D_ETRF_1994" "\0"
+    "D_ETRF_1996" "\0"
+    "D_ETRF_1997" "\0"
+    "D_ETRF2000" "\0"
+    "D_ISN2016" "\0"
+    "D_Gusterberg_Ferro" "\0"
+    "D_St_Stephen_Ferro" "\0"
+    "D_IGS_2014" "\0"
+    "D_North_American_1983_CSRS96" "\0"
+    "D_NAD83_CSRS_v2" "\0"
+    "D_NAD83_CSRS_v3" "\0"
+    "D_NAD83_CSRS_v4" "\0"
+    "D_NAD83_CSRS_v5" "\0"
+    "D_NAD83_CSRS_v6" "\0"
+    "D_NAD83_CSRS_v7" "\0"
+    "D_S_JTSK_JTSK03" "\0"
+    "D_ETRF2005" "\0"
+    "D_ETRF2014" "\0"
+    "D_Macao_1920" "\0"
+    "D_Macao_2008" "\0"
+    "D_Hong_Kong_Geodetic_CS" "\0"
+    "D_North_American_1983_FBN" "\0"
+    "D_North_American_1983_HARN_Corrected" "\0"
+    "D_SRB_ETRS89" "\0"
+    "D_Camacupa_2015" "\0"
+    "D_MTRF_2000" "\0"
+    "D_RSAO_2013" "\0"
+    "D_North_American_1983_MARP00" "\0"
+    "D_RGWF_1996" "\0"
+    "D_CR_SIRGAS" "\0"
+    "D_SIRGAS_CON_DGF00P01" "\0"
+    "D_SIRGAS_CON_DGF01P01" "\0"
+    "D_SIRGAS_CON_DGF01P02" "\0"
+    "D_SIRGAS_CON_DGF02P01" "\0"
+    "D_SIRGAS_CON_DGF04P01" "\0"
+    "D_SIRGAS_CON_DGF05P01" "\0"
+    "D_SIRGAS_CON_DGF06P01" "\0"
+    "D_SIRGAS_CON_DGF07P01" "\0"
+    "D_SIRGAS_CON_DGF08P01" "\0"
+    "D_SIRGAS_CON_SIR09P01" "\0"
+    "D_SIRGAS_CON_SIR10P01" "\0"
+    "D_SIRGAS_CON_SIR11P01" "\0"
+    "D_SIRGAS_CON_SIR13P01" "\0"
+    "D_SIRGAS_CON_SIR14P01" "\0"
+    "D_SIRGAS_CON_SIR15P01" "\0"
+    "D_SIRGAS_CON_SIR17P01" "\0"
+    "D_SIRGAS_Chile_2010" "\0"
+    "D_IGS_1997" "\0"
+    "D_IGS_2000" "\0"
+    "D_IGb_2000" "\0"
+    "D_IGS_2005" "\0"
+    "D_IGb_2008" "\0"
+    "D_North_American_1983_PACP00" "\0"
+    "D_KOSOVAREF_2001" "\0"
+    "D_SIRGAS_Chile_2013" "\0"
+    "D_SIRGAS_Chile_2016" "\0"
+    "D_SIRGAS_Chile" "\0"
+    "D_Tapi_Aike" "\0"
+    "D_MMN" "\0"
+    "D_MMS" "\0"
+    "D_ONGD_2017" "\0"
+    "D_HS2_IRF" "\0"
+    "D_TPEN11_IRF" "\0"
+    "D_KSA_GRF17" "\0"
+    "D_MML07_IRF" "\0"
+    "D_IGb_2014" "\0"
+    "D_AbInvA96_2020_IRF" "\0"
+    "D_PN_1968" "\0"
+    "D_GBK19_IRF" "\0"
+    "D_ATRF2014" "\0"
+    "D_SRGI2013" "\0"
+    "D_LTF2004_G" "\0"
+    "D_REDGEOMIN" "\0"
+    "D_ETRF2000_PL" "\0"
+    "D_EOS21_IRF" "\0"
+    "D_WGS_84_G2139" "\0"
+    "D_ECML14_NB_IRF" "\0"
+    "D_EWR2_IRF" "\0"
+    "D_RGF93_v2" "\0"
+    "D_RGF93_v2b" "\0"
+    "D_MRH21_IRF" "\0"
+    "D_MOLDOR11_IRF" "\0"
+    "D_HULLEE13_IRF" "\0"
+    "D_EBBWV14_IRF" "\0"
+    "D_SCM22_IRF" "\0"
+    "D_FNL22_IRF" "\0"
+    "D_ITRF2020" "\0"
+    "D_MWC18_IRF" "\0"
+    "D_SIRGAS_Chile_2021" "\0"
+    "D_Unknown_datum_based_upon_the_Airy_1830_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Airy_Modified_1849_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Australian_National_Spheroid" "\0"
+    "D_Unknown_datum_based_upon_the_Bessel_1841_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Bessel_Modified_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Bessel_Namibia_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Clarke_1858_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Clarke_1866_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Clarke_1866_Michigan_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Clarke_1880_Benoit_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Clarke_1880_IGN_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Clarke_1880_RGS_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Clarke_1880_Arc_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Clarke_1880_SGA_1922_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Everest_1830_1937_Adjustment_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Everest_1830_1967_Definition_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Everest_1830_Modified_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_GRS_1980_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Helmert_1906_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Indonesian_National_Spheroid" "\0"
+    "D_Unknown_datum_based_upon_the_International_1924_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Krassowsky_1940_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_NWL_9D_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Plessis_1817_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Struve_1860_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_War_Office_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_WGS_84_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_GEM_10C_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_OSU86F_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_OSU91A_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Clarke_1880_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Authalic_Sphere" "\0"
+    "D_Unknown_datum_based_upon_the_GRS_1967_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Average_Terrestrial_System_1977_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Everest_1830_Definition_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_WGS_72_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Everest_1830_1962_Definition_ellipsoid" "\0"
+    "D_Unknown_datum_based_upon_the_Everest_1830_1975_Definition_ellipsoid" "\0"
+    "D_Unspecified_datum_based_upon_the_GRS_1980_Authalic_Sphere" "\0"
+    "D_Unspecified_datum_based_upon_the_Clarke_1866_Authalic_Sphere" "\0"
+    "D_Unspecified_datum_based_upon_the_International_1924_Authalic_Sphere" "\0"
+    "D_Unspecified_datum_based_upon_the_Hughes_1980_ellipsoid" "\0"
+    "D_Popular_Visualisation_CRS" "\0"
+    "D_Greek" "\0"
+    "D_GGRS_1987" "\0"
+    "D_ATS_1977" "\0"
+    "D_KKJ" "\0"
+    "D_RT_1990" "\0"
+    "D_Samboja" "\0"
+    "D_LKS_1994" "\0"
+    "D_Tete" "\0"
+    "D_Madzansua" "\0"
+    "D_Observatario" "\0"
+    "D_Moznet" "\0"
+    "D_Indian_1960" "\0"
+    "D_FD_1958" "\0"
+    "D_EST_1992" "\0"
+    "D_PSD_1993" "\0"
+    "D_Old_Hawaiian" "\0"
+    "D_St_Lawrence_Island" "\0"
+    "D_St_Paul_Island" "\0"
+    "D_St_George_Island" "\0"
+    "D_Puerto_Rico" "\0"
+    "D_North_American_1983_CSRS" "\0"
+    "D_Israel_1993" "\0"
+    "D_Locodjo_1965" "\0"
+    "D_Abidjan_1987" "\0"
+    "D_Kalianpur_1937" "\0"
+    "D_Kalianpur_1962" "\0"
+    "D_Kalianpur_1975" "\0"
+    "D_Hanoi_1972" "\0"
+    "D_Hartebeesthoek_1994" "\0"
+    "D_CH1903" "\0"
+    "D_CH1903+" "\0"
+    "D_CHTRS_1995" "\0"
+    "D_North_American_1983_HARN" "\0"
+    "D_Rassadiran" "\0"
+    "D_European_1950_ED77" "\0"
+    "D_Dabola_1981" "\0"
+    "D_S_JTSK" "\0"
+    "D_Mount_Dillon" "\0"
+    "D_Naparima_1955" "\0"
+    "D_ELD_1979" "\0"
+    "D_Chos_Malal_1914" "\0"
+    "D_Pampa_del_Castillo" "\0"
+    "D_Korean_1985" "\0"
+    "D_Yemen_NGN96" "\0"
+    "D_South_Yemen" "\0"
+    "D_Bissau" "\0"
+    "D_Korean_1995" "\0"
+    "D_NZGD2000" "\0"
+    "D_Accra" "\0"
+    "D_American_Samoa_1962" "\0"
+    "D_SIRGAS_1995" "\0"
+    "D_RGF93_v1" "\0"
+    "D_POSGAR" "\0"
+    "D_IRENET_1995" "\0"
+    "D_Sierra_Leone_1924" "\0"
+    "D_Sierra_Leone_1968" "\0"
+    "D_Australian_Antarctic" "\0"
+    "D_Pulkovo_1942_83" "\0"
+    "D_Pulkovo_1942_58" "\0"
+    "D_EST_1997" "\0"
+    "D_LUREF" "\0"
+    "D_Azores_Occidental_1939" "\0"
+    "D_Azores_Central_1948" "\0"
+    "D_Azores_Oriental_1940" "\0"
+    "D_Madeira_1936" "\0"
+    "D_OSNI_1952" "\0"
+    "D_REGVEN" "\0"
+    "D_POSGAR_1998" "\0"
+    "D_Albanian_1987" "\0"
+    "D_Douala_1948" "\0"
+    "D_Manoca_1962" "\0"
+    "D_Qornoq_1927" "\0"
+    "D_Scoresbysund_1952" "\0"
+    "D_Ammassalik_1958" "\0"
+    "D_Garoua" "\0"
+    "D_Kousseri" "\0"
+    "D_Egypt_1930" "\0"
+    "D_Pulkovo_1995" "\0"
+    "D_Adindan" "\0"
+    "D_Australian_1966" "\0"
+    "D_Australian_1984" "\0"
+    "D_Ain_el_Abd" "\0"
+    "D_Afgooye" "\0"
+    "D_Agadez" "\0"
+    "D_Lisbon" "\0"
+    "D_Aratu" "\0"
+    "D_Arc_1950" "\0"
+    "D_Arc_1960" "\0"
+    "D_Batavia" "\0"
+    "D_Barbados_1938" "\0"
+    "D_Beduaram" "\0"
+    "D_Beijing_1954" "\0"
+    "D_Belge_1950" "\0"
+    "D_Bermuda_1957" "\0"
+    "D_Bogota_1975" "\0"
+    "D_Bukit_Rimpah" "\0"
+    "D_Camacupa_1948" "\0"
+    "D_Campo_Inchauspe" "\0"
+    "D_Cape" "\0"
+    "D_Carthage" "\0"
+    "D_Chua" "\0"
+    "D_Corrego_Alegre_1970_72" "\0"
+    "D_Cote_d_Ivoire" "\0"
+    "D_Deir_ez_Zor" "\0"
+    "D_Douala" "\0"
+    "D_Egypt_1907" "\0"
+    "D_European_1950" "\0"
+    "D_European_1987" "\0"
+    "D_Fahud" "\0"
+    "D_Gandajika_1970" "\0"
     "Garoua" "\0"
-    "Kousseri" "\0"
-    "Egypt_1930" "\0"
-    "Pulkovo_1995" "\0"
-    "Adindan" "\0"
-    "Australian_Geodetic_Datum_1966" "\0"
-    "Australian_Geodetic_Datum_1984" "\0"
-    "Ain_el_Abd_1970" "\0"
-    "Afgooye" "\0"
-    "Agadez" "\0"
-    "Lisbon_1937" "\0"
-    "Aratu" "\0"
-    "Arc_1950" "\0"
-    "Arc_1960" "\0"
-    "Batavia" "\0"
-    "Barbados_1938" "\0"
-    "Beduaram" "\0"
-    "Beijing_1954" "\0"
-    "Reseau_National_Belge_1950" "\0"
-    "Bermuda_1957" "\0"
-    "Bogota_1975" "\0"
-    "Bukit_Rimpah" "\0"
-    "Camacupa_1948" "\0"
-    "Campo_Inchauspe" "\0"
-    "Cape" "\0"
-    "Carthage" "\0"
-    "Chua" "\0"
-    "Corrego_Alegre_1970_72" "\0"
-    "Cote_d_Ivoire" "\0"
-    "Deir_ez_Zor" "\0"
-    "Douala" "\0"
-    "Egypt_1907" "\0"
-    "European_Datum_1950" "\0"
-    "European_Datum_1987" "\0"
-    "Fahud" "\0"
-    "Gandajika_1970" "\0"
-    "Guyane_Francaise" "\0"
-    "Hu_Tzu_Shan_1950" "\0"
-    "Hungarian_Datum_1972" "\0"
-    "Indonesian_Datum_1974" "\0"
-    "Indian_1954" "\0"
-    "Indian_1975" "\0"
-    "Jamaica_1875" "\0"
-    "Jamaica_1969" "\0"
-    "Kalianpur_1880" "\0"
-    "Kandawala" "\0"
-    "Kertau_1968" "\0"
-    "Kuwait_Oil_Company" "\0"
-    "La_Canoa" "\0"
-    "Provisional_South_American_Datum_1956" "\0"
-    "Lake" "\0"
-    "Leigon" "\0"
-    "Liberia_1964" "\0"
-    "Lome" "\0"
-    "Luzon_1911" "\0"
-    "Hito_XVIII_1963" "\0"
-    "Herat_North" "\0"
-    "Mahe_1971" "\0"
-    "Makassar" "\0"
-    "European_Terrestrial_Reference_System_1989_ensemble" "\0"
-    "Malongo_1987" "\0"
-    "Manoca" "\0"
-    "Merchich" "\0"
-    "Massawa" "\0"
-    "Minna" "\0"
-    "Mhast" "\0"
-    "Monte_Mario" "\0"
-    "M_poraloko" "\0"
-    "North_American_Datum_1927" "\0"
-    "NAD27_Michigan" "\0"
-    "North_American_Datum_1983" "\0"
-    "Nahrwan_1967" "\0"
-    "Naparima_1972" "\0"
-    "New_Zealand_Geodetic_Datum_1949" "\0"
-    "NGO_1948" "\0"
-    "Datum_73" "\0"
-    "Nouvelle_Triangulation_Francaise" "\0"
-    "NSWC_9Z_2" "\0"
-    "Ordnance_Survey_of_Great_Britain_1936" "\0"
-    "OSGB_1970_SN" "\0"
-    "OS_SN_1980" "\0"
-    "Padang_1884" "\0"
-    "Palestine_1923" "\0"
-    "Congo_1960_Pointe_Noire" "\0"
-    "Geocentric_Datum_of_Australia_1994" "\0"
-    "Pulkovo_1942" "\0"
-    "Qatar_1974" "\0"
-    "Qatar_1948" "\0"
-    "Qornoq" "\0"
-    "Loma_Quintana" "\0"
-    "Amersfoort" "\0"
+    "D_Guyane_Francaise" "\0"
+    "D_Hu_Tzu_Shan_1950" "\0"
+    "D_Hungarian_1972" "\0"
+    "D_ID_1974" "\0"
+    "D_Indian_1954" "\0"
+    "D_Indian_1975" "\0"
+    "D_Jamaica_1875" "\0"
+    "D_JAD_1969" "\0"
+    "D_Kalianpur_1880" "\0"
+    "D_Kandawala" "\0"
+    "D_Kertau_1968" "\0"
+    "D_KOC" "\0"
+    "D_La_Canoa" "\0"
+    "D_PSAD_1956" "\0"
+    "D_Lake" "\0"
+    "D_Leigon" "\0"
+    "D_Liberia_1964" "\0"
+    "D_Lome" "\0"
+    "D_Luzon_1911" "\0"
+    "D_Hito_XVIII_1963" "\0"
+    "D_Herat_North" "\0"
+    "D_Mahe_1971" "\0"
+    "D_Makassar" "\0"
+    "D_ETRS_1989" "\0"
+    "D_Malongo_1987" "\0"
+    "D_Manoca" "\0"
+    "D_Merchich" "\0"
+    "D_Massawa" "\0"
+    "D_Minna" "\0"
+    "D_Mhast" "\0"
+    "D_Monte_Mario" "\0"
+    "D_M_poraloko" "\0"
+    "D_North_American_1927" "\0"
+    "D_NAD27_Michigan" "\0"
+    "D_North_American_1983" "\0"
+    "D_Nahrwan_1967" "\0"
+    "D_Naparima_1972" "\0"
+    "D_New_Zealand_1949" "\0"
+    "D_NGO_1948" "\0"
+    "D_Datum_73" "\0"
+    "D_NTF" "\0"
+    "D_NSWC_9Z_2" "\0"
+    "D_OSGB_1936" "\0"
+    "D_OSGB_1970" "\0"
+    "D_OS_SN_80" "\0"
+    "D_Padang" "\0"
+    "D_Palestine_1923" "\0"
+    "D_Pointe_Noire" "\0"
+    "D_GDA_1994" "\0"
+    "D_Pulkovo_1942" "\0"
+    "D_Qatar_1974" "\0"
+    "D_Qatar_1948" "\0"
+    "D_Qornoq" "\0"
+    "D_Loma_Quintana" "\0"
+    "D_Amersfoort" "\0"
     "South_American_Datum_1969" "\0"
-    "Sapper_Hill_1943" "\0"
-    "Schwarzeck" "\0"
-    "Segora" "\0"
-    "Serindung" "\0"
-    "Sudan" "\0"
-    "Tananarive_1925" "\0"
-    "Timbalai_1948" "\0"
-    "TM65" "\0"
-    "Geodetic_Datum_of_1965" "\0"
-    "Tokyo" "\0"
-    "Trinidad_1903" "\0"
-    "Trucial_Coast_1948" "\0"
-    "Voirol_1875" "\0"
-    "Bern_1938" "\0"
-    "Nord_Sahara_1959" "\0"
-    "Stockholm_1938" "\0"
-    "Yacare" "\0"
-    "Yoff" "\0"
-    "Zanderij" "\0"
-    "Militar_Geographische_Institut" "\0"
-    "Reseau_National_Belge_1972" "\0"
-    "Deutsches_Hauptdreiecksnetz" "\0"
-    "Conakry_1905" "\0"
-    "Dealul_Piscului_1930" "\0"
-    "Dealul_Piscului_1970" "\0"
-    "National_Geodetic_Network" "\0"
-    "Kuwait_Utility" "\0"
-    "World_Geodetic_System_1972" "\0"
-    "WGS_72_Transit_Broadcast_Ephemeris" "\0"
-    "WGS_1984" "\0"
-    "Anguilla_1957" "\0"
-    "Antigua_1943" "\0"
-    "Dominica_1945" "\0"
-    "Grenada_1953" "\0"
-    "Montserrat_1958" "\0"
-    "St_Kitts_1955" "\0"
-    "St_Lucia_1955" "\0"
-    "St_Vincent_1945" "\0"
-    "North_American_Datum_1927_1976" "\0"
-    "North_American_Datum_1927_CGQ77" "\0"
-    "Xian_1980" "\0"
-    "Hong_Kong_1980" "\0"
-    "Japanese_Geodetic_Datum_2000" "\0"
-    "Gunung_Segara" "\0"
-    "Qatar_National_Datum_1995" "\0"
-    "Porto_Santo_1936" "\0"
-    "Selvagem_Grande" "\0"
-    "SWEREF99" "\0"
-    "Point_58" "\0"
-    "Fort_Marigot" "\0"
-    "Guadeloupe_1948" "\0"
-    "Centre_Spatial_Guyanais_1967" "\0"
-    "Reseau_Geodesique_Francais_Guyane_1995" "\0"
-    "Martinique_1938" "\0"
-    "Reunion_1947" "\0"
-    "Reseau_Geodesique_de_la_Reunion_1992" "\0"
-    "Tahiti_52" "\0"
-    "Tahaa_54" "\0"
-    "IGN72_Nuku_Hiva" "\0"
-    "K0_1949" "\0"
-    "Combani_1950" "\0"
-    "IGN56_Lifou" "\0"
-    "IGN72_Grande_Terre" "\0"
+    "D_Sapper_Hill_1943" "\0"
+    "D_Schwarzeck" "\0"
+    "D_Segora" "\0"
+    "D_Serindung" "\0"
+    "D_Sudan" "\0"
+    "D_Tananarive" "\0"
+    "D_Timbalai_1948" "\0"
+    "D_TM65" "\0"
+    "D_TM75" "\0"
+    "D_Tokyo" "\0"
+    "D_Trinidad_1903" "\0"
+    "D_TC_1948" "\0"
+    "D_Voirol_1875" "\0"
+    "D_Bern_1938" "\0"
+    "D_Nord_Sahara_1959" "\0"
+    "D_RT_1938" "\0"
+    "D_Yacare" "\0"
+    "D_Yoff" "\0"
+    "D_Zanderij" "\0"
+    "D_MGI" "\0"
+    "D_Belge_1972" "\0"
+    "D_Deutsches_Hauptdreiecksnetz" "\0"
+    "D_Conakry_1905" "\0"
+    "D_Dealul_Piscului_1930" "\0"
+    "D_Dealul_Piscului_1970" "\0"
+    "D_NGN" "\0"
+    "D_KUDAMS" "\0"
+    "D_WGS_1972" "\0"
+    "D_WGS_72BE" "\0"
+    "D_WGS_1984" "\0"
+    "D_Anguilla_1957" "\0"
+    "D_Antigua_1943" "\0"
+    "D_Dominica_1945" "\0"
+    "D_Grenada_1953" "\0"
+    "D_Montserrat_1958" "\0"
+    "D_St_Kitts_1955" "\0"
+    "D_St_Lucia_1955" "\0"
+    "D_St_Vincent_1945" "\0"
+    "D_North_American_1927_76" "\0"
+    "D_North_American_1927_CGQ77" "\0"
+    "D_Xian_1980" "\0"
+    "D_Hong_Kong_1980" "\0"
+    "D_JGD2000" "\0"
+    "D_Segara" "\0"
+    "D_QND_1995" "\0"
+    "D_Porto_Santo" "\0"
+    "D_Selvagem_Grande" "\0"
+    "D_South_American_1969" "\0"
+    "D_SWEREF_1999" "\0"
+    "D_Point_58" "\0"
+    "D_Fort_Marigot" "\0"
+    "D_Guadeloupe_1948" "\0"
+    "D_CSG_1967" "\0"
+    "D_RGFG_1995" "\0"
+    "D_Martinique_1938" "\0"
+    "D_Reunion_1947" "\0"
+    "D_RGR_1992" "\0"
+    "D_Tahiti_52" "\0"
+    "D_Tahaa_54" "\0"
+    "D_IGN72_Nuku_Hiva" "\0"
+    "D_K0_1949" "\0"
+    "D_Combani_1950" "\0"
+    "D_IGN56_Lifou" "\0"
+    "D_IGN72_Grande_Terre" "\0"
     "ST87_Ouvea" "\0"
-    "Petrels_1972" "\0"
-    "Pointe_Geologie_Perroud_1950" "\0"
-    "Saint_Pierre_et_Miquelon_1950" "\0"
-    "MOP78" "\0"
-    "IGN53_Mare" "\0"
-    "ST84_Ile_des_Pins" "\0"
-    "ST71_Belep" "\0"
-    "NEA74_Noumea" "\0"
-    "Reseau_Geodesique_Nouvelle_Caledonie_1991" "\0"
-    "Grand_Comoros" "\0"
-    "International_Terrestrial_Reference_Frame_1988" "\0"
-    "International_Terrestrial_Reference_Frame_1989" "\0"
-    "International_Terrestrial_Reference_Frame_1990" "\0"
-    "International_Terrestrial_Reference_Frame_1991" "\0"
-    "International_Terrestrial_Reference_Frame_1992" "\0"
-    "International_Terrestrial_Reference_Frame_1993" "\0"
-    "International_Terrestrial_Reference_Frame_1994" "\0"
-    "International_Terrestrial_Reference_Frame_1996" "\0"
-    "International_Terrestrial_Reference_Frame_1997" "\0"
-    "International_Terrestrial_Reference_Frame_2000" "\0"
-    "Reykjavik_1900" "\0"
-    "Hjorsey_1955" "\0"
-    "Islands_Net_1993" "\0"
-    "Helle_1954" "\0"
-    "Latvia_1992" "\0"
-    "Porto_Santo_1995" "\0"
-    "Azores_Oriental_Islands_1995" "\0"
-    "Azores_Central_Islands_1995" "\0"
-    "Lisbon_1890" "\0"
-    "Iraq_Kuwait_Boundary_Datum_1992" "\0"
-    "European_Datum_1979" "\0"
-    "Istituto_Geografico_Militaire_1995" "\0"
-    "Voirol_1879" "\0"
-    "Chatham_Islands_Datum_1971" "\0"
-    "Chatham_Islands_Datum_1979" "\0"
-    "Sistema_de_Referencia_Geocentrico_para_las_AmericaS_2000" "\0"
-    "Guam_1963" "\0"
-    "Vientiane_1982" "\0"
-    "Lao_1993" "\0"
-    "Lao_National_Datum_1997" "\0"
-    "Jouik_1961" "\0"
-    "Nouakchott_1965" "\0"
+    "D_Petrels_1972" "\0"
+    "D_Perroud_1950" "\0"
+    "D_Saint_Pierre_et_Miquelon_1950" "\0"
+    "D_MOP_1978" "\0"
+    "Reseau_de_Reference_des_Antilles_Francaises_1991" "\0"
+    "D_IGN53_Mare" "\0"
+    "D_ST84_Ile_des_Pins" "\0"
+    "D_ST71_Belep" "\0"
+    "D_NEA74_Noumea" "\0"
+    "D_RGNC_1991" "\0"
+    "D_Grand_Comoros" "\0"
+    "D_ITRF_1988" "\0"
+    "D_ITRF_1989" "\0"
+    "D_ITRF_1990" "\0"
+    "D_ITRF_1991" "\0"
+    "D_ITRF_1992" "\0"
+    "D_ITRF_1993" "\0"
+    "D_ITRF_1994" "\0"
+    "D_ITRF_1996" "\0"
+    "D_ITRF_1997" "\0"
+    "D_ITRF2000" "\0"
+    "D_Reykjavik_1900" "\0"
+    "D_Hjorsey_1955" "\0"
+    "D_ISN_1993" "\0"
+    "D_Helle_1954" "\0"
+    "D_LKS_1992" "\0"
+    "D_Porto_Santo_1995" "\0"
+    "D_Azores_Oriental_1995" "\0"
+    "D_Azores_Central_1995" "\0"
+    "D_Lisbon_1890" "\0"
+    "D_IKBD_92" "\0"
+    "D_European_1979" "\0"
+    "D_IGM_1995" "\0"
+    "D_Voirol_1879" "\0"
+    "D_Chatham_Islands_1971" "\0"
+    "D_Chatham_Islands_1979" "\0"
+    "D_SIRGAS_2000" "\0"
+    "D_Guam_1963" "\0"
+    "D_Vientiane_1982" "\0"
+    "D_Lao_1993" "\0"
+    "D_Lao_1997" "\0"
+    "D_Jouik_1961" "\0"
+    "D_Nouakchott_1965" "\0"
     "Mauritania_1999" "\0"
-    "Gulshan_303" "\0"
-    "Philippine_Reference_System_1992" "\0"
-    "Gan_1970" "\0"
-    "Gandajika" "\0"
-    "Marco_Geocentrico_Nacional_de_Referencia" "\0"
-    "Reseau_Geodesique_de_la_Polynesie_Francaise" "\0"
-    "Fatu_Iva_72" "\0"
-    "IGN63_Hiva_Oa" "\0"
-    "Tahiti_79" "\0"
-    "Moorea_87" "\0"
-    "Maupiti_83" "\0"
-    "Nakhl_e_Ghanem" "\0"
-    "Posiciones_Geodesicas_Argentinas_1994" "\0"
-    "Katanga_1955" "\0"
-    "Kasai_1953" "\0"
-    "IGC_1962_Arc_of_the_6th_Parallel_South" "\0"
-    "IGN_1962_Kerguelen" "\0"
-    "Le_Pouce_1934" "\0"
-    "IGN_Astro_1960" "\0"
-    "Institut_Geographique_du_Congo_Belge_1955" "\0"
-    "Missao_Hidrografico_Angola_y_Sao_Tome_1951" "\0"
-    "Mhast_onshore" "\0"
-    "Mhast_offshore" "\0"
-    "Egypt_Gulf_of_Suez_S_650_TL" "\0"
-    "Tern_Island_1961" "\0"
-    "Cocos_Islands_1965" "\0"
-    "Iwo_Jima_1945" "\0"
-    "Astro_DOS_71" "\0"
-    "Marcus_Island_1952" "\0"
-    "Ascension_Island_1958" "\0"
-    "Ayabelle_Lighthouse" "\0"
-    "Bellevue" "\0"
-    "Camp_Area_Astro" "\0"
-    "Phoenix_Islands_1966" "\0"
-    "Cape_Canaveral" "\0"
-    "Solomon_1968" "\0"
-    "Easter_Island_1967" "\0"
-    "Fiji_Geodetic_Datum_1986" "\0"
-    "Fiji_1956" "\0"
-    "South_Georgia_1968" "\0"
-    "Grand_Cayman_Geodetic_Datum_1959" "\0"
-    "Diego_Garcia_1969" "\0"
-    "Johnston_Island_1961" "\0"
-    "Sister_Islands_Geodetic_Datum_1961" "\0"
-    "Midway_1961" "\0"
-    "Pico_de_las_Nieves_1984" "\0"
-    "Pitcairn_1967" "\0"
-    "Santo_1965" "\0"
-    "Viti_Levu_1916" "\0"
-    "Marshall_Islands_1960" "\0"
-    "Wake_Island_1952" "\0"
-    "Tristan_1968" "\0"
-    "Kusaie_1951" "\0"
-    "Deception_Island" "\0"
-    "Geocentric_datum_of_Korea" "\0"
-    "Hong_Kong_1963" "\0"
-    "Hong_Kong_1963_67" "\0"
-    "Parametry_Zemli_1990" "\0"
-    "Faroe_Datum_1954" "\0"
-    "Geodetic_Datum_of_Malaysia_2000" "\0"
-    "Karbala_1979" "\0"
-    "Nahrwan_1934" "\0"
-    "Rauenberg_Datum_83" "\0"
-    "Potsdam_Datum_83" "\0"
-    "Greenland_1996" "\0"
-    "Vanua_Levu_1915" "\0"
-    "Reseau_Geodesique_de_Nouvelle_Caledonie_91_93" "\0"
-    "Kertau_RSO" "\0"
-    "Viti_Levu_1912" "\0"
-    "fk89" "\0"
-    "Libyan_Geodetic_Datum_2006" "\0"
-    "Datum_Geodesi_Nasional_1995" "\0"
-    "Vietnam_2000" "\0"
-    "SVY21" "\0"
-    "Jamaica_2001" "\0"
-    "NAD83_National_Spatial_Reference_System_2007" "\0"
-    "World_Geodetic_System_1966" "\0"
-    "Croatian_Terrestrial_Reference_System" "\0"
-    "Bermuda_2000" "\0"
-    "Pitcairn_2006" "\0"
-    "Ross_Sea_Region_Geodetic_Datum_2000" "\0"
-    "Slovenia_Geodetic_Datum_1996" "\0"
-    "CH1903_Bern" "\0"
-    "Bogota_1975_Bogota" "\0"
-    "Lisbon_1937_Lisbon" "\0"
-    "Makassar_Jakarta" "\0"
-    "Militar_Geographische_Institut_Ferro" "\0"
-    "Monte_Mario_Rome" "\0"
-    "Nouvelle_Triangulation_Francaise_Paris" "\0"
-    "Padang_1884_Jakarta" "\0"
-    "Reseau_National_Belge_1950_Brussels" "\0"
-    "Tananarive_1925_Paris" "\0"
-    "Voirol_1875_Paris" "\0"
-    "Batavia_Jakarta" "\0"
-    "Stockholm_1938_Stockholm" "\0"
-    "Greek_Athens" "\0"
-    "Carthage_Paris" "\0"
-    "NGO_1948_Oslo" "\0"
-    "System_of_the_Unified_Trigonometrical_Cadastral_Network_Ferro" "\0"
-    "Nord_Sahara_1959_Paris" "\0"
-    "Gunung_Segara_Jakarta" "\0"
-    "Voirol_1879_Paris" "\0"
-    "International_Terrestrial_Reference_Frame_2005" "\0"
-    "Ancienne_Triangulation_Francaise_Paris" "\0"
-    "Nord_de_Guerre_Paris" "\0"
-    "Madrid_1870_Madrid" "\0"
-    "Lisbon_1890_Lisbon" "\0"
+    "D_Gulshan_303" "\0"
+    "D_PRS_1992" "\0"
+    "D_Gan_1970" "\0"
+    "D_Gandajika" "\0"
+    "D_MAGNA_SIRGAS" "\0"
+    "D_RGPF" "\0"
+    "D_Fatu_Iva_72" "\0"
+    "D_IGN63_Hiva_Oa" "\0"
+    "D_Tahiti_79" "\0"
+    "D_Moorea_87" "\0"
+    "D_Maupiti_83" "\0"
+    "D_Nakhl_e_Ghanem" "\0"
+    "D_POSGAR_1994" "\0"
+    "D_Katanga_1955" "\0"
+    "D_Kasai_1953" "\0"
+    "D_IGC_1962_6th_Parallel_South" "\0"
+    "D_IGN_1962_Kerguelen" "\0"
+    "D_Le_Pouce_1934" "\0"
+    "D_IGN_Astro_1960" "\0"
+    "D_IGCB_1955" "\0"
+    "D_Mauritania_1999" "\0"
+    "D_Mhast_1951" "\0"
+    "D_Mhast_onshore" "\0"
+    "D_Mhast_offshore" "\0"
+    "D_Egypt_Gulf_of_Suez_S_650_TL" "\0"
+    "D_Tern_Island_1961" "\0"
+    "D_Cocos_Islands_1965" "\0"
+    "D_Iwo_Jima_1945" "\0"
+    "D_Astro_DOS_71" "\0"
+    "D_Marcus_Island_1952" "\0"
+    "D_Ascension_Island_1958" "\0"
+    "D_Ayabelle_Lighthouse" "\0"
+    "D_Bellevue" "\0"
+    "D_Camp_Area_Astro" "\0"
+    "D_Phoenix_Islands_1966" "\0"
+    "D_Cape_Canaveral" "\0"
+    "D_Solomon_1968" "\0"
+    "D_Easter_Island_1967" "\0"
+    "D_Fiji_1986" "\0"
+    "D_Fiji_1956" "\0"
+    "D_South_Georgia_1968" "\0"
+    "D_GCGD_1959" "\0"
+    "D_Diego_Garcia_1969" "\0"
+    "D_Johnston_Island_1961" "\0"
+    "D_SIGD_1961" "\0"
+    "D_Midway_1961" "\0"
+    "D_PN_1984" "\0"
+    "D_Pitcairn_1967" "\0"
+    "D_Santo_1965" "\0"
+    "D_Viti_Levu_1916" "\0"
+    "D_Marshall_Islands_1960" "\0"
+    "D_Wake_Island_1952" "\0"
+    "D_Tristan_1968" "\0"
+    "D_Kusaie_1951" "\0"
+    "D_Deception_Island" "\0"
+    "D_Korea_2000" "\0"
+    "D_Hong_Kong_1963" "\0"
+    "D_Hong_Kong_1963_67" "\0"
+    "D_PZ_90" "\0"
+    "D_FD_1954" "\0"
+    "D_GDM2000" "\0"
+    "D_Karbala_1979" "\0"
+    "D_Nahrwan_1934" "\0"
+    "D_RD_83" "\0"
+    "D_PD_83" "\0"
+    "D_GR_1996" "\0"
+    "D_Vanua_Levu_1915" "\0"
+    "D_RGNC91_93" "\0"
+    "D_ST87_Ouvea" "\0"
+    "D_Kertau_RSO" "\0"
+    "D_Viti_Levu_1912" "\0"
+    "D_fk_1989" "\0"
+    "D_LGD2006" "\0"
+    "D_DGN_1995" "\0"
+    "D_VN_2000" "\0"
+    "D_SVY_1921" "\0"
+    "D_JAD2001" "\0"
+    "D_North_American_1983_NSRS2007" "\0"
+    "D_WGS_1966" "\0"
+    "D_HTRS_1996" "\0"
+    "D_BDA2000" "\0"
+    "D_Pitcairn_2006" "\0"
+    "D_RSRGD2000" "\0"
+    "D_Slovenia_1996" "\0"
+    "D_Bern_1898_Bern" "\0"
+    "D_Bogota_1975_Bogota" "\0"
+    "D_Lisbon_Lisbon" "\0"
+    "D_Makassar_Jakarta" "\0"
+    "D_MGI_Ferro" "\0"
+    "D_Monte_Mario_Rome" "\0"
+    "D_NTF_Paris" "\0"
+    "D_Padang_Jakarta" "\0"
+    "D_BD50_Brussels" "\0"
+    "D_Tananarive_Paris" "\0"
+    "D_Voirol_1875_Paris" "\0"
+    "D_Batavia_Jakarta" "\0"
+    "D_RT38_Stockholm" "\0"
+    "D_Greek_Athens" "\0"
+    "D_Carthage_Paris" "\0"
+    "D_NGO_1948_Oslo" "\0"
+    "D_S_JTSK_Ferro" "\0"
+    "D_Nord_Sahara_1959_Paris" "\0"
+    "D_Segara_Jakarta" "\0"
+    "D_Voirol_1879_Paris" "\0"
+    "D_ITRF2005" "\0"
+    "D_ATF_Paris" "\0"
+    "D_NDG_Paris" "\0"
+    "D_Madrid_1870_Madrid" "\0"
+    "D_Lisbon_1890_Lisbon" "\0"
     "";
 
 static const qo_db_builtin_datum qo_obj_datum_data_tbl_list[] = {
     {0, 1024, 7004},
-    {21, 1025, 7050},
-    {39, 1026, 7019},
-    {57, 1029, 7019},
-    {91, 1031, 7004},
-    {100, 1032, 7019},
-    {110, 1033, 7019},
-    {143, 1034, 7019},
-    {174, 1035, 7019},
-    {205, 1036, 7019},
-    {239, 1037, 7022},
-    {253, 1038, 7019},
-    {304, 1041, 7019},
-    {340, 1042, 7019},
-    {354, 1043, 1024},
-    {365, 1044, 7022},
-    {374, 1045, 7024},
-    {386, 1046, 7022},
-    {395, 1047, 7019},
-    {444, 1048, 7004},
-    {455, 1052, 7004},
-    {514, 1053, 7015},
-    {535, 1055, 7004},
-    {600, 1056, 7019},
-    {640, 1057, 7019},
-    {673, 1058, 7019},
-    {704, 1060, 7019},
-    {721, 1061, 7019},
-    {768, 1062, 7030},
-    {806, 1063, 7019},
-    {842, 1064, 7019},
-    {880, 1065, 7030},
-    {896, 1066, 7019},
-    {947, 1067, 7019},
-    {954, 1068, 7030},
-    {967, 1069, 7019},
-    {983, 1070, 7008},
-    {999, 1071, 7007},
-    {1016, 1072, 7008},
-    {1034, 1073, 7019},
-    {1081, 1074, 7022},
-    {1101, 1075, 7050},
-    {1130, 1076, 7019},
-    {1167, 1077, 7024},
-    {1180, 1078, 7019},
-    {1203, 1081, 7004},
-    {1234, 1095, 7019},
-    {1260, 1100, 7019},
-    {1295, 1111, 7015},
-    {1306, 1112, 7030},
-    {1344, 1113, 7019},
-    {1415, 1114, 7030},
-    {1443, 1115, 7030},
-    {1476, 1116, 7019},
-    {1521, 1117, 7019},
-    {1566, 1118, 7019},
-    {1611, 1120, 7019},
-    {1627, 1128, 7019},
-    {1656, 1132, 7019},
-    {1685, 1133, 7019},
-    {1737, 1135, 7012},
-    {1747, 1136, 7022},
-    {1753, 1137, 7012},
-    {1771, 1138, 7012},
-    {1794, 1139, 7012},
-    {1801, 1141, 7019},
-    {1807, 1142, 7019},
-    {1415, 1143, 7019},
-    {1831, 1144, 7019},
-    {1443, 1145, 7019},
-    {1858, 1147, 7019},
-    {1892, 1152, 7030},
-    {1924, 1153, 7030},
-    {1956, 1154, 7030},
-    {1989, 1155, 7030},
-    {2022, 1156, 7030},
-    {2055, 1157, 7054},
-    {2079, 1158, 7054},
-    {2103, 1159, 1025},
-    {2142, 1160, 7019},
-    {2173, 1165, 7019},
-    {2220, 1166, 7030},
-    {2255, 1167, 7019},
-    {2285, 1168, 7019},
-    {2320, 1173, 7030},
-    {2337, 1174, 7019},
-    {2367, 1178, 7019},
-    {2409, 1179, 7019},
-    {2451, 1180, 7019},
-    {2493, 1181, 7019},
-    {2535, 1182, 7019},
-    {2577, 1183, 7019},
-    {2619, 1184, 7019},
-    {2661, 1185, 7019},
-    {2703, 1186, 7019},
-    {2745, 1187, 7019},
-    {2762, 1188, 1026},
-    {2779, 1189, 1026},
-    {2796, 1191, 7019},
-    {2802, 1192, 7019},
-    {2838, 1193, 7019},
-    {2882, 1194, 7019},
-    {2926, 1195, 7019},
-    {2970, 1196, 7019},
-    {3014, 1197, 7019},
-    {3058, 1198, 7019},
-    {3102, 1201, 7004},
-    {3165, 1204, 7019},
-    {3207, 1206, 7019},
-    {3249, 1207, 7022},
-    {3260, 1208, 7019},
-    {3286, 1209, 7019},
-    {3305, 1211, 7019},
-    {3332, 1212, 7019},
-    {3380, 1214, 7019},
-    {3418, 1217, 7012},
-    {3432, 1218, 7019},
-    {3471, 1220, 7019},
-    {3503, 1221, 7019},
-    {3539, 1223, 7019},
-    {3582, 1225, 7019},
-    {3592, 1227, 7019},
-    {3639, 1228, 7019},
-    {3686, 1229, 7019},
-    {3733, 1230, 7019},
-    {3780, 1231, 7019},
-    {3827, 1232, 7019},
-    {3874, 1233, 7019},
-    {3921, 1234, 7019},
-    {3968, 1235, 7019},
-    {4015, 1236, 7019},
-    {4062, 1237, 7019},
-    {4109, 1238, 7019},
-    {4156, 1239, 7019},
-    {4203, 1240, 7019},
-    {4250, 1241, 7019},
-    {4297, 1242, 7019},
-    {4344, 1243, 7019},
-    {4382, 1244, 7019},
-    {4388, 1245, 7019},
-    {4394, 1246, 7019},
-    {4400, 1247, 7019},
-    {4406, 1248, 7019},
-    {4412, 1249, 7019},
-    {4448, 1251, 7019},
-    {4477, 1252, 7019},
-    {4515, 1253, 7019},
-    {4553, 1254, 7019},
-    {4566, 1257, 7022},
-    {4576, 1258, 7022},
-    {4603, 1259, 7022},
-    {4628, 1263, 7019},
-    {4662, 1264, 7019},
-    {4695, 1266, 7019},
-    {4731, 1268, 7019},
-    {4785, 1271, 7019},
-    {4820, 1272, 7019},
-    {4826, 1273, 7019},
-    {4869, 1286, 7022},
-    {4893, 1289, 7019},
-    {4928, 1291, 7019},
-    {4972, 1293, 7030},
-    {5015, 1295, 7019},
-    {5043, 1304, 7019},
-    {5079, 1305, 7019},
-    {5095, 1308, 7019},
-    {5130, 1309, 7030},
-    {5163, 1310, 7019},
-    {5202, 1311, 7019},
-    {5236, 1312, 7019},
-    {5271, 1313, 7019},
-    {5307, 1314, 7019},
-    {5342, 1315, 7019},
-    {5380, 1317, 7019},
-    {5418, 1319, 7019},
-    {5455, 1320, 7019},
-    {5490, 1321, 7019},
-    {5525, 1322, 7019},
-    {5572, 1324, 7019},
-    {5607, 1327, 7019},
-    {5645, 6001, 7001},
-    {5688, 6002, 7002},
-    {5740, 6003, 7003},
-    {5792, 6004, 7004},
-    {5837, 6005, 7005},
-    {5886, 6006, 7046},
-    {5934, 6007, 7007},
-    {5979, 6008, 7008},
-    {6024, 6009, 7009},
-    {6078, 6010, 7010},
-    {6130, 6011, 7011},
-    {6179, 6012, 7012},
-    {6228, 6013, 7013},
-    {6277, 6014, 7014},
-    {6331, 6015, 7015},
-    {6393, 6016, 7016},
-    {6455, 6018, 7018},
-    {6510, 6019, 7019},
-    {6552, 6020, 7020},
-    {6598, 6021, 7021},
-    {6650, 6022, 7022},
-    {6702, 6024, 7024},
-    {6751, 6025, 7025},
-    {6791, 6027, 7027},
-    {6837, 6028, 7028},
-    {6882, 6029, 7029},
-    {6926, 6030, 7030},
-    {6966, 6031, 7031},
-    {7007, 6032, 7032},
-    {7047, 6033, 7033},
-    {7087, 6034, 7034},
-    {7132, 6035, 7035},
-    {7171, 6036, 7036},
-    {7213, 6041, 7041},
-    {7278, 6042, 7042},
-    {7335, 6043, 7043},
-    {7375, 6044, 7044},
-    {7437, 6045, 7045},
-    {7499, 6047, 7048},
-    {7547, 6052, 7052},
-    {7598, 6053, 7057},
-    {7656, 6054, 7058},
-    {7701, 6055, 7059},
-    {7729, 6120, 7004},
-    {7735, 6121, 7019},
-    {7772, 6122, 7041},
-    {7804, 6123, 7022},
-    {7841, 6124, 7004},
-    {7869, 6125, 7004},
-    {7877, 6126, 7019},
-    {7899, 6127, 7008},
-    {7904, 6128, 7008},
-    {7914, 6129, 7008},
-    {7927, 6130, 7030},
-    {7941, 6131, 7015},
-    {7953, 6132, 7012},
-    {7970, 6133, 7019},
-    {7983, 6134, 7012},
-    {8005, 6135, 7008},
-    {8018, 6136, 7008},
-    {8037, 6137, 7008},
-    {8052, 6138, 7008},
-    {8069, 6139, 7008},
-    {8081, 6140, 7019},
-    {8121, 6141, 7019},
-    {8133, 6142, 7012},
-    {8146, 6143, 7012},
-    {8159, 6144, 7015},
-    {8174, 6145, 7044},
-    {8189, 6146, 7045},
-    {8204, 6147, 7024},
-    {8215, 6148, 7030},
-    {8232, 6149, 7004},
-    {8232, 6150, 7004},
-    {8239, 6151, 7019},
-    {8279, 6152, 7019},
-    {8317, 6153, 7022},
-    {8328, 6154, 7022},
-    {8353, 6155, 7011},
-    {8365, 6156, 7004},
-    {8421, 6157, 7007},
-    {8434, 6158, 7022},
-    {8448, 6159, 7022},
-    {8475, 6160, 7022},
-    {8491, 6161, 7022},
-    {8510, 6162, 7004},
-    {8528, 6163, 7030},
-    {8565, 6164, 7024},
-    {8577, 6165, 7022},
-    {8584, 6166, 7030},
-    {8602, 6167, 7019},
-    {8634, 6168, 7029},
-    {8640, 6169, 7008},
-    {8660, 6170, 7019},
-    {8720, 6171, 7019},
-    {8755, 6172, 7019},
-    {8788, 6173, 7019},
-    {8797, 6174, 7029},
-    {8822, 6175, 7012},
-    {8840, 6176, 7019},
-    {8872, 6178, 7024},
-    {8888, 6179, 7024},
-    {8904, 6180, 7019},
-    {8917, 6181, 7022},
-    {8944, 6182, 7022},
-    {8975, 6183, 7022},
-    {9003, 6184, 7022},
-    {9032, 6185, 7022},
-    {9045, 6188, 7001},
-    {9055, 6189, 7019},
-    {9080, 6190, 7019},
-    {9118, 6191, 7024},
-    {9132, 6192, 7022},
-    {9144, 6193, 7011},
-    {9156, 6194, 7022},
-    {9168, 6195, 7022},
-    {9186, 6196, 7022},
-    {9202, 6197, 7012},
-    {9209, 6198, 7012},
-    {9218, 6199, 7022},
-    {9229, 6200, 7024},
-    {9242, 6201, 7012},
-    {9250, 6202, 7003},
-    {9281, 6203, 7003},
-    {9312, 6204, 7022},
-    {9328, 6205, 7024},
-    {9336, 6206, 7011},
-    {9343, 6207, 7022},
-    {9355, 6208, 7022},
-    {9361, 6209, 7013},
-    {9370, 6210, 7012},
-    {9379, 6211, 7004},
-    {9387, 6212, 7012},
-    {9401, 6213, 7011},
-    {9410, 6214, 7024},
-    {9423, 6215, 7022},
-    {9450, 6216, 7008},
-    {9463, 6218, 7022},
-    {9475, 6219, 7004},
-    {9488, 6220, 7012},
-    {9502, 6221, 7022},
-    {9518, 6222, 7013},
-    {9523, 6223, 7011},
-    {9532, 6224, 7022},
-    {9537, 6225, 7022},
-    {9560, 6226, 7011},
-    {9574, 6227, 7011},
-    {9586, 6228, 7011},
-    {9593, 6229, 7020},
-    {9604, 6230, 7022},
-    {9624, 6231, 7022},
-    {9644, 6232, 7012},
-    {9650, 6233, 7022},
-    {9202, 6234, 7011},
-    {9665, 6235, 7022},
-    {9682, 6236, 7022},
-    {9699, 6237, 7036},
-    {9720, 6238, 7021},
-    {9742, 6239, 7015},
-    {9754, 6240, 7015},
-    {9766, 6241, 7034},
-    {9779, 6242, 7008},
-    {9792, 6243, 7042},
-    {9807, 6244, 7015},
-    {9817, 6245, 7018},
-    {9829, 6246, 7012},
-    {9848, 6247, 7022},
-    {9857, 6248, 7022},
-    {9895, 6249, 7022},
-    {9900, 6250, 7012},
-    {9907, 6251, 7012},
-    {9920, 6252, 7011},
-    {9925, 6253, 7008},
-    {9936, 6254, 7022},
-    {9952, 6255, 7022},
-    {9964, 6256, 7012},
-    {9974, 6257, 7004},
-    {9983, 6258, 7019},
-    {10035, 6259, 7022},
-    {10048, 6260, 7012},
-    {10055, 6261, 7011},
-    {10064, 6262, 7004},
-    {10072, 6263, 7012},
-    {10078, 6264, 7022},
-    {10084, 6265, 7022},
-    {10096, 6266, 7011},
-    {10107, 6267, 7008},
-    {10133, 6268, 7009},
-    {10148, 6269, 7019},
-    {10174, 6270, 7012},
-    {10187, 6271, 7022},
-    {10201, 6272, 7022},
-    {10233, 6273, 7005},
-    {10242, 6274, 7022},
-    {10251, 6275, 7011},
-    {10284, 6276, 7025},
-    {10294, 6277, 7001},
-    {10332, 6278, 7001},
-    {10345, 6279, 7001},
-    {10356, 6280, 7004},
-    {10368, 6281, 7010},
-    {10383, 6282, 7011},
-    {10407, 6283, 7019},
-    {10442, 6284, 7024},
-    {10455, 6285, 7022},
-    {10466, 6286, 7020},
-    {10477, 6287, 7022},
-    {10484, 6288, 7022},
-    {10498, 6289, 7004},
-    {10509, 6291, 7036},
-    {10535, 6292, 7022},
-    {10552, 6293, 7046},
-    {10563, 6294, 7004},
-    {10570, 6295, 7004},
-    {10580, 6296, 7011},
-    {10586, 6297, 7022},
-    {10602, 6298, 7016},
-    {10616, 6299, 7002},
-    {10621, 6300, 7002},
-    {10644, 6301, 7004},
-    {10650, 6302, 7007},
-    {10664, 6303, 7020},
-    {10683, 6304, 7011},
-    {10695, 6306, 7004},
-    {10705, 6307, 7012},
-    {10722, 6308, 7004},
-    {10737, 6309, 7022},
-    {10744, 6310, 7011},
-    {10749, 6311, 7022},
-    {10758, 6312, 7004},
-    {10789, 6313, 7022},
-    {10816, 6314, 7004},
-    {10844, 6315, 7011},
-    {10857, 6316, 7022},
-    {10878, 6317, 7024},
-    {10899, 6318, 7030},
-    {10925, 6319, 7019},
-    {10940, 6322, 7043},
-    {10967, 6324, 7043},
-    {11002, 6326, 7030},
-    {11011, 6600, 7012},
-    {11025, 6601, 7012},
-    {11038, 6602, 7012},
-    {11052, 6603, 7012},
-    {11065, 6604, 7012},
-    {11081, 6605, 7012},
-    {11095, 6606, 7012},
-    {11109, 6607, 7012},
-    {11125, 6608, 7008},
-    {11156, 6609, 7008},
-    {11188, 6610, 7049},
-    {11198, 6611, 7022},
-    {11213, 6612, 7019},
-    {11242, 6613, 7004},
-    {11256, 6614, 7022},
-    {11282, 6615, 7022},
-    {11299, 6616, 7022},
-    {10509, 6618, 7050},
-    {11315, 6619, 7019},
-    {11324, 6620, 7012},
-    {11333, 6621, 7022},
-    {11346, 6622, 7022},
-    {11362, 6623, 7022},
-    {11391, 6624, 7019},
-    {11430, 6625, 7022},
-    {11446, 6626, 7022},
-    {11459, 6627, 7019},
-    {11496, 6628, 7022},
-    {11506, 6629, 7022},
-    {11515, 6630, 7022},
-    {11531, 6631, 7022},
-    {11539, 6632, 7022},
-    {11552, 6633, 7022},
-    {11564, 6634, 7022},
-    {11583, 6635, 7022},
-    {11594, 6636, 7022},
-    {11607, 6637, 7022},
-    {11636, 6638, 7008},
-    {11666, 6639, 7022},
-    {395, 6640, 7030},
-    {11672, 6641, 7022},
-    {11683, 6642, 7022},
-    {11701, 6643, 7022},
-    {11712, 6644, 7022},
-    {11725, 6645, 7022},
-    {11767, 6646, 7022},
-    {11781, 6647, 7019},
-    {11828, 6648, 7019},
-    {11875, 6649, 7019},
-    {11922, 6650, 7019},
-    {11969, 6651, 7019},
-    {12016, 6652, 7019},
-    {12063, 6653, 7019},
-    {12110, 6654, 7019},
-    {12157, 6655, 7019},
-    {12204, 6656, 7019},
-    {12251, 6657, 7051},
-    {12266, 6658, 7022},
-    {12279, 6659, 7019},
-    {12296, 6660, 7022},
-    {12307, 6661, 7019},
-    {12319, 6663, 7022},
-    {12336, 6664, 7022},
-    {12365, 6665, 7022},
-    {12393, 6666, 7004},
-    {12405, 6667, 7030},
-    {12437, 6668, 7022},
-    {12457, 6670, 7019},
-    {12492, 6671, 7011},
-    {12504, 6672, 7022},
-    {12531, 6673, 7022},
-    {12558, 6674, 7019},
-    {12615, 6675, 7008},
-    {12625, 6676, 7024},
-    {12640, 6677, 7024},
-    {12649, 6678, 7024},
-    {12673, 6679, 7012},
-    {12684, 6680, 7012},
-    {12700, 6681, 7012},
-    {12716, 6682, 7015},
-    {12728, 6683, 7008},
-    {12761, 6684, 7022},
-    {12770, 6685, 7022},
-    {12780, 6686, 7019},
-    {12821, 6687, 7019},
-    {12865, 6688, 7022},
-    {12877, 6689, 7022},
-    {12891, 6690, 7022},
-    {12901, 6691, 7022},
-    {12911, 6692, 7022},
-    {12922, 6693, 7030},
-    {12937, 6694, 7030},
-    {12975, 6695, 7008},
-    {12988, 6696, 7012},
-    {12999, 6697, 7012},
-    {13038, 6698, 7022},
-    {13057, 6699, 7012},
-    {13071, 6700, 7012},
-    {13086, 6701, 7012},
-    {12700, 6702, 7019},
-    {13128, 6703, 7012},
-    {13171, 6704, 7022},
-    {13185, 6705, 7022},
-    {13200, 6706, 7020},
-    {13228, 6707, 7022},
-    {13245, 6708, 7003},
-    {13264, 6709, 7022},
-    {13278, 6710, 7022},
-    {13291, 6711, 7022},
-    {13310, 6712, 7022},
-    {13332, 6713, 7012},
-    {13352, 6714, 7022},
-    {13361, 6715, 7022},
-    {13377, 6716, 7022},
-    {13398, 6717, 7008},
-    {13413, 6718, 7022},
-    {13426, 6719, 7022},
-    {13445, 6720, 7043},
-    {13470, 6721, 7022},
-    {13480, 6722, 7022},
-    {13499, 6723, 7008},
-    {13532, 6724, 7022},
-    {13550, 6725, 7022},
-    {13571, 6726, 7008},
-    {13606, 6727, 7022},
-    {13618, 6728, 7022},
-    {13642, 6729, 7022},
-    {13656, 6730, 7022},
-    {13667, 6731, 7012},
-    {13682, 6732, 7053},
-    {13704, 6733, 7022},
-    {13721, 6734, 7022},
-    {13734, 6735, 7022},
-    {13746, 6736, 7012},
-    {13763, 6737, 7019},
-    {13789, 6738, 7007},
-    {13804, 6739, 7022},
-    {13822, 6740, 7054},
-    {13843, 6741, 7022},
-    {13860, 6742, 7019},
-    {13892, 6743, 7012},
-    {13905, 6744, 7012},
-    {13918, 6745, 7004},
-    {13937, 6746, 7004},
-    {13954, 6747, 7019},
-    {13969, 6748, 7055},
-    {13985, 6749, 7019},
-    {11583, 6750, 7030},
-    {14031, 6751, 7056},
-    {14042, 6752, 7055},
-    {14057, 6753, 7022},
-    {14062, 6754, 7022},
-    {14089, 6755, 7030},
-    {14117, 6756, 7030},
-    {14130, 6757, 7030},
-    {14136, 6758, 7030},
-    {14149, 6759, 7019},
-    {14194, 6760, 7025},
-    {14221, 6761, 7019},
-    {14259, 6762, 7030},
-    {14272, 6763, 7030},
-    {14286, 6764, 7019},
-    {14322, 6765, 7019},
-    {14351, 6801, 7004},
-    {14363, 6802, 7022},
-    {14382, 6803, 7022},
-    {14401, 6804, 7004},
-    {14418, 6805, 7004},
-    {14455, 6806, 7022},
-    {14472, 6807, 7011},
-    {14511, 6808, 7004},
-    {14531, 6809, 7022},
-    {14567, 6810, 7022},
-    {14589, 6811, 7011},
-    {14607, 6813, 7004},
-    {14623, 6814, 7004},
-    {14648, 6815, 7004},
-    {14661, 6816, 7011},
-    {14676, 6817, 7005},
-    {14690, 6818, 7004},
-    {14752, 6819, 7012},
-    {14775, 6820, 7004},
-    {14797, 6821, 7011},
-    {14815, 6896, 7019},
-    {14862, 6901, 7027},
-    {14901, 6902, 7027},
-    {14922, 6903, 7028},
-    {14941, 6904, 7004},
+    {9, 1025, 7050},
+    {20, 1026, 7019},
+    {31, 1029, 7019},
+    {38, 1031, 7004},
+    {49, 1032, 7019},
+    {64, 1033, 7019},
+    {77, 1034, 7019},
+    {89, 1035, 7019},
+    {103, 1036, 7019},
+    {114, 1037, 7022},
+    {130, 1038, 7019},
+    {143, 1041, 7019},
+    {155, 1042, 7019},
+    {171, 1043, 1024},
+    {211, 1044, 7022},
+    {222, 1045, 7024},
+    {236, 1046, 7022},
+    {247, 1047, 7019},
+    {259, 1048, 7004},
+    {272, 1052, 7004},
+    {284, 1053, 7015},
+    {295, 1055, 7004},
+    {313, 1056, 7019},
+    {324, 1057, 7019},
+    {332, 1058, 7019},
+    {347, 1060, 7019},
+    {357, 1061, 7019},
+    {368, 1062, 7030},
+    {382, 1063, 7019},
+    {391, 1064, 7019},
+    {411, 1065, 7030},
+    {421, 1066, 7019},
+    {437, 1067, 7019},
+    {449, 1068, 7030},
+    {464, 1069, 7019},
+    {482, 1070, 7008},
+    {500, 1071, 7007},
+    {519, 1072, 7008},
+    {539, 1073, 7019},
+    {551, 1074, 7022},
+    {573, 1075, 7050},
+    {598, 1076, 7019},
+    {609, 1077, 7024},
+    {620, 1078, 7019},
+    {630, 1081, 7004},
+    {639, 1095, 7019},
+    {649, 1100, 7019},
+    {661, 1111, 7015},
+    {674, 1112, 7030},
+    {686, 1113, 7019},
+    {700, 1114, 7030},
+    {711, 1115, 7030},
+    {722, 1116, 7019},
+    {749, 1117, 7019},
+    {776, 1118, 7019},
+    {803, 1120, 7019},
+    {821, 1128, 7019},
+    {831, 1132, 7019},
+    {841, 1133, 7019},
+    {870, 1135, 7012},
+    {882, 1136, 7022},
+    {890, 1137, 7012},
+    {910, 1138, 7012},
+    {935, 1139, 7012},
+    {944, 1141, 7019},
+    {955, 1142, 7019},
+    {979, 1143, 7019},
+    {1007, 1144, 7019},
+    {1034, 1145, 7019},
+    {1067, 1147, 7019},
+    {1079, 1152, 7030},
+    {1093, 1153, 7030},
+    {1107, 1154, 7030},
+    {1122, 1155, 7030},
+    {1137, 1156, 7030},
+    {1152, 1157, 7054},
+    {1163, 1158, 7054},
+    {1174, 1159, 1025},
+    {1185, 1160, 7019},
+    {1195, 1165, 7019},
+    {1206, 1166, 7030},
+    {1223, 1167, 7019},
+    {1233, 1168, 7019},
+    {1243, 1173, 7030},
+    {1262, 1174, 7019},
+    {1273, 1178, 7019},
+    {1285, 1179, 7019},
+    {1297, 1180, 7019},
+    {1309, 1181, 7019},
+    {1321, 1182, 7019},
+    {1333, 1183, 7019},
+    {1345, 1184, 7019},
+    {1357, 1185, 7019},
+    {1369, 1186, 7019},
+    {1380, 1187, 7019},
+    {1390, 1188, 1026},
+    {1409, 1189, 1026},
+    {1428, 1191, 7019},
+    {1439, 1192, 7019},
+    {1468, 1193, 7019},
+    {1484, 1194, 7019},
+    {1500, 1195, 7019},
+    {1516, 1196, 7019},
+    {1532, 1197, 7019},
+    {1548, 1198, 7019},
+    {1564, 1201, 7004},
+    {1580, 1204, 7019},
+    {1591, 1206, 7019},
+    {1602, 1207, 7022},
+    {1615, 1208, 7019},
+    {1628, 1209, 7019},
+    {1652, 1211, 7019},
+    {1678, 1212, 7019},
+    {1715, 1214, 7019},
+    {1728, 1217, 7012},
+    {1744, 1218, 7019},
+    {1756, 1220, 7019},
+    {1768, 1221, 7019},
+    {1797, 1223, 7019},
+    {1809, 1225, 7019},
+    {1821, 1227, 7019},
+    {1843, 1228, 7019},
+    {1865, 1229, 7019},
+    {1887, 1230, 7019},
+    {1909, 1231, 7019},
+    {1931, 1232, 7019},
+    {1953, 1233, 7019},
+    {1975, 1234, 7019},
+    {1997, 1235, 7019},
+    {2019, 1236, 7019},
+    {2041, 1237, 7019},
+    {2063, 1238, 7019},
+    {2085, 1239, 7019},
+    {2107, 1240, 7019},
+    {2129, 1241, 7019},
+    {2151, 1242, 7019},
+    {2173, 1243, 7019},
+    {2193, 1244, 7019},
+    {2204, 1245, 7019},
+    {2215, 1246, 7019},
+    {2226, 1247, 7019},
+    {2237, 1248, 7019},
+    {2248, 1249, 7019},
+    {2277, 1251, 7019},
+    {2294, 1252, 7019},
+    {2314, 1253, 7019},
+    {2334, 1254, 7019},
+    {2349, 1257, 7022},
+    {2361, 1258, 7022},
+    {2367, 1259, 7022},
+    {2373, 1263, 7019},
+    {2385, 1264, 7019},
+    {2395, 1266, 7019},
+    {2408, 1268, 7019},
+    {2420, 1271, 7019},
+    {2432, 1272, 7019},
+    {2443, 1273, 7019},
+    {2463, 1286, 7022},
+    {2473, 1289, 7019},
+    {2485, 1291, 7019},
+    {2496, 1293, 7030},
+    {2507, 1295, 7019},
+    {2519, 1304, 7019},
+    {2531, 1305, 7019},
+    {2545, 1308, 7019},
+    {2557, 1309, 7030},
+    {2572, 1310, 7019},
+    {2588, 1311, 7019},
+    {2599, 1312, 7019},
+    {2610, 1313, 7019},
+    {2622, 1314, 7019},
+    {2634, 1315, 7019},
+    {2649, 1317, 7019},
+    {2664, 1319, 7019},
+    {2678, 1320, 7019},
+    {2690, 1321, 7019},
+    {2702, 1322, 7019},
+    {2713, 1324, 7019},
+    {2725, 1327, 7019},
+    {2745, 6001, 7001},
+    {2796, 6002, 7002},
+    {2856, 6003, 7003},
+    {2916, 6004, 7004},
+    {2969, 6005, 7005},
+    {3026, 6006, 7046},
+    {3082, 6007, 7007},
+    {3135, 6008, 7008},
+    {3188, 6009, 7009},
+    {3250, 6010, 7010},
+    {3310, 6011, 7011},
+    {3367, 6012, 7012},
+    {3424, 6013, 7013},
+    {3481, 6014, 7014},
+    {3543, 6015, 7015},
+    {3613, 6016, 7016},
+    {3683, 6018, 7018},
+    {3746, 6019, 7019},
+    {3796, 6020, 7020},
+    {3850, 6021, 7021},
+    {3910, 6022, 7022},
+    {3970, 6024, 7024},
+    {4027, 6025, 7025},
+    {4075, 6027, 7027},
+    {4129, 6028, 7028},
+    {4182, 6029, 7029},
+    {4234, 6030, 7030},
+    {4282, 6031, 7031},
+    {4331, 6032, 7032},
+    {4379, 6033, 7033},
+    {4427, 6034, 7034},
+    {4480, 6035, 7035},
+    {4527, 6036, 7036},
+    {4577, 6041, 7041},
+    {4650, 6042, 7042},
+    {4715, 6043, 7043},
+    {4763, 6044, 7044},
+    {4833, 6045, 7045},
+    {4903, 6047, 7048},
+    {4963, 6052, 7052},
+    {5026, 6053, 7057},
+    {5096, 6054, 7058},
+    {5153, 6055, 7059},
+    {5181, 6120, 7004},
+    {5189, 6121, 7019},
+    {5201, 6122, 7041},
+    {5212, 6123, 7022},
+    {5218, 6124, 7004},
+    {5228, 6125, 7004},
+    {5238, 6126, 7019},
+    {5249, 6127, 7008},
+    {5256, 6128, 7008},
+    {5268, 6129, 7008},
+    {5283, 6130, 7030},
+    {5292, 6131, 7015},
+    {5306, 6132, 7012},
+    {5316, 6133, 7019},
+    {5327, 6134, 7012},
+    {5338, 6135, 7008},
+    {5353, 6136, 7008},
+    {5374, 6137, 7008},
+    {5391, 6138, 7008},
+    {5410, 6139, 7008},
+    {5424, 6140, 7019},
+    {5451, 6141, 7019},
+    {5465, 6142, 7012},
+    {5480, 6143, 7012},
+    {5495, 6144, 7015},
+    {5512, 6145, 7044},
+    {5529, 6146, 7045},
+    {5546, 6147, 7024},
+    {5559, 6148, 7030},
+    {5581, 6149, 7004},
+    {5590, 6150, 7004},
+    {5600, 6151, 7019},
+    {5613, 6152, 7019},
+    {5640, 6153, 7022},
+    {5653, 6154, 7022},
+    {5674, 6155, 7011},
+    {5688, 6156, 7004},
+    {5697, 6157, 7007},
+    {5712, 6158, 7022},
+    {5728, 6159, 7022},
+    {5739, 6160, 7022},
+    {5757, 6161, 7022},
+    {5778, 6162, 7004},
+    {5792, 6163, 7030},
+    {5806, 6164, 7024},
+    {5820, 6165, 7022},
+    {5829, 6166, 7030},
+    {5843, 6167, 7019},
+    {5854, 6168, 7029},
+    {5862, 6169, 7008},
+    {5884, 6170, 7019},
+    {5898, 6171, 7019},
+    {5909, 6172, 7019},
+    {5918, 6173, 7019},
+    {5932, 6174, 7029},
+    {5952, 6175, 7012},
+    {5972, 6176, 7019},
+    {5995, 6178, 7024},
+    {6013, 6179, 7024},
+    {6031, 6180, 7019},
+    {6042, 6181, 7022},
+    {6050, 6182, 7022},
+    {6075, 6183, 7022},
+    {6097, 6184, 7022},
+    {6120, 6185, 7022},
+    {6135, 6188, 7001},
+    {6147, 6189, 7019},
+    {6156, 6190, 7019},
+    {6170, 6191, 7024},
+    {6186, 6192, 7022},
+    {6200, 6193, 7011},
+    {6214, 6194, 7022},
+    {6228, 6195, 7022},
+    {6248, 6196, 7022},
+    {6266, 6197, 7012},
+    {6275, 6198, 7012},
+    {6286, 6199, 7022},
+    {6299, 6200, 7024},
+    {6314, 6201, 7012},
+    {6324, 6202, 7003},
+    {6342, 6203, 7003},
+    {6360, 6204, 7022},
+    {6373, 6205, 7024},
+    {6383, 6206, 7011},
+    {6392, 6207, 7022},
+    {6401, 6208, 7022},
+    {6409, 6209, 7013},
+    {6420, 6210, 7012},
+    {6431, 6211, 7004},
+    {6441, 6212, 7012},
+    {6457, 6213, 7011},
+    {6468, 6214, 7024},
+    {6483, 6215, 7022},
+    {6496, 6216, 7008},
+    {6511, 6218, 7022},
+    {6525, 6219, 7004},
+    {6540, 6220, 7012},
+    {6556, 6221, 7022},
+    {6574, 6222, 7013},
+    {6581, 6223, 7011},
+    {6592, 6224, 7022},
+    {6599, 6225, 7022},
+    {6624, 6226, 7011},
+    {6640, 6227, 7011},
+    {6654, 6228, 7011},
+    {6663, 6229, 7020},
+    {6676, 6230, 7022},
+    {6692, 6231, 7022},
+    {6708, 6232, 7012},
+    {6716, 6233, 7022},
+    {6733, 6234, 7011},
+    {6740, 6235, 7022},
+    {6759, 6236, 7022},
+    {6778, 6237, 7036},
+    {6795, 6238, 7021},
+    {6805, 6239, 7015},
+    {6819, 6240, 7015},
+    {6833, 6241, 7034},
+    {6848, 6242, 7008},
+    {6859, 6243, 7042},
+    {6876, 6244, 7015},
+    {6888, 6245, 7018},
+    {6902, 6246, 7012},
+    {6908, 6247, 7022},
+    {6919, 6248, 7022},
+    {6931, 6249, 7022},
+    {6938, 6250, 7012},
+    {6947, 6251, 7012},
+    {6962, 6252, 7011},
+    {6969, 6253, 7008},
+    {6982, 6254, 7022},
+    {7000, 6255, 7022},
+    {7014, 6256, 7012},
+    {7026, 6257, 7004},
+    {7037, 6258, 7019},
+    {7049, 6259, 7022},
+    {7064, 6260, 7012},
+    {7073, 6261, 7011},
+    {7084, 6262, 7004},
+    {7094, 6263, 7012},
+    {7102, 6264, 7022},
+    {7110, 6265, 7022},
+    {7124, 6266, 7011},
+    {7137, 6267, 7008},
+    {7159, 6268, 7009},
+    {7176, 6269, 7019},
+    {7198, 6270, 7012},
+    {7213, 6271, 7022},
+    {7229, 6272, 7022},
+    {7248, 6273, 7005},
+    {7259, 6274, 7022},
+    {7270, 6275, 7011},
+    {7276, 6276, 7025},
+    {7288, 6277, 7001},
+    {7300, 6278, 7001},
+    {7312, 6279, 7001},
+    {7323, 6280, 7004},
+    {7332, 6281, 7010},
+    {7349, 6282, 7011},
+    {7364, 6283, 7019},
+    {7375, 6284, 7024},
+    {7390, 6285, 7022},
+    {7403, 6286, 7020},
+    {7416, 6287, 7022},
+    {7425, 6288, 7022},
+    {7441, 6289, 7004},
+    {7454, 6291, 7036},
+    {7480, 6292, 7022},
+    {7499, 6293, 7046},
+    {7512, 6294, 7004},
+    {7521, 6295, 7004},
+    {7533, 6296, 7011},
+    {7541, 6297, 7022},
+    {7554, 6298, 7016},
+    {7570, 6299, 7002},
+    {7577, 6300, 7002},
+    {7584, 6301, 7004},
+    {7592, 6302, 7007},
+    {7608, 6303, 7020},
+    {7618, 6304, 7011},
+    {7632, 6306, 7004},
+    {7644, 6307, 7012},
+    {7663, 6308, 7004},
+    {7673, 6309, 7022},
+    {7682, 6310, 7011},
+    {7689, 6311, 7022},
+    {7700, 6312, 7004},
+    {7706, 6313, 7022},
+    {7719, 6314, 7004},
+    {7749, 6315, 7011},
+    {7764, 6316, 7022},
+    {7787, 6317, 7024},
+    {7810, 6318, 7030},
+    {7816, 6319, 7019},
+    {7825, 6322, 7043},
+    {7836, 6324, 7043},
+    {7847, 6326, 7030},
+    {7858, 6600, 7012},
+    {7874, 6601, 7012},
+    {7889, 6602, 7012},
+    {7905, 6603, 7012},
+    {7920, 6604, 7012},
+    {7938, 6605, 7012},
+    {7954, 6606, 7012},
+    {7970, 6607, 7012},
+    {7988, 6608, 7008},
+    {8013, 6609, 7008},
+    {8041, 6610, 7049},
+    {8053, 6611, 7022},
+    {8070, 6612, 7019},
+    {8080, 6613, 7004},
+    {8089, 6614, 7022},
+    {8100, 6615, 7022},
+    {8114, 6616, 7022},
+    {8132, 6618, 7050},
+    {8154, 6619, 7019},
+    {8168, 6620, 7012},
+    {8179, 6621, 7022},
+    {8194, 6622, 7022},
+    {8212, 6623, 7022},
+    {8223, 6624, 7019},
+    {8235, 6625, 7022},
+    {8253, 6626, 7022},
+    {8268, 6627, 7019},
+    {8279, 6628, 7022},
+    {8291, 6629, 7022},
+    {8302, 6630, 7022},
+    {8320, 6631, 7022},
+    {8330, 6632, 7022},
+    {8345, 6633, 7022},
+    {8359, 6634, 7022},
+    {8380, 6635, 7022},
+    {8391, 6636, 7022},
+    {8406, 6637, 7022},
+    {8421, 6638, 7008},
+    {8453, 6639, 7022},
+    {8464, 6640, 7030},
+    {8513, 6641, 7022},
+    {8526, 6642, 7022},
+    {8546, 6643, 7022},
+    {8559, 6644, 7022},
+    {8574, 6645, 7022},
+    {8586, 6646, 7022},
+    {8602, 6647, 7019},
+    {8614, 6648, 7019},
+    {8626, 6649, 7019},
+    {8638, 6650, 7019},
+    {8650, 6651, 7019},
+    {8662, 6652, 7019},
+    {8674, 6653, 7019},
+    {8686, 6654, 7019},
+    {8698, 6655, 7019},
+    {8710, 6656, 7019},
+    {8721, 6657, 7051},
+    {8738, 6658, 7022},
+    {8753, 6659, 7019},
+    {8764, 6660, 7022},
+    {8777, 6661, 7019},
+    {8788, 6663, 7022},
+    {8807, 6664, 7022},
+    {8830, 6665, 7022},
+    {8852, 6666, 7004},
+    {8866, 6667, 7030},
+    {8876, 6668, 7022},
+    {8892, 6670, 7019},
+    {8903, 6671, 7011},
+    {8917, 6672, 7022},
+    {8940, 6673, 7022},
+    {8963, 6674, 7019},
+    {8977, 6675, 7008},
+    {8989, 6676, 7024},
+    {9006, 6677, 7024},
+    {9017, 6678, 7024},
+    {9028, 6679, 7012},
+    {9041, 6680, 7012},
+    {9059, 6681, 7012},
+    {9075, 6682, 7015},
+    {9089, 6683, 7008},
+    {9100, 6684, 7022},
+    {9111, 6685, 7022},
+    {9123, 6686, 7019},
+    {9138, 6687, 7019},
+    {9145, 6688, 7022},
+    {9159, 6689, 7022},
+    {9175, 6690, 7022},
+    {9187, 6691, 7022},
+    {9199, 6692, 7022},
+    {9212, 6693, 7030},
+    {9229, 6694, 7030},
+    {9243, 6695, 7008},
+    {9258, 6696, 7012},
+    {9271, 6697, 7012},
+    {9301, 6698, 7022},
+    {9322, 6699, 7012},
+    {9338, 6700, 7012},
+    {9355, 6701, 7012},
+    {9367, 6702, 7019},
+    {9385, 6703, 7012},
+    {9398, 6704, 7022},
+    {9414, 6705, 7022},
+    {9431, 6706, 7020},
+    {9461, 6707, 7022},
+    {9480, 6708, 7003},
+    {9501, 6709, 7022},
+    {9517, 6710, 7022},
+    {9532, 6711, 7022},
+    {9553, 6712, 7022},
+    {9577, 6713, 7012},
+    {9599, 6714, 7022},
+    {9610, 6715, 7022},
+    {9628, 6716, 7022},
+    {9651, 6717, 7008},
+    {9668, 6718, 7022},
+    {9683, 6719, 7022},
+    {9704, 6720, 7043},
+    {9716, 6721, 7022},
+    {9728, 6722, 7022},
+    {9749, 6723, 7008},
+    {9761, 6724, 7022},
+    {9781, 6725, 7022},
+    {9804, 6726, 7008},
+    {9816, 6727, 7022},
+    {9830, 6728, 7022},
+    {9840, 6729, 7022},
+    {9856, 6730, 7022},
+    {9869, 6731, 7012},
+    {9886, 6732, 7053},
+    {9910, 6733, 7022},
+    {9929, 6734, 7022},
+    {9944, 6735, 7022},
+    {9958, 6736, 7012},
+    {9977, 6737, 7019},
+    {9990, 6738, 7007},
+    {10007, 6739, 7022},
+    {10027, 6740, 7054},
+    {10035, 6741, 7022},
+    {10045, 6742, 7019},
+    {10055, 6743, 7012},
+    {10070, 6744, 7012},
+    {10085, 6745, 7004},
+    {10093, 6746, 7004},
+    {10101, 6747, 7019},
+    {10111, 6748, 7055},
+    {10129, 6749, 7019},
+    {10141, 6750, 7030},
+    {10154, 6751, 7056},
+    {10167, 6752, 7055},
+    {10184, 6753, 7022},
+    {10194, 6754, 7022},
+    {10204, 6755, 7030},
+    {10215, 6756, 7030},
+    {10225, 6757, 7030},
+    {10236, 6758, 7030},
+    {10246, 6759, 7019},
+    {10277, 6760, 7025},
+    {10288, 6761, 7019},
+    {10300, 6762, 7030},
+    {10310, 6763, 7030},
+    {10326, 6764, 7019},
+    {10338, 6765, 7019},
+    {10354, 6801, 7004},
+    {10371, 6802, 7022},
+    {10392, 6803, 7022},
+    {10408, 6804, 7004},
+    {10427, 6805, 7004},
+    {10439, 6806, 7022},
+    {10458, 6807, 7011},
+    {10470, 6808, 7004},
+    {10487, 6809, 7022},
+    {10503, 6810, 7022},
+    {10522, 6811, 7011},
+    {10542, 6813, 7004},
+    {10560, 6814, 7004},
+    {10577, 6815, 7004},
+    {10592, 6816, 7011},
+    {10609, 6817, 7005},
+    {10625, 6818, 7004},
+    {10640, 6819, 7012},
+    {10665, 6820, 7004},
+    {10682, 6821, 7011},
+    {10702, 6896, 7019},
+    {10713, 6901, 7027},
+    {10725, 6902, 7027},
+    {10737, 6903, 7028},
+    {10758, 6904, 7004},
 };
 const qo_db_builtin_tbl qo_obj_datum_data_tbl = {qo_obj_datum_data_tbl_list, 608, sizeof(qo_db_builtin_datum), nullptr, 0, qo_obj_datum_data_tbl_strings};
 
@@ -1292,18 +1299,17 @@ const qo_db_builtin_tbl qo_obj_datum_deprecated_tbl = {qo_obj_datum_deprecated_t
 
 const char qo_obj_datum_defstring_tbl_strings[] =
     "QO_DAT_ABIDJAN_1987" "\0"
-    "QO_DAT_ABINVA96_2020_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_ABINVA96_2020_IRF" "\0"
     "QO_DAT_ACCRA" "\0"
     "QO_DAT_ADEN_1925" "\0"
     "QO_DAT_ADINDAN" "\0"
     "QO_DAT_AFGOOYE" "\0"
     "QO_DAT_AGADEZ" "\0"
-    "QO_DAT_AIN_EL_ABD_1970" "\0"
+    "QO_DAT_AIN_EL_ABD" "\0"
     "QO_DAT_ALBANIAN_1987" "\0"
     "QO_DAT_AMERICAN_SAMOA_1962" "\0"
     "QO_DAT_AMERSFOORT" "\0"
     "QO_DAT_AMMASSALIK_1958" "\0"
-    "QO_DAT_ANCIENNE_TRIANGULATION_FRANCAISE_PARIS" "\0"
     "QO_DAT_ANGUILLA_1957" "\0"
     "QO_DAT_ANTIGUA_1943" "\0"
     "QO_DAT_ARATU" "\0"
@@ -1311,35 +1317,38 @@ const char qo_obj_datum_defstring_tbl_strings[] =
     "QO_DAT_ARC_1960" "\0"
     "QO_DAT_ASCENSION_ISLAND_1958" "\0"
     "QO_DAT_ASTRO_DOS_71" "\0"
-    "QO_DAT_AUSTRALIAN_ANTARCTIC_DATUM_1998" "\0"
-    "QO_DAT_AUSTRALIAN_GEODETIC_DATUM_1966" "\0"
-    "QO_DAT_AUSTRALIAN_GEODETIC_DATUM_1984" "\0"
-    "QO_DAT_AUSTRALIAN_TERRESTRIAL_REFERENCE_FRAME_2014" "\0"
-    "QO_DAT_AUTONOMOUS_REGIONS_OF_PORTUGAL_2008" "\0"
-    "QO_DAT_AVERAGE_TERRESTRIAL_SYSTEM_1977" "\0"
+    "QO_DAT_ATF_PARIS" "\0"
+    "QO_DAT_ATRF2014" "\0"
+    "QO_DAT_ATS_1977" "\0"
+    "QO_DAT_AUSTRALIAN_1966" "\0"
+    "QO_DAT_AUSTRALIAN_1984" "\0"
+    "QO_DAT_AUSTRALIAN_ANTARCTIC" "\0"
     "QO_DAT_AYABELLE_LIGHTHOUSE" "\0"
-    "QO_DAT_AZORES_CENTRAL_ISLANDS_1948" "\0"
-    "QO_DAT_AZORES_CENTRAL_ISLANDS_1995" "\0"
-    "QO_DAT_AZORES_OCCIDENTAL_ISLANDS_1939" "\0"
-    "QO_DAT_AZORES_ORIENTAL_ISLANDS_1940" "\0"
-    "QO_DAT_AZORES_ORIENTAL_ISLANDS_1995" "\0"
+    "QO_DAT_AZORES_CENTRAL_1948" "\0"
+    "QO_DAT_AZORES_CENTRAL_1995" "\0"
+    "QO_DAT_AZORES_OCCIDENTAL_1939" "\0"
+    "QO_DAT_AZORES_ORIENTAL_1940" "\0"
+    "QO_DAT_AZORES_ORIENTAL_1995" "\0"
     "QO_DAT_BARBADOS_1938" "\0"
     "QO_DAT_BATAVIA" "\0"
     "QO_DAT_BATAVIA_JAKARTA" "\0"
+    "QO_DAT_BD50_BRUSSELS" "\0"
+    "QO_DAT_BDA2000" "\0"
     "QO_DAT_BEDUARAM" "\0"
     "QO_DAT_BEIJING_1954" "\0"
     "QO_DAT_BEKAA_VALLEY_1920" "\0"
+    "QO_DAT_BELGE_1950" "\0"
+    "QO_DAT_BELGE_1972" "\0"
     "QO_DAT_BELLEVUE" "\0"
     "QO_DAT_BERMUDA_1957" "\0"
-    "QO_DAT_BERMUDA_2000" "\0"
+    "QO_DAT_BERN_1898_BERN" "\0"
     "QO_DAT_BERN_1938" "\0"
-    "QO_DAT_BHUTAN_NATIONAL_GEODETIC_DATUM" "\0"
+    "QO_DAT_BGS2005" "\0"
     "QO_DAT_BIOKO" "\0"
     "QO_DAT_BISSAU" "\0"
     "QO_DAT_BOGOTA_1975" "\0"
     "QO_DAT_BOGOTA_1975_BOGOTA" "\0"
     "QO_DAT_BUKIT_RIMPAH" "\0"
-    "QO_DAT_BULGARIA_GEODETIC_SYSTEM_2005" "\0"
     "QO_DAT_CADASTRE_1997" "\0"
     "QO_DAT_CAMACUPA_1948" "\0"
     "QO_DAT_CAMACUPA_2015" "\0"
@@ -1349,106 +1358,103 @@ const char qo_obj_datum_defstring_tbl_strings[] =
     "QO_DAT_CAPE_CANAVERAL" "\0"
     "QO_DAT_CARTHAGE" "\0"
     "QO_DAT_CARTHAGE_PARIS" "\0"
-    "QO_DAT_CAYMAN_ISLANDS_GEODETIC_DATUM_2011" "\0"
-    "QO_DAT_CENTRE_SPATIAL_GUYANAIS_1967" "\0"
+    "QO_DAT_CGRS_1993" "\0"
     "QO_DAT_CH1903" "\0"
-    "QO_DAT_CH1903_BERN" "\0"
-    "QO_DAT_CHATHAM_ISLANDS_DATUM_1971" "\0"
-    "QO_DAT_CHATHAM_ISLANDS_DATUM_1979" "\0"
-    "QO_DAT_CHINA_2000" "\0"
+    "QO_DAT_CH1903+" "\0"
+    "QO_DAT_CHATHAM_ISLANDS_1971" "\0"
+    "QO_DAT_CHATHAM_ISLANDS_1979" "\0"
+    "QO_DAT_CHINA_GEODETIC_COORDINATE_SYSTEM_2000" "\0"
     "QO_DAT_CHOS_MALAL_1914" "\0"
+    "QO_DAT_CHTRS_1995" "\0"
     "QO_DAT_CHUA" "\0"
+    "QO_DAT_CIGD_2011" "\0"
     "QO_DAT_COCOS_ISLANDS_1965" "\0"
     "QO_DAT_COMBANI_1950" "\0"
     "QO_DAT_CONAKRY_1905" "\0"
-    "QO_DAT_CONGO_1960_POINTE_NOIRE" "\0"
     "QO_DAT_CORREGO_ALEGRE_1961" "\0"
     "QO_DAT_CORREGO_ALEGRE_1970_72" "\0"
-    "QO_DAT_COSTA_RICA_2005" "\0"
     "QO_DAT_COTE_D_IVOIRE" "\0"
-    "QO_DAT_CROATIAN_TERRESTRIAL_REFERENCE_SYSTEM" "\0"
+    "QO_DAT_CR_2005" "\0"
     "QO_DAT_CR_SIRGAS" "\0"
-    "QO_DAT_CYPRUS_GEODETIC_REFERENCE_SYSTEM_1993" "\0"
+    "QO_DAT_CSG_1967" "\0"
     "QO_DAT_DABOLA_1981" "\0"
     "QO_DAT_DATUM_73" "\0"
-    "QO_DAT_DATUM_GEODESI_NASIONAL_1995" "\0"
+    "QO_DAT_DB_REF" "\0"
     "QO_DAT_DEALUL_PISCULUI_1930" "\0"
     "QO_DAT_DEALUL_PISCULUI_1970" "\0"
     "QO_DAT_DECEPTION_ISLAND" "\0"
     "QO_DAT_DEIR_EZ_ZOR" "\0"
-    "QO_DAT_DEUTSCHE_BAHN_REFERENCE_SYSTEM" "\0"
     "QO_DAT_DEUTSCHES_HAUPTDREIECKSNETZ" "\0"
+    "QO_DAT_DGN_1995" "\0"
     "QO_DAT_DIEGO_GARCIA_1969" "\0"
     "QO_DAT_DOMINICA_1945" "\0"
     "QO_DAT_DOUALA" "\0"
     "QO_DAT_DOUALA_1948" "\0"
+    "QO_DAT_DRUKREF_2003" "\0"
     "QO_DAT_EASTER_ISLAND_1967" "\0"
-    "QO_DAT_EBBWV14_INTERMEDIATE_REFERENCE_FRAME" "\0"
-    "QO_DAT_ECML14_NB_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_EBBWV14_IRF" "\0"
+    "QO_DAT_ECML14_NB_IRF" "\0"
     "QO_DAT_EGYPT_1907" "\0"
     "QO_DAT_EGYPT_1930" "\0"
     "QO_DAT_EGYPT_GULF_OF_SUEZ_S_650_TL" "\0"
-    "QO_DAT_EOS21_INTERMEDIATE_REFERENCE_FRAME" "\0"
-    "QO_DAT_ESTONIA_1992" "\0"
-    "QO_DAT_ESTONIA_1997" "\0"
-    "QO_DAT_ETRF2000_POLAND" "\0"
-    "QO_DAT_EUROPEAN_DATUM_1950" "\0"
-    "QO_DAT_EUROPEAN_DATUM_1950_1977" "\0"
-    "QO_DAT_EUROPEAN_DATUM_1979" "\0"
-    "QO_DAT_EUROPEAN_DATUM_1987" "\0"
-    "QO_DAT_EUROPEAN_LIBYAN_DATUM_1979" "\0"
-    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1989" "\0"
-    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1990" "\0"
-    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1991" "\0"
-    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1992" "\0"
-    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1993" "\0"
-    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1994" "\0"
-    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1996" "\0"
-    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_1997" "\0"
-    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_2000" "\0"
-    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_2005" "\0"
-    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_FRAME_2014" "\0"
-    "QO_DAT_EUROPEAN_TERRESTRIAL_REFERENCE_SYSTEM_1989_ENSEMBLE" "\0"
-    "QO_DAT_EWR2_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_ELD_1979" "\0"
+    "QO_DAT_EOS21_IRF" "\0"
+    "QO_DAT_EST_1992" "\0"
+    "QO_DAT_EST_1997" "\0"
+    "QO_DAT_ETRF_1989" "\0"
+    "QO_DAT_ETRF_1990" "\0"
+    "QO_DAT_ETRF_1991" "\0"
+    "QO_DAT_ETRF_1992" "\0"
+    "QO_DAT_ETRF_1993" "\0"
+    "QO_DAT_ETRF_1994" "\0"
+    "QO_DAT_ETRF_1996" "\0"
+    "QO_DAT_ETRF_1997" "\0"
+    "QO_DAT_ETRF2000" "\0"
+    "QO_DAT_ETRF2000_PL" "\0"
+    "QO_DAT_ETRF2005" "\0"
+    "QO_DAT_ETRF2014" "\0"
+    "QO_DAT_ETRS_1989" "\0"
+    "QO_DAT_EUROPEAN_1950" "\0"
+    "QO_DAT_EUROPEAN_1950_ED77" "\0"
+    "QO_DAT_EUROPEAN_1979" "\0"
+    "QO_DAT_EUROPEAN_1987" "\0"
+    "QO_DAT_EWR2_IRF" "\0"
     "QO_DAT_FAHUD" "\0"
-    "QO_DAT_FAROE_DATUM_1954" "\0"
     "QO_DAT_FATU_IVA_72" "\0"
-    "QO_DAT_FEHMARNBELT_DATUM_2010" "\0"
+    "QO_DAT_FD_1954" "\0"
+    "QO_DAT_FD_1958" "\0"
+    "QO_DAT_FEH2010" "\0"
     "QO_DAT_FIJI_1956" "\0"
-    "QO_DAT_FIJI_GEODETIC_DATUM_1986" "\0"
-    "QO_DAT_FINAL_DATUM_1958" "\0"
-    "QO_DAT_FK89" "\0"
-    "QO_DAT_FNL22_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_FIJI_1986" "\0"
+    "QO_DAT_FK_1989" "\0"
+    "QO_DAT_FNL22_IRF" "\0"
     "QO_DAT_FORT_MARIGOT" "\0"
     "QO_DAT_GAMBIA" "\0"
     "QO_DAT_GAN_1970" "\0"
     "QO_DAT_GANDAJIKA" "\0"
     "QO_DAT_GANDAJIKA_1970" "\0"
     "QO_DAT_GAROUA" "\0"
-    "QO_DAT_GBK19_INTERMEDIATE_REFERENCE_FRAME" "\0"
-    "QO_DAT_GEOCENTRIC_DATUM_BRUNEI_DARUSSALAM_2009" "\0"
-    "QO_DAT_GEOCENTRIC_DATUM_OF_AUSTRALIA_1994" "\0"
-    "QO_DAT_GEOCENTRIC_DATUM_OF_AUSTRALIA_2020" "\0"
-    "QO_DAT_GEOCENTRIC_DATUM_OF_KOREA" "\0"
-    "QO_DAT_GEODETIC_DATUM_OF_1965" "\0"
-    "QO_DAT_GEODETIC_DATUM_OF_MALAYSIA_2000" "\0"
-    "QO_DAT_GEODEZICHESKAYA_SISTEMA_KOORDINAT_2011" "\0"
-    "QO_DAT_GRAND_CAYMAN_GEODETIC_DATUM_1959" "\0"
+    "QO_DAT_GBK19_IRF" "\0"
+    "QO_DAT_GCGD_1959" "\0"
+    "QO_DAT_GDA_1994" "\0"
+    "QO_DAT_GDA2020" "\0"
+    "QO_DAT_GDBD2009" "\0"
+    "QO_DAT_GDM2000" "\0"
+    "QO_DAT_GGRS_1987" "\0"
+    "QO_DAT_GR_1996" "\0"
     "QO_DAT_GRAND_COMOROS" "\0"
     "QO_DAT_GREEK" "\0"
     "QO_DAT_GREEK_ATHENS" "\0"
-    "QO_DAT_GREEK_GEODETIC_REFERENCE_SYSTEM_1987" "\0"
-    "QO_DAT_GREENLAND_1996" "\0"
     "QO_DAT_GRENADA_1953" "\0"
+    "QO_DAT_GSK_2011" "\0"
     "QO_DAT_GUADELOUPE_1948" "\0"
     "QO_DAT_GUAM_1963" "\0"
     "QO_DAT_GULSHAN_303" "\0"
-    "QO_DAT_GUNUNG_SEGARA" "\0"
-    "QO_DAT_GUNUNG_SEGARA_JAKARTA" "\0"
     "QO_DAT_GUSTERBERG_FERRO" "\0"
     "QO_DAT_GUYANE_FRANCAISE" "\0"
     "QO_DAT_HANOI_1972" "\0"
-    "QO_DAT_HARTEBEESTHOEK94" "\0"
+    "QO_DAT_HARTEBEESTHOEK_1994" "\0"
+    "QO_DAT_HD1909" "\0"
     "QO_DAT_HELLE_1954" "\0"
     "QO_DAT_HERAT_NORTH" "\0"
     "QO_DAT_HITO_XVIII_1963" "\0"
@@ -1456,18 +1462,23 @@ const char qo_obj_datum_defstring_tbl_strings[] =
     "QO_DAT_HONG_KONG_1963" "\0"
     "QO_DAT_HONG_KONG_1963_67" "\0"
     "QO_DAT_HONG_KONG_1980" "\0"
-    "QO_DAT_HONG_KONG_GEODETIC" "\0"
-    "QO_DAT_HS2_INTERMEDIATE_REFERENCE_FRAME" "\0"
-    "QO_DAT_HULLEE13_INTERMEDIATE_REFERENCE_FRAME" "\0"
-    "QO_DAT_HUNGARIAN_DATUM_1909" "\0"
-    "QO_DAT_HUNGARIAN_DATUM_1972" "\0"
+    "QO_DAT_HONG_KONG_GEODETIC_CS" "\0"
+    "QO_DAT_HS2_IRF" "\0"
+    "QO_DAT_HTRS_1996" "\0"
+    "QO_DAT_HULLEE13_IRF" "\0"
+    "QO_DAT_HUNGARIAN_1972" "\0"
     "QO_DAT_HU_TZU_SHAN_1950" "\0"
-    "QO_DAT_IG05_12_INTERMEDIATE_DATUM" "\0"
-    "QO_DAT_IG05_INTERMEDIATE_DATUM" "\0"
-    "QO_DAT_IGB00" "\0"
-    "QO_DAT_IGB08" "\0"
-    "QO_DAT_IGB14" "\0"
-    "QO_DAT_IGC_1962_ARC_OF_THE_6TH_PARALLEL_SOUTH" "\0"
+    "QO_DAT_ID_1974" "\0"
+    "QO_DAT_IG05_12_INTERMEDIATE_CRS" "\0"
+    "QO_DAT_IG05_INTERMEDIATE_CRS" "\0"
+    "QO_DAT_IGB_2000" "\0"
+    "QO_DAT_IGB_2008" "\0"
+    "QO_DAT_IGB_2014" "\0"
+    "QO_DAT_IGC_1962_6TH_PARALLEL_SOUTH" "\0"
+    "QO_DAT_IGCB_1955" "\0"
+    "QO_DAT_IGD05_12" "\0"
+    "QO_DAT_IGD_2005" "\0"
+    "QO_DAT_IGM_1995" "\0"
     "QO_DAT_IGN_1962_KERGUELEN" "\0"
     "QO_DAT_IGN53_MARE" "\0"
     "QO_DAT_IGN56_LIFOU" "\0"
@@ -1475,46 +1486,43 @@ const char qo_obj_datum_defstring_tbl_strings[] =
     "QO_DAT_IGN72_GRANDE_TERRE" "\0"
     "QO_DAT_IGN72_NUKU_HIVA" "\0"
     "QO_DAT_IGN_ASTRO_1960" "\0"
-    "QO_DAT_IGS00" "\0"
-    "QO_DAT_IGS05" "\0"
-    "QO_DAT_IGS08" "\0"
-    "QO_DAT_IGS14" "\0"
-    "QO_DAT_IGS97" "\0"
+    "QO_DAT_IGRS" "\0"
+    "QO_DAT_IGS_1997" "\0"
+    "QO_DAT_IGS_2000" "\0"
+    "QO_DAT_IGS_2005" "\0"
+    "QO_DAT_IGS_2008" "\0"
+    "QO_DAT_IGS_2014" "\0"
+    "QO_DAT_IKBD_92" "\0"
     "QO_DAT_INDIAN_1954" "\0"
     "QO_DAT_INDIAN_1960" "\0"
     "QO_DAT_INDIAN_1975" "\0"
-    "QO_DAT_INDONESIAN_DATUM_1974" "\0"
-    "QO_DAT_INSTITUT_GEOGRAPHIQUE_DU_CONGO_BELGE_1955" "\0"
-    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1988" "\0"
-    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1989" "\0"
-    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1990" "\0"
-    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1991" "\0"
-    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1992" "\0"
-    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1993" "\0"
-    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1994" "\0"
-    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1996" "\0"
-    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_1997" "\0"
-    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_2000" "\0"
-    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_2005" "\0"
-    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_2008" "\0"
-    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_2014" "\0"
-    "QO_DAT_INTERNATIONAL_TERRESTRIAL_REFERENCE_FRAME_2020" "\0"
-    "QO_DAT_IRAQI_GEOSPATIAL_REFERENCE_SYSTEM" "\0"
-    "QO_DAT_IRAQ_KUWAIT_BOUNDARY_DATUM_1992" "\0"
-    "QO_DAT_IRENET95" "\0"
-    "QO_DAT_ISLANDS_NET_1993" "\0"
-    "QO_DAT_ISLANDS_NET_2004" "\0"
-    "QO_DAT_ISLANDS_NET_2016" "\0"
+    "QO_DAT_IRENET_1995" "\0"
+    "QO_DAT_ISN_1993" "\0"
+    "QO_DAT_ISN2004" "\0"
+    "QO_DAT_ISN2016" "\0"
     "QO_DAT_ISRAEL_1993" "\0"
     "QO_DAT_ISRAELI_GEODETIC_DATUM_2005" "\0"
     "QO_DAT_ISRAELI_GEODETIC_DATUM_2005_2012" "\0"
-    "QO_DAT_ISTITUTO_GEOGRAFICO_MILITAIRE_1995" "\0"
+    "QO_DAT_ITRF_1988" "\0"
+    "QO_DAT_ITRF_1989" "\0"
+    "QO_DAT_ITRF_1990" "\0"
+    "QO_DAT_ITRF_1991" "\0"
+    "QO_DAT_ITRF_1992" "\0"
+    "QO_DAT_ITRF_1993" "\0"
+    "QO_DAT_ITRF_1994" "\0"
+    "QO_DAT_ITRF_1996" "\0"
+    "QO_DAT_ITRF_1997" "\0"
+    "QO_DAT_ITRF2000" "\0"
+    "QO_DAT_ITRF2005" "\0"
+    "QO_DAT_ITRF2008" "\0"
+    "QO_DAT_ITRF2014" "\0"
+    "QO_DAT_ITRF2020" "\0"
     "QO_DAT_IWO_JIMA_1945" "\0"
+    "QO_DAT_JAD_1969" "\0"
+    "QO_DAT_JAD2001" "\0"
     "QO_DAT_JAMAICA_1875" "\0"
-    "QO_DAT_JAMAICA_1969" "\0"
-    "QO_DAT_JAMAICA_2001" "\0"
-    "QO_DAT_JAPANESE_GEODETIC_DATUM_2000" "\0"
-    "QO_DAT_JAPANESE_GEODETIC_DATUM_2011" "\0"
+    "QO_DAT_JGD2000" "\0"
+    "QO_DAT_JGD2011" "\0"
     "QO_DAT_JOHNSTON_ISLAND_1961" "\0"
     "QO_DAT_JOUIK_1961" "\0"
     "QO_DAT_K0_1949" "\0"
@@ -1524,54 +1532,56 @@ const char qo_obj_datum_defstring_tbl_strings[] =
     "QO_DAT_KALIANPUR_1975" "\0"
     "QO_DAT_KANDAWALA" "\0"
     "QO_DAT_KARBALA_1979" "\0"
-    "QO_DAT_KARTASTOKOORDINAATTIJARJESTELMA_1966" "\0"
     "QO_DAT_KASAI_1953" "\0"
     "QO_DAT_KATANGA_1955" "\0"
     "QO_DAT_KERTAU_1968" "\0"
     "QO_DAT_KERTAU_RSO" "\0"
-    "QO_DAT_KINGDOM_OF_SAUDI_ARABIA_GEODETIC_REFERENCE_FRAME_2017" "\0"
-    "QO_DAT_KOREAN_DATUM_1985" "\0"
-    "QO_DAT_KOREAN_DATUM_1995" "\0"
-    "QO_DAT_KOSOVO_REFERENCE_SYSTEM_2001" "\0"
+    "QO_DAT_KKJ" "\0"
+    "QO_DAT_KOC" "\0"
+    "QO_DAT_KOREA_2000" "\0"
+    "QO_DAT_KOREAN_1985" "\0"
+    "QO_DAT_KOREAN_1995" "\0"
+    "QO_DAT_KOSOVAREF_2001" "\0"
     "QO_DAT_KOUSSERI" "\0"
+    "QO_DAT_KSA_GRF17" "\0"
+    "QO_DAT_KUDAMS" "\0"
     "QO_DAT_KUSAIE_1951" "\0"
-    "QO_DAT_KUWAIT_OIL_COMPANY" "\0"
-    "QO_DAT_KUWAIT_UTILITY" "\0"
-    "QO_DAT_KYRGYZSTAN_GEODETIC_DATUM_2006" "\0"
+    "QO_DAT_KYRG_06" "\0"
     "QO_DAT_LA_CANOA" "\0"
     "QO_DAT_LAKE" "\0"
     "QO_DAT_LAO_1993" "\0"
-    "QO_DAT_LAO_NATIONAL_DATUM_1997" "\0"
-    "QO_DAT_LATVIA_1992" "\0"
+    "QO_DAT_LAO_1997" "\0"
     "QO_DAT_LEIGON" "\0"
     "QO_DAT_LE_POUCE_1934" "\0"
+    "QO_DAT_LGD2006" "\0"
     "QO_DAT_LIBERIA_1964" "\0"
-    "QO_DAT_LIBYAN_GEODETIC_DATUM_2006" "\0"
+    "QO_DAT_LISBON" "\0"
     "QO_DAT_LISBON_1890" "\0"
     "QO_DAT_LISBON_1890_LISBON" "\0"
-    "QO_DAT_LISBON_1937" "\0"
-    "QO_DAT_LISBON_1937_LISBON" "\0"
-    "QO_DAT_LITHUANIA_1994_ETRS89" "\0"
+    "QO_DAT_LISBON_LISBON" "\0"
+    "QO_DAT_LKS_1992" "\0"
+    "QO_DAT_LKS_1994" "\0"
     "QO_DAT_LOCODJO_1965" "\0"
     "QO_DAT_LOMA_QUINTANA" "\0"
     "QO_DAT_LOME" "\0"
-    "QO_DAT_LUXEMBOURG_REFERENCE_FRAME" "\0"
+    "QO_DAT_LTF2004_G" "\0"
+    "QO_DAT_LUREF" "\0"
     "QO_DAT_LUZON_1911" "\0"
-    "QO_DAT_LYON_TURIN_FERROVIAIRE_2004" "\0"
     "QO_DAT_MACAO_1920" "\0"
-    "QO_DAT_MACAO_GEODETIC_DATUM_2008" "\0"
+    "QO_DAT_MACAO_2008" "\0"
+    "QO_DAT_MACARIO_SOLIS" "\0"
     "QO_DAT_MADEIRA_1936" "\0"
     "QO_DAT_MADRID_1870_MADRID" "\0"
     "QO_DAT_MADZANSUA" "\0"
+    "QO_DAT_MAGNA_SIRGAS" "\0"
     "QO_DAT_MAHE_1971" "\0"
     "QO_DAT_MAKASSAR" "\0"
     "QO_DAT_MAKASSAR_JAKARTA" "\0"
     "QO_DAT_MALONGO_1987" "\0"
     "QO_DAT_MANOCA" "\0"
     "QO_DAT_MANOCA_1962" "\0"
-    "QO_DAT_MARCO_GEOCENTRICO_NACIONAL_DE_REFERENCIA" "\0"
-    "QO_DAT_MARCO_GEODESICO_NACIONAL_DE_BOLIVIA" "\0"
     "QO_DAT_MARCUS_ISLAND_1952" "\0"
+    "QO_DAT_MARGEN" "\0"
     "QO_DAT_MARSHALL_ISLANDS_1960" "\0"
     "QO_DAT_MARTINIQUE_1938" "\0"
     "QO_DAT_MASSAWA" "\0"
@@ -1580,315 +1590,317 @@ const char qo_obj_datum_defstring_tbl_strings[] =
     "QO_DAT_MERCHICH" "\0"
     "QO_DAT_MEXICO_ITRF2008" "\0"
     "QO_DAT_MEXICO_ITRF92" "\0"
+    "QO_DAT_MGI" "\0"
     "QO_DAT_MGI_1901" "\0"
+    "QO_DAT_MGI_FERRO" "\0"
     "QO_DAT_MHAST" "\0"
+    "QO_DAT_MHAST_1951" "\0"
     "QO_DAT_MHAST_OFFSHORE" "\0"
     "QO_DAT_MHAST_ONSHORE" "\0"
     "QO_DAT_MIDWAY_1961" "\0"
-    "QO_DAT_MILITAR_GEOGRAPHISCHE_INSTITUT" "\0"
-    "QO_DAT_MILITAR_GEOGRAPHISCHE_INSTITUT_FERRO" "\0"
-    "QO_DAT_MINISTERIO_DE_MARINA_NORTE" "\0"
-    "QO_DAT_MINISTERIO_DE_MARINA_SUR" "\0"
     "QO_DAT_MINNA" "\0"
-    "QO_DAT_MISSAO_HIDROGRAFICO_ANGOLA_Y_SAO_TOME_1951" "\0"
-    "QO_DAT_MML07_INTERMEDIATE_REFERENCE_FRAME" "\0"
-    "QO_DAT_MOLDOR11_INTERMEDIATE_REFERENCE_FRAME" "\0"
-    "QO_DAT_MOLDREF99" "\0"
-    "QO_DAT_MOMRA_TERRESTRIAL_REFERENCE_FRAME_2000" "\0"
+    "QO_DAT_MML07_IRF" "\0"
+    "QO_DAT_MMN" "\0"
+    "QO_DAT_MMS" "\0"
+    "QO_DAT_MOLDOR11_IRF" "\0"
+    "QO_DAT_MOLDREF_1999" "\0"
     "QO_DAT_MONTE_MARIO" "\0"
     "QO_DAT_MONTE_MARIO_ROME" "\0"
     "QO_DAT_MONTSERRAT_1958" "\0"
     "QO_DAT_MOOREA_87" "\0"
-    "QO_DAT_MOP78" "\0"
+    "QO_DAT_MOP_1978" "\0"
     "QO_DAT_MOUNT_DILLON" "\0"
-    "QO_DAT_MOZNET_ITRF94" "\0"
+    "QO_DAT_MOZNET" "\0"
     "QO_DAT_M_PORALOKO" "\0"
-    "QO_DAT_MRH21_INTERMEDIATE_REFERENCE_FRAME" "\0"
-    "QO_DAT_MWC18_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_MRH21_IRF" "\0"
+    "QO_DAT_MTRF_2000" "\0"
+    "QO_DAT_MWC18_IRF" "\0"
     "QO_DAT_NAD27_MICHIGAN" "\0"
-    "QO_DAT_NAD83_CANADIAN_SPATIAL_REFERENCE_SYSTEM" "\0"
-    "QO_DAT_NAD83_CONTINUOUSLY_OPERATING_REFERENCE_STATION_1996" "\0"
-    "QO_DAT_NAD83_FEDERAL_BASE_NETWORK" "\0"
-    "QO_DAT_NAD83_HIGH_ACCURACY_REFERENCE_NETWORK" "\0"
-    "QO_DAT_NAD83_HIGH_ACCURACY_REFERENCE_NETWORK_CORRECTED" "\0"
-    "QO_DAT_NAD83_NATIONAL_SPATIAL_REFERENCE_SYSTEM_2007" "\0"
-    "QO_DAT_NAD83_NATIONAL_SPATIAL_REFERENCE_SYSTEM_2011" "\0"
-    "QO_DAT_NAD83_NATIONAL_SPATIAL_REFERENCE_SYSTEM_MA11" "\0"
-    "QO_DAT_NAD83_NATIONAL_SPATIAL_REFERENCE_SYSTEM_PA11" "\0"
+    "QO_DAT_NAD83_CSRS_V2" "\0"
+    "QO_DAT_NAD83_CSRS_V3" "\0"
+    "QO_DAT_NAD83_CSRS_V4" "\0"
+    "QO_DAT_NAD83_CSRS_V5" "\0"
+    "QO_DAT_NAD83_CSRS_V6" "\0"
+    "QO_DAT_NAD83_CSRS_V7" "\0"
     "QO_DAT_NAHRWAN_1934" "\0"
     "QO_DAT_NAHRWAN_1967" "\0"
     "QO_DAT_NAKHL_E_GHANEM" "\0"
     "QO_DAT_NAPARIMA_1955" "\0"
     "QO_DAT_NAPARIMA_1972" "\0"
-    "QO_DAT_NATIONAL_GEODETIC_NETWORK" "\0"
+    "QO_DAT_NDG_PARIS" "\0"
     "QO_DAT_NEA74_NOUMEA" "\0"
     "QO_DAT_NEPAL_1981" "\0"
     "QO_DAT_NEW_BEIJING" "\0"
-    "QO_DAT_NEW_ZEALAND_GEODETIC_DATUM_1949" "\0"
-    "QO_DAT_NEW_ZEALAND_GEODETIC_DATUM_2000" "\0"
+    "QO_DAT_NEW_ZEALAND_1949" "\0"
+    "QO_DAT_NGN" "\0"
     "QO_DAT_NGO_1948" "\0"
     "QO_DAT_NGO_1948_OSLO" "\0"
-    "QO_DAT_NORD_DE_GUERRE_PARIS" "\0"
     "QO_DAT_NORD_SAHARA_1959" "\0"
     "QO_DAT_NORD_SAHARA_1959_PARIS" "\0"
-    "QO_DAT_NORTH_AMERICAN_DATUM_1927" "\0"
-    "QO_DAT_NORTH_AMERICAN_DATUM_1927_1976" "\0"
-    "QO_DAT_NORTH_AMERICAN_DATUM_1927_CGQ77" "\0"
-    "QO_DAT_NORTH_AMERICAN_DATUM_1983" "\0"
-    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_CSRS96" "\0"
-    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_CSRS_VERSION_2" "\0"
-    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_CSRS_VERSION_3" "\0"
-    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_CSRS_VERSION_4" "\0"
-    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_CSRS_VERSION_5" "\0"
-    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_CSRS_VERSION_6" "\0"
-    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_CSRS_VERSION_7" "\0"
-    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_MARP00" "\0"
-    "QO_DAT_NORTH_AMERICAN_DATUM_OF_1983_PACP00" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_AIRY_1830_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_AIRY_MODIFIED_1849_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_AUSTRALIAN_NATIONAL_SPHEROID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_AUTHALIC_SPHERE" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_AVERAGE_TERRESTRIAL_SYSTEM_1977_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_BESSEL_1841_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_BESSEL_MODIFIED_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_BESSEL_NAMIBIA_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1858_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1866_AUTHALIC_SPHERE" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1866_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1866_MICHIGAN_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1880_ARC_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1880_BENOIT_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1880_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1880_IGN_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1880_RGS_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_CLARKE_1880_SGA_1922_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_EVEREST_1830_1937_ADJUSTMENT_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_EVEREST_1830_1962_DEFINITION_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_EVEREST_1830_1967_DEFINITION_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_EVEREST_1830_1975_DEFINITION_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_EVEREST_1830_DEFINITION_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_EVEREST_1830_MODIFIED_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_GEM_10C_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_GRS_1967_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_GRS_1980_AUTHALIC_SPHERE" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_GRS_1980_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_HELMERT_1906_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_HUGHES_1980_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_INDONESIAN_NATIONAL_SPHEROID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_INTERNATIONAL_1924_AUTHALIC_SPHERE" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_INTERNATIONAL_1924_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_KRASSOWSKY_1940_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_NWL_9D_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_OSU86F_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_OSU91A_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_PLESSIS_1817_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_STRUVE_1860_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_WAR_OFFICE_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_WGS_72_ELLIPSOID" "\0"
-    "QO_DAT_NOT_SPECIFIED_BASED_ON_WGS_84_ELLIPSOID" "\0"
+    "QO_DAT_NORTH_AMERICAN_1927" "\0"
+    "QO_DAT_NORTH_AMERICAN_1927_76" "\0"
+    "QO_DAT_NORTH_AMERICAN_1927_CGQ77" "\0"
+    "QO_DAT_NORTH_AMERICAN_1983" "\0"
+    "QO_DAT_NORTH_AMERICAN_1983_2011" "\0"
+    "QO_DAT_NORTH_AMERICAN_1983_CORS96" "\0"
+    "QO_DAT_NORTH_AMERICAN_1983_CSRS" "\0"
+    "QO_DAT_NORTH_AMERICAN_1983_CSRS96" "\0"
+    "QO_DAT_NORTH_AMERICAN_1983_FBN" "\0"
+    "QO_DAT_NORTH_AMERICAN_1983_HARN" "\0"
+    "QO_DAT_NORTH_AMERICAN_1983_HARN_CORRECTED" "\0"
+    "QO_DAT_NORTH_AMERICAN_1983_MA11" "\0"
+    "QO_DAT_NORTH_AMERICAN_1983_MARP00" "\0"
+    "QO_DAT_NORTH_AMERICAN_1983_NSRS2007" "\0"
+    "QO_DAT_NORTH_AMERICAN_1983_PA11" "\0"
+    "QO_DAT_NORTH_AMERICAN_1983_PACP00" "\0"
     "QO_DAT_NOUAKCHOTT_1965" "\0"
-    "QO_DAT_NOUVELLE_TRIANGULATION_FRANCAISE" "\0"
-    "QO_DAT_NOUVELLE_TRIANGULATION_FRANCAISE_PARIS" "\0"
     "QO_DAT_NSWC_9Z_2" "\0"
+    "QO_DAT_NTF" "\0"
+    "QO_DAT_NTF_PARIS" "\0"
+    "QO_DAT_NZGD2000" "\0"
     "QO_DAT_OBSERVATARIO" "\0"
     "QO_DAT_OCOTEPEQUE_1935" "\0"
     "QO_DAT_OLD_HAWAIIAN" "\0"
-    "QO_DAT_OMAN_NATIONAL_GEODETIC_DATUM_2014" "\0"
-    "QO_DAT_OMAN_NATIONAL_GEODETIC_DATUM_2017" "\0"
-    "QO_DAT_ORDNANCE_SURVEY_OF_GREAT_BRITAIN_1936" "\0"
-    "QO_DAT_OSGB_1970_SN" "\0"
+    "QO_DAT_ONGD_2014" "\0"
+    "QO_DAT_ONGD_2017" "\0"
+    "QO_DAT_OSGB_1936" "\0"
+    "QO_DAT_OSGB_1970" "\0"
     "QO_DAT_OSNI_1952" "\0"
-    "QO_DAT_OS_SN_1980" "\0"
-    "QO_DAT_PADANG_1884" "\0"
-    "QO_DAT_PADANG_1884_JAKARTA" "\0"
+    "QO_DAT_OS_SN_80" "\0"
+    "QO_DAT_PADANG" "\0"
+    "QO_DAT_PADANG_JAKARTA" "\0"
     "QO_DAT_PALESTINE_1923" "\0"
     "QO_DAT_PAMPA_DEL_CASTILLO" "\0"
     "QO_DAT_PANAMA_COLON_1911" "\0"
-    "QO_DAT_PAPUA_NEW_GUINEA_GEODETIC_DATUM_1994" "\0"
-    "QO_DAT_PARAMETRY_ZEMLI_1990" "\0"
-    "QO_DAT_PARAMETRY_ZEMLI_1990_02" "\0"
-    "QO_DAT_PARAMETRY_ZEMLI_1990_11" "\0"
-    "QO_DAT_PDO_SURVEY_DATUM_1993" "\0"
-    "QO_DAT_PERU96" "\0"
+    "QO_DAT_PD_83" "\0"
+    "QO_DAT_PERROUD_1950" "\0"
+    "QO_DAT_PERU_1996" "\0"
     "QO_DAT_PETRELS_1972" "\0"
-    "QO_DAT_PHILIPPINE_REFERENCE_SYSTEM_1992" "\0"
     "QO_DAT_PHOENIX_ISLANDS_1966" "\0"
-    "QO_DAT_PICO_DE_LAS_NIEVES_1968" "\0"
-    "QO_DAT_PICO_DE_LAS_NIEVES_1984" "\0"
     "QO_DAT_PITCAIRN_1967" "\0"
     "QO_DAT_PITCAIRN_2006" "\0"
+    "QO_DAT_PN_1968" "\0"
+    "QO_DAT_PN_1984" "\0"
+    "QO_DAT_PNG_1994" "\0"
     "QO_DAT_POINT_58" "\0"
-    "QO_DAT_POINTE_GEOLOGIE_PERROUD_1950" "\0"
-    "QO_DAT_POPULAR_VISUALISATION_DATUM" "\0"
-    "QO_DAT_PORTO_SANTO_1936" "\0"
+    "QO_DAT_POINTE_NOIRE" "\0"
+    "QO_DAT_POPULAR_VISUALISATION_CRS" "\0"
+    "QO_DAT_PORTO_SANTO" "\0"
     "QO_DAT_PORTO_SANTO_1995" "\0"
-    "QO_DAT_POSICIONES_GEODESICAS_ARGENTINAS" "\0"
-    "QO_DAT_POSICIONES_GEODESICAS_ARGENTINAS_1994" "\0"
-    "QO_DAT_POSICIONES_GEODESICAS_ARGENTINAS_1998" "\0"
-    "QO_DAT_POSICIONES_GEODESICAS_ARGENTINAS_2007" "\0"
-    "QO_DAT_POTSDAM_DATUM_83" "\0"
+    "QO_DAT_POSGAR" "\0"
+    "QO_DAT_POSGAR_1994" "\0"
+    "QO_DAT_POSGAR_1998" "\0"
+    "QO_DAT_POSGAR_2007" "\0"
     "QO_DAT_PRINCIPE" "\0"
-    "QO_DAT_PROVISIONAL_SOUTH_AMERICAN_DATUM_1956" "\0"
+    "QO_DAT_PRS_1992" "\0"
+    "QO_DAT_PSAD_1956" "\0"
+    "QO_DAT_PSD_1993" "\0"
+    "QO_DAT_PTRA_2008" "\0"
     "QO_DAT_PUERTO_RICO" "\0"
     "QO_DAT_PULKOVO_1942" "\0"
     "QO_DAT_PULKOVO_1942_58" "\0"
     "QO_DAT_PULKOVO_1942_83" "\0"
     "QO_DAT_PULKOVO_1995" "\0"
+    "QO_DAT_PZ_90" "\0"
+    "QO_DAT_PZ_90_02" "\0"
+    "QO_DAT_PZ_90_11" "\0"
     "QO_DAT_QATAR_1948" "\0"
     "QO_DAT_QATAR_1974" "\0"
-    "QO_DAT_QATAR_NATIONAL_DATUM_1995" "\0"
+    "QO_DAT_QND_1995" "\0"
     "QO_DAT_QORNOQ" "\0"
     "QO_DAT_QORNOQ_1927" "\0"
     "QO_DAT_RASSADIRAN" "\0"
-    "QO_DAT_RAUENBERG_DATUM_83" "\0"
-    "QO_DAT_RED_GEODESICA_DE_CANARIAS_1995" "\0"
-    "QO_DAT_RED_GEODESICA_PARA_MINERIA_EN_CHILE" "\0"
-    "QO_DAT_RED_GEODESICA_VENEZOLANA" "\0"
-    "QO_DAT_REFERENCE_SYSTEM_DE_ANGOLA_2013" "\0"
+    "QO_DAT_RD_83" "\0"
+    "QO_DAT_RDN2008" "\0"
+    "QO_DAT_REDGEOMIN" "\0"
+    "QO_DAT_REGCAN_1995" "\0"
+    "QO_DAT_REGVEN" "\0"
     "QO_DAT_RESEAU_DE_REFERENCE_DES_ANTILLES_FRANCAISES_1991" "\0"
-    "QO_DAT_RESEAU_GEODESIQUE_DE_LA_POLYNESIE_FRANCAISE" "\0"
-    "QO_DAT_RESEAU_GEODESIQUE_DE_LA_RDC_2005" "\0"
-    "QO_DAT_RESEAU_GEODESIQUE_DE_LA_REUNION_1992" "\0"
-    "QO_DAT_RESEAU_GEODESIQUE_DE_MAYOTTE_2004" "\0"
-    "QO_DAT_RESEAU_GEODESIQUE_DE_NOUVELLE_CALEDONIE_91_93" "\0"
-    "QO_DAT_RESEAU_GEODESIQUE_DE_SAINT_PIERRE_ET_MIQUELON_2006" "\0"
-    "QO_DAT_RESEAU_GEODESIQUE_DES_ANTILLES_FRANCAISES_2009" "\0"
-    "QO_DAT_RESEAU_GEODESIQUE_DES_TERRES_AUSTRALES_ET_ANTARCTIQUES_FRANCAISES_2007" "\0"
-    "QO_DAT_RESEAU_GEODESIQUE_DE_WALLIS_ET_FUTUNA_1996" "\0"
-    "QO_DAT_RESEAU_GEODESIQUE_FRANCAIS_1993_V1" "\0"
-    "QO_DAT_RESEAU_GEODESIQUE_FRANCAIS_1993_V2" "\0"
-    "QO_DAT_RESEAU_GEODESIQUE_FRANCAIS_1993_V2B" "\0"
-    "QO_DAT_RESEAU_GEODESIQUE_FRANCAIS_GUYANE_1995" "\0"
-    "QO_DAT_RESEAU_GEODESIQUE_NOUVELLE_CALEDONIE_1991" "\0"
-    "QO_DAT_RESEAU_NATIONAL_BELGE_1950" "\0"
-    "QO_DAT_RESEAU_NATIONAL_BELGE_1950_BRUSSELS" "\0"
-    "QO_DAT_RESEAU_NATIONAL_BELGE_1972" "\0"
-    "QO_DAT_RETE_DINAMICA_NAZIONALE_2008" "\0"
     "QO_DAT_REUNION_1947" "\0"
     "QO_DAT_REYKJAVIK_1900" "\0"
-    "QO_DAT_RIKETS_KOORDINATSYSTEM_1990" "\0"
-    "QO_DAT_ROSS_SEA_REGION_GEODETIC_DATUM_2000" "\0"
+    "QO_DAT_RGAF_2009" "\0"
+    "QO_DAT_RGF93_V1" "\0"
+    "QO_DAT_RGF93_V2" "\0"
+    "QO_DAT_RGF93_V2B" "\0"
+    "QO_DAT_RGFG_1995" "\0"
+    "QO_DAT_RGM_2004" "\0"
+    "QO_DAT_RGNC_1991" "\0"
+    "QO_DAT_RGNC91_93" "\0"
+    "QO_DAT_RGPF" "\0"
+    "QO_DAT_RGR_1992" "\0"
+    "QO_DAT_RGRDC_2005" "\0"
+    "QO_DAT_RGSPM_2006" "\0"
+    "QO_DAT_RGTAAF_2007" "\0"
+    "QO_DAT_RGWF_1996" "\0"
+    "QO_DAT_RRAF_1991" "\0"
+    "QO_DAT_RSAO_2013" "\0"
+    "QO_DAT_RSRGD2000" "\0"
+    "QO_DAT_RT_1938" "\0"
+    "QO_DAT_RT_1990" "\0"
+    "QO_DAT_RT38_STOCKHOLM" "\0"
     "QO_DAT_SAINT_PIERRE_ET_MIQUELON_1950" "\0"
     "QO_DAT_SAMBOJA" "\0"
     "QO_DAT_SANTO_1965" "\0"
     "QO_DAT_SAO_TOME" "\0"
     "QO_DAT_SAPPER_HILL_1943" "\0"
     "QO_DAT_SCHWARZECK" "\0"
-    "QO_DAT_SCM22_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_SCM22_IRF" "\0"
     "QO_DAT_SCORESBYSUND_1952" "\0"
+    "QO_DAT_SEGARA" "\0"
+    "QO_DAT_SEGARA_JAKARTA" "\0"
     "QO_DAT_SEGORA" "\0"
     "QO_DAT_SELVAGEM_GRANDE" "\0"
-    "QO_DAT_SERBIAN_REFERENCE_NETWORK_1998" "\0"
-    "QO_DAT_SERBIAN_SPATIAL_REFERENCE_SYSTEM_2000" "\0"
     "QO_DAT_SERINDUNG" "\0"
+    "QO_DAT_SHGD2015" "\0"
     "QO_DAT_SIBUN_GORGE_1922" "\0"
+    "QO_DAT_SIERRA_LEONE_1924" "\0"
     "QO_DAT_SIERRA_LEONE_1968" "\0"
-    "QO_DAT_SIERRA_LEONE_COLONY_1924" "\0"
+    "QO_DAT_SIGD_1961" "\0"
+    "QO_DAT_SIRGAS_1995" "\0"
+    "QO_DAT_SIRGAS_2000" "\0"
     "QO_DAT_SIRGAS_CHILE" "\0"
-    "QO_DAT_SIRGAS_CHILE_REALIZATION_1_EPOCH_2002" "\0"
-    "QO_DAT_SIRGAS_CHILE_REALIZATION_2_EPOCH_2010" "\0"
-    "QO_DAT_SIRGAS_CHILE_REALIZATION_3_EPOCH_2013" "\0"
-    "QO_DAT_SIRGAS_CHILE_REALIZATION_4_EPOCH_2016" "\0"
-    "QO_DAT_SIRGAS_CHILE_REALIZATION_5_EPOCH_2021" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF00P01" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF01P01" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF01P02" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF02P01" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF04P01" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF05P01" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF06P01" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF07P01" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_DGF08P01" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_SIR09P01" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_SIR10P01" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_SIR11P01" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_SIR13P01" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_SIR14P01" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_SIR15P01" "\0"
-    "QO_DAT_SIRGAS_CONTINUOUSLY_OPERATING_NETWORK_SIR17P01" "\0"
+    "QO_DAT_SIRGAS_CHILE_2002" "\0"
+    "QO_DAT_SIRGAS_CHILE_2010" "\0"
+    "QO_DAT_SIRGAS_CHILE_2013" "\0"
+    "QO_DAT_SIRGAS_CHILE_2016" "\0"
+    "QO_DAT_SIRGAS_CHILE_2021" "\0"
+    "QO_DAT_SIRGAS_CON_DGF00P01" "\0"
+    "QO_DAT_SIRGAS_CON_DGF01P01" "\0"
+    "QO_DAT_SIRGAS_CON_DGF01P02" "\0"
+    "QO_DAT_SIRGAS_CON_DGF02P01" "\0"
+    "QO_DAT_SIRGAS_CON_DGF04P01" "\0"
+    "QO_DAT_SIRGAS_CON_DGF05P01" "\0"
+    "QO_DAT_SIRGAS_CON_DGF06P01" "\0"
+    "QO_DAT_SIRGAS_CON_DGF07P01" "\0"
+    "QO_DAT_SIRGAS_CON_DGF08P01" "\0"
+    "QO_DAT_SIRGAS_CON_SIR09P01" "\0"
+    "QO_DAT_SIRGAS_CON_SIR10P01" "\0"
+    "QO_DAT_SIRGAS_CON_SIR11P01" "\0"
+    "QO_DAT_SIRGAS_CON_SIR13P01" "\0"
+    "QO_DAT_SIRGAS_CON_SIR14P01" "\0"
+    "QO_DAT_SIRGAS_CON_SIR15P01" "\0"
+    "QO_DAT_SIRGAS_CON_SIR17P01" "\0"
     "QO_DAT_SIRGAS_ES2007_8" "\0"
     "QO_DAT_SIRGAS_ROU98" "\0"
-    "QO_DAT_SISTEMA_DE_REFERENCIA_GEOCENTRICO_PARA_AMERICA_DEL_SUR_1995" "\0"
-    "QO_DAT_SISTEMA_DE_REFERENCIA_GEOCENTRICO_PARA_LAS_AMERICAS_2000" "\0"
-    "QO_DAT_SISTEMA_GEODESICO_NACIONAL_DE_PANAMA_MACARIO_SOLIS" "\0"
-    "QO_DAT_SISTEM_REFERENSI_GEOSPASIAL_INDONESIA_2013" "\0"
-    "QO_DAT_SISTER_ISLANDS_GEODETIC_DATUM_1961" "\0"
-    "QO_DAT_SLOVENIA_GEODETIC_DATUM_1996" "\0"
+    "QO_DAT_S_JTSK" "\0"
+    "QO_DAT_S_JTSK_05" "\0"
+    "QO_DAT_S_JTSK_05_FERRO" "\0"
+    "QO_DAT_S_JTSK_FERRO" "\0"
+    "QO_DAT_S_JTSK_JTSK03" "\0"
+    "QO_DAT_SLD_1999" "\0"
+    "QO_DAT_SLOVENIA_1996" "\0"
     "QO_DAT_SOLOMON_1968" "\0"
+    "QO_DAT_SOUTH_AMERICAN_1969" "\0"
+    "QO_DAT_SOUTH_AMERICAN_1969_96" "\0"
     "QO_DAT_SOUTH_AMERICAN_DATUM_1969" "\0"
-    "QO_DAT_SOUTH_AMERICAN_DATUM_1969_96" "\0"
     "QO_DAT_SOUTH_EAST_ISLAND_1943" "\0"
     "QO_DAT_SOUTH_GEORGIA_1968" "\0"
     "QO_DAT_SOUTH_YEMEN" "\0"
-    "QO_DAT_SRI_LANKA_DATUM_1999" "\0"
+    "QO_DAT_SRB_ETRS89" "\0"
+    "QO_DAT_SREF_1998" "\0"
+    "QO_DAT_SRGI2013" "\0"
     "QO_DAT_ST71_BELEP" "\0"
     "QO_DAT_ST84_ILE_DES_PINS" "\0"
     "QO_DAT_ST87_OUVEA" "\0"
     "QO_DAT_ST_GEORGE_ISLAND" "\0"
-    "QO_DAT_ST_HELENA_GEODETIC_DATUM_2015" "\0"
     "QO_DAT_ST_HELENA_TRITAN" "\0"
     "QO_DAT_ST_KITTS_1955" "\0"
     "QO_DAT_ST_LAWRENCE_ISLAND" "\0"
     "QO_DAT_ST_LUCIA_1955" "\0"
-    "QO_DAT_STOCKHOLM_1938" "\0"
-    "QO_DAT_STOCKHOLM_1938_STOCKHOLM" "\0"
     "QO_DAT_ST_PAUL_ISLAND" "\0"
     "QO_DAT_ST_STEPHEN_FERRO" "\0"
     "QO_DAT_ST_VINCENT_1945" "\0"
     "QO_DAT_SUDAN" "\0"
-    "QO_DAT_SVY21" "\0"
-    "QO_DAT_SWEREF99" "\0"
-    "QO_DAT_SWISS_TERRESTRIAL_REFERENCE_SYSTEM_1995" "\0"
-    "QO_DAT_SYSTEM_OF_THE_UNIFIED_TRIGONOMETRICAL_CADASTRAL_NETWORK" "\0"
-    "QO_DAT_SYSTEM_OF_THE_UNIFIED_TRIGONOMETRICAL_CADASTRAL_NETWORK_05" "\0"
-    "QO_DAT_SYSTEM_OF_THE_UNIFIED_TRIGONOMETRICAL_CADASTRAL_NETWORK_05_FERRO" "\0"
-    "QO_DAT_SYSTEM_OF_THE_UNIFIED_TRIGONOMETRICAL_CADASTRAL_NETWORK_FERRO" "\0"
-    "QO_DAT_SYSTEM_OF_THE_UNIFIED_TRIGONOMETRICAL_CADASTRAL_NETWORK_JTSK03" "\0"
+    "QO_DAT_SVY_1921" "\0"
+    "QO_DAT_SWEREF_1999" "\0"
     "QO_DAT_TAHAA_54" "\0"
     "QO_DAT_TAHITI_52" "\0"
     "QO_DAT_TAHITI_79" "\0"
-    "QO_DAT_TAIWAN_DATUM_1967" "\0"
-    "QO_DAT_TAIWAN_DATUM_1997" "\0"
-    "QO_DAT_TANANARIVE_1925" "\0"
-    "QO_DAT_TANANARIVE_1925_PARIS" "\0"
+    "QO_DAT_TANANARIVE" "\0"
+    "QO_DAT_TANANARIVE_PARIS" "\0"
     "QO_DAT_TAPI_AIKE" "\0"
+    "QO_DAT_TC_1948" "\0"
     "QO_DAT_TERN_ISLAND_1961" "\0"
     "QO_DAT_TETE" "\0"
+    "QO_DAT_TGD2005" "\0"
     "QO_DAT_TIMBALAI_1948" "\0"
     "QO_DAT_TM65" "\0"
+    "QO_DAT_TM75" "\0"
     "QO_DAT_TOKYO" "\0"
     "QO_DAT_TOKYO_1892" "\0"
-    "QO_DAT_TONGA_GEODETIC_DATUM_2005" "\0"
-    "QO_DAT_TPEN11_INTERMEDIATE_REFERENCE_FRAME" "\0"
+    "QO_DAT_TPEN11_IRF" "\0"
     "QO_DAT_TRINIDAD_1903" "\0"
     "QO_DAT_TRISTAN_1968" "\0"
-    "QO_DAT_TRUCIAL_COAST_1948" "\0"
-    "QO_DAT_TURKISH_NATIONAL_REFERENCE_FRAME" "\0"
-    "QO_DAT_UKRAINE_2000" "\0"
+    "QO_DAT_TUREF" "\0"
+    "QO_DAT_TWD_1967" "\0"
+    "QO_DAT_TWD_1997" "\0"
+    "QO_DAT_UCS_2000" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_AIRY_1830_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_AIRY_MODIFIED_1849_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_AUSTRALIAN_NATIONAL_SPHEROID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_AUTHALIC_SPHERE" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_AVERAGE_TERRESTRIAL_SYSTEM_1977_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_BESSEL_1841_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_BESSEL_MODIFIED_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_BESSEL_NAMIBIA_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1858_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1866_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1866_MICHIGAN_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1880_ARC_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1880_BENOIT_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1880_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1880_IGN_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1880_RGS_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_CLARKE_1880_SGA_1922_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_EVEREST_1830_1937_ADJUSTMENT_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_EVEREST_1830_1962_DEFINITION_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_EVEREST_1830_1967_DEFINITION_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_EVEREST_1830_1975_DEFINITION_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_EVEREST_1830_DEFINITION_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_EVEREST_1830_MODIFIED_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_GEM_10C_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_GRS_1967_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_GRS_1980_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_HELMERT_1906_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_INDONESIAN_NATIONAL_SPHEROID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_INTERNATIONAL_1924_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_KRASSOWSKY_1940_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_NWL_9D_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_OSU86F_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_OSU91A_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_PLESSIS_1817_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_STRUVE_1860_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_WAR_OFFICE_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_WGS_72_ELLIPSOID" "\0"
+    "QO_DAT_UNKNOWN_DATUM_BASED_UPON_THE_WGS_84_ELLIPSOID" "\0"
+    "QO_DAT_UNSPECIFIED_DATUM_BASED_UPON_THE_CLARKE_1866_AUTHALIC_SPHERE" "\0"
+    "QO_DAT_UNSPECIFIED_DATUM_BASED_UPON_THE_GRS_1980_AUTHALIC_SPHERE" "\0"
+    "QO_DAT_UNSPECIFIED_DATUM_BASED_UPON_THE_HUGHES_1980_ELLIPSOID" "\0"
+    "QO_DAT_UNSPECIFIED_DATUM_BASED_UPON_THE_INTERNATIONAL_1924_AUTHALIC_SPHERE" "\0"
     "QO_DAT_VANUA_LEVU_1915" "\0"
     "QO_DAT_VIENTIANE_1982" "\0"
-    "QO_DAT_VIETNAM_2000" "\0"
     "QO_DAT_VITI_LEVU_1912" "\0"
     "QO_DAT_VITI_LEVU_1916" "\0"
+    "QO_DAT_VN_2000" "\0"
     "QO_DAT_VOIROL_1875" "\0"
     "QO_DAT_VOIROL_1875_PARIS" "\0"
     "QO_DAT_VOIROL_1879" "\0"
     "QO_DAT_VOIROL_1879_PARIS" "\0"
     "QO_DAT_WAKE_ISLAND_1952" "\0"
+    "QO_DAT_WGS_1966" "\0"
+    "QO_DAT_WGS_1972" "\0"
     "QO_DAT_WGS_1984" "\0"
-    "QO_DAT_WGS_72_TRANSIT_BROADCAST_EPHEMERIS" "\0"
-    "QO_DAT_WORLD_GEODETIC_SYSTEM_1966" "\0"
-    "QO_DAT_WORLD_GEODETIC_SYSTEM_1972" "\0"
-    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_G1150" "\0"
-    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_G1674" "\0"
-    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_G1762" "\0"
-    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_G2139" "\0"
-    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_G730" "\0"
-    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_G873" "\0"
-    "QO_DAT_WORLD_GEODETIC_SYSTEM_1984_TRANSIT" "\0"
+    "QO_DAT_WGS_72BE" "\0"
+    "QO_DAT_WGS_84_G1150" "\0"
+    "QO_DAT_WGS_84_G1674" "\0"
+    "QO_DAT_WGS_84_G1762" "\0"
+    "QO_DAT_WGS_84_G2139" "\0"
+    "QO_DAT_WGS_84_G730" "\0"
+    "QO_DAT_WGS_84_G873" "\0"
+    "QO_DAT_WGS_84_TRANSIT" "\0"
     "QO_DAT_XIAN_1980" "\0"
     "QO_DAT_YACARE" "\0"
-    "QO_DAT_YEMEN_NATIONAL_GEODETIC_NETWORK_1996" "\0"
+    "QO_DAT_YEMEN_NGN96" "\0"
     "QO_DAT_YOFF" "\0"
     "QO_DAT_ZANDERIJ" "\0"
     "";
@@ -1896,1216 +1908,1221 @@ const char qo_obj_datum_defstring_tbl_strings[] =
 static const qo_db_builtin_text qo_obj_datum_defstring_tbl_list[] = {
     {6143, 0},
     {1273, 20},
-    {6168, 70},
-    {1135, 83},
-    {6201, 100},
-    {6205, 115},
-    {6206, 130},
-    {6204, 144},
-    {6191, 167},
-    {6169, 188},
-    {6289, 215},
-    {6196, 233},
-    {6901, 256},
-    {6600, 302},
-    {6601, 323},
-    {6208, 343},
-    {6209, 356},
-    {6210, 372},
-    {6712, 388},
-    {6710, 417},
-    {6176, 437},
-    {6202, 476},
-    {6203, 514},
-    {1291, 552},
-    {1041, 603},
-    {6122, 646},
-    {6713, 685},
-    {6183, 712},
-    {6665, 747},
-    {6182, 782},
-    {6184, 820},
-    {6664, 856},
-    {6212, 892},
-    {6211, 913},
-    {6813, 928},
-    {6213, 951},
-    {6214, 967},
-    {1137, 987},
-    {6714, 1012},
-    {6216, 1028},
-    {6762, 1048},
-    {6306, 1068},
-    {1058, 1085},
-    {1136, 1123},
-    {6165, 1136},
-    {6218, 1150},
-    {6802, 1169},
-    {6219, 1195},
-    {1167, 1215},
-    {1037, 1252},
-    {6220, 1273},
-    {1217, 1294},
-    {6715, 1315},
-    {6221, 1338},
-    {6222, 1361},
-    {6717, 1373},
-    {6223, 1395},
-    {6816, 1411},
-    {1100, 1433},
-    {6623, 1475},
-    {6149, 1511},
-    {6801, 1525},
-    {6672, 1544},
-    {6673, 1578},
-    {1043, 1612},
-    {6160, 1630},
-    {6224, 1653},
-    {6708, 1665},
-    {6632, 1691},
-    {6315, 1711},
-    {6282, 1731},
-    {1074, 1762},
-    {6225, 1789},
-    {1065, 1819},
-    {6226, 1842},
-    {6761, 1863},
-    {1225, 1908},
-    {1112, 1925},
-    {6155, 1970},
-    {6274, 1989},
-    {6755, 2005},
-    {6316, 2040},
-    {6317, 2068},
-    {6736, 2096},
-    {6227, 2120},
-    {1081, 2139},
-    {6314, 2177},
-    {6724, 2212},
-    {6602, 2237},
-    {6228, 2258},
-    {6192, 2272},
-    {6719, 2291},
-    {1319, 2317},
-    {1310, 2361},
-    {6229, 2407},
-    {6199, 2425},
-    {6706, 2443},
-    {1308, 2478},
-    {6133, 2520},
-    {6180, 2540},
-    {1305, 2560},
-    {6230, 2583},
-    {6154, 2610},
-    {6668, 2642},
-    {6231, 2669},
-    {6159, 2696},
-    {1178, 2730},
-    {1179, 2779},
-    {1180, 2828},
-    {1181, 2877},
-    {1182, 2926},
-    {1183, 2975},
-    {1184, 3024},
-    {1185, 3073},
-    {1186, 3122},
-    {1204, 3171},
-    {1206, 3220},
-    {6258, 3269},
-    {1311, 3328},
-    {6232, 3369},
-    {6741, 3382},
-    {6688, 3406},
-    {1078, 3425},
-    {6721, 3455},
-    {6720, 3472},
-    {6132, 3504},
-    {6753, 3528},
-    {1321, 3540},
-    {6621, 3582},
-    {1139, 3602},
-    {6684, 3616},
-    {6685, 3632},
-    {6233, 3649},
-    {6197, 3671},
-    {1289, 3685},
-    {1056, 3727},
-    {6283, 3774},
-    {1168, 3816},
-    {6737, 3858},
-    {6300, 3891},
-    {6742, 3921},
-    {1159, 3960},
-    {6723, 4006},
-    {6646, 4046},
-    {6120, 4067},
-    {6815, 4080},
-    {6121, 4100},
-    {6747, 4144},
-    {6603, 4166},
-    {6622, 4186},
-    {6675, 4209},
-    {6682, 4226},
-    {6613, 4245},
-    {6820, 4266},
-    {1188, 4295},
-    {6235, 4319},
-    {6147, 4343},
-    {6148, 4361},
-    {6660, 4385},
-    {6255, 4403},
-    {6254, 4422},
-    {6658, 4445},
-    {6738, 4465},
-    {6739, 4487},
-    {6611, 4512},
-    {1209, 4534},
-    {1264, 4560},
-    {1317, 4600},
-    {1024, 4645},
-    {6237, 4673},
-    {6236, 4701},
-    {1144, 4725},
-    {1142, 4759},
-    {1246, 4790},
-    {1248, 4803},
-    {1272, 4816},
-    {6697, 4829},
-    {6698, 4875},
-    {6641, 4901},
-    {6633, 4919},
-    {6689, 4938},
-    {6634, 4959},
-    {6630, 4985},
-    {6700, 5008},
-    {1245, 5030},
-    {1247, 5043},
-    {1141, 5056},
-    {1191, 5069},
-    {1244, 5082},
-    {6239, 5095},
-    {6131, 5114},
-    {6240, 5133},
-    {6238, 5152},
-    {6701, 5181},
-    {6647, 5230},
-    {6648, 5284},
-    {6649, 5338},
-    {6650, 5392},
-    {6651, 5446},
-    {6652, 5500},
-    {6653, 5554},
-    {6654, 5608},
-    {6655, 5662},
-    {6656, 5716},
-    {6896, 5770},
-    {1061, 5824},
-    {1165, 5878},
-    {1322, 5932},
-    {1029, 5986},
-    {6667, 6027},
-    {6173, 6066},
-    {6659, 6082},
-    {1060, 6106},
-    {1187, 6130},
-    {6141, 6154},
-    {1114, 6173},
-    {1115, 6208},
-    {6670, 6248},
-    {6709, 6290},
-    {6241, 6311},
-    {6242, 6331},
-    {6758, 6351},
-    {6612, 6371},
-    {1128, 6407},
-    {6725, 6443},
-    {6679, 6471},
-    {6631, 6489},
-    {6243, 6504},
-    {6144, 6526},
-    {6145, 6548},
-    {6146, 6570},
-    {6244, 6592},
-    {6743, 6609},
-    {6123, 6629},
-    {6696, 6673},
-    {6695, 6691},
-    {6245, 6711},
-    {6751, 6730},
-    {1268, 6748},
-    {6162, 6809},
-    {6166, 6834},
-    {1251, 6859},
-    {6198, 6895},
-    {6735, 6911},
-    {6246, 6930},
-    {6319, 6956},
-    {1160, 6978},
-    {6247, 7016},
-    {6249, 7032},
-    {6677, 7044},
-    {6678, 7060},
-    {6661, 7091},
-    {6250, 7110},
-    {6699, 7124},
-    {6251, 7145},
-    {6754, 7165},
-    {6666, 7199},
-    {6904, 7218},
-    {6207, 7244},
-    {6803, 7263},
-    {6126, 7289},
-    {6142, 7318},
-    {6288, 7338},
-    {6252, 7359},
-    {6181, 7371},
-    {6253, 7405},
-    {1295, 7423},
-    {1207, 7458},
-    {1208, 7476},
-    {6185, 7509},
-    {6903, 7529},
-    {6128, 7555},
-    {6256, 7572},
-    {6257, 7589},
-    {6804, 7605},
-    {6259, 7629},
-    {6260, 7649},
-    {6193, 7663},
-    {6686, 7682},
-    {1063, 7730},
-    {6711, 7773},
-    {6732, 7799},
-    {6625, 7828},
-    {6262, 7851},
-    {6692, 7866},
-    {6702, 7884},
-    {6261, 7907},
-    {1120, 7923},
-    {1042, 7946},
-    {1031, 7967},
-    {6264, 7983},
-    {6705, 7996},
-    {6704, 8018},
-    {6727, 8039},
-    {6312, 8058},
-    {6805, 8096},
-    {1258, 8140},
-    {1259, 8174},
-    {6263, 8206},
-    {6703, 8219},
-    {1271, 8269},
-    {1315, 8311},
-    {1032, 8356},
-    {1218, 8373},
-    {6265, 8419},
-    {6806, 8438},
-    {6604, 8462},
-    {6691, 8485},
-    {6639, 8502},
-    {6157, 8515},
-    {6130, 8535},
-    {6266, 8556},
-    {1314, 8574},
-    {1324, 8616},
-    {6268, 8658},
-    {6140, 8680},
-    {1133, 8727},
-    {1211, 8786},
-    {6152, 8820},
-    {1212, 8865},
-    {6759, 8920},
-    {1116, 8972},
-    {1118, 9024},
-    {1117, 9076},
-    {6744, 9128},
-    {6270, 9148},
-    {6693, 9168},
-    {6158, 9190},
-    {6271, 9211},
-    {6318, 9232},
-    {6644, 9265},
-    {1111, 9285},
-    {1045, 9303},
-    {6272, 9322},
-    {6167, 9361},
-    {6273, 9400},
-    {6817, 9416},
-    {6902, 9437},
-    {6307, 9465},
-    {6819, 9489},
-    {6267, 9519},
-    {6608, 9552},
-    {6609, 9590},
-    {6269, 9629},
-    {1192, 9662},
-    {1193, 9705},
-    {1194, 9756},
-    {1195, 9807},
-    {1196, 9858},
-    {1197, 9909},
-    {1198, 9960},
-    {1221, 10011},
-    {1249, 10054},
-    {6001, 10097},
-    {6002, 10147},
-    {6003, 10206},
-    {6035, 10265},
-    {6041, 10311},
-    {6004, 10383},
-    {6005, 10435},
-    {6006, 10491},
-    {6007, 10546},
-    {6052, 10598},
-    {6008, 10656},
-    {6009, 10708},
-    {6013, 10769},
-    {6010, 10825},
-    {6034, 10884},
-    {6011, 10936},
-    {6012, 10992},
-    {6014, 11048},
-    {6015, 11109},
-    {6044, 11178},
-    {6016, 11247},
-    {6045, 11316},
-    {6042, 11385},
-    {6018, 11449},
-    {6031, 11511},
-    {6036, 11559},
-    {6047, 11608},
-    {6019, 11663},
-    {6020, 11712},
-    {6054, 11765},
-    {6021, 11817},
-    {6053, 11876},
-    {6022, 11941},
-    {6024, 12000},
-    {6025, 12056},
-    {6032, 12103},
-    {6033, 12150},
-    {6027, 12197},
-    {6028, 12250},
-    {6029, 12302},
-    {6043, 12353},
-    {6030, 12400},
-    {6680, 12447},
-    {6275, 12470},
-    {6807, 12510},
-    {6276, 12556},
-    {6129, 12573},
-    {1070, 12593},
-    {6135, 12616},
-    {1147, 12636},
-    {1263, 12677},
-    {6277, 12718},
-    {6278, 12763},
-    {6188, 12783},
-    {6279, 12800},
-    {6280, 12818},
-    {6808, 12837},
-    {6281, 12864},
-    {6161, 12886},
-    {1072, 12912},
-    {1076, 12937},
-    {6740, 12981},
-    {1157, 13009},
-    {1158, 13040},
-    {6134, 13071},
-    {1067, 13100},
-    {6636, 13114},
-    {6683, 13134},
-    {6716, 13174},
-    {1286, 13202},
-    {6728, 13233},
-    {6729, 13264},
-    {6763, 13285},
-    {6620, 13306},
-    {6637, 13322},
-    {6055, 13358},
-    {6615, 13393},
-    {6663, 13417},
-    {6172, 13441},
-    {6694, 13481},
-    {6190, 13526},
-    {1062, 13571},
-    {6746, 13616},
-    {1046, 13640},
-    {6248, 13656},
-    {6139, 13701},
-    {6284, 13720},
-    {6179, 13740},
-    {6178, 13763},
-    {6200, 13786},
-    {6286, 13806},
-    {6285, 13824},
-    {6614, 13842},
-    {6287, 13875},
-    {6194, 13889},
-    {6153, 13908},
-    {6745, 13926},
-    {1035, 13952},
-    {1304, 13990},
-    {6189, 14033},
-    {1220, 14065},
-    {1047, 14104},
-    {6687, 14160},
-    {1033, 14211},
-    {6627, 14251},
-    {1036, 14295},
-    {6749, 14336},
-    {1038, 14389},
-    {1073, 14447},
-    {1113, 14501},
-    {1223, 14579},
-    {6171, 14629},
-    {1312, 14671},
-    {1313, 14713},
-    {6624, 14756},
-    {6645, 14802},
-    {6215, 14851},
-    {6809, 14885},
-    {6313, 14928},
-    {1132, 14962},
-    {6626, 14998},
-    {6657, 15018},
-    {6124, 15040},
-    {6764, 15075},
-    {6638, 15118},
-    {6125, 15155},
-    {6730, 15170},
-    {1044, 15188},
-    {6292, 15204},
-    {6293, 15228},
-    {1320, 15246},
-    {6195, 15288},
-    {6294, 15313},
-    {6616, 15327},
-    {1034, 15350},
-    {1214, 15388},
-    {6295, 15433},
-    {1071, 15450},
-    {6175, 15474},
-    {6174, 15499},
-    {1254, 15531},
-    {1064, 15551},
-    {1243, 15596},
-    {1252, 15641},
-    {1253, 15686},
-    {1327, 15731},
-    {1227, 15776},
-    {1228, 15830},
-    {1229, 15884},
-    {1230, 15938},
-    {1231, 15992},
-    {1232, 16046},
-    {1233, 16100},
-    {1234, 16154},
-    {1235, 16208},
-    {1236, 16262},
-    {1237, 16316},
-    {1238, 16370},
-    {1239, 16424},
-    {1240, 16478},
-    {1241, 16532},
-    {1242, 16586},
-    {1069, 16640},
-    {1068, 16663},
-    {6170, 16683},
-    {6674, 16750},
-    {1066, 16814},
-    {1293, 16872},
-    {6726, 16922},
-    {6765, 16964},
-    {6718, 17000},
-    {6618, 17020},
-    {1075, 17053},
-    {1138, 17089},
-    {6722, 17119},
-    {6164, 17145},
-    {1053, 17164},
-    {6643, 17192},
-    {6642, 17210},
-    {6750, 17235},
-    {6138, 17253},
-    {1174, 17277},
-    {1173, 17314},
-    {6605, 17338},
-    {6136, 17359},
-    {6606, 17385},
-    {6308, 17406},
-    {6814, 17428},
-    {6137, 17460},
-    {1189, 17482},
-    {6607, 17506},
-    {6296, 17529},
-    {6757, 17542},
-    {6619, 17555},
-    {6151, 17571},
-    {6156, 17618},
-    {1052, 17681},
-    {1055, 17747},
-    {6818, 17819},
-    {1201, 17888},
-    {6629, 17958},
-    {6628, 17974},
-    {6690, 17991},
-    {1025, 18008},
-    {1026, 18033},
-    {6297, 18058},
-    {6810, 18081},
-    {1257, 18110},
-    {6707, 18127},
-    {6127, 18151},
-    {6298, 18163},
-    {6299, 18184},
-    {6301, 18196},
-    {1048, 18209},
-    {1095, 18227},
-    {1266, 18260},
-    {6302, 18303},
-    {6734, 18324},
-    {6303, 18344},
-    {1057, 18370},
-    {1077, 18410},
-    {6748, 18430},
-    {6676, 18453},
-    {6756, 18475},
-    {6752, 18495},
-    {6731, 18517},
-    {6304, 18539},
-    {6811, 18558},
-    {6671, 18583},
-    {6821, 18602},
-    {6733, 18627},
-    {6326, 18651},
-    {6324, 18667},
-    {6760, 18709},
-    {6322, 18743},
-    {1154, 18777},
-    {1155, 18817},
-    {1156, 18857},
-    {1309, 18897},
-    {1152, 18937},
-    {1153, 18976},
-    {1166, 19015},
-    {6610, 19057},
-    {6309, 19074},
-    {6163, 19088},
-    {6310, 19132},
-    {6311, 19144},
+    {6168, 45},
+    {1135, 58},
+    {6201, 75},
+    {6205, 90},
+    {6206, 105},
+    {6204, 119},
+    {6191, 137},
+    {6169, 158},
+    {6289, 185},
+    {6196, 203},
+    {6600, 226},
+    {6601, 247},
+    {6208, 267},
+    {6209, 280},
+    {6210, 296},
+    {6712, 312},
+    {6710, 341},
+    {6901, 361},
+    {1291, 378},
+    {6122, 394},
+    {6202, 410},
+    {6203, 433},
+    {6176, 456},
+    {6713, 484},
+    {6183, 511},
+    {6665, 538},
+    {6182, 565},
+    {6184, 595},
+    {6664, 623},
+    {6212, 651},
+    {6211, 672},
+    {6813, 687},
+    {6809, 710},
+    {6762, 731},
+    {6213, 746},
+    {6214, 762},
+    {1137, 782},
+    {6215, 807},
+    {6313, 825},
+    {6714, 843},
+    {6216, 859},
+    {6801, 879},
+    {6306, 901},
+    {1167, 918},
+    {1136, 933},
+    {6165, 946},
+    {6218, 960},
+    {6802, 979},
+    {6219, 1005},
+    {1037, 1025},
+    {6220, 1046},
+    {1217, 1067},
+    {6715, 1088},
+    {6221, 1111},
+    {6222, 1134},
+    {6717, 1146},
+    {6223, 1168},
+    {6816, 1184},
+    {1112, 1206},
+    {6149, 1223},
+    {6150, 1237},
+    {6672, 1252},
+    {6673, 1280},
+    {1043, 1308},
+    {6160, 1353},
+    {6151, 1376},
+    {6224, 1394},
+    {1100, 1406},
+    {6708, 1423},
+    {6632, 1449},
+    {6315, 1469},
+    {1074, 1489},
+    {6225, 1516},
+    {6226, 1546},
+    {1065, 1567},
+    {1225, 1582},
+    {6623, 1599},
+    {6155, 1615},
+    {6274, 1634},
+    {1081, 1650},
+    {6316, 1664},
+    {6317, 1692},
+    {6736, 1720},
+    {6227, 1744},
+    {6314, 1763},
+    {6755, 1798},
+    {6724, 1814},
+    {6602, 1839},
+    {6228, 1860},
+    {6192, 1874},
+    {1058, 1893},
+    {6719, 1913},
+    {1319, 1939},
+    {1310, 1958},
+    {6229, 1979},
+    {6199, 1997},
+    {6706, 2015},
+    {6159, 2050},
+    {1308, 2066},
+    {6133, 2083},
+    {6180, 2099},
+    {1178, 2115},
+    {1179, 2132},
+    {1180, 2149},
+    {1181, 2166},
+    {1182, 2183},
+    {1183, 2200},
+    {1184, 2217},
+    {1185, 2234},
+    {1186, 2251},
+    {1305, 2267},
+    {1204, 2286},
+    {1206, 2302},
+    {6258, 2318},
+    {6230, 2335},
+    {6154, 2356},
+    {6668, 2382},
+    {6231, 2403},
+    {1311, 2424},
+    {6232, 2440},
+    {6688, 2453},
+    {6741, 2472},
+    {6132, 2487},
+    {1078, 2502},
+    {6721, 2517},
+    {6720, 2534},
+    {6753, 2551},
+    {1321, 2566},
+    {6621, 2583},
+    {1139, 2603},
+    {6684, 2617},
+    {6685, 2633},
+    {6233, 2650},
+    {6197, 2672},
+    {1289, 2686},
+    {6723, 2703},
+    {6283, 2720},
+    {1168, 2736},
+    {1056, 2751},
+    {6742, 2767},
+    {6121, 2782},
+    {6747, 2799},
+    {6646, 2814},
+    {6120, 2835},
+    {6815, 2848},
+    {6603, 2868},
+    {1159, 2888},
+    {6622, 2904},
+    {6675, 2927},
+    {6682, 2944},
+    {1188, 2963},
+    {6235, 2987},
+    {6147, 3011},
+    {6148, 3029},
+    {1024, 3056},
+    {6660, 3070},
+    {6255, 3088},
+    {6254, 3107},
+    {6658, 3130},
+    {6738, 3150},
+    {6739, 3172},
+    {6611, 3197},
+    {1209, 3219},
+    {1264, 3248},
+    {6761, 3263},
+    {1317, 3280},
+    {6237, 3300},
+    {6236, 3322},
+    {6238, 3346},
+    {1144, 3361},
+    {1142, 3393},
+    {1246, 3422},
+    {1248, 3438},
+    {1272, 3454},
+    {6697, 3470},
+    {6701, 3505},
+    {1115, 3522},
+    {1114, 3538},
+    {6670, 3554},
+    {6698, 3570},
+    {6641, 3596},
+    {6633, 3614},
+    {6689, 3633},
+    {6634, 3654},
+    {6630, 3680},
+    {6700, 3703},
+    {1029, 3725},
+    {1244, 3737},
+    {1245, 3753},
+    {1247, 3769},
+    {1141, 3785},
+    {1191, 3801},
+    {6667, 3817},
+    {6239, 3832},
+    {6131, 3851},
+    {6240, 3870},
+    {6173, 3889},
+    {6659, 3908},
+    {1060, 3924},
+    {1187, 3939},
+    {6141, 3954},
+    {1143, 3973},
+    {1145, 4008},
+    {6647, 4048},
+    {6648, 4065},
+    {6649, 4082},
+    {6650, 4099},
+    {6651, 4116},
+    {6652, 4133},
+    {6653, 4150},
+    {6654, 4167},
+    {6655, 4184},
+    {6656, 4201},
+    {6896, 4217},
+    {1061, 4233},
+    {1165, 4249},
+    {1322, 4265},
+    {6709, 4281},
+    {6242, 4302},
+    {6758, 4318},
+    {6241, 4333},
+    {6612, 4353},
+    {1128, 4368},
+    {6725, 4383},
+    {6679, 4411},
+    {6631, 4429},
+    {6243, 4444},
+    {6144, 4466},
+    {6145, 4488},
+    {6146, 4510},
+    {6244, 4532},
+    {6743, 4549},
+    {6696, 4569},
+    {6695, 4587},
+    {6245, 4607},
+    {6751, 4626},
+    {6123, 4644},
+    {6246, 4655},
+    {6737, 4666},
+    {6162, 4684},
+    {6166, 4703},
+    {1251, 4722},
+    {6198, 4744},
+    {1268, 4760},
+    {6319, 4777},
+    {6735, 4791},
+    {1160, 4810},
+    {6247, 4825},
+    {6249, 4841},
+    {6677, 4853},
+    {6678, 4869},
+    {6250, 4885},
+    {6699, 4899},
+    {6754, 4920},
+    {6251, 4935},
+    {6207, 4955},
+    {6666, 4969},
+    {6904, 4988},
+    {6803, 5014},
+    {6661, 5035},
+    {6126, 5051},
+    {6142, 5067},
+    {6288, 5087},
+    {6252, 5108},
+    {1295, 5120},
+    {6181, 5137},
+    {6253, 5150},
+    {1207, 5168},
+    {1208, 5186},
+    {1066, 5204},
+    {6185, 5225},
+    {6903, 5245},
+    {6128, 5271},
+    {6686, 5288},
+    {6256, 5308},
+    {6257, 5325},
+    {6804, 5341},
+    {6259, 5365},
+    {6260, 5385},
+    {6193, 5399},
+    {6711, 5418},
+    {1063, 5444},
+    {6732, 5458},
+    {6625, 5487},
+    {6262, 5510},
+    {6692, 5525},
+    {6702, 5543},
+    {6261, 5566},
+    {1120, 5582},
+    {1042, 5605},
+    {6312, 5626},
+    {1031, 5637},
+    {6805, 5653},
+    {6264, 5670},
+    {6703, 5683},
+    {6705, 5701},
+    {6704, 5723},
+    {6727, 5744},
+    {6263, 5763},
+    {1271, 5776},
+    {1258, 5793},
+    {1259, 5804},
+    {1315, 5815},
+    {1032, 5835},
+    {6265, 5855},
+    {6806, 5874},
+    {6604, 5898},
+    {6691, 5921},
+    {6639, 5938},
+    {6157, 5954},
+    {6130, 5974},
+    {6266, 5988},
+    {1314, 6006},
+    {1218, 6023},
+    {1324, 6040},
+    {6268, 6057},
+    {1193, 6079},
+    {1194, 6100},
+    {1195, 6121},
+    {1196, 6142},
+    {1197, 6163},
+    {1198, 6184},
+    {6744, 6205},
+    {6270, 6225},
+    {6693, 6245},
+    {6158, 6267},
+    {6271, 6288},
+    {6902, 6309},
+    {6644, 6326},
+    {1111, 6346},
+    {1045, 6364},
+    {6272, 6383},
+    {6318, 6407},
+    {6273, 6418},
+    {6817, 6434},
+    {6307, 6455},
+    {6819, 6479},
+    {6267, 6509},
+    {6608, 6536},
+    {6609, 6566},
+    {6269, 6599},
+    {1116, 6626},
+    {1133, 6658},
+    {6140, 6692},
+    {1192, 6724},
+    {1211, 6758},
+    {6152, 6789},
+    {1212, 6821},
+    {1118, 6863},
+    {1221, 6895},
+    {6759, 6929},
+    {1117, 6965},
+    {1249, 6997},
+    {6680, 7031},
+    {6276, 7054},
+    {6275, 7071},
+    {6807, 7082},
+    {6167, 7099},
+    {6129, 7115},
+    {1070, 7135},
+    {6135, 7158},
+    {1147, 7178},
+    {1263, 7195},
+    {6277, 7212},
+    {6278, 7229},
+    {6188, 7246},
+    {6279, 7263},
+    {6280, 7279},
+    {6808, 7293},
+    {6281, 7315},
+    {6161, 7337},
+    {1072, 7363},
+    {6746, 7388},
+    {6637, 7401},
+    {1067, 7421},
+    {6636, 7438},
+    {6716, 7458},
+    {6729, 7486},
+    {6763, 7507},
+    {1286, 7528},
+    {6728, 7543},
+    {1076, 7558},
+    {6620, 7574},
+    {6282, 7590},
+    {6055, 7610},
+    {6615, 7643},
+    {6663, 7662},
+    {6172, 7686},
+    {6694, 7700},
+    {6190, 7719},
+    {1062, 7738},
+    {1046, 7757},
+    {6683, 7773},
+    {6248, 7789},
+    {6134, 7806},
+    {1041, 7822},
+    {6139, 7839},
+    {6284, 7858},
+    {6179, 7878},
+    {6178, 7901},
+    {6200, 7924},
+    {6740, 7944},
+    {1157, 7957},
+    {1158, 7973},
+    {6286, 7989},
+    {6285, 8007},
+    {6614, 8025},
+    {6287, 8041},
+    {6194, 8055},
+    {6153, 8074},
+    {6745, 8092},
+    {1132, 8105},
+    {1304, 8120},
+    {1035, 8137},
+    {6189, 8156},
+    {6640, 8170},
+    {6626, 8226},
+    {6657, 8246},
+    {1073, 8268},
+    {6171, 8285},
+    {1312, 8301},
+    {1313, 8317},
+    {6624, 8334},
+    {1036, 8351},
+    {6645, 8367},
+    {6749, 8384},
+    {6687, 8401},
+    {6627, 8413},
+    {1033, 8429},
+    {1038, 8447},
+    {1113, 8465},
+    {1223, 8484},
+    {1047, 8501},
+    {1220, 8518},
+    {6764, 8535},
+    {6308, 8552},
+    {6124, 8567},
+    {6814, 8582},
+    {6638, 8604},
+    {6125, 8641},
+    {6730, 8656},
+    {1044, 8674},
+    {6292, 8690},
+    {6293, 8714},
+    {1320, 8732},
+    {6195, 8749},
+    {6613, 8774},
+    {6820, 8788},
+    {6294, 8810},
+    {6616, 8824},
+    {6295, 8847},
+    {1174, 8864},
+    {1071, 8880},
+    {6174, 8904},
+    {6175, 8929},
+    {6726, 8954},
+    {6170, 8971},
+    {6674, 8990},
+    {1254, 9009},
+    {1064, 9029},
+    {1243, 9054},
+    {1252, 9079},
+    {1253, 9104},
+    {1327, 9129},
+    {1227, 9154},
+    {1228, 9181},
+    {1229, 9208},
+    {1230, 9235},
+    {1231, 9262},
+    {1232, 9289},
+    {1233, 9316},
+    {1234, 9343},
+    {1235, 9370},
+    {1236, 9397},
+    {1237, 9424},
+    {1238, 9451},
+    {1239, 9478},
+    {1240, 9505},
+    {1241, 9532},
+    {1242, 9559},
+    {1069, 9586},
+    {1068, 9609},
+    {6156, 9629},
+    {1052, 9643},
+    {1055, 9660},
+    {6818, 9683},
+    {1201, 9703},
+    {1053, 9724},
+    {6765, 9740},
+    {6718, 9761},
+    {6618, 9781},
+    {1075, 9808},
+    {6291, 9838},
+    {1138, 9871},
+    {6722, 9901},
+    {6164, 9927},
+    {1214, 9946},
+    {1034, 9964},
+    {1293, 9981},
+    {6643, 9997},
+    {6642, 10015},
+    {6750, 10040},
+    {6138, 10058},
+    {1173, 10082},
+    {6605, 10106},
+    {6136, 10127},
+    {6606, 10153},
+    {6137, 10174},
+    {1189, 10196},
+    {6607, 10220},
+    {6296, 10243},
+    {6757, 10256},
+    {6619, 10272},
+    {6629, 10291},
+    {6628, 10307},
+    {6690, 10324},
+    {6297, 10341},
+    {6810, 10359},
+    {1257, 10383},
+    {6303, 10400},
+    {6707, 10415},
+    {6127, 10439},
+    {1095, 10451},
+    {6298, 10466},
+    {6299, 10487},
+    {6300, 10499},
+    {6301, 10511},
+    {1048, 10524},
+    {1266, 10542},
+    {6302, 10560},
+    {6734, 10581},
+    {1057, 10601},
+    {1025, 10614},
+    {1026, 10630},
+    {1077, 10646},
+    {6001, 10662},
+    {6002, 10718},
+    {6003, 10783},
+    {6035, 10848},
+    {6041, 10900},
+    {6004, 10978},
+    {6005, 11036},
+    {6006, 11098},
+    {6007, 11159},
+    {6008, 11217},
+    {6009, 11275},
+    {6013, 11342},
+    {6010, 11404},
+    {6034, 11469},
+    {6011, 11527},
+    {6012, 11589},
+    {6014, 11651},
+    {6015, 11718},
+    {6044, 11793},
+    {6016, 11868},
+    {6045, 11943},
+    {6042, 12018},
+    {6018, 12088},
+    {6031, 12156},
+    {6036, 12210},
+    {6019, 12265},
+    {6020, 12320},
+    {6021, 12379},
+    {6022, 12444},
+    {6024, 12509},
+    {6025, 12571},
+    {6032, 12624},
+    {6033, 12677},
+    {6027, 12730},
+    {6028, 12789},
+    {6029, 12847},
+    {6043, 12904},
+    {6030, 12957},
+    {6052, 13010},
+    {6047, 13078},
+    {6054, 13143},
+    {6053, 13205},
+    {6748, 13280},
+    {6676, 13303},
+    {6752, 13325},
+    {6731, 13347},
+    {6756, 13369},
+    {6304, 13384},
+    {6811, 13403},
+    {6671, 13428},
+    {6821, 13447},
+    {6733, 13472},
+    {6760, 13496},
+    {6322, 13512},
+    {6326, 13528},
+    {6324, 13544},
+    {1154, 13560},
+    {1155, 13580},
+    {1156, 13600},
+    {1309, 13620},
+    {1152, 13640},
+    {1153, 13659},
+    {1166, 13678},
+    {6610, 13700},
+    {6309, 13717},
+    {6163, 13731},
+    {6310, 13750},
+    {6311, 13762},
 };
-const qo_db_builtin_tbl qo_obj_datum_defstring_tbl = {qo_obj_datum_defstring_tbl_list, 600, sizeof(qo_db_builtin_text), nullptr, 0, qo_obj_datum_defstring_tbl_strings};
+const qo_db_builtin_tbl qo_obj_datum_defstring_tbl = {qo_obj_datum_defstring_tbl_list, 605, sizeof(qo_db_builtin_text), nullptr, 0, qo_obj_datum_defstring_tbl_strings};
 
 static const qo_db_builtin_name qo_obj_datum_name_tbl_list[] = {
-    {2687884u, 1115},
     {2687884u, 1145},
-    {18227719u, 6326},
-    {36256640u, 6687},
-    {39552138u, 6802},
-    {44055975u, 6264},
-    {49526710u, 6033},
-    {51178449u, 1313},
-    {56006003u, 6015},
-    {65012371u, 1289},
-    {69062290u, 1076},
-    {78373341u, 6041},
-    {82963154u, 6631},
-    {99912386u, 6211},
-    {112203159u, 6235},
-    {113813103u, 6035},
-    {113898056u, 6637},
-    {124233180u, 6644},
-    {142642011u, 6818},
-    {156688262u, 1259},
-    {157611519u, 6693},
-    {167974128u, 6283},
-    {172876313u, 6030},
-    {181179408u, 6324},
-    {192722780u, 6806},
-    {201804188u, 1252},
-    {219227848u, 6719},
-    {224221198u, 1152},
-    {232745102u, 1153},
-    {237655266u, 1066},
-    {238398727u, 6706},
-    {240752518u, 6259},
-    {242011082u, 1070},
-    {259530917u, 6214},
-    {261337048u, 6196},
-    {266575090u, 6147},
-    {270099706u, 6903},
-    {275665225u, 6194},
-    {289174137u, 1239},
-    {308567848u, 1186},
-    {308567853u, 1204},
-    {308633451u, 1206},
-    {323430888u, 1069},
-    {328019391u, 6279},
-    {342929294u, 1233},
-    {357325338u, 1052},
-    {357606859u, 6764},
-    {370199909u, 6707},
-    {392866570u, 6025},
-    {405783362u, 1319},
-    {407534976u, 6318},
-    {429860080u, 1293},
-    {434800304u, 6162},
-    {434865903u, 6166},
-    {435208835u, 1308},
-    {437668402u, 1166},
-    {444400649u, 6159},
-    {448751631u, 6712},
-    {454549190u, 6809},
-    {456480869u, 6705},
-    {458639568u, 6171},
-    {458639569u, 1312},
-    {512010563u, 6293},
-    {519245923u, 6901},
-    {519928323u, 6161},
-    {559789658u, 1201},
+    {4091726u, 1211},
+    {20165858u, 1249},
+    {24006257u, 6209},
+    {24071856u, 6210},
+    {29742430u, 6903},
+    {35630017u, 6031},
+    {37611648u, 6657},
+    {43895103u, 6609},
+    {48555799u, 6680},
+    {50865729u, 6612},
+    {50931329u, 1128},
+    {52137287u, 6274},
+    {72933818u, 6803},
+    {111235705u, 6307},
+    {115512986u, 6726},
+    {117047359u, 6032},
+    {171460583u, 1311},
+    {172204941u, 1230},
+    {175608037u, 6170},
+    {182287209u, 6741},
+    {182287213u, 6132},
+    {186023868u, 1254},
+    {187962711u, 6260},
+    {202774565u, 1293},
+    {237230877u, 1218},
+    {245880509u, 6309},
+    {246220688u, 1044},
+    {248009294u, 6645},
+    {257609447u, 6725},
+    {267646753u, 6697},
+    {279571047u, 6161},
+    {286387167u, 6734},
+    {338912009u, 6179},
+    {339108801u, 6178},
+    {348556371u, 6746},
+    {353282235u, 6018},
+    {366642279u, 6808},
+    {367262809u, 1037},
+    {371502735u, 6620},
+    {373684165u, 6676},
+    {374825313u, 1111},
+    {388910699u, 6704},
+    {397341014u, 1036},
+    {404184602u, 6216},
+    {405971802u, 6250},
+    {406215979u, 1112},
+    {406669826u, 1048},
+    {419307651u, 6159},
+    {420883614u, 1132},
+    {443107992u, 1166},
+    {458261737u, 6701},
+    {482849054u, 6273},
+    {507005682u, 1241},
+    {514330749u, 6226},
+    {514734913u, 6600},
+    {520972388u, 6128},
+    {530375077u, 6740},
+    {550522902u, 1201},
+    {558313727u, 6165},
+    {560760839u, 1235},
+    {575960980u, 6813},
     {584424237u, 6291},
-    {584424237u, 6618},
-    {587208969u, 6902},
-    {593842034u, 6762},
-    {594403796u, 6816},
-    {596731234u, 6803},
-    {603349580u, 6151},
-    {620365806u, 6185},
-    {642936458u, 1036},
-    {660267769u, 1077},
-    {664376856u, 6615},
-    {664770449u, 6663},
-    {667902471u, 6811},
-    {669460837u, 1160},
-    {677766914u, 6730},
-    {683223142u, 6301},
-    {684558698u, 6152},
-    {686004249u, 6042},
-    {690150898u, 1100},
-    {696063449u, 6013},
-    {699103820u, 1065},
-    {704501893u, 1117},
-    {712103448u, 1320},
-    {723408336u, 6603},
-    {728496119u, 6716},
-    {730465493u, 1043},
-    {733403260u, 6287},
-    {734960595u, 1228},
-    {734960596u, 1229},
-    {735667565u, 1137},
-    {737778797u, 1311},
-    {737862476u, 1225},
-    {746657007u, 6261},
-    {772079220u, 6807},
-    {775424476u, 1188},
-    {777434547u, 6222},
-    {778245387u, 1071},
-    {785116476u, 6605},
-    {792157695u, 6183},
-    {792485687u, 6665},
-    {792700944u, 6149},
-    {792700944u, 6150},
-    {817407989u, 1037},
-    {820502530u, 1046},
-    {823252631u, 6262},
-    {823805429u, 6757},
-    {826499616u, 6628},
-    {826630821u, 6690},
-    {831247248u, 6139},
-    {835593073u, 6224},
-    {839055879u, 6704},
-    {846384644u, 6132},
-    {848306362u, 1068},
-    {849065998u, 6289},
-    {864165832u, 1078},
-    {869822899u, 6814},
-    {873748585u, 1168},
-    {885488822u, 6310},
-    {901462942u, 6751},
-    {906383612u, 6726},
-    {914965334u, 6754},
-    {931714725u, 6263},
-    {937511061u, 6156},
-    {940441933u, 6695},
-    {941826447u, 6295},
-    {948117308u, 6677},
-    {964880093u, 6600},
-    {971275809u, 6020},
-    {996038155u, 6024},
-    {996668192u, 6612},
-    {996733792u, 1128},
-    {1007267694u, 6123},
-    {1044669856u, 6120},
-    {1056147380u, 6645},
-    {1061346788u, 6219},
-    {1069761336u, 1240},
-    {1081802188u, 1033},
-    {1083171229u, 1157},
-    {1083236827u, 1158},
-    {1090353950u, 6137},
-    {1091014682u, 6043},
-    {1107674032u, 6661},
-    {1118453460u, 6244},
-    {1123516493u, 1234},
-    {1124353925u, 6175},
-    {1139415043u, 6212},
-    {1146062366u, 6733},
-    {1171036883u, 6129},
-    {1190025295u, 6314},
+    {595660552u, 6637},
+    {605984685u, 6194},
+    {615899171u, 6034},
+    {617461489u, 1075},
+    {634898529u, 6667},
+    {640208770u, 6137},
+    {640481400u, 6644},
+    {656868163u, 6236},
+    {666290383u, 1245},
+    {666290388u, 1247},
+    {666290391u, 1141},
+    {666355986u, 1191},
+    {666694262u, 6761},
+    {673170079u, 6818},
+    {684553447u, 6607},
+    {685839012u, 6691},
+    {689269863u, 6212},
+    {720891703u, 6129},
+    {725049740u, 1058},
+    {730447711u, 6257},
+    {731008583u, 6616},
+    {742659024u, 1214},
+    {752695237u, 1114},
+    {757000738u, 6259},
+    {775779137u, 6214},
+    {783051559u, 1157},
+    {783117157u, 1158},
+    {839788839u, 6292},
+    {842330023u, 6293},
+    {859893521u, 6176},
+    {881251295u, 6674},
+    {891529627u, 6021},
+    {896144803u, 1144},
+    {899036983u, 1237},
+    {900394816u, 6646},
+    {912817346u, 6206},
+    {925973681u, 1024},
+    {938520043u, 1295},
+    {960892047u, 6198},
+    {962706616u, 6904},
+    {962968208u, 6228},
+    {969867985u, 1081},
+    {977283541u, 1193},
+    {977283542u, 1194},
+    {977283543u, 1195},
+    {977283544u, 1196},
+    {977283545u, 1197},
+    {977283546u, 1198},
+    {980826155u, 6167},
+    {1000293601u, 1067},
+    {1001894426u, 6204},
+    {1005530195u, 6639},
+    {1007334196u, 1043},
+    {1022444880u, 1212},
+    {1031070547u, 6804},
+    {1049025789u, 6258},
+    {1052921902u, 6267},
+    {1053315492u, 6269},
+    {1053430844u, 6604},
+    {1056082266u, 6756},
+    {1064419801u, 6757},
+    {1068148996u, 6737},
+    {1079448903u, 6197},
+    {1094551898u, 6627},
+    {1096194911u, 6125},
+    {1130787193u, 6762},
+    {1136614026u, 6185},
+    {1155594215u, 6035},
+    {1156988936u, 1076},
+    {1158090051u, 6622},
+    {1161566708u, 6139},
+    {1178242827u, 6045},
+    {1179385458u, 6289},
     {1193069868u, 6635},
-    {1193069868u, 6750},
-    {1195823458u, 6127},
-    {1203063892u, 6904},
-    {1211114468u, 6657},
-    {1211849285u, 6760},
-    {1211914880u, 6322},
-    {1217821571u, 6739},
-    {1223213455u, 1310},
-    {1239295122u, 1144},
-    {1242286647u, 6006},
-    {1245323221u, 6627},
-    {1252602026u, 6280},
-    {1257848312u, 6299},
-    {1261840181u, 6138},
-    {1289295635u, 6747},
-    {1289474156u, 1136},
-    {1295945888u, 1047},
+    {1197953683u, 6024},
+    {1199536880u, 1189},
+    {1200107375u, 6189},
+    {1210963715u, 6283},
+    {1211306219u, 6694},
+    {1211306223u, 6190},
+    {1214657425u, 6030},
+    {1239656556u, 6603},
+    {1247182659u, 6675},
+    {1262103742u, 6237},
+    {1268830315u, 1072},
+    {1284129613u, 1167},
+    {1288435452u, 1315},
     {1295945888u, 6640},
-    {1302383447u, 1029},
-    {1309720611u, 6021},
-    {1313535299u, 6742},
-    {1317330901u, 6209},
-    {1317396500u, 6210},
-    {1333185647u, 6639},
-    {1345461931u, 6274},
-    {1350539996u, 6646},
-    {1354124248u, 1057},
-    {1359899588u, 6188},
-    {1360668873u, 6678},
-    {1365025007u, 1058},
-    {1380605080u, 6027},
-    {1387382920u, 6686},
-    {1406433794u, 6143},
-    {1424570075u, 6001},
-    {1429953435u, 6034},
-    {1429971153u, 6122},
-    {1435873679u, 6672},
-    {1435873687u, 6673},
-    {1436766922u, 6658},
-    {1442561109u, 6044},
-    {1454030399u, 6215},
-    {1454161599u, 6313},
-    {1459870357u, 6641},
-    {1461294826u, 1041},
-    {1501730398u, 1045},
-    {1512414829u, 6179},
-    {1512611621u, 6178},
-    {1515547794u, 1230},
-    {1521518426u, 1243},
-    {1526290647u, 6275},
-    {1531968018u, 6619},
-    {1539545332u, 1044},
-    {1547186985u, 6676},
-    {1553064315u, 6163},
-    {1554047856u, 6170},
-    {1554250435u, 1207},
-    {1556702792u, 1214},
-    {1565820844u, 6614},
-    {1578789936u, 6634},
-    {1608995998u, 6133},
-    {1608996003u, 6180},
-    {1620046529u, 6176},
-    {1620579229u, 6225},
-    {1625871906u, 1249},
-    {1630482615u, 6765},
-    {1651436275u, 6260},
-    {1658439792u, 6251},
-    {1662867328u, 6625},
-    {1664827379u, 6620},
-    {1677516821u, 6169},
-    {1702943224u, 1258},
-    {1704863959u, 1135},
-    {1705624618u, 6692},
-    {1707332027u, 6722},
-    {1709354073u, 6309},
-    {1727690937u, 1032},
-    {1730969651u, 6256},
-    {1756077881u, 6031},
-    {1762850224u, 1025},
-    {1763047021u, 1026},
-    {1767530750u, 1223},
-    {1776173698u, 6273},
-    {1791506249u, 1095},
-    {1825605532u, 6134},
-    {1828067045u, 6749},
-    {1829712369u, 6300},
-    {1830370983u, 6236},
-    {1837495223u, 6032},
-    {1842296990u, 6632},
-    {1850348535u, 1241},
-    {1850722059u, 6642},
-    {1855420585u, 1132},
-    {1857408599u, 1327},
-    {1858056267u, 6607},
-    {1859844968u, 1257},
-    {1860558565u, 1167},
-    {1869445366u, 6250},
-    {1894895690u, 6002},
-    {1904103692u, 1235},
-    {1904943157u, 1067},
-    {1914299114u, 1075},
-    {1924098845u, 6164},
-    {1942025325u, 6202},
-    {1942156521u, 6203},
-    {1945397993u, 6666},
-    {1953265911u, 6207},
-    {1956716415u, 6130},
-    {1958950567u, 6003},
-    {1961198771u, 6680},
-    {1969510570u, 6708},
-    {1974426861u, 6319},
-    {2000887008u, 1038},
-    {2001174392u, 6253},
-    {2019522737u, 6136},
-    {2021787291u, 6165},
-    {2023878677u, 6307},
-    {2041357361u, 6213},
-    {2050639176u, 6808},
-    {2064606060u, 1113},
-    {2072039917u, 1042},
-    {2072982833u, 6700},
-    {2088873003u, 1305},
-    {2096111767u, 6135},
-    {2131283253u, 6679},
-    {2144753259u, 6311},
-    {2155931395u, 6821},
-    {2156793276u, 6636},
-    {2163334198u, 1063},
-    {2173782155u, 6670},
-    {2174233995u, 6696},
-    {2189562019u, 6745},
-    {2209511863u, 6204},
-    {2210053877u, 6729},
-    {2210186561u, 6241},
-    {2213010692u, 6714},
-    {2215941160u, 6181},
-    {2218382471u, 6242},
-    {2222045259u, 6308},
-    {2242379836u, 1237},
-    {2252009018u, 6674},
-    {2269555965u, 6157},
-    {2276334170u, 6245},
-    {2287550486u, 1055},
-    {2300077443u, 6713},
-    {2305524252u, 6316},
-    {2305786648u, 6317},
-    {2313595233u, 1154},
-    {2325235106u, 6266},
-    {2328446188u, 1291},
-    {2341044268u, 1211},
-    {2341281081u, 6643},
-    {2355033960u, 1155},
-    {2363229864u, 1156},
-    {2376290910u, 6206},
-    {2389519555u, 6125},
-    {2390669014u, 6277},
-    {2396169737u, 6820},
-    {2396665149u, 6312},
-    {2411785901u, 6697},
-    {2422984076u, 6302},
-    {2426441772u, 6228},
-    {2444170372u, 6297},
-    {2445586195u, 6688},
-    {2465663424u, 6315},
-    {2488603952u, 6813},
-    {2495419464u, 6699},
-    {2512359837u, 6055},
-    {2517374678u, 6182},
-    {2517979807u, 6272},
-    {2527113886u, 6239},
-    {2527179481u, 6131},
-    {2527245085u, 6240},
-    {2529450360u, 6192},
-    {2538095350u, 6609},
-    {2542922467u, 6197},
+    {1298440100u, 6238},
+    {1301364696u, 6605},
+    {1305512113u, 6169},
+    {1311174125u, 6208},
+    {1313228533u, 6154},
+    {1315802311u, 6703},
+    {1318756978u, 6736},
+    {1328835925u, 1117},
+    {1331433863u, 6614},
+    {1338432660u, 6634},
+    {1349345774u, 6277},
+    {1349608164u, 6278},
+    {1355052881u, 6013},
+    {1363293451u, 1139},
+    {1364554582u, 1068},
+    {1370441587u, 1220},
+    {1376813739u, 6712},
+    {1395984594u, 6002},
+    {1397318318u, 1133},
+    {1399475775u, 6613},
+    {1404434931u, 6308},
+    {1404828517u, 6124},
+    {1407949588u, 6242},
+    {1414780378u, 6281},
+    {1428065903u, 6721},
+    {1428262700u, 6720},
+    {1429455089u, 6319},
+    {1434647682u, 6025},
+    {1437672483u, 1251},
+    {1439137166u, 6147},
+    {1456690153u, 6695},
+    {1466654088u, 6016},
+    {1466974751u, 6722},
+    {1473040619u, 6647},
+    {1473040620u, 6648},
+    {1473106210u, 6649},
+    {1473106211u, 6650},
+    {1473106212u, 6651},
+    {1473106213u, 6652},
+    {1473106214u, 6653},
+    {1473106216u, 6654},
+    {1473106217u, 6655},
+    {1483636322u, 6610},
+    {1499735955u, 6249},
+    {1505278600u, 6243},
+    {1513212117u, 6144},
+    {1513408909u, 6145},
+    {1513474511u, 6146},
+    {1515136845u, 6294},
+    {1523248152u, 1174},
+    {1525500979u, 6235},
+    {1538400335u, 1273},
+    {1540759583u, 6003},
+    {1557794460u, 6276},
+    {1561045609u, 6723},
+    {1571314803u, 6820},
+    {1577595008u, 6219},
+    {1585293787u, 1033},
+    {1588436580u, 1035},
+    {1590374318u, 6810},
+    {1591772894u, 6268},
+    {1592547421u, 1321},
+    {1594268622u, 1271},
+    {1595831899u, 6716},
+    {1615528223u, 6252},
+    {1621894737u, 1042},
+    {1622505296u, 1095},
+    {1622837653u, 6700},
+    {1623300750u, 1304},
+    {1624010566u, 6717},
+    {1640308806u, 6123},
+    {1640571195u, 6246},
+    {1643707591u, 1154},
+    {1650476446u, 1120},
+    {1656569419u, 6312},
+    {1656963018u, 1258},
+    {1656963023u, 1259},
+    {1660608178u, 1192},
+    {1664830929u, 6318},
+    {1665683708u, 6275},
+    {1666480804u, 1142},
+    {1679624182u, 1238},
+    {1685146318u, 1155},
+    {1686058721u, 6160},
+    {1686360484u, 1173},
+    {1693342222u, 1156},
+    {1712554745u, 1159},
+    {1713195983u, 6670},
+    {1717511104u, 6221},
+    {1720524778u, 6205},
+    {1729153294u, 6708},
+    {1733379339u, 1231},
+    {1736456884u, 1266},
+    {1736630206u, 6619},
+    {1737994593u, 1324},
+    {1753707791u, 6009},
+    {1754691218u, 6272},
+    {1759908697u, 6729},
+    {1766884972u, 1291},
+    {1777890779u, 6223},
+    {1779165461u, 6136},
+    {1803906858u, 1317},
+    {1815875885u, 6715},
+    {1821311364u, 6122},
+    {1830208606u, 6624},
+    {1832049858u, 1045},
+    {1838049645u, 6148},
+    {1850328990u, 6730},
+    {1901276079u, 6006},
+    {1909730769u, 6745},
+    {1916738172u, 1168},
+    {1916949485u, 1062},
+    {1919367853u, 6162},
+    {1919433452u, 6166},
+    {1922682014u, 6143},
+    {1938188879u, 6687},
+    {1953015142u, 6658},
+    {1965748720u, 6306},
+    {1972838896u, 6302},
+    {1973107531u, 6280},
+    {2009656722u, 6053},
+    {2021037850u, 1264},
+    {2023017558u, 1221},
+    {2024244689u, 6684},
+    {2026550506u, 6765},
+    {2031872044u, 1268},
+    {2037917421u, 6608},
+    {2066940491u, 6755},
+    {2068180080u, 1242},
+    {2074025018u, 6751},
+    {2074184088u, 6007},
+    {2081200291u, 6811},
+    {2113789640u, 6758},
+    {2114388523u, 6295},
+    {2131647552u, 6749},
+    {2132795794u, 6043},
+    {2139935387u, 6008},
+    {2148965385u, 1137},
+    {2174039696u, 6254},
+    {2174688012u, 6251},
+    {2178749473u, 6656},
+    {2178749478u, 6896},
+    {2178749481u, 1061},
+    {2178815076u, 1165},
+    {2178880671u, 1322},
+    {2181524742u, 6215},
+    {2181655942u, 6313},
+    {2188722296u, 1188},
+    {2208845122u, 6171},
+    {2208845123u, 1312},
+    {2223019160u, 6022},
+    {2254418305u, 6164},
+    {2271215053u, 6752},
+    {2271215057u, 6731},
+    {2275717453u, 6666},
+    {2280138401u, 1305},
+    {2280591784u, 6182},
+    {2280979772u, 1064},
+    {2281045369u, 1243},
+    {2281045372u, 1252},
+    {2281045375u, 1253},
+    {2281110969u, 1327},
+    {2286548556u, 6029},
+    {2291015536u, 6244},
+    {2293977149u, 6191},
+    {2299127853u, 6702},
+    {2301001924u, 1320},
+    {2310298280u, 6004},
+    {2311291272u, 6764},
+    {2358545210u, 6632},
+    {2365631944u, 6750},
+    {2375484229u, 1310},
+    {2377524738u, 1078},
+    {2382600773u, 6201},
+    {2386753494u, 6629},
+    {2386843896u, 6232},
+    {2389067014u, 6698},
+    {2413166124u, 1286},
+    {2413297318u, 6728},
+    {2414772425u, 6247},
+    {2424163601u, 1309},
+    {2431499496u, 6019},
+    {2465748756u, 6763},
+    {2489790189u, 1236},
+    {2503659820u, 6168},
+    {2513966538u, 1232},
+    {2537389345u, 6174},
+    {2537651745u, 6175},
     {2542922467u, 6234},
-    {2560118550u, 6724},
-    {2582374566u, 6761},
-    {2588283198u, 6281},
-    {2594324509u, 6709},
-    {2629424290u, 6698},
-    {2629677851u, 6740},
-    {2639931622u, 6685},
-    {2641210144u, 6022},
-    {2643651555u, 6616},
-    {2644240047u, 6660},
-    {2653307274u, 6229},
-    {2653504064u, 6199},
-    {2657707592u, 1118},
-    {2670414123u, 6154},
-    {2678781420u, 6243},
-    {2680748867u, 6018},
-    {2681583798u, 1268},
-    {2682656073u, 6817},
-    {2686714937u, 6144},
-    {2686911729u, 6145},
-    {2686977331u, 6146},
-    {2694232839u, 6810},
-    {2703791507u, 6045},
-    {2707947655u, 6009},
-    {2721360233u, 6752},
-    {2721360237u, 6731},
-    {2722008285u, 1218},
-    {2737470775u, 6720},
-    {2744122329u, 6191},
-    {2752431811u, 6292},
-    {2765156689u, 6208},
-    {2765275714u, 6268},
-    {2797513386u, 6717},
-    {2797623111u, 1133},
-    {2797644394u, 1317},
-    {2808664128u, 6155},
-    {2826767015u, 1139},
-    {2828340872u, 6153},
-    {2831803144u, 6184},
-    {2832131144u, 6664},
-    {2841167070u, 1064},
-    {2851119104u, 6276},
-    {2852970997u, 6815},
-    {2854644993u, 6172},
-    {2859561541u, 6160},
-    {2868620701u, 6711},
-    {2872996886u, 6682},
-    {2873831704u, 6601},
-    {2877450546u, 1053},
-    {2879443676u, 1286},
-    {2879574870u, 6728},
-    {2884662567u, 6265},
-    {2888238352u, 6007},
-    {2913686113u, 1024},
-    {2913724129u, 6286},
-    {2913920922u, 6285},
-    {2914145299u, 6237},
-    {2915893936u, 6763},
-    {2924222523u, 6758},
-    {2924357216u, 1266},
-    {2927146166u, 6819},
-    {2927452677u, 1273},
-    {2953989651u, 6008},
-    {2960101574u, 1073},
-    {2963161732u, 6694},
-    {2963161736u, 6190},
-    {2966073816u, 6604},
-    {2967351880u, 6218},
-    {2977455678u, 6633},
-    {2978610409u, 6294},
-    {2981093899u, 6248},
-    {2989378705u, 6715},
-    {2992202768u, 6016},
-    {3000162880u, 6691},
-    {3007625682u, 6638},
-    {3008974297u, 6606},
-    {3009009187u, 6230},
-    {3009140394u, 6668},
-    {3009205991u, 6231},
-    {3009742378u, 6284},
-    {3010070376u, 6200},
-    {3013849422u, 6205},
-    {3019334519u, 1147},
-    {3019334522u, 1263},
-    {3022967035u, 1238},
-    {3024012363u, 6689},
-    {3030996986u, 6282},
-    {3039634413u, 6012},
-    {3044771579u, 6257},
-    {3058817773u, 6047},
-    {3059466306u, 1264},
-    {3061866446u, 6667},
-    {3070733023u, 6622},
-    {3076722192u, 1231},
-    {3094051243u, 1309},
-    {3094081374u, 6227},
-    {3100134949u, 1220},
-    {3108294685u, 6255},
-    {3112179852u, 1189},
-    {3113350802u, 6732},
-    {3124352544u, 6004},
-    {3128945437u, 6126},
-    {3131844417u, 6659},
-    {3140975893u, 6195},
-    {3141560182u, 6756},
-    {3142729356u, 6010},
-    {3145448599u, 6158},
-    {3145579794u, 6271},
-    {3149734327u, 6267},
-    {3150127917u, 6269},
-    {3159834340u, 6258},
-    {3177057246u, 1253},
-    {3193710085u, 6121},
-    {3198137606u, 6753},
-    {3212754473u, 6613},
-    {3213898548u, 1035},
-    {3220620279u, 6718},
-    {3223951056u, 6167},
-    {3231610114u, 6141},
-    {3233320375u, 6193},
-    {3235293040u, 6019},
-    {3243646164u, 6029},
-    {3248387849u, 6298},
-    {3248480678u, 1138},
-    {3266314226u, 1192},
-    {3275215915u, 6198},
-    {3281912122u, 6743},
-    {3292637843u, 6647},
-    {3292637844u, 6648},
-    {3292703434u, 6649},
-    {3292703435u, 6650},
-    {3292703436u, 6651},
-    {3292703437u, 6652},
-    {3292703438u, 6653},
-    {3292703440u, 6654},
-    {3292703441u, 6655},
-    {3294811831u, 6737},
-    {3299012516u, 1246},
-    {3299012524u, 1248},
-    {3299078119u, 1272},
-    {3304832285u, 6173},
-    {3315342921u, 6741},
-    {3317569333u, 6684},
-    {3335371531u, 1174},
-    {3337160507u, 6278},
-    {3347542516u, 6254},
-    {3349278026u, 1112},
-    {3358557936u, 6755},
-    {3364040699u, 6011},
-    {3383432169u, 6683},
-    {3385388278u, 6621},
-    {3388074139u, 6005},
-    {3399562804u, 6723},
-    {3411522933u, 1242},
-    {3430376403u, 6124},
-    {3439458101u, 1245},
-    {3439458106u, 1247},
-    {3439458109u, 1141},
-    {3439523704u, 1191},
-    {3439615015u, 6036},
-    {3440048499u, 1244},
-    {3442823769u, 6759},
-    {3442889362u, 1116},
-    {3482811064u, 6746},
-    {3491081604u, 6304},
-    {3491081608u, 6671},
-    {3494329616u, 6744},
-    {3494526416u, 6270},
-    {3497230533u, 1111},
-    {3502985752u, 6703},
-    {3507424047u, 6249},
-    {3513600700u, 1208},
-    {3526331155u, 1142},
-    {3529075046u, 1048},
-    {3547172257u, 6142},
-    {3561506527u, 6675},
-    {3563119418u, 1120},
-    {3564274307u, 6710},
-    {3578977959u, 1056},
-    {3585510051u, 1159},
-    {3586526977u, 6220},
-    {3590055361u, 6148},
-    {3592229618u, 1304},
-    {3592921098u, 6052},
-    {3596340994u, 6738},
-    {3596472189u, 6611},
-    {3599003456u, 1173},
-    {3604977381u, 6140},
-    {3623216315u, 6252},
-    {3626177573u, 6623},
-    {3628723606u, 1221},
-    {3630154076u, 6221},
-    {3643377608u, 6128},
-    {3668804998u, 1062},
-    {3669854655u, 1212},
-    {3672194730u, 6238},
-    {3673444790u, 1295},
-    {3675925417u, 6201},
-    {3675952702u, 1034},
-    {3680078138u, 6629},
-    {3685240963u, 6725},
-    {3693257159u, 6626},
-    {3708097069u, 6247},
-    {3721912438u, 6014},
-    {3724355050u, 6727},
-    {3729682611u, 6805},
-    {3742389771u, 6721},
-    {3751437600u, 1251},
-    {3770976047u, 1193},
-    {3770976048u, 1194},
-    {3770976049u, 1195},
-    {3770976050u, 1196},
-    {3770976051u, 1197},
-    {3770976052u, 1198},
-    {3778876558u, 1271},
-    {3791401770u, 6246},
-    {3797960190u, 6610},
-    {3802699231u, 6174},
-    {3832853530u, 6303},
-    {3833133042u, 1236},
-    {3837487681u, 1060},
-    {3837553282u, 1187},
-    {3840826460u, 6232},
-    {3857309391u, 1232},
-    {3859649298u, 6054},
-    {3897826291u, 1178},
-    {3897891881u, 1179},
-    {3897891882u, 1180},
-    {3897891883u, 1181},
-    {3897891884u, 1182},
-    {3897891885u, 1183},
-    {3897891887u, 1184},
-    {3897891888u, 1185},
-    {3907081892u, 1074},
-    {3909779646u, 6608},
-    {3912740023u, 6804},
-    {3922203192u, 6735},
-    {3948926456u, 6189},
-    {3957642384u, 6168},
-    {3960501280u, 6288},
-    {3964742944u, 1254},
-    {3998346697u, 6656},
-    {3998346702u, 6896},
-    {3998346705u, 1061},
-    {3998412300u, 1165},
-    {3998477895u, 1322},
-    {4012358543u, 6801},
-    {4013151219u, 6748},
-    {4015290904u, 1315},
-    {4018754505u, 6602},
-    {4048354820u, 6624},
-    {4059811368u, 6630},
-    {4065106243u, 6734},
-    {4075645245u, 1314},
-    {4092214647u, 6223},
-    {4138146536u, 1081},
-    {4150499791u, 1072},
-    {4163591743u, 1321},
-    {4167777135u, 6296},
-    {4182903678u, 6216},
-    {4196496189u, 6053},
-    {4200426454u, 6736},
+    {2548641337u, 6225},
+    {2573813638u, 1025},
+    {2574010435u, 1026},
+    {2575047104u, 6806},
+    {2592544016u, 6151},
+    {2606653630u, 6245},
+    {2612359987u, 6135},
+    {2624046142u, 6033},
+    {2624335406u, 1070},
+    {2628263425u, 6711},
+    {2632432433u, 6641},
+    {2635821471u, 6036},
+    {2643661372u, 6196},
+    {2643818260u, 6010},
+    {2670811586u, 6047},
+    {2673041496u, 6636},
+    {2685370211u, 6001},
+    {2695303419u, 6158},
+    {2695434614u, 6271},
+    {2706476554u, 6742},
+    {2713794571u, 6296},
+    {2718505904u, 1225},
+    {2719799949u, 1223},
+    {2726434781u, 6241},
+    {2726812511u, 1207},
+    {2727300435u, 6261},
+    {2746946909u, 1041},
+    {2752524233u, 6707},
+    {2759599084u, 6121},
+    {2761284947u, 6814},
+    {2768533950u, 1246},
+    {2768533958u, 1248},
+    {2768599553u, 1272},
+    {2782632159u, 1314},
+    {2785804185u, 6157},
+    {2798242669u, 6298},
+    {2801145958u, 1046},
+    {2803861277u, 1032},
+    {2807143044u, 6628},
+    {2807274249u, 6690},
+    {2825424619u, 6015},
+    {2839648399u, 6748},
+    {2841169334u, 1065},
+    {2850634833u, 6156},
+    {2857433346u, 6239},
+    {2857498941u, 6131},
+    {2857564545u, 6240},
+    {2859769820u, 6192},
+    {2870841104u, 1113},
+    {2878186694u, 6692},
+    {2885040707u, 6264},
+    {2886308548u, 6630},
+    {2900618617u, 6195},
+    {2905997839u, 1227},
+    {2907934142u, 6902},
+    {2914456886u, 6631},
+    {2936965012u, 1031},
+    {2942174025u, 6754},
+    {2978073384u, 1152},
+    {2981911644u, 6315},
+    {2985299420u, 6901},
+    {2986597288u, 1153},
+    {3011667684u, 6699},
+    {3014525919u, 1313},
+    {3019739175u, 6760},
+    {3019804770u, 6322},
+    {3019870371u, 6326},
+    {3021879746u, 6659},
+    {3047094773u, 6663},
+    {3049025562u, 1319},
+    {3054734323u, 6183},
+    {3055062315u, 6665},
+    {3064713751u, 6222},
+    {3065232771u, 6233},
+    {3074034065u, 6042},
+    {3090353843u, 6314},
+    {3101555038u, 6211},
+    {3101690697u, 6173},
+    {3110572729u, 6709},
+    {3119410279u, 6054},
+    {3122872277u, 6224},
+    {3136381797u, 6220},
+    {3138983588u, 6155},
+    {3146195814u, 6738},
+    {3146327009u, 6611},
+    {3158660332u, 6153},
+    {3160569711u, 1071},
+    {3167413223u, 6713},
+    {3172768026u, 6310},
+    {3172860032u, 6316},
+    {3173122428u, 6317},
+    {3173736468u, 6253},
+    {3174220468u, 6618},
+    {3198904293u, 6817},
+    {3203316346u, 6682},
+    {3212323438u, 6638},
+    {3214982027u, 6265},
+    {3240798580u, 1239},
+    {3244350678u, 1063},
+    {3247907788u, 6163},
+    {3282041624u, 1118},
+    {3294553737u, 1233},
+    {3297671340u, 6218},
+    {3303721454u, 6014},
+    {3303845329u, 6679},
+    {3307775138u, 6633},
+    {3340543016u, 6188},
+    {3345693091u, 6706},
+    {3346796071u, 6696},
+    {3353350941u, 6324},
+    {3369219217u, 6815},
+    {3390079924u, 6601},
+    {3414559216u, 1178},
+    {3414624806u, 1179},
+    {3414624807u, 1180},
+    {3414624808u, 1181},
+    {3414624809u, 1182},
+    {3414624810u, 1183},
+    {3414624812u, 1184},
+    {3414624813u, 1185},
+    {3422812453u, 6805},
+    {3430031362u, 6028},
+    {3432914975u, 1208},
+    {3434887438u, 6683},
+    {3438614145u, 6255},
+    {3442702598u, 6181},
+    {3444895364u, 1069},
+    {3448970137u, 6020},
+    {3478727695u, 1053},
+    {3483102662u, 6127},
+    {3497797182u, 6266},
+    {3502969891u, 1029},
+    {3510356100u, 6288},
+    {3513843157u, 6643},
+    {3524207874u, 6301},
+    {3525222517u, 6606},
+    {3525990598u, 6284},
+    {3526318596u, 6200},
+    {3527861256u, 1115},
+    {3528386690u, 6733},
+    {3535077184u, 1074},
+    {3540260583u, 6689},
+    {3544487025u, 6615},
+    {3544645032u, 6809},
+    {3545127516u, 6299},
+    {3545193115u, 6300},
+    {3547676445u, 6297},
+    {3548757025u, 1147},
+    {3548757028u, 1263},
+    {3550677244u, 6623},
+    {3561929574u, 6141},
+    {3563639835u, 6193},
+    {3564896992u, 6287},
+    {3568609325u, 6602},
+    {3569229215u, 6821},
+    {3577945345u, 6705},
+    {3581038837u, 6052},
+    {3589989667u, 6005},
+    {3600145895u, 6739},
+    {3618148271u, 6688},
+    {3623554996u, 6747},
+    {3624194676u, 6149},
+    {3638154833u, 6661},
+    {3638154835u, 6126},
+    {3641209311u, 1077},
+    {3644164505u, 6138},
+    {3678336921u, 6152},
+    {3682961966u, 6055},
+    {3685507387u, 1135},
+    {3686585038u, 1228},
+    {3686585039u, 1229},
+    {3698623845u, 6012},
+    {3711613079u, 6256},
+    {3715868272u, 6816},
+    {3727523010u, 1060},
+    {3727588611u, 1187},
+    {3736868499u, 6718},
+    {3772699457u, 6263},
+    {3798160342u, 6743},
+    {3809657752u, 1066},
+    {3812493698u, 6685},
+    {3816802123u, 6660},
+    {3817984265u, 1289},
+    {3821401064u, 6304},
+    {3821401068u, 6671},
+    {3824389823u, 6686},
+    {3824895283u, 6262},
+    {3825869350u, 6229},
+    {3826066140u, 6199},
+    {3831218725u, 1073},
+    {3840488396u, 1257},
+    {3842418651u, 1217},
+    {3855208274u, 6819},
+    {3858292059u, 1038},
+    {3858299408u, 6027},
+    {3861151579u, 6279},
+    {3864466738u, 6753},
+    {3872523638u, 6230},
+    {3872654845u, 6668},
+    {3872720442u, 6231},
+    {3885654588u, 6120},
+    {3893299519u, 6134},
+    {3894593767u, 6710},
+    {3898688175u, 6759},
+    {3901292738u, 6282},
+    {3901636498u, 6621},
+    {3914728040u, 6172},
+    {3924292971u, 1034},
+    {3949759960u, 6677},
+    {3949759964u, 6678},
+    {3969282318u, 1057},
+    {3969286757u, 6041},
+    {3973416370u, 6724},
+    {3995385513u, 1047},
+    {4000052906u, 1056},
+    {4002433635u, 6693},
+    {4007427688u, 6801},
+    {4010577836u, 6744},
+    {4010774636u, 6270},
+    {4021385779u, 1240},
+    {4022000789u, 6213},
+    {4023030131u, 6011},
+    {4025942377u, 6130},
+    {4041412910u, 6732},
+    {4045191652u, 6625},
+    {4054674510u, 6727},
+    {4063420477u, 6142},
+    {4067223394u, 1116},
+    {4075140936u, 1234},
+    {4076598573u, 1160},
+    {4076648899u, 6133},
+    {4076648904u, 6180},
+    {4082253538u, 6184},
+    {4082581538u, 6664},
+    {4086286205u, 6286},
+    {4086482998u, 6285},
+    {4094162158u, 6802},
+    {4120268069u, 1186},
+    {4120268074u, 1204},
+    {4120333672u, 1206},
+    {4125396687u, 6311},
+    {4130458888u, 1136},
+    {4132407987u, 6248},
+    {4138858831u, 6207},
+    {4176542786u, 1138},
+    {4179505110u, 1052},
+    {4191556751u, 6807},
+    {4193654120u, 6714},
+    {4209505379u, 6626},
     {4211770825u, 6681},
-    {4211770825u, 6702},
-    {4230289656u, 1031},
-    {4238735591u, 6233},
-    {4244085626u, 6028},
-    {4248607803u, 1324},
-    {4249340692u, 1227},
-    {4261043129u, 1209},
-    {4262521211u, 6701},
-    {4280072588u, 6306},
-    {4289607373u, 1114},
+    {4211979725u, 6044},
+    {4219075317u, 6140},
+    {4221815479u, 6150},
+    {4233046383u, 6642},
+    {4250758559u, 6303},
+    {4252522652u, 6735},
+    {4255614423u, 1244},
+    {4258561224u, 6672},
+    {4258561232u, 6673},
+    {4266620922u, 6202},
+    {4266643450u, 6227},
+    {4266752118u, 6203},
+    {4273302809u, 1308},
+    {4273837868u, 6719},
+    {4282979674u, 1055},
+    {4289439341u, 1209},
     {4289607373u, 1143},
-    {4292563831u, 1217},
-    {4293049825u, 6226},
+    {4292525733u, 1100},
 };
 const qo_db_builtin_tbl qo_obj_datum_name_tbl = {qo_obj_datum_name_tbl_list, 608, 0, nullptr, 0, nullptr};
 
@@ -5197,1508 +5214,1727 @@ static const qo_db_builtin_version qo_obj_vdatum_version_tbl_list[] = {
 const qo_db_builtin_tbl qo_obj_vdatum_version_tbl = {qo_obj_vdatum_version_tbl_list, 236, sizeof(qo_db_builtin_version), nullptr, 0, qo_obj_vdatum_version_tbl_strings};
 
 const char qo_obj_geogcs_data_tbl_strings[] =
-    "HD1909" "\0"
-    "TWD67" "\0"
-    "TWD97" "\0"
-    "IGRS" "\0"
-    "MGI_1901" "\0"
-    "Unknown_datum_based_upon_the_Airy_1830_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Airy_Modified_1849_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Australian_National_Spheroid" "\0"
-    "Unknown_datum_based_upon_the_Bessel_1841_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Bessel_Modified_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Bessel_Namibia_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Clarke_1858_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Clarke_1866_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Clarke_1866_Michigan_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Clarke_1880_Benoit_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Clarke_1880_IGN_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Clarke_1880_RGS_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Clarke_1880_Arc_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Clarke_1880_SGA_1922_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Everest_1830_1937_Adjustment_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Everest_1830_1967_Definition_ellipsoid" "\0"
-    "MOLDREF99" "\0"
-    "Unknown_datum_based_upon_the_Everest_1830_Modified_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_GRS_1980_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Helmert_1906_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Indonesian_National_Spheroid" "\0"
-    "Unknown_datum_based_upon_the_International_1924_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Krassowsky_1940_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_NWL_9D_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Plessis_1817_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Struve_1860_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_War_Office_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_WGS_84_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_GEM_10C_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_OSU86F_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_OSU91A_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Clarke_1880_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Authalic_Sphere" "\0"
-    "Unknown_datum_based_upon_the_GRS_1967_ellipsoid" "\0"
-    "RGRDC_2005" "\0"
-    "Unknown_datum_based_upon_the_Average_Terrestrial_System_1977_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Everest_1830_Definition_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_WGS_72_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Everest_1830_1962_Definition_ellipsoid" "\0"
-    "Unknown_datum_based_upon_the_Everest_1830_1975_Definition_ellipsoid" "\0"
-    "Unspecified_datum_based_upon_the_GRS_1980_Authalic_Sphere" "\0"
-    "Unspecified_datum_based_upon_the_Clarke_1866_Authalic_Sphere" "\0"
-    "Unspecified_datum_based_upon_the_International_1924_Authalic_Sphere" "\0"
-    "Unspecified_datum_based_upon_the_Hughes_1980_ellipsoid" "\0"
-    "Popular_Visualisation_CRS" "\0"
-    "SREF98" "\0"
-    "REGCAN95" "\0"
-    "Greek" "\0"
-    "GGRS87" "\0"
-    "ATS77" "\0"
-    "KKJ" "\0"
-    "RT90" "\0"
-    "Samboja" "\0"
-    "LKS94_ETRS89" "\0"
-    "Tete" "\0"
-    "Madzansua" "\0"
-    "Observatario" "\0"
-    "Moznet" "\0"
-    "Indian_1960" "\0"
-    "FD58" "\0"
-    "EST92" "\0"
-    "PSD93" "\0"
-    "Old_Hawaiian" "\0"
-    "St_Lawrence_Island" "\0"
-    "St_Paul_Island" "\0"
-    "St_George_Island" "\0"
-    "Puerto_Rico" "\0"
-    "NAD83_CSRS98" "\0"
-    "Israel_1993" "\0"
-    "Locodjo_1965" "\0"
-    "Abidjan_1987" "\0"
-    "Kalianpur_1937" "\0"
-    "Kalianpur_1962" "\0"
-    "Kalianpur_1975" "\0"
-    "Hanoi_1972" "\0"
-    "Hartebeesthoek94" "\0"
-    "CH1903" "\0"
-    "CHTRS95" "\0"
-    "NAD83_HARN" "\0"
-    "Rassadiran" "\0"
-    "ED50_ED77" "\0"
-    "Dabola_1981" "\0"
-    "S_JTSK" "\0"
-    "Mount_Dillon" "\0"
-    "Naparima_1955" "\0"
-    "ELD79" "\0"
-    "Chos_Malal_1914" "\0"
-    "Pampa_del_Castillo" "\0"
-    "Korean_1985" "\0"
-    "Yemen_NGN96" "\0"
-    "South_Yemen" "\0"
-    "Bissau" "\0"
-    "Korean_1995" "\0"
-    "NZGD2000" "\0"
-    "Accra" "\0"
-    "American_Samoa_1962" "\0"
-    "SIRGAS_1995" "\0"
-    "RGF93_v1" "\0"
-    "POSGAR" "\0"
-    "IRENET95" "\0"
-    "Sierra_Leone_1924" "\0"
-    "Sierra_Leone_1968" "\0"
-    "Australian_Antarctic" "\0"
-    "Pulkovo_1942_83" "\0"
-    "Pulkovo_1942_58" "\0"
-    "EST97" "\0"
-    "LUREF" "\0"
-    "Azores_Occidental_1939" "\0"
-    "Azores_Central_1948" "\0"
-    "Azores_Oriental_1940" "\0"
-    "Madeira_1936" "\0"
-    "OSNI_1952" "\0"
-    "REGVEN" "\0"
-    "POSGAR_98" "\0"
-    "Albanian_1987" "\0"
-    "Douala_1948" "\0"
-    "Manoca_1962" "\0"
-    "Qornoq_1927" "\0"
-    "Scoresbysund_1952" "\0"
-    "Ammassalik_1958" "\0"
+    "GCS_HD1909" "\0"
+    "GCS_TWD_1967" "\0"
+    "GCS_TWD_1997_3D" "\0"
+    "GCS_TWD_1997" "\0"
+    "GCS_IGRS_3D" "\0"
+    "GCS_IGRS" "\0"
+    "GCS_MGI_1901" "\0"
+    "GCS_Unknown_datum_based_upon_the_Airy_1830_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Airy_Modified_1849_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Australian_National_Spheroid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Bessel_1841_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Bessel_Modified_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Bessel_Namibia_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Clarke_1858_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Clarke_1866_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Clarke_1866_Michigan_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Clarke_1880_Benoit_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Clarke_1880_IGN_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Clarke_1880_RGS_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Clarke_1880_Arc_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Clarke_1880_SGA_1922_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Everest_1830_1937_Adjustment_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Everest_1830_1967_Definition_ellipsoid" "\0"
+    "GCS_MOLDREF_1999_3D" "\0"
+    "GCS_Unknown_datum_based_upon_the_Everest_1830_Modified_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_GRS_1980_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Helmert_1906_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Indonesian_National_Spheroid" "\0"
+    "GCS_Unknown_datum_based_upon_the_International_1924_ellipsoid" "\0"
+    "GCS_MOLDREF_1999" "\0"
+    "GCS_Unknown_datum_based_upon_the_Krassowsky_1940_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_NWL_9D_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Plessis_1817_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Struve_1860_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_War_Office_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_WGS_84_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_GEM_10C_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_OSU86F_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_OSU91A_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Clarke_1880_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Authalic_Sphere" "\0"
+    "GCS_Unknown_datum_based_upon_the_GRS_1967_ellipsoid" "\0"
+    "GCS_RGRDC_2005_3D" "\0"
+    "GCS_Unknown_datum_based_upon_the_Average_Terrestrial_System_1977_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Everest_1830_Definition_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_WGS_72_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Everest_1830_1962_Definition_ellipsoid" "\0"
+    "GCS_Unknown_datum_based_upon_the_Everest_1830_1975_Definition_ellipsoid" "\0"
+    "GCS_RGRDC_2005" "\0"
+    "GCS_Unspecified_datum_based_upon_the_GRS_1980_Authalic_Sphere" "\0"
+    "GCS_Unspecified_datum_based_upon_the_Clarke_1866_Authalic_Sphere" "\0"
+    "GCS_Unspecified_datum_based_upon_the_International_1924_Authalic_Sphere" "\0"
+    "GCS_Unspecified_datum_based_upon_the_Hughes_1980_ellipsoid" "\0"
+    "GCS_Popular_Visualisation_CRS" "\0"
+    "GCS_SREF_1998_3D" "\0"
+    "GCS_SREF_1998" "\0"
+    "GCS_REGCAN_1995_3D" "\0"
+    "GCS_REGCAN_1995" "\0"
+    "GCS_Greek" "\0"
+    "GCS_GGRS_1987" "\0"
+    "GCS_ATS_1977" "\0"
+    "GCS_KKJ" "\0"
+    "GCS_RT_1990" "\0"
+    "GCS_Samboja" "\0"
+    "GCS_LKS94_ETRS89" "\0"
+    "GCS_Tete" "\0"
+    "GCS_Madzansua" "\0"
+    "GCS_Observatario" "\0"
+    "GCS_Moznet" "\0"
+    "GCS_Indian_1960" "\0"
+    "GCS_FD_1958" "\0"
+    "GCS_EST_1992" "\0"
+    "GCS_PSD_1993" "\0"
+    "GCS_Old_Hawaiian" "\0"
+    "GCS_St_Lawrence_Island" "\0"
+    "GCS_St_Paul_Island" "\0"
+    "GCS_St_George_Island" "\0"
+    "GCS_Puerto_Rico" "\0"
+    "GCS_North_American_1983_CSRS98" "\0"
+    "GCS_Israel_1993" "\0"
+    "GCS_Locodjo_1965" "\0"
+    "GCS_Abidjan_1987" "\0"
+    "GCS_Kalianpur_1937" "\0"
+    "GCS_Kalianpur_1962" "\0"
+    "GCS_Kalianpur_1975" "\0"
+    "GCS_Hanoi_1972" "\0"
+    "GCS_Hartebeesthoek_1994" "\0"
+    "GCS_CH1903" "\0"
+    "GCS_CH1903+" "\0"
+    "GCS_CHTRS_1995" "\0"
+    "GCS_North_American_1983_HARN" "\0"
+    "GCS_Rassadiran" "\0"
+    "GCS_European_1950_ED77" "\0"
+    "GCS_Dabola_1981" "\0"
+    "GCS_S_JTSK" "\0"
+    "GCS_Mount_Dillon" "\0"
+    "GCS_Naparima_1955" "\0"
+    "GCS_ELD_1979" "\0"
+    "GCS_Chos_Malal_1914" "\0"
+    "GCS_Pampa_del_Castillo" "\0"
+    "GCS_Korean_1985" "\0"
+    "GCS_Yemen_NGN96" "\0"
+    "GCS_South_Yemen" "\0"
+    "GCS_Bissau" "\0"
+    "GCS_Korean_1995" "\0"
+    "GCS_NZGD2000" "\0"
+    "GCS_Accra" "\0"
+    "GCS_American_Samoa_1962" "\0"
+    "GCS_SIRGAS_1995" "\0"
+    "GCS_RGF93_v1" "\0"
+    "GCS_POSGAR" "\0"
+    "GCS_IRENET_1995" "\0"
+    "GCS_Sierra_Leone_1924" "\0"
+    "GCS_Sierra_Leone_1968" "\0"
+    "GCS_Australian_Antarctic" "\0"
+    "GCS_Pulkovo_1942_83" "\0"
+    "GCS_Pulkovo_1942_58" "\0"
+    "GCS_EST_1997" "\0"
+    "GCS_LUREF" "\0"
+    "GCS_Azores_Occidental_1939" "\0"
+    "GCS_Azores_Central_1948" "\0"
+    "GCS_Azores_Oriental_1940" "\0"
+    "GCS_Madeira_1936" "\0"
+    "GCS_OSNI_1952" "\0"
+    "GCS_REGVEN" "\0"
+    "GCS_POSGAR_1998" "\0"
+    "GCS_Albanian_1987" "\0"
+    "GCS_Douala_1948" "\0"
+    "GCS_Manoca_1962" "\0"
+    "GCS_Qornoq_1927" "\0"
+    "GCS_Scoresbysund_1952" "\0"
+    "GCS_Ammassalik_1958" "\0"
+    "GCS_Garoua" "\0"
+    "GCS_Kousseri" "\0"
+    "GCS_Egypt_1930" "\0"
+    "GCS_Pulkovo_1995" "\0"
+    "GCS_Adindan" "\0"
+    "GCS_Australian_1966" "\0"
+    "GCS_Australian_1984" "\0"
+    "GCS_Ain_el_Abd" "\0"
+    "GCS_Afgooye" "\0"
+    "GCS_Agadez" "\0"
+    "GCS_Lisbon" "\0"
+    "GCS_Aratu" "\0"
+    "GCS_Arc_1950" "\0"
+    "GCS_Arc_1960" "\0"
+    "GCS_Batavia" "\0"
+    "GCS_Barbados_1938" "\0"
+    "GCS_Beduaram" "\0"
+    "GCS_Beijing_1954" "\0"
+    "GCS_Belge_1950" "\0"
+    "GCS_Bermuda_1957" "\0"
+    "GCS_Bogota_1975" "\0"
+    "GCS_Bukit_Rimpah" "\0"
+    "GCS_Camacupa_1948" "\0"
+    "GCS_Campo_Inchauspe" "\0"
+    "GCS_Cape" "\0"
+    "GCS_Carthage" "\0"
+    "GCS_Chua" "\0"
+    "GCS_Corrego_Alegre_1970_72" "\0"
+    "GCS_Cote_d_Ivoire" "\0"
+    "GCS_Deir_ez_Zor" "\0"
+    "GCS_Douala" "\0"
+    "GCS_Egypt_1907" "\0"
+    "GCS_European_1950" "\0"
+    "GCS_European_1987" "\0"
+    "GCS_Fahud" "\0"
+    "GCS_Gandajika_1970" "\0"
     "Garoua" "\0"
-    "Kousseri" "\0"
-    "Egypt_1930" "\0"
-    "Pulkovo_1995" "\0"
-    "Adindan" "\0"
-    "Australian_1966" "\0"
-    "AGD84" "\0"
-    "Ain_el_Abd" "\0"
-    "Afgooye" "\0"
-    "Agadez" "\0"
-    "Lisbon" "\0"
-    "Aratu" "\0"
-    "Arc_1950" "\0"
-    "Arc_1960" "\0"
-    "Batavia" "\0"
-    "Barbados_1938" "\0"
-    "Beduaram" "\0"
-    "Beijing_1954" "\0"
-    "BD50" "\0"
-    "Bermuda_1957" "\0"
-    "Bogota_1975" "\0"
-    "Bukit_Rimpah" "\0"
-    "Camacupa_1948" "\0"
-    "Campo_Inchauspe" "\0"
-    "Cape" "\0"
-    "Carthage" "\0"
-    "Chua" "\0"
-    "Corrego_Alegre_1970_72" "\0"
-    "Cote_d_Ivoire" "\0"
-    "Deir_ez_Zor" "\0"
-    "Douala" "\0"
-    "Egypt_1907" "\0"
-    "ED50" "\0"
-    "ED87" "\0"
-    "Fahud" "\0"
-    "Gandajika_1970" "\0"
-    "Guyane_Francaise" "\0"
-    "Hu_Tzu_Shan_1950" "\0"
-    "HD72" "\0"
-    "ID74" "\0"
-    "Indian_1954" "\0"
-    "Indian_1975" "\0"
-    "Jamaica_1875" "\0"
-    "JAD69" "\0"
-    "Kalianpur_1880" "\0"
-    "Kandawala" "\0"
-    "Kertau_1968" "\0"
-    "KOC" "\0"
-    "La_Canoa" "\0"
-    "PSAD56" "\0"
-    "Lake" "\0"
-    "Leigon" "\0"
-    "Liberia_1964" "\0"
-    "Lome" "\0"
-    "Luzon_1911" "\0"
-    "Hito_XVIII_1963" "\0"
-    "Herat_North" "\0"
-    "Mahe_1971" "\0"
-    "Makassar" "\0"
-    "ETRS89" "\0"
-    "Malongo_1987" "\0"
-    "Manoca" "\0"
-    "Merchich" "\0"
-    "Massawa" "\0"
-    "Minna" "\0"
-    "Mhast" "\0"
-    "Monte_Mario" "\0"
-    "M_poraloko" "\0"
-    "NAD27" "\0"
-    "NAD27_Michigan" "\0"
-    "North_American_1983" "\0"
-    "Nahrwan_1967" "\0"
-    "Naparima_1972" "\0"
-    "NZGD49" "\0"
-    "NGO_1948" "\0"
-    "Datum_73" "\0"
-    "NTF" "\0"
-    "NSWC_9Z_2" "\0"
-    "OSGB36" "\0"
-    "OSGB70" "\0"
-    "OS_SN_80" "\0"
-    "Padang" "\0"
-    "Palestine_1923" "\0"
-    "Pointe_Noire" "\0"
-    "GDA94" "\0"
-    "Pulkovo_1942" "\0"
-    "Qatar_1974" "\0"
-    "Qatar_1948" "\0"
-    "Qornoq" "\0"
-    "Loma_Quintana" "\0"
-    "Amersfoort" "\0"
+    "GCS_Guyane_Francaise" "\0"
+    "GCS_Hu_Tzu_Shan_1950" "\0"
+    "GCS_Hungarian_1972" "\0"
+    "GCS_ID_1974" "\0"
+    "GCS_Indian_1954" "\0"
+    "GCS_Indian_1975" "\0"
+    "GCS_Jamaica_1875" "\0"
+    "GCS_JAD_1969" "\0"
+    "GCS_Kalianpur_1880" "\0"
+    "GCS_Kandawala" "\0"
+    "GCS_Kertau_1968" "\0"
+    "GCS_KOC" "\0"
+    "GCS_La_Canoa" "\0"
+    "GCS_PSAD_1956" "\0"
+    "GCS_Lake" "\0"
+    "GCS_Leigon" "\0"
+    "GCS_Liberia_1964" "\0"
+    "GCS_Lome" "\0"
+    "GCS_Luzon_1911" "\0"
+    "GCS_Hito_XVIII_1963" "\0"
+    "GCS_Herat_North" "\0"
+    "GCS_Mahe_1971" "\0"
+    "GCS_Makassar" "\0"
+    "GCS_ETRS_1989" "\0"
+    "GCS_Malongo_1987" "\0"
+    "GCS_Manoca" "\0"
+    "GCS_Merchich" "\0"
+    "GCS_Massawa" "\0"
+    "GCS_Minna" "\0"
+    "GCS_Mhast" "\0"
+    "GCS_Monte_Mario" "\0"
+    "GCS_M_poraloko" "\0"
+    "GCS_North_American_1927" "\0"
+    "GCS_NAD27_Michigan" "\0"
+    "GCS_North_American_1983" "\0"
+    "GCS_Nahrwan_1967" "\0"
+    "GCS_Naparima_1972" "\0"
+    "GCS_New_Zealand_1949" "\0"
+    "GCS_NGO_1948" "\0"
+    "GCS_Datum_73" "\0"
+    "GCS_NTF" "\0"
+    "GCS_NSWC_9Z_2" "\0"
+    "GCS_OSGB_1936" "\0"
+    "GCS_OSGB_1970" "\0"
+    "GCS_OS_SN_80" "\0"
+    "GCS_Padang" "\0"
+    "GCS_Palestine_1923" "\0"
+    "GCS_Pointe_Noire" "\0"
+    "GCS_GDA_1994" "\0"
+    "GCS_Pulkovo_1942" "\0"
+    "GCS_Qatar_1974" "\0"
+    "GCS_Qatar_1948" "\0"
+    "GCS_Qornoq" "\0"
+    "GCS_Loma_Quintana" "\0"
+    "GCS_Amersfoort" "\0"
     "SAD69" "\0"
-    "Sapper_Hill_1943" "\0"
-    "Schwarzeck" "\0"
-    "Segora" "\0"
-    "Serindung" "\0"
-    "Sudan" "\0"
-    "Tananarive" "\0"
-    "Timbalai_1948" "\0"
-    "TM65" "\0"
-    "TM75" "\0"
-    "Tokyo" "\0"
-    "Trinidad_1903" "\0"
-    "TC_1948" "\0"
-    "Voirol_1875" "\0"
-    "Bern_1938" "\0"
-    "Nord_Sahara_1959" "\0"
-    "RT38" "\0"
-    "Yacare" "\0"
-    "Yoff" "\0"
-    "Zanderij" "\0"
-    "MGI" "\0"
-    "BD72" "\0"
-    "DHDN" "\0"
-    "Conakry_1905" "\0"
-    "Dealul_Piscului_1930" "\0"
-    "Dealul_Piscului_1970" "\0"
-    "NGN" "\0"
-    "KUDAMS" "\0"
-    "WGS_72" "\0"
-    "WGS_72BE" "\0"
-    "WGS_1984" "\0"
+    "GCS_Sapper_Hill_1943" "\0"
+    "GCS_Schwarzeck" "\0"
+    "GCS_Segora" "\0"
+    "GCS_Serindung" "\0"
+    "GCS_Sudan" "\0"
+    "GCS_Tananarive" "\0"
+    "GCS_Timbalai_1948" "\0"
+    "GCS_TM65" "\0"
+    "GCS_TM75" "\0"
+    "GCS_Tokyo" "\0"
+    "GCS_Trinidad_1903" "\0"
+    "GCS_TC_1948" "\0"
+    "GCS_Voirol_1875" "\0"
+    "GCS_Bern_1938" "\0"
+    "GCS_Nord_Sahara_1959" "\0"
+    "GCS_RT_1938" "\0"
+    "GCS_Yacare" "\0"
+    "GCS_Yoff" "\0"
+    "GCS_Zanderij" "\0"
+    "GCS_MGI" "\0"
+    "GCS_Belge_1972" "\0"
+    "GCS_Deutsches_Hauptdreiecksnetz" "\0"
+    "GCS_Conakry_1905" "\0"
+    "GCS_Dealul_Piscului_1930" "\0"
+    "GCS_Dealul_Piscului_1970" "\0"
+    "GCS_NGN" "\0"
+    "GCS_KUDAMS" "\0"
+    "GCS_WGS_1972" "\0"
+    "GCS_WGS_72BE" "\0"
+    "GCS_WGS_1984" "\0"
     "WGS_84_geographic_3D" "\0"
     "WGS_84_3D" "\0"
     "Australian_Antarctic_3D" "\0"
     "EST97_3D" "\0"
-    "CHTRF95_3D" "\0"
+    "GCS_CHTRF_1995_3D" "\0"
     "ETRS89_3D" "\0"
     "GDA94_3D" "\0"
     "Hartebeesthoek94_3D" "\0"
     "IRENET95_3D" "\0"
     "JGD2000_3D" "\0"
-    "LKS94_ETRS89_3D" "\0"
+    "GCS_LKS94_ETRS89_3D" "\0"
     "Moznet_3D" "\0"
     "NAD83_CSRS_3D" "\0"
     "NAD83_HARN_3D" "\0"
     "NZGD2000_3D" "\0"
     "POSGAR_98_3D" "\0"
     "REGVEN_3D" "\0"
-    "RGF93_3D" "\0"
+    "GCS_RGF_1993_3D" "\0"
     "RGFG95_3D" "\0"
     "RGR92_3D" "\0"
-    "SIRGAS_3D" "\0"
+    "GCS_SIRGAS_3D" "\0"
     "SWEREF99_3D" "\0"
     "Yemen_NGN96_3D" "\0"
-    "RGNC_1991_3D" "\0"
+    "GCS_RGNC_1991_3D" "\0"
     "RRAF_1991_3D" "\0"
     "ISN93_3D" "\0"
     "LKS92_3D" "\0"
-    "RGSPM06" "\0"
-    "RGM04" "\0"
-    "Cadastre_1997" "\0"
-    "China_Geodetic_Coordinate_System_2000" "\0"
-    "Mexico_ITRF92" "\0"
-    "New_Beijing" "\0"
-    "RRAF_1991" "\0"
-    "Anguilla_1957" "\0"
-    "Antigua_1943" "\0"
-    "Dominica_1945" "\0"
-    "Grenada_1953" "\0"
-    "Montserrat_1958" "\0"
-    "St_Kitts_1955" "\0"
-    "St_Lucia_1955" "\0"
-    "St_Vincent_1945" "\0"
-    "NAD27_76" "\0"
-    "NAD27_CGQ77" "\0"
-    "Xian_1980" "\0"
-    "Hong_Kong_1980" "\0"
-    "JGD2000" "\0"
-    "Segara" "\0"
-    "QND95" "\0"
-    "Porto_Santo" "\0"
-    "Selvagem_Grande" "\0"
-    "NAD83_CSRS" "\0"
-    "SWEREF99" "\0"
-    "Point_58" "\0"
-    "Fort_Marigot" "\0"
-    "Guadeloupe_1948" "\0"
-    "CSG67" "\0"
-    "RGFG95" "\0"
-    "Martinique_1938" "\0"
-    "Reunion_1947" "\0"
-    "RGR92" "\0"
-    "Tahiti_52" "\0"
-    "Tahaa_54" "\0"
-    "IGN72_Nuku_Hiva" "\0"
-    "K0_1949" "\0"
-    "Combani_1950" "\0"
-    "IGN56_Lifou" "\0"
-    "IGN72_Grand_Terre" "\0"
+    "GCS_RGSPM_2006" "\0"
+    "GCS_RGSPM_2006_3D" "\0"
+    "GCS_RGM_2004_3D" "\0"
+    "GCS_RGM_2004" "\0"
+    "GCS_Cadastre_1997_3D" "\0"
+    "GCS_Cadastre_1997" "\0"
+    "GCS_China_Geodetic_Coordinate_System_2000_3D" "\0"
+    "GCS_Mexico_ITRF92_3D" "\0"
+    "GCS_Mexico_ITRF92" "\0"
+    "GCS_China_Geodetic_Coordinate_System_2000" "\0"
+    "GCS_New_Beijing" "\0"
+    "GCS_RRAF_1991_3D" "\0"
+    "GCS_RRAF_1991" "\0"
+    "GCS_Anguilla_1957" "\0"
+    "GCS_Antigua_1943" "\0"
+    "GCS_Dominica_1945" "\0"
+    "GCS_Grenada_1953" "\0"
+    "GCS_Montserrat_1958" "\0"
+    "GCS_St_Kitts_1955" "\0"
+    "GCS_St_Lucia_1955" "\0"
+    "GCS_St_Vincent_1945" "\0"
+    "GCS_North_American_1927_76" "\0"
+    "GCS_North_American_1927_CGQ77" "\0"
+    "GCS_Xian_1980" "\0"
+    "GCS_Hong_Kong_1980" "\0"
+    "GCS_JGD2000" "\0"
+    "GCS_Segara" "\0"
+    "GCS_QND_1995" "\0"
+    "GCS_Porto_Santo" "\0"
+    "GCS_Selvagem_Grande" "\0"
+    "GCS_North_American_1983_CSRS" "\0"
+    "GCS_South_American_1969" "\0"
+    "GCS_SWEREF_1999" "\0"
+    "GCS_Point_58" "\0"
+    "GCS_Fort_Marigot" "\0"
+    "GCS_Guadeloupe_1948" "\0"
+    "GCS_CSG_1967" "\0"
+    "GCS_RGFG_1995" "\0"
+    "GCS_Martinique_1938" "\0"
+    "GCS_Reunion_1947" "\0"
+    "GCS_RGR_1992" "\0"
+    "GCS_Tahiti_52" "\0"
+    "GCS_Tahaa_54" "\0"
+    "GCS_IGN72_Nuku_Hiva" "\0"
+    "GCS_K0_1949" "\0"
+    "GCS_Combani_1950" "\0"
+    "GCS_IGN56_Lifou" "\0"
+    "GCS_IGN72_Grand_Terre" "\0"
     "ST87_Ouvea" "\0"
-    "Petrels_1972" "\0"
-    "Perroud_1950" "\0"
-    "Saint_Pierre_et_Miquelon_1950" "\0"
-    "MOP78" "\0"
-    "IGN53_Mare" "\0"
-    "ST84_Ile_des_Pins" "\0"
-    "ST71_Belep" "\0"
-    "NEA74_Noumea" "\0"
-    "RGNC_1991" "\0"
-    "Grand_Comoros" "\0"
-    "Reykjavik_1900" "\0"
-    "Hjorsey_1955" "\0"
-    "ISN93" "\0"
-    "Helle_1954" "\0"
-    "LKS92" "\0"
-    "IGN72_Grande_Terre" "\0"
-    "Porto_Santo_1995" "\0"
-    "Azores_Oriental_1995" "\0"
-    "Azores_Central_1995" "\0"
-    "Lisbon_1890" "\0"
-    "IKBD_92" "\0"
-    "ED79" "\0"
-    "LKS94" "\0"
-    "IGM95" "\0"
-    "Voirol_1879" "\0"
-    "Chatham_Islands_1971" "\0"
-    "Chatham_Islands_1979" "\0"
-    "SIRGAS_2000" "\0"
-    "Guam_1963" "\0"
-    "Vientiane_1982" "\0"
-    "Lao_1993" "\0"
-    "Lao_1997" "\0"
-    "Jouik_1961" "\0"
-    "Nouakchott_1965" "\0"
+    "GCS_Petrels_1972" "\0"
+    "GCS_Perroud_1950" "\0"
+    "GCS_Saint_Pierre_et_Miquelon_1950" "\0"
+    "GCS_MOP_1978" "\0"
+    "RRAF_1991" "\0"
+    "GCS_IGN53_Mare" "\0"
+    "GCS_ST84_Ile_des_Pins" "\0"
+    "GCS_ST71_Belep" "\0"
+    "GCS_NEA74_Noumea" "\0"
+    "GCS_RGNC_1991" "\0"
+    "GCS_Grand_Comoros" "\0"
+    "GCS_Reykjavik_1900" "\0"
+    "GCS_Hjorsey_1955" "\0"
+    "GCS_ISN_1993" "\0"
+    "GCS_Helle_1954" "\0"
+    "GCS_LKS_1992" "\0"
+    "GCS_IGN72_Grande_Terre" "\0"
+    "GCS_Porto_Santo_1995" "\0"
+    "GCS_Azores_Oriental_1995" "\0"
+    "GCS_Azores_Central_1995" "\0"
+    "GCS_Lisbon_1890" "\0"
+    "GCS_IKBD_92" "\0"
+    "GCS_European_1979" "\0"
+    "GCS_LKS_1994" "\0"
+    "GCS_IGM_1995" "\0"
+    "GCS_Voirol_1879" "\0"
+    "GCS_Chatham_Islands_1971" "\0"
+    "GCS_Chatham_Islands_1979" "\0"
+    "GCS_SIRGAS_2000" "\0"
+    "GCS_Guam_1963" "\0"
+    "GCS_Vientiane_1982" "\0"
+    "GCS_Lao_1993" "\0"
+    "GCS_Lao_1997" "\0"
+    "GCS_Jouik_1961" "\0"
+    "GCS_Nouakchott_1965" "\0"
     "Mauritania_1999" "\0"
-    "Gulshan_303" "\0"
-    "PRS92" "\0"
-    "Gan_1970" "\0"
-    "Gandajika" "\0"
-    "MAGNA_SIRGAS" "\0"
-    "RGPF" "\0"
-    "Fatu_Iva_72" "\0"
-    "IGN63_Hiva_Oa" "\0"
-    "Tahiti_79" "\0"
-    "Moorea_87" "\0"
-    "Maupiti_83" "\0"
-    "Nakhl_e_Ghanem" "\0"
-    "POSGAR_94" "\0"
-    "Katanga_1955" "\0"
-    "Kasai_1953" "\0"
-    "IGC_1962_6th_Parallel_South" "\0"
-    "IGN_1962_Kerguelen" "\0"
-    "Le_Pouce_1934" "\0"
-    "IGN_Astro_1960" "\0"
-    "IGCB_1955" "\0"
-    "Mhast_1951" "\0"
-    "Mhast_onshore" "\0"
-    "Mhast_offshore" "\0"
-    "Egypt_Gulf_of_Suez_S_650_TL" "\0"
-    "Tern_Island_1961" "\0"
-    "Cocos_Islands_1965" "\0"
-    "Iwo_Jima_1945" "\0"
-    "Astro_DOS_71" "\0"
-    "Marcus_Island_1952" "\0"
-    "Ascension_Island_1958" "\0"
-    "Ayabelle_Lighthouse" "\0"
-    "Bellevue" "\0"
-    "Camp_Area_Astro" "\0"
-    "Phoenix_Islands_1966" "\0"
-    "Cape_Canaveral" "\0"
-    "Solomon_1968" "\0"
-    "Easter_Island_1967" "\0"
-    "Fiji_1986" "\0"
-    "Fiji_1956" "\0"
-    "South_Georgia_1968" "\0"
-    "GCGD59" "\0"
-    "Diego_Garcia_1969" "\0"
-    "Johnston_Island_1961" "\0"
-    "SIGD61" "\0"
-    "Midway_1961" "\0"
-    "PN84" "\0"
-    "Pitcairn_1967" "\0"
-    "Santo_1965" "\0"
-    "Viti_Levu_1916" "\0"
-    "Marshall_Islands_1960" "\0"
-    "Wake_Island_1952" "\0"
-    "Tristan_1968" "\0"
-    "Kusaie_1951" "\0"
-    "Deception_Island" "\0"
-    "Korea_2000" "\0"
-    "Hong_Kong_1963" "\0"
-    "Hong_Kong_1963_67" "\0"
-    "PZ_90" "\0"
-    "FD54" "\0"
-    "GDM2000" "\0"
-    "Karbala_1979" "\0"
-    "Nahrwan_1934" "\0"
-    "RD_83" "\0"
-    "PD_83" "\0"
-    "GR96" "\0"
-    "Vanua_Levu_1915" "\0"
-    "RGNC91_93" "\0"
-    "Kertau_RSO" "\0"
-    "Viti_Levu_1912" "\0"
-    "fk89" "\0"
-    "LGD2006" "\0"
-    "DGN95" "\0"
-    "VN_2000" "\0"
-    "SVY21" "\0"
-    "JAD2001" "\0"
-    "NAD83_NSRS2007" "\0"
-    "WGS_66" "\0"
-    "HTRS96" "\0"
-    "BDA2000" "\0"
-    "Pitcairn_2006" "\0"
-    "RSRGD2000" "\0"
-    "Slovenia_1996" "\0"
-    "Bern_1898_Bern" "\0"
-    "Bogota_1975_Bogota" "\0"
-    "Lisbon_Lisbon" "\0"
-    "Makassar_Jakarta" "\0"
-    "MGI_Ferro" "\0"
-    "Monte_Mario_Rome" "\0"
-    "NTF_Paris" "\0"
-    "Padang_Jakarta" "\0"
-    "BD50_Brussels" "\0"
-    "Tananarive_Paris" "\0"
-    "Voirol_1875_Paris" "\0"
-    "Batavia_Jakarta" "\0"
-    "RT38_Stockholm" "\0"
-    "Greek_Athens" "\0"
-    "Carthage_Paris" "\0"
-    "NGO_1948_Oslo" "\0"
-    "S_JTSK_Ferro" "\0"
-    "Nord_Sahara_1959_Paris" "\0"
-    "Segara_Jakarta" "\0"
-    "Voirol_1879_Paris" "\0"
-    "Sao_Tome" "\0"
-    "Principe" "\0"
-    "ATF_Paris" "\0"
-    "NDG_Paris" "\0"
-    "Madrid_1870_Madrid" "\0"
-    "Lisbon_1890_Lisbon" "\0"
-    "PTRA08" "\0"
-    "Tokyo_1892" "\0"
-    "S_JTSK_05" "\0"
-    "S_JTSK_05_Ferro" "\0"
-    "SLD99" "\0"
-    "GDBD2009" "\0"
-    "TUREF" "\0"
-    "DRUKREF_03" "\0"
-    "ISN2004" "\0"
-    "POSGAR_2007" "\0"
-    "MARGEN" "\0"
-    "SIRGAS_Chile_2002" "\0"
-    "CR05" "\0"
-    "MACARIO_SOLIS" "\0"
-    "Peru96" "\0"
-    "SIRGAS_ROU98" "\0"
-    "SIRGAS_ES2007_8" "\0"
-    "Ocotepeque_1935" "\0"
-    "Sibun_Gorge_1922" "\0"
-    "Panama_Colon_1911" "\0"
-    "RGAF09" "\0"
-    "Corrego_Alegre_1961" "\0"
-    "SAD69_96" "\0"
-    "PNG94" "\0"
-    "UCS_2000" "\0"
-    "FEH2010" "\0"
-    "DB_REF" "\0"
-    "TGD2005" "\0"
-    "CIGD11" "\0"
-    "Nepal_1981" "\0"
-    "CGRS93" "\0"
-    "NAD83_2011" "\0"
-    "NAD83_PA11" "\0"
-    "NAD83_MA11" "\0"
-    "Mexico_ITRF2008" "\0"
-    "JGD2011" "\0"
-    "RDN2008" "\0"
-    "NAD83_CORS96" "\0"
-    "Aden_1925" "\0"
-    "Bekaa_Valley_1920" "\0"
-    "Bioko" "\0"
-    "South_East_Island_1943" "\0"
-    "Gambia" "\0"
+    "GCS_Gulshan_303" "\0"
+    "GCS_PRS_1992" "\0"
+    "GCS_Gan_1970" "\0"
+    "GCS_Gandajika" "\0"
+    "GCS_MAGNA_SIRGAS" "\0"
+    "GCS_RGPF" "\0"
+    "GCS_Fatu_Iva_72" "\0"
+    "GCS_IGN63_Hiva_Oa" "\0"
+    "GCS_Tahiti_79" "\0"
+    "GCS_Moorea_87" "\0"
+    "GCS_Maupiti_83" "\0"
+    "GCS_Nakhl_e_Ghanem" "\0"
+    "GCS_POSGAR_1994" "\0"
+    "GCS_Katanga_1955" "\0"
+    "GCS_Kasai_1953" "\0"
+    "GCS_IGC_1962_6th_Parallel_South" "\0"
+    "GCS_IGN_1962_Kerguelen" "\0"
+    "GCS_Le_Pouce_1934" "\0"
+    "GCS_IGN_Astro_1960" "\0"
+    "GCS_IGCB_1955" "\0"
+    "GCS_Mauritania_1999" "\0"
+    "GCS_Mhast_1951" "\0"
+    "GCS_Mhast_onshore" "\0"
+    "GCS_Mhast_offshore" "\0"
+    "GCS_Egypt_Gulf_of_Suez_S_650_TL" "\0"
+    "GCS_Tern_Island_1961" "\0"
+    "GCS_Cocos_Islands_1965" "\0"
+    "GCS_Iwo_Jima_1945" "\0"
+    "GCS_Astro_DOS_71" "\0"
+    "GCS_Marcus_Island_1952" "\0"
+    "GCS_Ascension_Island_1958" "\0"
+    "GCS_Ayabelle_Lighthouse" "\0"
+    "GCS_Bellevue" "\0"
+    "GCS_Camp_Area_Astro" "\0"
+    "GCS_Phoenix_Islands_1966" "\0"
+    "GCS_Cape_Canaveral" "\0"
+    "GCS_Solomon_1968" "\0"
+    "GCS_Easter_Island_1967" "\0"
+    "GCS_Fiji_1986" "\0"
+    "GCS_Fiji_1956" "\0"
+    "GCS_South_Georgia_1968" "\0"
+    "GCS_GCGD_1959" "\0"
+    "GCS_Diego_Garcia_1969" "\0"
+    "GCS_Johnston_Island_1961" "\0"
+    "GCS_SIGD_1961" "\0"
+    "GCS_Midway_1961" "\0"
+    "GCS_PN_1984" "\0"
+    "GCS_Pitcairn_1967" "\0"
+    "GCS_Santo_1965" "\0"
+    "GCS_Viti_Levu_1916" "\0"
+    "GCS_Marshall_Islands_1960" "\0"
+    "GCS_Wake_Island_1952" "\0"
+    "GCS_Tristan_1968" "\0"
+    "GCS_Kusaie_1951" "\0"
+    "GCS_Deception_Island" "\0"
+    "GCS_Korea_2000" "\0"
+    "GCS_Hong_Kong_1963" "\0"
+    "GCS_Hong_Kong_1963_67" "\0"
+    "GCS_PZ_90" "\0"
+    "GCS_FD_1954" "\0"
+    "GCS_GDM2000" "\0"
+    "GCS_Karbala_1979" "\0"
+    "GCS_Nahrwan_1934" "\0"
+    "GCS_RD_83" "\0"
+    "GCS_PD_83" "\0"
+    "GCS_GR_1996" "\0"
+    "GCS_Vanua_Levu_1915" "\0"
+    "GCS_RGNC91_93" "\0"
+    "GCS_ST87_Ouvea" "\0"
+    "GCS_Kertau_RSO" "\0"
+    "GCS_Viti_Levu_1912" "\0"
+    "GCS_fk_1989" "\0"
+    "GCS_LGD2006" "\0"
+    "GCS_DGN_1995" "\0"
+    "GCS_VN_2000" "\0"
+    "GCS_SVY_1921" "\0"
+    "GCS_JAD2001" "\0"
+    "GCS_North_American_1983_NSRS2007" "\0"
+    "GCS_WGS_1966" "\0"
+    "GCS_HTRS_1996" "\0"
+    "GCS_BDA2000" "\0"
+    "GCS_Pitcairn_2006" "\0"
+    "GCS_RSRGD2000" "\0"
+    "GCS_Slovenia_1996" "\0"
+    "GCS_Bern_1898_Bern" "\0"
+    "GCS_Bogota_1975_Bogota" "\0"
+    "GCS_Lisbon_Lisbon" "\0"
+    "GCS_Makassar_Jakarta" "\0"
+    "GCS_MGI_Ferro" "\0"
+    "GCS_Monte_Mario_Rome" "\0"
+    "GCS_NTF_Paris" "\0"
+    "GCS_Padang_Jakarta" "\0"
+    "GCS_BD50_Brussels" "\0"
+    "GCS_Tananarive_Paris" "\0"
+    "GCS_Voirol_1875_Paris" "\0"
+    "GCS_Batavia_Jakarta" "\0"
+    "GCS_RT38_Stockholm" "\0"
+    "GCS_Greek_Athens" "\0"
+    "GCS_Carthage_Paris" "\0"
+    "GCS_NGO_1948_Oslo" "\0"
+    "GCS_S_JTSK_Ferro" "\0"
+    "GCS_Nord_Sahara_1959_Paris" "\0"
+    "GCS_Segara_Jakarta" "\0"
+    "GCS_Voirol_1879_Paris" "\0"
+    "GCS_Sao_Tome" "\0"
+    "GCS_Principe" "\0"
+    "GCS_Slovenia_1996_3D" "\0"
+    "GCS_RSRGD2000_3D" "\0"
+    "GCS_BDA2000_3D" "\0"
+    "GCS_HTRS_1996_3D" "\0"
+    "GCS_WGS_1966_3D" "\0"
+    "GCS_North_American_1983_NSRS2007_3D" "\0"
+    "GCS_JAD2001_3D" "\0"
+    "GCS_DGN_1995_3D" "\0"
+    "GCS_LGD2006_3D" "\0"
+    "GCS_ATF_Paris" "\0"
+    "GCS_NDG_Paris" "\0"
+    "GCS_Madrid_1870_Madrid" "\0"
+    "GCS_Lisbon_1890_Lisbon" "\0"
+    "GCS_RGNC91_93_3D" "\0"
+    "GCS_GR_1996_3D" "\0"
+    "GCS_GDM2000_3D" "\0"
+    "GCS_PZ_90_3D" "\0"
+    "GCS_Mauritania_1999_3D" "\0"
+    "GCS_Korea_2000_3D" "\0"
+    "GCS_POSGAR_1994_3D" "\0"
+    "GCS_Australian_Antarctic_3D" "\0"
+    "GCS_CHTRS_1995_3D" "\0"
+    "GCS_EST_1997_3D" "\0"
+    "GCS_ETRS_1989_3D" "\0"
+    "GCS_GDA_1994_3D" "\0"
+    "GCS_Hartebeesthoek_1994_3D" "\0"
+    "GCS_IRENET_1995_3D" "\0"
+    "GCS_ISN_1993_3D" "\0"
+    "GCS_JGD2000_3D" "\0"
+    "GCS_LKS_1992_3D" "\0"
+    "GCS_LKS_1994_3D" "\0"
+    "GCS_Moznet_3D" "\0"
+    "GCS_North_American_1983_CSRS_3D" "\0"
+    "GCS_North_American_1983_HARN_3D" "\0"
+    "GCS_NZGD2000_3D" "\0"
+    "GCS_POSGAR_1998_3D" "\0"
+    "GCS_REGVEN_3D" "\0"
+    "GCS_RGF93_v1_3D" "\0"
+    "GCS_RGFG_1995_3D" "\0"
+    "RGNC_1991" "\0"
+    "GCS_RGR_1992_3D" "\0"
+    "RRAF_1991_4973" "\0"
+    "GCS_SIRGAS_1995_3D" "\0"
+    "GCS_SWEREF_1999_3D" "\0"
+    "GCS_WGS_1984_3D" "\0"
+    "GCS_Yemen_NGN96_3D" "\0"
+    "GCS_IGM_1995_3D" "\0"
+    "GCS_WGS_1972_3D" "\0"
+    "GCS_WGS_72BE_3D" "\0"
+    "GCS_SIRGAS_2000_3D" "\0"
+    "GCS_Lao_1993_3D" "\0"
+    "GCS_Lao_1997_3D" "\0"
+    "GCS_PRS_1992_3D" "\0"
+    "GCS_MAGNA_SIRGAS_3D" "\0"
+    "GCS_RGPF_3D" "\0"
+    "GCS_PTRA_2008_3D" "\0"
+    "GCS_PTRA_2008" "\0"
+    "GCS_Tokyo_1892" "\0"
+    "GCS_S_JTSK_05" "\0"
+    "GCS_S_JTSK_05_Ferro" "\0"
+    "GCS_SLD_1999" "\0"
+    "GCS_GDBD2009_3D" "\0"
+    "GCS_GDBD2009" "\0"
+    "GCS_TUREF_3D" "\0"
+    "GCS_TUREF" "\0"
+    "GCS_DRUKREF_2003_3D" "\0"
+    "GCS_DRUKREF_2003" "\0"
+    "GCS_ISN2004_3D" "\0"
+    "GCS_ISN2004" "\0"
+    "GCS_POSGAR_2007" "\0"
+    "GCS_POSGAR_2007_3D" "\0"
+    "GCS_MARGEN_3D" "\0"
+    "GCS_MARGEN" "\0"
+    "GCS_SIRGAS_Chile_2002_3D" "\0"
+    "GCS_SIRGAS_Chile_2002" "\0"
+    "GCS_CR_2005_3D" "\0"
+    "GCS_CR_2005" "\0"
+    "GCS_MACARIO_SOLIS_3D" "\0"
+    "GCS_MACARIO_SOLIS" "\0"
+    "GCS_Peru_1996_3D" "\0"
+    "GCS_Peru_1996" "\0"
+    "GCS_SIRGAS_ROU98_3D" "\0"
+    "GCS_SIRGAS_ROU98" "\0"
+    "GCS_SIRGAS_ES2007_8_3D" "\0"
+    "GCS_SIRGAS_ES2007_8" "\0"
+    "GCS_Ocotepeque_1935" "\0"
+    "GCS_Sibun_Gorge_1922" "\0"
+    "GCS_Panama_Colon_1911" "\0"
+    "GCS_RGAF_2009_3D" "\0"
+    "GCS_RGAF_2009" "\0"
+    "GCS_Corrego_Alegre_1961" "\0"
+    "GCS_South_American_1969_96" "\0"
+    "GCS_PNG_1994_3D" "\0"
+    "GCS_PNG_1994" "\0"
+    "GCS_UCS_2000_3D" "\0"
+    "GCS_UCS_2000" "\0"
+    "GCS_FEH2010_3D" "\0"
+    "GCS_FEH2010" "\0"
+    "GCS_DB_REF" "\0"
+    "GCS_DB_REF_3D" "\0"
+    "GCS_TGD2005_3D" "\0"
+    "GCS_TGD2005" "\0"
+    "GCS_CIGD_2011_3D" "\0"
+    "GCS_CIGD_2011" "\0"
+    "GCS_Nepal_1981" "\0"
+    "GCS_CGRS_1993_3D" "\0"
+    "GCS_CGRS_1993" "\0"
+    "GCS_North_American_1983_2011" "\0"
+    "GCS_North_American_1983_2011_3D" "\0"
+    "GCS_North_American_1983_PA11_3D" "\0"
+    "GCS_North_American_1983_PA11" "\0"
+    "GCS_North_American_1983_MA11_3D" "\0"
+    "GCS_North_American_1983_MA11" "\0"
+    "GCS_Mexico_ITRF2008_3D" "\0"
+    "GCS_Mexico_ITRF2008" "\0"
+    "GCS_JGD2011_3D" "\0"
+    "GCS_JGD2011" "\0"
+    "GCS_RDN2008_3D" "\0"
+    "GCS_RDN2008" "\0"
+    "GCS_North_American_1983_CORS96_3D" "\0"
+    "GCS_North_American_1983_CORS96" "\0"
+    "GCS_Aden_1925" "\0"
+    "GCS_Bekaa_Valley_1920" "\0"
+    "GCS_Bioko" "\0"
+    "GCS_South_East_Island_1943" "\0"
+    "GCS_Gambia" "\0"
     "IGD05" "\0"
-    "IG05_Intermediate_CRS" "\0"
+    "IGD05_6980" "\0"
+    "GCS_IG05_Intermediate_CRS_3D" "\0"
+    "GCS_IG05_Intermediate_CRS" "\0"
     "IGD05_12" "\0"
-    "IG05_12_Intermediate_CRS" "\0"
-    "RGSPM06_lon_lat" "\0"
-    "RGR92_lon_lat" "\0"
-    "RGM04_lon_lat" "\0"
-    "RGFG95_lon_lat" "\0"
-    "RGF93_v1_lon_lat" "\0"
-    "RGTAAF07" "\0"
-    "RGAF09_lon_lat" "\0"
+    "IGD05_12_6987" "\0"
+    "GCS_IG05_12_Intermediate_CRS_3D" "\0"
+    "GCS_IG05_12_Intermediate_CRS" "\0"
+    "GCS_RGSPM06_lon_lat_3D" "\0"
+    "GCS_RGSPM06_lon_lat" "\0"
+    "GCS_RGR92_lon_lat_3D" "\0"
+    "GCS_RGR92_lon_lat" "\0"
+    "GCS_RGM04_lon_lat_3D" "\0"
+    "GCS_RGM04_lon_lat" "\0"
+    "GCS_RGFG95_lon_lat_3D" "\0"
+    "GCS_RGFG95_lon_lat" "\0"
+    "GCS_RGF93_v1_lon_lat_3D" "\0"
+    "GCS_RGTAAF_2007_3D" "\0"
+    "GCS_RGTAAF_2007" "\0"
+    "GCS_RGF93_v1_lon_lat" "\0"
+    "GCS_RGAF09_lon_lat_3D" "\0"
+    "GCS_RGAF09_lon_lat" "\0"
+    "GCS_RGTAAF07_lon_lat_3D" "\0"
     "RGTAAF07_lon_lat" "\0"
-    "ONGD14" "\0"
-    "WGS_84_G730" "\0"
-    "WGS_84_G873" "\0"
-    "WGS_84_G1150" "\0"
-    "WGS_84_G1674" "\0"
-    "WGS_84_G1762" "\0"
-    "PZ_90_02" "\0"
-    "PZ_90_11" "\0"
-    "GSK_2011" "\0"
-    "Kyrg_06" "\0"
-    "BGS2005" "\0"
-    "WGS_84_Transit" "\0"
-    "GDA2020" "\0"
-    "St_Helena_Tritan" "\0"
-    "SHGD2015" "\0"
-    "ITRF88" "\0"
-    "ITRF89" "\0"
-    "ITRF90" "\0"
-    "ITRF91" "\0"
-    "ITRF92" "\0"
-    "ITRF93" "\0"
-    "ITRF94" "\0"
-    "ITRF96" "\0"
-    "ITRF97" "\0"
-    "ITRF2000" "\0"
-    "ITRF2005" "\0"
-    "ITRF2008" "\0"
-    "ITRF2014" "\0"
-    "ETRF89" "\0"
-    "ETRF90" "\0"
-    "ETRF91" "\0"
-    "ETRF92" "\0"
-    "ETRF93" "\0"
-    "ETRF94" "\0"
-    "ETRF96" "\0"
-    "ETRF97" "\0"
-    "ETRF2000" "\0"
-    "Gusterberg_Ferro" "\0"
-    "St_Stephen_Ferro" "\0"
-    "ISN2016" "\0"
-    "NAD83_CSRS96" "\0"
-    "NAD83_CSRS_v2" "\0"
-    "NAD83_CSRS_v3" "\0"
-    "NAD83_CSRS_v4" "\0"
-    "NAD83_CSRS_v5" "\0"
-    "NAD83_CSRS_v6" "\0"
-    "NAD83_CSRS_v7" "\0"
-    "S_JTSK_JTSK03" "\0"
-    "ETRF2005" "\0"
-    "ETRF2014" "\0"
-    "Hong_Kong_Geodetic_CS" "\0"
-    "Macao_1920" "\0"
-    "Macao_2008" "\0"
+    "GCS_RGTAAF07_lon_lat" "\0"
+    "GCS_IGD_2005_3D" "\0"
+    "GCS_IGD_2005" "\0"
+    "GCS_IGD05_12_3D" "\0"
+    "GCS_IGD05_12" "\0"
+    "GCS_ONGD_2014_3D" "\0"
+    "GCS_ONGD_2014" "\0"
+    "GCS_WGS_84_G730_3D" "\0"
+    "GCS_WGS_84_G873_3D" "\0"
+    "GCS_WGS_84_G1150_3D" "\0"
+    "GCS_WGS_84_G1674_3D" "\0"
+    "GCS_WGS_84_G1762_3D" "\0"
+    "GCS_PZ_90_02_3D" "\0"
+    "GCS_PZ_90_11_3D" "\0"
+    "GCS_GSK_2011_3D" "\0"
+    "GCS_GSK_2011" "\0"
+    "GCS_Kyrg_06_3D" "\0"
+    "GCS_Kyrg_06" "\0"
+    "GCS_BGS2005_3D" "\0"
+    "GCS_BGS2005" "\0"
+    "GCS_WGS_84_Transit_3D" "\0"
+    "GCS_GDA2020_3D" "\0"
+    "GCS_GDA2020" "\0"
+    "GCS_St_Helena_Tritan_3D" "\0"
+    "GCS_St_Helena_Tritan" "\0"
+    "GCS_SHGD2015_3D" "\0"
+    "GCS_SHGD2015" "\0"
+    "GCS_ITRF_1988_3D" "\0"
+    "GCS_ITRF_1989_3D" "\0"
+    "GCS_ITRF_1990_3D" "\0"
+    "GCS_ITRF_1991_3D" "\0"
+    "GCS_ITRF_1992_3D" "\0"
+    "GCS_ITRF_1993_3D" "\0"
+    "GCS_ITRF_1994_3D" "\0"
+    "GCS_ITRF_1996_3D" "\0"
+    "GCS_ITRF_1997_3D" "\0"
+    "GCS_ITRF2000_3D" "\0"
+    "GCS_ITRF2005_3D" "\0"
+    "GCS_ITRF2008_3D" "\0"
+    "GCS_ITRF2014_3D" "\0"
+    "GCS_ETRF_1989_3D" "\0"
+    "GCS_ETRF_1990_3D" "\0"
+    "GCS_ETRF_1991_3D" "\0"
+    "GCS_ETRF_1992_3D" "\0"
+    "GCS_ETRF_1993_3D" "\0"
+    "GCS_ETRF_1994_3D" "\0"
+    "GCS_ETRF_1996_3D" "\0"
+    "GCS_ETRF_1997_3D" "\0"
+    "GCS_ETRF2000_3D" "\0"
+    "GCS_Gusterberg_Ferro" "\0"
+    "GCS_St_Stephen_Ferro" "\0"
+    "GCS_ISN2016_3D" "\0"
+    "GCS_ISN2016" "\0"
+    "GCS_North_American_1983_CSRS96_3D" "\0"
+    "GCS_North_American_1983_CSRS96" "\0"
+    "GCS_NAD83_CSRS_v2_3D" "\0"
+    "GCS_NAD83_CSRS_v2" "\0"
+    "GCS_NAD83_CSRS_v3_3D" "\0"
+    "GCS_NAD83_CSRS_v3" "\0"
+    "GCS_NAD83_CSRS_v4_3D" "\0"
+    "GCS_NAD83_CSRS_v4" "\0"
+    "GCS_NAD83_CSRS_v5_3D" "\0"
+    "GCS_NAD83_CSRS_v5" "\0"
+    "GCS_NAD83_CSRS_v6_3D" "\0"
+    "GCS_NAD83_CSRS_v6" "\0"
+    "GCS_NAD83_CSRS_v7_3D" "\0"
+    "GCS_NAD83_CSRS_v7" "\0"
+    "GCS_S_JTSK_JTSK03" "\0"
+    "GCS_ETRF2005_3D" "\0"
+    "GCS_ETRF2014_3D" "\0"
+    "GCS_Hong_Kong_Geodetic_CS_3D" "\0"
+    "GCS_Hong_Kong_Geodetic_CS" "\0"
+    "GCS_Macao_1920" "\0"
+    "GCS_Macao_2008_3D" "\0"
+    "GCS_Macao_2008" "\0"
     "NAD83_FBN" "\0"
-    "NAD83_HARN_Corrected" "\0"
-    "SRB_ETRS89" "\0"
-    "Camacupa_2015" "\0"
-    "RSAO13" "\0"
-    "MTRF_2000" "\0"
-    "RGWF96" "\0"
-    "RGWF96_lon_lat" "\0"
-    "CR_SIRGAS" "\0"
-    "SIRGAS_CON_DGF00P01" "\0"
-    "SIRGAS_CON_DGF01P01" "\0"
-    "SIRGAS_CON_DGF01P02" "\0"
-    "SIRGAS_CON_DGF02P01" "\0"
-    "SIRGAS_CON_DGF04P01" "\0"
-    "SIRGAS_CON_DGF05P01" "\0"
-    "SIRGAS_CON_DGF06P01" "\0"
-    "SIRGAS_CON_DGF07P01" "\0"
-    "SIRGAS_CON_DGF08P01" "\0"
-    "SIRGAS_CON_SIR09P01" "\0"
-    "SIRGAS_CON_SIR10P01" "\0"
-    "SIRGAS_CON_SIR11P01" "\0"
-    "SIRGAS_CON_SIR13P01" "\0"
-    "SIRGAS_CON_SIR14P01" "\0"
-    "SIRGAS_CON_SIR15P01" "\0"
-    "SIRGAS_CON_SIR17P01" "\0"
-    "SIRGAS_Chile_2010" "\0"
-    "IGS97" "\0"
-    "IGS00" "\0"
-    "IGb00" "\0"
-    "IGS05" "\0"
-    "IGS08" "\0"
-    "IGb08" "\0"
-    "IGS14" "\0"
-    "NAD83_MARP00" "\0"
-    "NAD83_PACP00" "\0"
-    "KOSOVAREF01" "\0"
-    "SIRGAS_Chile_2013" "\0"
-    "SIRGAS_Chile_2016" "\0"
-    "SIRGAS_Chile" "\0"
-    "Tapi_Aike" "\0"
-    "MMN" "\0"
-    "MMS" "\0"
-    "ONGD17" "\0"
-    "HS2_IRF" "\0"
-    "ATRF2014" "\0"
-    "KSA_GRF17" "\0"
-    "TPEN11_IRF" "\0"
-    "MML07_IRF" "\0"
-    "IGb14" "\0"
-    "AbInvA96_2020_IRF" "\0"
-    "PN68" "\0"
-    "GBK19_IRF" "\0"
-    "SRGI2013" "\0"
-    "LTF2004_G" "\0"
-    "REDGEOMIN" "\0"
-    "ETRF2000_PL" "\0"
-    "EOS21_IRF" "\0"
-    "WGS_84_G2139" "\0"
-    "ECML14_NB_IRF" "\0"
-    "EWR2_IRF" "\0"
-    "RGF93_v2" "\0"
-    "RGF93_v2_lon_lat" "\0"
-    "RGF93_v2b" "\0"
-    "RGF93_v2b_lon_lat" "\0"
-    "MRH21_IRF" "\0"
-    "MOLDOR11_IRF" "\0"
-    "EBBWV14_IRF" "\0"
-    "HULLEE13_IRF" "\0"
-    "SCM22_IRF" "\0"
-    "FNL22_IRF" "\0"
-    "ITRF2020" "\0"
-    "MWC18_IRF" "\0"
-    "SIRGAS_Chile_2021" "\0"
+    "GCS_North_American_1983_FBN_3D" "\0"
+    "GCS_North_American_1983_HARN_Corrected_3D" "\0"
+    "GCS_North_American_1983_HARN_Corrected" "\0"
+    "GCS_SRB_ETRS89_3D" "\0"
+    "GCS_SRB_ETRS89" "\0"
+    "GCS_Camacupa_2015" "\0"
+    "GCS_RSAO_2013_3D" "\0"
+    "GCS_RSAO_2013" "\0"
+    "GCS_MTRF_2000_3D" "\0"
+    "GCS_MTRF_2000" "\0"
+    "GCS_North_American_1983_FBN" "\0"
+    "GCS_WGS_84_Transit" "\0"
+    "GCS_RGWF_1996_3D" "\0"
+    "GCS_RGWF_1996" "\0"
+    "GCS_RGWF96_lon_lat_3D" "\0"
+    "GCS_RGWF96_lon_lat" "\0"
+    "GCS_CR_SIRGAS_3D" "\0"
+    "GCS_CR_SIRGAS" "\0"
+    "GCS_SIRGAS_CON_DGF00P01_3D" "\0"
+    "GCS_SIRGAS_CON_DGF01P01_3D" "\0"
+    "GCS_SIRGAS_CON_DGF01P02_3D" "\0"
+    "GCS_SIRGAS_CON_DGF02P01_3D" "\0"
+    "GCS_SIRGAS_CON_DGF04P01_3D" "\0"
+    "GCS_SIRGAS_CON_DGF05P01_3D" "\0"
+    "GCS_SIRGAS_CON_DGF06P01_3D" "\0"
+    "GCS_SIRGAS_CON_DGF07P01_3D" "\0"
+    "GCS_SIRGAS_CON_DGF08P01_3D" "\0"
+    "GCS_SIRGAS_CON_SIR09P01_3D" "\0"
+    "GCS_SIRGAS_CON_SIR10P01_3D" "\0"
+    "GCS_SIRGAS_CON_SIR11P01_3D" "\0"
+    "GCS_SIRGAS_CON_SIR13P01_3D" "\0"
+    "GCS_SIRGAS_CON_SIR14P01_3D" "\0"
+    "GCS_SIRGAS_CON_SIR15P01_3D" "\0"
+    "GCS_SIRGAS_CON_SIR17P01_3D" "\0"
+    "GCS_SIRGAS_Chile_2010_3D" "\0"
+    "GCS_SIRGAS_Chile_2010" "\0"
+    "GCS_SIRGAS_CON_DGF00P01" "\0"
+    "GCS_SIRGAS_CON_DGF01P01" "\0"
+    "GCS_SIRGAS_CON_DGF01P02" "\0"
+    "GCS_SIRGAS_CON_DGF02P01" "\0"
+    "GCS_SIRGAS_CON_DGF04P01" "\0"
+    "GCS_SIRGAS_CON_DGF05P01" "\0"
+    "GCS_SIRGAS_CON_DGF06P01" "\0"
+    "GCS_SIRGAS_CON_DGF07P01" "\0"
+    "GCS_SIRGAS_CON_DGF08P01" "\0"
+    "GCS_SIRGAS_CON_SIR09P01" "\0"
+    "GCS_SIRGAS_CON_SIR10P01" "\0"
+    "GCS_SIRGAS_CON_SIR11P01" "\0"
+    "GCS_SIRGAS_CON_SIR13P01" "\0"
+    "GCS_SIRGAS_CON_SIR14P01" "\0"
+    "GCS_SIRGAS_CON_SIR15P01" "\0"
+    "GCS_SIRGAS_CON_SIR17P01" "\0"
+    "GCS_ITRF_1988" "\0"
+    "GCS_ITRF_1989" "\0"
+    "GCS_ITRF_1990" "\0"
+    "GCS_ITRF_1991" "\0"
+    "GCS_ITRF_1992" "\0"
+    "GCS_ITRF_1993" "\0"
+    "GCS_ITRF_1994" "\0"
+    "GCS_ITRF_1996" "\0"
+    "GCS_ITRF_1997" "\0"
+    "GCS_ITRF2000" "\0"
+    "GCS_ITRF2005" "\0"
+    "GCS_ITRF2008" "\0"
+    "GCS_ITRF2014" "\0"
+    "GCS_IGS_1997_3D" "\0"
+    "GCS_IGS_1997" "\0"
+    "GCS_IGS_2000_3D" "\0"
+    "GCS_IGS_2000" "\0"
+    "GCS_IGb_2000_3D" "\0"
+    "GCS_IGb_2000" "\0"
+    "GCS_IGS_2005_3D" "\0"
+    "GCS_IGS_2005" "\0"
+    "GCS_IGS_2008_3D" "\0"
+    "GCS_IGS_2008" "\0"
+    "GCS_IGb_2008_3D" "\0"
+    "GCS_IGb_2008" "\0"
+    "GCS_IGS_2014_3D" "\0"
+    "GCS_IGS_2014" "\0"
+    "GCS_WGS_84_G730" "\0"
+    "GCS_WGS_84_G873" "\0"
+    "GCS_WGS_84_G1150" "\0"
+    "GCS_WGS_84_G1674" "\0"
+    "GCS_WGS_84_G1762" "\0"
+    "GCS_ETRF_1989" "\0"
+    "GCS_ETRF_1990" "\0"
+    "GCS_ETRF_1991" "\0"
+    "GCS_ETRF_1992" "\0"
+    "GCS_ETRF_1993" "\0"
+    "GCS_ETRF_1994" "\0"
+    "GCS_ETRF_1996" "\0"
+    "GCS_ETRF_1997" "\0"
+    "GCS_ETRF2000" "\0"
+    "GCS_ETRF2005" "\0"
+    "GCS_ETRF2014" "\0"
+    "GCS_North_American_1983_MARP00_3D" "\0"
+    "GCS_North_American_1983_MARP00" "\0"
+    "GCS_North_American_1983_PACP00_3D" "\0"
+    "GCS_North_American_1983_PACP00" "\0"
+    "GCS_KOSOVAREF_2001_3D" "\0"
+    "GCS_KOSOVAREF_2001" "\0"
+    "GCS_SIRGAS_Chile_2013_3D" "\0"
+    "GCS_SIRGAS_Chile_2013" "\0"
+    "GCS_SIRGAS_Chile_2016_3D" "\0"
+    "GCS_SIRGAS_Chile_2016" "\0"
+    "GCS_SIRGAS_Chile_3D" "\0"
+    "GCS_SIRGAS_Chile" "\0"
+    "GCS_Tapi_Aike" "\0"
+    "GCS_MMN" "\0"
+    "GCS_MMS" "\0"
+    "GCS_MGI_3D" "\0"
+    "GCS_ONGD_2017_3D" "\0"
+    "GCS_ONGD_2017" "\0"
+    "GCS_HS2_IRF" "\0"
+    "GCS_ATRF2014_3D" "\0"
+    "GCS_ATRF2014" "\0"
+    "GCS_KSA_GRF17_3D" "\0"
+    "GCS_KSA_GRF17" "\0"
+    "GCS_TPEN11_IRF" "\0"
+    "GCS_MML07_IRF" "\0"
+    "GCS_IGb_2014_3D" "\0"
+    "GCS_IGb_2014" "\0"
+    "GCS_AbInvA96_2020_IRF" "\0"
+    "GCS_PN_1968" "\0"
+    "GCS_GBK19_IRF" "\0"
+    "GCS_SRGI2013_3D" "\0"
+    "GCS_SRGI2013" "\0"
+    "GCS_PZ_90_02" "\0"
+    "GCS_PZ_90_11" "\0"
+    "GCS_LTF2004_G_3D" "\0"
+    "GCS_LTF2004_G" "\0"
+    "GCS_REDGEOMIN_3D" "\0"
+    "GCS_REDGEOMIN" "\0"
+    "GCS_ETRF2000_PL_3D" "\0"
+    "GCS_ETRF2000_PL" "\0"
+    "GCS_EOS21_IRF" "\0"
+    "GCS_WGS_84_G2139_3D" "\0"
+    "GCS_WGS_84_G2139" "\0"
+    "GCS_ECML14_NB_IRF" "\0"
+    "GCS_EWR2_IRF" "\0"
+    "GCS_RGF93_v2_3D" "\0"
+    "GCS_RGF93_v2" "\0"
+    "GCS_RGF93_v2_lon_lat_3D" "\0"
+    "GCS_RGF93_v2_lon_lat" "\0"
+    "GCS_RGF93_v2b_3D" "\0"
+    "GCS_RGF93_v2b" "\0"
+    "GCS_RGF93_v2b_lon_lat_3D" "\0"
+    "GCS_RGF93_v2b_lon_lat" "\0"
+    "GCS_MRH21_IRF" "\0"
+    "GCS_MOLDOR11_IRF" "\0"
+    "GCS_LUREF_3D" "\0"
+    "GCS_EBBWV14_IRF" "\0"
+    "GCS_HULLEE13_IRF" "\0"
+    "GCS_SCM22_IRF" "\0"
+    "GCS_FNL22_IRF" "\0"
+    "GCS_ITRF2020_3D" "\0"
+    "GCS_ITRF2020" "\0"
+    "GCS_MWC18_IRF" "\0"
+    "GCS_SIRGAS_Chile_2021_3D" "\0"
+    "GCS_SIRGAS_Chile_2021" "\0"
     "";
 
 static const qo_db_builtin_geogcs qo_obj_geogcs_data_tbl_list[] = {
     {0, 3819, 1024, 8901, 9102, 0},
-    {7, 3821, 1025, 8901, 9102, 0},
-    {13, 3823, 1026, 8901, 9102, 9001},
-    {13, 3824, 1026, 8901, 9102, 0},
-    {19, 3888, 1029, 8901, 9102, 9001},
-    {19, 3889, 1029, 8901, 9102, 0},
-    {24, 3906, 1031, 8901, 9102, 0},
-    {33, 4001, 6001, 8901, 9102, 0},
-    {82, 4002, 6002, 8901, 9102, 0},
-    {140, 4003, 6003, 8901, 9102, 0},
-    {198, 4004, 6004, 8901, 9102, 0},
-    {249, 4005, 6005, 8901, 9102, 0},
-    {304, 4006, 6006, 8901, 9102, 0},
-    {358, 4007, 6007, 8901, 9102, 0},
-    {409, 4008, 6008, 8901, 9102, 0},
-    {460, 4009, 6009, 8901, 9102, 0},
-    {520, 4010, 6010, 8901, 9102, 0},
-    {578, 4011, 6011, 8901, 9102, 0},
-    {633, 4012, 6012, 8901, 9102, 0},
-    {688, 4013, 6013, 8901, 9102, 0},
-    {743, 4014, 6014, 8901, 9102, 0},
-    {803, 4015, 6015, 8901, 9102, 0},
-    {871, 4016, 6016, 8901, 9102, 0},
-    {939, 4017, 1032, 8901, 9102, 9001},
-    {949, 4018, 6018, 8901, 9102, 0},
-    {1010, 4019, 6019, 8901, 9102, 0},
-    {1058, 4020, 6020, 8901, 9102, 0},
-    {1110, 4021, 6021, 8901, 9102, 0},
-    {1168, 4022, 6022, 8901, 9102, 0},
-    {939, 4023, 1032, 8901, 9102, 0},
-    {1226, 4024, 6024, 8901, 9102, 0},
-    {1281, 4025, 6025, 8901, 9102, 0},
-    {1327, 4027, 6027, 8901, 9102, 0},
-    {1379, 4028, 6028, 8901, 9102, 0},
-    {1430, 4029, 6029, 8901, 9102, 0},
-    {1480, 4030, 6030, 8901, 9102, 0},
-    {1526, 4031, 6031, 8901, 9102, 0},
-    {1573, 4032, 6032, 8901, 9102, 0},
-    {1619, 4033, 6033, 8901, 9102, 0},
-    {1665, 4034, 6034, 8901, 9102, 0},
-    {1716, 4035, 6035, 8901, 9102, 0},
-    {1761, 4036, 6036, 8901, 9102, 0},
-    {1809, 4040, 1033, 8901, 9102, 9001},
-    {1820, 4041, 6041, 8901, 9102, 0},
-    {1891, 4042, 6042, 8901, 9102, 0},
-    {1954, 4043, 6043, 8901, 9102, 0},
-    {2000, 4044, 6044, 8901, 9102, 0},
-    {2068, 4045, 6045, 8901, 9102, 0},
-    {1809, 4046, 1033, 8901, 9102, 0},
-    {2136, 4047, 6047, 8901, 9102, 0},
-    {2194, 4052, 6052, 8901, 9102, 0},
-    {2255, 4053, 6053, 8901, 9102, 0},
-    {2323, 4054, 6054, 8901, 9102, 0},
-    {2378, 4055, 6055, 8901, 9102, 0},
-    {2404, 4074, 1034, 8901, 9102, 9001},
-    {2404, 4075, 1034, 8901, 9102, 0},
-    {2411, 4080, 1035, 8901, 9102, 9001},
-    {2411, 4081, 1035, 8901, 9102, 0},
-    {2420, 4120, 6120, 8901, 9102, 0},
-    {2426, 4121, 6121, 8901, 9102, 0},
-    {2433, 4122, 6122, 8901, 9102, 0},
-    {2439, 4123, 6123, 8901, 9102, 0},
-    {2443, 4124, 6124, 8901, 9102, 0},
-    {2448, 4125, 6125, 8901, 9102, 0},
-    {2456, 4126, 6126, 8901, 9102, 0},
-    {2469, 4127, 6127, 8901, 9102, 0},
-    {2474, 4128, 6128, 8901, 9102, 0},
-    {2484, 4129, 6129, 8901, 9102, 0},
-    {2497, 4130, 6130, 8901, 9102, 0},
-    {2504, 4131, 6131, 8901, 9102, 0},
-    {2516, 4132, 6132, 8901, 9102, 0},
-    {2521, 4133, 6133, 8901, 9102, 0},
-    {2527, 4134, 6134, 8901, 9102, 0},
-    {2533, 4135, 6135, 8901, 9102, 0},
-    {2546, 4136, 6136, 8901, 9102, 0},
-    {2565, 4137, 6137, 8901, 9102, 0},
-    {2580, 4138, 6138, 8901, 9102, 0},
-    {2597, 4139, 6139, 8901, 9102, 0},
-    {2609, 4140, 6140, 8901, 9102, 0},
-    {2622, 4141, 6141, 8901, 9102, 0},
-    {2634, 4142, 6142, 8901, 9102, 0},
-    {2647, 4143, 6143, 8901, 9102, 0},
-    {2660, 4144, 6144, 8901, 9102, 0},
-    {2675, 4145, 6145, 8901, 9102, 0},
-    {2690, 4146, 6146, 8901, 9102, 0},
-    {2705, 4147, 6147, 8901, 9102, 0},
-    {2716, 4148, 6148, 8901, 9102, 0},
-    {2733, 4149, 6149, 8901, 9102, 0},
-    {2733, 4150, 6150, 8901, 9102, 0},
-    {2740, 4151, 6151, 8901, 9102, 0},
-    {2748, 4152, 6152, 8901, 9102, 0},
-    {2759, 4153, 6153, 8901, 9102, 0},
-    {2770, 4154, 6154, 8901, 9102, 0},
-    {2780, 4155, 6155, 8901, 9102, 0},
-    {2792, 4156, 6156, 8901, 9102, 0},
-    {2799, 4157, 6157, 8901, 9102, 0},
-    {2812, 4158, 6158, 8901, 9102, 0},
-    {2826, 4159, 6159, 8901, 9102, 0},
-    {2832, 4160, 6160, 8901, 9102, 0},
-    {2848, 4161, 6161, 8901, 9102, 0},
-    {2867, 4162, 6162, 8901, 9102, 0},
-    {2879, 4163, 6163, 8901, 9102, 0},
-    {2891, 4164, 6164, 8901, 9102, 0},
-    {2903, 4165, 6165, 8901, 9102, 0},
-    {2910, 4166, 6166, 8901, 9102, 0},
-    {2922, 4167, 6167, 8901, 9102, 0},
-    {2931, 4168, 6168, 8901, 9102, 0},
-    {2937, 4169, 6169, 8901, 9102, 0},
-    {2957, 4170, 6170, 8901, 9102, 0},
-    {2969, 4171, 6171, 8901, 9102, 0},
-    {2978, 4172, 6172, 8901, 9102, 0},
-    {2985, 4173, 6173, 8901, 9102, 0},
-    {2994, 4174, 6174, 8901, 9102, 0},
-    {3012, 4175, 6175, 8901, 9102, 0},
-    {3030, 4176, 6176, 8901, 9102, 0},
-    {3051, 4178, 6178, 8901, 9102, 0},
-    {3067, 4179, 6179, 8901, 9102, 0},
-    {3083, 4180, 6180, 8901, 9102, 0},
-    {3089, 4181, 6181, 8901, 9102, 0},
-    {3095, 4182, 6182, 8901, 9102, 0},
-    {3118, 4183, 6183, 8901, 9102, 0},
-    {3138, 4184, 6184, 8901, 9102, 0},
-    {3159, 4185, 6185, 8901, 9102, 0},
-    {3172, 4188, 6188, 8901, 9102, 0},
-    {3182, 4189, 6189, 8901, 9102, 0},
-    {3189, 4190, 6190, 8901, 9102, 0},
-    {3199, 4191, 6191, 8901, 9102, 0},
-    {3213, 4192, 6192, 8901, 9102, 0},
-    {3225, 4193, 6193, 8901, 9102, 0},
-    {3237, 4194, 6194, 8901, 9102, 0},
-    {3249, 4195, 6195, 8901, 9102, 0},
-    {3267, 4196, 6196, 8901, 9102, 0},
-    {3283, 4197, 6197, 8901, 9102, 0},
-    {3290, 4198, 6198, 8901, 9102, 0},
-    {3299, 4199, 6199, 8901, 9102, 0},
-    {3310, 4200, 6200, 8901, 9102, 0},
-    {3323, 4201, 6201, 8901, 9102, 0},
-    {3331, 4202, 6202, 8901, 9102, 0},
-    {3347, 4203, 6203, 8901, 9102, 0},
-    {3353, 4204, 6204, 8901, 9102, 0},
-    {3364, 4205, 6205, 8901, 9102, 0},
-    {3372, 4206, 6206, 8901, 9102, 0},
-    {3379, 4207, 6207, 8901, 9102, 0},
-    {3386, 4208, 6208, 8901, 9102, 0},
-    {3392, 4209, 6209, 8901, 9102, 0},
-    {3401, 4210, 6210, 8901, 9102, 0},
-    {3410, 4211, 6211, 8901, 9102, 0},
-    {3418, 4212, 6212, 8901, 9102, 0},
-    {3432, 4213, 6213, 8901, 9102, 0},
-    {3441, 4214, 6214, 8901, 9102, 0},
-    {3454, 4215, 6215, 8901, 9102, 0},
-    {3459, 4216, 6216, 8901, 9102, 0},
-    {3472, 4218, 6218, 8901, 9102, 0},
-    {3484, 4219, 6219, 8901, 9102, 0},
-    {3497, 4220, 6220, 8901, 9102, 0},
-    {3511, 4221, 6221, 8901, 9102, 0},
-    {3527, 4222, 6222, 8901, 9102, 0},
-    {3532, 4223, 6223, 8901, 9102, 0},
-    {3541, 4224, 6224, 8901, 9102, 0},
-    {3546, 4225, 6225, 8901, 9102, 0},
-    {3569, 4226, 6226, 8901, 9102, 0},
-    {3583, 4227, 6227, 8901, 9102, 0},
-    {3595, 4228, 6228, 8901, 9102, 0},
-    {3602, 4229, 6229, 8901, 9102, 0},
-    {3613, 4230, 6230, 8901, 9102, 0},
-    {3618, 4231, 6231, 8901, 9102, 0},
-    {3623, 4232, 6232, 8901, 9102, 0},
-    {3629, 4233, 6233, 8901, 9102, 0},
-    {3283, 4234, 6234, 8901, 9102, 0},
-    {3644, 4235, 6235, 8901, 9102, 0},
-    {3661, 4236, 6236, 8901, 9102, 0},
-    {3678, 4237, 6237, 8901, 9102, 0},
-    {3683, 4238, 6238, 8901, 9102, 0},
-    {3688, 4239, 6239, 8901, 9102, 0},
-    {3700, 4240, 6240, 8901, 9102, 0},
-    {3712, 4241, 6241, 8901, 9102, 0},
-    {3725, 4242, 6242, 8901, 9102, 0},
-    {3731, 4243, 6243, 8901, 9102, 0},
-    {3746, 4244, 6244, 8901, 9102, 0},
-    {3756, 4245, 6245, 8901, 9102, 0},
-    {3768, 4246, 6246, 8901, 9102, 0},
-    {3772, 4247, 6247, 8901, 9102, 0},
-    {3781, 4248, 6248, 8901, 9102, 0},
-    {3788, 4249, 6249, 8901, 9102, 0},
-    {3793, 4250, 6250, 8901, 9102, 0},
-    {3800, 4251, 6251, 8901, 9102, 0},
-    {3813, 4252, 6252, 8901, 9102, 0},
-    {3818, 4253, 6253, 8901, 9102, 0},
-    {3829, 4254, 6254, 8901, 9102, 0},
-    {3845, 4255, 6255, 8901, 9102, 0},
-    {3857, 4256, 6256, 8901, 9102, 0},
-    {3867, 4257, 6257, 8901, 9102, 0},
-    {3876, 4258, 6258, 8901, 9102, 0},
-    {3883, 4259, 6259, 8901, 9102, 0},
-    {3896, 4260, 6260, 8901, 9102, 0},
-    {3903, 4261, 6261, 8901, 9102, 0},
-    {3912, 4262, 6262, 8901, 9102, 0},
-    {3920, 4263, 6263, 8901, 9102, 0},
-    {3926, 4264, 6264, 8901, 9102, 0},
-    {3932, 4265, 6265, 8901, 9102, 0},
-    {3944, 4266, 6266, 8901, 9102, 0},
-    {3955, 4267, 6267, 8901, 9102, 0},
-    {3961, 4268, 6268, 8901, 9102, 0},
-    {3976, 4269, 6269, 8901, 9102, 0},
-    {3996, 4270, 6270, 8901, 9102, 0},
-    {4009, 4271, 6271, 8901, 9102, 0},
-    {4023, 4272, 6272, 8901, 9102, 0},
-    {4030, 4273, 6273, 8901, 9102, 0},
-    {4039, 4274, 6274, 8901, 9102, 0},
-    {4048, 4275, 6275, 8901, 9102, 0},
-    {4052, 4276, 6276, 8901, 9102, 0},
-    {4062, 4277, 6277, 8901, 9102, 0},
-    {4069, 4278, 6278, 8901, 9102, 0},
-    {4076, 4279, 6279, 8901, 9102, 0},
-    {4085, 4280, 6280, 8901, 9102, 0},
-    {4092, 4281, 6281, 8901, 9102, 0},
-    {4107, 4282, 6282, 8901, 9102, 0},
-    {4120, 4283, 6283, 8901, 9102, 0},
-    {4126, 4284, 6284, 8901, 9102, 0},
-    {4139, 4285, 6285, 8901, 9102, 0},
-    {4150, 4286, 6286, 8901, 9102, 0},
-    {4161, 4287, 6287, 8901, 9102, 0},
-    {4168, 4288, 6288, 8901, 9102, 0},
-    {4182, 4289, 6289, 8901, 9102, 0},
-    {4193, 4291, 6291, 8901, 9102, 0},
-    {4199, 4292, 6292, 8901, 9102, 0},
-    {4216, 4293, 6293, 8901, 9102, 0},
-    {4227, 4294, 6294, 8901, 9102, 0},
-    {4234, 4295, 6295, 8901, 9102, 0},
-    {4244, 4296, 6296, 8901, 9102, 0},
-    {4250, 4297, 6297, 8901, 9102, 0},
-    {4261, 4298, 6298, 8901, 9102, 0},
-    {4275, 4299, 6299, 8901, 9102, 0},
-    {4280, 4300, 6300, 8901, 9102, 0},
-    {4285, 4301, 6301, 8901, 9102, 0},
-    {4291, 4302, 6302, 8901, 9102, 0},
-    {4305, 4303, 6303, 8901, 9102, 0},
-    {4313, 4304, 6304, 8901, 9102, 0},
-    {4325, 4306, 6306, 8901, 9102, 0},
-    {4335, 4307, 6307, 8901, 9102, 0},
-    {4352, 4308, 6308, 8901, 9102, 0},
-    {4357, 4309, 6309, 8901, 9102, 0},
-    {4364, 4310, 6310, 8901, 9102, 0},
-    {4369, 4311, 6311, 8901, 9102, 0},
-    {4378, 4312, 6312, 8901, 9102, 0},
-    {4382, 4313, 6313, 8901, 9102, 0},
-    {4387, 4314, 6314, 8901, 9102, 0},
-    {4392, 4315, 6315, 8901, 9102, 0},
-    {4405, 4316, 6316, 8901, 9102, 0},
-    {4426, 4317, 6317, 8901, 9102, 0},
-    {4447, 4318, 6318, 8901, 9102, 0},
-    {4451, 4319, 6319, 8901, 9102, 0},
-    {4458, 4322, 6322, 8901, 9102, 0},
-    {4465, 4324, 6324, 8901, 9102, 0},
-    {4474, 4326, 6326, 8901, 9102, 0},
-    {4483, 4327, 6326, 8901, 9102, 9001},
-    {4504, 4329, 6326, 8901, 9102, 9001},
-    {4514, 4339, 6176, 8901, 9102, 9001},
-    {4538, 4341, 6180, 8901, 9102, 9001},
-    {4547, 4343, 6151, 8901, 9102, 9001},
-    {4558, 4345, 6258, 8901, 9102, 9001},
-    {4568, 4347, 6283, 8901, 9102, 9001},
-    {4577, 4349, 6148, 8901, 9102, 9001},
-    {4597, 4351, 6173, 8901, 9102, 9001},
-    {4609, 4353, 6612, 8901, 9102, 9001},
-    {4620, 4355, 6126, 8901, 9102, 9001},
-    {4636, 4357, 6130, 8901, 9102, 9001},
-    {4646, 4359, 6140, 8901, 9102, 9001},
-    {4660, 4361, 6152, 8901, 9102, 9001},
-    {4674, 4363, 6167, 8901, 9102, 9001},
-    {4686, 4365, 6190, 8901, 9102, 9001},
-    {4699, 4367, 6189, 8901, 9102, 9001},
-    {4709, 4369, 6171, 8901, 9102, 9001},
-    {4718, 4371, 6624, 8901, 9102, 9001},
-    {4728, 4373, 6627, 8901, 9102, 9001},
-    {4737, 4375, 6170, 8901, 9102, 9001},
-    {4747, 4377, 6619, 8901, 9102, 9001},
-    {4759, 4379, 6163, 8901, 9102, 9001},
-    {4774, 4381, 6645, 8901, 9102, 9001},
-    {4787, 4383, 6640, 8901, 9102, 9001},
-    {4800, 4386, 6659, 8901, 9102, 9001},
-    {4809, 4388, 6661, 8901, 9102, 9001},
-    {4818, 4463, 1038, 8901, 9102, 0},
-    {4818, 4466, 1038, 8901, 9102, 9001},
-    {4826, 4469, 1036, 8901, 9102, 9001},
-    {4826, 4470, 1036, 8901, 9102, 0},
-    {4832, 4472, 1037, 8901, 9102, 9001},
-    {4832, 4475, 1037, 8901, 9102, 0},
-    {4846, 4480, 1043, 8901, 9102, 9001},
-    {4884, 4482, 1042, 8901, 9102, 9001},
-    {4884, 4483, 1042, 8901, 9102, 0},
-    {4846, 4490, 1043, 8901, 9102, 0},
-    {4898, 4555, 1045, 8901, 9102, 0},
-    {4910, 4557, 1047, 8901, 9102, 9001},
-    {4910, 4558, 1047, 8901, 9102, 0},
-    {4920, 4600, 6600, 8901, 9102, 0},
-    {4934, 4601, 6601, 8901, 9102, 0},
-    {4947, 4602, 6602, 8901, 9102, 0},
-    {4961, 4603, 6603, 8901, 9102, 0},
-    {4974, 4604, 6604, 8901, 9102, 0},
-    {4990, 4605, 6605, 8901, 9102, 0},
-    {5004, 4606, 6606, 8901, 9102, 0},
-    {5018, 4607, 6607, 8901, 9102, 0},
-    {5034, 4608, 6608, 8901, 9102, 0},
-    {5043, 4609, 6609, 8901, 9102, 0},
-    {5055, 4610, 6610, 8901, 9102, 0},
-    {5065, 4611, 6611, 8901, 9102, 0},
-    {5080, 4612, 6612, 8901, 9102, 0},
-    {5088, 4613, 6613, 8901, 9102, 0},
-    {5095, 4614, 6614, 8901, 9102, 0},
-    {5101, 4615, 6615, 8901, 9102, 0},
-    {5113, 4616, 6616, 8901, 9102, 0},
-    {5129, 4617, 6140, 8901, 9102, 0},
-    {4193, 4618, 6618, 8901, 9102, 0},
-    {5140, 4619, 6619, 8901, 9102, 0},
-    {5149, 4620, 6620, 8901, 9102, 0},
-    {5158, 4621, 6621, 8901, 9102, 0},
-    {5171, 4622, 6622, 8901, 9102, 0},
-    {5187, 4623, 6623, 8901, 9102, 0},
-    {5193, 4624, 6624, 8901, 9102, 0},
-    {5200, 4625, 6625, 8901, 9102, 0},
-    {5216, 4626, 6626, 8901, 9102, 0},
-    {5229, 4627, 6627, 8901, 9102, 0},
-    {5235, 4628, 6628, 8901, 9102, 0},
-    {5245, 4629, 6629, 8901, 9102, 0},
-    {5254, 4630, 6630, 8901, 9102, 0},
-    {5270, 4631, 6631, 8901, 9102, 0},
-    {5278, 4632, 6632, 8901, 9102, 0},
-    {5291, 4633, 6633, 8901, 9102, 0},
-    {5303, 4634, 6634, 8901, 9102, 0},
-    {5321, 4635, 6635, 8901, 9102, 0},
-    {5332, 4636, 6636, 8901, 9102, 0},
-    {5345, 4637, 6637, 8901, 9102, 0},
-    {5358, 4638, 6638, 8901, 9102, 0},
-    {5388, 4639, 6639, 8901, 9102, 0},
-    {4910, 4640, 6640, 8901, 9102, 0},
-    {5394, 4641, 6641, 8901, 9102, 0},
-    {5405, 4642, 6642, 8901, 9102, 0},
-    {5423, 4643, 6643, 8901, 9102, 0},
-    {5434, 4644, 6644, 8901, 9102, 0},
-    {5447, 4645, 6645, 8901, 9102, 0},
-    {5457, 4646, 6646, 8901, 9102, 0},
-    {5471, 4657, 6657, 8901, 9102, 0},
-    {5486, 4658, 6658, 8901, 9102, 0},
-    {5499, 4659, 6659, 8901, 9102, 0},
-    {5505, 4660, 6660, 8901, 9102, 0},
-    {5516, 4661, 6661, 8901, 9102, 0},
-    {5522, 4662, 6634, 8901, 9102, 0},
-    {5541, 4663, 6663, 8901, 9102, 0},
-    {5558, 4664, 6664, 8901, 9102, 0},
-    {5579, 4665, 6665, 8901, 9102, 0},
-    {5599, 4666, 6666, 8901, 9102, 0},
-    {5611, 4667, 6667, 8901, 9102, 0},
-    {5619, 4668, 6668, 8901, 9102, 0},
-    {5624, 4669, 6126, 8901, 9102, 0},
-    {5630, 4670, 6670, 8901, 9102, 0},
-    {5636, 4671, 6671, 8901, 9102, 0},
-    {5648, 4672, 6672, 8901, 9102, 0},
-    {5669, 4673, 6673, 8901, 9102, 0},
-    {5690, 4674, 6674, 8901, 9102, 0},
-    {5702, 4675, 6675, 8901, 9102, 0},
-    {5712, 4676, 6676, 8901, 9102, 0},
-    {5727, 4677, 6677, 8901, 9102, 0},
-    {5736, 4678, 6678, 8901, 9102, 0},
-    {5745, 4679, 6679, 8901, 9102, 0},
-    {5756, 4680, 6680, 8901, 9102, 0},
-    {5772, 4681, 6681, 8901, 9102, 0},
-    {5788, 4682, 6682, 8901, 9102, 0},
-    {5800, 4683, 6683, 8901, 9102, 0},
-    {5806, 4684, 6684, 8901, 9102, 0},
-    {5815, 4685, 6685, 8901, 9102, 0},
-    {5825, 4686, 6686, 8901, 9102, 0},
-    {5838, 4687, 6687, 8901, 9102, 0},
-    {5843, 4688, 6688, 8901, 9102, 0},
-    {5855, 4689, 6689, 8901, 9102, 0},
-    {5869, 4690, 6690, 8901, 9102, 0},
-    {5879, 4691, 6691, 8901, 9102, 0},
-    {5889, 4692, 6692, 8901, 9102, 0},
-    {5900, 4693, 6693, 8901, 9102, 0},
-    {5915, 4694, 6694, 8901, 9102, 0},
-    {5925, 4695, 6695, 8901, 9102, 0},
-    {5938, 4696, 6696, 8901, 9102, 0},
-    {5949, 4697, 6697, 8901, 9102, 0},
-    {5977, 4698, 6698, 8901, 9102, 0},
-    {5996, 4699, 6699, 8901, 9102, 0},
-    {6010, 4700, 6700, 8901, 9102, 0},
-    {6025, 4701, 6701, 8901, 9102, 0},
-    {5772, 4702, 6702, 8901, 9102, 0},
-    {6035, 4703, 6703, 8901, 9102, 0},
-    {6046, 4704, 6704, 8901, 9102, 0},
-    {6060, 4705, 6705, 8901, 9102, 0},
-    {6075, 4706, 6706, 8901, 9102, 0},
-    {6103, 4707, 6707, 8901, 9102, 0},
-    {6120, 4708, 6708, 8901, 9102, 0},
-    {6139, 4709, 6709, 8901, 9102, 0},
-    {6153, 4710, 6710, 8901, 9102, 0},
-    {6166, 4711, 6711, 8901, 9102, 0},
-    {6185, 4712, 6712, 8901, 9102, 0},
-    {6207, 4713, 6713, 8901, 9102, 0},
-    {6227, 4714, 6714, 8901, 9102, 0},
-    {6236, 4715, 6715, 8901, 9102, 0},
-    {6252, 4716, 6716, 8901, 9102, 0},
-    {6273, 4717, 6717, 8901, 9102, 0},
-    {6288, 4718, 6718, 8901, 9102, 0},
-    {6301, 4719, 6719, 8901, 9102, 0},
-    {6320, 4720, 6720, 8901, 9102, 0},
-    {6330, 4721, 6721, 8901, 9102, 0},
-    {6340, 4722, 6722, 8901, 9102, 0},
-    {6359, 4723, 6723, 8901, 9102, 0},
-    {6366, 4724, 6724, 8901, 9102, 0},
-    {6384, 4725, 6725, 8901, 9102, 0},
-    {6405, 4726, 6726, 8901, 9102, 0},
-    {6412, 4727, 6727, 8901, 9102, 0},
-    {6424, 4728, 6728, 8901, 9102, 0},
-    {6429, 4729, 6729, 8901, 9102, 0},
-    {6443, 4730, 6730, 8901, 9102, 0},
-    {6454, 4731, 6731, 8901, 9102, 0},
-    {6469, 4732, 6732, 8901, 9102, 0},
-    {6491, 4733, 6733, 8901, 9102, 0},
-    {6508, 4734, 6734, 8901, 9102, 0},
-    {6521, 4735, 6735, 8901, 9102, 0},
-    {6533, 4736, 6736, 8901, 9102, 0},
-    {6550, 4737, 6737, 8901, 9102, 0},
-    {6561, 4738, 6738, 8901, 9102, 0},
-    {6576, 4739, 6739, 8901, 9102, 0},
-    {6594, 4740, 6740, 8901, 9102, 0},
-    {6600, 4741, 6741, 8901, 9102, 0},
-    {6605, 4742, 6742, 8901, 9102, 0},
-    {6613, 4743, 6743, 8901, 9102, 0},
-    {6626, 4744, 6744, 8901, 9102, 0},
-    {6639, 4745, 6745, 8901, 9102, 0},
-    {6645, 4746, 6746, 8901, 9102, 0},
-    {6651, 4747, 6747, 8901, 9102, 0},
-    {6656, 4748, 6748, 8901, 9102, 0},
-    {6672, 4749, 6749, 8901, 9102, 0},
-    {5321, 4750, 6750, 8901, 9102, 0},
-    {6682, 4751, 6751, 8901, 9102, 0},
-    {6693, 4752, 6752, 8901, 9102, 0},
-    {6708, 4753, 6753, 8901, 9102, 0},
-    {6713, 4754, 6754, 8901, 9102, 0},
-    {6721, 4755, 6755, 8901, 9102, 0},
-    {6727, 4756, 6756, 8901, 9102, 0},
-    {6735, 4757, 6757, 8901, 9102, 0},
-    {6741, 4758, 6758, 8901, 9102, 0},
-    {6749, 4759, 6759, 8901, 9102, 0},
-    {6764, 4760, 6760, 8901, 9102, 0},
-    {6771, 4761, 6761, 8901, 9102, 0},
-    {6778, 4762, 6762, 8901, 9102, 0},
-    {6786, 4763, 6763, 8901, 9102, 0},
-    {6800, 4764, 6764, 8901, 9102, 0},
-    {6810, 4765, 6765, 8901, 9102, 0},
-    {6824, 4801, 6801, 8907, 9102, 0},
-    {6839, 4802, 6802, 8904, 9102, 0},
-    {6858, 4803, 6803, 8902, 9102, 0},
-    {6872, 4804, 6804, 8908, 9102, 0},
-    {6889, 4805, 6805, 8909, 9102, 0},
-    {6899, 4806, 6806, 8906, 9102, 0},
-    {6916, 4807, 6807, 8903, 9105, 0},
-    {6926, 4808, 6808, 8908, 9102, 0},
-    {6941, 4809, 6809, 8910, 9102, 0},
-    {6955, 4810, 6810, 8903, 9105, 0},
-    {6972, 4811, 6811, 8903, 9105, 0},
-    {6990, 4813, 6813, 8908, 9102, 0},
-    {7006, 4814, 6814, 8911, 9102, 0},
-    {7021, 4815, 6815, 8912, 9102, 0},
-    {7034, 4816, 6816, 8903, 9105, 0},
-    {7049, 4817, 6817, 8913, 9102, 0},
-    {7063, 4818, 6818, 8909, 9102, 0},
-    {7076, 4819, 6819, 8903, 9105, 0},
-    {7099, 4820, 6820, 8908, 9102, 0},
-    {7114, 4821, 6821, 8903, 9105, 0},
-    {7132, 4823, 1044, 8901, 9102, 0},
-    {7141, 4824, 1046, 8901, 9102, 0},
-    {6810, 4883, 6765, 8901, 9102, 9001},
-    {6800, 4885, 6764, 8901, 9102, 9001},
-    {6778, 4887, 6762, 8901, 9102, 9001},
-    {6771, 4889, 6761, 8901, 9102, 9001},
-    {6764, 4891, 6760, 8901, 9102, 9001},
-    {6749, 4893, 6759, 8901, 9102, 9001},
-    {6741, 4895, 6758, 8901, 9102, 9001},
-    {6721, 4898, 6755, 8901, 9102, 9001},
-    {6713, 4900, 6754, 8901, 9102, 9001},
-    {7150, 4901, 6901, 8914, 9105, 0},
-    {7160, 4902, 6902, 8903, 9105, 0},
-    {7170, 4903, 6903, 8905, 9102, 0},
-    {7189, 4904, 6904, 8902, 9102, 0},
-    {6672, 4907, 6749, 8901, 9102, 9001},
-    {6651, 4909, 6747, 8901, 9102, 9001},
-    {6605, 4921, 6742, 8901, 9102, 9001},
-    {6594, 4923, 6740, 8901, 9102, 9001},
-    {5772, 4925, 6702, 8901, 9102, 9001},
-    {6550, 4927, 6737, 8901, 9102, 9001},
-    {5915, 4929, 6694, 8901, 9102, 9001},
-    {3030, 4931, 6176, 8901, 9102, 9001},
-    {2740, 4933, 6151, 8901, 9102, 9001},
-    {3083, 4935, 6180, 8901, 9102, 9001},
-    {3876, 4937, 6258, 8901, 9102, 9001},
-    {4120, 4939, 6283, 8901, 9102, 9001},
-    {2716, 4941, 6148, 8901, 9102, 9001},
-    {2985, 4943, 6173, 8901, 9102, 9001},
-    {5499, 4945, 6659, 8901, 9102, 9001},
-    {5080, 4947, 6612, 8901, 9102, 9001},
-    {5516, 4949, 6661, 8901, 9102, 9001},
-    {5624, 4951, 6126, 8901, 9102, 9001},
-    {2497, 4953, 6130, 8901, 9102, 9001},
-    {5129, 4955, 6140, 8901, 9102, 9001},
-    {2748, 4957, 6152, 8901, 9102, 9001},
-    {2922, 4959, 6167, 8901, 9102, 9001},
-    {3189, 4961, 6190, 8901, 9102, 9001},
-    {3182, 4963, 6189, 8901, 9102, 9001},
-    {2969, 4965, 6171, 8901, 9102, 9001},
-    {5193, 4967, 6624, 8901, 9102, 9001},
-    {5447, 4969, 6645, 8901, 9102, 9001},
-    {5229, 4971, 6627, 8901, 9102, 9001},
-    {4910, 4973, 6640, 8901, 9102, 9001},
-    {2957, 4975, 6170, 8901, 9102, 9001},
-    {5140, 4977, 6619, 8901, 9102, 9001},
-    {4474, 4979, 6326, 8901, 9102, 9001},
-    {2879, 4981, 6163, 8901, 9102, 9001},
-    {5630, 4983, 6670, 8901, 9102, 9001},
-    {4458, 4985, 6322, 8901, 9102, 9001},
-    {4465, 4987, 6324, 8901, 9102, 9001},
-    {5690, 4989, 6674, 8901, 9102, 9001},
-    {5727, 4991, 6677, 8901, 9102, 9001},
-    {5736, 4993, 6678, 8901, 9102, 9001},
-    {5800, 4995, 6683, 8901, 9102, 9001},
-    {5825, 4997, 6686, 8901, 9102, 9001},
-    {5838, 4999, 6687, 8901, 9102, 9001},
-    {7208, 5012, 1041, 8901, 9102, 9001},
-    {7208, 5013, 1041, 8901, 9102, 0},
-    {7215, 5132, 1048, 8901, 9102, 0},
-    {7226, 5228, 1052, 8901, 9102, 0},
-    {7236, 5229, 1055, 8909, 9102, 0},
-    {7252, 5233, 1053, 8901, 9102, 0},
-    {7258, 5245, 1056, 8901, 9102, 9001},
-    {7258, 5246, 1056, 8901, 9102, 0},
-    {7267, 5251, 1057, 8901, 9102, 9001},
-    {7267, 5252, 1057, 8901, 9102, 0},
-    {7273, 5263, 1058, 8901, 9102, 9001},
-    {7273, 5264, 1058, 8901, 9102, 0},
-    {7284, 5323, 1060, 8901, 9102, 9001},
-    {7284, 5324, 1060, 8901, 9102, 0},
-    {7292, 5340, 1062, 8901, 9102, 0},
-    {7292, 5342, 1062, 8901, 9102, 9001},
-    {7304, 5353, 1063, 8901, 9102, 9001},
-    {7304, 5354, 1063, 8901, 9102, 0},
-    {7311, 5359, 1064, 8901, 9102, 9001},
-    {7311, 5360, 1064, 8901, 9102, 0},
-    {7329, 5364, 1065, 8901, 9102, 9001},
-    {7329, 5365, 1065, 8901, 9102, 0},
-    {7334, 5370, 1066, 8901, 9102, 9001},
-    {7334, 5371, 1066, 8901, 9102, 0},
-    {7348, 5372, 1067, 8901, 9102, 9001},
-    {7348, 5373, 1067, 8901, 9102, 0},
-    {7355, 5380, 1068, 8901, 9102, 9001},
-    {7355, 5381, 1068, 8901, 9102, 0},
-    {7368, 5392, 1069, 8901, 9102, 9001},
-    {7368, 5393, 1069, 8901, 9102, 0},
-    {7384, 5451, 1070, 8901, 9102, 0},
-    {7400, 5464, 1071, 8901, 9102, 0},
-    {7417, 5467, 1072, 8901, 9102, 0},
-    {7435, 5488, 1073, 8901, 9102, 9001},
-    {7435, 5489, 1073, 8901, 9102, 0},
-    {7442, 5524, 1074, 8901, 9102, 0},
-    {7462, 5527, 1075, 8901, 9102, 0},
-    {7471, 5545, 1076, 8901, 9102, 9001},
-    {7471, 5546, 1076, 8901, 9102, 0},
-    {7477, 5560, 1077, 8901, 9102, 9001},
-    {7477, 5561, 1077, 8901, 9102, 0},
-    {7486, 5592, 1078, 8901, 9102, 9001},
-    {7486, 5593, 1078, 8901, 9102, 0},
-    {7494, 5681, 1081, 8901, 9102, 0},
-    {7494, 5830, 1081, 8901, 9102, 9001},
-    {7501, 5885, 1095, 8901, 9102, 9001},
-    {7501, 5886, 1095, 8901, 9102, 0},
-    {7509, 6134, 1100, 8901, 9102, 9001},
-    {7509, 6135, 1100, 8901, 9102, 0},
-    {7516, 6207, 1111, 8901, 9102, 0},
-    {7527, 6310, 1112, 8901, 9102, 9001},
-    {7527, 6311, 1112, 8901, 9102, 0},
-    {7534, 6318, 1116, 8901, 9102, 0},
-    {7534, 6319, 1116, 8901, 9102, 9001},
-    {7545, 6321, 1117, 8901, 9102, 9001},
-    {7545, 6322, 1117, 8901, 9102, 0},
-    {7556, 6324, 1118, 8901, 9102, 9001},
-    {7556, 6325, 1118, 8901, 9102, 0},
-    {7567, 6364, 1120, 8901, 9102, 9001},
-    {7567, 6365, 1120, 8901, 9102, 0},
-    {7583, 6667, 1128, 8901, 9102, 9001},
-    {7583, 6668, 1128, 8901, 9102, 0},
-    {7591, 6705, 1132, 8901, 9102, 9001},
-    {7591, 6706, 1132, 8901, 9102, 0},
-    {7599, 6782, 1133, 8901, 9102, 9001},
-    {7599, 6783, 1133, 8901, 9102, 0},
-    {7612, 6881, 1135, 8901, 9102, 0},
-    {7622, 6882, 1137, 8901, 9102, 0},
-    {7640, 6883, 1136, 8901, 9102, 0},
-    {7646, 6892, 1138, 8901, 9102, 0},
-    {7669, 6894, 1139, 8901, 9102, 0},
-    {7676, 6979, 1143, 8901, 9102, 9001},
-    {7676, 6980, 1143, 8901, 9102, 0},
-    {7682, 6982, 1142, 8901, 9102, 9001},
-    {7682, 6983, 1142, 8901, 9102, 0},
-    {7704, 6986, 1145, 8901, 9102, 9001},
-    {7704, 6987, 1145, 8901, 9102, 0},
-    {7713, 6989, 1144, 8901, 9102, 9001},
-    {7713, 6990, 1144, 8901, 9102, 0},
-    {7738, 7034, 1038, 8901, 9102, 9001},
-    {7738, 7035, 1038, 8901, 9102, 0},
-    {7754, 7036, 6627, 8901, 9102, 9001},
-    {7754, 7037, 6627, 8901, 9102, 0},
-    {7768, 7038, 1036, 8901, 9102, 9001},
-    {7768, 7039, 1036, 8901, 9102, 0},
-    {7782, 7040, 6624, 8901, 9102, 9001},
-    {7782, 7041, 6624, 8901, 9102, 0},
-    {7797, 7042, 6171, 8901, 9102, 9001},
-    {7814, 7072, 1113, 8901, 9102, 9001},
-    {7814, 7073, 1113, 8901, 9102, 0},
-    {7797, 7084, 6171, 8901, 9102, 0},
-    {7823, 7085, 1073, 8901, 9102, 9001},
-    {7823, 7086, 1073, 8901, 9102, 0},
-    {7838, 7087, 1113, 8901, 9102, 9001},
-    {7838, 7088, 1113, 8901, 9102, 0},
-    {7838, 7133, 1113, 8901, 9102, 0},
-    {7676, 7135, 1114, 8901, 9102, 9001},
-    {7676, 7136, 1114, 8901, 9102, 0},
-    {7704, 7138, 1115, 8901, 9102, 9001},
-    {7704, 7139, 1115, 8901, 9102, 0},
-    {7855, 7372, 1147, 8901, 9102, 9001},
-    {7855, 7373, 1147, 8901, 9102, 0},
-    {7862, 7657, 1152, 8901, 9102, 9001},
-    {7874, 7659, 1153, 8901, 9102, 9001},
-    {7886, 7661, 1154, 8901, 9102, 9001},
-    {7899, 7663, 1155, 8901, 9102, 9001},
-    {7912, 7665, 1156, 8901, 9102, 9001},
-    {7925, 7678, 1157, 8901, 9102, 9001},
-    {7934, 7680, 1158, 8901, 9102, 9001},
-    {7943, 7682, 1159, 8901, 9102, 9001},
-    {7943, 7683, 1159, 8901, 9102, 0},
-    {7952, 7685, 1160, 8901, 9102, 9001},
-    {7952, 7686, 1160, 8901, 9102, 0},
-    {7960, 7797, 1167, 8901, 9102, 9001},
-    {7960, 7798, 1167, 8901, 9102, 0},
-    {7968, 7816, 1166, 8901, 9102, 9001},
-    {7983, 7843, 1168, 8901, 9102, 9001},
-    {7983, 7844, 1168, 8901, 9102, 0},
-    {7991, 7880, 1173, 8901, 9102, 9001},
-    {7991, 7881, 1173, 8901, 9102, 0},
-    {8008, 7885, 1174, 8901, 9102, 9001},
-    {8008, 7886, 1174, 8901, 9102, 0},
-    {8017, 7900, 6647, 8901, 9102, 9001},
-    {8024, 7901, 6648, 8901, 9102, 9001},
-    {8031, 7902, 6649, 8901, 9102, 9001},
-    {8038, 7903, 6650, 8901, 9102, 9001},
-    {8045, 7904, 6651, 8901, 9102, 9001},
-    {8052, 7905, 6652, 8901, 9102, 9001},
-    {8059, 7906, 6653, 8901, 9102, 9001},
-    {8066, 7907, 6654, 8901, 9102, 9001},
-    {8073, 7908, 6655, 8901, 9102, 9001},
-    {8080, 7909, 6656, 8901, 9102, 9001},
-    {8089, 7910, 6896, 8901, 9102, 9001},
-    {8098, 7911, 1061, 8901, 9102, 9001},
-    {8107, 7912, 1165, 8901, 9102, 9001},
-    {8116, 7915, 1178, 8901, 9102, 9001},
-    {8123, 7917, 1179, 8901, 9102, 9001},
-    {8130, 7919, 1180, 8901, 9102, 9001},
-    {8137, 7921, 1181, 8901, 9102, 9001},
-    {8144, 7923, 1182, 8901, 9102, 9001},
-    {8151, 7925, 1183, 8901, 9102, 9001},
-    {8158, 7927, 1184, 8901, 9102, 9001},
-    {8165, 7929, 1185, 8901, 9102, 9001},
-    {8172, 7931, 1186, 8901, 9102, 9001},
-    {8181, 8042, 1188, 8909, 9102, 0},
-    {8198, 8043, 1189, 8909, 9102, 0},
-    {8215, 8085, 1187, 8901, 9102, 9001},
-    {8215, 8086, 1187, 8901, 9102, 0},
-    {8223, 8231, 1192, 8901, 9102, 9001},
-    {8223, 8232, 1192, 8901, 9102, 0},
-    {8236, 8235, 1193, 8901, 9102, 9001},
-    {8236, 8237, 1193, 8901, 9102, 0},
-    {8250, 8239, 1194, 8901, 9102, 9001},
-    {8250, 8240, 1194, 8901, 9102, 0},
-    {8264, 8244, 1195, 8901, 9102, 9001},
-    {8264, 8246, 1195, 8901, 9102, 0},
-    {8278, 8248, 1196, 8901, 9102, 9001},
-    {8278, 8249, 1196, 8901, 9102, 0},
-    {8292, 8251, 1197, 8901, 9102, 9001},
-    {8292, 8252, 1197, 8901, 9102, 0},
-    {8306, 8254, 1198, 8901, 9102, 9001},
-    {8306, 8255, 1198, 8901, 9102, 0},
-    {8320, 8351, 1201, 8901, 9102, 0},
-    {8334, 8399, 1204, 8901, 9102, 9001},
-    {8343, 8403, 1206, 8901, 9102, 9001},
-    {8352, 8426, 1209, 8901, 9102, 9001},
-    {8352, 8427, 1209, 8901, 9102, 0},
-    {8374, 8428, 1207, 8901, 9102, 0},
-    {8385, 8430, 1208, 8901, 9102, 9001},
-    {8385, 8431, 1208, 8901, 9102, 0},
-    {8396, 8449, 6152, 8901, 9102, 9001},
-    {8396, 8542, 1211, 8901, 9102, 9001},
-    {8406, 8544, 1212, 8901, 9102, 9001},
-    {8406, 8545, 1212, 8901, 9102, 0},
-    {8427, 8684, 1214, 8901, 9102, 9001},
-    {8427, 8685, 1214, 8901, 9102, 0},
-    {8438, 8694, 1217, 8901, 9102, 0},
-    {8452, 8698, 1220, 8901, 9102, 9001},
-    {8452, 8699, 1220, 8901, 9102, 0},
-    {8459, 8817, 1218, 8901, 9102, 9001},
-    {8459, 8818, 1218, 8901, 9102, 0},
-    {8396, 8860, 1211, 8901, 9102, 0},
-    {7968, 8888, 1166, 8901, 9102, 0},
-    {8469, 8899, 1223, 8901, 9102, 9001},
-    {8469, 8900, 1223, 8901, 9102, 0},
-    {8476, 8901, 1223, 8901, 9102, 9001},
-    {8476, 8902, 1223, 8901, 9102, 0},
-    {8491, 8906, 1225, 8901, 9102, 9001},
-    {8491, 8907, 1225, 8901, 9102, 0},
-    {8501, 8916, 1227, 8901, 9102, 9001},
-    {8521, 8918, 1228, 8901, 9102, 9001},
-    {8541, 8920, 1229, 8901, 9102, 9001},
-    {8561, 8922, 1230, 8901, 9102, 9001},
-    {8581, 8924, 1231, 8901, 9102, 9001},
-    {8601, 8926, 1232, 8901, 9102, 9001},
-    {8621, 8928, 1233, 8901, 9102, 9001},
-    {8641, 8930, 1234, 8901, 9102, 9001},
-    {8661, 8932, 1235, 8901, 9102, 9001},
-    {8681, 8934, 1236, 8901, 9102, 9001},
-    {8701, 8936, 1237, 8901, 9102, 9001},
-    {8721, 8938, 1238, 8901, 9102, 9001},
-    {8741, 8940, 1239, 8901, 9102, 9001},
-    {8761, 8942, 1240, 8901, 9102, 9001},
-    {8781, 8944, 1241, 8901, 9102, 9001},
-    {8801, 8946, 1242, 8901, 9102, 9001},
-    {8821, 8948, 1243, 8901, 9102, 9001},
-    {8821, 8949, 1243, 8901, 9102, 0},
-    {8501, 8972, 1227, 8901, 9102, 0},
-    {8521, 8973, 1228, 8901, 9102, 0},
-    {8541, 8974, 1229, 8901, 9102, 0},
-    {8561, 8975, 1230, 8901, 9102, 0},
-    {8581, 8976, 1231, 8901, 9102, 0},
-    {8601, 8977, 1232, 8901, 9102, 0},
-    {8621, 8978, 1233, 8901, 9102, 0},
-    {8641, 8979, 1234, 8901, 9102, 0},
-    {8661, 8980, 1235, 8901, 9102, 0},
-    {8681, 8981, 1236, 8901, 9102, 0},
-    {8701, 8982, 1237, 8901, 9102, 0},
-    {8721, 8983, 1238, 8901, 9102, 0},
-    {8741, 8984, 1239, 8901, 9102, 0},
-    {8761, 8985, 1240, 8901, 9102, 0},
-    {8781, 8986, 1241, 8901, 9102, 0},
-    {8801, 8987, 1242, 8901, 9102, 0},
-    {8017, 8988, 6647, 8901, 9102, 0},
-    {8024, 8989, 6648, 8901, 9102, 0},
-    {8031, 8990, 6649, 8901, 9102, 0},
-    {8038, 8991, 6650, 8901, 9102, 0},
-    {8045, 8992, 6651, 8901, 9102, 0},
-    {8052, 8993, 6652, 8901, 9102, 0},
-    {8059, 8994, 6653, 8901, 9102, 0},
-    {8066, 8995, 6654, 8901, 9102, 0},
-    {8073, 8996, 6655, 8901, 9102, 0},
-    {8080, 8997, 6656, 8901, 9102, 0},
-    {8089, 8998, 6896, 8901, 9102, 0},
-    {8098, 8999, 1061, 8901, 9102, 0},
-    {8107, 9000, 1165, 8901, 9102, 0},
-    {8839, 9002, 1244, 8901, 9102, 9001},
-    {8839, 9003, 1244, 8901, 9102, 0},
-    {8845, 9005, 1245, 8901, 9102, 9001},
-    {8845, 9006, 1245, 8901, 9102, 0},
-    {8851, 9008, 1246, 8901, 9102, 9001},
-    {8851, 9009, 1246, 8901, 9102, 0},
-    {8857, 9011, 1247, 8901, 9102, 9001},
-    {8857, 9012, 1247, 8901, 9102, 0},
-    {8863, 9013, 1141, 8901, 9102, 9001},
-    {8863, 9014, 1141, 8901, 9102, 0},
-    {8869, 9016, 1248, 8901, 9102, 9001},
-    {8869, 9017, 1248, 8901, 9102, 0},
-    {8875, 9018, 1191, 8901, 9102, 9001},
-    {8875, 9019, 1191, 8901, 9102, 0},
-    {7862, 9053, 1152, 8901, 9102, 0},
-    {7874, 9054, 1153, 8901, 9102, 0},
-    {7886, 9055, 1154, 8901, 9102, 0},
-    {7899, 9056, 1155, 8901, 9102, 0},
-    {7912, 9057, 1156, 8901, 9102, 0},
-    {8116, 9059, 1178, 8901, 9102, 0},
-    {8123, 9060, 1179, 8901, 9102, 0},
-    {8130, 9061, 1180, 8901, 9102, 0},
-    {8137, 9062, 1181, 8901, 9102, 0},
-    {8144, 9063, 1182, 8901, 9102, 0},
-    {8151, 9064, 1183, 8901, 9102, 0},
-    {8158, 9065, 1184, 8901, 9102, 0},
-    {8165, 9066, 1185, 8901, 9102, 0},
-    {8172, 9067, 1186, 8901, 9102, 0},
-    {8334, 9068, 1204, 8901, 9102, 0},
-    {8343, 9069, 1206, 8901, 9102, 0},
-    {8881, 9071, 1221, 8901, 9102, 9001},
-    {8881, 9072, 1221, 8901, 9102, 0},
-    {8894, 9074, 1249, 8901, 9102, 9001},
-    {8894, 9075, 1249, 8901, 9102, 0},
-    {8907, 9139, 1251, 8901, 9102, 9001},
-    {8907, 9140, 1251, 8901, 9102, 0},
-    {8919, 9147, 1252, 8901, 9102, 9001},
-    {8919, 9148, 1252, 8901, 9102, 0},
-    {8937, 9152, 1253, 8901, 9102, 9001},
-    {8937, 9153, 1253, 8901, 9102, 0},
-    {8955, 9183, 1254, 8901, 9102, 9001},
-    {8955, 9184, 1254, 8901, 9102, 0},
-    {8968, 9248, 1257, 8901, 9102, 0},
-    {8978, 9251, 1258, 8901, 9102, 0},
-    {8982, 9253, 1259, 8901, 9102, 0},
-    {4378, 9267, 6312, 8901, 9102, 9001},
-    {8986, 9293, 1263, 8901, 9102, 9001},
-    {8986, 9294, 1263, 8901, 9102, 0},
-    {8993, 9299, 1264, 8901, 9102, 0},
-    {9001, 9308, 1291, 8901, 9102, 9001},
-    {9001, 9309, 1291, 8901, 9102, 0},
-    {9010, 9332, 1268, 8901, 9102, 9001},
-    {9010, 9333, 1268, 8901, 9102, 0},
-    {9020, 9364, 1266, 8901, 9102, 0},
-    {9031, 9372, 1271, 8901, 9102, 0},
-    {9041, 9379, 1272, 8901, 9102, 9001},
-    {9041, 9380, 1272, 8901, 9102, 0},
-    {9047, 9384, 1273, 8901, 9102, 0},
-    {9065, 9403, 1286, 8901, 9102, 0},
-    {9070, 9453, 1289, 8901, 9102, 0},
-    {9080, 9469, 1293, 8901, 9102, 9001},
-    {9080, 9470, 1293, 8901, 9102, 0},
-    {7925, 9474, 1157, 8901, 9102, 0},
-    {7934, 9475, 1158, 8901, 9102, 0},
-    {9089, 9546, 1295, 8901, 9102, 9001},
-    {9089, 9547, 1295, 8901, 9102, 0},
-    {9099, 9695, 1304, 8901, 9102, 9001},
-    {9099, 9696, 1304, 8901, 9102, 0},
-    {9109, 9701, 1305, 8901, 9102, 9001},
-    {9109, 9702, 1305, 8901, 9102, 0},
-    {9121, 9739, 1308, 8901, 9102, 0},
-    {9131, 9754, 1309, 8901, 9102, 9001},
-    {9131, 9755, 1309, 8901, 9102, 0},
-    {9144, 9758, 1310, 8901, 9102, 0},
-    {9158, 9763, 1311, 8901, 9102, 0},
-    {9167, 9776, 1312, 8901, 9102, 9001},
-    {9167, 9777, 1312, 8901, 9102, 0},
-    {9176, 9778, 1312, 8901, 9102, 9001},
-    {9176, 9779, 1312, 8901, 9102, 0},
-    {9193, 9781, 1313, 8901, 9102, 9001},
-    {9193, 9782, 1313, 8901, 9102, 0},
-    {9203, 9783, 1313, 8901, 9102, 9001},
-    {9203, 9784, 1313, 8901, 9102, 0},
-    {9221, 9866, 1314, 8901, 9102, 0},
-    {9231, 9871, 1315, 8901, 9102, 0},
-    {3089, 9893, 6181, 8901, 9102, 9001},
-    {9244, 9939, 1319, 8901, 9102, 0},
-    {9256, 9964, 1317, 8901, 9102, 0},
-    {9269, 9969, 1320, 8901, 9102, 0},
-    {9279, 9974, 1321, 8901, 9102, 0},
-    {9289, 9989, 1322, 8901, 9102, 9001},
-    {9289, 9990, 1322, 8901, 9102, 0},
-    {9298, 20033, 1324, 8901, 9102, 0},
-    {9308, 20040, 1327, 8901, 9102, 9001},
-    {9308, 20041, 1327, 8901, 9102, 0},
+    {11, 3821, 1025, 8901, 9102, 0},
+    {24, 3823, 1026, 8901, 9102, 9001},
+    {40, 3824, 1026, 8901, 9102, 0},
+    {53, 3888, 1029, 8901, 9102, 9001},
+    {65, 3889, 1029, 8901, 9102, 0},
+    {74, 3906, 1031, 8901, 9102, 0},
+    {87, 4001, 6001, 8901, 9102, 0},
+    {140, 4002, 6002, 8901, 9102, 0},
+    {202, 4003, 6003, 8901, 9102, 0},
+    {264, 4004, 6004, 8901, 9102, 0},
+    {319, 4005, 6005, 8901, 9102, 0},
+    {378, 4006, 6006, 8901, 9102, 0},
+    {436, 4007, 6007, 8901, 9102, 0},
+    {491, 4008, 6008, 8901, 9102, 0},
+    {546, 4009, 6009, 8901, 9102, 0},
+    {610, 4010, 6010, 8901, 9102, 0},
+    {672, 4011, 6011, 8901, 9102, 0},
+    {731, 4012, 6012, 8901, 9102, 0},
+    {790, 4013, 6013, 8901, 9102, 0},
+    {849, 4014, 6014, 8901, 9102, 0},
+    {913, 4015, 6015, 8901, 9102, 0},
+    {985, 4016, 6016, 8901, 9102, 0},
+    {1057, 4017, 1032, 8901, 9102, 9001},
+    {1077, 4018, 6018, 8901, 9102, 0},
+    {1142, 4019, 6019, 8901, 9102, 0},
+    {1194, 4020, 6020, 8901, 9102, 0},
+    {1250, 4021, 6021, 8901, 9102, 0},
+    {1312, 4022, 6022, 8901, 9102, 0},
+    {1374, 4023, 1032, 8901, 9102, 0},
+    {1391, 4024, 6024, 8901, 9102, 0},
+    {1450, 4025, 6025, 8901, 9102, 0},
+    {1500, 4027, 6027, 8901, 9102, 0},
+    {1556, 4028, 6028, 8901, 9102, 0},
+    {1611, 4029, 6029, 8901, 9102, 0},
+    {1665, 4030, 6030, 8901, 9102, 0},
+    {1715, 4031, 6031, 8901, 9102, 0},
+    {1766, 4032, 6032, 8901, 9102, 0},
+    {1816, 4033, 6033, 8901, 9102, 0},
+    {1866, 4034, 6034, 8901, 9102, 0},
+    {1921, 4035, 6035, 8901, 9102, 0},
+    {1970, 4036, 6036, 8901, 9102, 0},
+    {2022, 4040, 1033, 8901, 9102, 9001},
+    {2040, 4041, 6041, 8901, 9102, 0},
+    {2115, 4042, 6042, 8901, 9102, 0},
+    {2182, 4043, 6043, 8901, 9102, 0},
+    {2232, 4044, 6044, 8901, 9102, 0},
+    {2304, 4045, 6045, 8901, 9102, 0},
+    {2376, 4046, 1033, 8901, 9102, 0},
+    {2391, 4047, 6047, 8901, 9102, 0},
+    {2453, 4052, 6052, 8901, 9102, 0},
+    {2518, 4053, 6053, 8901, 9102, 0},
+    {2590, 4054, 6054, 8901, 9102, 0},
+    {2649, 4055, 6055, 8901, 9102, 0},
+    {2679, 4074, 1034, 8901, 9102, 9001},
+    {2696, 4075, 1034, 8901, 9102, 0},
+    {2710, 4080, 1035, 8901, 9102, 9001},
+    {2729, 4081, 1035, 8901, 9102, 0},
+    {2745, 4120, 6120, 8901, 9102, 0},
+    {2755, 4121, 6121, 8901, 9102, 0},
+    {2769, 4122, 6122, 8901, 9102, 0},
+    {2782, 4123, 6123, 8901, 9102, 0},
+    {2790, 4124, 6124, 8901, 9102, 0},
+    {2802, 4125, 6125, 8901, 9102, 0},
+    {2814, 4126, 6126, 8901, 9102, 0},
+    {2831, 4127, 6127, 8901, 9102, 0},
+    {2840, 4128, 6128, 8901, 9102, 0},
+    {2854, 4129, 6129, 8901, 9102, 0},
+    {2871, 4130, 6130, 8901, 9102, 0},
+    {2882, 4131, 6131, 8901, 9102, 0},
+    {2898, 4132, 6132, 8901, 9102, 0},
+    {2910, 4133, 6133, 8901, 9102, 0},
+    {2923, 4134, 6134, 8901, 9102, 0},
+    {2936, 4135, 6135, 8901, 9102, 0},
+    {2953, 4136, 6136, 8901, 9102, 0},
+    {2976, 4137, 6137, 8901, 9102, 0},
+    {2995, 4138, 6138, 8901, 9102, 0},
+    {3016, 4139, 6139, 8901, 9102, 0},
+    {3032, 4140, 6140, 8901, 9102, 0},
+    {3063, 4141, 6141, 8901, 9102, 0},
+    {3079, 4142, 6142, 8901, 9102, 0},
+    {3096, 4143, 6143, 8901, 9102, 0},
+    {3113, 4144, 6144, 8901, 9102, 0},
+    {3132, 4145, 6145, 8901, 9102, 0},
+    {3151, 4146, 6146, 8901, 9102, 0},
+    {3170, 4147, 6147, 8901, 9102, 0},
+    {3185, 4148, 6148, 8901, 9102, 0},
+    {3209, 4149, 6149, 8901, 9102, 0},
+    {3220, 4150, 6150, 8901, 9102, 0},
+    {3232, 4151, 6151, 8901, 9102, 0},
+    {3247, 4152, 6152, 8901, 9102, 0},
+    {3276, 4153, 6153, 8901, 9102, 0},
+    {3291, 4154, 6154, 8901, 9102, 0},
+    {3314, 4155, 6155, 8901, 9102, 0},
+    {3330, 4156, 6156, 8901, 9102, 0},
+    {3341, 4157, 6157, 8901, 9102, 0},
+    {3358, 4158, 6158, 8901, 9102, 0},
+    {3376, 4159, 6159, 8901, 9102, 0},
+    {3389, 4160, 6160, 8901, 9102, 0},
+    {3409, 4161, 6161, 8901, 9102, 0},
+    {3432, 4162, 6162, 8901, 9102, 0},
+    {3448, 4163, 6163, 8901, 9102, 0},
+    {3464, 4164, 6164, 8901, 9102, 0},
+    {3480, 4165, 6165, 8901, 9102, 0},
+    {3491, 4166, 6166, 8901, 9102, 0},
+    {3507, 4167, 6167, 8901, 9102, 0},
+    {3520, 4168, 6168, 8901, 9102, 0},
+    {3530, 4169, 6169, 8901, 9102, 0},
+    {3554, 4170, 6170, 8901, 9102, 0},
+    {3570, 4171, 6171, 8901, 9102, 0},
+    {3583, 4172, 6172, 8901, 9102, 0},
+    {3594, 4173, 6173, 8901, 9102, 0},
+    {3610, 4174, 6174, 8901, 9102, 0},
+    {3632, 4175, 6175, 8901, 9102, 0},
+    {3654, 4176, 6176, 8901, 9102, 0},
+    {3679, 4178, 6178, 8901, 9102, 0},
+    {3699, 4179, 6179, 8901, 9102, 0},
+    {3719, 4180, 6180, 8901, 9102, 0},
+    {3732, 4181, 6181, 8901, 9102, 0},
+    {3742, 4182, 6182, 8901, 9102, 0},
+    {3769, 4183, 6183, 8901, 9102, 0},
+    {3793, 4184, 6184, 8901, 9102, 0},
+    {3818, 4185, 6185, 8901, 9102, 0},
+    {3835, 4188, 6188, 8901, 9102, 0},
+    {3849, 4189, 6189, 8901, 9102, 0},
+    {3860, 4190, 6190, 8901, 9102, 0},
+    {3876, 4191, 6191, 8901, 9102, 0},
+    {3894, 4192, 6192, 8901, 9102, 0},
+    {3910, 4193, 6193, 8901, 9102, 0},
+    {3926, 4194, 6194, 8901, 9102, 0},
+    {3942, 4195, 6195, 8901, 9102, 0},
+    {3964, 4196, 6196, 8901, 9102, 0},
+    {3984, 4197, 6197, 8901, 9102, 0},
+    {3995, 4198, 6198, 8901, 9102, 0},
+    {4008, 4199, 6199, 8901, 9102, 0},
+    {4023, 4200, 6200, 8901, 9102, 0},
+    {4040, 4201, 6201, 8901, 9102, 0},
+    {4052, 4202, 6202, 8901, 9102, 0},
+    {4072, 4203, 6203, 8901, 9102, 0},
+    {4092, 4204, 6204, 8901, 9102, 0},
+    {4107, 4205, 6205, 8901, 9102, 0},
+    {4119, 4206, 6206, 8901, 9102, 0},
+    {4130, 4207, 6207, 8901, 9102, 0},
+    {4141, 4208, 6208, 8901, 9102, 0},
+    {4151, 4209, 6209, 8901, 9102, 0},
+    {4164, 4210, 6210, 8901, 9102, 0},
+    {4177, 4211, 6211, 8901, 9102, 0},
+    {4189, 4212, 6212, 8901, 9102, 0},
+    {4207, 4213, 6213, 8901, 9102, 0},
+    {4220, 4214, 6214, 8901, 9102, 0},
+    {4237, 4215, 6215, 8901, 9102, 0},
+    {4252, 4216, 6216, 8901, 9102, 0},
+    {4269, 4218, 6218, 8901, 9102, 0},
+    {4285, 4219, 6219, 8901, 9102, 0},
+    {4302, 4220, 6220, 8901, 9102, 0},
+    {4320, 4221, 6221, 8901, 9102, 0},
+    {4340, 4222, 6222, 8901, 9102, 0},
+    {4349, 4223, 6223, 8901, 9102, 0},
+    {4362, 4224, 6224, 8901, 9102, 0},
+    {4371, 4225, 6225, 8901, 9102, 0},
+    {4398, 4226, 6226, 8901, 9102, 0},
+    {4416, 4227, 6227, 8901, 9102, 0},
+    {4432, 4228, 6228, 8901, 9102, 0},
+    {4443, 4229, 6229, 8901, 9102, 0},
+    {4458, 4230, 6230, 8901, 9102, 0},
+    {4476, 4231, 6231, 8901, 9102, 0},
+    {4494, 4232, 6232, 8901, 9102, 0},
+    {4504, 4233, 6233, 8901, 9102, 0},
+    {4523, 4234, 6234, 8901, 9102, 0},
+    {4530, 4235, 6235, 8901, 9102, 0},
+    {4551, 4236, 6236, 8901, 9102, 0},
+    {4572, 4237, 6237, 8901, 9102, 0},
+    {4591, 4238, 6238, 8901, 9102, 0},
+    {4603, 4239, 6239, 8901, 9102, 0},
+    {4619, 4240, 6240, 8901, 9102, 0},
+    {4635, 4241, 6241, 8901, 9102, 0},
+    {4652, 4242, 6242, 8901, 9102, 0},
+    {4665, 4243, 6243, 8901, 9102, 0},
+    {4684, 4244, 6244, 8901, 9102, 0},
+    {4698, 4245, 6245, 8901, 9102, 0},
+    {4714, 4246, 6246, 8901, 9102, 0},
+    {4722, 4247, 6247, 8901, 9102, 0},
+    {4735, 4248, 6248, 8901, 9102, 0},
+    {4749, 4249, 6249, 8901, 9102, 0},
+    {4758, 4250, 6250, 8901, 9102, 0},
+    {4769, 4251, 6251, 8901, 9102, 0},
+    {4786, 4252, 6252, 8901, 9102, 0},
+    {4795, 4253, 6253, 8901, 9102, 0},
+    {4810, 4254, 6254, 8901, 9102, 0},
+    {4830, 4255, 6255, 8901, 9102, 0},
+    {4846, 4256, 6256, 8901, 9102, 0},
+    {4860, 4257, 6257, 8901, 9102, 0},
+    {4873, 4258, 6258, 8901, 9102, 0},
+    {4887, 4259, 6259, 8901, 9102, 0},
+    {4904, 4260, 6260, 8901, 9102, 0},
+    {4915, 4261, 6261, 8901, 9102, 0},
+    {4928, 4262, 6262, 8901, 9102, 0},
+    {4940, 4263, 6263, 8901, 9102, 0},
+    {4950, 4264, 6264, 8901, 9102, 0},
+    {4960, 4265, 6265, 8901, 9102, 0},
+    {4976, 4266, 6266, 8901, 9102, 0},
+    {4991, 4267, 6267, 8901, 9102, 0},
+    {5015, 4268, 6268, 8901, 9102, 0},
+    {5034, 4269, 6269, 8901, 9102, 0},
+    {5058, 4270, 6270, 8901, 9102, 0},
+    {5075, 4271, 6271, 8901, 9102, 0},
+    {5093, 4272, 6272, 8901, 9102, 0},
+    {5114, 4273, 6273, 8901, 9102, 0},
+    {5127, 4274, 6274, 8901, 9102, 0},
+    {5140, 4275, 6275, 8901, 9102, 0},
+    {5148, 4276, 6276, 8901, 9102, 0},
+    {5162, 4277, 6277, 8901, 9102, 0},
+    {5176, 4278, 6278, 8901, 9102, 0},
+    {5190, 4279, 6279, 8901, 9102, 0},
+    {5203, 4280, 6280, 8901, 9102, 0},
+    {5214, 4281, 6281, 8901, 9102, 0},
+    {5233, 4282, 6282, 8901, 9102, 0},
+    {5250, 4283, 6283, 8901, 9102, 0},
+    {5263, 4284, 6284, 8901, 9102, 0},
+    {5280, 4285, 6285, 8901, 9102, 0},
+    {5295, 4286, 6286, 8901, 9102, 0},
+    {5310, 4287, 6287, 8901, 9102, 0},
+    {5321, 4288, 6288, 8901, 9102, 0},
+    {5339, 4289, 6289, 8901, 9102, 0},
+    {5354, 4291, 6291, 8901, 9102, 0},
+    {5360, 4292, 6292, 8901, 9102, 0},
+    {5381, 4293, 6293, 8901, 9102, 0},
+    {5396, 4294, 6294, 8901, 9102, 0},
+    {5407, 4295, 6295, 8901, 9102, 0},
+    {5421, 4296, 6296, 8901, 9102, 0},
+    {5431, 4297, 6297, 8901, 9102, 0},
+    {5446, 4298, 6298, 8901, 9102, 0},
+    {5464, 4299, 6299, 8901, 9102, 0},
+    {5473, 4300, 6300, 8901, 9102, 0},
+    {5482, 4301, 6301, 8901, 9102, 0},
+    {5492, 4302, 6302, 8901, 9102, 0},
+    {5510, 4303, 6303, 8901, 9102, 0},
+    {5522, 4304, 6304, 8901, 9102, 0},
+    {5538, 4306, 6306, 8901, 9102, 0},
+    {5552, 4307, 6307, 8901, 9102, 0},
+    {5573, 4308, 6308, 8901, 9102, 0},
+    {5585, 4309, 6309, 8901, 9102, 0},
+    {5596, 4310, 6310, 8901, 9102, 0},
+    {5605, 4311, 6311, 8901, 9102, 0},
+    {5618, 4312, 6312, 8901, 9102, 0},
+    {5626, 4313, 6313, 8901, 9102, 0},
+    {5641, 4314, 6314, 8901, 9102, 0},
+    {5673, 4315, 6315, 8901, 9102, 0},
+    {5690, 4316, 6316, 8901, 9102, 0},
+    {5715, 4317, 6317, 8901, 9102, 0},
+    {5740, 4318, 6318, 8901, 9102, 0},
+    {5748, 4319, 6319, 8901, 9102, 0},
+    {5759, 4322, 6322, 8901, 9102, 0},
+    {5772, 4324, 6324, 8901, 9102, 0},
+    {5785, 4326, 6326, 8901, 9102, 0},
+    {5798, 4327, 6326, 8901, 9102, 9001},
+    {5819, 4329, 6326, 8901, 9102, 9001},
+    {5829, 4339, 6176, 8901, 9102, 9001},
+    {5853, 4341, 6180, 8901, 9102, 9001},
+    {5862, 4343, 6151, 8901, 9102, 9001},
+    {5880, 4345, 6258, 8901, 9102, 9001},
+    {5890, 4347, 6283, 8901, 9102, 9001},
+    {5899, 4349, 6148, 8901, 9102, 9001},
+    {5919, 4351, 6173, 8901, 9102, 9001},
+    {5931, 4353, 6612, 8901, 9102, 9001},
+    {5942, 4355, 6126, 8901, 9102, 9001},
+    {5962, 4357, 6130, 8901, 9102, 9001},
+    {5972, 4359, 6140, 8901, 9102, 9001},
+    {5986, 4361, 6152, 8901, 9102, 9001},
+    {6000, 4363, 6167, 8901, 9102, 9001},
+    {6012, 4365, 6190, 8901, 9102, 9001},
+    {6025, 4367, 6189, 8901, 9102, 9001},
+    {6035, 4369, 6171, 8901, 9102, 9001},
+    {6051, 4371, 6624, 8901, 9102, 9001},
+    {6061, 4373, 6627, 8901, 9102, 9001},
+    {6070, 4375, 6170, 8901, 9102, 9001},
+    {6084, 4377, 6619, 8901, 9102, 9001},
+    {6096, 4379, 6163, 8901, 9102, 9001},
+    {6111, 4381, 6645, 8901, 9102, 9001},
+    {6128, 4383, 6640, 8901, 9102, 9001},
+    {6141, 4386, 6659, 8901, 9102, 9001},
+    {6150, 4388, 6661, 8901, 9102, 9001},
+    {6159, 4463, 1038, 8901, 9102, 0},
+    {6174, 4466, 1038, 8901, 9102, 9001},
+    {6192, 4469, 1036, 8901, 9102, 9001},
+    {6208, 4470, 1036, 8901, 9102, 0},
+    {6221, 4472, 1037, 8901, 9102, 9001},
+    {6242, 4475, 1037, 8901, 9102, 0},
+    {6260, 4480, 1043, 8901, 9102, 9001},
+    {6305, 4482, 1042, 8901, 9102, 9001},
+    {6326, 4483, 1042, 8901, 9102, 0},
+    {6344, 4490, 1043, 8901, 9102, 0},
+    {6386, 4555, 1045, 8901, 9102, 0},
+    {6402, 4557, 1047, 8901, 9102, 9001},
+    {6419, 4558, 1047, 8901, 9102, 0},
+    {6433, 4600, 6600, 8901, 9102, 0},
+    {6451, 4601, 6601, 8901, 9102, 0},
+    {6468, 4602, 6602, 8901, 9102, 0},
+    {6486, 4603, 6603, 8901, 9102, 0},
+    {6503, 4604, 6604, 8901, 9102, 0},
+    {6523, 4605, 6605, 8901, 9102, 0},
+    {6541, 4606, 6606, 8901, 9102, 0},
+    {6559, 4607, 6607, 8901, 9102, 0},
+    {6579, 4608, 6608, 8901, 9102, 0},
+    {6606, 4609, 6609, 8901, 9102, 0},
+    {6636, 4610, 6610, 8901, 9102, 0},
+    {6650, 4611, 6611, 8901, 9102, 0},
+    {6669, 4612, 6612, 8901, 9102, 0},
+    {6681, 4613, 6613, 8901, 9102, 0},
+    {6692, 4614, 6614, 8901, 9102, 0},
+    {6705, 4615, 6615, 8901, 9102, 0},
+    {6721, 4616, 6616, 8901, 9102, 0},
+    {6741, 4617, 6140, 8901, 9102, 0},
+    {6770, 4618, 6618, 8901, 9102, 0},
+    {6794, 4619, 6619, 8901, 9102, 0},
+    {6810, 4620, 6620, 8901, 9102, 0},
+    {6823, 4621, 6621, 8901, 9102, 0},
+    {6840, 4622, 6622, 8901, 9102, 0},
+    {6860, 4623, 6623, 8901, 9102, 0},
+    {6873, 4624, 6624, 8901, 9102, 0},
+    {6887, 4625, 6625, 8901, 9102, 0},
+    {6907, 4626, 6626, 8901, 9102, 0},
+    {6924, 4627, 6627, 8901, 9102, 0},
+    {6937, 4628, 6628, 8901, 9102, 0},
+    {6951, 4629, 6629, 8901, 9102, 0},
+    {6964, 4630, 6630, 8901, 9102, 0},
+    {6984, 4631, 6631, 8901, 9102, 0},
+    {6996, 4632, 6632, 8901, 9102, 0},
+    {7013, 4633, 6633, 8901, 9102, 0},
+    {7029, 4634, 6634, 8901, 9102, 0},
+    {7051, 4635, 6635, 8901, 9102, 0},
+    {7062, 4636, 6636, 8901, 9102, 0},
+    {7079, 4637, 6637, 8901, 9102, 0},
+    {7096, 4638, 6638, 8901, 9102, 0},
+    {7130, 4639, 6639, 8901, 9102, 0},
+    {7143, 4640, 6640, 8901, 9102, 0},
+    {7153, 4641, 6641, 8901, 9102, 0},
+    {7168, 4642, 6642, 8901, 9102, 0},
+    {7190, 4643, 6643, 8901, 9102, 0},
+    {7205, 4644, 6644, 8901, 9102, 0},
+    {7222, 4645, 6645, 8901, 9102, 0},
+    {7236, 4646, 6646, 8901, 9102, 0},
+    {7254, 4657, 6657, 8901, 9102, 0},
+    {7273, 4658, 6658, 8901, 9102, 0},
+    {7290, 4659, 6659, 8901, 9102, 0},
+    {7303, 4660, 6660, 8901, 9102, 0},
+    {7318, 4661, 6661, 8901, 9102, 0},
+    {7331, 4662, 6634, 8901, 9102, 0},
+    {7354, 4663, 6663, 8901, 9102, 0},
+    {7375, 4664, 6664, 8901, 9102, 0},
+    {7400, 4665, 6665, 8901, 9102, 0},
+    {7424, 4666, 6666, 8901, 9102, 0},
+    {7440, 4667, 6667, 8901, 9102, 0},
+    {7452, 4668, 6668, 8901, 9102, 0},
+    {7470, 4669, 6126, 8901, 9102, 0},
+    {7483, 4670, 6670, 8901, 9102, 0},
+    {7496, 4671, 6671, 8901, 9102, 0},
+    {7512, 4672, 6672, 8901, 9102, 0},
+    {7537, 4673, 6673, 8901, 9102, 0},
+    {7562, 4674, 6674, 8901, 9102, 0},
+    {7578, 4675, 6675, 8901, 9102, 0},
+    {7592, 4676, 6676, 8901, 9102, 0},
+    {7611, 4677, 6677, 8901, 9102, 0},
+    {7624, 4678, 6678, 8901, 9102, 0},
+    {7637, 4679, 6679, 8901, 9102, 0},
+    {7652, 4680, 6680, 8901, 9102, 0},
+    {7672, 4681, 6681, 8901, 9102, 0},
+    {7688, 4682, 6682, 8901, 9102, 0},
+    {7704, 4683, 6683, 8901, 9102, 0},
+    {7717, 4684, 6684, 8901, 9102, 0},
+    {7730, 4685, 6685, 8901, 9102, 0},
+    {7744, 4686, 6686, 8901, 9102, 0},
+    {7761, 4687, 6687, 8901, 9102, 0},
+    {7770, 4688, 6688, 8901, 9102, 0},
+    {7786, 4689, 6689, 8901, 9102, 0},
+    {7804, 4690, 6690, 8901, 9102, 0},
+    {7818, 4691, 6691, 8901, 9102, 0},
+    {7832, 4692, 6692, 8901, 9102, 0},
+    {7847, 4693, 6693, 8901, 9102, 0},
+    {7866, 4694, 6694, 8901, 9102, 0},
+    {7882, 4695, 6695, 8901, 9102, 0},
+    {7899, 4696, 6696, 8901, 9102, 0},
+    {7914, 4697, 6697, 8901, 9102, 0},
+    {7946, 4698, 6698, 8901, 9102, 0},
+    {7969, 4699, 6699, 8901, 9102, 0},
+    {7987, 4700, 6700, 8901, 9102, 0},
+    {8006, 4701, 6701, 8901, 9102, 0},
+    {8020, 4702, 6702, 8901, 9102, 0},
+    {8040, 4703, 6703, 8901, 9102, 0},
+    {8055, 4704, 6704, 8901, 9102, 0},
+    {8073, 4705, 6705, 8901, 9102, 0},
+    {8092, 4706, 6706, 8901, 9102, 0},
+    {8124, 4707, 6707, 8901, 9102, 0},
+    {8145, 4708, 6708, 8901, 9102, 0},
+    {8168, 4709, 6709, 8901, 9102, 0},
+    {8186, 4710, 6710, 8901, 9102, 0},
+    {8203, 4711, 6711, 8901, 9102, 0},
+    {8226, 4712, 6712, 8901, 9102, 0},
+    {8252, 4713, 6713, 8901, 9102, 0},
+    {8276, 4714, 6714, 8901, 9102, 0},
+    {8289, 4715, 6715, 8901, 9102, 0},
+    {8309, 4716, 6716, 8901, 9102, 0},
+    {8334, 4717, 6717, 8901, 9102, 0},
+    {8353, 4718, 6718, 8901, 9102, 0},
+    {8370, 4719, 6719, 8901, 9102, 0},
+    {8393, 4720, 6720, 8901, 9102, 0},
+    {8407, 4721, 6721, 8901, 9102, 0},
+    {8421, 4722, 6722, 8901, 9102, 0},
+    {8444, 4723, 6723, 8901, 9102, 0},
+    {8458, 4724, 6724, 8901, 9102, 0},
+    {8480, 4725, 6725, 8901, 9102, 0},
+    {8505, 4726, 6726, 8901, 9102, 0},
+    {8519, 4727, 6727, 8901, 9102, 0},
+    {8535, 4728, 6728, 8901, 9102, 0},
+    {8547, 4729, 6729, 8901, 9102, 0},
+    {8565, 4730, 6730, 8901, 9102, 0},
+    {8580, 4731, 6731, 8901, 9102, 0},
+    {8599, 4732, 6732, 8901, 9102, 0},
+    {8625, 4733, 6733, 8901, 9102, 0},
+    {8646, 4734, 6734, 8901, 9102, 0},
+    {8663, 4735, 6735, 8901, 9102, 0},
+    {8679, 4736, 6736, 8901, 9102, 0},
+    {8700, 4737, 6737, 8901, 9102, 0},
+    {8715, 4738, 6738, 8901, 9102, 0},
+    {8734, 4739, 6739, 8901, 9102, 0},
+    {8756, 4740, 6740, 8901, 9102, 0},
+    {8766, 4741, 6741, 8901, 9102, 0},
+    {8778, 4742, 6742, 8901, 9102, 0},
+    {8790, 4743, 6743, 8901, 9102, 0},
+    {8807, 4744, 6744, 8901, 9102, 0},
+    {8824, 4745, 6745, 8901, 9102, 0},
+    {8834, 4746, 6746, 8901, 9102, 0},
+    {8844, 4747, 6747, 8901, 9102, 0},
+    {8856, 4748, 6748, 8901, 9102, 0},
+    {8876, 4749, 6749, 8901, 9102, 0},
+    {8890, 4750, 6750, 8901, 9102, 0},
+    {8905, 4751, 6751, 8901, 9102, 0},
+    {8920, 4752, 6752, 8901, 9102, 0},
+    {8939, 4753, 6753, 8901, 9102, 0},
+    {8951, 4754, 6754, 8901, 9102, 0},
+    {8963, 4755, 6755, 8901, 9102, 0},
+    {8976, 4756, 6756, 8901, 9102, 0},
+    {8988, 4757, 6757, 8901, 9102, 0},
+    {9001, 4758, 6758, 8901, 9102, 0},
+    {9013, 4759, 6759, 8901, 9102, 0},
+    {9046, 4760, 6760, 8901, 9102, 0},
+    {9059, 4761, 6761, 8901, 9102, 0},
+    {9073, 4762, 6762, 8901, 9102, 0},
+    {9085, 4763, 6763, 8901, 9102, 0},
+    {9103, 4764, 6764, 8901, 9102, 0},
+    {9117, 4765, 6765, 8901, 9102, 0},
+    {9135, 4801, 6801, 8907, 9102, 0},
+    {9154, 4802, 6802, 8904, 9102, 0},
+    {9177, 4803, 6803, 8902, 9102, 0},
+    {9195, 4804, 6804, 8908, 9102, 0},
+    {9216, 4805, 6805, 8909, 9102, 0},
+    {9230, 4806, 6806, 8906, 9102, 0},
+    {9251, 4807, 6807, 8903, 9105, 0},
+    {9265, 4808, 6808, 8908, 9102, 0},
+    {9284, 4809, 6809, 8910, 9102, 0},
+    {9302, 4810, 6810, 8903, 9105, 0},
+    {9323, 4811, 6811, 8903, 9105, 0},
+    {9345, 4813, 6813, 8908, 9102, 0},
+    {9365, 4814, 6814, 8911, 9102, 0},
+    {9384, 4815, 6815, 8912, 9102, 0},
+    {9401, 4816, 6816, 8903, 9105, 0},
+    {9420, 4817, 6817, 8913, 9102, 0},
+    {9438, 4818, 6818, 8909, 9102, 0},
+    {9455, 4819, 6819, 8903, 9105, 0},
+    {9482, 4820, 6820, 8908, 9102, 0},
+    {9501, 4821, 6821, 8903, 9105, 0},
+    {9523, 4823, 1044, 8901, 9102, 0},
+    {9536, 4824, 1046, 8901, 9102, 0},
+    {9549, 4883, 6765, 8901, 9102, 9001},
+    {9570, 4885, 6764, 8901, 9102, 9001},
+    {9587, 4887, 6762, 8901, 9102, 9001},
+    {9602, 4889, 6761, 8901, 9102, 9001},
+    {9619, 4891, 6760, 8901, 9102, 9001},
+    {9635, 4893, 6759, 8901, 9102, 9001},
+    {9671, 4895, 6758, 8901, 9102, 9001},
+    {9686, 4898, 6755, 8901, 9102, 9001},
+    {9702, 4900, 6754, 8901, 9102, 9001},
+    {9717, 4901, 6901, 8914, 9105, 0},
+    {9731, 4902, 6902, 8903, 9105, 0},
+    {9745, 4903, 6903, 8905, 9102, 0},
+    {9768, 4904, 6904, 8902, 9102, 0},
+    {9791, 4907, 6749, 8901, 9102, 9001},
+    {9808, 4909, 6747, 8901, 9102, 9001},
+    {9823, 4921, 6742, 8901, 9102, 9001},
+    {9838, 4923, 6740, 8901, 9102, 9001},
+    {9851, 4925, 6702, 8901, 9102, 9001},
+    {9874, 4927, 6737, 8901, 9102, 9001},
+    {9892, 4929, 6694, 8901, 9102, 9001},
+    {9911, 4931, 6176, 8901, 9102, 9001},
+    {9939, 4933, 6151, 8901, 9102, 9001},
+    {9957, 4935, 6180, 8901, 9102, 9001},
+    {9973, 4937, 6258, 8901, 9102, 9001},
+    {9990, 4939, 6283, 8901, 9102, 9001},
+    {10006, 4941, 6148, 8901, 9102, 9001},
+    {10033, 4943, 6173, 8901, 9102, 9001},
+    {10052, 4945, 6659, 8901, 9102, 9001},
+    {10068, 4947, 6612, 8901, 9102, 9001},
+    {10083, 4949, 6661, 8901, 9102, 9001},
+    {10099, 4951, 6126, 8901, 9102, 9001},
+    {10115, 4953, 6130, 8901, 9102, 9001},
+    {10129, 4955, 6140, 8901, 9102, 9001},
+    {10161, 4957, 6152, 8901, 9102, 9001},
+    {10193, 4959, 6167, 8901, 9102, 9001},
+    {10209, 4961, 6190, 8901, 9102, 9001},
+    {10228, 4963, 6189, 8901, 9102, 9001},
+    {10242, 4965, 6171, 8901, 9102, 9001},
+    {10258, 4967, 6624, 8901, 9102, 9001},
+    {10275, 4969, 6645, 8901, 9102, 9001},
+    {10285, 4971, 6627, 8901, 9102, 9001},
+    {10301, 4973, 6640, 8901, 9102, 9001},
+    {10316, 4975, 6170, 8901, 9102, 9001},
+    {10335, 4977, 6619, 8901, 9102, 9001},
+    {10354, 4979, 6326, 8901, 9102, 9001},
+    {10370, 4981, 6163, 8901, 9102, 9001},
+    {10389, 4983, 6670, 8901, 9102, 9001},
+    {10405, 4985, 6322, 8901, 9102, 9001},
+    {10421, 4987, 6324, 8901, 9102, 9001},
+    {10437, 4989, 6674, 8901, 9102, 9001},
+    {10456, 4991, 6677, 8901, 9102, 9001},
+    {10472, 4993, 6678, 8901, 9102, 9001},
+    {10488, 4995, 6683, 8901, 9102, 9001},
+    {10504, 4997, 6686, 8901, 9102, 9001},
+    {10524, 4999, 6687, 8901, 9102, 9001},
+    {10536, 5012, 1041, 8901, 9102, 9001},
+    {10553, 5013, 1041, 8901, 9102, 0},
+    {10567, 5132, 1048, 8901, 9102, 0},
+    {10582, 5228, 1052, 8901, 9102, 0},
+    {10596, 5229, 1055, 8909, 9102, 0},
+    {10616, 5233, 1053, 8901, 9102, 0},
+    {10629, 5245, 1056, 8901, 9102, 9001},
+    {10645, 5246, 1056, 8901, 9102, 0},
+    {10658, 5251, 1057, 8901, 9102, 9001},
+    {10671, 5252, 1057, 8901, 9102, 0},
+    {10681, 5263, 1058, 8901, 9102, 9001},
+    {10701, 5264, 1058, 8901, 9102, 0},
+    {10718, 5323, 1060, 8901, 9102, 9001},
+    {10733, 5324, 1060, 8901, 9102, 0},
+    {10745, 5340, 1062, 8901, 9102, 0},
+    {10761, 5342, 1062, 8901, 9102, 9001},
+    {10780, 5353, 1063, 8901, 9102, 9001},
+    {10794, 5354, 1063, 8901, 9102, 0},
+    {10805, 5359, 1064, 8901, 9102, 9001},
+    {10830, 5360, 1064, 8901, 9102, 0},
+    {10852, 5364, 1065, 8901, 9102, 9001},
+    {10867, 5365, 1065, 8901, 9102, 0},
+    {10879, 5370, 1066, 8901, 9102, 9001},
+    {10900, 5371, 1066, 8901, 9102, 0},
+    {10918, 5372, 1067, 8901, 9102, 9001},
+    {10935, 5373, 1067, 8901, 9102, 0},
+    {10949, 5380, 1068, 8901, 9102, 9001},
+    {10969, 5381, 1068, 8901, 9102, 0},
+    {10986, 5392, 1069, 8901, 9102, 9001},
+    {11009, 5393, 1069, 8901, 9102, 0},
+    {11029, 5451, 1070, 8901, 9102, 0},
+    {11049, 5464, 1071, 8901, 9102, 0},
+    {11070, 5467, 1072, 8901, 9102, 0},
+    {11092, 5488, 1073, 8901, 9102, 9001},
+    {11109, 5489, 1073, 8901, 9102, 0},
+    {11123, 5524, 1074, 8901, 9102, 0},
+    {11147, 5527, 1075, 8901, 9102, 0},
+    {11174, 5545, 1076, 8901, 9102, 9001},
+    {11190, 5546, 1076, 8901, 9102, 0},
+    {11203, 5560, 1077, 8901, 9102, 9001},
+    {11219, 5561, 1077, 8901, 9102, 0},
+    {11232, 5592, 1078, 8901, 9102, 9001},
+    {11247, 5593, 1078, 8901, 9102, 0},
+    {11259, 5681, 1081, 8901, 9102, 0},
+    {11270, 5830, 1081, 8901, 9102, 9001},
+    {11284, 5885, 1095, 8901, 9102, 9001},
+    {11299, 5886, 1095, 8901, 9102, 0},
+    {11311, 6134, 1100, 8901, 9102, 9001},
+    {11328, 6135, 1100, 8901, 9102, 0},
+    {11342, 6207, 1111, 8901, 9102, 0},
+    {11357, 6310, 1112, 8901, 9102, 9001},
+    {11374, 6311, 1112, 8901, 9102, 0},
+    {11388, 6318, 1116, 8901, 9102, 0},
+    {11417, 6319, 1116, 8901, 9102, 9001},
+    {11449, 6321, 1117, 8901, 9102, 9001},
+    {11481, 6322, 1117, 8901, 9102, 0},
+    {11510, 6324, 1118, 8901, 9102, 9001},
+    {11542, 6325, 1118, 8901, 9102, 0},
+    {11571, 6364, 1120, 8901, 9102, 9001},
+    {11594, 6365, 1120, 8901, 9102, 0},
+    {11614, 6667, 1128, 8901, 9102, 9001},
+    {11629, 6668, 1128, 8901, 9102, 0},
+    {11641, 6705, 1132, 8901, 9102, 9001},
+    {11656, 6706, 1132, 8901, 9102, 0},
+    {11668, 6782, 1133, 8901, 9102, 9001},
+    {11702, 6783, 1133, 8901, 9102, 0},
+    {11733, 6881, 1135, 8901, 9102, 0},
+    {11747, 6882, 1137, 8901, 9102, 0},
+    {11769, 6883, 1136, 8901, 9102, 0},
+    {11779, 6892, 1138, 8901, 9102, 0},
+    {11806, 6894, 1139, 8901, 9102, 0},
+    {11817, 6979, 1143, 8901, 9102, 9001},
+    {11823, 6980, 1143, 8901, 9102, 0},
+    {11834, 6982, 1142, 8901, 9102, 9001},
+    {11863, 6983, 1142, 8901, 9102, 0},
+    {11889, 6986, 1145, 8901, 9102, 9001},
+    {11898, 6987, 1145, 8901, 9102, 0},
+    {11912, 6989, 1144, 8901, 9102, 9001},
+    {11944, 6990, 1144, 8901, 9102, 0},
+    {11973, 7034, 1038, 8901, 9102, 9001},
+    {11996, 7035, 1038, 8901, 9102, 0},
+    {12016, 7036, 6627, 8901, 9102, 9001},
+    {12037, 7037, 6627, 8901, 9102, 0},
+    {12055, 7038, 1036, 8901, 9102, 9001},
+    {12076, 7039, 1036, 8901, 9102, 0},
+    {12094, 7040, 6624, 8901, 9102, 9001},
+    {12116, 7041, 6624, 8901, 9102, 0},
+    {12135, 7042, 6171, 8901, 9102, 9001},
+    {12159, 7072, 1113, 8901, 9102, 9001},
+    {12178, 7073, 1113, 8901, 9102, 0},
+    {12194, 7084, 6171, 8901, 9102, 0},
+    {12215, 7085, 1073, 8901, 9102, 9001},
+    {12237, 7086, 1073, 8901, 9102, 0},
+    {12256, 7087, 1113, 8901, 9102, 9001},
+    {12280, 7088, 1113, 8901, 9102, 0},
+    {12297, 7133, 1113, 8901, 9102, 0},
+    {12318, 7135, 1114, 8901, 9102, 9001},
+    {12334, 7136, 1114, 8901, 9102, 0},
+    {12347, 7138, 1115, 8901, 9102, 9001},
+    {12363, 7139, 1115, 8901, 9102, 0},
+    {12376, 7372, 1147, 8901, 9102, 9001},
+    {12393, 7373, 1147, 8901, 9102, 0},
+    {12407, 7657, 1152, 8901, 9102, 9001},
+    {12426, 7659, 1153, 8901, 9102, 9001},
+    {12445, 7661, 1154, 8901, 9102, 9001},
+    {12465, 7663, 1155, 8901, 9102, 9001},
+    {12485, 7665, 1156, 8901, 9102, 9001},
+    {12505, 7678, 1157, 8901, 9102, 9001},
+    {12521, 7680, 1158, 8901, 9102, 9001},
+    {12537, 7682, 1159, 8901, 9102, 9001},
+    {12553, 7683, 1159, 8901, 9102, 0},
+    {12566, 7685, 1160, 8901, 9102, 9001},
+    {12581, 7686, 1160, 8901, 9102, 0},
+    {12593, 7797, 1167, 8901, 9102, 9001},
+    {12608, 7798, 1167, 8901, 9102, 0},
+    {12620, 7816, 1166, 8901, 9102, 9001},
+    {12642, 7843, 1168, 8901, 9102, 9001},
+    {12657, 7844, 1168, 8901, 9102, 0},
+    {12669, 7880, 1173, 8901, 9102, 9001},
+    {12693, 7881, 1173, 8901, 9102, 0},
+    {12714, 7885, 1174, 8901, 9102, 9001},
+    {12730, 7886, 1174, 8901, 9102, 0},
+    {12743, 7900, 6647, 8901, 9102, 9001},
+    {12760, 7901, 6648, 8901, 9102, 9001},
+    {12777, 7902, 6649, 8901, 9102, 9001},
+    {12794, 7903, 6650, 8901, 9102, 9001},
+    {12811, 7904, 6651, 8901, 9102, 9001},
+    {12828, 7905, 6652, 8901, 9102, 9001},
+    {12845, 7906, 6653, 8901, 9102, 9001},
+    {12862, 7907, 6654, 8901, 9102, 9001},
+    {12879, 7908, 6655, 8901, 9102, 9001},
+    {12896, 7909, 6656, 8901, 9102, 9001},
+    {12912, 7910, 6896, 8901, 9102, 9001},
+    {12928, 7911, 1061, 8901, 9102, 9001},
+    {12944, 7912, 1165, 8901, 9102, 9001},
+    {12960, 7915, 1178, 8901, 9102, 9001},
+    {12977, 7917, 1179, 8901, 9102, 9001},
+    {12994, 7919, 1180, 8901, 9102, 9001},
+    {13011, 7921, 1181, 8901, 9102, 9001},
+    {13028, 7923, 1182, 8901, 9102, 9001},
+    {13045, 7925, 1183, 8901, 9102, 9001},
+    {13062, 7927, 1184, 8901, 9102, 9001},
+    {13079, 7929, 1185, 8901, 9102, 9001},
+    {13096, 7931, 1186, 8901, 9102, 9001},
+    {13112, 8042, 1188, 8909, 9102, 0},
+    {13133, 8043, 1189, 8909, 9102, 0},
+    {13154, 8085, 1187, 8901, 9102, 9001},
+    {13169, 8086, 1187, 8901, 9102, 0},
+    {13181, 8231, 1192, 8901, 9102, 9001},
+    {13215, 8232, 1192, 8901, 9102, 0},
+    {13246, 8235, 1193, 8901, 9102, 9001},
+    {13267, 8237, 1193, 8901, 9102, 0},
+    {13285, 8239, 1194, 8901, 9102, 9001},
+    {13306, 8240, 1194, 8901, 9102, 0},
+    {13324, 8244, 1195, 8901, 9102, 9001},
+    {13345, 8246, 1195, 8901, 9102, 0},
+    {13363, 8248, 1196, 8901, 9102, 9001},
+    {13384, 8249, 1196, 8901, 9102, 0},
+    {13402, 8251, 1197, 8901, 9102, 9001},
+    {13423, 8252, 1197, 8901, 9102, 0},
+    {13441, 8254, 1198, 8901, 9102, 9001},
+    {13462, 8255, 1198, 8901, 9102, 0},
+    {13480, 8351, 1201, 8901, 9102, 0},
+    {13498, 8399, 1204, 8901, 9102, 9001},
+    {13514, 8403, 1206, 8901, 9102, 9001},
+    {13530, 8426, 1209, 8901, 9102, 9001},
+    {13559, 8427, 1209, 8901, 9102, 0},
+    {13585, 8428, 1207, 8901, 9102, 0},
+    {13600, 8430, 1208, 8901, 9102, 9001},
+    {13618, 8431, 1208, 8901, 9102, 0},
+    {13633, 8449, 6152, 8901, 9102, 9001},
+    {13643, 8542, 1211, 8901, 9102, 9001},
+    {13674, 8544, 1212, 8901, 9102, 9001},
+    {13716, 8545, 1212, 8901, 9102, 0},
+    {13755, 8684, 1214, 8901, 9102, 9001},
+    {13773, 8685, 1214, 8901, 9102, 0},
+    {13788, 8694, 1217, 8901, 9102, 0},
+    {13806, 8698, 1220, 8901, 9102, 9001},
+    {13823, 8699, 1220, 8901, 9102, 0},
+    {13837, 8817, 1218, 8901, 9102, 9001},
+    {13854, 8818, 1218, 8901, 9102, 0},
+    {13868, 8860, 1211, 8901, 9102, 0},
+    {13896, 8888, 1166, 8901, 9102, 0},
+    {13915, 8899, 1223, 8901, 9102, 9001},
+    {13932, 8900, 1223, 8901, 9102, 0},
+    {13946, 8901, 1223, 8901, 9102, 9001},
+    {13968, 8902, 1223, 8901, 9102, 0},
+    {13987, 8906, 1225, 8901, 9102, 9001},
+    {14004, 8907, 1225, 8901, 9102, 0},
+    {14018, 8916, 1227, 8901, 9102, 9001},
+    {14045, 8918, 1228, 8901, 9102, 9001},
+    {14072, 8920, 1229, 8901, 9102, 9001},
+    {14099, 8922, 1230, 8901, 9102, 9001},
+    {14126, 8924, 1231, 8901, 9102, 9001},
+    {14153, 8926, 1232, 8901, 9102, 9001},
+    {14180, 8928, 1233, 8901, 9102, 9001},
+    {14207, 8930, 1234, 8901, 9102, 9001},
+    {14234, 8932, 1235, 8901, 9102, 9001},
+    {14261, 8934, 1236, 8901, 9102, 9001},
+    {14288, 8936, 1237, 8901, 9102, 9001},
+    {14315, 8938, 1238, 8901, 9102, 9001},
+    {14342, 8940, 1239, 8901, 9102, 9001},
+    {14369, 8942, 1240, 8901, 9102, 9001},
+    {14396, 8944, 1241, 8901, 9102, 9001},
+    {14423, 8946, 1242, 8901, 9102, 9001},
+    {14450, 8948, 1243, 8901, 9102, 9001},
+    {14475, 8949, 1243, 8901, 9102, 0},
+    {14497, 8972, 1227, 8901, 9102, 0},
+    {14521, 8973, 1228, 8901, 9102, 0},
+    {14545, 8974, 1229, 8901, 9102, 0},
+    {14569, 8975, 1230, 8901, 9102, 0},
+    {14593, 8976, 1231, 8901, 9102, 0},
+    {14617, 8977, 1232, 8901, 9102, 0},
+    {14641, 8978, 1233, 8901, 9102, 0},
+    {14665, 8979, 1234, 8901, 9102, 0},
+    {14689, 8980, 1235, 8901, 9102, 0},
+    {14713, 8981, 1236, 8901, 9102, 0},
+    {14737, 8982, 1237, 8901, 9102, 0},
+    {14761, 8983, 1238, 8901, 9102, 0},
+    {14785, 8984, 1239, 8901, 9102, 0},
+    {14809, 8985, 1240, 8901, 9102, 0},
+    {14833, 8986, 1241, 8901, 9102, 0},
+    {14857, 8987, 1242, 8901, 9102, 0},
+    {14881, 8988, 6647, 8901, 9102, 0},
+    {14895, 8989, 6648, 8901, 9102, 0},
+    {14909, 8990, 6649, 8901, 9102, 0},
+    {14923, 8991, 6650, 8901, 9102, 0},
+    {14937, 8992, 6651, 8901, 9102, 0},
+    {14951, 8993, 6652, 8901, 9102, 0},
+    {14965, 8994, 6653, 8901, 9102, 0},
+    {14979, 8995, 6654, 8901, 9102, 0},
+    {14993, 8996, 6655, 8901, 9102, 0},
+    {15007, 8997, 6656, 8901, 9102, 0},
+    {15020, 8998, 6896, 8901, 9102, 0},
+    {15033, 8999, 1061, 8901, 9102, 0},
+    {15046, 9000, 1165, 8901, 9102, 0},
+    {15059, 9002, 1244, 8901, 9102, 9001},
+    {15075, 9003, 1244, 8901, 9102, 0},
+    {15088, 9005, 1245, 8901, 9102, 9001},
+    {15104, 9006, 1245, 8901, 9102, 0},
+    {15117, 9008, 1246, 8901, 9102, 9001},
+    {15133, 9009, 1246, 8901, 9102, 0},
+    {15146, 9011, 1247, 8901, 9102, 9001},
+    {15162, 9012, 1247, 8901, 9102, 0},
+    {15175, 9013, 1141, 8901, 9102, 9001},
+    {15191, 9014, 1141, 8901, 9102, 0},
+    {15204, 9016, 1248, 8901, 9102, 9001},
+    {15220, 9017, 1248, 8901, 9102, 0},
+    {15233, 9018, 1191, 8901, 9102, 9001},
+    {15249, 9019, 1191, 8901, 9102, 0},
+    {15262, 9053, 1152, 8901, 9102, 0},
+    {15278, 9054, 1153, 8901, 9102, 0},
+    {15294, 9055, 1154, 8901, 9102, 0},
+    {15311, 9056, 1155, 8901, 9102, 0},
+    {15328, 9057, 1156, 8901, 9102, 0},
+    {15345, 9059, 1178, 8901, 9102, 0},
+    {15359, 9060, 1179, 8901, 9102, 0},
+    {15373, 9061, 1180, 8901, 9102, 0},
+    {15387, 9062, 1181, 8901, 9102, 0},
+    {15401, 9063, 1182, 8901, 9102, 0},
+    {15415, 9064, 1183, 8901, 9102, 0},
+    {15429, 9065, 1184, 8901, 9102, 0},
+    {15443, 9066, 1185, 8901, 9102, 0},
+    {15457, 9067, 1186, 8901, 9102, 0},
+    {15470, 9068, 1204, 8901, 9102, 0},
+    {15483, 9069, 1206, 8901, 9102, 0},
+    {15496, 9071, 1221, 8901, 9102, 9001},
+    {15530, 9072, 1221, 8901, 9102, 0},
+    {15561, 9074, 1249, 8901, 9102, 9001},
+    {15595, 9075, 1249, 8901, 9102, 0},
+    {15626, 9139, 1251, 8901, 9102, 9001},
+    {15648, 9140, 1251, 8901, 9102, 0},
+    {15667, 9147, 1252, 8901, 9102, 9001},
+    {15692, 9148, 1252, 8901, 9102, 0},
+    {15714, 9152, 1253, 8901, 9102, 9001},
+    {15739, 9153, 1253, 8901, 9102, 0},
+    {15761, 9183, 1254, 8901, 9102, 9001},
+    {15781, 9184, 1254, 8901, 9102, 0},
+    {15798, 9248, 1257, 8901, 9102, 0},
+    {15812, 9251, 1258, 8901, 9102, 0},
+    {15820, 9253, 1259, 8901, 9102, 0},
+    {15828, 9267, 6312, 8901, 9102, 9001},
+    {15839, 9293, 1263, 8901, 9102, 9001},
+    {15856, 9294, 1263, 8901, 9102, 0},
+    {15870, 9299, 1264, 8901, 9102, 0},
+    {15882, 9308, 1291, 8901, 9102, 9001},
+    {15898, 9309, 1291, 8901, 9102, 0},
+    {15911, 9332, 1268, 8901, 9102, 9001},
+    {15928, 9333, 1268, 8901, 9102, 0},
+    {15942, 9364, 1266, 8901, 9102, 0},
+    {15957, 9372, 1271, 8901, 9102, 0},
+    {15971, 9379, 1272, 8901, 9102, 9001},
+    {15987, 9380, 1272, 8901, 9102, 0},
+    {16000, 9384, 1273, 8901, 9102, 0},
+    {16022, 9403, 1286, 8901, 9102, 0},
+    {16034, 9453, 1289, 8901, 9102, 0},
+    {16048, 9469, 1293, 8901, 9102, 9001},
+    {16064, 9470, 1293, 8901, 9102, 0},
+    {16077, 9474, 1157, 8901, 9102, 0},
+    {16090, 9475, 1158, 8901, 9102, 0},
+    {16103, 9546, 1295, 8901, 9102, 9001},
+    {16120, 9547, 1295, 8901, 9102, 0},
+    {16134, 9695, 1304, 8901, 9102, 9001},
+    {16151, 9696, 1304, 8901, 9102, 0},
+    {16165, 9701, 1305, 8901, 9102, 9001},
+    {16184, 9702, 1305, 8901, 9102, 0},
+    {16200, 9739, 1308, 8901, 9102, 0},
+    {16214, 9754, 1309, 8901, 9102, 9001},
+    {16234, 9755, 1309, 8901, 9102, 0},
+    {16251, 9758, 1310, 8901, 9102, 0},
+    {16269, 9763, 1311, 8901, 9102, 0},
+    {16282, 9776, 1312, 8901, 9102, 9001},
+    {16298, 9777, 1312, 8901, 9102, 0},
+    {16311, 9778, 1312, 8901, 9102, 9001},
+    {16335, 9779, 1312, 8901, 9102, 0},
+    {16356, 9781, 1313, 8901, 9102, 9001},
+    {16373, 9782, 1313, 8901, 9102, 0},
+    {16387, 9783, 1313, 8901, 9102, 9001},
+    {16412, 9784, 1313, 8901, 9102, 0},
+    {16434, 9866, 1314, 8901, 9102, 0},
+    {16448, 9871, 1315, 8901, 9102, 0},
+    {16465, 9893, 6181, 8901, 9102, 9001},
+    {16478, 9939, 1319, 8901, 9102, 0},
+    {16494, 9964, 1317, 8901, 9102, 0},
+    {16511, 9969, 1320, 8901, 9102, 0},
+    {16525, 9974, 1321, 8901, 9102, 0},
+    {16539, 9989, 1322, 8901, 9102, 9001},
+    {16555, 9990, 1322, 8901, 9102, 0},
+    {16568, 20033, 1324, 8901, 9102, 0},
+    {16582, 20040, 1327, 8901, 9102, 9001},
+    {16607, 20041, 1327, 8901, 9102, 0},
 };
 const qo_db_builtin_tbl qo_obj_geogcs_data_tbl = {qo_obj_geogcs_data_tbl_list, 859, sizeof(qo_db_builtin_geogcs), nullptr, 0, qo_obj_geogcs_data_tbl_strings};
 
@@ -6894,7 +7130,6 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_ADINDAN" "\0"
     "QO_GCS_AFGOOYE" "\0"
     "QO_GCS_AGADEZ" "\0"
-    "QO_GCS_AGD84" "\0"
     "QO_GCS_AIN_EL_ABD" "\0"
     "QO_GCS_ALBANIAN_1987" "\0"
     "QO_GCS_AMERICAN_SAMOA_1962" "\0"
@@ -6909,8 +7144,10 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_ASTRO_DOS_71" "\0"
     "QO_GCS_ATF_PARIS" "\0"
     "QO_GCS_ATRF2014" "\0"
-    "QO_GCS_ATS77" "\0"
+    "QO_GCS_ATRF2014_3D" "\0"
+    "QO_GCS_ATS_1977" "\0"
     "QO_GCS_AUSTRALIAN_1966" "\0"
+    "QO_GCS_AUSTRALIAN_1984" "\0"
     "QO_GCS_AUSTRALIAN_ANTARCTIC" "\0"
     "QO_GCS_AUSTRALIAN_ANTARCTIC_3D" "\0"
     "QO_GCS_AYABELLE_LIGHTHOUSE" "\0"
@@ -6922,24 +7159,27 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_BARBADOS_1938" "\0"
     "QO_GCS_BATAVIA" "\0"
     "QO_GCS_BATAVIA_JAKARTA" "\0"
-    "QO_GCS_BD50" "\0"
     "QO_GCS_BD50_BRUSSELS" "\0"
-    "QO_GCS_BD72" "\0"
     "QO_GCS_BDA2000" "\0"
+    "QO_GCS_BDA2000_3D" "\0"
     "QO_GCS_BEDUARAM" "\0"
     "QO_GCS_BEIJING_1954" "\0"
     "QO_GCS_BEKAA_VALLEY_1920" "\0"
+    "QO_GCS_BELGE_1950" "\0"
+    "QO_GCS_BELGE_1972" "\0"
     "QO_GCS_BELLEVUE" "\0"
     "QO_GCS_BERMUDA_1957" "\0"
     "QO_GCS_BERN_1898_BERN" "\0"
     "QO_GCS_BERN_1938" "\0"
     "QO_GCS_BGS2005" "\0"
+    "QO_GCS_BGS2005_3D" "\0"
     "QO_GCS_BIOKO" "\0"
     "QO_GCS_BISSAU" "\0"
     "QO_GCS_BOGOTA_1975" "\0"
     "QO_GCS_BOGOTA_1975_BOGOTA" "\0"
     "QO_GCS_BUKIT_RIMPAH" "\0"
     "QO_GCS_CADASTRE_1997" "\0"
+    "QO_GCS_CADASTRE_1997_3D" "\0"
     "QO_GCS_CAMACUPA_1948" "\0"
     "QO_GCS_CAMACUPA_2015" "\0"
     "QO_GCS_CAMP_AREA_ASTRO" "\0"
@@ -6948,77 +7188,102 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_CAPE_CANAVERAL" "\0"
     "QO_GCS_CARTHAGE" "\0"
     "QO_GCS_CARTHAGE_PARIS" "\0"
-    "QO_GCS_CGRS93" "\0"
+    "QO_GCS_CGRS_1993" "\0"
+    "QO_GCS_CGRS_1993_3D" "\0"
     "QO_GCS_CH1903" "\0"
+    "QO_GCS_CH1903+" "\0"
     "QO_GCS_CHATHAM_ISLANDS_1971" "\0"
     "QO_GCS_CHATHAM_ISLANDS_1979" "\0"
     "QO_GCS_CHINA_GEODETIC_COORDINATE_SYSTEM_2000" "\0"
+    "QO_GCS_CHINA_GEODETIC_COORDINATE_SYSTEM_2000_3D" "\0"
     "QO_GCS_CHOS_MALAL_1914" "\0"
-    "QO_GCS_CHTRF95_3D" "\0"
-    "QO_GCS_CHTRS95" "\0"
+    "QO_GCS_CHTRF_1995_3D" "\0"
+    "QO_GCS_CHTRS_1995" "\0"
+    "QO_GCS_CHTRS_1995_3D" "\0"
     "QO_GCS_CHUA" "\0"
-    "QO_GCS_CIGD11" "\0"
+    "QO_GCS_CIGD_2011" "\0"
+    "QO_GCS_CIGD_2011_3D" "\0"
     "QO_GCS_COCOS_ISLANDS_1965" "\0"
     "QO_GCS_COMBANI_1950" "\0"
     "QO_GCS_CONAKRY_1905" "\0"
     "QO_GCS_CORREGO_ALEGRE_1961" "\0"
     "QO_GCS_CORREGO_ALEGRE_1970_72" "\0"
     "QO_GCS_COTE_D_IVOIRE" "\0"
-    "QO_GCS_CR05" "\0"
+    "QO_GCS_CR_2005" "\0"
+    "QO_GCS_CR_2005_3D" "\0"
     "QO_GCS_CR_SIRGAS" "\0"
-    "QO_GCS_CSG67" "\0"
+    "QO_GCS_CR_SIRGAS_3D" "\0"
+    "QO_GCS_CSG_1967" "\0"
     "QO_GCS_DABOLA_1981" "\0"
     "QO_GCS_DATUM_73" "\0"
     "QO_GCS_DB_REF" "\0"
+    "QO_GCS_DB_REF_3D" "\0"
     "QO_GCS_DEALUL_PISCULUI_1930" "\0"
     "QO_GCS_DEALUL_PISCULUI_1970" "\0"
     "QO_GCS_DECEPTION_ISLAND" "\0"
     "QO_GCS_DEIR_EZ_ZOR" "\0"
-    "QO_GCS_DGN95" "\0"
-    "QO_GCS_DHDN" "\0"
+    "QO_GCS_DEUTSCHES_HAUPTDREIECKSNETZ" "\0"
+    "QO_GCS_DGN_1995" "\0"
+    "QO_GCS_DGN_1995_3D" "\0"
     "QO_GCS_DIEGO_GARCIA_1969" "\0"
     "QO_GCS_DOMINICA_1945" "\0"
     "QO_GCS_DOUALA" "\0"
     "QO_GCS_DOUALA_1948" "\0"
-    "QO_GCS_DRUKREF_03" "\0"
+    "QO_GCS_DRUKREF_2003" "\0"
+    "QO_GCS_DRUKREF_2003_3D" "\0"
     "QO_GCS_EASTER_ISLAND_1967" "\0"
     "QO_GCS_EBBWV14_IRF" "\0"
     "QO_GCS_ECML14_NB_IRF" "\0"
-    "QO_GCS_ED50" "\0"
-    "QO_GCS_ED50_ED77" "\0"
-    "QO_GCS_ED79" "\0"
-    "QO_GCS_ED87" "\0"
     "QO_GCS_EGYPT_1907" "\0"
     "QO_GCS_EGYPT_1930" "\0"
     "QO_GCS_EGYPT_GULF_OF_SUEZ_S_650_TL" "\0"
-    "QO_GCS_ELD79" "\0"
+    "QO_GCS_ELD_1979" "\0"
     "QO_GCS_EOS21_IRF" "\0"
-    "QO_GCS_EST92" "\0"
-    "QO_GCS_EST97" "\0"
+    "QO_GCS_EST_1992" "\0"
+    "QO_GCS_EST_1997" "\0"
+    "QO_GCS_EST_1997_3D" "\0"
     "QO_GCS_EST97_3D" "\0"
+    "QO_GCS_ETRF_1989" "\0"
+    "QO_GCS_ETRF_1989_3D" "\0"
+    "QO_GCS_ETRF_1990" "\0"
+    "QO_GCS_ETRF_1990_3D" "\0"
+    "QO_GCS_ETRF_1991" "\0"
+    "QO_GCS_ETRF_1991_3D" "\0"
+    "QO_GCS_ETRF_1992" "\0"
+    "QO_GCS_ETRF_1992_3D" "\0"
+    "QO_GCS_ETRF_1993" "\0"
+    "QO_GCS_ETRF_1993_3D" "\0"
+    "QO_GCS_ETRF_1994" "\0"
+    "QO_GCS_ETRF_1994_3D" "\0"
+    "QO_GCS_ETRF_1996" "\0"
+    "QO_GCS_ETRF_1996_3D" "\0"
+    "QO_GCS_ETRF_1997" "\0"
+    "QO_GCS_ETRF_1997_3D" "\0"
     "QO_GCS_ETRF2000" "\0"
+    "QO_GCS_ETRF2000_3D" "\0"
     "QO_GCS_ETRF2000_PL" "\0"
+    "QO_GCS_ETRF2000_PL_3D" "\0"
     "QO_GCS_ETRF2005" "\0"
+    "QO_GCS_ETRF2005_3D" "\0"
     "QO_GCS_ETRF2014" "\0"
-    "QO_GCS_ETRF89" "\0"
-    "QO_GCS_ETRF90" "\0"
-    "QO_GCS_ETRF91" "\0"
-    "QO_GCS_ETRF92" "\0"
-    "QO_GCS_ETRF93" "\0"
-    "QO_GCS_ETRF94" "\0"
-    "QO_GCS_ETRF96" "\0"
-    "QO_GCS_ETRF97" "\0"
-    "QO_GCS_ETRS89" "\0"
+    "QO_GCS_ETRF2014_3D" "\0"
+    "QO_GCS_ETRS_1989" "\0"
+    "QO_GCS_ETRS_1989_3D" "\0"
     "QO_GCS_ETRS89_3D" "\0"
+    "QO_GCS_EUROPEAN_1950" "\0"
+    "QO_GCS_EUROPEAN_1950_ED77" "\0"
+    "QO_GCS_EUROPEAN_1979" "\0"
+    "QO_GCS_EUROPEAN_1987" "\0"
     "QO_GCS_EWR2_IRF" "\0"
     "QO_GCS_FAHUD" "\0"
     "QO_GCS_FATU_IVA_72" "\0"
-    "QO_GCS_FD54" "\0"
-    "QO_GCS_FD58" "\0"
+    "QO_GCS_FD_1954" "\0"
+    "QO_GCS_FD_1958" "\0"
     "QO_GCS_FEH2010" "\0"
+    "QO_GCS_FEH2010_3D" "\0"
     "QO_GCS_FIJI_1956" "\0"
     "QO_GCS_FIJI_1986" "\0"
-    "QO_GCS_FK89" "\0"
+    "QO_GCS_FK_1989" "\0"
     "QO_GCS_FNL22_IRF" "\0"
     "QO_GCS_FORT_MARIGOT" "\0"
     "QO_GCS_GAMBIA" "\0"
@@ -7027,29 +7292,35 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_GANDAJIKA_1970" "\0"
     "QO_GCS_GAROUA" "\0"
     "QO_GCS_GBK19_IRF" "\0"
-    "QO_GCS_GCGD59" "\0"
+    "QO_GCS_GCGD_1959" "\0"
+    "QO_GCS_GDA_1994" "\0"
+    "QO_GCS_GDA_1994_3D" "\0"
     "QO_GCS_GDA2020" "\0"
-    "QO_GCS_GDA94" "\0"
+    "QO_GCS_GDA2020_3D" "\0"
     "QO_GCS_GDA94_3D" "\0"
     "QO_GCS_GDBD2009" "\0"
+    "QO_GCS_GDBD2009_3D" "\0"
     "QO_GCS_GDM2000" "\0"
-    "QO_GCS_GGRS87" "\0"
-    "QO_GCS_GR96" "\0"
+    "QO_GCS_GDM2000_3D" "\0"
+    "QO_GCS_GGRS_1987" "\0"
+    "QO_GCS_GR_1996" "\0"
+    "QO_GCS_GR_1996_3D" "\0"
     "QO_GCS_GRAND_COMOROS" "\0"
     "QO_GCS_GREEK" "\0"
     "QO_GCS_GREEK_ATHENS" "\0"
     "QO_GCS_GRENADA_1953" "\0"
     "QO_GCS_GSK_2011" "\0"
+    "QO_GCS_GSK_2011_3D" "\0"
     "QO_GCS_GUADELOUPE_1948" "\0"
     "QO_GCS_GUAM_1963" "\0"
     "QO_GCS_GULSHAN_303" "\0"
     "QO_GCS_GUSTERBERG_FERRO" "\0"
     "QO_GCS_GUYANE_FRANCAISE" "\0"
     "QO_GCS_HANOI_1972" "\0"
-    "QO_GCS_HARTEBEESTHOEK94" "\0"
+    "QO_GCS_HARTEBEESTHOEK_1994" "\0"
+    "QO_GCS_HARTEBEESTHOEK_1994_3D" "\0"
     "QO_GCS_HARTEBEESTHOEK94_3D" "\0"
     "QO_GCS_HD1909" "\0"
-    "QO_GCS_HD72" "\0"
     "QO_GCS_HELLE_1954" "\0"
     "QO_GCS_HERAT_NORTH" "\0"
     "QO_GCS_HITO_XVIII_1963" "\0"
@@ -7058,21 +7329,35 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_HONG_KONG_1963_67" "\0"
     "QO_GCS_HONG_KONG_1980" "\0"
     "QO_GCS_HONG_KONG_GEODETIC_CS" "\0"
+    "QO_GCS_HONG_KONG_GEODETIC_CS_3D" "\0"
     "QO_GCS_HS2_IRF" "\0"
-    "QO_GCS_HTRS96" "\0"
+    "QO_GCS_HTRS_1996" "\0"
+    "QO_GCS_HTRS_1996_3D" "\0"
     "QO_GCS_HULLEE13_IRF" "\0"
+    "QO_GCS_HUNGARIAN_1972" "\0"
     "QO_GCS_HU_TZU_SHAN_1950" "\0"
-    "QO_GCS_ID74" "\0"
+    "QO_GCS_ID_1974" "\0"
     "QO_GCS_IG05_12_INTERMEDIATE_CRS" "\0"
+    "QO_GCS_IG05_12_INTERMEDIATE_CRS_3D" "\0"
     "QO_GCS_IG05_INTERMEDIATE_CRS" "\0"
-    "QO_GCS_IGB00" "\0"
-    "QO_GCS_IGB08" "\0"
-    "QO_GCS_IGB14" "\0"
+    "QO_GCS_IG05_INTERMEDIATE_CRS_3D" "\0"
+    "QO_GCS_IGB_2000" "\0"
+    "QO_GCS_IGB_2000_3D" "\0"
+    "QO_GCS_IGB_2008" "\0"
+    "QO_GCS_IGB_2008_3D" "\0"
+    "QO_GCS_IGB_2014" "\0"
+    "QO_GCS_IGB_2014_3D" "\0"
     "QO_GCS_IGC_1962_6TH_PARALLEL_SOUTH" "\0"
     "QO_GCS_IGCB_1955" "\0"
     "QO_GCS_IGD05" "\0"
     "QO_GCS_IGD05_12" "\0"
-    "QO_GCS_IGM95" "\0"
+    "QO_GCS_IGD05_12_3D" "\0"
+    "QO_GCS_IGD05_12_6987" "\0"
+    "QO_GCS_IGD05_6980" "\0"
+    "QO_GCS_IGD_2005" "\0"
+    "QO_GCS_IGD_2005_3D" "\0"
+    "QO_GCS_IGM_1995" "\0"
+    "QO_GCS_IGM_1995_3D" "\0"
     "QO_GCS_IGN_1962_KERGUELEN" "\0"
     "QO_GCS_IGN53_MARE" "\0"
     "QO_GCS_IGN56_LIFOU" "\0"
@@ -7082,43 +7367,69 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_IGN72_NUKU_HIVA" "\0"
     "QO_GCS_IGN_ASTRO_1960" "\0"
     "QO_GCS_IGRS" "\0"
-    "QO_GCS_IGS00" "\0"
-    "QO_GCS_IGS05" "\0"
-    "QO_GCS_IGS08" "\0"
-    "QO_GCS_IGS14" "\0"
-    "QO_GCS_IGS97" "\0"
+    "QO_GCS_IGRS_3D" "\0"
+    "QO_GCS_IGS_1997" "\0"
+    "QO_GCS_IGS_1997_3D" "\0"
+    "QO_GCS_IGS_2000" "\0"
+    "QO_GCS_IGS_2000_3D" "\0"
+    "QO_GCS_IGS_2005" "\0"
+    "QO_GCS_IGS_2005_3D" "\0"
+    "QO_GCS_IGS_2008" "\0"
+    "QO_GCS_IGS_2008_3D" "\0"
+    "QO_GCS_IGS_2014" "\0"
+    "QO_GCS_IGS_2014_3D" "\0"
     "QO_GCS_IKBD_92" "\0"
     "QO_GCS_INDIAN_1954" "\0"
     "QO_GCS_INDIAN_1960" "\0"
     "QO_GCS_INDIAN_1975" "\0"
-    "QO_GCS_IRENET95" "\0"
+    "QO_GCS_IRENET_1995" "\0"
+    "QO_GCS_IRENET_1995_3D" "\0"
     "QO_GCS_IRENET95_3D" "\0"
+    "QO_GCS_ISN_1993" "\0"
+    "QO_GCS_ISN_1993_3D" "\0"
     "QO_GCS_ISN2004" "\0"
+    "QO_GCS_ISN2004_3D" "\0"
     "QO_GCS_ISN2016" "\0"
-    "QO_GCS_ISN93" "\0"
+    "QO_GCS_ISN2016_3D" "\0"
     "QO_GCS_ISN93_3D" "\0"
     "QO_GCS_ISRAEL_1993" "\0"
+    "QO_GCS_ITRF_1988" "\0"
+    "QO_GCS_ITRF_1988_3D" "\0"
+    "QO_GCS_ITRF_1989" "\0"
+    "QO_GCS_ITRF_1989_3D" "\0"
+    "QO_GCS_ITRF_1990" "\0"
+    "QO_GCS_ITRF_1990_3D" "\0"
+    "QO_GCS_ITRF_1991" "\0"
+    "QO_GCS_ITRF_1991_3D" "\0"
+    "QO_GCS_ITRF_1992" "\0"
+    "QO_GCS_ITRF_1992_3D" "\0"
+    "QO_GCS_ITRF_1993" "\0"
+    "QO_GCS_ITRF_1993_3D" "\0"
+    "QO_GCS_ITRF_1994" "\0"
+    "QO_GCS_ITRF_1994_3D" "\0"
+    "QO_GCS_ITRF_1996" "\0"
+    "QO_GCS_ITRF_1996_3D" "\0"
+    "QO_GCS_ITRF_1997" "\0"
+    "QO_GCS_ITRF_1997_3D" "\0"
     "QO_GCS_ITRF2000" "\0"
+    "QO_GCS_ITRF2000_3D" "\0"
     "QO_GCS_ITRF2005" "\0"
+    "QO_GCS_ITRF2005_3D" "\0"
     "QO_GCS_ITRF2008" "\0"
+    "QO_GCS_ITRF2008_3D" "\0"
     "QO_GCS_ITRF2014" "\0"
+    "QO_GCS_ITRF2014_3D" "\0"
     "QO_GCS_ITRF2020" "\0"
-    "QO_GCS_ITRF88" "\0"
-    "QO_GCS_ITRF89" "\0"
-    "QO_GCS_ITRF90" "\0"
-    "QO_GCS_ITRF91" "\0"
-    "QO_GCS_ITRF92" "\0"
-    "QO_GCS_ITRF93" "\0"
-    "QO_GCS_ITRF94" "\0"
-    "QO_GCS_ITRF96" "\0"
-    "QO_GCS_ITRF97" "\0"
+    "QO_GCS_ITRF2020_3D" "\0"
     "QO_GCS_IWO_JIMA_1945" "\0"
+    "QO_GCS_JAD_1969" "\0"
     "QO_GCS_JAD2001" "\0"
-    "QO_GCS_JAD69" "\0"
+    "QO_GCS_JAD2001_3D" "\0"
     "QO_GCS_JAMAICA_1875" "\0"
     "QO_GCS_JGD2000" "\0"
     "QO_GCS_JGD2000_3D" "\0"
     "QO_GCS_JGD2011" "\0"
+    "QO_GCS_JGD2011_3D" "\0"
     "QO_GCS_JOHNSTON_ISLAND_1961" "\0"
     "QO_GCS_JOUIK_1961" "\0"
     "QO_GCS_K0_1949" "\0"
@@ -7135,44 +7446,58 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_KKJ" "\0"
     "QO_GCS_KOC" "\0"
     "QO_GCS_KOREA_2000" "\0"
+    "QO_GCS_KOREA_2000_3D" "\0"
     "QO_GCS_KOREAN_1985" "\0"
     "QO_GCS_KOREAN_1995" "\0"
-    "QO_GCS_KOSOVAREF01" "\0"
+    "QO_GCS_KOSOVAREF_2001" "\0"
+    "QO_GCS_KOSOVAREF_2001_3D" "\0"
     "QO_GCS_KOUSSERI" "\0"
     "QO_GCS_KSA_GRF17" "\0"
+    "QO_GCS_KSA_GRF17_3D" "\0"
     "QO_GCS_KUDAMS" "\0"
     "QO_GCS_KUSAIE_1951" "\0"
     "QO_GCS_KYRG_06" "\0"
+    "QO_GCS_KYRG_06_3D" "\0"
     "QO_GCS_LA_CANOA" "\0"
     "QO_GCS_LAKE" "\0"
     "QO_GCS_LAO_1993" "\0"
+    "QO_GCS_LAO_1993_3D" "\0"
     "QO_GCS_LAO_1997" "\0"
+    "QO_GCS_LAO_1997_3D" "\0"
     "QO_GCS_LEIGON" "\0"
     "QO_GCS_LE_POUCE_1934" "\0"
     "QO_GCS_LGD2006" "\0"
+    "QO_GCS_LGD2006_3D" "\0"
     "QO_GCS_LIBERIA_1964" "\0"
     "QO_GCS_LISBON" "\0"
     "QO_GCS_LISBON_1890" "\0"
     "QO_GCS_LISBON_1890_LISBON" "\0"
     "QO_GCS_LISBON_LISBON" "\0"
-    "QO_GCS_LKS92" "\0"
+    "QO_GCS_LKS_1992" "\0"
+    "QO_GCS_LKS_1992_3D" "\0"
+    "QO_GCS_LKS_1994" "\0"
+    "QO_GCS_LKS_1994_3D" "\0"
     "QO_GCS_LKS92_3D" "\0"
-    "QO_GCS_LKS94" "\0"
     "QO_GCS_LKS94_ETRS89" "\0"
     "QO_GCS_LKS94_ETRS89_3D" "\0"
     "QO_GCS_LOCODJO_1965" "\0"
     "QO_GCS_LOMA_QUINTANA" "\0"
     "QO_GCS_LOME" "\0"
     "QO_GCS_LTF2004_G" "\0"
+    "QO_GCS_LTF2004_G_3D" "\0"
     "QO_GCS_LUREF" "\0"
+    "QO_GCS_LUREF_3D" "\0"
     "QO_GCS_LUZON_1911" "\0"
     "QO_GCS_MACAO_1920" "\0"
     "QO_GCS_MACAO_2008" "\0"
+    "QO_GCS_MACAO_2008_3D" "\0"
     "QO_GCS_MACARIO_SOLIS" "\0"
+    "QO_GCS_MACARIO_SOLIS_3D" "\0"
     "QO_GCS_MADEIRA_1936" "\0"
     "QO_GCS_MADRID_1870_MADRID" "\0"
     "QO_GCS_MADZANSUA" "\0"
     "QO_GCS_MAGNA_SIRGAS" "\0"
+    "QO_GCS_MAGNA_SIRGAS_3D" "\0"
     "QO_GCS_MAHE_1971" "\0"
     "QO_GCS_MAKASSAR" "\0"
     "QO_GCS_MAKASSAR_JAKARTA" "\0"
@@ -7181,16 +7506,21 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_MANOCA_1962" "\0"
     "QO_GCS_MARCUS_ISLAND_1952" "\0"
     "QO_GCS_MARGEN" "\0"
+    "QO_GCS_MARGEN_3D" "\0"
     "QO_GCS_MARSHALL_ISLANDS_1960" "\0"
     "QO_GCS_MARTINIQUE_1938" "\0"
     "QO_GCS_MASSAWA" "\0"
     "QO_GCS_MAUPITI_83" "\0"
     "QO_GCS_MAURITANIA_1999" "\0"
+    "QO_GCS_MAURITANIA_1999_3D" "\0"
     "QO_GCS_MERCHICH" "\0"
     "QO_GCS_MEXICO_ITRF2008" "\0"
+    "QO_GCS_MEXICO_ITRF2008_3D" "\0"
     "QO_GCS_MEXICO_ITRF92" "\0"
+    "QO_GCS_MEXICO_ITRF92_3D" "\0"
     "QO_GCS_MGI" "\0"
     "QO_GCS_MGI_1901" "\0"
+    "QO_GCS_MGI_3D" "\0"
     "QO_GCS_MGI_FERRO" "\0"
     "QO_GCS_MHAST" "\0"
     "QO_GCS_MHAST_1951" "\0"
@@ -7202,44 +7532,37 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_MMN" "\0"
     "QO_GCS_MMS" "\0"
     "QO_GCS_MOLDOR11_IRF" "\0"
-    "QO_GCS_MOLDREF99" "\0"
+    "QO_GCS_MOLDREF_1999" "\0"
+    "QO_GCS_MOLDREF_1999_3D" "\0"
     "QO_GCS_MONTE_MARIO" "\0"
     "QO_GCS_MONTE_MARIO_ROME" "\0"
     "QO_GCS_MONTSERRAT_1958" "\0"
     "QO_GCS_MOOREA_87" "\0"
-    "QO_GCS_MOP78" "\0"
+    "QO_GCS_MOP_1978" "\0"
     "QO_GCS_MOUNT_DILLON" "\0"
     "QO_GCS_MOZNET" "\0"
     "QO_GCS_MOZNET_3D" "\0"
     "QO_GCS_M_PORALOKO" "\0"
     "QO_GCS_MRH21_IRF" "\0"
     "QO_GCS_MTRF_2000" "\0"
+    "QO_GCS_MTRF_2000_3D" "\0"
     "QO_GCS_MWC18_IRF" "\0"
-    "QO_GCS_NAD27" "\0"
-    "QO_GCS_NAD27_76" "\0"
-    "QO_GCS_NAD27_CGQ77" "\0"
     "QO_GCS_NAD27_MICHIGAN" "\0"
-    "QO_GCS_NAD83_2011" "\0"
-    "QO_GCS_NAD83_CORS96" "\0"
-    "QO_GCS_NAD83_CSRS" "\0"
     "QO_GCS_NAD83_CSRS_3D" "\0"
-    "QO_GCS_NAD83_CSRS96" "\0"
-    "QO_GCS_NAD83_CSRS98" "\0"
     "QO_GCS_NAD83_CSRS_V2" "\0"
+    "QO_GCS_NAD83_CSRS_V2_3D" "\0"
     "QO_GCS_NAD83_CSRS_V3" "\0"
+    "QO_GCS_NAD83_CSRS_V3_3D" "\0"
     "QO_GCS_NAD83_CSRS_V4" "\0"
+    "QO_GCS_NAD83_CSRS_V4_3D" "\0"
     "QO_GCS_NAD83_CSRS_V5" "\0"
+    "QO_GCS_NAD83_CSRS_V5_3D" "\0"
     "QO_GCS_NAD83_CSRS_V6" "\0"
+    "QO_GCS_NAD83_CSRS_V6_3D" "\0"
     "QO_GCS_NAD83_CSRS_V7" "\0"
+    "QO_GCS_NAD83_CSRS_V7_3D" "\0"
     "QO_GCS_NAD83_FBN" "\0"
-    "QO_GCS_NAD83_HARN" "\0"
     "QO_GCS_NAD83_HARN_3D" "\0"
-    "QO_GCS_NAD83_HARN_CORRECTED" "\0"
-    "QO_GCS_NAD83_MA11" "\0"
-    "QO_GCS_NAD83_MARP00" "\0"
-    "QO_GCS_NAD83_NSRS2007" "\0"
-    "QO_GCS_NAD83_PA11" "\0"
-    "QO_GCS_NAD83_PACP00" "\0"
     "QO_GCS_NAHRWAN_1934" "\0"
     "QO_GCS_NAHRWAN_1967" "\0"
     "QO_GCS_NAKHL_E_GHANEM" "\0"
@@ -7249,26 +7572,56 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_NEA74_NOUMEA" "\0"
     "QO_GCS_NEPAL_1981" "\0"
     "QO_GCS_NEW_BEIJING" "\0"
+    "QO_GCS_NEW_ZEALAND_1949" "\0"
     "QO_GCS_NGN" "\0"
     "QO_GCS_NGO_1948" "\0"
     "QO_GCS_NGO_1948_OSLO" "\0"
     "QO_GCS_NORD_SAHARA_1959" "\0"
     "QO_GCS_NORD_SAHARA_1959_PARIS" "\0"
+    "QO_GCS_NORTH_AMERICAN_1927" "\0"
+    "QO_GCS_NORTH_AMERICAN_1927_76" "\0"
+    "QO_GCS_NORTH_AMERICAN_1927_CGQ77" "\0"
     "QO_GCS_NORTH_AMERICAN_1983" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_2011" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_2011_3D" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_CORS96" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_CORS96_3D" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_CSRS" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_CSRS_3D" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_CSRS96" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_CSRS96_3D" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_CSRS98" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_FBN" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_FBN_3D" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_HARN" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_HARN_3D" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_HARN_CORRECTED" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_HARN_CORRECTED_3D" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_MA11" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_MA11_3D" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_MARP00" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_MARP00_3D" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_NSRS2007" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_NSRS2007_3D" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_PA11" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_PA11_3D" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_PACP00" "\0"
+    "QO_GCS_NORTH_AMERICAN_1983_PACP00_3D" "\0"
     "QO_GCS_NOUAKCHOTT_1965" "\0"
     "QO_GCS_NSWC_9Z_2" "\0"
     "QO_GCS_NTF" "\0"
     "QO_GCS_NTF_PARIS" "\0"
     "QO_GCS_NZGD2000" "\0"
     "QO_GCS_NZGD2000_3D" "\0"
-    "QO_GCS_NZGD49" "\0"
     "QO_GCS_OBSERVATARIO" "\0"
     "QO_GCS_OCOTEPEQUE_1935" "\0"
     "QO_GCS_OLD_HAWAIIAN" "\0"
-    "QO_GCS_ONGD14" "\0"
-    "QO_GCS_ONGD17" "\0"
-    "QO_GCS_OSGB36" "\0"
-    "QO_GCS_OSGB70" "\0"
+    "QO_GCS_ONGD_2014" "\0"
+    "QO_GCS_ONGD_2014_3D" "\0"
+    "QO_GCS_ONGD_2017" "\0"
+    "QO_GCS_ONGD_2017_3D" "\0"
+    "QO_GCS_OSGB_1936" "\0"
+    "QO_GCS_OSGB_1970" "\0"
     "QO_GCS_OSNI_1952" "\0"
     "QO_GCS_OS_SN_80" "\0"
     "QO_GCS_PADANG" "\0"
@@ -7278,29 +7631,36 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_PANAMA_COLON_1911" "\0"
     "QO_GCS_PD_83" "\0"
     "QO_GCS_PERROUD_1950" "\0"
-    "QO_GCS_PERU96" "\0"
+    "QO_GCS_PERU_1996" "\0"
+    "QO_GCS_PERU_1996_3D" "\0"
     "QO_GCS_PETRELS_1972" "\0"
     "QO_GCS_PHOENIX_ISLANDS_1966" "\0"
     "QO_GCS_PITCAIRN_1967" "\0"
     "QO_GCS_PITCAIRN_2006" "\0"
-    "QO_GCS_PN68" "\0"
-    "QO_GCS_PN84" "\0"
-    "QO_GCS_PNG94" "\0"
+    "QO_GCS_PN_1968" "\0"
+    "QO_GCS_PN_1984" "\0"
+    "QO_GCS_PNG_1994" "\0"
+    "QO_GCS_PNG_1994_3D" "\0"
     "QO_GCS_POINT_58" "\0"
     "QO_GCS_POINTE_NOIRE" "\0"
     "QO_GCS_POPULAR_VISUALISATION_CRS" "\0"
     "QO_GCS_PORTO_SANTO" "\0"
     "QO_GCS_PORTO_SANTO_1995" "\0"
     "QO_GCS_POSGAR" "\0"
+    "QO_GCS_POSGAR_1994" "\0"
+    "QO_GCS_POSGAR_1994_3D" "\0"
+    "QO_GCS_POSGAR_1998" "\0"
+    "QO_GCS_POSGAR_1998_3D" "\0"
     "QO_GCS_POSGAR_2007" "\0"
-    "QO_GCS_POSGAR_94" "\0"
-    "QO_GCS_POSGAR_98" "\0"
+    "QO_GCS_POSGAR_2007_3D" "\0"
     "QO_GCS_POSGAR_98_3D" "\0"
     "QO_GCS_PRINCIPE" "\0"
-    "QO_GCS_PRS92" "\0"
-    "QO_GCS_PSAD56" "\0"
-    "QO_GCS_PSD93" "\0"
-    "QO_GCS_PTRA08" "\0"
+    "QO_GCS_PRS_1992" "\0"
+    "QO_GCS_PRS_1992_3D" "\0"
+    "QO_GCS_PSAD_1956" "\0"
+    "QO_GCS_PSD_1993" "\0"
+    "QO_GCS_PTRA_2008" "\0"
+    "QO_GCS_PTRA_2008_3D" "\0"
     "QO_GCS_PUERTO_RICO" "\0"
     "QO_GCS_PULKOVO_1942" "\0"
     "QO_GCS_PULKOVO_1942_58" "\0"
@@ -7308,58 +7668,89 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_PULKOVO_1995" "\0"
     "QO_GCS_PZ_90" "\0"
     "QO_GCS_PZ_90_02" "\0"
+    "QO_GCS_PZ_90_02_3D" "\0"
     "QO_GCS_PZ_90_11" "\0"
+    "QO_GCS_PZ_90_11_3D" "\0"
+    "QO_GCS_PZ_90_3D" "\0"
     "QO_GCS_QATAR_1948" "\0"
     "QO_GCS_QATAR_1974" "\0"
-    "QO_GCS_QND95" "\0"
+    "QO_GCS_QND_1995" "\0"
     "QO_GCS_QORNOQ" "\0"
     "QO_GCS_QORNOQ_1927" "\0"
     "QO_GCS_RASSADIRAN" "\0"
     "QO_GCS_RD_83" "\0"
     "QO_GCS_RDN2008" "\0"
+    "QO_GCS_RDN2008_3D" "\0"
     "QO_GCS_REDGEOMIN" "\0"
-    "QO_GCS_REGCAN95" "\0"
+    "QO_GCS_REDGEOMIN_3D" "\0"
+    "QO_GCS_REGCAN_1995" "\0"
+    "QO_GCS_REGCAN_1995_3D" "\0"
     "QO_GCS_REGVEN" "\0"
     "QO_GCS_REGVEN_3D" "\0"
     "QO_GCS_REUNION_1947" "\0"
     "QO_GCS_REYKJAVIK_1900" "\0"
-    "QO_GCS_RGAF09" "\0"
     "QO_GCS_RGAF09_LON_LAT" "\0"
-    "QO_GCS_RGF93_3D" "\0"
+    "QO_GCS_RGAF09_LON_LAT_3D" "\0"
+    "QO_GCS_RGAF_2009" "\0"
+    "QO_GCS_RGAF_2009_3D" "\0"
+    "QO_GCS_RGF_1993_3D" "\0"
     "QO_GCS_RGF93_V1" "\0"
+    "QO_GCS_RGF93_V1_3D" "\0"
     "QO_GCS_RGF93_V1_LON_LAT" "\0"
+    "QO_GCS_RGF93_V1_LON_LAT_3D" "\0"
     "QO_GCS_RGF93_V2" "\0"
+    "QO_GCS_RGF93_V2_3D" "\0"
     "QO_GCS_RGF93_V2B" "\0"
+    "QO_GCS_RGF93_V2B_3D" "\0"
     "QO_GCS_RGF93_V2B_LON_LAT" "\0"
+    "QO_GCS_RGF93_V2B_LON_LAT_3D" "\0"
     "QO_GCS_RGF93_V2_LON_LAT" "\0"
-    "QO_GCS_RGFG95" "\0"
+    "QO_GCS_RGF93_V2_LON_LAT_3D" "\0"
+    "QO_GCS_RGFG_1995" "\0"
+    "QO_GCS_RGFG_1995_3D" "\0"
     "QO_GCS_RGFG95_3D" "\0"
     "QO_GCS_RGFG95_LON_LAT" "\0"
-    "QO_GCS_RGM04" "\0"
+    "QO_GCS_RGFG95_LON_LAT_3D" "\0"
     "QO_GCS_RGM04_LON_LAT" "\0"
+    "QO_GCS_RGM04_LON_LAT_3D" "\0"
+    "QO_GCS_RGM_2004" "\0"
+    "QO_GCS_RGM_2004_3D" "\0"
     "QO_GCS_RGNC_1991" "\0"
     "QO_GCS_RGNC_1991_3D" "\0"
     "QO_GCS_RGNC91_93" "\0"
+    "QO_GCS_RGNC91_93_3D" "\0"
     "QO_GCS_RGPF" "\0"
-    "QO_GCS_RGR92" "\0"
+    "QO_GCS_RGPF_3D" "\0"
+    "QO_GCS_RGR_1992" "\0"
+    "QO_GCS_RGR_1992_3D" "\0"
     "QO_GCS_RGR92_3D" "\0"
     "QO_GCS_RGR92_LON_LAT" "\0"
+    "QO_GCS_RGR92_LON_LAT_3D" "\0"
     "QO_GCS_RGRDC_2005" "\0"
-    "QO_GCS_RGSPM06" "\0"
+    "QO_GCS_RGRDC_2005_3D" "\0"
     "QO_GCS_RGSPM06_LON_LAT" "\0"
-    "QO_GCS_RGTAAF07" "\0"
+    "QO_GCS_RGSPM06_LON_LAT_3D" "\0"
+    "QO_GCS_RGSPM_2006" "\0"
+    "QO_GCS_RGSPM_2006_3D" "\0"
     "QO_GCS_RGTAAF07_LON_LAT" "\0"
-    "QO_GCS_RGWF96" "\0"
+    "QO_GCS_RGTAAF07_LON_LAT_3D" "\0"
+    "QO_GCS_RGTAAF_2007" "\0"
+    "QO_GCS_RGTAAF_2007_3D" "\0"
+    "QO_GCS_RGWF_1996" "\0"
+    "QO_GCS_RGWF_1996_3D" "\0"
     "QO_GCS_RGWF96_LON_LAT" "\0"
+    "QO_GCS_RGWF96_LON_LAT_3D" "\0"
     "QO_GCS_RRAF_1991" "\0"
     "QO_GCS_RRAF_1991_3D" "\0"
-    "QO_GCS_RSAO13" "\0"
+    "QO_GCS_RRAF_1991_4973" "\0"
+    "QO_GCS_RSAO_2013" "\0"
+    "QO_GCS_RSAO_2013_3D" "\0"
     "QO_GCS_RSRGD2000" "\0"
-    "QO_GCS_RT38" "\0"
+    "QO_GCS_RSRGD2000_3D" "\0"
+    "QO_GCS_RT_1938" "\0"
+    "QO_GCS_RT_1990" "\0"
     "QO_GCS_RT38_STOCKHOLM" "\0"
-    "QO_GCS_RT90" "\0"
     "QO_GCS_SAD69" "\0"
-    "QO_GCS_SAD69_96" "\0"
     "QO_GCS_SAINT_PIERRE_ET_MIQUELON_1950" "\0"
     "QO_GCS_SAMBOJA" "\0"
     "QO_GCS_SANTO_1965" "\0"
@@ -7374,56 +7765,90 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_SELVAGEM_GRANDE" "\0"
     "QO_GCS_SERINDUNG" "\0"
     "QO_GCS_SHGD2015" "\0"
+    "QO_GCS_SHGD2015_3D" "\0"
     "QO_GCS_SIBUN_GORGE_1922" "\0"
     "QO_GCS_SIERRA_LEONE_1924" "\0"
     "QO_GCS_SIERRA_LEONE_1968" "\0"
-    "QO_GCS_SIGD61" "\0"
+    "QO_GCS_SIGD_1961" "\0"
     "QO_GCS_SIRGAS_1995" "\0"
+    "QO_GCS_SIRGAS_1995_3D" "\0"
     "QO_GCS_SIRGAS_2000" "\0"
+    "QO_GCS_SIRGAS_2000_3D" "\0"
     "QO_GCS_SIRGAS_3D" "\0"
     "QO_GCS_SIRGAS_CHILE" "\0"
     "QO_GCS_SIRGAS_CHILE_2002" "\0"
+    "QO_GCS_SIRGAS_CHILE_2002_3D" "\0"
     "QO_GCS_SIRGAS_CHILE_2010" "\0"
+    "QO_GCS_SIRGAS_CHILE_2010_3D" "\0"
     "QO_GCS_SIRGAS_CHILE_2013" "\0"
+    "QO_GCS_SIRGAS_CHILE_2013_3D" "\0"
     "QO_GCS_SIRGAS_CHILE_2016" "\0"
+    "QO_GCS_SIRGAS_CHILE_2016_3D" "\0"
     "QO_GCS_SIRGAS_CHILE_2021" "\0"
+    "QO_GCS_SIRGAS_CHILE_2021_3D" "\0"
+    "QO_GCS_SIRGAS_CHILE_3D" "\0"
     "QO_GCS_SIRGAS_CON_DGF00P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF00P01_3D" "\0"
     "QO_GCS_SIRGAS_CON_DGF01P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF01P01_3D" "\0"
     "QO_GCS_SIRGAS_CON_DGF01P02" "\0"
+    "QO_GCS_SIRGAS_CON_DGF01P02_3D" "\0"
     "QO_GCS_SIRGAS_CON_DGF02P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF02P01_3D" "\0"
     "QO_GCS_SIRGAS_CON_DGF04P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF04P01_3D" "\0"
     "QO_GCS_SIRGAS_CON_DGF05P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF05P01_3D" "\0"
     "QO_GCS_SIRGAS_CON_DGF06P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF06P01_3D" "\0"
     "QO_GCS_SIRGAS_CON_DGF07P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF07P01_3D" "\0"
     "QO_GCS_SIRGAS_CON_DGF08P01" "\0"
+    "QO_GCS_SIRGAS_CON_DGF08P01_3D" "\0"
     "QO_GCS_SIRGAS_CON_SIR09P01" "\0"
+    "QO_GCS_SIRGAS_CON_SIR09P01_3D" "\0"
     "QO_GCS_SIRGAS_CON_SIR10P01" "\0"
+    "QO_GCS_SIRGAS_CON_SIR10P01_3D" "\0"
     "QO_GCS_SIRGAS_CON_SIR11P01" "\0"
+    "QO_GCS_SIRGAS_CON_SIR11P01_3D" "\0"
     "QO_GCS_SIRGAS_CON_SIR13P01" "\0"
+    "QO_GCS_SIRGAS_CON_SIR13P01_3D" "\0"
     "QO_GCS_SIRGAS_CON_SIR14P01" "\0"
+    "QO_GCS_SIRGAS_CON_SIR14P01_3D" "\0"
     "QO_GCS_SIRGAS_CON_SIR15P01" "\0"
+    "QO_GCS_SIRGAS_CON_SIR15P01_3D" "\0"
     "QO_GCS_SIRGAS_CON_SIR17P01" "\0"
+    "QO_GCS_SIRGAS_CON_SIR17P01_3D" "\0"
     "QO_GCS_SIRGAS_ES2007_8" "\0"
+    "QO_GCS_SIRGAS_ES2007_8_3D" "\0"
     "QO_GCS_SIRGAS_ROU98" "\0"
+    "QO_GCS_SIRGAS_ROU98_3D" "\0"
     "QO_GCS_S_JTSK" "\0"
     "QO_GCS_S_JTSK_05" "\0"
     "QO_GCS_S_JTSK_05_FERRO" "\0"
     "QO_GCS_S_JTSK_FERRO" "\0"
     "QO_GCS_S_JTSK_JTSK03" "\0"
-    "QO_GCS_SLD99" "\0"
+    "QO_GCS_SLD_1999" "\0"
     "QO_GCS_SLOVENIA_1996" "\0"
+    "QO_GCS_SLOVENIA_1996_3D" "\0"
     "QO_GCS_SOLOMON_1968" "\0"
+    "QO_GCS_SOUTH_AMERICAN_1969" "\0"
+    "QO_GCS_SOUTH_AMERICAN_1969_96" "\0"
     "QO_GCS_SOUTH_EAST_ISLAND_1943" "\0"
     "QO_GCS_SOUTH_GEORGIA_1968" "\0"
     "QO_GCS_SOUTH_YEMEN" "\0"
     "QO_GCS_SRB_ETRS89" "\0"
-    "QO_GCS_SREF98" "\0"
+    "QO_GCS_SRB_ETRS89_3D" "\0"
+    "QO_GCS_SREF_1998" "\0"
+    "QO_GCS_SREF_1998_3D" "\0"
     "QO_GCS_SRGI2013" "\0"
+    "QO_GCS_SRGI2013_3D" "\0"
     "QO_GCS_ST71_BELEP" "\0"
     "QO_GCS_ST84_ILE_DES_PINS" "\0"
     "QO_GCS_ST87_OUVEA" "\0"
     "QO_GCS_ST_GEORGE_ISLAND" "\0"
     "QO_GCS_ST_HELENA_TRITAN" "\0"
+    "QO_GCS_ST_HELENA_TRITAN_3D" "\0"
     "QO_GCS_ST_KITTS_1955" "\0"
     "QO_GCS_ST_LAWRENCE_ISLAND" "\0"
     "QO_GCS_ST_LUCIA_1955" "\0"
@@ -7431,8 +7856,9 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_ST_STEPHEN_FERRO" "\0"
     "QO_GCS_ST_VINCENT_1945" "\0"
     "QO_GCS_SUDAN" "\0"
-    "QO_GCS_SVY21" "\0"
-    "QO_GCS_SWEREF99" "\0"
+    "QO_GCS_SVY_1921" "\0"
+    "QO_GCS_SWEREF_1999" "\0"
+    "QO_GCS_SWEREF_1999_3D" "\0"
     "QO_GCS_SWEREF99_3D" "\0"
     "QO_GCS_TAHAA_54" "\0"
     "QO_GCS_TAHITI_52" "\0"
@@ -7444,6 +7870,7 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_TERN_ISLAND_1961" "\0"
     "QO_GCS_TETE" "\0"
     "QO_GCS_TGD2005" "\0"
+    "QO_GCS_TGD2005_3D" "\0"
     "QO_GCS_TIMBALAI_1948" "\0"
     "QO_GCS_TM65" "\0"
     "QO_GCS_TM75" "\0"
@@ -7453,9 +7880,12 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_TRINIDAD_1903" "\0"
     "QO_GCS_TRISTAN_1968" "\0"
     "QO_GCS_TUREF" "\0"
-    "QO_GCS_TWD67" "\0"
-    "QO_GCS_TWD97" "\0"
+    "QO_GCS_TUREF_3D" "\0"
+    "QO_GCS_TWD_1967" "\0"
+    "QO_GCS_TWD_1997" "\0"
+    "QO_GCS_TWD_1997_3D" "\0"
     "QO_GCS_UCS_2000" "\0"
+    "QO_GCS_UCS_2000_3D" "\0"
     "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_AIRY_1830_ELLIPSOID" "\0"
     "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_AIRY_MODIFIED_1849_ELLIPSOID" "\0"
     "QO_GCS_UNKNOWN_DATUM_BASED_UPON_THE_AUSTRALIAN_NATIONAL_SPHEROID" "\0"
@@ -7508,19 +7938,30 @@ const char qo_obj_geogcs_defstring_tbl_strings[] =
     "QO_GCS_VOIROL_1879" "\0"
     "QO_GCS_VOIROL_1879_PARIS" "\0"
     "QO_GCS_WAKE_ISLAND_1952" "\0"
+    "QO_GCS_WGS_1966" "\0"
+    "QO_GCS_WGS_1966_3D" "\0"
+    "QO_GCS_WGS_1972" "\0"
+    "QO_GCS_WGS_1972_3D" "\0"
     "QO_GCS_WGS_1984" "\0"
-    "QO_GCS_WGS_66" "\0"
-    "QO_GCS_WGS_72" "\0"
+    "QO_GCS_WGS_1984_3D" "\0"
     "QO_GCS_WGS_72BE" "\0"
+    "QO_GCS_WGS_72BE_3D" "\0"
     "QO_GCS_WGS_84_3D" "\0"
     "QO_GCS_WGS_84_G1150" "\0"
+    "QO_GCS_WGS_84_G1150_3D" "\0"
     "QO_GCS_WGS_84_G1674" "\0"
+    "QO_GCS_WGS_84_G1674_3D" "\0"
     "QO_GCS_WGS_84_G1762" "\0"
+    "QO_GCS_WGS_84_G1762_3D" "\0"
     "QO_GCS_WGS_84_G2139" "\0"
+    "QO_GCS_WGS_84_G2139_3D" "\0"
     "QO_GCS_WGS_84_G730" "\0"
+    "QO_GCS_WGS_84_G730_3D" "\0"
     "QO_GCS_WGS_84_G873" "\0"
+    "QO_GCS_WGS_84_G873_3D" "\0"
     "QO_GCS_WGS_84_GEOGRAPHIC_3D" "\0"
     "QO_GCS_WGS_84_TRANSIT" "\0"
+    "QO_GCS_WGS_84_TRANSIT_3D" "\0"
     "QO_GCS_XIAN_1980" "\0"
     "QO_GCS_YACARE" "\0"
     "QO_GCS_YEMEN_NGN96" "\0"
@@ -7537,1502 +7978,1707 @@ static const qo_db_builtin_text qo_obj_geogcs_defstring_tbl_list[] = {
     {4201, 75},
     {4205, 90},
     {4206, 105},
-    {4203, 119},
-    {4204, 132},
-    {4191, 150},
-    {4169, 171},
-    {4289, 198},
-    {4196, 216},
-    {4600, 239},
-    {4601, 260},
-    {4208, 280},
-    {4209, 293},
-    {4210, 309},
-    {4712, 325},
-    {4710, 354},
-    {4901, 374},
-    {9308, 391},
-    {4122, 407},
-    {4202, 420},
-    {4176, 443},
-    {4339, 471},
-    {4713, 502},
-    {4183, 529},
-    {4665, 556},
-    {4182, 583},
-    {4184, 613},
-    {4664, 641},
-    {4212, 669},
-    {4211, 690},
-    {4813, 705},
-    {4215, 728},
-    {4809, 740},
-    {4313, 761},
-    {4762, 773},
-    {4213, 788},
-    {4214, 804},
-    {6882, 824},
-    {4714, 849},
-    {4216, 865},
-    {4801, 885},
-    {4306, 907},
-    {7797, 924},
-    {6883, 939},
-    {4165, 952},
-    {4218, 966},
-    {4802, 985},
-    {4219, 1011},
-    {4472, 1031},
-    {4220, 1052},
-    {8694, 1073},
-    {4715, 1094},
-    {4221, 1117},
-    {4222, 1140},
-    {4717, 1152},
-    {4223, 1174},
-    {4816, 1190},
-    {6310, 1212},
-    {4149, 1226},
-    {4672, 1240},
-    {4673, 1268},
-    {4480, 1296},
-    {4160, 1341},
-    {4343, 1364},
-    {4151, 1382},
-    {4224, 1397},
-    {6134, 1409},
-    {4708, 1423},
-    {4632, 1449},
-    {4315, 1469},
-    {5524, 1489},
-    {4225, 1516},
-    {4226, 1546},
-    {5364, 1567},
-    {8906, 1579},
-    {4623, 1596},
-    {4155, 1609},
-    {4274, 1628},
-    {5681, 1644},
-    {4316, 1658},
-    {4317, 1686},
-    {4736, 1714},
-    {4227, 1738},
-    {4755, 1757},
-    {4314, 1770},
-    {4724, 1782},
-    {4602, 1807},
-    {4228, 1828},
-    {4192, 1842},
-    {5263, 1861},
-    {4719, 1879},
-    {9939, 1905},
-    {9758, 1924},
-    {4230, 1945},
-    {4154, 1957},
-    {4668, 1974},
-    {4231, 1986},
-    {4229, 1998},
-    {4199, 2016},
-    {4706, 2034},
-    {4159, 2069},
-    {9739, 2082},
-    {4133, 2099},
-    {4180, 2112},
-    {4341, 2125},
-    {7931, 2141},
-    {9701, 2157},
-    {8399, 2176},
-    {8403, 2192},
-    {7915, 2208},
-    {7917, 2222},
-    {7919, 2236},
-    {7921, 2250},
-    {7923, 2264},
-    {7925, 2278},
-    {7927, 2292},
-    {7929, 2306},
-    {4258, 2320},
-    {4345, 2334},
-    {9763, 2351},
-    {4232, 2367},
-    {4688, 2380},
-    {4741, 2399},
-    {4132, 2411},
-    {5592, 2423},
-    {4721, 2438},
-    {4720, 2455},
-    {4753, 2472},
-    {9974, 2484},
-    {4621, 2501},
-    {6894, 2521},
-    {4684, 2535},
-    {4685, 2551},
-    {4233, 2568},
-    {4197, 2590},
-    {9453, 2604},
-    {4723, 2621},
-    {7843, 2635},
-    {4283, 2650},
-    {4347, 2663},
-    {5245, 2679},
-    {4742, 2695},
-    {4121, 2710},
-    {4747, 2724},
-    {4646, 2736},
-    {4120, 2757},
-    {4815, 2770},
-    {4603, 2790},
-    {7682, 2810},
-    {4622, 2826},
-    {4675, 2849},
-    {4682, 2866},
-    {8042, 2885},
-    {4235, 2909},
-    {4147, 2933},
-    {4148, 2951},
-    {4349, 2975},
-    {3819, 3002},
-    {4237, 3016},
-    {4660, 3028},
-    {4255, 3046},
-    {4254, 3065},
-    {4658, 3088},
-    {4738, 3108},
-    {4739, 3130},
-    {4611, 3155},
-    {8426, 3177},
-    {9299, 3206},
-    {4761, 3221},
-    {9964, 3235},
-    {4236, 3255},
-    {4238, 3279},
-    {6989, 3291},
-    {6982, 3323},
-    {9008, 3352},
-    {9016, 3365},
-    {9379, 3378},
-    {4697, 3391},
-    {4701, 3426},
-    {7135, 3443},
-    {7138, 3456},
-    {4670, 3472},
-    {4698, 3485},
-    {4641, 3511},
-    {4633, 3529},
-    {4689, 3548},
-    {4662, 3569},
-    {4634, 3595},
-    {4630, 3620},
-    {4700, 3643},
-    {3888, 3665},
-    {9005, 3677},
-    {9011, 3690},
-    {9013, 3703},
-    {9018, 3716},
-    {9002, 3729},
-    {4667, 3742},
-    {4239, 3757},
-    {4131, 3776},
-    {4240, 3795},
-    {4173, 3814},
-    {4351, 3830},
-    {5323, 3849},
-    {8085, 3864},
-    {4659, 3879},
-    {4386, 3892},
-    {4141, 3908},
-    {7909, 3927},
-    {7910, 3943},
-    {7911, 3959},
-    {7912, 3975},
-    {9989, 3991},
-    {7900, 4007},
-    {7901, 4021},
-    {7902, 4035},
-    {7903, 4049},
-    {7904, 4063},
-    {7905, 4077},
-    {7906, 4091},
-    {7907, 4105},
-    {7908, 4119},
-    {4709, 4133},
-    {4758, 4154},
-    {4242, 4169},
-    {4241, 4182},
-    {4612, 4202},
-    {4353, 4217},
-    {6667, 4235},
-    {4725, 4250},
-    {4679, 4278},
-    {4631, 4296},
-    {4243, 4311},
-    {4144, 4333},
-    {4145, 4355},
-    {4146, 4377},
-    {4244, 4399},
-    {4743, 4416},
-    {4696, 4436},
-    {4695, 4454},
-    {4245, 4474},
-    {4751, 4493},
-    {4123, 4511},
-    {4246, 4522},
-    {4737, 4533},
-    {4162, 4551},
-    {4166, 4570},
-    {9139, 4589},
-    {4198, 4608},
-    {9332, 4624},
-    {4319, 4641},
-    {4735, 4655},
-    {7685, 4674},
-    {4247, 4689},
-    {4249, 4705},
-    {4677, 4717},
-    {4678, 4733},
-    {4250, 4749},
-    {4699, 4763},
-    {4754, 4784},
-    {4251, 4799},
-    {4207, 4819},
-    {4666, 4833},
-    {4904, 4852},
-    {4803, 4878},
-    {4661, 4899},
-    {4388, 4912},
-    {4669, 4928},
-    {4126, 4941},
-    {4355, 4961},
-    {4142, 4984},
-    {4288, 5004},
-    {4252, 5025},
-    {9546, 5037},
-    {4181, 5054},
-    {4253, 5067},
-    {8428, 5085},
-    {8430, 5103},
-    {5370, 5121},
-    {4185, 5142},
-    {4903, 5162},
-    {4128, 5188},
-    {4686, 5205},
-    {4256, 5225},
-    {4257, 5242},
-    {4804, 5258},
-    {4259, 5282},
-    {4260, 5302},
-    {4193, 5316},
-    {4711, 5335},
-    {5353, 5361},
-    {4732, 5375},
-    {4625, 5404},
-    {4262, 5427},
-    {4692, 5442},
-    {4702, 5460},
-    {4261, 5483},
-    {6364, 5499},
-    {4482, 5522},
-    {4312, 5543},
-    {3906, 5554},
-    {4805, 5570},
-    {4264, 5587},
-    {4703, 5600},
-    {4705, 5618},
-    {4704, 5640},
-    {4727, 5661},
-    {4263, 5680},
-    {9372, 5693},
-    {9251, 5710},
-    {9253, 5721},
-    {9871, 5732},
-    {4017, 5752},
-    {4265, 5769},
-    {4806, 5788},
-    {4604, 5812},
-    {4691, 5835},
-    {4639, 5852},
-    {4157, 5865},
-    {4130, 5885},
-    {4357, 5899},
-    {4266, 5916},
-    {9866, 5934},
-    {8817, 5951},
-    {20033, 5968},
-    {4267, 5985},
-    {4608, 5998},
-    {4609, 6014},
-    {4268, 6033},
-    {6318, 6055},
-    {6782, 6073},
-    {4617, 6093},
-    {4359, 6111},
-    {8231, 6132},
-    {4140, 6152},
-    {8235, 6172},
-    {8239, 6193},
-    {8244, 6214},
-    {8248, 6235},
-    {8251, 6256},
-    {8254, 6277},
-    {8542, 6298},
-    {4152, 6315},
-    {4361, 6333},
-    {8544, 6354},
-    {6324, 6382},
-    {9071, 6400},
-    {4759, 6420},
-    {6321, 6442},
-    {9074, 6460},
-    {4744, 6480},
-    {4270, 6500},
-    {4693, 6520},
-    {4158, 6542},
-    {4271, 6563},
-    {4902, 6584},
-    {4644, 6601},
-    {6207, 6621},
-    {4555, 6639},
-    {4318, 6658},
-    {4273, 6669},
-    {4817, 6685},
-    {4307, 6706},
-    {4819, 6730},
-    {4269, 6760},
-    {4680, 6787},
-    {4276, 6810},
-    {4275, 6827},
-    {4807, 6838},
-    {4167, 6855},
-    {4363, 6871},
-    {4272, 6890},
-    {4129, 6904},
-    {5451, 6924},
-    {4135, 6947},
-    {7372, 6967},
-    {9293, 6981},
-    {4277, 6995},
-    {4278, 7009},
-    {4188, 7023},
-    {4279, 7040},
-    {4280, 7056},
-    {4808, 7070},
-    {4281, 7092},
-    {4161, 7114},
-    {5467, 7140},
-    {4746, 7165},
-    {4637, 7178},
-    {5372, 7198},
-    {4636, 7212},
-    {4716, 7232},
-    {4729, 7260},
-    {4763, 7281},
-    {9403, 7302},
-    {4728, 7314},
-    {5545, 7326},
-    {4620, 7339},
-    {4282, 7355},
-    {4055, 7375},
-    {4615, 7408},
-    {4663, 7427},
-    {4172, 7451},
-    {5340, 7465},
-    {4694, 7484},
-    {4190, 7501},
-    {4365, 7518},
-    {4824, 7538},
-    {4683, 7554},
-    {4248, 7567},
-    {4134, 7581},
-    {5012, 7594},
-    {4139, 7608},
-    {4284, 7627},
-    {4179, 7647},
-    {4178, 7670},
-    {4200, 7693},
-    {4740, 7713},
-    {7678, 7726},
-    {7680, 7742},
-    {4286, 7758},
-    {4285, 7776},
-    {4614, 7794},
-    {4287, 7807},
-    {4194, 7821},
-    {4153, 7840},
-    {4745, 7858},
-    {6705, 7871},
-    {9695, 7886},
-    {4080, 7903},
-    {4189, 7919},
-    {4367, 7933},
-    {4626, 7950},
-    {4657, 7970},
-    {5488, 7992},
-    {7085, 8006},
-    {4369, 8028},
-    {4171, 8044},
-    {7042, 8060},
-    {9776, 8084},
-    {9781, 8100},
-    {9783, 8117},
-    {9778, 8142},
-    {4624, 8166},
-    {4371, 8180},
-    {7040, 8197},
-    {4469, 8219},
-    {7038, 8232},
-    {4645, 8253},
-    {4381, 8270},
-    {4749, 8290},
-    {4687, 8307},
-    {4627, 8319},
-    {4373, 8332},
-    {7036, 8348},
-    {4040, 8369},
-    {4463, 8387},
-    {7034, 8402},
-    {7072, 8425},
-    {7087, 8441},
-    {8899, 8465},
-    {8901, 8479},
-    {4557, 8501},
-    {4383, 8518},
-    {8698, 8538},
-    {4764, 8552},
-    {4308, 8569},
-    {4814, 8581},
-    {4124, 8603},
-    {4618, 8615},
-    {5527, 8628},
-    {4638, 8644},
-    {4125, 8681},
-    {4730, 8696},
-    {4823, 8714},
-    {4292, 8730},
-    {4293, 8754},
-    {9969, 8772},
-    {4195, 8789},
-    {4613, 8814},
-    {4820, 8828},
-    {4294, 8850},
-    {4616, 8864},
-    {4295, 8887},
-    {7885, 8904},
-    {5464, 8920},
-    {4174, 8944},
-    {4175, 8969},
-    {4726, 8994},
-    {4170, 9008},
-    {4674, 9027},
-    {4375, 9046},
-    {9183, 9063},
-    {5359, 9083},
-    {8948, 9108},
-    {9147, 9133},
-    {9152, 9158},
-    {20040, 9183},
-    {8916, 9208},
-    {8918, 9235},
-    {8920, 9262},
-    {8922, 9289},
-    {8924, 9316},
-    {8926, 9343},
-    {8928, 9370},
-    {8930, 9397},
-    {8932, 9424},
-    {8934, 9451},
-    {8936, 9478},
-    {8938, 9505},
-    {8940, 9532},
-    {8942, 9559},
-    {8944, 9586},
-    {8946, 9613},
-    {5392, 9640},
-    {5380, 9663},
-    {4156, 9683},
-    {5228, 9697},
-    {5229, 9714},
-    {4818, 9737},
-    {8351, 9757},
-    {5233, 9778},
-    {4765, 9791},
-    {4718, 9812},
-    {6892, 9832},
-    {4722, 9862},
-    {4164, 9888},
-    {8684, 9907},
-    {4074, 9925},
-    {9469, 9939},
-    {4643, 9955},
-    {4642, 9973},
-    {4750, 9998},
-    {4138, 10016},
-    {7880, 10040},
-    {4605, 10064},
-    {4136, 10085},
-    {4606, 10111},
-    {4137, 10132},
-    {8043, 10154},
-    {4607, 10178},
-    {4296, 10201},
-    {4757, 10214},
-    {4619, 10227},
-    {4377, 10243},
-    {4629, 10262},
-    {4628, 10278},
-    {4690, 10295},
-    {4297, 10312},
-    {4810, 10330},
-    {9248, 10354},
-    {4303, 10371},
-    {4707, 10386},
-    {4127, 10410},
-    {5885, 10422},
-    {4298, 10437},
-    {4299, 10458},
-    {4300, 10470},
-    {4301, 10482},
-    {5132, 10495},
-    {9364, 10513},
-    {4302, 10531},
-    {4734, 10552},
-    {5251, 10572},
-    {3821, 10585},
-    {3823, 10598},
-    {5560, 10611},
-    {4001, 10627},
-    {4002, 10683},
-    {4003, 10748},
-    {4035, 10813},
-    {4041, 10865},
-    {4004, 10943},
-    {4005, 11001},
-    {4006, 11063},
-    {4007, 11124},
-    {4008, 11182},
-    {4009, 11240},
-    {4013, 11307},
-    {4010, 11369},
-    {4034, 11434},
-    {4011, 11492},
-    {4012, 11554},
-    {4014, 11616},
-    {4015, 11683},
-    {4044, 11758},
-    {4016, 11833},
-    {4045, 11908},
-    {4042, 11983},
-    {4018, 12053},
-    {4031, 12121},
-    {4036, 12175},
-    {4019, 12230},
-    {4020, 12285},
-    {4021, 12344},
-    {4022, 12409},
-    {4024, 12474},
-    {4025, 12536},
-    {4032, 12589},
-    {4033, 12642},
-    {4027, 12695},
-    {4028, 12754},
-    {4029, 12812},
-    {4043, 12869},
-    {4030, 12922},
-    {4052, 12975},
-    {4047, 13043},
-    {4054, 13108},
-    {4053, 13170},
-    {4748, 13245},
-    {4676, 13268},
-    {4752, 13290},
-    {4731, 13312},
-    {4756, 13334},
-    {4304, 13349},
-    {4811, 13368},
-    {4671, 13393},
-    {4821, 13412},
-    {4733, 13437},
-    {4326, 13461},
-    {4760, 13477},
-    {4322, 13491},
-    {4324, 13505},
-    {4329, 13521},
-    {7661, 13538},
-    {7663, 13558},
-    {7665, 13578},
-    {9754, 13598},
-    {7657, 13618},
-    {7659, 13637},
-    {4327, 13656},
-    {7816, 13684},
-    {4610, 13706},
-    {4309, 13723},
-    {4163, 13737},
-    {4379, 13756},
-    {4310, 13778},
-    {4311, 13790},
+    {4204, 119},
+    {4191, 137},
+    {4169, 158},
+    {4289, 185},
+    {4196, 203},
+    {4600, 226},
+    {4601, 247},
+    {4208, 267},
+    {4209, 280},
+    {4210, 296},
+    {4712, 312},
+    {4710, 341},
+    {4901, 361},
+    {9309, 378},
+    {9308, 394},
+    {4122, 413},
+    {4202, 429},
+    {4203, 452},
+    {4176, 475},
+    {4931, 503},
+    {4713, 534},
+    {4183, 561},
+    {4665, 588},
+    {4182, 615},
+    {4184, 645},
+    {4664, 673},
+    {4212, 701},
+    {4211, 722},
+    {4813, 737},
+    {4809, 760},
+    {4762, 781},
+    {4887, 796},
+    {4213, 814},
+    {4214, 830},
+    {6882, 850},
+    {4215, 875},
+    {4313, 893},
+    {4714, 911},
+    {4216, 927},
+    {4801, 947},
+    {4306, 969},
+    {7798, 986},
+    {7797, 1001},
+    {6883, 1019},
+    {4165, 1032},
+    {4218, 1046},
+    {4802, 1065},
+    {4219, 1091},
+    {4475, 1111},
+    {4472, 1132},
+    {4220, 1156},
+    {8694, 1177},
+    {4715, 1198},
+    {4221, 1221},
+    {4222, 1244},
+    {4717, 1256},
+    {4223, 1278},
+    {4816, 1294},
+    {6311, 1316},
+    {6310, 1333},
+    {4149, 1353},
+    {4150, 1367},
+    {4672, 1382},
+    {4673, 1410},
+    {4490, 1438},
+    {4480, 1483},
+    {4160, 1531},
+    {4343, 1554},
+    {4151, 1575},
+    {4933, 1593},
+    {4224, 1614},
+    {6135, 1626},
+    {6134, 1643},
+    {4708, 1663},
+    {4632, 1689},
+    {4315, 1709},
+    {5524, 1729},
+    {4225, 1756},
+    {4226, 1786},
+    {5365, 1807},
+    {5364, 1822},
+    {8907, 1840},
+    {8906, 1857},
+    {4623, 1877},
+    {4155, 1893},
+    {4274, 1912},
+    {5681, 1928},
+    {5830, 1942},
+    {4316, 1959},
+    {4317, 1987},
+    {4736, 2015},
+    {4227, 2039},
+    {4314, 2058},
+    {4755, 2093},
+    {4898, 2109},
+    {4724, 2128},
+    {4602, 2153},
+    {4228, 2174},
+    {4192, 2188},
+    {5264, 2207},
+    {5263, 2227},
+    {4719, 2250},
+    {9939, 2276},
+    {9758, 2295},
+    {4229, 2316},
+    {4199, 2334},
+    {4706, 2352},
+    {4159, 2387},
+    {9739, 2403},
+    {4133, 2420},
+    {4180, 2436},
+    {4935, 2452},
+    {4341, 2471},
+    {9059, 2487},
+    {7915, 2504},
+    {9060, 2524},
+    {7917, 2541},
+    {9061, 2561},
+    {7919, 2578},
+    {9062, 2598},
+    {7921, 2615},
+    {9063, 2635},
+    {7923, 2652},
+    {9064, 2672},
+    {7925, 2689},
+    {9065, 2709},
+    {7927, 2726},
+    {9066, 2746},
+    {7929, 2763},
+    {9067, 2783},
+    {7931, 2799},
+    {9702, 2818},
+    {9701, 2837},
+    {9068, 2859},
+    {8399, 2875},
+    {9069, 2894},
+    {8403, 2910},
+    {4258, 2929},
+    {4937, 2946},
+    {4345, 2966},
+    {4230, 2983},
+    {4154, 3004},
+    {4668, 3030},
+    {4231, 3051},
+    {9763, 3072},
+    {4232, 3088},
+    {4688, 3101},
+    {4741, 3120},
+    {4132, 3135},
+    {5593, 3150},
+    {5592, 3165},
+    {4721, 3183},
+    {4720, 3200},
+    {4753, 3217},
+    {9974, 3232},
+    {4621, 3249},
+    {6894, 3269},
+    {4684, 3283},
+    {4685, 3299},
+    {4233, 3316},
+    {4197, 3338},
+    {9453, 3352},
+    {4723, 3369},
+    {4283, 3386},
+    {4939, 3402},
+    {7844, 3421},
+    {7843, 3436},
+    {4347, 3454},
+    {5246, 3470},
+    {5245, 3486},
+    {4742, 3505},
+    {4921, 3520},
+    {4121, 3538},
+    {4747, 3555},
+    {4909, 3570},
+    {4646, 3588},
+    {4120, 3609},
+    {4815, 3622},
+    {4603, 3642},
+    {7683, 3662},
+    {7682, 3678},
+    {4622, 3697},
+    {4675, 3720},
+    {4682, 3737},
+    {8042, 3756},
+    {4235, 3780},
+    {4147, 3804},
+    {4148, 3822},
+    {4941, 3849},
+    {4349, 3879},
+    {3819, 3906},
+    {4660, 3920},
+    {4255, 3938},
+    {4254, 3957},
+    {4658, 3980},
+    {4738, 4000},
+    {4739, 4022},
+    {4611, 4047},
+    {8427, 4069},
+    {8426, 4098},
+    {9299, 4130},
+    {4761, 4145},
+    {4889, 4162},
+    {9964, 4182},
+    {4237, 4202},
+    {4236, 4224},
+    {4238, 4248},
+    {6990, 4263},
+    {6989, 4295},
+    {6983, 4330},
+    {6982, 4359},
+    {9009, 4391},
+    {9008, 4407},
+    {9017, 4426},
+    {9016, 4442},
+    {9380, 4461},
+    {9379, 4477},
+    {4697, 4496},
+    {4701, 4531},
+    {6979, 4548},
+    {7139, 4561},
+    {7138, 4577},
+    {6987, 4596},
+    {6980, 4617},
+    {7136, 4635},
+    {7135, 4651},
+    {4670, 4670},
+    {4983, 4686},
+    {4698, 4705},
+    {4641, 4731},
+    {4633, 4749},
+    {4689, 4768},
+    {4662, 4789},
+    {4634, 4815},
+    {4630, 4840},
+    {4700, 4863},
+    {3889, 4885},
+    {3888, 4897},
+    {9003, 4912},
+    {9002, 4928},
+    {9006, 4947},
+    {9005, 4963},
+    {9012, 4982},
+    {9011, 4998},
+    {9014, 5017},
+    {9013, 5033},
+    {9019, 5052},
+    {9018, 5068},
+    {4667, 5087},
+    {4239, 5102},
+    {4131, 5121},
+    {4240, 5140},
+    {4173, 5159},
+    {4943, 5178},
+    {4351, 5200},
+    {4659, 5219},
+    {4945, 5235},
+    {5324, 5254},
+    {5323, 5269},
+    {8086, 5287},
+    {8085, 5302},
+    {4386, 5320},
+    {4141, 5336},
+    {8988, 5355},
+    {7900, 5372},
+    {8989, 5392},
+    {7901, 5409},
+    {8990, 5429},
+    {7902, 5446},
+    {8991, 5466},
+    {7903, 5483},
+    {8992, 5503},
+    {7904, 5520},
+    {8993, 5540},
+    {7905, 5557},
+    {8994, 5577},
+    {7906, 5594},
+    {8995, 5614},
+    {7907, 5631},
+    {8996, 5651},
+    {7908, 5668},
+    {8997, 5688},
+    {7909, 5704},
+    {8998, 5723},
+    {7910, 5739},
+    {8999, 5758},
+    {7911, 5774},
+    {9000, 5793},
+    {7912, 5809},
+    {9990, 5828},
+    {9989, 5844},
+    {4709, 5863},
+    {4242, 5884},
+    {4758, 5900},
+    {4895, 5915},
+    {4241, 5933},
+    {4612, 5953},
+    {4947, 5968},
+    {6668, 5986},
+    {6667, 6001},
+    {4725, 6019},
+    {4679, 6047},
+    {4631, 6065},
+    {4243, 6080},
+    {4144, 6102},
+    {4145, 6124},
+    {4146, 6146},
+    {4244, 6168},
+    {4743, 6185},
+    {4696, 6205},
+    {4695, 6223},
+    {4245, 6243},
+    {4751, 6262},
+    {4123, 6280},
+    {4246, 6291},
+    {4737, 6302},
+    {4927, 6320},
+    {4162, 6341},
+    {4166, 6360},
+    {9140, 6379},
+    {9139, 6401},
+    {4198, 6426},
+    {9333, 6442},
+    {9332, 6459},
+    {4319, 6479},
+    {4735, 6493},
+    {7686, 6512},
+    {7685, 6527},
+    {4247, 6545},
+    {4249, 6561},
+    {4677, 6573},
+    {4991, 6589},
+    {4678, 6608},
+    {4993, 6624},
+    {4250, 6643},
+    {4699, 6657},
+    {4754, 6678},
+    {4900, 6693},
+    {4251, 6711},
+    {4207, 6731},
+    {4666, 6745},
+    {4904, 6764},
+    {4803, 6790},
+    {4661, 6811},
+    {4949, 6827},
+    {4669, 6846},
+    {4951, 6862},
+    {4388, 6881},
+    {4126, 6897},
+    {4355, 6917},
+    {4142, 6940},
+    {4288, 6960},
+    {4252, 6981},
+    {9547, 6993},
+    {9546, 7010},
+    {4181, 7030},
+    {9893, 7043},
+    {4253, 7059},
+    {8428, 7077},
+    {8431, 7095},
+    {8430, 7113},
+    {5371, 7134},
+    {5370, 7155},
+    {4185, 7179},
+    {4903, 7199},
+    {4128, 7225},
+    {4686, 7242},
+    {4997, 7262},
+    {4256, 7285},
+    {4257, 7302},
+    {4804, 7318},
+    {4259, 7342},
+    {4260, 7362},
+    {4193, 7376},
+    {4711, 7395},
+    {5354, 7421},
+    {5353, 7435},
+    {4732, 7452},
+    {4625, 7481},
+    {4262, 7504},
+    {4692, 7519},
+    {4702, 7537},
+    {4925, 7560},
+    {4261, 7586},
+    {6365, 7602},
+    {6364, 7625},
+    {4483, 7651},
+    {4482, 7672},
+    {4312, 7696},
+    {3906, 7707},
+    {9267, 7723},
+    {4805, 7737},
+    {4264, 7754},
+    {4703, 7767},
+    {4705, 7785},
+    {4704, 7807},
+    {4727, 7828},
+    {4263, 7847},
+    {9372, 7860},
+    {9251, 7877},
+    {9253, 7888},
+    {9871, 7899},
+    {4023, 7919},
+    {4017, 7939},
+    {4265, 7962},
+    {4806, 7981},
+    {4604, 8005},
+    {4691, 8028},
+    {4639, 8045},
+    {4157, 8061},
+    {4130, 8081},
+    {4953, 8095},
+    {4266, 8112},
+    {9866, 8130},
+    {8818, 8147},
+    {8817, 8164},
+    {20033, 8184},
+    {4268, 8201},
+    {4359, 8223},
+    {8237, 8244},
+    {8235, 8265},
+    {8240, 8289},
+    {8239, 8310},
+    {8246, 8334},
+    {8244, 8355},
+    {8249, 8379},
+    {8248, 8400},
+    {8252, 8424},
+    {8251, 8445},
+    {8255, 8469},
+    {8254, 8490},
+    {8449, 8514},
+    {4361, 8531},
+    {4744, 8552},
+    {4270, 8572},
+    {4693, 8592},
+    {4158, 8614},
+    {4271, 8635},
+    {4902, 8656},
+    {4644, 8673},
+    {6207, 8693},
+    {4555, 8711},
+    {4272, 8730},
+    {4318, 8754},
+    {4273, 8765},
+    {4817, 8781},
+    {4307, 8802},
+    {4819, 8826},
+    {4267, 8856},
+    {4608, 8883},
+    {4609, 8913},
+    {4269, 8946},
+    {6318, 8973},
+    {6319, 9005},
+    {6783, 9040},
+    {6782, 9074},
+    {4617, 9111},
+    {4955, 9143},
+    {8232, 9178},
+    {8231, 9212},
+    {4140, 9249},
+    {8860, 9283},
+    {8542, 9314},
+    {4152, 9348},
+    {4957, 9380},
+    {8545, 9415},
+    {8544, 9457},
+    {6325, 9502},
+    {6324, 9534},
+    {9072, 9569},
+    {9071, 9603},
+    {4759, 9640},
+    {4893, 9676},
+    {6322, 9715},
+    {6321, 9747},
+    {9075, 9782},
+    {9074, 9816},
+    {4680, 9853},
+    {4276, 9876},
+    {4275, 9893},
+    {4807, 9904},
+    {4167, 9921},
+    {4959, 9937},
+    {4129, 9956},
+    {5451, 9976},
+    {4135, 9999},
+    {7373, 10019},
+    {7372, 10036},
+    {9294, 10056},
+    {9293, 10073},
+    {4277, 10093},
+    {4278, 10110},
+    {4188, 10127},
+    {4279, 10144},
+    {4280, 10160},
+    {4808, 10174},
+    {4281, 10196},
+    {4161, 10218},
+    {5467, 10244},
+    {4746, 10269},
+    {4637, 10282},
+    {5373, 10302},
+    {5372, 10319},
+    {4636, 10339},
+    {4716, 10359},
+    {4729, 10387},
+    {4763, 10408},
+    {9403, 10429},
+    {4728, 10444},
+    {5546, 10459},
+    {5545, 10475},
+    {4620, 10494},
+    {4282, 10510},
+    {4055, 10530},
+    {4615, 10563},
+    {4663, 10582},
+    {4172, 10606},
+    {4694, 10620},
+    {4929, 10639},
+    {4190, 10661},
+    {4961, 10680},
+    {5340, 10702},
+    {5342, 10721},
+    {4365, 10743},
+    {4824, 10763},
+    {4683, 10779},
+    {4995, 10795},
+    {4248, 10814},
+    {4134, 10831},
+    {5013, 10847},
+    {5012, 10864},
+    {4139, 10884},
+    {4284, 10903},
+    {4179, 10923},
+    {4178, 10946},
+    {4200, 10969},
+    {4740, 10989},
+    {9474, 11002},
+    {7678, 11018},
+    {9475, 11037},
+    {7680, 11053},
+    {4923, 11072},
+    {4286, 11088},
+    {4285, 11106},
+    {4614, 11124},
+    {4287, 11140},
+    {4194, 11154},
+    {4153, 11173},
+    {4745, 11191},
+    {6706, 11204},
+    {6705, 11219},
+    {9696, 11237},
+    {9695, 11254},
+    {4081, 11274},
+    {4080, 11293},
+    {4189, 11315},
+    {4963, 11329},
+    {4626, 11346},
+    {4657, 11366},
+    {7086, 11388},
+    {7085, 11410},
+    {5489, 11435},
+    {5488, 11452},
+    {4369, 11472},
+    {4171, 11491},
+    {4965, 11507},
+    {7084, 11526},
+    {7042, 11550},
+    {9777, 11577},
+    {9776, 11593},
+    {9782, 11612},
+    {9781, 11629},
+    {9784, 11649},
+    {9783, 11674},
+    {9779, 11702},
+    {9778, 11726},
+    {4624, 11753},
+    {4967, 11770},
+    {4371, 11790},
+    {7041, 11807},
+    {7040, 11829},
+    {7039, 11854},
+    {7038, 11875},
+    {4470, 11899},
+    {4469, 11915},
+    {4645, 11934},
+    {4381, 11951},
+    {4749, 11971},
+    {4907, 11988},
+    {4687, 12008},
+    {4999, 12020},
+    {4627, 12035},
+    {4971, 12051},
+    {4373, 12070},
+    {7037, 12086},
+    {7036, 12107},
+    {4046, 12131},
+    {4040, 12149},
+    {7035, 12170},
+    {7034, 12193},
+    {4463, 12219},
+    {4466, 12237},
+    {7133, 12258},
+    {7087, 12282},
+    {7073, 12309},
+    {7072, 12328},
+    {8900, 12350},
+    {8899, 12367},
+    {8902, 12387},
+    {8901, 12409},
+    {4558, 12434},
+    {4557, 12451},
+    {4973, 12471},
+    {8699, 12493},
+    {8698, 12510},
+    {4764, 12530},
+    {4885, 12547},
+    {4308, 12567},
+    {4124, 12582},
+    {4814, 12597},
+    {4291, 12619},
+    {4638, 12632},
+    {4125, 12669},
+    {4730, 12684},
+    {4823, 12702},
+    {4292, 12718},
+    {4293, 12742},
+    {9969, 12760},
+    {4195, 12777},
+    {4613, 12802},
+    {4820, 12816},
+    {4294, 12838},
+    {4616, 12852},
+    {4295, 12875},
+    {7886, 12892},
+    {7885, 12908},
+    {5464, 12927},
+    {4174, 12951},
+    {4175, 12976},
+    {4726, 13001},
+    {4170, 13018},
+    {4975, 13037},
+    {4674, 13059},
+    {4989, 13078},
+    {4375, 13100},
+    {9184, 13117},
+    {5360, 13137},
+    {5359, 13162},
+    {8949, 13190},
+    {8948, 13215},
+    {9148, 13243},
+    {9147, 13268},
+    {9153, 13296},
+    {9152, 13321},
+    {20041, 13349},
+    {20040, 13374},
+    {9183, 13402},
+    {8972, 13425},
+    {8916, 13452},
+    {8973, 13482},
+    {8918, 13509},
+    {8974, 13539},
+    {8920, 13566},
+    {8975, 13596},
+    {8922, 13623},
+    {8976, 13653},
+    {8924, 13680},
+    {8977, 13710},
+    {8926, 13737},
+    {8978, 13767},
+    {8928, 13794},
+    {8979, 13824},
+    {8930, 13851},
+    {8980, 13881},
+    {8932, 13908},
+    {8981, 13938},
+    {8934, 13965},
+    {8982, 13995},
+    {8936, 14022},
+    {8983, 14052},
+    {8938, 14079},
+    {8984, 14109},
+    {8940, 14136},
+    {8985, 14166},
+    {8942, 14193},
+    {8986, 14223},
+    {8944, 14250},
+    {8987, 14280},
+    {8946, 14307},
+    {5393, 14337},
+    {5392, 14360},
+    {5381, 14386},
+    {5380, 14406},
+    {4156, 14429},
+    {5228, 14443},
+    {5229, 14460},
+    {4818, 14483},
+    {8351, 14503},
+    {5233, 14524},
+    {4765, 14540},
+    {4883, 14561},
+    {4718, 14585},
+    {4618, 14605},
+    {5527, 14632},
+    {6892, 14662},
+    {4722, 14692},
+    {4164, 14718},
+    {8685, 14737},
+    {8684, 14755},
+    {4075, 14776},
+    {4074, 14793},
+    {9470, 14813},
+    {9469, 14829},
+    {4643, 14848},
+    {4642, 14866},
+    {4750, 14891},
+    {4138, 14909},
+    {7881, 14933},
+    {7880, 14957},
+    {4605, 14984},
+    {4136, 15005},
+    {4606, 15031},
+    {4137, 15052},
+    {8043, 15074},
+    {4607, 15098},
+    {4296, 15121},
+    {4757, 15134},
+    {4619, 15150},
+    {4977, 15169},
+    {4377, 15191},
+    {4629, 15210},
+    {4628, 15226},
+    {4690, 15243},
+    {4297, 15260},
+    {4810, 15278},
+    {9248, 15302},
+    {4303, 15319},
+    {4707, 15334},
+    {4127, 15358},
+    {5886, 15370},
+    {5885, 15385},
+    {4298, 15403},
+    {4299, 15424},
+    {4300, 15436},
+    {4301, 15448},
+    {5132, 15461},
+    {9364, 15479},
+    {4302, 15497},
+    {4734, 15518},
+    {5252, 15538},
+    {5251, 15551},
+    {3821, 15567},
+    {3824, 15583},
+    {3823, 15599},
+    {5561, 15618},
+    {5560, 15634},
+    {4001, 15653},
+    {4002, 15709},
+    {4003, 15774},
+    {4035, 15839},
+    {4041, 15891},
+    {4004, 15969},
+    {4005, 16027},
+    {4006, 16089},
+    {4007, 16150},
+    {4008, 16208},
+    {4009, 16266},
+    {4013, 16333},
+    {4010, 16395},
+    {4034, 16460},
+    {4011, 16518},
+    {4012, 16580},
+    {4014, 16642},
+    {4015, 16709},
+    {4044, 16784},
+    {4016, 16859},
+    {4045, 16934},
+    {4042, 17009},
+    {4018, 17079},
+    {4031, 17147},
+    {4036, 17201},
+    {4019, 17256},
+    {4020, 17311},
+    {4021, 17370},
+    {4022, 17435},
+    {4024, 17500},
+    {4025, 17562},
+    {4032, 17615},
+    {4033, 17668},
+    {4027, 17721},
+    {4028, 17780},
+    {4029, 17838},
+    {4043, 17895},
+    {4030, 17948},
+    {4052, 18001},
+    {4047, 18069},
+    {4054, 18134},
+    {4053, 18196},
+    {4748, 18271},
+    {4676, 18294},
+    {4752, 18316},
+    {4731, 18338},
+    {4756, 18360},
+    {4304, 18375},
+    {4811, 18394},
+    {4671, 18419},
+    {4821, 18438},
+    {4733, 18463},
+    {4760, 18487},
+    {4891, 18503},
+    {4322, 18522},
+    {4985, 18538},
+    {4326, 18557},
+    {4979, 18573},
+    {4324, 18592},
+    {4987, 18608},
+    {4329, 18627},
+    {9055, 18644},
+    {7661, 18664},
+    {9056, 18687},
+    {7663, 18707},
+    {9057, 18730},
+    {7665, 18750},
+    {9755, 18773},
+    {9754, 18793},
+    {9053, 18816},
+    {7657, 18835},
+    {9054, 18857},
+    {7659, 18876},
+    {4327, 18898},
+    {8888, 18926},
+    {7816, 18948},
+    {4610, 18973},
+    {4309, 18990},
+    {4163, 19004},
+    {4981, 19023},
+    {4310, 19045},
+    {4311, 19057},
 };
-const qo_db_builtin_tbl qo_obj_geogcs_defstring_tbl = {qo_obj_geogcs_defstring_tbl_list, 640, sizeof(qo_db_builtin_text), nullptr, 0, qo_obj_geogcs_defstring_tbl_strings};
+const qo_db_builtin_tbl qo_obj_geogcs_defstring_tbl = {qo_obj_geogcs_defstring_tbl_list, 845, sizeof(qo_db_builtin_text), nullptr, 0, qo_obj_geogcs_defstring_tbl_strings};
 
 static const qo_db_builtin_name qo_obj_geogcs_name_tbl_list[] = {
-    {9650101u, 4156},
-    {17761469u, 4215},
-    {17892669u, 4313},
-    {18227719u, 4326},
-    {18227719u, 4979},
-    {27714576u, 7038},
-    {27714576u, 7039},
-    {34274682u, 8351},
-    {34997686u, 4267},
-    {39552138u, 4802},
-    {44055975u, 4264},
-    {51228616u, 9332},
-    {51228616u, 9333},
-    {54992165u, 4031},
-    {61312813u, 4042},
-    {79412332u, 4637},
-    {82963154u, 4631},
-    {98423191u, 8942},
-    {98423191u, 8985},
-    {99912386u, 4211},
-    {112203159u, 4235},
-    {116910322u, 5263},
-    {116910322u, 5264},
-    {117165025u, 8899},
-    {117165025u, 8900},
+    {18543100u, 4009},
+    {22176798u, 4280},
+    {27693947u, 4188},
+    {34285631u, 7085},
+    {47352371u, 4692},
+    {59609534u, 4684},
+    {68664182u, 4179},
+    {68860974u, 4178},
+    {69095162u, 5364},
+    {70107117u, 9299},
+    {71337763u, 9781},
+    {91255232u, 4985},
+    {95351452u, 4707},
+    {96394452u, 4808},
+    {100750366u, 4169},
+    {101710147u, 9059},
+    {101775737u, 9060},
+    {101775738u, 9061},
+    {101775739u, 9062},
+    {101775740u, 9063},
+    {101775741u, 9064},
+    {101775743u, 9065},
+    {101775744u, 9066},
+    {102305336u, 4755},
+    {103436338u, 4676},
+    {104821053u, 7041},
+    {106550592u, 4804},
+    {109963384u, 4805},
+    {115760391u, 4216},
     {117350288u, 4347},
-    {123525443u, 5488},
-    {123525443u, 5489},
-    {124233180u, 4644},
-    {125102515u, 9384},
-    {136409507u, 4032},
-    {143240235u, 4703},
-    {151004124u, 4749},
-    {151004124u, 4907},
-    {152178348u, 8930},
-    {152178348u, 8979},
-    {153080002u, 4277},
-    {153185543u, 4248},
-    {153342392u, 4278},
-    {157611519u, 4693},
-    {162605572u, 4801},
-    {176069280u, 4122},
-    {177076498u, 4810},
-    {192722780u, 4806},
-    {193743926u, 6782},
-    {193743926u, 6783},
-    {198106045u, 7909},
-    {198106045u, 8997},
-    {198106050u, 7910},
-    {198106050u, 8998},
-    {198106053u, 7911},
-    {198106053u, 8999},
-    {198171648u, 7912},
-    {198171648u, 9000},
-    {198237243u, 9989},
-    {198237243u, 9990},
-    {219227848u, 4719},
-    {226163703u, 4024},
+    {134200390u, 4011},
+    {136595494u, 4935},
+    {147239061u, 9053},
+    {149154485u, 4758},
+    {155102822u, 5545},
+    {155762965u, 9054},
+    {158676963u, 9989},
+    {158949466u, 4208},
+    {162688725u, 4239},
+    {162754320u, 4131},
+    {162819924u, 4240},
+    {165025199u, 4192},
+    {165683538u, 8940},
+    {176096483u, 7073},
+    {179166613u, 4482},
+    {181456410u, 5353},
+    {186518635u, 4022},
+    {225906538u, 4226},
+    {235907956u, 7373},
+    {235907959u, 9294},
     {237197506u, 4345},
-    {238398727u, 4706},
-    {240752518u, 4259},
-    {242011082u, 5451},
-    {259530917u, 4214},
-    {261337048u, 4196},
-    {266575090u, 4147},
-    {270099706u, 4903},
-    {275665225u, 4194},
-    {287941494u, 5527},
-    {320358496u, 9969},
-    {323430888u, 5392},
-    {323430888u, 5393},
-    {340105949u, 6321},
-    {340105949u, 6322},
-    {341608904u, 8544},
-    {341608904u, 8545},
-    {342850619u, 4818},
-    {351708289u, 4324},
-    {351708289u, 4987},
-    {370199909u, 4707},
+    {244102483u, 4955},
+    {244209967u, 4171},
+    {244209968u, 9777},
+    {244496031u, 8232},
+    {244496033u, 4140},
+    {254310092u, 4195},
+    {255538585u, 7039},
+    {262098691u, 8351},
+    {288968831u, 4053},
+    {297569810u, 4381},
+    {307236341u, 4637},
+    {313346534u, 4249},
+    {314658485u, 4184},
+    {314986485u, 4664},
+    {342902145u, 4253},
+    {344310360u, 5467},
+    {352057189u, 4644},
+    {354280941u, 9939},
+    {355440878u, 4933},
+    {372658318u, 6881},
+    {381178480u, 9018},
+    {381370348u, 4020},
+    {386620336u, 4236},
+    {389921992u, 4663},
     {392694670u, 4351},
-    {406448567u, 4237},
-    {412731711u, 4040},
-    {412731711u, 4046},
-    {412856946u, 5353},
-    {412856946u, 5354},
-    {435484221u, 4723},
-    {438157558u, 5229},
-    {448751631u, 4712},
-    {450738674u, 9695},
-    {450738674u, 9696},
-    {456480869u, 4705},
+    {394237023u, 4736},
+    {395025452u, 8403},
+    {398764010u, 4256},
+    {406946076u, 4173},
+    {410401600u, 6319},
+    {412374032u, 6990},
+    {412889583u, 5593},
+    {414305620u, 4607},
+    {417965618u, 4201},
+    {422118339u, 4629},
+    {429138802u, 4252},
+    {436625529u, 5264},
+    {444238967u, 4155},
+    {444809068u, 9695},
+    {450137270u, 4247},
+    {456600305u, 7685},
     {456640238u, 4359},
-    {457033786u, 8231},
-    {457033786u, 8232},
-    {457033788u, 4140},
-    {461035321u, 8235},
-    {461035321u, 8237},
-    {461035322u, 8239},
-    {461035322u, 8240},
-    {461035323u, 8244},
-    {461035323u, 8246},
-    {461035324u, 8248},
-    {461035324u, 8249},
-    {461035325u, 8251},
-    {461035325u, 8252},
-    {461035326u, 8254},
-    {461035326u, 8255},
-    {493807413u, 4020},
-    {512010563u, 4293},
-    {519928323u, 4161},
-    {523078998u, 4803},
+    {456916176u, 4001},
+    {462235391u, 9403},
+    {462366585u, 4728},
+    {463915711u, 4153},
+    {467566327u, 9783},
+    {468576527u, 4259},
+    {473011006u, 4679},
+    {474862435u, 8983},
+    {487354926u, 4214},
+    {490966171u, 4672},
+    {490966179u, 4673},
+    {491807172u, 7036},
+    {500436093u, 8430},
+    {503396930u, 5464},
+    {505135196u, 9453},
+    {507013016u, 4712},
+    {507995918u, 4018},
+    {508571725u, 4682},
+    {515961748u, 4696},
+    {518369656u, 5489},
+    {520237406u, 4265},
+    {521844288u, 8427},
     {526218604u, 6986},
-    {526218604u, 6987},
-    {526218604u, 7138},
-    {526218604u, 7139},
-    {544209649u, 8922},
-    {544209649u, 8975},
-    {544280787u, 4634},
-    {550931835u, 4674},
-    {550931835u, 4989},
-    {563894808u, 9364},
+    {527639327u, 9248},
+    {528617592u, 8976},
+    {537690769u, 8942},
+    {553163167u, 4163},
+    {561461088u, 5592},
     {565294681u, 4379},
-    {594403796u, 4816},
-    {601717866u, 4181},
-    {601717866u, 9893},
-    {613281208u, 4080},
-    {613281208u, 4081},
-    {618507622u, 4028},
-    {620365806u, 4185},
-    {623700726u, 4053},
-    {639566659u, 5560},
-    {639566659u, 5561},
-    {643125102u, 4375},
-    {654997301u, 8901},
-    {654997301u, 8902},
-    {658086005u, 4608},
-    {664770449u, 4663},
-    {667902471u, 4811},
-    {677766914u, 4730},
-    {683223142u, 4301},
-    {697265034u, 4014},
-    {716881443u, 4614},
-    {723408336u, 4603},
-    {725880358u, 5323},
-    {725880358u, 5324},
-    {725945959u, 8085},
-    {725945959u, 8086},
-    {728496119u, 4716},
-    {733403260u, 4287},
-    {735667565u, 6882},
-    {737862476u, 8906},
-    {737862476u, 8907},
-    {738418696u, 6982},
-    {738418696u, 6983},
-    {746657007u, 4261},
-    {761065788u, 4469},
-    {761065788u, 4470},
-    {772187232u, 9871},
-    {775424476u, 8042},
-    {777434547u, 4222},
-    {778245387u, 5464},
-    {785116476u, 4605},
-    {792700944u, 4149},
-    {792700944u, 4150},
-    {797215634u, 4055},
-    {801988731u, 9866},
-    {802963702u, 4627},
-    {802963702u, 4971},
-    {812711114u, 7036},
-    {812711114u, 7037},
-    {817407989u, 4472},
-    {817407989u, 4475},
-    {819418048u, 4121},
-    {819443166u, 9071},
-    {819443166u, 9072},
-    {820502530u, 4824},
-    {823252631u, 4262},
-    {823805429u, 4757},
-    {826499616u, 4628},
-    {826630821u, 4690},
-    {831247248u, 4139},
-    {835593073u, 4224},
-    {837567233u, 4012},
-    {839055879u, 4704},
-    {848306362u, 5380},
-    {848306362u, 5381},
-    {849065998u, 4289},
-    {867681952u, 5359},
-    {867681952u, 5360},
-    {867747549u, 8948},
-    {867747549u, 8949},
-    {867747552u, 9147},
-    {867747552u, 9148},
-    {867747555u, 9152},
-    {867747555u, 9153},
-    {867813149u, 20040},
-    {867813149u, 20041},
+    {565395841u, 9139},
+    {586899243u, 7797},
+    {586991009u, 8860},
+    {590860372u, 7072},
+    {592040587u, 7661},
+    {600981024u, 4235},
+    {602080652u, 8431},
+    {602926719u, 4218},
+    {606905411u, 9072},
+    {609178483u, 3821},
+    {609375280u, 3824},
+    {611443902u, 4075},
+    {613016228u, 4483},
+    {613030517u, 4633},
+    {613880380u, 9384},
+    {613959144u, 4700},
+    {634065974u, 4991},
+    {665854363u, 4810},
+    {666962859u, 4266},
+    {667111994u, 4993},
+    {676018007u, 4887},
+    {678438418u, 4609},
+    {682536444u, 4558},
+    {683008834u, 4643},
+    {687203837u, 5246},
+    {688859330u, 8237},
+    {688859331u, 8240},
+    {688859332u, 8246},
+    {688859333u, 8249},
+    {688859334u, 8252},
+    {688859335u, 8255},
+    {709151720u, 4213},
+    {723341348u, 4745},
+    {733786030u, 4883},
+    {741841399u, 4742},
+    {743869524u, 4255},
+    {747390812u, 5370},
+    {751030188u, 4729},
+    {751765535u, 4947},
+    {751799458u, 4687},
+    {784981690u, 4725},
+    {787313948u, 4688},
+    {790699619u, 4027},
+    {795526772u, 8906},
+    {796246511u, 4931},
+    {796680081u, 6983},
+    {803898795u, 9009},
+    {803898803u, 9017},
+    {803964398u, 9380},
+    {807419000u, 9067},
+    {807419005u, 9068},
+    {807484603u, 9069},
+    {812547618u, 4311},
+    {812761903u, 5830},
+    {819558918u, 4248},
+    {845065154u, 6322},
+    {848189815u, 4185},
+    {849742404u, 4615},
+    {852931824u, 4297},
+    {863418333u, 8987},
+    {867184953u, 4141},
+    {868895214u, 4193},
+    {870347490u, 4927},
+    {871213909u, 4733},
+    {878707682u, 4807},
     {878796742u, 8449},
-    {878796742u, 8542},
-    {878796742u, 8860},
-    {879010390u, 8944},
-    {879010390u, 8986},
-    {885488822u, 4310},
-    {891000234u, 4123},
-    {891262623u, 4246},
-    {893253172u, 7816},
-    {893253172u, 8888},
-    {901462942u, 4751},
-    {903136684u, 4027},
-    {907260847u, 4312},
-    {907260847u, 9267},
-    {907654446u, 9251},
-    {907654451u, 9253},
-    {913681748u, 5364},
-    {913681748u, 5365},
-    {915522357u, 4318},
-    {916375136u, 4275},
-    {923596967u, 4045},
-    {927290714u, 4902},
-    {931714725u, 4263},
-    {932765547u, 8932},
-    {932765547u, 8980},
-    {940441933u, 4695},
-    {941826447u, 4295},
-    {948117308u, 4677},
-    {948117308u, 4991},
-    {948117312u, 4678},
-    {948117312u, 4993},
-    {964880093u, 4600},
-    {987814161u, 8698},
-    {987814161u, 8699},
-    {993015305u, 9139},
-    {993015305u, 9140},
-    {1004655992u, 4901},
-    {1029657847u, 4279},
-    {1033882491u, 9781},
-    {1033882491u, 9782},
-    {1044669856u, 4120},
-    {1061346788u, 4219},
-    {1083234308u, 4172},
-    {1090353950u, 4137},
-    {1118453460u, 4244},
-    {1124091525u, 4174},
-    {1124353925u, 4175},
-    {1128297586u, 5251},
-    {1128297586u, 5252},
-    {1138729196u, 4764},
-    {1138729196u, 4885},
-    {1139415043u, 4212},
+    {880663169u, 4010},
+    {880805051u, 4714},
+    {886879983u, 4028},
+    {888067062u, 6324},
+    {888365441u, 4979},
+    {889289825u, 4343},
+    {890238601u, 5365},
+    {907656495u, 4047},
+    {909698000u, 8944},
+    {930800348u, 7885},
+    {942973114u, 4739},
+    {946594540u, 5251},
+    {951232345u, 4603},
+    {959838106u, 5359},
+    {960453740u, 9739},
+    {963526153u, 4631},
+    {963960387u, 4302},
+    {967079905u, 4939},
+    {972329857u, 3906},
+    {976292230u, 4973},
+    {977538870u, 4754},
+    {979676664u, 6135},
+    {981659375u, 4685},
+    {985967800u, 4660},
+    {986991724u, 4138},
+    {991855915u, 4237},
+    {995035027u, 4229},
+    {995231817u, 4199},
+    {1000011241u, 9871},
+    {1009390651u, 4019},
+    {1012940485u, 4605},
+    {1014122537u, 9267},
+    {1017671997u, 4765},
+    {1027457736u, 4463},
+    {1033058652u, 4634},
+    {1040535123u, 7037},
+    {1040560124u, 6705},
+    {1043993454u, 6987},
+    {1055104020u, 4760},
+    {1055169615u, 4322},
+    {1055235216u, 4326},
+    {1057244591u, 4659},
+    {1058784366u, 5245},
+    {1059546301u, 5560},
+    {1076130371u, 5381},
+    {1087812610u, 6982},
+    {1097631213u, 4726},
+    {1108532333u, 8916},
+    {1126656443u, 4304},
+    {1126656447u, 4671},
+    {1136061231u, 9546},
+    {1136919883u, 4211},
+    {1144532551u, 4281},
     {1145735344u, 4329},
-    {1146062366u, 4733},
-    {1161973519u, 4011},
-    {1171036883u, 4129},
-    {1177862458u, 5228},
-    {1178997809u, 4355},
-    {1187035768u, 4238},
+    {1156680336u, 4811},
+    {1167424656u, 9140},
+    {1168116698u, 4608},
+    {1168265942u, 4695},
+    {1184892792u, 9470},
     {1193069868u, 4635},
-    {1193069868u, 4750},
-    {1194448645u, 4130},
-    {1194448645u, 4953},
-    {1195823458u, 4127},
-    {1203063892u, 4904},
-    {1211114468u, 4657},
-    {1212008228u, 4016},
-    {1215690687u, 3888},
-    {1215690687u, 3889},
-    {1217821571u, 4739},
-    {1245104841u, 7685},
-    {1245104841u, 7686},
-    {1257848312u, 4299},
-    {1257913911u, 4300},
-    {1258726532u, 4019},
-    {1261840181u, 4138},
-    {1271041691u, 8936},
-    {1271041691u, 8982},
-    {1287658638u, 9964},
-    {1289474156u, 6883},
-    {1307365099u, 4207},
-    {1313388131u, 7661},
-    {1313388131u, 9055},
-    {1317330901u, 4209},
-    {1317396500u, 4210},
-    {1333185647u, 4639},
-    {1344190373u, 4612},
-    {1344190373u, 4947},
-    {1344255973u, 6667},
-    {1344255973u, 6668},
-    {1345461931u, 4274},
-    {1350539996u, 4646},
-    {1354826858u, 7663},
-    {1354826858u, 9056},
-    {1359899588u, 4188},
-    {1363022762u, 7665},
-    {1363022762u, 9057},
-    {1391155565u, 4661},
-    {1391155565u, 4949},
-    {1391155567u, 4669},
-    {1391155567u, 4951},
-    {1405910727u, 4001},
-    {1406433794u, 4143},
-    {1406838800u, 4343},
-    {1419264827u, 4303},
-    {1425320200u, 4269},
-    {1434835627u, 5233},
-    {1436766922u, 4658},
+    {1199849146u, 4710},
+    {1213712626u, 4036},
+    {1214357726u, 4045},
+    {1219349104u, 8818},
+    {1224445430u, 6882},
+    {1230127521u, 4645},
+    {1234619237u, 4232},
+    {1235030773u, 4243},
+    {1242964290u, 4144},
+    {1243161082u, 4145},
+    {1243226684u, 4146},
+    {1255451882u, 4286},
+    {1255648675u, 4285},
+    {1261844465u, 4925},
+    {1262336544u, 4752},
+    {1262336548u, 4731},
+    {1264202341u, 8042},
+    {1267220929u, 4014},
+    {1273968947u, 4123},
+    {1274231336u, 4246},
+    {1285028442u, 8981},
+    {1285098640u, 4191},
+    {1289170797u, 4219},
+    {1290229560u, 4312},
+    {1290623159u, 9251},
+    {1290623164u, 9253},
+    {1293419945u, 5354},
+    {1298491070u, 4318},
+    {1299343849u, 4275},
+    {1301066976u, 4820},
+    {1301375776u, 4945},
+    {1306993216u, 9074},
+    {1309204791u, 8977},
+    {1321525067u, 4268},
+    {1323767024u, 9332},
+    {1326946484u, 4469},
+    {1351435161u, 4168},
+    {1353762739u, 4717},
+    {1356459817u, 5360},
+    {1356525414u, 8949},
+    {1356525417u, 9148},
+    {1356525420u, 9153},
+    {1356591014u, 20041},
+    {1358420269u, 4953},
+    {1359929889u, 4727},
+    {1372527464u, 4921},
+    {1378915120u, 9308},
+    {1381164753u, 8899},
+    {1388018871u, 4625},
+    {1388334206u, 6311},
+    {1388715786u, 4324},
+    {1406335010u, 4967},
+    {1415810894u, 4160},
+    {1429308573u, 4997},
+    {1430877470u, 7035},
+    {1435809127u, 4227},
+    {1437193247u, 4029},
     {1438114233u, 4291},
-    {1438114233u, 4618},
-    {1442169025u, 4805},
-    {1459870357u, 4641},
-    {1463048507u, 4036},
-    {1464785227u, 9763},
-    {1473651775u, 4694},
-    {1473651775u, 4929},
-    {1473651779u, 4190},
-    {1473651779u, 4961},
-    {1489611331u, 6134},
-    {1489611331u, 6135},
-    {1501730398u, 4555},
-    {1512414829u, 4179},
-    {1512611621u, 4178},
-    {1531968018u, 4619},
-    {1531968018u, 4977},
-    {1539545332u, 4823},
-    {1540145099u, 4808},
-    {1547186985u, 4676},
-    {1554250435u, 8428},
-    {1563844742u, 7040},
-    {1563844742u, 7041},
-    {1575407000u, 4623},
-    {1578789936u, 4662},
-    {1586630025u, 5340},
-    {1586630025u, 5342},
-    {1589048393u, 4162},
-    {1589113992u, 4166},
-    {1593834689u, 4463},
-    {1593834689u, 4466},
-    {1615065102u, 4314},
-    {1620579229u, 4225},
-    {1651436275u, 4260},
-    {1652717819u, 5012},
-    {1652717819u, 5013},
-    {1658439792u, 4251},
-    {1662867328u, 4625},
-    {1664827379u, 4620},
-    {1676867717u, 4697},
-    {1677516821u, 4169},
-    {1699905198u, 7072},
-    {1699905198u, 7073},
-    {1704863959u, 6881},
-    {1705624618u, 4692},
-    {1707332027u, 4722},
-    {1709354073u, 4309},
-    {1714208258u, 6705},
-    {1714208258u, 6706},
-    {1727690937u, 4017},
-    {1727690937u, 4023},
-    {1730969651u, 4256},
+    {1440379964u, 4701},
+    {1447853633u, 4802},
+    {1456870247u, 4763},
+    {1470252283u, 4683},
+    {1480539564u, 8918},
+    {1488801069u, 8920},
+    {1496050617u, 4466},
+    {1501585998u, 7086},
+    {1502768987u, 4016},
+    {1514092540u, 5233},
+    {1515482647u, 9964},
+    {1524677025u, 5012},
+    {1524821286u, 4895},
+    {1535207467u, 4033},
+    {1540614239u, 6667},
+    {1545628058u, 4715},
+    {1546360739u, 7135},
+    {1552168873u, 4975},
+    {1557319268u, 4042},
+    {1557778031u, 4735},
+    {1561569912u, 4296},
+    {1563226101u, 7139},
+    {1575873602u, 4642},
+    {1576962234u, 4035},
+    {1580150304u, 5323},
+    {1584561389u, 4557},
+    {1586042089u, 4623},
+    {1609448141u, 4202},
+    {1609579337u, 4203},
+    {1612869390u, 4174},
+    {1613131790u, 4175},
+    {1613966259u, 4287},
+    {1617396329u, 5488},
+    {1627529343u, 4719},
+    {1634257803u, 4143},
+    {1636025444u, 4030},
+    {1648812489u, 4761},
+    {1653049559u, 7682},
+    {1653712462u, 8946},
+    {1664590931u, 4658},
+    {1665719259u, 4638},
+    {1666011181u, 4369},
+    {1667957239u, 4691},
+    {1672624263u, 4747},
+    {1673263943u, 4149},
+    {1673519678u, 4661},
+    {1673519680u, 4669},
+    {1676574156u, 5561},
+    {1678401201u, 4903},
+    {1678840614u, 4225},
+    {1681669733u, 7372},
+    {1686350314u, 4680},
+    {1686424910u, 4158},
+    {1686556105u, 4271},
+    {1698410174u, 4156},
+    {1701236092u, 8972},
+    {1706454248u, 9293},
+    {1712565938u, 4257},
+    {1723902295u, 8948},
+    {1732816048u, 4264},
+    {1733287040u, 4024},
+    {1738233199u, 4959},
+    {1748686810u, 9147},
+    {1749030220u, 4307},
+    {1761190436u, 4013},
+    {1762887855u, 5324},
+    {1762953456u, 8086},
     {1765855907u, 4371},
-    {1776173698u, 4273},
-    {1805511308u, 7657},
-    {1805511308u, 9053},
-    {1814035212u, 7659},
-    {1814035212u, 9054},
-    {1830370983u, 4236},
-    {1837340837u, 9453},
-    {1842296990u, 4632},
-    {1850722059u, 4642},
-    {1858056267u, 4607},
-    {1859236009u, 9758},
-    {1859844968u, 9248},
-    {1862761112u, 4480},
-    {1862761112u, 4490},
-    {1869445366u, 4250},
-    {1884296598u, 4202},
-    {1897437892u, 7915},
-    {1897437892u, 9059},
-    {1897503482u, 7917},
-    {1897503482u, 9060},
-    {1897503483u, 7919},
-    {1897503483u, 9061},
-    {1897503484u, 7921},
-    {1897503484u, 9062},
-    {1897503485u, 7923},
-    {1897503485u, 9063},
-    {1897503486u, 7925},
-    {1897503486u, 9064},
-    {1897503488u, 7927},
-    {1897503488u, 9065},
-    {1897503489u, 7929},
-    {1897503489u, 9066},
-    {1904943157u, 5372},
-    {1904943157u, 5373},
+    {1773471325u, 9152},
+    {1775830712u, 4170},
+    {1781374371u, 4989},
+    {1789364160u, 4298},
+    {1825730232u, 4971},
+    {1837894698u, 7087},
+    {1838958286u, 6207},
+    {1849972576u, 4183},
+    {1850130862u, 5885},
+    {1850300568u, 4665},
+    {1852546795u, 8922},
+    {1856015701u, 4025},
+    {1860260128u, 4262},
+    {1870802799u, 5132},
+    {1878324330u, 4222},
+    {1882791428u, 9779},
+    {1886263801u, 4251},
+    {1903791869u, 4254},
+    {1907461679u, 7900},
+    {1908580193u, 8817},
+    {1910220846u, 4279},
+    {1913536005u, 4753},
+    {1915723184u, 7901},
     {1920004815u, 4386},
-    {1924098845u, 4164},
-    {1945397993u, 4666},
-    {1949818941u, 9701},
-    {1949818941u, 9702},
-    {1961198771u, 4680},
-    {1969510570u, 4708},
-    {1976757635u, 4035},
-    {1995886823u, 4755},
-    {1995886823u, 4898},
-    {2001174392u, 4253},
-    {2004837457u, 4258},
-    {2004837457u, 4937},
-    {2014742085u, 4557},
-    {2014742085u, 4558},
+    {1920638270u, 9547},
+    {1928229818u, 4161},
+    {1928664364u, 4134},
+    {1936482856u, 4224},
+    {1941854465u, 6989},
+    {1943010274u, 4198},
+    {1962944382u, 4167},
+    {1963797307u, 4172},
+    {1969458721u, 4618},
+    {1982411828u, 5373},
+    {1984012653u, 4204},
+    {1985105361u, 4128},
+    {1985124805u, 4677},
+    {1985124809u, 4678},
+    {1986378605u, 4310},
+    {2004088755u, 6321},
+    {2004096175u, 4929},
     {2014742085u, 4640},
-    {2014742085u, 4973},
-    {2019409478u, 5245},
-    {2019409478u, 5246},
-    {2019522737u, 4136},
-    {2021787291u, 4165},
-    {2023878677u, 4307},
-    {2035820845u, 4030},
-    {2041357361u, 4213},
-    {2051628890u, 8938},
-    {2051628890u, 8983},
-    {2072039917u, 4482},
-    {2072039917u, 4483},
-    {2072982833u, 4700},
-    {2083817735u, 6989},
-    {2083817735u, 6990},
-    {2093844141u, 9754},
-    {2093844141u, 9755},
-    {2096111767u, 4135},
-    {2098372093u, 4667},
-    {2099342727u, 4034},
-    {2105384047u, 8924},
-    {2105384047u, 8976},
-    {2131283253u, 4679},
-    {2139624641u, 7931},
-    {2139624641u, 9067},
-    {2139624646u, 8399},
-    {2139624646u, 9068},
-    {2139690244u, 8403},
-    {2139690244u, 9069},
-    {2144753259u, 4311},
-    {2147620299u, 4054},
-    {2155931395u, 4821},
-    {2156793276u, 4636},
-    {2174233995u, 4696},
-    {2205329216u, 4126},
-    {2210053877u, 4729},
-    {2210186561u, 4241},
-    {2210913323u, 4807},
-    {2213010692u, 4714},
-    {2213882563u, 4760},
-    {2213882563u, 4891},
-    {2213948158u, 4322},
-    {2213948158u, 4985},
-    {2246525123u, 7678},
-    {2246525123u, 9474},
-    {2246590721u, 7680},
-    {2246590721u, 9475},
-    {2255811102u, 4025},
-    {2260352899u, 8430},
-    {2260352899u, 8431},
-    {2269555965u, 4157},
-    {2276334170u, 4245},
-    {2292659381u, 9739},
-    {2293311648u, 6324},
-    {2293311648u, 6325},
-    {2300077443u, 4713},
-    {2305524252u, 4316},
-    {2305786648u, 4317},
-    {2325235106u, 4266},
-    {2341281081u, 4643},
-    {2356244463u, 4746},
-    {2359280684u, 4151},
-    {2359280684u, 4933},
-    {2359523066u, 4230},
-    {2359654273u, 4668},
-    {2359719870u, 4231},
-    {2376290910u, 4206},
-    {2389447245u, 3819},
-    {2389519555u, 4125},
+    {2031144016u, 4258},
+    {2036036833u, 8984},
+    {2037142195u, 4961},
+    {2053810700u, 6782},
+    {2070120999u, 4632},
+    {2075011644u, 4130},
+    {2087060018u, 9758},
+    {2089791990u, 8978},
+    {2101558307u, 8545},
+    {2112013744u, 4133},
+    {2112013749u, 4180},
+    {2123204142u, 4716},
+    {2125667840u, 7686},
+    {2127503288u, 4220},
+    {2137317305u, 4738},
+    {2137448500u, 4611},
+    {2150313467u, 4017},
+    {2160292344u, 4909},
+    {2187928098u, 4207},
+    {2199025721u, 4040},
+    {2206207360u, 4194},
+    {2206791997u, 8685},
+    {2213755495u, 4813},
+    {2214869955u, 5228},
+    {2225749714u, 4041},
+    {2229300886u, 4675},
+    {2256209418u, 7038},
+    {2257180324u, 4150},
+    {2258966290u, 4480},
+    {2266263268u, 9893},
+    {2266849819u, 4055},
+    {2273392754u, 4818},
+    {2290477939u, 4181},
+    {2290979268u, 9003},
+    {2296713241u, 4127},
+    {2299393713u, 5342},
+    {2299827826u, 4303},
+    {2307413634u, 4006},
+    {2316580470u, 3889},
+    {2318958377u, 4898},
+    {2323935776u, 4135},
+    {2330315437u, 5524},
+    {2331464001u, 4277},
+    {2331726391u, 4278},
+    {2352083996u, 4759},
+    {2352559814u, 8699},
+    {2354338398u, 4209},
+    {2354403997u, 4210},
+    {2358738095u, 4299},
+    {2358803694u, 4300},
+    {2365421888u, 4148},
+    {2365763905u, 4937},
+    {2367715088u, 4034},
+    {2368803098u, 4616},
+    {2371983215u, 4301},
+    {2377260513u, 8085},
+    {2381197870u, 4612},
+    {2381263470u, 6668},
+    {2382469428u, 4274},
+    {2384617285u, 4636},
     {2410037782u, 4353},
-    {2422984076u, 4302},
-    {2423850549u, 5681},
-    {2423850549u, 5830},
-    {2424111837u, 4762},
-    {2424111837u, 4887},
-    {2426441772u, 4228},
-    {2438728320u, 9403},
-    {2438859514u, 4728},
-    {2440184788u, 8946},
-    {2440184788u, 8987},
-    {2445586195u, 4688},
-    {2465663424u, 4315},
+    {2410184130u, 4721},
+    {2410380927u, 4720},
+    {2416789862u, 4885},
+    {2420001057u, 3823},
+    {2433153225u, 4126},
+    {2438010570u, 4241},
+    {2442552698u, 4293},
+    {2443667559u, 3888},
+    {2454306464u, 4965},
+    {2455158846u, 8988},
+    {2455158847u, 8989},
+    {2455224437u, 8990},
+    {2455224438u, 8991},
+    {2455224439u, 8992},
+    {2455224440u, 8993},
+    {2455224441u, 8994},
+    {2455224443u, 8995},
+    {2455224444u, 8996},
+    {2462567969u, 9776},
+    {2465754549u, 4610},
+    {2467253852u, 7816},
     {2467690214u, 4339},
-    {2476695686u, 4765},
-    {2476695686u, 4883},
-    {2488603952u, 4813},
-    {2495419464u, 4699},
-    {2517098433u, 9469},
-    {2517098433u, 9470},
-    {2519555830u, 4756},
-    {2527113886u, 4239},
-    {2527179481u, 4131},
-    {2527245085u, 4240},
+    {2475157041u, 4941},
+    {2477583354u, 4292},
+    {2481473970u, 4674},
+    {2481823291u, 8973},
+    {2481823292u, 8974},
+    {2491037120u, 4814},
+    {2497379974u, 4157},
+    {2501477591u, 4288},
+    {2501792724u, 9763},
+    {2505366379u, 7886},
+    {2512750999u, 20040},
+    {2515437066u, 4023},
+    {2526323772u, 4741},
+    {2526323776u, 4132},
     {2528018398u, 4388},
-    {2529450360u, 4192},
-    {2538063169u, 4740},
-    {2538063169u, 4923},
-    {2542922467u, 4197},
+    {2531999274u, 4260},
+    {2532281969u, 4737},
+    {2534949867u, 7678},
+    {2535766523u, 4809},
     {2542922467u, 4234},
-    {2551554745u, 8817},
-    {2551554745u, 8818},
-    {2560118550u, 4724},
-    {2562333162u, 4645},
+    {2543163836u, 4723},
+    {2554163813u, 4043},
+    {2559730816u, 4602},
     {2562333162u, 4969},
-    {2570727714u, 3821},
-    {2570778759u, 4015},
-    {2570924511u, 3823},
-    {2570924511u, 3824},
-    {2577454257u, 7797},
-    {2577454257u, 7798},
-    {2580040503u, 4021},
-    {2588283198u, 4281},
-    {2594324509u, 4709},
+    {2563131131u, 4987},
+    {2569400572u, 4748},
+    {2574665648u, 9974},
+    {2576386849u, 9372},
+    {2576552829u, 4823},
+    {2579915827u, 4963},
+    {2580787118u, 7040},
+    {2584620931u, 7084},
+    {2589917072u, 4309},
+    {2596561257u, 8924},
+    {2601350568u, 4080},
     {2609212615u, 4327},
-    {2618199687u, 4005},
-    {2629424290u, 4698},
-    {2639931622u, 4685},
-    {2643408290u, 4033},
-    {2643651555u, 4616},
-    {2644240047u, 4660},
-    {2653307274u, 4229},
-    {2653504064u, 4199},
-    {2660673567u, 4159},
-    {2661994971u, 4381},
-    {2662852663u, 4759},
-    {2662852663u, 4893},
-    {2663580939u, 4189},
-    {2663580939u, 4963},
-    {2678781420u, 4243},
-    {2682656073u, 4817},
-    {2686714937u, 4144},
-    {2686911729u, 4145},
-    {2686977331u, 4146},
-    {2689606945u, 4152},
-    {2689606945u, 4957},
+    {2609758221u, 4943},
+    {2611365387u, 4904},
+    {2616060721u, 4630},
+    {2620474798u, 4263},
+    {2621956838u, 7902},
+    {2630218343u, 7903},
+    {2638479848u, 7904},
+    {2644048495u, 6310},
+    {2644709260u, 4821},
+    {2646741353u, 7905},
+    {2655002858u, 7906},
+    {2660009068u, 4995},
+    {2671525868u, 7907},
+    {2676126383u, 4074},
+    {2679787373u, 7908},
+    {2681596770u, 5392},
     {2690625910u, 4357},
-    {2718706102u, 9939},
-    {2721360233u, 4752},
-    {2721360237u, 4731},
-    {2744122329u, 4191},
-    {2744817623u, 4820},
-    {2752431811u, 4292},
-    {2765156689u, 4208},
-    {2765275714u, 4268},
-    {2772585605u, 4701},
-    {2788963565u, 4013},
-    {2789480602u, 4203},
-    {2797513386u, 4717},
-    {2808664128u, 4155},
+    {2691225359u, 4604},
+    {2693487433u, 4315},
+    {2701834876u, 4620},
+    {2720112820u, 20033},
+    {2723243473u, 4699},
+    {2727673155u, 4470},
+    {2733429929u, 4120},
+    {2746610867u, 8235},
+    {2749003199u, 9309},
+    {2749639792u, 4159},
+    {2750008365u, 4250},
+    {2751215755u, 6706},
+    {2754872372u, 8239},
+    {2757154921u, 9469},
+    {2760009006u, 4223},
+    {2761789383u, 4139},
+    {2763133877u, 8244},
+    {2763570948u, 4907},
+    {2765721306u, 7843},
+    {2771395382u, 8248},
+    {2779608133u, 4289},
+    {2779656887u, 8251},
+    {2779935284u, 4703},
+    {2787918392u, 8254},
+    {2794984944u, 4233},
+    {2795333413u, 5372},
+    {2795884566u, 4622},
+    {2798270853u, 6325},
+    {2800779243u, 5371},
+    {2811528894u, 4694},
+    {2811528898u, 4190},
+    {2812326833u, 4624},
+    {2813181195u, 4273},
+    {2816624032u, 8985},
+    {2817057659u, 5252},
     {2822062004u, 4365},
-    {2823588522u, 4683},
-    {2823588522u, 4995},
-    {2826767015u, 6894},
-    {2828340872u, 4153},
-    {2839691318u, 4002},
-    {2851119104u, 4276},
-    {2852970997u, 4815},
-    {2859561541u, 4160},
-    {2861794897u, 8934},
-    {2861794897u, 8981},
-    {2862949339u, 4613},
-    {2868620701u, 4711},
-    {2872996886u, 4682},
-    {2873831704u, 4601},
-    {2874628117u, 7034},
-    {2874628117u, 7035},
+    {2822148518u, 4709},
+    {2832492436u, 8544},
+    {2833540142u, 8694},
+    {2837331395u, 8043},
+    {2861539518u, 4015},
+    {2861922320u, 4706},
+    {2863491067u, 4182},
+    {2863645129u, 4230},
+    {2863776336u, 4668},
+    {2863841933u, 4231},
+    {2870379189u, 8979},
     {2878743090u, 4349},
-    {2884662567u, 4265},
-    {2885971246u, 8926},
-    {2885971246u, 8977},
-    {2892928653u, 4319},
-    {2913724129u, 4286},
-    {2913920922u, 4285},
-    {2915829940u, 5885},
-    {2915829940u, 5886},
-    {2915893936u, 4763},
-    {2917588328u, 4163},
-    {2917588328u, 4981},
-    {2927146166u, 4819},
-    {2942303671u, 4609},
-    {2953959214u, 4043},
-    {2960609687u, 7085},
-    {2960609687u, 7086},
-    {2965418527u, 4283},
-    {2965418527u, 4939},
-    {2966073816u, 4604},
-    {2967351880u, 4218},
-    {2977455678u, 4633},
-    {2978610409u, 4294},
-    {2989378705u, 4715},
-    {3000162880u, 4691},
-    {3005879389u, 7682},
-    {3005879389u, 7683},
-    {3007625682u, 4638},
+    {2880792821u, 9778},
+    {2892469861u, 7909},
+    {2899021007u, 9075},
+    {2899612852u, 7915},
+    {2902350290u, 4165},
+    {2903270139u, 4147},
+    {2908712220u, 9008},
+    {2910480082u, 4817},
+    {2933777386u, 7910},
+    {2947866947u, 4306},
+    {2958561901u, 7911},
+    {2961003110u, 7138},
+    {2961887304u, 4154},
+    {2968568488u, 8926},
+    {2974531508u, 9071},
+    {2974804260u, 9016},
+    {2978234229u, 6883},
+    {2978935092u, 4667},
+    {2985407551u, 4819},
+    {2987091431u, 4662},
+    {2990312884u, 5380},
+    {2993555126u, 4693},
+    {2996622524u, 9006},
+    {2996622529u, 9012},
+    {2996622532u, 9014},
+    {2996688127u, 9019},
+    {2998549179u, 4801},
     {3007819989u, 4341},
-    {3008974297u, 4606},
-    {3009742378u, 4284},
-    {3010070376u, 4200},
-    {3013849422u, 4205},
-    {3024012363u, 4689},
-    {3044771579u, 4257},
-    {3061584959u, 7372},
-    {3061584959u, 7373},
-    {3061584962u, 9293},
-    {3061584962u, 9294},
-    {3070733023u, 4622},
-    {3078493418u, 6318},
-    {3078493418u, 6319},
-    {3094081374u, 4227},
-    {3108294685u, 4255},
-    {3111558762u, 9074},
-    {3111558762u, 9075},
-    {3112179852u, 8043},
-    {3113350802u, 4732},
-    {3120924746u, 4761},
-    {3120924746u, 4889},
-    {3140110269u, 4741},
-    {3140110273u, 4132},
-    {3140975893u, 4195},
-    {3145448599u, 4158},
-    {3145579794u, 4271},
-    {3147087726u, 4726},
-    {3165119633u, 4052},
-    {3198137606u, 4753},
-    {3210062816u, 7843},
-    {3210062816u, 7844},
-    {3214167565u, 4615},
-    {3214917758u, 4184},
-    {3215245758u, 4664},
-    {3217356985u, 4297},
-    {3220620279u, 4718},
-    {3229270459u, 4003},
-    {3230345341u, 4617},
-    {3230345341u, 4955},
-    {3231610114u, 4141},
-    {3233320375u, 4193},
+    {3013990271u, 9333},
+    {3025510391u, 4957},
+    {3048896415u, 4724},
+    {3049426760u, 4046},
+    {3060077074u, 8542},
+    {3060909850u, 9183},
+    {3080795006u, 4815},
+    {3080956418u, 4977},
+    {3083027378u, 7136},
+    {3087433723u, 9696},
+    {3094655757u, 4893},
+    {3099556427u, 8934},
+    {3101655713u, 4601},
+    {3113765779u, 4749},
+    {3115633522u, 4722},
+    {3120281734u, 4314},
+    {3127088122u, 9474},
+    {3127153720u, 9475},
+    {3127284969u, 4923},
+    {3146501902u, 4697},
+    {3149996398u, 4021},
+    {3160867700u, 8997},
+    {3160867705u, 8998},
+    {3160867708u, 8999},
+    {3160933303u, 9000},
+    {3160998898u, 9990},
+    {3171612187u, 4732},
+    {3174647537u, 5393},
+    {3188659255u, 4081},
+    {3194566150u, 4152},
+    {3200589857u, 9364},
+    {3236798306u, 4606},
+    {3237566387u, 4284},
+    {3237894385u, 4200},
     {3238048146u, 4361},
-    {3248387849u, 4298},
-    {3248480678u, 6892},
-    {3252843911u, 9546},
-    {3252843911u, 9547},
-    {3268777151u, 4074},
-    {3268777151u, 4075},
-    {3274756072u, 4029},
-    {3275215915u, 4198},
-    {3278002547u, 8916},
-    {3278002547u, 8972},
-    {3281912122u, 4743},
-    {3295150023u, 4167},
-    {3295150023u, 4959},
-    {3299012516u, 9008},
-    {3299012516u, 9009},
-    {3299012524u, 9016},
-    {3299012524u, 9017},
-    {3299078119u, 9379},
-    {3299078119u, 9380},
-    {3304832285u, 4173},
-    {3304832285u, 4943},
-    {3308141603u, 4686},
-    {3308141603u, 4997},
+    {3241758638u, 4031},
+    {3243930266u, 9055},
+    {3251836372u, 4689},
+    {3256853909u, 4206},
+    {3258029318u, 9784},
+    {3262410490u, 8975},
+    {3270010244u, 3819},
+    {3274101165u, 5229},
+    {3283120151u, 9969},
+    {3285368993u, 9056},
+    {3288270961u, 6365},
+    {3293564897u, 9057},
+    {3306742063u, 6892},
+    {3307004771u, 4228},
+    {3307275561u, 7680},
+    {3307697518u, 4705},
+    {3314461963u, 4730},
     {3315535531u, 6979},
-    {3315535531u, 6980},
-    {3315535531u, 7135},
-    {3315535531u, 7136},
-    {3316218294u, 4204},
-    {3317569333u, 4684},
-    {3326542075u, 9778},
-    {3326542075u, 9779},
-    {3335186763u, 4006},
-    {3347542516u, 4254},
+    {3323175980u, 4032},
+    {3324154999u, 7881},
+    {3335862336u, 4639},
+    {3336852881u, 4619},
+    {3340575719u, 8928},
+    {3344629141u, 8936},
+    {3355305619u, 4221},
     {3355647491u, 4377},
-    {3385044518u, 4282},
-    {3385388278u, 4621},
-    {3385466815u, 7900},
-    {3385466815u, 8988},
-    {3385466816u, 7901},
-    {3385466816u, 8989},
-    {3385532406u, 7902},
-    {3385532406u, 8990},
-    {3385532407u, 7903},
-    {3385532407u, 8991},
-    {3385532408u, 7904},
-    {3385532408u, 8992},
-    {3385532409u, 7905},
-    {3385532409u, 8993},
-    {3385532410u, 7906},
-    {3385532410u, 8994},
-    {3385532412u, 7907},
-    {3385532412u, 8995},
-    {3385532413u, 7908},
-    {3385532413u, 8996},
-    {3390479467u, 4670},
-    {3390479467u, 4983},
-    {3391225444u, 4672},
-    {3391225452u, 4673},
-    {3407114284u, 4758},
-    {3407114284u, 4895},
-    {3422103561u, 8426},
-    {3422103561u, 8427},
-    {3426739031u, 4183},
-    {3427067023u, 4665},
-    {3436581095u, 4280},
-    {3439458101u, 9005},
-    {3439458101u, 9006},
-    {3439458106u, 9011},
-    {3439458106u, 9012},
-    {3439458109u, 9013},
-    {3439458109u, 9014},
-    {3439523704u, 9018},
-    {3439523704u, 9019},
-    {3440048499u, 9002},
-    {3440048499u, 9003},
-    {3467065971u, 4009},
-    {3479644110u, 4272},
-    {3480253147u, 4134},
-    {3484511414u, 9299},
-    {3491081604u, 4304},
-    {3491081608u, 4671},
-    {3494329616u, 4744},
-    {3494526416u, 4270},
-    {3495789892u, 4182},
-    {3497230533u, 6207},
-    {3497774684u, 4369},
-    {3502169766u, 4171},
-    {3502169766u, 4965},
-    {3502169767u, 9776},
-    {3502169767u, 9777},
-    {3507424047u, 4249},
-    {3529075046u, 5132},
-    {3532877775u, 9783},
-    {3532877775u, 9784},
-    {3547172257u, 4142},
-    {3557627644u, 4007},
-    {3561506527u, 4675},
-    {3563119418u, 6364},
-    {3563119418u, 6365},
-    {3564274307u, 4710},
-    {3586526977u, 4220},
-    {3590055361u, 4148},
-    {3590055361u, 4941},
-    {3596340994u, 4738},
-    {3596472189u, 4611},
-    {3599003456u, 7880},
-    {3599003456u, 7881},
-    {3612803288u, 8940},
-    {3612803288u, 8984},
-    {3623216315u, 4252},
-    {3623378943u, 4008},
-    {3626422015u, 6310},
-    {3626422015u, 6311},
-    {3630154076u, 4221},
-    {3643377608u, 4128},
-    {3666558445u, 8928},
-    {3666558445u, 8978},
-    {3670849382u, 5592},
-    {3670849382u, 5593},
-    {3675925417u, 4201},
-    {3680078138u, 4629},
-    {3685240963u, 4725},
-    {3693257159u, 4626},
-    {3708097069u, 4247},
-    {3724355050u, 4727},
-    {3739726969u, 4154},
-    {3741978057u, 4041},
-    {3742389771u, 4721},
-    {3742586568u, 4720},
-    {3793741836u, 4004},
-    {3797960190u, 4610},
-    {3837572020u, 7885},
-    {3837572020u, 7886},
-    {3840826460u, 4232},
-    {3865064244u, 8684},
-    {3865064244u, 8685},
-    {3897068964u, 5545},
-    {3897068964u, 5546},
-    {3906871289u, 9974},
-    {3907081892u, 5524},
-    {3908592490u, 9372},
-    {3911530036u, 4022},
+    {3359022605u, 4803},
+    {3377812065u, 4708},
+    {3392485733u, 4272},
+    {3394751942u, 4757},
+    {3400118829u, 4756},
+    {3401238288u, 4981},
+    {3423485466u, 4197},
+    {3424884039u, 4627},
+    {3426527052u, 4125},
+    {3427824232u, 4136},
+    {3432272533u, 4555},
+    {3445620445u, 4816},
+    {3448444288u, 4718},
+    {3457134246u, 4746},
+    {3457391162u, 4889},
+    {3461119334u, 4762},
+    {3487321077u, 5546},
+    {3490940908u, 8902},
+    {3509736131u, 4743},
+    {3517172160u, 5340},
+    {3519590528u, 4162},
+    {3519656127u, 4166},
+    {3535965612u, 4686},
+    {3538157991u, 4751},
+    {3541295856u, 4283},
+    {3541459984u, 8231},
+    {3544143938u, 4189},
+    {3549316781u, 4983},
+    {3578521496u, 4295},
+    {3583452623u, 6318},
+    {3589115154u, 7663},
+    {3589726503u, 4900},
+    {3597211231u, 8986},
+    {3605846506u, 7917},
+    {3605886757u, 4375},
+    {3612868527u, 4282},
+    {3613212287u, 4621},
+    {3614108011u, 7919},
+    {3614461754u, 7798},
+    {3622369516u, 7921},
+    {3630631021u, 7923},
+    {3634080500u, 7042},
+    {3638681349u, 4891},
+    {3638892526u, 7925},
+    {3638952952u, 4740},
+    {3642476663u, 4238},
+    {3645657715u, 4215},
+    {3645788915u, 4313},
+    {3649830069u, 9002},
+    {3650966388u, 8980},
+    {3653351596u, 4475},
+    {3654743636u, 4054},
+    {3655415536u, 7927},
+    {3661766004u, 4614},
+    {3663677041u, 7929},
+    {3674999486u, 4704},
+    {3694785466u, 4713},
+    {3700232275u, 4316},
+    {3700494671u, 4317},
+    {3700624131u, 8907},
+    {3701918176u, 8900},
+    {3702108207u, 4949},
+    {3704810722u, 6364},
+    {3706103080u, 7912},
+    {3707330014u, 6894},
+    {3709418662u, 4261},
+    {3712582950u, 8930},
+    {3716636372u, 8938},
+    {3717050213u, 9701},
+    {3718631217u, 4951},
+    {3722153625u, 4744},
+    {3722345439u, 9379},
+    {3722350425u, 4270},
+    {3729065136u, 5013},
+    {3729196779u, 8888},
+    {3735304546u, 4617},
+    {3735752520u, 4052},
+    {3738281729u, 4242},
+    {3741717311u, 4121},
+    {3743512338u, 4613},
+    {3748471494u, 4308},
+    {3748865080u, 4124},
+    {3755148509u, 4244},
+    {3764750386u, 9866},
+    {3772194261u, 9754},
+    {3773491652u, 4319},
+    {3774996266u, 4142},
+    {3775424245u, 4764},
+    {3783264185u, 4824},
+    {3789261271u, 4628},
+    {3789392476u, 4690},
+    {3799226354u, 4003},
+    {3800823700u, 4600},
+    {3826000005u, 4007},
+    {3829764917u, 4750},
+    {3844693725u, 8901},
+    {3854640980u, 4164},
+    {3859173408u, 4294},
+    {3862512557u, 9005},
+    {3875940128u, 4666},
+    {3876359529u, 7931},
+    {3880361076u, 9702},
+    {3888126601u, 4276},
+    {3890052369u, 4902},
+    {3891751304u, 4008},
+    {3903820082u, 9011},
     {3912121468u, 4367},
-    {3912740023u, 4804},
-    {3917418861u, 4745},
-    {3922203192u, 4735},
-    {3934787767u, 4814},
-    {3945876971u, 4687},
-    {3945876971u, 4999},
+    {3917667054u, 8399},
+    {3921081168u, 4626},
+    {3926297557u, 4137},
+    {3927796799u, 4002},
+    {3928604597u, 9013},
+    {3931569234u, 7665},
+    {3936922368u, 4702},
     {3948986550u, 4383},
-    {3957333865u, 4044},
-    {3957642384u, 4168},
-    {3960501280u, 4288},
-    {3962131935u, 4133},
-    {3962131940u, 4180},
-    {3962131940u, 4935},
-    {3964742944u, 9183},
-    {3964742944u, 9184},
-    {3994790212u, 4809},
-    {3999801198u, 4742},
-    {3999801198u, 4921},
-    {4013151219u, 4748},
-    {4018754505u, 4602},
-    {4028371578u, 7042},
-    {4028371578u, 7084},
-    {4035313330u, 4624},
-    {4035313330u, 4967},
-    {4036620936u, 4747},
-    {4036620936u, 4909},
-    {4049274951u, 4308},
-    {4049668537u, 4124},
-    {4052318461u, 20033},
-    {4058589746u, 8918},
-    {4058589746u, 8973},
-    {4058589747u, 8920},
-    {4058589747u, 8974},
-    {4059811368u, 4630},
-    {4065106243u, 4734},
-    {4066937520u, 4242},
-    {4081208840u, 9308},
-    {4081208840u, 9309},
-    {4087524984u, 4010},
-    {4092214647u, 4223},
+    {3952837437u, 5886},
+    {3967417647u, 4901},
+    {3973567247u, 7034},
+    {3975358650u, 4212},
+    {3989242532u, 8982},
+    {3996076705u, 4490},
+    {3996470201u, 7133},
+    {3996644146u, 9782},
+    {4006980490u, 4129},
+    {4024386276u, 9755},
+    {4030214458u, 4355},
+    {4037725785u, 4698},
+    {4040598321u, 8426},
+    {4041528808u, 7880},
+    {4042628062u, 5527},
+    {4042886886u, 7683},
+    {4043528124u, 4670},
+    {4050856919u, 4205},
+    {4056676989u, 4151},
+    {4062114197u, 4004},
+    {4062331117u, 4657},
+    {4080025321u, 6134},
+    {4084590181u, 8932},
+    {4096565406u, 4641},
     {4102658360u, 4363},
-    {4114518310u, 4047},
-    {4140255873u, 4170},
-    {4140255873u, 4975},
-    {4150499791u, 5467},
-    {4167777135u, 4296},
-    {4175852766u, 4659},
-    {4175852766u, 4945},
-    {4182903678u, 4216},
-    {4190554216u, 4737},
-    {4190554216u, 4927},
-    {4200426454u, 4736},
+    {4104761400u, 4012},
+    {4112610622u, 5681},
+    {4123158675u, 4999},
+    {4125323024u, 4005},
+    {4143127451u, 4267},
+    {4143521041u, 4269},
+    {4151643505u, 4122},
+    {4171153642u, 5263},
+    {4172366007u, 8698},
+    {4182454173u, 4472},
+    {4186084230u, 7659},
+    {4186483603u, 4646},
+    {4190945484u, 8428},
+    {4192566953u, 9184},
+    {4194353926u, 7657},
+    {4206876305u, 4245},
+    {4208539566u, 8684},
     {4211770825u, 4681},
-    {4211770825u, 4702},
-    {4211770825u, 4925},
-    {4226798709u, 4176},
-    {4226798709u, 4931},
-    {4230289656u, 3906},
-    {4232330327u, 4018},
-    {4235498669u, 4754},
-    {4235498669u, 4900},
-    {4238735591u, 4233},
-    {4259802932u, 5370},
-    {4259802932u, 5371},
-    {4271318658u, 7087},
+    {4212841619u, 4806},
+    {4247070313u, 7844},
+    {4248094624u, 4044},
+    {4262129921u, 5451},
     {4271318658u, 7088},
-    {4271318658u, 7133},
+    {4276173467u, 6783},
+    {4276922196u, 4711},
     {4279382759u, 4373},
-    {4280072588u, 4306},
-    {4292563831u, 8694},
-    {4293049825u, 4226},
+    {4281455887u, 4196},
+    {4285060094u, 4176},
+    {4285402534u, 6980},
+    {4292930252u, 4734},
 };
 const qo_db_builtin_tbl qo_obj_geogcs_name_tbl = {qo_obj_geogcs_name_tbl_list, 859, 0, nullptr, 0, nullptr};
 
@@ -9903,867 +10549,5 @@ static const qo_db_builtin_version qo_obj_geogcs_version_tbl_list[] = {
     {20041, 0, 5},
 };
 const qo_db_builtin_tbl qo_obj_geogcs_version_tbl = {qo_obj_geogcs_version_tbl_list, 859, sizeof(qo_db_builtin_version), nullptr, 0, qo_obj_geogcs_version_tbl_strings};
-
-static const qo_db_builtin_areacode qo_obj_geogcs_areacode_tbl_list[] = {
-    {3819, 1119, 0.0},
-    {3821, 3315, 0.0},
-    {3823, 1228, 0.0},
-    {3824, 1228, 0.0},
-    {3888, 1124, 0.0},
-    {3889, 1124, 0.0},
-    {3906, 2370, 0.0},
-    {4001, 1263, 0.0},
-    {4002, 1263, 0.0},
-    {4003, 1263, 0.0},
-    {4004, 1263, 0.0},
-    {4005, 1263, 0.0},
-    {4006, 1263, 0.0},
-    {4007, 1263, 0.0},
-    {4008, 1263, 0.0},
-    {4009, 1263, 0.0},
-    {4010, 1263, 0.0},
-    {4011, 1263, 0.0},
-    {4012, 1263, 0.0},
-    {4013, 1263, 0.0},
-    {4014, 1263, 0.0},
-    {4015, 1263, 0.0},
-    {4016, 1263, 0.0},
-    {4017, 1162, 0.0},
-    {4018, 1263, 0.0},
-    {4019, 1263, 0.0},
-    {4020, 1263, 0.0},
-    {4021, 1263, 0.0},
-    {4022, 1263, 0.0},
-    {4023, 1162, 0.0},
-    {4024, 1263, 0.0},
-    {4025, 1263, 0.0},
-    {4027, 1263, 0.0},
-    {4028, 1263, 0.0},
-    {4029, 1263, 0.0},
-    {4030, 1263, 0.0},
-    {4031, 1263, 0.0},
-    {4032, 1263, 0.0},
-    {4033, 1263, 0.0},
-    {4034, 1263, 0.0},
-    {4035, 1263, 0.0},
-    {4036, 1263, 0.0},
-    {4040, 3613, 0.0},
-    {4041, 1263, 0.0},
-    {4042, 1263, 0.0},
-    {4043, 1263, 0.0},
-    {4044, 1263, 0.0},
-    {4045, 1263, 0.0},
-    {4046, 3613, 0.0},
-    {4047, 1263, 0.0},
-    {4052, 1263, 0.0},
-    {4053, 1263, 0.0},
-    {4054, 1263, 0.0},
-    {4055, 1262, 0.0},
-    {4074, 4543, 0.0},
-    {4075, 4543, 0.0},
-    {4080, 3199, 0.0},
-    {4081, 3199, 0.0},
-    {4120, 3254, 0.0},
-    {4121, 3254, 0.0},
-    {4122, 1283, 0.0},
-    {4123, 3333, 0.0},
-    {4124, 1225, 0.0},
-    {4125, 1328, 0.0},
-    {4126, 1145, 0.0},
-    {4127, 3281, 0.0},
-    {4128, 1315, 0.0},
-    {4129, 1329, 0.0},
-    {4130, 1167, 0.0},
-    {4131, 4007, 0.0},
-    {4132, 1300, 0.0},
-    {4133, 3246, 0.0},
-    {4134, 3288, 0.0},
-    {4135, 1334, 0.0},
-    {4136, 1332, 0.0},
-    {4137, 1333, 0.0},
-    {4138, 1331, 0.0},
-    {4139, 1335, 0.0},
-    {4140, 1336, 0.0},
-    {4141, 2603, 0.0},
-    {4142, 1075, 0.0},
-    {4143, 1075, 0.0},
-    {4144, 1308, 0.0},
-    {4145, 1184, 0.0},
-    {4146, 3341, 0.0},
-    {4147, 3328, 0.0},
-    {4148, 4540, 0.0},
-    {4149, 1286, 0.0},
-    {4150, 1286, 0.0},
-    {4151, 1286, 0.0},
-    {4152, 1337, 0.0},
-    {4153, 1338, 0.0},
-    {4154, 1123, 0.0},
-    {4155, 3257, 0.0},
-    {4156, 1306, 0.0},
-    {4157, 1322, 0.0},
-    {4158, 3143, 0.0},
-    {4159, 1143, 0.0},
-    {4160, 4562, 0.0},
-    {4161, 4563, 0.0},
-    {4162, 3266, 0.0},
-    {4163, 1257, 0.0},
-    {4164, 1340, 0.0},
-    {4165, 3258, 0.0},
-    {4166, 3266, 0.0},
-    {4167, 1175, 0.0},
-    {4168, 1104, 0.0},
-    {4169, 3109, 0.0},
-    {4170, 3448, 0.0},
-    {4171, 1096, 0.0},
-    {4172, 1033, 0.0},
-    {4173, 1305, 0.0},
-    {4174, 1342, 0.0},
-    {4175, 3306, 0.0},
-    {4176, 1278, 0.0},
-    {4178, 3900, 0.0},
-    {4179, 3574, 0.0},
-    {4180, 1090, 0.0},
-    {4181, 1146, 0.0},
-    {4182, 1344, 0.0},
-    {4183, 1301, 0.0},
-    {4184, 1345, 0.0},
-    {4185, 1314, 0.0},
-    {4188, 2530, 0.0},
-    {4189, 1251, 0.0},
-    {4190, 1033, 0.0},
-    {4191, 3212, 0.0},
-    {4192, 2555, 0.0},
-    {4193, 2555, 0.0},
-    {4194, 3362, 0.0},
-    {4195, 2570, 0.0},
-    {4196, 2571, 0.0},
-    {4197, 2590, 0.0},
-    {4198, 2591, 0.0},
-    {4199, 3242, 0.0},
-    {4200, 1198, 0.0},
-    {4201, 1271, 0.0},
-    {4202, 1279, 0.0},
-    {4203, 2576, 0.0},
-    {4204, 1272, 0.0},
-    {4205, 3308, 0.0},
-    {4206, 1177, 0.0},
-    {4207, 1294, 0.0},
-    {4208, 1274, 0.0},
-    {4209, 1276, 0.0},
-    {4210, 1277, 0.0},
-    {4211, 3666, 0.0},
-    {4212, 3218, 0.0},
-    {4213, 2771, 0.0},
-    {4214, 1067, 0.0},
-    {4215, 1347, 0.0},
-    {4216, 3221, 0.0},
-    {4218, 3686, 0.0},
-    {4219, 1287, 0.0},
-    {4220, 1288, 0.0},
-    {4221, 3843, 0.0},
-    {4222, 1290, 0.0},
-    {4223, 1236, 0.0},
-    {4224, 3356, 0.0},
-    {4225, 1293, 0.0},
-    {4226, 1075, 0.0},
-    {4227, 1623, 0.0},
-    {4228, 1060, 0.0},
-    {4229, 1086, 0.0},
-    {4230, 1296, 0.0},
-    {4231, 1297, 0.0},
-    {4232, 4009, 0.0},
-    {4233, 1152, 0.0},
-    {4234, 1060, 0.0},
-    {4235, 1097, 0.0},
-    {4236, 3315, 0.0},
-    {4237, 1119, 0.0},
-    {4238, 4020, 0.0},
-    {4239, 1304, 0.0},
-    {4240, 3741, 0.0},
-    {4241, 3342, 0.0},
-    {4242, 3342, 0.0},
-    {4243, 1307, 0.0},
-    {4244, 3310, 0.0},
-    {4245, 4223, 0.0},
-    {4246, 3267, 0.0},
-    {4247, 3327, 0.0},
-    {4248, 1348, 0.0},
-    {4249, 1312, 0.0},
-    {4250, 1104, 0.0},
-    {4251, 3270, 0.0},
-    {4252, 1232, 0.0},
-    {4253, 3969, 0.0},
-    {4254, 1303, 0.0},
-    {4255, 1024, 0.0},
-    {4256, 2369, 0.0},
-    {4257, 1316, 0.0},
-    {4258, 1298, 0.0},
-    {4259, 3180, 0.0},
-    {4260, 1060, 0.0},
-    {4261, 4581, 0.0},
-    {4262, 1089, 0.0},
-    {4263, 1178, 0.0},
-    {4264, 1318, 0.0},
-    {4265, 3343, 0.0},
-    {4266, 1100, 0.0},
-    {4267, 1349, 0.0},
-    {4268, 1391, 0.0},
-    {4269, 1350, 0.0},
-    {4270, 1351, 0.0},
-    {4271, 1322, 0.0},
-    {4272, 3285, 0.0},
-    {4273, 1352, 0.0},
-    {4274, 1294, 0.0},
-    {4275, 3694, 0.0},
-    {4276, 1262, 0.0},
-    {4277, 4390, 0.0},
-    {4278, 1264, 0.0},
-    {4279, 1354, 0.0},
-    {4280, 1355, 0.0},
-    {4281, 1356, 0.0},
-    {4282, 1072, 0.0},
-    {4283, 4177, 0.0},
-    {4284, 2423, 0.0},
-    {4285, 1195, 0.0},
-    {4286, 1346, 0.0},
-    {4287, 1107, 0.0},
-    {4288, 1313, 0.0},
-    {4289, 1275, 0.0},
-    {4291, 1358, 0.0},
-    {4292, 3247, 0.0},
-    {4293, 1169, 0.0},
-    {4294, 1359, 0.0},
-    {4295, 4005, 0.0},
-    {4297, 1149, 0.0},
-    {4298, 1362, 0.0},
-    {4299, 1305, 0.0},
-    {4300, 1305, 0.0},
-    {4301, 1364, 0.0},
-    {4302, 1339, 0.0},
-    {4303, 1363, 0.0},
-    {4304, 1365, 0.0},
-    {4306, 1286, 0.0},
-    {4307, 1026, 0.0},
-    {4308, 3313, 0.0},
-    {4309, 3326, 0.0},
-    {4310, 1207, 0.0},
-    {4311, 1222, 0.0},
-    {4312, 1037, 0.0},
-    {4313, 1347, 0.0},
-    {4314, 2326, 0.0},
-    {4315, 3257, 0.0},
-    {4316, 3295, 0.0},
-    {4317, 1197, 0.0},
-    {4318, 3267, 0.0},
-    {4319, 1310, 0.0},
-    {4322, 1262, 0.0},
-    {4324, 1262, 0.0},
-    {4326, 1262, 0.0},
-    {4327, 1262, 0.0},
-    {4329, 2830, 0.0},
-    {4339, 1278, 0.0},
-    {4341, 1090, 0.0},
-    {4343, 1286, 0.0},
-    {4345, 1298, 0.0},
-    {4347, 1036, 0.0},
-    {4349, 1215, 0.0},
-    {4351, 1305, 0.0},
-    {4353, 1129, 0.0},
-    {4355, 1145, 0.0},
-    {4357, 1167, 0.0},
-    {4359, 2784, 0.0},
-    {4361, 1337, 0.0},
-    {4363, 1175, 0.0},
-    {4365, 1033, 0.0},
-    {4367, 1251, 0.0},
-    {4369, 1096, 0.0},
-    {4371, 1097, 0.0},
-    {4373, 1196, 0.0},
-    {4375, 1341, 0.0},
-    {4377, 1225, 0.0},
-    {4379, 1257, 0.0},
-    {4381, 1174, 0.0},
-    {4383, 2824, 0.0},
-    {4386, 1120, 0.0},
-    {4388, 1139, 0.0},
-    {4463, 1220, 0.0},
-    {4466, 1220, 0.0},
-    {4469, 1159, 0.0},
-    {4470, 1159, 0.0},
-    {4472, 3340, 0.0},
-    {4475, 3340, 0.0},
-    {4480, 1067, 0.0},
-    {4482, 1160, 0.0},
-    {4483, 1160, 0.0},
-    {4490, 1067, 0.0},
-    {4555, 3228, 0.0},
-    {4557, 2824, 0.0},
-    {4558, 2824, 0.0},
-    {4600, 3214, 0.0},
-    {4601, 1273, 0.0},
-    {4602, 3239, 0.0},
-    {4603, 1551, 0.0},
-    {4604, 3279, 0.0},
-    {4605, 3297, 0.0},
-    {4606, 3298, 0.0},
-    {4607, 3300, 0.0},
-    {4608, 1367, 0.0},
-    {4609, 1368, 0.0},
-    {4610, 3228, 0.0},
-    {4611, 1118, 0.0},
-    {4612, 1129, 0.0},
-    {4613, 1360, 0.0},
-    {4614, 1346, 0.0},
-    {4615, 1314, 0.0},
-    {4616, 2779, 0.0},
-    {4617, 1061, 0.0},
-    {4618, 1358, 0.0},
-    {4619, 1225, 0.0},
-    {4620, 2790, 0.0},
-    {4621, 2828, 0.0},
-    {4622, 2829, 0.0},
-    {4623, 3105, 0.0},
-    {4624, 1097, 0.0},
-    {4625, 3276, 0.0},
-    {4626, 3337, 0.0},
-    {4627, 3902, 0.0},
-    {4628, 2811, 0.0},
-    {4629, 2812, 0.0},
-    {4630, 3129, 0.0},
-    {4631, 2816, 0.0},
-    {4632, 3340, 0.0},
-    {4633, 2814, 0.0},
-    {4634, 2822, 0.0},
-    {4635, 2813, 0.0},
-    {4636, 2817, 0.0},
-    {4637, 2818, 0.0},
-    {4638, 3299, 0.0},
-    {4639, 2815, 0.0},
-    {4640, 2824, 0.0},
-    {4641, 2819, 0.0},
-    {4642, 2820, 0.0},
-    {4643, 2821, 0.0},
-    {4644, 2823, 0.0},
-    {4645, 1174, 0.0},
-    {4646, 2807, 0.0},
-    {4657, 3262, 0.0},
-    {4658, 3262, 0.0},
-    {4659, 1120, 0.0},
-    {4660, 2869, 0.0},
-    {4661, 1139, 0.0},
-    {4662, 2822, 0.0},
-    {4663, 1314, 0.0},
-    {4664, 1345, 0.0},
-    {4665, 1301, 0.0},
-    {4666, 1294, 0.0},
-    {4667, 2876, 0.0},
-    {4668, 1297, 0.0},
-    {4669, 1145, 0.0},
-    {4670, 3343, 0.0},
-    {4671, 1365, 0.0},
-    {4672, 2889, 0.0},
-    {4673, 2889, 0.0},
-    {4674, 3418, 0.0},
-    {4675, 4525, 0.0},
-    {4676, 1138, 0.0},
-    {4677, 1138, 0.0},
-    {4678, 1138, 0.0},
-    {4679, 2967, 0.0},
-    {4680, 2968, 0.0},
-    {4681, 1157, 0.0},
-    {4682, 1041, 0.0},
-    {4683, 1190, 0.0},
-    {4684, 3274, 0.0},
-    {4685, 1259, 0.0},
-    {4686, 1070, 0.0},
-    {4687, 1098, 0.0},
-    {4688, 3133, 0.0},
-    {4689, 3130, 0.0},
-    {4690, 3124, 0.0},
-    {4691, 3125, 0.0},
-    {4692, 3126, 0.0},
-    {4693, 2362, 0.0},
-    {4694, 1033, 0.0},
-    {4695, 3147, 0.0},
-    {4696, 3148, 0.0},
-    {4697, 3149, 0.0},
-    {4698, 2816, 0.0},
-    {4699, 3209, 0.0},
-    {4700, 3277, 0.0},
-    {4701, 3171, 0.0},
-    {4702, 1157, 0.0},
-    {4703, 1318, 0.0},
-    {4704, 3179, 0.0},
-    {4705, 3180, 0.0},
-    {4706, 2341, 0.0},
-    {4707, 3181, 0.0},
-    {4708, 1069, 0.0},
-    {4709, 3200, 0.0},
-    {4710, 3183, 0.0},
-    {4711, 1872, 0.0},
-    {4712, 3182, 0.0},
-    {4713, 1081, 0.0},
-    {4714, 3193, 0.0},
-    {4715, 3205, 0.0},
-    {4716, 3196, 0.0},
-    {4717, 3206, 0.0},
-    {4718, 1213, 0.0},
-    {4719, 3188, 0.0},
-    {4720, 1094, 0.0},
-    {4721, 3398, 0.0},
-    {4722, 3529, 0.0},
-    {4723, 3185, 0.0},
-    {4724, 3189, 0.0},
-    {4725, 3201, 0.0},
-    {4726, 3186, 0.0},
-    {4727, 3202, 0.0},
-    {4728, 4598, 0.0},
-    {4729, 3208, 0.0},
-    {4730, 3194, 0.0},
-    {4731, 3195, 0.0},
-    {4732, 3191, 0.0},
-    {4733, 3190, 0.0},
-    {4734, 3184, 0.0},
-    {4735, 3192, 0.0},
-    {4736, 3204, 0.0},
-    {4737, 1135, 0.0},
-    {4738, 1118, 0.0},
-    {4739, 1118, 0.0},
-    {4740, 1262, 0.0},
-    {4741, 3248, 0.0},
-    {4742, 1151, 0.0},
-    {4743, 3625, 0.0},
-    {4744, 4238, 0.0},
-    {4745, 2545, 0.0},
-    {4746, 2544, 0.0},
-    {4747, 1107, 0.0},
-    {4748, 3401, 0.0},
-    {4749, 1174, 0.0},
-    {4750, 2813, 0.0},
-    {4751, 1309, 0.0},
-    {4752, 3195, 0.0},
-    {4753, 3248, 0.0},
-    {4754, 1143, 0.0},
-    {4755, 1122, 0.0},
-    {4756, 3328, 0.0},
-    {4757, 1210, 0.0},
-    {4758, 1128, 0.0},
-    {4759, 1511, 0.0},
-    {4760, 1262, 0.0},
-    {4761, 1076, 0.0},
-    {4762, 1047, 0.0},
-    {4763, 3208, 0.0},
-    {4764, 3558, 0.0},
-    {4765, 1212, 0.0},
-    {4801, 1286, 0.0},
-    {4802, 3229, 0.0},
-    {4803, 1294, 0.0},
-    {4804, 1316, 0.0},
-    {4805, 1321, 0.0},
-    {4806, 3343, 0.0},
-    {4807, 3694, 0.0},
-    {4808, 1355, 0.0},
-    {4809, 1347, 0.0},
-    {4810, 3273, 0.0},
-    {4811, 1365, 0.0},
-    {4813, 1285, 0.0},
-    {4814, 3313, 0.0},
-    {4815, 3254, 0.0},
-    {4816, 1618, 0.0},
-    {4817, 1352, 0.0},
-    {4818, 1306, 0.0},
-    {4819, 1366, 0.0},
-    {4820, 1360, 0.0},
-    {4821, 1365, 0.0},
-    {4823, 3645, 0.0},
-    {4824, 3646, 0.0},
-    {4883, 1212, 0.0},
-    {4885, 3558, 0.0},
-    {4887, 1047, 0.0},
-    {4889, 1076, 0.0},
-    {4891, 1262, 0.0},
-    {4893, 1511, 0.0},
-    {4895, 1128, 0.0},
-    {4898, 1122, 0.0},
-    {4900, 1143, 0.0},
-    {4901, 1326, 0.0},
-    {4902, 1369, 0.0},
-    {4903, 2366, 0.0},
-    {4904, 1294, 0.0},
-    {4907, 1174, 0.0},
-    {4909, 1107, 0.0},
-    {4921, 1151, 0.0},
-    {4923, 1262, 0.0},
-    {4925, 1157, 0.0},
-    {4927, 1135, 0.0},
-    {4929, 1033, 0.0},
-    {4931, 1278, 0.0},
-    {4933, 1286, 0.0},
-    {4935, 1090, 0.0},
-    {4937, 1298, 0.0},
-    {4939, 4177, 0.0},
-    {4941, 4540, 0.0},
-    {4943, 1305, 0.0},
-    {4945, 1120, 0.0},
-    {4947, 1129, 0.0},
-    {4949, 1139, 0.0},
-    {4951, 1145, 0.0},
-    {4953, 1167, 0.0},
-    {4955, 1061, 0.0},
-    {4957, 1337, 0.0},
-    {4959, 1175, 0.0},
-    {4961, 1033, 0.0},
-    {4963, 1251, 0.0},
-    {4965, 1096, 0.0},
-    {4967, 1097, 0.0},
-    {4969, 1174, 0.0},
-    {4971, 3902, 0.0},
-    {4973, 2824, 0.0},
-    {4975, 3448, 0.0},
-    {4977, 1225, 0.0},
-    {4979, 2830, 0.0},
-    {4981, 1257, 0.0},
-    {4983, 3343, 0.0},
-    {4985, 1262, 0.0},
-    {4987, 1262, 0.0},
-    {4989, 3418, 0.0},
-    {4991, 1138, 0.0},
-    {4993, 1138, 0.0},
-    {4995, 1190, 0.0},
-    {4997, 1070, 0.0},
-    {4999, 1098, 0.0},
-    {5012, 3670, 0.0},
-    {5013, 3670, 0.0},
-    {5132, 1364, 0.0},
-    {5228, 1079, 0.0},
-    {5229, 1079, 0.0},
-    {5233, 3310, 0.0},
-    {5245, 1055, 0.0},
-    {5246, 1055, 0.0},
-    {5251, 1237, 0.0},
-    {5252, 1237, 0.0},
-    {5263, 1048, 0.0},
-    {5264, 1048, 0.0},
-    {5323, 1120, 0.0},
-    {5324, 1120, 0.0},
-    {5340, 1033, 0.0},
-    {5342, 1033, 0.0},
-    {5353, 1049, 0.0},
-    {5354, 1049, 0.0},
-    {5359, 1066, 0.0},
-    {5360, 1066, 0.0},
-    {5364, 1074, 0.0},
-    {5365, 1074, 0.0},
-    {5370, 1186, 0.0},
-    {5371, 1186, 0.0},
-    {5372, 1189, 0.0},
-    {5373, 1189, 0.0},
-    {5380, 1247, 0.0},
-    {5381, 1247, 0.0},
-    {5392, 1087, 0.0},
-    {5393, 1087, 0.0},
-    {5451, 3876, 0.0},
-    {5464, 3219, 0.0},
-    {5467, 3290, 0.0},
-    {5488, 2824, 0.0},
-    {5489, 2824, 0.0},
-    {5524, 3874, 0.0},
-    {5527, 1053, 0.0},
-    {5545, 1187, 0.0},
-    {5546, 1187, 0.0},
-    {5560, 1242, 0.0},
-    {5561, 1242, 0.0},
-    {5592, 3889, 0.0},
-    {5593, 3889, 0.0},
-    {5681, 3339, 0.0},
-    {5830, 3339, 0.0},
-    {5885, 1234, 0.0},
-    {5886, 1234, 0.0},
-    {6134, 1063, 0.0},
-    {6135, 1063, 0.0},
-    {6207, 1171, 0.0},
-    {6310, 3236, 0.0},
-    {6311, 3236, 0.0},
-    {6318, 1511, 0.0},
-    {6319, 1511, 0.0},
-    {6321, 4162, 0.0},
-    {6322, 4162, 0.0},
-    {6324, 4167, 0.0},
-    {6325, 4167, 0.0},
-    {6364, 1160, 0.0},
-    {6365, 1160, 0.0},
-    {6667, 1129, 0.0},
-    {6668, 1129, 0.0},
-    {6705, 3343, 0.0},
-    {6706, 3343, 0.0},
-    {6782, 1511, 0.0},
-    {6783, 1511, 0.0},
-    {6881, 1340, 0.0},
-    {6882, 3269, 0.0},
-    {6883, 4220, 0.0},
-    {6892, 4183, 0.0},
-    {6894, 3250, 0.0},
-    {6979, 1126, 0.0},
-    {6980, 1126, 0.0},
-    {6982, 2603, 0.0},
-    {6983, 2603, 0.0},
-    {6986, 1126, 0.0},
-    {6987, 1126, 0.0},
-    {6989, 2603, 0.0},
-    {6990, 2603, 0.0},
-    {7034, 1220, 0.0},
-    {7035, 1220, 0.0},
-    {7036, 3902, 0.0},
-    {7037, 3902, 0.0},
-    {7038, 1159, 0.0},
-    {7039, 1159, 0.0},
-    {7040, 1097, 0.0},
-    {7041, 1097, 0.0},
-    {7042, 1096, 0.0},
-    {7072, 4246, 0.0},
-    {7073, 4246, 0.0},
-    {7084, 1096, 0.0},
-    {7085, 2824, 0.0},
-    {7086, 2824, 0.0},
-    {7087, 4246, 0.0},
-    {7088, 4246, 0.0},
-    {7133, 4246, 0.0},
-    {7135, 1126, 0.0},
-    {7136, 1126, 0.0},
-    {7138, 1126, 0.0},
-    {7139, 1126, 0.0},
-    {7372, 1183, 0.0},
-    {7373, 1183, 0.0},
-    {7657, 1262, 0.0},
-    {7659, 1262, 0.0},
-    {7661, 1262, 0.0},
-    {7663, 1262, 0.0},
-    {7665, 1262, 0.0},
-    {7678, 1262, 0.0},
-    {7680, 1262, 0.0},
-    {7682, 1198, 0.0},
-    {7683, 1198, 0.0},
-    {7685, 1137, 0.0},
-    {7686, 1137, 0.0},
-    {7797, 1056, 0.0},
-    {7798, 1056, 0.0},
-    {7816, 1262, 0.0},
-    {7843, 4177, 0.0},
-    {7844, 4177, 0.0},
-    {7880, 3183, 0.0},
-    {7881, 3183, 0.0},
-    {7885, 3183, 0.0},
-    {7886, 3183, 0.0},
-    {7900, 1262, 0.0},
-    {7901, 1262, 0.0},
-    {7902, 1262, 0.0},
-    {7903, 1262, 0.0},
-    {7904, 1262, 0.0},
-    {7905, 1262, 0.0},
-    {7906, 1262, 0.0},
-    {7907, 1262, 0.0},
-    {7908, 1262, 0.0},
-    {7909, 1262, 0.0},
-    {7910, 1262, 0.0},
-    {7911, 1262, 0.0},
-    {7912, 1262, 0.0},
-    {7915, 1298, 0.0},
-    {7917, 1298, 0.0},
-    {7919, 1298, 0.0},
-    {7921, 1298, 0.0},
-    {7923, 1298, 0.0},
-    {7925, 1298, 0.0},
-    {7927, 1298, 0.0},
-    {7929, 1298, 0.0},
-    {7931, 1298, 0.0},
-    {8042, 4455, 0.0},
-    {8043, 4456, 0.0},
-    {8085, 1120, 0.0},
-    {8086, 1120, 0.0},
-    {8231, 1061, 0.0},
-    {8232, 1061, 0.0},
-    {8235, 1061, 0.0},
-    {8237, 1061, 0.0},
-    {8239, 1061, 0.0},
-    {8240, 1061, 0.0},
-    {8244, 1061, 0.0},
-    {8246, 1061, 0.0},
-    {8248, 1061, 0.0},
-    {8249, 1061, 0.0},
-    {8251, 1061, 0.0},
-    {8252, 1061, 0.0},
-    {8254, 1061, 0.0},
-    {8255, 1061, 0.0},
-    {8351, 1211, 0.0},
-    {8399, 1298, 0.0},
-    {8403, 1298, 0.0},
-    {8426, 1118, 0.0},
-    {8427, 1118, 0.0},
-    {8428, 1147, 0.0},
-    {8430, 1147, 0.0},
-    {8431, 1147, 0.0},
-    {8449, 4515, 0.0},
-    {8542, 4515, 0.0},
-    {8544, 3634, 0.0},
-    {8545, 3634, 0.0},
-    {8684, 4543, 0.0},
-    {8685, 4543, 0.0},
-    {8694, 1029, 0.0},
-    {8698, 1029, 0.0},
-    {8699, 1029, 0.0},
-    {8817, 1206, 0.0},
-    {8818, 1206, 0.0},
-    {8860, 4515, 0.0},
-    {8888, 1262, 0.0},
-    {8899, 1255, 0.0},
-    {8900, 1255, 0.0},
-    {8901, 1255, 0.0},
-    {8902, 1255, 0.0},
-    {8906, 1074, 0.0},
-    {8907, 1074, 0.0},
-    {8916, 4530, 0.0},
-    {8918, 4530, 0.0},
-    {8920, 4530, 0.0},
-    {8922, 4530, 0.0},
-    {8924, 4530, 0.0},
-    {8926, 4530, 0.0},
-    {8928, 4530, 0.0},
-    {8930, 4530, 0.0},
-    {8932, 4530, 0.0},
-    {8934, 4530, 0.0},
-    {8936, 4530, 0.0},
-    {8938, 4530, 0.0},
-    {8940, 4530, 0.0},
-    {8942, 4530, 0.0},
-    {8944, 4530, 0.0},
-    {8946, 4530, 0.0},
-    {8948, 1066, 0.0},
-    {8949, 1066, 0.0},
-    {8972, 4530, 0.0},
-    {8973, 4530, 0.0},
-    {8974, 4530, 0.0},
-    {8975, 4530, 0.0},
-    {8976, 4530, 0.0},
-    {8977, 4530, 0.0},
-    {8978, 4530, 0.0},
-    {8979, 4530, 0.0},
-    {8980, 4530, 0.0},
-    {8981, 4530, 0.0},
-    {8982, 4530, 0.0},
-    {8983, 4530, 0.0},
-    {8984, 4530, 0.0},
-    {8985, 4530, 0.0},
-    {8986, 4530, 0.0},
-    {8987, 4530, 0.0},
-    {8988, 1262, 0.0},
-    {8989, 1262, 0.0},
-    {8990, 1262, 0.0},
-    {8991, 1262, 0.0},
-    {8992, 1262, 0.0},
-    {8993, 1262, 0.0},
-    {8994, 1262, 0.0},
-    {8995, 1262, 0.0},
-    {8996, 1262, 0.0},
-    {8997, 1262, 0.0},
-    {8998, 1262, 0.0},
-    {8999, 1262, 0.0},
-    {9000, 1262, 0.0},
-    {9002, 1262, 0.0},
-    {9003, 1262, 0.0},
-    {9005, 1262, 0.0},
-    {9006, 1262, 0.0},
-    {9008, 1262, 0.0},
-    {9009, 1262, 0.0},
-    {9011, 1262, 0.0},
-    {9012, 1262, 0.0},
-    {9013, 1262, 0.0},
-    {9014, 1262, 0.0},
-    {9016, 1262, 0.0},
-    {9017, 1262, 0.0},
-    {9018, 1262, 0.0},
-    {9019, 1262, 0.0},
-    {9053, 1262, 0.0},
-    {9054, 1262, 0.0},
-    {9055, 1262, 0.0},
-    {9056, 1262, 0.0},
-    {9057, 1262, 0.0},
-    {9059, 1298, 0.0},
-    {9060, 1298, 0.0},
-    {9061, 1298, 0.0},
-    {9062, 1298, 0.0},
-    {9063, 1298, 0.0},
-    {9064, 1298, 0.0},
-    {9065, 1298, 0.0},
-    {9066, 1298, 0.0},
-    {9067, 1298, 0.0},
-    {9068, 1298, 0.0},
-    {9069, 1298, 0.0},
-    {9071, 4167, 0.0},
-    {9072, 4167, 0.0},
-    {9074, 4162, 0.0},
-    {9075, 4162, 0.0},
-    {9139, 4542, 0.0},
-    {9140, 4542, 0.0},
-    {9147, 1066, 0.0},
-    {9148, 1066, 0.0},
-    {9152, 1066, 0.0},
-    {9153, 1066, 0.0},
-    {9183, 1066, 0.0},
-    {9184, 1066, 0.0},
-    {9248, 4569, 0.0},
-    {9251, 2357, 0.0},
-    {9253, 2357, 0.0},
-    {9267, 1037, 0.0},
-    {9293, 1183, 0.0},
-    {9294, 1183, 0.0},
-    {9299, 4582, 0.0},
-    {9308, 4177, 0.0},
-    {9309, 4177, 0.0},
-    {9332, 1206, 0.0},
-    {9333, 1206, 0.0},
-    {9364, 4583, 0.0},
-    {9372, 4588, 0.0},
-    {9379, 1262, 0.0},
-    {9380, 1262, 0.0},
-    {9384, 4589, 0.0},
-    {9403, 3873, 0.0},
-    {9453, 4607, 0.0},
-    {9469, 1122, 0.0},
-    {9470, 1122, 0.0},
-    {9474, 1262, 0.0},
-    {9475, 1262, 0.0},
-    {9546, 4613, 0.0},
-    {9547, 4613, 0.0},
-    {9695, 1066, 0.0},
-    {9696, 1066, 0.0},
-    {9701, 1192, 0.0},
-    {9702, 1192, 0.0},
-    {9739, 4620, 0.0},
-    {9754, 2830, 0.0},
-    {9755, 1262, 0.0},
-    {9758, 4621, 0.0},
-    {9763, 4622, 0.0},
-    {9776, 1096, 0.0},
-    {9777, 1096, 0.0},
-    {9778, 1096, 0.0},
-    {9779, 1096, 0.0},
-    {9781, 1096, 0.0},
-    {9782, 1096, 0.0},
-    {9783, 1096, 0.0},
-    {9784, 1096, 0.0},
-    {9866, 4652, 0.0},
-    {9871, 4655, 0.0},
-    {9893, 1146, 0.0},
-    {9939, 4661, 0.0},
-    {9964, 4663, 0.0},
-    {9969, 4665, 0.0},
-    {9974, 4664, 0.0},
-    {9989, 1262, 0.0},
-    {9990, 1262, 0.0},
-    {20033, 4666, 0.0},
-    {20040, 1066, 0.0},
-    {20041, 1066, 0.0},
-};
-const qo_db_builtin_tbl qo_obj_geogcs_areacode_tbl = {qo_obj_geogcs_areacode_tbl_list, 858, sizeof(qo_db_builtin_areacode), nullptr, 0, nullptr};
 
 }  // extern "C"

@@ -1384,6 +1384,7 @@ static const qo_db_builtin_version qo_obj_projcs_version_tbl_list[] = {
     {3407, 0, 5},
     {3408, 0, 5},
     {3409, 0, 5},
+    {3410, 0, 5},
     {3411, 0, 5},
     {3412, 0, 5},
     {3413, 0, 5},
@@ -1758,6 +1759,7 @@ static const qo_db_builtin_version qo_obj_projcs_version_tbl_list[] = {
     {3782, 0, 5},
     {3783, 0, 5},
     {3784, 0, 5},
+    {3785, 0, 5},
     {3786, 0, 5},
     {3787, 0, 5},
     {3788, 0, 5},
@@ -1844,6 +1846,7 @@ static const qo_db_builtin_version qo_obj_projcs_version_tbl_list[] = {
     {3970, 0, 5},
     {3973, 0, 5},
     {3974, 0, 5},
+    {3975, 0, 5},
     {3976, 0, 5},
     {3978, 0, 5},
     {3979, 0, 5},
@@ -2160,6 +2163,7 @@ static const qo_db_builtin_version qo_obj_projcs_version_tbl_list[] = {
     {5186, 0, 5},
     {5187, 0, 5},
     {5188, 0, 5},
+    {5221, 0, 5},
     {5223, 0, 5},
     {5234, 0, 5},
     {5235, 0, 5},
@@ -2244,6 +2248,7 @@ static const qo_db_builtin_version qo_obj_projcs_version_tbl_list[] = {
     {5482, 0, 5},
     {5490, 0, 5},
     {5513, 0, 5},
+    {5514, 0, 5},
     {5518, 0, 5},
     {5519, 0, 5},
     {5520, 0, 5},
@@ -3481,6 +3486,7 @@ static const qo_db_builtin_version qo_obj_projcs_version_tbl_list[] = {
     {8347, 0, 5},
     {8348, 0, 5},
     {8352, 0, 5},
+    {8353, 0, 5},
     {8379, 0, 5},
     {8380, 0, 5},
     {8381, 0, 5},
@@ -3680,6 +3686,7 @@ static const qo_db_builtin_version qo_obj_projcs_version_tbl_list[] = {
     {9874, 0, 5},
     {9875, 0, 5},
     {9880, 0, 5},
+    {9895, 0, 5},
     {9943, 0, 5},
     {9945, 0, 5},
     {9947, 0, 5},
@@ -5444,7 +5451,7 @@ static const qo_db_builtin_version qo_obj_projcs_version_tbl_list[] = {
     {32766, 0, 5},
     {900913, 0, 5},
 };
-const qo_db_builtin_tbl qo_obj_projcs_version_tbl = {qo_obj_projcs_version_tbl_list, 5428, sizeof(qo_db_builtin_version), nullptr, 0, qo_obj_projcs_version_tbl_strings};
+const qo_db_builtin_tbl qo_obj_projcs_version_tbl = {qo_obj_projcs_version_tbl_list, 5435, sizeof(qo_db_builtin_version), nullptr, 0, qo_obj_projcs_version_tbl_strings};
 
 static const qo_db_builtin_areacode qo_obj_projcs_areacode_tbl_list[] = {
     {2000, 3214, 0.0},
@@ -6816,6 +6823,7 @@ static const qo_db_builtin_areacode qo_obj_projcs_areacode_tbl_list[] = {
     {3407, 1118, 0.0},
     {3408, 3475, 0.0},
     {3409, 3474, 0.0},
+    {3410, 3463, 0.0},
     {3411, 1996, 0.0},
     {3412, 1997, 0.0},
     {3413, 1996, 0.0},
@@ -7190,6 +7198,7 @@ static const qo_db_builtin_areacode qo_obj_projcs_areacode_tbl_list[] = {
     {3782, 3540, 0.0},
     {3783, 3208, 0.0},
     {3784, 3208, 0.0},
+    {3785, 3544, 0.0},
     {3786, 1262, 0.0},
     {3787, 1212, 0.0},
     {3788, 3554, 0.0},
@@ -7276,6 +7285,7 @@ static const qo_db_builtin_areacode qo_obj_projcs_areacode_tbl_list[] = {
     {3970, 1415, 0.0},
     {3973, 3475, 0.0},
     {3974, 3474, 0.0},
+    {3975, 3463, 0.0},
     {3976, 1997, 0.0},
     {3978, 1061, 0.0},
     {3979, 1061, 0.0},
@@ -7592,6 +7602,7 @@ static const qo_db_builtin_areacode qo_obj_projcs_areacode_tbl_list[] = {
     {5186, 1497, 0.0},
     {5187, 1496, 0.0},
     {5188, 3720, 0.0},
+    {5221, 1306, 0.0},
     {5223, 3249, 0.0},
     {5234, 3310, 0.0},
     {5235, 3310, 0.0},
@@ -7676,6 +7687,7 @@ static const qo_db_builtin_areacode qo_obj_projcs_areacode_tbl_list[] = {
     {5482, 3856, 0.0},
     {5490, 3825, 0.0},
     {5513, 1306, 0.0},
+    {5514, 1306, 0.0},
     {5518, 2889, 0.0},
     {5519, 2889, 0.0},
     {5520, 3892, 0.0},
@@ -8913,6 +8925,7 @@ static const qo_db_builtin_areacode qo_obj_projcs_areacode_tbl_list[] = {
     {8347, 4488, 0.0},
     {8348, 4488, 0.0},
     {8352, 1211, 0.0},
+    {8353, 1211, 0.0},
     {8379, 4485, 0.0},
     {8380, 4485, 0.0},
     {8381, 4487, 0.0},
@@ -9112,6 +9125,7 @@ static const qo_db_builtin_areacode qo_obj_projcs_areacode_tbl_list[] = {
     {9874, 4653, 0.0},
     {9875, 4654, 0.0},
     {9880, 4655, 0.0},
+    {9895, 1146, 0.0},
     {9943, 4661, 0.0},
     {9945, 1148, 0.0},
     {9947, 1120, 0.0},
@@ -10862,6 +10876,6 @@ static const qo_db_builtin_areacode qo_obj_projcs_areacode_tbl_list[] = {
     {32766, 1726, 0.0},
     {900913, 3544, 0.0},
 };
-const qo_db_builtin_tbl qo_obj_projcs_areacode_tbl = {qo_obj_projcs_areacode_tbl_list, 5414, sizeof(qo_db_builtin_areacode), nullptr, 0, nullptr};
+const qo_db_builtin_tbl qo_obj_projcs_areacode_tbl = {qo_obj_projcs_areacode_tbl_list, 5421, sizeof(qo_db_builtin_areacode), nullptr, 0, nullptr};
 
 }  // extern "C"

@@ -1357,6 +1357,7 @@ static const qo_db_builtin_pair qo_obj_projcs_axis_tbl_list[] = {
     {3405, 17},
     {3406, 17},
     {3407, 21},
+    {3410, 17},
     {3414, 21},
     {3415, 17},
     {3416, 21},
@@ -1722,6 +1723,7 @@ static const qo_db_builtin_pair qo_obj_projcs_axis_tbl_list[] = {
     {3782, 17},
     {3783, 17},
     {3784, 17},
+    {3785, 17},
     {3786, 17},
     {3787, 17},
     {3788, 21},
@@ -1806,6 +1808,7 @@ static const qo_db_builtin_pair qo_obj_projcs_axis_tbl_list[] = {
     {3968, 17},
     {3969, 17},
     {3970, 17},
+    {3975, 17},
     {3978, 17},
     {3979, 17},
     {3985, 17},
@@ -2117,6 +2120,7 @@ static const qo_db_builtin_pair qo_obj_projcs_axis_tbl_list[] = {
     {5186, 21},
     {5187, 21},
     {5188, 21},
+    {5221, 17},
     {5223, 17},
     {5234, 17},
     {5235, 17},
@@ -2200,6 +2204,7 @@ static const qo_db_builtin_pair qo_obj_projcs_axis_tbl_list[] = {
     {5481, 21},
     {5490, 17},
     {5513, 24},
+    {5514, 17},
     {5518, 21},
     {5519, 21},
     {5520, 21},
@@ -3429,6 +3434,7 @@ static const qo_db_builtin_pair qo_obj_projcs_axis_tbl_list[] = {
     {8347, 17},
     {8348, 17},
     {8352, 24},
+    {8353, 17},
     {8379, 17},
     {8380, 17},
     {8381, 17},
@@ -3627,6 +3633,7 @@ static const qo_db_builtin_pair qo_obj_projcs_axis_tbl_list[] = {
     {9874, 17},
     {9875, 17},
     {9880, 17},
+    {9895, 37},
     {9943, 17},
     {9945, 17},
     {9947, 17},
@@ -5389,6 +5396,6 @@ static const qo_db_builtin_pair qo_obj_projcs_axis_tbl_list[] = {
     {32766, 17},
     {900913, 17},
 };
-const qo_db_builtin_tbl qo_obj_projcs_axis_tbl = {qo_obj_projcs_axis_tbl_list, 5375, sizeof(qo_db_builtin_pair), nullptr, 0, nullptr};
+const qo_db_builtin_tbl qo_obj_projcs_axis_tbl = {qo_obj_projcs_axis_tbl_list, 5382, sizeof(qo_db_builtin_pair), nullptr, 0, nullptr};
 
 }  // extern "C"

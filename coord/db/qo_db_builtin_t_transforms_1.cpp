@@ -1004,163 +1004,770 @@ const qo_db_builtin_parm qo_obj_geogtran_data_tbl_parms[] = {
 };
 
 const char qo_obj_geogtran_data_tbl_strings[] =
-    "MGI_to_ETRS89_4" "\0"
+    "MGI_To_ETRS_1989_4" "\0"
     "" "\0"
-    "Ain_el_Abd_to_WGS_84_3" "\0"
-    "Ain_el_Abd_to_WGS_84_4" "\0"
-    "Ain_el_Abd_to_WGS_84_5" "\0"
-    "Ain_el_Abd_to_WGS_84_6" "\0"
-    "KOC_to_WGS_84_1" "\0"
-    "NGN_to_WGS_84_1" "\0"
-    "Kudams_to_WGS_84_1" "\0"
-    "Kudams_to_WGS_84_2" "\0"
-    "Vientiane_1982_to_Lao_1997_1" "\0"
-    "Lao_1993_to_Lao_1997_1" "\0"
-    "Lao_1997_to_WGS_84_1" "\0"
-    "Amersfoort_to_ETRS89_2" "\0"
-    "Minna_to_WGS_84_11" "\0"
-    "Guam_1963_to_NAD83_HARN_1" "\0"
+    "Ain_el_Abd_To_WGS_1984_3" "\0"
+    "Ain_el_Abd_To_WGS_1984_4" "\0"
+    "Ain_el_Abd_To_WGS_1984_5" "\0"
+    "Ain_el_Abd_To_WGS_1984_6" "\0"
+    "KOC_To_WGS_1984_1" "\0"
+    "NGN_To_WGS_1984_1" "\0"
+    "Kudams_To_WGS_1984_1" "\0"
+    "Kudams_To_WGS_1984_2" "\0"
+    "Vientiane_1982_To_Lao_1997_1" "\0"
+    "Lao_1993_To_Lao_1997_1" "\0"
+    "Lao_1997_To_WGS_1984_1" "\0"
+    "Amersfoort_To_ETRS_1989_2" "\0"
+    "Minna_To_WGS_1984_11" "\0"
+    "Guam_1963_To_NAD_1983_HARN_1" "\0"
     "guhpgn" "\0"
-    "Guam_1963_to_WGS_84_2" "\0"
-    "Guam_1963_to_WGS_84_1" "\0"
-    "Palestine_1923_to_Israel_1993_1" "\0"
-    "Israel_1993_to_WGS_84_1" "\0"
-    "Palestine_1923_to_WGS_84_1" "\0"
-    "ED50_to_WGS_84_38" "\0"
-    "LUREF_to_ETRS89_2" "\0"
-    "LUREF_to_WGS_84_2" "\0"
-    "CI1971_to_WGS_84_1" "\0"
-    "CI1979_to_WGS_84_1" "\0"
-    "CI1979_to_NZGD2000_1" "\0"
-    "JAD69_to_WGS_72_2" "\0"
-    "JAD69_to_WGS_84_1" "\0"
-    "JAD69_to_WGS_84_2" "\0"
-    "JAD69_to_WGS_84_3" "\0"
-    "ED50_to_WGS_84_37" "\0"
-    "Monte_Mario_to_WGS_84_5" "\0"
-    "Monte_Mario_to_WGS_84_6" "\0"
-    "Monte_Mario_to_WGS_84_7" "\0"
-    "Monte_Mario_to_WGS_84_8" "\0"
-    "Monte_Mario_to_WGS_84_9" "\0"
-    "Monte_Mario_to_WGS_84_10" "\0"
-    "Monte_Mario_to_WGS_84_11" "\0"
-    "PSAD56_to_WGS_84_13" "\0"
-    "La_Canoa_to_WGS_84_13" "\0"
-    "Dealul_Piscului_1970_to_WGS_84_2" "\0"
-    "IGM95_to_ETRS89_1" "\0"
-    "IGM95_to_WGS_84_1" "\0"
-    "Adindan_to_WGS_84_1" "\0"
-    "Adindan_to_WGS_84_2" "\0"
-    "Adindan_to_WGS_84_3" "\0"
-    "Adindan_to_WGS_84_4" "\0"
-    "Adindan_to_WGS_84_5" "\0"
-    "Adindan_to_WGS_84_6" "\0"
-    "Adindan_to_WGS_84_7" "\0"
-    "Afgooye_to_WGS_84_1" "\0"
-    "AGD66_to_WGS_84_1" "\0"
-    "AGD84_to_WGS_84_1" "\0"
-    "Ain_el_Abd_to_WGS_84_1" "\0"
-    "Ain_el_Abd_to_WGS_84_2" "\0"
-    "Amersfoort_to_WGS_84_1" "\0"
-    "Arc_1950_to_WGS_84_1" "\0"
-    "Arc_1950_to_WGS_84_2" "\0"
-    "Arc_1950_to_WGS_84_3" "\0"
-    "Arc_1950_to_WGS_84_4" "\0"
-    "Arc_1950_to_WGS_84_5" "\0"
-    "Arc_1950_to_WGS_84_6" "\0"
-    "Arc_1950_to_WGS_84_7" "\0"
-    "Arc_1950_to_WGS_84_8" "\0"
-    "Arc_1950_to_WGS_84_9" "\0"
-    "Arc_1960_to_WGS_84_1" "\0"
-    "Batavia_to_WGS_84_1" "\0"
-    "Bermuda_1957_to_WGS_84_1" "\0"
-    "Bogota_1975_to_WGS_84_1" "\0"
-    "Bukit_Rimpah_to_WGS_84_1" "\0"
-    "Campo_Inchauspe_to_WGS_84_1" "\0"
-    "Cape_to_WGS_84_1" "\0"
-    "Cape_to_WGS_84_2" "\0"
-    "Carthage_to_WGS_84_1" "\0"
-    "Chua_to_WGS_84_1" "\0"
-    "Corrego_Alegre_1970_72_to_WGS_84_1" "\0"
-    "ED50_to_WGS_84_1" "\0"
-    "ED50_to_WGS_84_2" "\0"
-    "ED50_to_WGS_84_3" "\0"
-    "ED50_to_WGS_84_4" "\0"
-    "ED50_to_WGS_84_5" "\0"
-    "ED50_to_WGS_84_6" "\0"
-    "ED50_to_WGS_84_7" "\0"
-    "ED50_to_WGS_84_8" "\0"
-    "ED50_ED77_to_WGS_84_2" "\0"
-    "ED50_to_WGS_84_10" "\0"
-    "ED50_to_WGS_84_11" "\0"
-    "ED50_to_WGS_84_12" "\0"
-    "ED50_to_WGS_84_13" "\0"
-    "ED87_to_WGS_84_1" "\0"
-    "ED50_to_ED87_2" "\0"
-    "Egypt_1907_to_WGS_84_1" "\0"
-    "ETRS89_to_WGS_84_1" "\0"
-    "GDA94_to_WGS_84_1" "\0"
-    "NZGD49_to_WGS_84_1" "\0"
-    "Hu_Tzu_Shan_1950_to_WGS_84_1" "\0"
-    "Indian_1954_to_WGS_84_1" "\0"
-    "Indian_1975_to_WGS_84_1" "\0"
-    "Kalianpur_1937_to_WGS_84_1" "\0"
-    "Kalianpur_1975_to_WGS_84_1" "\0"
-    "Kandawala_to_WGS_84_1" "\0"
-    "Kertau_1968_to_WGS_84_1" "\0"
-    "Leigon_to_WGS_84_1" "\0"
-    "Liberia_1964_to_WGS_84_1" "\0"
-    "Luzon_1911_to_WGS_84_1" "\0"
-    "Luzon_1911_to_WGS_84_2" "\0"
-    "M_poraloko_to_WGS_84_1" "\0"
-    "Mahe_1971_to_WGS_84_1" "\0"
-    "Massawa_to_WGS_84_1" "\0"
-    "Merchich_to_WGS_84_1" "\0"
-    "Minna_to_WGS_84_1" "\0"
-    "Minna_to_WGS_84_2" "\0"
-    "Monte_Mario_to_WGS_84_1" "\0"
-    "NAD27_to_WGS_84_1" "\0"
-    "NAD27_to_WGS_84_2" "\0"
-    "NAD27_to_WGS_84_3" "\0"
-    "NAD27_to_WGS_84_4" "\0"
-    "NAD27_to_WGS_84_5" "\0"
-    "NAD27_to_WGS_84_6" "\0"
-    "NAD27_to_WGS_84_7" "\0"
-    "NAD27_to_WGS_84_8" "\0"
-    "NAD27_to_WGS_84_9" "\0"
-    "NAD27_to_WGS_84_10" "\0"
-    "NAD27_to_WGS_84_11" "\0"
-    "NAD27_to_WGS_84_12" "\0"
-    "NAD27_to_WGS_84_13" "\0"
-    "NAD27_to_WGS_84_14" "\0"
-    "NAD27_to_WGS_84_15" "\0"
-    "NAD27_to_WGS_84_16" "\0"
-    "NAD27_to_WGS_84_17" "\0"
-    "NAD27_to_WGS_84_18" "\0"
-    "NAD83_to_WGS_84_1" "\0"
-    "Nahrwan_1967_to_WGS_84_1" "\0"
-    "Nahrwan_1967_to_WGS_84_2" "\0"
-    "Nahrwan_1967_to_WGS_84_3" "\0"
-    "Naparima_1972_to_WGS_84_1" "\0"
-    "NTF_to_WGS_84_1" "\0"
-    "MGI_to_WGS_84_8" "\0"
-    "OSGB36_to_WGS_84_1" "\0"
-    "OSGB36_to_WGS_84_2" "\0"
-    "OSGB36_to_WGS_84_3" "\0"
-    "OSGB36_to_WGS_84_4" "\0"
-    "OSGB36_to_WGS_84_5" "\0"
-    "Pointe_Noire_to_WGS_84_1" "\0"
-    "PSAD56_to_WGS_84_1" "\0"
-    "PSAD56_to_WGS_84_2" "\0"
-    "PSAD56_to_WGS_84_3" "\0"
-    "PSAD56_to_WGS_84_4" "\0"
-    "PSAD56_to_WGS_84_5" "\0"
-    "PSAD56_to_WGS_84_6" "\0"
-    "PSAD56_to_WGS_84_7" "\0"
-    "PSAD56_to_WGS_84_8" "\0"
-    "PSAD56_to_WGS_84_9" "\0"
-    "POSGAR_94_to_WGS_84_1" "\0"
-    "Qornoq_to_WGS_84_1" "\0"
+    "Guam_1963_To_WGS_1984_2" "\0"
+    "Guam_1963_To_WGS_1984_1" "\0"
+    "Palestine_1923_To_Israel_1993_1" "\0"
+    "Israel_1993_To_WGS_1984_1" "\0"
+    "Palestine_1923_To_WGS_1984_1" "\0"
+    "ED_1950_To_WGS_1984_38" "\0"
+    "LUREF_To_ETRS_1989_2" "\0"
+    "LUREF_To_WGS_1984_2" "\0"
+    "CI1971_To_WGS_1984_1" "\0"
+    "CI1979_To_WGS_1984_1" "\0"
+    "CI1979_To_NZGD2000_1" "\0"
+    "JAD_1969_To_WGS_1972_2" "\0"
+    "JAD_1969_To_WGS_1984_1" "\0"
+    "JAD_1969_To_WGS_1984_2" "\0"
+    "JAD_1969_To_WGS_1984_3" "\0"
+    "ED_1950_To_WGS_1984_37" "\0"
+    "Monte_Mario_To_WGS_1984_5" "\0"
+    "Monte_Mario_To_WGS_1984_6" "\0"
+    "Monte_Mario_To_WGS_1984_7" "\0"
+    "Monte_Mario_To_WGS_1984_8" "\0"
+    "Monte_Mario_To_WGS_1984_9" "\0"
+    "Monte_Mario_To_WGS_1984_10" "\0"
+    "Monte_Mario_To_WGS_1984_11" "\0"
+    "PSAD_1956_To_WGS_1984_13" "\0"
+    "La_Canoa_To_WGS_1984_13" "\0"
+    "Dealul_Piscului_1970_To_WGS_1984_2" "\0"
+    "IGM_1995_To_ETRS_1989_1" "\0"
+    "IGM_1995_To_WGS_1984_1" "\0"
+    "Adindan_To_WGS_1984_1" "\0"
+    "Adindan_To_WGS_1984_2" "\0"
+    "Adindan_To_WGS_1984_3" "\0"
+    "Adindan_To_WGS_1984_4" "\0"
+    "Adindan_To_WGS_1984_5" "\0"
+    "Adindan_To_WGS_1984_6" "\0"
+    "Adindan_To_WGS_1984_7" "\0"
+    "Afgooye_To_WGS_1984_1" "\0"
+    "AGD_1966_To_WGS_1984_1" "\0"
+    "AGD_1984_To_WGS_1984_1" "\0"
+    "Ain_el_Abd_To_WGS_1984_1" "\0"
+    "Ain_el_Abd_To_WGS_1984_2" "\0"
+    "Amersfoort_To_WGS_1984_1" "\0"
+    "Arc_1950_To_WGS_1984_1" "\0"
+    "Arc_1950_To_WGS_1984_2" "\0"
+    "Arc_1950_To_WGS_1984_3" "\0"
+    "Arc_1950_To_WGS_1984_4" "\0"
+    "Arc_1950_To_WGS_1984_5" "\0"
+    "Arc_1950_To_WGS_1984_6" "\0"
+    "Arc_1950_To_WGS_1984_7" "\0"
+    "Arc_1950_To_WGS_1984_8" "\0"
+    "Arc_1950_To_WGS_1984_9" "\0"
+    "Arc_1960_To_WGS_1984_1" "\0"
+    "Batavia_To_WGS_1984_1" "\0"
+    "Bermuda_1957_To_WGS_1984_1" "\0"
+    "Bogota_1975_To_WGS_1984_1" "\0"
+    "Bukit_Rimpah_To_WGS_1984_1" "\0"
+    "Campo_Inchauspe_To_WGS_1984_1" "\0"
+    "Cape_To_WGS_1984_1" "\0"
+    "Cape_To_WGS_1984_2" "\0"
+    "Carthage_To_WGS_1984_1" "\0"
+    "Chua_To_WGS_1984_1" "\0"
+    "Corrego_Alegre_1970_72_To_WGS_1984_1" "\0"
+    "ED_1950_To_WGS_1984_1" "\0"
+    "ED_1950_To_WGS_1984_2" "\0"
+    "ED_1950_To_WGS_1984_3" "\0"
+    "ED_1950_To_WGS_1984_4" "\0"
+    "ED_1950_To_WGS_1984_5" "\0"
+    "ED_1950_To_WGS_1984_6" "\0"
+    "ED_1950_To_WGS_1984_7" "\0"
+    "ED_1950_To_WGS_1984_8" "\0"
+    "ED_1950_ED77_To_WGS_1984_2" "\0"
+    "ED_1950_To_WGS_1984_10" "\0"
+    "ED_1950_To_WGS_1984_11" "\0"
+    "ED_1950_To_WGS_1984_12" "\0"
+    "ED_1950_To_WGS_1984_13" "\0"
+    "ED_1987_To_WGS_1984_1" "\0"
+    "ED_1950_To_ED_1987_2" "\0"
+    "Egypt_1907_To_WGS_1984_1" "\0"
+    "ETRS_1989_To_WGS_1984_1" "\0"
+    "GDA_1994_To_WGS_1984_1" "\0"
+    "NZGD_1949_To_WGS_1984_1" "\0"
+    "Hu_Tzu_Shan_1950_To_WGS_1984_1" "\0"
+    "Indian_1954_To_WGS_1984_1" "\0"
+    "Indian_1975_To_WGS_1984_1" "\0"
+    "Kalianpur_1937_To_WGS_1984_1" "\0"
+    "Kalianpur_1975_To_WGS_1984_1" "\0"
+    "Kandawala_To_WGS_1984_1" "\0"
+    "Kertau_1968_To_WGS_1984_1" "\0"
+    "Leigon_To_WGS_1984_1" "\0"
+    "Liberia_1964_To_WGS_1984_1" "\0"
+    "Luzon_1911_To_WGS_1984_1" "\0"
+    "Luzon_1911_To_WGS_1984_2" "\0"
+    "M_poraloko_To_WGS_1984_1" "\0"
+    "Mahe_1971_To_WGS_1984_1" "\0"
+    "Massawa_To_WGS_1984_1" "\0"
+    "Merchich_To_WGS_1984_1" "\0"
+    "Minna_To_WGS_1984_1" "\0"
+    "Minna_To_WGS_1984_2" "\0"
+    "Monte_Mario_To_WGS_1984_1" "\0"
+    "NAD_1927_To_WGS_1984_1" "\0"
+    "NAD_1927_To_WGS_1984_2" "\0"
+    "NAD_1927_To_WGS_1984_3" "\0"
+    "NAD_1927_To_WGS_1984_4" "\0"
+    "NAD_1927_To_WGS_1984_5" "\0"
+    "NAD_1927_To_WGS_1984_6" "\0"
+    "NAD_1927_To_WGS_1984_7" "\0"
+    "NAD_1927_To_WGS_1984_8" "\0"
+    "NAD_1927_To_WGS_1984_9" "\0"
+    "NAD_1927_To_WGS_1984_10" "\0"
+    "NAD_1927_To_WGS_1984_11" "\0"
+    "NAD_1927_To_WGS_1984_12" "\0"
+    "NAD_1927_To_WGS_1984_13" "\0"
+    "NAD_1927_To_WGS_1984_14" "\0"
+    "NAD_1927_To_WGS_1984_15" "\0"
+    "NAD_1927_To_WGS_1984_16" "\0"
+    "NAD_1927_To_WGS_1984_17" "\0"
+    "NAD_1927_To_WGS_1984_18" "\0"
+    "NAD_1983_To_WGS_1984_1" "\0"
+    "Nahrwan_1967_To_WGS_1984_1" "\0"
+    "Nahrwan_1967_To_WGS_1984_2" "\0"
+    "Nahrwan_1967_To_WGS_1984_3" "\0"
+    "Naparima_1972_To_WGS_1984_1" "\0"
+    "NTF_To_WGS_1984_1" "\0"
+    "MGI_To_WGS_1984_8" "\0"
+    "OSGB_1936_To_WGS_1984_1" "\0"
+    "OSGB_1936_To_WGS_1984_2" "\0"
+    "OSGB_1936_To_WGS_1984_3" "\0"
+    "OSGB_1936_To_WGS_1984_4" "\0"
+    "OSGB_1936_To_WGS_1984_5" "\0"
+    "Pointe_Noire_To_WGS_1984_1" "\0"
+    "PSAD_1956_To_WGS_1984_1" "\0"
+    "PSAD_1956_To_WGS_1984_2" "\0"
+    "PSAD_1956_To_WGS_1984_3" "\0"
+    "PSAD_1956_To_WGS_1984_4" "\0"
+    "PSAD_1956_To_WGS_1984_5" "\0"
+    "PSAD_1956_To_WGS_1984_6" "\0"
+    "PSAD_1956_To_WGS_1984_7" "\0"
+    "PSAD_1956_To_WGS_1984_8" "\0"
+    "PSAD_1956_To_WGS_1984_9" "\0"
+    "POSGAR_1994_To_WGS_1984_1" "\0"
+    "Qornoq_To_WGS_1984_1" "\0"
+    "SAD_1969_To_WGS_1984_1" "\0"
+    "SAD_1969_To_WGS_1984_2" "\0"
+    "SAD_1969_To_WGS_1984_3" "\0"
+    "SAD_1969_To_WGS_1984_4" "\0"
+    "SAD_1969_To_WGS_1984_5" "\0"
+    "SAD_1969_To_WGS_1984_6" "\0"
+    "SAD_1969_To_WGS_1984_7" "\0"
+    "SAD_1969_To_WGS_1984_8" "\0"
+    "SAD_1969_To_WGS_1984_9" "\0"
+    "SAD_1969_To_WGS_1984_10" "\0"
+    "SAD_1969_To_WGS_1984_11" "\0"
+    "SAD_1969_To_WGS_1984_12" "\0"
+    "SAD_1969_To_WGS_1984_13" "\0"
+    "Sapper_Hill_1943_To_WGS_1984_1" "\0"
+    "Schwarzeck_To_WGS_1984_1" "\0"
+    "Tananarive_To_WGS_1984_1" "\0"
+    "Timbalai_1948_To_WGS_1984_1" "\0"
+    "TM65_To_WGS_1984_1" "\0"
+    "Tokyo_To_WGS_1984_1" "\0"
+    "Tokyo_To_WGS_1984_2" "\0"
+    "Tokyo_To_WGS_1984_3" "\0"
+    "Tokyo_To_WGS_1984_4" "\0"
+    "Yacare_To_WGS_1984_1" "\0"
+    "Zanderij_To_WGS_1984_1" "\0"
+    "AGD_1984_To_WGS_1984_2" "\0"
+    "WGS_1972_To_WGS_1984_1" "\0"
+    "WGS_1972_To_WGS_1984_2" "\0"
+    "WGS_72BE_To_WGS_1972_1" "\0"
+    "WGS_72BE_To_WGS_1984_1" "\0"
+    "NAD_1927_To_NAD_1983_1" "\0"
+    "conus" "\0"
+    "HD_1972_To_WGS_1984_4" "\0"
+    "NAD_1927_To_NAD_1983_2" "\0"
+    "alaska" "\0"
+    "PZ_90_To_WGS_1984_2" "\0"
+    "ED_1950_To_WGS_1984_16" "\0"
+    "Herat_North_To_WGS_1984_1" "\0"
+    "Kalianpur_1962_To_WGS_1984_1" "\0"
+    "ID_1974_To_WGS_1984_1" "\0"
+    "NAD_1927_To_WGS_1984_21" "\0"
+    "NAD_1927_To_WGS_1984_22" "\0"
+    "NAD_1983_To_WGS_1984_2" "\0"
+    "NAD_1983_To_WGS_1984_3" "\0"
+    "Nord_Sahara_1959_To_WGS_1984_1" "\0"
+    "Pulkovo_1942_To_WGS_1984_1" "\0"
+    "Nord_Sahara_1959_To_WGS_1984_2" "\0"
+    "Fahud_To_WGS_1984_1" "\0"
+    "Pulkovo_1995_To_PZ_90_1" "\0"
+    "Bogota_1975_Bogota_To_Bogota_1975_Greenwich" "\0"
+    "Lisbon_Lisbon_To_Lisbon_Greenwich" "\0"
+    "Makassar_Jakarta_To_Makassar_1" "\0"
+    "MGI_Ferro_To_MGI_Greenwich" "\0"
+    "Monte_Mario_Rome_To_Monte_Mario_1" "\0"
+    "Padang_Jakarta_To_Padang_Greenwich" "\0"
+    "BD50_Brussels_To_BD_1950_1" "\0"
+    "Tananarive_Paris_To_Tananarive_1" "\0"
+    "Voirol_1875_Paris_To_Voirol_1875_1" "\0"
+    "Pulkovo_1942_To_WGS_1984_17" "\0"
+    "Batavia_Jakarta_To_Batavia_Greenwich" "\0"
+    "RT38_Stockholm_To_RT38_Greenwich" "\0"
+    "Greek_Athens_To_Greek_Greenwich" "\0"
+    "Schwarzeck_To_WGS_1984_2" "\0"
+    "GGRS_1987_To_WGS_1984_1" "\0"
+    "HD_1972_To_ETRS_1989_1" "\0"
+    "Pulkovo_1942_To_LKS_1994_1" "\0"
+    "ED_1950_To_WGS_1984_17" "\0"
+    "NTF_To_ED_1950_1" "\0"
+    "NTF_To_WGS_1972_1" "\0"
+    "AGD_1966_To_GDA_1994_1" "\0"
+    "AGD_1984_To_GDA_1994_1" "\0"
+    "AGD_1984_To_GDA_1994_2" "\0"
+    "Pulkovo_1995_To_WGS_1984_1" "\0"
+    "Samboja_To_WGS_1984_1" "\0"
+    "LKS_1994_To_WGS_1984_1" "\0"
+    "Arc_1960_To_WGS_1984_2" "\0"
+    "Arc_1960_To_WGS_1984_3" "\0"
+    "Segora_To_WGS_1984_1" "\0"
+    "Pulkovo_1942_To_WGS_1984_3" "\0"
+    "Pulkovo_1942_To_WGS_1984_4" "\0"
+    "Pulkovo_1942_To_WGS_1984_5" "\0"
+    "Pulkovo_1942_To_WGS_1984_6" "\0"
+    "Pulkovo_1942_To_WGS_1984_7" "\0"
+    "Pulkovo_1942_To_WGS_1984_8" "\0"
+    "Pulkovo_1942_To_WGS_1984_9" "\0"
+    "Voirol_1875_To_WGS_1984_1" "\0"
+    "RGNC91_93_To_NEA74_Noumea_4" "\0"
+    "RGNC1991_NEA74Noumea" "\0"
+    "Trinidad_1903_To_WGS_1984_1" "\0"
+    "Tete_To_Moznet_1" "\0"
+    "Tete_To_Moznet_2" "\0"
+    "Tete_To_Moznet_3" "\0"
+    "Tete_To_Moznet_4" "\0"
+    "Tete_To_Moznet_5" "\0"
+    "Moznet_To_WGS_1984_1" "\0"
+    "Pulkovo_1942_To_WGS_1984_10" "\0"
+    "Indian_1975_To_WGS_1984_2" "\0"
+    "Tokyo_To_WGS_1984_5" "\0"
+    "MGI_To_WGS_1984_1" "\0"
+    "Naparima_1972_To_WGS_1984_3" "\0"
+    "NAD_1983_To_WGS_1984_4" "\0"
+    "DHDN_To_ETRS_1989_1" "\0"
+    "Pulkovo_1942_To_ETRS_1989_1" "\0"
+    "ED_1950_To_WGS_1984_18" "\0"
+    "NAD_1927_To_NAD_1983_4" "\0"
+    "NTv2_0" "\0"
+    "OSGB_1936_To_WGS_1984_6" "\0"
+    "OSGB_1936_To_ED_1950_1" "\0"
+    "Manoca_To_WGS_1984_1" "\0"
+    "Camacupa_1948_To_WGS_72BE_1" "\0"
+    "Camacupa_1948_To_WGS_1984_1" "\0"
+    "Camacupa_1948_To_WGS_1984_2" "\0"
+    "Camacupa_1948_To_WGS_1984_3" "\0"
+    "Camacupa_1948_To_WGS_1984_4" "\0"
+    "Camacupa_1948_To_WGS_1984_5" "\0"
+    "Camacupa_1948_To_WGS_1984_6" "\0"
+    "Camacupa_1948_To_WGS_1984_7" "\0"
+    "Camacupa_1948_To_WGS_1984_8" "\0"
+    "Camacupa_1948_To_WGS_1984_9" "\0"
+    "Camacupa_1948_To_WGS_1984_10" "\0"
+    "Malongo_1987_To_Mhast_1" "\0"
+    "Mhast_To_WGS_1984_1" "\0"
+    "Malongo_1987_To_WGS_1984_1" "\0"
+    "EST_1992_To_ETRS_1989_1" "\0"
+    "Pulkovo_1942_To_EST_1992_1" "\0"
+    "EST_1992_To_WGS_1984_1" "\0"
+    "Pulkovo_1942_To_WGS_1984_12" "\0"
+    "RT_1990_To_ETRS_1989_1" "\0"
+    "Fahud_To_WGS_1984_2" "\0"
+    "PSD_1993_To_WGS_1984_1" "\0"
+    "ED_1950_To_WGS_1984_19" "\0"
+    "Antigua_1943_To_WGS_1984_1" "\0"
+    "Dominica_1945_To_WGS_1984_1" "\0"
+    "Grenada_1953_To_WGS_1984_1" "\0"
+    "Montserrat_1958_To_WGS_1984_1" "\0"
+    "St_Kitts_1955_To_WGS_1984_1" "\0"
+    "St_Lucia_1955_To_WGS_1984_1" "\0"
+    "Anguilla_1957_To_WGS_1984_1" "\0"
+    "HD_1972_To_WGS_1984_3" "\0"
+    "HD_1972_To_ETRS_1989_2" "\0"
+    "Old_Hawaiian_To_NAD_1983_1" "\0"
+    "hawaii" "\0"
+    "St_Lawrence_Island_To_NAD_1983_1" "\0"
+    "stlrnc" "\0"
+    "St_Paul_Island_To_NAD_1983_1" "\0"
+    "stpaul" "\0"
+    "St_George_Island_To_NAD_1983_1" "\0"
+    "stgeorge" "\0"
+    "AGD_1966_To_GDA_1994_2" "\0"
+    "AGD_1966_To_GDA_1994_3" "\0"
+    "AGD_1966_To_GDA_1994_4" "\0"
+    "Puerto_Rico_To_NAD_1983_1" "\0"
+    "prvi" "\0"
+    "NAD_1927_76_To_NAD_1983_1" "\0"
+    "May76v20" "\0"
+    "AGD_1966_To_GDA_1994_5" "\0"
+    "vic_0799" "\0"
+    "NGO_1948_Oslo_To_NGO1948_Greenwich" "\0"
+    "NTF_Paris_To_NTF_Greenwich_1" "\0"
+    "NTF_Paris_To_NTF_Greenwich_2" "\0"
+    "Locodjo_1965_To_WGS_1984_1" "\0"
+    "Abidjan_1987_To_WGS_1984" "\0"
+    "MGI_To_WGS_1984_2" "\0"
+    "ATS_1977_To_NAD_1983_CSRS98_1" "\0"
+    "NB7783v2" "\0"
+    "NAD_1983_CSRS98_To_WGS_1984_1" "\0"
+    "NAD_1983_To_NAD_1983_HARN_1" "\0"
+    "alhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_2" "\0"
+    "azhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_3" "\0"
+    "cnhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_4" "\0"
+    "cshpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_5" "\0"
+    "cohpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_6" "\0"
+    "gahpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_7" "\0"
+    "flhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_8" "\0"
+    "emhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_9" "\0"
+    "wmhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_10" "\0"
+    "kyhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_11" "\0"
+    "lahpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_12" "\0"
+    "mdhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_13" "\0"
+    "mehpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_14" "\0"
+    "mihpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_15" "\0"
+    "mshpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_16" "\0"
+    "nbhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_17" "\0"
+    "nehpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_18" "\0"
+    "nmhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_19" "\0"
+    "nyhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_20" "\0"
+    "ndhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_21" "\0"
+    "okhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_22" "\0"
+    "pvhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_23" "\0"
+    "sdhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_24" "\0"
+    "tnhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_25" "\0"
+    "ethpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_26" "\0"
+    "wthpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_27" "\0"
+    "vahpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_28" "\0"
+    "wohpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_29" "\0"
+    "wihpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_30" "\0"
+    "wyhpgn" "\0"
+    "Cape_To_Hartebeesthoek_1994_1" "\0"
+    "Hartebeesthoek_1994_To_WGS_1984_1" "\0"
+    "AGD_1966_To_GDA_1994_6" "\0"
+    "tas_1098" "\0"
+    "AGD_1966_To_GDA_1994_7" "\0"
+    "nt_0599" "\0"
+    "CH1903_To_WGS_1984_1" "\0"
+    "CH1903+_To_CHTRS_1995_1" "\0"
+    "CH1903_To_WGS_1984_2" "\0"
+    "CHTRS_1995_To_WGS_1984_1" "\0"
+    "Rassadiran_To_WGS_1984_1" "\0"
+    "FD_1958_To_WGS_1984_1" "\0"
+    "ED_1950_ED77_To_WGS_1984_1" "\0"
+    "NAD_1983_To_WGS_1984_5" "\0"
+    "La_Canoa_To_WGS_1984_18" "\0"
+    "Conakry_1905_To_WGS_1984_1" "\0"
+    "Dabola_1981_To_WGS_1984_1" "\0"
+    "Bern_1898_Bern_To_CH1903_Greenwich" "\0"
+    "NAD_1983_To_NAD_1983_HARN_31" "\0"
+    "hihpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_32" "\0"
+    "inhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_33" "\0"
+    "kshpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_34" "\0"
+    "nvhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_35" "\0"
+    "ohhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_36" "\0"
+    "uthpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_37" "\0"
+    "wvhpgn" "\0"
+    "Campo_Inchauspe_To_WGS_1984_2" "\0"
+    "Chos_Malal_1914_To_Campo_Inchauspe_1" "\0"
+    "Hito_XVIII_To_WGS_1984_1" "\0"
+    "NAD_1927_To_WGS_1984_30" "\0"
+    "Nahrwan_1967_To_WGS_1984_4" "\0"
+    "M_poraloko_To_WGS_1984_2" "\0"
+    "Kalianpur_1937_To_WGS_1984_2" "\0"
+    "Minna_To_WGS_1984_3" "\0"
+    "Nahrwan_1967_To_WGS_1984_5" "\0"
+    "Indian_1975_To_WGS_1984_3" "\0"
+    "Carthage_To_WGS_1984_2" "\0"
+    "South_Yemen_To_Yemen_NGN96_1" "\0"
+    "Yemen_NGN96_To_WGS_1984_1" "\0"
+    "Indian_1960_To_WGS_72BE_1" "\0"
+    "Indian_1960_To_WGS_1984_2" "\0"
+    "Indian_1960_To_WGS_1984_3" "\0"
+    "Hanoi_1972_To_WGS_1984_1" "\0"
+    "Egypt_1907_To_WGS_1972_1" "\0"
+    "Egypt_1907_To_WGS_1984_3" "\0"
+    "Bissau_To_WGS_1984_1" "\0"
+    "SAD_1969_To_WGS_1984_14" "\0"
+    "Aratu_To_WGS_1984_1" "\0"
+    "Aratu_To_WGS_1984_2" "\0"
+    "Aratu_To_WGS_1984_3" "\0"
+    "Aratu_To_WGS_1984_4" "\0"
+    "NAD_1983_To_NAD_1983_HARN_38" "\0"
+    "ilhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_39" "\0"
+    "njhpgn" "\0"
+    "Naparima_1955_To_WGS_1984_2" "\0"
+    "Naparima_1955_To_WGS_1984_3" "\0"
+    "Malongo_1987_To_WGS_1984_2" "\0"
+    "Korean_1995_To_WGS_1984_1" "\0"
+    "AGD_1984_To_GDA_1994_3" "\0"
+    "wa_0400" "\0"
+    "Nord_Sahara_1959_To_WGS_72BE_1" "\0"
+    "Qatar_1974_To_WGS_1984_1" "\0"
+    "Qatar_1974_To_WGS_1984_2" "\0"
+    "Qatar_1974_To_WGS_1984_3" "\0"
+    "NZGD_1949_To_WGS_1984_2" "\0"
+    "NZGD2000_To_WGS_1984_1" "\0"
+    "NZGD_1949_To_NZGD2000_1" "\0"
+    "NZGD_1949_To_NZGD2000_2" "\0"
+    "NZGD_1949_To_NZGD2000_3" "\0"
+    "nzgd2kgrid0005" "\0"
+    "Accra_To_WGS_1984_1" "\0"
+    "Accra_To_WGS_72BE_1" "\0"
+    "Amersfoort_To_ETRS_1989_1" "\0"
+    "NAD_1983_To_NAD_1983_CSRS98_1" "\0"
+    "NAD83-98" "\0"
+    "NAD_1927_To_NAD_1983_6" "\0"
+    "NA27NA83" "\0"
+    "NAD_1927_To_NAD_1983_CSRS98_1" "\0"
+    "QUE27-98" "\0"
+    "NAD_1927_CGQ77_To_NAD_1983_2" "\0"
+    "CQ77NA83" "\0"
+    "NAD_1927_CGQ77_To_NAD_1983_CSRS98_1" "\0"
+    "CGQ77-98" "\0"
+    "American_Samoa_1962_To_WGS_1984_1" "\0"
+    "American_Samoa_1962_To_NAD_1983_HARN_1" "\0"
+    "wshpgn" "\0"
+    "American_Samoa_1962_To_NAD_1983_HARN_2" "\0"
+    "eshpgn" "\0"
+    "NAD_1983_HARN_To_WGS_1984_1" "\0"
+    "SIRGAS_1995_To_WGS_1984_1" "\0"
+    "PSAD_1956_To_WGS_1984_10" "\0"
+    "PSAD_1956_To_WGS_1984_11" "\0"
+    "Deir_ez_Zor_To_WGS_72BE_1" "\0"
+    "Deir_ez_Zor_To_WGS_1984_2" "\0"
+    "Deir_ez_Zor_To_WGS_1984_3" "\0"
+    "Deir_ez_Zor_To_WGS_1984_4" "\0"
+    "ED_1950_To_ETRS_1989_1" "\0"
+    "RGF93_v1_To_ETRS_1989_1" "\0"
+    "Timbalai_1948_To_WGS_1984_2" "\0"
+    "AGD_1984_To_GDA_1994_4" "\0"
+    "wa_0700" "\0"
+    "AGD_1966_To_GDA_1994_8" "\0"
+    "AGD_1966_To_GDA_1994_9" "\0"
+    "AGD_1966_To_GDA_1994_10" "\0"
+    "SEAust_21_06_00" "\0"
+    "Bogota_1975_To_WGS_1984_2" "\0"
+    "POSGAR_To_WGS_1984_1" "\0"
+    "ATS_1977_To_NAD_1983_CSRS98_2" "\0"
+    "PE7783V2" "\0"
+    "NAD_1927_To_NAD_1983_CSRS98_2" "\0"
+    "SK27-98" "\0"
+    "NAD_1983_To_NAD_1983_CSRS98_2" "\0"
+    "SK83-98" "\0"
+    "NAD_1983_To_NAD_1983_CSRS98_3" "\0"
+    "AB_CSRS" "\0"
+    "BD_1972_To_WGS_1984_1" "\0"
+    "BD_1972_To_WGS_1984_2" "\0"
+    "IRENET_1995_To_ETRS_1989_1" "\0"
+    "ED_1950_To_WGS_1984_23" "\0"
+    "ED_1950_To_WGS_1984_24" "\0"
+    "Sierra_Leone_1968_To_WGS_1984_1" "\0"
+    "Timbalai_1948_To_WGS_1984_3" "\0"
+    "PSD_1993_To_WGS_1972_1" "\0"
+    "PSD_1993_To_WGS_1984_3" "\0"
+    "MGI_To_WGS_1984_3" "\0"
+    "MGI_To_ETRS_1989_1" "\0"
+    "MGI_To_ETRS_1989_2" "\0"
+    "MGI_To_WGS_1984_4" "\0"
+    "S_JTSK_To_ETRS_1989_1" "\0"
+    "S_JTSK_To_WGS_1984_1" "\0"
+    "S_JTSK_To_ETRS_1989_2" "\0"
+    "S_JTSK_To_WGS_1984_2" "\0"
+    "ED_1950_To_ETRS_1989_4" "\0"
+    "ED_1950_To_WGS_1984_25" "\0"
+    "ED_1950_To_ETRS_1989_5" "\0"
+    "ED_1950_To_WGS_1984_26" "\0"
+    "ED_1950_To_ETRS_1989_6" "\0"
+    "ED_1950_To_WGS_1984_27" "\0"
+    "ED_1950_To_ETRS_1989_7" "\0"
+    "ED_1950_To_WGS_1984_28" "\0"
+    "ED_1950_To_ETRS_1989_8" "\0"
+    "ED_1950_To_WGS_1984_29" "\0"
+    "KKJ_To_ETRS_1989_1" "\0"
+    "KKJ_To_WGS_1984_1" "\0"
+    "TM65_To_ETRS_1989_1" "\0"
+    "TM65_To_WGS_1984_2" "\0"
+    "LUREF_To_ETRS_1989_1" "\0"
+    "LUREF_To_WGS_1984_1" "\0"
+    "Pulkovo_1942_58_To_ETRS_1989_1" "\0"
+    "Pulkovo_1942_58_To_WGS_1984_1" "\0"
+    "CH1903_To_ETRS_1989_1" "\0"
+    "CH1903+_To_ETRS_1989_1" "\0"
+    "EST_1997_To_ETRS_1989_1" "\0"
+    "EST_1997_To_WGS_1984_1" "\0"
+    "ED_1950_To_ETRS_1989_10" "\0"
+    "NTF_To_ETRS_1989_1" "\0"
+    "BD_1972_To_ETRS_1989_1" "\0"
+    "NGO_1948_To_ETRS_1989_1" "\0"
+    "NGO_1948_To_WGS_1984_1" "\0"
+    "Lisbon_To_ETRS_1989_1" "\0"
+    "Lisbon_To_WGS_1984_1" "\0"
+    "Datum_73_To_ETRS_1989_1" "\0"
+    "Datum_73_To_WGS_1984_1" "\0"
+    "Monte_Mario_To_ETRS_1989_1" "\0"
+    "Monte_Mario_To_WGS_1984_4" "\0"
+    "Monte_Mario_To_ETRS_1989_2" "\0"
+    "Monte_Mario_To_WGS_1984_2" "\0"
+    "Monte_Mario_To_ETRS_1989_3" "\0"
+    "Monte_Mario_To_WGS_1984_3" "\0"
+    "AGD_1966_To_WGS_1984_12" "\0"
+    "AGD_1966_To_WGS_1984_13" "\0"
+    "AGD_1966_To_WGS_1984_14" "\0"
+    "AGD_1966_To_WGS_1984_15" "\0"
+    "AGD_1984_To_WGS_1984_7" "\0"
+    "NZGD_1949_To_WGS_1984_3" "\0"
+    "RGF93_v1_To_WGS_1984_1" "\0"
+    "Amersfoort_To_WGS_1984_2" "\0"
+    "DHDN_To_WGS_1984_1" "\0"
+    "Pulkovo_1942_83_To_ETRS_1989_1" "\0"
+    "Pulkovo_1942_83_To_WGS_1984_1" "\0"
+    "CH1903+_To_WGS_1984_1" "\0"
+    "HD_1972_To_WGS_1984_1" "\0"
+    "IRENET_1995_To_WGS_1984_1" "\0"
+    "Pulkovo_1942_To_WGS_1984_2" "\0"
+    "RT_1990_To_WGS_1984_1" "\0"
+    "South_Yemen_To_WGS_1984_1" "\0"
+    "Tete_To_WGS_1984_1" "\0"
+    "Tete_To_WGS_1984_2" "\0"
+    "Tete_To_WGS_1984_3" "\0"
+    "Tete_To_WGS_1984_4" "\0"
+    "Tete_To_WGS_1984_5" "\0"
+    "ATS_1977_To_WGS_1984_1" "\0"
+    "ATS_1977_To_WGS_1984_2" "\0"
+    "NAD_1927_76_To_WGS_1984_1" "\0"
+    "NAD_1927_CGQ77_To_WGS_1984_3" "\0"
+    "NAD_1927_To_WGS_1984_34" "\0"
+    "NA27SCRS" "\0"
+    "NAD_1927_To_WGS_1984_33" "\0"
+    "American_Samoa_1962_To_WGS_1984_2" "\0"
+    "American_Samoa_1962_To_WGS_1984_3" "\0"
+    "NAD_1983_To_WGS_1984_6" "\0"
+    "NA83SCRS" "\0"
+    "NAD_1983_To_WGS_1984_7" "\0"
+    "St_George_Island_To_WGS_1984_1" "\0"
+    "St_Lawrence_Island_To_WGS_1984_1" "\0"
+    "St_Paul_Island_To_WGS_1984_1" "\0"
+    "NZGD49_to_NZGD2000_2" "\0"
+    "NAD_1983_To_WGS_1984_8" "\0"
+    "NAD_1927_To_WGS_1984_32" "\0"
+    "NAD_1983_To_NAD_1983_HARN_40" "\0"
+    "arhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_41" "\0"
+    "iahpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_42" "\0"
+    "mnhpgn" "\0"
+    "NAD_1983_To_NAD_1983_HARN_43" "\0"
+    "mohpgn" "\0"
+    "NAD_1983_To_WGS_1984_12" "\0"
+    "NAD_1983_To_WGS_1984_13" "\0"
+    "NAD_1983_To_WGS_1984_14" "\0"
+    "NAD_1983_To_WGS_1984_15" "\0"
+    "NAD_1983_To_WGS_1984_16" "\0"
+    "NAD_1983_To_WGS_1984_17" "\0"
+    "NAD_1983_To_WGS_1984_18" "\0"
+    "NAD_1983_To_WGS_1984_19" "\0"
+    "NAD_1983_To_WGS_1984_20" "\0"
+    "NAD_1983_To_WGS_1984_21" "\0"
+    "NAD_1983_To_WGS_1984_22" "\0"
+    "NAD_1983_To_WGS_1984_23" "\0"
+    "NAD_1983_To_WGS_1984_24" "\0"
+    "NAD_1983_To_WGS_1984_25" "\0"
+    "NAD_1983_To_WGS_1984_26" "\0"
+    "NAD_1983_To_WGS_1984_27" "\0"
+    "NAD_1983_To_WGS_1984_28" "\0"
+    "NAD_1983_To_WGS_1984_29" "\0"
+    "NAD_1983_To_WGS_1984_30" "\0"
+    "NAD_1983_To_WGS_1984_31" "\0"
+    "NAD_1983_To_WGS_1984_32" "\0"
+    "NAD_1983_To_WGS_1984_33" "\0"
+    "NAD_1983_To_WGS_1984_34" "\0"
+    "NAD_1983_To_WGS_1984_35" "\0"
+    "NAD_1983_To_WGS_1984_36" "\0"
+    "NAD_1983_To_WGS_1984_37" "\0"
+    "NAD_1983_To_WGS_1984_38" "\0"
+    "NAD_1983_To_WGS_1984_39" "\0"
+    "NAD_1983_To_WGS_1984_40" "\0"
+    "NAD_1983_To_WGS_1984_41" "\0"
+    "NAD_1983_To_WGS_1984_42" "\0"
+    "NAD_1983_To_WGS_1984_43" "\0"
+    "NAD_1983_To_WGS_1984_44" "\0"
+    "NAD_1983_To_WGS_1984_45" "\0"
+    "NAD_1983_To_WGS_1984_46" "\0"
+    "NAD_1983_To_WGS_1984_47" "\0"
+    "NAD_1983_To_WGS_1984_48" "\0"
+    "NAD_1983_To_WGS_1984_49" "\0"
+    "NAD_1983_To_WGS_1984_50" "\0"
+    "NAD_1983_To_WGS_1984_51" "\0"
+    "NAD_1983_To_WGS_1984_52" "\0"
+    "NAD_1983_To_WGS_1984_53" "\0"
+    "NAD_1983_To_WGS_1984_54" "\0"
+    "Amersfoort_to_ETRS89_1" "\0"
+    "NAD83_to_NAD83_CSRS98_3" "\0"
+    "CH1903_to_WGS_84_1" "\0"
+    "Minna_to_WGS_84_3" "\0"
+    "Bogota_1975_Bogota_To_Bogota_1975_1" "\0"
+    "Lisbon_Lisbon_To_Lisbon_1" "\0"
+    "MGI_Ferro_To_MGI_1" "\0"
+    "Padang_Jakarta_To_Padang_1" "\0"
+    "Batavia_Jakarta_To_Batavia_1" "\0"
+    "RT38_Stockholm_To_RT_1938_1" "\0"
+    "Greek_Athens_To_Greek_1" "\0"
+    "NGO_1948_Oslo_To_NGO1948_1" "\0"
+    "NTF_Paris_To_NTF_1" "\0"
+    "NTF_Paris_To_NTF_2" "\0"
+    "Bern_1898_Bern_To_CH1903_1" "\0"
+    "CH1903_to_WGS_84_2" "\0"
+    "REGVEN_To_SIRGAS_1995_1" "\0"
+    "REGVEN_To_WGS_1984_1" "\0"
+    "PSAD_1956_To_REGVEN_1" "\0"
+    "PSAD56_to_WGS84_1" "\0"
+    "La_Canoa_To_REGVEN_1" "\0"
+    "La_Canoa_To_WGS_1984_1" "\0"
+    "POSGAR_1998_To_WGS_1984_1" "\0"
+    "POSGAR_1998_To_SIRGAS_1995_1" "\0"
+    "Pulkovo_1942_83_To_ETRS_1989_2" "\0"
+    "DHDN_To_ETRS_1989_2" "\0"
+    "DHDN_To_WGS_1984_2" "\0"
+    "DHDN_To_ETRS_1989_3" "\0"
+    "DHDN_To_ETRS_1989_4" "\0"
+    "DHDN_To_ETRS_1989_5" "\0"
+    "DHDN_To_ETRS_1989_6" "\0"
+    "DHDN_To_ETRS_1989_7" "\0"
+    "ED_1950_To_ETRS_1989_9" "\0"
+    "ED_1950_To_WGS_1984_30" "\0"
+    "MGI_To_ETRS_1989_3" "\0"
+    "MGI_To_WGS_1984_5" "\0"
+    "RT_1990_To_ETRS_1989_2" "\0"
+    "RT_1990_To_WGS_1984_2" "\0"
+    "Dealui_Piscului_1933_To_WGS_1984_1" "\0"
+    "Lisbon_To_ETRS_1989_2" "\0"
+    "Lisbon_To_WGS_1984_2" "\0"
+    "Datum_73_To_ETRS_1989_2" "\0"
+    "Datum_73_To_WGS_1984_2" "\0"
+    "MGI_To_WGS_1984_6" "\0"
+    "MGI_To_WGS_1984_7" "\0"
+    "Manoca_1962_To_WGS_1984_1" "\0"
+    "Qornoq_1927_To_WGS_1984_1" "\0"
+    "Qornoq_1927_To_WGS_1984_2" "\0"
+    "Scoresbysund_1952_To_WGS_1984_1" "\0"
+    "Ammassalik_1958_To_WGS_1984_1" "\0"
+    "Pointe_Noire_To_WGS_1984_2" "\0"
+    "Pointe_Noire_To_WGS_1984_3" "\0"
+    "AGD_1966_To_GDA_1994_11" "\0"
+    "A66 National (13.09.01)" "\0"
+    "AGD_1984_To_GDA_1994_5" "\0"
+    "National 84 (02.07.01)" "\0"
+    "Garoua_To_WGS_72BE_1" "\0"
+    "Kousseri_To_WGS_72BE_1" "\0"
+    "Pulkovo_1942_To_WGS_1984_13" "\0"
+    "Pulkovo_1942_To_WGS_1984_14" "\0"
+    "Pulkovo_1942_To_WGS_1984_15" "\0"
+    "ED_1950_To_WGS_1984_31" "\0"
+    "PSAD_1956_To_WGS_1984_12" "\0"
+    "Indian_1975_To_WGS_1984_4" "\0"
+    "Batavia_To_WGS_1984_2" "\0"
+    "Batavia_To_WGS_1984_3" "\0"
+    "Nord_Sahara_1959_To_WGS_1984_4" "\0"
+    "Nord_Sahara_1959_To_WGS_1984_5" "\0"
+    "Nord_Sahara_1959_To_WGS_1984_6" "\0"
+    "Minna_To_WGS_1984_4" "\0"
+    "Minna_To_WGS_1984_5" "\0"
+    "Minna_To_WGS_1984_6" "\0"
+    "Minna_To_WGS_1984_7" "\0"
+    "Minna_To_WGS_1984_8" "\0"
+    "Minna_To_WGS_1984_9" "\0"
+    "Minna_To_WGS_1984_10" "\0"
+    "Hong_Kong_1980_To_WGS_1984_1" "\0"
+    "JGD2000_To_WGS_1984_1" "\0"
+    "Yoff_To_WGS_1972_1" "\0"
+    "HD72_to_ETRS89_1" "\0"
+    "HD72_to_WGS_84_1" "\0"
+    "HD_1972_To_WGS_1984_2" "\0"
+    "ID_1974_To_WGS_1984_2" "\0"
+    "ID_1974_To_WGS_1984_3" "\0"
+    "Segara_To_WGS_1984_1" "\0"
+    "Segara_To_WGS_1984_2" "\0"
+    "Segara_To_WGS_1984_3" "\0"
+    "Makassar_To_WGS_1984_1" "\0"
+    "Segara_To_WGS_1984_4" "\0"
+    "Beduaram_To_WGS_72BE_1" "\0"
+    "QND_1995_To_WGS_1984_1" "\0"
+    "ATS_1977_To_NAD_1983_CSRS_1" "\0"
+    "NAD_1983_CSRS_To_WGS_1984_1" "\0"
+    "NAD_1983_To_NAD_1983_CSRS_1" "\0"
+    "NAD_1927_To_NAD_1983_CSRS_1" "\0"
+    "NAD_1927_CGQ77_To_NAD_1983_CSRS_1" "\0"
+    "ATS_1977_To_NAD_1983_CSRS_2" "\0"
+    "NAD_1927_To_NAD_1983_CSRS_2" "\0"
+    "NAD_1983_To_NAD_1983_CSRS_2" "\0"
+    "NAD_1983_To_NAD_1983_CSRS_3" "\0"
+    "ATS_1977_To_NAD_1983_CSRS_3" "\0"
+    "NS778301" "\0"
+    "ATS_1977_To_WGS_1984_3" "\0"
+    "Timbalai_1948_To_WGS_1984_4" "\0"
+    "ED_1950_To_WGS_1984_39" "\0"
+    "FD_1958_To_WGS_1984_2" "\0"
+    "FD_1958_To_WGS_1984_3" "\0"
+    "ED_1950_ED77_To_WGS_1984_3" "\0"
+    "ED_1950_ED77_To_WGS_1984_4" "\0"
+    "ED_1950_ED77_To_WGS_1984_5" "\0"
+    "ELD_1979_To_WGS_1984_1" "\0"
+    "ELD_1979_To_WGS_1984_2" "\0"
+    "ELD_1979_To_WGS_1984_3" "\0"
+    "ELD_1979_To_WGS_1984_4" "\0"
+    "ELD_1979_To_WGS_1984_5" "\0"
     "SAD69_to_WGS_84_1" "\0"
     "SAD69_to_WGS_84_2" "\0"
     "SAD69_to_WGS_84_3" "\0"
@@ -1174,3181 +1781,2651 @@ const char qo_obj_geogtran_data_tbl_strings[] =
     "SAD69_to_WGS_84_11" "\0"
     "SAD69_to_WGS_84_12" "\0"
     "SAD69_to_WGS_84_13" "\0"
-    "Sapper_Hill_1943_to_WGS_84_1" "\0"
-    "Schwarzeck_to_WGS_84_1" "\0"
-    "Tananarive_to_WGS_84_1" "\0"
-    "Timbalai_1948_to_WGS_84_1" "\0"
-    "TM65_to_WGS_84_1" "\0"
-    "Tokyo_to_WGS_84_1" "\0"
-    "Tokyo_to_WGS_84_2" "\0"
-    "Tokyo_to_WGS_84_3" "\0"
-    "Tokyo_to_WGS_84_4" "\0"
-    "Yacare_to_WGS_84_1" "\0"
-    "Zanderij_to_WGS_84_1" "\0"
-    "AGD84_to_WGS_84_2" "\0"
-    "WGS_72_to_WGS_84_1" "\0"
-    "WGS_72_to_WGS_84_2" "\0"
-    "WGS_72BE_to_WGS_72_1" "\0"
-    "WGS_72BE_to_WGS_84_1" "\0"
-    "NAD27_to_NAD83_1" "\0"
-    "conus" "\0"
-    "HD72_to_WGS_84_4" "\0"
-    "NAD27_to_NAD83_2" "\0"
-    "alaska" "\0"
-    "PZ_90_to_WGS_84_2" "\0"
-    "ED50_to_WGS_84_16" "\0"
-    "Herat_North_to_WGS_84_1" "\0"
-    "Kalianpur_1962_to_WGS_84_1" "\0"
-    "ID74_to_WGS_84_1" "\0"
-    "NAD27_to_WGS_84_21" "\0"
-    "NAD27_to_WGS_84_22" "\0"
-    "NAD83_to_WGS_84_2" "\0"
-    "NAD83_to_WGS_84_3" "\0"
-    "Nord_Sahara_1959_to_WGS_84_1" "\0"
-    "Pulkovo_1942_to_WGS_84_1" "\0"
-    "Nord_Sahara_1959_to_WGS_84_2" "\0"
-    "Fahud_to_WGS_84_1" "\0"
-    "Pulkovo_1995_to_PZ_90_1" "\0"
-    "Bogota_1975_Bogota_to_Bogota_1975_Greenwich" "\0"
-    "Lisbon_Lisbon_to_Lisbon_Greenwich" "\0"
-    "Makassar_Jakarta_to_Makassar_1" "\0"
-    "MGI_Ferro_to_MGI_Greenwich" "\0"
-    "Monte_Mario_Rome_to_Monte_Mario_1" "\0"
-    "Padang_Jakarta_to_Padang_Greenwich" "\0"
-    "BD50_Brussels_to_BD50_1" "\0"
-    "Tananarive_Paris_to_Tananarive_1" "\0"
-    "Voirol_1875_Paris_to_Voirol_1875_1" "\0"
-    "Pulkovo_1942_to_WGS_84_17" "\0"
-    "Batavia_Jakarta_to_Batavia_Greenwich" "\0"
-    "RT38_Stockholm_to_RT38_Greenwich" "\0"
-    "Greek_Athens_to_Greek_Greenwich" "\0"
-    "Schwarzeck_to_WGS_84_2" "\0"
-    "GGRS87_to_WGS_84_1" "\0"
-    "HD72_to_ETRS89_1" "\0"
-    "Pulkovo_1942_to_LKS94_1" "\0"
-    "ED50_to_WGS_84_17" "\0"
-    "NTF_to_ED50_1" "\0"
-    "NTF_to_WGS_72_1" "\0"
-    "AGD66_to_GDA94_1" "\0"
-    "AGD84_to_GDA94_1" "\0"
-    "AGD84_to_GDA94_2" "\0"
-    "Pulkovo_1995_to_WGS_84_1" "\0"
-    "Samboja_to_WGS_84_1" "\0"
-    "LKS94_to_WGS_84_1" "\0"
-    "Arc_1960_to_WGS_84_2" "\0"
-    "Arc_1960_to_WGS_84_3" "\0"
-    "Segora_to_WGS_84_1" "\0"
-    "Pulkovo_1942_to_WGS_84_3" "\0"
-    "Pulkovo_1942_to_WGS_84_4" "\0"
-    "Pulkovo_1942_to_WGS_84_5" "\0"
-    "Pulkovo_1942_to_WGS_84_6" "\0"
-    "Pulkovo_1942_to_WGS_84_7" "\0"
-    "Pulkovo_1942_to_WGS_84_8" "\0"
-    "Pulkovo_1942_to_WGS_84_9" "\0"
-    "Voirol_1875_to_WGS_84_1" "\0"
-    "RGNC91_93_to_NEA74_Noumea_4" "\0"
-    "RGNC1991_NEA74Noumea" "\0"
-    "Trinidad_1903_to_WGS_84_1" "\0"
-    "Tete_to_Moznet_1" "\0"
-    "Tete_to_Moznet_2" "\0"
-    "Tete_to_Moznet_3" "\0"
-    "Tete_to_Moznet_4" "\0"
-    "Tete_to_Moznet_5" "\0"
-    "Moznet_to_WGS_84_1" "\0"
-    "Pulkovo_1942_to_WGS_84_10" "\0"
-    "Indian_1975_to_WGS_84_2" "\0"
-    "Tokyo_to_WGS_84_5" "\0"
-    "MGI_to_WGS_84_1" "\0"
-    "Naparima_1972_to_WGS_84_3" "\0"
-    "NAD83_to_WGS_84_4" "\0"
-    "DHDN_to_ETRS89_1" "\0"
-    "Pulkovo_1942_to_ETRS89_1" "\0"
-    "ED50_to_WGS_84_18" "\0"
-    "NAD27_to_NAD83_4" "\0"
-    "NTv2_0" "\0"
-    "OSGB36_to_WGS_84_6" "\0"
-    "OSGB36_to_ED50_1" "\0"
-    "Manoca_to_WGS_84_1" "\0"
-    "Camacupa_1948_to_WGS_72BE_1" "\0"
-    "Camacupa_1948_to_WGS_84_1" "\0"
-    "Camacupa_1948_to_WGS_84_2" "\0"
-    "Camacupa_1948_to_WGS_84_3" "\0"
-    "Camacupa_1948_to_WGS_84_4" "\0"
-    "Camacupa_1948_to_WGS_84_5" "\0"
-    "Camacupa_1948_to_WGS_84_6" "\0"
-    "Camacupa_1948_to_WGS_84_7" "\0"
-    "Camacupa_1948_to_WGS_84_8" "\0"
-    "Camacupa_1948_to_WGS_84_9" "\0"
-    "Camacupa_1948_to_WGS_84_10" "\0"
-    "Malongo_1987_to_Mhast_1" "\0"
-    "Mhast_to_WGS_84_1" "\0"
-    "Malongo_1987_to_WGS_84_1" "\0"
-    "EST92_to_ETRS89_1" "\0"
-    "Pulkovo_1942_to_EST92_1" "\0"
-    "EST92_to_WGS_84_1" "\0"
-    "Pulkovo_1942_to_WGS_84_12" "\0"
-    "RT90_to_ETRS89_1" "\0"
-    "Fahud_to_WGS_84_2" "\0"
-    "PSD93_to_WGS_84_1" "\0"
-    "ED50_to_WGS_84_19" "\0"
-    "Antigua_1943_to_WGS_84_1" "\0"
-    "Dominica_1945_to_WGS_84_1" "\0"
-    "Grenada_1953_to_WGS_84_1" "\0"
-    "Montserrat_1958_to_WGS_84_1" "\0"
-    "St_Kitts_1955_to_WGS_84_1" "\0"
-    "St_Lucia_1955_to_WGS_84_1" "\0"
-    "Anguilla_1957_to_WGS_84_1" "\0"
-    "HD72_to_WGS_84_3" "\0"
-    "HD72_to_ETRS89_2" "\0"
-    "Old_Hawaiian_to_NAD83_1" "\0"
-    "hawaii" "\0"
-    "St_Lawrence_Island_to_NAD83_1" "\0"
-    "stlrnc" "\0"
-    "St_Paul_Island_to_NAD83_1" "\0"
-    "stpaul" "\0"
-    "St_George_Island_to_NAD83_1" "\0"
-    "stgeorge" "\0"
-    "AGD66_to_GDA94_2" "\0"
-    "AGD66_to_GDA94_3" "\0"
-    "AGD66_to_GDA94_4" "\0"
-    "Puerto_Rico_to_NAD83_1" "\0"
-    "prvi" "\0"
-    "NAD27_76_to_NAD83_1" "\0"
-    "May76v20" "\0"
-    "AGD66_to_GDA94_5" "\0"
-    "vic_0799" "\0"
-    "NGO_1948_Oslo_to_NGO1948_Greenwich" "\0"
-    "NTF_Paris_to_NTF_Greenwich_1" "\0"
-    "NTF_Paris_to_NTF_Greenwich_2" "\0"
-    "Locodjo_1965_to_WGS_84_1" "\0"
-    "Abidjan_1987_To_WGS_1984" "\0"
-    "MGI_to_WGS_84_2" "\0"
-    "ATS77_to_NAD83_CSRS98_1" "\0"
-    "NB7783v2" "\0"
-    "NAD83_CSRS98_to_WGS_84_1" "\0"
-    "NAD83_to_NAD83_HARN_1" "\0"
-    "alhpgn" "\0"
-    "NAD83_to_NAD83_HARN_2" "\0"
-    "azhpgn" "\0"
-    "NAD83_to_NAD83_HARN_3" "\0"
-    "cnhpgn" "\0"
-    "NAD83_to_NAD83_HARN_4" "\0"
-    "cshpgn" "\0"
-    "NAD83_to_NAD83_HARN_5" "\0"
-    "cohpgn" "\0"
-    "NAD83_to_NAD83_HARN_6" "\0"
-    "gahpgn" "\0"
-    "NAD83_to_NAD83_HARN_7" "\0"
-    "flhpgn" "\0"
-    "NAD83_to_NAD83_HARN_8" "\0"
-    "emhpgn" "\0"
-    "NAD83_to_NAD83_HARN_9" "\0"
-    "wmhpgn" "\0"
-    "NAD83_to_NAD83_HARN_10" "\0"
-    "kyhpgn" "\0"
-    "NAD83_to_NAD83_HARN_11" "\0"
-    "lahpgn" "\0"
-    "NAD83_to_NAD83_HARN_12" "\0"
-    "mdhpgn" "\0"
-    "NAD83_to_NAD83_HARN_13" "\0"
-    "mehpgn" "\0"
-    "NAD83_to_NAD83_HARN_14" "\0"
-    "mihpgn" "\0"
-    "NAD83_to_NAD83_HARN_15" "\0"
-    "mshpgn" "\0"
-    "NAD83_to_NAD83_HARN_16" "\0"
-    "nbhpgn" "\0"
-    "NAD83_to_NAD83_HARN_17" "\0"
-    "nehpgn" "\0"
-    "NAD83_to_NAD83_HARN_18" "\0"
-    "nmhpgn" "\0"
-    "NAD83_to_NAD83_HARN_19" "\0"
-    "nyhpgn" "\0"
-    "NAD83_to_NAD83_HARN_20" "\0"
-    "ndhpgn" "\0"
-    "NAD83_to_NAD83_HARN_21" "\0"
-    "okhpgn" "\0"
-    "NAD83_to_NAD83_HARN_22" "\0"
-    "pvhpgn" "\0"
-    "NAD83_to_NAD83_HARN_23" "\0"
-    "sdhpgn" "\0"
-    "NAD83_to_NAD83_HARN_24" "\0"
-    "tnhpgn" "\0"
-    "NAD83_to_NAD83_HARN_25" "\0"
-    "ethpgn" "\0"
-    "NAD83_to_NAD83_HARN_26" "\0"
-    "wthpgn" "\0"
-    "NAD83_to_NAD83_HARN_27" "\0"
-    "vahpgn" "\0"
-    "NAD83_to_NAD83_HARN_28" "\0"
-    "wohpgn" "\0"
-    "NAD83_to_NAD83_HARN_29" "\0"
-    "wihpgn" "\0"
-    "NAD83_to_NAD83_HARN_30" "\0"
-    "wyhpgn" "\0"
-    "Cape_to_Hartebeesthoek94_1" "\0"
-    "Hartebeesthoek94_to_WGS_84_1" "\0"
-    "AGD66_to_GDA94_6" "\0"
-    "tas_1098" "\0"
-    "AGD66_to_GDA94_7" "\0"
-    "nt_0599" "\0"
-    "CH1903_to_WGS_84_1" "\0"
-    "CH1903_to_CHTRS95_1" "\0"
-    "CH1903_to_WGS_84_2" "\0"
-    "CHTRS95_to_WGS_84_1" "\0"
-    "Rassadiran_to_WGS_84_1" "\0"
-    "FD58_to_WGS_84_1" "\0"
-    "ED50_ED77_to_WGS_84_1" "\0"
-    "NAD83_to_WGS_84_5" "\0"
-    "La_Canoa_to_WGS_84_18" "\0"
-    "Conakry_1905_to_WGS_84_1" "\0"
-    "Dabola_1981_to_WGS_84_1" "\0"
-    "Bern_1898_Bern_to_CH1903_Greenwich" "\0"
-    "NAD83_to_NAD83_HARN_31" "\0"
-    "hihpgn" "\0"
-    "NAD83_to_NAD83_HARN_32" "\0"
-    "inhpgn" "\0"
-    "NAD83_to_NAD83_HARN_33" "\0"
-    "kshpgn" "\0"
-    "NAD83_to_NAD83_HARN_34" "\0"
-    "nvhpgn" "\0"
-    "NAD83_to_NAD83_HARN_35" "\0"
-    "ohhpgn" "\0"
-    "NAD83_to_NAD83_HARN_36" "\0"
-    "uthpgn" "\0"
-    "NAD83_to_NAD83_HARN_37" "\0"
-    "wvhpgn" "\0"
-    "Campo_Inchauspe_to_WGS_84_2" "\0"
-    "Chos_Malal_1914_to_Campo_Inchauspe_1" "\0"
-    "Hito_XVIII_to_WGS_84_1" "\0"
-    "NAD27_to_WGS_84_30" "\0"
-    "Nahrwan_1967_to_WGS_84_4" "\0"
-    "M_poraloko_to_WGS_84_2" "\0"
-    "Kalianpur_1937_to_WGS_84_2" "\0"
-    "Minna_to_WGS_84_3" "\0"
-    "Nahrwan_1967_to_WGS_84_5" "\0"
-    "Indian_1975_to_WGS_84_3" "\0"
-    "Carthage_to_WGS_84_2" "\0"
-    "South_Yemen_to_Yemen_NGN96_1" "\0"
-    "Yemen_NGN96_to_WGS_84_1" "\0"
-    "Indian_1960_to_WGS_72BE_1" "\0"
-    "Indian_1960_to_WGS_84_2" "\0"
-    "Indian_1960_to_WGS_84_3" "\0"
-    "Hanoi_1972_to_WGS_84_1" "\0"
-    "Egypt_1907_to_WGS_72_1" "\0"
-    "Egypt_1907_to_WGS_84_3" "\0"
-    "Bissau_to_WGS_84_1" "\0"
     "SAD69_to_WGS_84_14" "\0"
-    "Aratu_to_WGS_84_1" "\0"
-    "Aratu_to_WGS_84_2" "\0"
-    "Aratu_to_WGS_84_3" "\0"
-    "Aratu_to_WGS_84_4" "\0"
-    "NAD83_to_NAD83_HARN_38" "\0"
-    "ilhpgn" "\0"
-    "NAD83_to_NAD83_HARN_39" "\0"
-    "njhpgn" "\0"
-    "Naparima_1955_to_WGS_84_2" "\0"
-    "Naparima_1955_to_WGS_84_3" "\0"
-    "Malongo_1987_to_WGS_84_2" "\0"
-    "Korean_1995_to_WGS_84_1" "\0"
-    "AGD84_to_GDA94_3" "\0"
-    "wa_0400" "\0"
-    "Nord_Sahara_1959_to_WGS_72BE_1" "\0"
-    "Qatar_1974_to_WGS_84_1" "\0"
-    "Qatar_1974_to_WGS_84_2" "\0"
-    "Qatar_1974_to_WGS_84_3" "\0"
-    "NZGD49_to_WGS_84_2" "\0"
-    "NZGD2000_to_WGS_84_1" "\0"
-    "NZGD49_to_NZGD2000_1" "\0"
-    "NZGD49_to_NZGD2000_2" "\0"
-    "NZGD49_to_NZGD2000_3" "\0"
-    "nzgd2kgrid0005" "\0"
-    "Accra_to_WGS_84_1" "\0"
-    "Accra_to_WGS_72BE_1" "\0"
-    "Amersfoort_to_ETRS89_1" "\0"
-    "NAD83_to_NAD83_CSRS98_1" "\0"
-    "NAD83-98" "\0"
-    "NAD27_to_NAD83_6" "\0"
-    "NA27NA83" "\0"
-    "NAD27_to_NAD83_CSRS98_1" "\0"
-    "QUE27-98" "\0"
-    "NAD27_CGQ77_to_NAD83_2" "\0"
-    "CQ77NA83" "\0"
-    "NAD27_CGQ77_to_NAD83_CSRS98_1" "\0"
-    "CGQ77-98" "\0"
-    "American_Samoa_1962_to_WGS_84_1" "\0"
-    "American_Samoa_1962_to_NAD83_HARN_1" "\0"
-    "wshpgn" "\0"
-    "American_Samoa_1962_to_NAD83_HARN_2" "\0"
-    "eshpgn" "\0"
-    "NAD83_HARN_to_WGS_84_1" "\0"
-    "SIRGAS_1995_to_WGS_84_1" "\0"
-    "PSAD56_to_WGS_84_10" "\0"
-    "PSAD56_to_WGS_84_11" "\0"
-    "Deir_ez_Zor_to_WGS_72BE_1" "\0"
-    "Deir_ez_Zor_to_WGS_84_2" "\0"
-    "Deir_ez_Zor_to_WGS_84_3" "\0"
-    "Deir_ez_Zor_to_WGS_84_4" "\0"
-    "ED50_to_ETRS89_1" "\0"
-    "RGF93_v1_to_ETRS89_1" "\0"
-    "Timbalai_1948_to_WGS_84_2" "\0"
-    "AGD84_to_GDA94_4" "\0"
-    "wa_0700" "\0"
-    "AGD66_to_GDA94_8" "\0"
-    "AGD66_to_GDA94_9" "\0"
-    "AGD66_to_GDA94_10" "\0"
-    "SEAust_21_06_00" "\0"
-    "Bogota_1975_to_WGS_84_2" "\0"
-    "POSGAR_to_WGS_84_1" "\0"
-    "ATS77_to_NAD83_CSRS98_2" "\0"
-    "PE7783V2" "\0"
-    "NAD27_to_NAD83_CSRS98_2" "\0"
-    "SK27-98" "\0"
-    "NAD83_to_NAD83_CSRS98_2" "\0"
-    "SK83-98" "\0"
-    "NAD83_to_NAD83_CSRS98_3" "\0"
-    "AB_CSRS" "\0"
-    "BD72_to_WGS_84_1" "\0"
-    "BD72_to_WGS_84_2" "\0"
-    "IRENET95_to_ETRS89_1" "\0"
-    "ED50_to_WGS_84_23" "\0"
-    "ED50_to_WGS_84_24" "\0"
-    "Sierra_Leone_1968_to_WGS_84_1" "\0"
-    "Timbalai_1948_to_WGS_84_3" "\0"
-    "PSD93_to_WGS_72_1" "\0"
-    "PSD93_to_WGS_84_3" "\0"
-    "MGI_to_WGS_84_3" "\0"
-    "MGI_to_ETRS89_1" "\0"
-    "MGI_to_ETRS89_2" "\0"
-    "MGI_to_WGS_84_4" "\0"
-    "S_JTSK_to_ETRS89_1" "\0"
-    "S_JTSK_to_WGS_84_1" "\0"
-    "S_JTSK_to_ETRS89_2" "\0"
-    "S_JTSK_to_WGS_84_2" "\0"
-    "ED50_to_ETRS89_4" "\0"
-    "ED50_to_WGS_84_25" "\0"
-    "ED50_to_ETRS89_5" "\0"
-    "ED50_to_WGS_84_26" "\0"
-    "ED50_to_ETRS89_6" "\0"
-    "ED50_to_WGS_84_27" "\0"
-    "ED50_to_ETRS89_7" "\0"
-    "ED50_to_WGS_84_28" "\0"
-    "ED50_to_ETRS89_8" "\0"
-    "ED50_to_WGS_84_29" "\0"
-    "KKJ_to_ETRS89_1" "\0"
-    "KKJ_to_WGS_84_1" "\0"
-    "TM65_to_ETRS89_1" "\0"
-    "TM65_to_WGS_84_2" "\0"
-    "LUREF_to_ETRS89_1" "\0"
-    "LUREF_to_WGS_84_1" "\0"
-    "Pulkovo_1942_58_to_ETRS89_1" "\0"
-    "Pulkovo_1942_58_to_WGS_84_1" "\0"
-    "CH1903_to_ETRS89_1" "\0"
-    "EST97_to_ETRS89_1" "\0"
-    "EST97_to_WGS_84_1" "\0"
-    "ED50_to_ETRS89_10" "\0"
-    "NTF_to_ETRS89_1" "\0"
-    "BD72_to_ETRS89_1" "\0"
-    "NGO_1948_to_ETRS89_1" "\0"
-    "NGO_1948_to_WGS_84_1" "\0"
-    "Lisbon_to_ETRS89_1" "\0"
-    "Lisbon_to_WGS_84_1" "\0"
-    "Datum_73_to_ETRS89_1" "\0"
-    "Datum_73_to_WGS_84_1" "\0"
-    "Monte_Mario_to_ETRS89_1" "\0"
-    "Monte_Mario_to_WGS_84_4" "\0"
-    "Monte_Mario_to_ETRS89_2" "\0"
-    "Monte_Mario_to_WGS_84_2" "\0"
-    "Monte_Mario_to_ETRS89_3" "\0"
-    "Monte_Mario_to_WGS_84_3" "\0"
-    "AGD66_to_WGS_84_12" "\0"
-    "AGD66_to_WGS_84_13" "\0"
-    "AGD66_to_WGS_84_14" "\0"
-    "AGD66_to_WGS_84_15" "\0"
-    "AGD84_to_WGS_84_7" "\0"
-    "NZGD49_to_WGS_84_3" "\0"
-    "RGF93_v1_to_WGS_84_1" "\0"
-    "Amersfoort_to_WGS_84_2" "\0"
-    "DHDN_to_WGS_84_1" "\0"
-    "Pulkovo_1942_83_to_ETRS89_1" "\0"
-    "Pulkovo_1942_83_to_WGS_84_1" "\0"
-    "HD72_to_WGS_84_1" "\0"
-    "IRENET95_to_WGS_84_1" "\0"
-    "Pulkovo_1942_to_WGS_84_2" "\0"
-    "RT90_to_WGS_84_1" "\0"
-    "South_Yemen_to_WGS_84_1" "\0"
-    "Tete_to_WGS_84_1" "\0"
-    "Tete_to_WGS_84_2" "\0"
-    "Tete_to_WGS_84_3" "\0"
-    "Tete_to_WGS_84_4" "\0"
-    "Tete_to_WGS_84_5" "\0"
-    "ATS77_to_WGS_84_1" "\0"
-    "ATS77_to_WGS_84_2" "\0"
-    "NAD27_76_to_WGS_84_1" "\0"
-    "NAD27_CGQ77_to_WGS_84_3" "\0"
-    "NAD27_to_WGS_84_34" "\0"
-    "NA27SCRS" "\0"
-    "NAD27_to_WGS_84_33" "\0"
-    "American_Samoa_1962_to_WGS_84_2" "\0"
-    "American_Samoa_1962_to_WGS_84_3" "\0"
-    "NAD83_to_WGS_84_6" "\0"
-    "NA83SCRS" "\0"
-    "NAD83_to_WGS_84_7" "\0"
-    "St_George_Island_to_WGS_84_1" "\0"
-    "St_Lawrence_Island_to_WGS_84_1" "\0"
-    "St_Paul_Island_to_WGS_84_1" "\0"
-    "NAD83_to_WGS_84_8" "\0"
-    "NAD27_to_WGS_84_32" "\0"
-    "NAD83_to_NAD83_HARN_40" "\0"
-    "arhpgn" "\0"
-    "NAD83_to_NAD83_HARN_41" "\0"
-    "iahpgn" "\0"
-    "NAD83_to_NAD83_HARN_42" "\0"
-    "mnhpgn" "\0"
-    "NAD83_to_NAD83_HARN_43" "\0"
-    "mohpgn" "\0"
-    "NAD83_to_WGS_84_12" "\0"
-    "NAD83_to_WGS_84_13" "\0"
-    "NAD83_to_WGS_84_14" "\0"
-    "NAD83_to_WGS_84_15" "\0"
-    "NAD83_to_WGS_84_16" "\0"
-    "NAD83_to_WGS_84_17" "\0"
-    "NAD83_to_WGS_84_18" "\0"
-    "NAD83_to_WGS_84_19" "\0"
-    "NAD83_to_WGS_84_20" "\0"
-    "NAD83_to_WGS_84_21" "\0"
-    "NAD83_to_WGS_84_22" "\0"
-    "NAD83_to_WGS_84_23" "\0"
-    "NAD83_to_WGS_84_24" "\0"
-    "NAD83_to_WGS_84_25" "\0"
-    "NAD83_to_WGS_84_26" "\0"
-    "NAD83_to_WGS_84_27" "\0"
-    "NAD83_to_WGS_84_28" "\0"
-    "NAD83_to_WGS_84_29" "\0"
-    "NAD83_to_WGS_84_30" "\0"
-    "NAD83_to_WGS_84_31" "\0"
-    "NAD83_to_WGS_84_32" "\0"
-    "NAD83_to_WGS_84_33" "\0"
-    "NAD83_to_WGS_84_34" "\0"
-    "NAD83_to_WGS_84_35" "\0"
-    "NAD83_to_WGS_84_36" "\0"
-    "NAD83_to_WGS_84_37" "\0"
-    "NAD83_to_WGS_84_38" "\0"
-    "NAD83_to_WGS_84_39" "\0"
-    "NAD83_to_WGS_84_40" "\0"
-    "NAD83_to_WGS_84_41" "\0"
-    "NAD83_to_WGS_84_42" "\0"
-    "NAD83_to_WGS_84_43" "\0"
-    "NAD83_to_WGS_84_44" "\0"
-    "NAD83_to_WGS_84_45" "\0"
-    "NAD83_to_WGS_84_46" "\0"
-    "NAD83_to_WGS_84_47" "\0"
-    "NAD83_to_WGS_84_48" "\0"
-    "NAD83_to_WGS_84_49" "\0"
-    "NAD83_to_WGS_84_50" "\0"
-    "NAD83_to_WGS_84_51" "\0"
-    "NAD83_to_WGS_84_52" "\0"
-    "NAD83_to_WGS_84_53" "\0"
-    "NAD83_to_WGS_84_54" "\0"
-    "Bogota_1975_Bogota_to_Bogota_1975_1" "\0"
-    "Lisbon_Lisbon_to_Lisbon_1" "\0"
-    "MGI_Ferro_to_MGI_1" "\0"
-    "Padang_Jakarta_to_Padang_1" "\0"
-    "Batavia_Jakarta_to_Batavia_1" "\0"
-    "RT38_Stockholm_to_RT38_1" "\0"
-    "Greek_Athens_to_Greek_1" "\0"
-    "NGO_1948_Oslo_to_NGO1948_1" "\0"
-    "NTF_Paris_to_NTF_1" "\0"
-    "NTF_Paris_to_NTF_2" "\0"
-    "Bern_1898_Bern_to_CH1903_1" "\0"
-    "REGVEN_to_SIRGAS_1995_1" "\0"
-    "REGVEN_to_WGS_84_1" "\0"
-    "PSAD56_to_REGVEN_1" "\0"
-    "PSAD56_to_WGS84_1" "\0"
-    "La_Canoa_to_REGVEN_1" "\0"
-    "La_Canoa_to_WGS84_1" "\0"
-    "POSGAR_98_to_WGS_84_1" "\0"
-    "POSGAR_98_to_SIRGAS_1995_1" "\0"
-    "Pulkovo_1942_83_to_ETRS89_2" "\0"
-    "DHDN_to_ETRS89_2" "\0"
-    "DHDN_to_WGS_84_2" "\0"
-    "DHDN_to_ETRS89_3" "\0"
-    "DHDN_to_ETRS89_4" "\0"
-    "DHDN_to_ETRS89_5" "\0"
-    "DHDN_to_ETRS89_6" "\0"
-    "DHDN_to_ETRS89_7" "\0"
-    "ED50_to_ETRS89_9" "\0"
-    "ED50_to_WGS_84_30" "\0"
-    "MGI_to_ETRS89_3" "\0"
-    "MGI_to_WGS_84_5" "\0"
-    "RT90_to_ETRS89_2" "\0"
+    "SWEREF_1999_To_ETRS_1989_1" "\0"
+    "SWEREF_1999_To_WGS_1984_1" "\0"
+    "Point_58_To_WGS_1984_1" "\0"
+    "Carthage_Paris_To_Carthage_1" "\0"
+    "Nord_Sahara_1959_Paris_To_Nord_Sahara_1959_1" "\0"
+    "Segara_Jakarta_To_Segara_1" "\0"
+    "S_JTSK_Ferro_To_S_JTSK_1" "\0"
+    "Azores_Oriental_1940_To_WGS_1984_1" "\0"
+    "Azores_Central_1948_To_WGS_1984_1" "\0"
+    "Azores_Occidental_1939_To_WGS_1984_1" "\0"
+    "Porto_Santo_To_WGS_1984_1" "\0"
+    "Selvagen_Grande_To_WGS_1984_1" "\0"
+    "Australian_Antarctic_To_WGS_1984_1" "\0"
+    "Greek_To_GGRS_1987_1" "\0"
+    "Hito_XVIII_1963_To_WGS_1984_2" "\0"
+    "Puerto_Rico_To_WGS_1984_3" "\0"
+    "Gandajika_1970_To_WGS_1984_1" "\0"
+    "RT_1990_To_SWEREF_1999_1" "\0"
     "RT90_to_WGS_84_2" "\0"
-    "Dealui_Piscului_1933_to_WGS_84_1" "\0"
-    "Lisbon_to_ETRS89_2" "\0"
-    "Lisbon_to_WGS_84_2" "\0"
-    "Datum_73_to_ETRS89_2" "\0"
-    "Datum_73_to_WGS_84_2" "\0"
-    "MGI_to_WGS_84_6" "\0"
-    "MGI_to_WGS_84_7" "\0"
-    "Manoca_1962_to_WGS_84_1" "\0"
-    "Qornoq_1927_to_WGS_84_1" "\0"
-    "Qornoq_1927_to_WGS_84_2" "\0"
-    "Scoresbysund_1952_to_WGS_84_1" "\0"
-    "Ammassalik_1958_to_WGS_84_1" "\0"
-    "Pointe_Noire_to_WGS_84_2" "\0"
-    "Pointe_Noire_to_WGS_84_3" "\0"
-    "AGD66_to_GDA94_11" "\0"
-    "A66 National (13.09.01)" "\0"
-    "AGD84_to_GDA94_5" "\0"
-    "National 84 (02.07.01)" "\0"
-    "Garoua_to_WGS_72BE_1" "\0"
-    "Kousseri_to_WGS_72BE_1" "\0"
-    "Pulkovo_1942_to_WGS_84_13" "\0"
-    "Pulkovo_1942_to_WGS_84_14" "\0"
-    "Pulkovo_1942_to_WGS_84_15" "\0"
-    "ED50_to_WGS_84_31" "\0"
-    "PSAD56_to_WGS_84_12" "\0"
-    "Indian_1975_to_WGS_84_4" "\0"
-    "Batavia_to_WGS_84_2" "\0"
-    "Batavia_to_WGS_84_3" "\0"
-    "Nord_Sahara_1959_to_WGS_84_4" "\0"
-    "Nord_Sahara_1959_to_WGS_84_5" "\0"
-    "Nord_Sahara_1959_to_WGS_84_6" "\0"
-    "Minna_to_WGS_84_4" "\0"
-    "Minna_to_WGS_84_5" "\0"
-    "Minna_to_WGS_84_6" "\0"
-    "Minna_to_WGS_84_7" "\0"
-    "Minna_to_WGS_84_8" "\0"
-    "Minna_to_WGS_84_9" "\0"
-    "Minna_to_WGS_84_10" "\0"
-    "Hong_Kong_1980_to_WGS_84_1" "\0"
-    "JGD2000_to_WGS_84_1" "\0"
-    "Yoff_to_WGS_72_1" "\0"
-    "HD72_to_WGS_84_2" "\0"
-    "ID74_to_WGS_84_2" "\0"
-    "ID74_to_WGS_84_3" "\0"
     "Segara_to_WGS_84_1" "\0"
     "Segara_to_WGS_84_2" "\0"
     "Segara_to_WGS_84_3" "\0"
-    "Makassar_to_WGS_84_1" "\0"
-    "Segara_to_WGS_84_4" "\0"
-    "Beduaram_to_WGS_72BE_1" "\0"
-    "QND95_to_WGS_84_1" "\0"
-    "ATS77_to_NAD83_CSRS_1" "\0"
-    "NAD83_CSRS_to_WGS_84_1" "\0"
-    "NAD83_to_NAD83_CSRS_1" "\0"
-    "NAD27_to_NAD83_CSRS_1" "\0"
-    "NAD27_CGQ77_to_NAD83_CSRS_1" "\0"
-    "ATS77_to_NAD83_CSRS_2" "\0"
-    "NAD27_to_NAD83_CSRS_2" "\0"
-    "NAD83_to_NAD83_CSRS_2" "\0"
-    "NAD83_to_NAD83_CSRS_3" "\0"
-    "ATS77_to_NAD83_CSRS_3" "\0"
-    "NS778301" "\0"
-    "ATS77_to_WGS_84_3" "\0"
-    "Timbalai_1948_to_WGS_84_4" "\0"
-    "ED50_to_WGS_84_39" "\0"
-    "FD58_to_WGS_84_2" "\0"
-    "FD58_to_WGS_84_3" "\0"
-    "ED50_ED77_to_WGS_84_3" "\0"
-    "ED50_ED77_to_WGS_84_4" "\0"
-    "ED50_ED77_to_WGS_84_5" "\0"
-    "ELD79_to_WGS_84_1" "\0"
-    "ELD79_to_WGS_84_2" "\0"
-    "ELD79_to_WGS_84_3" "\0"
-    "ELD79_to_WGS_84_4" "\0"
-    "ELD79_to_WGS_84_5" "\0"
-    "SWEREF99_to_ETRS89_1" "\0"
-    "SWEREF99_to_WGS_84_1" "\0"
-    "Point_58_to_WGS_84_1" "\0"
-    "Carthage_Paris_to_Carthage_1" "\0"
-    "Nord_Sahara_1959_Paris_to_Nord_Sahara_1959_1" "\0"
-    "Segara_Jakarta_to_Segara_1" "\0"
-    "S_JTSK_Ferro_to_S_JTSK_1" "\0"
-    "Azores_Oriental_1940_to_WGS_84_1" "\0"
-    "Azores_Central_1948_to_WGS_84_1" "\0"
-    "Azores_Occidental_1939_to_WGS_84_1" "\0"
-    "Porto_Santo_to_WGS_84_1" "\0"
-    "Selvagen_Grande_to_WGS_84_1" "\0"
-    "Australian_Antarctic_to_WGS_84_1" "\0"
-    "Greek_to_GGRS87_1" "\0"
-    "Hito_XVIII_1963_to_WGS_84_2" "\0"
-    "Puerto_Rico_to_WGS_84_3" "\0"
-    "Gandajika_1970_to_WGS_84_1" "\0"
-    "RT90_to_SWEREF99_1" "\0"
-    "NAD83_HARN_to_WGS_84_2" "\0"
-    "NAD83_HARN_to_WGS_84_3" "\0"
-    "Manoca_1962_to_WGS_72BE_1" "\0"
-    "Fort_Marigot_to_WGS_84_1" "\0"
-    "Guadeloupe_1948_to_WGS_84_1" "\0"
-    "Guadeloupe_1948_to_WGS_84_2" "\0"
-    "CSG67_to_WGS_84_1" "\0"
-    "RGFG95_to_WGS_84_1" "\0"
-    "CSG67_to_RGFG95_1" "\0"
-    "Martinique_1938_to_WGS_84_1" "\0"
-    "Martinique_1938_to_WGS_84_2" "\0"
-    "Reunion_1947_to_WGS_84_1" "\0"
-    "RGR92_to_WGS_84_1" "\0"
-    "Tahaa_54_to_WGS_84_1" "\0"
-    "IGN72_Nuku_Hiva_to_WGS_84_1" "\0"
-    "K0_1949_to_WGS_84_1" "\0"
-    "Combani_1950_to_WGS_84_1" "\0"
-    "IGN56_Lifou_to_WGS_84_1" "\0"
-    "IGN72_Grand_Terre_to_WGS_84_1" "\0"
-    "ST87_Ouvea_to_WGS_84_1" "\0"
-    "RGNC_1991_to_WGS_84_1" "\0"
-    "Petrels_1972_to_WGS_84_1" "\0"
-    "Perroud_1950_to_WGS_84_1" "\0"
-    "Saint_Pierre_et_Miquelon_1950_to_WGS_84_1" "\0"
-    "Tahiti_52_to_WGS_84_1" "\0"
-    "MOP78_to_WGS_84_1" "\0"
-    "Reunion_1947_to_RGR92_1" "\0"
-    "IGN56_Lifou_to_WGS_84_2" "\0"
-    "IGN53_Mare_to_WGS_84_1" "\0"
-    "IGN72_Grand_Terre_to_WGS_84_2" "\0"
-    "ST84_Ile_des_Pins_to_WGS_84_1" "\0"
-    "ST71_Belep_to_WGS_84_1" "\0"
-    "NEA74_Noumea_to_WGS_84_1" "\0"
-    "RGR92_to_Piton_des_Nieges_1" "\0"
-    "RRAF_1991_to_WGS_84_1" "\0"
-    "NAD83_CSRS_to_WGS_84_2" "\0"
-    "NAD83_to_NAD83_CSRS_4" "\0"
-    "Hjorsey_1955_to_WGS_84_1" "\0"
-    "ISN93_to_WGS_84_1" "\0"
-    "TM75_to_ETRS89_2" "\0"
-    "TM75_to_WGS_84_2" "\0"
-    "OSNI_1952_to_WGS_84_1" "\0"
-    "TM75_to_WGS_84_3" "\0"
-    "Helle_1954_to_WGS_84_1" "\0"
-    "LKS92_to_WGS_84_1" "\0"
-    "St_Vincent_1945_to_WGS_84_1" "\0"
-    "ED87_to_WGS_84_2" "\0"
+    "NAD_1983_HARN_To_WGS_1984_2" "\0"
+    "NAD_1983_HARN_To_WGS_1984_3" "\0"
+    "Manoca_1962_To_WGS_72BE_1" "\0"
+    "Fort_Marigot_To_WGS_1984_1" "\0"
+    "Guadeloupe_1948_To_WGS_1984_1" "\0"
+    "Guadeloupe_1948_To_WGS_1984_2" "\0"
+    "CSG_1967_To_WGS_1984_1" "\0"
+    "RGFG_1995_To_WGS_1984_1" "\0"
+    "CSG_1967_To_RGFG_1995_1" "\0"
+    "Martinique_1938_To_WGS_1984_1" "\0"
+    "Martinique_1938_To_WGS_1984_2" "\0"
+    "Reunion_1947_To_WGS_1984_1" "\0"
+    "RGR_1992_To_WGS_1984_1" "\0"
+    "Tahaa_54_To_WGS_1984_1" "\0"
+    "IGN72_Nuku_Hiva_To_WGS_1984_1" "\0"
+    "K0_1949_To_WGS_1984_1" "\0"
+    "Combani_1950_To_WGS_1984_1" "\0"
+    "IGN56_Lifou_To_WGS_1984_1" "\0"
+    "IGN72_Grand_Terre_To_WGS_1984_1" "\0"
+    "ST87_Ouvea_To_WGS_1984_1" "\0"
+    "RGNC_1991_To_WGS_1984_1" "\0"
+    "Petrels_1972_To_WGS_1984_1" "\0"
+    "Perroud_1950_To_WGS_1984_1" "\0"
+    "Saint_Pierre_et_Miquelon_1950_To_WGS_1984_1" "\0"
+    "Tahiti_52_To_WGS_1984_1" "\0"
+    "MOP_1978_To_WGS_1984_1" "\0"
+    "Reunion_1947_To_RGR_1992_1" "\0"
+    "IGN56_Lifou_To_WGS_1984_2" "\0"
+    "IGN53_Mare_To_WGS_1984_1" "\0"
+    "IGN72_Grand_Terre_To_WGS_1984_2" "\0"
+    "ST84_Ile_des_Pins_To_WGS_1984_1" "\0"
+    "ST71_Belep_To_WGS_1984_1" "\0"
+    "NEA74_Noumea_To_WGS_1984_1" "\0"
+    "RGR_1992_To_Piton_des_Nieges_1" "\0"
+    "RRAF_1991_To_WGS_1984_1" "\0"
+    "Lisbon_to_WGS_84_2" "\0"
+    "Datum_73_to_WGS_84_2" "\0"
+    "NAD_1983_CSRS_To_WGS_1984_2" "\0"
+    "NAD_1983_To_NAD_1983_CSRS_4" "\0"
+    "Hjorsey_1955_To_WGS_1984_1" "\0"
+    "ISN_1993_To_WGS_1984_1" "\0"
+    "TM75_To_ETRS_1989_2" "\0"
+    "TM75_To_WGS_1984_2" "\0"
+    "OSNI_1952_To_WGS_1984_1" "\0"
+    "TM75_To_WGS_1984_3" "\0"
+    "Helle_1954_To_WGS_1984_1" "\0"
+    "LKS_1992_To_WGS_1984_1" "\0"
+    "St_Vincent_1945_To_WGS_1984_1" "\0"
+    "ED_1987_To_WGS_1984_2" "\0"
+    "ED_1950_To_WGS_1984_32" "\0"
+    "IGN72_Grande_Terre_To_WGS_1984_1" "\0"
+    "IGN72_Grande_Terre_To_WGS_1984_2" "\0"
+    "RGR_1992_To_Reunion_1947_1" "\0"
+    "Selvagem_Grande_To_WGS_1984_1" "\0"
+    "Porto_Santo_1995_To_WGS_1984_2" "\0"
+    "Porto_Santo_1995_To_WGS_1984_3" "\0"
+    "Azores_Oriental_1995_To_WGS_1984_2" "\0"
+    "Azores_Oriental_1995_To_WGS_1984_3" "\0"
+    "Azores_Oriental_1995_To_WGS_1984_4" "\0"
+    "Azores_Oriental_1995_To_WGS_1984_5" "\0"
+    "Azores_Central_1995_To_WGS_1984_2" "\0"
+    "Azores_Central_1995_To_WGS_1984_3" "\0"
+    "Azores_Central_1995_To_WGS_1984_4" "\0"
+    "Azores_Central_1995_To_WGS_1984_5" "\0"
+    "Azores_Central_1995_To_WGS_1984_6" "\0"
+    "Azores_Central_1995_To_WGS_1984_7" "\0"
+    "Azores_Central_1995_To_WGS_1984_8" "\0"
+    "Azores_Central_1995_To_WGS_1984_9" "\0"
+    "Azores_Central_1995_To_WGS_1984_10" "\0"
+    "Azores_Central_1995_To_WGS_1984_11" "\0"
+    "Azores_Occidental_1939_To_WGS_1984_2" "\0"
+    "Datum_73_To_WGS_1984_3" "\0"
+    "Lisbon_To_WGS_1984_3" "\0"
+    "ED_1950_To_WGS_1984_33" "\0"
+    "Lisbon_1890_To_WGS_1984_1" "\0"
+    "Datum_73_To_WGS_1984_4" "\0"
+    "Lisbon_To_WGS_1984_4" "\0"
+    "ED_1950_To_WGS_1984_34" "\0"
+    "Lisbon_1890_To_WGS_1984_2" "\0"
+    "Lisbon_1890_Lisbon_To_Lisbon_1890_1" "\0"
+    "Datum_73_To_ETRS_1989_3" "\0"
+    "IKBD_92_To_WGS_1984_4" "\0"
+    "Reykjavik_1900_To_WGS_1984_1" "\0"
+    "Dealul_Piscului_1930_To_WGS_1984_1" "\0"
+    "Dealul_Piscului_1970_To_WGS_1984_1" "\0"
+    "Lisbon_to_ETRS89_2" "\0"
+    "ED_1950_To_WGS_1984_36" "\0"
     "ED50_to_WGS_84_32" "\0"
-    "IGN72_Grande_Terre_to_WGS_84_1" "\0"
-    "IGN72_Grande_Terre_to_WGS_84_2" "\0"
-    "RGR92_to_Reunion_1947_1" "\0"
-    "Selvagem_Grande_to_WGS_84_1" "\0"
-    "Porto_Santo_1995_to_WGS_84_2" "\0"
-    "Porto_Santo_1995_to_WGS_84_3" "\0"
-    "Azores_Oriental_1995_to_WGS_84_2" "\0"
-    "Azores_Oriental_1995_to_WGS_84_3" "\0"
-    "Azores_Oriental_1995_to_WGS_84_4" "\0"
-    "Azores_Oriental_1995_to_WGS_84_5" "\0"
-    "Azores_Central_1995_to_WGS_84_2" "\0"
-    "Azores_Central_1995_to_WGS_84_3" "\0"
-    "Azores_Central_1995_to_WGS_84_4" "\0"
-    "Azores_Central_1995_to_WGS_84_5" "\0"
-    "Azores_Central_1995_to_WGS_84_6" "\0"
-    "Azores_Central_1995_to_WGS_84_7" "\0"
-    "Azores_Central_1995_to_WGS_84_8" "\0"
-    "Azores_Central_1995_to_WGS_84_9" "\0"
-    "Azores_Central_1995_to_WGS_84_10" "\0"
-    "Azores_Central_1995_to_WGS_84_11" "\0"
-    "Azores_Occidental_1939_to_WGS_84_2" "\0"
-    "Datum_73_to_WGS_84_3" "\0"
-    "Lisbon_to_WGS_84_3" "\0"
-    "ED50_to_WGS_84_33" "\0"
-    "Lisbon_1890_to_WGS_84_1" "\0"
-    "Datum_73_to_WGS_84_4" "\0"
-    "Lisbon_to_WGS_84_4" "\0"
-    "ED50_to_WGS_84_34" "\0"
-    "Lisbon_1890_to_WGS_84_2" "\0"
-    "Lisbon_1890_Lisbon_to_Lisbon_1890_1" "\0"
-    "Datum_73_to_ETRS89_3" "\0"
-    "IKBD_92_to_WGS_84_4" "\0"
-    "Reykjavik_1900_to_WGS_84_1" "\0"
-    "Dealul_Piscului_1930_to_WGS_84_1" "\0"
-    "Dealul_Piscului_1970_to_WGS_84_1" "\0"
-    "ED50_to_WGS_84_36" "\0"
-    "HD1909_to_WGS_84_1" "\0"
-    "TWD97_to_WGS_84_1" "\0"
-    "IGRS_to_WGS_84_1" "\0"
-    "MGI_Ferro_to_MGI_1901_1" "\0"
-    "MGI_1901_to_ETRS89_3" "\0"
-    "MGI_1901_to_WGS_84_5" "\0"
-    "MGI_1901_to_Slovenia_1996_1" "\0"
-    "MGI_1901_to_WGS_84_9" "\0"
-    "MGI_1901_to_Slovenia_1996_2" "\0"
-    "MGI_1901_to_Slovenia_1996_3" "\0"
-    "MGI_1901_to_Slovenia_1996_4" "\0"
-    "MGI_1901_to_Slovenia_1996_5" "\0"
-    "MGI_1901_to_Slovenia_1996_6" "\0"
-    "MGI_1901_to_Slovenia_1996_7" "\0"
-    "MGI_1901_to_Slovenia_1996_8" "\0"
-    "MGI_1901_to_Slovenia_1996_9" "\0"
-    "MGI_1901_to_Slovenia_1996_10" "\0"
-    "MGI_1901_to_Slovenia_1996_11" "\0"
-    "MGI_1901_to_WGS_84_1" "\0"
-    "MGI_1901_to_ETRS89_2" "\0"
-    "MGI_1901_to_WGS_84_4" "\0"
-    "MGI_1901_to_WGS_84_6" "\0"
-    "PSAD56_to_SIRGAS_1995_1" "\0"
-    "Chua_to_WGS_84_2" "\0"
-    "PSAD56_to_WGS_84_14" "\0"
-    "Arc_1960_to_WGS_84_4" "\0"
-    "RGRDC_2005_to_WGS_84_1" "\0"
-    "Katanga_1955_to_RGRDC_2005_1" "\0"
-    "Katanga_1955_to_WGS_84_1" "\0"
-    "Katanga_1955_to_RGRDC_2005_2" "\0"
-    "Katanga_1955_to_WGS_84_2" "\0"
-    "Chua_to_SIRGAS_2000_1" "\0"
+    "HD1909_To_WGS_1984_1" "\0"
+    "TWD_1997_To_WGS_1984_1" "\0"
+    "IGRS_To_WGS_1984_1" "\0"
+    "MGI_Ferro_to_MGI_1_3895" "\0"
+    "ED50_to_WGS_84_32_3904" "\0"
+    "ED87_to_WGS_84_2" "\0"
+    "MGI_Ferro_To_MGI_1901_1" "\0"
+    "MGI_1901_To_ETRS_1989_3" "\0"
+    "MGI_1901_To_WGS_1984_5" "\0"
+    "MGI_1901_To_Slovenia_1996_1" "\0"
+    "MGI_1901_To_WGS_1984_9" "\0"
+    "MGI_1901_To_Slovenia_1996_2" "\0"
+    "MGI_1901_To_Slovenia_1996_3" "\0"
+    "MGI_1901_To_Slovenia_1996_4" "\0"
+    "MGI_1901_To_Slovenia_1996_5" "\0"
+    "MGI_1901_To_Slovenia_1996_6" "\0"
+    "MGI_1901_To_Slovenia_1996_7" "\0"
+    "MGI_1901_To_Slovenia_1996_8" "\0"
+    "MGI_1901_To_Slovenia_1996_9" "\0"
+    "MGI_1901_To_Slovenia_1996_10" "\0"
+    "MGI_1901_To_Slovenia_1996_11" "\0"
+    "MGI_1901_To_WGS_1984_1" "\0"
+    "MGI_1901_To_ETRS_1989_2" "\0"
+    "MGI_1901_To_WGS_1984_4" "\0"
+    "MGI_1901_To_WGS_1984_6" "\0"
+    "PSAD_1956_To_SIRGAS_1995_1" "\0"
+    "Chua_To_WGS_1984_2" "\0"
+    "PSAD_1956_To_WGS_1984_14" "\0"
+    "Arc_1960_To_WGS_1984_4" "\0"
+    "RGRDC_2005_To_WGS_1984_1" "\0"
+    "Katanga_1955_To_RGRDC_2005_1" "\0"
+    "Katanga_1955_To_WGS_1984_1" "\0"
+    "Katanga_1955_To_RGRDC_2005_2" "\0"
+    "Katanga_1955_To_WGS_1984_2" "\0"
+    "Chua_To_SIRGAS_2000_1" "\0"
+    "Chua_To_WGS_1984_3" "\0"
+    "SREF_1998_To_ETRS_1989_1" "\0"
+    "SREF_1998_To_WGS_1984_1" "\0"
+    "ED_1987_To_ETRS_1989_1" "\0"
+    "REGCAN_1995_To_WGS_1984_1" "\0"
+    "Cadastre_1997_To_WGS_1984_1" "\0"
+    "NAD_1983_HARN_To_NAD_1983_NSRS2007_1" "\0"
+    "RGM_2004_To_WGS_1984_1" "\0"
+    "RGSPM_2006_To_WGS_1984_1" "\0"
+    "Cadastre_1997_To_RGM_2004_1" "\0"
+    "RRAF_1991_to_WGS_84_1" "\0"
+    "S_JTSK_To_ETRS_1989_4" "\0"
+    "S_JTSK_To_WGS_1984_4" "\0"
+    "S_JTSK_To_ETRS_1989_3" "\0"
+    "Amersfoort_To_ETRS_1989_5" "\0"
+    "Amersfoort_To_ETRS_1989_6" "\0"
+    "Mexico_ITRF92_To_WGS_1984_1" "\0"
+    "Amersfoort_To_WGS_1984_4" "\0"
     "Chua_to_WGS_84_3" "\0"
-    "SREF98_to_ETRS89_1" "\0"
-    "SREF98_to_WGS_84_1" "\0"
-    "ED87_to_ETRS89_1" "\0"
-    "REGCAN95_to_WGS_84_1" "\0"
-    "Cadastre_1997_to_WGS_84_1" "\0"
-    "NAD83_HARN_to_NAD83_NSRS2007_1" "\0"
-    "RGM04_to_WGS_84_1" "\0"
-    "RGSPM06_to_WGS_84_1" "\0"
-    "Cadastre_1997_to_RGM04_1" "\0"
-    "S_JTSK_to_ETRS89_4" "\0"
+    "Tahiti_79_To_WGS_1984_1" "\0"
     "S_JTSK_to_WGS_84_4" "\0"
-    "S_JTSK_to_ETRS89_3" "\0"
-    "Amersfoort_to_ETRS89_5" "\0"
-    "Amersfoort_to_ETRS89_6" "\0"
-    "Mexico_ITRF92_to_WGS_84_1" "\0"
-    "Amersfoort_to_WGS_84_4" "\0"
-    "Tahiti_79_to_WGS_84_1" "\0"
-    "RGFG95_to_WGS_84_2" "\0"
-    "PTRA08_to_WGS_84_1" "\0"
-    "Porto_Santo_1995_to_PTRA08_1" "\0"
-    "Porto_Santo_1995_to_PTRA08_2" "\0"
-    "Porto_Santo_1995_to_PTRA08_3" "\0"
-    "Azores_Oriental_1995_to_PTRA08_1" "\0"
-    "Azores_Oriental_1995_to_PTRA08_2" "\0"
-    "Azores_Oriental_1995_to_PTRA08_3" "\0"
-    "Azores_Central_1995_to_PTRA08_1" "\0"
-    "Azores_Central_1995_to_PTRA08_2" "\0"
-    "Azores_Central_1995_to_PTRA08_3" "\0"
-    "Azores_Central_1995_to_PTRA08_4" "\0"
-    "Azores_Central_1995_to_PTRA08_5" "\0"
-    "Azores_Central_1995_to_PTRA08_6" "\0"
-    "Azores_Occidental_1939_to_PTRA08_1" "\0"
-    "Azores_Occidental_1939_to_PTRA08_2" "\0"
-    "Azores_Occidental_1939_to_PTRA08_3" "\0"
-    "Datum_73_to_ETRS89_4" "\0"
-    "Datum_73_to_ETRS89_5" "\0"
-    "Lisbon_to_ETRS89_3" "\0"
-    "Lisbon_1890_to_ETRS89_1" "\0"
-    "ED50_to_ETRS89_13" "\0"
-    "Pulkovo_1995_to_WGS_84_2" "\0"
-    "Pulkovo_1942_to_WGS_84_20" "\0"
-    "Aratu_to_SIRGAS_2000_1" "\0"
-    "Aratu_to_WGS_84_13" "\0"
-    "Aratu_to_SIRGAS_2000_2" "\0"
-    "Aratu_to_WGS_84_14" "\0"
-    "Aratu_to_SIRGAS_2000_3" "\0"
-    "Aratu_to_WGS_84_15" "\0"
-    "Aratu_to_SIRGAS_2000_4" "\0"
-    "Aratu_to_WGS_84_16" "\0"
-    "Aratu_to_SIRGAS_2000_5" "\0"
-    "Aratu_to_WGS_84_17" "\0"
-    "Aratu_to_SIRGAS_2000_6" "\0"
-    "Aratu_to_WGS_84_18" "\0"
-    "Aratu_to_SIRGAS_2000_7" "\0"
-    "Aratu_to_WGS_84_19" "\0"
-    "Aratu_to_SIRGAS_2000_8" "\0"
-    "Aratu_to_WGS_84_20" "\0"
-    "Aratu_to_SIRGAS_2000_9" "\0"
-    "Aratu_to_WGS_84_21" "\0"
-    "Karbala_1979_to_IGRS_1" "\0"
-    "Karbala_1979_to_WGS_84_2" "\0"
-    "Tokyo_1892_to_Tokyo_1" "\0"
-    "Tokyo_1892_to_Korean_1985_1" "\0"
-    "Korean_1985_to_Korea_2000_1" "\0"
-    "Korean_1985_to_WGS_84_1" "\0"
-    "VN_2000_to_WGS_84_1" "\0"
-    "S_JTSK_05_to_ETRS89_1" "\0"
-    "S_JTSK_05_to_WGS_84_1" "\0"
-    "SLD99_to_WGS_84_1" "\0"
-    "S_JTSK_05_Ferro_to_S_JTSK_05_1" "\0"
-    "S_JTSK_to_WGS_84_5" "\0"
-    "S_JTSK_to_S_JTSK_05_1" "\0"
-    "Timbalai_1948_to_GDBD2009_1" "\0"
-    "Timbalai_1948_to_WGS_84_5" "\0"
-    "TUREF_to_ETRS89_1" "\0"
-    "TUREF_to_WGS_84_1" "\0"
-    "DRUKREF_03_to_WGS_84_1" "\0"
-    "ISN2004_to_WGS_84_1" "\0"
-    "OSGB36_to_ETRS89_1" "\0"
+    "RGFG_1995_To_WGS_1984_2" "\0"
+    "PTRA_2008_To_WGS_1984_1" "\0"
+    "Porto_Santo_1995_To_PTRA_2008_1" "\0"
+    "Porto_Santo_1995_To_PTRA_2008_2" "\0"
+    "Porto_Santo_1995_To_PTRA_2008_3" "\0"
+    "Azores_Oriental_1995_To_PTRA_2008_1" "\0"
+    "Azores_Oriental_1995_To_PTRA_2008_2" "\0"
+    "Azores_Oriental_1995_To_PTRA_2008_3" "\0"
+    "Azores_Central_1995_To_PTRA_2008_1" "\0"
+    "Azores_Central_1995_To_PTRA_2008_2" "\0"
+    "Azores_Central_1995_To_PTRA_2008_3" "\0"
+    "Azores_Central_1995_To_PTRA_2008_4" "\0"
+    "Azores_Central_1995_To_PTRA_2008_5" "\0"
+    "Azores_Central_1995_To_PTRA_2008_6" "\0"
+    "Azores_Occidental_1939_To_PTRA_2008_1" "\0"
+    "Azores_Occidental_1939_To_PTRA_2008_2" "\0"
+    "Azores_Occidental_1939_To_PTRA_2008_3" "\0"
+    "Datum_73_To_ETRS_1989_4" "\0"
+    "Datum_73_To_ETRS_1989_5" "\0"
+    "Lisbon_To_ETRS_1989_3" "\0"
+    "Lisbon_1890_To_ETRS_1989_1" "\0"
+    "ED_1950_To_ETRS_1989_13" "\0"
+    "Pulkovo_1995_To_WGS_1984_2" "\0"
+    "Pulkovo_1942_To_WGS_1984_20" "\0"
+    "Aratu_To_SIRGAS_2000_1" "\0"
+    "Aratu_To_WGS_1984_13" "\0"
+    "Aratu_To_SIRGAS_2000_2" "\0"
+    "Aratu_To_WGS_1984_14" "\0"
+    "Aratu_To_SIRGAS_2000_3" "\0"
+    "Aratu_To_WGS_1984_15" "\0"
+    "Aratu_To_SIRGAS_2000_4" "\0"
+    "Aratu_To_WGS_1984_16" "\0"
+    "Aratu_To_SIRGAS_2000_5" "\0"
+    "Aratu_To_WGS_1984_17" "\0"
+    "Aratu_To_SIRGAS_2000_6" "\0"
+    "Aratu_To_WGS_1984_18" "\0"
+    "Aratu_To_SIRGAS_2000_7" "\0"
+    "Aratu_To_WGS_1984_19" "\0"
+    "Aratu_To_SIRGAS_2000_8" "\0"
+    "Aratu_To_WGS_1984_20" "\0"
+    "Aratu_To_SIRGAS_2000_9" "\0"
+    "Aratu_To_WGS_1984_21" "\0"
+    "Karbala_1979_To_IGRS_1" "\0"
+    "Karbala_1979_To_WGS_1984_2" "\0"
+    "Tokyo_1892_To_Tokyo_1" "\0"
+    "Tokyo_1892_To_Korean_1985_1" "\0"
+    "Korean_1985_To_Korea_2000_1" "\0"
+    "Korean_1985_To_WGS_1984_1" "\0"
+    "VN_2000_To_WGS_1984_1" "\0"
+    "S_JTSK_05_To_ETRS_1989_1" "\0"
+    "S_JTSK_05_To_WGS_1984_1" "\0"
+    "SLD_1999_To_WGS_1984_1" "\0"
+    "S_JTSK_05_Ferro_To_S_JTSK_05_1" "\0"
+    "S_JTSK_To_WGS_1984_5" "\0"
+    "S_JTSK_To_S_JTSK_05_1" "\0"
+    "Timbalai_1948_To_GDBD2009_1" "\0"
+    "Timbalai_1948_To_WGS_1984_5" "\0"
+    "TUREF_To_ETRS_1989_1" "\0"
+    "TUREF_To_WGS_1984_1" "\0"
+    "DRUKREF_2003_To_WGS_1984_1" "\0"
+    "ISN2004_To_WGS_1984_1" "\0"
+    "OSGB_1936_To_ETRS_1989_1" "\0"
     "OSTN02_NTv2" "\0"
-    "OSGB36_to_WGS_84_7" "\0"
-    "Campo_Inchauspe_to_POSGAR_2007_1" "\0"
-    "POSGAR_2007_to_WGS_84_1" "\0"
-    "MARGEN_to_WGS_84_1" "\0"
-    "SIRGAS_Chile_to_WGS_84_1" "\0"
-    "CR05_to_WGS_84_1" "\0"
-    "MACARIO_SOLIS_to_WGS_84_1" "\0"
-    "Peru96_to_WGS_84_1" "\0"
-    "SIRGAS_ROU98_to_WGS_84_1" "\0"
-    "Yacare_to_SIRGAS_ROU98_1" "\0"
-    "Yacare_to_WGS_84_2" "\0"
-    "SIRGAS_ES2007_8_to_WGS_84_1" "\0"
-    "Ocotepeque_1935_to_WGS_84_1" "\0"
-    "Ocotepeque_1935_to_WGS_84_2" "\0"
-    "Ocotepeque_1935_to_NAD27_1" "\0"
-    "LUREF_to_ETRS89_4" "\0"
-    "LUREF_to_WGS_84_4" "\0"
-    "LUREF_to_ETRS89_3" "\0"
-    "LUREF_to_WGS_84_3" "\0"
-    "Martinique_1938_to_RGAF09_1" "\0"
-    "Guadeloupe_1948_to_RGAF09_1" "\0"
-    "Fort_Marigot_to_RGAF09_1" "\0"
-    "RRAF_1991_to_RGAF09_1" "\0"
-    "RRAF_1991_to_RGAF09_2" "\0"
-    "RRAF_1991_to_RGAF09_3" "\0"
-    "POSGAR_2007_to_SIRGAS_2000_1" "\0"
-    "RGAF09_to_WGS_84_1" "\0"
-    "Grand_Comoros_to_WGS_84_1" "\0"
-    "Corrego_Alegre_1961_to_SIRGAS_2000_1" "\0"
+    "OSGB_1936_To_WGS_1984_7" "\0"
+    "Campo_Inchauspe_To_POSGAR_2007_1" "\0"
+    "POSGAR_2007_To_WGS_1984_1" "\0"
+    "MARGEN_To_WGS_1984_1" "\0"
+    "SIRGAS_Chile_To_WGS_1984_1" "\0"
+    "CR_2005_To_WGS_1984_1" "\0"
+    "MACARIO_SOLIS_To_WGS_1984_1" "\0"
+    "Peru_1996_To_WGS_1984_1" "\0"
+    "SIRGAS_ROU98_To_WGS_1984_1" "\0"
+    "Yacare_To_SIRGAS_ROU98_1" "\0"
+    "Yacare_To_WGS_1984_2" "\0"
+    "SIRGAS_ES2007_8_To_WGS_1984_1" "\0"
+    "Ocotepeque_1935_To_WGS_1984_1" "\0"
+    "Ocotepeque_1935_To_WGS_1984_2" "\0"
+    "Ocotepeque_1935_To_NAD_1927_1" "\0"
+    "LUREF_To_ETRS_1989_4" "\0"
+    "LUREF_To_WGS_1984_4" "\0"
+    "LUREF_To_ETRS_1989_3" "\0"
+    "LUREF_To_WGS_1984_3" "\0"
+    "Martinique_1938_To_RGAF_2009_1" "\0"
+    "Guadeloupe_1948_To_RGAF_2009_1" "\0"
+    "Fort_Marigot_To_RGAF_2009_1" "\0"
+    "RRAF_1991_To_RGAF_2009_1" "\0"
+    "RRAF_1991_To_RGAF_2009_2" "\0"
+    "RRAF_1991_To_RGAF_2009_3" "\0"
+    "POSGAR_2007_To_SIRGAS_2000_1" "\0"
+    "RGAF_2009_To_WGS_1984_1" "\0"
+    "Grand_Comoros_To_WGS_1984_1" "\0"
+    "Corrego_Alegre_1961_To_SIRGAS_2000_1" "\0"
     "CA61_003" "\0"
-    "Corrego_Alegre_1970_72_to_SIRGAS_2000_1" "\0"
+    "Corrego_Alegre_1970_72_To_SIRGAS_2000_1" "\0"
     "CA7072_003" "\0"
-    "SAD69_to_SIRGAS_2000_2" "\0"
+    "SAD_1969_To_SIRGAS_2000_2" "\0"
     "SAD69_003" "\0"
-    "SAD69_96_to_SIRGAS_2000_1" "\0"
+    "SAD_1969_96_To_SIRGAS_2000_1" "\0"
     "SAD96_003" "\0"
-    "Corrego_Alegre_1961_to_WGS_84_1" "\0"
-    "Corrego_Alegre_1970_72_to_WGS_84_2" "\0"
-    "SAD69_to_WGS_84_15" "\0"
-    "SAD69_96_to_WGS_84_1" "\0"
-    "PNG94_to_WGS_84_1" "\0"
-    "MOLDREF99_to_ETRS89_1" "\0"
-    "MOLDREF99_to_WGS_84_1" "\0"
-    "Pulkovo_1942_to_UCS_2000_1" "\0"
-    "UCS_2000_to_WGS_84_1" "\0"
-    "FEH2010_to_WGS_84_1" "\0"
-    "OSGB36_to_WGS_84_8" "\0"
-    "Nord_Sahara_1959_to_WGS_84_8" "\0"
-    "Nord_Sahara_1959_to_WGS_84_9" "\0"
-    "ED50_to_ETRS89_14" "\0"
+    "Corrego_Alegre_1961_To_WGS_1984_1" "\0"
+    "Corrego_Alegre_1970_72_To_WGS_1984_2" "\0"
+    "SAD_1969_To_WGS_1984_15" "\0"
+    "SAD_1969_96_To_WGS_1984_1" "\0"
+    "PNG_1994_To_WGS_1984_1" "\0"
+    "MOLDREF_1999_To_ETRS_1989_1" "\0"
+    "MOLDREF_1999_To_WGS_1984_1" "\0"
+    "Pulkovo_1942_To_UCS_2000_1" "\0"
+    "UCS_2000_To_WGS_1984_1" "\0"
+    "FEH2010_To_WGS_1984_1" "\0"
+    "OSGB_1936_To_WGS_1984_8" "\0"
+    "Nord_Sahara_1959_To_WGS_1984_8" "\0"
+    "Nord_Sahara_1959_To_WGS_1984_9" "\0"
+    "ED_1950_To_ETRS_1989_14" "\0"
     "100800401" "\0"
-    "AGD66_to_PNG94_1" "\0"
-    "Ukraine_2000_to_WGS_84_1" "\0"
-    "DB_REF_to_ETRS89_1" "\0"
-    "AGD66_to_GDA94_19" "\0"
-    "UCS_2000_to_WGS_84_2" "\0"
-    "AGD66_to_WGS_84_19" "\0"
-    "SAD69_96_to_SIRGAS_2000_2" "\0"
-    "SAD69_to_WGS_84_16" "\0"
-    "Combani_1950_to_RGM04_1" "\0"
-    "MGI_to_ETRS89_5" "\0"
+    "AGD_1966_To_PNG_1994_1" "\0"
+    "Ukraine_2000_To_WGS_1984_1" "\0"
+    "DB_REF_To_ETRS_1989_1" "\0"
+    "AGD_1966_To_GDA_1994_19" "\0"
+    "UCS_2000_To_WGS_1984_2" "\0"
+    "AGD_1966_To_WGS_1984_19" "\0"
+    "Timbalai_1948_to_GDBD2009_1_5878" "\0"
+    "SAD_1969_96_To_SIRGAS_2000_2" "\0"
+    "SAD_1969_To_WGS_1984_16" "\0"
+    "Combani_1950_To_RGM_2004_1" "\0"
+    "MGI_To_ETRS_1989_5" "\0"
     "AT_GIS_GRID" "\0"
-    "GCGD59_to_CIGD11_1" "\0"
-    "SIGD61_to_CIGD11_1" "\0"
-    "GCGD59_to_WGS_84_2" "\0"
-    "SIGD61_to_WGS_84_3" "\0"
-    "CIGD11_to_WGS_84_1" "\0"
-    "Lisbon_to_ETRS89_4" "\0"
+    "GCGD_1959_To_CIGD_2011_1" "\0"
+    "SIGD_1961_To_CIGD_2011_1" "\0"
+    "GCGD_1959_To_WGS_1984_2" "\0"
+    "SIGD_1961_To_WGS_1984_3" "\0"
+    "CIGD_2011_To_WGS_1984_1" "\0"
+    "Lisbon_To_ETRS_1989_4" "\0"
     "DLx_ETRS89_geo" "\0"
-    "Datum_73_to_ETRS89_6" "\0"
+    "Datum_73_To_ETRS_1989_6" "\0"
     "D73_ETRS89_geo" "\0"
-    "Corrego_Alegre_1970_72_to_SAD69_1" "\0"
-    "Corrego_Alegre_1970_72_to_WGS_84_3" "\0"
-    "Corrego_Alegre_1970_72_to_SIRGAS_2000_2" "\0"
-    "Corrego_Alegre_1970_72_to_WGS_84_4" "\0"
-    "SAD69_96_to_WGS_84_2" "\0"
-    "Minna_to_WGS_84_16" "\0"
-    "MGI_1901_to_ETRS89_5" "\0"
-    "MGI_1901_to_WGS_84_10" "\0"
-    "Nepal_1981_to_WGS_84_1" "\0"
-    "NAD27_to_NAD83_CSRS_4" "\0"
+    "Corrego_Alegre_1970_72_To_SAD_1969_1" "\0"
+    "Corrego_Alegre_1970_72_To_WGS_1984_3" "\0"
+    "Corrego_Alegre_1970_72_To_SIRGAS_2000_2" "\0"
+    "Corrego_Alegre_1970_72_To_WGS_1984_4" "\0"
+    "SAD_1969_96_To_WGS_1984_2" "\0"
+    "Minna_To_WGS_1984_16" "\0"
+    "MGI_1901_To_ETRS_1989_5" "\0"
+    "MGI_1901_To_WGS_1984_10" "\0"
+    "Nepal_1981_To_WGS_1984_1" "\0"
+    "NAD_1927_To_NAD_1983_CSRS_4" "\0"
     "NB2783v2" "\0"
-    "Mexico_ITRF2008_to_WGS_84_1" "\0"
-    "JGD2000_to_JGD2011_2" "\0"
-    "GDBD2009_to_WGS_84_1" "\0"
-    "RDN2008_to_ETRS89_1" "\0"
-    "RDN2008_to_WGS_84_1" "\0"
-    "Tokyo_to_JGD2000_2" "\0"
+    "Mexico_ITRF2008_To_WGS_1984_1" "\0"
+    "Ocotepeque_1935_to_NAD27_1" "\0"
+    "JGD2000_To_JGD2011_2" "\0"
+    "GDBD2009_To_WGS_1984_1" "\0"
+    "RDN2008_To_ETRS_1989_1" "\0"
+    "RDN2008_To_WGS_1984_1" "\0"
+    "Tokyo_To_JGD2000_2" "\0"
     "tky2jgd" "\0"
-    "JGD2000_to_JGD2011_1" "\0"
+    "JGD2000_To_JGD2011_1" "\0"
     "touhokutaiheiyouoki2011" "\0"
-    "Tokyo_to_JGD2011_2" "\0"
-    "Abidjan_1987_to_WGS_84_2" "\0"
-    "Tananarive_to_WGS_84_2" "\0"
-    "Ocotepeque_1935_to_CR05_1" "\0"
-    "Ocotepeque_1935_to_WGS_84_3" "\0"
-    "Viti_Levu_1912_to_WGS_84_2" "\0"
-    "Accra_to_WGS_84_4" "\0"
-    "St_Lucia_1955_to_WGS_84_2" "\0"
-    "Lisbon_to_WGS_84_5" "\0"
-    "Pulkovo_1942_to_WGS_84_21" "\0"
-    "Observatario_to_WGS_84_1" "\0"
-    "Tete_to_WGS_84_6" "\0"
-    "Timbalai_1948_to_WGS_84_6" "\0"
-    "Yoff_to_WGS_84_2" "\0"
-    "Arc_1950_to_WGS_84_11" "\0"
-    "AGD66_to_WGS_84_20" "\0"
-    "Arc_1950_to_WGS_84_10" "\0"
-    "Ayabelle_Lighthouse_to_WGS_84_2" "\0"
-    "Fahud_to_WGS_84_3" "\0"
-    "Hjorsey_1955_to_WGS_84_2" "\0"
-    "Aden_1925_to_WGS_84_1" "\0"
-    "Bekaa_Valley_1920_to_WGS_84_1" "\0"
-    "Bioko_to_WGS_84_1" "\0"
-    "Gambia_to_WGS_84_1" "\0"
-    "South_East_Island_1943_to_WGS_84_1" "\0"
-    "South_East_Island_1943_to_WGS_84_2" "\0"
-    "AGD66_to_PNG94_2" "\0"
-    "AGD66_to_PNG94_3" "\0"
-    "AGD66_to_PNG94_4" "\0"
-    "AGD66_to_PNG94_5" "\0"
-    "AGD66_to_PNG94_6" "\0"
-    "AGD66_to_PNG94_7" "\0"
-    "AGD66_to_WGS_84_21" "\0"
-    "AGD66_to_WGS_84_22" "\0"
-    "AGD66_to_WGS_84_23" "\0"
-    "TM75_to_ETRS89_3" "\0"
+    "Tokyo_To_JGD2011_2" "\0"
+    "Abidjan_1987_To_WGS_1984_2" "\0"
+    "Tananarive_To_WGS_1984_2" "\0"
+    "Ocotepeque_1935_to_NAD27_1_6888" "\0"
+    "Ocotepeque_1935_To_CR_2005_1" "\0"
+    "Ocotepeque_1935_To_WGS_1984_3" "\0"
+    "Viti_Levu_1912_To_WGS_1984_2" "\0"
+    "Accra_To_WGS_1984_4" "\0"
+    "St_Lucia_1955_To_WGS_1984_2" "\0"
+    "Lisbon_To_WGS_1984_5" "\0"
+    "Pulkovo_1942_To_WGS_1984_21" "\0"
+    "Observatario_To_WGS_1984_1" "\0"
+    "Tete_To_WGS_1984_6" "\0"
+    "Timbalai_1948_To_WGS_1984_6" "\0"
+    "Yoff_To_WGS_1984_2" "\0"
+    "Arc_1950_To_WGS_1984_11" "\0"
+    "AGD_1966_To_WGS_1984_20" "\0"
+    "Arc_1950_To_WGS_1984_10" "\0"
+    "Ayabelle_Lighthouse_To_WGS_1984_2" "\0"
+    "Fahud_To_WGS_1984_3" "\0"
+    "Hjorsey_1955_To_WGS_1984_2" "\0"
+    "Aden_1925_To_WGS_1984_1" "\0"
+    "Bekaa_Valley_1920_To_WGS_1984_1" "\0"
+    "Bioko_To_WGS_1984_1" "\0"
+    "Gambia_To_WGS_1984_1" "\0"
+    "South_East_Island_1943_To_WGS_1984_1" "\0"
+    "South_East_Island_1943_To_WGS_1984_2" "\0"
+    "AGD_1966_To_PNG_1994_2" "\0"
+    "AGD_1966_To_PNG_1994_3" "\0"
+    "AGD_1966_To_PNG_1994_4" "\0"
+    "AGD_1966_To_PNG_1994_5" "\0"
+    "AGD_1966_To_PNG_1994_6" "\0"
+    "AGD_1966_To_PNG_1994_7" "\0"
+    "AGD_1966_To_WGS_1984_21" "\0"
+    "AGD_1966_To_WGS_1984_22" "\0"
+    "AGD_1966_To_WGS_1984_23" "\0"
+    "TM75_To_ETRS_1989_3" "\0"
     "tm75_etrs89" "\0"
-    "TM75_to_WGS_84_4" "\0"
-    "RD_83_to_ETRS89_2" "\0"
+    "TM75_To_WGS_1984_4" "\0"
+    "RD_83_To_ETRS_1989_2" "\0"
     "NTv2_SN" "\0"
-    "PSAD56_to_SIRGAS_Chile_2002_1" "\0"
-    "PSAD56_to_SIRGAS_Chile_2002_2" "\0"
-    "PSAD56_to_SIRGAS_Chile_2002_3" "\0"
-    "VN_2000_to_WGS_84_2" "\0"
-    "Albanian_1987_to_ETRS89_1" "\0"
-    "Albanian_1987_to_WGS_84_1" "\0"
-    "SAD69_to_SIRGAS_Chile_1" "\0"
-    "SAD69_to_SIRGAS_Chile_2002_2" "\0"
-    "SAD69_to_SIRGAS_Chile_3" "\0"
-    "SAD69_to_SIRGAS_Chile_2002_4" "\0"
-    "PSAD56_to_WGS_84_15" "\0"
-    "PSAD56_to_WGS_84_16" "\0"
-    "PSAD56_to_WGS_84_17" "\0"
-    "SAD69_to_WGS_84_17" "\0"
-    "SAD69_to_WGS_84_18" "\0"
-    "SAD69_to_WGS_84_19" "\0"
-    "SAD69_to_WGS_84_20" "\0"
-    "IGD05_to_IGD05_12" "\0"
-    "IGD05_12_to_IG05_12_Intermediate_CRS" "\0"
-    "Nahrwan_1967_to_WGS_84_11" "\0"
-    "Nahrwan_1967_to_WGS_84_12" "\0"
-    "Amersfoort_to_ETRS89_7" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2002_1" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2002_2" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2002_3" "\0"
+    "VN_2000_To_WGS_1984_2" "\0"
+    "Albanian_1987_To_ETRS_1989_1" "\0"
+    "Albanian_1987_To_WGS_1984_1" "\0"
+    "SAD_1969_To_SIRGAS_Chile_1" "\0"
+    "SAD_1969_To_SIRGAS_Chile_2002_2" "\0"
+    "SAD_1969_To_SIRGAS_Chile_3" "\0"
+    "SAD_1969_To_SIRGAS_Chile_2002_4" "\0"
+    "PSAD_1956_To_WGS_1984_15" "\0"
+    "PSAD_1956_To_WGS_1984_16" "\0"
+    "PSAD_1956_To_WGS_1984_17" "\0"
+    "SAD_1969_To_WGS_1984_17" "\0"
+    "SAD_1969_To_WGS_1984_18" "\0"
+    "SAD_1969_To_WGS_1984_19" "\0"
+    "SAD_1969_To_WGS_1984_20" "\0"
+    "IGD_2005_To_IGD05_12" "\0"
+    "IGD05_12_To_IG05_12_Intermediate_CRS" "\0"
+    "Nahrwan_1967_To_WGS_1984_11" "\0"
+    "Nahrwan_1967_To_WGS_1984_12" "\0"
+    "Amersfoort_To_ETRS_1989_7" "\0"
     "rdtrans2008" "\0"
-    "Nahrwan_1967_to_WGS_84_13" "\0"
-    "Nahrwan_1967_to_WGS_84_14" "\0"
-    "Nahrwan_1967_to_WGS_84_15" "\0"
-    "Nahrwan_1934_to_WGS_84_6" "\0"
-    "Perroud_1950_to_RGTAAF07_1" "\0"
-    "IGD05_to_IG05_Intermediate_CRS" "\0"
-    "Nord_Sahara_1959_to_WGS_84_10" "\0"
-    "ONGD14_to_WGS_84_2" "\0"
+    "Nahrwan_1967_To_WGS_1984_13" "\0"
+    "Nahrwan_1967_To_WGS_1984_14" "\0"
+    "Nahrwan_1967_To_WGS_1984_15" "\0"
+    "Nahrwan_1934_To_WGS_1984_6" "\0"
+    "Perroud_1950_To_RGTAAF_2007_1" "\0"
+    "IGD_2005_To_IG05_Intermediate_CRS" "\0"
+    "Nord_Sahara_1959_To_WGS_1984_10" "\0"
+    "ONGD_2014_To_WGS_1984_2" "\0"
+    "CGRS_1993_To_ETRS_1989_1" "\0"
+    "CGRS_1993_To_WGS_1984_1" "\0"
+    "SAD_1969_To_SIRGAS_Chile_2002_1" "\0"
+    "SAD_1969_To_SIRGAS_Chile_2002_3" "\0"
+    "CH1903_To_CHTRS_1995_1" "\0"
+    "CHENyx06_ETRS" "\0"
+    "CH1903_To_ETRS_1989_2" "\0"
+    "MGI_1901_To_ETRS_1989_6" "\0"
+    "MGI_1901_To_WGS_1984_11" "\0"
+    "Egypt_1907_To_WGS_1984_4" "\0"
+    "NAD_1927_To_WGS_1984_89" "\0"
+    "OSGB_1936_To_ETRS_1989_2" "\0"
+    "OSTN15_NTv2_OSGBtoETRS" "\0"
+    "OSGB_1936_To_WGS_1984_9" "\0"
     "CGRS93_to_ETRS89_1" "\0"
     "CGRS93_to_WGS_84_1" "\0"
-    "SAD69_to_SIRGAS_Chile_2002_1" "\0"
-    "SAD69_to_SIRGAS_Chile_2002_3" "\0"
-    "CHENyx06_ETRS" "\0"
-    "CH1903_to_ETRS89_2" "\0"
-    "MGI_1901_to_ETRS89_6" "\0"
-    "MGI_1901_to_WGS_84_11" "\0"
-    "Egypt_1907_to_WGS_84_4" "\0"
-    "NAD27_to_WGS_84_89" "\0"
-    "OSGB36_to_ETRS89_2" "\0"
-    "OSTN15_NTv2_OSGBtoETRS" "\0"
-    "OSGB36_to_WGS_84_9" "\0"
-    "CH1903_to_WGS_84_3" "\0"
-    "Pulkovo_1942_58_to_WGS_84_22" "\0"
-    "Pulkovo_1942_58_to_Albanian_1987_1" "\0"
-    "SHGD2015_to_WGS_84_1" "\0"
-    "Astro_DOS_71_to_SHGD2015_1" "\0"
-    "Astro_DOS_71_to_WGS_84_2" "\0"
-    "Astro_DOS_71_to_SHGD2015_2" "\0"
-    "SHGD2015_to_Astro_DOS_71_2" "\0"
-    "St_Helena_Tritan_to_SHGD2015_1" "\0"
-    "St_Helena_Tritan_to_WGS_84_1" "\0"
-    "GDA94_to_GDA2020_1" "\0"
-    "Saint_Pierre_et_Miquelon_1950_to_WGS_84_2" "\0"
-    "S_JTSK_JTSK03_to_S_JTSK_1" "\0"
+    "CH1903_To_WGS_1984_3" "\0"
+    "Albanian_1987_to_ETRS89_1" "\0"
+    "Albanian_1987_to_WGS_84_1" "\0"
+    "Pulkovo_1942_58_To_WGS_1984_22" "\0"
+    "Pulkovo_1942_58_To_Albanian_1987_1" "\0"
+    "SHGD2015_To_WGS_1984_1" "\0"
+    "Astro_DOS_71_To_SHGD2015_1" "\0"
+    "Astro_DOS_71_To_WGS_1984_2" "\0"
+    "Astro_DOS_71_To_SHGD2015_2" "\0"
+    "SHGD2015_To_Astro_DOS_71_2" "\0"
+    "St_Helena_Tritan_To_SHGD2015_1" "\0"
+    "St_Helena_Tritan_To_WGS_1984_1" "\0"
+    "GDA_1994_To_GDA2020_1" "\0"
+    "Saint_Pierre_et_Miquelon_1950_To_WGS_1984_2" "\0"
+    "S_JTSK_JTSK03_To_S_JTSK_1" "\0"
     "Slovakia_JTSK03_to_JTSK" "\0"
-    "ETRS89_to_S_JTSK_JTSK03_1" "\0"
-    "S_JTSK_JTSK03_to_ETRS89_1" "\0"
-    "S_JTSK_JTSK03_to_WGS_84_1" "\0"
-    "BD72_to_ETRS89_3" "\0"
+    "ETRS_1989_To_S_JTSK_JTSK03_1" "\0"
+    "S_JTSK_JTSK03_To_ETRS_1989_1" "\0"
+    "S_JTSK_JTSK03_To_WGS_1984_1" "\0"
+    "BD_1972_To_ETRS_1989_3" "\0"
     "bd72lb72_etrs89lb08" "\0"
-    "Camacupa_to_WGS_84_11" "\0"
-    "Macao_2008_to_Macao_1920_1" "\0"
-    "Macao_2008_to_WGS_84_1" "\0"
-    "Hong_Kong_1980_to_Hong_Kong_Geodetic_CS_1" "\0"
-    "Macao_1920_to_WGS_84_1" "\0"
-    "Hong_Kong_Geodetic_CS_to_WGS_84_1" "\0"
-    "GDA94_to_GDA2020_4" "\0"
+    "Camacupa_To_WGS_1984_11" "\0"
+    "Macao_2008_To_Macao_1920_1" "\0"
+    "Macao_2008_To_WGS_1984_1" "\0"
+    "Hong_Kong_1980_To_Hong_Kong_Geodetic_CS_1" "\0"
+    "Macao_1920_To_WGS_1984_1" "\0"
+    "Hong_Kong_Geodetic_CS_To_WGS_1984_1" "\0"
+    "GDA_1994_To_GDA2020_4" "\0"
     "GDA94_GDA2020_conformal_christmas_island" "\0"
-    "GDA94_to_GDA2020_5" "\0"
+    "GDA_1994_To_GDA2020_5" "\0"
     "GDA94_GDA2020_conformal_cocos_island" "\0"
-    "GDA94_to_GDA2020_3" "\0"
+    "GDA_1994_To_GDA2020_3" "\0"
     "GDA94_GDA2020_conformal" "\0"
-    "GDA94_to_GDA2020_2" "\0"
+    "GDA_1994_To_GDA2020_2" "\0"
     "GDA94_GDA2020_conformal_and_distortion" "\0"
-    "GDA2020_to_WGS_84_2" "\0"
-    "St_George_Island_to_NAD83_2" "\0"
+    "GDA2020_To_WGS_1984_2" "\0"
+    "Batavia_to_WGS_84_1" "\0"
+    "St_George_Island_To_NAD_1983_2" "\0"
     "nadcon5.sg1952.nad83_1986.stgeorge.lat.trn.20160901" "\0"
-    "St_Lawrence_Island_to_NAD83_2" "\0"
+    "St_Lawrence_Island_To_NAD_1983_2" "\0"
     "nadcon5.sl1952.nad83_1986.stlawrence.lat.trn.20160901" "\0"
-    "St_Paul_Island_to_NAD83_2" "\0"
+    "St_Paul_Island_To_NAD_1983_2" "\0"
     "nadcon5.sp1952.nad83_1986.stpaul.lat.trn.20160901" "\0"
-    "NAD27_to_NAD83_8" "\0"
+    "NAD_1927_To_NAD_1983_8" "\0"
     "nadcon5.nad27.nad83_1986.alaska.lat.trn.20160901" "\0"
-    "NAD83_to_NAD83_HARN_48" "\0"
+    "NAD_1983_To_NAD_1983_HARN_48" "\0"
     "nadcon5.nad83_1986.nad83_1992.alaska.lat.trn.20160901" "\0"
-    "NAD27_to_NAD83_7" "\0"
+    "NAD_1927_To_NAD_1983_7" "\0"
     "nadcon5.nad27.nad83_1986.conus.lat.trn.20160901" "\0"
-    "NAD83_to_NAD83_HARN_47" "\0"
+    "NAD_1983_To_NAD_1983_HARN_47" "\0"
     "nadcon5.nad83_1986.nad83_harn.conus.lat.trn.20160901" "\0"
-    "Old_Hawaiian_to_NAD83_2" "\0"
+    "Old_Hawaiian_To_NAD_1983_2" "\0"
     "nadcon5.ohd.nad83_1986.hawaii.lat.trn.20160901" "\0"
-    "NAD83_to_NAD83_HARN_49" "\0"
+    "NAD_1983_To_NAD_1983_HARN_49" "\0"
     "nadcon5.nad83_1986.nad83_1993.hawaii.lat.trn.20160901" "\0"
-    "American_Samoa_1962_to_NAD83_HARN_3" "\0"
+    "American_Samoa_1962_To_NAD_1983_HARN_3" "\0"
     "nadcon5.as62.nad83_1993.as.lat.trn.20160901" "\0"
-    "Guam_1963_to_NAD83_HARN_2" "\0"
+    "Guam_1963_To_NAD_1983_HARN_2" "\0"
     "nadcon5.gu63.nad83_1993.guamcnmi.lat.trn.20160901" "\0"
-    "Puerto_Rico_to_NAD83_2" "\0"
+    "Puerto_Rico_To_NAD_1983_2" "\0"
     "nadcon5.pr40.nad83_1986.prvi.lat.trn.20160901" "\0"
-    "NAD83_to_NAD83_HARN_50" "\0"
+    "NAD_1983_To_NAD_1983_HARN_50" "\0"
     "nadcon5.nad83_1986.nad83_1993.prvi.lat.trn.20160901" "\0"
-    "La_Canoa_to_PSAD56_1" "\0"
-    "MGI_1901_to_ETRS89_7" "\0"
-    "MGI_1901_to_WGS_84_12" "\0"
-    "MGI_1901_to_WGS_84_16" "\0"
-    "MGI_1901_to_Slovenia_1996_12" "\0"
-    "Camacupa_1948_to_Camacupa_2015_1" "\0"
-    "Camacupa_1948_to_Camacupa_2015_2" "\0"
-    "RSAO13_to_WGS_84_1" "\0"
-    "MTRF_2000_to_WGS_84_1" "\0"
-    "MGI_1901_to_WGS_84_13" "\0"
-    "Ain_el_Abd_to_MTRF_2000_1" "\0"
-    "Camacupa_2015_to_RSAO13_1" "\0"
-    "RGPF_to_WGS_84_1" "\0"
-    "Tahiti_79_to_RGPF_1" "\0"
-    "Tahiti_79_to_WGS_84_2" "\0"
-    "Moorea_87_to_RGPF_2" "\0"
-    "Moorea_87_to_WGS_84_2" "\0"
-    "Tahaa_54_to_RGPF_1" "\0"
-    "Tahaa_54_to_WGS_84_3" "\0"
-    "Fatu_Iva_72_to_RGPF_1" "\0"
-    "Fatu_Iva_72_to_WGS_84_2" "\0"
-    "IGN63_Hiva_Oa_to_RGPF_1" "\0"
-    "IGN63_Hiva_Oa_to_WGS_84_3" "\0"
-    "IGN63_Hiva_Oa_to_RGPF_2" "\0"
-    "IGN63_Hiva_Oa_to_WGS_84_4" "\0"
-    "IGN72_Nuku_Hiva_to_RGPF_1" "\0"
-    "IGN72_Nuku_Hiva_to_WGS_84_5" "\0"
-    "IGN72_Nuku_Hiva_to_RGPF_2" "\0"
-    "IGN72_Nuku_Hiva_to_WGS_84_6" "\0"
-    "IGN72_Nuku_Hiva_to_RGPF_3" "\0"
-    "IGN72_Nuku_Hiva_to_WGS_84_7" "\0"
-    "Maupiti_83_to_WGS_84_2" "\0"
-    "Camacupa_2015_to_WGS_84_11" "\0"
-    "Camacupa_1948_to_RSAO13_1" "\0"
-    "Camacupa_1948_to_RSAO13_2" "\0"
-    "SVY21_to_WGS_84_1" "\0"
-    "BGS2005_to_ETRS89_1" "\0"
-    "BGS2005_to_WGS_84_1" "\0"
-    "LKS92_to_ETRS89_1" "\0"
-    "LKS94_to_ETRS89_1" "\0"
-    "SRB_ETRS89_to_ETRS89_1" "\0"
-    "SRB_ETRS89_to_WGS_84_1" "\0"
-    "CHTRS95_to_ETRS89_1" "\0"
+    "La_Canoa_To_PSAD_1956_1" "\0"
+    "MGI_1901_To_ETRS_1989_7" "\0"
+    "MGI_1901_To_WGS_1984_12" "\0"
+    "MGI_1901_To_WGS_1984_16" "\0"
+    "MGI_1901_To_Slovenia_1996_12" "\0"
+    "Camacupa_1948_To_Camacupa_2015_1" "\0"
+    "Camacupa_1948_To_Camacupa_2015_2" "\0"
+    "RSAO_2013_To_WGS_1984_1" "\0"
+    "MTRF_2000_To_WGS_1984_1" "\0"
+    "MGI_1901_To_WGS_1984_13" "\0"
+    "Ain_el_Abd_To_MTRF_2000_1" "\0"
+    "Camacupa_2015_To_RSAO_2013_1" "\0"
+    "RGPF_To_WGS_1984_1" "\0"
+    "Tahiti_79_To_RGPF_1" "\0"
+    "Tahiti_79_To_WGS_1984_2" "\0"
+    "Moorea_87_To_RGPF_2" "\0"
+    "Moorea_87_To_WGS_1984_2" "\0"
+    "Tahaa_54_To_RGPF_1" "\0"
+    "Tahaa_54_To_WGS_1984_3" "\0"
+    "Fatu_Iva_72_To_RGPF_1" "\0"
+    "Fatu_Iva_72_To_WGS_1984_2" "\0"
+    "IGN63_Hiva_Oa_To_RGPF_1" "\0"
+    "IGN63_Hiva_Oa_To_WGS_1984_3" "\0"
+    "IGN63_Hiva_Oa_To_RGPF_2" "\0"
+    "IGN63_Hiva_Oa_To_WGS_1984_4" "\0"
+    "IGN72_Nuku_Hiva_To_RGPF_1" "\0"
+    "IGN72_Nuku_Hiva_To_WGS_1984_5" "\0"
+    "IGN72_Nuku_Hiva_To_RGPF_2" "\0"
+    "IGN72_Nuku_Hiva_To_WGS_1984_6" "\0"
+    "IGN72_Nuku_Hiva_To_RGPF_3" "\0"
+    "IGN72_Nuku_Hiva_To_WGS_1984_7" "\0"
+    "Maupiti_83_To_WGS_1984_2" "\0"
+    "Camacupa_2015_To_WGS_1984_11" "\0"
+    "Camacupa_1948_To_RSAO_2013_1" "\0"
+    "Camacupa_1948_To_RSAO_2013_2" "\0"
+    "SVY_1921_To_WGS_1984_1" "\0"
+    "BGS2005_To_ETRS_1989_1" "\0"
+    "BGS2005_To_WGS_1984_1" "\0"
+    "LKS_1992_To_ETRS_1989_1" "\0"
+    "LKS_1994_To_ETRS_1989_1" "\0"
+    "SRB_ETRS89_To_ETRS_1989_1" "\0"
+    "SRB_ETRS89_To_WGS_1984_1" "\0"
+    "CHTRS_1995_To_ETRS_1989_1" "\0"
+    "CR_2005_To_CR_SIRGAS_1" "\0"
+    "CR_2005_To_WGS_1984_2" "\0"
     "CR05_to_CR_SIRGAS_1" "\0"
     "CR05_to_WGS_84_2" "\0"
-    "NAD83_to_NAD83_2011_1" "\0"
-    "ATS77_to_NAD83_1" "\0"
+    "NAD_1983_To_NAD_1983_2011_1" "\0"
+    "ATS_1977_To_NAD_1983_1" "\0"
     "GS7783" "\0"
-    "ATS77_to_NAD83_CSRS_v6_4" "\0"
+    "ATS_1977_To_NAD83_CSRS_v6_4" "\0"
     "NS778302" "\0"
-    "NAD27_to_NAD83_CSRS_v3_5" "\0"
+    "NAD_1927_To_NAD83_CSRS_v3_5" "\0"
     "ON27CSv1" "\0"
-    "NAD27_to_NAD83_CSRS_v3_6" "\0"
+    "NAD_1927_To_NAD83_CSRS_v3_6" "\0"
     "TOR27CSv1" "\0"
-    "NAD27_76_to_NAD83_CSRS_v3_1" "\0"
+    "NAD_1927_76_To_NAD83_CSRS_v3_1" "\0"
     "ON76CSv1" "\0"
-    "NAD83_to_NAD83_CSRS_v3_5" "\0"
+    "NAD_1983_To_NAD83_CSRS_v3_5" "\0"
     "ON83CSv1" "\0"
-    "NAD27_to_NAD83_9" "\0"
+    "NAD_1927_To_NAD_1983_9" "\0"
     "SK27-83" "\0"
-    "NAD27_to_NAD83_CSRS_v2_7" "\0"
+    "NAD_1927_To_NAD83_CSRS_v2_7" "\0"
     "BC_27_98" "\0"
-    "NAD27_to_NAD83_CSRS_v3_8" "\0"
+    "NAD_1927_To_NAD83_CSRS_v3_8" "\0"
     "CRD27_00" "\0"
-    "NAD27_to_NAD83_CSRS_v3_9" "\0"
+    "NAD_1927_To_NAD83_CSRS_v3_9" "\0"
     "NVI27_05" "\0"
-    "NAD27_to_NAD83_CSRS_v4_10" "\0"
+    "NAD_1927_To_NAD83_CSRS_v4_10" "\0"
     "BC_27_05" "\0"
-    "NAD83_to_NAD83_CSRS_v2_6" "\0"
+    "NAD_1983_To_NAD83_CSRS_v2_6" "\0"
     "BC_93_98" "\0"
-    "NAD83_to_NAD83_CSRS_v3_7" "\0"
+    "NAD_1983_To_NAD83_CSRS_v3_7" "\0"
     "CRD93_00" "\0"
-    "NAD83_to_NAD83_CSRS_v3_8" "\0"
+    "NAD_1983_To_NAD83_CSRS_v3_8" "\0"
     "NVI93_05" "\0"
-    "NAD83_to_NAD83_CSRS_v4_9" "\0"
+    "NAD_1983_To_NAD83_CSRS_v4_9" "\0"
     "BC_93_05" "\0"
-    "NAD83_CSRS_v2_to_NAD83_CSRS_v3_1" "\0"
+    "NAD83_CSRS_v2_To_NAD83_CSRS_v3_1" "\0"
     "CRD98_00" "\0"
-    "NAD83_CSRS_v2_to_NAD83_CSRS_v3_2" "\0"
+    "NAD83_CSRS_v2_To_NAD83_CSRS_v3_2" "\0"
     "NVI98_05" "\0"
-    "NAD83_CSRS_v2_to_NAD83_CSRS_v4_1" "\0"
+    "NAD83_CSRS_v2_To_NAD83_CSRS_v4_1" "\0"
     "BC_98_05" "\0"
-    "MGI_1901_to_KOSOVAREF01_1" "\0"
-    "MGI_1901_to_WGS_84_14" "\0"
-    "KOSOVAREF01_to_WGS_84_1" "\0"
-    "AGD66_to_GDA2020_1" "\0"
-    "ITRF2008_to_IG05_12_Intermediate_CRS" "\0"
-    "WGS_84_to_IG05_12_Intermediate_CRS" "\0"
-    "ED50_to_ETRS89_15" "\0"
-    "ISN93_to_ISN2016_1" "\0"
+    "MGI_1901_To_KOSOVAREF_2001_1" "\0"
+    "MGI_1901_To_WGS_1984_14" "\0"
+    "KOSOVAREF_2001_To_WGS_1984_1" "\0"
+    "AGD_1966_To_GDA2020_1" "\0"
+    "ITRF2008_To_IG05_12_Intermediate_CRS" "\0"
+    "WGS_1984_To_IG05_12_Intermediate_CRS" "\0"
+    "ED_1950_To_ETRS_1989_15" "\0"
+    "SHGD2015_to_Astro_DOS_71_2_9226" "\0"
+    "ISN_1993_To_ISN2016_1" "\0"
     "ISN93_ISN2016" "\0"
-    "ISN2004_to_ISN2016_1" "\0"
+    "ISN2004_To_ISN2016_1" "\0"
     "ISN2004_ISN2016" "\0"
-    "Kalianpur_1962_to_WGS_84_5" "\0"
-    "ATS77_to_NAD83_CSRS_v3_3" "\0"
-    "ATS77_to_NAD83_CSRS_v2_2" "\0"
-    "ATS77_to_NAD83_CSRS_v2_1" "\0"
-    "NAD27_to_NAD83_CSRS_v2_4" "\0"
-    "NAD27_to_NAD83_CSRS_v2_1" "\0"
-    "NAD27_CGQ77_to_NAD83_CSRS_v2_1" "\0"
-    "NAD83_to_NAD83_CSRS_v2_1" "\0"
-    "NAD27_to_NAD83_CSRS_v3_2" "\0"
-    "NAD83_to_NAD83_CSRS_v3_2" "\0"
-    "NAD83_to_NAD83_CSRS_v4_3" "\0"
-    "Chos_Malal_1914_to_WGS_84_2" "\0"
-    "Chos_Malal_1914_to_WGS_84_3" "\0"
-    "Pampa_del_Castillo_to_WGS_84_2" "\0"
-    "Tapi_Aike_to_WGS_84_1" "\0"
-    "MMN_to_WGS_84_1" "\0"
-    "MMS_to_WGS_84_1" "\0"
-    "Hito_XVIII_1963_to_WGS_84_3" "\0"
-    "POSGAR_2007_to_WGS_84_2" "\0"
-    "Amersfoort_to_ETRS89_8" "\0"
-    "Amersfoort_to_ETRS89_9" "\0"
+    "Kalianpur_1962_To_WGS_1984_5" "\0"
+    "ATS_1977_To_NAD83_CSRS_v3_3" "\0"
+    "ATS_1977_To_NAD83_CSRS_v2_2" "\0"
+    "ATS_1977_To_NAD83_CSRS_v2_1" "\0"
+    "NAD_1927_To_NAD83_CSRS_v2_4" "\0"
+    "NAD_1927_To_NAD83_CSRS_v2_1" "\0"
+    "NAD_1927_CGQ77_To_NAD83_CSRS_v2_1" "\0"
+    "NAD_1983_To_NAD83_CSRS_v2_1" "\0"
+    "NAD_1927_To_NAD83_CSRS_v3_2" "\0"
+    "NAD_1983_To_NAD83_CSRS_v3_2" "\0"
+    "NAD_1983_To_NAD83_CSRS_v4_3" "\0"
+    "Chos_Malal_1914_To_WGS_1984_2" "\0"
+    "Chos_Malal_1914_To_WGS_1984_3" "\0"
+    "Pampa_del_Castillo_To_WGS_1984_2" "\0"
+    "Tapi_Aike_To_WGS_1984_1" "\0"
+    "MMN_To_WGS_1984_1" "\0"
+    "MMS_To_WGS_1984_1" "\0"
+    "Hito_XVIII_1963_To_WGS_1984_3" "\0"
+    "POSGAR_2007_To_WGS_1984_2" "\0"
+    "Amersfoort_To_ETRS_1989_8" "\0"
+    "Amersfoort_To_ETRS_1989_9" "\0"
     "rdtrans2018" "\0"
-    "ISN2016_to_WGS_84_1" "\0"
-    "HS2_IRF_to_ETRS89_1" "\0"
+    "ISN2016_To_WGS_1984_1" "\0"
+    "HS2_IRF_To_ETRS_1989_1" "\0"
     "HS2TN15_NTv2" "\0"
-    "DHDN_to_ETRS89_10" "\0"
+    "DHDN_To_ETRS_1989_10" "\0"
     "SeTa2016" "\0"
-    "DHDN_to_ETRS89_9" "\0"
+    "DHDN_To_ETRS_1989_9" "\0"
     "BWTA2017" "\0"
-    "PSAD56_to_SIRGAS_Chile_2010_1" "\0"
-    "PSAD56_to_SIRGAS_Chile_2010_2" "\0"
-    "PSAD56_to_SIRGAS_Chile_2010_3" "\0"
-    "PSAD56_to_SIRGAS_Chile_2013_1" "\0"
-    "PSAD56_to_SIRGAS_Chile_2013_2" "\0"
-    "PSAD56_to_SIRGAS_Chile_2013_3" "\0"
-    "PSAD56_to_SIRGAS_Chile_2016_1" "\0"
-    "PSAD56_to_SIRGAS_Chile_2016_2" "\0"
-    "PSAD56_to_SIRGAS_Chile_2016_3" "\0"
-    "SAD69_to_SIRGAS_Chile_2010_4" "\0"
-    "SAD69_to_SIRGAS_Chile_2013_4" "\0"
-    "SAD69_to_SIRGAS_Chile_2016_4" "\0"
-    "MTRF_2000_to_KSA_GRF17_1" "\0"
-    "Ain_el_Abd_to_KSA_GRF17_1" "\0"
-    "ETRS89_to_TPEN11_IRF_1" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2010_1" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2010_2" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2010_3" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2013_1" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2013_2" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2013_3" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2016_1" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2016_2" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2016_3" "\0"
+    "SAD_1969_To_SIRGAS_Chile_2010_4" "\0"
+    "SAD_1969_To_SIRGAS_Chile_2013_4" "\0"
+    "SAD_1969_To_SIRGAS_Chile_2016_4" "\0"
+    "MTRF_2000_To_KSA_GRF17_1" "\0"
+    "Ain_el_Abd_To_KSA_GRF17_1" "\0"
+    "ETRS_1989_To_TPEN11_IRF_1" "\0"
     "TN15-ETRS89-to-TPEN11-IRF" "\0"
-    "ETRS89_to_MML07_IRF_1" "\0"
+    "ETRS_1989_To_MML07_IRF_1" "\0"
     "TN15-ETRS89-to-MML07-IRF" "\0"
-    "KSA_GRF17_to_WGS_84_1" "\0"
-    "ETRS89_to_AbInvA96_2020_IRF_1" "\0"
+    "KSA_GRF17_To_WGS_1984_1" "\0"
+    "ETRS_1989_To_AbInvA96_2020_IRF_1" "\0"
     "TN15-ETRS89-to-AbInvA96_2020-IRF" "\0"
-    "ED50_to_ETRS89_16" "\0"
+    "ED_1950_To_ETRS_1989_16" "\0"
     "PENR2009" "\0"
-    "ED50_to_ETRS89_17" "\0"
+    "ED_1950_To_ETRS_1989_17" "\0"
     "BALR2009" "\0"
-    "ETRS89_to_GBK19_IRF_1" "\0"
+    "ETRS_1989_To_GBK19_IRF_1" "\0"
     "TN15-ETRS89-to-GBK19-IRF" "\0"
-    "DGN95_to_SRGI2013_1" "\0"
-    "MGI_1901_to_WGS_84_15" "\0"
-    "MGI_1901_to_SRB_ETRS89_8" "\0"
-    "MGI_1901_to_SRB_ETRS89_9" "\0"
+    "DGN_1995_To_SRGI2013_1" "\0"
+    "MGI_1901_To_WGS_1984_15" "\0"
+    "MGI_1901_To_SRB_ETRS89_8" "\0"
+    "MGI_1901_To_SRB_ETRS89_9" "\0"
     "MGI1901_TO_SRBETRS89_NTv2" "\0"
-    "NAD83_to_NAD83_CSRS_v6_10" "\0"
+    "NAD_1983_To_NAD83_CSRS_v6_10" "\0"
     "NLCSRSV4A" "\0"
-    "Israel_1993_to_WGS_84_2" "\0"
-    "Gulshan_303_to_WGS_84_2" "\0"
-    "GDA94_to_WGS_84_2" "\0"
-    "GDA94_to_WGS_84_3" "\0"
-    "WGS_84_to_GDA2020_3" "\0"
-    "WGS_84_to_GDA2020_4" "\0"
-    "ETRF2000_PL_to_ETRS89_1" "\0"
-    "Monte_Mario_to_ED50_1" "\0"
+    "Israel_1993_To_WGS_1984_2" "\0"
+    "Gulshan_303_To_WGS_1984_2" "\0"
+    "GDA_1994_To_WGS_1984_2" "\0"
+    "GDA_1994_To_WGS_1984_3" "\0"
+    "WGS_1984_To_GDA2020_3" "\0"
+    "WGS_1984_To_GDA2020_4" "\0"
+    "ETRF2000_PL_To_ETRS_1989_1" "\0"
+    "Monte_Mario_To_ED_1950_1" "\0"
     "35160622_47161840_R40_E50" "\0"
-    "Monte_Mario_to_IGM95_4" "\0"
+    "Monte_Mario_To_IGM_1995_4" "\0"
     "35160622_47161840_R40_F89" "\0"
-    "Monte_Mario_to_RDN2008_5" "\0"
+    "Monte_Mario_To_RDN2008_5" "\0"
     "35160622_47161840_R40_F00" "\0"
-    "ED50_to_IGM95_1" "\0"
+    "ED_1950_To_IGM_1995_1" "\0"
     "35160622_47161840_E50_F89" "\0"
-    "ED50_to_RDN2008_1" "\0"
+    "ED_1950_To_RDN2008_1" "\0"
     "35160622_47161840_E50_F00" "\0"
-    "IGM95_to_RDN2008_1" "\0"
+    "IGM_1995_To_RDN2008_1" "\0"
     "35160622_47161840_F89_F00" "\0"
-    "ETRS89_to_EOS21_IRF_1" "\0"
+    "ETRS_1989_To_EOS21_IRF_1" "\0"
     "TN15-ETRS89-to-EOS21-IRF" "\0"
-    "PN68_to_WGS_84_1" "\0"
-    "ETRS89_to_ECML14_NB_IRF_1" "\0"
+    "PN_1968_To_WGS_1984_1" "\0"
+    "CR05_to_CR_SIRGAS_1_9751" "\0"
+    "CR05_to_WGS_84_2_9752" "\0"
+    "ETRS_1989_To_ECML14_NB_IRF_1" "\0"
     "TN15-ETRS89-to-ECML14_NB-IRF" "\0"
-    "ETRS89_to_EWR2_IRF_1" "\0"
+    "ETRS_1989_To_EWR2_IRF_1" "\0"
     "TN15-ETRS89-to-EWR2-IRF" "\0"
-    "Kyrg_06_to_WGS_84_1" "\0"
-    "RGWF96_to_WGS_84_1" "\0"
-    "RGTAAF07_to_WGS_84_1" "\0"
-    "TGD2005_to_WGS_84_1" "\0"
-    "ETRF2000_PL_to_WGS_84_1" "\0"
-    "GSK_2011_to_WGS_84_1" "\0"
-    "NAD83_2011_to_WGS_84_1" "\0"
-    "RGF93_v2_to_RGF93_v2b" "\0"
-    "RGF93_v2_to_ETRS89_1" "\0"
-    "RGF93_v2b_to_ETRS89_1" "\0"
-    "RGF93_v2_to_WGS_84_1" "\0"
-    "RGF93_v2b_to_WGS_84_1" "\0"
-    "NAD83_to_NAD83_CSRS_v7_1" "\0"
+    "Kyrg_06_To_WGS_1984_1" "\0"
+    "RGWF_1996_To_WGS_1984_1" "\0"
+    "RGTAAF_2007_To_WGS_1984_1" "\0"
+    "TGD2005_To_WGS_1984_1" "\0"
+    "ETRF2000_PL_To_WGS_1984_1" "\0"
+    "GSK_2011_To_WGS_1984_1" "\0"
+    "NAD_1983_2011_To_WGS_1984_1" "\0"
+    "RGF93_v2_To_RGF93_v2b" "\0"
+    "RGF93_v2_To_ETRS_1989_1" "\0"
+    "RGF93_v2b_To_ETRS_1989_1" "\0"
+    "RGF93_v2_To_WGS_1984_1" "\0"
+    "RGF93_v2b_To_WGS_1984_1" "\0"
+    "NAD_1983_To_NAD83_CSRS_v7_1" "\0"
     "ABCSRSV7" "\0"
-    "ETRS89_to_MRH21_IRF_1" "\0"
+    "ETRS_1989_To_MRH21_IRF_1" "\0"
     "TN15-ETRS89-to-MRH21-IRF" "\0"
-    "ETRS89_to_MOLDOR11_IRF_1" "\0"
+    "ETRS_1989_To_MOLDOR11_IRF_1" "\0"
     "TN15-ETRS89-to-MOLDOR11-IRF" "\0"
-    "RGF93_v1_to_RGF93_v2_1" "\0"
-    "NAD27_to_NAD83_CSRS_v2_2" "\0"
-    "NAD83_to_NAD83_CSRS_v2_2" "\0"
-    "RGF93_v2_to_NTF_2" "\0"
+    "RGF93_v1_To_RGF93_v2_1" "\0"
+    "NAD_1927_To_NAD83_CSRS_v2_2" "\0"
+    "NAD_1983_To_NAD83_CSRS_v2_2" "\0"
+    "RGF93_v2_To_NTF_2" "\0"
     "rgf93_ntf" "\0"
-    "RGF93_v2b_to_NTF_2" "\0"
-    "JGD2000_to_WGS_84_2" "\0"
-    "LUREF_to_ETRS89_5" "\0"
-    "LUREF_to_ETRS89_6" "\0"
-    "UCS_2000_to_ETRS89_1" "\0"
-    "Camacupa_1948_to_RSAO13_3" "\0"
-    "Camacupa_1948_to_RSAO13_4" "\0"
-    "Malongo_1987_to_RSAO13_1" "\0"
-    "MGI_to_ETRS89_8" "\0"
+    "RGF93_v2b_To_NTF_2" "\0"
+    "JGD2000_To_WGS_1984_2" "\0"
+    "LUREF_To_ETRS_1989_5" "\0"
+    "LUREF_To_ETRS_1989_6" "\0"
+    "UCS_2000_To_ETRS_1989_1" "\0"
+    "Camacupa_1948_To_RSAO_2013_3" "\0"
+    "Camacupa_1948_To_RSAO_2013_4" "\0"
+    "Malongo_1987_To_RSAO_2013_1" "\0"
+    "MGI_To_ETRS_1989_8" "\0"
     "AT_GIS_GRID_2021_09_28" "\0"
-    "JGD2011_to_WGS_84_1" "\0"
-    "LUREF_to_ETRS89_7" "\0"
-    "LUREF_to_ETRS89_8" "\0"
-    "DHDN_to_ETRS89_11" "\0"
+    "Hong_Kong_1980_to_Hong_Kong_Geodetic_CS_1_9913" "\0"
+    "JGD2011_To_WGS_1984_1" "\0"
+    "LUREF_To_ETRS_1989_7" "\0"
+    "LUREF_To_ETRS_1989_8" "\0"
+    "DHDN_To_ETRS_1989_11" "\0"
     "HeTa2010" "\0"
-    "ETRS89_to_EBBWV14_IRF_1" "\0"
+    "ETRS_1989_To_EBBWV14_IRF_1" "\0"
     "TN15-ETRS89-to-EBBWV14-IRF" "\0"
-    "ETRS89_to_HULLEE13_IRF_1" "\0"
+    "ETRS_1989_To_HULLEE13_IRF_1" "\0"
     "TN15-ETRS89-to-HULLEE13-IRF" "\0"
-    "ETRS89_to_SCM22_IRF_1" "\0"
+    "ETRS_1989_To_SCM22_IRF_1" "\0"
     "TN15-ETRS89-to-SCM22-IRF" "\0"
-    "ETRS89_to_FNL22_IRF_1" "\0"
+    "ETRS_1989_To_FNL22_IRF_1" "\0"
     "TN15-ETRS89-to-FNL22-IRF" "\0"
-    "SIRGAS_1995_to_SIRGAS_2000_1" "\0"
+    "SIRGAS_1995_To_SIRGAS_2000_1" "\0"
     "SIRGAS1995-to-SIRGAS2000" "\0"
-    "SIRGAS_2000_to_SIRGAS_CON_SIR17P01_1" "\0"
+    "SIRGAS_2000_To_SIRGAS_CON_SIR17P01_1" "\0"
     "SIRGAS2000-to-SIRGAS-CONSIR17P01" "\0"
-    "Trinidad_1903_to_WGS_84_2" "\0"
-    "JAD69_to_WGS_72_1" "\0"
-    "Aratu_to_WGS_84_5" "\0"
-    "Aratu_to_WGS_84_6" "\0"
-    "Aratu_to_WGS_84_7" "\0"
-    "Aratu_to_WGS_84_8" "\0"
-    "Aratu_to_WGS_84_9" "\0"
-    "Nouakchott_1965_to_WGS_84_1" "\0"
-    "KKJ_to_ETRS89_2" "\0"
-    "KKJ_to_WGS_84_2" "\0"
-    "ETRS89_to_MWC18_IRF_1" "\0"
+    "Trinidad_1903_To_WGS_1984_2" "\0"
+    "JAD_1969_To_WGS_1972_1" "\0"
+    "Aratu_To_WGS_1984_5" "\0"
+    "Aratu_To_WGS_1984_6" "\0"
+    "Aratu_To_WGS_1984_7" "\0"
+    "Aratu_To_WGS_1984_8" "\0"
+    "Aratu_To_WGS_1984_9" "\0"
+    "Nouakchott_1965_To_WGS_1984_1" "\0"
+    "KKJ_To_ETRS_1989_2" "\0"
+    "KKJ_To_WGS_1984_2" "\0"
+    "ETRS_1989_To_MWC18_IRF_1" "\0"
     "TN15-ETRS89-to-MWC18-IRF" "\0"
-    "PSAD56_to_SIRGAS_Chile_2021_1" "\0"
-    "PSAD56_to_SIRGAS_Chile_2021_2" "\0"
-    "PSAD56_to_SIRGAS_Chile_2021_3" "\0"
-    "SAD69_to_SIRGAS_Chile_2021_4" "\0"
-    "Tokyo_to_JGD2000_1" "\0"
-    "Tokyo_to_WGS_84_108" "\0"
-    "SAD69_to_SIRGAS_2000_1" "\0"
-    "CH1903_to_CH1903_1" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2021_1" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2021_2" "\0"
+    "PSAD_1956_To_SIRGAS_Chile_2021_3" "\0"
+    "SAD_1969_To_SIRGAS_Chile_2021_4" "\0"
+    "Tokyo_To_JGD2000_1" "\0"
+    "Tokyo_To_WGS_1984_108" "\0"
+    "SAD_1969_To_SIRGAS_2000_1" "\0"
+    "CH1903_To_CH1903+_1" "\0"
     "CHENyx06a" "\0"
-    "Minna_to_WGS_84_15" "\0"
-    "Kalianpur_1962_to_WGS_84_6" "\0"
+    "Minna_To_WGS_1984_15" "\0"
+    "Kalianpur_1962_To_WGS_1984_6" "\0"
     "Accra_To_WGS_1984_3" "\0"
-    "Pulkovo_1942_58_to_WGS_84_18" "\0"
-    "Pulkovo_1942_58_to_WGS_84_9" "\0"
-    "NAD27_to_WGS_84_87" "\0"
+    "Pulkovo_1942_58_To_WGS_1984_18" "\0"
+    "Pulkovo_1942_58_To_WGS_1984_9" "\0"
+    "NAD_1927_To_WGS_1984_87" "\0"
+    "Gulshan_303_To_WGS_1984_1" "\0"
+    "Kalianpur_1962_To_WGS_1984_2" "\0"
+    "Kalianpur_1962_To_WGS_1984_3" "\0"
+    "Kalianpur_1962_To_WGS_1984_4" "\0"
+    "Kalianpur_1962_to_WGS_84_5" "\0"
+    "Minna_To_WGS_1984_12" "\0"
+    "Minna_To_WGS_1984_13" "\0"
+    "ELD_1979_To_WGS_1984_6" "\0"
+    "PRS_1992_To_WGS_1984_1" "\0"
+    "Nouakchott_1965_to_WGS_84_1" "\0"
+    "Aratu_To_WGS_1984_10" "\0"
+    "Aratu_To_WGS_1984_11" "\0"
+    "Aratu_To_WGS_1984_12" "\0"
+    "Gan_1970_To_WGS_1984_1" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_1" "\0"
+    "Bogota_1975_To_WGS_1984_3" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_2" "\0"
+    "Bogota_1975_To_WGS_1984_4" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_3" "\0"
+    "Bogota_1975_To_WGS_1984_5" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_4" "\0"
+    "Bogota_1975_To_WGS_1984_6" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_5" "\0"
+    "Bogota_1975_To_WGS_1984_7" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_6" "\0"
+    "Bogota_1975_To_WGS_1984_8" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_7" "\0"
+    "Bogota_1975_To_WGS_1984_9" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_8" "\0"
+    "Bogota_1975_To_WGS_1984_10" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_9" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_10" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_11" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_12" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_13" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_14" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_15" "\0"
+    "Bogota_1975_To_MAGNA_SIRGAS_16" "\0"
+    "MAGNA_SIRGAS_To_WGS_1984_1" "\0"
+    "Amersfoort_To_ETRS_1989_3" "\0"
+    "Amersfoort_To_ETRS_1989_4" "\0"
+    "Deir_ez_Zor_to_WGS_84_2" "\0"
+    "Deir_ez_Zor_To_WGS_1984_5" "\0"
+    "Deir_ez_Zor_To_WGS_1984_6" "\0"
+    "ED_1950_ED77_To_WGS_1984_6" "\0"
+    "Nakhl_e_Ghanem_To_WGS_1984_6" "\0"
+    "BD_1972_To_ETRS_1989_2" "\0"
+    "BD_1972_To_WGS_1984_3" "\0"
+    "St_Kitts_1955_To_WGS_1984_2" "\0"
+    "Reunion_1947_To_WGS_1984_2" "\0"
+    "ED_1979_To_WGS_1984_1" "\0"
+    "Aratu_to_WGS_84_1" "\0"
+    "Minna_To_WGS_1984_14" "\0"
+    "Tahiti_79_to_RGPF_1_15756" "\0"
+    "Moorea_87_To_RGPF_1" "\0"
+    "Tahaa_54_to_RGPF_1_15758" "\0"
+    "Maupiti_83_To_RGPF_1" "\0"
+    "Fatu_Iva_72_to_RGPF_1_15760" "\0"
+    "IGN63_Hiva_Oa_to_RGPF_1_15761" "\0"
+    "IGN63_Hiva_Oa_to_RGPF_2_15762" "\0"
+    "IGN72_Nuku_Hiva_to_RGPF_1_15763" "\0"
+    "IGN72_Nuku_Hiva_to_RGPF_2_15764" "\0"
+    "IGN72_Nuku_Hiva_to_RGPF_3_15765" "\0"
+    "RGPF_to_WGS_84_1" "\0"
+    "RGPF_To_WGS_1984_2" "\0"
+    "Tahiti_79_to_WGS_84_1" "\0"
+    "Moorea_87_To_WGS_1984_1" "\0"
+    "Tahaa_54_To_WGS_1984_2" "\0"
+    "Maupiti_83_To_WGS_1984_1" "\0"
+    "Fatu_Iva_72_To_WGS_1984_1" "\0"
+    "IGN63_Hiva_Oa_To_WGS_1984_1" "\0"
+    "IGN63_Hiva_Oa_To_WGS_1984_2" "\0"
+    "IGN72_Nuku_Hiva_To_WGS_1984_2" "\0"
+    "IGN72_Nuku_Hiva_To_WGS_1984_3" "\0"
+    "IGN72_Nuku_Hiva_To_WGS_1984_4" "\0"
+    "ELD_1979_To_WGS_1984_7" "\0"
     "Gulshan_303_to_WGS_84_1" "\0"
-    "Kalianpur_1962_to_WGS_84_2" "\0"
-    "Kalianpur_1962_to_WGS_84_3" "\0"
-    "Kalianpur_1962_to_WGS_84_4" "\0"
-    "Minna_to_WGS_84_12" "\0"
-    "Minna_to_WGS_84_13" "\0"
-    "ELD79_to_WGS_84_6" "\0"
-    "PRS92_to_WGS_84_1" "\0"
-    "Aratu_to_WGS_84_10" "\0"
-    "Aratu_to_WGS_84_11" "\0"
-    "Aratu_to_WGS_84_12" "\0"
-    "Gan_1970_to_WGS_84_1" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_1" "\0"
-    "Bogota_1975_to_WGS_84_3" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_2" "\0"
-    "Bogota_1975_to_WGS_84_4" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_3" "\0"
-    "Bogota_1975_to_WGS_84_5" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_4" "\0"
-    "Bogota_1975_to_WGS_84_6" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_5" "\0"
-    "Bogota_1975_to_WGS_84_7" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_6" "\0"
-    "Bogota_1975_to_WGS_84_8" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_7" "\0"
-    "Bogota_1975_to_WGS_84_9" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_8" "\0"
-    "Bogota_1975_to_WGS_84_10" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_9" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_10" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_11" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_12" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_13" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_14" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_15" "\0"
-    "Bogota_1975_to_MAGNA_SIRGAS_16" "\0"
-    "MAGNA_SIRGAS_to_WGS_84_1" "\0"
-    "Amersfoort_to_ETRS89_3" "\0"
-    "Amersfoort_to_ETRS89_4" "\0"
-    "Deir_ez_Zor_to_WGS_84_5" "\0"
-    "Deir_ez_Zor_to_WGS_84_6" "\0"
-    "ED50_ED77_to_WGS_84_6" "\0"
-    "Nakhl_e_Ghanem_to_WGS_84_6" "\0"
+    "POSGAR_94_to_WGS_84_1" "\0"
+    "Campo_Inchauspe_To_POSGAR_1994_1" "\0"
+    "IGN53_Mare_To_WGS_1984_2" "\0"
+    "Le_Pouce_1934_To_WGS_1984_1" "\0"
+    "AGD_1984_To_WGS_1984_9" "\0"
+    "AGD_1966_To_WGS_1984_17" "\0"
+    "IGCB_1955_To_WGS_1984_1" "\0"
+    "AGD_1966_To_WGS_1984_16" "\0"
+    "AGD_1984_To_WGS_1984_8" "\0"
+    "Mhast_offshore_To_WGS_72BE_1" "\0"
+    "Malongo_1987_To_WGS_1984_3" "\0"
+    "Egypt_Gulf_of_Suez_S_650_TL_To_WGS_72BE_1" "\0"
+    "Barbados_1938_To_WGS_1984_1" "\0"
+    "Cocos_Islands_1965_To_WGS_1984_1" "\0"
+    "Tern_Island_1961_To_WGS_1984_1" "\0"
+    "Iwo_Jima_1945_To_WGS_1984_1" "\0"
+    "Ascension_Island_1958_To_WGS_1984_1" "\0"
+    "Astro_DOS_71_To_WGS_1984_1" "\0"
+    "Marcus_Island_1952_To_WGS_1984_1" "\0"
+    "Ayabelle_Lighthouse_To_WGS_1984_1" "\0"
+    "Bellevue_To_WGS_1984_1" "\0"
+    "Camp_Area_Astro_To_WGS_1984_1" "\0"
+    "Phoenix_Islands_1966_To_WGS_1984_1" "\0"
+    "Cape_Canaveral_To_WGS_1984_1" "\0"
+    "Solomon_1968_To_WGS_1984_1" "\0"
+    "Easter_Island_1967_To_WGS_1984_1" "\0"
+    "Solomon_1968_To_WGS_1984_2" "\0"
+    "Diego_Garcia_1969_To_WGS_1984_1" "\0"
+    "Johnston_Island_1961_To_WGS_1984_1" "\0"
+    "Kusaie_1951_To_WGS_1984_1" "\0"
+    "Antigua_1943_To_WGS_1984_2" "\0"
+    "Deception_Island_To_WGS_1984_1" "\0"
+    "South_Georgia_1968_To_WGS_1984_1" "\0"
+    "SIGD_1961_To_WGS_1984_1" "\0"
+    "PN_1984_To_WGS_1984_1" "\0"
+    "Tristan_1968_To_WGS_1984_1" "\0"
+    "Midway_1961_To_WGS_1984_1" "\0"
+    "Midway_1961_To_WGS_1984_2" "\0"
+    "Pitcairn_1967_To_WGS_1984_1" "\0"
+    "Santo_1965_To_WGS_1984_1" "\0"
+    "Viti_Levu_1916_To_WGS_1984_1" "\0"
+    "Marshall_Islands_1960_To_WGS_1984_1" "\0"
+    "Wake_Island_1952_To_WGS_1984_1" "\0"
+    "Old_Hawaiian_To_WGS_1984_3" "\0"
+    "Old_Hawaiian_To_WGS_1984_4" "\0"
+    "Old_Hawaiian_To_WGS_1984_5" "\0"
+    "Old_Hawaiian_To_WGS_1984_6" "\0"
+    "Old_Hawaiian_To_WGS_1984_7" "\0"
+    "SIGD_1961_To_WGS_1984_2" "\0"
+    "GCGD_1959_To_WGS_1984_1" "\0"
+    "Korea_2000_To_WGS_1984_1" "\0"
+    "RGPF_to_WGS_84_1_15832" "\0"
+    "RGPF_to_WGS_84_2" "\0"
+    "NAD_1983_To_NAD_1983_HARN_44" "\0"
+    "nchpgn" "\0"
+    "NAD_1983_To_WGS_1984_55" "\0"
+    "NAD_1983_To_NAD_1983_HARN_45" "\0"
+    "schpgn" "\0"
+    "NAD_1983_To_WGS_1984_56" "\0"
+    "NAD_1983_To_NAD_1983_HARN_46" "\0"
+    "pahpgn" "\0"
+    "NAD_1983_To_WGS_1984_57" "\0"
+    "Old_Hawaiian_To_WGS_1984_8" "\0"
+    "Puerto_Rico_To_WGS_1984_4" "\0"
+    "Hong_Kong_1963_67_To_WGS_1984_1" "\0"
+    "PZ_90_To_WGS_1984_1" "\0"
+    "Pulkovo_1942_To_PZ_90_1" "\0"
+    "Pampa_del_Castillo_To_WGS_1984_1" "\0"
+    "Egypt_Gulf_of_Suez_S_650_TL_To_WGS_1984_2" "\0"
+    "MOP_1978_To_WGS_1984_2" "\0"
+    "ST84_Ile_des_Pins_To_WGS_1984_2" "\0"
+    "Beduaram_To_WGS_1984_2" "\0"
+    "IGN_1962_Kerguelen_To_WGS_1984_1" "\0"
+    "NAD_1927_To_WGS_1984_79" "\0"
+    "NAD_1927_To_WGS_1984_80" "\0"
+    "NAD_1927_To_WGS_1984_81" "\0"
+    "NAD_1927_To_WGS_1984_82" "\0"
+    "NAD_1927_To_WGS_1984_83" "\0"
+    "NAD_1927_To_WGS_1984_84" "\0"
+    "Mauritania_1999_To_WGS_1984_1" "\0"
+    "NAD_1927_To_WGS_1984_85" "\0"
+    "Pulkovo_1942_To_WGS_1984_16" "\0"
+    "FD_1954_To_ED_1950_1" "\0"
+    "PD_83_To_ETRS_1989_1" "\0"
+    "RD_83_To_ETRS_1989_1" "\0"
+    "DHDN_To_WGS_1984_3" "\0"
+    "Jouik_1961_To_WGS_1984_1" "\0"
+    "Nahrwan_1967_To_WGS_1984_6" "\0"
+    "Karbala_1979_To_WGS_1984_1" "\0"
+    "Douala_1948_To_WGS_1984_1" "\0"
+    "Nord_Sahara_1959_To_WGS_1984_7" "\0"
+    "Fiji_1956_To_WGS_1984_1" "\0"
+    "Fiji_1986_To_WGS_1984_1" "\0"
+    "Fiji_1986_To_WGS_1984_2" "\0"
+    "Vanua_Levu_1915_To_WGS_1984_1" "\0"
+    "GR_1996_To_WGS_1984_1" "\0"
+    "RGNC91_93_To_WGS_1984_1" "\0"
+    "ST87_Ouvea_To_WGS_1984_2" "\0"
+    "IGN72_Grande_Terre_To_RGNC91_93_1" "\0"
+    "IGN56_Lifou_To_RGNC91_93_1" "\0"
+    "IGN53_Mare_To_RGNC91_93_1" "\0"
+    "ST87_Ouvea_To_RGNC91_93_1" "\0"
+    "NEA74_Noumea_To_RGNC91_93_1" "\0"
+    "IGN72_Grande_Terre_To_RGNC91_93_2" "\0"
+    "IGN72_Grande_Terre_To_RGNC91_93_3" "\0"
+    "NEA74_Noumea_To_RGNC91_93_2" "\0"
+    "IGN56_Lifou_To_RGNC91_93_2" "\0"
+    "IGN53_Mare_To_RGNC91_93_2" "\0"
+    "ST87_Ouvea_To_RGNC91_93_2" "\0"
+    "ST84_Ile_des_Pins_To_RGNC91_93_1" "\0"
+    "SIRGAS_2000_To_WGS_1984_1" "\0"
+    "ED_1950_To_ETRS_1989_11" "\0"
+    "sped2et" "\0"
+    "Kertau_RSO_To_Kertau_1968_1" "\0"
+    "Viti_Levu_1912_To_WGS_1984_1" "\0"
+    "Qornoq_To_GR_1996_1" "\0"
+    "Scoresbysund_1952_To_GR_1996_1" "\0"
+    "Ammassalik_1958_To_GR_1996_1" "\0"
+    "IGN53_Mare_To_WGS_1984_3" "\0"
+    "IGN56_Lifou_To_WGS_1984_3" "\0"
+    "IGN72_Grande_Terre_To_WGS_1984_3" "\0"
+    "NEA74_Noumea_To_WGS_1984_2" "\0"
+    "ED_1950_To_WGS_1984_40" "\0"
+    "LGD2006_To_WGS_1984_1" "\0"
+    "ELD_1979_To_WGS_1984_8" "\0"
+    "ELD_1979_To_LGD2006_1" "\0"
+    "ID_1974_To_DGN_1995_1" "\0"
+    "DGN_1995_To_WGS_1984_1" "\0"
+    "NAD_1927_To_WGS_1984_86" "\0"
+    "Beijing_1954_To_WGS_1984_1" "\0"
+    "Beijing_1954_To_WGS_1984_2" "\0"
+    "Beijing_1954_To_WGS_1984_3" "\0"
+    "Beijing_1954_To_WGS_1984_4" "\0"
+    "ELD_1979_To_WGS_1984_9" "\0"
+    "ELD79_to_LGD2006_1" "\0"
+    "JAD2001_To_WGS_1984_1" "\0"
+    "JAD_1969_To_JAD2001_1" "\0"
+    "JAD69_to_WGS_84_3" "\0"
     "BD72_to_ETRS89_2" "\0"
     "BD72_to_WGS_84_3" "\0"
-    "St_Kitts_1955_to_WGS_84_2" "\0"
-    "Reunion_1947_to_WGS_84_2" "\0"
-    "ED79_to_WGS_84_1" "\0"
-    "Minna_to_WGS_84_14" "\0"
-    "Moorea_87_to_RGPF_1" "\0"
-    "Maupiti_83_to_RGPF_1" "\0"
-    "RGPF_to_WGS_84_2" "\0"
-    "Moorea_87_to_WGS_84_1" "\0"
-    "Tahaa_54_to_WGS_84_2" "\0"
-    "Maupiti_83_to_WGS_84_1" "\0"
-    "Fatu_Iva_72_to_WGS_84_1" "\0"
-    "IGN63_Hiva_Oa_to_WGS_84_1" "\0"
-    "IGN63_Hiva_Oa_to_WGS_84_2" "\0"
-    "IGN72_Nuku_Hiva_to_WGS_84_2" "\0"
-    "IGN72_Nuku_Hiva_to_WGS_84_3" "\0"
-    "IGN72_Nuku_Hiva_to_WGS_84_4" "\0"
-    "ELD79_to_WGS_84_7" "\0"
-    "Campo_Inchauspe_to_POSGAR_94_1" "\0"
-    "IGN53_Mare_to_WGS_84_2" "\0"
-    "Le_Pouce_1934_to_WGS_84_1" "\0"
-    "AGD84_to_WGS_84_9" "\0"
-    "AGD66_to_WGS_84_17" "\0"
-    "IGCB_1955_to_WGS_84_1" "\0"
-    "AGD66_to_WGS_84_16" "\0"
-    "AGD84_to_WGS_84_8" "\0"
-    "Mhast_offshore_to_WGS_72BE_1" "\0"
-    "Malongo_1987_to_WGS_84_3" "\0"
-    "Egypt_Gulf_of_Suez_S_650_TL_to_WGS_72BE_1" "\0"
-    "Barbados_1938_to_WGS_84_1" "\0"
-    "Cocos_Islands_1965_to_WGS_84_1" "\0"
-    "Tern_Island_1961_to_WGS_84_1" "\0"
-    "Iwo_Jima_1945_to_WGS_84_1" "\0"
-    "Ascension_Island_1958_to_WGS_84_1" "\0"
-    "Astro_DOS_71_to_WGS_84_1" "\0"
-    "Marcus_Island_1952_to_WGS_84_1" "\0"
-    "Ayabelle_Lighthouse_to_WGS_84_1" "\0"
-    "Bellevue_to_WGS_84_1" "\0"
-    "Camp_Area_Astro_to_WGS_84_1" "\0"
-    "Phoenix_Islands_1966_to_WGS_84_1" "\0"
-    "Cape_Canaveral_to_WGS_84_1" "\0"
-    "Solomon_1968_to_WGS_84_1" "\0"
-    "Easter_Island_1967_to_WGS_84_1" "\0"
-    "Solomon_1968_to_WGS_84_2" "\0"
-    "Diego_Garcia_1969_to_WGS_84_1" "\0"
-    "Johnston_Island_1961_to_WGS_84_1" "\0"
-    "Kusaie_1951_to_WGS_84_1" "\0"
-    "Antigua_1943_to_WGS_84_2" "\0"
-    "Deception_Island_to_WGS_84_1" "\0"
-    "South_Georgia_1968_to_WGS_84_1" "\0"
-    "SIGD61_to_WGS_84_1" "\0"
-    "PN84_to_WGS_84_1" "\0"
-    "Tristan_1968_to_WGS_84_1" "\0"
-    "Midway_1961_to_WGS_84_1" "\0"
-    "Midway_1961_to_WGS_84_2" "\0"
-    "Pitcairn_1967_to_WGS_84_1" "\0"
-    "Santo_1965_to_WGS_84_1" "\0"
-    "Viti_Levu_1916_to_WGS_84_1" "\0"
-    "Marshall_Islands_1960_to_WGS_84_1" "\0"
-    "Wake_Island_1952_to_WGS_84_1" "\0"
-    "Old_Hawaiian_to_WGS_84_3" "\0"
-    "Old_Hawaiian_to_WGS_84_4" "\0"
-    "Old_Hawaiian_to_WGS_84_5" "\0"
-    "Old_Hawaiian_to_WGS_84_6" "\0"
-    "Old_Hawaiian_to_WGS_84_7" "\0"
-    "SIGD61_to_WGS_84_2" "\0"
-    "GCGD59_to_WGS_84_1" "\0"
-    "Korea_2000_to_WGS_84_1" "\0"
-    "NAD83_to_NAD83_HARN_44" "\0"
-    "nchpgn" "\0"
-    "NAD83_to_WGS_84_55" "\0"
-    "NAD83_to_NAD83_HARN_45" "\0"
-    "schpgn" "\0"
-    "NAD83_to_WGS_84_56" "\0"
-    "NAD83_to_NAD83_HARN_46" "\0"
-    "pahpgn" "\0"
-    "NAD83_to_WGS_84_57" "\0"
-    "Old_Hawaiian_to_WGS_84_8" "\0"
-    "Puerto_Rico_to_WGS_84_4" "\0"
-    "Hong_Kong_1963_67_to_WGS_84_1" "\0"
-    "PZ_90_to_WGS_84_1" "\0"
-    "Pulkovo_1942_to_PZ_90_1" "\0"
-    "Pampa_del_Castillo_to_WGS_84_1" "\0"
-    "Egypt_Gulf_of_Suez_S_650_TL_to_WGS_84_2" "\0"
-    "MOP78_to_WGS_84_2" "\0"
-    "ST84_Ile_des_Pins_to_WGS_84_2" "\0"
-    "Beduaram_to_WGS_84_2" "\0"
-    "IGN_1962_Kerguelen_to_WGS_84_1" "\0"
-    "NAD27_to_WGS_84_79" "\0"
-    "NAD27_to_WGS_84_80" "\0"
-    "NAD27_to_WGS_84_81" "\0"
-    "NAD27_to_WGS_84_82" "\0"
-    "NAD27_to_WGS_84_83" "\0"
-    "NAD27_to_WGS_84_84" "\0"
-    "Mauritania_1999_to_WGS_84_1" "\0"
-    "NAD27_to_WGS_84_85" "\0"
-    "Pulkovo_1942_to_WGS_84_16" "\0"
-    "FD54_to_ED50_1" "\0"
-    "PD_83_to_ETRS89_1" "\0"
-    "RD_83_to_ETRS89_1" "\0"
-    "DHDN_to_WGS_84_3" "\0"
-    "Jouik_1961_to_WGS_84_1" "\0"
-    "Nahrwan_1967_to_WGS_84_6" "\0"
-    "Karbala_1979_to_WGS_84_1" "\0"
-    "Douala_1948_to_WGS_84_1" "\0"
-    "Nord_Sahara_1959_to_WGS_84_7" "\0"
-    "Fiji_1956_to_WGS_84_1" "\0"
-    "Fiji_1986_to_WGS_84_1" "\0"
-    "Fiji_1986_to_WGS_84_2" "\0"
-    "Vanua_Levu_1915_to_WGS_84_1" "\0"
-    "GR96_to_WGS_84_1" "\0"
-    "RGNC91_93_to_WGS_84_1" "\0"
-    "ST87_Ouvea_to_WGS_84_2" "\0"
-    "IGN72_Grande_Terre_to_RGNC91_93_1" "\0"
-    "IGN56_Lifou_to_RGNC91_93_1" "\0"
-    "IGN53_Mare_to_RGNC91_93_1" "\0"
-    "ST87_Ouvea_to_RGNC91_93_1" "\0"
-    "NEA74_Noumea_to_RGNC91_93_1" "\0"
-    "IGN72_Grande_Terre_to_RGNC91_93_2" "\0"
-    "IGN72_Grande_Terre_to_RGNC91_93_3" "\0"
-    "NEA74_Noumea_to_RGNC91_93_2" "\0"
-    "IGN56_Lifou_to_RGNC91_93_2" "\0"
-    "IGN53_Mare_to_RGNC91_93_2" "\0"
-    "ST87_Ouvea_to_RGNC91_93_2" "\0"
-    "ST84_Ile_des_Pins_to_RGNC91_93_1" "\0"
-    "SIRGAS_2000_to_WGS_84_1" "\0"
-    "ED50_to_ETRS89_11" "\0"
-    "sped2et" "\0"
-    "Kertau_RSO_to_Kertau_1968_1" "\0"
-    "Viti_Levu_1912_to_WGS_84_1" "\0"
-    "Qornoq_to_GR96_1" "\0"
-    "Scoresbysund_1952_to_GR96_1" "\0"
-    "Ammassalik_1958_to_GR96_1" "\0"
-    "IGN53_Mare_to_WGS_84_3" "\0"
-    "IGN56_Lifou_to_WGS_84_3" "\0"
-    "IGN72_Grande_Terre_to_WGS_84_3" "\0"
-    "NEA74_Noumea_to_WGS_84_2" "\0"
-    "ED50_to_WGS_84_40" "\0"
-    "LGD2006_to_WGS_84_1" "\0"
-    "ELD79_to_WGS_84_8" "\0"
-    "ELD79_to_LGD2006_1" "\0"
-    "ID74_to_DGN95_1" "\0"
-    "DGN95_to_WGS_84_1" "\0"
-    "NAD27_to_WGS_84_86" "\0"
-    "Beijing_1954_to_WGS_84_1" "\0"
-    "Beijing_1954_to_WGS_84_2" "\0"
-    "Beijing_1954_to_WGS_84_3" "\0"
-    "Beijing_1954_to_WGS_84_4" "\0"
-    "ELD79_to_WGS_84_9" "\0"
-    "JAD2001_to_WGS_84_1" "\0"
-    "JAD69_to_JAD2001_1" "\0"
-    "NAD83_NSRS2007_to_WGS_84_1" "\0"
-    "ED50_to_ETRS89_12" "\0"
+    "NAD83_HARN_to_NAD83_NSRS2007_1" "\0"
+    "NAD_1983_NSRS2007_To_WGS_1984_1" "\0"
+    "ED_1950_To_ETRS_1989_12" "\0"
     "SPED2ETV2" "\0"
-    "ED50_to_WGS_84_41" "\0"
-    "Amersfoort_to_WGS_84_3" "\0"
-    "Beijing_1954_to_WGS_84_5" "\0"
-    "Beijing_1954_to_WGS_84_6" "\0"
-    "Nahrwan_1967_to_WGS_84_7" "\0"
-    "Nahrwan_1967_to_WGS_84_8" "\0"
-    "NTF_to_RGF93_2" "\0"
-    "NTF_to_ETRS89_3" "\0"
-    "NTF_to_WGS_84_3" "\0"
-    "NEA74_Noumea_to_RGNC91_93_4" "\0"
-    "IGN72_Grande_Terre_to_RGNC91_93_6" "\0"
+    "ED_1950_To_WGS_1984_41" "\0"
+    "Amersfoort_To_WGS_1984_3" "\0"
+    "Beijing_1954_To_WGS_1984_5" "\0"
+    "Beijing_1954_To_WGS_1984_6" "\0"
+    "Nahrwan_1967_To_WGS_1984_7" "\0"
+    "Nahrwan_1967_To_WGS_1984_8" "\0"
+    "NTF_To_RGF_1993_2" "\0"
+    "NTF_To_ETRS_1989_3" "\0"
+    "NTF_To_WGS_1984_3" "\0"
+    "NEA74_Noumea_To_RGNC91_93_4" "\0"
+    "IGN72_Grande_Terre_To_RGNC91_93_6" "\0"
     "RGNC1991_IGN72GrandeTerre" "\0"
-    "DHDN_to_ETRS89_8" "\0"
+    "DHDN_To_ETRS_1989_8" "\0"
     "BETA2007" "\0"
-    "DHDN_to_WGS_84_4" "\0"
-    "Nahrwan_1967_to_WGS_84_9" "\0"
-    "Nahrwan_1967_to_WGS_84_10" "\0"
-    "RD_83_to_WGS_84_1" "\0"
-    "PD_83_to_WGS_84_1" "\0"
-    "Qornoq_1927_to_GR96_1" "\0"
-    "RGF93_v1_to_NTF_2" "\0"
-    "ETRS89_to_NTF_3" "\0"
-    "WGS_84_to_NTF_3" "\0"
-    "RGNC91_93_to_IGN72_Grande_Terre_6" "\0"
-    "Yacare_to_SIRGAS_1" "\0"
-    "ED50_to_WGS_84_42" "\0"
-    "S_JTSK_to_WGS_84_3" "\0"
-    "HTRS96_to_ETRS89_1" "\0"
-    "HTRS96_to_WGS_84_1" "\0"
-    "Bermuda_1957_to_BDA2000_1" "\0"
-    "Bermuda_1957_to_WGS_84_2" "\0"
-    "BDA2000_to_WGS_84_1" "\0"
-    "Pitcairn_2006_to_WGS_84_1" "\0"
-    "Popular_Visualisation_CRS_to_WGS_84_1" "\0"
-    "RSRGD2000_to_WGS_84_1" "\0"
-    "NZGD49_to_WGS_84_4" "\0"
-    "Slovenia_1996_to_WGS_84_1" "\0"
-    "Slovenia_1996_to_ETRS89_1" "\0"
-    "NAD27_to_WGS_84_88" "\0"
-    "AGD66_to_GDA94_12" "\0"
-    "AGD66_to_WGS_84_18" "\0"
-    "MGI_to_Slovenia_1996_1" "\0"
-    "MGI_to_WGS_84_9" "\0"
-    "MGI_to_Slovenia_1996_2" "\0"
-    "MGI_to_Slovenia_1996_3" "\0"
-    "MGI_to_Slovenia_1996_4" "\0"
-    "MGI_to_Slovenia_1996_5" "\0"
-    "MGI_to_Slovenia_1996_6" "\0"
-    "MGI_to_Slovenia_1996_7" "\0"
-    "MGI_to_Slovenia_1996_8" "\0"
-    "MGI_to_Slovenia_1996_9" "\0"
-    "MGI_to_Slovenia_1996_10" "\0"
-    "MGI_to_Slovenia_1996_11" "\0"
-    "Pulkovo_1942_58_to_ETRS89_3" "\0"
-    "Pulkovo_1942_58_to_ETRS89_4" "\0"
-    "Pulkovo_1942_58_to_WGS_84_19" "\0"
-    "Pulkovo_1942_83_to_WGS_84_3" "\0"
-    "Pulkovo_1942_58_to_WGS_84_4" "\0"
-    "Pulkovo_1942_83_to_WGS_84_5" "\0"
-    "Pulkovo_1942_58_to_WGS_84_8" "\0"
+    "DHDN_To_WGS_1984_4" "\0"
+    "Nahrwan_1967_To_WGS_1984_9" "\0"
+    "Nahrwan_1967_To_WGS_1984_10" "\0"
+    "RD_83_To_WGS_1984_1" "\0"
+    "PD_83_To_WGS_1984_1" "\0"
+    "Qornoq_1927_To_GR_1996_1" "\0"
+    "RGF93_v1_To_NTF_2" "\0"
+    "ETRS_1989_To_NTF_3" "\0"
+    "WGS_1984_To_NTF_3" "\0"
+    "RGNC91_93_to_NEA74_Noumea_4_15961" "\0"
+    "RGNC91_93_To_IGN72_Grande_Terre_6" "\0"
+    "Yacare_To_SIRGAS_1" "\0"
+    "ED_1950_To_WGS_1984_42" "\0"
+    "S_JTSK_To_WGS_1984_3" "\0"
+    "HTRS_1996_To_ETRS_1989_1" "\0"
+    "HTRS_1996_To_WGS_1984_1" "\0"
+    "Bermuda_1957_To_BDA2000_1" "\0"
+    "Bermuda_1957_To_WGS_1984_2" "\0"
+    "BDA2000_To_WGS_1984_1" "\0"
+    "Pitcairn_2006_To_WGS_1984_1" "\0"
+    "Popular_Visualisation_CRS_To_WGS_1984_1" "\0"
+    "RSRGD2000_To_WGS_1984_1" "\0"
+    "NZGD_1949_To_WGS_1984_4" "\0"
+    "Slovenia_1996_To_WGS_1984_1" "\0"
+    "Slovenia_1996_To_ETRS_1989_1" "\0"
+    "NAD_1927_To_WGS_1984_88" "\0"
+    "AGD_1966_To_GDA_1994_12" "\0"
+    "AGD_1966_To_WGS_1984_18" "\0"
+    "MGI_To_Slovenia_1996_1" "\0"
+    "MGI_To_WGS_1984_9" "\0"
+    "MGI_To_Slovenia_1996_2" "\0"
+    "MGI_To_Slovenia_1996_3" "\0"
+    "MGI_To_Slovenia_1996_4" "\0"
+    "MGI_To_Slovenia_1996_5" "\0"
+    "MGI_To_Slovenia_1996_6" "\0"
+    "MGI_To_Slovenia_1996_7" "\0"
+    "MGI_To_Slovenia_1996_8" "\0"
+    "MGI_To_Slovenia_1996_9" "\0"
+    "MGI_To_Slovenia_1996_10" "\0"
+    "MGI_To_Slovenia_1996_11" "\0"
+    "Pulkovo_1942_58_To_ETRS_1989_3" "\0"
+    "Pulkovo_1942_58_To_ETRS_1989_4" "\0"
+    "Pulkovo_1942_58_To_WGS_1984_19" "\0"
+    "Pulkovo_1942_83_To_WGS_1984_3" "\0"
+    "Pulkovo_1942_58_To_WGS_1984_4" "\0"
+    "Pulkovo_1942_83_To_WGS_1984_5" "\0"
+    "Pulkovo_1942_58_To_WGS_1984_8" "\0"
     "";
 
 static const qo_db_builtin_geogtran qo_obj_geogtran_data_tbl_list[] = {
-    {0, 1024, 4312, 4258, 9607, 16, 0, 7},
-    {17, 1055, 4204, 4326, 9603, 16, 7, 3},
-    {40, 1056, 4204, 4326, 9607, 16, 10, 7},
-    {63, 1057, 4204, 4326, 9607, 16, 17, 7},
-    {86, 1058, 4204, 4326, 9607, 16, 24, 7},
-    {109, 1059, 4246, 4326, 9603, 16, 31, 3},
-    {125, 1060, 4318, 4326, 9603, 16, 34, 3},
-    {141, 1061, 4319, 4326, 9603, 16, 37, 3},
-    {160, 1062, 4319, 4326, 9607, 16, 40, 7},
-    {179, 1063, 4676, 4678, 9603, 16, 47, 3},
-    {208, 1064, 4677, 4678, 9603, 16, 50, 3},
-    {231, 1065, 4678, 4326, 9603, 16, 53, 3},
-    {252, 1066, 4289, 4258, 9636, 16, 56, 10},
-    {275, 1067, 4263, 4326, 9603, 16, 66, 3},
-    {294, 1068, 4675, 4152, 9613, 320, 3913, 0},
-    {327, 1069, 4675, 4326, 9613, 320, 3913, 0},
-    {349, 1070, 4675, 4326, 9603, 16, 69, 3},
-    {371, 1071, 4281, 4141, 9603, 16, 72, 3},
-    {403, 1073, 4141, 4326, 9603, 16, 75, 3},
-    {427, 1074, 4281, 4326, 9606, 16, 78, 7},
-    {454, 1075, 4230, 4326, 9603, 16, 85, 3},
-    {472, 1078, 4181, 4258, 9636, 16, 88, 10},
-    {490, 1079, 4181, 4326, 9636, 16, 88, 10},
-    {508, 1080, 4672, 4326, 9603, 16, 98, 3},
-    {527, 1081, 4673, 4326, 9607, 16, 101, 7},
-    {546, 1082, 4673, 4167, 9607, 16, 101, 7},
-    {567, 1083, 4242, 4322, 9603, 16, 108, 3},
-    {585, 1084, 4242, 4326, 9603, 16, 111, 3},
-    {603, 1085, 4242, 4326, 9603, 16, 114, 3},
-    {621, 1086, 4242, 4326, 9607, 16, 117, 7},
-    {639, 1087, 4230, 4326, 9603, 16, 124, 3},
-    {657, 1088, 4265, 4326, 9603, 16, 127, 3},
-    {681, 1089, 4265, 4326, 9603, 16, 130, 3},
-    {705, 1090, 4265, 4326, 9603, 16, 133, 3},
-    {729, 1091, 4265, 4326, 9603, 16, 136, 3},
-    {753, 1092, 4265, 4326, 9603, 16, 139, 3},
-    {777, 1093, 4265, 4326, 9603, 16, 142, 3},
-    {802, 1094, 4265, 4326, 9603, 16, 145, 3},
-    {827, 1095, 4248, 4326, 9636, 16, 148, 10},
-    {847, 1096, 4247, 4326, 9636, 16, 148, 10},
-    {869, 1097, 4317, 4326, 9603, 16, 158, 3},
-    {902, 1098, 4670, 4258, 9603, 16, 161, 3},
-    {920, 1099, 4670, 4326, 9603, 16, 161, 3},
-    {938, 1100, 4201, 4326, 9603, 16, 164, 3},
-    {958, 1101, 4201, 4326, 9603, 16, 167, 3},
-    {978, 1102, 4201, 4326, 9603, 16, 170, 3},
-    {998, 1103, 4201, 4326, 9603, 16, 173, 3},
-    {1018, 1104, 4201, 4326, 9603, 16, 176, 3},
-    {1038, 1105, 4201, 4326, 9603, 16, 179, 3},
-    {1058, 1106, 4201, 4326, 9603, 16, 182, 3},
-    {1078, 1107, 4205, 4326, 9603, 16, 185, 3},
-    {1098, 1108, 4202, 4326, 9603, 16, 188, 3},
-    {1116, 1109, 4203, 4326, 9603, 16, 191, 3},
-    {1134, 1110, 4204, 4326, 9603, 16, 194, 3},
-    {1157, 1111, 4204, 4326, 9603, 16, 197, 3},
-    {1180, 1112, 4289, 4326, 9606, 16, 200, 7},
-    {1203, 1113, 4209, 4326, 9603, 16, 207, 3},
-    {1224, 1114, 4209, 4326, 9603, 16, 210, 3},
-    {1245, 1115, 4209, 4326, 9603, 16, 213, 3},
-    {1266, 1116, 4209, 4326, 9603, 16, 216, 3},
-    {1287, 1117, 4209, 4326, 9603, 16, 219, 3},
-    {1308, 1118, 4209, 4326, 9603, 16, 222, 3},
-    {1329, 1119, 4209, 4326, 9603, 16, 225, 3},
-    {1350, 1120, 4209, 4326, 9603, 16, 228, 3},
-    {1371, 1121, 4209, 4326, 9603, 16, 231, 3},
-    {1392, 1122, 4210, 4326, 9603, 16, 234, 3},
-    {1413, 1123, 4211, 4326, 9603, 16, 237, 3},
-    {1433, 1124, 4216, 4326, 9603, 16, 240, 3},
-    {1458, 1125, 4218, 4326, 9603, 16, 243, 3},
-    {1482, 1126, 4219, 4326, 9603, 16, 246, 3},
-    {1507, 1127, 4221, 4326, 9603, 16, 249, 3},
-    {1535, 1128, 4222, 4326, 9603, 16, 252, 3},
-    {1552, 1129, 4222, 4326, 9603, 16, 255, 3},
-    {1569, 1130, 4223, 4326, 9603, 16, 258, 3},
-    {1590, 1131, 4224, 4326, 9603, 16, 261, 3},
-    {1607, 1132, 4225, 4326, 9603, 16, 264, 3},
-    {1642, 1133, 4230, 4326, 9603, 16, 267, 3},
-    {1659, 1134, 4230, 4326, 9603, 16, 270, 3},
-    {1676, 1135, 4230, 4326, 9603, 16, 273, 3},
-    {1693, 1136, 4230, 4326, 9603, 16, 276, 3},
-    {1710, 1137, 4230, 4326, 9603, 16, 279, 3},
-    {1727, 1138, 4230, 4326, 9603, 16, 282, 3},
-    {1744, 1139, 4230, 4326, 9603, 16, 285, 3},
-    {1761, 1140, 4230, 4326, 9603, 16, 288, 3},
-    {1778, 1141, 4154, 4326, 9603, 16, 291, 3},
-    {1800, 1142, 4230, 4326, 9603, 16, 294, 3},
-    {1818, 1143, 4230, 4326, 9603, 16, 297, 3},
-    {1836, 1144, 4230, 4326, 9603, 16, 300, 3},
-    {1854, 1145, 4230, 4326, 9603, 16, 303, 3},
-    {1872, 1146, 4231, 4326, 9606, 16, 306, 7},
-    {1889, 1147, 4230, 4231, 9606, 16, 313, 7},
-    {1904, 1148, 4229, 4326, 9603, 16, 320, 3},
-    {1927, 1149, 4258, 4326, 9603, 16, 161, 3},
-    {1946, 1150, 4283, 4326, 9603, 16, 161, 3},
-    {1964, 1151, 4272, 4326, 9603, 16, 323, 3},
-    {1983, 1152, 4236, 4326, 9603, 16, 326, 3},
-    {2012, 1153, 4239, 4326, 9603, 16, 329, 3},
-    {2036, 1154, 4240, 4326, 9603, 16, 332, 3},
-    {2060, 1155, 4144, 4326, 9603, 16, 335, 3},
-    {2087, 1156, 4146, 4326, 9603, 16, 338, 3},
-    {2114, 1157, 4244, 4326, 9603, 16, 341, 3},
-    {2136, 1158, 4245, 4326, 9603, 16, 344, 3},
-    {2160, 1159, 4250, 4326, 9603, 16, 347, 3},
-    {2179, 1160, 4251, 4326, 9603, 16, 350, 3},
-    {2204, 1161, 4253, 4326, 9603, 16, 353, 3},
-    {2227, 1162, 4253, 4326, 9603, 16, 356, 3},
-    {2250, 1163, 4266, 4326, 9603, 16, 359, 3},
-    {2273, 1164, 4256, 4326, 9603, 16, 362, 3},
-    {2295, 1165, 4262, 4326, 9603, 16, 365, 3},
-    {2315, 1166, 4261, 4326, 9603, 16, 368, 3},
-    {2336, 1167, 4263, 4326, 9603, 16, 371, 3},
-    {2354, 1168, 4263, 4326, 9603, 16, 374, 3},
-    {2372, 1169, 4265, 4326, 9603, 16, 377, 3},
-    {2396, 1170, 4267, 4326, 9603, 16, 380, 3},
-    {2414, 1171, 4267, 4326, 9603, 16, 383, 3},
-    {2432, 1172, 4267, 4326, 9603, 16, 386, 3},
-    {2450, 1173, 4267, 4326, 9603, 16, 389, 3},
-    {2468, 1174, 4267, 4326, 9603, 16, 392, 3},
-    {2486, 1175, 4267, 4326, 9603, 16, 395, 3},
-    {2504, 1176, 4267, 4326, 9603, 16, 398, 3},
-    {2522, 1177, 4267, 4326, 9603, 16, 401, 3},
-    {2540, 1178, 4267, 4326, 9603, 16, 404, 3},
-    {2558, 1179, 4267, 4326, 9603, 16, 407, 3},
-    {2577, 1180, 4267, 4326, 9603, 16, 410, 3},
-    {2596, 1181, 4267, 4326, 9603, 16, 413, 3},
-    {2615, 1182, 4267, 4326, 9603, 16, 416, 3},
-    {2634, 1183, 4267, 4326, 9603, 16, 419, 3},
-    {2653, 1184, 4267, 4326, 9603, 16, 422, 3},
-    {2672, 1185, 4267, 4326, 9603, 16, 425, 3},
-    {2691, 1186, 4267, 4326, 9603, 16, 428, 3},
-    {2710, 1187, 4267, 4326, 9603, 16, 431, 3},
-    {2729, 1188, 4269, 4326, 9603, 16, 161, 3},
-    {2747, 1189, 4270, 4326, 9603, 16, 434, 3},
-    {2772, 1190, 4270, 4326, 9603, 16, 437, 3},
-    {2797, 1191, 4270, 4326, 9603, 16, 440, 3},
-    {2822, 1192, 4271, 4326, 9603, 16, 443, 3},
-    {2848, 1193, 4275, 4326, 9603, 16, 446, 3},
-    {2864, 1194, 4312, 4326, 9607, 16, 0, 7},
-    {2880, 1195, 4277, 4326, 9603, 16, 449, 3},
-    {2899, 1196, 4277, 4326, 9603, 16, 452, 3},
-    {2918, 1197, 4277, 4326, 9603, 16, 455, 3},
-    {2937, 1198, 4277, 4326, 9603, 16, 458, 3},
-    {2956, 1199, 4277, 4326, 9603, 16, 461, 3},
-    {2975, 1200, 4282, 4326, 9603, 16, 464, 3},
-    {3000, 1201, 4248, 4326, 9603, 16, 467, 3},
-    {3019, 1202, 4248, 4326, 9603, 16, 470, 3},
-    {3038, 1203, 4248, 4326, 9603, 16, 473, 3},
-    {3057, 1204, 4248, 4326, 9603, 16, 476, 3},
-    {3076, 1205, 4248, 4326, 9603, 16, 479, 3},
-    {3095, 1206, 4248, 4326, 9603, 16, 482, 3},
-    {3114, 1207, 4248, 4326, 9603, 16, 485, 3},
-    {3133, 1208, 4248, 4326, 9603, 16, 488, 3},
-    {3152, 1209, 4248, 4326, 9603, 16, 491, 3},
-    {3171, 1210, 4694, 4326, 9603, 16, 161, 3},
-    {3193, 1211, 4287, 4326, 9603, 16, 494, 3},
-    {3212, 1212, 4291, 4326, 9603, 16, 497, 3},
-    {3230, 1213, 4291, 4326, 9603, 16, 500, 3},
-    {3248, 1214, 4291, 4326, 9603, 16, 503, 3},
-    {3266, 1215, 4291, 4326, 9603, 16, 506, 3},
-    {3284, 1216, 4291, 4326, 9603, 16, 509, 3},
-    {3302, 1217, 4291, 4326, 9603, 16, 512, 3},
-    {3320, 1218, 4291, 4326, 9603, 16, 515, 3},
-    {3338, 1219, 4291, 4326, 9603, 16, 518, 3},
-    {3356, 1220, 4291, 4326, 9603, 16, 521, 3},
-    {3374, 1221, 4291, 4326, 9603, 16, 524, 3},
-    {3393, 1222, 4291, 4326, 9603, 16, 527, 3},
-    {3412, 1223, 4291, 4326, 9603, 16, 530, 3},
-    {3431, 1224, 4291, 4326, 9603, 16, 533, 3},
-    {3450, 1225, 4292, 4326, 9603, 16, 536, 3},
-    {3479, 1226, 4293, 4326, 9603, 16, 539, 3},
-    {3502, 1227, 4297, 4326, 9603, 16, 542, 3},
-    {3525, 1228, 4298, 4326, 9603, 16, 545, 3},
-    {3551, 1229, 4299, 4326, 9603, 16, 548, 3},
-    {3568, 1230, 4301, 4326, 9603, 16, 551, 3},
-    {3586, 1231, 4301, 4326, 9603, 16, 551, 3},
-    {3604, 1232, 4301, 4326, 9603, 16, 554, 3},
-    {3622, 1233, 4301, 4326, 9603, 16, 557, 3},
-    {3640, 1234, 4309, 4326, 9603, 16, 560, 3},
-    {3659, 1235, 4311, 4326, 9603, 16, 563, 3},
-    {3680, 1236, 4203, 4326, 9607, 16, 566, 7},
-    {3698, 1237, 4322, 4326, 9606, 16, 573, 7},
-    {3717, 1238, 4322, 4326, 9606, 16, 580, 7},
-    {3736, 1239, 4324, 4322, 9606, 16, 587, 7},
-    {3757, 1240, 4324, 4326, 9606, 16, 594, 7},
-    {3778, 1241, 4267, 4269, 9613, 3795, 3913, 0},
-    {3801, 1242, 4237, 4326, 9603, 16, 601, 3},
-    {3818, 1243, 4267, 4269, 9613, 3835, 3913, 0},
-    {3842, 1244, 4740, 4326, 9607, 16, 604, 7},
-    {3860, 1245, 4230, 4326, 9603, 16, 611, 3},
-    {3878, 1246, 4255, 4326, 9603, 16, 614, 3},
-    {3902, 1247, 4145, 4326, 9603, 16, 617, 3},
-    {3929, 1248, 4238, 4326, 9603, 16, 620, 3},
-    {3946, 1249, 4267, 4326, 9603, 16, 623, 3},
-    {3965, 1250, 4267, 4326, 9603, 16, 626, 3},
-    {3984, 1251, 4269, 4326, 9603, 16, 629, 3},
-    {4002, 1252, 4269, 4326, 9603, 16, 632, 3},
-    {4020, 1253, 4307, 4326, 9603, 16, 635, 3},
-    {4049, 1254, 4284, 4326, 9603, 16, 638, 3},
-    {4074, 1255, 4307, 4326, 9603, 16, 641, 3},
-    {4103, 1256, 4232, 4326, 9603, 16, 644, 3},
-    {4121, 1257, 4200, 4740, 9603, 16, 647, 3},
-    {4145, 1258, 4802, 4218, 9601, 16, 3913, 1},
-    {4189, 1259, 4803, 4207, 9601, 16, 3914, 1},
-    {4223, 1260, 4804, 4257, 9601, 16, 3915, 1},
-    {4254, 1261, 4805, 4312, 9601, 16, 3916, 1},
-    {4281, 1262, 4806, 4265, 9601, 16, 3917, 1},
-    {4315, 1263, 4808, 4280, 9601, 16, 3915, 1},
-    {4350, 1264, 4809, 4215, 9601, 16, 3918, 1},
-    {4374, 1265, 4810, 4297, 9601, 16, 3919, 1},
-    {4407, 1266, 4811, 4304, 9601, 16, 3919, 1},
-    {4442, 1267, 4284, 4326, 9607, 16, 650, 7},
-    {4468, 1268, 4813, 4211, 9601, 16, 3915, 1},
-    {4505, 1269, 4814, 4308, 9601, 16, 3920, 1},
-    {4538, 1270, 4815, 4120, 9601, 16, 3921, 1},
-    {4570, 1271, 4293, 4326, 9603, 16, 657, 3},
-    {4593, 1272, 4121, 4326, 9603, 16, 660, 3},
-    {4612, 1273, 4237, 4258, 9607, 16, 663, 7},
-    {4629, 1274, 4284, 4669, 9607, 16, 670, 7},
-    {4653, 1275, 4230, 4326, 9603, 16, 677, 3},
-    {4671, 1276, 4275, 4230, 9603, 16, 680, 3},
-    {4685, 1277, 4275, 4322, 9603, 16, 683, 3},
-    {4701, 1278, 4202, 4283, 9603, 16, 686, 3},
-    {4718, 1279, 4203, 4283, 9603, 16, 689, 3},
-    {4735, 1280, 4203, 4283, 9607, 16, 692, 7},
-    {4752, 1281, 4200, 4326, 9607, 16, 699, 7},
-    {4777, 1282, 4125, 4326, 9603, 16, 706, 3},
-    {4797, 1283, 4669, 4326, 9603, 16, 161, 3},
-    {4815, 1284, 4210, 4326, 9603, 16, 709, 3},
-    {4836, 1285, 4210, 4326, 9603, 16, 712, 3},
-    {4857, 1286, 4294, 4326, 9603, 16, 715, 3},
-    {4876, 1287, 4284, 4326, 9603, 16, 158, 3},
-    {4901, 1288, 4284, 4326, 9603, 16, 718, 3},
-    {4926, 1289, 4284, 4326, 9603, 16, 721, 3},
-    {4951, 1290, 4284, 4326, 9603, 16, 724, 3},
-    {4976, 1291, 4284, 4326, 9603, 16, 727, 3},
-    {5001, 1292, 4284, 4326, 9603, 16, 730, 3},
-    {5026, 1293, 4284, 4326, 9603, 16, 158, 3},
-    {5051, 1294, 4304, 4326, 9603, 16, 733, 3},
-    {5075, 1295, 4749, 4644, 9615, 5103, 3913, 0},
-    {5124, 1296, 4302, 4326, 9603, 16, 736, 3},
-    {5150, 1297, 4127, 4130, 9607, 16, 739, 7},
-    {5167, 1298, 4127, 4130, 9607, 16, 746, 7},
-    {5184, 1299, 4127, 4130, 9607, 16, 753, 7},
-    {5201, 1300, 4127, 4130, 9607, 16, 760, 7},
-    {5218, 1301, 4127, 4130, 9607, 16, 767, 7},
-    {5235, 1302, 4130, 4326, 9607, 16, 774, 7},
-    {5254, 1303, 4284, 4326, 9606, 16, 781, 7},
-    {5280, 1304, 4240, 4326, 9603, 16, 788, 3},
-    {5304, 1305, 4301, 4326, 9603, 16, 791, 3},
-    {5322, 1306, 4312, 4326, 9603, 16, 794, 3},
-    {5338, 1307, 4271, 4326, 9603, 16, 797, 3},
-    {5364, 1308, 4269, 4326, 9607, 16, 800, 7},
-    {5382, 1309, 4314, 4258, 9607, 16, 807, 7},
-    {5399, 1310, 4284, 4258, 9607, 16, 814, 7},
-    {5424, 1311, 4230, 4326, 9606, 16, 821, 7},
-    {5442, 1313, 4267, 4269, 9615, 5459, 3913, 0},
-    {5466, 1314, 4277, 4326, 9606, 16, 828, 7},
-    {5485, 1315, 4277, 4230, 9606, 16, 835, 7},
-    {5502, 1316, 4260, 4326, 9603, 16, 842, 3},
-    {5521, 1317, 4220, 4324, 9603, 16, 845, 3},
-    {5549, 1318, 4220, 4326, 9603, 16, 848, 3},
-    {5575, 1319, 4220, 4326, 9603, 16, 851, 3},
-    {5601, 1320, 4220, 4326, 9606, 16, 854, 7},
-    {5627, 1321, 4220, 4326, 9603, 16, 861, 3},
-    {5653, 1322, 4220, 4326, 9603, 16, 864, 3},
-    {5679, 1323, 4220, 4326, 9603, 16, 867, 3},
-    {5705, 1324, 4220, 4326, 9603, 16, 870, 3},
-    {5731, 1325, 4220, 4326, 9603, 16, 873, 3},
-    {5757, 1326, 4220, 4326, 9606, 16, 876, 7},
-    {5783, 1327, 4220, 4326, 9603, 16, 883, 3},
-    {5810, 1328, 4259, 4264, 9603, 16, 161, 3},
-    {5834, 1329, 4264, 4326, 9603, 16, 886, 3},
-    {5852, 1330, 4259, 4326, 9603, 16, 886, 3},
-    {5877, 1331, 4133, 4258, 9607, 16, 774, 7},
-    {5895, 1332, 4284, 4133, 9607, 16, 889, 7},
-    {5919, 1333, 4133, 4326, 9607, 16, 896, 7},
-    {5937, 1334, 4284, 4326, 9607, 16, 903, 7},
-    {5963, 1437, 4124, 4258, 9607, 16, 910, 7},
-    {5980, 1438, 4232, 4326, 9606, 16, 917, 7},
-    {5998, 1439, 4134, 4326, 9606, 16, 924, 7},
-    {6016, 1440, 4230, 4326, 9603, 16, 931, 3},
-    {6034, 1441, 4601, 4326, 9603, 16, 934, 3},
-    {6059, 1442, 4602, 4326, 9603, 16, 937, 3},
-    {6085, 1443, 4603, 4326, 9603, 16, 940, 3},
-    {6110, 1444, 4604, 4326, 9603, 16, 943, 3},
-    {6138, 1445, 4605, 4326, 9603, 16, 946, 3},
-    {6164, 1446, 4606, 4326, 9603, 16, 949, 3},
-    {6190, 1447, 4600, 4326, 9619, 16, 3922, 2},
-    {6216, 1448, 4237, 4326, 9607, 16, 952, 7},
-    {6233, 1449, 4237, 4258, 9607, 16, 952, 7},
-    {6250, 1454, 4135, 4269, 9613, 6274, 3913, 0},
-    {6281, 1455, 4136, 4269, 9613, 6311, 3913, 0},
-    {6318, 1456, 4137, 4269, 9613, 6344, 3913, 0},
-    {6351, 1457, 4138, 4269, 9613, 6379, 3913, 0},
-    {6388, 1458, 4202, 4283, 9607, 16, 959, 7},
-    {6405, 1459, 4202, 4283, 9607, 16, 966, 7},
-    {6422, 1460, 4202, 4283, 9607, 16, 973, 7},
-    {6439, 1461, 4139, 4269, 9613, 6462, 3913, 0},
-    {6467, 1463, 4608, 4269, 9615, 6487, 3913, 0},
-    {6496, 1464, 4202, 4283, 9615, 6513, 3913, 0},
-    {6522, 1466, 4817, 4273, 9601, 16, 3924, 1},
-    {6557, 1467, 4807, 4275, 9601, 16, 3919, 1},
-    {6586, 1468, 4807, 4275, 9601, 16, 3925, 1},
-    {6615, 1469, 4142, 4326, 9603, 16, 980, 3},
-    {6640, 1470, 4143, 4326, 9603, 16, 983, 3},
-    {6665, 1471, 4312, 4326, 9606, 16, 986, 7},
-    {6681, 1472, 4122, 4140, 9615, 6705, 3913, 0},
-    {6714, 1473, 4140, 4326, 9603, 16, 161, 3},
-    {6739, 1474, 4269, 4152, 9613, 6761, 3913, 0},
-    {6768, 1475, 4269, 4152, 9613, 6790, 3913, 0},
-    {6797, 1476, 4269, 4152, 9613, 6819, 3913, 0},
-    {6826, 1477, 4269, 4152, 9613, 6848, 3913, 0},
-    {6855, 1478, 4269, 4152, 9613, 6877, 3913, 0},
-    {6884, 1479, 4269, 4152, 9613, 6906, 3913, 0},
-    {6913, 1480, 4269, 4152, 9613, 6935, 3913, 0},
-    {6942, 1481, 4269, 4152, 9613, 6964, 3913, 0},
-    {6971, 1482, 4269, 4152, 9613, 6993, 3913, 0},
-    {7000, 1483, 4269, 4152, 9613, 7023, 3913, 0},
-    {7030, 1484, 4269, 4152, 9613, 7053, 3913, 0},
-    {7060, 1485, 4269, 4152, 9613, 7083, 3913, 0},
-    {7090, 1486, 4269, 4152, 9613, 7113, 3913, 0},
-    {7120, 1487, 4269, 4152, 9613, 7143, 3913, 0},
-    {7150, 1488, 4269, 4152, 9613, 7173, 3913, 0},
-    {7180, 1489, 4269, 4152, 9613, 7203, 3913, 0},
-    {7210, 1490, 4269, 4152, 9613, 7233, 3913, 0},
-    {7240, 1491, 4269, 4152, 9613, 7263, 3913, 0},
-    {7270, 1492, 4269, 4152, 9613, 7293, 3913, 0},
-    {7300, 1493, 4269, 4152, 9613, 7323, 3913, 0},
-    {7330, 1494, 4269, 4152, 9613, 7353, 3913, 0},
-    {7360, 1495, 4269, 4152, 9613, 7383, 3913, 0},
-    {7390, 1496, 4269, 4152, 9613, 7413, 3913, 0},
-    {7420, 1497, 4269, 4152, 9613, 7443, 3913, 0},
-    {7450, 1498, 4269, 4152, 9613, 7473, 3913, 0},
-    {7480, 1499, 4269, 4152, 9613, 7503, 3913, 0},
-    {7510, 1500, 4269, 4152, 9613, 7533, 3913, 0},
-    {7540, 1501, 4269, 4152, 9613, 7563, 3913, 0},
-    {7570, 1502, 4269, 4152, 9613, 7593, 3913, 0},
-    {7600, 1503, 4269, 4152, 9613, 7623, 3913, 0},
-    {7630, 1504, 4222, 4148, 9603, 16, 255, 3},
-    {7657, 1505, 4148, 4326, 9603, 16, 161, 3},
-    {7686, 1506, 4202, 4283, 9615, 7703, 3913, 0},
-    {7712, 1507, 4202, 4283, 9615, 7729, 3913, 0},
-    {7737, 1508, 4149, 4326, 9607, 16, 993, 7},
-    {7756, 1509, 4150, 4151, 9603, 16, 1000, 3},
-    {7776, 1510, 4149, 4326, 9603, 16, 1000, 3},
-    {7795, 1511, 4151, 4326, 9603, 16, 161, 3},
-    {7815, 1512, 4153, 4326, 9603, 16, 1003, 3},
-    {7838, 1513, 4132, 4326, 9603, 16, 1006, 3},
-    {7855, 1514, 4154, 4326, 9606, 16, 1009, 7},
-    {7877, 1515, 4269, 4326, 9607, 16, 1016, 7},
-    {7895, 1516, 4247, 4326, 9603, 16, 1023, 3},
-    {7917, 1517, 4315, 4326, 9603, 16, 1026, 3},
-    {7942, 1518, 4155, 4326, 9603, 16, 1029, 3},
-    {7966, 1519, 4801, 4149, 9601, 16, 3926, 1},
-    {8001, 1520, 4269, 4152, 9613, 8024, 3913, 0},
-    {8031, 1521, 4269, 4152, 9613, 8054, 3913, 0},
-    {8061, 1522, 4269, 4152, 9613, 8084, 3913, 0},
-    {8091, 1523, 4269, 4152, 9613, 8114, 3913, 0},
-    {8121, 1524, 4269, 4152, 9613, 8144, 3913, 0},
-    {8151, 1525, 4269, 4152, 9613, 8174, 3913, 0},
-    {8181, 1526, 4269, 4152, 9613, 8204, 3913, 0},
-    {8211, 1527, 4221, 4326, 9603, 16, 1032, 3},
-    {8239, 1528, 4160, 4221, 9603, 16, 1035, 3},
-    {8276, 1529, 4254, 4326, 9606, 16, 1038, 7},
-    {8299, 1530, 4267, 4326, 9603, 16, 1045, 3},
-    {8318, 1531, 4270, 4326, 9603, 16, 1048, 3},
-    {8343, 1532, 4266, 4326, 9603, 16, 1051, 3},
-    {8366, 1533, 4144, 4326, 9603, 16, 1054, 3},
-    {8393, 1534, 4263, 4326, 9606, 16, 1057, 7},
-    {8411, 1536, 4270, 4326, 9603, 16, 1064, 3},
-    {8436, 1537, 4240, 4326, 9603, 16, 1067, 3},
-    {8460, 1538, 4223, 4326, 9603, 16, 1070, 3},
-    {8481, 1539, 4164, 4163, 9603, 16, 1073, 3},
-    {8510, 1540, 4163, 4326, 9603, 16, 161, 3},
-    {8534, 1541, 4131, 4324, 9603, 16, 1076, 3},
-    {8560, 1542, 4131, 4326, 9603, 16, 1079, 3},
-    {8584, 1543, 4131, 4326, 9603, 16, 1082, 3},
-    {8608, 1544, 4147, 4326, 9603, 16, 1085, 3},
-    {8631, 1545, 4229, 4322, 9603, 16, 1088, 3},
-    {8654, 1546, 4229, 4326, 9603, 16, 1091, 3},
-    {8677, 1547, 4165, 4326, 9603, 16, 1094, 3},
-    {8696, 1548, 4291, 4326, 9603, 16, 1097, 3},
-    {8715, 1549, 4208, 4326, 9603, 16, 1100, 3},
-    {8733, 1550, 4208, 4326, 9603, 16, 1103, 3},
-    {8751, 1551, 4208, 4326, 9603, 16, 1106, 3},
-    {8769, 1552, 4208, 4326, 9603, 16, 1109, 3},
-    {8787, 1553, 4269, 4152, 9613, 8810, 3913, 0},
-    {8817, 1554, 4269, 4152, 9613, 8840, 3913, 0},
-    {8847, 1555, 4158, 4326, 9603, 16, 1112, 3},
-    {8873, 1556, 4158, 4326, 9603, 16, 797, 3},
-    {8899, 1557, 4259, 4326, 9603, 16, 1115, 3},
-    {8924, 1558, 4166, 4326, 9603, 16, 161, 3},
-    {8948, 1559, 4203, 4283, 9615, 8965, 3913, 0},
-    {8973, 1560, 4307, 4324, 9603, 16, 1118, 3},
-    {9004, 1561, 4285, 4326, 9603, 16, 1121, 3},
-    {9027, 1562, 4285, 4326, 9603, 16, 1124, 3},
-    {9050, 1563, 4285, 4326, 9603, 16, 1127, 3},
-    {9073, 1564, 4272, 4326, 9607, 16, 1130, 7},
-    {9092, 1565, 4167, 4326, 9603, 16, 161, 3},
-    {9113, 1566, 4272, 4167, 9603, 16, 1137, 3},
-    {9134, 1567, 4272, 4167, 9607, 16, 1140, 7},
-    {9155, 1568, 4272, 4167, 9615, 9176, 3913, 0},
-    {9191, 1569, 4168, 4326, 9603, 16, 1147, 3},
-    {9209, 1570, 4168, 4324, 9603, 16, 1150, 3},
-    {9229, 1571, 4258, 4326, 9607, 16, 1153, 7},
-    {9252, 1572, 4269, 4140, 9615, 9276, 3913, 0},
-    {9285, 1573, 4267, 4269, 9615, 9302, 3913, 0},
-    {9311, 1574, 4267, 4140, 9615, 9335, 3913, 0},
-    {9344, 1575, 4609, 4269, 9615, 9367, 3913, 0},
-    {9376, 1576, 4609, 4140, 9615, 9406, 3913, 0},
-    {9415, 1577, 4169, 4326, 9603, 16, 1160, 3},
-    {9447, 1578, 4169, 4152, 9613, 9483, 3913, 0},
-    {9490, 1579, 4169, 4152, 9613, 9526, 3913, 0},
-    {9533, 1580, 4152, 4326, 9603, 16, 161, 3},
-    {9556, 1581, 4170, 4326, 9603, 16, 161, 3},
-    {9580, 1582, 4248, 4326, 9603, 16, 1163, 3},
-    {9600, 1583, 4248, 4326, 9603, 16, 1166, 3},
-    {9620, 1584, 4227, 4324, 9603, 16, 1169, 3},
-    {9646, 1585, 4227, 4326, 9603, 16, 1172, 3},
-    {9670, 1586, 4227, 4326, 9606, 16, 1175, 7},
-    {9694, 1587, 4227, 4326, 9603, 16, 1182, 3},
-    {9718, 1588, 4230, 4258, 9606, 16, 1185, 7},
-    {9735, 1591, 4171, 4258, 9603, 16, 161, 3},
-    {9756, 1592, 4298, 4326, 9603, 16, 1192, 3},
-    {9782, 1593, 4203, 4283, 9615, 9799, 3913, 0},
-    {9807, 1594, 4202, 4283, 9607, 16, 1195, 7},
-    {9824, 1595, 4202, 4283, 9607, 16, 1202, 7},
-    {9841, 1596, 4202, 4283, 9615, 9859, 3913, 0},
-    {9875, 1597, 4218, 4326, 9603, 16, 1209, 3},
-    {9899, 1598, 4172, 4326, 9603, 16, 161, 3},
-    {9918, 1599, 4122, 4140, 9615, 9942, 3913, 0},
-    {9951, 1600, 4267, 4140, 9615, 9975, 3913, 0},
-    {9983, 1601, 4269, 4140, 9615, 10007, 3913, 0},
-    {10015, 1602, 4267, 4140, 9615, 10039, 3913, 0},
-    {10047, 1609, 4313, 4326, 9607, 16, 1212, 7},
-    {10064, 1610, 4313, 4326, 9603, 16, 1219, 3},
-    {10081, 1611, 4173, 4258, 9603, 16, 161, 3},
-    {10102, 1612, 4230, 4326, 9606, 16, 1222, 7},
-    {10120, 1613, 4230, 4326, 9606, 16, 1229, 7},
-    {10138, 1614, 4175, 4326, 9603, 16, 1236, 3},
-    {10168, 1615, 4298, 4326, 9603, 16, 1239, 3},
-    {10194, 1616, 4134, 4322, 9606, 16, 1242, 7},
-    {10212, 1617, 4134, 4326, 9606, 16, 1249, 7},
-    {10230, 1618, 4312, 4326, 9606, 16, 1256, 7},
-    {10246, 1619, 4312, 4258, 9606, 16, 1256, 7},
-    {10262, 1620, 4312, 4258, 9606, 16, 1263, 7},
-    {10278, 1621, 4312, 4326, 9606, 16, 1263, 7},
-    {10294, 1622, 4156, 4258, 9606, 16, 1270, 7},
-    {10313, 1623, 4156, 4326, 9606, 16, 1270, 7},
-    {10332, 1624, 4156, 4258, 9606, 16, 1277, 7},
-    {10351, 1625, 4156, 4326, 9606, 16, 1277, 7},
-    {10370, 1626, 4230, 4258, 9606, 16, 1284, 7},
-    {10387, 1627, 4230, 4326, 9606, 16, 1284, 7},
-    {10405, 1628, 4230, 4258, 9603, 16, 1291, 3},
-    {10422, 1629, 4230, 4326, 9603, 16, 1291, 3},
-    {10440, 1630, 4230, 4258, 9606, 16, 1294, 7},
-    {10457, 1631, 4230, 4326, 9606, 16, 1294, 7},
-    {10475, 1632, 4230, 4258, 9606, 16, 1301, 7},
-    {10492, 1633, 4230, 4326, 9606, 16, 1301, 7},
-    {10510, 1634, 4230, 4258, 9606, 16, 1308, 7},
-    {10527, 1635, 4230, 4326, 9606, 16, 1308, 7},
-    {10545, 1638, 4123, 4258, 9606, 16, 1315, 7},
-    {10561, 1639, 4123, 4326, 9606, 16, 1315, 7},
-    {10577, 1640, 4299, 4258, 9606, 16, 1322, 7},
-    {10594, 1641, 4299, 4326, 9606, 16, 1322, 7},
-    {10611, 1642, 4181, 4258, 9606, 16, 1329, 7},
-    {10629, 1643, 4181, 4326, 9606, 16, 1329, 7},
-    {10647, 1644, 4179, 4258, 9606, 16, 1336, 7},
-    {10675, 1645, 4179, 4326, 9606, 16, 1336, 7},
-    {10703, 1646, 4149, 4258, 9603, 16, 1000, 3},
-    {10703, 1647, 4150, 4258, 9603, 16, 1000, 3},
-    {10722, 1648, 4180, 4258, 9603, 16, 161, 3},
-    {10740, 1649, 4180, 4326, 9603, 16, 161, 3},
-    {10758, 1650, 4230, 4258, 9603, 16, 677, 3},
-    {10776, 1651, 4275, 4258, 9603, 16, 446, 3},
-    {10792, 1652, 4313, 4258, 9606, 16, 1343, 7},
-    {10809, 1653, 4273, 4258, 9606, 16, 1350, 7},
-    {10830, 1654, 4273, 4326, 9606, 16, 1350, 7},
-    {10851, 1655, 4207, 4258, 9606, 16, 1357, 7},
-    {10870, 1656, 4207, 4326, 9606, 16, 1357, 7},
-    {10889, 1657, 4274, 4258, 9606, 16, 1364, 7},
-    {10910, 1658, 4274, 4326, 9606, 16, 1364, 7},
-    {10931, 1659, 4265, 4258, 9606, 16, 1371, 7},
-    {10955, 1660, 4265, 4326, 9606, 16, 1371, 7},
-    {10979, 1661, 4265, 4258, 9606, 16, 1378, 7},
-    {11003, 1662, 4265, 4326, 9606, 16, 1378, 7},
-    {11027, 1663, 4265, 4258, 9606, 16, 1385, 7},
-    {11051, 1664, 4265, 4326, 9606, 16, 1385, 7},
-    {11075, 1665, 4202, 4326, 9607, 16, 959, 7},
-    {11094, 1666, 4202, 4326, 9607, 16, 973, 7},
-    {11113, 1667, 4202, 4326, 9607, 16, 1195, 7},
-    {11132, 1668, 4202, 4326, 9607, 16, 1202, 7},
-    {11151, 1669, 4203, 4326, 9607, 16, 692, 7},
-    {11169, 1670, 4272, 4326, 9615, 9176, 3913, 0},
-    {11188, 1671, 4171, 4326, 9603, 16, 161, 3},
-    {11209, 1672, 4289, 4326, 9607, 16, 1153, 7},
-    {11232, 1673, 4314, 4326, 9607, 16, 807, 7},
-    {11249, 1674, 4178, 4258, 9607, 16, 814, 7},
-    {11277, 1675, 4178, 4326, 9607, 16, 814, 7},
-    {7737, 1676, 4150, 4326, 9603, 16, 1000, 3},
-    {11305, 1677, 4237, 4326, 9607, 16, 1392, 7},
-    {11322, 1678, 4173, 4326, 9603, 16, 161, 3},
-    {11343, 1679, 4284, 4326, 9607, 16, 670, 7},
-    {11368, 1680, 4124, 4326, 9607, 16, 910, 7},
-    {11385, 1682, 4164, 4326, 9603, 16, 1073, 3},
-    {11409, 1683, 4127, 4326, 9607, 16, 739, 7},
-    {11426, 1684, 4127, 4326, 9607, 16, 746, 7},
-    {11443, 1685, 4127, 4326, 9607, 16, 753, 7},
-    {11460, 1686, 4127, 4326, 9607, 16, 760, 7},
-    {11477, 1687, 4127, 4326, 9607, 16, 767, 7},
-    {11494, 1688, 4122, 4326, 9615, 6705, 3913, 0},
-    {11512, 1689, 4122, 4326, 9615, 9942, 3913, 0},
-    {11530, 1690, 4608, 4326, 9615, 6487, 3913, 0},
-    {11551, 1691, 4609, 4326, 9615, 9367, 3913, 0},
-    {11575, 1692, 4267, 4326, 9615, 11594, 3913, 0},
-    {11603, 1693, 4267, 4326, 9615, 5459, 3913, 0},
-    {11622, 1694, 4169, 4326, 9613, 9483, 3913, 0},
-    {11654, 1695, 4169, 4326, 9613, 9526, 3913, 0},
-    {11686, 1696, 4269, 4326, 9615, 11704, 3913, 0},
-    {11713, 1697, 4269, 4326, 9615, 10007, 3913, 0},
-    {11731, 1698, 4138, 4326, 9613, 6379, 3913, 0},
-    {11760, 1699, 4136, 4326, 9613, 6311, 3913, 0},
-    {11791, 1700, 4137, 4326, 9613, 6344, 3913, 0},
-    {9134, 1701, 4272, 4167, 9607, 16, 1130, 7},
-    {11818, 1702, 4269, 4326, 9615, 10039, 3913, 0},
-    {11836, 1703, 4267, 4326, 9615, 9975, 3913, 0},
-    {11855, 1704, 4269, 4152, 9613, 11878, 3913, 0},
-    {11885, 1705, 4269, 4152, 9613, 11908, 3913, 0},
-    {11915, 1706, 4269, 4152, 9613, 11938, 3913, 0},
-    {11945, 1707, 4269, 4152, 9613, 11968, 3913, 0},
-    {11975, 1708, 4269, 4326, 9613, 11878, 3913, 0},
-    {11994, 1709, 4269, 4326, 9613, 11908, 3913, 0},
-    {12013, 1710, 4269, 4326, 9613, 11938, 3913, 0},
-    {12032, 1711, 4269, 4326, 9613, 11968, 3913, 0},
-    {12051, 1712, 4269, 4326, 9613, 6877, 3913, 0},
-    {12070, 1713, 4269, 4326, 9613, 6906, 3913, 0},
-    {12089, 1714, 4269, 4326, 9613, 6935, 3913, 0},
-    {12108, 1715, 4269, 4326, 9613, 6964, 3913, 0},
-    {12127, 1716, 4269, 4326, 9613, 6993, 3913, 0},
-    {12146, 1717, 4269, 4326, 9613, 6761, 3913, 0},
-    {12165, 1718, 4269, 4326, 9613, 7023, 3913, 0},
-    {12184, 1719, 4269, 4326, 9613, 7053, 3913, 0},
-    {12203, 1720, 4269, 4326, 9613, 7083, 3913, 0},
-    {12222, 1721, 4269, 4326, 9613, 7113, 3913, 0},
-    {12241, 1722, 4269, 4326, 9613, 7143, 3913, 0},
-    {12260, 1723, 4269, 4326, 9613, 7173, 3913, 0},
-    {12279, 1724, 4269, 4326, 9613, 7203, 3913, 0},
-    {12298, 1725, 4269, 4326, 9613, 7233, 3913, 0},
-    {12317, 1726, 4269, 4326, 9613, 7263, 3913, 0},
-    {12336, 1727, 4269, 4326, 9613, 7293, 3913, 0},
-    {12355, 1728, 4269, 4326, 9613, 6790, 3913, 0},
-    {12374, 1729, 4269, 4326, 9613, 7323, 3913, 0},
-    {12393, 1730, 4269, 4326, 9613, 7353, 3913, 0},
-    {12412, 1731, 4269, 4326, 9613, 7383, 3913, 0},
-    {12431, 1732, 4269, 4326, 9613, 7413, 3913, 0},
-    {12450, 1733, 4269, 4326, 9613, 7443, 3913, 0},
-    {12469, 1734, 4269, 4326, 9613, 7473, 3913, 0},
-    {12488, 1735, 4269, 4326, 9613, 7503, 3913, 0},
-    {12507, 1736, 4269, 4326, 9613, 7533, 3913, 0},
-    {12526, 1737, 4269, 4326, 9613, 7563, 3913, 0},
-    {12545, 1738, 4269, 4326, 9613, 7593, 3913, 0},
-    {12564, 1739, 4269, 4326, 9613, 6819, 3913, 0},
-    {12583, 1740, 4269, 4326, 9613, 7623, 3913, 0},
-    {12602, 1741, 4269, 4326, 9613, 8024, 3913, 0},
-    {12621, 1742, 4269, 4326, 9613, 8054, 3913, 0},
-    {12640, 1743, 4269, 4326, 9613, 8084, 3913, 0},
-    {12659, 1744, 4269, 4326, 9613, 8114, 3913, 0},
-    {12678, 1745, 4269, 4326, 9613, 8144, 3913, 0},
-    {12697, 1746, 4269, 4326, 9613, 8174, 3913, 0},
-    {12716, 1747, 4269, 4326, 9613, 8204, 3913, 0},
-    {12735, 1748, 4269, 4326, 9613, 8810, 3913, 0},
-    {12754, 1749, 4269, 4326, 9613, 8840, 3913, 0},
-    {12773, 1750, 4269, 4326, 9613, 6848, 3913, 0},
-    {9229, 1751, 4289, 4258, 9607, 16, 1153, 7},
-    {10015, 1752, 4269, 4140, 9615, 10039, 3913, 0},
-    {7737, 1753, 4149, 4326, 9607, 16, 1399, 7},
-    {8393, 1754, 4263, 4326, 9606, 16, 1406, 7},
-    {12792, 1755, 4802, 4218, 9601, 16, 3913, 1},
-    {12828, 1756, 4803, 4207, 9601, 16, 3914, 1},
-    {12854, 1757, 4805, 4312, 9601, 16, 3916, 1},
-    {12873, 1758, 4808, 4280, 9601, 16, 3915, 1},
-    {12900, 1759, 4813, 4211, 9601, 16, 3915, 1},
-    {12929, 1760, 4814, 4308, 9601, 16, 3920, 1},
-    {12954, 1761, 4815, 4120, 9601, 16, 3921, 1},
-    {12978, 1762, 4817, 4273, 9601, 16, 3924, 1},
-    {13005, 1763, 4807, 4275, 9601, 16, 3919, 1},
-    {13024, 1764, 4807, 4275, 9601, 16, 3925, 1},
-    {13043, 1765, 4801, 4149, 9601, 16, 3926, 1},
-    {7776, 1766, 4149, 4326, 9603, 16, 1000, 3},
-    {13070, 1767, 4189, 4170, 9603, 16, 161, 3},
-    {13094, 1768, 4189, 4326, 9603, 16, 161, 3},
-    {13113, 1769, 4248, 4189, 9636, 16, 148, 10},
-    {13132, 1770, 4248, 4326, 9636, 16, 148, 10},
-    {13150, 1771, 4247, 4189, 9636, 16, 148, 10},
-    {13171, 1772, 4247, 4326, 9636, 16, 148, 10},
-    {13191, 1773, 4190, 4326, 9603, 16, 161, 3},
-    {13213, 1774, 4190, 4170, 9603, 16, 161, 3},
-    {13240, 1775, 4178, 4258, 9606, 16, 1413, 7},
-    {13268, 1776, 4314, 4258, 9606, 16, 1420, 7},
-    {13285, 1777, 4314, 4326, 9606, 16, 1420, 7},
-    {13302, 1778, 4314, 4258, 9606, 16, 1427, 7},
-    {13319, 1779, 4314, 4258, 9606, 16, 1434, 7},
-    {13336, 1780, 4314, 4258, 9606, 16, 1441, 7},
-    {13353, 1781, 4314, 4258, 9606, 16, 1448, 7},
-    {13370, 1782, 4314, 4258, 9606, 16, 1455, 7},
-    {13387, 1783, 4230, 4258, 9606, 16, 1462, 7},
-    {13404, 1784, 4230, 4326, 9606, 16, 1462, 7},
-    {13422, 1785, 4312, 4258, 9606, 16, 1469, 7},
-    {13438, 1786, 4312, 4326, 9606, 16, 1469, 7},
-    {13454, 1787, 4124, 4258, 9607, 16, 1476, 7},
-    {13471, 1788, 4124, 4326, 9607, 16, 1476, 7},
-    {13488, 1789, 4316, 4326, 9603, 16, 1483, 3},
-    {13521, 1790, 4207, 4258, 9606, 16, 1486, 7},
-    {13540, 1791, 4207, 4258, 9606, 16, 1486, 7},
-    {13559, 1792, 4274, 4258, 9606, 16, 1493, 7},
-    {13580, 1793, 4274, 4258, 9606, 16, 1493, 7},
-    {13601, 1794, 4312, 4326, 9603, 16, 1500, 3},
-    {13617, 1795, 4312, 4326, 9636, 16, 1503, 10},
-    {13633, 1796, 4193, 4326, 9603, 16, 842, 3},
-    {13657, 1797, 4194, 4326, 9603, 16, 494, 3},
-    {13681, 1798, 4194, 4326, 9606, 16, 1513, 7},
-    {13705, 1799, 4195, 4326, 9606, 16, 1520, 7},
-    {13735, 1800, 4196, 4326, 9606, 16, 1527, 7},
-    {13763, 1801, 4282, 4326, 9603, 16, 1534, 3},
-    {13788, 1802, 4282, 4326, 9606, 16, 1537, 7},
-    {13813, 1803, 4202, 4283, 9615, 13831, 3913, 0},
-    {13855, 1804, 4203, 4283, 9615, 13872, 3913, 0},
-    {13895, 1805, 4197, 4324, 9603, 16, 1544, 3},
-    {13916, 1806, 4198, 4324, 9603, 16, 1547, 3},
-    {13939, 1807, 4284, 4326, 9606, 16, 1550, 7},
-    {13965, 1808, 4284, 4326, 9606, 16, 1557, 7},
-    {13991, 1809, 4284, 4326, 9606, 16, 1564, 7},
-    {14017, 1810, 4230, 4326, 9606, 16, 1571, 7},
-    {14035, 1811, 4248, 4326, 9603, 16, 1578, 3},
-    {14055, 1812, 4240, 4326, 9606, 16, 1581, 7},
-    {14079, 1813, 4211, 4326, 9603, 16, 1588, 3},
-    {14099, 1814, 4211, 4326, 9603, 16, 1591, 3},
-    {14119, 1815, 4307, 4326, 9606, 16, 1594, 7},
-    {14148, 1816, 4307, 4326, 9603, 16, 1601, 3},
-    {14177, 1817, 4307, 4326, 9603, 16, 1604, 3},
-    {14206, 1818, 4263, 4326, 9606, 16, 1607, 7},
-    {14224, 1819, 4263, 4326, 9606, 16, 1406, 7},
-    {14242, 1820, 4263, 4326, 9603, 16, 1614, 3},
-    {14260, 1821, 4263, 4326, 9603, 16, 1617, 3},
-    {14278, 1822, 4263, 4326, 9603, 16, 1620, 3},
-    {14296, 1823, 4263, 4326, 9603, 16, 1623, 3},
-    {14314, 1824, 4263, 4326, 9603, 16, 1626, 3},
-    {14333, 1825, 4611, 4326, 9607, 16, 1629, 7},
-    {14360, 1826, 4612, 4326, 9603, 16, 161, 3},
-    {14380, 1828, 4310, 4322, 9603, 16, 1636, 3},
-    {4612, 1829, 4237, 4258, 9607, 16, 1639, 7},
-    {11305, 1830, 4237, 4326, 9607, 16, 1639, 7},
-    {14397, 1831, 4237, 4326, 9603, 16, 1646, 3},
-    {14414, 1832, 4238, 4326, 9606, 16, 1649, 7},
-    {14431, 1833, 4238, 4326, 9607, 16, 1656, 7},
-    {14448, 1834, 4294, 4326, 9603, 16, 715, 3},
-    {14467, 1835, 4294, 4326, 9603, 16, 1663, 3},
-    {14486, 1836, 4294, 4326, 9603, 16, 1666, 3},
-    {14505, 1837, 4257, 4326, 9603, 16, 1669, 3},
-    {14526, 1838, 4613, 4326, 9603, 16, 706, 3},
-    {14545, 1839, 4213, 4324, 9603, 16, 1672, 3},
-    {14568, 1840, 4614, 4326, 9606, 16, 1675, 7},
-    {14586, 1841, 4122, 4617, 9615, 6705, 3913, 0},
-    {14608, 1842, 4617, 4326, 9603, 16, 161, 3},
-    {14631, 1843, 4269, 4617, 9615, 9276, 3913, 0},
-    {14653, 1844, 4267, 4617, 9615, 9335, 3913, 0},
-    {14675, 1845, 4609, 4617, 9615, 9406, 3913, 0},
-    {14703, 1846, 4122, 4617, 9615, 9942, 3913, 0},
-    {14725, 1847, 4267, 4617, 9615, 9975, 3913, 0},
-    {14747, 1848, 4269, 4617, 9615, 10007, 3913, 0},
-    {14769, 1849, 4269, 4617, 9615, 10039, 3913, 0},
-    {14791, 1850, 4122, 4617, 9615, 14813, 3913, 0},
-    {14822, 1851, 4122, 4326, 9615, 14813, 3913, 0},
-    {14840, 1852, 4298, 4326, 9606, 16, 1682, 7},
-    {14866, 1853, 4230, 4326, 9603, 16, 1689, 3},
-    {14884, 1854, 4132, 4326, 9603, 16, 1692, 3},
-    {14901, 1855, 4132, 4326, 9603, 16, 1695, 3},
-    {14918, 1856, 4154, 4326, 9603, 16, 1698, 3},
-    {14940, 1857, 4154, 4326, 9603, 16, 1701, 3},
-    {14962, 1858, 4154, 4326, 9603, 16, 1704, 3},
-    {14984, 1859, 4159, 4326, 9603, 16, 1707, 3},
-    {15002, 1860, 4159, 4326, 9603, 16, 1710, 3},
-    {15020, 1861, 4159, 4326, 9603, 16, 1713, 3},
-    {15038, 1862, 4159, 4326, 9606, 16, 1716, 7},
-    {15056, 1863, 4159, 4326, 9607, 16, 1723, 7},
-    {3212, 1864, 4618, 4326, 9603, 16, 497, 3},
-    {3230, 1865, 4618, 4326, 9603, 16, 500, 3},
-    {3248, 1866, 4618, 4326, 9603, 16, 503, 3},
-    {3266, 1867, 4618, 4326, 9603, 16, 506, 3},
-    {3284, 1868, 4618, 4326, 9603, 16, 509, 3},
-    {3302, 1869, 4618, 4326, 9603, 16, 512, 3},
-    {3320, 1870, 4618, 4326, 9603, 16, 515, 3},
-    {3338, 1871, 4618, 4326, 9603, 16, 518, 3},
-    {3356, 1872, 4618, 4326, 9603, 16, 521, 3},
-    {3374, 1873, 4618, 4326, 9603, 16, 524, 3},
-    {3393, 1874, 4618, 4326, 9603, 16, 527, 3},
-    {3412, 1875, 4618, 4326, 9603, 16, 530, 3},
-    {3431, 1876, 4618, 4326, 9603, 16, 533, 3},
-    {8696, 1877, 4618, 4326, 9603, 16, 1097, 3},
-    {15074, 1878, 4619, 4258, 9603, 16, 161, 3},
-    {15095, 1879, 4619, 4326, 9603, 16, 161, 3},
-    {15116, 1880, 4620, 4326, 9603, 16, 1730, 3},
-    {15137, 1881, 4816, 4223, 9601, 16, 3919, 1},
-    {15166, 1882, 4819, 4307, 9601, 16, 3919, 1},
-    {15211, 1883, 4820, 4613, 9601, 16, 3915, 1},
-    {15238, 1884, 4818, 4156, 9601, 16, 3916, 1},
-    {15263, 1885, 4184, 4326, 9603, 16, 1733, 3},
-    {15296, 1886, 4183, 4326, 9603, 16, 1736, 3},
-    {15328, 1887, 4182, 4326, 9603, 16, 1739, 3},
-    {15363, 1888, 4615, 4326, 9603, 16, 1742, 3},
-    {15387, 1889, 4616, 4326, 9603, 16, 1745, 3},
-    {15415, 1890, 4176, 4326, 9603, 16, 161, 3},
-    {15448, 1891, 4120, 4121, 9619, 16, 3927, 2},
-    {15466, 1892, 4254, 4326, 9603, 16, 1748, 3},
-    {15494, 1893, 4139, 4326, 9603, 16, 1751, 3},
-    {15518, 1894, 4233, 4326, 9603, 16, 1754, 3},
-    {15545, 1895, 4124, 4619, 9607, 16, 1757, 7},
-    {13471, 1896, 4124, 4326, 9607, 16, 1757, 7},
-    {14448, 1897, 4613, 4326, 9603, 16, 715, 3},
-    {14467, 1898, 4613, 4326, 9603, 16, 1663, 3},
-    {14486, 1899, 4613, 4326, 9603, 16, 1666, 3},
-    {15564, 1900, 4152, 4326, 9607, 16, 800, 7},
-    {15587, 1901, 4152, 4326, 9607, 16, 1016, 7},
-    {15610, 1902, 4193, 4324, 9603, 16, 1764, 3},
-    {15636, 1903, 4621, 4326, 9603, 16, 1767, 3},
-    {15661, 1904, 4622, 4326, 9603, 16, 1770, 3},
-    {15689, 1905, 4622, 4326, 9606, 16, 1773, 7},
-    {15717, 1906, 4623, 4326, 9603, 16, 1780, 3},
-    {15735, 1907, 4624, 4326, 9603, 16, 1783, 3},
-    {15754, 1908, 4623, 4624, 9606, 16, 1786, 7},
-    {15772, 1909, 4625, 4326, 9603, 16, 1793, 3},
-    {15800, 1910, 4625, 4326, 9606, 16, 1796, 7},
-    {15828, 1911, 4626, 4326, 9603, 16, 1803, 3},
-    {15853, 1912, 4627, 4326, 9603, 16, 161, 3},
-    {15871, 1913, 4629, 4326, 9603, 16, 1806, 3},
-    {15892, 1914, 4630, 4326, 9603, 16, 1809, 3},
-    {15920, 1915, 4631, 4326, 9603, 16, 1812, 3},
-    {15940, 1916, 4632, 4326, 9603, 16, 1815, 3},
-    {15965, 1917, 4633, 4326, 9603, 16, 1818, 3},
-    {15989, 1918, 4634, 4326, 9603, 16, 1821, 3},
-    {16019, 1919, 4635, 4326, 9606, 16, 1824, 7},
-    {16042, 1920, 4645, 4326, 9603, 16, 161, 3},
-    {16064, 1921, 4636, 4326, 9603, 16, 1831, 3},
-    {16089, 1922, 4637, 4326, 9603, 16, 1834, 3},
-    {16114, 1923, 4638, 4326, 9603, 16, 1837, 3},
-    {16156, 1924, 4628, 4326, 9603, 16, 1840, 3},
-    {16178, 1925, 4639, 4326, 9603, 16, 1843, 3},
-    {16196, 1926, 4626, 4627, 9606, 16, 1846, 7},
-    {16220, 1927, 4633, 4326, 9606, 16, 1853, 7},
-    {16244, 1928, 4641, 4326, 9606, 16, 1860, 7},
-    {16267, 1929, 4634, 4326, 9606, 16, 1867, 7},
-    {16297, 1930, 4642, 4326, 9606, 16, 1874, 7},
-    {16327, 1931, 4643, 4326, 9606, 16, 1881, 7},
-    {16350, 1932, 4644, 4326, 9606, 16, 1888, 7},
-    {16375, 1933, 4627, 4626, 9606, 16, 1895, 7},
-    {16403, 1934, 4640, 4326, 9603, 16, 161, 3},
-    {13540, 1944, 4207, 4326, 9606, 16, 1486, 7},
-    {13580, 1945, 4274, 4326, 9606, 16, 1493, 7},
-    {16425, 1946, 4617, 4326, 9607, 16, 1016, 7},
-    {16448, 1950, 4269, 4617, 9603, 16, 161, 3},
-    {16470, 1951, 4658, 4326, 9603, 16, 1902, 3},
-    {16495, 1952, 4659, 4326, 9603, 16, 161, 3},
-    {16513, 1953, 4300, 4258, 9606, 16, 1322, 7},
-    {16530, 1954, 4300, 4326, 9606, 16, 1322, 7},
-    {16547, 1955, 4188, 4326, 9606, 16, 1322, 7},
-    {16569, 1956, 4300, 4326, 9603, 16, 548, 3},
-    {16586, 1957, 4660, 4326, 9606, 16, 1905, 7},
-    {16609, 1958, 4661, 4326, 9603, 16, 161, 3},
-    {16627, 1959, 4607, 4326, 9603, 16, 1912, 3},
-    {16655, 1960, 4231, 4326, 9606, 16, 1915, 7},
-    {16672, 1961, 4230, 4326, 9606, 16, 1922, 7},
-    {16690, 1962, 4662, 4326, 9603, 16, 1821, 3},
-    {16721, 1963, 4662, 4326, 9606, 16, 1867, 7},
-    {16752, 1964, 4627, 4626, 9606, 16, 1895, 7},
-    {16776, 1965, 4616, 4326, 9603, 16, 1745, 3},
-    {16804, 1966, 4663, 4326, 9603, 16, 1929, 3},
-    {16833, 1967, 4663, 4326, 9607, 16, 1932, 7},
-    {16862, 1968, 4664, 4326, 9603, 16, 1939, 3},
-    {16895, 1969, 4664, 4326, 9607, 16, 1942, 7},
-    {16928, 1970, 4664, 4326, 9603, 16, 1949, 3},
-    {16961, 1971, 4664, 4326, 9607, 16, 1952, 7},
-    {16994, 1972, 4665, 4326, 9603, 16, 1959, 3},
-    {17026, 1973, 4665, 4326, 9607, 16, 1962, 7},
-    {17058, 1974, 4665, 4326, 9603, 16, 1969, 3},
-    {17090, 1975, 4665, 4326, 9607, 16, 1972, 7},
-    {17122, 1976, 4665, 4326, 9603, 16, 1979, 3},
-    {17154, 1977, 4665, 4326, 9607, 16, 1982, 7},
-    {17186, 1978, 4665, 4326, 9603, 16, 1989, 3},
-    {17218, 1979, 4665, 4326, 9607, 16, 1992, 7},
-    {17250, 1980, 4665, 4326, 9603, 16, 1999, 3},
-    {17283, 1981, 4665, 4326, 9607, 16, 2002, 7},
-    {17316, 1982, 4182, 4326, 9603, 16, 2009, 3},
-    {17351, 1983, 4274, 4326, 9603, 16, 2012, 3},
-    {17372, 1984, 4207, 4326, 9603, 16, 2015, 3},
-    {17391, 1985, 4230, 4326, 9603, 16, 2018, 3},
-    {17409, 1986, 4666, 4326, 9603, 16, 2021, 3},
-    {17433, 1987, 4274, 4326, 9607, 16, 2024, 7},
-    {17454, 1988, 4207, 4326, 9607, 16, 2031, 7},
-    {17473, 1989, 4230, 4326, 9607, 16, 2038, 7},
-    {17491, 1990, 4666, 4326, 9607, 16, 2045, 7},
-    {17515, 1991, 4904, 4666, 9601, 16, 3914, 1},
-    {17551, 1992, 4274, 4258, 9607, 16, 2052, 7},
-    {17572, 1993, 4667, 4326, 9603, 16, 161, 3},
-    {17592, 1994, 4657, 4326, 9603, 16, 2059, 3},
-    {17619, 1995, 4316, 4326, 9603, 16, 1483, 3},
-    {17652, 1996, 4317, 4326, 9603, 16, 2062, 3},
-    {13521, 1997, 4207, 4258, 9606, 16, 2065, 7},
-    {17685, 1998, 4230, 4326, 9606, 16, 2072, 7},
-    {16672, 1999, 4230, 4326, 9606, 16, 1915, 7},
-    {17703, 3817, 3819, 4326, 9607, 16, 2079, 7},
-    {17722, 3830, 3824, 4326, 9603, 16, 161, 3},
-    {17740, 3894, 3889, 4326, 9603, 16, 161, 3},
-    {12854, 3895, 4805, 4312, 9601, 16, 3916, 1},
-    {16672, 3904, 4230, 4326, 9606, 16, 2086, 7},
-    {16655, 3905, 4231, 4326, 9606, 16, 2086, 7},
-    {17757, 3913, 4805, 3906, 9601, 16, 3929, 1},
-    {17781, 3914, 3906, 4258, 9606, 16, 1469, 7},
-    {17802, 3915, 3906, 4326, 9606, 16, 1469, 7},
-    {17823, 3916, 3906, 4765, 9607, 16, 2093, 7},
-    {17851, 3917, 3906, 4326, 9607, 16, 2093, 7},
-    {17872, 3918, 3906, 4765, 9607, 16, 2100, 7},
-    {17900, 3919, 3906, 4765, 9607, 16, 2107, 7},
-    {17928, 3921, 3906, 4765, 9607, 16, 2114, 7},
-    {17956, 3922, 3906, 4765, 9607, 16, 2121, 7},
-    {17984, 3923, 3906, 4765, 9607, 16, 2128, 7},
-    {18012, 3924, 3906, 4765, 9607, 16, 2135, 7},
-    {18040, 3925, 3906, 4765, 9607, 16, 2142, 7},
-    {18068, 3926, 3906, 4765, 9607, 16, 2149, 7},
-    {18096, 3927, 3906, 4765, 9607, 16, 2156, 7},
-    {18125, 3928, 3906, 4765, 9607, 16, 2163, 7},
-    {18154, 3962, 3906, 4326, 9603, 16, 794, 3},
-    {18175, 3963, 3906, 4258, 9606, 16, 1263, 7},
-    {18196, 3964, 3906, 4326, 9606, 16, 1263, 7},
-    {18217, 3965, 3906, 4326, 9603, 16, 1500, 3},
-    {18238, 3971, 4248, 4170, 9607, 16, 2170, 7},
-    {18262, 3972, 4224, 4326, 9603, 16, 2177, 3},
-    {18279, 3990, 4248, 4326, 9607, 16, 2170, 7},
-    {18299, 3998, 4210, 4326, 9603, 16, 213, 3},
-    {18320, 4064, 4046, 4326, 9603, 16, 161, 3},
-    {18343, 4065, 4695, 4046, 9603, 16, 2180, 3},
-    {18372, 4066, 4695, 4326, 9603, 16, 2180, 3},
-    {18397, 4067, 4695, 4046, 9636, 16, 2183, 10},
-    {18426, 4068, 4695, 4326, 9636, 16, 2183, 10},
-    {18451, 4069, 4224, 4674, 9603, 16, 2193, 3},
-    {18473, 4070, 4224, 4674, 9603, 16, 2193, 3},
-    {18490, 4076, 4075, 4258, 9603, 16, 161, 3},
-    {18509, 4077, 4075, 4326, 9603, 16, 161, 3},
-    {18528, 4078, 4231, 4258, 9606, 16, 2086, 7},
-    {18545, 4084, 4081, 4326, 9603, 16, 161, 3},
-    {18566, 4290, 4475, 4326, 9603, 16, 2196, 3},
-    {18592, 4461, 4152, 4759, 9603, 16, 161, 3},
-    {18623, 4476, 4470, 4326, 9603, 16, 161, 3},
-    {18641, 4477, 4463, 4326, 9603, 16, 161, 3},
-    {18661, 4478, 4475, 4470, 9603, 16, 2196, 3},
-    {16403, 4560, 4558, 4326, 9603, 16, 161, 3},
-    {18686, 4827, 4156, 4258, 9606, 16, 2199, 7},
-    {18705, 4828, 4156, 4326, 9606, 16, 2206, 7},
-    {18724, 4829, 4156, 4258, 9636, 16, 2213, 10},
-    {18743, 4830, 4289, 4258, 9607, 16, 2223, 7},
-    {18766, 4831, 4289, 4258, 9636, 16, 2230, 10},
-    {18789, 4832, 4483, 4326, 9603, 16, 161, 3},
-    {18815, 4833, 4289, 4326, 9607, 16, 2223, 7},
-    {18473, 4834, 4224, 4326, 9603, 16, 2193, 3},
-    {18838, 4835, 4690, 4326, 9607, 16, 2240, 7},
-    {18705, 4836, 4156, 4326, 9606, 16, 2199, 7},
-    {18860, 4840, 4624, 4326, 9603, 16, 161, 3},
-    {18879, 4905, 5013, 4326, 9603, 16, 161, 3},
-    {18898, 5021, 4663, 5013, 9603, 16, 2247, 3},
-    {18927, 5022, 4663, 5013, 9606, 16, 2250, 7},
-    {18956, 5023, 4663, 5013, 9603, 16, 2257, 3},
-    {18985, 5024, 4664, 5013, 9603, 16, 2260, 3},
-    {19018, 5025, 4664, 5013, 9603, 16, 2263, 3},
-    {19051, 5026, 4664, 5013, 9603, 16, 2266, 3},
-    {19084, 5027, 4665, 5013, 9603, 16, 2269, 3},
-    {19116, 5028, 4665, 5013, 9603, 16, 2272, 3},
-    {19148, 5029, 4665, 5013, 9603, 16, 2275, 3},
-    {19180, 5030, 4665, 5013, 9603, 16, 2278, 3},
-    {19212, 5031, 4665, 5013, 9603, 16, 2281, 3},
-    {19244, 5032, 4665, 5013, 9603, 16, 2284, 3},
-    {19276, 5033, 4182, 5013, 9603, 16, 2287, 3},
-    {19311, 5034, 4182, 5013, 9603, 16, 2290, 3},
-    {19346, 5035, 4182, 5013, 9603, 16, 2293, 3},
-    {19381, 5036, 4274, 4258, 9603, 16, 2296, 3},
-    {19402, 5037, 4274, 4258, 9606, 16, 2299, 7},
-    {19423, 5038, 4207, 4258, 9603, 16, 2306, 3},
-    {19442, 5039, 4666, 4258, 9603, 16, 2021, 3},
-    {19466, 5040, 4230, 4258, 9603, 16, 2018, 3},
-    {19484, 5043, 4200, 4326, 9607, 16, 2309, 7},
-    {19509, 5044, 4284, 4326, 9607, 16, 2316, 7},
-    {19535, 5050, 4208, 4674, 9603, 16, 2323, 3},
-    {19558, 5051, 4208, 4326, 9603, 16, 2323, 3},
-    {19577, 5052, 4208, 4674, 9603, 16, 2326, 3},
-    {19600, 5053, 4208, 4326, 9603, 16, 2326, 3},
-    {19619, 5054, 4208, 4674, 9603, 16, 2329, 3},
-    {19642, 5055, 4208, 4326, 9603, 16, 2329, 3},
-    {19661, 5056, 4208, 4674, 9603, 16, 2332, 3},
-    {19684, 5057, 4208, 4326, 9603, 16, 2332, 3},
-    {19703, 5058, 4208, 4674, 9603, 16, 2335, 3},
-    {19726, 5059, 4208, 4326, 9603, 16, 2335, 3},
-    {19745, 5060, 4208, 4674, 9603, 16, 2338, 3},
-    {19768, 5061, 4208, 4326, 9603, 16, 2338, 3},
-    {19787, 5062, 4208, 4674, 9603, 16, 2341, 3},
-    {19810, 5063, 4208, 4326, 9603, 16, 2341, 3},
-    {19829, 5064, 4208, 4674, 9603, 16, 2344, 3},
-    {19852, 5065, 4208, 4326, 9603, 16, 2344, 3},
-    {19871, 5066, 4208, 4674, 9603, 16, 2347, 3},
-    {19894, 5067, 4208, 4326, 9603, 16, 2347, 3},
-    {19913, 5077, 4743, 3889, 9603, 16, 2350, 3},
-    {19936, 5078, 4743, 4326, 9603, 16, 2350, 3},
-    {19961, 5133, 5132, 4301, 9601, 16, 3930, 1},
-    {19983, 5134, 5132, 4162, 9601, 16, 3930, 1},
-    {20011, 5189, 4162, 4737, 9636, 16, 2353, 10},
-    {20039, 5191, 4162, 4326, 9636, 16, 2353, 10},
-    {20063, 5194, 4756, 4326, 9607, 16, 2363, 7},
-    {20083, 5226, 5228, 4258, 9607, 16, 2370, 7},
-    {20105, 5227, 5228, 4326, 9607, 16, 2370, 7},
-    {20127, 5236, 5233, 4326, 9607, 16, 2377, 7},
-    {20145, 5238, 5229, 5228, 9601, 16, 3916, 1},
-    {20176, 5239, 4156, 4326, 9607, 16, 2370, 7},
-    {20195, 5241, 4156, 5228, 9619, 16, 3931, 2},
-    {20217, 5248, 4298, 4326, 9607, 16, 2384, 7},
-    {20245, 5249, 4298, 4326, 9607, 16, 2384, 7},
-    {20271, 5260, 5252, 4258, 9606, 16, 2391, 7},
-    {20289, 5261, 5252, 4326, 9603, 16, 161, 3},
-    {20307, 5267, 5264, 4326, 9603, 16, 161, 3},
-    {20330, 5327, 5324, 4326, 9603, 16, 161, 3},
-    {20350, 5338, 4277, 4258, 9615, 20369, 3913, 0},
-    {20381, 5339, 4277, 4326, 9615, 20369, 3913, 0},
-    {20400, 5350, 4221, 5340, 9603, 16, 249, 3},
-    {20433, 5351, 5340, 4326, 9603, 16, 161, 3},
-    {20457, 5374, 5354, 4326, 9603, 16, 161, 3},
-    {20476, 5375, 9184, 4326, 9603, 16, 161, 3},
-    {20501, 5376, 5365, 4326, 9603, 16, 161, 3},
-    {20518, 5377, 5371, 4326, 9603, 16, 161, 3},
-    {20544, 5378, 5373, 4326, 9603, 16, 161, 3},
-    {20563, 5384, 5381, 4326, 9603, 16, 161, 3},
-    {20588, 5385, 4309, 5381, 9606, 16, 2398, 7},
-    {20613, 5386, 4309, 4326, 9606, 16, 2398, 7},
-    {20632, 5395, 5393, 4326, 9603, 16, 161, 3},
-    {20660, 5470, 5451, 4326, 9603, 16, 2405, 3},
-    {20688, 5473, 5451, 4326, 9607, 16, 2408, 7},
-    {20716, 5474, 5451, 4326, 9603, 16, 2415, 3},
-    {20743, 5483, 4181, 4258, 9636, 16, 2418, 10},
-    {20761, 5484, 4181, 4326, 9636, 16, 2418, 10},
-    {20779, 5485, 4181, 4258, 9607, 16, 2428, 7},
-    {20797, 5486, 4181, 4326, 9607, 16, 2428, 7},
-    {20815, 5491, 4625, 5489, 9606, 16, 2435, 7},
-    {20843, 5492, 4622, 5489, 9606, 16, 2442, 7},
-    {20871, 5493, 4621, 5489, 9606, 16, 2449, 7},
-    {20896, 5494, 4558, 5489, 9606, 16, 2456, 7},
-    {20918, 5495, 4558, 5489, 9606, 16, 2463, 7},
-    {20940, 5496, 4558, 5489, 9606, 16, 2470, 7},
-    {20962, 5497, 5340, 4674, 9603, 16, 161, 3},
-    {20991, 5501, 5489, 4326, 9603, 16, 161, 3},
-    {21010, 5521, 4646, 4326, 9603, 16, 2477, 3},
-    {21036, 5525, 5524, 4674, 9615, 21073, 3913, 0},
-    {21082, 5526, 4225, 4674, 9615, 21122, 3913, 0},
-    {21133, 5528, 4618, 4674, 9615, 21156, 3913, 0},
-    {21166, 5529, 5527, 4674, 9615, 21192, 3913, 0},
-    {21202, 5540, 5524, 4326, 9615, 21073, 3913, 0},
-    {21234, 5541, 4225, 4326, 9615, 21122, 3913, 0},
-    {21269, 5542, 4618, 4326, 9615, 21156, 3913, 0},
-    {21288, 5543, 5527, 4326, 9615, 21192, 3913, 0},
-    {21309, 5553, 5546, 4326, 9603, 16, 161, 3},
-    {21327, 5584, 4023, 4258, 9603, 16, 161, 3},
-    {21349, 5585, 4023, 4326, 9603, 16, 161, 3},
-    {21371, 5586, 4284, 5561, 9603, 16, 161, 3},
-    {21398, 5590, 5561, 4326, 9607, 16, 2480, 7},
-    {21419, 5599, 5593, 4326, 9603, 16, 161, 3},
-    {21439, 5622, 4277, 4326, 9603, 16, 2487, 3},
-    {21458, 5630, 4307, 4326, 9603, 16, 2490, 3},
-    {21487, 5660, 4307, 4326, 9606, 16, 2493, 7},
-    {21516, 5661, 4230, 4258, 9615, 21534, 3913, 0},
-    {21544, 5662, 4202, 5546, 9603, 16, 2500, 3},
-    {21561, 5823, 5561, 4326, 9603, 16, 2503, 3},
-    {21586, 5826, 5681, 4258, 9607, 16, 2506, 7},
-    {21605, 5827, 4202, 4283, 9607, 16, 2513, 7},
-    {21623, 5840, 5561, 4326, 9603, 16, 2503, 3},
-    {21644, 5841, 4202, 4326, 9603, 16, 2520, 3},
-    {20217, 5878, 4298, 5246, 9607, 16, 2384, 7},
-    {21663, 5881, 5527, 4674, 9603, 16, 2523, 3},
-    {21689, 5882, 4618, 4326, 9603, 16, 2523, 3},
-    {21708, 5888, 4632, 4470, 9606, 16, 2526, 7},
-    {21732, 5891, 4312, 4258, 9615, 21748, 3913, 0},
-    {21760, 6136, 4723, 6135, 9607, 16, 2533, 7},
-    {21779, 6137, 4726, 6135, 9607, 16, 2540, 7},
-    {21798, 6142, 4723, 4326, 9607, 16, 2533, 7},
-    {21817, 6143, 4726, 4326, 9607, 16, 2540, 7},
-    {21836, 6177, 6135, 4326, 9603, 16, 161, 3},
-    {21855, 6188, 4207, 4258, 9615, 21874, 3913, 0},
-    {21889, 6189, 4274, 4258, 9615, 21910, 3913, 0},
-    {21925, 6191, 4225, 4618, 9603, 16, 2547, 3},
-    {21959, 6192, 4225, 4326, 9603, 16, 2550, 3},
-    {21994, 6193, 4225, 4674, 9603, 16, 2553, 3},
-    {22034, 6194, 4225, 4326, 9603, 16, 2553, 3},
-    {22069, 6195, 5527, 4326, 9603, 16, 2523, 3},
-    {22090, 6196, 4263, 4326, 9603, 16, 2556, 3},
-    {22109, 6205, 3906, 4258, 9607, 16, 2559, 7},
-    {22130, 6206, 3906, 4326, 9607, 16, 2566, 7},
-    {22152, 6208, 6207, 4326, 9603, 16, 2573, 3},
-    {22175, 6209, 4267, 4617, 9615, 22197, 3913, 0},
-    {22206, 6373, 6365, 4326, 9603, 16, 161, 3},
-    {20716, 6388, 5451, 4267, 9603, 16, 2415, 3},
-    {22234, 6698, 4612, 6668, 9603, 16, 161, 3},
-    {22255, 6701, 5246, 4326, 9603, 16, 161, 3},
-    {22276, 6710, 6706, 4258, 9603, 16, 161, 3},
-    {22296, 6711, 6706, 4326, 9603, 16, 161, 3},
-    {22316, 6712, 4301, 4612, 9615, 22335, 3913, 0},
-    {22343, 6713, 4612, 6668, 9615, 22364, 3913, 0},
-    {22388, 6740, 4301, 6668, 9615, 22335, 3913, 0},
-    {22407, 6872, 4143, 4326, 9603, 16, 2576, 3},
-    {22432, 6873, 4297, 4326, 9603, 16, 2579, 3},
-    {20716, 6888, 5451, 4267, 9603, 16, 2582, 3},
-    {22455, 6890, 5451, 5365, 9603, 16, 2405, 3},
-    {22481, 6891, 5451, 4326, 9603, 16, 2585, 3},
-    {22509, 6895, 4752, 4326, 9603, 16, 2588, 3},
-    {22536, 6896, 4168, 4326, 9603, 16, 2591, 3},
-    {22554, 6897, 4606, 4326, 9603, 16, 2594, 3},
-    {22580, 6898, 4207, 4326, 9603, 16, 2597, 3},
-    {22599, 6899, 4284, 4326, 9603, 16, 2600, 3},
-    {22625, 6900, 4129, 4326, 9603, 16, 2603, 3},
-    {22650, 6901, 4127, 4326, 9603, 16, 2606, 3},
-    {22667, 6902, 4298, 4326, 9603, 16, 2609, 3},
-    {22693, 6903, 4310, 4326, 9603, 16, 2612, 3},
-    {22710, 6904, 4209, 4326, 9603, 16, 2615, 3},
-    {22732, 6905, 4202, 4326, 9603, 16, 2618, 3},
-    {22751, 6906, 4209, 4326, 9603, 16, 2621, 3},
-    {22773, 6907, 4713, 4326, 9603, 16, 2624, 3},
-    {22805, 6908, 4232, 4326, 9603, 16, 2627, 3},
-    {22823, 6909, 4658, 4326, 9603, 16, 2630, 3},
-    {22848, 6910, 6881, 4326, 9603, 16, 2633, 3},
-    {22870, 6911, 6882, 4326, 9603, 16, 2636, 3},
-    {22900, 6912, 6883, 4326, 9603, 16, 2639, 3},
-    {22918, 6913, 6894, 4326, 9603, 16, 2642, 3},
-    {22937, 6914, 6892, 4326, 9603, 16, 2645, 3},
-    {22972, 6926, 6892, 4326, 9606, 16, 2648, 7},
-    {23007, 6937, 4202, 5546, 9606, 16, 2655, 7},
-    {23024, 6938, 4202, 5546, 9603, 16, 2662, 3},
-    {23041, 6939, 4202, 5546, 9606, 16, 2665, 7},
-    {23058, 6940, 4202, 5546, 9603, 16, 2672, 3},
-    {23075, 6941, 4202, 5546, 9606, 16, 2675, 7},
-    {23092, 6942, 4202, 5546, 9603, 16, 2682, 3},
-    {23109, 6943, 4202, 4326, 9603, 16, 2662, 3},
-    {23128, 6944, 4202, 4326, 9603, 16, 2672, 3},
-    {23147, 6945, 4202, 4326, 9603, 16, 2682, 3},
-    {23166, 6946, 4300, 4258, 9615, 23183, 3913, 0},
-    {23195, 6947, 4300, 4326, 9615, 23183, 3913, 0},
-    {23212, 6948, 4745, 4258, 9615, 23230, 3913, 0},
-    {23238, 6949, 4248, 5360, 9603, 16, 2685, 3},
-    {23268, 6950, 4248, 5360, 9603, 16, 2688, 3},
-    {23298, 6951, 4248, 5360, 9603, 16, 2691, 3},
-    {23328, 6960, 4756, 4326, 9607, 16, 2694, 7},
-    {23348, 6963, 4191, 4258, 9607, 16, 2701, 7},
-    {23374, 6964, 4191, 4326, 9607, 16, 2701, 7},
-    {23400, 6967, 4618, 4326, 9603, 16, 2708, 3},
-    {23424, 6968, 4618, 5360, 9603, 16, 2711, 3},
-    {23453, 6969, 4618, 4326, 9603, 16, 2714, 3},
-    {23477, 6970, 4618, 5360, 9603, 16, 2717, 3},
-    {23506, 6971, 4248, 4326, 9603, 16, 2685, 3},
-    {23526, 6972, 4248, 4326, 9603, 16, 2688, 3},
-    {23546, 6973, 4248, 4326, 9603, 16, 2691, 3},
-    {23566, 6974, 4618, 4326, 9603, 16, 2708, 3},
-    {23585, 6975, 4618, 4326, 9603, 16, 2711, 3},
-    {23604, 6976, 4618, 4326, 9603, 16, 2714, 3},
-    {23623, 6977, 4618, 4326, 9603, 16, 2717, 3},
-    {23642, 6992, 7136, 7139, 9607, 16, 2720, 7},
-    {23660, 6993, 7139, 6990, 9607, 16, 2727, 7},
-    {23697, 6998, 4270, 4326, 9607, 16, 2734, 7},
-    {23723, 6999, 4270, 4326, 9607, 16, 2741, 7},
-    {23749, 7000, 4289, 4258, 9615, 23772, 3913, 0},
-    {23784, 7002, 4270, 4326, 9607, 16, 2748, 7},
-    {23810, 7003, 4270, 4326, 9607, 16, 2755, 7},
-    {23836, 7004, 4270, 4326, 9607, 16, 2762, 7},
-    {23862, 7033, 4744, 4326, 9603, 16, 2769, 3},
-    {23887, 7083, 4637, 7073, 9603, 16, 2772, 3},
-    {23914, 7140, 7136, 6983, 9607, 16, 2775, 7},
-    {23945, 7442, 4307, 4326, 9603, 16, 2782, 3},
-    {23975, 7443, 7373, 4326, 9603, 16, 161, 3},
-    {23994, 7444, 6311, 4258, 9606, 16, 2785, 7},
-    {24013, 7445, 6311, 4326, 9606, 16, 2785, 7},
-    {24032, 7448, 4618, 5360, 9603, 16, 2708, 3},
-    {24061, 7449, 4618, 5360, 9603, 16, 2714, 3},
-    {7756, 7673, 4149, 4151, 9615, 24090, 3913, 0},
-    {24104, 7674, 4149, 4258, 9615, 24090, 3913, 0},
-    {24123, 7675, 3906, 4258, 9607, 16, 2792, 7},
-    {24144, 7676, 3906, 4326, 9607, 16, 2792, 7},
-    {24166, 7697, 4229, 4326, 9636, 16, 2799, 10},
-    {24189, 7698, 4267, 4326, 9607, 16, 2809, 7},
-    {24208, 7709, 4277, 4258, 9615, 24227, 3913, 0},
-    {24250, 7710, 4277, 4326, 9615, 24227, 3913, 0},
-    {23994, 7720, 6311, 4258, 9607, 16, 2785, 7},
-    {24013, 7721, 6311, 4326, 9607, 16, 2785, 7},
-    {24269, 7788, 4149, 4326, 9615, 24090, 3913, 0},
-    {23348, 7833, 4191, 4258, 9607, 16, 2816, 7},
-    {23374, 7834, 4191, 4326, 9607, 16, 2816, 7},
-    {24288, 7835, 4179, 4326, 9603, 16, 2823, 3},
-    {24317, 7836, 4179, 4191, 9603, 16, 161, 3},
-    {24352, 7892, 7886, 4326, 9603, 16, 161, 3},
-    {24373, 7893, 4710, 7886, 9603, 16, 2826, 3},
-    {24400, 7894, 4710, 4326, 9603, 16, 2826, 3},
-    {24425, 7895, 4710, 7886, 9606, 16, 2829, 7},
-    {24452, 7896, 4710, 4710, 9606, 16, 2836, 7},
-    {24479, 7897, 7881, 7886, 9603, 16, 2843, 3},
-    {24510, 7898, 7881, 4326, 9603, 16, 2843, 3},
-    {24539, 8048, 4283, 7844, 9607, 16, 2846, 7},
-    {24558, 8270, 4638, 4326, 9603, 16, 2853, 3},
-    {24600, 8364, 8351, 4156, 9613, 24626, 3913, 0},
-    {24650, 8365, 4258, 8351, 9607, 16, 2856, 7},
-    {24676, 8367, 8351, 4258, 9607, 16, 2863, 7},
-    {24702, 8368, 8351, 4326, 9607, 16, 2863, 7},
-    {24728, 8369, 4313, 4258, 9615, 24745, 3913, 0},
-    {24765, 8393, 4220, 4326, 9607, 16, 2870, 7},
-    {24787, 8435, 8431, 8428, 9636, 16, 2877, 10},
-    {24814, 8436, 8431, 4326, 9603, 16, 161, 3},
-    {24837, 8437, 4611, 8427, 9607, 16, 2887, 7},
-    {24879, 8438, 8428, 4326, 9636, 16, 2894, 10},
-    {24902, 8439, 8427, 4326, 9603, 16, 161, 3},
-    {24936, 8444, 4283, 7844, 9615, 24955, 3913, 0},
-    {24996, 8445, 4283, 7844, 9615, 25015, 3913, 0},
-    {25052, 8446, 4283, 7844, 9615, 25071, 3913, 0},
-    {25095, 8447, 4283, 7844, 9615, 25114, 3913, 0},
-    {25153, 8450, 7844, 4326, 9603, 16, 161, 3},
-    {1413, 8452, 4211, 4326, 9603, 16, 237, 3},
-    {25173, 8546, 4138, 4269, 109615, 25201, 3913, 0},
-    {25253, 8547, 4136, 4269, 109615, 25283, 3913, 0},
-    {25337, 8548, 4137, 4269, 109615, 25363, 3913, 0},
-    {25413, 8549, 4267, 4269, 109615, 25430, 3913, 0},
-    {25479, 8550, 4269, 4152, 109615, 25502, 3913, 0},
-    {25556, 8555, 4267, 4269, 109615, 25573, 3913, 0},
-    {25621, 8556, 4269, 4152, 109615, 25644, 3913, 0},
-    {25697, 8561, 4135, 4269, 109615, 25721, 3913, 0},
-    {25768, 8660, 4269, 4152, 109615, 25791, 3913, 0},
-    {25845, 8662, 4169, 4152, 109615, 25881, 3913, 0},
-    {25925, 8665, 4675, 4152, 109615, 25951, 3913, 0},
-    {26001, 8668, 4139, 4269, 109615, 26024, 3913, 0},
-    {26070, 8669, 4269, 4152, 109615, 26093, 3913, 0},
-    {26145, 8674, 4247, 4248, 9603, 16, 161, 3},
-    {26166, 8680, 3906, 4258, 9606, 16, 2904, 7},
-    {26187, 8681, 3906, 4258, 9606, 16, 2904, 7},
-    {26209, 8688, 3906, 4326, 9607, 16, 2911, 7},
-    {26231, 8689, 3906, 4765, 9607, 16, 2911, 7},
-    {26260, 8695, 4220, 8694, 9607, 16, 2918, 7},
-    {26293, 8696, 4220, 8694, 9607, 16, 2925, 7},
-    {26326, 8819, 8699, 4326, 9603, 16, 161, 3},
-    {26345, 8822, 8818, 4326, 9603, 16, 161, 3},
-    {26367, 8823, 3906, 4326, 9606, 16, 2904, 7},
-    {26389, 8824, 4204, 8818, 9607, 16, 2932, 7},
-    {26415, 8827, 8694, 8699, 9607, 16, 2870, 7},
-    {26441, 8828, 4687, 4326, 9606, 16, 2939, 7},
-    {26458, 8829, 4690, 4687, 9606, 16, 2240, 7},
-    {26478, 8830, 4690, 4326, 9606, 16, 2946, 7},
-    {26500, 8831, 4691, 4687, 9606, 16, 2953, 7},
-    {26520, 8832, 4691, 4326, 9606, 16, 2960, 7},
-    {26542, 8833, 4629, 4687, 9606, 16, 2967, 7},
-    {26561, 8834, 4629, 4326, 9606, 16, 2974, 7},
-    {26582, 8835, 4688, 4687, 9606, 16, 2981, 7},
-    {26604, 8842, 4688, 4326, 9606, 16, 2988, 7},
-    {26628, 8843, 4689, 4687, 9606, 16, 2995, 7},
-    {26652, 8844, 4689, 4326, 9606, 16, 3002, 7},
-    {26678, 8845, 4689, 4687, 9606, 16, 3009, 7},
-    {26702, 8846, 4689, 4326, 9606, 16, 3016, 7},
-    {26728, 8847, 4630, 4687, 9606, 16, 3023, 7},
-    {26754, 8848, 4630, 4326, 9606, 16, 3030, 7},
-    {26782, 8849, 4630, 4687, 9606, 16, 3037, 7},
-    {26808, 8850, 4630, 4326, 9606, 16, 3044, 7},
-    {26836, 8851, 4630, 4687, 9606, 16, 3051, 7},
-    {26862, 8852, 4630, 4326, 9606, 16, 3058, 7},
-    {26890, 8853, 4692, 4326, 9606, 16, 3065, 7},
-    {26913, 8882, 8694, 4326, 9607, 16, 2870, 7},
-    {26940, 8883, 4220, 8699, 9603, 16, 870, 3},
-    {26966, 8884, 4220, 8699, 9603, 16, 883, 3},
-    {26992, 8886, 4757, 4326, 9603, 16, 161, 3},
-    {27010, 8889, 7798, 4258, 9603, 16, 161, 3},
-    {27030, 8890, 7798, 4326, 9603, 16, 161, 3},
-    {27050, 8891, 4661, 4258, 9603, 16, 161, 3},
-    {27068, 8892, 4669, 4258, 9603, 16, 161, 3},
-    {27086, 8893, 8685, 4258, 9603, 16, 161, 3},
-    {27109, 8894, 8685, 4326, 9603, 16, 161, 3},
-    {27132, 8895, 4151, 4258, 9603, 16, 161, 3},
-    {27152, 8913, 5364, 8906, 9606, 16, 3072, 7},
-    {27172, 8914, 5364, 4326, 9606, 16, 3072, 7},
-    {27152, 8968, 5365, 8907, 9606, 16, 3072, 7},
-    {27172, 8969, 5365, 4326, 9606, 16, 3072, 7},
-    {27189, 8971, 4269, 6318, 9603, 16, 161, 3},
-    {27211, 9105, 4122, 4269, 9615, 27228, 3913, 0},
-    {27235, 9106, 4122, 8252, 9615, 27260, 3913, 0},
-    {27269, 9107, 4267, 8240, 9615, 27294, 3913, 0},
-    {27303, 9108, 4267, 8240, 9615, 27328, 3913, 0},
-    {27338, 9109, 4608, 8240, 9615, 27366, 3913, 0},
-    {27375, 9110, 4269, 8240, 9615, 27400, 3913, 0},
-    {27409, 9111, 4267, 4269, 9615, 27426, 3913, 0},
-    {27434, 9112, 4267, 8237, 9615, 27459, 3913, 0},
-    {27468, 9113, 4267, 8240, 9615, 27493, 3913, 0},
-    {27502, 9114, 4267, 8240, 9615, 27527, 3913, 0},
-    {27536, 9115, 4267, 8246, 9615, 27562, 3913, 0},
-    {27571, 9116, 4269, 8237, 9615, 27596, 3913, 0},
-    {27605, 9117, 4269, 8240, 9615, 27630, 3913, 0},
-    {27639, 9118, 4269, 8240, 9615, 27664, 3913, 0},
-    {27673, 9119, 4269, 8246, 9615, 27698, 3913, 0},
-    {27707, 9120, 8237, 8240, 9615, 27740, 3913, 0},
-    {27749, 9121, 8237, 8240, 9615, 27782, 3913, 0},
-    {27791, 9122, 8237, 8240, 9615, 27824, 3913, 0},
-    {27833, 9142, 3906, 9140, 9606, 16, 3079, 7},
-    {27859, 9143, 3906, 4326, 9606, 16, 3079, 7},
-    {27881, 9144, 9140, 4326, 9603, 16, 161, 3},
-    {27905, 9185, 4202, 7844, 9607, 16, 3086, 7},
-    {27924, 9186, 8999, 6990, 9607, 16, 3093, 7},
-    {27961, 9189, 4326, 6990, 9607, 16, 3093, 7},
-    {27996, 9224, 4230, 4258, 9606, 16, 2072, 7},
-    {24452, 9226, 7886, 4710, 9606, 16, 2836, 7},
-    {28014, 9232, 4659, 8086, 9615, 28033, 3913, 0},
-    {28047, 9233, 5324, 8086, 9615, 28068, 3913, 0},
-    {28084, 9234, 4145, 4326, 9607, 16, 3100, 7},
-    {28111, 9235, 4122, 8240, 9615, 14813, 3913, 0},
-    {28136, 9236, 4122, 8237, 9615, 9942, 3913, 0},
-    {28161, 9237, 4122, 8237, 9615, 6705, 3913, 0},
-    {28186, 9238, 4267, 8237, 9615, 22197, 3913, 0},
-    {28211, 9239, 4267, 8237, 9615, 9335, 3913, 0},
-    {28236, 9240, 4609, 8237, 9615, 9406, 3913, 0},
-    {28267, 9241, 4269, 8237, 9615, 9276, 3913, 0},
-    {28292, 9242, 4267, 8240, 9615, 9975, 3913, 0},
-    {28317, 9243, 4269, 8240, 9615, 10007, 3913, 0},
-    {28342, 9244, 4269, 8246, 9615, 10039, 3913, 0},
-    {28367, 9257, 4160, 4326, 9603, 16, 3107, 3},
-    {28395, 9258, 4160, 4326, 9603, 16, 3110, 3},
-    {28423, 9259, 4161, 4326, 9603, 16, 3113, 3},
-    {28454, 9260, 9248, 4326, 9603, 16, 3116, 3},
-    {28476, 9261, 9251, 4326, 9603, 16, 3119, 3},
-    {28492, 9262, 9253, 4326, 9603, 16, 3122, 3},
-    {28508, 9263, 4254, 4326, 9603, 16, 3125, 3},
-    {28536, 9264, 5340, 4326, 9603, 16, 3128, 3},
-    {28560, 9281, 4289, 4258, 9607, 16, 3131, 7},
-    {28583, 9282, 4289, 4258, 9615, 28606, 3913, 0},
-    {28618, 9291, 8086, 4326, 9603, 16, 161, 3},
-    {28638, 9302, 9299, 4258, 9615, 28658, 3913, 0},
-    {28671, 9310, 4314, 4258, 9615, 28689, 3913, 0},
-    {28698, 9338, 4314, 4258, 9615, 28715, 3913, 0},
-    {28724, 9339, 4248, 8949, 9603, 16, 2685, 3},
-    {28754, 9340, 4248, 8949, 9603, 16, 2688, 3},
-    {28784, 9341, 4248, 8949, 9603, 16, 2691, 3},
-    {28814, 9342, 4248, 9148, 9603, 16, 2685, 3},
-    {28844, 9343, 4248, 9148, 9603, 16, 2688, 3},
-    {28874, 9344, 4248, 9148, 9603, 16, 2691, 3},
-    {28904, 9345, 4248, 9153, 9603, 16, 2685, 3},
-    {28934, 9346, 4248, 9153, 9603, 16, 2688, 3},
-    {28964, 9347, 4248, 9153, 9603, 16, 2691, 3},
-    {28994, 9348, 4618, 8949, 9603, 16, 2717, 3},
-    {29023, 9349, 4618, 9148, 9603, 16, 2717, 3},
-    {29052, 9350, 4618, 9153, 9603, 16, 2717, 3},
-    {29081, 9361, 8818, 9333, 9606, 16, 3138, 7},
-    {29106, 9362, 4204, 9333, 9603, 16, 3145, 3},
-    {29132, 9365, 4258, 9364, 9615, 29155, 3913, 0},
-    {29181, 9369, 4258, 9372, 9615, 29203, 3913, 0},
-    {29228, 9383, 9333, 4326, 9606, 16, 3148, 7},
-    {29250, 9386, 4258, 9384, 9615, 29280, 3913, 0},
-    {29313, 9408, 4230, 4258, 9615, 29331, 3913, 0},
-    {29340, 9409, 4230, 4258, 9615, 29358, 3913, 0},
-    {29367, 9454, 4258, 9453, 9615, 29389, 3913, 0},
-    {29414, 9472, 4755, 9470, 9607, 16, 3155, 7},
-    {29434, 9486, 3906, 4326, 9607, 16, 3162, 7},
-    {29456, 9495, 3906, 8685, 9607, 16, 3162, 7},
-    {29481, 9496, 3906, 8685, 9615, 29506, 3913, 0},
-    {29532, 9550, 4269, 8252, 9615, 29558, 3913, 0},
-    {29568, 9676, 4141, 4326, 9607, 16, 3169, 7},
-    {29592, 9679, 4682, 4326, 9603, 16, 3176, 3},
-    {29616, 9688, 4283, 4326, 9607, 16, 2846, 7},
-    {29634, 9689, 4283, 4326, 9615, 25114, 3913, 0},
-    {29652, 9690, 4326, 7844, 9607, 16, 2846, 7},
-    {29672, 9691, 4326, 7844, 9615, 25114, 3913, 0},
-    {29692, 9703, 9702, 4258, 9603, 16, 161, 3},
-    {29716, 9732, 4265, 4230, 9615, 29738, 3913, 0},
-    {29764, 9733, 4265, 4670, 9615, 29787, 3913, 0},
-    {29813, 9734, 4265, 6706, 9615, 29838, 3913, 0},
-    {29864, 9735, 4230, 4670, 9615, 29880, 3913, 0},
-    {29906, 9736, 4230, 6706, 9615, 29924, 3913, 0},
-    {29950, 9737, 4670, 6706, 9615, 29969, 3913, 0},
-    {29995, 9740, 4258, 9739, 9615, 30017, 3913, 0},
-    {30042, 9743, 9403, 4326, 9603, 16, 3179, 3},
-    {27152, 9751, 5365, 8907, 9607, 16, 3072, 7},
-    {27172, 9752, 5365, 4326, 9607, 16, 3072, 7},
-    {30059, 9759, 4258, 9758, 9615, 30085, 3913, 0},
-    {30114, 9764, 4258, 9763, 9615, 30135, 3913, 0},
-    {30159, 9768, 7686, 4326, 9603, 16, 161, 3},
-    {30179, 9769, 8900, 4326, 9603, 16, 161, 3},
-    {30198, 9770, 7073, 4326, 9603, 16, 161, 3},
-    {30219, 9771, 5886, 4326, 9603, 16, 161, 3},
-    {30239, 9772, 9702, 4326, 9603, 16, 161, 3},
-    {30263, 9773, 7683, 4326, 9603, 16, 161, 3},
-    {30284, 9774, 6318, 4326, 9603, 16, 161, 3},
-    {30307, 9788, 9777, 9782, 9606, 16, 3182, 7},
-    {30329, 9789, 9777, 4258, 9603, 16, 161, 3},
-    {30350, 9790, 9782, 4258, 9603, 16, 161, 3},
-    {30372, 9791, 9777, 4326, 9603, 16, 161, 3},
-    {30393, 9792, 9782, 4326, 9603, 16, 161, 3},
-    {30415, 9795, 4269, 8255, 9615, 30440, 3913, 0},
-    {30449, 9867, 4258, 9866, 9615, 30471, 3913, 0},
-    {30496, 9878, 4258, 9871, 9615, 30521, 3913, 0},
-    {30549, 9882, 4171, 9777, 9603, 16, 161, 3},
-    {30572, 9886, 4267, 8237, 9615, 9975, 3913, 0},
-    {30597, 9887, 4269, 8237, 9615, 10007, 3913, 0},
-    {30622, 9890, 9777, 4275, 9615, 30640, 3913, 0},
-    {30650, 9891, 9782, 4275, 9615, 30640, 3913, 0},
-    {30669, 9896, 4612, 4326, 9615, 22364, 3913, 0},
-    {30689, 9898, 4181, 4258, 9636, 16, 3189, 10},
-    {30707, 9899, 4181, 4258, 9607, 16, 3199, 7},
-    {30725, 9901, 5561, 4258, 9603, 16, 2503, 3},
-    {30746, 9904, 4220, 8699, 9603, 16, 867, 3},
-    {30772, 9905, 4220, 8699, 9606, 16, 876, 7},
-    {30798, 9906, 4259, 8699, 9603, 16, 1115, 3},
-    {30823, 9910, 4312, 4258, 9615, 30839, 3913, 0},
-    {24837, 9913, 4611, 8427, 9607, 16, 1629, 7},
-    {30862, 9936, 6668, 4326, 9603, 16, 161, 3},
-    {30882, 9937, 4181, 4258, 9636, 16, 3206, 10},
-    {30900, 9938, 4181, 4258, 9607, 16, 3216, 7},
-    {30918, 9940, 4314, 4258, 9615, 30936, 3913, 0},
-    {30945, 9941, 4258, 9939, 9615, 30969, 3913, 0},
-    {30996, 9965, 4258, 9964, 9615, 31021, 3913, 0},
-    {31049, 9970, 4258, 9969, 9615, 31071, 3913, 0},
-    {31096, 9975, 4258, 9974, 9615, 31118, 3913, 0},
-    {31143, 9979, 4170, 4674, 9615, 31172, 3913, 0},
-    {31197, 9980, 4674, 8987, 9615, 31234, 3913, 0},
-    {31267, 10085, 4302, 4326, 9603, 16, 3223, 3},
-    {31293, 10086, 4242, 4322, 9603, 16, 3226, 3},
-    {31311, 10089, 4208, 4326, 9603, 16, 3229, 3},
-    {31329, 10090, 4208, 4326, 9603, 16, 3232, 3},
-    {31347, 10091, 4208, 4326, 9603, 16, 3235, 3},
-    {31365, 10092, 4208, 4326, 9603, 16, 3238, 3},
-    {31383, 10093, 4208, 4326, 9603, 16, 3241, 3},
-    {31401, 10094, 4208, 4326, 9603, 16, 3244, 3},
-    {31429, 10098, 4123, 4258, 9607, 16, 3247, 7},
-    {31445, 10099, 4123, 4326, 9607, 16, 3247, 7},
-    {31461, 10108, 4258, 20033, 9615, 31483, 3913, 0},
-    {31508, 10135, 4248, 20041, 9603, 16, 2685, 3},
-    {31538, 10136, 4248, 20041, 9603, 16, 2688, 3},
-    {31568, 10137, 4248, 20041, 9603, 16, 2691, 3},
-    {31598, 10138, 4618, 20041, 9603, 16, 2717, 3},
-    {31627, 15483, 4301, 4612, 9603, 16, 3254, 3},
-    {31646, 15484, 4301, 4326, 9603, 16, 3254, 3},
-    {31666, 15485, 4618, 4674, 9603, 16, 2523, 3},
-    {31689, 15486, 4149, 4150, 9615, 31708, 3913, 0},
-    {31718, 15493, 4263, 4326, 9603, 16, 3257, 3},
-    {31737, 15494, 4145, 4326, 9603, 16, 3260, 3},
-    {31764, 15495, 4168, 4326, 9606, 16, 3263, 7},
-    {31784, 15496, 4179, 4326, 9603, 16, 2062, 3},
-    {31813, 15497, 4179, 4326, 9603, 16, 158, 3},
-    {31841, 15699, 4267, 4326, 9603, 16, 3270, 3},
-    {31860, 15700, 4682, 4326, 9603, 16, 3273, 3},
-    {31884, 15701, 4145, 4326, 9603, 16, 3276, 3},
-    {31911, 15702, 4145, 4326, 9603, 16, 3279, 3},
-    {31938, 15703, 4145, 4326, 9603, 16, 3282, 3},
-    {28084, 15704, 4145, 4326, 9606, 16, 3100, 7},
-    {31965, 15705, 4263, 4326, 9606, 16, 3285, 7},
-    {31984, 15706, 4263, 4326, 9603, 16, 3292, 3},
-    {32003, 15707, 4159, 4326, 9603, 16, 3295, 3},
-    {32021, 15708, 4683, 4326, 9607, 16, 3298, 7},
-    {31401, 15709, 4680, 4326, 9603, 16, 3244, 3},
-    {32039, 15710, 4208, 4326, 9603, 16, 3305, 3},
-    {32058, 15711, 4208, 4326, 9603, 16, 3308, 3},
-    {32077, 15712, 4208, 4326, 9603, 16, 3311, 3},
-    {32096, 15713, 4684, 4326, 9603, 16, 1754, 3},
-    {32117, 15714, 4218, 4686, 9607, 16, 3314, 7},
-    {32147, 15715, 4218, 4326, 9607, 16, 3314, 7},
-    {32171, 15716, 4218, 4686, 9607, 16, 3321, 7},
-    {32201, 15717, 4218, 4326, 9607, 16, 3321, 7},
-    {32225, 15718, 4218, 4686, 9607, 16, 3328, 7},
-    {32255, 15719, 4218, 4326, 9607, 16, 3328, 7},
-    {32279, 15720, 4218, 4686, 9607, 16, 3335, 7},
-    {32309, 15721, 4218, 4326, 9607, 16, 3335, 7},
-    {32333, 15722, 4218, 4686, 9607, 16, 3342, 7},
-    {32363, 15723, 4218, 4326, 9607, 16, 3342, 7},
-    {32387, 15724, 4218, 4686, 9607, 16, 3349, 7},
-    {32417, 15725, 4218, 4326, 9607, 16, 3349, 7},
-    {32441, 15726, 4218, 4686, 9607, 16, 3356, 7},
-    {32471, 15727, 4218, 4326, 9607, 16, 3356, 7},
-    {32495, 15728, 4218, 4686, 9607, 16, 3363, 7},
-    {32525, 15729, 4218, 4326, 9607, 16, 3363, 7},
-    {32550, 15730, 4218, 4686, 9636, 16, 3370, 10},
-    {32580, 15731, 4218, 4686, 9636, 16, 3380, 10},
-    {32611, 15732, 4218, 4686, 9636, 16, 3390, 10},
-    {32642, 15733, 4218, 4686, 9636, 16, 3400, 10},
-    {32673, 15734, 4218, 4686, 9636, 16, 3410, 10},
-    {32704, 15735, 4218, 4686, 9636, 16, 3420, 10},
-    {32735, 15736, 4218, 4686, 9636, 16, 3430, 10},
-    {32766, 15737, 4218, 4686, 9636, 16, 3440, 10},
-    {32797, 15738, 4686, 4326, 9603, 16, 161, 3},
-    {32822, 15739, 4289, 4258, 9607, 16, 3450, 7},
-    {32845, 15740, 4289, 4258, 9636, 16, 3457, 10},
-    {9646, 15741, 4227, 4326, 9603, 16, 3467, 3},
-    {32868, 15742, 4227, 4326, 9603, 16, 3470, 3},
-    {32892, 15743, 4227, 4326, 9606, 16, 3473, 7},
-    {32916, 15745, 4154, 4326, 9603, 16, 3480, 3},
-    {32938, 15746, 4693, 4326, 9603, 16, 3483, 3},
-    {32965, 15748, 4313, 4258, 9607, 16, 3486, 7},
-    {32982, 15749, 4313, 4326, 9607, 16, 3486, 7},
-    {32999, 15750, 4605, 4326, 9603, 16, 3493, 3},
-    {33025, 15751, 4626, 4326, 9603, 16, 3496, 3},
-    {33050, 15752, 4668, 4326, 9603, 16, 3499, 3},
-    {8715, 15754, 4208, 4326, 9603, 16, 1100, 3},
-    {33067, 15755, 4263, 4326, 9603, 16, 3502, 3},
-    {26458, 15756, 4690, 4687, 9607, 16, 2240, 7},
-    {33086, 15757, 4691, 4687, 9607, 16, 3505, 7},
-    {26542, 15758, 4629, 4687, 9607, 16, 2967, 7},
-    {33106, 15759, 4692, 4687, 9603, 16, 3512, 3},
-    {26582, 15760, 4688, 4687, 9607, 16, 2981, 7},
-    {26628, 15761, 4689, 4687, 9607, 16, 2995, 7},
-    {26678, 15762, 4689, 4687, 9607, 16, 3009, 7},
-    {26728, 15763, 4630, 4687, 9607, 16, 3023, 7},
-    {26782, 15764, 4630, 4687, 9607, 16, 3037, 7},
-    {26836, 15765, 4630, 4687, 9607, 16, 3051, 7},
-    {26441, 15766, 4999, 4979, 9607, 16, 2939, 7},
-    {33127, 15767, 4999, 4979, 9603, 16, 161, 3},
-    {18838, 15768, 4690, 4687, 9607, 16, 2240, 7},
-    {33144, 15769, 4691, 4326, 9607, 16, 3505, 7},
-    {33166, 15770, 4629, 4326, 9607, 16, 2967, 7},
-    {33187, 15771, 4692, 4326, 9603, 16, 3512, 3},
-    {33210, 15772, 4688, 4326, 9607, 16, 2981, 7},
-    {33234, 15773, 4689, 4326, 9607, 16, 2995, 7},
-    {33260, 15774, 4689, 4326, 9607, 16, 3515, 7},
-    {33286, 15775, 4630, 4326, 9607, 16, 3023, 7},
-    {33314, 15776, 4630, 4326, 9607, 16, 3037, 7},
-    {33342, 15777, 4630, 4326, 9607, 16, 3051, 7},
-    {33370, 15778, 4159, 4326, 9603, 16, 3522, 3},
-    {31860, 15779, 4682, 4326, 9603, 16, 3525, 3},
-    {3171, 15780, 4190, 4326, 9603, 16, 161, 3},
-    {33388, 15782, 4221, 4694, 9603, 16, 249, 3},
-    {33419, 15783, 4641, 4326, 9603, 16, 3528, 3},
-    {33442, 15784, 4699, 4326, 9603, 16, 3531, 3},
-    {33468, 15785, 4203, 4326, 9615, 13872, 3913, 0},
-    {33486, 15786, 4202, 4326, 9615, 13831, 3913, 0},
-    {33505, 15787, 4701, 4326, 9603, 16, 3534, 3},
-    {33527, 15788, 4202, 4326, 9603, 16, 686, 3},
-    {33546, 15789, 4203, 4326, 9603, 16, 689, 3},
-    {33564, 15790, 4705, 4324, 9603, 16, 3537, 3},
-    {33593, 15791, 4259, 4326, 9603, 16, 3540, 3},
-    {33618, 15792, 4706, 4324, 9603, 16, 3543, 3},
-    {33660, 15793, 4212, 4326, 9603, 16, 3546, 3},
-    {33686, 15794, 4708, 4326, 9603, 16, 3549, 3},
-    {33717, 15795, 4707, 4326, 9603, 16, 3552, 3},
-    {33746, 15796, 4709, 4326, 9603, 16, 3555, 3},
-    {33772, 15797, 4712, 4326, 9603, 16, 3558, 3},
-    {33806, 15798, 4710, 4326, 9603, 16, 3561, 3},
-    {33831, 15799, 4711, 4326, 9603, 16, 3564, 3},
-    {33862, 15800, 4713, 4326, 9603, 16, 3567, 3},
-    {33894, 15801, 4714, 4326, 9603, 16, 3570, 3},
-    {33915, 15802, 4715, 4326, 9603, 16, 3573, 3},
-    {33943, 15803, 4716, 4326, 9603, 16, 3576, 3},
-    {33976, 15804, 4717, 4326, 9603, 16, 3579, 3},
-    {34003, 15805, 4718, 4326, 9603, 16, 3582, 3},
-    {34028, 15806, 4719, 4326, 9603, 16, 3585, 3},
-    {34059, 15807, 4718, 4326, 9603, 16, 3588, 3},
-    {34084, 15808, 4724, 4326, 9603, 16, 3591, 3},
-    {34114, 15809, 4725, 4326, 9603, 16, 3594, 3},
-    {34147, 15810, 4735, 4326, 9603, 16, 3597, 3},
-    {34171, 15811, 4601, 4326, 9603, 16, 3600, 3},
-    {34196, 15812, 4736, 4326, 9603, 16, 3603, 3},
-    {34225, 15813, 4722, 4326, 9603, 16, 3606, 3},
-    {34256, 15814, 4726, 4326, 9603, 16, 3609, 3},
-    {34275, 15815, 4728, 4326, 9603, 16, 3179, 3},
-    {34292, 15816, 4734, 4326, 9603, 16, 3612, 3},
-    {34317, 15817, 4727, 4326, 9603, 16, 3615, 3},
-    {34341, 15818, 4727, 4326, 9603, 16, 3618, 3},
-    {34365, 15819, 4729, 4326, 9603, 16, 3621, 3},
-    {34391, 15820, 4730, 4326, 9603, 16, 3624, 3},
-    {34414, 15821, 4731, 4326, 9603, 16, 3627, 3},
-    {34441, 15822, 4732, 4326, 9603, 16, 3630, 3},
-    {34475, 15823, 4733, 4326, 9603, 16, 3633, 3},
-    {34504, 15824, 4135, 4326, 9603, 16, 3636, 3},
-    {34529, 15825, 4135, 4326, 9603, 16, 3639, 3},
-    {34554, 15826, 4135, 4326, 9603, 16, 3642, 3},
-    {34579, 15827, 4135, 4326, 9603, 16, 3645, 3},
-    {34604, 15828, 4135, 4326, 9603, 16, 3648, 3},
-    {34629, 15829, 4726, 4326, 9603, 16, 3651, 3},
-    {34648, 15830, 4723, 4326, 9603, 16, 3654, 3},
-    {34667, 15831, 4737, 4326, 9603, 16, 161, 3},
-    {26441, 15832, 4687, 4326, 9607, 16, 2939, 7},
-    {33127, 15833, 4687, 4326, 9603, 16, 161, 3},
-    {34690, 15834, 4269, 4152, 9613, 34713, 3913, 0},
-    {34720, 15835, 4269, 4326, 9613, 34713, 3913, 0},
-    {34739, 15836, 4269, 4152, 9613, 34762, 3913, 0},
-    {34769, 15837, 4269, 4326, 9613, 34762, 3913, 0},
-    {34788, 15838, 4269, 4152, 9613, 34811, 3913, 0},
-    {34818, 15839, 4269, 4326, 9613, 34811, 3913, 0},
-    {34837, 15840, 4135, 4326, 9613, 6274, 3913, 0},
-    {34862, 15841, 4139, 4326, 9613, 6462, 3913, 0},
-    {34886, 15842, 4739, 4326, 9603, 16, 3657, 3},
-    {34916, 15843, 4740, 4326, 9607, 16, 3660, 7},
-    {34934, 15844, 4284, 4740, 9607, 16, 3667, 7},
-    {34958, 15845, 4161, 4326, 9603, 16, 3674, 3},
-    {34989, 15846, 4706, 4326, 9603, 16, 1091, 3},
-    {35029, 15847, 4639, 4326, 9603, 16, 3677, 3},
-    {35047, 15848, 4642, 4326, 9603, 16, 1821, 3},
-    {35077, 15849, 4213, 4326, 9603, 16, 3680, 3},
-    {35098, 15850, 4698, 4326, 9603, 16, 1812, 3},
-    {35129, 15851, 4267, 4326, 9613, 3795, 3913, 0},
-    {35148, 15852, 4267, 4326, 9603, 16, 3683, 3},
-    {35167, 15853, 4267, 4326, 9603, 16, 3686, 3},
-    {35186, 15854, 4267, 4326, 9603, 16, 3689, 3},
-    {35205, 15855, 4267, 4326, 9603, 16, 3692, 3},
-    {35224, 15856, 4267, 4326, 9603, 16, 3695, 3},
-    {35243, 15860, 4702, 4326, 9603, 16, 161, 3},
-    {35271, 15864, 4267, 4326, 9613, 3835, 3913, 0},
-    {35290, 15865, 4284, 4326, 9607, 16, 2480, 7},
-    {35316, 15866, 4741, 4230, 9603, 16, 3698, 3},
-    {35331, 15867, 4746, 4258, 9606, 16, 1448, 7},
-    {35349, 15868, 4745, 4258, 9606, 16, 1455, 7},
-    {35367, 15869, 4314, 4326, 9606, 16, 1455, 7},
-    {35384, 15870, 4679, 4326, 9603, 16, 3701, 3},
-    {35407, 15871, 4270, 4326, 9603, 16, 2769, 3},
-    {35432, 15872, 4743, 4326, 9603, 16, 3704, 3},
-    {35457, 15873, 4192, 4326, 9603, 16, 3707, 3},
-    {35481, 15874, 4307, 4326, 9603, 16, 3710, 3},
-    {35510, 15875, 4721, 4326, 9603, 16, 3713, 3},
-    {35532, 15876, 4720, 4326, 9606, 16, 573, 7},
-    {35554, 15877, 4720, 4326, 9607, 16, 3716, 7},
-    {35576, 15878, 4748, 4326, 9603, 16, 3627, 3},
-    {35604, 15879, 4747, 4326, 9603, 16, 161, 3},
-    {35621, 15880, 4749, 4326, 9603, 16, 161, 3},
-    {35643, 15881, 4750, 4326, 9603, 16, 3723, 3},
-    {35666, 15882, 4662, 4749, 9603, 16, 3726, 3},
-    {35700, 15883, 4633, 4749, 9603, 16, 3729, 3},
-    {35727, 15884, 4641, 4749, 9603, 16, 3732, 3},
-    {35753, 15885, 4750, 4749, 9603, 16, 3723, 3},
-    {35779, 15886, 4644, 4749, 9603, 16, 3735, 3},
-    {35807, 15887, 4662, 4749, 9607, 16, 3738, 7},
-    {35841, 15888, 4662, 4749, 9607, 16, 3745, 7},
-    {35875, 15889, 4644, 4749, 9607, 16, 3752, 7},
-    {35903, 15890, 4633, 4749, 9607, 16, 3759, 7},
-    {35930, 15891, 4641, 4749, 9607, 16, 3766, 7},
-    {35956, 15892, 4750, 4749, 9607, 16, 3773, 7},
-    {35982, 15893, 4642, 4749, 9607, 16, 3780, 7},
-    {36015, 15894, 4674, 4326, 9603, 16, 161, 3},
-    {36039, 15895, 4230, 4258, 9615, 36057, 3913, 0},
-    {36065, 15896, 4751, 4245, 9603, 16, 161, 3},
-    {36093, 15897, 4752, 4326, 9603, 16, 3627, 3},
-    {36120, 15898, 4747, 4747, 9606, 16, 1513, 7},
-    {36137, 15899, 4195, 4747, 9606, 16, 1520, 7},
-    {36165, 15900, 4196, 4747, 9606, 16, 1527, 7},
-    {36191, 15901, 4641, 4326, 9603, 16, 3732, 3},
-    {36214, 15902, 4633, 4326, 9603, 16, 3729, 3},
-    {36238, 15903, 4662, 4326, 9603, 16, 3726, 3},
-    {36269, 15904, 4644, 4326, 9603, 16, 3735, 3},
-    {36294, 15907, 4230, 4326, 9615, 36057, 3913, 0},
-    {36312, 15908, 4754, 4326, 9603, 16, 3787, 3},
-    {36332, 15909, 4159, 4326, 9603, 16, 3790, 3},
-    {36350, 15910, 4159, 4754, 9603, 16, 3793, 3},
-    {36369, 15911, 4238, 4755, 9607, 16, 1656, 7},
-    {36385, 15912, 4755, 4326, 9603, 16, 161, 3},
-    {36403, 15913, 4267, 4326, 9603, 16, 3796, 3},
-    {36422, 15918, 4214, 4326, 9603, 16, 3799, 3},
-    {36447, 15919, 4214, 4326, 9606, 16, 3802, 7},
-    {36472, 15920, 4214, 4326, 9606, 16, 3809, 7},
-    {36497, 15921, 4214, 4326, 9603, 16, 3816, 3},
-    {36522, 15923, 4159, 4326, 9603, 16, 3819, 3},
-    {36350, 15924, 4159, 4754, 9603, 16, 3822, 3},
-    {36540, 15925, 4758, 4326, 9603, 16, 161, 3},
-    {36560, 15926, 4242, 4758, 9607, 16, 3825, 7},
-    {621, 15927, 4242, 4326, 9607, 16, 3825, 7},
-    {32965, 15928, 4313, 4258, 9607, 16, 3832, 7},
-    {32982, 15929, 4313, 4326, 9607, 16, 3832, 7},
-    {18592, 15930, 4152, 4326, 9603, 16, 161, 3},
-    {36579, 15931, 4759, 4326, 9603, 16, 161, 3},
-    {36606, 15932, 4230, 4258, 9615, 36624, 3913, 0},
-    {36634, 15933, 4230, 4326, 9615, 36624, 3913, 0},
-    {36652, 15934, 4289, 4326, 9607, 16, 3450, 7},
-    {36675, 15935, 4214, 4326, 9606, 16, 3839, 7},
-    {36700, 15936, 4214, 4326, 9603, 16, 3846, 3},
-    {36725, 15937, 4270, 4326, 9603, 16, 3849, 3},
-    {36750, 15938, 4270, 4326, 9606, 16, 3852, 7},
-    {36775, 15940, 4275, 4171, 9615, 30640, 3913, 0},
-    {36790, 15941, 4275, 4258, 9615, 30640, 3913, 0},
-    {36806, 15942, 4275, 4326, 9615, 30640, 3913, 0},
-    {36822, 15944, 4644, 4749, 9615, 5103, 3913, 0},
-    {36850, 15947, 4662, 4749, 9615, 36884, 3913, 0},
-    {36910, 15948, 4314, 4258, 9615, 36927, 3913, 0},
-    {36936, 15949, 4314, 4326, 9615, 36927, 3913, 0},
-    {36953, 15952, 4270, 4326, 9603, 16, 3859, 3},
-    {36978, 15953, 4270, 4326, 9603, 16, 3862, 3},
-    {37004, 15954, 4745, 4326, 9615, 36927, 3913, 0},
-    {37022, 15955, 4746, 4326, 9615, 36927, 3913, 0},
-    {37040, 15957, 4194, 4747, 9606, 16, 1513, 7},
-    {37062, 15958, 4171, 4275, 9615, 30640, 3913, 0},
-    {37080, 15959, 4258, 4275, 9615, 30640, 3913, 0},
-    {37096, 15960, 4326, 4275, 9615, 30640, 3913, 0},
-    {5075, 15961, 4749, 4644, 9615, 36884, 3913, 0},
-    {37112, 15962, 4749, 4662, 9615, 36884, 3913, 0},
-    {37146, 15963, 4309, 4170, 9606, 16, 2398, 7},
-    {37165, 15964, 4230, 4326, 9603, 16, 3865, 3},
-    {37183, 15965, 4156, 4326, 9603, 16, 3868, 3},
-    {37202, 15966, 4761, 4258, 9603, 16, 161, 3},
-    {37221, 15967, 4761, 4326, 9603, 16, 161, 3},
-    {37240, 15969, 4216, 4762, 9607, 16, 3871, 7},
-    {37266, 15970, 4216, 4326, 9607, 16, 3871, 7},
-    {37291, 15971, 4762, 4326, 9603, 16, 161, 3},
-    {37311, 15972, 4763, 4326, 9603, 16, 161, 3},
-    {37337, 15973, 4055, 4326, 9603, 16, 161, 3},
-    {37375, 15974, 4764, 4326, 9603, 16, 161, 3},
-    {37397, 15975, 4272, 4326, 9603, 16, 1137, 3},
-    {37416, 15976, 4765, 4326, 9603, 16, 161, 3},
-    {37442, 15977, 4765, 4258, 9603, 16, 161, 3},
-    {37468, 15978, 4267, 4326, 9607, 16, 3878, 7},
-    {37487, 15979, 4202, 4283, 9607, 16, 3885, 7},
-    {37505, 15980, 4202, 4326, 9607, 16, 3885, 7},
-    {37524, 15981, 4312, 4765, 9607, 16, 2093, 7},
-    {37547, 15982, 4312, 4326, 9607, 16, 2093, 7},
-    {37563, 15983, 4312, 4765, 9607, 16, 2100, 7},
-    {37586, 15984, 4312, 4765, 9607, 16, 2107, 7},
-    {37609, 15985, 4312, 4765, 9607, 16, 2114, 7},
-    {37632, 15986, 4312, 4765, 9607, 16, 2121, 7},
-    {37655, 15987, 4312, 4765, 9607, 16, 2128, 7},
-    {37678, 15988, 4312, 4765, 9607, 16, 2135, 7},
-    {37701, 15989, 4312, 4765, 9607, 16, 2142, 7},
-    {37724, 15990, 4312, 4765, 9607, 16, 2149, 7},
-    {37747, 15991, 4312, 4765, 9607, 16, 2156, 7},
-    {37771, 15992, 4312, 4765, 9607, 16, 2163, 7},
-    {37795, 15993, 4179, 4258, 9607, 16, 3892, 7},
-    {37823, 15994, 4179, 4258, 9607, 16, 3899, 7},
-    {37851, 15995, 4179, 4326, 9607, 16, 3906, 7},
-    {37880, 15996, 4178, 4326, 9603, 16, 158, 3},
-    {37908, 15997, 4179, 4326, 9603, 16, 718, 3},
-    {37936, 15998, 4178, 4326, 9603, 16, 721, 3},
-    {37964, 15999, 4179, 4326, 9603, 16, 730, 3},
+    {0, 1024, 4312, 4258, 9607, 19, 0, 7},
+    {20, 1055, 4204, 4326, 9603, 19, 7, 3},
+    {45, 1056, 4204, 4326, 9607, 19, 10, 7},
+    {70, 1057, 4204, 4326, 9607, 19, 17, 7},
+    {95, 1058, 4204, 4326, 9607, 19, 24, 7},
+    {120, 1059, 4246, 4326, 9603, 19, 31, 3},
+    {138, 1060, 4318, 4326, 9603, 19, 34, 3},
+    {156, 1061, 4319, 4326, 9603, 19, 37, 3},
+    {177, 1062, 4319, 4326, 9607, 19, 40, 7},
+    {198, 1063, 4676, 4678, 9603, 19, 47, 3},
+    {227, 1064, 4677, 4678, 9603, 19, 50, 3},
+    {250, 1065, 4678, 4326, 9603, 19, 53, 3},
+    {273, 1066, 4289, 4258, 9636, 19, 56, 10},
+    {299, 1067, 4263, 4326, 9603, 19, 66, 3},
+    {320, 1068, 4675, 4152, 9613, 349, 3913, 0},
+    {356, 1069, 4675, 4326, 9613, 349, 3913, 0},
+    {380, 1070, 4675, 4326, 9603, 19, 69, 3},
+    {404, 1071, 4281, 4141, 9603, 19, 72, 3},
+    {436, 1073, 4141, 4326, 9603, 19, 75, 3},
+    {462, 1074, 4281, 4326, 9606, 19, 78, 7},
+    {491, 1075, 4230, 4326, 9603, 19, 85, 3},
+    {514, 1078, 4181, 4258, 9636, 19, 88, 10},
+    {535, 1079, 4181, 4326, 9636, 19, 88, 10},
+    {555, 1080, 4672, 4326, 9603, 19, 98, 3},
+    {576, 1081, 4673, 4326, 9607, 19, 101, 7},
+    {597, 1082, 4673, 4167, 9607, 19, 101, 7},
+    {618, 1083, 4242, 4322, 9603, 19, 108, 3},
+    {641, 1084, 4242, 4326, 9603, 19, 111, 3},
+    {664, 1085, 4242, 4326, 9603, 19, 114, 3},
+    {687, 1086, 4242, 4326, 9607, 19, 117, 7},
+    {710, 1087, 4230, 4326, 9603, 19, 124, 3},
+    {733, 1088, 4265, 4326, 9603, 19, 127, 3},
+    {759, 1089, 4265, 4326, 9603, 19, 130, 3},
+    {785, 1090, 4265, 4326, 9603, 19, 133, 3},
+    {811, 1091, 4265, 4326, 9603, 19, 136, 3},
+    {837, 1092, 4265, 4326, 9603, 19, 139, 3},
+    {863, 1093, 4265, 4326, 9603, 19, 142, 3},
+    {890, 1094, 4265, 4326, 9603, 19, 145, 3},
+    {917, 1095, 4248, 4326, 9636, 19, 148, 10},
+    {942, 1096, 4247, 4326, 9636, 19, 148, 10},
+    {966, 1097, 4317, 4326, 9603, 19, 158, 3},
+    {1001, 1098, 4670, 4258, 9603, 19, 161, 3},
+    {1025, 1099, 4670, 4326, 9603, 19, 161, 3},
+    {1048, 1100, 4201, 4326, 9603, 19, 164, 3},
+    {1070, 1101, 4201, 4326, 9603, 19, 167, 3},
+    {1092, 1102, 4201, 4326, 9603, 19, 170, 3},
+    {1114, 1103, 4201, 4326, 9603, 19, 173, 3},
+    {1136, 1104, 4201, 4326, 9603, 19, 176, 3},
+    {1158, 1105, 4201, 4326, 9603, 19, 179, 3},
+    {1180, 1106, 4201, 4326, 9603, 19, 182, 3},
+    {1202, 1107, 4205, 4326, 9603, 19, 185, 3},
+    {1224, 1108, 4202, 4326, 9603, 19, 188, 3},
+    {1247, 1109, 4203, 4326, 9603, 19, 191, 3},
+    {1270, 1110, 4204, 4326, 9603, 19, 194, 3},
+    {1295, 1111, 4204, 4326, 9603, 19, 197, 3},
+    {1320, 1112, 4289, 4326, 9606, 19, 200, 7},
+    {1345, 1113, 4209, 4326, 9603, 19, 207, 3},
+    {1368, 1114, 4209, 4326, 9603, 19, 210, 3},
+    {1391, 1115, 4209, 4326, 9603, 19, 213, 3},
+    {1414, 1116, 4209, 4326, 9603, 19, 216, 3},
+    {1437, 1117, 4209, 4326, 9603, 19, 219, 3},
+    {1460, 1118, 4209, 4326, 9603, 19, 222, 3},
+    {1483, 1119, 4209, 4326, 9603, 19, 225, 3},
+    {1506, 1120, 4209, 4326, 9603, 19, 228, 3},
+    {1529, 1121, 4209, 4326, 9603, 19, 231, 3},
+    {1552, 1122, 4210, 4326, 9603, 19, 234, 3},
+    {1575, 1123, 4211, 4326, 9603, 19, 237, 3},
+    {1597, 1124, 4216, 4326, 9603, 19, 240, 3},
+    {1624, 1125, 4218, 4326, 9603, 19, 243, 3},
+    {1650, 1126, 4219, 4326, 9603, 19, 246, 3},
+    {1677, 1127, 4221, 4326, 9603, 19, 249, 3},
+    {1707, 1128, 4222, 4326, 9603, 19, 252, 3},
+    {1726, 1129, 4222, 4326, 9603, 19, 255, 3},
+    {1745, 1130, 4223, 4326, 9603, 19, 258, 3},
+    {1768, 1131, 4224, 4326, 9603, 19, 261, 3},
+    {1787, 1132, 4225, 4326, 9603, 19, 264, 3},
+    {1824, 1133, 4230, 4326, 9603, 19, 267, 3},
+    {1846, 1134, 4230, 4326, 9603, 19, 270, 3},
+    {1868, 1135, 4230, 4326, 9603, 19, 273, 3},
+    {1890, 1136, 4230, 4326, 9603, 19, 276, 3},
+    {1912, 1137, 4230, 4326, 9603, 19, 279, 3},
+    {1934, 1138, 4230, 4326, 9603, 19, 282, 3},
+    {1956, 1139, 4230, 4326, 9603, 19, 285, 3},
+    {1978, 1140, 4230, 4326, 9603, 19, 288, 3},
+    {2000, 1141, 4154, 4326, 9603, 19, 291, 3},
+    {2027, 1142, 4230, 4326, 9603, 19, 294, 3},
+    {2050, 1143, 4230, 4326, 9603, 19, 297, 3},
+    {2073, 1144, 4230, 4326, 9603, 19, 300, 3},
+    {2096, 1145, 4230, 4326, 9603, 19, 303, 3},
+    {2119, 1146, 4231, 4326, 9606, 19, 306, 7},
+    {2141, 1147, 4230, 4231, 9606, 19, 313, 7},
+    {2162, 1148, 4229, 4326, 9603, 19, 320, 3},
+    {2187, 1149, 4258, 4326, 9603, 19, 161, 3},
+    {2211, 1150, 4283, 4326, 9603, 19, 161, 3},
+    {2234, 1151, 4272, 4326, 9603, 19, 323, 3},
+    {2258, 1152, 4236, 4326, 9603, 19, 326, 3},
+    {2289, 1153, 4239, 4326, 9603, 19, 329, 3},
+    {2315, 1154, 4240, 4326, 9603, 19, 332, 3},
+    {2341, 1155, 4144, 4326, 9603, 19, 335, 3},
+    {2370, 1156, 4146, 4326, 9603, 19, 338, 3},
+    {2399, 1157, 4244, 4326, 9603, 19, 341, 3},
+    {2423, 1158, 4245, 4326, 9603, 19, 344, 3},
+    {2449, 1159, 4250, 4326, 9603, 19, 347, 3},
+    {2470, 1160, 4251, 4326, 9603, 19, 350, 3},
+    {2497, 1161, 4253, 4326, 9603, 19, 353, 3},
+    {2522, 1162, 4253, 4326, 9603, 19, 356, 3},
+    {2547, 1163, 4266, 4326, 9603, 19, 359, 3},
+    {2572, 1164, 4256, 4326, 9603, 19, 362, 3},
+    {2596, 1165, 4262, 4326, 9603, 19, 365, 3},
+    {2618, 1166, 4261, 4326, 9603, 19, 368, 3},
+    {2641, 1167, 4263, 4326, 9603, 19, 371, 3},
+    {2661, 1168, 4263, 4326, 9603, 19, 374, 3},
+    {2681, 1169, 4265, 4326, 9603, 19, 377, 3},
+    {2707, 1170, 4267, 4326, 9603, 19, 380, 3},
+    {2730, 1171, 4267, 4326, 9603, 19, 383, 3},
+    {2753, 1172, 4267, 4326, 9603, 19, 386, 3},
+    {2776, 1173, 4267, 4326, 9603, 19, 389, 3},
+    {2799, 1174, 4267, 4326, 9603, 19, 392, 3},
+    {2822, 1175, 4267, 4326, 9603, 19, 395, 3},
+    {2845, 1176, 4267, 4326, 9603, 19, 398, 3},
+    {2868, 1177, 4267, 4326, 9603, 19, 401, 3},
+    {2891, 1178, 4267, 4326, 9603, 19, 404, 3},
+    {2914, 1179, 4267, 4326, 9603, 19, 407, 3},
+    {2938, 1180, 4267, 4326, 9603, 19, 410, 3},
+    {2962, 1181, 4267, 4326, 9603, 19, 413, 3},
+    {2986, 1182, 4267, 4326, 9603, 19, 416, 3},
+    {3010, 1183, 4267, 4326, 9603, 19, 419, 3},
+    {3034, 1184, 4267, 4326, 9603, 19, 422, 3},
+    {3058, 1185, 4267, 4326, 9603, 19, 425, 3},
+    {3082, 1186, 4267, 4326, 9603, 19, 428, 3},
+    {3106, 1187, 4267, 4326, 9603, 19, 431, 3},
+    {3130, 1188, 4269, 4326, 9603, 19, 161, 3},
+    {3153, 1189, 4270, 4326, 9603, 19, 434, 3},
+    {3180, 1190, 4270, 4326, 9603, 19, 437, 3},
+    {3207, 1191, 4270, 4326, 9603, 19, 440, 3},
+    {3234, 1192, 4271, 4326, 9603, 19, 443, 3},
+    {3262, 1193, 4275, 4326, 9603, 19, 446, 3},
+    {3280, 1194, 4312, 4326, 9607, 19, 0, 7},
+    {3298, 1195, 4277, 4326, 9603, 19, 449, 3},
+    {3322, 1196, 4277, 4326, 9603, 19, 452, 3},
+    {3346, 1197, 4277, 4326, 9603, 19, 455, 3},
+    {3370, 1198, 4277, 4326, 9603, 19, 458, 3},
+    {3394, 1199, 4277, 4326, 9603, 19, 461, 3},
+    {3418, 1200, 4282, 4326, 9603, 19, 464, 3},
+    {3445, 1201, 4248, 4326, 9603, 19, 467, 3},
+    {3469, 1202, 4248, 4326, 9603, 19, 470, 3},
+    {3493, 1203, 4248, 4326, 9603, 19, 473, 3},
+    {3517, 1204, 4248, 4326, 9603, 19, 476, 3},
+    {3541, 1205, 4248, 4326, 9603, 19, 479, 3},
+    {3565, 1206, 4248, 4326, 9603, 19, 482, 3},
+    {3589, 1207, 4248, 4326, 9603, 19, 485, 3},
+    {3613, 1208, 4248, 4326, 9603, 19, 488, 3},
+    {3637, 1209, 4248, 4326, 9603, 19, 491, 3},
+    {3661, 1210, 4694, 4326, 9603, 19, 161, 3},
+    {3687, 1211, 4287, 4326, 9603, 19, 494, 3},
+    {3708, 1212, 4291, 4326, 9603, 19, 497, 3},
+    {3731, 1213, 4291, 4326, 9603, 19, 500, 3},
+    {3754, 1214, 4291, 4326, 9603, 19, 503, 3},
+    {3777, 1215, 4291, 4326, 9603, 19, 506, 3},
+    {3800, 1216, 4291, 4326, 9603, 19, 509, 3},
+    {3823, 1217, 4291, 4326, 9603, 19, 512, 3},
+    {3846, 1218, 4291, 4326, 9603, 19, 515, 3},
+    {3869, 1219, 4291, 4326, 9603, 19, 518, 3},
+    {3892, 1220, 4291, 4326, 9603, 19, 521, 3},
+    {3915, 1221, 4291, 4326, 9603, 19, 524, 3},
+    {3939, 1222, 4291, 4326, 9603, 19, 527, 3},
+    {3963, 1223, 4291, 4326, 9603, 19, 530, 3},
+    {3987, 1224, 4291, 4326, 9603, 19, 533, 3},
+    {4011, 1225, 4292, 4326, 9603, 19, 536, 3},
+    {4042, 1226, 4293, 4326, 9603, 19, 539, 3},
+    {4067, 1227, 4297, 4326, 9603, 19, 542, 3},
+    {4092, 1228, 4298, 4326, 9603, 19, 545, 3},
+    {4120, 1229, 4299, 4326, 9603, 19, 548, 3},
+    {4139, 1230, 4301, 4326, 9603, 19, 551, 3},
+    {4159, 1231, 4301, 4326, 9603, 19, 551, 3},
+    {4179, 1232, 4301, 4326, 9603, 19, 554, 3},
+    {4199, 1233, 4301, 4326, 9603, 19, 557, 3},
+    {4219, 1234, 4309, 4326, 9603, 19, 560, 3},
+    {4240, 1235, 4311, 4326, 9603, 19, 563, 3},
+    {4263, 1236, 4203, 4326, 9607, 19, 566, 7},
+    {4286, 1237, 4322, 4326, 9606, 19, 573, 7},
+    {4309, 1238, 4322, 4326, 9606, 19, 580, 7},
+    {4332, 1239, 4324, 4322, 9606, 19, 587, 7},
+    {4355, 1240, 4324, 4326, 9606, 19, 594, 7},
+    {4378, 1241, 4267, 4269, 9613, 4401, 3913, 0},
+    {4407, 1242, 4237, 4326, 9603, 19, 601, 3},
+    {4429, 1243, 4267, 4269, 9613, 4452, 3913, 0},
+    {4459, 1244, 4740, 4326, 9607, 19, 604, 7},
+    {4479, 1245, 4230, 4326, 9603, 19, 611, 3},
+    {4502, 1246, 4255, 4326, 9603, 19, 614, 3},
+    {4528, 1247, 4145, 4326, 9603, 19, 617, 3},
+    {4557, 1248, 4238, 4326, 9603, 19, 620, 3},
+    {4579, 1249, 4267, 4326, 9603, 19, 623, 3},
+    {4603, 1250, 4267, 4326, 9603, 19, 626, 3},
+    {4627, 1251, 4269, 4326, 9603, 19, 629, 3},
+    {4650, 1252, 4269, 4326, 9603, 19, 632, 3},
+    {4673, 1253, 4307, 4326, 9603, 19, 635, 3},
+    {4704, 1254, 4284, 4326, 9603, 19, 638, 3},
+    {4731, 1255, 4307, 4326, 9603, 19, 641, 3},
+    {4762, 1256, 4232, 4326, 9603, 19, 644, 3},
+    {4782, 1257, 4200, 4740, 9603, 19, 647, 3},
+    {4806, 1258, 4802, 4218, 9601, 19, 3913, 1},
+    {4850, 1259, 4803, 4207, 9601, 19, 3914, 1},
+    {4884, 1260, 4804, 4257, 9601, 19, 3915, 1},
+    {4915, 1261, 4805, 4312, 9601, 19, 3916, 1},
+    {4942, 1262, 4806, 4265, 9601, 19, 3917, 1},
+    {4976, 1263, 4808, 4280, 9601, 19, 3915, 1},
+    {5011, 1264, 4809, 4215, 9601, 19, 3918, 1},
+    {5038, 1265, 4810, 4297, 9601, 19, 3919, 1},
+    {5071, 1266, 4811, 4304, 9601, 19, 3919, 1},
+    {5106, 1267, 4284, 4326, 9607, 19, 650, 7},
+    {5134, 1268, 4813, 4211, 9601, 19, 3915, 1},
+    {5171, 1269, 4814, 4308, 9601, 19, 3920, 1},
+    {5204, 1270, 4815, 4120, 9601, 19, 3921, 1},
+    {5236, 1271, 4293, 4326, 9603, 19, 657, 3},
+    {5261, 1272, 4121, 4326, 9603, 19, 660, 3},
+    {5285, 1273, 4237, 4258, 9607, 19, 663, 7},
+    {5308, 1274, 4284, 4669, 9607, 19, 670, 7},
+    {5335, 1275, 4230, 4326, 9603, 19, 677, 3},
+    {5358, 1276, 4275, 4230, 9603, 19, 680, 3},
+    {5375, 1277, 4275, 4322, 9603, 19, 683, 3},
+    {5393, 1278, 4202, 4283, 9603, 19, 686, 3},
+    {5416, 1279, 4203, 4283, 9603, 19, 689, 3},
+    {5439, 1280, 4203, 4283, 9607, 19, 692, 7},
+    {5462, 1281, 4200, 4326, 9607, 19, 699, 7},
+    {5489, 1282, 4125, 4326, 9603, 19, 706, 3},
+    {5511, 1283, 4669, 4326, 9603, 19, 161, 3},
+    {5534, 1284, 4210, 4326, 9603, 19, 709, 3},
+    {5557, 1285, 4210, 4326, 9603, 19, 712, 3},
+    {5580, 1286, 4294, 4326, 9603, 19, 715, 3},
+    {5601, 1287, 4284, 4326, 9603, 19, 158, 3},
+    {5628, 1288, 4284, 4326, 9603, 19, 718, 3},
+    {5655, 1289, 4284, 4326, 9603, 19, 721, 3},
+    {5682, 1290, 4284, 4326, 9603, 19, 724, 3},
+    {5709, 1291, 4284, 4326, 9603, 19, 727, 3},
+    {5736, 1292, 4284, 4326, 9603, 19, 730, 3},
+    {5763, 1293, 4284, 4326, 9603, 19, 158, 3},
+    {5790, 1294, 4304, 4326, 9603, 19, 733, 3},
+    {5816, 1295, 4749, 4644, 9615, 5844, 3913, 0},
+    {5865, 1296, 4302, 4326, 9603, 19, 736, 3},
+    {5893, 1297, 4127, 4130, 9607, 19, 739, 7},
+    {5910, 1298, 4127, 4130, 9607, 19, 746, 7},
+    {5927, 1299, 4127, 4130, 9607, 19, 753, 7},
+    {5944, 1300, 4127, 4130, 9607, 19, 760, 7},
+    {5961, 1301, 4127, 4130, 9607, 19, 767, 7},
+    {5978, 1302, 4130, 4326, 9607, 19, 774, 7},
+    {5999, 1303, 4284, 4326, 9606, 19, 781, 7},
+    {6027, 1304, 4240, 4326, 9603, 19, 788, 3},
+    {6053, 1305, 4301, 4326, 9603, 19, 791, 3},
+    {6073, 1306, 4312, 4326, 9603, 19, 794, 3},
+    {6091, 1307, 4271, 4326, 9603, 19, 797, 3},
+    {6119, 1308, 4269, 4326, 9607, 19, 800, 7},
+    {6142, 1309, 4314, 4258, 9607, 19, 807, 7},
+    {6162, 1310, 4284, 4258, 9607, 19, 814, 7},
+    {6190, 1311, 4230, 4326, 9606, 19, 821, 7},
+    {6213, 1313, 4267, 4269, 9615, 6236, 3913, 0},
+    {6243, 1314, 4277, 4326, 9606, 19, 828, 7},
+    {6267, 1315, 4277, 4230, 9606, 19, 835, 7},
+    {6290, 1316, 4260, 4326, 9603, 19, 842, 3},
+    {6311, 1317, 4220, 4324, 9603, 19, 845, 3},
+    {6339, 1318, 4220, 4326, 9603, 19, 848, 3},
+    {6367, 1319, 4220, 4326, 9603, 19, 851, 3},
+    {6395, 1320, 4220, 4326, 9606, 19, 854, 7},
+    {6423, 1321, 4220, 4326, 9603, 19, 861, 3},
+    {6451, 1322, 4220, 4326, 9603, 19, 864, 3},
+    {6479, 1323, 4220, 4326, 9603, 19, 867, 3},
+    {6507, 1324, 4220, 4326, 9603, 19, 870, 3},
+    {6535, 1325, 4220, 4326, 9603, 19, 873, 3},
+    {6563, 1326, 4220, 4326, 9606, 19, 876, 7},
+    {6591, 1327, 4220, 4326, 9603, 19, 883, 3},
+    {6620, 1328, 4259, 4264, 9603, 19, 161, 3},
+    {6644, 1329, 4264, 4326, 9603, 19, 886, 3},
+    {6664, 1330, 4259, 4326, 9603, 19, 886, 3},
+    {6691, 1331, 4133, 4258, 9607, 19, 774, 7},
+    {6715, 1332, 4284, 4133, 9607, 19, 889, 7},
+    {6742, 1333, 4133, 4326, 9607, 19, 896, 7},
+    {6765, 1334, 4284, 4326, 9607, 19, 903, 7},
+    {6793, 1437, 4124, 4258, 9607, 19, 910, 7},
+    {6816, 1438, 4232, 4326, 9606, 19, 917, 7},
+    {6836, 1439, 4134, 4326, 9606, 19, 924, 7},
+    {6859, 1440, 4230, 4326, 9603, 19, 931, 3},
+    {6882, 1441, 4601, 4326, 9603, 19, 934, 3},
+    {6909, 1442, 4602, 4326, 9603, 19, 937, 3},
+    {6937, 1443, 4603, 4326, 9603, 19, 940, 3},
+    {6964, 1444, 4604, 4326, 9603, 19, 943, 3},
+    {6994, 1445, 4605, 4326, 9603, 19, 946, 3},
+    {7022, 1446, 4606, 4326, 9603, 19, 949, 3},
+    {7050, 1447, 4600, 4326, 9619, 19, 3922, 2},
+    {7078, 1448, 4237, 4326, 9607, 19, 952, 7},
+    {7100, 1449, 4237, 4258, 9607, 19, 952, 7},
+    {7123, 1454, 4135, 4269, 9613, 7150, 3913, 0},
+    {7157, 1455, 4136, 4269, 9613, 7190, 3913, 0},
+    {7197, 1456, 4137, 4269, 9613, 7226, 3913, 0},
+    {7233, 1457, 4138, 4269, 9613, 7264, 3913, 0},
+    {7273, 1458, 4202, 4283, 9607, 19, 959, 7},
+    {7296, 1459, 4202, 4283, 9607, 19, 966, 7},
+    {7319, 1460, 4202, 4283, 9607, 19, 973, 7},
+    {7342, 1461, 4139, 4269, 9613, 7368, 3913, 0},
+    {7373, 1463, 4608, 4269, 9615, 7399, 3913, 0},
+    {7408, 1464, 4202, 4283, 9615, 7431, 3913, 0},
+    {7440, 1466, 4817, 4273, 9601, 19, 3924, 1},
+    {7475, 1467, 4807, 4275, 9601, 19, 3919, 1},
+    {7504, 1468, 4807, 4275, 9601, 19, 3925, 1},
+    {7533, 1469, 4142, 4326, 9603, 19, 980, 3},
+    {7560, 1470, 4143, 4326, 9603, 19, 983, 3},
+    {7585, 1471, 4312, 4326, 9606, 19, 986, 7},
+    {7603, 1472, 4122, 4140, 9615, 7633, 3913, 0},
+    {7642, 1473, 4140, 4326, 9603, 19, 161, 3},
+    {7672, 1474, 4269, 4152, 9613, 7700, 3913, 0},
+    {7707, 1475, 4269, 4152, 9613, 7735, 3913, 0},
+    {7742, 1476, 4269, 4152, 9613, 7770, 3913, 0},
+    {7777, 1477, 4269, 4152, 9613, 7805, 3913, 0},
+    {7812, 1478, 4269, 4152, 9613, 7840, 3913, 0},
+    {7847, 1479, 4269, 4152, 9613, 7875, 3913, 0},
+    {7882, 1480, 4269, 4152, 9613, 7910, 3913, 0},
+    {7917, 1481, 4269, 4152, 9613, 7945, 3913, 0},
+    {7952, 1482, 4269, 4152, 9613, 7980, 3913, 0},
+    {7987, 1483, 4269, 4152, 9613, 8016, 3913, 0},
+    {8023, 1484, 4269, 4152, 9613, 8052, 3913, 0},
+    {8059, 1485, 4269, 4152, 9613, 8088, 3913, 0},
+    {8095, 1486, 4269, 4152, 9613, 8124, 3913, 0},
+    {8131, 1487, 4269, 4152, 9613, 8160, 3913, 0},
+    {8167, 1488, 4269, 4152, 9613, 8196, 3913, 0},
+    {8203, 1489, 4269, 4152, 9613, 8232, 3913, 0},
+    {8239, 1490, 4269, 4152, 9613, 8268, 3913, 0},
+    {8275, 1491, 4269, 4152, 9613, 8304, 3913, 0},
+    {8311, 1492, 4269, 4152, 9613, 8340, 3913, 0},
+    {8347, 1493, 4269, 4152, 9613, 8376, 3913, 0},
+    {8383, 1494, 4269, 4152, 9613, 8412, 3913, 0},
+    {8419, 1495, 4269, 4152, 9613, 8448, 3913, 0},
+    {8455, 1496, 4269, 4152, 9613, 8484, 3913, 0},
+    {8491, 1497, 4269, 4152, 9613, 8520, 3913, 0},
+    {8527, 1498, 4269, 4152, 9613, 8556, 3913, 0},
+    {8563, 1499, 4269, 4152, 9613, 8592, 3913, 0},
+    {8599, 1500, 4269, 4152, 9613, 8628, 3913, 0},
+    {8635, 1501, 4269, 4152, 9613, 8664, 3913, 0},
+    {8671, 1502, 4269, 4152, 9613, 8700, 3913, 0},
+    {8707, 1503, 4269, 4152, 9613, 8736, 3913, 0},
+    {8743, 1504, 4222, 4148, 9603, 19, 255, 3},
+    {8773, 1505, 4148, 4326, 9603, 19, 161, 3},
+    {8807, 1506, 4202, 4283, 9615, 8830, 3913, 0},
+    {8839, 1507, 4202, 4283, 9615, 8862, 3913, 0},
+    {8870, 1508, 4149, 4326, 9607, 19, 993, 7},
+    {8891, 1509, 4150, 4151, 9603, 19, 1000, 3},
+    {8915, 1510, 4149, 4326, 9603, 19, 1000, 3},
+    {8936, 1511, 4151, 4326, 9603, 19, 161, 3},
+    {8961, 1512, 4153, 4326, 9603, 19, 1003, 3},
+    {8986, 1513, 4132, 4326, 9603, 19, 1006, 3},
+    {9008, 1514, 4154, 4326, 9606, 19, 1009, 7},
+    {9035, 1515, 4269, 4326, 9607, 19, 1016, 7},
+    {9058, 1516, 4247, 4326, 9603, 19, 1023, 3},
+    {9082, 1517, 4315, 4326, 9603, 19, 1026, 3},
+    {9109, 1518, 4155, 4326, 9603, 19, 1029, 3},
+    {9135, 1519, 4801, 4149, 9601, 19, 3926, 1},
+    {9170, 1520, 4269, 4152, 9613, 9199, 3913, 0},
+    {9206, 1521, 4269, 4152, 9613, 9235, 3913, 0},
+    {9242, 1522, 4269, 4152, 9613, 9271, 3913, 0},
+    {9278, 1523, 4269, 4152, 9613, 9307, 3913, 0},
+    {9314, 1524, 4269, 4152, 9613, 9343, 3913, 0},
+    {9350, 1525, 4269, 4152, 9613, 9379, 3913, 0},
+    {9386, 1526, 4269, 4152, 9613, 9415, 3913, 0},
+    {9422, 1527, 4221, 4326, 9603, 19, 1032, 3},
+    {9452, 1528, 4160, 4221, 9603, 19, 1035, 3},
+    {9489, 1529, 4254, 4326, 9606, 19, 1038, 7},
+    {9514, 1530, 4267, 4326, 9603, 19, 1045, 3},
+    {9538, 1531, 4270, 4326, 9603, 19, 1048, 3},
+    {9565, 1532, 4266, 4326, 9603, 19, 1051, 3},
+    {9590, 1533, 4144, 4326, 9603, 19, 1054, 3},
+    {9619, 1534, 4263, 4326, 9606, 19, 1057, 7},
+    {9639, 1536, 4270, 4326, 9603, 19, 1064, 3},
+    {9666, 1537, 4240, 4326, 9603, 19, 1067, 3},
+    {9692, 1538, 4223, 4326, 9603, 19, 1070, 3},
+    {9715, 1539, 4164, 4163, 9603, 19, 1073, 3},
+    {9744, 1540, 4163, 4326, 9603, 19, 161, 3},
+    {9770, 1541, 4131, 4324, 9603, 19, 1076, 3},
+    {9796, 1542, 4131, 4326, 9603, 19, 1079, 3},
+    {9822, 1543, 4131, 4326, 9603, 19, 1082, 3},
+    {9848, 1544, 4147, 4326, 9603, 19, 1085, 3},
+    {9873, 1545, 4229, 4322, 9603, 19, 1088, 3},
+    {9898, 1546, 4229, 4326, 9603, 19, 1091, 3},
+    {9923, 1547, 4165, 4326, 9603, 19, 1094, 3},
+    {9944, 1548, 4291, 4326, 9603, 19, 1097, 3},
+    {9968, 1549, 4208, 4326, 9603, 19, 1100, 3},
+    {9988, 1550, 4208, 4326, 9603, 19, 1103, 3},
+    {10008, 1551, 4208, 4326, 9603, 19, 1106, 3},
+    {10028, 1552, 4208, 4326, 9603, 19, 1109, 3},
+    {10048, 1553, 4269, 4152, 9613, 10077, 3913, 0},
+    {10084, 1554, 4269, 4152, 9613, 10113, 3913, 0},
+    {10120, 1555, 4158, 4326, 9603, 19, 1112, 3},
+    {10148, 1556, 4158, 4326, 9603, 19, 797, 3},
+    {10176, 1557, 4259, 4326, 9603, 19, 1115, 3},
+    {10203, 1558, 4166, 4326, 9603, 19, 161, 3},
+    {10229, 1559, 4203, 4283, 9615, 10252, 3913, 0},
+    {10260, 1560, 4307, 4324, 9603, 19, 1118, 3},
+    {10291, 1561, 4285, 4326, 9603, 19, 1121, 3},
+    {10316, 1562, 4285, 4326, 9603, 19, 1124, 3},
+    {10341, 1563, 4285, 4326, 9603, 19, 1127, 3},
+    {10366, 1564, 4272, 4326, 9607, 19, 1130, 7},
+    {10390, 1565, 4167, 4326, 9603, 19, 161, 3},
+    {10413, 1566, 4272, 4167, 9603, 19, 1137, 3},
+    {10437, 1567, 4272, 4167, 9607, 19, 1140, 7},
+    {10461, 1568, 4272, 4167, 9615, 10485, 3913, 0},
+    {10500, 1569, 4168, 4326, 9603, 19, 1147, 3},
+    {10520, 1570, 4168, 4324, 9603, 19, 1150, 3},
+    {10540, 1571, 4258, 4326, 9607, 19, 1153, 7},
+    {10566, 1572, 4269, 4140, 9615, 10596, 3913, 0},
+    {10605, 1573, 4267, 4269, 9615, 10628, 3913, 0},
+    {10637, 1574, 4267, 4140, 9615, 10667, 3913, 0},
+    {10676, 1575, 4609, 4269, 9615, 10705, 3913, 0},
+    {10714, 1576, 4609, 4140, 9615, 10750, 3913, 0},
+    {10759, 1577, 4169, 4326, 9603, 19, 1160, 3},
+    {10793, 1578, 4169, 4152, 9613, 10832, 3913, 0},
+    {10839, 1579, 4169, 4152, 9613, 10878, 3913, 0},
+    {10885, 1580, 4152, 4326, 9603, 19, 161, 3},
+    {10913, 1581, 4170, 4326, 9603, 19, 161, 3},
+    {10939, 1582, 4248, 4326, 9603, 19, 1163, 3},
+    {10964, 1583, 4248, 4326, 9603, 19, 1166, 3},
+    {10989, 1584, 4227, 4324, 9603, 19, 1169, 3},
+    {11015, 1585, 4227, 4326, 9603, 19, 1172, 3},
+    {11041, 1586, 4227, 4326, 9606, 19, 1175, 7},
+    {11067, 1587, 4227, 4326, 9603, 19, 1182, 3},
+    {11093, 1588, 4230, 4258, 9606, 19, 1185, 7},
+    {11116, 1591, 4171, 4258, 9603, 19, 161, 3},
+    {11140, 1592, 4298, 4326, 9603, 19, 1192, 3},
+    {11168, 1593, 4203, 4283, 9615, 11191, 3913, 0},
+    {11199, 1594, 4202, 4283, 9607, 19, 1195, 7},
+    {11222, 1595, 4202, 4283, 9607, 19, 1202, 7},
+    {11245, 1596, 4202, 4283, 9615, 11269, 3913, 0},
+    {11285, 1597, 4218, 4326, 9603, 19, 1209, 3},
+    {11311, 1598, 4172, 4326, 9603, 19, 161, 3},
+    {11332, 1599, 4122, 4140, 9615, 11362, 3913, 0},
+    {11371, 1600, 4267, 4140, 9615, 11401, 3913, 0},
+    {11409, 1601, 4269, 4140, 9615, 11439, 3913, 0},
+    {11447, 1602, 4267, 4140, 9615, 11477, 3913, 0},
+    {11485, 1609, 4313, 4326, 9607, 19, 1212, 7},
+    {11507, 1610, 4313, 4326, 9603, 19, 1219, 3},
+    {11529, 1611, 4173, 4258, 9603, 19, 161, 3},
+    {11556, 1612, 4230, 4326, 9606, 19, 1222, 7},
+    {11579, 1613, 4230, 4326, 9606, 19, 1229, 7},
+    {11602, 1614, 4175, 4326, 9603, 19, 1236, 3},
+    {11634, 1615, 4298, 4326, 9603, 19, 1239, 3},
+    {11662, 1616, 4134, 4322, 9606, 19, 1242, 7},
+    {11685, 1617, 4134, 4326, 9606, 19, 1249, 7},
+    {11708, 1618, 4312, 4326, 9606, 19, 1256, 7},
+    {11726, 1619, 4312, 4258, 9606, 19, 1256, 7},
+    {11745, 1620, 4312, 4258, 9606, 19, 1263, 7},
+    {11764, 1621, 4312, 4326, 9606, 19, 1263, 7},
+    {11782, 1622, 4156, 4258, 9606, 19, 1270, 7},
+    {11804, 1623, 4156, 4326, 9606, 19, 1270, 7},
+    {11825, 1624, 4156, 4258, 9606, 19, 1277, 7},
+    {11847, 1625, 4156, 4326, 9606, 19, 1277, 7},
+    {11868, 1626, 4230, 4258, 9606, 19, 1284, 7},
+    {11891, 1627, 4230, 4326, 9606, 19, 1284, 7},
+    {11914, 1628, 4230, 4258, 9603, 19, 1291, 3},
+    {11937, 1629, 4230, 4326, 9603, 19, 1291, 3},
+    {11960, 1630, 4230, 4258, 9606, 19, 1294, 7},
+    {11983, 1631, 4230, 4326, 9606, 19, 1294, 7},
+    {12006, 1632, 4230, 4258, 9606, 19, 1301, 7},
+    {12029, 1633, 4230, 4326, 9606, 19, 1301, 7},
+    {12052, 1634, 4230, 4258, 9606, 19, 1308, 7},
+    {12075, 1635, 4230, 4326, 9606, 19, 1308, 7},
+    {12098, 1638, 4123, 4258, 9606, 19, 1315, 7},
+    {12117, 1639, 4123, 4326, 9606, 19, 1315, 7},
+    {12135, 1640, 4299, 4258, 9606, 19, 1322, 7},
+    {12155, 1641, 4299, 4326, 9606, 19, 1322, 7},
+    {12174, 1642, 4181, 4258, 9606, 19, 1329, 7},
+    {12195, 1643, 4181, 4326, 9606, 19, 1329, 7},
+    {12215, 1644, 4179, 4258, 9606, 19, 1336, 7},
+    {12246, 1645, 4179, 4326, 9606, 19, 1336, 7},
+    {12276, 1646, 4149, 4258, 9603, 19, 1000, 3},
+    {12298, 1647, 4150, 4258, 9603, 19, 1000, 3},
+    {12321, 1648, 4180, 4258, 9603, 19, 161, 3},
+    {12345, 1649, 4180, 4326, 9603, 19, 161, 3},
+    {12368, 1650, 4230, 4258, 9603, 19, 677, 3},
+    {12392, 1651, 4275, 4258, 9603, 19, 446, 3},
+    {12411, 1652, 4313, 4258, 9606, 19, 1343, 7},
+    {12434, 1653, 4273, 4258, 9606, 19, 1350, 7},
+    {12458, 1654, 4273, 4326, 9606, 19, 1350, 7},
+    {12481, 1655, 4207, 4258, 9606, 19, 1357, 7},
+    {12503, 1656, 4207, 4326, 9606, 19, 1357, 7},
+    {12524, 1657, 4274, 4258, 9606, 19, 1364, 7},
+    {12548, 1658, 4274, 4326, 9606, 19, 1364, 7},
+    {12571, 1659, 4265, 4258, 9606, 19, 1371, 7},
+    {12598, 1660, 4265, 4326, 9606, 19, 1371, 7},
+    {12624, 1661, 4265, 4258, 9606, 19, 1378, 7},
+    {12651, 1662, 4265, 4326, 9606, 19, 1378, 7},
+    {12677, 1663, 4265, 4258, 9606, 19, 1385, 7},
+    {12704, 1664, 4265, 4326, 9606, 19, 1385, 7},
+    {12730, 1665, 4202, 4326, 9607, 19, 959, 7},
+    {12754, 1666, 4202, 4326, 9607, 19, 973, 7},
+    {12778, 1667, 4202, 4326, 9607, 19, 1195, 7},
+    {12802, 1668, 4202, 4326, 9607, 19, 1202, 7},
+    {12826, 1669, 4203, 4326, 9607, 19, 692, 7},
+    {12849, 1670, 4272, 4326, 9615, 10485, 3913, 0},
+    {12873, 1671, 4171, 4326, 9603, 19, 161, 3},
+    {12896, 1672, 4289, 4326, 9607, 19, 1153, 7},
+    {12921, 1673, 4314, 4326, 9607, 19, 807, 7},
+    {12940, 1674, 4178, 4258, 9607, 19, 814, 7},
+    {12971, 1675, 4178, 4326, 9607, 19, 814, 7},
+    {13001, 1676, 4150, 4326, 9603, 19, 1000, 3},
+    {13023, 1677, 4237, 4326, 9607, 19, 1392, 7},
+    {13045, 1678, 4173, 4326, 9603, 19, 161, 3},
+    {13071, 1679, 4284, 4326, 9607, 19, 670, 7},
+    {13098, 1680, 4124, 4326, 9607, 19, 910, 7},
+    {13120, 1682, 4164, 4326, 9603, 19, 1073, 3},
+    {13146, 1683, 4127, 4326, 9607, 19, 739, 7},
+    {13165, 1684, 4127, 4326, 9607, 19, 746, 7},
+    {13184, 1685, 4127, 4326, 9607, 19, 753, 7},
+    {13203, 1686, 4127, 4326, 9607, 19, 760, 7},
+    {13222, 1687, 4127, 4326, 9607, 19, 767, 7},
+    {13241, 1688, 4122, 4326, 9615, 7633, 3913, 0},
+    {13264, 1689, 4122, 4326, 9615, 11362, 3913, 0},
+    {13287, 1690, 4608, 4326, 9615, 7399, 3913, 0},
+    {13313, 1691, 4609, 4326, 9615, 10705, 3913, 0},
+    {13342, 1692, 4267, 4326, 9615, 13366, 3913, 0},
+    {13375, 1693, 4267, 4326, 9615, 6236, 3913, 0},
+    {13399, 1694, 4169, 4326, 9613, 10832, 3913, 0},
+    {13433, 1695, 4169, 4326, 9613, 10878, 3913, 0},
+    {13467, 1696, 4269, 4326, 9615, 13490, 3913, 0},
+    {13499, 1697, 4269, 4326, 9615, 11439, 3913, 0},
+    {13522, 1698, 4138, 4326, 9613, 7264, 3913, 0},
+    {13553, 1699, 4136, 4326, 9613, 7190, 3913, 0},
+    {13586, 1700, 4137, 4326, 9613, 7226, 3913, 0},
+    {13615, 1701, 4272, 4167, 9607, 19, 1130, 7},
+    {13636, 1702, 4269, 4326, 9615, 11477, 3913, 0},
+    {13659, 1703, 4267, 4326, 9615, 11401, 3913, 0},
+    {13683, 1704, 4269, 4152, 9613, 13712, 3913, 0},
+    {13719, 1705, 4269, 4152, 9613, 13748, 3913, 0},
+    {13755, 1706, 4269, 4152, 9613, 13784, 3913, 0},
+    {13791, 1707, 4269, 4152, 9613, 13820, 3913, 0},
+    {13827, 1708, 4269, 4326, 9613, 13712, 3913, 0},
+    {13851, 1709, 4269, 4326, 9613, 13748, 3913, 0},
+    {13875, 1710, 4269, 4326, 9613, 13784, 3913, 0},
+    {13899, 1711, 4269, 4326, 9613, 13820, 3913, 0},
+    {13923, 1712, 4269, 4326, 9613, 7840, 3913, 0},
+    {13947, 1713, 4269, 4326, 9613, 7875, 3913, 0},
+    {13971, 1714, 4269, 4326, 9613, 7910, 3913, 0},
+    {13995, 1715, 4269, 4326, 9613, 7945, 3913, 0},
+    {14019, 1716, 4269, 4326, 9613, 7980, 3913, 0},
+    {14043, 1717, 4269, 4326, 9613, 7700, 3913, 0},
+    {14067, 1718, 4269, 4326, 9613, 8016, 3913, 0},
+    {14091, 1719, 4269, 4326, 9613, 8052, 3913, 0},
+    {14115, 1720, 4269, 4326, 9613, 8088, 3913, 0},
+    {14139, 1721, 4269, 4326, 9613, 8124, 3913, 0},
+    {14163, 1722, 4269, 4326, 9613, 8160, 3913, 0},
+    {14187, 1723, 4269, 4326, 9613, 8196, 3913, 0},
+    {14211, 1724, 4269, 4326, 9613, 8232, 3913, 0},
+    {14235, 1725, 4269, 4326, 9613, 8268, 3913, 0},
+    {14259, 1726, 4269, 4326, 9613, 8304, 3913, 0},
+    {14283, 1727, 4269, 4326, 9613, 8340, 3913, 0},
+    {14307, 1728, 4269, 4326, 9613, 7735, 3913, 0},
+    {14331, 1729, 4269, 4326, 9613, 8376, 3913, 0},
+    {14355, 1730, 4269, 4326, 9613, 8412, 3913, 0},
+    {14379, 1731, 4269, 4326, 9613, 8448, 3913, 0},
+    {14403, 1732, 4269, 4326, 9613, 8484, 3913, 0},
+    {14427, 1733, 4269, 4326, 9613, 8520, 3913, 0},
+    {14451, 1734, 4269, 4326, 9613, 8556, 3913, 0},
+    {14475, 1735, 4269, 4326, 9613, 8592, 3913, 0},
+    {14499, 1736, 4269, 4326, 9613, 8628, 3913, 0},
+    {14523, 1737, 4269, 4326, 9613, 8664, 3913, 0},
+    {14547, 1738, 4269, 4326, 9613, 8700, 3913, 0},
+    {14571, 1739, 4269, 4326, 9613, 7770, 3913, 0},
+    {14595, 1740, 4269, 4326, 9613, 8736, 3913, 0},
+    {14619, 1741, 4269, 4326, 9613, 9199, 3913, 0},
+    {14643, 1742, 4269, 4326, 9613, 9235, 3913, 0},
+    {14667, 1743, 4269, 4326, 9613, 9271, 3913, 0},
+    {14691, 1744, 4269, 4326, 9613, 9307, 3913, 0},
+    {14715, 1745, 4269, 4326, 9613, 9343, 3913, 0},
+    {14739, 1746, 4269, 4326, 9613, 9379, 3913, 0},
+    {14763, 1747, 4269, 4326, 9613, 9415, 3913, 0},
+    {14787, 1748, 4269, 4326, 9613, 10077, 3913, 0},
+    {14811, 1749, 4269, 4326, 9613, 10113, 3913, 0},
+    {14835, 1750, 4269, 4326, 9613, 7805, 3913, 0},
+    {14859, 1751, 4289, 4258, 9607, 19, 1153, 7},
+    {14882, 1752, 4269, 4140, 9615, 11477, 3913, 0},
+    {14906, 1753, 4149, 4326, 9607, 19, 1399, 7},
+    {14925, 1754, 4263, 4326, 9606, 19, 1406, 7},
+    {14943, 1755, 4802, 4218, 9601, 19, 3913, 1},
+    {14979, 1756, 4803, 4207, 9601, 19, 3914, 1},
+    {15005, 1757, 4805, 4312, 9601, 19, 3916, 1},
+    {15024, 1758, 4808, 4280, 9601, 19, 3915, 1},
+    {15051, 1759, 4813, 4211, 9601, 19, 3915, 1},
+    {15080, 1760, 4814, 4308, 9601, 19, 3920, 1},
+    {15108, 1761, 4815, 4120, 9601, 19, 3921, 1},
+    {15132, 1762, 4817, 4273, 9601, 19, 3924, 1},
+    {15159, 1763, 4807, 4275, 9601, 19, 3919, 1},
+    {15178, 1764, 4807, 4275, 9601, 19, 3925, 1},
+    {15197, 1765, 4801, 4149, 9601, 19, 3926, 1},
+    {15224, 1766, 4149, 4326, 9603, 19, 1000, 3},
+    {15243, 1767, 4189, 4170, 9603, 19, 161, 3},
+    {15267, 1768, 4189, 4326, 9603, 19, 161, 3},
+    {15288, 1769, 4248, 4189, 9636, 19, 148, 10},
+    {15310, 1770, 4248, 4326, 9636, 19, 148, 10},
+    {15328, 1771, 4247, 4189, 9636, 19, 148, 10},
+    {15349, 1772, 4247, 4326, 9636, 19, 148, 10},
+    {15372, 1773, 4190, 4326, 9603, 19, 161, 3},
+    {15398, 1774, 4190, 4170, 9603, 19, 161, 3},
+    {15427, 1775, 4178, 4258, 9606, 19, 1413, 7},
+    {15458, 1776, 4314, 4258, 9606, 19, 1420, 7},
+    {15478, 1777, 4314, 4326, 9606, 19, 1420, 7},
+    {15497, 1778, 4314, 4258, 9606, 19, 1427, 7},
+    {15517, 1779, 4314, 4258, 9606, 19, 1434, 7},
+    {15537, 1780, 4314, 4258, 9606, 19, 1441, 7},
+    {15557, 1781, 4314, 4258, 9606, 19, 1448, 7},
+    {15577, 1782, 4314, 4258, 9606, 19, 1455, 7},
+    {15597, 1783, 4230, 4258, 9606, 19, 1462, 7},
+    {15620, 1784, 4230, 4326, 9606, 19, 1462, 7},
+    {15643, 1785, 4312, 4258, 9606, 19, 1469, 7},
+    {15662, 1786, 4312, 4326, 9606, 19, 1469, 7},
+    {15680, 1787, 4124, 4258, 9607, 19, 1476, 7},
+    {15703, 1788, 4124, 4326, 9607, 19, 1476, 7},
+    {15725, 1789, 4316, 4326, 9603, 19, 1483, 3},
+    {15760, 1790, 4207, 4258, 9606, 19, 1486, 7},
+    {15782, 1791, 4207, 4258, 9606, 19, 1486, 7},
+    {15803, 1792, 4274, 4258, 9606, 19, 1493, 7},
+    {15827, 1793, 4274, 4258, 9606, 19, 1493, 7},
+    {15850, 1794, 4312, 4326, 9603, 19, 1500, 3},
+    {15868, 1795, 4312, 4326, 9636, 19, 1503, 10},
+    {15886, 1796, 4193, 4326, 9603, 19, 842, 3},
+    {15912, 1797, 4194, 4326, 9603, 19, 494, 3},
+    {15938, 1798, 4194, 4326, 9606, 19, 1513, 7},
+    {15964, 1799, 4195, 4326, 9606, 19, 1520, 7},
+    {15996, 1800, 4196, 4326, 9606, 19, 1527, 7},
+    {16026, 1801, 4282, 4326, 9603, 19, 1534, 3},
+    {16053, 1802, 4282, 4326, 9606, 19, 1537, 7},
+    {16080, 1803, 4202, 4283, 9615, 16104, 3913, 0},
+    {16128, 1804, 4203, 4283, 9615, 16151, 3913, 0},
+    {16174, 1805, 4197, 4324, 9603, 19, 1544, 3},
+    {16195, 1806, 4198, 4324, 9603, 19, 1547, 3},
+    {16218, 1807, 4284, 4326, 9606, 19, 1550, 7},
+    {16246, 1808, 4284, 4326, 9606, 19, 1557, 7},
+    {16274, 1809, 4284, 4326, 9606, 19, 1564, 7},
+    {16302, 1810, 4230, 4326, 9606, 19, 1571, 7},
+    {16325, 1811, 4248, 4326, 9603, 19, 1578, 3},
+    {16350, 1812, 4240, 4326, 9606, 19, 1581, 7},
+    {16376, 1813, 4211, 4326, 9603, 19, 1588, 3},
+    {16398, 1814, 4211, 4326, 9603, 19, 1591, 3},
+    {16420, 1815, 4307, 4326, 9606, 19, 1594, 7},
+    {16451, 1816, 4307, 4326, 9603, 19, 1601, 3},
+    {16482, 1817, 4307, 4326, 9603, 19, 1604, 3},
+    {16513, 1818, 4263, 4326, 9606, 19, 1607, 7},
+    {16533, 1819, 4263, 4326, 9606, 19, 1406, 7},
+    {16553, 1820, 4263, 4326, 9603, 19, 1614, 3},
+    {16573, 1821, 4263, 4326, 9603, 19, 1617, 3},
+    {16593, 1822, 4263, 4326, 9603, 19, 1620, 3},
+    {16613, 1823, 4263, 4326, 9603, 19, 1623, 3},
+    {16633, 1824, 4263, 4326, 9603, 19, 1626, 3},
+    {16654, 1825, 4611, 4326, 9607, 19, 1629, 7},
+    {16683, 1826, 4612, 4326, 9603, 19, 161, 3},
+    {16705, 1828, 4310, 4322, 9603, 19, 1636, 3},
+    {16724, 1829, 4237, 4258, 9607, 19, 1639, 7},
+    {16741, 1830, 4237, 4326, 9607, 19, 1639, 7},
+    {16758, 1831, 4237, 4326, 9603, 19, 1646, 3},
+    {16780, 1832, 4238, 4326, 9606, 19, 1649, 7},
+    {16802, 1833, 4238, 4326, 9607, 19, 1656, 7},
+    {16824, 1834, 4294, 4326, 9603, 19, 715, 3},
+    {16845, 1835, 4294, 4326, 9603, 19, 1663, 3},
+    {16866, 1836, 4294, 4326, 9603, 19, 1666, 3},
+    {16887, 1837, 4257, 4326, 9603, 19, 1669, 3},
+    {16910, 1838, 4613, 4326, 9603, 19, 706, 3},
+    {16931, 1839, 4213, 4324, 9603, 19, 1672, 3},
+    {16954, 1840, 4614, 4326, 9606, 19, 1675, 7},
+    {16977, 1841, 4122, 4617, 9615, 7633, 3913, 0},
+    {17005, 1842, 4617, 4326, 9603, 19, 161, 3},
+    {17033, 1843, 4269, 4617, 9615, 10596, 3913, 0},
+    {17061, 1844, 4267, 4617, 9615, 10667, 3913, 0},
+    {17089, 1845, 4609, 4617, 9615, 10750, 3913, 0},
+    {17123, 1846, 4122, 4617, 9615, 11362, 3913, 0},
+    {17151, 1847, 4267, 4617, 9615, 11401, 3913, 0},
+    {17179, 1848, 4269, 4617, 9615, 11439, 3913, 0},
+    {17207, 1849, 4269, 4617, 9615, 11477, 3913, 0},
+    {17235, 1850, 4122, 4617, 9615, 17263, 3913, 0},
+    {17272, 1851, 4122, 4326, 9615, 17263, 3913, 0},
+    {17295, 1852, 4298, 4326, 9606, 19, 1682, 7},
+    {17323, 1853, 4230, 4326, 9603, 19, 1689, 3},
+    {17346, 1854, 4132, 4326, 9603, 19, 1692, 3},
+    {17368, 1855, 4132, 4326, 9603, 19, 1695, 3},
+    {17390, 1856, 4154, 4326, 9603, 19, 1698, 3},
+    {17417, 1857, 4154, 4326, 9603, 19, 1701, 3},
+    {17444, 1858, 4154, 4326, 9603, 19, 1704, 3},
+    {17471, 1859, 4159, 4326, 9603, 19, 1707, 3},
+    {17494, 1860, 4159, 4326, 9603, 19, 1710, 3},
+    {17517, 1861, 4159, 4326, 9603, 19, 1713, 3},
+    {17540, 1862, 4159, 4326, 9606, 19, 1716, 7},
+    {17563, 1863, 4159, 4326, 9607, 19, 1723, 7},
+    {17586, 1864, 4618, 4326, 9603, 19, 497, 3},
+    {17604, 1865, 4618, 4326, 9603, 19, 500, 3},
+    {17622, 1866, 4618, 4326, 9603, 19, 503, 3},
+    {17640, 1867, 4618, 4326, 9603, 19, 506, 3},
+    {17658, 1868, 4618, 4326, 9603, 19, 509, 3},
+    {17676, 1869, 4618, 4326, 9603, 19, 512, 3},
+    {17694, 1870, 4618, 4326, 9603, 19, 515, 3},
+    {17712, 1871, 4618, 4326, 9603, 19, 518, 3},
+    {17730, 1872, 4618, 4326, 9603, 19, 521, 3},
+    {17748, 1873, 4618, 4326, 9603, 19, 524, 3},
+    {17767, 1874, 4618, 4326, 9603, 19, 527, 3},
+    {17786, 1875, 4618, 4326, 9603, 19, 530, 3},
+    {17805, 1876, 4618, 4326, 9603, 19, 533, 3},
+    {17824, 1877, 4618, 4326, 9603, 19, 1097, 3},
+    {17843, 1878, 4619, 4258, 9603, 19, 161, 3},
+    {17870, 1879, 4619, 4326, 9603, 19, 161, 3},
+    {17896, 1880, 4620, 4326, 9603, 19, 1730, 3},
+    {17919, 1881, 4816, 4223, 9601, 19, 3919, 1},
+    {17948, 1882, 4819, 4307, 9601, 19, 3919, 1},
+    {17993, 1883, 4820, 4613, 9601, 19, 3915, 1},
+    {18020, 1884, 4818, 4156, 9601, 19, 3916, 1},
+    {18045, 1885, 4184, 4326, 9603, 19, 1733, 3},
+    {18080, 1886, 4183, 4326, 9603, 19, 1736, 3},
+    {18114, 1887, 4182, 4326, 9603, 19, 1739, 3},
+    {18151, 1888, 4615, 4326, 9603, 19, 1742, 3},
+    {18177, 1889, 4616, 4326, 9603, 19, 1745, 3},
+    {18207, 1890, 4176, 4326, 9603, 19, 161, 3},
+    {18242, 1891, 4120, 4121, 9619, 19, 3927, 2},
+    {18263, 1892, 4254, 4326, 9603, 19, 1748, 3},
+    {18293, 1893, 4139, 4326, 9603, 19, 1751, 3},
+    {18319, 1894, 4233, 4326, 9603, 19, 1754, 3},
+    {18348, 1895, 4124, 4619, 9607, 19, 1757, 7},
+    {18373, 1896, 4124, 4326, 9607, 19, 1757, 7},
+    {18390, 1897, 4613, 4326, 9603, 19, 715, 3},
+    {18409, 1898, 4613, 4326, 9603, 19, 1663, 3},
+    {18428, 1899, 4613, 4326, 9603, 19, 1666, 3},
+    {18447, 1900, 4152, 4326, 9607, 19, 800, 7},
+    {18475, 1901, 4152, 4326, 9607, 19, 1016, 7},
+    {18503, 1902, 4193, 4324, 9603, 19, 1764, 3},
+    {18529, 1903, 4621, 4326, 9603, 19, 1767, 3},
+    {18556, 1904, 4622, 4326, 9603, 19, 1770, 3},
+    {18586, 1905, 4622, 4326, 9606, 19, 1773, 7},
+    {18616, 1906, 4623, 4326, 9603, 19, 1780, 3},
+    {18639, 1907, 4624, 4326, 9603, 19, 1783, 3},
+    {18663, 1908, 4623, 4624, 9606, 19, 1786, 7},
+    {18687, 1909, 4625, 4326, 9603, 19, 1793, 3},
+    {18717, 1910, 4625, 4326, 9606, 19, 1796, 7},
+    {18747, 1911, 4626, 4326, 9603, 19, 1803, 3},
+    {18774, 1912, 4627, 4326, 9603, 19, 161, 3},
+    {18797, 1913, 4629, 4326, 9603, 19, 1806, 3},
+    {18820, 1914, 4630, 4326, 9603, 19, 1809, 3},
+    {18850, 1915, 4631, 4326, 9603, 19, 1812, 3},
+    {18872, 1916, 4632, 4326, 9603, 19, 1815, 3},
+    {18899, 1917, 4633, 4326, 9603, 19, 1818, 3},
+    {18925, 1918, 4634, 4326, 9603, 19, 1821, 3},
+    {18957, 1919, 4635, 4326, 9606, 19, 1824, 7},
+    {18982, 1920, 4645, 4326, 9603, 19, 161, 3},
+    {19006, 1921, 4636, 4326, 9603, 19, 1831, 3},
+    {19033, 1922, 4637, 4326, 9603, 19, 1834, 3},
+    {19060, 1923, 4638, 4326, 9603, 19, 1837, 3},
+    {19104, 1924, 4628, 4326, 9603, 19, 1840, 3},
+    {19128, 1925, 4639, 4326, 9603, 19, 1843, 3},
+    {19151, 1926, 4626, 4627, 9606, 19, 1846, 7},
+    {19178, 1927, 4633, 4326, 9606, 19, 1853, 7},
+    {19204, 1928, 4641, 4326, 9606, 19, 1860, 7},
+    {19229, 1929, 4634, 4326, 9606, 19, 1867, 7},
+    {19261, 1930, 4642, 4326, 9606, 19, 1874, 7},
+    {19293, 1931, 4643, 4326, 9606, 19, 1881, 7},
+    {19318, 1932, 4644, 4326, 9606, 19, 1888, 7},
+    {19345, 1933, 4627, 4626, 9606, 19, 1895, 7},
+    {19376, 1934, 4640, 4326, 9603, 19, 161, 3},
+    {19400, 1944, 4207, 4326, 9606, 19, 1486, 7},
+    {19419, 1945, 4274, 4326, 9606, 19, 1493, 7},
+    {19440, 1946, 4617, 4326, 9607, 19, 1016, 7},
+    {19468, 1950, 4269, 4617, 9603, 19, 161, 3},
+    {19496, 1951, 4658, 4326, 9603, 19, 1902, 3},
+    {19523, 1952, 4659, 4326, 9603, 19, 161, 3},
+    {19546, 1953, 4300, 4258, 9606, 19, 1322, 7},
+    {19566, 1954, 4300, 4326, 9606, 19, 1322, 7},
+    {19585, 1955, 4188, 4326, 9606, 19, 1322, 7},
+    {19609, 1956, 4300, 4326, 9603, 19, 548, 3},
+    {19628, 1957, 4660, 4326, 9606, 19, 1905, 7},
+    {19653, 1958, 4661, 4326, 9603, 19, 161, 3},
+    {19676, 1959, 4607, 4326, 9603, 19, 1912, 3},
+    {19706, 1960, 4231, 4326, 9606, 19, 1915, 7},
+    {19728, 1961, 4230, 4326, 9606, 19, 1922, 7},
+    {19751, 1962, 4662, 4326, 9603, 19, 1821, 3},
+    {19784, 1963, 4662, 4326, 9606, 19, 1867, 7},
+    {19817, 1964, 4627, 4626, 9606, 19, 1895, 7},
+    {19844, 1965, 4616, 4326, 9603, 19, 1745, 3},
+    {19874, 1966, 4663, 4326, 9603, 19, 1929, 3},
+    {19905, 1967, 4663, 4326, 9607, 19, 1932, 7},
+    {19936, 1968, 4664, 4326, 9603, 19, 1939, 3},
+    {19971, 1969, 4664, 4326, 9607, 19, 1942, 7},
+    {20006, 1970, 4664, 4326, 9603, 19, 1949, 3},
+    {20041, 1971, 4664, 4326, 9607, 19, 1952, 7},
+    {20076, 1972, 4665, 4326, 9603, 19, 1959, 3},
+    {20110, 1973, 4665, 4326, 9607, 19, 1962, 7},
+    {20144, 1974, 4665, 4326, 9603, 19, 1969, 3},
+    {20178, 1975, 4665, 4326, 9607, 19, 1972, 7},
+    {20212, 1976, 4665, 4326, 9603, 19, 1979, 3},
+    {20246, 1977, 4665, 4326, 9607, 19, 1982, 7},
+    {20280, 1978, 4665, 4326, 9603, 19, 1989, 3},
+    {20314, 1979, 4665, 4326, 9607, 19, 1992, 7},
+    {20348, 1980, 4665, 4326, 9603, 19, 1999, 3},
+    {20383, 1981, 4665, 4326, 9607, 19, 2002, 7},
+    {20418, 1982, 4182, 4326, 9603, 19, 2009, 3},
+    {20455, 1983, 4274, 4326, 9603, 19, 2012, 3},
+    {20478, 1984, 4207, 4326, 9603, 19, 2015, 3},
+    {20499, 1985, 4230, 4326, 9603, 19, 2018, 3},
+    {20522, 1986, 4666, 4326, 9603, 19, 2021, 3},
+    {20548, 1987, 4274, 4326, 9607, 19, 2024, 7},
+    {20571, 1988, 4207, 4326, 9607, 19, 2031, 7},
+    {20592, 1989, 4230, 4326, 9607, 19, 2038, 7},
+    {20615, 1990, 4666, 4326, 9607, 19, 2045, 7},
+    {20641, 1991, 4904, 4666, 9601, 19, 3914, 1},
+    {20677, 1992, 4274, 4258, 9607, 19, 2052, 7},
+    {20701, 1993, 4667, 4326, 9603, 19, 161, 3},
+    {20723, 1994, 4657, 4326, 9603, 19, 2059, 3},
+    {20752, 1995, 4316, 4326, 9603, 19, 1483, 3},
+    {20787, 1996, 4317, 4326, 9603, 19, 2062, 3},
+    {20822, 1997, 4207, 4258, 9606, 19, 2065, 7},
+    {20841, 1998, 4230, 4326, 9606, 19, 2072, 7},
+    {20864, 1999, 4230, 4326, 9606, 19, 1915, 7},
+    {20882, 3817, 3819, 4326, 9607, 19, 2079, 7},
+    {20903, 3830, 3824, 4326, 9603, 19, 161, 3},
+    {20926, 3894, 3889, 4326, 9603, 19, 161, 3},
+    {20945, 3895, 4805, 4312, 9601, 19, 3916, 1},
+    {20969, 3904, 4230, 4326, 9606, 19, 2086, 7},
+    {20992, 3905, 4231, 4326, 9606, 19, 2086, 7},
+    {21009, 3913, 4805, 3906, 9601, 19, 3929, 1},
+    {21033, 3914, 3906, 4258, 9606, 19, 1469, 7},
+    {21057, 3915, 3906, 4326, 9606, 19, 1469, 7},
+    {21080, 3916, 3906, 4765, 9607, 19, 2093, 7},
+    {21108, 3917, 3906, 4326, 9607, 19, 2093, 7},
+    {21131, 3918, 3906, 4765, 9607, 19, 2100, 7},
+    {21159, 3919, 3906, 4765, 9607, 19, 2107, 7},
+    {21187, 3921, 3906, 4765, 9607, 19, 2114, 7},
+    {21215, 3922, 3906, 4765, 9607, 19, 2121, 7},
+    {21243, 3923, 3906, 4765, 9607, 19, 2128, 7},
+    {21271, 3924, 3906, 4765, 9607, 19, 2135, 7},
+    {21299, 3925, 3906, 4765, 9607, 19, 2142, 7},
+    {21327, 3926, 3906, 4765, 9607, 19, 2149, 7},
+    {21355, 3927, 3906, 4765, 9607, 19, 2156, 7},
+    {21384, 3928, 3906, 4765, 9607, 19, 2163, 7},
+    {21413, 3962, 3906, 4326, 9603, 19, 794, 3},
+    {21436, 3963, 3906, 4258, 9606, 19, 1263, 7},
+    {21460, 3964, 3906, 4326, 9606, 19, 1263, 7},
+    {21483, 3965, 3906, 4326, 9603, 19, 1500, 3},
+    {21506, 3971, 4248, 4170, 9607, 19, 2170, 7},
+    {21533, 3972, 4224, 4326, 9603, 19, 2177, 3},
+    {21552, 3990, 4248, 4326, 9607, 19, 2170, 7},
+    {21577, 3998, 4210, 4326, 9603, 19, 213, 3},
+    {21600, 4064, 4046, 4326, 9603, 19, 161, 3},
+    {21625, 4065, 4695, 4046, 9603, 19, 2180, 3},
+    {21654, 4066, 4695, 4326, 9603, 19, 2180, 3},
+    {21681, 4067, 4695, 4046, 9636, 19, 2183, 10},
+    {21710, 4068, 4695, 4326, 9636, 19, 2183, 10},
+    {21737, 4069, 4224, 4674, 9603, 19, 2193, 3},
+    {21759, 4070, 4224, 4674, 9603, 19, 2193, 3},
+    {21778, 4076, 4075, 4258, 9603, 19, 161, 3},
+    {21803, 4077, 4075, 4326, 9603, 19, 161, 3},
+    {21827, 4078, 4231, 4258, 9606, 19, 2086, 7},
+    {21850, 4084, 4081, 4326, 9603, 19, 161, 3},
+    {21876, 4290, 4475, 4326, 9603, 19, 2196, 3},
+    {21904, 4461, 4152, 4759, 9603, 19, 161, 3},
+    {21941, 4476, 4470, 4326, 9603, 19, 161, 3},
+    {21964, 4477, 4463, 4326, 9603, 19, 161, 3},
+    {21989, 4478, 4475, 4470, 9603, 19, 2196, 3},
+    {22017, 4560, 4558, 4326, 9603, 19, 161, 3},
+    {22039, 4827, 4156, 4258, 9606, 19, 2199, 7},
+    {22061, 4828, 4156, 4326, 9606, 19, 2206, 7},
+    {22082, 4829, 4156, 4258, 9636, 19, 2213, 10},
+    {22104, 4830, 4289, 4258, 9607, 19, 2223, 7},
+    {22130, 4831, 4289, 4258, 9636, 19, 2230, 10},
+    {22156, 4832, 4483, 4326, 9603, 19, 161, 3},
+    {22184, 4833, 4289, 4326, 9607, 19, 2223, 7},
+    {22209, 4834, 4224, 4326, 9603, 19, 2193, 3},
+    {22226, 4835, 4690, 4326, 9607, 19, 2240, 7},
+    {22250, 4836, 4156, 4326, 9606, 19, 2199, 7},
+    {22269, 4840, 4624, 4326, 9603, 19, 161, 3},
+    {22293, 4905, 5013, 4326, 9603, 19, 161, 3},
+    {22317, 5021, 4663, 5013, 9603, 19, 2247, 3},
+    {22349, 5022, 4663, 5013, 9606, 19, 2250, 7},
+    {22381, 5023, 4663, 5013, 9603, 19, 2257, 3},
+    {22413, 5024, 4664, 5013, 9603, 19, 2260, 3},
+    {22449, 5025, 4664, 5013, 9603, 19, 2263, 3},
+    {22485, 5026, 4664, 5013, 9603, 19, 2266, 3},
+    {22521, 5027, 4665, 5013, 9603, 19, 2269, 3},
+    {22556, 5028, 4665, 5013, 9603, 19, 2272, 3},
+    {22591, 5029, 4665, 5013, 9603, 19, 2275, 3},
+    {22626, 5030, 4665, 5013, 9603, 19, 2278, 3},
+    {22661, 5031, 4665, 5013, 9603, 19, 2281, 3},
+    {22696, 5032, 4665, 5013, 9603, 19, 2284, 3},
+    {22731, 5033, 4182, 5013, 9603, 19, 2287, 3},
+    {22769, 5034, 4182, 5013, 9603, 19, 2290, 3},
+    {22807, 5035, 4182, 5013, 9603, 19, 2293, 3},
+    {22845, 5036, 4274, 4258, 9603, 19, 2296, 3},
+    {22869, 5037, 4274, 4258, 9606, 19, 2299, 7},
+    {22893, 5038, 4207, 4258, 9603, 19, 2306, 3},
+    {22915, 5039, 4666, 4258, 9603, 19, 2021, 3},
+    {22942, 5040, 4230, 4258, 9603, 19, 2018, 3},
+    {22966, 5043, 4200, 4326, 9607, 19, 2309, 7},
+    {22993, 5044, 4284, 4326, 9607, 19, 2316, 7},
+    {23021, 5050, 4208, 4674, 9603, 19, 2323, 3},
+    {23044, 5051, 4208, 4326, 9603, 19, 2323, 3},
+    {23065, 5052, 4208, 4674, 9603, 19, 2326, 3},
+    {23088, 5053, 4208, 4326, 9603, 19, 2326, 3},
+    {23109, 5054, 4208, 4674, 9603, 19, 2329, 3},
+    {23132, 5055, 4208, 4326, 9603, 19, 2329, 3},
+    {23153, 5056, 4208, 4674, 9603, 19, 2332, 3},
+    {23176, 5057, 4208, 4326, 9603, 19, 2332, 3},
+    {23197, 5058, 4208, 4674, 9603, 19, 2335, 3},
+    {23220, 5059, 4208, 4326, 9603, 19, 2335, 3},
+    {23241, 5060, 4208, 4674, 9603, 19, 2338, 3},
+    {23264, 5061, 4208, 4326, 9603, 19, 2338, 3},
+    {23285, 5062, 4208, 4674, 9603, 19, 2341, 3},
+    {23308, 5063, 4208, 4326, 9603, 19, 2341, 3},
+    {23329, 5064, 4208, 4674, 9603, 19, 2344, 3},
+    {23352, 5065, 4208, 4326, 9603, 19, 2344, 3},
+    {23373, 5066, 4208, 4674, 9603, 19, 2347, 3},
+    {23396, 5067, 4208, 4326, 9603, 19, 2347, 3},
+    {23417, 5077, 4743, 3889, 9603, 19, 2350, 3},
+    {23440, 5078, 4743, 4326, 9603, 19, 2350, 3},
+    {23467, 5133, 5132, 4301, 9601, 19, 3930, 1},
+    {23489, 5134, 5132, 4162, 9601, 19, 3930, 1},
+    {23517, 5189, 4162, 4737, 9636, 19, 2353, 10},
+    {23545, 5191, 4162, 4326, 9636, 19, 2353, 10},
+    {23571, 5194, 4756, 4326, 9607, 19, 2363, 7},
+    {23593, 5226, 5228, 4258, 9607, 19, 2370, 7},
+    {23618, 5227, 5228, 4326, 9607, 19, 2370, 7},
+    {23642, 5236, 5233, 4326, 9607, 19, 2377, 7},
+    {23665, 5238, 5229, 5228, 9601, 19, 3916, 1},
+    {23696, 5239, 4156, 4326, 9607, 19, 2370, 7},
+    {23717, 5241, 4156, 5228, 9619, 19, 3931, 2},
+    {23739, 5248, 4298, 4326, 9607, 19, 2384, 7},
+    {23767, 5249, 4298, 4326, 9607, 19, 2384, 7},
+    {23795, 5260, 5252, 4258, 9606, 19, 2391, 7},
+    {23816, 5261, 5252, 4326, 9603, 19, 161, 3},
+    {23836, 5267, 5264, 4326, 9603, 19, 161, 3},
+    {23863, 5327, 5324, 4326, 9603, 19, 161, 3},
+    {23885, 5338, 4277, 4258, 9615, 23910, 3913, 0},
+    {23922, 5339, 4277, 4326, 9615, 23910, 3913, 0},
+    {23946, 5350, 4221, 5340, 9603, 19, 249, 3},
+    {23979, 5351, 5340, 4326, 9603, 19, 161, 3},
+    {24005, 5374, 5354, 4326, 9603, 19, 161, 3},
+    {24026, 5375, 9184, 4326, 9603, 19, 161, 3},
+    {24053, 5376, 5365, 4326, 9603, 19, 161, 3},
+    {24075, 5377, 5371, 4326, 9603, 19, 161, 3},
+    {24103, 5378, 5373, 4326, 9603, 19, 161, 3},
+    {24127, 5384, 5381, 4326, 9603, 19, 161, 3},
+    {24154, 5385, 4309, 5381, 9606, 19, 2398, 7},
+    {24179, 5386, 4309, 4326, 9606, 19, 2398, 7},
+    {24200, 5395, 5393, 4326, 9603, 19, 161, 3},
+    {24230, 5470, 5451, 4326, 9603, 19, 2405, 3},
+    {24260, 5473, 5451, 4326, 9607, 19, 2408, 7},
+    {24290, 5474, 5451, 4326, 9603, 19, 2415, 3},
+    {24320, 5483, 4181, 4258, 9636, 19, 2418, 10},
+    {24341, 5484, 4181, 4326, 9636, 19, 2418, 10},
+    {24361, 5485, 4181, 4258, 9607, 19, 2428, 7},
+    {24382, 5486, 4181, 4326, 9607, 19, 2428, 7},
+    {24402, 5491, 4625, 5489, 9606, 19, 2435, 7},
+    {24433, 5492, 4622, 5489, 9606, 19, 2442, 7},
+    {24464, 5493, 4621, 5489, 9606, 19, 2449, 7},
+    {24492, 5494, 4558, 5489, 9606, 19, 2456, 7},
+    {24517, 5495, 4558, 5489, 9606, 19, 2463, 7},
+    {24542, 5496, 4558, 5489, 9606, 19, 2470, 7},
+    {24567, 5497, 5340, 4674, 9603, 19, 161, 3},
+    {24596, 5501, 5489, 4326, 9603, 19, 161, 3},
+    {24620, 5521, 4646, 4326, 9603, 19, 2477, 3},
+    {24648, 5525, 5524, 4674, 9615, 24685, 3913, 0},
+    {24694, 5526, 4225, 4674, 9615, 24734, 3913, 0},
+    {24745, 5528, 4618, 4674, 9615, 24771, 3913, 0},
+    {24781, 5529, 5527, 4674, 9615, 24810, 3913, 0},
+    {24820, 5540, 5524, 4326, 9615, 24685, 3913, 0},
+    {24854, 5541, 4225, 4326, 9615, 24734, 3913, 0},
+    {24891, 5542, 4618, 4326, 9615, 24771, 3913, 0},
+    {24915, 5543, 5527, 4326, 9615, 24810, 3913, 0},
+    {24941, 5553, 5546, 4326, 9603, 19, 161, 3},
+    {24964, 5584, 4023, 4258, 9603, 19, 161, 3},
+    {24992, 5585, 4023, 4326, 9603, 19, 161, 3},
+    {25019, 5586, 4284, 5561, 9603, 19, 161, 3},
+    {25046, 5590, 5561, 4326, 9607, 19, 2480, 7},
+    {25069, 5599, 5593, 4326, 9603, 19, 161, 3},
+    {25091, 5622, 4277, 4326, 9603, 19, 2487, 3},
+    {25115, 5630, 4307, 4326, 9603, 19, 2490, 3},
+    {25146, 5660, 4307, 4326, 9606, 19, 2493, 7},
+    {25177, 5661, 4230, 4258, 9615, 25201, 3913, 0},
+    {25211, 5662, 4202, 5546, 9603, 19, 2500, 3},
+    {25234, 5823, 5561, 4326, 9603, 19, 2503, 3},
+    {25261, 5826, 5681, 4258, 9607, 19, 2506, 7},
+    {25283, 5827, 4202, 4283, 9607, 19, 2513, 7},
+    {25307, 5840, 5561, 4326, 9603, 19, 2503, 3},
+    {25330, 5841, 4202, 4326, 9603, 19, 2520, 3},
+    {25354, 5878, 4298, 5246, 9607, 19, 2384, 7},
+    {25387, 5881, 5527, 4674, 9603, 19, 2523, 3},
+    {25416, 5882, 4618, 4326, 9603, 19, 2523, 3},
+    {25440, 5888, 4632, 4470, 9606, 19, 2526, 7},
+    {25467, 5891, 4312, 4258, 9615, 25486, 3913, 0},
+    {25498, 6136, 4723, 6135, 9607, 19, 2533, 7},
+    {25523, 6137, 4726, 6135, 9607, 19, 2540, 7},
+    {25548, 6142, 4723, 4326, 9607, 19, 2533, 7},
+    {25572, 6143, 4726, 4326, 9607, 19, 2540, 7},
+    {25596, 6177, 6135, 4326, 9603, 19, 161, 3},
+    {25620, 6188, 4207, 4258, 9615, 25642, 3913, 0},
+    {25657, 6189, 4274, 4258, 9615, 25681, 3913, 0},
+    {25696, 6191, 4225, 4618, 9603, 19, 2547, 3},
+    {25733, 6192, 4225, 4326, 9603, 19, 2550, 3},
+    {25770, 6193, 4225, 4674, 9603, 19, 2553, 3},
+    {25810, 6194, 4225, 4326, 9603, 19, 2553, 3},
+    {25847, 6195, 5527, 4326, 9603, 19, 2523, 3},
+    {25873, 6196, 4263, 4326, 9603, 19, 2556, 3},
+    {25894, 6205, 3906, 4258, 9607, 19, 2559, 7},
+    {25918, 6206, 3906, 4326, 9607, 19, 2566, 7},
+    {25942, 6208, 6207, 4326, 9603, 19, 2573, 3},
+    {25967, 6209, 4267, 4617, 9615, 25995, 3913, 0},
+    {26004, 6373, 6365, 4326, 9603, 19, 161, 3},
+    {26034, 6388, 5451, 4267, 9603, 19, 2415, 3},
+    {26061, 6698, 4612, 6668, 9603, 19, 161, 3},
+    {26082, 6701, 5246, 4326, 9603, 19, 161, 3},
+    {26105, 6710, 6706, 4258, 9603, 19, 161, 3},
+    {26128, 6711, 6706, 4326, 9603, 19, 161, 3},
+    {26150, 6712, 4301, 4612, 9615, 26169, 3913, 0},
+    {26177, 6713, 4612, 6668, 9615, 26198, 3913, 0},
+    {26222, 6740, 4301, 6668, 9615, 26169, 3913, 0},
+    {26241, 6872, 4143, 4326, 9603, 19, 2576, 3},
+    {26268, 6873, 4297, 4326, 9603, 19, 2579, 3},
+    {26293, 6888, 5451, 4267, 9603, 19, 2582, 3},
+    {26325, 6890, 5451, 5365, 9603, 19, 2405, 3},
+    {26354, 6891, 5451, 4326, 9603, 19, 2585, 3},
+    {26384, 6895, 4752, 4326, 9603, 19, 2588, 3},
+    {26413, 6896, 4168, 4326, 9603, 19, 2591, 3},
+    {26433, 6897, 4606, 4326, 9603, 19, 2594, 3},
+    {26461, 6898, 4207, 4326, 9603, 19, 2597, 3},
+    {26482, 6899, 4284, 4326, 9603, 19, 2600, 3},
+    {26510, 6900, 4129, 4326, 9603, 19, 2603, 3},
+    {26537, 6901, 4127, 4326, 9603, 19, 2606, 3},
+    {26556, 6902, 4298, 4326, 9603, 19, 2609, 3},
+    {26584, 6903, 4310, 4326, 9603, 19, 2612, 3},
+    {26603, 6904, 4209, 4326, 9603, 19, 2615, 3},
+    {26627, 6905, 4202, 4326, 9603, 19, 2618, 3},
+    {26651, 6906, 4209, 4326, 9603, 19, 2621, 3},
+    {26675, 6907, 4713, 4326, 9603, 19, 2624, 3},
+    {26709, 6908, 4232, 4326, 9603, 19, 2627, 3},
+    {26729, 6909, 4658, 4326, 9603, 19, 2630, 3},
+    {26756, 6910, 6881, 4326, 9603, 19, 2633, 3},
+    {26780, 6911, 6882, 4326, 9603, 19, 2636, 3},
+    {26812, 6912, 6883, 4326, 9603, 19, 2639, 3},
+    {26832, 6913, 6894, 4326, 9603, 19, 2642, 3},
+    {26853, 6914, 6892, 4326, 9603, 19, 2645, 3},
+    {26890, 6926, 6892, 4326, 9606, 19, 2648, 7},
+    {26927, 6937, 4202, 5546, 9606, 19, 2655, 7},
+    {26950, 6938, 4202, 5546, 9603, 19, 2662, 3},
+    {26973, 6939, 4202, 5546, 9606, 19, 2665, 7},
+    {26996, 6940, 4202, 5546, 9603, 19, 2672, 3},
+    {27019, 6941, 4202, 5546, 9606, 19, 2675, 7},
+    {27042, 6942, 4202, 5546, 9603, 19, 2682, 3},
+    {27065, 6943, 4202, 4326, 9603, 19, 2662, 3},
+    {27089, 6944, 4202, 4326, 9603, 19, 2672, 3},
+    {27113, 6945, 4202, 4326, 9603, 19, 2682, 3},
+    {27137, 6946, 4300, 4258, 9615, 27157, 3913, 0},
+    {27169, 6947, 4300, 4326, 9615, 27157, 3913, 0},
+    {27188, 6948, 4745, 4258, 9615, 27209, 3913, 0},
+    {27217, 6949, 4248, 5360, 9603, 19, 2685, 3},
+    {27250, 6950, 4248, 5360, 9603, 19, 2688, 3},
+    {27283, 6951, 4248, 5360, 9603, 19, 2691, 3},
+    {27316, 6960, 4756, 4326, 9607, 19, 2694, 7},
+    {27338, 6963, 4191, 4258, 9607, 19, 2701, 7},
+    {27367, 6964, 4191, 4326, 9607, 19, 2701, 7},
+    {27395, 6967, 4618, 4326, 9603, 19, 2708, 3},
+    {27422, 6968, 4618, 5360, 9603, 19, 2711, 3},
+    {27454, 6969, 4618, 4326, 9603, 19, 2714, 3},
+    {27481, 6970, 4618, 5360, 9603, 19, 2717, 3},
+    {27513, 6971, 4248, 4326, 9603, 19, 2685, 3},
+    {27538, 6972, 4248, 4326, 9603, 19, 2688, 3},
+    {27563, 6973, 4248, 4326, 9603, 19, 2691, 3},
+    {27588, 6974, 4618, 4326, 9603, 19, 2708, 3},
+    {27612, 6975, 4618, 4326, 9603, 19, 2711, 3},
+    {27636, 6976, 4618, 4326, 9603, 19, 2714, 3},
+    {27660, 6977, 4618, 4326, 9603, 19, 2717, 3},
+    {27684, 6992, 7136, 7139, 9607, 19, 2720, 7},
+    {27705, 6993, 7139, 6990, 9607, 19, 2727, 7},
+    {27742, 6998, 4270, 4326, 9607, 19, 2734, 7},
+    {27770, 6999, 4270, 4326, 9607, 19, 2741, 7},
+    {27798, 7000, 4289, 4258, 9615, 27824, 3913, 0},
+    {27836, 7002, 4270, 4326, 9607, 19, 2748, 7},
+    {27864, 7003, 4270, 4326, 9607, 19, 2755, 7},
+    {27892, 7004, 4270, 4326, 9607, 19, 2762, 7},
+    {27920, 7033, 4744, 4326, 9603, 19, 2769, 3},
+    {27947, 7083, 4637, 7073, 9603, 19, 2772, 3},
+    {27977, 7140, 7136, 6983, 9607, 19, 2775, 7},
+    {28011, 7442, 4307, 4326, 9603, 19, 2782, 3},
+    {28043, 7443, 7373, 4326, 9603, 19, 161, 3},
+    {28067, 7444, 6311, 4258, 9606, 19, 2785, 7},
+    {28092, 7445, 6311, 4326, 9606, 19, 2785, 7},
+    {28116, 7448, 4618, 5360, 9603, 19, 2708, 3},
+    {28148, 7449, 4618, 5360, 9603, 19, 2714, 3},
+    {28180, 7673, 4149, 4151, 9615, 28203, 3913, 0},
+    {28217, 7674, 4149, 4258, 9615, 28203, 3913, 0},
+    {28239, 7675, 3906, 4258, 9607, 19, 2792, 7},
+    {28263, 7676, 3906, 4326, 9607, 19, 2792, 7},
+    {28287, 7697, 4229, 4326, 9636, 19, 2799, 10},
+    {28312, 7698, 4267, 4326, 9607, 19, 2809, 7},
+    {28336, 7709, 4277, 4258, 9615, 28361, 3913, 0},
+    {28384, 7710, 4277, 4326, 9615, 28361, 3913, 0},
+    {28408, 7720, 6311, 4258, 9607, 19, 2785, 7},
+    {28427, 7721, 6311, 4326, 9607, 19, 2785, 7},
+    {28446, 7788, 4149, 4326, 9615, 28203, 3913, 0},
+    {28467, 7833, 4191, 4258, 9607, 19, 2816, 7},
+    {28493, 7834, 4191, 4326, 9607, 19, 2816, 7},
+    {28519, 7835, 4179, 4326, 9603, 19, 2823, 3},
+    {28550, 7836, 4179, 4191, 9603, 19, 161, 3},
+    {28585, 7892, 7886, 4326, 9603, 19, 161, 3},
+    {28608, 7893, 4710, 7886, 9603, 19, 2826, 3},
+    {28635, 7894, 4710, 4326, 9603, 19, 2826, 3},
+    {28662, 7895, 4710, 7886, 9606, 19, 2829, 7},
+    {28689, 7896, 4710, 4710, 9606, 19, 2836, 7},
+    {28716, 7897, 7881, 7886, 9603, 19, 2843, 3},
+    {28747, 7898, 7881, 4326, 9603, 19, 2843, 3},
+    {28778, 8048, 4283, 7844, 9607, 19, 2846, 7},
+    {28800, 8270, 4638, 4326, 9603, 19, 2853, 3},
+    {28844, 8364, 8351, 4156, 9613, 28870, 3913, 0},
+    {28894, 8365, 4258, 8351, 9607, 19, 2856, 7},
+    {28923, 8367, 8351, 4258, 9607, 19, 2863, 7},
+    {28952, 8368, 8351, 4326, 9607, 19, 2863, 7},
+    {28980, 8369, 4313, 4258, 9615, 29003, 3913, 0},
+    {29023, 8393, 4220, 4326, 9607, 19, 2870, 7},
+    {29047, 8435, 8431, 8428, 9636, 19, 2877, 10},
+    {29074, 8436, 8431, 4326, 9603, 19, 161, 3},
+    {29099, 8437, 4611, 8427, 9607, 19, 2887, 7},
+    {29141, 8438, 8428, 4326, 9636, 19, 2894, 10},
+    {29166, 8439, 8427, 4326, 9603, 19, 161, 3},
+    {29202, 8444, 4283, 7844, 9615, 29224, 3913, 0},
+    {29265, 8445, 4283, 7844, 9615, 29287, 3913, 0},
+    {29324, 8446, 4283, 7844, 9615, 29346, 3913, 0},
+    {29370, 8447, 4283, 7844, 9615, 29392, 3913, 0},
+    {29431, 8450, 7844, 4326, 9603, 19, 161, 3},
+    {29453, 8452, 4211, 4326, 9603, 19, 237, 3},
+    {29473, 8546, 4138, 4269, 109615, 29504, 3913, 0},
+    {29556, 8547, 4136, 4269, 109615, 29589, 3913, 0},
+    {29643, 8548, 4137, 4269, 109615, 29672, 3913, 0},
+    {29722, 8549, 4267, 4269, 109615, 29745, 3913, 0},
+    {29794, 8550, 4269, 4152, 109615, 29823, 3913, 0},
+    {29877, 8555, 4267, 4269, 109615, 29900, 3913, 0},
+    {29948, 8556, 4269, 4152, 109615, 29977, 3913, 0},
+    {30030, 8561, 4135, 4269, 109615, 30057, 3913, 0},
+    {30104, 8660, 4269, 4152, 109615, 30133, 3913, 0},
+    {30187, 8662, 4169, 4152, 109615, 30226, 3913, 0},
+    {30270, 8665, 4675, 4152, 109615, 30299, 3913, 0},
+    {30349, 8668, 4139, 4269, 109615, 30375, 3913, 0},
+    {30421, 8669, 4269, 4152, 109615, 30450, 3913, 0},
+    {30502, 8674, 4247, 4248, 9603, 19, 161, 3},
+    {30526, 8680, 3906, 4258, 9606, 19, 2904, 7},
+    {30550, 8681, 3906, 4258, 9606, 19, 2904, 7},
+    {30574, 8688, 3906, 4326, 9607, 19, 2911, 7},
+    {30598, 8689, 3906, 4765, 9607, 19, 2911, 7},
+    {30627, 8695, 4220, 8694, 9607, 19, 2918, 7},
+    {30660, 8696, 4220, 8694, 9607, 19, 2925, 7},
+    {30693, 8819, 8699, 4326, 9603, 19, 161, 3},
+    {30717, 8822, 8818, 4326, 9603, 19, 161, 3},
+    {30741, 8823, 3906, 4326, 9606, 19, 2904, 7},
+    {30765, 8824, 4204, 8818, 9607, 19, 2932, 7},
+    {30791, 8827, 8694, 8699, 9607, 19, 2870, 7},
+    {30820, 8828, 4687, 4326, 9606, 19, 2939, 7},
+    {30839, 8829, 4690, 4687, 9606, 19, 2240, 7},
+    {30859, 8830, 4690, 4326, 9606, 19, 2946, 7},
+    {30883, 8831, 4691, 4687, 9606, 19, 2953, 7},
+    {30903, 8832, 4691, 4326, 9606, 19, 2960, 7},
+    {30927, 8833, 4629, 4687, 9606, 19, 2967, 7},
+    {30946, 8834, 4629, 4326, 9606, 19, 2974, 7},
+    {30969, 8835, 4688, 4687, 9606, 19, 2981, 7},
+    {30991, 8842, 4688, 4326, 9606, 19, 2988, 7},
+    {31017, 8843, 4689, 4687, 9606, 19, 2995, 7},
+    {31041, 8844, 4689, 4326, 9606, 19, 3002, 7},
+    {31069, 8845, 4689, 4687, 9606, 19, 3009, 7},
+    {31093, 8846, 4689, 4326, 9606, 19, 3016, 7},
+    {31121, 8847, 4630, 4687, 9606, 19, 3023, 7},
+    {31147, 8848, 4630, 4326, 9606, 19, 3030, 7},
+    {31177, 8849, 4630, 4687, 9606, 19, 3037, 7},
+    {31203, 8850, 4630, 4326, 9606, 19, 3044, 7},
+    {31233, 8851, 4630, 4687, 9606, 19, 3051, 7},
+    {31259, 8852, 4630, 4326, 9606, 19, 3058, 7},
+    {31289, 8853, 4692, 4326, 9606, 19, 3065, 7},
+    {31314, 8882, 8694, 4326, 9607, 19, 2870, 7},
+    {31343, 8883, 4220, 8699, 9603, 19, 870, 3},
+    {31372, 8884, 4220, 8699, 9603, 19, 883, 3},
+    {31401, 8886, 4757, 4326, 9603, 19, 161, 3},
+    {31424, 8889, 7798, 4258, 9603, 19, 161, 3},
+    {31447, 8890, 7798, 4326, 9603, 19, 161, 3},
+    {31469, 8891, 4661, 4258, 9603, 19, 161, 3},
+    {31493, 8892, 4669, 4258, 9603, 19, 161, 3},
+    {31517, 8893, 8685, 4258, 9603, 19, 161, 3},
+    {31543, 8894, 8685, 4326, 9603, 19, 161, 3},
+    {31568, 8895, 4151, 4258, 9603, 19, 161, 3},
+    {31594, 8913, 5364, 8906, 9606, 19, 3072, 7},
+    {31617, 8914, 5364, 4326, 9606, 19, 3072, 7},
+    {31639, 8968, 5365, 8907, 9606, 19, 3072, 7},
+    {31659, 8969, 5365, 4326, 9606, 19, 3072, 7},
+    {31676, 8971, 4269, 6318, 9603, 19, 161, 3},
+    {31704, 9105, 4122, 4269, 9615, 31727, 3913, 0},
+    {31734, 9106, 4122, 8252, 9615, 31762, 3913, 0},
+    {31771, 9107, 4267, 8240, 9615, 31799, 3913, 0},
+    {31808, 9108, 4267, 8240, 9615, 31836, 3913, 0},
+    {31846, 9109, 4608, 8240, 9615, 31877, 3913, 0},
+    {31886, 9110, 4269, 8240, 9615, 31914, 3913, 0},
+    {31923, 9111, 4267, 4269, 9615, 31946, 3913, 0},
+    {31954, 9112, 4267, 8237, 9615, 31982, 3913, 0},
+    {31991, 9113, 4267, 8240, 9615, 32019, 3913, 0},
+    {32028, 9114, 4267, 8240, 9615, 32056, 3913, 0},
+    {32065, 9115, 4267, 8246, 9615, 32094, 3913, 0},
+    {32103, 9116, 4269, 8237, 9615, 32131, 3913, 0},
+    {32140, 9117, 4269, 8240, 9615, 32168, 3913, 0},
+    {32177, 9118, 4269, 8240, 9615, 32205, 3913, 0},
+    {32214, 9119, 4269, 8246, 9615, 32242, 3913, 0},
+    {32251, 9120, 8237, 8240, 9615, 32284, 3913, 0},
+    {32293, 9121, 8237, 8240, 9615, 32326, 3913, 0},
+    {32335, 9122, 8237, 8240, 9615, 32368, 3913, 0},
+    {32377, 9142, 3906, 9140, 9606, 19, 3079, 7},
+    {32406, 9143, 3906, 4326, 9606, 19, 3079, 7},
+    {32430, 9144, 9140, 4326, 9603, 19, 161, 3},
+    {32459, 9185, 4202, 7844, 9607, 19, 3086, 7},
+    {32481, 9186, 8999, 6990, 9607, 19, 3093, 7},
+    {32518, 9189, 4326, 6990, 9607, 19, 3093, 7},
+    {32555, 9224, 4230, 4258, 9606, 19, 2072, 7},
+    {32579, 9226, 7886, 4710, 9606, 19, 2836, 7},
+    {32611, 9232, 4659, 8086, 9615, 32633, 3913, 0},
+    {32647, 9233, 5324, 8086, 9615, 32668, 3913, 0},
+    {32684, 9234, 4145, 4326, 9607, 19, 3100, 7},
+    {32713, 9235, 4122, 8240, 9615, 17263, 3913, 0},
+    {32741, 9236, 4122, 8237, 9615, 11362, 3913, 0},
+    {32769, 9237, 4122, 8237, 9615, 7633, 3913, 0},
+    {32797, 9238, 4267, 8237, 9615, 25995, 3913, 0},
+    {32825, 9239, 4267, 8237, 9615, 10667, 3913, 0},
+    {32853, 9240, 4609, 8237, 9615, 10750, 3913, 0},
+    {32887, 9241, 4269, 8237, 9615, 10596, 3913, 0},
+    {32915, 9242, 4267, 8240, 9615, 11401, 3913, 0},
+    {32943, 9243, 4269, 8240, 9615, 11439, 3913, 0},
+    {32971, 9244, 4269, 8246, 9615, 11477, 3913, 0},
+    {32999, 9257, 4160, 4326, 9603, 19, 3107, 3},
+    {33029, 9258, 4160, 4326, 9603, 19, 3110, 3},
+    {33059, 9259, 4161, 4326, 9603, 19, 3113, 3},
+    {33092, 9260, 9248, 4326, 9603, 19, 3116, 3},
+    {33116, 9261, 9251, 4326, 9603, 19, 3119, 3},
+    {33134, 9262, 9253, 4326, 9603, 19, 3122, 3},
+    {33152, 9263, 4254, 4326, 9603, 19, 3125, 3},
+    {33182, 9264, 5340, 4326, 9603, 19, 3128, 3},
+    {33208, 9281, 4289, 4258, 9607, 19, 3131, 7},
+    {33234, 9282, 4289, 4258, 9615, 33260, 3913, 0},
+    {33272, 9291, 8086, 4326, 9603, 19, 161, 3},
+    {33294, 9302, 9299, 4258, 9615, 33317, 3913, 0},
+    {33330, 9310, 4314, 4258, 9615, 33351, 3913, 0},
+    {33360, 9338, 4314, 4258, 9615, 33380, 3913, 0},
+    {33389, 9339, 4248, 8949, 9603, 19, 2685, 3},
+    {33422, 9340, 4248, 8949, 9603, 19, 2688, 3},
+    {33455, 9341, 4248, 8949, 9603, 19, 2691, 3},
+    {33488, 9342, 4248, 9148, 9603, 19, 2685, 3},
+    {33521, 9343, 4248, 9148, 9603, 19, 2688, 3},
+    {33554, 9344, 4248, 9148, 9603, 19, 2691, 3},
+    {33587, 9345, 4248, 9153, 9603, 19, 2685, 3},
+    {33620, 9346, 4248, 9153, 9603, 19, 2688, 3},
+    {33653, 9347, 4248, 9153, 9603, 19, 2691, 3},
+    {33686, 9348, 4618, 8949, 9603, 19, 2717, 3},
+    {33718, 9349, 4618, 9148, 9603, 19, 2717, 3},
+    {33750, 9350, 4618, 9153, 9603, 19, 2717, 3},
+    {33782, 9361, 8818, 9333, 9606, 19, 3138, 7},
+    {33807, 9362, 4204, 9333, 9603, 19, 3145, 3},
+    {33833, 9365, 4258, 9364, 9615, 33859, 3913, 0},
+    {33885, 9369, 4258, 9372, 9615, 33910, 3913, 0},
+    {33935, 9383, 9333, 4326, 9606, 19, 3148, 7},
+    {33959, 9386, 4258, 9384, 9615, 33992, 3913, 0},
+    {34025, 9408, 4230, 4258, 9615, 34049, 3913, 0},
+    {34058, 9409, 4230, 4258, 9615, 34082, 3913, 0},
+    {34091, 9454, 4258, 9453, 9615, 34116, 3913, 0},
+    {34141, 9472, 4755, 9470, 9607, 19, 3155, 7},
+    {34164, 9486, 3906, 4326, 9607, 19, 3162, 7},
+    {34188, 9495, 3906, 8685, 9607, 19, 3162, 7},
+    {34213, 9496, 3906, 8685, 9615, 34238, 3913, 0},
+    {34264, 9550, 4269, 8252, 9615, 34293, 3913, 0},
+    {34303, 9676, 4141, 4326, 9607, 19, 3169, 7},
+    {34329, 9679, 4682, 4326, 9603, 19, 3176, 3},
+    {34355, 9688, 4283, 4326, 9607, 19, 2846, 7},
+    {34378, 9689, 4283, 4326, 9615, 29392, 3913, 0},
+    {34401, 9690, 4326, 7844, 9607, 19, 2846, 7},
+    {34423, 9691, 4326, 7844, 9615, 29392, 3913, 0},
+    {34445, 9703, 9702, 4258, 9603, 19, 161, 3},
+    {34472, 9732, 4265, 4230, 9615, 34497, 3913, 0},
+    {34523, 9733, 4265, 4670, 9615, 34549, 3913, 0},
+    {34575, 9734, 4265, 6706, 9615, 34600, 3913, 0},
+    {34626, 9735, 4230, 4670, 9615, 34648, 3913, 0},
+    {34674, 9736, 4230, 6706, 9615, 34695, 3913, 0},
+    {34721, 9737, 4670, 6706, 9615, 34743, 3913, 0},
+    {34769, 9740, 4258, 9739, 9615, 34794, 3913, 0},
+    {34819, 9743, 9403, 4326, 9603, 19, 3179, 3},
+    {34841, 9751, 5365, 8907, 9607, 19, 3072, 7},
+    {34866, 9752, 5365, 4326, 9607, 19, 3072, 7},
+    {34888, 9759, 4258, 9758, 9615, 34917, 3913, 0},
+    {34946, 9764, 4258, 9763, 9615, 34970, 3913, 0},
+    {34994, 9768, 7686, 4326, 9603, 19, 161, 3},
+    {35016, 9769, 8900, 4326, 9603, 19, 161, 3},
+    {35040, 9770, 7073, 4326, 9603, 19, 161, 3},
+    {35066, 9771, 5886, 4326, 9603, 19, 161, 3},
+    {35088, 9772, 9702, 4326, 9603, 19, 161, 3},
+    {35114, 9773, 7683, 4326, 9603, 19, 161, 3},
+    {35137, 9774, 6318, 4326, 9603, 19, 161, 3},
+    {35165, 9788, 9777, 9782, 9606, 19, 3182, 7},
+    {35187, 9789, 9777, 4258, 9603, 19, 161, 3},
+    {35211, 9790, 9782, 4258, 9603, 19, 161, 3},
+    {35236, 9791, 9777, 4326, 9603, 19, 161, 3},
+    {35259, 9792, 9782, 4326, 9603, 19, 161, 3},
+    {35283, 9795, 4269, 8255, 9615, 35311, 3913, 0},
+    {35320, 9867, 4258, 9866, 9615, 35345, 3913, 0},
+    {35370, 9878, 4258, 9871, 9615, 35398, 3913, 0},
+    {35426, 9882, 4171, 9777, 9603, 19, 161, 3},
+    {35449, 9886, 4267, 8237, 9615, 11401, 3913, 0},
+    {35477, 9887, 4269, 8237, 9615, 11439, 3913, 0},
+    {35505, 9890, 9777, 4275, 9615, 35523, 3913, 0},
+    {35533, 9891, 9782, 4275, 9615, 35523, 3913, 0},
+    {35552, 9896, 4612, 4326, 9615, 26198, 3913, 0},
+    {35574, 9898, 4181, 4258, 9636, 19, 3189, 10},
+    {35595, 9899, 4181, 4258, 9607, 19, 3199, 7},
+    {35616, 9901, 5561, 4258, 9603, 19, 2503, 3},
+    {35640, 9904, 4220, 8699, 9603, 19, 867, 3},
+    {35669, 9905, 4220, 8699, 9606, 19, 876, 7},
+    {35698, 9906, 4259, 8699, 9603, 19, 1115, 3},
+    {35726, 9910, 4312, 4258, 9615, 35745, 3913, 0},
+    {35768, 9913, 4611, 8427, 9607, 19, 1629, 7},
+    {35815, 9936, 6668, 4326, 9603, 19, 161, 3},
+    {35837, 9937, 4181, 4258, 9636, 19, 3206, 10},
+    {35858, 9938, 4181, 4258, 9607, 19, 3216, 7},
+    {35879, 9940, 4314, 4258, 9615, 35900, 3913, 0},
+    {35909, 9941, 4258, 9939, 9615, 35936, 3913, 0},
+    {35963, 9965, 4258, 9964, 9615, 35991, 3913, 0},
+    {36019, 9970, 4258, 9969, 9615, 36044, 3913, 0},
+    {36069, 9975, 4258, 9974, 9615, 36094, 3913, 0},
+    {36119, 9979, 4170, 4674, 9615, 36148, 3913, 0},
+    {36173, 9980, 4674, 8987, 9615, 36210, 3913, 0},
+    {36243, 10085, 4302, 4326, 9603, 19, 3223, 3},
+    {36271, 10086, 4242, 4322, 9603, 19, 3226, 3},
+    {36294, 10089, 4208, 4326, 9603, 19, 3229, 3},
+    {36314, 10090, 4208, 4326, 9603, 19, 3232, 3},
+    {36334, 10091, 4208, 4326, 9603, 19, 3235, 3},
+    {36354, 10092, 4208, 4326, 9603, 19, 3238, 3},
+    {36374, 10093, 4208, 4326, 9603, 19, 3241, 3},
+    {36394, 10094, 4208, 4326, 9603, 19, 3244, 3},
+    {36424, 10098, 4123, 4258, 9607, 19, 3247, 7},
+    {36443, 10099, 4123, 4326, 9607, 19, 3247, 7},
+    {36461, 10108, 4258, 20033, 9615, 36486, 3913, 0},
+    {36511, 10135, 4248, 20041, 9603, 19, 2685, 3},
+    {36544, 10136, 4248, 20041, 9603, 19, 2688, 3},
+    {36577, 10137, 4248, 20041, 9603, 19, 2691, 3},
+    {36610, 10138, 4618, 20041, 9603, 19, 2717, 3},
+    {36642, 15483, 4301, 4612, 9603, 19, 3254, 3},
+    {36661, 15484, 4301, 4326, 9603, 19, 3254, 3},
+    {36683, 15485, 4618, 4674, 9603, 19, 2523, 3},
+    {36709, 15486, 4149, 4150, 9615, 36729, 3913, 0},
+    {36739, 15493, 4263, 4326, 9603, 19, 3257, 3},
+    {36760, 15494, 4145, 4326, 9603, 19, 3260, 3},
+    {36789, 15495, 4168, 4326, 9606, 19, 3263, 7},
+    {36809, 15496, 4179, 4326, 9603, 19, 2062, 3},
+    {36840, 15497, 4179, 4326, 9603, 19, 158, 3},
+    {36870, 15699, 4267, 4326, 9603, 19, 3270, 3},
+    {36894, 15700, 4682, 4326, 9603, 19, 3273, 3},
+    {36920, 15701, 4145, 4326, 9603, 19, 3276, 3},
+    {36949, 15702, 4145, 4326, 9603, 19, 3279, 3},
+    {36978, 15703, 4145, 4326, 9603, 19, 3282, 3},
+    {37007, 15704, 4145, 4326, 9606, 19, 3100, 7},
+    {37034, 15705, 4263, 4326, 9606, 19, 3285, 7},
+    {37055, 15706, 4263, 4326, 9603, 19, 3292, 3},
+    {37076, 15707, 4159, 4326, 9603, 19, 3295, 3},
+    {37099, 15708, 4683, 4326, 9607, 19, 3298, 7},
+    {37122, 15709, 4680, 4326, 9603, 19, 3244, 3},
+    {37150, 15710, 4208, 4326, 9603, 19, 3305, 3},
+    {37171, 15711, 4208, 4326, 9603, 19, 3308, 3},
+    {37192, 15712, 4208, 4326, 9603, 19, 3311, 3},
+    {37213, 15713, 4684, 4326, 9603, 19, 1754, 3},
+    {37236, 15714, 4218, 4686, 9607, 19, 3314, 7},
+    {37266, 15715, 4218, 4326, 9607, 19, 3314, 7},
+    {37292, 15716, 4218, 4686, 9607, 19, 3321, 7},
+    {37322, 15717, 4218, 4326, 9607, 19, 3321, 7},
+    {37348, 15718, 4218, 4686, 9607, 19, 3328, 7},
+    {37378, 15719, 4218, 4326, 9607, 19, 3328, 7},
+    {37404, 15720, 4218, 4686, 9607, 19, 3335, 7},
+    {37434, 15721, 4218, 4326, 9607, 19, 3335, 7},
+    {37460, 15722, 4218, 4686, 9607, 19, 3342, 7},
+    {37490, 15723, 4218, 4326, 9607, 19, 3342, 7},
+    {37516, 15724, 4218, 4686, 9607, 19, 3349, 7},
+    {37546, 15725, 4218, 4326, 9607, 19, 3349, 7},
+    {37572, 15726, 4218, 4686, 9607, 19, 3356, 7},
+    {37602, 15727, 4218, 4326, 9607, 19, 3356, 7},
+    {37628, 15728, 4218, 4686, 9607, 19, 3363, 7},
+    {37658, 15729, 4218, 4326, 9607, 19, 3363, 7},
+    {37685, 15730, 4218, 4686, 9636, 19, 3370, 10},
+    {37715, 15731, 4218, 4686, 9636, 19, 3380, 10},
+    {37746, 15732, 4218, 4686, 9636, 19, 3390, 10},
+    {37777, 15733, 4218, 4686, 9636, 19, 3400, 10},
+    {37808, 15734, 4218, 4686, 9636, 19, 3410, 10},
+    {37839, 15735, 4218, 4686, 9636, 19, 3420, 10},
+    {37870, 15736, 4218, 4686, 9636, 19, 3430, 10},
+    {37901, 15737, 4218, 4686, 9636, 19, 3440, 10},
+    {37932, 15738, 4686, 4326, 9603, 19, 161, 3},
+    {37959, 15739, 4289, 4258, 9607, 19, 3450, 7},
+    {37985, 15740, 4289, 4258, 9636, 19, 3457, 10},
+    {38011, 15741, 4227, 4326, 9603, 19, 3467, 3},
+    {38035, 15742, 4227, 4326, 9603, 19, 3470, 3},
+    {38061, 15743, 4227, 4326, 9606, 19, 3473, 7},
+    {38087, 15745, 4154, 4326, 9603, 19, 3480, 3},
+    {38114, 15746, 4693, 4326, 9603, 19, 3483, 3},
+    {38143, 15748, 4313, 4258, 9607, 19, 3486, 7},
+    {38166, 15749, 4313, 4326, 9607, 19, 3486, 7},
+    {38188, 15750, 4605, 4326, 9603, 19, 3493, 3},
+    {38216, 15751, 4626, 4326, 9603, 19, 3496, 3},
+    {38243, 15752, 4668, 4326, 9603, 19, 3499, 3},
+    {38265, 15754, 4208, 4326, 9603, 19, 1100, 3},
+    {38283, 15755, 4263, 4326, 9603, 19, 3502, 3},
+    {38304, 15756, 4690, 4687, 9607, 19, 2240, 7},
+    {38330, 15757, 4691, 4687, 9607, 19, 3505, 7},
+    {38350, 15758, 4629, 4687, 9607, 19, 2967, 7},
+    {38375, 15759, 4692, 4687, 9603, 19, 3512, 3},
+    {38396, 15760, 4688, 4687, 9607, 19, 2981, 7},
+    {38424, 15761, 4689, 4687, 9607, 19, 2995, 7},
+    {38454, 15762, 4689, 4687, 9607, 19, 3009, 7},
+    {38484, 15763, 4630, 4687, 9607, 19, 3023, 7},
+    {38516, 15764, 4630, 4687, 9607, 19, 3037, 7},
+    {38548, 15765, 4630, 4687, 9607, 19, 3051, 7},
+    {38580, 15766, 4999, 4979, 9607, 19, 2939, 7},
+    {38597, 15767, 4999, 4979, 9603, 19, 161, 3},
+    {38616, 15768, 4690, 4687, 9607, 19, 2240, 7},
+    {38638, 15769, 4691, 4326, 9607, 19, 3505, 7},
+    {38662, 15770, 4629, 4326, 9607, 19, 2967, 7},
+    {38685, 15771, 4692, 4326, 9603, 19, 3512, 3},
+    {38710, 15772, 4688, 4326, 9607, 19, 2981, 7},
+    {38736, 15773, 4689, 4326, 9607, 19, 2995, 7},
+    {38764, 15774, 4689, 4326, 9607, 19, 3515, 7},
+    {38792, 15775, 4630, 4326, 9607, 19, 3023, 7},
+    {38822, 15776, 4630, 4326, 9607, 19, 3037, 7},
+    {38852, 15777, 4630, 4326, 9607, 19, 3051, 7},
+    {38882, 15778, 4159, 4326, 9603, 19, 3522, 3},
+    {38905, 15779, 4682, 4326, 9603, 19, 3525, 3},
+    {38929, 15780, 4190, 4326, 9603, 19, 161, 3},
+    {38951, 15782, 4221, 4694, 9603, 19, 249, 3},
+    {38984, 15783, 4641, 4326, 9603, 19, 3528, 3},
+    {39009, 15784, 4699, 4326, 9603, 19, 3531, 3},
+    {39037, 15785, 4203, 4326, 9615, 16151, 3913, 0},
+    {39060, 15786, 4202, 4326, 9615, 16104, 3913, 0},
+    {39084, 15787, 4701, 4326, 9603, 19, 3534, 3},
+    {39108, 15788, 4202, 4326, 9603, 19, 686, 3},
+    {39132, 15789, 4203, 4326, 9603, 19, 689, 3},
+    {39155, 15790, 4705, 4324, 9603, 19, 3537, 3},
+    {39184, 15791, 4259, 4326, 9603, 19, 3540, 3},
+    {39211, 15792, 4706, 4324, 9603, 19, 3543, 3},
+    {39253, 15793, 4212, 4326, 9603, 19, 3546, 3},
+    {39281, 15794, 4708, 4326, 9603, 19, 3549, 3},
+    {39314, 15795, 4707, 4326, 9603, 19, 3552, 3},
+    {39345, 15796, 4709, 4326, 9603, 19, 3555, 3},
+    {39373, 15797, 4712, 4326, 9603, 19, 3558, 3},
+    {39409, 15798, 4710, 4326, 9603, 19, 3561, 3},
+    {39436, 15799, 4711, 4326, 9603, 19, 3564, 3},
+    {39469, 15800, 4713, 4326, 9603, 19, 3567, 3},
+    {39503, 15801, 4714, 4326, 9603, 19, 3570, 3},
+    {39526, 15802, 4715, 4326, 9603, 19, 3573, 3},
+    {39556, 15803, 4716, 4326, 9603, 19, 3576, 3},
+    {39591, 15804, 4717, 4326, 9603, 19, 3579, 3},
+    {39620, 15805, 4718, 4326, 9603, 19, 3582, 3},
+    {39647, 15806, 4719, 4326, 9603, 19, 3585, 3},
+    {39680, 15807, 4718, 4326, 9603, 19, 3588, 3},
+    {39707, 15808, 4724, 4326, 9603, 19, 3591, 3},
+    {39739, 15809, 4725, 4326, 9603, 19, 3594, 3},
+    {39774, 15810, 4735, 4326, 9603, 19, 3597, 3},
+    {39800, 15811, 4601, 4326, 9603, 19, 3600, 3},
+    {39827, 15812, 4736, 4326, 9603, 19, 3603, 3},
+    {39858, 15813, 4722, 4326, 9603, 19, 3606, 3},
+    {39891, 15814, 4726, 4326, 9603, 19, 3609, 3},
+    {39915, 15815, 4728, 4326, 9603, 19, 3179, 3},
+    {39937, 15816, 4734, 4326, 9603, 19, 3612, 3},
+    {39964, 15817, 4727, 4326, 9603, 19, 3615, 3},
+    {39990, 15818, 4727, 4326, 9603, 19, 3618, 3},
+    {40016, 15819, 4729, 4326, 9603, 19, 3621, 3},
+    {40044, 15820, 4730, 4326, 9603, 19, 3624, 3},
+    {40069, 15821, 4731, 4326, 9603, 19, 3627, 3},
+    {40098, 15822, 4732, 4326, 9603, 19, 3630, 3},
+    {40134, 15823, 4733, 4326, 9603, 19, 3633, 3},
+    {40165, 15824, 4135, 4326, 9603, 19, 3636, 3},
+    {40192, 15825, 4135, 4326, 9603, 19, 3639, 3},
+    {40219, 15826, 4135, 4326, 9603, 19, 3642, 3},
+    {40246, 15827, 4135, 4326, 9603, 19, 3645, 3},
+    {40273, 15828, 4135, 4326, 9603, 19, 3648, 3},
+    {40300, 15829, 4726, 4326, 9603, 19, 3651, 3},
+    {40324, 15830, 4723, 4326, 9603, 19, 3654, 3},
+    {40348, 15831, 4737, 4326, 9603, 19, 161, 3},
+    {40373, 15832, 4687, 4326, 9607, 19, 2939, 7},
+    {40396, 15833, 4687, 4326, 9603, 19, 161, 3},
+    {40413, 15834, 4269, 4152, 9613, 40442, 3913, 0},
+    {40449, 15835, 4269, 4326, 9613, 40442, 3913, 0},
+    {40473, 15836, 4269, 4152, 9613, 40502, 3913, 0},
+    {40509, 15837, 4269, 4326, 9613, 40502, 3913, 0},
+    {40533, 15838, 4269, 4152, 9613, 40562, 3913, 0},
+    {40569, 15839, 4269, 4326, 9613, 40562, 3913, 0},
+    {40593, 15840, 4135, 4326, 9613, 7150, 3913, 0},
+    {40620, 15841, 4139, 4326, 9613, 7368, 3913, 0},
+    {40646, 15842, 4739, 4326, 9603, 19, 3657, 3},
+    {40678, 15843, 4740, 4326, 9607, 19, 3660, 7},
+    {40698, 15844, 4284, 4740, 9607, 19, 3667, 7},
+    {40722, 15845, 4161, 4326, 9603, 19, 3674, 3},
+    {40755, 15846, 4706, 4326, 9603, 19, 1091, 3},
+    {40797, 15847, 4639, 4326, 9603, 19, 3677, 3},
+    {40820, 15848, 4642, 4326, 9603, 19, 1821, 3},
+    {40852, 15849, 4213, 4326, 9603, 19, 3680, 3},
+    {40875, 15850, 4698, 4326, 9603, 19, 1812, 3},
+    {40908, 15851, 4267, 4326, 9613, 4401, 3913, 0},
+    {40932, 15852, 4267, 4326, 9603, 19, 3683, 3},
+    {40956, 15853, 4267, 4326, 9603, 19, 3686, 3},
+    {40980, 15854, 4267, 4326, 9603, 19, 3689, 3},
+    {41004, 15855, 4267, 4326, 9603, 19, 3692, 3},
+    {41028, 15856, 4267, 4326, 9603, 19, 3695, 3},
+    {41052, 15860, 4702, 4326, 9603, 19, 161, 3},
+    {41082, 15864, 4267, 4326, 9613, 4452, 3913, 0},
+    {41106, 15865, 4284, 4326, 9607, 19, 2480, 7},
+    {41134, 15866, 4741, 4230, 9603, 19, 3698, 3},
+    {41155, 15867, 4746, 4258, 9606, 19, 1448, 7},
+    {41176, 15868, 4745, 4258, 9606, 19, 1455, 7},
+    {41197, 15869, 4314, 4326, 9606, 19, 1455, 7},
+    {41216, 15870, 4679, 4326, 9603, 19, 3701, 3},
+    {41241, 15871, 4270, 4326, 9603, 19, 2769, 3},
+    {41268, 15872, 4743, 4326, 9603, 19, 3704, 3},
+    {41295, 15873, 4192, 4326, 9603, 19, 3707, 3},
+    {41321, 15874, 4307, 4326, 9603, 19, 3710, 3},
+    {41352, 15875, 4721, 4326, 9603, 19, 3713, 3},
+    {41376, 15876, 4720, 4326, 9606, 19, 573, 7},
+    {41400, 15877, 4720, 4326, 9607, 19, 3716, 7},
+    {41424, 15878, 4748, 4326, 9603, 19, 3627, 3},
+    {41454, 15879, 4747, 4326, 9603, 19, 161, 3},
+    {41476, 15880, 4749, 4326, 9603, 19, 161, 3},
+    {41500, 15881, 4750, 4326, 9603, 19, 3723, 3},
+    {41525, 15882, 4662, 4749, 9603, 19, 3726, 3},
+    {41559, 15883, 4633, 4749, 9603, 19, 3729, 3},
+    {41586, 15884, 4641, 4749, 9603, 19, 3732, 3},
+    {41612, 15885, 4750, 4749, 9603, 19, 3723, 3},
+    {41638, 15886, 4644, 4749, 9603, 19, 3735, 3},
+    {41666, 15887, 4662, 4749, 9607, 19, 3738, 7},
+    {41700, 15888, 4662, 4749, 9607, 19, 3745, 7},
+    {41734, 15889, 4644, 4749, 9607, 19, 3752, 7},
+    {41762, 15890, 4633, 4749, 9607, 19, 3759, 7},
+    {41789, 15891, 4641, 4749, 9607, 19, 3766, 7},
+    {41815, 15892, 4750, 4749, 9607, 19, 3773, 7},
+    {41841, 15893, 4642, 4749, 9607, 19, 3780, 7},
+    {41874, 15894, 4674, 4326, 9603, 19, 161, 3},
+    {41900, 15895, 4230, 4258, 9615, 41924, 3913, 0},
+    {41932, 15896, 4751, 4245, 9603, 19, 161, 3},
+    {41960, 15897, 4752, 4326, 9603, 19, 3627, 3},
+    {41989, 15898, 4747, 4747, 9606, 19, 1513, 7},
+    {42009, 15899, 4195, 4747, 9606, 19, 1520, 7},
+    {42040, 15900, 4196, 4747, 9606, 19, 1527, 7},
+    {42069, 15901, 4641, 4326, 9603, 19, 3732, 3},
+    {42094, 15902, 4633, 4326, 9603, 19, 3729, 3},
+    {42120, 15903, 4662, 4326, 9603, 19, 3726, 3},
+    {42153, 15904, 4644, 4326, 9603, 19, 3735, 3},
+    {42180, 15907, 4230, 4326, 9615, 41924, 3913, 0},
+    {42203, 15908, 4754, 4326, 9603, 19, 3787, 3},
+    {42225, 15909, 4159, 4326, 9603, 19, 3790, 3},
+    {42248, 15910, 4159, 4754, 9603, 19, 3793, 3},
+    {42270, 15911, 4238, 4755, 9607, 19, 1656, 7},
+    {42292, 15912, 4755, 4326, 9603, 19, 161, 3},
+    {42315, 15913, 4267, 4326, 9603, 19, 3796, 3},
+    {42339, 15918, 4214, 4326, 9603, 19, 3799, 3},
+    {42366, 15919, 4214, 4326, 9606, 19, 3802, 7},
+    {42393, 15920, 4214, 4326, 9606, 19, 3809, 7},
+    {42420, 15921, 4214, 4326, 9603, 19, 3816, 3},
+    {42447, 15923, 4159, 4326, 9603, 19, 3819, 3},
+    {42470, 15924, 4159, 4754, 9603, 19, 3822, 3},
+    {42489, 15925, 4758, 4326, 9603, 19, 161, 3},
+    {42511, 15926, 4242, 4758, 9607, 19, 3825, 7},
+    {42533, 15927, 4242, 4326, 9607, 19, 3825, 7},
+    {42551, 15928, 4313, 4258, 9607, 19, 3832, 7},
+    {42568, 15929, 4313, 4326, 9607, 19, 3832, 7},
+    {42585, 15930, 4152, 4326, 9603, 19, 161, 3},
+    {42616, 15931, 4759, 4326, 9603, 19, 161, 3},
+    {42648, 15932, 4230, 4258, 9615, 42672, 3913, 0},
+    {42682, 15933, 4230, 4326, 9615, 42672, 3913, 0},
+    {42705, 15934, 4289, 4326, 9607, 19, 3450, 7},
+    {42730, 15935, 4214, 4326, 9606, 19, 3839, 7},
+    {42757, 15936, 4214, 4326, 9603, 19, 3846, 3},
+    {42784, 15937, 4270, 4326, 9603, 19, 3849, 3},
+    {42811, 15938, 4270, 4326, 9606, 19, 3852, 7},
+    {42838, 15940, 4275, 4171, 9615, 35523, 3913, 0},
+    {42856, 15941, 4275, 4258, 9615, 35523, 3913, 0},
+    {42875, 15942, 4275, 4326, 9615, 35523, 3913, 0},
+    {42893, 15944, 4644, 4749, 9615, 5844, 3913, 0},
+    {42921, 15947, 4662, 4749, 9615, 42955, 3913, 0},
+    {42981, 15948, 4314, 4258, 9615, 43001, 3913, 0},
+    {43010, 15949, 4314, 4326, 9615, 43001, 3913, 0},
+    {43029, 15952, 4270, 4326, 9603, 19, 3859, 3},
+    {43056, 15953, 4270, 4326, 9603, 19, 3862, 3},
+    {43084, 15954, 4745, 4326, 9615, 43001, 3913, 0},
+    {43104, 15955, 4746, 4326, 9615, 43001, 3913, 0},
+    {43124, 15957, 4194, 4747, 9606, 19, 1513, 7},
+    {43149, 15958, 4171, 4275, 9615, 35523, 3913, 0},
+    {43167, 15959, 4258, 4275, 9615, 35523, 3913, 0},
+    {43186, 15960, 4326, 4275, 9615, 35523, 3913, 0},
+    {43204, 15961, 4749, 4644, 9615, 42955, 3913, 0},
+    {43238, 15962, 4749, 4662, 9615, 42955, 3913, 0},
+    {43272, 15963, 4309, 4170, 9606, 19, 2398, 7},
+    {43291, 15964, 4230, 4326, 9603, 19, 3865, 3},
+    {43314, 15965, 4156, 4326, 9603, 19, 3868, 3},
+    {43335, 15966, 4761, 4258, 9603, 19, 161, 3},
+    {43360, 15967, 4761, 4326, 9603, 19, 161, 3},
+    {43384, 15969, 4216, 4762, 9607, 19, 3871, 7},
+    {43410, 15970, 4216, 4326, 9607, 19, 3871, 7},
+    {43437, 15971, 4762, 4326, 9603, 19, 161, 3},
+    {43459, 15972, 4763, 4326, 9603, 19, 161, 3},
+    {43487, 15973, 4055, 4326, 9603, 19, 161, 3},
+    {43527, 15974, 4764, 4326, 9603, 19, 161, 3},
+    {43551, 15975, 4272, 4326, 9603, 19, 1137, 3},
+    {43575, 15976, 4765, 4326, 9603, 19, 161, 3},
+    {43603, 15977, 4765, 4258, 9603, 19, 161, 3},
+    {43632, 15978, 4267, 4326, 9607, 19, 3878, 7},
+    {43656, 15979, 4202, 4283, 9607, 19, 3885, 7},
+    {43680, 15980, 4202, 4326, 9607, 19, 3885, 7},
+    {43704, 15981, 4312, 4765, 9607, 19, 2093, 7},
+    {43727, 15982, 4312, 4326, 9607, 19, 2093, 7},
+    {43745, 15983, 4312, 4765, 9607, 19, 2100, 7},
+    {43768, 15984, 4312, 4765, 9607, 19, 2107, 7},
+    {43791, 15985, 4312, 4765, 9607, 19, 2114, 7},
+    {43814, 15986, 4312, 4765, 9607, 19, 2121, 7},
+    {43837, 15987, 4312, 4765, 9607, 19, 2128, 7},
+    {43860, 15988, 4312, 4765, 9607, 19, 2135, 7},
+    {43883, 15989, 4312, 4765, 9607, 19, 2142, 7},
+    {43906, 15990, 4312, 4765, 9607, 19, 2149, 7},
+    {43929, 15991, 4312, 4765, 9607, 19, 2156, 7},
+    {43953, 15992, 4312, 4765, 9607, 19, 2163, 7},
+    {43977, 15993, 4179, 4258, 9607, 19, 3892, 7},
+    {44008, 15994, 4179, 4258, 9607, 19, 3899, 7},
+    {44039, 15995, 4179, 4326, 9607, 19, 3906, 7},
+    {44070, 15996, 4178, 4326, 9603, 19, 158, 3},
+    {44100, 15997, 4179, 4326, 9603, 19, 718, 3},
+    {44130, 15998, 4178, 4326, 9603, 19, 721, 3},
+    {44160, 15999, 4179, 4326, 9603, 19, 730, 3},
 };
 const qo_db_builtin_tbl qo_obj_geogtran_data_tbl = {qo_obj_geogtran_data_tbl_list, 1621, sizeof(qo_db_builtin_geogtran), qo_obj_geogtran_data_tbl_parms, 3933, qo_obj_geogtran_data_tbl_strings};
 
