@@ -94,7 +94,6 @@ PROJECTIONS = {
     9834: 43034,   # Lambert Cylindrical Equal Area (Spherical)
 }
 
-
 # EPSG parameters and the parameter list's codes; per-projection exceptions after it.
 PARAMETERS = {
     8801: 100021, 8802: 100010, 8805: 100003, 8806: 100001, 8807: 100002,
@@ -210,9 +209,9 @@ def read_core_tables():
 
 # The system's own spelling of geographic systems and datums: a short name of letters and a
 # two-digit year writes the year in full ("OSGB36" OSGB_1936, "WGS 84" WGS_1984, "IGD05"
-# IGD_2005: years to 20 are of this century), and the
-# geographic systems and datums spell out the best-known abbreviations of their datums. Projected
-# systems and transformations keep the abbreviations with the full year ("NAD_1983_UTM_Zone_18N").
+# IGD_2005: years to 20 are of this century), and the geographic systems and datums spell out the
+# best-known abbreviations of their datums. Projected systems and transformations keep the
+# abbreviations with the full year ("NAD_1983_UTM_Zone_18N").
 SPELLED_OUT = {'NAD': 'North_American', 'ED': 'European', 'AGD': 'Australian',
                'SAD': 'South_American', 'HD': 'Hungarian', 'BD': 'Belge', 'NZGD': 'New_Zealand',
                'DHDN': 'Deutsches_Hauptdreiecksnetz'}

@@ -28,8 +28,11 @@ SELECT name, round(ST_X(a)::numeric, 1) AS x, round(ST_Y(a)::numeric, 1) AS y,
        LATERAL (SELECT ST_Transform(ST_Point_WKT(format('POINT (%s %s)', lon, lat), 4326), dialect) AS a,
                        ST_Transform(ST_Point_WKT(format('POINT (%s %s)', lon, lat), 4326), code) AS b) AS t
  ORDER BY name;
--- And back to WGS 84, within 1e-8 degree of the start.
-SELECT name, abs(ST_X(back) - lon) < 1e-8 AND abs(ST_Y(back) - lat) < 1e-8 AS round_trip
+-- And back to WGS 84 near the start: within 1e-8 degree through NAD83 (a
+-- null shift), within 1e-6 degree through OSGB 1936, whose seven-parameter
+-- transformation is reversed by its negated parameters as EPSG defines it.
+SELECT name, abs(ST_X(back) - lon) < 1e-8 AND abs(ST_Y(back) - lat) < 1e-8 AS within_1e_8,
+       abs(ST_X(back) - lon) < 1e-6 AND abs(ST_Y(back) - lat) < 1e-6 AS within_1e_6
   FROM (VALUES ('British National Grid', -0.1275, 51.5072, :bng),
                ('NAD83 / New York Long Island (ftUS)', -73.9857, 40.7484, :nyli)) AS v(name, lon, lat, dialect),
        LATERAL (SELECT ST_Transform(ST_Transform(ST_Point_WKT(format('POINT (%s %s)', lon, lat), 4326), dialect), 4326) AS back) AS t
@@ -37,3 +40,9 @@ SELECT name, abs(ST_X(back) - lon) < 1e-8 AND abs(ST_Y(back) - lat) < 1e-8 AS ro
 -- A line and a polygon move too.
 SELECT pg_temp.try(format('SELECT ST_NumPoints(ST_Transform(ST_LineString_WKT(''LINESTRING (-0.2 51.4, -0.1 51.6)'', 4326), %s))', :bng)) AS line,
        pg_temp.try(format('SELECT round(ST_Area(ST_Transform(ST_Polygon_WKT(''POLYGON ((-74 40.7, -73.9 40.7, -73.9 40.8, -74 40.8, -74 40.7))'', 4326), %s))::numeric, -4)', :nyli)) AS area_ft2;
+
+-- A custom system on the WGS 84 datum under another name is WGS 84:
+-- shapes move to and from 4326 without a transformation.
+SELECT ST_get_spatialref_id('+proj=longlat +datum=WGS84 +no_defs') AS custom \gset
+SELECT pg_temp.try(format('SELECT ST_AsText(ST_Transform(ST_LineString_WKT(''LINESTRING (10 50, 11 51)'', %s), 4326))', :custom)) AS line_to_4326,
+       pg_temp.try(format('SELECT ST_AsText(ST_Transform(ST_Polygon_WKT(''POLYGON ((10 50, 11 50, 11 51, 10 51, 10 50))'', 4326), %s))', :custom)) AS polygon_from_4326;
