@@ -54,10 +54,10 @@ struct ProjectionDeparture {
   const char *reason;
 };
 const ProjectionDeparture kProjectionDepartures[] = {
-    {43028, 5.0,
+    {43028, 0.05,
      "Cassini-Soldner by its series, which loses accuracy away from the central meridian (PROJ "
      "sums more terms)"},
-    {43063, 50.0, "Laborde oblique Mercator in its closed form (PROJ follows Laborde's series)"},
+    {43063, 0.01, "Laborde oblique Mercator in its closed form (PROJ follows Laborde's series)"},
     {43061, 30000.0,
      "Equidistant cylindrical (EPSG 1028) with the ellipsoid's meridian arc as EPSG defines it; "
      "PROJ's eqc takes the latitude on a sphere of the semi-major axis"},
@@ -66,22 +66,16 @@ const ProjectionDeparture kProjectionDepartures[] = {
      "EPSG method has it; PROJ applies the ellipsoidal projection"},
 };
 
-// Single systems that differ from PROJ on purpose.
+// A single system or transformation listed by code.
 struct SystemDeparture {
   int32_t code;
   double bound;
   const char *reason;
 };
-const SystemDeparture kSystemDepartures[] = {
-    {5513, 2e7,
-     "S-JTSK / Krovak: southing and westing axes kept as metadata; the projection gives the "
-     "Krovak plane's own x and y"},
-    {5221, 2e7, "S-JTSK (Ferro) / Krovak: axes kept as metadata"},
-};
 
 // A system whose geographic system is a deprecated code: the part is made by its code and so
 // follows the code change to the replacing system, while PROJ keeps the deprecated one.
-constexpr double kCodeChangeBound = 1000.0;
+constexpr double kCodeChangeBound = 1.0;
 constexpr const char *kCodeChangeReason =
     "its deprecated geographic system follows its code change to the replacing system";
 
@@ -96,11 +90,6 @@ const SystemDeparture kProjCannot[] = {
 const ProjectionDeparture *FindProjectionDeparture(int32_t projection) {
   for (const auto &d : kProjectionDepartures)
     if (d.projection == projection) return &d;
-  return nullptr;
-}
-const SystemDeparture *FindSystemDeparture(int32_t code) {
-  for (const auto &d : kSystemDepartures)
-    if (d.code == code) return &d;
   return nullptr;
 }
 bool ProjCannot(int32_t code) {
@@ -303,10 +292,6 @@ Outcome CompareSystem(const Proj &proj, const Sample &s) {
 
 // The largest difference allowed for a system, and the listed reason when it may depart.
 double Bound(const Sample &s, const Outcome &o, const char **reason) {
-  if (const SystemDeparture *d = FindSystemDeparture(s.code)) {
-    *reason = d->reason;
-    return d->bound;
-  }
   if (o.code_change) {
     *reason = kCodeChangeReason;
     return kCodeChangeBound;
@@ -340,7 +325,11 @@ TEST(ProjDifferential, ProjectedSystemsAgreeWithProj) {
     if (worst <= kTolerance) continue;
     const char *reason = nullptr;
     const double bound = Bound(s, o, &reason);
-    if (reason) departed++;
+    if (reason) {
+      departed++;
+      std::printf("EPSG %d (projection %d): %.3f m; listed: %s\n", s.code, s.projection, worst,
+                  reason);
+    }
     EXPECT_LE(worst, bound) << "EPSG " << s.code << " (projection " << s.projection
                             << "): forward differs by " << o.forward << " m, inverse by "
                             << o.inverse << " m" << (reason ? "; listed: " : "")
