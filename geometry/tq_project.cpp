@@ -98,7 +98,8 @@ int Direction(const qo_struct_t *source, const qo_struct_t *target, bool project
   *direction = TQ_GEOGTRAN_NONE;
   if (no_datum_check) return TQ_OK;
   const bool valid = qo_geogtran_p(gt) != 0;
-  const bool equal = qo_geogcs_eq(source, target) != 0;
+  // Systems on one datum need no transformation, whatever their names.
+  const bool equal = qo_geogcs_eq_datum(source, target) != 0;
   if (!projected && equal) return TQ_OK;
   if (valid) {
     const qo_struct_t *first = qo_geogtran_geogcs1(gt), *second = qo_geogtran_geogcs2(gt);

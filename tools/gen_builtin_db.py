@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""Writes the compiled-in definition tables of the built-in database (coord/db/qo_db_builtin_t_*.cpp)
+"""Writes the compiled-in definition tables of the built-in database (coord/db/qo_db_builtin_t_*.cpp,
+one group of tables per file, or per numbered files where a group would make a large source)
 from the EPSG geodetic parameter dataset, read from its SQLite distribution. Only rows of the EPSG
 authority are read; every other authority's rows are left out.
 
@@ -8,12 +9,24 @@ authority are read; every other authority's rows are left out.
   gen_builtin_db.py [--db PATH] --check    exit 1 when a committed file differs
   gen_builtin_db.py [--db PATH] --summary  print the row counts and the rows left out
 
-Names. A definition's name is its canonical name, found by one rule in this order: the name the
-object model's standard tables give its code (units, spheroids); the name the object model's
-synonym tables give its EPSG spelling; otherwise the EPSG name folded to ASCII with every run of
-characters other than letters and digits replaced by one "_" (none at either end), cut to 79
-characters. Whenever the EPSG spelling differs from the canonical name it becomes a synonym row
-(authority "EPSG") of the type's synonym table, beside the object model's own rows.
+Names. A definition's name is its canonical name, the first of these that no other definition of
+its type holds already (current definitions are named before deprecated ones): the name the object
+model's standard tables give its code (units, spheroids); the name the object model's synonym
+tables give its EPSG spelling (with the type's prefix); the name the system's naming rules give it
+(geographic systems "GCS_" and the short name with the year in full and the best-known
+abbreviations spelled out, "GCS_OSGB_1936", "GCS_North_American_1983", three-dimensional ones
+ending in "_3D"; datums "D_" and the short name of their geographic system, "D_OSGB_1936";
+projected systems the short name with the year in full and the rest of the EPSG name,
+"ETRS_1989_UTM_Zone_32N", US state planes with their zone number,
+"NAD_1983_StatePlane_New_York_Long_Island_FIPS_3104_Feet"; transformations both short names
+joined by "_To_" and the variant, "OSGB_1936_To_WGS_1984_6"); otherwise the EPSG name folded to
+ASCII with every run of characters other than letters and digits replaced by one "_" (none at
+either end; a "+" closing a word is kept), cut to 79 characters. Whenever the EPSG spelling differs
+from the canonical name it becomes a synonym row (authority "EPSG") of the type's synonym table,
+beside the object model's own rows.
+
+Ranking. Transformations that the dataset supersedes while keeping them in use are listed
+(qo_db_builtin_geogtran_superseded_tbl); the ranking of transformations prefers the replacement.
 """
 
 import os
@@ -35,10 +48,14 @@ T = dict(geogcs=0x1, projcs=0x2, geoxyzcs=0x4, vertcs=0x8, hvcoordsys=0x10, datu
          vtmethod=0x100000, scaleunit=0x400000, extent=0x2000000, areaunit=0x4000000)
 
 # Three-letter abbreviations of the types, as the object model names them; a macro name is
-# "QO_", the abbreviation, "_" and the canonical name, upper-cased.
+# "QO_", the abbreviation, "_" and the canonical name without its type prefix, upper-cased.
 ABBR = dict(geogcs='GCS', projcs='PCS', geoxyzcs='XYZ', vertcs='VCS', hvcoordsys='HVC',
             datum='DAT', vdatum='VDT', geogtran='GTF', verttran='VTF', linunit='LIN',
             angunit='ANG', scaleunit='SCL', primem='PRI', spheroid='SPH')
+
+# The prefixes of the names of geographic systems, datums and compound systems; a macro name
+# leaves the prefix out ("QO_GCS_WGS_1984").
+TYPE_PREFIX = dict(geogcs='GCS_', datum='D_', hvcoordsys='HVC_')
 
 STATUS_DISCONTINUED = 0x20
 
@@ -71,6 +88,10 @@ PROJECTIONS = {
     9823: 43102,   # Equidistant Cylindrical (Spherical) (former code)
     9835: 43034,   # Lambert Cylindrical Equal Area
     1052: 43064,   # Colombia Urban
+    1041: 43039,   # Krovak (North Orientated): Krovak turned to easting and northing
+    1111: 43006,   # Transverse Mercator 3D: in the plane, Transverse Mercator
+    9841: 43069,   # Mercator (1SP) (Spherical): on a sphere, Mercator (variant A)
+    9834: 43034,   # Lambert Cylindrical Equal Area (Spherical)
 }
 
 # EPSG parameters and the parameter list's codes; per-projection exceptions after it.
@@ -85,7 +106,18 @@ PARAMETERS = {
     8608: 100043, 8609: 100044, 8610: 100045, 8611: 100046, 8617: 100061, 8618: 100062,
     8667: 100048, 8668: 100049, 8669: 100050, 8730: 100063, 8731: 100064,
 }
-PARAMETERS_BY_PROJECTION = {43039: {8833: 100012}}
+PARAMETERS_BY_PROJECTION = {43039: {8833: 100012}, 43064: {8801: 100022, 8802: 100012}}
+# Per method: the former Equidistant Cylindrical methods name their standard parallel the latitude
+# of natural origin.
+PARAMETERS_BY_METHOD = {9823: {8801: 100025}, 9842: {8801: 100025}}
+# Parameters a method implies (code, unit, value): the sphere of the auxiliary-sphere projections
+# (0 the semi-major axis, 2 the authalic radius) and the turn of a north orientated Krovak.
+IMPLIED_PARAMETERS = {
+    1027: [(100035, 0, 2.0)],
+    1029: [(100035, 0, 0.0)],
+    9823: [(100035, 0, 0.0)],
+    1041: [(100037, 9201, -1.0), (100038, 9201, 1.0), (100039, 9102, 90.0)],
+}
 
 # EPSG transformation methods and the method lists' codes.
 GEOG_METHODS = {9603: 9603, 9606: 9606, 9607: 9607, 9636: 9636, 9601: 9601, 9619: 9619,
@@ -143,7 +175,9 @@ def ascii_fold(text):
 
 
 def mechanical_name(text):
-  out = re.sub(r'[^A-Za-z0-9]+', '_', ascii_fold(text)).strip('_')
+  # A "+" closing a word is part of the name ("CH1903+"); any other one separates.
+  out = re.sub(r'(?<=[A-Za-z0-9])\+(?![A-Za-z0-9])', '\x01', ascii_fold(text))
+  out = re.sub(r'[^A-Za-z0-9\x01]+', '_', out).strip('_').replace('\x01', '+')
   return out[:NAME_MAX].rstrip('_') or 'Unnamed'
 
 
@@ -173,6 +207,70 @@ def read_core_tables():
   return names, factors, synonyms
 
 
+# The system's own spelling of geographic systems and datums: a short name of letters and a
+# two-digit year writes the year in full ("OSGB36" OSGB_1936, "WGS 84" WGS_1984, "IGD05"
+# IGD_2005: years to 20 are of this century), and the geographic systems and datums spell out the
+# best-known abbreviations of their datums. Projected systems and transformations keep the
+# abbreviations with the full year ("NAD_1983_UTM_Zone_18N").
+SPELLED_OUT = {'NAD': 'North_American', 'ED': 'European', 'AGD': 'Australian',
+               'SAD': 'South_American', 'HD': 'Hungarian', 'BD': 'Belge', 'NZGD': 'New_Zealand',
+               'DHDN': 'Deutsches_Hauptdreiecksnetz'}
+# Short names that keep their digits as they are (a grid's name, not a year).
+KEPT_SHORT = {'TM65', 'TM75'}
+# National grids known by the grid's name alone.
+GRID_NAMES = {27700: 'British_National_Grid', 28991: 'RD_Old', 28992: 'RD_New'}
+
+
+def short_name(text, spell_out=False):
+  """A geographic system's name in the system's spelling, without its prefix."""
+  m = re.fullmatch(r'([A-Za-z]+)( ?)(\d\d)(?:\(([^()]*)\))?', text)
+  if m and text not in KEPT_SHORT and (not m.group(2) or m.group(1).isupper()):
+    letters = SPELLED_OUT.get(m.group(1), m.group(1)) if spell_out else m.group(1)
+    out = '%s_%s%s' % (letters, '20' if int(m.group(3)) <= 20 else '19', m.group(3))
+    if m.group(4):
+      out += '_' + mechanical_name(m.group(4))
+    return out
+  if spell_out and text in SPELLED_OUT:
+    return SPELLED_OUT[text]
+  return mechanical_name(text)
+
+
+def geog_name(text, three_d):
+  """"GCS_" and the short name; a three-dimensional system ends in "_3D"."""
+  base = re.sub(r'\s*\((?:geographic )?3D\)$', '', text)
+  out = 'GCS_' + short_name(base, spell_out=True)
+  return out + '_3D' if three_d else out
+
+
+def projcs_name(code, text, conversion, spcs_zone):
+  """The short name of the geographic system and the rest of the EPSG name: "zone" as "Zone",
+  Gauss-Kruger zones as the system's Gauss zones, the US state planes with their zone number."""
+  if code in GRID_NAMES:
+    return GRID_NAMES[code]
+  geog, sep, rest = text.partition(' / ')
+  if not sep:
+    return mechanical_name(text)
+  zone = spcs_zone(conversion)
+  if zone is not None:
+    rest = re.sub(r'\s*\((?:ftUS|ft|m)\)$', '', rest)
+    unit = re.search(r'\((ftUS|ft)\)$', text)
+    rest = 'StatePlane %s FIPS %04d%s' % (
+        rest, zone, {None: '', 'ftUS': ' Feet', 'ft': ' Feet Intl'}[unit and unit.group(1)])
+  rest = re.sub(r'(\d+)-degree Gauss-Kruger zone', r'\1 Degree Gauss Zone', rest)
+  rest = re.sub(r'Gauss-Kruger zone', 'GK Zone', rest)
+  rest = re.sub(r'\bzone\b', 'Zone', rest)
+  return mechanical_name('%s_%s' % (short_name(geog), rest))
+
+
+def geogtran_name(text):
+  """Both systems' short names joined by "_To_", then the variant number."""
+  m = re.fullmatch(r'(.+?) to (.+?)(?: \((\d+)\))?', text)
+  if not m:
+    return mechanical_name(text)
+  out = '%s_To_%s' % (short_name(m.group(1)), short_name(m.group(2)))
+  return mechanical_name(out + ('_' + m.group(3) if m.group(3) else ''))
+
+
 class Namer:
   def __init__(self, core_names, core_synonyms):
     self.core_names = core_names
@@ -182,15 +280,24 @@ class Namer:
         if auth == 'EPSG':
           self.epsg_syn.setdefault((tname, fold(syn)), act)
     self.synonyms = defaultdict(list)
+    self.used = defaultdict(set)
 
-  def name(self, tname, code, epsg_name, table=None):
-    canon = None
+  def name(self, tname, code, epsg_name, table=None, rule=None, prefix=''):
+    """The canonical name: the object model's standard name of the code, its EPSG synonym (with
+    the type's prefix), the name the rule gives, the EPSG name as a name; a name another
+    definition of the type already holds falls back to the next."""
+    choices = []
     if table:
-      canon = self.core_names.get(table, {}).get(code)
-    if canon is None:
-      canon = self.epsg_syn.get((tname, fold(epsg_name)))
-    if canon is None:
-      canon = mechanical_name(epsg_name)
+      choices.append(self.core_names.get(table, {}).get(code))
+    act = self.epsg_syn.get((tname, fold(epsg_name)))
+    if act is not None and prefix and not act.startswith(prefix):
+      act = prefix + act
+    choices += [act, rule, mechanical_name(epsg_name)]
+    choices = [c[:NAME_MAX] for c in choices if c]
+    # A name every choice of which another definition holds ends in the code.
+    choices.append('%s_%d' % (choices[-1][:NAME_MAX - 12], code))
+    canon = next((c for c in choices if fold(c) not in self.used[tname]), choices[-1])
+    self.used[tname].add(fold(canon))
     if epsg_name != canon and len(epsg_name.encode('utf-8')) <= NAME_MAX:
       self.synonyms[tname].append((epsg_name, canon, 'EPSG', 0))
     return canon
@@ -218,57 +325,168 @@ def num(x):
   return r if ('e' in r or '.' in r or 'n' in r) else r + '.0'
 
 
-class Unit:
-  """One generated source file."""
+# Generated sources are kept below this size (bytes) so that each compiles quickly and the
+# tables of one type build in parallel; a file that would grow past it continues in the next one.
+FILE_LIMIT = 280 * 1024
 
-  def __init__(self, filename, what, meta):
-    self.filename = filename
-    self.what = what
-    self.meta = meta
-    self.lines = []
-    self.externs = []
-    self.pool = {}       # text -> offset in the string pool
-    self.pool_texts = []
-    self.pool_size = 0
-    self.uses_pool = False
+
+class ParmArray:
+  """The parameters of a type's rows: each row names a run of the array; rows with equal
+  parameters share one run."""
+
+  def __init__(self):
+    self.rows = []
+    self.start = {}
+
+  def add(self, parms):
+    key = tuple(parms)
+    if key not in self.start:
+      self.start[key] = len(self.rows)
+      self.rows.extend(parms)
+    return self.start[key]
+
+
+class Piece:
+  """One definition of a generated source: a string pool, a table with its descriptor, a
+  parameter array or a synonym set. Defines the names in `defines`, refers to those in `uses`."""
+
+  def __init__(self, lines, defines=(), uses=()):
+    self.lines = lines
+    self.defines = list(defines)
+    self.uses = list(uses)
+    self.size = sum(len(line) + 1 for line in lines)
+
+
+def pool_lines(var, texts):
+  out = ['const char %s[] =' % var]
+  for t in texts:
+    out.append('    %s "\\0"' % cstr(t))
+  out.append('    "";')
+  out.append('')
+  return out
+
+
+class Pool:
+  """Texts gathered into one zero-separated string pool; an offset names each text."""
+
+  def __init__(self, var):
+    self.var = var
+    self.offsets = {}
+    self.texts = []
+    self.size = 0
 
   def s(self, text):
     """The pool offset of a text (added on first use), as C++; -1 for none."""
     if text is None:
       return '-1'
-    if text not in self.pool:
-      self.pool[text] = self.pool_size
-      self.pool_texts.append(text)
-      self.pool_size += len(text.encode('utf-8')) + 1
-    return str(self.pool[text])
+    if text not in self.offsets:
+      self.offsets[text] = self.size
+      self.texts.append(text)
+      self.size += len(text.encode('utf-8')) + 1
+    return str(self.offsets[text])
+
+  def piece(self):
+    return Piece(pool_lines(self.var, self.texts), defines=[('char', self.var)])
+
+
+class PoolChain:
+  """Texts spread over as many pools as their size needs, each text named by its pool and
+  offset as a pointer expression (for tables that hold pointers rather than offsets)."""
+
+  def __init__(self, var):
+    self.var = var
+    self.pools = []
+    self.where = {}
+
+  def p(self, text):
+    if text is None:
+      return 'nullptr'
+    if text not in self.where:
+      if not self.pools or self.pools[-1].size > FILE_LIMIT // 2:
+        self.pools.append(Pool('%s_%d' % (self.var, len(self.pools) + 1)))
+      pool = self.pools[-1]
+      self.where[text] = ('S%d' % len(self.pools), pool.s(text))
+    var, off = self.where[text]
+    return '%s + %s' % (var, off)
+
+  def names(self):
+    return [('char', pool.var) for pool in self.pools]
+
+  def aliases(self):
+    """Short names of the pools for the rows that point into them."""
+    return ['constexpr const char *%s = %s;' % (alias, pool.var)
+            for alias, pool in zip(self.alias_names(), self.pools)]
+
+  def alias_names(self):
+    return ['S%d' % (i + 1) for i in range(len(self.pools))]
+
+
+class Unit:
+  """One group of generated sources: its pieces, written to one file or, past the size limit,
+  to numbered files."""
+
+  def __init__(self, filename, what, meta):
+    self.filename = filename
+    self.what = what
+    self.meta = meta
+    self.pieces = []
 
   def table(self, var, ctype, rows, fmt, parms=None):
-    """A descriptor named var over rows formatted by fmt; returns the descriptor's name."""
+    """A descriptor named var over rows formatted by fmt, with a string pool of its own for the
+    texts fmt names through pool.s; returns the descriptor's name."""
     if not rows:
       return None
+    pool = Pool(var + '_strings')
     lst = var + '_list'
-    self.lines.append('static const %s %s[] = {' % (ctype, lst))
+    lines = ['static const %s %s[] = {' % (ctype, lst)]
     for r in rows:
-      self.lines.append('    {%s},' % fmt(r))
-    self.lines.append('};')
+      lines.append('    {%s},' % fmt(r, pool))
+    lines.append('};')
     plist = 'nullptr, 0'
+    uses = []
     if parms is not None:
       pl = var + '_parms'
-      self.lines.append('static const qo_db_builtin_parm %s[] = {' % pl)
-      for p in parms or [(0, 0, 0.0)]:
-        self.lines.append('    {%d, %d, %s},' % (p[0], p[1], num(p[2])))
-      self.lines.append('};')
+      plines = ['const qo_db_builtin_parm %s[] = {' % pl]
+      cells = ['{%d,%d,%s},' % (p[0], p[1], num(p[2])) for p in parms or [(0, 0, 0.0)]]
+      for i in range(0, len(cells), 4):
+        plines.append('    ' + ' '.join(cells[i:i + 4]))
+      plines.append('};')
+      plines.append('')
+      self.pieces.append(Piece(plines, defines=[('qo_db_builtin_parm', pl)]))
       plist = '%s, %d' % (pl, len(parms))
+      uses.append(('qo_db_builtin_parm', pl))
+    strings = 'nullptr'
+    if pool.texts:
+      self.pieces.append(pool.piece())
+      uses.append(('char', pool.var))
+      strings = pool.var
     size = '0' if ctype == 'qo_db_builtin_name' else 'sizeof(%s)' % ctype
-    self.uses_pool = True
-    self.lines.append('const qo_db_builtin_tbl %s = {%s, %d, %s, %s, kStrings};' %
-                      (var, lst, len(rows), size, plist))
-    self.lines.append('')
-    self.externs.append(var)
+    lines.append('const qo_db_builtin_tbl %s = {%s, %d, %s, %s, %s};' %
+                 (var, lst, len(rows), size, plist, strings))
+    lines.append('')
+    self.pieces.append(Piece(lines, defines=[('tbl', var)], uses=uses))
     return var
 
-  def text(self):
-    head = ['/* Compiled-in definition tables of the built-in database: %s.' % self.what,
+  def files(self):
+    """{file name: text}: the pieces in order, a new file begun when one would pass the limit."""
+    groups = [[]]
+    size = 0
+    for piece in self.pieces:
+      if groups[-1] and size + piece.size > FILE_LIMIT:
+        groups.append([])
+        size = 0
+      groups[-1].append(piece)
+      size += piece.size
+    base = os.path.splitext(self.filename)[0]
+    out = {}
+    for i, group in enumerate(groups):
+      name = self.filename if len(groups) == 1 else '%s_%d.cpp' % (base, i + 1)
+      part = '' if len(groups) == 1 else ' (part %d of %d)' % (i + 1, len(groups))
+      out[name] = self.text(group, part)
+    return out
+
+  def text(self, pieces, part):
+    head = ['/* Compiled-in definition tables of the built-in database: %s%s.' % (self.what, part),
             ' * Generated by tools/gen_builtin_db.py; do not edit.',
             NOTICE.format(**self.meta),
             ' */',
@@ -276,17 +494,23 @@ class Unit:
             '',
             'extern "C" {',
             '']
-    for v in self.externs:
-      head.append('STGEOM_EXPORT extern const qo_db_builtin_tbl %s;' % v)
+    declared = []
+    for piece in pieces:
+      for d in piece.defines + piece.uses:
+        if d not in declared:
+          declared.append(d)
+    for kind, var in declared:
+      if kind == 'tbl':
+        head.append('STGEOM_EXPORT extern const qo_db_builtin_tbl %s;' % var)
+      elif kind == 'char':
+        head.append('extern const char %s[];' % var)
+      elif kind == 'synfn':
+        head.append('STGEOM_EXPORT const qo_synonym_set *%s(void);' % var)
+      else:
+        head.append('extern const %s %s[];' % (kind, var))
     head.append('')
-    if self.uses_pool:
-      head.append('// Every text of the tables below, each ended by a zero; rows hold offsets.')
-      head.append('static const char kStrings[] =')
-      for t in self.pool_texts:
-        head.append('    %s "\\0"' % cstr(t))
-      head.append('    "";')
-      head.append('')
-    return '\n'.join(head + self.lines + ['}  // extern "C"', ''])
+    body = [line for piece in pieces for line in piece.lines]
+    return '\n'.join(head + body + ['}  // extern "C"', ''])
 
 
 # ---- Reading the dataset ----
@@ -375,14 +599,23 @@ def generate(db):
   datums, vdatums = [], []
   datum_primem = {}
   datum_epoch = {}
-  for r in ds.q("SELECT * FROM geodetic_datum WHERE auth_name = 'EPSG' ORDER BY code"):
+  # A datum takes the name of its geographic system (the current one of lowest code).
+  datum_geog = {}
+  for r in ds.q("SELECT datum_code, name FROM geodetic_crs WHERE auth_name = 'EPSG' AND "
+                "datum_auth_name = 'EPSG' AND type = 'geographic 2D' ORDER BY deprecated, code"):
+    datum_geog.setdefault(int(r[0]), r[1])
+  for r in ds.q("SELECT * FROM geodetic_datum WHERE auth_name = 'EPSG' ORDER BY deprecated, code"):
     code = int(r['code'])
-    datums.append(dict(code=code, name=namer.name('datum', code, r['name']),
+    geog = datum_geog.get(code)
+    rule = 'D_' + (short_name(geog, spell_out=True) if geog else mechanical_name(r['name']))
+    datums.append(dict(code=code, name=namer.name('datum', code, r['name'], rule=rule,
+                                                  prefix='D_'),
                        spheroid=int(r['ellipsoid_code']), deprecated=r['deprecated'],
                        description=r['description']))
     datum_primem[code] = int(r['prime_meridian_code'])
     if r['frame_reference_epoch'] is not None:
       datum_epoch[code] = r['frame_reference_epoch']
+  datums.sort(key=lambda d: d['code'])
   vdatum_epoch = {}
   for r in ds.q("SELECT * FROM vertical_datum WHERE auth_name = 'EPSG' ORDER BY code"):
     code = int(r['code'])
@@ -423,7 +656,8 @@ def generate(db):
       d = geog_of_datum if r['type'] == 'geographic 2D' else geog3d_of_datum
       d.setdefault(int(r['datum_code']), int(r['code']))
   geogcs_codes = set()
-  for r in sorted(rows, key=lambda r: int(r['code'])):
+  # Current definitions are named first: a name two definitions would share goes to the current one.
+  for r in sorted(rows, key=lambda r: (r['deprecated'], int(r['code']))):
     code = int(r['code'])
     if r['datum_auth_name'] != 'EPSG' or r['coordinate_system_auth_name'] != 'EPSG':
       skip('geogcs', 'no EPSG datum or coordinate system')
@@ -448,7 +682,9 @@ def generate(db):
       continue
     ang = DEGREE if axes[0][1] in notations else axes[0][1]
     height = axes[2][1] if len(axes) > 2 else 0
-    geogcs.append(dict(code=code, name=namer.name('geogcs', code, r['name']), datum=datum,
+    rule = geog_name(r['name'], r['type'] == 'geographic 3D')
+    geogcs.append(dict(code=code, name=namer.name('geogcs', code, r['name'], rule=rule,
+                                                  prefix='GCS_'), datum=datum,
                        primem=datum_primem.get(datum, 8901), angunit=ang, linunit=height,
                        deprecated=r['deprecated'], description=r['description']))
     geogcs_codes.add(code)
@@ -457,6 +693,8 @@ def generate(db):
       axis['geogcs'].append((code, ac))
     if datum in datum_epoch:
       epochs['geogcs'].append((code, datum_epoch[datum], None))
+  geogcs.sort(key=lambda g: g['code'])
+  geoxyz.sort(key=lambda g: g['code'])
   gcsvcs = []
   for g in geogcs:
     if g['linunit'] == 0:
@@ -468,8 +706,20 @@ def generate(db):
   conversions = {}
   for r in ds.q("SELECT * FROM conversion_table WHERE auth_name = 'EPSG'"):
     conversions[int(r['code'])] = r
-  projcs, projcs_parms = [], []
-  for r in ds.q("SELECT * FROM projected_crs WHERE auth_name = 'EPSG' ORDER BY code"):
+  conversion_code = {r['name']: code for code, r in conversions.items()}
+
+  def spcs_zone(conv):
+    """The zone number of a US state plane conversion: its code less 10000 (1927) or 10030
+    (1983, in metres; the other units' conversions name their metre twin)."""
+    if conv is None or not re.search(r'\bSPCS83\b|\bCS27\b', conv['name']):
+      return None
+    twin = conversion_code.get(re.sub(r'\((?:US Survey |international )?feet\)$', '(meters)',
+                                      conv['name'], flags=re.I), int(conv['code']))
+    zone = twin - (10030 if 'SPCS83' in conv['name'] else 10000)
+    return zone if 100 <= zone < 10000 else None
+
+  projcs, projcs_parms = [], ParmArray()
+  for r in ds.q("SELECT * FROM projected_crs WHERE auth_name = 'EPSG' ORDER BY deprecated, code"):
     code = int(r['code'])
     base = int(r['geodetic_crs_code']) if r['geodetic_crs_auth_name'] == 'EPSG' else 0
     if base not in geogcs_codes:
@@ -485,7 +735,9 @@ def generate(db):
       skip('projcs', 'a projection method the projection list lacks')
       continue
     parms, ok = [], True
-    pmap = {**PARAMETERS, **PARAMETERS_BY_PROJECTION.get(proj, {})}
+    method = int(conv['method_code'])
+    pmap = {**PARAMETERS, **PARAMETERS_BY_PROJECTION.get(proj, {}),
+            **PARAMETERS_BY_METHOD.get(method, {})}
     for i in range(1, 8):
       pc = conv['param%d_code' % i]
       if pc is None:
@@ -499,20 +751,24 @@ def generate(db):
     if not ok:
       skip('projcs', 'a parameter the parameter list lacks')
       continue
+    parms.extend(IMPLIED_PARAMETERS.get(method, []))
     axes = cs_axes.get(int(r['coordinate_system_code']), []) \
         if r['coordinate_system_auth_name'] == 'EPSG' else []
     if len(axes) < 2 or unit_kind.get(axes[0][1]) != 'linunit':
       skip('projcs', 'axes without a linear unit')
       continue
-    projcs.append(dict(code=code, name=namer.name('projcs', code, r['name']), geogcs=base,
+    rule = projcs_name(code, r['name'], conv, spcs_zone)
+    projcs.append(dict(code=code, name=namer.name('projcs', code, r['name'], rule=rule),
+                       geogcs=base,
                        projection=proj, linunit=axes[0][1],
                        hlinunit=axes[2][1] if len(axes) > 2 else 0,
-                       parm_start=len(projcs_parms), parm_count=len(parms),
+                       parm_start=projcs_parms.add(parms), parm_count=len(parms),
                        deprecated=r['deprecated'], description=r['description']))
-    projcs_parms.extend(parms)
     ac = axis_code(int(r['coordinate_system_code']))
     if ac:
       axis['projcs'].append((code, ac))
+
+  projcs.sort(key=lambda p: p['code'])
 
   # Vertical systems.
   vertcs = []
@@ -549,8 +805,8 @@ def generate(db):
                      vertcs=v, deprecated=r['deprecated'], description=r['description']))
 
   # Transformations.
-  geogtran, geogtran_parms = [], []
-  verttran, verttran_parms = [], []
+  geogtran, geogtran_parms = [], ParmArray()
+  verttran, verttran_parms = [], ParmArray()
   accuracy = {}
 
   def helmert_parms(r):
@@ -595,11 +851,11 @@ def generate(db):
     if src not in geogcs_codes or dst not in geogcs_codes:
       skip('geogtran', 'systems that are not geographic systems kept here')
       return
-    geogtran.append(dict(code=code, name=namer.name('geogtran', code, r['name']), gcs1=src,
+    geogtran.append(dict(code=code, name=namer.name('geogtran', code, r['name'],
+                                                    rule=geogtran_name(r['name'])), gcs1=src,
                          gcs2=dst, method=method, dataset=dataset,
-                         parm_start=len(geogtran_parms), parm_count=len(parms),
+                         parm_start=geogtran_parms.add(parms), parm_count=len(parms),
                          deprecated=r['deprecated'], description=r['description']))
-    geogtran_parms.extend(parms)
     accuracy[('geogtran', code)] = r['accuracy']
 
   def crs_kind(code):
@@ -626,10 +882,9 @@ def generate(db):
       horiz = 0
     verttran.append(dict(code=code, name=namer.name('verttran', code, r['name']), geogcs=horiz,
                          type1=k1, type2=k2, code1=src, code2=dst, method=method,
-                         dataset=dataset, parm_start=len(verttran_parms),
+                         dataset=dataset, parm_start=verttran_parms.add(parms),
                          parm_count=len(parms), deprecated=r['deprecated'],
                          description=r['description']))
-    verttran_parms.extend(parms)
     accuracy[('verttran', code)] = r['accuracy']
 
   for r in ds.q("SELECT * FROM helmert_transformation_table WHERE auth_name = 'EPSG' "
@@ -692,11 +947,19 @@ def generate(db):
                 "ORDER BY table_name, deprecated_code, replacement_code"):
     for k in kind_of_table.get(r[0], ()):
       replaced[k].setdefault(int(r[1]), int(r[2]))
+  superseded = {}
   for r in ds.q("SELECT superseded_table_name, superseded_code, replacement_code FROM "
                 "supersession WHERE superseded_auth_name = 'EPSG' AND "
                 "replacement_auth_name = 'EPSG' ORDER BY 1, 2, 3"):
     if r[0].endswith('transformation'):
       replaced['transformation'].setdefault(int(r[1]), int(r[2]))
+      superseded.setdefault(int(r[1]), int(r[2]))
+  # Transformations that the dataset says another one replaces while leaving them in use: the
+  # ranking of transformations prefers the replacement.
+  geogtran_codes = {t['code'] for t in geogtran}
+  geogtran_superseded = sorted((o, n) for o, n in superseded.items()
+                               if o in geogtran_codes and n in geogtran_codes and o != n)
+  kept['superseded geogtran'] = len(geogtran_superseded)
 
   rows_by_type = dict(angunit=units['angunit'], linunit=units['linunit'],
                       scaleunit=units['scaleunit'], primem=primems, spheroid=spheroids,
@@ -723,7 +986,11 @@ def generate(db):
     # code; sorted under the name comparison.
     macros = {}
     for r in sorted(rows, key=lambda r: (r['deprecated'], r['code'])):
-      macro = ('QO_%s_%s' % (ABBR[tname], r['name'].upper()))[:NAME_MAX]
+      name = r['name']
+      prefix = TYPE_PREFIX.get(tname, '')
+      if prefix and name.upper().startswith(prefix):
+        name = name[len(prefix):]
+      macro = ('QO_%s_%s' % (ABBR[tname], name.upper()))[:NAME_MAX]
       macros.setdefault(fold(macro), (r['code'], macro))
     aux[tname]['defstring'] = [macros[k] for k in sorted(macros)]
     if tname in ('geogcs', 'projcs', 'vertcs', 'geoxyzcs', 'hvcoordsys', 'geogtran', 'verttran'):
@@ -739,7 +1006,7 @@ def generate(db):
   aux['projcs']['axis'] = sorted(axis['projcs'])
   aux['vertcs']['axis'] = sorted(axis['vertcs'])
   aux['geogcs']['gcsvcs'] = sorted(gcsvcs)
-  aux['geogcs']['epoch'] = epochs['geogcs']
+  aux['geogcs']['epoch'] = sorted(epochs['geogcs'])
   aux['vertcs']['epoch'] = epochs['vertcs']
   datum_codes = {d['code'] for d in datums}
   aux['datum']['ensemble'] = [e for e in ensembles if e[0] in datum_codes and e[1] in datum_codes]
@@ -755,34 +1022,35 @@ def generate(db):
   files = {}
 
   def emit(unit):
-    files[os.path.join(OUT_DIR, unit.filename)] = unit.text()
+    for name, text in unit.files().items():
+      files[os.path.join(OUT_DIR, name)] = text
 
   def aux_tables(u, tname):
     a = aux[tname]
     refs = {}
     p = 'qo_obj_%s_' % tname
     refs['deprecated'] = u.table(p + 'deprecated_tbl', 'qo_db_builtin_pair', a.get('deprecated'),
-                                 lambda e: '%d, %d' % e)
+                                 lambda e, q: '%d, %d' % e)
     refs['codechange'] = u.table(p + 'codechange_tbl', 'qo_db_builtin_pair', a.get('codechange'),
-                                 lambda e: '%d, %d' % e)
+                                 lambda e, q: '%d, %d' % e)
     refs['defstring'] = u.table(p + 'defstring_tbl', 'qo_db_builtin_text', a.get('defstring'),
-                                lambda e: '%d, %s' % (e[0], u.s(e[1])))
+                                lambda e, q: '%d, %s' % (e[0], q.s(e[1])))
     refs['names'] = u.table(p + 'name_tbl', 'qo_db_builtin_name', a.get('names'),
-                            lambda e: '%du, %d' % e)
+                            lambda e, q: '%du, %d' % e)
     refs['version'] = u.table(p + 'version_tbl', 'qo_db_builtin_version', a.get('version'),
-                              lambda e: '%d, %s, %s' % (e[0], u.s('EPSG'), u.s(ds.version)))
+                              lambda e, q: '%d, %s, %s' % (e[0], q.s('EPSG'), q.s(ds.version)))
     refs['description'] = u.table(p + 'description_tbl', 'qo_db_builtin_text',
-                                  a.get('description'), lambda e: '%d, %s' % (e[0], u.s(e[1])))
+                                  a.get('description'), lambda e, q: '%d, %s' % (e[0], q.s(e[1])))
     refs['areacode'] = u.table(p + 'areacode_tbl', 'qo_db_builtin_areacode', a.get('areacode'),
-                               lambda e: '%d, %d, %s' % (e[0], e[1], num(e[2])))
+                               lambda e, q: '%d, %d, %s' % (e[0], e[1], num(e[2])))
     refs['axis'] = u.table(p + 'axis_tbl', 'qo_db_builtin_pair', a.get('axis'),
-                           lambda e: '%d, %d' % e)
+                           lambda e, q: '%d, %d' % e)
     refs['gcsvcs'] = u.table(p + 'gcsvcs_tbl', 'qo_db_builtin_gcsvcs', a.get('gcsvcs'),
-                             lambda e: '%d, %d, %d' % e)
+                             lambda e, q: '%d, %d, %d' % e)
     refs['ensemble'] = u.table(p + 'ensemble_tbl', 'qo_db_builtin_pair', a.get('ensemble'),
-                               lambda e: '%d, %d' % e)
+                               lambda e, q: '%d, %d' % e)
     refs['epoch'] = u.table(p + 'epoch_tbl', 'qo_db_builtin_epoch', a.get('epoch'),
-                            lambda e: '%d, %s, %s' % (e[0], num(e[1]), u.s(e[2])))
+                            lambda e, q: '%d, %s, %s' % (e[0], num(e[1]), q.s(e[2])))
     return refs
 
   refs = {}
@@ -790,19 +1058,19 @@ def generate(db):
   u = Unit('qo_db_builtin_t_units.cpp', 'units, prime meridians, spheroids and extents', meta)
   for kind in ('angunit', 'linunit', 'scaleunit'):
     d = u.table('qo_obj_%s_data_tbl' % kind, 'qo_db_builtin_unit', units[kind],
-                lambda r: '%s, %d, %s, %s, -1, -1, 0' % (
-                    u.s(r['name']), r['code'], num(r['factor']), u.s(r['epsg'])))
+                lambda r, q: '%s, %d, %s, %s, -1, -1, 0' % (
+                    q.s(r['name']), r['code'], num(r['factor']), q.s(r['epsg'])))
     refs[kind] = dict(data=d, **aux_tables(u, kind))
   d = u.table('qo_obj_primem_data_tbl', 'qo_db_builtin_primem', primems,
-              lambda r: '%s, %d, %d, %s' % (u.s(r['name']), r['code'], r['angunit'],
+              lambda r, q: '%s, %d, %d, %s' % (q.s(r['name']), r['code'], r['angunit'],
                                             num(r['lon'])))
   refs['primem'] = dict(data=d, **aux_tables(u, 'primem'))
   d = u.table('qo_obj_spheroid_data_tbl', 'qo_db_builtin_spheroid', spheroids,
-              lambda r: '%s, %d, %d, %s, %s' % (u.s(r['name']), r['code'], r['linunit'],
+              lambda r, q: '%s, %d, %d, %s, %s' % (q.s(r['name']), r['code'], r['linunit'],
                                                 num(r['a']), num(r['f'])))
   refs['spheroid'] = dict(data=d, **aux_tables(u, 'spheroid'))
   d = u.table('qo_obj_extent_data_tbl', 'qo_db_builtin_extent', extents,
-              lambda e: '%d, %s, %s, %s, %s, %s' % (e[0], u.s(e[1][:NAME_MAX]), num(e[2]),
+              lambda e, q: '%d, %s, %s, %s, %s, %s' % (e[0], q.s(e[1][:NAME_MAX]), num(e[2]),
                                                     num(e[3]), num(e[4]), num(e[5])))
   refs['extent'] = dict(data=d)
   emit(u)
@@ -810,53 +1078,52 @@ def generate(db):
   u = Unit('qo_db_builtin_t_geodetic.cpp',
            'datums, geographic, geocentric, vertical and compound systems', meta)
   d = u.table('qo_obj_datum_data_tbl', 'qo_db_builtin_datum', datums,
-              lambda r: '%s, %d, %d' % (u.s(r['name']), r['code'], r['spheroid']))
+              lambda r, q: '%s, %d, %d' % (q.s(r['name']), r['code'], r['spheroid']))
   refs['datum'] = dict(data=d, **aux_tables(u, 'datum'))
   d = u.table('qo_obj_vdatum_data_tbl', 'qo_db_builtin_vdatum', vdatums,
-              lambda r: '%s, %d' % (u.s(r['name']), r['code']))
+              lambda r, q: '%s, %d' % (q.s(r['name']), r['code']))
   refs['vdatum'] = dict(data=d, **aux_tables(u, 'vdatum'))
   d = u.table('qo_obj_geogcs_data_tbl', 'qo_db_builtin_geogcs', geogcs,
-              lambda r: '%s, %d, %d, %d, %d, %d' % (u.s(r['name']), r['code'], r['datum'],
+              lambda r, q: '%s, %d, %d, %d, %d, %d' % (q.s(r['name']), r['code'], r['datum'],
                                                     r['primem'], r['angunit'], r['linunit']))
   refs['geogcs'] = dict(data=d, **aux_tables(u, 'geogcs'))
   d = u.table('qo_obj_geoxyzcs_data_tbl', 'qo_db_builtin_geoxyzcs', geoxyz,
-              lambda r: '%s, %d, %d, %d' % (u.s(r['name']), r['code'], r['geogcs'],
+              lambda r, q: '%s, %d, %d, %d' % (q.s(r['name']), r['code'], r['geogcs'],
                                             r['linunit']))
   refs['geoxyzcs'] = dict(data=d, **aux_tables(u, 'geoxyzcs'))
   d = u.table('qo_obj_vertcs_data_tbl', 'qo_db_builtin_vertcs', vertcs,
-              lambda r: '%s, %d, %d, %d, %s' % (u.s(r['name']), r['code'], r['datum'],
+              lambda r, q: '%s, %d, %d, %d, %s' % (q.s(r['name']), r['code'], r['datum'],
                                                 r['linunit'], num(r['direction'])))
   refs['vertcs'] = dict(data=d, **aux_tables(u, 'vertcs'))
   d = u.table('qo_obj_hvcoordsys_data_tbl', 'qo_db_builtin_hvcoordsys', hvcs,
-              lambda r: '%s, %d, %d, %d' % (u.s(r['name']), r['code'], r['coordsys'],
+              lambda r, q: '%s, %d, %d, %d' % (q.s(r['name']), r['code'], r['coordsys'],
                                             r['vertcs']))
   refs['hvcoordsys'] = dict(data=d, **aux_tables(u, 'hvcoordsys'))
   emit(u)
 
-  # Projected systems: their rows and their auxiliary tables compile side by side.
+  # Projected systems.
   u = Unit('qo_db_builtin_t_projcs.cpp', 'projected systems', meta)
   d = u.table('qo_obj_projcs_data_tbl', 'qo_db_builtin_projcs', projcs,
-              lambda r: '%s, %d, %d, %d, %d, %d, %d, %d' % (
-                  u.s(r['name']), r['code'], r['geogcs'], r['projection'], r['linunit'],
-                  r['hlinunit'], r['parm_start'], r['parm_count']), parms=projcs_parms)
-  refs['projcs'] = dict(data=d)
-  emit(u)
-  u = Unit('qo_db_builtin_t_projcs_aux.cpp', 'projected systems: names and relations', meta)
-  refs['projcs'].update(aux_tables(u, 'projcs'))
+              lambda r, q: '%s, %d, %d, %d, %d, %d, %d, %d' % (
+                  q.s(r['name']), r['code'], r['geogcs'], r['projection'], r['linunit'],
+                  r['hlinunit'], r['parm_start'], r['parm_count']), parms=projcs_parms.rows)
+  refs['projcs'] = dict(data=d, **aux_tables(u, 'projcs'))
   emit(u)
 
   u = Unit('qo_db_builtin_t_transforms.cpp', 'geographic and vertical transformations', meta)
   d = u.table('qo_obj_geogtran_data_tbl', 'qo_db_builtin_geogtran', geogtran,
-              lambda r: '%s, %d, %d, %d, %d, %s, %d, %d' % (
-                  u.s(r['name']), r['code'], r['gcs1'], r['gcs2'], r['method'],
-                  u.s(r['dataset']), r['parm_start'], r['parm_count']), parms=geogtran_parms)
+              lambda r, q: '%s, %d, %d, %d, %d, %s, %d, %d' % (
+                  q.s(r['name']), r['code'], r['gcs1'], r['gcs2'], r['method'],
+                  q.s(r['dataset']), r['parm_start'], r['parm_count']), parms=geogtran_parms.rows)
   refs['geogtran'] = dict(data=d, **aux_tables(u, 'geogtran'))
   d = u.table('qo_obj_verttran_data_tbl', 'qo_db_builtin_verttran', verttran,
-              lambda r: '%s, %d, %d, %d, %d, %d, %d, %d, %s, %d, %d' % (
-                  u.s(r['name']), r['code'], r['geogcs'], r['type1'], r['type2'], r['code1'],
-                  r['code2'], r['method'], u.s(r['dataset']), r['parm_start'],
-                  r['parm_count']), parms=verttran_parms)
+              lambda r, q: '%s, %d, %d, %d, %d, %d, %d, %d, %s, %d, %d' % (
+                  q.s(r['name']), r['code'], r['geogcs'], r['type1'], r['type2'], r['code1'],
+                  r['code2'], r['method'], q.s(r['dataset']), r['parm_start'],
+                  r['parm_count']), parms=verttran_parms.rows)
   refs['verttran'] = dict(data=d, **aux_tables(u, 'verttran'))
+  u.table('qo_db_builtin_geogtran_superseded_tbl', 'qo_db_builtin_pair', geogtran_superseded,
+          lambda e, q: '%d, %d' % e)
   emit(u)
 
   # Synonym sets: the object model's rows and the EPSG spellings, in the lookups' order.
@@ -874,19 +1141,26 @@ def generate(db):
       if k not in seen:
         seen.add(k)
         uniq.append(row)
-    lst = 'qo_db_builtin_%s_synonym_list' % tname
-    u.lines.append('static const qo_synonym_entry %s[] = {' % lst)
-    for syn, act, auth, flag in uniq:
-      u.lines.append('    {%s, %s, %s, %d},' % (cstr(syn), cstr(act), cstr(auth), flag))
-    u.lines.append('    {nullptr, nullptr, nullptr, 0},')
-    u.lines.append('};')
+    chain = PoolChain('qo_db_builtin_%s_synonym_strings' % tname)
+    rows = ['    {%s, %s, %s, %d},' % (chain.p(syn), chain.p(act), chain.p(auth), flag)
+            for syn, act, auth, flag in uniq]
+    # The rows point into the pools through short names, kept apart per type.
+    ns = 'qo_db_builtin_%s_synonyms' % tname
+    lines = ['namespace %s {' % ns] + chain.aliases()
+    lines.append('const qo_synonym_entry list[] = {')
+    lines.extend(rows)
+    lines.append('    {nullptr, nullptr, nullptr, 0},')
+    lines.append('};')
+    lines.append('const qo_synonym_set set = {list, %d};' % len(uniq))
+    lines.append('}  // namespace %s' % ns)
     fn = 'qo_db_builtin_%s_synonym_tbl_rtn' % tname
-    u.lines.append('static const qo_synonym_set qo_db_builtin_%s_synonym_set = {%s, %d};' %
-                   (tname, lst, len(uniq)))
-    u.lines.append('STGEOM_EXPORT const qo_synonym_set *%s(void) {' % fn)
-    u.lines.append('  return &qo_db_builtin_%s_synonym_set;' % tname)
-    u.lines.append('}')
-    u.lines.append('')
+    lines.append('const qo_synonym_set *%s(void) {' % fn)
+    lines.append('  return &%s::set;' % ns)
+    lines.append('}')
+    lines.append('')
+    for pool in chain.pools:
+      u.pieces.append(pool.piece())
+    u.pieces.append(Piece(lines, defines=[('synfn', fn)], uses=chain.names()))
     syn_fns[tname] = fn
     kept['synonym:' + tname] = len(uniq)
   emit(u)
@@ -896,11 +1170,11 @@ def generate(db):
   order = ['geogcs', 'projcs', 'vertcs', 'geoxyzcs', 'hvcoordsys', 'datum', 'vdatum',
            'geogtran', 'verttran', 'angunit', 'linunit', 'scaleunit', 'areaunit', 'primem',
            'spheroid', 'htmethod', 'method', 'vtmethod', 'projection', 'parameter', 'extent']
+  lines, uses = [], []
   for tname in order:
     if tname in syn_fns:
-      u.lines.append('const qo_synonym_set *%s(void);' % syn_fns[tname])
-  u.lines.append('')
-  u.lines.append('const qo_db_builtin_obj_data qo_db_builtin_obj_data_tbl[] = {')
+      uses.append(('synfn', syn_fns[tname]))
+  lines.append('const qo_db_builtin_obj_data qo_db_builtin_obj_data_tbl[] = {')
   fields = ['deprecated', 'codechange', 'synonyms', 'data', 'names', 'version', 'defstring',
             'areainfo', 'areacode', 'description', 'exception', 'gcsvcs', 'axis', 'ensemble',
             'epoch']
@@ -913,15 +1187,15 @@ def generate(db):
       else:
         v = r.get(f)
         if v:
-          u.externs.append(v)
+          uses.append(('tbl', v))
         vals.append('&' + v if v else 'nullptr')
-    u.lines.append('    {0x%x, // %s' % (T[tname], tname))
-    u.lines.append('     ' + ', '.join(vals) + '},')
-  u.lines.append('    {0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, '
-                 'nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},')
-  u.lines.append('};')
-  u.lines.append('')
-  u.externs = sorted(set(u.externs))
+    lines.append('    {0x%x, // %s' % (T[tname], tname))
+    lines.append('     ' + ', '.join(vals) + '},')
+  lines.append('    {0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, '
+               'nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},')
+  lines.append('};')
+  lines.append('')
+  u.pieces.append(Piece(lines, uses=sorted(set(uses), key=lambda d: (d[0] != 'synfn', d[1]))))
   emit(u)
   return files, kept, left_out, meta
 
@@ -961,6 +1235,15 @@ def main(argv):
       sys.stdout.write(files[path])
     return 0
   stale = 0
+  out_dir = os.path.join(ROOT, OUT_DIR)
+  for name in sorted(os.listdir(out_dir)):
+    path = os.path.join(OUT_DIR, name)
+    if re.fullmatch(r'qo_db_builtin_t_\w+\.cpp', name) and path not in files:
+      if '--check' in argv:
+        sys.stderr.write('%s is no longer generated\n' % path)
+        stale = 1
+      else:
+        os.remove(os.path.join(ROOT, path))
   for path in sorted(files):
     full = os.path.join(ROOT, path)
     old = None

@@ -421,6 +421,14 @@ void qo_geogcs_del(qo_struct_t *gcs) {
   qo_family::release(rec);
 }
 
+int32_t qo_geogcs_eq_datum(const qo_struct_t *a, const qo_struct_t *b) {
+  const GeogcsRec *ra = geogcs_of(a);
+  const GeogcsRec *rb = geogcs_of(b);
+  if (ra == nullptr || rb == nullptr) return 0;
+  if (!qo_datum_eq(ra->datum, rb->datum) || !qo_primem_eq(ra->primem, rb->primem)) return 0;
+  return qo_angunit_eq(qo_geogcs_unit(a), qo_geogcs_unit(b)) ? 1 : 0;
+}
+
 int32_t qo_geogcs_eq(const qo_struct_t *a, const qo_struct_t *b) {
   const GeogcsRec *ra = geogcs_of(a);
   const GeogcsRec *rb = geogcs_of(b);
@@ -429,8 +437,7 @@ int32_t qo_geogcs_eq(const qo_struct_t *a, const qo_struct_t *b) {
                    without_prefix(qo_header_get_name(&rb->header))) != 0) {
     return 0;
   }
-  if (!qo_datum_eq(ra->datum, rb->datum) || !qo_primem_eq(ra->primem, rb->primem)) return 0;
-  if (!qo_angunit_eq(qo_geogcs_unit(a), qo_geogcs_unit(b))) return 0;
+  if (!qo_geogcs_eq_datum(a, b)) return 0;
   if (ra->dimension != rb->dimension) return 0;
   return ra->dimension != 3 || qo_linunit_eq(qo_geogcs_vert_unit(a), qo_geogcs_vert_unit(b));
 }

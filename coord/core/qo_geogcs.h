@@ -94,6 +94,9 @@ STGEOM_EXPORT void qo_geogcs_del(qo_struct_t *gcs);
 /* Names (without "GCS_"), datums, prime meridians, effective units, dimensions and vertical
  * units; axes, metadata, remark, dynamic frame, codes and constants do not count. */
 STGEOM_EXPORT int32_t qo_geogcs_eq(const qo_struct_t *a, const qo_struct_t *b);
+/* 1 when two geographic systems lie on one datum whatever their names: equal datums, prime
+ * meridians and angular units, so that coordinates of one are coordinates of the other. */
+STGEOM_EXPORT int32_t qo_geogcs_eq_datum(const qo_struct_t *a, const qo_struct_t *b);
 
 QO_FAMILY_DECLARE_STANDARD(geogcs)
 QO_FAMILY_DECLARE_CANON(geogcs)

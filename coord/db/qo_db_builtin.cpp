@@ -488,6 +488,11 @@ const qo_db_builtin_obj_data *qo_db_builtin_data_find(int32_t type) {
   return nullptr;
 }
 
+int32_t qo_db_builtin_geogtran_superseded_by(int32_t code) {
+  const void *e = lookup(&qo_db_builtin_geogtran_superseded_tbl, &code, true, by_code);
+  return e ? static_cast<const qo_db_builtin_pair *>(e)->b : 0;
+}
+
 int qo_db_builtin_open(qo_database *db, qo_errext *err) {
   qo_err_clear(err);
   if (!db) return -1;

@@ -164,6 +164,14 @@ typedef struct qo_db_builtin_obj_data {
 /* The rows, one per object type, ended by a row of type 0. */
 STGEOM_EXPORT extern const qo_db_builtin_obj_data qo_db_builtin_obj_data_tbl[];
 
+/* Geographic transformations that the dataset replaces by another while keeping them in use, as
+ * {code, replacing code} pairs sorted by code. */
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_db_builtin_geogtran_superseded_tbl;
+
+/* The code of the transformation that replaces a built-in geographic transformation, 0 when none
+ * does. */
+STGEOM_EXPORT int32_t qo_db_builtin_geogtran_superseded_by(int32_t code);
+
 /* The row of an object type, or null. */
 STGEOM_EXPORT const qo_db_builtin_obj_data *qo_db_builtin_data_find(int32_t type);
 

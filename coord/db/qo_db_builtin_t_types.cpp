@@ -10,6 +10,26 @@
 
 extern "C" {
 
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_angunit_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_areaunit_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_datum_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_geogcs_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_geogtran_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_geoxyzcs_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_htmethod_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_hvcoordsys_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_linunit_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_method_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_parameter_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_primem_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_projcs_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_projection_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_scaleunit_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_spheroid_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_vdatum_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_vertcs_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_verttran_synonym_tbl_rtn(void);
+STGEOM_EXPORT const qo_synonym_set *qo_db_builtin_vtmethod_synonym_tbl_rtn(void);
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_angunit_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_angunit_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_angunit_deprecated_tbl;
@@ -101,27 +121,6 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_verttran_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_verttran_description_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_verttran_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_verttran_version_tbl;
-
-const qo_synonym_set *qo_db_builtin_geogcs_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_projcs_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_vertcs_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_geoxyzcs_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_hvcoordsys_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_datum_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_vdatum_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_geogtran_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_verttran_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_angunit_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_linunit_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_scaleunit_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_areaunit_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_primem_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_spheroid_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_htmethod_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_method_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_vtmethod_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_projection_synonym_tbl_rtn(void);
-const qo_synonym_set *qo_db_builtin_parameter_synonym_tbl_rtn(void);
 
 const qo_db_builtin_obj_data qo_db_builtin_obj_data_tbl[] = {
     {0x1, // geogcs

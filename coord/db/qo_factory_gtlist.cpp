@@ -18,6 +18,8 @@
 #include "coord/core/qo_projcs.h"
 #include "coord/core/qo_transform.h"
 #include "coord/core/qo_unit.h"
+#include "coord/core/qo_string.h"
+#include "coord/db/qo_db_builtin.h"
 #include "coord/db/qo_factory.h"
 #include "coord/db/qo_factory_xtlist.h"
 
@@ -239,6 +241,22 @@ int32_t InternalCode(const qo_struct_t *obj) {
   return h ? qo_header_get_internal_code(h) : 0;
 }
 
+// A step whose transformation the EPSG dataset replaces by another one (kept in use, not
+// deprecated): 1, else 0.
+int Superseded(const qo_factory_gtlist_step &step) {
+  const qo_header *h = step.transformation ? qo_header_get(step.transformation) : nullptr;
+  if (!h) return 0;
+  const char *auth = qo_header_get_auth_name(h);
+  if (!auth || qo_strcmp_ci(auth, "EPSG") != 0) return 0;
+  return qo_db_builtin_geogtran_superseded_by(qo_header_get_internal_code(h)) != 0 ? 1 : 0;
+}
+
+int SupersededSteps(const qo_factory_gtlist_ext *row) {
+  int n = 0;
+  for (int i = 0; i < row->nsteps; i++) n += Superseded(row->steps[i]);
+  return n;
+}
+
 int Sign(double d) {
   return d < 0 ? -1 : (d > 0 ? 1 : 0);
 }
@@ -252,6 +270,9 @@ int Compare(const qo_factory_gtlist_ext *a, const qo_factory_gtlist_ext *b, bool
   if (s2a != s2b) return s2a < s2b ? -1 : 1;
   const bool na = a->accuracy < 0, nb = b->accuracy < 0;
   if (na != nb) return na ? -1 : 1;
+  // Of paths otherwise alike in standing, the one whose transformations replace older ones.
+  const int ra = SupersededSteps(a), rb = SupersededSteps(b);
+  if (ra != rb) return ra < rb ? -1 : 1;
   if (a->accuracy > 0 && b->accuracy > 0) {
     const double pa = a->percent == 0 ? 100.0 : a->percent;
     const double pb = b->percent == 0 ? 100.0 : b->percent;

@@ -288,6 +288,26 @@ TEST(GeogcsEq, NamesWithoutThePrefixAndTheParts) {
   }
 }
 
+// One datum whatever the names: a system read from a PROJ.4 text ("unnamed_geogcs") on the datum of
+// a named system lies on that datum; another datum, prime meridian or unit does not.
+TEST(GeogcsEq, OneDatumWhateverTheNames) {
+  qo_struct_t *base = qo_geogcs_new("GCS_WGS_1984", wgs84_datum(), nullptr, nullptr);
+  qo_struct_t *unnamed = qo_geogcs_new("unnamed_geogcs", wgs84_datum(), nullptr, nullptr);
+  qo_struct_t *other_datum =
+      qo_geogcs_new("GCS_WGS_1984", wgs84_datum("D_NAD_1983"), nullptr, nullptr);
+  qo_struct_t *paris =
+      qo_geogcs_new("unnamed_geogcs", wgs84_datum(), qo_primem_new("Paris", 2.33722917), nullptr);
+  qo_struct_t *grads = qo_geogcs_new("unnamed_geogcs", wgs84_datum(), nullptr, grad());
+  EXPECT_EQ(qo_geogcs_eq(base, unnamed), 0);
+  EXPECT_EQ(qo_geogcs_eq_datum(base, unnamed), 1);
+  EXPECT_EQ(qo_geogcs_eq_datum(unnamed, base), 1);
+  EXPECT_EQ(qo_geogcs_eq_datum(base, other_datum), 0);
+  EXPECT_EQ(qo_geogcs_eq_datum(base, paris), 0);
+  EXPECT_EQ(qo_geogcs_eq_datum(base, grads), 0);
+  EXPECT_EQ(qo_geogcs_eq_datum(base, nullptr), 0);
+  for (qo_struct_t *o : {base, unnamed, other_datum, paris, grads}) qo_object_del(o);
+}
+
 TEST(GeogcsCopy, CloneIsDeepKeepsTheFrameAndStartsWithoutConstants) {
   qo_struct_t *axes[2] = {lon_axis(nullptr), lat_axis(nullptr)};
   qo_struct_t *gcs =

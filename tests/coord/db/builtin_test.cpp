@@ -119,7 +119,7 @@ TEST_F(Builtin, EveryWriteIsRefusedAndTheTablesStay) {
 
 TEST_F(Builtin, Wgs84WithItsDatumSpheroidMeridianAndUnit) {
   ASSERT_EQ(find_code(QO_TYPE_GEOGCS, 4326), 0);
-  EXPECT_STREQ(rec_->name, "WGS_1984");
+  EXPECT_STREQ(rec_->name, "GCS_WGS_1984");
   const qo_db_data_geogcs g = rec_->data.geogcs;
   EXPECT_EQ(g.code, 4326);
   EXPECT_EQ(g.primem, 8901);
@@ -165,7 +165,7 @@ TEST_F(Builtin, Wgs84WithItsDatumSpheroidMeridianAndUnit) {
 TEST_F(Builtin, ProjectedSystemsWithProjectionUnitsAndParameters) {
   ASSERT_EQ(find_code(QO_TYPE_PROJCS, 32633), 0);
   qo_db_data_projcs p = rec_->data.projcs;
-  EXPECT_STREQ(rec_->name, "WGS_84_UTM_zone_33N");
+  EXPECT_STREQ(rec_->name, "WGS_1984_UTM_Zone_33N");
   EXPECT_EQ(p.geogcs, 4326);
   EXPECT_EQ(p.projection, 43006);  // Transverse_Mercator
   EXPECT_EQ(p.linunit, 9001);
@@ -207,7 +207,7 @@ TEST_F(Builtin, ProjectedSystemsWithProjectionUnitsAndParameters) {
 
 TEST_F(Builtin, ParisMeridianInGrads) {
   ASSERT_EQ(find_code(QO_TYPE_GEOGCS, 4807), 0);
-  EXPECT_STREQ(rec_->name, "NTF_Paris");
+  EXPECT_STREQ(rec_->name, "GCS_NTF_Paris");
   const qo_db_data_geogcs g = rec_->data.geogcs;
   EXPECT_EQ(g.angunit, 9105);
   EXPECT_EQ(g.primem, 8903);
@@ -284,19 +284,19 @@ TEST_F(Builtin, TransformationsWithMethodsParametersAndDatasets) {
 }
 
 TEST_F(Builtin, NamesIgnoreCaseBlanksAndSeparators) {
-  const char *spellings[] = {"WGS_1984",   "wgs 1984",     "WGS-1984",
-                             "(wgs)/1984", "W\\G_S 19_84", " WGS1984 "};
+  const char *spellings[] = {"GCS_WGS_1984",   "gcs wgs 1984",     "GCS-WGS-1984",
+                             "(gcs wgs)/1984", "G\\CS W\\G_S 19_84", " GCSWGS1984 "};
   for (const char *s : spellings) {
     ASSERT_EQ(find_name(QO_TYPE_GEOGCS, s), 0) << s;
     EXPECT_EQ(rec_->data.code, 4326) << s;
   }
-  ASSERT_EQ(find_name(QO_TYPE_PROJCS, "wgs 84 / utm zone 33n"), 0);
+  ASSERT_EQ(find_name(QO_TYPE_PROJCS, "wgs 1984 / utm zone 33n"), 0);
   EXPECT_EQ(rec_->data.code, 32633);
   EXPECT_EQ(find_name(QO_TYPE_GEOGCS, "WGS 1985"), -1);
   EXPECT_EQ(find_name(QO_TYPE_GEOGCS, ""), -1);
   // The dataset's own spelling is a synonym of the canonical name, in both directions.
   ASSERT_EQ(find_synonym(QO_TYPE_PROJCS, QO_DB_SEARCH_SYNONYM, "WGS 84 / UTM zone 33N", "EPSG"), 0);
-  EXPECT_STREQ(as<qo_db_rec_synonym>().actual, "WGS_84_UTM_zone_33N");
+  EXPECT_STREQ(as<qo_db_rec_synonym>().actual, "WGS_1984_UTM_Zone_33N");
   EXPECT_STREQ(as<qo_db_rec_synonym>().authority, "EPSG");
   ASSERT_EQ(find_synonym(QO_TYPE_GEOGCS, QO_DB_SEARCH_SYNONYM, "WGS 84", "EPSG"), 0);
   EXPECT_STREQ(as<qo_db_rec_synonym>().actual, "WGS_1984");
@@ -311,7 +311,7 @@ TEST_F(Builtin, NamesIgnoreCaseBlanksAndSeparators) {
 
 // A key whose name hash equals a stored name's hash answers only a row of that name.
 TEST_F(Builtin, NameHashCollisionDoesNotAnswerAnotherRow) {
-  const uint32_t target = qo_str_hashcode("WGS_1984");
+  const uint32_t target = qo_str_hashcode("GCS_WGS_1984");
   // Meet in the middle over three-character halves: hash(p + s) = hash(p) * 65599^3 + hash(s).
   std::string chars;
   for (int c = 0x21; c < 0x7f; c++) {
@@ -370,12 +370,13 @@ TEST_F(Builtin, MacroNamesBothWays) {
   EXPECT_EQ(as<qo_db_rec_defstring>().code, 4326);
   EXPECT_STREQ(as<qo_db_rec_defstring>().macro, "QO_GCS_WGS_1984");
   ASSERT_EQ(find_code(QO_TYPE_PROJCS, 32633, QO_DB_REC_DEFSTRING), 0);
-  EXPECT_STREQ(as<qo_db_rec_defstring>().macro, "QO_PCS_WGS_84_UTM_ZONE_33N");
-  // One macro per name: the 3D system of the same name has none.
-  EXPECT_EQ(find_code(QO_TYPE_GEOGCS, 4979, QO_DB_REC_DEFSTRING), -1);
+  EXPECT_STREQ(as<qo_db_rec_defstring>().macro, "QO_PCS_WGS_1984_UTM_ZONE_33N");
+  // The 3D system has a name, and so a macro, of its own; the type prefix is left out.
+  ASSERT_EQ(find_code(QO_TYPE_GEOGCS, 4979, QO_DB_REC_DEFSTRING), 0);
+  EXPECT_STREQ(as<qo_db_rec_defstring>().macro, "QO_GCS_WGS_1984_3D");
   EXPECT_EQ(find(QO_TYPE_GEOGCS, QO_DB_REC_DEFSTRING, "QO_GCS_NOWHERE", QO_DB_SEARCH_NAME), -1);
   EXPECT_EQ(
-      find(QO_TYPE_GEOGCS, QO_DB_REC_DEFSTRING, "QO_PCS_WGS_84_UTM_ZONE_33N", QO_DB_SEARCH_NAME),
+      find(QO_TYPE_GEOGCS, QO_DB_REC_DEFSTRING, "QO_PCS_WGS_1984_UTM_ZONE_33N", QO_DB_SEARCH_NAME),
       -1);
 }
 

@@ -63,7 +63,7 @@ TEST(DbTemp, StoresNewObjectsWithInternalCodes) {
   // A different object under a defined name is refused.
   qo_struct_t *clash = qo_factory_object_from_string_by_type(
       QO_TYPE_GEOGCS,
-      "GEOGCS[\"WGS_1984\",DATUM[\"D_Foo\",SPHEROID[\"S_Foo\",6378000.0,297.5]],"
+      "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_Foo\",SPHEROID[\"S_Foo\",6378000.0,297.5]],"
       "PRIMEM[\"Greenwich\",0.0],UNIT[\"Degree\",0.0174532925199433]]");
   ASSERT_NE(clash, nullptr);
   EXPECT_EQ(qo_factory_dbtemp_add(clash), -1);

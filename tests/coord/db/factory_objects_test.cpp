@@ -39,8 +39,8 @@ TEST(FactoryRoad, GeographicSystemByCodeCarriesItsPartsCodes) {
   EXPECT_EQ(qo_object_type(gcs.get()), QO_TYPE_GEOGCS);
   EXPECT_EQ(qo_object_code(gcs.get()), 4326);
   EXPECT_EQ(qo_object_code_external(gcs.get()), 4326);
-  EXPECT_EQ(Name(gcs.get()), "WGS_1984");
-  EXPECT_EQ(Name(qo_geogcs_datum(gcs.get())), "WGS_1984");
+  EXPECT_EQ(Name(gcs.get()), "GCS_WGS_1984");
+  EXPECT_EQ(Name(qo_geogcs_datum(gcs.get())), "D_WGS_1984");
   EXPECT_EQ(Auth(gcs.get()), "EPSG");
   EXPECT_EQ(qo_object_status(gcs.get()), QO_STATUS_CODE);
   EXPECT_GT(qo_object_dbid(gcs.get()), 0);
@@ -202,16 +202,20 @@ TEST(FactoryText, CodesNamesMacrosAndTexts) {
   Obj d(qo_factory_object_from_string_by_type_errext(0, "WGS_1984", &err));
   EXPECT_FALSE(d);
   EXPECT_EQ(err.code, 463);
-  // The dataset's spelling through its synonym; the "GCS_" retry only adds the prefix.
+  // The dataset's spelling through its synonym; the name without its prefix through the "GCS_"
+  // retry, which only adds the prefix.
   Obj e(qo_factory_object_from_string_by_type(QO_TYPE_GEOGCS, "WGS 84"));
   ASSERT_TRUE(e);
   EXPECT_EQ(qo_object_code(e.get()), 4326);
-  EXPECT_FALSE(Obj(qo_factory_object_from_string_by_type(QO_TYPE_GEOGCS, "GCS_WGS_1984")));
+  Obj e2(qo_factory_object_from_string_by_type(QO_TYPE_GEOGCS, "WGS_1984"));
+  ASSERT_TRUE(e2);
+  EXPECT_EQ(qo_object_code(e2.get()), 4326);
+  EXPECT_FALSE(Obj(qo_factory_object_from_string_by_type(QO_TYPE_GEOGCS, "GCS_GCS_WGS_1984")));
   // Macro names, and a macro of the wrong type.
   Obj f(qo_factory_object_from_string_by_type(QO_TYPE_GEOGCS, "QO_GCS_WGS_1984"));
   ASSERT_TRUE(f);
   EXPECT_EQ(qo_object_code(f.get()), 4326);
-  Obj g(qo_factory_object_from_string_by_type_errext(QO_TYPE_GEOGCS, "QO_PCS_WGS_84_UTM_ZONE_33N",
+  Obj g(qo_factory_object_from_string_by_type_errext(QO_TYPE_GEOGCS, "QO_PCS_WGS_1984_UTM_ZONE_33N",
                                                      &err));
   EXPECT_FALSE(g);
   EXPECT_EQ(err.code, 228);
@@ -247,7 +251,7 @@ TEST(FactoryText, MacroNamesBothWays) {
   EXPECT_EQ(mask, QO_TYPE_GEOGCS);
   EXPECT_EQ(qo_factory_defstring_to_int(QO_TYPE_GEOGCS, &mask, "999999999"), 0);
   EXPECT_EQ(qo_factory_defstring_to_int(QO_TYPE_GEOGCS, &mask, "-1"), 0);
-  EXPECT_EQ(qo_factory_defstring_to_int(QO_TYPE_COORDSYS, &mask, "QO_PCS_WGS_84_UTM_ZONE_33N"),
+  EXPECT_EQ(qo_factory_defstring_to_int(QO_TYPE_COORDSYS, &mask, "QO_PCS_WGS_1984_UTM_ZONE_33N"),
             32633);
   EXPECT_EQ(mask, QO_TYPE_PROJCS);
 }
@@ -283,7 +287,7 @@ TEST(FactoryCodes, ObjectsReadFromTextGetDatabaseCodes) {
   EXPECT_EQ(Auth(read.get()), "EPSG");
   // With another datum name the system is no database object; its spheroid and unit still are.
   std::string text(wkt);
-  const std::string datum = "\"WGS_1984\",SPHEROID";
+  const std::string datum = "\"D_WGS_1984\",SPHEROID";
   const size_t at = text.find(datum);
   ASSERT_NE(at, std::string::npos) << text;
   text.replace(at, datum.size(), "\"D_Someplace\",SPHEROID");

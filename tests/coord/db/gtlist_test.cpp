@@ -9,6 +9,7 @@
 
 #include "coord/core/qo_geogtran.h"
 #include "coord/core/qo_object.h"
+#include "coord/db/qo_db_builtin.h"
 #include "coord/db/qo_factory.h"
 #include "coord/db/qo_factory_gtlist.h"
 #include "coord/db/qo_factory_xtlist.h"
@@ -339,6 +340,39 @@ TEST(Gtlist, Orderings) {
   b = row(&s1, 4, 100, 1);
   EXPECT_GT(qo_factory_gtlist_comp_reg(&a, &b), 0);
   EXPECT_EQ(qo_factory_gtlist_comp_reg(&a, &a), 0);
+}
+
+// Of transformations alike in standing, area and accuracy, the one that supersedes the others:
+// Amersfoort to WGS 84 (1) (1112) is superseded by (2) (1672), which is superseded by (3)
+// (15934); the choice is never a superseded transformation.
+TEST(Gtlist, SupersedingTransformationsRankFirst) {
+  EXPECT_EQ(qo_db_builtin_geogtran_superseded_by(1112), 1672);
+  EXPECT_EQ(qo_db_builtin_geogtran_superseded_by(1672), 15934);
+  EXPECT_EQ(qo_db_builtin_geogtran_superseded_by(15934), 0);
+  Obj wgs84(qo_factory_geogcs(4326));
+  ASSERT_TRUE(wgs84);
+  // The geographic systems of 28992, 31467, 2056, 27700, 3035 and 2154.
+  for (int32_t code : {4289, 4314, 4150, 4277, 4258, 4171}) {
+    Obj gcs(qo_factory_geogcs(code));
+    ASSERT_TRUE(gcs) << code;
+    int32_t count = 0;
+    qo_factory_gtlist_ext *list =
+        qo_factory_gtlist_extended(gcs.get(), wgs84.get(), 1, 0xb, nullptr, nullptr, &count);
+    ASSERT_TRUE(list != nullptr && count >= 1) << code;
+    const int32_t chosen = qo_object_code(list[0].steps[0].transformation);
+    EXPECT_EQ(qo_db_builtin_geogtran_superseded_by(chosen), 0) << code << " chose " << chosen;
+    if (code == 4289) EXPECT_NE(chosen, 1112);
+    // Every superseded row ranks after the rows that are not.
+    bool superseded_seen = false;
+    for (int32_t i = 0; i < count; i++) {
+      const bool superseded =
+          qo_db_builtin_geogtran_superseded_by(qo_object_code(list[i].steps[0].transformation));
+      if (superseded) superseded_seen = true;
+      else if (superseded_seen && list[i].accuracy >= 0)
+        ADD_FAILURE() << code << ": row " << i << " follows a superseded row";
+    }
+    qo_factory_gtlist_ext_del(list);
+  }
 }
 
 }  // namespace

@@ -175,7 +175,7 @@ TEST_F(XtlistCache, UnknownCodesGetTheWorld) {
 TEST_F(XtlistCache, DataRecordCheckSeesDeprecation) {
   auto rec = std::make_unique<qo_factory_record>();
   EXPECT_EQ(qo_factory_xtlist_cache_get_data_rec(QO_TYPE_GEOGCS, 4326, rec.get(), 1), 1);
-  EXPECT_STREQ(rec->name, "WGS_1984");
+  EXPECT_STREQ(rec->name, "GCS_WGS_1984");
   EXPECT_EQ(qo_factory_xtlist_cache_get_data_rec(QO_TYPE_GEOGCS, 1, rec.get(), 1), 0);
   EXPECT_EQ(qo_factory_xtlist_cache_get_data_rec(QO_TYPE_GEOGCS, 4326, nullptr, 1), 0);
 }
@@ -246,7 +246,7 @@ TEST_F(XtlistDump, TextAndCsvLines) {
   std::snprintf(line, sizeof line, "\n  1133    4230    4326  %6d  %6d       0    9603  --U---MH",
                 r->dat1_code, r->dat2_code);
   EXPECT_NE(txt.find(line), std::string::npos) << line;
-  EXPECT_NE(txt.find("  ED50_to_WGS_84_1\n"), std::string::npos);
+  EXPECT_NE(txt.find("  ED_1950_To_WGS_1984_1\n"), std::string::npos);
   const std::string csv = Slurp(sub + "/xtlist_gtf.csv");
   EXPECT_EQ(csv.rfind("XTF_CODE,CS1_CODE,CS2_CODE,DAT1_CODE,DAT2_CODE,CRS_CODE,MTH_CODE,MODES,"
                       "LLON,SLAT,RLON,NLAT,ACCURACY,NAME\n",
@@ -255,7 +255,7 @@ TEST_F(XtlistDump, TextAndCsvLines) {
   EXPECT_NE(csv.find("\n1133,4230,4326,"), std::string::npos);
   const std::string gcs = Slurp(sub + "/xtlist_gcs.txt");
   EXPECT_NE(gcs.find("  4326  --M    ("), std::string::npos);
-  EXPECT_NE(gcs.find(")  WGS_1984\n"), std::string::npos);
+  EXPECT_NE(gcs.find(")  GCS_WGS_1984\n"), std::string::npos);
   EXPECT_NE(Slurp(sub + "/xtlist_gcs.csv").find("\n4326,\"--M\","), std::string::npos);
   struct stat st;
   EXPECT_NE(stat((sub + "/xtlist_gcs").c_str(), &st), 0);
