@@ -10,6 +10,7 @@
 
 #include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_stage.h"
+#include "shape/relate/tqs_runs.h"
 
 namespace tq_arrange {
 namespace {
@@ -536,25 +537,16 @@ bool MidpointInRing(const Pt &p, const Pt &q, const std::vector<Pt> &ring) {
 }
 
 int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings) {
-  TqsShapeScan scan;
-  int status = TqsShapeScanInit(shape, &scan);
-  if (status != TQ_OK) return status;
-  int32_t start, count;
-  while (TqsShapeScanNextPart(&scan, &start, &count) == 0) {
-    int32_t rs, rc;
-    while ((status = TqsShapeScanNextSubpart(&scan, &rs, &rc)) == 0) {
-      std::vector<Pt> ring;
-      ring.reserve(rc);
-      for (int32_t k = rs; k < rs + rc; ++k) ring.push_back(P(shape->points[k]));
-      rings.push_back(std::move(ring));
-    }
-    if (status != 2) {
-      TqsShapeScanFree(&scan);
-      return TQ_ERR_INTEGRITY;
-    }
-  }
-  TqsShapeScanFree(&scan);
-  return TQ_OK;
+  if (shape->entity == TQ_ENTITY_NIL || (shape->entity & TQ_ENTITY_POINT))
+    return TQ_ERR_BAD_ENTITY;
+  const int status = tqs_runs::ForEachRing(shape, [&](int32_t rs, int32_t rc, int32_t, int32_t) {
+    std::vector<Pt> ring;
+    ring.reserve(rc);
+    for (int32_t k = rs; k < rs + rc; ++k) ring.push_back(P(shape->points[k]));
+    rings.push_back(std::move(ring));
+    return TQ_OK;
+  });
+  return status == TQ_OK || status == TQ_ERR_NULL_POINTER ? status : TQ_ERR_INTEGRITY;
 }
 
 int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,

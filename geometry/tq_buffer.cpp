@@ -15,6 +15,7 @@
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_measure.h"
 #include "shape/relate/tqs_overlay.h"
+#include "shape/relate/tqs_runs.h"
 #include "shape/relate/tqs_verify.h"
 
 namespace {
@@ -324,23 +325,11 @@ int TqsShapeBuffer(TqShape *in, TqShape *out, int n, int32_t cap, double distanc
       }
       return st;
     };
-    const int32_t np = in->num_points;
-    for (int32_t i = 0; i < np && status == TQ_OK;) {
-      int32_t end = i;
-      while (end < np && !Separator(in->points[end])) ++end;
-      if (low != TQ_ENTITY_AREA) {
-        status = outline(i, end);
-      } else {
-        for (int32_t r = i; r < end && status == TQ_OK;) {
-          int32_t close = end - 1;
-          while (close > r && !Eq(in->points[close], in->points[r])) --close;
-          if (close == r) return TQS_ERR_RING_NOT_CLOSED;
-          status = outline(r, close + 1);
-          r = close + 1;
-        }
-      }
-      i = end + 1;
-    }
+    int drawn = TQ_OK;  // the outline's own status: any other failure is a broken ring
+    status = tqs_runs::ForEachRing(in, [&](int32_t start, int32_t count, int32_t, int32_t) {
+      return drawn = outline(start, start + count);
+    });
+    if (status != TQ_OK && drawn == TQ_OK && low == TQ_ENTITY_AREA) return TQS_ERR_RING_NOT_CLOSED;
   }
   TqShape *bands = nullptr;
   if (status == TQ_OK) status = builder.Unite(&bands);

@@ -13,6 +13,7 @@
 
 #include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_runs.h"
 
 namespace {
 
@@ -319,33 +320,17 @@ const Point *TqsLongestSegment(const TqShape *shape) {
   const int low = shape->entity & 0xff;
   if (low != TQ_ENTITY_LINE && low != TQ_ENTITY_SIMPLE_LINE && low != TQ_ENTITY_AREA)
     return nullptr;
-  const Point *pts = shape->points;
-  const int32_t n = shape->num_points;
   double best = 0.0;
   const Point *found = nullptr;
-  int32_t part = 0;
-  while (part < n) {
-    int32_t end = part;
-    while (end < n && !IsSeparator(pts[end])) ++end;
-    if (low != TQ_ENTITY_AREA) {
-      if (end - part >= 2) {
-        const Point *f = S_shell_longseg(pts + part, pts + end - 1, &best);
-        if (f != nullptr) found = f;
-      }
-    } else {
-      int32_t ring = part;
-      while (ring < end) {
-        int32_t close = end - 1;
-        while (close > ring && (pts[close].x != pts[ring].x || pts[close].y != pts[ring].y))
-          --close;
-        if (close == ring) break;
-        const Point *f = S_shell_longseg(pts + ring, pts + close, &best);
-        if (f != nullptr) found = f;
-        ring = close + 1;
-      }
+  // A broken ring ends the search; the longest segment seen so far stands.
+  tqs_runs::ForEachRing(shape, [&](int32_t start, int32_t count, int32_t, int32_t) {
+    if (count >= 2) {
+      const Point *f = S_shell_longseg(shape->points + start, shape->points + start + count - 1,
+                                       &best);
+      if (f != nullptr) found = f;
     }
-    part = end + 1;
-  }
+    return TQ_OK;
+  });
   return found;
 }
 

@@ -12,6 +12,7 @@
 #include "shape/relate/tqs_generate.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_runs.h"
 
 namespace {
 
@@ -234,26 +235,12 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
   // Runs: line parts, or the rings of area parts (each closed by its first point).
   std::vector<std::pair<int32_t, int32_t>> runs;  // first, last
   std::vector<int32_t> part_of_run;
-  for (int32_t i = 0, part = 0; i < n; ++part) {
-    int32_t end = i;
-    while (end < n && !Separator(in->points[end])) ++end;
-    if (low != TQ_ENTITY_AREA) {
-      runs.emplace_back(i, end - 1);
-      part_of_run.push_back(part);
-    } else {
-      for (int32_t r = i; r < end;) {
-        int32_t close = end - 1;
-        while (close > r && (in->points[close].x != in->points[r].x ||
-                             in->points[close].y != in->points[r].y))
-          --close;
-        if (close == r) return fail(TQ_ERR_INTEGRITY);
-        runs.emplace_back(r, close);
-        part_of_run.push_back(part);
-        r = close + 1;
-      }
-    }
-    i = end + 1;
-  }
+  status = tqs_runs::ForEachRing(in, [&](int32_t start, int32_t count, int32_t part, int32_t) {
+    runs.emplace_back(start, start + count - 1);
+    part_of_run.push_back(part);
+    return TQ_OK;
+  });
+  if (status != TQ_OK) return fail(status == TQ_ERR_NO_MEMORY ? status : TQ_ERR_INTEGRITY);
 
   if (low != TQ_ENTITY_AREA) {
     for (const auto &run : runs) {

@@ -13,6 +13,7 @@
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_parametric.h"
 #include "shape/relate/tqs_rings.h"
+#include "shape/relate/tqs_runs.h"
 #include "shape/relate/tqs_verify.h"
 
 namespace {
@@ -21,9 +22,6 @@ constexpr int64_t kMaxPoints = INT32_MAX;
 constexpr TqSimpleIntPoint kSeparator{-1, 0};
 constexpr int64_t kNoMeasure = -1;
 
-bool S_Same(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
-  return a.x == b.x && a.y == b.y;
-}
 bool S_IsSeparator(const TqSimpleIntPoint &p) {
   return p.x == -1 && p.y == 0;
 }
@@ -241,40 +239,20 @@ int S_Source_Make(const TqShape *in, const TqShape *out, S_Source *src) {
 int S_AddPolygonPointsToLine(const TqShape *src, TqShape *out) {
   const bool with_z = out->z != nullptr, with_m = out->m != nullptr;
   out->num_points = 0;
-  int32_t part_start = 0;
-  while (part_start < src->num_points) {
-    int32_t part_end = part_start;
-    while (part_end < src->num_points && !S_IsSeparator(src->points[part_end])) ++part_end;
-    const int32_t last = part_end - 1;
-    if (last < part_start) return TQ_ERR_INTEGRITY;
-    int32_t at = part_start;
-    while (at <= last) {
-      // A ring ends at the last point of the part equal to its first; a part closed on its
-      // first point is therefore one ring, taken whole.
-      int32_t ring_end = at;
-      for (int32_t i = last; i > at; --i)
-        if (S_Same(src->points[i], src->points[at])) {
-          ring_end = i;
-          break;
-        }
-      if (ring_end == at) return TQ_ERR_INTEGRITY;
-      const int32_t n = ring_end - at + 1;
-      const int64_t want = static_cast<int64_t>(out->num_points) + n + 1;
-      if (want > kMaxPoints) return TQ_ERR_NO_MEMORY;
-      int status = TqsShapeAllocate(out, static_cast<int>(want), with_z ? 1 : 0, with_m ? 1 : 0);
-      if (status != TQ_OK) return status;
-      if (out->num_points > 0) S_PutSeparator(out, out->num_points++);
-      std::memcpy(out->points + out->num_points, src->points + at, n * sizeof(TqSimpleIntPoint));
-      for (int32_t i = 0; i < n; ++i) {
-        if (with_z) out->z[out->num_points + i] = src->z != nullptr ? src->z[at + i] : 0;
-        if (with_m) out->m[out->num_points + i] = src->m != nullptr ? src->m[at + i] : kNoMeasure;
-      }
-      out->num_points += n;
-      at = ring_end + 1;
+  return tqs_runs::ForEachRing(src, [&](int32_t at, int32_t n, int32_t, int32_t) {
+    const int64_t want = static_cast<int64_t>(out->num_points) + n + 1;
+    if (want > kMaxPoints) return TQ_ERR_NO_MEMORY;
+    int status = TqsShapeAllocate(out, static_cast<int>(want), with_z ? 1 : 0, with_m ? 1 : 0);
+    if (status != TQ_OK) return status;
+    if (out->num_points > 0) S_PutSeparator(out, out->num_points++);
+    std::memcpy(out->points + out->num_points, src->points + at, n * sizeof(TqSimpleIntPoint));
+    for (int32_t i = 0; i < n; ++i) {
+      if (with_z) out->z[out->num_points + i] = src->z != nullptr ? src->z[at + i] : 0;
+      if (with_m) out->m[out->num_points + i] = src->m != nullptr ? src->m[at + i] : kNoMeasure;
     }
-    part_start = part_end + 1;
-  }
-  return TQ_OK;
+    out->num_points += n;
+    return TQ_OK;
+  });
 }
 
 // Checks and the copy shared by the conversions; the output ends up an ordinary shape.

@@ -10,6 +10,7 @@
 #include <limits>
 
 #include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_runs.h"
 
 namespace {
 
@@ -125,15 +126,11 @@ int S_CalcPCentroid(const TqShape *shape, double f, TqSimpleIntPoint *out) {
   const int64_t x = minx + S_Trunc(f * D(maxx - minx));
   int64_t low[2] = {kEmptyMin, kEmptyMin};
   int found = 0;
-  for (int32_t s = 0; s < end;) {
-    int32_t e = -1;
-    for (int32_t i = end - 1; i > s; --i)
-      if (S_Eq(pts[i], pts[s])) {
-        e = i;
-        break;
-      }
-    if (e < 0) break;
-    for (int32_t i = s; i < e; ++i) {
+  // The rings of the first part; the walk stops at the next part.
+  constexpr int kNextPart = 1;
+  tqs_runs::ForEachRing(shape, [&](int32_t rs, int32_t rc, int32_t part, int32_t) {
+    if (part > 0) return kNextPart;
+    for (int32_t i = rs; i + 1 < rs + rc; ++i) {
       const TqSimpleIntPoint &a = pts[i], &b = pts[i + 1];
       const int64_t lo = std::min(a.x, b.x), hi = std::max(a.x, b.x);
       if (!(x >= lo && x < hi)) continue;
@@ -147,8 +144,8 @@ int S_CalcPCentroid(const TqShape *shape, double f, TqSimpleIntPoint *out) {
         low[1] = ry;
       }
     }
-    s = e + 1;
-  }
+    return TQ_OK;
+  });
   if (found < 2) return TQ_ERR_INVALID_SHAPE;
   out->x = x;
   out->y = S_Trunc((D(low[0]) + D(low[1])) / 2.0 + 0.5);
@@ -554,22 +551,12 @@ double TqsShapeArea(const TqShape *shape) {
   if (shape->points == nullptr || shape->num_points < 1 || !S_HasPoints(shape)) return 0.0;
   const int low = S_Low(shape);
   if (low == TQ_ENTITY_NIL || (low & TQ_ENTITY_POINT)) return 0.0;
-  TqsShapeScan scan;
-  if (TqsShapeScanInit(shape, &scan) != TQ_OK) return 0.0;
   double sum = 0.0;
-  int32_t start, count;
-  while (TqsShapeScanNextPart(&scan, &start, &count) == 0) {
-    if (low != TQ_ENTITY_AREA) {
-      sum += TqsShellArea(shape->points + start, shape->points + start + count - 1);
-      continue;
-    }
-    int32_t rs, rc;
-    int status;
-    while ((status = TqsShapeScanNextSubpart(&scan, &rs, &rc)) == 0)
-      sum += TqsShellArea(shape->points + rs, shape->points + rs + rc - 1);
-    if (status != 2) break;
-  }
-  TqsShapeScanFree(&scan);
+  // A broken ring ends the sum where it stands.
+  tqs_runs::ForEachRing(shape, [&](int32_t rs, int32_t rc, int32_t, int32_t) {
+    sum += TqsShellArea(shape->points + rs, shape->points + rs + rc - 1);
+    return TQ_OK;
+  });
   return sum;
 }
 
@@ -579,22 +566,12 @@ double TqsShapeLength(const TqShape *shape) {
   if (shape->points == nullptr || shape->num_points < 1 || !S_HasPoints(shape)) return 0.0;
   const int low = S_Low(shape);
   if (low == TQ_ENTITY_NIL || (low & TQ_ENTITY_POINT)) return 0.0;
-  TqsShapeScan scan;
-  if (TqsShapeScanInit(shape, &scan) != TQ_OK) return 0.0;
   double sum = 0.0;
-  int32_t start, count;
-  while (TqsShapeScanNextPart(&scan, &start, &count) == 0) {
-    int32_t rs, rc;
-    int status;
-    while ((status = TqsShapeScanNextSubpart(&scan, &rs, &rc)) == 0)
-      sum += TqsPathLength(shape->points + rs, shape->points + rs + rc - 1);
-    if (status != 2) {
-      sum = 0.0;
-      break;
-    }
-  }
-  TqsShapeScanFree(&scan);
-  return sum;
+  const int status = tqs_runs::ForEachRing(shape, [&](int32_t rs, int32_t rc, int32_t, int32_t) {
+    sum += TqsPathLength(shape->points + rs, shape->points + rs + rc - 1);
+    return TQ_OK;
+  });
+  return status == TQ_OK ? sum : 0.0;
 }
 
 double TqsShapeLength3D(const TqShape *shape) {
@@ -605,29 +582,12 @@ double TqsShapeLength3D(const TqShape *shape) {
     return 0.0;
   const int low = S_Low(shape);
   if (low == TQ_ENTITY_NIL || (low & TQ_ENTITY_POINT)) return 0.0;
-  const TqSimpleIntPoint *pts = shape->points;
   double sum = 0.0;
-  for (int32_t start = 0; start < shape->num_points;) {
-    int32_t end = start;
-    while (end < shape->num_points && !S_IsSeparator(pts[end])) ++end;
-    if (low == TQ_ENTITY_AREA) {
-      for (int32_t s = start; s < end;) {
-        int32_t e = -1;
-        for (int32_t i = end - 1; i > s; --i)
-          if (S_Eq(pts[i], pts[s])) {
-            e = i;
-            break;
-          }
-        if (e < 0) return 0.0;
-        sum += TqsPathLength3D(pts + s, pts + e, shape->z + s);
-        s = e + 1;
-      }
-    } else if (end > start) {
-      sum += TqsPathLength3D(pts + start, pts + end - 1, shape->z + start);
-    }
-    start = end + 1;
-  }
-  return sum;
+  const int status = tqs_runs::ForEachRing(shape, [&](int32_t rs, int32_t rc, int32_t, int32_t) {
+    sum += TqsPathLength3D(shape->points + rs, shape->points + rs + rc - 1, shape->z + rs);
+    return TQ_OK;
+  });
+  return status == TQ_OK ? sum : 0.0;
 }
 
 int nv_is_point_equal(const TqSimpleIntPoint *a, const TqSimpleIntPoint *b, const TqShape *shape) {

@@ -15,6 +15,7 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_overlay_util.h"
 #include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_runs.h"
 #include "shape/relate/tqs_verify.h"
 
 namespace tqs_overlay {
@@ -152,15 +153,17 @@ int OverlayPointPoint(TqShape *a, TqShape *b, int32_t *count, TqShape *only_a, T
   return FinishPoints(only_a, count, inter, only_b);
 }
 
-// Whether a point lies on a segment of a line or the boundary of an area.
+// Whether a point lies on a segment of a line or the boundary of an area (ring by ring).
 bool OnSegments(const TqShape *s, const TqSimpleIntPoint &p) {
-  for (int32_t k = 0; k + 1 < s->num_points; ++k) {
-    const TqSimpleIntPoint &u = s->points[k], &v = s->points[k + 1];
-    if ((u.x == -1 && u.y == 0) || (v.x == -1 && v.y == 0)) continue;
-    const tq_arrange::Pt a{u.x, u.y}, b{v.x, v.y}, q{p.x, p.y};
-    if (tq_arrange::WithinBox(a, b, q) && tq_arrange::Orient(a, b, q) == 0) return true;
-  }
-  return false;
+  const tq_arrange::Pt q{p.x, p.y};
+  return tqs_runs::ForEachRing(s, [&](int32_t start, int32_t count, int32_t, int32_t) {
+           for (int32_t k = start; k + 1 < start + count; ++k) {
+             const tq_arrange::Pt a{s->points[k].x, s->points[k].y};
+             const tq_arrange::Pt b{s->points[k + 1].x, s->points[k + 1].y};
+             if (tq_arrange::WithinBox(a, b, q) && tq_arrange::Orient(a, b, q) == 0) return 1;
+           }
+           return 0;
+         }) == 1;
 }
 
 int OverlayPointOther(TqShape *points, TqShape *other, int32_t *count, TqShape *only_points,

@@ -1,11 +1,15 @@
-/* The runs of a shape's point array: each line part, or each ring of an area part running from
- * its first point to the last point of the part equal to it. Internal to the shape operations. */
+/* The runs of a shape's point array: each line part, or each closed ring of an area part. An area
+ * part stores its shell and then its holes with no separator between them, so any code that takes
+ * segments between consecutive points walks the rings given here, never the part as one path.
+ * Rings are closed as the shape scanner closes them (tqs_stage.h). Internal to the shape
+ * operations. */
 #ifndef STGEOM_TQS_RUNS_H
 #define STGEOM_TQS_RUNS_H
 
 #include <stdint.h>
 
 #include "shape/model/tq_shape.h"
+#include "shape/relate/tqs_stage.h"
 
 namespace tqs_runs {
 
@@ -17,35 +21,44 @@ inline bool SamePoint(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
   return a.x == b.x && a.y == b.y;
 }
 
-// Calls piece(start, end) (indices, end included) for every piece in array order and stops at the
-// first non-zero status, which it returns. An empty part, or a ring that finds only its own first
-// point, gives -2008.
+// Calls ring(start, count, part, index) for every ring of every area part (index 0 is the part's
+// shell, later ones its holes) or for every line part (index 0), in array order; part counts from
+// 0. Stops at the first non-zero status, which it returns. Nil, point and multipoint shapes have
+// no rings (0). A part without points, or a ring that never closes, gives -2008.
+template <typename Ring>
+int ForEachRing(const TqShape *shape, Ring ring) {
+  if (shape == nullptr) return TQ_ERR_NULL_POINTER;
+  if (shape->entity == TQ_ENTITY_NIL || (shape->entity & TQ_ENTITY_POINT) ||
+      shape->num_points <= 0)
+    return TQ_OK;
+  if (shape->points == nullptr) return TQ_ERR_NULL_POINTER;
+  TqsShapeScan scan;
+  int status = TqsShapeScanInit(shape, &scan);
+  if (status != TQ_OK) return status;
+  int32_t part = 0, start = 0, count = 0;
+  while (status == TQ_OK && TqsShapeScanNextPart(&scan, &start, &count) == 0) {
+    if (count < 1 || IsSeparator(shape->points[start])) {
+      status = TQ_ERR_INTEGRITY;
+      break;
+    }
+    int32_t rs = 0, rc = 0, index = 0, r = 0;
+    while ((r = TqsShapeScanNextSubpart(&scan, &rs, &rc)) == 0) {
+      status = ring(rs, rc, part, index++);
+      if (status != TQ_OK) break;
+    }
+    if (status == TQ_OK && r != 2) status = r;
+    ++part;
+  }
+  TqsShapeScanFree(&scan);
+  return status;
+}
+
+// Calls piece(start, end) (indices, end included) for every line part or area ring, as above.
 template <typename Piece>
 int ForEachPiece(const TqShape *shape, Piece piece) {
-  const int32_t n = shape->num_points;
-  const TqSimpleIntPoint *p = shape->points;
-  const bool area = (shape->entity & TQ_ENTITY_AREA) != 0;
-  for (int32_t start = 0; start <= n;) {
-    int32_t end = start;
-    while (end < n && !IsSeparator(p[end])) ++end;
-    if (end == start) return TQ_ERR_INTEGRITY;
-    const int32_t last = end - 1;
-    if (!area) {
-      const int status = piece(start, last);
-      if (status != TQ_OK) return status;
-    } else {
-      for (int32_t i = start; i <= last;) {
-        int32_t j = last;
-        while (j > i && !SamePoint(p[j], p[i])) --j;
-        if (j == i) return TQ_ERR_INTEGRITY;
-        const int status = piece(i, j);
-        if (status != TQ_OK) return status;
-        i = j + 1;
-      }
-    }
-    start = end + 1;
-  }
-  return TQ_OK;
+  return ForEachRing(shape, [&](int32_t start, int32_t count, int32_t, int32_t) {
+    return piece(start, start + count - 1);
+  });
 }
 
 }  // namespace tqs_runs

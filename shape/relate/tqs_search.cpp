@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_runs.h"
 
 namespace {
 
@@ -19,6 +20,7 @@ enum Loc { kB = 0, kI = 1, kE = 2 };
 
 struct Seg {
   Pt p, q;
+  bool left = true;  // the area lies left of p -> q (areas only)
 };
 
 // One shape taken apart for the test: its dimension, segments, vertices and boundary points.
@@ -27,7 +29,6 @@ struct Geo {
   std::vector<Seg> segs;
   std::vector<Pt> verts;
   std::vector<Pt> ends;  // boundary points of a line (mod-2 rule), sorted
-  bool interior_left = true;
   int64_t minx = 0, miny = 0, maxx = -1, maxy = -1;
 };
 
@@ -63,36 +64,36 @@ void Grow(Geo &g, const Pt &p) {
   g.maxy = std::max(g.maxy, p.y);
 }
 
-void Build(const TqShape *s, Geo &g) {
+// Takes a shape apart ring by ring (line part by line part): no segment joins two rings of an
+// area part. Each segment of an area remembers on which side the area lies: the left of a shell
+// written counter-clockwise and of a hole written clockwise, whichever way a ring was written.
+int Build(const TqShape *s, Geo &g) {
   g.dim = DimOf(s->entity);
-  const int32_t n = s->entity == TQ_ENTITY_NIL || s->points == nullptr ? 0 : s->num_points;
-  double area = 0.0;
-  int32_t i = 0;
-  while (i < n) {
-    int32_t end = i;
-    while (end < n && !IsSep(s->points[end])) ++end;
-    for (int32_t k = i; k < end; ++k) {
+  if (s->entity == TQ_ENTITY_NIL || s->points == nullptr || s->num_points <= 0) return TQ_OK;
+  if (g.dim == 0) {
+    for (int32_t k = 0; k < s->num_points; ++k) {
+      if (IsSep(s->points[k])) continue;
       g.verts.push_back(s->points[k]);
       Grow(g, s->points[k]);
-      if (g.dim > 0 && k + 1 < end && !Same(s->points[k], s->points[k + 1]))
-        g.segs.push_back({s->points[k], s->points[k + 1]});
     }
-    if (g.dim == 1 && end > i) {
-      g.ends.push_back(s->points[i]);
-      g.ends.push_back(s->points[end - 1]);
-    }
-    if (g.dim == 2) {  // rings close on their first point
-      int32_t r = i;
-      while (r < end) {
-        int32_t k = r + 1;
-        while (k < end && !Same(s->points[k], s->points[r])) ++k;
-        if (k < end) area += TqsShellArea(s->points + r, s->points + k);
-        r = k + 1;
-      }
-    }
-    i = end + 1;
+    return TQ_OK;
   }
-  g.interior_left = area >= 0.0;
+  const int status = tqs_runs::ForEachRing(s, [&](int32_t start, int32_t count, int32_t,
+                                                   int32_t index) {
+    const Pt *p = s->points + start;
+    const bool left = g.dim < 2 || (TqsShellArea(p, p + count - 1) > 0.0) == (index == 0);
+    for (int32_t k = 0; k < count; ++k) {
+      g.verts.push_back(p[k]);
+      Grow(g, p[k]);
+      if (k + 1 < count && !Same(p[k], p[k + 1])) g.segs.push_back({p[k], p[k + 1], left});
+    }
+    if (g.dim == 1) {
+      g.ends.push_back(p[0]);
+      g.ends.push_back(p[count - 1]);
+    }
+    return TQ_OK;
+  });
+  if (status != TQ_OK) return status;
   if (g.dim == 1) {  // mod-2 rule: an end point shared by an even number of path ends is interior
     std::sort(g.ends.begin(), g.ends.end(), Less);
     std::vector<Pt> odd;
@@ -104,6 +105,7 @@ void Build(const TqShape *s, Geo &g) {
     }
     g.ends.swap(odd);
   }
+  return TQ_OK;
 }
 
 bool OnSegment(const Seg &s, const Pt &p) {
@@ -204,7 +206,7 @@ void Pieces(const Geo &g, const Geo &o, bool swap, Ctx &c) {
   const Loc own = g.dim == 2 ? kB : kI;
   std::vector<long double> cuts;
   std::vector<std::pair<long double, long double>> shared;
-  std::vector<char> shared_same;
+  std::vector<char> shared_same;  // the two areas lie on one side of the shared piece
   for (const Seg &a : g.segs) {
     cuts.assign({0.0L, 1.0L});
     shared.clear();
@@ -228,7 +230,7 @@ void Pieces(const Geo &g, const Geo &o, bool swap, Ctx &c) {
           cuts.push_back(hi);
           shared.emplace_back(lo, hi);
           const bool same = t2 > t1;
-          shared_same.push_back(same);
+          shared_same.push_back(same == (a.left == b.left));
           c.flags |= TQS_REL_COLLINEAR;
           if ((Same(a.p, b.p) && Same(a.q, b.q)) || (Same(a.p, b.q) && Same(a.q, b.p)))
             c.flags = (c.flags & ~TQS_REL_COLLINEAR) |
@@ -258,7 +260,7 @@ void Pieces(const Geo &g, const Geo &o, bool swap, Ctx &c) {
         if (shared[s].first <= t0 && t1 <= shared[s].second) {
           loc = o.dim == 2 ? kB : kI;
           if (g.dim == 2 && o.dim == 2)
-            side = (shared_same[s] != 0) == (g.interior_left == o.interior_left) ? 1 : 2;
+            side = shared_same[s] != 0 ? 1 : 2;
           break;
         }
       if (side == 0 && loc == kE && o.dim == 2) {
@@ -315,8 +317,9 @@ void Finish(const Geo &A, const Geo &B, Ctx &c) {
 
 int Test(const TqShape *a, const TqShape *b, int32_t *flags, TqsRelationMatrix *matrix) {
   Geo A, B;
-  Build(a, A);
-  Build(b, B);
+  int status = Build(a, A);
+  if (status == TQ_OK) status = Build(b, B);
+  if (status != TQ_OK) return status;
   Ctx c;
   c.m = matrix->dim;
   std::fill(c.m, c.m + 9, -1);
@@ -406,7 +409,8 @@ int TqsSrchComp2(TqsFeatureSpec *a, TqsFeatureSpec *b, int method, int32_t *flag
     if (sa->num_points < 1 || sa->points == nullptr) return TQ_ERR_FAILURE;
     Geo g;
     try {
-      Build(sb, g);
+      const int status = Build(sb, g);
+      if (status != TQ_OK) return status;
     } catch (const std::bad_alloc &) {
       return TQ_ERR_NO_MEMORY;
     }
