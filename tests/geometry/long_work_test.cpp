@@ -158,6 +158,16 @@ ShapePtr Circle(int n, double cx, double cy, double r, double tooth = 0) {
   return s;
 }
 
+// The relation test of two shapes: its status, flags and matrix.
+int Relate(TqShape *a, TqShape *b, int32_t *flags, TqsRelationMatrix *m) {
+  TqsFeatureSpec sa, sb;
+  std::memset(&sa, 0, sizeof sa);
+  std::memset(&sb, 0, sizeof sb);
+  sa.shape = a;
+  sb.shape = b;
+  return TqsSrchTest2(&sa, &sb, flags, m);
+}
+
 TEST(LongWork, StopsWhenTheHostAsks) {
   const std::vector<P> zig = ZigZag(60000, 1000, 500000);
   std::vector<P> out(zig.size());
@@ -169,14 +179,9 @@ TEST(LongWork, StopsWhenTheHostAsks) {
   double d = 0;
   EXPECT_EQ(Stopped([&] { return TqsProximity(a.get(), far.get(), &d, 1); }), TQ_ERR_INTERRUPTED);
 
-  TqsFeatureSpec sa, sb;
-  std::memset(&sa, 0, sizeof sa);
-  std::memset(&sb, 0, sizeof sb);
-  sa.shape = a.get();
-  sb.shape = b.get();
   int32_t flags = 0;
   TqsRelationMatrix m{};
-  EXPECT_EQ(Stopped([&] { return TqsSrchTest2(&sa, &sb, &flags, &m); }), TQ_ERR_INTERRUPTED);
+  EXPECT_EQ(Stopped([&] { return Relate(a.get(), b.get(), &flags, &m); }), TQ_ERR_INTERRUPTED);
 
   auto hull = MakeEmpty();
   auto toothed = Circle(60000, 3e8, 3e8, 1e8, -1000);
@@ -205,26 +210,19 @@ TEST(LongWork, StopsWhenTheHostAsks) {
 TEST(LongWork, LargeShapesRelateAndMeasureAsSmallOnes) {
   // Two overlapping toothed circles of 3 * 10^4 vertices: the areas overlap, the boundaries cross.
   auto a = Circle(30000, 3e8, 3e8, 1e8, 5000), b = Circle(30000, 3.5e8, 3e8, 1e8, 5000);
-  TqsFeatureSpec sa, sb;
-  std::memset(&sa, 0, sizeof sa);
-  std::memset(&sb, 0, sizeof sb);
-  sa.shape = a.get();
-  sb.shape = b.get();
   int32_t flags = 0;
   TqsRelationMatrix m{};
-  ASSERT_EQ(TqsSrchTest2(&sa, &sb, &flags, &m), 0);
+  ASSERT_EQ(Relate(a.get(), b.get(), &flags, &m), 0);
   const int want[9] = {0, 1, 1, 1, 2, 2, 1, 2, 2};
   for (int k = 0; k < 9; ++k) EXPECT_EQ(m.dim[k], want[k]) << k;
   EXPECT_TRUE(flags & TQS_REL_CROSS);
   // With itself: identical.
-  sb.shape = a.get();
-  ASSERT_EQ(TqsSrchTest2(&sa, &sb, &flags, &m), 0);
+  ASSERT_EQ(Relate(a.get(), a.get(), &flags, &m), 0);
   EXPECT_TRUE(flags & TQS_REL_IDENTICAL);
   // A point-sized box inside, on the boundary and outside.
   auto inside = MakeShape(TQ_ENTITY_POINT, {{300000000, 300000000}});
   TqsNvelop(inside.get());
-  sb.shape = inside.get();
-  ASSERT_EQ(TqsSrchTest2(&sa, &sb, &flags, &m), 0);
+  ASSERT_EQ(Relate(a.get(), inside.get(), &flags, &m), 0);
   EXPECT_TRUE(flags & TQS_REL_B_IN_A);
 
   // A multipolygon of 10^4 squares against itself and against one of its squares.
@@ -236,13 +234,11 @@ TEST(LongWork, LargeShapesRelateAndMeasureAsSmallOnes) {
   }
   auto many = MakeShape(TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART, squares);
   TqsNvelop(many.get());
-  sa.shape = sb.shape = many.get();
-  ASSERT_EQ(TqsSrchTest2(&sa, &sb, &flags, &m), 0);
+  ASSERT_EQ(Relate(many.get(), many.get(), &flags, &m), 0);
   EXPECT_TRUE(flags & TQS_REL_IDENTICAL);
   auto one = MakeShape(TQ_ENTITY_AREA, {{1200, 1200}, {1210, 1200}, {1210, 1210}, {1200, 1210}, {1200, 1200}});
   TqsNvelop(one.get());
-  sb.shape = one.get();
-  ASSERT_EQ(TqsSrchTest2(&sa, &sb, &flags, &m), 0);
+  ASSERT_EQ(Relate(many.get(), one.get(), &flags, &m), 0);
   EXPECT_TRUE(flags & TQS_REL_B_IN_A);
   EXPECT_FALSE(flags & TQS_REL_A_IN_B);
 }
