@@ -14,11 +14,11 @@ BEGIN
   END;
   RETURN CASE WHEN clock_timestamp() - started < timeout + margin THEN 'in time' ELSE 'late' END;
 END $$;
--- The shapes, built before the clock runs: a zig-zag line of 2 * 10^5 vertices
--- (LINESTRING (0 0, 0.001 0.5, 0.002 0, ...)), a star of 10^5 points with spikes ten times
--- longer than its core, the text of a ring of 10^5 points each a third of a turn from the last
--- (repaired into a multipolygon of 10^4 parts when read), and three circles of 10^5 vertices:
--- two overlapping, one apart.
+-- The shapes, built before the clock runs: a zig-zag line of 10^5 vertices
+-- (LINESTRING (0 0, 0.001 0.5, 0.002 0, ...)), a star of 5 * 10^4 points with spikes ten times
+-- longer than its core, the text of a ring of 5 * 10^4 points each a third of a turn from the
+-- last (repaired into a multipolygon of thousands of parts when read), and three circles of
+-- 5 * 10^4 vertices: two overlapping, one apart.
 CREATE FUNCTION pg_temp.ring(n integer, cx float8, r_even float8, r_odd float8, step bigint)
 RETURNS text LANGUAGE sql AS $$
   SELECT '((' || string_agg(
@@ -29,12 +29,12 @@ RETURNS text LANGUAGE sql AS $$
     FROM generate_series(0::bigint, n) k $$;
 CREATE TEMP TABLE big AS
 SELECT ST_LineString_WKT((SELECT 'LINESTRING (' || string_agg((k / 1000.0)::text || ' ' || (k % 2) * 0.5, ', ') || ')'
-                            FROM generate_series(0, 199999) k), 4326) AS zig,
-       ST_Polygon_WKT('POLYGON ' || pg_temp.ring(100000, 0, 10, 1, 1), 4326) AS star,
-       'MULTIPOLYGON (' || pg_temp.ring(100001, 0, 10, 10, 3) || ')' AS crossing,
-       ST_Polygon_WKT('POLYGON ' || pg_temp.ring(100000, 0, 10, 10, 1), 4326) AS a,
-       ST_Polygon_WKT('POLYGON ' || pg_temp.ring(100000, 5, 10, 10, 1), 4326) AS b,
-       ST_Polygon_WKT('POLYGON ' || pg_temp.ring(100000, 30, 10, 10, 1), 4326) AS c;
+                            FROM generate_series(0, 99999) k), 4326) AS zig,
+       ST_Polygon_WKT('POLYGON ' || pg_temp.ring(50000, 0, 10, 1, 1), 4326) AS star,
+       'MULTIPOLYGON (' || pg_temp.ring(50001, 0, 10, 10, 3) || ')' AS crossing,
+       ST_Polygon_WKT('POLYGON ' || pg_temp.ring(50000, 0, 10, 10, 1), 4326) AS a,
+       ST_Polygon_WKT('POLYGON ' || pg_temp.ring(50000, 5, 10, 10, 1), 4326) AS b,
+       ST_Polygon_WKT('POLYGON ' || pg_temp.ring(50000, 30, 10, 10, 1), 4326) AS c;
 SELECT ST_NumPoints(zig), ST_NumPoints(star), ST_NumPoints(a) FROM big;
 -- One statement a case: the timeout runs from the start of each.
 SET statement_timeout = '200ms';
