@@ -36,10 +36,15 @@ struct Geo {
   std::vector<Pt> verts;
   std::vector<Pt> ends;  // boundary points of a line (mod-2 rule), sorted
   int64_t minx = 0, miny = 0, maxx = -1, maxy = -1;
-  // Filled by Index: the segments' boxes and the vertices in order.
+  // Filled by Index: the segments' boxes and the vertices in order; the chains of segments that
+  // follow on from each other (whole rings, one or more) with their boxes.
   TqsBoxIndex index;
   std::vector<Pt> sorted;
-  mutable std::vector<int32_t> hits;  // scratch of the searches
+  std::vector<int32_t> chain_of;  // per segment
+  std::vector<TqsBoxIndex::Box> chain_box;
+  TqsBoxIndex chains;
+  mutable std::vector<int32_t> hits, around;  // scratch of the searches
+  mutable std::vector<char> holds;            // per chain: its box holds the point searched
 };
 
 bool Same(const Pt &a, const Pt &b) { return a.x == b.x && a.y == b.y; }
@@ -120,12 +125,23 @@ int Build(const TqShape *s, Geo &g) {
 
 void Index(Geo &g) {
   std::vector<TqsBoxIndex::Box> boxes(g.segs.size());
+  g.chain_of.resize(g.segs.size());
   for (size_t k = 0; k < g.segs.size(); ++k) {
     const Seg &s = g.segs[k];
     boxes[k] = {std::min(s.p.x, s.q.x), std::min(s.p.y, s.q.y), std::max(s.p.x, s.q.x),
                 std::max(s.p.y, s.q.y)};
+    if (k == 0 || !Same(g.segs[k - 1].q, s.p)) {
+      g.chain_box.push_back(boxes[k]);
+    } else {
+      TqsBoxIndex::Box &b = g.chain_box.back();
+      b = {std::min(b.minx, boxes[k].minx), std::min(b.miny, boxes[k].miny),
+           std::max(b.maxx, boxes[k].maxx), std::max(b.maxy, boxes[k].maxy)};
+    }
+    g.chain_of[k] = static_cast<int32_t>(g.chain_box.size()) - 1;
   }
   g.index.Build(boxes);
+  g.chains.Build(g.chain_box);
+  g.holds.assign(g.chain_box.size(), 0);
   g.sorted = g.verts;
   std::sort(g.sorted.begin(), g.sorted.end(), Less);
 }
@@ -157,12 +173,32 @@ bool IsEnd(const Geo &g, const Pt &p) {
   return std::binary_search(g.ends.begin(), g.ends.end(), p, Less);
 }
 
+// The edges of g that may cross the level of a point (x0..x1, y0..y1 about it) to its right, in
+// no order: only those of the chains whose boxes hold the point, since the rings of any other
+// chain cross the ray an even number of times. Into g.hits.
+const std::vector<int32_t> &Ray(const Geo &g, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+  g.hits.clear();
+  g.around.clear();
+  g.chains.Query({x0, y0, x1, y1}, g.around);
+  int64_t reach = x0;
+  for (int32_t c : g.around) {
+    g.holds[c] = 1;
+    reach = std::max(reach, g.chain_box[c].maxx);
+  }
+  if (!g.around.empty()) g.index.Query({x0, y0, reach, y1}, g.hits);
+  g.hits.erase(std::remove_if(g.hits.begin(), g.hits.end(),
+                              [&](int32_t k) { return g.holds[g.chain_of[k]] == 0; }),
+               g.hits.end());
+  for (int32_t c : g.around) g.holds[c] = 0;
+  return g.hits;
+}
+
 // Crossing parity of a point (coordinates times `scale`) against the rings of an area: the edges
 // that cross its level to its right.
 bool InsideScaled(const Geo &g, I128 px, I128 py, I128 scale) {
   bool in = false;
   const int64_t ylo = FloorDiv(py, scale), yhi = -FloorDiv(-py, scale);
-  for (int32_t k : Near(g, FloorDiv(px, scale), ylo, INT64_MAX, yhi)) {
+  for (int32_t k : Ray(g, FloorDiv(px, scale), -FloorDiv(-px, scale), ylo, yhi)) {
     const Seg &s = g.segs[k];
     const I128 ax = I128(s.p.x) * scale, ay = I128(s.p.y) * scale;
     const I128 bx = I128(s.q.x) * scale, by = I128(s.q.y) * scale;
@@ -194,8 +230,8 @@ Loc LocateOff(const Geo &g, long double x, long double y) {
   bool in = false;
   const long double top = static_cast<long double>(INT64_MAX) / 2;
   if (!(std::fabs(x) < top && std::fabs(y) < top)) return kE;
-  for (int32_t k : Near(g, static_cast<int64_t>(std::floor(x)), static_cast<int64_t>(std::floor(y)),
-                        INT64_MAX, static_cast<int64_t>(std::ceil(y)))) {
+  for (int32_t k : Ray(g, static_cast<int64_t>(std::floor(x)), static_cast<int64_t>(std::ceil(x)),
+                       static_cast<int64_t>(std::floor(y)), static_cast<int64_t>(std::ceil(y)))) {
     const Seg &s = g.segs[k];
     const long double ay = s.p.y, by = s.q.y;
     if ((ay > y) == (by > y)) continue;
@@ -229,8 +265,8 @@ Loc VertexPart(const Geo &g, const Pt &p) {
 // asked to stop.
 bool Vertices(const Geo &g, const Geo &o, bool swap, Ctx &c) {
   for (const Pt &v : g.verts) {
-    if (c.poll.Due()) return false;
     const Loc own = VertexPart(g, v), other = Locate(o, v);
+    if (c.poll.Due(1 + static_cast<int64_t>(o.hits.size()))) return false;
     c.Raise(swap ? Cell(other, own) : Cell(own, other), 0);
     if (other == kE) continue;
     c.flags |= IsVertex(o, v) ? TQS_REL_SHARED_VERTEX : TQS_REL_VERTEX_ON_SEGMENT;
@@ -322,6 +358,7 @@ bool Pieces(const Geo &g, const Geo &o, bool swap, Ctx &c) {
           loc = LocateOff(o, a.p.x + tm * (long double)(a.q.x - a.p.x),
                           a.p.y + tm * (long double)(a.q.y - a.p.y));
         }
+        if (c.poll.Due(static_cast<int64_t>(o.hits.size()))) return false;
       }
       c.Raise(swap ? Cell(loc, own) : Cell(own, loc), 1);
       if (g.dim == 2 && o.dim == 2) {  // what the piece says of the two interiors
