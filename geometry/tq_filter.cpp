@@ -87,6 +87,8 @@ class Farthest {
 
  private:
   static constexpr int32_t kLeaf = 16;
+  // Coordinates below this are exact in float64 with room to spare.
+  static constexpr double kExact = 1125899906842624.0;  // 2^50
 
   struct Box {
     double minx = 0, miny = 0, maxx = -1, maxy = -1;
@@ -122,6 +124,18 @@ class Farthest {
   // No point of the box lies farther from the segment, as SegDistance measures it, than this:
   // the distance to a segment is convex, so its largest value over a box is at a corner.
   double Bound(const Box &x) const {
+    const bool small = x.minx >= 0.0 && x.miny >= 0.0 && x.maxx < kExact && x.maxy < kExact &&
+                       std::min({ax_, ay_, ax_ + dx_, ay_ + dy_}) >= 0.0 && scale_ < kExact;
+    if ((dx_ == 0.0 || dy_ == 0.0) && small) {
+      // A level, upright or single-point segment of grid coordinates has its feet on the grid
+      // already: the measure is exact, and so is this bound, which then prunes boxes that can only
+      // tie the best.
+      const double lx = std::min(ax_, ax_ + dx_), hx = std::max(ax_, ax_ + dx_);
+      const double ly = std::min(ay_, ay_ + dy_), hy = std::max(ay_, ay_ + dy_);
+      const double mx = std::max({0.0, lx - x.minx, x.maxx - hx});
+      const double my = std::max({0.0, ly - x.miny, x.maxy - hy});
+      return mx * mx + my * my;
+    }
     const double c = std::max({Corner(x.minx, x.miny), Corner(x.minx, x.maxy),
                                Corner(x.maxx, x.miny), Corner(x.maxx, x.maxy)});
     const double r = std::sqrt(c);
