@@ -33,11 +33,13 @@ TqShape *Circle(int n, double cx, double cy, double tooth = 0.0) {
   return FromPoints(pts, TQ_ENTITY_AREA);
 }
 
-// LINESTRING (0 0, 1 500, 2 0, ...) scaled by 1000: every vertex is kept by any small tolerance.
+// LINESTRING (0 0, 1 500, 2 0, ...) scaled by 1000, far enough from the grid's edges for a
+// buffer of 10^6: every vertex is kept by any small tolerance.
 std::vector<TqSimpleIntPoint> ZigZag(int n) {
   std::vector<TqSimpleIntPoint> pts;
   pts.reserve(static_cast<size_t>(n));
-  for (int k = 0; k < n; ++k) pts.push_back({1000000 + 1000 * int64_t{k}, 1000000 + 500000 * (k % 2)});
+  for (int k = 0; k < n; ++k)
+    pts.push_back({100000000 + 1000 * int64_t{k}, 100000000 + 500000 * (k % 2)});
   return pts;
 }
 
@@ -57,7 +59,10 @@ void BM_Relate(benchmark::State &state) {
   for (auto _ : state) {
     int32_t flags = 0;
     TqsRelationMatrix m{};
-    if (TqsSrchTest2(&sa, &sb, &flags, &m) != 0) state.SkipWithError("relation failed");
+    if (TqsSrchTest2(&sa, &sb, &flags, &m) != 0) {
+      state.SkipWithError("relation failed");
+      break;
+    }
     benchmark::DoNotOptimize(flags);
   }
   state.SetComplexityN(n);
@@ -72,7 +77,10 @@ void BM_Distance(benchmark::State &state) {
     TqShape *a = Circle(n, 3 * kRadius, 3 * kRadius), *b = Circle(n, 5.5 * kRadius, 3 * kRadius);
     state.ResumeTiming();
     double d = 0;
-    if (TqsProximity(a, b, &d, 1) != 0) state.SkipWithError("distance failed");
+    if (TqsProximity(a, b, &d, 1) != 0) {
+      state.SkipWithError("distance failed");
+      break;
+    }
     benchmark::DoNotOptimize(d);
     state.PauseTiming();
     TqShapeFree(a);
@@ -88,7 +96,10 @@ void BM_ConvexHull(benchmark::State &state) {
   TqShape *out = nullptr;
   TqShapeCreate(Grid(), &out);
   for (auto _ : state)
-    if (TqShapeGenerateConvexHull(in, out) != 0) state.SkipWithError("hull failed");
+    if (TqShapeGenerateConvexHull(in, out) != 0) {
+      state.SkipWithError("hull failed");
+      break;
+    }
   state.counters["points"] = out->num_points;
   state.SetComplexityN(n);
   TqShapeFree(in);
@@ -111,7 +122,10 @@ void BM_BufferZigZag(benchmark::State &state) {
   TqShape *out = nullptr;
   TqShapeCreate(Grid(), &out);
   for (auto _ : state)
-    if (TqShapeGenerateBuffer(in, 100000000, out, 1e6) != 0) state.SkipWithError("buffer failed");
+    if (TqShapeGenerateBuffer(in, 100000000, out, 1e6) != 0) {
+      state.SkipWithError("buffer failed");
+      break;
+    }
   state.counters["points"] = out->num_points;
   state.SetComplexityN(n);
   TqShapeFree(in);
