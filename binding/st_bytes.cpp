@@ -453,6 +453,11 @@ int st_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
   int status = S_read_shape(k, bytes, length, shape, &sqltype);
   if (status != 0) {
     QrvCompFeatureFree(&f);
+    if (status == TQS_ERR_TOO_MANY_POINTS)
+      QrvRaiseError(QRV_STATE_ARGUMENT,
+                    "ZELK: too many points for a circle, ellipse or wedge of this size [%d]: at "
+                    "most one point per grid unit of its outline, and at most %d",
+                    status, TQS_PARAMETRIC_MAX_POINTS);
     const int code = status < -1999 ? QrvTqToPgError(status) : status;
     char text[QRV_ERROR_TEXT_SIZE];
     S_error_text(code, text);

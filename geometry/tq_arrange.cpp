@@ -8,6 +8,7 @@
 #include <cmath>
 #include <numeric>
 
+#include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_stage.h"
 #include "shape/relate/tqs_runs.h"
 
@@ -79,7 +80,9 @@ int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_
   auto maxx = [&](int32_t k) { return std::max(segs[k].a.x, segs[k].b.x); };
   std::sort(order.begin(), order.end(), [&](int32_t p, int32_t q) { return minx(p) < minx(q); });
   std::vector<int32_t> active;
+  TqsPoll poll;
   for (int32_t k : order) {
+    if (poll.Due(static_cast<int64_t>(active.size()) + 1)) return TQ_ERR_INTERRUPTED;
     const int64_t x0 = minx(k);
     const int64_t y0 = std::min(segs[k].a.y, segs[k].b.y), y1 = std::max(segs[k].a.y, segs[k].b.y);
     size_t keep = 0;
@@ -113,22 +116,26 @@ bool HitsPixel(const Pt &a, const Pt &b, const Pt &p) {
 
 // Snap rounding: every segment passing through the unit square of a cut point is cut there too,
 // so that cutting at rounded crossings makes no new crossings.
-void AddHotPixelCuts(const std::vector<Segment> &segs, std::vector<Cut> &cuts) {
+int AddHotPixelCuts(const std::vector<Segment> &segs, std::vector<Cut> &cuts) {
   std::vector<Pt> pixels;
   pixels.reserve(cuts.size());
   for (const Cut &c : cuts) pixels.push_back(c.p);
   std::sort(pixels.begin(), pixels.end());
   pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+  TqsPoll poll;
   for (int32_t k = 0; k < static_cast<int32_t>(segs.size()); ++k) {
+    if (poll.Due()) return TQ_ERR_INTERRUPTED;
     const Segment &s = segs[k];
     const int64_t lo = std::min(s.a.x, s.b.x) - 1, hi = std::max(s.a.x, s.b.x) + 1;
     const int64_t ylo = std::min(s.a.y, s.b.y) - 1, yhi = std::max(s.a.y, s.b.y) + 1;
     for (auto it = std::lower_bound(pixels.begin(), pixels.end(), Pt{lo, INT64_MIN});
          it != pixels.end() && it->x <= hi; ++it) {
       if (it->y < ylo || it->y > yhi || *it == s.a || *it == s.b) continue;
+      if (poll.Due()) return TQ_ERR_INTERRUPTED;
       if (HitsPixel(s.a, s.b, *it)) cuts.push_back({k, *it});
     }
   }
+  return kOk;
 }
 
 }  // namespace
@@ -151,7 +158,7 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds) {
     const int status = FindCutList(segs, cuts, limit - total);
     if (status != kOk) return status;
     if (cuts.empty()) return kOk;
-    AddHotPixelCuts(segs, cuts);
+    if (AddHotPixelCuts(segs, cuts) != kOk) return TQ_ERR_INTERRUPTED;
     total += static_cast<int64_t>(cuts.size());
     if (total > limit) return kNoRoom;
     // Cuts of one segment in order along it.
@@ -309,7 +316,9 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   face_.assign(nh, -1);
   face_first_.clear();
   face_count_ = 0;
+  TqsPoll poll;
   for (int32_t h = 0; h < nh; ++h) {
+    if (poll.Due()) return TQ_ERR_INTERRUPTED;
     if (face_[h] >= 0) continue;
     face_first_.push_back(h);
     int32_t g = h;
@@ -366,6 +375,7 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   winding_.assign(static_cast<size_t>(face_count_) * sources_, INT32_MIN);
   std::vector<int32_t> queue;
   for (int32_t c = 0; c < nc; ++c) {
+    if (poll.Due()) return TQ_ERR_INTERRUPTED;
     const int32_t p = comp_node[c];
     const Pt &pp = nodes_[p];
     // The face left of the lowest node: left of its last outgoing edge of the upper half-plane,
@@ -379,7 +389,9 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
     std::vector<int32_t> w(sources_, 0);
     for (int32_t d : by_minx) {
       if (env[d].minx > pp.x) break;
+      if (poll.Due()) return TQ_ERR_INTERRUPTED;
       if (d == c || env[d].maxx < pp.x || env[d].miny > pp.y || env[d].maxy < pp.y) continue;
+      if (poll.Due(comp_edge_begin[d + 1] - comp_edge_begin[d])) return TQ_ERR_INTERRUPTED;
       for (int32_t k = comp_edge_begin[d]; k < comp_edge_begin[d + 1]; ++k) {
         const int32_t e = comp_edges[k];
         const Pt &u = nodes_[edge_lo_[e]], &v = nodes_[edge_hi_[e]];
@@ -457,7 +469,9 @@ int Arrangement::Rings(const Predicate &inside, std::vector<std::vector<Pt>> &ri
     ring.push_back(nodes_[stack[from]]);
     if (ring.size() >= 4) rings.push_back(std::move(ring));
   };
+  TqsPoll poll;
   for (int32_t h0 = 0; h0 < nh; ++h0) {
+    if (poll.Due()) return TQ_ERR_INTERRUPTED;
     if (used[h0] || !boundary(h0)) continue;
     walk.clear();
     int32_t h = h0;
@@ -534,8 +548,8 @@ int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings) {
   return status == TQ_OK || status == TQ_ERR_NULL_POINTER ? status : TQ_ERR_INTEGRITY;
 }
 
-void NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
-               std::vector<std::vector<int32_t>> &order) {
+int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
+              std::vector<std::vector<int32_t>> &order) {
   std::vector<int32_t> shells;
   for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k)
     if (areas[k] > 0) shells.push_back(k);
@@ -558,19 +572,23 @@ void NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<doub
     order[s].push_back(shells[s]);
     slot[shells[s]] = static_cast<int32_t>(s);
   }
+  TqsPoll poll;
   for (int32_t k = 0; k < static_cast<int32_t>(rings.size()); ++k) {
     if (areas[k] >= 0) continue;
     const TqIntEnvelope &h = env[k];
     // Smallest shell first: walk the shells from the end.
     for (size_t s = shells.size(); s-- > 0;) {
+      if (poll.Due()) return TQ_ERR_INTERRUPTED;
       const TqIntEnvelope &e = env[shells[s]];
       if (e.minx > h.minx || e.miny > h.miny || e.maxx < h.maxx || e.maxy < h.maxy) continue;
+      if (poll.Due(static_cast<int64_t>(rings[shells[s]].size()))) return TQ_ERR_INTERRUPTED;
       if (MidpointInRing(rings[k][0], rings[k][1], rings[shells[s]])) {
         order[s].push_back(k);
         break;
       }
     }
   }
+  return kOk;
 }
 
 }  // namespace tq_arrange

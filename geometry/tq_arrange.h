@@ -116,8 +116,9 @@ int ShapeRings(const TqShape *shape, std::vector<std::vector<Pt>> &rings);
 
 // Shells with their holes: each hole joined to the smallest shell holding it; holes in no shell
 // are dropped. `order` receives, per shell in decreasing area, the shell index then its holes.
-void NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
-               std::vector<std::vector<int32_t>> &order);
+// kOk, or TQ_ERR_INTERRUPTED when the host asked to stop.
+int NestRings(const std::vector<std::vector<Pt>> &rings, const std::vector<double> &areas,
+              std::vector<std::vector<int32_t>> &order);
 
 }  // namespace tq_arrange
 

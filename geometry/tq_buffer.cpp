@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/tq_filter.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_measure.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_runs.h"
@@ -65,6 +66,7 @@ class Builder {
 
   // Outlines one piece into a new area shape.
   int Add(const Point *points, int32_t count) {
+    if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
     TqShape piece = Piece(points, count);
     TqShape *s = nullptr;
     int status = TqShapeCreate(in_->coordref, &s);
@@ -85,6 +87,7 @@ class Builder {
   // corridor does not verify, each segment gets its own band.
   int AddGroup(const Point *points, int32_t count) {
     if (count <= 2) return Add(points, count);
+    if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
     TqShape piece = Piece(points, count);
     TqShape *s = nullptr;
     int status = TqShapeCreate(in_->coordref, &s);
@@ -125,7 +128,8 @@ class Builder {
           continue;
         }
         TqShape *u = nullptr;
-        const int status = Union(pieces_[i], pieces_[i + 1], &u);
+        const int status = TqInterruptRequested() != 0 ? TQ_ERR_INTERRUPTED
+                                                       : Union(pieces_[i], pieces_[i + 1], &u);
         if (status != TQ_OK) {
           for (TqShape *s : next) TqShapeFree(s);
           return status;
@@ -315,6 +319,7 @@ int TqsShapeBuffer(TqShape *in, TqShape *out, int n, int32_t cap, double distanc
       weeded.resize(run.size());
       const int kept = TqsFilter(run.data(), static_cast<int32_t>(run.size()), weeded.data(),
                                  kWeedTolerance);
+      if (kept < 0) return kept;
       int st = TQ_OK;
       for (int k = 0; k + 1 < kept && st == TQ_OK;) {
         const int last = GroupEnd(weeded.data(), k, kept);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/tq_filter.h"
+#include "shape/model/tq_interrupt.h"
 #include "geometry/tq_segment.h"
 
 namespace {
@@ -272,6 +273,7 @@ int TqsCorBuf(const TqShape *piece, Point *out, int32_t cap, const TqsCircleTemp
   try {
     pts.resize(static_cast<size_t>(n));
     const int kept = TqsFilter(src, n, pts.data(), tol);
+    if (kept == TQ_ERR_INTERRUPTED) return kept;
     pts.resize(static_cast<size_t>(std::max(kept, 0)));
   } catch (...) {
     return TQ_ERR_NO_MEMORY;

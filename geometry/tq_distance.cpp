@@ -1,6 +1,8 @@
 /* Minimum distance between two shapes. The shapes are staged into paths, chain boxes and
  * monotone chains; the search descends them and measures vertices and segments only where every
- * enclosing level could still beat the best distance. Planar distances are in system units. */
+ * enclosing level could still beat the best distance. Two planar chains are halved in turn (the
+ * box of a piece of a monotone chain is spanned by its ends), so that long chains meet in
+ * n log n steps rather than n^2. Planar distances are in system units. */
 #include "geometry/tq_distance.h"
 
 #include <algorithm>
@@ -10,6 +12,7 @@
 #include "coord/linetype/qo_linetype.h"
 #include "geometry/tq_segment.h"
 #include "shape/model/tq_grid.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_neighbours.h"
 #include "shape/relate/tqs_geom.h"
 
@@ -274,6 +277,16 @@ bool S_StrictlyInside(const Box &in, const TqIntEnvelope &out) {
          in.maxy < D(out.maxy);
 }
 
+// Whether the host asked to stop, asked after every so many units of work; a stop ends the
+// search as a failure does.
+bool S_Stopped(TqsProximityWork *w, int64_t units) {
+  static thread_local TqsPoll poll;
+  if (w->status != 0) return true;
+  if (!poll.Due(units)) return false;
+  S_Fail(w, TQ_ERR_INTERRUPTED);
+  return true;
+}
+
 // Vertex and segment measures of a run of points against one point.
 void S_PointToRun(TqsProximityWork *w, const Point *first, const Point *last, const Point &p,
                   double *m) {
@@ -284,9 +297,90 @@ void S_PointToRun(TqsProximityWork *w, const Point *first, const Point *last, co
   }
 }
 
+// The box of the piece first..last of a monotone chain, widened by `grow` on every side.
+Box S_RunBox(const Point *first, const Point *last, double grow = 0.0) {
+  return Box{D(std::min(first->x, last->x)) - grow, D(std::min(first->y, last->y)) - grow,
+             D(std::max(first->x, last->x)) + grow, D(std::max(first->y, last->y)) + grow};
+}
+
+// Pieces of two chains at most this many points long are compared point by point.
+constexpr std::ptrdiff_t kPieceLeaf = 8;
+
+// Whether two pieces of planar monotone chains touch or cross.
+bool S_PiecesMeet(const Point *a0, const Point *a1, const Point *b0, const Point *b1) {
+  if (!S_Overlap(S_RunBox(a0, a1), S_RunBox(b0, b1))) return false;
+  if (a1 - a0 <= kPieceLeaf && b1 - b0 <= kPieceLeaf) {
+    const Box bb = S_RunBox(b0, b1);
+    for (const Point *s = a0; s < a1; ++s) {
+      const Box bs = S_RunBox(s, s + 1);
+      if (!S_Overlap(bs, bb)) continue;
+      for (const Point *t = b0; t < b1; ++t)
+        if (S_Overlap(bs, S_RunBox(t, t + 1)) && TqsSectync(s, t) != 0) return true;
+    }
+    return false;
+  }
+  if (a1 - a0 >= b1 - b0) {
+    const Point *mid = a0 + (a1 - a0) / 2;
+    return S_PiecesMeet(a0, mid, b0, b1) || S_PiecesMeet(mid, a1, b0, b1);
+  }
+  const Point *mid = b0 + (b1 - b0) / 2;
+  return S_PiecesMeet(a0, a1, b0, mid) || S_PiecesMeet(a0, a1, mid, b1);
+}
+
+// Vertices of two pieces of planar chains against the vertices and segments of the other. A
+// rounded perpendicular foot lies within a unit of its segment's box: boxes grown by two units
+// bound every measure from below.
+void S_PiecesNear(TqsProximityWork *w, const Point *a0, const Point *a1, const Point *b0,
+                  const Point *b1, double *m) {
+  if (*m <= 0.0 || windist(w, S_RunBox(a0, a1, 2.0), S_RunBox(b0, b1, 2.0)) >= *m) return;
+  if (a1 - a0 <= kPieceLeaf && b1 - b0 <= kPieceLeaf) {
+    if (S_Stopped(w, (a1 - a0 + 1) * (b1 - b0 + 1))) {
+      *m = 0.0;
+      return;
+    }
+    for (const Point *v = a0; v <= a1 && *m > 0.0; ++v)
+      for (const Point *u = b0; u <= b1 && *m > 0.0; ++u) *m = std::min(*m, ppdist(w, *v, *u));
+    for (const Point *v = a0; v <= a1 && *m > 0.0; ++v)
+      for (const Point *t = b0; t < b1 && *m > 0.0; ++t)
+        if (psroughdist(w, t, *v) < *m) *m = std::min(*m, psperpdist(w, t, *v));
+    for (const Point *u = b0; u <= b1 && *m > 0.0; ++u)
+      for (const Point *s = a0; s < a1 && *m > 0.0; ++s)
+        if (psroughdist(w, s, *u) < *m) *m = std::min(*m, psperpdist(w, s, *u));
+    return;
+  }
+  // Halve the longer piece; the nearer half first, so that the bound tightens early.
+  const bool split_a = a1 - a0 >= b1 - b0;
+  const Point *mid = split_a ? a0 + (a1 - a0) / 2 : b0 + (b1 - b0) / 2;
+  const Point *half[2][4] = {{a0, split_a ? mid : a1, b0, split_a ? b1 : mid},
+                             {split_a ? mid : a0, a1, split_a ? b0 : mid, b1}};
+  auto gap = [&](const Point *const *h) {
+    return windist(w, S_RunBox(h[0], h[1]), S_RunBox(h[2], h[3]));
+  };
+  const int first = gap(half[1]) < gap(half[0]) ? 1 : 0;
+  for (int k : {first, 1 - first}) S_PiecesNear(w, half[k][0], half[k][1], half[k][2], half[k][3], m);
+}
+
 // Two chains: any contact gives 0; otherwise vertices against vertices and segments.
 void S_ChainPair(TqsProximityWork *w, const TqsFeatureChain &a, const TqsFeatureChain &b,
                  double *m) {
+  if (!w->spheroid) {
+    if (S_Stopped(w, 1)) {
+      *m = 0.0;
+      return;
+    }
+    if (S_PiecesMeet(a.first, a.last, b.first, b.last)) {
+      *m = 0.0;
+      return;
+    }
+    if (windist(w, S_ChainBox(a), S_ChainBox(b)) >= *m) return;
+    S_PiecesNear(w, a.first, a.last, b.first, b.last, m);
+    return;
+  }
+  // On the spheroid every measure keeps its part of the geodesic minimum: all pairs are measured.
+  if (S_Stopped(w, (a.last - a.first + 1) * (b.last - b.first + 1))) {
+    *m = 0.0;
+    return;
+  }
   const Box ba = S_ChainBox(a), bb = S_ChainBox(b);
   if (S_Overlap(ba, bb)) {
     for (const Point *s = a.first; s < a.last; ++s) {
@@ -356,7 +450,10 @@ void S_StagedAndPoints(TqsProximityWork *w, const TqsFeatureSpec &staged, const 
       if (windist(w, S_ChainBoxBox(*bx), env) >= *m) continue;
       for (const TqsFeatureChain *c = bx->first_chain; c<bx->end_chain && * m> 0.0; ++c) {
         if (windist(w, S_ChainBox(*c), env) >= *m) continue;
-        for (int i = 0; i<n && * m> 0.0; ++i) S_PointToRun(w, c->first, c->last, pts[i], m);
+        for (int i = 0; i<n && * m> 0.0; ++i) {
+          if (S_Stopped(w, c->last - c->first + 1)) *m = 0.0;
+          else S_PointToRun(w, c->first, c->last, pts[i], m);
+        }
       }
     }
   }
@@ -408,6 +505,8 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
   status = S_Stage(&work->first, first);
   if (status == TQ_OK) status = S_Stage(&work->second, second);
   if (status != TQ_OK) return status;
+  // Callers measuring many small pairs hear the host here.
+  if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
   work->area_rule = area_rule;
   work->planar_bound = TQS_PROXIMITY_NONE;
   work->geodesic_min = TQS_PROXIMITY_NONE;
@@ -426,9 +525,11 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
   } else if (!pb) {
     S_StagedAndPoints(work, work->second, *first, &m);
   } else {
-    for (int i = 0; i < first->num_points && m > 0.0; ++i)
+    for (int i = 0; i < first->num_points && m > 0.0; ++i) {
+      if (S_Stopped(work, second->num_points)) m = 0.0;
       for (int j = 0; j < second->num_points && m > 0.0; ++j)
         m = std::min(m, ppdist(work, first->points[i], second->points[j]));
+    }
   }
   if (work->status != 0) return work->status;
   if (work->spheroid) {

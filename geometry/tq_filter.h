@@ -13,11 +13,11 @@ STGEOM_EXTERN_C_BEGIN
 
 /* Weeds one run into the output arrays (room for count points); z, m, out_z and out_m may be
  * null. A closed run is a ring whose last point repeats its first. Returns the kept count, 0 for
- * a ring that collapses. */
+ * a ring that collapses, TQ_ERR_INTERRUPTED when the host asked to stop. */
 STGEOM_EXPORT int filter3d(const TqSimpleIntPoint *points, const int64_t *z, const int64_t *m,
                            int32_t count, TqSimpleIntPoint *out, int64_t *out_z, double tolerance,
                            int64_t *out_m, int closed);
-/* filter3d on an open run without z or m. */
+/* filter3d on an open run without z or m (the kept count or TQ_ERR_INTERRUPTED). */
 STGEOM_EXPORT int TqsFilter(const TqSimpleIntPoint *points, int32_t count, TqSimpleIntPoint *out,
                             double tolerance);
 /* Weeds every part of a line, simple line or area in place; the new point count (separators

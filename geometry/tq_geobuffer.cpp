@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "coord/linetype/qo_linetype.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_generate.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_parametric.h"
@@ -224,7 +225,8 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
   if (low == TQ_ENTITY_POINT) {
     for (int32_t i = 0; i < n && status == TQ_OK; ++i) {
       if (Separator(in->points[i])) continue;
-      status = S_GeodesicBufferPoint(piece, c[i].x, c[i].y, args);
+      status = TqInterruptRequested() != 0 ? TQ_ERR_INTERRUPTED
+                                            : S_GeodesicBufferPoint(piece, c[i].x, c[i].y, args);
       if (status == TQ_OK) status = Unite(piece, out, &empty);
     }
     return status == TQ_OK ? TQ_OK : fail(status);
@@ -249,6 +251,7 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
         continue;
       }
       for (int32_t j = run.first; j < run.second; ++j) {
+        if (TqInterruptRequested() != 0) return fail(TQ_ERR_INTERRUPTED);
         status = S_GeodesicBufferLine(j == run.first, nullptr, nullptr, piece, c[j].x, c[j].y,
                                       c[j + 1].x, c[j + 1].y, args);
         if (status == TQ_OK) status = Unite(piece, out, &empty);
@@ -268,6 +271,7 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
       part_starts.push_back(static_cast<int32_t>(dense.size()));
     }
     for (int32_t j = runs[r].first; j < runs[r].second; ++j) {
+      if (TqInterruptRequested() != 0) return fail(TQ_ERR_INTERRUPTED);
       int32_t k = 0;
       status = S_GeodesicBufferLine(0, &k, mid.data(), piece, c[j].x, c[j].y, c[j + 1].x,
                                     c[j + 1].y, args);

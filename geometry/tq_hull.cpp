@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "geometry/tq_segment.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
 
 namespace {
@@ -94,6 +95,7 @@ int TqsCvexHull(const TqShape *input, TqShape *output) {
 
   std::vector<const Point *> ring;
   ring.reserve(static_cast<size_t>(n) + 1);
+  TqsPoll poll;
   ring.push_back(seeds[0]);
   for (size_t i = 1; i < seeds.size(); ++i) {
     const Point *s = seeds[i];
@@ -101,6 +103,7 @@ int TqsCvexHull(const TqShape *input, TqShape *output) {
     const Side ss = side(s);
     if (ss != side(l) && l->x != s->x && l->y != s->y) {
       work.clear();
+      if (poll.Due(n)) return TQ_ERR_INTERRUPTED;
       for (int32_t k = 0; k < n; ++k)
         if (!separator(pts[k]) && TqsSideTest(pts + k, l, s) < 0) work.push_back(pts + k);
       if (!work.empty()) {
@@ -118,6 +121,7 @@ int TqsCvexHull(const TqShape *input, TqShape *output) {
             continue;
           }
           size_t beyond = 0;
+          if (poll.Due(static_cast<int64_t>(end - idx))) return TQ_ERR_INTERRUPTED;
           for (size_t j = idx + 1; j <= end; ++j) {
             if (TqsSideTest(work[j], last, c) < 0) {
               beyond = j;

@@ -12,6 +12,7 @@
 
 #include "geometry/tq_arrange.h"
 #include "geometry/tq_overlay_util.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_rings.h"
 
@@ -151,7 +152,7 @@ void StartForScanning(std::vector<std::vector<Pt>> &rings, std::vector<int32_t> 
   }
 }
 
-void Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
+int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
   for (auto &r : rings) StartForVerification(r);
   // A ring of unit-sized segments only is tested at its first vertex: make it one that no other
   // ring shares.
@@ -175,7 +176,7 @@ void Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
   out.rings = std::move(rings);
   std::vector<double> areas(out.rings.size());
   for (size_t k = 0; k < out.rings.size(); ++k) areas[k] = RingArea(out.rings[k]);
-  NestRings(out.rings, areas, out.order);
+  if (NestRings(out.rings, areas, out.order) != kOk) return TQ_ERR_INTERRUPTED;
   for (auto &part : out.order) StartForScanning(out.rings, part);
   out.points = 0;
   out.area = 0.0;
@@ -186,6 +187,7 @@ void Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
     }
   }
   if (!out.order.empty()) out.points += static_cast<int64_t>(out.order.size()) - 1;
+  return TQ_OK;
 }
 
 void WriteAssembled(const Assembled &a, TqShape *out) {
@@ -284,7 +286,8 @@ int OverlayAreas(TqShape *first, TqShape *second, TqOverlayResult *result, doubl
     std::vector<std::vector<Pt>> rings;
     status = arr.Rings(kSelect[k], rings);
     if (status != kOk) return status;
-    Assemble(std::move(rings), parts[k]);
+    status = Assemble(std::move(rings), parts[k]);
+    if (status != TQ_OK) return status;
     total += parts[k].points;
   }
   if (total == 0) return TQ_ERR_FAILURE;  // nothing is covered: no ring to walk
@@ -320,7 +323,8 @@ int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   if (status != kOk) return status;
   if (rings.empty()) return TQ_ERR_FAILURE;
   Assembled a;
-  Assemble(std::move(rings), a);
+  status = Assemble(std::move(rings), a);
+  if (status != TQ_OK) return status;
   if (a.points > out->capacity) return TQS_ERR_NO_ROOM;
   WriteAssembled(a, out);
   return TQ_OK;
@@ -368,7 +372,8 @@ int CleanArea(TqShape *in, TqShape *out, bool grow) {
     std::vector<std::vector<Pt>> result;
     status = arr.Rings([](const int32_t *w) { return w[0] > 0; }, result);
     if (status != kOk) return status;
-    Assemble(std::move(result), a);
+    status = Assemble(std::move(result), a);
+    if (status != TQ_OK) return status;
   }
   if (a.points > out->capacity) {
     if (!grow || a.points > INT32_MAX) return TQS_ERR_NO_ROOM;

@@ -38,6 +38,22 @@ inline bool TqsInterruptDue(int64_t i, int64_t stride = TQ_INTERRUPT_STRIDE) {
   return (i & (stride - 1)) == stride - 1 && TqInterruptRequested() != 0;
 }
 
+/* A loop whose steps differ in cost counts the units of work it does and asks the host after
+ * every so many: Due(units) after a step of that many units. */
+class TqsPoll {
+ public:
+  explicit TqsPoll(int64_t stride = TQ_INTERRUPT_STRIDE) : stride_(stride), left_(stride) {}
+  bool Due(int64_t units = 1) {
+    left_ -= units;
+    if (left_ > 0) return false;
+    left_ = stride_;
+    return TqInterruptRequested() != 0;
+  }
+
+ private:
+  int64_t stride_, left_;
+};
+
 /* Sorts [first, last) by less, keeping the order of equal elements, in runs that are then merged,
  * asking the host between steps, so that sorting millions of elements can be given up; false when
  * the host asked to stop (the range is then a permutation of what it was). */

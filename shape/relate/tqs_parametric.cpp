@@ -214,10 +214,41 @@ void S_SetPointCount(PARAMETRIC_SHAPE *p, int n) {
   }
 }
 
+// Length of the outline of a definition in system units, or more (an ellipse counts as the
+// circle of its semi-major axis).
+double S_OutlineUnits(const PARAMETRIC_SHAPE &p) {
+  switch (p.kind) {
+    case TQ_PARAMETRIC_CIRCLE: return 2.0 * kPi * static_cast<double>(p.u.circle.radius);
+    case TQ_PARAMETRIC_ELLIPSE: return 2.0 * kPi * static_cast<double>(p.u.ellipse.semi_major);
+    default: {
+      const auto &w = p.u.wedge;
+      double sweep = w.end_angle - w.start_angle;
+      if (sweep < 0.0) sweep += 2.0 * kPi;
+      const double outer = static_cast<double>(w.outer_radius);
+      const double inner = static_cast<double>(w.inner_radius);
+      return std::fabs(sweep) * (outer + inner) + 2.0 * std::fabs(outer - inner);
+    }
+  }
+}
+
+// Whether a ring of n points is more than the definition can hold (see TQS_PARAMETRIC_MAX_POINTS).
+bool S_TooManyPoints(const PARAMETRIC_SHAPE &p, int n) {
+  if (n > TQS_PARAMETRIC_MAX_POINTS) return true;
+  return n > TQS_PARAMETRIC_MIN_POINTS && !(static_cast<double>(n) <= S_OutlineUnits(p) + 1.0);
+}
+
 // The common body of the three constructors, once their arguments passed their checks.
 int S_Construct(uint32_t kind, int n, int has_z, int has_m, TqShape *shape, const TqPointZM *center,
                 const double *values, S_Fill fill) {
   if (TqShapeIsReadOnly(shape)) return TQ_ERR_READ_ONLY;
+  if (n > TQS_PARAMETRIC_MAX_POINTS) return TQS_ERR_TOO_MANY_POINTS;
+  {
+    // Refused before anything is allocated.
+    PARAMETRIC_SHAPE sized{};
+    sized.kind = kind;
+    if (fill(*shape->coordref, &sized, values) == TQ_OK && S_TooManyPoints(sized, n))
+      return TQS_ERR_TOO_MANY_POINTS;
+  }
   TqsShapeMakeEmpty(shape);
   S_ReleaseUnwanted(shape, has_z, has_m);
   int status = TqsShapeAllocate(shape, n, has_z ? 1 : 0, has_m ? 1 : 0);
@@ -363,6 +394,7 @@ int TqsShapeGenerateParametricPts(TqShape *shape) {
   const int n = S_StoredPoints(*p);
   const int fewest = p->kind == TQ_PARAMETRIC_WEDGE ? kMinWedgePoints : kMinRingPoints;
   if (n < fewest) return TQ_ERR_INVALID_SHAPE;
+  if (S_TooManyPoints(*p, n)) return TQS_ERR_TOO_MANY_POINTS;
   const bool has_z = (p->flags & TQ_PARAMETRIC_HAS_Z) != 0;
   const bool has_m = (p->flags & TQ_PARAMETRIC_HAS_M) != 0;
   S_ReleaseUnwanted(shape, has_z, has_m);

@@ -11,6 +11,11 @@
 
 /* Fewest points of a generated ring the constructors accept. */
 #define TQS_PARAMETRIC_MIN_POINTS 9
+/* Most points of a generated ring: never more than this, nor (above the fewest) more than one
+ * per grid unit of the outline, which the grid could not tell apart. */
+#define TQS_PARAMETRIC_MAX_POINTS 1000000
+/* Status of a definition asking for more points than that. */
+#define TQS_ERR_TOO_MANY_POINTS (-2063)
 
 STGEOM_EXTERN_C_BEGIN
 

@@ -1,13 +1,19 @@
 /* The search test: every segment of each shape is cut where the other shape meets it, each piece
  * and each vertex is located in the other shape (interior, boundary or exterior) exactly on the
- * grid's integers, and the dimensions of the meetings fill the matrix; the flags follow. */
+ * grid's integers, and the dimensions of the meetings fill the matrix; the flags follow. The
+ * segments of each shape are indexed by their boxes and its vertices sorted, so that every
+ * search of the other shape's segments or vertices costs log n plus what it finds. */
 #include "shape/relate/tqs_search.h"
 
 #include <algorithm>
+#include <climits>
+#include <cmath>
 #include <cstring>
 #include <new>
 #include <vector>
 
+#include "shape/model/tq_interrupt.h"
+#include "shape/relate/tqs_boxindex.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_runs.h"
 
@@ -30,6 +36,15 @@ struct Geo {
   std::vector<Pt> verts;
   std::vector<Pt> ends;  // boundary points of a line (mod-2 rule), sorted
   int64_t minx = 0, miny = 0, maxx = -1, maxy = -1;
+  // Filled by Index: the segments' boxes and the vertices in order; the chains of segments that
+  // follow on from each other (whole rings, one or more) with their boxes.
+  TqsBoxIndex index;
+  std::vector<Pt> sorted;
+  std::vector<int32_t> chain_of;  // per segment
+  std::vector<TqsBoxIndex::Box> chain_box;
+  TqsBoxIndex chains;
+  mutable std::vector<int32_t> hits, around;  // scratch of the searches
+  mutable std::vector<char> holds;            // per chain: its box holds the point searched
 };
 
 bool Same(const Pt &a, const Pt &b) { return a.x == b.x && a.y == b.y; }
@@ -108,6 +123,46 @@ int Build(const TqShape *s, Geo &g) {
   return TQ_OK;
 }
 
+void Index(Geo &g) {
+  std::vector<TqsBoxIndex::Box> boxes(g.segs.size());
+  g.chain_of.resize(g.segs.size());
+  for (size_t k = 0; k < g.segs.size(); ++k) {
+    const Seg &s = g.segs[k];
+    boxes[k] = {std::min(s.p.x, s.q.x), std::min(s.p.y, s.q.y), std::max(s.p.x, s.q.x),
+                std::max(s.p.y, s.q.y)};
+    if (k == 0 || !Same(g.segs[k - 1].q, s.p)) {
+      g.chain_box.push_back(boxes[k]);
+    } else {
+      TqsBoxIndex::Box &b = g.chain_box.back();
+      b = {std::min(b.minx, boxes[k].minx), std::min(b.miny, boxes[k].miny),
+           std::max(b.maxx, boxes[k].maxx), std::max(b.maxy, boxes[k].maxy)};
+    }
+    g.chain_of[k] = static_cast<int32_t>(g.chain_box.size()) - 1;
+  }
+  g.index.Build(boxes);
+  g.chains.Build(g.chain_box);
+  g.holds.assign(g.chain_box.size(), 0);
+  g.sorted = g.verts;
+  std::sort(g.sorted.begin(), g.sorted.end(), Less);
+}
+
+bool IsVertex(const Geo &g, const Pt &p) {
+  return std::binary_search(g.sorted.begin(), g.sorted.end(), p, Less);
+}
+
+// Segments of g whose boxes meet the box, in g's order, into g.hits.
+const std::vector<int32_t> &Near(const Geo &g, int64_t minx, int64_t miny, int64_t maxx,
+                                 int64_t maxy) {
+  g.index.QuerySorted({minx, miny, maxx, maxy}, g.hits);
+  return g.hits;
+}
+
+int64_t FloorDiv(I128 v, I128 d) {
+  I128 q = v / d;
+  if (q * d != v && (v < 0) != (d < 0)) --q;
+  return static_cast<int64_t>(q);
+}
+
 bool OnSegment(const Seg &s, const Pt &p) {
   if (Cross(s.p, s.q, p) != 0) return false;
   return std::min(s.p.x, s.q.x) <= p.x && p.x <= std::max(s.p.x, s.q.x) &&
@@ -118,10 +173,33 @@ bool IsEnd(const Geo &g, const Pt &p) {
   return std::binary_search(g.ends.begin(), g.ends.end(), p, Less);
 }
 
-// Crossing parity of a point (coordinates times `scale`) against the rings of an area.
+// The edges of g that may cross the level of a point (x0..x1, y0..y1 about it) to its right, in
+// no order: only those of the chains whose boxes hold the point, since the rings of any other
+// chain cross the ray an even number of times. Into g.hits.
+const std::vector<int32_t> &Ray(const Geo &g, int64_t x0, int64_t x1, int64_t y0, int64_t y1) {
+  g.hits.clear();
+  g.around.clear();
+  g.chains.Query({x0, y0, x1, y1}, g.around);
+  int64_t reach = x0;
+  for (int32_t c : g.around) {
+    g.holds[c] = 1;
+    reach = std::max(reach, g.chain_box[c].maxx);
+  }
+  if (!g.around.empty()) g.index.Query({x0, y0, reach, y1}, g.hits);
+  g.hits.erase(std::remove_if(g.hits.begin(), g.hits.end(),
+                              [&](int32_t k) { return g.holds[g.chain_of[k]] == 0; }),
+               g.hits.end());
+  for (int32_t c : g.around) g.holds[c] = 0;
+  return g.hits;
+}
+
+// Crossing parity of a point (coordinates times `scale`) against the rings of an area: the edges
+// that cross its level to its right.
 bool InsideScaled(const Geo &g, I128 px, I128 py, I128 scale) {
   bool in = false;
-  for (const Seg &s : g.segs) {
+  const int64_t ylo = FloorDiv(py, scale), yhi = -FloorDiv(-py, scale);
+  for (int32_t k : Ray(g, FloorDiv(px, scale), -FloorDiv(-px, scale), ylo, yhi)) {
+    const Seg &s = g.segs[k];
     const I128 ax = I128(s.p.x) * scale, ay = I128(s.p.y) * scale;
     const I128 bx = I128(s.q.x) * scale, by = I128(s.q.y) * scale;
     if ((ay > py) == (by > py)) continue;
@@ -133,22 +211,16 @@ bool InsideScaled(const Geo &g, I128 px, I128 py, I128 scale) {
 }
 
 Loc Locate(const Geo &g, const Pt &p) {
-  if (g.dim == 0) {
-    for (const Pt &v : g.verts)
-      if (Same(v, p)) return kI;
-    return kE;
-  }
+  if (g.dim == 0) return IsVertex(g, p) ? kI : kE;
   if (p.x < g.minx || p.x > g.maxx || p.y < g.miny || p.y > g.maxy) return kE;
   if (g.dim == 1) {
     if (IsEnd(g, p)) return kB;
-    for (const Seg &s : g.segs)
-      if (OnSegment(s, p)) return kI;
-    for (const Pt &v : g.verts)  // a line of one repeated point
-      if (Same(v, p)) return kI;
-    return kE;
+    for (int32_t k : Near(g, p.x, p.y, p.x, p.y))
+      if (OnSegment(g.segs[k], p)) return kI;
+    return IsVertex(g, p) ? kI : kE;  // a line of one repeated point
   }
-  for (const Seg &s : g.segs)
-    if (OnSegment(s, p)) return kB;
+  for (int32_t k : Near(g, p.x, p.y, p.x, p.y))
+    if (OnSegment(g.segs[k], p)) return kB;
   return InsideScaled(g, p.x, p.y, 1) ? kI : kE;
 }
 
@@ -156,7 +228,11 @@ Loc Locate(const Geo &g, const Pt &p) {
 Loc LocateOff(const Geo &g, long double x, long double y) {
   if (g.dim < 2) return kE;
   bool in = false;
-  for (const Seg &s : g.segs) {
+  const long double top = static_cast<long double>(INT64_MAX) / 2;
+  if (!(std::fabs(x) < top && std::fabs(y) < top)) return kE;
+  for (int32_t k : Ray(g, static_cast<int64_t>(std::floor(x)), static_cast<int64_t>(std::ceil(x)),
+                       static_cast<int64_t>(std::floor(y)), static_cast<int64_t>(std::ceil(y)))) {
+    const Seg &s = g.segs[k];
     const long double ay = s.p.y, by = s.q.y;
     if ((ay > y) == (by > y)) continue;
     const long double xc = s.p.x + (y - ay) * (long double)(s.q.x - s.p.x) / (by - ay);
@@ -169,6 +245,7 @@ struct Ctx {
   int32_t flags = 0;
   int32_t *m = nullptr;
   bool two_areas = false;
+  TqsPoll poll;
   void Raise(int cell, int d) {
     if (m[cell] < d) m[cell] = d;
   }
@@ -184,30 +261,33 @@ Loc VertexPart(const Geo &g, const Pt &p) {
   return IsEnd(g, p) ? kB : kI;
 }
 
-// Locates every vertex of `g` in `o`; `swap` when g is the second shape.
-void Vertices(const Geo &g, const Geo &o, bool swap, Ctx &c) {
+// Locates every vertex of `g` in `o`; `swap` when g is the second shape. False when the host
+// asked to stop.
+bool Vertices(const Geo &g, const Geo &o, bool swap, Ctx &c) {
   for (const Pt &v : g.verts) {
     const Loc own = VertexPart(g, v), other = Locate(o, v);
+    if (c.poll.Due(1 + static_cast<int64_t>(o.hits.size()))) return false;
     c.Raise(swap ? Cell(other, own) : Cell(own, other), 0);
     if (other == kE) continue;
-    bool at_vertex = false;
-    for (const Pt &w : o.verts)
-      if (Same(w, v)) at_vertex = true;
-    c.flags |= at_vertex ? TQS_REL_SHARED_VERTEX : TQS_REL_VERTEX_ON_SEGMENT;
+    c.flags |= IsVertex(o, v) ? TQS_REL_SHARED_VERTEX : TQS_REL_VERTEX_ON_SEGMENT;
   }
+  return true;
 }
 
 struct Cut {
   long double t;
 };
 
-// Cuts every segment of g where o meets it and locates each piece; `swap` as above.
-void Pieces(const Geo &g, const Geo &o, bool swap, Ctx &c) {
+// Cuts every segment of g where o meets it and locates each piece; `swap` and the answer as
+// above.
+bool Pieces(const Geo &g, const Geo &o, bool swap, Ctx &c) {
   const Loc own = g.dim == 2 ? kB : kI;
   std::vector<long double> cuts;
   std::vector<std::pair<long double, long double>> shared;
   std::vector<char> shared_same;  // the two areas lie on one side of the shared piece
+  std::vector<int32_t> near;
   for (const Seg &a : g.segs) {
+    if (c.poll.Due()) return false;
     cuts.assign({0.0L, 1.0L});
     shared.clear();
     shared_same.clear();
@@ -215,10 +295,11 @@ void Pieces(const Geo &g, const Geo &o, bool swap, Ctx &c) {
     const int64_t ay0 = std::min(a.p.y, a.q.y), ay1 = std::max(a.p.y, a.q.y);
     const I128 len2 = Dot(a.p, a.q, a.q);
     if (o.dim > 0 && !(ax1 < o.minx || ax0 > o.maxx || ay1 < o.miny || ay0 > o.maxy)) {
-      for (const Seg &b : o.segs) {
-        if (std::max(b.p.x, b.q.x) < ax0 || std::min(b.p.x, b.q.x) > ax1 ||
-            std::max(b.p.y, b.q.y) < ay0 || std::min(b.p.y, b.q.y) > ay1)
-          continue;
+      // The segments of o whose boxes meet a's, in o's order.
+      o.index.QuerySorted({ax0, ay0, ax1, ay1}, near);
+      if (c.poll.Due(static_cast<int64_t>(near.size()))) return false;
+      for (int32_t nb : near) {
+        const Seg &b = o.segs[nb];
         const I128 d1 = Cross(a.p, a.q, b.p), d2 = Cross(a.p, a.q, b.q);
         if (d1 == 0 && d2 == 0) {  // collinear
           const long double t1 = (long double)Dot(a.p, a.q, b.p) / (long double)len2;
@@ -276,6 +357,7 @@ void Pieces(const Geo &g, const Geo &o, bool swap, Ctx &c) {
           loc = LocateOff(o, a.p.x + tm * (long double)(a.q.x - a.p.x),
                           a.p.y + tm * (long double)(a.q.y - a.p.y));
         }
+        if (c.poll.Due(static_cast<int64_t>(o.hits.size()))) return false;
       }
       c.Raise(swap ? Cell(loc, own) : Cell(own, loc), 1);
       if (g.dim == 2 && o.dim == 2) {  // what the piece says of the two interiors
@@ -290,6 +372,7 @@ void Pieces(const Geo &g, const Geo &o, bool swap, Ctx &c) {
       }
     }
   }
+  return true;
 }
 
 bool HasBoundary(const Geo &g) {
@@ -339,10 +422,14 @@ int Test(const TqShape *a, const TqShape *b, int32_t *flags, TqsRelationMatrix *
     *flags = c.flags;
     return TQ_OK;
   }
-  Vertices(A, B, false, c);
-  Vertices(B, A, true, c);
-  Pieces(A, B, false, c);
-  Pieces(B, A, true, c);
+  // Taking big shapes apart takes a while: the host is heard between the steps.
+  if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
+  Index(A);
+  if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
+  Index(B);
+  if (!Vertices(A, B, false, c) || !Vertices(B, A, true, c) || !Pieces(A, B, false, c) ||
+      !Pieces(B, A, true, c))
+    return TQ_ERR_INTERRUPTED;
   Finish(A, B, c);
   *flags = c.flags;
   return TQ_OK;
@@ -410,6 +497,7 @@ int TqsSrchComp2(TqsFeatureSpec *a, TqsFeatureSpec *b, int method, int32_t *flag
     try {
       const int status = Build(sb, g);
       if (status != TQ_OK) return status;
+      Index(g);
     } catch (const std::bad_alloc &) {
       return TQ_ERR_NO_MEMORY;
     }

@@ -3,39 +3,29 @@
 // difference must give the cleaned input's area, up to what cutting its boundary at rounded
 // crossings may move (at most half a cell diagonal times half the longest segment for each result
 // vertex that is not the input's own); the union must equal the three parts together.
+// Input that starts with "POLYGON" or "MULTIPOLYGON" is two such texts split by ';' (the seeds
+// hold real shapes in this form), cleaned the same way.
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <set>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "geometry/tq_overlay.h"
+#include "shape/model/tq_wkt.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_verify.h"
-#include "tests/fuzz/fuzz_grid.h"
+#include "tests/fuzz/fuzz_shapes.h"
 
 namespace {
 
-struct Reader {
-  const uint8_t *data;
-  size_t size, at = 0;
-  bool Next(uint8_t *v) {
-    if (at >= size) return false;
-    *v = data[at++];
-    return true;
-  }
-};
+using Reader = FuzzBytes;
 
 TqShape *NewShape(int capacity) {
-  TqShape *s = nullptr;
-  if (TqShapeCreate(FuzzGrid(), &s) != 0) return nullptr;
-  if (TqsShapeAllocate(s, capacity, 0, 0) != 0) {
-    TqShapeFree(s);
-    return nullptr;
-  }
-  return s;
+  return FuzzNewShape(capacity);
 }
 
 // An area of one or two rings of 3 to 10 points each on a 64 by 64 lattice of step 7 grid units,
@@ -71,6 +61,27 @@ TqShape *ReadArea(Reader &r) {
     return nullptr;
   }
   TqShapeFree(raw);
+  if (TqsShapeVerify(clean) != 0) __builtin_trap();
+  return clean;
+}
+
+// An area read from text and cleaned, or null.
+TqShape *TextArea(const std::string &text) {
+  TqShape *raw = nullptr;
+  if (TqShapeCreate(FuzzGrid(), &raw) != 0) return nullptr;
+  int type = 0;
+  if (TqShapeFromText(0, text.c_str(), &type, raw) != 0 || (raw->entity & 0xff) != TQ_ENTITY_AREA ||
+      raw->num_points > 100000) {
+    TqShapeFree(raw);
+    return nullptr;
+  }
+  TqShape *clean = NewShape(4 * raw->num_points + 8);
+  const bool ok = clean != nullptr && TqsCleanAreaGrowing(raw, clean) == 0 && clean->num_points > 0;
+  TqShapeFree(raw);
+  if (!ok) {
+    TqShapeFree(clean);
+    return nullptr;
+  }
   if (TqsShapeVerify(clean) != 0) __builtin_trap();
   return clean;
 }
@@ -115,8 +126,17 @@ double LongestSegment(const TqShape *s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Reader r{data, size};
-  TqShape *a = ReadArea(r);
-  TqShape *b = a != nullptr ? ReadArea(r) : nullptr;
+  TqShape *a = nullptr, *b = nullptr;
+  const std::string text(reinterpret_cast<const char *>(data), size);
+  if (text.rfind("POLYGON", 0) == 0 || text.rfind("MULTIPOLYGON", 0) == 0) {
+    const size_t split = text.find(';');
+    if (split == std::string::npos) return 0;
+    a = TextArea(text.substr(0, split));
+    b = a != nullptr ? TextArea(text.substr(split + 1)) : nullptr;
+  } else {
+    a = ReadArea(r);
+    b = a != nullptr ? ReadArea(r) : nullptr;
+  }
   if (a == nullptr || b == nullptr) {
     TqShapeFree(a);
     TqShapeFree(b);

@@ -1,0 +1,67 @@
+-- Long work on big shapes stops soon after a statement timeout: buffers (a zig-zag line, a spiky
+-- star with a tiny distance, a ring crossing itself), relations and distances of big
+-- circles, the convex hull and the intersection of big polygons. A circle, ellipse or wedge asking
+-- for more points than its size can hold on the grid is refused at once, before anything is built.
+CREATE FUNCTION pg_temp.stops_in_time(query text, timeout interval, margin interval)
+RETURNS text LANGUAGE plpgsql AS $$
+DECLARE
+  started timestamptz := clock_timestamp();
+BEGIN
+  BEGIN
+    EXECUTE query;
+  EXCEPTION WHEN query_canceled THEN
+    NULL;
+  END;
+  RETURN CASE WHEN clock_timestamp() - started < timeout + margin THEN 'in time' ELSE 'late' END;
+END $$;
+-- The shapes, built before the clock runs: a zig-zag line of 10^5 vertices
+-- (LINESTRING (0 0, 0.001 0.5, 0.002 0, ...)), a star of 5 * 10^4 points with spikes ten times
+-- longer than its core, the text of a ring of 5 * 10^4 points each a third of a turn from the
+-- last (repaired into a multipolygon of thousands of parts when read), and three circles of
+-- 5 * 10^4 vertices: two overlapping, one apart.
+CREATE FUNCTION pg_temp.ring(n integer, cx float8, r_even float8, r_odd float8, step bigint)
+RETURNS text LANGUAGE sql AS $$
+  SELECT '((' || string_agg(
+           (cx + CASE WHEN k % 2 = 0 THEN r_even ELSE r_odd END
+                 * cos(2 * pi() * ((k % n) * step % n) / n))::float4::text || ' ' ||
+           (CASE WHEN k % 2 = 0 THEN r_even ELSE r_odd END
+                 * sin(2 * pi() * ((k % n) * step % n) / n))::float4::text, ', ') || '))'
+    FROM generate_series(0::bigint, n) k $$;
+CREATE TEMP TABLE big AS
+SELECT ST_LineString_WKT((SELECT 'LINESTRING (' || string_agg((k / 1000.0)::text || ' ' || (k % 2) * 0.5, ', ') || ')'
+                            FROM generate_series(0, 99999) k), 4326) AS zig,
+       ST_Polygon_WKT('POLYGON ' || pg_temp.ring(50000, 0, 10, 1, 1), 4326) AS star,
+       'MULTIPOLYGON (' || pg_temp.ring(50001, 0, 10, 10, 3) || ')' AS crossing,
+       ST_Polygon_WKT('POLYGON ' || pg_temp.ring(50000, 0, 10, 10, 1), 4326) AS a,
+       ST_Polygon_WKT('POLYGON ' || pg_temp.ring(50000, 5, 10, 10, 1), 4326) AS b,
+       ST_Polygon_WKT('POLYGON ' || pg_temp.ring(50000, 30, 10, 10, 1), 4326) AS c;
+SELECT ST_NumPoints(zig), ST_NumPoints(star), ST_NumPoints(a) FROM big;
+-- One statement a case: the timeout runs from the start of each.
+SET statement_timeout = '200ms';
+SELECT pg_temp.stops_in_time('SELECT ST_Buffer(zig, 1) FROM big', '200ms', '1s');
+SET statement_timeout = '200ms';
+SELECT pg_temp.stops_in_time('SELECT ST_Buffer(star, 0.000001) FROM big', '200ms', '1s');
+SET statement_timeout = '200ms';
+SELECT pg_temp.stops_in_time('SELECT ST_Buffer(ST_MultiPolygon_WKT(crossing, 4326), 0.5) FROM big', '200ms', '1s');
+SET statement_timeout = '200ms';
+SELECT pg_temp.stops_in_time('SELECT ST_Intersects(a, b) FROM big', '200ms', '1s');
+SET statement_timeout = '200ms';
+SELECT pg_temp.stops_in_time('SELECT ST_Relate(a, b, ''T*T***T**'') FROM big', '200ms', '1s');
+SET statement_timeout = '200ms';
+SELECT pg_temp.stops_in_time('SELECT ST_Touches(a, b) FROM big', '200ms', '1s');
+SET statement_timeout = '200ms';
+SELECT pg_temp.stops_in_time('SELECT ST_Overlaps(a, b) FROM big', '200ms', '1s');
+SET statement_timeout = '200ms';
+SELECT pg_temp.stops_in_time('SELECT ST_Disjoint(a, b) FROM big', '200ms', '1s');
+SET statement_timeout = '200ms';
+SELECT pg_temp.stops_in_time('SELECT ST_Distance(a, c) FROM big', '200ms', '1s');
+SET statement_timeout = '200ms';
+SELECT pg_temp.stops_in_time('SELECT ST_ConvexHull(a) FROM big', '200ms', '1s');
+SET statement_timeout = '200ms';
+SELECT pg_temp.stops_in_time('SELECT ST_Intersection(a, b) FROM big', '200ms', '1s');
+RESET statement_timeout;
+-- Point counts past what the size holds, or past a million, are refused at once.
+SELECT ST_Geometry_Circle(0, 0, 1, 100000000, 4326);
+SELECT ST_Geometry_Ellipse(0, 0, 0.00001, 0.000005, 0, 100000, 4326);
+SELECT ST_Geometry_Wedge(0, 0, 0, 90, 10, 5, 2000000, 4326);
+SELECT ST_NumPoints(ST_Geometry_Circle(0, 0, 1, 10000, 4326));
