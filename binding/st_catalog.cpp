@@ -326,8 +326,19 @@ int Get_Spatial_Ref(int32_t srid, SpatialRefRow *row) {
   pg_snprintf(srid_text, sizeof srid_text, "%d", srid);
   const char *params[] = {srid_text};
   const int rc = S_Run(kSpatialRefSelect, 1, params, true, 1);
-  if (rc != SPI_OK_SELECT || SPI_processed == 0 || SPI_tuptable == nullptr)
-    elog(ERROR, "ZELK: error getting spatial references for srid = %d:", srid);
+  if (rc != SPI_OK_SELECT || SPI_tuptable == nullptr)
+    elog(ERROR, "ZELK: error getting spatial references for srid = %d: the catalogue could not be "
+         "read", srid);
+  // A srid the catalogue lacks is the caller's to mend: it may be an EPSG code not yet added.
+  if (SPI_processed == 0)
+    ereport(ERROR,
+            (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+             errmsg_internal("ZELK: error getting spatial references for srid = %d: no spatial "
+                             "reference has this srid in the catalogue qrv.st_spatial_references",
+                             srid),
+             errhint("When %d is an EPSG code, SELECT ST_get_spatialref_id('%d') adds its "
+                     "coordinate system under that srid.",
+                     srid, srid)));
   S_ReadRow(row);
   update_cache_spatial_ref(srid, row);
   S_Finish(level);
