@@ -212,11 +212,9 @@ TEST(MoveEdges, SweepOfTheBuiltInProjectedSystems) {
   std::map<std::string, int> counts;
   std::ostringstream unexpected;
   int moves = 0, systems = 0;
-  const char *only = std::getenv("DBG_CODE");
-  for (int32_t i = 0; i < t->count; i += only ? 1 : stride) {
+  for (int32_t i = 0; i < t->count; i += stride) {
     const auto *p = reinterpret_cast<const qo_db_builtin_projcs *>(
         static_cast<const char *>(t->list) + static_cast<size_t>(i) * t->size);
-    if (only && p->code != std::atoi(only)) continue;
     const RefPtr target = Projected(p->code);
     if (!target) continue;
     ++systems;
