@@ -50,6 +50,10 @@ constexpr DegreeWindow kWholeWorldTest{-181, -91, 181, 91};
 // horizon takes and the projection puts at the western edge.
 constexpr DegreeWindow kWorldClip{-540, -90, 540, 90};
 constexpr DegreeWindow kIntermediateGrid{-541, -91, 541, 91};
+// Into a projected system the intermediate also holds the copies of the target's horizon a turn
+// west and east, which reach past 540 degrees where the horizon itself reaches past 180 (a
+// conic's ring): three turns either way, at 2.4e-13 degrees.
+constexpr DegreeWindow kProjectedIntermediateGrid{-1081, -91, 1081, 91};
 // Half-width of the clip before a transformation between geographic systems, in half turns.
 constexpr double kTransformClip = 0.99999;
 // A longitude step longer than this many half turns is a jump across the antimeridian.
@@ -584,7 +588,8 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   {
     CoordRefPtr ref;
     status = target_projected
-                 ? IntermediateRef(kIntermediateGrid, ft, w->coordref, true, target->coordsys, &ref)
+                 ? IntermediateRef(kProjectedIntermediateGrid, ft, w->coordref, true,
+                                   target->coordsys, &ref)
                  : IntermediateRef(kIntermediateGrid, ft, target, true, target->coordsys, &ref);
     if (status == TQ_OK) status = TqShapeSetCoordRef(b, ref.get());
   }
