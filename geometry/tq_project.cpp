@@ -276,10 +276,18 @@ int32_t Splice(const Coords &c, int32_t n, const std::vector<Insertion> &add, Co
 // whole turn along a parallel meet): they are cut into one-degree steps along the line of the
 // longitudes and latitudes before they are projected, so that a cap around a pole stays a cap.
 // The other edges keep their ends only.
-void LongEdgeSteps(const Coords &c, int32_t n, double half, std::vector<Insertion> *add) {
+void LongEdgeSteps(const Coords &c, int32_t n, bool area, double half,
+                   std::vector<Insertion> *add) {
   add->clear();
   const double step = half / 180;
+  int32_t ring = 0;
   for (int32_t i = 0; i + 1 < n; ++i) {
+    // The rings of an area part follow one another: from a ring's closing point to the next
+    // ring's first there is no edge.
+    if (area && i > ring && c.xy[i].x == c.xy[ring].x && c.xy[i].y == c.xy[ring].y) {
+      ring = i + 1;
+      continue;
+    }
     const double dx = c.xy[i + 1].x - c.xy[i].x;
     if (!(std::fabs(dx) >= half)) continue;
     const auto pieces = static_cast<int32_t>(std::min(std::ceil(std::fabs(dx) / step), 1e6));
@@ -706,7 +714,7 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
     if (status != TQ_OK) return Fail(out, status);
     Coords *use = &c;
     int32_t n = run;
-    if (steps) LongEdgeSteps(c, run, half, &add);
+    if (steps) LongEdgeSteps(c, run, Low(s) == TQ_ENTITY_AREA, half, &add);
     if (!add.empty()) {
       n = Splice(c, run, add, &stepped);
       if (n < 0) return Fail(out, n);

@@ -178,7 +178,12 @@ TEST(MoveEdges, PolarCapsIntoPolarGridsAndBack) {
 // STGEOM_SWEEP_ALL set) and back, datums aside (the geometry is what is swept). A move may leave
 // nothing (the shape lies outside the projection's region of validity), and may fail only with
 // the codes listed below, each for the reason given; any other failure, an invalid result, or a
-// result that does not come back fails the test.
+// result that does not come back fails the test. The whole sweep (5,391 systems, 76,531 moves)
+// still meets cases not listed here, open: a line ending at the pole's image on a horizon's
+// edge that the projected clip reduces to one point (229), the equator through a polar grid
+// that does not come back (25), a line 75 degrees off a Gauss-Kruger or UTM central meridian
+// whose series inverse does not return it (17), and caps holding the singular point of an
+// azimuthal or conic grid (37: open rings, zero-area rings, points off the grid).
 TEST(MoveEdges, SweepOfTheBuiltInProjectedSystems) {
   const qo_db_builtin_tbl *t = qo_db_builtin_data_find(QO_TYPE_PROJCS)->data;
   ASSERT_GT(t->count, 1000);
