@@ -381,8 +381,16 @@ void update_cache_spatial_ref(int32_t srid, const SpatialRefRow *row) {
 }
 
 int Get_Spatial_Ref(int32_t srid, SpatialRefRow *row) {
+  // A srid the catalogue lacks is the caller's to mend: it may be an EPSG code not yet added.
   if (!S_LoadSpatialRef(srid, row))
-    elog(ERROR, "ZELK: error getting spatial references for srid = %d:", srid);
+    ereport(ERROR,
+            (errcode(ERRCODE_INVALID_PARAMETER_VALUE),
+             errmsg_internal("ZELK: error getting spatial references for srid = %d: no spatial "
+                             "reference has this srid in the catalogue qrv.st_spatial_references",
+                             srid),
+             errhint("When %d is an EPSG code, SELECT ST_get_spatialref_id('%d') adds its "
+                     "coordinate system under that srid.",
+                     srid, srid)));
   return 0;
 }
 

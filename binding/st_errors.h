@@ -42,7 +42,7 @@ typedef enum QrvSqlState {
   QRV_STATE_COORDREF = 1, /* 25P02: coordinate references, shape parameters, shapes */
   QRV_STATE_TYPE = 2,     /* 42804: wrong geometry kind, srid mismatch, srid warnings */
   QRV_STATE_RELATION = 3, /* 22000: relation failures */
-  QRV_STATE_ARGUMENT = 4, /* 22023: aggregate argument of undeterminable type */
+  QRV_STATE_ARGUMENT = 4, /* 22023: an argument naming what does not exist or cannot serve */
   QRV_STATE_INTERNAL = 5  /* XX000: the server's default */
 } QrvSqlState;
 

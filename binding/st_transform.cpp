@@ -15,6 +15,7 @@
 #include "binding/st_relate.h"
 #include "binding/st_transform.h"
 #include "coord/core/qo_coordsys.h"
+#include "coord/core/qo_file.h"
 #include "coord/core/qo_geogcs.h"
 #include "coord/core/qo_geogtran.h"
 #include "coord/core/qo_pointconv.h"
@@ -85,15 +86,46 @@ int S_make_plan(qo_struct_t *coordsys1, qo_struct_t *coordsys2, qo_struct_t *tra
   return 0;
 }
 
-// Applies the transformation to one pair in the plan's direction; true when it was converted.
+// Applies the transformation to one pair in the plan's direction; true when it was converted or
+// left where it was.
 bool S_apply(qo_struct_t *transformation, int32_t direction, double point[2]) {
   if (direction == QRV_DIRECTION_NONE) return true;
   auto *xy = reinterpret_cast<double(*)[2]>(point);
   const int32_t answer = direction == QRV_DIRECTION_INVERSE
                              ? qo_geog2_to_geog1(transformation, 1, xy, nullptr)
                              : qo_geog1_to_geog2(transformation, 1, xy, nullptr);
-  // 0 means the method could not be prepared (a missing grid): the point was not moved.
-  return answer == 1;
+  // 0: the method converted nothing (a point its grid does not cover) and the point keeps its
+  // coordinates, as every other kind of shape does. A grid file that is missing altogether is
+  // refused before any conversion (S_check_grid_files).
+  return answer == 1 || answer == 0;
+}
+
+// A transformation named by code whose grid file is not under the data home is refused with the
+// file's name and where it was looked for: applied, it would convert nothing and leave every
+// value unshifted. The check runs once, before the transformation is cached.
+constexpr int kGridMessageSize = 4 * QO_PATH_SIZE;
+
+bool S_grid_files_found(qo_struct_t *transformation) {
+  return !qo_geogtran_needs_file(transformation) || qo_geogtran_usable(transformation);
+}
+
+void S_grid_files_message(qo_struct_t *transformation, int32_t code, char *message) {
+  char first[QO_PATH_SIZE];
+  char second[QO_PATH_SIZE];
+  qo_geogtran_filenames(transformation, first, second);
+  const char *home = qo_datahome_getdir();
+  pg_snprintf(message, kGridMessageSize,
+              "ZELK: error getting geographic transformation %d: its grid file %s%s%s is missing; "
+              "grid files are looked for below the data home directories: %s",
+              code, first[0] != '\0' ? first : "(unnamed)", second[0] != '\0' ? " or " : "",
+              second, home != nullptr && home[0] != '\0' ? home : "none (QODATAHOME is not set)");
+}
+
+// The geographic systems of the two coordinate systems differ, so that a datum change is needed.
+bool S_datums_differ(qo_struct_t *coordsys1, qo_struct_t *coordsys2) {
+  qo_struct_t *gcs1 = S_geographic_of(coordsys1);
+  qo_struct_t *gcs2 = S_geographic_of(coordsys2);
+  return gcs1 != nullptr && gcs2 != nullptr && !qo_geogcs_eq(gcs1, gcs2);
 }
 
 void S_raise_transformation() {
@@ -126,6 +158,12 @@ qo_struct_t *S_named_transformation(int32_t code, qo_struct_t *coordsys1, qo_str
   if (status != 0) {
     qo_geogtran_del(made);
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting geographic information id [%d]: ", status);
+  }
+  if (!S_grid_files_found(made)) {
+    char message[kGridMessageSize];
+    S_grid_files_message(made, code, message);
+    qo_geogtran_del(made);
+    QrvRaiseError(QRV_STATE_ARGUMENT, "%s", message);
   }
   // The cache takes the object over and lends it back for this statement.
   entry = GeogTransEntry{S_key(srid1), S_key(srid2), code, made, found};
@@ -435,6 +473,12 @@ STGEOM_SQL_FUNCTION(st_transform) {
     transformation =
         S_named_transformation(code, coordsys1, coordsys2, g->srid, target, &direction);
     found = transformation != nullptr;
+    // An unknown code is only harmless where no datum changes.
+    if (!found && S_datums_differ(coordsys1, coordsys2))
+      QrvRaiseError(QRV_STATE_ARGUMENT,
+                    "ZELK: error getting geographic transformation %d: no geographic "
+                    "transformation has this code",
+                    code);
   }
   st_geometry_datum *result = nullptr;
   if (g->entity == TQ_ENTITY_POINT) {

@@ -44,8 +44,16 @@ struct DegreeWindow {
 };
 constexpr DegreeWindow kDirectGrid{-361, -91, 361, 91};
 constexpr DegreeWindow kWholeWorldTest{-181, -91, 181, 91};
-constexpr DegreeWindow kWorldClip{-180, -90, 180, 90};
+// Geographic shapes going into a projected system are cut to the poles, and in longitude to the
+// reach of the target's geographic horizon with its copies a turn west and east: a shape given
+// from 170 to 190 degrees keeps its part beyond the antimeridian, which the copy east of the
+// horizon takes and the projection puts at the western edge.
+constexpr DegreeWindow kWorldClip{-540, -90, 540, 90};
 constexpr DegreeWindow kIntermediateGrid{-541, -91, 541, 91};
+// Into a projected system the intermediate also holds the copies of the target's horizon a turn
+// west and east, which reach past 540 degrees where the horizon itself reaches past 180 (a
+// conic's ring): three turns either way, at 2.4e-13 degrees.
+constexpr DegreeWindow kProjectedIntermediateGrid{-1081, -91, 1081, 91};
 // Half-width of the clip before a transformation between geographic systems, in half turns.
 constexpr double kTransformClip = 0.99999;
 // A longitude step longer than this many half turns is a jump across the antimeridian.
@@ -235,6 +243,64 @@ int BuildAndAppend(int kind, const Coords &c, int32_t n, bool with_z, bool with_
   return status;
 }
 
+// A point put into a run of coordinates after point `after`, with the z and m found at fraction t
+// of the way to the next point.
+struct Insertion {
+  int32_t after;
+  TqSimplePoint xy;
+  double t;
+};
+
+// out := the first n points of c with the insertions (ordered by `after`) put in; answers the
+// new count, or a negative status when memory runs out.
+int32_t Splice(const Coords &c, int32_t n, const std::vector<Insertion> &add, Coords *out) {
+  const auto total = static_cast<int32_t>(n + add.size());
+  const int status = out->Reserve(total);
+  if (status != TQ_OK) return status;
+  int32_t at = 0;
+  size_t k = 0;
+  auto put = [&](TqSimplePoint xy, int32_t i, double t) {
+    const int32_t next = i + 1 < n ? i + 1 : i;
+    out->xy[at] = xy;
+    out->z[at] = c.z[i] + t * (c.z[next] - c.z[i]);
+    out->m[at] = c.m[i] + t * (c.m[next] - c.m[i]);
+    ++at;
+  };
+  for (int32_t i = 0; i < n; ++i) {
+    put(c.xy[i], i, 0);
+    for (; k < add.size() && add[k].after == i; ++k) put(add[k].xy, i, add[k].t);
+  }
+  return at;
+}
+
+// Edges spanning half a turn of longitude or more have no chord in a projection (the ends of a
+// whole turn along a parallel meet): they are cut into one-degree steps along the line of the
+// longitudes and latitudes before they are projected, so that a cap around a pole stays a cap.
+// The other edges keep their ends only.
+void LongEdgeSteps(const Coords &c, int32_t n, bool area, double half,
+                   std::vector<Insertion> *add) {
+  add->clear();
+  const double step = half / 180;
+  int32_t ring = 0;
+  for (int32_t i = 0; i + 1 < n; ++i) {
+    // The rings of an area part follow one another: from a ring's closing point to the next
+    // ring's first there is no edge.
+    if (area && i > ring && c.xy[i].x == c.xy[ring].x && c.xy[i].y == c.xy[ring].y) {
+      ring = i + 1;
+      continue;
+    }
+    const double dx = c.xy[i + 1].x - c.xy[i].x;
+    if (!(std::fabs(dx) >= half)) continue;
+    const auto pieces = static_cast<int32_t>(std::min(std::ceil(std::fabs(dx) / step), 1e6));
+    for (int32_t k = 1; k < pieces; ++k) {
+      const double t = static_cast<double>(k) / pieces;
+      add->push_back({i,
+                      {c.xy[i].x + t * dx, c.xy[i].y + t * (c.xy[i + 1].y - c.xy[i].y)},
+                      t});
+    }
+  }
+}
+
 // Verification with cleaning of a built shape: a cleaning that leaves nothing is not a failure.
 int VerifyBuilt(TqShape *s) {
   if (s->entity == TQ_ENTITY_NIL) return TQ_OK;
@@ -273,9 +339,22 @@ int Regrid(const TqCoordRef *from, TqShape *out) {
 
 // Unwraps the longitudes of one part across the antimeridian (see the comment at the call) and
 // answers which side a copy is needed on: 1 it reaches west of -half, 2 east of half, 0 neither.
-int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol) {
+// A step longer than half a turn is ambiguous from its ends alone: crossing(j, from, to) says
+// whether the segment ending at point j passes the antimeridian (1) or not (0), or cannot tell
+// (-1), when the threshold of 1.18 half turns decides.
+// A ring around a pole as the unwrap leaves it: points start to end (its closing point), its
+// longitudes passing the antimeridian once, between points jump - 1 and jump.
+struct PoleRing {
+  int32_t start, jump, end;
+};
+
+template <typename Crossing>
+int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, Crossing crossing,
+           std::vector<PoleRing> *rings) {
+  rings->clear();
+  int32_t ring_start = 0;
   const double span = 2 * half;
-  double s = 0, prev = p[0].x, ring_x = p[0].x, ring_y = p[0].y;
+  double s = 0, prev = p[0].x, prev_raw = p[0].x, ring_x = p[0].x, ring_y = p[0].y;
   double lo = p[0].x, hi = p[0].x;
   int jumps = 0;
   int32_t first_jump = -1;
@@ -283,25 +362,32 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol) {
   for (int32_t j = 1; j < n; ++j) {
     const double raw = p[j].x;
     double v = raw + s;
-    if (std::fabs(prev - v) > kJump * half) {
-      if (s == 0) first_jump = j;
-      s += (prev - v >= 0) ? span : -span;
-      ++jumps;
-      v = raw + s;
+    const double step = prev - v;
+    if (std::fabs(step) > half) {
+      const int through = crossing(j, prev_raw, raw);
+      if (through == 1 || (through < 0 && std::fabs(step) > kJump * half)) {
+        if (s == 0) first_jump = j;
+        s += (step >= 0) ? span : -span;
+        ++jumps;
+        v = raw + s;
+      }
     }
     p[j].x = v;
     lo = std::min(lo, v);
     hi = std::max(hi, v);
     prev = v;
+    prev_raw = raw;
     if (area && jumps == 1 && std::fabs(raw - ring_x) <= tol && std::fabs(p[j].y - ring_y) <= tol) {
       // A ring around a pole: it keeps its own longitudes; the next ring starts afresh.
       for (int32_t i = first_jump; i <= j; ++i) p[i].x -= s;
+      rings->push_back({ring_start, first_jump, j});
       corrected = true;
       if (j + 1 >= n) break;
       ++j;
+      ring_start = j;
       ring_x = p[j].x;
       ring_y = p[j].y;
-      prev = p[j].x;
+      prev = prev_raw = p[j].x;
       s = 0;
       jumps = 0;
       first_jump = -1;
@@ -317,6 +403,54 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol) {
   if (lo < -half && -half < hi) return 1;
   if (lo < half && half < hi) return 2;
   return 0;
+}
+
+// Whether the ring of count points (closed or not) goes around q, by the crossing number.
+bool Encloses(const TqSimplePoint *ring, int32_t count, TqSimplePoint q) {
+  bool inside = false;
+  for (int32_t i = 0, j = count - 1; i < count; j = i++) {
+    const TqSimplePoint &a = ring[i], &b = ring[j];
+    if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x)
+      inside = !inside;
+  }
+  return inside;
+}
+
+// The latitude (+-quarter, in the unit of the longitudes' half turn) of the pole a ring of the
+// source's plane goes around: the one whose image the ring encloses, else the nearer one.
+double PoleOf(const qo_struct_t *cs, const TqSimplePoint *plane, const TqSimplePoint *lonlat,
+              const PoleRing &r, double quarter) {
+  for (const double pole : {quarter, -quarter}) {
+    double xy[1][2] = {{0, pole}};
+    if (qo_geog_to_proj(const_cast<qo_struct_t *>(cs), 1, xy) == 1 && std::isfinite(xy[0][0]) &&
+        std::isfinite(xy[0][1]) &&
+        Encloses(plane + r.start, r.end - r.start + 1, TqSimplePoint{xy[0][0], xy[0][1]}))
+      return pole;
+  }
+  double sum = 0;
+  for (int32_t i = r.start; i <= r.end; ++i) sum += lonlat[i].y;
+  return sum >= 0 ? quarter : -quarter;
+}
+
+// The way round the pole that a ring encircling it takes in longitudes and latitudes: where it
+// passes the antimeridian it runs along that meridian to the pole, across, and back, so that it
+// bounds the cap it went around in the source's plane.
+void PoleDetours(const qo_struct_t *cs, const TqSimplePoint *plane, const TqSimplePoint *p,
+                 const std::vector<PoleRing> &rings, double half,
+                 std::vector<Insertion> *add) {
+  add->clear();
+  for (const PoleRing &r : rings) {
+    const double pole = PoleOf(cs, plane, p, r, half / 2);
+    const TqSimplePoint a = p[r.jump - 1], b = p[r.jump];
+    const double edge = a.x >= 0 ? half : -half;
+    const double bx = b.x + 2 * edge;  // b carried on past the edge
+    const double t = bx != a.x ? (edge - a.x) / (bx - a.x) : 0.5;
+    const double y = a.y + t * (b.y - a.y);
+    add->push_back({r.jump - 1, {edge, y}, t});
+    add->push_back({r.jump - 1, {edge, pole}, t});
+    add->push_back({r.jump - 1, {-edge, pole}, t});
+    add->push_back({r.jump - 1, {-edge, y}, t});
+  }
 }
 
 // A reference for the geographic intermediate of a move into a projected system: 64-bit grid over
@@ -457,12 +591,16 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     }
   }
 
-  if (target_projected) {
+  // The intermediate holds longitudes a turn beyond either edge: a part unwrapped across the
+  // antimeridian, and its copy a turn away for a geographic target, which the clip to the
+  // target's window then cuts; a target's own grid may not reach that far.
+  {
     CoordRefPtr ref;
-    status = IntermediateRef(kIntermediateGrid, ft, w->coordref, true, target->coordsys, &ref);
+    status = target_projected
+                 ? IntermediateRef(kProjectedIntermediateGrid, ft, w->coordref, true,
+                                   target->coordsys, &ref)
+                 : IntermediateRef(kIntermediateGrid, ft, target, true, target->coordsys, &ref);
     if (status == TQ_OK) status = TqShapeSetCoordRef(b, ref.get());
-  } else {
-    status = TqShapeSetCoordRef(b, target);
   }
   if (status != TQ_OK) return status;
   TqsShapeMakeEmpty(b);
@@ -489,10 +627,14 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   const int kind = w->entity;
   const bool with_z = w->z != nullptr, with_m = w->m != nullptr;
   const bool area = Low(w.get()) == TQ_ENTITY_AREA;
-  Coords c;
+  Coords c, detoured;
+  std::vector<TqSimplePoint> plane;
+  std::vector<PoleRing> poles;
+  std::vector<Insertion> detours;
   for (const auto &[start, n] : runs) {
     status = c.Read(w.get(), start, n);
     if (status != TQ_OK) return status;
+    if (source_projected) plane.assign(c.xy.begin(), c.xy.begin() + n);
     c.ToWork(n);
     if (source_projected &&
         qo_proj_to_geog(const_cast<qo_struct_t *>(source_cs), n, c.work.get()) != n) {
@@ -507,14 +649,37 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     S_GeogQoToVx(n, c.work.get(), c.xy.data());
     int side = 0;
     // Longitudes of a part that crosses the antimeridian are made continuous; a ring that
-    // encircles a pole (one jump before it closes) keeps its own.
-    if (source_projected && Low(w.get()) != TQ_ENTITY_POINT && n >= 2)
-      side = Unwrap(c.xy.data(), n, area, half, tol);
-    status = BuildAndAppend(kind, c, n, with_z, with_m, p.get(), b);
+    // encircles a pole (one jump before it closes) keeps its own. A segment is straight in the
+    // source's plane, which the antimeridian cuts only where the projection puts it: a long step
+    // in longitude crosses it when the segment's midpoint lies outside the longitudes between
+    // its ends (a segment of web Mercator from 153 W to 153 E passes the prime meridian).
+    auto crossing = [&](int32_t j, double from, double to) {
+      double mid[1][2] = {{(plane[j - 1].x + plane[j].x) / 2, (plane[j - 1].y + plane[j].y) / 2}};
+      if (qo_proj_to_geog(const_cast<qo_struct_t *>(source_cs), 1, mid) != 1 ||
+          Transform(geogtran, direction, 1, mid) != TQ_OK || !std::isfinite(mid[0][0]))
+        return -1;
+      const double m = mid[0][0];
+      return (std::min(from, to) < m && m < std::max(from, to)) ? 0 : 1;
+    };
+    Coords *use = &c;
+    int32_t count = n;
+    if (source_projected && Low(w.get()) != TQ_ENTITY_POINT && n >= 2) {
+      side = Unwrap(c.xy.data(), n, area, half, tol, crossing, &poles);
+      if (!poles.empty()) {
+        PoleDetours(source_cs, plane.data(), c.xy.data(), poles, half, &detours);
+        count = Splice(c, n, detours, &detoured);
+        if (count < 0) {
+          TqsShapeMakeEmpty(b);
+          return count;
+        }
+        use = &detoured;
+      }
+    }
+    status = BuildAndAppend(kind, *use, count, with_z, with_m, p.get(), b);
     if (status == TQ_OK && side != 0 && !target_projected) {
       const double shift = (side == 1 ? 2 : -2) * kPi / ft;
-      for (int32_t i = 0; i < n; ++i) c.xy[i].x += shift;
-      status = BuildAndAppend(kind, c, n, with_z, with_m, p.get(), b);
+      for (int32_t i = 0; i < count; ++i) use->xy[i].x += shift;
+      status = BuildAndAppend(kind, *use, count, with_z, with_m, p.get(), b);
     }
     if (status != TQ_OK) {
       TqsShapeMakeEmpty(b);
@@ -538,16 +703,30 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
   qo_struct_t *from = s->coordref->coordsys;
   qo_struct_t *to = out->coordref->coordsys;
   const bool with_z = s->z != nullptr, with_m = s->m != nullptr;
-  Coords c;
-  for (const auto &[start, n] : runs) {
-    status = c.Read(s, start, n);
+  // Longitudes and latitudes (the geographic intermediate) have their long edges stepped.
+  const qo_struct_t *gcs = nullptr;
+  GeographicOf(from, &gcs);
+  const bool steps = !inverse && gcs != nullptr && Low(s) != TQ_ENTITY_POINT;
+  const double half = steps ? kPi / AngularFactor(gcs) : 0;
+  Coords c, stepped;
+  std::vector<Insertion> add;
+  for (const auto &[start, run] : runs) {
+    status = c.Read(s, start, run);
     if (status != TQ_OK) return Fail(out, status);
-    c.ToWork(n);
-    if ((inverse && qo_proj_to_geog(from, n, c.work.get()) != n) ||
-        qo_geog_to_proj(to, n, c.work.get()) != n)
+    Coords *use = &c;
+    int32_t n = run;
+    if (steps) LongEdgeSteps(c, run, Low(s) == TQ_ENTITY_AREA, half, &add);
+    if (!add.empty()) {
+      n = Splice(c, run, add, &stepped);
+      if (n < 0) return Fail(out, n);
+      use = &stepped;
+    }
+    use->ToWork(n);
+    if ((inverse && qo_proj_to_geog(from, n, use->work.get()) != n) ||
+        qo_geog_to_proj(to, n, use->work.get()) != n)
       return Fail(out, kPointConversion);
-    S_GeogQoToVx(n, c.work.get(), c.xy.data());
-    status = BuildAndAppend(s->entity, c, n, with_z, with_m, p.get(), out);
+    S_GeogQoToVx(n, use->work.get(), use->xy.data());
+    status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p.get(), out);
     if (status != TQ_OK) return Fail(out, status);
   }
   return VerifyBuilt(out);
@@ -600,7 +779,32 @@ int FullProjected(const Move &mv) {
   status = S_ShapeProjectToGCS(a.get(), mv.target, mv.gt, mv.direction, b.get());
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
   if (status != TQ_OK) return status;
-  if (!mv.target_projected) return S_ClipGeographicToHorizon(b.get(), mv.out);
+  if (!mv.target_projected) {
+    // Clipped to the target's window on the intermediate grid, then put on the target's grid.
+    ShapePtr c = NewShape(b->coordref, &status);
+    if (status != TQ_OK) return status;
+    status = S_ClipGeographicToHorizon(b.get(), c.get());
+    if (status != TQ_OK) return status;
+    if (c->entity == TQ_ENTITY_NIL || c->num_points == 0) {
+      TqsShapeMakeEmpty(mv.out);
+      return TQ_OK;
+    }
+    // Each part is built afresh on the target's grid, as the builders make every shape.
+    std::vector<std::pair<int32_t, int32_t>> runs;
+    status = Runs(c.get(), &runs);
+    if (status != TQ_OK) return status;
+    ShapePtr p = NewShape(mv.target, &status);
+    if (status != TQ_OK) return status;
+    const bool with_z = c->z != nullptr, with_m = c->m != nullptr;
+    Coords xy;
+    for (const auto &[start, n] : runs) {
+      status = xy.Read(c.get(), start, n);
+      if (status == TQ_OK)
+        status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p.get(), mv.out);
+      if (status != TQ_OK) return status;
+    }
+    return VerifyBuilt(mv.out);
+  }
   ShapePtr c = NewShape(b->coordref, &status);
   if (status != TQ_OK) return status;
   status = S_ClipGeographicToHorizon(b.get(), c.get());

@@ -9,7 +9,6 @@
 
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_gcazimuth.h"
 #include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_trig.h"
@@ -19,6 +18,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPi = kPi / 2.0;
+constexpr double kQuarterPi = kPi / 4.0;
 constexpr double kFourPi = 4.0 * kPi;
 
 // Edges are densified at 1000 units on an ellipsoid of 6378137 units, scaled with a.
@@ -75,15 +75,28 @@ struct Surface {
   double beta(double phi) const { return sphere ? phi : qo_phi_to_beta_wconst(block, e2, phi); }
 };
 
+// to - from reduced to a half turn either way (qo_delta). Across the antimeridian each end is
+// first taken from its own half turn, which is exact, so that the step keeps the accuracy of a
+// step elsewhere instead of the rounding of a difference near 2 pi: a ring crossing there twice
+// would otherwise be off by some 1e-16 radians a crossing, 4e-6 of 5,000 m^2.
+double lon_step(double from, double to) {
+  const double d = to - from;
+  if (std::fabs(d) > kPi && std::fabs(from) <= kPi && std::fabs(to) <= kPi && (from < 0) != (to < 0))
+    return (to - std::copysign(kPi, to)) - (from - std::copysign(kPi, from));
+  return qo_delta(d);
+}
+
 // Signed area, on the unit sphere, of the triangle between the great-circle arc q -> r and the
-// south pole: its spherical excess from the two azimuths and the longitude difference.
+// south pole, signed as the longitude difference: its spherical excess E from the polar-triangle
+// formula tan(E / 2) = t_q t_r sin(dl) / (1 + t_q t_r cos(dl)), t = tan(pi / 4 + beta / 2) the
+// tangent of half the distance from the south pole. It is the excess the two azimuths at q and r
+// give, pi - az1 - |az2| + |dl| with the signs of the travel, but computed without differences of
+// angles near pi: those lose some 1e-15 on every edge, which is 1e-5 of a ring of 5,000 m^2,
+// while this loses only rounding relative to each triangle.
 double triangle(double qlon, double qbeta, double rlon, double rbeta, double sense) {
-  double az1 = 0.0, az2 = 0.0;
-  qo_great_circle_distance_by_vectors(nullptr, &az1, &az2, 1.0, qlon, qbeta, rlon, rbeta);
-  const double dlp = qo_delta(rlon - qlon) * sense;
-  const double t1 = az1 >= 0 ? kPi - az1 : az1 + kPi;
-  const double s = dlp < 0 ? -1.0 : 1.0;
-  return (t1 - std::fabs(az2)) * s + dlp;
+  const double dlp = lon_step(qlon, rlon) * sense;
+  const double tt = std::tan(kQuarterPi + qbeta / 2.0) * std::tan(kQuarterPi + rbeta / 2.0);
+  return 2.0 * std::atan2(tt * std::sin(dlp), 1.0 + tt * std::cos(dlp));
 }
 
 }  // namespace
@@ -135,7 +148,7 @@ double qo_geodetic_polygon_area(double a, double e2, int32_t count, const double
   for (int32_t e = 1; e < m; ++e) {
     double clon = lon_of(order.data[e]);
     const double clat = lat_of(order.data[e]);
-    double dl = qo_delta(clon - plon) * sense;
+    double dl = lon_step(plon, clon) * sense;
     const bool lats_equal = same_lat(plat, clat);
     if (lats_equal && (pole_strict(plat) || dl == 0.0 || std::fabs(dl) <= kAngleEps)) continue;
     if (pole_strict(clat)) {

@@ -102,9 +102,11 @@ CentralLine central_line(double a, double e2, const double *parm) {
   const double d = unit_d ? 1 : line.d;
   c.ln_e = unit_d ? -line.b * line.psic : line.ln_e;
   c.gamma0 = std::asin(std::sin(alpha) / d);
-  double t = std::sinh(line.b * line.psic + c.ln_e) * std::tan(c.gamma0);
-  t = t < -1 ? -1 : (t > 1 ? 1 : t);
-  c.lam0 = qo_delta(c.lamc - std::asin(t) / line.b);
+  QoHotineLine unit_line = line;
+  unit_line.d = d;
+  const double cos_a = alpha == kHalfPi ? 0 : std::cos(alpha);
+  c.lam0 = qo_delta(c.lamc -
+                    qo_prj_hotine_origin_angle(unit_line, c.phic, std::sin(alpha), cos_a) / line.b);
   // Where H + B psi = 0.
   const double chi0 = 2 * std::atan(std::pow(2.718281828459045, -c.ln_e / line.b)) - kHalfPi;
   c.phi0 = qo_chi_to_phi(e2, chi0);

@@ -106,6 +106,11 @@ struct QoHotineLine {
   double b, big_a, psic, d, ln_e;
 };
 QoHotineLine qo_prj_hotine_line(double a, double e2, double phic, double *block);
+/* asin(L), L = sinh(B psi_c + ln E) tan(gamma0): the angle B (lambda_c - lambda_0) from the natural
+ * origin to the centre, for the line's D, the sign of the centre latitude and the azimuth's sine
+ * and cosine (cosine at least 0). */
+double qo_prj_hotine_origin_angle(const QoHotineLine &line, double phic, double sin_a,
+                                  double cos_a);
 /* Stores the 11 scalars from the line, the scale, the natural origin's longitude, the skew
  * angle, the centre line's azimuth and the centre's longitude (for u_c). */
 void qo_prj_hotine_store(double *d, const QoHotineLine &line, double k0, double lam0, double gamma0,

@@ -60,9 +60,7 @@ void fill(double *d, double a, double e2, const double *parm) {
   }
   const QoHotineLine line = qo_prj_hotine_line(a, e2, phic, d + QO_HOTINE_CONFORMAL);
   const double gamma0 = std::asin(sin_a / line.d);
-  double l = std::sinh(line.b * line.psic + line.ln_e) * std::tan(gamma0);
-  l = l < -1.0 ? -1.0 : (l > 1.0 ? 1.0 : l);
-  const double lam0 = qo_delta(lamc - std::asin(l) / line.b);
+  const double lam0 = qo_delta(lamc - qo_prj_hotine_origin_angle(line, phic, sin_a, cos_a) / line.b);
   qo_prj_hotine_store(d, line, parm[kScaleFactor], lam0, gamma0, sin_a, cos_a, lamc);
 }
 
@@ -99,6 +97,18 @@ QoHotineLine qo_prj_hotine_line(double a, double e2, double phic, double *block)
   const double s = phic < 0.0 ? -1.0 : 1.0;
   l.ln_e = s * std::log(l.d + std::sqrt(l.d * l.d - 1.0)) - l.b * l.psic;
   return l;
+}
+
+double qo_prj_hotine_origin_angle(const QoHotineLine &line, double phic, double sin_a,
+                                  double cos_a) {
+  // sinh(B psi_c + ln E) is s sqrt(D^2 - 1) and tan(gamma0) is sin(a) / sqrt(D^2 - sin^2(a)), so
+  // 1 - L^2 = D^2 cos^2(a) / (D^2 - sin^2(a)) and asin(L) = atan2(s sqrt(D^2 - 1) sin(a),
+  // D cos(a)). Taken that way it keeps its accuracy where L nears 1: at an azimuth of 90 degrees
+  // L rounds to 1 - 1 ulp and asin would lose 2e-8 rad (centimetres on the ground), while the
+  // quotient gives exactly a quarter turn.
+  const double s = phic < 0.0 ? -1.0 : 1.0;
+  const double d = line.d;
+  return std::atan2(s * std::sqrt((d - 1.0) * (d + 1.0)) * sin_a, d * cos_a);
 }
 
 void qo_prj_hotine_store(double *d, const QoHotineLine &line, double k0, double lam0, double gamma0,

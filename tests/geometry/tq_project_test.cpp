@@ -24,94 +24,24 @@
 #include "shape/relate/tqs_generate.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_verify.h"
+#include "tests/geometry/project_support.h"
 
 namespace {
 
-using Pts = std::vector<TqSimplePoint>;
+using namespace project_test;
 
-struct RefFree {
-  void operator()(TqCoordRef *c) const { TqCoordRefFree(c); }
-};
-struct ShapeFree {
-  void operator()(TqShape *s) const { TqShapeFree(s); }
-};
 struct ObjectFree {
   void operator()(qo_struct_t *o) const { qo_coordsys_del(o); }
 };
 struct TranFree {
   void operator()(qo_struct_t *o) const { qo_geogtran_del(o); }
 };
-using RefPtr = std::unique_ptr<TqCoordRef, RefFree>;
-using ShapePtr = std::unique_ptr<TqShape, ShapeFree>;
 using CsPtr = std::unique_ptr<qo_struct_t, ObjectFree>;
 using TranPtr = std::unique_ptr<qo_struct_t, TranFree>;
 
 constexpr double kMm = 0.001;                  // metres
 constexpr double kUsFoot = 1200.0 / 3937.0;    // metres
 constexpr double kMmDegrees = kMm / 111000.0;  // about 1 mm of latitude, in degrees
-
-// A reference on a 64-bit grid: code 0 for none, any origin and units.
-RefPtr Ref(int code, double false_xy, double units) {
-  TqCoordRef *raw = nullptr;
-  EXPECT_EQ(TqCoordRefCreate(&raw), 0);
-  RefPtr r(raw);
-  EXPECT_EQ(TqCoordRefSetPrecision(r.get(), 64), 0);
-  EXPECT_EQ(TqCoordRefSetXY(r.get(), false_xy, false_xy, units), 0);
-  if (code != 0) {
-    EXPECT_EQ(TqCoordRefSetById(r.get(), code), 0);
-  }
-  return r;
-}
-RefPtr Geographic(int code) {
-  return Ref(code, -400, 1e9);
-}
-RefPtr Projected(int code) {
-  return Ref(code, -1e9, 1e4);
-}
-
-ShapePtr Empty(const TqCoordRef *ref) {
-  TqShape *s = nullptr;
-  EXPECT_EQ(TqShapeCreate(ref, &s), 0);
-  return ShapePtr(s);
-}
-
-ShapePtr Make(const TqCoordRef *ref, int kind, const Pts &xy) {
-  ShapePtr s = Empty(ref);
-  const auto n = static_cast<int32_t>(xy.size());
-  int status = -1;
-  switch (kind) {
-    case TQ_ENTITY_POINT:
-      status = TqShapeGeneratePoint(n, xy.data(), nullptr, nullptr, s.get());
-      break;
-    case TQ_ENTITY_LINE:
-      status = TqShapeGenerateLine(n, 1, nullptr, xy.data(), nullptr, nullptr, s.get());
-      break;
-    case TQ_ENTITY_SIMPLE_LINE:
-      status = TqShapeGenerateSimpleLine(n, 1, nullptr, xy.data(), nullptr, nullptr, s.get());
-      break;
-    default:
-      status = TqShapeGeneratePolygon(n, 1, nullptr, xy.data(), nullptr, nullptr, s.get());
-  }
-  EXPECT_EQ(status, 0);
-  return s;
-}
-
-Pts Coordinates(TqShape *s) {
-  Pts out(s->num_points);
-  if (s->num_points > 0) {
-    EXPECT_EQ(TqsSimplePointsToPlane(s->coordref, s->num_points, 0, s->points, nullptr, nullptr,
-                                     out.data(), nullptr, nullptr),
-              0);
-  }
-  Pts kept;
-  for (int32_t i = 0; i < s->num_points; ++i)
-    if (!(s->points[i].x == -1 && s->points[i].y == 0)) kept.push_back(out[i]);
-  return kept;
-}
-
-Pts Rectangle(double x0, double y0, double x1, double y1) {
-  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
-}
 
 // The coordinate engine's own conversion of longitude/latitude points into a projected system,
 // with a transformation before it when given.
@@ -259,7 +189,6 @@ TEST(MoveDatum, Ed50ToWgs84ByItsTransformation) {
 }
 
 // A polygon across the antimeridian comes back as two valid pieces on either edge of the map.
-// Longitudes up to 181 degrees count as the world; a shape reaching further is first cut at 180.
 TEST(MoveClip, AntimeridianSplitsIntoTwoValidPieces) {
   const RefPtr wgs84 = Geographic(4326), mercator = Projected(3857);
   ShapePtr src = Make(wgs84.get(), TQ_ENTITY_AREA, Rectangle(175, -10, 181, 10));
@@ -619,7 +548,8 @@ TEST(MoveDatum, SourceGridNotCoveringTheWorld) {
 namespace {
 
 // A reference of undeclared precision (as the server's catalogue makes them) keeps the world
-// window whole: a shape reaching past 181 degrees is cut at 180 and lands on the map.
+// window whole: a shape reaching past 181 degrees lands on the map, its part past 180 at the
+// western edge.
 TEST(MoveClip, PastTheAntimeridianOnAReferenceOfUndeclaredPrecision) {
   TqCoordRef *raw = nullptr;
   ASSERT_EQ(TqCoordRefCreate(&raw), 0);
@@ -635,8 +565,11 @@ TEST(MoveClip, PastTheAntimeridianOnAReferenceOfUndeclaredPrecision) {
     EXPECT_EQ(TqsShapeVerify(out.get()), 0);
     TqEnvelope e;
     ASSERT_EQ(TqShapeGetExtent(out.get(), 0, &e), 0);
-    EXPECT_NEAR(e.minx, 18924313.4, 1.0);
+    EXPECT_NEAR(e.minx, -20037508.34, 2.0);
     EXPECT_NEAR(e.maxx, 20037508.34, 2.0);
+    int32_t parts = 0, rings = 0;
+    ASSERT_EQ(TqShapeGetNumParts(out.get(), &parts, &rings), 0);
+    EXPECT_EQ(parts, 2);
   }
 }
 

@@ -67,14 +67,15 @@ TEST(PolyAreaSphere, BandAlongParallels) {
 
 TEST(PolyAreaSphere, OctantFromTheNorthPole) {
   const double r = 6371000.0;
+  const double kOctant = kPi / 2 * r * r;  // to the rounding of a double
   const Ring ring = {0, kPi / 2, 0, 0, kPi / 2, 0, 0, kPi / 2};
-  EXPECT_NEAR(area(ring, 0, r), kPi / 2 * r * r, 1e-3);  // 4 pi R^2 / 8
+  EXPECT_NEAR(area(ring, 0, r), kOctant, kOctant * 1e-15);  // 4 pi R^2 / 8
   EXPECT_NEAR(area(ring, 1, r), 7 * kPi / 2 * r * r, 1e-2);
   // Open, and started elsewhere: the same octant.
   const Ring open = {0, kPi / 2, 0, 0, kPi / 2, 0};
-  EXPECT_NEAR(area(open, 0, r), kPi / 2 * r * r, 1e-3);
+  EXPECT_NEAR(area(open, 0, r), kOctant, kOctant * 1e-15);
   const Ring shifted = {0, 0, kPi / 2, 0, 0, kPi / 2, 0, 0};
-  EXPECT_NEAR(area(shifted, 0, r), kPi / 2 * r * r, 1e-3);
+  EXPECT_NEAR(area(shifted, 0, r), kOctant, kOctant * 1e-15);
 }
 
 TEST(PolyAreaSphere, LuneAndCap) {
@@ -143,6 +144,50 @@ TEST(PolyAreaEllipsoid, LongEdgesAreDensified) {
   const double geodesic = area(r, 1, kWgs84A, kWgs84E2, 0, 0);
   EXPECT_GT(geodesic, band);
   EXPECT_LT(geodesic, band * 1.01);
+}
+
+// Rings of about 5,000 m^2 (squares of 71 m, turned) across the latitudes, at the antimeridian
+// and at the origin: each right to 1e-8 relative. The references are the plane areas of the
+// rings in the ellipsoidal Lambert azimuthal equal-area projection centred on their first point
+// (PROJ), which agree with the geodesic areas of GeographicLib's polygon area to 2e-10 here.
+// Triangle excesses taken as differences of azimuths near pi lost some 1e-15 per edge, up to
+// 8.7e-5 of such a ring.
+TEST(PolyAreaEllipsoid, SmallRingsToOnePartInOneHundredMillion) {
+  struct Case {
+    double lonlat[8];
+    double m2;
+  } cases[] = {
+      {{20.000437497, 10.000133278, 19.999864666, 10.000430850, 19.999562503, 9.999866722,
+        20.000135334, 9.999569150},
+       5009.227896222103},
+      {{-73.599708138, 45.500401929, -73.600573439, 45.500204569, -73.600291862, 45.499598071,
+        -73.599426561, 45.499795431},
+       5041.493410533423},
+      {{151.200415583, -33.899709462, 151.199649960, -33.899655061, 151.199584417, -33.900290538,
+        151.200350040, -33.900344939},
+       5028.130010430257},
+      {{24.899622356, 60.200410087, 24.899174832, 60.199812321, 24.900377644, 60.199589913,
+        24.900825168, 60.200187679},
+       5058.069299881406},
+      {{-179.999634608, 0.000275625, 179.999774375, 0.000515392, 179.999534608, -0.000075625,
+        -179.999874375, -0.000315392},
+       5007.198920590736},
+      {{15.600374844, 78.200444431, 15.597826700, 78.200076654, 15.599625156, 78.199555569,
+        15.602173300, 78.199923346},
+       5072.064551093096},
+      {{0.000180342, 0.000153275, -0.000453275, 0.000080342, -0.000380342, -0.000553275,
+        0.000253275, -0.000480342},
+       5007.204048110223},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.lonlat[1]);
+    Ring r;
+    for (int i = 0; i < 10; ++i) r.push_back(c.lonlat[i % 8] * kDeg);
+    EXPECT_NEAR(area(r, 0, kWgs84A, kWgs84E2, 1, 0) / c.m2, 1.0, 1e-8);
+    // Open, and along the other parallels option: the same.
+    r.resize(8);
+    EXPECT_NEAR(area(r, 0, kWgs84A, kWgs84E2, 0, 0) / c.m2, 1.0, 1e-8);
+  }
 }
 
 TEST(PolyAreaCartesian, UnitSquareAndConcaveRing) {

@@ -130,6 +130,41 @@ TEST(HotineRecords, CentreAtOrigin) {
   }
 }
 
+// HD72 / EOV (EPSG 23700): GRS 1967, centre 47 08'39.8174"N 19 02'54.8584"E, azimuth 90 degrees,
+// k 0.99993. At that azimuth L is 1 and the natural origin lies a quarter turn of B from the
+// centre; rounding L to 1 - 1 ulp before asin moved the whole grid by 4.3 cm. The centre maps to
+// the origin, the natural origin's longitude is the closed form, and points across Hungary agree
+// with PROJ (its omerc and somerc agree to the micrometre here) less the false origin.
+TEST(HotineRecords, AzimuthNinetyDegreesEov) {
+  const Sphere grs67(6378160.0, e2_of(298.247167427));
+  const double lonc = dms(19, 2, 54.8584), latc = dms(47, 8, 39.8174);
+  const Parms p = Parms().set(5, 0.99993).set(7, 90 * kDeg).set(10, lonc).set(11, latc);
+  const Point c = forward(kAzCen, grs67, p, lonc, latc);
+  EXPECT_NEAR(c.x, 0.0, 1e-6);
+  EXPECT_NEAR(c.y, 0.0, 1e-6);
+  Constants k;
+  Parms q = p;
+  ASSERT_EQ(qo_prj_hotine_azimuth_constants(k.c, grs67, q.v), 29);
+  const double b = k.dvals()[QO_HOTINE_B];
+  EXPECT_NEAR(k.dvals()[QO_HOTINE_LAMBDA0], lonc - kPi / 2 / b, 1e-15);
+  struct Case {
+    double lon, lat, x, y;
+  } cases[] = {
+      {16.0, 45.5, 411709.612361, 21849.429485},
+      {22.9, 48.6, 934025.943520, 368852.870841},
+      {21.0, 46.0, 801168.091590, 74673.891375},
+  };
+  for (const Case &t : cases) {
+    SCOPED_TRACE(t.lon);
+    const Point q = forward(kAzCen, grs67, p, t.lon * kDeg, t.lat * kDeg);
+    EXPECT_NEAR(q.x, t.x - 650000, 1e-5);
+    EXPECT_NEAR(q.y, t.y - 200000, 1e-5);
+    const Point g = inverse(kAzCen, grs67, p, q.x, q.y);
+    EXPECT_NEAR(g.x, t.lon * kDeg, 1e-13);
+    EXPECT_NEAR(g.y, t.lat * kDeg, 1e-13);
+  }
+}
+
 // On a sphere with the centre on the equator and the line running east both azimuth records are
 // the normal Mercator.
 TEST(HotineRecords, EquatorialMercator) {

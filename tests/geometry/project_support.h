@@ -1,0 +1,94 @@
+/* Test helpers of the tests that move shapes between coordinate references: references on 64-bit
+ * grids by system code, shapes made from coordinates, and their coordinates read back. */
+#ifndef STGEOM_TESTS_PROJECT_SUPPORT_H
+#define STGEOM_TESTS_PROJECT_SUPPORT_H
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "shape/model/tq_build.h"
+#include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_generate.h"
+
+namespace project_test {
+
+using Pts = std::vector<TqSimplePoint>;
+
+struct RefFree {
+  void operator()(TqCoordRef *c) const { TqCoordRefFree(c); }
+};
+struct ShapeFree {
+  void operator()(TqShape *s) const { TqShapeFree(s); }
+};
+using RefPtr = std::unique_ptr<TqCoordRef, RefFree>;
+using ShapePtr = std::unique_ptr<TqShape, ShapeFree>;
+
+// A reference on a 64-bit grid: code 0 for none, any origin and units; null when the code makes
+// no system.
+inline RefPtr Ref(int code, double false_xy, double units) {
+  TqCoordRef *raw = nullptr;
+  if (TqCoordRefCreate(&raw) != 0) return nullptr;
+  RefPtr r(raw);
+  if (TqCoordRefSetPrecision(r.get(), 64) != 0 ||
+      TqCoordRefSetXY(r.get(), false_xy, false_xy, units) != 0)
+    return nullptr;
+  if (code != 0 && TqCoordRefSetById(r.get(), code) != 0) return nullptr;
+  return r;
+}
+inline RefPtr Geographic(int code) {
+  return Ref(code, -400, 1e9);
+}
+inline RefPtr Projected(int code) {
+  return Ref(code, -1e9, 1e4);
+}
+
+inline ShapePtr Empty(const TqCoordRef *ref) {
+  TqShape *s = nullptr;
+  EXPECT_EQ(TqShapeCreate(ref, &s), 0);
+  return ShapePtr(s);
+}
+
+inline ShapePtr Make(const TqCoordRef *ref, int kind, const Pts &xy) {
+  ShapePtr s = Empty(ref);
+  const auto n = static_cast<int32_t>(xy.size());
+  int status = -1;
+  switch (kind) {
+    case TQ_ENTITY_POINT:
+      status = TqShapeGeneratePoint(n, xy.data(), nullptr, nullptr, s.get());
+      break;
+    case TQ_ENTITY_LINE:
+      status = TqShapeGenerateLine(n, 1, nullptr, xy.data(), nullptr, nullptr, s.get());
+      break;
+    case TQ_ENTITY_SIMPLE_LINE:
+      status = TqShapeGenerateSimpleLine(n, 1, nullptr, xy.data(), nullptr, nullptr, s.get());
+      break;
+    default:
+      status = TqShapeGeneratePolygon(n, 1, nullptr, xy.data(), nullptr, nullptr, s.get());
+  }
+  EXPECT_EQ(status, 0);
+  return s;
+}
+
+// The coordinates of a shape's points, part separators left out.
+inline Pts Coordinates(TqShape *s) {
+  Pts out(s->num_points);
+  if (s->num_points > 0) {
+    EXPECT_EQ(TqsSimplePointsToPlane(s->coordref, s->num_points, 0, s->points, nullptr, nullptr,
+                                     out.data(), nullptr, nullptr),
+              0);
+  }
+  Pts kept;
+  for (int32_t i = 0; i < s->num_points; ++i)
+    if (!(s->points[i].x == -1 && s->points[i].y == 0)) kept.push_back(out[i]);
+  return kept;
+}
+
+inline Pts Rectangle(double x0, double y0, double x1, double y1) {
+  return {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}, {x0, y0}};
+}
+
+}  // namespace project_test
+
+#endif
