@@ -73,9 +73,12 @@ int S_make_plan(qo_struct_t *coordsys1, qo_struct_t *coordsys2, qo_struct_t *tra
       qo_geogcs_p(coordsys2)) {
     plan->both_geographic = 1;
     if (is_transformation) plan->direction = S_direction(transformation, coordsys1, coordsys2);
-    if (plan->direction == QRV_DIRECTION_NONE && !allow) return TQ_ERR_INCOMPATIBLE_COORDREF;
+    // Systems on one datum need no transformation, whatever their names.
+    if (plan->direction == QRV_DIRECTION_NONE && !allow &&
+        !qo_geogcs_eq_datum(coordsys1, coordsys2))
+      return TQ_ERR_INCOMPATIBLE_COORDREF;
   } else if (!is_transformation) {
-    if (!qo_geogcs_eq(gcs1, gcs2) && !(gcs1 == nullptr && gcs2 == nullptr) && !allow)
+    if (!qo_geogcs_eq_datum(gcs1, gcs2) && !(gcs1 == nullptr && gcs2 == nullptr) && !allow)
       return TQ_ERR_INCOMPATIBLE_COORDREF;
   } else {
     plan->direction = S_direction(transformation, gcs1, gcs2);
@@ -125,7 +128,7 @@ void S_grid_files_message(qo_struct_t *transformation, int32_t code, char *messa
 bool S_datums_differ(qo_struct_t *coordsys1, qo_struct_t *coordsys2) {
   qo_struct_t *gcs1 = S_geographic_of(coordsys1);
   qo_struct_t *gcs2 = S_geographic_of(coordsys2);
-  return gcs1 != nullptr && gcs2 != nullptr && !qo_geogcs_eq(gcs1, gcs2);
+  return gcs1 != nullptr && gcs2 != nullptr && !qo_geogcs_eq_datum(gcs1, gcs2);
 }
 
 void S_raise_transformation() {

@@ -46,3 +46,6 @@ SELECT pg_temp.try(format('SELECT ST_NumPoints(ST_Transform(ST_LineString_WKT(''
 SELECT ST_get_spatialref_id('+proj=longlat +datum=WGS84 +no_defs') AS custom \gset
 SELECT pg_temp.try(format('SELECT ST_AsText(ST_Transform(ST_LineString_WKT(''LINESTRING (10 50, 11 51)'', %s), 4326))', :custom)) AS line_to_4326,
        pg_temp.try(format('SELECT ST_AsText(ST_Transform(ST_Polygon_WKT(''POLYGON ((10 50, 11 50, 11 51, 10 51, 10 50))'', 4326), %s))', :custom)) AS polygon_from_4326;
+-- Points take the same road both ways.
+SELECT pg_temp.try(format('SELECT ST_AsText(ST_Transform(ST_Point_WKT(''POINT (10 50)'', %s), 4326))', :custom)) AS point_to_4326,
+       pg_temp.try(format('SELECT ST_AsText(ST_Transform(ST_Point_WKT(''POINT (10 50)'', 4326), %s))', :custom)) AS point_from_4326;
