@@ -1,5 +1,20 @@
 # Helpers that keep each folder's CMake to one line.
 
+# The standard headers that most engine sources include: parsing them is about half of an
+# engine file's compile, so each library and test program parses them once (a precompiled
+# header, which ccache caches too).
+set(STGEOM_PCH_HEADERS <algorithm> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <iterator>
+  <limits> <memory> <numbers> <string> <utility> <vector>)
+function(stgeom_precompile target)
+  target_precompile_headers(${target} PRIVATE ${STGEOM_PCH_HEADERS} ${ARGN})
+  # What ccache needs to cache sources compiled with a precompiled header.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    target_compile_options(${target} PRIVATE -Xclang -fno-pch-timestamp)
+  elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    target_compile_options(${target} PRIVATE -fpch-preprocess)
+  endif()
+endfunction()
+
 # The engine library of one folder: every .cpp in it, compiled position
 # independent with hidden visibility; exported names carry QO_EXPORT.
 set(STGEOM_ENGINE_TARGETS "")
@@ -12,6 +27,7 @@ function(stgeom_engine_library dir)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_include_directories(${name} SYSTEM PUBLIC ${TIRPC_INCLUDE_DIRS})
+  stgeom_precompile(${name})
   set_property(GLOBAL APPEND PROPERTY STGEOM_ENGINE_TARGETS ${name})
 endfunction()
 
