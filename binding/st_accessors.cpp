@@ -66,13 +66,18 @@ int S_copy_points(const TqShape *shape, int first, int count, int entity, TqShap
   return QrvNoThrow([&] { return TqsShapeVerify(result); }, TQ_ERR_NO_MEMORY);
 }
 
+/* The part that begins at offset of a shape whose points exist, as a single-part shape of the
+ * same kind. */
+int S_shape_from_offset(TqShape *shape, int offset, TqShape *result) {
+  if (offset < 0) return TQ_ERR_BAD_PART;
+  return S_copy_points(shape, offset, TqsAccPartSize(shape, offset), shape->entity & 0xff, result);
+}
+
 /* Part n (from 1) of a shape as a single-part shape of the same kind. */
 int S_shape_from_part(TqShape *shape, int n, TqShape *result) {
   int status = TqsShapeGenerateParametricPts(shape);
   if (status != TQ_OK) return status;
-  const int offset = TqsAccPartOffset(shape, n);
-  if (offset < 0) return TQ_ERR_BAD_PART;
-  return S_copy_points(shape, offset, TqsAccPartSize(shape, offset), shape->entity & 0xff, result);
+  return S_shape_from_offset(shape, TqsAccPartOffset(shape, n), result);
 }
 
 /* A one-point shape of point index (from 1; 1 or less the first) of a shape. */
@@ -87,10 +92,14 @@ int S_point_of(TqShape *shape, int index, TqShape *result) {
 bool S_parts_closed(const TqShape *shape) {
   const int parts = TqsAccPartCount(shape);
   if (parts < 1) return false;
+  // The parts in one pass: each begins just after the separator that ends the one before.
+  int next = TqsAccPartOffset(shape, 1);
   for (int p = 1; p <= parts; ++p) {
-    const int first = TqsAccPartOffset(shape, p);
-    if (first < 0) return false;
-    const int last = first + TqsAccPartSize(shape, first) - 1;
+    const int first = next;
+    if (first < 0 || first >= shape->num_points) return false;
+    const int size = TqsAccPartSize(shape, first);
+    next = first + size + 1;
+    const int last = first + size - 1;
     if (last <= first) return false;
     const TqSimpleIntPoint &a = shape->points[first];
     const TqSimpleIntPoint &b = shape->points[last];
@@ -215,6 +224,30 @@ bool S_zm_bound(const st_geometry_datum *v, double bound, bool of_z, double *ans
 
 }  // namespace
 
+namespace {
+
+/* The tail of the part extractions: raises for a failed step, else stores the feature's shape
+ * as the new value. */
+int S_store_part(const st_geometry_datum *value, st_geometry_datum **out, int32_t n,
+                 KRS_comp_feature *feature, int status, bool count_failed) {
+  KRS_comp_feature &f = *feature;
+  if (status != TQ_OK) {
+    QrvCompFeatureFree(&f);
+    const int code = QrvTqToPgError(status);
+    if (count_failed) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting ring [%d]: ", code);
+    char text[QRV_ERROR_TEXT_SIZE];
+    if (QrvGetErrorString(code, text) != 0) std::strcpy(text, "Unknown error");
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting %d geometry, %s [%d]:", n, text, code);
+  }
+  status = S_store(value->srid, 0, &f, out);
+  if (status == QRV_SQL_ERR_MEMORY) S_memory_error();
+  if (status != 0)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating type from shape[%d]: ", status);
+  return 0;
+}
+
+}  // namespace
+
 extern "C" {
 
 int S_st_geo_isEmptyorNil(const st_geometry_datum *value) {
@@ -278,22 +311,19 @@ int ST_GeometryN_Operation(const st_geometry_datum *value, st_geometry_datum **o
   }
   if (status == TQ_OK && part > 0) status = S_shape_from_part(shape, part, &f.shape);
   if (shape == &own) QrvReleaseShape(&own);
-  if (status != TQ_OK) {
-    QrvCompFeatureFree(&f);
-    const int code = QrvTqToPgError(status);
-    if (count_failed) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting ring [%d]: ", code);
-    char text[QRV_ERROR_TEXT_SIZE];
-    if (QrvGetErrorString(code, text) != 0) std::strcpy(text, "Unknown error");
-    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting %d geometry, %s [%d]:", n, text, code);
-  }
-  status = S_store(value->srid, 0, &f, out);
-  if (status == QRV_SQL_ERR_MEMORY) S_memory_error();
-  if (status != 0)
-    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating type from shape[%d]: ", status);
-  return 0;
+  return S_store_part(value, out, n, &f, status, count_failed);
+}
+
+int ST_GeometryPart_Operation(const st_geometry_datum *value, st_geometry_datum **out, int32_t n,
+                              TqShape *shape, int32_t offset) {
+  KRS_comp_feature f;
+  S_start_feature(&f, shape->coordref);
+  return S_store_part(value, out, n, &f, S_shape_from_offset(shape, offset, &f.shape), false);
 }
 
 }  // extern "C"
+
+
 
 /* ---- Answers from the stored header ---- */
 

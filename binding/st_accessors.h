@@ -19,6 +19,11 @@ int getGeometryCollectionInfo(const st_geometry_datum *value, int32_t *parts, in
  * part n itself is taken. prepared, when not null, is the value already decoded. 0, or raises. */
 int ST_GeometryN_Operation(const st_geometry_datum *value, st_geometry_datum **out, int32_t n,
                            bool from_collection, TqShape *prepared);
+/* Part n (from 1) of a decoded value whose points exist, the part that begins at offset (as
+ * TqsShapeGetPartOffsets finds it), as a new value; n names the part in error messages. 0, or
+ * raises. */
+int ST_GeometryPart_Operation(const st_geometry_datum *value, st_geometry_datum **out, int32_t n,
+                              TqShape *shape, int32_t offset);
 /* Order of two points by x, then y: -1, 0 or 1. */
 int S_PointComp(const void *a, const void *b);
 /* True for the entity types the functions accept (nil, the single and multipart kinds). */

@@ -12,6 +12,8 @@ extern "C" {
 
 #include "binding/st_accessors.h"
 #include "binding/st_coordref.h"
+#include "shape/model/tq_parts.h"
+#include "shape/relate/tqs_parametric.h"
 
 namespace {
 
@@ -23,6 +25,8 @@ struct CollectionState {
   bool multipart;
   int32_t next;  /* next part index, from 0 */
   int32_t parts; /* part count */
+  int32_t *offsets; /* where each part begins, found in one pass; null when not found */
+  int32_t found;    /* parts whose offsets were found */
   TqShape shape; /* the decoded value on its srid's reference */
   bool has_shape;
   AttInMetadata *meta;
@@ -79,6 +83,11 @@ STGEOM_SQL_FUNCTION(st_geometryfromcollection) {
       MemoryContextRegisterResetCallback(call->multi_call_memory_ctx, &s->release);
       Get_shape(value, &s->shape);
       s->has_shape = true;
+      // Every part's offset in one pass, so that each row takes its part without a rescan.
+      if (parts > 0 && TqsShapeGenerateParametricPts(&s->shape) == TQ_OK) {
+        s->offsets = static_cast<int32_t *>(palloc(sizeof(int32_t) * static_cast<size_t>(parts)));
+        s->found = TqsShapeGetPartOffsets(&s->shape, s->offsets, parts);
+      }
       s->multipart = true;
       s->parts = parts;
       call->max_calls = static_cast<uint64>(parts);
@@ -96,7 +105,10 @@ STGEOM_SQL_FUNCTION(st_geometryfromcollection) {
   }
   if (s->next < s->parts) {
     st_geometry_datum *part = nullptr;
-    ST_GeometryN_Operation(s->value, &part, s->next + 1, true, &s->shape);
+    if (s->offsets != nullptr && s->next < s->found)
+      ST_GeometryPart_Operation(s->value, &part, s->next + 1, &s->shape, s->offsets[s->next]);
+    else
+      ST_GeometryN_Operation(s->value, &part, s->next + 1, true, &s->shape);
     if (part == nullptr || part->entity == 0) SRF_RETURN_DONE(call);
     char path[16];
     snprintf(path, sizeof path, "{%d}", s->next + 1);

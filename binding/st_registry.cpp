@@ -229,6 +229,44 @@ void S_CheckSrid(int32 srid) {
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: not found srid %d:", srid);
 }
 
+bool S_HasOwnFunction(const char *name);
+
+// The extension's schema into own, when it defines the two functions named (the second may be
+// null) there itself.
+bool S_OwnFunctions(char (&own)[NAMEDATALEN], const char *first, const char *second) {
+  return Exec_sql(kExtensionSchema, 0, nullptr, 1, QRV_SPI_OK_SELECT) >= 1 &&
+         Exec_sql_fetch(kExtensionSchema, 0, nullptr, 1, "nspname", own, sizeof own) == 0 &&
+         S_HasOwnFunction(first) && (second == nullptr || S_HasOwnFunction(second));
+}
+
+// A registered column's index takes its leaf keys as exact for queries of the registered srid,
+// so registering refuses a column that already holds a value of another srid. The table is
+// locked against writes first (as building an index locks it), so that no such value can be
+// added while the registration is not yet visible to other sessions.
+void S_CheckColumnSrids(const ColumnNames &n, int32 srid, const char *schema, const char *table,
+                        const char *column) {
+  char own[NAMEDATALEN] = "";
+  if (!S_OwnFunctions(own, "st_srid", nullptr))
+    ereport(ERROR, (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
+                    errmsg("ZELK: cannot check the srids of %s.%s.%s column: ST_SRID is not "
+                           "installed:",
+                           schema, table, column)));
+  const char *rel = psprintf("%s.%s", quote_identifier(n.schema), quote_identifier(n.table));
+  if (Exec_sql(psprintf("LOCK TABLE %s IN SHARE MODE", rel), 0, nullptr, 0, QRV_SPI_OK_UTILITY) ==
+      QRV_SQL_FAILED)
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: cannot lock %s.%s table:", schema, table);
+  const char *fn = quote_identifier(own);
+  const char *value = psprintf("%s.st_srid(%s::%s.st_geometry)", fn, quote_identifier(n.column), fn);
+  const char *statement = psprintf(
+      "SELECT %s AS srid FROM %s WHERE %s <> $1::integer LIMIT 1", value, rel, value);
+  const char *srid_text = S_Int(srid);
+  int32_t other = srid;
+  if (Exec_sql_fetch_int(statement, 1, &srid_text, 1, "srid", &other) == 0)
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: invalid srid %d - column '%s' holds a value of srid %d:", srid, column,
+                  other);
+}
+
 int S_add_spatial_column(const char *schema, const char *table, const char *column,
                          const char *database, int32 srid, int32 dimension) {
   const ColumnNames n = S_ResolveColumn(database, schema, table, column);
@@ -247,6 +285,8 @@ int S_add_spatial_column(const char *schema, const char *table, const char *colu
   if (map_type_to_OGC_geometry_type(type_text, &geometry_type) == 0)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid geometry type for %s.%s.%s column:", schema,
                   table, column);
+
+  S_CheckColumnSrids(n, srid, schema, table, column);
 
   const char *srid_text = S_Int(srid);
   const char *dimension_text = S_Int(dimension);
@@ -318,9 +358,7 @@ int32 S_coord_dim_spatial_column(const char *schema, const char *table, const ch
                   column);
   if (dimension != 3) return dimension;
   char own[NAMEDATALEN] = "";
-  if (Exec_sql(kExtensionSchema, 0, nullptr, 1, QRV_SPI_OK_SELECT) < 1 ||
-      Exec_sql_fetch(kExtensionSchema, 0, nullptr, 1, "nspname", own, sizeof own) != 0 ||
-      !S_HasOwnFunction("st_ismeasured") || !S_HasOwnFunction("st_isempty"))
+  if (!S_OwnFunctions(own, "st_ismeasured", "st_isempty"))
     ereport(ERROR,
             (errcode(ERRCODE_FEATURE_NOT_SUPPORTED),
              errmsg("ZELK: cannot tell xyz from xym for %s.%s.%s column: ST_IsMeasured and "

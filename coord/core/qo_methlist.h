@@ -161,6 +161,10 @@ QO_HTMETHOD_LIST(QO_HTM_RECORD_DECL)
 #undef QO_MTH_RECORD_DECL
 #undef QO_VTM_RECORD_DECL
 #undef QO_HTM_RECORD_DECL
+/* Vertical method records under their short names. */
+STGEOM_EXPORT extern const qo_method_vector qo_vtm_egm84_ns_vector;
+STGEOM_EXPORT extern const qo_method_vector qo_vtm_egm96_ns_vector;
+STGEOM_EXPORT extern const qo_method_vector qo_vtm_vertical_offset_slope_vector;
 
 /* The null-terminated lists and their row counts. */
 STGEOM_EXPORT extern const qo_method_vector *const qo_methlist_tbl[QO_METHLIST_COUNT + 1];

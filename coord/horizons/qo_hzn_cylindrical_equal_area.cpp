@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "coord/horizons/qo_hzn_common.h"
+#include "coord/horizons/qo_hzn_names.h"
 #include "coord/core/qo_ellipsoid.h"
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_trig.h"
@@ -39,3 +40,6 @@ extern "C" const QO_HZN_VECTOR qo_hzn_cylindrical_equal_area_vector = {
     qo_hzn_dflts<kParameters>,
     nullptr,
 };
+
+extern "C" const QO_HZN_VECTOR qo_hzn_cylindrical_eqarea_vector
+    __attribute__((alias("qo_hzn_cylindrical_equal_area_vector")));

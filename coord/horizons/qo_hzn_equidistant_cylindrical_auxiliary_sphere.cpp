@@ -2,6 +2,7 @@
  * set's rectangle on the sphere the Auxiliary_Sphere_Type chooses (with the authalic latitude of
  * the standard parallel for type 3 on an ellipsoid). */
 #include "coord/horizons/qo_hzn_common.h"
+#include "coord/horizons/qo_hzn_names.h"
 #include "coord/core/qo_auxlat.h"
 
 namespace {
@@ -33,3 +34,6 @@ extern "C" const QO_HZN_VECTOR qo_hzn_equidistant_cylindrical_auxiliary_sphere_v
     qo_hzn_dflts<kParameters>,
     qo_horizon_world_box_pcsminmax,
 };
+
+extern "C" const QO_HZN_VECTOR qo_hzn_equidistant_cylindrical_auxs_vector
+    __attribute__((alias("qo_hzn_equidistant_cylindrical_auxiliary_sphere_vector")));

@@ -7,6 +7,7 @@
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_trig.h"
 #include "coord/horizons/qo_hzn_common.h"
+#include "coord/horizons/qo_hzn_names.h"
 
 namespace {
 
@@ -66,3 +67,6 @@ extern "C" const QO_HZN_VECTOR qo_hzn_mercator_auxiliary_sphere_vector = {
     qo_hzn_dflts<kParameters>,
     qo_hzn_mercator_auxiliary_sphere_pcsminmax,
 };
+
+extern "C" const QO_HZN_VECTOR qo_hzn_mercator_auxs_vector
+    __attribute__((alias("qo_hzn_mercator_auxiliary_sphere_vector")));

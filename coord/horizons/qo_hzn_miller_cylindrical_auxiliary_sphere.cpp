@@ -1,6 +1,7 @@
 /* The horizon set of the Miller cylindrical projection on an auxiliary sphere: the plain set's
  * rectangle on the sphere the Auxiliary_Sphere_Type chooses. */
 #include "coord/horizons/qo_hzn_common.h"
+#include "coord/horizons/qo_hzn_names.h"
 
 namespace {
 
@@ -25,3 +26,6 @@ extern "C" const QO_HZN_VECTOR qo_hzn_miller_cylindrical_auxiliary_sphere_vector
     qo_hzn_dflts<kParameters>,
     qo_horizon_world_box_pcsminmax,
 };
+
+extern "C" const QO_HZN_VECTOR qo_hzn_miller_cylindrical_auxs_vector
+    __attribute__((alias("qo_hzn_miller_cylindrical_auxiliary_sphere_vector")));

@@ -19,6 +19,11 @@ STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_eckert_iv_auxs_vector;
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_eckert_vi_auxs_vector;
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_van_der_grinten_i_auxs_vector;
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_laborde_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_ney_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_mercator_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_miller_cylindrical_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_equidistant_cylindrical_auxs_vector;
+STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_cylindrical_eqarea_vector;
 STGEOM_EXTERN_C_END
 
 #endif

@@ -7,6 +7,7 @@
 
 #include "coord/horizons/qo_horizon_rtns_pcs.h"
 #include "coord/horizons/qo_hzn_common.h"
+#include "coord/horizons/qo_hzn_names.h"
 #include "coord/horizons/qo_hzn_conic.h"
 
 namespace {
@@ -105,3 +106,6 @@ extern "C" const QO_HZN_VECTOR qo_hzn_ney_modified_conic_vector = {
     QO_PRJ_NEY_MODIFIED_CONIC, qo_hzn_neys_horizon_gcs, qo_hzn_neys_horizon_pcs, nullptr,
     nullptr,                   qo_hzn_neys_info,        qo_hzn_neys_dflts,       qo_hzn_neys_pcsminmax,
 };
+
+extern "C" const QO_HZN_VECTOR qo_hzn_ney_vector
+    __attribute__((alias("qo_hzn_ney_modified_conic_vector")));

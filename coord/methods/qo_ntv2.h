@@ -169,6 +169,8 @@ STGEOM_EXPORT char *ntv2_strip(char *dst, const char *src);
 STGEOM_EXPORT char *ntv2_strip_buf(char *buf);
 STGEOM_EXPORT double ntv2_atod(const char *text);
 STGEOM_EXPORT int ntv2_dtoi(double x);
+/* The decimal point of the current locale, which the number texts of ntv2_dtoa use. */
+STGEOM_EXPORT char ntv2_get_decimal_point_char(void);
 STGEOM_EXPORT char *ntv2_dtoa(double x, char *buf);
 STGEOM_EXPORT int ntv2_is_big_endian(void);
 STGEOM_EXPORT void ntv2_swap_int(int32_t *array, int count);

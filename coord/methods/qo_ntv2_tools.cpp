@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <clocale>
 #include <cstring>
 #include <vector>
 
@@ -325,6 +326,13 @@ void node(ntv2_file *hdr, const ntv2_subfile *s, int64_t k, float v[4]) {
 
 // ---- Number text and shown text ----
 
+char ntv2_get_decimal_point_char(void) {
+  const std::lconv *lc = std::localeconv();
+  return lc != nullptr && lc->decimal_point != nullptr && lc->decimal_point[0] != '\0'
+             ? lc->decimal_point[0]
+             : '.';
+}
+
 char *ntv2_dtoa(double x, char *buf) {
   char e[kNumSize];
   std::snprintf(e, sizeof e, "%23.15e", x);
@@ -351,9 +359,11 @@ char *ntv2_dtoa(double x, char *buf) {
   }
   if (!exponent) {
     std::snprintf(fixed, sizeof fixed, "%.*f", decimals, x);
-    char *dot = std::strchr(fixed, '.');
+    const char point = ntv2_get_decimal_point_char();
+    char *dot = std::strchr(fixed, point);
     if (dot == nullptr) {
-      std::strcat(fixed, ".0");
+      const char tail[] = {point, '0', '\0'};
+      std::strcat(fixed, tail);
     } else {
       size_t n = std::strlen(fixed);
       while (n > static_cast<size_t>(dot - fixed) + 2 && fixed[n - 1] == '0') fixed[--n] = '\0';

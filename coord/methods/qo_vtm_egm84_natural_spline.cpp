@@ -10,3 +10,6 @@ constexpr qo_vtm_family::Grid kGrid = {
 
 QO_VTM_GRID_METHOD(egm84_ns, egm84_natural_spline, EGM84_NATURAL_SPLINE, "EGM84_Natural_Spline",
                    kGrid)
+
+extern "C" const qo_method_vector qo_vtm_egm84_ns_vector
+    __attribute__((alias("qo_vtm_egm84_natural_spline_vector")));

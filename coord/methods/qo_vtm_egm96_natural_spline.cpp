@@ -10,3 +10,6 @@ constexpr qo_vtm_family::Grid kGrid = {
 
 QO_VTM_GRID_METHOD(egm96_ns, egm96_natural_spline, EGM96_NATURAL_SPLINE, "EGM96_Natural_Spline",
                    kGrid)
+
+extern "C" const qo_method_vector qo_vtm_egm96_ns_vector
+    __attribute__((alias("qo_vtm_egm96_natural_spline_vector")));

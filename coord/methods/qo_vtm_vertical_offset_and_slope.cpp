@@ -90,3 +90,6 @@ extern "C" const qo_method_vector qo_vtm_vertical_offset_and_slope_vector = {
     nullptr,
     nullptr,
 };
+
+extern "C" const qo_method_vector qo_vtm_vertical_offset_slope_vector
+    __attribute__((alias("qo_vtm_vertical_offset_and_slope_vector")));

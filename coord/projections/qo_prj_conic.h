@@ -12,6 +12,11 @@
 #include "coord/core/qo_projlist.h"
 #include "coord/projections/qo_prj_valid.h"
 
+/* Ney's modified conic record under its short name. */
+STGEOM_EXTERN_C_BEGIN
+STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_ney_vector;
+STGEOM_EXTERN_C_END
+
 /* phi lies at the pole of its own sign: equal to it exactly or by the engine's approximate
  * equality (a value just beyond the pole passes too; NaN never does). */
 bool qo_prj_at_pole(double phi);

@@ -183,3 +183,6 @@ extern "C" const QO_PRJ_VECTOR qo_prj_ney_modified_conic_vector = {
     QO_PRJ_NEY_MODIFIED_CONIC, "Ney_Modified_Conic", qo_prj_neys_fwd,  qo_prj_neys_inv,
     qo_prj_neys_constants,     qo_prj_neys_valid,    qo_prj_neys_comp, nullptr,
 };
+
+extern "C" const QO_PRJ_VECTOR qo_prj_ney_vector
+    __attribute__((alias("qo_prj_ney_modified_conic_vector")));

@@ -8,6 +8,8 @@
 #include "coord/text/qo_proj4.h"
 
 #define QO_PROJ4_CONVERTERS(X) \
+  X(adams_ws2)                 \
+  X(adams_wsII)                \
   X(aea)                       \
   X(aeqd)                      \
   X(aitoff)                    \
@@ -48,6 +50,7 @@
   X(omerc)                     \
   X(ortho)                     \
   X(patterson)                 \
+  X(peirce_q)                  \
   X(poly)                      \
   X(qsc)                       \
   X(qua_aut)                   \

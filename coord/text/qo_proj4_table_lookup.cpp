@@ -8,10 +8,10 @@
 #include "coord/text/qo_proj4_prj.h"
 
 /* The projections PROJ.4 names, in alphabetical order; each row's reader and writer are the
- * projection's converter pair, null until the converter is present. */
+ * projection's converter pair. */
 const qo_proj4_projection_row pj_projections[] = {
-    {"adams_ws2", nullptr, nullptr},
-    {"adams_wsII", nullptr, nullptr},
+    {"adams_ws2", qo_proj4_prj_inp_adams_ws2, qo_proj4_prj_out_adams_ws2},
+    {"adams_wsII", qo_proj4_prj_inp_adams_wsII, qo_proj4_prj_out_adams_wsII},
     {"aea", qo_proj4_prj_inp_aea, qo_proj4_prj_out_aea},
     {"aeqd", qo_proj4_prj_inp_aeqd, qo_proj4_prj_out_aeqd},
     {"aitoff", qo_proj4_prj_inp_aitoff, qo_proj4_prj_out_aitoff},
@@ -52,7 +52,7 @@ const qo_proj4_projection_row pj_projections[] = {
     {"omerc", qo_proj4_prj_inp_omerc, qo_proj4_prj_out_omerc},
     {"ortho", qo_proj4_prj_inp_ortho, qo_proj4_prj_out_ortho},
     {"patterson", qo_proj4_prj_inp_patterson, qo_proj4_prj_out_patterson},
-    {"peirce_q", nullptr, nullptr},
+    {"peirce_q", qo_proj4_prj_inp_peirce_q, qo_proj4_prj_out_peirce_q},
     {"poly", qo_proj4_prj_inp_poly, qo_proj4_prj_out_poly},
     {"qsc", qo_proj4_prj_inp_qsc, qo_proj4_prj_out_qsc},
     {"qua_aut", qo_proj4_prj_inp_qua_aut, qo_proj4_prj_out_qua_aut},

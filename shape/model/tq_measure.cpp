@@ -9,7 +9,6 @@
 #include <cstring>
 
 #include "geometry/tq_overlay.h"
-#include "shape/model/tq_pending.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_verify.h"
 

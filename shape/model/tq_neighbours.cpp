@@ -1,10 +1,10 @@
-/* Internal stand-ins for the coordinate-engine and shape-operation services the shape model
- * needs: generic object operations, coordinate-system text, units, spheroids, the geodesic and
- * the shape services (envelope, area, length, parametric definitions) are forwarded to their
- * owners; vertical systems are read and combined systems written by the object model; systems
- * by code and codes of objects come from the object factory; projected extents and horizons come
- * from the projected-system information and the horizon code; transformations answer "none"
- * until their subsystem is in place. Nothing here is exported. */
+/* The shape model's port to the coordinate engine and the shape operations: generic object
+ * operations, coordinate-system text, units, spheroids, the geodesic and the shape services
+ * (envelope, area, length, parametric definitions) are forwarded to their owners; vertical
+ * systems are read and combined systems written by the object model; systems by code and codes
+ * of objects come from the object factory; transformations come from the factory's ranked list;
+ * projected extents and horizons come from the projected-system information and the horizon
+ * code. Nothing here is exported. */
 #include "shape/model/tq_neighbours.h"
 
 #include "coord/core/qo_coordsys.h"

@@ -1,7 +1,6 @@
 /* The few coordinate-engine and shape-operation services the shape model calls, behind one
- * narrow internal interface. Where the service already exists this forwards to it; where it is
- * not built yet it gives the answer of a missing object (unknown code, unreadable text, no
- * horizon), so the callers already handle that case. Not exported. */
+ * narrow internal interface that forwards each to its owner; an object the owner cannot give
+ * (unknown code, unreadable text, no horizon) comes back as null or 0. Not exported. */
 #ifndef STGEOM_TQ_NEIGHBOURS_H
 #define STGEOM_TQ_NEIGHBOURS_H
 

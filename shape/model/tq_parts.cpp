@@ -98,6 +98,57 @@ void S_PushSortNode(TqShape *shape, int start, int end, const POINT_REF *refs, i
   shape->sort_store = node;
 }
 
+// The sort-store node that holds a shape's part index starts here; sorted copies start at 0 or
+// later.
+constexpr int32_t kPartIndexStart = -1;
+
+// Unlinks and frees one node of a shape's sort store.
+void S_DropSortNode(TqShape *shape, TqsSortNode *node) {
+  for (TqsSortNode **at = &shape->sort_store; *at != nullptr; at = &(*at)->next) {
+    if (*at != node) continue;
+    *at = node->next;
+    std::free(node->refs);
+    std::free(node);
+    return;
+  }
+}
+
+// The part index of a line or area shape: where each part begins (refs[k].index for part k + 1),
+// found in one pass and kept in the shape's sort store beside its sorted copies, so that it goes
+// wherever they go (a copy of the shape starts without it, a rewrite of the points frees it). It
+// serves while the shape keeps the point array and point count it was made from; null when no
+// memory can be had (the caller then scans).
+const TqsSortNode *S_PartIndex(const TqShape *shape) {
+  TqShape *owner = const_cast<TqShape *>(shape);  // the store is a cache, not the value
+  for (TqsSortNode *node = owner->sort_store; node != nullptr; node = node->next) {
+    if (node->start != kPartIndexStart) continue;
+    if (node->points == shape->points && node->end == shape->num_points) return node;
+    S_DropSortNode(owner, node);
+    break;
+  }
+  int32_t count = 1;
+  for (int32_t i = 0; i + 1 < shape->num_points; ++i)
+    if (S_IsSeparator(shape->points[i])) ++count;
+  TqsSortNode *node = static_cast<TqsSortNode *>(std::calloc(1, sizeof(TqsSortNode)));
+  if (node == nullptr) return nullptr;
+  node->refs = static_cast<POINT_REF *>(std::malloc(sizeof(POINT_REF) * count));
+  if (node->refs == nullptr) {
+    std::free(node);
+    return nullptr;
+  }
+  int32_t k = 0;
+  node->refs[k++] = POINT_REF{0, 0, 0};
+  for (int32_t i = 0; i + 1 < shape->num_points; ++i)
+    if (S_IsSeparator(shape->points[i])) node->refs[k++] = POINT_REF{0, 0, i + 1};
+  node->start = kPartIndexStart;
+  node->end = shape->num_points;
+  node->count = count;
+  node->points = shape->points;
+  node->next = owner->sort_store;
+  owner->sort_store = node;
+  return node;
+}
+
 // Low byte of an entity type as a geometry kind: 0 point, 1 line, 2 area; -1 for others.
 int S_Kind(int entity) {
   switch (entity & 0xff) {
@@ -158,7 +209,7 @@ int S_FindRelationStaged(TqsFeatureSpec *a, TqsFeatureSpec *b, TqsRelationMatrix
   if (status != TQ_OK) return status;
   *flags = 0;
   int32_t found = 0;
-  status = TqsSrchComp2(a, b, TQS_SEARCH_ANY_CONTACT, &found, matrix, 1);
+  status = TqsSrchComp2(a, b, TQS_METHOD_ANY_CONTACT, &found, matrix, 1);
   return S_SearchOutcome(status, found, flags);
 }
 
@@ -256,12 +307,46 @@ int TqsShapeGetPartOffset(const TqShape *shape, int part) {
   if (S_IsPointKind(shape)) return part <= shape->num_points ? part - 1 : -1;
   if (shape->num_points <= 0) return -1;
   if (part == 1) return 0;
+  if (const TqsSortNode *index = S_PartIndex(shape); index != nullptr) {
+    if (part > index->count) return -1;
+    const int32_t offset = index->refs[part - 1].index;
+    // A part begins just after a separator; anything else means the points were rewritten in
+    // place, and the index is made again.
+    if (offset > 0 && offset < shape->num_points && S_IsSeparator(shape->points[offset - 1]))
+      return offset;
+    S_DropSortNode(const_cast<TqShape *>(shape), const_cast<TqsSortNode *>(index));
+  }
   int separators = 0;
   for (int32_t i = 0; i < shape->num_points; ++i) {
     if (!S_IsSeparator(shape->points[i])) continue;
     if (++separators == part - 1) return i + 1 < shape->num_points ? i + 1 : -1;
   }
   return -1;
+}
+
+int TqsShapeGetPartOffsets(const TqShape *shape, int32_t *offsets, int count) {
+  if (offsets == nullptr || count < 1 || shape->entity == TQ_ENTITY_NIL) return 0;
+  if (S_IsPointKind(shape)) {
+    const int n = count < shape->num_points ? count : shape->num_points;
+    for (int k = 0; k < n; ++k) offsets[k] = k;
+    return n > 0 ? n : 0;
+  }
+  if (shape->num_points <= 0) return 0;
+  if (const TqsSortNode *index = S_PartIndex(shape); index != nullptr) {
+    const int n = count < index->count ? count : index->count;
+    bool valid = true;
+    for (int k = 0; k < n && valid; ++k) {
+      offsets[k] = index->refs[k].index;
+      valid = k == 0 || S_IsSeparator(shape->points[offsets[k] - 1]);
+    }
+    if (valid) return n;
+    S_DropSortNode(const_cast<TqShape *>(shape), const_cast<TqsSortNode *>(index));
+  }
+  int found = 0;
+  offsets[found++] = 0;
+  for (int32_t i = 0; i < shape->num_points && found < count; ++i)
+    if (S_IsSeparator(shape->points[i]) && i + 1 < shape->num_points) offsets[found++] = i + 1;
+  return found;
 }
 
 int TqsShapeGetPartSize(const TqShape *shape, int offset) {
@@ -358,6 +443,7 @@ int TqsShapeSortPointArray(TqShape *shape, int start, int end, POINT_REF **refs,
       drop = true;
       break;
     }
+    if (node->start == kPartIndexStart) continue;
     if (node->start == start && node->end == end) {
       if (shape->points[start].x != node->first_x || shape->points[start].y != node->first_y) {
         drop = true;
@@ -481,7 +567,7 @@ int TqsShapeFindRelation(TqShape *a, TqShape *b, TqsRelationMatrix *matrix, int3
   std::memset(&spec, 0, sizeof spec);
   spec.shape = a;
   int32_t found = 0;
-  status = TqsSrchComp(&spec, b, TQS_SEARCH_ANY_CONTACT, &found, matrix, 1);
+  status = TqsSrchComp(&spec, b, TQS_METHOD_ANY_CONTACT, &found, matrix, 1);
   TqsFreeFeatureSpec(&spec);
   return S_SearchOutcome(status, found, flags);
 }
@@ -493,7 +579,7 @@ int TqsShapeFindRelation2(TqsFeatureSpec *a, TqShape *b, TqsRelationMatrix *matr
   if (status != TQ_OK) return status;
   *flags = 0;
   int32_t found = 0;
-  status = TqsSrchComp(a, b, TQS_SEARCH_ANY_CONTACT, &found, matrix, 1);
+  status = TqsSrchComp(a, b, TQS_METHOD_ANY_CONTACT, &found, matrix, 1);
   return S_SearchOutcome(status, found, flags);
 }
 

@@ -7,7 +7,6 @@
 #include <stdint.h>
 
 #include "coord/core/qo_export.h"
-#include "shape/model/tq_pending.h"
 #include "shape/model/tq_shape.h"
 #include "shape/relate/tqs_stage.h"
 
@@ -50,6 +49,11 @@ STGEOM_EXPORT int TqsShapeGetPartCount(const TqShape *shape);
 STGEOM_EXPORT int TqsShapeGetPartOffset(const TqShape *shape, int part);
 STGEOM_EXPORT int TqsShapeGetPartSize(const TqShape *shape, int offset);
 STGEOM_EXPORT int TqsShapeGetPartCounts(const TqShape *shape, int32_t *parts, int32_t *rings);
+/* The offsets of the first count parts, found in one pass over the points: offsets[k] is where
+ * part k + 1 begins, as TqsShapeGetPartOffset gives it. Answers how many parts it found (fewer
+ * than count when the shape has fewer). Walking parts through this costs one pass, where asking
+ * for each part by its number rescans the array from its start. */
+int TqsShapeGetPartOffsets(const TqShape *shape, int32_t *offsets, int count);
 
 /* ---- Rings of an area part ---- */
 STGEOM_EXPORT int TqsShapeGetSubPartSize(const TqShape *shape, int start, int end,

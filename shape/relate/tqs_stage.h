@@ -24,6 +24,12 @@
 
 STGEOM_EXTERN_C_BEGIN
 
+/* The nine intersection dimensions (-1 empty, 0, 1, 2) of two shapes in the order BB, BI, BE,
+ * IB, II, IE, EB, EI, EE, which the search test fills. */
+typedef struct TqsRelationMatrix {
+  int32_t dim[9];
+} TqsRelationMatrix;
+
 typedef struct TqsFeatureChain {
   TqSimpleIntPoint *first;
   TqSimpleIntPoint *last;

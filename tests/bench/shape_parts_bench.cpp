@@ -1,6 +1,7 @@
 // Speed of whole-shape work on multipolygons of 10^4 to 10^6 small squares: reading them from
-// WKT, WKB and shape binary, writing them back, and copying out their points with part and ring
-// starts. Every step should grow linearly with the number of parts.
+// WKT, WKB and shape binary, writing them back, copying out their points with part and ring
+// starts, asking for each part by its number, and listing every part as a shape of its own.
+// Every step should grow linearly with the number of parts.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "shape/model/tq_wkb.h"
 #include "shape/model/tq_wkt.h"
 #include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_partops.h"
 
 namespace {
 
@@ -138,6 +140,36 @@ void BM_AllPoints(benchmark::State &state) {
   }
 }
 
+// Each part by its number: its point count and its extent.
+void BM_AccessEachPart(benchmark::State &state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  int32_t parts = 0;
+  TqShapeGetNumParts(f.shape, &parts, nullptr);
+  for (auto _ : state) {
+    int64_t total = 0;
+    for (int k = 1; k <= parts; ++k) {
+      int32_t n = 0;
+      TqShapeGetNumPoints(f.shape, k, 0, &n);
+      TqEnvelope e;
+      TqShapeGetExtent(f.shape, k, &e);
+      total += n;
+    }
+    benchmark::DoNotOptimize(total);
+  }
+}
+
+// Every part as a shape of its own, as the collection function lists them.
+void BM_ListParts(benchmark::State &state) {
+  Fixture f(static_cast<int>(state.range(0)));
+  int32_t parts = 0;
+  TqShapeGetNumParts(f.shape, &parts, nullptr);
+  TqShape *part = f.Fresh();
+  for (auto _ : state)
+    for (int k = 1; k <= parts; ++k)
+      benchmark::DoNotOptimize(TqShapeGenerateFromPart(f.shape, k, part));
+  TqShapeFree(part);
+}
+
 #define STGEOM_PARTS_BENCH(name) \
   BENCHMARK(name)->RangeMultiplier(10)->Range(10000, 1000000)->Unit(benchmark::kMillisecond)
 
@@ -148,5 +180,7 @@ STGEOM_PARTS_BENCH(BM_WriteWkt);
 STGEOM_PARTS_BENCH(BM_WriteWkb);
 STGEOM_PARTS_BENCH(BM_WriteShapeBinary);
 STGEOM_PARTS_BENCH(BM_AllPoints);
+STGEOM_PARTS_BENCH(BM_AccessEachPart);
+STGEOM_PARTS_BENCH(BM_ListParts);
 
 }  // namespace

@@ -483,6 +483,8 @@ TEST(Ntv2Tools, ListingAndDumps) {
   EXPECT_STREQ(ntv2_dtoa(0.1, buf), "0.1");
   EXPECT_STREQ(ntv2_dtoa(147600, buf), "147600.0");
   EXPECT_STREQ(ntv2_dtoa(-1.5e-12, buf), "-1.5e-12");
+  // The number texts use the locale's decimal point: '.' in the C locale the tests run in.
+  EXPECT_EQ(ntv2_get_decimal_point_char(), '.');
   EXPECT_STREQ(ntv2_printable(buf,
                               "A\x01"
                               "B\x80    "),

@@ -328,6 +328,16 @@ const Case kCases[] = {
      "PARAMETER[\"Central_Meridian\",-75],PARAMETER[\"Standard_Parallel_1\",-30],", -60, 40},
     {"+proj=wintri +datum=WGS84 +lon_0=75dW +lat_1=30dS +no_defs", "Winkel_Tripel",
      "PARAMETER[\"Central_Meridian\",-75],PARAMETER[\"Standard_Parallel_1\",-30],", -60, 40},
+    // Strings that name only the meridian: the reader completes the fixed values.
+    {"+proj=adams_ws2 +datum=WGS84 +x_0=500.0 +lon_0=75dW +no_defs", "Adams_Square_II",
+     "PARAMETER[\"False_Easting\",500],PARAMETER[\"Longitude_Of_Center\",-75],PARAMETER["
+     "\"Latitude_Of_Center\",0],PARAMETER[\"Azimuth\",0],PARAMETER[\"Scale_Factor\",1],"
+     "PARAMETER[\"XY_Plane_Rotation\",0],",
+     -60, 40},
+    {"+proj=peirce_q +datum=WGS84 +y_0=-300.0 +lon_0=20dE +no_defs", "Peirce_Quincuncial",
+     "PARAMETER[\"False_Northing\",-300],PARAMETER[\"Central_Meridian\",20],PARAMETER["
+     "\"Latitude_Of_Origin\",90],PARAMETER[\"Scale_Factor\",1],PARAMETER[\"Option\",0],",
+     35, 50},
 };
 
 TEST(Proj4ConverterTest, EachProjectionReadsWritesBackAndProjectsAsFromWkt) {
@@ -750,6 +760,82 @@ TEST(Proj4ConverterTest, SystemsWrittenUnderASharedName) {
   EXPECT_EQ(parm(back.get(), 100037), -1);
   EXPECT_EQ(parm(back.get(), 100038), 1);
   EXPECT_EQ(parm(back.get(), 100039), 90);
+}
+
+// Adams' square II and Peirce's quincuncial have a PROJ.4 form only with their fixed values: a
+// system with any other value (or without a scale factor) is declined with an empty text, and
+// the second spelling of Adams' name reads as the first and writes under its own name.
+TEST(Proj4ConverterTest, FixedValueProjectionsDeclineOtherValues) {
+  const std::string adams_fixed =
+      "PARAMETER[\"Longitude_Of_Center\",10],PARAMETER[\"Latitude_Of_Center\",0],PARAMETER["
+      "\"Azimuth\",0],PARAMETER[\"XY_Plane_Rotation\",0],";
+  // The fixed values with one of them changed.
+  auto adams_with = [&](const std::string &name, double v) {
+    std::string p = adams_fixed + "PARAMETER[\"Scale_Factor\",1],";
+    const std::string key = "PARAMETER[\"" + name + "\",0]";
+    p.replace(p.find(key), key.size(), "PARAMETER[\"" + name + "\"," + std::to_string(v) + "]");
+    return p;
+  };
+  const std::string peirce_fixed =
+      "PARAMETER[\"Central_Meridian\",10],PARAMETER[\"Latitude_Of_Origin\",90],";
+  struct DeclineCase {
+    const char *projection;
+    std::string parameters;
+    const char *written;  // "" when declined
+  } cases[] = {
+      {"Adams_Square_II", adams_fixed + "PARAMETER[\"Scale_Factor\",1],",
+       "+proj=adams_ws2 +datum=WGS84 +lon_0=10dE +no_defs"},
+      {"Adams_Square_II", adams_fixed + "PARAMETER[\"Scale_Factor\",1.0000000000000004],",
+       "+proj=adams_ws2 +datum=WGS84 +lon_0=10dE +no_defs"},
+      {"Adams_Square_II", adams_fixed, ""},
+      {"Adams_Square_II", adams_fixed + "PARAMETER[\"Scale_Factor\",0.5],", ""},
+      {"Adams_Square_II", adams_with("Latitude_Of_Center", 5), ""},
+      {"Adams_Square_II", adams_with("Azimuth", 30), ""},
+      {"Adams_Square_II", adams_with("XY_Plane_Rotation", 90), ""},
+      {"Peirce_Quincuncial", peirce_fixed + "PARAMETER[\"Scale_Factor\",1],",
+       "+proj=peirce_q +datum=WGS84 +lon_0=10dE +no_defs"},
+      {"Peirce_Quincuncial", peirce_fixed + "PARAMETER[\"Scale_Factor\",1],PARAMETER[\"Option\",0],",
+       "+proj=peirce_q +datum=WGS84 +lon_0=10dE +no_defs"},
+      {"Peirce_Quincuncial", peirce_fixed, ""},
+      {"Peirce_Quincuncial", peirce_fixed + "PARAMETER[\"Scale_Factor\",2],", ""},
+      {"Peirce_Quincuncial", peirce_fixed + "PARAMETER[\"Scale_Factor\",1],PARAMETER[\"Option\",1],",
+       ""},
+      {"Peirce_Quincuncial",
+       "PARAMETER[\"Central_Meridian\",10],PARAMETER[\"Latitude_Of_Origin\",-90],PARAMETER["
+       "\"Scale_Factor\",1],",
+       ""},
+  };
+  for (const DeclineCase &c : cases) {
+    SCOPED_TRACE(c.parameters);
+    qo_errext err;
+    Obj pcs(qo_object_from_string_errext(wkt(c.projection, c.parameters.c_str()).c_str(), &err));
+    ASSERT_NE(pcs, nullptr) << err.code << " " << err.text;
+    char buf[QO_OBJECT_STRING_SIZE] = "junk";
+    EXPECT_EQ(qo_proj4_object_to_str(pcs.get(), nullptr, 0, sizeof buf, buf), 0);
+    EXPECT_STREQ(buf, c.written);
+    EXPECT_EQ(err.severity, 0);
+  }
+
+  // Both spellings of Adams' name read the same system; each writer keeps its own name, and a
+  // missing or unreadable meridian reads as 0 without a message.
+  for (const char *name : {"adams_ws2", "adams_wsII"}) {
+    SCOPED_TRACE(name);
+    const std::string text = std::string("+proj=") + name + " +lon_0=abc +datum=WGS84";
+    Read r = read_write(text);
+    ASSERT_NE(r.pcs, nullptr);
+    EXPECT_EQ(r.projection, "Adams_Square_II");
+    EXPECT_EQ(parm(r.pcs.get(), 100012), 0);
+    EXPECT_EQ(parm(r.pcs.get(), 100003), 1);
+    EXPECT_EQ(r.written, "+proj=adams_ws2 +datum=WGS84 +lon_0=0dE +no_defs");
+    char buf[128];
+    EXPECT_EQ(qo_proj4_prj_out_adams_wsII(r.pcs.get(), 0, sizeof buf, buf), 0);
+    EXPECT_STREQ(buf, "+proj=adams_wsII +datum=WGS84 +lon_0=0dE");
+  }
+  Read q = read_write("+proj=peirce_q +datum=WGS84");
+  ASSERT_NE(q.pcs, nullptr);
+  EXPECT_EQ(parm(q.pcs.get(), 100021), 90);
+  EXPECT_EQ(parm(q.pcs.get(), 100036), 0);
+  EXPECT_EQ(q.written, "+proj=peirce_q +datum=WGS84 +lon_0=0dE +no_defs");
 }
 
 TEST(Proj4ConverterTest, SmallBuffersHoldTheLeadingPieces) {

@@ -317,19 +317,17 @@ TEST(Proj4ProjcsTest, ConverterFailuresReleaseEverything) {
   EXPECT_EQ(qo_parameter_value(qo_projcs_parameters_ptr(p.get())[0]), 7);
 }
 
-TEST(Proj4ProjcsTest, ProjectionsWithoutConverterAreNotRead) {
-  // Adams' square II and Peirce's quincuncial map read once their converters are present; until
-  // then the projection is not found.
-  for (const char *name : {"adams_ws2", "peirce_q"}) {
+TEST(Proj4ProjcsTest, ProjectionsWithoutPROJ4FormAreNotWritten) {
+  // Every row of the projection table reads, also those whose strings give only the meridian.
+  for (const char *name : {"adams_ws2", "adams_wsII", "peirce_q"}) {
     SCOPED_TRACE(name);
     const std::string text = std::string("+proj=") + name + " +lon_0=1 +datum=WGS84 +no_defs";
     qo_errext err;
-    EXPECT_EQ(read(0, text.c_str(), &err), nullptr);
-    EXPECT_EQ(err.code, 708);
-    EXPECT_STREQ(err.text, name);
-    EXPECT_STREQ(err.routine, "qo_proj4_str_to_projection");
+    Obj p(read(0, text.c_str(), &err));
+    ASSERT_NE(p, nullptr) << err.code << " " << err.text;
+    EXPECT_EQ(err.severity, 0);
   }
-  // Nor is a system written whose projection has no PROJ.4 form.
+  // A system whose projection has no PROJ.4 form is not written.
   qo_errext err;
   Obj p(qo_object_from_string_errext(
       "PROJCS[\"p\",GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\","

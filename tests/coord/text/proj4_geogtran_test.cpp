@@ -96,8 +96,8 @@ TEST(Proj4GeogtranTest, ProjectedSourceUsesItsGeographicSystem) {
   ASSERT_NE(gt, nullptr) << err.code << " " << err.text;
   EXPECT_EQ(write(gt.get()),
             write(read("+proj=longlat +ellps=intl +towgs84=-87,-98,-121", &err).get()));
-  // A projection without a converter reads nothing.
-  EXPECT_EQ(read("+proj=adams_ws2 +lon_0=0 +ellps=intl +towgs84=-87,-98,-121", &err), nullptr);
+  // A projection the table does not know reads nothing.
+  EXPECT_EQ(read("+proj=bogus +lon_0=0 +ellps=intl +towgs84=-87,-98,-121", &err), nullptr);
   EXPECT_EQ(err.code, 708);
 }
 

@@ -101,6 +101,56 @@ TEST(PartsOffsets, MultilineParts) {
   EXPECT_EQ(TqsShapeGetPartSize(nil.get(), 0), 0);
 }
 
+// The one-pass offsets agree with asking part by part, for every kind of shape.
+TEST(PartsOffsets, OnePassAgreesWithEachPart) {
+  Shape lines(258, Join({{{0, 0}, {1, 1}}, {{2, 2}, {3, 3}, {4, 4}}, {{5, 5}, {6, 6}}}, true));
+  Shape trailing(258, {{0, 0}, {1, 1}, {-1, -1}, {2, 2}, kSep});
+  Shape points(257, {{1, 1}, {2, 2}, {3, 3}});
+  Shape empty_line(2, {});
+  Shape nil;
+  for (const Shape *s : {&lines, &trailing, &points, &empty_line, &nil}) {
+    int32_t offsets[8] = {};
+    const int found = TqsShapeGetPartOffsets(s->get(), offsets, 8);
+    int expected = 0;
+    while (TqsShapeGetPartOffset(s->get(), expected + 1) >= 0) ++expected;
+    ASSERT_EQ(found, expected);
+    for (int k = 0; k < found; ++k) EXPECT_EQ(offsets[k], TqsShapeGetPartOffset(s->get(), k + 1));
+    // Room for fewer parts than the shape has: only the first ones.
+    if (found > 1) {
+      EXPECT_EQ(TqsShapeGetPartOffsets(s->get(), offsets, 1), 1);
+    }
+  }
+}
+
+// Parts are found through an index made once per shape; points rewritten in place (same array,
+// same count) are seen, and a copy of the shape starts without the index.
+TEST(PartsOffsets, IndexFollowsThePoints) {
+  Shape s(258, Join({{{0, 0}, {1, 1}}, {{2, 2}, {3, 3}, {4, 4}}, {{5, 5}, {6, 6}}}, true));
+  EXPECT_EQ(TqsShapeGetPartOffset(s.get(), 3), 7);
+  EXPECT_EQ(TqsShapeGetPartOffset(s.get(), 2), 3);
+  const std::vector<Pt> moved = Join({{{0, 0}, {1, 1}, {2, 2}, {3, 3}}, {{4, 4}, {5, 5}}, {{6, 6}}}, true);
+  ASSERT_EQ(moved.size(), 9u);
+  for (size_t i = 0; i < moved.size(); ++i) s->points[i] = {moved[i].first, moved[i].second};
+  EXPECT_EQ(TqsShapeGetPartOffset(s.get(), 2), 5);
+  EXPECT_EQ(TqsShapeGetPartOffset(s.get(), 3), 8);
+  int32_t offsets[3] = {};
+  EXPECT_EQ(TqsShapeGetPartOffsets(s.get(), offsets, 3), 3);
+  EXPECT_EQ(offsets[1], 5);
+  EXPECT_EQ(offsets[2], 8);
+  // Fewer parts in a longer array, which is reallocated.
+  s.Set(258, Join({{{0, 0}, {1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}, {6, 6}, {7, 7}, {8, 8}, {9, 9}},
+                   {{10, 10}, {11, 11}}},
+                  true));
+  EXPECT_EQ(TqsShapeGetPartOffset(s.get(), 2), 11);
+  EXPECT_EQ(TqsShapeGetPartOffset(s.get(), 3), -1);
+  TqShape *copy = nullptr;
+  ASSERT_EQ(TqShapeCreate(s->coordref, &copy), 0);
+  ASSERT_EQ(TqsShapeDuplicate(s.get(), copy), 0);
+  EXPECT_EQ(copy->sort_store, nullptr);
+  EXPECT_EQ(TqsShapeGetPartOffset(copy, 2), 11);
+  TqShapeFree(copy);
+}
+
 TEST(PartsOffsets, PointsArePartsOfOne) {
   Shape s(257, {{1, 1}, {2, 2}, {3, 3}, {4, 4}, {5, 5}});
   EXPECT_EQ(TqsShapeGetPartCount(s.get()), 5);

@@ -133,7 +133,7 @@ SELECT dblink_connect('other', format('host=%s port=%s dbname=%s',
 CREATE TABLE trust.later (g st_geometry);
 CREATE INDEX trust_later_g ON trust.later USING gist (g);
 -- The other session enters a value while the column is not registered ...
-SELECT dblink_exec('other', $$INSERT INTO trust.later VALUES (ST_Geometry_WKT('POINT (1 2)', 32632))$$);
+SELECT dblink_exec('other', $$INSERT INTO trust.later VALUES (ST_Geometry_WKT('POINT (1 2)', 4326))$$);
 SELECT ST_register_spatial_column(:'db', 'trust', 'later', 'g', 4326);
 -- ... and is refused one of another srid once it is.
 SELECT pg_temp.try($$SELECT dblink_exec('other', 'INSERT INTO trust.later VALUES (ST_Geometry_WKT(''POINT (1 2)'', 32632))')$$);

@@ -221,12 +221,28 @@ INSERT INTO gs_b.t VALUES (pg_temp.g('POINT (1 1)'));
 -- Unregistered (properties 0): any srid goes in.
 SELECT ST_unregister_spatial_column(current_database(), 'gs_a', 't', 'g');
 INSERT INTO gs_a.t VALUES (pg_temp.g('POINT (2 2)', 990303));
--- Registered again: building the index over a wrong value fails.
+-- Registering again while the column holds a value of another srid is refused:
+-- the index of a registered column answers queries of its srid from its leaf
+-- keys alone, which would give that value where the operator gives null.
 SELECT ST_register_spatial_column(current_database(), 'gs_a', 't', 'g', 990302);
+SELECT properties FROM qrv.st_geometry_columns WHERE schema_name = 'gs_a';
+-- So a query of the column's srid through the index gives only its own values.
+SET enable_seqscan = off;
+SELECT count(*) AS through_index FROM gs_a.t WHERE g && pg_temp.box(0, 0, 5, 5);
+RESET enable_seqscan;
+SELECT count(*) AS by_scan FROM gs_a.t WHERE g && pg_temp.box(0, 0, 5, 5);
 REINDEX INDEX gs_a.t_g_idx;
 DELETE FROM gs_a.t WHERE g && pg_temp.g('POINT (2 2)', 990303);
+-- Without it, the registration takes, the index rebuilds, and the index and a
+-- scan agree.
+SELECT ST_register_spatial_column(current_database(), 'gs_a', 't', 'g', 990302);
 REINDEX INDEX gs_a.t_g_idx;
+SET enable_seqscan = off;
+SELECT count(*) AS through_index FROM gs_a.t WHERE g && pg_temp.box(0, 0, 5, 5);
+RESET enable_seqscan;
 SELECT count(*) FROM gs_a.t;
+-- Registering with a srid none of its values has is refused as well.
+SELECT ST_register_spatial_column(current_database(), 'gs_a', 't', 'g', 990303);
 
 DROP SCHEMA gs_a CASCADE;
 DROP SCHEMA gs_b CASCADE;
