@@ -361,7 +361,9 @@ TEST(Gtlist, SupersedingTransformationsRankFirst) {
     ASSERT_TRUE(list != nullptr && count >= 1) << code;
     const int32_t chosen = qo_object_code(list[0].steps[0].transformation);
     EXPECT_EQ(qo_db_builtin_geogtran_superseded_by(chosen), 0) << code << " chose " << chosen;
-    if (code == 4289) EXPECT_NE(chosen, 1112);
+    if (code == 4289) {
+      EXPECT_NE(chosen, 1112);
+    }
     // Every superseded row ranks after the rows that are not.
     bool superseded_seen = false;
     for (int32_t i = 0; i < count; i++) {

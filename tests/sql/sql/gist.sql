@@ -222,11 +222,11 @@ INSERT INTO gs_b.t VALUES (pg_temp.g('POINT (1 1)'));
 SELECT ST_unregister_spatial_column(current_database(), 'gs_a', 't', 'g');
 INSERT INTO gs_a.t VALUES (pg_temp.g('POINT (2 2)', 990303));
 -- Registering again while the column holds a value of another srid is refused:
--- the index of a registered column answers queries of its srid from its leaf
--- keys alone, which would give that value where the operator gives null.
+-- a registered column promises values of its srid only.
 SELECT ST_register_spatial_column(current_database(), 'gs_a', 't', 'g', 990302);
 SELECT properties FROM qrv.st_geometry_columns WHERE schema_name = 'gs_a';
--- So a query of the column's srid through the index gives only its own values.
+-- A query through the index and a scan give the same rows (each key carries its
+-- srid, and a value of another system is moved for the test).
 SET enable_seqscan = off;
 SELECT count(*) AS through_index FROM gs_a.t WHERE g && pg_temp.box(0, 0, 5, 5);
 RESET enable_seqscan;
