@@ -83,4 +83,6 @@ SELECT ST_get_spatialref_id('4267') AS nad27, ST_get_spatialref_id('4269') AS na
 SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (-100 40)', %s), %s, 999999))$$, :nad27, :nad83)) AS unknown_code_point,
        pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_LineString_WKT('LINESTRING (-100 40, -99 41)', %s), %s, 999999))$$, :nad27, :nad83)) AS unknown_code_line;
 SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (9 48)', 4326), %s, 999999))$$, :mercator)) AS unknown_code_same_datum;
-SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (-100 40)', %s), %s, 1241))$$, :nad27, :nad83)) AS missing_grid;
+-- (the test server's data home is a scratch folder: its name is masked)
+SELECT regexp_replace(pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (-100 40)', %s), %s, 1241))$$, :nad27, :nad83)),
+                      'directories: /tmp/[^ ]*', 'directories: DATAHOME') AS missing_grid;
