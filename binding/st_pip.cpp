@@ -4,28 +4,132 @@
 
 #include <cmath>
 
+#include "shape/relate/tqs_ringbands.h"
+
 namespace {
 constexpr double kTolerance = 1e-12;
+/* Points an area answers by walking all its edges before its bands are built. */
+constexpr int32_t kQueriesBeforeBands = 3;
+
+PointInPolygonAllocator g_allocator = nullptr;
+
+/* What one edge adds to a point's winding count around its ring; sets *on when the edge holds
+ * the point. */
+inline int S_edge_winding(const double *p, int32_t i, double px, double py, bool *on) {
+  const double x1 = p[2 * i], y1 = p[2 * i + 1], x2 = p[2 * i + 2], y2 = p[2 * i + 3];
+  const double cross = (x2 - x1) * (py - y1) - (px - x1) * (y2 - y1);
+  if (std::fabs(cross) <= kTolerance) {
+    const double whole = std::hypot(x2 - x1, y2 - y1);
+    const double parts = std::hypot(px - x1, py - y1) + std::hypot(x2 - px, y2 - py);
+    if (std::fabs(whole - parts) <= kTolerance) {
+      *on = true;
+      return 0;
+    }
+  }
+  if (y1 - py <= kTolerance) {
+    if (y2 - py > kTolerance && cross > 0) return 1;
+  } else if (y2 - py <= kTolerance && cross < 0) {
+    return -1;
+  }
+  return 0;
 }
 
+/* The parts' ring ranges of an area as pointInPolygon reads them (a single area is one part of
+ * all its rings), when they are in order and within the rings: then the answer of a point only
+ * depends on the rings whose edges come near it. */
+bool S_parts_in_order(const FeatureInfo *info) {
+  if (info->entity == 8) return info->ring_count > 0;
+  int32_t previous = 0;
+  for (int32_t k = 0; k < info->part_count; ++k) {
+    const int32_t first = info->part_starts[k], end = info->part_starts[k + 1];
+    if (first < previous || end < first || end > info->ring_count) return false;
+    previous = end;
+  }
+  return true;
+}
+
+/* The bands of an area once it has answered kQueriesBeforeBands points, when an allocator is set
+ * and the area is large enough; null otherwise. */
+const TqsRingBands *S_bands(const FeatureInfo *info) {
+  if (info->bands != nullptr || g_allocator == nullptr) return info->bands;
+  // The count and the bands are the FeatureInfo's cache, filled on first use.
+  FeatureInfo *cache = const_cast<FeatureInfo *>(info);
+  if (cache->queries < 0 || ++cache->queries < kQueriesBeforeBands) return nullptr;
+  cache->queries = -1;  // built or refused: not tried again
+  if (!S_parts_in_order(info)) return nullptr;
+  const size_t size =
+      TqsRingBandsSize(info->points, info->point_count, info->ring_starts, info->ring_count);
+  if (size == 0) return nullptr;
+  void *memory = g_allocator(info, size);
+  if (memory == nullptr) return nullptr;
+  cache->bands = TqsRingBandsBuild(memory, size, info->points, info->point_count,
+                                   info->ring_starts, info->ring_count);
+  return cache->bands;
+}
+
+/* The part of ring r (the last part starting at or before it), or -1 for a ring outside every
+ * part. */
+int32_t S_part_of(const FeatureInfo *info, int32_t r) {
+  if (info->entity == 8) return 0;
+  if (r < info->part_starts[0] || r >= info->part_starts[info->part_count]) return -1;
+  int32_t lo = 0, hi = info->part_count;  // part_starts[lo] <= r < part_starts[hi]
+  while (hi - lo > 1) {
+    const int32_t mid = lo + (hi - lo) / 2;
+    if (info->part_starts[mid] <= r) lo = mid; else hi = mid;
+  }
+  return lo;
+}
+
+/* pointInPolygon through the bands: only the edges near the point's height can hold it or count
+ * in a winding, so every other ring answers -1 and the parts are read from the rings near it. */
+int S_point_in_bands(const FeatureInfo *info, const TqsRingBands *bands, double x, double y) {
+  int32_t count = 0;
+  const TqsBandEdge *edges = TqsRingBandsAt(bands, y, &count);
+  int32_t part = -1, shell = -1, answer = -1;
+  bool decided = false;  // the current part's answer is known
+  for (int32_t e = 0; e < count;) {
+    const int32_t ring = edges[e].ring;
+    int winding = 0;
+    bool on = false;
+    for (; e < count && edges[e].ring == ring; ++e)
+      if (!on) winding += S_edge_winding(info->points, edges[e].point, x, y, &on);
+    const int side = on ? 0 : winding != 0 ? 1 : -1;
+    const int32_t p = S_part_of(info, ring);
+    if (p < 0) continue;
+    if (p != part) {
+      if (part >= 0 && !decided && shell != -1) return shell;
+      if (part >= 0 && decided && answer != -1) return answer;
+      part = p;
+      decided = false;
+      answer = -1;
+      const int32_t first = info->entity == 8 ? 0 : info->part_starts[p];
+      shell = ring == first ? side : -1;  // a shell without near edges answers -1
+      if (shell == -1) decided = true;
+      continue;
+    }
+    if (decided || side == -1) continue;
+    decided = true;  // the first hole holding or touching the point decides
+    answer = side == 1 ? -1 : 0;
+  }
+  if (part >= 0 && !decided) return shell;
+  return answer;
+}
+
+}  // namespace
+
 extern "C" {
+
+void setPointInPolygonAllocator(PointInPolygonAllocator allocator) {
+  g_allocator = allocator;
+}
 
 int checkPointSide(const double *p, double px, double py, int32_t first, int32_t end) {
   if (end - 1 <= first) return -1;
   int winding = 0;
   for (int32_t i = first; i < end - 1; ++i) {
-    const double x1 = p[2 * i], y1 = p[2 * i + 1], x2 = p[2 * i + 2], y2 = p[2 * i + 3];
-    const double cross = (x2 - x1) * (py - y1) - (px - x1) * (y2 - y1);
-    if (std::fabs(cross) <= kTolerance) {
-      const double whole = std::hypot(x2 - x1, y2 - y1);
-      const double parts = std::hypot(px - x1, py - y1) + std::hypot(x2 - px, y2 - py);
-      if (std::fabs(whole - parts) <= kTolerance) return 0;
-    }
-    if (y1 - py <= kTolerance) {
-      if (y2 - py > kTolerance && cross > 0) ++winding;
-    } else if (y2 - py <= kTolerance && cross < 0) {
-      --winding;
-    }
+    bool on = false;
+    winding += S_edge_winding(p, i, px, py, &on);
+    if (on) return 0;
   }
   return winding != 0 ? 1 : -1;
 }
@@ -48,6 +152,7 @@ int pointInPolygon(const FeatureInfo *info, double x, double y) {
   if (info == nullptr || (info->entity != 8 && info->entity != 264)) return ST_PIP_WRONG_KIND;
   if (info->point_count == 0 || info->part_count == 0) return -1;
   if (info->ring_starts == nullptr || info->part_starts == nullptr) return ST_PIP_BAD_PART;
+  if (const TqsRingBands *bands = S_bands(info)) return S_point_in_bands(info, bands, x, y);
   if (info->entity == 8) return pointInPolygonTest(info, 0, info->ring_count, x, y);
   for (int32_t k = 0; k < info->part_count; ++k) {
     const int32_t first = info->part_starts[k], end = info->part_starts[k + 1];

@@ -4,6 +4,7 @@
 #ifndef STGEOM_BINDING_ST_PIP_H
 #define STGEOM_BINDING_ST_PIP_H
 
+#include <stddef.h>
 #include <stdint.h>
 
 #ifdef __cplusplus
@@ -18,7 +19,17 @@ typedef struct FeatureInfo {
   int32_t *part_starts; /* part_count + 1 entries; for areas indexes of rings */
   int32_t *ring_starts; /* ring_count + 1 entries; areas only */
   double *points;       /* point_count (x, y) pairs */
+  /* Filled by pointInPolygon: the bands over the edges, built once the area has answered a few
+   * points (null before, and when the area is too small or no allocator is set). */
+  const struct TqsRingBands *bands;
+  int32_t queries;
 } FeatureInfo;
+
+/* Memory for the bands of an area that live as long as the area's FeatureInfo (owner), or null.
+ * The server's allocator takes it from the memory context of owner: a FeatureInfo given to
+ * pointInPolygon must then come from the server's allocator, zeroed. */
+typedef void *(*PointInPolygonAllocator)(const FeatureInfo *owner, size_t size);
+void setPointInPolygonAllocator(PointInPolygonAllocator allocator);
 
 typedef struct DistanceInfo {
   double x1, y1, x2, y2; /* the segment */

@@ -4,6 +4,12 @@
  * here, and nothing here knows a text or byte form. */
 #include "binding/st_value.h"
 
+extern "C" {
+#include "access/detoast.h"
+#include "access/xact.h"
+#include "utils/memutils.h"
+}
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -270,8 +276,81 @@ int32_t st_geometry_block_room(const st_geometry_datum *v) {
   return room < 0 ? 0 : room;
 }
 
+/* ---- Large out-of-line values, read once per transaction ----
+ * A big value on the constant side of a join (a polygon tested against every point) reaches the
+ * functions as the same out-of-line pointer row after row. The last few such values read in the
+ * transaction are kept by their toast table and value id, which name one unchanging value while
+ * the transaction lasts; each call gets a copy of its own, which it may free. */
+namespace {
+
+constexpr int32_t kKeptMinBytes = 16 * 1024;
+constexpr int32_t kKeptMaxBytes = 64 * 1024 * 1024;
+constexpr int kKeptValues = 4;
+
+struct KeptValue {
+  Oid toast_relation;
+  Oid value_id;
+  struct varlena *value;  // in g_kept_memory; null for a free slot
+  uint64_t used;
+};
+
+KeptValue g_kept[kKeptValues];
+MemoryContext g_kept_memory = nullptr;
+uint64_t g_kept_clock = 0;
+
+void S_forget_kept(XactEvent event, void *) {
+  if (event != XACT_EVENT_COMMIT && event != XACT_EVENT_ABORT && event != XACT_EVENT_PREPARE &&
+      event != XACT_EVENT_PARALLEL_COMMIT && event != XACT_EVENT_PARALLEL_ABORT)
+    return;
+  if (g_kept_memory != nullptr) MemoryContextReset(g_kept_memory);
+  std::memset(static_cast<void *>(g_kept), 0, sizeof g_kept);
+}
+
+struct varlena *S_copy_of(const struct varlena *value) {
+  struct varlena *copy = static_cast<struct varlena *>(palloc(VARSIZE(value)));
+  std::memcpy(copy, value, VARSIZE(value));
+  return copy;
+}
+
+/* The value of datum in plain form: read through the kept values when it is a large
+ * out-of-line value. */
+struct varlena *S_detoast_kept(Datum datum) {
+  struct varlena *stored = reinterpret_cast<struct varlena *>(DatumGetPointer(datum));
+  if (!VARATT_IS_EXTERNAL_ONDISK(stored)) return PG_DETOAST_DATUM(datum);
+  struct varatt_external pointer;
+  VARATT_EXTERNAL_GET_POINTER(pointer, stored);
+  if (pointer.va_rawsize < kKeptMinBytes || pointer.va_rawsize > kKeptMaxBytes)
+    return PG_DETOAST_DATUM(datum);
+  KeptValue *slot = &g_kept[0];
+  for (KeptValue &k : g_kept) {
+    if (k.value != nullptr && k.toast_relation == pointer.va_toastrelid &&
+        k.value_id == pointer.va_valueid) {
+      k.used = ++g_kept_clock;
+      return S_copy_of(k.value);
+    }
+    if (k.value == nullptr || (slot->value != nullptr && k.used < slot->used)) slot = &k;
+  }
+  struct varlena *value = PG_DETOAST_DATUM(datum);
+  if (g_kept_memory == nullptr) {
+    g_kept_memory = AllocSetContextCreate(TopMemoryContext, "stgeom out-of-line values",
+                                          ALLOCSET_DEFAULT_SIZES);
+    RegisterXactCallback(S_forget_kept, nullptr);
+  }
+  if (slot->value != nullptr) pfree(slot->value);
+  slot->value = static_cast<struct varlena *>(
+      MemoryContextAllocExtended(g_kept_memory, VARSIZE(value), MCXT_ALLOC_NO_OOM));
+  if (slot->value == nullptr) return value;
+  std::memcpy(slot->value, value, VARSIZE(value));
+  slot->toast_relation = pointer.va_toastrelid;
+  slot->value_id = pointer.va_valueid;
+  slot->used = ++g_kept_clock;
+  return value;
+}
+
+}  // namespace
+
 st_geometry_datum *st_geometry_detoast(Datum datum) {
-  st_geometry_datum *v = reinterpret_cast<st_geometry_datum *>(PG_DETOAST_DATUM(datum));
+  st_geometry_datum *v = reinterpret_cast<st_geometry_datum *>(S_detoast_kept(datum));
   if (st_geometry_check(v) != 0) {
     const int32_t size = st_geometry_size(v);
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid geometry value of %d bytes [%d]:", size,

@@ -2,6 +2,9 @@
 // no server dependency, compiled here from the binding's source.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "binding/st_pip.cpp"  // NOLINT: the routines take no server headers
@@ -86,6 +89,103 @@ TEST(ClosestPoint, SegmentCases) {
     EXPECT_EQ(d.kind, c.kind);
     EXPECT_EQ(d.echo_x, c.px);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The banded test against the walk over all edges, on areas whose bands are built (an allocator
+// is set and the area has answered a few points): every vertex, every edge's midpoint, points on
+// the heights of the vertices and random points must get the same answer.
+std::vector<std::unique_ptr<double[]>> g_band_blocks;
+void *TestBandMemory(const FeatureInfo *, size_t size) {
+  g_band_blocks.emplace_back(new double[size / sizeof(double) + 1]);
+  return g_band_blocks.back().get();
+}
+
+// A star ring of n points around (cx, cy) with alternating radii, closed, counterclockwise when
+// sign is 1.
+std::vector<double> Star(double cx, double cy, double r1, double r2, int n, int sign = 1) {
+  std::vector<double> ring;
+  for (int k = 0; k <= n; ++k) {
+    const double a = sign * 2 * std::acos(-1.0) * (k % n) / n, r = k % 2 ? r2 : r1;
+    ring.push_back(std::round((cx + r * std::cos(a)) * 1000) / 1000);
+    ring.push_back(std::round((cy + r * std::sin(a)) * 1000) / 1000);
+  }
+  return ring;
+}
+
+// A comb: a base and n teeth as tall as the whole area, which lists every tooth in most bands.
+std::vector<double> Comb(double x0, double y0, int n) {
+  std::vector<double> ring = {x0, y0};
+  for (int k = 0; k < n; ++k) {
+    const double x = x0 + 2 * k;
+    ring.insert(ring.end(), {x + 1, y0, x + 1, y0 + 1000, x + 2, y0 + 1000, x + 2, y0});
+  }
+  ring.insert(ring.end(), {x0 + 2 * n + 1, y0, x0 + 2 * n + 1, y0 - 1, x0, y0 - 1, x0, y0});
+  return ring;
+}
+
+TEST(PointInPolygon, BandsAnswerAsTheWalk) {
+  setPointInPolygonAllocator(TestBandMemory);
+  const double big = 5000000;  // coordinates of the size of projected metres
+  const std::vector<std::pair<int16_t, std::vector<std::vector<std::vector<double>>>>> areas = {
+      {8, {{Star(500, 500, 300, 450, 2000)}}},
+      {8, {{Star(500, 500, 300, 450, 2000), Star(500, 500, 50, 120, 400, -1),
+            {700, 700, 700, 760, 760, 760, 760, 700, 700, 700}}}},
+      {264, {{Star(0, 0, 100, 150, 300), Star(0, 0, 20, 40, 100, -1)},
+             {Star(0, 0, 5, 10, 64)},  // inside the first part's hole
+             {{500, 500, 501, 500, 501, 501, 500, 500}},
+             {Star(300, 0, 100, 150, 300)}}},  // overlaps the first part
+      {8, {{Comb(0, 0, 200)}}},
+      {264, {{Star(big, big, 3000, 4500, 1000)}, {Star(big + 9000, big, 3000, 4500, 1000)}}},
+  };
+  uint64_t seed = 12345;
+  auto uniform = [&seed](double lo, double hi) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return lo + (hi - lo) * static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  for (size_t a = 0; a < areas.size(); ++a) {
+    SCOPED_TRACE(a);
+    Area banded(areas[a].first, areas[a].second), walked = banded;
+    walked.info.queries = -1;  // never banded
+    std::vector<std::pair<double, double>> queries;
+    double minx = INFINITY, miny = INFINITY, maxx = -INFINITY, maxy = -INFINITY;
+    const std::vector<double> &p = banded.pts;
+    for (size_t i = 0; i + 1 < p.size(); i += 2) {
+      queries.emplace_back(p[i], p[i + 1]);
+      if (i + 3 < p.size()) queries.emplace_back((p[i] + p[i + 2]) / 2, (p[i + 1] + p[i + 3]) / 2);
+      minx = std::fmin(minx, p[i]), maxx = std::fmax(maxx, p[i]);
+      miny = std::fmin(miny, p[i + 1]), maxy = std::fmax(maxy, p[i + 1]);
+    }
+    const double dx = maxx - minx, dy = maxy - miny;
+    for (size_t i = 0; i + 1 < p.size(); i += 2) queries.emplace_back(uniform(minx, maxx), p[i + 1]);
+    for (int i = 0; i < 8000; ++i)
+      queries.emplace_back(uniform(minx - dx / 10, maxx + dx / 10), uniform(miny - dy / 10, maxy + dy / 10));
+    queries.emplace_back(minx, miny - 1e-13);  // below the lowest point within the tolerance
+    queries.emplace_back(maxx, maxy + 1e-13);
+    int inside = 0, on = 0;
+    for (const auto &[x, y] : queries) {
+      const int expected = pointInPolygon(&walked.info, x, y);
+      ASSERT_EQ(pointInPolygon(&banded.info, x, y), expected) << "at " << x << " " << y;
+      inside += expected == 1;
+      on += expected == 0;
+    }
+    EXPECT_NE(banded.info.bands, nullptr);
+    EXPECT_EQ(walked.info.bands, nullptr);
+    EXPECT_GT(inside, 100);
+    EXPECT_GT(on, 100);
+  }
+  // Small areas and out-of-order parts keep the walk.
+  Area square(8, {{kUnit}});
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(pointInPolygon(&square.info, 0.5, 0.5), 1);
+  EXPECT_EQ(square.info.bands, nullptr);
+  Area broken(264, {{Star(0, 0, 100, 150, 300)}, {Star(0, 0, 5, 10, 64)}});
+  broken.parts[2] = 7;
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(pointInPolygon(&broken.info, 400, 400), ST_PIP_BAD_PART);
+  EXPECT_EQ(broken.info.bands, nullptr);
+  setPointInPolygonAllocator(nullptr);
 }
 
 }  // namespace

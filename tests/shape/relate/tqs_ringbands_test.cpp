@@ -1,0 +1,99 @@
+// The bands over ring edges: every edge whose y range holds a height is listed at that height,
+// in ascending order; too few edges or bad ring starts give no bands.
+#include "shape/relate/tqs_ringbands.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+namespace {
+
+struct Bands {
+  std::vector<double> memory;
+  const TqsRingBands *bands = nullptr;
+  Bands(const std::vector<double> &xy, const std::vector<int32_t> &rings) {
+    const int32_t n = static_cast<int32_t>(xy.size() / 2), r = static_cast<int32_t>(rings.size()) - 1;
+    const size_t size = TqsRingBandsSize(xy.data(), n, rings.data(), r);
+    if (size == 0) return;
+    memory.resize(size / sizeof(double) + 1);
+    bands = TqsRingBandsBuild(memory.data(), size, xy.data(), n, rings.data(), r);
+    EXPECT_EQ(TqsRingBandsBuild(memory.data(), size + 8, xy.data(), n, rings.data(), r), nullptr);
+  }
+};
+
+// Rings of zigzags (short edges) and one of tall teeth (edges spanning most of the height).
+void Rings(std::vector<double> *xy, std::vector<int32_t> *rings) {
+  uint64_t seed = 99;
+  auto next = [&seed] {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  for (int r = 0; r < 3; ++r) {
+    rings->push_back(static_cast<int32_t>(xy->size() / 2));
+    const int n = 50 + 400 * r;
+    for (int k = 0; k < n; ++k) xy->insert(xy->end(), {next() * 1000, next() * 1000});
+    xy->insert(xy->end(), {(*xy)[2 * rings->back()], (*xy)[2 * rings->back() + 1]});
+  }
+  rings->push_back(static_cast<int32_t>(xy->size() / 2));
+  for (int k = 0; k < 300; ++k) xy->insert(xy->end(), {2.0 * k, k % 2 ? 1000.0 : 0.0});
+  rings->push_back(static_cast<int32_t>(xy->size() / 2));
+}
+
+TEST(RingBands, ListEveryEdgeAtItsHeights) {
+  std::vector<double> xy;
+  std::vector<int32_t> rings;
+  Rings(&xy, &rings);
+  Bands b(xy, rings);
+  ASSERT_NE(b.bands, nullptr);
+  std::vector<double> heights = {0, 1000, -1e-8, 1000 + 1e-8};
+  for (int i = 0; i <= 4000; ++i) heights.push_back(-10 + i * 1020.0 / 4000);
+  for (size_t i = 1; i < xy.size(); i += 2) heights.push_back(xy[i]);
+  for (double y : heights) {
+    SCOPED_TRACE(y);
+    int32_t count = 0;
+    const TqsBandEdge *edges = TqsRingBandsAt(b.bands, y, &count);
+    std::vector<bool> listed(xy.size() / 2, false);
+    for (int32_t e = 0; e < count; ++e) {
+      if (e > 0) {
+        ASSERT_LT(edges[e - 1].point, edges[e].point);
+      }
+      ASSERT_GE(edges[e].point, rings[edges[e].ring]);
+      ASSERT_LT(edges[e].point + 1, rings[edges[e].ring + 1]);
+      listed[edges[e].point] = true;
+    }
+    for (size_t r = 0; r + 1 < rings.size(); ++r) {
+      for (int32_t i = rings[r]; i + 1 < rings[r + 1]; ++i) {
+        const double y1 = xy[2 * i + 1], y2 = xy[2 * i + 3];
+        if (std::fmin(y1, y2) <= y && y <= std::fmax(y1, y2)) {
+          ASSERT_TRUE(listed[i]) << "edge " << i;
+        }
+      }
+    }
+  }
+  // Far from every edge nothing is listed.
+  for (double y : {-1.0, 1001.0, std::nan(""), HUGE_VAL}) {
+    int32_t count = -1;
+    TqsRingBandsAt(b.bands, y, &count);
+    EXPECT_EQ(count, 0);
+  }
+}
+
+TEST(RingBands, SmallOrBadRingsHaveNone) {
+  const std::vector<double> square = {0, 0, 1, 0, 1, 1, 0, 1, 0, 0};
+  EXPECT_EQ(Bands(square, {0, 5}).bands, nullptr);  // four edges
+  std::vector<double> xy;
+  std::vector<int32_t> rings;
+  Rings(&xy, &rings);
+  const int32_t n = static_cast<int32_t>(xy.size() / 2), r = static_cast<int32_t>(rings.size()) - 1;
+  EXPECT_GT(TqsRingBandsSize(xy.data(), n, rings.data(), r), 0u);
+  EXPECT_EQ(TqsRingBandsSize(xy.data(), n - 1, rings.data(), r), 0u);  // rings past the points
+  std::swap(rings[1], rings[2]);
+  EXPECT_EQ(TqsRingBandsSize(xy.data(), n, rings.data(), r), 0u);  // starts out of order
+  std::swap(rings[1], rings[2]);
+  xy[7] = NAN;
+  EXPECT_EQ(TqsRingBandsSize(xy.data(), n, rings.data(), r), 0u);
+}
+
+}  // namespace
