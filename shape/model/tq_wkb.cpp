@@ -12,6 +12,7 @@
 
 #include "coord/core/qo_number.h"
 #include "geometry/tq_overlay.h"
+#include "shape/model/tq_held.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_access.h"
@@ -673,20 +674,13 @@ int64_t S_WkbSize(int32_t entity, const S_Counts &c, bool z, bool m) {
   }
 }
 
-// Heap arrays of the writer, released together.
+// The writer's arrays, in place for a small shape and on the heap for a larger one.
+constexpr size_t kHeldPoints = 32;
 struct S_Arrays {
-  std::unique_ptr<int32_t[], decltype(&std::free)> parts{nullptr, &std::free};
-  std::unique_ptr<int32_t[], decltype(&std::free)> rings{nullptr, &std::free};
-  std::unique_ptr<TqSimplePoint[], decltype(&std::free)> xy{nullptr, &std::free};
-  std::unique_ptr<double[], decltype(&std::free)> z{nullptr, &std::free};
-  std::unique_ptr<double[], decltype(&std::free)> m{nullptr, &std::free};
+  TqHeldArray<int32_t, kHeldPoints> parts, rings;
+  TqHeldArray<TqSimplePoint, kHeldPoints> xy;
+  TqHeldArray<double, kHeldPoints> z, m;
 };
-
-template <class T>
-bool S_Alloc(std::unique_ptr<T[], decltype(&std::free)> *p, int64_t count) {
-  p->reset(static_cast<T *>(std::calloc(static_cast<size_t>(count > 0 ? count : 1), sizeof(T))));
-  return *p != nullptr;
-}
 
 void S_WritePoint(S_Out *out, const S_Arrays &a, int32_t i, bool z, bool m) {
   out->F64(a.xy[i].x);
@@ -734,12 +728,11 @@ int S_ToWkb(TqShape *shape, int32_t buffer_size, int32_t type_code, int32_t poin
 
   S_Arrays a;
   const bool area = (entity & 0xff) == TQ_ENTITY_AREA;
-  if (!S_Alloc(&a.parts, c.parts + 1) || !S_Alloc(&a.rings, c.rings + 1) ||
-      !S_Alloc(&a.xy, c.points) || (z && !S_Alloc(&a.z, c.points)) ||
-      (m && !S_Alloc(&a.m, c.points)))
+  if (!a.parts.Reset(c.parts + 1) || !a.rings.Reset(c.rings + 1) || !a.xy.Reset(c.points) ||
+      (z && !a.z.Reset(c.points)) || (m && !a.m.Reset(c.points)))
     return TQ_ERR_NO_MEMORY;
-  status = TqShapeGetAllPoints(s, point_mode, a.parts.get(), area ? a.rings.get() : nullptr,
-                               a.xy.get(), z ? a.z.get() : nullptr, m ? a.m.get() : nullptr);
+  status = TqShapeGetAllPoints(s, point_mode, a.parts.data(), area ? a.rings.data() : nullptr,
+                               a.xy.data(), z ? a.z.data() : nullptr, m ? a.m.data() : nullptr);
   if (status != TQ_OK) return status;
   a.parts[c.parts] = area ? c.rings : c.points;
   a.rings[c.rings] = c.points;
