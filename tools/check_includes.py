@@ -100,9 +100,6 @@ KNOWN_EXCEPTIONS = {
     # A geographic system loads the geodesic series coefficients of its ellipsoid.
     ("coord/core/qo_geogcs.cpp", "coord/linetype/qo_geodesic_series.h"):
         "core to line types: geodesic series constants of a geographic system",
-    # The factory reads the "+init=" code of a PROJ.4 text to make the system by code.
-    ("coord/db/qo_factory_entry.cpp", "coord/text/qo_proj4.h"):
-        "factory to text forms: code of a PROJ.4 \"+init=\" text",
     # The shape model builds, measures and encodes shapes with the overlays and the reprojection
     # of the geometry algorithms.
     ("shape/model/tq_build.cpp", "geometry/tq_filter.h"): "shape model to geometry",
