@@ -172,8 +172,9 @@ def name_hash(text):
 
 
 def fold_case(text):
-  """The order of area categories and names: without regard to case, "-" equal to "_"."""
-  return text.lower().replace('-', '_')
+  """The order of area categories and names: bytes, without regard to the case of ASCII letters,
+  "-" equal to "_"."""
+  return bytes(c + 32 if 65 <= c <= 90 else 95 if c == 45 else c for c in text.encode('utf-8'))
 
 
 def sentence(text):
