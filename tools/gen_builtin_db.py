@@ -27,6 +27,14 @@ beside the object model's own rows.
 
 Ranking. Transformations that the dataset supersedes while keeping them in use are listed
 (qo_db_builtin_geogtran_superseded_tbl); the ranking of transformations prefers the replacement.
+A pair of geographic systems with a grid-based transformation covering the whole area they share
+gets an exception record naming it (qo_obj_geogtran_exception_tbl), which the ranking puts first
+when no area of interest is given.
+
+Areas and descriptions. Geographic, projected and vertical systems get area information (the name
+of their area of use and its leading part as the category: qo_obj_<type>_areainfo_tbl); systems
+and datums that the dataset gives no remarks of get a description made of their EPSG name, scope
+and area of use (qo_obj_<type>_description_tbl), transformations their EPSG remarks.
 """
 
 import math
