@@ -27,8 +27,17 @@ beside the object model's own rows.
 
 Ranking. Transformations that the dataset supersedes while keeping them in use are listed
 (qo_db_builtin_geogtran_superseded_tbl); the ranking of transformations prefers the replacement.
+A pair of geographic systems with a grid-based transformation covering the whole area they share
+gets an exception record naming it (qo_obj_geogtran_exception_tbl), which the ranking puts first
+when no area of interest is given.
+
+Areas and descriptions. Geographic, projected and vertical systems get area information (the name
+of their area of use and its leading part as the category: qo_obj_<type>_areainfo_tbl); systems
+and datums that the dataset gives no remarks of get a description made of their EPSG name, scope
+and area of use (qo_obj_<type>_description_tbl), transformations their EPSG remarks.
 """
 
+import math
 import os
 import re
 import sqlite3
@@ -141,6 +150,9 @@ AXIS_LETTER = {'east': 'E', 'west': 'W', 'north': 'N', 'south': 'S', 'up': 'U', 
 
 NAME_MAX = 79
 DESCRIPTION_MAX = 255
+# An area category leaves room for the longest prefix of its object type
+# ("Projected Coordinate Systems/").
+CATEGORY_MAX = DESCRIPTION_MAX - 30
 
 NOTICE = """\
  * Source: the EPSG geodetic parameter dataset, version {version} ({date}), EPSG rows only.
@@ -165,6 +177,56 @@ def name_hash(text):
   for c in fold(text):
     h = (h * 65599 + c) & 0xffffffff
   return h
+
+
+def fold_case(text):
+  """The order of area categories and names: bytes, without regard to the case of ASCII letters,
+  "-" equal to "_"."""
+  return bytes(c + 32 if 65 <= c <= 90 else 95 if c == 45 else c for c in text.encode('utf-8'))
+
+
+def sentence(text):
+  """A text as a sentence: stripped, ending in a full stop; empty stays empty."""
+  text = (text or '').strip()
+  return text if not text or text.endswith('.') else text + '.'
+
+
+def shorten(text, limit):
+  """A text of at most limit characters: a longer one is cut at a word and ends in "..."."""
+  if len(text) <= limit:
+    return text
+  cut = text[:limit - 3]
+  if ' ' in cut:
+    cut = cut[:cut.rindex(' ')]
+  return cut.rstrip(' ,;:') + '...'
+
+
+# ---- Areas of longitude and latitude boxes ----
+
+def box_pieces(extent):
+  """An extent row's box as pieces (west, east, south, north) in degrees, one box crossing the
+  antimeridian in two; none for a missing extent."""
+  if extent is None or extent['south_lat'] is None:
+    return []
+  w, e, s, n = extent['west_lon'], extent['east_lon'], extent['south_lat'], extent['north_lat']
+  spans = [(w, e)] if w <= e else [(w, 180.0), (-180.0, e)]
+  return [(lo, hi, s, n) for lo, hi in spans]
+
+
+def box_intersection(a, b):
+  out = []
+  for p in a:
+    for q in b:
+      lo, hi, s, n = max(p[0], q[0]), min(p[1], q[1]), max(p[2], q[2]), min(p[3], q[3])
+      if lo < hi and s < n:
+        out.append((lo, hi, s, n))
+  return out
+
+
+def box_measure(pieces):
+  """The pieces' area on the unit sphere."""
+  return sum(math.radians(hi - lo) * (math.sin(math.radians(n)) - math.sin(math.radians(s)))
+             for lo, hi, s, n in pieces)
 
 
 # ---- Names ----
@@ -328,6 +390,8 @@ def num(x):
 # Generated sources are kept below this size (bytes) so that each compiles quickly and the
 # tables of one type build in parallel; a file that would grow past it continues in the next one.
 FILE_LIMIT = 280 * 1024
+# A single table (with its string pool) cannot be split: one past this size is an error.
+PIECE_LIMIT = 300 * 1024
 
 
 class ParmArray:
@@ -472,6 +536,9 @@ class Unit:
     groups = [[]]
     size = 0
     for piece in self.pieces:
+      if piece.size > PIECE_LIMIT:
+        raise ValueError('%s: one table of %d bytes does not fit in a source of %d' %
+                         (self.filename, piece.size, PIECE_LIMIT))
       if groups[-1] and size + piece.size > FILE_LIMIT:
         groups.append([])
         size = 0
@@ -922,12 +989,17 @@ def generate(db):
   table_of = dict(geogcs='geodetic_crs', geoxyzcs='geodetic_crs', projcs='projected_crs',
                   vertcs='vertical_crs', hvcoordsys='compound_crs')
   usage = {}
-  for r in ds.q("SELECT u.object_table_name, u.object_code, u.extent_code FROM usage u "
+  usage_scope = {}  # the scope of the same (first) usage, when it names one of the EPSG scopes
+  for r in ds.q("SELECT u.object_table_name, u.object_code, u.extent_code, s.scope FROM usage u "
                 "JOIN extent e ON e.auth_name = u.extent_auth_name AND e.code = u.extent_code "
+                "LEFT JOIN scope s ON s.auth_name = u.scope_auth_name AND s.code = u.scope_code "
+                "AND s.auth_name = 'EPSG' "
                 "WHERE u.object_auth_name = 'EPSG' AND u.extent_auth_name = 'EPSG' "
                 "AND e.south_lat IS NOT NULL "
                 "ORDER BY u.object_table_name, u.object_code, u.code"):
-    usage.setdefault((r[0], int(r[1])), int(r[2]))
+    if (r[0], int(r[1])) not in usage:
+      usage[(r[0], int(r[1]))] = int(r[2])
+      usage_scope[(r[0], int(r[1]))] = r[3]
 
   def area_of(tname, code):
     if tname in table_of:
@@ -960,6 +1032,104 @@ def generate(db):
   geogtran_superseded = sorted((o, n) for o, n in superseded.items()
                                if o in geogtran_codes and n in geogtran_codes and o != n)
   kept['superseded geogtran'] = len(geogtran_superseded)
+
+  extent_rows = {int(r['code']): r for r in ds.q(
+      "SELECT code, name, description, south_lat, north_lat, west_lon, east_lon FROM extent "
+      "WHERE auth_name = 'EPSG'")}
+
+  def usage_extent(table, code):
+    return extent_rows.get(usage.get((table, code)))
+
+  # Descriptions of the systems and datums, which the dataset gives no remarks of here: the EPSG
+  # name in its own spelling (a geographic system's with its datum's), then the scope and the area
+  # of use of the definition's first usage, as areacode takes it ("WGS 84, datum World Geodetic
+  # System 1984 ensemble. Horizontal component of 3D system. Area of use: World."). Projected
+  # systems get none: theirs would be a megabyte of text that says little more than the name, the
+  # areacode and the areainfo of the system.
+  described = dict(geogcs='geodetic_crs', geoxyzcs='geodetic_crs', vertcs='vertical_crs',
+                   hvcoordsys='compound_crs', datum='geodetic_datum', vdatum='vertical_datum')
+  epsg_names = {}
+  for table in sorted(set(described.values())):
+    for r in ds.q("SELECT code, name FROM %s WHERE auth_name = 'EPSG'" % table):
+      epsg_names[(table, int(r[0]))] = r[1]
+
+  def describe(table, code, datum=None):
+    head = epsg_names.get((table, code), '')
+    datum_name = epsg_names.get(('geodetic_datum', datum)) if datum is not None else None
+    if datum_name and fold(datum_name) != fold(head):
+      head += ', datum ' + datum_name
+    parts = [sentence(head), sentence(usage_scope.get((table, code)))]
+    ext = usage_extent(table, code)
+    if ext is not None and ext['description']:
+      parts.append('Area of use: ' + sentence(ext['description']))
+    return shorten(' '.join(p for p in parts if p), DESCRIPTION_MAX)
+
+  for tname, table in described.items():
+    for r in dict(geogcs=geogcs, geoxyzcs=geoxyz, vertcs=vertcs, hvcoordsys=hvcs, datum=datums,
+                  vdatum=vdatums)[tname]:
+      if not r.get('description'):
+        r['description'] = describe(table, r['code'],
+                                    r['datum'] if tname == 'geogcs' else None) or None
+
+  # Area information of the geographic, projected and vertical systems, for lists of systems by
+  # area: the area of use of the definition's first usage (as areacode takes it), its EPSG name as
+  # the area name and the part of the name before the first " - " (the country or region it names
+  # first, "Germany" of "Germany - onshore") as the category; sorted by category, area name and
+  # code.
+  def areainfo(tname, rows):
+    out = []
+    for r in rows:
+      ext = usage_extent(table_of[tname], r['code'])
+      if ext is None or not ext['name']:
+        continue
+      area = ext['name'].strip()
+      category = area.split(' - ')[0].strip()
+      out.append((r['code'], shorten(category, CATEGORY_MAX), shorten(area, NAME_MAX)))
+    out.sort(key=lambda e: (fold_case(e[1]), fold_case(e[2]), e[0]))
+    return out
+
+  # Exception records of geographic transformations: a pair of geographic systems joined by a
+  # grid-based transformation that covers the whole of the area common to the two systems (a
+  # national grid such as DHDN to ETRS89 by BETA2007) has that transformation as its grid path, the
+  # one covering most of that area, then the most accurate, then the lowest code. The non-grid
+  # fields repeat the grid path (the six-value form of the record files): the ranking moves a
+  # leading non-grid path of an exception one place down, below whatever follows it, which when
+  # the grid cannot be used would put a transformation of a smaller area first; with the grid path
+  # alone, an unusable grid leaves the ranking as it is without a record. Only current
+  # transformations that no other one supersedes take part, only pairs with more than one of them
+  # get a record, and the path is one step, its direction 0 from the record's first system (the
+  # lower code) to its second and 1 back.
+  superseded_codes = {o for o, _ in geogtran_superseded}
+  geogcs_area = {g['code']: usage_extent('geodetic_crs', g['code']) for g in geogcs}
+  by_pair = defaultdict(list)
+  for t in geogtran:
+    if t['deprecated'] or t['code'] in superseded_codes or t['gcs1'] == t['gcs2']:
+      continue
+    by_pair[(min(t['gcs1'], t['gcs2']), max(t['gcs1'], t['gcs2']))].append(t)
+  exceptions = []
+  for (c1, c2), ts in sorted(by_pair.items()):
+    if len(ts) < 2:
+      continue
+    common = box_intersection(box_pieces(geogcs_area.get(c1)), box_pieces(geogcs_area.get(c2)))
+    total = box_measure(common)
+    if total <= 0:
+      continue
+    grid = []
+    for t in ts:
+      if not t['dataset']:
+        continue
+      ext = extent_rows.get(area_of('geogtran', t['code']))
+      cover = box_measure(box_intersection(common, box_pieces(ext))) / total
+      acc = accuracy.get(('geogtran', t['code']))
+      grid.append((-round(cover, 9), acc if acc is not None else float('inf'), t['code'], t))
+    if not grid:
+      continue
+    cover, _, code, t = min(grid, key=lambda g: g[:3])
+    if -cover < 0.999:
+      continue
+    path = (code, 0 if t['gcs1'] == c1 else 1, 0, 0)
+    exceptions.append((c1, c2) + path + path)
+  kept['exception geogtran'] = len(exceptions)
 
   rows_by_type = dict(angunit=units['angunit'], linunit=units['linunit'],
                       scaleunit=units['scaleunit'], primem=primems, spheroid=spheroids,
@@ -1005,6 +1175,13 @@ def generate(db):
   aux['geogcs']['axis'] = sorted(axis['geogcs'])
   aux['projcs']['axis'] = sorted(axis['projcs'])
   aux['vertcs']['axis'] = sorted(axis['vertcs'])
+  for tname in ('geogcs', 'projcs', 'vertcs'):
+    aux[tname]['areainfo'] = areainfo(tname, rows_by_type[tname])
+  aux['geogtran']['exception'] = exceptions
+  for tname in rows_by_type:
+    for kind in ('areainfo', 'description'):
+      if aux[tname].get(kind):
+        kept['%s %s' % (kind, tname)] = len(aux[tname][kind])
   aux['geogcs']['gcsvcs'] = sorted(gcsvcs)
   aux['geogcs']['epoch'] = sorted(epochs['geogcs'])
   aux['vertcs']['epoch'] = epochs['vertcs']
@@ -1041,6 +1218,10 @@ def generate(db):
                               lambda e, q: '%d, %s, %s' % (e[0], q.s('EPSG'), q.s(ds.version)))
     refs['description'] = u.table(p + 'description_tbl', 'qo_db_builtin_text',
                                   a.get('description'), lambda e, q: '%d, %s' % (e[0], q.s(e[1])))
+    refs['areainfo'] = u.table(p + 'areainfo_tbl', 'qo_db_builtin_areainfo', a.get('areainfo'),
+                               lambda e, q: '%d, %s, %s' % (e[0], q.s(e[1]), q.s(e[2])))
+    refs['exception'] = u.table(p + 'exception_tbl', 'qo_db_builtin_exception',
+                                a.get('exception'), lambda e, q: '{%s}' % ', '.join(map(str, e)))
     refs['areacode'] = u.table(p + 'areacode_tbl', 'qo_db_builtin_areacode', a.get('areacode'),
                                lambda e, q: '%d, %d, %s' % (e[0], e[1], num(e[2])))
     refs['axis'] = u.table(p + 'axis_tbl', 'qo_db_builtin_pair', a.get('axis'),

@@ -164,6 +164,14 @@ typedef struct qo_db_builtin_obj_data {
 /* The rows, one per object type, ended by a row of type 0. */
 STGEOM_EXPORT extern const qo_db_builtin_obj_data qo_db_builtin_obj_data_tbl[];
 
+/* Tables of the rows that callers name directly: the area information of geographic systems
+ * {code, category, area name} (projected and vertical systems have theirs alike), the descriptions
+ * of geographic systems {code, UTF-8 text} (other types alike) and the exception records of
+ * geographic transformations {two system codes, grid path, non-grid path}. */
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_areainfo_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_description_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_exception_tbl;
+
 /* Geographic transformations that the dataset replaces by another while keeping them in use, as
  * {code, replacing code} pairs sorted by code. */
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_db_builtin_geogtran_superseded_tbl;

@@ -38,16 +38,19 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_angunit_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_deprecated_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_description_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_ensemble_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_datum_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_extent_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_areacode_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_areainfo_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_axis_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_codechange_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_deprecated_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_description_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_epoch_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_gcsvcs_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogcs_name_tbl;
@@ -58,6 +61,7 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_deprecated_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_description_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_exception_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geogtran_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_areacode_tbl;
@@ -65,6 +69,7 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_codechange_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_deprecated_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_description_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_geoxyzcs_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_areacode_tbl;
@@ -72,6 +77,7 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_codechange_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_deprecated_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_description_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_hvcoordsys_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_linunit_data_tbl;
@@ -84,6 +90,7 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_primem_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_primem_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_primem_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_projcs_areacode_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_projcs_areainfo_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_projcs_axis_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_projcs_codechange_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_projcs_data_tbl;
@@ -103,14 +110,17 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_spheroid_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_deprecated_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_description_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vdatum_version_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_areacode_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_areainfo_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_axis_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_codechange_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_data_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_defstring_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_deprecated_tbl;
+STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_description_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_epoch_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_name_tbl;
 STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_vertcs_version_tbl;
@@ -124,21 +134,21 @@ STGEOM_EXPORT extern const qo_db_builtin_tbl qo_obj_verttran_version_tbl;
 
 const qo_db_builtin_obj_data qo_db_builtin_obj_data_tbl[] = {
     {0x1, // geogcs
-     &qo_obj_geogcs_deprecated_tbl, &qo_obj_geogcs_codechange_tbl, qo_db_builtin_geogcs_synonym_tbl_rtn, &qo_obj_geogcs_data_tbl, &qo_obj_geogcs_name_tbl, &qo_obj_geogcs_version_tbl, &qo_obj_geogcs_defstring_tbl, nullptr, &qo_obj_geogcs_areacode_tbl, nullptr, nullptr, &qo_obj_geogcs_gcsvcs_tbl, &qo_obj_geogcs_axis_tbl, nullptr, &qo_obj_geogcs_epoch_tbl},
+     &qo_obj_geogcs_deprecated_tbl, &qo_obj_geogcs_codechange_tbl, qo_db_builtin_geogcs_synonym_tbl_rtn, &qo_obj_geogcs_data_tbl, &qo_obj_geogcs_name_tbl, &qo_obj_geogcs_version_tbl, &qo_obj_geogcs_defstring_tbl, &qo_obj_geogcs_areainfo_tbl, &qo_obj_geogcs_areacode_tbl, &qo_obj_geogcs_description_tbl, nullptr, &qo_obj_geogcs_gcsvcs_tbl, &qo_obj_geogcs_axis_tbl, nullptr, &qo_obj_geogcs_epoch_tbl},
     {0x2, // projcs
-     &qo_obj_projcs_deprecated_tbl, &qo_obj_projcs_codechange_tbl, qo_db_builtin_projcs_synonym_tbl_rtn, &qo_obj_projcs_data_tbl, &qo_obj_projcs_name_tbl, &qo_obj_projcs_version_tbl, &qo_obj_projcs_defstring_tbl, nullptr, &qo_obj_projcs_areacode_tbl, nullptr, nullptr, nullptr, &qo_obj_projcs_axis_tbl, nullptr, nullptr},
+     &qo_obj_projcs_deprecated_tbl, &qo_obj_projcs_codechange_tbl, qo_db_builtin_projcs_synonym_tbl_rtn, &qo_obj_projcs_data_tbl, &qo_obj_projcs_name_tbl, &qo_obj_projcs_version_tbl, &qo_obj_projcs_defstring_tbl, &qo_obj_projcs_areainfo_tbl, &qo_obj_projcs_areacode_tbl, nullptr, nullptr, nullptr, &qo_obj_projcs_axis_tbl, nullptr, nullptr},
     {0x8, // vertcs
-     &qo_obj_vertcs_deprecated_tbl, &qo_obj_vertcs_codechange_tbl, qo_db_builtin_vertcs_synonym_tbl_rtn, &qo_obj_vertcs_data_tbl, &qo_obj_vertcs_name_tbl, &qo_obj_vertcs_version_tbl, &qo_obj_vertcs_defstring_tbl, nullptr, &qo_obj_vertcs_areacode_tbl, nullptr, nullptr, nullptr, &qo_obj_vertcs_axis_tbl, nullptr, &qo_obj_vertcs_epoch_tbl},
+     &qo_obj_vertcs_deprecated_tbl, &qo_obj_vertcs_codechange_tbl, qo_db_builtin_vertcs_synonym_tbl_rtn, &qo_obj_vertcs_data_tbl, &qo_obj_vertcs_name_tbl, &qo_obj_vertcs_version_tbl, &qo_obj_vertcs_defstring_tbl, &qo_obj_vertcs_areainfo_tbl, &qo_obj_vertcs_areacode_tbl, &qo_obj_vertcs_description_tbl, nullptr, nullptr, &qo_obj_vertcs_axis_tbl, nullptr, &qo_obj_vertcs_epoch_tbl},
     {0x4, // geoxyzcs
-     &qo_obj_geoxyzcs_deprecated_tbl, &qo_obj_geoxyzcs_codechange_tbl, qo_db_builtin_geoxyzcs_synonym_tbl_rtn, &qo_obj_geoxyzcs_data_tbl, &qo_obj_geoxyzcs_name_tbl, &qo_obj_geoxyzcs_version_tbl, &qo_obj_geoxyzcs_defstring_tbl, nullptr, &qo_obj_geoxyzcs_areacode_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &qo_obj_geoxyzcs_deprecated_tbl, &qo_obj_geoxyzcs_codechange_tbl, qo_db_builtin_geoxyzcs_synonym_tbl_rtn, &qo_obj_geoxyzcs_data_tbl, &qo_obj_geoxyzcs_name_tbl, &qo_obj_geoxyzcs_version_tbl, &qo_obj_geoxyzcs_defstring_tbl, nullptr, &qo_obj_geoxyzcs_areacode_tbl, &qo_obj_geoxyzcs_description_tbl, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x10, // hvcoordsys
-     &qo_obj_hvcoordsys_deprecated_tbl, &qo_obj_hvcoordsys_codechange_tbl, qo_db_builtin_hvcoordsys_synonym_tbl_rtn, &qo_obj_hvcoordsys_data_tbl, &qo_obj_hvcoordsys_name_tbl, &qo_obj_hvcoordsys_version_tbl, &qo_obj_hvcoordsys_defstring_tbl, nullptr, &qo_obj_hvcoordsys_areacode_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &qo_obj_hvcoordsys_deprecated_tbl, &qo_obj_hvcoordsys_codechange_tbl, qo_db_builtin_hvcoordsys_synonym_tbl_rtn, &qo_obj_hvcoordsys_data_tbl, &qo_obj_hvcoordsys_name_tbl, &qo_obj_hvcoordsys_version_tbl, &qo_obj_hvcoordsys_defstring_tbl, nullptr, &qo_obj_hvcoordsys_areacode_tbl, &qo_obj_hvcoordsys_description_tbl, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x20, // datum
-     &qo_obj_datum_deprecated_tbl, nullptr, qo_db_builtin_datum_synonym_tbl_rtn, &qo_obj_datum_data_tbl, &qo_obj_datum_name_tbl, &qo_obj_datum_version_tbl, &qo_obj_datum_defstring_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, &qo_obj_datum_ensemble_tbl, nullptr},
+     &qo_obj_datum_deprecated_tbl, nullptr, qo_db_builtin_datum_synonym_tbl_rtn, &qo_obj_datum_data_tbl, &qo_obj_datum_name_tbl, &qo_obj_datum_version_tbl, &qo_obj_datum_defstring_tbl, nullptr, nullptr, &qo_obj_datum_description_tbl, nullptr, nullptr, nullptr, &qo_obj_datum_ensemble_tbl, nullptr},
     {0x40, // vdatum
-     &qo_obj_vdatum_deprecated_tbl, nullptr, qo_db_builtin_vdatum_synonym_tbl_rtn, &qo_obj_vdatum_data_tbl, &qo_obj_vdatum_name_tbl, &qo_obj_vdatum_version_tbl, &qo_obj_vdatum_defstring_tbl, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &qo_obj_vdatum_deprecated_tbl, nullptr, qo_db_builtin_vdatum_synonym_tbl_rtn, &qo_obj_vdatum_data_tbl, &qo_obj_vdatum_name_tbl, &qo_obj_vdatum_version_tbl, &qo_obj_vdatum_defstring_tbl, nullptr, nullptr, &qo_obj_vdatum_description_tbl, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x80, // geogtran
-     &qo_obj_geogtran_deprecated_tbl, &qo_obj_geogtran_codechange_tbl, qo_db_builtin_geogtran_synonym_tbl_rtn, &qo_obj_geogtran_data_tbl, &qo_obj_geogtran_name_tbl, &qo_obj_geogtran_version_tbl, &qo_obj_geogtran_defstring_tbl, nullptr, &qo_obj_geogtran_areacode_tbl, &qo_obj_geogtran_description_tbl, nullptr, nullptr, nullptr, nullptr, nullptr},
+     &qo_obj_geogtran_deprecated_tbl, &qo_obj_geogtran_codechange_tbl, qo_db_builtin_geogtran_synonym_tbl_rtn, &qo_obj_geogtran_data_tbl, &qo_obj_geogtran_name_tbl, &qo_obj_geogtran_version_tbl, &qo_obj_geogtran_defstring_tbl, nullptr, &qo_obj_geogtran_areacode_tbl, &qo_obj_geogtran_description_tbl, &qo_obj_geogtran_exception_tbl, nullptr, nullptr, nullptr, nullptr},
     {0x80000, // verttran
      &qo_obj_verttran_deprecated_tbl, nullptr, qo_db_builtin_verttran_synonym_tbl_rtn, &qo_obj_verttran_data_tbl, &qo_obj_verttran_name_tbl, &qo_obj_verttran_version_tbl, &qo_obj_verttran_defstring_tbl, nullptr, &qo_obj_verttran_areacode_tbl, &qo_obj_verttran_description_tbl, nullptr, nullptr, nullptr, nullptr, nullptr},
     {0x200, // angunit

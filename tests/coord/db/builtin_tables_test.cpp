@@ -3,6 +3,7 @@
 // equal to what the generator writes from the dataset (where the dataset is installed).
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -77,6 +78,20 @@ TEST(BuiltinTables, EveryTableIsSortedAsItsSearchNeeds) {
       const auto *x = reinterpret_cast<const qo_db_builtin_exception *>(a);
       const auto *y = reinterpret_cast<const qo_db_builtin_exception *>(b);
       return x->codes[0] < y->codes[0] || (x->codes[0] == y->codes[0] && x->codes[1] < y->codes[1]);
+    });
+    // Area information: category, then area name, without regard to case, "-" equal to "_".
+    const qo_db_builtin_tbl *inf = r->areainfo;
+    auto folded = [inf](qo_db_builtin_str s) {
+      std::string out = qo_db_builtin_text_at(inf, s);
+      for (char &c : out) c = c == '-' ? '_' : static_cast<char>(std::tolower(c));
+      return out;
+    };
+    expect_sorted(inf, "areainfo", type, [&](const char *a, const char *b) {
+      const auto *x = reinterpret_cast<const qo_db_builtin_areainfo *>(a);
+      const auto *y = reinterpret_cast<const qo_db_builtin_areainfo *>(b);
+      const std::string cx = folded(x->category), cy = folded(y->category);
+      const std::string ax = folded(x->area), ay = folded(y->area);
+      return cx < cy || (cx == cy && (ax < ay || (ax == ay && x->code < y->code)));
     });
     const qo_db_builtin_tbl *def = r->defstring;
     expect_sorted(def, "defstring", type, [def](const char *a, const char *b) {
@@ -192,6 +207,49 @@ TEST(BuiltinTables, RowsReferToWhatTheTablesHold) {
   for (int32_t i = 0; i < t->count; i++) {
     const auto *d = reinterpret_cast<const qo_db_builtin_datum *>(entry(t, i));
     EXPECT_TRUE(has(QO_TYPE_SPHEROID, d->spheroid)) << d->code;
+  }
+  // Descriptions, area information and exceptions name rows of their type; an exception's paths
+  // are single transformations joining its two systems, each in the direction it gives.
+  for (const qo_db_builtin_obj_data *r = qo_db_builtin_obj_data_tbl; r->type; r++) {
+    for (const qo_db_builtin_tbl *aux : {r->description, r->areainfo}) {
+      for (int32_t i = 0; aux && i < aux->count; i++) {
+        const char *e = entry(aux, i);
+        EXPECT_TRUE(has(r->type, int_at(e, 0))) << int_at(e, 0);
+        const char *text = qo_db_builtin_text_at(aux, int_at(e, 4));
+        ASSERT_NE(text, nullptr);
+        EXPECT_GT(std::strlen(text), 0u);
+        EXPECT_LE(qo_str_utf8_to_uni_len(text), 255);
+      }
+    }
+    if (r->areainfo) {
+      EXPECT_TRUE(r->type == QO_TYPE_GEOGCS || r->type == QO_TYPE_PROJCS ||
+                  r->type == QO_TYPE_VERTCS);
+      for (int32_t i = 0; i < r->areainfo->count; i++) {
+        const auto *a = reinterpret_cast<const qo_db_builtin_areainfo *>(entry(r->areainfo, i));
+        EXPECT_LT(qo_str_utf8_to_uni_len(qo_db_builtin_text_at(r->areainfo, a->area)), 80);
+      }
+    }
+  }
+  const qo_db_builtin_tbl *exc = qo_db_builtin_data_find(QO_TYPE_GEOGTRAN)->exception;
+  ASSERT_NE(exc, nullptr);
+  EXPECT_EQ(exc->size, static_cast<int32_t>(sizeof(qo_db_builtin_exception)));
+  for (int32_t i = 0; i < exc->count; i++) {
+    const int32_t *c = reinterpret_cast<const qo_db_builtin_exception *>(entry(exc, i))->codes;
+    EXPECT_LT(c[0], c[1]);
+    EXPECT_TRUE(has(QO_TYPE_GEOGCS, c[0]) && has(QO_TYPE_GEOGCS, c[1])) << c[0] << " " << c[1];
+    for (int path : {2, 6}) {
+      EXPECT_EQ(c[path + 2], 0);
+      EXPECT_EQ(c[path + 3], 0);
+      qo_factory_record rec{};
+      ASSERT_EQ(qo_db_builtin_search(&db, QO_TYPE_GEOGTRAN, QO_DB_REC_DATA, &c[path],
+                                     QO_DB_SEARCH_CODE, &rec),
+                0)
+          << c[path];
+      const int32_t from = c[path + 1] == 0 ? c[0] : c[1], to = c[path + 1] == 0 ? c[1] : c[0];
+      EXPECT_TRUE(rec.data.geogtran.geogcs1 == from && rec.data.geogtran.geogcs2 == to) << c[path];
+      // The grid path names a dataset.
+      if (path == 2) EXPECT_NE(rec.data.geogtran.dataset[0], 0) << c[path];
+    }
   }
   for (int32_t type : {QO_TYPE_GEOGCS, QO_TYPE_PROJCS, QO_TYPE_VERTCS, QO_TYPE_GEOGTRAN}) {
     const qo_db_builtin_tbl *ac = qo_db_builtin_data_find(type)->areacode;

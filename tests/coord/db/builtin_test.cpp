@@ -391,6 +391,111 @@ TEST_F(Builtin, EpochsOfDynamicFrames) {
   EXPECT_EQ(find_code(QO_TYPE_PROJCS, 32633, QO_DB_REC_EPOCH), -1);  // no such table
 }
 
+std::string Utf8(const qo_uchar *text) {
+  char buf[4 * QO_DB_DESCRIPTION_SIZE];
+  qo_str_uni_to_utf8(buf, text, static_cast<int>(sizeof buf));
+  return buf;
+}
+
+// Descriptions by code, in UTF-8 where the dataset spells a name so; systems and datums that the
+// dataset gives no remarks of are described by their EPSG name, scope and area of use.
+TEST_F(Builtin, DescriptionsByCode) {
+  ASSERT_EQ(find_code(QO_TYPE_GEOGCS, 4326, QO_DB_REC_DESCRIPTION), 0);
+  EXPECT_EQ(as<qo_db_rec_description>().code, 4326);
+  EXPECT_EQ(Utf8(as<qo_db_rec_description>().description),
+            "WGS 84, datum World Geodetic System 1984 ensemble. Horizontal component of 3D "
+            "system. Area of use: World.");
+  ASSERT_EQ(find_code(QO_TYPE_GEOGCS, 4142, QO_DB_REC_DESCRIPTION), 0);
+  EXPECT_NE(Utf8(as<qo_db_rec_description>().description)
+                .find("Area of use: C\xc3\xb4te d'Ivoire (Ivory Coast)"),
+            std::string::npos);
+  ASSERT_EQ(find_code(QO_TYPE_GEOGCS, 4314, QO_DB_REC_DESCRIPTION), 0);
+  const std::string dhdn = Utf8(as<qo_db_rec_description>().description);
+  EXPECT_EQ(dhdn.rfind("DHDN, datum Deutsches Hauptdreiecksnetz. Geodesy. Area of use: Germany", 0),
+            0u)
+      << dhdn;
+  // A text past 255 characters ends in "..." at a word.
+  ASSERT_EQ(find_code(QO_TYPE_GEOGCS, 4167, QO_DB_REC_DESCRIPTION), 0);
+  const std::string nz = Utf8(as<qo_db_rec_description>().description);
+  EXPECT_EQ(nz.rfind("NZGD2000, datum New Zealand Geodetic Datum 2000. ", 0), 0u) << nz;
+  EXPECT_LE(nz.size(), 255u);
+  EXPECT_EQ(nz.substr(nz.size() - 9), " Raoul...") << nz;
+  for (int32_t type : {QO_TYPE_DATUM, QO_TYPE_VERTCS, QO_TYPE_GEOXYZCS, QO_TYPE_HVCOORDSYS}) {
+    const int32_t code = type == QO_TYPE_DATUM        ? 6326
+                         : type == QO_TYPE_VERTCS     ? 5703
+                         : type == QO_TYPE_GEOXYZCS   ? 4978
+                                                      : 5498;
+    ASSERT_EQ(find_code(type, code, QO_DB_REC_DESCRIPTION), 0) << code;
+    EXPECT_NE(Utf8(as<qo_db_rec_description>().description).find("Area of use: "),
+              std::string::npos)
+        << code;
+  }
+  EXPECT_EQ(find_code(QO_TYPE_GEOGCS, 4001 - 1, QO_DB_REC_DESCRIPTION), -1);
+  EXPECT_EQ(find_code(QO_TYPE_PROJCS, 32632, QO_DB_REC_DESCRIPTION), -1);
+}
+
+// Area information is read by index only: every geographic, projected and vertical system with an
+// area of use, its category prefixed by the kind of system; the kind-8 search is not answered.
+TEST_F(Builtin, AreaInformationByIndex) {
+  struct Case {
+    int32_t type, code;
+    const char *category, *area;
+  } cases[] = {
+      {QO_TYPE_GEOGCS, 4326, "Geographic Coordinate Systems/World", "World"},
+      {QO_TYPE_GEOGCS, 4314, "Geographic Coordinate Systems/Germany",
+       "Germany - West Germany all states"},
+      {QO_TYPE_PROJCS, 32632, "Projected Coordinate Systems/World",
+       "World - N hemisphere - 6\xc2\xb0" "E to 12\xc2\xb0" "E - by country"},
+      {QO_TYPE_VERTCS, 5703, "Vertical Coordinate Systems/North America",
+       "North America - Mexico and USA - onshore"},
+  };
+  for (const Case &c : cases) {
+    const int32_t n = qo_db_builtin_count(db_.get(), c.type, QO_DB_REC_AREAINFO);
+    const int32_t data = qo_db_builtin_count(db_.get(), c.type, QO_DB_REC_DATA);
+    ASSERT_GT(n, data * 9 / 10) << c.code;
+    ASSERT_LE(n, data) << c.code;
+    bool found = false;
+    for (int32_t i = 0; i < n && !found; i++) {
+      ASSERT_EQ(qo_db_builtin_index(db_.get(), c.type, QO_DB_REC_AREAINFO, i, rec_.get()), 0);
+      const auto &r = as<qo_db_rec_areainfo>();
+      if (r.code != c.code) continue;
+      found = true;
+      EXPECT_EQ(r.type, 0);
+      EXPECT_EQ(Utf8(r.category), c.category);
+      EXPECT_EQ(Utf8(r.area), c.area);
+      EXPECT_EQ(Utf8(r.area).rfind(Utf8(r.category).substr(Utf8(r.category).find('/') + 1), 0),
+                0u);
+    }
+    EXPECT_TRUE(found) << c.code;
+  }
+  qo_uchar key[QO_DB_NAME_SIZE + QO_DB_DESCRIPTION_SIZE] = {};
+  qo_str_asc_to_uni(key, "World", QO_DB_NAME_SIZE);
+  qo_str_asc_to_uni(key + QO_DB_NAME_SIZE, "Geographic Coordinate Systems/World",
+                    QO_DB_DESCRIPTION_SIZE);
+  EXPECT_EQ(find(QO_TYPE_GEOGCS, QO_DB_REC_AREAINFO, key, QO_DB_SEARCH_AREAINFO), -1);
+  for (int32_t type : {QO_TYPE_GEOXYZCS, QO_TYPE_DATUM, QO_TYPE_GEOGTRAN}) {
+    EXPECT_EQ(qo_db_builtin_count(db_.get(), type, QO_DB_REC_AREAINFO), 0);
+  }
+}
+
+// Exception records of geographic transformations by the pair of systems, lower code first: DHDN
+// and ETRS89 have the BETA2007 grid as their path, from DHDN (the second system) to ETRS89, its
+// non-grid fields repeating it.
+TEST_F(Builtin, ExceptionRecordsByPair) {
+  ASSERT_GT(qo_db_builtin_count(db_.get(), QO_TYPE_GEOGTRAN, QO_DB_REC_EXCEPTION), 10);
+  ASSERT_EQ(find_pair(QO_TYPE_GEOGTRAN, QO_DB_REC_EXCEPTION, 4258, 4314), 0);
+  const int32_t dhdn_etrs89[10] = {4258, 4314, 15948, 1, 0, 0, 15948, 1, 0, 0};
+  EXPECT_EQ(std::memcmp(rec_.get(), dhdn_etrs89, sizeof dhdn_etrs89), 0);
+  ASSERT_EQ(find_pair(QO_TYPE_GEOGTRAN, QO_DB_REC_EXCEPTION, 4277, 4326), 0);
+  const int32_t osgb36_wgs84[10] = {4277, 4326, 7710, 0, 0, 0, 7710, 0, 0, 0};
+  EXPECT_EQ(std::memcmp(rec_.get(), osgb36_wgs84, sizeof osgb36_wgs84), 0);
+  // The key is ordered; a pair without a record, and other search kinds, find nothing.
+  EXPECT_EQ(find_pair(QO_TYPE_GEOGTRAN, QO_DB_REC_EXCEPTION, 4314, 4258), -1);
+  EXPECT_EQ(find_pair(QO_TYPE_GEOGTRAN, QO_DB_REC_EXCEPTION, 4230, 4326), -1);
+  EXPECT_EQ(find_code(QO_TYPE_GEOGTRAN, 4258, QO_DB_REC_EXCEPTION), -1);
+  EXPECT_EQ(qo_db_builtin_count(db_.get(), QO_TYPE_VERTTRAN, QO_DB_REC_EXCEPTION), 0);
+}
+
 TEST_F(Builtin, CountsAndIndexFollowTheTablesAndTheMask) {
   EXPECT_EQ(qo_db_builtin_count(db_.get(), QO_TYPE_PROJECTION, QO_DB_REC_DATA),
             qo_projlist_count());

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "coord/core/qo_datum.h"
@@ -12,6 +13,7 @@
 #include "coord/core/qo_pointconv.h"
 #include "coord/core/qo_projcs.h"
 #include "coord/core/qo_spheroid.h"
+#include "coord/core/qo_string.h"
 #include "coord/core/qo_unit.h"
 #include "coord/db/qo_factory.h"
 
@@ -30,6 +32,25 @@ std::string Name(const qo_struct_t *o) {
 }
 std::string Auth(const qo_struct_t *o) {
   return o ? qo_header_get_auth_name(qo_header_get(o)) : "";
+}
+
+// Descriptions by code through the factory: a geographic system's, also asked for as a coordinate
+// system; a transformation's remarks; none for a projected system, which has no description.
+TEST(FactoryRoad, DescriptionsByCode) {
+  auto rec = std::make_unique<qo_factory_record>();
+  auto text = [&rec] {
+    char buf[4 * QO_DB_DESCRIPTION_SIZE];
+    qo_str_uni_to_utf8(buf, reinterpret_cast<const qo_db_rec_description *>(rec.get())->description,
+                       static_cast<int>(sizeof buf));
+    return std::string(buf);
+  };
+  for (int32_t type : {QO_TYPE_GEOGCS, QO_TYPE_COORDSYS}) {
+    ASSERT_EQ(qo_factory_find_dsc(0, nullptr, type, 4326, rec.get()), 1) << type;
+    EXPECT_EQ(text().rfind("WGS 84, datum World Geodetic System 1984 ensemble. ", 0), 0u) << text();
+  }
+  ASSERT_EQ(qo_factory_find_dsc(0, nullptr, QO_TYPE_TRANSFORM, 1314, rec.get()), 1);
+  EXPECT_FALSE(text().empty());
+  EXPECT_EQ(qo_factory_find_dsc(0, nullptr, QO_TYPE_COORDSYS, 32632, rec.get()), 0);
 }
 
 TEST(FactoryRoad, GeographicSystemByCodeCarriesItsPartsCodes) {

@@ -3,6 +3,7 @@
 // without a transformation; two-step paths; flags, truncation, copies and application to points.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <vector>
@@ -340,6 +341,44 @@ TEST(Gtlist, Orderings) {
   b = row(&s1, 4, 100, 1);
   EXPECT_GT(qo_factory_gtlist_comp_reg(&a, &b), 0);
   EXPECT_EQ(qo_factory_gtlist_comp_reg(&a, &a), 0);
+}
+
+// DHDN (4314) and ETRS89 (4258) have an exception record: without an area of interest its path
+// (BETA2007, 15948) comes first, every accuracy positive again; without grids the ranking is the
+// one without a record (the Helmert transformation of all West Germany, 1776, before the more
+// accurate one of its south, 1778); with the record ignored the same rows come back.
+TEST(Gtlist, ExceptionPathsRankFirst) {
+  const Result r = Gtlist(4314, 4258, 1, QO_GTLIST_PARTIAL, nullptr);
+  ASSERT_GE(r.count, 3);
+  EXPECT_EQ(StepCode(r.list.get()[0], 0), 15948);
+  EXPECT_EQ(r.list.get()[0].steps[0].inverse, 0);
+  for (int32_t i = 0; i < r.count; i++) EXPECT_GE(r.list.get()[i].accuracy, 0.0) << i;
+  // The other way round the same path leads, applied backwards.
+  const Result back = Gtlist(4258, 4314, 1, QO_GTLIST_PARTIAL, nullptr);
+  ASSERT_GE(back.count, 2);
+  EXPECT_EQ(StepCode(back.list.get()[0], 0), 15948);
+  EXPECT_EQ(back.list.get()[0].steps[0].inverse, 1);
+
+  const Result no_grid = Gtlist(4314, 4258, 1, QO_GTLIST_PARTIAL | QO_GTLIST_NO_GRID, nullptr);
+  const Result no_grid_plain = Gtlist(
+      4314, 4258, 1, QO_GTLIST_PARTIAL | QO_GTLIST_NO_GRID | QO_GTLIST_NO_EXCEPTION, nullptr);
+  ASSERT_GE(no_grid.count, 2);
+  EXPECT_EQ(FirstCodes(no_grid), FirstCodes(no_grid_plain));
+  EXPECT_EQ(StepCode(no_grid.list.get()[0], 0), 1776);
+  EXPECT_EQ(StepCode(no_grid.list.get()[1], 0), 1778);
+
+  const Result plain = Gtlist(4314, 4258, 1, QO_GTLIST_PARTIAL | QO_GTLIST_NO_EXCEPTION, nullptr);
+  std::vector<int32_t> a = FirstCodes(r), b = FirstCodes(plain);
+  std::sort(a.begin(), a.end());
+  std::sort(b.begin(), b.end());
+  EXPECT_EQ(a, b);
+
+  // An area of interest leaves the record out: the area alone ranks.
+  const qo_gcs_extent bavaria = Area(11.0, 48.0, 12.0, 49.0);
+  const Result area = Gtlist(4314, 4258, 1, QO_GTLIST_PARTIAL, &bavaria);
+  const Result area_plain =
+      Gtlist(4314, 4258, 1, QO_GTLIST_PARTIAL | QO_GTLIST_NO_EXCEPTION, &bavaria);
+  EXPECT_EQ(FirstCodes(area), FirstCodes(area_plain));
 }
 
 // Of transformations alike in standing, area and accuracy, the one that supersedes the others:
