@@ -300,19 +300,19 @@ TEST(ConvexHull, SameRingAsThePreviousWrap) {
   EXPECT_GT(compared, 2000);
 }
 
-// Far from the origin, near-collinear points make turns that a double cannot tell apart; the
-// hull stays convex and holds every point, each turn decided on the integers.
+// Near-collinear points spread over 2^59 units make turns that a double cannot tell apart (its
+// products are off by more than the turn); the hull stays convex and holds every point, each turn
+// decided on the integers.
 TEST(ConvexHull, ExactOnLargeCoordinates) {
-  const int64_t big = int64_t{1} << 52;
   for (int round = 0; round < 200; ++round) {
     std::vector<P> in;
-    const int64_t x0 = big + Rand(1000000), y0 = big / 2 + Rand(1000000);
-    const int64_t dx = 1 + Rand(1 << 20), dy = 1 + Rand(1 << 20);
+    const int64_t x0 = (int64_t{1} << 40) + Rand(1000000), y0 = (int64_t{1} << 39) + Rand(1000000);
+    const int64_t dx = 1 + Rand(int64_t{1} << 29), dy = 1 + Rand(int64_t{1} << 29);
     for (int k = 0; k < 60; ++k) {
-      const int64_t t = Rand(1 << 20), wobble = Rand(3) - 1;
+      const int64_t t = Rand(int64_t{1} << 30), wobble = Rand(3) - 1;
       in.push_back({x0 + t * dx + wobble, y0 + t * dy});
     }
-    in.push_back({x0, y0 + (int64_t{1} << 40)});
+    in.push_back({x0, y0 + (int64_t{1} << 58)});
     SCOPED_TRACE("round " + std::to_string(round));
     const std::vector<int32_t> ring = HullIndices(in);
     ASSERT_GE(ring.size(), 4u);
