@@ -1,19 +1,28 @@
 /* Convex hull by envelope seeds and corner wrapping. Every point on an envelope edge is on the
- * hull; only the corner regions between seeds of different edges can hold further hull points,
- * and each is wrapped by testing candidates against the line from the last point written. */
+ * hull; only the corner regions between seeds of different edges can hold further hull points.
+ * The points of a corner, taken in the order of the edge before it, are wrapped by one monotone
+ * chain with exact orientation tests: n log n for the sorts, linear for the chains. */
 #include "geometry/tq_hull.h"
 
 #include <algorithm>
 #include <vector>
 
-#include "geometry/tq_segment.h"
 #include "shape/model/tq_interrupt.h"
-#include "shape/relate/tqs_geom.h"
 
 namespace {
 
 using Point = TqSimpleIntPoint;
 using Cmp = int (*)(const void *, const void *);
+
+// Sign of the turn a -> b -> p, exactly: above 0 when p lies left of a -> b.
+int Turn(const Point *p, const Point *a, const Point *b) {
+  const __int128 c = __int128(b->x - a->x) * (p->y - a->y) - __int128(p->x - a->x) * (b->y - a->y);
+  return c > 0 ? 1 : (c < 0 ? -1 : 0);
+}
+
+bool SamePoint(const Point *a, const Point *b) {
+  return a->x == b->x && a->y == b->y;
+}
 
 int Three(int64_t a, int64_t b) {
   return a < b ? -1 : (a > b ? 1 : 0);
@@ -89,57 +98,47 @@ int TqsCvexHull(const TqShape *input, TqShape *output) {
            S_topcomp);
   if (seeds.size() < 2) return TQ_ERR_FAILURE;
   seeds.erase(std::unique(seeds.begin(), seeds.end(),
-                          [](const Point *a, const Point *b) { return TqsPComp(a, b) == 0; }),
+                          [](const Point *a, const Point *b) { return SamePoint(a, b); }),
               seeds.end());
   seeds.push_back(seeds.front());
 
   std::vector<const Point *> ring;
   ring.reserve(static_cast<size_t>(n) + 1);
   TqsPoll poll;
+  // Pops the chain's last point while p lies strictly right of the chain's last edge; the chain
+  // starts at ring[base], which stays. Points on an edge are kept.
+  auto wrap = [&ring](const Point *p, size_t base) {
+    while (ring.size() - base >= 2 && Turn(p, ring[ring.size() - 2], ring.back()) < 0)
+      ring.pop_back();
+  };
   ring.push_back(seeds[0]);
   for (size_t i = 1; i < seeds.size(); ++i) {
     const Point *s = seeds[i];
     const Point *l = ring.back();
     const Side ss = side(s);
     if (ss != side(l) && l->x != s->x && l->y != s->y) {
+      // The corner: the points strictly right of the chord from the last point written to s.
       work.clear();
-      if (poll.Due(n)) return TQ_ERR_INTERRUPTED;
-      for (int32_t k = 0; k < n; ++k)
-        if (!separator(pts[k]) && TqsSideTest(pts + k, l, s) < 0) work.push_back(pts + k);
+      for (int32_t k = 0; k < n; ++k) {
+        if (poll.Due()) return TQ_ERR_INTERRUPTED;
+        if (!separator(pts[k]) && Turn(pts + k, l, s) < 0) work.push_back(pts + k);
+      }
       if (!work.empty()) {
         const Cmp order = comps[(ss + 3) % 4];
         std::sort(work.begin(), work.end(),
                   [order](const Point *a, const Point *b) { return order(&a, &b) < 0; });
-        work.push_back(s);
-        const size_t end = work.size() - 1;
-        size_t idx = 0;
-        while (idx < end) {
-          const Point *c = work[idx];
-          const Point *last = ring.back();
-          if (TqsPComp(c, last) == 0) {
-            ++idx;
-            continue;
-          }
-          size_t beyond = 0;
-          if (poll.Due(static_cast<int64_t>(end - idx))) return TQ_ERR_INTERRUPTED;
-          for (size_t j = idx + 1; j <= end; ++j) {
-            if (TqsSideTest(work[j], last, c) < 0) {
-              beyond = j;
-              break;
-            }
-          }
-          if (beyond != 0) {
-            idx = beyond;
-          } else {
-            ring.push_back(c);
-            ++idx;
-          }
+        const size_t base = ring.size() - 1;
+        for (const Point *c : work) {
+          if (poll.Due()) return TQ_ERR_INTERRUPTED;
+          wrap(c, base);
+          if (!SamePoint(c, ring.back())) ring.push_back(c);
         }
+        wrap(s, base);
       }
     }
-    if (TqsPComp(s, ring.back()) != 0 || i + 1 == seeds.size()) ring.push_back(s);
+    if (!SamePoint(s, ring.back()) || i + 1 == seeds.size()) ring.push_back(s);
   }
-  if (TqsPComp(ring.front(), ring.back()) != 0) ring.push_back(ring.front());
+  if (!SamePoint(ring.front(), ring.back())) ring.push_back(ring.front());
 
   const int32_t count = static_cast<int32_t>(ring.size());
   for (int32_t i = 0; i < count; ++i) {

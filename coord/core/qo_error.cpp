@@ -37,7 +37,7 @@ const qo_errtbl *current_table() {
 
 // Formats one value by its format letter into buffer (QO_ERR_TEXT_SIZE bytes at least); the
 // code is not used.
-void qo_err_va(char *buffer, int32_t code, char letter, va_list arguments) {
+void qo_err_va(char *buffer, int32_t code, int letter, va_list arguments) {
   (void)code;
   buffer[0] = '\0';
   switch (letter) {
@@ -99,7 +99,7 @@ void qo_err_set(qo_errext *record, int32_t severity, int32_t category, int32_t c
 }
 
 void qo_err_arg(qo_errext *record, int32_t severity, int32_t category, int32_t code,
-                const char *routine, char letter, ...) {
+                const char *routine, int letter, ...) {
   char text[QO_ERR_TEXT_SIZE];
   va_list arguments;
   va_start(arguments, letter);
@@ -128,7 +128,7 @@ void qo_err_fmt(qo_errext *record, int32_t severity, int32_t category, int32_t c
   va_end(arguments);
 }
 
-char *qo_err_buf(char *buffer, int32_t code, char letter, ...) {
+char *qo_err_buf(char *buffer, int32_t code, int letter, ...) {
   if (buffer == nullptr) return nullptr;
   va_list arguments;
   va_start(arguments, letter);

@@ -79,9 +79,11 @@ STGEOM_EXPORT void qo_err_str(qo_errext *record, int32_t severity, int32_t categ
                               const char *routine, const char *text);
 STGEOM_EXPORT void qo_err_set(qo_errext *record, int32_t severity, int32_t category, int32_t code,
                               const char *routine);
-/* Reports one value formatted by its letter: 'd' int32, 'f' double, 's' text, 'x' int32 in hex. */
+/* Reports one value formatted by its letter: 'd' int32, 'f' double, 's' text, 'x' int32 in hex.
+ * The letter is an int, the type a char argument is passed as, since the argument list starts
+ * after it. */
 STGEOM_EXPORT void qo_err_arg(qo_errext *record, int32_t severity, int32_t category, int32_t code,
-                              const char *routine, char letter, ...);
+                              const char *routine, int letter, ...);
 /* Reports the code's text, ": " and the formatted arguments, cut to 255 characters. */
 STGEOM_EXPORT void qo_err_fmt(qo_errext *record, int32_t severity, int32_t category, int32_t code,
                               const char *routine, const char *format, ...)
@@ -90,7 +92,7 @@ STGEOM_EXPORT void qo_err_var(qo_errext *record, int32_t severity, int32_t categ
                               const char *routine, const char *format, va_list arguments)
     __attribute__((format(printf, 6, 0)));
 /* Formats one value by its letter into buffer (at least 256 bytes); the code is not used. */
-STGEOM_EXPORT char *qo_err_buf(char *buffer, int32_t code, char letter, ...);
+STGEOM_EXPORT char *qo_err_buf(char *buffer, int32_t code, int letter, ...);
 
 /* Message texts and language. */
 STGEOM_EXPORT char *qo_err_num_to_str(char *buffer, int32_t code);

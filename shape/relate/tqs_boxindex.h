@@ -22,11 +22,21 @@ class TqsBoxIndex {
 
   /* Indexes the boxes; a query names a box by its position in `boxes`. */
   void Build(const std::vector<Box> &boxes) {
+    Build(boxes, [] { return false; });
+  }
+
+  /* The same, asking stop() between the sorts of the slices: false, and an index to be built
+   * again, when stop() answers true. */
+  template <class Stop>
+  bool Build(const std::vector<Box> &boxes, Stop stop) {
     levels_.clear();
     std::vector<Node> level(boxes.size());
     for (size_t k = 0; k < boxes.size(); ++k) level[k] = Node{boxes[k], static_cast<int32_t>(k)};
     while (true) {
-      Pack(level);
+      if (!Pack(level, stop)) {
+        levels_.clear();
+        return false;
+      }
       levels_.push_back(std::move(level));
       const std::vector<Node> &below = levels_.back();
       if (below.size() <= 1) break;
@@ -38,6 +48,7 @@ class TqsBoxIndex {
         level[k] = Node{b, static_cast<int32_t>(first)};
       }
     }
+    return true;
   }
 
   bool Empty() const { return levels_.empty() || levels_[0].empty(); }
@@ -72,9 +83,10 @@ class TqsBoxIndex {
 
   // Sort-tile order: slices by centre x, each slice by centre y. Centres are kept as sums to stay
   // exact.
-  static void Pack(std::vector<Node> &level) {
+  template <class Stop>
+  static bool Pack(std::vector<Node> &level, Stop &stop) {
     const size_t n = level.size();
-    if (n <= kFan) return;
+    if (n <= kFan) return true;
     auto cx = [](const Node &a) { return (a.box.minx >> 1) + (a.box.maxx >> 1); };
     auto cy = [](const Node &a) { return (a.box.miny >> 1) + (a.box.maxy >> 1); };
     std::sort(level.begin(), level.end(), [&](const Node &a, const Node &b) { return cx(a) < cx(b); });
@@ -82,10 +94,12 @@ class TqsBoxIndex {
     const size_t slices = static_cast<size_t>(std::ceil(std::sqrt(static_cast<double>(leaves))));
     const size_t per_slice = slices * kFan;
     for (size_t first = 0; first < n; first += per_slice) {
+      if (stop()) return false;
       const auto b = level.begin() + static_cast<std::ptrdiff_t>(first);
       const auto e = level.begin() + static_cast<std::ptrdiff_t>(std::min(n, first + per_slice));
       std::sort(b, e, [&](const Node &p, const Node &q) { return cy(p) < cy(q); });
     }
+    return true;
   }
 
   void Visit(int depth, size_t node, const Box &q, std::vector<int32_t> &out) const {

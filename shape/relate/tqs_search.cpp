@@ -82,19 +82,25 @@ void Grow(Geo &g, const Pt &p) {
 // Takes a shape apart ring by ring (line part by line part): no segment joins two rings of an
 // area part. Each segment of an area remembers on which side the area lies: the left of a shell
 // written counter-clockwise and of a hole written clockwise, whichever way a ring was written.
+// Shapes of many small parts take a while: the host is heard every so many points.
 int Build(const TqShape *s, Geo &g) {
   g.dim = DimOf(s->entity);
   if (s->entity == TQ_ENTITY_NIL || s->points == nullptr || s->num_points <= 0) return TQ_OK;
+  TqsPoll poll;
+  g.verts.reserve(static_cast<size_t>(s->num_points));
   if (g.dim == 0) {
     for (int32_t k = 0; k < s->num_points; ++k) {
+      if (poll.Due()) return TQ_ERR_INTERRUPTED;
       if (IsSep(s->points[k])) continue;
       g.verts.push_back(s->points[k]);
       Grow(g, s->points[k]);
     }
     return TQ_OK;
   }
+  g.segs.reserve(static_cast<size_t>(s->num_points));
   const int status =
       tqs_runs::ForEachRing(s, [&](int32_t start, int32_t count, int32_t, int32_t index) {
+        if (poll.Due(count)) return TQ_ERR_INTERRUPTED;
         const Pt *p = s->points + start;
         const bool left = g.dim < 2 || (TqsShellArea(p, p + count - 1) > 0.0) == (index == 0);
         for (int32_t k = 0; k < count; ++k) {
@@ -110,7 +116,7 @@ int Build(const TqShape *s, Geo &g) {
       });
   if (status != TQ_OK) return status;
   if (g.dim == 1) {  // mod-2 rule: an end point shared by an even number of path ends is interior
-    std::sort(g.ends.begin(), g.ends.end(), Less);
+    if (!TqsSortInterruptible(g.ends.begin(), g.ends.end(), Less)) return TQ_ERR_INTERRUPTED;
     std::vector<Pt> odd;
     for (size_t k = 0; k < g.ends.size();) {
       size_t e = k;
@@ -123,10 +129,13 @@ int Build(const TqShape *s, Geo &g) {
   return TQ_OK;
 }
 
-void Index(Geo &g) {
+// Indexes the segments and chains and sorts the vertices, asking the host between the steps and
+// every so many segments; false when it asked to stop.
+bool Index(Geo &g) {
   std::vector<TqsBoxIndex::Box> boxes(g.segs.size());
   g.chain_of.resize(g.segs.size());
   for (size_t k = 0; k < g.segs.size(); ++k) {
+    if (TqsInterruptDue(static_cast<int64_t>(k))) return false;
     const Seg &s = g.segs[k];
     boxes[k] = {std::min(s.p.x, s.q.x), std::min(s.p.y, s.q.y), std::max(s.p.x, s.q.x),
                 std::max(s.p.y, s.q.y)};
@@ -139,11 +148,11 @@ void Index(Geo &g) {
     }
     g.chain_of[k] = static_cast<int32_t>(g.chain_box.size()) - 1;
   }
-  g.index.Build(boxes);
-  g.chains.Build(g.chain_box);
+  auto stop = [] { return TqInterruptRequested() != 0; };
+  if (!g.index.Build(boxes, stop) || !g.chains.Build(g.chain_box, stop)) return false;
   g.holds.assign(g.chain_box.size(), 0);
   g.sorted = g.verts;
-  std::sort(g.sorted.begin(), g.sorted.end(), Less);
+  return TqsSortInterruptible(g.sorted.begin(), g.sorted.end(), Less);
 }
 
 bool IsVertex(const Geo &g, const Pt &p) {
@@ -422,12 +431,7 @@ int Test(const TqShape *a, const TqShape *b, int32_t *flags, TqsRelationMatrix *
     *flags = c.flags;
     return TQ_OK;
   }
-  // Taking big shapes apart takes a while: the host is heard between the steps.
-  if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
-  Index(A);
-  if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
-  Index(B);
-  if (!Vertices(A, B, false, c) || !Vertices(B, A, true, c) || !Pieces(A, B, false, c) ||
+  if (!Index(A) || !Index(B) || !Vertices(A, B, false, c) || !Vertices(B, A, true, c) || !Pieces(A, B, false, c) ||
       !Pieces(B, A, true, c))
     return TQ_ERR_INTERRUPTED;
   Finish(A, B, c);
@@ -497,7 +501,7 @@ int TqsSrchComp2(TqsFeatureSpec *a, TqsFeatureSpec *b, int method, int32_t *flag
     try {
       const int status = Build(sb, g);
       if (status != TQ_OK) return status;
-      Index(g);
+      if (!Index(g)) return TQ_ERR_INTERRUPTED;
     } catch (const std::bad_alloc &) {
       return TQ_ERR_NO_MEMORY;
     }

@@ -207,6 +207,40 @@ TEST(LongWork, StopsWhenTheHostAsks) {
   TqsFreeOverlay(&res);
 }
 
+// Squares of side 10 on a grid of pitch 20 from (1000, 1000), `count` of them, `per_row` a row,
+// as one multipolygon.
+ShapePtr Squares(int count, int per_row) {
+  std::vector<P> squares;
+  for (int k = 0; k < count; ++k) {
+    const int64_t x = 1000 + 20 * (k % per_row), y = 1000 + 20 * (k / per_row);
+    if (k > 0) squares.push_back(tqs_test::kSep);
+    for (P q : {P{x, y}, P{x + 10, y}, P{x + 10, y + 10}, P{x, y + 10}, P{x, y}})
+      squares.push_back(q);
+  }
+  auto many = MakeShape(TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART, squares);
+  TqsNvelop(many.get());
+  return many;
+}
+
+// A multipolygon of many parts against itself: taking the parts apart, indexing them and the
+// searches all hear the host, and whichever poll asks to stop, the test stops there and answers
+// so.
+TEST(LongWork, ManyPartsStopAtEveryPoll) {
+  auto many = Squares(10000, 200);
+  int32_t flags = 0;
+  TqsRelationMatrix m{};
+  ASSERT_EQ(Stopped([&] { return Relate(many.get(), many.get(), &flags, &m); }, 1 << 30), 0);
+  const int polls = g_polls;
+  // One poll at least every few thousand points of each shape, in each of its passes.
+  EXPECT_GT(polls, 4 * 60000 / TQ_INTERRUPT_STRIDE) << polls;
+  for (int k = 0; k < 6; ++k) {
+    const int after = polls * k / 6;
+    EXPECT_EQ(Stopped([&] { return Relate(many.get(), many.get(), &flags, &m); }, after),
+              TQ_ERR_INTERRUPTED)
+        << after << " of " << polls;
+  }
+}
+
 TEST(LongWork, LargeShapesRelateAndMeasureAsSmallOnes) {
   // Two overlapping toothed circles of 3 * 10^4 vertices: the areas overlap, the boundaries cross.
   auto a = Circle(30000, 3e8, 3e8, 1e8, 5000), b = Circle(30000, 3.5e8, 3e8, 1e8, 5000);
@@ -226,14 +260,7 @@ TEST(LongWork, LargeShapesRelateAndMeasureAsSmallOnes) {
   EXPECT_TRUE(flags & TQS_REL_B_IN_A);
 
   // A multipolygon of 10^4 squares against itself and against one of its squares.
-  std::vector<P> squares;
-  for (int k = 0; k < 10000; ++k) {
-    const int64_t x = 1000 + 20 * (k % 100), y = 1000 + 20 * (k / 100);
-    if (k > 0) squares.push_back(tqs_test::kSep);
-    for (P q : {P{x, y}, P{x + 10, y}, P{x + 10, y + 10}, P{x, y + 10}, P{x, y}}) squares.push_back(q);
-  }
-  auto many = MakeShape(TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART, squares);
-  TqsNvelop(many.get());
+  auto many = Squares(10000, 100);
   ASSERT_EQ(Relate(many.get(), many.get(), &flags, &m), 0);
   EXPECT_TRUE(flags & TQS_REL_IDENTICAL);
   auto one = MakeShape(TQ_ENTITY_AREA, {{1200, 1200}, {1210, 1200}, {1210, 1210}, {1200, 1210}, {1200, 1200}});

@@ -1,7 +1,8 @@
 -- Long work on big shapes stops soon after a statement timeout: buffers (a zig-zag line, a spiky
 -- star with a tiny distance, a ring crossing itself), relations and distances of big
--- circles, the convex hull and the intersection of big polygons. A circle, ellipse or wedge asking
--- for more points than its size can hold on the grid is refused at once, before anything is built.
+-- circles, the relation of a multipolygon of 10^5 parts with itself, the convex hull and the
+-- intersection of big polygons. A circle, ellipse or wedge asking for more points than its size
+-- can hold on the grid is refused at once, before anything is built.
 CREATE FUNCTION pg_temp.stops_in_time(query text, timeout interval, margin interval)
 RETURNS text LANGUAGE plpgsql AS $$
 DECLARE
@@ -18,7 +19,7 @@ END $$;
 -- (LINESTRING (0 0, 0.001 0.5, 0.002 0, ...)), a star of 5 * 10^4 points with spikes ten times
 -- longer than its core, the text of a ring of 5 * 10^4 points each a third of a turn from the
 -- last (repaired into a multipolygon of thousands of parts when read), and three circles of
--- 5 * 10^4 vertices: two overlapping, one apart.
+-- 5 * 10^4 vertices: two overlapping, one apart; and a multipolygon of 10^5 small squares.
 CREATE FUNCTION pg_temp.ring(n integer, cx float8, r_even float8, r_odd float8, step bigint)
 RETURNS text LANGUAGE sql AS $$
   SELECT '((' || string_agg(
@@ -34,8 +35,14 @@ SELECT ST_LineString_WKT((SELECT 'LINESTRING (' || string_agg((k / 1000.0)::text
        'MULTIPOLYGON (' || pg_temp.ring(50001, 0, 10, 10, 3) || ')' AS crossing,
        ST_Polygon_WKT('POLYGON ' || pg_temp.ring(50000, 0, 10, 10, 1), 4326) AS a,
        ST_Polygon_WKT('POLYGON ' || pg_temp.ring(50000, 5, 10, 10, 1), 4326) AS b,
-       ST_Polygon_WKT('POLYGON ' || pg_temp.ring(50000, 30, 10, 10, 1), 4326) AS c;
-SELECT ST_NumPoints(zig), ST_NumPoints(star), ST_NumPoints(a) FROM big;
+       ST_Polygon_WKT('POLYGON ' || pg_temp.ring(50000, 30, 10, 10, 1), 4326) AS c,
+       (SELECT ST_MultiPolygon_WKT('MULTIPOLYGON (' || string_agg(
+                 '((' || x || ' ' || y || ', ' || x + 0.1 || ' ' || y || ', ' || x + 0.1 || ' ' ||
+                 y + 0.1 || ', ' || x || ' ' || y + 0.1 || ', ' || x || ' ' || y || '))', ', ') ||
+                 ')', 4326)
+          FROM (SELECT (k % 400) * 0.2 - 40 AS x, (k / 400) * 0.2 - 25 AS y
+                  FROM generate_series(0, 99999) k) s) AS parts;
+SELECT ST_NumPoints(zig), ST_NumPoints(star), ST_NumPoints(a), ST_NumGeometries(parts) FROM big;
 -- One statement a case: the timeout runs from the start of each.
 SET statement_timeout = '200ms';
 SELECT pg_temp.stops_in_time('SELECT ST_Buffer(zig, 1) FROM big', '200ms', '1s');
@@ -53,6 +60,10 @@ SET statement_timeout = '200ms';
 SELECT pg_temp.stops_in_time('SELECT ST_Overlaps(a, b) FROM big', '200ms', '1s');
 SET statement_timeout = '200ms';
 SELECT pg_temp.stops_in_time('SELECT ST_Disjoint(a, b) FROM big', '200ms', '1s');
+SET statement_timeout = '200ms';
+SELECT pg_temp.stops_in_time('SELECT ST_Intersects(parts, parts) FROM big', '200ms', '1s');
+SET statement_timeout = '200ms';
+SELECT pg_temp.stops_in_time('SELECT ST_Relate(parts, parts, ''T*T***T**'') FROM big', '200ms', '1s');
 SET statement_timeout = '200ms';
 SELECT pg_temp.stops_in_time('SELECT ST_Distance(a, c) FROM big', '200ms', '1s');
 SET statement_timeout = '200ms';
