@@ -60,6 +60,9 @@ constexpr double kTransformClip = 0.99999;
 constexpr double kJump = 1.18;
 // A ring closes when it comes back this close (radians) to its first point.
 constexpr double kClosure = 2e-7;
+// An inverse projection's longitude this close (radians, 0.6 mm on the equator) to the
+// antimeridian lies on it.
+constexpr double kEdgeSnap = 1e-10;
 constexpr double kHalfTurnSnap = 1e-10;
 // Relative difference of areas that still counts as the same area.
 constexpr double kAreaAgreement = 1e-7;
@@ -349,8 +352,8 @@ struct PoleRing {
 };
 
 template <typename Crossing>
-int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, Crossing crossing,
-           std::vector<PoleRing> *rings) {
+int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, double snap,
+           Crossing crossing, std::vector<PoleRing> *rings) {
   rings->clear();
   int32_t ring_start = 0;
   const double span = 2 * half;
@@ -393,12 +396,33 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, Cros
       first_jump = -1;
     }
   }
+  // A longitude the inverse answers a rounding off the antimeridian is put on it: else the copy a
+  // turn away keeps a sliver of a few nanodegrees, which the target's grid collapses.
+  for (int32_t i = 0; i < n; ++i) {
+    const double edge = half + span * std::round((p[i].x - half) / span);
+    if (p[i].x != edge && std::fabs(p[i].x - edge) <= snap) {
+      p[i].x = edge;
+      corrected = true;
+    }
+  }
   if (corrected) {
     lo = hi = p[0].x;
     for (int32_t i = 1; i < n; ++i) {
       lo = std::min(lo, p[i].x);
       hi = std::max(hi, p[i].x);
     }
+  }
+  // A part that the unwrap carried wholly past the antimeridian (its first point taken on the far
+  // side, as the inverse of a point on the antimeridian may answer) is brought back a turn: it
+  // straddles nothing, and the window would keep only its end on the antimeridian.
+  if (lo >= half && hi > half) {
+    for (int32_t i = 0; i < n; ++i) p[i].x -= span;
+    lo -= span;
+    hi -= span;
+  } else if (hi <= -half && lo < -half) {
+    for (int32_t i = 0; i < n; ++i) p[i].x += span;
+    lo += span;
+    hi += span;
   }
   if (lo < -half && -half < hi) return 1;
   if (lo < half && half < hi) return 2;
@@ -607,7 +631,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   // Nothing was left inside the source's horizon.
   if (w->entity == TQ_ENTITY_NIL) return TQ_OK;
 
-  double half = 0, tol = 0;
+  double half = 0, tol = 0, snap = 0;
   if (source_projected) {
     qo_pcsinfo *info = qo_pcsinfo_generate(source_cs);
     const bool extent = info != nullptr && (info->flags & QO_PCSINFO_FLAG_EXTENT) != 0;
@@ -617,6 +641,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     half = kPi / fs;
     if (std::fabs(half - 180) <= kHalfTurnSnap) half = 180;
     tol = kClosure / fs;
+    snap = kEdgeSnap / fs;
   }
 
   std::vector<std::pair<int32_t, int32_t>> runs;
@@ -664,7 +689,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     Coords *use = &c;
     int32_t count = n;
     if (source_projected && Low(w.get()) != TQ_ENTITY_POINT && n >= 2) {
-      side = Unwrap(c.xy.data(), n, area, half, tol, crossing, &poles);
+      side = Unwrap(c.xy.data(), n, area, half, tol, snap, crossing, &poles);
       if (!poles.empty()) {
         PoleDetours(source_cs, plane.data(), c.xy.data(), poles, half, &detours);
         count = Splice(c, n, detours, &detoured);
