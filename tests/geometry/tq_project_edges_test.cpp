@@ -33,6 +33,18 @@ namespace {
 using namespace project_test;
 
 constexpr double kPi = 3.14159265358979323846;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 constexpr double kWgs84E2 = (2 - 1 / 298.257223563) / 298.257223563;
 
 int Parts(TqShape *s) {
@@ -242,21 +254,22 @@ TEST(MoveEdges, ThroughSingularPlacesAndBack) {
   }
 }
 
-// The sweep: shapes at the antimeridian, around the poles and over the whole world, from
-// longitudes and latitudes into every built-in projected system (every 97th under CI; all with
-// STGEOM_SWEEP_ALL set) and back, datums aside (the geometry is what is swept). A move may leave
-// nothing (the shape lies outside the projection's region of validity); a shape that went in and
-// does not come back must lie outside the system's projected horizon (the ellipsoidal transverse
-// Mercator's projected horizon narrows to 30 degrees either side of the central meridian above
-// 80 degrees of latitude, its geographic horizon keeps 45 up to the poles: a line to the pole
-// between the two goes in and cannot come out); a move may fail only in the systems listed below,
-// each for the reason given. Any other failure, an invalid result, or a result that does not
-// come back fails the test.
+// The sweep: shapes at the antimeridian, around the poles and over the whole world, from longitudes
+// and latitudes into every built-in projected system (every 97th under CI, every 389th under the
+// sanitizers; all with STGEOM_SWEEP_ALL set) and back, datums aside (the geometry is what is
+// swept). A move may leave nothing (the shape lies outside the projection's region of validity); a
+// shape that went in and does not come back must lie outside the system's projected horizon (the
+// ellipsoidal transverse Mercator's projected horizon narrows to 30 degrees either side of the
+// central meridian above 80 degrees of latitude, its geographic horizon keeps 45 up to the poles: a
+// line to the pole between the two goes in and cannot come out); a move may fail only in the
+// systems listed below, each for the reason given. Any other failure, an invalid result, or a
+// result that does not come back fails the test.
 TEST(MoveEdges, SweepOfTheBuiltInProjectedSystems) {
   const qo_db_builtin_tbl *t = qo_db_builtin_data_find(QO_TYPE_PROJCS)->data;
   ASSERT_GT(t->count, 1000);
   const bool all = std::getenv("STGEOM_SWEEP_ALL") != nullptr;
-  const int stride = all ? 1 : 97;
+  // Under the sanitizers a move costs some six times as much: the sample is thinner there.
+  const int stride = all ? 1 : kSanitized ? 389 : 97;
   const RefPtr wgs84 = Geographic(4326);
   struct Shape {
     const char *name;
