@@ -60,6 +60,9 @@ constexpr double kTransformClip = 0.99999;
 constexpr double kJump = 1.18;
 // A ring closes when it comes back this close (radians) to its first point.
 constexpr double kClosure = 2e-7;
+// An inverse projection's longitude this close (radians, 6 cm on the equator) to the
+// antimeridian lies on it.
+constexpr double kEdgeSnap = 1e-8;
 constexpr double kHalfTurnSnap = 1e-10;
 // Relative difference of areas that still counts as the same area.
 constexpr double kAreaAgreement = 1e-7;
@@ -349,8 +352,8 @@ struct PoleRing {
 };
 
 template <typename Crossing>
-int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, Crossing crossing,
-           std::vector<PoleRing> *rings) {
+int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, double snap,
+           const std::vector<char> &at_pole, Crossing crossing, std::vector<PoleRing> *rings) {
   rings->clear();
   int32_t ring_start = 0;
   const double span = 2 * half;
@@ -378,9 +381,20 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, Cros
     prev = v;
     prev_raw = raw;
     if (area && jumps == 1 && std::fabs(raw - ring_x) <= tol && std::fabs(p[j].y - ring_y) <= tol) {
-      // A ring around a pole: it keeps its own longitudes; the next ring starts afresh.
-      for (int32_t i = first_jump; i <= j; ++i) p[i].x -= s;
-      rings->push_back({ring_start, first_jump, j});
+      // A ring around a pole: it keeps its own longitudes; the next ring starts afresh. A ring
+      // that passes through the pole (a point of the plane) turns there instead: its longitudes
+      // run on continuously to the pole and take the turn back after it.
+      int32_t through = -1;
+      for (int32_t k = ring_start; k < j; ++k)
+        if (at_pole[k]) through = k;
+      if (through >= 0) {
+        for (int32_t i = through + 1; i <= j; ++i) p[i].x -= s;
+      } else {
+        for (int32_t i = first_jump; i <= j; ++i) p[i].x -= s;
+        rings->push_back({ring_start, first_jump, j});
+      }
+      // Closed exactly, whatever the rounding of the turn added and taken back.
+      p[j].x = p[ring_start].x;
       corrected = true;
       if (j + 1 >= n) break;
       ++j;
@@ -393,12 +407,33 @@ int Unwrap(TqSimplePoint *p, int32_t n, bool area, double half, double tol, Cros
       first_jump = -1;
     }
   }
+  // A longitude the inverse answers a rounding off the antimeridian is put on it: else the copy a
+  // turn away keeps a sliver of a few nanodegrees, which the target's grid collapses.
+  for (int32_t i = 0; i < n; ++i) {
+    const double edge = half + span * std::round((p[i].x - half) / span);
+    if (p[i].x != edge && std::fabs(p[i].x - edge) <= snap) {
+      p[i].x = edge;
+      corrected = true;
+    }
+  }
   if (corrected) {
     lo = hi = p[0].x;
     for (int32_t i = 1; i < n; ++i) {
       lo = std::min(lo, p[i].x);
       hi = std::max(hi, p[i].x);
     }
+  }
+  // A part that the unwrap carried wholly past the antimeridian (its first point taken on the far
+  // side, as the inverse of a point on the antimeridian may answer) is brought back a turn: it
+  // straddles nothing, and the window would keep only its end on the antimeridian.
+  if (lo >= half && hi > half) {
+    for (int32_t i = 0; i < n; ++i) p[i].x -= span;
+    lo -= span;
+    hi -= span;
+  } else if (hi <= -half && lo < -half) {
+    for (int32_t i = 0; i < n; ++i) p[i].x += span;
+    lo += span;
+    hi += span;
   }
   if (lo < -half && -half < hi) return 1;
   if (lo < half && half < hi) return 2;
@@ -451,6 +486,201 @@ void PoleDetours(const qo_struct_t *cs, const TqSimplePoint *plane, const TqSimp
     add->push_back({r.jump - 1, {-edge, pole}, t});
     add->push_back({r.jump - 1, {-edge, y}, t});
   }
+}
+
+// The end of the ring of an area part that starts at point a: its closing point, equal to the
+// first in the plane; the part's last point for a line or a ring left open.
+int32_t RingEnd(const TqSimplePoint *plane, int32_t n, bool area, int32_t a) {
+  if (!area) return n - 1;
+  int32_t b = a + 1;
+  while (b < n - 1 && !(plane[b].x == plane[a].x && plane[b].y == plane[a].y)) ++b;
+  return std::min(b, n - 1);
+}
+
+// Points on the antimeridian, which the inverse answers as either edge by a rounding, are put on
+// the edge of the side the part comes from (the side it goes to, for a ring's or line's first
+// point; a ring's closing point as its first), so that a part running along the antimeridian
+// does not jump from edge to edge.
+void OntoTheEdge(const TqSimplePoint *plane, TqSimplePoint *p, int32_t n, bool area, double half,
+                 double snap) {
+  auto on_edge = [&](int32_t j) { return std::fabs(std::fabs(p[j].x) - half) <= snap; };
+  for (int32_t a = 0; a < n;) {
+    const int32_t b = RingEnd(plane, n, area, a);
+    const bool closed = area && b > a && plane[b].x == plane[a].x && plane[b].y == plane[a].y;
+    for (int32_t j = a; j <= b; ++j) {
+      if (!on_edge(j)) continue;
+      double from = p[j].x;
+      if (j == b && closed) {
+        from = p[a].x;
+      } else if (j > a) {
+        from = p[j - 1].x;
+      } else {
+        for (int32_t k = a + 1; k <= b; ++k) {
+          if (!on_edge(k)) {
+            from = p[k].x;
+            break;
+          }
+        }
+      }
+      p[j].x = from >= 0 ? half : -half;
+    }
+    a = b + 1;
+  }
+}
+
+// Whether a pole (latitude +-quarter) is a single point of the source's plane, where the inverse
+// answers any longitude.
+bool PolePoint(const qo_struct_t *cs, double quarter) {
+  double xy[2][2] = {{0, quarter}, {quarter, quarter}};
+  if (qo_geog_to_proj(const_cast<qo_struct_t *>(cs), 2, xy) != 2) return false;
+  for (const auto &q : xy)
+    if (!std::isfinite(q[0]) || !std::isfinite(q[1])) return false;
+  const double size = std::max({std::fabs(xy[0][0]), std::fabs(xy[0][1]), 1.0});
+  return std::fabs(xy[0][0] - xy[1][0]) <= 1e-9 * size &&
+         std::fabs(xy[0][1] - xy[1][1]) <= 1e-9 * size;
+}
+
+// Points of a part at a pole that is a point of the source's plane have no longitude of their
+// own: a line or ring through the pole arrives along one meridian and leaves along another. Such
+// a point takes the longitude of the point before it (after it, at a line's start), and the
+// returned list asks, once the part is unwrapped, for a point at the pole after point `after`
+// on the meridian of point `next`, by which the part leaves, so that the part runs along the pole
+// between the two meridians. The rings of an area part run from their first point to the point
+// equal to it in the plane.
+struct PoleFix {
+  int32_t after, next;
+};
+void PoleLongitudes(const TqSimplePoint *plane, TqSimplePoint *p, int32_t n, bool area,
+                    const bool pole_point[2], double quarter, double snap,
+                    std::vector<PoleFix> *fixes) {
+  fixes->clear();
+  auto at_pole = [&](int32_t i) {
+    if (pole_point[0] && std::fabs(p[i].y - quarter) <= snap) return true;
+    return pole_point[1] && std::fabs(p[i].y + quarter) <= snap;
+  };
+  std::vector<double> raw(n);
+  for (int32_t i = 0; i < n; ++i) raw[i] = p[i].x;
+  for (int32_t a = 0; a < n;) {
+    const int32_t b = RingEnd(plane, n, area, a);
+    const bool ring = area && b > a + 1 && plane[b].x == plane[a].x && plane[b].y == plane[a].y;
+    const int32_t len = ring ? b - a : b - a + 1;  // distinct points
+    auto index = [&](int32_t k) { return a + ((k % len) + len) % len; };
+    for (int32_t i = a; i <= b; ++i) {
+      if (!at_pole(i)) continue;
+      p[i].y = p[i].y > 0 ? quarter : -quarter;
+      const int32_t k = i - a;
+      int32_t prev = -1, next = -1;
+      for (int32_t d = 1; d < len; ++d) {
+        const int32_t j = index(k - d);
+        if (!ring && k - d < 0) break;
+        if (!at_pole(j)) {
+          prev = j;
+          break;
+        }
+      }
+      for (int32_t d = 1; d < len; ++d) {
+        const int32_t j = index(k + d);
+        if (!ring && k + d >= len) break;
+        if (!at_pole(j)) {
+          next = j;
+          break;
+        }
+      }
+      if (prev < 0 && next < 0) continue;
+      p[i].x = raw[prev >= 0 ? prev : next];
+      // The last point of a run at the pole turns to the next meridian.
+      if (prev >= 0 && next >= 0 && i < b && !at_pole(i + 1)) fixes->push_back({i, i + 1});
+    }
+    a = b + 1;
+  }
+}
+
+// A ring of longitudes and latitudes that runs up the antimeridian on one edge and down it on the
+// other (a cap or the world cut open along it) bounds, in a projection that joins the two edges,
+// a region whose ring doubles back along their common image: a cap about a polar azimuthal
+// grid's outer circle is an annulus. Where the images of two such edges coincide they are cut
+// out and the ring falls into the rings they separated; rings left without area are dropped.
+// geo holds the longitudes and latitudes of the n points of c, which holds their projections.
+// *count: the points of the rings put in out, 0 when nothing is left, -1 when nothing was cut.
+int CutSeams(const std::vector<TqSimplePoint> &geo, const Coords &c, int32_t n, double half,
+             Coords *out, int32_t *count) {
+  *count = -1;
+  std::vector<std::vector<int32_t>> work, done;
+  for (int32_t a = 0; a < n;) {
+    int32_t b = a + 1;
+    while (b < n - 1 && !(geo[b].x == geo[a].x && geo[b].y == geo[a].y)) ++b;
+    std::vector<int32_t> ring;
+    for (int32_t i = a; i < b; ++i) ring.push_back(i);  // open: the closing point left out
+    if (b < n && geo[b].x == geo[a].x && geo[b].y == geo[a].y && ring.size() >= 3)
+      work.push_back(std::move(ring));
+    else
+      return TQ_OK;  // a ring left open is the builder's to judge
+    a = b + 1;
+  }
+  auto near = [&](int32_t i, int32_t j, double tol) {
+    return std::fabs(c.xy[i].x - c.xy[j].x) <= tol && std::fabs(c.xy[i].y - c.xy[j].y) <= tol;
+  };
+  // Images that meet to within a rounding of the part's size are one point.
+  double size = 1;
+  for (int32_t i = 0; i < n; ++i) size = std::max({size, std::fabs(c.xy[i].x), std::fabs(c.xy[i].y)});
+  const double tol = 1e-9 * size;
+  bool cut = false;
+  while (!work.empty()) {
+    std::vector<int32_t> ring = std::move(work.back());
+    work.pop_back();
+    const auto m = static_cast<int32_t>(ring.size());
+    auto seam = [&](int32_t k, double edge) {
+      const TqSimplePoint &u = geo[ring[k]], &v = geo[ring[(k + 1) % m]];
+      const double on = 1e-12 * half;  // the intermediate grid's rounding of the edge
+      return std::fabs(u.x - edge) <= on && std::fabs(v.x - edge) <= on && u.y != v.y;
+    };
+    int32_t e = -1, w = -1;
+    for (int32_t k = 0; k < m && w < 0; ++k) {
+      if (!seam(k, half)) continue;
+      for (int32_t j = 0; j < m; ++j) {
+        if (seam(j, -half) && near(ring[k], ring[(j + 1) % m], tol) &&
+            near(ring[(k + 1) % m], ring[j], tol)) {
+          e = k;
+          w = j;
+          break;
+        }
+      }
+    }
+    if (w < 0) {
+      // Kept when its points do not all meet in one.
+      bool flat = true;
+      for (int32_t i : ring) flat = flat && near(i, ring[0], tol);
+      if (!flat && m >= 3) done.push_back(std::move(ring));
+      continue;
+    }
+    cut = true;
+    // The two stretches between the edges, each closed on itself.
+    for (const auto &[from, to] : {std::pair{e, w}, std::pair{w, e}}) {
+      std::vector<int32_t> piece;
+      for (int32_t k = (from + 1) % m;; k = (k + 1) % m) {
+        piece.push_back(ring[k]);
+        if (k == to) break;
+      }
+      if (piece.size() >= 3) work.push_back(std::move(piece));
+    }
+  }
+  if (!cut) return TQ_OK;
+  int32_t total = 0;
+  for (const auto &r : done) total += static_cast<int32_t>(r.size()) + 1;
+  const int status = out->Reserve(total);
+  if (status != TQ_OK) return status;
+  int32_t at = 0;
+  for (const auto &r : done) {
+    for (size_t k = 0; k <= r.size(); ++k) {
+      const int32_t i = r[k % r.size()];
+      out->xy[at] = c.xy[i];
+      out->z[at] = c.z[i];
+      out->m[at] = c.m[i];
+      ++at;
+    }
+  }
+  *count = at;
+  return TQ_OK;
 }
 
 // A reference for the geographic intermediate of a move into a projected system: 64-bit grid over
@@ -607,7 +837,8 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   // Nothing was left inside the source's horizon.
   if (w->entity == TQ_ENTITY_NIL) return TQ_OK;
 
-  double half = 0, tol = 0;
+  double half = 0, tol = 0, snap = 0;
+  bool pole_point[2] = {false, false};
   if (source_projected) {
     qo_pcsinfo *info = qo_pcsinfo_generate(source_cs);
     const bool extent = info != nullptr && (info->flags & QO_PCSINFO_FLAG_EXTENT) != 0;
@@ -617,6 +848,9 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     half = kPi / fs;
     if (std::fabs(half - 180) <= kHalfTurnSnap) half = 180;
     tol = kClosure / fs;
+    snap = kEdgeSnap / fs;
+    pole_point[0] = PolePoint(source_cs, half / 2);
+    pole_point[1] = PolePoint(source_cs, -half / 2);
   }
 
   std::vector<std::pair<int32_t, int32_t>> runs;
@@ -631,6 +865,8 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   std::vector<TqSimplePoint> plane;
   std::vector<PoleRing> poles;
   std::vector<Insertion> detours;
+  std::vector<PoleFix> fixes;
+  std::vector<char> pole_turn;
   for (const auto &[start, n] : runs) {
     status = c.Read(w.get(), start, n);
     if (status != TQ_OK) return status;
@@ -664,9 +900,22 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     Coords *use = &c;
     int32_t count = n;
     if (source_projected && Low(w.get()) != TQ_ENTITY_POINT && n >= 2) {
-      side = Unwrap(c.xy.data(), n, area, half, tol, crossing, &poles);
-      if (!poles.empty()) {
-        PoleDetours(source_cs, plane.data(), c.xy.data(), poles, half, &detours);
+      OntoTheEdge(plane.data(), c.xy.data(), n, area, half, snap);
+      fixes.clear();
+      if (pole_point[0] || pole_point[1])
+        PoleLongitudes(plane.data(), c.xy.data(), n, area, pole_point, half / 2, snap, &fixes);
+      pole_turn.assign(n, 0);
+      for (const PoleFix &f : fixes) pole_turn[f.after] = 1;
+      side = Unwrap(c.xy.data(), n, area, half, tol, snap, pole_turn, crossing, &poles);
+      detours.clear();
+      if (!poles.empty()) PoleDetours(source_cs, plane.data(), c.xy.data(), poles, half, &detours);
+      for (const PoleFix &f : fixes) {
+        const TqSimplePoint at{c.xy[f.next].x, c.xy[f.after].y};
+        if (at.x != c.xy[f.after].x) detours.push_back({f.after, at, 0});
+      }
+      std::stable_sort(detours.begin(), detours.end(),
+                       [](const Insertion &x, const Insertion &y) { return x.after < y.after; });
+      if (!detours.empty()) {
         count = Splice(c, n, detours, &detoured);
         if (count < 0) {
           TqsShapeMakeEmpty(b);
@@ -708,8 +957,9 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
   GeographicOf(from, &gcs);
   const bool steps = !inverse && gcs != nullptr && Low(s) != TQ_ENTITY_POINT;
   const double half = steps ? kPi / AngularFactor(gcs) : 0;
-  Coords c, stepped;
+  Coords c, stepped, cut;
   std::vector<Insertion> add;
+  std::vector<TqSimplePoint> geo;
   for (const auto &[start, run] : runs) {
     status = c.Read(s, start, run);
     if (status != TQ_OK) return Fail(out, status);
@@ -721,11 +971,23 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
       if (n < 0) return Fail(out, n);
       use = &stepped;
     }
+    const bool seams = steps && Low(s) == TQ_ENTITY_AREA;
+    if (seams) geo.assign(use->xy.begin(), use->xy.begin() + n);
     use->ToWork(n);
     if ((inverse && qo_proj_to_geog(from, n, use->work.get()) != n) ||
         qo_geog_to_proj(to, n, use->work.get()) != n)
       return Fail(out, kPointConversion);
     S_GeogQoToVx(n, use->work.get(), use->xy.data());
+    if (seams) {
+      int32_t kept = -1;
+      status = CutSeams(geo, *use, n, half, &cut, &kept);
+      if (status != TQ_OK) return Fail(out, status);
+      if (kept == 0) continue;  // nothing with area is left of the part
+      if (kept > 0) {
+        use = &cut;
+        n = kept;
+      }
+    }
     status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p.get(), out);
     if (status != TQ_OK) return Fail(out, status);
   }

@@ -17,6 +17,7 @@
 #include "coord/core/qo_names.h"
 #include "coord/db/qo_db.h"
 #include "coord/db/qo_db_builtin.h"
+#include "geometry/tq_horizon_clip.h"
 #include "geometry/tq_project.h"
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_parts.h"
@@ -32,6 +33,18 @@ namespace {
 using namespace project_test;
 
 constexpr double kPi = 3.14159265358979323846;
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kSanitized = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kSanitized = true;
+#else
+constexpr bool kSanitized = false;
+#endif
+#else
+constexpr bool kSanitized = false;
+#endif
 constexpr double kWgs84E2 = (2 - 1 / 298.257223563) / 298.257223563;
 
 int Parts(TqShape *s) {
@@ -56,6 +69,14 @@ double Metres2(TqShape *s) {
   double a = 0;
   EXPECT_EQ(TqShapeGetAreaLU(s, "meter", &a), 0);
   return a;
+}
+
+// Whether nothing of s's own dimension lies inside its projected system's projected horizon:
+// such a shape went into the system through its geographic horizon and cannot come out.
+bool OutsideProjectedHorizon(TqShape *s) {
+  ShapePtr clipped = Empty(s->coordref);
+  if (S_ClipProjectedToHorizon(s, clipped.get()) != 0) return false;
+  return clipped->entity == TQ_ENTITY_NIL || (clipped->entity & 0xff) < (s->entity & 0xff);
 }
 
 // A segment long in longitude is split only where it passes the antimeridian of its own plane.
@@ -173,22 +194,82 @@ TEST(MoveEdges, PolarCapsIntoPolarGridsAndBack) {
   }
 }
 
-// The sweep: shapes at the antimeridian, around the poles and over the whole world, from
-// longitudes and latitudes into every built-in projected system (every 97th under CI; all with
-// STGEOM_SWEEP_ALL set) and back, datums aside (the geometry is what is swept). A move may leave
-// nothing (the shape lies outside the projection's region of validity), and may fail only with
-// the codes listed below, each for the reason given; any other failure, an invalid result, or a
-// result that does not come back fails the test. The whole sweep (5,391 systems, 76,531 moves)
-// still meets cases not listed here, open: a line ending at the pole's image on a horizon's
-// edge that the projected clip reduces to one point (229), the equator through a polar grid
-// that does not come back (25), a line 75 degrees off a Gauss-Kruger or UTM central meridian
-// whose series inverse does not return it (17), and caps holding the singular point of an
-// azimuthal or conic grid (37: open rings, zero-area rings, points off the grid).
+// Shapes through the places where a projection is singular or cut: a line ending on the
+// antimeridian at a Gauss-Kruger horizon's edge, whose inverse answers a rounding past it; the
+// equator around a polar grid, whose inverse starts on the far edge; caps through the pole of a
+// conic or transverse grid, where the pole is one point of the plane and the inverse answers any
+// longitude; and a cap around the antipode of a polar azimuthal grid, which becomes an annulus.
+// Each goes there and comes back with its parts and its area (less what the horizons clip).
+TEST(MoveEdges, ThroughSingularPlacesAndBack) {
+  const RefPtr wgs84 = Geographic(4326);
+  const double cap_m2 = qo_lune_surface_area(6378137.0, kWgs84E2, 60 * kPi / 180, kPi / 2, 2 * kPi);
+  struct Case {
+    int code;
+    const char *what;
+    int kind;
+    Pts xy;
+    double xmin, xmax;  // longitudes back
+    double m2;          // area back (0: a line), to 1e-4
+    int rings;          // rings of the projected area (0: not checked)
+  } cases[] = {
+      {2337, "line to the antimeridian at a band's edge", TQ_ENTITY_LINE, {{170, 5}, {190, -5}},
+       170, 180, 0, 0},
+      {3031, "equator around a south polar grid", TQ_ENTITY_LINE, {{-180, 0}, {180, 0}}, -180,
+       180, 0, 0},
+      {3033, "southern cap through a conic's pole", TQ_ENTITY_AREA, Rectangle(-180, -90, 180, -60),
+       -180, 180, cap_m2, 1},
+      {2251, "northern cap through a conic's pole", TQ_ENTITY_AREA, Rectangle(-180, 60, 180, 90),
+       -180, 180, cap_m2, 1},
+      {3408, "southern cap around a polar azimuthal's antipode", TQ_ENTITY_AREA,
+       Rectangle(-180, -90, 180, -60), -180, 180, cap_m2, 2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    const RefPtr target = Projected(c.code);
+    ASSERT_TRUE(target);
+    ShapePtr src = Make(wgs84.get(), c.kind, c.xy);
+    ShapePtr there = Empty(target.get()), back = Empty(wgs84.get());
+    ASSERT_EQ(TqShapeChangeCoordRefEx(src.get(), target.get(), nullptr, TQ_CHANGE_NO_DATUM_CHECK,
+                                      there.get()),
+              0);
+    ASSERT_NE(there->entity, TQ_ENTITY_NIL);
+    EXPECT_EQ(TqsShapeVerify(there.get()), 0);
+    if (c.rings > 0) {
+      int32_t parts = 0, rings = 0;
+      ASSERT_EQ(TqShapeGetNumParts(there.get(), &parts, &rings), 0);
+      EXPECT_EQ(parts, 1);
+      EXPECT_EQ(rings, c.rings);
+    }
+    ASSERT_EQ(TqShapeChangeCoordRefEx(there.get(), wgs84.get(), nullptr, TQ_CHANGE_NO_DATUM_CHECK,
+                                      back.get()),
+              0);
+    ASSERT_NE(back->entity, TQ_ENTITY_NIL);
+    EXPECT_EQ(TqsShapeVerify(back.get()), 0);
+    const TqEnvelope e = Extent(back.get());
+    EXPECT_NEAR(e.minx, c.xmin, 1e-6);
+    EXPECT_NEAR(e.maxx, c.xmax, 1e-6);
+    if (c.m2 > 0) {
+      EXPECT_NEAR(Metres2(back.get()) / c.m2, 1.0, 1e-4);
+    }
+  }
+}
+
+// The sweep: shapes at the antimeridian, around the poles and over the whole world, from longitudes
+// and latitudes into every built-in projected system (every 97th under CI, every 389th under the
+// sanitizers; all with STGEOM_SWEEP_ALL set) and back, datums aside (the geometry is what is
+// swept). A move may leave nothing (the shape lies outside the projection's region of validity); a
+// shape that went in and does not come back must lie outside the system's projected horizon (the
+// ellipsoidal transverse Mercator's projected horizon narrows to 30 degrees either side of the
+// central meridian above 80 degrees of latitude, its geographic horizon keeps 45 up to the poles: a
+// line to the pole between the two goes in and cannot come out); a move may fail only in the
+// systems listed below, each for the reason given. Any other failure, an invalid result, or a
+// result that does not come back fails the test.
 TEST(MoveEdges, SweepOfTheBuiltInProjectedSystems) {
   const qo_db_builtin_tbl *t = qo_db_builtin_data_find(QO_TYPE_PROJCS)->data;
   ASSERT_GT(t->count, 1000);
   const bool all = std::getenv("STGEOM_SWEEP_ALL") != nullptr;
-  const int stride = all ? 1 : 97;
+  // Under the sanitizers a move costs some six times as much: the sample is thinner there.
+  const int stride = all ? 1 : kSanitized ? 389 : 97;
   const RefPtr wgs84 = Geographic(4326);
   struct Shape {
     const char *name;
@@ -206,21 +287,15 @@ TEST(MoveEdges, SweepOfTheBuiltInProjectedSystems) {
       {"the world", TQ_ENTITY_AREA, Rectangle(-180, -90, 180, 90)},
       {"equator", TQ_ENTITY_LINE, {{-180, 0}, {180, 0}}},
   };
-  // Failures a move may answer, and why. Each is keyed by the code and the shape.
+  // Failures a move may answer, by system and shape, and why.
   const std::map<std::pair<int, std::string>, std::string> listed = {
-      // The equator through a transverse Mercator system's horizon (a band either side of its
-      // central meridian, reaching the equator's antipodal stretch at the horizon's ends) comes
-      // back in pieces one of which the target's grid collapses to a single point: the line's
-      // verification refuses it (too few points) rather than dropping the piece.
-      {{TQS_ERR_TOO_FEW_POINTS, "equator"}, "equator through a transverse horizon: a piece collapses"},
-  };
-  // Open cases the sample meets, each of a kind the comment above names: the shape goes there
-  // but nothing comes back.
-  const std::map<std::pair<int, std::string>, std::string> open = {
-      {{3995, "equator"}, "equator through a polar grid"},
-      {{32761, "equator"}, "equator through a polar grid"},
-      {{32167, "line to the north pole"}, "line to the pole on a horizon's edge"},
-      {{32317, "line to the north pole"}, "line to the pole on a horizon's edge"},
+      // The cap reaches the one-degree circles cut out about the singular points of a spherical
+      // Gauss-Kruger (9191) and of the NGA 2014 transverse Mercator (9947) on the equator 90
+      // degrees from the central meridian: along the cut, the inverse answers longitudes that
+      // scatter by hundredths of a degree between neighbouring points, and the builder traces
+      // no closed ring from them (-2030) or one without area (-2032).
+      {{9191, "southern cap"}, "cap along the circle about a transverse singular point"},
+      {{9947, "southern cap"}, "cap along the circle about a transverse singular point"},
   };
   std::map<std::string, int> counts;
   std::ostringstream unexpected;
@@ -249,16 +324,15 @@ TEST(MoveEdges, SweepOfTheBuiltInProjectedSystems) {
         ++moves;
         what = "back";
         if (status == 0 && back->entity == TQ_ENTITY_NIL) {
-          const auto known = open.find({p->code, s.name});
-          if (known == open.end())
-            unexpected << p->code << " " << s.name << ": nothing came back\n";
+          if (OutsideProjectedHorizon(there.get()))
+            ++counts["outside the projected horizon"];
           else
-            ++counts[known->second];
+            unexpected << p->code << " " << s.name << ": nothing came back\n";
           continue;
         }
       }
       if (status == 0) continue;
-      const auto reason = listed.find({status, s.name});
+      const auto reason = listed.find({p->code, s.name});
       if (reason == listed.end()) {
         unexpected << p->code << " " << s.name << " " << what << ": " << status << "\n";
       } else {

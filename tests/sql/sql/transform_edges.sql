@@ -74,6 +74,23 @@ SELECT name, pg_temp.shape(disc, 0) AS disc,
        LATERAL (SELECT ST_Transform(cap, srid) AS disc) AS d,
        LATERAL (SELECT ST_Transform(disc, 4326) AS back) AS b;
 
+-- A southern cap in EASE-Grid 2.0 North (Lambert azimuthal about the north
+-- pole, singular at the south pole) is an annulus about the grid's outer
+-- circle; in the Australian Antarctic Lambert (a conic whose pole is one
+-- point of its plane) the cap runs through the pole. Both come back with the
+-- cap's area (the annulus less the slivers its horizon's chords cut off). The
+-- equator around the south polar grid comes back whole.
+SELECT ST_get_spatialref_id('6931') AS ease_north,
+       ST_get_spatialref_id('3033') AS antarctic_lambert \gset
+SELECT name, ST_NumInteriorRing(there) AS holes_there, pg_temp.shape(back, 3) AS back,
+       round((ST_Area(back, 'meter') / 1e12)::numeric, 1) AS million_km2
+  FROM (VALUES ('annulus', :ease_north), ('through the pole', :antarctic_lambert)) AS v(name, srid),
+       LATERAL (SELECT ST_Transform(ST_Polygon_WKT(
+         'POLYGON ((-180 -90, 180 -90, 180 -60, -180 -60, -180 -90))', 4326), srid) AS there) AS d,
+       LATERAL (SELECT ST_Transform(there, 4326) AS back) AS b;
+SELECT pg_temp.shape(ST_Transform(ST_Transform(ST_LineString_WKT(
+         'LINESTRING (-180 0, 180 0)', 4326), :antarctic), 4326), 6) AS equator_back;
+
 -- Errors: an srid not in the catalogue says so and how to add an EPSG code;
 -- a transformation code that names nothing where a datum changes; a
 -- transformation whose grid file is missing names the file and where it is
