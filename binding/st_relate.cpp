@@ -68,25 +68,33 @@ struct GeometryCache {
   FeatureInfo *info;
 };
 
-/* A large out-of-line argument as the call site last read it: while the toast pointer names the
- * same value in the same transaction, the call site's copy stands for it. */
+/* A large out-of-line argument read by a predicate in this transaction: while its toast pointer
+ * names the same value, the kept copy stands for it, with the area of the point-in-area path once
+ * made. Kept for the backend rather than the call site, since a predicate behind an SQL wrapper
+ * that is not inlined (an argument holding a subquery) gets a new call site on every call. Each
+ * value has a memory context of its own under the transaction's, gone with the transaction. */
 struct KeptArg {
   Oid toast_relation;
   Oid value_id;
-  LocalTransactionId transaction;
+  MemoryContext memory;  // null for a free entry
   st_geometry_datum *value;
-  uint64_t serial;
+  FeatureInfo *area;
+  uint64_t serial;  // names the value for the call sites' keys; never reused
+  uint64_t used;
 };
 
+constexpr int kKeptArgs = 4;
+KeptArg g_kept_args[kKeptArgs];
+LocalTransactionId g_kept_transaction = InvalidLocalTransactionId;
+uint64_t g_kept_serials = 0, g_kept_clock = 0;
+
 /* Everything a predicate's call site keeps, in fn_extra: the relation path's slots and compiled
- * relation text, the point-in-area path's area, and the kept arguments. One record, so that a
- * call site that takes both paths (points and other values against one polygon) keeps both. */
+ * relation text, and the point-in-area path's area. One record, so that a call site that takes
+ * both paths (points and other values against one polygon) keeps both. */
 struct CallSite {
   int32_t marker;
   SpecSlot slot[2];
   GeometryCache geometry;
-  KeptArg kept[2];
-  uint64_t serials;
   char text[64];  // the relation text compiled in `code`
   TqCode code;
   MemoryContextCallback release;
@@ -130,59 +138,89 @@ CallSite *S_call_site(FunctionCallInfo fcinfo) {
   return c;
 }
 
-/* The serial of the kept argument that `value` is, or 0. */
-uint64_t S_kept_serial(const CallSite *c, const st_geometry_datum *value) {
-  for (const KeptArg &k : c->kept)
-    if (k.value != nullptr && k.value == value) return k.serial;
-  return 0;
+/* The kept arguments of this transaction; those of an earlier one are forgotten (their memory
+ * went with it). */
+KeptArg *S_kept_args() {
+  if (g_kept_transaction != MyProc->lxid) {
+    std::memset(static_cast<void *>(g_kept_args), 0, sizeof g_kept_args);
+    g_kept_transaction = MyProc->lxid;
+  }
+  return g_kept_args;
+}
+
+/* The kept argument that `value` is, or null. */
+KeptArg *S_kept_of(const st_geometry_datum *value) {
+  for (int i = 0; i < kKeptArgs; ++i) {
+    KeptArg &k = S_kept_args()[i];
+    if (k.memory != nullptr && k.value == value) return &k;
+  }
+  return nullptr;
+}
+
+uint64_t S_kept_serial(const st_geometry_datum *value) {
+  const KeptArg *k = S_kept_of(value);
+  return k != nullptr ? k->serial : 0;
 }
 
 /* The value a key was taken from is `value`: the same kept argument, or the same bytes. */
-bool S_same_value(const CallSite *c, const ValueKey &key, const st_geometry_datum *value) {
+bool S_same_value(const ValueKey &key, const st_geometry_datum *value) {
   if (key.bytes == nullptr) return false;
-  if (key.kept != 0 && key.kept == S_kept_serial(c, value)) return true;
+  if (key.kept != 0 && key.kept == S_kept_serial(value)) return true;
   return key.length == st_geometry_size(value) &&
          std::memcmp(key.bytes, value, static_cast<size_t>(key.length)) == 0;
 }
 
 /* Makes `key` name `value`, its bytes copied into the call site's memory. */
-void S_set_key(FunctionCallInfo fcinfo, const CallSite *c, ValueKey *key,
-               const st_geometry_datum *value) {
+void S_set_key(FunctionCallInfo fcinfo, ValueKey *key, const st_geometry_datum *value) {
   if (key->bytes != nullptr) pfree(key->bytes);
   key->bytes = nullptr;
   const int32_t size = st_geometry_size(value);
   key->bytes = static_cast<char *>(MemoryContextAlloc(getContextMemory(fcinfo), size));
   std::memcpy(key->bytes, value, static_cast<size_t>(size));
   key->length = size;
-  key->kept = S_kept_serial(c, value);
+  key->kept = S_kept_serial(value);
 }
 
-/* Argument n (0 or 1) of a predicate. A large out-of-line value comes back as the call site's
- * copy while its toast pointer names the value read last time (a polygon on the constant side
- * of a join arrives so row after row), without detoasting or copying it again. */
+/* An argument of a predicate. A large out-of-line value comes back as the kept copy while its
+ * toast pointer names a value read before in this transaction (a polygon on the constant side of
+ * a join arrives so row after row), without detoasting or copying it again. */
 const st_geometry_datum *S_arg(FunctionCallInfo fcinfo, int n) {
   const Datum datum = PG_GETARG_DATUM(n);
   const struct varlena *stored = reinterpret_cast<const struct varlena *>(DatumGetPointer(datum));
   if (!VARATT_IS_EXTERNAL_ONDISK(stored)) return st_geometry_detoast(datum);
   struct varatt_external pointer;
   VARATT_EXTERNAL_GET_POINTER(pointer, stored);
-  CallSite *c = S_call_site(fcinfo);
-  KeptArg &k = c->kept[n];
-  if (k.value != nullptr && k.toast_relation == pointer.va_toastrelid &&
-      k.value_id == pointer.va_valueid && k.transaction == MyProc->lxid)
-    return k.value;
+  KeptArg *kept = S_kept_args(), *slot = &kept[0];
+  for (int i = 0; i < kKeptArgs; ++i) {
+    KeptArg &k = kept[i];
+    if (k.memory != nullptr && k.toast_relation == pointer.va_toastrelid &&
+        k.value_id == pointer.va_valueid) {
+      k.used = ++g_kept_clock;
+      return k.value;
+    }
+    if (k.memory == nullptr || (slot->memory != nullptr && k.used < slot->used)) slot = &k;
+  }
   st_geometry_datum *value = st_geometry_detoast(datum);
-  if (k.value != nullptr) pfree(k.value);
-  k.value = static_cast<st_geometry_datum *>(MemoryContextAllocExtended(
-      getContextMemory(fcinfo), st_geometry_size(value), MCXT_ALLOC_NO_OOM));
-  if (k.value == nullptr) return value;
-  std::memcpy(static_cast<void *>(k.value), value, static_cast<size_t>(st_geometry_size(value)));
+  if (slot->memory != nullptr) MemoryContextDelete(slot->memory);
+  std::memset(static_cast<void *>(slot), 0, sizeof *slot);
+  slot->memory = AllocSetContextCreate(TopTransactionContext, "stgeom kept argument",
+                                       ALLOCSET_SMALL_SIZES);
+  const int32_t size = st_geometry_size(value);
+  slot->value = static_cast<st_geometry_datum *>(
+      MemoryContextAllocExtended(slot->memory, size, MCXT_ALLOC_NO_OOM));
+  if (slot->value == nullptr) {
+    MemoryContextDelete(slot->memory);
+    slot->memory = nullptr;
+    return value;
+  }
+  std::memcpy(static_cast<void *>(slot->value), value, static_cast<size_t>(size));
   pfree(value);
-  k.toast_relation = pointer.va_toastrelid;
-  k.value_id = pointer.va_valueid;
-  k.transaction = MyProc->lxid;
-  k.serial = ++c->serials;
-  return k.value;
+  slot->toast_relation = pointer.va_toastrelid;
+  slot->value_id = pointer.va_valueid;
+  slot->serial = ++g_kept_serials;
+  slot->used = ++g_kept_clock;
+  (void)fcinfo;
+  return slot->value;
 }
 
 void S_decode_or_raise(const st_geometry_datum *value, TqShape *shape) {
@@ -199,7 +237,7 @@ void S_decode_or_raise(const st_geometry_datum *value, TqShape *shape) {
 void S_cached_spec(FunctionCallInfo fcinfo, CallSite *c, int position,
                    const st_geometry_datum *value) {
   SpecSlot *s = &c->slot[position];
-  if (s->valid && S_same_value(c, s->key, value)) {
+  if (s->valid && S_same_value(s->key, value)) {
     // The reference is the process cache's, which may have been emptied since: look it up again.
     TqCoordRef *ref = nullptr;
     Get_Coordref(value->srid, &ref);
@@ -218,7 +256,7 @@ void S_cached_spec(FunctionCallInfo fcinfo, CallSite *c, int position,
   if (status != 0)
     QrvRaiseError(QRV_STATE_RELATION, "ZELK: error copying feature spec [%d]:",
                   QrvTqToPgError(status));
-  S_set_key(fcinfo, c, &s->key, value);
+  S_set_key(fcinfo, &s->key, value);
   s->valid = 1;
 }
 
@@ -676,19 +714,31 @@ int getFeatureFromGeometryIn(const st_geometry_datum *value, MemoryContext conte
   return status;
 }
 
-GeometryCache *geometryCacheInit(FunctionCallInfo fcinfo, const st_geometry_datum *value) {
-  CallSite *site = S_call_site(fcinfo);
-  GeometryCache *c = &site->geometry;
-  if (c->info != nullptr && S_same_value(site, c->key, value)) return c;
+void S_raise_not_area(const st_geometry_datum *value) {
+  QrvRaiseError(QRV_STATE_INPUT, "invalid geometry type \"%d or %d\": \"%d\"", value->entity,
+                TQ_ENTITY_POINT, ST_PIP_WRONG_KIND);
+}
+
+/* The area of a value for the point-in-area path: the kept argument's when the value is one (made
+ * once in its memory), else the call site's, made again when the value changes. */
+const FeatureInfo *S_area_of(FunctionCallInfo fcinfo, const st_geometry_datum *value) {
+  if (KeptArg *k = S_kept_of(value)) {
+    if (k->area == nullptr) {
+      FeatureInfo *info = nullptr;
+      if (getFeatureFromGeometryIn(value, k->memory, &info) != 0) S_raise_not_area(value);
+      k->area = info;
+    }
+    return k->area;
+  }
+  GeometryCache *c = &S_call_site(fcinfo)->geometry;
+  if (c->info != nullptr && S_same_value(c->key, value)) return c->info;
   c->info = nullptr;
   FeatureInfo *info = nullptr;
-  const int status = getFeatureFromGeometryIn(value, getContextMemory(fcinfo), &info);
-  if (status != 0)
-    QrvRaiseError(QRV_STATE_INPUT, "invalid geometry type \"%d or %d\": \"%d\"", value->entity,
-                  TQ_ENTITY_POINT, ST_PIP_WRONG_KIND);
-  S_set_key(fcinfo, site, &c->key, value);
+  if (getFeatureFromGeometryIn(value, getContextMemory(fcinfo), &info) != 0)
+    S_raise_not_area(value);
+  S_set_key(fcinfo, &c->key, value);
   c->info = info;
-  return c;
+  return info;
 }
 
 /* Contains (code 1) or intersects (code 3) of a container and another value, with the
@@ -696,8 +746,7 @@ GeometryCache *geometryCacheInit(FunctionCallInfo fcinfo, const st_geometry_datu
 bool isContains(FunctionCallInfo fcinfo, int code, const st_geometry_datum *container,
                 const st_geometry_datum *other) {
   if (S_is_area(container) && S_is_point(other)) {
-    GeometryCache *c = geometryCacheInit(fcinfo, container);
-    const int answer = pointInPolygon(c->info, other->minx, other->miny);
+    const int answer = pointInPolygon(S_area_of(fcinfo, container), other->minx, other->miny);
     if (answer == ST_PIP_WRONG_KIND || answer == ST_PIP_BAD_PART)
       QrvRaiseError(QRV_STATE_INPUT, "invalid geometry type \"%d or %d\": \"%d\"",
                     container->entity, other->entity, ST_PIP_WRONG_KIND);
