@@ -454,16 +454,22 @@ int TestGeos(Geo &A, Geo &B, const TqsSrchGoal *goal, int32_t *flags, TqsRelatio
   } else {
     // The steps fill the matrix in any order alike. Towards a goal, the shape that is indexed
     // already (a staged one; else the first) is searched for the other's vertices and segments
-    // first, so that a goal met there spares indexing the other.
+    // first, so that a goal met there spares indexing the other. A goal of cells that must all
+    // be found asks for interiors, which the pieces of segments find; one cell of many is
+    // usually found at a vertex already.
     const bool b_indexed = B.indexed && !A.indexed;
     Geo &x = b_indexed ? B : A, &y = b_indexed ? A : B;
-    const bool y_second = !b_indexed;
+    const bool y_second = !b_indexed, pieces_first = c.all_of != 0;
+    auto search = [&](Geo &g, Geo &o, bool swap) {
+      if (pieces_first) return Pieces(g, o, swap, c) && Vertices(g, o, swap, c);
+      return Vertices(g, o, swap, c) && Pieces(g, o, swap, c);
+    };
     Index(x);
-    going = Vertices(y, x, y_second, c) && Pieces(y, x, y_second, c);
+    going = search(y, x, y_second);
     if (going && !c.Decided()) {
       if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
       Index(y);
-      going = Vertices(x, y, !y_second, c) && Pieces(x, y, !y_second, c);
+      going = search(x, y, !y_second);
     }
   }
   if (!going) return TQ_ERR_INTERRUPTED;
