@@ -51,13 +51,13 @@ struct ValueKey {
   uint64_t kept;
 };
 
-/* One argument position of the relation path: the decoded shape (record and arrays in the call
- * site's memory), its feature spec (the shape unstaged), and the shape taken apart for the search
- * test (the engine's, made on first use). */
+/* One argument position of the relation path: the decoded shape (`record`, whose arrays are the
+ * engine's; `shape` points to it while it holds one) and the shape taken apart for the search test
+ * (the engine's, made on first use). */
 struct SpecSlot {
   ValueKey key;
+  TqShape record;
   TqShape *shape;
-  TqsFeatureSpec spec;
   TqsSrchPrepared *prepared;
   int32_t valid;
 };
@@ -100,10 +100,10 @@ struct CallSite {
   MemoryContextCallback release;
 };
 
+/* Releases what the engine holds for a slot (also when the call site's memory goes). */
 void S_free_slot(SpecSlot *s) {
-  if (s->shape != nullptr) STShapeFree(s->shape);
-  TqsFreeFeatureSpec(&s->spec);
-  std::memset(&s->spec, 0, sizeof s->spec);
+  if (s->shape != nullptr) TqsShapeFree(s->shape);
+  s->shape = nullptr;
   TqsSrchPreparedFree(s->prepared);
   s->prepared = nullptr;
   s->valid = 0;
@@ -111,15 +111,11 @@ void S_free_slot(SpecSlot *s) {
   s->key.kept = 0;
 }
 
-/* Feature-spec blocks, prepared shapes and compiled texts are the engine's: released when the
- * call site's memory goes. */
+/* Shapes, prepared shapes and compiled texts are the engine's: released when the call site's
+ * memory goes. */
 void S_release_call_site(void *arg) {
   CallSite *c = static_cast<CallSite *>(arg);
-  for (SpecSlot &s : c->slot) {
-    TqsFreeFeatureSpec(&s.spec);
-    TqsSrchPreparedFree(s.prepared);
-    s.prepared = nullptr;
-  }
+  for (SpecSlot &s : c->slot) S_free_slot(&s);
   TqCodeFree(c->code);
   c->code = nullptr;
 }
@@ -232,9 +228,9 @@ void S_decode_or_raise(const st_geometry_datum *value, TqShape *shape) {
   }
 }
 
-/* The feature spec of the argument at one position, decoded again only when it is another value
+/* The decoded shape of the argument at one position, decoded again only when it is another value
  * than the one the slot holds. */
-void S_cached_spec(FunctionCallInfo fcinfo, CallSite *c, int position,
+void S_cached_shape(FunctionCallInfo fcinfo, CallSite *c, int position,
                    const st_geometry_datum *value) {
   SpecSlot *s = &c->slot[position];
   if (s->valid && S_same_value(s->key, value)) {
@@ -245,27 +241,23 @@ void S_cached_spec(FunctionCallInfo fcinfo, CallSite *c, int position,
     return;
   }
   S_free_slot(s);
-  if (s->shape != nullptr) pfree(s->shape);
-  s->shape = nullptr;
-  int status = ST_Get_TqShape_Cache(value, fcinfo, &s->shape);
-  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting shape: \"%d\"", status);
-  TqsFeatureSpec spec;
-  std::memset(&spec, 0, sizeof spec);
-  spec.shape = s->shape;
-  status = ST_Copy_FeatureSpec_Cache(&spec, fcinfo, &s->spec);
-  if (status != 0)
-    QrvRaiseError(QRV_STATE_RELATION, "ZELK: error copying feature spec [%d]:",
-                  QrvTqToPgError(status));
+  std::memset(static_cast<void *>(&s->record), 0, sizeof s->record);
+  const int status = ST_Get_TqShape(value, &s->record);
+  if (status != 0) {
+    TqsShapeFree(&s->record);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting shape: \"%d\"", status);
+  }
+  s->shape = &s->record;
   S_set_key(fcinfo, &s->key, value);
   s->valid = 1;
 }
 
 /* The call site's slots brought up to date for both arguments (either may be null). */
-CallSite *featureSpecCacheInit(FunctionCallInfo fcinfo, const st_geometry_datum *a,
+CallSite *S_slots(FunctionCallInfo fcinfo, const st_geometry_datum *a,
                                const st_geometry_datum *b) {
   CallSite *c = S_call_site(fcinfo);
-  if (a != nullptr) S_cached_spec(fcinfo, c, 0, a);
-  if (b != nullptr) S_cached_spec(fcinfo, c, 1, b);
+  if (a != nullptr) S_cached_shape(fcinfo, c, 0, a);
+  if (b != nullptr) S_cached_shape(fcinfo, c, 1, b);
   return c;
 }
 
@@ -455,7 +447,7 @@ bool S_relation(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_ge
     ST_Spatial_Relations(a, b, code, pattern, nullptr, &flag, nullptr);
     return flag == 1;
   }
-  CallSite *c = featureSpecCacheInit(fcinfo, a, b);
+  CallSite *c = S_slots(fcinfo, a, b);
   bool answer = false;
   const int status = S_evaluate_staged(c, &c->slot[0], &c->slot[1], code, pattern, &answer);
   TqsShapeSortStoreFree(c->slot[0].shape);
