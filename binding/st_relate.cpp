@@ -43,8 +43,8 @@ constexpr int kInvalidRelation = 20010;
 
 bool g_use_feature_spec_cache = true;
 
-/* Where a value came from: the bytes it was decoded from, and the serial of the call site's kept
- * argument it was read as (0 when it was not), which names it without comparing bytes. */
+/* Where a value came from: the bytes it was decoded from, and the serial of the kept argument it
+ * was read as (0 when it was not), which names it without comparing bytes. */
 struct ValueKey {
   char *bytes;
   int32_t length;
@@ -215,7 +215,6 @@ const st_geometry_datum *S_arg(FunctionCallInfo fcinfo, int n) {
   slot->value_id = pointer.va_valueid;
   slot->serial = ++g_kept_serials;
   slot->used = ++g_kept_clock;
-  (void)fcinfo;
   return slot->value;
 }
 
