@@ -11,7 +11,6 @@ extern "C" {
 #include "utils/lsyscache.h"
 }
 
-#include <algorithm>
 #include <cstring>
 
 #include "binding/st_accessors.h"
@@ -58,60 +57,6 @@ int32_t S_first_incompatible(st_geometry_datum *const *values, int32_t n) {
     }
   }
   return n;
-}
-
-/* Puts the values (with their flags) in the order of a Z curve through the centres of their
- * envelopes, so that the balanced union pairs neighbours: pieces that overlap or adjoin merge
- * early into compact shapes, instead of far-apart pieces into many-part shapes whose envelopes
- * then meet everything. The union of areas is one point set, written one way, in any order. */
-void S_order_by_place(st_geometry_datum **values, bool *same_system, int32_t n) {
-  double minx = 0, miny = 0, maxx = 0, maxy = 0;
-  bool any = false;
-  for (int32_t i = 0; i < n; ++i) {
-    const st_geometry_datum *v = values[i];
-    if (v->entity == 0 || !(v->minx <= v->maxx && v->miny <= v->maxy)) continue;
-    const double x = (v->minx + v->maxx) / 2, y = (v->miny + v->maxy) / 2;
-    minx = any ? std::min(minx, x) : x;
-    maxx = any ? std::max(maxx, x) : x;
-    miny = any ? std::min(miny, y) : y;
-    maxy = any ? std::max(maxy, y) : y;
-    any = true;
-  }
-  if (!any) return;
-  struct Entry {
-    uint64_t key;
-    int32_t index;
-  };
-  Entry *entries = static_cast<Entry *>(palloc_extended(sizeof(Entry) * n, MCXT_ALLOC_HUGE));
-  const double sx = maxx > minx ? 65535.0 / (maxx - minx) : 0, sy = maxy > miny ? 65535.0 / (maxy - miny) : 0;
-  for (int32_t i = 0; i < n; ++i) {
-    const st_geometry_datum *v = values[i];
-    uint64_t key = 0;
-    if (v->entity != 0 && v->minx <= v->maxx && v->miny <= v->maxy) {
-      const double cx = ((v->minx + v->maxx) / 2 - minx) * sx, cy = ((v->miny + v->maxy) / 2 - miny) * sy;
-      const uint32_t x = static_cast<uint32_t>(std::clamp(cx, 0.0, 65535.0));
-      const uint32_t y = static_cast<uint32_t>(std::clamp(cy, 0.0, 65535.0));
-      for (int b = 0; b < 16; ++b)
-        key |= (static_cast<uint64_t>((x >> b) & 1) << (2 * b)) |
-               (static_cast<uint64_t>((y >> b) & 1) << (2 * b + 1));
-    }
-    entries[i] = Entry{key, i};
-  }
-  std::sort(entries, entries + n, [](const Entry &a, const Entry &b) {
-    return a.key != b.key ? a.key < b.key : a.index < b.index;
-  });
-  st_geometry_datum **v = static_cast<st_geometry_datum **>(
-      palloc_extended(sizeof(st_geometry_datum *) * n, MCXT_ALLOC_HUGE));
-  bool *same = static_cast<bool *>(palloc_extended(sizeof(bool) * n, MCXT_ALLOC_HUGE));
-  for (int32_t i = 0; i < n; ++i) {
-    v[i] = values[entries[i].index];
-    same[i] = same_system[entries[i].index];
-  }
-  std::memcpy(values, v, sizeof(st_geometry_datum *) * n);
-  std::memcpy(same_system, same, sizeof(bool) * n);
-  pfree(entries);
-  pfree(v);
-  pfree(same);
 }
 
 /* Where a failed union stopped, for the message. */
@@ -255,12 +200,6 @@ Datum S_aggregate_union(FunctionCallInfo fcinfo, ArrayType *array, bool balanced
   }
   // The running union fails on the first value of another kind: name the union before it.
   const int32_t stop = S_first_incompatible(values, n);
-  // The result takes the first value's srid and reference, whatever order unites the values.
-  const int32_t srid = values[0]->srid;
-  // Areas unite into one canonical form in any order; lines keep the order of their paths.
-  if (balanced && stop == n && S_union_family(values[0]->entity) == 3 &&
-      S_union_family(values[n - 1]->entity) == 3)
-    S_order_by_place(values, same_system, n);
   TqShape scratch;
   UnionWork w{values, stop, ref, same_system, nullptr, &scratch, Failure::kNone};
   w.records = static_cast<TqShape *>(palloc_extended(
@@ -297,7 +236,7 @@ Datum S_aggregate_union(FunctionCallInfo fcinfo, ArrayType *array, bool balanced
   // The result as a value of the first srid, with no SQL type of its own.
   st_geometry_datum *out = nullptr;
   status = QrvValueFromShape(
-      srid, 0, ref, [&](TqShape *shape) { return TqsShapeDuplicate(result, shape); },
+      values[0]->srid, 0, ref, [&](TqShape *shape) { return TqsShapeDuplicate(result, shape); },
       &out);
   S_free_shape(result);
   if (status != 0)
