@@ -468,6 +468,8 @@ TEST_F(RelateProperties, PreparedShapesStopAtTheGoalWithTheSameAnswers) {
       TqsSrchPreparedFree(pa);
       TqsSrchPreparedFree(pb);
     }
+    TqShapeFree(a);
+    TqShapeFree(b);
   }
   EXPECT_GT(compared, 1300);
   EXPECT_GT(stopped_pairs, 1000);  // the goals do stop the test early
