@@ -1,11 +1,14 @@
 /* The spatial predicates (ST_Intersects, ST_Contains, ST_Within, ST_Disjoint, ST_Touches,
  * ST_Crosses, ST_Overlaps, ST_Equals, ST_OrderingEquals, ST_Relate, ST_EqualSRS), their relation
- * dispatch, and the per-call-site caches that keep a repeated argument decoded between calls:
- * keyed by the argument's bytes, never by its address. Code here holds no object with a
+ * dispatch, and the per-call-site cache that keeps a repeated argument decoded and taken apart
+ * for the search test between calls: keyed by the argument's bytes, or for a large out-of-line
+ * value by its toast pointer, never by its address alone. Code here holds no object with a
  * destructor, so a raised error skips nothing. */
 #include "binding/st_value.h"
 
 extern "C" {
+#include "access/detoast.h"
+#include "storage/proc.h"
 #include "utils/memutils.h"
 }
 
@@ -34,69 +37,185 @@ enum RelationCode {
   kRelate = ST_REL_RELATE
 };
 
-constexpr int32_t kSpecCacheMarker = 1;
-constexpr int32_t kGeometryCacheMarker = 0;
+constexpr int32_t kCallSiteMarker = 0x52454c53;
 constexpr double kEnvelopeTolerance = 1e-12;
 constexpr int kInvalidRelation = 20010;
 
 bool g_use_feature_spec_cache = true;
 
-/* One argument position of a call site: the bytes it was decoded from, the decoded shape (record
- * and arrays in the call site's memory) and its feature spec (the shape unstaged: the search test
- * stages nothing). */
-struct SpecSlot {
+/* Where a value came from: the bytes it was decoded from, and the serial of the kept argument it
+ * was read as (0 when it was not), which names it without comparing bytes. */
+struct ValueKey {
   char *bytes;
   int32_t length;
+  uint64_t kept;
+};
+
+/* One argument position of the relation path: the decoded shape (`record`, whose arrays are the
+ * engine's; `shape` points to it while it holds one) and the shape taken apart for the search test
+ * (the engine's, made on first use). */
+struct SpecSlot {
+  ValueKey key;
+  TqShape record;
   TqShape *shape;
-  TqsFeatureSpec spec;
+  TqsSrchPrepared *prepared;
   int32_t valid;
 };
 
-struct FeatureSpecCache {
-  int32_t marker;
-  SpecSlot slot[2];
-  MemoryContextCallback release;
-};
-
+/* The area of the point-in-area path as float64 rings. */
 struct GeometryCache {
-  int32_t marker;
-  char *bytes;
-  int32_t length;
+  ValueKey key;
   FeatureInfo *info;
 };
 
+/* A large out-of-line argument read by a predicate in this transaction: while its toast pointer
+ * names the same value, the kept copy stands for it, with the area of the point-in-area path once
+ * made. Kept for the backend rather than the call site, since a predicate behind an SQL wrapper
+ * that is not inlined (an argument holding a subquery) gets a new call site on every call. Each
+ * value has a memory context of its own under the transaction's, gone with the transaction. */
+struct KeptArg {
+  Oid toast_relation;
+  Oid value_id;
+  MemoryContext memory;  // null for a free entry
+  st_geometry_datum *value;
+  FeatureInfo *area;
+  uint64_t serial;  // names the value for the call sites' keys; never reused
+  uint64_t used;
+};
+
+constexpr int kKeptArgs = 4;
+KeptArg g_kept_args[kKeptArgs];
+LocalTransactionId g_kept_transaction = InvalidLocalTransactionId;
+uint64_t g_kept_serials = 0, g_kept_clock = 0;
+
+/* Everything a predicate's call site keeps, in fn_extra: the relation path's slots and compiled
+ * relation text, and the point-in-area path's area. One record, so that a call site that takes
+ * both paths (points and other values against one polygon) keeps both. */
+struct CallSite {
+  int32_t marker;
+  SpecSlot slot[2];
+  GeometryCache geometry;
+  char text[64];  // the relation text compiled in `code`
+  TqCode code;
+  MemoryContextCallback release;
+};
+
+/* Releases what the engine holds for a slot (also when the call site's memory goes). */
 void S_free_slot(SpecSlot *s) {
-  if (s->shape != nullptr) STShapeFree(s->shape);
-  TqsFreeFeatureSpec(&s->spec);
-  std::memset(&s->spec, 0, sizeof s->spec);
+  if (s->shape != nullptr) TqsShapeFree(s->shape);
+  s->shape = nullptr;
+  TqsSrchPreparedFree(s->prepared);
+  s->prepared = nullptr;
   s->valid = 0;
-  s->length = 0;
+  s->key.length = 0;
+  s->key.kept = 0;
 }
 
-/* Feature-spec blocks are the engine's: released when the call site's memory goes. */
-void S_release_spec_cache(void *arg) {
-  FeatureSpecCache *c = static_cast<FeatureSpecCache *>(arg);
-  TqsFreeFeatureSpec(&c->slot[0].spec);
-  TqsFreeFeatureSpec(&c->slot[1].spec);
+/* Shapes, prepared shapes and compiled texts are the engine's: released when the call site's
+ * memory goes. */
+void S_release_call_site(void *arg) {
+  CallSite *c = static_cast<CallSite *>(arg);
+  for (SpecSlot &s : c->slot) S_free_slot(&s);
+  TqCodeFree(c->code);
+  c->code = nullptr;
 }
 
-bool S_same_bytes(const char *copy, int32_t length, const st_geometry_datum *value) {
-  return copy != nullptr && length == st_geometry_size(value) &&
-         std::memcmp(copy, value, static_cast<size_t>(length)) == 0;
-}
-
-/* The call site's FeatureSpecCache; a GeometryCache found there is abandoned. */
-FeatureSpecCache *S_spec_cache(FunctionCallInfo fcinfo) {
+/* The call site's record, made on first use. */
+CallSite *S_call_site(FunctionCallInfo fcinfo) {
   FmgrInfo *flinfo = fcinfo->flinfo;
-  FeatureSpecCache *c = static_cast<FeatureSpecCache *>(flinfo->fn_extra);
-  if (c != nullptr && c->marker == kSpecCacheMarker) return c;
-  c = static_cast<FeatureSpecCache *>(MemoryContextAllocZero(getContextMemory(fcinfo), sizeof *c));
-  c->marker = kSpecCacheMarker;
-  c->release.func = S_release_spec_cache;
+  CallSite *c = static_cast<CallSite *>(flinfo->fn_extra);
+  if (c != nullptr && c->marker == kCallSiteMarker) return c;
+  c = static_cast<CallSite *>(MemoryContextAllocZero(getContextMemory(fcinfo), sizeof *c));
+  c->marker = kCallSiteMarker;
+  c->release.func = S_release_call_site;
   c->release.arg = c;
   MemoryContextRegisterResetCallback(getContextMemory(fcinfo), &c->release);
   flinfo->fn_extra = c;
   return c;
+}
+
+/* The kept arguments of this transaction; those of an earlier one are forgotten (their memory
+ * went with it). */
+KeptArg *S_kept_args() {
+  if (g_kept_transaction != MyProc->lxid) {
+    std::memset(static_cast<void *>(g_kept_args), 0, sizeof g_kept_args);
+    g_kept_transaction = MyProc->lxid;
+  }
+  return g_kept_args;
+}
+
+/* The kept argument that `value` is, or null. */
+KeptArg *S_kept_of(const st_geometry_datum *value) {
+  for (int i = 0; i < kKeptArgs; ++i) {
+    KeptArg &k = S_kept_args()[i];
+    if (k.memory != nullptr && k.value == value) return &k;
+  }
+  return nullptr;
+}
+
+uint64_t S_kept_serial(const st_geometry_datum *value) {
+  const KeptArg *k = S_kept_of(value);
+  return k != nullptr ? k->serial : 0;
+}
+
+/* The value a key was taken from is `value`: the same kept argument, or the same bytes. */
+bool S_same_value(const ValueKey &key, const st_geometry_datum *value) {
+  if (key.bytes == nullptr) return false;
+  if (key.kept != 0 && key.kept == S_kept_serial(value)) return true;
+  return key.length == st_geometry_size(value) &&
+         std::memcmp(key.bytes, value, static_cast<size_t>(key.length)) == 0;
+}
+
+/* Makes `key` name `value`, its bytes copied into the call site's memory. */
+void S_set_key(FunctionCallInfo fcinfo, ValueKey *key, const st_geometry_datum *value) {
+  if (key->bytes != nullptr) pfree(key->bytes);
+  key->bytes = nullptr;
+  const int32_t size = st_geometry_size(value);
+  key->bytes = static_cast<char *>(MemoryContextAlloc(getContextMemory(fcinfo), size));
+  std::memcpy(key->bytes, value, static_cast<size_t>(size));
+  key->length = size;
+  key->kept = S_kept_serial(value);
+}
+
+/* An argument of a predicate. A large out-of-line value comes back as the kept copy while its
+ * toast pointer names a value read before in this transaction (a polygon on the constant side of
+ * a join arrives so row after row), without detoasting or copying it again. */
+const st_geometry_datum *S_arg(FunctionCallInfo fcinfo, int n) {
+  const Datum datum = PG_GETARG_DATUM(n);
+  const struct varlena *stored = reinterpret_cast<const struct varlena *>(DatumGetPointer(datum));
+  if (!VARATT_IS_EXTERNAL_ONDISK(stored)) return st_geometry_detoast(datum);
+  struct varatt_external pointer;
+  VARATT_EXTERNAL_GET_POINTER(pointer, stored);
+  KeptArg *kept = S_kept_args(), *slot = &kept[0];
+  for (int i = 0; i < kKeptArgs; ++i) {
+    KeptArg &k = kept[i];
+    if (k.memory != nullptr && k.toast_relation == pointer.va_toastrelid &&
+        k.value_id == pointer.va_valueid) {
+      k.used = ++g_kept_clock;
+      return k.value;
+    }
+    if (k.memory == nullptr || (slot->memory != nullptr && k.used < slot->used)) slot = &k;
+  }
+  st_geometry_datum *value = st_geometry_detoast(datum);
+  if (slot->memory != nullptr) MemoryContextDelete(slot->memory);
+  std::memset(static_cast<void *>(slot), 0, sizeof *slot);
+  slot->memory = AllocSetContextCreate(TopTransactionContext, "stgeom kept argument",
+                                       ALLOCSET_SMALL_SIZES);
+  const int32_t size = st_geometry_size(value);
+  slot->value = static_cast<st_geometry_datum *>(
+      MemoryContextAllocExtended(slot->memory, size, MCXT_ALLOC_NO_OOM));
+  if (slot->value == nullptr) {
+    MemoryContextDelete(slot->memory);
+    slot->memory = nullptr;
+    return value;
+  }
+  std::memcpy(static_cast<void *>(slot->value), value, static_cast<size_t>(size));
+  pfree(value);
+  slot->toast_relation = pointer.va_toastrelid;
+  slot->value_id = pointer.va_valueid;
+  slot->serial = ++g_kept_serials;
+  slot->used = ++g_kept_clock;
+  return slot->value;
 }
 
 void S_decode_or_raise(const st_geometry_datum *value, TqShape *shape) {
@@ -108,12 +227,12 @@ void S_decode_or_raise(const st_geometry_datum *value, TqShape *shape) {
   }
 }
 
-/* The feature spec of the argument at one position, decoded again only when its bytes differ
- * from the ones the slot holds. */
-void S_cached_spec(FunctionCallInfo fcinfo, FeatureSpecCache *c, int position,
-                              const st_geometry_datum *value) {
+/* The decoded shape of the argument at one position, decoded again only when it is another value
+ * than the one the slot holds. */
+void S_cached_shape(FunctionCallInfo fcinfo, CallSite *c, int position,
+                   const st_geometry_datum *value) {
   SpecSlot *s = &c->slot[position];
-  if (s->valid && S_same_bytes(s->bytes, s->length, value)) {
+  if (s->valid && S_same_value(s->key, value)) {
     // The reference is the process cache's, which may have been emptied since: look it up again.
     TqCoordRef *ref = nullptr;
     Get_Coordref(value->srid, &ref);
@@ -121,32 +240,23 @@ void S_cached_spec(FunctionCallInfo fcinfo, FeatureSpecCache *c, int position,
     return;
   }
   S_free_slot(s);
-  if (s->bytes != nullptr) pfree(s->bytes);
-  s->bytes = nullptr;
-  if (s->shape != nullptr) pfree(s->shape);
-  s->shape = nullptr;
-  int status = ST_Get_TqShape_Cache(value, fcinfo, &s->shape);
-  if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting shape: \"%d\"", status);
-  TqsFeatureSpec spec;
-  std::memset(&spec, 0, sizeof spec);
-  spec.shape = s->shape;
-  status = ST_Copy_FeatureSpec_Cache(&spec, fcinfo, &s->spec);
-  if (status != 0)
-    QrvRaiseError(QRV_STATE_RELATION, "ZELK: error copying feature spec [%d]:",
-                  QrvTqToPgError(status));
-  const int32_t size = st_geometry_size(value);
-  s->bytes = static_cast<char *>(MemoryContextAlloc(getContextMemory(fcinfo), size));
-  std::memcpy(s->bytes, value, static_cast<size_t>(size));
-  s->length = size;
+  std::memset(static_cast<void *>(&s->record), 0, sizeof s->record);
+  const int status = ST_Get_TqShape(value, &s->record);
+  if (status != 0) {
+    TqsShapeFree(&s->record);
+    QrvRaiseError(QRV_STATE_INPUT, "ZELK: error getting shape: \"%d\"", status);
+  }
+  s->shape = &s->record;
+  S_set_key(fcinfo, &s->key, value);
   s->valid = 1;
 }
 
-/* The call site's FeatureSpecCache brought up to date for both arguments (either may be null). */
-FeatureSpecCache *featureSpecCacheInit(FunctionCallInfo fcinfo, const st_geometry_datum *a,
-                                       const st_geometry_datum *b) {
-  FeatureSpecCache *c = S_spec_cache(fcinfo);
-  if (a != nullptr) S_cached_spec(fcinfo, c, 0, a);
-  if (b != nullptr) S_cached_spec(fcinfo, c, 1, b);
+/* The call site's slots brought up to date for both arguments (either may be null). */
+CallSite *S_slots(FunctionCallInfo fcinfo, const st_geometry_datum *a,
+                               const st_geometry_datum *b) {
+  CallSite *c = S_call_site(fcinfo);
+  if (a != nullptr) S_cached_shape(fcinfo, c, 0, a);
+  if (b != nullptr) S_cached_shape(fcinfo, c, 1, b);
   return c;
 }
 
@@ -242,6 +352,91 @@ int S_distance(TqShape *a, TqShape *b, const char *unit, double *distance) noexc
       TQ_ERR_NO_MEMORY);
 }
 
+/* When the search test may stop for a relation: the pattern whose F cells each decide the
+ * relation false (for intersects: true) once found, or whose T cells together decide it true.
+ * Zero masks for a relation that no single finding decides. */
+TqsSrchGoal S_goal(int code, const char *pattern) {
+  switch (code) {
+    case kIntersects:
+    case kDisjoint: return TqsSrchPatternGoal("FF*FF****");
+    case kContains: return TqsSrchPatternGoal("T*****FF*");
+    case kWithin: return TqsSrchPatternGoal("T*F**F***");
+    case kTouches: return TqsSrchPatternGoal("F********");
+    case kEquals: return TqsSrchPatternGoal("T*F**FFF*");
+    case kRelate: return TqsSrchPatternGoal(pattern);
+    default: return TqsSrchGoal{0, 0};
+  }
+}
+
+/* The compiled relation text, kept by the call site for the next call; null when the language
+ * refuses the text or memory is short. */
+TqCode S_compiled(CallSite *c, const char *text) {
+  if (c->code != nullptr && std::strcmp(c->text, text) == 0) return c->code;
+  TqCodeFree(c->code);
+  c->code = nullptr;
+  if (std::strlen(text) >= sizeof c->text) return nullptr;
+  TqCode compiled = nullptr;
+  if (TqCompareCompile(text, &compiled) != 0) return nullptr;
+  std::strcpy(c->text, text);
+  c->code = compiled;
+  return compiled;
+}
+
+/* A slot's shape brought to what the search test reads, as the relation entry points bring it,
+ * and taken apart on first use: 0 or the engine's status. */
+int S_staged(SpecSlot *s) noexcept {
+  TqShape *shape = s->shape;
+  if (TqsFindComparisonType(shape->entity, shape->entity, nullptr) != TQ_OK)
+    return TQ_ERR_BAD_ENTITY;
+  if (shape->points == nullptr) return TQ_ERR_NULL_POINTER;
+  if (!(shape->flags & TQ_FLAG_EXTENT_CURRENT)) {
+    const int status = TqsNvelop(shape);
+    if (status != TQ_OK) return status;
+    shape->flags = static_cast<uint16_t>(shape->flags | TQ_FLAG_EXTENT_CURRENT);
+  }
+  if (!(shape->entity & TQ_ENTITY_POINT) && !(shape->flags & TQ_FLAG_LENGTH_CURRENT)) {
+    shape->length = TqsShapeLength(shape);
+    shape->flags = static_cast<uint16_t>(shape->flags | TQ_FLAG_LENGTH_CURRENT);
+  }
+  if (s->prepared != nullptr) return 0;
+  const int status = TqsSrchPrepare(shape, &s->prepared);
+  return status == TQ_ERR_FAILURE ? TQ_ERR_INVALID_SHAPE : status;
+}
+
+/* S_evaluate over the call site's slots: the same answer, with the compiled text kept, both
+ * shapes kept taken apart for the search test, and the test stopped once the answer is known. */
+int S_evaluate_staged(CallSite *c, SpecSlot *a, SpecSlot *b, int code, const char *pattern,
+                      bool *answer) noexcept {
+  *answer = false;
+  TqShape *sa = a->shape, *sb = b->shape;
+  if (sa->num_points == 0 || sb->num_points == 0) return 0;  // an empty value meets nothing
+  if (code == kOrderingEquals) {
+    *answer = S_same_points(sa, sb);
+    return 0;
+  }
+  char buffer[64];
+  const char *text = S_relation_text(code, pattern, buffer, sizeof buffer);
+  if (text == nullptr) return TQ_ERR_FAILURE;
+  const TqCode compiled = S_compiled(c, text);
+  if (compiled == nullptr) return 0;
+  if (TqCoordRefIsEqual(sa->coordref, sb->coordref) != 1) return TQ_ERR_INACTIVE_COORDREF;
+  int value = 0;
+  if (sa->entity != TQ_ENTITY_NIL && sb->entity != TQ_ENTITY_NIL) {
+    int status = S_staged(a);
+    if (status == 0) status = S_staged(b);
+    if (status != 0) return status;
+    TqsRelationMatrix matrix;
+    int32_t flags = 0;
+    const TqsSrchGoal goal = S_goal(code, pattern);
+    status = TqsSrchTestPrepared(a->prepared, b->prepared, &goal, &flags, &matrix);
+    if (status != 0) return status == TQ_ERR_FAILURE ? TQ_ERR_INVALID_SHAPE : status;
+    value = TqEvaluateRelation(sa->entity, sb->entity, flags, &matrix, compiled);
+  }
+  if (value < 0) return 0;  // a failing evaluation answers false
+  *answer = code == kIntersects ? value == 0 : value == 1;
+  return 0;
+}
+
 /* The relation of two stored values, through the call site's cache or decoding both afresh. */
 bool S_relation(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_geometry_datum *b,
                 int code, const char *pattern) {
@@ -251,12 +446,11 @@ bool S_relation(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_ge
     ST_Spatial_Relations(a, b, code, pattern, nullptr, &flag, nullptr);
     return flag == 1;
   }
-  FeatureSpecCache *c = featureSpecCacheInit(fcinfo, a, b);
-  TqsFeatureSpec *sa = &c->slot[0].spec, *sb = &c->slot[1].spec;
+  CallSite *c = S_slots(fcinfo, a, b);
   bool answer = false;
-  const int status = S_evaluate(sa, sb->shape, code, pattern, &answer);
-  TqsShapeSortStoreFree(sa->shape);
-  TqsShapeSortStoreFree(sb->shape);
+  const int status = S_evaluate_staged(c, &c->slot[0], &c->slot[1], code, pattern, &answer);
+  TqsShapeSortStoreFree(c->slot[0].shape);
+  TqsShapeSortStoreFree(c->slot[1].shape);
   if (status != 0)
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape info [%d]:", status);
   return answer;
@@ -511,30 +705,31 @@ int getFeatureFromGeometryIn(const st_geometry_datum *value, MemoryContext conte
   return status;
 }
 
-GeometryCache *geometryCacheInit(FunctionCallInfo fcinfo, const st_geometry_datum *value) {
-  FmgrInfo *flinfo = fcinfo->flinfo;
-  GeometryCache *c = static_cast<GeometryCache *>(flinfo->fn_extra);
-  if (c == nullptr || c->marker != kGeometryCacheMarker) {
-    c = static_cast<GeometryCache *>(MemoryContextAllocZero(flinfo->fn_mcxt, sizeof *c));
-    c->marker = kGeometryCacheMarker;
-    flinfo->fn_extra = c;
+void S_raise_not_area(const st_geometry_datum *value) {
+  QrvRaiseError(QRV_STATE_INPUT, "invalid geometry type \"%d or %d\": \"%d\"", value->entity,
+                TQ_ENTITY_POINT, ST_PIP_WRONG_KIND);
+}
+
+/* The area of a value for the point-in-area path: the kept argument's when the value is one (made
+ * once in its memory), else the call site's, made again when the value changes. */
+const FeatureInfo *S_area_of(FunctionCallInfo fcinfo, const st_geometry_datum *value) {
+  if (KeptArg *k = S_kept_of(value)) {
+    if (k->area == nullptr) {
+      FeatureInfo *info = nullptr;
+      if (getFeatureFromGeometryIn(value, k->memory, &info) != 0) S_raise_not_area(value);
+      k->area = info;
+    }
+    return k->area;
   }
-  if (c->info != nullptr && S_same_bytes(c->bytes, c->length, value)) return c;
+  GeometryCache *c = &S_call_site(fcinfo)->geometry;
+  if (c->info != nullptr && S_same_value(c->key, value)) return c->info;
   c->info = nullptr;
-  c->length = 0;
-  if (c->bytes != nullptr) pfree(c->bytes);
-  c->bytes = nullptr;
   FeatureInfo *info = nullptr;
-  const int status = getFeatureFromGeometryIn(value, flinfo->fn_mcxt, &info);
-  if (status != 0)
-    QrvRaiseError(QRV_STATE_INPUT, "invalid geometry type \"%d or %d\": \"%d\"", value->entity,
-                  TQ_ENTITY_POINT, ST_PIP_WRONG_KIND);
-  const int32_t size = st_geometry_size(value);
-  c->bytes = static_cast<char *>(MemoryContextAlloc(flinfo->fn_mcxt, size));
-  std::memcpy(c->bytes, value, static_cast<size_t>(size));
-  c->length = size;
+  if (getFeatureFromGeometryIn(value, getContextMemory(fcinfo), &info) != 0)
+    S_raise_not_area(value);
+  S_set_key(fcinfo, &c->key, value);
   c->info = info;
-  return c;
+  return info;
 }
 
 /* Contains (code 1) or intersects (code 3) of a container and another value, with the
@@ -542,8 +737,7 @@ GeometryCache *geometryCacheInit(FunctionCallInfo fcinfo, const st_geometry_datu
 bool isContains(FunctionCallInfo fcinfo, int code, const st_geometry_datum *container,
                 const st_geometry_datum *other) {
   if (S_is_area(container) && S_is_point(other)) {
-    GeometryCache *c = geometryCacheInit(fcinfo, container);
-    const int answer = pointInPolygon(c->info, other->minx, other->miny);
+    const int answer = pointInPolygon(S_area_of(fcinfo, container), other->minx, other->miny);
     if (answer == ST_PIP_WRONG_KIND || answer == ST_PIP_BAD_PART)
       QrvRaiseError(QRV_STATE_INPUT, "invalid geometry type \"%d or %d\": \"%d\"",
                     container->entity, other->entity, ST_PIP_WRONG_KIND);
@@ -595,8 +789,8 @@ bool S_pattern_is(const char *p, const char *what) {
 
 
 STGEOM_SQL_FUNCTION(st_intersects) {
-  const st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
-  const st_geometry_datum *a = S_comparable(PG_GETARG_ST_GEOMETRY(0), b);
+  const st_geometry_datum *b = S_arg(fcinfo, 1);
+  const st_geometry_datum *a = S_comparable(S_arg(fcinfo, 0), b);
   if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) PG_RETURN_BOOL(false);
   if (Is_disjoint_envelope(a, b)) PG_RETURN_BOOL(false);
   if (Is_contain_envelope(a, b)) PG_RETURN_BOOL(true);
@@ -607,8 +801,8 @@ STGEOM_SQL_FUNCTION(st_intersects) {
 }
 
 STGEOM_SQL_FUNCTION(st_disjoint) {
-  const st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
-  const st_geometry_datum *a = S_comparable(PG_GETARG_ST_GEOMETRY(0), b);
+  const st_geometry_datum *b = S_arg(fcinfo, 1);
+  const st_geometry_datum *a = S_comparable(S_arg(fcinfo, 0), b);
   if (a->entity != TQ_ENTITY_NIL && b->entity != TQ_ENTITY_NIL && Is_disjoint_envelope(a, b) &&
       a->srid == b->srid)
     PG_RETURN_BOOL(true);
@@ -627,18 +821,18 @@ static bool S_contains(FunctionCallInfo fcinfo, const st_geometry_datum *outer,
 }
 
 STGEOM_SQL_FUNCTION(st_contains) {
-  const st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
-  PG_RETURN_BOOL(S_contains(fcinfo, S_comparable(PG_GETARG_ST_GEOMETRY(0), b), b));
+  const st_geometry_datum *b = S_arg(fcinfo, 1);
+  PG_RETURN_BOOL(S_contains(fcinfo, S_comparable(S_arg(fcinfo, 0), b), b));
 }
 
 STGEOM_SQL_FUNCTION(st_within) {
-  const st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
-  PG_RETURN_BOOL(S_contains(fcinfo, b, S_comparable(PG_GETARG_ST_GEOMETRY(0), b)));
+  const st_geometry_datum *b = S_arg(fcinfo, 1);
+  PG_RETURN_BOOL(S_contains(fcinfo, b, S_comparable(S_arg(fcinfo, 0), b)));
 }
 
 static Datum S_simple(FunctionCallInfo fcinfo, int code) {
-  const st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
-  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0);
+  const st_geometry_datum *b = S_arg(fcinfo, 1);
+  const st_geometry_datum *a = S_arg(fcinfo, 0);
   // Values of kinds that never overlap answer before any move.
   if (code == kOverlaps && !S_CanCompare(a->entity, b->entity)) PG_RETURN_BOOL(false);
   a = S_comparable(a, b);
@@ -657,8 +851,8 @@ STGEOM_SQL_FUNCTION(st_equals) { return S_simple(fcinfo, kEquals); }
 STGEOM_SQL_FUNCTION(st_orderingequals) { return S_simple(fcinfo, kOrderingEquals); }
 
 STGEOM_SQL_FUNCTION(st_relate) {
-  const st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
-  const st_geometry_datum *a = S_comparable(PG_GETARG_ST_GEOMETRY(0), b);
+  const st_geometry_datum *b = S_arg(fcinfo, 1);
+  const st_geometry_datum *a = S_comparable(S_arg(fcinfo, 0), b);
   const char *pattern = text_to_cstring(PG_GETARG_TEXT_PP(2));
   if (!validate_filter_pattern(pattern))
     QrvRaiseError(QRV_STATE_INPUT, "ST_Relate unknown matrix [%d]: %s", 20021, pattern);

@@ -45,6 +45,7 @@ struct Geo {
   TqsBoxIndex chains;
   mutable std::vector<int32_t> hits, around;  // scratch of the searches
   mutable std::vector<char> holds;            // per chain: its box holds the point searched
+  bool indexed = false;
 };
 
 bool Same(const Pt &a, const Pt &b) { return a.x == b.x && a.y == b.y; }
@@ -129,9 +130,24 @@ int Build(const TqShape *s, Geo &g) {
   return TQ_OK;
 }
 
-// Indexes the segments and chains and sorts the vertices, asking the host between the steps and
-// every so many segments; false when it asked to stop.
+// Indexes the segments and chains and sorts the vertices, once per shape, asking the host between
+// the steps and every so many segments; false when it asked to stop (the shape is then left
+// unindexed, to be indexed afresh by a later test).
+bool IndexOnce(Geo &g);
 bool Index(Geo &g) {
+  if (g.indexed) return true;
+  if (IndexOnce(g)) {
+    g.indexed = true;
+    return true;
+  }
+  g.chain_of.clear();
+  g.chain_box.clear();
+  g.holds.clear();
+  g.sorted.clear();
+  return false;
+}
+
+bool IndexOnce(Geo &g) {
   std::vector<TqsBoxIndex::Box> boxes(g.segs.size());
   g.chain_of.resize(g.segs.size());
   for (size_t k = 0; k < g.segs.size(); ++k) {
@@ -255,8 +271,16 @@ struct Ctx {
   int32_t *m = nullptr;
   bool two_areas = false;
   TqsPoll poll;
+  // The cells found not empty so far, and the goal that ends the test early (none by default).
+  uint32_t found = 0;
+  uint32_t any_of = 0, all_of = 0;
   void Raise(int cell, int d) {
     if (m[cell] < d) m[cell] = d;
+    found |= 1u << cell;
+  }
+  // Cells only grow, so once the goal is met the rest of the test cannot change the answer.
+  bool Decided() const {
+    return (found & any_of) != 0 || (all_of != 0 && (found & all_of) == all_of);
   }
 };
 
@@ -274,6 +298,7 @@ Loc VertexPart(const Geo &g, const Pt &p) {
 // asked to stop.
 bool Vertices(const Geo &g, const Geo &o, bool swap, Ctx &c) {
   for (const Pt &v : g.verts) {
+    if (c.Decided()) return true;
     const Loc own = VertexPart(g, v), other = Locate(o, v);
     if (c.poll.Due(1 + static_cast<int64_t>(o.hits.size()))) return false;
     c.Raise(swap ? Cell(other, own) : Cell(own, other), 0);
@@ -296,6 +321,7 @@ bool Pieces(const Geo &g, const Geo &o, bool swap, Ctx &c) {
   std::vector<char> shared_same;  // the two areas lie on one side of the shared piece
   std::vector<int32_t> near;
   for (const Seg &a : g.segs) {
+    if (c.Decided()) return true;
     if (c.poll.Due()) return false;
     cuts.assign({0.0L, 1.0L});
     shared.clear();
@@ -406,11 +432,10 @@ void Finish(const Geo &A, const Geo &B, Ctx &c) {
   if (a_in && b_in) c.flags |= TQS_REL_IDENTICAL;
 }
 
-int Test(const TqShape *a, const TqShape *b, int32_t *flags, TqsRelationMatrix *matrix) {
-  Geo A, B;
-  int status = Build(a, A);
-  if (status == TQ_OK) status = Build(b, B);
-  if (status != TQ_OK) return status;
+// The test of two shapes taken apart (indexed here when they are not yet). With a goal the test
+// ends as soon as the goal's cells decide; the matrix then holds what was found so far, and of
+// the flags only the ran flag is to be relied on.
+int TestGeos(Geo &A, Geo &B, const TqsSrchGoal *goal, int32_t *flags, TqsRelationMatrix *matrix) {
   Ctx c;
   c.m = matrix->dim;
   std::fill(c.m, c.m + 9, -1);
@@ -431,12 +456,54 @@ int Test(const TqShape *a, const TqShape *b, int32_t *flags, TqsRelationMatrix *
     *flags = c.flags;
     return TQ_OK;
   }
-  if (!Index(A) || !Index(B) || !Vertices(A, B, false, c) || !Vertices(B, A, true, c) || !Pieces(A, B, false, c) ||
-      !Pieces(B, A, true, c))
-    return TQ_ERR_INTERRUPTED;
+  if (goal != nullptr) {
+    c.any_of = goal->any_of;
+    c.all_of = goal->all_of;
+    // The cells that Finish fills whatever the test finds count towards the goal from the start.
+    c.Raise(TQS_EE, 2);
+    if (A.dim == 2 && B.dim < 2) c.Raise(TQS_IE, 2);
+    if (B.dim == 2 && A.dim < 2) c.Raise(TQS_EI, 2);
+  }
+  // Taking big shapes apart takes a while: the host is heard between the steps.
+  if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
+  bool going = true;
+  if (goal == nullptr) {
+    if (!Index(A) || !Index(B)) return TQ_ERR_INTERRUPTED;
+    going = Vertices(A, B, false, c) && Vertices(B, A, true, c) && Pieces(A, B, false, c) &&
+            Pieces(B, A, true, c);
+  } else {
+    // The steps fill the matrix in any order alike. Towards a goal, the shape that is indexed
+    // already (a staged one; else the first) is searched for the other's vertices and segments
+    // first, so that a goal met there spares indexing the other. A goal of cells that must all
+    // be found asks for interiors, which the pieces of segments find; one cell of many is
+    // usually found at a vertex already.
+    const bool b_indexed = B.indexed && !A.indexed;
+    Geo &x = b_indexed ? B : A, &y = b_indexed ? A : B;
+    const bool y_second = !b_indexed, pieces_first = c.all_of != 0;
+    auto search = [&](Geo &g, Geo &o, bool swap) {
+      if (pieces_first) return Pieces(g, o, swap, c) && Vertices(g, o, swap, c);
+      return Vertices(g, o, swap, c) && Pieces(g, o, swap, c);
+    };
+    if (!Index(x)) return TQ_ERR_INTERRUPTED;
+    going = search(y, x, y_second);
+    if (going && !c.Decided()) {
+      if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
+      if (!Index(y)) return TQ_ERR_INTERRUPTED;
+      going = search(x, y, !y_second);
+    }
+  }
+  if (!going) return TQ_ERR_INTERRUPTED;
   Finish(A, B, c);
   *flags = c.flags;
   return TQ_OK;
+}
+
+int Test(const TqShape *a, const TqShape *b, int32_t *flags, TqsRelationMatrix *matrix) {
+  Geo A, B;
+  int status = Build(a, A);
+  if (status == TQ_OK) status = Build(b, B);
+  if (status != TQ_OK) return status;
+  return TestGeos(A, B, nullptr, flags, matrix);
 }
 
 bool Overlap(const TqIntEnvelope &a, const TqIntEnvelope &b) {
@@ -449,7 +516,62 @@ bool Inside(const TqIntEnvelope &a, const TqIntEnvelope &b, bool strict) {
 
 }  // namespace
 
+struct TqsSrchPrepared {
+  Geo geo;
+};
+
 extern "C" {
+
+int TqsSrchPrepare(const TqShape *shape, TqsSrchPrepared **out) {
+  if (out == nullptr) return TQ_ERR_NULL_POINTER;
+  *out = nullptr;
+  if (shape == nullptr) return TQ_ERR_NULL_POINTER;
+  try {
+    TqsSrchPrepared *p = new TqsSrchPrepared;
+    const int status = Build(shape, p->geo);
+    if (status != TQ_OK) {
+      delete p;
+      return status;
+    }
+    *out = p;
+    return TQ_OK;
+  } catch (const std::bad_alloc &) {
+    return TQ_ERR_NO_MEMORY;
+  }
+}
+
+TqsSrchGoal TqsSrchPatternGoal(const char *pattern) {
+  // The pattern's cells in the standard order, as the matrix holds them.
+  static const int kCell[9] = {TQS_II, TQS_IB, TQS_IE, TQS_BI, TQS_BB,
+                               TQS_BE, TQS_EI, TQS_EB, TQS_EE};
+  TqsSrchGoal goal{0, 0};
+  if (pattern == nullptr || std::strlen(pattern) != 9) return goal;
+  bool digits = false;
+  for (int k = 0; k < 9; ++k) {
+    const char p = pattern[k];
+    if (p == 'F' || p == 'f') goal.any_of |= 1u << kCell[k];
+    else if (p == 'T' || p == 't') goal.all_of |= 1u << kCell[k];
+    else if (p != '*') digits = true;
+  }
+  // A true cell decides only when no later finding can still fail the pattern.
+  if (goal.any_of != 0 || digits) goal.all_of = 0;
+  return goal;
+}
+
+void TqsSrchPreparedFree(TqsSrchPrepared *prepared) {
+  delete prepared;
+}
+
+int TqsSrchTestPrepared(TqsSrchPrepared *a, TqsSrchPrepared *b, const TqsSrchGoal *goal,
+                        int32_t *flags, TqsRelationMatrix *matrix) {
+  if (a == nullptr || b == nullptr || flags == nullptr || matrix == nullptr)
+    return TQ_ERR_NULL_POINTER;
+  try {
+    return TestGeos(a->geo, b->geo, goal, flags, matrix);
+  } catch (const std::bad_alloc &) {
+    return TQ_ERR_NO_MEMORY;
+  }
+}
 
 int TqsSrchTest2(TqsFeatureSpec *a, TqsFeatureSpec *b, int32_t *flags,
                  TqsRelationMatrix *matrix) {

@@ -39,12 +39,40 @@ enum { TQS_BB, TQS_BI, TQS_BE, TQS_IB, TQS_II, TQS_IE, TQS_EB, TQS_EI, TQS_EE };
 typedef int32_t TqsRelationFlags;
 typedef unsigned char *TqCode;
 
+/* A shape taken apart for the search test (its segments, vertices and boundary points, indexed on
+ * first use), kept by a caller that tests one shape against many. */
+typedef struct TqsSrchPrepared TqsSrchPrepared;
+
+/* When the search test may stop early: as soon as one cell of any_of, or every cell of all_of,
+ * is not empty (bit k for cell k of TqsRelationMatrix). Cells only grow during the test, so a
+ * relation of the matrix that such a finding decides reads the same answer from the partial
+ * matrix. Zero masks run the whole test to the same matrix. Under a goal, of the flags only
+ * TQS_REL_RAN is to be relied on. */
+typedef struct TqsSrchGoal {
+  uint32_t any_of;
+  uint32_t all_of;
+} TqsSrchGoal;
+
 STGEOM_EXTERN_C_BEGIN
 
 STGEOM_EXPORT int TqsSrchTest2(TqsFeatureSpec *a, TqsFeatureSpec *b, int32_t *flags,
                                TqsRelationMatrix *matrix);
 STGEOM_EXPORT int TqsSrchTest(TqsFeatureSpec *a, TqShape *b, int32_t *flags,
                               TqsRelationMatrix *matrix);
+/* Takes a shape apart for the search test: 0 with *out (release it with TqsSrchPreparedFree), or
+ * the failing status. The shape must stay as it is while the prepared form lives. */
+STGEOM_EXPORT int TqsSrchPrepare(const TqShape *shape, TqsSrchPrepared **out);
+STGEOM_EXPORT void TqsSrchPreparedFree(TqsSrchPrepared *prepared);
+/* The goal of a nine-character pattern in the standard order (T, F, *, 0, 1, 2): false at the
+ * first F cell found, true once every T cell is found when the pattern has no F and no digit;
+ * zero masks for anything else. */
+STGEOM_EXPORT TqsSrchGoal TqsSrchPatternGoal(const char *pattern);
+/* The search test of two prepared shapes, as TqsSrchTest2 runs it, ended early when the goal
+ * (null for none) is met. Indexes what it needs of either shape. Not safe for two threads on
+ * one prepared shape. */
+STGEOM_EXPORT int TqsSrchTestPrepared(TqsSrchPrepared *a, TqsSrchPrepared *b,
+                                      const TqsSrchGoal *goal, int32_t *flags,
+                                      TqsRelationMatrix *matrix);
 STGEOM_EXPORT int TqsSrchComp2(TqsFeatureSpec *a, TqsFeatureSpec *b, int method, int32_t *flags,
                                TqsRelationMatrix *matrix, int run);
 STGEOM_EXPORT int TqsSrchComp(TqsFeatureSpec *a, TqShape *b, int method, int32_t *flags,

@@ -399,4 +399,80 @@ TEST_F(RelateProperties, GeneratedPairs) {
   EXPECT_GT(touching, kPairs / 20);
 }
 
+// The search test of prepared shapes stopped at a goal answers every relation of the server's
+// predicates as the whole test does, for either shape staged first and for patterns of every
+// kind; with no goal it finds the same matrix.
+TEST_F(RelateProperties, PreparedShapesStopAtTheGoalWithTheSameAnswers) {
+  struct Relation {
+    const char *text, *goal;  // the relation text and the pattern of its goal
+  };
+  const Relation relations[] = {
+      {"G1 DISJOINT G2", "FF*FF****"},         {"G1 CONTAIN G2", "T*****FF*"},
+      {"G1 IN G2", "T*F**F***"},               {"G1 TOUCH G2", "F********"},
+      {"RELATE(G1,G2,'T*F**FFF*')", "T*F**FFF*"}, {"RELATE(G1,G2,'T*T***T**')", "T*T***T**"},
+      {"RELATE(G1,G2,'1*T***T**')", "1*T***T**"}, {"RELATE(G1,G2,'T********')", "T********"},
+      {"RELATE(G1,G2,'****T****')", "****T****"}, {"RELATE(G1,G2,'FF*FF****')", "FF*FF****"},
+      {"RELATE(G1,G2,'*T*******')", "*T*******"}, {"RELATE(G1,G2,'T*T******')", "T*T******"},
+  };
+  Rng r(58);
+  int stopped_pairs = 0, compared = 0;
+  for (int n = 0; n < 1500; ++n) {
+    Geom ga = Any(r), gb = Partner(r, ga);
+    if (r.Coin()) std::swap(ga, gb);
+    TqShape *a = Read(Wkt(ga)), *b = Read(Wkt(gb));
+    if (a == nullptr || b == nullptr) {
+      TqShapeFree(a);
+      TqShapeFree(b);
+      continue;
+    }
+    const std::string pair = Wkt(ga) + " / " + Wkt(gb);
+    TqsRelationMatrix whole;
+    int32_t flags = 0;
+    ASSERT_EQ(TqShapeFindRelation(a, b, &whole, &flags), 0) << pair;
+    ++compared;
+    // A random pattern of the pair's own matrix with some cells left open or negated.
+    std::string own = relation_matrix::Iso(whole), random = own;
+    for (char &c : random) {
+      const int pick = r.Int(4);
+      c = pick == 0 ? '*' : pick == 1 ? (c == 'F' ? 'T' : 'F') : pick == 2 && c != 'F' ? 'T' : c;
+    }
+    std::vector<std::pair<std::string, std::string>> asked;
+    for (const Relation &rel : relations) asked.emplace_back(rel.text, rel.goal);
+    asked.emplace_back("RELATE(G1,G2,'" + random + "')", random);
+    for (int staged = 0; staged < 3; ++staged) {
+      TqsSrchPrepared *pa = nullptr, *pb = nullptr;
+      ASSERT_EQ(TqsSrchPrepare(a, &pa), 0);
+      ASSERT_EQ(TqsSrchPrepare(b, &pb), 0);
+      TqsRelationMatrix m;
+      int32_t f = 0;
+      // Stage one shape (or neither) the way a call site keeps it: used once already.
+      const TqsSrchGoal none{0, 0};
+      if (staged > 0) {
+        ASSERT_EQ(TqsSrchTestPrepared(staged == 1 ? pa : pb, staged == 1 ? pa : pb, &none, &f,
+                                      &m), 0);
+      }
+      ASSERT_EQ(TqsSrchTestPrepared(pa, pb, nullptr, &f, &m), 0);
+      EXPECT_EQ(relation_matrix::Iso(m), relation_matrix::Iso(whole)) << pair;
+      EXPECT_EQ(f, flags) << pair;
+      for (const auto &[text, pattern] : asked) {
+        const TqsSrchGoal goal = TqsSrchPatternGoal(pattern.c_str());
+        ASSERT_EQ(TqsSrchTestPrepared(pa, pb, &goal, &f, &m), 0) << pair;
+        stopped_pairs += relation_matrix::Iso(m) != relation_matrix::Iso(whole);
+        TqCode code = nullptr;
+        ASSERT_EQ(TqCompareCompile(text.c_str(), &code), 0) << text;
+        EXPECT_EQ(TqEvaluateRelation(a->entity, b->entity, f, &m, code),
+                  TqEvaluateRelation(a->entity, b->entity, flags, &whole, code))
+            << pair << " " << text << " staged " << staged;
+        TqCodeFree(code);
+      }
+      TqsSrchPreparedFree(pa);
+      TqsSrchPreparedFree(pb);
+    }
+    TqShapeFree(a);
+    TqShapeFree(b);
+  }
+  EXPECT_GT(compared, 1300);
+  EXPECT_GT(stopped_pairs, 1000);  // the goals do stop the test early
+}
+
 }  // namespace
