@@ -512,19 +512,26 @@ int S_OrderShells(TqShape *shape) {
     shape->entity = TQ_ENTITY_AREA;
     return TQ_OK;
   }
-  if (!TqsSortInterruptible(rings.begin(), rings.end(), [](const ShellEntry &a, const ShellEntry &b) {
-        return a.area < b.area;
+  // The rings in order of growing area, as positions into the list (sorting the list itself
+  // would copy it, and its merge buffer, for a shape of many rings).
+  const int32_t r = static_cast<int32_t>(rings.size());
+  std::vector<int32_t> order(rings.size());
+  for (int32_t k = 0; k < r; ++k) order[k] = k;
+  if (!TqsSortInterruptible(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return rings[a].area < rings[b].area;
       }))
     return TQ_ERR_INTERRUPTED;
-  const int32_t r = static_cast<int32_t>(rings.size());
+  const auto sorted = [&](int32_t i) -> ShellEntry & { return rings[order[i]]; };
   std::vector<TqsNestEnvelope> envelopes;
   envelopes.reserve(rings.size());
-  for (const ShellEntry &e : rings)
-    envelopes.push_back(TqsNestEnvelope{e.env.minx, e.env.miny, e.env.maxx, e.env.maxy});
-  const TqsNestingIndex index(envelopes);
+  for (int32_t i = 0; i < r; ++i) {
+    const Env &e = sorted(i).env;
+    envelopes.push_back(TqsNestEnvelope{e.minx, e.miny, e.maxx, e.maxy});
+  }
+  const TqsNestingIndex index(std::move(envelopes));
   for (int32_t i = r - 2; i >= 0; --i) {
     if (TqsInterruptDue(i, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
-    ShellEntry &ring = rings[i];
+    ShellEntry &ring = sorted(i);
     TqSimpleIntPoint test{0, 0};
     for (int32_t k = ring.first; k < ring.close; ++k) {
       const TqSimpleIntPoint &a = pts[k], &b = pts[k + 1];
@@ -532,12 +539,12 @@ int S_OrderShells(TqShape *shape) {
       if (!S_Eq(test, a) && !S_Eq(test, b)) break;
     }
     const int32_t j = index.Holder(i, [&](int32_t w) {
-      const ShellEntry &c = rings[static_cast<size_t>(w)];
+      const ShellEntry &c = sorted(w);
       return TqsPointInsideShell(&test, pts + c.first, pts + c.close) != 0;
     });
     if (j >= 0) {
       ring.container = j + 1;
-      ring.kind = rings[static_cast<size_t>(j)].kind == 2 ? 1 : 2;
+      ring.kind = sorted(j).kind == 2 ? 1 : 2;
     }
   }
   const bool has_z = shape->z != nullptr, has_m = shape->m != nullptr;
@@ -553,21 +560,31 @@ int S_OrderShells(TqShape *shape) {
     for (int32_t k = e.first; k <= e.close; ++k)
       put(pts[k], has_z ? shape->z[k] : 0, has_m ? shape->m[k] : 0);
   };
-  // The holes of each ring, largest first, gathered in one pass.
-  std::vector<std::vector<int32_t>> holes(rings.size());
-  for (int32_t j = r - 1; j >= 0; --j)
-    if (rings[j].kind == 1 && rings[j].container > 0) holes[rings[j].container - 1].push_back(j);
+  // The holes of each ring, largest first, gathered in one pass: the holes of the ring at
+  // position i are holes[hole_start[i]] up to holes[hole_start[i + 1]].
+  const auto is_hole = [&](int32_t j) { return sorted(j).kind == 1 && sorted(j).container > 0; };
+  std::vector<int32_t> hole_start(rings.size() + 1, 0);
+  for (int32_t j = 0; j < r; ++j)
+    if (is_hole(j)) ++hole_start[sorted(j).container];
+  for (int32_t i = 0; i < r; ++i) hole_start[i + 1] += hole_start[i];
+  std::vector<int32_t> holes(static_cast<size_t>(hole_start[r]));
+  {
+    std::vector<int32_t> fill(hole_start.begin(), hole_start.end() - 1);
+    for (int32_t j = r - 1; j >= 0; --j)
+      if (is_hole(j)) holes[fill[sorted(j).container - 1]++] = j;
+  }
   int outers = 0;
   Env total;
   for (int32_t i = r - 1; i >= 0; --i) {
-    if (rings[i].kind != 2) continue;
+    if (sorted(i).kind != 2) continue;
     if (outers++ > 0) put(TqSimpleIntPoint{-1, 0}, 0, 0);
-    copy(rings[i]);
-    total.Add(rings[i].env);
-    for (const int32_t j : holes[i]) {
+    copy(sorted(i));
+    total.Add(sorted(i).env);
+    for (int32_t h = hole_start[i]; h < hole_start[i + 1]; ++h) {
+      const int32_t j = holes[h];
       put(TqSimpleIntPoint{-1, -1}, 0, 0);
-      copy(rings[j]);
-      total.Add(rings[j].env);
+      copy(sorted(j));
+      total.Add(sorted(j).env);
     }
   }
   const int32_t count = static_cast<int32_t>(out.size());

@@ -426,7 +426,7 @@ TqsNestingIndex S_NestingIndex(size_t n, Get get) {
     const auto &r = get(k);
     envelopes.push_back(TqsNestEnvelope{r.minx, r.miny, r.maxx, r.maxy});
   }
-  return TqsNestingIndex(envelopes);
+  return TqsNestingIndex(std::move(envelopes));
 }
 
 int Verifier::Nesting() {
