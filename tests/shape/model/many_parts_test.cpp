@@ -75,6 +75,19 @@ struct AllPoints {
   }
 };
 
+// A line or polygon (base 2 or 3), or the collection of them, each part written by write.
+template <class Write>
+void Elements(Le *o, const AllPoints &a, uint32_t base, uint32_t dims, bool multi, Write write) {
+  o->U32((multi ? base + 3 : base) + dims);
+  if (!multi) return write(a.part_starts[0], a.part_starts[1]);
+  o->U32(static_cast<uint32_t>(a.parts));
+  for (int32_t p = 0; p < a.parts; ++p) {
+    o->U8(1);
+    o->U32(base + dims);
+    write(a.part_starts[p], a.part_starts[p + 1]);
+  }
+}
+
 // The ISO well-known binary of a shape, from its points copied out at once (of a copy whose
 // joined rings are split, as the well-known forms have no joined rings).
 Bytes ReferenceWkb(TqShape *shape) {
@@ -110,30 +123,10 @@ Bytes ReferenceWkb(TqShape *shape) {
       break;
     case TQ_ENTITY_LINE:
     case TQ_ENTITY_SIMPLE_LINE:
-      o.U32((multi ? 5 : 2) + dims);
-      if (!multi) {
-        a.Run(&o, 0, a.n);
-        break;
-      }
-      o.U32(static_cast<uint32_t>(a.parts));
-      for (int32_t p = 0; p < a.parts; ++p) {
-        o.U8(1);
-        o.U32(2 + dims);
-        a.Run(&o, a.part_starts[p], a.part_starts[p + 1]);
-      }
+      Elements(&o, a, 2, dims, multi, [&](int32_t from, int32_t to) { a.Run(&o, from, to); });
       break;
     default:
-      o.U32((multi ? 6 : 3) + dims);
-      if (!multi) {
-        a.Rings(&o, 0, a.rings);
-        break;
-      }
-      o.U32(static_cast<uint32_t>(a.parts));
-      for (int32_t p = 0; p < a.parts; ++p) {
-        o.U8(1);
-        o.U32(3 + dims);
-        a.Rings(&o, a.part_starts[p], a.part_starts[p + 1]);
-      }
+      Elements(&o, a, 3, dims, multi, [&](int32_t from, int32_t to) { a.Rings(&o, from, to); });
       break;
   }
   TqShapeFree(split);
