@@ -395,11 +395,12 @@ int S_read_shape(const Kind &k, const uint8_t *bytes, int32_t length, TqShape *s
  * by the fixed entity, or by the result's when it is -1. */
 Datum S_bytes_constructor(FunctionCallInfo fcinfo, int kind, int warning_entity,
                           const char *failure) {
-  bytea *input = PG_GETARG_BYTEA_P(0);
+  /* A short byte value is read where it lies, without a copy under a 4-byte header. */
+  bytea *input = PG_GETARG_BYTEA_PP(0);
   const int32_t srid = PG_NARGS() == 2 ? PG_GETARG_INT32(1) : 0;
   st_geometry_datum *value = nullptr;
-  const int status = st_geo_binary(kind, reinterpret_cast<const uint8_t *>(VARDATA(input)),
-                                   static_cast<int32_t>(VARSIZE(input) - VARHDRSZ), srid, &value);
+  const int status = st_geo_binary(kind, reinterpret_cast<const uint8_t *>(VARDATA_ANY(input)),
+                                   static_cast<int32_t>(VARSIZE_ANY_EXHDR(input)), srid, &value);
   PG_FREE_IF_COPY(input, 0);
   if (status != 0) QrvRaiseError(QRV_STATE_INPUT, failure, status);
   if (value->srid == 0) S_print_warning(warning_entity >= 0 ? warning_entity : value->entity, 0);

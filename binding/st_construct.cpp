@@ -2,9 +2,16 @@
  * polygons outlined by a parametric circle, ellipse or wedge, stored as their definition. */
 #include "binding/st_value.h"
 
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
 #include <cstring>
 
 namespace {
+
+/* Room for " %.8f" of any double less its blank: sign, 309 integer digits, point, 8 decimals. */
+constexpr int kFixed8Room = 1 + 309 + 1 + 8 + 1;
 
 /* The srid at a position that exists in the call and is not null, else 0. */
 int32_t S_optional_srid(FunctionCallInfo fcinfo, int position) {
@@ -18,17 +25,27 @@ bool S_any_null(FunctionCallInfo fcinfo, int count) {
   return false;
 }
 
+/* " %.8f" of v at w, which has room for the longest; the end of what was written. Finite
+ * values go through to_chars, which writes the same digits without formatted printing. */
+char *S_put_fixed8(char *w, double v) {
+  *w++ = ' ';
+  if (std::isfinite(v)) return std::to_chars(w, w + kFixed8Room, v, std::chars_format::fixed, 8).ptr;
+  return w + std::snprintf(w, kFixed8Room, "%.8f", v);
+}
+
 /* A point from the first 2 or 4 arguments, written as WKT with eight decimals. */
 Datum S_point(FunctionCallInfo fcinfo, int dims) {
   if (S_any_null(fcinfo, dims)) PG_RETURN_NULL();
-  char *wkt = dims == 2
-                  ? psprintf("POINT( %.8lf %.8lf)", PG_GETARG_FLOAT8(0), PG_GETARG_FLOAT8(1))
-                  : psprintf("POINT ZM ( %.8lf %.8lf %.8lf %.8lf)", PG_GETARG_FLOAT8(0),
-                             PG_GETARG_FLOAT8(1), PG_GETARG_FLOAT8(2), PG_GETARG_FLOAT8(3));
+  char wkt[16 + 4 * (kFixed8Room + 1)];
+  char *w = wkt;
+  const char *head = dims == 2 ? "POINT(" : "POINT ZM (";
+  w = std::copy(head, head + std::strlen(head), w);
+  for (int i = 0; i < dims; ++i) w = S_put_fixed8(w, PG_GETARG_FLOAT8(i));
+  *w++ = ')';
+  *w = '\0';
   st_geometry_datum *value = nullptr;
   const int status = st_point(wkt, S_optional_srid(fcinfo, dims), &value);
   if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "error generating shape [%d]:", status);
-  pfree(wkt);
   PG_RETURN_POINTER(value);
 }
 

@@ -284,13 +284,32 @@ GeometryColumnRow S_index_column(Relation index, int value_srid, bool *registere
   return row;
 }
 
+/* The index and srid whose values were let in last: building an index checks every value,
+ * nearly always of one srid. Forgotten with the cache of column rows. */
+struct SridAdmitted {
+  bool valid;
+  Oid index;
+  int srid;
+  NameData name;
+};
+SridAdmitted g_srid_admitted;
+
 /* Raises when a value of this srid may not enter the index. */
 void S_check_index_srid(Relation index, int value_srid) {
+  S_expire_column_cache();
+  const char *name = RelationGetRelationName(index);
+  if (g_srid_admitted.valid && g_srid_admitted.index == RelationGetRelid(index) &&
+      g_srid_admitted.srid == value_srid && strcmp(NameStr(g_srid_admitted.name), name) == 0)
+    return;
   bool registered;
   const GeometryColumnRow row = S_index_column(index, value_srid, &registered);
   if (value_srid != row.srid && (row.properties & 1) != 0)
     elog(ERROR, "ZELK: invalid srid %d - column '%s' is registered with srid %d:", value_srid,
          row.column, row.srid);
+  g_srid_admitted.valid = true;
+  g_srid_admitted.index = RelationGetRelid(index);
+  g_srid_admitted.srid = value_srid;
+  namestrcpy(&g_srid_admitted.name, name);
 }
 
 /* ---- Operators ---------------------------------------------------------- */
@@ -480,6 +499,7 @@ double get_envelope_distance_from_boundary(const ST_ENVELOPE *a, const ST_ENVELO
 
 void init_cache_geometry_column(void) {
   memset(&c_geometry_column, 0, sizeof c_geometry_column);
+  g_srid_admitted.valid = false;
   c_geometry_column.start_time = QrvCacheClock();
 }
 

@@ -41,12 +41,16 @@ int S_hex_value(char c) {
   return kHexValues[static_cast<unsigned char>(c)];
 }
 
+/* The two digits of each byte, in the order they are written. */
+constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (int b = 0; b < 256; ++b) pairs[b] = {kHexDigits[b >> 4], kHexDigits[b & 0xF]};
+  return pairs;
+}();
+
 void S_write_hex(char **cursor, const uint8_t *bytes, int32_t count) {
   char *w = *cursor;
-  for (int32_t i = 0; i < count; ++i) {
-    *w++ = kHexDigits[bytes[i] >> 4];
-    *w++ = kHexDigits[bytes[i] & 0xF];
-  }
+  for (int32_t i = 0; i < count; ++i, w += 2) std::memcpy(w, kHexPairs[bytes[i]].data(), 2);
   *cursor = w;
 }
 
@@ -68,9 +72,13 @@ int32_t S_tail_bytes(const st_geometry_datum *value, int32_t data) {
   pg_unreachable();
 }
 
+/* The server's environment does not change while it runs: it is read once. */
 bool S_output_is_type() {
-  const char *format = std::getenv("ST_GEOMETRY_OUTPUT_FORMAT");
-  return format != nullptr && pg_strcasecmp(format, "TYPE") == 0;
+  static const bool is_type = [] {
+    const char *format = std::getenv("ST_GEOMETRY_OUTPUT_FORMAT");
+    return format != nullptr && pg_strcasecmp(format, "TYPE") == 0;
+  }();
+  return is_type;
 }
 
 const char *S_output_type_name(int entity) {
@@ -206,6 +214,34 @@ char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value) {
   return out;
 }
 
+}  // extern "C"
+
+namespace {
+
+/* The bytes of a text of chars hexadecimal digits, at least a header's worth and of even length,
+ * in one pass; null (nothing allocated) when another character is among them. */
+uint8_t *S_decode_hex(const char *text, size_t chars) {
+  const size_t count = chars / 2;
+  uint8_t *bytes = static_cast<uint8_t *>(palloc(count));
+  int bad = 0;
+  for (size_t i = 0; i < count; ++i) {
+    const int high = S_hex_value(text[2 * i]), low = S_hex_value(text[2 * i + 1]);
+    bad |= high | low;
+    bytes[i] = static_cast<uint8_t>(high << 4 | low);
+  }
+  if (bad >= 0) return bytes;
+  pfree(bytes);
+  return nullptr;
+}
+
+/* The value of the decoded bytes (count of them) of a hexadecimal text; text is quoted by the
+ * errors. Frees bytes. */
+st_geometry_datum *S_value_of_hex(const char *text, uint8_t *bytes, size_t count);
+
+}  // namespace
+
+extern "C" {
+
 int st_geo_from_comp_hexa_binary(const char *text, int32_t srid, st_geometry_datum **value) {
   (void)srid; /* the text carries its own */
   const size_t chars = text != nullptr ? std::strlen(text) : 0;
@@ -213,16 +249,19 @@ int st_geo_from_comp_hexa_binary(const char *text, int32_t srid, st_geometry_dat
   if (chars % 2 != 0)
     QrvRaiseError(QRV_STATE_INPUT,
                   "ZELK: not even number of characters in hexa string [%d]:", QRV_ERR_HEX_INPUT_2);
-  for (size_t i = 0; i < chars; ++i) {
-    if (S_hex_value(text[i]) < 0)
-      QrvRaiseError(QRV_STATE_INPUT,
-                    "ZELK: invalid hexa character in hexa string [%d]:", QRV_ERR_HEX_INPUT);
-  }
-  const size_t count = chars / 2;
-  uint8_t *bytes = static_cast<uint8_t *>(palloc(count));
-  for (size_t i = 0; i < count; ++i)
-    bytes[i] = static_cast<uint8_t>(S_hex_value(text[2 * i]) << 4 | S_hex_value(text[2 * i + 1]));
+  uint8_t *bytes = S_decode_hex(text, chars);
+  if (bytes == nullptr)
+    QrvRaiseError(QRV_STATE_INPUT,
+                  "ZELK: invalid hexa character in hexa string [%d]:", QRV_ERR_HEX_INPUT);
+  *value = S_value_of_hex(text, bytes, chars / 2);
+  return 0;
+}
 
+}  // extern "C"
+
+namespace {
+
+st_geometry_datum *S_value_of_hex(const char *text, uint8_t *bytes, size_t count) {
   const int32_t total = S_read_int32(bytes);
   if (total < kHexHeaderBytes) S_invalid_geometry(text);
   const int64_t data = int64_t{total} - kHexHeaderBytes;
@@ -242,9 +281,9 @@ int st_geo_from_comp_hexa_binary(const char *text, int32_t srid, st_geometry_dat
   const int16_t sqltype = static_cast<int16_t>(static_cast<uint32_t>(kinds) >> 16);
   const size_t rest = count - static_cast<size_t>(total);
   if (rest > 0) {
-    *value = S_read_carried(bytes, count, total, numpts, value_srid);
+    st_geometry_datum *carried = S_read_carried(bytes, count, total, numpts, value_srid);
     pfree(bytes);
-    return 0;
+    return carried;
   }
   const int32_t size = static_cast<int32_t>(data) + ST_GEOMETRY_HEADER_SIZE;
   st_geometry_datum *v = static_cast<st_geometry_datum *>(palloc(size));
@@ -261,11 +300,10 @@ int st_geo_from_comp_hexa_binary(const char *text, int32_t srid, st_geometry_dat
   const int status = KRS_st_geom_from_comp_shp(value_srid, v);
   if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "error generating shape [%d]:", status);
   if (st_geometry_sqltype_fits(v->entity, sqltype)) v->sqltype = sqltype;
-  *value = v;
-  return 0;
+  return v;
 }
 
-}  // extern "C"
+}  // namespace
 
 /* ST_Geometry_In(text [, srid]): the type input. The server calls a type input function with
  * three arguments, so input through the type reads WKT with srid 0; the hexadecimal form carries
@@ -273,6 +311,17 @@ int st_geo_from_comp_hexa_binary(const char *text, int32_t srid, st_geometry_dat
 STGEOM_SQL_FUNCTION(ST_Geometry_In) {
   const char *input = PG_GETARG_CSTRING(0);
   const int32_t srid = PG_NARGS() == 2 ? PG_GETARG_INT32(1) : 0;
+  /* The text the output writes (a dump, COPY) is read as it stands: digits only, which no
+   * trimming changes. */
+  const size_t chars = std::strlen(input);
+  if (chars >= 2 * kHexHeaderBytes && chars % 2 == 0 && S_hex_value(input[0]) >= 0) {
+    uint8_t *bytes = S_decode_hex(input, chars);
+    if (bytes != nullptr) {
+      st_geometry_datum *value = S_value_of_hex(input, bytes, chars / 2);
+      if (value->srid == 0) S_print_warning(value->entity, 0);
+      PG_RETURN_POINTER(value);
+    }
+  }
   char *copy = pstrdup(input);
   str_trim(copy);
   if (copy[0] == '\0')

@@ -81,18 +81,34 @@ bool S_is_area_kind(int entity) {
   return entity == 8 || entity == 264;
 }
 
+/* The buffer shapes are compressed into before their bytes are copied into a value: kept by the
+ * process from one value to the next, so that a small shape costs no allocation. A buffer grown
+ * past kKeptCompressBuffer for a large shape goes back to the system. */
+constexpr int32_t kKeptCompressBuffer = 64 * 1024;
+struct CompressBuffer {
+  uint8_t *data;
+  int32_t length;
+};
+CompressBuffer g_compress_buffer;
+
 void S_release_buffer(KRS_comp_feature *f) {
-  std::free(f->buffer);
+  if (f->buffer != nullptr && f->buffer_length <= kKeptCompressBuffer &&
+      g_compress_buffer.data == nullptr)
+    g_compress_buffer = {f->buffer, f->buffer_length};
+  else
+    std::free(f->buffer);
   f->buffer = nullptr;
   f->buffer_length = 0;
 }
 
-/* Compresses the feature's shape into the feature's own buffer, newly allocated, and sets
- * *length to the compressed length: 0, or the error with the buffer released. */
+/* Compresses the feature's shape into the feature's buffer (the kept one, lent until
+ * S_release_buffer, grown when needed) and sets *length to the compressed length: 0, or the
+ * error with the buffer released. */
 int S_compress_in_place(KRS_comp_feature *f, int32_t *length) {
   const TqShape *s = &f->shape;
-  f->buffer = nullptr;
-  f->buffer_length = 0;
+  f->buffer = g_compress_buffer.data;
+  f->buffer_length = g_compress_buffer.length;
+  g_compress_buffer = {nullptr, 0};
   int eflags = KRS_EFLAG_HIGH_PRECISION;
   if (s->z != nullptr) eflags |= KRS_EFLAG_Z;
   if (s->m != nullptr) eflags |= KRS_EFLAG_M;
@@ -640,6 +656,9 @@ int st_shape_verify(TqShape *shape, bool as_stored) {
    * type checks. */
   if (shape->entity == TQ_ENTITY_NIL || (!parametric && QrvEntityDimension(shape->entity) < 0))
     return 0;
+  /* Points have no rings or segments: verifying a stored one only takes its envelope again,
+   * which its reader has already taken. */
+  if (as_stored && !parametric && QrvEntityDimension(shape->entity) == 0) return 0;
   const auto area = [](TqShape *s) {
     s->flags &= static_cast<uint16_t>(~TQ_FLAG_AREA_CURRENT);
     return TqsShapeArea(s);
@@ -760,21 +779,11 @@ static TqCoordRef *S_neutral_coordref() {
   return neutral;
 }
 
-/* 0 when the envelope, area and length a text or message carried are those of its shape on the
- * srid's grid, else the parameter code: a carried header never lies about its shape. A srid
- * without a row is taken on trust (a restore may bring the values before the catalogue's rows).
- * The fields are compared to a billionth of their size, which allows for values written by
- * another build of the same computation. */
-static int S_check_carried_fields(const st_geometry_datum *v) {
-  uint64_t fingerprint = 0;
-  if (v->entity == 0 || !QrvSpatialRefFingerprint(v->srid, &fingerprint)) return 0;
-  KRS_comp_feature f;
-  int status = S_decode_value(v->srid, v, &f, nullptr);
-  ShapeHeader h{};
-  if (status == 0)
-    status = QrvNoThrow([&] { return S_get_params(&f, &h, nullptr, nullptr); }, QRV_ERR_COMPRESS);
-  QrvCompFeatureFree(&f);
-  if (status != 0) return status;
+/* 0 when the envelope, area and length a text or message carried are those of the decoded
+ * shape h on the srid's grid, else the parameter code: a carried header never lies about its
+ * shape. The fields are compared to a billionth of their size, which allows for values written
+ * by another build of the same computation. */
+static int S_check_carried_fields(const st_geometry_datum *v, const ShapeHeader &h) {
   const auto near = [](double a, double b) {
     return std::fabs(a - b) <= 1e-9 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
   };
@@ -795,7 +804,17 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
   if (v->entity != 0 && (v->minx > v->maxx || v->miny > v->maxy || v->minz > v->maxz ||
                          v->minm > v->maxm || v->area < 0 || v->len < 0))
     return QRV_ERR_SHAPE_PARAMS;
-  TqCoordRef *ref = S_neutral_coordref();
+  /* The shape is decoded once: on the srid's grid when the srid has a row, so that the carried
+   * fields can be compared with it too; a srid without a row is taken on trust (a restore may
+   * bring the values before the catalogue's rows) and decoded on a neutral grid, enough to count
+   * its points. */
+  uint64_t fingerprint = 0;
+  const bool on_grid = v->entity != 0 && QrvSpatialRefFingerprint(v->srid, &fingerprint);
+  TqCoordRef *ref = nullptr;
+  if (on_grid)
+    Get_Coordref(v->srid, &ref);
+  else
+    ref = S_neutral_coordref();
   if (ref == nullptr) return TQ_ERR_NO_MEMORY;
   KRS_comp_feature f;
   std::memset(static_cast<void *>(&f), 0, sizeof f);
@@ -809,8 +828,8 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
                                     st_geometry_size(v) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, &f);
       },
       QRV_ERR_COMPRESS);
+  ShapeHeader h{};
   if (status == 0 && v->entity != 0) {
-    ShapeHeader h{};
     status = QrvNoThrow([&] { return S_get_params(&f, &h, nullptr, nullptr); }, QRV_ERR_COMPRESS);
     /* A one-part multi value may read without its multi bit. */
     if (status == 0 && ((h.entity | (v->entity & 0x100)) != v->entity || h.numpts != v->numpts))
@@ -818,7 +837,8 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
   }
   if (status == 0) status = st_shape_verify(&f.shape, true);
   QrvCompFeatureFree(&f);
-  return status == 0 ? S_check_carried_fields(v) : status;
+  if (status == 0 && on_grid) status = S_check_carried_fields(v, h);
+  return status;
 }
 
 st_geometry_datum *st_geometry_from_carried(int32_t size, int32_t block_length, int32_t numpts,

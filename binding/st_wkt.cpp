@@ -11,10 +11,10 @@
 #include <cstring>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
+#include "shape/model/tq_held.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_wkt.h"
 #include "shape/relate/tqs_access.h"
@@ -95,11 +95,14 @@ const char *S_entity_keyword(int entity) {
   }
 }
 
+/* Points a shape's text is written with in place. */
+constexpr size_t kHeldPoints = 32;
+
 /* The decoded points of a shape with the indexes where its parts and rings begin. */
 struct ShapePoints {
-  std::vector<TqSimplePoint> xy;
-  std::vector<double> z, m;
-  std::vector<int32_t> part_starts, ring_starts;
+  TqHeldArray<TqSimplePoint, kHeldPoints> xy;
+  TqHeldArray<double, kHeldPoints> z, m;
+  TqHeldArray<int32_t, kHeldPoints> part_starts, ring_starts;
   int32_t count = 0, parts = 0, rings = 0;
   bool has_z = false, has_m = false;
 };
@@ -180,7 +183,7 @@ int S_put_part(int32_t first, int32_t end, const ShapePoints &p, TextOut &out) {
 }
 
 /* True when the first n starts never fall and stay within 0 .. limit. */
-bool S_starts_hold(const std::vector<int32_t> &starts, int32_t n, int32_t limit) {
+bool S_starts_hold(const TqHeldArray<int32_t, kHeldPoints> &starts, int32_t n, int32_t limit) {
   int32_t previous = 0;
   for (int32_t i = 0; i < n; ++i) {
     if (starts[i] < previous || starts[i] > limit) return false;
@@ -246,11 +249,10 @@ int S_write_text(TqShape *shape, int entity, int sqltype, int32_t srid, int with
     /* Points give a start each; lines and areas one per part and per ring. */
     const bool points = (shape->entity & TQ_ENTITY_POINT) != 0;
     const int32_t starts = points ? std::max(p.count, 1) : std::max({p.parts, p.rings, 1});
-    p.xy.resize(static_cast<size_t>(std::max(p.count, 1)));
-    if (has_z) p.z.resize(p.xy.size());
-    if (has_m) p.m.resize(p.xy.size());
-    p.part_starts.resize(static_cast<size_t>(starts));
-    p.ring_starts.resize(static_cast<size_t>(starts));
+    if (!p.xy.Reset(p.count) || (has_z && !p.z.Reset(p.count)) ||
+        (has_m && !p.m.Reset(p.count)) || !p.part_starts.Reset(starts) ||
+        !p.ring_starts.Reset(starts))
+      return QRV_SQL_ERR_MEMORY;
     status = TqShapeGetAllPoints(shape, 0, p.part_starts.data(), p.ring_starts.data(), p.xy.data(),
                                  has_z ? p.z.data() : nullptr, has_m ? p.m.data() : nullptr);
     if (status == TQ_ERR_INTERRUPTED) return status;

@@ -22,8 +22,11 @@ endfunction()
 
 # The engine library of one folder: every .cpp in it, compiled position
 # independent with hidden visibility; exported names carry QO_EXPORT.
+# stgeom_engine_library(dir [DEPENDS dir ...]): DEPENDS names the engine folders whose libraries
+# it calls (declared before it).
 set(STGEOM_ENGINE_TARGETS "")
 function(stgeom_engine_library dir)
+  cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPENDS")
   string(REPLACE "/" "_" name "stgeom_${dir}")
   file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
   if(NOT srcs)
@@ -33,14 +36,31 @@ function(stgeom_engine_library dir)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_include_directories(${name} SYSTEM PUBLIC ${TIRPC_INCLUDE_DIRS})
   stgeom_precompile(${name})
+  foreach(dep IN LISTS arg_DEPENDS)
+    string(REPLACE "/" "_" dep_name "stgeom_${dep}")
+    if(NOT TARGET ${dep_name})
+      message(FATAL_ERROR "${dir}: the engine library of ${dep} is not declared before it")
+    endif()
+    target_link_libraries(${name} PUBLIC ${dep_name})
+    set_property(GLOBAL APPEND PROPERTY STGEOM_ENGINE_DEPENDED_ON ${dep_name})
+  endforeach()
+  # The system libraries follow every engine library on a link line.
+  target_link_libraries(${name} PUBLIC ${STGEOM_SYSTEM_LIBS})
   set_property(GLOBAL APPEND PROPERTY STGEOM_ENGINE_TARGETS ${name})
+  set_property(GLOBAL APPEND PROPERTY STGEOM_ENGINE_DIRS ${dir})
 endfunction()
 
-# All engine libraries, for linking whole into the module and the tests.
+# All engine libraries, for linking whole into the module and the tests: the libraries that no
+# other one depends on are named, the rest come with their dependencies, and every one of them is
+# linked whole (each once: a library named twice inside --whole-archive would be defined twice).
 function(stgeom_engine_link target)
   get_property(libs GLOBAL PROPERTY STGEOM_ENGINE_TARGETS)
+  get_property(depended_on GLOBAL PROPERTY STGEOM_ENGINE_DEPENDED_ON)
   foreach(lib IN LISTS libs)
-    target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    set_property(TARGET ${target} PROPERTY LINK_LIBRARY_OVERRIDE_${lib} WHOLE_ARCHIVE)
+    if(NOT lib IN_LIST depended_on)
+      target_link_libraries(${target} PRIVATE "$<LINK_LIBRARY:WHOLE_ARCHIVE,${lib}>")
+    endif()
   endforeach()
   target_link_libraries(${target} PRIVATE ${STGEOM_SYSTEM_LIBS})
 endfunction()

@@ -1,10 +1,12 @@
 /* Geodesic buffer. Angles are radians, azimuths clockwise from north; circles and bands are
  * built as longitude/latitude polygons, split along the 180-degree meridian where they cross it
- * (or closed over the pole they enclose), and united one by one into the result. */
+ * (or closed over the pole they enclose), and united in a balanced order into the result. */
 #include "geometry/tq_geobuffer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "coord/linetype/qo_linetype.h"
@@ -71,19 +73,62 @@ int Coordinates(const TqShape *in, std::vector<Point> *out) {
                                 out->data(), nullptr, nullptr);
 }
 
-// Unites piece into the running result (which is empty at first).
-int Unite(TqShape *piece, TqShape *out, bool *empty) {
-  if (*empty) {
-    *empty = false;
-    return TqShapeDuplicate(piece, out);
+// The union of many pieces made in a balanced order: each new piece is united with the last one
+// of the same rank (rank r holds 2^r pieces), so that every union meets shapes of like size and
+// a line of n segments costs n log n instead of the n^2 of uniting into one growing result.
+class Uniter {
+ public:
+  explicit Uniter(const TqCoordRef *ref) : ref_(ref) {}
+
+  // A new empty piece on the reference, to be filled and handed to Add.
+  int NewPiece(Owned *piece) const {
+    TqShape *s = nullptr;
+    const int status = TqShapeCreate(ref_, &s);
+    piece->reset(s);
+    return status;
   }
-  TqShape *u = nullptr;
-  int status = TqShapeCreate(out->coordref, &u);
-  if (status != TQ_OK) return status;
-  Owned owned(u);
-  if ((status = TqShapeUnion(out, piece, u)) != TQ_OK) return status;
-  return TqShapeDuplicate(u, out);
-}
+
+  int Add(Owned piece) {
+    stack_.push_back({std::move(piece), 0});
+    while (stack_.size() >= 2 && stack_[stack_.size() - 2].rank == stack_.back().rank) {
+      const int status = MergeTop();
+      if (status != TQ_OK) return status;
+    }
+    return TQ_OK;
+  }
+
+  // The union of every piece added into out; *empty when none was.
+  int Finish(TqShape *out, bool *empty) {
+    while (stack_.size() >= 2) {
+      const int status = MergeTop();
+      if (status != TQ_OK) return status;
+    }
+    *empty = stack_.empty();
+    return *empty ? TQ_OK : TqShapeDuplicate(stack_.back().shape.get(), out);
+  }
+
+ private:
+  struct Entry {
+    Owned shape;
+    int rank;
+  };
+
+  int MergeTop() {
+    Entry last = std::move(stack_.back());
+    stack_.pop_back();
+    Entry &below = stack_.back();
+    Owned united;
+    int status = NewPiece(&united);
+    if (status == TQ_OK) status = TqShapeUnion(below.shape.get(), last.shape.get(), united.get());
+    if (status != TQ_OK) return status;
+    below.shape = std::move(united);
+    below.rank = std::max(below.rank, last.rank) + 1;
+    return TQ_OK;
+  }
+
+  const TqCoordRef *ref_;
+  std::vector<Entry> stack_;
+};
 
 }  // namespace
 
@@ -211,9 +256,7 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
   int status = TqsShapeGenerateParametricPts(in);
   std::vector<Point> c;
   if (status == TQ_OK) status = Coordinates(in, &c);
-  TqShape *piece = nullptr;
-  if (status == TQ_OK) status = TqShapeCreate(in->coordref, &piece);
-  Owned owned(piece);
+  Uniter uniter(in->coordref);
   bool empty = true;
   const int32_t n = in->num_points;
   auto fail = [&](int s) {
@@ -221,14 +264,23 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
     return s;
   };
   if (status != TQ_OK) return fail(status);
+  // Each piece is made by build into a shape of its own and handed to the union.
+  auto add = [&](auto build) {
+    Owned piece;
+    int s = uniter.NewPiece(&piece);
+    if (s == TQ_OK) s = build(piece.get());
+    if (s == TQ_OK) s = uniter.Add(std::move(piece));
+    return s;
+  };
 
   if (low == TQ_ENTITY_POINT) {
     for (int32_t i = 0; i < n && status == TQ_OK; ++i) {
       if (Separator(in->points[i])) continue;
-      status = TqInterruptRequested() != 0 ? TQ_ERR_INTERRUPTED
-                                            : S_GeodesicBufferPoint(piece, c[i].x, c[i].y, args);
-      if (status == TQ_OK) status = Unite(piece, out, &empty);
+      status = TqInterruptRequested() != 0 ? TQ_ERR_INTERRUPTED : add([&](TqShape *piece) {
+        return S_GeodesicBufferPoint(piece, c[i].x, c[i].y, args);
+      });
     }
+    if (status == TQ_OK) status = uniter.Finish(out, &empty);
     return status == TQ_OK ? TQ_OK : fail(status);
   }
 
@@ -245,20 +297,23 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
   if (low != TQ_ENTITY_AREA) {
     for (const auto &run : runs) {
       if (run.first == run.second) {
-        status = S_GeodesicBufferPoint(piece, c[run.first].x, c[run.first].y, args);
-        if (status == TQ_OK) status = Unite(piece, out, &empty);
+        status = add([&](TqShape *piece) {
+          return S_GeodesicBufferPoint(piece, c[run.first].x, c[run.first].y, args);
+        });
         if (status != TQ_OK) return fail(status);
         continue;
       }
       for (int32_t j = run.first; j < run.second; ++j) {
         if (TqInterruptRequested() != 0) return fail(TQ_ERR_INTERRUPTED);
-        status = S_GeodesicBufferLine(j == run.first, nullptr, nullptr, piece, c[j].x, c[j].y,
+        status = add([&](TqShape *piece) {
+          return S_GeodesicBufferLine(j == run.first, nullptr, nullptr, piece, c[j].x, c[j].y,
                                       c[j + 1].x, c[j + 1].y, args);
-        if (status == TQ_OK) status = Unite(piece, out, &empty);
+        });
         if (status != TQ_OK) return fail(status);
       }
     }
-    return TQ_OK;
+    status = uniter.Finish(out, &empty);
+    return status == TQ_OK ? TQ_OK : fail(status);
   }
 
   // Areas: bands of every edge, and the area densified along its geodesic edges.
@@ -273,15 +328,17 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
     for (int32_t j = runs[r].first; j < runs[r].second; ++j) {
       if (TqInterruptRequested() != 0) return fail(TQ_ERR_INTERRUPTED);
       int32_t k = 0;
-      status = S_GeodesicBufferLine(0, &k, mid.data(), piece, c[j].x, c[j].y, c[j + 1].x,
+      status = add([&](TqShape *piece) {
+        return S_GeodesicBufferLine(0, &k, mid.data(), piece, c[j].x, c[j].y, c[j + 1].x,
                                     c[j + 1].y, args);
-      if (status == TQ_OK) status = Unite(piece, out, &empty);
+      });
       if (status != TQ_OK) return fail(status);
       dense.push_back(c[j]);
       dense.insert(dense.end(), mid.begin(), mid.begin() + k);
     }
     dense.push_back(c[runs[r].second]);
   }
+  if ((status = uniter.Finish(out, &empty)) != TQ_OK) return fail(status);
   TqShape *area = nullptr;
   if ((status = TqShapeCreate(in->coordref, &area)) != TQ_OK) return fail(status);
   Owned owned_area(area);

@@ -9,8 +9,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <numbers>
 #include <vector>
+
+#include "coord/core/qo_coordsys.h"
+#include "coord/core/qo_object.h"
 
 #include "geometry/tq_project_util.h"
 #include "shape/model/tq_build.h"
@@ -174,15 +179,137 @@ int Overlay(TqShape *in, TqShape *h, bool inclusive, bool mark, TqShape *out) {
   return status;
 }
 
+// Boxes certainly inside each entry of a horizon list, by entry.
+using InnerBoxes = std::vector<std::vector<TqEnvelope>>;
+
+bool StrictlyInsideAny(const TqEnvelope &e, const std::vector<TqEnvelope> &boxes) {
+  for (const TqEnvelope &b : boxes)
+    if (e.minx > b.minx && e.miny > b.miny && e.maxx < b.maxx && e.maxy < b.maxy) return true;
+  return false;
+}
+
+// The segment from a to b meets the closed box (Liang-Barsky).
+bool SegmentMeetsBox(const TqSimplePoint &a, const TqSimplePoint &b, const TqEnvelope &box) {
+  double t0 = 0, t1 = 1;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - box.minx, box.maxx - a.x, a.y - box.miny, box.maxy - a.y};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// The closed segments ab and cd share a point.
+bool SegmentsMeet(const TqSimplePoint &a, const TqSimplePoint &b, const TqSimplePoint &c,
+                  const TqSimplePoint &d) {
+  auto side = [](const TqSimplePoint &o, const TqSimplePoint &u, const TqSimplePoint &v) {
+    const double cross = (u.x - o.x) * (v.y - o.y) - (u.y - o.y) * (v.x - o.x);
+    return (cross > 0) - (cross < 0);
+  };
+  auto on = [](const TqSimplePoint &o, const TqSimplePoint &u, const TqSimplePoint &v) {
+    return std::min(o.x, u.x) <= v.x && v.x <= std::max(o.x, u.x) && std::min(o.y, u.y) <= v.y &&
+           v.y <= std::max(o.y, u.y);
+  };
+  const int s1 = side(a, b, c), s2 = side(a, b, d), s3 = side(c, d, a), s4 = side(c, d, b);
+  if (s1 != s2 && s3 != s4) return true;
+  return (s1 == 0 && on(a, b, c)) || (s2 == 0 && on(a, b, d)) || (s3 == 0 && on(c, d, a)) ||
+         (s4 == 0 && on(c, d, b));
+}
+
+// The ring without repeated points, closed implicitly; empty unless its points are finite and
+// its edges meet only at the vertices they share with their neighbours.
+std::vector<TqSimplePoint> SimpleRing(const QO_HORIZON &part) {
+  std::vector<TqSimplePoint> ring;
+  for (int32_t i = 0; i < part.num_points; ++i) {
+    const TqSimplePoint p{part.coords[2 * i], part.coords[2 * i + 1]};
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {};
+    if (ring.empty() || p.x != ring.back().x || p.y != ring.back().y) ring.push_back(p);
+  }
+  if (ring.size() > 1 && ring.front().x == ring.back().x && ring.front().y == ring.back().y)
+    ring.pop_back();
+  const size_t n = ring.size();
+  if (n < 3) return {};
+  for (size_t i = 0; i < n; ++i) {
+    for (size_t j = i + 2; j < n; ++j) {
+      if (i == 0 && j == n - 1) continue;  // neighbours across the closing point
+      if (SegmentsMeet(ring[i], ring[(i + 1) % n], ring[j], ring[(j + 1) % n])) return {};
+    }
+  }
+  return ring;
+}
+
+// The point lies inside the ring (crossing count) and on none of its edges.
+bool InsideRing(const std::vector<TqSimplePoint> &ring, const TqSimplePoint &q) {
+  bool inside = false;
+  const TqEnvelope dot{q.x, q.y, q.x, q.y};
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const TqSimplePoint &a = ring[i], &b = ring[j];
+    if (SegmentMeetsBox(a, b, dot)) return false;
+    if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x)
+      inside = !inside;
+  }
+  return inside;
+}
+
+// Boxes about the centre of a simple ring's envelope that lie inside the ring, one for each of a
+// range of shapes from tall to wide, each as large as a bisection finds it and then shrunk by a
+// thousandth so that no edge comes near it. None when the centre lies outside.
+std::vector<TqEnvelope> RingInnerBoxes(const QO_HORIZON &part) {
+  std::vector<TqEnvelope> boxes;
+  const std::vector<TqSimplePoint> ring = SimpleRing(part);
+  if (ring.empty()) return boxes;
+  TqEnvelope env{ring[0].x, ring[0].y, ring[0].x, ring[0].y};
+  for (const TqSimplePoint &p : ring) {
+    env.minx = std::min(env.minx, p.x);
+    env.miny = std::min(env.miny, p.y);
+    env.maxx = std::max(env.maxx, p.x);
+    env.maxy = std::max(env.maxy, p.y);
+  }
+  const TqSimplePoint c{(env.minx + env.maxx) / 2, (env.miny + env.maxy) / 2};
+  const double hx = (env.maxx - env.minx) / 2, hy = (env.maxy - env.miny) / 2;
+  if (!(hx > 0 && hy > 0) || !InsideRing(ring, c)) return boxes;
+  auto box = [&](double wx, double wy) { return TqEnvelope{c.x - wx, c.y - wy, c.x + wx, c.y + wy}; };
+  auto clear = [&](const TqEnvelope &b) {
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+      if (SegmentMeetsBox(ring[j], ring[i], b)) return false;
+    return true;
+  };
+  constexpr double kShapes[] = {1.0 / 16, 1.0 / 4, 1.0, 4.0, 16.0};  // height against width
+  constexpr int kBisections = 40;
+  constexpr double kShrink = 0.999;
+  for (const double shape : kShapes) {
+    const double wx = shape >= 1 ? hx / shape : hx, wy = shape >= 1 ? hy : hy * shape;
+    double lo = 0, hi = 1;
+    for (int k = 0; k < kBisections; ++k) {
+      const double mid = (lo + hi) / 2;
+      (clear(box(mid * wx, mid * wy)) ? lo : hi) = mid;
+    }
+    if (lo > 0) boxes.push_back(box(kShrink * lo * wx, kShrink * lo * wy));
+  }
+  return boxes;
+}
+
 struct ClipSetup {
   bool geographic;  // overlays carry the geographic mark; entries densified by f
   int kind;         // kind handed to S_HorizonEntry2Shape
   double f;         // radians per unit
 };
 
-// The common clip of in against a horizon list, into out.
+// The common clip of in against a horizon list, into out. inner, when given, holds for every
+// entry of the list the boxes that lie certainly inside it (none for entries that cut away).
 int ClipToList(TqShape *in, QO_HORIZON *h, HorizonList *list, const ClipSetup &setup,
-               TqShape *out) {
+               TqShape *out, const InnerBoxes *inner = nullptr) {
   TqEnvelope e;
   int status = TqShapeGetExtent(in, 0, &e);
   if (status != TQ_OK) return status;
@@ -197,6 +324,11 @@ int ClipToList(TqShape *in, QO_HORIZON *h, HorizonList *list, const ClipSetup &s
     }
     return TqShapeDuplicate(in, out);
   }
+  // A shape strictly inside a box that lies within the only inclusive entry left is its own
+  // clip: the overlay would give it back.
+  if (inner != nullptr && left.size() == 1 && list->entries[left[0]].part->inclusive != 0 &&
+      StrictlyInsideAny(e, (*inner)[left[0]]))
+    return TqShapeDuplicate(in, out);
 
   TqShape *work = in;
   ShapePtr widened;
@@ -247,11 +379,82 @@ int ClipToList(TqShape *in, QO_HORIZON *h, HorizonList *list, const ClipSetup &s
   return Overlay(work, united.get(), inclusive, setup.geographic, out);
 }
 
-// The clip of in against horizon h (owned), reporting -2018 when there is none.
-int ClipToHorizon(TqShape *in, QO_HORIZON *raw_h, const ClipSetup &setup, TqShape *out) {
-  const HorizonPtr h(raw_h);
-  if (!h) return TQ_ERR_NO_MEMORY;
+// The horizon of a coordinate system as the clips use it, made once per process: the horizon
+// (projected, or geographic with its copies a turn west and east), its list and the inner boxes
+// of its inclusive rings. Made on first use and kept for the life of the process, so that a
+// shape moved from or into the system pays neither for the horizon nor for an overlay when it
+// lies well inside.
+struct CoordsysFree {
+  void operator()(qo_struct_t *cs) const { qo_coordsys_del(cs); }
+};
+struct CachedHorizon {
+  std::unique_ptr<qo_struct_t, CoordsysFree> cs;  // own copy: the key
+  bool geographic = false;
+  HorizonPtr horizon;
   HorizonList list;
+  InnerBoxes inner;
+};
+
+constexpr size_t kCachedHorizons = 64;
+
+// The systems make the same horizon: equal, and of one projection.
+bool SameHorizon(const qo_struct_t *a, const qo_struct_t *b) {
+  if (!qo_coordsys_eq(a, b)) return false;
+  if (!qo_projcs_p(a)) return true;
+  return qo_object_code_external(qo_projcs_projection(a)) ==
+         qo_object_code_external(qo_projcs_projection(b));
+}
+
+std::unique_ptr<CachedHorizon> MakeCachedHorizon(const qo_struct_t *cs, const ClipSetup &setup) {
+  auto c = std::make_unique<CachedHorizon>();
+  c->geographic = setup.geographic;
+  c->horizon.reset(setup.geographic ? qo_generate_horizon(cs) : qo_horizon_pcs_generate(cs));
+  c->cs.reset(qo_coordsys_clone(cs));
+  if (!c->horizon || !c->cs || BuildList(c->horizon.get(), &c->list) != TQ_OK ||
+      (setup.geographic && Replicate(&c->list, setup.f) != TQ_OK))
+    return nullptr;
+  c->inner.resize(c->list.count);
+  for (int32_t i = 0; i < c->list.count; ++i) {
+    const QO_HORIZON &part = *c->list.entries[i].part;
+    if (part.kind == QO_HORIZON_POLY && part.inclusive != 0) c->inner[i] = RingInnerBoxes(part);
+  }
+  return c;
+}
+
+// The cached horizon of cs, made when first asked for; null when it cannot be made or the cache
+// is full (the caller then makes the horizon itself). Entries are never released.
+const CachedHorizon *CachedHorizonOf(const qo_struct_t *cs, const ClipSetup &setup) {
+  static std::mutex lock;
+  static auto *cache = new std::vector<std::unique_ptr<CachedHorizon>>();
+  const std::lock_guard<std::mutex> guard(lock);
+  for (const auto &c : *cache)
+    if (c->geographic == setup.geographic && SameHorizon(c->cs.get(), cs)) return c.get();
+  if (cache->size() >= kCachedHorizons) return nullptr;
+  std::unique_ptr<CachedHorizon> made = MakeCachedHorizon(cs, setup);
+  if (!made) return nullptr;
+  cache->push_back(std::move(made));
+  return cache->back().get();
+}
+
+// The clip of in against the horizon of in's system (projected, or geographic with setup), from
+// the cache, or made for this call when the cache cannot hold it; -2018 when there is none.
+int ClipToHorizon(TqShape *in, const ClipSetup &setup, TqShape *out) {
+  const qo_struct_t *cs = in->coordref->coordsys;
+  HorizonList list;
+  if (const CachedHorizon *c = CachedHorizonOf(cs, setup)) {
+    // The cached entries are lent to this call: filtering releases none of them.
+    list.entries = static_cast<TqsHorizonEntry *>(
+        std::malloc(sizeof(TqsHorizonEntry) * std::max<int32_t>(c->list.count, 1)));
+    if (list.entries == nullptr) return TQ_ERR_NO_MEMORY;
+    for (int32_t i = 0; i < c->list.count; ++i) {
+      list.entries[i] = c->list.entries[i];
+      list.entries[i].borrowed = 1;
+    }
+    list.count = c->list.count;
+    return ClipToList(in, c->horizon.get(), &list, setup, out, &c->inner);
+  }
+  const HorizonPtr h(setup.geographic ? qo_generate_horizon(cs) : qo_horizon_pcs_generate(cs));
+  if (!h) return TQ_ERR_NO_MEMORY;
   int status = BuildList(h.get(), &list);
   if (status == TQ_OK && setup.geographic) status = Replicate(&list, setup.f);
   if (status == TQ_OK) status = ClipToList(in, h.get(), &list, setup, out);
@@ -378,7 +581,7 @@ int S_ClipProjectedToHorizon(TqShape *in, TqShape *out) {
   if (status != TQ_OK) return status;
   TqsShapeMakeEmpty(out);
   const ClipSetup setup{false, 0, 0.0};
-  status = ClipToHorizon(in, qo_horizon_pcs_generate(in->coordref->coordsys), setup, out);
+  status = ClipToHorizon(in, setup, out);
   return Finish(out, status);
 }
 
@@ -419,7 +622,7 @@ int S_ClipGeographicToHorizon(TqShape *in, TqShape *out) {
   }
   if (!qo_projcs_p(cs)) return Finish(out, TQ_ERR_INACTIVE_COORDREF);
   const ClipSetup setup{true, Low(in), AngularFactor(qo_projcs_geogcs(cs))};
-  status = ClipToHorizon(in, qo_generate_horizon(cs), setup, out);
+  status = ClipToHorizon(in, setup, out);
   return Finish(out, status);
 }
 

@@ -1,9 +1,9 @@
 /* Text-form dispatch: chooses the formatter row by the writer's format bits or by the kind of a
- * text, and hands the call to that row's writer or reader. It writes and parses no text itself. */
+ * text, and hands the call to that row's writer or reader. It writes and parses no text itself;
+ * the rows are filled by the text forms (coord/text/qo_formatters.cpp). */
 #include "coord/core/qo_format.h"
 
 #include "coord/core/qo_string.h"
-#include "coord/text/qo_textforms.h"
 
 namespace {
 
@@ -12,13 +12,6 @@ constexpr int32_t kErrInvalidSyntax = 463;
 constexpr char kReadRoutine[] = "qo_formatter_str_to_object";
 
 }  // namespace
-
-const qo_formatter qo_formatters[4] = {
-    {QO_FORMAT_WKT, QO_STRING_TYPE_WKT, qo_wkt_object_to_str, qo_wkt_str_to_object},
-    {QO_FORMAT_WKT2, QO_STRING_TYPE_WKT, qo_wkt2_object_to_str, qo_wkt2_str_to_object},
-    {QO_FORMAT_PROJ4, QO_STRING_TYPE_PROJ4, qo_proj4_object_to_str, qo_proj4_str_to_object},
-    {0, 0, nullptr, nullptr},
-};
 
 namespace qo_format_dispatch {
 

@@ -52,6 +52,11 @@ STGEOM_EXPORT int32_t qo_formatter_object_to_str(const qo_struct_t *obj, const c
 STGEOM_EXPORT qo_struct_t *qo_formatter_str_to_object(int32_t type, const char *text,
                                                       const char *auth, qo_errext *err);
 
+/* The code that a PROJ.4 text names by "+init=" (4326 for "+init=epsg:4326"), for the factory to
+ * make the system from; 0 when there is none or it is not a number. Declared here for the
+ * factory, defined by the PROJ.4 form (coord/text/qo_proj4_init.cpp). */
+STGEOM_EXPORT int32_t qo_proj4_init_code(const char *text);
+
 STGEOM_EXTERN_C_END
 
 #ifdef __cplusplus

@@ -135,7 +135,9 @@ qo_struct_t *qo_parameter_clone(const qo_struct_t *p) {
   if (rec == nullptr) return nullptr;
   qo_struct_t *unit = qo_object_clone(rec->unit);
   if (rec->unit != nullptr && unit == nullptr) return nullptr;
-  qo_struct_t *copy = qo_parameter_ext_new(qo_header_get_name(&rec->header), unit, rec->value);
+  // The header copied below carries the codes, so the copy looks nothing up by name.
+  qo_struct_t *copy =
+      qo_parameter_new_parmlist(nullptr, qo_header_get_name(&rec->header), unit, rec->value, nullptr);
   if (copy == nullptr) {
     qo_object_del(unit);
     return nullptr;

@@ -139,3 +139,13 @@ int32_t qo_parmlist_unit_type_from_name(const char *name) {
   const qo_parmlist_entry *row = qo_parmlist_from_name(name);
   return row != nullptr ? row->unit_type : 0;
 }
+
+int32_t qo_parmlist_check_present(qo_struct_t *const *slots, int32_t code, int32_t severity,
+                                  const char *name, qo_errext *err) {
+  const qo_parmlist_entry *row = qo_parmlist_from_code(code);
+  if (row == nullptr) return 1;
+  if (slots != nullptr && slots[row->index] != nullptr) return 1;
+  qo_err_arg(err, severity, QO_CAT_ARGUMENT, QO_ERR_MISSING_PARAMETER, name != nullptr ? name : "",
+             's', row->name);
+  return severity == QO_SEV_ERROR ? 0 : 1;
+}

@@ -6,7 +6,9 @@
 
 #include <stdint.h>
 
+#include "coord/core/qo_error.h"
 #include "coord/core/qo_export.h"
+#include "coord/core/qo_object.h"
 
 /* Slots of a parameter array; slots 17 to 23 are not used by any listed parameter. */
 #define QO_PARM_ARRAY_SIZE 24
@@ -54,5 +56,13 @@ STGEOM_EXPORT double qo_parmlist_default_from_name(const char *name);
 STGEOM_EXPORT int32_t qo_parmlist_unit_type_from_name(const char *name);
 
 STGEOM_EXTERN_C_END
+
+/* The presence check of the validity members of projections and methods: when the slot of the
+ * parameter of code is empty (a null slot array counts as all slots empty), reports 347 "Missing
+ * parameter" at severity (QO_SEV_WARNING for an optional parameter, QO_SEV_ERROR for a required
+ * one) with name as routine (null counts as "") and the parameter's canonical name as text. 0 when
+ * a required parameter is missing, else 1 (also for a code the list does not hold). */
+int32_t qo_parmlist_check_present(qo_struct_t *const *slots, int32_t code, int32_t severity,
+                                  const char *name, qo_errext *err);
 
 #endif

@@ -86,9 +86,17 @@ qo_struct_t *qo_projection_new(const char *name) {
 qo_struct_t *qo_projection_clone(const qo_struct_t *p) {
   const ProjectionRec *rec = projection_of(p);
   if (rec == nullptr) return nullptr;
-  qo_struct_t *copy = qo_projection_new(qo_header_get_name(&rec->header));
-  if (copy != nullptr) qo_header_copy(qo_header_get(copy), &rec->header);
-  return copy;
+  // The copy takes the record's functions and header as they are: coordinate systems are copied
+  // with every shape, and a lookup of the list by name would dominate the copy.
+  const char *name = qo_header_get_name(&rec->header);
+  auto *copy = qo_family::alloc<ProjectionRec>(nullptr, kProjlistRoutine, name);
+  if (copy == nullptr) return nullptr;
+  qo_header_init(&copy->header, QO_TYPE_PROJECTION, name);
+  copy->forward = rec->forward;
+  copy->inverse = rec->inverse;
+  copy->constfunc = rec->constfunc;
+  qo_header_copy(&copy->header, &rec->header);
+  return qo_family::object(copy);
 }
 
 void qo_projection_del(qo_struct_t *p) {

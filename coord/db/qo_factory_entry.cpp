@@ -8,9 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "coord/core/qo_format.h"
 #include "coord/core/qo_unit.h"
 #include "coord/db/qo_factory_internal.h"
-#include "coord/text/qo_proj4.h"
 
 using namespace qo_factory_detail;
 

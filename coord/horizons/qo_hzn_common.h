@@ -8,6 +8,7 @@
 
 #include <iterator>
 
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_pcsinfo.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/horizons/qo_horizon.h"
@@ -26,17 +27,17 @@
 #define QO_HZN_SLOT_OPTION 15
 
 /* Parameter codes of the default parameters. */
-#define QO_HZN_PARM_FALSE_EASTING 100001
-#define QO_HZN_PARM_FALSE_NORTHING 100002
-#define QO_HZN_PARM_SCALE_FACTOR 100003
-#define QO_HZN_PARM_CENTRAL_MERIDIAN 100010
-#define QO_HZN_PARM_LATITUDE_OF_ORIGIN 100021
-#define QO_HZN_PARM_STANDARD_PARALLEL_1 100025
-#define QO_HZN_PARM_STANDARD_PARALLEL_2 100026
-#define QO_HZN_PARM_AUXILIARY_SPHERE_TYPE 100035
-#define QO_HZN_PARM_OPTION 100036
-#define QO_HZN_PARM_XY_PLANE_ROTATION 100039
-#define QO_HZN_PARM_ASPECT_RATIO 100070
+#define QO_HZN_PARM_FALSE_EASTING qo_parm::False_Easting
+#define QO_HZN_PARM_FALSE_NORTHING qo_parm::False_Northing
+#define QO_HZN_PARM_SCALE_FACTOR qo_parm::Scale_Factor
+#define QO_HZN_PARM_CENTRAL_MERIDIAN qo_parm::Central_Meridian
+#define QO_HZN_PARM_LATITUDE_OF_ORIGIN qo_parm::Latitude_Of_Origin
+#define QO_HZN_PARM_STANDARD_PARALLEL_1 qo_parm::Standard_Parallel_1
+#define QO_HZN_PARM_STANDARD_PARALLEL_2 qo_parm::Standard_Parallel_2
+#define QO_HZN_PARM_AUXILIARY_SPHERE_TYPE qo_parm::Auxiliary_Sphere_Type
+#define QO_HZN_PARM_OPTION qo_parm::Option
+#define QO_HZN_PARM_XY_PLANE_ROTATION qo_parm::XY_Plane_Rotation
+#define QO_HZN_PARM_ASPECT_RATIO qo_parm::Aspect_Ratio
 
 /* Projected world rectangles stay this many metres inside the antimeridian on each side. */
 #define QO_HZN_WORLD_X_MARGIN 1e-6

@@ -7,6 +7,7 @@
 
 #include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projcs.h"
 #include "coord/core/qo_trig.h"
 #include "coord/core/qo_unit.h"
@@ -46,7 +47,7 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kTwoPi = 2.0 * kPi;
 constexpr double kDeg = kPi / 180.0;
 constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING, QO_HZN_PARM_FALSE_NORTHING,
-                                   100036 /* Option */};
+                                   qo_parm::Option};
 
 // Points of one traced edge, both ends included.
 constexpr int kEdgePoints = 260;

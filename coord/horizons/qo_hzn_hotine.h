@@ -8,6 +8,7 @@
 
 #include "coord/core/qo_constants.h"
 #include "coord/core/qo_export.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_pcsinfo.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/horizons/qo_horizon.h"
@@ -72,11 +73,11 @@ STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_rso_natorigin_vector;
 STGEOM_EXTERN_C_END
 
 /* Codes of the default parameters of the sets. */
-#define QO_HZN_PARM_LONGITUDE_OF_1ST_POINT 100013
-#define QO_HZN_PARM_LONGITUDE_OF_2ND_POINT 100014
-#define QO_HZN_PARM_LATITUDE_OF_1ST_POINT 100023
-#define QO_HZN_PARM_LATITUDE_OF_2ND_POINT 100024
-#define QO_HZN_PARM_XY_PLANE_ROTATION 100039
+#define QO_HZN_PARM_LONGITUDE_OF_1ST_POINT qo_parm::Longitude_Of_1st_Point
+#define QO_HZN_PARM_LONGITUDE_OF_2ND_POINT qo_parm::Longitude_Of_2nd_Point
+#define QO_HZN_PARM_LATITUDE_OF_1ST_POINT qo_parm::Latitude_Of_1st_Point
+#define QO_HZN_PARM_LATITUDE_OF_2ND_POINT qo_parm::Latitude_Of_2nd_Point
+#define QO_HZN_PARM_XY_PLANE_ROTATION qo_parm::XY_Plane_Rotation
 
 /* The default parameters of the azimuth, two-point and rectified sets, in order of storing. */
 #define QO_HZN_HOTINE_AZIMUTH_PARMS                                                \

@@ -8,6 +8,7 @@
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_polyarea.h"
 #include "coord/core/qo_trig.h"
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
@@ -36,16 +37,11 @@ constexpr int kXScale = 12;
 constexpr int kYScale = 13;
 constexpr int kPlaneRotation = 14;
 
-constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING,
-                                   QO_HZN_PARM_FALSE_NORTHING,
-                                   100027 /* Pseudo_Standard_Parallel_1 */,
-                                   QO_HZN_PARM_SCALE_FACTOR,
-                                   QO_HZN_PARM_AZIMUTH,
-                                   QO_HZN_PARM_LONGITUDE_OF_CENTER,
-                                   QO_HZN_PARM_LATITUDE_OF_CENTER,
-                                   100037 /* X_Scale */,
-                                   100038 /* Y_Scale */,
-                                   100039 /* XY_Plane_Rotation */};
+constexpr int32_t kParameters[] = {
+    QO_HZN_PARM_FALSE_EASTING,      QO_HZN_PARM_FALSE_NORTHING, qo_parm::Pseudo_Standard_Parallel_1,
+    QO_HZN_PARM_SCALE_FACTOR,       QO_HZN_PARM_AZIMUTH,        QO_HZN_PARM_LONGITUDE_OF_CENTER,
+    QO_HZN_PARM_LATITUDE_OF_CENTER, qo_parm::X_Scale,           qo_parm::Y_Scale,
+    qo_parm::XY_Plane_Rotation};
 
 struct Pt {
   double x, y;

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projcs.h"
 #include "coord/core/qo_trig.h"
 #include "coord/horizons/qo_hzn_pseudocylindrical.h"
@@ -13,7 +14,7 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPi = kPi / 2;
-constexpr int32_t kCentralParallelCode = 100020;
+constexpr int32_t kCentralParallelCode = qo_parm::Central_Parallel;
 constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, kCentralParallelCode};
 constexpr int kMaxRounds = 100;
 

@@ -8,6 +8,7 @@
 #include "coord/core/qo_datum.h"
 #include "coord/core/qo_geogcs.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_polyarea.h"
 #include "coord/core/qo_projcs.h"
 #include "coord/core/qo_projection.h"
@@ -26,8 +27,7 @@ constexpr double kHalfPi = kPi / 2;
 constexpr int kPseudoStandardParallel1 = 3;
 constexpr int kPerspectiveRatio = 16;
 constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_LATITUDE_OF_ORIGIN,
-                                   100027 /* Pseudo_Standard_Parallel_1 */,
-                                   100071 /* Perspective_Ratio */};
+                                   qo_parm::Pseudo_Standard_Parallel_1, qo_parm::Perspective_Ratio};
 
 // The frame's rotated poles and antimeridian stay this far off the map; near-equatorial origins
 // of a far perspective take the wider margin.

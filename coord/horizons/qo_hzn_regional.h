@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_pcsinfo.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/horizons/qo_horizon.h"
@@ -52,11 +53,11 @@ int32_t qo_hzn_transverse_pcsminmax(const qo_struct_t *projcs, double *min, doub
 #define QO_HZN_SLOT_AZIMUTH 7
 #define QO_HZN_SLOT_LONGITUDE_OF_CENTER 10
 #define QO_HZN_SLOT_LATITUDE_OF_CENTER 11
-#define QO_HZN_PARM_AZIMUTH 100004
-#define QO_HZN_PARM_HEIGHT 100005
-#define QO_HZN_PARM_LONGITUDE_OF_ORIGIN 100011
-#define QO_HZN_PARM_LONGITUDE_OF_CENTER 100012
-#define QO_HZN_PARM_LATITUDE_OF_CENTER 100022
+#define QO_HZN_PARM_AZIMUTH qo_parm::Azimuth
+#define QO_HZN_PARM_HEIGHT qo_parm::Height
+#define QO_HZN_PARM_LONGITUDE_OF_ORIGIN qo_parm::Longitude_Of_Origin
+#define QO_HZN_PARM_LONGITUDE_OF_CENTER qo_parm::Longitude_Of_Center
+#define QO_HZN_PARM_LATITUDE_OF_CENTER qo_parm::Latitude_Of_Center
 
 /* The default parameters of the azimuthal sets centred by Longitude_Of_Center and
  * Latitude_Of_Center, in order of storing. */

@@ -12,6 +12,7 @@
 #include "coord/core/qo_constants.h"
 #include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/core/qo_vector.h"
 #include "coord/horizons/qo_horizon.h"
@@ -21,7 +22,7 @@
 /* Slots and codes the square maps read besides those of the azimuthal sets. */
 #define QO_HZN_SLOT_XY_PLANE_ROTATION 14
 #define QO_HZN_SLOT_OPTION 15
-#define QO_HZN_PARM_XY_PLANE_ROTATION 100039
+#define QO_HZN_PARM_XY_PLANE_ROTATION qo_parm::XY_Plane_Rotation
 
 /* sqrt 2, by which the square maps' sides and diagonals differ. */
 inline constexpr double qo_hzn_sqrt2 = 1.4142135623730951;

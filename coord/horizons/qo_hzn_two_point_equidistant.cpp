@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_trig.h"
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
 #include "coord/horizons/qo_hzn_common.h"
@@ -42,9 +43,9 @@ constexpr int kLongitude1 = 8;
 constexpr int kLongitude2 = 9;
 
 constexpr int32_t kParameters[] = {
-    QO_HZN_PARM_FALSE_EASTING,           QO_HZN_PARM_FALSE_NORTHING,
-    100023 /* Latitude_Of_1st_Point */,  100024 /* Latitude_Of_2nd_Point */,
-    100013 /* Longitude_Of_1st_Point */, 100014 /* Longitude_Of_2nd_Point */};
+    QO_HZN_PARM_FALSE_EASTING,       QO_HZN_PARM_FALSE_NORTHING,
+    qo_parm::Latitude_Of_1st_Point,  qo_parm::Latitude_Of_2nd_Point,
+    qo_parm::Longitude_Of_1st_Point, qo_parm::Longitude_Of_2nd_Point};
 
 struct Pt {
   double x, y;

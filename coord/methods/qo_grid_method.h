@@ -8,13 +8,14 @@
 
 #include "coord/core/qo_error.h"
 #include "coord/core/qo_object.h"
+#include "coord/core/qo_parm_codes.h"
 
 typedef struct qo_gcs_extent qo_gcs_extent;
 
 namespace qo_grid_method {
 
 constexpr int kDatasetSlot = 15;
-constexpr int32_t kDataset = 100047;
+constexpr int32_t kDataset = qo_parm::Dataset;
 
 // The name of slot 15 into buf (QO_HEADER_NAME_SIZE characters); "" when the slot is empty.
 void dataset_name(qo_struct_t *const *slots, char *buf);

@@ -1,11 +1,15 @@
 /* Bursa_Wolf: the seven-parameter similarity of geocentric coordinates in the coordinate-frame
  * sense of rotation. The Coordinate_Frame and Position_Vector methods hand on to this record; the
  * load keeps the forward and inverse matrices and the translation. */
+#include "coord/core/qo_parm_codes.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace {
 
-constexpr int32_t kParameters[] = {100040, 100041, 100042, 100043, 100044, 100045, 100046};
+constexpr int32_t kParameters[] = {qo_parm::X_Axis_Translation, qo_parm::Y_Axis_Translation,
+                                   qo_parm::Z_Axis_Translation, qo_parm::X_Axis_Rotation,
+                                   qo_parm::Y_Axis_Rotation,    qo_parm::Z_Axis_Rotation,
+                                   qo_parm::Scale_Difference};
 
 int32_t qo_mth_bursa_wolf_fwd(const qo_struct_t *gt, double *parm, const double *, int32_t n,
                               double (*xy)[2], double *h) {

@@ -15,7 +15,6 @@
 #include "coord/core/qo_projection.h"
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_trig.h"
-#include "coord/projections/qo_prj_valid.h"
 
 namespace qo_mth {
 
@@ -44,8 +43,7 @@ int32_t check(qo_struct_t **slots, const char *name, qo_errext *err, const int32
               std::size_t count) {
   int32_t valid = 1;
   for (std::size_t i = 0; i < count; ++i) {
-    const qo_prj_valid_parm parm = {codes[i], QO_SEV_ERROR};
-    valid &= qo_prj_valid_check(slots, name, err, &parm, 1);
+    valid &= qo_parmlist_check_present(slots, codes[i], QO_SEV_ERROR, name, err);
   }
   return valid;
 }

@@ -12,6 +12,7 @@
 #include "coord/core/qo_error.h"
 #include "coord/core/qo_methlist.h"
 #include "coord/core/qo_object.h"
+#include "coord/core/qo_parm_codes.h"
 
 namespace qo_mth {
 
@@ -117,7 +118,8 @@ int32_t helmert_load(qo_constants *c, qo_struct_t **slots, bool with_origin);
 
 // ---- Three translations ----
 // The parameters the three-translation methods take and check (slots 0 to 2).
-constexpr int32_t kTranslationParameters[] = {100040, 100041, 100042};
+constexpr int32_t kTranslationParameters[] = {
+    qo_parm::X_Axis_Translation, qo_parm::Y_Axis_Translation, qo_parm::Z_Axis_Translation};
 // The Molodensky formulas in geodetic coordinates, standard or abridged: forward from the first
 // system's ellipsoid to the second's; the inverse swaps the ellipsoids and negates the
 // translations. Every quantity is taken at the input point. Returns n.

@@ -1,11 +1,12 @@
 /* Geographic_2D_Offset: constant latitude and longitude offsets (slots 11 and 10, radians), added
  * forward and subtracted inverse; heights are never read or written. */
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_trig.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace {
 
-constexpr int32_t kParameters[] = {100051 /* Longitude_Offset */, 100052 /* Latitude_Offset */};
+constexpr int32_t kParameters[] = {qo_parm::Longitude_Offset, qo_parm::Latitude_Offset};
 constexpr int kLongitudeSlot = 10;
 constexpr int kLatitudeSlot = 11;
 

@@ -1,13 +1,22 @@
 /* Molodensky_Badekas: the seven-parameter similarity of geocentric coordinates about a rotation
  * origin P, folded into the translation T' = T + P - M P so that forward and inverse are exact
  * inverses of each other. */
+#include "coord/core/qo_parm_codes.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace {
 
 // Checked in this order: translations, rotations, rotation origin, scale difference.
-constexpr int32_t kParameters[] = {100040, 100041, 100042, 100043, 100044,
-                                   100045, 100048, 100049, 100050, 100046};
+constexpr int32_t kParameters[] = {qo_parm::X_Axis_Translation,
+                                   qo_parm::Y_Axis_Translation,
+                                   qo_parm::Z_Axis_Translation,
+                                   qo_parm::X_Axis_Rotation,
+                                   qo_parm::Y_Axis_Rotation,
+                                   qo_parm::Z_Axis_Rotation,
+                                   qo_parm::X_Coordinate_of_Rotation_Origin,
+                                   qo_parm::Y_Coordinate_of_Rotation_Origin,
+                                   qo_parm::Z_Coordinate_of_Rotation_Origin,
+                                   qo_parm::Scale_Difference};
 
 int32_t qo_mth_molodensky_badekas_fwd(const qo_struct_t *gt, double *parm, const double *,
                                       int32_t n, double (*xy)[2], double *h) {

@@ -2,12 +2,20 @@
  * similarity and their yearly rates, advanced from Reference_Time to the epoch of each call. The
  * inverse applies the similarity of the negated advanced parameters. */
 #include "coord/core/qo_geogtran.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace {
 
-constexpr int32_t kParameters[] = {100040, 100041, 100042, 100043, 100044, 100045, 100046, 100072,
-                                   100073, 100074, 100075, 100076, 100077, 100078, 100079};
+constexpr int32_t kParameters[] = {
+    qo_parm::X_Axis_Translation,      qo_parm::Y_Axis_Translation,
+    qo_parm::Z_Axis_Translation,      qo_parm::X_Axis_Rotation,
+    qo_parm::Y_Axis_Rotation,         qo_parm::Z_Axis_Rotation,
+    qo_parm::Scale_Difference,        qo_parm::X_Axis_Translation_Rate,
+    qo_parm::Y_Axis_Translation_Rate, qo_parm::Z_Axis_Translation_Rate,
+    qo_parm::X_Axis_Rotation_Rate,    qo_parm::Y_Axis_Rotation_Rate,
+    qo_parm::Z_Axis_Rotation_Rate,    qo_parm::Scale_Difference_Rate,
+    qo_parm::Reference_Time};
 constexpr int32_t kValues = 15;
 constexpr int kRateOffset = 7;
 constexpr int kReferenceTimeSlot = 14;

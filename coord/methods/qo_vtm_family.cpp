@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "coord/core/qo_file.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_parmlist.h"
 #include "coord/core/qo_projection.h"
 #include "coord/core/qo_string.h"
@@ -17,7 +18,6 @@ namespace qo_vtm_family {
 namespace {
 
 constexpr int kInterpolationSlot = 12;
-constexpr int32_t kInterpolationType = 100065;
 constexpr int32_t kDataset = qo_grid_method::kDataset;
 constexpr char kVertical[] = "vertical";
 
@@ -46,7 +46,7 @@ int32_t load(const Grid &g, qo_constants *c, qo_struct_t **slots, int32_t read_a
 
 int32_t dflts(const Grid &g, qo_struct_t **slots) {
   if (g.needs_interpolation_type) {
-    constexpr int32_t both[] = {kInterpolationType, kDataset};
+    constexpr int32_t both[] = {qo_parm::Interpolation_Type, kDataset};
     return qo_mth::defaults(slots, both);
   }
   return qo_grid_method::dflts(slots);
@@ -54,7 +54,7 @@ int32_t dflts(const Grid &g, qo_struct_t **slots) {
 
 int32_t valid(const Grid &g, qo_struct_t **slots, const char *name, qo_errext *err) {
   if (g.needs_interpolation_type) {
-    constexpr int32_t both[] = {kInterpolationType, kDataset};
+    constexpr int32_t both[] = {qo_parm::Interpolation_Type, kDataset};
     return qo_mth::check(slots, name, err, both);
   }
   return qo_grid_method::valid(slots, name, err);

@@ -1,12 +1,13 @@
 /* Vertical_Offset: heights moved by a constant offset (slot 0, metres), added forward and
  * subtracted inverse, with the up or down direction of both vertical systems. */
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_transform.h"
 #include "coord/core/qo_vertcs.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace {
 
-constexpr int32_t kParameters[] = {100060 /* Vertical_Offset */};
+constexpr int32_t kParameters[] = {qo_parm::Vertical_Offset};
 
 int32_t qo_vtm_vertical_offset_transform(const qo_struct_t *vt, const double *parm, int32_t n,
                                          double *h, int32_t direction) {

@@ -6,6 +6,7 @@
 #include "coord/core/qo_ellipsoid.h"
 #include "coord/core/qo_geogcs.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projcs.h"
 #include "coord/core/qo_transform.h"
 #include "coord/core/qo_trig.h"
@@ -15,10 +16,9 @@
 
 namespace {
 
-constexpr int32_t kParameters[] = {100060 /* Vertical_Offset */,
-                                   100062 /* Longitude_Of_Evaluation */,
-                                   100061 /* Latitude_Of_Evaluation */,
-                                   100063 /* Inclination_North */, 100064 /* Inclination_East */};
+constexpr int32_t kParameters[] = {qo_parm::Vertical_Offset, qo_parm::Longitude_Of_Evaluation,
+                                   qo_parm::Latitude_Of_Evaluation, qo_parm::Inclination_North,
+                                   qo_parm::Inclination_East};
 constexpr int kOffset = 0, kLongitude = 2, kLatitude = 6, kNorth = 13, kEast = 14;
 
 int32_t qo_vtm_vertical_offset_and_slope_transform(const qo_struct_t *vt, const double *parm,

@@ -7,6 +7,7 @@
 
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_quincuncial.h"
@@ -22,13 +23,10 @@ constexpr int kRotation = 14;
 constexpr double kHalfPi = kQoPrjHalfPi;
 
 constexpr qo_prj_valid_parm qo_prj_adams_square_ii_parms[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100003 /* Scale_Factor */, QO_SEV_WARNING},
-    {100012 /* Longitude_Of_Center */, QO_SEV_ERROR},
-    {100022 /* Latitude_Of_Center */, QO_SEV_ERROR},
-    {100004 /* Azimuth */, QO_SEV_ERROR},
-    {100039 /* XY_Plane_Rotation */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Scale_Factor, QO_SEV_WARNING},     {qo_parm::Longitude_Of_Center, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Center, QO_SEV_ERROR}, {qo_parm::Azimuth, QO_SEV_ERROR},
+    {qo_parm::XY_Plane_Rotation, QO_SEV_ERROR},
 };
 
 int32_t qo_prj_adams_square_ii_constants(qo_constants *c, const double *sphere, double *parm) {

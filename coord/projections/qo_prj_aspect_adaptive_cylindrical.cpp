@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_cylindrical.h"
@@ -102,10 +103,10 @@ int32_t qo_prj_aspect_adaptive_cylindrical_inv(const double *sphere, double *par
 }
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100070 /* Aspect_Ratio */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Aspect_Ratio, QO_SEV_ERROR},
 };
 
 }  // namespace

@@ -5,15 +5,16 @@
 #include <cmath>
 #include <iterator>
 
+#include "coord/core/qo_parm_codes.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
 
 constexpr qo_prj_valid_parm kCenterParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100012 /* Longitude_Of_Center */, QO_SEV_ERROR},
-    {100022 /* Latitude_Of_Center */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Longitude_Of_Center, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Center, QO_SEV_ERROR},
 };
 
 }  // namespace

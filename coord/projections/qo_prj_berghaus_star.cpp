@@ -7,6 +7,7 @@
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_ellipsoid.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_world.h"
@@ -27,11 +28,9 @@ constexpr double kTipReach = 0.75 * kPi * kPi;     // |tip|^2 - (pi/2)^2
 constexpr double kAtTip = 64.0 * QO_EPS_53 * kPi;  // closer to a tip is the tip itself
 
 constexpr qo_prj_valid_parm qo_prj_berghaus_star_parms[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100039 /* XY_Plane_Rotation */, QO_SEV_ERROR},
-    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
+    {qo_parm::False_Easting, QO_SEV_WARNING},      {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},     {qo_parm::XY_Plane_Rotation, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Origin, QO_SEV_WARNING},
 };
 
 enum class Aspect { kNorth, kSouth, kOblique };

@@ -9,6 +9,7 @@
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_ellipsoid.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
@@ -125,10 +126,10 @@ int32_t qo_prj_bonne_inv(const double *sphere, double *parm, int32_t n, double (
 }
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100025 /* Standard_Parallel_1 */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Standard_Parallel_1, QO_SEV_ERROR},
 };
 
 int32_t qo_prj_bonne_valid(qo_struct_t **slots, const char *name, qo_errext *err) {

@@ -10,6 +10,7 @@
 
 #include "coord/core/qo_memory.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_valid.h"
 
@@ -25,11 +26,9 @@ constexpr double kResidualTolerance = QO_EPS_52;
 constexpr double kStepTolerance = 8.881784197001252e-16;  // 2^-50
 
 constexpr qo_prj_valid_parm kTmParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100003 /* Scale_Factor */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
+    {qo_parm::False_Easting, QO_SEV_WARNING},      {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Scale_Factor, QO_SEV_WARNING},       {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Origin, QO_SEV_WARNING},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_parmlist.h"
 #include "coord/core/qo_projection.h"
 #include "coord/core/qo_trig.h"
@@ -16,9 +17,6 @@
 namespace {
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;
-constexpr int32_t kStandardParallel1 = 100025;
-constexpr int32_t kStandardParallel2 = 100026;
-constexpr int32_t kLatitudeOfOrigin = 100021;
 
 qo_struct_t *slot_of(qo_struct_t **slots, int32_t code) {
   const qo_parmlist_entry *row = qo_parmlist_from_code(code);
@@ -49,10 +47,10 @@ void exchange(qo_struct_t *p1, qo_struct_t *p2) {
 }  // namespace
 
 const qo_prj_valid_parm qo_prj_origin_parms[4] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Origin, QO_SEV_WARNING},
 };
 
 int32_t qo_prj_origin_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
@@ -67,10 +65,10 @@ bool qo_prj_at_pole(double phi) {
 int32_t qo_prj_conic_valid(qo_struct_t **slots, const char *name, qo_errext *err,
                            const qo_prj_valid_parm *parms, int32_t count, bool origin_will_do) {
   int32_t valid = qo_prj_valid_check(slots, name, err, parms, count);
-  qo_struct_t *p1 = slot_of(slots, kStandardParallel1);
-  qo_struct_t *p2 = slot_of(slots, kStandardParallel2);
+  qo_struct_t *p1 = slot_of(slots, qo_parm::Standard_Parallel_1);
+  qo_struct_t *p2 = slot_of(slots, qo_parm::Standard_Parallel_2);
   if (p1 == nullptr && p2 == nullptr) {
-    if (origin_will_do && slot_of(slots, kLatitudeOfOrigin) != nullptr) return valid;
+    if (origin_will_do && slot_of(slots, qo_parm::Latitude_Of_Origin) != nullptr) return valid;
     qo_err_arg(err, QO_SEV_ERROR, QO_CAT_ARGUMENT, QO_ERR_MISSING_PARAMETER,
                name == nullptr ? "" : name, 's', "Standard_Parallel_1/Standard_Parallel_2");
     return 0;

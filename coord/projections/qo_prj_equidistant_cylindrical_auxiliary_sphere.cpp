@@ -1,6 +1,7 @@
 /* Equidistant_Cylindrical_Auxiliary_Sphere: the spherical equidistant cylindrical projection on
  * the auxiliary sphere that Auxiliary_Sphere_Type chooses; constants only for the authalic
  * sphere. */
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_valid.h"
@@ -11,11 +12,9 @@ constexpr QoPrjAuxsMember kMember = {&qo_prj_equidistant_cylindrical_vector, 3, 
 using Members = QoPrjAuxs<kMember>;
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100025 /* Standard_Parallel_1 */, QO_SEV_ERROR},
-    {100035 /* Auxiliary_Sphere_Type */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},       {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},      {qo_parm::Standard_Parallel_1, QO_SEV_ERROR},
+    {qo_parm::Auxiliary_Sphere_Type, QO_SEV_ERROR},
 };
 
 }  // namespace

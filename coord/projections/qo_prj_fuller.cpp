@@ -8,6 +8,7 @@
 
 #include "coord/core/qo_ellipsoid.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/core/qo_trig.h"
 #include "coord/core/qo_vecgeom.h"
@@ -83,9 +84,9 @@ constexpr Placement kPlacement[24] = {
 };
 
 constexpr qo_prj_valid_parm kFullerParms[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100036 /* Option */, QO_SEV_WARNING},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Option, QO_SEV_WARNING},
 };
 
 // The Option: the integer part of value + 0.001 toward zero; negative values, NaN and values

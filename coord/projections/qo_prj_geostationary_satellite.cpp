@@ -6,6 +6,7 @@
 #include <iterator>
 
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_common.h"
@@ -140,11 +141,11 @@ int32_t qo_prj_geostationary_satellite_inv(const double *sphere, double *parm, i
 namespace {
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100036 /* Option */, QO_SEV_WARNING},
-    {100005 /* Height */, QO_SEV_ERROR},
-    {100012 /* Longitude_Of_Center */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Option, QO_SEV_WARNING},
+    {qo_parm::Height, QO_SEV_ERROR},
+    {qo_parm::Longitude_Of_Center, QO_SEV_ERROR},
 };
 
 }  // namespace

@@ -5,28 +5,26 @@
 
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_hotine.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
 
 constexpr qo_prj_valid_parm kAzimuthParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100003 /* Scale_Factor */, QO_SEV_WARNING},
-    {100012 /* Longitude_Of_Center */, QO_SEV_ERROR},
-    {100022 /* Latitude_Of_Center */, QO_SEV_ERROR},
-    {100004 /* Azimuth */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Scale_Factor, QO_SEV_WARNING},     {qo_parm::Longitude_Of_Center, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Center, QO_SEV_ERROR}, {qo_parm::Azimuth, QO_SEV_ERROR},
 };
 
 constexpr qo_prj_valid_parm kTwoPointParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100003 /* Scale_Factor */, QO_SEV_WARNING},
-    {100013 /* Longitude_Of_1st_Point */, QO_SEV_ERROR},
-    {100014 /* Longitude_Of_2nd_Point */, QO_SEV_ERROR},
-    {100023 /* Latitude_Of_1st_Point */, QO_SEV_ERROR},
-    {100024 /* Latitude_Of_2nd_Point */, QO_SEV_ERROR},
-    {100022 /* Latitude_Of_Center */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Scale_Factor, QO_SEV_WARNING},
+    {qo_parm::Longitude_Of_1st_Point, QO_SEV_ERROR},
+    {qo_parm::Longitude_Of_2nd_Point, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_1st_Point, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_2nd_Point, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Center, QO_SEV_ERROR},
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include "coord/core/qo_ellipsoid.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
@@ -169,11 +170,11 @@ int32_t qo_prj_igac_plano_cartesiano_inv(const double *sphere, double *parm, int
 }
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100012 /* Longitude_Of_Center */, QO_SEV_ERROR},
-    {100022 /* Latitude_Of_Center */, QO_SEV_ERROR},
-    {100005 /* Height */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Longitude_Of_Center, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Center, QO_SEV_ERROR},
+    {qo_parm::Height, QO_SEV_ERROR},
 };
 
 }  // namespace

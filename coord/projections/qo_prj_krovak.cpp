@@ -9,6 +9,7 @@
 
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
@@ -47,16 +48,16 @@ enum {
 };
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100003 /* Scale_Factor */, QO_SEV_WARNING},
-    {100012 /* Longitude_Of_Center */, QO_SEV_ERROR},
-    {100022 /* Latitude_Of_Center */, QO_SEV_ERROR},
-    {100027 /* Pseudo_Standard_Parallel_1 */, QO_SEV_ERROR},
-    {100004 /* Azimuth */, QO_SEV_ERROR},
-    {100037 /* X_Scale */, QO_SEV_WARNING},
-    {100038 /* Y_Scale */, QO_SEV_WARNING},
-    {100039 /* XY_Plane_Rotation */, QO_SEV_WARNING},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Scale_Factor, QO_SEV_WARNING},
+    {qo_parm::Longitude_Of_Center, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Center, QO_SEV_ERROR},
+    {qo_parm::Pseudo_Standard_Parallel_1, QO_SEV_ERROR},
+    {qo_parm::Azimuth, QO_SEV_ERROR},
+    {qo_parm::X_Scale, QO_SEV_WARNING},
+    {qo_parm::Y_Scale, QO_SEV_WARNING},
+    {qo_parm::XY_Plane_Rotation, QO_SEV_WARNING},
 };
 
 // A pseudo standard parallel on the equator or at a pole makes no cone.

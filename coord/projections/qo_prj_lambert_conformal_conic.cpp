@@ -8,6 +8,7 @@
 
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
@@ -202,10 +203,10 @@ int32_t qo_prj_lambert_conformal_conic_inv(const double *sphere, double *parm, i
 }
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Latitude_Of_Origin, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},
 };
 
 int32_t qo_prj_lambert_conformal_conic_valid(qo_struct_t **slots, const char *name,

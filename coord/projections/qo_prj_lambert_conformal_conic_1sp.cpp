@@ -3,6 +3,7 @@
  * Lambert_Conformal_Conic record's, on a parameter array with both parallels set to the origin. */
 #include <iterator>
 
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_valid.h"
@@ -18,9 +19,9 @@ void rebuild(const double *parm, double *v) {
 using Lcc = QoPrjRebuilt<qo_prj_lambert_conformal_conic_vector, rebuild>;
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100003 /* Scale_Factor */, QO_SEV_WARNING},     {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100021 /* Latitude_Of_Origin */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Scale_Factor, QO_SEV_WARNING},     {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Origin, QO_SEV_ERROR},
 };
 
 int32_t qo_prj_lambert_conformal_conic_1sp_valid(qo_struct_t **slots, const char *name,

@@ -3,6 +3,7 @@
  * Northings count from the equator and no scale factor enters. */
 #include <cmath>
 
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_valid.h"
@@ -18,11 +19,9 @@ constexpr QoPrjAuxsMember kMember = {&qo_prj_mercator_vector, 3, 2, qo_prj_merca
 using Members = QoPrjAuxs<kMember>;
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100035 /* Auxiliary_Sphere_Type */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100025 /* Standard_Parallel_1 */, QO_SEV_WARNING},
+    {qo_parm::False_Easting, QO_SEV_WARNING},         {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Auxiliary_Sphere_Type, QO_SEV_WARNING}, {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Standard_Parallel_1, QO_SEV_WARNING},
 };
 
 // Slots 0, 1, 2, 3 and 12 decide; equal exactly (a NaN equals nothing).

@@ -3,6 +3,7 @@
  * constants are Mercator's own; only the parameter check differs. */
 #include <iterator>
 
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/projections/qo_prj_mercator.h"
 #include "coord/projections/qo_prj_valid.h"
@@ -24,10 +25,10 @@ int32_t qo_prj_mercator_variant_a_inv(const double *sphere, double *parm, int32_
 namespace {
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100003 /* Scale_Factor */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Scale_Factor, QO_SEV_ERROR},
 };
 
 }  // namespace

@@ -3,6 +3,7 @@
  * are Mercator's own; only the parameter check differs. */
 #include <iterator>
 
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/projections/qo_prj_mercator.h"
 #include "coord/projections/qo_prj_valid.h"
@@ -24,12 +25,9 @@ int32_t qo_prj_mercator_variant_c_inv(const double *sphere, double *parm, int32_
 namespace {
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100003 /* Scale_Factor */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100025 /* Standard_Parallel_1 */, QO_SEV_ERROR},
-    {100021 /* Latitude_Of_Origin */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},     {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Scale_Factor, QO_SEV_WARNING},      {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Standard_Parallel_1, QO_SEV_ERROR}, {qo_parm::Latitude_Of_Origin, QO_SEV_ERROR},
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <iterator>
 
 #include "coord/core/qo_complex.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_valid.h"
@@ -100,10 +101,10 @@ int32_t qo_prj_new_zealand_map_grid_inv(const double *sphere, double *parm, int3
 }
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100011 /* Longitude_Of_Origin */, QO_SEV_ERROR},
-    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Longitude_Of_Origin, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Origin, QO_SEV_WARNING},
 };
 
 int32_t qo_prj_new_zealand_map_grid_valid(qo_struct_t **slots, const char *name, qo_errext *err) {

@@ -2,6 +2,7 @@
  * that Auxiliary_Sphere_Type chooses. */
 #include <cmath>
 
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_valid.h"
@@ -18,11 +19,9 @@ constexpr QoPrjAuxsMember kMember = {&qo_prj_orthographic_vector, 11, 2,
 using Members = QoPrjAuxs<kMember>;
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100012 /* Longitude_Of_Center */, QO_SEV_ERROR},
-    {100022 /* Latitude_Of_Center */, QO_SEV_ERROR},
-    {100035 /* Auxiliary_Sphere_Type */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},       {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Longitude_Of_Center, QO_SEV_ERROR},   {qo_parm::Latitude_Of_Center, QO_SEV_ERROR},
+    {qo_parm::Auxiliary_Sphere_Type, QO_SEV_ERROR},
 };
 
 }  // namespace

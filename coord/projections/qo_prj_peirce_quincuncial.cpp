@@ -6,6 +6,7 @@
 
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_quincuncial.h"
@@ -25,12 +26,9 @@ constexpr double kQuarterPi = 0.7853981633974483;
 constexpr double kCornerP = 4503599627370496.0;  // 2^52
 
 constexpr qo_prj_valid_parm qo_prj_peirce_quincuncial_parms[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100003 /* Scale_Factor */, QO_SEV_WARNING},
-    {100036 /* Option */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100021 /* Latitude_Of_Origin */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},  {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Scale_Factor, QO_SEV_WARNING},   {qo_parm::Option, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR}, {qo_parm::Latitude_Of_Origin, QO_SEV_ERROR},
 };
 
 // The layout of an Option value: its integer part after adding 0.001, toward zero; 0 (and NaN)

@@ -4,6 +4,7 @@
  * on any spheroid; no constants. */
 #include <cmath>
 
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_valid.h"
@@ -64,12 +65,12 @@ int32_t qo_prj_perspective_cylindrical_inv(const double *sphere, double *parm, i
 }
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100021 /* Latitude_Of_Origin */, QO_SEV_ERROR},
-    {100027 /* Pseudo_Standard_Parallel_1 */, QO_SEV_ERROR},
-    {100071 /* Perspective_Ratio */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Origin, QO_SEV_ERROR},
+    {qo_parm::Pseudo_Standard_Parallel_1, QO_SEV_ERROR},
+    {qo_parm::Perspective_Ratio, QO_SEV_ERROR},
 };
 
 }  // namespace

@@ -9,6 +9,7 @@
 
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_valid.h"
@@ -27,17 +28,17 @@ constexpr int32_t kEllipsoidDoubles = kBlock + QO_AUXLAT_CONSTANTS_COUNT;
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
 constexpr qo_prj_valid_parm kPoleParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100025 /* Standard_Parallel_1 */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Standard_Parallel_1, QO_SEV_ERROR},
 };
 
 constexpr qo_prj_valid_parm kVariantParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100011 /* Longitude_Of_Origin */, QO_SEV_ERROR},
-    {100025 /* Standard_Parallel_1 */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Longitude_Of_Origin, QO_SEV_ERROR},
+    {qo_parm::Standard_Parallel_1, QO_SEV_ERROR},
 };
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_valid.h"
 
@@ -51,11 +52,9 @@ int32_t qo_prj_polar_stereographic_variant_a_inv(const double *sphere, double *p
 namespace {
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100003 /* Scale_Factor */, QO_SEV_WARNING},
-    {100011 /* Longitude_Of_Origin */, QO_SEV_ERROR},
-    {100021 /* Latitude_Of_Origin */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Scale_Factor, QO_SEV_WARNING},     {qo_parm::Longitude_Of_Origin, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Origin, QO_SEV_ERROR},
 };
 
 }  // namespace

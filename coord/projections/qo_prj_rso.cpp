@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/projections/qo_prj_hotine.h"
 #include "coord/projections/qo_prj_valid.h"
 
@@ -29,13 +30,10 @@ QoHotineRotation rotation(const double *parm, const double *d) {
 }
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100003 /* Scale_Factor */, QO_SEV_WARNING},
-    {100012 /* Longitude_Of_Center */, QO_SEV_ERROR},
-    {100022 /* Latitude_Of_Center */, QO_SEV_ERROR},
-    {100004 /* Azimuth */, QO_SEV_ERROR},
-    {100039 /* XY_Plane_Rotation */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Scale_Factor, QO_SEV_WARNING},     {qo_parm::Longitude_Of_Center, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Center, QO_SEV_ERROR}, {qo_parm::Azimuth, QO_SEV_ERROR},
+    {qo_parm::XY_Plane_Rotation, QO_SEV_ERROR},
 };
 
 }  // namespace

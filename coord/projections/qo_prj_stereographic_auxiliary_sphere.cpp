@@ -2,6 +2,7 @@
  * sphere that Auxiliary_Sphere_Type chooses, with Scale_Factor at the origin. */
 #include <cmath>
 
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_valid.h"
@@ -21,12 +22,9 @@ constexpr QoPrjAuxsMember kMember = {&qo_prj_stereographic_vector, 6, 3,
 using Members = QoPrjAuxs<kMember>;
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100003 /* Scale_Factor */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100035 /* Auxiliary_Sphere_Type */, QO_SEV_ERROR},
-    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
+    {qo_parm::False_Easting, QO_SEV_WARNING},       {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Scale_Factor, QO_SEV_WARNING},        {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Auxiliary_Sphere_Type, QO_SEV_ERROR}, {qo_parm::Latitude_Of_Origin, QO_SEV_WARNING},
 };
 
 }  // namespace

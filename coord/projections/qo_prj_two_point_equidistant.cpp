@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_trig.h"
 #include "coord/linetype/qo_linetype.h"
 #include "coord/projections/qo_prj_azimuthal.h"
@@ -144,12 +145,12 @@ int32_t qo_prj_two_point_equidistant_inv(const double *sphere, double *parm, int
 namespace {
 
 constexpr qo_prj_valid_parm kParameters[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100013 /* Longitude_Of_1st_Point */, QO_SEV_ERROR},
-    {100014 /* Longitude_Of_2nd_Point */, QO_SEV_ERROR},
-    {100023 /* Latitude_Of_1st_Point */, QO_SEV_ERROR},
-    {100024 /* Latitude_Of_2nd_Point */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Longitude_Of_1st_Point, QO_SEV_ERROR},
+    {qo_parm::Longitude_Of_2nd_Point, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_1st_Point, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_2nd_Point, QO_SEV_ERROR},
 };
 
 }  // namespace

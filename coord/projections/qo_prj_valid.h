@@ -9,6 +9,7 @@
 
 #include "coord/core/qo_error.h"
 #include "coord/core/qo_object.h"
+#include "coord/core/qo_parm_codes.h"
 
 /* One parameter a projection takes, and the severity of its absence (QO_SEV_WARNING for the
  * optional ones, QO_SEV_ERROR for the required ones). */
@@ -32,23 +33,23 @@ int32_t qo_prj_valid_list(qo_struct_t **slots, const char *name, qo_errext *err)
 /* The lists of the cylindrical projections: False_Easting and False_Northing optional,
  * Central_Meridian required, and with the second Standard_Parallel_1 required too. */
 inline constexpr qo_prj_valid_parm qo_prj_meridian_parms[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},
 };
 inline constexpr qo_prj_valid_parm qo_prj_meridian_parallel_parms[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100025 /* Standard_Parallel_1 */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Standard_Parallel_1, QO_SEV_ERROR},
 };
 /* The list of the auxiliary-sphere projections about a central meridian alone: the sphere type
  * required too. */
 inline constexpr qo_prj_valid_parm qo_prj_meridian_auxs_parms[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100035 /* Auxiliary_Sphere_Type */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Auxiliary_Sphere_Type, QO_SEV_ERROR},
 };
 
 #endif

@@ -11,6 +11,7 @@
 #include <numbers>
 
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_solve.h"
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_valid.h"
@@ -137,22 +138,22 @@ double qo_prj_world_newton(double start, int limit, double tol, Step step, Resid
 /* The parameter lists of the world maps: the central meridian with the central parallel, with
  * the latitude of origin (a warning), and with the layout Option (a warning). */
 inline constexpr qo_prj_valid_parm qo_prj_meridian_central_parallel_parms[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100020 /* Central_Parallel */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Central_Parallel, QO_SEV_ERROR},
 };
 inline constexpr qo_prj_valid_parm qo_prj_meridian_origin_parms[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
-    {100021 /* Latitude_Of_Origin */, QO_SEV_WARNING},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},
+    {qo_parm::Latitude_Of_Origin, QO_SEV_WARNING},
 };
 inline constexpr qo_prj_valid_parm qo_prj_meridian_option_parms[] = {
-    {100001 /* False_Easting */, QO_SEV_WARNING},
-    {100002 /* False_Northing */, QO_SEV_WARNING},
-    {100036 /* Option */, QO_SEV_WARNING},
-    {100010 /* Central_Meridian */, QO_SEV_ERROR},
+    {qo_parm::False_Easting, QO_SEV_WARNING},
+    {qo_parm::False_Northing, QO_SEV_WARNING},
+    {qo_parm::Option, QO_SEV_WARNING},
+    {qo_parm::Central_Meridian, QO_SEV_ERROR},
 };
 
 #endif

@@ -10,6 +10,7 @@
 
 #include "coord/core/qo_error.h"
 #include "coord/core/qo_export.h"
+#include "coord/core/qo_format.h"
 #include "coord/core/qo_object.h"
 #include "coord/core/qo_string.h"
 
@@ -224,7 +225,7 @@ STGEOM_EXPORT void qo_proj4_init_lookup(qo_str_tokens *tokens, FILE *fp, const c
                                         const char *code, int32_t report, qo_errext *err);
 STGEOM_EXPORT FILE *qo_proj4_init_fp_open(const char *file_name);
 STGEOM_EXPORT FILE *qo_proj4_init_fp_open_dir(const char *dir, const char *file_name);
-STGEOM_EXPORT int32_t qo_proj4_init_code(const char *text);
+/* qo_proj4_init_code: declared in coord/core/qo_format.h. */
 
 STGEOM_EXTERN_C_END
 

@@ -11,6 +11,7 @@
 #include "coord/core/qo_method.h"
 #include "coord/core/qo_methlist.h"
 #include "coord/core/qo_number.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_parmlist.h"
 #include "coord/core/qo_projcs.h"
 #include "coord/core/qo_projection.h"
@@ -32,7 +33,7 @@ constexpr int32_t kNadcon = 9613;
 constexpr int32_t kNtv2 = 9615;
 constexpr int32_t kHarn = 109613;
 
-constexpr int32_t kFirstShiftCode = 100040;  // X_Axis_Translation; six more follow
+constexpr int32_t kFirstShiftCode = qo_parm::X_Axis_Translation;  // six more follow
 constexpr int32_t kDatasetSlot = 15;
 constexpr size_t kGridNameSize = 80;
 constexpr double kArcsecond = 4.84813681109536e-06;

@@ -8,6 +8,7 @@
 
 #include "coord/core/qo_number.h"
 #include "coord/core/qo_object.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_parmlist.h"
 #include "coord/core/qo_projcs.h"
 #include "coord/core/qo_projection.h"
@@ -18,8 +19,6 @@ using qo_proj4_impl::piece_of;
 
 namespace {
 
-constexpr int32_t kFalseEasting = 100001;
-constexpr int32_t kFalseNorthing = 100002;
 constexpr int32_t kSlotFalseEasting = 0;
 constexpr int32_t kSlotFalseNorthing = 1;
 constexpr int32_t kSlotAuxSphereType = 12;
@@ -61,8 +60,10 @@ qo_struct_t *qo_proj4_impl::projcs_from_row(qo_str_tokens *t, int32_t name_flag,
     error(err, QO_ERR_PROJ4_NO_PROJ, kRoutine);
     return nullptr;
   }
-  if (qo_proj4_parm_set(t, "x_0", nullptr, parms, kFalseEasting, QO_PROJ4_KIND_LENGTH, 0, err) ||
-      qo_proj4_parm_set(t, "y_0", nullptr, parms, kFalseNorthing, QO_PROJ4_KIND_LENGTH, 0, err)) {
+  if (qo_proj4_parm_set(t, "x_0", nullptr, parms, qo_parm::False_Easting, QO_PROJ4_KIND_LENGTH, 0,
+                        err) ||
+      qo_proj4_parm_set(t, "y_0", nullptr, parms, qo_parm::False_Northing, QO_PROJ4_KIND_LENGTH, 0,
+                        err)) {
     release(parms);
     return nullptr;
   }

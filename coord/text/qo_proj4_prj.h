@@ -4,6 +4,7 @@
 #ifndef STGEOM_QO_PROJ4_PRJ_H
 #define STGEOM_QO_PROJ4_PRJ_H
 
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_projection.h"
 #include "coord/text/qo_proj4.h"
 
@@ -90,32 +91,6 @@ STGEOM_EXTERN_C_END
 
 namespace qo_proj4_prj {
 
-// Engine parameter codes the converters use.
-enum : int32_t {
-  kFalseEasting = 100001,
-  kFalseNorthing = 100002,
-  kScaleFactor = 100003,
-  kAzimuth = 100004,
-  kHeight = 100005,
-  kCentralMeridian = 100010,
-  kLongitudeOfOrigin = 100011,
-  kLongitudeOfCenter = 100012,
-  kLongitudeOf1st = 100013,
-  kLongitudeOf2nd = 100014,
-  kCentralParallel = 100020,
-  kLatitudeOfOrigin = 100021,
-  kLatitudeOfCenter = 100022,
-  kLatitudeOf1st = 100023,
-  kLatitudeOf2nd = 100024,
-  kStandardParallel1 = 100025,
-  kStandardParallel2 = 100026,
-  kPseudoStandardParallel1 = 100027,
-  kOption = 100036,
-  kXScale = 100037,
-  kYScale = 100038,
-  kPlaneRotation = 100039,
-};
-
 // How a key's value is written: an angle with its hemisphere letter, or a plain number.
 // kDegrees: an angle written as plain degrees.
 enum class Form { kLongitude, kLatitude, kNumber, kDegrees };
@@ -185,10 +160,10 @@ void missing(qo_errext *err, const char *routine, const char *key);
   }
 
 // A pair of the single key "lon_0", read as the meridian 0 when absent or unreadable.
-#define QO_PROJ4_MERIDIAN_OR_ZERO_PAIR(name, code)                                                  \
+#define QO_PROJ4_MERIDIAN_OR_ZERO_PAIR(name, code)                                                 \
   int32_t qo_proj4_prj_out_##name(const qo_struct_t *pcs, int32_t mode, int32_t size, char *buf) { \
     static constexpr qo_proj4_prj::Key kKeys[] = {                                                 \
-        {"lon_0", qo_proj4_prj::kCentralMeridian, qo_proj4_prj::Form::kLongitude, false}};         \
+        {"lon_0", qo_parm::Central_Meridian, qo_proj4_prj::Form::kLongitude, false}};              \
     return qo_proj4_prj::write_keys(pcs, #name, mode, size, buf, kKeys);                           \
   }                                                                                                \
   qo_struct_t *qo_proj4_prj_inp_##name(qo_str_tokens *tokens, qo_struct_t **parms,                 \

@@ -3,5 +3,5 @@
 
 using namespace qo_proj4_prj;
 
-QO_PROJ4_PLAIN_PAIR(bonne, 43024, {"lon_0", kCentralMeridian, Form::kLongitude, true},
-                    {"lat_1", kStandardParallel1, Form::kLatitude, true})
+QO_PROJ4_PLAIN_PAIR(bonne, 43024, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true},
+                    {"lat_1", qo_parm::Standard_Parallel_1, Form::kLatitude, true})

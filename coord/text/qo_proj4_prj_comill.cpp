@@ -4,4 +4,4 @@
 
 using namespace qo_proj4_prj;
 
-QO_PROJ4_PLAIN_PAIR(comill, 43080, {"lon_0", kCentralMeridian, Form::kLongitude, true})
+QO_PROJ4_PLAIN_PAIR(comill, 43080, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true})

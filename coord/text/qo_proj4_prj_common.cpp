@@ -29,7 +29,7 @@ int32_t kind_of(Form form) {
 double value(const qo_struct_t *pcs, int32_t code) {
   const qo_struct_t *p = slot_of(pcs, code);
   // The projections take a scale factor the system does not carry as 1.
-  if (p == nullptr && code == kScaleFactor) return 1;
+  if (p == nullptr && code == qo_parm::Scale_Factor) return 1;
   return qo_parameter_value(p);
 }
 
@@ -85,7 +85,7 @@ qo_struct_t *read_pair(const qo_str_tokens *t, qo_struct_t **parms, qo_errext *e
 qo_struct_t *read_pair_with_option(const qo_str_tokens *t, qo_struct_t **parms, qo_errext *err,
                                    std::span<const Key> keys, int32_t code, double option) {
   const bool ok = read_keys(t, parms, err, keys);
-  qo_proj4_parm_set_value(parms, kOption, err, option);
+  qo_proj4_parm_set_value(parms, qo_parm::Option, err, option);
   if (!ok) return nullptr;
   return qo_projlist_projection_from_code(code, err);
 }
@@ -94,7 +94,7 @@ qo_struct_t *read_meridian_or_zero(const qo_str_tokens *t, qo_struct_t **parms, 
                                    int32_t code) {
   double lon = 0;
   if (!qo_proj4_parm_lookup_dms(t, "lon_0", &lon)) lon = 0;
-  qo_proj4_parm_set_value(parms, kCentralMeridian, err, lon);
+  qo_proj4_parm_set_value(parms, qo_parm::Central_Meridian, err, lon);
   return qo_projlist_projection_from_code(code, err);
 }
 

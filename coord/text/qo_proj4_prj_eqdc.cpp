@@ -4,7 +4,7 @@
 
 using namespace qo_proj4_prj;
 
-QO_PROJ4_PLAIN_PAIR(eqdc, 43027, {"lon_0", kCentralMeridian, Form::kLongitude, true},
-                    {"lat_0", kLatitudeOfOrigin, Form::kLatitude, true},
-                    {"lat_1", kStandardParallel1, Form::kLatitude, true},
-                    {"lat_2", kStandardParallel2, Form::kLatitude, true})
+QO_PROJ4_PLAIN_PAIR(eqdc, 43027, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true},
+                    {"lat_0", qo_parm::Latitude_Of_Origin, Form::kLatitude, true},
+                    {"lat_1", qo_parm::Standard_Parallel_1, Form::kLatitude, true},
+                    {"lat_2", qo_parm::Standard_Parallel_2, Form::kLatitude, true})

@@ -8,11 +8,11 @@ using namespace qo_proj4_prj;
 namespace {
 
 constexpr int32_t kGoodeHomolosine = 43059;
-constexpr Key kGoodeKeys[] = {{"lon_0", kCentralMeridian, Form::kLongitude, true}};
+constexpr Key kGoodeKeys[] = {{"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true}};
 
 // Both names write the same system: "goode" when its Option is 0 (or absent), else "igh".
 int32_t write_goode(const qo_struct_t *pcs, int32_t mode, int32_t size, char *buf) {
-  const char *name = value(pcs, kOption) == 0 ? "goode" : "igh";
+  const char *name = value(pcs, qo_parm::Option) == 0 ? "goode" : "igh";
   return write_keys(pcs, name, mode, size, buf, kGoodeKeys);
 }
 

@@ -4,7 +4,7 @@
 
 using namespace qo_proj4_prj;
 
-QO_PROJ4_PLAIN_PAIR(labrd, 43063, {"lon_0", kLongitudeOfCenter, Form::kLongitude, true},
-                    {"lat_0", kLatitudeOfCenter, Form::kLatitude, true},
-                    {"k_0", kScaleFactor, Form::kNumber, false},
-                    {"azi", kAzimuth, Form::kDegrees, true})
+QO_PROJ4_PLAIN_PAIR(labrd, 43063, {"lon_0", qo_parm::Longitude_Of_Center, Form::kLongitude, true},
+                    {"lat_0", qo_parm::Latitude_Of_Center, Form::kLatitude, true},
+                    {"k_0", qo_parm::Scale_Factor, Form::kNumber, false},
+                    {"azi", qo_parm::Azimuth, Form::kDegrees, true})

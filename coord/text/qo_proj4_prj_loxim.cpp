@@ -3,5 +3,5 @@
 
 using namespace qo_proj4_prj;
 
-QO_PROJ4_PLAIN_PAIR(loxim, 43023, {"lon_0", kCentralMeridian, Form::kLongitude, true},
-                    {"lat_1", kCentralParallel, Form::kLatitude, true})
+QO_PROJ4_PLAIN_PAIR(loxim, 43023, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true},
+                    {"lat_1", qo_parm::Central_Parallel, Form::kLatitude, true})

@@ -4,6 +4,6 @@
 
 using namespace qo_proj4_prj;
 
-QO_PROJ4_PLAIN_PAIR(nsper, 43049, {"lon_0", kLongitudeOfCenter, Form::kLongitude, true},
-                    {"lat_0", kLatitudeOfCenter, Form::kLatitude, true},
-                    {"h", kHeight, Form::kNumber, true})
+QO_PROJ4_PLAIN_PAIR(nsper, 43049, {"lon_0", qo_parm::Longitude_Of_Center, Form::kLongitude, true},
+                    {"lat_0", qo_parm::Latitude_Of_Center, Form::kLatitude, true},
+                    {"h", qo_parm::Height, Form::kNumber, true})

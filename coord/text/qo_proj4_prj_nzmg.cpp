@@ -11,16 +11,16 @@ int32_t qo_proj4_prj_out_nzmg(const qo_struct_t *pcs, int32_t mode, int32_t size
     return out.result();
   }
   qo_proj4_impl::Pieces out(size, buf, qo_proj4_projcs_prolog(pcs, "nzmg", mode, 1, size, buf));
-  add(out, "lon_0", Form::kLongitude, value(pcs, kLongitudeOfOrigin));
-  add(out, "lat_0", Form::kLatitude, value(pcs, kLatitudeOfOrigin));
+  add(out, "lon_0", Form::kLongitude, value(pcs, qo_parm::Longitude_Of_Origin));
+  add(out, "lat_0", Form::kLatitude, value(pcs, qo_parm::Latitude_Of_Origin));
   return out.result();
 }
 
 qo_struct_t *qo_proj4_prj_inp_nzmg(qo_str_tokens *t, qo_struct_t **parms, qo_errext *err) {
   qo_proj4_token_add(t, "datum=nzgd49");
-  qo_proj4_parm_set_value(parms, kFalseEasting, err, 2510000);
-  qo_proj4_parm_set_value(parms, kFalseNorthing, err, 6023150);
-  qo_proj4_parm_set_value(parms, kLongitudeOfOrigin, err, 173);
-  qo_proj4_parm_set_value(parms, kLatitudeOfOrigin, err, -41);
+  qo_proj4_parm_set_value(parms, qo_parm::False_Easting, err, 2510000);
+  qo_proj4_parm_set_value(parms, qo_parm::False_Northing, err, 6023150);
+  qo_proj4_parm_set_value(parms, qo_parm::Longitude_Of_Origin, err, 173);
+  qo_proj4_parm_set_value(parms, qo_parm::Latitude_Of_Origin, err, -41);
   return qo_projlist_projection_from_code(43040, err);
 }

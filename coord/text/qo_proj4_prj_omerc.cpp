@@ -23,18 +23,18 @@ int32_t qo_proj4_prj_out_omerc(const qo_struct_t *pcs, int32_t mode, int32_t siz
   qo_proj4_impl::Pieces out(size, buf, qo_proj4_projcs_prolog(pcs, "omerc", mode, 1, size, buf));
   const int32_t code = projection_code(pcs);
   const bool two_point = code == kTwoPointNatural || code == kTwoPointCenter;
-  add(out, "k_0", Form::kNumber, value(pcs, kScaleFactor));
-  if (!two_point) add(out, "lonc", Form::kLongitude, value(pcs, kLongitudeOfCenter));
-  add(out, "lat_0", Form::kLatitude, value(pcs, kLatitudeOfCenter));
+  add(out, "k_0", Form::kNumber, value(pcs, qo_parm::Scale_Factor));
+  if (!two_point) add(out, "lonc", Form::kLongitude, value(pcs, qo_parm::Longitude_Of_Center));
+  add(out, "lat_0", Form::kLatitude, value(pcs, qo_parm::Latitude_Of_Center));
   if (two_point) {
-    add(out, "lat_1", Form::kLatitude, value(pcs, kLatitudeOf1st));
-    add(out, "lat_2", Form::kLatitude, value(pcs, kLatitudeOf2nd));
-    add(out, "lon_1", Form::kLongitude, value(pcs, kLongitudeOf1st));
-    add(out, "lon_2", Form::kLongitude, value(pcs, kLongitudeOf2nd));
+    add(out, "lat_1", Form::kLatitude, value(pcs, qo_parm::Latitude_Of_1st_Point));
+    add(out, "lat_2", Form::kLatitude, value(pcs, qo_parm::Latitude_Of_2nd_Point));
+    add(out, "lon_1", Form::kLongitude, value(pcs, qo_parm::Longitude_Of_1st_Point));
+    add(out, "lon_2", Form::kLongitude, value(pcs, qo_parm::Longitude_Of_2nd_Point));
   } else {
-    add(out, "alpha", Form::kDegrees, value(pcs, kAzimuth));
+    add(out, "alpha", Form::kDegrees, value(pcs, qo_parm::Azimuth));
     if (code == kRsoNatural || code == kRsoCenter)
-      add(out, "gamma", Form::kDegrees, value(pcs, kPlaneRotation));
+      add(out, "gamma", Form::kDegrees, value(pcs, qo_parm::XY_Plane_Rotation));
   }
   if (code == kTwoPointNatural || code == kAzimuthNatural || code == kRsoNatural)
     out.add("+no_uoff");
@@ -45,7 +45,7 @@ qo_struct_t *qo_proj4_prj_inp_omerc(qo_str_tokens *t, qo_struct_t **parms, qo_er
   static const char kRoutine[] = "qo_proj4_prj_inp_omerc";
   double k = 0;
   if (qo_proj4_parm_lookup_double(t, "k_0", &k) || qo_proj4_parm_lookup_double(t, "k", &k))
-    qo_proj4_parm_set_value(parms, kScaleFactor, err, k);
+    qo_proj4_parm_set_value(parms, qo_parm::Scale_Factor, err, k);
   double lat0 = 0, lat1 = 0, lat2 = 0, lonc = 0, lon1 = 0, lon2 = 0, alpha = 0, gamma = 0;
   const bool has_lat0 = qo_proj4_parm_lookup_dms(t, "lat_0", &lat0);
   const bool has_lat1 = qo_proj4_parm_lookup_dms(t, "lat_1", &lat1);
@@ -61,7 +61,7 @@ qo_struct_t *qo_proj4_prj_inp_omerc(qo_str_tokens *t, qo_struct_t **parms, qo_er
   if (!has_gamma) gamma = alpha;
   bool failed = false;
   if (has_lat0) {
-    qo_proj4_parm_set_value(parms, kLatitudeOfCenter, err, lat0);
+    qo_proj4_parm_set_value(parms, qo_parm::Latitude_Of_Center, err, lat0);
   } else {
     missing(err, kRoutine, "lat_0");
     failed = true;
@@ -82,10 +82,10 @@ qo_struct_t *qo_proj4_prj_inp_omerc(qo_str_tokens *t, qo_struct_t **parms, qo_er
     if (!has_lon1) note("lon_1");
     if (!has_lon2) note("lon_2");
     if (failed) return nullptr;
-    qo_proj4_parm_set_value(parms, kLatitudeOf1st, err, lat1);
-    qo_proj4_parm_set_value(parms, kLatitudeOf2nd, err, lat2);
-    qo_proj4_parm_set_value(parms, kLongitudeOf1st, err, lon1);
-    qo_proj4_parm_set_value(parms, kLongitudeOf2nd, err, lon2);
+    qo_proj4_parm_set_value(parms, qo_parm::Latitude_Of_1st_Point, err, lat1);
+    qo_proj4_parm_set_value(parms, qo_parm::Latitude_Of_2nd_Point, err, lat2);
+    qo_proj4_parm_set_value(parms, qo_parm::Longitude_Of_1st_Point, err, lon1);
+    qo_proj4_parm_set_value(parms, qo_parm::Longitude_Of_2nd_Point, err, lon2);
     return qo_projlist_projection_from_code(natural ? kTwoPointNatural : kTwoPointCenter, err);
   }
   if (!has_lonc) note("lonc");
@@ -93,11 +93,11 @@ qo_struct_t *qo_proj4_prj_inp_omerc(qo_str_tokens *t, qo_struct_t **parms, qo_er
     note("alpha");
     return nullptr;
   }
-  qo_proj4_parm_set_value(parms, kLongitudeOfCenter, err, lonc);
-  qo_proj4_parm_set_value(parms, kAzimuth, err, alpha);
+  qo_proj4_parm_set_value(parms, qo_parm::Longitude_Of_Center, err, lonc);
+  qo_proj4_parm_set_value(parms, qo_parm::Azimuth, err, alpha);
   if (failed) return nullptr;
   if (qo_eq(alpha, gamma))
     return qo_projlist_projection_from_code(natural ? kAzimuthNatural : kAzimuthCenter, err);
-  qo_proj4_parm_set_value(parms, kPlaneRotation, err, gamma);
+  qo_proj4_parm_set_value(parms, qo_parm::XY_Plane_Rotation, err, gamma);
   return qo_projlist_projection_from_code(natural ? kRsoNatural : kRsoCenter, err);
 }

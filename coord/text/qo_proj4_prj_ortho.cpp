@@ -3,5 +3,5 @@
 
 using namespace qo_proj4_prj;
 
-QO_PROJ4_PLAIN_PAIR(ortho, 43041, {"lon_0", kLongitudeOfCenter, Form::kLongitude, true},
-                    {"lat_0", kLatitudeOfCenter, Form::kLatitude, true})
+QO_PROJ4_PLAIN_PAIR(ortho, 43041, {"lon_0", qo_parm::Longitude_Of_Center, Form::kLongitude, true},
+                    {"lat_0", qo_parm::Latitude_Of_Center, Form::kLatitude, true})

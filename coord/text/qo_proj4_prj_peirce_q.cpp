@@ -9,20 +9,20 @@ using namespace qo_proj4_prj;
 
 int32_t qo_proj4_prj_out_peirce_q(const qo_struct_t *pcs, int32_t mode, int32_t size, char *buf) {
   // An absent scale factor reads as 0 here: such a system is not the fixed one.
-  if (!qo_eq(value(pcs, kLatitudeOfOrigin), 90) || !present(pcs, kScaleFactor) ||
-      !qo_eq(value(pcs, kScaleFactor), 1) || !qo_eq(value(pcs, kOption), 0))
+  if (!qo_eq(value(pcs, qo_parm::Latitude_Of_Origin), 90) || !present(pcs, qo_parm::Scale_Factor) ||
+      !qo_eq(value(pcs, qo_parm::Scale_Factor), 1) || !qo_eq(value(pcs, qo_parm::Option), 0))
     return 0;
   qo_proj4_impl::Pieces out(size, buf, qo_proj4_projcs_prolog(pcs, "peirce_q", mode, 1, size, buf));
-  add(out, "lon_0", Form::kLongitude, value(pcs, kCentralMeridian));
+  add(out, "lon_0", Form::kLongitude, value(pcs, qo_parm::Central_Meridian));
   return out.result();
 }
 
 qo_struct_t *qo_proj4_prj_inp_peirce_q(qo_str_tokens *t, qo_struct_t **parms, qo_errext *err) {
   double lon = 0;
   qo_proj4_parm_lookup_dms(t, "lon_0", &lon);
-  qo_proj4_parm_set_value(parms, kCentralMeridian, err, lon);
-  qo_proj4_parm_set_value(parms, kLatitudeOfOrigin, err, 90);
-  qo_proj4_parm_set_value(parms, kScaleFactor, err, 1);
-  qo_proj4_parm_set_value(parms, kOption, err, 0);
+  qo_proj4_parm_set_value(parms, qo_parm::Central_Meridian, err, lon);
+  qo_proj4_parm_set_value(parms, qo_parm::Latitude_Of_Origin, err, 90);
+  qo_proj4_parm_set_value(parms, qo_parm::Scale_Factor, err, 1);
+  qo_proj4_parm_set_value(parms, qo_parm::Option, err, 0);
   return qo_projlist_projection_from_code(43086, err);
 }

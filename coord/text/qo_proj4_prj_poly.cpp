@@ -3,5 +3,5 @@
 
 using namespace qo_proj4_prj;
 
-QO_PROJ4_PLAIN_PAIR(poly, 43021, {"lon_0", kCentralMeridian, Form::kLongitude, true},
-                    {"lat_0", kLatitudeOfOrigin, Form::kLatitude, true})
+QO_PROJ4_PLAIN_PAIR(poly, 43021, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true},
+                    {"lat_0", qo_parm::Latitude_Of_Origin, Form::kLatitude, true})

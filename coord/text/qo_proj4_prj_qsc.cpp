@@ -7,7 +7,7 @@ using namespace qo_proj4_prj;
 namespace {
 
 constexpr int32_t kCube = 43055;
-constexpr Key kQscKeys[] = {{"lon_0", kCentralMeridian, Form::kLongitude, true}};
+constexpr Key kQscKeys[] = {{"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true}};
 
 }  // namespace
 

@@ -5,10 +5,10 @@
 using namespace qo_proj4_prj;
 
 namespace {
-constexpr Key kKeys[] = {{"lon_0", kLongitudeOfCenter, Form::kLongitude, true},
-                         {"lat_0", kLatitudeOfCenter, Form::kLatitude, true},
-                         {"alpha", kAzimuth, Form::kDegrees, false},
-                         {"k_0", kScaleFactor, Form::kNumber, false}};
+constexpr Key kKeys[] = {{"lon_0", qo_parm::Longitude_Of_Center, Form::kLongitude, true},
+                         {"lat_0", qo_parm::Latitude_Of_Center, Form::kLatitude, true},
+                         {"alpha", qo_parm::Azimuth, Form::kDegrees, false},
+                         {"k_0", qo_parm::Scale_Factor, Form::kNumber, false}};
 }
 
 int32_t qo_proj4_prj_out_somerc(const qo_struct_t *pcs, int32_t mode, int32_t size, char *buf) {
@@ -16,6 +16,6 @@ int32_t qo_proj4_prj_out_somerc(const qo_struct_t *pcs, int32_t mode, int32_t si
 }
 
 qo_struct_t *qo_proj4_prj_inp_somerc(qo_str_tokens *t, qo_struct_t **parms, qo_errext *err) {
-  qo_proj4_parm_set_value(parms, kAzimuth, err, 90);
+  qo_proj4_parm_set_value(parms, qo_parm::Azimuth, err, 90);
   return read_pair(t, parms, err, kKeys, 43037);
 }

@@ -4,6 +4,6 @@
 
 using namespace qo_proj4_prj;
 
-QO_PROJ4_PLAIN_PAIR(sterea, 43038, {"lon_0", kCentralMeridian, Form::kLongitude, true},
-                    {"lat_0", kLatitudeOfOrigin, Form::kLatitude, true},
-                    {"k_0", kScaleFactor, Form::kNumber, false})
+QO_PROJ4_PLAIN_PAIR(sterea, 43038, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true},
+                    {"lat_0", qo_parm::Latitude_Of_Origin, Form::kLatitude, true},
+                    {"k_0", qo_parm::Scale_Factor, Form::kNumber, false})

@@ -3,4 +3,4 @@
 
 using namespace qo_proj4_prj;
 
-QO_PROJ4_PLAIN_PAIR(times, 43048, {"lon_0", kCentralMeridian, Form::kLongitude, true})
+QO_PROJ4_PLAIN_PAIR(times, 43048, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true})

@@ -10,19 +10,20 @@
 using namespace qo_proj4_prj;
 
 namespace {
-constexpr Key kKeys[] = {{"lon_0", kCentralMeridian, Form::kLongitude, true},
-                         {"lat_0", kLatitudeOfOrigin, Form::kLatitude, true},
-                         {"k_0", kScaleFactor, Form::kNumber, false}};
+constexpr Key kKeys[] = {{"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true},
+                         {"lat_0", qo_parm::Latitude_Of_Origin, Form::kLatitude, true},
+                         {"k_0", qo_parm::Scale_Factor, Form::kNumber, false}};
 
 // The false origin is compared in metres: the zone's text gives the unit, and reading it puts the
 // grid's metres into that unit.
 bool utm_values(const qo_struct_t *pcs) {
   const double metre = qo_linunit_factor(qo_projcs_unit(pcs));
-  const double northing = value(pcs, kFalseNorthing) * metre;
-  return qo_eq(value(pcs, kFalseEasting) * metre, 500000) &&
-         (qo_eq(northing, 0) || qo_eq(northing, 10000000)) && present(pcs, kScaleFactor) &&
-         qo_eq(value(pcs, kScaleFactor), 0.9996) && qo_eq(value(pcs, kLatitudeOfOrigin), 0) &&
-         qo_eq(std::fmod(value(pcs, kCentralMeridian) - 3, 6), 0);
+  const double northing = value(pcs, qo_parm::False_Northing) * metre;
+  return qo_eq(value(pcs, qo_parm::False_Easting) * metre, 500000) &&
+         (qo_eq(northing, 0) || qo_eq(northing, 10000000)) && present(pcs, qo_parm::Scale_Factor) &&
+         qo_eq(value(pcs, qo_parm::Scale_Factor), 0.9996) &&
+         qo_eq(value(pcs, qo_parm::Latitude_Of_Origin), 0) &&
+         qo_eq(std::fmod(value(pcs, qo_parm::Central_Meridian) - 3, 6), 0);
 }
 }  // namespace
 

@@ -3,7 +3,7 @@
 
 using namespace qo_proj4_prj;
 
-QO_PROJ4_PLAIN_PAIR(tpeqd, 43031, {"lat_1", kLatitudeOf1st, Form::kLatitude, true},
-                    {"lat_2", kLatitudeOf2nd, Form::kLatitude, true},
-                    {"lon_1", kLongitudeOf1st, Form::kLongitude, true},
-                    {"lon_2", kLongitudeOf2nd, Form::kLongitude, true})
+QO_PROJ4_PLAIN_PAIR(tpeqd, 43031, {"lat_1", qo_parm::Latitude_Of_1st_Point, Form::kLatitude, true},
+                    {"lat_2", qo_parm::Latitude_Of_2nd_Point, Form::kLatitude, true},
+                    {"lon_1", qo_parm::Longitude_Of_1st_Point, Form::kLongitude, true},
+                    {"lon_2", qo_parm::Longitude_Of_2nd_Point, Form::kLongitude, true})

@@ -8,12 +8,13 @@
 using namespace qo_proj4_prj;
 
 int32_t qo_proj4_prj_out_utm(const qo_struct_t *pcs, int32_t mode, int32_t size, char *buf) {
-  const double zone = std::trunc((std::floor(value(pcs, kCentralMeridian) - 3) + 180) / 6) + 1;
+  const double zone =
+      std::trunc((std::floor(value(pcs, qo_parm::Central_Meridian) - 3) + 180) / 6) + 1;
   qo_proj4_impl::Pieces out(size, buf, qo_proj4_projcs_prolog(pcs, "utm", mode, 0, size, buf));
   char piece[QO_PROJ4_PIECE_SIZE];
   std::snprintf(piece, sizeof piece, "+zone=%.0f", std::isfinite(zone) ? zone : 0.0);
   out.add(piece);
-  if (value(pcs, kFalseNorthing) != 0) out.add("+south");
+  if (value(pcs, qo_parm::False_Northing) != 0) out.add("+south");
   return out.result();
 }
 
@@ -25,10 +26,10 @@ qo_struct_t *qo_proj4_prj_inp_utm(qo_str_tokens *t, qo_struct_t **parms, qo_erre
     return nullptr;
   }
   zone = zone < 1 ? 1 : zone > 60 ? 60 : zone;
-  qo_proj4_parm_set_value(parms, kFalseEasting, err, 500000);
-  qo_proj4_parm_set_value(parms, kFalseNorthing, err, northing);
-  qo_proj4_parm_set_value(parms, kScaleFactor, err, 0.9996);
-  qo_proj4_parm_set_value(parms, kLatitudeOfOrigin, err, 0);
-  qo_proj4_parm_set_value(parms, kCentralMeridian, err, 6.0 * zone - 183);
+  qo_proj4_parm_set_value(parms, qo_parm::False_Easting, err, 500000);
+  qo_proj4_parm_set_value(parms, qo_parm::False_Northing, err, northing);
+  qo_proj4_parm_set_value(parms, qo_parm::Scale_Factor, err, 0.9996);
+  qo_proj4_parm_set_value(parms, qo_parm::Latitude_Of_Origin, err, 0);
+  qo_proj4_parm_set_value(parms, qo_parm::Central_Meridian, err, 6.0 * zone - 183);
   return qo_projlist_projection_from_code(43081, err);
 }

@@ -3,5 +3,5 @@
 
 using namespace qo_proj4_prj;
 
-QO_PROJ4_PLAIN_PAIR(wink1, 43018, {"lon_0", kCentralMeridian, Form::kLongitude, true},
-                    {"lat_ts", kStandardParallel1, Form::kLatitude, true})
+QO_PROJ4_PLAIN_PAIR(wink1, 43018, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true},
+                    {"lat_ts", qo_parm::Standard_Parallel_1, Form::kLatitude, true})

@@ -686,13 +686,13 @@ int TqsShapeFindHybridRelation(TqShape *a, TqShape *b, TqsHybridRelation *out) {
 
 }  // extern "C"
 
-void TqsPartPoints::Reserve(int32_t n) {
-  const size_t want = static_cast<size_t>(n) + 1;
-  if (xy.size() >= want) return;
-  xy.resize(want);
-  if (z_) z.resize(want);
-  if (m_) m.resize(want);
-  rings.resize(want);
+// Room for n points and n + 1 ring starts; grown by doubling, so that a shape of growing parts
+// allocates a few times only.
+bool TqsPartPoints::Reserve(int32_t n) {
+  const int64_t want = static_cast<int64_t>(n) + 1;
+  if (rings.size() >= static_cast<size_t>(want)) return true;
+  const int64_t room = std::max<int64_t>(want, 2 * static_cast<int64_t>(rings.size()));
+  return xy.Reset(room) && (!z_ || z.Reset(room)) && (!m_ || m.Reset(room)) && rings.Reset(room);
 }
 
 int TqsPartPoints::Part(int part) {
@@ -700,10 +700,10 @@ int TqsPartPoints::Part(int part) {
   if (offset < 0) return TQ_ERR_BAD_PART;
   const int n = TqsShapeGetPartSize(shape_, offset);
   if (n < 1) return TQ_ERR_INTEGRITY;
-  Reserve(n);
+  if (!Reserve(n)) return TQ_ERR_NO_MEMORY;
   const bool area = S_IsArea(shape_);
   // The rings found are counted by the starts written over this mark.
-  if (area) std::fill(rings.begin(), rings.begin() + n + 1, -1);
+  if (area) std::fill(rings.data(), rings.data() + n + 1, -1);
   const int status = TqShapeGetPoints(shape_, part, mode_, area ? rings.data() : nullptr, xy.data(),
                                       z_ ? z.data() : nullptr, m_ ? m.data() : nullptr);
   if (status != TQ_OK) return status;
@@ -717,7 +717,7 @@ int TqsPartPoints::Part(int part) {
 
 int TqsPartPoints::Points(int32_t first, int32_t count) {
   if (first < 0 || count < 0 || first > shape_->num_points - count) return TQ_ERR_BAD_PART;
-  Reserve(count);
+  if (!Reserve(count)) return TQ_ERR_NO_MEMORY;
   const int status =
       TqsSimplePointsToPlane(shape_->coordref, count, 0, shape_->points + first,
                              shape_->z != nullptr ? shape_->z + first : nullptr,

@@ -91,7 +91,7 @@ STGEOM_EXPORT int TqsShapeMakeHybrid(TqShape *shape, TqShape **lines, TqShape **
 STGEOM_EXTERN_C_END
 
 #ifdef __cplusplus
-#include <vector>
+#include "shape/model/tq_held.h"
 
 /* A shape's points in coordinates one part (or one run of points) at a time, for writers that
  * stream a shape: the buffers grow to its largest part and are reused, where copying out every
@@ -99,7 +99,8 @@ STGEOM_EXTERN_C_END
  * than to fill. The points come out as TqShapeGetPoints gives them in the mode given. */
 class TqsPartPoints {
  public:
-  TqsPartPoints(TqShape *shape, int mode, bool z, bool m) : shape_(shape), mode_(mode), z_(z), m_(m) {}
+  TqsPartPoints(TqShape *shape, int mode, bool z, bool m)
+      : shape_(shape), mode_(mode), z_(z), m_(m) {}
 
   /* Part number part (from 1) of a line or area shape. An area part's rings are rings[r] up to
    * rings[r + 1] for r below ring_count. */
@@ -107,13 +108,15 @@ class TqsPartPoints {
   /* count points of a point shape from index first. */
   int Points(int32_t first, int32_t count);
 
-  std::vector<TqSimplePoint> xy;
-  std::vector<double> z, m;
-  std::vector<int32_t> rings;
+  /* A part of up to kHeld points (a point, a short line, a small polygon) takes no heap. */
+  static constexpr size_t kHeld = 32;
+  TqHeldArray<TqSimplePoint, kHeld> xy;
+  TqHeldArray<double, kHeld> z, m;
+  TqHeldArray<int32_t, kHeld> rings;
   int32_t size = 0, ring_count = 0;
 
  private:
-  void Reserve(int32_t n);
+  bool Reserve(int32_t n);
 
   TqShape *shape_;
   int mode_;

@@ -22,6 +22,8 @@
 #include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_generate.h"
+#include "shape/relate/tqs_measure.h"
+#include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_verify.h"
 #include "tests/geometry/project_support.h"
@@ -453,6 +455,53 @@ TEST(HorizonClip, ProjectedAndGeographicClips) {
   // A system without a projected horizon.
   ShapePtr geo = Make(wgs84.get(), TQ_ENTITY_POINT, {{1, 1}});
   EXPECT_EQ(S_ClipProjectedToHorizon(geo.get(), out.get()), TQ_ERR_NO_MEMORY);
+}
+
+// A ring horizon (transverse Mercator's band on the ellipsoid): areas well inside skip the
+// overlay and come back as they are; areas anywhere else are clipped; both agree with the
+// intersection with the whole horizon.
+TEST(HorizonClip, RingHorizonAgreesWithItsOverlay) {
+  const RefPtr utm = Projected(32632);
+  ShapePtr horizon = Empty(utm.get());
+  ASSERT_EQ(S_MakePCSHorizonPolygon(horizon.get()), 0);
+  TqEnvelope h;
+  ASSERT_EQ(TqShapeGetExtent(horizon.get(), 0, &h), 0);
+  const double cx = (h.minx + h.maxx) / 2, w = h.maxx - h.minx, t = h.maxy - h.miny;
+  struct Case {
+    const char *what;
+    double x0, y0, x1, y1;  // fractions of the horizon's width and height about its centre
+  };
+  const Case cases[] = {
+      {"small, at the centre", -0.01, 0.0, 0.01, 0.02},
+      {"tall, along the central meridian", -0.01, -0.4, 0.01, 0.4},
+      {"wide, at the equator", -0.4, -0.01, 0.4, 0.01},
+      {"at the northern tip", -0.01, 0.45, 0.01, 0.499},
+      {"across the eastern edge", 0.4, 0.0, 0.6, 0.05},
+      {"past the northern edge", -0.05, 0.3, 0.05, 0.6},
+      {"covering it all", -0.6, -0.6, 0.6, 0.6},
+  };
+  for (int pass = 0; pass < 2; ++pass) {  // the second pass finds the horizon cached
+    for (const Case &c : cases) {
+      SCOPED_TRACE(c.what);
+      ShapePtr in = Make(utm.get(), TQ_ENTITY_AREA,
+                         Rectangle(cx + c.x0 * w, c.y0 * t, cx + c.x1 * w, c.y1 * t));
+      ShapePtr out = Empty(utm.get());
+      ASSERT_EQ(S_ClipProjectedToHorizon(in.get(), out.get()), 0);
+      int32_t count = 0;
+      TqShape **pieces = nullptr;
+      ASSERT_EQ(TqShapeIntersect(in.get(), horizon.get(), &count, &pieces), 0);
+      double expected = 0, got = 0;
+      if (count > 0 && pieces[0] != nullptr) {
+        EXPECT_EQ(TqShapeGetArea(pieces[0], 0, &expected), 0);
+      }
+      TqShapeFreeArray(count, pieces);
+      if (out->entity != TQ_ENTITY_NIL) {
+        EXPECT_EQ(TqShapeGetArea(out.get(), 0, &got), 0);
+      }
+      EXPECT_NEAR(got, expected, 1e-9 * expected + 1e-6);
+      EXPECT_EQ(TqsShapeVerify(out.get()), 0);
+    }
+  }
 }
 
 }  // namespace

@@ -2,13 +2,37 @@
 // (through the parameter synonyms and the Dataset_ prefix).
 #include <gtest/gtest.h>
 
+#include <iterator>
 #include <set>
 #include <string>
 
 #include "coord/core/qo_names.h"
+#include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_parmlist.h"
 
 namespace {
+
+// Every named code is the code of the row of that name, and every row has its name.
+TEST(ParmCodes, NameEveryRowOfTheListByItsCanonicalName) {
+  struct Named {
+    const char *name;
+    int32_t code;
+  };
+#define NAMED_CODE(name, code) {#name, qo_parm::name},
+  const Named named[] = {QO_PARM_CODES(NAMED_CODE)};
+#undef NAMED_CODE
+  ASSERT_EQ(static_cast<int>(std::size(named)), qo_parmlist_count());
+  for (int i = 0; i < qo_parmlist_count(); ++i) {
+    const qo_parmlist_entry *row = qo_parmlist_from_code(named[i].code);
+    ASSERT_NE(row, nullptr) << named[i].name;
+    EXPECT_EQ(row, &qo_parmlist_tbl[i]) << named[i].name;
+    // The Dataset_ row's name keeps the underscore that data-set names follow.
+    const std::string expected = std::string(named[i].name) + (row->code == 100047 ? "_" : "");
+    EXPECT_EQ(expected, row->name);
+  }
+  EXPECT_EQ(qo_parm::False_Easting, QO_PARM_FALSE_EASTING);
+  EXPECT_EQ(qo_parm::Dataset, QO_PARM_DATASET);
+}
 
 TEST(ParmlistTable, HoldsFiftyFourRowsInCodeOrderThenTheEndRow) {
   EXPECT_EQ(qo_parmlist_count(), 54);

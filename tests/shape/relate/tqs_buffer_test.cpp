@@ -12,6 +12,7 @@
 
 #include "coord/linetype/qo_linetype.h"
 #include "geometry/tq_corridor.h"
+#include "geometry/tq_geobuffer.h"
 #include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_access.h"
@@ -416,6 +417,61 @@ TEST(GeodesicBuffer, PointBoundaryLiesAtTheDistanceAlongGeodesics) {
   EXPECT_GT(Area(grown.get()), Area(area.get()));
   EXPECT_LT(Area(shrunk.get()), Area(area.get()));
   EXPECT_GT(Area(shrunk.get()), 0.5 * Area(area.get()));
+}
+
+// A line of many segments (a count that is no power of two) and a cluster of points: the
+// buffer, whatever order it unites its pieces in, covers what the pieces united one by one cover.
+TEST(GeodesicBuffer, ManyPiecesUniteToTheSameArea) {
+  const double units = 1e9, deg = kPi / 180;
+  auto at = [&](double lon, double lat) {
+    return P{static_cast<int64_t>((lon + 400) * units), static_cast<int64_t>((lat + 400) * units)};
+  };
+  const double a = 6378137.0, f = 1 / 298.257223563;
+  const TqsGeodesicBufferArgs args{2000.0, 32, a, f, f * (2 - f), deg};
+  std::vector<P> zigzag, cluster;
+  std::vector<TqSimplePoint> lonlat;
+  for (int i = 0; i < 14; ++i) {
+    const TqSimplePoint p{10 + 0.01 * i, 50 + (i % 2 == 0 ? 0.0 : 0.012 * (1 + i % 3))};
+    lonlat.push_back(p);
+    zigzag.push_back(at(p.x, p.y));
+    if (i < 7) cluster.push_back(at(p.x, p.y + 0.5));
+  }
+  auto line = MakeShape(TQ_ENTITY_LINE, zigzag, units, {}, {}, -400, -400);
+  auto points =
+      MakeShape(TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART, cluster, units, {}, {}, -400, -400);
+  ASSERT_EQ(TqCoordRefSetByDescription(line->coordref, kWgs84), 0);
+  ASSERT_EQ(TqCoordRefSetByDescription(points->coordref, kWgs84), 0);
+
+  // The pieces united one by one, as a reference.
+  auto one_by_one = [&](bool of_line) {
+    auto united = MakeEmpty(units), piece = MakeEmpty(units), next = MakeEmpty(units);
+    TqsCoordRefMemcpy(united->coordref, line->coordref);
+    TqsCoordRefMemcpy(piece->coordref, line->coordref);
+    TqsCoordRefMemcpy(next->coordref, line->coordref);
+    const size_t count = of_line ? lonlat.size() - 1 : 7;
+    for (size_t i = 0; i < count; ++i) {
+      const TqSimplePoint &p = lonlat[i], &q = lonlat[i + 1];
+      const int status = of_line ? S_GeodesicBufferLine(i == 0, nullptr, nullptr, piece.get(),
+                                                        p.x, p.y, q.x, q.y, args)
+                                 : S_GeodesicBufferPoint(piece.get(), p.x, p.y + 0.5, args);
+      EXPECT_EQ(status, 0);
+      if (i == 0) {
+        EXPECT_EQ(TqShapeDuplicate(piece.get(), united.get()), 0);
+        continue;
+      }
+      EXPECT_EQ(TqShapeUnion(united.get(), piece.get(), next.get()), 0);
+      EXPECT_EQ(TqShapeDuplicate(next.get(), united.get()), 0);
+    }
+    return Area(united.get());
+  };
+  for (TqShape *in : {line.get(), points.get()}) {
+    SCOPED_TRACE(in == line.get() ? "line" : "points");
+    auto out = MakeEmpty(units);
+    ASSERT_EQ(TqsShapeGeodesicBuffer(in, out.get(), args), 0);
+    EXPECT_EQ(TqsShapeVerify(out.get()), 0);
+    const double expected = one_by_one(in == line.get());
+    EXPECT_NEAR(Area(out.get()), expected, 1e-9 * expected);
+  }
 }
 
 TEST(ConvexHullEntry, KindsByPointCount) {

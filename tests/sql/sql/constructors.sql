@@ -12,6 +12,11 @@ SELECT ST_AsText(ST_Point_Coord2(1, 2, 3, 4, 990436)), ST_Is3D(ST_Point_Coord2(1
 SELECT ST_Z(ST_Point_Coord2(1, 2, 3, 4, 990436)), ST_M(ST_Point_Coord2(1, 2, 3, 4, 990436));
 SELECT ST_Point_Coord1(NULL, 2) IS NULL, ST_Point_Coord2(1, 2, NULL, 4) IS NULL;
 SELECT ST_Point_Coord1('NaN', 2, 990436);
+-- The eight decimals are those of the exact value (a tie of the printed
+-- decimal is no tie in binary), for negative values and in the ZM form too.
+SELECT ST_AsText(ST_Point_Coord1(-0.000000005, 123.456789125, 990436)),
+       ST_AsText(ST_Point_Coord2(-1.000000015, 2.5, -0.000000004, 1e5, 990436));
+SELECT ST_Point_Coord1('Infinity', 2, 990436);
 SELECT ST_Point_Coord1(1, 2, 123456789);
 -- A circle keeps its definition, not its points: it is not empty and has
 -- no stored points, yet it has an outline, an area and an envelope.

@@ -49,6 +49,9 @@ SELECT id, (g::text::ST_Geometry)::text = g::text AS same_text,
        get_byte(decode(substr(g::text, 1, 2), 'hex'), 0) = length(ST_AsQRVComp(g)) + 20
            AS first_word
   FROM geom_io WHERE id <= 8 ORDER BY id;
+-- The text with blanks around it reads as well, to the same value.
+SELECT id, (E' \t' || g::text || E'\n')::ST_Geometry::text = g::text AS same_text
+  FROM geom_io WHERE id IN (1, 7, 9) ORDER BY id;
 -- A point in the grid of srid 990001 (x = (1 + 1000) * 1e6 system units).
 SELECT g FROM geom_io WHERE id = 1;
 -- The empty value is its 16 header bytes (T = 16, SQL type 16, srid 990001),
