@@ -685,3 +685,47 @@ int TqsShapeFindHybridRelation(TqShape *a, TqShape *b, TqsHybridRelation *out) {
 }
 
 }  // extern "C"
+
+// Room for n points and n + 1 ring starts; grown by doubling, so that a shape of growing parts
+// allocates a few times only.
+bool TqsPartPoints::Reserve(int32_t n) {
+  const int64_t want = static_cast<int64_t>(n) + 1;
+  if (rings.size() >= static_cast<size_t>(want)) return true;
+  const int64_t room = std::max<int64_t>(want, 2 * static_cast<int64_t>(rings.size()));
+  return xy.Reset(room) && (!z_ || z.Reset(room)) && (!m_ || m.Reset(room)) && rings.Reset(room);
+}
+
+int TqsPartPoints::Part(int part) {
+  const int offset = TqsShapeGetPartOffset(shape_, part);
+  if (offset < 0) return TQ_ERR_BAD_PART;
+  const int n = TqsShapeGetPartSize(shape_, offset);
+  if (n < 1) return TQ_ERR_INTEGRITY;
+  if (!Reserve(n)) return TQ_ERR_NO_MEMORY;
+  const bool area = S_IsArea(shape_);
+  // The rings found are counted by the starts written over this mark.
+  if (area) std::fill(rings.data(), rings.data() + n + 1, -1);
+  const int status = TqShapeGetPoints(shape_, part, mode_, area ? rings.data() : nullptr, xy.data(),
+                                      z_ ? z.data() : nullptr, m_ ? m.data() : nullptr);
+  if (status != TQ_OK) return status;
+  size = n;
+  ring_count = 0;
+  if (area)
+    while (ring_count < n && rings[ring_count] >= 0) ++ring_count;
+  rings[ring_count] = n;
+  return TQ_OK;
+}
+
+int TqsPartPoints::Points(int32_t first, int32_t count) {
+  if (first < 0 || count < 0 || first > shape_->num_points - count) return TQ_ERR_BAD_PART;
+  if (!Reserve(count)) return TQ_ERR_NO_MEMORY;
+  const int status =
+      TqsSimplePointsToPlane(shape_->coordref, count, 0, shape_->points + first,
+                             shape_->z != nullptr ? shape_->z + first : nullptr,
+                             shape_->m != nullptr ? shape_->m + first : nullptr, xy.data(),
+                             z_ ? z.data() : nullptr, m_ ? m.data() : nullptr);
+  if (status != TQ_OK) return status;
+  size = count;
+  ring_count = 0;
+  rings[0] = count;
+  return TQ_OK;
+}

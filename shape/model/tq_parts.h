@@ -90,4 +90,38 @@ STGEOM_EXPORT int TqsShapeMakeHybrid(TqShape *shape, TqShape **lines, TqShape **
 
 STGEOM_EXTERN_C_END
 
+#ifdef __cplusplus
+#include "shape/model/tq_held.h"
+
+/* A shape's points in coordinates one part (or one run of points) at a time, for writers that
+ * stream a shape: the buffers grow to its largest part and are reused, where copying out every
+ * point at once takes arrays as large as the shape, which for large shapes cost more to fault in
+ * than to fill. The points come out as TqShapeGetPoints gives them in the mode given. */
+class TqsPartPoints {
+ public:
+  TqsPartPoints(TqShape *shape, int mode, bool z, bool m)
+      : shape_(shape), mode_(mode), z_(z), m_(m) {}
+
+  /* Part number part (from 1) of a line or area shape. An area part's rings are rings[r] up to
+   * rings[r + 1] for r below ring_count. */
+  int Part(int part);
+  /* count points of a point shape from index first. */
+  int Points(int32_t first, int32_t count);
+
+  /* A part of up to kHeld points (a point, a short line, a small polygon) takes no heap. */
+  static constexpr size_t kHeld = 32;
+  TqHeldArray<TqSimplePoint, kHeld> xy;
+  TqHeldArray<double, kHeld> z, m;
+  TqHeldArray<int32_t, kHeld> rings;
+  int32_t size = 0, ring_count = 0;
+
+ private:
+  bool Reserve(int32_t n);
+
+  TqShape *shape_;
+  int mode_;
+  bool z_, m_;
+};
+#endif
+
 #endif

@@ -11,6 +11,8 @@
 #include <memory>
 
 #include "coord/core/qo_number.h"
+#include "shape/model/tq_interrupt.h"
+#include "shape/model/tq_parts.h"
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
@@ -21,6 +23,8 @@ namespace {
 constexpr int64_t kInt32Max = 2147483647;
 constexpr uint64_t kUnbounded = std::numeric_limits<uint64_t>::max();
 constexpr uint64_t kBoxBytes = 32;
+// Points of a multipoint converted at a time by the writer.
+constexpr int32_t kPointRun = 4096;
 
 template <class T>
 using S_Heap = std::unique_ptr<T[], decltype(&std::free)>;
@@ -193,23 +197,16 @@ int S_ToBinary(TqShape *shape, int32_t buffer_size, int32_t *length, uint8_t *bu
   double zr[2] = {0, 0}, mr[2] = {0, 0};
   if (z && (status = TqShapeGetZRange(shape, 0, &zr[0], &zr[1])) != TQ_OK) return status;
   if (m && (status = TqShapeGetMRange(shape, 0, &mr[0], &mr[1])) != TQ_OK) return status;
-  auto parts = S_Alloc<int32_t>(c.parts + 1);
-  auto rings = S_Alloc<int32_t>(c.rings + 1);
-  auto xy = S_Alloc<TqSimplePoint>(c.points);
-  auto zv = S_Alloc<double>(z ? c.points : 0);
-  auto mv = S_Alloc<double>(m ? c.points : 0);
-  if (!parts || !rings || !xy || !zv || !mv) return TQ_ERR_NO_MEMORY;
-  status =
-      TqShapeGetAllPoints(shape, TQS_POINTS_REVERSED, parts.get(), area ? rings.get() : nullptr,
-                          xy.get(), z ? zv.get() : nullptr, m ? mv.get() : nullptr);
-  if (status != TQ_OK) return status;
-
+  // The points part by part into their sections (starts, xy, z, m), whose places the counts
+  // fix: the parts of a large shape never sit in memory twice.
   out.Int(S_TypeCode(f, z, m));
+  TqsPartPoints a(shape, TQS_POINTS_REVERSED, z, m);
   if (f == kPoint) {
-    out.Double(xy[0].x);
-    out.Double(xy[0].y);
-    if (z) out.Double(zv[0]);
-    if (m) out.Double(mv[0]);
+    if ((status = a.Points(0, 1)) != TQ_OK) return status;
+    out.Double(a.xy[0].x);
+    out.Double(a.xy[0].y);
+    if (z) out.Double(a.z[0]);
+    if (m) out.Double(a.m[0]);
     *length = static_cast<int32_t>(size);
     return TQ_OK;
   }
@@ -219,24 +216,55 @@ int S_ToBinary(TqShape *shape, int32_t buffer_size, int32_t *length, uint8_t *bu
   out.Double(box.maxy);
   if (f != kMultiPoint) out.Int(p);
   out.Int(c.points);
-  if (f != kMultiPoint) {
-    const int32_t *starts = area ? rings.get() : parts.get();
-    for (int32_t i = 0; i < p; ++i) out.Int(starts[i]);
-  }
-  for (int32_t i = 0; i < c.points; ++i) {
-    out.Double(xy[i].x);
-    out.Double(xy[i].y);
-  }
+  S_Out starts = out;
+  if (f != kMultiPoint) out.p += 4 * static_cast<int64_t>(p);
+  S_Out zs{out.p + 16 * static_cast<int64_t>(c.points), order};
+  S_Out ms{zs.p + (z ? 16 + 8 * static_cast<int64_t>(c.points) : 0), order};
   if (z) {
-    out.Double(zr[0]);
-    out.Double(zr[1]);
-    for (int32_t i = 0; i < c.points; ++i) out.Double(zv[i]);
+    zs.Double(zr[0]);
+    zs.Double(zr[1]);
   }
   if (m) {
-    out.Double(mr[0]);
-    out.Double(mr[1]);
-    for (int32_t i = 0; i < c.points; ++i) out.Double(mv[i]);
+    ms.Double(mr[0]);
+    ms.Double(mr[1]);
   }
+  int64_t written = 0, started = 0;
+  const auto put = [&]() {
+    // More points or starts than counted would run past the sections.
+    if (written + a.size > c.points || started + (area ? a.ring_count : 1) > p)
+      return TQ_ERR_INTEGRITY;
+    if (area) {
+      for (int32_t r = 0; r < a.ring_count; ++r, ++started)
+        starts.Int(static_cast<int32_t>(written + a.rings[r]));
+    } else if (f != kMultiPoint) {
+      starts.Int(static_cast<int32_t>(written));
+      ++started;
+    }
+    for (int32_t i = 0; i < a.size; ++i) {
+      out.Double(a.xy[i].x);
+      out.Double(a.xy[i].y);
+      if (z) zs.Double(a.z[i]);
+      if (m) ms.Double(a.m[i]);
+    }
+    written += a.size;
+    return TQ_OK;
+  };
+  TqsPoll poll;
+  if (f == kMultiPoint) {
+    for (int32_t first = 0; first < c.points; first += kPointRun) {
+      if (poll.Due(kPointRun)) return TQ_ERR_INTERRUPTED;
+      if ((status = a.Points(first, std::min(kPointRun, c.points - first))) != TQ_OK) return status;
+      if ((status = put()) != TQ_OK) return status;
+    }
+  } else {
+    for (int32_t k = 1; k <= c.parts; ++k) {
+      if (poll.Due(a.size + 1)) return TQ_ERR_INTERRUPTED;
+      if ((status = a.Part(k)) != TQ_OK) return status;
+      if ((status = put()) != TQ_OK) return status;
+    }
+  }
+  // Fewer points or starts than counted would leave part of the buffer unwritten.
+  if (written != c.points || (f != kMultiPoint && started != p)) return TQ_ERR_INTEGRITY;
   *length = static_cast<int32_t>(size);
   return TQ_OK;
 }

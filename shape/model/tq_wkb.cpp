@@ -12,7 +12,6 @@
 
 #include "coord/core/qo_number.h"
 #include "geometry/tq_overlay.h"
-#include "shape/model/tq_held.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_access.h"
@@ -31,6 +30,8 @@ constexpr int64_t kInt32Max = 2147483647;
 constexpr uint64_t kUnbounded = std::numeric_limits<uint64_t>::max();
 // Area tolerance of the trusted reader: |total| <= (|total| / 2 + 1) * 2^-48 counts as zero.
 constexpr double kAreaEpsilon = 3.552713678800501e-15;
+// Points of a multipoint converted at a time by the writer.
+constexpr int32_t kPointRun = 4096;
 
 // ---- Byte order ----
 
@@ -674,29 +675,37 @@ int64_t S_WkbSize(int32_t entity, const S_Counts &c, bool z, bool m) {
   }
 }
 
-// The writer's arrays, in place for a small shape and on the heap for a larger one.
-constexpr size_t kHeldPoints = 32;
-struct S_Arrays {
-  TqHeldArray<int32_t, kHeldPoints> parts, rings;
-  TqHeldArray<TqSimplePoint, kHeldPoints> xy;
-  TqHeldArray<double, kHeldPoints> z, m;
-};
-
-void S_WritePoint(S_Out *out, const S_Arrays &a, int32_t i, bool z, bool m) {
+void S_WritePoint(S_Out *out, const TqsPartPoints &a, int32_t i, bool z, bool m) {
   out->F64(a.xy[i].x);
   out->F64(a.xy[i].y);
   if (z) out->F64(a.z[i]);
   if (m) out->F64(a.m[i]);
 }
 
-void S_WriteRun(S_Out *out, const S_Arrays &a, int32_t from, int32_t to, bool z, bool m) {
+void S_WriteRun(S_Out *out, const TqsPartPoints &a, int32_t from, int32_t to, bool z, bool m) {
   out->U32(static_cast<uint32_t>(to - from));
   for (int32_t i = from; i < to; ++i) S_WritePoint(out, a, i, z, m);
 }
 
-void S_WriteRings(S_Out *out, const S_Arrays &a, int32_t first, int32_t last, bool z, bool m) {
-  out->U32(static_cast<uint32_t>(last - first));
-  for (int32_t k = first; k < last; ++k) S_WriteRun(out, a, a.rings[k], a.rings[k + 1], z, m);
+void S_WriteRings(S_Out *out, const TqsPartPoints &a, bool z, bool m) {
+  out->U32(static_cast<uint32_t>(a.ring_count));
+  for (int32_t k = 0; k < a.ring_count; ++k)
+    S_WriteRun(out, a, a.rings[k], a.rings[k + 1], z, m);
+}
+
+// The points of the part (or run) just read, in the writer's axis order; the counts written so
+// far, which must stay within those the size was computed from.
+struct S_Written {
+  int64_t points = 0, rings = 0;
+};
+
+int S_Take(TqsPartPoints *a, bool swap, const S_Counts &c, S_Written *w) {
+  w->points += a->size;
+  w->rings += a->ring_count;
+  if (w->points > c.points || w->rings > c.rings) return TQ_ERR_INTEGRITY;
+  if (swap)
+    for (int32_t i = 0; i < a->size; ++i) std::swap(a->xy[i].x, a->xy[i].y);
+  return TQ_OK;
 }
 
 int S_ToWkb(TqShape *shape, int32_t buffer_size, int32_t type_code, int32_t point_mode,
@@ -726,19 +735,20 @@ int S_ToWkb(TqShape *shape, int32_t buffer_size, int32_t type_code, int32_t poin
   if (size > kInt32Max) return TQ_ERR_NO_MEMORY;
   if (buffer_size < size) return TQ_ERR_WKB_TOO_SMALL;
 
-  S_Arrays a;
-  const bool area = (entity & 0xff) == TQ_ENTITY_AREA;
-  if (!a.parts.Reset(c.parts + 1) || !a.rings.Reset(c.rings + 1) || !a.xy.Reset(c.points) ||
-      (z && !a.z.Reset(c.points)) || (m && !a.m.Reset(c.points)))
-    return TQ_ERR_NO_MEMORY;
-  status = TqShapeGetAllPoints(s, point_mode, a.parts.data(), area ? a.rings.data() : nullptr,
-                               a.xy.data(), z ? a.z.data() : nullptr, m ? a.m.data() : nullptr);
-  if (status != TQ_OK) return status;
-  a.parts[c.parts] = area ? c.rings : c.points;
-  a.rings[c.rings] = c.points;
-  if (swap) {
-    for (int32_t i = 0; i < c.points; ++i) std::swap(a.xy[i].x, a.xy[i].y);
-  }
+  // The points part by part: the parts of a large shape never sit in memory twice.
+  TqsPartPoints a(s, point_mode, z, m);
+  S_Written written;
+  TqsPoll poll;
+  const auto part = [&](int32_t k) {
+    if (poll.Due(a.size + 1)) return TQ_ERR_INTERRUPTED;
+    int st = a.Part(k);
+    return st == TQ_OK ? S_Take(&a, swap != 0, c, &written) : st;
+  };
+  const auto points = [&](int32_t first, int32_t count) {
+    if (poll.Due(count)) return TQ_ERR_INTERRUPTED;
+    int st = a.Points(first, count);
+    return st == TQ_OK ? S_Take(&a, swap != 0, c, &written) : st;
+  };
 
   const bool iso = type_code == TQ_WKB_CODE_ISO;
   const auto element_code = [&](int base) {
@@ -749,29 +759,35 @@ int S_ToWkb(TqShape *shape, int32_t buffer_size, int32_t type_code, int32_t poin
   };
   switch (entity) {
     case TQ_ENTITY_POINT:
+      if ((status = points(0, 1)) != TQ_OK) return status;
       out.Byte(TQ_BYTE_ORDER_LITTLE);
       out.U32(outer_code(TQ_WKB_POINT));
       S_WritePoint(&out, a, 0, z, m);
       break;
     case TQ_ENTITY_LINE:
     case TQ_ENTITY_SIMPLE_LINE:
+      if ((status = part(1)) != TQ_OK) return status;
       out.Byte(TQ_BYTE_ORDER_LITTLE);
       out.U32(outer_code(TQ_WKB_LINESTRING));
-      S_WriteRun(&out, a, 0, c.points, z, m);
+      S_WriteRun(&out, a, 0, a.size, z, m);
       break;
     case TQ_ENTITY_AREA:
+      if ((status = part(1)) != TQ_OK) return status;
       out.Byte(TQ_BYTE_ORDER_LITTLE);
       out.U32(outer_code(TQ_WKB_POLYGON));
-      S_WriteRings(&out, a, 0, c.rings, z, m);
+      S_WriteRings(&out, a, z, m);
       break;
     case TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART:
       out.Byte(TQ_BYTE_ORDER_LITTLE);
       out.U32(outer_code(TQ_WKB_MULTIPOINT));
       out.U32(static_cast<uint32_t>(c.points));
-      for (int32_t i = 0; i < c.points; ++i) {
-        out.Byte(TQ_BYTE_ORDER_LITTLE);
-        out.U32(element_code(TQ_WKB_POINT));
-        S_WritePoint(&out, a, i, z, m);
+      for (int32_t first = 0; first < c.points; first += kPointRun) {
+        if ((status = points(first, std::min(kPointRun, c.points - first))) != TQ_OK) return status;
+        for (int32_t i = 0; i < a.size; ++i) {
+          out.Byte(TQ_BYTE_ORDER_LITTLE);
+          out.U32(element_code(TQ_WKB_POINT));
+          S_WritePoint(&out, a, i, z, m);
+        }
       }
       break;
     case TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART:
@@ -779,28 +795,33 @@ int S_ToWkb(TqShape *shape, int32_t buffer_size, int32_t type_code, int32_t poin
       out.Byte(TQ_BYTE_ORDER_LITTLE);
       out.U32(outer_code(TQ_WKB_MULTILINESTRING));
       out.U32(static_cast<uint32_t>(c.parts));
-      for (int32_t p = 0; p < c.parts; ++p) {
+      for (int32_t p = 1; p <= c.parts; ++p) {
+        if ((status = part(p)) != TQ_OK) return status;
         out.Byte(TQ_BYTE_ORDER_LITTLE);
         out.U32(element_code(TQ_WKB_LINESTRING));
-        S_WriteRun(&out, a, a.parts[p], a.parts[p + 1], z, m);
+        S_WriteRun(&out, a, 0, a.size, z, m);
       }
       break;
     case TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART:
       out.Byte(TQ_BYTE_ORDER_LITTLE);
       out.U32(outer_code(TQ_WKB_MULTIPOLYGON));
       out.U32(static_cast<uint32_t>(c.parts));
-      for (int32_t p = 0; p < c.parts; ++p) {
+      for (int32_t p = 1; p <= c.parts; ++p) {
+        if ((status = part(p)) != TQ_OK) return status;
         out.Byte(TQ_BYTE_ORDER_LITTLE);
         out.U32(element_code(TQ_WKB_POLYGON));
-        S_WriteRings(&out, a, a.parts[p], a.parts[p + 1], z, m);
+        S_WriteRings(&out, a, z, m);
       }
       break;
     default:
-      status = TQ_ERR_BAD_ENTITY;
-      break;
+      *length = static_cast<int32_t>(size);
+      return TQ_ERR_BAD_ENTITY;
   }
+  // Fewer points or rings than counted would leave part of the buffer unwritten.
+  if (written.points != c.points || ((entity & 0xff) == TQ_ENTITY_AREA && written.rings != c.rings))
+    return TQ_ERR_INTEGRITY;
   *length = static_cast<int32_t>(size);
-  return status;
+  return TQ_OK;
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 struct TqsNestEnvelope {
@@ -18,8 +19,9 @@ struct TqsNestEnvelope {
 
 class TqsNestingIndex {
  public:
-  /* envelopes[k] is the envelope of ring k, rings in order of growing area. */
-  explicit TqsNestingIndex(const std::vector<TqsNestEnvelope> &envelopes) : env_(envelopes) {
+  /* envelopes[k] is the envelope of ring k, rings in order of growing area; the index keeps
+   * them (moved in, not copied, for a shape of many rings). */
+  explicit TqsNestingIndex(std::vector<TqsNestEnvelope> envelopes) : env_(std::move(envelopes)) {
     const size_t n = env_.size();
     if (n == 0) return;
     bounds_ = env_[0];

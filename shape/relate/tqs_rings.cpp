@@ -8,6 +8,7 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "shape/model/tq_interrupt.h"
@@ -128,6 +129,9 @@ class Splitter {
   int32_t EndOf(int32_t s) const;
   int Extract(int32_t s);
   int Part(int32_t ps, int32_t pe, bool whole, bool last_part);
+  int KeepRing(int32_t first, int32_t last);
+  int LeavePlace(int32_t end);
+  void TurnInPlace();
   int IsIsland(size_t first, bool *island);
 
   TqShape *shape_;
@@ -138,7 +142,63 @@ class Splitter {
   int stage_state_ = 0;  // 0 not tried, 1 staged, -1 failed
   size_t last_level0_ = 0, last_level0_end_ = 0;
   bool islands_ = false;
+  // While every part so far is one ring without repeated vertices, the output is the input with
+  // some of those rings reversed: nothing is copied until a part differs, and a shape of many
+  // such parts is turned in place at the end.
+  bool in_place_ = true;
+  std::vector<std::pair<int32_t, int32_t>> reversed_;  // rings (first, last) to reverse
 };
+
+// A ring kept as it is in place, to be turned counter-clockwise.
+int Splitter::KeepRing(int32_t first, int32_t last) {
+  double a = TqsShellArea(shape_->points + first, shape_->points + last);
+  if (a == 0.0) return TQS_ERR_ZERO_AREA_RING;
+  if (a < 0.0) {
+    reversed_.emplace_back(first, last);
+    a = -a;
+  }
+  out_.area_sum += a;
+  return TQ_OK;
+}
+
+// Gives up working in place: the output so far, the points before end, is copied out as the
+// parts before would have written it.
+int Splitter::LeavePlace(int32_t end) {
+  in_place_ = false;
+  out_.pts.reserve(out_.room);
+  if (static_cast<size_t>(end) > out_.room) return TQS_ERR_RING_NOT_CLOSED;
+  const TqShape *s = shape_;
+  out_.pts.assign(s->points, s->points + end);
+  if (out_.has_z) out_.z.assign(s->z, s->z + end);
+  if (out_.has_m) out_.m.assign(s->m, s->m + end);
+  for (int32_t i = 0; i < end; ++i) {
+    if (!S_IsSeparator(s->points[i])) continue;
+    if (out_.has_z) out_.z[i] = 0;
+    if (out_.has_m) out_.m[i] = -1;
+  }
+  for (const auto &[first, last] : reversed_) {
+    std::reverse(out_.pts.begin() + first, out_.pts.begin() + last + 1);
+    if (out_.has_z) std::reverse(out_.z.begin() + first, out_.z.begin() + last + 1);
+    if (out_.has_m) std::reverse(out_.m.begin() + first, out_.m.begin() + last + 1);
+  }
+  reversed_.clear();
+  return TQ_OK;
+}
+
+// Writes the output kept in place: the rings turned, the separators' z and measure cleared.
+void Splitter::TurnInPlace() {
+  TqShape *s = shape_;
+  for (const auto &[first, last] : reversed_) {
+    std::reverse(s->points + first, s->points + last + 1);
+    if (out_.has_z) std::reverse(s->z + first, s->z + last + 1);
+    if (out_.has_m) std::reverse(s->m + first, s->m + last + 1);
+  }
+  for (int32_t i = 0; i < s->num_points; ++i) {
+    if (!S_IsSeparator(s->points[i])) continue;
+    if (out_.has_z) s->z[i] = 0;
+    if (out_.has_m) s->m[i] = -1;
+  }
+}
 
 // Pairs the repeated vertices of nodes lo..hi from the last towards the first; entries between
 // a pair are walked one level deeper, where an entry without partner is an ordinary vertex.
@@ -273,6 +333,8 @@ int Splitter::Part(int32_t ps, int32_t pe, bool whole, bool last_part) {
   if (nodes_.front().index != ps || nodes_.back().index != pe - 1) return TQS_ERR_RING_NOT_CLOSED;
   int status = TQ_OK;
   if (nodes_.size() == 2 && whole) return TQ_OK;  // handled in place by the caller
+  if (nodes_.size() == 2 && in_place_) return parse_only_ ? TQ_OK : KeepRing(ps, pe - 1);
+  if (in_place_ && (status = LeavePlace(ps)) != TQ_OK) return status;
   out_.pts.reserve(out_.room);
   if (nodes_.size() == 2) {
     const size_t first = out_.pts.size();
@@ -380,6 +442,12 @@ int Splitter::Run() {
     }
     ps = pe + 1;
   }
+  if (in_place_) {
+    TurnInPlace();
+    s->area = parse_only_ ? 0.0 : out_.area_sum;
+    TqsShapeSortStoreFree(s);
+    return TQ_OK;
+  }
   const int32_t count = static_cast<int32_t>(out_.pts.size());
   if (count > s->capacity) {
     const int status = TqsShapeAllocate(s, count + 12, out_.has_z, out_.has_m);
@@ -420,6 +488,7 @@ int S_OrderShells(TqShape *shape) {
   for (int32_t i = 0; i < n; ++i)
     if (pts[i].x < 0 || pts[i].y < 0) return TQS_ERR_NEGATIVE_COORD;
   std::vector<ShellEntry> rings;
+  rings.reserve(static_cast<size_t>(n / 4) + 1);  // rings of four points or more: never copied
   int32_t ring_count = 0;
   for (int32_t s = 0; s < n;) {
     int32_t e = -1;
@@ -443,19 +512,26 @@ int S_OrderShells(TqShape *shape) {
     shape->entity = TQ_ENTITY_AREA;
     return TQ_OK;
   }
-  if (!TqsSortInterruptible(rings.begin(), rings.end(), [](const ShellEntry &a, const ShellEntry &b) {
-        return a.area < b.area;
+  // The rings in order of growing area, as positions into the list (sorting the list itself
+  // would copy it, and its merge buffer, for a shape of many rings).
+  const int32_t r = static_cast<int32_t>(rings.size());
+  std::vector<int32_t> order(rings.size());
+  for (int32_t k = 0; k < r; ++k) order[k] = k;
+  if (!TqsSortInterruptible(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+        return rings[a].area < rings[b].area;
       }))
     return TQ_ERR_INTERRUPTED;
-  const int32_t r = static_cast<int32_t>(rings.size());
+  const auto sorted = [&](int32_t i) -> ShellEntry & { return rings[order[i]]; };
   std::vector<TqsNestEnvelope> envelopes;
   envelopes.reserve(rings.size());
-  for (const ShellEntry &e : rings)
-    envelopes.push_back(TqsNestEnvelope{e.env.minx, e.env.miny, e.env.maxx, e.env.maxy});
-  const TqsNestingIndex index(envelopes);
+  for (int32_t i = 0; i < r; ++i) {
+    const Env &e = sorted(i).env;
+    envelopes.push_back(TqsNestEnvelope{e.minx, e.miny, e.maxx, e.maxy});
+  }
+  const TqsNestingIndex index(std::move(envelopes));
   for (int32_t i = r - 2; i >= 0; --i) {
     if (TqsInterruptDue(i, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
-    ShellEntry &ring = rings[i];
+    ShellEntry &ring = sorted(i);
     TqSimpleIntPoint test{0, 0};
     for (int32_t k = ring.first; k < ring.close; ++k) {
       const TqSimpleIntPoint &a = pts[k], &b = pts[k + 1];
@@ -463,12 +539,12 @@ int S_OrderShells(TqShape *shape) {
       if (!S_Eq(test, a) && !S_Eq(test, b)) break;
     }
     const int32_t j = index.Holder(i, [&](int32_t w) {
-      const ShellEntry &c = rings[static_cast<size_t>(w)];
+      const ShellEntry &c = sorted(w);
       return TqsPointInsideShell(&test, pts + c.first, pts + c.close) != 0;
     });
     if (j >= 0) {
       ring.container = j + 1;
-      ring.kind = rings[static_cast<size_t>(j)].kind == 2 ? 1 : 2;
+      ring.kind = sorted(j).kind == 2 ? 1 : 2;
     }
   }
   const bool has_z = shape->z != nullptr, has_m = shape->m != nullptr;
@@ -484,21 +560,31 @@ int S_OrderShells(TqShape *shape) {
     for (int32_t k = e.first; k <= e.close; ++k)
       put(pts[k], has_z ? shape->z[k] : 0, has_m ? shape->m[k] : 0);
   };
-  // The holes of each ring, largest first, gathered in one pass.
-  std::vector<std::vector<int32_t>> holes(rings.size());
-  for (int32_t j = r - 1; j >= 0; --j)
-    if (rings[j].kind == 1 && rings[j].container > 0) holes[rings[j].container - 1].push_back(j);
+  // The holes of each ring, largest first, gathered in one pass: the holes of the ring at
+  // position i are holes[hole_start[i]] up to holes[hole_start[i + 1]].
+  const auto is_hole = [&](int32_t j) { return sorted(j).kind == 1 && sorted(j).container > 0; };
+  std::vector<int32_t> hole_start(rings.size() + 1, 0);
+  for (int32_t j = 0; j < r; ++j)
+    if (is_hole(j)) ++hole_start[sorted(j).container];
+  for (int32_t i = 0; i < r; ++i) hole_start[i + 1] += hole_start[i];
+  std::vector<int32_t> holes(static_cast<size_t>(hole_start[r]));
+  {
+    std::vector<int32_t> fill(hole_start.begin(), hole_start.end() - 1);
+    for (int32_t j = r - 1; j >= 0; --j)
+      if (is_hole(j)) holes[fill[sorted(j).container - 1]++] = j;
+  }
   int outers = 0;
   Env total;
   for (int32_t i = r - 1; i >= 0; --i) {
-    if (rings[i].kind != 2) continue;
+    if (sorted(i).kind != 2) continue;
     if (outers++ > 0) put(TqSimpleIntPoint{-1, 0}, 0, 0);
-    copy(rings[i]);
-    total.Add(rings[i].env);
-    for (const int32_t j : holes[i]) {
+    copy(sorted(i));
+    total.Add(sorted(i).env);
+    for (int32_t h = hole_start[i]; h < hole_start[i + 1]; ++h) {
+      const int32_t j = holes[h];
       put(TqSimpleIntPoint{-1, -1}, 0, 0);
-      copy(rings[j]);
-      total.Add(rings[j].env);
+      copy(sorted(j));
+      total.Add(sorted(j).env);
     }
   }
   const int32_t count = static_cast<int32_t>(out.size());

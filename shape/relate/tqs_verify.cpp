@@ -54,11 +54,13 @@ struct VPath {
   int16_t touch;
 };
 
+// A run of segments of one direction class, so monotone in x and y: its envelope is that of its
+// end points, found from them when needed (many shapes have a chain per segment or two, and the
+// chains of a large shape are a large array).
 struct VChain {
   int32_t first, last;
-  int16_t direction;
   int32_t path;
-  int64_t minx, miny, maxx, maxy;
+  int16_t direction;
 };
 
 // A traced ring of the re-tracing, as a run of the new point array.
@@ -118,6 +120,11 @@ class Verifier {
   int SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb);
   int Nesting();
   int Retrace();
+  TqsNestEnvelope Envelope(const VChain &c) const {
+    const TqSimpleIntPoint &a = pts_[c.first], &b = pts_[c.last];
+    return TqsNestEnvelope{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
+                           std::max(a.y, b.y)};
+  }
   bool Eq(int32_t a, int32_t b) const {
     return S_Eq(pts_[a], pts_[b]) && (!three_d_ || z_[a] == z_[b]);
   }
@@ -140,6 +147,10 @@ class Verifier {
 int Verifier::BuildPaths() {
   const int32_t n = s_->num_points;
   flags_.assign(static_cast<size_t>(n), 0);
+  // Room for as many paths as the points can make (a ring has four points or more, a line two
+  // and a separator), so that the array is never copied as it grows; room not used is never
+  // touched.
+  paths_.reserve(static_cast<size_t>(area_ ? n / 4 : n / 3) + 1);
   int32_t part = 0;
   for (int32_t ps = 0; ps < n; ++part) {
     if (TqsInterruptDue(part, TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
@@ -187,18 +198,12 @@ int Verifier::BuildChains() {
       int32_t e = i + 1;
       if (!(c >= 4 && z_ == nullptr))
         while (e < p.last && S_Class(pts_ + e, z_ ? z_ + e : nullptr) == c) ++e;
-      VChain ch{i,
-                e,
-                static_cast<int16_t>(c),
-                static_cast<int32_t>(k),
-                std::min(pts_[i].x, pts_[e].x),
-                std::min(pts_[i].y, pts_[e].y),
-                std::max(pts_[i].x, pts_[e].x),
-                std::max(pts_[i].y, pts_[e].y)};
-      p.minx = std::min(p.minx, ch.minx);
-      p.miny = std::min(p.miny, ch.miny);
-      p.maxx = std::max(p.maxx, ch.maxx);
-      p.maxy = std::max(p.maxy, ch.maxy);
+      const VChain ch{i, e, static_cast<int32_t>(k), static_cast<int16_t>(c)};
+      const TqsNestEnvelope env = Envelope(ch);
+      p.minx = std::min(p.minx, env.minx);
+      p.miny = std::min(p.miny, env.miny);
+      p.maxx = std::max(p.maxx, env.maxx);
+      p.maxy = std::max(p.maxy, env.maxy);
       chains_.push_back(ch);
       i = e;
     }
@@ -299,20 +304,25 @@ int Verifier::SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb) {
 int Verifier::Pairs() {
   std::vector<int32_t> order(chains_.size());
   for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(k);
-  if (!TqsSortInterruptible(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-        return chains_[a].minx < chains_[b].minx;
-      }))
-    return TQ_ERR_INTERRUPTED;
+  {
+    std::vector<int64_t> minx(chains_.size());
+    for (size_t k = 0; k < minx.size(); ++k) minx[k] = Envelope(chains_[k]).minx;
+    if (!TqsSortInterruptible(order.begin(), order.end(),
+                              [&](int32_t a, int32_t b) { return minx[a] < minx[b]; }))
+      return TQ_ERR_INTERRUPTED;
+  }
   auto sweep = [&](int32_t p, int axis) -> int64_t {
     return axis == 0 ? pts_[p].x : axis == 1 ? pts_[p].y : (z_ ? z_[p] : 0);
   };
   for (size_t u = 0; u < order.size(); ++u) {
     if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     const VChain &ca = chains_[order[u]];
+    const TqsNestEnvelope ea = Envelope(ca);
     for (size_t w = u + 1; w < order.size(); ++w) {
       const VChain &cb = chains_[order[w]];
-      if (cb.minx > ca.maxx) break;
-      if (cb.miny > ca.maxy || ca.miny > cb.maxy) continue;
+      const TqsNestEnvelope eb = Envelope(cb);
+      if (eb.minx > ea.maxx) break;
+      if (eb.miny > ea.maxy || ea.miny > eb.maxy) continue;
       int axis =
           (ca.direction < 4) ? (ca.direction & 1) : (cb.direction < 4 ? (cb.direction & 1) : 2);
       // The segments of each chain in increasing sweep order: the k-th counted from the chain's
@@ -416,7 +426,7 @@ TqsNestingIndex S_NestingIndex(size_t n, Get get) {
     const auto &r = get(k);
     envelopes.push_back(TqsNestEnvelope{r.minx, r.miny, r.maxx, r.maxy});
   }
-  return TqsNestingIndex(envelopes);
+  return TqsNestingIndex(std::move(envelopes));
 }
 
 int Verifier::Nesting() {

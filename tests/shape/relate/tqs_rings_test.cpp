@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "shape/relate/tqs_geom.h"
@@ -68,6 +69,97 @@ TEST(RingsVerrot, MultipartPartsOrientedSeparately) {
   ASSERT_EQ(TqsVerrot(s.get()), 0);
   EXPECT_EQ(s.Points(), Join({Square(0, 0, 10), Square(20, 0, 5)}, true));
   EXPECT_EQ(s->area, 125.0);
+}
+
+// Many parts of one ring each are turned where they lie; a part that must be split, or a
+// failure, comes after parts already turned. The points, z, measures and the separators' cleared
+// z and measure come out the same either way, and a failure leaves the shape as it was.
+TEST(RingsVerrot, ManySingleRingPartsThenOneToSplit) {
+  struct Built {
+    std::vector<Pt> pts, want;
+    std::vector<int64_t> z, m, want_z, want_m;
+    double area = 0;
+  };
+  auto build = [](int parts, const std::vector<Pt> &last_part, const std::vector<Pt> &last_want) {
+    Built b;
+    for (int k = 0; k < parts; ++k) {
+      if (k > 0) {
+        b.pts.push_back(kSep);
+        b.want.push_back(kSep);
+        b.z.push_back(7);  // anything: separators come out with z 0 and no measure
+        b.m.push_back(8);
+        b.want_z.push_back(0);
+        b.want_m.push_back(-1);
+      }
+      const std::vector<Pt> sq = Square(20 * k, 0, 10 + k % 3);
+      const bool clockwise = k % 3 != 1;
+      const std::vector<Pt> ring = clockwise ? Reversed(sq) : sq;
+      std::vector<int64_t> z, m;
+      for (int i = 0; i < 5; ++i) {
+        z.push_back(100 * k + i % 4);
+        m.push_back(1000 * k + i % 4);
+      }
+      b.pts.insert(b.pts.end(), ring.begin(), ring.end());
+      b.want.insert(b.want.end(), sq.begin(), sq.end());
+      b.z.insert(b.z.end(), z.begin(), z.end());
+      b.m.insert(b.m.end(), m.begin(), m.end());
+      if (clockwise) {
+        std::reverse(z.begin(), z.end());
+        std::reverse(m.begin(), m.end());
+      }
+      b.want_z.insert(b.want_z.end(), z.begin(), z.end());
+      b.want_m.insert(b.want_m.end(), m.begin(), m.end());
+      b.area += double(10 + k % 3) * (10 + k % 3);
+    }
+    if (!last_part.empty()) {
+      b.pts.push_back(kSep);
+      b.want.push_back(kSep);
+      b.z.push_back(7);
+      b.m.push_back(8);
+      b.want_z.push_back(0);
+      b.want_m.push_back(-1);
+      b.pts.insert(b.pts.end(), last_part.begin(), last_part.end());
+      b.want.insert(b.want.end(), last_want.begin(), last_want.end());
+      b.z.insert(b.z.end(), last_part.size(), 5);
+      b.m.insert(b.m.end(), last_part.size(), 6);
+      b.want_z.insert(b.want_z.end(), last_want.size(), 5);
+      b.want_m.insert(b.want_m.end(), last_want.size(), 6);
+    }
+    return b;
+  };
+  constexpr int kParts = 40;
+  const int16_t multi = TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART;
+  {
+    const Built b = build(kParts, {}, {});
+    TestShape s(multi, b.pts, b.z, b.m);
+    ASSERT_EQ(TqsVerrot(s.get()), 0);
+    EXPECT_EQ(s.Points(), b.want);
+    EXPECT_EQ(s.Z(), b.want_z);
+    EXPECT_EQ(s.M(), b.want_m);
+    EXPECT_EQ(s->area, b.area);
+    EXPECT_EQ(s->entity, multi);
+  }
+  {
+    // A last part with a clockwise hole given in one ring through the repeated vertex (1000,0).
+    const std::vector<Pt> shell = Square(1000, 0, 10), hole = Reversed(Square(1002, 2, 2));
+    const Built b = build(kParts, Join({shell, hole}, false), Join({shell, hole}, false));
+    TestShape s(multi, b.pts, b.z, b.m);
+    ASSERT_EQ(TqsVerrot(s.get()), 0);
+    EXPECT_EQ(s.Points(), b.want);
+    EXPECT_EQ(s.Z(), b.want_z);
+    EXPECT_EQ(s.M(), b.want_m);
+    EXPECT_EQ(s->area, b.area + 100 - 4);
+  }
+  for (const std::vector<Pt> &bad :
+       {std::vector<Pt>{{1000, 0}, {1010, 0}, {1005, 0}, {1000, 0}},  // no area
+        std::vector<Pt>{{1000, 0}, {1010, 0}, {1010, 10}, {1000, 10}}}) {  // not closed
+    const Built b = build(kParts, bad, bad);
+    TestShape s(multi, b.pts, b.z, b.m);
+    EXPECT_NE(TqsVerrot(s.get()), 0);
+    EXPECT_EQ(s.Points(), b.pts);
+    EXPECT_EQ(s.Z(), b.z);
+    EXPECT_EQ(s.M(), b.m);
+  }
 }
 
 TEST(RingsParsePolys, SplitsWithoutTurning) {
