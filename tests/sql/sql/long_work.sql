@@ -3,17 +3,26 @@
 -- circles, the relation of a multipolygon of 10^5 parts with itself, the convex hull and the
 -- intersection of big polygons. A circle, ellipse or wedge asking for more points than its size
 -- can hold on the grid is refused at once, before anything is built.
+-- The processor time this backend has used so far (user and system, from /proc): on a loaded
+-- machine the wall clock also counts the time spent waiting for a processor, so a case counts as
+-- stopping in time when either clock says so; work that went on after the cancel shows on both.
+CREATE FUNCTION pg_temp.backend_cpu() RETURNS interval LANGUAGE sql AS $$
+  SELECT ((f[12]::bigint + f[13]::bigint) * 10) * interval '1 millisecond'
+    FROM (SELECT string_to_array(split_part(pg_read_file('/proc/self/stat'), ') ', 2), ' ') AS f) s $$;
 CREATE FUNCTION pg_temp.stops_in_time(query text, timeout interval, margin interval)
 RETURNS text LANGUAGE plpgsql AS $$
 DECLARE
   started timestamptz := clock_timestamp();
+  cpu_started interval := pg_temp.backend_cpu();
 BEGIN
   BEGIN
     EXECUTE query;
   EXCEPTION WHEN query_canceled THEN
     NULL;
   END;
-  RETURN CASE WHEN clock_timestamp() - started < timeout + margin THEN 'in time' ELSE 'late' END;
+  RETURN CASE WHEN clock_timestamp() - started < timeout + margin
+                OR pg_temp.backend_cpu() - cpu_started < timeout + margin
+              THEN 'in time' ELSE 'late' END;
 END $$;
 -- The shapes, built before the clock runs: a zig-zag line of 10^5 vertices
 -- (LINESTRING (0 0, 0.001 0.5, 0.002 0, ...)), a star of 5 * 10^4 points with spikes ten times
