@@ -3,7 +3,7 @@
 
 STGEOM_PACKAGES=(postgresql postgresql-server-dev-all libexpat1-dev libtirpc-dev
   libgtest-dev libgmock-dev libbenchmark-dev cmake g++ make pkg-config ccache
-  clang libclang-rt-14-dev proj-data)
+  clang libclang-rt-14-dev lld proj-data)
 
 # The open peers the tests compare against (never linked into the module): PostGIS for the
 # server's major version, and PROJ's library and tools.

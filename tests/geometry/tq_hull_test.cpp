@@ -8,6 +8,8 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_shape_maker.h"
 
+namespace tq_hull_test {
+
 namespace {
 
 using tqs_test::kSep;
@@ -85,3 +87,5 @@ TEST(ConvexHull, TooFewPointsSeparatorsAndZM) {
 }
 
 }  // namespace
+
+}  // namespace tq_hull_test

@@ -27,6 +27,8 @@
 #include "shape/relate/tqs_verify.h"
 #include "tests/geometry/project_support.h"
 
+namespace tq_project_edges_test {
+
 namespace {
 
 using namespace project_test;
@@ -275,3 +277,5 @@ TEST(MoveEdges, SweepOfTheBuiltInProjectedSystems) {
 }
 
 }  // namespace
+
+}  // namespace tq_project_edges_test

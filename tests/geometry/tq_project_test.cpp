@@ -26,6 +26,8 @@
 #include "shape/relate/tqs_verify.h"
 #include "tests/geometry/project_support.h"
 
+namespace tq_project_test {
+
 namespace {
 
 using namespace project_test;
@@ -574,3 +576,5 @@ TEST(MoveClip, PastTheAntimeridianOnAReferenceOfUndeclaredPrecision) {
 }
 
 }  // namespace
+
+}  // namespace tq_project_test

@@ -12,6 +12,8 @@
 
 #include "coord/core/qo_memory.h"
 
+namespace memory_test {
+
 extern char **environ;
 
 namespace {
@@ -166,3 +168,5 @@ TEST(MemoryRoutines, StandardLibraryWrappers) {
 }
 
 }  // namespace
+
+}  // namespace memory_test

@@ -8,6 +8,8 @@
 #include "coord/core/qo_names.h"
 #include "coord/core/qo_parmlist.h"
 
+namespace parmlist_test {
+
 namespace {
 
 TEST(ParmlistTable, HoldsFiftyFourRowsInCodeOrderThenTheEndRow) {
@@ -124,3 +126,5 @@ TEST(ParmlistByName, DatasetPrefixGivesTheGridFileRow) {
 }
 
 }  // namespace
+
+}  // namespace parmlist_test

@@ -15,6 +15,8 @@
 #include "coord/core/qo_unit.h"
 #include "coord/db/qo_factory.h"
 
+namespace factory_objects_test {
+
 namespace {
 
 struct Del {
@@ -319,3 +321,5 @@ TEST(FactoryMisc, EnsemblesCodeMapsAndUnitTypes) {
 }
 
 }  // namespace
+
+}  // namespace factory_objects_test

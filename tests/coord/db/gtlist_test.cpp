@@ -14,6 +14,8 @@
 #include "coord/db/qo_factory_gtlist.h"
 #include "coord/db/qo_factory_xtlist.h"
 
+namespace gtlist_test {
+
 namespace {
 
 struct Del {
@@ -378,3 +380,5 @@ TEST(Gtlist, SupersedingTransformationsRankFirst) {
 }
 
 }  // namespace
+
+}  // namespace gtlist_test

@@ -15,6 +15,8 @@
 #include "coord/projections/qo_prj_cylindrical.h"
 #include "prj_test_util.h"
 
+namespace constants_failure_test {
+
 extern char **environ;
 
 namespace {
@@ -114,3 +116,5 @@ TEST(ConstantsFailure, NothingAttachedNothingConverted) {
 }
 
 }  // namespace
+
+}  // namespace constants_failure_test
