@@ -12,9 +12,9 @@
 
 #include "coord/core/qo_memory.h"
 
-namespace memory_test {
-
 extern char **environ;
+
+namespace memory_test {
 
 namespace {
 

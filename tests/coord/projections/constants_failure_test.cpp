@@ -15,9 +15,9 @@
 #include "coord/projections/qo_prj_cylindrical.h"
 #include "prj_test_util.h"
 
-namespace constants_failure_test {
-
 extern char **environ;
+
+namespace constants_failure_test {
 
 namespace {
 
