@@ -3,7 +3,7 @@
 
 STGEOM_PACKAGES=(postgresql postgresql-server-dev-all libexpat1-dev libtirpc-dev
   libgtest-dev libgmock-dev libbenchmark-dev cmake g++ make pkg-config ccache
-  clang libclang-rt-14-dev proj-data python3)
+  clang libclang-rt-14-dev lld proj-data python3)
 
 # The open peers the tests compare against (never linked into the module): PostGIS for the
 # server's major version, and PROJ's library and tools.
@@ -59,11 +59,21 @@ stgeom_ccache_setup() {
   ccache --max-size=5G >/dev/null 2>&1 || true
 }
 
+# The allocator settings of the builds' processes. In a virtual machine a compiler spends much of
+# its time on page faults and TLB misses of its heap: glibc's heap on transparent huge pages
+# (where the kernel gives them on request) and grown in large steps takes about a third off
+# clang's compile time and a quarter off its system time; gcc keeps most of its memory in its own
+# pages and gains little. Kernels without huge pages ignore it. Only the builds get it: the tests
+# run with the allocator as users have it.
+stgeom_build_tunables() {
+  echo "${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864"
+}
+
 # Configures and builds one build tree: stgeom_build DIR [cmake options].
 stgeom_build() {
   local dir=$1; shift
   cmake -S "$STGEOM_ROOT" -B "$dir" -DPG_CONFIG="$(stgeom_pg_config)" "$@" >/dev/null
-  cmake --build "$dir" -j "$(stgeom_jobs)"
+  GLIBC_TUNABLES=$(stgeom_build_tunables) cmake --build "$dir" -j "$(stgeom_jobs)"
 }
 
 # The one clang tree with AddressSanitizer, UndefinedBehaviorSanitizer and fuzzing coverage:
@@ -80,8 +90,8 @@ stgeom_build_sanitized() {
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
     -DSTGEOM_TEST_COMPILE_OPTIONS="-O0" >/dev/null
   # The compiler has been seen to die under heavy load: one retry before failing.
-  cmake --build "$dir" -j "$(stgeom_jobs)" "${targets[@]}" ||
-    cmake --build "$dir" -j "$(stgeom_jobs)" "${targets[@]}"
+  GLIBC_TUNABLES=$(stgeom_build_tunables) cmake --build "$dir" -j "$(stgeom_jobs)" "${targets[@]}" ||
+    GLIBC_TUNABLES=$(stgeom_build_tunables) cmake --build "$dir" -j "$(stgeom_jobs)" "${targets[@]}"
 }
 
 # Runs a command as the postgres user (initdb refuses root).

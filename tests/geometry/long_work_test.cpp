@@ -19,6 +19,8 @@
 #include "shape/relate/tqs_search.h"
 #include "tests/shape/relate/tqs_shape_maker.h"
 
+namespace long_work_test {
+
 namespace {
 
 using tqs_test::MakeEmpty;
@@ -323,3 +325,5 @@ TEST(ParametricBounds, PointCountsPastTheOutlineAreRefusedBeforeAllocating) {
 }
 
 }  // namespace
+
+}  // namespace long_work_test

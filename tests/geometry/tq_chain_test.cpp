@@ -10,6 +10,8 @@
 
 #include "tests/shape/relate/tqs_shape_maker.h"
 
+namespace tq_chain_test {
+
 namespace {
 
 using P = TqSimpleIntPoint;
@@ -164,3 +166,5 @@ TEST(Chain, ZAndMTravelWithThePoints) {
 }
 
 }  // namespace
+
+}  // namespace tq_chain_test

@@ -11,6 +11,8 @@
 #include "shape/relate/tqs_shape_maker.h"
 #include "shape/relate/tqs_verify.h"
 
+namespace tq_corridor_test {
+
 namespace {
 
 using tqs_test::MakeShape;
@@ -106,3 +108,5 @@ TEST(Corridor, Failures) {
 }
 
 }  // namespace
+
+}  // namespace tq_corridor_test

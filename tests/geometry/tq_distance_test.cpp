@@ -12,6 +12,8 @@
 #include "shape/relate/tqs_stage.h"
 #include "tests/shape/relate/tqs_shape_maker.h"
 
+namespace tq_distance_test {
+
 namespace {
 
 using tqs_test::kSep;
@@ -234,3 +236,5 @@ TEST(DistanceSpheroid, NonFiniteDistanceIsAFailure) {
 }
 
 }  // namespace
+
+}  // namespace tq_distance_test

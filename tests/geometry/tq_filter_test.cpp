@@ -7,6 +7,8 @@
 
 #include "shape/relate/tqs_shape_maker.h"
 
+namespace tq_filter_test {
+
 namespace {
 
 using tqs_test::kSep;
@@ -119,3 +121,5 @@ TEST(LongestSegment, FirstOfTheLongestWins) {
 }
 
 }  // namespace
+
+}  // namespace tq_filter_test

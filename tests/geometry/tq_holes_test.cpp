@@ -11,6 +11,8 @@
 #include "geometry/tq_filter.h"
 #include "tests/geometry/overlay_support.h"
 
+namespace tq_holes_test {
+
 namespace {
 
 using overlay_test::Area;
@@ -132,3 +134,5 @@ TEST(GeometryHoles, AreaOverlay) {
 }
 
 }  // namespace
+
+}  // namespace tq_holes_test

@@ -14,6 +14,8 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_shape_maker.h"
 
+namespace tq_hull_test {
+
 namespace {
 
 using tqs_test::kSep;
@@ -328,3 +330,5 @@ TEST(ConvexHull, ExactOnLargeCoordinates) {
 }
 
 }  // namespace
+
+}  // namespace tq_hull_test

@@ -6,6 +6,8 @@
 #include "geometry/tq_overlay.h"
 #include "tests/geometry/overlay_support.h"
 
+namespace tq_lineoverlay_test {
+
 namespace {
 
 using namespace overlay_test;
@@ -222,3 +224,5 @@ TEST(LineClip, InterpolatesZAndMAtCuts) {
 }
 
 }  // namespace
+
+}  // namespace tq_lineoverlay_test

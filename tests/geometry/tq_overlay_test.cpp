@@ -9,6 +9,8 @@
 
 #include "tests/geometry/overlay_support.h"
 
+namespace tq_overlay_test {
+
 namespace {
 
 using namespace overlay_test;
@@ -295,3 +297,5 @@ TEST(AreaOverlay, TooManyCrossingsAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace tq_overlay_test

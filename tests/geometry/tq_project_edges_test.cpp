@@ -28,6 +28,8 @@
 #include "shape/relate/tqs_verify.h"
 #include "tests/geometry/project_support.h"
 
+namespace tq_project_edges_test {
+
 namespace {
 
 using namespace project_test;
@@ -349,3 +351,5 @@ TEST(MoveEdges, SweepOfTheBuiltInProjectedSystems) {
 }
 
 }  // namespace
+
+}  // namespace tq_project_edges_test

@@ -28,6 +28,8 @@
 #include "shape/relate/tqs_verify.h"
 #include "tests/geometry/project_support.h"
 
+namespace tq_project_test {
+
 namespace {
 
 using namespace project_test;
@@ -623,3 +625,5 @@ TEST(MoveClip, PastTheAntimeridianOnAReferenceOfUndeclaredPrecision) {
 }
 
 }  // namespace
+
+}  // namespace tq_project_test

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace tq_segment_test {
+
 namespace {
 
 using P = TqSimpleIntPoint;
@@ -210,3 +212,5 @@ TEST(SegmentComparators, LinkedAndAngles) {
 }
 
 }  // namespace
+
+}  // namespace tq_segment_test

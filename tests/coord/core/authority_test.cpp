@@ -7,6 +7,8 @@
 #include "coord/core/qo_authority.h"
 #include "coord/core/qo_remark.h"
 
+namespace authority_test {
+
 namespace {
 
 struct Report {
@@ -231,3 +233,5 @@ TEST(DispnameMembers, EqualityCloneAndNeutralReads) {
 }
 
 }  // namespace
+
+}  // namespace authority_test

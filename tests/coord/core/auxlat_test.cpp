@@ -8,6 +8,8 @@
 
 #include "coord/core/qo_auxlat.h"
 
+namespace auxlat_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -250,3 +252,5 @@ TEST(AuxlatInput, NanPropagates) {
 }
 
 }  // namespace
+
+}  // namespace auxlat_test

@@ -12,6 +12,8 @@
 #include "coord/core/qo_object.h"
 #include "coord/core/qo_unit.h"
 
+namespace axis_test {
+
 namespace {
 
 struct ObjDeleter {
@@ -579,3 +581,5 @@ TEST(AxisTables, CoordinateAndDirectionRows) {
 }
 
 }  // namespace
+
+}  // namespace axis_test

@@ -26,6 +26,8 @@
 #include "coord/core/qo_unit.h"
 #include "coord/core/qo_vertcs.h"
 
+namespace combined_test {
+
 namespace {
 
 struct ObjDeleter {
@@ -550,3 +552,5 @@ TEST(CombinedNoMemory, RefusedConstructionAndCopies) {
 }
 
 }  // namespace
+
+}  // namespace combined_test

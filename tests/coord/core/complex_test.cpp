@@ -12,6 +12,8 @@
 #include "coord/core/qo_ellint.h"
 #include "coord/core/qo_jacobi.h"
 
+namespace complex_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -321,3 +323,5 @@ TEST(ComplexElliptic, FirstKindEndsOnBadInput) {
 }
 
 }  // namespace
+
+}  // namespace complex_test

@@ -14,6 +14,8 @@
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_unit.h"
 
+namespace coordsys_test {
+
 namespace {
 
 constexpr double kDegree = 0.017453292519943295;
@@ -153,3 +155,5 @@ TEST(GeoxyzcsTest, CloneIsDeep) {
 }
 
 }  // namespace
+
+}  // namespace coordsys_test

@@ -14,6 +14,8 @@
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_unit.h"
 
+namespace datum_test {
+
 namespace {
 
 struct ObjDeleter {
@@ -300,3 +302,5 @@ TEST(PrimemNew, NotAPrimeMeridian) {
 }
 
 }  // namespace
+
+}  // namespace datum_test

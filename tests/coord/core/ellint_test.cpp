@@ -7,6 +7,8 @@
 
 #include "coord/core/qo_ellint.h"
 
+namespace ellint_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -230,3 +232,5 @@ TEST(EllintIncomplete, ThirdKindSingularities) {
 }
 
 }  // namespace
+
+}  // namespace ellint_test

@@ -9,6 +9,8 @@
 #include "coord/core/qo_auxlat.h"
 #include "coord/core/qo_ellipsoid.h"
 
+namespace ellipsoid_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -267,3 +269,5 @@ TEST(EllipsoidLune, PrismVolume) {
 }
 
 }  // namespace
+
+}  // namespace ellipsoid_test

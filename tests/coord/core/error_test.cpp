@@ -12,6 +12,8 @@
 
 #include "coord/core/qo_error.h"
 
+namespace error_test {
+
 namespace {
 
 struct MessageCase {
@@ -570,3 +572,5 @@ TEST_F(MessageCallback, RemovingTheCallbackClearsDataAndMasks) {
 }
 
 }  // namespace
+
+}  // namespace error_test

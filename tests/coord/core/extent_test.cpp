@@ -8,6 +8,8 @@
 
 #include "coord/core/qo_extent.h"
 
+namespace extent_test {
+
 namespace {
 
 constexpr double d = 0.017453292519943295;  // radians per degree
@@ -324,3 +326,5 @@ TEST_F(ExtentOverlap, WiderThanATurnIsTheWholeCircleForContainment) {
 }
 
 }  // namespace
+
+}  // namespace extent_test

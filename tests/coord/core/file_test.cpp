@@ -17,6 +17,8 @@
 
 #include "coord/core/qo_file.h"
 
+namespace file_test {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -662,3 +664,5 @@ TEST_F(DataHome, EmptyEntriesAreNotTheWorkingDirectory) {
 }
 
 }  // namespace
+
+}  // namespace file_test

@@ -12,6 +12,8 @@
 #include "coord/core/qo_remark.h"
 #include "coord/text/qo_textforms.h"
 
+namespace format_test {
+
 namespace {
 
 // ---- A recording formatter table ----
@@ -335,3 +337,5 @@ TEST(FormatRead, AnEarlierReportIsCleared) {
 }
 
 }  // namespace
+
+}  // namespace format_test

@@ -17,6 +17,8 @@
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_unit.h"
 
+namespace gcazimuth_test {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -272,3 +274,5 @@ TEST_F(GcAzimuthHorizon, CheckedConvergenceOnMercator) {
 }
 
 }  // namespace
+
+}  // namespace gcazimuth_test

@@ -11,6 +11,8 @@
 #include "coord/core/qo_object.h"
 #include "coord/core/qo_unit.h"
 
+namespace genunit_test {
+
 namespace {
 
 struct UnitDeleter {
@@ -208,3 +210,5 @@ TEST(GenunitOps, DeleteAnyUnitButArea) {
 }
 
 }  // namespace
+
+}  // namespace genunit_test

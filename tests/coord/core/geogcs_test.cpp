@@ -19,6 +19,8 @@
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_unit.h"
 
+namespace geogcs_test {
+
 namespace {
 
 constexpr double kDegree = 0.017453292519943295;
@@ -579,3 +581,5 @@ TEST(GeogcsNoMemory, RefusedConstructionAndFailedConstantsLoad) {
 }
 
 }  // namespace
+
+}  // namespace geogcs_test

@@ -22,6 +22,8 @@
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_unit.h"
 
+namespace geogtran_test {
+
 namespace {
 
 constexpr double kArcsecond = 4.84813681109536e-6;
@@ -513,3 +515,5 @@ TEST(GeogtranFamily, EqualityCopyAndDelete) {
 }
 
 }  // namespace
+
+}  // namespace geogtran_test

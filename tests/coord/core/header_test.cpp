@@ -9,6 +9,8 @@
 #include "coord/core/qo_memory.h"
 #include "coord/core/qo_object.h"
 
+namespace header_test {
+
 namespace {
 
 // A bare object record: the header and nothing else, freed by hand so that no type's delete runs.
@@ -302,3 +304,5 @@ TEST(HeaderCopy, SetAuthorityOnAnAuthorityStoresAndDeletesNothing) {
 }
 
 }  // namespace
+
+}  // namespace header_test

@@ -10,6 +10,8 @@
 
 #include "coord/core/qo_jacobi.h"
 
+namespace jacobi_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -172,3 +174,5 @@ TEST(JacobiFunctions, NotANumberPropagates) {
 }
 
 }  // namespace
+
+}  // namespace jacobi_test

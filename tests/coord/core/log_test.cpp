@@ -17,6 +17,8 @@
 
 #include "coord/core/qo_error.h"
 
+namespace log_test {
+
 namespace {
 
 constexpr const char *kScenarioVar = "QO_LOG_TEST_SCENARIO";
@@ -201,3 +203,5 @@ TEST_F(MessageLog, OverlongDestinationIsRefused) {
 }
 
 }  // namespace
+
+}  // namespace log_test

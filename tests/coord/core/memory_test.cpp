@@ -14,6 +14,8 @@
 
 extern char **environ;
 
+namespace memory_test {
+
 namespace {
 
 // What the recording hooks saw; each set of hooks stamps its own tag.
@@ -166,3 +168,5 @@ TEST(MemoryRoutines, StandardLibraryWrappers) {
 }
 
 }  // namespace
+
+}  // namespace memory_test

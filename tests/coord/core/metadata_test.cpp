@@ -9,6 +9,8 @@
 #include "coord/core/qo_metadata.h"
 #include "coord/core/qo_remark.h"
 
+namespace metadata_test {
+
 namespace {
 
 constexpr double d = 0.017453292519943295;
@@ -289,3 +291,5 @@ TEST(MetadataTimeExtent, Intersection) {
 }
 
 }  // namespace
+
+}  // namespace metadata_test

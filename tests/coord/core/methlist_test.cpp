@@ -12,6 +12,8 @@
 #include "coord/core/qo_methlist.h"
 #include "coord/core/qo_parmlist.h"
 
+namespace methlist_test {
+
 namespace {
 
 struct Row {
@@ -323,3 +325,5 @@ TEST(MethlistMakers, ErrorsWhenNoRow) {
 }
 
 }  // namespace
+
+}  // namespace methlist_test

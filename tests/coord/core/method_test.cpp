@@ -11,6 +11,8 @@
 #include "coord/core/qo_methlist.h"
 #include "coord/core/qo_parmlist.h"
 
+namespace method_test {
+
 namespace {
 
 // Owns a method object for the length of a test.
@@ -255,3 +257,5 @@ TEST(MethodFilenames, BuffersAreEmptiedFirst) {
 }
 
 }  // namespace
+
+}  // namespace method_test

@@ -13,6 +13,8 @@
 #include "coord/core/qo_mutex.h"
 #include "coord/core/qo_vector.h"
 
+namespace mutex_vector_test {
+
 namespace {
 
 TEST(MutexHolds, RecursiveEnterAndLeaveCount) {
@@ -296,3 +298,5 @@ TEST(ConstantsRecord, NullRecord) {
 }
 
 }  // namespace
+
+}  // namespace mutex_vector_test

@@ -6,6 +6,8 @@
 
 #include "coord/core/qo_names.h"
 
+namespace names_test {
+
 namespace {
 
 struct TypeCase {
@@ -178,3 +180,5 @@ TEST(NamesAuxiliarySphere, CodesAndNames) {
 }
 
 }  // namespace
+
+}  // namespace names_test

@@ -12,6 +12,8 @@
 
 #include "coord/core/qo_number.h"
 
+namespace number_test {
+
 namespace {
 
 std::string dtoa(int precision, double x) {
@@ -323,3 +325,5 @@ TEST(NumberSearch, SortedAndLinear) {
 }
 
 }  // namespace
+
+}  // namespace number_test

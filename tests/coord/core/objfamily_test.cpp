@@ -15,6 +15,8 @@
 #include "coord/core/qo_remark.h"
 #include "coord/core/qo_unit.h"
 
+namespace objfamily_test {
+
 namespace {
 
 // An object with an identity record, of a type bit that no operation record serves (so the
@@ -304,3 +306,5 @@ TEST(ObjFamilyHelpers, NameTooLongWarnsWithTheName) {
 }
 
 }  // namespace
+
+}  // namespace objfamily_test

@@ -10,6 +10,8 @@
 #include "coord/core/qo_parm_codes.h"
 #include "coord/core/qo_parmlist.h"
 
+namespace parmlist_test {
+
 namespace {
 
 // Every named code is the code of the row of that name, and every row has its name.
@@ -148,3 +150,5 @@ TEST(ParmlistByName, DatasetPrefixGivesTheGridFileRow) {
 }
 
 }  // namespace
+
+}  // namespace parmlist_test

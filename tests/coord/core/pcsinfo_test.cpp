@@ -13,6 +13,8 @@
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_unit.h"
 
+namespace pcsinfo_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -153,3 +155,5 @@ TEST(PcsinfoTest, KeywordTexts) {
 }
 
 }  // namespace
+
+}  // namespace pcsinfo_test

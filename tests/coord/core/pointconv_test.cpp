@@ -15,6 +15,8 @@
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_unit.h"
 
+namespace pointconv_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -194,3 +196,5 @@ TEST(PointConvTest, ConstantsReloadAfterAParameterChange) {
 }
 
 }  // namespace
+
+}  // namespace pointconv_test

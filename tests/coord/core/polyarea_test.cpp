@@ -11,6 +11,8 @@
 
 #include "coord/core/qo_ellipsoid.h"
 
+namespace polyarea_test {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -217,3 +219,5 @@ TEST(PolyAreaReverse, PairsSwapAroundTheMiddle) {
 }
 
 }  // namespace
+
+}  // namespace polyarea_test

@@ -15,6 +15,8 @@
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_unit.h"
 
+namespace projcs_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -362,3 +364,5 @@ TEST(ProjcsTest, CheckAxesGivesDefaultAxesCarryingTheUnit) {
 }
 
 }  // namespace
+
+}  // namespace projcs_test

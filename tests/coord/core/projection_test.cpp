@@ -11,6 +11,8 @@
 #include "coord/core/qo_projection.h"
 #include "coord/core/qo_unit.h"
 
+namespace projection_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -333,3 +335,5 @@ TEST(ParameterTest, StandardUnits) {
 }
 
 }  // namespace
+
+}  // namespace projection_test

@@ -15,6 +15,8 @@
 #include "coord/core/qo_projlist.h"
 #include "coord/core/qo_string.h"
 
+namespace projlist_test {
+
 namespace {
 
 int count_rows(bool (*has)(int)) {
@@ -256,3 +258,5 @@ TEST_F(ProjlistGetters, UnknownCodeOrNullGivesNull) {
 }
 
 }  // namespace
+
+}  // namespace projlist_test

@@ -8,6 +8,8 @@
 
 #include "coord/core/qo_remark.h"
 
+namespace remark_test {
+
 namespace {
 
 TEST(RemarkNew, LongTextsAreCutUntilTheyAreRefused) {
@@ -129,3 +131,5 @@ TEST(EpochMembers, EqualityWithinTheEngineTolerance) {
 }
 
 }  // namespace
+
+}  // namespace remark_test

@@ -7,6 +7,8 @@
 
 #include "coord/core/qo_solve.h"
 
+namespace solve_test {
+
 namespace {
 
 constexpr double kHalfPi = 1.5707963267948966;
@@ -342,3 +344,5 @@ TEST(SolveLnsrch, NewtonLoopFindsCircleRoot) {
 }
 
 }  // namespace
+
+}  // namespace solve_test

@@ -12,6 +12,8 @@
 #include "coord/core/qo_spheroid.h"
 #include "coord/core/qo_unit.h"
 
+namespace spheroid_test {
+
 namespace {
 
 struct ObjDeleter {
@@ -250,3 +252,5 @@ TEST(SpheroidClone, CopyWithoutUnitHasNone) {
 }
 
 }  // namespace
+
+}  // namespace spheroid_test

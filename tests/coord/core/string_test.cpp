@@ -9,6 +9,8 @@
 
 #include "coord/core/qo_string.h"
 
+namespace string_test {
+
 namespace {
 
 TEST(StringCopy, BoundedCopies) {
@@ -390,3 +392,5 @@ TEST(StringChars, ClassesAndCase) {
 }
 
 }  // namespace
+
+}  // namespace string_test

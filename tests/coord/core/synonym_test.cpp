@@ -9,6 +9,8 @@
 #include "coord/core/qo_string.h"
 #include "coord/core/qo_synonym.h"
 
+namespace synonym_test {
+
 namespace {
 
 struct TableCase {
@@ -309,3 +311,5 @@ TEST(SynonymCallback, OneCallbackAloneLeavesTheOtherDirectionToTheTables) {
 }
 
 }  // namespace
+
+}  // namespace synonym_test

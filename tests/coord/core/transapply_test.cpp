@@ -21,6 +21,8 @@
 #include "coord/core/qo_unit.h"
 #include "coord/core/qo_vertcs.h"
 
+namespace transapply_test {
+
 namespace {
 
 constexpr double kDegree = M_PI / 180;
@@ -273,3 +275,5 @@ TEST(VertToVert, RefusalsAndFailedLoads) {
 }
 
 }  // namespace
+
+}  // namespace transapply_test

@@ -7,6 +7,8 @@
 
 #include "coord/core/qo_trig.h"
 
+namespace trig_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -240,3 +242,5 @@ TEST(TrigRotation, EquatorialAxesMoveKnownPoints) {
 }
 
 }  // namespace
+
+}  // namespace trig_test

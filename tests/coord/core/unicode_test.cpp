@@ -7,6 +7,8 @@
 
 #include "coord/core/qo_string.h"
 
+namespace unicode_test {
+
 namespace {
 
 std::u16string decode(const char *utf8, int count = 64) {
@@ -189,3 +191,5 @@ TEST(UnicodeNames, EachPartIsCutTo79Units) {
 }
 
 }  // namespace
+
+}  // namespace unicode_test

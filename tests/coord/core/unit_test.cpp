@@ -12,6 +12,8 @@
 #include "coord/core/qo_object.h"
 #include "coord/core/qo_unit.h"
 
+namespace unit_test {
+
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
@@ -622,3 +624,5 @@ TEST(UnitSpheroidValidate, SnapsOnlyWhenNameAndValuesAgree) {
 }
 
 }  // namespace
+
+}  // namespace unit_test

@@ -7,6 +7,8 @@
 
 #include "coord/core/qo_vecgeom.h"
 
+namespace vecgeom_test {
+
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -275,3 +277,5 @@ TEST(VecgeomCircle, LineCircleIntersection) {
 }
 
 }  // namespace
+
+}  // namespace vecgeom_test

@@ -14,6 +14,8 @@
 
 #include "coord/core/qo_version.h"
 
+namespace version_test {
+
 namespace {
 
 TEST(Version, NumbersBeforeAnyOtherCall) {
@@ -123,3 +125,5 @@ TEST_F(LibraryNames, CloseWithAndWithoutUnload) {
 }
 
 }  // namespace
+
+}  // namespace version_test

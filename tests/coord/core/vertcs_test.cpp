@@ -26,6 +26,8 @@
 #include "coord/core/qo_unit.h"
 #include "coord/core/qo_vertcs.h"
 
+namespace vertcs_test {
+
 namespace {
 
 struct ObjDeleter {
@@ -776,3 +778,5 @@ TEST(VertcsNoMemory, RefusedConstructionLeavesThePartsAlone) {
 }
 
 }  // namespace
+
+}  // namespace vertcs_test

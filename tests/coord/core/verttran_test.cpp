@@ -24,6 +24,8 @@
 #include "coord/core/qo_vertcs.h"
 #include "coord/core/qo_verttran.h"
 
+namespace verttran_test {
+
 namespace {
 
 constexpr double kArcsecond = 4.84813681109536e-6;
@@ -454,3 +456,5 @@ TEST(TransformDispatch, PassesEachCallToTheKind) {
 }
 
 }  // namespace
+
+}  // namespace verttran_test

@@ -17,6 +17,8 @@
 #include "coord/db/qo_factory.h"
 #include "coord/db/qo_factory_gtlist.h"
 
+namespace builtin_names_test {
+
 namespace {
 
 struct Del {
@@ -172,3 +174,5 @@ TEST(BuiltinNames, DialectProjectedTextsAreIdentified) {
 }
 
 }  // namespace
+
+}  // namespace builtin_names_test

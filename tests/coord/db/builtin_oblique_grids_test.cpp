@@ -8,6 +8,8 @@
 #include "coord/core/qo_projcs.h"
 #include "coord/db/qo_factory.h"
 
+namespace builtin_oblique_grids_test {
+
 namespace {
 
 struct Del {
@@ -47,3 +49,5 @@ TEST(BuiltinObliqueGrids, ConvertAsTheGuidanceNote) {
 }
 
 }  // namespace
+
+}  // namespace builtin_oblique_grids_test

@@ -20,6 +20,8 @@
 #include "coord/db/qo_db.h"
 #include "coord/db/qo_db_builtin.h"
 
+namespace builtin_tables_test {
+
 namespace {
 
 const char *entry(const qo_db_builtin_tbl *t, int32_t i) {
@@ -308,3 +310,5 @@ TEST(BuiltinTables, CommittedTablesMatchGenerator) {
 }
 
 }  // namespace
+
+}  // namespace builtin_tables_test

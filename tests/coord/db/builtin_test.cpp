@@ -17,6 +17,8 @@
 #include "coord/db/qo_db.h"
 #include "coord/db/qo_db_builtin.h"
 
+namespace builtin_test {
+
 namespace {
 
 class Builtin : public ::testing::Test {
@@ -545,3 +547,5 @@ TEST_F(Builtin, CountsAndIndexFollowTheTablesAndTheMask) {
 }
 
 }  // namespace
+
+}  // namespace builtin_test

@@ -15,6 +15,8 @@
 #include "coord/db/qo_db_csv.h"
 #include "coord/db/qo_factory.h"
 
+namespace csv_codec_test {
+
 namespace {
 
 constexpr int32_t kOptionSets[] = {0, QO_DB_CSV_OPT_MACRO,
@@ -388,3 +390,5 @@ TEST(CsvCodecs, ProjcsUnitsAndParameters) {
 }
 
 }  // namespace
+
+}  // namespace csv_codec_test

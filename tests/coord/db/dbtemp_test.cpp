@@ -16,6 +16,8 @@
 #include "coord/db/qo_factory_xtlist.h"
 #include "coord/text/qo_textforms.h"
 
+namespace dbtemp_test {
+
 namespace {
 
 using db_files::Files;
@@ -153,3 +155,5 @@ TEST(DbTemp, ObjeditHome) {
 }
 
 }  // namespace
+
+}  // namespace dbtemp_test

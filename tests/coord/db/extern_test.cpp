@@ -21,6 +21,8 @@
 #include "coord/db/qo_factory_gtlist.h"
 #include "coord/db/qo_factory_xtlist.h"
 
+namespace extern_test {
+
 #ifndef STGEOM_TEST_DBLIB_DIR
 #error "STGEOM_TEST_DBLIB_DIR names the folder of the test database libraries"
 #endif
@@ -380,3 +382,5 @@ TEST_F(ExternDb, UnknownAreaOfUseRanksAsTheWholeArea) {
 }
 
 }  // namespace
+
+}  // namespace extern_test

@@ -15,6 +15,8 @@
 
 #include "coord/db/qo_factory.h"
 
+namespace factory_databases_test {
+
 namespace {
 
 struct Del {
@@ -290,3 +292,5 @@ TEST(FactoryThreads, StartUpRaceAndParallelLookups) {
 }
 
 }  // namespace
+
+}  // namespace factory_databases_test

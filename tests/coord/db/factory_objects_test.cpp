@@ -17,6 +17,8 @@
 #include "coord/core/qo_unit.h"
 #include "coord/db/qo_factory.h"
 
+namespace factory_objects_test {
+
 namespace {
 
 struct Del {
@@ -340,3 +342,5 @@ TEST(FactoryMisc, EnsemblesCodeMapsAndUnitTypes) {
 }
 
 }  // namespace
+
+}  // namespace factory_objects_test

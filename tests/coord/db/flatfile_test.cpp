@@ -18,6 +18,8 @@
 #include "coord/db/qo_factory.h"
 #include "coord/db/db_files.h"
 
+namespace flatfile_test {
+
 namespace {
 
 using db_files::Files;
@@ -265,3 +267,5 @@ TEST(FlatFile, TempListingsFollowTheTables) {
 }
 
 }  // namespace
+
+}  // namespace flatfile_test

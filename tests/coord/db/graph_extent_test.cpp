@@ -11,6 +11,8 @@
 
 #include "coord/db/qo_graph_extent.h"
 
+namespace graph_extent_test {
+
 namespace {
 
 using QO::GCS_extent;
@@ -250,3 +252,5 @@ TEST(GraphMeasures, IntersectingListsAndCommonExtents) {
 }
 
 }  // namespace
+
+}  // namespace graph_extent_test

@@ -14,6 +14,8 @@
 #include "coord/db/qo_factory_xtlist.h"
 #include "coord/db/qo_graph_node.h"
 
+namespace graph_node_test {
+
 namespace {
 
 using QO::HV;
@@ -230,3 +232,5 @@ TEST(GraphChain, LatestCodesAndNextNodes) {
 }
 
 }  // namespace
+
+}  // namespace graph_node_test

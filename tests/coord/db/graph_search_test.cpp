@@ -15,6 +15,8 @@
 #include "coord/db/qo_graph.h"
 #include "coord/db/qo_graph_search.h"
 
+namespace graph_search_test {
+
 namespace {
 
 using QO::GCS_extent;
@@ -367,3 +369,5 @@ TEST(GraphSearch, BuiltinHeightsGraph) {
 }
 
 }  // namespace
+
+}  // namespace graph_search_test

@@ -15,6 +15,8 @@
 #include "coord/db/qo_factory_gtlist.h"
 #include "coord/db/qo_factory_xtlist.h"
 
+namespace gtlist_test {
+
 namespace {
 
 struct Del {
@@ -417,3 +419,5 @@ TEST(Gtlist, SupersedingTransformationsRankFirst) {
 }
 
 }  // namespace
+
+}  // namespace gtlist_test

@@ -17,6 +17,8 @@
 #include "coord/db/qo_factory_xtlist.h"
 #include "coord/db/qo_graph_extent.h"
 
+namespace hvtlist_test {
+
 namespace {
 
 struct Del {
@@ -201,3 +203,5 @@ TEST_F(HvtList, ListsAndInvalidationFromSeveralThreads) {
 }
 
 }  // namespace
+
+}  // namespace hvtlist_test

@@ -22,6 +22,8 @@
 #include "coord/db/qo_factory.h"
 #include "coord/db/db_files.h"
 
+namespace objedit_test {
+
 namespace {
 
 using db_files::Files;
@@ -377,3 +379,5 @@ TEST(Objedit, UserDefinitionOverridesTheBuiltIn) {
 }
 
 }  // namespace
+
+}  // namespace objedit_test

@@ -9,6 +9,8 @@
 #include "coord/db/qo_db.h"
 #include "coord/db/qo_db_csv.h"
 
+namespace records_test {
+
 namespace {
 
 TEST(DbRecords, RecordTypeNamesAndAbbreviations) {
@@ -100,3 +102,5 @@ TEST(DbBackends, RegistryOrderAndChoiceByName) {
 }
 
 }  // namespace
+
+}  // namespace records_test

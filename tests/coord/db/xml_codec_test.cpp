@@ -16,6 +16,8 @@
 #include "coord/db/qo_db_xml.h"
 #include "coord/db/qo_factory.h"
 
+namespace xml_codec_test {
+
 namespace {
 
 constexpr int32_t kOptionSets[] = {0, QO_DB_XML_OPT_MACRO};
@@ -393,3 +395,5 @@ TEST(XmlCodecs, VerticalTransformationSystems) {
 }
 
 }  // namespace
+
+}  // namespace xml_codec_test

@@ -12,6 +12,8 @@
 #include "coord/db/db_files.h"
 #include "coord/db/qo_xml.h"
 
+namespace xml_doc_test {
+
 namespace {
 
 struct Tree {
@@ -252,3 +254,5 @@ TEST(XmlDoc, EscapesAndReadsBack) {
 }
 
 }  // namespace
+
+}  // namespace xml_doc_test

@@ -18,6 +18,8 @@
 #include "coord/db/qo_db_xml.h"
 #include "coord/db/qo_factory.h"
 
+namespace xmledit_test {
+
 namespace {
 
 using db_files::Files;
@@ -281,3 +283,5 @@ TEST(Xmledit, UserDefinitionOverridesTheBuiltIn) {
 }
 
 }  // namespace
+
+}  // namespace xmledit_test

@@ -16,6 +16,8 @@
 #include "coord/db/qo_factory.h"
 #include "coord/db/qo_factory_xtlist.h"
 
+namespace xtlist_cache_test {
+
 namespace {
 
 class XtlistCache : public ::testing::Test {
@@ -295,3 +297,5 @@ TEST_F(XtlistDump, NothingIsWrittenOutsideTheDataHome) {
 }
 
 }  // namespace
+
+}  // namespace xtlist_cache_test

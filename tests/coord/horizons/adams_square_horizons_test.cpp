@@ -10,6 +10,8 @@
 #include "horizon_fixture.h"
 #include "square_maps_fixture.h"
 
+namespace adams_square_horizons_test {
+
 namespace {
 
 using namespace sqm_test;
@@ -159,3 +161,5 @@ TEST(AdamsSquareIIHorizons, ZeroScaleHasNoGeographicHorizon) {
 }
 
 }  // namespace
+
+}  // namespace adams_square_horizons_test

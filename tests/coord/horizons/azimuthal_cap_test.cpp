@@ -18,6 +18,8 @@
 #include "coord/linetype/qo_linetype.h"
 #include "horizon_fixture.h"
 
+namespace azimuthal_cap_test {
+
 namespace {
 
 using namespace hzn_test;
@@ -455,3 +457,5 @@ TEST(AzimuthalCapHorizon, SystemsAtWork) {
 }
 
 }  // namespace
+
+}  // namespace azimuthal_cap_test

@@ -15,6 +15,8 @@
 #include "azimuthal_fixture.h"
 #include "horizon_fixture.h"
 
+namespace azimuthal_sets_test {
+
 namespace {
 
 using hzn_test::Horizon;
@@ -375,3 +377,5 @@ TEST(AzimuthalHorizonSets, SystemsGenerateTheirHorizons) {
 }
 
 }  // namespace
+
+}  // namespace azimuthal_sets_test

@@ -20,6 +20,8 @@
 #include "coord/horizons/qo_hzn_conic.h"
 #include "horizon_fixture.h"
 
+namespace conic_sets_test {
+
 namespace {
 
 using hzn_test::Cs;
@@ -605,3 +607,5 @@ TEST(ConicHorizonSets, PointRelationAndConvergenceOfALambertSystem) {
 }
 
 }  // namespace
+
+}  // namespace conic_sets_test

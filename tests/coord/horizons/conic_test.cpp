@@ -7,6 +7,8 @@
 
 #include "coord/horizons/qo_hzn_conic.h"
 
+namespace conic_test {
+
 namespace {
 
 constexpr double kDeg = std::numbers::pi / 180;
@@ -126,3 +128,5 @@ TEST(HznConic, ConeConstants) {
 }
 
 }  // namespace
+
+}  // namespace conic_test

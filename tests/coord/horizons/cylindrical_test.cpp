@@ -15,6 +15,8 @@
 #include "coord/core/qo_trig.h"
 #include "coord/horizons/horizon_fixture.h"
 
+namespace cylindrical_test {
+
 namespace {
 
 using namespace hzn_test;
@@ -223,3 +225,5 @@ TEST(CylindricalHorizon, ProjectedCornersComeFromTheProjection) {
 }
 
 }  // namespace
+
+}  // namespace cylindrical_test

@@ -14,6 +14,8 @@
 #include "coord/projections/qo_prj_fuller.h"
 #include "horizon_fixture.h"
 
+namespace fuller_horizons_test {
+
 namespace {
 
 using namespace hzn_test;
@@ -409,3 +411,5 @@ TEST(FullerHorizons, RasterRingsProjectIntoTheirLayout) {
 }
 
 }  // namespace
+
+}  // namespace fuller_horizons_test

@@ -12,6 +12,8 @@
 #include "coord/horizons/qo_horizon_rtns_pcs.h"
 #include "coord/projections/qo_prj_mercator.h"
 
+namespace horizon_builders_test {
+
 namespace {
 
 using namespace hzn_test;
@@ -333,3 +335,5 @@ TEST_F(Densifier, ForwardStraightensAGeographicSegment) {
 }
 
 }  // namespace
+
+}  // namespace horizon_builders_test

@@ -8,6 +8,8 @@
 #include "coord/core/qo_pcsinfo.h"
 #include "coord/horizons/horizon_fixture.h"
 
+namespace horizon_test {
+
 namespace {
 
 using namespace hzn_test;
@@ -144,3 +146,5 @@ TEST(HorizonExtent, WorldBoxAndOvalProjectFixedPoints) {
 }
 
 }  // namespace
+
+}  // namespace horizon_test

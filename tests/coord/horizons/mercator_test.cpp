@@ -11,6 +11,8 @@
 #include "coord/core/qo_pointconv.h"
 #include "coord/horizons/horizon_fixture.h"
 
+namespace mercator_test {
+
 namespace {
 
 using namespace hzn_test;
@@ -181,3 +183,5 @@ TEST(MercatorHorizon, AgreesWithTheProjectionOfASystem) {
 }
 
 }  // namespace
+
+}  // namespace mercator_test

@@ -18,6 +18,8 @@
 #include "coord/projections/qo_prj_rso.h"
 #include "horizon_fixture.h"
 
+namespace oblique_mercator_test {
+
 namespace {
 
 using namespace hzn_test;
@@ -548,3 +550,5 @@ TEST(ObliqueMercatorHorizon, SystemsAtWork) {
 }
 
 }  // namespace
+
+}  // namespace oblique_mercator_test

@@ -13,6 +13,8 @@
 #include "horizon_fixture.h"
 #include "square_maps_fixture.h"
 
+namespace peirce_adams_horizons_test {
+
 namespace {
 
 using namespace sqm_test;
@@ -289,3 +291,5 @@ TEST(PeirceQuincuncialHorizons, ZeroScaleShrinksToAPoint) {
 }
 
 }  // namespace
+
+}  // namespace peirce_adams_horizons_test

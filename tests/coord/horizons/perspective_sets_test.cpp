@@ -12,6 +12,8 @@
 #include "azimuthal_fixture.h"
 #include "horizon_fixture.h"
 
+namespace perspective_sets_test {
+
 namespace {
 
 using hzn_test::Cs;
@@ -177,3 +179,5 @@ TEST(PerspectiveHorizon, DefaultParameters) {
 }
 
 }  // namespace
+
+}  // namespace perspective_sets_test

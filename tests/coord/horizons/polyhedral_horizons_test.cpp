@@ -14,6 +14,8 @@
 #include "azimuthal_fixture.h"
 #include "horizon_fixture.h"
 
+namespace polyhedral_horizons_test {
+
 namespace {
 
 using hzn_test::Cs;
@@ -741,3 +743,5 @@ TEST(BerghausStarHorizon, InformationDefaultsAndExtent) {
 }
 
 }  // namespace
+
+}  // namespace polyhedral_horizons_test

@@ -17,6 +17,8 @@
 #include "coord/linetype/qo_linetype.h"
 #include "horizon_fixture.h"
 
+namespace regional_sets_test {
+
 namespace {
 
 using namespace hzn_test;
@@ -659,3 +661,5 @@ TEST(TwoPointEquidistantHorizon, Information) {
 }
 
 }  // namespace
+
+}  // namespace regional_sets_test

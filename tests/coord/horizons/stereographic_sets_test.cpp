@@ -16,6 +16,8 @@
 #include "azimuthal_fixture.h"
 #include "horizon_fixture.h"
 
+namespace stereographic_sets_test {
+
 namespace {
 
 using hzn_test::Cs;
@@ -362,3 +364,5 @@ TEST(StereographicHorizon, DefaultParameters) {
 }
 
 }  // namespace
+
+}  // namespace stereographic_sets_test

@@ -15,6 +15,8 @@
 #include "coord/horizons/qo_hzn_names.h"
 #include "horizon_fixture.h"
 
+namespace transverse_cylindrical_test {
+
 namespace {
 
 using namespace hzn_test;
@@ -247,3 +249,5 @@ TEST(TransverseCylindricalHorizon, SystemsAtWork) {
 }
 
 }  // namespace
+
+}  // namespace transverse_cylindrical_test

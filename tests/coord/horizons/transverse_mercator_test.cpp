@@ -15,6 +15,8 @@
 #include "coord/core/qo_projlist.h"
 #include "horizon_fixture.h"
 
+namespace transverse_mercator_test {
+
 namespace {
 
 using namespace hzn_test;
@@ -377,3 +379,5 @@ TEST(TransverseMercatorHorizon, SystemsAtWork) {
 }
 
 }  // namespace
+
+}  // namespace transverse_mercator_test

@@ -13,6 +13,8 @@
 #include "azimuthal_fixture.h"
 #include "horizon_fixture.h"
 
+namespace world_azimuthal_sets_test {
+
 namespace {
 
 using hzn_test::Cs;
@@ -218,3 +220,5 @@ TEST(WorldAzimuthalHorizon, DefaultParameters) {
 }
 
 }  // namespace
+
+}  // namespace world_azimuthal_sets_test

@@ -15,6 +15,8 @@
 #include "coord/horizons/horizon_fixture.h"
 #include "coord/horizons/qo_hzn_names.h"
 
+namespace world_sets_test {
+
 namespace {
 
 using namespace hzn_test;
@@ -674,3 +676,5 @@ TEST(PerspectiveCylindricalHorizon, ExtentAndDefaults) {
 }
 
 }  // namespace
+
+}  // namespace world_sets_test

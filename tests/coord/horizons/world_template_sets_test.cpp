@@ -15,6 +15,8 @@
 #include "coord/core/qo_projlist.h"
 #include "horizon_fixture.h"
 
+namespace world_template_sets_test {
+
 namespace {
 
 using hzn_test::Cs;
@@ -348,3 +350,5 @@ TEST(TurnedWorldHorizon, DefaultsAndGeneration) {
 }
 
 }  // namespace
+
+}  // namespace world_template_sets_test

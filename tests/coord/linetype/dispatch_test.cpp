@@ -7,6 +7,8 @@
 #include "coord/linetype/qo_linetype.h"
 #include "linetype_test_util.h"
 
+namespace dispatch_test {
+
 namespace {
 
 using namespace lttest;
@@ -197,3 +199,5 @@ TEST(LinetypeDispatch, ExtentByCode) {
 }
 
 }  // namespace
+
+}  // namespace dispatch_test

@@ -8,6 +8,8 @@
 #include "coord/linetype/qo_linetype.h"
 #include "linetype_test_util.h"
 
+namespace geodesic_extent_test {
+
 namespace {
 
 using namespace lttest;
@@ -178,3 +180,5 @@ TEST(GeodesicExtent, MeridianCrossing) {
 }
 
 }  // namespace
+
+}  // namespace geodesic_extent_test

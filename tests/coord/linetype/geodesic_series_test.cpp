@@ -18,6 +18,8 @@
 #include "coord/core/qo_memory.h"
 #include "coord/linetype/qo_geodesic_series.h"
 
+namespace geodesic_series_test {
+
 namespace {
 
 namespace tables = qo_geodesic_series_tables;
@@ -540,3 +542,5 @@ TEST(GeodesicSeriesLongitude, DirectProblemOnWgs84) {
 }
 
 }  // namespace
+
+}  // namespace geodesic_series_test

@@ -11,6 +11,8 @@
 #include "coord/linetype/qo_linetype.h"
 #include "linetype_test_util.h"
 
+namespace geodesic_test {
+
 namespace {
 
 using namespace lttest;
@@ -370,3 +372,5 @@ TEST(GeodesicTrajectorySetup, Pieces) {
 }
 
 }  // namespace
+
+}  // namespace geodesic_test

@@ -6,6 +6,8 @@
 
 #include "coord/linetype/qo_linetype.h"
 
+namespace greatcircle_test {
+
 namespace {
 
 constexpr double kPi = 3.141592653589793;
@@ -235,3 +237,5 @@ TEST(GreatCircleIntersect, MeridianCrossing) {
 }
 
 }  // namespace
+
+}  // namespace greatcircle_test

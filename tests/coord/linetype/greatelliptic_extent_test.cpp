@@ -10,6 +10,8 @@
 #include "coord/linetype/qo_linetype.h"
 #include "linetype_test_util.h"
 
+namespace greatelliptic_extent_test {
+
 namespace {
 
 using namespace lttest;
@@ -165,3 +167,5 @@ TEST(GreatEllipticExtent, TrajectorySetupAndDensify) {
 }
 
 }  // namespace
+
+}  // namespace greatelliptic_extent_test

@@ -9,6 +9,8 @@
 #include "coord/linetype/qo_linetype.h"
 #include "linetype_test_util.h"
 
+namespace greatelliptic_test {
+
 namespace {
 
 using namespace lttest;
@@ -171,3 +173,5 @@ TEST(GreatEllipticCoordinate, ZeroAndNegativeDistances) {
 }
 
 }  // namespace
+
+}  // namespace greatelliptic_test

@@ -10,6 +10,8 @@
 #include "coord/linetype/qo_linetype.h"
 #include "linetype_test_util.h"
 
+namespace loxodrome_test {
+
 namespace {
 
 using namespace lttest;
@@ -359,3 +361,5 @@ TEST(Loxodrome, TrajectorySetup) {
 }
 
 }  // namespace
+
+}  // namespace loxodrome_test

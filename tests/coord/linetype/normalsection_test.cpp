@@ -11,6 +11,8 @@
 #include "coord/linetype/qo_linetype.h"
 #include "linetype_test_util.h"
 
+namespace normalsection_test {
+
 namespace {
 
 using namespace lttest;
@@ -243,3 +245,5 @@ TEST(NormalSection, Densify) {
 }
 
 }  // namespace
+
+}  // namespace normalsection_test

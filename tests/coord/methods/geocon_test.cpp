@@ -17,6 +17,8 @@
 #include "tests/coord/methods/method_fixture.h"
 #include "tests/coord/methods/vtm_fixture.h"
 
+namespace geocon_test {
+
 namespace {
 
 // Shifts of node (row, column): arc-seconds for latitude and longitude, metres for height.
@@ -304,3 +306,5 @@ TEST(Geocon, RecordThroughATransformationAndPrinters) {
 }
 
 }  // namespace
+
+}  // namespace geocon_test

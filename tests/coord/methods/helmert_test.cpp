@@ -12,6 +12,8 @@
 #include "coord/core/qo_methlist.h"
 #include "tests/coord/methods/method_fixture.h"
 
+namespace helmert_test {
+
 namespace {
 
 using namespace mtest;
@@ -415,3 +417,5 @@ TEST(Methods, DefaultsFillTheirSlots) {
 }
 
 }  // namespace
+
+}  // namespace helmert_test

@@ -9,6 +9,8 @@
 #include "coord/core/qo_methlist.h"
 #include "tests/coord/methods/method_fixture.h"
 
+namespace molodensky_test {
+
 namespace {
 
 using namespace mtest;
@@ -151,3 +153,5 @@ TEST(Offsets, NoOpMethodsTouchNothing) {
 }
 
 }  // namespace
+
+}  // namespace molodensky_test

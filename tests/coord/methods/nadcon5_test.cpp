@@ -15,6 +15,8 @@
 #include "tests/coord/methods/method_fixture.h"
 #include "tests/coord/methods/vtm_fixture.h"
 
+namespace nadcon5_test {
+
 namespace {
 
 constexpr char kName[] = "nadcon5.nad27.nad83_1986.test.lat.trn.20160901";
@@ -197,3 +199,5 @@ TEST(Nadcon5, FaultsNamesAndUsability) {
 }
 
 }  // namespace
+
+}  // namespace nadcon5_test

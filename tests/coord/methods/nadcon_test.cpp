@@ -20,6 +20,8 @@
 #include "tests/coord/methods/method_fixture.h"
 #include "tests/coord/methods/vtm_fixture.h"
 
+namespace nadcon_test {
+
 namespace {
 
 // Shifts in arc-seconds, exact in single precision.
@@ -268,3 +270,5 @@ TEST(Nadcon, Printers) {
 }
 
 }  // namespace
+
+}  // namespace nadcon_test

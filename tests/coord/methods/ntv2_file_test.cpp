@@ -12,6 +12,8 @@
 
 #include "tests/coord/methods/ntv2_fixture.h"
 
+namespace ntv2_file_test {
+
 namespace {
 
 using namespace ntest;
@@ -492,3 +494,5 @@ TEST(Ntv2Tools, ListingAndDumps) {
 }
 
 }  // namespace
+
+}  // namespace ntv2_file_test

@@ -20,6 +20,8 @@
 #include "tests/coord/methods/ntv2_fixture.h"
 #include "tests/coord/methods/vtm_fixture.h"
 
+namespace ntv2_method_test {
+
 namespace {
 
 using namespace ntest;
@@ -398,3 +400,5 @@ TEST(Ntv2Method, ProjDataGrids) {
 }
 
 }  // namespace
+
+}  // namespace ntv2_method_test

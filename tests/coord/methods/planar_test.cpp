@@ -12,6 +12,8 @@
 #include "coord/core/qo_methlist.h"
 #include "coord/core/qo_object.h"
 
+namespace planar_test {
+
 namespace {
 
 const qo_htmethod_vector &affine() {
@@ -128,3 +130,5 @@ TEST(Planar, IdentityArraysLeavePointsAndBecomeDefaults) {
 }
 
 }  // namespace
+
+}  // namespace planar_test

@@ -9,6 +9,8 @@
 #include "coord/core/qo_extent.h"
 #include "tests/coord/methods/vtm_fixture.h"
 
+namespace vtm_grid_test {
+
 namespace {
 
 using namespace vtest;
@@ -314,3 +316,5 @@ TEST(VtmGrid, Dumps) {
 }
 
 }  // namespace
+
+}  // namespace vtm_grid_test

@@ -16,6 +16,8 @@
 #include "tests/coord/methods/method_fixture.h"
 #include "tests/coord/methods/vtm_fixture.h"
 
+namespace vtm_method_test {
+
 namespace {
 
 using namespace vtest;
@@ -393,3 +395,5 @@ TEST(VtmMethods, WorldGeoidGridAtPublishedPoints) {
 }
 
 }  // namespace
+
+}  // namespace vtm_method_test

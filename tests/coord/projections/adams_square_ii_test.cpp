@@ -10,6 +10,8 @@
 #include "coord/projections/qo_prj_quincuncial.h"
 #include "world_test_util.h"
 
+namespace adams_square_ii_test {
+
 namespace {
 
 using namespace prjtest;
@@ -282,3 +284,5 @@ TEST_F(AdamsSquareIIValid, MissingParameters) {
 }
 
 }  // namespace
+
+}  // namespace adams_square_ii_test

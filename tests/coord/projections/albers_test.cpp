@@ -11,6 +11,8 @@
 #include "coord/projections/qo_prj_albers.h"
 #include "prj_test_util.h"
 
+namespace albers_test {
+
 namespace {
 
 using namespace prjtest;
@@ -152,3 +154,5 @@ TEST_F(AlbersValid, ReportsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace albers_test

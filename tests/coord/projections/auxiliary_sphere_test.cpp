@@ -17,6 +17,8 @@
 #include "coord/text/qo_textforms.h"
 #include "prj_test_util.h"
 
+namespace auxiliary_sphere_test {
+
 namespace {
 
 using namespace prjtest;
@@ -519,3 +521,5 @@ TEST_F(AuxiliarySphereValid, CylindricalBases) {
 }
 
 }  // namespace
+
+}  // namespace auxiliary_sphere_test

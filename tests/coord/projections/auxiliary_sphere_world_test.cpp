@@ -10,6 +10,8 @@
 #include "coord/projections/qo_prj_auxs.h"
 #include "world_test_util.h"
 
+namespace auxiliary_sphere_world_test {
+
 namespace {
 
 using namespace prjtest;
@@ -137,3 +139,5 @@ TEST_F(AuxiliarySphereWorldValid, MissingParameters) {
 }
 
 }  // namespace
+
+}  // namespace auxiliary_sphere_world_test

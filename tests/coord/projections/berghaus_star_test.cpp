@@ -9,6 +9,8 @@
 
 #include "world_test_util.h"
 
+namespace berghaus_star_test {
+
 namespace {
 
 using namespace prjtest;
@@ -352,3 +354,5 @@ TEST_F(BerghausStarValid, MissingParameters) {
 }
 
 }  // namespace
+
+}  // namespace berghaus_star_test

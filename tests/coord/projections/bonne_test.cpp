@@ -9,6 +9,8 @@
 #include "coord/core/qo_trig.h"
 #include "prj_test_util.h"
 
+namespace bonne_test {
+
 namespace {
 
 using namespace prjtest;
@@ -105,3 +107,5 @@ TEST_F(BonneValid, ReportsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace bonne_test

@@ -9,6 +9,8 @@
 #include "coord/core/qo_trig.h"
 #include "prj_test_util.h"
 
+namespace cassini_test {
+
 namespace {
 
 using namespace prjtest;
@@ -136,3 +138,5 @@ TEST_F(CassiniValid, ReportsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace cassini_test

@@ -17,6 +17,8 @@
 
 extern char **environ;
 
+namespace constants_failure_test {
+
 namespace {
 
 using namespace prjtest;
@@ -114,3 +116,5 @@ TEST(ConstantsFailure, NothingAttachedNothingConverted) {
 }
 
 }  // namespace
+
+}  // namespace constants_failure_test

@@ -7,6 +7,8 @@
 
 #include "world_test_util.h"
 
+namespace cube_test {
+
 namespace {
 
 using namespace prjtest;
@@ -319,3 +321,5 @@ TEST_F(CubeValid, MissingParameters) {
 }
 
 }  // namespace
+
+}  // namespace cube_test

@@ -11,6 +11,8 @@
 #include "coord/projections/qo_prj_cylindrical.h"
 #include "prj_test_util.h"
 
+namespace cylindrical_test {
+
 namespace {
 
 using namespace prjtest;
@@ -348,3 +350,5 @@ TEST_F(CylindricalValid, Lists) {
 }
 
 }  // namespace
+
+}  // namespace cylindrical_test

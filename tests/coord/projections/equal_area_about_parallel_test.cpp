@@ -10,6 +10,8 @@
 #include "coord/core/qo_ellipsoid.h"
 #include "world_test_util.h"
 
+namespace equal_area_about_parallel_test {
+
 namespace {
 
 using namespace prjtest;
@@ -176,3 +178,5 @@ TEST_F(EqualAreaAboutParallelValid, MissingParameters) {
 }
 
 }  // namespace
+
+}  // namespace equal_area_about_parallel_test

@@ -12,6 +12,8 @@
 #include "coord/linetype/qo_linetype.h"
 #include "coord/projections/qo_prj_azimuthal.h"
 
+namespace equidistant_azimuthal_test {
+
 namespace {
 
 using namespace prjtest;
@@ -210,3 +212,5 @@ TEST_F(EquidistantValid, ReportsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace equidistant_azimuthal_test

@@ -10,6 +10,8 @@
 #include "coord/projections/qo_prj_albers.h"
 #include "prj_test_util.h"
 
+namespace equidistant_conic_test {
+
 namespace {
 
 using namespace prjtest;
@@ -103,3 +105,5 @@ TEST(EqcConstants, PerCallEqualsKept) {
 }
 
 }  // namespace
+
+}  // namespace equidistant_conic_test

@@ -11,6 +11,8 @@
 #include "coord/projections/qo_prj_fuller.h"
 #include "world_test_util.h"
 
+namespace fuller_test {
+
 namespace {
 
 using namespace prjtest;
@@ -376,3 +378,5 @@ TEST_F(FullerValid, MissingParametersOnlyWarn) {
 }
 
 }  // namespace
+
+}  // namespace fuller_test

@@ -12,6 +12,8 @@
 #include "coord/projections/qo_prj_gauss_kruger.h"
 #include "prj_test_util.h"
 
+namespace gauss_kruger_test {
+
 namespace {
 
 using namespace prjtest;
@@ -316,3 +318,5 @@ TEST_F(GaussKrugerValid, ReportsInOrderAndNeedsOnlyTheCentralMeridian) {
 }
 
 }  // namespace
+
+}  // namespace gauss_kruger_test

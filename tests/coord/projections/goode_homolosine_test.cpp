@@ -9,6 +9,8 @@
 
 #include "world_test_util.h"
 
+namespace goode_homolosine_test {
+
 namespace {
 
 using namespace prjtest;
@@ -296,3 +298,5 @@ TEST_F(GoodeHomolosineValid, MissingParameters) {
 }
 
 }  // namespace
+
+}  // namespace goode_homolosine_test

@@ -13,6 +13,8 @@
 #include "coord/projections/qo_prj_rso.h"
 #include "prj_test_util.h"
 
+namespace hotine_oblique_mercator_test {
+
 namespace {
 
 using namespace prjtest;
@@ -398,3 +400,5 @@ TEST_F(HotineValid, ReportsTheMissing) {
 }
 
 }  // namespace
+
+}  // namespace hotine_oblique_mercator_test

@@ -9,6 +9,8 @@
 
 #include "prj_test_util.h"
 
+namespace krovak_test {
+
 namespace {
 
 using namespace prjtest;
@@ -182,3 +184,5 @@ TEST_F(KrovakValid, ReportsTheMissingAndDefaultsTheScales) {
 }
 
 }  // namespace
+
+}  // namespace krovak_test

@@ -8,6 +8,8 @@
 
 #include "prj_test_util.h"
 
+namespace laborde_oblique_mercator_test {
+
 extern "C" const QO_PRJ_VECTOR qo_prj_laborde_vector;
 
 namespace {
@@ -163,3 +165,5 @@ TEST_F(LabordeValid, ReportsTheMissing) {
 }
 
 }  // namespace
+
+}  // namespace laborde_oblique_mercator_test

@@ -10,6 +10,8 @@
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_azimuthal.h"
 
+namespace lambert_azimuthal_equal_area_test {
+
 namespace {
 
 using namespace prjtest;
@@ -164,3 +166,5 @@ TEST_F(LaeaValid, ReportsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace lambert_azimuthal_equal_area_test

@@ -11,6 +11,8 @@
 #include "coord/core/qo_unit.h"
 #include "prj_test_util.h"
 
+namespace lambert_conformal_conic_test {
+
 namespace {
 
 using namespace prjtest;
@@ -382,3 +384,5 @@ TEST_F(LccValid, ExchangesTheParallels) {
 }
 
 }  // namespace
+
+}  // namespace lambert_conformal_conic_test

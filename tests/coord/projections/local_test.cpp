@@ -8,6 +8,8 @@
 
 #include "prj_test_util.h"
 
+namespace local_test {
+
 namespace {
 
 using namespace prjtest;
@@ -228,3 +230,5 @@ TEST_F(LocalValid, Lists) {
 }
 
 }  // namespace
+
+}  // namespace local_test

@@ -16,6 +16,8 @@
 #include "coord/core/qo_projlist.h"
 #include "coord/projections/qo_prj_mercator.h"
 
+namespace mercator_test {
+
 namespace {
 
 constexpr double kPi = std::numbers::pi;
@@ -377,3 +379,5 @@ TEST(MercatorNamed, RecordsHoldTheNamedFunctions) {
 }
 
 }  // namespace
+
+}  // namespace mercator_test

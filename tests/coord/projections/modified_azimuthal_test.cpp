@@ -8,6 +8,8 @@
 
 #include "world_test_util.h"
 
+namespace modified_azimuthal_test {
+
 namespace {
 
 using namespace prjtest;
@@ -203,3 +205,5 @@ TEST_F(ModifiedAzimuthalValid, MissingParameters) {
 }
 
 }  // namespace
+
+}  // namespace modified_azimuthal_test

@@ -9,6 +9,8 @@
 #include "coord/core/qo_ellipsoid.h"
 #include "world_test_util.h"
 
+namespace mollweide_eckert_iv_sinusoidal_test {
+
 namespace {
 
 using namespace prjtest;
@@ -124,3 +126,5 @@ TEST_F(MollweideValid, MissingParameters) {
 }
 
 }  // namespace
+
+}  // namespace mollweide_eckert_iv_sinusoidal_test

@@ -7,6 +7,8 @@
 
 #include "prj_test_util.h"
 
+namespace new_zealand_map_grid_test {
+
 namespace {
 
 using namespace prjtest;
@@ -101,3 +103,5 @@ TEST_F(NewZealandMapGridValid, NamesLongitudeOfOrigin) {
 }
 
 }  // namespace
+
+}  // namespace new_zealand_map_grid_test

@@ -9,6 +9,8 @@
 #include "coord/core/qo_trig.h"
 #include "prj_test_util.h"
 
+namespace ney_modified_conic_test {
+
 namespace {
 
 using namespace prjtest;
@@ -145,3 +147,5 @@ TEST_F(NeyValid, ReportsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace ney_modified_conic_test

@@ -11,6 +11,8 @@
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_azimuthal.h"
 
+namespace orthographic_gnomonic_test {
+
 namespace {
 
 using namespace prjtest;
@@ -181,3 +183,5 @@ TEST_F(OrthoGnomonicValid, ReportsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace orthographic_gnomonic_test

@@ -10,6 +10,8 @@
 #include "coord/projections/qo_prj_quincuncial.h"
 #include "world_test_util.h"
 
+namespace peirce_quincuncial_test {
+
 namespace {
 
 using namespace prjtest;
@@ -370,3 +372,5 @@ TEST_F(PeirceQuincuncialValid, MissingParameters) {
 }
 
 }  // namespace
+
+}  // namespace peirce_quincuncial_test

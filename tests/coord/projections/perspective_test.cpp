@@ -10,6 +10,8 @@
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_azimuthal.h"
 
+namespace perspective_test {
+
 namespace {
 
 using namespace prjtest;
@@ -224,3 +226,5 @@ TEST_F(PerspectiveValid, ReportsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace perspective_test

@@ -11,6 +11,8 @@
 #include "coord/core/qo_trig.h"
 #include "prj_test_util.h"
 
+namespace polyconic_test {
+
 namespace {
 
 using namespace prjtest;
@@ -130,3 +132,5 @@ TEST_F(PolyconicValid, ReportsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace polyconic_test

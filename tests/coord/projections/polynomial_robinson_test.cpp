@@ -8,6 +8,8 @@
 #include "coord/core/qo_ellipsoid.h"
 #include "world_test_util.h"
 
+namespace polynomial_robinson_test {
+
 namespace {
 
 using namespace prjtest;
@@ -149,3 +151,5 @@ TEST_F(PolynomialValid, MissingParameters) {
 }
 
 }  // namespace
+
+}  // namespace polynomial_robinson_test

@@ -8,6 +8,8 @@
 
 #include "world_test_util.h"
 
+namespace pseudocylindrical_test {
+
 namespace {
 
 using namespace prjtest;
@@ -178,3 +180,5 @@ TEST_F(PseudocylindricalValid, MissingParameters) {
 }
 
 }  // namespace
+
+}  // namespace pseudocylindrical_test

@@ -11,6 +11,8 @@
 #include "coord/projections/qo_prj_rso.h"
 #include "prj_test_util.h"
 
+namespace rectified_skew_orthomorphic_test {
+
 namespace {
 
 using namespace prjtest;
@@ -232,3 +234,5 @@ TEST_F(RectifiedSkewOrthomorphicValid, RecordsAndChecks) {
 }
 
 }  // namespace
+
+}  // namespace rectified_skew_orthomorphic_test

@@ -12,6 +12,8 @@
 #include "coord/core/qo_trig.h"
 #include "coord/projections/qo_prj_azimuthal.h"
 
+namespace stereographic_test {
+
 namespace {
 
 using namespace prjtest;
@@ -315,3 +317,5 @@ TEST_F(StereographicValid, ReportsInOrder) {
 }
 
 }  // namespace
+
+}  // namespace stereographic_test

@@ -8,6 +8,8 @@
 #include "coord/projections/qo_prj_cylindrical.h"
 #include "prj_test_util.h"
 
+namespace transverse_cylindrical_equal_area_test {
+
 namespace {
 
 using namespace prjtest;
@@ -130,3 +132,5 @@ TEST_F(TransverseCylindricalEqualAreaValid, List) {
 }
 
 }  // namespace
+
+}  // namespace transverse_cylindrical_equal_area_test

@@ -7,6 +7,8 @@
 
 #include "prj_test_util.h"
 
+namespace transverse_mercator_complex_test {
+
 namespace {
 
 using namespace prjtest;
@@ -143,3 +145,5 @@ TEST_F(TmComplexValid, OnlyTheCentralMeridianIsRequired) {
 }
 
 }  // namespace
+
+}  // namespace transverse_mercator_complex_test

@@ -9,6 +9,8 @@
 #include "coord/core/qo_ellipsoid.h"
 #include "prj_test_util.h"
 
+namespace transverse_mercator_nga_2014_test {
+
 namespace {
 
 using namespace prjtest;
@@ -197,3 +199,5 @@ TEST_F(TmNga2014Valid, OnlyTheCentralMeridianIsRequired) {
 }
 
 }  // namespace
+
+}  // namespace transverse_mercator_nga_2014_test

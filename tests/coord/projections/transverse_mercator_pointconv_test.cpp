@@ -13,6 +13,8 @@
 #include "coord/text/qo_textforms.h"
 #include "prj_test_util.h"
 
+namespace transverse_mercator_pointconv_test {
+
 namespace {
 
 using namespace prjtest;
@@ -134,3 +136,5 @@ TEST(TransverseMercatorSystems, StatePlaneInUsSurveyFeet) {
 }
 
 }  // namespace
+
+}  // namespace transverse_mercator_pointconv_test

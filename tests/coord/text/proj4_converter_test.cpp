@@ -18,6 +18,8 @@
 #include "coord/text/qo_proj4_prj.h"
 #include "coord/text/qo_textforms.h"
 
+namespace proj4_converter_test {
+
 namespace {
 
 struct ObjDel {
@@ -855,3 +857,5 @@ TEST(Proj4ConverterTest, SmallBuffersHoldTheLeadingPieces) {
 }
 
 }  // namespace
+
+}  // namespace proj4_converter_test

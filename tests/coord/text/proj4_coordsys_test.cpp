@@ -18,6 +18,8 @@
 #include "coord/text/qo_proj4.h"
 #include "coord/text/qo_textforms.h"
 
+namespace proj4_coordsys_test {
+
 namespace {
 
 struct ObjDel {
@@ -342,3 +344,5 @@ TEST(Proj4ProjcsTest, ProjectionsWithoutPROJ4FormAreNotWritten) {
 }
 
 }  // namespace
+
+}  // namespace proj4_coordsys_test

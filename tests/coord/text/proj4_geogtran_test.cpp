@@ -15,6 +15,8 @@
 #include "coord/text/qo_proj4.h"
 #include "coord/text/qo_textforms.h"
 
+namespace proj4_geogtran_test {
+
 namespace {
 
 struct ObjDel {
@@ -230,3 +232,5 @@ TEST(Proj4GeogtranTest, WritersOfEachMethod) {
 }
 
 }  // namespace
+
+}  // namespace proj4_geogtran_test

@@ -15,6 +15,8 @@
 #include "coord/text/qo_proj4.h"
 #include "coord/text/qo_textforms.h"
 
+namespace proj4_init_test {
+
 namespace {
 
 class Proj4InitTest : public ::testing::Test {
@@ -192,3 +194,5 @@ TEST(Proj4InitCodeTest, CodesOfReferences) {
 }
 
 }  // namespace
+
+}  // namespace proj4_init_test

@@ -10,6 +10,8 @@
 #include "coord/core/qo_projection.h"
 #include "coord/text/qo_proj4.h"
 
+namespace proj4_parm_test {
+
 namespace {
 
 struct Parms {
@@ -159,3 +161,5 @@ TEST(Proj4ParmTest, ParameterSetter) {
 }
 
 }  // namespace
+
+}  // namespace proj4_parm_test

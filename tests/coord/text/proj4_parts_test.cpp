@@ -11,6 +11,8 @@
 #include "coord/core/qo_unit.h"
 #include "coord/text/qo_proj4.h"
 
+namespace proj4_parts_test {
+
 namespace {
 
 struct ObjDel {
@@ -307,3 +309,5 @@ TEST(Proj4AngunitTest, AlwaysTheDegree) {
 }
 
 }  // namespace
+
+}  // namespace proj4_parts_test

@@ -7,6 +7,8 @@
 
 #include "coord/text/qo_proj4.h"
 
+namespace proj4_table_test {
+
 namespace {
 
 template <class Row>
@@ -78,3 +80,5 @@ TEST(Proj4TableTest, ValuesFoundWithinTolerance) {
 }
 
 }  // namespace
+
+}  // namespace proj4_table_test

@@ -8,6 +8,8 @@
 
 #include "coord/text/qo_proj4.h"
 
+namespace proj4_token_test {
+
 namespace {
 
 std::vector<std::string> tokens_of(const qo_str_tokens &t) {
@@ -169,3 +171,5 @@ TEST(Proj4TokenTest, LookupTakesTheFirstTokenWhoseNameIsAPrefix) {
 }
 
 }  // namespace
+
+}  // namespace proj4_token_test

@@ -20,6 +20,8 @@
 #include "coord/text/qo_wkt.h"
 #include "coord/text/qo_wkt2.h"
 
+namespace wkt2_coordop_test {
+
 namespace {
 
 struct ObjDel {
@@ -403,3 +405,5 @@ TEST(Wkt2CoordopTest, HiddenUsageAndMeasuring) {
 }
 
 }  // namespace
+
+}  // namespace wkt2_coordop_test

@@ -14,6 +14,8 @@
 #include "coord/core/qo_vertcs.h"
 #include "coord/text/qo_wkt2.h"
 
+namespace wkt2_datum_test {
+
 namespace {
 
 struct ObjDel {
@@ -249,3 +251,5 @@ TEST(Wkt2DatumTest, HiddenAndTooSmallBuffers) {
 }
 
 }  // namespace
+
+}  // namespace wkt2_datum_test

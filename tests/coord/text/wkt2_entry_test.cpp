@@ -12,6 +12,8 @@
 #include "coord/text/qo_textforms.h"
 #include "coord/text/qo_wkt2.h"
 
+namespace wkt2_entry_test {
+
 namespace {
 
 struct ObjDel {
@@ -338,3 +340,5 @@ TEST(Wkt2EntryTest, FrameHelpers) {
 }
 
 }  // namespace
+
+}  // namespace wkt2_entry_test

@@ -19,6 +19,8 @@
 #include "coord/text/qo_wkt.h"
 #include "coord/text/qo_wkt2.h"
 
+namespace wkt2_geogcs_test {
+
 namespace {
 
 struct ObjDel {
@@ -420,3 +422,5 @@ TEST(Wkt2GeogcsTest, EveryTruncationReadsOrFailsCleanly) {
 }
 
 }  // namespace
+
+}  // namespace wkt2_geogcs_test

@@ -16,6 +16,8 @@
 #include "coord/core/qo_unit.h"
 #include "coord/text/qo_wkt2.h"
 
+namespace wkt2_meta_test {
+
 namespace {
 
 struct ObjDel {
@@ -346,3 +348,5 @@ TEST(Wkt2MetaTest, WritersRefuseOtherTypesAndMeasure) {
 }
 
 }  // namespace
+
+}  // namespace wkt2_meta_test

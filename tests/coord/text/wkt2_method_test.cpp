@@ -15,6 +15,8 @@
 #include "coord/core/qo_unit.h"
 #include "coord/text/qo_wkt2.h"
 
+namespace wkt2_method_test {
+
 namespace {
 
 struct ObjDel {
@@ -298,3 +300,5 @@ TEST(Wkt2MethodTest, ReadersFromTokensCheckTheirIndex) {
 }
 
 }  // namespace
+
+}  // namespace wkt2_method_test

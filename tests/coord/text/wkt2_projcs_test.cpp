@@ -19,6 +19,8 @@
 #include "coord/text/qo_wkt.h"
 #include "coord/text/qo_wkt2.h"
 
+namespace wkt2_projcs_test {
+
 namespace {
 
 struct ObjDel {
@@ -480,3 +482,5 @@ TEST(Wkt2ProjcsTest, EntryPointsReadAndWriteProjectedSystems) {
 }
 
 }  // namespace
+
+}  // namespace wkt2_projcs_test

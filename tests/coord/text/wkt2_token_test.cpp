@@ -9,6 +9,8 @@
 
 #include "coord/text/qo_wkt2.h"
 
+namespace wkt2_token_test {
+
 namespace {
 
 struct Tok {
@@ -253,3 +255,5 @@ TEST(Wkt2TokenTest, Header) {
 }
 
 }  // namespace
+
+}  // namespace wkt2_token_test

@@ -11,6 +11,8 @@
 #include "coord/core/qo_unit.h"
 #include "coord/text/qo_wkt2.h"
 
+namespace wkt2_unit_test {
+
 namespace {
 
 struct ObjDel {
@@ -342,3 +344,5 @@ TEST(Wkt2UnitTest, RoundTrip) {
 }
 
 }  // namespace
+
+}  // namespace wkt2_unit_test

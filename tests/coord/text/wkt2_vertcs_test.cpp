@@ -22,6 +22,8 @@
 #include "coord/text/qo_textforms.h"
 #include "coord/text/qo_wkt2.h"
 
+namespace wkt2_vertcs_test {
+
 namespace {
 
 struct ObjDel {
@@ -537,3 +539,5 @@ TEST(Wkt2Dispatch, WritersChooseByType) {
 }
 
 }  // namespace
+
+}  // namespace wkt2_vertcs_test

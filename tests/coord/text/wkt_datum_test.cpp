@@ -17,6 +17,8 @@
 #include "coord/text/qo_textforms.h"
 #include "coord/text/qo_wkt.h"
 
+namespace wkt_datum_test {
+
 namespace {
 
 struct ObjDel {
@@ -383,3 +385,5 @@ TEST(WktDatumTest, VerticalDatum) {
 }
 
 }  // namespace
+
+}  // namespace wkt_datum_test

@@ -17,6 +17,8 @@
 #include "coord/text/qo_wkt.h"
 #include "coord/text/qo_wkt_fixups.h"
 
+namespace wkt_fixups_test {
+
 namespace {
 
 struct ObjDel {
@@ -260,3 +262,5 @@ TEST(WktFixupsTest, Wkt2TwinsAndOtherObjects) {
 }
 
 }  // namespace
+
+}  // namespace wkt_fixups_test

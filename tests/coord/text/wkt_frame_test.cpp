@@ -13,6 +13,8 @@
 #include "coord/text/qo_textforms.h"
 #include "coord/text/qo_wkt.h"
 
+namespace wkt_frame_test {
+
 namespace {
 
 struct ObjDel {
@@ -201,3 +203,5 @@ TEST(WktFrameTest, ReaderFromTokensIndexAndEnd) {
 }
 
 }  // namespace
+
+}  // namespace wkt_frame_test

@@ -16,6 +16,8 @@
 #include "coord/text/qo_textforms.h"
 #include "coord/text/qo_wkt.h"
 
+namespace wkt_geogcs_test {
+
 namespace {
 
 struct ObjDel {
@@ -323,3 +325,5 @@ TEST(WktGeogcsTest, HiddenSystemsAndParts) {
 }
 
 }  // namespace
+
+}  // namespace wkt_geogcs_test

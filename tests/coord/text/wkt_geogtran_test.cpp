@@ -15,6 +15,8 @@
 #include "coord/text/qo_textforms.h"
 #include "coord/text/qo_wkt.h"
 
+namespace wkt_geogtran_test {
+
 namespace {
 
 struct ObjDel {
@@ -233,3 +235,5 @@ TEST(WktVerttran, Refusals) {
 }
 
 }  // namespace
+
+}  // namespace wkt_geogtran_test

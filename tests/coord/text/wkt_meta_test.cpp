@@ -12,6 +12,8 @@
 #include "coord/core/qo_remark.h"
 #include "coord/text/qo_wkt.h"
 
+namespace wkt_meta_test {
+
 namespace {
 
 struct ObjDel {
@@ -183,3 +185,5 @@ TEST(WktMetaTest, WritersOfOtherTypesGiveEmptyText) {
 }
 
 }  // namespace
+
+}  // namespace wkt_meta_test

@@ -15,6 +15,8 @@
 #include "coord/text/qo_textforms.h"
 #include "coord/text/qo_wkt.h"
 
+namespace wkt_method_test {
+
 namespace {
 
 struct ObjDel {
@@ -421,3 +423,5 @@ TEST(WktMethodTest, ArrayErrors) {
 }
 
 }  // namespace
+
+}  // namespace wkt_method_test

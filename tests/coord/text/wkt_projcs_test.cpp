@@ -17,6 +17,8 @@
 #include "coord/text/qo_textforms.h"
 #include "coord/text/qo_wkt.h"
 
+namespace wkt_projcs_test {
+
 namespace {
 
 struct ObjDel {
@@ -358,3 +360,5 @@ TEST(WktProjcsTest, MeasuringHiddenPartsAndLayout) {
 }
 
 }  // namespace
+
+}  // namespace wkt_projcs_test

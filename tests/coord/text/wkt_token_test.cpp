@@ -8,6 +8,8 @@
 
 #include "coord/text/qo_wkt.h"
 
+namespace wkt_token_test {
+
 namespace {
 
 using Tok = std::pair<std::string, int>;
@@ -224,3 +226,5 @@ TEST(WktTokenTest, HeaderWritesKeywordUpperAndNameQuoted) {
 }
 
 }  // namespace
+
+}  // namespace wkt_token_test

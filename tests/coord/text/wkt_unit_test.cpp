@@ -11,6 +11,8 @@
 #include "coord/text/qo_textforms.h"
 #include "coord/text/qo_wkt.h"
 
+namespace wkt_unit_test {
+
 namespace {
 
 struct ObjDel {
@@ -222,3 +224,5 @@ TEST(WktUnitTest, ReadWriteReadRoundTrips) {
 }
 
 }  // namespace
+
+}  // namespace wkt_unit_test

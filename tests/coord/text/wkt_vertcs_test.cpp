@@ -16,6 +16,8 @@
 #include "coord/text/qo_textforms.h"
 #include "coord/text/qo_wkt.h"
 
+namespace wkt_vertcs_test {
+
 namespace {
 
 struct ObjDel {
@@ -366,3 +368,5 @@ TEST(WktDispatch, WritersChooseByType) {
 }
 
 }  // namespace
+
+}  // namespace wkt_vertcs_test

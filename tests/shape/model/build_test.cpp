@@ -12,6 +12,8 @@
 #include "shape/model/tq_build.h"
 #include "shape/relate/tqs_access.h"
 
+namespace build_test {
+
 namespace {
 
 using Pt = std::pair<int64_t, int64_t>;
@@ -302,3 +304,5 @@ TEST(BuildConvert, ChangeCoordRefChecksItsArguments) {
 }
 
 }  // namespace
+
+}  // namespace build_test

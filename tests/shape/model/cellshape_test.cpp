@@ -19,6 +19,8 @@
 #include "shape/model/tq_shapebin.h"
 #include "shape/relate/tqs_access.h"
 
+namespace cellshape_test {
+
 namespace {
 
 const char kWgs84[] =
@@ -716,3 +718,5 @@ TEST_F(FilterToBin, Failures) {
 }
 
 }  // namespace
+
+}  // namespace cellshape_test

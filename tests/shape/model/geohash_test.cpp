@@ -10,6 +10,8 @@
 
 #include "shape/model/tq_geohash.h"
 
+namespace geohash_test {
+
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -243,3 +245,5 @@ TEST(GeosquareRoundTrip, CodeSquareCode) {
 }
 
 }  // namespace
+
+}  // namespace geohash_test

@@ -10,6 +10,8 @@
 
 #include "shape/model/tq_geohex.h"
 
+namespace geohex_test {
+
 namespace {
 
 GeoShapeInfo Grid(double top) {
@@ -177,3 +179,5 @@ TEST(GeohexErrors, MalformedInput) {
 }
 
 }  // namespace
+
+}  // namespace geohex_test

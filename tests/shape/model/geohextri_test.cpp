@@ -14,6 +14,8 @@
 #include "shape/model/tq_geohextri.h"
 #include "shape/relate/tqs_access.h"
 
+namespace geohextri_test {
+
 namespace {
 
 constexpr double kTop = 360.0;  // the top edge of a geographic grid in degrees
@@ -453,3 +455,5 @@ TEST(TriangleHexagonRoundTrip, CodesOfRandomPoints) {
 }
 
 }  // namespace
+
+}  // namespace geohextri_test

@@ -8,6 +8,8 @@
 
 #include "shape/model/krs_codec.h"
 
+namespace krs_codec_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -563,3 +565,5 @@ TEST(CodecConvert, BasicPrecisionBufferMovesToHighGrid) {
 }
 
 }  // namespace
+
+}  // namespace krs_codec_test

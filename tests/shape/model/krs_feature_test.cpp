@@ -8,6 +8,8 @@
 
 #include "shape/model/krs_codec.h"
 
+namespace krs_feature_test {
+
 namespace {
 
 struct Feature {
@@ -218,3 +220,5 @@ TEST(FeatureCopy, NonParametricCopy) {
 }
 
 }  // namespace
+
+}  // namespace krs_feature_test

@@ -7,6 +7,8 @@
 
 #include "shape/model/krs_codec.h"
 
+namespace krs_varint_test {
+
 namespace {
 
 std::vector<uint8_t> EncodeLong(int32_t v) {
@@ -126,3 +128,5 @@ TEST(VarintInt64, OverlongFormsRefused) {
 }
 
 }  // namespace
+
+}  // namespace krs_varint_test

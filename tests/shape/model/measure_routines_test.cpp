@@ -10,6 +10,8 @@
 #include "shape/model/tq_measure.h"
 #include "shape/relate/tqs_geom.h"
 
+namespace measure_routines_test {
+
 namespace {
 
 using Pt = std::pair<int64_t, int64_t>;
@@ -343,3 +345,5 @@ TEST(ModelMeasureOverlay, InitSizesResultsAndCleanupReleases) {
 }
 
 }  // namespace
+
+}  // namespace measure_routines_test

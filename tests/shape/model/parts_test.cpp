@@ -9,6 +9,8 @@
 
 #include "shape/model/tq_parts.h"
 
+namespace parts_test {
+
 namespace {
 
 using Pt = std::pair<int64_t, int64_t>;
@@ -453,3 +455,5 @@ TEST(RelationHybrid, KindsAndSplit) {
 }
 
 }  // namespace
+
+}  // namespace parts_test

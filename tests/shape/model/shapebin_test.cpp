@@ -13,6 +13,8 @@
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_geom.h"
 
+namespace shapebin_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -321,3 +323,5 @@ TEST_F(ShapeBinTest, ArgumentChecksAndKeepPartial) {
 }
 
 }  // namespace
+
+}  // namespace shapebin_test

@@ -14,6 +14,8 @@
 #include "shape/model/tq_sqlserver.h"
 #include "shape/relate/tqs_generate.h"
 
+namespace sqlserver_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -328,3 +330,5 @@ TEST_F(SqlServerTest, RefusesMalformedValues) {
 }
 
 }  // namespace
+
+}  // namespace sqlserver_test

@@ -13,6 +13,8 @@
 #include "shape/model/krs_codec.h"
 #include "shape/model/tq_shape.h"
 
+namespace tq_coordref_test {
+
 namespace {
 
 struct Ref {
@@ -384,3 +386,5 @@ TEST(CoordRefStrings, CaseInsensitivePrefixRules) {
 }
 
 }  // namespace
+
+}  // namespace tq_coordref_test

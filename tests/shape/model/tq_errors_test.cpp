@@ -7,6 +7,8 @@
 
 #include "shape/model/krs_codec.h"
 
+namespace tq_errors_test {
+
 namespace {
 
 TEST(ErrorMapCodes, TableAndFallbacks) {
@@ -102,3 +104,5 @@ TEST(ErrorMapDates, JulianDayBothWays) {
 }
 
 }  // namespace
+
+}  // namespace tq_errors_test

@@ -6,6 +6,8 @@
 
 #include "shape/model/tq_shape.h"
 
+namespace tq_shape_test {
+
 namespace {
 
 struct ShapePtr {
@@ -203,3 +205,5 @@ TEST(ShapeRecord, CoordRefSetAndGet) {
 }
 
 }  // namespace
+
+}  // namespace tq_shape_test

@@ -13,6 +13,8 @@
 #include "shape/model/tq_grid.h"
 #include "shape/model/tq_shape.h"
 
+namespace tq_units_test {
+
 namespace {
 
 struct Ref {
@@ -355,3 +357,5 @@ TEST(UnitsGridExact, OtherGridsKeepThePlainFormulas) {
 }
 
 }  // namespace
+
+}  // namespace tq_units_test

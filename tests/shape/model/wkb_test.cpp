@@ -12,6 +12,8 @@
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_geom.h"
 
+namespace wkb_test {
+
 namespace {
 
 using Bytes = std::vector<uint8_t>;
@@ -620,3 +622,5 @@ TEST_F(TrustedTest, ArrayBuilderErrors) {
 }
 
 }  // namespace
+
+}  // namespace wkb_test

@@ -12,6 +12,8 @@
 #include "shape/model/tq_wkt.h"
 #include "shape/relate/tqs_access.h"
 
+namespace wkt_test {
+
 namespace {
 
 class ShapeWktTest : public ::testing::Test {
@@ -414,3 +416,5 @@ TEST_F(ShapeWktTest, RoundTripOfAreasThroughEveryForm) {
 }
 
 }  // namespace
+
+}  // namespace wkt_test

@@ -18,6 +18,8 @@
 #include "shape/relate/tqs_search.h"
 #include "tests/shape/relate/relation_matrix.h"
 
+namespace relate_properties_test {
+
 namespace {
 
 using relation_matrix::MatrixOf;
@@ -376,7 +378,7 @@ TEST_F(RelateProperties, GeneratedPairs) {
     int32_t vflags = 0;
     EXPECT_EQ(MatrixOf(a2, b2, &vflags), m) << pair << " rewritten " << Wkt(va) << " / " << Wkt(vb);
 
-    const Standard want = ::Read(m, ga.dim, gb.dim);
+    const Standard want = relate_properties_test::Read(m, ga.dim, gb.dim);
     const bool disjoint = Ask(a, b, "G1 DISJOINT G2");
     EXPECT_EQ(disjoint, want.disjoint) << pair << " " << m;
     EXPECT_EQ(Ask(a, b, "G1 INTERSECT G2"), !disjoint) << pair << " " << m;
@@ -476,3 +478,5 @@ TEST_F(RelateProperties, PreparedShapesStopAtTheGoalWithTheSameAnswers) {
 }
 
 }  // namespace
+
+}  // namespace relate_properties_test

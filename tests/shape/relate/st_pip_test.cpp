@@ -9,6 +9,8 @@
 
 #include "binding/st_pip.cpp"  // NOLINT: the routines take no server headers
 
+namespace st_pip_test {
+
 namespace {
 
 // An area (or multiarea) from rings given as coordinate lists, part by part.
@@ -189,3 +191,5 @@ TEST(PointInPolygon, BandsAnswerAsTheWalk) {
 }
 
 }  // namespace
+
+}  // namespace st_pip_test

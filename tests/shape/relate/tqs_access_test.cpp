@@ -14,6 +14,8 @@
 #include "shape/relate/tqs_parametric.h"
 #include "tqs_shape_maker.h"
 
+namespace tqs_access_test {
+
 namespace {
 
 using tqs_test::kSep;
@@ -455,3 +457,5 @@ TEST(AccessPoints, InterruptibleSort) {
 }
 
 }  // namespace
+
+}  // namespace tqs_access_test

@@ -20,6 +20,8 @@
 #include "shape/relate/tqs_verify.h"
 #include "tqs_shape_maker.h"
 
+namespace tqs_buffer_test {
+
 namespace {
 
 using tqs_test::kSep;
@@ -504,3 +506,5 @@ TEST(ConvexHullEntry, KindsByPointCount) {
 }
 
 }  // namespace
+
+}  // namespace tqs_buffer_test

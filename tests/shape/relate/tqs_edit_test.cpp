@@ -12,6 +12,8 @@
 #include "shape/relate/tqs_geom.h"
 #include "tqs_shape_maker.h"
 
+namespace tqs_edit_test {
+
 namespace {
 
 using tqs_test::kSep;
@@ -329,3 +331,5 @@ TEST(Edit, Depolygonize) {
 }
 
 }  // namespace
+
+}  // namespace tqs_edit_test

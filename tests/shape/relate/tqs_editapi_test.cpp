@@ -13,6 +13,8 @@
 #include "shape/relate/tqs_parametric.h"
 #include "tqs_shape_maker.h"
 
+namespace tqs_editapi_test {
+
 namespace {
 
 using tqs_test::MakeShape;
@@ -164,3 +166,5 @@ TEST(EditEntries, ParametricShapeBecomesOrdinary) {
 }
 
 }  // namespace
+
+}  // namespace tqs_editapi_test

@@ -14,6 +14,8 @@
 #include "shape/relate/tqs_verify.h"
 #include "tqs_shape_maker.h"
 
+namespace tqs_generate_test {
+
 namespace {
 
 using tqs_test::kSep;
@@ -272,3 +274,5 @@ TEST(GenerateConversion, ParametricCircleAsLine) {
 }
 
 }  // namespace
+
+}  // namespace tqs_generate_test

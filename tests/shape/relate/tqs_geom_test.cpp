@@ -9,6 +9,8 @@
 
 #include "shape_fixture.h"
 
+namespace tqs_geom_test {
+
 namespace {
 
 using shape_fixture::Join;
@@ -308,3 +310,5 @@ TEST(ShapeGeomLabelPoint, InsideConcaveArea) {
 }
 
 }  // namespace
+
+}  // namespace tqs_geom_test

@@ -16,6 +16,8 @@
 #include "tests/shape/relate/relation_matrix.h"
 #include "tests/shape/relate/shape_fixture.h"
 
+namespace tqs_holes_test {
+
 namespace {
 
 using relation_matrix::MatrixOf;
@@ -277,3 +279,5 @@ TEST(Holes, RingWalk) {
 }
 
 }  // namespace
+
+}  // namespace tqs_holes_test

@@ -7,6 +7,8 @@
 #include "shape/relate/tqs_rings.h"
 #include "shape_fixture.h"
 
+namespace tqs_joined_test {
+
 namespace {
 
 using shape_fixture::Join;
@@ -143,3 +145,5 @@ TEST(JoinedBoundary, AreaRingsBecomeLineParts) {
 }
 
 }  // namespace
+
+}  // namespace tqs_joined_test

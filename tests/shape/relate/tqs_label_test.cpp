@@ -9,6 +9,8 @@
 #include "shape/relate/tqs_measure.h"
 #include "tqs_shape_maker.h"
 
+namespace tqs_label_test {
+
 namespace {
 
 using tqs_test::kSep;
@@ -123,3 +125,5 @@ TEST(ShapeDistance, PlanarAndLinearUnits) {
 }
 
 }  // namespace
+
+}  // namespace tqs_label_test

@@ -10,6 +10,8 @@
 #include "shape/model/tq_measure.h"
 #include "tqs_shape_maker.h"
 
+namespace tqs_lref_test {
+
 namespace {
 
 using tqs_test::MakeShape;
@@ -269,3 +271,5 @@ TEST(InterpolateByMeasures, UnchangedKindsAndErrors) {
 }
 
 }  // namespace
+
+}  // namespace tqs_lref_test

@@ -10,6 +10,8 @@
 #include "shape/relate/tqs_parametric.h"
 #include "tqs_shape_maker.h"
 
+namespace tqs_measure_test {
+
 namespace {
 
 using tqs_test::kSep;
@@ -158,3 +160,5 @@ TEST(MeasureLinearUnits, ChecksComeBeforeTheShape) {
 }
 
 }  // namespace
+
+}  // namespace tqs_measure_test

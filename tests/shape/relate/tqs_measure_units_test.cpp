@@ -5,6 +5,8 @@
 #include "shape/relate/tqs_measure.h"
 #include "tqs_shape_maker.h"
 
+namespace tqs_measure_units_test {
+
 namespace {
 
 using tqs_test::MakeShape;
@@ -29,3 +31,5 @@ TEST(MeasureNamedUnits, LinearUnitsResolveOthersAreRefused) {
 }
 
 }  // namespace
+
+}  // namespace tqs_measure_units_test

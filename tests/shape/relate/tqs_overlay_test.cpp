@@ -14,6 +14,8 @@
 #include "shape/relate/tqs_verify.h"
 #include "tqs_shape_maker.h"
 
+namespace tqs_overlay_test {
+
 namespace {
 
 using tqs_test::kSep;
@@ -317,3 +319,5 @@ TEST(ShapeClip, EveryKind) {
 }
 
 }  // namespace
+
+}  // namespace tqs_overlay_test

@@ -15,6 +15,8 @@
 #include "shape/relate/tqs_measure.h"
 #include "tqs_shape_maker.h"
 
+namespace tqs_parametric_test {
+
 namespace {
 
 using tqs_test::MakeEmpty;
@@ -388,3 +390,5 @@ TEST(ParametricDefinition, PrintedParameters) {
 }
 
 }  // namespace
+
+}  // namespace tqs_parametric_test

@@ -8,6 +8,8 @@
 
 #include "tqs_shape_maker.h"
 
+namespace tqs_partops_test {
+
 namespace {
 
 using tqs_test::kSep;
@@ -123,3 +125,5 @@ TEST(PartOps, InsertAndAdd) {
 }
 
 }  // namespace
+
+}  // namespace tqs_partops_test

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace tqs_ringbands_test {
+
 namespace {
 
 struct Bands {
@@ -97,3 +99,5 @@ TEST(RingBands, SmallOrBadRingsHaveNone) {
 }
 
 }  // namespace
+
+}  // namespace tqs_ringbands_test

@@ -9,6 +9,8 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape_fixture.h"
 
+namespace tqs_rings_test {
+
 namespace {
 
 using shape_fixture::Join;
@@ -217,3 +219,5 @@ TEST(RingsOrderShells, IslandInHoleAndErrors) {
 }
 
 }  // namespace
+
+}  // namespace tqs_rings_test

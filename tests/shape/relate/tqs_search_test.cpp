@@ -10,6 +10,8 @@
 #include "tests/shape/relate/relation_matrix.h"
 #include "tests/shape/relate/shape_fixture.h"
 
+namespace tqs_search_test {
+
 namespace {
 
 using relation_matrix::Iso;
@@ -339,3 +341,5 @@ TEST(RelationEntryPoints, RefusalsAndErrors) {
 }
 
 }  // namespace
+
+}  // namespace tqs_search_test

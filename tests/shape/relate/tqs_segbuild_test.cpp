@@ -11,6 +11,8 @@
 #include "shape/relate/tqs_geom.h"
 #include "tqs_shape_maker.h"
 
+namespace tqs_segbuild_test {
+
 namespace {
 
 using tqs_test::kSep;
@@ -158,3 +160,5 @@ TEST(ShapeBuild, Failures) {
 }
 
 }  // namespace
+
+}  // namespace tqs_segbuild_test

@@ -10,6 +10,8 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape_fixture.h"
 
+namespace tqs_stage_test {
+
 namespace {
 
 using shape_fixture::Join;
@@ -265,3 +267,5 @@ TEST(StageScan, LargePartsCloseThroughSortedCopy) {
 }
 
 }  // namespace
+
+}  // namespace tqs_stage_test

@@ -17,6 +17,8 @@
 #include "shape/relate/tqs_verify.h"
 #include "tqs_shape_maker.h"
 
+namespace tqs_union_fold_test {
+
 namespace {
 
 using tqs_test::kSep;
@@ -259,3 +261,5 @@ TEST(UnionFold, FinerGridRetryGrowsItsResult) {
 }
 
 }  // namespace
+
+}  // namespace tqs_union_fold_test

@@ -11,6 +11,8 @@
 #include "shape/relate/tqs_stage.h"
 #include "shape_fixture.h"
 
+namespace tqs_verify_test {
+
 namespace {
 
 using shape_fixture::Join;
@@ -282,3 +284,5 @@ TEST(VerifyRandom, AcceptedAreasStage) {
 }
 
 }  // namespace
+
+}  // namespace tqs_verify_test

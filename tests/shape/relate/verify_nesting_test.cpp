@@ -10,6 +10,8 @@
 #include "shape/relate/tqs_verify.h"
 #include "shape_fixture.h"
 
+namespace verify_nesting_test {
+
 namespace {
 
 using shape_fixture::kSep;
@@ -189,3 +191,5 @@ TEST(VerifyTouchingRings, FaultsRefusedInEveryOrder) {
 }
 
 }  // namespace
+
+}  // namespace verify_nesting_test
