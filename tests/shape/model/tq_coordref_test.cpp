@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstring>
 #include <string_view>
 
@@ -420,7 +419,6 @@ TEST(CoordRefSystems, CopiesShareSystemsSafely) {
     EXPECT_TRUE(TqCoordRefIsEqual(c, duplicate.c));
   }
   TqShapeFree(shape);
-  std::free(shape);
   int32_t code = 0;
   EXPECT_EQ(TqCoordRefGetId(set_copy.c, &code), 0);
   EXPECT_EQ(code, 32632);
