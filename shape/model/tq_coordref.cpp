@@ -103,6 +103,7 @@ bool S_OriginsEqual(double f1, double f2, double u1, double u2) {
 struct Held {
   uint32_t holders = 0;
   int8_t extent_state = 0;  // 0 not asked yet, 1 has a projected extent, -1 has none
+  int8_t self_equal = 0;    // 0 not asked yet, 1 compares equal to itself (and its copies), -1 not
   double extent[4] = {0, 0, 0, 0};
 };
 
@@ -154,6 +155,25 @@ void S_Release(qo_struct_t *obj) {
     }
   }
   TqsNbDelete(obj);
+}
+
+// Whether two references' systems compare equal under eq; one system held by both is compared
+// with itself once, which answers as the comparison of two copies of it did.
+bool S_SystemsEqual(const qo_struct_t *a, const qo_struct_t *b,
+                    int (*eq)(const qo_struct_t *, const qo_struct_t *)) {
+  if (a != b || a == nullptr) return eq(a, b) != 0;
+  HeldTable &t = S_Held();
+  {
+    const std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.held.find(a);
+    if (it == t.held.end()) return eq(a, a) != 0;
+    if (it->second.self_equal != 0) return it->second.self_equal > 0;
+  }
+  const bool equal = eq(a, a) != 0;
+  const std::lock_guard<std::mutex> guard(t.lock);
+  auto it = t.held.find(a);
+  if (it != t.held.end()) it->second.self_equal = equal ? 1 : -1;
+  return equal;
 }
 
 // Each returns whether there was an object to remove.
@@ -325,8 +345,9 @@ int TqCoordRefIsEqualEx(const TqCoordRef *a, const TqCoordRef *b, int mode) {
     if (!(both & TQ_PRECISION_0) || !(both & TQ_PRECISION_64)) return 0;
   }
   if (a->coordsys != nullptr || b->coordsys != nullptr) {
-    if (!TqsNbCoordsysEq(a->coordsys, b->coordsys)) return 0;
-    if (a->vertcs != nullptr || b->vertcs != nullptr) return TqsNbVertcsEq(a->vertcs, b->vertcs);
+    if (!S_SystemsEqual(a->coordsys, b->coordsys, TqsNbCoordsysEq)) return 0;
+    if (a->vertcs != nullptr || b->vertcs != nullptr)
+      return S_SystemsEqual(a->vertcs, b->vertcs, TqsNbVertcsEq) ? 1 : 0;
     return 1;
   }
   if (a->description == nullptr && b->description == nullptr) return 1;
