@@ -16,7 +16,6 @@
 
 #include "coord/core/qo_coordsys.h"
 #include "coord/core/qo_geogtran.h"
-#include "coord/core/qo_pcsinfo.h"
 #include "coord/core/qo_pointconv.h"
 #include "coord/core/qo_transform.h"
 #include "geometry/tq_horizon_clip.h"
@@ -840,10 +839,8 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   double half = 0, tol = 0, snap = 0;
   bool pole_point[2] = {false, false};
   if (source_projected) {
-    qo_pcsinfo *info = qo_pcsinfo_generate(source_cs);
-    const bool extent = info != nullptr && (info->flags & QO_PCSINFO_FLAG_EXTENT) != 0;
-    qo_pcsinfo_del(info);
-    if (!extent) return TQ_ERR_FAILURE;
+    double extent[4];
+    if (TqsCoordRefProjectedExtent(a->coordref, extent) != 0) return TQ_ERR_FAILURE;
     const double fs = AngularFactor(source_gcs);
     half = kPi / fs;
     if (std::fabs(half - 180) <= kHalfTurnSnap) half = 180;

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <unordered_map>
 
 #include "shape/model/tq_neighbours.h"
 #include "shape/model/tq_shape.h"
@@ -91,17 +93,100 @@ bool S_OriginsEqual(double f1, double f2, double u1, double u2) {
          d <= ((std::fabs(f1) + std::fabs(f2)) / 2 + 1) * kEps52;
 }
 
+// ---- Held systems ----
+// A coordinate or vertical system held by a reference is never changed in place: copies of a
+// reference share it, a reference that wants another system drops its hold and takes a new one,
+// and the last holder deletes it; a caller asking for a system gets its own copy. The count of
+// holders (and facts derived once from the system) live here, keyed by the object, so the public
+// record keeps its plain pointer. An object a reference holds without an entry (set directly in
+// the record) has that one holder.
+struct Held {
+  uint32_t holders = 0;
+  int8_t extent_state = 0;  // 0 not asked yet, 1 has a projected extent, -1 has none
+  int8_t self_equal = 0;    // 0 not asked yet, 1 compares equal to itself (and its copies), -1 not
+  double extent[4] = {0, 0, 0, 0};
+};
+
+struct HeldTable {
+  std::mutex lock;
+  std::unordered_map<const qo_struct_t *, Held> held;
+};
+
+// Never destroyed: references may still be freed while the process exits.
+HeldTable &S_Held() {
+  static HeldTable *table = new HeldTable;
+  return *table;
+}
+
+// Starts counting a new object that a reference now holds; null when obj is null.
+qo_struct_t *S_Hold(qo_struct_t *obj) {
+  if (obj == nullptr) return nullptr;
+  HeldTable &t = S_Held();
+  const std::lock_guard<std::mutex> guard(t.lock);
+  ++t.held[obj].holders;
+  return obj;
+}
+
+// Another hold on an object a reference holds, or a counted copy of one no reference holds.
+qo_struct_t *S_Share(const qo_struct_t *obj) {
+  if (obj == nullptr) return nullptr;
+  HeldTable &t = S_Held();
+  {
+    const std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.held.find(obj);
+    if (it != t.held.end()) {
+      ++it->second.holders;
+      return const_cast<qo_struct_t *>(obj);
+    }
+  }
+  return S_Hold(TqsNbClone(obj));
+}
+
+// Drops one hold; the last deletes the object.
+void S_Release(qo_struct_t *obj) {
+  if (obj == nullptr) return;
+  HeldTable &t = S_Held();
+  {
+    const std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.held.find(obj);
+    if (it != t.held.end()) {
+      if (--it->second.holders > 0) return;
+      t.held.erase(it);
+    }
+  }
+  TqsNbDelete(obj);
+}
+
+// Whether two references' systems compare equal under eq; one system held by both is compared
+// with itself once, which answers as the comparison of two copies of it did.
+bool S_SystemsEqual(const qo_struct_t *a, const qo_struct_t *b,
+                    int (*eq)(const qo_struct_t *, const qo_struct_t *)) {
+  if (a != b || a == nullptr) return eq(a, b) != 0;
+  HeldTable &t = S_Held();
+  {
+    const std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.held.find(a);
+    if (it == t.held.end()) return eq(a, a) != 0;
+    if (it->second.self_equal != 0) return it->second.self_equal > 0;
+  }
+  const bool equal = eq(a, a) != 0;
+  const std::lock_guard<std::mutex> guard(t.lock);
+  auto it = t.held.find(a);
+  if (it != t.held.end()) it->second.self_equal = equal ? 1 : -1;
+  return equal;
+}
+
 // Each returns whether there was an object to remove.
 bool S_DeleteCoordSys(TqCoordRef *c) {
   const bool present = c->coordsys != nullptr;
-  if (TqsNbIsCoordsys(c->coordsys)) TqsNbDelete(c->coordsys);
+  if (TqsNbIsCoordsys(c->coordsys)) S_Release(c->coordsys);
   c->coordsys = nullptr;
   return present;
 }
 
 bool S_DeleteVertCs(TqCoordRef *c) {
   const bool present = c->vertcs != nullptr;
-  if (TqsNbIsVertcs(c->vertcs)) TqsNbDelete(c->vertcs);
+  if (TqsNbIsVertcs(c->vertcs)) S_Release(c->vertcs);
   c->vertcs = nullptr;
   return present;
 }
@@ -192,14 +277,8 @@ void TqsCoordRefReset(TqCoordRef *c) {
   c->srid = 0;
   c->precision_bits = TQ_PRECISION_0;
   c->derived_bits = 0;
-  if (TqsNbIsCoordsys(c->coordsys)) {
-    TqsNbDelete(c->coordsys);
-    c->coordsys = nullptr;
-  }
-  if (TqsNbIsVertcs(c->vertcs)) {
-    TqsNbDelete(c->vertcs);
-    c->vertcs = nullptr;
-  }
+  if (TqsNbIsCoordsys(c->coordsys)) S_DeleteCoordSys(c);
+  if (TqsNbIsVertcs(c->vertcs)) S_DeleteVertCs(c);
 }
 
 int TqCoordRefCreate(TqCoordRef **out) {
@@ -214,8 +293,8 @@ int TqCoordRefCreate(TqCoordRef **out) {
 
 void TqCoordRefFree(TqCoordRef *c) {
   if (!S_Active(c)) return;
-  TqsNbDelete(c->coordsys);
-  TqsNbDelete(c->vertcs);
+  S_Release(c->coordsys);
+  S_Release(c->vertcs);
   std::free(c->description);
   std::memset(c->marker, 0, sizeof c->marker);
   std::free(c);
@@ -230,10 +309,11 @@ void TqsCoordRefMemcpy(TqCoordRef *target, const TqCoordRef *source) {
   target->description = nullptr;
   target->coordsys = nullptr;
   target->vertcs = nullptr;
-  if (TqsNbIsCoordsys(old_cs)) TqsNbDelete(old_cs);
-  if (TqsNbIsVertcs(old_vcs)) TqsNbDelete(old_vcs);
-  if (TqsNbIsCoordsys(source->coordsys)) target->coordsys = TqsNbClone(source->coordsys);
-  if (TqsNbIsVertcs(source->vertcs)) target->vertcs = TqsNbClone(source->vertcs);
+  // Taken before the old ones are dropped: target and source may hold the same systems.
+  if (TqsNbIsCoordsys(source->coordsys)) target->coordsys = S_Share(source->coordsys);
+  if (TqsNbIsVertcs(source->vertcs)) target->vertcs = S_Share(source->vertcs);
+  if (TqsNbIsCoordsys(old_cs)) S_Release(old_cs);
+  if (TqsNbIsVertcs(old_vcs)) S_Release(old_vcs);
 }
 
 int TqCoordRefDuplicate(const TqCoordRef *source, TqCoordRef *target) {
@@ -265,8 +345,9 @@ int TqCoordRefIsEqualEx(const TqCoordRef *a, const TqCoordRef *b, int mode) {
     if (!(both & TQ_PRECISION_0) || !(both & TQ_PRECISION_64)) return 0;
   }
   if (a->coordsys != nullptr || b->coordsys != nullptr) {
-    if (!TqsNbCoordsysEq(a->coordsys, b->coordsys)) return 0;
-    if (a->vertcs != nullptr || b->vertcs != nullptr) return TqsNbVertcsEq(a->vertcs, b->vertcs);
+    if (!S_SystemsEqual(a->coordsys, b->coordsys, TqsNbCoordsysEq)) return 0;
+    if (a->vertcs != nullptr || b->vertcs != nullptr)
+      return S_SystemsEqual(a->vertcs, b->vertcs, TqsNbVertcsEq) ? 1 : 0;
     return 1;
   }
   if (a->description == nullptr && b->description == nullptr) return 1;
@@ -425,7 +506,7 @@ int TqCoordRefSetCoordSys(TqCoordRef *c, const qo_struct_t *coordsys) {
     c->srid = 0;
   }
   if (TqsNbIsCoordsys(coordsys)) {
-    c->coordsys = TqsNbClone(coordsys);
+    c->coordsys = S_Share(coordsys);
     c->srid = 0;
     if (c->coordsys == nullptr) return TQ_ERR_NO_MEMORY;
   }
@@ -439,7 +520,7 @@ int TqCoordRefSetVertCs(TqCoordRef *c, const qo_struct_t *vertcs) {
     c->srid = 0;
   }
   if (TqsNbIsVertcs(vertcs)) {
-    c->vertcs = TqsNbClone(vertcs);
+    c->vertcs = S_Share(vertcs);
     c->srid = 0;
     if (c->vertcs == nullptr) return TQ_ERR_NO_MEMORY;
   }
@@ -449,7 +530,7 @@ int TqCoordRefSetVertCs(TqCoordRef *c, const qo_struct_t *vertcs) {
 int TqCoordRefSetById(TqCoordRef *c, int32_t code) {
   if (!S_Active(c)) return TQ_ERR_INACTIVE_COORDREF;
   const bool deleted = S_DeleteCoordSys(c);
-  c->coordsys = TqsNbFactoryCoordsys(code);
+  c->coordsys = S_Hold(TqsNbFactoryCoordsys(code));
   if (deleted || c->coordsys != nullptr) c->srid = 0;
   return c->coordsys != nullptr ? TQ_OK : TQ_ERR_UNKNOWN_CS_ID;
 }
@@ -457,7 +538,7 @@ int TqCoordRefSetById(TqCoordRef *c, int32_t code) {
 int TqCoordRefSetVertCsById(TqCoordRef *c, int32_t code) {
   if (!S_Active(c)) return TQ_ERR_INACTIVE_COORDREF;
   const bool deleted = S_DeleteVertCs(c);
-  c->vertcs = TqsNbFactoryVertcs(code);
+  c->vertcs = S_Hold(TqsNbFactoryVertcs(code));
   if (deleted || c->vertcs != nullptr) c->srid = 0;
   return c->vertcs != nullptr ? TQ_OK : TQ_ERR_UNKNOWN_CS_ID;
 }
@@ -470,8 +551,8 @@ int TqCoordRefSetByDescription(TqCoordRef *c, const char *text) {
   const bool deleted_vcs = S_DeleteVertCs(c);
   if (deleted_cs || deleted_vcs) c->srid = 0;
   if (TqsStricmp(text, kUnknown) == 0 || TqsStricmp(text, kUnspecified) == 0) return TQ_OK;
-  c->coordsys = TqsNbCoordsysFromString(text);
-  c->vertcs = TqsNbVertcsFromString(text);
+  c->coordsys = S_Hold(TqsNbCoordsysFromString(text));
+  c->vertcs = S_Hold(TqsNbVertcsFromString(text));
   if (c->coordsys != nullptr || c->vertcs != nullptr) c->srid = 0;
   return (c->coordsys == nullptr && c->vertcs == nullptr) ? TQ_ERR_BAD_CS_DESCRIPTION : TQ_OK;
 }
@@ -635,7 +716,7 @@ int TqCoordRefCalcGeoShapeInfo(const TqCoordRef *c, GeoShapeInfo *info) {
     metres = g.top_edge * kMetresPerDegree;
   } else {
     double extent[4];
-    if (TqsNbProjectedExtent(cs, extent) != 0) return TQ_ERR_FAILURE;
+    if (TqsCoordRefProjectedExtent(c, extent) != 0) return TQ_ERR_FAILURE;
     g.minx = extent[0], g.miny = extent[1], g.maxx = extent[2], g.maxy = extent[3];
     double span = 0;
     int inclusive = 0;
@@ -651,6 +732,32 @@ int TqCoordRefCalcGeoShapeInfo(const TqCoordRef *c, GeoShapeInfo *info) {
   g.level_base3 = static_cast<int16_t>(std::ceil(std::log(metres) / std::log(3.0)));
   *info = g;
   return TQ_OK;
+}
+
+int TqsCoordRefProjectedExtent(const TqCoordRef *c, double extent[4]) {
+  if (!S_Active(c) || !TqsNbIsProjcs(c->coordsys)) return -1;
+  HeldTable &t = S_Held();
+  {
+    const std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.held.find(c->coordsys);
+    if (it != t.held.end() && it->second.extent_state != 0) {
+      if (it->second.extent_state < 0) return -1;
+      std::memcpy(extent, it->second.extent, sizeof it->second.extent);
+      return 0;
+    }
+  }
+  double e[4] = {0, 0, 0, 0};
+  const int found = TqsNbProjectedExtent(c->coordsys, e);
+  {
+    const std::lock_guard<std::mutex> guard(t.lock);
+    auto it = t.held.find(c->coordsys);
+    if (it != t.held.end()) {
+      it->second.extent_state = found == 0 ? 1 : -1;
+      std::memcpy(it->second.extent, e, sizeof e);
+    }
+  }
+  if (found == 0) std::memcpy(extent, e, sizeof e);
+  return found;
 }
 
 int TqsStricmp(const char *a, const char *b) {

@@ -179,7 +179,9 @@ typedef struct TqCoordRef {
   double m_units;
   double m_round;
   double m_half;
-  qo_struct_t *coordsys; /* owned geographic or projected system, or null */
+  /* Geographic or projected system, or null. Held, never changed in place: copies of the
+   * reference share it and the last holder deletes it; Set takes a system, Get gives a copy. */
+  qo_struct_t *coordsys;
   char *description;     /* owned, or null */
   int32_t srid;
   int32_t precision_bits;
@@ -187,7 +189,7 @@ typedef struct TqCoordRef {
   double xy_cluster_tol;
   double z_cluster_tol;
   double m_cluster_tol;
-  qo_struct_t *vertcs; /* owned vertical system, or null */
+  qo_struct_t *vertcs; /* vertical system, or null; held like coordsys */
 } TqCoordRef;
 
 /* The grid of the geosquare and triangle-hexagon cell codes. */
@@ -328,6 +330,9 @@ STGEOM_EXPORT int TqCoordRefGetDescription(const TqCoordRef *coordref, char *tex
 STGEOM_EXPORT int TqCoordRefSnapPointArray(const TqCoordRef *coordref, TqSimplePoint *points,
                                            double *z, double *m, int count);
 STGEOM_EXPORT int TqCoordRefCalcGeoShapeInfo(const TqCoordRef *coordref, GeoShapeInfo *info);
+/* The extent of the reference's projected system, its unit, false origin included: 0 and extent
+ * filled, or -1 when the system is not projected or has no extent. Worked out once per system. */
+STGEOM_EXPORT int TqsCoordRefProjectedExtent(const TqCoordRef *coordref, double extent[4]);
 
 STGEOM_EXPORT int TqsStricmp(const char *a, const char *b);
 STGEOM_EXPORT int TqsStrnicmp(const char *a, const char *b, int n);

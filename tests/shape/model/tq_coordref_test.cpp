@@ -8,6 +8,8 @@
 
 #include "coord/core/qo_datum.h"
 #include "coord/core/qo_geogcs.h"
+#include "coord/core/qo_object.h"
+#include "coord/core/qo_pcsinfo.h"
 #include "coord/core/qo_projcs.h"
 #include "coord/core/qo_spheroid.h"
 #include "shape/model/krs_codec.h"
@@ -383,6 +385,96 @@ TEST(CoordRefStrings, CaseInsensitivePrefixRules) {
   EXPECT_EQ(TqsStrnicmp("abc", "abd", 2), 0);
   EXPECT_EQ(TqsStrnicmp("abc", "xyz", 0), 0);
   EXPECT_GT(TqsStrnicmp("b", "A", 1), 0);
+}
+
+// Copies of a reference share its systems: a copy outlives the original, a change through one
+// reference leaves the others as they were, and a system taken out is the caller's own.
+TEST(CoordRefSystems, CopiesShareSystemsSafely) {
+  TqCoordRef *original = nullptr;
+  ASSERT_EQ(TqCoordRefCreate(&original), 0);
+  ASSERT_EQ(TqCoordRefSetById(original, 32632), 0);
+  ASSERT_EQ(TqCoordRefSetVertCsById(original, 5703), 0);
+  ASSERT_EQ(TqCoordRefSetXY(original, -5120900, -9998100, 10000), 0);
+  char before[TQ_DESCRIPTION_SIZE];
+  ASSERT_EQ(TqCoordRefGetDescription(original, before), 0);
+
+  Ref memcpy_copy, duplicate, set_copy;
+  TqsCoordRefMemcpy(memcpy_copy.c, original);
+  ASSERT_EQ(TqCoordRefDuplicate(original, duplicate.c), 0);
+  EXPECT_EQ(memcpy_copy.c->coordsys, original->coordsys);  // shared, not cloned
+  EXPECT_EQ(duplicate.c->vertcs, original->vertcs);
+  ASSERT_EQ(TqCoordRefSetCoordSys(set_copy.c, original->coordsys), 0);
+  EXPECT_EQ(set_copy.c->coordsys, original->coordsys);
+  TqShape *shape = nullptr;
+  ASSERT_EQ(TqShapeCreate(original, &shape), 0);
+  TqsCoordRefMemcpy(memcpy_copy.c, memcpy_copy.c);  // onto itself: nothing changes
+  TqsCoordRefMemcpy(memcpy_copy.c, duplicate.c);    // onto a reference sharing the same systems
+  TqCoordRefFree(original);
+
+  for (TqCoordRef *c : {memcpy_copy.c, duplicate.c, shape->coordref}) {
+    char text[TQ_DESCRIPTION_SIZE];
+    ASSERT_EQ(TqCoordRefGetDescription(c, text), 0);
+    EXPECT_STREQ(text, before);
+    int32_t code = 0;
+    EXPECT_EQ(TqCoordRefGetId(c, &code), 0);
+    EXPECT_EQ(code, 32632);
+    EXPECT_TRUE(TqCoordRefIsEqual(c, duplicate.c));
+  }
+  TqShapeFree(shape);
+  int32_t code = 0;
+  EXPECT_EQ(TqCoordRefGetId(set_copy.c, &code), 0);
+  EXPECT_EQ(code, 32632);
+
+  // A new system through one reference; the other keeps its own.
+  ASSERT_EQ(TqCoordRefSetById(memcpy_copy.c, 4326), 0);
+  ASSERT_EQ(TqCoordRefSetVertCs(duplicate.c, nullptr), 0);
+  EXPECT_EQ(TqCoordRefGetId(duplicate.c, &code), 0);
+  EXPECT_EQ(code, 32632);
+  EXPECT_EQ(TqCoordRefGetVertCsId(memcpy_copy.c, &code), 0);
+  EXPECT_EQ(code, 5703);
+  EXPECT_EQ(TqCoordRefGetId(memcpy_copy.c, &code), 0);
+  EXPECT_EQ(code, 4326);
+
+  // A system given to a reference stays the caller's to change or delete.
+  qo_struct_t *mine = Wgs84();
+  ASSERT_EQ(TqCoordRefSetCoordSys(set_copy.c, mine), 0);
+  EXPECT_NE(set_copy.c->coordsys, mine);
+  qo_header_set_name(reinterpret_cast<qo_header *>(mine), "GCS_Changed");
+  qo_geogcs_del(mine);
+  char name[QO_HEADER_NAME_SIZE];
+  EXPECT_STREQ(qo_object_name(set_copy.c->coordsys, name), "GCS_WGS_1984");
+
+  // A system taken out of a reference is a copy the caller may change.
+  qo_struct_t *got = nullptr;
+  ASSERT_EQ(TqCoordRefGetCoordSys(duplicate.c, &got), 0);
+  ASSERT_NE(got, nullptr);
+  EXPECT_NE(got, duplicate.c->coordsys);
+  qo_header_set_name(reinterpret_cast<qo_header *>(got), "Changed");
+  EXPECT_STRNE(qo_object_name(duplicate.c->coordsys, name), "Changed");
+  qo_object_del(got);
+}
+
+// The projected extent is worked out once per system and answers as the system's own record.
+TEST(CoordRefSystems, ProjectedExtentMatchesTheSystemsRecord) {
+  for (int32_t code : {32632, 3857, 4326}) {
+    Ref a, b;
+    ASSERT_EQ(TqCoordRefSetById(a.c, code), 0) << code;
+    TqsCoordRefMemcpy(b.c, a.c);
+    qo_pcsinfo *info = qo_pcsinfo_generate(a.c->coordsys);
+    const bool has = info != nullptr && (info->flags & QO_PCSINFO_FLAG_EXTENT) != 0;
+    for (TqCoordRef *c : {a.c, b.c, a.c}) {
+      double e[4] = {0, 0, 0, 0};
+      ASSERT_EQ(TqsCoordRefProjectedExtent(c, e), has ? 0 : -1) << code;
+      if (!has) continue;
+      EXPECT_EQ(e[0], info->xmin) << code;
+      EXPECT_EQ(e[1], info->ymin) << code;
+      EXPECT_EQ(e[2], info->xmax) << code;
+      EXPECT_EQ(e[3], info->ymax) << code;
+    }
+    qo_pcsinfo_del(info);
+  }
+  double e[4];
+  EXPECT_EQ(TqsCoordRefProjectedExtent(nullptr, e), -1);
 }
 
 }  // namespace
