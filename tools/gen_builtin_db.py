@@ -150,6 +150,16 @@ AXIS_LETTER = {'east': 'E', 'west': 'W', 'north': 'N', 'south': 'S', 'up': 'U', 
 
 NAME_MAX = 79
 DESCRIPTION_MAX = 255
+
+# A transformation's remark is kept as the dataset words it, but for a grid file's conformance note,
+# which is written of the grid format itself.
+REMARK_WORDING = (('non-conformant with NTv2 specification', 'non-conformant with the NTv2 format'),)
+
+
+def remark(text):
+  for old, new in REMARK_WORDING:
+    text = text.replace(old, new)
+  return text[:DESCRIPTION_MAX]
 # An area category leaves room for the longest prefix of its object type
 # ("Projected Coordinate Systems/").
 CATEGORY_MAX = DESCRIPTION_MAX - 30
@@ -1149,7 +1159,7 @@ def generate(db):
     aux[tname]['codechange'] = sorted((o, n) for o, n in rep.items()
                                       if o in codes and n in codes and o != n and o in depset)
     aux[tname]['version'] = [(r['code'],) for r in rows]
-    aux[tname]['description'] = [(r['code'], r['description'][:DESCRIPTION_MAX])
+    aux[tname]['description'] = [(r['code'], remark(r['description']))
                                  for r in rows if r.get('description')]
     aux[tname]['names'] = sorted((name_hash(r['name']), r['code']) for r in rows)
     # Macro names: one per name, the current definition before deprecated ones, then the lowest
