@@ -15,7 +15,7 @@ extern "C" {
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
 #include "binding/st_value.h"
-#include "coord/core/qo_coordsys.h"
+#include "coord/core/model/qo_coordsys.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_object.h"
+#include "coord/core/model/qo_object.h"
 #include "shape/model/tq_shape.h"
 
 #ifdef __cplusplus

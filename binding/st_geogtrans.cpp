@@ -9,7 +9,7 @@
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
 #include "binding/st_transform.h"
-#include "coord/core/qo_geogtran.h"
+#include "coord/core/model/qo_geogtran.h"
 
 namespace {
 

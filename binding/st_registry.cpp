@@ -28,9 +28,9 @@ extern "C" {
 #include "binding/st_errors.h"
 #include "binding/st_gist.h"
 #include "binding/st_value.h"
-#include "coord/core/qo_coordsys.h"
-#include "coord/core/qo_names.h"
-#include "coord/db/qo_factory.h"
+#include "coord/core/model/qo_coordsys.h"
+#include "coord/core/base/qo_names.h"
+#include "coord/db/factory/qo_factory.h"
 #include "shape/model/krs_codec.h"
 #include "shape/model/tq_shape.h"
 

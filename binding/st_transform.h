@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_extent.h"
-#include "coord/core/qo_object.h"
+#include "coord/core/math/qo_extent.h"
+#include "coord/core/model/qo_object.h"
 
 /* Transformation selectors of ST_Transform: a code of 0 or more names the transformation. */
 /* -1: change datum without a transformation when none is found. */

@@ -20,7 +20,7 @@ function(stgeom_precompile target)
   endif()
 endfunction()
 
-# The engine library of one folder: every .cpp in it, compiled position
+# The engine library of one folder: every .cpp in it and its subfolders, compiled position
 # independent with hidden visibility; exported names carry QO_EXPORT.
 # stgeom_engine_library(dir [DEPENDS dir ...]): DEPENDS names the engine folders whose libraries
 # it calls (declared before it).
@@ -28,7 +28,7 @@ set(STGEOM_ENGINE_TARGETS "")
 function(stgeom_engine_library dir)
   cmake_parse_arguments(PARSE_ARGV 1 arg "" "" "DEPENDS")
   string(REPLACE "/" "_" name "stgeom_${dir}")
-  file(GLOB srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
+  file(GLOB_RECURSE srcs CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/${dir}/*.cpp")
   if(NOT srcs)
     set(srcs "${CMAKE_SOURCE_DIR}/cmake/empty.cpp")
   endif()

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 #include "shape/model/tq_shape.h"
 
 /* Connector modes: paths between nodes (then the remaining rings), rings of positive area,

@@ -14,8 +14,8 @@
 #include <numbers>
 #include <vector>
 
-#include "coord/core/qo_coordsys.h"
-#include "coord/core/qo_object.h"
+#include "coord/core/model/qo_coordsys.h"
+#include "coord/core/model/qo_object.h"
 
 #include "geometry/tq_project_util.h"
 #include "shape/model/tq_build.h"

@@ -4,7 +4,7 @@
 #ifndef STGEOM_TQ_HULL_H
 #define STGEOM_TQ_HULL_H
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 #include "shape/model/tq_shape.h"
 
 STGEOM_EXTERN_C_BEGIN

@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 #include "shape/model/tq_shape.h"
 
 /* Status of a walk whose nodes are reached by fewer than two edges, and of two edges leaving a

@@ -14,10 +14,10 @@
 #include <utility>
 #include <vector>
 
-#include "coord/core/qo_coordsys.h"
-#include "coord/core/qo_geogtran.h"
-#include "coord/core/qo_pointconv.h"
-#include "coord/core/qo_transform.h"
+#include "coord/core/model/qo_coordsys.h"
+#include "coord/core/model/qo_geogtran.h"
+#include "coord/core/apply/qo_pointconv.h"
+#include "coord/core/model/qo_transform.h"
 #include "geometry/tq_horizon_clip.h"
 #include "geometry/tq_overlay.h"
 #include "geometry/tq_project_util.h"

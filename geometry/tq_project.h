@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_object.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/model/qo_object.h"
 #include "shape/model/tq_shape.h"
 
 /* Status of the geographic intermediate of a shape that covers the whole world; it never leaves

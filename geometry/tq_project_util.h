@@ -5,9 +5,9 @@
 
 #include <memory>
 
-#include "coord/core/qo_geogcs.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_unit.h"
+#include "coord/core/model/qo_geogcs.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/model/qo_unit.h"
 #include "coord/horizons/qo_horizon.h"
 #include "shape/model/tq_shape.h"
 #include "shape/relate/tqs_parametric.h"

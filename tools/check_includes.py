@@ -23,42 +23,71 @@ import sys
 from collections import Counter, defaultdict
 
 # The rooms, most specific path first. Files elsewhere (tools, cmake, examples) are not checked.
-ROOMS = [
-    "coord/core", "coord/linetype", "coord/projections", "coord/methods", "coord/horizons",
-    "coord/text", "coord/db", "shape/model", "shape/relate", "geometry", "binding", "tests",
+# coord/core, coord/db and coord/text are split into subfolders, each a room of its own; a file
+# left at the top of coord/core or coord/db falls into the room of the whole folder.
+CORE_ROOMS = ["coord/core/base", "coord/core/math", "coord/core/model", "coord/core/apply"]
+DB_ROOMS = ["coord/db/backends", "coord/db/factory", "coord/db/search", "coord/db/generated"]
+TEXT_ROOMS = ["coord/text/wkt", "coord/text/wkt1", "coord/text/wkt2", "coord/text/proj4"]
+ROOMS = CORE_ROOMS + DB_ROOMS + TEXT_ROOMS + [
+    "coord/core", "coord/db", "coord/text", "coord/linetype", "coord/projections",
+    "coord/methods", "coord/horizons", "shape/model", "shape/relate", "geometry", "binding",
+    "tests",
 ]
 
 ENGINES = {
-    "coord": ["coord/core", "coord/linetype", "coord/projections", "coord/methods",
-              "coord/horizons", "coord/text", "coord/db"],
+    "coord": CORE_ROOMS + DB_ROOMS + TEXT_ROOMS + [
+        "coord/core", "coord/db", "coord/text", "coord/linetype", "coord/projections",
+        "coord/methods", "coord/horizons"],
     "shape": ["shape/model", "shape/relate", "geometry"],
 }
 
 # Which rooms each room may include besides its own, from the way the subsystems meet:
-# - the foundation and object model (coord/core) stand on nothing; they reach projections,
-#   methods, horizons and text forms only through tables of records filled from above
-#   (projection, method and horizon lists, formatter rows), never by including them;
-# - line types, methods and both text forms use the core alone; the projections use the core
+# - the foundation (coord/core/base) stands on nothing, the mathematics (math) on the
+#   foundation, the object model (model) on both, and its application to points (apply) on all
+#   three; they reach projections, methods, horizons and text forms only through tables of
+#   records filled from above (projection, method and horizon lists, formatter rows), never by
+#   including them;
+# - line types, methods and the text forms use the core alone; the projections use the core
 #   and the line types; the horizons use those and the projection records;
-# - the databases and the factory (coord/db) use the core;
+# - the text forms: the entry points at the top of coord/text, the WKT core (wkt) both dialects
+#   share, the dialects (wkt1, wkt2) over it, and PROJ.4 (proj4);
+# - the databases (coord/db): the back-ends and the factory call each other (the factory reaches
+#   each back-end through its table of operations, the back-ends use the factory's code and name
+#   conversions), the transformation search stands on both and the factory starts and stops it;
+#   the generated tables fill the built-in back-end's records;
 # - the shape engine (shape model, relations, geometry) works on its own records, calls the
 #   coordinate engine through its public headers; the shape model stands below geometry;
 # - the binding stands over the shape engine and the coordinate engine (public headers) and
 #   never reaches geometry directly;
 # - the tests may include anything of the tree (their own fixtures too), never the server.
-COORD_PUBLIC_ROOMS = ["coord/core", "coord/db", "coord/linetype", "coord/horizons"]
+CORE_BASE, CORE_MATH, CORE_MODEL, CORE_APPLY = CORE_ROOMS
+DB_BACKENDS, DB_FACTORY, DB_SEARCH, DB_GENERATED = DB_ROOMS
+TEXT_WKT, TEXT_WKT1, TEXT_WKT2, TEXT_PROJ4 = TEXT_ROOMS
+COORD_PUBLIC_ROOMS = CORE_ROOMS + [DB_FACTORY, DB_SEARCH, "coord/linetype", "coord/horizons"]
 RULES = {
-    "coord/core": [],
-    "coord/linetype": ["coord/core"],
-    "coord/projections": ["coord/core", "coord/linetype"],
-    "coord/methods": ["coord/core"],
-    "coord/horizons": ["coord/core", "coord/linetype", "coord/projections"],
-    "coord/text": ["coord/core"],
-    "coord/db": ["coord/core"],
+    CORE_BASE: [],
+    CORE_MATH: [CORE_BASE],
+    CORE_MODEL: [CORE_BASE, CORE_MATH],
+    CORE_APPLY: [CORE_BASE, CORE_MATH, CORE_MODEL],
+    "coord/core": CORE_ROOMS,
+    "coord/linetype": CORE_ROOMS,
+    "coord/projections": CORE_ROOMS + ["coord/linetype"],
+    "coord/methods": CORE_ROOMS,
+    "coord/horizons": CORE_ROOMS + ["coord/linetype", "coord/projections"],
+    "coord/text": CORE_ROOMS,
+    TEXT_WKT: CORE_ROOMS,
+    TEXT_WKT1: CORE_ROOMS + ["coord/text", TEXT_WKT],
+    TEXT_WKT2: CORE_ROOMS + ["coord/text", TEXT_WKT],
+    TEXT_PROJ4: CORE_ROOMS + ["coord/text"],
+    DB_BACKENDS: CORE_ROOMS + [DB_FACTORY],
+    DB_FACTORY: CORE_ROOMS + [DB_BACKENDS, DB_SEARCH],
+    DB_SEARCH: CORE_ROOMS + [DB_BACKENDS, DB_FACTORY],
+    DB_GENERATED: CORE_ROOMS + [DB_BACKENDS],
+    "coord/db": CORE_ROOMS + DB_ROOMS,
     "shape/model": ["shape/relate"] + COORD_PUBLIC_ROOMS,
     "shape/relate": ["shape/model", "geometry"] + COORD_PUBLIC_ROOMS,
     "geometry": ["shape/model", "shape/relate"] + COORD_PUBLIC_ROOMS,
-    "binding": ["shape/model", "shape/relate", "coord/core", "coord/db"],
+    "binding": ["shape/model", "shape/relate"] + CORE_ROOMS + [DB_FACTORY, DB_SEARCH],
     "tests": [r for r in ROOMS if r != "tests"],
 }
 
@@ -66,7 +95,8 @@ RULES = {
 # other headers of a room (qo_prj_common.h, qo_hzn_common.h, qo_proj4_prj.h ...) are internal
 # to its engine.
 PUBLIC = {
-    "coord": [r"coord/core/[^/]+\.h", r"coord/db/qo_factory(_gtlist)?\.h",
+    "coord": [r"coord/core/(base|math|model|apply)/[^/]+\.h",
+              r"coord/db/(factory/qo_factory|search/qo_factory_gtlist)\.h",
               r"coord/linetype/qo_linetype\.h", r"coord/horizons/qo_horizon\.h"],
     "shape": [r"shape/model/[^/]+\.h", r"shape/relate/[^/]+\.h"],
 }
@@ -89,16 +119,16 @@ SERVER_DIRS = {
 # Arrows back up that exist today: (including file, included header) -> why it is there.
 KNOWN_EXCEPTIONS = {
     # The object model's point-to-horizon and convergence helpers generate and free horizons.
-    ("coord/core/qo_gcazimuth.cpp", "coord/horizons/qo_horizon.h"):
+    ("coord/core/apply/qo_gcazimuth.cpp", "coord/horizons/qo_horizon.h"):
         "core to horizons: point-to-horizon relation generates the system's horizon",
     # Projected-system information falls back to the generic extent of the generated horizon.
-    ("coord/core/qo_pcsinfo.cpp", "coord/horizons/qo_horizon.h"):
+    ("coord/core/apply/qo_pcsinfo.cpp", "coord/horizons/qo_horizon.h"):
         "core to horizons: default projected extent from the horizon",
     # The geodetic polygon area measures its edges along the chosen line type.
-    ("coord/core/qo_polyarea.cpp", "coord/linetype/qo_linetype.h"):
+    ("coord/core/math/qo_polyarea.cpp", "coord/linetype/qo_linetype.h"):
         "core to line types: geodesic polygon area",
     # A geographic system loads the geodesic series coefficients of its ellipsoid.
-    ("coord/core/qo_geogcs.cpp", "coord/linetype/qo_geodesic_series.h"):
+    ("coord/core/model/qo_geogcs.cpp", "coord/linetype/qo_geodesic_series.h"):
         "core to line types: geodesic series constants of a geographic system",
     # The shape model builds, measures and encodes shapes with the overlays and the reprojection
     # of the geometry algorithms.

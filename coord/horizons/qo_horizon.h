@@ -7,9 +7,9 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_projlist.h"
 
 /* Kinds of part. */
 #define QO_HORIZON_RECT 0              /* lower-left then upper-right corner */

@@ -7,18 +7,18 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_datum.h"
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_geogcs.h"
-#include "coord/core/qo_memory.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_pointconv.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_projection.h"
-#include "coord/core/qo_spheroid.h"
-#include "coord/core/qo_trig.h"
-#include "coord/core/qo_unit.h"
-#include "coord/core/qo_vecgeom.h"
+#include "coord/core/model/qo_datum.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/model/qo_geogcs.h"
+#include "coord/core/base/qo_memory.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/apply/qo_pointconv.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/model/qo_projection.h"
+#include "coord/core/model/qo_spheroid.h"
+#include "coord/core/math/qo_trig.h"
+#include "coord/core/model/qo_unit.h"
+#include "coord/core/math/qo_vecgeom.h"
 #include "coord/horizons/qo_hzn_common.h"
 
 namespace {

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "coord/core/qo_memory.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_trig.h"
-#include "coord/core/qo_vecgeom.h"
+#include "coord/core/base/qo_memory.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/math/qo_trig.h"
+#include "coord/core/math/qo_vecgeom.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/linetype/qo_linetype.h"
 

@@ -6,10 +6,10 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_vector.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/base/qo_vector.h"
 #include "coord/horizons/qo_horizon.h"
 
 STGEOM_EXTERN_C_BEGIN

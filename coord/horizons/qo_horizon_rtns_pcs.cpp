@@ -6,7 +6,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_number.h"
+#include "coord/core/base/qo_number.h"
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
 #include "coord/horizons/qo_hzn_common.h"
 

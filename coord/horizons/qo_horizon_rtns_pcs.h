@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 #include "coord/horizons/qo_horizon.h"
 
 STGEOM_EXTERN_C_BEGIN

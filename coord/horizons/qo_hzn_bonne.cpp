@@ -5,7 +5,7 @@
 #include <iterator>
 #include <numbers>
 
-#include "coord/core/qo_number.h"
+#include "coord/core/base/qo_number.h"
 #include "coord/horizons/qo_hzn_bonne.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/horizons/qo_hzn_conic.h"

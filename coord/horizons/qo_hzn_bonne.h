@@ -3,7 +3,7 @@
 #ifndef STGEOM_QO_HZN_BONNE_H
 #define STGEOM_QO_HZN_BONNE_H
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 #include "coord/horizons/qo_horizon.h"
 
 STGEOM_EXTERN_C_BEGIN

@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_number.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/base/qo_number.h"
 #include "coord/horizons/qo_horizon.h"
 
 namespace {

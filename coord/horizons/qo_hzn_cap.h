@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/horizons/qo_hzn_regional.h"
 
 /* The slot of Height, which the perspective projections read. */

@@ -3,7 +3,7 @@
  * meridian high; on the ellipsoid the band 45 degrees either side of the central meridian. */
 #include <numbers>
 
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/horizons/qo_hzn_regional.h"
 

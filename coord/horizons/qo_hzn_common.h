@@ -8,9 +8,9 @@
 
 #include <iterator>
 
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/horizons/qo_horizon.h"
 #include "coord/horizons/qo_hzn_defaults.h"
 

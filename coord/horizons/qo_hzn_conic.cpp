@@ -6,15 +6,15 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_datum.h"
-#include "coord/core/qo_ellint.h"
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_geogcs.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_spheroid.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/model/qo_datum.h"
+#include "coord/core/math/qo_ellint.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/model/qo_geogcs.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/model/qo_spheroid.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/projections/qo_prj_conic.h"
 

@@ -9,9 +9,9 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/model/qo_projlist.h"
 
 /* The cases of two standard parallels, which never overlap. */
 enum class QoHznConicCase {

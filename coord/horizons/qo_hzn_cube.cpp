@@ -5,10 +5,10 @@
 #include <iterator>
 #include <numbers>
 
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_projection.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/model/qo_projection.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/horizons/qo_hzn_common.h"
 
 namespace {

@@ -1,8 +1,8 @@
 /* The maker of default parameter objects that the horizon sets' dflts members use. */
 #include "coord/horizons/qo_hzn_defaults.h"
 
-#include "coord/core/qo_parmlist.h"
-#include "coord/core/qo_projection.h"
+#include "coord/core/model/qo_parmlist.h"
+#include "coord/core/model/qo_projection.h"
 
 int32_t qo_hzn_defaults_store(qo_struct_t **slots, const int32_t *codes, int32_t count) {
   if (slots == nullptr || codes == nullptr) return 0;

@@ -5,7 +5,7 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 
 /* Stores a new parameter object with the parameter list's default value at the slot of each of
  * the count codes, in order; answers how many it stored. Nothing is stored while parameter

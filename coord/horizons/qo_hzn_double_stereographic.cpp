@@ -1,7 +1,7 @@
 /* The horizon set of the double stereographic projection: the stereographic set's cap and
  * information, the projected outline mapped through the conformal sphere with its longitudes
  * folded into one turn, as that projection expects them. */
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/horizons/qo_horizon_rtns_pcs.h"
 #include "coord/horizons/qo_hzn_cap.h"
 #include "coord/horizons/qo_hzn_common.h"

@@ -6,8 +6,8 @@
 #include <iterator>
 #include <numbers>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/horizons/qo_horizon_rtns_pcs.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/horizons/qo_hzn_conic.h"

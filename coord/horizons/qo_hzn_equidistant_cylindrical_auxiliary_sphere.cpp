@@ -3,7 +3,7 @@
  * the standard parallel for type 3 on an ellipsoid). */
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/horizons/qo_hzn_names.h"
-#include "coord/core/qo_auxlat.h"
+#include "coord/core/math/qo_auxlat.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <numbers>
 
 #include "coord/horizons/qo_hzn_common.h"
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/math/qo_trig.h"
 
 namespace {
 

@@ -5,13 +5,13 @@
 
 #include <cmath>
 
-#include "coord/core/qo_memory.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_trig.h"
-#include "coord/core/qo_unit.h"
-#include "coord/core/qo_vecgeom.h"
+#include "coord/core/base/qo_memory.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/math/qo_trig.h"
+#include "coord/core/model/qo_unit.h"
+#include "coord/core/math/qo_vecgeom.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/linetype/qo_linetype.h"
 #include "coord/projections/qo_prj_fuller.h"

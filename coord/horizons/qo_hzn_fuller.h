@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 
 namespace qo_hzn_fuller {
 

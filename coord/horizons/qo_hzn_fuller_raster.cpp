@@ -3,8 +3,8 @@
  * where the face holds one, and the same rings projected through their face. */
 #include <cmath>
 
-#include "coord/core/qo_memory.h"
-#include "coord/core/qo_parmlist.h"
+#include "coord/core/base/qo_memory.h"
+#include "coord/core/model/qo_parmlist.h"
 #include "coord/horizons/qo_horizon.h"
 #include "coord/horizons/qo_hzn_fuller.h"
 #include "coord/linetype/qo_linetype.h"

@@ -1,7 +1,7 @@
 /* The horizon set of the gnomonic projection on an auxiliary sphere: the cap of 75 degrees about
  * the centre, about its authalic latitude on the authalic sphere when the Auxiliary_Sphere_Type
  * asks for authalic latitudes on an ellipsoid. */
-#include "coord/core/qo_auxlat.h"
+#include "coord/core/math/qo_auxlat.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/horizons/qo_hzn_names.h"
 #include "coord/horizons/qo_hzn_regional.h"

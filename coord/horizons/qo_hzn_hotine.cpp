@@ -7,9 +7,9 @@
 #include <memory>
 #include <numbers>
 
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/projections/qo_prj_hotine.h"
 

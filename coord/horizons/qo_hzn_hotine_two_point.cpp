@@ -5,9 +5,9 @@
 #include <memory>
 #include <numbers>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/horizons/qo_hzn_hotine.h"
 #include "coord/projections/qo_prj_hotine.h"
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_auxlat.h"
+#include "coord/core/math/qo_auxlat.h"
 #include "coord/linetype/qo_linetype.h"
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
 #include "coord/horizons/qo_horizon_rtns_pcs.h"

@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_parmlist.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_parmlist.h"
+#include "coord/core/model/qo_projlist.h"
 
 /* The extent of a projected system through a few points on the edge of the valid area of the
  * cone of phi1, phi2 and k0 (both parallels 0 for the Mercator band, both at a pole for the

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <iterator>
 
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_projcs.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_projcs.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/horizons/qo_hzn_lambert_conformal_conic.h"
 

@@ -2,7 +2,7 @@
  * factor fixed at 1: every member is the main set's on the system's parameters with scale 1. */
 #include <iterator>
 
-#include "coord/core/qo_projcs.h"
+#include "coord/core/model/qo_projcs.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/horizons/qo_hzn_lambert_conformal_conic.h"
 

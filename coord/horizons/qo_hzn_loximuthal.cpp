@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/horizons/qo_hzn_pseudocylindrical.h"
 
 namespace {

@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/horizons/qo_hzn_names.h"
 

@@ -3,8 +3,8 @@
 #ifndef STGEOM_QO_HZN_NAMES_H
 #define STGEOM_QO_HZN_NAMES_H
 
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/model/qo_projlist.h"
 
 STGEOM_EXTERN_C_BEGIN
 STGEOM_EXPORT extern const QO_HZN_VECTOR qo_hzn_orthographic_auxs_vector;

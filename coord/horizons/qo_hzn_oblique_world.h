@@ -8,9 +8,9 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/horizons/qo_hzn_common.h"
 
 /* The default parameters of the turned world maps, in order of storing. */

@@ -8,9 +8,9 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/model/qo_projlist.h"
 
 /* The distance from the pole, in the projected plane, of the parallel r from the pole of a polar
  * stereographic map of scale k at the pole. */

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_number.h"
+#include "coord/core/base/qo_number.h"
 #include "coord/horizons/qo_hzn_cap.h"
 #include "coord/horizons/qo_hzn_common.h"
 

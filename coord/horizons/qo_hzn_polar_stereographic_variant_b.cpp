@@ -1,8 +1,8 @@
 /* The horizon set of the polar stereographic projection true to scale along a standard parallel
  * (EPSG variant B): the north pole set's members for a parallel of 0 or above, the south pole
  * set's otherwise. */
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_projection.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/model/qo_projection.h"
 #include "coord/horizons/qo_hzn_cap.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/horizons/qo_hzn_polar_stereographic.h"

@@ -1,13 +1,13 @@
 /* The horizon set of the polar stereographic projection whose northings count from the standard
  * parallel on the central meridian (EPSG variant C): the pole sets' members and extent, the
  * projected ring and the extent moved by the pole's offset from that parallel. */
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_geogcs.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_projection.h"
-#include "coord/core/qo_unit.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/model/qo_geogcs.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/model/qo_projection.h"
+#include "coord/core/model/qo_unit.h"
 #include "coord/horizons/qo_hzn_cap.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/horizons/qo_hzn_conic.h"

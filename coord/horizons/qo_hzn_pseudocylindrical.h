@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/horizons/qo_horizon.h"
 #include "coord/horizons/qo_horizon_rtns_pcs.h"
 #include "coord/horizons/qo_hzn_common.h"

@@ -6,9 +6,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_number.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_number.h"
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
 #include "coord/horizons/qo_horizon_rtns_pcs.h"
 #include "coord/horizons/qo_hzn_cap.h"

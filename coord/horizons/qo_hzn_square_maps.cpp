@@ -4,14 +4,14 @@
 
 #include <numbers>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_ellint.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_projection.h"
-#include "coord/core/qo_unit.h"
-#include "coord/core/qo_vecgeom.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_ellint.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/model/qo_projection.h"
+#include "coord/core/model/qo_unit.h"
+#include "coord/core/math/qo_vecgeom.h"
 #include "coord/horizons/qo_hzn_common.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_trig.h"
 
 double qo_hzn_square_map_radius(double a, double e2, double phi) {
   constexpr double kHalfPi = std::numbers::pi / 2;

@@ -9,12 +9,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_memory.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_vector.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/base/qo_memory.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/base/qo_vector.h"
 #include "coord/horizons/qo_horizon.h"
 #include "coord/horizons/qo_hzn_cap.h"
 #include "coord/horizons/qo_hzn_regional.h"

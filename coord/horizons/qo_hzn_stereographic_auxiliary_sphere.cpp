@@ -3,8 +3,8 @@
  * authalic latitude of the centre and projected on the authalic sphere. */
 #include <numbers>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_ellipsoid.h"
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
 #include "coord/horizons/qo_horizon_rtns_pcs.h"
 #include "coord/horizons/qo_hzn_cap.h"

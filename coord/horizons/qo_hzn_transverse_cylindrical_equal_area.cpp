@@ -5,11 +5,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_pointconv.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/apply/qo_pointconv.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/horizons/qo_hzn_names.h"
 #include "coord/horizons/qo_hzn_regional.h"

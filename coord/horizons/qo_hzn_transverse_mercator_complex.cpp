@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/horizons/qo_hzn_regional.h"
 

@@ -4,7 +4,7 @@
  * out of the geographic horizon. */
 #include <numbers>
 
-#include "coord/core/qo_auxlat.h"
+#include "coord/core/math/qo_auxlat.h"
 #include "coord/horizons/qo_horizon_rtns_pcs.h"
 #include "coord/horizons/qo_hzn_oblique_world.h"
 

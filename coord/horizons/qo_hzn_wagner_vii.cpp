@@ -5,8 +5,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/horizons/qo_hzn_oblique_world.h"
 
 namespace {

@@ -3,7 +3,7 @@
  * width. */
 #include <numbers>
 
-#include "coord/core/qo_number.h"
+#include "coord/core/base/qo_number.h"
 #include "coord/horizons/qo_hzn_pseudocylindrical.h"
 
 namespace {

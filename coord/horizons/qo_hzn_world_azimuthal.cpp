@@ -5,14 +5,14 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_datum.h"
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_geogcs.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_projection.h"
-#include "coord/core/qo_spheroid.h"
-#include "coord/core/qo_unit.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/model/qo_datum.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/model/qo_geogcs.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/model/qo_projection.h"
+#include "coord/core/model/qo_spheroid.h"
+#include "coord/core/model/qo_unit.h"
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
 #include "coord/horizons/qo_horizon_rtns_pcs.h"
 #include "coord/horizons/qo_hzn_cap.h"

@@ -8,8 +8,8 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_projlist.h"
 
 /* 179.75 degrees: the cap of the Lambert azimuthal equal-area sets. */
 #define QO_HZN_WORLD_CAP_RADIUS 3.1372293304598076

@@ -4,10 +4,10 @@
 // integrals of the third kind.
 #include <cmath>
 
-#include "coord/core/qo_ellint.h"
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_ellint.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/linetype/qo_linetype.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "coord/core/qo_memory.h"
+#include "coord/core/base/qo_memory.h"
 
 // The series are the Fourier expansions of the geodesic's two integrals on the auxiliary sphere
 // (Bessel's and Helmert's method, carried to order 22): the distance integrand

@@ -4,7 +4,7 @@
 #ifndef STGEOM_QO_GEODESIC_SERIES_H
 #define STGEOM_QO_GEODESIC_SERIES_H
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 
 /* Highest series order, and the entries of a qo_geodesic_series (0 secular, 1..22 harmonics). */
 #define QO_GEODESIC_MAX_ORDER 22

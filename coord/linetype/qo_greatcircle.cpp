@@ -3,8 +3,8 @@
 // equator and with a meridian. Spherical only; the ellipsoidal line types call it for spheres.
 #include <cmath>
 
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/linetype/qo_linetype.h"
 
 namespace {

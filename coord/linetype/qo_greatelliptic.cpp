@@ -6,10 +6,10 @@
 #include <cmath>
 #include <utility>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/linetype/qo_linetype.h"
 
 namespace {

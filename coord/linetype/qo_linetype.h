@@ -5,7 +5,7 @@
 #ifndef STGEOM_QO_LINETYPE_H
 #define STGEOM_QO_LINETYPE_H
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 
 /* Line type codes; every other value, negative ones included, selects the geodesic. */
 #define QO_LINETYPE_GEODESIC 0
@@ -223,10 +223,10 @@ STGEOM_EXTERN_C_END
 #include <cstddef>
 #include <cmath>
 
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_memory.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_memory.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/math/qo_trig.h"
 
 /* The densification rules every line type shares, over its distance and end-point functions;
  * for this engine's own line types. */

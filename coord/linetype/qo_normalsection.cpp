@@ -3,11 +3,11 @@
 // densification, all measured on the section ellipse as on a meridian ellipse.
 #include <cmath>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_trig.h"
-#include "coord/core/qo_vecgeom.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/math/qo_trig.h"
+#include "coord/core/math/qo_vecgeom.h"
 #include "coord/linetype/qo_linetype.h"
 
 namespace {

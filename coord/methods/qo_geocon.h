@@ -7,8 +7,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_mutex.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/base/qo_mutex.h"
 
 #define GEOCON_MAGIC 0x47434F4E
 #define GEOCON_MAGIC_SWAPPED 0x4E4F4347

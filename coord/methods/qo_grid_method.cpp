@@ -2,11 +2,11 @@
  * dataset, its file under the data home, and the relative names the file-name entries give. */
 #include "coord/methods/qo_grid_method.h"
 
-#include "coord/core/qo_extent.h"
-#include "coord/core/qo_file.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_projection.h"
-#include "coord/core/qo_string.h"
+#include "coord/core/math/qo_extent.h"
+#include "coord/core/base/qo_file.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_projection.h"
+#include "coord/core/base/qo_string.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace qo_grid_method {

@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_error.h"
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_parm_codes.h"
+#include "coord/core/base/qo_error.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_parm_codes.h"
 
 typedef struct qo_gcs_extent qo_gcs_extent;
 

@@ -3,8 +3,8 @@
  * zero determinant; the array member makes the identity set. */
 #include <cmath>
 
-#include "coord/core/qo_hvcoordsys.h"
-#include "coord/core/qo_methlist.h"
+#include "coord/core/model/qo_hvcoordsys.h"
+#include "coord/core/model/qo_methlist.h"
 
 namespace {
 

@@ -2,8 +2,8 @@
  * and its inverse, which refuses a singular matrix; the array member makes the identity set. */
 #include <cmath>
 
-#include "coord/core/qo_hvcoordsys.h"
-#include "coord/core/qo_methlist.h"
+#include "coord/core/model/qo_hvcoordsys.h"
+#include "coord/core/model/qo_methlist.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 /* Bursa_Wolf: the seven-parameter similarity of geocentric coordinates in the coordinate-frame
  * sense of rotation. The Coordinate_Frame and Position_Vector methods hand on to this record; the
  * load keeps the forward and inverse matrices and the translation. */
-#include "coord/core/qo_parm_codes.h"
+#include "coord/core/model/qo_parm_codes.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace {

@@ -5,16 +5,16 @@
 #include <cmath>
 #include <cstring>
 
-#include "coord/core/qo_datum.h"
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_geogcs.h"
-#include "coord/core/qo_geogtran.h"
-#include "coord/core/qo_memory.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_parmlist.h"
-#include "coord/core/qo_projection.h"
-#include "coord/core/qo_spheroid.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/model/qo_datum.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/model/qo_geogcs.h"
+#include "coord/core/model/qo_geogtran.h"
+#include "coord/core/base/qo_memory.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parmlist.h"
+#include "coord/core/model/qo_projection.h"
+#include "coord/core/model/qo_spheroid.h"
+#include "coord/core/math/qo_trig.h"
 
 namespace qo_mth {
 

@@ -8,11 +8,11 @@
 
 #include <cstddef>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_error.h"
-#include "coord/core/qo_methlist.h"
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_parm_codes.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/base/qo_error.h"
+#include "coord/core/model/qo_methlist.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_parm_codes.h"
 
 namespace qo_mth {
 

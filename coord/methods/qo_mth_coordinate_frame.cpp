@@ -1,6 +1,6 @@
 /* Coordinate_Frame: the Bursa_Wolf method under its own code; every entry hands on to the
  * Bursa_Wolf record. */
-#include "coord/core/qo_methlist.h"
+#include "coord/core/model/qo_methlist.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace {

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_extent.h"
-#include "coord/core/qo_file.h"
-#include "coord/core/qo_geogtran.h"
-#include "coord/core/qo_number.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/math/qo_extent.h"
+#include "coord/core/base/qo_file.h"
+#include "coord/core/model/qo_geogtran.h"
+#include "coord/core/base/qo_number.h"
 #include "coord/methods/qo_geocon.h"
 #include "coord/methods/qo_grid_file.h"
 #include "coord/methods/qo_grid_kernels.h"

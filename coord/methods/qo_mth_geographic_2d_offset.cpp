@@ -1,7 +1,7 @@
 /* Geographic_2D_Offset: constant latitude and longitude offsets (slots 11 and 10, radians), added
  * forward and subtracted inverse; heights are never read or written. */
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace {

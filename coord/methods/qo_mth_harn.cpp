@@ -1,7 +1,7 @@
 /* HARN: latitude and longitude shifts to a high-accuracy network from a .las/.los grid pair,
  * looked for in the data home's "harn" folder, then in "nadcon". */
-#include "coord/core/qo_file.h"
-#include "coord/core/qo_methlist.h"
+#include "coord/core/base/qo_file.h"
+#include "coord/core/model/qo_methlist.h"
 #include "coord/methods/qo_grid_method.h"
 #include "coord/methods/qo_nh.h"
 

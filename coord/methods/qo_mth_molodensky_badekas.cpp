@@ -1,7 +1,7 @@
 /* Molodensky_Badekas: the seven-parameter similarity of geocentric coordinates about a rotation
  * origin P, folded into the translation T' = T + P - M P so that forward and inverse are exact
  * inverses of each other. */
-#include "coord/core/qo_parm_codes.h"
+#include "coord/core/model/qo_parm_codes.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace {

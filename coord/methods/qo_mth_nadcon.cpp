@@ -1,7 +1,7 @@
 /* NADCON: latitude and longitude shifts from a .las/.los grid pair, looked for in the data
  * home's "nadcon" folder, then in "harn". */
-#include "coord/core/qo_file.h"
-#include "coord/core/qo_methlist.h"
+#include "coord/core/base/qo_file.h"
+#include "coord/core/model/qo_methlist.h"
 #include "coord/methods/qo_grid_method.h"
 #include "coord/methods/qo_nh.h"
 

@@ -11,13 +11,13 @@
 #include <cstring>
 #include <string>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_file.h"
-#include "coord/core/qo_geogtran.h"
-#include "coord/core/qo_memory.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_string.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/base/qo_file.h"
+#include "coord/core/model/qo_geogtran.h"
+#include "coord/core/base/qo_memory.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/base/qo_string.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/methods/qo_grid_file.h"
 #include "coord/methods/qo_grid_kernels.h"
 #include "coord/methods/qo_grid_method.h"

@@ -3,13 +3,13 @@
  * home's "ntv2" folder and is owned by the transformation's constants. */
 #include <cmath>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_extent.h"
-#include "coord/core/qo_file.h"
-#include "coord/core/qo_geogtran.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_parmlist.h"
-#include "coord/core/qo_projection.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/math/qo_extent.h"
+#include "coord/core/base/qo_file.h"
+#include "coord/core/model/qo_geogtran.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parmlist.h"
+#include "coord/core/model/qo_projection.h"
 #include "coord/methods/qo_grid_method.h"
 #include "coord/methods/qo_grid_file.h"
 #include "coord/methods/qo_ntv2.h"

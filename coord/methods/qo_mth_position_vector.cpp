@@ -3,7 +3,7 @@
  * for the load) and hand on to the Bursa_Wolf record. */
 #include <iterator>
 
-#include "coord/core/qo_methlist.h"
+#include "coord/core/model/qo_methlist.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace {

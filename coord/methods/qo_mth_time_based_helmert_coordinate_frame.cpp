@@ -1,8 +1,8 @@
 /* Time_Based_Helmert_Coordinate_Frame: fifteen parameters, the seven of the coordinate-frame
  * similarity and their yearly rates, advanced from Reference_Time to the epoch of each call. The
  * inverse applies the similarity of the negated advanced parameters. */
-#include "coord/core/qo_geogtran.h"
-#include "coord/core/qo_parm_codes.h"
+#include "coord/core/model/qo_geogtran.h"
+#include "coord/core/model/qo_parm_codes.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace {

@@ -3,7 +3,7 @@
  * method's record. */
 #include <iterator>
 
-#include "coord/core/qo_methlist.h"
+#include "coord/core/model/qo_methlist.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace {

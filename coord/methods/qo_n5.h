@@ -7,8 +7,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_mutex.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/base/qo_mutex.h"
 
 #define QO_N5_PATH_SIZE 768
 #define QO_N5_HDR_SIZE 52

@@ -13,13 +13,13 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_extent.h"
-#include "coord/core/qo_file.h"
-#include "coord/core/qo_memory.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_string.h"
-#include "coord/core/qo_geogtran.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_extent.h"
+#include "coord/core/base/qo_file.h"
+#include "coord/core/base/qo_memory.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/base/qo_string.h"
+#include "coord/core/model/qo_geogtran.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/methods/qo_grid_file.h"
 #include "coord/methods/qo_grid_method.h"
 

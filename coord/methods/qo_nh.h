@@ -8,9 +8,9 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_mutex.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/base/qo_mutex.h"
 
 #define QO_NH_PATH_SIZE 768
 #define QO_NH_HDR_SIZE 96
@@ -56,7 +56,7 @@ STGEOM_EXPORT int qo_mth_nh_write_files(qo_nh_grid *grid, const char *dir, int s
 STGEOM_EXTERN_C_END
 
 #ifdef __cplusplus
-#include "coord/core/qo_object.h"
+#include "coord/core/model/qo_object.h"
 
 /* The entries NADCON and HARN share: the folders searched by the load (first, then second) and
  * by usable (each with its search mode) are all they differ in. */

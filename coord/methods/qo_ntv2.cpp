@@ -14,10 +14,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "coord/core/qo_file.h"
-#include "coord/core/qo_memory.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_string.h"
+#include "coord/core/base/qo_file.h"
+#include "coord/core/base/qo_memory.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/base/qo_string.h"
 #include "coord/methods/qo_grid_file.h"
 
 namespace {

@@ -8,8 +8,8 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_mutex.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/base/qo_mutex.h"
 
 #define NTV2_NAME_LEN 8
 #define NTV2_NAME_SIZE 12

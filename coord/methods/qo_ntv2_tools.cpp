@@ -8,8 +8,8 @@
 #include <cstring>
 #include <vector>
 
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_string.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/base/qo_string.h"
 #include "coord/methods/qo_grid_file.h"
 #include "coord/methods/qo_ntv2.h"
 

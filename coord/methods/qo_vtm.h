@@ -8,11 +8,11 @@
 #include <stdint.h>
 #include <stdio.h>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_methlist.h"
-#include "coord/core/qo_mutex.h"
-#include "coord/core/qo_object.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/model/qo_methlist.h"
+#include "coord/core/base/qo_mutex.h"
+#include "coord/core/model/qo_object.h"
 
 #define QO_VTM_PATHNAME_SIZE 768
 #define QO_VTM_INFO_SIZE 128

@@ -5,11 +5,11 @@
 
 #include <cmath>
 
-#include "coord/core/qo_file.h"
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_parmlist.h"
-#include "coord/core/qo_projection.h"
-#include "coord/core/qo_string.h"
+#include "coord/core/base/qo_file.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_parmlist.h"
+#include "coord/core/model/qo_projection.h"
+#include "coord/core/base/qo_string.h"
 #include "coord/methods/qo_grid_method.h"
 #include "coord/methods/qo_mth_common.h"
 

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "coord/core/qo_number.h"
+#include "coord/core/base/qo_number.h"
 #include "coord/methods/qo_vtm.h"
 
 extern "C" const double qo_vtm_egm96_vg_table[53][4] = {

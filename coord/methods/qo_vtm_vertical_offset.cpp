@@ -1,8 +1,8 @@
 /* Vertical_Offset: heights moved by a constant offset (slot 0, metres), added forward and
  * subtracted inverse, with the up or down direction of both vertical systems. */
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_transform.h"
-#include "coord/core/qo_vertcs.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_transform.h"
+#include "coord/core/model/qo_vertcs.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace {

@@ -3,15 +3,15 @@
  * horizontal system's ellipsoid. Added forward, subtracted inverse. */
 #include <cmath>
 
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_geogcs.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_transform.h"
-#include "coord/core/qo_trig.h"
-#include "coord/core/qo_unit.h"
-#include "coord/core/qo_vertcs.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/model/qo_geogcs.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/model/qo_transform.h"
+#include "coord/core/math/qo_trig.h"
+#include "coord/core/model/qo_unit.h"
+#include "coord/core/model/qo_vertcs.h"
 #include "coord/methods/qo_mth_common.h"
 
 namespace {

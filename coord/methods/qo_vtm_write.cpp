@@ -4,8 +4,8 @@
 #include <cstring>
 #include <initializer_list>
 
-#include "coord/core/qo_file.h"
-#include "coord/core/qo_number.h"
+#include "coord/core/base/qo_file.h"
+#include "coord/core/base/qo_number.h"
 #include "coord/methods/qo_vtm.h"
 
 namespace {

@@ -6,8 +6,8 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/model/qo_projlist.h"
 
 STGEOM_EXTERN_C_BEGIN
 

@@ -6,10 +6,10 @@
 #include <climits>
 #include <cmath>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_names.h"
-#include "coord/core/qo_number.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_names.h"
+#include "coord/core/base/qo_number.h"
 #include "coord/projections/qo_prj_common.h"
 
 int32_t qo_prj_auxs_type(double value) {

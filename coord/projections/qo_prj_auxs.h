@@ -8,9 +8,9 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/model/qo_projlist.h"
 
 /* The records under their short names, and their codes. */
 #define QO_PRJ_MERCATOR_AUXS QO_PRJ_MERCATOR_AUXILIARY_SPHERE

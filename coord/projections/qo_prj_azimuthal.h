@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/model/qo_projlist.h"
 
 /* The four members of one projection: prefix_constants, _fwd, _inv and _valid. */
 #define QO_PRJ_AZIMUTHAL_DECLARE(prefix)                                                         \

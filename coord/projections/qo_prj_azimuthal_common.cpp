@@ -5,7 +5,7 @@
 #include <cmath>
 #include <iterator>
 
-#include "coord/core/qo_parm_codes.h"
+#include "coord/core/model/qo_parm_codes.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {

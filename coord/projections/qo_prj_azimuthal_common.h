@@ -5,8 +5,8 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_error.h"
-#include "coord/core/qo_object.h"
+#include "coord/core/base/qo_error.h"
+#include "coord/core/model/qo_object.h"
 
 /* The point at the angular distance c from the centre (sin phi0 = s0, cos phi0 = c0) in the
  * direction of the map point (x, y) at the radius rho > 0 from the origin: its longitude from

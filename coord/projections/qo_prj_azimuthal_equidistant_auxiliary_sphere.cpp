@@ -1,8 +1,8 @@
 /* Azimuthal_Equidistant_Auxiliary_Sphere: the spherical azimuthal equidistant projection on the
  * auxiliary sphere that Auxiliary_Sphere_Type chooses. */
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_valid.h"
 

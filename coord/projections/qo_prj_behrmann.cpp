@@ -3,9 +3,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_cylindrical.h"
 #include "coord/projections/qo_prj_valid.h"

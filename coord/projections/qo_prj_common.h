@@ -7,12 +7,12 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_error.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_solve.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/base/qo_error.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_solve.h"
 
 /* The latitude that stands for a pole in the series: the double nearest 1.570796326794891,
  * 25 units in the last place inside the quarter turn. */

@@ -5,13 +5,13 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_parmlist.h"
-#include "coord/core/qo_projection.h"
-#include "coord/core/qo_trig.h"
-#include "coord/core/qo_unit.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_parmlist.h"
+#include "coord/core/model/qo_projection.h"
+#include "coord/core/math/qo_trig.h"
+#include "coord/core/model/qo_unit.h"
 #include "coord/projections/qo_prj_common.h"
 
 namespace {

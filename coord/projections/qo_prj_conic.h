@@ -6,10 +6,10 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_error.h"
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_parmlist.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/base/qo_error.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_parmlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_valid.h"
 
 /* Ney's modified conic record under its short name. */

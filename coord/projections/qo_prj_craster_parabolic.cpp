@@ -2,7 +2,7 @@
  * of the semi-major axis. Its constants are the two scales of x and y. */
 #include <cmath>
 
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_world.h"
 

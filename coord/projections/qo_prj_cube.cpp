@@ -4,7 +4,7 @@
  * constants. The inverse refuses a point off the faces. */
 #include <cmath>
 
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {

@@ -8,10 +8,10 @@
 
 #include <cmath>
 
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_trig.h"
 
 /* The equal-area records under their short names. */
 STGEOM_EXTERN_C_BEGIN

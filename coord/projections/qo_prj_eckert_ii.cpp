@@ -2,7 +2,7 @@
  * on the sphere of the semi-major axis; no constants. */
 #include <cmath>
 
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {

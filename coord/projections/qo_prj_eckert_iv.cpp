@@ -3,8 +3,8 @@
  * comes from the bracketing root finder, polished by Newton steps near the poles; no constants. */
 #include <cmath>
 
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_solve.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_solve.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {

@@ -1,6 +1,6 @@
 /* Eckert_VI_Auxiliary_Sphere: the Eckert VI projection on the auxiliary sphere that
  * Auxiliary_Sphere_Type chooses; constants only for the authalic sphere. */
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_valid.h"
 

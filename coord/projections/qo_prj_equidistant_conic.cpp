@@ -4,10 +4,10 @@
  * parallel. Its parameter check and comparison are Albers'. */
 #include <cmath>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_albers.h"
 #include "coord/projections/qo_prj_common.h"
 

@@ -3,7 +3,7 @@
  * semi-major axis as the radius on any spheroid and keeps no constants. */
 #include <cmath>
 
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_cylindrical.h"
 #include "coord/projections/qo_prj_valid.h"
 

@@ -1,8 +1,8 @@
 /* Equidistant_Cylindrical_Auxiliary_Sphere: the spherical equidistant cylindrical projection on
  * the auxiliary sphere that Auxiliary_Sphere_Type chooses; constants only for the authalic
  * sphere. */
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_valid.h"
 

@@ -3,8 +3,8 @@
  * angle of the forward by Newton's method. Its constants are the two scales of x and y. */
 #include <cmath>
 
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_world.h"
 

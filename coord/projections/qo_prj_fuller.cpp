@@ -6,12 +6,12 @@
 #include <initializer_list>
 #include <span>
 
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_trig.h"
-#include "coord/core/qo_vecgeom.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_trig.h"
+#include "coord/core/math/qo_vecgeom.h"
 #include "coord/linetype/qo_linetype.h"
 #include "coord/projections/qo_prj_fuller.h"
 #include "coord/projections/qo_prj_world.h"

@@ -6,10 +6,10 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_error.h"
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_object.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/base/qo_error.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/model/qo_object.h"
 
 /* Doubles of the ellipsoidal constants, and of the spherical ones. */
 #define QO_GAUSS_KRUGER_DOUBLES 126

@@ -2,8 +2,8 @@
  * Auxiliary_Sphere_Type chooses. */
 #include <cmath>
 
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_valid.h"
 

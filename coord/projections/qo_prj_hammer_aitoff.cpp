@@ -1,6 +1,6 @@
 /* Hammer_Aitoff: Hammer's equal-area ellipse in its normal aspect, on the sphere of the
  * semi-major axis; no constants. */
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_hammer.h"
 #include "coord/projections/qo_prj_world.h"
 

@@ -1,7 +1,7 @@
 /* Hammer_Ellipsoidal: Hammer's equal-area ellipse (the equatorial Lambert azimuthal equal-area
  * map of the half longitude, stretched twice in x) about a central parallel, on the sphere and
  * on the ellipsoid through its authalic sphere. */
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_hammer.h"
 #include "coord/projections/qo_prj_turned_eqarea.h"
 

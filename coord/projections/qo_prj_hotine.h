@@ -7,9 +7,9 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/model/qo_projlist.h"
 
 /* The four Hotine oblique Mercator records under their short names. */
 #define QO_PRJ_HOTINE_AZIMUTH_CENTER QO_PRJ_HOTINE_OBLIQUE_MERCATOR_AZIMUTH_CENTER

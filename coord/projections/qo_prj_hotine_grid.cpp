@@ -5,7 +5,7 @@
 
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_hotine.h"
-#include "coord/core/qo_parm_codes.h"
+#include "coord/core/model/qo_parm_codes.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {

@@ -5,11 +5,11 @@
  * height that reaches too far below the spheroid. */
 #include <cmath>
 
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_valid.h"
 

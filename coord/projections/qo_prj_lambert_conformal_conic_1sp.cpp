@@ -3,8 +3,8 @@
  * Lambert_Conformal_Conic record's, on a parameter array with both parallels set to the origin. */
 #include <iterator>
 
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_valid.h"
 

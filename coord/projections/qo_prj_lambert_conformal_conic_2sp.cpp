@@ -3,7 +3,7 @@
  * Lambert_Conformal_Conic record's, on a parameter array whose scale factor is 1. */
 #include <iterator>
 
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_valid.h"
 

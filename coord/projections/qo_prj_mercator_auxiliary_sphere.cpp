@@ -3,8 +3,8 @@
  * Northings count from the equator and no scale factor enters. */
 #include <cmath>
 
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_valid.h"
 

@@ -3,8 +3,8 @@
  * constants are Mercator's own; only the parameter check differs. */
 #include <iterator>
 
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_mercator.h"
 #include "coord/projections/qo_prj_valid.h"
 

@@ -4,7 +4,7 @@
  * flat). Its constants are the two scales of y and x. */
 #include <cmath>
 
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_world.h"

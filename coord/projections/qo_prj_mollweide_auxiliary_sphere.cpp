@@ -1,7 +1,7 @@
 /* Mollweide_Auxiliary_Sphere: the Mollweide projection on the auxiliary sphere that
  * Auxiliary_Sphere_Type chooses; its constants begin with the two scales of Mollweide on that
  * sphere. */
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_world.h"
 

@@ -1,6 +1,6 @@
 /* Natural_Earth: the pseudocylindrical compromise world map of polynomial parallels and spacing,
  * on the sphere of the semi-major axis; no constants. */
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_polynomial.h"
 
 namespace {

@@ -1,6 +1,6 @@
 /* Natural_Earth_II: the second Natural Earth world map, with flatter polar parallels, on the
  * sphere of the semi-major axis; no constants. */
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_polynomial.h"
 
 namespace {

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <iterator>
 
-#include "coord/core/qo_complex.h"
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_complex.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {

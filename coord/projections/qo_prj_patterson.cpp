@@ -1,6 +1,6 @@
 /* Patterson: the cylindrical compromise world map with polynomial spacing of the parallels, on
  * the sphere of the semi-major axis; no constants. */
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_polynomial.h"
 
 namespace {

@@ -4,9 +4,9 @@
  * on any spheroid; no constants. */
 #include <cmath>
 
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {

@@ -1,6 +1,6 @@
 /* Plate_Carree: longitude and latitude scaled by the radius, true to scale along the equator.
  * Spherical: the semi-major axis is the radius on any spheroid; no constants. */
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_cylindrical.h"
 #include "coord/projections/qo_prj_valid.h"
 

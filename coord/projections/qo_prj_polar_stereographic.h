@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 
 /* Constants of the projection about the north pole (north) or the south pole: {2, count}
  * integers and the doubles K (2a times the scale at the pole), and on the ellipsoid E and the

@@ -2,8 +2,8 @@
  * and on the ellipsoid through its authalic sphere. */
 #include <cmath>
 
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_turned_eqarea.h"
 
 namespace {

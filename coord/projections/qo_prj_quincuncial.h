@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_complex.h"
-#include "coord/core/qo_constants.h"
+#include "coord/core/math/qo_complex.h"
+#include "coord/core/base/qo_constants.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_world.h"
 

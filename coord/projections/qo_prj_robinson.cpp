@@ -1,8 +1,8 @@
 /* Robinson: the pseudocylindrical compromise world map interpolated in Robinson's table of
  * parallel lengths and distances, scaled on the authalic sphere. Its constants are the authalic
  * radius and the scales of x and y. */
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_robinson.h"
 

@@ -1,6 +1,6 @@
 /* Robinson_MERVANT: the Robinson map with its own parallel-length column, scaled by the
  * semi-major axis alone (x by a, y by a pi/2); no constants. */
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_robinson.h"
 
 namespace {

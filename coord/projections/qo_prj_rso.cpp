@@ -7,8 +7,8 @@
 #include <iterator>
 #include <numbers>
 
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_parm_codes.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parm_codes.h"
 #include "coord/projections/qo_prj_hotine.h"
 #include "coord/projections/qo_prj_valid.h"
 

@@ -7,10 +7,10 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_error.h"
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/base/qo_error.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_projlist.h"
 
 #define QO_PRJ_RSO_NATORIGIN QO_PRJ_RECTIFIED_SKEW_ORTHOMORPHIC_NATURAL_ORIGIN
 #define QO_PRJ_RSO_CENTER QO_PRJ_RECTIFIED_SKEW_ORTHOMORPHIC_CENTER

@@ -3,7 +3,7 @@
  * inverse refuses points beyond the outline and leaves them out of the count. */
 #include <cmath>
 
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_world.h"
 

@@ -3,8 +3,8 @@
  * constants. */
 #include <cmath>
 
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_cylindrical.h"
 #include "coord/projections/qo_prj_valid.h"
 

@@ -1,7 +1,7 @@
 /* Transverse_Mercator, the projection of the UTM grids and of most national transverse Mercator
  * grids: every member hands its call unchanged to the same member of the Gauss_Kruger record,
  * so both names project identically and differ only in the code and name they carry. */
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 
 namespace {
 

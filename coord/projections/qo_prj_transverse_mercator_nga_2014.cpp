@@ -6,11 +6,11 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 
 namespace {

@@ -8,8 +8,8 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_world.h"
 
 /* The result of a spherical inverse on the unit sphere: the turned longitude and latitude and

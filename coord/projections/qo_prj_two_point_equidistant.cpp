@@ -7,9 +7,9 @@
 #include <iterator>
 #include <numbers>
 
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/linetype/qo_linetype.h"
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_valid.h"

@@ -2,7 +2,7 @@
  * parameter is present, never at its value. */
 #include "coord/projections/qo_prj_valid.h"
 
-#include "coord/core/qo_parmlist.h"
+#include "coord/core/model/qo_parmlist.h"
 
 int32_t qo_prj_valid_check(qo_struct_t **slots, const char *name, qo_errext *err,
                            const qo_prj_valid_parm *parms, int32_t count) {

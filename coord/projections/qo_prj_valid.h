@@ -7,9 +7,9 @@
 
 #include <iterator>
 
-#include "coord/core/qo_error.h"
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_parm_codes.h"
+#include "coord/core/base/qo_error.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_parm_codes.h"
 
 /* One parameter a projection takes, and the severity of its absence (QO_SEV_WARNING for the
  * optional ones, QO_SEV_ERROR for the required ones). */

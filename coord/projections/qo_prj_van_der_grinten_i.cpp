@@ -3,7 +3,7 @@
  * constants. */
 #include <cmath>
 
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_world.h"
 

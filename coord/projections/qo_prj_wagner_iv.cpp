@@ -3,8 +3,8 @@
  * authalic sphere; the auxiliary angle of the forward by Newton's method. */
 #include <cmath>
 
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_turned_eqarea.h"
 
 namespace {

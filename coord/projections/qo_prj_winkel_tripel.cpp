@@ -5,8 +5,8 @@
  * longitude refine it. */
 #include <cmath>
 
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_vecgeom.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_vecgeom.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_world.h"
 

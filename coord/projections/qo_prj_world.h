@@ -10,10 +10,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_parm_codes.h"
-#include "coord/core/qo_solve.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parm_codes.h"
+#include "coord/core/math/qo_solve.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_valid.h"
 
 /* How far beyond the outline a point may lie and still be taken as on its edge, as a fraction of

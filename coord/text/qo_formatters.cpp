@@ -1,8 +1,8 @@
 /* The formatter rows of the text forms: the object model declares the table and dispatches
  * through it, the text forms fill it with their writers and readers (WKT, WKT2, PROJ.4). */
-#include "coord/core/qo_format.h"
+#include "coord/core/model/qo_format.h"
 
-#include "coord/core/qo_string.h"
+#include "coord/core/base/qo_string.h"
 #include "coord/text/qo_textforms.h"
 
 const qo_formatter qo_formatters[4] = {

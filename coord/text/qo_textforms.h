@@ -6,9 +6,9 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_error.h"
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_object.h"
+#include "coord/core/base/qo_error.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/model/qo_object.h"
 
 /* Writer flag: write a hidden object instead of the empty text. */
 #define QO_WKT_WRITE_HIDDEN 0x4000

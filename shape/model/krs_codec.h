@@ -9,7 +9,7 @@
 #include <stdint.h>
 #include <time.h>
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 #include "shape/model/tq_shape.h"
 
 /* Server error codes the codec returns itself. */

@@ -11,10 +11,10 @@
 #include <memory>
 #include <string_view>
 
-#include "coord/core/qo_geogcs.h"
-#include "coord/core/qo_pointconv.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_transform.h"
+#include "coord/core/model/qo_geogcs.h"
+#include "coord/core/apply/qo_pointconv.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/model/qo_transform.h"
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_neighbours.h"
 #include "shape/model/tq_shapebin.h"

@@ -8,8 +8,8 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_object.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/model/qo_object.h"
 #include "shape/model/tq_geohash.h"
 #include "shape/model/tq_geohex.h"
 #include "shape/model/tq_geohextri.h"

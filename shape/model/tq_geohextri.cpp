@@ -12,7 +12,7 @@
 #include <cstring>
 #include <string_view>
 
-#include "coord/core/qo_number.h"
+#include "coord/core/base/qo_number.h"
 #include "shape/model/tq_build.h"
 #include "shape/relate/tqs_generate.h"
 

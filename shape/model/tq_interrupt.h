@@ -7,7 +7,7 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 
 /* Status of work given up because the host asked it to stop. */
 #define TQ_ERR_INTERRUPTED (-2062)

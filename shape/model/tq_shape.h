@@ -7,8 +7,8 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_export.h"
-#include "coord/core/qo_object.h"
+#include "coord/core/base/qo_export.h"
+#include "coord/core/model/qo_object.h"
 
 /* ---- Shape error codes: 0 success, negative failure ---- */
 #define TQ_OK 0

@@ -8,7 +8,7 @@
 #include <limits>
 #include <memory>
 
-#include "coord/core/qo_number.h"
+#include "coord/core/base/qo_number.h"
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_geom.h"
 

@@ -10,7 +10,7 @@
 #include <limits>
 #include <memory>
 
-#include "coord/core/qo_number.h"
+#include "coord/core/base/qo_number.h"
 #include "geometry/tq_overlay.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_parts.h"

@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "coord/core/qo_number.h"
+#include "coord/core/base/qo_number.h"
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_wkb.h"

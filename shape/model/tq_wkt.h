@@ -4,7 +4,7 @@
 #ifndef STGEOM_TQ_WKT_H
 #define STGEOM_TQ_WKT_H
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 #include "shape/model/tq_shape.h"
 
 /* SQL types: a kind plus 2 for Z plus 1 for M; 0 when no type is given. */

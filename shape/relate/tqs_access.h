@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 #include "shape/model/tq_shape.h"
 
 /* Parts longer than this many points get a sorted copy for the ring search. */

@@ -8,7 +8,7 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 #include "shape/model/tq_shape.h"
 
 #define TQS_ERR_NO_LINE_END (-2010)

@@ -8,9 +8,9 @@
 #include <cstdlib>
 #include <memory>
 
-#include "coord/core/qo_polyarea.h"
-#include "coord/core/qo_unit.h"
-#include "coord/db/qo_factory.h"
+#include "coord/core/math/qo_polyarea.h"
+#include "coord/core/model/qo_unit.h"
+#include "coord/db/factory/qo_factory.h"
 #include "coord/linetype/qo_linetype.h"
 #include "shape/model/tq_neighbours.h"
 #include "shape/relate/tqs_access.h"

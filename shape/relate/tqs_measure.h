@@ -4,7 +4,7 @@
 #ifndef STGEOM_TQS_MEASURE_H
 #define STGEOM_TQS_MEASURE_H
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 #include "shape/model/tq_shape.h"
 
 /* Status of a unit name that does not name a linear unit. */

@@ -6,7 +6,7 @@
 
 #include <stdio.h>
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 #include "shape/model/tq_shape.h"
 
 /* Fewest points of a generated ring the constructors accept. */

@@ -4,7 +4,7 @@
 #ifndef STGEOM_TQS_RINGS_H
 #define STGEOM_TQS_RINGS_H
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 #include "shape/model/tq_shape.h"
 
 STGEOM_EXTERN_C_BEGIN

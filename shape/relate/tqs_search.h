@@ -6,7 +6,7 @@
 
 #include <stdint.h>
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 #include "shape/model/tq_parts.h"
 #include "shape/model/tq_shape.h"
 #include "shape/relate/tqs_stage.h"

@@ -4,7 +4,7 @@
 #ifndef STGEOM_TQS_VERIFY_H
 #define STGEOM_TQS_VERIFY_H
 
-#include "coord/core/qo_export.h"
+#include "coord/core/base/qo_export.h"
 #include "shape/model/tq_shape.h"
 
 /* Part number of a re-traced ring that is dropped. */

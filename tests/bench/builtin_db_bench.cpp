@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_names.h"
-#include "coord/db/qo_db.h"
-#include "coord/db/qo_db_builtin.h"
+#include "coord/core/base/qo_names.h"
+#include "coord/db/backends/qo_db.h"
+#include "coord/db/backends/qo_db_builtin.h"
 
 namespace {
 

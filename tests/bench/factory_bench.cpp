@@ -5,7 +5,7 @@
 
 #include <chrono>
 
-#include "coord/db/qo_factory.h"
+#include "coord/db/factory/qo_factory.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_object.h"
+#include "coord/core/model/qo_object.h"
 #include "coord/text/qo_textforms.h"
 
 namespace {

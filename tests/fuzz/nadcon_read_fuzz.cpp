@@ -10,9 +10,9 @@
 #include <filesystem>
 #include <string>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_extent.h"
-#include "coord/core/qo_file.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/math/qo_extent.h"
+#include "coord/core/base/qo_file.h"
 #include "coord/methods/qo_n5.h"
 #include "coord/methods/qo_nh.h"
 

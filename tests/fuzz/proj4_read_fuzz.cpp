@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_object.h"
-#include "coord/text/qo_proj4.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/text/proj4/qo_proj4.h"
 #include "coord/text/qo_textforms.h"
 
 namespace {

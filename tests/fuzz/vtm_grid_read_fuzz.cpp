@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <vector>
 
-#include "coord/core/qo_extent.h"
+#include "coord/core/math/qo_extent.h"
 #include "coord/methods/qo_vtm.h"
 
 namespace {

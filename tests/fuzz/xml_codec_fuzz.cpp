@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "coord/core/qo_names.h"
-#include "coord/db/qo_db_xml.h"
-#include "coord/db/qo_factory.h"
+#include "coord/core/base/qo_names.h"
+#include "coord/db/backends/qo_db_xml.h"
+#include "coord/db/factory/qo_factory.h"
 
 namespace {
 

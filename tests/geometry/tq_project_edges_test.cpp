@@ -13,10 +13,10 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_names.h"
-#include "coord/db/qo_db.h"
-#include "coord/db/qo_db_builtin.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_names.h"
+#include "coord/db/backends/qo_db.h"
+#include "coord/db/backends/qo_db_builtin.h"
 #include "geometry/tq_horizon_clip.h"
 #include "geometry/tq_project.h"
 #include "shape/model/tq_build.h"

@@ -8,13 +8,13 @@
 #include <memory>
 #include <vector>
 
-#include "coord/core/qo_coordsys.h"
-#include "coord/core/qo_geogtran.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_pointconv.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_transform.h"
-#include "coord/db/qo_factory.h"
+#include "coord/core/model/qo_coordsys.h"
+#include "coord/core/model/qo_geogtran.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/apply/qo_pointconv.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/model/qo_transform.h"
+#include "coord/db/factory/qo_factory.h"
 #include "coord/horizons/qo_horizon.h"
 #include "geometry/tq_horizon_clip.h"
 #include "geometry/tq_project.h"

@@ -16,14 +16,14 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_names.h"
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_pointconv.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/db/qo_db.h"
-#include "coord/db/qo_db_builtin.h"
-#include "coord/db/qo_factory.h"
-#include "coord/db/qo_factory_gtlist.h"
+#include "coord/core/base/qo_names.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/apply/qo_pointconv.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/db/backends/qo_db.h"
+#include "coord/db/backends/qo_db_builtin.h"
+#include "coord/db/factory/qo_factory.h"
+#include "coord/db/search/qo_factory_gtlist.h"
 
 namespace {
 

@@ -35,21 +35,26 @@ class CheckIncludesTest(unittest.TestCase):
         return check_includes.check(self.root)[0]
 
     def test_allowed_arrows_pass(self):
-        self.write("coord/projections/a.cpp", '"coord/core/qo_a.h"', '"coord/linetype/qo_l.h"',
-                   "<cmath>")
+        self.write("coord/projections/a.cpp", '"coord/core/base/qo_a.h"',
+                   '"coord/linetype/qo_l.h"', "<cmath>")
         self.write("binding/b.cpp", '"postgres.h"', '"utils/builtins.h"',
-                   '"shape/model/tq_shape.h"', '"coord/db/qo_factory.h"')
+                   '"shape/model/tq_shape.h"', '"coord/db/factory/qo_factory.h"')
         self.write("tests/coord/x_test.cpp", '"coord/horizons/qo_hzn_common.h"', '"fixture.h"')
         self.assertEqual(self.violations(), [])
 
     def test_cases_that_fail(self):
         cases = [
-            ("coord/core/a.cpp", '"coord/text/qo_textforms.h"', "may not include coord/text"),
+            ("coord/core/model/a.cpp", '"coord/text/qo_textforms.h"',
+             "may not include coord/text"),
+            ("coord/core/base/a.cpp", '"coord/core/model/qo_object.h"',
+             "may not include coord/core/model"),
+            ("coord/text/wkt2/a.cpp", '"coord/text/wkt1/qo_w.h"',
+             "may not include coord/text/wkt1"),
             ("coord/methods/a.cpp", '"coord/projections/qo_prj_valid.h"',
              "may not include coord/projections"),
             ("binding/a.cpp", '"geometry/tq_overlay.h"', "may not include geometry"),
             ("shape/model/a.cpp", '"coord/horizons/qo_hzn_common.h"', "internal to the coord"),
-            ("coord/db/a.cpp", '"fmgr.h"', "server header"),
+            ("coord/db/backends/a.cpp", '"fmgr.h"', "server header"),
             ("geometry/a.cpp", "<utils/elog.h>", "server header"),
         ]
         for path, include, message in cases:
@@ -62,15 +67,17 @@ class CheckIncludesTest(unittest.TestCase):
                 self.assertIn(message, found[0])
 
     def test_known_exception_passes_only_where_listed(self):
-        check_includes.KNOWN_EXCEPTIONS[("coord/core/a.cpp", "coord/linetype/qo_l.h")] = "why"
-        self.write("coord/core/a.cpp", '"coord/linetype/qo_l.h"')
+        check_includes.KNOWN_EXCEPTIONS[("coord/core/math/a.cpp",
+                                         "coord/linetype/qo_l.h")] = "why"
+        self.write("coord/core/math/a.cpp", '"coord/linetype/qo_l.h"')
         self.assertEqual(self.violations(), [])
-        self.write("coord/core/b.cpp", '"coord/linetype/qo_l.h"')
+        self.write("coord/core/math/b.cpp", '"coord/linetype/qo_l.h"')
         self.assertEqual(len(self.violations()), 1)
 
     def test_stale_exception_fails(self):
-        check_includes.KNOWN_EXCEPTIONS[("coord/core/a.cpp", "coord/linetype/qo_l.h")] = "why"
-        self.write("coord/core/a.cpp", '"coord/core/qo_a.h"')
+        check_includes.KNOWN_EXCEPTIONS[("coord/core/math/a.cpp",
+                                         "coord/linetype/qo_l.h")] = "why"
+        self.write("coord/core/math/a.cpp", '"coord/core/base/qo_a.h"')
         found = self.violations()
         self.assertEqual(len(found), 1)
         self.assertIn("no longer occurs", found[0])

@@ -8,12 +8,12 @@
 #include <cstring>
 #include <string>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_gcazimuth.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_pointconv.h"
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/apply/qo_gcazimuth.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/apply/qo_pointconv.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/horizons/qo_hzn_names.h"
 #include "coord/linetype/qo_linetype.h"
 #include "horizon_fixture.h"

@@ -9,9 +9,9 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/model/qo_projlist.h"
 #include "horizon_fixture.h"
 
 namespace azm_test {

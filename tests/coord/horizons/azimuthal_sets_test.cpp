@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
 #include "coord/horizons/qo_hzn_names.h"
 #include "azimuthal_fixture.h"

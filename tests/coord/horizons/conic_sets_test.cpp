@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "coord/core/qo_gcazimuth.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_pointconv.h"
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_vecgeom.h"
+#include "coord/core/apply/qo_gcazimuth.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/apply/qo_pointconv.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_vecgeom.h"
 #include "coord/horizons/qo_hzn_bonne.h"
 #include "coord/horizons/qo_hzn_conic.h"
 #include "horizon_fixture.h"

@@ -7,12 +7,12 @@
 #include <functional>
 #include <string>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_projection.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/model/qo_projection.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/horizons/horizon_fixture.h"
 
 namespace cylindrical_test {

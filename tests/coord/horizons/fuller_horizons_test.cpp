@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_vecgeom.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/math/qo_vecgeom.h"
 #include "coord/horizons/qo_hzn_fuller.h"
 #include "coord/projections/qo_prj_fuller.h"
 #include "horizon_fixture.h"

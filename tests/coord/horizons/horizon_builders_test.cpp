@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "coord/core/qo_vector.h"
+#include "coord/core/base/qo_vector.h"
 #include "coord/horizons/horizon_fixture.h"
 #include "coord/horizons/qo_horizon_rtns_gcs.h"
 #include "coord/horizons/qo_horizon_rtns_pcs.h"

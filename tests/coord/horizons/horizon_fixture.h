@@ -14,13 +14,13 @@
 #include <utility>
 #include <vector>
 
-#include "coord/core/qo_coordsys.h"
-#include "coord/core/qo_gcazimuth.h"
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_parmlist.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_pointconv.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_coordsys.h"
+#include "coord/core/apply/qo_gcazimuth.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_parmlist.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/apply/qo_pointconv.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/horizons/qo_horizon.h"
 
 namespace hzn_test {

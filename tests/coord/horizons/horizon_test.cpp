@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "coord/core/qo_pcsinfo.h"
+#include "coord/core/apply/qo_pcsinfo.h"
 #include "coord/horizons/horizon_fixture.h"
 
 namespace horizon_test {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/horizons/qo_hzn_common.h"
 #include "coord/horizons/qo_hzn_hotine.h"
 #include "coord/projections/qo_prj_hotine.h"

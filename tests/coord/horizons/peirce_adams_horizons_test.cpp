@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_projlist.h"
 #include "horizon_fixture.h"
 #include "square_maps_fixture.h"
 

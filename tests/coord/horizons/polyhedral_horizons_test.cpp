@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/model/qo_projlist.h"
 #include "azimuthal_fixture.h"
 #include "horizon_fixture.h"
 

@@ -11,10 +11,10 @@
 #include <utility>
 #include <vector>
 
-#include "coord/core/qo_gcazimuth.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_pointconv.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/apply/qo_gcazimuth.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/apply/qo_pointconv.h"
+#include "coord/core/model/qo_projlist.h"
 #include "horizon_fixture.h"
 
 namespace sqm_test {

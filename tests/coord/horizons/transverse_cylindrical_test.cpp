@@ -7,11 +7,11 @@
 #include <cmath>
 #include <string>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_gcazimuth.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_pointconv.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/apply/qo_gcazimuth.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/apply/qo_pointconv.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/horizons/qo_hzn_names.h"
 #include "horizon_fixture.h"
 

@@ -8,11 +8,11 @@
 #include <cstring>
 #include <string>
 
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_gcazimuth.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_pointconv.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/apply/qo_gcazimuth.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/apply/qo_pointconv.h"
+#include "coord/core/model/qo_projlist.h"
 #include "horizon_fixture.h"
 
 namespace transverse_mercator_test {

@@ -8,10 +8,10 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_pointconv.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/apply/qo_pointconv.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/horizons/horizon_fixture.h"
 #include "coord/horizons/qo_hzn_names.h"
 

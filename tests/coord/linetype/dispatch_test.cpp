@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "coord/core/qo_memory.h"
+#include "coord/core/base/qo_memory.h"
 #include "coord/linetype/qo_linetype.h"
 #include "linetype_test_util.h"
 

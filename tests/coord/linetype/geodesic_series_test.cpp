@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_memory.h"
+#include "coord/core/base/qo_memory.h"
 #include "coord/linetype/qo_geodesic_series.h"
 
 namespace geodesic_series_test {

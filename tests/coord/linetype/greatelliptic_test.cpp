@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_ellipsoid.h"
 #include "coord/linetype/qo_linetype.h"
 #include "linetype_test_util.h"
 

@@ -3,7 +3,7 @@
 #ifndef STGEOM_TESTS_LINETYPE_TEST_UTIL_H
 #define STGEOM_TESTS_LINETYPE_TEST_UTIL_H
 
-#include "coord/core/qo_memory.h"
+#include "coord/core/base/qo_memory.h"
 
 namespace lttest {
 

@@ -7,9 +7,9 @@
 #include <cstring>
 #include <string>
 
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_geogtran.h"
-#include "coord/core/qo_methlist.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/model/qo_geogtran.h"
+#include "coord/core/model/qo_methlist.h"
 #include "tests/coord/methods/method_fixture.h"
 
 namespace helmert_test {

@@ -8,13 +8,13 @@
 #include <utility>
 #include <vector>
 
-#include "coord/core/qo_datum.h"
-#include "coord/core/qo_geogcs.h"
-#include "coord/core/qo_method.h"
-#include "coord/core/qo_projection.h"
-#include "coord/core/qo_spheroid.h"
-#include "coord/core/qo_transform.h"
-#include "coord/core/qo_unit.h"
+#include "coord/core/model/qo_datum.h"
+#include "coord/core/model/qo_geogcs.h"
+#include "coord/core/model/qo_method.h"
+#include "coord/core/model/qo_projection.h"
+#include "coord/core/model/qo_spheroid.h"
+#include "coord/core/model/qo_transform.h"
+#include "coord/core/model/qo_unit.h"
 
 namespace mtest {
 

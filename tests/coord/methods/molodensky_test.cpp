@@ -5,8 +5,8 @@
 
 #include <cstring>
 
-#include "coord/core/qo_geogtran.h"
-#include "coord/core/qo_methlist.h"
+#include "coord/core/model/qo_geogtran.h"
+#include "coord/core/model/qo_methlist.h"
 #include "tests/coord/methods/method_fixture.h"
 
 namespace molodensky_test {

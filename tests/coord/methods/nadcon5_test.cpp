@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_methlist.h"
-#include "coord/core/qo_transform.h"
+#include "coord/core/model/qo_methlist.h"
+#include "coord/core/model/qo_transform.h"
 #include "coord/methods/qo_n5.h"
 #include "tests/coord/methods/method_fixture.h"
 #include "tests/coord/methods/vtm_fixture.h"

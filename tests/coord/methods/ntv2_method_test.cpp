@@ -13,9 +13,9 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_method.h"
-#include "coord/core/qo_methlist.h"
-#include "coord/core/qo_transform.h"
+#include "coord/core/model/qo_method.h"
+#include "coord/core/model/qo_methlist.h"
+#include "coord/core/model/qo_transform.h"
 #include "tests/coord/methods/method_fixture.h"
 #include "tests/coord/methods/ntv2_fixture.h"
 #include "tests/coord/methods/vtm_fixture.h"

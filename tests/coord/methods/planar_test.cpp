@@ -7,10 +7,10 @@
 #include <limits>
 #include <string>
 
-#include "coord/core/qo_hvcoordsys.h"
-#include "coord/core/qo_method.h"
-#include "coord/core/qo_methlist.h"
-#include "coord/core/qo_object.h"
+#include "coord/core/model/qo_hvcoordsys.h"
+#include "coord/core/model/qo_method.h"
+#include "coord/core/model/qo_methlist.h"
+#include "coord/core/model/qo_object.h"
 
 namespace planar_test {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_file.h"
+#include "coord/core/base/qo_file.h"
 #include "coord/methods/qo_vtm.h"
 
 namespace vtest {

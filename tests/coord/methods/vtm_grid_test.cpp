@@ -6,7 +6,7 @@
 #include <cmath>
 #include <string>
 
-#include "coord/core/qo_extent.h"
+#include "coord/core/math/qo_extent.h"
 #include "tests/coord/methods/vtm_fixture.h"
 
 namespace vtm_grid_test {

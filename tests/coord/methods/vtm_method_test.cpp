@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_axis.h"
-#include "coord/core/qo_method.h"
-#include "coord/core/qo_vertcs.h"
+#include "coord/core/model/qo_axis.h"
+#include "coord/core/model/qo_method.h"
+#include "coord/core/model/qo_vertcs.h"
 #include "tests/coord/methods/method_fixture.h"
 #include "tests/coord/methods/vtm_fixture.h"
 

@@ -9,10 +9,10 @@
 #include <memory>
 #include <vector>
 
-#include "coord/core/qo_coordsys.h"
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_pointconv.h"
-#include "coord/db/qo_factory.h"
+#include "coord/core/model/qo_coordsys.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/apply/qo_pointconv.h"
+#include "coord/db/factory/qo_factory.h"
 #include "coord/projections/qo_prj_auxs.h"
 #include "coord/text/qo_textforms.h"
 #include "prj_test_util.h"

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/math/qo_trig.h"
 #include "prj_test_util.h"
 
 namespace cassini_test {

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_memory.h"
+#include "coord/core/base/qo_memory.h"
 #include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_cylindrical.h"
 #include "prj_test_util.h"

@@ -6,8 +6,8 @@
 
 #include <cmath>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_ellipsoid.h"
 #include "world_test_util.h"
 
 namespace equal_area_about_parallel_test {

@@ -4,9 +4,9 @@
 
 #include <cmath>
 
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_albers.h"
 #include "prj_test_util.h"
 

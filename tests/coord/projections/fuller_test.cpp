@@ -7,7 +7,7 @@
 #include <cmath>
 #include <vector>
 
-#include "coord/core/qo_vecgeom.h"
+#include "coord/core/math/qo_vecgeom.h"
 #include "coord/projections/qo_prj_fuller.h"
 #include "world_test_util.h"
 

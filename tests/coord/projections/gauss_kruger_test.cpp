@@ -7,8 +7,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_ellipsoid.h"
 #include "coord/projections/qo_prj_gauss_kruger.h"
 #include "prj_test_util.h"
 

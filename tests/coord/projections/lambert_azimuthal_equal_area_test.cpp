@@ -5,9 +5,9 @@
 #include <cmath>
 
 #include "azimuthal_test_util.h"
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_azimuthal.h"
 
 namespace lambert_azimuthal_equal_area_test {

@@ -5,10 +5,10 @@
 
 #include <cmath>
 
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_projection.h"
-#include "coord/core/qo_trig.h"
-#include "coord/core/qo_unit.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_projection.h"
+#include "coord/core/math/qo_trig.h"
+#include "coord/core/model/qo_unit.h"
 #include "prj_test_util.h"
 
 namespace lambert_conformal_conic_test {

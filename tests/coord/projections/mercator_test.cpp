@@ -9,11 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_error.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_parmlist.h"
-#include "coord/core/qo_projlist.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/base/qo_error.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parmlist.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_mercator.h"
 
 namespace mercator_test {

@@ -6,7 +6,7 @@
 
 #include <cmath>
 
-#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/math/qo_ellipsoid.h"
 #include "world_test_util.h"
 
 namespace mollweide_eckert_iv_sinusoidal_test {

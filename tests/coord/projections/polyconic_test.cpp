@@ -6,9 +6,9 @@
 #include <cmath>
 #include <limits>
 
-#include "coord/core/qo_ellipsoid.h"
-#include "coord/core/qo_number.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/math/qo_ellipsoid.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/math/qo_trig.h"
 #include "prj_test_util.h"
 
 namespace polyconic_test {

@@ -5,7 +5,7 @@
 
 #include <cmath>
 
-#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/math/qo_ellipsoid.h"
 #include "world_test_util.h"
 
 namespace polynomial_robinson_test {

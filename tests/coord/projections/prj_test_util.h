@@ -12,11 +12,11 @@
 #include <utility>
 #include <vector>
 
-#include "coord/core/qo_constants.h"
-#include "coord/core/qo_error.h"
-#include "coord/core/qo_parmlist.h"
-#include "coord/core/qo_projlist.h"
-#include "coord/core/qo_trig.h"
+#include "coord/core/base/qo_constants.h"
+#include "coord/core/base/qo_error.h"
+#include "coord/core/model/qo_parmlist.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/core/math/qo_trig.h"
 
 namespace prjtest {
 

@@ -5,8 +5,8 @@
 
 #include <cmath>
 
-#include "coord/core/qo_auxlat.h"
-#include "coord/core/qo_ellipsoid.h"
+#include "coord/core/math/qo_auxlat.h"
+#include "coord/core/math/qo_ellipsoid.h"
 #include "prj_test_util.h"
 
 namespace transverse_mercator_nga_2014_test {

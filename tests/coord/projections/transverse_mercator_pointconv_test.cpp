@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "coord/core/qo_names.h"
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_pointconv.h"
+#include "coord/core/base/qo_names.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/apply/qo_pointconv.h"
 #include "coord/text/qo_textforms.h"
 #include "prj_test_util.h"
 

@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "coord/core/qo_coordsys.h"
-#include "coord/core/qo_pointconv.h"
+#include "coord/core/model/qo_coordsys.h"
+#include "coord/core/apply/qo_pointconv.h"
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_cellshape.h"
 #include "shape/model/tq_shapebin.h"

@@ -6,12 +6,12 @@
 #include <cstring>
 #include <string_view>
 
-#include "coord/core/qo_datum.h"
-#include "coord/core/qo_geogcs.h"
-#include "coord/core/qo_object.h"
-#include "coord/core/qo_pcsinfo.h"
-#include "coord/core/qo_projcs.h"
-#include "coord/core/qo_spheroid.h"
+#include "coord/core/model/qo_datum.h"
+#include "coord/core/model/qo_geogcs.h"
+#include "coord/core/model/qo_object.h"
+#include "coord/core/apply/qo_pcsinfo.h"
+#include "coord/core/model/qo_projcs.h"
+#include "coord/core/model/qo_spheroid.h"
 #include "shape/model/krs_codec.h"
 #include "shape/model/tq_shape.h"
 

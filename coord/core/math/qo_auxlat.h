@@ -1,0 +1,46 @@
+/* Conformal, authalic and rectifying latitudes of the ellipsoid, both ways: seven-term series
+ * below the series limit, exact formulas at or above it, with or without a precomputed block.
+ * Pure functions; the block belongs to the caller. */
+#ifndef STGEOM_QO_AUXLAT_H
+#define STGEOM_QO_AUXLAT_H
+
+#include "coord/core/base/qo_export.h"
+#include "coord/core/base/qo_number.h" /* QO_SERIES_E2_LIMIT: series below, exact forms at or above */
+
+/* Number of doubles in one block of auxiliary-latitude constants. */
+#define QO_AUXLAT_CONSTANTS_COUNT 18
+
+/* One block of 18 doubles for one auxiliary latitude of one e2: [0..6] the series to the
+ * auxiliary latitude, [7..13] the series back, [14..16] the constants of the exact formulas,
+ * [17] never written. Callers often keep a block inside a larger constants array and pass a
+ * pointer to its first double; every function below takes that pointer. */
+typedef double qo_auxlat_constants[QO_AUXLAT_CONSTANTS_COUNT];
+
+/* Builder flags: 0 fills everything; otherwise, below the series limit, these bits choose the
+ * series written, and at or above it only the exact constants are written. */
+#define QO_AUXLAT_FORWARD 1
+#define QO_AUXLAT_INVERSE 2
+
+STGEOM_EXTERN_C_BEGIN
+
+STGEOM_EXPORT void qo_chi_conformal_constants(double *block, int flags, double e2);
+STGEOM_EXPORT void qo_beta_authalic_constants(double *block, int flags, double e2);
+STGEOM_EXPORT void qo_mu_rectifying_constants(double *block, int flags, double e2);
+
+STGEOM_EXPORT double qo_phi_to_chi_wconst(const double *block, double e2, double phi);
+STGEOM_EXPORT double qo_chi_to_phi_wconst(const double *block, double e2, double chi);
+STGEOM_EXPORT double qo_phi_to_beta_wconst(const double *block, double e2, double phi);
+STGEOM_EXPORT double qo_beta_to_phi_wconst(const double *block, double e2, double beta);
+STGEOM_EXPORT double qo_phi_to_mu_wconst(const double *block, double e2, double phi);
+STGEOM_EXPORT double qo_mu_to_phi_wconst(const double *block, double e2, double mu);
+
+STGEOM_EXPORT double qo_phi_to_chi(double e2, double phi);
+STGEOM_EXPORT double qo_chi_to_phi(double e2, double chi);
+STGEOM_EXPORT double qo_phi_to_beta(double e2, double phi);
+STGEOM_EXPORT double qo_beta_to_phi(double e2, double beta);
+STGEOM_EXPORT double qo_phi_to_mu(double e2, double phi);
+STGEOM_EXPORT double qo_mu_to_phi(double e2, double mu);
+
+STGEOM_EXTERN_C_END
+
+#endif

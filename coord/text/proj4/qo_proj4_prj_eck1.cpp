@@ -1,0 +1,6 @@
+/* PROJ.4 converter of "+proj=eck1": the Eckert I projection about its central meridian. */
+#include "coord/text/proj4/qo_proj4_prj.h"
+
+using namespace qo_proj4_prj;
+
+QO_PROJ4_PLAIN_PAIR(eck1, 43015, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true})

@@ -1,0 +1,8 @@
+/* PROJ.4 converter of "+proj=hammer": Hammer's projection about a central parallel and its
+ * latitude of origin. */
+#include "coord/text/proj4/qo_proj4_prj.h"
+
+using namespace qo_proj4_prj;
+
+QO_PROJ4_PLAIN_PAIR(hammer, 43071, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true},
+                    {"lat_0", qo_parm::Latitude_Of_Origin, Form::kLatitude, true})

@@ -1,0 +1,7 @@
+/* PROJ.4 converter of "+proj=poly": the polyconic projection. */
+#include "coord/text/proj4/qo_proj4_prj.h"
+
+using namespace qo_proj4_prj;
+
+QO_PROJ4_PLAIN_PAIR(poly, 43021, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true},
+                    {"lat_0", qo_parm::Latitude_Of_Origin, Form::kLatitude, true})

@@ -1,7 +1,0 @@
-/* PROJ.4 converter of "+proj=eck6": the Eckert VI projection (and its auxiliary-sphere form,
- * written under the same name) about its central meridian. */
-#include "coord/text/qo_proj4_prj.h"
-
-using namespace qo_proj4_prj;
-
-QO_PROJ4_PLAIN_PAIR(eck6, 43010, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true})

@@ -1,8 +1,0 @@
-/* PROJ.4 converter of "+proj=laea": the Lambert azimuthal equal-area projection (its
- * auxiliary-sphere form written alike). */
-#include "coord/text/qo_proj4_prj.h"
-
-using namespace qo_proj4_prj;
-
-QO_PROJ4_PLAIN_PAIR(laea, 43033, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true},
-                    {"lat_0", qo_parm::Latitude_Of_Origin, Form::kLatitude, true})

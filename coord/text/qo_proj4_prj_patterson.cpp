@@ -1,6 +1,0 @@
-/* PROJ.4 converter of "+proj=patterson": the Patterson projection about its central meridian. */
-#include "coord/text/qo_proj4_prj.h"
-
-using namespace qo_proj4_prj;
-
-QO_PROJ4_PLAIN_PAIR(patterson, 43079, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true})

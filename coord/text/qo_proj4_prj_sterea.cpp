@@ -1,9 +1,0 @@
-/* PROJ.4 converter of "+proj=sterea": the double stereographic projection, with its scale factor.
- */
-#include "coord/text/qo_proj4_prj.h"
-
-using namespace qo_proj4_prj;
-
-QO_PROJ4_PLAIN_PAIR(sterea, 43038, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true},
-                    {"lat_0", qo_parm::Latitude_Of_Origin, Form::kLatitude, true},
-                    {"k_0", qo_parm::Scale_Factor, Form::kNumber, false})

@@ -1,9 +1,0 @@
-/* PROJ.4 converter of "+proj=tcea": the transverse cylindrical equal-area projection, with its
- * scale factor ("k" read for "k_0"). */
-#include "coord/text/qo_proj4_prj.h"
-
-using namespace qo_proj4_prj;
-
-QO_PROJ4_PLAIN_PAIR(tcea, 43082, {"lon_0", qo_parm::Central_Meridian, Form::kLongitude, true},
-                    {"lat_0", qo_parm::Latitude_Of_Origin, Form::kLatitude, true},
-                    {"k_0", qo_parm::Scale_Factor, Form::kNumber, false})

@@ -1,0 +1,365 @@
+/* Entry points of the WKT2 text form as the formatter table calls them, the reader that lets a
+ * text's own leading keyword decide its type, and the frame every WKT2 reader and writer shares
+ * (first steps, children, stamps, identifier and head texts). It reads or writes no type itself. */
+#include <cstdio>
+#include <cstring>
+
+#include "coord/core/base/qo_memory.h"
+#include "coord/core/base/qo_names.h"
+#include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parmlist.h"
+#include "coord/core/model/qo_projection.h"
+#include "coord/core/base/qo_string.h"
+#include "coord/core/model/qo_synonym.h"
+#include "coord/text/qo_textforms.h"
+#include "coord/text/wkt2/qo_wkt2.h"
+
+namespace {
+
+constexpr int32_t kMsgDuplicateParameter = 411;
+constexpr int32_t kMsgParameterName = 423;
+constexpr int32_t kMsgParameterObject = 424;
+
+// The types the entry points reach by their type bit. Types that are absent (geocentric system,
+// height method, display name, adjusted system, array, area unit, conversion, extent) have no
+// WKT2 entry; the usage is written but never read on its own.
+struct EntryType {
+  int32_t type;
+  qo_wkt_from_str_fn from_str;
+  qo_wkt_to_str_fn to_str;
+};
+
+constexpr EntryType kEntryTypes[] = {
+    {QO_TYPE_GEOGCS, qo_wkt2_geogcs_from_str, qo_wkt2_geogcs_to_str},
+    {QO_TYPE_PROJCS, qo_wkt2_projcs_from_str, qo_wkt2_projcs_to_str},
+    {QO_TYPE_COORDSYS, qo_wkt2_coordsys_from_str, nullptr},
+    {QO_TYPE_VERTCS, qo_wkt2_vertcs_from_str, qo_wkt2_vertcs_to_str},
+    {QO_TYPE_HVCOORDSYS, qo_wkt2_hvcoordsys_from_str, qo_wkt2_hvcoordsys_to_str},
+    {QO_TYPE_DATUM, qo_wkt2_datum_from_str, qo_wkt2_datum_to_str},
+    {QO_TYPE_VDATUM, qo_wkt2_vdatum_from_str, qo_wkt2_vdatum_to_str},
+    {QO_TYPE_HVDATUM, qo_wkt2_hvdatum_from_str, nullptr},
+    {QO_TYPE_GEOGTRAN, qo_wkt2_geogtran_from_str, qo_wkt2_geogtran_to_str},
+    {QO_TYPE_LINUNIT, qo_wkt2_linunit_from_str, qo_wkt2_linunit_to_str},
+    {QO_TYPE_ANGUNIT, qo_wkt2_angunit_from_str, qo_wkt2_angunit_to_str},
+    {QO_TYPE_PRIMEM, qo_wkt2_primem_from_str, qo_wkt2_primem_to_str},
+    {QO_TYPE_SPHEROID, qo_wkt2_spheroid_from_str, qo_wkt2_spheroid_to_str},
+    {QO_TYPE_METHOD, qo_wkt2_method_from_str, qo_wkt2_method_to_str},
+    {QO_TYPE_PROJECTION, qo_wkt2_projection_from_str, qo_wkt2_projection_to_str},
+    {QO_TYPE_PARAMETER, qo_wkt2_parameter_from_str, qo_wkt2_parameter_to_str},
+    {QO_TYPE_AUTHORITY, qo_wkt2_authority_from_str, qo_wkt2_authority_to_str},
+    {QO_TYPE_VERTTRAN, qo_wkt2_verttran_from_str, qo_wkt2_verttran_to_str},
+    {QO_TYPE_TRANSFORM, qo_wkt2_transform_from_str, nullptr},
+    {QO_TYPE_VTMETHOD, qo_wkt2_vtmethod_from_str, qo_wkt2_vtmethod_to_str},
+    {QO_TYPE_AXIS, qo_wkt2_axis_from_str, qo_wkt2_axis_to_str},
+    {QO_TYPE_SCALEUNIT, qo_wkt2_scaleunit_from_str, qo_wkt2_scaleunit_to_str},
+    {QO_TYPE_UNIT, qo_wkt2_unit_from_str, qo_wkt2_unit_to_str},
+    {QO_TYPE_METADATA, nullptr, qo_wkt2_metadata_to_str},
+    {QO_TYPE_EPOCH, qo_wkt2_epoch_from_str, qo_wkt2_epoch_to_str},
+    {QO_TYPE_REMARK, qo_wkt2_remark_from_str, qo_wkt2_remark_to_str},
+};
+
+const EntryType *entry_of(int32_t type) {
+  for (const EntryType &e : kEntryTypes)
+    if (e.type == type) return &e;
+  return nullptr;
+}
+
+const char *first_letter(const char *text) {
+  if (text == nullptr) return nullptr;
+  while (*text != '\0' && !qo_isalpha(static_cast<unsigned char>(*text))) ++text;
+  return *text != '\0' ? text : nullptr;
+}
+
+// Room the laid-out form of a one-line text can need: each piece after a comma gains at most a
+// line break and one indentation character per open bracket.
+size_t layout_room(const char *text) {
+  size_t commas = 0, brackets = 0;
+  for (const char *p = text; *p != '\0'; ++p) {
+    if (*p == ',') ++commas;
+    if (*p == '[') ++brackets;
+  }
+  return std::strlen(text) + (commas + 1) * (brackets + 2) + 1;
+}
+
+// Lays the written text out anew in the caller's buffer. It never runs past the buffer and never
+// cuts the text: when the layout does not fit, the buffer is emptied and the length the laid-out
+// text needs is answered, as for a one-line text that does not fit.
+int32_t lay_out(qo_wkt_to_str_fn write, const qo_struct_t *obj, const char *auth, int32_t flags,
+                int32_t size, char *buf, int32_t written) {
+  char *line = buf;
+  char *own = nullptr;
+  if (written > 0) {
+    own = static_cast<char *>(qo_memalloc(static_cast<size_t>(written) + 1));
+    if (own == nullptr) return written;
+    if (write(obj, auth, flags, written + 1, own) != 0) {
+      qo_memdealloc(own);
+      return written;
+    }
+    line = own;
+  }
+  const size_t room = layout_room(line);
+  char *laid = static_cast<char *>(qo_memalloc(room));
+  int32_t result = written;
+  if (laid != nullptr) {
+    qo_str_expand_wkt(line, "", flags, static_cast<int>(room), laid);
+    const size_t n = std::strlen(laid);
+    if (n < static_cast<size_t>(size)) {
+      std::memcpy(buf, laid, n + 1);
+      result = 0;
+    } else {
+      if (size > 0) buf[0] = '\0';
+      result = static_cast<int32_t>(n);
+    }
+    qo_memdealloc(laid);
+  }
+  if (own != nullptr) qo_memdealloc(own);
+  return result;
+}
+
+}  // namespace
+
+int32_t qo_wkt2_object_to_str(const qo_struct_t *obj, const char *auth, int32_t flags, int32_t len,
+                              char *buf) {
+  const int32_t prelude = qo_wkt_frame::writer_prelude(obj, flags, len, buf);
+  if (prelude <= 0) return prelude;
+  const EntryType *entry = entry_of(qo_object_type(obj));
+  if (entry == nullptr || entry->to_str == nullptr) return -1;
+  const int32_t written = entry->to_str(obj, auth, flags, len, buf);
+  if ((flags & (QO_WKT_LAYOUT | QO_WKT_LAYOUT_TABS)) == 0 || written < 0) return written;
+  if (written == 0 && (len <= 0 || buf[0] == '\0')) return 0;
+  return lay_out(entry->to_str, obj, auth, flags, len, buf, written);
+}
+
+qo_struct_t *qo_wkt2_str_to_object(int32_t type, const char *text, const char *auth,
+                                   qo_errext *err) {
+  if (type == 0) return qo_wkt2_str_to_object_no_type(text, auth, err);
+  const char *start = first_letter(text);
+  if (start == nullptr) return nullptr;
+  const EntryType *entry = entry_of(type);
+  if (entry == nullptr || entry->from_str == nullptr) return nullptr;
+  return entry->from_str(start, auth, err);
+}
+
+qo_struct_t *qo_wkt2_str_to_object_no_type(const char *text, const char *auth, qo_errext *err) {
+  const char *start = first_letter(text);
+  if (start == nullptr) return nullptr;
+  struct Lead {
+    const char *prefix;
+    qo_wkt_from_str_fn reader;
+  };
+  static constexpr Lead kLeads[] = {
+      {"COMPOUNDCRS", qo_wkt2_hvcoordsys_from_str},
+      {"COORDINATEOPERATION", qo_wkt2_coordop_from_str},
+      {"POINTMOTIONOPERATION", qo_wkt2_coordop_from_str},
+      {"GEOGCRS", qo_wkt2_geogcs_from_str},
+      {"PROJCRS", qo_wkt2_projcs_from_str},
+      {"VERTCRS", qo_wkt2_vertcs_from_str},
+  };
+  for (const Lead &lead : kLeads)
+    if (qo_strncmp_ci2(start, lead.prefix) == 0) return lead.reader(start, auth, err);
+  return nullptr;
+}
+
+namespace qo_wkt2_frame {
+
+Part::~Part() {
+  if (obj_ != nullptr) qo_object_del(obj_);
+}
+
+qo_struct_t *Part::release() {
+  qo_struct_t *obj = obj_;
+  obj_ = nullptr;
+  return obj;
+}
+
+void Part::reset(qo_struct_t *obj) {
+  if (obj_ != nullptr && obj_ != obj) qo_object_del(obj_);
+  obj_ = obj;
+}
+
+bool begin(const qo_wkt_tokens *tokens, int32_t index, int32_t *end, qo_errext *err,
+           const char *routine, int32_t min_inside, int32_t *span) {
+  qo_err_clear(err);
+  if (tokens == nullptr || index < 0 || index >= tokens->count) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%d", index);
+    fail(err, kMsgIndex, routine, text);
+    return false;
+  }
+  const int32_t stop = span_end(tokens, index);
+  if (end != nullptr) *end = stop;
+  if (span != nullptr) *span = stop;
+  const int32_t need = min_inside < 1 ? 1 : min_inside;
+  if (stop - index - 1 < need) {
+    fail(err, kMsgFewTokens, routine, nullptr);
+    return false;
+  }
+  return true;
+}
+
+int read_child(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
+               qo_errext *err, const char *owner, qo_wkt_from_tokens_fn reader, Part &slot,
+               int32_t dup_code, ChildFail how, bool *noted) {
+  if (slot) {
+    if (dup_code != 0) {
+      fail(err, dup_code, owner, owner);
+      if (err != nullptr) return -1;
+      if (noted != nullptr) *noted = true;
+    }
+    *i = skip(tokens, *i, span);
+    return 1;
+  }
+  int32_t next = span;
+  qo_struct_t *child = reader(tokens, auth, *i, &next, err);
+  // A reader that wrote no end leaves next at the span: move past the child by its depth.
+  const int32_t after = next > *i ? (next < span ? next : span) : skip(tokens, *i, span);
+  if (child == nullptr) {
+    if (how == ChildFail::kStop || err != nullptr) return -1;
+    if (how == ChildFail::kNote && noted != nullptr) *noted = true;
+    *i = after;
+    return 1;
+  }
+  slot.reset(child);
+  *i = after;
+  return 1;
+}
+
+int read_id(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span, qo_errext *err,
+            const char *owner, Part &id, bool *noted) {
+  if (qo_wkt2_authority_check(tokens->tokens[*i].token) == 0) return 0;
+  return read_child(tokens, auth, i, span, err, owner, qo_wkt2_authority_from_tokens, id, 0,
+                    ChildFail::kNote, noted);
+}
+
+qo_struct_t *read_str(const char *text, const char *auth, qo_errext *err, qo_wkt2_kwd_list keywords,
+                      const char *routine, qo_wkt_from_tokens_fn reader, bool prefixed) {
+  if (text == nullptr || text[0] == '\0') return nullptr;
+  // The record tells of this read only: a message left from an earlier call, as severe as the
+  // tokenizer's, would otherwise hide it.
+  qo_err_clear(err);
+  // Token sets are large; keep them off small thread stacks, in the engine's memory.
+  auto *tokens = static_cast<qo_wkt_tokens *>(qo_memalloc(sizeof(qo_wkt_tokens)));
+  if (tokens == nullptr) {
+    qo_err_str(err, QO_SEV_ERROR, QO_CAT_MEMORY, QO_ERR_NO_MEMORY, routine, nullptr);
+    return nullptr;
+  }
+  const int32_t rc = qo_wkt2_str_to_tokens(tokens, text, keywords);
+  if (tokens->severity != 0) {
+    if (prefixed)
+      qo_err_fmt(err, tokens->severity, QO_CAT_STRING, tokens->msgnum, routine, "%s", tokens->msg);
+    else
+      report(err, tokens->severity, tokens->msgnum, routine, tokens->msg);
+  }
+  qo_struct_t *obj = rc != 0 ? nullptr : reader(tokens, auth, 0, nullptr, err);
+  qo_memdealloc(tokens);
+  return obj;
+}
+
+void actual_name(int32_t type, const char *name, const char *auth, char *canon, char *orig) {
+  orig[0] = '\0';
+  if (name == nullptr) name = "";
+  const char *r = qo_synonym_lookup_by_syn(type, name, auth, canon, orig);
+  if (r != canon) qo_strncpy(canon, r != nullptr ? r : name, QO_SYNONYM_NAME_SIZE);
+}
+
+void stamp(qo_struct_t *obj, const char *orig_name) {
+  qo_header *header = qo_header_get(obj);
+  if (header == nullptr) return;
+  qo_header_set_status(header, QO_WKT_STATUS_STRING);
+  qo_header_set_str_type(header, QO_WKT2_FORMAT_FLAG);
+  qo_header_set_orig_name(header, orig_name != nullptr ? orig_name : "");
+}
+
+void authority_text(qo_struct_t *authority, int32_t *part_flags, int32_t flags, char *buf) {
+  buf[0] = '\0';
+  const int32_t mode = flags & QO_WKT_AUTH_MASK;
+  if (mode != QO_WKT_AUTH_TOP && mode != QO_WKT_AUTH_ALL) return;
+  if (mode == QO_WKT_AUTH_TOP && part_flags != nullptr) *part_flags &= ~QO_WKT_AUTH_MASK;
+  if (authority != nullptr &&
+      qo_wkt2_authority_to_str(authority, nullptr, flags, QO_WKT_PART_SIZE, buf) != 0)
+    buf[0] = '\0';
+}
+
+void head(Assembler &out, const char *keyword, const char *name) {
+  char text[QO_WKT2_HEAD_SIZE];
+  char cut[QO_HEADER_NAME_SIZE];
+  if (name != nullptr) qo_strncpy(cut, name, sizeof cut);
+  qo_wkt2_header(text, keyword, name != nullptr ? cut : nullptr);
+  out.raw(text);
+}
+
+void quoted(const char *text, int32_t limit, char *out, int32_t out_size) {
+  if (out == nullptr || out_size <= 0) return;
+  if (out_size < 3) {
+    out[0] = '\0';
+    return;
+  }
+  // The value with its quotes doubled, cut to fit between the two quotes of out.
+  const int32_t inner = out_size - 2;
+  const int32_t room = limit > 0 && limit < inner ? limit : inner;
+  char *value = out + 1;
+  qo_strncpy(value, text != nullptr ? text : "", room);
+  qo_wkt2_fix_str(value, room);
+  const size_t n = std::strlen(value);
+  out[0] = '"';
+  out[n + 1] = '"';
+  out[n + 2] = '\0';
+}
+
+void number(double value, char *out) {
+  qo_dtoa(out, QO_DTOA_PRECISION, value);
+}
+
+void decimal(int32_t value, char *out, size_t size) {
+  std::snprintf(out, size, "%d", value);
+}
+
+bool text_empty(const char *text) {
+  return text == nullptr || text[0] == '\0';
+}
+
+bool text_contains(const char *text, const char *word) {
+  return qo_strstr_ci(text, word) != nullptr;
+}
+
+const qo_parmlist_entry *parameter_row(const char *name, int32_t type,
+                                       const Part (&slots)[QO_PARM_ARRAY_SIZE], qo_errext *err,
+                                       const char *owner, bool *noted, int *rc) {
+  const qo_parmlist_entry *row = qo_parmlist_from_name(name);
+  int32_t code = 0;
+  if (row == nullptr)
+    code = kMsgParameterName;
+  else if ((row->mask & type) == 0 || row->index < 0 || row->index >= QO_PARM_ARRAY_SIZE)
+    code = kMsgParameterObject;
+  else if (slots[row->index])
+    code = kMsgDuplicateParameter;
+  if (code == 0) {
+    *rc = 1;
+    return row;
+  }
+  qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, code, owner, "%s: %s", owner, name);
+  *rc = err != nullptr ? -1 : 1;
+  if (err == nullptr) *noted = true;
+  return nullptr;
+}
+
+int read_parameter_slot(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
+                        qo_errext *err, const char *owner, int32_t type,
+                        Part (&slots)[QO_PARM_ARRAY_SIZE], bool *noted,
+                        const qo_parmlist_entry **stored) {
+  Part parameter;
+  const int rc = read_child(tokens, auth, i, span, err, owner, qo_wkt2_parameter_from_tokens,
+                            parameter, 0, ChildFail::kNote, noted);
+  if (rc < 0 || !parameter) return rc;
+  char name[QO_HEADER_NAME_SIZE];
+  name[0] = '\0';
+  qo_parameter_name(parameter.get(), name);
+  int result = 1;
+  const qo_parmlist_entry *row = parameter_row(name, type, slots, err, owner, noted, &result);
+  if (row == nullptr) return result;
+  slots[row->index].reset(parameter.release());
+  if (stored != nullptr) *stored = row;
+  return 1;
+}
+
+}  // namespace qo_wkt2_frame
