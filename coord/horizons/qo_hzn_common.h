@@ -184,13 +184,19 @@ struct qo_hzn_forward {
   }
 };
 
+/* The record of a set without raster horizons. */
+constexpr QO_HZN_VECTOR qo_hzn_record(int32_t code, QO_HZN_HORIZON_FUNC horizon_gcs,
+                                      QO_HZN_HORIZON_FUNC horizon_pcs, QO_HZN_INFO_FUNC info,
+                                      QO_HZN_DFLTS_FUNC dflts, QO_HZN_PCSMINMAX_FUNC pcsminmax) {
+  return {code, horizon_gcs, horizon_pcs, nullptr, nullptr, info, dflts, pcsminmax};
+}
+
 /* The record of a set whose members are the static members horizon_gcs, horizon_pcs, info and
  * pcsminmax of one class (its own, or qo_hzn_forward's for a set that is another's), without
  * raster horizons. */
 template <class Set>
 constexpr QO_HZN_VECTOR qo_hzn_set_record(int32_t code, QO_HZN_DFLTS_FUNC dflts) {
-  return {code,  Set::horizon_gcs, Set::horizon_pcs, nullptr, nullptr, Set::info,
-          dflts, Set::pcsminmax};
+  return qo_hzn_record(code, Set::horizon_gcs, Set::horizon_pcs, Set::info, dflts, Set::pcsminmax);
 }
 
 /* The record of a world map: the normal-cylindrical geographic rectangle, no raster horizons,
@@ -198,8 +204,8 @@ constexpr QO_HZN_VECTOR qo_hzn_set_record(int32_t code, QO_HZN_DFLTS_FUNC dflts)
 constexpr QO_HZN_VECTOR qo_hzn_world_set(
     int32_t code, QO_HZN_HORIZON_FUNC horizon_pcs, QO_HZN_INFO_FUNC info, QO_HZN_DFLTS_FUNC dflts,
     QO_HZN_PCSMINMAX_FUNC pcsminmax = qo_horizon_world_oval_pcsminmax) {
-  return {code,     qo_horizon_gcs_normal_cylindrical, horizon_pcs, nullptr, nullptr, info, dflts,
-          pcsminmax};
+  return qo_hzn_record(code, qo_horizon_gcs_normal_cylindrical, horizon_pcs, info, dflts,
+                       pcsminmax);
 }
 
 /* The record of a normal cylindrical world box: the world map record with the box's information
