@@ -264,31 +264,26 @@ struct PropsRule {
   int32_t option_zero = 0;
   int32_t option_above = 0;
 
-  constexpr PropsRule sphere(int32_t bits) const {
-    PropsRule r = *this;
-    r.on_sphere |= bits;
-    return r;
-  }
-  constexpr PropsRule ellipsoid(int32_t bits) const {
-    PropsRule r = *this;
-    r.on_ellipsoid |= bits;
-    return r;
-  }
+  constexpr PropsRule sphere(int32_t bits) const { return with(&PropsRule::on_sphere, bits); }
+  constexpr PropsRule ellipsoid(int32_t bits) const { return with(&PropsRule::on_ellipsoid, bits); }
   constexpr PropsRule sphere_or_polar(int32_t bits) const {
-    PropsRule r = *this;
-    r.on_sphere_or_polar |= bits;
-    return r;
+    return with(&PropsRule::on_sphere_or_polar, bits);
   }
   constexpr PropsRule sphere_or_authalic(int32_t bits) const {
-    PropsRule r = *this;
-    r.on_sphere_or_authalic |= bits;
-    return r;
+    return with(&PropsRule::on_sphere_or_authalic, bits);
   }
   constexpr PropsRule option(int32_t other, int32_t zero, int32_t above) const {
     PropsRule r = *this;
     r.option_other |= other;
     r.option_zero |= zero;
     r.option_above |= above;
+    return r;
+  }
+
+ private:
+  constexpr PropsRule with(int32_t PropsRule::*column, int32_t bits) const {
+    PropsRule r = *this;
+    r.*column |= bits;
     return r;
   }
 };
