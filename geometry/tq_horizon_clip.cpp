@@ -19,6 +19,7 @@
 
 #include "geometry/tq_project_util.h"
 #include "shape/model/tq_build.h"
+#include "shape/model/tq_envelope.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_generate.h"
 #include "shape/relate/tqs_overlay.h"
@@ -269,13 +270,7 @@ std::vector<TqEnvelope> RingInnerBoxes(const QO_HORIZON &part) {
   std::vector<TqEnvelope> boxes;
   const std::vector<TqSimplePoint> ring = SimpleRing(part);
   if (ring.empty()) return boxes;
-  TqEnvelope env{ring[0].x, ring[0].y, ring[0].x, ring[0].y};
-  for (const TqSimplePoint &p : ring) {
-    env.minx = std::min(env.minx, p.x);
-    env.miny = std::min(env.miny, p.y);
-    env.maxx = std::max(env.maxx, p.x);
-    env.maxy = std::max(env.maxy, p.y);
-  }
+  const TqEnvelope env = TqEnvelopeOfPoints(ring);
   const TqSimplePoint c{(env.minx + env.maxx) / 2, (env.miny + env.maxy) / 2};
   const double hx = (env.maxx - env.minx) / 2, hy = (env.maxy - env.miny) / 2;
   if (!(hx > 0 && hy > 0) || !InsideRing(ring, c)) return boxes;

@@ -363,13 +363,6 @@ QO_HORIZON *qo_hzn_adams_square_ii_horizon_gcs(const double *sphere, double *par
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_adams_square_ii_vector = {
-    QO_PRJ_ADAMS_SQUARE_II,
-    qo_hzn_adams_square_ii_horizon_gcs,
-    qo_hzn_adams_square_ii_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_adams_square_ii_info,
-    qo_hzn_dflts<kParameters>,
-    qo_hzn_adams_square_ii_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_adams_square_ii_vector = qo_hzn_record(
+    QO_PRJ_ADAMS_SQUARE_II, qo_hzn_adams_square_ii_horizon_gcs, qo_hzn_adams_square_ii_horizon_pcs,
+    qo_hzn_adams_square_ii_info, qo_hzn_dflts<kParameters>, qo_hzn_adams_square_ii_pcsminmax);

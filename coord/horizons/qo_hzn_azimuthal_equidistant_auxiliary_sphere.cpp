@@ -18,16 +18,10 @@ using Set = QoHznWorldAuxs<qo_prj_azimuthal_equidistant_auxiliary_sphere_vector,
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_azimuthal_equidistant_auxiliary_sphere_vector = {
-    QO_PRJ_AZIMUTHAL_EQUIDISTANT_AUXILIARY_SPHERE,
-    Set::horizon_gcs,
-    Set::horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_forward<qo_hzn_azimuthal_equidistant_vector>::info,
-    qo_hzn_dflts<kParameters>,
-    Set::pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_azimuthal_equidistant_auxiliary_sphere_vector =
+    qo_hzn_record(QO_PRJ_AZIMUTHAL_EQUIDISTANT_AUXILIARY_SPHERE, Set::horizon_gcs, Set::horizon_pcs,
+                  qo_hzn_forward<qo_hzn_azimuthal_equidistant_vector>::info,
+                  qo_hzn_dflts<kParameters>, Set::pcsminmax);
 
 extern "C" const QO_HZN_VECTOR qo_hzn_azimuthal_equidistant_auxs_vector
     __attribute__((alias("qo_hzn_azimuthal_equidistant_auxiliary_sphere_vector")));

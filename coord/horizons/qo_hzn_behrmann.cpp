@@ -9,7 +9,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN};
 
 constexpr double kStandardParallel = 0.5235987755982988;
 constexpr double kCosine = 0.8660254037844386;
@@ -26,13 +25,5 @@ QO_HORIZON *qo_hzn_behrmann_horizon_pcs(const double *sphere, double *) {
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_behrmann_vector = {
-    QO_PRJ_BEHRMANN,
-    qo_horizon_gcs_normal_cylindrical,
-    qo_hzn_behrmann_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_world_box_info,
-    qo_hzn_dflts<kParameters>,
-    qo_horizon_world_box_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_behrmann_vector = qo_hzn_world_box_set(
+    QO_PRJ_BEHRMANN, qo_hzn_behrmann_horizon_pcs, qo_hzn_dflts<qo_hzn_origin_parameters>);

@@ -419,13 +419,6 @@ int32_t qo_hzn_berghaus_star_pcsminmax(const qo_struct_t *projcs, double *min, d
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_berghaus_star_vector = {
-    QO_PRJ_BERGHAUS_STAR,
-    qo_hzn_berghaus_star_horizon_gcs,
-    qo_hzn_berghaus_star_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_berghaus_star_info,
-    qo_hzn_dflts<kParameters>,
-    qo_hzn_berghaus_star_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_berghaus_star_vector = qo_hzn_record(
+    QO_PRJ_BERGHAUS_STAR, qo_hzn_berghaus_star_horizon_gcs, qo_hzn_berghaus_star_horizon_pcs,
+    qo_hzn_berghaus_star_info, qo_hzn_dflts<kParameters>, qo_hzn_berghaus_star_pcsminmax);

@@ -132,6 +132,13 @@ int32_t qo_hzn_auxiliary_sphere_type(const double *parm);
 /* The radius of the auxiliary sphere: a on a sphere; on an ellipsoid by the type, 1 the
  * semi-minor axis, 2 and 3 the authalic radius, any other the semi-major axis. */
 double qo_hzn_auxiliary_sphere_radius(const double *sphere, const double *parm);
+/* The pcs member of a set on the auxiliary sphere: Base's projected horizon on the sphere
+ * {auxiliary radius, 0}. */
+template <const QO_HZN_VECTOR &Base>
+QO_HORIZON *qo_hzn_auxiliary_sphere_pcs(const double *sphere, double *parm) {
+  const double auxiliary[2] = {qo_hzn_auxiliary_sphere_radius(sphere, parm), 0.0};
+  return Base.horizon_pcs(auxiliary, parm);
+}
 /* The sphere pair of a projected system's spheroid and its parameter array in SI units. */
 void qo_hzn_system_arrays(const qo_struct_t *projcs, double *sphere, double *parm);
 /* Whether the sphere pair is a sphere (e2 below 2^-48). */
@@ -145,6 +152,12 @@ int32_t qo_hzn_world_box_info(qo_pcsinfo *info, const qo_struct_t *projcs, const
  * with no constants after the central meridian is set to 0. */
 QO_HORIZON *qo_hzn_projected_corners(const QO_PRJ_VECTOR &projection, const double *sphere,
                                      double *parm);
+
+/* The pcs member drawing qo_hzn_projected_corners through one projection. */
+template <const QO_PRJ_VECTOR &Projection>
+QO_HORIZON *qo_hzn_projected_corners_pcs(const double *sphere, double *parm) {
+  return qo_hzn_projected_corners(Projection, sphere, parm);
+}
 
 /* A dflts member storing the parameters of a static list of codes, in order. */
 template <const auto &Codes>
@@ -171,8 +184,46 @@ struct qo_hzn_forward {
   }
 };
 
+/* The record of a set without raster horizons. */
+constexpr QO_HZN_VECTOR qo_hzn_record(int32_t code, QO_HZN_HORIZON_FUNC horizon_gcs,
+                                      QO_HZN_HORIZON_FUNC horizon_pcs, QO_HZN_INFO_FUNC info,
+                                      QO_HZN_DFLTS_FUNC dflts, QO_HZN_PCSMINMAX_FUNC pcsminmax) {
+  return {code, horizon_gcs, horizon_pcs, nullptr, nullptr, info, dflts, pcsminmax};
+}
+
+/* The record of a set whose members are the static members horizon_gcs, horizon_pcs, info and
+ * pcsminmax of one class (its own, or qo_hzn_forward's for a set that is another's), without
+ * raster horizons. */
+template <class Set>
+constexpr QO_HZN_VECTOR qo_hzn_set_record(int32_t code, QO_HZN_DFLTS_FUNC dflts) {
+  return qo_hzn_record(code, Set::horizon_gcs, Set::horizon_pcs, Set::info, dflts, Set::pcsminmax);
+}
+
+/* The record of a world map: the normal-cylindrical geographic rectangle, no raster horizons,
+ * and the world-oval extent unless another is given. */
+constexpr QO_HZN_VECTOR qo_hzn_world_set(
+    int32_t code, QO_HZN_HORIZON_FUNC horizon_pcs, QO_HZN_INFO_FUNC info, QO_HZN_DFLTS_FUNC dflts,
+    QO_HZN_PCSMINMAX_FUNC pcsminmax = qo_horizon_world_oval_pcsminmax) {
+  return qo_hzn_record(code, qo_horizon_gcs_normal_cylindrical, horizon_pcs, info, dflts,
+                       pcsminmax);
+}
+
+/* The record of a normal cylindrical world box: the world map record with the box's information
+ * and extent. */
+constexpr QO_HZN_VECTOR qo_hzn_world_box_set(int32_t code, QO_HZN_HORIZON_FUNC horizon_pcs,
+                                             QO_HZN_DFLTS_FUNC dflts) {
+  return qo_hzn_world_set(code, horizon_pcs, qo_hzn_world_box_info, dflts,
+                          qo_horizon_world_box_pcsminmax);
+}
+
 /* The parameters every projection takes first. */
 #define QO_HZN_PARMS_ORIGIN \
   QO_HZN_PARM_FALSE_EASTING, QO_HZN_PARM_FALSE_NORTHING, QO_HZN_PARM_CENTRAL_MERIDIAN
+
+/* The default parameters of a projection that takes only those, and of a world map on the
+ * auxiliary sphere. */
+inline constexpr int32_t qo_hzn_origin_parameters[] = {QO_HZN_PARMS_ORIGIN};
+inline constexpr int32_t qo_hzn_auxiliary_world_parameters[] = {QO_HZN_PARMS_ORIGIN,
+                                                                QO_HZN_PARM_AUXILIARY_SPHERE_TYPE};
 
 #endif

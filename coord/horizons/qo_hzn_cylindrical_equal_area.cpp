@@ -30,16 +30,10 @@ QO_HORIZON *qo_hzn_cylindrical_equal_area_horizon_pcs(const double *sphere, doub
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_cylindrical_equal_area_vector = {
-    QO_PRJ_CYLINDRICAL_EQUAL_AREA,
-    qo_horizon_gcs_normal_cylindrical,
-    qo_hzn_cylindrical_equal_area_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_world_box_info,
-    qo_hzn_dflts<kParameters>,
-    nullptr,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_cylindrical_equal_area_vector =
+    qo_hzn_record(QO_PRJ_CYLINDRICAL_EQUAL_AREA, qo_horizon_gcs_normal_cylindrical,
+                  qo_hzn_cylindrical_equal_area_horizon_pcs, qo_hzn_world_box_info,
+                  qo_hzn_dflts<kParameters>, nullptr);
 
 extern "C" const QO_HZN_VECTOR qo_hzn_cylindrical_eqarea_vector
     __attribute__((alias("qo_hzn_cylindrical_equal_area_vector")));

@@ -27,13 +27,7 @@ QO_HORIZON *qo_hzn_double_stereographic_horizon_pcs(const double *sphere, double
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_double_stereographic_vector = {
-    QO_PRJ_DOUBLE_STEREOGRAPHIC,
-    Stereographic::horizon_gcs,
-    qo_hzn_double_stereographic_horizon_pcs,
-    nullptr,
-    nullptr,
-    Stereographic::info,
-    qo_hzn_dflts<kParameters>,
-    nullptr,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_double_stereographic_vector =
+    qo_hzn_record(QO_PRJ_DOUBLE_STEREOGRAPHIC, Stereographic::horizon_gcs,
+                  qo_hzn_double_stereographic_horizon_pcs, Stereographic::info,
+                  qo_hzn_dflts<kParameters>, nullptr);

@@ -138,13 +138,7 @@ int32_t qo_hzn_equidistant_conic_dflts(qo_struct_t **slots) {
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_equidistant_conic_vector = {
-    QO_PRJ_EQUIDISTANT_CONIC,
-    qo_hzn_equidistant_conic_horizon_gcs,
-    qo_hzn_equidistant_conic_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_equidistant_conic_info,
-    qo_hzn_equidistant_conic_dflts,
-    qo_hzn_equidistant_conic_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_equidistant_conic_vector =
+    qo_hzn_record(QO_PRJ_EQUIDISTANT_CONIC, qo_hzn_equidistant_conic_horizon_gcs,
+                  qo_hzn_equidistant_conic_horizon_pcs, qo_hzn_equidistant_conic_info,
+                  qo_hzn_equidistant_conic_dflts, qo_hzn_equidistant_conic_pcsminmax);

@@ -18,13 +18,6 @@ QO_HORIZON *qo_hzn_equidistant_cylindrical_horizon_pcs(const double *sphere, dou
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_equidistant_cylindrical_vector = {
-    QO_PRJ_EQUIDISTANT_CYLINDRICAL,
-    qo_horizon_gcs_normal_cylindrical,
-    qo_hzn_equidistant_cylindrical_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_world_box_info,
-    qo_hzn_dflts<kParameters>,
-    qo_horizon_world_box_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_equidistant_cylindrical_vector =
+    qo_hzn_world_box_set(QO_PRJ_EQUIDISTANT_CYLINDRICAL, qo_hzn_equidistant_cylindrical_horizon_pcs,
+                         qo_hzn_dflts<kParameters>);

@@ -15,25 +15,19 @@ constexpr int32_t kAuthalicLatitudes = 3;
 // The plain set's rectangle on the sphere of the auxiliary radius.
 QO_HORIZON *qo_hzn_equidistant_cylindrical_auxiliary_sphere_horizon_pcs(const double *sphere,
                                                                         double *parm) {
-  const double auxiliary[2] = {qo_hzn_auxiliary_sphere_radius(sphere, parm), 0.0};
   if (!qo_hzn_is_sphere(sphere) && qo_hzn_auxiliary_sphere_type(parm) == kAuthalicLatitudes)
     parm[QO_HZN_SLOT_STANDARD_PARALLEL_1] =
         qo_phi_to_beta(sphere[1], parm[QO_HZN_SLOT_STANDARD_PARALLEL_1]);
-  return qo_hzn_equidistant_cylindrical_vector.horizon_pcs(auxiliary, parm);
+  return qo_hzn_auxiliary_sphere_pcs<qo_hzn_equidistant_cylindrical_vector>(sphere, parm);
 }
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_equidistant_cylindrical_auxiliary_sphere_vector = {
-    QO_PRJ_EQUIDISTANT_CYLINDRICAL_AUXILIARY_SPHERE,
-    qo_horizon_gcs_normal_cylindrical,
-    qo_hzn_equidistant_cylindrical_auxiliary_sphere_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_forward<qo_hzn_equidistant_cylindrical_vector>::info,
-    qo_hzn_dflts<kParameters>,
-    qo_horizon_world_box_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_equidistant_cylindrical_auxiliary_sphere_vector =
+    qo_hzn_world_set(QO_PRJ_EQUIDISTANT_CYLINDRICAL_AUXILIARY_SPHERE,
+                     qo_hzn_equidistant_cylindrical_auxiliary_sphere_horizon_pcs,
+                     qo_hzn_forward<qo_hzn_equidistant_cylindrical_vector>::info,
+                     qo_hzn_dflts<kParameters>, qo_horizon_world_box_pcsminmax);
 
 extern "C" const QO_HZN_VECTOR qo_hzn_equidistant_cylindrical_auxs_vector
     __attribute__((alias("qo_hzn_equidistant_cylindrical_auxiliary_sphere_vector")));

@@ -26,13 +26,7 @@ QO_HORIZON *qo_hzn_equidistant_cylindrical_ellipsoidal_horizon_pcs(const double 
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_equidistant_cylindrical_ellipsoidal_vector = {
-    QO_PRJ_EQUIDISTANT_CYLINDRICAL_ELLIPSOIDAL,
-    qo_horizon_gcs_normal_cylindrical,
-    qo_hzn_equidistant_cylindrical_ellipsoidal_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_world_box_info,
-    qo_hzn_dflts<kParameters>,
-    qo_horizon_world_box_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_equidistant_cylindrical_ellipsoidal_vector =
+    qo_hzn_world_box_set(QO_PRJ_EQUIDISTANT_CYLINDRICAL_ELLIPSOIDAL,
+                         qo_hzn_equidistant_cylindrical_ellipsoidal_horizon_pcs,
+                         qo_hzn_dflts<kParameters>);

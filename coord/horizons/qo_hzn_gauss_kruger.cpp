@@ -153,13 +153,6 @@ QO_HORIZON *qo_hzn_gauss_kruger_horizon_pcs(const double *sphere, double *parm) 
   return qo_hzn_forward_first_part(band_ring(), qo_prj_gauss_kruger_vector, sphere, parm);
 }
 
-int32_t qo_hzn_gauss_kruger_info(qo_pcsinfo *info, const qo_struct_t *, const double *sphere,
-                                 double *parm, double angunit_factor) {
-  const double cm = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
-  if (qo_hzn_is_sphere(sphere)) return qo_hzn_write_info_bits(info, cm, angunit_factor, 0x66, 0x16, 0);
-  return qo_hzn_write_info_bits(info, cm, angunit_factor, 0x55, 0x18, 0x04);
-}
-
 }  // namespace
 
 extern "C" const QO_HZN_VECTOR qo_hzn_gauss_kruger_vector = {
@@ -168,7 +161,7 @@ extern "C" const QO_HZN_VECTOR qo_hzn_gauss_kruger_vector = {
     qo_hzn_gauss_kruger_horizon_pcs,
     nullptr,
     nullptr,
-    qo_hzn_gauss_kruger_info,
+    qo_hzn_transverse_info<0x55, 0x18, 0x04>,
     qo_hzn_dflts<qo_hzn_transverse_parameters>,
     qo_hzn_transverse_pcsminmax,
 };

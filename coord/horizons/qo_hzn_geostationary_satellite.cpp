@@ -144,13 +144,7 @@ int32_t qo_hzn_geostationary_satellite_pcsminmax(const qo_struct_t *projcs, doub
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_geostationary_satellite_vector = {
-    QO_PRJ_GEOSTATIONARY_SATELLITE,
-    qo_hzn_geostationary_satellite_horizon_gcs,
-    qo_hzn_geostationary_satellite_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_geostationary_satellite_info,
-    qo_hzn_dflts<kParameters>,
-    qo_hzn_geostationary_satellite_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_geostationary_satellite_vector =
+    qo_hzn_record(QO_PRJ_GEOSTATIONARY_SATELLITE, qo_hzn_geostationary_satellite_horizon_gcs,
+                  qo_hzn_geostationary_satellite_horizon_pcs, qo_hzn_geostationary_satellite_info,
+                  qo_hzn_dflts<kParameters>, qo_hzn_geostationary_satellite_pcsminmax);

@@ -29,13 +29,6 @@ int32_t qo_hzn_gnomonic_pcsminmax(const qo_struct_t *projcs, double *min, double
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_gnomonic_vector = {
-    QO_PRJ_GNOMONIC,
-    qo_hzn_gnomonic_horizon_gcs,
-    qo_hzn_gnomonic_horizon_pcs,
-    nullptr,
-    nullptr,
-    Ellipsoidal::info,
-    qo_hzn_gnomonic_dflts,
-    qo_hzn_gnomonic_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_gnomonic_vector =
+    qo_hzn_record(QO_PRJ_GNOMONIC, qo_hzn_gnomonic_horizon_gcs, qo_hzn_gnomonic_horizon_pcs,
+                  Ellipsoidal::info, qo_hzn_gnomonic_dflts, qo_hzn_gnomonic_pcsminmax);

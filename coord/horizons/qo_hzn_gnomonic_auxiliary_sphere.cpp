@@ -36,16 +36,10 @@ int32_t qo_hzn_gnomonic_auxs_pcsminmax(const qo_struct_t *projcs, double *min, d
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_gnomonic_auxiliary_sphere_vector = {
-    QO_PRJ_GNOMONIC_AUXILIARY_SPHERE,
-    qo_hzn_gnomonic_auxs_horizon_gcs,
-    qo_hzn_gnomonic_auxs_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_forward<qo_hzn_gnomonic_vector>::info,
-    qo_hzn_dflts<qo_hzn_auxiliary_centre_parameters>,
-    qo_hzn_gnomonic_auxs_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_gnomonic_auxiliary_sphere_vector =
+    qo_hzn_record(QO_PRJ_GNOMONIC_AUXILIARY_SPHERE, qo_hzn_gnomonic_auxs_horizon_gcs,
+                  qo_hzn_gnomonic_auxs_horizon_pcs, qo_hzn_forward<qo_hzn_gnomonic_vector>::info,
+                  qo_hzn_dflts<qo_hzn_auxiliary_centre_parameters>, qo_hzn_gnomonic_auxs_pcsminmax);
 
 extern "C" const QO_HZN_VECTOR qo_hzn_gnomonic_auxs_vector
     __attribute__((alias("qo_hzn_gnomonic_auxiliary_sphere_vector")));

@@ -115,13 +115,7 @@ int32_t qo_hzn_gnomonic_ellipsoidal_pcsminmax(const qo_struct_t *projcs, double 
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_gnomonic_ellipsoidal_vector = {
-    QO_PRJ_GNOMONIC_ELLIPSOIDAL,
-    qo_hzn_gnomonic_ellipsoidal_horizon_gcs,
-    qo_hzn_gnomonic_ellipsoidal_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_gnomonic_ellipsoidal_info,
-    qo_hzn_dflts<qo_hzn_centre_parameters>,
-    qo_hzn_gnomonic_ellipsoidal_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_gnomonic_ellipsoidal_vector =
+    qo_hzn_record(QO_PRJ_GNOMONIC_ELLIPSOIDAL, qo_hzn_gnomonic_ellipsoidal_horizon_gcs,
+                  qo_hzn_gnomonic_ellipsoidal_horizon_pcs, qo_hzn_gnomonic_ellipsoidal_info,
+                  qo_hzn_dflts<qo_hzn_centre_parameters>, qo_hzn_gnomonic_ellipsoidal_pcsminmax);

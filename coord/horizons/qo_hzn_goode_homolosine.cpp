@@ -168,13 +168,7 @@ int32_t qo_hzn_goode_homolosine_pcsminmax(const qo_struct_t *projcs, double *min
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_goode_homolosine_vector = {
-    QO_PRJ_GOODE_HOMOLOSINE,
-    qo_hzn_goode_homolosine_horizon_gcs,
-    qo_hzn_goode_homolosine_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_goode_homolosine_info,
-    qo_hzn_dflts<kParameters>,
-    qo_hzn_goode_homolosine_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_goode_homolosine_vector =
+    qo_hzn_record(QO_PRJ_GOODE_HOMOLOSINE, qo_hzn_goode_homolosine_horizon_gcs,
+                  qo_hzn_goode_homolosine_horizon_pcs, qo_hzn_goode_homolosine_info,
+                  qo_hzn_dflts<kParameters>, qo_hzn_goode_homolosine_pcsminmax);

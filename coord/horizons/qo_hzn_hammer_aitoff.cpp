@@ -97,13 +97,7 @@ QO_HORIZON *qo_hzn_hammer_aitoff_horizon_gcs(const double *sphere, double *parm)
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_hammer_aitoff_vector = {
-    QO_PRJ_HAMMER_AITOFF,
-    qo_hzn_hammer_aitoff_horizon_gcs,
-    qo_hzn_hammer_aitoff_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_point_poles_info,
-    qo_hzn_dflts<qo_hzn_origin_parameters>,
-    qo_horizon_world_oval_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_hammer_aitoff_vector =
+    qo_hzn_record(QO_PRJ_HAMMER_AITOFF, qo_hzn_hammer_aitoff_horizon_gcs,
+                  qo_hzn_hammer_aitoff_horizon_pcs, qo_hzn_point_poles_info,
+                  qo_hzn_dflts<qo_hzn_origin_parameters>, qo_horizon_world_oval_pcsminmax);

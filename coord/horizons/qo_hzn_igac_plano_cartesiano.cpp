@@ -57,13 +57,7 @@ int32_t qo_hzn_igac_plano_cartesiano_info(qo_pcsinfo *info, const qo_struct_t *,
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_igac_plano_cartesiano_vector = {
-    QO_PRJ_IGAC_PLANO_CARTESIANO,
-    qo_hzn_igac_plano_cartesiano_horizon_gcs,
-    qo_hzn_igac_plano_cartesiano_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_igac_plano_cartesiano_info,
-    qo_hzn_dflts<kParameters>,
-    nullptr,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_igac_plano_cartesiano_vector =
+    qo_hzn_record(QO_PRJ_IGAC_PLANO_CARTESIANO, qo_hzn_igac_plano_cartesiano_horizon_gcs,
+                  qo_hzn_igac_plano_cartesiano_horizon_pcs, qo_hzn_igac_plano_cartesiano_info,
+                  qo_hzn_dflts<kParameters>, nullptr);

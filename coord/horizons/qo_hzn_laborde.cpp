@@ -157,16 +157,9 @@ int32_t qo_hzn_laborde_info(qo_pcsinfo *info, const qo_struct_t *, const double 
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_laborde_oblique_mercator_vector = {
-    QO_PRJ_LABORDE_OBLIQUE_MERCATOR,
-    qo_hzn_laborde_horizon_gcs,
-    qo_hzn_laborde_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_laborde_info,
-    qo_hzn_dflts<kParameters>,
-    nullptr,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_laborde_oblique_mercator_vector = qo_hzn_record(
+    QO_PRJ_LABORDE_OBLIQUE_MERCATOR, qo_hzn_laborde_horizon_gcs, qo_hzn_laborde_horizon_pcs,
+    qo_hzn_laborde_info, qo_hzn_dflts<kParameters>, nullptr);
 
 extern "C" const QO_HZN_VECTOR qo_hzn_laborde_vector
     __attribute__((alias("qo_hzn_laborde_oblique_mercator_vector")));

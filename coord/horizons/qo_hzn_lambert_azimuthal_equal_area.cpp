@@ -103,16 +103,10 @@ int32_t qo_hzn_lambert_azimuthal_eqarea_pcsminmax(const qo_struct_t *projcs, dou
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_equal_area_vector = {
-    QO_PRJ_LAMBERT_AZIMUTHAL_EQUAL_AREA,
-    qo_hzn_lambert_azimuthal_eqarea_horizon_gcs,
-    qo_hzn_lambert_azimuthal_eqarea_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_lambert_azimuthal_eqarea_info,
-    qo_hzn_dflts<kParameters>,
-    qo_hzn_lambert_azimuthal_eqarea_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_equal_area_vector =
+    qo_hzn_record(QO_PRJ_LAMBERT_AZIMUTHAL_EQUAL_AREA, qo_hzn_lambert_azimuthal_eqarea_horizon_gcs,
+                  qo_hzn_lambert_azimuthal_eqarea_horizon_pcs, qo_hzn_lambert_azimuthal_eqarea_info,
+                  qo_hzn_dflts<kParameters>, qo_hzn_lambert_azimuthal_eqarea_pcsminmax);
 
 extern "C" const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_eqarea_vector
     __attribute__((alias("qo_hzn_lambert_azimuthal_equal_area_vector")));

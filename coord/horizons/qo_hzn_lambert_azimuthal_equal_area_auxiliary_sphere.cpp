@@ -19,16 +19,11 @@ using Set = QoHznWorldAuxs<qo_prj_lambert_azimuthal_equal_area_auxiliary_sphere_
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_equal_area_auxiliary_sphere_vector = {
-    QO_PRJ_LAMBERT_AZIMUTHAL_EQUAL_AREA_AUXILIARY_SPHERE,
-    Set::horizon_gcs,
-    Set::horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_forward<qo_hzn_lambert_azimuthal_equal_area_vector>::info,
-    qo_hzn_dflts<kParameters>,
-    Set::pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR
+    qo_hzn_lambert_azimuthal_equal_area_auxiliary_sphere_vector = qo_hzn_record(
+        QO_PRJ_LAMBERT_AZIMUTHAL_EQUAL_AREA_AUXILIARY_SPHERE, Set::horizon_gcs, Set::horizon_pcs,
+        qo_hzn_forward<qo_hzn_lambert_azimuthal_equal_area_vector>::info, qo_hzn_dflts<kParameters>,
+        Set::pcsminmax);
 
 extern "C" const QO_HZN_VECTOR qo_hzn_lambert_azimuthal_eqarea_auxs_vector
     __attribute__((alias("qo_hzn_lambert_azimuthal_equal_area_auxiliary_sphere_vector")));

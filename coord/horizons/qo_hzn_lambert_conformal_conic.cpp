@@ -236,13 +236,7 @@ int32_t qo_hzn_lcc_pcsminmax(const qo_struct_t *projcs, double phi1, double phi2
   return qo_hzn_fixed_points_pcsminmax(projcs, pts, n, min, max);
 }
 
-extern "C" const QO_HZN_VECTOR qo_hzn_lambert_conformal_conic_vector = {
-    QO_PRJ_LAMBERT_CONFORMAL_CONIC,
-    qo_hzn_lambert_conformal_conic_horizon_gcs,
-    qo_hzn_lambert_conformal_conic_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_lambert_conformal_conic_info,
-    qo_hzn_lambert_conformal_conic_dflts,
-    lcc_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_lambert_conformal_conic_vector =
+    qo_hzn_record(QO_PRJ_LAMBERT_CONFORMAL_CONIC, qo_hzn_lambert_conformal_conic_horizon_gcs,
+                  qo_hzn_lambert_conformal_conic_horizon_pcs, qo_hzn_lambert_conformal_conic_info,
+                  qo_hzn_lambert_conformal_conic_dflts, lcc_pcsminmax);

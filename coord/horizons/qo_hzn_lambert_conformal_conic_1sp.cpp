@@ -43,13 +43,6 @@ int32_t qo_hzn_lambert_conformal_conic_1sp_pcsminmax(const qo_struct_t *projcs, 
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_lambert_conformal_conic_1sp_vector = {
-    QO_PRJ_LAMBERT_CONFORMAL_CONIC_1SP,
-    Tangent::horizon_gcs,
-    Tangent::horizon_pcs,
-    nullptr,
-    nullptr,
-    Tangent::info,
-    qo_hzn_lambert_conformal_conic_1sp_dflts,
-    qo_hzn_lambert_conformal_conic_1sp_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_lambert_conformal_conic_1sp_vector = qo_hzn_record(
+    QO_PRJ_LAMBERT_CONFORMAL_CONIC_1SP, Tangent::horizon_gcs, Tangent::horizon_pcs, Tangent::info,
+    qo_hzn_lambert_conformal_conic_1sp_dflts, qo_hzn_lambert_conformal_conic_1sp_pcsminmax);

@@ -36,13 +36,7 @@ int32_t qo_hzn_lambert_conformal_conic_2sp_pcsminmax(const qo_struct_t *projcs, 
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_lambert_conformal_conic_2sp_vector = {
-    QO_PRJ_LAMBERT_CONFORMAL_CONIC_2SP,
-    UnitScale::horizon_gcs,
-    UnitScale::horizon_pcs,
-    nullptr,
-    nullptr,
-    UnitScale::info,
-    qo_hzn_lambert_conformal_conic_2sp_dflts,
-    qo_hzn_lambert_conformal_conic_2sp_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_lambert_conformal_conic_2sp_vector =
+    qo_hzn_record(QO_PRJ_LAMBERT_CONFORMAL_CONIC_2SP, UnitScale::horizon_gcs,
+                  UnitScale::horizon_pcs, UnitScale::info, qo_hzn_lambert_conformal_conic_2sp_dflts,
+                  qo_hzn_lambert_conformal_conic_2sp_pcsminmax);

@@ -48,13 +48,6 @@ int32_t qo_hzn_local_info(qo_pcsinfo *info, const qo_struct_t *, const double *,
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_local_vector = {
-    QO_PRJ_LOCAL,
-    qo_hzn_forward<qo_hzn_orthographic_vector>::horizon_gcs,
-    qo_hzn_local_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_local_info,
-    qo_hzn_dflts<kParameters>,
-    nullptr,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_local_vector =
+    qo_hzn_record(QO_PRJ_LOCAL, qo_hzn_forward<qo_hzn_orthographic_vector>::horizon_gcs,
+                  qo_hzn_local_horizon_pcs, qo_hzn_local_info, qo_hzn_dflts<kParameters>, nullptr);

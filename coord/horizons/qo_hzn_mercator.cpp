@@ -55,13 +55,6 @@ int32_t qo_hzn_mercator_pcsminmax(const qo_struct_t *projcs, double *min, double
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_mercator_vector = {
-    QO_PRJ_MERCATOR,
-    qo_hzn_mercator_horizon_gcs,
-    qo_hzn_mercator_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_mercator_info,
-    qo_hzn_dflts<kParameters>,
-    qo_hzn_mercator_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_mercator_vector =
+    qo_hzn_record(QO_PRJ_MERCATOR, qo_hzn_mercator_horizon_gcs, qo_hzn_mercator_horizon_pcs,
+                  qo_hzn_mercator_info, qo_hzn_dflts<kParameters>, qo_hzn_mercator_pcsminmax);

@@ -57,16 +57,10 @@ int32_t qo_hzn_mercator_auxiliary_sphere_pcsminmax(const qo_struct_t *projcs, do
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_mercator_auxiliary_sphere_vector = {
-    QO_PRJ_MERCATOR_AUXILIARY_SPHERE,
-    qo_hzn_mercator_auxiliary_sphere_horizon_gcs,
-    qo_hzn_mercator_auxiliary_sphere_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_forward<qo_hzn_mercator_vector>::info,
-    qo_hzn_dflts<kParameters>,
-    qo_hzn_mercator_auxiliary_sphere_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_mercator_auxiliary_sphere_vector = qo_hzn_record(
+    QO_PRJ_MERCATOR_AUXILIARY_SPHERE, qo_hzn_mercator_auxiliary_sphere_horizon_gcs,
+    qo_hzn_mercator_auxiliary_sphere_horizon_pcs, qo_hzn_forward<qo_hzn_mercator_vector>::info,
+    qo_hzn_dflts<kParameters>, qo_hzn_mercator_auxiliary_sphere_pcsminmax);
 
 extern "C" const QO_HZN_VECTOR qo_hzn_mercator_auxs_vector
     __attribute__((alias("qo_hzn_mercator_auxiliary_sphere_vector")));

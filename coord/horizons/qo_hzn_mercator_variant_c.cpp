@@ -10,13 +10,5 @@ using Mercator = qo_hzn_forward<qo_hzn_mercator_vector>;
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_mercator_variant_c_vector = {
-    QO_PRJ_MERCATOR_VARIANT_C,
-    Mercator::horizon_gcs,
-    Mercator::horizon_pcs,
-    nullptr,
-    nullptr,
-    Mercator::info,
-    qo_hzn_dflts<kParameters>,
-    Mercator::pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_mercator_variant_c_vector =
+    qo_hzn_set_record<Mercator>(QO_PRJ_MERCATOR_VARIANT_C, qo_hzn_dflts<kParameters>);

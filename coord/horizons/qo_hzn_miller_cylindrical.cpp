@@ -8,7 +8,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN};
 
 // The Miller latitudes -90 and 90 degrees through pi/4 + 0.4 phi, each computed on its own.
 double miller_y(double r, double angle) {
@@ -24,13 +23,6 @@ QO_HORIZON *qo_hzn_miller_cylindrical_horizon_pcs(const double *sphere, double *
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_miller_cylindrical_vector = {
-    QO_PRJ_MILLER_CYLINDRICAL,
-    qo_horizon_gcs_normal_cylindrical,
-    qo_hzn_miller_cylindrical_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_world_box_info,
-    qo_hzn_dflts<kParameters>,
-    qo_horizon_world_box_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_miller_cylindrical_vector =
+    qo_hzn_world_box_set(QO_PRJ_MILLER_CYLINDRICAL, qo_hzn_miller_cylindrical_horizon_pcs,
+                         qo_hzn_dflts<qo_hzn_origin_parameters>);

@@ -38,13 +38,7 @@ int32_t qo_hzn_new_zealand_map_grid_info(qo_pcsinfo *info, const qo_struct_t *, 
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_new_zealand_map_grid_vector = {
-    QO_PRJ_NEW_ZEALAND_MAP_GRID,
-    qo_hzn_new_zealand_map_grid_horizon_gcs,
-    qo_hzn_new_zealand_map_grid_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_new_zealand_map_grid_info,
-    qo_hzn_dflts<kParameters>,
-    nullptr,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_new_zealand_map_grid_vector =
+    qo_hzn_record(QO_PRJ_NEW_ZEALAND_MAP_GRID, qo_hzn_new_zealand_map_grid_horizon_gcs,
+                  qo_hzn_new_zealand_map_grid_horizon_pcs, qo_hzn_new_zealand_map_grid_info,
+                  qo_hzn_dflts<kParameters>, nullptr);

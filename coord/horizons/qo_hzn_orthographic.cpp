@@ -40,13 +40,7 @@ int32_t qo_hzn_orthographic_pcsminmax(const qo_struct_t *projcs, double *min, do
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_orthographic_vector = {
-    QO_PRJ_ORTHOGRAPHIC,
-    qo_hzn_orthographic_horizon_gcs,
-    qo_hzn_orthographic_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_orthographic_info,
-    qo_hzn_dflts<qo_hzn_centre_parameters>,
-    qo_hzn_orthographic_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_orthographic_vector =
+    qo_hzn_record(QO_PRJ_ORTHOGRAPHIC, qo_hzn_orthographic_horizon_gcs,
+                  qo_hzn_orthographic_horizon_pcs, qo_hzn_orthographic_info,
+                  qo_hzn_dflts<qo_hzn_centre_parameters>, qo_hzn_orthographic_pcsminmax);

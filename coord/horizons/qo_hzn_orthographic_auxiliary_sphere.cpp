@@ -22,16 +22,10 @@ using Orthographic = qo_hzn_forward<qo_hzn_orthographic_vector>;
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_orthographic_auxiliary_sphere_vector = {
-    QO_PRJ_ORTHOGRAPHIC_AUXILIARY_SPHERE,
-    qo_hzn_orthographic_auxs_horizon_gcs,
-    qo_hzn_orthographic_auxs_horizon_pcs,
-    nullptr,
-    nullptr,
-    Orthographic::info,
-    qo_hzn_dflts<qo_hzn_auxiliary_centre_parameters>,
-    Orthographic::pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_orthographic_auxiliary_sphere_vector =
+    qo_hzn_record(QO_PRJ_ORTHOGRAPHIC_AUXILIARY_SPHERE, qo_hzn_orthographic_auxs_horizon_gcs,
+                  qo_hzn_orthographic_auxs_horizon_pcs, Orthographic::info,
+                  qo_hzn_dflts<qo_hzn_auxiliary_centre_parameters>, Orthographic::pcsminmax);
 
 extern "C" const QO_HZN_VECTOR qo_hzn_orthographic_auxs_vector
     __attribute__((alias("qo_hzn_orthographic_auxiliary_sphere_vector")));

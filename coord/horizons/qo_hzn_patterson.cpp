@@ -8,7 +8,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN};
 
 // (pi/2)^2 and (pi/2)^4
 constexpr double kP = 2.4674011002723395;
@@ -22,13 +21,5 @@ QO_HORIZON *qo_hzn_patterson_horizon_pcs(const double *sphere, double *) {
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_patterson_vector = {
-    QO_PRJ_PATTERSON,
-    qo_horizon_gcs_normal_cylindrical,
-    qo_hzn_patterson_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_world_box_info,
-    qo_hzn_dflts<kParameters>,
-    qo_horizon_world_box_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_patterson_vector = qo_hzn_world_box_set(
+    QO_PRJ_PATTERSON, qo_hzn_patterson_horizon_pcs, qo_hzn_dflts<qo_hzn_origin_parameters>);

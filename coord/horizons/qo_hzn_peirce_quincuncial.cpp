@@ -574,13 +574,7 @@ QO_HORIZON *qo_hzn_peirce_quincuncial_horizon_gcs(const double *sphere, double *
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_peirce_quincuncial_vector = {
-    QO_PRJ_PEIRCE_QUINCUNCIAL,
-    qo_hzn_peirce_quincuncial_horizon_gcs,
-    qo_hzn_peirce_quincuncial_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_peirce_quincuncial_info,
-    qo_hzn_dflts<kParameters>,
-    qo_hzn_peirce_quincuncial_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_peirce_quincuncial_vector =
+    qo_hzn_record(QO_PRJ_PEIRCE_QUINCUNCIAL, qo_hzn_peirce_quincuncial_horizon_gcs,
+                  qo_hzn_peirce_quincuncial_horizon_pcs, qo_hzn_peirce_quincuncial_info,
+                  qo_hzn_dflts<kParameters>, qo_hzn_peirce_quincuncial_pcsminmax);

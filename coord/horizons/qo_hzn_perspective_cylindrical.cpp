@@ -273,13 +273,7 @@ QO_HORIZON *qo_hzn_perspective_cylindrical_horizon_gcs(const double *sphere, dou
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_perspective_cylindrical_vector = {
-    QO_PRJ_PERSPECTIVE_CYLINDRICAL,
-    qo_hzn_perspective_cylindrical_horizon_gcs,
-    qo_hzn_perspective_cylindrical_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_perspective_cylindrical_info,
-    qo_hzn_dflts<kParameters>,
-    qo_hzn_perspective_cylindrical_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_perspective_cylindrical_vector =
+    qo_hzn_record(QO_PRJ_PERSPECTIVE_CYLINDRICAL, qo_hzn_perspective_cylindrical_horizon_gcs,
+                  qo_hzn_perspective_cylindrical_horizon_pcs, qo_hzn_perspective_cylindrical_info,
+                  qo_hzn_dflts<kParameters>, qo_hzn_perspective_cylindrical_pcsminmax);

@@ -8,7 +8,6 @@
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN};
 
 QO_HORIZON *qo_hzn_plate_carree_horizon_pcs(const double *sphere, double *) {
   const double a = sphere[0];
@@ -17,13 +16,5 @@ QO_HORIZON *qo_hzn_plate_carree_horizon_pcs(const double *sphere, double *) {
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_plate_carree_vector = {
-    QO_PRJ_PLATE_CARREE,
-    qo_horizon_gcs_normal_cylindrical,
-    qo_hzn_plate_carree_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_world_box_info,
-    qo_hzn_dflts<kParameters>,
-    qo_horizon_world_box_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_plate_carree_vector = qo_hzn_world_box_set(
+    QO_PRJ_PLATE_CARREE, qo_hzn_plate_carree_horizon_pcs, qo_hzn_dflts<qo_hzn_origin_parameters>);

@@ -11,6 +11,7 @@
 #include "coord/core/model/qo_object.h"
 #include "coord/core/apply/qo_pcsinfo.h"
 #include "coord/core/model/qo_projlist.h"
+#include "coord/horizons/qo_hzn_common.h"
 
 /* The distance from the pole, in the projected plane, of the parallel r from the pole of a polar
  * stereographic map of scale k at the pole. */
@@ -63,6 +64,16 @@ struct QoHznPolarStereographic {
     return qo_hzn_polar_stereographic_info(info, parm, angunit_factor, North);
   }
 };
+
+/* The record of the north (true) or south pole set, which takes the origin and
+ * Standard_Parallel_1. */
+inline constexpr int32_t qo_hzn_polar_pole_parameters[] = {QO_HZN_PARMS_ORIGIN,
+                                                           QO_HZN_PARM_STANDARD_PARALLEL_1};
+template <bool North>
+constexpr QO_HZN_VECTOR qo_hzn_polar_pole_set(int32_t code) {
+  return qo_hzn_set_record<QoHznPolarStereographic<North>>(
+      code, qo_hzn_dflts<qo_hzn_polar_pole_parameters>);
+}
 
 /* The members of a variant on a standard parallel: those of the north pole set when parm[3] is
  * 0 or above, else of the south pole set. */

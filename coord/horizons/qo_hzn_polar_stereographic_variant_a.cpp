@@ -43,13 +43,8 @@ int32_t qo_hzn_polar_stereographic_variant_a_info(qo_pcsinfo *info, const qo_str
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_polar_stereographic_variant_a_vector = {
-    QO_PRJ_POLAR_STEREOGRAPHIC_VARIANT_A,
-    qo_hzn_polar_stereographic_variant_a_horizon_gcs,
-    qo_hzn_polar_stereographic_variant_a_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_polar_stereographic_variant_a_info,
-    qo_hzn_dflts<kParameters>,
-    nullptr,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_polar_stereographic_variant_a_vector =
+    qo_hzn_record(QO_PRJ_POLAR_STEREOGRAPHIC_VARIANT_A,
+                  qo_hzn_polar_stereographic_variant_a_horizon_gcs,
+                  qo_hzn_polar_stereographic_variant_a_horizon_pcs,
+                  qo_hzn_polar_stereographic_variant_a_info, qo_hzn_dflts<kParameters>, nullptr);

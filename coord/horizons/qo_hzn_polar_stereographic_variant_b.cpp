@@ -25,13 +25,7 @@ int32_t qo_hzn_polar_stereographic_variant_b_pcsminmax(const qo_struct_t *projcs
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_polar_stereographic_variant_b_vector = {
-    QO_PRJ_POLAR_STEREOGRAPHIC_VARIANT_B,
-    QoHznPolarByParallel::horizon_gcs,
-    QoHznPolarByParallel::horizon_pcs,
-    nullptr,
-    nullptr,
-    QoHznPolarByParallel::info,
-    qo_hzn_dflts<kParameters>,
-    qo_hzn_polar_stereographic_variant_b_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_polar_stereographic_variant_b_vector =
+    qo_hzn_record(QO_PRJ_POLAR_STEREOGRAPHIC_VARIANT_B, QoHznPolarByParallel::horizon_gcs,
+                  QoHznPolarByParallel::horizon_pcs, QoHznPolarByParallel::info,
+                  qo_hzn_dflts<kParameters>, qo_hzn_polar_stereographic_variant_b_pcsminmax);

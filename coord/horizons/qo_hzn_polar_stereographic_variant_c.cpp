@@ -84,13 +84,7 @@ int32_t qo_hzn_polar_stereographic_variant_c_pcsminmax(const qo_struct_t *projcs
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_polar_stereographic_variant_c_vector = {
-    QO_PRJ_POLAR_STEREOGRAPHIC_VARIANT_C,
-    QoHznPolarByParallel::horizon_gcs,
-    qo_hzn_polar_stereographic_variant_c_horizon_pcs,
-    nullptr,
-    nullptr,
-    QoHznPolarByParallel::info,
-    qo_hzn_dflts<kParameters>,
-    qo_hzn_polar_stereographic_variant_c_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_polar_stereographic_variant_c_vector =
+    qo_hzn_record(QO_PRJ_POLAR_STEREOGRAPHIC_VARIANT_C, QoHznPolarByParallel::horizon_gcs,
+                  qo_hzn_polar_stereographic_variant_c_horizon_pcs, QoHznPolarByParallel::info,
+                  qo_hzn_dflts<kParameters>, qo_hzn_polar_stereographic_variant_c_pcsminmax);

@@ -17,11 +17,7 @@
 #define QO_HZN_POLES_POINTS 0x55
 #define QO_HZN_FLAGS_FLAT_POLAR 0x1e
 
-/* The default parameters of the world maps: the origin, and the origin with the auxiliary
- * sphere's type. */
-inline constexpr int32_t qo_hzn_origin_parameters[] = {QO_HZN_PARMS_ORIGIN};
-inline constexpr int32_t qo_hzn_auxiliary_world_parameters[] = {QO_HZN_PARMS_ORIGIN,
-                                                                QO_HZN_PARM_AUXILIARY_SPHERE_TYPE};
+/* The default parameters of the world maps on standard parallels. */
 inline constexpr int32_t qo_hzn_standard_parallel_parameters[] = {QO_HZN_PARMS_ORIGIN,
                                                                   QO_HZN_PARM_STANDARD_PARALLEL_1};
 
@@ -69,15 +65,6 @@ QO_HORIZON *qo_hzn_seven_point_ring(const QO_PRJ_VECTOR &projection, double offs
 template <const QO_PRJ_VECTOR &Projection, const double &Offset>
 QO_HORIZON *qo_hzn_seven_point_pcs(const double *sphere, double *parm) {
   return qo_hzn_seven_point_ring(Projection, Offset, sphere, parm);
-}
-
-/* The record of a world map: the normal-cylindrical geographic rectangle, no raster horizons,
- * and the world-oval extent unless another is given. */
-constexpr QO_HZN_VECTOR qo_hzn_world_set(
-    int32_t code, QO_HZN_HORIZON_FUNC horizon_pcs, QO_HZN_INFO_FUNC info, QO_HZN_DFLTS_FUNC dflts,
-    QO_HZN_PCSMINMAX_FUNC pcsminmax = qo_horizon_world_oval_pcsminmax) {
-  return {code,     qo_horizon_gcs_normal_cylindrical, horizon_pcs, nullptr, nullptr, info, dflts,
-          pcsminmax};
 }
 
 #endif

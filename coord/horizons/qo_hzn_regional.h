@@ -24,6 +24,18 @@ inline constexpr int32_t qo_hzn_transverse_parameters[] = {
 int32_t qo_hzn_write_info_bits(qo_pcsinfo *info, double central_meridian, double angunit_factor,
                                uint8_t pole, uint8_t set, uint8_t clear);
 
+/* The info member of a transverse map about its central meridian: on a sphere both poles are
+ * points on the outline (0x66) with flags 0x16; on an ellipsoid the pole byte Pole, the flag bits
+ * of Clear cleared and those of Set set. */
+template <uint8_t Pole, uint8_t Set, uint8_t Clear>
+int32_t qo_hzn_transverse_info(qo_pcsinfo *info, const qo_struct_t *, const double *sphere,
+                               double *parm, double angunit_factor) {
+  const double cm = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
+  if (qo_hzn_is_sphere(sphere))
+    return qo_hzn_write_info_bits(info, cm, angunit_factor, 0x66, 0x16, 0);
+  return qo_hzn_write_info_bits(info, cm, angunit_factor, Pole, Set, Clear);
+}
+
 /* The projected horizon traced along a geographic horizon's first ring: one inclusive part with
  * the ring's points in reverse order, forward projected in place with sphere and parm as they
  * are. Takes geo and frees it; null when geo is null or memory runs out. */

@@ -41,13 +41,6 @@ int32_t qo_hzn_stereographic_info(qo_pcsinfo *info, const qo_struct_t *, const d
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_stereographic_vector = {
-    QO_PRJ_STEREOGRAPHIC,
-    qo_hzn_stereographic_horizon_gcs,
-    qo_hzn_stereographic_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_stereographic_info,
-    qo_hzn_dflts<kParameters>,
-    nullptr,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_stereographic_vector = qo_hzn_record(
+    QO_PRJ_STEREOGRAPHIC, qo_hzn_stereographic_horizon_gcs, qo_hzn_stereographic_horizon_pcs,
+    qo_hzn_stereographic_info, qo_hzn_dflts<kParameters>, nullptr);

@@ -77,16 +77,10 @@ int32_t qo_hzn_stereographic_auxs_pcsminmax(const qo_struct_t *projcs, double *m
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_stereographic_auxiliary_sphere_vector = {
-    QO_PRJ_STEREOGRAPHIC_AUXILIARY_SPHERE,
-    qo_hzn_stereographic_auxs_horizon_gcs,
-    qo_hzn_stereographic_auxs_horizon_pcs,
-    nullptr,
-    nullptr,
-    Stereographic::info,
-    qo_hzn_dflts<kParameters>,
-    qo_hzn_stereographic_auxs_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_stereographic_auxiliary_sphere_vector =
+    qo_hzn_record(QO_PRJ_STEREOGRAPHIC_AUXILIARY_SPHERE, qo_hzn_stereographic_auxs_horizon_gcs,
+                  qo_hzn_stereographic_auxs_horizon_pcs, Stereographic::info,
+                  qo_hzn_dflts<kParameters>, qo_hzn_stereographic_auxs_pcsminmax);
 
 extern "C" const QO_HZN_VECTOR qo_hzn_stereographic_auxs_vector
     __attribute__((alias("qo_hzn_stereographic_auxiliary_sphere_vector")));

@@ -1,24 +1,7 @@
 /* The horizon set of the south polar stereographic projection: the cap about the south pole whose
  * size follows from the scale the standard parallel gives at the pole, drawn in the projected
  * plane as a circle about the pole. */
-#include "coord/horizons/qo_hzn_common.h"
 #include "coord/horizons/qo_hzn_polar_stereographic.h"
 
-namespace {
-
-using Set = QoHznPolarStereographic<false>;
-
-constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_STANDARD_PARALLEL_1};
-
-}  // namespace
-
-extern "C" const QO_HZN_VECTOR qo_hzn_stereographic_south_pole_vector = {
-    QO_PRJ_STEREOGRAPHIC_SOUTH_POLE,
-    Set::horizon_gcs,
-    Set::horizon_pcs,
-    nullptr,
-    nullptr,
-    Set::info,
-    qo_hzn_dflts<kParameters>,
-    Set::pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_stereographic_south_pole_vector =
+    qo_hzn_polar_pole_set<false>(QO_PRJ_STEREOGRAPHIC_SOUTH_POLE);

@@ -150,16 +150,11 @@ int32_t qo_hzn_transverse_cylindrical_eqarea_pcsminmax(const qo_struct_t *projcs
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_transverse_cylindrical_equal_area_vector = {
-    QO_PRJ_TRANSVERSE_CYLINDRICAL_EQUAL_AREA,
-    qo_hzn_transverse_cylindrical_eqarea_gcs,
-    qo_hzn_transverse_cylindrical_eqarea_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_transverse_cylindrical_eqarea_info,
-    qo_hzn_dflts<kParameters>,
-    qo_hzn_transverse_cylindrical_eqarea_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_transverse_cylindrical_equal_area_vector =
+    qo_hzn_record(
+        QO_PRJ_TRANSVERSE_CYLINDRICAL_EQUAL_AREA, qo_hzn_transverse_cylindrical_eqarea_gcs,
+        qo_hzn_transverse_cylindrical_eqarea_pcs, qo_hzn_transverse_cylindrical_eqarea_info,
+        qo_hzn_dflts<kParameters>, qo_hzn_transverse_cylindrical_eqarea_pcsminmax);
 
 extern "C" const QO_HZN_VECTOR qo_hzn_transverse_cylindrical_eqarea_vector
     __attribute__((alias("qo_hzn_transverse_cylindrical_equal_area_vector")));

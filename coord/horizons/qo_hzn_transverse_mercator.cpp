@@ -12,13 +12,5 @@ int32_t qo_hzn_transverse_mercator_dflts(qo_struct_t **slots) {
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_transverse_mercator_vector = {
-    QO_PRJ_TRANSVERSE_MERCATOR,
-    GaussKruger::horizon_gcs,
-    GaussKruger::horizon_pcs,
-    nullptr,
-    nullptr,
-    GaussKruger::info,
-    qo_hzn_transverse_mercator_dflts,
-    GaussKruger::pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_transverse_mercator_vector =
+    qo_hzn_set_record<GaussKruger>(QO_PRJ_TRANSVERSE_MERCATOR, qo_hzn_transverse_mercator_dflts);

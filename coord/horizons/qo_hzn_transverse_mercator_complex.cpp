@@ -61,13 +61,6 @@ QO_HORIZON *qo_hzn_tm_complex_horizon_pcs(const double *sphere, double *parm) {
                                    sphere, parm);
 }
 
-int32_t qo_hzn_tm_complex_info(qo_pcsinfo *info, const qo_struct_t *, const double *sphere,
-                               double *parm, double angunit_factor) {
-  const double cm = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
-  if (qo_hzn_is_sphere(sphere)) return qo_hzn_write_info_bits(info, cm, angunit_factor, 0x66, 0x16, 0);
-  return qo_hzn_write_info_bits(info, cm, angunit_factor, QO_HZN_POLES_NOT_SHOWN, 0x10, 0x06);
-}
-
 }  // namespace
 
 extern "C" const QO_HZN_VECTOR qo_hzn_transverse_mercator_complex_vector = {
@@ -76,7 +69,7 @@ extern "C" const QO_HZN_VECTOR qo_hzn_transverse_mercator_complex_vector = {
     qo_hzn_tm_complex_horizon_pcs,
     nullptr,
     nullptr,
-    qo_hzn_tm_complex_info,
+    qo_hzn_transverse_info<QO_HZN_POLES_NOT_SHOWN, 0x10, 0x06>,
     qo_hzn_dflts<qo_hzn_transverse_parameters>,
     nullptr,
 };

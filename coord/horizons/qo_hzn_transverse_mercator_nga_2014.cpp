@@ -144,13 +144,7 @@ int32_t qo_hzn_transverse_mercator_nga_2014_info(qo_pcsinfo *info, const qo_stru
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_transverse_mercator_nga_2014_vector = {
-    QO_PRJ_TRANSVERSE_MERCATOR_NGA_2014,
-    qo_hzn_transverse_mercator_nga_2014_horizon_gcs,
-    qo_hzn_transverse_mercator_nga_2014_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_transverse_mercator_nga_2014_info,
-    qo_hzn_dflts<qo_hzn_transverse_parameters>,
-    nullptr,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_transverse_mercator_nga_2014_vector = qo_hzn_record(
+    QO_PRJ_TRANSVERSE_MERCATOR_NGA_2014, qo_hzn_transverse_mercator_nga_2014_horizon_gcs,
+    qo_hzn_transverse_mercator_nga_2014_horizon_pcs, qo_hzn_transverse_mercator_nga_2014_info,
+    qo_hzn_dflts<qo_hzn_transverse_parameters>, nullptr);

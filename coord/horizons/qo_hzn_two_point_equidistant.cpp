@@ -369,13 +369,7 @@ int32_t qo_hzn_two_point_equidistant_info(qo_pcsinfo *info, const qo_struct_t *p
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_two_point_equidistant_vector = {
-    QO_PRJ_TWO_POINT_EQUIDISTANT,
-    qo_hzn_two_point_equidistant_horizon_gcs,
-    qo_hzn_two_point_equidistant_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_two_point_equidistant_info,
-    qo_hzn_dflts<kParameters>,
-    nullptr,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_two_point_equidistant_vector =
+    qo_hzn_record(QO_PRJ_TWO_POINT_EQUIDISTANT, qo_hzn_two_point_equidistant_horizon_gcs,
+                  qo_hzn_two_point_equidistant_horizon_pcs, qo_hzn_two_point_equidistant_info,
+                  qo_hzn_dflts<kParameters>, nullptr);

@@ -81,13 +81,7 @@ int32_t qo_hzn_vertical_ns_perspective_info(qo_pcsinfo *info, const qo_struct_t 
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_vertical_near_side_perspective_vector = {
-    QO_PRJ_VERTICAL_NEAR_SIDE_PERSPECTIVE,
-    qo_hzn_vertical_ns_perspective_horizon_gcs,
-    qo_hzn_vertical_ns_perspective_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_vertical_ns_perspective_info,
-    qo_hzn_dflts<kParameters>,
-    nullptr,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_vertical_near_side_perspective_vector =
+    qo_hzn_record(QO_PRJ_VERTICAL_NEAR_SIDE_PERSPECTIVE, qo_hzn_vertical_ns_perspective_horizon_gcs,
+                  qo_hzn_vertical_ns_perspective_horizon_pcs, qo_hzn_vertical_ns_perspective_info,
+                  qo_hzn_dflts<kParameters>, nullptr);

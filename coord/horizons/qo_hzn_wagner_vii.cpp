@@ -110,13 +110,7 @@ int32_t qo_hzn_wagner_vii_info(qo_pcsinfo *info, const qo_struct_t *, const doub
 
 }  // namespace
 
-extern "C" const QO_HZN_VECTOR qo_hzn_wagner_vii_vector = {
-    QO_PRJ_WAGNER_VII,
-    qo_hzn_wagner_vii_horizon_gcs,
-    qo_hzn_wagner_vii_horizon_pcs,
-    nullptr,
-    nullptr,
-    qo_hzn_wagner_vii_info,
-    qo_hzn_dflts<qo_hzn_oblique_world_parameters>,
-    qo_hzn_oblique_box_pcsminmax,
-};
+extern "C" constinit const QO_HZN_VECTOR qo_hzn_wagner_vii_vector =
+    qo_hzn_record(QO_PRJ_WAGNER_VII, qo_hzn_wagner_vii_horizon_gcs, qo_hzn_wagner_vii_horizon_pcs,
+                  qo_hzn_wagner_vii_info, qo_hzn_dflts<qo_hzn_oblique_world_parameters>,
+                  qo_hzn_oblique_box_pcsminmax);

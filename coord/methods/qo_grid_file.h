@@ -27,6 +27,30 @@ inline bool approx(double a, double b, double tol) {
   return std::fabs(a - b) <= ((std::fabs(a) + std::fabs(b)) / 2 + 1) * tol;
 }
 
+// A cell reaching over a grid's margin, corners z[row][column]: the values of one column are
+// moved into the other column, to_column (0 or 1; -1 leaves the columns), and those of one row
+// then into row to_row (likewise), the column or row they leave set to 0.
+inline void margin_cell(double (&z)[2][2], int to_column, int to_row) {
+  if (to_column == 0 || to_column == 1) {
+    for (double(&row)[2] : z) {
+      row[to_column] = row[1 - to_column];
+      row[1 - to_column] = 0;
+    }
+  }
+  if (to_row == 0 || to_row == 1) {
+    for (int k = 0; k < 2; ++k) {
+      z[to_row][k] = z[1 - to_row][k];
+      z[1 - to_row][k] = 0;
+    }
+  }
+}
+
+// The column or row margin_cell moves values into for a cell outside on side -1 or 1 of a grid:
+// on_minus on side -1, the other on side 1, -1 (none) on any other side.
+inline int margin_target(int side, int on_minus) {
+  return side == -1 ? on_minus : side == 1 ? 1 - on_minus : -1;
+}
+
 }  // namespace qo_grid_file
 
 #endif

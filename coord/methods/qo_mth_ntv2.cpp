@@ -203,30 +203,16 @@ double ntv2_calculate_one_shift(ntv2_file *hdr, const ntv2_subfile *sub, int sta
       z00 = at(row, col);
       z01 = z10 = z11 = z00;
       break;
-    case NTV2_CASE_MARGIN:
-      z00 = at(row, col);
-      z01 = at(row, col + 1);
-      z10 = at(row + 1, col);
-      z11 = at(row + 1, col + 1);
-      if (col_flag == -1) {
-        z00 = z01;
-        z10 = z11;
-        z01 = z11 = 0;
-      } else if (col_flag == 1) {
-        z01 = z00;
-        z11 = z10;
-        z00 = z10 = 0;
-      }
-      if (row_flag == -1) {
-        z10 = z00;
-        z11 = z01;
-        z00 = z01 = 0;
-      } else if (row_flag == 1) {
-        z00 = z10;
-        z01 = z11;
-        z10 = z11 = 0;
-      }
+    case NTV2_CASE_MARGIN: {
+      double z[2][2] = {{at(row, col), at(row, col + 1)}, {at(row + 1, col), at(row + 1, col + 1)}};
+      qo_grid_file::margin_cell(z, qo_grid_file::margin_target(col_flag, 0),
+                                qo_grid_file::margin_target(row_flag, 1));
+      z00 = z[0][0];
+      z01 = z[0][1];
+      z10 = z[1][0];
+      z11 = z[1][1];
       break;
+    }
     default:
       return 0;
   }

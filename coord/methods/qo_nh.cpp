@@ -285,25 +285,10 @@ double qo_mth_nh_calculate_shift(qo_nh_grid *g, int col, int row, int xside, int
     if (!ok) return 0;
     if (g->swap) qo_swap4_flt(q, 4);
   }
-  double a = q[0], b = q[1], c = q[2], d = q[3];
-  if (xside == -1) {
-    b = q[0];
-    d = q[2];
-    a = c = 0;
-  } else if (xside == 1) {
-    a = q[1];
-    c = q[3];
-    b = d = 0;
-  }
-  if (yside == -1) {
-    c = a;
-    d = b;
-    a = b = 0;
-  } else if (yside == 1) {
-    a = c;
-    b = d;
-    c = d = 0;
-  }
+  double z[2][2] = {{q[0], q[1]}, {q[2], q[3]}};
+  qo_grid_file::margin_cell(z, qo_grid_file::margin_target(xside, 1),
+                            qo_grid_file::margin_target(yside, 1));
+  const double a = z[0][0], b = z[0][1], c = z[1][0], d = z[1][1];
   return a + (b - a) * fx + (c - a) * fy + (d - b - c + a) * fx * fy;
 }
 

@@ -17,6 +17,7 @@ namespace {
 
 constexpr double kTol = 8.881784197001252e-16;  // 2^-50
 constexpr int kNumSize = 64;
+constexpr int kTextSize = 64;
 
 bool approx(double a, double b) {
   return qo_grid_file::approx(a, b, kTol);
@@ -72,56 +73,60 @@ int fault(const ntv2_file *hdr, FILE *out, int code, int new_code, int index, co
   return new_code;
 }
 
+// A sub-file's step along one axis ("LAT" or "LON") that is not above 0, and its range that is
+// empty.
+int check_axis(const ntv2_file *hdr, FILE *out, int code, int inc_code, int range_code, int index,
+               const char *axis, double min, double max, double inc) {
+  char a[kNumSize], b[kNumSize], text[kTextSize];
+  if (!(inc > 0)) {
+    std::snprintf(text, sizeof text, "%s_INC <= 0", axis);
+    code = fault(hdr, out, code, inc_code, index, text);
+    if (out) std::fprintf(out, "    %s_INC     = %s\n", axis, num(inc, a));
+  }
+  if (!(max > min)) {
+    std::snprintf(text, sizeof text, "%s_MIN >= %s_MAX", axis, axis);
+    code = fault(hdr, out, code, range_code, index, text);
+    if (out)
+      std::fprintf(out, "    %s_MIN     = %s\n    %s_MAX     = %s\n", axis, num(min, a), axis,
+                   num(max, b));
+  }
+  return code;
+}
+
+// A sub-file's range along one axis ("LAT" or "LON") that its n nodes at steps inc do not span.
+int check_range_steps(const ntv2_file *hdr, FILE *out, int code, int new_code, int index,
+                      const char *axis, double min, double max, double inc, int n) {
+  const double top = min + (n - 1.0) * inc;
+  if (approx(top, max)) return code;
+  char text[kTextSize];
+  std::snprintf(text, sizeof text, "%s range not a multiple of %s_INC", axis, axis);
+  code = fault(hdr, out, code, new_code, index, text);
+  if (out) {
+    char a[kNumSize], b[kNumSize], c[kNumSize], d[kNumSize], e[kNumSize];
+    std::fprintf(out,
+                 "    %s_MIN     = %s\n    %s_MAX     = %s\n    range       = %s\n"
+                 "    %s_INC     = %s\n    n           = %d\n    t           = %s\n",
+                 axis, num(min, a), axis, num(max, b), num(max - min, c), axis, num(inc, d), n - 1,
+                 num(top, e));
+  }
+  return code;
+}
+
 // Checks one sub-file's record; the running code.
 int check_record(const ntv2_file *hdr, FILE *out, const ntv2_subfile *s, int code) {
-  char a[kNumSize], b[kNumSize], c[kNumSize], d[kNumSize];
   const int i = s->index;
-  if (!(s->lat_inc > 0)) {
-    code = fault(hdr, out, code, NTV2_ERR_INVALID_LAT_INC, i, "LAT_INC <= 0");
-    if (out) std::fprintf(out, "    LAT_INC     = %s\n", num(s->lat_inc, a));
-  }
-  if (!(s->lat_max > s->lat_min)) {
-    code = fault(hdr, out, code, NTV2_ERR_INVALID_LAT_MIN_MAX, i, "LAT_MIN >= LAT_MAX");
-    if (out)
-      std::fprintf(out, "    LAT_MIN     = %s\n    LAT_MAX     = %s\n", num(s->lat_min, a),
-                   num(s->lat_max, b));
-  }
-  if (!(s->lon_inc > 0)) {
-    code = fault(hdr, out, code, NTV2_ERR_INVALID_LON_INC, i, "LON_INC <= 0");
-    if (out) std::fprintf(out, "    LON_INC     = %s\n", num(s->lon_inc, a));
-  }
-  if (!(s->lon_max > s->lon_min)) {
-    code = fault(hdr, out, code, NTV2_ERR_INVALID_LON_MIN_MAX, i, "LON_MIN >= LON_MAX");
-    if (out)
-      std::fprintf(out, "    LON_MIN     = %s\n    LON_MAX     = %s\n", num(s->lon_min, a),
-                   num(s->lon_max, b));
-  }
+  code = check_axis(hdr, out, code, NTV2_ERR_INVALID_LAT_INC, NTV2_ERR_INVALID_LAT_MIN_MAX, i,
+                    "LAT", s->lat_min, s->lat_max, s->lat_inc);
+  code = check_axis(hdr, out, code, NTV2_ERR_INVALID_LON_INC, NTV2_ERR_INVALID_LON_MIN_MAX, i,
+                    "LON", s->lon_min, s->lon_max, s->lon_inc);
   if (s->num_nodes < 1) {
     code = fault(hdr, out, code, NTV2_ERR_INVALID_GS_COUNT, i, "GS_COUNT <= 0");
     if (out) std::fprintf(out, "    num         = %d\n", s->num_nodes);
   }
-  const double lat_top = s->lat_min + (s->nrows - 1.0) * s->lat_inc;
-  if (!approx(lat_top, s->lat_max)) {
-    code =
-        fault(hdr, out, code, NTV2_ERR_INVALID_LAT_INC, i, "LAT range not a multiple of LAT_INC");
-    if (out)
-      std::fprintf(out,
-                   "    LAT_MIN     = %s\n    LAT_MAX     = %s\n    range       = %s\n"
-                   "    LAT_INC     = %s\n    n           = %d\n    t           = %s\n",
-                   num(s->lat_min, a), num(s->lat_max, b), num(s->lat_max - s->lat_min, c),
-                   num(s->lat_inc, d), s->nrows - 1, num(lat_top, a));
-  }
-  const double lon_top = s->lon_min + (s->ncols - 1.0) * s->lon_inc;
-  if (!approx(lon_top, s->lon_max)) {
-    code =
-        fault(hdr, out, code, NTV2_ERR_INVALID_LON_INC, i, "LON range not a multiple of LON_INC");
-    if (out)
-      std::fprintf(out,
-                   "    LON_MIN     = %s\n    LON_MAX     = %s\n    range       = %s\n"
-                   "    LON_INC     = %s\n    n           = %d\n    t           = %s\n",
-                   num(s->lon_min, a), num(s->lon_max, b), num(s->lon_max - s->lon_min, c),
-                   num(s->lon_inc, d), s->ncols - 1, num(lon_top, a));
-  }
+  code = check_range_steps(hdr, out, code, NTV2_ERR_INVALID_LAT_INC, i, "LAT", s->lat_min,
+                           s->lat_max, s->lat_inc, s->nrows);
+  code = check_range_steps(hdr, out, code, NTV2_ERR_INVALID_LON_INC, i, "LON", s->lon_min,
+                           s->lon_max, s->lon_inc, s->ncols);
   if (int64_t{s->nrows} * s->ncols != s->num_nodes) {
     code = fault(hdr, out, code, NTV2_ERR_INVALID_DELTA, i, "NROWS * NCOLS != COUNT");
     if (out)
@@ -141,115 +146,112 @@ int child_fault(const ntv2_file *hdr, FILE *out, int code, int new_code, const n
   return new_code;
 }
 
+// The side of an edge, and which of the two values a fault report prints first.
+constexpr bool kMinimum = true;
+constexpr bool kMaximum = false;
+constexpr bool kChildFirst = true;
+constexpr bool kParentFirst = false;
+
+// A child's edge (name as "LAT_MIN", field as "lat_min") beyond the parent's edge of the same
+// side: below it for a minimum, above it for a maximum.
+int check_edge(const ntv2_file *hdr, FILE *out, int code, int new_code, const ntv2_subfile *c,
+               const ntv2_subfile *p, const char *name, const char *field, double child,
+               double parent, bool minimum, bool child_first) {
+  if (!(minimum ? child < parent : child > parent) || approx(child, parent)) return code;
+  char text[kTextSize];
+  std::snprintf(text, sizeof text, "subfile %s %c parent %s", name, minimum ? '<' : '>', name);
+  code = child_fault(hdr, out, code, new_code, c, p, text);
+  if (out) {
+    char a[kNumSize], b[kNumSize];
+    if (child_first)
+      std::fprintf(out, "    sub %s = %s\n    par %s = %s\n", field, num(child, a), field,
+                   num(parent, b));
+    else
+      std::fprintf(out, "    par %s = %s\n    sub %s = %s\n", field, num(parent, a), field,
+                   num(child, b));
+  }
+  return code;
+}
+
+// A child's edge that is not on a grid line of its parent, counted in parent steps inc from the
+// parent's edge of the same side.
+int check_grid_line(const ntv2_file *hdr, FILE *out, int code, int new_code, const ntv2_subfile *c,
+                    const ntv2_subfile *p, const char *name, const char *step, double child,
+                    double parent, double inc, bool minimum) {
+  const int k = ntv2_dtoi(minimum ? (child - parent) / inc : (parent - child) / inc);
+  const double should = minimum ? parent + k * inc : parent - k * inc;
+  if (approx(should, child)) return code;
+  char text[kTextSize];
+  std::snprintf(text, sizeof text, "subfile %s not on parent grid line", name);
+  code = child_fault(hdr, out, code, new_code, c, p, text);
+  if (out) {
+    char a[kNumSize], b[kNumSize], d[kNumSize], e[kNumSize];
+    std::fprintf(out,
+                 "    par %s = %s\n    par %s = %s\n    num cells   = %d\n"
+                 "    sub %s = %s\n    should be   = %s\n",
+                 name, num(parent, a), step, num(inc, b), k, name, num(child, d), num(should, e));
+  }
+  return code;
+}
+
+// A child's latitude (or longitude) step that does not divide its parent's; each axis keeps its
+// own report layout.
+int check_step(const ntv2_file *hdr, FILE *out, int code, int new_code, const ntv2_subfile *c,
+               const ntv2_subfile *p, double child, double parent, bool latitude) {
+  const int k = ntv2_dtoi(parent / child);
+  const double should = child * k;
+  if (approx(should, parent)) return code;
+  code = child_fault(hdr, out, code, new_code, c, p,
+                     latitude ? "subfile LAT_INC not a multiple of parent LAT_INC"
+                              : "subfile LON_INC not a multiple of parent LON_INC",
+                     latitude);
+  if (!out) return code;
+  char a[kNumSize], b[kNumSize], d[kNumSize];
+  if (latitude)
+    std::fprintf(out,
+                 "    sub lat_inc = %s\n    par lat_inc = %s\n    num cells   = %d\n"
+                 "    should be   = %s\n",
+                 num(child, a), num(parent, b), k, num(should, d));
+  else
+    std::fprintf(out,
+                 "    sub lon_inc = %s\n    num cells   = %d\n    par lon_inc = %s\n"
+                 "    should be   = %s\n",
+                 num(child, a), k, num(parent, b), num(should, d));
+  return code;
+}
+
+// What check_child compares along each axis, and where its report differs between them.
+struct ChildAxis {
+  bool latitude;
+  int inc_code, min_code, max_code;
+  const char *min_name, *min_field, *max_name, *max_field, *inc_name;
+  double ntv2_subfile::*min;
+  double ntv2_subfile::*max;
+  double ntv2_subfile::*inc;
+  bool min_child_first;
+};
+constexpr ChildAxis kChildAxes[] = {
+    {true, NTV2_ERR_INVALID_LAT_INC, NTV2_ERR_INVALID_LAT_MIN, NTV2_ERR_INVALID_LAT_MAX, "LAT_MIN",
+     "lat_min", "LAT_MAX", "lat_max", "LAT_INC", &ntv2_subfile::lat_min, &ntv2_subfile::lat_max,
+     &ntv2_subfile::lat_inc, kChildFirst},
+    {false, NTV2_ERR_INVALID_LON_INC, NTV2_ERR_INVALID_LON_MIN, NTV2_ERR_INVALID_LON_MAX, "LON_MIN",
+     "lon_min", "LON_MAX", "lon_max", "LON_INC", &ntv2_subfile::lon_min, &ntv2_subfile::lon_max,
+     &ntv2_subfile::lon_inc, kParentFirst},
+};
+
 int check_child(const ntv2_file *hdr, FILE *out, const ntv2_subfile *c, const ntv2_subfile *p,
                 int code) {
-  char a[kNumSize], b[kNumSize], d[kNumSize], e[kNumSize];
-  // Steps.
-  {
-    const int k = ntv2_dtoi(p->lat_inc / c->lat_inc);
-    const double should = c->lat_inc * k;
-    if (!approx(should, p->lat_inc)) {
-      code = child_fault(hdr, out, code, NTV2_ERR_INVALID_LAT_INC, c, p,
-                         "subfile LAT_INC not a multiple of parent LAT_INC", true);
-      if (out)
-        std::fprintf(out,
-                     "    sub lat_inc = %s\n    par lat_inc = %s\n    num cells   = %d\n"
-                     "    should be   = %s\n",
-                     num(c->lat_inc, a), num(p->lat_inc, b), k, num(should, d));
-    }
-  }
-  if (c->lat_min < p->lat_min && !approx(c->lat_min, p->lat_min)) {
-    code = child_fault(hdr, out, code, NTV2_ERR_INVALID_LAT_MIN, c, p,
-                       "subfile LAT_MIN < parent LAT_MIN");
-    if (out)
-      std::fprintf(out, "    sub lat_min = %s\n    par lat_min = %s\n", num(c->lat_min, a),
-                   num(p->lat_min, b));
-  }
-  {
-    const int k = ntv2_dtoi((c->lat_min - p->lat_min) / p->lat_inc);
-    const double should = p->lat_min + k * p->lat_inc;
-    if (!approx(should, c->lat_min)) {
-      code = child_fault(hdr, out, code, NTV2_ERR_INVALID_LAT_MIN, c, p,
-                         "subfile LAT_MIN not on parent grid line");
-      if (out)
-        std::fprintf(out,
-                     "    par LAT_MIN = %s\n    par LAT_INC = %s\n    num cells   = %d\n"
-                     "    sub LAT_MIN = %s\n    should be   = %s\n",
-                     num(p->lat_min, a), num(p->lat_inc, b), k, num(c->lat_min, d), num(should, e));
-    }
-  }
-  if (c->lat_max > p->lat_max && !approx(c->lat_max, p->lat_max)) {
-    code = child_fault(hdr, out, code, NTV2_ERR_INVALID_LAT_MAX, c, p,
-                       "subfile LAT_MAX > parent LAT_MAX");
-    if (out)
-      std::fprintf(out, "    par lat_max = %s\n    sub lat_max = %s\n", num(p->lat_max, a),
-                   num(c->lat_max, b));
-  }
-  {
-    const int k = ntv2_dtoi((p->lat_max - c->lat_max) / p->lat_inc);
-    const double should = p->lat_max - k * p->lat_inc;
-    if (!approx(should, c->lat_max)) {
-      code = child_fault(hdr, out, code, NTV2_ERR_INVALID_LAT_MAX, c, p,
-                         "subfile LAT_MAX not on parent grid line");
-      if (out)
-        std::fprintf(out,
-                     "    par LAT_MAX = %s\n    par LAT_INC = %s\n    num cells   = %d\n"
-                     "    sub LAT_MAX = %s\n    should be   = %s\n",
-                     num(p->lat_max, a), num(p->lat_inc, b), k, num(c->lat_max, d), num(should, e));
-    }
-  }
-  {
-    const int k = ntv2_dtoi(p->lon_inc / c->lon_inc);
-    const double should = c->lon_inc * k;
-    if (!approx(should, p->lon_inc)) {
-      code = child_fault(hdr, out, code, NTV2_ERR_INVALID_LON_INC, c, p,
-                         "subfile LON_INC not a multiple of parent LON_INC");
-      if (out)
-        std::fprintf(out,
-                     "    sub lon_inc = %s\n    num cells   = %d\n    par lon_inc = %s\n"
-                     "    should be   = %s\n",
-                     num(c->lon_inc, a), k, num(p->lon_inc, b), num(should, d));
-    }
-  }
-  if (c->lon_min < p->lon_min && !approx(c->lon_min, p->lon_min)) {
-    code = child_fault(hdr, out, code, NTV2_ERR_INVALID_LON_MIN, c, p,
-                       "subfile LON_MIN < parent LON_MIN");
-    if (out)
-      std::fprintf(out, "    par lon_min = %s\n    sub lon_min = %s\n", num(p->lon_min, a),
-                   num(c->lon_min, b));
-  }
-  {
-    const int k = ntv2_dtoi((c->lon_min - p->lon_min) / p->lon_inc);
-    const double should = p->lon_min + k * p->lon_inc;
-    if (!approx(should, c->lon_min)) {
-      code = child_fault(hdr, out, code, NTV2_ERR_INVALID_LON_MIN, c, p,
-                         "subfile LON_MIN not on parent grid line");
-      if (out)
-        std::fprintf(out,
-                     "    par LON_MIN = %s\n    par LON_INC = %s\n    num cells   = %d\n"
-                     "    sub LON_MIN = %s\n    should be   = %s\n",
-                     num(p->lon_min, a), num(p->lon_inc, b), k, num(c->lon_min, d), num(should, e));
-    }
-  }
-  if (c->lon_max > p->lon_max && !approx(c->lon_max, p->lon_max)) {
-    code = child_fault(hdr, out, code, NTV2_ERR_INVALID_LON_MAX, c, p,
-                       "subfile LON_MAX > parent LON_MAX");
-    if (out)
-      std::fprintf(out, "    par lon_max = %s\n    sub lon_max = %s\n", num(p->lon_max, a),
-                   num(c->lon_max, b));
-  }
-  {
-    const int k = ntv2_dtoi((p->lon_max - c->lon_max) / p->lon_inc);
-    const double should = p->lon_max - k * p->lon_inc;
-    if (!approx(should, c->lon_max)) {
-      code = child_fault(hdr, out, code, NTV2_ERR_INVALID_LON_MAX, c, p,
-                         "subfile LON_MAX not on parent grid line");
-      if (out)
-        std::fprintf(out,
-                     "    par LON_MAX = %s\n    par LON_INC = %s\n    num cells   = %d\n"
-                     "    sub LON_MAX = %s\n    should be   = %s\n",
-                     num(p->lon_max, a), num(p->lon_inc, b), k, num(c->lon_max, d), num(should, e));
-    }
+  for (const ChildAxis &x : kChildAxes) {
+    const double inc = p->*x.inc;
+    code = check_step(hdr, out, code, x.inc_code, c, p, c->*x.inc, inc, x.latitude);
+    code = check_edge(hdr, out, code, x.min_code, c, p, x.min_name, x.min_field, c->*x.min,
+                      p->*x.min, kMinimum, x.min_child_first);
+    code = check_grid_line(hdr, out, code, x.min_code, c, p, x.min_name, x.inc_name, c->*x.min,
+                           p->*x.min, inc, kMinimum);
+    code = check_edge(hdr, out, code, x.max_code, c, p, x.max_name, x.max_field, c->*x.max,
+                      p->*x.max, kMaximum, kParentFirst);
+    code = check_grid_line(hdr, out, code, x.max_code, c, p, x.max_name, x.inc_name, c->*x.max,
+                           p->*x.max, inc, kMaximum);
   }
   return code;
 }

@@ -16,6 +16,7 @@
 #include "coord/core/model/qo_projcs.h"
 #include "coord/core/model/qo_transform.h"
 #include "shape/model/tq_build.h"
+#include "shape/model/tq_envelope.h"
 #include "shape/model/tq_neighbours.h"
 #include "shape/model/tq_shapebin.h"
 #include "shape/relate/tqs_access.h"
@@ -670,13 +671,7 @@ int TqShapeExtendFilterToBin(const TqShape *filter, int32_t kind, int32_t level,
     kept[i].x = (i == 0 || i == 3) ? box.maxx : box.minx;
     kept[i].y = (i == 0 || i == 1) ? box.maxy : box.miny;
   }
-  TqEnvelope box{kept[0].x, kept[0].y, kept[0].x, kept[0].y};
-  for (const TqSimplePoint &p : kept) {
-    box.minx = std::min(box.minx, p.x);
-    box.miny = std::min(box.miny, p.y);
-    box.maxx = std::max(box.maxx, p.x);
-    box.maxy = std::max(box.maxy, p.y);
-  }
+  TqEnvelope box = TqEnvelopeOfPoints(kept);
 
   // Geohash cells come back from longitude/latitude of code 4326.
   if (kind == TQ_BIN_GEOHASH) {

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <numbers>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "coord/core/base/qo_memory.h"
 #include "coord/core/base/qo_number.h"
 #include "coord/core/model/qo_projcs.h"
+#include "coord/core/model/qo_projlist.h"
 #include "coord/core/model/qo_spheroid.h"
 #include "coord/core/base/qo_string.h"
 #include "coord/core/model/qo_unit.h"
@@ -223,301 +225,118 @@ void qo_projcs_properties(const qo_struct_t *projcs, int32_t *out) {
   out[1] = qo_proj_class(code);
 }
 
-int32_t qo_proj_class(int32_t code) {
-  switch (code) {
-    case QO_PRJ_PLATE_CARREE:
-    case QO_PRJ_EQUIDISTANT_CYLINDRICAL:
-    case QO_PRJ_EQUIDISTANT_CYLINDRICAL_AUXILIARY_SPHERE:
-    case QO_PRJ_MILLER_CYLINDRICAL:
-    case QO_PRJ_PATTERSON:
-    case QO_PRJ_COMPACT_MILLER:
-    case QO_PRJ_ASPECT_ADAPTIVE_CYLINDRICAL:
-    case QO_PRJ_TOBLER_CYLINDRICAL_I:
-    case QO_PRJ_TOBLER_CYLINDRICAL_II:
-    case QO_PRJ_MILLER_CYLINDRICAL_AUXILIARY_SPHERE:
-    case QO_PRJ_MERCATOR:
-    case QO_PRJ_MERCATOR_VARIANT_A:
-    case QO_PRJ_MERCATOR_VARIANT_C:
-    case QO_PRJ_MERCATOR_AUXILIARY_SPHERE:
-    case QO_PRJ_GAUSS_KRUGER:
-    case QO_PRJ_TRANSVERSE_MERCATOR:
-    case QO_PRJ_TRANSVERSE_MERCATOR_COMPLEX:
-    case QO_PRJ_TRANSVERSE_MERCATOR_NGA_2014:
-    case QO_PRJ_HOTINE_OBLIQUE_MERCATOR_AZIMUTH_CENTER:
-    case QO_PRJ_HOTINE_OBLIQUE_MERCATOR_AZIMUTH_NATURAL_ORIGIN:
-    case QO_PRJ_HOTINE_OBLIQUE_MERCATOR_TWO_POINT_CENTER:
-    case QO_PRJ_HOTINE_OBLIQUE_MERCATOR_TWO_POINT_NATURAL_ORIGIN:
-    case QO_PRJ_RECTIFIED_SKEW_ORTHOMORPHIC_CENTER:
-    case QO_PRJ_RECTIFIED_SKEW_ORTHOMORPHIC_NATURAL_ORIGIN:
-    case QO_PRJ_LABORDE_OBLIQUE_MERCATOR:
-    case QO_PRJ_CASSINI:
-    case QO_PRJ_BEHRMANN:
-    case QO_PRJ_CYLINDRICAL_EQUAL_AREA:
-    case QO_PRJ_TRANSVERSE_CYLINDRICAL_EQUAL_AREA:
-    case QO_PRJ_GALL_STEREOGRAPHIC:
-    case QO_PRJ_PERSPECTIVE_CYLINDRICAL:
-    case QO_PRJ_EQUIDISTANT_CYLINDRICAL_ELLIPSOIDAL:
-      return QO_PROJ_CLASS_CYLINDRIC;
-    case QO_PRJ_NEW_ZEALAND_MAP_GRID:
-      return QO_PROJ_CLASS_MODIFIED_CYLINDRIC;
-    case QO_PRJ_SINUSOIDAL:
-    case QO_PRJ_MOLLWEIDE:
-    case QO_PRJ_ECKERT_VI:
-    case QO_PRJ_ECKERT_IV:
-    case QO_PRJ_ECKERT_II:
-    case QO_PRJ_QUARTIC_AUTHALIC:
-    case QO_PRJ_FLAT_POLAR_QUARTIC:
-    case QO_PRJ_CRASTER_PARABOLIC:
-    case QO_PRJ_MOLLWEIDE_AUXILIARY_SPHERE:
-    case QO_PRJ_ECKERT_VI_AUXILIARY_SPHERE:
-    case QO_PRJ_ECKERT_IV_AUXILIARY_SPHERE:
-    case QO_PRJ_QUARTIC_AUTHALIC_ELLIPSOIDAL:
-    case QO_PRJ_WAGNER_IV:
-    case QO_PRJ_EQUAL_EARTH:
-    case QO_PRJ_ECKERT_V:
-    case QO_PRJ_ECKERT_III:
-    case QO_PRJ_ECKERT_I:
-    case QO_PRJ_WINKEL_I:
-    case QO_PRJ_WINKEL_II:
-    case QO_PRJ_ROBINSON:
-    case QO_PRJ_ROBINSON_MERVANT:
-    case QO_PRJ_TIMES:
-    case QO_PRJ_WAGNER_V:
-    case QO_PRJ_NATURAL_EARTH:
-    case QO_PRJ_NATURAL_EARTH_II:
-    case QO_PRJ_LOXIMUTHAL:
-    case QO_PRJ_GOODE_HOMOLOSINE:
-      return QO_PROJ_CLASS_PSEUDOCYLINDRIC;
-    case QO_PRJ_ALBERS:
-    case QO_PRJ_EQUIDISTANT_CONIC:
-    case QO_PRJ_LAMBERT_CONFORMAL_CONIC:
-    case QO_PRJ_LAMBERT_CONFORMAL_CONIC_1SP:
-    case QO_PRJ_LAMBERT_CONFORMAL_CONIC_2SP:
-    case QO_PRJ_KROVAK:
-      return QO_PROJ_CLASS_CONIC;
-    case QO_PRJ_BONNE:
-      return QO_PROJ_CLASS_PSEUDOCONIC;
-    case QO_PRJ_POLYCONIC:
-    case QO_PRJ_VAN_DER_GRINTEN_I:
-    case QO_PRJ_VAN_DER_GRINTEN_I_AUXILIARY_SPHERE:
-      return QO_PROJ_CLASS_POLYCONIC;
-    case QO_PRJ_NEY_MODIFIED_CONIC:
-      return QO_PROJ_CLASS_MODIFIED_CONIC;
-    case QO_PRJ_AZIMUTHAL_EQUIDISTANT:
-    case QO_PRJ_AZIMUTHAL_EQUIDISTANT_AUXILIARY_SPHERE:
-    case QO_PRJ_LAMBERT_AZIMUTHAL_EQUAL_AREA:
-    case QO_PRJ_LAMBERT_AZIMUTHAL_EQUAL_AREA_AUXILIARY_SPHERE:
-    case QO_PRJ_STEREOGRAPHIC:
-    case QO_PRJ_DOUBLE_STEREOGRAPHIC:
-    case QO_PRJ_STEREOGRAPHIC_AUXILIARY_SPHERE:
-    case QO_PRJ_STEREOGRAPHIC_NORTH_POLE:
-    case QO_PRJ_STEREOGRAPHIC_SOUTH_POLE:
-    case QO_PRJ_POLAR_STEREOGRAPHIC_VARIANT_A:
-    case QO_PRJ_POLAR_STEREOGRAPHIC_VARIANT_B:
-    case QO_PRJ_POLAR_STEREOGRAPHIC_VARIANT_C:
-    case QO_PRJ_ORTHOGRAPHIC:
-    case QO_PRJ_ORTHOGRAPHIC_AUXILIARY_SPHERE:
-    case QO_PRJ_VERTICAL_NEAR_SIDE_PERSPECTIVE:
-    case QO_PRJ_LOCAL:
-    case QO_PRJ_GNOMONIC:
-    case QO_PRJ_GNOMONIC_AUXILIARY_SPHERE:
-    case QO_PRJ_GNOMONIC_ELLIPSOIDAL:
-    case QO_PRJ_GEOSTATIONARY_SATELLITE:
-      return QO_PROJ_CLASS_AZIMUTHAL;
-    case QO_PRJ_HAMMER_AITOFF:
-    case QO_PRJ_TWO_POINT_EQUIDISTANT:
-    case QO_PRJ_HAMMER_ELLIPSOIDAL:
-    case QO_PRJ_ECKERT_GREIFENDORFF:
-    case QO_PRJ_WAGNER_VII:
-    case QO_PRJ_WINKEL_TRIPEL:
-    case QO_PRJ_AITOFF:
-    case QO_PRJ_PEIRCE_QUINCUNCIAL:
-    case QO_PRJ_ADAMS_SQUARE_II:
-    case QO_PRJ_IGAC_PLANO_CARTESIANO:
-      return QO_PROJ_CLASS_MODIFIED_AZIMUTHAL;
-    case QO_PRJ_CUBE:
-    case QO_PRJ_BERGHAUS_STAR:
-    case QO_PRJ_FULLER:
-      return QO_PROJ_CLASS_FACED;
-    default:
-      return 0;
+namespace {
+
+// The words of the properties column of the projection list.
+constexpr int32_t kConformal = QO_PROJ_PROPERTY_CONFORMAL;
+constexpr int32_t kEqArea = QO_PROJ_PROPERTY_EQ_AREA;
+constexpr int32_t kEqDist1p = QO_PROJ_PROPERTY_EQ_DIST_ONE_PT;
+constexpr int32_t kEqDist2p = QO_PROJ_PROPERTY_EQ_DIST_TWO_PT;
+constexpr int32_t kEqDistMerid = QO_PROJ_PROPERTY_EQ_DIST_MERID;
+constexpr int32_t kEqDistParallel = QO_PROJ_PROPERTY_EQ_DIST_PARALLEL;
+constexpr int32_t kEqDistOther = QO_PROJ_PROPERTY_EQ_DIST_OTHER;
+constexpr int32_t kTrueDir = QO_PROJ_PROPERTY_TRUE_DIRECTION_CENTER;
+constexpr int32_t kStraightLoxCenter = QO_PROJ_PROPERTY_STRAIGHT_LOXODROMES_CENTER;
+constexpr int32_t kStraightGreatCircles = QO_PROJ_PROPERTY_STRAIGHT_GREAT_CIRCLES;
+constexpr int32_t kStraightGreatElliptics = QO_PROJ_PROPERTY_STRAIGHT_GREAT_ELLIPTICS;
+constexpr int32_t kInterrupted = QO_PROJ_PROPERTY_INTERRUPTED;
+constexpr int32_t kNotEntire = QO_PROJ_PROPERTY_NOT_ENTIRE_WORLD;
+constexpr int32_t kEntire = QO_PROJ_PROPERTY_ENTIRE_WORLD;
+constexpr int32_t kAphylactic = QO_PROJ_PROPERTY_WORLD_APHYLACTIC;
+constexpr int32_t kPerspective = QO_PROJ_PROPERTY_PERSPECTIVE;
+constexpr int32_t kMercator = kConformal | QO_PROJ_PROPERTY_TRUE_DIRECTION_LOXODROMES |
+                              QO_PROJ_PROPERTY_STRAIGHT_LOXODROMES | kNotEntire;
+// The bits of a special property: without any of them a projection has "none".
+constexpr int32_t kSpecialProperties =
+    kConformal | kEqArea | kEqDist1p | kEqDist2p | kEqDistMerid | kEqDistParallel | kEqDistOther |
+    kTrueDir | QO_PROJ_PROPERTY_TRUE_DIRECTION_LOXODROMES | QO_PROJ_PROPERTY_STRAIGHT_LOXODROMES |
+    kStraightLoxCenter | kStraightGreatCircles | kStraightGreatElliptics;
+
+// A projection's property rule: the bits it always has and those it has under a condition on the
+// figure of the earth and the parameters.
+struct PropsRule {
+  int32_t always = 0;
+  int32_t on_sphere = 0;
+  int32_t on_ellipsoid = 0;
+  int32_t on_sphere_or_polar = 0;
+  int32_t on_sphere_or_authalic = 0;
+  int32_t option_other = 0;  // Option below zero, or not a number
+  int32_t option_zero = 0;
+  int32_t option_above = 0;
+
+  constexpr PropsRule sphere(int32_t bits) const { return with(&PropsRule::on_sphere, bits); }
+  constexpr PropsRule ellipsoid(int32_t bits) const { return with(&PropsRule::on_ellipsoid, bits); }
+  constexpr PropsRule sphere_or_polar(int32_t bits) const {
+    return with(&PropsRule::on_sphere_or_polar, bits);
   }
+  constexpr PropsRule sphere_or_authalic(int32_t bits) const {
+    return with(&PropsRule::on_sphere_or_authalic, bits);
+  }
+  constexpr PropsRule option(int32_t other, int32_t zero, int32_t above) const {
+    PropsRule r = *this;
+    r.option_other |= other;
+    r.option_zero |= zero;
+    r.option_above |= above;
+    return r;
+  }
+
+ private:
+  constexpr PropsRule with(int32_t PropsRule::*column, int32_t bits) const {
+    PropsRule r = *this;
+    r.*column |= bits;
+    return r;
+  }
+};
+
+constexpr PropsRule props(int32_t always) {
+  PropsRule r;
+  r.always = always;
+  return r;
+}
+
+struct ProjFacts {
+  int32_t code;
+  int32_t proj_class;
+  PropsRule props;
+};
+
+#define QO_PRJ_FACTS_ROW(file, macro, code, name, members, cls, rule) \
+  {code, QO_PROJ_CLASS_##cls, rule},
+constexpr ProjFacts kProjFacts[] = {QO_PROJECTION_LIST(QO_PRJ_FACTS_ROW)};
+#undef QO_PRJ_FACTS_ROW
+static_assert(std::size(kProjFacts) == QO_PROJLIST_COUNT);
+
+const ProjFacts *facts_of(int32_t code) {
+  for (const ProjFacts &row : kProjFacts) {
+    if (row.code == code) return &row;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+int32_t qo_proj_class(int32_t code) {
+  const ProjFacts *facts = facts_of(code);
+  return facts != nullptr ? facts->proj_class : 0;
 }
 
 int32_t qo_proj_props(int32_t code, const double *parm, double e2) {
-  constexpr int32_t kNone = QO_PROJ_PROPERTY_NONE;
-  constexpr int32_t kConformal = QO_PROJ_PROPERTY_CONFORMAL;
-  constexpr int32_t kEqArea = QO_PROJ_PROPERTY_EQ_AREA;
-  constexpr int32_t kEntire = QO_PROJ_PROPERTY_ENTIRE_WORLD;
-  constexpr int32_t kNotEntire = QO_PROJ_PROPERTY_NOT_ENTIRE_WORLD;
-  constexpr int32_t kAphylactic = QO_PROJ_PROPERTY_WORLD_APHYLACTIC;
-  constexpr int32_t kPerspective = QO_PROJ_PROPERTY_PERSPECTIVE;
-  constexpr int32_t kTrueDir = QO_PROJ_PROPERTY_TRUE_DIRECTION_CENTER;
-  constexpr int32_t kMercator = kConformal | QO_PROJ_PROPERTY_TRUE_DIRECTION_LOXODROMES |
-                                QO_PROJ_PROPERTY_STRAIGHT_LOXODROMES | kNotEntire;
-  constexpr int32_t kGnomonicSphere =
-      kTrueDir | QO_PROJ_PROPERTY_STRAIGHT_GREAT_CIRCLES | kNotEntire | kPerspective;
-
+  const ProjFacts *facts = facts_of(code);
+  if (facts == nullptr) return kEntire;
   static const qo_parm_array kZeros = {};
   if (parm == nullptr) parm = kZeros;
   const bool sphere = qo_sphere(e2);
   const bool pole = polar(parm);
-  const double aux = std::trunc(parm[kAuxiliarySphereSlot] + kIntegerNudge);
+  const bool authalic = std::trunc(parm[kAuxiliarySphereSlot] + kIntegerNudge) == kAuthalicSphere;
   const double option = std::trunc(parm[kOptionSlot] + kIntegerNudge);
-  const bool authalic = aux == kAuthalicSphere;
 
-  switch (code) {
-    case QO_PRJ_PLATE_CARREE:
-    case QO_PRJ_EQUIDISTANT_CYLINDRICAL:
-    case QO_PRJ_EQUIDISTANT_CYLINDRICAL_AUXILIARY_SPHERE:
-      return (sphere ? QO_PROJ_PROPERTY_EQ_DIST_MERID : kNone) | kEntire;
-    case QO_PRJ_MILLER_CYLINDRICAL:
-    case QO_PRJ_PATTERSON:
-    case QO_PRJ_COMPACT_MILLER:
-    case QO_PRJ_ASPECT_ADAPTIVE_CYLINDRICAL:
-    case QO_PRJ_TOBLER_CYLINDRICAL_I:
-    case QO_PRJ_TOBLER_CYLINDRICAL_II:
-    case QO_PRJ_MILLER_CYLINDRICAL_AUXILIARY_SPHERE:
-      return kNone | kEntire | kAphylactic;
-    case QO_PRJ_MERCATOR:
-    case QO_PRJ_MERCATOR_VARIANT_A:
-    case QO_PRJ_MERCATOR_VARIANT_C:
-      return kMercator;
-    case QO_PRJ_MERCATOR_AUXILIARY_SPHERE:
-      return sphere ? kMercator : kNone | kNotEntire;
-    case QO_PRJ_GAUSS_KRUGER:
-    case QO_PRJ_TRANSVERSE_MERCATOR:
-    case QO_PRJ_TRANSVERSE_MERCATOR_COMPLEX:
-    case QO_PRJ_TRANSVERSE_MERCATOR_NGA_2014:
-    case QO_PRJ_HOTINE_OBLIQUE_MERCATOR_AZIMUTH_CENTER:
-    case QO_PRJ_HOTINE_OBLIQUE_MERCATOR_AZIMUTH_NATURAL_ORIGIN:
-    case QO_PRJ_HOTINE_OBLIQUE_MERCATOR_TWO_POINT_CENTER:
-    case QO_PRJ_HOTINE_OBLIQUE_MERCATOR_TWO_POINT_NATURAL_ORIGIN:
-    case QO_PRJ_RECTIFIED_SKEW_ORTHOMORPHIC_CENTER:
-    case QO_PRJ_RECTIFIED_SKEW_ORTHOMORPHIC_NATURAL_ORIGIN:
-    case QO_PRJ_LABORDE_OBLIQUE_MERCATOR:
-    case QO_PRJ_NEW_ZEALAND_MAP_GRID:
-    case QO_PRJ_LAMBERT_CONFORMAL_CONIC:
-    case QO_PRJ_LAMBERT_CONFORMAL_CONIC_1SP:
-    case QO_PRJ_LAMBERT_CONFORMAL_CONIC_2SP:
-    case QO_PRJ_KROVAK:
-    case QO_PRJ_NEY_MODIFIED_CONIC:
-      return kConformal | kNotEntire;
-    case QO_PRJ_CASSINI:
-      return QO_PROJ_PROPERTY_EQ_DIST_OTHER | kNotEntire;
-    case QO_PRJ_BEHRMANN:
-    case QO_PRJ_CYLINDRICAL_EQUAL_AREA:
-    case QO_PRJ_TRANSVERSE_CYLINDRICAL_EQUAL_AREA:
-      return kEqArea | kEntire | kPerspective;
-    case QO_PRJ_GALL_STEREOGRAPHIC:
-      return kNone | kEntire | kAphylactic | kPerspective;
-    case QO_PRJ_PERSPECTIVE_CYLINDRICAL:
-      return kNone | kEntire | kPerspective;
-    case QO_PRJ_EQUIDISTANT_CYLINDRICAL_ELLIPSOIDAL:
-    case QO_PRJ_EQUIDISTANT_CONIC:
-      return QO_PROJ_PROPERTY_EQ_DIST_MERID | kEntire;
-    case QO_PRJ_SINUSOIDAL:
-      return kEqArea | QO_PROJ_PROPERTY_EQ_DIST_PARALLEL | kEntire;
-    case QO_PRJ_MOLLWEIDE:
-    case QO_PRJ_ECKERT_VI:
-    case QO_PRJ_ECKERT_IV:
-    case QO_PRJ_ECKERT_II:
-    case QO_PRJ_QUARTIC_AUTHALIC:
-    case QO_PRJ_FLAT_POLAR_QUARTIC:
-    case QO_PRJ_CRASTER_PARABOLIC:
-      return (sphere ? kEqArea : kNone) | kEntire;
-    case QO_PRJ_MOLLWEIDE_AUXILIARY_SPHERE:
-    case QO_PRJ_ECKERT_VI_AUXILIARY_SPHERE:
-    case QO_PRJ_ECKERT_IV_AUXILIARY_SPHERE:
-      return (sphere || authalic ? kEqArea : kNone) | kEntire;
-    case QO_PRJ_QUARTIC_AUTHALIC_ELLIPSOIDAL:
-    case QO_PRJ_WAGNER_IV:
-    case QO_PRJ_EQUAL_EARTH:
-    case QO_PRJ_ALBERS:
-    case QO_PRJ_BONNE:
-    case QO_PRJ_HAMMER_ELLIPSOIDAL:
-    case QO_PRJ_ECKERT_GREIFENDORFF:
-    case QO_PRJ_WAGNER_VII:
-      return kEqArea | kEntire;
-    case QO_PRJ_ECKERT_V:
-    case QO_PRJ_ECKERT_III:
-    case QO_PRJ_ECKERT_I:
-    case QO_PRJ_WINKEL_I:
-    case QO_PRJ_WINKEL_II:
-    case QO_PRJ_ROBINSON:
-    case QO_PRJ_ROBINSON_MERVANT:
-    case QO_PRJ_TIMES:
-    case QO_PRJ_WAGNER_V:
-    case QO_PRJ_NATURAL_EARTH:
-    case QO_PRJ_NATURAL_EARTH_II:
-    case QO_PRJ_VAN_DER_GRINTEN_I:
-    case QO_PRJ_VAN_DER_GRINTEN_I_AUXILIARY_SPHERE:
-    case QO_PRJ_WINKEL_TRIPEL:
-    case QO_PRJ_AITOFF:
-      return kNone | kEntire | kAphylactic;
-    case QO_PRJ_LOXIMUTHAL:
-      return (sphere ? QO_PROJ_PROPERTY_STRAIGHT_LOXODROMES_CENTER : kNone) | kEntire;
-    case QO_PRJ_GOODE_HOMOLOSINE:
-      return (sphere ? kEqArea : kNone) | (option > 0 ? QO_PROJ_PROPERTY_INTERRUPTED : 0) | kEntire;
-    case QO_PRJ_POLYCONIC:
-      return kNone | kEntire;
-    case QO_PRJ_AZIMUTHAL_EQUIDISTANT:
-      return QO_PROJ_PROPERTY_EQ_DIST_ONE_PT | kTrueDir | kEntire;
-    case QO_PRJ_AZIMUTHAL_EQUIDISTANT_AUXILIARY_SPHERE:
-      if (sphere) return QO_PROJ_PROPERTY_EQ_DIST_ONE_PT | kTrueDir | kEntire;
-      return pole ? kTrueDir | kEntire : kNone | kEntire;
-    case QO_PRJ_LAMBERT_AZIMUTHAL_EQUAL_AREA:
-      return sphere || pole ? kEqArea | kTrueDir | kEntire : kEqArea | kEntire;
-    case QO_PRJ_LAMBERT_AZIMUTHAL_EQUAL_AREA_AUXILIARY_SPHERE:
-      if (sphere || (pole && authalic)) return kEqArea | kTrueDir | kEntire;
-      if (authalic) return kEqArea | kEntire;
-      return pole ? kTrueDir | kEntire : kNone | kEntire;
-    case QO_PRJ_STEREOGRAPHIC:
-    case QO_PRJ_DOUBLE_STEREOGRAPHIC:
-      return kConformal | (sphere || pole ? kTrueDir : 0) | kNotEntire | kPerspective;
-    case QO_PRJ_STEREOGRAPHIC_AUXILIARY_SPHERE:
-      if (sphere) return kConformal | kTrueDir | kNotEntire | kPerspective;
-      return (pole ? kTrueDir : kNone) | kNotEntire | kPerspective;
-    case QO_PRJ_STEREOGRAPHIC_NORTH_POLE:
-    case QO_PRJ_STEREOGRAPHIC_SOUTH_POLE:
-    case QO_PRJ_POLAR_STEREOGRAPHIC_VARIANT_A:
-    case QO_PRJ_POLAR_STEREOGRAPHIC_VARIANT_B:
-    case QO_PRJ_POLAR_STEREOGRAPHIC_VARIANT_C:
-      return kConformal | kTrueDir | kNotEntire | kPerspective;
-    case QO_PRJ_ORTHOGRAPHIC:
-    case QO_PRJ_ORTHOGRAPHIC_AUXILIARY_SPHERE:
-    case QO_PRJ_VERTICAL_NEAR_SIDE_PERSPECTIVE:
-    case QO_PRJ_LOCAL:
-      return (sphere || pole ? kTrueDir : kNone) | kNotEntire | kPerspective;
-    case QO_PRJ_GNOMONIC:
-    case QO_PRJ_GNOMONIC_AUXILIARY_SPHERE:
-      if (sphere) return kGnomonicSphere;
-      return (pole ? kTrueDir : kNone) | kNotEntire | kPerspective;
-    case QO_PRJ_GNOMONIC_ELLIPSOIDAL:
-      if (sphere) return kGnomonicSphere;
-      return (pole ? kTrueDir : 0) | QO_PROJ_PROPERTY_STRAIGHT_GREAT_ELLIPTICS | kNotEntire |
-             kPerspective;
-    case QO_PRJ_GEOSTATIONARY_SATELLITE:
-      return kNone | kNotEntire | kPerspective;
-    case QO_PRJ_HAMMER_AITOFF:
-      return (sphere ? kEqArea : kNone) | kEntire;
-    case QO_PRJ_TWO_POINT_EQUIDISTANT:
-      return (sphere ? QO_PROJ_PROPERTY_EQ_DIST_TWO_PT : kNone) | kEntire;
-    case QO_PRJ_PEIRCE_QUINCUNCIAL:
-    case QO_PRJ_ADAMS_SQUARE_II:
-      return kConformal | kEntire;
-    case QO_PRJ_IGAC_PLANO_CARTESIANO:
-      return kNone | kNotEntire;
-    case QO_PRJ_CUBE:
-    case QO_PRJ_BERGHAUS_STAR:
-      return kNone | QO_PROJ_PROPERTY_INTERRUPTED | kEntire;
-    case QO_PRJ_FULLER:
-      if (option == 0) return kNone | QO_PROJ_PROPERTY_INTERRUPTED | kEntire;
-      if (option >= 1) return kNone | kNotEntire;
-      return kNone | kEntire;
-    default:
-      return kEntire;
-  }
+  const PropsRule &rule = facts->props;
+  int32_t bits = rule.always | (sphere ? rule.on_sphere : rule.on_ellipsoid);
+  if (sphere || pole) bits |= rule.on_sphere_or_polar;
+  if (sphere || authalic) bits |= rule.on_sphere_or_authalic;
+  bits |= option > 0 ? rule.option_above : option == 0 ? rule.option_zero : rule.option_other;
+  if ((bits & kSpecialProperties) == 0) bits |= QO_PROJ_PROPERTY_NONE;
+  return bits;
 }
 
 // ---- Keyword texts ----

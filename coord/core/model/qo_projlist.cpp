@@ -7,12 +7,12 @@
 #include "coord/core/base/qo_string.h"
 #include "coord/core/model/qo_synonym.h"
 
-#define QO_PRJ_ROW(file, macro, code, name, members) &qo_prj_##file##_vector,
+#define QO_PRJ_ROW(file, ...) &qo_prj_##file##_vector,
 const QO_PRJ_VECTOR *const qo_projlist_tbl[QO_PROJLIST_COUNT + 1] = {
     QO_PROJECTION_LIST(QO_PRJ_ROW) nullptr};
 #undef QO_PRJ_ROW
 
-#define QO_HZN_ROW(file, macro, code, name, members) &qo_hzn_##file##_vector,
+#define QO_HZN_ROW(file, ...) &qo_hzn_##file##_vector,
 const QO_HZN_VECTOR *const qo_horzlist_tbl[QO_PROJLIST_COUNT + 1] = {
     QO_PROJECTION_LIST(QO_HZN_ROW) nullptr};
 #undef QO_HZN_ROW

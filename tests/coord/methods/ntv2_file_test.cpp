@@ -430,6 +430,20 @@ TEST(Ntv2Tools, ValidationReports) {
             std::string::npos)
       << report;
 
+  // A latitude range that the parent's rows do not span: the report shows the range's start and
+  // the end its rows reach, each its own number.
+  auto ragged = two_level();
+  ragged[0].n_lat = 42.4 * 3600;
+  Grid r(t.file("r.gsb", gsb(ragged)), 1, 1);
+  ASSERT_NE(r.g, nullptr) << r.code;
+  const std::string range_report = printed([&](FILE *o) { ntv2_validate(r.g, o); });
+  EXPECT_NE(range_report.find("  record   0: LAT range not a multiple of LAT_INC\n"
+                              "    LAT_MIN     = 40.0\n"),
+            std::string::npos)
+      << range_report;
+  EXPECT_NE(range_report.find("    n           = 2\n    t           = 42.0\n"), std::string::npos)
+      << range_report;
+
   // A negative latitude step and a count that disagrees: the later fault's code.
   auto neg = two_level();
   neg[0].lat_inc = -3600;

@@ -1,0 +1,22 @@
+/* The envelope of a run of points. C++ only. */
+#ifndef STGEOM_TQ_ENVELOPE_H
+#define STGEOM_TQ_ENVELOPE_H
+
+#include <algorithm>
+#include <span>
+
+#include "shape/model/tq_shape.h"
+
+/* The smallest box holding every point of a non-empty run. */
+inline TqEnvelope TqEnvelopeOfPoints(std::span<const TqSimplePoint> points) {
+  TqEnvelope env{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (const TqSimplePoint &p : points) {
+    env.minx = std::min(env.minx, p.x);
+    env.miny = std::min(env.miny, p.y);
+    env.maxx = std::max(env.maxx, p.x);
+    env.maxy = std::max(env.maxy, p.y);
+  }
+  return env;
+}
+
+#endif
