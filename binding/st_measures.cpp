@@ -222,16 +222,24 @@ int S_cached_feature(FunctionCallInfo fcinfo, const st_geometry_datum *value, Fe
   return 0;
 }
 
-/* The nearest point to (px, py) over the segments of points first .. end - 1. */
+/* The nearest point to (px, py) over the segments of points first .. end - 1. A segment whose
+ * box lies farther than the best distance so far by more than the rounding of a closest point
+ * could reach is passed over: it cannot replace the best one. */
 void S_walk_segments(const FeatureInfo *info, int32_t first, int32_t end, double px, double py,
                      double *best, double *cx, double *cy) {
   DistanceInfo d;
   initDistanceInfo(&d);
+  const double slack = 1e-9 * (1.0 + std::fabs(px) + std::fabs(py));
   for (int32_t i = first; i + 1 < end; ++i) {
     d.x1 = info->points[2 * i];
     d.y1 = info->points[2 * i + 1];
     d.x2 = info->points[2 * i + 2];
     d.y2 = info->points[2 * i + 3];
+    // The gap to the box along either axis is a lower bound of the distance to the segment.
+    const double reach = *best + slack;
+    if (std::fmin(d.x1, d.x2) - px > reach || px - std::fmax(d.x1, d.x2) > reach ||
+        std::fmin(d.y1, d.y2) - py > reach || py - std::fmax(d.y1, d.y2) > reach)
+      continue;
     d.px = px;
     d.py = py;
     getClosestPoint(&d);
