@@ -15,6 +15,7 @@
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_label.h"
 #include "shape/relate/tqs_measure.h"
 
 namespace {
@@ -73,8 +74,46 @@ double S_shape_measure(const st_geometry_datum *v, Measure what, const char *uni
   return answer;
 }
 
+/* A value decoded as it is stored onto the reference of its srid, without the copy and the
+ * length that ST_Get_TqShape adds: 0 or the decoding's status. f is to be freed whatever the
+ * answer. */
+int S_decode_stored(const st_geometry_datum *value, TqCoordRef *ref, KRS_comp_feature *f) {
+  std::memset(static_cast<void *>(f), 0, sizeof *f);
+  QrvActivateShape(&f->shape);
+  f->shape.entity = value->entity;
+  f->shape.num_points = value->numpts;
+  f->shape.coordref = ref;
+  return QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
+                              st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, f);
+}
+
+/* The distance of two values of one srid in its units, measured on the decoded shapes as they
+ * are: true with the distance; false when the relation dispatch must answer (an empty value, a
+ * circle, ellipse or wedge kept as its definition, or any failure, which that path reports). */
+bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b,
+                          double *distance) {
+  if (a->srid != b->srid || a->numpts <= 0 || b->numpts <= 0) return false;
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(a->srid, &ref);
+  KRS_comp_feature fa, fb;
+  int status = S_decode_stored(a, ref, &fa);
+  const int status_b = S_decode_stored(b, ref, &fb);
+  if (status == 0) status = status_b;
+  if (status == 0 && (TqShapeIsParametric(&fa.shape) || TqShapeIsParametric(&fb.shape)))
+    status = TQ_ERR_FAILURE;
+  if (status == 0)
+    status = QrvNoThrow(
+        [&] { return TqShapeCalculateDistance(&fa.shape, &fb.shape, distance, 1); },
+        TQ_ERR_NO_MEMORY);
+  QrvCompFeatureFree(&fa);
+  QrvCompFeatureFree(&fb);
+  return status == 0;
+}
+
 /* The minimum distance through the relation dispatch, which puts b onto a's grid. */
 double S_distance(const st_geometry_datum *a, const st_geometry_datum *b, const char *unit) {
+  double quick = 0.0;
+  if (unit == nullptr && S_same_grid_distance(a, b, &quick)) return quick;
   int32_t flag = 0;
   double distance = 0.0;
   ST_Spatial_Relations(a, b, ST_REL_DISTANCE, nullptr, unit, &flag, &distance);
@@ -183,16 +222,24 @@ int S_cached_feature(FunctionCallInfo fcinfo, const st_geometry_datum *value, Fe
   return 0;
 }
 
-/* The nearest point to (px, py) over the segments of points first .. end - 1. */
+/* The nearest point to (px, py) over the segments of points first .. end - 1. A segment whose
+ * box lies farther than the best distance so far by more than the rounding of a closest point
+ * could reach is passed over: it cannot replace the best one. */
 void S_walk_segments(const FeatureInfo *info, int32_t first, int32_t end, double px, double py,
                      double *best, double *cx, double *cy) {
   DistanceInfo d;
   initDistanceInfo(&d);
+  const double slack = 1e-9 * (1.0 + std::fabs(px) + std::fabs(py));
   for (int32_t i = first; i + 1 < end; ++i) {
     d.x1 = info->points[2 * i];
     d.y1 = info->points[2 * i + 1];
     d.x2 = info->points[2 * i + 2];
     d.y2 = info->points[2 * i + 3];
+    // The gap to the box along either axis is a lower bound of the distance to the segment.
+    const double reach = *best + slack;
+    if (std::fmin(d.x1, d.x2) - px > reach || px - std::fmax(d.x1, d.x2) > reach ||
+        std::fmin(d.y1, d.y2) - py > reach || py - std::fmax(d.y1, d.y2) > reach)
+      continue;
     d.px = px;
     d.py = py;
     getClosestPoint(&d);

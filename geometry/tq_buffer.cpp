@@ -203,6 +203,20 @@ int GroupEnd(const Point *p, int first, int count) {
   return k;
 }
 
+// The circle template of n points, made once per thread for the last count asked (every buffer
+// of a statement asks the same); null for a count the template refuses.
+const TqsCircleTemplate *CircleTemplate(int n) {
+  static thread_local TqsCircleTemplate t{};
+  if (t.count != n) {
+    t.count = n;
+    if (TqsGenerateCircleTemplate(&t) != TQ_OK) {
+      t.count = 0;
+      return nullptr;
+    }
+  }
+  return &t;
+}
+
 // Copies result (or the null result) into out, within cap points.
 int Deliver(const TqShape *result, TqShape *out, int32_t cap) {
   if (result == nullptr || result->num_points == 0) {
@@ -278,16 +292,15 @@ int TqsShapeBuffer(TqShape *in, TqShape *out, int n, int32_t cap, double distanc
   if (e.minx - o <= 0 || e.miny - o <= 0 || od >= kGridTop - static_cast<double>(e.maxx) ||
       od >= kGridTop - static_cast<double>(e.maxy))
     return TQ_ERR_OUT_OF_GRID;
-  TqsCircleTemplate t{};
-  t.count = n;
-  if (TqsGenerateCircleTemplate(&t) != TQ_OK) return TQ_ERR_FAILURE;
+  const TqsCircleTemplate *t = CircleTemplate(n);
+  if (t == nullptr) return TQ_ERR_FAILURE;
   const int low = in->entity & 0xff;
   if (low != TQ_ENTITY_AREA) distance = d;
 
   if (in->entity == TQ_ENTITY_POINT) {
     if (in->num_points != 1) return TQ_ERR_BAD_ENTITY;
     TqShape piece = Piece(in->points, 1);
-    const int status = buf_genbuffer(&piece, out, cap, &t, d);
+    const int status = buf_genbuffer(&piece, out, cap, t, d);
     if (status == TQ_OK) SetEnvelope(out);
     return status;
   }
@@ -303,7 +316,7 @@ int TqsShapeBuffer(TqShape *in, TqShape *out, int n, int32_t cap, double distanc
   if (static_cast<double>(in->num_points) + 2.0 * cap > 4294967294.0 / 16.0)
     return TQ_ERR_BAD_VALUE;
 
-  Builder builder(in, &t, cap, d);
+  Builder builder(in, t, cap, d);
   int status = TQ_OK;
   if (low == TQ_ENTITY_POINT) {
     for (int32_t i = 0; i < in->num_points && status == TQ_OK; ++i)

@@ -485,6 +485,33 @@ bool S_IsPoints(const TqShape *shape) {
   return (shape->entity & 0xff) == TQ_ENTITY_POINT;
 }
 
+// A line not staged yet against one planar point: staging would walk every vertex anyway, so
+// the parts are walked straight, measuring what the staged search measures (the vertices and
+// segments of every part of two points or more; a lone point of a part has no chain).
+bool S_StraightCase(const TqsProximityWork &w, const TqsFeatureSpec &spec, const TqShape &line,
+                    const TqShape &point) {
+  const int low = line.entity & 0xff;
+  return !w.spheroid && spec.block == nullptr &&
+         (low == TQ_ENTITY_LINE || low == TQ_ENTITY_SIMPLE_LINE) && point.num_points == 1 &&
+         (point.entity & 0xff) == TQ_ENTITY_POINT;
+}
+
+void S_LineAndPoint(TqsProximityWork *w, const TqShape &line, const Point &p, double *m) {
+  const Point *pts = line.points;
+  const int32_t n = line.num_points;
+  if (S_Stopped(w, n)) {
+    *m = 0.0;
+    return;
+  }
+  // Parts end before a separator; a part's first point is never read as one.
+  for (int32_t s = 0; s < n && *m > 0.0;) {
+    int32_t e = s + 1;
+    while (e < n && !(pts[e].x == -1 && pts[e].y == 0)) ++e;
+    if (e - s >= 2) S_PointToRun(w, pts + s, pts + e - 1, p, m);
+    s = e + 1;
+  }
+}
+
 int S_Stage(TqsFeatureSpec *spec, TqShape *shape) {
   spec->shape = shape;
   if (S_IsPoints(shape) || spec->block != nullptr) return TQ_OK;
@@ -502,9 +529,16 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
   int status = S_Prepare(first);
   if (status == TQ_OK) status = S_Prepare(second);
   if (status != TQ_OK) return status;
-  status = S_Stage(&work->first, first);
-  if (status == TQ_OK) status = S_Stage(&work->second, second);
-  if (status != TQ_OK) return status;
+  const bool straight_first = S_StraightCase(*work, work->first, *first, *second);
+  const bool straight_second = S_StraightCase(*work, work->second, *second, *first);
+  if (straight_first || straight_second) {
+    work->first.shape = first;
+    work->second.shape = second;
+  } else {
+    status = S_Stage(&work->first, first);
+    if (status == TQ_OK) status = S_Stage(&work->second, second);
+    if (status != TQ_OK) return status;
+  }
   // Callers measuring many small pairs hear the host here.
   if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
   work->area_rule = area_rule;
@@ -513,7 +547,11 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
   work->status = 0;
   double m = TQS_PROXIMITY_NONE;
   const bool pa = S_IsPoints(first), pb = S_IsPoints(second);
-  if (!pa && !pb) {
+  if (straight_first) {
+    S_LineAndPoint(work, *first, second->points[0], &m);
+  } else if (straight_second) {
+    S_LineAndPoint(work, *second, first->points[0], &m);
+  } else if (!pa && !pb) {
     S_StagedPair(work, work->first, work->second, &m);
     if (area_rule && m > 0.0) {
       if ((first->entity & 0xff) == TQ_ENTITY_AREA) S_InsideRule(work->first, work->second, &m);

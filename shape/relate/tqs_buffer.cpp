@@ -112,7 +112,8 @@ int TqShapeGenerateBufferEx(TqShape *a, int vertices, int32_t limit, TqShape *q,
       TqsCoordRefMemcpy(q->coordref, a->coordref);
       return TQ_OK;
     }
-    status = Verify(q);
+    // The circle of one point comes verified from the buffer itself.
+    status = a->entity == TQ_ENTITY_POINT ? TQ_OK : Verify(q);
     if (status == TQ_OK) break;
     if (status == TQ_ERR_FAILURE || status == TQ_ERR_INVALID_SHAPE) continue;
     TqsShapeMakeEmpty(q);

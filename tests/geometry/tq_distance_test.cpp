@@ -166,6 +166,49 @@ TEST(DistanceWork, StagedBlocksAreKeptAndReused) {
   TqsFreeFeatureSpec(&work.second);
 }
 
+TEST(DistanceWork, LineAgainstOnePointWalkedStraightAgreesWithTheStagedSearch) {
+  // A line not staged yet meets one point in a straight walk over its parts; a line staged before
+  // takes the staged search. Both must give the same distance to the last bit, over several
+  // parts, repeated points and points on the line.
+  uint64_t seed = 99;
+  auto next = [&seed](int64_t n) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int64_t>((seed >> 33) % static_cast<uint64_t>(n));
+  };
+  for (int round = 0; round < 300; ++round) {
+    std::vector<TqSimpleIntPoint> pts;
+    const int parts = 1 + static_cast<int>(next(3));
+    for (int k = 0; k < parts; ++k) {
+      if (k > 0) pts.push_back(kSep);
+      const int n = 2 + static_cast<int>(next(20));
+      TqSimpleIntPoint at{5000 + next(5000), 5000 + next(5000)};
+      for (int i = 0; i < n; ++i) {
+        pts.push_back(at);
+        if (i == 0 || next(5) != 0) at = {at.x + 1 + next(400), at.y + next(401) - 200};
+      }
+    }
+    const int16_t kind = parts > 1 ? TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART
+                                   : (round % 2 ? TQ_ENTITY_LINE : TQ_ENTITY_SIMPLE_LINE);
+    auto line = MakeShape(kind, pts);
+    const TqSimpleIntPoint q = next(4) == 0 ? pts[static_cast<size_t>(next(
+                                                  static_cast<int64_t>(pts.size())))]
+                                            : TqSimpleIntPoint{next(20000), next(20000)};
+    if (q.x == -1) continue;
+    auto point = MakeShape(TQ_ENTITY_POINT, {q});
+    double straight = -1, reversed = -1, staged = -1;
+    ASSERT_EQ(TqsProximity(line.get(), point.get(), &straight, 1), 0);
+    ASSERT_EQ(TqsProximity(point.get(), line.get(), &reversed, 1), 0);
+    TqsProximityWork work{};
+    work.first.shape = line.get();
+    ASSERT_EQ(TqsStageShape(&work.first, nullptr), 0);
+    ASSERT_EQ(TqsProximityMem(line.get(), point.get(), &staged, 1, &work), 0);
+    TqsFreeFeatureSpec(&work.first);
+    TqsFreeFeatureSpec(&work.second);
+    EXPECT_EQ(straight, staged) << "round " << round;
+    EXPECT_EQ(reversed, staged) << "round " << round;
+  }
+}
+
 }  // namespace
 
 namespace {

@@ -86,6 +86,35 @@ TEST(PlanarBuffer, PointIsACircleWithinTheChordError) {
   }
 }
 
+TEST(PlanarBuffer, PointCircleComesInItsVerifiedForm) {
+  // The entry hands a point's circle back as the buffer verified it, without verifying it once
+  // more: verifying it again must change nothing, also for radii of a few grid units where the
+  // rounded circle crowds its own points.
+  std::mt19937 rng(7);
+  std::uniform_int_distribution<int64_t> at(0, 50000);
+  for (int n : {8, 32, 96}) {
+    for (double d : {0.001, 0.002, 0.005, 0.013, 0.1, 1.0, 50.0, 987.654}) {
+      SCOPED_TRACE(testing::Message() << n << " " << d);
+      auto pt = Shape(TQ_ENTITY_POINT, {{at(rng), at(rng)}});
+      auto out = MakeEmpty(kUnits);
+      ASSERT_EQ(TqShapeGenerateBufferEx(pt.get(), n, kLimit, out.get(), d), 0);
+      ASSERT_EQ(out->entity, TQ_ENTITY_AREA);
+      auto again = MakeEmpty(kUnits);
+      ASSERT_EQ(TqShapeDuplicate(out.get(), again.get()), 0);
+      ASSERT_EQ(TqsShapeVerify(again.get()), 0);
+      ASSERT_EQ(again->num_points, out->num_points);
+      for (int i = 0; i < out->num_points; ++i) {
+        EXPECT_EQ(again->points[i].x, out->points[i].x) << i;
+        EXPECT_EQ(again->points[i].y, out->points[i].y) << i;
+      }
+      EXPECT_EQ(again->area, out->area);
+      EXPECT_EQ(again->length, out->length);
+      EXPECT_EQ(again->envelope.minx, out->envelope.minx);
+      EXPECT_EQ(again->envelope.maxy, out->envelope.maxy);
+    }
+  }
+}
+
 TEST(PlanarBuffer, LinesWithSharpTurnsAndSelfContact) {
   const double d = 5.0, r = d * kUnits;
   struct Case {
