@@ -460,12 +460,8 @@ int st_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
   if (kind < 1 || kind > ST_BINARY_KIND_PARAMETRIC)
     QrvRaiseError(QRV_STATE_INPUT, "invalid input or geometry type");
   const Kind &k = kKinds[kind];
-  TqCoordRef *ref = nullptr;
-  Get_Coordref(srid, &ref);
   KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
-  f.shape.coordref = ref;
+  st_feature_on_srid(srid, &f);
   TqShape *shape = &f.shape;
 
   int sqltype = k.base;

@@ -466,6 +466,14 @@ int QrvMakeShapeFromArgs(int32_t numpts, const uint8_t *block, int32_t room, int
   return 0;
 }
 
+void st_feature_on_srid(int32_t srid, KRS_comp_feature *feature) {
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(srid, &ref);
+  std::memset(static_cast<void *>(feature), 0, sizeof *feature);
+  QrvActivateShape(&feature->shape);
+  feature->shape.coordref = ref;
+}
+
 int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape) {
   KRS_comp_feature f;
   int status = S_decode_value(value->srid, value, &f, shape);
@@ -630,13 +638,9 @@ int st_geometry_from_feature(int32_t srid, int sqltype, KRS_comp_feature *featur
 
 int S_GeomFromQRVComp(int32_t srid, int32_t numpts, int entity, int sqltype, const bytea *bytes,
                       st_geometry_datum **value) {
-  TqCoordRef *ref = nullptr;
-  Get_Coordref(srid, &ref);
   KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
+  st_feature_on_srid(srid, &f);
   f.shape.entity = static_cast<int16_t>(entity);
-  f.shape.coordref = ref;
   /* The byte value's own header serves as the block length word. */
   const int32_t room = static_cast<int32_t>(VARSIZE_ANY(bytes));
   int status =

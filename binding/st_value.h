@@ -103,6 +103,9 @@ st_geometry_datum *st_geometry_detoast(Datum datum);
  * TqsShapeFree, never the reference. A parametric definition comes back as its generated
  * outline, without the definition. Raises when the srid is unknown. */
 int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape);
+/* Clears *feature into an active empty shape on the srid's cached coordinate reference (see
+ * ST_Get_TqShape); raises when the srid is unknown. */
+void st_feature_on_srid(int32_t srid, KRS_comp_feature *feature);
 /* The same without the envelope and length refresh; raises instead of returning a code. */
 void Get_shape(const st_geometry_datum *value, TqShape *shape);
 /* Decodes the compressed form at block (the value's offset 96; room bytes from there lie in the

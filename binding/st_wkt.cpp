@@ -365,12 +365,8 @@ constexpr int kPointZM = 7;
  * the SQL type given; raises as the WKT constructors do. */
 template <typename Read>
 int S_value_of_shape(int32_t srid, int sqltype, Read read, st_geometry_datum **value) {
-  TqCoordRef *ref = nullptr;
-  Get_Coordref(srid, &ref);
   KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
-  f.shape.coordref = ref;
+  st_feature_on_srid(srid, &f);
   const int status = QrvNoThrow([&] { return read(&f.shape); }, TQ_ERR_NO_MEMORY);
   if (status != TQ_OK) {
     QrvCompFeatureFree(&f);
