@@ -4,6 +4,7 @@
  * engine's; this file decides what each constructor accepts and how values are assembled. */
 #include "binding/st_value.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -318,6 +319,23 @@ bytea *S_new_bytea(const uint8_t *bytes, int32_t length) {
   return out;
 }
 
+/* The WKB of one x/y point, as the shape writer gives it: little-endian, ISO type code 1. */
+bytea *S_point_wkb(const TqSimplePoint &point) {
+  constexpr int32_t kPointWkb = 1 + 4 + 2 * 8;
+  bytea *out = static_cast<bytea *>(palloc0(kPointWkb + VARHDRSZ + 1));
+  SET_VARSIZE(out, kPointWkb + VARHDRSZ);
+  uint8_t *w = reinterpret_cast<uint8_t *>(VARDATA(out));
+  w[0] = 1;
+  w[1] = TQ_WKB_POINT;
+  const auto put = [](uint8_t *at, double v) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(bits >> (8 * i));
+  };
+  put(w + 5, point.x);
+  put(w + 13, point.y);
+  return out;
+}
+
 /* Reads the shape of one byte form into shape and sets *sqltype. Nothing here raises; an
  * exception of the engine's readers becomes the memory failure. */
 int S_read_shape(const Kind &k, const uint8_t *bytes, int32_t length, TqShape *shape,
@@ -442,12 +460,8 @@ int st_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
   if (kind < 1 || kind > ST_BINARY_KIND_PARAMETRIC)
     QrvRaiseError(QRV_STATE_INPUT, "invalid input or geometry type");
   const Kind &k = kKinds[kind];
-  TqCoordRef *ref = nullptr;
-  Get_Coordref(srid, &ref);
   KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
-  f.shape.coordref = ref;
+  st_feature_on_srid(srid, &f);
   TqShape *shape = &f.shape;
 
   int sqltype = k.base;
@@ -483,6 +497,11 @@ int st_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
 }
 
 int AsBinary(const st_geometry_datum *value, int form, bytea **bytes) {
+  TqSimplePoint point;
+  if (form == ST_FORM_WKB && st_geometry_plain_point(value, &point)) {
+    *bytes = S_point_wkb(point);
+    return 0;
+  }
   KRS_comp_feature f;
   std::memset(static_cast<void *>(&f), 0, sizeof f);
   QrvActivateShape(&f.shape);

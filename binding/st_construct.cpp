@@ -6,6 +6,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -33,17 +34,70 @@ char *S_put_fixed8(char *w, double v) {
   return w + std::snprintf(w, kFixed8Room, "%.8f", v);
 }
 
-/* A point from the first 2 or 4 arguments, written as WKT with eight decimals. */
+/* The nearest double to v rounded to eight decimals (exact halves to even, as the text does),
+ * computed exactly in integers: false when |v| * 10^8 reaches 2^53, where the rounded count of
+ * 10^-8 steps could not be held exactly. */
+bool S_rounded8_exact(double v, double *out) {
+  constexpr double kLimit = 9007199254740992.0 / 1e8; /* 2^53 / 10^8 */
+  const double a = std::fabs(v);
+  if (!(a < kLimit)) return false;
+  int e = 0;
+  const double f = std::frexp(a, &e); /* a = f * 2^e, f in [0.5, 1) */
+  const uint64_t m = static_cast<uint64_t>(std::ldexp(f, 53));
+  const int shift = 53 - e; /* a * 10^8 = m * 10^8 / 2^shift */
+  const unsigned __int128 p = static_cast<unsigned __int128>(m) * 100000000u;
+  uint64_t n = 0;
+  if (shift <= 0) {
+    n = static_cast<uint64_t>(p << -shift);
+  } else if (shift < 120) {
+    const unsigned __int128 q = p >> shift;
+    const unsigned __int128 rest = p - (q << shift);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    n = static_cast<uint64_t>(q);
+    if (rest > half || (rest == half && (n & 1) != 0)) ++n;
+  }
+  /* n and 10^8 are exact doubles: the quotient is the nearest double to n / 10^8. */
+  const double r = static_cast<double>(n) / 1e8;
+  *out = std::signbit(v) ? -r : r;
+  return true;
+}
+
+/* v as the text " %.8f" of it reads back: the nearest double to v rounded to eight decimals.
+ * v is finite. */
+double S_rounded8(double v) {
+  double exact = 0.0;
+  if (S_rounded8_exact(v, &exact)) return exact;
+  char text[kFixed8Room + 1];
+  char *end = S_put_fixed8(text, v);
+  double rounded = v;
+  std::from_chars(text + 1, end, rounded, std::chars_format::fixed);
+  return rounded;
+}
+
+/* A point from the first 2 or 4 arguments, with eight decimals as its WKT would carry them. A
+ * point of finite numbers is built from them at once; one with an infinity or a NaN goes through
+ * its text, whose reader decides what that means. */
 Datum S_point(FunctionCallInfo fcinfo, int dims) {
   if (S_any_null(fcinfo, dims)) PG_RETURN_NULL();
+  double values[4];
+  bool finite = true;
+  for (int i = 0; i < dims; ++i) {
+    values[i] = PG_GETARG_FLOAT8(i);
+    finite = finite && std::isfinite(values[i]);
+  }
+  st_geometry_datum *value = nullptr;
+  if (finite) {
+    for (int i = 0; i < dims; ++i) values[i] = S_rounded8(values[i]);
+    st_point_of_values(values, dims, S_optional_srid(fcinfo, dims), &value);
+    PG_RETURN_POINTER(value);
+  }
   char wkt[16 + 4 * (kFixed8Room + 1)];
   char *w = wkt;
   const char *head = dims == 2 ? "POINT(" : "POINT ZM (";
   w = std::copy(head, head + std::strlen(head), w);
-  for (int i = 0; i < dims; ++i) w = S_put_fixed8(w, PG_GETARG_FLOAT8(i));
+  for (int i = 0; i < dims; ++i) w = S_put_fixed8(w, values[i]);
   *w++ = ')';
   *w = '\0';
-  st_geometry_datum *value = nullptr;
   const int status = st_point(wkt, S_optional_srid(fcinfo, dims), &value);
   if (status != 0) QrvRaiseError(QRV_STATE_INPUT, "error generating shape [%d]:", status);
   PG_RETURN_POINTER(value);

@@ -250,6 +250,18 @@ st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
   return v;
 }
 
+/* True and the grid point of a value that holds one plain x/y point (see
+ * st_geometry_plain_point), its block bounded as QrvMakeShapeFromArgs bounds it. */
+bool S_plain_point_on_grid(const st_geometry_datum *value, TqSimpleIntPoint *grid) {
+  if (value->entity != TQ_ENTITY_POINT || value->numpts != 1) return false;
+  const uint8_t *block = st_geometry_block(value);
+  const int32_t room = st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET;
+  if (room < 4) return false;
+  int32_t length = S_read_int32(block) / 4;
+  if (length > room - 4) length = room - 4;
+  return length > 0 && KRS_feature_single_point(block + 4, length, grid) == KRS_OK;
+}
+
 /* Sets f up for the value's shape on the coordinate reference of srid (and activates shape on
  * the same reference when given), then decodes the value's block into f: the decoding's status.
  * f is to be freed whatever the answer. */
@@ -454,6 +466,14 @@ int QrvMakeShapeFromArgs(int32_t numpts, const uint8_t *block, int32_t room, int
   return 0;
 }
 
+void st_feature_on_srid(int32_t srid, KRS_comp_feature *feature) {
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(srid, &ref);
+  std::memset(static_cast<void *>(feature), 0, sizeof *feature);
+  QrvActivateShape(&feature->shape);
+  feature->shape.coordref = ref;
+}
+
 int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape) {
   KRS_comp_feature f;
   int status = S_decode_value(value->srid, value, &f, shape);
@@ -481,6 +501,17 @@ int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape) {
   }
   QrvCompFeatureFree(&f);
   return status;
+}
+
+int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point) {
+  TqSimpleIntPoint grid;
+  if (!S_plain_point_on_grid(value, &grid)) return 0;
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(value->srid, &ref);
+  return TqsSimplePointsToPlane(ref, 1, 0, &grid, nullptr, nullptr, point, nullptr, nullptr) ==
+                 TQ_OK
+             ? 1
+             : 0;
 }
 
 void Get_shape(const st_geometry_datum *value, TqShape *shape) {
@@ -607,13 +638,9 @@ int st_geometry_from_feature(int32_t srid, int sqltype, KRS_comp_feature *featur
 
 int S_GeomFromQRVComp(int32_t srid, int32_t numpts, int entity, int sqltype, const bytea *bytes,
                       st_geometry_datum **value) {
-  TqCoordRef *ref = nullptr;
-  Get_Coordref(srid, &ref);
   KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
+  st_feature_on_srid(srid, &f);
   f.shape.entity = static_cast<int16_t>(entity);
-  f.shape.coordref = ref;
   /* The byte value's own header serves as the block length word. */
   const int32_t room = static_cast<int32_t>(VARSIZE_ANY(bytes));
   int status =
@@ -816,6 +843,21 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
   else
     ref = S_neutral_coordref();
   if (ref == nullptr) return TQ_ERR_NO_MEMORY;
+  /* A plain point on the srid's grid is checked without building its shape: its envelope is the
+   * point, its area and length 0, and a stored point needs no further verification. */
+  TqSimpleIntPoint grid;
+  if (on_grid && S_plain_point_on_grid(v, &grid)) {
+    const TqIntEnvelope at{grid.x, grid.y, grid.x, grid.y};
+    TqEnvelope e;
+    if (TqsEnvelopeToPlane(ref, &at, &e) == TQ_OK) {
+      ShapeHeader h{};
+      h.minx = e.minx;
+      h.miny = e.miny;
+      h.maxx = e.maxx;
+      h.maxy = e.maxy;
+      return S_check_carried_fields(v, h);
+    }
+  }
   KRS_comp_feature f;
   std::memset(static_cast<void *>(&f), 0, sizeof f);
   QrvActivateShape(&f.shape);

@@ -103,6 +103,9 @@ st_geometry_datum *st_geometry_detoast(Datum datum);
  * TqsShapeFree, never the reference. A parametric definition comes back as its generated
  * outline, without the definition. Raises when the srid is unknown. */
 int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape);
+/* Clears *feature into an active empty shape on the srid's cached coordinate reference (see
+ * ST_Get_TqShape); raises when the srid is unknown. */
+void st_feature_on_srid(int32_t srid, KRS_comp_feature *feature);
 /* The same without the envelope and length refresh; raises instead of returning a code. */
 void Get_shape(const st_geometry_datum *value, TqShape *shape);
 /* Decodes the compressed form at block (the value's offset 96; room bytes from there lie in the
@@ -110,6 +113,11 @@ void Get_shape(const st_geometry_datum *value, TqShape *shape);
  * fails, or the mapped code of making the nil shape. */
 int QrvMakeShapeFromArgs(int32_t numpts, const uint8_t *block, int32_t room, int keep_z, int keep_m,
                          KRS_comp_feature *feature);
+
+/* 1 and the coordinates of a value that holds one plain x/y point, read as decoding the value
+ * reads them; 0 for every other value (and for bytes that do not read), which is decoded as a
+ * whole instead. Raises when the srid is unknown. */
+int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point);
 
 /* ---- Writing a value from a shape ---- */
 /* Builds *value from the feature's shape (L + 100 bytes, or the 105-byte empty value); reuses
@@ -244,6 +252,9 @@ int st_geo_type(const char *text, int32_t srid, st_geometry_datum **value, const
                 const char *family);
 /* A point or multipoint text only, then st_geo. */
 int st_point(const char *text, int32_t srid, st_geometry_datum **value);
+/* The point of dims values (x, y, or x, y, z, m) as st_point reads the text of exactly those
+ * numbers; 0 or raises. */
+int st_point_of_values(const double *values, int dims, int32_t srid, st_geometry_datum **value);
 /* The head of a WKT text: keyword and dimension texts (static), SQL type, and empty 1 for an
  * empty text. 0, -1 (no token after the keyword) or -3 (unknown keyword). */
 int parse_geo_str(const char *text, const char **keyword, const char **dimension, int *sqltype,

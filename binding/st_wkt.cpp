@@ -14,6 +14,7 @@
 
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
+#include "shape/model/tq_build.h"
 #include "shape/model/tq_held.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_wkt.h"
@@ -192,16 +193,33 @@ bool S_starts_hold(const TqHeldArray<int32_t, kHeldPoints> &starts, int32_t n, i
   return true;
 }
 
-/* Reserves the text value for head plus at most bound more bytes and writes the head. */
-int S_open_text(const std::string &head, size_t bound, TextOut &out, size_t *wanted) {
-  const size_t total = VARHDRSZ + head.size() + bound + 1;
+/* Reserves the text value for the head (size bytes) plus at most bound more bytes and writes
+ * the head. */
+int S_open_text(const char *head, size_t size, size_t bound, TextOut &out, size_t *wanted) {
+  const size_t total = VARHDRSZ + size + bound + 1;
   *wanted = total;
   if (total > MaxAllocSize) return kTextTooLarge;
   out.value = static_cast<text *>(palloc_extended(total, MCXT_ALLOC_NO_OOM));
   if (out.value == nullptr) return QRV_SQL_ERR_MEMORY;
   out.at = VARDATA(out.value);
-  out.left = head.size() + bound + 1;
-  return out.put(head) ? 0 : QRV_SQL_ERR_FAILED;
+  out.left = size + bound + 1;
+  return out.put(head, size) ? 0 : QRV_SQL_ERR_FAILED;
+}
+int S_open_text(const std::string &head, size_t bound, TextOut &out, size_t *wanted) {
+  return S_open_text(head.data(), head.size(), bound, out, wanted);
+}
+
+/* The text of a value holding one plain x/y point, as S_write_text writes it without the srid.
+ * Nothing here raises. */
+int S_write_plain_point(const TqSimplePoint &point, TextOut &out, size_t *wanted) {
+  ShapePoints p;
+  if (!p.xy.Reset(1)) return QRV_SQL_ERR_MEMORY;
+  p.xy[0] = point;
+  p.count = 1;
+  static constexpr char kHead[] = "POINT ";
+  const size_t bound = 1 + 8 + S_number_bound(point.x) + S_number_bound(point.y);
+  const int status = S_open_text(kHead, sizeof kHead - 1, bound, out, wanted);
+  return status != 0 ? status : S_put_point_list(0, 1, p, out);
 }
 
 /* The writer's work; nothing here raises. -103 when memory runs out, -113 when the text would
@@ -339,6 +357,31 @@ Datum S_wkt_constructor(FunctionCallInfo fcinfo, const char *type_name, const ch
   PG_RETURN_POINTER(value);
 }
 
+/* SQL types of a point and of a point with z and m, as the head of their text gives them. */
+constexpr int kPoint = 4;
+constexpr int kPointZM = 7;
+
+/* The value of the shape that read(shape) builds on the srid's grid (an engine status), with
+ * the SQL type given; raises as the WKT constructors do. */
+template <typename Read>
+int S_value_of_shape(int32_t srid, int sqltype, Read read, st_geometry_datum **value) {
+  KRS_comp_feature f;
+  st_feature_on_srid(srid, &f);
+  const int status = QrvNoThrow([&] { return read(&f.shape); }, TQ_ERR_NO_MEMORY);
+  if (status != TQ_OK) {
+    QrvCompFeatureFree(&f);
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error generating shape [%d]: %s", status,
+                  QrvCodeText(status));
+  }
+  const int params = st_geometry_from_feature(srid, sqltype, &f, value);
+  QrvCompFeatureFree(&f);
+  if (params == QRV_SQL_ERR_MEMORY) S_memory_error();
+  if (params != 0)
+    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape parameters [%d]: %d", params,
+                  QRV_ERR_SHAPE_PARAMS);
+  return 0;
+}
+
 }  // namespace
 
 extern "C" {
@@ -452,28 +495,24 @@ int st_geo(const char *text, int32_t srid, st_geometry_datum **value) {
   if (head != 0 || empty)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid input or geometry type[%d]: \"%s\"", head,
                   QrvEcho(text));
-  TqCoordRef *ref = nullptr;
-  Get_Coordref(srid, &ref);
-  KRS_comp_feature f;
-  std::memset(static_cast<void *>(&f), 0, sizeof f);
-  QrvActivateShape(&f.shape);
-  f.shape.coordref = ref;
   int read_type = 0;
-  const int status = QrvNoThrow(
-      [&] { return TqShapeFromText(sqltype, text, &read_type, &f.shape); }, TQ_ERR_NO_MEMORY);
-  if (status != TQ_OK) {
-    QrvCompFeatureFree(&f);
-    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error generating shape [%d]: %s", status,
-                  QrvCodeText(status));
-  }
   /* The value carries the SQL type of the head. */
-  const int params = st_geometry_from_feature(srid, sqltype, &f, value);
-  QrvCompFeatureFree(&f);
-  if (params == QRV_SQL_ERR_MEMORY) S_memory_error();
-  if (params != 0)
-    QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape parameters [%d]: %d", params,
-                  QRV_ERR_SHAPE_PARAMS);
-  return 0;
+  const auto read = [&](TqShape *shape) {
+    return TqShapeFromText(sqltype, text, &read_type, shape);
+  };
+  return S_value_of_shape(srid, sqltype, read, value);
+}
+
+int st_point_of_values(const double *values, int dims, int32_t srid, st_geometry_datum **value) {
+  const TqSimplePoint xy{values[0], values[1]};
+  const bool zm = dims == 4;
+  return S_value_of_shape(
+      srid, zm ? kPointZM : kPoint,
+      [&](TqShape *shape) {
+        return TqShapeGeneratePoint(1, &xy, zm ? &values[2] : nullptr, zm ? &values[3] : nullptr,
+                                    shape);
+      },
+      value);
 }
 
 int st_geo_type(const char *text, int32_t srid, st_geometry_datum **value, const char *type_name,
@@ -527,6 +566,11 @@ namespace {
 /* The WKT of a stored value as a text value; its data is also a C string. The decoded points go
  * as soon as they are copied out, and the feature before anything can raise. */
 int S_as_text(const st_geometry_datum *value, int with_srid, struct varlena **text_value) {
+  TextOut out;
+  size_t wanted = 0;
+  TqSimplePoint point;
+  if (!with_srid && st_geometry_plain_point(value, &point))
+    return S_finish_text(S_write_plain_point(point, out, &wanted), out, wanted, text_value);
   KRS_comp_feature f;
   std::memset(static_cast<void *>(&f), 0, sizeof f);
   QrvActivateShape(&f.shape);
@@ -540,8 +584,6 @@ int S_as_text(const st_geometry_datum *value, int with_srid, struct varlena **te
   }
   int status = QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
                                     st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, &f);
-  TextOut out;
-  size_t wanted = 0;
   if (status == 0)
     status = S_write_text(&f.shape, value->entity, value->sqltype, value->srid, with_srid, true,
                           out, &wanted);

@@ -813,6 +813,14 @@ int KRS_get_compressed_buffer_size(const KRS_comp_feature *f) {
   return payload + KRS_HEADER_SIZE;
 }
 
+int KRS_feature_single_point(const uint8_t *buffer, int32_t length, TqSimpleIntPoint *point) {
+  Header h;
+  if (point == nullptr || !S_read_header(buffer, length, &h)) return KRS_ERR_FAILED;
+  if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M | KRS_CONTENT_SHAPE_FLAGS)) return KRS_ERR_FAILED;
+  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload};
+  return S_read_points(r, point, 1, TQ_ENTITY_POINT) ? KRS_OK : KRS_ERR_FAILED;
+}
+
 int KRS_uncompress_anno(int anno_flags, int cad_wanted, const uint8_t **cursor,
                         KRS_annotation *record) {
   if (cursor == nullptr || *cursor == nullptr) return KRS_ERR_FAILED;

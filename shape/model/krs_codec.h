@@ -122,6 +122,11 @@ STGEOM_EXPORT int KRS_feature_uncompress(int skip_sections, KRS_comp_feature *fe
 STGEOM_EXPORT int KRS_feature_uncompress2(int skip_sections, KRS_comp_feature *feature,
                                           KRS_precision_context *context);
 STGEOM_EXPORT int KRS_get_compressed_buffer_size(const KRS_comp_feature *feature);
+/* The point of compressed bytes holding one plain x/y point (no z, m or shape flags), read and
+ * checked as KRS_feature_uncompress reads a point shape with its other sections skipped:
+ * KRS_OK and the point, else KRS_ERR_FAILED (bytes of any other kind, or unreadable ones). */
+STGEOM_EXPORT int KRS_feature_single_point(const uint8_t *buffer, int32_t length,
+                                           TqSimpleIntPoint *point);
 STGEOM_EXPORT bool_t xdr_PARAMETRIC_SHAPE(XDR *stream, PARAMETRIC_SHAPE *definition);
 
 /* Reads an annotation section at *cursor (advancing it). The unbounded form trusts the bytes;

@@ -276,6 +276,65 @@ TEST(CodecDecode, CorruptedBytesNeverCrash) {
   }
 }
 
+// The single-point reader agrees with the full decoder on every byte string a point's stored
+// form may be (whole, cut short, damaged), and declines every form that is not one plain point.
+TEST(CodecDecode, SinglePointReaderAgreesWithDecoder) {
+  const auto single = [](const Bytes &b, TqSimpleIntPoint *p) {
+    // An exact-size heap block: the sanitizer sees any read past it.
+    uint8_t *copy = static_cast<uint8_t *>(std::malloc(b.empty() ? 1 : b.size()));
+    if (!b.empty()) std::memcpy(copy, b.data(), b.size());
+    const int status = KRS_feature_single_point(copy, static_cast<int32_t>(b.size()), p);
+    std::free(copy);
+    return status;
+  };
+  std::vector<Bytes> forms;
+  for (TqSimpleIntPoint p : {TqSimpleIntPoint{0, 0}, TqSimpleIntPoint{100, 200},
+                             TqSimpleIntPoint{int64_t{1} << 40, 7}}) {
+    const Bytes b = Encode({TQ_ENTITY_POINT, {p}, {}, {}});
+    TqSimpleIntPoint got{};
+    ASSERT_EQ(single(b, &got), KRS_OK);
+    EXPECT_EQ(got.x, p.x);
+    EXPECT_EQ(got.y, p.y);
+    forms.push_back(b);
+  }
+  // Points with z or m, and shape flags, are not plain points.
+  for (const Bytes &b : {Encode({TQ_ENTITY_POINT, {{5, 6}}, {3}, {}}),
+                         Encode({TQ_ENTITY_POINT, {{5, 6}}, {}, {4}})}) {
+    TqSimpleIntPoint got{};
+    EXPECT_EQ(single(b, &got), KRS_ERR_FAILED);
+  }
+  Bytes flagged = forms[1];
+  flagged[5] |= KRS_CONTENT_SHAPE_FLAGS;
+  TqSimpleIntPoint unused{};
+  EXPECT_EQ(single(flagged, &unused), KRS_ERR_FAILED);
+  // Cut and damaged forms: accepted exactly when the decoder accepts them, with its point.
+  unsigned seed = 4242;
+  for (int round = 0; round < 3000; ++round) {
+    Bytes b = forms[static_cast<size_t>(round) % forms.size()];
+    seed = seed * 1103515245u + 12345u;
+    if (round % 3 == 0) {
+      b.resize((seed >> 8) % (b.size() + 1));
+    } else {
+      b[(seed >> 8) % b.size()] = static_cast<uint8_t>(seed >> 20);
+    }
+    Feature d;
+    const int decoded = Decode(b, 1, TQ_ENTITY_POINT, &d);
+    const int kinds = KRS_CONTENT_Z | KRS_CONTENT_M | KRS_CONTENT_SHAPE_FLAGS;
+    const bool plain = decoded == 0 && b.size() > 5 && (b[5] & kinds) == 0;
+    TqSimpleIntPoint got{};
+    const int status = single(b, &got);
+    if (status == KRS_OK) {
+      ASSERT_EQ(decoded, 0) << round;
+      EXPECT_EQ(got.x, d.f.shape.points[0].x) << round;
+      EXPECT_EQ(got.y, d.f.shape.points[0].y) << round;
+    }
+    // Declined only where the decoder refuses the bytes or finds more than a plain point.
+    if (plain) {
+      EXPECT_EQ(status, KRS_OK) << round;
+    }
+  }
+}
+
 TEST(CodecParametric, CircleWithZExactSection) {
   Feature src;
   src.f.shape.entity = TQ_ENTITY_AREA;
