@@ -299,6 +299,8 @@ set(STGEOM_UNITY_ALONE
   shape/relate/tqs_measure.cpp
   shape/relate/tqs_overlay.cpp
   shape/relate/tqs_parametric.cpp
+  shape/relate/tqs_ringbands.cpp
+  shape/relate/tqs_search.cpp
 )
 # stgeom_engine_batches(target srcs_var): replaces the sources in srcs_var by the batches.
 function(stgeom_engine_batches target srcs_var)
