@@ -3,7 +3,7 @@
 
 STGEOM_PACKAGES=(postgresql postgresql-server-dev-all libexpat1-dev libtirpc-dev
   libgtest-dev libgmock-dev libbenchmark-dev cmake g++ make pkg-config ccache
-  clang libclang-rt-14-dev lld proj-data python3)
+  clang libclang-rt-14-dev lld ninja-build proj-data python3)
 
 # The open peers the tests compare against (never linked into the module): PostGIS for the
 # server's major version, and PROJ's library and tools.
@@ -69,10 +69,22 @@ stgeom_build_tunables() {
   echo "${GLIBC_TUNABLES:+$GLIBC_TUNABLES:}glibc.malloc.hugetlb=1:glibc.malloc.top_pad=67108864"
 }
 
+# The cmake options of every tree: a new tree is generated for Ninja when it is installed (it keeps
+# both cores busy where make waits for a target's dependencies; a tree keeps the generator it
+# was made with), and with STGEOM_ENGINE_UNITY=ON the engine sources are compiled in batches
+# (see cmake/stgeom.cmake), which scripts/test sets for its clean builds.
+# stgeom_tree_options DIR
+stgeom_tree_options() {
+  if [ ! -f "$1/CMakeCache.txt" ] && command -v ninja >/dev/null; then echo "-G Ninja"; fi
+  if [ -n "${STGEOM_ENGINE_UNITY:-}" ]; then echo "-DSTGEOM_ENGINE_UNITY=$STGEOM_ENGINE_UNITY"; fi
+}
+
 # Configures and builds one build tree: stgeom_build DIR [cmake options].
 stgeom_build() {
   local dir=$1; shift
-  cmake -S "$STGEOM_ROOT" -B "$dir" -DPG_CONFIG="$(stgeom_pg_config)" "$@" >/dev/null
+  # shellcheck disable=SC2046
+  cmake -S "$STGEOM_ROOT" -B "$dir" $(stgeom_tree_options "$dir") -DPG_CONFIG="$(stgeom_pg_config)" \
+    "$@" >/dev/null
   GLIBC_TUNABLES=$(stgeom_build_tunables) cmake --build "$dir" -j "$(stgeom_jobs)"
 }
 
@@ -84,7 +96,8 @@ stgeom_build() {
 stgeom_build_sanitized() {
   local dir=$STGEOM_ROOT/build-san targets=()
   for t in "$@"; do targets+=(--target "$t"); done
-  CC=clang CXX=clang++ cmake -S "$STGEOM_ROOT" -B "$dir" \
+  # shellcheck disable=SC2046
+  CC=clang CXX=clang++ cmake -S "$STGEOM_ROOT" -B "$dir" $(stgeom_tree_options "$dir") \
     -DSTGEOM_SANITIZE=ON -DSTGEOM_FUZZ=ON -DSTGEOM_TESTS=ON -DSTGEOM_TEST_WHOLE_PROGRAMS=ON \
     -DCMAKE_BUILD_TYPE=Debug \
     -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" \
