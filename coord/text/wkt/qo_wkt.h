@@ -147,12 +147,29 @@ STGEOM_EXTERN_C_END
 
 #include "coord/core/model/qo_parmlist.h"
 
-/* Shared steps of every WKT1 reader and writer (internal to the text forms). */
+/* Shared steps of the WKT readers and writers of both dialects (internal to the text forms). */
 namespace qo_wkt_frame {
 
 // Sets the tokenizer's message: severity, number and text (the number's own text when null).
 // Answers -1.
 int32_t token_msg(qo_wkt_tokens *t, int32_t severity, int32_t code, const char *text);
+
+// What the tokenizers of the two dialects do differently.
+struct TokenDialect {
+  // An apostrophe quotes a value as a double quote does (the value ends at the quote opening it).
+  bool apostrophe_quotes;
+  // Empty keywords of a search list are passed over (else one matches at the search position).
+  bool skip_empty_keywords;
+};
+inline constexpr TokenDialect kWkt1Tokens = {true, false};
+inline constexpr TokenDialect kWkt2Tokens = {false, true};
+
+// The tokenizer of both dialects: finds the element at the first keyword of the null-ended list
+// that opens one (null: the text begins with the element; 466 with the first keyword when none
+// does), normalises it and cuts it into tokens. 0 when the tokens were made (maybe with warning
+// 464 in the set), -1 on failure with the message in the set and no tokens.
+int32_t str_to_tokens(qo_wkt_tokens *tokens, const char *text, const char *const *keywords,
+                      const TokenDialect &dialect);
 
 // Cuts the normalised text of t in place into tokens with their depths: a keyword stands at the
 // depth of its element, the values and keywords inside it one deeper. 0, or -1 with the message
