@@ -91,15 +91,6 @@ void identity(const qo_struct_t *obj, int32_t type, const char *auth, int32_t fl
   authority_text(qo_object_authority(const_cast<qo_struct_t *>(obj)), &t->part_flags, flags, t->id);
 }
 
-// One part's text; absent, hidden or too long for its buffer gives "".
-template <size_t N>
-void part_text(qo_wkt_to_str_fn writer, const qo_struct_t *part, const char *auth, int32_t flags,
-               char (&text)[N]) {
-  text[0] = '\0';
-  if (part == nullptr || writer(part, auth, flags, static_cast<int32_t>(N), text) != 0)
-    text[0] = '\0';
-}
-
 // The ANCHOR element of a datum's anchor text, "" for none.
 template <size_t N>
 void anchor_text(const char *anchor, char (&text)[N]) {
@@ -157,7 +148,7 @@ qo_struct_t *qo_wkt2_spheroid_from_tokens(const qo_wkt_tokens *tokens, const cha
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(QO_TYPE_SPHEROID, name, auth, canon, orig);
+  canonical_name(QO_TYPE_SPHEROID, name, auth, canon, orig);
   double flattening = 0.0;
   if (std::fabs(inverse) <= kSphereLimit)
     flattening = inverse;
@@ -251,7 +242,7 @@ qo_struct_t *qo_wkt2_primem_from_tokens(const qo_wkt_tokens *tokens, const char 
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(QO_TYPE_PRIMEM, name, auth, canon, orig);
+  canonical_name(QO_TYPE_PRIMEM, name, auth, canon, orig);
   // Without a unit the constructor takes degrees.
   qo_struct_t *primem = qo_primem_ext_new_errext(canon, longitude, unit.get(), err);
   if (primem == nullptr) return nullptr;
@@ -319,7 +310,7 @@ qo_struct_t *qo_wkt2_datum_from_tokens(const qo_wkt_tokens *tokens, const char *
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(QO_TYPE_DATUM, name, auth, canon, orig);
+  canonical_name(QO_TYPE_DATUM, name, auth, canon, orig);
   qo_struct_t *datum = qo_datum_ext_new_errext(canon, spheroid.get(), anchor, err);
   if (datum == nullptr) return nullptr;
   spheroid.release();
@@ -374,7 +365,7 @@ qo_struct_t *qo_wkt2_vdatum_from_tokens(const qo_wkt_tokens *tokens, const char 
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(QO_TYPE_VDATUM, name, auth, canon, orig);
+  canonical_name(QO_TYPE_VDATUM, name, auth, canon, orig);
   // An empty name is reported by the constructor, which still makes the vertical datum.
   qo_struct_t *vdatum = qo_vdatum_ext_new_errext(canon, anchor, err);
   if (vdatum == nullptr) return nullptr;

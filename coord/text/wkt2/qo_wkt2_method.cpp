@@ -73,7 +73,7 @@ qo_struct_t *read_method(const MethodKind &kind, const qo_wkt_tokens *tokens, co
     return nullptr;
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(kind.type, name, auth, canon, orig);
+  canonical_name(kind.type, name, auth, canon, orig);
   // The list reports a name it does not know (309, 305 or 307).
   qo_struct_t *obj = kind.make(canon, err);
   if (obj == nullptr) return nullptr;
@@ -158,7 +158,7 @@ qo_struct_t *read_parameter(const qo_wkt_tokens *tokens, const char *auth, int32
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(QO_TYPE_PARAMETER, name, auth, canon, orig);
+  canonical_name(QO_TYPE_PARAMETER, name, auth, canon, orig);
   qo_struct_t *parameter = qo_parameter_ext_new_errext(canon, unit.get(), value, err);
   if (parameter == nullptr) return nullptr;
   unit.release();
