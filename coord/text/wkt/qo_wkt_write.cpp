@@ -5,10 +5,12 @@
 
 #include "coord/core/base/qo_memory.h"
 #include "coord/core/base/qo_string.h"
-#include "coord/text/qo_textforms.h"
 #include "coord/text/wkt/qo_wkt.h"
 
 namespace {
+
+// The writer flag that writes a hidden object (the entry points' QO_WKT_WRITE_HIDDEN).
+constexpr int32_t kWriteHidden = 0x4000;
 
 // Room the laid-out form of a one-line text can need: each piece after a comma gains at most a
 // line break and one indentation character per open bracket.
@@ -63,7 +65,7 @@ int32_t writer_prelude(const qo_struct_t *obj, int32_t flags, int32_t len, char 
   if (buf == nullptr) return -1;
   if (len > 0) buf[0] = '\0';
   if (!qo_object_p(obj)) return 0;
-  if (qo_object_is_hidden(obj) && (flags & QO_WKT_WRITE_HIDDEN) == 0) return 0;
+  if (qo_object_is_hidden(obj) && (flags & kWriteHidden) == 0) return 0;
   return 1;
 }
 
