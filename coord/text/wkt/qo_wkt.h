@@ -147,17 +147,54 @@ STGEOM_EXTERN_C_END
 
 #include "coord/core/model/qo_parmlist.h"
 
-/* Shared steps of every WKT1 reader and writer (internal to the text forms). */
+/* Shared steps of the WKT readers and writers of both dialects (internal to the text forms). */
 namespace qo_wkt_frame {
 
 // Sets the tokenizer's message: severity, number and text (the number's own text when null).
 // Answers -1.
 int32_t token_msg(qo_wkt_tokens *t, int32_t severity, int32_t code, const char *text);
 
+// What the tokenizers of the two dialects do differently.
+struct TokenDialect {
+  // An apostrophe quotes a value as a double quote does (the value ends at the quote opening it).
+  bool apostrophe_quotes;
+  // Empty keywords of a search list are passed over (else one matches at the search position).
+  bool skip_empty_keywords;
+};
+inline constexpr TokenDialect kWkt1Tokens = {true, false};
+inline constexpr TokenDialect kWkt2Tokens = {false, true};
+
+// The tokenizer of both dialects: finds the element at the first keyword of the null-ended list
+// that opens one (null: the text begins with the element; 466 with the first keyword when none
+// does), normalises it and cuts it into tokens. 0 when the tokens were made (maybe with warning
+// 464 in the set), -1 on failure with the message in the set and no tokens.
+int32_t str_to_tokens(qo_wkt_tokens *tokens, const char *text, const char *const *keywords,
+                      const TokenDialect &dialect);
+
 // Cuts the normalised text of t in place into tokens with their depths: a keyword stands at the
 // depth of its element, the values and keywords inside it one deeper. 0, or -1 with the message
 // set when the text holds more than QO_WKT_MAX_TOKENS tokens.
 int32_t split_tokens(qo_wkt_tokens *t);
+
+// The first steps of a reader from tokens in either dialect: clears the record, checks the index
+// (462 under routine, the index), writes the end to *end and *span, and checks that the element
+// has min_tokens tokens, its keyword included (459 under routine). False after a message.
+bool begin_element(const qo_wkt_tokens *tokens, int32_t index, int32_t *end, qo_errext *err,
+                   const char *routine, int32_t min_tokens, int32_t *span);
+
+// The reader from a string in either dialect: a null or empty text gives null silently; the text
+// is tokenized with the keywords (null: the text begins with the element) under the dialect's
+// rules, the tokenizer's message is reported under routine (with prefixed, as the number's text,
+// ": " and the message), and the element is read from index 0 unless the tokenizer failed. With
+// clear_first the record is cleared before all else.
+qo_struct_t *read_text(const char *text, const char *auth, qo_errext *err,
+                       const char *const *keywords, const TokenDialect &dialect,
+                       const char *routine, qo_wkt_from_tokens_fn reader, bool clear_first,
+                       bool prefixed);
+
+// Stamps what a reader of either dialect made: status 2, the dialect's format flag and the
+// original name.
+void stamp_as(qo_struct_t *obj, const char *orig_name, int32_t format_flag);
 
 // Reports one message of the text forms (category 16).
 void report(qo_errext *err, int32_t severity, int32_t code, const char *routine, const char *text);
@@ -236,6 +273,16 @@ void dispname_text(const qo_struct_t *dispname, int32_t *part_flags, int32_t fla
 // 0 with the empty text for a non-object or a hidden object the flags do not ask for; else 1.
 int32_t writer_prelude(const qo_struct_t *obj, int32_t flags, int32_t len, char *buf);
 
+// Writes obj with write into the caller's buffer and, when the flags ask for a layout (0x100,
+// 0x200), lays the text out anew. The layout never runs past the buffer and never cuts the text:
+// when it does not fit, the buffer is emptied and the length the laid-out text needs is answered,
+// as for a one-line text that does not fit.
+int32_t write_laid_out(qo_wkt_to_str_fn write, const qo_struct_t *obj, const char *auth,
+                       int32_t flags, int32_t size, char *buf);
+
+// The first letter of text, where a reader by type starts; null when there is none.
+const char *first_letter(const char *text);
+
 // Start of every writer: empties the buffer; false (answer 0) for an object that is not of the
 // writer's type or is hidden without 0x4000.
 bool writable(const qo_struct_t *obj, bool of_type, int32_t flags, int32_t size, char *buf);
@@ -273,8 +320,25 @@ bool is(const char *token, const char *keyword);
 int32_t next_position(int32_t end, int32_t i, int32_t span);
 
 // The name as read, through the synonyms of the type; orig receives the name as written when a
-// synonym replaced it, else "".
+// synonym replaced it, else "" (a null name reads as ""). Both hold QO_SYNONYM_NAME_SIZE.
 void canonical_name(int32_t type, const char *name, const char *auth, char *canon, char *orig);
+
+// The message that refuses a parameter called name for an object of type bit type: 423 when the
+// name is not in the parameter list, 424 when the parameter does not belong to such objects, 411
+// when slot_filled(its slot) tells the slot is taken already; 0 (with *row set) when it goes in.
+template <class SlotFilled>
+int32_t parameter_slot(const char *name, int32_t type, SlotFilled slot_filled,
+                       const qo_parmlist_entry **row) {
+  *row = qo_parmlist_from_name(name);
+  if (*row == nullptr) return 423;
+  const int32_t index = (*row)->index;
+  if (((*row)->mask & type) == 0 || index < 0 || index >= QO_PARM_ARRAY_SIZE) return 424;
+  if (slot_filled(index)) return 411;
+  return 0;
+}
+
+// Reports the message of parameter_slot under the owner: the owner's name and the parameter's.
+void parameter_error(qo_errext *err, int32_t code, const char *owner, const char *name);
 
 // Hands the identity children read to the object that now owns them.
 void adopt_children(qo_struct_t *obj, IdChildren &children);
@@ -351,6 +415,110 @@ void parameter_pieces(Assembler &out, qo_struct_t *const *slots, const char *aut
 // The metadata's text, or "" when the flags leave metadata out.
 void metadata_text(const qo_struct_t *metadata, const char *auth, int32_t flags,
                    char (&text)[QO_WKT_PART_SIZE]);
+
+// ---- Values of units, spheroids, prime meridians and parameters (both dialects) ----
+
+// How the value token of an element was read.
+enum class Value {
+  kRead,       // a number, in *value
+  kNotNumber,  // 475 reported under the element's name
+  kMissing     // the element's missing-value message reported: the read stops
+};
+
+// Reads the number at token k of the element whose keyword is at index (named name). The token
+// must stand at the element's own level and, with plain_only, open no element of its own: else
+// `missing` is reported (name, name).
+Value read_value(const qo_wkt_tokens *tokens, int32_t index, int32_t k, int32_t span,
+                 const char *name, int32_t missing, qo_errext *err, double *value,
+                 bool plain_only = false);
+
+// After a failure that was reported: true when the read must stop (there is an error record),
+// else the failure is noted in *noted and the read goes on.
+bool stop_or_note(qo_errext *err, bool *noted);
+
+// A value refused by its range: code, with the text "name: value".
+void range_error(qo_errext *err, int32_t code, const char *name, double value);
+
+// Each of these reads the values after an element's name and answers false when the read stops.
+// A unit's factor: 455 missing; 475 not a number or 422 not above 0, after which the read stops
+// when at_once or with an error record, else the failure is noted.
+bool read_unit_factor(const qo_wkt_tokens *tokens, int32_t index, int32_t span, const char *name,
+                      qo_errext *err, bool at_once, double *factor, bool *noted);
+// A spheroid's semi-major axis and inverse flattening: 451 and 452 missing; 475 not a number,
+// 420 an axis not above 0 and 421 an inverse flattening below 1 other than 0 stop the read with
+// an error record, else are noted.
+bool read_spheroid_values(const qo_wkt_tokens *tokens, int32_t index, int32_t span,
+                          const char *name, qo_errext *err, double *axis, double *inverse,
+                          bool *noted);
+// A prime meridian's longitude: 449 missing; 475 not a number (stops with an error record, else
+// noted); 419 outside -180..180 as written, whatever the unit, stops.
+bool read_meridian_longitude(const qo_wkt_tokens *tokens, int32_t index, int32_t span,
+                             const char *name, qo_errext *err, double *longitude, bool *noted);
+// A parameter's value: 450 missing (with plain_only also when an element stands there); 475 not a
+// number (stops with an error record, else noted).
+bool read_parameter_value(const qo_wkt_tokens *tokens, int32_t index, int32_t span,
+                          const char *name, qo_errext *err, bool plain_only, double *value,
+                          bool *noted);
+
+// ---- Units (both dialects) ----
+
+using UnitMaker = qo_struct_t *(*)(const char *name, const char *display, const char *plural,
+                                   const char *abbr, double factor, qo_errext *err);
+using ChildSetter = void (*)(qo_struct_t *obj, qo_struct_t *child);
+
+// One unit kind as both dialects read it: type bit, the table that snaps a factor read (null: the
+// factor is kept), the constructor, the setters of its identifier and display name, and whether a
+// factor that is not a number or not above 0 ends the read at once (else, without an error
+// record, only after the children).
+struct UnitModel {
+  int32_t type;
+  double (*snap)(const char *name, double factor);
+  UnitMaker make;
+  ChildSetter set_authority;
+  ChildSetter set_dispname;
+  bool factor_at_once;
+};
+extern const UnitModel kAngularUnit;
+extern const UnitModel kLinearUnit;
+extern const UnitModel kScaleUnit;
+extern const UnitModel kAreaUnit;
+extern const UnitModel kAnyUnit;
+
+// The constructor of the kind of type bit type; the untyped one for any other.
+UnitMaker unit_maker(int32_t type);
+
+// The name of an untyped unit as read: the angular, then the linear, then the scale synonyms,
+// each asked only when the one before did not replace the name (see canonical_name).
+void untyped_unit_name(const char *name, const char *auth, char *canon, char *orig);
+
+// The name a unit writer writes for a unit of type bit type (QO_TYPE_UNIT: an untyped unit, whose
+// name under an authority is the first spelling the linear, angular or scale synonyms keep for
+// it, else the stored name). buf holds QO_HEADER_NAME_SIZE characters.
+const char *unit_name_to_write(const qo_struct_t *obj, int32_t type, const char *auth,
+                               int32_t flags, char *buf);
+
+// One unit kind's accessors, so that one writer serves all kinds.
+struct UnitAccess {
+  double (*factor)(const qo_struct_t *);
+  char *(*display)(const qo_struct_t *, char *);
+  char *(*plural)(const qo_struct_t *, char *);
+  char *(*abbr)(const qo_struct_t *, char *);
+  qo_struct_t *(*authority)(qo_struct_t *);
+  qo_struct_t *(*dispname)(const qo_struct_t *);
+};
+// The accessors of the kind of type bit type; the untyped unit's for any other.
+const UnitAccess &unit_access(int32_t type);
+
+// A dialect's writers of each unit kind.
+struct UnitWriters {
+  qo_wkt_to_str_fn angular;
+  qo_wkt_to_str_fn linear;
+  qo_wkt_to_str_fn scale;
+  qo_wkt_to_str_fn untyped;
+};
+// The writer of a unit of any kind but area: the kind's own writer.
+int32_t write_unit_of_any_kind(const qo_struct_t *obj, const char *auth, int32_t flags,
+                               int32_t size, char *buf, const UnitWriters &writers);
 
 }  // namespace qo_wkt_frame
 #endif

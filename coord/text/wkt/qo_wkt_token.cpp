@@ -1,6 +1,8 @@
-/* The WKT (version 1) tokenizer: finds an element by its keyword, normalises its text (blanks,
- * quotes, round brackets) and cuts it into tokens with their nesting depths. It reads no object;
- * the per-type readers walk the token set it fills. */
+/* The tokenizer of both WKT dialects: finds an element by the first keyword of a list that opens
+ * one, normalises its text (blanks, quotes, round brackets) and cuts it into tokens with their
+ * nesting depths. What the dialects do differently is a TokenDialect; the WKT (version 1) entry
+ * point is here, the WKT2 one beside the other WKT2 token searches. It reads no object; the
+ * per-type readers walk the token set it fills. */
 #include <cstdio>
 #include <cstring>
 
@@ -29,13 +31,19 @@ bool is_letter(char c) {
   return c != '\0' && qo_isalpha(static_cast<unsigned char>(c));
 }
 
-// Stage 1: the element starts at an occurrence of the keyword followed (after letters, blanks,
-// '_' and '-') by an opening bracket.
-const char *find_element(const char *text, const char *keyword, const char *alt) {
+using qo_wkt_frame::TokenDialect;
+
+// Stage 1: the element starts at the first keyword of the list (in list order, not text order)
+// that occurs after the search position and is followed, past letters, blanks, '_' and '-', by an
+// opening bracket. A candidate that is not moves the search position on and the list is tried
+// again from its first keyword.
+const char *find_element(const char *text, const char *const *keywords,
+                         const TokenDialect &dialect) {
   const char *pos = text;
   while (*pos != '\0') {
-    const char *hit = qo_strstr_ci(pos, keyword);
-    if (hit == nullptr && alt != nullptr) hit = qo_strstr_ci(pos, alt);
+    const char *hit = nullptr;
+    for (const char *const *k = keywords; *k != nullptr && hit == nullptr; ++k)
+      if (!dialect.skip_empty_keywords || (*k)[0] != '\0') hit = qo_strstr_ci(pos, *k);
     if (hit == nullptr) return nullptr;
     const char *q = hit;
     while (is_letter(*q) || is_blank(*q) || *q == '_' || *q == '-') ++q;
@@ -46,8 +54,11 @@ const char *find_element(const char *text, const char *keyword, const char *alt)
   return nullptr;
 }
 
-// Stage 2: the normalised copy of the element. Answers 0, or -1 with the message set.
-int32_t normalise(qo_wkt_tokens *t, const char *s) {
+// Stage 2: the normalised copy of the element in the token set's text: blanks dropped outside
+// quoted values, round brackets made square, the element cut after the bracket closing its first
+// one. The double quote quotes, and in a dialect that allows it the apostrophe (a value is closed
+// by the quote that opened it). Answers 0 (maybe with warning 464 set), or -1 with the message set.
+int32_t normalise(qo_wkt_tokens *t, const char *s, const TokenDialect &dialect) {
   while (is_blank(*s)) ++s;
   if (*s == '\0') return token_msg(t, QO_SEV_WARNING, kMsgEmpty, nullptr);
   if (!is_letter(*s)) return token_msg(t, QO_SEV_ERROR, kMsgSyntax, nullptr);
@@ -74,12 +85,13 @@ int32_t normalise(qo_wkt_tokens *t, const char *s) {
       return token_msg(t, QO_SEV_ERROR, kMsgTooLong, "3071");
     }
     if (pair) {
+      // Kept as a pair so that the splitter can tell it from the closing quote.
       out[n++] = '"';
       out[n++] = '"';
       s += 2;
       continue;
     }
-    if (c == '"' || c == '\'') {
+    if (c == '"' || (c == '\'' && dialect.apostrophe_quotes)) {
       if (!quoted) {
         out[n++] = '"';
         ++s;
@@ -145,9 +157,34 @@ int32_t normalise(qo_wkt_tokens *t, const char *s) {
 
 }  // namespace
 
-// ---- Shared with the WKT2 tokenizer ----
-
 namespace qo_wkt_frame {
+
+int32_t str_to_tokens(qo_wkt_tokens *tokens, const char *text, const char *const *keywords,
+                      const TokenDialect &dialect) {
+  if (tokens == nullptr) return -1;
+  tokens->severity = 0;
+  tokens->msgnum = 0;
+  tokens->msg[0] = '\0';
+  tokens->count = 0;
+  tokens->text[0] = '\0';
+  if (text == nullptr) text = "";
+  const char *start = text;
+  if (keywords != nullptr) {
+    start = find_element(text, keywords, dialect);
+    if (start == nullptr)
+      return token_msg(tokens, QO_SEV_ERROR, kMsgNoKeyword,
+                       keywords[0] != nullptr ? keywords[0] : "");
+  }
+  if (normalise(tokens, start, dialect) != 0) return -1;
+  // A warning of stage 2 survives a successful split.
+  const int32_t severity = tokens->severity;
+  if (split_tokens(tokens) != 0) {
+    tokens->count = 0;
+    return -1;
+  }
+  tokens->severity = severity;
+  return 0;
+}
 
 int32_t token_msg(qo_wkt_tokens *t, int32_t severity, int32_t code, const char *text) {
   t->severity = severity;
@@ -241,24 +278,11 @@ int32_t split_tokens(qo_wkt_tokens *t) {
 
 int32_t qo_wkt_str_to_tokens(qo_wkt_tokens *tokens, const char *text, const char *keyword,
                              const char *alt_keyword) {
-  if (tokens == nullptr) return -1;
-  tokens->severity = 0;
-  tokens->msgnum = 0;
-  tokens->msg[0] = '\0';
-  tokens->count = 0;
-  tokens->text[0] = '\0';
-  if (text == nullptr) text = "";
-  const char *start = text;
-  if (keyword != nullptr && keyword[0] != '\0') {
-    start = find_element(text, keyword, alt_keyword);
-    if (start == nullptr) return token_msg(tokens, QO_SEV_ERROR, kMsgNoKeyword, keyword);
-  }
-  if (normalise(tokens, start) != 0) return -1;
-  // A warning of stage 2 survives a successful split.
-  const int32_t severity = tokens->severity;
-  if (split_tokens(tokens) != 0) return -1;
-  tokens->severity = severity;
-  return 0;
+  // No keyword: the text begins with the element.
+  const char *const keywords[] = {keyword, alt_keyword, nullptr};
+  const bool search = keyword != nullptr && keyword[0] != '\0';
+  return qo_wkt_frame::str_to_tokens(tokens, text, search ? keywords : nullptr,
+                                     qo_wkt_frame::kWkt1Tokens);
 }
 
 char *qo_wkt_header(char *buf, const char *keyword, const char *name) {

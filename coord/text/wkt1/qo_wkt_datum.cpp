@@ -18,16 +18,9 @@ namespace {
 
 using namespace qo_wkt_frame;
 
-constexpr int32_t kMsgLongitudeRange = 419;
-constexpr int32_t kMsgAxisRange = 420;
-constexpr int32_t kMsgFlatteningRange = 421;
 constexpr int32_t kMsgDuplicateSpheroid = 415;
 constexpr int32_t kMsgDuplicateUnit = 416;
 constexpr int32_t kMsgNoSpheroid = 442;
-constexpr int32_t kMsgNoLongitude = 449;
-constexpr int32_t kMsgNoAxis = 451;
-constexpr int32_t kMsgNoFlattening = 452;
-constexpr int32_t kMsgNumber = 475;
 
 // Tokens an element needs, its keyword included.
 constexpr int32_t kSpheroidMinTokens = 4;
@@ -37,25 +30,11 @@ constexpr int32_t kVdatumMinTokens = 2;
 
 // An inverse flattening of 0, or this stand-in for infinity, makes a sphere.
 constexpr double kSphereInverseFlattening = 1e12;
-// The smallest inverse flattening of an ellipsoid (flattening 1).
-constexpr double kMinInverseFlattening = 1.0;
-constexpr double kMaxLongitude = 180.0;
 constexpr double kDegree = 0.017453292519943295;
 constexpr char kDegreeName[] = "Degree";
 
 // A failing child of these elements makes the read fail, also without an error record.
 const ChildOptions kNoteFailed = {true};
-
-// Reads the number at token k of an element named name: false with 475 when it is not wholly a
-// number.
-bool read_number(const qo_wkt_tokens *tokens, int32_t k, const char *name, qo_errext *err,
-                 double *value) {
-  int ok = 0;
-  *value = qo_atod_chk(tokens->tokens[k].token, &ok);
-  if (ok) return true;
-  fail(err, kMsgNumber, name, tokens->tokens[k].token);
-  return false;
-}
 
 }  // namespace
 
@@ -67,42 +46,12 @@ qo_struct_t *qo_wkt_spheroid_from_tokens(const qo_wkt_tokens *tokens, const char
   if (!begin(tokens, index, end, err, "spheroid", kSpheroidMinTokens, {"spheroid", "ELLIPSOID"},
              "spheroid", &span))
     return nullptr;
-  const int32_t level = tokens->tokens[index].depth + 1;
   const char *name = tokens->tokens[index + 1].token;
   bool noted = false;
-
-  if (tokens->tokens[index + 2].depth > level) {
-    fail(err, kMsgNoAxis, name, name);
-    return nullptr;
-  }
   double axis = 0.0;
-  if (read_number(tokens, index + 2, name, err, &axis)) {
-    if (axis <= 0.0) {
-      qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, kMsgAxisRange, name, "%s: %f", name, axis);
-      if (err != nullptr) return nullptr;
-      noted = true;
-    }
-  } else {
-    if (err != nullptr) return nullptr;
-    noted = true;
-  }
-
-  if (tokens->tokens[index + 3].depth > level) {
-    fail(err, kMsgNoFlattening, name, name);
-    return nullptr;
-  }
   double inverse = 0.0;
-  if (read_number(tokens, index + 3, name, err, &inverse)) {
-    if (inverse != 0.0 && inverse < kMinInverseFlattening) {
-      qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, kMsgFlatteningRange, name, "%s: %f", name,
-                 inverse);
-      if (err != nullptr) return nullptr;
-      noted = true;
-    }
-  } else {
-    if (err != nullptr) return nullptr;
-    noted = true;
-  }
+  if (!read_spheroid_values(tokens, index, span, name, err, &axis, &inverse, &noted))
+    return nullptr;
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
@@ -160,26 +109,10 @@ qo_struct_t *qo_wkt_primem_from_tokens(const qo_wkt_tokens *tokens, const char *
   int32_t span = 0;
   if (!begin(tokens, index, end, err, "primem", kPrimemMinTokens, {"primem"}, "primem", &span))
     return nullptr;
-  const int32_t level = tokens->tokens[index].depth + 1;
   const char *name = tokens->tokens[index + 1].token;
   bool noted = false;
-
-  if (tokens->tokens[index + 2].depth > level) {
-    fail(err, kMsgNoLongitude, name, name);
-    return nullptr;
-  }
   double longitude = 0.0;
-  if (read_number(tokens, index + 2, name, err, &longitude)) {
-    // The range is that of the number as written, whatever its unit.
-    if (longitude < -kMaxLongitude || longitude > kMaxLongitude) {
-      qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, kMsgLongitudeRange, name, "%s: %f", name,
-                 longitude);
-      return nullptr;
-    }
-  } else {
-    if (err != nullptr) return nullptr;
-    noted = true;
-  }
+  if (!read_meridian_longitude(tokens, index, span, name, err, &longitude, &noted)) return nullptr;
 
   static const ChildSpec kChildren[] = {
       {"unit", nullptr, qo_wkt_angunit_from_tokens, kMsgDuplicateUnit}};

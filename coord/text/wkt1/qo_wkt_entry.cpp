@@ -1,6 +1,6 @@
-/* Entry points of the WKT and WKT2 text forms as the formatter table calls them. The WKT (version
- * 1) entries dispatch by object type through the WKT type table and lay the written text out on
- * request. The WKT2 entries are in their own file. */
+/* Entry points of the WKT (version 1) text form as the formatter table calls them: they dispatch
+ * by object type through the WKT type table, or by the text's own leading keyword. The WKT2
+ * entries are in their own file; both lay the written text out through the shared frame. */
 #include <cstring>
 
 #include "coord/core/base/qo_memory.h"
@@ -11,79 +11,13 @@
 
 namespace {
 
-const char *first_letter(const char *text) {
-  if (text == nullptr) return nullptr;
-  while (*text != '\0' && !qo_isalpha(static_cast<unsigned char>(*text))) ++text;
-  return *text != '\0' ? text : nullptr;
-}
-
 // Every row of the type table has a reader; a type the table does not hold reads nothing.
 qo_struct_t *read_with(const qo_wkt_type_entry *entry, const char *text, const char *auth,
                        qo_errext *err) {
   return entry != nullptr ? entry->from_str(text, auth, err) : nullptr;
 }
 
-// Room the laid-out form of a one-line text can need: each piece after a comma gains at most a
-// line break and one indentation character per open bracket.
-size_t layout_room(const char *text) {
-  size_t commas = 0, brackets = 0;
-  for (const char *p = text; *p != '\0'; ++p) {
-    if (*p == ',') ++commas;
-    if (*p == '[') ++brackets;
-  }
-  return std::strlen(text) + (commas + 1) * (brackets + 2) + 1;
-}
-
-// Lays the written text out anew in the caller's buffer. The layout never runs past the buffer:
-// when it does not fit, the buffer is emptied and the length the laid-out text needs is answered.
-int32_t lay_out(const qo_wkt_type_entry *entry, const qo_struct_t *obj, const char *auth,
-                int32_t flags, int32_t size, char *buf, int32_t written) {
-  char *line = buf;
-  char *own = nullptr;
-  if (written > 0) {
-    // The one-line text did not fit: write it once more into room of its own.
-    own = static_cast<char *>(qo_memalloc(static_cast<size_t>(written) + 1));
-    if (own == nullptr) return written;
-    if (entry->to_str(obj, auth, flags, written + 1, own) != 0) {
-      qo_memdealloc(own);
-      return written;
-    }
-    line = own;
-  }
-  const size_t room = layout_room(line);
-  char *laid = static_cast<char *>(qo_memalloc(room));
-  int32_t result = written;
-  if (laid != nullptr) {
-    qo_str_expand_wkt(line, "", flags, static_cast<int>(room), laid);
-    const size_t n = std::strlen(laid);
-    if (n < static_cast<size_t>(size)) {
-      std::memcpy(buf, laid, n + 1);
-      result = 0;
-    } else {
-      if (size > 0) buf[0] = '\0';
-      result = static_cast<int32_t>(n);
-    }
-    qo_memdealloc(laid);
-  }
-  if (own != nullptr) qo_memdealloc(own);
-  return result;
-}
-
 }  // namespace
-
-namespace qo_wkt_frame {
-
-// What both WKT writers answer before they look at the object's type: -1 for a null buffer, and
-// 0 with the empty text for a non-object or a hidden object the flags do not ask for; else 1.
-int32_t writer_prelude(const qo_struct_t *obj, int32_t flags, int32_t len, char *buf) {
-  if (buf == nullptr) return -1;
-  if (len > 0) buf[0] = '\0';
-  if (!qo_object_p(obj)) return 0;
-  if (qo_object_is_hidden(obj) && (flags & QO_WKT_WRITE_HIDDEN) == 0) return 0;
-  return 1;
-}
-
-}  // namespace qo_wkt_frame
 
 int32_t qo_wkt_object_to_str(const qo_struct_t *obj, const char *auth, int32_t flags, int32_t len,
                              char *buf) {
@@ -91,22 +25,19 @@ int32_t qo_wkt_object_to_str(const qo_struct_t *obj, const char *auth, int32_t f
   if (prelude <= 0) return prelude;
   const qo_wkt_type_entry *entry = qo_wkt_type_entry_get(qo_object_type(obj));
   if (entry == nullptr || entry->to_str == nullptr || entry->keyword == nullptr) return -1;
-  const int32_t written = entry->to_str(obj, auth, flags, len, buf);
-  if ((flags & (QO_WKT_LAYOUT | QO_WKT_LAYOUT_TABS)) == 0 || written < 0) return written;
-  if (written == 0 && (len <= 0 || buf[0] == '\0')) return 0;
-  return lay_out(entry, obj, auth, flags, len, buf, written);
+  return qo_wkt_frame::write_laid_out(entry->to_str, obj, auth, flags, len, buf);
 }
 
 qo_struct_t *qo_wkt_str_to_object(int32_t type, const char *text, const char *auth,
                                   qo_errext *err) {
   if (type == 0) return qo_wkt_str_to_object_no_type(text, auth, err);
-  const char *start = first_letter(text);
+  const char *start = qo_wkt_frame::first_letter(text);
   if (start == nullptr) return nullptr;
   return read_with(qo_wkt_type_entry_get(type), start, auth, err);
 }
 
 qo_struct_t *qo_wkt_str_to_object_no_type(const char *text, const char *auth, qo_errext *err) {
-  const char *start = first_letter(text);
+  const char *start = qo_wkt_frame::first_letter(text);
   if (start == nullptr) return nullptr;
   struct Guess {
     const char *prefix;

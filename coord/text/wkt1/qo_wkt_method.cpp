@@ -22,7 +22,6 @@ namespace {
 using namespace qo_wkt_frame;
 
 constexpr int32_t kMsgNumber = 475;
-constexpr int32_t kMsgNoValue = 450;
 constexpr int32_t kMsgDuplicateUnit = 416;
 constexpr int32_t kAlgorithmMinTokens = 2;
 constexpr int32_t kParameterMinTokens = 3;
@@ -113,21 +112,10 @@ qo_struct_t *read_parameter(const qo_wkt_tokens *tokens, const char *auth, int32
   if (!begin(tokens, index, end, err, "parameter", kParameterMinTokens, {"parameter"}, "parameter",
              &span))
     return nullptr;
-  const int32_t level = tokens->tokens[index].depth + 1;
   const char *name = tokens->tokens[index + 1].token;
-  const qo_wkt_token &vt = tokens->tokens[index + 2];
-  if (vt.depth > level) {
-    fail(err, kMsgNoValue, name, name);
-    return nullptr;
-  }
   bool noted = false;
-  int ok = 0;
-  const double value = qo_atod_chk(vt.token, &ok);
-  if (!ok) {
-    fail(err, kMsgNumber, name, vt.token);
-    if (err != nullptr) return nullptr;
-    noted = true;
-  }
+  double value = 0.0;
+  if (!read_parameter_value(tokens, index, span, name, err, false, &value, &noted)) return nullptr;
 
   IdChildren children;
   UnitHolder unit;

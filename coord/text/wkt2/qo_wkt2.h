@@ -133,14 +133,16 @@ STGEOM_EXTERN_C_END
  * two families share are the WKT frame's own (qo_wkt.h), named here too. */
 namespace qo_wkt2_frame {
 
-using qo_wkt_frame::Assembler;      // writer's assembling and measuring (use head() below)
-using qo_wkt_frame::fail;           // an error of the text forms (category 16)
-using qo_wkt_frame::has_contents;   // the token at i opens a nested element
-using qo_wkt_frame::name_to_write;  // the name a writer writes (flag 0x80, synonyms, original)
-using qo_wkt_frame::report;         // a message of any severity (category 16)
-using qo_wkt_frame::skip;           // past the token at i and all nested in it, within the span
-using qo_wkt_frame::span_end;       // first token after the element at index
-using qo_wkt_frame::writable;       // writer start: empties buf; false for another type or hidden
+using qo_wkt_frame::Assembler;       // writer's assembling and measuring (use head() below)
+using qo_wkt_frame::canonical_name;  // the name as read through the type's synonyms
+using qo_wkt_frame::fail;            // an error of the text forms (category 16)
+using qo_wkt_frame::has_contents;    // the token at i opens a nested element
+using qo_wkt_frame::name_to_write;   // the name a writer writes (flag 0x80, synonyms, original)
+using qo_wkt_frame::part_text;       // one part's text, "" when absent, hidden or too long
+using qo_wkt_frame::report;          // a message of any severity (category 16)
+using qo_wkt_frame::skip;            // past the token at i and all nested in it, within the span
+using qo_wkt_frame::span_end;        // first token after the element at index
+using qo_wkt_frame::writable;        // writer start: empties buf; false for another type or hidden
 
 // Message numbers every WKT2 reader may give.
 constexpr int32_t kMsgFewTokens = 459;  // "Insufficient tokens in WKT string"
@@ -169,10 +171,10 @@ class Part {
   qo_struct_t *obj_ = nullptr;
 };
 
-// The first steps of a reader from tokens: clears the record; 462 for an index out of range
-// (routine, the index); writes the end to *end and *span; 459 when the element holds fewer than
-// min_inside tokens (routine, the number's text). The keyword is not checked. False after a
-// message.
+// The first steps of a reader from tokens (the shared begin_element): clears the record; 462 for
+// an index out of range (routine, the index); writes the end to *end and *span; 459 when the
+// element holds fewer than min_inside tokens (at least one) inside. The keyword is not checked.
+// False after a message.
 bool begin(const qo_wkt_tokens *tokens, int32_t index, int32_t *end, qo_errext *err,
            const char *routine, int32_t min_inside, int32_t *span);
 
@@ -195,10 +197,6 @@ int read_id(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t s
 // and the message), and reads from index 0 unless the tokenizer failed.
 qo_struct_t *read_str(const char *text, const char *auth, qo_errext *err, qo_wkt2_kwd_list keywords,
                       const char *routine, qo_wkt_from_tokens_fn reader, bool prefixed = false);
-
-// The actual name of a name as read for type bit type: canon receives it, orig the name as
-// written when the synonym tables replaced it (else ""); both hold QO_SYNONYM_NAME_SIZE.
-void actual_name(int32_t type, const char *name, const char *auth, char *canon, char *orig);
 
 // Stamps what a reader made: status 2, format 0x100000 and the original name.
 void stamp(qo_struct_t *obj, const char *orig_name);

@@ -213,7 +213,7 @@ qo_struct_t *read_operation(const OperationKind &kind, const qo_wkt_tokens *toke
   // A missing system or method is the constructor's to report.
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(kind.type, name, auth, canon, orig);
+  canonical_name(kind.type, name, auth, canon, orig);
   qo_struct_t *slot_ptrs[QO_PARM_ARRAY_SIZE];
   for (int32_t k = 0; k < QO_PARM_ARRAY_SIZE; ++k) slot_ptrs[k] = slots[k].get();
   qo_struct_t *op =
@@ -233,8 +233,6 @@ qo_struct_t *read_operation(const OperationKind &kind, const qo_wkt_tokens *toke
     qo_geogtran_set_opversion(op, version);
   return op;
 }
-
-using qo_wkt_frame::part_text;
 
 // A system of a vertical transformation, by the writer of its own kind.
 void system_text(const qo_struct_t *system, const char *auth, int32_t flags,

@@ -21,16 +21,9 @@ namespace {
 
 using namespace qo_wkt2_frame;
 
-constexpr int32_t kMsgLongitudeRange = 419;
-constexpr int32_t kMsgAxisRange = 420;
-constexpr int32_t kMsgFlatteningRange = 421;
 constexpr int32_t kMsgDuplicateSpheroid = 415;
 constexpr int32_t kMsgDuplicateUnit = 416;
 constexpr int32_t kMsgNoSpheroid = 442;
-constexpr int32_t kMsgNoLongitude = 449;
-constexpr int32_t kMsgNoAxis = 451;
-constexpr int32_t kMsgNoFlattening = 452;
-constexpr int32_t kMsgNumber = 475;
 
 // Tokens each element holds inside its brackets, at the least.
 constexpr int32_t kSpheroidMinInside = 3;
@@ -41,25 +34,6 @@ constexpr int32_t kDatumMinInside = 1;
 // stand-in 1e12 for an infinite inverse flattening is a sphere too.
 constexpr double kSphereLimit = 0x1p-48;
 constexpr double kSphereInverseFlattening = 1e12;
-// The smallest inverse flattening of an ellipsoid (flattening 1).
-constexpr double kMinInverseFlattening = 1.0;
-constexpr double kMaxLongitude = 180.0;
-
-// Reads the number at token k of the element named name: false with 475 when it is not wholly a
-// number.
-bool read_number(const qo_wkt_tokens *tokens, int32_t k, const char *name, qo_errext *err,
-                 double *value) {
-  int ok = 0;
-  *value = qo_atod_chk(tokens->tokens[k].token, &ok);
-  if (ok) return true;
-  fail(err, kMsgNumber, name, tokens->tokens[k].token);
-  return false;
-}
-
-// A value refused by range: code's text, ": " and "name: value".
-void range_error(qo_errext *err, int32_t code, const char *name, double value) {
-  qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, code, name, "%s: %f", name, value);
-}
 
 // An ANCHOR child: exactly one text, else 459 under the datum's name, noted.
 void read_anchor(const qo_wkt_tokens *tokens, int32_t i, qo_errext *err, const char *name,
@@ -91,15 +65,6 @@ void identity(const qo_struct_t *obj, int32_t type, const char *auth, int32_t fl
   authority_text(qo_object_authority(const_cast<qo_struct_t *>(obj)), &t->part_flags, flags, t->id);
 }
 
-// One part's text; absent, hidden or too long for its buffer gives "".
-template <size_t N>
-void part_text(qo_wkt_to_str_fn writer, const qo_struct_t *part, const char *auth, int32_t flags,
-               char (&text)[N]) {
-  text[0] = '\0';
-  if (part == nullptr || writer(part, auth, flags, static_cast<int32_t>(N), text) != 0)
-    text[0] = '\0';
-}
-
 // The ANCHOR element of a datum's anchor text, "" for none.
 template <size_t N>
 void anchor_text(const char *anchor, char (&text)[N]) {
@@ -123,41 +88,16 @@ qo_struct_t *qo_wkt2_spheroid_from_tokens(const qo_wkt_tokens *tokens, const cha
                                           int32_t index, int32_t *end, qo_errext *err) {
   int32_t span = 0;
   if (!begin(tokens, index, end, err, "ellipsoid", kSpheroidMinInside, &span)) return nullptr;
-  const int32_t level = tokens->tokens[index].depth + 1;
   const char *name = tokens->tokens[index + 1].token;
   bool noted = false;
-
-  if (tokens->tokens[index + 2].depth > level) {
-    fail(err, kMsgNoAxis, name, name);
-    return nullptr;
-  }
   double axis = 0.0;
-  if (!read_number(tokens, index + 2, name, err, &axis)) {
-    if (err != nullptr) return nullptr;
-    noted = true;
-  } else if (axis <= 0.0) {
-    range_error(err, kMsgAxisRange, name, axis);
-    if (err != nullptr) return nullptr;
-    noted = true;
-  }
-
-  if (tokens->tokens[index + 3].depth > level) {
-    fail(err, kMsgNoFlattening, name, name);
-    return nullptr;
-  }
   double inverse = 0.0;
-  if (!read_number(tokens, index + 3, name, err, &inverse)) {
-    if (err != nullptr) return nullptr;
-    noted = true;
-  } else if (inverse != 0.0 && inverse < kMinInverseFlattening) {
-    range_error(err, kMsgFlatteningRange, name, inverse);
-    if (err != nullptr) return nullptr;
-    noted = true;
-  }
+  if (!qo_wkt_frame::read_spheroid_values(tokens, index, span, name, err, &axis, &inverse, &noted))
+    return nullptr;
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(QO_TYPE_SPHEROID, name, auth, canon, orig);
+  canonical_name(QO_TYPE_SPHEROID, name, auth, canon, orig);
   double flattening = 0.0;
   if (std::fabs(inverse) <= kSphereLimit)
     flattening = inverse;
@@ -219,23 +159,11 @@ qo_struct_t *qo_wkt2_primem_from_tokens(const qo_wkt_tokens *tokens, const char 
                                         int32_t index, int32_t *end, qo_errext *err) {
   int32_t span = 0;
   if (!begin(tokens, index, end, err, "primem", kPrimemMinInside, &span)) return nullptr;
-  const int32_t level = tokens->tokens[index].depth + 1;
   const char *name = tokens->tokens[index + 1].token;
   bool noted = false;
-
-  if (tokens->tokens[index + 2].depth > level) {
-    fail(err, kMsgNoLongitude, name, name);
-    return nullptr;
-  }
   double longitude = 0.0;
-  if (!read_number(tokens, index + 2, name, err, &longitude)) {
-    if (err != nullptr) return nullptr;
-    noted = true;
-  } else if (longitude < -kMaxLongitude || longitude > kMaxLongitude) {
-    // The range is that of the number as written, whatever its unit.
-    range_error(err, kMsgLongitudeRange, name, longitude);
+  if (!qo_wkt_frame::read_meridian_longitude(tokens, index, span, name, err, &longitude, &noted))
     return nullptr;
-  }
 
   Part unit;
   Part id;
@@ -251,7 +179,7 @@ qo_struct_t *qo_wkt2_primem_from_tokens(const qo_wkt_tokens *tokens, const char 
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(QO_TYPE_PRIMEM, name, auth, canon, orig);
+  canonical_name(QO_TYPE_PRIMEM, name, auth, canon, orig);
   // Without a unit the constructor takes degrees.
   qo_struct_t *primem = qo_primem_ext_new_errext(canon, longitude, unit.get(), err);
   if (primem == nullptr) return nullptr;
@@ -319,7 +247,7 @@ qo_struct_t *qo_wkt2_datum_from_tokens(const qo_wkt_tokens *tokens, const char *
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(QO_TYPE_DATUM, name, auth, canon, orig);
+  canonical_name(QO_TYPE_DATUM, name, auth, canon, orig);
   qo_struct_t *datum = qo_datum_ext_new_errext(canon, spheroid.get(), anchor, err);
   if (datum == nullptr) return nullptr;
   spheroid.release();
@@ -374,7 +302,7 @@ qo_struct_t *qo_wkt2_vdatum_from_tokens(const qo_wkt_tokens *tokens, const char 
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(QO_TYPE_VDATUM, name, auth, canon, orig);
+  canonical_name(QO_TYPE_VDATUM, name, auth, canon, orig);
   // An empty name is reported by the constructor, which still makes the vertical datum.
   qo_struct_t *vdatum = qo_vdatum_ext_new_errext(canon, anchor, err);
   if (vdatum == nullptr) return nullptr;

@@ -16,10 +16,6 @@
 
 namespace {
 
-constexpr int32_t kMsgDuplicateParameter = 411;
-constexpr int32_t kMsgParameterName = 423;
-constexpr int32_t kMsgParameterObject = 424;
-
 // The types the entry points reach by their type bit. Types that are absent (geocentric system,
 // height method, display name, adjusted system, array, area unit, conversion, extent) have no
 // WKT2 entry; the usage is written but never read on its own.
@@ -64,58 +60,6 @@ const EntryType *entry_of(int32_t type) {
   return nullptr;
 }
 
-const char *first_letter(const char *text) {
-  if (text == nullptr) return nullptr;
-  while (*text != '\0' && !qo_isalpha(static_cast<unsigned char>(*text))) ++text;
-  return *text != '\0' ? text : nullptr;
-}
-
-// Room the laid-out form of a one-line text can need: each piece after a comma gains at most a
-// line break and one indentation character per open bracket.
-size_t layout_room(const char *text) {
-  size_t commas = 0, brackets = 0;
-  for (const char *p = text; *p != '\0'; ++p) {
-    if (*p == ',') ++commas;
-    if (*p == '[') ++brackets;
-  }
-  return std::strlen(text) + (commas + 1) * (brackets + 2) + 1;
-}
-
-// Lays the written text out anew in the caller's buffer. It never runs past the buffer and never
-// cuts the text: when the layout does not fit, the buffer is emptied and the length the laid-out
-// text needs is answered, as for a one-line text that does not fit.
-int32_t lay_out(qo_wkt_to_str_fn write, const qo_struct_t *obj, const char *auth, int32_t flags,
-                int32_t size, char *buf, int32_t written) {
-  char *line = buf;
-  char *own = nullptr;
-  if (written > 0) {
-    own = static_cast<char *>(qo_memalloc(static_cast<size_t>(written) + 1));
-    if (own == nullptr) return written;
-    if (write(obj, auth, flags, written + 1, own) != 0) {
-      qo_memdealloc(own);
-      return written;
-    }
-    line = own;
-  }
-  const size_t room = layout_room(line);
-  char *laid = static_cast<char *>(qo_memalloc(room));
-  int32_t result = written;
-  if (laid != nullptr) {
-    qo_str_expand_wkt(line, "", flags, static_cast<int>(room), laid);
-    const size_t n = std::strlen(laid);
-    if (n < static_cast<size_t>(size)) {
-      std::memcpy(buf, laid, n + 1);
-      result = 0;
-    } else {
-      if (size > 0) buf[0] = '\0';
-      result = static_cast<int32_t>(n);
-    }
-    qo_memdealloc(laid);
-  }
-  if (own != nullptr) qo_memdealloc(own);
-  return result;
-}
-
 }  // namespace
 
 int32_t qo_wkt2_object_to_str(const qo_struct_t *obj, const char *auth, int32_t flags, int32_t len,
@@ -124,16 +68,13 @@ int32_t qo_wkt2_object_to_str(const qo_struct_t *obj, const char *auth, int32_t 
   if (prelude <= 0) return prelude;
   const EntryType *entry = entry_of(qo_object_type(obj));
   if (entry == nullptr || entry->to_str == nullptr) return -1;
-  const int32_t written = entry->to_str(obj, auth, flags, len, buf);
-  if ((flags & (QO_WKT_LAYOUT | QO_WKT_LAYOUT_TABS)) == 0 || written < 0) return written;
-  if (written == 0 && (len <= 0 || buf[0] == '\0')) return 0;
-  return lay_out(entry->to_str, obj, auth, flags, len, buf, written);
+  return qo_wkt_frame::write_laid_out(entry->to_str, obj, auth, flags, len, buf);
 }
 
 qo_struct_t *qo_wkt2_str_to_object(int32_t type, const char *text, const char *auth,
                                    qo_errext *err) {
   if (type == 0) return qo_wkt2_str_to_object_no_type(text, auth, err);
-  const char *start = first_letter(text);
+  const char *start = qo_wkt_frame::first_letter(text);
   if (start == nullptr) return nullptr;
   const EntryType *entry = entry_of(type);
   if (entry == nullptr || entry->from_str == nullptr) return nullptr;
@@ -141,7 +82,7 @@ qo_struct_t *qo_wkt2_str_to_object(int32_t type, const char *text, const char *a
 }
 
 qo_struct_t *qo_wkt2_str_to_object_no_type(const char *text, const char *auth, qo_errext *err) {
-  const char *start = first_letter(text);
+  const char *start = qo_wkt_frame::first_letter(text);
   if (start == nullptr) return nullptr;
   struct Lead {
     const char *prefix;
@@ -179,22 +120,9 @@ void Part::reset(qo_struct_t *obj) {
 
 bool begin(const qo_wkt_tokens *tokens, int32_t index, int32_t *end, qo_errext *err,
            const char *routine, int32_t min_inside, int32_t *span) {
-  qo_err_clear(err);
-  if (tokens == nullptr || index < 0 || index >= tokens->count) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%d", index);
-    fail(err, kMsgIndex, routine, text);
-    return false;
-  }
-  const int32_t stop = span_end(tokens, index);
-  if (end != nullptr) *end = stop;
-  if (span != nullptr) *span = stop;
+  // The keyword and at least one token inside.
   const int32_t need = min_inside < 1 ? 1 : min_inside;
-  if (stop - index - 1 < need) {
-    fail(err, kMsgFewTokens, routine, nullptr);
-    return false;
-  }
-  return true;
+  return qo_wkt_frame::begin_element(tokens, index, end, err, routine, need + 1, span);
 }
 
 int read_child(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t span,
@@ -233,41 +161,14 @@ int read_id(const qo_wkt_tokens *tokens, const char *auth, int32_t *i, int32_t s
 
 qo_struct_t *read_str(const char *text, const char *auth, qo_errext *err, qo_wkt2_kwd_list keywords,
                       const char *routine, qo_wkt_from_tokens_fn reader, bool prefixed) {
-  if (text == nullptr || text[0] == '\0') return nullptr;
   // The record tells of this read only: a message left from an earlier call, as severe as the
   // tokenizer's, would otherwise hide it.
-  qo_err_clear(err);
-  // Token sets are large; keep them off small thread stacks, in the engine's memory.
-  auto *tokens = static_cast<qo_wkt_tokens *>(qo_memalloc(sizeof(qo_wkt_tokens)));
-  if (tokens == nullptr) {
-    qo_err_str(err, QO_SEV_ERROR, QO_CAT_MEMORY, QO_ERR_NO_MEMORY, routine, nullptr);
-    return nullptr;
-  }
-  const int32_t rc = qo_wkt2_str_to_tokens(tokens, text, keywords);
-  if (tokens->severity != 0) {
-    if (prefixed)
-      qo_err_fmt(err, tokens->severity, QO_CAT_STRING, tokens->msgnum, routine, "%s", tokens->msg);
-    else
-      report(err, tokens->severity, tokens->msgnum, routine, tokens->msg);
-  }
-  qo_struct_t *obj = rc != 0 ? nullptr : reader(tokens, auth, 0, nullptr, err);
-  qo_memdealloc(tokens);
-  return obj;
-}
-
-void actual_name(int32_t type, const char *name, const char *auth, char *canon, char *orig) {
-  orig[0] = '\0';
-  if (name == nullptr) name = "";
-  const char *r = qo_synonym_lookup_by_syn(type, name, auth, canon, orig);
-  if (r != canon) qo_strncpy(canon, r != nullptr ? r : name, QO_SYNONYM_NAME_SIZE);
+  return qo_wkt_frame::read_text(text, auth, err, keywords, qo_wkt_frame::kWkt2Tokens, routine,
+                                 reader, true, prefixed);
 }
 
 void stamp(qo_struct_t *obj, const char *orig_name) {
-  qo_header *header = qo_header_get(obj);
-  if (header == nullptr) return;
-  qo_header_set_status(header, QO_WKT_STATUS_STRING);
-  qo_header_set_str_type(header, QO_WKT2_FORMAT_FLAG);
-  qo_header_set_orig_name(header, orig_name != nullptr ? orig_name : "");
+  qo_wkt_frame::stamp_as(obj, orig_name, QO_WKT2_FORMAT_FLAG);
 }
 
 void authority_text(qo_struct_t *authority, int32_t *part_flags, int32_t flags, char *buf) {
@@ -325,19 +226,14 @@ bool text_contains(const char *text, const char *word) {
 const qo_parmlist_entry *parameter_row(const char *name, int32_t type,
                                        const Part (&slots)[QO_PARM_ARRAY_SIZE], qo_errext *err,
                                        const char *owner, bool *noted, int *rc) {
-  const qo_parmlist_entry *row = qo_parmlist_from_name(name);
-  int32_t code = 0;
-  if (row == nullptr)
-    code = kMsgParameterName;
-  else if ((row->mask & type) == 0 || row->index < 0 || row->index >= QO_PARM_ARRAY_SIZE)
-    code = kMsgParameterObject;
-  else if (slots[row->index])
-    code = kMsgDuplicateParameter;
+  const qo_parmlist_entry *row = nullptr;
+  const int32_t code = qo_wkt_frame::parameter_slot(
+      name, type, [&](int32_t k) { return static_cast<bool>(slots[k]); }, &row);
   if (code == 0) {
     *rc = 1;
     return row;
   }
-  qo_err_fmt(err, QO_SEV_ERROR, QO_CAT_STRING, code, owner, "%s: %s", owner, name);
+  qo_wkt_frame::parameter_error(err, code, owner, name);
   *rc = err != nullptr ? -1 : 1;
   if (err == nullptr) *noted = true;
   return nullptr;

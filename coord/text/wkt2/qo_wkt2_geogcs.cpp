@@ -163,7 +163,7 @@ qo_struct_t *read_geogcs(const Element &element, const qo_wkt_tokens *tokens, co
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(QO_TYPE_GEOGCS, name, auth, canon, orig);
+  canonical_name(QO_TYPE_GEOGCS, name, auth, canon, orig);
   qo_struct_t *axis_slots[QO_GEOGCS_MAX_AXES] = {axes[0].get(), axes[1].get(), axes[2].get()};
   qo_struct_t *gcs = qo_geogcs_ext_new_errext(canon, datum.get(), primem.get(), dimension,
                                               axis_count > 0 ? axis_slots : nullptr, angunit.get(),
@@ -182,15 +182,6 @@ qo_struct_t *read_geogcs(const Element &element, const qo_wkt_tokens *tokens, co
 // Appends each non-empty piece after a comma.
 void pieces(Assembler &out, std::initializer_list<const char *> texts) {
   for (const char *text : texts) out.piece(text);
-}
-
-// One part's text; absent, hidden or too long for its buffer gives "".
-template <size_t N>
-void part_text(qo_wkt_to_str_fn writer, const qo_struct_t *part, const char *auth, int32_t flags,
-               char (&text)[N]) {
-  text[0] = '\0';
-  if (part == nullptr || writer(part, auth, flags, static_cast<int32_t>(N), text) != 0)
-    text[0] = '\0';
 }
 
 int32_t write_geogcs(const Element &element, const qo_struct_t *obj, const char *auth,

@@ -19,8 +19,6 @@ namespace {
 
 using namespace qo_wkt2_frame;
 
-constexpr int32_t kMsgNoValue = 450;
-constexpr int32_t kMsgNumber = 475;
 constexpr int32_t kMsgDuplicateUnit = 416;
 // A method or a parameter file holds at least its name; a parameter its name and its value.
 constexpr int32_t kNamedInside = 1;
@@ -73,7 +71,7 @@ qo_struct_t *read_method(const MethodKind &kind, const qo_wkt_tokens *tokens, co
     return nullptr;
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(kind.type, name, auth, canon, orig);
+  canonical_name(kind.type, name, auth, canon, orig);
   // The list reports a name it does not know (309, 305 or 307).
   qo_struct_t *obj = kind.make(canon, err);
   if (obj == nullptr) return nullptr;
@@ -126,24 +124,14 @@ qo_struct_t *read_parameter(const qo_wkt_tokens *tokens, const char *auth, int32
                             int32_t *end, qo_errext *err) {
   int32_t span = 0;
   if (!begin(tokens, index, end, err, "parameter", kValuedInside, &span)) return nullptr;
-  const int32_t level = tokens->tokens[index].depth + 1;
   const char *name = tokens->tokens[index + 1].token;
-  const qo_wkt_token &value_token = tokens->tokens[index + 2];
+  bool noted = false;
+  double value = 0.0;
   // An element where the value belongs (its keyword stands at the value's depth, its contents
   // deeper) is a missing value, as is a value that sits inside an element written as the name.
-  if (value_token.depth > level || has_contents(tokens, index + 2, span)) {
-    fail(err, kMsgNoValue, name, name);
-    return nullptr;
-  }
-  bool noted = false;
-  int ok = 0;
   // Infinity and NaN read as numbers here; the constructor refuses them.
-  const double value = qo_atod_chk(value_token.token, &ok);
-  if (!ok) {
-    fail(err, kMsgNumber, name, value_token.token);
-    if (err != nullptr) return nullptr;
-    noted = true;
-  }
+  if (!qo_wkt_frame::read_parameter_value(tokens, index, span, name, err, true, &value, &noted))
+    return nullptr;
 
   Part unit, id;
   for (int32_t i = index + 3; i < span;) {
@@ -158,7 +146,7 @@ qo_struct_t *read_parameter(const qo_wkt_tokens *tokens, const char *auth, int32
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(QO_TYPE_PARAMETER, name, auth, canon, orig);
+  canonical_name(QO_TYPE_PARAMETER, name, auth, canon, orig);
   qo_struct_t *parameter = qo_parameter_ext_new_errext(canon, unit.get(), value, err);
   if (parameter == nullptr) return nullptr;
   unit.release();

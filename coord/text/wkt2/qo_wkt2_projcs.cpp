@@ -46,8 +46,6 @@ constexpr char kDegreeName[] = "Degree";
 constexpr char kMeterName[] = "Meter";
 constexpr char kUnityName[] = "Unity";
 
-using qo_wkt_frame::part_text;
-
 // The unit of a parameter's list unit type, or null for a parameter without one.
 qo_struct_t *default_unit(int32_t unit_type) {
   switch (unit_type) {
@@ -182,7 +180,7 @@ qo_struct_t *qo_wkt2_projcs_from_tokens(const qo_wkt_tokens *tokens, const char 
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(QO_TYPE_PROJCS, name, auth, canon, orig);
+  canonical_name(QO_TYPE_PROJCS, name, auth, canon, orig);
   qo_struct_t *axis_ptrs[kMaxAxes] = {axes[0].get(), axes[1].get(), axes[2].get()};
   qo_struct_t *pcs =
       qo_projcs_ext_new_errext(canon, base.get(), conversion.get(), dimension, axis_ptrs,

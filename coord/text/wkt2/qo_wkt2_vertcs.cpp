@@ -89,8 +89,6 @@ void read_dynamic(const qo_wkt_tokens *tokens, int32_t i, Dynamic *dynamic) {
     qo_strncpy(dynamic->model, tokens->tokens[i + 4].token, QO_VERTCS_TEXT_SIZE);
 }
 
-using qo_wkt_frame::part_text;
-
 // The axis of a system that has no axis object, from its direction and datum, carrying the
 // system's unit.
 template <size_t N>
@@ -215,7 +213,7 @@ qo_struct_t *qo_wkt2_vertcs_from_tokens(const qo_wkt_tokens *tokens, const char 
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(QO_TYPE_VERTCS, name, auth, canon, orig);
+  canonical_name(QO_TYPE_VERTCS, name, auth, canon, orig);
   qo_struct_t *slot_ptrs[QO_PARM_ARRAY_SIZE];
   for (int32_t k = 0; k < QO_PARM_ARRAY_SIZE; ++k) slot_ptrs[k] = slots[k].get();
   qo_struct_t *vcs = qo_vertcs_ext_new_errext(canon, datum.get(), slot_ptrs, axis.get(),
@@ -341,7 +339,7 @@ qo_struct_t *qo_wkt2_hvcoordsys_from_tokens(const qo_wkt_tokens *tokens, const c
 
   char canon[QO_SYNONYM_NAME_SIZE];
   char orig[QO_SYNONYM_NAME_SIZE];
-  actual_name(QO_TYPE_HVCOORDSYS, name, auth, canon, orig);
+  canonical_name(QO_TYPE_HVCOORDSYS, name, auth, canon, orig);
   qo_struct_t *hv = qo_hvcoordsys_ext_new_errext(canon, coordsys.get(), vertcs.get(), usage.get(),
                                                  remark.get(), err);
   if (hv == nullptr) return nullptr;

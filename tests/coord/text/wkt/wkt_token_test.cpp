@@ -219,6 +219,46 @@ TEST(WktTokenTest, ApostropheValueHoldingDoubleQuoteEndsSafely) {
   EXPECT_STREQ(r.t->tokens[1].token, "a");
 }
 
+// The one tokenizer under each dialect's rules: the two differ only where their rules do, and each
+// dialect's entry point is the tokenizer under its rules.
+TEST(WktTokenTest, DialectRulesOfTheSharedTokenizer) {
+  struct Case {
+    const char *text;
+    std::vector<const char *> keywords;  // empty: the text begins with the element
+    int32_t rc1, msg1;                   // under the WKT (version 1) rules
+    int32_t rc2, msg2;                   // under the WKT2 rules
+  };
+  const Case cases[] = {
+      // An apostrophe quotes in WKT (version 1) only; in WKT2 it is a character of the token.
+      {"UNIT['Meter',1.0]", {}, 0, 0, 0, 0},
+      {"UNIT['Me ter' ,1.0]", {}, 0, 0, 0, 0},
+      {"UNIT['Meter,1.0]", {}, -1, 469, 0, 0},
+      // An empty keyword of the list matches at the search position in WKT (version 1) only.
+      {"x UNIT[\"Meter\",1.0]", {"nothing", ""}, 0, 0, -1, 466},
+      {"x UNIT[\"Meter\",1.0]", {"", "unit"}, 0, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.text);
+    std::vector<const char *> list = c.keywords;
+    list.push_back(nullptr);
+    const char *const *keywords = c.keywords.empty() ? nullptr : list.data();
+    auto one = std::make_unique<qo_wkt_tokens>();
+    auto two = std::make_unique<qo_wkt_tokens>();
+    EXPECT_EQ(qo_wkt_frame::str_to_tokens(one.get(), c.text, keywords, qo_wkt_frame::kWkt1Tokens),
+              c.rc1);
+    EXPECT_EQ(one->msgnum, c.msg1);
+    EXPECT_EQ(qo_wkt_frame::str_to_tokens(two.get(), c.text, keywords, qo_wkt_frame::kWkt2Tokens),
+              c.rc2);
+    EXPECT_EQ(two->msgnum, c.msg2);
+    if (c.rc1 == 0 && c.rc2 == 0 && std::string(c.text).find('\'') != std::string::npos) {
+      ASSERT_GE(one->count, 2);
+      ASSERT_GE(two->count, 2);
+      EXPECT_EQ(std::string(one->tokens[1].token).find('\''), std::string::npos);
+      EXPECT_NE(std::string(two->tokens[1].token).find('\''), std::string::npos);
+    }
+  }
+}
+
 TEST(WktTokenTest, HeaderWritesKeywordUpperAndNameQuoted) {
   char buf[QO_WKT_PART_SIZE];
   EXPECT_STREQ(qo_wkt_header(buf, "geogcs", "a\"b"), "GEOGCS[\"a\"b\"");
