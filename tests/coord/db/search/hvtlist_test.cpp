@@ -16,15 +16,13 @@
 #include "coord/db/search/qo_factory_hvtlist.h"
 #include "coord/db/search/qo_factory_xtlist.h"
 #include "coord/db/search/qo_graph_extent.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace hvtlist_test {
 
 namespace {
 
-struct Del {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, Del>;
+using Obj = qo_family::ObjectPtr;
 struct ListDel {
   void operator()(qo_factory_hvtlist_ext *l) const { qo_factory_hvtlist_ext_del(l); }
 };
