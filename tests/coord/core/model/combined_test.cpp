@@ -11,6 +11,7 @@
 #include <string>
 
 #include "tests/coord/core/no_memory.h"
+#include "tests/coord/core/model/sample_systems.h"
 #include "coord/core/model/qo_coordsys.h"
 #include "coord/core/model/qo_datum.h"
 #include "coord/core/base/qo_error.h"
@@ -38,16 +39,11 @@ constexpr double kDegree = 0.017453292519943295;
 constexpr double kAffine[6] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
 
 qo_struct_t *Gcs(const char *name = "GCS_WGS_1984") {
-  qo_struct_t *datum =
-      qo_datum_new("D_WGS_1984", qo_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563));
-  return qo_geogcs_new(name, datum, nullptr, qo_angunit_new("Degree", kDegree));
+  return sample_systems::Wgs84Gcs(name);
 }
 
 qo_struct_t *Pcs(const char *name = "World_Mercator") {
-  qo_struct_t *slots[QO_PARM_ARRAY_SIZE] = {};
-  slots[2] = qo_parameter_new("Central_Meridian", 0.0);
-  slots[3] = qo_parameter_new("Standard_Parallel_1", 0.0);
-  return qo_projcs_new(name, Gcs(), qo_projection_new("Mercator"), slots, nullptr);
+  return sample_systems::WorldMercator(name);
 }
 
 qo_struct_t *Vcs(const char *name = "NAVD88 height") {

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "tests/coord/core/model/parm_slots.h"
+#include "tests/coord/core/model/sample_systems.h"
 #include "coord/core/model/qo_axis.h"
 #include "coord/core/model/qo_datum.h"
 #include "coord/core/model/qo_geogcs.h"
@@ -25,9 +26,7 @@ constexpr double kDegree = kPi / 180;
 constexpr double kGrad = kPi / 200;
 
 qo_struct_t *gcs(double unit_factor = kDegree, const char *unit_name = "Degree") {
-  qo_struct_t *datum =
-      qo_datum_new("D_WGS_1984", qo_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563));
-  return qo_geogcs_new("GCS_WGS_1984", datum, nullptr, qo_angunit_new(unit_name, unit_factor));
+  return sample_systems::Wgs84Gcs("GCS_WGS_1984", unit_name, unit_factor);
 }
 
 std::string name_of(const qo_struct_t *obj) {

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "tests/coord/core/no_memory.h"
+#include "tests/coord/core/model/sample_systems.h"
 #include "coord/core/model/qo_axis.h"
 #include "coord/core/model/qo_coordsys.h"
 #include "coord/core/model/qo_datum.h"
@@ -46,9 +47,7 @@ qo_struct_t *Foot() {
 qo_struct_t *Navd88() {
   return qo_vdatum_new("North_American_Vertical_Datum_1988");
 }
-qo_struct_t *Wgs84Datum() {
-  return qo_datum_new("D_WGS_1984", qo_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563));
-}
+using sample_systems::Wgs84Datum;
 qo_struct_t *HeightAxis(const char *direction, qo_struct_t *unit) {
   return qo_axis_new("Gravity-related height (H)", direction, 0, unit);
 }

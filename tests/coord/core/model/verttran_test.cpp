@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "tests/coord/core/model/parm_slots.h"
+#include "tests/coord/core/model/sample_systems.h"
 #include "coord/core/model/qo_axis.h"
 #include "coord/core/model/qo_datum.h"
 #include "coord/core/model/qo_geogcs.h"
@@ -40,7 +41,7 @@ std::string name_of(const qo_struct_t *obj) {
 }
 
 qo_struct_t *wgs84_datum() {
-  return qo_datum_new("D_WGS_1984", qo_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563));
+  return sample_systems::Wgs84Datum();
 }
 
 qo_struct_t *gcs2d(double factor = M_PI / 180, const char *unit = "Degree") {
