@@ -135,16 +135,17 @@ TEST_F(FormatDispatch, WriterIsChosenByTheFormatBits) {
 TEST_F(FormatDispatch, NoRowForTheFormGivesAnEmptyText) {
   Bare obj = make_read_from(0x20000);  // a form no row writes
   char buf[16] = "stale";
-  EXPECT_EQ(
-      qo_format_dispatch::object_to_str(kFakeRows, ObjectOf(obj), nullptr, 0x20000, sizeof buf, buf),
-      0);
+  EXPECT_EQ(qo_format_dispatch::object_to_str(kFakeRows, ObjectOf(obj), nullptr, 0x20000,
+                                              sizeof buf, buf),
+            0);
   EXPECT_STREQ(buf, "");
   std::strcpy(buf, "stale");
-  EXPECT_EQ(
-      qo_format_dispatch::object_to_str(kFakeRows, ObjectOf(obj), nullptr, 0x200000, sizeof buf, buf),
-      0);
+  EXPECT_EQ(qo_format_dispatch::object_to_str(kFakeRows, ObjectOf(obj), nullptr, 0x200000,
+                                              sizeof buf, buf),
+            0);
   EXPECT_STREQ(buf, "");
-  EXPECT_EQ(qo_format_dispatch::object_to_str(kFakeRows, ObjectOf(obj), nullptr, 0, 16, nullptr), 0);
+  EXPECT_EQ(qo_format_dispatch::object_to_str(kFakeRows, ObjectOf(obj), nullptr, 0, 16, nullptr),
+            0);
   EXPECT_TRUE(calls_.log.empty());
 }
 

@@ -21,10 +21,9 @@ namespace {
 
 using Obj = qo_family::ObjectPtr;
 
-struct ListDel {
-  void operator()(qo_factory_gtlist_ext *l) const { qo_factory_gtlist_ext_del(l); }
-};
-using List = std::unique_ptr<qo_factory_gtlist_ext, ListDel>;
+using List =
+    std::unique_ptr<qo_factory_gtlist_ext,
+                    decltype([](qo_factory_gtlist_ext *l) { qo_factory_gtlist_ext_del(l); })>;
 
 constexpr double kDeg = 0.017453292519943295;
 

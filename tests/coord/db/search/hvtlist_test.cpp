@@ -23,10 +23,9 @@ namespace hvtlist_test {
 namespace {
 
 using Obj = qo_family::ObjectPtr;
-struct ListDel {
-  void operator()(qo_factory_hvtlist_ext *l) const { qo_factory_hvtlist_ext_del(l); }
-};
-using List = std::unique_ptr<qo_factory_hvtlist_ext, ListDel>;
+using List =
+    std::unique_ptr<qo_factory_hvtlist_ext,
+                    decltype([](qo_factory_hvtlist_ext *l) { qo_factory_hvtlist_ext_del(l); })>;
 
 // Over Paris, in degrees.
 const qo_gcs_extent kParis{2, 48.5, 2.5, 49, 0, QO::kPi / 180};
