@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
+using qo_linetype_extent::kHalfPi;
+using qo_linetype_extent::kPi;
 // Passes of the ordinary inverse iteration; from the pass after kGeodesicEarlyPasses on, a
 // longitude leaving [-pi, pi] hands over to the antipodal method, which runs at most
 // kGeodesicAntipodalPasses passes.

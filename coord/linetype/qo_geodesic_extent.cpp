@@ -15,8 +15,8 @@ namespace {
 using qo_linetype_extent::at_pole;
 using qo_linetype_extent::is_pm_pi;
 using qo_linetype_extent::put;
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
+using qo_linetype_extent::kHalfPi;
+using qo_linetype_extent::kPi;
 // Above this latitude (89 degrees) an amplitude is taken from its cosine.
 constexpr double kSteepLatitude = 1.5533430342749532;
 // Newton passes of the crossing searches; their step tests are finer than the integrals.

@@ -9,16 +9,11 @@
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
-
-bool at_pole(double lat) {
-  return qo_eq(lat, lat >= 0 ? kHalfPi : -kHalfPi);
-}
-
-bool is_pm_pi(double x) {
-  return qo_eq(x, x >= 0 ? kPi : -kPi);
-}
+using qo_linetype_extent::at_pole;
+using qo_linetype_extent::is_pm_pi;
+using qo_linetype_extent::kHalfPi;
+using qo_linetype_extent::kPi;
+using qo_linetype_extent::put;
 
 // Longitude into [-pi, pi]; a latitude then beyond a pole is mirrored and the longitude turned.
 void fold(double *lon, double *lat) {
@@ -38,10 +33,6 @@ double cos_exact(double x) {
 }
 double sin_exact(double x) {
   return (x == kPi || x == -kPi) ? 0.0 : std::sin(x);
-}
-
-void put(double *p, double v) {
-  if (p) *p = v;
 }
 
 }  // namespace

@@ -17,8 +17,8 @@ namespace {
 using qo_linetype_extent::at_pole;
 using qo_linetype_extent::is_pm_pi;
 using qo_linetype_extent::put;
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
+using qo_linetype_extent::kHalfPi;
+using qo_linetype_extent::kPi;
 
 // Eccentricity squared of the great ellipse whose plane reaches the geocentric latitude i:
 // e2 sin^2 of the vertex's reduced latitude, written as (2 - t) t with t = 1 - w.

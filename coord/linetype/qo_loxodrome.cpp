@@ -14,8 +14,8 @@ namespace {
 
 using qo_linetype_extent::at_pole;
 using qo_linetype_extent::put;
-constexpr double kPi = 3.141592653589793;
-constexpr double kHalfPi = 1.5707963267948966;
+using qo_linetype_extent::kHalfPi;
+using qo_linetype_extent::kPi;
 // Most points a trajectory setup hands out; longer requests are refused like a failed allocation.
 constexpr double kMaxPoints = 1e6;
 

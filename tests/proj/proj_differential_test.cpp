@@ -17,7 +17,7 @@
 #include <vector>
 
 #include "coord/core/base/qo_names.h"
-#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_object_ptr.h"
 #include "coord/core/apply/qo_pointconv.h"
 #include "coord/core/model/qo_projcs.h"
 #include "coord/db/backends/qo_db.h"
@@ -31,12 +31,7 @@ constexpr double kTolerance = 0.001;  // metres
 constexpr double kEarthRadius = 6371000.0;
 constexpr double kDeg = M_PI / 180.0;
 
-struct Del {
-  void operator()(qo_struct_t *o) const {
-    if (o) qo_object_del(o);
-  }
-};
-using Obj = std::unique_ptr<qo_struct_t, Del>;
+using Obj = qo_family::ObjectPtr;
 
 struct PjDel {
   void operator()(PJ *p) const {

@@ -8,6 +8,7 @@
 #include "coord/core/model/qo_method.h"
 #include "coord/core/base/qo_names.h"
 #include "coord/core/base/qo_string.h"
+#include "coord/core/model/qo_object_ptr.h"
 #include "coord/core/model/qo_unit.h"
 
 namespace {
@@ -26,10 +27,7 @@ AdjhcsRec *adjhcs_of(const qo_struct_t *obj) {
   return qo_family::as<AdjhcsRec>(obj, QO_TYPE_ADJHCS);
 }
 
-struct ObjectDeleter {
-  void operator()(qo_struct_t *obj) const { qo_object_del(obj); }
-};
-using MadePart = std::unique_ptr<qo_struct_t, ObjectDeleter>;
+using MadePart = qo_family::ObjectPtr;
 
 }  // namespace
 

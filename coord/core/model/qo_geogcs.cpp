@@ -11,6 +11,7 @@
 #include "coord/core/base/qo_memory.h"
 #include "coord/core/base/qo_names.h"
 #include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_object_ptr.h"
 #include "coord/core/model/qo_spheroid.h"
 #include "coord/core/base/qo_string.h"
 #include "coord/core/model/qo_unit.h"
@@ -49,10 +50,7 @@ GeogcsRec *geogcs_of(const qo_struct_t *obj) {
 }
 
 // A part made here, deleted again unless the new system adopts it.
-struct ObjectDeleter {
-  void operator()(qo_struct_t *obj) const { qo_object_del(obj); }
-};
-using MadePart = std::unique_ptr<qo_struct_t, ObjectDeleter>;
+using MadePart = qo_family::ObjectPtr;
 
 qo_struct_t *new_degree() {
   return qo_angunit_new(kDegreeName, QO_DEG_TO_RAD);

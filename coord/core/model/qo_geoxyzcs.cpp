@@ -6,6 +6,7 @@
 #include "coord/core/model/qo_coordsys.h"
 #include "coord/core/model/qo_geogcs.h"
 #include "coord/core/base/qo_names.h"
+#include "coord/core/model/qo_object_ptr.h"
 #include "coord/core/model/qo_projcs.h"
 #include "coord/core/base/qo_string.h"
 #include "coord/core/model/qo_unit.h"
@@ -26,10 +27,7 @@ GeoxyzcsRec *geoxyzcs_of(const qo_struct_t *obj) {
   return qo_family::as<GeoxyzcsRec>(obj, QO_TYPE_GEOXYZCS);
 }
 
-struct ObjectDeleter {
-  void operator()(qo_struct_t *obj) const { qo_object_del(obj); }
-};
-using MadePart = std::unique_ptr<qo_struct_t, ObjectDeleter>;
+using MadePart = qo_family::ObjectPtr;
 
 }  // namespace
 

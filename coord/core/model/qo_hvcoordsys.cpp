@@ -6,6 +6,7 @@
 #include "coord/core/model/qo_coordsys.h"
 #include "coord/core/model/qo_hvcoordsys.h"
 #include "coord/core/base/qo_names.h"
+#include "coord/core/model/qo_object_ptr.h"
 #include "coord/core/model/qo_vertcs.h"
 
 namespace {
@@ -24,10 +25,7 @@ HvcoordsysRec *hvcoordsys_of(const qo_struct_t *obj) {
   return qo_family::as<HvcoordsysRec>(obj, QO_TYPE_HVCOORDSYS);
 }
 
-struct ObjectDeleter {
-  void operator()(qo_struct_t *obj) const { qo_object_del(obj); }
-};
-using MadePart = std::unique_ptr<qo_struct_t, ObjectDeleter>;
+using MadePart = qo_family::ObjectPtr;
 
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include "coord/core/model/qo_geogcs.h"
 #include "coord/core/base/qo_names.h"
 #include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_object_ptr.h"
 #include "coord/core/model/qo_projection.h"
 #include "coord/core/model/qo_spheroid.h"
 #include "coord/core/base/qo_string.h"
@@ -55,10 +56,7 @@ ProjcsRec *projcs_of(const qo_struct_t *obj) {
   return qo_family::as<ProjcsRec>(obj, QO_TYPE_PROJCS);
 }
 
-struct ObjectDeleter {
-  void operator()(qo_struct_t *obj) const { qo_object_del(obj); }
-};
-using MadePart = std::unique_ptr<qo_struct_t, ObjectDeleter>;
+using MadePart = qo_family::ObjectPtr;
 
 void delete_constants(ProjcsRec *rec) {
   qo_constants_del(rec->constants);

@@ -58,6 +58,29 @@ Record *allocate(int32_t type, const char *routine, const char *name, qo_errext 
   return rec;
 }
 
+// The tail of both constructors: the factor checked (positive and finite), then a record with
+// the texts written through copy(to, from, size) and the factor.
+template <class Text, class Copy>
+qo_struct_t *make_record(int32_t type, const char *routine, const char *name, const Text *display,
+                         const Text *plural, const Text *abbr, double factor, qo_errext *err,
+                         Copy copy) {
+  const int32_t refused = factor_not_positive(factor)     ? QO_ERR_UNIT_FACTOR
+                          : factor_pos_inf_or_nan(factor) ? QO_ERR_NAN_OR_INFINITY
+                                                          : 0;
+  if (refused != 0) {
+    report_factor(err, refused, routine, name, factor);
+    return nullptr;
+  }
+  Record *rec = allocate(type, routine, name, err);
+  if (rec == nullptr) return nullptr;
+  copy(rec->display, display, QO_UNIT_DISPLAY_SIZE);
+  copy(rec->plural, plural, QO_UNIT_PLURAL_SIZE);
+  copy(rec->abbr, abbr, QO_UNIT_ABBR_SIZE);
+  rec->factor = factor;
+  rec->refcode = 0;
+  return qo_family::object(rec);
+}
+
 }  // namespace
 
 qo_struct_t *make_from_u16(int32_t type, const char *routine, const char *name,
@@ -75,23 +98,10 @@ qo_struct_t *make_from_u16(int32_t type, const char *routine, const char *name,
   if (qo_strlen_u(plural) > kPluralMax) warn_too_long(err, routine, name);
   if (qo_strlen_u(abbr) > kAbbrMax) warn_too_long(err, routine, name);
 
-  if (factor_not_positive(factor)) {
-    report_factor(err, QO_ERR_UNIT_FACTOR, routine, name, factor);
-    return nullptr;
-  }
-  if (factor_pos_inf_or_nan(factor)) {
-    report_factor(err, QO_ERR_NAN_OR_INFINITY, routine, name, factor);
-    return nullptr;
-  }
-
-  Record *rec = allocate(type, routine, name, err);
-  if (rec == nullptr) return nullptr;
-  qo_strncpy_u(rec->display, display, QO_UNIT_DISPLAY_SIZE);
-  qo_strncpy_u(rec->plural, plural, QO_UNIT_PLURAL_SIZE);
-  qo_strncpy_u(rec->abbr, abbr, QO_UNIT_ABBR_SIZE);
-  rec->factor = factor;
-  rec->refcode = 0;
-  return qo_family::object(rec);
+  return make_record(type, routine, name, display, plural, abbr, factor, err,
+                     [](qo_uchar *to, const qo_uchar *from, int size) {
+                       qo_strncpy_u(to, from, size);
+                     });
 }
 
 qo_struct_t *make_from_utf8(int32_t type, const char *routine, Utf8Order order, const char *name,
@@ -122,23 +132,10 @@ qo_struct_t *make_from_utf8(int32_t type, const char *routine, Utf8Order order, 
       return nullptr;
     }
   }
-  if (factor_not_positive(factor)) {
-    report_factor(err, QO_ERR_UNIT_FACTOR, routine, name, factor);
-    return nullptr;
-  }
-  if (factor_pos_inf_or_nan(factor)) {
-    report_factor(err, QO_ERR_NAN_OR_INFINITY, routine, name, factor);
-    return nullptr;
-  }
-
-  Record *rec = allocate(type, routine, name, err);
-  if (rec == nullptr) return nullptr;
-  qo_str_utf8_to_uni(rec->display, display, QO_UNIT_DISPLAY_SIZE);
-  qo_str_utf8_to_uni(rec->plural, plural, QO_UNIT_PLURAL_SIZE);
-  qo_str_utf8_to_uni(rec->abbr, abbr, QO_UNIT_ABBR_SIZE);
-  rec->factor = factor;
-  rec->refcode = 0;
-  return qo_family::object(rec);
+  return make_record(type, routine, name, display, plural, abbr, factor, err,
+                     [](qo_uchar *to, const char *from, int size) {
+                       qo_str_utf8_to_uni(to, from, size);
+                     });
 }
 
 }  // namespace qo_unit_impl

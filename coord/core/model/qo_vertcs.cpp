@@ -9,6 +9,7 @@
 #include "coord/core/model/qo_datum.h"
 #include "coord/core/base/qo_names.h"
 #include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_object_ptr.h"
 #include "coord/core/model/qo_parmlist.h"
 #include "coord/core/model/qo_projection.h"
 #include "coord/core/base/qo_string.h"
@@ -43,10 +44,7 @@ VertcsRec *vertcs_of(const qo_struct_t *obj) {
   return qo_family::as<VertcsRec>(obj, QO_TYPE_VERTCS);
 }
 
-struct ObjectDeleter {
-  void operator()(qo_struct_t *obj) const { qo_object_del(obj); }
-};
-using MadePart = std::unique_ptr<qo_struct_t, ObjectDeleter>;
+using MadePart = qo_family::ObjectPtr;
 
 const qo_struct_t *effective_unit(const VertcsRec &rec) {
   return rec.linunit != nullptr ? rec.linunit : qo_axis_unit(rec.axis);

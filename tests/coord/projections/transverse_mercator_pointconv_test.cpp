@@ -8,7 +8,7 @@
 #include <string>
 
 #include "coord/core/base/qo_names.h"
-#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_object_ptr.h"
 #include "coord/core/apply/qo_pointconv.h"
 #include "coord/text/qo_textforms.h"
 #include "prj_test_util.h"
@@ -26,10 +26,7 @@ std::string num(double v) {
   return buf;
 }
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 
 Obj read(const std::string &text) {
   qo_errext err{};

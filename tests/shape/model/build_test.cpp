@@ -11,41 +11,21 @@
 
 #include "shape/model/tq_build.h"
 #include "shape/relate/tqs_access.h"
+#include "tests/shape/model/owned_shape.h"
 
 namespace build_test {
 
 namespace {
 
-using Pt = std::pair<int64_t, int64_t>;
+using owned_shape::Pt;
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kGridTop = 9007199254740992.0;
 
 // An active shape on a coordinate reference with the given false origin and units.
-class Shape {
+class Shape : public owned_shape::OwnedShape {
  public:
-  explicit Shape(double false_x = 0, double false_y = 0, double units = 1) {
-    TqCoordRef *ref = nullptr;
-    EXPECT_EQ(TqCoordRefCreate(&ref), 0);
-    EXPECT_EQ(TqCoordRefSetXY(ref, false_x, false_y, units), 0);
-    EXPECT_EQ(TqShapeCreate(ref, &s_), 0);
-    TqCoordRefFree(ref);
-  }
-  ~Shape() {
-    TqShapeSetReadOnly(s_, 0);
-    TqShapeFree(s_);
-  }
-  Shape(const Shape &) = delete;
-  Shape &operator=(const Shape &) = delete;
-  TqShape *get() const { return s_; }
-  TqShape *operator->() const { return s_; }
-  std::vector<Pt> Points() const {
-    std::vector<Pt> out;
-    for (int i = 0; i < s_->num_points; ++i) out.emplace_back(s_->points[i].x, s_->points[i].y);
-    return out;
-  }
-
- private:
-  TqShape *s_ = nullptr;
+  explicit Shape(double false_x = 0, double false_y = 0, double units = 1)
+      : OwnedShape(false_x, false_y, units) {}
 };
 
 // Every point of a shape in coordinates, with part starts, through the public accessor.

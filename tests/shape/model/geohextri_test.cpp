@@ -21,13 +21,8 @@ namespace {
 constexpr double kTop = 360.0;  // the top edge of a geographic grid in degrees
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-// The hexagon code of a point, or "!<status>".
-std::string HexCode(double x, double y, int16_t precision, int32_t orientation,
-                    int32_t with_precision = 0, double top = kTop) {
-  const TqSimplePoint p{x, y};
-  char *code = nullptr;
-  const int status =
-      TqsGeohexCodeFromPointTri(&p, precision, orientation, with_precision, &code, top);
+// A code an encoder handed out (freed here), or "!<status>" when it failed and handed out none.
+std::string Taken(int status, char *code) {
   if (status != 0) {
     EXPECT_EQ(code, nullptr);
     return "!" + std::to_string(status);
@@ -35,6 +30,16 @@ std::string HexCode(double x, double y, int16_t precision, int32_t orientation,
   std::string s(code);
   std::free(code);
   return s;
+}
+
+// The hexagon code of a point, or "!<status>".
+std::string HexCode(double x, double y, int16_t precision, int32_t orientation,
+                    int32_t with_precision = 0, double top = kTop) {
+  const TqSimplePoint p{x, y};
+  char *code = nullptr;
+  const int status =
+      TqsGeohexCodeFromPointTri(&p, precision, orientation, with_precision, &code, top);
+  return Taken(status, code);
 }
 
 TriangleInfo Info(int16_t precision, int32_t orientation, double top = kTop) {
@@ -51,13 +56,7 @@ std::string TriCode(double x, double y, int16_t precision, int32_t orientation) 
   const TqSimplePoint p{x, y};
   char *code = nullptr;
   const int status = TqsEncodeTriangleTri(&p, &info, &code);
-  if (status != 0) {
-    EXPECT_EQ(code, nullptr);
-    return "!" + std::to_string(status);
-  }
-  std::string s(code);
-  std::free(code);
-  return s;
+  return Taken(status, code);
 }
 
 int TriCentre(const char *code, int32_t orientation, TqSimplePoint *centre) {

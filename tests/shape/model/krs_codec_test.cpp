@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/shape/model/krs_feature_fixture.h"
 #include "shape/model/krs_codec.h"
 
 namespace krs_codec_test {
@@ -21,15 +22,7 @@ struct Geometry {
   std::vector<int64_t> m;  // empty: none
 };
 
-// A record that owns its shape arrays and buffer, released at scope end.
-struct Feature {
-  KRS_comp_feature f{};
-  Feature() { TqsShapeSetActive(&f.shape); }
-  ~Feature() {
-    KRS_comp_feature_free(&f);
-    std::free(f.shape.parametric);
-  }
-};
+using krs_feature_fixture::Feature;
 
 void Load(KRS_comp_feature *f, const Geometry &g) {
   const int n = static_cast<int>(g.points.size());

@@ -6,20 +6,14 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/shape/model/krs_feature_fixture.h"
 #include "shape/model/krs_codec.h"
 
 namespace krs_feature_test {
 
 namespace {
 
-struct Feature {
-  KRS_comp_feature f{};
-  Feature() { TqsShapeSetActive(&f.shape); }
-  ~Feature() {
-    KRS_comp_feature_free(&f);
-    std::free(f.shape.parametric);
-  }
-};
+using krs_feature_fixture::Feature;
 
 void SetHeader(KRS_comp_feature *f, uint8_t content, uint8_t flags_byte = 0) {
   std::free(f->buffer);

@@ -9,24 +9,21 @@
 
 #include "shape/model/tq_measure.h"
 #include "shape/relate/tqs_geom.h"
+#include "tests/shape/model/owned_shape.h"
 
 namespace measure_routines_test {
 
 namespace {
 
-using Pt = std::pair<int64_t, int64_t>;
+using owned_shape::Pt;
 constexpr int64_t kGridTop = int64_t{1} << 53;
 
 // An active shape on a unit grid holding the given points, z and m.
-class Shape {
+class Shape : public owned_shape::OwnedShape {
  public:
   explicit Shape(int entity = 0, const std::vector<Pt> &pts = {},
                  const std::vector<int64_t> &z = {}, const std::vector<int64_t> &m = {},
                  int capacity = 0) {
-    TqCoordRef *ref = nullptr;
-    EXPECT_EQ(TqCoordRefCreate(&ref), 0);
-    EXPECT_EQ(TqShapeCreate(ref, &s_), 0);
-    TqCoordRefFree(ref);
     const int n = static_cast<int>(pts.size());
     EXPECT_EQ(TqsShapeAllocate(s_, std::max(n, capacity), !z.empty(), !m.empty()), 0);
     for (int i = 0; i < n; ++i) s_->points[i] = {pts[i].first, pts[i].second};
@@ -35,21 +32,8 @@ class Shape {
     s_->num_points = n;
     s_->entity = static_cast<int16_t>(entity);
   }
-  ~Shape() { TqShapeFree(s_); }
-  Shape(const Shape &) = delete;
-  Shape &operator=(const Shape &) = delete;
-  TqShape *get() const { return s_; }
-  TqShape *operator->() const { return s_; }
-  std::vector<Pt> Points() const {
-    std::vector<Pt> out;
-    for (int i = 0; i < s_->num_points; ++i) out.emplace_back(s_->points[i].x, s_->points[i].y);
-    return out;
-  }
   std::vector<int64_t> M() const { return {s_->m, s_->m + s_->num_points}; }
   std::vector<int64_t> Z() const { return {s_->z, s_->z + s_->num_points}; }
-
- private:
-  TqShape *s_ = nullptr;
 };
 
 // A line along the x axis, x = 10 i, with the given measures.

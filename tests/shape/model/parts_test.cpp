@@ -8,28 +8,22 @@
 #include <vector>
 
 #include "shape/model/tq_parts.h"
+#include "tests/shape/model/owned_shape.h"
 
 namespace parts_test {
 
 namespace {
 
-using Pt = std::pair<int64_t, int64_t>;
+using owned_shape::Pt;
 const Pt kSep{-1, 0};
 
-class Shape {
+class Shape : public owned_shape::OwnedShape {
  public:
   explicit Shape(int entity = 0, const std::vector<Pt> &pts = {}, bool z = false, bool m = false,
-                 double units = 1) {
-    TqCoordRef *ref = nullptr;
-    EXPECT_EQ(TqCoordRefCreate(&ref), 0);
-    EXPECT_EQ(TqCoordRefSetXY(ref, 0, 0, units), 0);
-    EXPECT_EQ(TqShapeCreate(ref, &s_), 0);
-    TqCoordRefFree(ref);
+                 double units = 1)
+      : OwnedShape(0, 0, units) {
     Set(entity, pts, z, m);
   }
-  ~Shape() { TqShapeFree(s_); }
-  Shape(const Shape &) = delete;
-  Shape &operator=(const Shape &) = delete;
   void Set(int entity, const std::vector<Pt> &pts, bool z = false, bool m = false) {
     const int n = static_cast<int>(pts.size());
     EXPECT_EQ(TqsShapeAllocate(s_, n + 4, z, m), 0);
@@ -41,16 +35,6 @@ class Shape {
     s_->num_points = n;
     s_->entity = static_cast<int16_t>(entity);
   }
-  TqShape *get() const { return s_; }
-  TqShape *operator->() const { return s_; }
-  std::vector<Pt> Points() const {
-    std::vector<Pt> out;
-    for (int i = 0; i < s_->num_points; ++i) out.emplace_back(s_->points[i].x, s_->points[i].y);
-    return out;
-  }
-
- private:
-  TqShape *s_ = nullptr;
 };
 
 std::vector<Pt> Square(int64_t x, int64_t y, int64_t d, bool clockwise = false) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/shape/model/grid_fixture.h"
 #include "shape/model/tq_shapebin.h"
 #include "shape/model/tq_wkb.h"
 #include "shape/model/tq_wkt.h"
@@ -16,20 +17,8 @@ namespace wkt_test {
 
 namespace {
 
-class ShapeWktTest : public ::testing::Test {
+class ShapeWktTest : public GridShapeTest {
  protected:
-  void SetUp() override {
-    ASSERT_EQ(TqCoordRefCreate(&cr_), 0);
-    ASSERT_EQ(TqCoordRefSetXY(cr_, -1000, -1000, 1000), 0);
-    ASSERT_EQ(TqCoordRefSetZ(cr_, -1000, 1000), 0);
-    ASSERT_EQ(TqCoordRefSetM(cr_, -1000, 1000), 0);
-    ASSERT_EQ(TqShapeCreate(cr_, &s_), 0);
-  }
-  void TearDown() override {
-    TqShapeFree(s_);
-    TqCoordRefFree(cr_);
-  }
-
   std::string Text(TqShape *s, int sql_type = 0, int flags = TQ_WKT_FLAT_MULTIPOINT) {
     int size = 0;
     EXPECT_EQ(TqShapeGetTextSize(s, &size), 0);
@@ -37,9 +26,6 @@ class ShapeWktTest : public ::testing::Test {
     EXPECT_EQ(TqShapeToTextEx(s, sql_type, size, flags, buf.data()), 0);
     return std::string(buf.data());
   }
-
-  TqCoordRef *cr_ = nullptr;
-  TqShape *s_ = nullptr;
 };
 
 TEST_F(ShapeWktTest, ReaderTypesAndErrors) {

@@ -13,12 +13,7 @@ namespace tqs_geom_test {
 
 namespace {
 
-using shape_fixture::Join;
-using shape_fixture::kSep;
-using shape_fixture::Pt;
-using shape_fixture::Reversed;
-using shape_fixture::Square;
-using shape_fixture::TestShape;
+using namespace shape_fixture;  // Pt, kSep, TestShape, Square, Reversed, Join
 using P = TqSimpleIntPoint;
 
 std::vector<P> ToPoints(const std::vector<Pt> &v) {

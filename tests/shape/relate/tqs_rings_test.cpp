@@ -13,12 +13,7 @@ namespace tqs_rings_test {
 
 namespace {
 
-using shape_fixture::Join;
-using shape_fixture::kSep;
-using shape_fixture::Pt;
-using shape_fixture::Reversed;
-using shape_fixture::Square;
-using shape_fixture::TestShape;
+using namespace shape_fixture;  // Pt, kSep, TestShape, Square, Reversed, Join
 
 TEST(RingsVerrot, SingleClockwiseRingTurnsWithZAndM) {
   TestShape s(TQ_ENTITY_AREA, Reversed(Square(0, 0, 10)), {1, 2, 3, 4, 1}, {10, 20, 30, 40, 10});

@@ -14,12 +14,7 @@ namespace tqs_stage_test {
 
 namespace {
 
-using shape_fixture::Join;
-using shape_fixture::kSep;
-using shape_fixture::Pt;
-using shape_fixture::Reversed;
-using shape_fixture::Square;
-using shape_fixture::TestShape;
+using namespace shape_fixture;  // Pt, kSep, TestShape, Square, Reversed, Join
 using P = TqSimpleIntPoint;
 
 struct Staged {

@@ -15,12 +15,7 @@ namespace tqs_verify_test {
 
 namespace {
 
-using shape_fixture::Join;
-using shape_fixture::kSep;
-using shape_fixture::Pt;
-using shape_fixture::Reversed;
-using shape_fixture::Square;
-using shape_fixture::TestShape;
+using namespace shape_fixture;  // Pt, kSep, TestShape, Square, Reversed, Join
 
 constexpr int kArea = TQ_ENTITY_AREA;
 constexpr int kMultiArea = TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART;

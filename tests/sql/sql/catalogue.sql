@@ -1,13 +1,7 @@
 -- Spatial references: the rows a new database starts with, finding and
 -- adding spatial references by definition, and looking spatial references up
 -- by srid through the per-process caches.
-CREATE FUNCTION pg_temp.try(statement text) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE statement;
-  RETURN 'ok';
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try.sql
 
 -- The seeds: WGS 84 at 1e-9 degree from -400 degrees, UTM zone 32N at 0.1 mm,
 -- z and m at 1e-4 from -100000; the extents reach over the 2^53 grid.

@@ -3,13 +3,7 @@
 -- same and refused when not, a value's text is refused where its srid now
 -- holds another definition or grid, and look-ups by code and by definition
 -- go through indexes.
-CREATE FUNCTION pg_temp.try(statement text) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE statement;
-  RETURN 'ok';
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try.sql
 SELECT count(*) AS before FROM qrv.st_spatial_references \gset
 
 -- A seeded code answers its srid, whatever the code's default grid is; nothing is added.

@@ -4,13 +4,7 @@
 -- row_security = off, and changes seen by other sessions at their next
 -- statement.
 \set VERBOSITY default
-CREATE FUNCTION pg_temp.try(statement text) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE statement;
-  RETURN 'ok';
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try.sql
 SELECT current_database() AS db \gset
 CREATE ROLE regress_trust_a;
 CREATE ROLE regress_trust_b;

@@ -13,13 +13,7 @@ CREATE FUNCTION pg_temp.g(wkt text) RETURNS st_geometry
 CREATE FUNCTION pg_temp.valid(g st_geometry) RETURNS boolean LANGUAGE sql AS $$
   SELECT ST_IsEmpty(g) OR (ST_Equals(g, r) AND ST_NumPoints(g) = ST_NumPoints(r))
     FROM (SELECT ST_Geometry_WKB(ST_AsBinary(g), ST_SRID(g)) AS r) s $$;
-CREATE FUNCTION pg_temp.try(q text) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE q;
-  RETURN 'ok';
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try.sql
 -- Area of a polygon's outer ring, or the sum over a multipolygon's parts.
 CREATE FUNCTION pg_temp.ring_area(r st_geometry) RETURNS float8 LANGUAGE sql AS $$
   SELECT abs(sum(ST_X(ST_PointN(r, i)) * ST_Y(ST_PointN(r, i + 1))

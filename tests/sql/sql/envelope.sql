@@ -51,13 +51,7 @@ SELECT ST_MBR(ST_Geometry_WKT(w, 990301)), w
                ('POLYGON ((0 0, 10 0, 10 5, 0 5, 0 0))'),
                ('MULTIPOINT (1 1, 7 -3)'), ('POLYGON EMPTY')) AS t(w);
 -- Subtypes accept their own kinds and the empty value, and refuse the others.
-CREATE FUNCTION pg_temp.try(statement text) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE statement;
-  RETURN 'ok';
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try.sql
 SELECT d AS subtype, w,
        pg_temp.try(format('SELECT ST_Geometry_WKT(%L, 990301)::%s', w, d)) AS result
   FROM (VALUES ('ST_Point'), ('ST_LineString'), ('ST_Polygon'), ('ST_MultiPoint'),

@@ -1,12 +1,6 @@
 -- How failures of the catalogue and coordinate-reference look-ups reach the
 -- user: message texts, the binding codes in brackets and the SQLSTATEs.
-CREATE FUNCTION pg_temp.try(statement text) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE statement;
-  RETURN 'ok';
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try.sql
 
 -- A usable grid, a definition that holds no coordinate system (shape code
 -- -2025, binding code 20809), units of 0 (-2003, 20806), and no row at all.

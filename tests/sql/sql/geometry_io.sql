@@ -2,13 +2,7 @@
 -- shape binary, the compressed block, and the binary send and receive form,
 -- with the errors (SQLSTATE and message) of malformed input.
 SET client_min_messages = warning;
-CREATE FUNCTION pg_temp.try(q text) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE q;
-  RETURN 'ok';
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try.sql
 -- Spatial references of this test's own, without coordinate system: a grid
 -- of 1e-6 from (-1000, -1000), and a wider one from (-5000, -5000); z and m
 -- from -100000 at 1e-4.

@@ -2,13 +2,7 @@
 -- and ZM forms), the head of a text that fixes the SQL type and is checked
 -- against a constructor's type, the srid warnings, and the exact text of
 -- ST_AsText.
-CREATE FUNCTION pg_temp.try(q text) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE q;
-  RETURN 'ok';
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try.sql
 -- The SQL type a value keeps, from bytes 10 and 11 of its text form.
 CREATE FUNCTION pg_temp.sqltype(g ST_Geometry) RETURNS integer LANGUAGE sql AS $$
   SELECT get_byte(decode(substr(g::text, 21, 4), 'hex'), 0) $$;

@@ -1,15 +1,7 @@
 -- Grid codes of values and coordinates, and the cells of codes as polygons
 -- and points: geohash, geosquare, GeoHex, colon-separated hexagon and
 -- triangle codes, with their defaults and errors.
-CREATE FUNCTION pg_temp.try(statement text) RETURNS text LANGUAGE plpgsql AS $$
-DECLARE
-  answer text;
-BEGIN
-  EXECUTE statement INTO answer;
-  RETURN answer;
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try_answer.sql
 
 -- Geohash: the envelope centre; length 0 means 10; a projected value's
 -- centre is moved to 4326 first.

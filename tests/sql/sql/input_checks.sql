@@ -1,13 +1,7 @@
 -- Input that is not well formed is refused with the reader's syntax error, error messages quote
 -- long input only by its first characters, give the engine's text for its codes, and texts are
 -- written exactly whatever the size of their numbers.
-CREATE FUNCTION pg_temp.try(q text) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE q;
-  RETURN 'ok';
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try.sql
 SET client_min_messages = error;  -- the srid warnings
 
 -- One ordinate is one well-formed decimal number; nothing may follow a complete value.

@@ -1,13 +1,7 @@
 -- The spatial-column registry: registering, re-registering, unregistering
 -- and asking about columns, refusals, and who may change which rows.
 \set VERBOSITY default
-CREATE FUNCTION pg_temp.try(statement text) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE statement;
-  RETURN 'ok';
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try.sql
 
 CREATE SCHEMA reg_s;
 CREATE TABLE reg_s.reg_t (id integer, shape st_geometry, other st_geometry);

@@ -2,13 +2,7 @@
 -- each ends with a clean error (or a sound value), never with a lost backend,
 -- and the session goes on answering afterwards.
 SET client_min_messages = warning;
-CREATE FUNCTION pg_temp.try(q text) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE q;
-  RETURN 'ok';
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try.sql
 -- A grid of 1e-6 from (-1000, -1000), and two unit grids whose origins lie
 -- so far apart that the distance between them is no finite double.
 INSERT INTO qrv.st_spatial_references

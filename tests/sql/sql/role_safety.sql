@@ -4,13 +4,7 @@
 -- `internal` type, the estimate functions of the operators and the inputs of
 -- the types. Every attempt is refused or harmless, and the session lives on.
 \set VERBOSITY terse
-CREATE FUNCTION pg_temp.try(statement text) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  EXECUTE statement;
-  RETURN 'ok';
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try.sql
 GRANT EXECUTE ON FUNCTION pg_temp.try(text) TO PUBLIC;
 
 -- What is reachable at all. Every function of the extension that takes

@@ -2,15 +2,7 @@
 -- grid in US survey feet and back, a datum change by an EPSG transformation,
 -- the transformation chosen, named or picked for an area of interest, the
 -- caches hit and miss, and the errors.
-CREATE FUNCTION pg_temp.try(statement text) RETURNS text LANGUAGE plpgsql AS $$
-DECLARE
-  answer text;
-BEGIN
-  EXECUTE statement INTO answer;
-  RETURN answer;
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try_answer.sql
 
 -- Systems not in the catalogue are added from their EPSG code.
 SELECT ST_get_spatialref_id('3857') AS mercator, ST_get_spatialref_id('2263') AS feet,

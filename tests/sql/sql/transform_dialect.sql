@@ -2,15 +2,7 @@
 -- shapefiles: GCS_OSGB_1936, D_OSGB_1936, British_National_Grid ...) are the
 -- built-in EPSG systems: added as custom spatial references, they transform
 -- across datums as their EPSG codes do.
-CREATE FUNCTION pg_temp.try(statement text) RETURNS text LANGUAGE plpgsql AS $$
-DECLARE
-  answer text;
-BEGIN
-  EXECUTE statement INTO answer;
-  RETURN answer;
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try_answer.sql
 
 SELECT ST_get_spatialref_id('27700') AS bng_code, ST_get_spatialref_id('2263') AS nyli_code,
        ST_get_spatialref_id('4269') AS nad83_code \gset

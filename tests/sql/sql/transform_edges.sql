@@ -3,15 +3,7 @@
 -- caps around the poles into polar stereographic grids and back, and the
 -- errors a user can act on (an srid not in the catalogue, an unknown
 -- transformation code, a missing grid file).
-CREATE FUNCTION pg_temp.try(statement text) RETURNS text LANGUAGE plpgsql AS $$
-DECLARE
-  answer text;
-BEGIN
-  EXECUTE statement INTO answer;
-  RETURN answer;
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try_answer.sql
 -- The same with the error's hint.
 CREATE FUNCTION pg_temp.try_hint(statement text) RETURNS text LANGUAGE plpgsql AS $$
 DECLARE

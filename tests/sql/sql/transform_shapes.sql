@@ -3,15 +3,7 @@
 -- UTM zone, web Mercator and a national grid in feet, and back; shapes
 -- crossing the antimeridian or reaching past a projection's region of
 -- validity come back clipped and valid.
-CREATE FUNCTION pg_temp.try(statement text) RETURNS text LANGUAGE plpgsql AS $$
-DECLARE
-  answer text;
-BEGIN
-  EXECUTE statement INTO answer;
-  RETURN answer;
-EXCEPTION WHEN OTHERS THEN
-  RETURN SQLSTATE || ': ' || SQLERRM;
-END $$;
+\ir include/try_answer.sql
 -- The vertices of a value in the order its text lists them.
 CREATE FUNCTION pg_temp.vertices(g ST_Geometry) RETURNS TABLE (n bigint, x float8, y float8)
 LANGUAGE sql AS $$

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/coord/core/math/quadrature.h"
 #include "coord/core/math/qo_auxlat.h"
 
 namespace auxlat_test {
@@ -20,7 +21,7 @@ const double kNan = std::numeric_limits<double>::quiet_NaN();
 
 // References in extended precision (long double), so that the ill-conditioned asin of the
 // authalic formula near the poles does not blur the comparison.
-using Real = long double;
+using quadrature::Real;
 const Real kPiL = 3.141592653589793238462643383279502884L;
 
 // Conformal latitude, closed form (Snyder, Map Projections: A Working Manual, eq. 3-1).
@@ -43,24 +44,12 @@ double ref_beta(double e2, double phi) {
 // Meridian arc over a (1 - e2) by composite 10-point Gauss-Legendre quadrature of
 // (1 - e2 sin^2)^-3/2; the rectifying latitude is (pi/2) M(phi) / M(pi/2).
 Real ref_arc(double e2, Real phi) {
-  static const Real x[5] = {0.1488743389816312108848260L, 0.4333953941292471907992659L,
-                            0.6794095682990244062343274L, 0.8650633666889845107320967L,
-                            0.9739065285171717200779640L};
-  static const Real w[5] = {0.2955242247147528701738930L, 0.2692667193099963550912269L,
-                            0.2190863625159820439955349L, 0.1494513491505805931457763L,
-                            0.0666713443086881375935688L};
-  const int panels = 64;
-  Real h = phi / panels, sum = 0;
-  for (int i = 0; i < panels; ++i) {
-    Real mid = (i + 0.5L) * h;
-    for (int j = 0; j < 5; ++j) {
-      for (Real sgn : {-1.0L, 1.0L}) {
-        Real s = std::sin(mid + sgn * x[j] * h / 2);
-        sum += w[j] * std::pow(1 - e2 * s * s, -1.5L);
-      }
-    }
-  }
-  return sum * h / 2;
+  return quadrature::quad(
+      [e2](Real t) {
+        Real s = std::sin(t);
+        return std::pow(1 - e2 * s * s, -1.5L);
+      },
+      0, phi);
 }
 double ref_mu(double e2, double phi) {
   return double(kPiL / 2 * ref_arc(e2, Real(phi)) / ref_arc(e2, kPiL / 2));

@@ -132,49 +132,53 @@ TEST(ComplexFunctions, InverseFunctionsClosedForms) {
   ExpectNear(qo_dcomp_acos(Q(2, 0)), Cx(0, -std::log(2.0 + std::sqrt(3.0))), 1e-15);
 }
 
+// The unary functions, on a complex value (whole) and on separate real and imaginary parts
+// (parts) where the library has that form, with their standard counterparts.
+struct UnaryCase {
+  const char *name;
+  qo_dcomplex (*whole)(qo_dcomplex z);
+  void (*parts)(double *re, double *im, double a, double b);
+  Cx (*want)(const Cx &z);
+  double tol;
+};
+const UnaryCase kUnaryFunctions[] = {
+    {"inv", nullptr, qo_zinv, [](const Cx &z) { return 1.0 / z; }, 4e-16},
+    {"exp", qo_dcomp_exp, qo_zexp, [](const Cx &z) { return std::exp(z); }, 4e-16},
+    {"log", qo_dcomp_log, qo_zlog, [](const Cx &z) { return std::log(z); }, 4e-16},
+    {"sqrt", qo_dcomp_sqrt, qo_zsqrt, [](const Cx &z) { return std::sqrt(z); }, 4e-16},
+    {"sin", qo_dcomp_sin, nullptr, [](const Cx &z) { return std::sin(z); }, 4e-16},
+    {"cos", qo_dcomp_cos, nullptr, [](const Cx &z) { return std::cos(z); }, 4e-16},
+    {"tan", qo_dcomp_tan, nullptr, [](const Cx &z) { return std::tan(z); }, 1e-15},
+    {"tanh", qo_dcomp_tanh, qo_ztanh, [](const Cx &z) { return std::tanh(z); }, 1e-15},
+    {"sinh", qo_dcomp_sinh, nullptr, [](const Cx &z) { return std::sinh(z); }, 4e-16},
+    {"cosh", qo_dcomp_cosh, nullptr, [](const Cx &z) { return std::cosh(z); }, 4e-16},
+    {"atan", qo_dcomp_atan, qo_zatan, [](const Cx &z) { return std::atan(z); }, 1e-15},
+    {"atanh", qo_dcomp_atanh, qo_zatanh, [](const Cx &z) { return std::atanh(z); }, 1e-15},
+    {"asin", qo_dcomp_asin, qo_zasin, [](const Cx &z) { return std::asin(z); }, 1e-15},
+    {"acos", qo_dcomp_acos, nullptr, [](const Cx &z) { return std::acos(z); }, 1e-15},
+};
+
 // The principal branches, off their cuts, against the standard library's complex functions.
 TEST(ComplexFunctions, AgreeWithStandardLibraryOffTheCuts) {
   const Cx points[] = {{0.3, 0.4}, {-1.2, 0.7}, {2.5, -1.1}, {-0.6, -2.2}, {0.05, 3.0}};
   for (const Cx &z : points) {
     SCOPED_TRACE(testing::Message() << z);
     const qo_dcomplex q = Q(z.real(), z.imag());
-    ExpectNear(qo_dcomp_exp(q), std::exp(z), 4e-16);
-    ExpectNear(qo_dcomp_log(q), std::log(z), 4e-16);
-    ExpectNear(qo_dcomp_sqrt(q), std::sqrt(z), 4e-16);
-    ExpectNear(qo_dcomp_sin(q), std::sin(z), 4e-16);
-    ExpectNear(qo_dcomp_cos(q), std::cos(z), 4e-16);
-    ExpectNear(qo_dcomp_tan(q), std::tan(z), 1e-15);
-    ExpectNear(qo_dcomp_tanh(q), std::tanh(z), 1e-15);
-    ExpectNear(qo_dcomp_sinh(q), std::sinh(z), 4e-16);
-    ExpectNear(qo_dcomp_cosh(q), std::cosh(z), 4e-16);
-    ExpectNear(qo_dcomp_atan(q), std::atan(z), 1e-15);
-    ExpectNear(qo_dcomp_atanh(q), std::atanh(z), 1e-15);
-    ExpectNear(qo_dcomp_asin(q), std::asin(z), 1e-15);
-    ExpectNear(qo_dcomp_acos(q), std::acos(z), 1e-15);
-
     double re = 0, im = 0;
     const double a = z.real(), b = z.imag();
     qo_zmul(&re, &im, a, b, 0.5, -2.0);
     ExpectNear(Q(re, im), z * Cx(0.5, -2.0), 4e-16);
     qo_zdiv(&re, &im, a, b, 0.5, -2.0);
     ExpectNear(Q(re, im), z / Cx(0.5, -2.0), 4e-16);
-    qo_zinv(&re, &im, a, b);
-    ExpectNear(Q(re, im), 1.0 / z, 4e-16);
     EXPECT_NEAR(qo_zarg(a, b), std::arg(z), 4e-16);
-    qo_zlog(&re, &im, a, b);
-    ExpectNear(Q(re, im), std::log(z), 4e-16);
-    qo_zexp(&re, &im, a, b);
-    ExpectNear(Q(re, im), std::exp(z), 4e-16);
-    qo_zsqrt(&re, &im, a, b);
-    ExpectNear(Q(re, im), std::sqrt(z), 4e-16);
-    qo_ztanh(&re, &im, a, b);
-    ExpectNear(Q(re, im), std::tanh(z), 1e-15);
-    qo_zatanh(&re, &im, a, b);
-    ExpectNear(Q(re, im), std::atanh(z), 1e-15);
-    qo_zatan(&re, &im, a, b);
-    ExpectNear(Q(re, im), std::atan(z), 1e-15);
-    qo_zasin(&re, &im, a, b);
-    ExpectNear(Q(re, im), std::asin(z), 1e-15);
+    for (const UnaryCase &c : kUnaryFunctions) {
+      SCOPED_TRACE(c.name);
+      if (c.whole != nullptr) ExpectNear(c.whole(q), c.want(z), c.tol);
+      if (c.parts != nullptr) {
+        c.parts(&re, &im, a, b);
+        ExpectNear(Q(re, im), c.want(z), c.tol);
+      }
+    }
   }
 }
 

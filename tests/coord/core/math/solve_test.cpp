@@ -197,40 +197,42 @@ void Shifted(const double *x, void *a1, void *, void *, double *fvec, double **j
   }
 }
 
-TEST(SolveLnsrch, FullNewtonStepAcceptedAtOnce) {
-  const double xold[2] = {0, 0};
-  const double g[2] = {-1, -2};  // J^T F at xold
+// One line search with Shifted from (0, 0) along p = (1, 2), where J^T F is (-1, -2) and
+// f = 2.5, the step at most stpmax.
+struct LineSearch {
+  explicit LineSearch(double stpmax) {
+    const double xold[2] = {0, 0};
+    const double g[2] = {-1, -2};  // J^T F at xold
+    result = qo_lnsrch(2, xold, g, &calls, nullptr, nullptr, stpmax, x, fvec, p, &f, &check,
+                       Shifted);
+  }
   double p[2] = {1, 2};
-  double x[2];
-  double fvec[2];
+  double x[2] = {};
+  double fvec[2] = {};
   double f = 2.5;
   int32_t check = 9;
   int calls = 0;
-  EXPECT_EQ(qo_lnsrch(2, xold, g, &calls, nullptr, nullptr, 100.0, x, fvec, p, &f, &check, Shifted),
-            1);
-  EXPECT_EQ(calls, 1);
-  EXPECT_EQ(check, 0);
-  EXPECT_EQ(x[0], 1.0);
-  EXPECT_EQ(x[1], 2.0);
-  EXPECT_EQ(f, 0.0);
+  int32_t result = -1;
+};
+
+TEST(SolveLnsrch, FullNewtonStepAcceptedAtOnce) {
+  const LineSearch s(100.0);
+  EXPECT_EQ(s.result, 1);
+  EXPECT_EQ(s.calls, 1);
+  EXPECT_EQ(s.check, 0);
+  EXPECT_EQ(s.x[0], 1.0);
+  EXPECT_EQ(s.x[1], 2.0);
+  EXPECT_EQ(s.f, 0.0);
 }
 
 TEST(SolveLnsrch, LongStepScaledToMaximum) {
-  const double xold[2] = {0, 0};
-  const double g[2] = {-1, -2};
-  double p[2] = {1, 2};
-  double x[2];
-  double fvec[2];
-  double f = 2.5;
-  int32_t check = 9;
-  int calls = 0;
-  EXPECT_EQ(qo_lnsrch(2, xold, g, &calls, nullptr, nullptr, 1.0, x, fvec, p, &f, &check, Shifted),
-            1);
-  EXPECT_NEAR(p[0], 1.0 / std::sqrt(5.0), 1e-15);
-  EXPECT_NEAR(p[1], 2.0 / std::sqrt(5.0), 1e-15);
-  EXPECT_NEAR(x[0], 1.0 / std::sqrt(5.0), 1e-15);
-  EXPECT_NEAR(f, 2.5 * std::pow(1.0 - 1.0 / std::sqrt(5.0), 2), 1e-14);
-  EXPECT_EQ(check, 0);
+  const LineSearch s(1.0);
+  EXPECT_EQ(s.result, 1);
+  EXPECT_NEAR(s.p[0], 1.0 / std::sqrt(5.0), 1e-15);
+  EXPECT_NEAR(s.p[1], 2.0 / std::sqrt(5.0), 1e-15);
+  EXPECT_NEAR(s.x[0], 1.0 / std::sqrt(5.0), 1e-15);
+  EXPECT_NEAR(s.f, 2.5 * std::pow(1.0 - 1.0 / std::sqrt(5.0), 2), 1e-14);
+  EXPECT_EQ(s.check, 0);
 }
 
 // F(x) = atan(x): the full Newton step from x = 2 overshoots and must be cut

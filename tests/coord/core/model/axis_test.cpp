@@ -9,17 +9,14 @@
 #include "coord/core/model/qo_axis.h"
 #include "coord/core/base/qo_error.h"
 #include "coord/core/base/qo_number.h"
-#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_object_ptr.h"
 #include "coord/core/model/qo_unit.h"
 
 namespace axis_test {
 
 namespace {
 
-struct ObjDeleter {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using ObjPtr = std::unique_ptr<qo_struct_t, ObjDeleter>;
+using ObjPtr = qo_family::ObjectPtr;
 
 qo_struct_t *Degree() {
   return qo_angunit_new("Degree", QO_DEG_TO_RAD);

@@ -10,6 +10,8 @@
 #include <memory>
 #include <string>
 
+#include "tests/coord/core/no_memory.h"
+#include "tests/coord/core/model/sample_systems.h"
 #include "coord/core/model/qo_coordsys.h"
 #include "coord/core/model/qo_datum.h"
 #include "coord/core/base/qo_error.h"
@@ -25,30 +27,23 @@
 #include "coord/core/model/qo_spheroid.h"
 #include "coord/core/model/qo_unit.h"
 #include "coord/core/model/qo_vertcs.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace combined_test {
 
 namespace {
 
-struct ObjDeleter {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using ObjPtr = std::unique_ptr<qo_struct_t, ObjDeleter>;
+using ObjPtr = qo_family::ObjectPtr;
 
 constexpr double kDegree = 0.017453292519943295;
 constexpr double kAffine[6] = {1.0, 0.0, 0.0, 0.0, 1.0, 0.0};
 
 qo_struct_t *Gcs(const char *name = "GCS_WGS_1984") {
-  qo_struct_t *datum =
-      qo_datum_new("D_WGS_1984", qo_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563));
-  return qo_geogcs_new(name, datum, nullptr, qo_angunit_new("Degree", kDegree));
+  return sample_systems::Wgs84Gcs(name);
 }
 
 qo_struct_t *Pcs(const char *name = "World_Mercator") {
-  qo_struct_t *slots[QO_PARM_ARRAY_SIZE] = {};
-  slots[2] = qo_parameter_new("Central_Meridian", 0.0);
-  slots[3] = qo_parameter_new("Standard_Parallel_1", 0.0);
-  return qo_projcs_new(name, Gcs(), qo_projection_new("Mercator"), slots, nullptr);
+  return sample_systems::WorldMercator(name);
 }
 
 qo_struct_t *Vcs(const char *name = "NAVD88 height") {
@@ -477,35 +472,14 @@ TEST(AdjhcsClone, DeepCopy) {
 }
 
 // ---- Running out of memory ----
-// The allocator hooks can be installed only before the engine's first allocation, so these checks
-// run in a fresh process (a death test re-runs the program); a process in which the engine had
-// already allocated exits with kAlreadyAllocated and proves nothing.
-
-constexpr int kAlreadyAllocated = 77;
-bool g_fail_allocations = false;
-int g_allocations = 0;
-
-void *failing_alloc(void *, size_t size, int) {
-  ++g_allocations;
-  return g_fail_allocations ? nullptr : std::malloc(size);
-}
-void *failing_realloc(void *, void *p, size_t size, int) {
-  return g_fail_allocations ? nullptr : std::realloc(p, size);
-}
-void failing_dealloc(void *, void *p, int) {
-  std::free(p);
-}
+using namespace no_memory;
 
 // Exits 0 when every check holds, else the number of the first failed check.
 void out_of_memory_checks() {
-  qo_memsetfunc(nullptr, failing_alloc, failing_realloc, failing_dealloc);
+  install();
   qo_struct_t *h = Gcs();
-  if (g_allocations == 0) _exit(kAlreadyAllocated);
-  int check = 0;
-  auto expect = [&check](bool ok) {
-    ++check;
-    if (!ok) _exit(check);
-  };
+  require_fresh();
+  Checks expect;
   qo_struct_t *v = Vcs();
   qo_struct_t *method = qo_htmethod_new("Affine_Parametric");
   qo_struct_t *arr = Coefficients();
@@ -539,11 +513,6 @@ void out_of_memory_checks() {
   qo_hvcoordsys_del(hv);
   qo_adjhcs_del(adj);
   _exit(0);
-}
-
-bool passed_or_not_fresh(int status) {
-  return WIFEXITED(status) &&
-         (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kAlreadyAllocated);
 }
 
 TEST(CombinedNoMemory, RefusedConstructionAndCopies) {

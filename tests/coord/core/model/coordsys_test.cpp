@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "tests/coord/core/model/sample_systems.h"
 #include "coord/core/model/qo_coordsys.h"
 #include "coord/core/model/qo_datum.h"
 #include "coord/core/model/qo_geogcs.h"
@@ -21,16 +22,11 @@ namespace {
 constexpr double kDegree = 0.017453292519943295;
 
 qo_struct_t *gcs(const char *name = "GCS_WGS_1984") {
-  qo_struct_t *datum =
-      qo_datum_new("D_WGS_1984", qo_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563));
-  return qo_geogcs_new(name, datum, nullptr, qo_angunit_new("Degree", kDegree));
+  return sample_systems::Wgs84Gcs(name);
 }
 
 qo_struct_t *pcs(const char *name = "World_Mercator") {
-  qo_struct_t *slots[QO_PARM_ARRAY_SIZE] = {};
-  slots[2] = qo_parameter_new("Central_Meridian", 0.0);
-  slots[3] = qo_parameter_new("Standard_Parallel_1", 0.0);
-  return qo_projcs_new(name, gcs(), qo_projection_new("Mercator"), slots, nullptr);
+  return sample_systems::WorldMercator(name);
 }
 
 qo_struct_t *geocentric(const char *name) {

@@ -10,7 +10,7 @@
 #include "coord/core/model/qo_datum.h"
 #include "coord/core/base/qo_error.h"
 #include "coord/core/base/qo_number.h"
-#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_object_ptr.h"
 #include "coord/core/model/qo_spheroid.h"
 #include "coord/core/model/qo_unit.h"
 
@@ -18,10 +18,7 @@ namespace datum_test {
 
 namespace {
 
-struct ObjDeleter {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using ObjPtr = std::unique_ptr<qo_struct_t, ObjDeleter>;
+using ObjPtr = qo_family::ObjectPtr;
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();

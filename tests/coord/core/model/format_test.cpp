@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/coord/core/model/bare_object.h"
 #include "coord/core/model/qo_format.h"
 #include "coord/core/base/qo_memory.h"
 #include "coord/core/model/qo_remark.h"
@@ -84,26 +85,15 @@ class FormatDispatch : public ::testing::Test {
   Calls calls_;
 };
 
+using bare_object::Bare;
+using bare_object::BareRec;
 // An object with an identity record whose header tells the form it was read from.
-struct BareRec {
-  qo_header header;
-};
-struct BareFree {
-  void operator()(BareRec *rec) const {
-    qo_header_del(&rec->header);
-    qo_memdealloc(rec);
-  }
-};
-using Bare = std::unique_ptr<BareRec, BareFree>;
 Bare make_read_from(int32_t str_type) {
-  auto *rec = static_cast<BareRec *>(qo_memalloc(sizeof(BareRec)));
-  qo_header_init(&rec->header, QO_TYPE_EXTENT, "Read");
-  qo_header_set_str_type(&rec->header, str_type);
-  return Bare(rec);
+  Bare bare = bare_object::MakeBare(QO_TYPE_EXTENT, "Read");
+  qo_header_set_str_type(&bare->header, str_type);
+  return bare;
 }
-const qo_struct_t *obj_of(const Bare &bare) {
-  return reinterpret_cast<const qo_struct_t *>(bare.get());
-}
+using bare_object::ObjectOf;
 
 TEST_F(FormatDispatch, WriterIsChosenByTheFormatBits) {
   Bare memory = make_read_from(0);
@@ -145,16 +135,17 @@ TEST_F(FormatDispatch, WriterIsChosenByTheFormatBits) {
 TEST_F(FormatDispatch, NoRowForTheFormGivesAnEmptyText) {
   Bare obj = make_read_from(0x20000);  // a form no row writes
   char buf[16] = "stale";
-  EXPECT_EQ(
-      qo_format_dispatch::object_to_str(kFakeRows, obj_of(obj), nullptr, 0x20000, sizeof buf, buf),
-      0);
+  EXPECT_EQ(qo_format_dispatch::object_to_str(kFakeRows, ObjectOf(obj), nullptr, 0x20000,
+                                              sizeof buf, buf),
+            0);
   EXPECT_STREQ(buf, "");
   std::strcpy(buf, "stale");
-  EXPECT_EQ(
-      qo_format_dispatch::object_to_str(kFakeRows, obj_of(obj), nullptr, 0x200000, sizeof buf, buf),
-      0);
+  EXPECT_EQ(qo_format_dispatch::object_to_str(kFakeRows, ObjectOf(obj), nullptr, 0x200000,
+                                              sizeof buf, buf),
+            0);
   EXPECT_STREQ(buf, "");
-  EXPECT_EQ(qo_format_dispatch::object_to_str(kFakeRows, obj_of(obj), nullptr, 0, 16, nullptr), 0);
+  EXPECT_EQ(qo_format_dispatch::object_to_str(kFakeRows, ObjectOf(obj), nullptr, 0, 16, nullptr),
+            0);
   EXPECT_TRUE(calls_.log.empty());
 }
 
@@ -270,10 +261,10 @@ TEST(FormatWrite, WktWritersGiveEmptyTextForNonObjectsAndHiddenObjects) {
   qo_header_set_hidden(&hidden->header, 1);
   for (int32_t form : {0x10000, 0x100000}) {
     std::strcpy(buf, "stale");
-    EXPECT_EQ(qo_formatter_object_to_str(obj_of(hidden), nullptr, form, sizeof buf, buf), 0);
+    EXPECT_EQ(qo_formatter_object_to_str(ObjectOf(hidden), nullptr, form, sizeof buf, buf), 0);
     EXPECT_STREQ(buf, "");
     // Asked to write hidden objects, the writer looks at the type, which has no form.
-    EXPECT_EQ(qo_formatter_object_to_str(obj_of(hidden), nullptr, form | QO_WKT_WRITE_HIDDEN,
+    EXPECT_EQ(qo_formatter_object_to_str(ObjectOf(hidden), nullptr, form | QO_WKT_WRITE_HIDDEN,
                                          sizeof buf, buf),
               -1);
   }

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "tests/coord/core/no_memory.h"
 #include "coord/core/model/qo_axis.h"
 #include "coord/core/model/qo_datum.h"
 #include "coord/core/model/qo_geogcs.h"
@@ -505,35 +506,14 @@ TEST(GeogcsConstants, Wgs84LoadsTheSeriesOfOrderSix) {
 }
 
 // ---- Running out of memory ----
-// The allocator hooks can be installed only before the engine's first allocation, so these checks
-// run in a fresh process (a death test re-runs the program); a process in which the engine had
-// already allocated exits with kAlreadyAllocated and proves nothing.
-
-constexpr int kAlreadyAllocated = 77;
-bool g_fail_allocations = false;
-int g_allocations = 0;
-
-void *failing_alloc(void *, size_t size, int) {
-  ++g_allocations;
-  return g_fail_allocations ? nullptr : std::malloc(size);
-}
-void *failing_realloc(void *, void *p, size_t size, int) {
-  return g_fail_allocations ? nullptr : std::realloc(p, size);
-}
-void failing_dealloc(void *, void *p, int) {
-  std::free(p);
-}
+using namespace no_memory;
 
 // Exits 0 when every check holds, else the number of the first failed check.
 void out_of_memory_checks() {
-  qo_memsetfunc(nullptr, failing_alloc, failing_realloc, failing_dealloc);
+  install();
   qo_struct_t *datum = wgs84_datum();
-  if (g_allocations == 0) _exit(kAlreadyAllocated);
-  int check = 0;
-  auto expect = [&check](bool ok) {
-    ++check;
-    if (!ok) _exit(check);
-  };
+  require_fresh();
+  Checks expect;
 
   qo_errext err;
   qo_struct_t *unit = degree();
@@ -568,11 +548,6 @@ void out_of_memory_checks() {
   expect(qo_geogcs_constants_status(gcs) == QO_GEOGCS_CONSTANTS_LOADED);
   qo_geogcs_del(gcs);
   _exit(0);
-}
-
-bool passed_or_not_fresh(int status) {
-  return WIFEXITED(status) &&
-         (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kAlreadyAllocated);
 }
 
 TEST(GeogcsNoMemory, RefusedConstructionAndFailedConstantsLoad) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "tests/coord/core/model/parm_slots.h"
 #include "coord/core/model/qo_datum.h"
 #include "coord/core/math/qo_extent.h"
 #include "coord/core/model/qo_geogcs.h"
@@ -45,22 +46,7 @@ std::string name_of(const qo_struct_t *obj) {
   return qo_object_name(obj, buf);
 }
 
-// Parameters by name and value, placed at the slots the list gives them.
-struct Parms {
-  qo_struct_t *s[QO_PARM_ARRAY_SIZE] = {};
-  Parms(std::initializer_list<std::pair<const char *, double>> list) {
-    for (const auto &[name, value] : list) {
-      qo_struct_t *p = qo_parameter_new(name, value);
-      s[qo_parameter_index(p)] = p;
-    }
-  }
-  void drop() {
-    for (qo_struct_t *&p : s) {
-      qo_object_del(p);
-      p = nullptr;
-    }
-  }
-};
+using parm_slots::Parms;
 
 Parms helmert() {
   return Parms{{"X_Axis_Translation", 100.0}, {"Y_Axis_Translation", -20.0},

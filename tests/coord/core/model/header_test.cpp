@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "tests/coord/core/model/bare_object.h"
 #include "coord/core/model/qo_authority.h"
 #include "coord/core/base/qo_memory.h"
 #include "coord/core/model/qo_object.h"
@@ -13,26 +14,12 @@ namespace header_test {
 
 namespace {
 
-// A bare object record: the header and nothing else, freed by hand so that no type's delete runs.
-struct BareRec {
-  qo_header header;
-};
-struct BareFree {
-  void operator()(BareRec *rec) const {
-    qo_header_del(&rec->header);
-    qo_memdealloc(rec);
-  }
-};
-using Bare = std::unique_ptr<BareRec, BareFree>;
-
-Bare make_bare(int32_t type, const char *name) {
-  auto *rec = static_cast<BareRec *>(qo_memalloc(sizeof(BareRec)));
-  qo_header_init(&rec->header, type, name);
-  return Bare(rec);
-}
+using bare_object::Bare;
+using bare_object::BareRec;
+using bare_object::MakeBare;
 
 TEST(HeaderInit, NewIdentityHoldsTheValuesOfANewObject) {
-  Bare obj = make_bare(QO_TYPE_DATUM, "D_WGS_1984");
+  Bare obj = MakeBare(QO_TYPE_DATUM, "D_WGS_1984");
   const qo_header *h = &obj->header;
   EXPECT_EQ(h->magic, 0x11235813u);
   EXPECT_EQ(qo_header_is_valid(h), 1);
@@ -55,12 +42,12 @@ TEST(HeaderInit, NewIdentityHoldsTheValuesOfANewObject) {
 
 TEST(HeaderInit, LongNameIsCutTo79Characters) {
   const std::string name(100, 'n');
-  Bare obj = make_bare(QO_TYPE_DATUM, name.c_str());
+  Bare obj = MakeBare(QO_TYPE_DATUM, name.c_str());
   EXPECT_EQ(std::string(qo_header_get_name(&obj->header)), name.substr(0, 79));
 }
 
 TEST(HeaderInit, NullNameGivesNoIdentityRecord) {
-  Bare obj = make_bare(QO_TYPE_DATUM, nullptr);
+  Bare obj = MakeBare(QO_TYPE_DATUM, nullptr);
   qo_header *h = &obj->header;
   EXPECT_EQ(h->data, nullptr);
   EXPECT_EQ(qo_header_is_valid(h), 1);
@@ -76,7 +63,7 @@ TEST(HeaderInit, NullNameGivesNoIdentityRecord) {
 }
 
 TEST(HeaderInit, SetterOfAnOwnedPartOnAnObjectWithoutIdentityLeavesItTheCaller) {
-  Bare obj = make_bare(QO_TYPE_DATUM, nullptr);
+  Bare obj = MakeBare(QO_TYPE_DATUM, nullptr);
   qo_struct_t *auth = qo_authority_new("EPSG", 6326, nullptr);
   qo_struct_t *dn = qo_dispname_new("Datum");
   qo_header_set_authority(&obj->header, auth);
@@ -89,9 +76,9 @@ TEST(HeaderInit, SetterOfAnOwnedPartOnAnObjectWithoutIdentityLeavesItTheCaller) 
 }
 
 TEST(HeaderValidity, TypeTestsAndNonObjects) {
-  Bare gcs = make_bare(QO_TYPE_GEOGCS, "G");
-  Bare pcs = make_bare(QO_TYPE_PROJCS, "P");
-  Bare datum = make_bare(QO_TYPE_DATUM, "D");
+  Bare gcs = MakeBare(QO_TYPE_GEOGCS, "G");
+  Bare pcs = MakeBare(QO_TYPE_PROJCS, "P");
+  Bare datum = MakeBare(QO_TYPE_DATUM, "D");
   EXPECT_EQ(qo_header_is_type(&gcs->header, QO_TYPE_COORDSYS), 1);
   EXPECT_EQ(qo_header_is_type(&pcs->header, QO_TYPE_COORDSYS), 1);
   EXPECT_EQ(qo_header_is_type(&datum->header, QO_TYPE_COORDSYS), 0);
@@ -117,7 +104,7 @@ TEST(HeaderValidity, TypeTestsAndNonObjects) {
 }
 
 TEST(HeaderSetters, TextsAreBoundedByTheirFieldsAndNullGivesEmpty) {
-  Bare obj = make_bare(QO_TYPE_DATUM, "D");
+  Bare obj = MakeBare(QO_TYPE_DATUM, "D");
   qo_header *h = &obj->header;
   const std::string longer(200, 'v');
   qo_header_set_auth_ver(h, longer.c_str());
@@ -150,7 +137,7 @@ TEST(HeaderSetters, TextsAreBoundedByTheirFieldsAndNullGivesEmpty) {
 }
 
 TEST(HeaderSetters, OwnedPartsAreReplacedAndTheSameObjectIsKept) {
-  Bare obj = make_bare(QO_TYPE_DATUM, "D");
+  Bare obj = MakeBare(QO_TYPE_DATUM, "D");
   qo_header *h = &obj->header;
   qo_struct_t *first = qo_authority_new("EPSG", 6326, nullptr);
   qo_header_set_authority(h, first);
@@ -173,7 +160,7 @@ TEST(HeaderSetters, OwnedPartsAreReplacedAndTheSameObjectIsKept) {
 }
 
 TEST(HeaderLifecycle, ClearRemovesTheExternalIdentityOnly) {
-  Bare obj = make_bare(QO_TYPE_GEOGCS, "GCS_WGS_1984");
+  Bare obj = MakeBare(QO_TYPE_GEOGCS, "GCS_WGS_1984");
   qo_header *h = &obj->header;
   qo_header_set_status(h, 4);
   qo_header_set_dbid(h, 3);
@@ -218,8 +205,8 @@ TEST(HeaderLifecycle, DeleteMarksTheHeaderFreed) {
 }
 
 TEST(HeaderCopy, CopyIntFromAnObjectWithoutIdentityChangesOnlyMagicAndType) {
-  Bare src = make_bare(QO_TYPE_VDATUM, nullptr);
-  Bare dst = make_bare(QO_TYPE_DATUM, "Target");
+  Bare src = MakeBare(QO_TYPE_VDATUM, nullptr);
+  Bare dst = MakeBare(QO_TYPE_DATUM, "Target");
   qo_header_set_external_code(&dst->header, 55);
   dst->header.magic = 0;  // a retired header is revived by the copy
   qo_header_copy_int(&dst->header, &src->header);
@@ -230,7 +217,7 @@ TEST(HeaderCopy, CopyIntFromAnObjectWithoutIdentityChangesOnlyMagicAndType) {
 }
 
 TEST(HeaderCopy, CopyIntCopiesIdentityButNotOwnedParts) {
-  Bare src = make_bare(QO_TYPE_GEOGCS, "GCS_WGS_1984");
+  Bare src = MakeBare(QO_TYPE_GEOGCS, "GCS_WGS_1984");
   qo_header *s = &src->header;
   qo_header_set_status(s, 4);
   qo_header_set_dbid(s, 2);
@@ -244,7 +231,7 @@ TEST(HeaderCopy, CopyIntCopiesIdentityButNotOwnedParts) {
   qo_header_set_auth_ver(s, "9.8");
   qo_header_set_dispname(s, qo_dispname_new("World"));
 
-  Bare dst = make_bare(QO_TYPE_DATUM, nullptr);  // gains an identity record
+  Bare dst = MakeBare(QO_TYPE_DATUM, nullptr);  // gains an identity record
   qo_header_copy_int(&dst->header, s);
   const qo_header *d = &dst->header;
   EXPECT_EQ(qo_header_get_type(d), QO_TYPE_GEOGCS);
@@ -263,10 +250,10 @@ TEST(HeaderCopy, CopyIntCopiesIdentityButNotOwnedParts) {
 }
 
 TEST(HeaderCopy, CopyReplacesOwnedPartsByDeepCopies) {
-  Bare src = make_bare(QO_TYPE_DATUM, "S");
+  Bare src = MakeBare(QO_TYPE_DATUM, "S");
   qo_header_set_authority(&src->header, qo_authority_new("EPSG", 6326, "9.8"));
   qo_header_set_dispname(&src->header, qo_dispname_new("Shown"));
-  Bare dst = make_bare(QO_TYPE_DATUM, "T");
+  Bare dst = MakeBare(QO_TYPE_DATUM, "T");
   qo_header_set_authority(&dst->header, qo_authority_new("ESRI", 1, nullptr));
   qo_header_copy(&dst->header, &src->header);
 
@@ -282,7 +269,7 @@ TEST(HeaderCopy, CopyReplacesOwnedPartsByDeepCopies) {
   EXPECT_EQ(std::u16string(qo_dispname_uname_get(dn)), u"Shown");
 
   // From a source without display name the target loses its own.
-  Bare plain = make_bare(QO_TYPE_DATUM, "P");
+  Bare plain = MakeBare(QO_TYPE_DATUM, "P");
   qo_header_copy(&dst->header, &plain->header);
   EXPECT_EQ(qo_header_get_dispname(&dst->header), nullptr);
   EXPECT_EQ(qo_header_get_authority(&dst->header), nullptr);

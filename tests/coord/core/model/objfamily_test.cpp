@@ -8,6 +8,7 @@
 #include <set>
 #include <string>
 
+#include "tests/coord/core/model/bare_object.h"
 #include "coord/core/model/qo_authority.h"
 #include "coord/core/model/qo_format.h"
 #include "coord/core/base/qo_memory.h"
@@ -19,26 +20,12 @@ namespace objfamily_test {
 
 namespace {
 
-// An object with an identity record, of a type bit that no operation record serves (so the
-// generic copy, delete and equality refuse it); freed by hand.
-struct BareRec {
-  qo_header header;
-};
-struct BareFree {
-  void operator()(BareRec *rec) const {
-    qo_header_del(&rec->header);
-    qo_memdealloc(rec);
-  }
-};
-using Bare = std::unique_ptr<BareRec, BareFree>;
+using bare_object::Bare;
+// An object with an identity record, by default of a type bit that no operation record serves.
 Bare make_bare(const char *name, int32_t type = QO_TYPE_EXTENT) {
-  auto *rec = static_cast<BareRec *>(qo_memalloc(sizeof(BareRec)));
-  qo_header_init(&rec->header, type, name);
-  return Bare(rec);
+  return bare_object::MakeBare(type, name);
 }
-qo_struct_t *obj(const Bare &bare) {
-  return reinterpret_cast<qo_struct_t *>(bare.get());
-}
+using bare_object::ObjectOf;
 
 TEST(ObjFamilyTable, ThirtyRecordsInAlphabeticalOrder) {
   const struct {
@@ -85,16 +72,16 @@ TEST(ObjFamilyDispatch, TypesWithoutOperationsAreRefusedSafely) {
     if (qo_objvec_tbl[i]->clone != nullptr) continue;
     SCOPED_TRACE(qo_type_to_name(qo_objvec_tbl[i]->type));
     Bare bare = make_bare("Pending", qo_objvec_tbl[i]->type);
-    EXPECT_EQ(qo_object_clone(obj(bare)), nullptr);
-    EXPECT_EQ(qo_object_eq(obj(bare), obj(bare)), 0);
-    qo_object_del(obj(bare));  // nothing happens
-    EXPECT_EQ(qo_object_p(obj(bare)), 1);
+    EXPECT_EQ(qo_object_clone(ObjectOf(bare)), nullptr);
+    EXPECT_EQ(qo_object_eq(ObjectOf(bare), ObjectOf(bare)), 0);
+    qo_object_del(ObjectOf(bare));  // nothing happens
+    EXPECT_EQ(qo_object_p(ObjectOf(bare)), 1);
   }
   Bare other = make_bare("Extent");
-  EXPECT_EQ(qo_object_clone(obj(other)), nullptr);
-  EXPECT_EQ(qo_object_eq(obj(other), obj(other)), 0);
-  qo_object_del(obj(other));
-  EXPECT_EQ(qo_object_p(obj(other)), 1);
+  EXPECT_EQ(qo_object_clone(ObjectOf(other)), nullptr);
+  EXPECT_EQ(qo_object_eq(ObjectOf(other), ObjectOf(other)), 0);
+  qo_object_del(ObjectOf(other));
+  EXPECT_EQ(qo_object_p(ObjectOf(other)), 1);
 }
 
 TEST(ObjFamilyDispatch, CloneDeleteAndEqualityReachTheType) {
@@ -138,11 +125,11 @@ TEST(ObjFamilyNames, OriginalNameFirstCanonicalOnRequest) {
   Bare gcs = make_bare("WGS_1984");
   qo_header_set_orig_name(&gcs->header, "WGS 84");
   char buf[QO_HEADER_NAME_SIZE] = "stale";
-  EXPECT_STREQ(qo_object_name(obj(gcs), buf), "WGS 84");
-  EXPECT_STREQ(qo_object_name_canon_or_custom(obj(gcs), buf), "WGS_1984");
+  EXPECT_STREQ(qo_object_name(ObjectOf(gcs), buf), "WGS 84");
+  EXPECT_STREQ(qo_object_name_canon_or_custom(ObjectOf(gcs), buf), "WGS_1984");
   qo_header_set_orig_name(&gcs->header, "");
-  EXPECT_STREQ(qo_object_name(obj(gcs), buf), "WGS_1984");
-  EXPECT_EQ(qo_object_name(obj(gcs), nullptr), nullptr);
+  EXPECT_STREQ(qo_object_name(ObjectOf(gcs), buf), "WGS_1984");
+  EXPECT_EQ(qo_object_name(ObjectOf(gcs), nullptr), nullptr);
   std::strcpy(buf, "stale");
   EXPECT_STREQ(qo_object_name(nullptr, buf), "");
 }
@@ -150,32 +137,32 @@ TEST(ObjFamilyNames, OriginalNameFirstCanonicalOnRequest) {
 TEST(ObjFamilyNames, DisplayNamesAndTheirCombinations) {
   Bare gcs = make_bare("GCS_WGS_1984");
   qo_uchar buf[QO_OBJECT_UNAME_EXT_SIZE];
-  EXPECT_EQ(std::u16string(qo_object_uname(obj(gcs), buf)), u"GCS_WGS_1984");
+  EXPECT_EQ(std::u16string(qo_object_uname(ObjectOf(gcs), buf)), u"GCS_WGS_1984");
   for (int32_t mode = 0; mode <= 3; ++mode) {  // only the name: it alone, whatever the mode
-    EXPECT_EQ(std::u16string(qo_object_uname_ext(obj(gcs), mode, buf)), u"GCS_WGS_1984");
+    EXPECT_EQ(std::u16string(qo_object_uname_ext(ObjectOf(gcs), mode, buf)), u"GCS_WGS_1984");
   }
 
-  qo_object_uname_set(obj(gcs), u"Welt");
-  ASSERT_NE(qo_object_dispname(obj(gcs)), nullptr);
-  EXPECT_EQ(std::u16string(qo_object_uname(obj(gcs), buf)), u"Welt");
-  EXPECT_EQ(std::u16string(qo_object_uname_ext(obj(gcs), 0, buf)), u"Welt");
-  EXPECT_EQ(std::u16string(qo_object_uname_ext(obj(gcs), 1, buf)), u"GCS_WGS_1984");
-  EXPECT_EQ(std::u16string(qo_object_uname_ext(obj(gcs), 2, buf)), u"Welt (GCS_WGS_1984)");
-  EXPECT_EQ(std::u16string(qo_object_uname_ext(obj(gcs), 3, buf)), u"GCS_WGS_1984 (Welt)");
+  qo_object_uname_set(ObjectOf(gcs), u"Welt");
+  ASSERT_NE(qo_object_dispname(ObjectOf(gcs)), nullptr);
+  EXPECT_EQ(std::u16string(qo_object_uname(ObjectOf(gcs), buf)), u"Welt");
+  EXPECT_EQ(std::u16string(qo_object_uname_ext(ObjectOf(gcs), 0, buf)), u"Welt");
+  EXPECT_EQ(std::u16string(qo_object_uname_ext(ObjectOf(gcs), 1, buf)), u"GCS_WGS_1984");
+  EXPECT_EQ(std::u16string(qo_object_uname_ext(ObjectOf(gcs), 2, buf)), u"Welt (GCS_WGS_1984)");
+  EXPECT_EQ(std::u16string(qo_object_uname_ext(ObjectOf(gcs), 3, buf)), u"GCS_WGS_1984 (Welt)");
 
-  qo_object_uname_set(obj(gcs), u"");
-  EXPECT_EQ(qo_object_dispname(obj(gcs)), nullptr);
-  qo_object_uname_set(obj(gcs), u"Again");
-  qo_object_uname_set(obj(gcs), nullptr);
-  EXPECT_EQ(qo_object_dispname(obj(gcs)), nullptr);
+  qo_object_uname_set(ObjectOf(gcs), u"");
+  EXPECT_EQ(qo_object_dispname(ObjectOf(gcs)), nullptr);
+  qo_object_uname_set(ObjectOf(gcs), u"Again");
+  qo_object_uname_set(ObjectOf(gcs), nullptr);
+  EXPECT_EQ(qo_object_dispname(ObjectOf(gcs)), nullptr);
 
   qo_struct_t *dn = qo_dispname_new("Shown");
-  qo_object_dispname_set(obj(gcs), dn);
-  EXPECT_EQ(qo_object_dispname(obj(gcs)), dn);
-  qo_object_dispname_set(obj(gcs), nullptr);  // deletes dn
-  EXPECT_EQ(qo_object_dispname(obj(gcs)), nullptr);
+  qo_object_dispname_set(ObjectOf(gcs), dn);
+  EXPECT_EQ(qo_object_dispname(ObjectOf(gcs)), dn);
+  qo_object_dispname_set(ObjectOf(gcs), nullptr);  // deletes dn
+  EXPECT_EQ(qo_object_dispname(ObjectOf(gcs)), nullptr);
 
-  EXPECT_EQ(qo_object_uname(obj(gcs), nullptr), nullptr);
+  EXPECT_EQ(qo_object_uname(ObjectOf(gcs), nullptr), nullptr);
   buf[0] = u'x';
   EXPECT_EQ(qo_object_uname(nullptr, buf)[0], 0);
 }
@@ -193,11 +180,11 @@ TEST(ObjFamilyNames, ObjectsWithoutIdentityStoreNoDisplayName) {
 
 TEST(ObjFamilyAuthority, MadeOnceFromTheIdentityRecord) {
   Bare gcs = make_bare("GCS_WGS_1984");
-  qo_object_code_set(obj(gcs), 4326, 4326, 0, 1, "EPSG", "10.0");
-  qo_struct_t *auth = qo_object_authority(obj(gcs));
+  qo_object_code_set(ObjectOf(gcs), 4326, 4326, 0, 1, "EPSG", "10.0");
+  qo_struct_t *auth = qo_object_authority(ObjectOf(gcs));
   ASSERT_NE(auth, nullptr);
   EXPECT_EQ(qo_header_get_authority(&gcs->header), auth);
-  EXPECT_EQ(qo_object_authority(obj(gcs)), auth);
+  EXPECT_EQ(qo_object_authority(ObjectOf(gcs)), auth);
   char buf[QO_HEADER_NAME_SIZE];
   EXPECT_STREQ(qo_authority_name(auth, buf), "EPSG");
   EXPECT_EQ(qo_authority_code(auth), 4326);
@@ -212,8 +199,8 @@ TEST(ObjFamilyAuthority, NoneWithoutCodeOrAuthorityName) {
   for (const Case &c : {Case{-1, "EPSG"}, Case{0, "EPSG"}, Case{4326, ""}, Case{4326, nullptr}}) {
     SCOPED_TRACE(c.code);
     Bare gcs = make_bare("G");
-    qo_object_code_set(obj(gcs), c.code, c.code, 0, 0, c.auth, nullptr);
-    EXPECT_EQ(qo_object_authority(obj(gcs)), nullptr);
+    qo_object_code_set(ObjectOf(gcs), c.code, c.code, 0, 0, c.auth, nullptr);
+    EXPECT_EQ(qo_object_authority(ObjectOf(gcs)), nullptr);
     EXPECT_EQ(qo_header_get_authority(&gcs->header), nullptr);
   }
   EXPECT_EQ(qo_object_authority(nullptr), nullptr);
@@ -221,19 +208,19 @@ TEST(ObjFamilyAuthority, NoneWithoutCodeOrAuthorityName) {
 
 TEST(ObjFamilyAuthority, AnAuthoritySetIsReturnedWhateverTheCodes) {
   Bare gcs = make_bare("G");
-  qo_object_code_set(obj(gcs), 4326, 4326, 0, 0, "EPSG", "");
+  qo_object_code_set(ObjectOf(gcs), 4326, 4326, 0, 0, "EPSG", "");
   qo_struct_t *given = qo_authority_new("ESRI", 104000, nullptr);
-  qo_object_authority_set(obj(gcs), given);
-  EXPECT_EQ(qo_object_authority(obj(gcs)), given);
-  qo_object_authority_set(obj(gcs), nullptr);  // deletes it
+  qo_object_authority_set(ObjectOf(gcs), given);
+  EXPECT_EQ(qo_object_authority(ObjectOf(gcs)), given);
+  qo_object_authority_set(ObjectOf(gcs), nullptr);  // deletes it
   EXPECT_EQ(qo_header_get_authority(&gcs->header), nullptr);
   // Made again on demand from the codes.
-  EXPECT_EQ(qo_authority_code(qo_object_authority(obj(gcs))), 4326);
+  EXPECT_EQ(qo_authority_code(qo_object_authority(ObjectOf(gcs))), 4326);
 }
 
 TEST(ObjFamilyIdentity, CodesStatusAndHiddenFlag) {
   Bare gcs = make_bare("G");
-  qo_struct_t *o = obj(gcs);
+  qo_struct_t *o = ObjectOf(gcs);
   EXPECT_EQ(qo_object_p(o), 1);
   EXPECT_EQ(qo_object_type(o), QO_TYPE_EXTENT);
   EXPECT_EQ(qo_object_status(o), 1);

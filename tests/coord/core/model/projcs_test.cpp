@@ -6,6 +6,8 @@
 #include <cmath>
 #include <string>
 
+#include "tests/coord/core/model/parm_slots.h"
+#include "tests/coord/core/model/sample_systems.h"
 #include "coord/core/model/qo_axis.h"
 #include "coord/core/model/qo_datum.h"
 #include "coord/core/model/qo_geogcs.h"
@@ -24,9 +26,7 @@ constexpr double kDegree = kPi / 180;
 constexpr double kGrad = kPi / 200;
 
 qo_struct_t *gcs(double unit_factor = kDegree, const char *unit_name = "Degree") {
-  qo_struct_t *datum =
-      qo_datum_new("D_WGS_1984", qo_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563));
-  return qo_geogcs_new("GCS_WGS_1984", datum, nullptr, qo_angunit_new(unit_name, unit_factor));
+  return sample_systems::Wgs84Gcs("GCS_WGS_1984", unit_name, unit_factor);
 }
 
 std::string name_of(const qo_struct_t *obj) {
@@ -34,22 +34,7 @@ std::string name_of(const qo_struct_t *obj) {
   return qo_object_name(obj, buf);
 }
 
-// Parameters by name and value, placed at their slots.
-struct Parms {
-  qo_struct_t *s[QO_PARM_ARRAY_SIZE] = {};
-  Parms(std::initializer_list<std::pair<const char *, double>> list) {
-    for (const auto &[name, value] : list) {
-      qo_struct_t *p = qo_parameter_new(name, value);
-      s[qo_parameter_index(p)] = p;
-    }
-  }
-  void drop() {
-    for (qo_struct_t *&p : s) {
-      qo_object_del(p);
-      p = nullptr;
-    }
-  }
-};
+using parm_slots::Parms;
 
 qo_struct_t *mercator(const char *name = "Merc", qo_struct_t *linunit = nullptr,
                       double unit_factor = kDegree, const char *unit_name = "Degree") {

@@ -12,13 +12,15 @@
 #include <memory>
 #include <string>
 
+#include "tests/coord/core/no_memory.h"
+#include "tests/coord/core/model/sample_systems.h"
 #include "coord/core/model/qo_axis.h"
 #include "coord/core/model/qo_coordsys.h"
 #include "coord/core/model/qo_datum.h"
 #include "coord/core/base/qo_error.h"
 #include "coord/core/base/qo_memory.h"
 #include "coord/core/model/qo_metadata.h"
-#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_object_ptr.h"
 #include "coord/core/model/qo_parmlist.h"
 #include "coord/core/model/qo_projection.h"
 #include "coord/core/model/qo_remark.h"
@@ -30,10 +32,7 @@ namespace vertcs_test {
 
 namespace {
 
-struct ObjDeleter {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using ObjPtr = std::unique_ptr<qo_struct_t, ObjDeleter>;
+using ObjPtr = qo_family::ObjectPtr;
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -48,9 +47,7 @@ qo_struct_t *Foot() {
 qo_struct_t *Navd88() {
   return qo_vdatum_new("North_American_Vertical_Datum_1988");
 }
-qo_struct_t *Wgs84Datum() {
-  return qo_datum_new("D_WGS_1984", qo_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563));
-}
+using sample_systems::Wgs84Datum;
 qo_struct_t *HeightAxis(const char *direction, qo_struct_t *unit) {
   return qo_axis_new("Gravity-related height (H)", direction, 0, unit);
 }
@@ -686,40 +683,14 @@ TEST(VertcsFamily, IdentityAndCanonicalName) {
 }
 
 // ---- Running out of memory ----
-// The allocator hooks can be installed only before the engine's first allocation, so these checks
-// run in a fresh process (a death test re-runs the program); a process in which the engine had
-// already allocated exits with kAlreadyAllocated and proves nothing.
-
-constexpr int kAlreadyAllocated = 77;
-bool g_fail_allocations = false;
-int g_allocations = 0;
-int g_fail_after = 0;  // allocations still granted once failing starts
-
-void *failing_alloc(void *, size_t size, int) {
-  ++g_allocations;
-  if (g_fail_allocations) {
-    if (g_fail_after == 0) return nullptr;
-    --g_fail_after;
-  }
-  return std::malloc(size);
-}
-void *failing_realloc(void *, void *p, size_t size, int) {
-  return g_fail_allocations ? nullptr : std::realloc(p, size);
-}
-void failing_dealloc(void *, void *p, int) {
-  std::free(p);
-}
+using namespace no_memory;
 
 // Exits 0 when every check holds, else the number of the first failed check.
 void out_of_memory_checks() {
-  qo_memsetfunc(nullptr, failing_alloc, failing_realloc, failing_dealloc);
+  install();
   qo_struct_t *vd = Navd88();
-  if (g_allocations == 0) _exit(kAlreadyAllocated);
-  int check = 0;
-  auto expect = [&check](bool ok) {
-    ++check;
-    if (!ok) _exit(check);
-  };
+  require_fresh();
+  Checks expect;
 
   qo_errext err;
   g_fail_allocations = true;
@@ -765,11 +736,6 @@ void out_of_memory_checks() {
   }
   qo_vertcs_del(made);
   _exit(0);
-}
-
-bool passed_or_not_fresh(int status) {
-  return WIFEXITED(status) &&
-         (WEXITSTATUS(status) == 0 || WEXITSTATUS(status) == kAlreadyAllocated);
 }
 
 TEST(VertcsNoMemory, RefusedConstructionLeavesThePartsAlone) {

@@ -9,6 +9,8 @@
 #include <string>
 #include <utility>
 
+#include "tests/coord/core/model/parm_slots.h"
+#include "tests/coord/core/model/sample_systems.h"
 #include "coord/core/model/qo_axis.h"
 #include "coord/core/model/qo_datum.h"
 #include "coord/core/model/qo_geogcs.h"
@@ -39,7 +41,7 @@ std::string name_of(const qo_struct_t *obj) {
 }
 
 qo_struct_t *wgs84_datum() {
-  return qo_datum_new("D_WGS_1984", qo_spheroid_new("WGS_1984", 6378137.0, 1 / 298.257223563));
+  return sample_systems::Wgs84Datum();
 }
 
 qo_struct_t *gcs2d(double factor = M_PI / 180, const char *unit = "Degree") {
@@ -63,21 +65,7 @@ qo_struct_t *vertcs(const char *name = "NAVD88", double factor = 1.0, const char
                        qo_linunit_new(unit, factor));
 }
 
-struct Parms {
-  qo_struct_t *s[QO_PARM_ARRAY_SIZE] = {};
-  Parms(std::initializer_list<std::pair<const char *, double>> list) {
-    for (const auto &[name, value] : list) {
-      qo_struct_t *p = qo_parameter_new(name, value);
-      s[qo_parameter_index(p)] = p;
-    }
-  }
-  void drop() {
-    for (qo_struct_t *&p : s) {
-      qo_object_del(p);
-      p = nullptr;
-    }
-  }
-};
+using parm_slots::Parms;
 
 Parms offset(double value = 3.0) {
   return Parms{{"Vertical_Offset", value}};

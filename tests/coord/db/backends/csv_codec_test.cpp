@@ -14,6 +14,7 @@
 #include "coord/core/base/qo_names.h"
 #include "coord/db/backends/qo_db_csv.h"
 #include "coord/db/factory/qo_factory.h"
+#include "tests/coord/db/backends/record_kinds.h"
 
 namespace csv_codec_test {
 
@@ -127,94 +128,8 @@ TEST(CsvCodecs, EveryObjectTypeRoundTrips) {
 // Every record kind, built by hand from built-in codes, comes back field for field.
 TEST(CsvCodecs, EveryRecordKindRoundTrips) {
   qo_factory_init(nullptr, 1);
-  struct Case {
-    int32_t rectype, type;
-    void (*fill)(qo_db_ff_part &);
-  } cases[] = {
-      {QO_DB_REC_CODECHANGE, QO_TYPE_GEOGCS,
-       [](qo_db_ff_part &p) {
-         p.codechange = {4326, 4269};
-       }},
-      {QO_DB_REC_DEPRECATED, QO_TYPE_GEOGCS,
-       [](qo_db_ff_part &p) {
-         p.deprecated = {4326, 0x20};
-       }},
-      // "Do not use" alone has no name of its own; it is written as its number.
-      {QO_DB_REC_DEPRECATED, QO_TYPE_PROJCS,
-       [](qo_db_ff_part &p) {
-         p.deprecated = {3857, 0x80};
-       }},
-      {QO_DB_REC_SYNONYM, QO_TYPE_GEOGCS,
-       [](qo_db_ff_part &p) {
-         p.synonym = {"WGS 84", "GCS_WGS_1984", "EPSG", 1};
-       }},
-      {QO_DB_REC_CODERANGE, QO_TYPE_DATUM,
-       [](qo_db_ff_part &p) {
-         p.coderange = {600000, 600099, "ACME", "2.1"};
-       }},
-      {QO_DB_REC_DISPNAME, QO_TYPE_LINUNIT,
-       [](qo_db_ff_part &p) {
-         p.dispname.code = 9001;
-         std::u16string s = u"Mètre";
-         std::copy(s.begin(), s.end(), p.dispname.dispname);
-       }},
-      {QO_DB_REC_DESCRIPTION, QO_TYPE_GEOGCS,
-       [](qo_db_ff_part &p) {
-         p.description.code = 4326;
-         std::u16string s = u"Monde, système géodésique";
-         std::copy(s.begin(), s.end(), p.description.description);
-       }},
-      {QO_DB_REC_DEFSTRING, QO_TYPE_GEOGCS,
-       [](qo_db_ff_part &p) {
-         p.defstring = {4326, "QO_GCS_TEST_MACRO"};
-       }},
-      {QO_DB_REC_AREAINFO, QO_TYPE_PROJCS,
-       [](qo_db_ff_part &p) {
-         p.areainfo.code = 3857;
-         p.areainfo.type = QO_TYPE_PROJCS;
-         std::u16string a = u"Europe", c = u"Continent";
-         std::copy(a.begin(), a.end(), p.areainfo.area);
-         std::copy(c.begin(), c.end(), p.areainfo.category);
-       }},
-      {QO_DB_REC_AREACODE, QO_TYPE_GEOGTRAN,
-       [](qo_db_ff_part &p) {
-         p.areacode = {1188, 1262, 4.5};
-       }},
-      {QO_DB_REC_AREACODE, QO_TYPE_GEOGCS,
-       [](qo_db_ff_part &p) {
-         p.areacode = {4326, 1262, 0};
-       }},
-      {QO_DB_REC_VERSION, QO_TYPE_GEOGCS,
-       [](qo_db_ff_part &p) {
-         p.version = {4326, "EPSG", "9.8.6"};
-       }},
-      {QO_DB_REC_EXCEPTION, QO_TYPE_GEOGTRAN,
-       [](qo_db_ff_part &p) { p.exception = {4267, 4326, 1241, 1, 1188, 0, 1173, 1, 0, 0}; }},
-      {QO_DB_REC_GCSVCS, QO_TYPE_GEOGCS,
-       [](qo_db_ff_part &p) {
-         p.gcsvcs = {4326, 4979, 0};
-       }},
-      {QO_DB_REC_GCSVCS, QO_TYPE_VERTCS,
-       [](qo_db_ff_part &p) {
-         p.gcsvcs = {4326, 0, 5703};
-       }},
-      {QO_DB_REC_AXIS, QO_TYPE_GEOGCS,
-       [](qo_db_ff_part &p) {
-         p.axis = {4326, qo_axis_abbr_to_code("NE")};
-       }},
-      {QO_DB_REC_ENSEMBLE, QO_TYPE_DATUM,
-       [](qo_db_ff_part &p) {
-         p.ensemble = {6326, 6269};
-       }},
-      {QO_DB_REC_EPOCH, QO_TYPE_GEOGCS,
-       [](qo_db_ff_part &p) {
-         // Field by field, so the padding after the code stays zero.
-         p.epoch.code = 4326;
-         p.epoch.epoch = 2010.5;
-         std::strcpy(p.epoch.model, "plate model");
-       }},
-  };
-  for (const Case &c : cases) {
+  const record_kinds::Texts kTexts{"WGS 84", u"Mètre", u"Monde, système géodésique", {0, 0}};
+  for (const record_kinds::Case &c : record_kinds::EveryRecordKind(kTexts)) {
     SCOPED_TRACE(qo_database_rectype_to_recname(c.rectype));
     qo_db_ff_entry e{};
     c.fill(e.part);

@@ -14,17 +14,13 @@
 #include <vector>
 
 #include "coord/db/factory/qo_factory.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace factory_databases_test {
 
 namespace {
 
-struct Del {
-  void operator()(qo_struct_t *o) const {
-    if (o) qo_object_del(o);
-  }
-};
-using Obj = std::unique_ptr<qo_struct_t, Del>;
+using Obj = qo_family::ObjectPtr;
 
 TEST(DatabaseSpec, ParsesNamePathAndOptions) {
   struct Case {

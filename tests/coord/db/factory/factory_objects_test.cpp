@@ -16,17 +16,13 @@
 #include "coord/core/base/qo_string.h"
 #include "coord/core/model/qo_unit.h"
 #include "coord/db/factory/qo_factory.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace factory_objects_test {
 
 namespace {
 
-struct Del {
-  void operator()(qo_struct_t *o) const {
-    if (o) qo_object_del(o);
-  }
-};
-using Obj = std::unique_ptr<qo_struct_t, Del>;
+using Obj = qo_family::ObjectPtr;
 
 std::string Name(const qo_struct_t *o) {
   char buf[QO_DB_NAME_SIZE] = "";

@@ -11,7 +11,7 @@
 
 #include "coord/core/model/qo_datum.h"
 #include "coord/core/model/qo_geogcs.h"
-#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_object_ptr.h"
 #include "coord/core/apply/qo_pointconv.h"
 #include "coord/core/model/qo_projcs.h"
 #include "coord/db/factory/qo_factory.h"
@@ -21,12 +21,7 @@ namespace builtin_names_test {
 
 namespace {
 
-struct Del {
-  void operator()(qo_struct_t *o) const {
-    if (o) qo_object_del(o);
-  }
-};
-using Obj = std::unique_ptr<qo_struct_t, Del>;
+using Obj = qo_family::ObjectPtr;
 
 std::string Name(const qo_struct_t *o) {
   char buf[QO_OBJECT_STRING_SIZE] = "";

@@ -7,17 +7,13 @@
 #include "coord/core/apply/qo_pointconv.h"
 #include "coord/core/model/qo_projcs.h"
 #include "coord/db/factory/qo_factory.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace builtin_oblique_grids_test {
 
 namespace {
 
-struct Del {
-  void operator()(qo_struct_t *o) const {
-    if (o) qo_object_del(o);
-  }
-};
-using Obj = std::unique_ptr<qo_struct_t, Del>;
+using Obj = qo_family::ObjectPtr;
 
 double dms(double d, double m, double s) {
   return d + m / 60 + s / 3600;

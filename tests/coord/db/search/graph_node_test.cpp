@@ -13,6 +13,7 @@
 #include "coord/db/factory/qo_factory.h"
 #include "coord/db/search/qo_factory_xtlist.h"
 #include "coord/db/search/qo_graph_node.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace graph_node_test {
 
@@ -22,10 +23,7 @@ using QO::HV;
 using QO::HV_info;
 using QO::Transformation;
 
-struct Del {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, Del>;
+using Obj = qo_family::ObjectPtr;
 
 TEST(GraphNode, NodeAndKeyOrders) {
   EXPECT_TRUE(HV::construct(5, 7) < HV::construct(5, 8));

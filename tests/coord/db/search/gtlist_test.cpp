@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "coord/core/model/qo_geogtran.h"
-#include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_object_ptr.h"
 #include "coord/db/backends/qo_db_builtin.h"
 #include "coord/db/factory/qo_factory.h"
 #include "coord/db/search/qo_factory_gtlist.h"
@@ -19,17 +19,11 @@ namespace gtlist_test {
 
 namespace {
 
-struct Del {
-  void operator()(qo_struct_t *o) const {
-    if (o) qo_object_del(o);
-  }
-};
-using Obj = std::unique_ptr<qo_struct_t, Del>;
+using Obj = qo_family::ObjectPtr;
 
-struct ListDel {
-  void operator()(qo_factory_gtlist_ext *l) const { qo_factory_gtlist_ext_del(l); }
-};
-using List = std::unique_ptr<qo_factory_gtlist_ext, ListDel>;
+using List =
+    std::unique_ptr<qo_factory_gtlist_ext,
+                    decltype([](qo_factory_gtlist_ext *l) { qo_factory_gtlist_ext_del(l); })>;
 
 constexpr double kDeg = 0.017453292519943295;
 

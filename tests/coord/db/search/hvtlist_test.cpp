@@ -16,19 +16,16 @@
 #include "coord/db/search/qo_factory_hvtlist.h"
 #include "coord/db/search/qo_factory_xtlist.h"
 #include "coord/db/search/qo_graph_extent.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace hvtlist_test {
 
 namespace {
 
-struct Del {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, Del>;
-struct ListDel {
-  void operator()(qo_factory_hvtlist_ext *l) const { qo_factory_hvtlist_ext_del(l); }
-};
-using List = std::unique_ptr<qo_factory_hvtlist_ext, ListDel>;
+using Obj = qo_family::ObjectPtr;
+using List =
+    std::unique_ptr<qo_factory_hvtlist_ext,
+                    decltype([](qo_factory_hvtlist_ext *l) { qo_factory_hvtlist_ext_del(l); })>;
 
 // Over Paris, in degrees.
 const qo_gcs_extent kParis{2, 48.5, 2.5, 49, 0, QO::kPi / 180};

@@ -17,15 +17,13 @@
 #include "coord/text/proj4/qo_proj4.h"
 #include "coord/text/proj4/qo_proj4_prj.h"
 #include "coord/text/qo_textforms.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace proj4_converter_test {
 
 namespace {
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 
 Obj read(const std::string &text, qo_errext *err) {
   return Obj(qo_proj4_str_to_object(0, text.c_str(), nullptr, err));

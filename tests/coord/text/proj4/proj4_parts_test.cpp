@@ -10,15 +10,13 @@
 #include "coord/core/model/qo_spheroid.h"
 #include "coord/core/model/qo_unit.h"
 #include "coord/text/proj4/qo_proj4.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace proj4_parts_test {
 
 namespace {
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 using Reader = qo_struct_t *(*)(qo_str_tokens *, int32_t, qo_errext *);
 using Writer = int32_t (*)(const qo_struct_t *, int32_t, int32_t, char *);
 

@@ -16,15 +16,13 @@
 #include "coord/core/model/qo_unit.h"
 #include "coord/text/wkt/qo_wkt.h"
 #include "coord/text/wkt/qo_wkt_fixups.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace wkt_fixups_test {
 
 namespace {
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 
 std::string stored_name(const qo_struct_t *o) {
   return qo_header_get_name(qo_header_get(o));

@@ -12,15 +12,13 @@
 #include "coord/core/model/qo_unit.h"
 #include "coord/text/qo_textforms.h"
 #include "coord/text/wkt/qo_wkt.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace wkt_frame_test {
 
 namespace {
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 
 Obj degree_with_authority() {
   Obj u(qo_wkt_str_to_object(QO_TYPE_ANGUNIT,

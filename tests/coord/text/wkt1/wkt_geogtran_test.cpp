@@ -14,15 +14,13 @@
 #include "coord/core/model/qo_verttran.h"
 #include "coord/text/qo_textforms.h"
 #include "coord/text/wkt/qo_wkt.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace wkt_geogtran_test {
 
 namespace {
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 
 const std::string kNad27 =
     "GEOGCS[\"GCS_North_American_1927\",DATUM[\"D_North_American_1927\",SPHEROID[\"Clarke_1866\","

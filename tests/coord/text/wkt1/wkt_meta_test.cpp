@@ -11,15 +11,13 @@
 #include "coord/core/model/qo_metadata.h"
 #include "coord/core/model/qo_remark.h"
 #include "coord/text/wkt/qo_wkt.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace wkt_meta_test {
 
 namespace {
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 
 std::string write(int32_t (*fn)(const qo_struct_t *, const char *, int32_t, int32_t, char *),
                   const qo_struct_t *o, int32_t flags) {

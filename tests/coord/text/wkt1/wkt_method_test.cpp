@@ -14,15 +14,13 @@
 #include "coord/core/model/qo_unit.h"
 #include "coord/text/qo_textforms.h"
 #include "coord/text/wkt/qo_wkt.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace wkt_method_test {
 
 namespace {
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 
 using WriteFn = int32_t (*)(const qo_struct_t *, const char *, int32_t, int32_t, char *);
 using ReadFn = qo_struct_t *(*)(const char *, const char *, qo_errext *);

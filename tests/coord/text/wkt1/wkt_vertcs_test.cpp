@@ -15,15 +15,13 @@
 #include "coord/core/model/qo_vertcs.h"
 #include "coord/text/qo_textforms.h"
 #include "coord/text/wkt/qo_wkt.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace wkt_vertcs_test {
 
 namespace {
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 
 const std::string kWgs84 =
     "GEOGCS[\"GCS_WGS_1984\",DATUM[\"D_WGS_1984\",SPHEROID[\"WGS_1984\",6378137.0,298.257223563]],"

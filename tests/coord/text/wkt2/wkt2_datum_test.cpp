@@ -13,15 +13,13 @@
 #include "coord/core/model/qo_unit.h"
 #include "coord/core/model/qo_vertcs.h"
 #include "coord/text/wkt2/qo_wkt2.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace wkt2_datum_test {
 
 namespace {
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 using Reader = qo_struct_t *(*)(const char *, const char *, qo_errext *);
 using Writer = int32_t (*)(const qo_struct_t *, const char *, int32_t, int32_t, char *);
 

@@ -11,15 +11,13 @@
 #include "coord/core/model/qo_unit.h"
 #include "coord/text/qo_textforms.h"
 #include "coord/text/wkt2/qo_wkt2.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace wkt2_entry_test {
 
 namespace {
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 
 // An error record holding a message of its own, to show that a call reports nothing.
 qo_errext marked() {

@@ -18,15 +18,13 @@
 #include "coord/text/qo_textforms.h"
 #include "coord/text/wkt/qo_wkt.h"
 #include "coord/text/wkt2/qo_wkt2.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace wkt2_geogcs_test {
 
 namespace {
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 using Writer = int32_t (*)(const qo_struct_t *, const char *, int32_t, int32_t, char *);
 
 std::string write(const qo_struct_t *o, int32_t flags = 0, Writer fn = qo_wkt2_geogcs_to_str,

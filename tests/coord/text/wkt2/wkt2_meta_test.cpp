@@ -15,15 +15,13 @@
 #include "coord/core/model/qo_remark.h"
 #include "coord/core/model/qo_unit.h"
 #include "coord/text/wkt2/qo_wkt2.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace wkt2_meta_test {
 
 namespace {
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 using Writer = int32_t (*)(const qo_struct_t *, const char *, int32_t, int32_t, char *);
 
 std::string write(Writer fn, const qo_struct_t *o, int32_t flags = 0) {

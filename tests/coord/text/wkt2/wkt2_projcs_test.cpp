@@ -18,15 +18,13 @@
 #include "coord/text/qo_textforms.h"
 #include "coord/text/wkt/qo_wkt.h"
 #include "coord/text/wkt2/qo_wkt2.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace wkt2_projcs_test {
 
 namespace {
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 
 const std::string kDegree = "ANGLEUNIT[\"degree\",0.0174532925199433]";
 const std::string kMetre = "LENGTHUNIT[\"metre\",1]";

@@ -21,15 +21,13 @@
 #include "coord/core/model/qo_vertcs.h"
 #include "coord/text/qo_textforms.h"
 #include "coord/text/wkt2/qo_wkt2.h"
+#include "coord/core/model/qo_object_ptr.h"
 
 namespace wkt2_vertcs_test {
 
 namespace {
 
-struct ObjDel {
-  void operator()(qo_struct_t *o) const { qo_object_del(o); }
-};
-using Obj = std::unique_ptr<qo_struct_t, ObjDel>;
+using Obj = qo_family::ObjectPtr;
 
 constexpr int32_t kHidden = 0x4000;
 constexpr int32_t kNoMetadata = 0x8000;
