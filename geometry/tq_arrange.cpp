@@ -113,8 +113,10 @@ int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_
 
 // The same cut points in another order: the sweep keeps one list of segments per band of y, so
 // that a segment meets only those of the bands its y range spans. A pair is tested in the lowest
-// band both span.
-int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit) {
+// band both span. With `fresh`, pairs of two segments it does not mark are skipped: they were
+// tested as they are in an earlier round and found apart.
+int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
+                      const std::vector<uint8_t> *fresh) {
   const int32_t n = static_cast<int32_t>(segs.size());
   int64_t ylo = INT64_MAX, yhi = INT64_MIN;
   I128 heights = 0;
@@ -127,11 +129,17 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
   // Bands about four mean segment heights high, about 32 segments or more each.
   const I128 span = n > 0 ? static_cast<I128>(yhi) - ylo + 1 : 1;
   const I128 mean = heights / (n > 0 ? n : 1) + 1;
-  const int64_t bands = static_cast<int64_t>(
+  int64_t bands = static_cast<int64_t>(
       std::clamp<I128>(span / (4 * mean), 1, std::max<I128>(1, std::min<I128>(n / 32, 4096))));
-  if (bands < 4) return FindCutList(segs, cuts, limit);
-  auto band_of = [&](int64_t y) {
-    return static_cast<int32_t>((static_cast<I128>(y) - ylo) * bands / span);
+  const uint8_t *is_fresh = fresh != nullptr ? fresh->data() : nullptr;
+  if (bands < 4) {
+    if (is_fresh == nullptr) return FindCutList(segs, cuts, limit);
+    bands = 1;
+  }
+  const double scale = static_cast<double>(bands) / static_cast<double>(span);
+  auto band_of = [&](int64_t y) {  // monotone in y
+    const double offset = static_cast<double>(static_cast<uint64_t>(y) - static_cast<uint64_t>(ylo));
+    return static_cast<int32_t>(std::min<int64_t>(bands - 1, static_cast<int64_t>(offset * scale)));
   };
   std::vector<int64_t> key(n);
   for (int32_t k = 0; k < n; ++k) key[k] = std::min(segs[k].a.x, segs[k].b.x);
@@ -145,6 +153,7 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
     const int64_t x0 = key[k];
     const int64_t y0 = std::min(s.a.y, s.b.y), y1 = std::max(s.a.y, s.b.y);
     const int32_t b0 = band_of(y0), b1 = band_of(y1);
+    const bool old = is_fresh != nullptr && is_fresh[k] == 0;
     for (int32_t b = b0; b <= b1; ++b) {
       std::vector<Active> &list = active[b];
       if (poll.Due(static_cast<int64_t>(list.size()) + 1)) return TQ_ERR_INTERRUPTED;
@@ -154,6 +163,7 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
         if (t.maxx < x0) continue;
         list[keep++] = t;
         if (t.maxy < y0 || t.miny > y1 || std::max(t.band, b0) != b) continue;
+        if (old && is_fresh[t.seg] == 0) continue;
         TestPair(segs, t.seg, k, cuts, nullptr);
         if (static_cast<int64_t>(cuts.size()) > limit) return kNoRoom;
       }
@@ -215,9 +225,11 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds) {
   segs.erase(std::remove_if(segs.begin(), segs.end(), [](const Segment &s) { return s.a == s.b; }),
              segs.end());
   int64_t total = 0;
+  // The segments made by the last round's cuts; the others were all tested against each other.
+  std::vector<uint8_t> fresh;
   for (int round = 0; round < rounds; ++round) {
     std::vector<Cut> cuts;
-    const int status = FindCutListBanded(segs, cuts, limit - total);
+    const int status = FindCutListBanded(segs, cuts, limit - total, round > 0 ? &fresh : nullptr);
     if (status != kOk) return status;
     if (cuts.empty()) return kOk;
     if (AddHotPixelCuts(segs, cuts) != kOk) return TQ_ERR_INTERRUPTED;
@@ -237,18 +249,26 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds) {
     });
     std::vector<Segment> out;
     out.reserve(segs.size() + cuts.size());
+    std::vector<uint8_t> made;
+    made.reserve(segs.size() + cuts.size());
     size_t c = 0;
     for (int32_t k = 0; k < static_cast<int32_t>(segs.size()); ++k) {
       const Segment &s = segs[k];
+      const uint8_t cut = c < cuts.size() && cuts[c].seg == k ? 1 : 0;
       Pt from = s.a;
       for (; c < cuts.size() && cuts[c].seg == k; ++c) {
         if (cuts[c].p == from || cuts[c].p == s.b) continue;
         out.push_back({from, cuts[c].p, s.source, s.weight});
+        made.push_back(cut);
         from = cuts[c].p;
       }
-      if (from != s.b) out.push_back({from, s.b, s.source, s.weight});
+      if (from != s.b) {
+        out.push_back({from, s.b, s.source, s.weight});
+        made.push_back(cut);
+      }
     }
     segs.swap(out);
+    fresh.swap(made);
   }
   return kNoConvergence;
 }
@@ -288,7 +308,7 @@ class EdgeBands {
       y1 = std::max(y1, p.y);
     }
     y0_ = y0;
-    span_ = static_cast<I128>(y1) - y0 + 1;
+    span_ = static_cast<double>(static_cast<uint64_t>(y1) - static_cast<uint64_t>(y0)) + 1.0;
     auto range = [&](size_t e, int64_t bands) {
       const int64_t a = nodes[lo[e]].y, b = nodes[hi[e]].y;
       return std::pair<int64_t, int64_t>{BandOf(std::min(a, b), bands), BandOf(std::max(a, b), bands)};
@@ -321,18 +341,20 @@ class EdgeBands {
 
   // Every edge whose y range holds y, with others of its band.
   std::pair<const int32_t *, const int32_t *> At(int64_t y) const {
-    if (bands_ == 0 || y < y0_ || static_cast<I128>(y) - y0_ >= span_) return {nullptr, nullptr};
+    if (bands_ == 0 || y < y0_) return {nullptr, nullptr};
     const int64_t k = BandOf(y, bands_);
     return {edges_.data() + begin_[k], edges_.data() + begin_[k + 1]};
   }
 
  private:
+  // Monotone in y; the last band for the highest y.
   int64_t BandOf(int64_t y, int64_t bands) const {
-    return static_cast<int64_t>((static_cast<I128>(y) - y0_) * bands / span_);
+    const double offset = static_cast<double>(static_cast<uint64_t>(y) - static_cast<uint64_t>(y0_));
+    return std::min(bands - 1, static_cast<int64_t>(offset * static_cast<double>(bands) / span_));
   }
 
   int64_t y0_ = 0, bands_ = 0;
-  I128 span_ = 1;
+  double span_ = 1.0;
   std::vector<int64_t> begin_;
   std::vector<int32_t> edges_;
 };
