@@ -77,17 +77,25 @@ struct Active {
   int32_t seg, source, band;
 };
 
+// The segments' lowest x, and their indices sorted by it (the order of the sweeps).
+void SweepOrder(const std::vector<Segment> &segs, std::vector<int64_t> &key,
+                std::vector<int32_t> &order) {
+  const size_t n = segs.size();
+  key.resize(n);
+  for (size_t k = 0; k < n; ++k) key[k] = std::min(segs[k].a.x, segs[k].b.x);
+  order.resize(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int32_t p, int32_t q) { return key[p] < key[q]; });
+}
+
 // Every contact of every pair of segments, by a sweep in x over the segments sorted by their
 // lowest x. Each pair is tested with the segment met first as the first of the pair. In the
 // order of discovery; `collinear` is given the overlapping collinear pairs.
 int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
                 bool across = false, Pairs *collinear = nullptr) {
-  const int32_t n = static_cast<int32_t>(segs.size());
-  std::vector<int64_t> key(n);
-  for (int32_t k = 0; k < n; ++k) key[k] = std::min(segs[k].a.x, segs[k].b.x);
-  std::vector<int32_t> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int32_t p, int32_t q) { return key[p] < key[q]; });
+  std::vector<int64_t> key;
+  std::vector<int32_t> order;
+  SweepOrder(segs, key, order);
   std::vector<Active> active;
   TqsPoll poll;
   for (int32_t k : order) {
@@ -141,11 +149,9 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
     const double offset = static_cast<double>(static_cast<uint64_t>(y) - static_cast<uint64_t>(ylo));
     return static_cast<int32_t>(std::min<int64_t>(bands - 1, static_cast<int64_t>(offset * scale)));
   };
-  std::vector<int64_t> key(n);
-  for (int32_t k = 0; k < n; ++k) key[k] = std::min(segs[k].a.x, segs[k].b.x);
-  std::vector<int32_t> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int32_t p, int32_t q) { return key[p] < key[q]; });
+  std::vector<int64_t> key;
+  std::vector<int32_t> order;
+  SweepOrder(segs, key, order);
   std::vector<std::vector<Active>> active(static_cast<size_t>(bands));
   TqsPoll poll;
   for (int32_t k : order) {
