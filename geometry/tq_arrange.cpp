@@ -152,29 +152,33 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
   std::vector<int64_t> key;
   std::vector<int32_t> order;
   SweepOrder(segs, key, order);
-  std::vector<std::vector<Active>> active(static_cast<size_t>(bands));
+  // Per band the segments of the last round's cuts (list 1, or every segment in the first round)
+  // and the others (list 0): a segment of list 0 meets list 1 only.
+  std::vector<std::vector<Active>> active(2 * static_cast<size_t>(bands));
   TqsPoll poll;
   for (int32_t k : order) {
     const Segment &s = segs[k];
     const int64_t x0 = key[k];
     const int64_t y0 = std::min(s.a.y, s.b.y), y1 = std::max(s.a.y, s.b.y);
     const int32_t b0 = band_of(y0), b1 = band_of(y1);
-    const bool old = is_fresh != nullptr && is_fresh[k] == 0;
+    const int kind = is_fresh == nullptr || is_fresh[k] != 0 ? 1 : 0;
     for (int32_t b = b0; b <= b1; ++b) {
-      std::vector<Active> &list = active[b];
-      if (poll.Due(static_cast<int64_t>(list.size()) + 1)) return TQ_ERR_INTERRUPTED;
-      size_t keep = 0;
-      for (size_t r = 0; r < list.size(); ++r) {
-        const Active t = list[r];
-        if (t.maxx < x0) continue;
-        list[keep++] = t;
-        if (t.maxy < y0 || t.miny > y1 || std::max(t.band, b0) != b) continue;
-        if (old && is_fresh[t.seg] == 0) continue;
-        TestPair(segs, t.seg, k, cuts, nullptr);
-        if (static_cast<int64_t>(cuts.size()) > limit) return kNoRoom;
+      for (int list_kind = 1 - kind; list_kind < 2; ++list_kind) {
+        std::vector<Active> &list = active[2 * static_cast<size_t>(b) + list_kind];
+        if (poll.Due(static_cast<int64_t>(list.size()) + 1)) return TQ_ERR_INTERRUPTED;
+        size_t keep = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+          const Active t = list[r];
+          if (t.maxx < x0) continue;
+          list[keep++] = t;
+          if (t.maxy < y0 || t.miny > y1 || std::max(t.band, b0) != b) continue;
+          TestPair(segs, t.seg, k, cuts, nullptr);
+          if (static_cast<int64_t>(cuts.size()) > limit) return kNoRoom;
+        }
+        list.resize(keep);
       }
-      list.resize(keep);
-      list.push_back({std::max(s.a.x, s.b.x), y0, y1, k, s.source, b0});
+      active[2 * static_cast<size_t>(b) + kind].push_back(
+          {std::max(s.a.x, s.b.x), y0, y1, k, s.source, b0});
     }
   }
   return kOk;
