@@ -517,7 +517,7 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
     for (int32_t h = 0; h < nh; ++h) face_edges[fill[face_[h]]++] = h;
   }
 
-  // The winding of each component's outer face is that of its lowest node with respect to every
+  // The winding of each component's outer face is the winding of its lowest node about every
   // other component: the weighted crossings of the ray from the node towards +x. The node lies on
   // no other component, so every other edge may be counted, and an index of the edges by bands of
   // y finds those the ray can meet.
