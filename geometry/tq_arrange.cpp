@@ -71,33 +71,115 @@ void TestPair(const std::vector<Segment> &segs, int32_t i, int32_t j, std::vecto
   }
 }
 
+// The segments the sweep line may still meet, with their extents at hand.
+struct Active {
+  int64_t maxx, miny, maxy;
+  int32_t seg, source, band;
+};
+
+// The segments' lowest x, and their indices sorted by it (the order of the sweeps).
+void SweepOrder(const std::vector<Segment> &segs, std::vector<int64_t> &key,
+                std::vector<int32_t> &order) {
+  const size_t n = segs.size();
+  key.resize(n);
+  for (size_t k = 0; k < n; ++k) key[k] = std::min(segs[k].a.x, segs[k].b.x);
+  order.resize(n);
+  std::iota(order.begin(), order.end(), 0);
+  std::sort(order.begin(), order.end(), [&](int32_t p, int32_t q) { return key[p] < key[q]; });
+}
+
+// Every contact of every pair of segments, by a sweep in x over the segments sorted by their
+// lowest x. Each pair is tested with the segment met first as the first of the pair. In the
+// order of discovery; `collinear` is given the overlapping collinear pairs.
 int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
                 bool across = false, Pairs *collinear = nullptr) {
-  const int32_t n = static_cast<int32_t>(segs.size());
-  std::vector<int32_t> order(n);
-  std::iota(order.begin(), order.end(), 0);
-  auto minx = [&](int32_t k) { return std::min(segs[k].a.x, segs[k].b.x); };
-  auto maxx = [&](int32_t k) { return std::max(segs[k].a.x, segs[k].b.x); };
-  std::sort(order.begin(), order.end(), [&](int32_t p, int32_t q) { return minx(p) < minx(q); });
-  std::vector<int32_t> active;
+  std::vector<int64_t> key;
+  std::vector<int32_t> order;
+  SweepOrder(segs, key, order);
+  std::vector<Active> active;
   TqsPoll poll;
   for (int32_t k : order) {
     if (poll.Due(static_cast<int64_t>(active.size()) + 1)) return TQ_ERR_INTERRUPTED;
-    const int64_t x0 = minx(k);
-    const int64_t y0 = std::min(segs[k].a.y, segs[k].b.y), y1 = std::max(segs[k].a.y, segs[k].b.y);
+    const Segment &s = segs[k];
+    const int64_t x0 = key[k];
+    const int64_t y0 = std::min(s.a.y, s.b.y), y1 = std::max(s.a.y, s.b.y);
     size_t keep = 0;
     for (size_t r = 0; r < active.size(); ++r) {
-      const int32_t t = active[r];
-      if (maxx(t) < x0) continue;
+      const Active t = active[r];
+      if (t.maxx < x0) continue;
       active[keep++] = t;
-      if (std::max(segs[t].a.y, segs[t].b.y) < y0 || std::min(segs[t].a.y, segs[t].b.y) > y1)
-        continue;
-      if (across && segs[t].source == segs[k].source) continue;
-      TestPair(segs, t, k, cuts, collinear);
+      if (t.maxy < y0 || t.miny > y1) continue;
+      if (across && t.source == s.source) continue;
+      TestPair(segs, t.seg, k, cuts, collinear);
       if (static_cast<int64_t>(cuts.size()) > limit) return kNoRoom;
     }
     active.resize(keep);
-    active.push_back(k);
+    active.push_back({std::max(s.a.x, s.b.x), y0, y1, k, s.source, 0});
+  }
+  return kOk;
+}
+
+// The same cut points in another order: the sweep keeps one list of segments per band of y, so
+// that a segment meets only those of the bands its y range spans. A pair is tested in the lowest
+// band both span. With `fresh`, pairs of two segments it does not mark are skipped: they were
+// tested as they are in an earlier round and found apart.
+int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
+                      const std::vector<uint8_t> *fresh) {
+  const int32_t n = static_cast<int32_t>(segs.size());
+  int64_t ylo = INT64_MAX, yhi = INT64_MIN;
+  I128 heights = 0;
+  for (const Segment &s : segs) {
+    const int64_t lo = std::min(s.a.y, s.b.y), hi = std::max(s.a.y, s.b.y);
+    ylo = std::min(ylo, lo);
+    yhi = std::max(yhi, hi);
+    heights += static_cast<I128>(hi) - lo;
+  }
+  // Bands about four mean segment heights high, about 32 segments or more each.
+  const I128 span = n > 0 ? static_cast<I128>(yhi) - ylo + 1 : 1;
+  const I128 mean = heights / (n > 0 ? n : 1) + 1;
+  int64_t bands = static_cast<int64_t>(
+      std::clamp<I128>(span / (4 * mean), 1, std::max<I128>(1, std::min<I128>(n / 32, 4096))));
+  const uint8_t *is_fresh = fresh != nullptr ? fresh->data() : nullptr;
+  if (bands < 4) {
+    if (is_fresh == nullptr) return FindCutList(segs, cuts, limit);
+    bands = 1;
+  }
+  const double scale = static_cast<double>(bands) / static_cast<double>(span);
+  auto band_of = [&](int64_t y) {  // monotone in y
+    const double offset = static_cast<double>(static_cast<uint64_t>(y) - static_cast<uint64_t>(ylo));
+    return static_cast<int32_t>(std::min<int64_t>(bands - 1, static_cast<int64_t>(offset * scale)));
+  };
+  std::vector<int64_t> key;
+  std::vector<int32_t> order;
+  SweepOrder(segs, key, order);
+  // Per band the segments of the last round's cuts (list 1, or every segment in the first round)
+  // and the others (list 0): a segment of list 0 meets list 1 only.
+  std::vector<std::vector<Active>> active(2 * static_cast<size_t>(bands));
+  TqsPoll poll;
+  for (int32_t k : order) {
+    const Segment &s = segs[k];
+    const int64_t x0 = key[k];
+    const int64_t y0 = std::min(s.a.y, s.b.y), y1 = std::max(s.a.y, s.b.y);
+    const int32_t b0 = band_of(y0), b1 = band_of(y1);
+    const int kind = is_fresh == nullptr || is_fresh[k] != 0 ? 1 : 0;
+    for (int32_t b = b0; b <= b1; ++b) {
+      for (int list_kind = 1 - kind; list_kind < 2; ++list_kind) {
+        std::vector<Active> &list = active[2 * static_cast<size_t>(b) + list_kind];
+        if (poll.Due(static_cast<int64_t>(list.size()) + 1)) return TQ_ERR_INTERRUPTED;
+        size_t keep = 0;
+        for (size_t r = 0; r < list.size(); ++r) {
+          const Active t = list[r];
+          if (t.maxx < x0) continue;
+          list[keep++] = t;
+          if (t.maxy < y0 || t.miny > y1 || std::max(t.band, b0) != b) continue;
+          TestPair(segs, t.seg, k, cuts, nullptr);
+          if (static_cast<int64_t>(cuts.size()) > limit) return kNoRoom;
+        }
+        list.resize(keep);
+      }
+      active[2 * static_cast<size_t>(b) + kind].push_back(
+          {std::max(s.a.x, s.b.x), y0, y1, k, s.source, b0});
+    }
   }
   return kOk;
 }
@@ -153,9 +235,11 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds) {
   segs.erase(std::remove_if(segs.begin(), segs.end(), [](const Segment &s) { return s.a == s.b; }),
              segs.end());
   int64_t total = 0;
+  // The segments made by the last round's cuts; the others were all tested against each other.
+  std::vector<uint8_t> fresh;
   for (int round = 0; round < rounds; ++round) {
     std::vector<Cut> cuts;
-    const int status = FindCutList(segs, cuts, limit - total);
+    const int status = FindCutListBanded(segs, cuts, limit - total, round > 0 ? &fresh : nullptr);
     if (status != kOk) return status;
     if (cuts.empty()) return kOk;
     if (AddHotPixelCuts(segs, cuts) != kOk) return TQ_ERR_INTERRUPTED;
@@ -175,18 +259,26 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds) {
     });
     std::vector<Segment> out;
     out.reserve(segs.size() + cuts.size());
+    std::vector<uint8_t> made;
+    made.reserve(segs.size() + cuts.size());
     size_t c = 0;
     for (int32_t k = 0; k < static_cast<int32_t>(segs.size()); ++k) {
       const Segment &s = segs[k];
+      const uint8_t cut = c < cuts.size() && cuts[c].seg == k ? 1 : 0;
       Pt from = s.a;
       for (; c < cuts.size() && cuts[c].seg == k; ++c) {
         if (cuts[c].p == from || cuts[c].p == s.b) continue;
         out.push_back({from, cuts[c].p, s.source, s.weight});
+        made.push_back(cut);
         from = cuts[c].p;
       }
-      if (from != s.b) out.push_back({from, s.b, s.source, s.weight});
+      if (from != s.b) {
+        out.push_back({from, s.b, s.source, s.weight});
+        made.push_back(cut);
+      }
     }
     segs.swap(out);
+    fresh.swap(made);
   }
   return kNoConvergence;
 }
@@ -210,6 +302,71 @@ struct Dsu {
     b = Find(b);
     if (a != b) parent[std::max(a, b)] = std::min(a, b);
   }
+};
+
+// Edges listed by bands of y, each in every band its y range meets, so that the edges a
+// horizontal line can cross are found without a scan of all of them.
+class EdgeBands {
+ public:
+  void Build(const std::vector<Pt> &nodes, const std::vector<int32_t> &lo,
+             const std::vector<int32_t> &hi) {
+    const size_t ne = lo.size();
+    if (ne == 0 || nodes.empty()) return;
+    int64_t y0 = INT64_MAX, y1 = INT64_MIN;
+    for (const Pt &p : nodes) {
+      y0 = std::min(y0, p.y);
+      y1 = std::max(y1, p.y);
+    }
+    y0_ = y0;
+    span_ = static_cast<double>(static_cast<uint64_t>(y1) - static_cast<uint64_t>(y0)) + 1.0;
+    auto range = [&](size_t e, int64_t bands) {
+      const int64_t a = nodes[lo[e]].y, b = nodes[hi[e]].y;
+      return std::pair<int64_t, int64_t>{BandOf(std::min(a, b), bands), BandOf(std::max(a, b), bands)};
+    };
+    // About four edges a band, fewer bands where long edges would be listed too often.
+    int64_t bands = std::clamp<int64_t>(static_cast<int64_t>(ne / 4), 1, int64_t{1} << 20);
+    for (;;) {
+      int64_t entries = 0;
+      for (size_t e = 0; e < ne; ++e) {
+        const auto r = range(e, bands);
+        entries += r.second - r.first + 1;
+      }
+      if (bands == 1 || entries <= 8 * static_cast<int64_t>(ne)) break;
+      bands = std::max<int64_t>(1, bands / 4);
+    }
+    bands_ = bands;
+    begin_.assign(static_cast<size_t>(bands) + 1, 0);
+    for (size_t e = 0; e < ne; ++e) {
+      const auto r = range(e, bands);
+      for (int64_t k = r.first; k <= r.second; ++k) ++begin_[static_cast<size_t>(k) + 1];
+    }
+    for (int64_t k = 0; k < bands; ++k) begin_[k + 1] += begin_[k];
+    edges_.resize(static_cast<size_t>(begin_[bands]));
+    std::vector<int64_t> fill(begin_.begin(), begin_.end() - 1);
+    for (size_t e = 0; e < ne; ++e) {
+      const auto r = range(e, bands);
+      for (int64_t k = r.first; k <= r.second; ++k) edges_[fill[k]++] = static_cast<int32_t>(e);
+    }
+  }
+
+  // Every edge whose y range holds y, with others of its band.
+  std::pair<const int32_t *, const int32_t *> At(int64_t y) const {
+    if (bands_ == 0 || y < y0_) return {nullptr, nullptr};
+    const int64_t k = BandOf(y, bands_);
+    return {edges_.data() + begin_[k], edges_.data() + begin_[k + 1]};
+  }
+
+ private:
+  // Monotone in y; the last band for the highest y.
+  int64_t BandOf(int64_t y, int64_t bands) const {
+    const double offset = static_cast<double>(static_cast<uint64_t>(y) - static_cast<uint64_t>(y0_));
+    return std::min(bands - 1, static_cast<int64_t>(offset * static_cast<double>(bands) / span_));
+  }
+
+  int64_t y0_ = 0, bands_ = 0;
+  double span_ = 1.0;
+  std::vector<int64_t> begin_;
+  std::vector<int32_t> edges_;
 };
 
 }  // namespace
@@ -261,22 +418,31 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   raw.clear();
   raw.shrink_to_fit();
 
-  nodes_.clear();
-  nodes_.reserve(lo.size() * 2);
-  nodes_.insert(nodes_.end(), lo.begin(), lo.end());
-  nodes_.insert(nodes_.end(), hi.begin(), hi.end());
-  std::sort(nodes_.begin(), nodes_.end());
-  nodes_.erase(std::unique(nodes_.begin(), nodes_.end()), nodes_.end());
-  auto id = [&](const Pt &p) {
-    return static_cast<int32_t>(std::lower_bound(nodes_.begin(), nodes_.end(), p) - nodes_.begin());
+  // Nodes: the sorted distinct ends. The lower ends come sorted with the edges; the upper ones
+  // are sorted with their edges and merged in.
+  const int32_t ne = static_cast<int32_t>(lo.size());
+  struct End {
+    Pt p;
+    int32_t edge;
   };
-  const int32_t ne = static_cast<int32_t>(lo.size()), nv = static_cast<int32_t>(nodes_.size());
+  std::vector<End> upper(ne);
+  for (int32_t e = 0; e < ne; ++e) upper[e] = {hi[e], e};
+  std::sort(upper.begin(), upper.end(), [](const End &p, const End &q) { return p.p < q.p; });
+  nodes_.clear();
+  nodes_.reserve(static_cast<size_t>(ne) + ne / 2 + 1);
   edge_lo_.resize(ne);
   edge_hi_.resize(ne);
-  for (int32_t e = 0; e < ne; ++e) {
-    edge_lo_[e] = id(lo[e]);
-    edge_hi_[e] = id(hi[e]);
+  for (int32_t i = 0, j = 0; i < ne || j < ne;) {
+    const bool take_lo = j == ne || (i < ne && !(upper[j].p < lo[i]));
+    const Pt &p = take_lo ? lo[i] : upper[j].p;
+    if (nodes_.empty() || nodes_.back() != p) nodes_.push_back(p);
+    const int32_t v = static_cast<int32_t>(nodes_.size()) - 1;
+    if (take_lo)
+      edge_lo_[i++] = v;
+    else
+      edge_hi_[upper[j++].edge] = v;
   }
+  const int32_t nv = static_cast<int32_t>(nodes_.size());
   edge_delta_.swap(delta);
 
   // Outgoing half-edges of each node, counter-clockwise from the direction of +x.
@@ -343,21 +509,6 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
     comp_of[v] = comp_of[r];
   }
   const int32_t nc = static_cast<int32_t>(comp_node.size());
-  std::vector<TqIntEnvelope> env(nc, TqIntEnvelope{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN});
-  for (int32_t v = 0; v < nv; ++v) {
-    TqIntEnvelope &b = env[comp_of[v]];
-    b.minx = std::min(b.minx, nodes_[v].x);
-    b.miny = std::min(b.miny, nodes_[v].y);
-    b.maxx = std::max(b.maxx, nodes_[v].x);
-    b.maxy = std::max(b.maxy, nodes_[v].y);
-  }
-  std::vector<int32_t> comp_edge_begin(nc + 1, 0), comp_edges(ne);
-  for (int32_t e = 0; e < ne; ++e) ++comp_edge_begin[comp_of[edge_lo_[e]] + 1];
-  for (int32_t c = 0; c < nc; ++c) comp_edge_begin[c + 1] += comp_edge_begin[c];
-  {
-    std::vector<int32_t> fill(comp_edge_begin.begin(), comp_edge_begin.end() - 1);
-    for (int32_t e = 0; e < ne; ++e) comp_edges[fill[comp_of[edge_lo_[e]]]++] = e;
-  }
   std::vector<int32_t> face_begin(face_count_ + 1, 0), face_edges(nh);
   for (int32_t h = 0; h < nh; ++h) ++face_begin[face_[h] + 1];
   for (int32_t f = 0; f < face_count_; ++f) face_begin[f + 1] += face_begin[f];
@@ -366,12 +517,12 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
     for (int32_t h = 0; h < nh; ++h) face_edges[fill[face_[h]]++] = h;
   }
 
-  // Components sorted by minx so that those whose box holds a point are found by a scan.
-  std::vector<int32_t> by_minx(nc);
-  std::iota(by_minx.begin(), by_minx.end(), 0);
-  std::sort(by_minx.begin(), by_minx.end(),
-            [&](int32_t p, int32_t q) { return env[p].minx < env[q].minx; });
-
+  // The winding of each component's outer face is the winding of its lowest node about every
+  // other component: the weighted crossings of the ray from the node towards +x. The node lies on
+  // no other component, so every other edge may be counted, and an index of the edges by bands of
+  // y finds those the ray can meet.
+  EdgeBands bands;
+  if (nc > 1) bands.Build(nodes_, edge_lo_, edge_hi_);
   winding_.assign(static_cast<size_t>(face_count_) * sources_, INT32_MIN);
   std::vector<int32_t> queue;
   for (int32_t c = 0; c < nc; ++c) {
@@ -386,14 +537,13 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
       if (Half(d.x - pp.x, d.y - pp.y) == 0) pick = out_[k];
     }
     const int32_t outer = face_[pick];
-    std::vector<int32_t> w(sources_, 0);
-    for (int32_t d : by_minx) {
-      if (env[d].minx > pp.x) break;
-      if (poll.Due()) return TQ_ERR_INTERRUPTED;
-      if (d == c || env[d].maxx < pp.x || env[d].miny > pp.y || env[d].maxy < pp.y) continue;
-      if (poll.Due(comp_edge_begin[d + 1] - comp_edge_begin[d])) return TQ_ERR_INTERRUPTED;
-      for (int32_t k = comp_edge_begin[d]; k < comp_edge_begin[d + 1]; ++k) {
-        const int32_t e = comp_edges[k];
+    int32_t w[2] = {0, 0};
+    if (nc > 1) {
+      const std::pair<const int32_t *, const int32_t *> band = bands.At(pp.y);
+      if (poll.Due(band.second - band.first)) return TQ_ERR_INTERRUPTED;
+      for (const int32_t *it = band.first; it != band.second; ++it) {
+        const int32_t e = *it;
+        if (comp_of[edge_lo_[e]] == c) continue;
         const Pt &u = nodes_[edge_lo_[e]], &v = nodes_[edge_hi_[e]];
         int sign = 0;
         if (u.y <= pp.y && pp.y < v.y && Orient(u, v, pp) > 0) sign = 1;

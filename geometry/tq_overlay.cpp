@@ -42,6 +42,7 @@ int AppendAreaSegments(const TqShape *shape, int source, std::vector<Segment> &s
   std::vector<std::vector<Pt>> rings;
   const int status = ShapeRings(shape, rings);
   if (status != TQ_OK) return status;
+  segs.reserve(segs.size() + static_cast<size_t>(std::max(shape->num_points, 0)));
   for (const auto &r : rings) AppendRingSegments(r, source, 1, segs);
   return TQ_OK;
 }
@@ -269,6 +270,8 @@ int DisjointOverlay(const TqShape *first, const TqShape *second, TqOverlayResult
 int OverlayAreas(TqShape *first, TqShape *second, TqOverlayResult *result, double min_area,
                  double max_thin) {
   std::vector<Segment> segs;
+  segs.reserve(static_cast<size_t>(std::max(first->num_points, 0)) +
+               static_cast<size_t>(std::max(second->num_points, 0)));
   int status = AppendAreaSegments(first, 0, segs);
   if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs);
   if (status != TQ_OK) return status;
@@ -312,6 +315,8 @@ int OverlayAreas(TqShape *first, TqShape *second, TqOverlayResult *result, doubl
 
 int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   std::vector<Segment> segs;
+  segs.reserve(static_cast<size_t>(std::max(first->num_points, 0)) +
+               static_cast<size_t>(std::max(second->num_points, 0)));
   int status = AppendAreaSegments(first, 0, segs);
   if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs);
   if (status != TQ_OK) return status;

@@ -311,18 +311,28 @@ int Verifier::Pairs() {
                               [&](int32_t a, int32_t b) { return minx[a] < minx[b]; }))
       return TQ_ERR_INTERRUPTED;
   }
+  // Many chains: their envelopes in sweep order side by side, since the scan below reads them
+  // far more often than it tests a pair (few chains keep to the one allocation of the order).
+  std::vector<TqsNestEnvelope> envelopes;
+  if (order.size() > 64) {
+    envelopes.resize(order.size());
+    for (size_t u = 0; u < order.size(); ++u) envelopes[u] = Envelope(chains_[order[u]]);
+  }
+  auto envelope = [&](size_t u) {
+    return envelopes.empty() ? Envelope(chains_[order[u]]) : envelopes[u];
+  };
   auto sweep = [&](int32_t p, int axis) -> int64_t {
     return axis == 0 ? pts_[p].x : axis == 1 ? pts_[p].y : (z_ ? z_[p] : 0);
   };
   for (size_t u = 0; u < order.size(); ++u) {
     if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     const VChain &ca = chains_[order[u]];
-    const TqsNestEnvelope ea = Envelope(ca);
+    const TqsNestEnvelope ea = envelope(u);
     for (size_t w = u + 1; w < order.size(); ++w) {
-      const VChain &cb = chains_[order[w]];
-      const TqsNestEnvelope eb = Envelope(cb);
+      const TqsNestEnvelope eb = envelope(w);
       if (eb.minx > ea.maxx) break;
       if (eb.miny > ea.maxy || ea.miny > eb.maxy) continue;
+      const VChain &cb = chains_[order[w]];
       int axis =
           (ca.direction < 4) ? (ca.direction & 1) : (cb.direction < 4 ? (cb.direction & 1) : 2);
       // The segments of each chain in increasing sweep order: the k-th counted from the chain's

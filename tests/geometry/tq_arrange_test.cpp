@@ -1,0 +1,104 @@
+// The planar arrangement on many segments: cutting leaves no two segments meeting except at
+// shared ends, also where the contact search splits the plane into bands, and the windings of
+// many nested components (each found from the edges of the others) select the right faces.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "geometry/tq_arrange.h"
+
+namespace tq_arrange_test {
+
+namespace {
+
+using tq_arrange::Arrangement;
+using tq_arrange::kOk;
+using tq_arrange::Orient;
+using tq_arrange::Pt;
+using tq_arrange::Segment;
+using tq_arrange::WithinBox;
+
+// Whether two segments meet anywhere but at an end they share.
+bool MeetBadly(const Segment &s, const Segment &t) {
+  auto interior = [](const Pt &a, const Pt &b, const Pt &c) {
+    return c != a && c != b && Orient(a, b, c) == 0 && WithinBox(a, b, c);
+  };
+  if (interior(s.a, s.b, t.a) || interior(s.a, s.b, t.b) || interior(t.a, t.b, s.a) ||
+      interior(t.a, t.b, s.b))
+    return true;
+  const int o1 = Orient(s.a, s.b, t.a), o2 = Orient(s.a, s.b, t.b);
+  const int o3 = Orient(t.a, t.b, s.a), o4 = Orient(t.a, t.b, s.b);
+  return o1 * o2 < 0 && o3 * o4 < 0;
+}
+
+std::vector<Pt> Square(int64_t x0, int64_t y0, int64_t side, bool ccw) {
+  std::vector<Pt> r{{x0, y0}, {x0 + side, y0}, {x0 + side, y0 + side}, {x0, y0 + side}, {x0, y0}};
+  if (!ccw) std::reverse(r.begin(), r.end());
+  return r;
+}
+
+void AddRing(const std::vector<Pt> &ring, std::vector<Segment> &segs) {
+  for (size_t k = 0; k + 1 < ring.size(); ++k) segs.push_back({ring[k], ring[k + 1], 0, 1});
+}
+
+TEST(ArrangementTest, PlanarizeLeavesNoContactsAmongManyShortAndSomeLongSegments) {
+  std::mt19937_64 random(58);
+  std::uniform_int_distribution<int64_t> where(0, 20000), step(-150, 150);
+  std::vector<Segment> segs;
+  for (int k = 0; k < 1500; ++k) {
+    const Pt a{where(random), where(random)};
+    segs.push_back({a, {a.x + step(random), a.y + step(random)}, 0, 1});
+  }
+  // Segments across many bands, a horizontal and a vertical one among them.
+  segs.push_back({{0, 0}, {20000, 20000}, 0, 1});
+  segs.push_back({{20000, 0}, {0, 19999}, 0, 1});
+  segs.push_back({{0, 10000}, {20000, 10000}, 0, 1});
+  segs.push_back({{7000, 0}, {7000, 20000}, 0, 1});
+  const size_t before = segs.size();
+  ASSERT_EQ(tq_arrange::Planarize(segs, 1000000, 8), kOk);
+  EXPECT_GT(segs.size(), before);
+  for (size_t i = 0; i < segs.size(); ++i)
+    for (size_t j = i + 1; j < segs.size(); ++j)
+      ASSERT_FALSE(MeetBadly(segs[i], segs[j]))
+          << "(" << segs[i].a.x << " " << segs[i].a.y << ", " << segs[i].b.x << " " << segs[i].b.y
+          << ") and (" << segs[j].a.x << " " << segs[j].a.y << ", " << segs[j].b.x << " "
+          << segs[j].b.y << ")";
+}
+
+TEST(ArrangementTest, WindingsOfManyNestedComponents) {
+  // A shell with a grid of holes, an island in every hole and a hole in every island; each ring
+  // is a component of its own.
+  std::vector<Segment> segs;
+  AddRing(Square(0, 0, 2000, true), segs);
+  double expected = 2000.0 * 2000.0;
+  int rings = 1;
+  for (int64_t i = 0; i < 12; ++i)
+    for (int64_t j = 0; j < 12; ++j) {
+      const int64_t x = 50 + 160 * i, y = 50 + 160 * j;
+      AddRing(Square(x, y, 100, false), segs);
+      AddRing(Square(x + 20, y + 20, 60, true), segs);
+      AddRing(Square(x + 40, y + 40, 20, false), segs);
+      expected += -100.0 * 100.0 + 60.0 * 60.0 - 20.0 * 20.0;
+      rings += 3;
+    }
+  ASSERT_EQ(tq_arrange::Planarize(segs, 1000000, 8), kOk);
+  Arrangement arr;
+  ASSERT_EQ(arr.Build(segs, 1), kOk);
+  std::vector<std::vector<Pt>> out;
+  ASSERT_EQ(arr.Rings([](const int32_t *w) { return w[0] > 0; }, out), kOk);
+  double area = 0.0;
+  for (const auto &r : out) area += tq_arrange::RingArea(r);
+  EXPECT_EQ(static_cast<int>(out.size()), rings);
+  EXPECT_EQ(area, expected);
+  // Twice covered: nothing.
+  out.clear();
+  ASSERT_EQ(arr.Rings([](const int32_t *w) { return w[0] > 1; }, out), kOk);
+  EXPECT_TRUE(out.empty());
+}
+
+}  // namespace
+
+}  // namespace tq_arrange_test
