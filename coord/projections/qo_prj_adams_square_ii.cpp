@@ -10,15 +10,10 @@
 #include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_quincuncial.h"
 
 namespace {
-
-constexpr int kScaleFactor = 5;
-constexpr int kAzimuth = 7;
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
-constexpr int kRotation = 14;
 
 constexpr double kHalfPi = kQoPrjHalfPi;
 
@@ -36,10 +31,10 @@ int32_t qo_prj_adams_square_ii_constants(qo_constants *c, const double *sphere, 
                                         QO_ADAMS_ELLIPSOID_COUNT, &count);
   if (d == nullptr) return -1;
   const QoQuincuncialCentre centre = qo_prj_quincuncial_centre(
-      sphere[0], sphere[1], parm[kLatitudeOfCenter], d + QO_ADAMS_CONFORMAL);
-  const double gamma = qo_delta(parm[kAzimuth]);
-  const double rot = qo_delta(parm[kRotation]);
-  d[QO_ADAMS_G] = centre.rc * parm[kScaleFactor];
+      sphere[0], sphere[1], parm[qo_slot::Latitude_Of_Center], d + QO_ADAMS_CONFORMAL);
+  const double gamma = qo_delta(parm[qo_slot::Azimuth]);
+  const double rot = qo_delta(parm[qo_slot::XY_Plane_Rotation]);
+  d[QO_ADAMS_G] = centre.rc * parm[qo_slot::Scale_Factor];
   d[QO_ADAMS_COS_CHIC] = std::cos(centre.chi);
   d[QO_ADAMS_SIN_CHIC] = std::sin(centre.chi);
   d[QO_ADAMS_CHIC] = centre.chi;
@@ -108,27 +103,23 @@ struct Frame {
   }
 };
 
-int32_t qo_prj_adams_square_ii_fwd(const double *sphere, double *parm, int32_t n,
-                                   double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  return qo_prj_quincuncial_call<Frame, true>(qo_prj_adams_square_ii_constants, kLongitudeOfCenter,
-                                             sphere, parm, n, xy, ivals, dvals);
+int32_t qo_prj_adams_square_ii_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                   const int32_t *ivals, const double *dvals) {
+  return qo_prj_quincuncial_call<Frame, true>(qo_prj_adams_square_ii_constants,
+                                              qo_slot::Longitude_Of_Center, sphere, parm, n, xy,
+                                              ivals, dvals);
 }
 
-int32_t qo_prj_adams_square_ii_inv(const double *sphere, double *parm, int32_t n,
-                                   double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  return qo_prj_quincuncial_call<Frame, false>(qo_prj_adams_square_ii_constants, kLongitudeOfCenter,
-                                              sphere, parm, n, xy, ivals, dvals);
+int32_t qo_prj_adams_square_ii_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                   const int32_t *ivals, const double *dvals) {
+  return qo_prj_quincuncial_call<Frame, false>(qo_prj_adams_square_ii_constants,
+                                               qo_slot::Longitude_Of_Center, sphere, parm, n, xy,
+                                               ivals, dvals);
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_adams_square_ii_vector = {
-    QO_PRJ_ADAMS_SQUARE_II,
-    "Adams_Square_II",
-    qo_prj_adams_square_ii_fwd,
-    qo_prj_adams_square_ii_inv,
-    qo_prj_adams_square_ii_constants,
-    qo_prj_valid_list<qo_prj_adams_square_ii_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_adams_square_ii_vector =
+    qo_prj_record(QO_PRJ_ADAMS_SQUARE_II, "Adams_Square_II", qo_prj_adams_square_ii_fwd,
+                  qo_prj_adams_square_ii_inv, qo_prj_adams_square_ii_constants,
+                  qo_prj_valid_list<qo_prj_adams_square_ii_parms>);

@@ -1,7 +1,9 @@
 /* Albers: the equal-area conic on two standard parallels, on the sphere or through the authalic
  * latitude on the ellipsoid. A cone that degenerates into a cylinder (cone constant 0, or
  * parallels symmetric about the equator) gives the cylindrical equal-area projection true at the
- * mean absolute latitude of the parallels; parallels at the two poles are refused. */
+ * mean absolute latitude of the parallels; parallels at the two poles are refused.
+ * Formulas: Snyder, Map Projections: A Working Manual, 14; EPSG Guidance Note 7-2, Albers Equal
+ * Area. */
 #include "coord/projections/qo_prj_albers.h"
 
 #include <cmath>
@@ -14,13 +16,9 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
-
-constexpr int kCentralMeridian = 2;
-constexpr int kStandardParallel1 = 3;
-constexpr int kStandardParallel2 = 4;
-constexpr int kLatitudeOfOrigin = 6;
 
 // Double constants; the cone constant is exactly 0 in the cylindrical case.
 constexpr int kRho0 = 0;
@@ -40,12 +38,12 @@ constexpr int32_t kEllipsoidDoubles = kAuthalicBlock + QO_AUXLAT_CONSTANTS_COUNT
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
 bool symmetric(const double *parm) {
-  return qo_eq(parm[kStandardParallel1], -parm[kStandardParallel2]);
+  return qo_eq(parm[qo_slot::Standard_Parallel_1], -parm[qo_slot::Standard_Parallel_2]);
 }
 
 // Parallels at the two poles define no projection.
 bool refused(const double *parm) {
-  return symmetric(parm) && qo_prj_at_pole(parm[kStandardParallel1]);
+  return symmetric(parm) && qo_prj_at_pole(parm[qo_slot::Standard_Parallel_1]);
 }
 
 // cos(phi) / w(phi): the radius of the parallel over a.
@@ -64,9 +62,9 @@ int32_t qo_prj_albers_constants(qo_constants *c, const double *sphere, double *p
   double *d = qo_prj_constants_attach(c, 2, count);
   if (d == nullptr) return -1;
 
-  const double phi1 = parm[kStandardParallel1];
-  const double phi2 = parm[kStandardParallel2];
-  const double phi0 = parm[kLatitudeOfOrigin];
+  const double phi1 = parm[qo_slot::Standard_Parallel_1];
+  const double phi2 = parm[qo_slot::Standard_Parallel_2];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   const double phic = (std::fabs(phi1) + std::fabs(phi2)) / 2.0;
   const bool sym = symmetric(parm);
   if (on_sphere) {
@@ -127,7 +125,7 @@ int32_t qo_prj_albers_fwd(const double *sphere, double *parm, int32_t n, double 
   auto convert = [&](const double *d, QoPrjFigure figure) {
     const auto [a, e2, on_sphere] = figure;
     const double cone = d[kN];
-    const double lam0 = parm[kCentralMeridian];
+    const double lam0 = parm[qo_slot::Central_Meridian];
     for (int32_t i = 0; i < n; ++i) {
       const double dlam = qo_delta(xy[i][0] - lam0);
       const double phi = xy[i][1];
@@ -160,7 +158,7 @@ int32_t qo_prj_albers_inv(const double *sphere, double *parm, int32_t n, double 
   auto convert = [&](const double *d, QoPrjFigure figure) {
     const auto [a, e2, on_sphere] = figure;
     const double cone = d[kN];
-    const double lam0 = parm[kCentralMeridian];
+    const double lam0 = parm[qo_slot::Central_Meridian];
     // Structured bindings are captured through copies: older compilers cannot capture them.
     const auto latitude = [&, e2 = e2, on_sphere = on_sphere](double s) {
       const double b = std::asin(s);
@@ -214,7 +212,8 @@ int32_t qo_prj_albers_inv(const double *sphere, double *parm, int32_t n, double 
 
 namespace {
 
-constexpr int kCompared[] = {0, 1, 2, 6};
+constexpr int kCompared[] = {qo_slot::False_Easting, qo_slot::False_Northing,
+                             qo_slot::Central_Meridian, qo_slot::Latitude_Of_Origin};
 
 }  // namespace
 
@@ -226,9 +225,6 @@ int32_t qo_prj_albers_comp(const double *a, const double *b) {
   return qo_prj_conic_comp(a, b, kCompared, static_cast<int32_t>(std::size(kCompared)));
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_albers_vector = {
-    QO_PRJ_ALBERS,           "Albers",
-    qo_prj_albers_fwd,       qo_prj_albers_inv,
-    qo_prj_albers_constants, qo_prj_albers_valid,
-    qo_prj_albers_comp,      nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_albers_vector =
+    qo_prj_record(QO_PRJ_ALBERS, "Albers", qo_prj_albers_fwd, qo_prj_albers_inv,
+                  qo_prj_albers_constants, qo_prj_albers_valid, qo_prj_albers_comp);

@@ -1,7 +1,9 @@
 /* Aspect_Adaptive_Cylindrical: a spherical cylindrical projection whose y is an odd polynomial in
  * the latitude, chosen so that the map's height is Aspect_Ratio times its width over two (the
  * pole at y = a k pi, the map 2 pi a wide); above k = 0.7 a second polynomial joins at 45
- * degrees. The semi-major axis is the radius on any spheroid. */
+ * degrees. The semi-major axis is the radius on any spheroid.
+ * Formulas: after Jenny, Savric and Patterson, A compromise aspect-adaptive
+ * cylindrical projection for world maps (2015). */
 #include <cmath>
 #include <numbers>
 
@@ -10,11 +12,10 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_cylindrical.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-constexpr int kAspectRatio = 5;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kQuarterPi = 0.7853981633974483;
@@ -27,7 +28,7 @@ constexpr int32_t kLongDoubles = 5;
 
 // The working ratio: |Aspect_Ratio| clamped to [0.3, 1].
 double ratio(const double *parm) {
-  return std::fmin(1.0, std::fmax(0.3, std::fabs(parm[kAspectRatio])));
+  return std::fmin(1.0, std::fmax(0.3, std::fabs(parm[qo_slot::Aspect_Ratio])));
 }
 
 int32_t qo_prj_aspect_adaptive_cylindrical_constants(qo_constants *c, const double *sphere,
@@ -63,7 +64,7 @@ int32_t qo_prj_aspect_adaptive_cylindrical_fwd(const double *sphere, double *par
                      dvals, [&](const double *d, QoPrjFigure f) {
                        const bool joined = ratio(parm) > kLow;
                        return qo_prj_cyl_forward(
-                           f.a, parm[kQoPrjCentralMeridian], n, xy, [&](double phi) {
+                           f.a, parm[qo_slot::Central_Meridian], n, xy, [&](double phi) {
                              const double p2 = phi * phi;
                              double y = phi * (d[0] + p2 * (d[1] + d[2] * p2));
                              if (joined && std::fabs(phi) > kQuarterPi) {
@@ -82,7 +83,7 @@ int32_t qo_prj_aspect_adaptive_cylindrical_inv(const double *sphere, double *par
                      dvals, [&](const double *d, QoPrjFigure f) {
                        const bool joined = ratio(parm) > kLow;
                        return qo_prj_cyl_inverse(
-                           f.a, parm[kQoPrjCentralMeridian], n, xy, [&](double y) {
+                           f.a, parm[qo_slot::Central_Meridian], n, xy, [&](double y) {
                              const double s = y / f.a;
                              if (s == 0.0 || std::fabs(s) <= (1.0 + std::fabs(s) / 2.0) * QO_EPS)
                                return 0.0;
@@ -111,13 +112,7 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_aspect_adaptive_cylindrical_vector = {
-    QO_PRJ_ASPECT_ADAPTIVE_CYLINDRICAL,
-    "Aspect_Adaptive_Cylindrical",
-    qo_prj_aspect_adaptive_cylindrical_fwd,
-    qo_prj_aspect_adaptive_cylindrical_inv,
-    qo_prj_aspect_adaptive_cylindrical_constants,
-    qo_prj_valid_list<kParameters>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_aspect_adaptive_cylindrical_vector =
+    qo_prj_record(QO_PRJ_ASPECT_ADAPTIVE_CYLINDRICAL, "Aspect_Adaptive_Cylindrical",
+                  qo_prj_aspect_adaptive_cylindrical_fwd, qo_prj_aspect_adaptive_cylindrical_inv,
+                  qo_prj_aspect_adaptive_cylindrical_constants, qo_prj_valid_list<kParameters>);

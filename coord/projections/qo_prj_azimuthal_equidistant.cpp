@@ -14,11 +14,9 @@
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
-
-constexpr int kCentralMeridian = 2;
-constexpr int kLatitudeOfOrigin = 6;
 
 // Sphere: sin phi0, cos phi0 (kept for other readers). Ellipsoid: the meridian quadrant, the
 // rectifying radius and the rectifying-latitude block.
@@ -50,8 +48,8 @@ int32_t qo_prj_azimuthal_equidistant_constants(qo_constants *c, const double *sp
   const auto [a, e2, on_sphere] = k.f;
   const int32_t count = k.count;
   if (on_sphere) {
-    d[kSinPhi0] = qo_sin(parm[kLatitudeOfOrigin]);
-    d[kCosPhi0] = qo_cos(parm[kLatitudeOfOrigin]);
+    d[kSinPhi0] = qo_sin(parm[qo_slot::Latitude_Of_Origin]);
+    d[kCosPhi0] = qo_cos(parm[qo_slot::Latitude_Of_Origin]);
     return count;
   }
   const double r = qo_rect_r(a, e2);
@@ -67,9 +65,9 @@ int32_t qo_prj_azimuthal_equidistant_fwd(const double *sphere, double *parm, int
   return qo_prj_call(
       qo_prj_azimuthal_equidistant_constants, sphere, parm, n, xy, ivals, dvals,
       [&](const double *d, QoPrjFigure f) {
-        const double phi0 = parm[kLatitudeOfOrigin];
+        const double phi0 = parm[qo_slot::Latitude_Of_Origin];
         const Aspect aspect = aspect_of(phi0);
-        const double lam0 = parm[kCentralMeridian];
+        const double lam0 = parm[qo_slot::Central_Meridian];
         for (int32_t i = 0; i < n; ++i) {
           const double dlam = qo_delta(xy[i][0] - lam0);
           const double phi = xy[i][1];
@@ -100,9 +98,9 @@ int32_t qo_prj_azimuthal_equidistant_inv(const double *sphere, double *parm, int
                                          const double *dvals) {
   return qo_prj_call(qo_prj_azimuthal_equidistant_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
-                       const double phi0 = parm[kLatitudeOfOrigin];
+                       const double phi0 = parm[qo_slot::Latitude_Of_Origin];
                        const Aspect aspect = aspect_of(phi0);
-                       const double lam0 = parm[kCentralMeridian];
+                       const double lam0 = parm[qo_slot::Central_Meridian];
                        for (int32_t i = 0; i < n; ++i) {
                          const double x = xy[i][0], y = xy[i][1];
                          const double rho = qo_zabs(x, y);
@@ -138,13 +136,7 @@ int32_t qo_prj_azimuthal_equidistant_valid(qo_struct_t **slots, const char *name
   return qo_prj_origin_valid(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_azimuthal_equidistant_vector = {
-    QO_PRJ_AZIMUTHAL_EQUIDISTANT,
-    "Azimuthal_Equidistant",
-    qo_prj_azimuthal_equidistant_fwd,
-    qo_prj_azimuthal_equidistant_inv,
-    qo_prj_azimuthal_equidistant_constants,
-    qo_prj_azimuthal_equidistant_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_azimuthal_equidistant_vector =
+    qo_prj_record(QO_PRJ_AZIMUTHAL_EQUIDISTANT, "Azimuthal_Equidistant",
+                  qo_prj_azimuthal_equidistant_fwd, qo_prj_azimuthal_equidistant_inv,
+                  qo_prj_azimuthal_equidistant_constants, qo_prj_azimuthal_equidistant_valid);

@@ -1,5 +1,6 @@
 /* Behrmann: the cylindrical equal-area projection with its standard parallel fixed at 30
- * degrees; on the ellipsoid through closed formulas for q and an iteration of its own. */
+ * degrees; on the ellipsoid through closed formulas for q and an iteration of its own.
+ * Formulas: after Snyder, Map Projections: A Working Manual, 10 (cylindrical equal-area). */
 #include <cmath>
 #include <numbers>
 
@@ -8,6 +9,7 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_cylindrical.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
@@ -60,7 +62,7 @@ int32_t qo_prj_behrmann_fwd(const double *sphere, double *parm, int32_t n, doubl
   return qo_prj_call(
       qo_prj_behrmann_constants, sphere, parm, n, xy, ivals, dvals,
       [&](const double *d, QoPrjFigure f) {
-        const double lam0 = parm[kQoPrjCentralMeridian];
+        const double lam0 = parm[qo_slot::Central_Meridian];
         if (f.on_sphere) {
           return qo_prj_cyl_forward(d[kSphereX], lam0, n, xy,
                                     [&](double phi) { return d[kSphereY] * std::sin(phi); });
@@ -98,7 +100,7 @@ int32_t qo_prj_behrmann_inv(const double *sphere, double *parm, int32_t n, doubl
                             const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_behrmann_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
-                       const double lam0 = parm[kQoPrjCentralMeridian];
+                       const double lam0 = parm[qo_slot::Central_Meridian];
                        if (f.on_sphere) {
                          return qo_prj_cyl_inverse(d[kSphereX], lam0, n, xy, [&](double y) {
                            return std::asin(std::fmax(-1.0, std::fmin(1.0, y / d[kSphereY])));
@@ -112,13 +114,6 @@ int32_t qo_prj_behrmann_inv(const double *sphere, double *parm, int32_t n, doubl
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_behrmann_vector = {
-    QO_PRJ_BEHRMANN,
-    "Behrmann",
-    qo_prj_behrmann_fwd,
-    qo_prj_behrmann_inv,
-    qo_prj_behrmann_constants,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_behrmann_vector =
+    qo_prj_record(QO_PRJ_BEHRMANN, "Behrmann", qo_prj_behrmann_fwd, qo_prj_behrmann_inv,
+                  qo_prj_behrmann_constants, qo_prj_valid_list<qo_prj_meridian_parms>);

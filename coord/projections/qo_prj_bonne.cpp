@@ -1,7 +1,8 @@
 /* Bonne: the pseudoconic equal-area projection. Parallels are concentric arcs true to scale,
  * spaced by meridian distance from the arc of Standard_Parallel_1 (rectifying latitude on the
  * ellipsoid). With Standard_Parallel_1 at the equator the centre of the arcs moves to infinity
- * and both directions use the sinusoidal formulas. */
+ * and both directions use the sinusoidal formulas.
+ * Formulas: Snyder, Map Projections: A Working Manual, 19. */
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -13,11 +14,9 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
-
-constexpr int kCentralMeridian = 2;
-constexpr int kStandardParallel1 = 3;
 
 // Double constants: the radius of the arc of phi1, then on the ellipsoid R, mu1 and the block.
 constexpr int kRho1 = 0;
@@ -29,7 +28,7 @@ constexpr int32_t kEllipsoidDoubles = kRectifyingBlock + QO_AUXLAT_CONSTANTS_COU
 constexpr double kPi = std::numbers::pi;
 
 bool sinusoidal(const double *parm) {
-  return qo_zero(parm[kStandardParallel1]);
+  return qo_zero(parm[qo_slot::Standard_Parallel_1]);
 }
 
 int32_t qo_prj_bonne_constants(qo_constants *c, const double *sphere, double *parm) {
@@ -40,7 +39,7 @@ int32_t qo_prj_bonne_constants(qo_constants *c, const double *sphere, double *pa
   const int32_t count = on_sphere ? 1 : kEllipsoidDoubles;
   double *d = qo_prj_constants_attach(c, 2, count);
   if (d == nullptr) return -1;
-  const double phi1 = parm[kStandardParallel1];
+  const double phi1 = parm[qo_slot::Standard_Parallel_1];
   if (sinusoidal(parm)) {
     d[kRho1] = qo_double_infinity(1);
   } else if (qo_prj_at_pole(phi1)) {
@@ -62,8 +61,8 @@ int32_t qo_prj_bonne_fwd(const double *sphere, double *parm, int32_t n, double (
   auto convert = [&](const double *d, QoPrjFigure figure) {
     const auto [a, e2, on_sphere] = figure;
     const bool sinus = sinusoidal(parm);
-    const double lam0 = parm[kCentralMeridian];
-    const double phi1 = parm[kStandardParallel1];
+    const double lam0 = parm[qo_slot::Central_Meridian];
+    const double phi1 = parm[qo_slot::Standard_Parallel_1];
     const double rho1 = d[kRho1];
     for (int32_t i = 0; i < n; ++i) {
       const double dlam = qo_delta(xy[i][0] - lam0);
@@ -94,8 +93,8 @@ int32_t qo_prj_bonne_inv(const double *sphere, double *parm, int32_t n, double (
   auto convert = [&](const double *d, QoPrjFigure figure) {
     const auto [a, e2, on_sphere] = figure;
     const bool sinus = sinusoidal(parm);
-    const double lam0 = parm[kCentralMeridian];
-    const double phi1 = parm[kStandardParallel1];
+    const double lam0 = parm[qo_slot::Central_Meridian];
+    const double phi1 = parm[qo_slot::Standard_Parallel_1];
     const double rho1 = d[kRho1];
     const double s = phi1 >= 0.0 ? 1.0 : -1.0;
     for (int32_t i = 0; i < n; ++i) {
@@ -133,13 +132,11 @@ constexpr qo_prj_valid_parm kParameters[] = {
 };
 
 int32_t qo_prj_bonne_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_valid_list<kParameters>(slots, name, err);
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_bonne_vector = {
-    QO_PRJ_BONNE,       "Bonne", qo_prj_bonne_fwd, qo_prj_bonne_inv, qo_prj_bonne_constants,
-    qo_prj_bonne_valid, nullptr, nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_bonne_vector =
+    qo_prj_record(QO_PRJ_BONNE, "Bonne", qo_prj_bonne_fwd, qo_prj_bonne_inv, qo_prj_bonne_constants,
+                  qo_prj_bonne_valid);

@@ -1,9 +1,11 @@
 /* Craster_Parabolic: the equal-area pseudocylindrical map with parabolic meridians, on the sphere
- * of the semi-major axis. Its constants are the two scales of x and y. */
+ * of the semi-major axis. Its constants are the two scales of x and y.
+ * Formulas: after Snyder and Voxland, An Album of Map Projections. */
 #include <cmath>
 
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {
@@ -22,41 +24,38 @@ int32_t qo_prj_craster_parabolic_constants(qo_constants *c, const double *sphere
   return 2;
 }
 
-int32_t qo_prj_craster_parabolic_fwd(const double *sphere, double *parm, int32_t n,
-                                     double (*xy)[2], const int32_t *ivals, const double *dvals) {
+int32_t qo_prj_craster_parabolic_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                     const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_craster_parabolic_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure) {
-                       return qo_prj_world_fwd(parm[2], n, xy, [d](double dlam, double phi) {
-                         return QoPrjPair{d[0] * dlam * (2.0 * std::cos(phi * kTwoThirds) - 1.0),
-                                          d[1] * std::sin(phi * kThird)};
-                       });
+                       return qo_prj_world_fwd(
+                           parm[qo_slot::Central_Meridian], n, xy, [d](double dlam, double phi) {
+                             return QoPrjPair{
+                                 d[0] * dlam * (2.0 * std::cos(phi * kTwoThirds) - 1.0),
+                                 d[1] * std::sin(phi * kThird)};
+                           });
                      });
 }
 
 // The pole line lies at y = d[1] sin(pi/6); a point above it is off the map.
-int32_t qo_prj_craster_parabolic_inv(const double *sphere, double *parm, int32_t n,
-                                     double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  return qo_prj_call(qo_prj_craster_parabolic_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
-                       qo_prj_world_inv(parm[2], n, xy, [d, f](double x, double y) {
-                         const double s = qo_prj_outline_clamp(y / d[1], 0.5, 1.0);
-                         const double phi = 3.0 * std::asin(s);
-                         const double dlam = x / (d[0] * (2.0 * std::cos(phi * kTwoThirds) - 1.0));
-                         return QoPrjPair{qo_prj_outline_dlam(dlam, x, f.a), phi};
-                       });
-                       return n;
-                     });
+int32_t qo_prj_craster_parabolic_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                     const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(
+      qo_prj_craster_parabolic_constants, sphere, parm, n, xy, ivals, dvals,
+      [&](const double *d, QoPrjFigure f) {
+        qo_prj_world_inv(parm[qo_slot::Central_Meridian], n, xy, [d, f](double x, double y) {
+          const double s = qo_prj_outline_clamp(y / d[1], 0.5, 1.0);
+          const double phi = 3.0 * std::asin(s);
+          const double dlam = x / (d[0] * (2.0 * std::cos(phi * kTwoThirds) - 1.0));
+          return QoPrjPair{qo_prj_outline_dlam(dlam, x, f.a), phi};
+        });
+        return n;
+      });
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_craster_parabolic_vector = {
-    QO_PRJ_CRASTER_PARABOLIC,
-    "Craster_Parabolic",
-    qo_prj_craster_parabolic_fwd,
-    qo_prj_craster_parabolic_inv,
-    qo_prj_craster_parabolic_constants,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_craster_parabolic_vector =
+    qo_prj_record(QO_PRJ_CRASTER_PARABOLIC, "Craster_Parabolic", qo_prj_craster_parabolic_fwd,
+                  qo_prj_craster_parabolic_inv, qo_prj_craster_parabolic_constants,
+                  qo_prj_valid_list<qo_prj_meridian_parms>);

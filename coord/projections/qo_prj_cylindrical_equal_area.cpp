@@ -13,11 +13,10 @@
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_cylindrical.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-constexpr int kStandardParallel1 = 3;
 
 // Double constants: the scale of x, the scale of y (sin of the authalic latitude times it) and,
 // on the ellipsoid, the authalic-latitude block.
@@ -30,8 +29,8 @@ constexpr int32_t kEllipsoidDoubles = kAuthalicBlock + QO_AUXLAT_CONSTANTS_COUNT
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
 int32_t qo_prj_cylindrical_eqarea_constants(qo_constants *c, const double *sphere, double *parm) {
-  if (parm == nullptr || qo_prj_at_pole(parm[kStandardParallel1])) return -1;
-  const double phi1 = parm[kStandardParallel1];
+  if (parm == nullptr || qo_prj_at_pole(parm[qo_slot::Standard_Parallel_1])) return -1;
+  const double phi1 = parm[qo_slot::Standard_Parallel_1];
   const auto [d, count, f] =
       qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (d == nullptr) return -1;
@@ -51,11 +50,11 @@ int32_t qo_prj_cylindrical_eqarea_constants(qo_constants *c, const double *spher
 
 int32_t qo_prj_cylindrical_eqarea_fwd(const double *sphere, double *parm, int32_t n,
                                       double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  if (parm == nullptr || qo_prj_at_pole(parm[kStandardParallel1])) return 0;
+  if (parm == nullptr || qo_prj_at_pole(parm[qo_slot::Standard_Parallel_1])) return 0;
   return qo_prj_call(qo_prj_cylindrical_eqarea_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
                        const double *block = d + kAuthalicBlock;
-                       return qo_prj_cyl_forward(d[kXScale], parm[kQoPrjCentralMeridian], n, xy,
+                       return qo_prj_cyl_forward(d[kXScale], parm[qo_slot::Central_Meridian], n, xy,
                                                  [&](double phi) {
                                                    if (!f.on_sphere) {
                                                      phi = qo_phi_to_beta_wconst(block, f.e2, phi);
@@ -77,11 +76,11 @@ double latitude_of(double s, const double *block, QoPrjFigure f) {
 
 int32_t qo_prj_cylindrical_eqarea_inv(const double *sphere, double *parm, int32_t n,
                                       double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  if (parm == nullptr || qo_prj_at_pole(parm[kStandardParallel1])) return 0;
+  if (parm == nullptr || qo_prj_at_pole(parm[qo_slot::Standard_Parallel_1])) return 0;
   return qo_prj_call(qo_prj_cylindrical_eqarea_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
                        return qo_prj_cyl_inverse(
-                           d[kXScale], parm[kQoPrjCentralMeridian], n, xy, [&](double y) {
+                           d[kXScale], parm[qo_slot::Central_Meridian], n, xy, [&](double y) {
                              return latitude_of(y / d[kYScale], d + kAuthalicBlock, f);
                            });
                      });
@@ -89,16 +88,10 @@ int32_t qo_prj_cylindrical_eqarea_inv(const double *sphere, double *parm, int32_
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_cylindrical_equal_area_vector = {
-    QO_PRJ_CYLINDRICAL_EQUAL_AREA,
-    "Cylindrical_Equal_Area",
-    qo_prj_cylindrical_eqarea_fwd,
-    qo_prj_cylindrical_eqarea_inv,
-    qo_prj_cylindrical_eqarea_constants,
-    qo_prj_valid_list<qo_prj_meridian_parallel_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_cylindrical_equal_area_vector = qo_prj_record(
+    QO_PRJ_CYLINDRICAL_EQUAL_AREA, "Cylindrical_Equal_Area", qo_prj_cylindrical_eqarea_fwd,
+    qo_prj_cylindrical_eqarea_inv, qo_prj_cylindrical_eqarea_constants,
+    qo_prj_valid_list<qo_prj_meridian_parallel_parms>);
 
 extern "C" const QO_PRJ_VECTOR qo_prj_cylindrical_eqarea_vector
     __attribute__((alias("qo_prj_cylindrical_equal_area_vector")));

@@ -1,6 +1,7 @@
 /* Equal_Earth: the equal-area pseudocylindrical map defined by a polynomial in the parametric
  * latitude, exact on the ellipsoid through the authalic latitude and radius. Its constants, on
- * the ellipsoid only, are the authalic radius and block. */
+ * the ellipsoid only, are the authalic radius and block.
+ * Formulas: Savric, Patterson and Jenny, The Equal Earth map projection (2018). */
 #include <cmath>
 
 #include "coord/core/math/qo_auxlat.h"
@@ -8,6 +9,7 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {
@@ -53,11 +55,12 @@ int32_t qo_prj_equal_earth_fwd(const double *sphere, double *parm, int32_t n, do
       qo_prj_equal_earth_constants, sphere, parm, n, xy, ivals, dvals,
       [&](const double *d, QoPrjFigure f) {
         const double r = f.on_sphere ? f.a : d[kAuthRadius];
-        return qo_prj_world_fwd(parm[2], n, xy, [d, f, r](double dlam, double phi) {
-          const double beta = f.on_sphere ? phi : qo_phi_to_beta_wconst(d + kBlock, f.e2, phi);
-          const double theta = qo_asin(kM * qo_sin(beta));
-          return QoPrjPair{r * dlam * qo_cos(theta) / (kM * e_of(theta)), r * d_of(theta)};
-        });
+        return qo_prj_world_fwd(
+            parm[qo_slot::Central_Meridian], n, xy, [d, f, r](double dlam, double phi) {
+              const double beta = f.on_sphere ? phi : qo_phi_to_beta_wconst(d + kBlock, f.e2, phi);
+              const double theta = qo_asin(kM * qo_sin(beta));
+              return QoPrjPair{r * dlam * qo_cos(theta) / (kM * e_of(theta)), r * d_of(theta)};
+            });
       });
 }
 
@@ -69,31 +72,25 @@ int32_t qo_prj_equal_earth_inv(const double *sphere, double *parm, int32_t n, do
       [&](const double *d, QoPrjFigure f) {
         const double r = f.on_sphere ? f.a : d[kAuthRadius];
         const double top = d_of(kThirdPi);
-        qo_prj_world_inv(parm[2], n, xy, [d, f, r, top](double x, double y) {
-          const double u = qo_prj_outline_clamp(y / r, top, 1.0);
-          const double w = x / r * kM;
-          if (qo_zero(u)) return QoPrjPair{qo_prj_outline_dlam(w * kA1, x, r), 0.0};
-          const double theta = qo_prj_world_newton(
-              u, kMaxSteps, QO_EPS, [u](double t) { return (d_of(t) - u) / e_of(t); },
-              [u](double t) { return d_of(t) - u; });
-          double phi = qo_asin(qo_sin(theta) / kM);
-          if (!f.on_sphere) phi = qo_beta_to_phi_wconst(d + kBlock, f.e2, phi);
-          const double dlam = w * e_of(theta) / qo_cos(theta);
-          return QoPrjPair{qo_prj_outline_dlam(dlam, x, r), phi};
-        });
+        qo_prj_world_inv(
+            parm[qo_slot::Central_Meridian], n, xy, [d, f, r, top](double x, double y) {
+              const double u = qo_prj_outline_clamp(y / r, top, 1.0);
+              const double w = x / r * kM;
+              if (qo_zero(u)) return QoPrjPair{qo_prj_outline_dlam(w * kA1, x, r), 0.0};
+              const double theta = qo_prj_world_newton(
+                  u, kMaxSteps, QO_EPS, [u](double t) { return (d_of(t) - u) / e_of(t); },
+                  [u](double t) { return d_of(t) - u; });
+              double phi = qo_asin(qo_sin(theta) / kM);
+              if (!f.on_sphere) phi = qo_beta_to_phi_wconst(d + kBlock, f.e2, phi);
+              const double dlam = w * e_of(theta) / qo_cos(theta);
+              return QoPrjPair{qo_prj_outline_dlam(dlam, x, r), phi};
+            });
         return n;
       });
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_equal_earth_vector = {
-    QO_PRJ_EQUAL_EARTH,
-    "Equal_Earth",
-    qo_prj_equal_earth_fwd,
-    qo_prj_equal_earth_inv,
-    qo_prj_equal_earth_constants,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_equal_earth_vector =
+    qo_prj_record(QO_PRJ_EQUAL_EARTH, "Equal_Earth", qo_prj_equal_earth_fwd, qo_prj_equal_earth_inv,
+                  qo_prj_equal_earth_constants, qo_prj_valid_list<qo_prj_meridian_parms>);

@@ -1,7 +1,8 @@
 /* Equidistant_Conic: the conic on two standard parallels that keeps distances true along every
  * meridian, with meridian arcs from the rectifying latitude on the ellipsoid. Parallels
  * symmetric about the equator give the equidistant cylindrical projection, true on the first
- * parallel. Its parameter check and comparison are Albers'. */
+ * parallel. Its parameter check and comparison are Albers'.
+ * Formulas: Snyder, Map Projections: A Working Manual, 16. */
 #include <cmath>
 
 #include "coord/core/math/qo_auxlat.h"
@@ -10,16 +11,12 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_albers.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
 
-constexpr int kCentralMeridian = 2;
-constexpr int kStandardParallel1 = 3;
-constexpr int kStandardParallel2 = 4;
-constexpr int kLatitudeOfOrigin = 6;
-
 bool symmetric(const double *parm) {
-  return qo_eq(parm[kStandardParallel1], -parm[kStandardParallel2]);
+  return qo_eq(parm[qo_slot::Standard_Parallel_1], -parm[qo_slot::Standard_Parallel_2]);
 }
 
 int32_t doubles(bool sym, bool on_sphere) {
@@ -39,9 +36,9 @@ int32_t qo_prj_equidistant_conic_constants(qo_constants *c, const double *sphere
   double *d = qo_prj_constants_attach(c, 2, count);
   if (d == nullptr) return -1;
 
-  const double phi1 = parm[kStandardParallel1];
-  const double phi2 = parm[kStandardParallel2];
-  const double phi0 = parm[kLatitudeOfOrigin];
+  const double phi1 = parm[qo_slot::Standard_Parallel_1];
+  const double phi2 = parm[qo_slot::Standard_Parallel_2];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   if (sym) {
     if (on_sphere) {
       d[QO_EQC_CYL_SCALE] = a * std::cos(phi1);
@@ -85,8 +82,8 @@ int32_t qo_prj_equidistant_conic_fwd(const double *sphere, double *parm, int32_t
   auto convert = [&](const double *d, QoPrjFigure figure) {
     const auto [a, e2, on_sphere] = figure;
     const bool sym = symmetric(parm);
-    const double lam0 = parm[kCentralMeridian];
-    const double phi0 = parm[kLatitudeOfOrigin];
+    const double lam0 = parm[qo_slot::Central_Meridian];
+    const double phi0 = parm[qo_slot::Latitude_Of_Origin];
     for (int32_t i = 0; i < n; ++i) {
       const double dlam = qo_delta(xy[i][0] - lam0);
       const double phi = xy[i][1];
@@ -116,8 +113,8 @@ int32_t qo_prj_equidistant_conic_inv(const double *sphere, double *parm, int32_t
   auto convert = [&](const double *d, QoPrjFigure figure) {
     const auto [a, e2, on_sphere] = figure;
     const bool sym = symmetric(parm);
-    const double lam0 = parm[kCentralMeridian];
-    const double phi0 = parm[kLatitudeOfOrigin];
+    const double lam0 = parm[qo_slot::Central_Meridian];
+    const double phi0 = parm[qo_slot::Latitude_Of_Origin];
     const double cone = d[QO_EQC_N];
     for (int32_t i = 0; i < n; ++i) {
       const double x = xy[i][0];
@@ -159,9 +156,7 @@ int32_t qo_prj_equidistant_conic_comp(const double *a, const double *b) {
   return qo_prj_albers_comp(a, b);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_equidistant_conic_vector = {
-    QO_PRJ_EQUIDISTANT_CONIC,           "Equidistant_Conic",
-    qo_prj_equidistant_conic_fwd,       qo_prj_equidistant_conic_inv,
-    qo_prj_equidistant_conic_constants, qo_prj_equidistant_conic_valid,
-    qo_prj_equidistant_conic_comp,      nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_equidistant_conic_vector =
+    qo_prj_record(QO_PRJ_EQUIDISTANT_CONIC, "Equidistant_Conic", qo_prj_equidistant_conic_fwd,
+                  qo_prj_equidistant_conic_inv, qo_prj_equidistant_conic_constants,
+                  qo_prj_equidistant_conic_valid, qo_prj_equidistant_conic_comp);

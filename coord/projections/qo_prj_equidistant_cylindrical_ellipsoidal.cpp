@@ -10,11 +10,10 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_cylindrical.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-constexpr int kStandardParallel1 = 3;
 
 // Double constants: a cos phi1, and on the ellipsoid w(phi1), the rectifying radius and the
 // rectifying-latitude block.
@@ -31,7 +30,7 @@ int32_t qo_prj_equidistant_cylindrical_ellipsoidal_constants(qo_constants *c, co
       qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (d == nullptr) return -1;
   const auto [a, e2, on_sphere] = f;
-  const double phi1 = parm[kStandardParallel1];
+  const double phi1 = parm[qo_slot::Standard_Parallel_1];
   const bool on_equator = phi1 == 0.0 || std::fabs(phi1) <= QO_EPS;
   d[kParallelRadius] = on_equator ? a : a * std::cos(phi1);
   if (on_sphere) return count;
@@ -46,7 +45,7 @@ int32_t qo_prj_equidistant_cylindrical_ellipsoidal_fwd(const double *sphere, dou
                                                        const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_equidistant_cylindrical_ellipsoidal_constants, sphere, parm, n, xy,
                      ivals, dvals, [&](const double *d, QoPrjFigure f) {
-                       const double lam0 = parm[kQoPrjCentralMeridian];
+                       const double lam0 = parm[qo_slot::Central_Meridian];
                        if (f.on_sphere) {
                          return qo_prj_cyl_forward(d[kParallelRadius], lam0, n, xy,
                                                    [&](double phi) { return f.a * phi; });
@@ -64,7 +63,7 @@ int32_t qo_prj_equidistant_cylindrical_ellipsoidal_inv(const double *sphere, dou
                                                        const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_equidistant_cylindrical_ellipsoidal_constants, sphere, parm, n, xy,
                      ivals, dvals, [&](const double *d, QoPrjFigure f) {
-                       const double lam0 = parm[kQoPrjCentralMeridian];
+                       const double lam0 = parm[qo_slot::Central_Meridian];
                        if (f.on_sphere) {
                          return qo_prj_cyl_inverse(d[kParallelRadius], lam0, n, xy,
                                                    [&](double y) { return y / f.a; });
@@ -79,13 +78,9 @@ int32_t qo_prj_equidistant_cylindrical_ellipsoidal_inv(const double *sphere, dou
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_equidistant_cylindrical_ellipsoidal_vector = {
-    QO_PRJ_EQUIDISTANT_CYLINDRICAL_ELLIPSOIDAL,
-    "Equidistant_Cylindrical_Ellipsoidal",
-    qo_prj_equidistant_cylindrical_ellipsoidal_fwd,
-    qo_prj_equidistant_cylindrical_ellipsoidal_inv,
-    qo_prj_equidistant_cylindrical_ellipsoidal_constants,
-    qo_prj_valid_list<qo_prj_meridian_parallel_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_equidistant_cylindrical_ellipsoidal_vector =
+    qo_prj_record(QO_PRJ_EQUIDISTANT_CYLINDRICAL_ELLIPSOIDAL, "Equidistant_Cylindrical_Ellipsoidal",
+                  qo_prj_equidistant_cylindrical_ellipsoidal_fwd,
+                  qo_prj_equidistant_cylindrical_ellipsoidal_inv,
+                  qo_prj_equidistant_cylindrical_ellipsoidal_constants,
+                  qo_prj_valid_list<qo_prj_meridian_parallel_parms>);

@@ -6,6 +6,7 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_cylindrical.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
@@ -32,7 +33,7 @@ int32_t qo_prj_gall_stereographic_fwd(const double *sphere, double *parm, int32_
   return qo_prj_call(qo_prj_gall_stereographic_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure) {
                        return qo_prj_cyl_forward(
-                           d[kXScale], parm[kQoPrjCentralMeridian], n, xy,
+                           d[kXScale], parm[qo_slot::Central_Meridian], n, xy,
                            [&](double phi) { return d[kYScale] * std::tan(phi / 2.0); });
                      });
 }
@@ -42,20 +43,14 @@ int32_t qo_prj_gall_stereographic_inv(const double *sphere, double *parm, int32_
   return qo_prj_call(qo_prj_gall_stereographic_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure) {
                        return qo_prj_cyl_inverse(
-                           d[kXScale], parm[kQoPrjCentralMeridian], n, xy,
+                           d[kXScale], parm[qo_slot::Central_Meridian], n, xy,
                            [&](double y) { return 2.0 * std::atan2(y, d[kYScale]); });
                      });
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_gall_stereographic_vector = {
-    QO_PRJ_GALL_STEREOGRAPHIC,
-    "Gall_Stereographic",
-    qo_prj_gall_stereographic_fwd,
-    qo_prj_gall_stereographic_inv,
-    qo_prj_gall_stereographic_constants,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_gall_stereographic_vector =
+    qo_prj_record(QO_PRJ_GALL_STEREOGRAPHIC, "Gall_Stereographic", qo_prj_gall_stereographic_fwd,
+                  qo_prj_gall_stereographic_inv, qo_prj_gall_stereographic_constants,
+                  qo_prj_valid_list<qo_prj_meridian_parms>);

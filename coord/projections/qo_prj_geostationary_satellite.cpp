@@ -10,13 +10,10 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kHeight = 14;
-constexpr int kOption = 15;
 
 // P = 1 + H / a, a / (a + H), -2P, 4P^2, P^2 - 1 and on the ellipsoid 1 - e2.
 constexpr int kP = 0;
@@ -30,8 +27,8 @@ constexpr int32_t kEllipsoidDoubles = 6;
 // The sweep code, the integer part of Option + 0.001: 0 or 1, or -1 when the parameters are
 // unusable (a height not above 2^-48, another code).
 int sweep_of(const double *parm) {
-  if (parm == nullptr || !(parm[kHeight] > QO_EPS)) return -1;
-  const double v = parm[kOption] + 0.001;
+  if (parm == nullptr || !(parm[qo_slot::Height] > QO_EPS)) return -1;
+  const double v = parm[qo_slot::Option] + 0.001;
   if (!(v > -1.0 && v < 2.0)) return -1;
   return v >= 1.0 ? 1 : 0;
 }
@@ -47,7 +44,7 @@ int32_t qo_prj_geostationary_satellite_constants(qo_constants *c, const double *
   double *d = k.d;
   const auto [a, e2, on_sphere] = k.f;
   const int32_t count = k.count;
-  const double h = parm[kHeight];
+  const double h = parm[qo_slot::Height];
   const double p = 1.0 + h / a;
   d[kP] = p;
   d[kLimb] = a / (a + h);
@@ -65,8 +62,8 @@ int32_t qo_prj_geostationary_satellite_fwd(const double *sphere, double *parm, i
   if (sweep < 0) return 0;
   return qo_prj_call(qo_prj_geostationary_satellite_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double h = parm[kHeight];
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double h = parm[qo_slot::Height];
                        const double p = d[kP];
                        int32_t mapped = 0;
                        for (int32_t i = 0; i < n; ++i) {
@@ -105,8 +102,8 @@ int32_t qo_prj_geostationary_satellite_inv(const double *sphere, double *parm, i
   if (sweep < 0) return 0;
   return qo_prj_call(qo_prj_geostationary_satellite_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double h = parm[kHeight];
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double h = parm[qo_slot::Height];
                        const double p = d[kP];
                        const double flat = f.on_sphere ? 1.0 : d[kOneMinusE2];
                        int32_t mapped = 0;
@@ -152,17 +149,10 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 int32_t qo_prj_geostationary_satellite_valid(qo_struct_t **slots, const char *name,
                                              qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_valid_list<kParameters>(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_geostationary_satellite_vector = {
-    QO_PRJ_GEOSTATIONARY_SATELLITE,
-    "Geostationary_Satellite",
-    qo_prj_geostationary_satellite_fwd,
-    qo_prj_geostationary_satellite_inv,
-    qo_prj_geostationary_satellite_constants,
-    qo_prj_geostationary_satellite_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_geostationary_satellite_vector =
+    qo_prj_record(QO_PRJ_GEOSTATIONARY_SATELLITE, "Geostationary_Satellite",
+                  qo_prj_geostationary_satellite_fwd, qo_prj_geostationary_satellite_inv,
+                  qo_prj_geostationary_satellite_constants, qo_prj_geostationary_satellite_valid);

@@ -10,11 +10,9 @@
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_azimuthal_common.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
-
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
 
 // cos phic, sin phic and on the ellipsoid the distance g of the tangent plane from the centre and
 // the offset h of the tangent point from the foot of the perpendicular.
@@ -33,7 +31,7 @@ int32_t qo_prj_gnomonic_ellipsoidal_constants(qo_constants *c, const double *sph
   double *d = k.d;
   const auto [a, e2, on_sphere] = k.f;
   const int32_t count = k.count;
-  const double phic = parm[kLatitudeOfCenter];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
   d[kCosPhic] = std::cos(phic);
   d[kSinPhic] = std::sin(phic);
   if (!on_sphere) {
@@ -49,8 +47,8 @@ int32_t qo_prj_gnomonic_ellipsoidal_fwd(const double *sphere, double *parm, int3
                                         const double *dvals) {
   return qo_prj_call(qo_prj_gnomonic_ellipsoidal_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double phic = parm[kLatitudeOfCenter];
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double phic = parm[qo_slot::Latitude_Of_Center];
                        const double c0 = d[kCosPhic], s0 = d[kSinPhic];
                        const double r = f.on_sphere ? f.a : d[kG];
                        const double h = f.on_sphere ? 0.0 : d[kH];
@@ -82,8 +80,8 @@ int32_t qo_prj_gnomonic_ellipsoidal_inv(const double *sphere, double *parm, int3
                                         const double *dvals) {
   return qo_prj_call(qo_prj_gnomonic_ellipsoidal_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double phic = parm[kLatitudeOfCenter];
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double phic = parm[qo_slot::Latitude_Of_Center];
                        const double r = f.on_sphere ? f.a : d[kG];
                        const double h = f.on_sphere ? 0.0 : d[kH];
                        for (int32_t i = 0; i < n; ++i) {
@@ -105,13 +103,7 @@ int32_t qo_prj_gnomonic_ellipsoidal_valid(qo_struct_t **slots, const char *name,
   return qo_prj_center_valid(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_gnomonic_ellipsoidal_vector = {
-    QO_PRJ_GNOMONIC_ELLIPSOIDAL,
-    "Gnomonic_Ellipsoidal",
-    qo_prj_gnomonic_ellipsoidal_fwd,
-    qo_prj_gnomonic_ellipsoidal_inv,
-    qo_prj_gnomonic_ellipsoidal_constants,
-    qo_prj_gnomonic_ellipsoidal_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_gnomonic_ellipsoidal_vector =
+    qo_prj_record(QO_PRJ_GNOMONIC_ELLIPSOIDAL, "Gnomonic_Ellipsoidal",
+                  qo_prj_gnomonic_ellipsoidal_fwd, qo_prj_gnomonic_ellipsoidal_inv,
+                  qo_prj_gnomonic_ellipsoidal_constants, qo_prj_gnomonic_ellipsoidal_valid);

@@ -11,14 +11,10 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-constexpr int kScaleFactor = 5;
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
-constexpr int kHeight = 14;
 
 // Double constants: A = 1 + H / N0 (a on the sphere), tan phic, B; on the sphere then the
 // latitude and height limits; on the ellipsoid M0, 3 e2 H / (2 a (1 - e2)), H + M0 and the
@@ -56,8 +52,8 @@ int32_t qo_prj_igac_plano_cartesiano_constants(qo_constants *c, const double *sp
       qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (d == nullptr) return -1;
   const auto [a, e2, on_sphere] = f;
-  const double phic = parm[kLatitudeOfCenter];
-  const double h = parm[kHeight];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
+  const double h = parm[qo_slot::Height];
   const double t = std::tan(phic);
   d[kTanC] = t;
   if (on_sphere) {
@@ -84,7 +80,7 @@ int32_t qo_prj_igac_plano_cartesiano_constants(qo_constants *c, const double *sp
 bool in_range(const double *d, bool on_sphere, const double *parm) {
   const double phi_max = d[on_sphere ? kSpherePhiMax : kPhiMax];
   const double h_min = d[on_sphere ? kSphereHMin : kHMin];
-  return std::fabs(parm[kLatitudeOfCenter]) <= phi_max && parm[kHeight] > h_min;
+  return std::fabs(parm[qo_slot::Latitude_Of_Center]) <= phi_max && parm[qo_slot::Height] > h_min;
 }
 
 // What each point reads of the parameters: scale, centre and height.
@@ -92,7 +88,8 @@ struct Centre {
   double k, lamc, phic, h;
 };
 Centre centre(const double *parm) {
-  return {parm[kScaleFactor], parm[kLongitudeOfCenter], parm[kLatitudeOfCenter], parm[kHeight]};
+  return {parm[qo_slot::Scale_Factor], parm[qo_slot::Longitude_Of_Center],
+          parm[qo_slot::Latitude_Of_Center], parm[qo_slot::Height]};
 }
 
 int32_t qo_prj_igac_plano_cartesiano_fwd(const double *sphere, double *parm, int32_t n,
@@ -179,13 +176,7 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_igac_plano_cartesiano_vector = {
-    QO_PRJ_IGAC_PLANO_CARTESIANO,
-    "IGAC_Plano_Cartesiano",
-    qo_prj_igac_plano_cartesiano_fwd,
-    qo_prj_igac_plano_cartesiano_inv,
-    qo_prj_igac_plano_cartesiano_constants,
-    qo_prj_valid_list<kParameters>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_igac_plano_cartesiano_vector =
+    qo_prj_record(QO_PRJ_IGAC_PLANO_CARTESIANO, "IGAC_Plano_Cartesiano",
+                  qo_prj_igac_plano_cartesiano_fwd, qo_prj_igac_plano_cartesiano_inv,
+                  qo_prj_igac_plano_cartesiano_constants, qo_prj_valid_list<kParameters>);

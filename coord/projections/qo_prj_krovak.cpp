@@ -2,7 +2,8 @@
  * conformally to a Gaussian sphere touching it at the centre latitude, the sphere turns about the
  * oblique axis given by the centre and the azimuth, and a conformal cone touches the pseudo
  * standard parallel; per-axis scales and a plane rotation give the south-, north- or otherwise
- * oriented grid. */
+ * oriented grid.
+ * Formulas: EPSG Guidance Note 7-2, Krovak. */
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -13,19 +14,10 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-// Parameter slots read.
-constexpr int kPseudoParallel = 3;
-constexpr int kScaleFactor = 5;
-constexpr int kAzimuth = 7;
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
-constexpr int kXScale = 12;
-constexpr int kYScale = 13;
-constexpr int kPlaneRotation = 14;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPi = kPi / 2.0;
@@ -62,7 +54,7 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 // A pseudo standard parallel on the equator or at a pole makes no cone.
 bool no_cone(const double *parm) {
-  const double phip = parm[kPseudoParallel];
+  const double phip = parm[qo_slot::Pseudo_Standard_Parallel_1];
   return std::fabs(phip) <= QO_EPS || qo_prj_at_pole(phip);
 }
 
@@ -73,11 +65,12 @@ int32_t qo_prj_krovak_constants(qo_constants *c, const double *sphere, double *p
   const bool on_sphere = qo_sphere(e2) != 0;
   double *d = qo_prj_constants_attach(c, kIntegers, on_sphere ? kSphereCount : kEllipsoidCount);
   if (d == nullptr) return -1;
-  const double omega = qo_delta(parm[kPlaneRotation]);
-  const double phip = parm[kPseudoParallel];
-  const double phic = parm[kLatitudeOfCenter];
+  const double omega = qo_delta(parm[qo_slot::XY_Plane_Rotation]);
+  const double phip = parm[qo_slot::Pseudo_Standard_Parallel_1];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
   const double n = std::sin(phip);
-  const double alpha = n < 0.0 ? -qo_delta(parm[kAzimuth]) : qo_delta(parm[kAzimuth]);
+  const double alpha =
+      n < 0.0 ? -qo_delta(parm[qo_slot::Azimuth]) : qo_delta(parm[qo_slot::Azimuth]);
   const double sc = std::sin(phic);
   const double big_a = on_sphere ? a : a * std::sqrt(1.0 - e2) / (1.0 - e2 * sc * sc);
   d[kCosOmega] = std::cos(omega);
@@ -86,7 +79,7 @@ int32_t qo_prj_krovak_constants(qo_constants *c, const double *sphere, double *p
   d[kSinAlpha] = std::sin(alpha);
   d[kCone] = n;
   d[kRadius] = std::cos(phip) / (n * std::pow(qo_tan_pid4_minus_phid2(0, 0, phip), n)) * big_a *
-               parm[kScaleFactor];
+               parm[qo_slot::Scale_Factor];
   if (on_sphere) return kSphereCount;
 
   double *block = d + kBlock;
@@ -113,13 +106,13 @@ int32_t qo_prj_krovak_constants(qo_constants *c, const double *sphere, double *p
 int32_t qo_prj_krovak_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                           const int32_t *ivals, const double *dvals) {
   // No cone on the equator, whatever constants come with the call.
-  if (parm != nullptr && std::fabs(parm[kPseudoParallel]) <= QO_EPS) return 0;
+  if (parm != nullptr && std::fabs(parm[qo_slot::Pseudo_Standard_Parallel_1]) <= QO_EPS) return 0;
   return qo_prj_call(
       qo_prj_krovak_constants, sphere, parm, n, xy, ivals, dvals,
       [&](const double *d, QoPrjFigure fig) {
-        const double lam0 = parm[kLongitudeOfCenter];
-        const double sx = parm[kXScale];
-        const double sy = parm[kYScale];
+        const double lam0 = parm[qo_slot::Longitude_Of_Center];
+        const double sx = parm[qo_slot::X_Scale];
+        const double sy = parm[qo_slot::Y_Scale];
         const double cone = d[kCone];
         int32_t count = 0;
         for (int32_t i = 0; i < n; ++i) {
@@ -172,8 +165,8 @@ int32_t qo_prj_krovak_inv(const double *sphere, double *parm, int32_t n, double 
   return qo_prj_call(
       qo_prj_krovak_constants, sphere, parm, n, xy, ivals, dvals,
       [&](const double *d, QoPrjFigure fig) {
-        const double lam0 = parm[kLongitudeOfCenter];
-        const double omega = qo_delta(parm[kPlaneRotation]);
+        const double lam0 = parm[qo_slot::Longitude_Of_Center];
+        const double omega = qo_delta(parm[qo_slot::XY_Plane_Rotation]);
         const double cone = d[kCone];
         const double ca = d[kCosAlpha];
         const double sa = d[kSinAlpha];
@@ -186,8 +179,8 @@ int32_t qo_prj_krovak_inv(const double *sphere, double *parm, int32_t n, double 
             y = -d[kSinOmega] * x + d[kCosOmega] * y;
             x = xr;
           }
-          const double big_x = x / parm[kXScale];
-          const double big_y = y / parm[kYScale];
+          const double big_x = x / parm[qo_slot::X_Scale];
+          const double big_y = y / parm[qo_slot::Y_Scale];
           double theta;
           double rho = qo_zabs(-big_y, -big_x);
           if (cone > 0.0) {
@@ -229,20 +222,18 @@ int32_t qo_prj_krovak_inv(const double *sphere, double *parm, int32_t n, double 
 }
 
 int32_t qo_prj_krovak_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_valid_list<kParameters>(slots, name, err);
 }
 
 // Absent scales mean 1, not the generic default of 0.
 void qo_prj_krovak_parm(qo_struct_t **slots, double *parm) {
   if (slots == nullptr || parm == nullptr) return;
-  if (slots[kXScale] == nullptr) parm[kXScale] = 1.0;
-  if (slots[kYScale] == nullptr) parm[kYScale] = 1.0;
+  if (slots[qo_slot::X_Scale] == nullptr) parm[qo_slot::X_Scale] = 1.0;
+  if (slots[qo_slot::Y_Scale] == nullptr) parm[qo_slot::Y_Scale] = 1.0;
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_krovak_vector = {
-    QO_PRJ_KROVAK,       "Krovak", qo_prj_krovak_fwd,  qo_prj_krovak_inv, qo_prj_krovak_constants,
-    qo_prj_krovak_valid, nullptr,  qo_prj_krovak_parm,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_krovak_vector =
+    qo_prj_record(QO_PRJ_KROVAK, "Krovak", qo_prj_krovak_fwd, qo_prj_krovak_inv,
+                  qo_prj_krovak_constants, qo_prj_krovak_valid, nullptr, qo_prj_krovak_parm);

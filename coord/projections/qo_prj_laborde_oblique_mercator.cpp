@@ -2,7 +2,8 @@
  * sphere touching it at the centre latitude, the sphere turns so that the centre lies on its
  * equator, and the Mercator of the turned sphere, written as one complex number H, is corrected by
  * the cubic H + G H^3 with G fixed by the azimuth of the centre line. The inverse solves the cubic
- * by Newton's method. */
+ * by Newton's method.
+ * Formulas: EPSG Guidance Note 7-2, Laborde Oblique Mercator. */
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -14,15 +15,10 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-// Parameter slots read.
-constexpr int kScaleFactor = 5;
-constexpr int kAzimuth = 7;
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPi = kPi / 2.0;
@@ -63,8 +59,8 @@ int32_t qo_prj_laborde_constants(qo_constants *c, const double *sphere, double *
   const int32_t count = on_sphere ? kSphereCount : kEllipsoidCount;
   double *d = qo_prj_constants_attach(c, kIntegers, count);
   if (d == nullptr) return -1;
-  const double phic = parm[kLatitudeOfCenter];
-  const double k0 = parm[kScaleFactor];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
+  const double k0 = parm[qo_slot::Scale_Factor];
   if (on_sphere) {
     d[kB] = 1.0;
     d[kK] = 1.0;
@@ -96,8 +92,8 @@ int32_t qo_prj_laborde_constants(qo_constants *c, const double *sphere, double *
       d[kSinPhiS] = sin_s;
     }
   }
-  const double s = std::sin(parm[kAzimuth]);
-  const double co = std::cos(parm[kAzimuth]);
+  const double s = std::sin(parm[qo_slot::Azimuth]);
+  const double co = std::cos(parm[qo_slot::Azimuth]);
   d[kG1] = s * s / 6.0;
   d[kG2x3] = (s * co / 6.0) * 3.0;
   d[kG1x3] = (s * s / 6.0) * 3.0;
@@ -114,7 +110,7 @@ int32_t qo_prj_laborde_fwd(const double *sphere, double *parm, int32_t n, double
         const double cs = d[kCosPhiS];
         const double ss = d[kSinPhiS];
         for (int32_t i = 0; i < n; ++i) {
-          const double l = b * qo_delta(xy[i][0] - parm[kLongitudeOfCenter]);
+          const double l = b * qo_delta(xy[i][0] - parm[qo_slot::Longitude_Of_Center]);
           const double phi = xy[i][1];
           const double psi = fig.on_sphere ? phi : qo_phi_to_chi_wconst(d + kBlock, fig.e2, phi);
           double cos_p;
@@ -206,7 +202,7 @@ int32_t qo_prj_laborde_inv(const double *sphere, double *parm, int32_t n, double
               phi = fig.on_sphere ? psi : qo_chi_to_phi_wconst(d + kBlock, fig.e2, psi);
             }
           }
-          xy[i][0] = qo_delta(lam / b + parm[kLongitudeOfCenter]);
+          xy[i][0] = qo_delta(lam / b + parm[qo_slot::Longitude_Of_Center]);
           xy[i][1] = phi;
         }
         return n;
@@ -214,22 +210,14 @@ int32_t qo_prj_laborde_inv(const double *sphere, double *parm, int32_t n, double
 }
 
 int32_t qo_prj_laborde_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_valid_list<kParameters>(slots, name, err);
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_laborde_oblique_mercator_vector = {
-    QO_PRJ_LABORDE_OBLIQUE_MERCATOR,
-    "Laborde_Oblique_Mercator",
-    qo_prj_laborde_fwd,
-    qo_prj_laborde_inv,
-    qo_prj_laborde_constants,
-    qo_prj_laborde_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_laborde_oblique_mercator_vector =
+    qo_prj_record(QO_PRJ_LABORDE_OBLIQUE_MERCATOR, "Laborde_Oblique_Mercator", qo_prj_laborde_fwd,
+                  qo_prj_laborde_inv, qo_prj_laborde_constants, qo_prj_laborde_valid);
 
 /* The same record under its short name. */
 extern "C" STGEOM_EXPORT const QO_PRJ_VECTOR qo_prj_laborde_vector

@@ -13,11 +13,9 @@
 #include "coord/projections/qo_prj_azimuthal_common.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
-
-constexpr int kCentralMeridian = 2;
-constexpr int kLatitudeOfOrigin = 6;
 
 // Sphere: 2a, cos phi0, sin phi0.
 constexpr int kTwoA = 0;
@@ -57,7 +55,7 @@ int32_t qo_prj_lambert_azimuthal_eqarea_constants(qo_constants *c, const double 
   double *d = k.d;
   const auto [a, e2, on_sphere] = k.f;
   const int32_t count = k.count;
-  const double phi0 = parm[kLatitudeOfOrigin];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   if (on_sphere) {
     d[kTwoA] = 2.0 * a;
     d[kCosPhi0] = std::cos(phi0);
@@ -93,8 +91,8 @@ int32_t qo_prj_lambert_azimuthal_eqarea_fwd(const double *sphere, double *parm, 
   return qo_prj_call(
       qo_prj_lambert_azimuthal_eqarea_constants, sphere, parm, n, xy, ivals, dvals,
       [&](const double *d, QoPrjFigure f) {
-        const Aspect aspect = aspect_of(parm[kLatitudeOfOrigin]);
-        const double lam0 = parm[kCentralMeridian];
+        const Aspect aspect = aspect_of(parm[qo_slot::Latitude_Of_Origin]);
+        const double lam0 = parm[qo_slot::Central_Meridian];
         const double a = f.a;
         // The centre and the scales of the two axes on the sphere of the formulas.
         const double s0 = f.on_sphere ? d[kSinPhi0] : d[kSinBeta0];
@@ -141,9 +139,9 @@ int32_t qo_prj_lambert_azimuthal_eqarea_inv(const double *sphere, double *parm, 
                                             const double *dvals) {
   return qo_prj_call(qo_prj_lambert_azimuthal_eqarea_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
-                       const double phi0 = parm[kLatitudeOfOrigin];
+                       const double phi0 = parm[qo_slot::Latitude_Of_Origin];
                        const Aspect aspect = aspect_of(phi0);
-                       const double lam0 = parm[kCentralMeridian];
+                       const double lam0 = parm[qo_slot::Central_Meridian];
                        for (int32_t i = 0; i < n; ++i) {
                          const double x = xy[i][0], y = xy[i][1];
                          const double rho = qo_zabs(x, y);
@@ -190,16 +188,10 @@ int32_t qo_prj_lambert_azimuthal_eqarea_valid(qo_struct_t **slots, const char *n
   return qo_prj_origin_valid(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_lambert_azimuthal_equal_area_vector = {
-    QO_PRJ_LAMBERT_AZIMUTHAL_EQUAL_AREA,
-    "Lambert_Azimuthal_Equal_Area",
-    qo_prj_lambert_azimuthal_eqarea_fwd,
-    qo_prj_lambert_azimuthal_eqarea_inv,
-    qo_prj_lambert_azimuthal_eqarea_constants,
-    qo_prj_lambert_azimuthal_eqarea_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_lambert_azimuthal_equal_area_vector =
+    qo_prj_record(QO_PRJ_LAMBERT_AZIMUTHAL_EQUAL_AREA, "Lambert_Azimuthal_Equal_Area",
+                  qo_prj_lambert_azimuthal_eqarea_fwd, qo_prj_lambert_azimuthal_eqarea_inv,
+                  qo_prj_lambert_azimuthal_eqarea_constants, qo_prj_lambert_azimuthal_eqarea_valid);
 
 extern "C" const QO_PRJ_VECTOR qo_prj_lambert_azimuthal_eqarea_vector
     __attribute__((alias("qo_prj_lambert_azimuthal_equal_area_vector")));

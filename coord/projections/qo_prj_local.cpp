@@ -12,14 +12,10 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-constexpr int kScaleFactor = 5;
-constexpr int kAzimuth = 7;
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
 
 // Double constants: cos and sin of the centre latitude and of the azimuth, the centre in its
 // meridian plane (X0, Z0), and on the ellipsoid the outline (its centre's north coordinate Nc,
@@ -49,13 +45,13 @@ int32_t qo_prj_local_constants(qo_constants *c, const double *sphere, double *pa
       qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (d == nullptr) return -1;
   const auto [a, e2, on_sphere] = f;
-  const double phic = parm[kLatitudeOfCenter];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
   const double c0 = std::cos(phic);
   const double s0 = std::sin(phic);
   d[kC0] = c0;
   d[kS0] = s0;
-  d[kCosAz] = std::cos(parm[kAzimuth]);
-  d[kSinAz] = std::sin(parm[kAzimuth]);
+  d[kCosAz] = std::cos(parm[qo_slot::Azimuth]);
+  d[kSinAz] = std::sin(parm[qo_slot::Azimuth]);
   if (on_sphere) {
     d[kX0] = a * c0;
     d[kZ0] = a * s0;
@@ -87,8 +83,8 @@ int32_t qo_prj_local_fwd(const double *sphere, double *parm, int32_t n, double (
                          const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_local_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
-                       const double k = parm[kScaleFactor];
-                       const double lamc = parm[kLongitudeOfCenter];
+                       const double k = parm[qo_slot::Scale_Factor];
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
                        const double c0 = d[kC0];
                        const double s0 = d[kS0];
                        for (int32_t i = 0; i < n; ++i) {
@@ -154,9 +150,9 @@ int32_t qo_prj_local_inv(const double *sphere, double *parm, int32_t n, double (
                          const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_local_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
-                       const double k = parm[kScaleFactor];
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double phic = parm[kLatitudeOfCenter];
+                       const double k = parm[qo_slot::Scale_Factor];
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double phic = parm[qo_slot::Latitude_Of_Center];
                        const double c0 = d[kC0];
                        const double s0 = d[kS0];
                        int32_t count = 0;
@@ -200,13 +196,6 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_local_vector = {
-    QO_PRJ_LOCAL,
-    "Local",
-    qo_prj_local_fwd,
-    qo_prj_local_inv,
-    qo_prj_local_constants,
-    qo_prj_valid_list<kParameters>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_local_vector =
+    qo_prj_record(QO_PRJ_LOCAL, "Local", qo_prj_local_fwd, qo_prj_local_inv, qo_prj_local_constants,
+                  qo_prj_valid_list<kParameters>);

@@ -10,11 +10,9 @@
 #include "coord/projections/qo_prj_azimuthal_common.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
-
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
 
 constexpr int kCosPhic = 0;
 constexpr int kSinPhic = 1;
@@ -28,8 +26,8 @@ int32_t qo_prj_orthographic_constants(qo_constants *c, const double *sphere, dou
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
   double *d = qo_prj_constants_attach(c, 2, kDoubles);
   if (d == nullptr) return -1;
-  d[kCosPhic] = std::cos(parm[kLatitudeOfCenter]);
-  d[kSinPhic] = std::sin(parm[kLatitudeOfCenter]);
+  d[kCosPhic] = std::cos(parm[qo_slot::Latitude_Of_Center]);
+  d[kSinPhic] = std::sin(parm[qo_slot::Latitude_Of_Center]);
   return kDoubles;
 }
 
@@ -37,7 +35,7 @@ int32_t qo_prj_orthographic_fwd(const double *sphere, double *parm, int32_t n, d
                                 const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_orthographic_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
-                       const double lamc = parm[kLongitudeOfCenter];
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
                        const double c0 = d[kCosPhic], s0 = d[kSinPhic];
                        int32_t mapped = 0;
                        for (int32_t i = 0; i < n; ++i) {
@@ -64,8 +62,8 @@ int32_t qo_prj_orthographic_inv(const double *sphere, double *parm, int32_t n, d
                                 const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_orthographic_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double phic = parm[kLatitudeOfCenter];
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double phic = parm[qo_slot::Latitude_Of_Center];
                        int32_t mapped = 0;
                        for (int32_t i = 0; i < n; ++i) {
                          const double x = xy[i][0], y = xy[i][1];
@@ -102,13 +100,6 @@ int32_t qo_prj_orthographic_valid(qo_struct_t **slots, const char *name, qo_erre
   return qo_prj_center_valid(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_orthographic_vector = {
-    QO_PRJ_ORTHOGRAPHIC,
-    "Orthographic",
-    qo_prj_orthographic_fwd,
-    qo_prj_orthographic_inv,
-    qo_prj_orthographic_constants,
-    qo_prj_orthographic_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_orthographic_vector = qo_prj_record(
+    QO_PRJ_ORTHOGRAPHIC, "Orthographic", qo_prj_orthographic_fwd, qo_prj_orthographic_inv,
+    qo_prj_orthographic_constants, qo_prj_orthographic_valid);

@@ -1,6 +1,7 @@
 /* The polar stereographic projection whose scale is true along Standard_Parallel_1, for either
  * pole: on the sphere, and on the ellipsoid through the conformal latitude. Formulas: Snyder,
  * Map Projections: A Working Manual, 21; EPSG Guidance Note 7-2, polar stereographic variant B. */
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_polar_stereographic.h"
 
 #include <cmath>
@@ -15,9 +16,6 @@
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-constexpr int kCentralMeridian = 2;
-constexpr int kStandardParallel1 = 3;
 
 constexpr int kK = 0;
 constexpr int kE = 1;
@@ -50,7 +48,7 @@ int32_t qo_prj_polar_stereo_constants(bool north, qo_constants *c, const double 
   double *d = k.d;
   const auto [a, e2, on_sphere] = k.f;
   const int32_t count = k.count;
-  const double phi1 = parm[kStandardParallel1];
+  const double phi1 = parm[qo_slot::Standard_Parallel_1];
   if (on_sphere) {
     const double pole = north ? kHalfPi : -kHalfPi;
     d[kK] = 2.0 * a * (1.0 + std::cos(std::fabs(pole - phi1))) / 2.0;
@@ -71,7 +69,7 @@ int32_t qo_prj_polar_stereo_convert(bool north, bool forward, QO_PRJ_CONSTFUNC f
                                     const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                     const int32_t *ivals, const double *dvals) {
   return qo_prj_call(fill, sphere, parm, n, xy, ivals, dvals, [&](const double *d, QoPrjFigure f) {
-    const double lam0 = parm[kCentralMeridian];
+    const double lam0 = parm[qo_slot::Central_Meridian];
     const double scale = f.on_sphere ? d[kK] : d[kK] / d[kE];
     const double *block = d + kBlock;
     for (int32_t i = 0; i < n; ++i) {
@@ -104,16 +102,14 @@ int32_t qo_prj_polar_stereo_convert(bool north, bool forward, QO_PRJ_CONSTFUNC f
 }
 
 const QO_PRJ_VECTOR &qo_prj_polar_stereo_record(const double *parm) {
-  return parm[kStandardParallel1] >= 0.0 ? qo_prj_stereographic_north_pole_vector
-                                         : qo_prj_stereographic_south_pole_vector;
+  return parm[qo_slot::Standard_Parallel_1] >= 0.0 ? qo_prj_stereographic_north_pole_vector
+                                                   : qo_prj_stereographic_south_pole_vector;
 }
 
 int32_t qo_prj_polar_stereo_pole_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kPoleParameters,
-                            static_cast<int32_t>(std::size(kPoleParameters)));
+  return qo_prj_valid_list<kPoleParameters>(slots, name, err);
 }
 
 int32_t qo_prj_polar_stereo_variant_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kVariantParameters,
-                            static_cast<int32_t>(std::size(kVariantParameters)));
+  return qo_prj_valid_list<kVariantParameters>(slots, name, err);
 }

@@ -1,7 +1,9 @@
 /* Polyconic: the American polyconic projection. Every parallel is the arc of its own tangent
  * cone, true to scale, and so is the central meridian. The forward is closed-form; the inverse
  * finds the latitude by Newton's method (with its own step on the sphere and on the ellipsoid)
- * and the longitude from the arc angle. */
+ * and the longitude from the arc angle.
+ * Formulas: Snyder, Map Projections: A Working Manual, 18; EPSG Guidance Note 7-2, American
+ * Polyconic. */
 #include <cmath>
 #include <numbers>
 
@@ -11,11 +13,9 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
-
-constexpr int kCentralMeridian = 2;
-constexpr int kLatitudeOfOrigin = 6;
 
 // Double constants: the sphere holds only a phi0; the ellipsoid the meridian arc of the origin,
 // the four coefficients of the arc's derivative, R and the rectifying block.
@@ -46,14 +46,14 @@ int32_t qo_prj_polyconic_constants(qo_constants *c, const double *sphere, double
   double *d = qo_prj_constants_attach(c, 2, on_sphere ? 1 : kEllipsoidDoubles);
   if (d == nullptr) return -1;
   if (on_sphere) {
-    d[kOriginArc] = a * parm[kLatitudeOfOrigin];
+    d[kOriginArc] = a * parm[qo_slot::Latitude_Of_Origin];
     return 1;
   }
   double *block = d + kRectifyingBlock;
   qo_mu_rectifying_constants(block, 0, e2);
   const double r = qo_rect_r(a, e2);
   const double e4 = e2 * e2, e6 = e4 * e2;
-  d[kOriginArc] = r * qo_phi_to_mu_wconst(block, e2, parm[kLatitudeOfOrigin]);
+  d[kOriginArc] = r * qo_phi_to_mu_wconst(block, e2, parm[qo_slot::Latitude_Of_Origin]);
   d[kDerivative + 0] = 1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0;
   d[kDerivative + 1] = 3.0 * e2 / 4.0 + 3.0 * e4 / 16.0 + 45.0 * e6 / 512.0;
   d[kDerivative + 2] = 15.0 * e4 / 64.0 + 45.0 * e6 / 256.0;
@@ -71,7 +71,7 @@ int32_t qo_prj_polyconic_fwd(const double *sphere, double *parm, int32_t n, doub
                              const int32_t *ivals, const double *dvals) {
   auto convert = [&](const double *d, QoPrjFigure figure) {
     const auto [a, e2, on_sphere] = figure;
-    const double lam0 = parm[kCentralMeridian];
+    const double lam0 = parm[qo_slot::Central_Meridian];
     const double m0 = d[kOriginArc];
     for (int32_t i = 0; i < n; ++i) {
       const double dlam = qo_delta(xy[i][0] - lam0);
@@ -107,8 +107,8 @@ int32_t qo_prj_polyconic_inv(const double *sphere, double *parm, int32_t n, doub
                              const int32_t *ivals, const double *dvals) {
   auto convert = [&](const double *d, QoPrjFigure figure) {
     const auto [a, e2, on_sphere] = figure;
-    const double lam0 = parm[kCentralMeridian];
-    const double phi0 = parm[kLatitudeOfOrigin];
+    const double lam0 = parm[qo_slot::Central_Meridian];
+    const double phi0 = parm[qo_slot::Latitude_Of_Origin];
     const double m0 = d[kOriginArc];
     for (int32_t i = 0; i < n; ++i) {
       const double x = xy[i][0];
@@ -178,13 +178,6 @@ int32_t qo_prj_polyconic_inv(const double *sphere, double *parm, int32_t n, doub
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_polyconic_vector = {
-    QO_PRJ_POLYCONIC,
-    "Polyconic",
-    qo_prj_polyconic_fwd,
-    qo_prj_polyconic_inv,
-    qo_prj_polyconic_constants,
-    qo_prj_origin_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_polyconic_vector =
+    qo_prj_record(QO_PRJ_POLYCONIC, "Polyconic", qo_prj_polyconic_fwd, qo_prj_polyconic_inv,
+                  qo_prj_polyconic_constants, qo_prj_origin_valid);

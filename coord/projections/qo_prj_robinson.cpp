@@ -1,9 +1,11 @@
 /* Robinson: the pseudocylindrical compromise world map interpolated in Robinson's table of
  * parallel lengths and distances, scaled on the authalic sphere. Its constants are the authalic
- * radius and the scales of x and y. */
+ * radius and the scales of x and y.
+ * Formulas: Robinson's table, after Snyder and Voxland, An Album of Map Projections. */
 #include "coord/core/math/qo_ellipsoid.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_robinson.h"
 
 namespace {
@@ -27,7 +29,8 @@ int32_t qo_prj_robinson_fwd(const double *sphere, double *parm, int32_t n, doubl
                             const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_robinson_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure) {
-                       return qo_prj_robinson_forward(kParallelLength, d[1], d[2], parm[2], n, xy);
+                       return qo_prj_robinson_forward(kParallelLength, d[1], d[2],
+                                                      parm[qo_slot::Central_Meridian], n, xy);
                      });
 }
 
@@ -35,19 +38,13 @@ int32_t qo_prj_robinson_inv(const double *sphere, double *parm, int32_t n, doubl
                             const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_robinson_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure) {
-                       return qo_prj_robinson_inverse(kParallelLength, d[1], d[2], parm[2], n, xy);
+                       return qo_prj_robinson_inverse(kParallelLength, d[1], d[2],
+                                                      parm[qo_slot::Central_Meridian], n, xy);
                      });
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_robinson_vector = {
-    QO_PRJ_ROBINSON,
-    "Robinson",
-    qo_prj_robinson_fwd,
-    qo_prj_robinson_inv,
-    qo_prj_robinson_constants,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_robinson_vector =
+    qo_prj_record(QO_PRJ_ROBINSON, "Robinson", qo_prj_robinson_fwd, qo_prj_robinson_inv,
+                  qo_prj_robinson_constants, qo_prj_valid_list<qo_prj_meridian_parms>);

@@ -11,12 +11,9 @@
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_azimuthal_common.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
-
-constexpr int kCentralMeridian = 2;
-constexpr int kScaleFactor = 5;
-constexpr int kLatitudeOfOrigin = 6;
 
 // Double constants. Sphere: 2 a k0, sin phi0, cos phi0. Ellipsoid: 2 a k0, e, m0, E, chi0,
 // sin chi0, cos chi0 and the conformal-latitude block.
@@ -51,8 +48,8 @@ int32_t qo_prj_stereographic_constants(qo_constants *c, const double *sphere, do
   double *d = k.d;
   const auto [a, e2, on_sphere] = k.f;
   const int32_t count = k.count;
-  const double phi0 = parm[kLatitudeOfOrigin];
-  d[kR2] = 2.0 * a * parm[kScaleFactor];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
+  d[kR2] = 2.0 * a * parm[qo_slot::Scale_Factor];
   if (on_sphere) {
     d[kSinPhi0] = std::sin(phi0);
     d[kCosPhi0] = std::cos(phi0);
@@ -75,8 +72,8 @@ int32_t qo_prj_stereographic_fwd(const double *sphere, double *parm, int32_t n, 
                                  const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_stereographic_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
-                       const Aspect aspect = aspect_of(parm[kLatitudeOfOrigin]);
-                       const double lam0 = parm[kCentralMeridian];
+                       const Aspect aspect = aspect_of(parm[qo_slot::Latitude_Of_Origin]);
+                       const double lam0 = parm[qo_slot::Central_Meridian];
                        const double r2 = d[kR2];
                        // The centre on the sphere of the formulas: phi0, or chi0 with the scale m0
                        // / cos chi0.
@@ -127,9 +124,9 @@ int32_t qo_prj_stereographic_inv(const double *sphere, double *parm, int32_t n, 
   return qo_prj_call(
       qo_prj_stereographic_constants, sphere, parm, n, xy, ivals, dvals,
       [&](const double *d, QoPrjFigure f) {
-        const double phi0 = parm[kLatitudeOfOrigin];
+        const double phi0 = parm[qo_slot::Latitude_Of_Origin];
         const Aspect aspect = aspect_of(phi0);
-        const double lam0 = parm[kCentralMeridian];
+        const double lam0 = parm[qo_slot::Central_Meridian];
         const double r2 = d[kR2];
         const double s0 = f.on_sphere ? d[kSinPhi0] : d[kSinChi0];
         const double c0 = f.on_sphere ? d[kCosPhi0] : d[kCosChi0];
@@ -175,13 +172,6 @@ int32_t qo_prj_stereographic_valid(qo_struct_t **slots, const char *name, qo_err
   return qo_prj_tm_valid(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_stereographic_vector = {
-    QO_PRJ_STEREOGRAPHIC,
-    "Stereographic",
-    qo_prj_stereographic_fwd,
-    qo_prj_stereographic_inv,
-    qo_prj_stereographic_constants,
-    qo_prj_stereographic_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_stereographic_vector = qo_prj_record(
+    QO_PRJ_STEREOGRAPHIC, "Stereographic", qo_prj_stereographic_fwd, qo_prj_stereographic_inv,
+    qo_prj_stereographic_constants, qo_prj_stereographic_valid);

@@ -12,12 +12,9 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_cylindrical.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
-
-constexpr int kCentralMeridian = 2;
-constexpr int kScaleFactor = 5;
-constexpr int kLatitudeOfOrigin = 6;
 
 // Double constants: a / k0, the scale of y (a k0, or the rectifying radius times k0), and on the
 // ellipsoid the rectifying latitude of the origin, a reserved double, the authalic radius over
@@ -51,7 +48,7 @@ int32_t qo_prj_transverse_cylindrical_eqarea_constants(qo_constants *c, const do
       qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (d == nullptr) return -1;
   const auto [a, e2, on_sphere] = f;
-  const double k0 = parm[kScaleFactor];
+  const double k0 = parm[qo_slot::Scale_Factor];
   d[kXScale] = a / k0;
   if (on_sphere) {
     d[kYScale] = a * k0;
@@ -60,7 +57,7 @@ int32_t qo_prj_transverse_cylindrical_eqarea_constants(qo_constants *c, const do
   qo_mu_rectifying_constants(d + kRectifyingBlock, 3, e2);
   qo_beta_authalic_constants(d + kAuthalicBlock, 3, e2);
   d[kYScale] = qo_rect_r(a, e2) * k0;
-  d[kMu0] = qo_phi_to_mu_wconst(d + kRectifyingBlock, e2, parm[kLatitudeOfOrigin]);
+  d[kMu0] = qo_phi_to_mu_wconst(d + kRectifyingBlock, e2, parm[qo_slot::Latitude_Of_Origin]);
   d[kAuthXScale] = qo_auth_r(a, e2) / k0;
   return count;
 }
@@ -72,8 +69,8 @@ int32_t qo_prj_transverse_cylindrical_eqarea_fwd(const double *sphere, double *p
   return qo_prj_call(
       qo_prj_transverse_cylindrical_eqarea_constants, sphere, parm, n, xy, ivals, dvals,
       [&](const double *d, QoPrjFigure f) {
-        const double lam0 = parm[kCentralMeridian];
-        const double phi0 = parm[kLatitudeOfOrigin];
+        const double lam0 = parm[qo_slot::Central_Meridian];
+        const double phi0 = parm[qo_slot::Latitude_Of_Origin];
         const double *rect = d + kRectifyingBlock;
         const double *auth = d + kAuthalicBlock;
         for (int32_t i = 0; i < n; ++i) {
@@ -107,8 +104,8 @@ int32_t qo_prj_transverse_cylindrical_eqarea_inv(const double *sphere, double *p
   if (sphere == nullptr || too_flat(sphere)) return 0;
   return qo_prj_call(qo_prj_transverse_cylindrical_eqarea_constants, sphere, parm, n, xy, ivals,
                      dvals, [&](const double *d, QoPrjFigure f) {
-                       const double lam0 = parm[kCentralMeridian];
-                       const double phi0 = parm[kLatitudeOfOrigin];
+                       const double lam0 = parm[qo_slot::Central_Meridian];
+                       const double phi0 = parm[qo_slot::Latitude_Of_Origin];
                        const double *rect = d + kRectifyingBlock;
                        const double *auth = d + kAuthalicBlock;
                        for (int32_t i = 0; i < n; ++i) {
@@ -148,16 +145,11 @@ int32_t qo_prj_transverse_cylindrical_eqarea_inv(const double *sphere, double *p
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_transverse_cylindrical_equal_area_vector = {
-    QO_PRJ_TRANSVERSE_CYLINDRICAL_EQUAL_AREA,
-    "Transverse_Cylindrical_Equal_Area",
-    qo_prj_transverse_cylindrical_eqarea_fwd,
-    qo_prj_transverse_cylindrical_eqarea_inv,
-    qo_prj_transverse_cylindrical_eqarea_constants,
-    qo_prj_tm_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_transverse_cylindrical_equal_area_vector =
+    qo_prj_record(QO_PRJ_TRANSVERSE_CYLINDRICAL_EQUAL_AREA, "Transverse_Cylindrical_Equal_Area",
+                  qo_prj_transverse_cylindrical_eqarea_fwd,
+                  qo_prj_transverse_cylindrical_eqarea_inv,
+                  qo_prj_transverse_cylindrical_eqarea_constants, qo_prj_tm_valid);
 
 extern "C" const QO_PRJ_VECTOR qo_prj_transverse_cylindrical_eqarea_vector
     __attribute__((alias("qo_prj_transverse_cylindrical_equal_area_vector")));

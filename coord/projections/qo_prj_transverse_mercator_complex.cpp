@@ -12,13 +12,9 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
-
-// Parameter slots read.
-constexpr int kCentralMeridian = 2;
-constexpr int kScaleFactor = 5;
-constexpr int kLatitudeOfOrigin = 6;
 
 // Layout of the ellipsoidal constants.
 constexpr int kScaledRadius = 0;  // a k0
@@ -93,7 +89,7 @@ int32_t qo_prj_tm_complex_constants(qo_constants *c, const double *sphere, doubl
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
   const double a = sphere[0];
   const double e2 = sphere[1];
-  const double k0 = parm[kScaleFactor];
+  const double k0 = parm[qo_slot::Scale_Factor];
   const bool on_sphere = qo_sphere(e2);
   int32_t count = 0;
   double *d = qo_prj_tm_attach(c, sphere, k0, kIntegers, kSphereDoubles, kEllipsoidDoubles, &count);
@@ -102,13 +98,13 @@ int32_t qo_prj_tm_complex_constants(qo_constants *c, const double *sphere, doubl
 
   // The northing of the origin: this projection's own forward of (lam0, phi0) with the origin
   // on the equator, which builds and frees its own constants.
-  const double lam0 = parm[kCentralMeridian];
-  const double phi0 = parm[kLatitudeOfOrigin];
+  const double lam0 = parm[qo_slot::Central_Meridian];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   double y0 = 0.0;
   if (!qo_zero(phi0)) {
     double origin_parm[QO_PARM_ARRAY_SIZE] = {};
-    origin_parm[kCentralMeridian] = lam0;
-    origin_parm[kScaleFactor] = k0;
+    origin_parm[qo_slot::Central_Meridian] = lam0;
+    origin_parm[qo_slot::Scale_Factor] = k0;
     double xy[1][2] = {{lam0, phi0}};
     qo_prj_transverse_mercator_complex_vector.forward(sphere, origin_parm, 1, xy, nullptr, nullptr);
     y0 = xy[0][1];
@@ -128,7 +124,7 @@ int32_t qo_prj_tm_complex_constants(qo_constants *c, const double *sphere, doubl
 int32_t qo_prj_tm_complex_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                               const int32_t *ivals, const double *dvals) {
   auto ellipsoid = [&](const int32_t *, const double *d) {
-    const double lam0 = parm[kCentralMeridian];
+    const double lam0 = parm[qo_slot::Central_Meridian];
     const double e2 = sphere[1];
     const double e = d[kE];
     const double quarter = qo_elliptic1_complete(e2);
@@ -178,7 +174,7 @@ int32_t qo_prj_tm_complex_fwd(const double *sphere, double *parm, int32_t n, dou
 int32_t qo_prj_tm_complex_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                               const int32_t *ivals, const double *dvals) {
   auto ellipsoid = [&](const int32_t *, const double *d) {
-    const double lam0 = parm[kCentralMeridian];
+    const double lam0 = parm[qo_slot::Central_Meridian];
     const double e2 = sphere[1];
     const double e = d[kE];
     int32_t counted = 0;
@@ -220,13 +216,6 @@ int32_t qo_prj_tm_complex_valid(qo_struct_t **slots, const char *name, qo_errext
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_transverse_mercator_complex_vector = {
-    QO_PRJ_TRANSVERSE_MERCATOR_COMPLEX,
-    "Transverse_Mercator_Complex",
-    qo_prj_tm_complex_fwd,
-    qo_prj_tm_complex_inv,
-    qo_prj_tm_complex_constants,
-    qo_prj_tm_complex_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_transverse_mercator_complex_vector = qo_prj_record(
+    QO_PRJ_TRANSVERSE_MERCATOR_COMPLEX, "Transverse_Mercator_Complex", qo_prj_tm_complex_fwd,
+    qo_prj_tm_complex_inv, qo_prj_tm_complex_constants, qo_prj_tm_complex_valid);

@@ -1,6 +1,7 @@
 /* The frame of the equal-area world maps about a central parallel: constants, the authalic
  * sphere, the turn about the east-west axis and back, and the scale factor of the ellipsoid that
  * keeps areas. */
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_turned_eqarea.h"
 
 #include <cmath>
@@ -13,7 +14,6 @@
 
 namespace {
 
-constexpr int kLatitudeOfOrigin = 6;
 // Ellipsoid layout.
 constexpr int kAuthRadius = 0;
 constexpr int kCosBeta0 = 1;
@@ -38,7 +38,7 @@ int32_t qo_prj_turned_constants(qo_constants *c, const double *sphere, double *p
   if (sphere == nullptr || parm == nullptr) return -1;
   const double a = sphere[0];
   const double e2 = sphere[1];
-  const double phi0 = parm[kLatitudeOfOrigin];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   if (qo_sphere(e2)) {
     double *d = qo_prj_constants_attach(c, 2, 2);
     if (d == nullptr) return -1;
@@ -65,39 +65,40 @@ int32_t qo_prj_turned_convert(const QoPrjTurnedMap &m, bool forward, const doubl
   return qo_prj_call(
       qo_prj_turned_constants, sphere, parm, n, xy, ivals, dvals,
       [&](const double *d, QoPrjFigure f) {
-        const Turn turn = turn_of(parm[kLatitudeOfOrigin]);
+        const Turn turn = turn_of(parm[qo_slot::Latitude_Of_Origin]);
         const double cos0 = f.on_sphere ? d[0] : d[kCosBeta0];
         const double sin0 = f.on_sphere ? d[1] : d[kSinBeta0];
         const double r = f.on_sphere ? f.a : d[kAuthRadius];
         const double k = f.on_sphere ? 1.0 : d[kK];
         const double *block = f.on_sphere ? nullptr : d + kBlock;
         if (forward) {
-          return qo_prj_world_fwd(parm[2], n, xy, [&](double dlam, double phi) {
-            const double beta = f.on_sphere ? phi : qo_phi_to_beta_wconst(block, f.e2, phi);
-            double lam1 = dlam;
-            double phi1 = beta;
-            if (turn != Turn::kNone) {
-              const double c = qo_cos(beta), s = qo_sin(beta);
-              const double cl = qo_cos(dlam), sl = qo_sin(dlam);
-              double x, z;
-              if (turn == Turn::kNorth) {
-                x = s;
-                z = -c * cl;
-              } else if (turn == Turn::kSouth) {
-                x = -s;
-                z = c * cl;
-              } else {
-                x = cos0 * c * cl + sin0 * s;
-                z = cos0 * s - sin0 * c * cl;
-              }
-              lam1 = std::atan2(c * sl, x);
-              phi1 = std::atan2(z, qo_zabs(x, c * sl));
-            }
-            const QoPrjPair p = m.forward(lam1, phi1);
-            return QoPrjPair{r * k * p.u, r * p.v / k};
-          });
+          return qo_prj_world_fwd(
+              parm[qo_slot::Central_Meridian], n, xy, [&](double dlam, double phi) {
+                const double beta = f.on_sphere ? phi : qo_phi_to_beta_wconst(block, f.e2, phi);
+                double lam1 = dlam;
+                double phi1 = beta;
+                if (turn != Turn::kNone) {
+                  const double c = qo_cos(beta), s = qo_sin(beta);
+                  const double cl = qo_cos(dlam), sl = qo_sin(dlam);
+                  double x, z;
+                  if (turn == Turn::kNorth) {
+                    x = s;
+                    z = -c * cl;
+                  } else if (turn == Turn::kSouth) {
+                    x = -s;
+                    z = c * cl;
+                  } else {
+                    x = cos0 * c * cl + sin0 * s;
+                    z = cos0 * s - sin0 * c * cl;
+                  }
+                  lam1 = std::atan2(c * sl, x);
+                  phi1 = std::atan2(z, qo_zabs(x, c * sl));
+                }
+                const QoPrjPair p = m.forward(lam1, phi1);
+                return QoPrjPair{r * k * p.u, r * p.v / k};
+              });
         }
-        qo_prj_world_inv(parm[2], n, xy, [&](double x, double y) {
+        qo_prj_world_inv(parm[qo_slot::Central_Meridian], n, xy, [&](double x, double y) {
           const QoPrjTurnedPoint t = m.inverse(x / (r * k), y * k / r);
           if (std::isnan(t.lambda) || std::isnan(t.phi)) return QoPrjPair{t.lambda, t.phi};
           double lam = t.lambda;

@@ -11,13 +11,10 @@
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_azimuthal_common.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
-constexpr int kHeight = 14;
 
 // cos phic, sin phic, the viewpoint's distance P from the centre in units of a and 1 / P; on the
 // sphere the radius of the visible disc, on the ellipsoid the viewpoint in the centre's frame
@@ -42,7 +39,7 @@ constexpr double kViewpointTolerance = 1e-15;
 constexpr int kMaxViewpointSteps = 64;
 
 bool usable(const double *parm) {
-  return parm != nullptr && parm[kHeight] > QO_EPS;
+  return parm != nullptr && parm[qo_slot::Height] > QO_EPS;
 }
 
 }  // namespace
@@ -56,8 +53,8 @@ int32_t qo_prj_vertical_ns_perspective_constants(qo_constants *c, const double *
   double *d = k.d;
   const auto [a, e2, on_sphere] = k.f;
   const int32_t count = k.count;
-  const double phic = parm[kLatitudeOfCenter];
-  const double h = parm[kHeight];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
+  const double h = parm[qo_slot::Height];
   const double c0 = std::cos(phic), s0 = std::sin(phic);
   d[kC0] = c0;
   d[kS0] = s0;
@@ -95,8 +92,8 @@ int32_t qo_prj_vertical_ns_perspective_fwd(const double *sphere, double *parm, i
   if (!usable(parm)) return 0;
   return qo_prj_call(qo_prj_vertical_ns_perspective_constants, sphere, parm, n, xy, ivals, dvals,
                      [&](const double *d, QoPrjFigure f) {
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double h = parm[kHeight];
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double h = parm[qo_slot::Height];
                        const double c0 = d[kC0], s0 = d[kS0], p = d[kP];
                        int32_t mapped = 0;
                        for (int32_t i = 0; i < n; ++i) {
@@ -136,9 +133,9 @@ int32_t qo_prj_vertical_ns_perspective_inv(const double *sphere, double *parm, i
   return qo_prj_call(
       qo_prj_vertical_ns_perspective_constants, sphere, parm, n, xy, ivals, dvals,
       [&](const double *d, QoPrjFigure f) {
-        const double lamc = parm[kLongitudeOfCenter];
-        const double phic = parm[kLatitudeOfCenter];
-        const double h = parm[kHeight];
+        const double lamc = parm[qo_slot::Longitude_Of_Center];
+        const double phic = parm[qo_slot::Latitude_Of_Center];
+        const double h = parm[qo_slot::Height];
         const double a = f.a, e2 = f.e2;
         const double c0 = d[kC0], s0 = d[kS0], p = d[kP];
         int32_t mapped = 0;
@@ -197,17 +194,10 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 int32_t qo_prj_vertical_ns_perspective_valid(qo_struct_t **slots, const char *name,
                                              qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_valid_list<kParameters>(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_vertical_near_side_perspective_vector = {
-    QO_PRJ_VERTICAL_NEAR_SIDE_PERSPECTIVE,
-    "Vertical_Near_Side_Perspective",
-    qo_prj_vertical_ns_perspective_fwd,
-    qo_prj_vertical_ns_perspective_inv,
-    qo_prj_vertical_ns_perspective_constants,
-    qo_prj_vertical_ns_perspective_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_vertical_near_side_perspective_vector =
+    qo_prj_record(QO_PRJ_VERTICAL_NEAR_SIDE_PERSPECTIVE, "Vertical_Near_Side_Perspective",
+                  qo_prj_vertical_ns_perspective_fwd, qo_prj_vertical_ns_perspective_inv,
+                  qo_prj_vertical_ns_perspective_constants, qo_prj_vertical_ns_perspective_valid);
