@@ -48,29 +48,11 @@ int32_t qo_prj_mercator_constants(qo_constants *c, const double *sphere, double 
   return at.count;
 }
 
-int32_t qo_prj_mercator_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
-                            const int32_t *ivals, const double *dvals) {
-  return qo_prj_call(qo_prj_mercator_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *dv, QoPrjFigure f) {
-                       const QoPrjConsts<K> k(dv);
-                       const double radius = k[K::Radius];
-                       const double origin = k[K::OriginTerm];
-                       const double lam0 = parm[qo_slot::Central_Meridian];
-                       for (int32_t i = 0; i < n; ++i) {
-                         const double dlam = qo_delta(xy[i][0] - lam0);
-                         const double phi = xy[i][1];
-                         const double chi =
-                             f.on_sphere ? phi
-                                         : qo_phi_to_chi_wconst(k.at(K::ConformalBlock), f.e2, phi);
-                         xy[i][0] = radius * dlam;
-                         xy[i][1] = radius * (isometric(chi) - origin);
-                       }
-                       return n;
-                     });
-}
+namespace {
 
-int32_t qo_prj_mercator_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
-                            const int32_t *ivals, const double *dvals) {
+// Both directions, on the constants given or built for the call.
+int32_t convert(bool forward, const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                const int32_t *ivals, const double *dvals) {
   return qo_prj_call(
       qo_prj_mercator_constants, sphere, parm, n, xy, ivals, dvals,
       [&](const double *dv, QoPrjFigure f) {
@@ -78,15 +60,34 @@ int32_t qo_prj_mercator_inv(const double *sphere, double *parm, int32_t n, doubl
         const double radius = k[K::Radius];
         const double origin = k[K::OriginTerm];
         const double lam0 = parm[qo_slot::Central_Meridian];
+        const double *block = k.at(K::ConformalBlock);
         for (int32_t i = 0; i < n; ++i) {
-          const double chi = kHalfPi - 2.0 * std::atan(std::exp(-(xy[i][1] / radius + origin)));
-          const double phi =
-              f.on_sphere ? chi : qo_chi_to_phi_wconst(k.at(K::ConformalBlock), f.e2, chi);
-          xy[i][0] = qo_delta(xy[i][0] / radius + lam0);
-          xy[i][1] = phi;
+          if (forward) {
+            const double dlam = qo_delta(xy[i][0] - lam0);
+            const double phi = xy[i][1];
+            const double chi = f.on_sphere ? phi : qo_phi_to_chi_wconst(block, f.e2, phi);
+            xy[i][0] = radius * dlam;
+            xy[i][1] = radius * (isometric(chi) - origin);
+          } else {
+            const double chi = kHalfPi - 2.0 * std::atan(std::exp(-(xy[i][1] / radius + origin)));
+            xy[i][0] = qo_delta(xy[i][0] / radius + lam0);
+            xy[i][1] = f.on_sphere ? chi : qo_chi_to_phi_wconst(block, f.e2, chi);
+          }
         }
         return n;
       });
+}
+
+}  // namespace
+
+int32_t qo_prj_mercator_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                            const int32_t *ivals, const double *dvals) {
+  return convert(true, sphere, parm, n, xy, ivals, dvals);
+}
+
+int32_t qo_prj_mercator_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                            const int32_t *ivals, const double *dvals) {
+  return convert(false, sphere, parm, n, xy, ivals, dvals);
 }
 
 namespace {
