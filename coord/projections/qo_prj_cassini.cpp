@@ -17,11 +17,10 @@
 
 namespace {
 
-// Double constants, ellipsoid only.
-constexpr int kMu0 = 0;
-constexpr int kRectRadius = 1;
-constexpr int kRectifyingBlock = 2;
-constexpr int32_t kEllipsoidDoubles = kRectifyingBlock + QO_AUXLAT_CONSTANTS_COUNT;
+// Double constants, ellipsoid only: the rectifying latitude of the origin, the rectifying radius
+// and the rectifying-latitude block.
+enum class K { Mu0, RectRadius, RectifyingBlock };
+constexpr int32_t kEllipsoidDoubles = qo_prj_count(K::RectifyingBlock) + QO_AUXLAT_CONSTANTS_COUNT;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kSnap = 2e-16;
@@ -40,12 +39,13 @@ int32_t qo_prj_cassini_constants(qo_constants *c, const double *sphere, double *
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
   const double e2 = sphere[1];
   if (qo_sphere(e2)) return 0;
-  double *d = qo_prj_constants_attach(c, 2, kEllipsoidDoubles);
-  if (d == nullptr) return -1;
-  double *block = d + kRectifyingBlock;
+  double *dvals = qo_prj_constants_attach(c, 2, kEllipsoidDoubles);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
+  double *block = d.at(K::RectifyingBlock);
   qo_mu_rectifying_constants(block, 0, e2);
-  d[kMu0] = qo_phi_to_mu_wconst(block, e2, parm[qo_slot::Latitude_Of_Origin]);
-  d[kRectRadius] = qo_rect_r(sphere[0], e2);
+  d[K::Mu0] = qo_phi_to_mu_wconst(block, e2, parm[qo_slot::Latitude_Of_Origin]);
+  d[K::RectRadius] = qo_rect_r(sphere[0], e2);
   return kEllipsoidDoubles;
 }
 
@@ -68,7 +68,8 @@ int32_t qo_prj_cassini_fwd(const double *sphere, double *parm, int32_t n, double
   }
   return qo_prj_call(
       qo_prj_cassini_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure) {
+      [&](const double *dv, QoPrjFigure) {
+        const QoPrjConsts<K> d(dv);
         const double g = e2 / (1.0 - e2);
         for (int32_t i = 0; i < n; ++i) {
           const double dlam = qo_delta(xy[i][0] - lam0);
@@ -80,10 +81,10 @@ int32_t qo_prj_cassini_fwd(const double *sphere, double *parm, int32_t n, double
           const double cc = g * cp * cp;
           const double aa = dlam * cp;
           const double a2 = aa * aa;
-          const double mu = qo_phi_to_mu_wconst(d + kRectifyingBlock, e2, phi);
+          const double mu = qo_phi_to_mu_wconst(d.at(K::RectifyingBlock), e2, phi);
           xy[i][0] = k0 * nn *
                      (aa - tt * aa * a2 / 6.0 - (8.0 - tt + 8.0 * cc) * tt * aa * a2 * a2 / 120.0);
-          xy[i][1] = k0 * (d[kRectRadius] * (mu - d[kMu0]) +
+          xy[i][1] = k0 * (d[K::RectRadius] * (mu - d[K::Mu0]) +
                            t * nn * (a2 / 2.0 + (5.0 - tt + 6.0 * cc) * a2 * a2 / 24.0));
         }
         return n;
@@ -117,10 +118,11 @@ int32_t qo_prj_cassini_inv(const double *sphere, double *parm, int32_t n, double
   }
   return qo_prj_call(
       qo_prj_cassini_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure) {
+      [&](const double *dv, QoPrjFigure) {
+        const QoPrjConsts<K> d(dv);
         for (int32_t i = 0; i < n; ++i) {
-          const double phi1 = qo_mu_to_phi_wconst(d + kRectifyingBlock, e2,
-                                                  xy[i][1] / k0 / d[kRectRadius] + d[kMu0]);
+          const double phi1 = qo_mu_to_phi_wconst(d.at(K::RectifyingBlock), e2,
+                                                  xy[i][1] / k0 / d[K::RectRadius] + d[K::Mu0]);
           const double t1 = std::tan(phi1);
           const double tt = t1 * t1;
           const double n1 = qo_n(a, e2, phi1);
