@@ -16,11 +16,7 @@
 namespace {
 
 // P = 1 + H / a, a / (a + H), -2P, 4P^2, P^2 - 1 and on the ellipsoid 1 - e2.
-constexpr int kP = 0;
-constexpr int kLimb = 1;
-constexpr int kFourP2 = 3;
-constexpr int kP2Minus1 = 4;
-constexpr int kOneMinusE2 = 5;
+enum class K { P, Limb, MinusTwoP, FourP2, P2Minus1, OneMinusE2 };
 constexpr int32_t kSphereDoubles = 5;
 constexpr int32_t kEllipsoidDoubles = 6;
 
@@ -41,17 +37,17 @@ int32_t qo_prj_geostationary_satellite_constants(qo_constants *c, const double *
   if (sweep_of(parm) < 0) return 0;
   const QoPrjAttached k = qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (k.d == nullptr) return -1;
-  double *d = k.d;
+  const QoPrjConsts<K, double> d(k.d);
   const auto [a, e2, on_sphere] = k.f;
   const int32_t count = k.count;
   const double h = parm[qo_slot::Height];
   const double p = 1.0 + h / a;
-  d[kP] = p;
-  d[kLimb] = a / (a + h);
-  d[2] = -2.0 * p;
-  d[kFourP2] = 4.0 * p * p;
-  d[kP2Minus1] = p * p - 1.0;
-  if (!on_sphere) d[kOneMinusE2] = 1.0 - e2;
+  d[K::P] = p;
+  d[K::Limb] = a / (a + h);
+  d[K::MinusTwoP] = -2.0 * p;
+  d[K::FourP2] = 4.0 * p * p;
+  d[K::P2Minus1] = p * p - 1.0;
+  if (!on_sphere) d[K::OneMinusE2] = 1.0 - e2;
   return count;
 }
 
@@ -61,10 +57,11 @@ int32_t qo_prj_geostationary_satellite_fwd(const double *sphere, double *parm, i
   const int sweep = sweep_of(parm);
   if (sweep < 0) return 0;
   return qo_prj_call(qo_prj_geostationary_satellite_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
                        const double lamc = parm[qo_slot::Longitude_Of_Center];
                        const double h = parm[qo_slot::Height];
-                       const double p = d[kP];
+                       const double p = d[K::P];
                        int32_t mapped = 0;
                        for (int32_t i = 0; i < n; ++i) {
                          const double dlam = qo_delta(xy[i][0] - lamc);
@@ -74,7 +71,7 @@ int32_t qo_prj_geostationary_satellite_fwd(const double *sphere, double *parm, i
                          // The vector from the satellite to the point in units of a, its first
                          // component towards the spheroid's centre.
                          const double w = f.on_sphere ? 1.0 : qo_w(f.e2, phi);
-                         const double limb = d[kLimb] * w;
+                         const double limb = d[K::Limb] * w;
                          if (!(c > limb || qo_eq(c, limb))) {
                            xy[i][0] = xy[i][1] = qo_double_nan();
                            continue;
@@ -101,11 +98,12 @@ int32_t qo_prj_geostationary_satellite_inv(const double *sphere, double *parm, i
   const int sweep = sweep_of(parm);
   if (sweep < 0) return 0;
   return qo_prj_call(qo_prj_geostationary_satellite_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
                        const double lamc = parm[qo_slot::Longitude_Of_Center];
                        const double h = parm[qo_slot::Height];
-                       const double p = d[kP];
-                       const double flat = f.on_sphere ? 1.0 : d[kOneMinusE2];
+                       const double p = d[K::P];
+                       const double flat = f.on_sphere ? 1.0 : d[K::OneMinusE2];
                        int32_t mapped = 0;
                        for (int32_t i = 0; i < n; ++i) {
                          const double sx = xy[i][0] / h, sy = xy[i][1] / h;
@@ -118,9 +116,9 @@ int32_t qo_prj_geostationary_satellite_inv(const double *sphere, double *parm, i
                            tx = std::tan(sx) * std::sqrt(1.0 + ty * ty);
                          }
                          const double k = 1.0 + tx * tx + ty * ty / flat;
-                         double disc = d[kFourP2] - 4.0 * k * d[kP2Minus1];
+                         double disc = d[K::FourP2] - 4.0 * k * d[K::P2Minus1];
                          // A line of sight grazing the limb may come out a rounding short of it.
-                         if (disc < 0.0 && disc >= -QO_EPS * d[kFourP2]) disc = 0.0;
+                         if (disc < 0.0 && disc >= -QO_EPS * d[K::FourP2]) disc = 0.0;
                          if (!(disc >= 0.0)) {
                            xy[i][0] = xy[i][1] = qo_double_nan();
                            continue;

@@ -14,8 +14,10 @@
 
 namespace {
 
-constexpr int kCosPhic = 0;
-constexpr int kSinPhic = 1;
+enum class K {
+  CosPhic,
+  SinPhic,
+};
 constexpr int32_t kDoubles = 2;
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;
@@ -24,19 +26,21 @@ constexpr double kHalfPi = std::numbers::pi / 2.0;
 
 int32_t qo_prj_orthographic_constants(qo_constants *c, const double *sphere, double *parm) {
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
-  double *d = qo_prj_constants_attach(c, 2, kDoubles);
-  if (d == nullptr) return -1;
-  d[kCosPhic] = std::cos(parm[qo_slot::Latitude_Of_Center]);
-  d[kSinPhic] = std::sin(parm[qo_slot::Latitude_Of_Center]);
+  double *dvals = qo_prj_constants_attach(c, 2, kDoubles);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
+  d[K::CosPhic] = std::cos(parm[qo_slot::Latitude_Of_Center]);
+  d[K::SinPhic] = std::sin(parm[qo_slot::Latitude_Of_Center]);
   return kDoubles;
 }
 
 int32_t qo_prj_orthographic_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                 const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_orthographic_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
                        const double lamc = parm[qo_slot::Longitude_Of_Center];
-                       const double c0 = d[kCosPhic], s0 = d[kSinPhic];
+                       const double c0 = d[K::CosPhic], s0 = d[K::SinPhic];
                        int32_t mapped = 0;
                        for (int32_t i = 0; i < n; ++i) {
                          const double dlam = qo_delta(xy[i][0] - lamc);
@@ -61,7 +65,8 @@ int32_t qo_prj_orthographic_fwd(const double *sphere, double *parm, int32_t n, d
 int32_t qo_prj_orthographic_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                 const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_orthographic_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
                        const double lamc = parm[qo_slot::Longitude_Of_Center];
                        const double phic = parm[qo_slot::Latitude_Of_Center];
                        int32_t mapped = 0;
@@ -82,8 +87,8 @@ int32_t qo_prj_orthographic_inv(const double *sphere, double *parm, int32_t n, d
                            continue;
                          }
                          double lam, phi;
-                         qo_prj_azimuth_to_point(x, y, rho, std::asin(r / f.a), d[kSinPhic],
-                                                 d[kCosPhic], &lam, &phi);
+                         qo_prj_azimuth_to_point(x, y, rho, std::asin(r / f.a), d[K::SinPhic],
+                                                 d[K::CosPhic], &lam, &phi);
                          if ((phic < 0.0 && phic == -kHalfPi) || (phic >= 0.0 && phic == kHalfPi) ||
                              qo_prj_at_pole(phic)) {
                            lam = phic > 0.0 ? std::atan2(x, -y) : std::atan2(x, y);

@@ -17,11 +17,13 @@
 
 namespace {
 
-constexpr int kK = 0;
-constexpr int kE = 1;
-constexpr int kBlock = 2;
+enum class K {
+  K,
+  E,
+  Block,
+};
 constexpr int32_t kSphereDoubles = 1;
-constexpr int32_t kEllipsoidDoubles = kBlock + QO_AUXLAT_CONSTANTS_COUNT;
+constexpr int32_t kEllipsoidDoubles = qo_prj_count(K::Block) + QO_AUXLAT_CONSTANTS_COUNT;
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
@@ -45,13 +47,13 @@ int32_t qo_prj_polar_stereo_constants(bool north, qo_constants *c, const double 
                                       const double *parm) {
   const QoPrjAttached k = qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (k.d == nullptr) return -1;
-  double *d = k.d;
+  const QoPrjConsts<K, double> d(k.d);
   const auto [a, e2, on_sphere] = k.f;
   const int32_t count = k.count;
   const double phi1 = parm[qo_slot::Standard_Parallel_1];
   if (on_sphere) {
     const double pole = north ? kHalfPi : -kHalfPi;
-    d[kK] = 2.0 * a * (1.0 + std::cos(std::fabs(pole - phi1))) / 2.0;
+    d[K::K] = 2.0 * a * (1.0 + std::cos(std::fabs(pole - phi1))) / 2.0;
     return count;
   }
   const double e = std::sqrt(e2);
@@ -59,19 +61,20 @@ int32_t qo_prj_polar_stereo_constants(bool north, qo_constants *c, const double 
   const double s = std::sin(phi1);
   const double es = north ? e * s : -e * s;
   const double f = std::pow((1.0 - es) / (1.0 + es), e) / (1.0 - e2 * s * s);
-  d[kK] = 2.0 * a * (big_e * ((north ? 1.0 + s : 1.0 - s) / 2.0) * std::sqrt(f));
-  d[kE] = big_e;
-  qo_chi_conformal_constants(d + kBlock, 0, e2);
+  d[K::K] = 2.0 * a * (big_e * ((north ? 1.0 + s : 1.0 - s) / 2.0) * std::sqrt(f));
+  d[K::E] = big_e;
+  qo_chi_conformal_constants(d.at(K::Block), 0, e2);
   return count;
 }
 
 int32_t qo_prj_polar_stereo_convert(bool north, bool forward, QO_PRJ_CONSTFUNC fill,
                                     const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                     const int32_t *ivals, const double *dvals) {
-  return qo_prj_call(fill, sphere, parm, n, xy, ivals, dvals, [&](const double *d, QoPrjFigure f) {
+  return qo_prj_call(fill, sphere, parm, n, xy, ivals, dvals, [&](const double *dv, QoPrjFigure f) {
+    const QoPrjConsts<K> d(dv);
     const double lam0 = parm[qo_slot::Central_Meridian];
-    const double scale = f.on_sphere ? d[kK] : d[kK] / d[kE];
-    const double *block = d + kBlock;
+    const double scale = f.on_sphere ? d[K::K] : d[K::K] / d[K::E];
+    const double *block = d.at(K::Block);
     for (int32_t i = 0; i < n; ++i) {
       if (forward) {
         const double dlam = qo_delta(xy[i][0] - lam0);
@@ -90,9 +93,9 @@ int32_t qo_prj_polar_stereo_convert(bool north, bool forward, QO_PRJ_CONSTFUNC f
         phi = kHalfPi;
         xy[i][0] = qo_delta(lam0);
       } else {
-        phi = f.on_sphere ? std::asin(std::cos(2.0 * std::atan(rho / d[kK])))
-                          : qo_chi_to_phi_wconst(block, f.e2,
-                                                 kHalfPi - 2.0 * std::atan(rho * d[kE] / d[kK]));
+        phi = f.on_sphere ? std::asin(std::cos(2.0 * std::atan(rho / d[K::K])))
+                          : qo_chi_to_phi_wconst(
+                                block, f.e2, kHalfPi - 2.0 * std::atan(rho * d[K::E] / d[K::K]));
         xy[i][0] = qo_delta((north ? std::atan2(x, -y) : std::atan2(x, y)) + lam0);
       }
       xy[i][1] = north ? phi : -phi;

@@ -14,33 +14,37 @@
 
 namespace {
 
-constexpr int kRectRadius = 0;
-constexpr int kBlock = 1;
-constexpr int32_t kEllipsoidDoubles = kBlock + QO_AUXLAT_CONSTANTS_COUNT;
+enum class K {
+  RectRadius,
+  Block,
+};
+constexpr int32_t kEllipsoidDoubles = qo_prj_count(K::Block) + QO_AUXLAT_CONSTANTS_COUNT;
 
 int32_t qo_prj_sinusoidal_constants(qo_constants *c, const double *sphere, double *) {
   if (sphere == nullptr) return -1;
   const double a = sphere[0];
   const double e2 = sphere[1];
   if (qo_sphere(e2)) return 0;
-  double *d = qo_prj_constants_attach(c, 2, kEllipsoidDoubles);
-  if (d == nullptr) return -1;
-  d[kRectRadius] = qo_rect_r(a, e2);
-  qo_mu_rectifying_constants(d + kBlock, 0, e2);
+  double *dvals = qo_prj_constants_attach(c, 2, kEllipsoidDoubles);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
+  d[K::RectRadius] = qo_rect_r(a, e2);
+  qo_mu_rectifying_constants(d.at(K::Block), 0, e2);
   return kEllipsoidDoubles;
 }
 
 int32_t qo_prj_sinusoidal_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                               const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_sinusoidal_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
                        return qo_prj_world_fwd(
                            parm[qo_slot::Central_Meridian], n, xy, [d, f](double dlam, double phi) {
                              if (f.on_sphere)
                                return QoPrjPair{f.a * dlam * std::cos(phi), f.a * phi};
                              return QoPrjPair{
                                  qo_n(f.a, f.e2, phi) * dlam * std::cos(phi),
-                                 d[kRectRadius] * qo_phi_to_mu_wconst(d + kBlock, f.e2, phi)};
+                                 d[K::RectRadius] * qo_phi_to_mu_wconst(d.at(K::Block), f.e2, phi)};
                            });
                      });
 }
@@ -50,14 +54,15 @@ int32_t qo_prj_sinusoidal_inv(const double *sphere, double *parm, int32_t n, dou
                               const int32_t *ivals, const double *dvals) {
   return qo_prj_call(
       qo_prj_sinusoidal_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure f) {
+      [&](const double *dv, QoPrjFigure f) {
+        const QoPrjConsts<K> d(dv);
         qo_prj_world_inv(parm[qo_slot::Central_Meridian], n, xy, [d, f](double x, double y) {
           double phi;
           if (f.on_sphere) {
             phi = qo_prj_outline_clamp(y / f.a, kQoPrjHalfPi, 1.0);
           } else {
-            const double mu = qo_prj_outline_clamp(y / d[kRectRadius], kQoPrjHalfPi, 1.0);
-            phi = qo_mu_to_phi_wconst(d + kBlock, f.e2, mu);
+            const double mu = qo_prj_outline_clamp(y / d[K::RectRadius], kQoPrjHalfPi, 1.0);
+            phi = qo_mu_to_phi_wconst(d.at(K::Block), f.e2, mu);
           }
           if (qo_prj_at_pole(phi)) return QoPrjPair{qo_prj_outline_pole(x, f.a), phi};
           const double radius = f.on_sphere ? f.a : qo_n(f.a, f.e2, phi);
