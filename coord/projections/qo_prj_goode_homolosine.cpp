@@ -18,14 +18,16 @@ constexpr double kDegree = 0.017453292519943295;
 constexpr double kJoinLatitude = 0.7109888814838452;  // 40.736662189751414 degrees
 
 // Slots of the double constants.
-constexpr int kYScale = 0;     // a sqrt 2
-constexpr int kXScale = 1;     // a sqrt 2 / (pi/2)
-constexpr int kOneDegree = 2;  // pi/180
-constexpr int kJoin = 3;       // the join latitude
-constexpr int kShift = 4;      // how far the Mollweide part moves towards the equator
-constexpr int kJoinY = 5;      // y of the join latitude
-constexpr int kLimits = 6;     // the twelve lobe limits in radians
-constexpr int kLimitsX = 18;   // the same as eastings
+enum class K {
+  YScale = 0,     // a sqrt 2
+  XScale = 1,     // a sqrt 2 / (pi/2)
+  OneDegree = 2,  // pi/180
+  Join = 3,       // the join latitude
+  Shift = 4,      // how far the Mollweide part moves towards the equator
+  JoinY = 5,      // y of the join latitude
+  Limits = 6,     // the twelve lobe limits in radians
+  LimitsX = 18,   // the same as eastings
+};
 constexpr int32_t kWholeCount = 6;
 constexpr int32_t kInterruptedCount = 30;
 
@@ -84,22 +86,23 @@ int32_t qo_prj_goode_homolosine_constants(qo_constants *c, const double *sphere,
   if (sphere == nullptr || parm == nullptr) return -1;
   const Layout *layout = layout_of(parm[qo_slot::Option]);
   const int32_t count = layout != nullptr ? kInterruptedCount : kWholeCount;
-  double *d = qo_prj_constants_attach(c, 2, count);
-  if (d == nullptr) return -1;
+  double *dvals = qo_prj_constants_attach(c, 2, count);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
   const double a = sphere[0];
-  d[kYScale] = a * kSqrt2;
-  d[kXScale] = d[kYScale] / kQoPrjHalfPi;
-  d[kOneDegree] = kDegree;
-  d[kJoin] = kJoinLatitude;
+  d[K::YScale] = a * kSqrt2;
+  d[K::XScale] = d[K::YScale] / kQoPrjHalfPi;
+  d[K::OneDegree] = kDegree;
+  d[K::Join] = kJoinLatitude;
   const double theta = std::fabs(qo_prj_mollweide_angle(kJoinLatitude));
-  d[kShift] = a * kSqrt2 * std::sin(theta) - a * kJoinLatitude;
-  d[kJoinY] = a * kSqrt2 * std::sin(theta) - d[kShift];
+  d[K::Shift] = a * kSqrt2 * std::sin(theta) - a * kJoinLatitude;
+  d[K::JoinY] = a * kSqrt2 * std::sin(theta) - d[K::Shift];
   if (layout != nullptr) {
     for (int i = 0; i < 12; ++i) {
-      d[kLimits + i] = layout->limits[i] == 180.0    ? kQoPrjPi
-                       : layout->limits[i] == -180.0 ? -kQoPrjPi
-                                                     : layout->limits[i] * kDegree;
-      d[kLimitsX + i] = a * d[kLimits + i];
+      d.at(K::Limits)[i] = layout->limits[i] == 180.0    ? kQoPrjPi
+                           : layout->limits[i] == -180.0 ? -kQoPrjPi
+                                                         : layout->limits[i] * kDegree;
+      d.at(K::LimitsX)[i] = a * d.at(K::Limits)[i];
     }
   }
   return count;
@@ -109,7 +112,8 @@ int32_t qo_prj_goode_homolosine_fwd(const double *sphere, double *parm, int32_t 
                                     const int32_t *ivals, const double *dvals) {
   return qo_prj_call(
       qo_prj_goode_homolosine_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure f) {
+      [&](const double *dv, QoPrjFigure f) {
+        const QoPrjConsts<K> d(dv);
         const Layout *layout = layout_of(parm[qo_slot::Option]);
         return qo_prj_world_fwd(
             parm[qo_slot::Central_Meridian], n, xy, [d, f, layout](double dlam, double phi) {
@@ -117,15 +121,15 @@ int32_t qo_prj_goode_homolosine_fwd(const double *sphere, double *parm, int32_t 
               if (m > kQoPrjHalfPi) phi = std::copysign(kQoPrjHalfPi, phi);
               const double lc =
                   layout != nullptr
-                      ? lobe_of(*layout, phi >= 0.0, dlam, d + kLimits).centre * d[kOneDegree]
+                      ? lobe_of(*layout, phi >= 0.0, dlam, d.at(K::Limits)).centre * d[K::OneDegree]
                       : 0.0;
-              if (m <= d[kJoin]) {
+              if (m <= d[K::Join]) {
                 return QoPrjPair{f.a * lc + f.a * (dlam - lc) * std::cos(phi), f.a * phi};
               }
               const double theta = qo_prj_mollweide_angle(phi);
-              const double y = d[kYScale] * std::sin(theta);
-              return QoPrjPair{f.a * lc + d[kXScale] * (dlam - lc) * std::cos(theta),
-                               phi >= 0.0 ? y - d[kShift] : y + d[kShift]};
+              const double y = d[K::YScale] * std::sin(theta);
+              return QoPrjPair{f.a * lc + d[K::XScale] * (dlam - lc) * std::cos(theta),
+                               phi >= 0.0 ? y - d[K::Shift] : y + d[K::Shift]};
             });
       });
 }
@@ -138,7 +142,8 @@ int32_t qo_prj_goode_homolosine_inv(const double *sphere, double *parm, int32_t 
                                     const int32_t *ivals, const double *dvals) {
   return qo_prj_call(
       qo_prj_goode_homolosine_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure f) {
+      [&](const double *dv, QoPrjFigure f) {
+        const QoPrjConsts<K> d(dv);
         const Layout *layout = layout_of(parm[qo_slot::Option]);
         return qo_prj_world_inv(
             parm[qo_slot::Central_Meridian], n, xy, [d, f, layout](double x, double y) {
@@ -148,29 +153,29 @@ int32_t qo_prj_goode_homolosine_inv(const double *sphere, double *parm, int32_t 
                 if (!qo_eq(std::fabs(x), xmax)) return QoPrjPair{nan, nan};
                 x = std::copysign(xmax, x);
               }
-              if (std::fabs(y) > d[kYScale]) {
-                if (!qo_eq(std::fabs(y), d[kYScale])) return QoPrjPair{nan, nan};
-                y = std::copysign(d[kYScale], y);
+              if (std::fabs(y) > d[K::YScale]) {
+                if (!qo_eq(std::fabs(y), d[K::YScale])) return QoPrjPair{nan, nan};
+                y = std::copysign(d[K::YScale], y);
               }
               double lower = -kQoPrjPi, upper = kQoPrjPi, lc = 0.0;
               if (layout != nullptr) {
-                const Lobe &lobe = lobe_of(*layout, y >= 0.0, x, d + kLimitsX);
-                lc = lobe.centre * d[kOneDegree];
-                lower = d[kLimits + lobe.limit];
-                upper = d[kLimits + lobe.limit + 1];
+                const Lobe &lobe = lobe_of(*layout, y >= 0.0, x, d.at(K::LimitsX));
+                lc = lobe.centre * d[K::OneDegree];
+                lower = d.at(K::Limits)[lobe.limit];
+                upper = d.at(K::Limits)[lobe.limit + 1];
               }
               double phi, lam, width;  // width: easting per radian of longitude on this parallel
-              if (std::fabs(y) <= d[kJoinY]) {
+              if (std::fabs(y) <= d[K::JoinY]) {
                 phi = y / f.a;
                 width = f.a * std::cos(phi);
                 lam = lc + (x - f.a * lc) / width;
               } else {
-                const double s = (y >= 0.0 ? y + d[kShift] : y - d[kShift]) / d[kYScale];
+                const double s = (y >= 0.0 ? y + d[K::Shift] : y - d[K::Shift]) / d[K::YScale];
                 const double theta = std::asin(std::fabs(s) > 1.0 ? std::copysign(1.0, s) : s);
                 const double t = (2.0 * theta + std::sin(2.0 * theta)) / kQoPrjPi;
                 phi = std::asin(std::fabs(t) > 1.0 ? std::copysign(1.0, t) : t);
                 if (qo_eq(theta, std::copysign(kQoPrjHalfPi, theta))) return QoPrjPair{lc, phi};
-                width = d[kYScale] * std::cos(theta) / kQoPrjHalfPi;
+                width = d[K::YScale] * std::cos(theta) / kQoPrjHalfPi;
                 lam = lc + (x - f.a * lc) / width;
               }
               const double limit = lam < lower ? lower : lam > upper ? upper : lam;

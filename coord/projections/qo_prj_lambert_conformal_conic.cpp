@@ -20,10 +20,12 @@
 namespace {
 
 // Double constants of the general cone.
-constexpr int kConeConstant = 0;
-constexpr int kAF = 1;
-constexpr int kRho0 = 2;
-constexpr int kConformalBlock = 3;
+enum class K {
+  ConeConstant,
+  AF,
+  Rho0,
+  ConformalBlock,
+};
 
 enum class Case { kPolarTangent, kCylinder, kPolarParallel, kCone };
 
@@ -83,8 +85,8 @@ int32_t qo_prj_lambert_conformal_conic_constants(qo_constants *c, const double *
   }
 
   const QoPrjConformalConicSetup s = qo_prj_conformal_conic_setup(c, sphere, parm, 0);
-  double *dvals = s.dvals;
-  if (dvals == nullptr) return -1;
+  if (s.dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(s.dvals);
   const double t0 = std::fabs(qo_tan_pid4_minus_phid2(1, 1, s.chi0));
   const double n = s.cone.n;
   const double af = s.cone.af;
@@ -94,9 +96,9 @@ int32_t qo_prj_lambert_conformal_conic_constants(qo_constants *c, const double *
     qo_constants_dvals_set(c, nullptr);
     return -1;
   }
-  dvals[kConeConstant] = n;
-  dvals[kAF] = af;
-  dvals[kRho0] = rho0;
+  d[K::ConeConstant] = n;
+  d[K::AF] = af;
+  d[K::Rho0] = rho0;
   return s.count;
 }
 
@@ -141,10 +143,11 @@ int32_t qo_prj_lambert_conformal_conic_fwd(const double *sphere, double *parm, i
 
   return qo_prj_call(
       qo_prj_lambert_conformal_conic_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure) {
+      [&](const double *dv, QoPrjFigure) {
+        const QoPrjConsts<K> d(dv);
         const double e2 = sphere[1];
         const bool on_sphere = qo_sphere(e2);
-        const double cone = d[kConeConstant];
+        const double cone = d[K::ConeConstant];
         const double lam0 = parm[qo_slot::Central_Meridian];
         const double k0 = parm[qo_slot::Scale_Factor];
         for (int32_t i = 0; i < n; ++i) {
@@ -153,11 +156,12 @@ int32_t qo_prj_lambert_conformal_conic_fwd(const double *sphere, double *parm, i
           if (qo_prj_at_pole(phi) || std::fabs(phi) > std::numbers::pi / 2.0) {
             phi = std::copysign(kQoPrjPoleLatitude, phi);
           }
-          const double chi = on_sphere ? phi : qo_phi_to_chi_wconst(d + kConformalBlock, e2, phi);
-          const double rho = d[kAF] * std::pow(qo_tan_pid4_minus_phid2(1, 1, chi), cone);
+          const double chi =
+              on_sphere ? phi : qo_phi_to_chi_wconst(d.at(K::ConformalBlock), e2, phi);
+          const double rho = d[K::AF] * std::pow(qo_tan_pid4_minus_phid2(1, 1, chi), cone);
           const double theta = cone * dlam;
           xy[i][0] = k0 * rho * std::sin(theta);
-          xy[i][1] = k0 * (d[kRho0] - rho * std::cos(theta));
+          xy[i][1] = k0 * (d[K::Rho0] - rho * std::cos(theta));
         }
         return n;
       });
@@ -174,22 +178,24 @@ int32_t qo_prj_lambert_conformal_conic_inv(const double *sphere, double *parm, i
   if (which != Case::kCone) return polar_call(false, which, sphere, parm, n, xy, ivals, dvals);
 
   return qo_prj_call(qo_prj_lambert_conformal_conic_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure) {
+                     [&](const double *dv, QoPrjFigure) {
+                       const QoPrjConsts<K> d(dv);
                        const double e2 = sphere[1];
                        const bool on_sphere = qo_sphere(e2);
-                       const double cone = d[kConeConstant];
+                       const double cone = d[K::ConeConstant];
                        const double lam0 = parm[qo_slot::Central_Meridian];
                        const double k0 = parm[qo_slot::Scale_Factor];
                        for (int32_t i = 0; i < n; ++i) {
                          const double x = xy[i][0] / k0;
-                         const double dy = d[kRho0] - xy[i][1] / k0;
+                         const double dy = d[K::Rho0] - xy[i][1] / k0;
                          double rho;
                          double theta;
                          qo_prj_cone_polar(cone, x, dy, &rho, &theta);
-                         const double t = std::pow(rho / d[kAF], 1.0 / cone);
+                         const double t = std::pow(rho / d[K::AF], 1.0 / cone);
                          const double chi = std::numbers::pi / 2.0 - 2.0 * std::atan(t);
                          const double phi =
-                             on_sphere ? chi : qo_chi_to_phi_wconst(d + kConformalBlock, e2, chi);
+                             on_sphere ? chi
+                                       : qo_chi_to_phi_wconst(d.at(K::ConformalBlock), e2, chi);
                          double lam = theta / cone;
                          if (lam0 == 0.0 && std::fabs(lam) > std::numbers::pi &&
                              std::fabs(lam) - std::numbers::pi < 1e-15) {

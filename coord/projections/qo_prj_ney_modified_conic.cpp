@@ -16,10 +16,12 @@
 
 namespace {
 
-constexpr int kCone = 0;
-constexpr int kAF = 1;
-constexpr int kRho0 = 2;
-constexpr int kConformalBlock = 3;
+enum class K {
+  Cone,
+  AF,
+  Rho0,
+  ConformalBlock,
+};
 constexpr int kPolishSteps = 5;
 
 enum class Case { kPolar, kRefused, kCone };
@@ -58,14 +60,14 @@ int32_t qo_prj_neys_constants(qo_constants *c, const double *sphere, double *par
     return qo_prj_stereographic_vector.constfunc(c, sphere, polar.v);
   }
   const QoPrjConformalConicSetup s = qo_prj_conformal_conic_setup(c, sphere, parm, 1);
-  double *d = s.dvals;
-  if (d == nullptr) return -1;
+  if (s.dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(s.dvals);
   const double n = s.cone.n;
   const double af = s.cone.af;
   const double t0 = std::fabs(half_tan(n, 1, s.chi0));
-  d[kCone] = n;
-  d[kAF] = af;
-  d[kRho0] = af * std::pow(t0, std::fabs(n));
+  d[K::Cone] = n;
+  d[K::AF] = af;
+  d[K::Rho0] = af * std::pow(t0, std::fabs(n));
   return s.count;
 }
 
@@ -91,20 +93,22 @@ int32_t qo_prj_neys_fwd(const double *sphere, double *parm, int32_t n, double (*
     return count;
   }
   return qo_prj_call(
-      qo_prj_neys_constants, sphere, parm, n, xy, ivals, dvals, [&](const double *d, QoPrjFigure) {
+      qo_prj_neys_constants, sphere, parm, n, xy, ivals, dvals, [&](const double *dv, QoPrjFigure) {
+        const QoPrjConsts<K> d(dv);
         const double e2 = sphere[1];
         const bool on_sphere = qo_sphere(e2);
-        const double cone = d[kCone];
+        const double cone = d[K::Cone];
         const double sign = cone < 0.0 ? -1.0 : 1.0;
         const double k0 = parm[qo_slot::Scale_Factor];
         for (int32_t i = 0; i < n; ++i) {
           const double dlam = qo_delta(xy[i][0] - parm[qo_slot::Central_Meridian]);
           const double phi = xy[i][1];
-          const double psi = on_sphere ? phi : qo_phi_to_chi_wconst(d + kConformalBlock, e2, phi);
-          const double rho = d[kAF] * std::pow(half_tan(cone, 0, psi), std::fabs(cone));
+          const double psi =
+              on_sphere ? phi : qo_phi_to_chi_wconst(d.at(K::ConformalBlock), e2, phi);
+          const double rho = d[K::AF] * std::pow(half_tan(cone, 0, psi), std::fabs(cone));
           const double theta = sign * dlam;
           xy[i][0] = k0 * rho * qo_sin(theta);
-          xy[i][1] = k0 * (d[kRho0] - rho * qo_cos(theta));
+          xy[i][1] = k0 * (d[K::Rho0] - rho * qo_cos(theta));
         }
         return n;
       });
@@ -143,21 +147,22 @@ int32_t qo_prj_neys_inv(const double *sphere, double *parm, int32_t n, double (*
     return qo_prj_stereographic_vector.inverse(sphere, polar.v, n, xy, ivals, dvals);
   }
   return qo_prj_call(
-      qo_prj_neys_constants, sphere, parm, n, xy, ivals, dvals, [&](const double *d, QoPrjFigure) {
+      qo_prj_neys_constants, sphere, parm, n, xy, ivals, dvals, [&](const double *dv, QoPrjFigure) {
+        const QoPrjConsts<K> d(dv);
         const double e2 = sphere[1];
         const bool on_sphere = qo_sphere(e2);
-        const double cone = d[kCone];
+        const double cone = d[K::Cone];
         const double k0 = parm[qo_slot::Scale_Factor];
         for (int32_t i = 0; i < n; ++i) {
           const double x = xy[i][0] / k0;
-          const double dd = d[kRho0] - xy[i][1] / k0;
+          const double dd = d[K::Rho0] - xy[i][1] / k0;
           double rho;
           double theta;
           qo_prj_cone_polar(cone, x, dd, &rho, &theta);
           const double sign = cone < 0.0 ? -1.0 : 1.0;
-          const double t = polished_root(rho / d[kAF], std::fabs(cone));
+          const double t = polished_root(rho / d[K::AF], std::fabs(cone));
           const double chi = sign * (std::numbers::pi / 2.0 - 2.0 * std::atan(t));
-          xy[i][1] = on_sphere ? chi : qo_chi_to_phi_wconst(d + kConformalBlock, e2, chi);
+          xy[i][1] = on_sphere ? chi : qo_chi_to_phi_wconst(d.at(K::ConformalBlock), e2, chi);
           xy[i][0] = qo_delta(sign * theta + parm[qo_slot::Central_Meridian]);
         }
         return n;
