@@ -20,6 +20,9 @@ constexpr double kRowStep = 0.17453292519943295;    // 10 degrees
 constexpr double kColumnStep = 0.3490658503988659;  // 20 degrees
 constexpr double kUnits = 100000.0;                 // grid units per a/2
 constexpr double kGridLimit = 1e8;                  // grid coordinates beyond any node
+
+// Double constants: cos phi1 and a / 2.
+enum class K { CosPhi1, HalfA, Count };
 constexpr int kMaxPasses = 100;
 constexpr int kMaxNewton = 100;
 constexpr double kPassTolerance = 1e-16;
@@ -38,7 +41,8 @@ int32_t qo_prj_winkel_tripel_fwd(const double *sphere, double *parm, int32_t n, 
                                  const int32_t *, const double *dvals) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double a = sphere[0];
-  const double c1 = dvals != nullptr ? dvals[0] : std::cos(parm[qo_slot::Standard_Parallel_1]);
+  const double c1 = dvals != nullptr ? QoPrjConsts<K>(dvals)[K::CosPhi1]
+                                     : std::cos(parm[qo_slot::Standard_Parallel_1]);
   return qo_prj_world_fwd(parm[qo_slot::Central_Meridian], n, xy, [a, c1](double dlam, double phi) {
     const double alpha = std::acos(std::cos(phi) * std::cos(dlam / 2.0));
     const double q = (alpha == 0.0 || std::fabs(alpha) <= QO_EPS) ? 1.0 : alpha / std::sin(alpha);
@@ -68,10 +72,11 @@ int32_t qo_prj_winkel_tripel_constants(qo_constants *c, const double *sphere, do
       if (!(v >= 0.0 && v < kGridLimit)) return -1;
     }
   }
-  double *d = qo_prj_constants_attach(c, kInts, 2);
-  if (d == nullptr) return -1;
-  d[0] = std::cos(parm[qo_slot::Standard_Parallel_1]);
-  d[1] = a / 2.0;
+  double *dvals = qo_prj_constants_attach(c, kInts, qo_prj_count(K::Count));
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
+  d[K::CosPhi1] = std::cos(parm[qo_slot::Standard_Parallel_1]);
+  d[K::HalfA] = a / 2.0;
   auto *g = const_cast<int32_t *>(qo_constants_ivals(c)) + 2;
   for (int k = 0; k < kNodes * kNodes; ++k) {
     g[2 * k] = static_cast<int32_t>(grid[k][0]);
@@ -90,7 +95,7 @@ int32_t qo_prj_winkel_tripel_constants(qo_constants *c, const double *sphere, do
     y_at(r, kCells) = y_at(r, kCells - 1);
   }
   x_at(kCells, kCells) = x_at(kCells - 1, kCells);
-  return 2;
+  return qo_prj_count(K::Count);
 }
 
 // Solves t = b u + a sin(k u) for u by Newton's method from start; NaN when a correction runs
@@ -189,18 +194,19 @@ int32_t qo_prj_winkel_tripel_inv(const double *sphere, double *parm, int32_t n, 
   const bool usable = ivals != nullptr && dvals != nullptr && ivals[0] >= kInts;
   return qo_prj_call(qo_prj_winkel_tripel_constants, sphere, parm, n, xy, usable ? ivals : nullptr,
                      usable ? dvals : nullptr,
-                     [&](const int32_t *iv, const double *d, QoPrjFigure) {
+                     [&](const int32_t *iv, const double *dv, QoPrjFigure) {
+                       const QoPrjConsts<K> d(dv);
                        const int32_t *g = iv + 2;
                        const double a = sphere[0];
                        return qo_prj_world_inv(
                            parm[qo_slot::Central_Meridian], n, xy, [d, g, a](double x, double y) {
                              const double nan = qo_double_nan();
-                             const double tx = std::fabs(x) / d[1];
-                             const double ty = std::fabs(y) / d[1];
+                             const double tx = std::fabs(x) / d[K::HalfA];
+                             const double ty = std::fabs(y) / d[K::HalfA];
                              double lam, phi;
                              if (!start_point(g, tx * kUnits, ty * kUnits, &lam, &phi))
                                return QoPrjPair{nan, nan};
-                             const QoPrjPair p = refine(d[0], tx, ty, lam, phi);
+                             const QoPrjPair p = refine(d[K::CosPhi1], tx, ty, lam, phi);
                              lam = qo_prj_outline_dlam(p.u, std::fabs(x), a);
                              phi = qo_prj_outline_clamp(p.v, kQoPrjHalfPi, 1.0);
                              return QoPrjPair{x < 0.0 ? -lam : lam, y < 0.0 ? -phi : phi};
