@@ -20,50 +20,56 @@ constexpr double kStepTolerance = 1e-13;
 // Newton converges in a few steps on [-pi/2, pi/2]; the bound stops a latitude beyond it.
 constexpr int kMaxSteps = 100;
 
+// Double constants: the x and y scales.
+enum class K { XScale, YScale, Count };
+
 int32_t qo_prj_flat_polar_quartic_constants(qo_constants *c, const double *sphere, double *) {
   if (sphere == nullptr) return -1;
-  double *d = qo_prj_constants_attach(c, 2, 2);
-  if (d == nullptr) return -1;
-  d[0] = sphere[0] / kXDivisor;
-  d[1] = kYScale * sphere[0];
-  return 2;
+  double *dvals = qo_prj_constants_attach(c, 2, qo_prj_count(K::Count));
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
+  d[K::XScale] = sphere[0] / kXDivisor;
+  d[K::YScale] = kYScale * sphere[0];
+  return qo_prj_count(K::Count);
 }
 
 int32_t qo_prj_flat_polar_quartic_fwd(const double *sphere, double *parm, int32_t n,
                                       double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  return qo_prj_call(qo_prj_flat_polar_quartic_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure) {
-                       return qo_prj_world_fwd(
-                           parm[qo_slot::Central_Meridian], n, xy, [d](double dlam, double phi) {
-                             // sin(theta / 2) + sin theta = Q sin phi from theta = phi.
-                             const double target = kQ * std::sin(phi);
-                             double theta = phi;
-                             double c = 0.0, ch = 0.0, sh = 0.0;
-                             for (int k = 0; k < kMaxSteps; ++k) {
-                               c = std::cos(theta);
-                               ch = std::cos(theta / 2.0);
-                               sh = std::sin(theta / 2.0);
-                               const double delta =
-                                   (target - sh - std::sin(theta)) / (-0.5 * ch - c);
-                               if (!(std::fabs(delta) > kStepTolerance)) break;
-                               theta -= delta;
-                             }
-                             return QoPrjPair{d[0] * dlam * (1.0 + 2.0 * c / ch), d[1] * sh};
-                           });
-                     });
+  return qo_prj_call(
+      qo_prj_flat_polar_quartic_constants, sphere, parm, n, xy, ivals, dvals,
+      [&](const double *dv, QoPrjFigure) {
+        const QoPrjConsts<K> d(dv);
+        return qo_prj_world_fwd(
+            parm[qo_slot::Central_Meridian], n, xy, [d](double dlam, double phi) {
+              // sin(theta / 2) + sin theta = Q sin phi from theta = phi.
+              const double target = kQ * std::sin(phi);
+              double theta = phi;
+              double c = 0.0, ch = 0.0, sh = 0.0;
+              for (int k = 0; k < kMaxSteps; ++k) {
+                c = std::cos(theta);
+                ch = std::cos(theta / 2.0);
+                sh = std::sin(theta / 2.0);
+                const double delta = (target - sh - std::sin(theta)) / (-0.5 * ch - c);
+                if (!(std::fabs(delta) > kStepTolerance)) break;
+                theta -= delta;
+              }
+              return QoPrjPair{d[K::XScale] * dlam * (1.0 + 2.0 * c / ch), d[K::YScale] * sh};
+            });
+      });
 }
 
-// The pole line lies at y = d[1] sin(pi/4); a point above it is off the map.
+// The pole line lies at y = d[K::YScale] sin(pi/4); a point above it is off the map.
 int32_t qo_prj_flat_polar_quartic_inv(const double *sphere, double *parm, int32_t n,
                                       double (*xy)[2], const int32_t *ivals, const double *dvals) {
   return qo_prj_call(
       qo_prj_flat_polar_quartic_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure f) {
+      [&](const double *dv, QoPrjFigure f) {
+        const QoPrjConsts<K> d(dv);
         qo_prj_world_inv(parm[qo_slot::Central_Meridian], n, xy, [d, f](double x, double y) {
-          const double s = qo_prj_outline_clamp(y / d[1], kSinQuarter, 1.0);
+          const double s = qo_prj_outline_clamp(y / d[K::YScale], kSinQuarter, 1.0);
           const double h = qo_asin(s);
           const double phi = qo_prj_asin_pole((std::sin(2.0 * h) + s) / kQ);
-          const double dlam = x / (d[0] * (1.0 + 2.0 * std::cos(2.0 * h) / std::cos(h)));
+          const double dlam = x / (d[K::XScale] * (1.0 + 2.0 * std::cos(2.0 * h) / std::cos(h)));
           return QoPrjPair{qo_prj_outline_dlam(dlam, x, f.a), phi};
         });
         return n;

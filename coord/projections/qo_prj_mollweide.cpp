@@ -15,26 +15,31 @@ namespace {
 
 constexpr double kSqrt2 = 1.4142135623730951;
 
+// Double constants: the y scale sqrt(2) a and the x scale, 2 sqrt(2) a / pi.
+enum class K { YScale, XScale, Count };
+
 int32_t qo_prj_mollweide_constants(qo_constants *c, const double *sphere, double *) {
   if (sphere == nullptr) return -1;
-  double *d = qo_prj_constants_attach(c, 2, 2);
-  if (d == nullptr) return -1;
-  d[0] = kSqrt2 * sphere[0];
-  d[1] = d[0] / kQoPrjHalfPi;
-  return 2;
+  double *dvals = qo_prj_constants_attach(c, 2, qo_prj_count(K::Count));
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
+  d[K::YScale] = kSqrt2 * sphere[0];
+  d[K::XScale] = d[K::YScale] / kQoPrjHalfPi;
+  return qo_prj_count(K::Count);
 }
 
 int32_t qo_prj_mollweide_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                              const int32_t *ivals, const double *dvals) {
-  return qo_prj_call(
-      qo_prj_mollweide_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure) {
-        return qo_prj_world_fwd(
-            parm[qo_slot::Central_Meridian], n, xy, [d](double dlam, double phi) {
-              const double theta = qo_prj_mollweide_angle(phi);
-              return QoPrjPair{dlam * std::cos(theta) * d[1], std::sin(theta) * d[0]};
-            });
-      });
+  return qo_prj_call(qo_prj_mollweide_constants, sphere, parm, n, xy, ivals, dvals,
+                     [&](const double *dv, QoPrjFigure) {
+                       const QoPrjConsts<K> d(dv);
+                       return qo_prj_world_fwd(
+                           parm[qo_slot::Central_Meridian], n, xy, [d](double dlam, double phi) {
+                             const double theta = qo_prj_mollweide_angle(phi);
+                             return QoPrjPair{dlam * std::cos(theta) * d[K::XScale],
+                                              std::sin(theta) * d[K::YScale]};
+                           });
+                     });
 }
 
 // The poles lie at |y| = sqrt 2 R; a point above them, or beside them, is off the map.
@@ -42,14 +47,15 @@ int32_t qo_prj_mollweide_inv(const double *sphere, double *parm, int32_t n, doub
                              const int32_t *ivals, const double *dvals) {
   return qo_prj_call(
       qo_prj_mollweide_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure f) {
+      [&](const double *dv, QoPrjFigure f) {
+        const QoPrjConsts<K> d(dv);
         qo_prj_world_inv(parm[qo_slot::Central_Meridian], n, xy, [d, f](double x, double y) {
-          const double theta = std::asin(qo_prj_outline_clamp(y / d[0], 1.0, 1.0));
+          const double theta = std::asin(qo_prj_outline_clamp(y / d[K::YScale], 1.0, 1.0));
           const double phi = qo_prj_asin_pole((2.0 * theta + std::sin(2.0 * theta)) / kQoPrjPi);
           if (qo_prj_at_pole(theta)) {
             return QoPrjPair{qo_prj_outline_pole(x, f.a), phi};
           }
-          const double dlam = x * kQoPrjHalfPi / (std::cos(theta) * d[0]);
+          const double dlam = x * kQoPrjHalfPi / (std::cos(theta) * d[K::YScale]);
           return QoPrjPair{qo_prj_outline_dlam(dlam, x, f.a), phi};
         });
         return n;

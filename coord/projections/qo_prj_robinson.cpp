@@ -15,21 +15,27 @@ constexpr double kParallelLength[kQoPrjRobinsonRows] = {
     0.9986, 1.0,    0.9986, 0.9954, 0.99,   0.9822, 0.973,  0.96,   0.9427, 0.9216,
     0.8962, 0.8679, 0.835,  0.7986, 0.7597, 0.7186, 0.6732, 0.6213, 0.5722, 0.5322};
 
+// Double constants: the authalic radius and the x and y scales of the table, 0.8487 R and
+// 1.3523 R.
+enum class K { AuthRadius, XScale, YScale, Count };
+
 int32_t qo_prj_robinson_constants(qo_constants *c, const double *sphere, double *) {
   if (sphere == nullptr) return -1;
-  double *d = qo_prj_constants_attach(c, 2, 3);
-  if (d == nullptr) return -1;
-  d[0] = qo_auth_r(sphere[0], sphere[1]);
-  d[1] = 0.8487 * d[0];
-  d[2] = d[1] * 0.5072 * kQoPrjPi;
-  return 3;
+  double *dvals = qo_prj_constants_attach(c, 2, qo_prj_count(K::Count));
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
+  d[K::AuthRadius] = qo_auth_r(sphere[0], sphere[1]);
+  d[K::XScale] = 0.8487 * d[K::AuthRadius];
+  d[K::YScale] = d[K::XScale] * 0.5072 * kQoPrjPi;
+  return qo_prj_count(K::Count);
 }
 
 int32_t qo_prj_robinson_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                             const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_robinson_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure) {
-                       return qo_prj_robinson_forward(kParallelLength, d[1], d[2],
+                     [&](const double *dv, QoPrjFigure) {
+                       const QoPrjConsts<K> d(dv);
+                       return qo_prj_robinson_forward(kParallelLength, d[K::XScale], d[K::YScale],
                                                       parm[qo_slot::Central_Meridian], n, xy);
                      });
 }
@@ -37,8 +43,9 @@ int32_t qo_prj_robinson_fwd(const double *sphere, double *parm, int32_t n, doubl
 int32_t qo_prj_robinson_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                             const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_robinson_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure) {
-                       return qo_prj_robinson_inverse(kParallelLength, d[1], d[2],
+                     [&](const double *dv, QoPrjFigure) {
+                       const QoPrjConsts<K> d(dv);
+                       return qo_prj_robinson_inverse(kParallelLength, d[K::XScale], d[K::YScale],
                                                       parm[qo_slot::Central_Meridian], n, xy);
                      });
 }
