@@ -27,11 +27,12 @@ constexpr qo_prj_valid_parm qo_prj_adams_square_ii_parms[] = {
 int32_t qo_prj_adams_square_ii_constants(qo_constants *c, const double *sphere, double *parm) {
   if (parm == nullptr) return -1;
   int32_t count = 0;
-  double *d = qo_prj_quincuncial_attach(c, sphere, 2, QO_ADAMS_SPHERE_COUNT,
-                                        QO_ADAMS_ELLIPSOID_COUNT, &count);
-  if (d == nullptr) return -1;
+  double *dvals = qo_prj_quincuncial_attach(c, sphere, 2, QO_ADAMS_SPHERE_COUNT,
+                                            QO_ADAMS_ELLIPSOID_COUNT, &count);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<qo_adams_square_ii_dvals, double> d(dvals);
   const QoQuincuncialCentre centre = qo_prj_quincuncial_centre(
-      sphere[0], sphere[1], parm[qo_slot::Latitude_Of_Center], d + QO_ADAMS_CONFORMAL);
+      sphere[0], sphere[1], parm[qo_slot::Latitude_Of_Center], d.at(QO_ADAMS_CONFORMAL));
   const double gamma = qo_delta(parm[qo_slot::Azimuth]);
   const double rot = qo_delta(parm[qo_slot::XY_Plane_Rotation]);
   d[QO_ADAMS_G] = centre.rc * parm[qo_slot::Scale_Factor];
@@ -48,17 +49,17 @@ int32_t qo_prj_adams_square_ii_constants(qo_constants *c, const double *sphere, 
 
 // The forward and inverse of the points of one call, from the constants d.
 struct Frame {
-  const double *d;
+  QoPrjConsts<qo_adams_square_ii_dvals> d;
   QoPrjFigure f;
 
   Frame(const int32_t *, const double *dvals, const QoPrjFigure &figure, const double *)
       : d(dvals), f(figure) {}
 
   double chi(double phi) const {
-    return f.on_sphere ? phi : qo_phi_to_chi_wconst(d + QO_ADAMS_CONFORMAL, f.e2, phi);
+    return f.on_sphere ? phi : qo_phi_to_chi_wconst(d.at(QO_ADAMS_CONFORMAL), f.e2, phi);
   }
   double phi(double chi) const {
-    return f.on_sphere ? chi : qo_chi_to_phi_wconst(d + QO_ADAMS_CONFORMAL, f.e2, chi);
+    return f.on_sphere ? chi : qo_chi_to_phi_wconst(d.at(QO_ADAMS_CONFORMAL), f.e2, chi);
   }
 
   QoPrjPair fwd(double dlam, double phi) const {

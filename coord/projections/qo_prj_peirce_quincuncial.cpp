@@ -37,12 +37,13 @@ bool diamond_of(double option) {
 int32_t qo_prj_peirce_quincuncial_constants(qo_constants *c, const double *sphere, double *parm) {
   if (parm == nullptr) return -1;
   int32_t count = 0;
-  double *d = qo_prj_quincuncial_attach(c, sphere, QO_PEIRCE_IVALS_COUNT, QO_PEIRCE_SPHERE_COUNT,
-                                        QO_PEIRCE_ELLIPSOID_COUNT, &count);
-  if (d == nullptr) return -1;
+  double *dvals = qo_prj_quincuncial_attach(
+      c, sphere, QO_PEIRCE_IVALS_COUNT, QO_PEIRCE_SPHERE_COUNT, QO_PEIRCE_ELLIPSOID_COUNT, &count);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<qo_peirce_quincuncial_dvals, double> d(dvals);
   const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   const QoQuincuncialCentre centre =
-      qo_prj_quincuncial_centre(sphere[0], sphere[1], phi0, d + QO_PEIRCE_CONFORMAL);
+      qo_prj_quincuncial_centre(sphere[0], sphere[1], phi0, d.at(QO_PEIRCE_CONFORMAL));
   qo_constants_ivals(c)[QO_PEIRCE_HEMISPHERE] = phi0 < 0.0 ? -1 : 1;
   d[QO_PEIRCE_G] = centre.rc * parm[qo_slot::Scale_Factor];
   d[QO_PEIRCE_COS_CHI0] = std::cos(centre.chi);
@@ -61,13 +62,16 @@ struct Frame {
   bool diamond;
   QoQuincuncialAspect aspect;
 
-  Frame(const int32_t *ivals, const double *d, const QoPrjFigure &f, const double *parm)
+  Frame(const int32_t *ivals, const double *dvals, const QoPrjFigure &f, const double *parm)
+      : Frame(ivals, QoPrjConsts<qo_peirce_quincuncial_dvals>(dvals), f, parm) {}
+  Frame(const int32_t *ivals, QoPrjConsts<qo_peirce_quincuncial_dvals> d, const QoPrjFigure &f,
+        const double *parm)
       : k(d[QO_PEIRCE_K]),
         g(d[QO_PEIRCE_G]),
         cchi0(d[QO_PEIRCE_COS_CHI0]),
         schi0(d[QO_PEIRCE_SIN_CHI0]),
         h(ivals != nullptr && ivals[QO_PEIRCE_HEMISPHERE] < 0 ? -1 : 1),
-        block(d + QO_PEIRCE_CONFORMAL),
+        block(d.at(QO_PEIRCE_CONFORMAL)),
         e2(f.e2),
         on_sphere(f.on_sphere),
         diamond(diamond_of(parm[qo_slot::Option])),
