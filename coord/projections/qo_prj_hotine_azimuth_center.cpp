@@ -26,7 +26,8 @@ constexpr double kPoleCentre = 1.5707961267948967;
 constexpr int32_t kIntegers = 2;
 
 // Fills the 29 constants from the spheroid and the parameters.
-void fill(double *d, double a, double e2, const double *parm) {
+void fill(double *dvals, double a, double e2, const double *parm) {
+  const QoPrjConsts<qo_hotine_dvals, double> d(dvals);
   double phic = parm[qo_slot::Latitude_Of_Center];
   double lamc = parm[qo_slot::Longitude_Of_Center];
   double az = parm[qo_slot::Azimuth];
@@ -55,11 +56,11 @@ void fill(double *d, double a, double e2, const double *parm) {
     sin_a = std::sin(alpha);
     cos_a = (alpha == kHalfPi || alpha == -kHalfPi) ? 0.0 : std::cos(alpha);
   }
-  const QoHotineLine line = qo_prj_hotine_line(a, e2, phic, d + QO_HOTINE_CONFORMAL);
+  const QoHotineLine line = qo_prj_hotine_line(a, e2, phic, d.at(QO_HOTINE_CONFORMAL));
   const double gamma0 = std::asin(sin_a / line.d);
   const double lam0 =
       qo_delta(lamc - qo_prj_hotine_origin_angle(line, phic, sin_a, cos_a) / line.b);
-  qo_prj_hotine_store(d, line, parm[qo_slot::Scale_Factor], lam0, gamma0, sin_a, cos_a, lamc);
+  qo_prj_hotine_store(dvals, line, parm[qo_slot::Scale_Factor], lam0, gamma0, sin_a, cos_a, lamc);
 }
 
 }  // namespace
@@ -98,8 +99,9 @@ double qo_prj_hotine_origin_angle(const QoHotineLine &line, double phic, double 
   return std::atan2(s * std::sqrt((d - 1.0) * (d + 1.0)) * sin_a, d * cos_a);
 }
 
-void qo_prj_hotine_store(double *d, const QoHotineLine &line, double k0, double lam0, double gamma0,
-                         double sin_a, double cos_a, double lamc) {
+void qo_prj_hotine_store(double *dvals, const QoHotineLine &line, double k0, double lam0,
+                         double gamma0, double sin_a, double cos_a, double lamc) {
+  const QoPrjConsts<qo_hotine_dvals, double> d(dvals);
   const double b = line.b;
   const double sin_g = std::sin(gamma0);
   const double cos_g = (gamma0 == kHalfPi || gamma0 == -kHalfPi) ? 0.0 : std::cos(gamma0);
@@ -125,9 +127,10 @@ void qo_prj_hotine_store(double *d, const QoHotineLine &line, double k0, double 
 
 int32_t qo_prj_hotine_azimuth_constants(qo_constants *c, const double *sphere, double *parm) {
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
-  double *d = qo_prj_constants_attach(c, kIntegers, QO_HOTINE_DVALS_COUNT);
-  if (d == nullptr) return -1;
-  fill(d, sphere[0], sphere[1], parm);
+  double *dvals = qo_prj_constants_attach(c, kIntegers, QO_HOTINE_DVALS_COUNT);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<qo_hotine_dvals, double> d(dvals);
+  fill(dvals, sphere[0], sphere[1], parm);
   return QO_HOTINE_DVALS_COUNT;
 }
 
@@ -135,7 +138,8 @@ int32_t qo_prj_hotine_azimuth_fwd(const double *sphere, double *parm, int32_t n,
                                   const int32_t *ivals, const double *dvals) {
   return qo_prj_call(
       qo_prj_hotine_azimuth_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure) {
+      [&](const double *dv, QoPrjFigure) {
+        const QoPrjConsts<qo_hotine_dvals> d(dv);
         const double e2 = sphere[1];
         const double b = d[QO_HOTINE_B];
         const double scale = d[QO_HOTINE_AK_OVER_B];
@@ -153,7 +157,7 @@ int32_t qo_prj_hotine_azimuth_fwd(const double *sphere, double *parm, int32_t n,
           } else {
             const double dl = qo_delta(xy[i][0] - d[QO_HOTINE_LAMBDA0]);
             const double q =
-                b * qo_prj_hotine_isometric(d + QO_HOTINE_CONFORMAL, e2, phi) + d[QO_HOTINE_LN_E];
+                b * qo_prj_hotine_isometric(d.at(QO_HOTINE_CONFORMAL), e2, phi) + d[QO_HOTINE_LN_E];
             const double s = std::sinh(q);
             const double vv = std::sin(b * dl);
             u = scale * std::atan2(s * cos_g + vv * sin_g, std::cos(b * dl));
@@ -171,7 +175,8 @@ int32_t qo_prj_hotine_azimuth_inv(const double *sphere, double *parm, int32_t n,
                                   const int32_t *ivals, const double *dvals) {
   return qo_prj_call(
       qo_prj_hotine_azimuth_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure) {
+      [&](const double *dv, QoPrjFigure) {
+        const QoPrjConsts<qo_hotine_dvals> d(dv);
         const double e2 = sphere[1];
         const double b = d[QO_HOTINE_B];
         const double sin_g = d[QO_HOTINE_SIN_GAMMA0];
@@ -192,7 +197,7 @@ int32_t qo_prj_hotine_azimuth_inv(const double *sphere, double *parm, int32_t n,
             const double psi =
                 (0.5 * std::log((1.0 + big_u) / (1.0 - big_u)) - d[QO_HOTINE_LN_E]) / b;
             const double chi = 2.0 * std::atan(std::pow(2.718281828459045, psi)) - kHalfPi;
-            phi = qo_chi_to_phi_wconst(d + QO_HOTINE_CONFORMAL, e2, chi);
+            phi = qo_chi_to_phi_wconst(d.at(QO_HOTINE_CONFORMAL), e2, chi);
           }
           xy[i][0] = lam;
           xy[i][1] = phi;

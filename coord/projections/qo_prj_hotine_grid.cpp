@@ -29,7 +29,8 @@ constexpr qo_prj_valid_parm kTwoPointParameters[] = {
 
 }  // namespace
 
-QoHotineRotation qo_prj_hotine_azimuth_rotation(const double *, const double *d) {
+QoHotineRotation qo_prj_hotine_azimuth_rotation(const double *, const double *dvals) {
+  const QoPrjConsts<qo_hotine_dvals> d(dvals);
   return {d[QO_HOTINE_SIN_ALPHA], d[QO_HOTINE_COS_ALPHA]};
 }
 
@@ -38,9 +39,10 @@ int32_t qo_prj_hotine_grid_fwd(QO_PRJ_CONSTFUNC constants, QO_PRJ_FUNC core, boo
                                int32_t n, double (*xy)[2], const int32_t *ivals,
                                const double *dvals) {
   return qo_prj_call(constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const int32_t *iv, const double *d, QoPrjFigure) {
-                       const int32_t count = core(sphere, parm, n, xy, iv, d);
-                       const QoHotineRotation r = rotation(parm, d);
+                     [&](const int32_t *iv, const double *dv, QoPrjFigure) {
+                       const QoPrjConsts<qo_hotine_dvals> d(dv);
+                       const int32_t count = core(sphere, parm, n, xy, iv, dv);
+                       const QoHotineRotation r = rotation(parm, dv);
                        const double shift = centre ? d[QO_HOTINE_U_CENTER] : 0.0;
                        for (int32_t i = 0; i < n; ++i) {
                          const double v = xy[i][0];
@@ -57,8 +59,9 @@ int32_t qo_prj_hotine_grid_inv(QO_PRJ_CONSTFUNC constants, QO_PRJ_FUNC core, boo
                                int32_t n, double (*xy)[2], const int32_t *ivals,
                                const double *dvals) {
   return qo_prj_call(constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const int32_t *iv, const double *d, QoPrjFigure) {
-                       const QoHotineRotation r = rotation(parm, d);
+                     [&](const int32_t *iv, const double *dv, QoPrjFigure) {
+                       const QoPrjConsts<qo_hotine_dvals> d(dv);
+                       const QoHotineRotation r = rotation(parm, dv);
                        const double shift = centre ? d[QO_HOTINE_U_CENTER] : 0.0;
                        for (int32_t i = 0; i < n; ++i) {
                          const double x = xy[i][0];
@@ -66,7 +69,7 @@ int32_t qo_prj_hotine_grid_inv(QO_PRJ_CONSTFUNC constants, QO_PRJ_FUNC core, boo
                          xy[i][0] = x * r.c - y * r.s;
                          xy[i][1] = (y * r.c + x * r.s) + shift;
                        }
-                       return core(sphere, parm, n, xy, iv, d);
+                       return core(sphere, parm, n, xy, iv, dv);
                      });
 }
 

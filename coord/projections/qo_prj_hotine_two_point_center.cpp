@@ -40,13 +40,14 @@ double off_pole(double phi) {
 
 // Fills the 29 constants for points that fix a line; false when the centre latitude lies beyond
 // the line's reach (the azimuth's sine outside [-1, 1]).
-bool fill(double *d, double a, double e2, const double *parm) {
+bool fill(double *dvals, double a, double e2, const double *parm) {
+  const QoPrjConsts<qo_hotine_dvals, double> d(dvals);
   const double phic = off_pole(parm[qo_slot::Latitude_Of_Center]);
   const double phi1 = off_pole(parm[qo_slot::Latitude_Of_1st_Point]);
   const double phi2 = off_pole(parm[qo_slot::Latitude_Of_2nd_Point]);
   const double lam1 = parm[qo_slot::Longitude_Of_1st_Point];
   double lam2 = parm[qo_slot::Longitude_Of_2nd_Point];
-  double *block = d + QO_HOTINE_CONFORMAL;
+  double *block = d.at(QO_HOTINE_CONFORMAL);
   const QoHotineLine line = qo_prj_hotine_line(a, e2, phic, block);
   const double b = line.b;
   const double psi1 = qo_prj_hotine_isometric(block, e2, phi1);
@@ -73,7 +74,7 @@ bool fill(double *d, double a, double e2, const double *parm) {
   double l = std::sinh(b * line.psic + line.ln_e) * std::tan(gamma0);
   l = l < -1.0 ? -1.0 : (l > 1.0 ? 1.0 : l);
   const double lamc = qo_delta(lam0 + std::asin(l) / b);
-  qo_prj_hotine_store(d, line, parm[qo_slot::Scale_Factor], lam0, gamma0, sigma, cos_a, lamc);
+  qo_prj_hotine_store(dvals, line, parm[qo_slot::Scale_Factor], lam0, gamma0, sigma, cos_a, lamc);
   return true;
 }
 
@@ -82,8 +83,9 @@ bool fill(double *d, double a, double e2, const double *parm) {
 int32_t convert(QO_PRJ_FUNC core, const double *sphere, double *parm, int32_t n, double (*xy)[2],
                 const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_hotine_two_point_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const int32_t *iv, const double *d, QoPrjFigure) {
-                       return core(sphere, parm, n, xy, iv, d);
+                     [&](const int32_t *iv, const double *dv, QoPrjFigure) {
+                       const QoPrjConsts<qo_hotine_dvals> d(dv);
+                       return core(sphere, parm, n, xy, iv, dv);
                      });
 }
 
@@ -91,9 +93,10 @@ int32_t convert(QO_PRJ_FUNC core, const double *sphere, double *parm, int32_t n,
 
 int32_t qo_prj_hotine_two_point_constants(qo_constants *c, const double *sphere, double *parm) {
   if (c == nullptr || sphere == nullptr || parm == nullptr || no_line(parm)) return -1;
-  double *d = qo_prj_constants_attach(c, kIntegers, QO_HOTINE_DVALS_COUNT);
-  if (d == nullptr) return -1;
-  if (!fill(d, sphere[0], sphere[1], parm)) {
+  double *dvals = qo_prj_constants_attach(c, kIntegers, QO_HOTINE_DVALS_COUNT);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<qo_hotine_dvals, double> d(dvals);
+  if (!fill(dvals, sphere[0], sphere[1], parm)) {
     qo_constants_ivals_set(c, nullptr);
     qo_constants_dvals_set(c, nullptr);
     return -1;

@@ -19,7 +19,8 @@ namespace {
 constexpr double kSkewMarker = 4.0 * std::numbers::pi;
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
-QoHotineRotation rotation(const double *parm, const double *d) {
+QoHotineRotation rotation(const double *parm, const double *dvals) {
+  const QoPrjConsts<qo_hotine_dvals> d(dvals);
   const double theta = parm[qo_slot::XY_Plane_Rotation];
   const double marker = theta >= 0.0 ? kSkewMarker : -kSkewMarker;
   if (theta == marker || qo_eq(theta, marker)) {
