@@ -17,8 +17,8 @@ QO_HORIZON *qo_hzn_equidistant_cylindrical_auxiliary_sphere_horizon_pcs(const do
                                                                         double *parm) {
   const double auxiliary[2] = {qo_hzn_auxiliary_sphere_radius(sphere, parm), 0.0};
   if (!qo_hzn_is_sphere(sphere) && qo_hzn_auxiliary_sphere_type(parm) == kAuthalicLatitudes)
-    parm[QO_HZN_SLOT_STANDARD_PARALLEL_1] =
-        qo_phi_to_beta(sphere[1], parm[QO_HZN_SLOT_STANDARD_PARALLEL_1]);
+    parm[qo_slot::Standard_Parallel_1] =
+        qo_phi_to_beta(sphere[1], parm[qo_slot::Standard_Parallel_1]);
   return qo_hzn_equidistant_cylindrical_vector.horizon_pcs(auxiliary, parm);
 }
 

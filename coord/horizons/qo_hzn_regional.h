@@ -49,10 +49,7 @@ int32_t qo_hzn_transverse_pcsminmax(const qo_struct_t *projcs, double *min, doub
 
 /* ---- Caps of the azimuthal sets ---- */
 
-/* Slots and codes of the centre and the other parameters of the azimuthal sets. */
-#define QO_HZN_SLOT_AZIMUTH 7
-#define QO_HZN_SLOT_LONGITUDE_OF_CENTER 10
-#define QO_HZN_SLOT_LATITUDE_OF_CENTER 11
+/* Codes of the centre and the other parameters of the azimuthal sets. */
 #define QO_HZN_PARM_AZIMUTH qo_parm::Azimuth
 #define QO_HZN_PARM_HEIGHT qo_parm::Height
 #define QO_HZN_PARM_LONGITUDE_OF_ORIGIN qo_parm::Longitude_Of_Origin

@@ -23,7 +23,7 @@ constexpr int32_t kRingPoints = 2 * (kSide + kAcross) + 1;
 
 QO_HORIZON *qo_hzn_tm_complex_horizon_gcs(const double *sphere, double *parm) {
   if (qo_hzn_is_sphere(sphere)) return qo_hzn_gauss_kruger_vector.horizon_gcs(sphere, parm);
-  const double c = qo_delta(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN]);
+  const double c = qo_delta(parm[qo_slot::Central_Meridian]);
   const int32_t replicate = std::fabs(c) <= kDeg80 ? QO_HORIZON_REPLICATE_BOTH
                             : c > 0                ? QO_HORIZON_REPLICATE_WEST
                                                    : QO_HORIZON_REPLICATE_EAST;
@@ -63,8 +63,9 @@ QO_HORIZON *qo_hzn_tm_complex_horizon_pcs(const double *sphere, double *parm) {
 
 int32_t qo_hzn_tm_complex_info(qo_pcsinfo *info, const qo_struct_t *, const double *sphere,
                                double *parm, double angunit_factor) {
-  const double cm = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
-  if (qo_hzn_is_sphere(sphere)) return qo_hzn_write_info_bits(info, cm, angunit_factor, 0x66, 0x16, 0);
+  const double cm = parm[qo_slot::Central_Meridian];
+  if (qo_hzn_is_sphere(sphere))
+    return qo_hzn_write_info_bits(info, cm, angunit_factor, 0x66, 0x16, 0);
   return qo_hzn_write_info_bits(info, cm, angunit_factor, QO_HZN_POLES_NOT_SHOWN, 0x10, 0x06);
 }
 
