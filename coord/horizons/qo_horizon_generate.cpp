@@ -77,8 +77,8 @@ QO_HORIZON *pcs_generate(const qo_struct_t *projcs, bool raster) {
   if (h == nullptr) return nullptr;
   const double f = qo_linunit_factor(qo_projcs_unit(projcs));
   // The raster members place their horizon on the false origin themselves.
-  const double fe = raster ? 0.0 : parm[QO_HZN_SLOT_FALSE_EASTING];
-  const double fn = raster ? 0.0 : parm[QO_HZN_SLOT_FALSE_NORTHING];
+  const double fe = raster ? 0.0 : parm[qo_slot::False_Easting];
+  const double fn = raster ? 0.0 : parm[qo_slot::False_Northing];
   each_point(h, [=](double &x, double &y) {
     x = (x + fe) / f;
     y = (y + fn) / f;
@@ -150,7 +150,7 @@ QO_HORIZON *qo_horizon_gcs_raster_generate(const qo_struct_t *projcs) {
 }
 
 QO_HORIZON *qo_horizon_gcs_normal_cylindrical(const double *, double *parm) {
-  return qo_hzn_normal_cylindrical_band(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], -kHalfPi, kHalfPi);
+  return qo_hzn_normal_cylindrical_band(parm[qo_slot::Central_Meridian], -kHalfPi, kHalfPi);
 }
 
 int32_t qo_horizon_world_box_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
@@ -284,7 +284,7 @@ QO_HORIZON *qo_hzn_normal_cylindrical_band(double central_meridian, double south
 
 QO_HORIZON *qo_hzn_forward_first_part(QO_HORIZON *h, const QO_PRJ_VECTOR &projection,
                                       const double *sphere, double *parm) {
-  parm[QO_HZN_SLOT_CENTRAL_MERIDIAN] = 0.0;
+  parm[qo_slot::Central_Meridian] = 0.0;
   if (h == nullptr || h->coords == nullptr) return h;
   // A point the projection cannot map comes back NaN and stays so; the count is not examined.
   projection.forward(sphere, parm, h->num_points, reinterpret_cast<double(*)[2]>(h->coords),
@@ -295,7 +295,7 @@ QO_HORIZON *qo_hzn_forward_first_part(QO_HORIZON *h, const QO_PRJ_VECTOR &projec
 int32_t qo_hzn_write_info(qo_pcsinfo *info, const double *parm, double angunit_factor, uint8_t pole,
                           uint8_t flags, uint8_t flags2) {
   if (info == nullptr) return 1;
-  info->central_meridian = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN] / angunit_factor;
+  info->central_meridian = parm[qo_slot::Central_Meridian] / angunit_factor;
   info->pole = pole;
   info->flags |= flags;
   info->flags2 |= flags2;
@@ -325,8 +325,7 @@ qo_struct_t *qo_hzn_extent_clone(const qo_struct_t *projcs, const QoHznAngleParm
 }
 
 qo_struct_t *qo_hzn_meridian_clone(const qo_struct_t *projcs, double *angunit_factor) {
-  static constexpr QoHznAngleParm kMeridian = {QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian",
-                                               0.0};
+  static constexpr QoHznAngleParm kMeridian = {qo_slot::Central_Meridian, "Central_Meridian", 0.0};
   return qo_hzn_extent_clone(projcs, &kMeridian, 1, angunit_factor);
 }
 
@@ -367,7 +366,7 @@ int32_t qo_hzn_integer_parameter(double value) {
 
 int32_t qo_hzn_auxiliary_sphere_type(const double *parm) {
   constexpr double kIntegerNudge = 0.001;
-  const double t = std::trunc(parm[QO_HZN_SLOT_AUXILIARY_SPHERE_TYPE] + kIntegerNudge);
+  const double t = std::trunc(parm[qo_slot::Auxiliary_Sphere_Type] + kIntegerNudge);
   return t > -1e9 && t < 1e9 ? static_cast<int32_t>(t) : 0;
 }
 

@@ -188,8 +188,8 @@ QO_HORIZON *qo_horizon_pcs_circle_setup(double a, double e2, double lon0, double
 }
 
 QO_HORIZON *qo_horizon_pcs_conic1(const double *, double *parm) {
-  const double p1 = parm[QO_HZN_SLOT_STANDARD_PARALLEL_1];
-  const double p2 = parm[QO_HZN_SLOT_STANDARD_PARALLEL_2];
+  const double p1 = parm[qo_slot::Standard_Parallel_1];
+  const double p2 = parm[qo_slot::Standard_Parallel_2];
   const int32_t n = kQuarterDegreeSteps;
   if (qo_eq(p1, p2) && is_polar(p1)) {
     // Both parallels at one pole: the map is a disc about it, bounded by the other pole.

@@ -21,10 +21,10 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPi = kPi / 2;
 constexpr double kSqrt2 = qo_hzn_sqrt2;
 
-constexpr int32_t kParameters[] = {
-    QO_HZN_PARM_FALSE_EASTING,      QO_HZN_PARM_FALSE_NORTHING,     QO_HZN_PARM_SCALE_FACTOR,
-    QO_HZN_PARM_AZIMUTH,            QO_HZN_PARM_LONGITUDE_OF_CENTER, QO_HZN_PARM_LATITUDE_OF_CENTER,
-    QO_HZN_PARM_XY_PLANE_ROTATION};
+constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING,       QO_HZN_PARM_FALSE_NORTHING,
+                                   QO_HZN_PARM_SCALE_FACTOR,        QO_HZN_PARM_AZIMUTH,
+                                   QO_HZN_PARM_LONGITUDE_OF_CENTER, QO_HZN_PARM_LATITUDE_OF_CENTER,
+                                   QO_HZN_PARM_XY_PLANE_ROTATION};
 
 using Pt = QoHznPt;
 using Pts = QoHznPts;
@@ -40,9 +40,9 @@ bool meridian_azimuth(double az) {
 
 int32_t qo_hzn_adams_square_ii_info(qo_pcsinfo *rec, const qo_struct_t *, const double *,
                                     double *parm, double angunit_factor) {
-  const double phic = parm[QO_HZN_SLOT_LATITUDE_OF_CENTER];
-  const double az = qo_delta(parm[QO_HZN_SLOT_AZIMUTH]);
-  const double w = qo_delta(parm[QO_HZN_SLOT_XY_PLANE_ROTATION]);
+  const double phic = parm[qo_slot::Latitude_Of_Center];
+  const double az = qo_delta(parm[qo_slot::Azimuth]);
+  const double w = qo_delta(parm[qo_slot::XY_Plane_Rotation]);
   uint8_t pole = 0x66;
   if (qo_zero(phic) && meridian_azimuth(az)) {
     pole = 0x00;
@@ -50,13 +50,13 @@ int32_t qo_hzn_adams_square_ii_info(qo_pcsinfo *rec, const qo_struct_t *, const 
     pole = phic > 0 ? 0x06 : 0x60;
   }
   const bool same = qo_eq(az, w);
-  qo_hzn_write_info_bits(rec, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER], angunit_factor, pole,
+  qo_hzn_write_info_bits(rec, parm[qo_slot::Longitude_Of_Center], angunit_factor, pole,
                          same ? 0x14 : 0x04, same ? 0x02 : 0x12);
   return 0;
 }
 
 int32_t qo_hzn_adams_square_ii_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
-  return qo_hzn_square_map_pcsminmax(projcs, QO_HZN_SLOT_LATITUDE_OF_CENTER, -1, min, max);
+  return qo_hzn_square_map_pcsminmax(projcs, qo_slot::Latitude_Of_Center, -1, min, max);
 }
 
 // The scale of the map along the meridian at one point.
@@ -64,8 +64,8 @@ double adams_square_ii_distortion(const double *sphere, const double *parm, cons
                                   const qo_constants *constants) {
   const double *dv = qo_constants_dvals(constants);
   const double a = sphere[0], e2 = sphere[1], e = std::sqrt(e2);
-  const double k0 = parm[QO_HZN_SLOT_SCALE_FACTOR];
-  const double lamc = qo_delta(parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER]);
+  const double k0 = parm[qo_slot::Scale_Factor];
+  const double lamc = qo_delta(parm[qo_slot::Longitude_Of_Center]);
   const double cc = dv[2], sc = dv[3], chic = dv[4], ca = dv[5], sa = dv[6], r = dv[9];
   const double lambda = pt[0], phi = pt[1];
   const bool sphere_only = qo_sphere(e2);
@@ -123,14 +123,14 @@ double adams_square_ii_distortion(const double *sphere, const double *parm, cons
   const qo_dcomplex ee = qo_dcomp_mult(en, en);
   auto scaled = [](qo_dcomplex zz, double f) { return qo_dcomplex{zz.re * f, zz.im * f}; };
   const double c2 = std::cos(psi / 2), s2 = std::sin(psi / 2);
-  const qo_dcomplex den_psi = qo_dcomp_sqrt(qo_dcomp_sub(
-      {(1 + cpsi) * (1 + cpsi), 0}, scaled(ee, (1 - cpsi) * (1 - cpsi))));
-  const qo_dcomplex den_th = qo_dcomp_sqrt(
-      qo_dcomp_sub({c2 * c2 * c2 * c2, 0}, scaled(ee, s2 * s2 * s2 * s2)));
+  const qo_dcomplex den_psi = qo_dcomp_sqrt(
+      qo_dcomp_sub({(1 + cpsi) * (1 + cpsi), 0}, scaled(ee, (1 - cpsi) * (1 - cpsi))));
+  const qo_dcomplex den_th =
+      qo_dcomp_sqrt(qo_dcomp_sub({c2 * c2 * c2 * c2, 0}, scaled(ee, s2 * s2 * s2 * s2)));
   const qo_dcomplex zpsi =
       qo_dcomp_div({4 * k0 * std::sin(theta), 4 * k0 * std::cos(theta)}, den_psi);
-  const qo_dcomplex zth = qo_dcomp_div(
-      {2 * k0 * spsi * std::cos(theta), -2 * k0 * spsi * std::sin(theta)}, den_th);
+  const qo_dcomplex zth =
+      qo_dcomp_div({2 * k0 * spsi * std::cos(theta), -2 * k0 * spsi * std::sin(theta)}, den_th);
   const qo_dcomplex sum = qo_dcomp_add(scaled(zpsi, psi1), scaled(zth, th1));
   return r * qo_dcomp_abs(sum) / qo_m(a, e2, phi);
 }
@@ -143,16 +143,16 @@ struct Outline : QoHznSquareMapConstants {
 
   // False when the constants cannot be made.
   bool setup(const double *sph, const double *in, double lonc, double az) {
-    parm[QO_HZN_SLOT_SCALE_FACTOR] = in[QO_HZN_SLOT_SCALE_FACTOR];
-    parm[QO_HZN_SLOT_AZIMUTH] = az;
-    parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER] = lonc;
-    parm[QO_HZN_SLOT_LATITUDE_OF_CENTER] = in[QO_HZN_SLOT_LATITUDE_OF_CENTER];
+    parm[qo_slot::Scale_Factor] = in[qo_slot::Scale_Factor];
+    parm[qo_slot::Azimuth] = az;
+    parm[qo_slot::Longitude_Of_Center] = lonc;
+    parm[qo_slot::Latitude_Of_Center] = in[qo_slot::Latitude_Of_Center];
     const QO_PRJ_VECTOR &prj = qo_prj_adams_square_ii_vector;
     if (!make(prj, sph)) return false;
     v = 2 * k * r1;
     m = 0.0005 * (kSqrt2 * k * r1) * kSqrt2;
     l = v - m;
-    const double target = 139000 * in[QO_HZN_SLOT_SCALE_FACTOR];
+    const double target = 139000 * in[qo_slot::Scale_Factor];
     auto depth = [&](double sign) {
       auto probe = [this, sign](double t, double *xy) {
         xy[0] = 0;
@@ -182,11 +182,11 @@ struct Outline : QoHznSquareMapConstants {
 
 QO_HORIZON *qo_hzn_adams_square_ii_horizon_pcs(const double *sphere, double *parm) {
   Outline o;
-  if (!o.setup(sphere, parm, 0, qo_delta(parm[QO_HZN_SLOT_AZIMUTH]))) return nullptr;
+  if (!o.setup(sphere, parm, 0, qo_delta(parm[qo_slot::Azimuth]))) return nullptr;
   o.release();
   QO_HORIZON *h = qo_hzn_single_part(QO_HORIZON_POLY, 1, QO_HORIZON_REPLICATE_NONE, 29);
   if (h == nullptr) return nullptr;
-  const double w = qo_delta(parm[QO_HZN_SLOT_XY_PLANE_ROTATION]);
+  const double w = qo_delta(parm[qo_slot::XY_Plane_Rotation]);
   const double cw = std::cos(w), sw = std::sin(w);
   int n = 0;
   auto put = [&](Pt p) {
@@ -223,9 +223,9 @@ void bridge(Pts &out, Pt p, Pt v) {
 }
 
 QO_HORIZON *qo_hzn_adams_square_ii_horizon_gcs(const double *sphere, double *parm) {
-  const double az = qo_delta(parm[QO_HZN_SLOT_AZIMUTH]);
-  const double lonc = parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER];
-  const double phic = parm[QO_HZN_SLOT_LATITUDE_OF_CENTER];
+  const double az = qo_delta(parm[qo_slot::Azimuth]);
+  const double lonc = parm[qo_slot::Longitude_Of_Center];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
   const bool equatorial = qo_zero(phic), polar = at_pole(phic), special = meridian_azimuth(az);
   Case kase = Case::kO;
   if (equatorial && special) {
@@ -250,11 +250,10 @@ QO_HORIZON *qo_hzn_adams_square_ii_horizon_gcs(const double *sphere, double *par
   const double d = 0.00025 * kSqrt2 * o.k * o.r1;
   const Pt right = {o.l, 0}, left = {-o.l, 0};
   Pts sides[4];
-  const Pt ends[4][2] = {
-      {along ? o.upper[12] : o.upper[0], along ? right : left},
-      {along ? right : left, along ? o.lower[0] : o.lower[12]},
-      {along ? o.lower[12] : o.lower[0], along ? left : right},
-      {along ? left : right, along ? o.upper[0] : o.upper[12]}};
+  const Pt ends[4][2] = {{along ? o.upper[12] : o.upper[0], along ? right : left},
+                         {along ? right : left, along ? o.lower[0] : o.lower[12]},
+                         {along ? o.lower[12] : o.lower[0], along ? left : right},
+                         {along ? left : right, along ? o.upper[0] : o.upper[12]}};
   bool ok = true;
   for (int i = 0; i < 4; ++i) {
     const double seg[4] = {ends[i][0].x, ends[i][0].y, ends[i][1].x, ends[i][1].y};
@@ -353,8 +352,9 @@ QO_HORIZON *qo_hzn_adams_square_ii_horizon_gcs(const double *sphere, double *par
   }
   QO_HORIZON *h = qo_horizon_allocate(1);
   if (h == nullptr) return nullptr;
-  if (!qo_hzn_fill_part(h, ring, false, inclusive, rep,
-                        [shift](Pt p) { return Pt{p.x + shift, p.y}; })) {
+  if (!qo_hzn_fill_part(h, ring, false, inclusive, rep, [shift](Pt p) {
+        return Pt{p.x + shift, p.y};
+      })) {
     qo_horizon_del(h);
     return nullptr;
   }

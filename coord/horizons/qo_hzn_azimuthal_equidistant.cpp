@@ -25,26 +25,27 @@ double cap_radius(const double *sphere, double phi0) {
 }
 
 QO_HORIZON *qo_hzn_azimuthal_equidistant_horizon_gcs(const double *sphere, double *parm) {
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   if (qo_hzn_polar_centre(phi0)) return qo_hzn_polar_world(phi0, QO_HZN_NEAR_POLE);
-  return qo_horizon_gcs_circle_setup(sphere[0], 0, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], phi0,
+  return qo_horizon_gcs_circle_setup(sphere[0], 0, parm[qo_slot::Central_Meridian], phi0,
                                      cap_radius(sphere, phi0), kCapStep);
 }
 
 QO_HORIZON *qo_hzn_azimuthal_equidistant_horizon_pcs(const double *sphere, double *parm) {
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   QO_PRJ_FUNC forward = qo_prj_azimuthal_equidistant_vector.forward;
   if (qo_hzn_polar_centre(phi0))
     return qo_hzn_forward_in_place(qo_hzn_antipode_ring(phi0), forward, sphere, parm);
-  return qo_hzn_cap_pcs(sphere[0], 0, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], phi0,
+  return qo_hzn_cap_pcs(sphere[0], 0, parm[qo_slot::Central_Meridian], phi0,
                         cap_radius(sphere, phi0), kCapStep, forward, sphere, parm);
 }
 
-int32_t qo_hzn_azimuthal_equidistant_info(qo_pcsinfo *info, const qo_struct_t *, const double *sphere,
-                                          double *parm, double angunit_factor) {
+int32_t qo_hzn_azimuthal_equidistant_info(qo_pcsinfo *info, const qo_struct_t *,
+                                          const double *sphere, double *parm,
+                                          double angunit_factor) {
   constexpr uint8_t kCylinderLike = 0x02, kNearWorld = 0x04, kShown = 0x10;
   if (info == nullptr) return 0;
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   double r = 0;
   uint8_t flags = kCylinderLike | kShown;
   if (qo_hzn_polar_centre(phi0)) {

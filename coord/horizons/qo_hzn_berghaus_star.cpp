@@ -88,8 +88,8 @@ int32_t quarter_steps(double phi0) {
 
 // The projected ring is in the north-polar arrangement about meridian 0.
 QO_HORIZON *project_outline(QO_HORIZON *h, const double *sphere, double *parm) {
-  parm[QO_HZN_SLOT_CENTRAL_MERIDIAN] = 0.0;
-  parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = kHalfPi;
+  parm[qo_slot::Central_Meridian] = 0.0;
+  parm[qo_slot::Latitude_Of_Origin] = kHalfPi;
   if (h == nullptr) return nullptr;
   qo_prj_berghaus_star_vector.forward(sphere, parm, h->num_points,
                                       reinterpret_cast<double(*)[2]>(h->coords), nullptr, nullptr);
@@ -146,7 +146,7 @@ QO_HORIZON *oblique_outline(const double *sphere, double phi0) {
 }
 
 QO_HORIZON *qo_hzn_berghaus_star_horizon_pcs(const double *sphere, double *parm) {
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   if (at_pole(phi0)) return project_outline(polar_outline(), sphere, parm);
   QO_HORIZON *h = oblique_outline(sphere, phi0);
   if (h == nullptr) return nullptr;
@@ -361,8 +361,8 @@ class ObliqueCuts {
 };
 
 QO_HORIZON *qo_hzn_berghaus_star_horizon_gcs(const double *sphere, double *parm) {
-  const double lambda0 = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double lambda0 = parm[qo_slot::Central_Meridian];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   if (at_pole(phi0)) return polar_slivers(lambda0, phi0 > 0);
   return ObliqueCuts(sphere, phi0).build(lambda0);
 }
@@ -373,13 +373,13 @@ int32_t qo_hzn_berghaus_star_info(qo_pcsinfo *info, const qo_struct_t *, const d
                                   double *parm, double angunit_factor) {
   constexpr uint8_t kFlags = 0x85;
   constexpr uint8_t kUpright = 0x10;
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   const uint8_t north = phi0 > 0 ? 0x06 : phi0 == 0 ? 0x05 : 0x00;
   const uint8_t south = phi0 == kHalfPi || qo_eq(phi0, kHalfPi) ? 0x50 : 0x60;
   const int32_t r =
       qo_hzn_write_info(info, parm, angunit_factor, static_cast<uint8_t>(north | south), kFlags, 0);
   if (r != 0) return r;
-  const double rot = std::fabs(qo_delta(parm[QO_HZN_SLOT_XY_PLANE_ROTATION]));
+  const double rot = std::fabs(qo_delta(parm[qo_slot::XY_Plane_Rotation]));
   if (rot == 0 || rot <= QO_EPS || rot == kPi || qo_eq(rot, kPi)) {
     info->flags |= kUpright;
   } else {
@@ -405,8 +405,8 @@ int32_t qo_hzn_berghaus_star_pcsminmax(const qo_struct_t *projcs, double *min, d
   const double f = qo_angunit_factor(qo_geogcs_unit(qo_projcs_geogcs(copy)));
   qo_struct_t **slots = qo_projcs_parameters_ptr(copy);
   if (slots != nullptr) {
-    set_angle(slots, QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian", 0.0);
-    set_angle(slots, QO_HZN_SLOT_LATITUDE_OF_ORIGIN, "Latitude_Of_Origin", kHalfPi / f);
+    set_angle(slots, qo_slot::Central_Meridian, "Central_Meridian", 0.0);
+    set_angle(slots, qo_slot::Latitude_Of_Origin, "Latitude_Of_Origin", kHalfPi / f);
   }
   // The arm tips of the north-polar star.
   double pts[kArms][2] = {{-kDeg144, -kHalfPi},

@@ -64,10 +64,10 @@ QO_HORIZON *qo_hzn_bonne_horizon_gcs(const double *sphere, double *parm) {
 // Up the western edge from the pole away from the standard parallel, through the other pole
 // and down the eastern edge; each pole pulled in by the pull's size on its own side.
 QO_HORIZON *qo_hzn_bonne_horizon_pcs(const double *sphere, double *parm) {
-  const Pull pull(parm[QO_HZN_SLOT_STANDARD_PARALLEL_1]);
+  const Pull pull(parm[qo_slot::Standard_Parallel_1]);
   QO_HORIZON *h = qo_hzn_single_part(QO_HORIZON_POLY, 1, QO_HORIZON_REPLICATE_NONE, kRingPoints);
   if (h == nullptr) {
-    parm[QO_HZN_SLOT_CENTRAL_MERIDIAN] = 0.0;
+    parm[qo_slot::Central_Meridian] = 0.0;
     return nullptr;
   }
   double(*pt)[2] = reinterpret_cast<double(*)[2]>(h->coords);
@@ -98,7 +98,7 @@ int32_t qo_hzn_bonne_info(qo_pcsinfo *info, const qo_struct_t *, const double *,
   constexpr uint8_t kEquatorial = 0x02, kBits = 0x04 | 0x10;
   if (info == nullptr) return 0;
   info->flags &= static_cast<uint8_t>(~kEquatorial);
-  const bool equatorial = std::fabs(parm[QO_HZN_SLOT_STANDARD_PARALLEL_1]) <= QO_EPS;
+  const bool equatorial = std::fabs(parm[qo_slot::Standard_Parallel_1]) <= QO_EPS;
   // Both poles are points on the outline.
   qo_hzn_write_info(info, parm, angunit_factor, 0x55,
                     static_cast<uint8_t>(kBits | (equatorial ? kEquatorial : 0)), 0);
@@ -112,6 +112,6 @@ int32_t qo_hzn_bonne_dflts(qo_struct_t **slots) {
 }  // namespace
 
 extern "C" const QO_HZN_VECTOR qo_hzn_bonne_vector = {
-    QO_PRJ_BONNE,      qo_hzn_bonne_horizon_gcs, qo_hzn_bonne_horizon_pcs, nullptr, nullptr,
-    qo_hzn_bonne_info, qo_hzn_bonne_dflts,       nullptr,
+    QO_PRJ_BONNE, qo_hzn_bonne_horizon_gcs, qo_hzn_bonne_horizon_pcs, nullptr,
+    nullptr,      qo_hzn_bonne_info,        qo_hzn_bonne_dflts,       nullptr,
 };

@@ -9,9 +9,6 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/horizons/qo_hzn_regional.h"
 
-/* The slot of Height, which the perspective projections read. */
-#define QO_HZN_SLOT_HEIGHT 14
-
 /* The pole byte of a valid cap of radius r about a centre at latitude phi0: both poles, one on
  * the boundary or inside, or none, each as a point. */
 uint8_t qo_hzn_cap_pole(double r, double phi0);

@@ -24,8 +24,8 @@ QO_HORIZON *sphere_horizon_gcs(double c) {
   const double west = c >= 0 ? c - 3 * kHalfPi - kSliver : c + kHalfPi - kSliver;
   const double east = west + kPi + 2 * kSliver;
   const int32_t replicate = c >= kHalfPi || c <= -kHalfPi ? QO_HORIZON_REPLICATE_BOTH
-                            : c >= 0                     ? QO_HORIZON_REPLICATE_EAST
-                                                         : QO_HORIZON_REPLICATE_WEST;
+                            : c >= 0                      ? QO_HORIZON_REPLICATE_EAST
+                                                          : QO_HORIZON_REPLICATE_WEST;
   QO_HORIZON *h = qo_hzn_single_part(QO_HORIZON_POLY, 0, replicate, 5);
   if (h == nullptr) return nullptr;
   const double ring[5][2] = {
@@ -40,7 +40,7 @@ QO_HORIZON *sphere_horizon_gcs(double c) {
 QO_HORIZON *qo_hzn_cassini_horizon_gcs(const double *sphere, double *parm) {
   // The ellipsoid's band is the Gauss-Kruger one.
   if (!qo_hzn_is_sphere(sphere)) return qo_hzn_gauss_kruger_vector.horizon_gcs(sphere, parm);
-  return sphere_horizon_gcs(qo_delta(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN]));
+  return sphere_horizon_gcs(qo_delta(parm[qo_slot::Central_Meridian]));
 }
 
 // From the north pole down the meridian 45 degrees east and up the one 45 degrees west.
@@ -65,8 +65,8 @@ QO_HORIZON *band_ring() {
 
 QO_HORIZON *qo_hzn_cassini_horizon_pcs(const double *sphere, double *parm) {
   if (qo_hzn_is_sphere(sphere)) {
-    const double ak = sphere[0] * parm[QO_HZN_SLOT_SCALE_FACTOR];
-    const double p = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+    const double ak = sphere[0] * parm[qo_slot::Scale_Factor];
+    const double p = parm[qo_slot::Latitude_Of_Origin];
     return qo_hzn_rectangle(-kHalfPi * ak, (-kPi - p) * ak, kHalfPi * ak, (kPi - p) * ak,
                             QO_HORIZON_REPLICATE_NONE);
   }

@@ -1,6 +1,7 @@
-/* What the horizon sets share: parameter slots, the world margins, one-part horizons, the
- * forward projection of an outline, the information record and the extents from projected fixed
- * points. Internal to the horizon code; the sets reach one another only through their records. */
+/* What the horizon sets share (parameter slots come from the projection kit): the world margins,
+ * one-part horizons, the forward projection of an outline, the information record and the extents
+ * from projected fixed points. Internal to the horizon code; the sets reach one another only
+ * through their records. */
 #ifndef STGEOM_QO_HZN_COMMON_H
 #define STGEOM_QO_HZN_COMMON_H
 
@@ -13,18 +14,7 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/horizons/qo_horizon.h"
 #include "coord/horizons/qo_hzn_defaults.h"
-
-/* Slots of the parameter array the horizon sets read. */
-#define QO_HZN_SLOT_FALSE_EASTING 0
-#define QO_HZN_SLOT_FALSE_NORTHING 1
-#define QO_HZN_SLOT_CENTRAL_MERIDIAN 2
-#define QO_HZN_SLOT_STANDARD_PARALLEL_1 3
-#define QO_HZN_SLOT_STANDARD_PARALLEL_2 4
-#define QO_HZN_SLOT_SCALE_FACTOR 5
-#define QO_HZN_SLOT_LATITUDE_OF_ORIGIN 6
-#define QO_HZN_SLOT_AUXILIARY_SPHERE_TYPE 12
-#define QO_HZN_SLOT_XY_PLANE_ROTATION 14
-#define QO_HZN_SLOT_OPTION 15
+#include "coord/projections/qo_prj_kit.h"
 
 /* Parameter codes of the default parameters. */
 #define QO_HZN_PARM_FALSE_EASTING qo_parm::False_Easting

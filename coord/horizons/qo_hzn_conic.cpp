@@ -58,7 +58,8 @@ QoHznConicParallels qo_hzn_conic_parallels(double phi1, double phi2) {
 }
 
 QoHznConicParallels qo_hzn_conic_parallels(const double *parm) {
-  return qo_hzn_conic_parallels(parm[3], parm[4]);
+  return qo_hzn_conic_parallels(parm[qo_slot::Standard_Parallel_1],
+                                parm[qo_slot::Standard_Parallel_2]);
 }
 
 double qo_hzn_cap_radius(double k, bool lower) {

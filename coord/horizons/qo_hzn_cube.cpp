@@ -42,7 +42,7 @@ constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING, QO_HZN_PARM_FALSE_
 
 // The layout of the net: below 0 is 0, above 15 is 15 but for the two hemisphere squares.
 int32_t net_layout(const double *parm) {
-  const int32_t o = qo_hzn_integer_parameter(parm[QO_HZN_SLOT_OPTION]);
+  const int32_t o = qo_hzn_integer_parameter(parm[qo_slot::Option]);
   if (o < 0) return 0;
   if (o > kLastLayout && o != kWholeNorth && o != kWholeSouth) return kLastLayout;
   return o;
@@ -325,7 +325,7 @@ QO_HORIZON *hemisphere_gcs(double cm, bool north) {
 }
 
 QO_HORIZON *qo_hzn_cube_horizon_gcs(const double *, double *parm) {
-  const double cm = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
+  const double cm = parm[qo_slot::Central_Meridian];
   const int32_t o = net_layout(parm);
   if (o == kWholeNorth || o == kWholeSouth) return hemisphere_gcs(cm, o == kWholeNorth);
   const int32_t north = o / 4, south = o % 4;
@@ -355,10 +355,10 @@ QO_HORIZON *qo_hzn_cube_horizon_gcs(const double *, double *parm) {
 constexpr int32_t kRasterParts = 9;
 
 bool raster_layout(const double *parm) {
-  int32_t o = qo_hzn_integer_parameter(parm[QO_HZN_SLOT_OPTION]);
+  int32_t o = qo_hzn_integer_parameter(parm[qo_slot::Option]);
   if (o < 0) return false;
   if (o > kLastLayout) o = kLastLayout;
-  const double c = qo_delta(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN]);
+  const double c = qo_delta(parm[qo_slot::Central_Meridian]);
   return o == 1 && (c == 0 || std::fabs(c) <= QO_EPS);
 }
 
@@ -405,7 +405,7 @@ QO_HORIZON *qo_hzn_cube_horizon_gcs_raster(const double *, double *parm) {
 QO_HORIZON *qo_hzn_cube_horizon_pcs_raster(const double *sphere, double *parm) {
   if (!raster_layout(parm)) return nullptr;
   const double a = sphere[0];
-  const double fe = parm[QO_HZN_SLOT_FALSE_EASTING], fn = parm[QO_HZN_SLOT_FALSE_NORTHING];
+  const double fe = parm[qo_slot::False_Easting], fn = parm[qo_slot::False_Northing];
   QO_HORIZON *h = qo_horizon_allocate(kRasterParts);
   if (h == nullptr) return nullptr;
   for (int32_t k = 0; k < kRasterParts; ++k) {
@@ -440,7 +440,7 @@ int32_t qo_hzn_cube_pcsminmax(const qo_struct_t *projcs, double *min, double *ma
   qo_sphere_pair sphere;
   qo_parm_array parm;
   qo_hzn_system_arrays(copy, sphere, parm);
-  const int32_t o = qo_hzn_integer_parameter(parm[QO_HZN_SLOT_OPTION]);
+  const int32_t o = qo_hzn_integer_parameter(parm[qo_slot::Option]);
   if (o == kWholeNorth || o == kWholeSouth) {
     // The midpoints of the hemisphere square's sides.
     double pts[4][2] = {
@@ -452,8 +452,8 @@ int32_t qo_hzn_cube_pcsminmax(const qo_struct_t *projcs, double *min, double *ma
   qo_struct_t **slots = qo_projcs_parameters_ptr(copy);
   qo_struct_t *zero = qo_parameter_new("Option", 0.0);
   if (slots != nullptr && zero != nullptr) {
-    qo_parameter_del(slots[QO_HZN_SLOT_OPTION]);
-    slots[QO_HZN_SLOT_OPTION] = zero;
+    qo_parameter_del(slots[qo_slot::Option]);
+    slots[qo_slot::Option] = zero;
   } else {
     qo_parameter_del(zero);
   }

@@ -17,7 +17,7 @@ constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_STANDARD_PAR
 
 QO_HORIZON *qo_hzn_cylindrical_equal_area_horizon_pcs(const double *sphere, double *parm) {
   const double a = sphere[0], e2 = sphere[1];
-  const double sp1 = parm[QO_HZN_SLOT_STANDARD_PARALLEL_1];
+  const double sp1 = parm[qo_slot::Standard_Parallel_1];
   if (qo_eq(sp1, sp1 >= 0 ? kPi / 2 : -kPi / 2)) return nullptr;
   if (qo_hzn_is_sphere(sphere)) {
     const double y = a / std::cos(sp1);

@@ -18,8 +18,8 @@ using Stereographic = qo_hzn_forward<qo_hzn_stereographic_vector>;
 
 QO_HORIZON *qo_hzn_double_stereographic_horizon_pcs(const double *sphere, double *parm) {
   QO_HORIZON *h = qo_horizon_pcs_circle_setup(
-      sphere[0], 0, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN],
-      qo_hzn_cap_radius(parm[QO_HZN_SLOT_SCALE_FACTOR]), kCapStep);
+      sphere[0], 0, parm[qo_slot::Central_Meridian], parm[qo_slot::Latitude_Of_Origin],
+      qo_hzn_cap_radius(parm[qo_slot::Scale_Factor]), kCapStep);
   if (h == nullptr) return nullptr;
   for (int32_t i = 0; i < h->num_points; ++i) h->coords[2 * i] = qo_delta(h->coords[2 * i]);
   return qo_hzn_forward_in_place(h, qo_prj_double_stereographic_vector.forward, sphere, parm);

@@ -26,9 +26,10 @@ constexpr double kStep = kPi / 720;
 constexpr int32_t kSteps = 1439;
 constexpr int32_t kRingPoints = 2 * kSteps + 5;
 
-constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING,      QO_HZN_PARM_FALSE_NORTHING,
-                                   QO_HZN_PARM_CENTRAL_MERIDIAN,   QO_HZN_PARM_LATITUDE_OF_ORIGIN,
-                                   QO_HZN_PARM_STANDARD_PARALLEL_1, QO_HZN_PARM_STANDARD_PARALLEL_2};
+constexpr int32_t kParameters[] = {
+    QO_HZN_PARM_FALSE_EASTING,       QO_HZN_PARM_FALSE_NORTHING,
+    QO_HZN_PARM_CENTRAL_MERIDIAN,    QO_HZN_PARM_LATITUDE_OF_ORIGIN,
+    QO_HZN_PARM_STANDARD_PARALLEL_1, QO_HZN_PARM_STANDARD_PARALLEL_2};
 
 // The apex-side limit of a general cone.
 double apex_limit(const double *sphere, const QoHznConicParallels &p) {
@@ -64,7 +65,7 @@ QO_HORIZON *general_ring(const double *sphere, const QoHznConicParallels &p) {
 QO_HORIZON *qo_hzn_equidistant_conic_horizon_pcs(const double *sphere, double *parm) {
   const QoHznConicParallels p = qo_hzn_conic_parallels(parm);
   QO_HORIZON *h = p.kind == QoHznConicCase::kGeneral ? general_ring(sphere, p)
-                                                      : qo_horizon_pcs_conic1(sphere, parm);
+                                                     : qo_horizon_pcs_conic1(sphere, parm);
   if (h == nullptr) return nullptr;
   return qo_hzn_forward_first_part(h, qo_prj_equidistant_conic_vector, sphere, parm);
 }
@@ -75,7 +76,7 @@ QO_HORIZON *qo_hzn_equidistant_conic_horizon_gcs(const double *sphere, double *p
     return qo_hzn_rectangle(-(kTwoPi + kMargin), -kHalfPi, kTwoPi + kMargin, kHalfPi,
                             QO_HORIZON_REPLICATE_NONE);
   // The normal-cylindrical longitudes with the narrower margin.
-  const double lam0 = qo_delta(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN]);
+  const double lam0 = qo_delta(parm[qo_slot::Central_Meridian]);
   const double anti = lam0 > 0 ? lam0 - kPi : lam0 + kPi;
   int32_t replicate = QO_HORIZON_REPLICATE_BOTH;
   double west = anti + kMargin, east = anti + kTwoPi - kMargin;
@@ -110,7 +111,7 @@ int32_t qo_hzn_equidistant_conic_info(qo_pcsinfo *info, const qo_struct_t *, con
 int32_t qo_hzn_equidistant_conic_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
   double sphere[2], parm[QO_PARM_ARRAY_SIZE];
   if (!qo_hzn_system_values(projcs, sphere, parm)) return 0;
-  parm[QO_HZN_SLOT_CENTRAL_MERIDIAN] = 0.0;
+  parm[qo_slot::Central_Meridian] = 0.0;
   // The widest longitude: where the cone's polar angle reaches a quarter turn.
   double widest = kPi;
   if (qo_hzn_conic_parallels(parm).kind != QoHznConicCase::kMirrored) {

@@ -12,7 +12,7 @@ constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_STANDARD_PAR
 
 QO_HORIZON *qo_hzn_equidistant_cylindrical_horizon_pcs(const double *sphere, double *parm) {
   const double a = sphere[0];
-  const double sp1 = parm[QO_HZN_SLOT_STANDARD_PARALLEL_1];
+  const double sp1 = parm[qo_slot::Standard_Parallel_1];
   return qo_hzn_world_rectangle(kPi * a * std::cos(sp1), -kPi / 2 * a, kPi / 2 * a);
 }
 

@@ -16,8 +16,8 @@ constexpr int32_t kAuthalicLatitudes = 3;
 QO_HORIZON *qo_hzn_equidistant_cylindrical_auxiliary_sphere_horizon_pcs(const double *sphere,
                                                                         double *parm) {
   if (!qo_hzn_is_sphere(sphere) && qo_hzn_auxiliary_sphere_type(parm) == kAuthalicLatitudes)
-    parm[QO_HZN_SLOT_STANDARD_PARALLEL_1] =
-        qo_phi_to_beta(sphere[1], parm[QO_HZN_SLOT_STANDARD_PARALLEL_1]);
+    parm[qo_slot::Standard_Parallel_1] =
+        qo_phi_to_beta(sphere[1], parm[qo_slot::Standard_Parallel_1]);
   return qo_hzn_auxiliary_sphere_pcs<qo_hzn_equidistant_cylindrical_vector>(sphere, parm);
 }
 

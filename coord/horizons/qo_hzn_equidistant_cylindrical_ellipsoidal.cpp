@@ -16,7 +16,7 @@ constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_STANDARD_PAR
 QO_HORIZON *qo_hzn_equidistant_cylindrical_ellipsoidal_horizon_pcs(const double *sphere,
                                                                    double *parm) {
   const double a = sphere[0], e2 = sphere[1];
-  const double sp1 = parm[QO_HZN_SLOT_STANDARD_PARALLEL_1];
+  const double sp1 = parm[qo_slot::Standard_Parallel_1];
   const bool on_equator = std::fabs(sp1) <= QO_EPS;
   const double c = on_equator ? a : a * std::cos(sp1);
   const double d = !on_equator && !qo_hzn_is_sphere(sphere) ? qo_w(e2, sp1) : 1.0;

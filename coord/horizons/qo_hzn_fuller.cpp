@@ -19,7 +19,7 @@
 namespace qo_hzn_fuller {
 
 int32_t face_code(const double *parm) {
-  const double v = parm[15] + 0.001;
+  const double v = parm[qo_slot::Option] + 0.001;
   if (!(v >= 1.0 && v < 1000.0)) return 0;
   const auto o = static_cast<int32_t>(v);
   return o <= 20 || o == 106 || o == 117 || o == 206 || o == 217 ? o : 0;
@@ -373,8 +373,8 @@ int32_t qo_hzn_fuller_pcsminmax(const qo_struct_t *projcs, double *min, double *
   const int n = code == 0 || code == 117 ? 4 : 3;
   double pts[4][2];
   for (int i = 0; i < n; ++i) {
-    pts[i][0] = (sphere[0] * kVertex[v[i]][0] + parm[QO_HZN_SLOT_FALSE_EASTING]) / f;
-    pts[i][1] = (sphere[0] * kVertex[v[i]][1] + parm[QO_HZN_SLOT_FALSE_NORTHING]) / f;
+    pts[i][0] = (sphere[0] * kVertex[v[i]][0] + parm[qo_slot::False_Easting]) / f;
+    pts[i][1] = (sphere[0] * kVertex[v[i]][1] + parm[qo_slot::False_Northing]) / f;
   }
   qo_xyminmax_from_coordarray(&pts[0][0], n, min, max);
   return 1;

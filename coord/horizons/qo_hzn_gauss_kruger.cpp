@@ -42,8 +42,7 @@ int32_t singular_circle(double (*out)[2], const double *sphere, double centre, d
   for (int32_t i = 0; i < kCirclePoints; ++i) {
     const double az = start + i * kQuarterDegree;
     double lon = 0, lat = 0;
-    qo_geodesic_coordinate(&lon, &lat, sphere[0], sphere[1], centre, 0.0, sphere[0] * kDegree,
-                           az);
+    qo_geodesic_coordinate(&lon, &lat, sphere[0], sphere[1], centre, 0.0, sphere[0] * kDegree, az);
     if (std::fabs(lon - centre) > kHalfPi) lon += lon < centre ? kTwoPi : -kTwoPi;
     if (faces_strip(az) && std::fabs(lat) < kStrip) continue;
     out[n][0] = lon;
@@ -73,8 +72,8 @@ QO_HORIZON *sphere_horizon_gcs(const double *sphere, double c) {
     pt[n][0] = p[0];
     pt[n++][1] = p[1];
   }
-  n += singular_circle(pt + n, sphere, east, -kHalfPi,
-                       [](double az) { return az < 0 || az > kPi; });
+  n +=
+      singular_circle(pt + n, sphere, east, -kHalfPi, [](double az) { return az < 0 || az > kPi; });
   const double bottom[][2] = {{east_end, -kStrip}, {west_end, -kStrip}, {pt[0][0], pt[0][1]}};
   for (const auto &p : bottom) {
     pt[n][0] = p[0];
@@ -93,7 +92,7 @@ QO_HORIZON *ellipsoid_horizon_gcs(double c) {
 }
 
 QO_HORIZON *qo_hzn_gauss_kruger_horizon_gcs(const double *sphere, double *parm) {
-  const double c = qo_delta(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN]);
+  const double c = qo_delta(parm[qo_slot::Central_Meridian]);
   return qo_hzn_is_sphere(sphere) ? sphere_horizon_gcs(sphere, c) : ellipsoid_horizon_gcs(c);
 }
 

@@ -69,17 +69,17 @@ QO_HORIZON *disc_ring(const double (*q)[2], double c) {
     pt[k][1] = lat;
     ++k;
   };
-  for (int32_t i = last; i >= 0; --i) put(q[i][0] + c, q[i][1]);  // east side, north half
-  for (int32_t i = 1; i <= last; ++i) put(q[i][0] + c, -q[i][1]);  // east side, south half
+  for (int32_t i = last; i >= 0; --i) put(q[i][0] + c, q[i][1]);       // east side, north half
+  for (int32_t i = 1; i <= last; ++i) put(q[i][0] + c, -q[i][1]);      // east side, south half
   for (int32_t i = last - 1; i >= 0; --i) put(c - q[i][0], -q[i][1]);  // west side, south half
-  for (int32_t i = 1; i <= last; ++i) put(c - q[i][0], q[i][1]);  // west side, north half
+  for (int32_t i = 1; i <= last; ++i) put(c - q[i][0], q[i][1]);       // west side, north half
   return h;
 }
 
 // The ring about central longitude c with the edge's half-width on the equator; null when the
 // height admits none or memory runs out.
 QO_HORIZON *visible_disc(const double *sphere, const double *parm, double c, double *half_width) {
-  const double h = parm[QO_HZN_SLOT_HEIGHT];
+  const double h = parm[qo_slot::Height];
   if (!(h > QO_EPS)) return nullptr;
   auto *q = static_cast<double(*)[2]>(qo_allocate_rtn(sizeof(double[2]) * kQuadrant, 0, 0));
   if (q == nullptr) return nullptr;
@@ -95,7 +95,7 @@ QO_HORIZON *qo_hzn_geostationary_satellite_horizon_pcs(const double *sphere, dou
   double half_width = 0;
   QO_HORIZON *h = visible_disc(sphere, parm, 0, &half_width);
   // The ring is relative to the sub-satellite meridian.
-  parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER] = 0;
+  parm[qo_slot::Longitude_Of_Center] = 0;
   if (h == nullptr) return nullptr;
   // A sweep code the projection does not know converts nothing, which would leave radians where
   // metres belong: no horizon then.
@@ -109,7 +109,7 @@ QO_HORIZON *qo_hzn_geostationary_satellite_horizon_pcs(const double *sphere, dou
 }
 
 QO_HORIZON *qo_hzn_geostationary_satellite_horizon_gcs(const double *sphere, double *parm) {
-  const double c = parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER];
+  const double c = parm[qo_slot::Longitude_Of_Center];
   double half_width = 0;
   QO_HORIZON *h = visible_disc(sphere, parm, c, &half_width);
   if (h == nullptr) return nullptr;
@@ -127,7 +127,7 @@ int32_t qo_hzn_geostationary_satellite_info(qo_pcsinfo *info, const qo_struct_t 
   if (info == nullptr) return 0;
   info->pole = QO_HZN_POLES_NOT_SHOWN;
   info->flags = static_cast<uint8_t>((info->flags & kKept) | kFlags);
-  info->central_meridian = parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER] / angunit_factor;
+  info->central_meridian = parm[qo_slot::Longitude_Of_Center] / angunit_factor;
   return 0;
 }
 
@@ -136,7 +136,7 @@ int32_t qo_hzn_geostationary_satellite_pcsminmax(const qo_struct_t *projcs, doub
                                                  double *max) {
   double sphere[2], parm[QO_PARM_ARRAY_SIZE];
   if (!qo_hzn_system_values(projcs, sphere, parm)) return 0;
-  const double a = sphere[0], e2 = sphere[1], h = parm[QO_HZN_SLOT_HEIGHT];
+  const double a = sphere[0], e2 = sphere[1], h = parm[qo_slot::Height];
   const double t1 = qo_acos(a / (a + h));
   const double t2 = qo_acos(a * std::sqrt((1 - e2) / ((1 - e2) * a * a + h * (2 * a + h))));
   return qo_hzn_centred_cross_pcsminmax(projcs, t1, t2, min, max);

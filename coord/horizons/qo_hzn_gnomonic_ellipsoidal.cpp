@@ -27,8 +27,8 @@ constexpr double kPoleThreshold = 0.26179938779914935;
 // first part taken from geocentric to geodetic on an ellipsoid.
 QO_HORIZON *cap(QoHznCapBuilder builder, const double *sphere, const double *parm) {
   const double a = sphere[0], e2 = sphere[1];
-  const double lon = parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER];
-  const double lat = parm[QO_HZN_SLOT_LATITUDE_OF_CENTER];
+  const double lon = parm[qo_slot::Longitude_Of_Center];
+  const double lat = parm[qo_slot::Latitude_Of_Center];
   if (qo_hzn_is_sphere(sphere)) return builder(a, 0, lon, lat, kRadius, kStep);
   QO_HORIZON *h = builder(a * qo_w(e2, lat), 0, lon, lat, kRadius, kStep);
   if (h == nullptr || h->coords == nullptr) return h;
@@ -93,8 +93,7 @@ qo_struct_t *on_sphere(const qo_struct_t *copy, double r) {
 
 // The cap's edge on the axes about the centre moved to (0, 0); on an ellipsoid projected on the
 // sphere of the normal section at the system's own centre, as the horizons are drawn.
-int32_t qo_hzn_gnomonic_ellipsoidal_pcsminmax(const qo_struct_t *projcs, double *min,
-                                              double *max) {
+int32_t qo_hzn_gnomonic_ellipsoidal_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
   if (min == nullptr || max == nullptr) return 0;
   double sphere[2], parm[QO_PARM_ARRAY_SIZE];
   qo_hzn_system_arrays(projcs, sphere, parm);
@@ -102,7 +101,7 @@ int32_t qo_hzn_gnomonic_ellipsoidal_pcsminmax(const qo_struct_t *projcs, double 
   qo_struct_t *copy = qo_hzn_centred_clone(projcs, &f);
   if (copy == nullptr) return 0;
   if (!qo_hzn_is_sphere(sphere)) {
-    const double r = sphere[0] * qo_w(sphere[1], parm[QO_HZN_SLOT_LATITUDE_OF_CENTER]);
+    const double r = sphere[0] * qo_w(sphere[1], parm[qo_slot::Latitude_Of_Center]);
     qo_struct_t *made = on_sphere(copy, r);
     qo_projcs_del(copy);
     if (made == nullptr) return 0;

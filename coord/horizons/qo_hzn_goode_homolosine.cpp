@@ -71,7 +71,7 @@ constexpr Layout kLayouts[2] = {
 
 // The interrupted layout of the parameters, or null for the whole map.
 const Layout *layout_of(const double *parm) {
-  const int32_t o = qo_hzn_integer_parameter(parm[QO_HZN_SLOT_OPTION]);
+  const int32_t o = qo_hzn_integer_parameter(parm[qo_slot::Option]);
   return o == 1 || o == 2 ? &kLayouts[o - 1] : nullptr;
 }
 
@@ -109,7 +109,7 @@ QO_HORIZON *qo_hzn_goode_homolosine_horizon_pcs(const double *sphere, double *pa
   }
   QO_HORIZON *h = qo_hzn_single_part(QO_HORIZON_POLY, 1, QO_HORIZON_REPLICATE_NONE, kOutlinePoints);
   if (h == nullptr) {
-    parm[QO_HZN_SLOT_CENTRAL_MERIDIAN] = 0.0;
+    parm[qo_slot::Central_Meridian] = 0.0;
     return nullptr;
   }
   auto *pts = reinterpret_cast<double(*)[2]>(h->coords);
@@ -125,7 +125,7 @@ QO_HORIZON *qo_hzn_goode_homolosine_horizon_pcs(const double *sphere, double *pa
 QO_HORIZON *qo_hzn_goode_homolosine_horizon_gcs(const double *sphere, double *parm) {
   const Layout *layout = layout_of(parm);
   if (layout == nullptr) return qo_horizon_gcs_normal_cylindrical(sphere, parm);
-  const double l0 = qo_delta(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN]);
+  const double l0 = qo_delta(parm[qo_slot::Central_Meridian]);
   QO_HORIZON *h = qo_horizon_allocate(kSlivers);
   if (h == nullptr) return nullptr;
   for (int32_t k = 0; k < kSlivers; ++k) {

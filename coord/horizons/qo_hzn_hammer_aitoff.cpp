@@ -67,7 +67,7 @@ QO_HORIZON *qo_hzn_hammer_aitoff_horizon_pcs(const double *sphere, double *parm)
   for (int32_t i = 1; i <= 9; ++i) edge_point(c + 2 * k++, 0.1 * i + 89);
   c[2 * kNorthPole] = 0.0;
   c[2 * kNorthPole + 1] = kHalfPi;
-  parm[QO_HZN_SLOT_CENTRAL_MERIDIAN] = 0.0;
+  parm[qo_slot::Central_Meridian] = 0.0;
   qo_prj_hammer_aitoff_vector.forward(sphere, parm, kWestPoints, reinterpret_cast<double(*)[2]>(c),
                                       nullptr, nullptr);
   // The poles and the equator's end stay where the projection puts them.
@@ -82,7 +82,7 @@ QO_HORIZON *qo_hzn_hammer_aitoff_horizon_pcs(const double *sphere, double *parm)
 }
 
 QO_HORIZON *qo_hzn_hammer_aitoff_horizon_gcs(const double *sphere, double *parm) {
-  const double lam0 = qo_delta(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN]);
+  const double lam0 = qo_delta(parm[qo_slot::Central_Meridian]);
   QO_HORIZON *h = qo_hzn_hammer_aitoff_horizon_pcs(sphere, parm);
   if (h == nullptr) return nullptr;
   qo_prj_hammer_aitoff_vector.inverse(sphere, parm, h->num_points,

@@ -265,7 +265,7 @@ int32_t clean_projected(const double *sphere, const CentralLine &c, Pt *g, int32
   std::memcpy(p, g, sizeof(Pt) * static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) p[i][1] = std::fmax(-kHalfPi, std::fmin(kHalfPi, p[i][1]));
   double parm[QO_PARM_ARRAY_SIZE] = {};
-  parm[QO_HZN_SLOT_SCALE_FACTOR] = 1;
+  parm[qo_slot::Scale_Factor] = 1;
   parm[QO_HZN_HOTINE_SLOT_AZIMUTH] = c.alpha;
   parm[QO_HZN_HOTINE_SLOT_LONGITUDE_OF_CENTER] = c.lamc;
   parm[QO_HZN_HOTINE_SLOT_LATITUDE_OF_CENTER] = c.phic;

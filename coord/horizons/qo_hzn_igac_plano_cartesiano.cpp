@@ -9,19 +9,19 @@
 
 namespace {
 
-constexpr double kRadius = 0.08726646259971647;     // 5 degrees
-constexpr double kNarrowing = 1.4817845349431857;   // 84.9 degrees
+constexpr double kRadius = 0.08726646259971647;      // 5 degrees
+constexpr double kNarrowing = 1.4817845349431857;    // 84.9 degrees
 constexpr double kSmallest = 0.0017453292519943296;  // 0.1 degree
 constexpr double kStep = 0.25;
 
-constexpr int32_t kParameters[] = {
-    QO_HZN_PARM_FALSE_EASTING,       QO_HZN_PARM_FALSE_NORTHING,     QO_HZN_PARM_SCALE_FACTOR,
-    QO_HZN_PARM_LONGITUDE_OF_CENTER, QO_HZN_PARM_LATITUDE_OF_CENTER, QO_HZN_PARM_HEIGHT};
+constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING,      QO_HZN_PARM_FALSE_NORTHING,
+                                   QO_HZN_PARM_SCALE_FACTOR,       QO_HZN_PARM_LONGITUDE_OF_CENTER,
+                                   QO_HZN_PARM_LATITUDE_OF_CENTER, QO_HZN_PARM_HEIGHT};
 
 // The cap radius: 5 degrees, less what the centre lies beyond 84.9 degrees; 0 when no more than
 // a tenth of a degree would be left.
 double cap_radius(const double *parm) {
-  const double c = std::fabs(parm[QO_HZN_SLOT_LATITUDE_OF_CENTER]);
+  const double c = std::fabs(parm[qo_slot::Latitude_Of_Center]);
   if (c < kNarrowing) return kRadius;
   const double r = kRadius - (c - kNarrowing);
   return r > kSmallest ? r : 0;
@@ -30,8 +30,8 @@ double cap_radius(const double *parm) {
 QO_HORIZON *cap(QoHznCapBuilder builder, const double *sphere, const double *parm) {
   const double r = cap_radius(parm);
   if (r == 0) return nullptr;
-  return builder(sphere[0], 0, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER],
-                 parm[QO_HZN_SLOT_LATITUDE_OF_CENTER], r, kStep);
+  return builder(sphere[0], 0, parm[qo_slot::Longitude_Of_Center],
+                 parm[qo_slot::Latitude_Of_Center], r, kStep);
 }
 
 QO_HORIZON *qo_hzn_igac_plano_cartesiano_horizon_gcs(const double *sphere, double *parm) {
@@ -51,8 +51,8 @@ QO_HORIZON *qo_hzn_igac_plano_cartesiano_horizon_pcs(const double *sphere, doubl
 
 int32_t qo_hzn_igac_plano_cartesiano_info(qo_pcsinfo *info, const qo_struct_t *, const double *,
                                           double *parm, double angunit_factor) {
-  return qo_hzn_write_info_bits(info, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER], angunit_factor, 0,
-                                0x10, 0);
+  return qo_hzn_write_info_bits(info, parm[qo_slot::Longitude_Of_Center], angunit_factor, 0, 0x10,
+                                0);
 }
 
 }  // namespace

@@ -207,9 +207,9 @@ QO_HORIZON *main_source(const double *sphere, const Oblique &o, const Gauss &g,
 QO_HORIZON *qo_hzn_krovak_horizon_gcs(const double *sphere, double *parm) {
   Oblique o{};
   o.s0 = parm[kPseudoParallel];
-  o.az = qo_delta(parm[QO_HZN_SLOT_AZIMUTH]);
-  o.lamc = parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER];
-  o.phic = parm[QO_HZN_SLOT_LATITUDE_OF_CENTER];
+  o.az = qo_delta(parm[qo_slot::Azimuth]);
+  o.lamc = parm[qo_slot::Longitude_Of_Center];
+  o.phic = parm[qo_slot::Latitude_Of_Center];
   o.r = cap_radius(o.s0);
   o.phip = o.az >= 0 ? kHalfPi - o.az : kHalfPi + o.az;
   if (std::sin(o.s0) < 0) o.phip = -o.phip;
@@ -287,15 +287,15 @@ QO_HORIZON *qo_hzn_krovak_horizon_pcs(const double *sphere, double *parm) {
   const double s0 = parm[kPseudoParallel];
   double rg = a;
   if (!qo_hzn_is_sphere(sphere)) {
-    const double s = std::sin(parm[QO_HZN_SLOT_LATITUDE_OF_CENTER]);
+    const double s = std::sin(parm[qo_slot::Latitude_Of_Center]);
     rg = a * std::sqrt(1 - e2) / (1 - e2 * s * s);
   }
   // The cone of the pseudo standard parallel on the Gaussian sphere, apex at the origin.
   double cone[QO_PARM_ARRAY_SIZE] = {};
-  cone[QO_HZN_SLOT_STANDARD_PARALLEL_1] = s0;
-  cone[QO_HZN_SLOT_STANDARD_PARALLEL_2] = s0;
-  cone[QO_HZN_SLOT_SCALE_FACTOR] = parm[kScaleFactor];
-  cone[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = std::sin(s0) > 0 ? kHalfPi : -kHalfPi;
+  cone[qo_slot::Standard_Parallel_1] = s0;
+  cone[qo_slot::Standard_Parallel_2] = s0;
+  cone[qo_slot::Scale_Factor] = parm[kScaleFactor];
+  cone[qo_slot::Latitude_Of_Origin] = std::sin(s0) > 0 ? kHalfPi : -kHalfPi;
   const double gaussian[2] = {rg, 0};
   QO_HORIZON *h = qo_hzn_lambert_conformal_conic_vector.horizon_pcs(gaussian, cone);
   if (h == nullptr) return nullptr;
@@ -322,8 +322,8 @@ int32_t qo_hzn_krovak_info(qo_pcsinfo *info, const qo_struct_t *, const double *
                            double *parm, double angunit_factor) {
   const double s0 = parm[kPseudoParallel];
   if (info == nullptr || qo_zero(s0)) return -1;
-  const double a = parm[QO_HZN_SLOT_AZIMUTH];
-  const double phic = parm[QO_HZN_SLOT_LATITUDE_OF_CENTER];
+  const double a = parm[qo_slot::Azimuth];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
   uint8_t flags = static_cast<uint8_t>((info->flags & 0x7a) | 0x80);
   const double r = (179 + 46 * std::fabs(s0) / kHalfPi) * kPi / 180 - std::fabs(s0);
   const double r_far = kPi - r;
@@ -366,7 +366,7 @@ int32_t qo_hzn_krovak_info(qo_pcsinfo *info, const qo_struct_t *, const double *
   flags = static_cast<uint8_t>(east_north ? flags | 0x10 : flags & ~0x10);
   info->flags = flags;
   info->pole = pole;
-  info->central_meridian = parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER] / angunit_factor;
+  info->central_meridian = parm[qo_slot::Longitude_Of_Center] / angunit_factor;
   return 0;
 }
 

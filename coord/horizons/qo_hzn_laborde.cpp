@@ -65,8 +65,8 @@ struct Gauss {
 };
 
 QO_HORIZON *qo_hzn_laborde_horizon_pcs(const double *sphere, double *parm) {
-  const double lamc = parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER];
-  const double phic = parm[QO_HZN_SLOT_LATITUDE_OF_CENTER];
+  const double lamc = parm[qo_slot::Longitude_Of_Center];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
   QO_HORIZON *h = nullptr;
   if (qo_hzn_is_sphere(sphere)) {
     h = qo_horizon_pcs_circle_setup(sphere[0], sphere[1], lamc, phic, kCapRadius, kCapStep);
@@ -114,8 +114,8 @@ QO_HORIZON *pole_ring(const QO_HORIZON &s, double pole) {
 
 QO_HORIZON *qo_hzn_laborde_horizon_gcs(const double *sphere, double *parm) {
   const double a = sphere[0];
-  const double lamc = parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER];
-  const double phic = parm[QO_HZN_SLOT_LATITUDE_OF_CENTER];
+  const double lamc = parm[qo_slot::Longitude_Of_Center];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
   if (qo_hzn_is_sphere(sphere))
     return qo_horizon_gcs_circle_setup(a, 0, lamc, phic, kCapRadius, kCapStep);
   const Gauss g(sphere[1], lamc, phic);
@@ -145,12 +145,12 @@ QO_HORIZON *qo_hzn_laborde_horizon_gcs(const double *sphere, double *parm) {
 int32_t qo_hzn_laborde_info(qo_pcsinfo *info, const qo_struct_t *, const double *, double *parm,
                             double angunit_factor) {
   constexpr uint8_t kAlongMeridian = 0x10;
-  const double phic = parm[QO_HZN_SLOT_LATITUDE_OF_CENTER];
-  const double az = parm[QO_HZN_SLOT_AZIMUTH];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
+  const double az = parm[qo_slot::Azimuth];
   uint8_t pole = 0;
   if (std::fabs(phic) >= kPoleInfo) pole = phic > 0 ? 0x06 : 0x60;
   const bool meridian = qo_zero(az) || qo_eq(std::fabs(az), kPi);
-  qo_hzn_write_info_bits(info, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER], angunit_factor, pole,
+  qo_hzn_write_info_bits(info, parm[qo_slot::Longitude_Of_Center], angunit_factor, pole,
                          meridian ? kAlongMeridian : 0, meridian ? 0 : kAlongMeridian);
   return 0;
 }

@@ -27,8 +27,8 @@ constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_LATITUDE_OF_
 // latitudes then turned back. The projected outline (pcs) is that of the circle builder.
 QO_HORIZON *cap(const double *sphere, const double *parm, bool pcs) {
   const double e2 = sphere[1];
-  const double lam0 = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
-  double c = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double lam0 = parm[qo_slot::Central_Meridian];
+  double c = parm[qo_slot::Latitude_Of_Origin];
   qo_auxlat_constants block;
   const bool ellipsoid = !qo_hzn_is_sphere(sphere);
   if (ellipsoid) {
@@ -43,16 +43,16 @@ QO_HORIZON *cap(const double *sphere, const double *parm, bool pcs) {
 }
 
 QO_HORIZON *qo_hzn_lambert_azimuthal_eqarea_horizon_gcs(const double *sphere, double *parm) {
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   if (qo_hzn_polar_centre(phi0)) return qo_hzn_polar_world(phi0, QO_HZN_NEAR_POLE);
   return cap(sphere, parm, false);
 }
 
 QO_HORIZON *qo_hzn_lambert_azimuthal_eqarea_horizon_pcs(const double *sphere, double *parm) {
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   QO_HORIZON *h = qo_hzn_polar_centre(phi0) ? qo_hzn_antipode_ring(phi0) : cap(sphere, parm, true);
   return qo_hzn_forward_in_place(h, qo_prj_lambert_azimuthal_equal_area_vector.forward, sphere,
-                                   parm);
+                                 parm);
 }
 
 int32_t qo_hzn_lambert_azimuthal_eqarea_info(qo_pcsinfo *info, const qo_struct_t *, const double *,
@@ -60,7 +60,7 @@ int32_t qo_hzn_lambert_azimuthal_eqarea_info(qo_pcsinfo *info, const qo_struct_t
   constexpr uint8_t kCleared = 0x01, kFlags = 0x02 | 0x04 | 0x10;
   if (info == nullptr) return 0;
   info->flags &= static_cast<uint8_t>(~kCleared);
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   const double r =
       qo_hzn_polar_centre(phi0) ? qo_hzn_polar_centre_radius(phi0) : QO_HZN_WORLD_CAP_RADIUS;
   qo_hzn_write_info(info, parm, angunit_factor, qo_hzn_cap_pole(r, phi0), kFlags, 0);
@@ -73,7 +73,7 @@ int32_t qo_hzn_lambert_azimuthal_eqarea_pcsminmax(const qo_struct_t *projcs, dou
                                                   double *max) {
   double sphere[2], parm[QO_PARM_ARRAY_SIZE];
   if (!qo_hzn_system_values(projcs, sphere, parm)) return 0;
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   double pts[4][2];
   if (qo_hzn_polar_centre(phi0)) {
     const double lat = phi0 >= 0 ? -kAntipodeLatitude : kAntipodeLatitude;

@@ -34,7 +34,7 @@ constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING,      QO_HZN_PARM_F
                                    QO_HZN_PARM_STANDARD_PARALLEL_2};
 
 double scale_factor(const double *parm) {
-  return parm[QO_HZN_SLOT_SCALE_FACTOR];
+  return parm[qo_slot::Scale_Factor];
 }
 
 // The ring along the far latitude limit, closed through the apex pole.
@@ -64,8 +64,8 @@ QO_HORIZON *qo_hzn_lambert_conformal_conic_horizon_pcs(const double *sphere, dou
   QO_HORIZON *h = nullptr;
   switch (p.kind) {
     case QoHznConicCase::kSamePole:
-      h = qo_horizon_pcs_circle_setup(sphere[0], 0, 0, p.phi1, qo_hzn_cap_radius(scale_factor(parm)),
-                                      kCapStep);
+      h = qo_horizon_pcs_circle_setup(sphere[0], 0, 0, p.phi1,
+                                      qo_hzn_cap_radius(scale_factor(parm)), kCapStep);
       break;
     case QoHznConicCase::kMirrored:
       if (p.opposite_poles) return nullptr;
@@ -97,8 +97,8 @@ QO_HORIZON *qo_hzn_lambert_conformal_conic_horizon_gcs(const double *sphere, dou
       return qo_hzn_mercator_vector.horizon_gcs(sphere, parm);
     case QoHznConicCase::kOnePole: {
       double polar[QO_PARM_ARRAY_SIZE] = {};
-      polar[QO_HZN_SLOT_CENTRAL_MERIDIAN] = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
-      polar[QO_HZN_SLOT_STANDARD_PARALLEL_1] = p.other;
+      polar[qo_slot::Central_Meridian] = parm[qo_slot::Central_Meridian];
+      polar[qo_slot::Standard_Parallel_1] = p.other;
       const QO_HZN_VECTOR &set = p.polar > 0 ? qo_hzn_stereographic_north_pole_vector
                                              : qo_hzn_stereographic_south_pole_vector;
       return set.horizon_gcs(sphere, polar);
@@ -107,7 +107,7 @@ QO_HORIZON *qo_hzn_lambert_conformal_conic_horizon_gcs(const double *sphere, dou
       break;
   }
   const double far = qo_hzn_far_limit(p);
-  const double cm = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
+  const double cm = parm[qo_slot::Central_Meridian];
   return p.sign > 0 ? qo_hzn_normal_cylindrical_band(cm, far, kHalfPi)
                     : qo_hzn_normal_cylindrical_band(cm, -kHalfPi, far);
 }
@@ -197,9 +197,9 @@ int32_t cone_points(double n, double mean, double sign, double (*pts)[2]) {
 int32_t lcc_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
   double sphere[2], parm[QO_PARM_ARRAY_SIZE];
   if (!qo_hzn_system_values(projcs, sphere, parm)) return 0;
-  return qo_hzn_lcc_pcsminmax(projcs, parm[QO_HZN_SLOT_STANDARD_PARALLEL_1],
-                              parm[QO_HZN_SLOT_STANDARD_PARALLEL_2],
-                              parm[QO_HZN_SLOT_SCALE_FACTOR], min, max);
+  return qo_hzn_lcc_pcsminmax(projcs, parm[qo_slot::Standard_Parallel_1],
+                              parm[qo_slot::Standard_Parallel_2], parm[qo_slot::Scale_Factor], min,
+                              max);
 }
 
 }  // namespace
@@ -229,8 +229,7 @@ int32_t qo_hzn_lcc_pcsminmax(const qo_struct_t *projcs, double phi1, double phi2
       break;
     }
     case QoHznConicCase::kGeneral:
-      n = cone_points(std::fabs(qo_hzn_conformal_cone(sphere[1], phi1, phi2)), p.mean, p.sign,
-                      pts);
+      n = cone_points(std::fabs(qo_hzn_conformal_cone(sphere[1], phi1, phi2)), p.mean, p.sign, pts);
       break;
   }
   return qo_hzn_fixed_points_pcsminmax(projcs, pts, n, min, max);

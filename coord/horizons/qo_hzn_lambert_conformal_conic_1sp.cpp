@@ -17,12 +17,12 @@ constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING, QO_HZN_PARM_FALSE_
 
 // The two-parallel array of the tangent cone: both standard parallels at the latitude of origin.
 void tangent(const double *parm, double *v) {
-  for (int slot : {QO_HZN_SLOT_FALSE_EASTING, QO_HZN_SLOT_FALSE_NORTHING,
-                   QO_HZN_SLOT_CENTRAL_MERIDIAN, QO_HZN_SLOT_SCALE_FACTOR})
+  for (int slot : {qo_slot::False_Easting, qo_slot::False_Northing, qo_slot::Central_Meridian,
+                   qo_slot::Scale_Factor})
     v[slot] = parm[slot];
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
-  v[QO_HZN_SLOT_STANDARD_PARALLEL_1] = v[QO_HZN_SLOT_STANDARD_PARALLEL_2] = phi0;
-  v[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = phi0;
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
+  v[qo_slot::Standard_Parallel_1] = v[qo_slot::Standard_Parallel_2] = phi0;
+  v[qo_slot::Latitude_Of_Origin] = phi0;
 }
 
 using Tangent = QoHznLccRebuilt<tangent>;
@@ -35,10 +35,10 @@ int32_t qo_hzn_lambert_conformal_conic_1sp_pcsminmax(const qo_struct_t *projcs, 
                                                      double *max) {
   double parm[QO_PARM_ARRAY_SIZE];
   qo_projcs_parm_array(projcs, parm);
-  double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  double phi0 = parm[qo_slot::Latitude_Of_Origin];
   // A latitude of origin within 2^-48 of the equator is the Mercator band.
   if (std::fabs(phi0) <= QO_EPS) phi0 = 0.0;
-  return qo_hzn_lcc_pcsminmax(projcs, phi0, phi0, parm[QO_HZN_SLOT_SCALE_FACTOR], min, max);
+  return qo_hzn_lcc_pcsminmax(projcs, phi0, phi0, parm[qo_slot::Scale_Factor], min, max);
 }
 
 }  // namespace

@@ -8,15 +8,16 @@
 
 namespace {
 
-constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING,      QO_HZN_PARM_FALSE_NORTHING,
-                                   QO_HZN_PARM_CENTRAL_MERIDIAN,   QO_HZN_PARM_LATITUDE_OF_ORIGIN,
-                                   QO_HZN_PARM_STANDARD_PARALLEL_1, QO_HZN_PARM_STANDARD_PARALLEL_2};
+constexpr int32_t kParameters[] = {
+    QO_HZN_PARM_FALSE_EASTING,       QO_HZN_PARM_FALSE_NORTHING,
+    QO_HZN_PARM_CENTRAL_MERIDIAN,    QO_HZN_PARM_LATITUDE_OF_ORIGIN,
+    QO_HZN_PARM_STANDARD_PARALLEL_1, QO_HZN_PARM_STANDARD_PARALLEL_2};
 
 // The parameters with the scale factor 1.
 void unit_scale(const double *parm, double *v) {
-  for (int slot = QO_HZN_SLOT_FALSE_EASTING; slot <= QO_HZN_SLOT_LATITUDE_OF_ORIGIN; ++slot)
+  for (int slot = qo_slot::False_Easting; slot <= qo_slot::Latitude_Of_Origin; ++slot)
     v[slot] = parm[slot];
-  v[QO_HZN_SLOT_SCALE_FACTOR] = 1.0;
+  v[qo_slot::Scale_Factor] = 1.0;
 }
 
 using UnitScale = QoHznLccRebuilt<unit_scale>;
@@ -30,8 +31,8 @@ int32_t qo_hzn_lambert_conformal_conic_2sp_pcsminmax(const qo_struct_t *projcs, 
                                                      double *max) {
   double parm[QO_PARM_ARRAY_SIZE];
   qo_projcs_parm_array(projcs, parm);
-  return qo_hzn_lcc_pcsminmax(projcs, parm[QO_HZN_SLOT_STANDARD_PARALLEL_1],
-                              parm[QO_HZN_SLOT_STANDARD_PARALLEL_2], 1.0, min, max);
+  return qo_hzn_lcc_pcsminmax(projcs, parm[qo_slot::Standard_Parallel_1],
+                              parm[qo_slot::Standard_Parallel_2], 1.0, min, max);
 }
 
 }  // namespace

@@ -17,13 +17,13 @@ constexpr double kProjectedRadius = 1.5707763267948966;
 constexpr double kStep = 0.1;
 constexpr double kPoleThreshold = 1.9999999999999998e-05;
 
-constexpr int32_t kParameters[] = {
-    QO_HZN_PARM_FALSE_EASTING,       QO_HZN_PARM_FALSE_NORTHING,     QO_HZN_PARM_SCALE_FACTOR,
-    QO_HZN_PARM_LONGITUDE_OF_CENTER, QO_HZN_PARM_LATITUDE_OF_CENTER, QO_HZN_PARM_AZIMUTH};
+constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING,      QO_HZN_PARM_FALSE_NORTHING,
+                                   QO_HZN_PARM_SCALE_FACTOR,       QO_HZN_PARM_LONGITUDE_OF_CENTER,
+                                   QO_HZN_PARM_LATITUDE_OF_CENTER, QO_HZN_PARM_AZIMUTH};
 
 QO_HORIZON *qo_hzn_local_horizon_pcs(const double *sphere, double *parm) {
-  return qo_hzn_cap_pcs(sphere[0], 0, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER],
-                        parm[QO_HZN_SLOT_LATITUDE_OF_CENTER], kProjectedRadius, kStep,
+  return qo_hzn_cap_pcs(sphere[0], 0, parm[qo_slot::Longitude_Of_Center],
+                        parm[qo_slot::Latitude_Of_Center], kProjectedRadius, kStep,
                         qo_prj_local_vector.forward, sphere, parm);
 }
 
@@ -32,14 +32,14 @@ QO_HORIZON *qo_hzn_local_horizon_pcs(const double *sphere, double *parm) {
 int32_t qo_hzn_local_info(qo_pcsinfo *info, const qo_struct_t *, const double *, double *parm,
                           double angunit_factor) {
   constexpr uint8_t kSet = 0x02, kClear = 0x05, kMeridianNorth = 0x10;
-  const double lat = parm[QO_HZN_SLOT_LATITUDE_OF_CENTER];
-  const double azimuth = qo_delta(parm[QO_HZN_SLOT_AZIMUTH]);
+  const double lat = parm[qo_slot::Latitude_Of_Center];
+  const double azimuth = qo_delta(parm[qo_slot::Azimuth]);
   const bool north = qo_eq(lat, kHalfPi), south = qo_eq(lat, -kHalfPi);
-  double meridian = parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER];
+  double meridian = parm[qo_slot::Longitude_Of_Center];
   if (north) meridian = qo_delta(kPi - azimuth);
   if (south) meridian = azimuth;
-  const bool along_meridian = north || south || std::fabs(azimuth) <= QO_EPS ||
-                              qo_eq(azimuth, kPi) || qo_eq(azimuth, -kPi);
+  const bool along_meridian =
+      north || south || std::fabs(azimuth) <= QO_EPS || qo_eq(azimuth, kPi) || qo_eq(azimuth, -kPi);
   const uint8_t clear = along_meridian ? kClear : kClear | kMeridianNorth;
   const uint8_t set = along_meridian ? kSet | kMeridianNorth : kSet;
   return qo_hzn_write_info_bits(info, meridian, angunit_factor,

@@ -42,15 +42,14 @@ double widest_latitude(double phi1) {
 }
 
 int32_t qo_hzn_loximuthal_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
-  static constexpr QoHznAngleParm kMeridian = {QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian",
-                                               0.0};
+  static constexpr QoHznAngleParm kMeridian = {qo_slot::Central_Meridian, "Central_Meridian", 0.0};
   if (min == nullptr || max == nullptr) return 0;
   double f = 1.0;
   qo_struct_t *copy = qo_hzn_extent_clone(projcs, &kMeridian, 1, &f);
   if (copy == nullptr) return 0;
   double parm[QO_PARM_ARRAY_SIZE] = {};
   qo_projcs_parm_array(copy, parm);
-  const double lim = widest_latitude(parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN]);
+  const double lim = widest_latitude(parm[qo_slot::Latitude_Of_Origin]);
   double pts[4][2] = {{0.0, kHalfPi}, {0.0, -kHalfPi}, {kPi, lim}, {-kPi, lim}};
   return qo_hzn_extent_of_points(copy, f, pts, 4, min, max);
 }
@@ -58,5 +57,7 @@ int32_t qo_hzn_loximuthal_pcsminmax(const qo_struct_t *projcs, double *min, doub
 }  // namespace
 
 extern "C" constinit const QO_HZN_VECTOR qo_hzn_loximuthal_vector = qo_hzn_world_set(
-    QO_PRJ_LOXIMUTHAL, qo_hzn_straight_poles_pcs<qo_prj_loximuthal_vector, qo_hzn_edge_offset_wide, qo_hzn_polar_step_fine, qo_hzn_polar_band_loximuthal>,
+    QO_PRJ_LOXIMUTHAL,
+    qo_hzn_straight_poles_pcs<qo_prj_loximuthal_vector, qo_hzn_edge_offset_wide,
+                              qo_hzn_polar_step_fine, qo_hzn_polar_band_loximuthal>,
     qo_hzn_point_poles_info, qo_hzn_dflts<kParameters>, qo_hzn_loximuthal_pcsminmax);

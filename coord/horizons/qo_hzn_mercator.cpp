@@ -28,15 +28,15 @@ int32_t qo_hzn_mercator_info(qo_pcsinfo *info, const qo_struct_t *, const double
 }
 
 QO_HORIZON *qo_hzn_mercator_horizon_gcs(const double *, double *parm) {
-  return qo_hzn_normal_cylindrical_band(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], -kLimit, kLimit);
+  return qo_hzn_normal_cylindrical_band(parm[qo_slot::Central_Meridian], -kLimit, kLimit);
 }
 
 QO_HORIZON *qo_hzn_mercator_horizon_pcs(const double *sphere, double *parm) {
   const double a = sphere[0], e2 = sphere[1];
-  const double sp1 = parm[QO_HZN_SLOT_STANDARD_PARALLEL_1];
+  const double sp1 = parm[qo_slot::Standard_Parallel_1];
   // An absent scale factor is 1 (the parameter array of a system already holds 1 there).
-  const double k0 = parm[QO_HZN_SLOT_SCALE_FACTOR] != 0.0 ? parm[QO_HZN_SLOT_SCALE_FACTOR] : 1.0;
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double k0 = parm[qo_slot::Scale_Factor] != 0.0 ? parm[qo_slot::Scale_Factor] : 1.0;
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   double f = a * std::cos(sp1) * k0, top = kLimit, p0 = phi0;
   if (!qo_hzn_is_sphere(sphere)) {
     // On the ellipsoid the band is measured in conformal latitude.

@@ -24,12 +24,12 @@ bool authalic(const double *sphere, const double *parm) {
 
 QO_HORIZON *qo_hzn_mercator_auxiliary_sphere_horizon_gcs(const double *sphere, double *parm) {
   if (!authalic(sphere, parm))
-    return qo_hzn_normal_cylindrical_band(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], -kLimit, kLimit);
+    return qo_hzn_normal_cylindrical_band(parm[qo_slot::Central_Meridian], -kLimit, kLimit);
   const double e2 = sphere[1];
   qo_auxlat_constants block;
   qo_beta_authalic_constants(block, QO_AUXLAT_FORWARD | QO_AUXLAT_INVERSE, e2);
   const double limit = qo_phi_to_beta_wconst(block, e2, kLimit);
-  QO_HORIZON *h = qo_hzn_normal_cylindrical_band(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], -limit, limit);
+  QO_HORIZON *h = qo_hzn_normal_cylindrical_band(parm[qo_slot::Central_Meridian], -limit, limit);
   if (h == nullptr) return nullptr;
   // Back from authalic to geodetic latitude: 89 degrees again, to the series' accuracy.
   for (int32_t i = 0; i < h->num_points; ++i)
@@ -38,7 +38,7 @@ QO_HORIZON *qo_hzn_mercator_auxiliary_sphere_horizon_gcs(const double *sphere, d
 }
 
 QO_HORIZON *qo_hzn_mercator_auxiliary_sphere_horizon_pcs(const double *sphere, double *parm) {
-  double sp1 = parm[QO_HZN_SLOT_STANDARD_PARALLEL_1];
+  double sp1 = parm[qo_slot::Standard_Parallel_1];
   if (authalic(sphere, parm)) sp1 = qo_phi_to_beta(sphere[1], sp1);
   const double f = qo_hzn_auxiliary_sphere_radius(sphere, parm) * std::cos(sp1);
   const double c = std::log(qo_tan_pid4_plus_phid2(0, 0, kLimit));

@@ -14,25 +14,24 @@ constexpr double kStep = 0.25;
 constexpr double kPolarOrigin = 1.2217304763960306;  // 70 degrees
 
 constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING, QO_HZN_PARM_FALSE_NORTHING,
-                                   QO_HZN_PARM_LONGITUDE_OF_ORIGIN,
-                                   QO_HZN_PARM_LATITUDE_OF_ORIGIN};
+                                   QO_HZN_PARM_LONGITUDE_OF_ORIGIN, QO_HZN_PARM_LATITUDE_OF_ORIGIN};
 
 QO_HORIZON *qo_hzn_new_zealand_map_grid_horizon_gcs(const double *sphere, double *parm) {
-  return qo_horizon_gcs_circle_setup(sphere[0], sphere[1], parm[QO_HZN_SLOT_CENTRAL_MERIDIAN],
-                                     parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN], kRadius, kStep);
+  return qo_horizon_gcs_circle_setup(sphere[0], sphere[1], parm[qo_slot::Central_Meridian],
+                                     parm[qo_slot::Latitude_Of_Origin], kRadius, kStep);
 }
 
 QO_HORIZON *qo_hzn_new_zealand_map_grid_horizon_pcs(const double *sphere, double *parm) {
-  return qo_hzn_cap_pcs(sphere[0], sphere[1], parm[QO_HZN_SLOT_CENTRAL_MERIDIAN],
-                        parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN], kRadius, kStep,
+  return qo_hzn_cap_pcs(sphere[0], sphere[1], parm[qo_slot::Central_Meridian],
+                        parm[qo_slot::Latitude_Of_Origin], kRadius, kStep,
                         qo_prj_new_zealand_map_grid_vector.forward, sphere, parm);
 }
 
 int32_t qo_hzn_new_zealand_map_grid_info(qo_pcsinfo *info, const qo_struct_t *, const double *,
                                          double *parm, double angunit_factor) {
-  const double lat = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double lat = parm[qo_slot::Latitude_Of_Origin];
   const uint8_t pole = std::fabs(lat) < kPolarOrigin ? 0 : lat > 0 ? 0x06 : 0x60;
-  return qo_hzn_write_info_bits(info, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], angunit_factor, pole, 0,
+  return qo_hzn_write_info_bits(info, parm[qo_slot::Central_Meridian], angunit_factor, pole, 0,
                                 0x10);
 }
 

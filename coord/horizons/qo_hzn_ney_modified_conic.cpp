@@ -32,7 +32,7 @@ bool mapped(const QoHznConicParallels &p) {
 // The latitude of the valid region's edge: the cap's parallel, or the cone's far limit.
 double edge_latitude(const QoHznConicParallels &p, const double *parm) {
   if (p.kind == QoHznConicCase::kGeneral) return qo_hzn_far_limit(p);
-  const double r = qo_hzn_cap_radius(parm[QO_HZN_SLOT_SCALE_FACTOR]);
+  const double r = qo_hzn_cap_radius(parm[qo_slot::Scale_Factor]);
   return p.phi1 > 0 ? kHalfPi - r : r - kHalfPi;
 }
 
@@ -47,7 +47,7 @@ QO_HORIZON *qo_hzn_neys_horizon_pcs(const double *sphere, double *parm) {
   QO_HORIZON *h = nullptr;
   if (p.kind == QoHznConicCase::kSamePole) {
     h = qo_horizon_pcs_circle_setup(sphere[0], 0, 0, p.phi1,
-                                    qo_hzn_cap_radius(parm[QO_HZN_SLOT_SCALE_FACTOR]), kCapStep);
+                                    qo_hzn_cap_radius(parm[qo_slot::Scale_Factor]), kCapStep);
   } else {
     // The whole far-limit parallel: its longitudes go once round the apex.
     h = qo_hzn_single_part(QO_HORIZON_POLY, 1, QO_HORIZON_REPLICATE_NONE, kRingPoints);
@@ -81,8 +81,8 @@ int32_t qo_hzn_neys_info(qo_pcsinfo *info, const qo_struct_t *, const double *, 
   if (!mapped(p)) return -1;
   // The inner pole is a point inside the map; the other pole is not shown.
   const uint8_t pole = north_inside(p) ? 0x06 : 0x60;
-  const uint8_t flags = p.kind == QoHznConicCase::kSamePole ? kCylinderLike | kShown
-                                                             : kCylinderLike | kCone | kShown;
+  const uint8_t flags =
+      p.kind == QoHznConicCase::kSamePole ? kCylinderLike | kShown : kCylinderLike | kCone | kShown;
   return qo_hzn_write_info(info, parm, angunit_factor, pole, flags, 0);
 }
 
@@ -103,8 +103,8 @@ int32_t qo_hzn_neys_dflts(qo_struct_t **slots) {
 }  // namespace
 
 extern "C" const QO_HZN_VECTOR qo_hzn_ney_modified_conic_vector = {
-    QO_PRJ_NEY_MODIFIED_CONIC, qo_hzn_neys_horizon_gcs, qo_hzn_neys_horizon_pcs, nullptr,
-    nullptr,                   qo_hzn_neys_info,        qo_hzn_neys_dflts,       qo_hzn_neys_pcsminmax,
+    QO_PRJ_NEY_MODIFIED_CONIC, qo_hzn_neys_horizon_gcs, qo_hzn_neys_horizon_pcs, nullptr, nullptr,
+    qo_hzn_neys_info,          qo_hzn_neys_dflts,       qo_hzn_neys_pcsminmax,
 };
 
 extern "C" const QO_HZN_VECTOR qo_hzn_ney_vector

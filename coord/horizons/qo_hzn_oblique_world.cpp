@@ -68,15 +68,15 @@ void mitred_offset(double *c, int32_t first, int32_t last, double px, double py,
 // meridian and, when `flat` is set, Latitude_Of_Origin set to 0; both are put back.
 void convert(const QO_PRJ_VECTOR &projection, bool forward, bool flat, const double *sphere,
              double *parm, QO_HORIZON *h, int32_t n) {
-  const double lam0 = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
-  parm[QO_HZN_SLOT_CENTRAL_MERIDIAN] = 0.0;
-  if (flat) parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = 0.0;
+  const double lam0 = parm[qo_slot::Central_Meridian];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
+  parm[qo_slot::Central_Meridian] = 0.0;
+  if (flat) parm[qo_slot::Latitude_Of_Origin] = 0.0;
   // A point the projection cannot map comes back NaN; the count is not examined.
   (forward ? projection.forward : projection.inverse)(
       sphere, parm, n, reinterpret_cast<double(*)[2]>(h->coords), nullptr, nullptr);
-  parm[QO_HZN_SLOT_CENTRAL_MERIDIAN] = lam0;
-  parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = phi0;
+  parm[qo_slot::Central_Meridian] = lam0;
+  parm[qo_slot::Latitude_Of_Origin] = phi0;
 }
 
 void shift_longitudes(QO_HORIZON *h, double by) {
@@ -86,9 +86,8 @@ void shift_longitudes(QO_HORIZON *h, double by) {
 // The ring of the equatorial aspect: the point-poles outline in authalic latitudes, its west
 // half projected and moved inward (the poles and the west end of the equator stay), the east
 // half its mirror image. Null in an oblique aspect.
-QO_HORIZON *equatorial_ring(const QO_PRJ_VECTOR &projection, const double *sphere,
-                            double *parm) {
-  if (qo_hzn_oblique(parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN])) return nullptr;
+QO_HORIZON *equatorial_ring(const QO_PRJ_VECTOR &projection, const double *sphere, double *parm) {
+  if (qo_hzn_oblique(parm[qo_slot::Latitude_Of_Origin])) return nullptr;
   QO_HORIZON *h = qo_hzn_single_part(QO_HORIZON_POLY, 1, QO_HORIZON_REPLICATE_NONE, kRingPoints);
   if (h == nullptr) return nullptr;
   double *c = h->coords;
@@ -145,8 +144,8 @@ int32_t qo_hzn_oblique_extent(const qo_struct_t *projcs, double (*pts)[2], int n
                               double *max) {
   if (min == nullptr || max == nullptr || n < 1 || n > QO_HZN_MAX_FIXED_POINTS) return 0;
   static constexpr QoHznAngleParm kFlat[] = {
-      {QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian", 0.0},
-      {QO_HZN_SLOT_LATITUDE_OF_ORIGIN, "Latitude_Of_Origin", 0.0}};
+      {qo_slot::Central_Meridian, "Central_Meridian", 0.0},
+      {qo_slot::Latitude_Of_Origin, "Latitude_Of_Origin", 0.0}};
   double sphere[2], parm[QO_PARM_ARRAY_SIZE];
   const bool known = projcs != nullptr && qo_hzn_system_values(projcs, sphere, parm);
   double f = 1.0;
@@ -157,12 +156,12 @@ int32_t qo_hzn_oblique_extent(const qo_struct_t *projcs, double (*pts)[2], int n
     pts[i][1] /= f;
   }
   qo_geog_to_proj(copy, n, pts);
-  const double phi0 = known ? parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] : 0.0;
+  const double phi0 = known ? parm[qo_slot::Latitude_Of_Origin] : 0.0;
   if (known && !qo_hzn_is_sphere(sphere) && qo_hzn_oblique(phi0)) {
     // The false origin is read in metres and taken into the system's linear unit.
     const double k = qo_hzn_oblique_scale(sphere[0], sphere[1], phi0);
     const double unit = qo_linunit_factor(qo_projcs_unit(copy));
-    double fe = parm[QO_HZN_SLOT_FALSE_EASTING], fn = parm[QO_HZN_SLOT_FALSE_NORTHING];
+    double fe = parm[qo_slot::False_Easting], fn = parm[qo_slot::False_Northing];
     if (unit != 1.0 && unit > 0) {
       fe /= unit;
       fn /= unit;
@@ -178,16 +177,16 @@ int32_t qo_hzn_oblique_extent(const qo_struct_t *projcs, double (*pts)[2], int n
 }
 
 int32_t qo_hzn_oblique_box_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
-  double pts[8][2] = {{-kPi, 0.0},       {-kPi, kHalfPi}, {0.0, kHalfPi},   {kPi, kHalfPi},
-                      {kPi, -0.0},       {kPi, -kHalfPi}, {-0.0, -kHalfPi}, {-kPi, -kHalfPi}};
+  double pts[8][2] = {{-kPi, 0.0}, {-kPi, kHalfPi}, {0.0, kHalfPi},   {kPi, kHalfPi},
+                      {kPi, -0.0}, {kPi, -kHalfPi}, {-0.0, -kHalfPi}, {-kPi, -kHalfPi}};
   return qo_hzn_oblique_extent(projcs, pts, 8, min, max);
 }
 
 QO_HORIZON *qo_hzn_oblique_cut_band(const QoHznCutBand &band, const double *sphere,
                                     const double *parm) {
   const double a = sphere[0], e2 = sphere[1];
-  const double c = qo_delta(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN]);
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double c = qo_delta(parm[qo_slot::Central_Meridian]);
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   if (!std::isfinite(phi0) || !std::isfinite(c)) return nullptr;
   const double beta0 = qo_phi_to_beta(e2, phi0);
   // e is the pole on the cut; beta1 the authalic latitude of the cut's end on the central
@@ -289,7 +288,7 @@ QO_HORIZON *qo_hzn_oblique_cut_band(const QoHznCutBand &band, const double *sphe
 
 QO_HORIZON *qo_hzn_oblique_world_pcs(const QO_PRJ_VECTOR &projection, const double *sphere,
                                      double *parm) {
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   if (!qo_hzn_oblique(phi0)) return equatorial_ring(projection, sphere, parm);
   QO_HORIZON *h = qo_horizon_pcs_world_point_poles_setup(0.25, kEdgeOffset);
   if (h == nullptr) return nullptr;
@@ -307,8 +306,8 @@ QO_HORIZON *qo_hzn_oblique_world_pcs(const QO_PRJ_VECTOR &projection, const doub
 
 QO_HORIZON *qo_hzn_oblique_world_gcs(const QO_PRJ_VECTOR &projection, const double *sphere,
                                      double *parm) {
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
-  const double c = qo_delta(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN]);
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
+  const double c = qo_delta(parm[qo_slot::Central_Meridian]);
   if (!qo_hzn_oblique(phi0)) {
     QO_HORIZON *h = equatorial_ring(projection, sphere, parm);
     if (h == nullptr) return nullptr;
@@ -377,8 +376,8 @@ QO_HORIZON *qo_hzn_oblique_world_gcs(const QO_PRJ_VECTOR &projection, const doub
 int32_t qo_hzn_oblique_info(qo_pcsinfo *info, const double *parm, double angunit_factor,
                             uint8_t equatorial_pole, uint8_t flags, uint8_t cleared,
                             uint8_t oblique) {
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
-  const double cm = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
+  const double cm = parm[qo_slot::Central_Meridian];
   if (!qo_hzn_oblique(phi0)) {
     qo_hzn_write_info_bits(info, cm, angunit_factor, equatorial_pole, flags,
                            static_cast<uint8_t>(cleared | oblique));

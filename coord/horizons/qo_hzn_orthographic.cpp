@@ -17,14 +17,14 @@ constexpr double kStep = 0.1;
 constexpr double kPoleThreshold = 1.9999999999999998e-05;
 
 QO_HORIZON *qo_hzn_orthographic_horizon_gcs(const double *sphere, double *parm) {
-  const double lat = parm[QO_HZN_SLOT_LATITUDE_OF_CENTER];
-  return qo_horizon_gcs_circle_setup(sphere[0], 0, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER], lat,
+  const double lat = parm[qo_slot::Latitude_Of_Center];
+  return qo_horizon_gcs_circle_setup(sphere[0], 0, parm[qo_slot::Longitude_Of_Center], lat,
                                      qo_hzn_hemisphere_radius(lat), kStep);
 }
 
 QO_HORIZON *qo_hzn_orthographic_horizon_pcs(const double *sphere, double *parm) {
-  return qo_hzn_cap_pcs(sphere[0], 0, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER],
-                        parm[QO_HZN_SLOT_LATITUDE_OF_CENTER], kProjectedRadius, kStep,
+  return qo_hzn_cap_pcs(sphere[0], 0, parm[qo_slot::Longitude_Of_Center],
+                        parm[qo_slot::Latitude_Of_Center], kProjectedRadius, kStep,
                         qo_prj_orthographic_vector.forward, sphere, parm);
 }
 

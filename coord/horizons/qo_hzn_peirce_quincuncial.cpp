@@ -30,8 +30,8 @@ constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPi = kPi / 2;
 constexpr double kSqrt2 = qo_hzn_sqrt2;
 
-constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING,  QO_HZN_PARM_FALSE_NORTHING,
-                                   QO_HZN_PARM_SCALE_FACTOR,   QO_HZN_PARM_OPTION,
+constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING,    QO_HZN_PARM_FALSE_NORTHING,
+                                   QO_HZN_PARM_SCALE_FACTOR,     QO_HZN_PARM_OPTION,
                                    QO_HZN_PARM_CENTRAL_MERIDIAN, QO_HZN_PARM_LATITUDE_OF_ORIGIN};
 
 enum class Aspect { kPolar, kEquatorial, kOblique };
@@ -55,8 +55,8 @@ void turn(double &x, double &y) {
 
 int32_t qo_hzn_peirce_quincuncial_info(qo_pcsinfo *rec, const qo_struct_t *, const double *,
                                        double *parm, double angunit_factor) {
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
-  const bool diamond = is_diamond(parm[QO_HZN_SLOT_OPTION]);
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
+  const bool diamond = is_diamond(parm[qo_slot::Option]);
   const uint8_t hemisphere = phi0 > 0 ? 0x06 : 0x60;
   uint8_t pole = 0;
   bool flag10 = diamond;
@@ -72,14 +72,14 @@ int32_t qo_hzn_peirce_quincuncial_info(qo_pcsinfo *rec, const qo_struct_t *, con
       pole = diamond ? 0x66 : hemisphere;
       break;
   }
-  qo_hzn_write_info_bits(rec, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], angunit_factor, pole,
+  qo_hzn_write_info_bits(rec, parm[qo_slot::Central_Meridian], angunit_factor, pole,
                          flag10 ? 0x96 : 0x86, flag10 ? 0x00 : 0x10);
   return 0;
 }
 
 int32_t qo_hzn_peirce_quincuncial_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
-  return qo_hzn_square_map_pcsminmax(projcs, QO_HZN_SLOT_LATITUDE_OF_ORIGIN, QO_HZN_SLOT_OPTION,
-                                     min, max);
+  return qo_hzn_square_map_pcsminmax(projcs, qo_slot::Latitude_Of_Origin, qo_slot::Option, min,
+                                     max);
 }
 
 // The meridian scale at one point: the length on the map of a short piece of meridian over its
@@ -88,7 +88,7 @@ double peirce_quincuncial_distortion(const double *sphere, const double *parm, c
                                      const qo_constants *constants) {
   const double *dv = qo_constants_dvals(constants);
   const double a = sphere[0], e2 = sphere[1];
-  const double lambda0 = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], k0 = parm[QO_HZN_SLOT_SCALE_FACTOR];
+  const double lambda0 = parm[qo_slot::Central_Meridian], k0 = parm[qo_slot::Scale_Factor];
   const double r1 = dv[1], c0 = dv[2], s0 = dv[3], chi0 = dv[4];
   const double lambda = pt[0], phi = pt[1];
   const double chi = qo_sphere(e2) ? phi : qo_phi_to_chi_wconst(dv + 5, e2, phi);
@@ -112,8 +112,8 @@ double peirce_quincuncial_distortion(const double *sphere, const double *parm, c
   const double t4 = t * t * t * t;
   const qo_dcomplex w4 = {t4 * std::cos(4 * beta), t4 * std::sin(4 * beta)};
   const qo_dcomplex one = {1, 0};
-  const qo_dcomplex qq = is_diamond(parm[QO_HZN_SLOT_OPTION]) ? qo_dcomp_add(one, w4)
-                                                              : qo_dcomp_sub(one, w4);
+  const qo_dcomplex qq =
+      is_diamond(parm[qo_slot::Option]) ? qo_dcomp_add(one, w4) : qo_dcomp_sub(one, w4);
   double rho;
   if (qo_eq(phi, phi >= 0 ? kHalfPi : -kHalfPi)) {
     const double e = std::sqrt(e2);
@@ -138,13 +138,13 @@ struct Frame : QoHznSquareMapConstants {
 
   // False when the constants cannot be made.
   bool setup(const double *sph, const double *in, double central_meridian) {
-    phi0 = in[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+    phi0 = in[qo_slot::Latitude_Of_Origin];
     aspect = aspect_of(phi0);
-    diamond = is_diamond(in[QO_HZN_SLOT_OPTION]);
-    parm[QO_HZN_SLOT_CENTRAL_MERIDIAN] = central_meridian;
-    parm[QO_HZN_SLOT_SCALE_FACTOR] = in[QO_HZN_SLOT_SCALE_FACTOR];
-    parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = phi0;
-    parm[QO_HZN_SLOT_OPTION] = in[QO_HZN_SLOT_OPTION];
+    diamond = is_diamond(in[qo_slot::Option]);
+    parm[qo_slot::Central_Meridian] = central_meridian;
+    parm[qo_slot::Scale_Factor] = in[qo_slot::Scale_Factor];
+    parm[qo_slot::Latitude_Of_Origin] = phi0;
+    parm[qo_slot::Option] = in[qo_slot::Option];
     if (!make(qo_prj_peirce_quincuncial_vector, sph)) return false;
     h = (r1 * k) * kSqrt2;
     return true;
@@ -168,7 +168,7 @@ struct Frame : QoHznSquareMapConstants {
       }
       if (diamond) turn(xy[0], xy[1]);
     };
-    return qo_hzn_distortion_bisection(s / 10, 200 * parm[QO_HZN_SLOT_SCALE_FACTOR], probe,
+    return qo_hzn_distortion_bisection(s / 10, 200 * parm[qo_slot::Scale_Factor], probe,
                                        qo_prj_peirce_quincuncial_vector.inverse,
                                        peirce_quincuncial_distortion, sphere, parm, constants);
   }
@@ -183,10 +183,10 @@ QO_HORIZON *qo_hzn_peirce_quincuncial_polar_horizon_pcs(const double *sphere, do
 // diamond; one inclusive ring of 17 points.
 QO_HORIZON *notched_square(double s, double a, double b, double c, double d, bool order_b,
                            bool diamond) {
-  const double ring_a[17][2] = {
-      {0, s - a},  {a, s},   {s, s},       {s, b},   {s - b, 0},    {s, -b},
-      {s, -s},     {c, -s},  {0, -(s - c)}, {-c, -s}, {-s, -s},     {-s, -d},
-      {-(s - d), 0}, {-s, d}, {-s, s},      {-a, s},  {0, s - a}};
+  const double ring_a[17][2] = {{0, s - a}, {a, s},    {s, s},        {s, b},        {s - b, 0},
+                                {s, -b},    {s, -s},   {c, -s},       {0, -(s - c)}, {-c, -s},
+                                {-s, -s},   {-s, -d},  {-(s - d), 0}, {-s, d},       {-s, s},
+                                {-a, s},    {0, s - a}};
   QO_HORIZON *hz = qo_hzn_single_part(QO_HORIZON_POLY, 1, QO_HORIZON_REPLICATE_NONE, 17);
   if (hz == nullptr) return nullptr;
   // Order B is order A started two points later.
@@ -205,16 +205,17 @@ QO_HORIZON *qo_hzn_peirce_quincuncial_polar_horizon_pcs(const double *sphere, do
   Frame f;
   if (!f.setup(sphere, parm, 0)) return nullptr;
   const double s = f.h - f.h * 1e-6;
-  const Frame::Probe probe = f.diamond ? Frame::kRight : (f.phi0 >= 0 ? Frame::kBottom : Frame::kTop);
+  const Frame::Probe probe =
+      f.diamond ? Frame::kRight : (f.phi0 >= 0 ? Frame::kBottom : Frame::kTop);
   const double m = f.search(probe, s);
   f.release();
   return notched_square(s, m, m, m, m, false, f.diamond);
 }
 
 QO_HORIZON *qo_hzn_peirce_quincuncial_horizon_pcs(const double *sphere, double *parm) {
-  const Aspect aspect = aspect_of(parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN]);
+  const Aspect aspect = aspect_of(parm[qo_slot::Latitude_Of_Origin]);
   if (aspect == Aspect::kPolar) return qo_hzn_peirce_quincuncial_polar_horizon_pcs(sphere, parm);
-  const bool diamond = is_diamond(parm[QO_HZN_SLOT_OPTION]);
+  const bool diamond = is_diamond(parm[qo_slot::Option]);
   const bool centre_zero = aspect == Aspect::kEquatorial && !diamond;
   Frame f;
   if (!f.setup(sphere, parm, centre_zero ? 0 : kPi)) return nullptr;
@@ -270,7 +271,7 @@ struct GcsBuilder : Frame {
     const double seg[4] = {p.x, p.y, q.x, q.y};
     const QO_PRJ_VECTOR &prj = qo_prj_peirce_quincuncial_vector;
     qo_shape_preserve_inverse_gcs_segment(seg, 1, 1, prj.forward, prj.inverse, constants, 2e-7,
-                                          parm[QO_HZN_SLOT_SCALE_FACTOR], tol, sphere, parm,
+                                          parm[qo_slot::Scale_Factor], tol, sphere, parm,
                                           out.raw());
     if (!out.ok() || out.size() == 0) ok = false;
   }
@@ -302,14 +303,14 @@ QO_HORIZON *new_parts(int32_t n) {
 
 // A horizon of n excluded parts, part i the ring *rings[i] with shift[i] added to every longitude
 // and the replicate code rep[i]; null when memory runs out.
-QO_HORIZON *shifted_parts(int n, const Pts *const *rings, const double *shift,
-                          const int32_t *rep) {
+QO_HORIZON *shifted_parts(int n, const Pts *const *rings, const double *shift, const int32_t *rep) {
   QO_HORIZON *h = new_parts(n);
   if (h == nullptr) return nullptr;
   for (int i = 0; i < n; ++i) {
     const double d = shift[i];
-    if (!qo_hzn_fill_part(&h[i], *rings[i], false, 0, rep[i],
-                          [d](Pt p) { return Pt{p.x + d, p.y}; })) {
+    if (!qo_hzn_fill_part(&h[i], *rings[i], false, 0, rep[i], [d](Pt p) {
+          return Pt{p.x + d, p.y};
+        })) {
       qo_horizon_del(h);
       return nullptr;
     }
@@ -423,11 +424,21 @@ QO_HORIZON *equatorial_square_gcs(GcsBuilder &b, double c) {
   }
   QO_HORIZON *h = new_parts(4);
   if (h == nullptr) return nullptr;
-  const bool done =
-      qo_hzn_fill_part(&h[0], p1, true, 0, rep12, [c](Pt q) { return Pt{q.x + c, q.y}; }) &&
-      qo_hzn_fill_part(&h[1], p1, false, 0, rep12, [c](Pt q) { return Pt{q.x + c, -q.y}; }) &&
-      qo_hzn_fill_part(&h[2], p2, false, 0, rep3, [c3](Pt q) { return Pt{q.x + c3, q.y}; }) &&
-      qo_hzn_fill_part(&h[3], p2, true, 0, rep4, [c4](Pt q) { return Pt{c4 - q.x, q.y}; });
+  const bool done = qo_hzn_fill_part(&h[0], p1, true, 0, rep12,
+                                     [c](Pt q) {
+                                       return Pt{q.x + c, q.y};
+                                     }) &&
+                    qo_hzn_fill_part(&h[1], p1, false, 0, rep12,
+                                     [c](Pt q) {
+                                       return Pt{q.x + c, -q.y};
+                                     }) &&
+                    qo_hzn_fill_part(&h[2], p2, false, 0, rep3,
+                                     [c3](Pt q) {
+                                       return Pt{q.x + c3, q.y};
+                                     }) &&
+                    qo_hzn_fill_part(&h[3], p2, true, 0, rep4, [c4](Pt q) {
+                      return Pt{c4 - q.x, q.y};
+                    });
   if (!done) {
     qo_horizon_del(h);
     return nullptr;
@@ -450,11 +461,21 @@ QO_HORIZON *equatorial_diamond_gcs(GcsBuilder &b, double c) {
   const int32_t rep_b = qo_hzn_square_map_rep(bb + kPi / 4, kPi / 4);
   QO_HORIZON *h = new_parts(4);
   if (h == nullptr) return nullptr;
-  const bool done =
-      qo_hzn_fill_part(&h[0], q, false, 0, rep_b, [bb](Pt p) { return Pt{p.x + bb, p.y}; }) &&
-      qo_hzn_fill_part(&h[1], q, false, 0, rep_a, [a](Pt p) { return Pt{-p.x + a, -p.y}; }) &&
-      qo_hzn_fill_part(&h[2], q, true, 0, rep_b, [bb](Pt p) { return Pt{p.x + bb, -p.y}; }) &&
-      qo_hzn_fill_part(&h[3], q, true, 0, rep_a, [a](Pt p) { return Pt{-p.x + a, p.y}; });
+  const bool done = qo_hzn_fill_part(&h[0], q, false, 0, rep_b,
+                                     [bb](Pt p) {
+                                       return Pt{p.x + bb, p.y};
+                                     }) &&
+                    qo_hzn_fill_part(&h[1], q, false, 0, rep_a,
+                                     [a](Pt p) {
+                                       return Pt{-p.x + a, -p.y};
+                                     }) &&
+                    qo_hzn_fill_part(&h[2], q, true, 0, rep_b,
+                                     [bb](Pt p) {
+                                       return Pt{p.x + bb, -p.y};
+                                     }) &&
+                    qo_hzn_fill_part(&h[3], q, true, 0, rep_a, [a](Pt p) {
+                      return Pt{-p.x + a, p.y};
+                    });
   if (!done) {
     qo_horizon_del(h);
     return nullptr;
@@ -551,11 +572,10 @@ QO_HORIZON *oblique_diamond_gcs(GcsBuilder &b, double c) {
 }
 
 QO_HORIZON *qo_hzn_peirce_quincuncial_horizon_gcs(const double *sphere, double *parm) {
-  const double lambda0 = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
-  const Aspect aspect = aspect_of(parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN]);
-  const bool diamond = is_diamond(parm[QO_HZN_SLOT_OPTION]);
-  const bool centre_zero =
-      aspect == Aspect::kPolar || (aspect == Aspect::kEquatorial && !diamond);
+  const double lambda0 = parm[qo_slot::Central_Meridian];
+  const Aspect aspect = aspect_of(parm[qo_slot::Latitude_Of_Origin]);
+  const bool diamond = is_diamond(parm[qo_slot::Option]);
+  const bool centre_zero = aspect == Aspect::kPolar || (aspect == Aspect::kEquatorial && !diamond);
   GcsBuilder b;
   if (!b.setup(sphere, parm, centre_zero ? 0 : kPi)) return nullptr;
   b.e = b.h * 1e-6;

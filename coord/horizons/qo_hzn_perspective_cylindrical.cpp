@@ -56,7 +56,7 @@ struct Perspective {
   Perspective(double pseudo_parallel, double origin_lat, double ratio)
       : phi1(pseudo_parallel), phi0(origin_lat), p(ratio), k(std::cos(pseudo_parallel)) {}
   explicit Perspective(const double *parm)
-      : Perspective(parm[kPseudoStandardParallel1], parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN],
+      : Perspective(parm[kPseudoStandardParallel1], parm[qo_slot::Latitude_Of_Origin],
                     parm[kPerspectiveRatio]) {}
 
   // The parallel of true scale at a pole, or a perspective point at or beyond the far side of
@@ -107,7 +107,7 @@ int32_t qo_hzn_perspective_cylindrical_info(qo_pcsinfo *info, const qo_struct_t 
     pole = t < 0 ? inside : t == 0 ? boundary : 0;
   }
   const uint8_t set = m <= kMargin ? 0x16 : 0x12;
-  return qo_hzn_write_info_bits(info, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], angunit_factor, pole, set,
+  return qo_hzn_write_info_bits(info, parm[qo_slot::Central_Meridian], angunit_factor, pole, set,
                                 0x0e);
 }
 
@@ -133,8 +133,8 @@ int32_t qo_hzn_perspective_cylindrical_pcsminmax(const qo_struct_t *projcs, doub
   const Perspective v(parameter_si(slots, kPseudoStandardParallel1), 0.0,
                       parameter_si(slots, kPerspectiveRatio));
   const double lat = limit_of(v.p, 0.0, true).lat;
-  double fe = parameter_si(slots, QO_HZN_SLOT_FALSE_EASTING);
-  double fn = parameter_si(slots, QO_HZN_SLOT_FALSE_NORTHING);
+  double fe = parameter_si(slots, qo_slot::False_Easting);
+  double fn = parameter_si(slots, qo_slot::False_Northing);
   double x = a * v.k * kPi;
   // Up to the pole itself when no steeper limit applies.
   double y = qo_eq(kHalfPi - lat, kMargin) ? a * (v.p + v.k) / v.p : half_height(a, v, lat);
@@ -198,7 +198,7 @@ QO_HORIZON *oblique_ring(const double *sphere, const Perspective &v, const Limit
       std::fmin(1 + 99 * (l.m - kDeviationFrom) / kDeviationSpan, kMaxDeviation);
   double parm[QO_PARM_ARRAY_SIZE] = {};
   parm[kPseudoStandardParallel1] = v.phi1;
-  parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = v.phi0;
+  parm[qo_slot::Latitude_Of_Origin] = v.phi0;
   parm[kPerspectiveRatio] = v.p;
   // For a southward tilt the trace is the northward one turned through 180 degrees.
   const double s = v.phi0 > 0 ? 1.0 : -1.0;
@@ -263,7 +263,7 @@ QO_HORIZON *oblique_ring(const double *sphere, const Perspective &v, const Limit
 }
 
 QO_HORIZON *qo_hzn_perspective_cylindrical_horizon_gcs(const double *sphere, double *parm) {
-  const double c = qo_delta(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN]);
+  const double c = qo_delta(parm[qo_slot::Central_Meridian]);
   const Perspective v(parm);
   if (!v.admits()) return nullptr;
   const Limit l = limit_of(v.p, v.phi0, false);

@@ -31,7 +31,7 @@ double big_c(double e2) {
 
 // The cap radius the scale at the pole leaves valid, at most 179 degrees.
 double pole_radius(const double *sphere, const double *parm, bool north) {
-  return qo_hzn_cap_radius(qo_hzn_polar_scale(sphere[1], parm[QO_HZN_SLOT_STANDARD_PARALLEL_1], north),
+  return qo_hzn_cap_radius(qo_hzn_polar_scale(sphere[1], parm[qo_slot::Standard_Parallel_1], north),
                            false);
 }
 
@@ -72,19 +72,19 @@ QO_HORIZON *qo_hzn_polar_ring(double rho, double y0) {
 }
 
 QO_HORIZON *qo_hzn_polar_stereographic_gcs(const double *sphere, const double *parm, bool north) {
-  return qo_horizon_gcs_circle_setup(sphere[0], sphere[1], parm[QO_HZN_SLOT_CENTRAL_MERIDIAN],
+  return qo_horizon_gcs_circle_setup(sphere[0], sphere[1], parm[qo_slot::Central_Meridian],
                                      north ? kHalfPi : -kHalfPi, pole_radius(sphere, parm, north),
                                      kCapStep);
 }
 
 QO_HORIZON *qo_hzn_polar_stereographic_pcs(const double *sphere, const double *parm, bool north,
                                            double y0) {
-  const double k = qo_hzn_polar_scale(sphere[1], parm[QO_HZN_SLOT_STANDARD_PARALLEL_1], north);
+  const double k = qo_hzn_polar_scale(sphere[1], parm[qo_slot::Standard_Parallel_1], north);
   return qo_hzn_polar_ring(qo_hzn_polar_rho(sphere, k, qo_hzn_cap_radius(k, false)), y0);
 }
 
-int32_t qo_hzn_polar_stereographic_info(qo_pcsinfo *info, const double *parm,
-                                        double angunit_factor, bool north) {
+int32_t qo_hzn_polar_stereographic_info(qo_pcsinfo *info, const double *parm, double angunit_factor,
+                                        bool north) {
   return qo_hzn_write_info(info, parm, angunit_factor, north ? 0x06 : 0x60, kFlags, 0);
 }
 
@@ -92,13 +92,13 @@ int32_t qo_hzn_polar_stereographic_pcsminmax(const qo_struct_t *projcs, double *
                                              bool north) {
   double sphere[2], parm[QO_PARM_ARRAY_SIZE];
   if (!qo_hzn_system_values(projcs, sphere, parm)) return 0;
-  const double k = qo_hzn_polar_scale(sphere[1], parm[QO_HZN_SLOT_STANDARD_PARALLEL_1], north);
+  const double k = qo_hzn_polar_scale(sphere[1], parm[qo_slot::Standard_Parallel_1], north);
   const double lat = (north ? 1 : -1) * (kHalfPi - qo_hzn_cap_radius(k));
   double pts[4][2] = {{0, lat}, {kHalfPi, lat}, {-kHalfPi, lat}, {2 * kHalfPi, lat}};
   return qo_hzn_fixed_points_pcsminmax(projcs, pts, 4, min, max);
 }
 
 const QO_HZN_VECTOR &QoHznPolarByParallel::pole_set(const double *parm) {
-  return parm[QO_HZN_SLOT_STANDARD_PARALLEL_1] >= 0 ? qo_hzn_stereographic_north_pole_vector
-                                                    : qo_hzn_stereographic_south_pole_vector;
+  return parm[qo_slot::Standard_Parallel_1] >= 0 ? qo_hzn_stereographic_north_pole_vector
+                                                 : qo_hzn_stereographic_south_pole_vector;
 }

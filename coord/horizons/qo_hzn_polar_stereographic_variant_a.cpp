@@ -19,7 +19,7 @@ constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING, QO_HZN_PARM_FALSE_
 // Moves the latitude of origin onto the pole of its side (0 counts as north) unless it lies there
 // already, to within half a unit in the last place.
 void to_pole(double *parm) {
-  double &phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  double &phi0 = parm[qo_slot::Latitude_Of_Origin];
   const double pole = phi0 >= 0 ? kHalfPi : -kHalfPi;
   if (!qo_eq_eps(phi0, pole, QO_EPS_53)) phi0 = pole;
 }

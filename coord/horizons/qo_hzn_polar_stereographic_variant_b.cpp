@@ -17,7 +17,7 @@ int32_t qo_hzn_polar_stereographic_variant_b_pcsminmax(const qo_struct_t *projcs
                                                        double *max) {
   qo_struct_t *const *slots = qo_projcs_parameters_ptr(projcs);
   const double phi1 =
-      slots != nullptr ? qo_parameter_value_si(slots[QO_HZN_SLOT_STANDARD_PARALLEL_1]) : 0;
+      slots != nullptr ? qo_parameter_value_si(slots[qo_slot::Standard_Parallel_1]) : 0;
   const QO_HZN_VECTOR &set =
       phi1 >= 0 ? qo_hzn_stereographic_north_pole_vector : qo_hzn_stereographic_south_pole_vector;
   return set.pcsminmax(projcs, min, max);

@@ -22,7 +22,7 @@ constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING, QO_HZN_PARM_FALSE_
 constexpr int kTwoAK = 0, kBigC = 1, kConformalBlock = 2;
 
 QO_HORIZON *qo_hzn_polar_stereographic_variant_c_horizon_pcs(const double *sphere, double *parm) {
-  const double phi1 = parm[QO_HZN_SLOT_STANDARD_PARALLEL_1];
+  const double phi1 = parm[qo_slot::Standard_Parallel_1];
   return qo_hzn_polar_stereographic_pcs(sphere, parm, phi1 >= 0,
                                         qo_hzn_polar_parallel_offset(sphere, phi1));
 }
@@ -64,7 +64,7 @@ int32_t qo_hzn_polar_stereographic_variant_c_pcsminmax(const qo_struct_t *projcs
                                                        double *max) {
   double sphere[2], parm[QO_PARM_ARRAY_SIZE];
   if (min == nullptr || max == nullptr || !qo_hzn_system_values(projcs, sphere, parm)) return 0;
-  const double phi1 = parm[QO_HZN_SLOT_STANDARD_PARALLEL_1];
+  const double phi1 = parm[qo_slot::Standard_Parallel_1];
   const bool north = phi1 >= 0;
   const double y0 = loaded_offset(projcs, sphere[1], phi1);
   qo_struct_t *tmp = pole_system(projcs, north);

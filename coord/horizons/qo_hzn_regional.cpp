@@ -35,8 +35,7 @@ QO_HORIZON *qo_hzn_forward_in_place(QO_HORIZON *h, QO_PRJ_FUNC forward, const do
                                     double *parm) {
   if (h == nullptr || h->coords == nullptr) return h;
   // The count is not examined: a point the projection cannot map stays in the ring as NaN.
-  forward(sphere, parm, h->num_points, reinterpret_cast<double(*)[2]>(h->coords), nullptr,
-          nullptr);
+  forward(sphere, parm, h->num_points, reinterpret_cast<double(*)[2]>(h->coords), nullptr, nullptr);
   return h;
 }
 
@@ -66,8 +65,8 @@ int32_t qo_hzn_transverse_pcsminmax(const qo_struct_t *projcs, double *min, doub
   qo_hzn_system_arrays(projcs, sphere, parm);
   double on_sphere[][2] = {{-kHalfPi, 0}, {kPi, 0}, {kHalfPi, 0}, {kPi, -2e-10}};
   double on_ellipsoid[][2] = {{-kDeg45, 0}, {0, kHalfPi}, {kDeg45, 0}, {0, -kHalfPi}};
-  return qo_hzn_fixed_points_pcsminmax(
-      projcs, qo_hzn_is_sphere(sphere) ? on_sphere : on_ellipsoid, 4, min, max);
+  return qo_hzn_fixed_points_pcsminmax(projcs, qo_hzn_is_sphere(sphere) ? on_sphere : on_ellipsoid,
+                                       4, min, max);
 }
 
 // ---- Caps of the azimuthal sets ----
@@ -88,7 +87,7 @@ struct AuxiliaryCentre {
 };
 
 AuxiliaryCentre auxiliary_centre(const double *sphere, const double *parm) {
-  AuxiliaryCentre c{qo_hzn_authalic_route(sphere, parm), {}, parm[QO_HZN_SLOT_LATITUDE_OF_CENTER]};
+  AuxiliaryCentre c{qo_hzn_authalic_route(sphere, parm), {}, parm[qo_slot::Latitude_Of_Center]};
   if (c.authalic) {
     qo_beta_authalic_constants(c.block, QO_AUXLAT_FORWARD | QO_AUXLAT_INVERSE, sphere[1]);
     c.lat = qo_phi_to_beta_wconst(c.block, sphere[1], c.lat);
@@ -114,9 +113,9 @@ uint8_t qo_hzn_pole_by_centre(double lat, double threshold) {
 int32_t qo_hzn_cap_info(qo_pcsinfo *info, const double *parm, double angunit_factor,
                         double threshold) {
   constexpr uint8_t kSet = 0x12, kClear = 0x05;
-  return qo_hzn_write_info_bits(
-      info, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER], angunit_factor,
-      qo_hzn_pole_by_centre(parm[QO_HZN_SLOT_LATITUDE_OF_CENTER], threshold), kSet, kClear);
+  return qo_hzn_write_info_bits(info, parm[qo_slot::Longitude_Of_Center], angunit_factor,
+                                qo_hzn_pole_by_centre(parm[qo_slot::Latitude_Of_Center], threshold),
+                                kSet, kClear);
 }
 
 bool qo_hzn_authalic_route(const double *sphere, const double *parm) {
@@ -126,7 +125,7 @@ bool qo_hzn_authalic_route(const double *sphere, const double *parm) {
 QO_HORIZON *qo_hzn_auxiliary_cap_gcs(const double *sphere, const double *parm,
                                      double (*radius)(double), double step) {
   const AuxiliaryCentre c = auxiliary_centre(sphere, parm);
-  QO_HORIZON *h = qo_horizon_gcs_circle_setup(sphere[0], 0, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER],
+  QO_HORIZON *h = qo_horizon_gcs_circle_setup(sphere[0], 0, parm[qo_slot::Longitude_Of_Center],
                                               c.lat, radius(c.lat), step);
   if (c.authalic) qo_hzn_authalic_to_geodetic(h, c.block, sphere[1]);
   return h;
@@ -134,23 +133,23 @@ QO_HORIZON *qo_hzn_auxiliary_cap_gcs(const double *sphere, const double *parm,
 
 QO_HORIZON *qo_hzn_auxiliary_cap_pcs(const double *sphere, double *parm, double (*radius)(double),
                                      double step, QO_PRJ_FUNC forward) {
-  const double lon = parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER];
+  const double lon = parm[qo_slot::Longitude_Of_Center];
   if (!qo_hzn_authalic_route(sphere, parm)) {
-    const double lat = parm[QO_HZN_SLOT_LATITUDE_OF_CENTER];
+    const double lat = parm[qo_slot::Latitude_Of_Center];
     return qo_hzn_cap_pcs(sphere[0], 0, lon, lat, radius(lat), step, forward, sphere, parm);
   }
   // The authalic sphere with the centre in authalic latitude, whatever the type asked.
-  const double beta = qo_phi_to_beta(sphere[1], parm[QO_HZN_SLOT_LATITUDE_OF_CENTER]);
-  parm[QO_HZN_SLOT_LATITUDE_OF_CENTER] = beta;
-  parm[QO_HZN_SLOT_AUXILIARY_SPHERE_TYPE] = 0;
+  const double beta = qo_phi_to_beta(sphere[1], parm[qo_slot::Latitude_Of_Center]);
+  parm[qo_slot::Latitude_Of_Center] = beta;
+  parm[qo_slot::Auxiliary_Sphere_Type] = 0;
   const double authalic[2] = {qo_auth_r(sphere[0], sphere[1]), 0};
   return qo_hzn_cap_pcs(sphere[0], 0, lon, beta, radius(beta), step, forward, authalic, parm);
 }
 
 qo_struct_t *qo_hzn_centred_clone(const qo_struct_t *projcs, double *angunit_factor) {
   static constexpr QoHznAngleParm kCentre[] = {
-      {QO_HZN_SLOT_LONGITUDE_OF_CENTER, "Longitude_Of_Center", 0.0},
-      {QO_HZN_SLOT_LATITUDE_OF_CENTER, "Latitude_Of_Center", 0.0}};
+      {qo_slot::Longitude_Of_Center, "Longitude_Of_Center", 0.0},
+      {qo_slot::Latitude_Of_Center, "Latitude_Of_Center", 0.0}};
   return qo_hzn_extent_clone(projcs, kCentre, 2, angunit_factor);
 }
 

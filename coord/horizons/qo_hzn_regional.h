@@ -11,6 +11,7 @@
 #include "coord/core/apply/qo_pcsinfo.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/horizons/qo_horizon.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/horizons/qo_hzn_common.h"
 
 /* The default parameters of the transverse Mercator family and Cassini, in order of storing. */
@@ -30,7 +31,7 @@ int32_t qo_hzn_write_info_bits(qo_pcsinfo *info, double central_meridian, double
 template <uint8_t Pole, uint8_t Set, uint8_t Clear>
 int32_t qo_hzn_transverse_info(qo_pcsinfo *info, const qo_struct_t *, const double *sphere,
                                double *parm, double angunit_factor) {
-  const double cm = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
+  const double cm = parm[qo_slot::Central_Meridian];
   if (qo_hzn_is_sphere(sphere))
     return qo_hzn_write_info_bits(info, cm, angunit_factor, 0x66, 0x16, 0);
   return qo_hzn_write_info_bits(info, cm, angunit_factor, Pole, Set, Clear);
@@ -61,10 +62,7 @@ int32_t qo_hzn_transverse_pcsminmax(const qo_struct_t *projcs, double *min, doub
 
 /* ---- Caps of the azimuthal sets ---- */
 
-/* Slots and codes of the centre and the other parameters of the azimuthal sets. */
-#define QO_HZN_SLOT_AZIMUTH 7
-#define QO_HZN_SLOT_LONGITUDE_OF_CENTER 10
-#define QO_HZN_SLOT_LATITUDE_OF_CENTER 11
+/* Codes of the centre and the other parameters of the azimuthal sets. */
 #define QO_HZN_PARM_AZIMUTH qo_parm::Azimuth
 #define QO_HZN_PARM_HEIGHT qo_parm::Height
 #define QO_HZN_PARM_LONGITUDE_OF_ORIGIN qo_parm::Longitude_Of_Origin

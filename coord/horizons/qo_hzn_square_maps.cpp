@@ -48,9 +48,9 @@ int32_t qo_hzn_square_map_pcsminmax(const qo_struct_t *projcs, int lat_slot, int
     return slots != nullptr && slots[slot] != nullptr ? qo_parameter_value_si(slots[slot])
                                                       : otherwise;
   };
-  const double k0 = value(QO_HZN_SLOT_SCALE_FACTOR, 1);
+  const double k0 = value(qo_slot::Scale_Factor, 1);
   const bool diamond = option_slot < 0 || qo_hzn_square_map_diamond(value(option_slot, 0));
-  double fe = value(QO_HZN_SLOT_FALSE_EASTING, 0), fn = value(QO_HZN_SLOT_FALSE_NORTHING, 0);
+  double fe = value(qo_slot::False_Easting, 0), fn = value(qo_slot::False_Northing, 0);
   const double r = qo_hzn_square_map_radius(sphere[0], sphere[1], value(lat_slot, 0));
   double s = (diamond ? 2 : qo_hzn_sqrt2) * qo_elliptic1_complete(0.5) * r * k0;
   const double u = qo_linunit_factor(qo_projcs_unit(projcs));

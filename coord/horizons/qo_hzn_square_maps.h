@@ -19,9 +19,7 @@
 #include "coord/horizons/qo_hzn_cap.h"
 #include "coord/horizons/qo_hzn_regional.h"
 
-/* Slots and codes the square maps read besides those of the azimuthal sets. */
-#define QO_HZN_SLOT_XY_PLANE_ROTATION 14
-#define QO_HZN_SLOT_OPTION 15
+/* Codes the square maps read besides those of the azimuthal sets. */
 #define QO_HZN_PARM_XY_PLANE_ROTATION qo_parm::XY_Plane_Rotation
 
 /* sqrt 2, by which the square maps' sides and diagonals differ. */

@@ -14,18 +14,17 @@ constexpr int32_t kParameters[] = {QO_HZN_PARMS_ORIGIN, QO_HZN_PARM_SCALE_FACTOR
                                    QO_HZN_PARM_LATITUDE_OF_ORIGIN};
 
 double cap_radius(const double *parm) {
-  return qo_hzn_cap_radius(parm[QO_HZN_SLOT_SCALE_FACTOR]);
+  return qo_hzn_cap_radius(parm[qo_slot::Scale_Factor]);
 }
 
 QO_HORIZON *qo_hzn_stereographic_horizon_gcs(const double *sphere, double *parm) {
-  return qo_horizon_gcs_circle_setup(sphere[0], 0, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN],
-                                     parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN], cap_radius(parm),
-                                     kCapStep);
+  return qo_horizon_gcs_circle_setup(sphere[0], 0, parm[qo_slot::Central_Meridian],
+                                     parm[qo_slot::Latitude_Of_Origin], cap_radius(parm), kCapStep);
 }
 
 QO_HORIZON *qo_hzn_stereographic_horizon_pcs(const double *sphere, double *parm) {
-  return qo_hzn_cap_pcs(sphere[0], 0, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN],
-                        parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN], cap_radius(parm), kCapStep,
+  return qo_hzn_cap_pcs(sphere[0], 0, parm[qo_slot::Central_Meridian],
+                        parm[qo_slot::Latitude_Of_Origin], cap_radius(parm), kCapStep,
                         qo_prj_stereographic_vector.forward, sphere, parm);
 }
 
@@ -34,7 +33,7 @@ int32_t qo_hzn_stereographic_info(qo_pcsinfo *info, const qo_struct_t *, const d
   constexpr uint8_t kCleared = 0x01 | 0x04, kFlags = 0x02 | 0x10;
   if (info == nullptr) return 0;
   info->flags &= static_cast<uint8_t>(~kCleared);
-  const uint8_t pole = qo_hzn_cap_pole(cap_radius(parm), parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN]);
+  const uint8_t pole = qo_hzn_cap_pole(cap_radius(parm), parm[qo_slot::Latitude_Of_Origin]);
   qo_hzn_write_info(info, parm, angunit_factor, pole, kFlags, 0);
   return 0;
 }

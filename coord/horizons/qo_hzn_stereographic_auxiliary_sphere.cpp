@@ -31,26 +31,26 @@ QO_HORIZON *qo_hzn_stereographic_auxs_horizon_gcs(const double *sphere, double *
   const double e2 = sphere[1];
   qo_auxlat_constants block;
   qo_beta_authalic_constants(block, QO_AUXLAT_FORWARD | QO_AUXLAT_INVERSE, e2);
-  const double beta0 = qo_phi_to_beta_wconst(block, e2, parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN]);
-  QO_HORIZON *h = qo_horizon_gcs_circle_setup(sphere[0], 0, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN],
-                                              beta0, qo_hzn_cap_radius(parm[QO_HZN_SLOT_SCALE_FACTOR]),
-                                              kCapStep);
+  const double beta0 = qo_phi_to_beta_wconst(block, e2, parm[qo_slot::Latitude_Of_Origin]);
+  QO_HORIZON *h =
+      qo_horizon_gcs_circle_setup(sphere[0], 0, parm[qo_slot::Central_Meridian], beta0,
+                                  qo_hzn_cap_radius(parm[qo_slot::Scale_Factor]), kCapStep);
   qo_hzn_authalic_to_geodetic(h, block, e2);
   return h;
 }
 
 QO_HORIZON *qo_hzn_stereographic_auxs_horizon_pcs(const double *sphere, double *parm) {
-  const double r = qo_hzn_cap_radius(parm[QO_HZN_SLOT_SCALE_FACTOR]);
-  const double lam0 = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
+  const double r = qo_hzn_cap_radius(parm[qo_slot::Scale_Factor]);
+  const double lam0 = parm[qo_slot::Central_Meridian];
   QO_PRJ_FUNC forward = qo_prj_stereographic_auxiliary_sphere_vector.forward;
   if (!qo_hzn_authalic_route(sphere, parm))
-    return qo_hzn_cap_pcs(sphere[0], 0, lam0, parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN], r, kCapStep,
+    return qo_hzn_cap_pcs(sphere[0], 0, lam0, parm[qo_slot::Latitude_Of_Origin], r, kCapStep,
                           forward, sphere, parm);
   // The outline in authalic latitudes, projected as type 0 on the authalic sphere.
   const double a = sphere[0], e2 = sphere[1];
-  const double beta0 = qo_phi_to_beta(e2, parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN]);
-  parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = beta0;
-  parm[QO_HZN_SLOT_AUXILIARY_SPHERE_TYPE] = 0;
+  const double beta0 = qo_phi_to_beta(e2, parm[qo_slot::Latitude_Of_Origin]);
+  parm[qo_slot::Latitude_Of_Origin] = beta0;
+  parm[qo_slot::Auxiliary_Sphere_Type] = 0;
   const double authalic[2] = {qo_auth_r(a, e2), 0};
   QO_HORIZON *h = qo_horizon_pcs_circle_setup(a, 0, lam0, beta0, r, kCapStep);
   return qo_hzn_forward_in_place(h, forward, authalic, parm);
@@ -59,11 +59,11 @@ QO_HORIZON *qo_hzn_stereographic_auxs_horizon_pcs(const double *sphere, double *
 // The cap's ends on the equator and along the central meridian of a copy centred on (0, 0).
 int32_t qo_hzn_stereographic_auxs_pcsminmax(const qo_struct_t *projcs, double *min, double *max) {
   static constexpr QoHznAngleParm kCentre[] = {
-      {QO_HZN_SLOT_CENTRAL_MERIDIAN, "Central_Meridian", 0.0},
-      {QO_HZN_SLOT_LATITUDE_OF_ORIGIN, "Latitude_Of_Origin", 0.0}};
+      {qo_slot::Central_Meridian, "Central_Meridian", 0.0},
+      {qo_slot::Latitude_Of_Origin, "Latitude_Of_Origin", 0.0}};
   double sphere[2], parm[QO_PARM_ARRAY_SIZE];
   if (min == nullptr || max == nullptr || !qo_hzn_system_values(projcs, sphere, parm)) return 0;
-  const double r = qo_hzn_cap_radius(parm[QO_HZN_SLOT_SCALE_FACTOR]);
+  const double r = qo_hzn_cap_radius(parm[qo_slot::Scale_Factor]);
   double lat = r > kHalfPi ? kPi - r : r;
   if (r <= kDeg1 || r >= kDeg179) lat = kDeg1;
   if (qo_hzn_authalic_route(sphere, parm)) lat = qo_beta_to_phi(sphere[1], lat);

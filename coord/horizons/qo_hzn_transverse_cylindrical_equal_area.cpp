@@ -74,7 +74,7 @@ QO_HORIZON *qo_hzn_transverse_cylindrical_eqarea_gcs(const double *sphere, doubl
   const double e2 = sphere[1];
   const double inverse_flattening = qo_hzn_is_sphere(sphere) ? 1e100 : 1 / (1 - std::sqrt(1 - e2));
   if (inverse_flattening < kFlattest) return nullptr;
-  const double c = qo_delta(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN]);
+  const double c = qo_delta(parm[qo_slot::Central_Meridian]);
   const int32_t replicate = std::fabs(c) >= kHalfPi ? QO_HORIZON_REPLICATE_BOTH
                             : c >= 0                ? QO_HORIZON_REPLICATE_EAST
                                                     : QO_HORIZON_REPLICATE_WEST;
@@ -97,7 +97,8 @@ QO_HORIZON *qo_hzn_transverse_cylindrical_eqarea_gcs(const double *sphere, doubl
     ++k;
   };
   auto arc = [&](double centre, int32_t from, int32_t to) {
-    for (int32_t t = from; t <= to; ++t) put(centre + circle.dlon(t), qo_beta_to_phi(e2, circle.lat(t)));
+    for (int32_t t = from; t <= to; ++t)
+      put(centre + circle.dlon(t), qo_beta_to_phi(e2, circle.lat(t)));
   };
   // Round the east point from its south-east crossing by the west to its north-east one, east
   // along the top of the strip, round the west point from its north-west crossing by the east to
@@ -116,7 +117,7 @@ QO_HORIZON *qo_hzn_transverse_cylindrical_eqarea_gcs(const double *sphere, doubl
 
 // The geographic ring about central meridian 0, reversed: the outline of the valid area.
 QO_HORIZON *qo_hzn_transverse_cylindrical_eqarea_pcs(const double *sphere, double *parm) {
-  parm[QO_HZN_SLOT_CENTRAL_MERIDIAN] = 0;
+  parm[qo_slot::Central_Meridian] = 0;
   return qo_hzn_reversed_ring(qo_hzn_transverse_cylindrical_eqarea_gcs(sphere, parm),
                               qo_prj_transverse_cylindrical_equal_area_vector.forward, sphere,
                               parm);
@@ -125,8 +126,9 @@ QO_HORIZON *qo_hzn_transverse_cylindrical_eqarea_pcs(const double *sphere, doubl
 int32_t qo_hzn_transverse_cylindrical_eqarea_info(qo_pcsinfo *info, const qo_struct_t *,
                                                   const double *sphere, double *parm,
                                                   double angunit_factor) {
-  const double cm = parm[QO_HZN_SLOT_CENTRAL_MERIDIAN];
-  if (qo_hzn_is_sphere(sphere)) return qo_hzn_write_info_bits(info, cm, angunit_factor, 0x66, 0x16, 0x08);
+  const double cm = parm[qo_slot::Central_Meridian];
+  if (qo_hzn_is_sphere(sphere))
+    return qo_hzn_write_info_bits(info, cm, angunit_factor, 0x66, 0x16, 0x08);
   return qo_hzn_write_info_bits(info, cm, angunit_factor, 0x66, 0x14, 0x0a);
 }
 

@@ -23,7 +23,7 @@ constexpr int32_t kRingPoints = 2 * (kSide + kAcross) + 1;
 
 QO_HORIZON *qo_hzn_tm_complex_horizon_gcs(const double *sphere, double *parm) {
   if (qo_hzn_is_sphere(sphere)) return qo_hzn_gauss_kruger_vector.horizon_gcs(sphere, parm);
-  const double c = qo_delta(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN]);
+  const double c = qo_delta(parm[qo_slot::Central_Meridian]);
   const int32_t replicate = std::fabs(c) <= kDeg80 ? QO_HORIZON_REPLICATE_BOTH
                             : c > 0                ? QO_HORIZON_REPLICATE_WEST
                                                    : QO_HORIZON_REPLICATE_EAST;

@@ -39,9 +39,9 @@ double width_factor(const double *sphere) {
 
 QO_HORIZON *qo_hzn_transverse_mercator_nga_2014_horizon_pcs(const double *sphere, double *parm) {
   const double a = sphere[0], e2 = sphere[1];
-  const double k = parm[QO_HZN_SLOT_SCALE_FACTOR];
+  const double k = parm[qo_slot::Scale_Factor];
   const double q = 2 * qo_q90(a, e2) * k;
-  const double m = qo_q(a, e2, parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN]) * k;
+  const double m = qo_q(a, e2, parm[qo_slot::Latitude_Of_Origin]) * k;
   const double w = width_factor(sphere);
   return qo_hzn_rectangle(-q * w, -(q + m) + kPull * k, q * w, q - m - kPull * k,
                           QO_HORIZON_REPLICATE_NONE);
@@ -93,7 +93,7 @@ void band_edge(QO_HORIZON &part, const double *sphere, double *own, double x, do
 }
 
 QO_HORIZON *qo_hzn_transverse_mercator_nga_2014_horizon_gcs(const double *sphere, double *parm) {
-  const double c = qo_delta(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN]);
+  const double c = qo_delta(parm[qo_slot::Central_Meridian]);
   const double b = c > 0 ? c - kPi : c + kPi;
   QO_HORIZON *h = qo_horizon_allocate(3);
   if (h == nullptr) return nullptr;
@@ -115,7 +115,7 @@ QO_HORIZON *qo_hzn_transverse_mercator_nga_2014_horizon_gcs(const double *sphere
   // The band is measured on the projection about (0, 0) at unit scale: its half-height is the
   // image of the back equator.
   double own[QO_PARM_ARRAY_SIZE] = {};
-  own[QO_HZN_SLOT_SCALE_FACTOR] = 1.0;
+  own[qo_slot::Scale_Factor] = 1.0;
   double back[1][2] = {{kPi, 0}};
   qo_prj_transverse_mercator_nga_2014_vector.forward(sphere, own, 1, back, nullptr, nullptr);
   const double y = std::fabs(back[0][1]);
@@ -138,8 +138,8 @@ QO_HORIZON *qo_hzn_transverse_mercator_nga_2014_horizon_gcs(const double *sphere
 int32_t qo_hzn_transverse_mercator_nga_2014_info(qo_pcsinfo *info, const qo_struct_t *,
                                                  const double *, double *parm,
                                                  double angunit_factor) {
-  return qo_hzn_write_info_bits(info, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], angunit_factor, 0x66,
-                                0x9a, 0x04);
+  return qo_hzn_write_info_bits(info, parm[qo_slot::Central_Meridian], angunit_factor, 0x66, 0x9a,
+                                0x04);
 }
 
 }  // namespace

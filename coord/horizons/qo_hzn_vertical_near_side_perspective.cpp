@@ -16,8 +16,8 @@ constexpr double kCapStep = 0.1;
 constexpr int kMaxRounds = 1000;
 
 constexpr int32_t kParameters[] = {QO_HZN_PARM_FALSE_EASTING, QO_HZN_PARM_FALSE_NORTHING,
-                                   QO_HZN_PARM_LONGITUDE_OF_CENTER,
-                                   QO_HZN_PARM_LATITUDE_OF_CENTER, QO_HZN_PARM_HEIGHT};
+                                   QO_HZN_PARM_LONGITUDE_OF_CENTER, QO_HZN_PARM_LATITUDE_OF_CENTER,
+                                   QO_HZN_PARM_HEIGHT};
 
 // The viewpoint's distance from the earth's centre in units of a.
 double distance_ratio(const double *sphere, double phic, double h) {
@@ -41,15 +41,15 @@ double distance_ratio(const double *sphere, double phic, double h) {
 // viewpoint no farther from the centre than a (so low above a flattened ellipsoid's high
 // latitudes that the sphere of radius a hides everything).
 double cap_radius(const double *sphere, const double *parm) {
-  const double x = 1 / distance_ratio(sphere, parm[QO_HZN_SLOT_LATITUDE_OF_CENTER],
-                                      parm[QO_HZN_SLOT_HEIGHT]);
+  const double x =
+      1 / distance_ratio(sphere, parm[qo_slot::Latitude_Of_Center], parm[qo_slot::Height]);
   if (!(x < 1)) return 0;
   return qo_acos(x) - (1 - x) * 100 * 2e-7;
 }
 
 // The radius of the horizons, or 0 when there are none: no height, or no cap.
 double horizon_radius(const double *sphere, const double *parm) {
-  if (!(parm[QO_HZN_SLOT_HEIGHT] > QO_EPS)) return 0;
+  if (!(parm[qo_slot::Height] > QO_EPS)) return 0;
   const double r = cap_radius(sphere, parm);
   return r > 0 ? r : 0;
 }
@@ -57,25 +57,26 @@ double horizon_radius(const double *sphere, const double *parm) {
 QO_HORIZON *qo_hzn_vertical_ns_perspective_horizon_gcs(const double *sphere, double *parm) {
   const double r = horizon_radius(sphere, parm);
   if (r == 0) return nullptr;
-  return qo_horizon_gcs_circle_setup(sphere[0], 0, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER],
-                                     parm[QO_HZN_SLOT_LATITUDE_OF_CENTER], r, kCapStep);
+  return qo_horizon_gcs_circle_setup(sphere[0], 0, parm[qo_slot::Longitude_Of_Center],
+                                     parm[qo_slot::Latitude_Of_Center], r, kCapStep);
 }
 
 QO_HORIZON *qo_hzn_vertical_ns_perspective_horizon_pcs(const double *sphere, double *parm) {
   const double r = horizon_radius(sphere, parm);
   if (r == 0) return nullptr;
-  return qo_hzn_cap_pcs(sphere[0], 0, parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER],
-                        parm[QO_HZN_SLOT_LATITUDE_OF_CENTER], r, kCapStep,
+  return qo_hzn_cap_pcs(sphere[0], 0, parm[qo_slot::Longitude_Of_Center],
+                        parm[qo_slot::Latitude_Of_Center], r, kCapStep,
                         qo_prj_vertical_near_side_perspective_vector.forward, sphere, parm);
 }
 
-int32_t qo_hzn_vertical_ns_perspective_info(qo_pcsinfo *info, const qo_struct_t *, const double *sphere,
-                                            double *parm, double angunit_factor) {
+int32_t qo_hzn_vertical_ns_perspective_info(qo_pcsinfo *info, const qo_struct_t *,
+                                            const double *sphere, double *parm,
+                                            double angunit_factor) {
   constexpr uint8_t kCleared = 0x01 | 0x04, kFlags = 0x02 | 0x10;
   if (info == nullptr) return 0;
   info->flags = static_cast<uint8_t>((info->flags & ~kCleared) | kFlags);
-  info->pole = qo_hzn_cap_pole(cap_radius(sphere, parm), parm[QO_HZN_SLOT_LATITUDE_OF_CENTER]);
-  info->central_meridian = parm[QO_HZN_SLOT_LONGITUDE_OF_CENTER] / angunit_factor;
+  info->pole = qo_hzn_cap_pole(cap_radius(sphere, parm), parm[qo_slot::Latitude_Of_Center]);
+  info->central_meridian = parm[qo_slot::Longitude_Of_Center] / angunit_factor;
   return 0;
 }
 

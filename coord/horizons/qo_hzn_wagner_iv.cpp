@@ -58,23 +58,23 @@ QO_HORIZON *oblique_outline(double e2) {
 }
 
 QO_HORIZON *qo_hzn_wagner_iv_horizon_pcs(const double *sphere, double *parm) {
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   const bool oblique = qo_hzn_oblique(phi0);
   QO_HORIZON *h = oblique ? oblique_outline(sphere[1])
                           : qo_horizon_pcs_world_straight_line_poles_setup(0.25, 0.1, 89, 2e-13);
-  parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = 0.0;
+  parm[qo_slot::Latitude_Of_Origin] = 0.0;
   qo_hzn_forward_first_part(h, qo_prj_wagner_iv_vector, sphere, parm);
   return qo_hzn_oblique_rescale(h, sphere, phi0);
 }
 
 QO_HORIZON *qo_hzn_wagner_iv_horizon_gcs(const double *sphere, double *parm) {
-  if (qo_hzn_oblique(parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN]))
+  if (qo_hzn_oblique(parm[qo_slot::Latitude_Of_Origin]))
     return qo_hzn_oblique_cut_band(kCut, sphere, parm);
   return qo_horizon_gcs_normal_cylindrical(sphere, parm);
 }
 
-int32_t qo_hzn_wagner_iv_info(qo_pcsinfo *info, const qo_struct_t *, const double *,
-                              double *parm, double angunit_factor) {
+int32_t qo_hzn_wagner_iv_info(qo_pcsinfo *info, const qo_struct_t *, const double *, double *parm,
+                              double angunit_factor) {
   constexpr uint8_t kFlags = 0x1e, kOblique = 0x80;
   return qo_hzn_oblique_info(info, parm, angunit_factor, QO_HZN_POLES_STRAIGHT_LINES, kFlags, 0,
                              kOblique);

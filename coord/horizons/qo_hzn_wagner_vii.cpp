@@ -51,7 +51,7 @@ void outline(Ring &r, double edge, double corner, double inner) {
 }
 
 QO_HORIZON *qo_hzn_wagner_vii_horizon_pcs(const double *sphere, double *parm) {
-  const double phi0 = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   const bool oblique = qo_hzn_oblique(phi0);
   QO_HORIZON *h = qo_hzn_single_part(QO_HORIZON_POLY, 1, QO_HORIZON_REPLICATE_NONE,
                                      oblique ? kObliquePoints : kEquatorialPoints);
@@ -63,7 +63,7 @@ QO_HORIZON *qo_hzn_wagner_vii_horizon_pcs(const double *sphere, double *parm) {
       outline(r, kPi - 2e-13, kPi - 2e-13, kPi - 2e-12);
     }
   }
-  parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = 0.0;
+  parm[qo_slot::Latitude_Of_Origin] = 0.0;
   qo_hzn_forward_first_part(h, qo_prj_wagner_vii_vector, sphere, parm);
   return qo_hzn_oblique_rescale(h, sphere, phi0);
 }
@@ -73,7 +73,7 @@ QO_HORIZON *qo_hzn_wagner_vii_horizon_pcs(const double *sphere, double *parm) {
 QO_HORIZON *equatorial_gcs(const double *sphere, const double *parm) {
   constexpr double kMargin = 2e-7;
   const double b = qo_beta_to_phi(sphere[1], 89.989 * kDeg);
-  const double d = qo_delta(qo_delta(parm[QO_HZN_SLOT_CENTRAL_MERIDIAN]) + kPi);
+  const double d = qo_delta(qo_delta(parm[qo_slot::Central_Meridian]) + kPi);
   int32_t replicate = QO_HORIZON_REPLICATE_BOTH;
   double west = d + kMargin, east = d + 2 * kPi - kMargin;
   if (std::fabs(d) <= kMargin) {
@@ -96,13 +96,13 @@ QO_HORIZON *equatorial_gcs(const double *sphere, const double *parm) {
 }
 
 QO_HORIZON *qo_hzn_wagner_vii_horizon_gcs(const double *sphere, double *parm) {
-  if (qo_hzn_oblique(parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN]))
+  if (qo_hzn_oblique(parm[qo_slot::Latitude_Of_Origin]))
     return qo_hzn_oblique_cut_band(kCut, sphere, parm);
   return equatorial_gcs(sphere, parm);
 }
 
-int32_t qo_hzn_wagner_vii_info(qo_pcsinfo *info, const qo_struct_t *, const double *,
-                               double *parm, double angunit_factor) {
+int32_t qo_hzn_wagner_vii_info(qo_pcsinfo *info, const qo_struct_t *, const double *, double *parm,
+                               double angunit_factor) {
   constexpr uint8_t kPolesCurvedLines = 0xdd, kFlags = 0x1c, kCleared = 0x02, kOblique = 0x80;
   return qo_hzn_oblique_info(info, parm, angunit_factor, kPolesCurvedLines, kFlags, kCleared,
                              kOblique);

@@ -68,19 +68,19 @@ QO_HORIZON *qo_hzn_world_auxs_pcs(QO_PRJ_FUNC forward, double radius, const doub
                                   double *parm) {
   const double a = sphere[0], e2 = sphere[1];
   double pair[2] = {a, e2};
-  double c = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  double c = parm[qo_slot::Latitude_Of_Origin];
   if (qo_hzn_authalic_route(sphere, parm)) {
     // Authalic latitudes on the authalic sphere, projected as type 0.
     c = qo_phi_to_beta(e2, c);
-    parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN] = c;
-    parm[QO_HZN_SLOT_AUXILIARY_SPHERE_TYPE] = 0;
+    parm[qo_slot::Latitude_Of_Origin] = c;
+    parm[qo_slot::Auxiliary_Sphere_Type] = 0;
     pair[0] = qo_auth_r(a, e2);
     pair[1] = 0;
   }
-  QO_HORIZON *h = qo_hzn_polar_centre(c)
-                      ? qo_hzn_antipode_ring(c)
-                      : qo_horizon_pcs_circle_setup(a, 0, parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], c,
-                                                    radius, kCapStep);
+  QO_HORIZON *h =
+      qo_hzn_polar_centre(c)
+          ? qo_hzn_antipode_ring(c)
+          : qo_horizon_pcs_circle_setup(a, 0, parm[qo_slot::Central_Meridian], c, radius, kCapStep);
   return qo_hzn_forward_in_place(h, forward, pair, parm);
 }
 
@@ -88,7 +88,7 @@ QO_HORIZON *qo_hzn_world_auxs_gcs(double radius, const double *sphere, double *p
   const double e2 = sphere[1];
   const bool authalic = qo_hzn_authalic_route(sphere, parm);
   qo_auxlat_constants block;
-  double c = parm[QO_HZN_SLOT_LATITUDE_OF_ORIGIN];
+  double c = parm[qo_slot::Latitude_Of_Origin];
   double limit = QO_HZN_NEAR_POLE;
   if (authalic) {
     qo_beta_authalic_constants(block, QO_AUXLAT_FORWARD | QO_AUXLAT_INVERSE, e2);
@@ -97,9 +97,8 @@ QO_HORIZON *qo_hzn_world_auxs_gcs(double radius, const double *sphere, double *p
   }
   QO_HORIZON *h = std::fabs(c) > limit
                       ? qo_hzn_polar_world(c, limit)
-                      : qo_horizon_gcs_circle_setup(sphere[0], 0,
-                                                    parm[QO_HZN_SLOT_CENTRAL_MERIDIAN], c, radius,
-                                                    kCapStep);
+                      : qo_horizon_gcs_circle_setup(sphere[0], 0, parm[qo_slot::Central_Meridian],
+                                                    c, radius, kCapStep);
   if (authalic) qo_hzn_authalic_to_geodetic(h, block, e2);
   return h;
 }
@@ -115,9 +114,9 @@ int32_t qo_hzn_world_auxs_pcsminmax(const qo_struct_t *projcs, double *min, doub
   qo_struct_t *const *slots = qo_projcs_parameters_ptr(projcs);
   double fe = 0, fn = 0, type = 0;
   if (slots != nullptr) {
-    fe = qo_parameter_value_si(slots[QO_HZN_SLOT_FALSE_EASTING]);
-    fn = qo_parameter_value_si(slots[QO_HZN_SLOT_FALSE_NORTHING]);
-    type = std::trunc(qo_parameter_value_si(slots[QO_HZN_SLOT_AUXILIARY_SPHERE_TYPE]));
+    fe = qo_parameter_value_si(slots[qo_slot::False_Easting]);
+    fn = qo_parameter_value_si(slots[qo_slot::False_Northing]);
+    type = std::trunc(qo_parameter_value_si(slots[qo_slot::Auxiliary_Sphere_Type]));
   }
   double r = a;
   if (type == 1) {

@@ -10,15 +10,10 @@
 #include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_quincuncial.h"
 
 namespace {
-
-constexpr int kScaleFactor = 5;
-constexpr int kAzimuth = 7;
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
-constexpr int kRotation = 14;
 
 constexpr double kHalfPi = kQoPrjHalfPi;
 
@@ -32,14 +27,15 @@ constexpr qo_prj_valid_parm qo_prj_adams_square_ii_parms[] = {
 int32_t qo_prj_adams_square_ii_constants(qo_constants *c, const double *sphere, double *parm) {
   if (parm == nullptr) return -1;
   int32_t count = 0;
-  double *d = qo_prj_quincuncial_attach(c, sphere, 2, QO_ADAMS_SPHERE_COUNT,
-                                        QO_ADAMS_ELLIPSOID_COUNT, &count);
-  if (d == nullptr) return -1;
+  double *dvals = qo_prj_quincuncial_attach(c, sphere, 2, QO_ADAMS_SPHERE_COUNT,
+                                            QO_ADAMS_ELLIPSOID_COUNT, &count);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<qo_adams_square_ii_dvals, double> d(dvals);
   const QoQuincuncialCentre centre = qo_prj_quincuncial_centre(
-      sphere[0], sphere[1], parm[kLatitudeOfCenter], d + QO_ADAMS_CONFORMAL);
-  const double gamma = qo_delta(parm[kAzimuth]);
-  const double rot = qo_delta(parm[kRotation]);
-  d[QO_ADAMS_G] = centre.rc * parm[kScaleFactor];
+      sphere[0], sphere[1], parm[qo_slot::Latitude_Of_Center], d.at(QO_ADAMS_CONFORMAL));
+  const double gamma = qo_delta(parm[qo_slot::Azimuth]);
+  const double rot = qo_delta(parm[qo_slot::XY_Plane_Rotation]);
+  d[QO_ADAMS_G] = centre.rc * parm[qo_slot::Scale_Factor];
   d[QO_ADAMS_COS_CHIC] = std::cos(centre.chi);
   d[QO_ADAMS_SIN_CHIC] = std::sin(centre.chi);
   d[QO_ADAMS_CHIC] = centre.chi;
@@ -53,17 +49,17 @@ int32_t qo_prj_adams_square_ii_constants(qo_constants *c, const double *sphere, 
 
 // The forward and inverse of the points of one call, from the constants d.
 struct Frame {
-  const double *d;
+  QoPrjConsts<qo_adams_square_ii_dvals> d;
   QoPrjFigure f;
 
   Frame(const int32_t *, const double *dvals, const QoPrjFigure &figure, const double *)
       : d(dvals), f(figure) {}
 
   double chi(double phi) const {
-    return f.on_sphere ? phi : qo_phi_to_chi_wconst(d + QO_ADAMS_CONFORMAL, f.e2, phi);
+    return f.on_sphere ? phi : qo_phi_to_chi_wconst(d.at(QO_ADAMS_CONFORMAL), f.e2, phi);
   }
   double phi(double chi) const {
-    return f.on_sphere ? chi : qo_chi_to_phi_wconst(d + QO_ADAMS_CONFORMAL, f.e2, chi);
+    return f.on_sphere ? chi : qo_chi_to_phi_wconst(d.at(QO_ADAMS_CONFORMAL), f.e2, chi);
   }
 
   QoPrjPair fwd(double dlam, double phi) const {
@@ -108,27 +104,23 @@ struct Frame {
   }
 };
 
-int32_t qo_prj_adams_square_ii_fwd(const double *sphere, double *parm, int32_t n,
-                                   double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  return qo_prj_quincuncial_call<Frame, true>(qo_prj_adams_square_ii_constants, kLongitudeOfCenter,
-                                             sphere, parm, n, xy, ivals, dvals);
+int32_t qo_prj_adams_square_ii_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                   const int32_t *ivals, const double *dvals) {
+  return qo_prj_quincuncial_call<Frame, true>(qo_prj_adams_square_ii_constants,
+                                              qo_slot::Longitude_Of_Center, sphere, parm, n, xy,
+                                              ivals, dvals);
 }
 
-int32_t qo_prj_adams_square_ii_inv(const double *sphere, double *parm, int32_t n,
-                                   double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  return qo_prj_quincuncial_call<Frame, false>(qo_prj_adams_square_ii_constants, kLongitudeOfCenter,
-                                              sphere, parm, n, xy, ivals, dvals);
+int32_t qo_prj_adams_square_ii_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                   const int32_t *ivals, const double *dvals) {
+  return qo_prj_quincuncial_call<Frame, false>(qo_prj_adams_square_ii_constants,
+                                               qo_slot::Longitude_Of_Center, sphere, parm, n, xy,
+                                               ivals, dvals);
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_adams_square_ii_vector = {
-    QO_PRJ_ADAMS_SQUARE_II,
-    "Adams_Square_II",
-    qo_prj_adams_square_ii_fwd,
-    qo_prj_adams_square_ii_inv,
-    qo_prj_adams_square_ii_constants,
-    qo_prj_valid_list<qo_prj_adams_square_ii_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_adams_square_ii_vector =
+    qo_prj_record(QO_PRJ_ADAMS_SQUARE_II, "Adams_Square_II", qo_prj_adams_square_ii_fwd,
+                  qo_prj_adams_square_ii_inv, qo_prj_adams_square_ii_constants,
+                  qo_prj_valid_list<qo_prj_adams_square_ii_parms>);

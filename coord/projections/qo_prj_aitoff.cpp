@@ -1,8 +1,10 @@
 /* Aitoff: the equatorial azimuthal equidistant map of the half longitude, stretched twice in x,
- * on the sphere of the semi-major axis; no constants. */
+ * on the sphere of the semi-major axis; no constants.
+ * Formulas: after Snyder and Voxland, An Album of Map Projections. */
 #include <cmath>
 
 #include "coord/core/model/qo_projlist.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {
@@ -11,7 +13,7 @@ int32_t qo_prj_aitoff_fwd(const double *sphere, double *parm, int32_t n, double 
                           const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double r = sphere[0];
-  return qo_prj_world_fwd(parm[2], n, xy, [r](double dlam, double phi) {
+  return qo_prj_world_fwd(parm[qo_slot::Central_Meridian], n, xy, [r](double dlam, double phi) {
     const double alpha = std::acos(std::cos(dlam / 2.0) * std::cos(phi));
     const double q = (alpha == 0.0 || std::fabs(alpha) <= QO_EPS) ? 1.0 : alpha / std::sin(alpha);
     return QoPrjPair{2.0 * r * q * std::cos(phi) * std::sin(dlam / 2.0), r * q * std::sin(phi)};
@@ -25,7 +27,7 @@ int32_t qo_prj_aitoff_inv(const double *sphere, double *parm, int32_t n, double 
                           const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr || n < 1) return 0;
   const double r = sphere[0];
-  qo_prj_world_inv(parm[2], n, xy, [r](double x, double y) {
+  qo_prj_world_inv(parm[qo_slot::Central_Meridian], n, xy, [r](double x, double y) {
     const double d = x / 2.0;
     const double rho = std::hypot(d, y);
     const double c = qo_prj_outline_clamp(rho / r, kQoPrjHalfPi, 1.0);
@@ -40,13 +42,6 @@ int32_t qo_prj_aitoff_inv(const double *sphere, double *parm, int32_t n, double 
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_aitoff_vector = {
-    QO_PRJ_AITOFF,
-    "Aitoff",
-    qo_prj_aitoff_fwd,
-    qo_prj_aitoff_inv,
-    nullptr,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_aitoff_vector =
+    qo_prj_record(QO_PRJ_AITOFF, "Aitoff", qo_prj_aitoff_fwd, qo_prj_aitoff_inv, nullptr,
+                  qo_prj_valid_list<qo_prj_meridian_parms>);

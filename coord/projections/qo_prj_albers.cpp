@@ -1,7 +1,9 @@
 /* Albers: the equal-area conic on two standard parallels, on the sphere or through the authalic
  * latitude on the ellipsoid. A cone that degenerates into a cylinder (cone constant 0, or
  * parallels symmetric about the equator) gives the cylindrical equal-area projection true at the
- * mean absolute latitude of the parallels; parallels at the two poles are refused. */
+ * mean absolute latitude of the parallels; parallels at the two poles are refused.
+ * Formulas: Snyder, Map Projections: A Working Manual, 14; EPSG Guidance Note 7-2, Albers Equal
+ * Area. */
 #include "coord/projections/qo_prj_albers.h"
 
 #include <cmath>
@@ -14,38 +16,36 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
 
-constexpr int kCentralMeridian = 2;
-constexpr int kStandardParallel1 = 3;
-constexpr int kStandardParallel2 = 4;
-constexpr int kLatitudeOfOrigin = 6;
-
 // Double constants; the cone constant is exactly 0 in the cylindrical case.
-constexpr int kRho0 = 0;
-constexpr int kC = 1;
-constexpr int kN = 2;
-constexpr int kQp = 3;                // ellipsoid, conic
-constexpr int kSphereCylScale = 3;    // a cos phic
-constexpr int kSphereCylStretch = 4;  // a / cos phic
-constexpr int kSphereCylOrigin = 5;   // sin phi0
-constexpr int kCylScale = 4;          // ellipsoid: a kc
-constexpr int kCylStretch = 5;        // ellipsoid: Rq^2 / (a kc)
-constexpr int kCylOrigin = 6;         // ellipsoid: sin beta0
-constexpr int kAuthalicBlock = 7;
+enum class K {
+  Rho0 = 0,
+  C = 1,
+  N = 2,
+  Qp = 3,                // ellipsoid, conic
+  SphereCylScale = 3,    // a cos phic
+  SphereCylStretch = 4,  // a / cos phic
+  SphereCylOrigin = 5,   // sin phi0
+  CylScale = 4,          // ellipsoid: a kc
+  CylStretch = 5,        // ellipsoid: Rq^2 / (a kc)
+  CylOrigin = 6,         // ellipsoid: sin beta0
+  AuthalicBlock = 7,
+};
 constexpr int32_t kSphereDoubles = 6;
-constexpr int32_t kEllipsoidDoubles = kAuthalicBlock + QO_AUXLAT_CONSTANTS_COUNT;
+constexpr int32_t kEllipsoidDoubles = qo_prj_count(K::AuthalicBlock) + QO_AUXLAT_CONSTANTS_COUNT;
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
 bool symmetric(const double *parm) {
-  return qo_eq(parm[kStandardParallel1], -parm[kStandardParallel2]);
+  return qo_eq(parm[qo_slot::Standard_Parallel_1], -parm[qo_slot::Standard_Parallel_2]);
 }
 
 // Parallels at the two poles define no projection.
 bool refused(const double *parm) {
-  return symmetric(parm) && qo_prj_at_pole(parm[kStandardParallel1]);
+  return symmetric(parm) && qo_prj_at_pole(parm[qo_slot::Standard_Parallel_1]);
 }
 
 // cos(phi) / w(phi): the radius of the parallel over a.
@@ -61,30 +61,31 @@ int32_t qo_prj_albers_constants(qo_constants *c, const double *sphere, double *p
   const double e2 = sphere[1];
   const bool on_sphere = qo_sphere(e2);
   const int32_t count = on_sphere ? kSphereDoubles : kEllipsoidDoubles;
-  double *d = qo_prj_constants_attach(c, 2, count);
-  if (d == nullptr) return -1;
+  double *dvals = qo_prj_constants_attach(c, 2, count);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
 
-  const double phi1 = parm[kStandardParallel1];
-  const double phi2 = parm[kStandardParallel2];
-  const double phi0 = parm[kLatitudeOfOrigin];
+  const double phi1 = parm[qo_slot::Standard_Parallel_1];
+  const double phi2 = parm[qo_slot::Standard_Parallel_2];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   const double phic = (std::fabs(phi1) + std::fabs(phi2)) / 2.0;
   const bool sym = symmetric(parm);
   if (on_sphere) {
     const double n = (std::sin(phi1) + std::sin(phi2)) / 2.0;
     if (qo_zero(n) || sym) {
-      d[kSphereCylScale] = a * std::cos(phic);
-      d[kSphereCylStretch] = a / std::cos(phic);
-      d[kSphereCylOrigin] = std::sin(phi0);
+      d[K::SphereCylScale] = a * std::cos(phic);
+      d[K::SphereCylStretch] = a / std::cos(phic);
+      d[K::SphereCylOrigin] = std::sin(phi0);
     } else {
       const double cc = std::cos(phi1) * std::cos(phi1) + 2.0 * n * std::sin(phi1);
-      d[kRho0] = a * std::sqrt(cc - 2.0 * n * std::sin(phi0)) / n;
-      d[kC] = cc;
-      d[kN] = n;
+      d[K::Rho0] = a * std::sqrt(cc - 2.0 * n * std::sin(phi0)) / n;
+      d[K::C] = cc;
+      d[K::N] = n;
     }
     return count;
   }
 
-  double *block = d + kAuthalicBlock;
+  double *block = d.at(K::AuthalicBlock);
   qo_beta_authalic_constants(block, 0, e2);
   const auto beta = [&](double phi) { return qo_phi_to_beta_wconst(block, e2, phi); };
   double n = 0.0;
@@ -106,48 +107,49 @@ int32_t qo_prj_albers_constants(qo_constants *c, const double *sphere, double *p
     }
     if (!qo_zero(n)) {
       const double cc = m1 * m1 + n * q1;
-      d[kRho0] = a * std::sqrt(cc - n * qp * std::sin(beta(phi0))) / n;
-      d[kC] = cc;
-      d[kN] = n;
-      d[kQp] = qp;
+      d[K::Rho0] = a * std::sqrt(cc - n * qp * std::sin(beta(phi0))) / n;
+      d[K::C] = cc;
+      d[K::N] = n;
+      d[K::Qp] = qp;
       return count;
     }
   }
   const double kc = parallel_radius(e2, phic);
   const double rq = qo_auth_r(a, e2);
-  d[kCylScale] = a * kc;
-  d[kCylStretch] = rq * (rq / a) / kc;
-  d[kCylOrigin] = std::sin(beta(phi0));
+  d[K::CylScale] = a * kc;
+  d[K::CylStretch] = rq * (rq / a) / kc;
+  d[K::CylOrigin] = std::sin(beta(phi0));
   return count;
 }
 
 int32_t qo_prj_albers_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                           const int32_t *ivals, const double *dvals) {
   if (parm == nullptr || refused(parm)) return 0;
-  auto convert = [&](const double *d, QoPrjFigure figure) {
+  auto convert = [&](const double *dv, QoPrjFigure figure) {
+    const QoPrjConsts<K> d(dv);
     const auto [a, e2, on_sphere] = figure;
-    const double cone = d[kN];
-    const double lam0 = parm[kCentralMeridian];
+    const double cone = d[K::N];
+    const double lam0 = parm[qo_slot::Central_Meridian];
     for (int32_t i = 0; i < n; ++i) {
       const double dlam = qo_delta(xy[i][0] - lam0);
       const double phi = xy[i][1];
-      const double s =
-          on_sphere ? std::sin(phi) : std::sin(qo_phi_to_beta_wconst(d + kAuthalicBlock, e2, phi));
+      const double s = on_sphere ? std::sin(phi)
+                                 : std::sin(qo_phi_to_beta_wconst(d.at(K::AuthalicBlock), e2, phi));
       if (cone == 0.0) {
         if (on_sphere) {
-          xy[i][0] = d[kSphereCylScale] * dlam;
-          xy[i][1] = (s - d[kSphereCylOrigin]) * d[kSphereCylStretch];
+          xy[i][0] = d[K::SphereCylScale] * dlam;
+          xy[i][1] = (s - d[K::SphereCylOrigin]) * d[K::SphereCylStretch];
         } else {
-          xy[i][0] = d[kCylScale] * dlam;
-          xy[i][1] = (s - d[kCylOrigin]) * d[kCylStretch];
+          xy[i][0] = d[K::CylScale] * dlam;
+          xy[i][1] = (s - d[K::CylOrigin]) * d[K::CylStretch];
         }
         continue;
       }
-      const double q = on_sphere ? 2.0 * s : d[kQp] * s;
-      const double rho = a * std::sqrt(d[kC] - cone * q) / cone;
+      const double q = on_sphere ? 2.0 * s : d[K::Qp] * s;
+      const double rho = a * std::sqrt(d[K::C] - cone * q) / cone;
       const double theta = cone * dlam;
       xy[i][0] = rho * std::sin(theta);
-      xy[i][1] = d[kRho0] - rho * std::cos(theta);
+      xy[i][1] = d[K::Rho0] - rho * std::cos(theta);
     }
     return n;
   };
@@ -157,14 +159,15 @@ int32_t qo_prj_albers_fwd(const double *sphere, double *parm, int32_t n, double 
 int32_t qo_prj_albers_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                           const int32_t *ivals, const double *dvals) {
   if (parm == nullptr || refused(parm)) return 0;
-  auto convert = [&](const double *d, QoPrjFigure figure) {
+  auto convert = [&](const double *dv, QoPrjFigure figure) {
+    const QoPrjConsts<K> d(dv);
     const auto [a, e2, on_sphere] = figure;
-    const double cone = d[kN];
-    const double lam0 = parm[kCentralMeridian];
+    const double cone = d[K::N];
+    const double lam0 = parm[qo_slot::Central_Meridian];
     // Structured bindings are captured through copies: older compilers cannot capture them.
     const auto latitude = [&, e2 = e2, on_sphere = on_sphere](double s) {
       const double b = std::asin(s);
-      return on_sphere ? b : qo_beta_to_phi_wconst(d + kAuthalicBlock, e2, b);
+      return on_sphere ? b : qo_beta_to_phi_wconst(d.at(K::AuthalicBlock), e2, b);
     };
     for (int32_t i = 0; i < n; ++i) {
       const double x = xy[i][0];
@@ -172,11 +175,11 @@ int32_t qo_prj_albers_inv(const double *sphere, double *parm, int32_t n, double 
       double lam;
       double phi;
       if (cone != 0.0) {
-        const double rho = qo_zabs(x, d[kRho0] - y);
+        const double rho = qo_zabs(x, d[K::Rho0] - y);
         const double theta =
-            cone < 0.0 ? std::atan2(-x, y - d[kRho0]) : std::atan2(x, d[kRho0] - y);
+            cone < 0.0 ? std::atan2(-x, y - d[K::Rho0]) : std::atan2(x, d[K::Rho0] - y);
         const double nr = cone * rho / a;
-        double s = (d[kC] - nr * nr) / cone / (on_sphere ? 2.0 : d[kQp]);
+        double s = (d[K::C] - nr * nr) / cone / (on_sphere ? 2.0 : d[K::Qp]);
         if (!(std::fabs(s) <= 1.0)) {
           s = s > 0.0 ? 1.0 : -1.0;
         } else if (qo_zero(s)) {
@@ -187,11 +190,11 @@ int32_t qo_prj_albers_inv(const double *sphere, double *parm, int32_t n, double 
       } else {
         double s;
         if (on_sphere) {
-          s = y / d[kSphereCylStretch] + d[kSphereCylOrigin];
-          lam = x / d[kSphereCylScale];
+          s = y / d[K::SphereCylStretch] + d[K::SphereCylOrigin];
+          lam = x / d[K::SphereCylScale];
         } else {
-          s = y / d[kCylStretch] + d[kCylOrigin];
-          lam = x / d[kCylScale];
+          s = y / d[K::CylStretch] + d[K::CylOrigin];
+          lam = x / d[K::CylScale];
         }
         if (std::fabs(s) > 1.0) s = s > 0.0 ? 1.0 : -1.0;
         if (qo_zero(s)) {
@@ -214,7 +217,8 @@ int32_t qo_prj_albers_inv(const double *sphere, double *parm, int32_t n, double 
 
 namespace {
 
-constexpr int kCompared[] = {0, 1, 2, 6};
+constexpr int kCompared[] = {qo_slot::False_Easting, qo_slot::False_Northing,
+                             qo_slot::Central_Meridian, qo_slot::Latitude_Of_Origin};
 
 }  // namespace
 
@@ -226,9 +230,6 @@ int32_t qo_prj_albers_comp(const double *a, const double *b) {
   return qo_prj_conic_comp(a, b, kCompared, static_cast<int32_t>(std::size(kCompared)));
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_albers_vector = {
-    QO_PRJ_ALBERS,           "Albers",
-    qo_prj_albers_fwd,       qo_prj_albers_inv,
-    qo_prj_albers_constants, qo_prj_albers_valid,
-    qo_prj_albers_comp,      nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_albers_vector =
+    qo_prj_record(QO_PRJ_ALBERS, "Albers", qo_prj_albers_fwd, qo_prj_albers_inv,
+                  qo_prj_albers_constants, qo_prj_albers_valid, qo_prj_albers_comp);

@@ -11,6 +11,7 @@
 #include "coord/core/base/qo_names.h"
 #include "coord/core/base/qo_number.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 
 int32_t qo_prj_auxs_type(double value) {
   const double v = value + 0.001;
@@ -53,7 +54,7 @@ int32_t qo_prj_auxs_constants(const QoPrjAuxsMember &m, qo_constants *c, const d
                               double *parm) {
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
   const double e2 = sphere[1];
-  const int32_t type = qo_prj_auxs_type(parm[kQoPrjAuxsTypeSlot]);
+  const int32_t type = qo_prj_auxs_type(parm[qo_slot::Auxiliary_Sphere_Type]);
   const bool to_authalic = authalic(sphere, type);
   if (m.leading == 0 && !to_authalic) return 0;
   const int32_t count = m.leading + (to_authalic ? QO_AUXLAT_CONSTANTS_COUNT : 0);
@@ -78,24 +79,27 @@ int32_t qo_prj_auxs_convert(const QoPrjAuxsMember &m, bool forward, QO_PRJ_CONST
   if (parm == nullptr) return 0;
 
   const double e2 = sphere[1];
-  const int32_t type = qo_prj_auxs_type(parm[kQoPrjAuxsTypeSlot]);
-  const QoPrjCallConstants k(fill, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double on_sphere[2] = {qo_prj_auxs_radius(sphere, type), 0.0};
-  const bool to_authalic = authalic(sphere, type) && k.dvals() != nullptr;
-  const double *block = to_authalic ? k.dvals() + m.leading : nullptr;
+  const int32_t type = qo_prj_auxs_type(parm[qo_slot::Auxiliary_Sphere_Type]);
+  return qo_prj_call(
+      fill, sphere, parm, n, xy, ivals, dvals,
+      [&](const int32_t *iv, const double *d, QoPrjFigure) {
+        const double on_sphere[2] = {qo_prj_auxs_radius(sphere, type), 0.0};
+        const bool to_authalic = authalic(sphere, type) && d != nullptr;
+        const double *block = to_authalic ? d + m.leading : nullptr;
 
-  if (to_authalic) {
-    if (m.lat_slot >= 0) parm[m.lat_slot] = qo_phi_to_beta_wconst(block, e2, parm[m.lat_slot]);
-    if (forward && xy != nullptr) {
-      for (int32_t i = 0; i < n; ++i) xy[i][1] = qo_phi_to_beta_wconst(block, e2, xy[i][1]);
-    }
-  }
-  const int32_t count = base(on_sphere, parm, n, xy, k.ivals(), k.dvals());
-  // Forward: points the base refused hold authalic latitudes until carried back. Inverse:
-  // converted points hold authalic latitudes (NaN stays NaN).
-  if (to_authalic && xy != nullptr && n > 0 && (forward ? count == 0 : count != 0)) {
-    for (int32_t i = 0; i < n; ++i) xy[i][1] = qo_beta_to_phi_wconst(block, e2, xy[i][1]);
-  }
-  return count;
+        if (to_authalic) {
+          if (m.lat_slot >= 0)
+            parm[m.lat_slot] = qo_phi_to_beta_wconst(block, e2, parm[m.lat_slot]);
+          if (forward && xy != nullptr) {
+            for (int32_t i = 0; i < n; ++i) xy[i][1] = qo_phi_to_beta_wconst(block, e2, xy[i][1]);
+          }
+        }
+        const int32_t count = base(on_sphere, parm, n, xy, iv, d);
+        // Forward: points the base refused hold authalic latitudes until carried back. Inverse:
+        // converted points hold authalic latitudes (NaN stays NaN).
+        if (to_authalic && xy != nullptr && n > 0 && (forward ? count == 0 : count != 0)) {
+          for (int32_t i = 0; i < n; ++i) xy[i][1] = qo_beta_to_phi_wconst(block, e2, xy[i][1]);
+        }
+        return count;
+      });
 }

@@ -41,9 +41,6 @@ STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_mollweide_auxs_vector;
 STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_van_der_grinten_i_auxs_vector;
 STGEOM_EXTERN_C_END
 
-/* Slot of Auxiliary_Sphere_Type in the parameter array. */
-constexpr int kQoPrjAuxsTypeSlot = 12;
-
 /* The sphere type of a slot value: its integer part after adding 0.001 (toward zero); NaN, a
  * value out of the int range and every result but 1, 2 and 3 read as 0. */
 int32_t qo_prj_auxs_type(double value);

@@ -29,6 +29,5 @@ void qo_prj_azimuth_to_point(double x, double y, double rho, double c, double s0
 }
 
 int32_t qo_prj_center_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kCenterParameters,
-                            static_cast<int32_t>(std::size(kCenterParameters)));
+  return qo_prj_valid_list<kCenterParameters>(slots, name, err);
 }

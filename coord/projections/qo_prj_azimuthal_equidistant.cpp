@@ -14,21 +14,21 @@
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
 
-constexpr int kCentralMeridian = 2;
-constexpr int kLatitudeOfOrigin = 6;
-
 // Sphere: sin phi0, cos phi0 (kept for other readers). Ellipsoid: the meridian quadrant, the
 // rectifying radius and the rectifying-latitude block.
-constexpr int kSinPhi0 = 0;
-constexpr int kCosPhi0 = 1;
-constexpr int kQuadrant = 0;
-constexpr int kRectR = 1;
-constexpr int kBlock = 2;
+enum class K {
+  SinPhi0 = 0,
+  CosPhi0 = 1,
+  Quadrant = 0,
+  RectR = 1,
+  Block = 2,
+};
 constexpr int32_t kSphereDoubles = 2;
-constexpr int32_t kEllipsoidDoubles = kBlock + QO_AUXLAT_CONSTANTS_COUNT;
+constexpr int32_t kEllipsoidDoubles = qo_prj_count(K::Block) + QO_AUXLAT_CONSTANTS_COUNT;
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
@@ -46,18 +46,18 @@ int32_t qo_prj_azimuthal_equidistant_constants(qo_constants *c, const double *sp
                                                double *parm) {
   const QoPrjAttached k = qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (k.d == nullptr) return -1;
-  double *d = k.d;
+  const QoPrjConsts<K, double> d(k.d);
   const auto [a, e2, on_sphere] = k.f;
   const int32_t count = k.count;
   if (on_sphere) {
-    d[kSinPhi0] = qo_sin(parm[kLatitudeOfOrigin]);
-    d[kCosPhi0] = qo_cos(parm[kLatitudeOfOrigin]);
+    d[K::SinPhi0] = qo_sin(parm[qo_slot::Latitude_Of_Origin]);
+    d[K::CosPhi0] = qo_cos(parm[qo_slot::Latitude_Of_Origin]);
     return count;
   }
   const double r = qo_rect_r(a, e2);
-  d[kQuadrant] = r * kHalfPi;
-  d[kRectR] = r;
-  qo_mu_rectifying_constants(d + kBlock, 0, e2);
+  d[K::Quadrant] = r * kHalfPi;
+  d[K::RectR] = r;
+  qo_mu_rectifying_constants(d.at(K::Block), 0, e2);
   return count;
 }
 
@@ -66,10 +66,11 @@ int32_t qo_prj_azimuthal_equidistant_fwd(const double *sphere, double *parm, int
                                          const double *dvals) {
   return qo_prj_call(
       qo_prj_azimuthal_equidistant_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure f) {
-        const double phi0 = parm[kLatitudeOfOrigin];
+      [&](const double *dv, QoPrjFigure f) {
+        const QoPrjConsts<K> d(dv);
+        const double phi0 = parm[qo_slot::Latitude_Of_Origin];
         const Aspect aspect = aspect_of(phi0);
-        const double lam0 = parm[kCentralMeridian];
+        const double lam0 = parm[qo_slot::Central_Meridian];
         for (int32_t i = 0; i < n; ++i) {
           const double dlam = qo_delta(xy[i][0] - lam0);
           const double phi = xy[i][1];
@@ -85,8 +86,8 @@ int32_t qo_prj_azimuthal_equidistant_fwd(const double *sphere, double *parm, int
             continue;
           }
           const bool north = aspect == Aspect::kNorth;
-          const double mu = f.on_sphere ? phi : qo_phi_to_mu_wconst(d + kBlock, f.e2, phi);
-          const double scale = f.on_sphere ? f.a : d[kRectR];
+          const double mu = f.on_sphere ? phi : qo_phi_to_mu_wconst(d.at(K::Block), f.e2, phi);
+          const double scale = f.on_sphere ? f.a : d[K::RectR];
           const double rho = (north ? kHalfPi - mu : mu + kHalfPi) * scale;
           xy[i][0] = rho * qo_sin(dlam);
           xy[i][1] = (north ? -rho : rho) * qo_cos(dlam);
@@ -99,10 +100,11 @@ int32_t qo_prj_azimuthal_equidistant_inv(const double *sphere, double *parm, int
                                          double (*xy)[2], const int32_t *ivals,
                                          const double *dvals) {
   return qo_prj_call(qo_prj_azimuthal_equidistant_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
-                       const double phi0 = parm[kLatitudeOfOrigin];
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
+                       const double phi0 = parm[qo_slot::Latitude_Of_Origin];
                        const Aspect aspect = aspect_of(phi0);
-                       const double lam0 = parm[kCentralMeridian];
+                       const double lam0 = parm[qo_slot::Central_Meridian];
                        for (int32_t i = 0; i < n; ++i) {
                          const double x = xy[i][0], y = xy[i][1];
                          const double rho = qo_zabs(x, y);
@@ -121,8 +123,8 @@ int32_t qo_prj_azimuthal_equidistant_inv(const double *sphere, double *parm, int
                            if (f.on_sphere) {
                              phi = std::asin(qo_cos(rho / f.a));
                            } else {
-                             const double mu = (1.0 - rho / d[kQuadrant]) * kHalfPi;
-                             phi = qo_mu_to_phi_wconst(d + kBlock, f.e2, north ? mu : -mu);
+                             const double mu = (1.0 - rho / d[K::Quadrant]) * kHalfPi;
+                             phi = qo_mu_to_phi_wconst(d.at(K::Block), f.e2, north ? mu : -mu);
                            }
                            if (!north && f.on_sphere) phi = -phi;
                            lam = north ? std::atan2(x, -y) : std::atan2(x, y);
@@ -138,13 +140,7 @@ int32_t qo_prj_azimuthal_equidistant_valid(qo_struct_t **slots, const char *name
   return qo_prj_origin_valid(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_azimuthal_equidistant_vector = {
-    QO_PRJ_AZIMUTHAL_EQUIDISTANT,
-    "Azimuthal_Equidistant",
-    qo_prj_azimuthal_equidistant_fwd,
-    qo_prj_azimuthal_equidistant_inv,
-    qo_prj_azimuthal_equidistant_constants,
-    qo_prj_azimuthal_equidistant_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_azimuthal_equidistant_vector =
+    qo_prj_record(QO_PRJ_AZIMUTHAL_EQUIDISTANT, "Azimuthal_Equidistant",
+                  qo_prj_azimuthal_equidistant_fwd, qo_prj_azimuthal_equidistant_inv,
+                  qo_prj_azimuthal_equidistant_constants, qo_prj_azimuthal_equidistant_valid);

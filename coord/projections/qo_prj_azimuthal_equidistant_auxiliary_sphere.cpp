@@ -4,6 +4,7 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_auxs.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
@@ -25,16 +26,10 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_azimuthal_equidistant_auxiliary_sphere_vector = {
-    QO_PRJ_AZIMUTHAL_EQUIDISTANT_AUXILIARY_SPHERE,
-    "Azimuthal_Equidistant_Auxiliary_Sphere",
-    Members::forward,
-    Members::inverse,
-    Members::constants,
-    qo_prj_valid_list<kParameters>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_azimuthal_equidistant_auxiliary_sphere_vector =
+    qo_prj_record(QO_PRJ_AZIMUTHAL_EQUIDISTANT_AUXILIARY_SPHERE,
+                  "Azimuthal_Equidistant_Auxiliary_Sphere", Members::forward, Members::inverse,
+                  Members::constants, qo_prj_valid_list<kParameters>);
 
 extern "C" const QO_PRJ_VECTOR qo_prj_azimuthal_equidistant_auxs_vector
     __attribute__((alias("qo_prj_azimuthal_equidistant_auxiliary_sphere_vector")));

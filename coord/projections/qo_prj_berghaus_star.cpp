@@ -10,13 +10,10 @@
 #include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {
-
-constexpr int kCentralMeridian = 2;
-constexpr int kLatitudeOfOrigin = 6;
-constexpr int kRotation = 14;
 
 constexpr double kPi = kQoPrjPi;
 constexpr double kHalfPi = kQoPrjHalfPi;
@@ -188,13 +185,15 @@ int32_t polar_inv(const Surface &s, double lam0, double r, bool south, int32_t n
 int32_t qo_prj_berghaus_star_np_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                     const int32_t *, const double *) {
   const Surface s(sphere, QO_AUXLAT_FORWARD);
-  return polar_fwd(s, parm[kCentralMeridian], qo_delta(parm[kRotation]), false, n, xy);
+  return polar_fwd(s, parm[qo_slot::Central_Meridian], qo_delta(parm[qo_slot::XY_Plane_Rotation]),
+                   false, n, xy);
 }
 
 int32_t qo_prj_berghaus_star_np_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                     const int32_t *, const double *) {
   const Surface s(sphere, QO_AUXLAT_INVERSE);
-  return polar_inv(s, parm[kCentralMeridian], qo_delta(parm[kRotation]), false, n, xy);
+  return polar_inv(s, parm[qo_slot::Central_Meridian], qo_delta(parm[qo_slot::XY_Plane_Rotation]),
+                   false, n, xy);
 }
 
 // The oblique aspect works on the sphere of radius R turned so that the centre is its north pole.
@@ -204,8 +203,8 @@ struct Oblique {
   double cc, sc;  // cos c and sin c, c = pi/2 - mu0
 
   Oblique(const Surface &s, const double *p) : sphere{s.r, 0.0} {
-    parm[kRotation] = p[kRotation];
-    const double c = kHalfPi - s.mu(p[kLatitudeOfOrigin]);
+    parm[qo_slot::XY_Plane_Rotation] = p[qo_slot::XY_Plane_Rotation];
+    const double c = kHalfPi - s.mu(p[qo_slot::Latitude_Of_Origin]);
     cc = qo_cos(c);
     sc = qo_sin(c);
   }
@@ -214,12 +213,13 @@ struct Oblique {
 int32_t qo_prj_berghaus_star_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                  const int32_t *ivals, const double *dvals) {
   if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const Aspect aspect = aspect_of(parm[kLatitudeOfOrigin]);
+  const Aspect aspect = aspect_of(parm[qo_slot::Latitude_Of_Origin]);
   if (aspect == Aspect::kNorth)
     return qo_prj_berghaus_star_np_fwd(sphere, parm, n, xy, ivals, dvals);
   const Surface s(sphere, QO_AUXLAT_FORWARD);
-  const double lam0 = parm[kCentralMeridian];
-  if (aspect == Aspect::kSouth) return polar_fwd(s, lam0, qo_delta(parm[kRotation]), true, n, xy);
+  const double lam0 = parm[qo_slot::Central_Meridian];
+  if (aspect == Aspect::kSouth)
+    return polar_fwd(s, lam0, qo_delta(parm[qo_slot::XY_Plane_Rotation]), true, n, xy);
   Oblique o(s, parm);
   for (int32_t i = 0; i < n; ++i) {
     double x, y, z, h;
@@ -233,13 +233,13 @@ int32_t qo_prj_berghaus_star_fwd(const double *sphere, double *parm, int32_t n, 
 int32_t qo_prj_berghaus_star_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                  const int32_t *ivals, const double *dvals) {
   if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const Aspect aspect = aspect_of(parm[kLatitudeOfOrigin]);
+  const Aspect aspect = aspect_of(parm[qo_slot::Latitude_Of_Origin]);
   if (aspect == Aspect::kNorth)
     return qo_prj_berghaus_star_np_inv(sphere, parm, n, xy, ivals, dvals);
-  const double lam0 = parm[kCentralMeridian];
+  const double lam0 = parm[qo_slot::Central_Meridian];
   if (aspect == Aspect::kSouth) {
     const Surface s(sphere, QO_AUXLAT_INVERSE);
-    return polar_inv(s, lam0, qo_delta(parm[kRotation]), true, n, xy);
+    return polar_inv(s, lam0, qo_delta(parm[qo_slot::XY_Plane_Rotation]), true, n, xy);
   }
   const Surface s(sphere, QO_AUXLAT_FORWARD | QO_AUXLAT_INVERSE);
   Oblique o(s, parm);
@@ -257,13 +257,6 @@ int32_t qo_prj_berghaus_star_inv(const double *sphere, double *parm, int32_t n, 
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_berghaus_star_vector = {
-    QO_PRJ_BERGHAUS_STAR,
-    "Berghaus_Star",
-    qo_prj_berghaus_star_fwd,
-    qo_prj_berghaus_star_inv,
-    nullptr,
-    qo_prj_valid_list<qo_prj_berghaus_star_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_berghaus_star_vector =
+    qo_prj_record(QO_PRJ_BERGHAUS_STAR, "Berghaus_Star", qo_prj_berghaus_star_fwd,
+                  qo_prj_berghaus_star_inv, nullptr, qo_prj_valid_list<qo_prj_berghaus_star_parms>);

@@ -1,7 +1,8 @@
 /* Bonne: the pseudoconic equal-area projection. Parallels are concentric arcs true to scale,
  * spaced by meridian distance from the arc of Standard_Parallel_1 (rectifying latitude on the
  * ellipsoid). With Standard_Parallel_1 at the equator the centre of the arcs moves to infinity
- * and both directions use the sinusoidal formulas. */
+ * and both directions use the sinusoidal formulas.
+ * Formulas: Snyder, Map Projections: A Working Manual, 19. */
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -13,23 +14,18 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
 
-constexpr int kCentralMeridian = 2;
-constexpr int kStandardParallel1 = 3;
-
 // Double constants: the radius of the arc of phi1, then on the ellipsoid R, mu1 and the block.
-constexpr int kRho1 = 0;
-constexpr int kRectRadius = 1;
-constexpr int kMu1 = 2;
-constexpr int kRectifyingBlock = 3;
-constexpr int32_t kEllipsoidDoubles = kRectifyingBlock + QO_AUXLAT_CONSTANTS_COUNT;
+enum class K { Rho1, RectRadius, Mu1, RectifyingBlock };
+constexpr int32_t kEllipsoidDoubles = qo_prj_count(K::RectifyingBlock) + QO_AUXLAT_CONSTANTS_COUNT;
 
 constexpr double kPi = std::numbers::pi;
 
 bool sinusoidal(const double *parm) {
-  return qo_zero(parm[kStandardParallel1]);
+  return qo_zero(parm[qo_slot::Standard_Parallel_1]);
 }
 
 int32_t qo_prj_bonne_constants(qo_constants *c, const double *sphere, double *parm) {
@@ -38,33 +34,35 @@ int32_t qo_prj_bonne_constants(qo_constants *c, const double *sphere, double *pa
   const double e2 = sphere[1];
   const bool on_sphere = qo_sphere(e2);
   const int32_t count = on_sphere ? 1 : kEllipsoidDoubles;
-  double *d = qo_prj_constants_attach(c, 2, count);
-  if (d == nullptr) return -1;
-  const double phi1 = parm[kStandardParallel1];
+  double *dvals = qo_prj_constants_attach(c, 2, count);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
+  const double phi1 = parm[qo_slot::Standard_Parallel_1];
   if (sinusoidal(parm)) {
-    d[kRho1] = qo_double_infinity(1);
+    d[K::Rho1] = qo_double_infinity(1);
   } else if (qo_prj_at_pole(phi1)) {
-    d[kRho1] = 0.0;
+    d[K::Rho1] = 0.0;
   } else {
-    d[kRho1] = (on_sphere ? a : qo_n(a, e2, phi1)) / std::tan(phi1);
+    d[K::Rho1] = (on_sphere ? a : qo_n(a, e2, phi1)) / std::tan(phi1);
   }
   if (!on_sphere) {
-    double *block = d + kRectifyingBlock;
+    double *block = d.at(K::RectifyingBlock);
     qo_mu_rectifying_constants(block, 0, e2);
-    d[kRectRadius] = qo_rect_r(a, e2);
-    d[kMu1] = qo_phi_to_mu_wconst(block, e2, phi1);
+    d[K::RectRadius] = qo_rect_r(a, e2);
+    d[K::Mu1] = qo_phi_to_mu_wconst(block, e2, phi1);
   }
   return count;
 }
 
 int32_t qo_prj_bonne_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                          const int32_t *ivals, const double *dvals) {
-  auto convert = [&](const double *d, QoPrjFigure figure) {
+  auto convert = [&](const double *dv, QoPrjFigure figure) {
+    const QoPrjConsts<K> d(dv);
     const auto [a, e2, on_sphere] = figure;
     const bool sinus = sinusoidal(parm);
-    const double lam0 = parm[kCentralMeridian];
-    const double phi1 = parm[kStandardParallel1];
-    const double rho1 = d[kRho1];
+    const double lam0 = parm[qo_slot::Central_Meridian];
+    const double phi1 = parm[qo_slot::Standard_Parallel_1];
+    const double rho1 = d[K::Rho1];
     for (int32_t i = 0; i < n; ++i) {
       const double dlam = qo_delta(xy[i][0] - lam0);
       const double phi = xy[i][1];
@@ -76,10 +74,10 @@ int32_t qo_prj_bonne_fwd(const double *sphere, double *parm, int32_t n, double (
         continue;
       }
       const double rho =
-          on_sphere
-              ? a * (phi1 - phi) + rho1
-              : d[kRectRadius] * (d[kMu1] - qo_phi_to_mu_wconst(d + kRectifyingBlock, e2, phi)) +
-                    rho1;
+          on_sphere ? a * (phi1 - phi) + rho1
+                    : d[K::RectRadius] *
+                              (d[K::Mu1] - qo_phi_to_mu_wconst(d.at(K::RectifyingBlock), e2, phi)) +
+                          rho1;
       const double e = qo_zero(rho) ? 0.0 : dlam * parallel / rho;
       xy[i][0] = rho * std::sin(e);
       xy[i][1] = rho1 - rho * std::cos(e);
@@ -91,12 +89,13 @@ int32_t qo_prj_bonne_fwd(const double *sphere, double *parm, int32_t n, double (
 
 int32_t qo_prj_bonne_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                          const int32_t *ivals, const double *dvals) {
-  auto convert = [&](const double *d, QoPrjFigure figure) {
+  auto convert = [&](const double *dv, QoPrjFigure figure) {
+    const QoPrjConsts<K> d(dv);
     const auto [a, e2, on_sphere] = figure;
     const bool sinus = sinusoidal(parm);
-    const double lam0 = parm[kCentralMeridian];
-    const double phi1 = parm[kStandardParallel1];
-    const double rho1 = d[kRho1];
+    const double lam0 = parm[qo_slot::Central_Meridian];
+    const double phi1 = parm[qo_slot::Standard_Parallel_1];
+    const double rho1 = d[K::Rho1];
     const double s = phi1 >= 0.0 ? 1.0 : -1.0;
     for (int32_t i = 0; i < n; ++i) {
       const double x = xy[i][0];
@@ -104,12 +103,12 @@ int32_t qo_prj_bonne_inv(const double *sphere, double *parm, int32_t n, double (
       double phi;
       double arc = x;  // the arc along the parallel, to be divided by its radius
       if (sinus) {
-        phi = on_sphere ? y / a : qo_mu_to_phi(e2, y / d[kRectRadius]);
+        phi = on_sphere ? y / a : qo_mu_to_phi(e2, y / d[K::RectRadius]);
       } else {
         const double rho = qo_zabs(x, rho1 - y);
         phi = on_sphere ? (rho1 - s * rho) / a + phi1
-                        : qo_mu_to_phi_wconst(d + kRectifyingBlock, e2,
-                                              (rho1 - s * rho) / d[kRectRadius] + d[kMu1]);
+                        : qo_mu_to_phi_wconst(d.at(K::RectifyingBlock), e2,
+                                              (rho1 - s * rho) / d[K::RectRadius] + d[K::Mu1]);
         arc = s * rho * std::atan2(s * x, s * (rho1 - y));
       }
       double dlam = 0.0;
@@ -133,13 +132,11 @@ constexpr qo_prj_valid_parm kParameters[] = {
 };
 
 int32_t qo_prj_bonne_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_valid_list<kParameters>(slots, name, err);
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_bonne_vector = {
-    QO_PRJ_BONNE,       "Bonne", qo_prj_bonne_fwd, qo_prj_bonne_inv, qo_prj_bonne_constants,
-    qo_prj_bonne_valid, nullptr, nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_bonne_vector =
+    qo_prj_record(QO_PRJ_BONNE, "Bonne", qo_prj_bonne_fwd, qo_prj_bonne_inv, qo_prj_bonne_constants,
+                  qo_prj_bonne_valid);

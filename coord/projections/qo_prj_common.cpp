@@ -169,6 +169,5 @@ void qo_prj_newton_pair(const double start[2], qo_lnsrch_fn residual, void *a1, 
 }
 
 int32_t qo_prj_tm_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kTmParameters,
-                            static_cast<int32_t>(std::size(kTmParameters)));
+  return qo_prj_valid_list<kTmParameters>(slots, name, err);
 }

@@ -7,12 +7,15 @@
 
 #include <stdint.h>
 
+#include <type_traits>
+
 #include "coord/core/base/qo_constants.h"
 #include "coord/core/base/qo_error.h"
 #include "coord/core/base/qo_number.h"
 #include "coord/core/model/qo_object.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_solve.h"
+#include "coord/projections/qo_prj_kit.h"
 
 /* The latitude that stands for a pole in the series: the double nearest 1.570796326794891,
  * 25 units in the last place inside the quarter turn. */
@@ -68,16 +71,22 @@ struct QoPrjAttached {
 QoPrjAttached qo_prj_attach_figure(qo_constants *c, const double *sphere, const double *parm,
                                    int32_t sphere_count, int32_t ellipsoid_count);
 
-/* One forward or inverse call: 0 for n < 1 or missing arguments, the constants given or built
- * for the call (0 when that fails), else body(dvals, figure) converts the points and returns the
- * count. */
+/* One forward or inverse call, the way every projection takes its constants: 0 for n < 1 or
+ * missing arguments, the constants given or built for the call (0 when that fails), else
+ * body(dvals, figure), or body(ivals, dvals, figure) for a body that reads the integers too,
+ * converts the points and returns the count. */
 template <class Body>
 int32_t qo_prj_call(QO_PRJ_CONSTFUNC fill, const double *sphere, double *parm, int32_t n,
                     double (*xy)[2], const int32_t *ivals, const double *dvals, Body body) {
   if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
   const QoPrjCallConstants k(fill, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
-  return body(k.dvals(), QoPrjFigure{sphere[0], sphere[1], qo_sphere(sphere[1]) != 0});
+  const QoPrjFigure figure{sphere[0], sphere[1], qo_sphere(sphere[1]) != 0};
+  if constexpr (std::is_invocable_v<Body, const int32_t *, const double *, QoPrjFigure>) {
+    return body(k.ivals(), k.dvals(), figure);
+  } else {
+    return body(k.dvals(), figure);
+  }
 }
 
 /* The transverse Mercator on a sphere of radius a with scale k0 (ak0 = a k0), central meridian
@@ -104,7 +113,8 @@ int32_t qo_prj_tm_call(bool forward, QO_PRJ_CONSTFUNC fill, const double *sphere
   const QoPrjCallConstants k(fill, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
   if (sphere[1] < QO_EPS) {
-    (forward ? qo_prj_tm_sphere_fwd : qo_prj_tm_sphere_inv)(k.dvals()[0], parm[2], parm[6], n, xy);
+    (forward ? qo_prj_tm_sphere_fwd : qo_prj_tm_sphere_inv)(
+        k.dvals()[0], parm[qo_slot::Central_Meridian], parm[qo_slot::Latitude_Of_Origin], n, xy);
     return n;
   }
   return ellipsoid(k.ivals(), k.dvals());

@@ -6,6 +6,7 @@
 #include "coord/core/base/qo_number.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_cylindrical.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
@@ -18,7 +19,7 @@ int32_t qo_prj_compact_miller_fwd(const double *sphere, double *parm, int32_t n,
                                   const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double a = sphere[0];
-  return qo_prj_cyl_forward(a, parm[kQoPrjCentralMeridian], n, xy, [a](double phi) {
+  return qo_prj_cyl_forward(a, parm[qo_slot::Central_Meridian], n, xy, [a](double phi) {
     const double p2 = phi * phi;
     return a * phi * (kC1 + p2 * (kC3 - kC5 * p2));
   });
@@ -28,7 +29,7 @@ int32_t qo_prj_compact_miller_inv(const double *sphere, double *parm, int32_t n,
                                   const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double a = sphere[0];
-  return qo_prj_cyl_inverse(a, parm[kQoPrjCentralMeridian], n, xy, [a](double y) {
+  return qo_prj_cyl_inverse(a, parm[qo_slot::Central_Meridian], n, xy, [a](double y) {
     if (y == 0.0 || std::fabs(y) <= (1.0 + std::fabs(y) / 2.0) * QO_EPS) return 0.0;
     const double s = y / a;
     return qo_prj_cyl_newton(s, [s](double phi) {
@@ -40,13 +41,6 @@ int32_t qo_prj_compact_miller_inv(const double *sphere, double *parm, int32_t n,
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_compact_miller_vector = {
-    QO_PRJ_COMPACT_MILLER,
-    "Compact_Miller",
-    qo_prj_compact_miller_fwd,
-    qo_prj_compact_miller_inv,
-    nullptr,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_compact_miller_vector =
+    qo_prj_record(QO_PRJ_COMPACT_MILLER, "Compact_Miller", qo_prj_compact_miller_fwd,
+                  qo_prj_compact_miller_inv, nullptr, qo_prj_valid_list<qo_prj_meridian_parms>);

@@ -13,6 +13,7 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/core/model/qo_unit.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
 
@@ -54,7 +55,7 @@ const qo_prj_valid_parm qo_prj_origin_parms[4] = {
 };
 
 int32_t qo_prj_origin_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, qo_prj_origin_parms, 4);
+  return qo_prj_valid_list<qo_prj_origin_parms>(slots, name, err);
 }
 
 bool qo_prj_at_pole(double phi) {
@@ -121,8 +122,9 @@ QoPrjConformalConicSetup qo_prj_conformal_conic_setup(qo_constants *c, const dou
     qo_chi_conformal_constants(s.dvals + kBlock, 0, e2);
     s.block = s.dvals + kBlock;
   }
-  s.cone = qo_prj_conformal_cone(a, e2, s.block, parm[3], parm[4], pole_exact);
-  const double phi0 = parm[6];
+  s.cone = qo_prj_conformal_cone(a, e2, s.block, parm[qo_slot::Standard_Parallel_1],
+                                 parm[qo_slot::Standard_Parallel_2], pole_exact);
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   s.chi0 = on_sphere ? phi0 : qo_phi_to_chi_wconst(s.block, e2, phi0);
   return s;
 }

@@ -5,12 +5,12 @@
 #include <cmath>
 
 #include "coord/core/model/qo_projlist.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {
 
 constexpr double kQuarterPi = kQoPrjPi / 4.0;
-constexpr int kOptionSlot = 15;
 constexpr int kWholeNorth = 901;
 constexpr int kWholeSouth = 902;
 
@@ -105,21 +105,22 @@ int32_t qo_prj_cube_fwd(const double *sphere, double *parm, int32_t n, double (*
                         const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double a = sphere[0];
-  const int layout = layout_of(parm[kOptionSlot]);
-  return qo_prj_world_fwd(parm[2], n, xy, [a, layout](double dlam, double phi) {
-    QoPrjPair p;
-    if (layout == kWholeNorth || layout == kWholeSouth) {
-      const double s = layout == kWholeNorth ? 1.0 : -1.0;
-      p = polar_fwd(s, layout == kWholeNorth ? 0 : 1, dlam, std::fabs(s * kQoPrjHalfPi - phi));
-    } else if (phi >= -kQuarterPi && phi <= kQuarterPi) {
-      p = {dlam, phi};
-    } else {
-      const bool north = !(phi < 0.0);
-      p = polar_fwd(north ? 1.0 : -1.0, north ? layout / 4 : layout % 4, dlam,
-                    kQoPrjHalfPi - std::fabs(phi));
-    }
-    return QoPrjPair{a * p.u, a * p.v};
-  });
+  const int layout = layout_of(parm[qo_slot::Option]);
+  return qo_prj_world_fwd(
+      parm[qo_slot::Central_Meridian], n, xy, [a, layout](double dlam, double phi) {
+        QoPrjPair p;
+        if (layout == kWholeNorth || layout == kWholeSouth) {
+          const double s = layout == kWholeNorth ? 1.0 : -1.0;
+          p = polar_fwd(s, layout == kWholeNorth ? 0 : 1, dlam, std::fabs(s * kQoPrjHalfPi - phi));
+        } else if (phi >= -kQuarterPi && phi <= kQuarterPi) {
+          p = {dlam, phi};
+        } else {
+          const bool north = !(phi < 0.0);
+          p = polar_fwd(north ? 1.0 : -1.0, north ? layout / 4 : layout % 4, dlam,
+                        kQoPrjHalfPi - std::fabs(phi));
+        }
+        return QoPrjPair{a * p.u, a * p.v};
+      });
 }
 
 // A point is refused (NaN in both coordinates) unless it lies on a face: in the band within
@@ -129,8 +130,8 @@ int32_t qo_prj_cube_inv(const double *sphere, double *parm, int32_t n, double (*
                         const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double a = sphere[0];
-  const double lam0 = parm[2];
-  const int layout = layout_of(parm[kOptionSlot]);
+  const double lam0 = parm[qo_slot::Central_Meridian];
+  const int layout = layout_of(parm[qo_slot::Option]);
   return qo_prj_world_inv(lam0, n, xy, [a, lam0, layout](double x, double y) {
     const double nan = qo_double_nan();
     const double u = x / a, v = y / a;
@@ -159,8 +160,6 @@ int32_t qo_prj_cube_inv(const double *sphere, double *parm, int32_t n, double (*
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_cube_vector = {
-    QO_PRJ_CUBE,     "Cube",  qo_prj_cube_fwd,
-    qo_prj_cube_inv, nullptr, qo_prj_valid_list<qo_prj_meridian_option_parms>,
-    nullptr,         nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_cube_vector =
+    qo_prj_record(QO_PRJ_CUBE, "Cube", qo_prj_cube_fwd, qo_prj_cube_inv, nullptr,
+                  qo_prj_valid_list<qo_prj_meridian_option_parms>);

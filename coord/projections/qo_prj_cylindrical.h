@@ -19,9 +19,6 @@ STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_cylindrical_eqarea_vector;
 STGEOM_EXPORT extern const QO_PRJ_VECTOR qo_prj_transverse_cylindrical_eqarea_vector;
 STGEOM_EXTERN_C_END
 
-/* Slot of the central meridian. */
-constexpr int kQoPrjCentralMeridian = 2;
-
 /* x = scale qo_delta(lambda - lam0), y = y_of(phi), for n pairs in place; returns n (0 for
  * n < 1 or no points). */
 template <class Y>

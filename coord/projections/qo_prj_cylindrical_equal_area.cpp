@@ -13,54 +13,57 @@
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_cylindrical.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
 
-constexpr int kStandardParallel1 = 3;
-
 // Double constants: the scale of x, the scale of y (sin of the authalic latitude times it) and,
 // on the ellipsoid, the authalic-latitude block.
-constexpr int kXScale = 0;
-constexpr int kYScale = 1;
-constexpr int kAuthalicBlock = 2;
+enum class K {
+  XScale,
+  YScale,
+  AuthalicBlock,
+};
 constexpr int32_t kSphereDoubles = 2;
-constexpr int32_t kEllipsoidDoubles = kAuthalicBlock + QO_AUXLAT_CONSTANTS_COUNT;
+constexpr int32_t kEllipsoidDoubles = qo_prj_count(K::AuthalicBlock) + QO_AUXLAT_CONSTANTS_COUNT;
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
 int32_t qo_prj_cylindrical_eqarea_constants(qo_constants *c, const double *sphere, double *parm) {
-  if (parm == nullptr || qo_prj_at_pole(parm[kStandardParallel1])) return -1;
-  const double phi1 = parm[kStandardParallel1];
-  const auto [d, count, f] =
+  if (parm == nullptr || qo_prj_at_pole(parm[qo_slot::Standard_Parallel_1])) return -1;
+  const double phi1 = parm[qo_slot::Standard_Parallel_1];
+  const auto [dvals, count, f] =
       qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
-  if (d == nullptr) return -1;
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
   const auto [a, e2, on_sphere] = f;
   if (on_sphere) {
-    d[kXScale] = a * std::cos(phi1);
-    d[kYScale] = a / std::cos(phi1);
+    d[K::XScale] = a * std::cos(phi1);
+    d[K::YScale] = a / std::cos(phi1);
   } else {
-    qo_beta_authalic_constants(d + kAuthalicBlock, 0, e2);
+    qo_beta_authalic_constants(d.at(K::AuthalicBlock), 0, e2);
     const double k = std::cos(phi1) / qo_w(e2, phi1);
     const double rq = qo_auth_r(a, e2);
-    d[kXScale] = a * k;
-    d[kYScale] = rq * (rq / a) / k;
+    d[K::XScale] = a * k;
+    d[K::YScale] = rq * (rq / a) / k;
   }
   return count;
 }
 
 int32_t qo_prj_cylindrical_eqarea_fwd(const double *sphere, double *parm, int32_t n,
                                       double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  if (parm == nullptr || qo_prj_at_pole(parm[kStandardParallel1])) return 0;
+  if (parm == nullptr || qo_prj_at_pole(parm[qo_slot::Standard_Parallel_1])) return 0;
   return qo_prj_call(qo_prj_cylindrical_eqarea_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
-                       const double *block = d + kAuthalicBlock;
-                       return qo_prj_cyl_forward(d[kXScale], parm[kQoPrjCentralMeridian], n, xy,
-                                                 [&](double phi) {
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
+                       const double *block = d.at(K::AuthalicBlock);
+                       return qo_prj_cyl_forward(d[K::XScale], parm[qo_slot::Central_Meridian], n,
+                                                 xy, [&](double phi) {
                                                    if (!f.on_sphere) {
                                                      phi = qo_phi_to_beta_wconst(block, f.e2, phi);
                                                    }
-                                                   return d[kYScale] * std::sin(phi);
+                                                   return d[K::YScale] * std::sin(phi);
                                                  });
                      });
 }
@@ -77,28 +80,23 @@ double latitude_of(double s, const double *block, QoPrjFigure f) {
 
 int32_t qo_prj_cylindrical_eqarea_inv(const double *sphere, double *parm, int32_t n,
                                       double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  if (parm == nullptr || qo_prj_at_pole(parm[kStandardParallel1])) return 0;
+  if (parm == nullptr || qo_prj_at_pole(parm[qo_slot::Standard_Parallel_1])) return 0;
   return qo_prj_call(qo_prj_cylindrical_eqarea_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
                        return qo_prj_cyl_inverse(
-                           d[kXScale], parm[kQoPrjCentralMeridian], n, xy, [&](double y) {
-                             return latitude_of(y / d[kYScale], d + kAuthalicBlock, f);
+                           d[K::XScale], parm[qo_slot::Central_Meridian], n, xy, [&](double y) {
+                             return latitude_of(y / d[K::YScale], d.at(K::AuthalicBlock), f);
                            });
                      });
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_cylindrical_equal_area_vector = {
-    QO_PRJ_CYLINDRICAL_EQUAL_AREA,
-    "Cylindrical_Equal_Area",
-    qo_prj_cylindrical_eqarea_fwd,
-    qo_prj_cylindrical_eqarea_inv,
-    qo_prj_cylindrical_eqarea_constants,
-    qo_prj_valid_list<qo_prj_meridian_parallel_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_cylindrical_equal_area_vector = qo_prj_record(
+    QO_PRJ_CYLINDRICAL_EQUAL_AREA, "Cylindrical_Equal_Area", qo_prj_cylindrical_eqarea_fwd,
+    qo_prj_cylindrical_eqarea_inv, qo_prj_cylindrical_eqarea_constants,
+    qo_prj_valid_list<qo_prj_meridian_parallel_parms>);
 
 extern "C" const QO_PRJ_VECTOR qo_prj_cylindrical_eqarea_vector
     __attribute__((alias("qo_prj_cylindrical_equal_area_vector")));

@@ -3,6 +3,7 @@
  * on the ellipsoid through its authalic sphere. */
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_hammer.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_turned_eqarea.h"
 
 namespace {
@@ -20,20 +21,12 @@ QoPrjTurnedPoint eckert_greifendorff_inverse(double x, double y) {
 constexpr QoPrjTurnedMap kMap = {eckert_greifendorff_forward, eckert_greifendorff_inverse};
 using Members = QoPrjTurned<kMap>;
 
-int32_t qo_prj_eckert_greifendorff_constants(qo_constants *c, const double *sphere,
-                                             double *parm) {
+int32_t qo_prj_eckert_greifendorff_constants(qo_constants *c, const double *sphere, double *parm) {
   return qo_prj_turned_constants(c, sphere, parm);
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_eckert_greifendorff_vector = {
-    QO_PRJ_ECKERT_GREIFENDORFF,
-    "Eckert_Greifendorff",
-    Members::forward,
-    Members::inverse,
-    qo_prj_eckert_greifendorff_constants,
-    qo_prj_valid_list<qo_prj_meridian_origin_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_eckert_greifendorff_vector = qo_prj_record(
+    QO_PRJ_ECKERT_GREIFENDORFF, "Eckert_Greifendorff", Members::forward, Members::inverse,
+    qo_prj_eckert_greifendorff_constants, qo_prj_valid_list<qo_prj_meridian_origin_parms>);

@@ -1,8 +1,10 @@
 /* Eckert_II: the equal-area pseudocylindrical map with straight meridians broken at the equator,
- * on the sphere of the semi-major axis; no constants. */
+ * on the sphere of the semi-major axis; no constants.
+ * Formulas: after Snyder and Voxland, An Album of Map Projections. */
 #include <cmath>
 
 #include "coord/core/model/qo_projlist.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {
@@ -14,7 +16,7 @@ int32_t qo_prj_eckert_ii_fwd(const double *sphere, double *parm, int32_t n, doub
                              const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double r = sphere[0];
-  return qo_prj_world_fwd(parm[2], n, xy, [r](double dlam, double phi) {
+  return qo_prj_world_fwd(parm[qo_slot::Central_Meridian], n, xy, [r](double dlam, double phi) {
     const double s = std::sqrt(4.0 - 3.0 * std::sin(std::fabs(phi)));
     const double y = kC1 * r * (2.0 - s);
     return QoPrjPair{2.0 * r * s * dlam / kC2, phi < 0.0 ? -y : y};
@@ -26,7 +28,7 @@ int32_t qo_prj_eckert_ii_inv(const double *sphere, double *parm, int32_t n, doub
                              const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr || n < 1) return 0;
   const double r = sphere[0];
-  qo_prj_world_inv(parm[2], n, xy, [r](double x, double y) {
+  qo_prj_world_inv(parm[qo_slot::Central_Meridian], n, xy, [r](double x, double y) {
     const double h = qo_prj_outline_clamp(std::fabs(y) / (kC1 * r), 1.0, 1.0);
     const double t = 2.0 - h;
     const double phi = qo_prj_asin_pole((4.0 - t * t) / 3.0);
@@ -38,13 +40,6 @@ int32_t qo_prj_eckert_ii_inv(const double *sphere, double *parm, int32_t n, doub
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_eckert_ii_vector = {
-    QO_PRJ_ECKERT_II,
-    "Eckert_II",
-    qo_prj_eckert_ii_fwd,
-    qo_prj_eckert_ii_inv,
-    nullptr,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_eckert_ii_vector =
+    qo_prj_record(QO_PRJ_ECKERT_II, "Eckert_II", qo_prj_eckert_ii_fwd, qo_prj_eckert_ii_inv,
+                  nullptr, qo_prj_valid_list<qo_prj_meridian_parms>);

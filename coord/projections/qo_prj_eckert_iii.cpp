@@ -1,9 +1,11 @@
 /* Eckert_III: the pseudocylindrical map with elliptical meridians and a pole line half the
- * equator's length, on the sphere of the semi-major axis; no constants. */
+ * equator's length, on the sphere of the semi-major axis; no constants.
+ * Formulas: after Snyder and Voxland, An Album of Map Projections. */
 #include <algorithm>
 #include <cmath>
 
 #include "coord/core/model/qo_projlist.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {
@@ -20,7 +22,7 @@ int32_t qo_prj_eckert_iii_fwd(const double *sphere, double *parm, int32_t n, dou
                               const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double r = sphere[0];
-  return qo_prj_world_fwd(parm[2], n, xy, [r](double dlam, double phi) {
+  return qo_prj_world_fwd(parm[qo_slot::Central_Meridian], n, xy, [r](double dlam, double phi) {
     return QoPrjPair{2.0 * r / kK * dlam * width(phi), 4.0 * r / kK * phi};
   });
 }
@@ -29,7 +31,7 @@ int32_t qo_prj_eckert_iii_inv(const double *sphere, double *parm, int32_t n, dou
                               const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr || n < 1) return 0;
   const double r = sphere[0];
-  qo_prj_world_inv(parm[2], n, xy, [r](double x, double y) {
+  qo_prj_world_inv(parm[qo_slot::Central_Meridian], n, xy, [r](double x, double y) {
     const double phi = qo_prj_outline_clamp(y / (4.0 * r / kK), kQoPrjHalfPi, 1.0);
     const double dlam = x / (2.0 * r / kK * width(phi));
     return QoPrjPair{qo_prj_outline_dlam(dlam, x, r), phi};
@@ -39,13 +41,6 @@ int32_t qo_prj_eckert_iii_inv(const double *sphere, double *parm, int32_t n, dou
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_eckert_iii_vector = {
-    QO_PRJ_ECKERT_III,
-    "Eckert_III",
-    qo_prj_eckert_iii_fwd,
-    qo_prj_eckert_iii_inv,
-    nullptr,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_eckert_iii_vector =
+    qo_prj_record(QO_PRJ_ECKERT_III, "Eckert_III", qo_prj_eckert_iii_fwd, qo_prj_eckert_iii_inv,
+                  nullptr, qo_prj_valid_list<qo_prj_meridian_parms>);

@@ -1,16 +1,18 @@
 /* Eckert_IV: the equal-area pseudocylindrical map with semicircular outer meridians and a pole
  * line half the equator's length, on the sphere of the semi-major axis. The auxiliary angle
- * comes from the bracketing root finder, polished by Newton steps near the poles; no constants. */
+ * comes from the bracketing root finder, polished by Newton steps near the poles; no constants.
+ * Formulas: Snyder, Map Projections: A Working Manual, 32. */
 #include <cmath>
 
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_solve.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {
 
-constexpr double kP = 3.5707963267948966;       // 2 + pi/2
-constexpr double kK = 4.736662856426298;        // sqrt(pi (4 + pi))
+constexpr double kP = 3.5707963267948966;        // 2 + pi/2
+constexpr double kK = 4.736662856426298;         // sqrt(pi (4 + pi))
 constexpr double kYFactor = 0.6632502140885012;  // sqrt(pi / (4 + pi))
 constexpr double kSqrt4PlusPi = 2.6723758443732786;
 constexpr double kSqrtPi = 1.772453850905516;
@@ -39,7 +41,7 @@ int32_t qo_prj_eckert_iv_fwd(const double *sphere, double *parm, int32_t n, doub
                              const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double r = sphere[0];
-  return qo_prj_world_fwd(parm[2], n, xy, [r](double dlam, double phi) {
+  return qo_prj_world_fwd(parm[qo_slot::Central_Meridian], n, xy, [r](double dlam, double phi) {
     double theta = auxiliary_angle(kP * std::sin(std::fabs(phi)));
     if (phi < 0.0) theta = -theta;
     return QoPrjPair{2.0 * r * (1.0 + std::cos(theta)) * dlam / kK,
@@ -52,7 +54,7 @@ int32_t qo_prj_eckert_iv_inv(const double *sphere, double *parm, int32_t n, doub
                              const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr || n < 1) return 0;
   const double r = sphere[0];
-  qo_prj_world_inv(parm[2], n, xy, [r](double x, double y) {
+  qo_prj_world_inv(parm[qo_slot::Central_Meridian], n, xy, [r](double x, double y) {
     const double s = qo_prj_outline_clamp(y * kSqrt4PlusPi / (2.0 * r * kSqrtPi), 1.0, 1.0);
     const double theta = std::asin(s);
     const double c = std::cos(theta);
@@ -65,13 +67,6 @@ int32_t qo_prj_eckert_iv_inv(const double *sphere, double *parm, int32_t n, doub
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_eckert_iv_vector = {
-    QO_PRJ_ECKERT_IV,
-    "Eckert_IV",
-    qo_prj_eckert_iv_fwd,
-    qo_prj_eckert_iv_inv,
-    nullptr,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_eckert_iv_vector =
+    qo_prj_record(QO_PRJ_ECKERT_IV, "Eckert_IV", qo_prj_eckert_iv_fwd, qo_prj_eckert_iv_inv,
+                  nullptr, qo_prj_valid_list<qo_prj_meridian_parms>);

@@ -1,7 +1,8 @@
 /* Equidistant_Conic: the conic on two standard parallels that keeps distances true along every
  * meridian, with meridian arcs from the rectifying latitude on the ellipsoid. Parallels
  * symmetric about the equator give the equidistant cylindrical projection, true on the first
- * parallel. Its parameter check and comparison are Albers'. */
+ * parallel. Its parameter check and comparison are Albers'.
+ * Formulas: Snyder, Map Projections: A Working Manual, 16. */
 #include <cmath>
 
 #include "coord/core/math/qo_auxlat.h"
@@ -10,16 +11,12 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_albers.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
 
-constexpr int kCentralMeridian = 2;
-constexpr int kStandardParallel1 = 3;
-constexpr int kStandardParallel2 = 4;
-constexpr int kLatitudeOfOrigin = 6;
-
 bool symmetric(const double *parm) {
-  return qo_eq(parm[kStandardParallel1], -parm[kStandardParallel2]);
+  return qo_eq(parm[qo_slot::Standard_Parallel_1], -parm[qo_slot::Standard_Parallel_2]);
 }
 
 int32_t doubles(bool sym, bool on_sphere) {
@@ -36,17 +33,18 @@ int32_t qo_prj_equidistant_conic_constants(qo_constants *c, const double *sphere
   const bool on_sphere = qo_sphere(e2);
   const bool sym = symmetric(parm);
   const int32_t count = doubles(sym, on_sphere);
-  double *d = qo_prj_constants_attach(c, 2, count);
-  if (d == nullptr) return -1;
+  double *dvals = qo_prj_constants_attach(c, 2, count);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<qo_equidistant_conic_dvals, double> d(dvals);
 
-  const double phi1 = parm[kStandardParallel1];
-  const double phi2 = parm[kStandardParallel2];
-  const double phi0 = parm[kLatitudeOfOrigin];
+  const double phi1 = parm[qo_slot::Standard_Parallel_1];
+  const double phi2 = parm[qo_slot::Standard_Parallel_2];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   if (sym) {
     if (on_sphere) {
       d[QO_EQC_CYL_SCALE] = a * std::cos(phi1);
     } else {
-      double *block = d + QO_EQC_CYL_BLOCK;
+      double *block = d.at(QO_EQC_CYL_BLOCK);
       qo_mu_rectifying_constants(block, 0, e2);
       const double r = qo_rect_r(a, e2);
       d[QO_EQC_CYL_SCALE] = a * std::cos(phi1) / qo_w(e2, phi1);
@@ -64,7 +62,7 @@ int32_t qo_prj_equidistant_conic_constants(qo_constants *c, const double *sphere
     d[QO_EQC_RHO0] = (g - phi0) * a;
     return count;
   }
-  double *block = d + QO_EQC_BLOCK;
+  double *block = d.at(QO_EQC_BLOCK);
   qo_mu_rectifying_constants(block, 0, e2);
   const double r = qo_rect_r(a, e2);
   const double arc1 = r * qo_phi_to_mu_wconst(block, e2, phi1);
@@ -82,11 +80,12 @@ int32_t qo_prj_equidistant_conic_constants(qo_constants *c, const double *sphere
 
 int32_t qo_prj_equidistant_conic_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                      const int32_t *ivals, const double *dvals) {
-  auto convert = [&](const double *d, QoPrjFigure figure) {
+  auto convert = [&](const double *dv, QoPrjFigure figure) {
+    const QoPrjConsts<qo_equidistant_conic_dvals> d(dv);
     const auto [a, e2, on_sphere] = figure;
     const bool sym = symmetric(parm);
-    const double lam0 = parm[kCentralMeridian];
-    const double phi0 = parm[kLatitudeOfOrigin];
+    const double lam0 = parm[qo_slot::Central_Meridian];
+    const double phi0 = parm[qo_slot::Latitude_Of_Origin];
     for (int32_t i = 0; i < n; ++i) {
       const double dlam = qo_delta(xy[i][0] - lam0);
       const double phi = xy[i][1];
@@ -94,13 +93,14 @@ int32_t qo_prj_equidistant_conic_fwd(const double *sphere, double *parm, int32_t
         xy[i][0] = d[QO_EQC_CYL_SCALE] * dlam;
         xy[i][1] = on_sphere
                        ? (phi - phi0) * a
-                       : d[QO_EQC_CYL_R] * qo_phi_to_mu_wconst(d + QO_EQC_CYL_BLOCK, e2, phi) -
+                       : d[QO_EQC_CYL_R] * qo_phi_to_mu_wconst(d.at(QO_EQC_CYL_BLOCK), e2, phi) -
                              d[QO_EQC_CYL_M0];
         continue;
       }
-      const double rho = on_sphere ? (d[QO_EQC_G] - phi) * a
-                                   : a * d[QO_EQC_G] - d[QO_EQC_R] * qo_phi_to_mu_wconst(
-                                                                         d + QO_EQC_BLOCK, e2, phi);
+      const double rho =
+          on_sphere
+              ? (d[QO_EQC_G] - phi) * a
+              : a * d[QO_EQC_G] - d[QO_EQC_R] * qo_phi_to_mu_wconst(d.at(QO_EQC_BLOCK), e2, phi);
       const double theta = d[QO_EQC_N] * dlam;
       xy[i][0] = rho * std::sin(theta);
       xy[i][1] = d[QO_EQC_RHO0] - rho * std::cos(theta);
@@ -113,11 +113,12 @@ int32_t qo_prj_equidistant_conic_fwd(const double *sphere, double *parm, int32_t
 
 int32_t qo_prj_equidistant_conic_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                      const int32_t *ivals, const double *dvals) {
-  auto convert = [&](const double *d, QoPrjFigure figure) {
+  auto convert = [&](const double *dv, QoPrjFigure figure) {
+    const QoPrjConsts<qo_equidistant_conic_dvals> d(dv);
     const auto [a, e2, on_sphere] = figure;
     const bool sym = symmetric(parm);
-    const double lam0 = parm[kCentralMeridian];
-    const double phi0 = parm[kLatitudeOfOrigin];
+    const double lam0 = parm[qo_slot::Central_Meridian];
+    const double phi0 = parm[qo_slot::Latitude_Of_Origin];
     const double cone = d[QO_EQC_N];
     for (int32_t i = 0; i < n; ++i) {
       const double x = xy[i][0];
@@ -127,7 +128,7 @@ int32_t qo_prj_equidistant_conic_inv(const double *sphere, double *parm, int32_t
       if (sym) {
         lam = x / d[QO_EQC_CYL_SCALE];
         phi = on_sphere ? y / a + phi0
-                        : qo_mu_to_phi_wconst(d + QO_EQC_CYL_BLOCK, e2,
+                        : qo_mu_to_phi_wconst(d.at(QO_EQC_CYL_BLOCK), e2,
                                               (y + d[QO_EQC_CYL_M0]) / d[QO_EQC_CYL_R]);
       } else {
         const double rho0 = d[QO_EQC_RHO0];
@@ -138,7 +139,7 @@ int32_t qo_prj_equidistant_conic_inv(const double *sphere, double *parm, int32_t
           theta = cone < 0.0 ? std::atan2(-x, y - rho0) : std::atan2(x, rho0 - y);
         }
         phi = on_sphere ? d[QO_EQC_G] - rho / a
-                        : qo_mu_to_phi_wconst(d + QO_EQC_BLOCK, e2,
+                        : qo_mu_to_phi_wconst(d.at(QO_EQC_BLOCK), e2,
                                               (a * d[QO_EQC_G] - rho) / d[QO_EQC_R]);
         lam = theta / cone;
       }
@@ -159,9 +160,7 @@ int32_t qo_prj_equidistant_conic_comp(const double *a, const double *b) {
   return qo_prj_albers_comp(a, b);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_equidistant_conic_vector = {
-    QO_PRJ_EQUIDISTANT_CONIC,           "Equidistant_Conic",
-    qo_prj_equidistant_conic_fwd,       qo_prj_equidistant_conic_inv,
-    qo_prj_equidistant_conic_constants, qo_prj_equidistant_conic_valid,
-    qo_prj_equidistant_conic_comp,      nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_equidistant_conic_vector =
+    qo_prj_record(QO_PRJ_EQUIDISTANT_CONIC, "Equidistant_Conic", qo_prj_equidistant_conic_fwd,
+                  qo_prj_equidistant_conic_inv, qo_prj_equidistant_conic_constants,
+                  qo_prj_equidistant_conic_valid, qo_prj_equidistant_conic_comp);

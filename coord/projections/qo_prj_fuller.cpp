@@ -14,13 +14,12 @@
 #include "coord/core/math/qo_vecgeom.h"
 #include "coord/linetype/qo_linetype.h"
 #include "coord/projections/qo_prj_fuller.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {
 
 using namespace qo_fuller_net;
-
-constexpr int kOptionSlot = 15;
 
 // The icosahedron on the unit sphere.
 constexpr double kE = 1.1071487177940904;      // atan 2: arc of an edge, edge of a net triangle
@@ -234,7 +233,7 @@ int32_t qo_prj_fuller_fwd(const double *sphere, double *parm, int32_t n, double 
                           const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double a = sphere[0];
-  const int option = option_of(parm[kOptionSlot]);
+  const int option = option_of(parm[qo_slot::Option]);
   return qo_prj_world_fwd(0.0, n, xy, [a, option](double lam, double phi) {
     const int face = face_of(a, option, lam, phi);
     const QoPrjPair t = to_triangle(into_frame(face, lam, phi));
@@ -305,7 +304,7 @@ int32_t qo_prj_fuller_inv(const double *sphere, double *parm, int32_t n, double 
                           const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double a = sphere[0];
-  const int option = option_of(parm[kOptionSlot]);
+  const int option = option_of(parm[qo_slot::Option]);
   const double tau = -5e-5 * a / 6378137.0;
   const int last = option == 0 ? kNetFacets : kFacets;
   return qo_prj_world_inv(0.0, n, xy, [a, option, tau, last](double x, double y) {
@@ -337,8 +336,6 @@ int32_t qo_prj_fuller_inv(const double *sphere, double *parm, int32_t n, double 
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_fuller_vector = {
-    QO_PRJ_FULLER,     "Fuller", qo_prj_fuller_fwd,
-    qo_prj_fuller_inv, nullptr,  qo_prj_valid_list<kFullerParms>,
-    nullptr,           nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_fuller_vector =
+    qo_prj_record(QO_PRJ_FULLER, "Fuller", qo_prj_fuller_fwd, qo_prj_fuller_inv, nullptr,
+                  qo_prj_valid_list<kFullerParms>);

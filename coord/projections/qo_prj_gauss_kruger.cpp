@@ -1,7 +1,8 @@
 /* The Gauss-Kruger transverse Mercator, the engine's transverse Mercator: on the ellipsoid an
  * extended power series in the longitude difference (seventh power for the easting, eighth for
  * the northing) whose inverse starts from the classical footpoint series and is solved by
- * Newton's method; on the sphere the exact closed forms. */
+ * Newton's method; on the sphere the exact closed forms.
+ * Formulas: after Snyder, Map Projections: A Working Manual, 8 (the footpoint series). */
 #include "coord/projections/qo_prj_gauss_kruger.h"
 
 #include <cmath>
@@ -12,13 +13,9 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
-
-// Parameter slots read.
-constexpr int kCentralMeridian = 2;
-constexpr int kScaleFactor = 5;
-constexpr int kLatitudeOfOrigin = 6;
 
 // Layout of the ellipsoidal constants.
 constexpr int kH = 0;      // second eccentricity squared e2 / (1 - e2)
@@ -99,8 +96,8 @@ int32_t qo_prj_gauss_kruger_constants(qo_constants *c, const double *sphere, dou
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
   const double a = sphere[0];
   const double e2 = sphere[1];
-  const double k0 = parm[kScaleFactor];
-  const double phi0 = parm[kLatitudeOfOrigin];
+  const double k0 = parm[qo_slot::Scale_Factor];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   const bool on_sphere = qo_sphere(e2);
   int32_t count = 0;
   double *d = qo_prj_tm_attach(c, sphere, k0, kIntegers, QO_GAUSS_KRUGER_SPHERE_DOUBLES,
@@ -212,7 +209,7 @@ void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dval
 int32_t qo_prj_gauss_kruger_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                 const int32_t *ivals, const double *dvals) {
   auto ellipsoid = [&](const int32_t *, const double *d) {
-    const double lam0 = parm[kCentralMeridian];
+    const double lam0 = parm[qo_slot::Central_Meridian];
     double origin[2] = {0.0, 0.0};
     for (int32_t i = 0; i < n; ++i) {
       const double point[2] = {qo_delta(xy[i][0] - lam0), xy[i][1]};
@@ -227,7 +224,7 @@ int32_t qo_prj_gauss_kruger_fwd(const double *sphere, double *parm, int32_t n, d
 int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                 const int32_t *ivals, const double *dvals) {
   auto ellipsoid = [&](const int32_t *iv, const double *d) {
-    const double lam0 = parm[kCentralMeridian];
+    const double lam0 = parm[qo_slot::Central_Meridian];
 
     const double h = d[kH];
     const double a = d[kA];
@@ -287,13 +284,6 @@ int32_t qo_prj_gauss_kruger_valid(qo_struct_t **slots, const char *name, qo_erre
   return qo_prj_tm_valid(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_gauss_kruger_vector = {
-    QO_PRJ_GAUSS_KRUGER,
-    "Gauss_Kruger",
-    qo_prj_gauss_kruger_fwd,
-    qo_prj_gauss_kruger_inv,
-    qo_prj_gauss_kruger_constants,
-    qo_prj_gauss_kruger_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_gauss_kruger_vector = qo_prj_record(
+    QO_PRJ_GAUSS_KRUGER, "Gauss_Kruger", qo_prj_gauss_kruger_fwd, qo_prj_gauss_kruger_inv,
+    qo_prj_gauss_kruger_constants, qo_prj_gauss_kruger_valid);

@@ -10,28 +10,21 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
 
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kHeight = 14;
-constexpr int kOption = 15;
-
 // P = 1 + H / a, a / (a + H), -2P, 4P^2, P^2 - 1 and on the ellipsoid 1 - e2.
-constexpr int kP = 0;
-constexpr int kLimb = 1;
-constexpr int kFourP2 = 3;
-constexpr int kP2Minus1 = 4;
-constexpr int kOneMinusE2 = 5;
+enum class K { P, Limb, MinusTwoP, FourP2, P2Minus1, OneMinusE2 };
 constexpr int32_t kSphereDoubles = 5;
 constexpr int32_t kEllipsoidDoubles = 6;
 
 // The sweep code, the integer part of Option + 0.001: 0 or 1, or -1 when the parameters are
 // unusable (a height not above 2^-48, another code).
 int sweep_of(const double *parm) {
-  if (parm == nullptr || !(parm[kHeight] > QO_EPS)) return -1;
-  const double v = parm[kOption] + 0.001;
+  if (parm == nullptr || !(parm[qo_slot::Height] > QO_EPS)) return -1;
+  const double v = parm[qo_slot::Option] + 0.001;
   if (!(v > -1.0 && v < 2.0)) return -1;
   return v >= 1.0 ? 1 : 0;
 }
@@ -44,17 +37,17 @@ int32_t qo_prj_geostationary_satellite_constants(qo_constants *c, const double *
   if (sweep_of(parm) < 0) return 0;
   const QoPrjAttached k = qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (k.d == nullptr) return -1;
-  double *d = k.d;
+  const QoPrjConsts<K, double> d(k.d);
   const auto [a, e2, on_sphere] = k.f;
   const int32_t count = k.count;
-  const double h = parm[kHeight];
+  const double h = parm[qo_slot::Height];
   const double p = 1.0 + h / a;
-  d[kP] = p;
-  d[kLimb] = a / (a + h);
-  d[2] = -2.0 * p;
-  d[kFourP2] = 4.0 * p * p;
-  d[kP2Minus1] = p * p - 1.0;
-  if (!on_sphere) d[kOneMinusE2] = 1.0 - e2;
+  d[K::P] = p;
+  d[K::Limb] = a / (a + h);
+  d[K::MinusTwoP] = -2.0 * p;
+  d[K::FourP2] = 4.0 * p * p;
+  d[K::P2Minus1] = p * p - 1.0;
+  if (!on_sphere) d[K::OneMinusE2] = 1.0 - e2;
   return count;
 }
 
@@ -64,10 +57,11 @@ int32_t qo_prj_geostationary_satellite_fwd(const double *sphere, double *parm, i
   const int sweep = sweep_of(parm);
   if (sweep < 0) return 0;
   return qo_prj_call(qo_prj_geostationary_satellite_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double h = parm[kHeight];
-                       const double p = d[kP];
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double h = parm[qo_slot::Height];
+                       const double p = d[K::P];
                        int32_t mapped = 0;
                        for (int32_t i = 0; i < n; ++i) {
                          const double dlam = qo_delta(xy[i][0] - lamc);
@@ -77,7 +71,7 @@ int32_t qo_prj_geostationary_satellite_fwd(const double *sphere, double *parm, i
                          // The vector from the satellite to the point in units of a, its first
                          // component towards the spheroid's centre.
                          const double w = f.on_sphere ? 1.0 : qo_w(f.e2, phi);
-                         const double limb = d[kLimb] * w;
+                         const double limb = d[K::Limb] * w;
                          if (!(c > limb || qo_eq(c, limb))) {
                            xy[i][0] = xy[i][1] = qo_double_nan();
                            continue;
@@ -104,11 +98,12 @@ int32_t qo_prj_geostationary_satellite_inv(const double *sphere, double *parm, i
   const int sweep = sweep_of(parm);
   if (sweep < 0) return 0;
   return qo_prj_call(qo_prj_geostationary_satellite_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double h = parm[kHeight];
-                       const double p = d[kP];
-                       const double flat = f.on_sphere ? 1.0 : d[kOneMinusE2];
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double h = parm[qo_slot::Height];
+                       const double p = d[K::P];
+                       const double flat = f.on_sphere ? 1.0 : d[K::OneMinusE2];
                        int32_t mapped = 0;
                        for (int32_t i = 0; i < n; ++i) {
                          const double sx = xy[i][0] / h, sy = xy[i][1] / h;
@@ -121,9 +116,9 @@ int32_t qo_prj_geostationary_satellite_inv(const double *sphere, double *parm, i
                            tx = std::tan(sx) * std::sqrt(1.0 + ty * ty);
                          }
                          const double k = 1.0 + tx * tx + ty * ty / flat;
-                         double disc = d[kFourP2] - 4.0 * k * d[kP2Minus1];
+                         double disc = d[K::FourP2] - 4.0 * k * d[K::P2Minus1];
                          // A line of sight grazing the limb may come out a rounding short of it.
-                         if (disc < 0.0 && disc >= -QO_EPS * d[kFourP2]) disc = 0.0;
+                         if (disc < 0.0 && disc >= -QO_EPS * d[K::FourP2]) disc = 0.0;
                          if (!(disc >= 0.0)) {
                            xy[i][0] = xy[i][1] = qo_double_nan();
                            continue;
@@ -152,17 +147,10 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 int32_t qo_prj_geostationary_satellite_valid(qo_struct_t **slots, const char *name,
                                              qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_valid_list<kParameters>(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_geostationary_satellite_vector = {
-    QO_PRJ_GEOSTATIONARY_SATELLITE,
-    "Geostationary_Satellite",
-    qo_prj_geostationary_satellite_fwd,
-    qo_prj_geostationary_satellite_inv,
-    qo_prj_geostationary_satellite_constants,
-    qo_prj_geostationary_satellite_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_geostationary_satellite_vector =
+    qo_prj_record(QO_PRJ_GEOSTATIONARY_SATELLITE, "Geostationary_Satellite",
+                  qo_prj_geostationary_satellite_fwd, qo_prj_geostationary_satellite_inv,
+                  qo_prj_geostationary_satellite_constants, qo_prj_geostationary_satellite_valid);

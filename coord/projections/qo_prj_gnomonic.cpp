@@ -1,6 +1,7 @@
 /* Gnomonic: the spherical gnomonic on the sphere of radius a, that is Gnomonic_Ellipsoidal on the
  * sphere {a, 0} whatever the spheroid. */
 #include "coord/projections/qo_prj_azimuthal.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
 
@@ -32,13 +33,6 @@ int32_t qo_prj_gnomonic_valid(qo_struct_t **slots, const char *name, qo_errext *
   return qo_prj_gnomonic_ellipsoidal_vector.validfunc(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_gnomonic_vector = {
-    QO_PRJ_GNOMONIC,
-    "Gnomonic",
-    qo_prj_gnomonic_fwd,
-    qo_prj_gnomonic_inv,
-    qo_prj_gnomonic_constants,
-    qo_prj_gnomonic_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_gnomonic_vector =
+    qo_prj_record(QO_PRJ_GNOMONIC, "Gnomonic", qo_prj_gnomonic_fwd, qo_prj_gnomonic_inv,
+                  qo_prj_gnomonic_constants, qo_prj_gnomonic_valid);

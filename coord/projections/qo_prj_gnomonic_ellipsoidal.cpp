@@ -10,18 +10,18 @@
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_azimuthal_common.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
 
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
-
 // cos phic, sin phic and on the ellipsoid the distance g of the tangent plane from the centre and
 // the offset h of the tangent point from the foot of the perpendicular.
-constexpr int kCosPhic = 0;
-constexpr int kSinPhic = 1;
-constexpr int kG = 2;
-constexpr int kH = 3;
+enum class K {
+  CosPhic,
+  SinPhic,
+  G,
+  H,
+};
 constexpr int32_t kSphereDoubles = 2;
 constexpr int32_t kEllipsoidDoubles = 4;
 
@@ -30,16 +30,16 @@ constexpr int32_t kEllipsoidDoubles = 4;
 int32_t qo_prj_gnomonic_ellipsoidal_constants(qo_constants *c, const double *sphere, double *parm) {
   const QoPrjAttached k = qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (k.d == nullptr) return -1;
-  double *d = k.d;
+  const QoPrjConsts<K, double> d(k.d);
   const auto [a, e2, on_sphere] = k.f;
   const int32_t count = k.count;
-  const double phic = parm[kLatitudeOfCenter];
-  d[kCosPhic] = std::cos(phic);
-  d[kSinPhic] = std::sin(phic);
+  const double phic = parm[qo_slot::Latitude_Of_Center];
+  d[K::CosPhic] = std::cos(phic);
+  d[K::SinPhic] = std::sin(phic);
   if (!on_sphere) {
     const double w = qo_w(e2, phic);
-    d[kG] = a * w;
-    d[kH] = a * e2 * d[kSinPhic] * d[kCosPhic] / w;
+    d[K::G] = a * w;
+    d[K::H] = a * e2 * d[K::SinPhic] * d[K::CosPhic] / w;
   }
   return count;
 }
@@ -48,12 +48,13 @@ int32_t qo_prj_gnomonic_ellipsoidal_fwd(const double *sphere, double *parm, int3
                                         double (*xy)[2], const int32_t *ivals,
                                         const double *dvals) {
   return qo_prj_call(qo_prj_gnomonic_ellipsoidal_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double phic = parm[kLatitudeOfCenter];
-                       const double c0 = d[kCosPhic], s0 = d[kSinPhic];
-                       const double r = f.on_sphere ? f.a : d[kG];
-                       const double h = f.on_sphere ? 0.0 : d[kH];
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double phic = parm[qo_slot::Latitude_Of_Center];
+                       const double c0 = d[K::CosPhic], s0 = d[K::SinPhic];
+                       const double r = f.on_sphere ? f.a : d[K::G];
+                       const double h = f.on_sphere ? 0.0 : d[K::H];
                        int32_t mapped = 0;
                        for (int32_t i = 0; i < n; ++i) {
                          const double dlam = qo_delta(xy[i][0] - lamc);
@@ -81,18 +82,19 @@ int32_t qo_prj_gnomonic_ellipsoidal_inv(const double *sphere, double *parm, int3
                                         double (*xy)[2], const int32_t *ivals,
                                         const double *dvals) {
   return qo_prj_call(qo_prj_gnomonic_ellipsoidal_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double phic = parm[kLatitudeOfCenter];
-                       const double r = f.on_sphere ? f.a : d[kG];
-                       const double h = f.on_sphere ? 0.0 : d[kH];
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double phic = parm[qo_slot::Latitude_Of_Center];
+                       const double r = f.on_sphere ? f.a : d[K::G];
+                       const double h = f.on_sphere ? 0.0 : d[K::H];
                        for (int32_t i = 0; i < n; ++i) {
                          const double x = xy[i][0], y = xy[i][1] - h;
                          const double rho = std::sqrt(x * x + y * y);
                          double lam = 0.0, psi = phic;
                          if (!qo_zero(rho)) {
-                           qo_prj_azimuth_to_point(x, y, rho, std::atan(rho / r), d[kSinPhic],
-                                                   d[kCosPhic], &lam, &psi);
+                           qo_prj_azimuth_to_point(x, y, rho, std::atan(rho / r), d[K::SinPhic],
+                                                   d[K::CosPhic], &lam, &psi);
                          }
                          xy[i][0] = qo_delta(lam + lamc);
                          xy[i][1] = f.on_sphere ? psi : qo_phig_to_phi(f.e2, psi);
@@ -105,13 +107,7 @@ int32_t qo_prj_gnomonic_ellipsoidal_valid(qo_struct_t **slots, const char *name,
   return qo_prj_center_valid(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_gnomonic_ellipsoidal_vector = {
-    QO_PRJ_GNOMONIC_ELLIPSOIDAL,
-    "Gnomonic_Ellipsoidal",
-    qo_prj_gnomonic_ellipsoidal_fwd,
-    qo_prj_gnomonic_ellipsoidal_inv,
-    qo_prj_gnomonic_ellipsoidal_constants,
-    qo_prj_gnomonic_ellipsoidal_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_gnomonic_ellipsoidal_vector =
+    qo_prj_record(QO_PRJ_GNOMONIC_ELLIPSOIDAL, "Gnomonic_Ellipsoidal",
+                  qo_prj_gnomonic_ellipsoidal_fwd, qo_prj_gnomonic_ellipsoidal_inv,
+                  qo_prj_gnomonic_ellipsoidal_constants, qo_prj_gnomonic_ellipsoidal_valid);

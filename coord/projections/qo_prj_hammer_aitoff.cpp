@@ -1,7 +1,9 @@
 /* Hammer_Aitoff: Hammer's equal-area ellipse in its normal aspect, on the sphere of the
- * semi-major axis; no constants. */
+ * semi-major axis; no constants.
+ * Formulas: after Snyder and Voxland, An Album of Map Projections. */
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_hammer.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {
@@ -10,7 +12,7 @@ int32_t qo_prj_hammer_aitoff_fwd(const double *sphere, double *parm, int32_t n, 
                                  const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double r = sphere[0];
-  return qo_prj_world_fwd(parm[2], n, xy, [r](double dlam, double phi) {
+  return qo_prj_world_fwd(parm[qo_slot::Central_Meridian], n, xy, [r](double dlam, double phi) {
     const QoPrjPair p = qo_prj_hammer_unit_fwd(dlam, phi);
     return QoPrjPair{r * p.u, r * p.v};
   });
@@ -20,7 +22,7 @@ int32_t qo_prj_hammer_aitoff_inv(const double *sphere, double *parm, int32_t n, 
                                  const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr || n < 1) return 0;
   const double r = sphere[0];
-  qo_prj_world_inv(parm[2], n, xy, [r](double x, double y) {
+  qo_prj_world_inv(parm[qo_slot::Central_Meridian], n, xy, [r](double x, double y) {
     const QoPrjTurnedPoint p = qo_prj_hammer_unit_inv(x / r, y / r);
     return QoPrjPair{p.lambda, p.phi};
   });
@@ -29,13 +31,6 @@ int32_t qo_prj_hammer_aitoff_inv(const double *sphere, double *parm, int32_t n, 
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_hammer_aitoff_vector = {
-    QO_PRJ_HAMMER_AITOFF,
-    "Hammer_Aitoff",
-    qo_prj_hammer_aitoff_fwd,
-    qo_prj_hammer_aitoff_inv,
-    nullptr,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_hammer_aitoff_vector =
+    qo_prj_record(QO_PRJ_HAMMER_AITOFF, "Hammer_Aitoff", qo_prj_hammer_aitoff_fwd,
+                  qo_prj_hammer_aitoff_inv, nullptr, qo_prj_valid_list<qo_prj_meridian_parms>);

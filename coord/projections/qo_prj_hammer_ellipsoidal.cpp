@@ -3,6 +3,7 @@
  * on the ellipsoid through its authalic sphere. */
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_hammer.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_turned_eqarea.h"
 
 namespace {
@@ -16,13 +17,6 @@ int32_t qo_prj_hammer_ellipsoidal_constants(qo_constants *c, const double *spher
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_hammer_ellipsoidal_vector = {
-    QO_PRJ_HAMMER_ELLIPSOIDAL,
-    "Hammer_Ellipsoidal",
-    Members::forward,
-    Members::inverse,
-    qo_prj_hammer_ellipsoidal_constants,
-    qo_prj_valid_list<qo_prj_meridian_origin_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_hammer_ellipsoidal_vector = qo_prj_record(
+    QO_PRJ_HAMMER_ELLIPSOIDAL, "Hammer_Ellipsoidal", Members::forward, Members::inverse,
+    qo_prj_hammer_ellipsoidal_constants, qo_prj_valid_list<qo_prj_meridian_origin_parms>);

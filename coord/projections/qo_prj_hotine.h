@@ -120,4 +120,21 @@ void qo_prj_hotine_store(double *d, const QoHotineLine &line, double k0, double 
 int32_t qo_prj_hotine_azimuth_valid(qo_struct_t **slots, const char *name, qo_errext *err);
 int32_t qo_prj_hotine_two_point_valid(qo_struct_t **slots, const char *name, qo_errext *err);
 
+/* The record members of a Hotine grid: the core's Forward and Inverse on the constants that
+ * Constants builds, turned by the azimuth and, when Centre, counted from the projection centre
+ * instead of the natural origin. */
+template <QO_PRJ_CONSTFUNC Constants, QO_PRJ_FUNC Forward, QO_PRJ_FUNC Inverse, bool Centre>
+struct QoPrjHotineGrid {
+  static int32_t forward(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                         const int32_t *ivals, const double *dvals) {
+    return qo_prj_hotine_grid_fwd(Constants, Forward, Centre, qo_prj_hotine_azimuth_rotation,
+                                  sphere, parm, n, xy, ivals, dvals);
+  }
+  static int32_t inverse(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                         const int32_t *ivals, const double *dvals) {
+    return qo_prj_hotine_grid_inv(Constants, Inverse, Centre, qo_prj_hotine_azimuth_rotation,
+                                  sphere, parm, n, xy, ivals, dvals);
+  }
+};
+
 #endif

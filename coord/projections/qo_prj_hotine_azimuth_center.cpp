@@ -2,7 +2,9 @@
  * given by its centre point and the azimuth of the line there: constants, forward and inverse
  * between longitude/latitude and the unrectified coordinates (v across, u along the line, from
  * its natural origin, scale included). The record turns them by the line's azimuth and counts u
- * from the centre, so that the centre maps to (0, 0). */
+ * from the centre, so that the centre maps to (0, 0).
+ * Formulas: Snyder, Map Projections: A Working Manual, 9; EPSG Guidance Note 7-2, Hotine Oblique
+ * Mercator (variants A and B). */
 #include <cmath>
 #include <numbers>
 
@@ -12,14 +14,9 @@
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_hotine.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
-
-// Parameter slots read.
-constexpr int kScaleFactor = 5;
-constexpr int kAzimuth = 7;
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPi = kPi / 2.0;
@@ -29,10 +26,11 @@ constexpr double kPoleCentre = 1.5707961267948967;
 constexpr int32_t kIntegers = 2;
 
 // Fills the 29 constants from the spheroid and the parameters.
-void fill(double *d, double a, double e2, const double *parm) {
-  double phic = parm[kLatitudeOfCenter];
-  double lamc = parm[kLongitudeOfCenter];
-  double az = parm[kAzimuth];
+void fill(double *dvals, double a, double e2, const double *parm) {
+  const QoPrjConsts<qo_hotine_dvals, double> d(dvals);
+  double phic = parm[qo_slot::Latitude_Of_Center];
+  double lamc = parm[qo_slot::Longitude_Of_Center];
+  double az = parm[qo_slot::Azimuth];
   if (qo_prj_at_pole(phic)) {
     // The centre moves just off the pole onto the meridian the azimuth names.
     if (phic >= 0.0) {
@@ -58,22 +56,12 @@ void fill(double *d, double a, double e2, const double *parm) {
     sin_a = std::sin(alpha);
     cos_a = (alpha == kHalfPi || alpha == -kHalfPi) ? 0.0 : std::cos(alpha);
   }
-  const QoHotineLine line = qo_prj_hotine_line(a, e2, phic, d + QO_HOTINE_CONFORMAL);
+  const QoHotineLine line = qo_prj_hotine_line(a, e2, phic, d.at(QO_HOTINE_CONFORMAL));
   const double gamma0 = std::asin(sin_a / line.d);
-  const double lam0 = qo_delta(lamc - qo_prj_hotine_origin_angle(line, phic, sin_a, cos_a) / line.b);
-  qo_prj_hotine_store(d, line, parm[kScaleFactor], lam0, gamma0, sin_a, cos_a, lamc);
+  const double lam0 =
+      qo_delta(lamc - qo_prj_hotine_origin_angle(line, phic, sin_a, cos_a) / line.b);
+  qo_prj_hotine_store(dvals, line, parm[qo_slot::Scale_Factor], lam0, gamma0, sin_a, cos_a, lamc);
 }
-
-// The constants given, or computed on the stack when there are none.
-struct Dvals {
-  double local[QO_HOTINE_DVALS_COUNT];
-  const double *d;
-  Dvals(const double *given, const double *sphere, const double *parm) : local{}, d(given) {
-    if (given != nullptr) return;
-    fill(local, sphere[0], sphere[1], parm);
-    d = local;
-  }
-};
 
 }  // namespace
 
@@ -111,8 +99,9 @@ double qo_prj_hotine_origin_angle(const QoHotineLine &line, double phic, double 
   return std::atan2(s * std::sqrt((d - 1.0) * (d + 1.0)) * sin_a, d * cos_a);
 }
 
-void qo_prj_hotine_store(double *d, const QoHotineLine &line, double k0, double lam0, double gamma0,
-                         double sin_a, double cos_a, double lamc) {
+void qo_prj_hotine_store(double *dvals, const QoHotineLine &line, double k0, double lam0,
+                         double gamma0, double sin_a, double cos_a, double lamc) {
+  const QoPrjConsts<qo_hotine_dvals, double> d(dvals);
   const double b = line.b;
   const double sin_g = std::sin(gamma0);
   const double cos_g = (gamma0 == kHalfPi || gamma0 == -kHalfPi) ? 0.0 : std::cos(gamma0);
@@ -138,117 +127,96 @@ void qo_prj_hotine_store(double *d, const QoHotineLine &line, double k0, double 
 
 int32_t qo_prj_hotine_azimuth_constants(qo_constants *c, const double *sphere, double *parm) {
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
-  double *d = qo_prj_constants_attach(c, kIntegers, QO_HOTINE_DVALS_COUNT);
-  if (d == nullptr) return -1;
-  fill(d, sphere[0], sphere[1], parm);
+  double *dvals = qo_prj_constants_attach(c, kIntegers, QO_HOTINE_DVALS_COUNT);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<qo_hotine_dvals, double> d(dvals);
+  fill(dvals, sphere[0], sphere[1], parm);
   return QO_HOTINE_DVALS_COUNT;
 }
 
 int32_t qo_prj_hotine_azimuth_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
-                                  const int32_t *, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const Dvals k(dvals, sphere, parm);
-  const double *d = k.d;
-  const double e2 = sphere[1];
-  const double b = d[QO_HOTINE_B];
-  const double scale = d[QO_HOTINE_AK_OVER_B];
-  const double sin_g = d[QO_HOTINE_SIN_GAMMA0];
-  const double cos_g = d[QO_HOTINE_COS_GAMMA0];
-  for (int32_t i = 0; i < n; ++i) {
-    const double phi = xy[i][1];
-    double u;
-    double v;
-    if (qo_prj_at_pole(phi)) {
-      const double half = d[QO_HOTINE_HALF_GAMMA0];
-      u = scale * phi;
-      v = half == 0.0 ? 0.0 : scale * std::log(std::tan(kQuarterPi - (phi < 0.0 ? -half : half)));
-    } else {
-      const double dl = qo_delta(xy[i][0] - d[QO_HOTINE_LAMBDA0]);
-      const double q =
-          b * qo_prj_hotine_isometric(d + QO_HOTINE_CONFORMAL, e2, phi) + d[QO_HOTINE_LN_E];
-      const double s = std::sinh(q);
-      const double vv = std::sin(b * dl);
-      u = scale * std::atan2(s * cos_g + vv * sin_g, std::cos(b * dl));
-      const double big_u = (vv * cos_g - s * sin_g) / std::cosh(q);
-      v = scale * 0.5 * std::log((1.0 + big_u) / (1.0 - big_u));
-    }
-    xy[i][0] = v;
-    xy[i][1] = u;
-  }
-  return n;
+                                  const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(
+      qo_prj_hotine_azimuth_constants, sphere, parm, n, xy, ivals, dvals,
+      [&](const double *dv, QoPrjFigure) {
+        const QoPrjConsts<qo_hotine_dvals> d(dv);
+        const double e2 = sphere[1];
+        const double b = d[QO_HOTINE_B];
+        const double scale = d[QO_HOTINE_AK_OVER_B];
+        const double sin_g = d[QO_HOTINE_SIN_GAMMA0];
+        const double cos_g = d[QO_HOTINE_COS_GAMMA0];
+        for (int32_t i = 0; i < n; ++i) {
+          const double phi = xy[i][1];
+          double u;
+          double v;
+          if (qo_prj_at_pole(phi)) {
+            const double half = d[QO_HOTINE_HALF_GAMMA0];
+            u = scale * phi;
+            v = half == 0.0 ? 0.0
+                            : scale * std::log(std::tan(kQuarterPi - (phi < 0.0 ? -half : half)));
+          } else {
+            const double dl = qo_delta(xy[i][0] - d[QO_HOTINE_LAMBDA0]);
+            const double q =
+                b * qo_prj_hotine_isometric(d.at(QO_HOTINE_CONFORMAL), e2, phi) + d[QO_HOTINE_LN_E];
+            const double s = std::sinh(q);
+            const double vv = std::sin(b * dl);
+            u = scale * std::atan2(s * cos_g + vv * sin_g, std::cos(b * dl));
+            const double big_u = (vv * cos_g - s * sin_g) / std::cosh(q);
+            v = scale * 0.5 * std::log((1.0 + big_u) / (1.0 - big_u));
+          }
+          xy[i][0] = v;
+          xy[i][1] = u;
+        }
+        return n;
+      });
 }
 
 int32_t qo_prj_hotine_azimuth_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
-                                  const int32_t *, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const Dvals k(dvals, sphere, parm);
-  const double *d = k.d;
-  const double e2 = sphere[1];
-  const double b = d[QO_HOTINE_B];
-  const double sin_g = d[QO_HOTINE_SIN_GAMMA0];
-  const double cos_g = d[QO_HOTINE_COS_GAMMA0];
-  for (int32_t i = 0; i < n; ++i) {
-    const double u = xy[i][1] * d[QO_HOTINE_B_OVER_AK];
-    const double v = xy[i][0] * d[QO_HOTINE_B_OVER_AK];
-    const double lam =
-        qo_delta(d[QO_HOTINE_LAMBDA0] +
-                 std::atan2(std::sin(u) * sin_g + cos_g * std::sinh(v), std::cos(u)) / b);
-    const double big_u = (std::sin(u) * cos_g - sin_g * std::sinh(v)) / std::cosh(v);
-    double phi;
-    if (big_u <= -1.0) {
-      phi = -kHalfPi;
-    } else if (big_u >= 1.0) {
-      phi = kHalfPi;
-    } else {
-      const double psi = (0.5 * std::log((1.0 + big_u) / (1.0 - big_u)) - d[QO_HOTINE_LN_E]) / b;
-      const double chi = 2.0 * std::atan(std::pow(2.718281828459045, psi)) - kHalfPi;
-      phi = qo_chi_to_phi_wconst(d + QO_HOTINE_CONFORMAL, e2, chi);
-    }
-    xy[i][0] = lam;
-    xy[i][1] = phi;
-  }
-  return n;
+                                  const int32_t *ivals, const double *dvals) {
+  return qo_prj_call(
+      qo_prj_hotine_azimuth_constants, sphere, parm, n, xy, ivals, dvals,
+      [&](const double *dv, QoPrjFigure) {
+        const QoPrjConsts<qo_hotine_dvals> d(dv);
+        const double e2 = sphere[1];
+        const double b = d[QO_HOTINE_B];
+        const double sin_g = d[QO_HOTINE_SIN_GAMMA0];
+        const double cos_g = d[QO_HOTINE_COS_GAMMA0];
+        for (int32_t i = 0; i < n; ++i) {
+          const double u = xy[i][1] * d[QO_HOTINE_B_OVER_AK];
+          const double v = xy[i][0] * d[QO_HOTINE_B_OVER_AK];
+          const double lam =
+              qo_delta(d[QO_HOTINE_LAMBDA0] +
+                       std::atan2(std::sin(u) * sin_g + cos_g * std::sinh(v), std::cos(u)) / b);
+          const double big_u = (std::sin(u) * cos_g - sin_g * std::sinh(v)) / std::cosh(v);
+          double phi;
+          if (big_u <= -1.0) {
+            phi = -kHalfPi;
+          } else if (big_u >= 1.0) {
+            phi = kHalfPi;
+          } else {
+            const double psi =
+                (0.5 * std::log((1.0 + big_u) / (1.0 - big_u)) - d[QO_HOTINE_LN_E]) / b;
+            const double chi = 2.0 * std::atan(std::pow(2.718281828459045, psi)) - kHalfPi;
+            phi = qo_chi_to_phi_wconst(d.at(QO_HOTINE_CONFORMAL), e2, chi);
+          }
+          xy[i][0] = lam;
+          xy[i][1] = phi;
+        }
+        return n;
+      });
 }
 
 namespace {
 
-int32_t qo_prj_hotine_azimuth_center_constants(qo_constants *c, const double *sphere,
-                                               double *parm) {
-  return qo_prj_hotine_azimuth_constants(c, sphere, parm);
-}
-
-int32_t qo_prj_hotine_azimuth_center_fwd(const double *sphere, double *parm, int32_t n,
-                                         double (*xy)[2], const int32_t *ivals,
-                                         const double *dvals) {
-  return qo_prj_hotine_grid_fwd(qo_prj_hotine_azimuth_center_constants, qo_prj_hotine_azimuth_fwd,
-                                true, qo_prj_hotine_azimuth_rotation, sphere, parm, n, xy, ivals,
-                                dvals);
-}
-
-int32_t qo_prj_hotine_azimuth_center_inv(const double *sphere, double *parm, int32_t n,
-                                         double (*xy)[2], const int32_t *ivals,
-                                         const double *dvals) {
-  return qo_prj_hotine_grid_inv(qo_prj_hotine_azimuth_center_constants, qo_prj_hotine_azimuth_inv,
-                                true, qo_prj_hotine_azimuth_rotation, sphere, parm, n, xy, ivals,
-                                dvals);
-}
-
-int32_t qo_prj_hotine_azimuth_center_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_hotine_azimuth_valid(slots, name, err);
-}
+using Members = QoPrjHotineGrid<qo_prj_hotine_azimuth_constants, qo_prj_hotine_azimuth_fwd,
+                                qo_prj_hotine_azimuth_inv, true>;
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_hotine_oblique_mercator_azimuth_center_vector = {
-    QO_PRJ_HOTINE_AZIMUTH_CENTER,
-    "Hotine_Oblique_Mercator_Azimuth_Center",
-    qo_prj_hotine_azimuth_center_fwd,
-    qo_prj_hotine_azimuth_center_inv,
-    qo_prj_hotine_azimuth_center_constants,
-    qo_prj_hotine_azimuth_center_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_hotine_oblique_mercator_azimuth_center_vector =
+    qo_prj_record(QO_PRJ_HOTINE_AZIMUTH_CENTER, "Hotine_Oblique_Mercator_Azimuth_Center",
+                  Members::forward, Members::inverse, qo_prj_hotine_azimuth_constants,
+                  qo_prj_hotine_azimuth_valid);
 
 extern "C" const QO_PRJ_VECTOR qo_prj_hotine_azimuth_center_vector
     __attribute__((alias("qo_prj_hotine_oblique_mercator_azimuth_center_vector")));

@@ -29,7 +29,8 @@ constexpr qo_prj_valid_parm kTwoPointParameters[] = {
 
 }  // namespace
 
-QoHotineRotation qo_prj_hotine_azimuth_rotation(const double *, const double *d) {
+QoHotineRotation qo_prj_hotine_azimuth_rotation(const double *, const double *dvals) {
+  const QoPrjConsts<qo_hotine_dvals> d(dvals);
   return {d[QO_HOTINE_SIN_ALPHA], d[QO_HOTINE_COS_ALPHA]};
 }
 
@@ -37,47 +38,45 @@ int32_t qo_prj_hotine_grid_fwd(QO_PRJ_CONSTFUNC constants, QO_PRJ_FUNC core, boo
                                QoHotineRotationFn rotation, const double *sphere, double *parm,
                                int32_t n, double (*xy)[2], const int32_t *ivals,
                                const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const int32_t count = core(sphere, parm, n, xy, k.ivals(), d);
-  const QoHotineRotation r = rotation(parm, d);
-  const double shift = centre ? d[QO_HOTINE_U_CENTER] : 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    const double v = xy[i][0];
-    const double u = xy[i][1] - shift;
-    xy[i][0] = v * r.c + u * r.s;
-    xy[i][1] = u * r.c - v * r.s;
-  }
-  return count;
+  return qo_prj_call(constants, sphere, parm, n, xy, ivals, dvals,
+                     [&](const int32_t *iv, const double *dv, QoPrjFigure) {
+                       const QoPrjConsts<qo_hotine_dvals> d(dv);
+                       const int32_t count = core(sphere, parm, n, xy, iv, dv);
+                       const QoHotineRotation r = rotation(parm, dv);
+                       const double shift = centre ? d[QO_HOTINE_U_CENTER] : 0.0;
+                       for (int32_t i = 0; i < n; ++i) {
+                         const double v = xy[i][0];
+                         const double u = xy[i][1] - shift;
+                         xy[i][0] = v * r.c + u * r.s;
+                         xy[i][1] = u * r.c - v * r.s;
+                       }
+                       return count;
+                     });
 }
 
 int32_t qo_prj_hotine_grid_inv(QO_PRJ_CONSTFUNC constants, QO_PRJ_FUNC core, bool centre,
                                QoHotineRotationFn rotation, const double *sphere, double *parm,
                                int32_t n, double (*xy)[2], const int32_t *ivals,
                                const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  const QoPrjCallConstants k(constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const QoHotineRotation r = rotation(parm, d);
-  const double shift = centre ? d[QO_HOTINE_U_CENTER] : 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    const double x = xy[i][0];
-    const double y = xy[i][1];
-    xy[i][0] = x * r.c - y * r.s;
-    xy[i][1] = (y * r.c + x * r.s) + shift;
-  }
-  return core(sphere, parm, n, xy, k.ivals(), d);
+  return qo_prj_call(constants, sphere, parm, n, xy, ivals, dvals,
+                     [&](const int32_t *iv, const double *dv, QoPrjFigure) {
+                       const QoPrjConsts<qo_hotine_dvals> d(dv);
+                       const QoHotineRotation r = rotation(parm, dv);
+                       const double shift = centre ? d[QO_HOTINE_U_CENTER] : 0.0;
+                       for (int32_t i = 0; i < n; ++i) {
+                         const double x = xy[i][0];
+                         const double y = xy[i][1];
+                         xy[i][0] = x * r.c - y * r.s;
+                         xy[i][1] = (y * r.c + x * r.s) + shift;
+                       }
+                       return core(sphere, parm, n, xy, iv, dv);
+                     });
 }
 
 int32_t qo_prj_hotine_azimuth_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kAzimuthParameters,
-                            static_cast<int32_t>(std::size(kAzimuthParameters)));
+  return qo_prj_valid_list<kAzimuthParameters>(slots, name, err);
 }
 
 int32_t qo_prj_hotine_two_point_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kTwoPointParameters,
-                            static_cast<int32_t>(std::size(kTwoPointParameters)));
+  return qo_prj_valid_list<kTwoPointParameters>(slots, name, err);
 }

@@ -1,7 +1,8 @@
 /* Hotine_Oblique_Mercator_Two_Point_Center, and the Hotine oblique Mercator core for a centre line
  * through two points: the constants derive the line's natural origin, skew angle, azimuth and
  * centre (at Latitude_Of_Center) from the points; forward and inverse are the azimuth core's per
- * point. The record turns (v, u) by the derived azimuth and counts u from the centre. */
+ * point. The record turns (v, u) by the derived azimuth and counts u from the centre.
+ * Formulas: after Snyder, Map Projections: A Working Manual, 9 (the two-point form). */
 #include <cmath>
 #include <numbers>
 
@@ -12,16 +13,9 @@
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
 #include "coord/projections/qo_prj_hotine.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
-
-// Parameter slots read.
-constexpr int kLatitude1 = 3;
-constexpr int kLatitude2 = 4;
-constexpr int kScaleFactor = 5;
-constexpr int kLongitude1 = 8;
-constexpr int kLongitude2 = 9;
-constexpr int kLatitudeOfCenter = 11;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPi = kPi / 2.0;
@@ -31,9 +25,11 @@ constexpr int32_t kIntegers = 2;
 
 // Two points that fix no line: the same point, or both at one pole.
 bool no_line(const double *parm) {
-  const double phi1 = parm[kLatitude1];
-  const double phi2 = parm[kLatitude2];
-  if (qo_eq(parm[kLongitude1], parm[kLongitude2]) && qo_eq(phi1, phi2)) return true;
+  const double phi1 = parm[qo_slot::Latitude_Of_1st_Point];
+  const double phi2 = parm[qo_slot::Latitude_Of_2nd_Point];
+  if (qo_eq(parm[qo_slot::Longitude_Of_1st_Point], parm[qo_slot::Longitude_Of_2nd_Point]) &&
+      qo_eq(phi1, phi2))
+    return true;
   return qo_prj_at_pole(phi1) && qo_prj_at_pole(phi2) && qo_eq(phi1, phi2);
 }
 
@@ -44,13 +40,14 @@ double off_pole(double phi) {
 
 // Fills the 29 constants for points that fix a line; false when the centre latitude lies beyond
 // the line's reach (the azimuth's sine outside [-1, 1]).
-bool fill(double *d, double a, double e2, const double *parm) {
-  const double phic = off_pole(parm[kLatitudeOfCenter]);
-  const double phi1 = off_pole(parm[kLatitude1]);
-  const double phi2 = off_pole(parm[kLatitude2]);
-  const double lam1 = parm[kLongitude1];
-  double lam2 = parm[kLongitude2];
-  double *block = d + QO_HOTINE_CONFORMAL;
+bool fill(double *dvals, double a, double e2, const double *parm) {
+  const QoPrjConsts<qo_hotine_dvals, double> d(dvals);
+  const double phic = off_pole(parm[qo_slot::Latitude_Of_Center]);
+  const double phi1 = off_pole(parm[qo_slot::Latitude_Of_1st_Point]);
+  const double phi2 = off_pole(parm[qo_slot::Latitude_Of_2nd_Point]);
+  const double lam1 = parm[qo_slot::Longitude_Of_1st_Point];
+  double lam2 = parm[qo_slot::Longitude_Of_2nd_Point];
+  double *block = d.at(QO_HOTINE_CONFORMAL);
   const QoHotineLine line = qo_prj_hotine_line(a, e2, phic, block);
   const double b = line.b;
   const double psi1 = qo_prj_hotine_isometric(block, e2, phi1);
@@ -77,28 +74,29 @@ bool fill(double *d, double a, double e2, const double *parm) {
   double l = std::sinh(b * line.psic + line.ln_e) * std::tan(gamma0);
   l = l < -1.0 ? -1.0 : (l > 1.0 ? 1.0 : l);
   const double lamc = qo_delta(lam0 + std::asin(l) / b);
-  qo_prj_hotine_store(d, line, parm[kScaleFactor], lam0, gamma0, sigma, cos_a, lamc);
+  qo_prj_hotine_store(dvals, line, parm[qo_slot::Scale_Factor], lam0, gamma0, sigma, cos_a, lamc);
   return true;
 }
 
-// Runs the azimuth core's forward or inverse on the constants given, or on constants derived on
-// the stack; 0 with the pairs untouched when the points admit none.
+// Runs the azimuth core's forward or inverse on the constants given or built for the call; 0
+// with the pairs untouched when the points admit none.
 int32_t convert(QO_PRJ_FUNC core, const double *sphere, double *parm, int32_t n, double (*xy)[2],
                 const int32_t *ivals, const double *dvals) {
-  if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
-  if (dvals != nullptr) return core(sphere, parm, n, xy, ivals, dvals);
-  double local[QO_HOTINE_DVALS_COUNT] = {};
-  if (no_line(parm) || !fill(local, sphere[0], sphere[1], parm)) return 0;
-  return core(sphere, parm, n, xy, ivals, local);
+  return qo_prj_call(qo_prj_hotine_two_point_constants, sphere, parm, n, xy, ivals, dvals,
+                     [&](const int32_t *iv, const double *dv, QoPrjFigure) {
+                       const QoPrjConsts<qo_hotine_dvals> d(dv);
+                       return core(sphere, parm, n, xy, iv, dv);
+                     });
 }
 
 }  // namespace
 
 int32_t qo_prj_hotine_two_point_constants(qo_constants *c, const double *sphere, double *parm) {
   if (c == nullptr || sphere == nullptr || parm == nullptr || no_line(parm)) return -1;
-  double *d = qo_prj_constants_attach(c, kIntegers, QO_HOTINE_DVALS_COUNT);
-  if (d == nullptr) return -1;
-  if (!fill(d, sphere[0], sphere[1], parm)) {
+  double *dvals = qo_prj_constants_attach(c, kIntegers, QO_HOTINE_DVALS_COUNT);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<qo_hotine_dvals, double> d(dvals);
+  if (!fill(dvals, sphere[0], sphere[1], parm)) {
     qo_constants_ivals_set(c, nullptr);
     qo_constants_dvals_set(c, nullptr);
     return -1;
@@ -118,44 +116,15 @@ int32_t qo_prj_hotine_two_point_inv(const double *sphere, double *parm, int32_t 
 
 namespace {
 
-int32_t qo_prj_hotine_two_point_center_constants(qo_constants *c, const double *sphere,
-                                                 double *parm) {
-  return qo_prj_hotine_two_point_constants(c, sphere, parm);
-}
-
-int32_t qo_prj_hotine_two_point_center_fwd(const double *sphere, double *parm, int32_t n,
-                                           double (*xy)[2], const int32_t *ivals,
-                                           const double *dvals) {
-  return qo_prj_hotine_grid_fwd(qo_prj_hotine_two_point_center_constants,
-                                qo_prj_hotine_two_point_fwd, true, qo_prj_hotine_azimuth_rotation,
-                                sphere, parm, n, xy, ivals, dvals);
-}
-
-int32_t qo_prj_hotine_two_point_center_inv(const double *sphere, double *parm, int32_t n,
-                                           double (*xy)[2], const int32_t *ivals,
-                                           const double *dvals) {
-  return qo_prj_hotine_grid_inv(qo_prj_hotine_two_point_center_constants,
-                                qo_prj_hotine_two_point_inv, true, qo_prj_hotine_azimuth_rotation,
-                                sphere, parm, n, xy, ivals, dvals);
-}
-
-int32_t qo_prj_hotine_two_point_center_valid(qo_struct_t **slots, const char *name,
-                                             qo_errext *err) {
-  return qo_prj_hotine_two_point_valid(slots, name, err);
-}
+using Members = QoPrjHotineGrid<qo_prj_hotine_two_point_constants, qo_prj_hotine_two_point_fwd,
+                                qo_prj_hotine_two_point_inv, true>;
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_hotine_oblique_mercator_two_point_center_vector = {
-    QO_PRJ_HOTINE_TWO_POINT_CENTER,
-    "Hotine_Oblique_Mercator_Two_Point_Center",
-    qo_prj_hotine_two_point_center_fwd,
-    qo_prj_hotine_two_point_center_inv,
-    qo_prj_hotine_two_point_center_constants,
-    qo_prj_hotine_two_point_center_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_hotine_oblique_mercator_two_point_center_vector =
+    qo_prj_record(QO_PRJ_HOTINE_TWO_POINT_CENTER, "Hotine_Oblique_Mercator_Two_Point_Center",
+                  Members::forward, Members::inverse, qo_prj_hotine_two_point_constants,
+                  qo_prj_hotine_two_point_valid);
 
 extern "C" const QO_PRJ_VECTOR qo_prj_hotine_two_point_center_vector
     __attribute__((alias("qo_prj_hotine_oblique_mercator_two_point_center_vector")));

@@ -11,28 +11,26 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
 
-constexpr int kScaleFactor = 5;
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
-constexpr int kHeight = 14;
-
 // Double constants: A = 1 + H / N0 (a on the sphere), tan phic, B; on the sphere then the
 // latitude and height limits; on the ellipsoid M0, 3 e2 H / (2 a (1 - e2)), H + M0 and the
 // limits.
-constexpr int kA = 0;
-constexpr int kTanC = 1;
-constexpr int kB = 2;
-constexpr int kSpherePhiMax = 3;
-constexpr int kSphereHMin = 4;
-constexpr int kM0 = 3;
-constexpr int kSlopeTerm = 4;
-constexpr int kHM0 = 5;
-constexpr int kPhiMax = 6;
-constexpr int kHMin = 7;
+enum class K {
+  A = 0,
+  TanC = 1,
+  B = 2,
+  SpherePhiMax = 3,
+  SphereHMin = 4,
+  M0 = 3,
+  SlopeTerm = 4,
+  HM0 = 5,
+  PhiMax = 6,
+  HMin = 7,
+};
 constexpr int32_t kSphereDoubles = 5;
 constexpr int32_t kEllipsoidDoubles = 8;
 
@@ -52,39 +50,40 @@ double lowest_height(double a, double e2, double phic) {
 
 int32_t qo_prj_igac_plano_cartesiano_constants(qo_constants *c, const double *sphere,
                                                double *parm) {
-  const auto [d, count, f] =
+  const auto [dvals, count, f] =
       qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
-  if (d == nullptr) return -1;
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
   const auto [a, e2, on_sphere] = f;
-  const double phic = parm[kLatitudeOfCenter];
-  const double h = parm[kHeight];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
+  const double h = parm[qo_slot::Height];
   const double t = std::tan(phic);
-  d[kTanC] = t;
+  d[K::TanC] = t;
   if (on_sphere) {
-    d[kA] = 1.0 + h / a;
-    d[kB] = t / 2.0;
-    d[kSpherePhiMax] = kLatitudeLimit;
-    d[kSphereHMin] = -0.99 * a;
+    d[K::A] = 1.0 + h / a;
+    d[K::B] = t / 2.0;
+    d[K::SpherePhiMax] = kLatitudeLimit;
+    d[K::SphereHMin] = -0.99 * a;
     return count;
   }
   const double s = std::sin(phic);
   const double w2 = 1.0 - e2 * s * s;
   const double m0 = qo_m(a, e2, phic);
-  d[kA] = 1.0 + h / qo_n(a, e2, phic);
-  d[kB] = t * w2 * w2 / (2.0 * (1.0 - e2));
-  d[kM0] = m0;
-  d[kSlopeTerm] = 3.0 * e2 * h / (2.0 * a * (1.0 - e2));
-  d[kHM0] = h + m0;
-  d[kPhiMax] = kLatitudeLimit;
-  d[kHMin] = lowest_height(a, e2, phic);
+  d[K::A] = 1.0 + h / qo_n(a, e2, phic);
+  d[K::B] = t * w2 * w2 / (2.0 * (1.0 - e2));
+  d[K::M0] = m0;
+  d[K::SlopeTerm] = 3.0 * e2 * h / (2.0 * a * (1.0 - e2));
+  d[K::HM0] = h + m0;
+  d[K::PhiMax] = kLatitudeLimit;
+  d[K::HMin] = lowest_height(a, e2, phic);
   return count;
 }
 
 // The range test: a centre within the latitude limit and a height above the lowest.
-bool in_range(const double *d, bool on_sphere, const double *parm) {
-  const double phi_max = d[on_sphere ? kSpherePhiMax : kPhiMax];
-  const double h_min = d[on_sphere ? kSphereHMin : kHMin];
-  return std::fabs(parm[kLatitudeOfCenter]) <= phi_max && parm[kHeight] > h_min;
+bool in_range(QoPrjConsts<K> d, bool on_sphere, const double *parm) {
+  const double phi_max = on_sphere ? d[K::SpherePhiMax] : d[K::PhiMax];
+  const double h_min = on_sphere ? d[K::SphereHMin] : d[K::HMin];
+  return std::fabs(parm[qo_slot::Latitude_Of_Center]) <= phi_max && parm[qo_slot::Height] > h_min;
 }
 
 // What each point reads of the parameters: scale, centre and height.
@@ -92,28 +91,30 @@ struct Centre {
   double k, lamc, phic, h;
 };
 Centre centre(const double *parm) {
-  return {parm[kScaleFactor], parm[kLongitudeOfCenter], parm[kLatitudeOfCenter], parm[kHeight]};
+  return {parm[qo_slot::Scale_Factor], parm[qo_slot::Longitude_Of_Center],
+          parm[qo_slot::Latitude_Of_Center], parm[qo_slot::Height]};
 }
 
 int32_t qo_prj_igac_plano_cartesiano_fwd(const double *sphere, double *parm, int32_t n,
                                          double (*xy)[2], const int32_t *ivals,
                                          const double *dvals) {
   return qo_prj_call(qo_prj_igac_plano_cartesiano_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
                        if (!in_range(d, f.on_sphere, parm)) return 0;
                        const auto [k, lamc, phic, h] = centre(parm);
                        for (int32_t i = 0; i < n; ++i) {
                          const double phi = xy[i][1];
                          const double u = qo_delta(xy[i][0] - lamc) * std::cos(phi);
                          if (f.on_sphere) {
-                           xy[i][0] = f.a * d[kA] * u * k;
-                           xy[i][1] = f.a * d[kA] * (phi - phic + u * u * d[kB]) * k;
+                           xy[i][0] = f.a * d[K::A] * u * k;
+                           xy[i][1] = f.a * d[K::A] * (phi - phic + u * u * d[K::B]) * k;
                          } else {
                            const double s = std::sin(phi);
                            const double g = 1.0 + h / qo_m(f.a, f.e2, (phi + phic) / 2.0);
-                           xy[i][0] = qo_n(f.a, f.e2, phi) * d[kA] * u * k;
-                           xy[i][1] = d[kM0] * g *
-                                      ((phi - phic) + u * u * d[kB] / (1.0 - f.e2 * s * s)) * k;
+                           xy[i][0] = qo_n(f.a, f.e2, phi) * d[K::A] * u * k;
+                           xy[i][1] = d[K::M0] * g *
+                                      ((phi - phic) + u * u * d[K::B] / (1.0 - f.e2 * s * s)) * k;
                          }
                        }
                        return n;
@@ -121,17 +122,17 @@ int32_t qo_prj_igac_plano_cartesiano_fwd(const double *sphere, double *parm, int
 }
 
 // The latitude of the plane point (X, Y) on the ellipsoid, by Newton's method on the northing.
-double ellipsoid_latitude(const double *d, QoPrjFigure f, double phic, double h, double x,
+double ellipsoid_latitude(QoPrjConsts<K> d, QoPrjFigure f, double phic, double h, double x,
                           double y) {
-  const double w = x / (f.a * d[kA]);
-  const double c = d[kB] * w * w;
-  double phi = y / d[kHM0] - (c - phic);
+  const double w = x / (f.a * d[K::A]);
+  const double c = d[K::B] * w * w;
+  double phi = y / d[K::HM0] - (c - phic);
   for (int i = 0; i < 100; ++i) {
     const double pm = (phi + phic) / 2.0;
     const double g = 1.0 + h / qo_m(f.a, f.e2, pm);
-    const double value = g * (phi - phic + c) - y / d[kM0];
+    const double value = g * (phi - phic + c) - y / d[K::M0];
     const double slope =
-        g - d[kSlopeTerm] * std::cos(pm) * std::sin(pm) * qo_w(f.e2, pm) * (phi - phic + c);
+        g - d[K::SlopeTerm] * std::cos(pm) * std::sin(pm) * qo_w(f.e2, pm) * (phi - phic + c);
     const double next = phi - value / slope;
     const bool settled =
         next == phi ||
@@ -146,7 +147,8 @@ int32_t qo_prj_igac_plano_cartesiano_inv(const double *sphere, double *parm, int
                                          double (*xy)[2], const int32_t *ivals,
                                          const double *dvals) {
   return qo_prj_call(qo_prj_igac_plano_cartesiano_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
                        if (!in_range(d, f.on_sphere, parm)) return 0;
                        const auto [k, lamc, phic, h] = centre(parm);
                        for (int32_t i = 0; i < n; ++i) {
@@ -155,12 +157,12 @@ int32_t qo_prj_igac_plano_cartesiano_inv(const double *sphere, double *parm, int
                          double phi;
                          double dlam;
                          if (f.on_sphere) {
-                           const double w = x / (f.a * d[kA]);
-                           phi = y / (f.a * d[kA]) - w * w * d[kB] + phic;
+                           const double w = x / (f.a * d[K::A]);
+                           phi = y / (f.a * d[K::A]) - w * w * d[K::B] + phic;
                            dlam = w / std::cos(phi);
                          } else {
                            phi = ellipsoid_latitude(d, f, phic, h, x, y);
-                           dlam = x / (qo_n(f.a, f.e2, phi) * d[kA] * std::cos(phi));
+                           dlam = x / (qo_n(f.a, f.e2, phi) * d[K::A] * std::cos(phi));
                          }
                          xy[i][0] = qo_delta(dlam + lamc);
                          xy[i][1] = phi;
@@ -179,13 +181,7 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_igac_plano_cartesiano_vector = {
-    QO_PRJ_IGAC_PLANO_CARTESIANO,
-    "IGAC_Plano_Cartesiano",
-    qo_prj_igac_plano_cartesiano_fwd,
-    qo_prj_igac_plano_cartesiano_inv,
-    qo_prj_igac_plano_cartesiano_constants,
-    qo_prj_valid_list<kParameters>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_igac_plano_cartesiano_vector =
+    qo_prj_record(QO_PRJ_IGAC_PLANO_CARTESIANO, "IGAC_Plano_Cartesiano",
+                  qo_prj_igac_plano_cartesiano_fwd, qo_prj_igac_plano_cartesiano_inv,
+                  qo_prj_igac_plano_cartesiano_constants, qo_prj_valid_list<kParameters>);

@@ -2,7 +2,8 @@
  * conformally to a Gaussian sphere touching it at the centre latitude, the sphere turns about the
  * oblique axis given by the centre and the azimuth, and a conformal cone touches the pseudo
  * standard parallel; per-axis scales and a plane rotation give the south-, north- or otherwise
- * oriented grid. */
+ * oriented grid.
+ * Formulas: EPSG Guidance Note 7-2, Krovak. */
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -13,19 +14,10 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-// Parameter slots read.
-constexpr int kPseudoParallel = 3;
-constexpr int kScaleFactor = 5;
-constexpr int kAzimuth = 7;
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
-constexpr int kXScale = 12;
-constexpr int kYScale = 13;
-constexpr int kPlaneRotation = 14;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPi = kPi / 2.0;
@@ -34,17 +26,17 @@ constexpr int32_t kSphereCount = 6;
 constexpr int32_t kEllipsoidCount = 27;
 
 // The constants, by index.
-enum {
-  kCosOmega = 0,
-  kSinOmega = 1,
-  kCosAlpha = 2,
-  kSinAlpha = 3,
-  kCone = 4,     // n = sin of the pseudo standard parallel
-  kRadius = 5,   // m
-  kGaussB = 6,   // exponent of the Gaussian sphere
-  kGaussT0 = 7,  // its constant
-  kMaxDlam = 8,  // pi / B
-  kBlock = 9,    // conformal-latitude block
+enum class K {
+  CosOmega,
+  SinOmega,
+  CosAlpha,
+  SinAlpha,
+  Cone,     // n = sin of the pseudo standard parallel
+  Radius,   // m
+  GaussB,   // exponent of the Gaussian sphere
+  GaussT0,  // its constant
+  MaxDlam,  // pi / B
+  Block,    // conformal-latitude block
 };
 
 constexpr qo_prj_valid_parm kParameters[] = {
@@ -62,7 +54,7 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 // A pseudo standard parallel on the equator or at a pole makes no cone.
 bool no_cone(const double *parm) {
-  const double phip = parm[kPseudoParallel];
+  const double phip = parm[qo_slot::Pseudo_Standard_Parallel_1];
   return std::fabs(phip) <= QO_EPS || qo_prj_at_pole(phip);
 }
 
@@ -71,41 +63,43 @@ int32_t qo_prj_krovak_constants(qo_constants *c, const double *sphere, double *p
   const double a = sphere[0];
   const double e2 = sphere[1];
   const bool on_sphere = qo_sphere(e2) != 0;
-  double *d = qo_prj_constants_attach(c, kIntegers, on_sphere ? kSphereCount : kEllipsoidCount);
-  if (d == nullptr) return -1;
-  const double omega = qo_delta(parm[kPlaneRotation]);
-  const double phip = parm[kPseudoParallel];
-  const double phic = parm[kLatitudeOfCenter];
+  double *dvals = qo_prj_constants_attach(c, kIntegers, on_sphere ? kSphereCount : kEllipsoidCount);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
+  const double omega = qo_delta(parm[qo_slot::XY_Plane_Rotation]);
+  const double phip = parm[qo_slot::Pseudo_Standard_Parallel_1];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
   const double n = std::sin(phip);
-  const double alpha = n < 0.0 ? -qo_delta(parm[kAzimuth]) : qo_delta(parm[kAzimuth]);
+  const double alpha =
+      n < 0.0 ? -qo_delta(parm[qo_slot::Azimuth]) : qo_delta(parm[qo_slot::Azimuth]);
   const double sc = std::sin(phic);
   const double big_a = on_sphere ? a : a * std::sqrt(1.0 - e2) / (1.0 - e2 * sc * sc);
-  d[kCosOmega] = std::cos(omega);
-  d[kSinOmega] = std::sin(omega);
-  d[kCosAlpha] = std::cos(alpha);
-  d[kSinAlpha] = std::sin(alpha);
-  d[kCone] = n;
-  d[kRadius] = std::cos(phip) / (n * std::pow(qo_tan_pid4_minus_phid2(0, 0, phip), n)) * big_a *
-               parm[kScaleFactor];
+  d[K::CosOmega] = std::cos(omega);
+  d[K::SinOmega] = std::sin(omega);
+  d[K::CosAlpha] = std::cos(alpha);
+  d[K::SinAlpha] = std::sin(alpha);
+  d[K::Cone] = n;
+  d[K::Radius] = std::cos(phip) / (n * std::pow(qo_tan_pid4_minus_phid2(0, 0, phip), n)) * big_a *
+                 parm[qo_slot::Scale_Factor];
   if (on_sphere) return kSphereCount;
 
-  double *block = d + kBlock;
+  double *block = d.at(K::Block);
   qo_chi_conformal_constants(block, 0, e2);
   if (qo_prj_at_pole(phic)) {
     const double e = std::sqrt(e2);
     const double t = std::pow((1.0 + e) / (1.0 - e), e / 2.0);
-    d[kGaussB] = 1.0;
-    d[kGaussT0] = phic > 0.0 ? t : 1.0 / t;
-    d[kMaxDlam] = kPi;
+    d[K::GaussB] = 1.0;
+    d[K::GaussT0] = phic > 0.0 ? t : 1.0 / t;
+    d[K::MaxDlam] = kPi;
   } else {
     const double cc = std::cos(phic);
     const double b = std::sqrt(1.0 + e2 * cc * cc * cc * cc / (1.0 - e2));
     const double gamma0 = std::asin(sc / b);
     const double chic = qo_phi_to_chi_wconst(block, e2, phic);
-    d[kGaussB] = b;
-    d[kGaussT0] =
+    d[K::GaussB] = b;
+    d[K::GaussT0] =
         qo_tan_pid4_plus_phid2(0, 0, gamma0) / std::pow(qo_tan_pid4_plus_phid2(0, 0, chic), b);
-    d[kMaxDlam] = kPi / b;
+    d[K::MaxDlam] = kPi / b;
   }
   return kEllipsoidCount;
 }
@@ -113,32 +107,33 @@ int32_t qo_prj_krovak_constants(qo_constants *c, const double *sphere, double *p
 int32_t qo_prj_krovak_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                           const int32_t *ivals, const double *dvals) {
   // No cone on the equator, whatever constants come with the call.
-  if (parm != nullptr && std::fabs(parm[kPseudoParallel]) <= QO_EPS) return 0;
+  if (parm != nullptr && std::fabs(parm[qo_slot::Pseudo_Standard_Parallel_1]) <= QO_EPS) return 0;
   return qo_prj_call(
       qo_prj_krovak_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure fig) {
-        const double lam0 = parm[kLongitudeOfCenter];
-        const double sx = parm[kXScale];
-        const double sy = parm[kYScale];
-        const double cone = d[kCone];
+      [&](const double *dv, QoPrjFigure fig) {
+        const QoPrjConsts<K> d(dv);
+        const double lam0 = parm[qo_slot::Longitude_Of_Center];
+        const double sx = parm[qo_slot::X_Scale];
+        const double sy = parm[qo_slot::Y_Scale];
+        const double cone = d[K::Cone];
         int32_t count = 0;
         for (int32_t i = 0; i < n; ++i) {
           const double dlam = qo_delta(xy[i][0] - lam0);
           double u = xy[i][1];
           double v = dlam;
           if (!fig.on_sphere) {
-            if (std::fabs(dlam) > d[kMaxDlam] + 1e-12) {
+            if (std::fabs(dlam) > d[K::MaxDlam] + 1e-12) {
               xy[i][0] = xy[i][1] = qo_double_nan();
               continue;
             }
-            const double chi = qo_phi_to_chi_wconst(d + kBlock, fig.e2, xy[i][1]);
-            u = 2.0 *
-                (std::atan(d[kGaussT0] * std::pow(qo_tan_pid4_plus_phid2(1, 1, chi), d[kGaussB])) -
-                 kPi / 4.0);
-            v = d[kGaussB] * dlam;
+            const double chi = qo_phi_to_chi_wconst(d.at(K::Block), fig.e2, xy[i][1]);
+            u = 2.0 * (std::atan(d[K::GaussT0] *
+                                 std::pow(qo_tan_pid4_plus_phid2(1, 1, chi), d[K::GaussB])) -
+                       kPi / 4.0);
+            v = d[K::GaussB] * dlam;
           }
-          const double ca = d[kCosAlpha];
-          const double sa = d[kSinAlpha];
+          const double ca = d[K::CosAlpha];
+          const double sa = d[K::SinAlpha];
           const double dd = std::atan2(std::cos(u) * std::sin(v),
                                        ca * std::cos(u) * std::cos(v) - std::sin(u) * sa);
           double t = std::asin(ca * std::sin(u) + sa * std::cos(u) * std::cos(v));
@@ -150,17 +145,17 @@ int32_t qo_prj_krovak_fwd(const double *sphere, double *parm, int32_t n, double 
             const bool same_side = (t >= 0.0) == (cone >= 0.0);
             rho = same_side
                       ? 0.0
-                      : d[kRadius] *
+                      : d[K::Radius] *
                             std::pow(qo_tan_pid4_minus_phid2(
                                          1, 1, t >= 0.0 ? kQoPrjPoleLatitude : -kQoPrjPoleLatitude),
                                      cone);
           } else {
-            rho = d[kRadius] * std::pow(qo_tan_pid4_minus_phid2(1, 1, t), cone);
+            rho = d[K::Radius] * std::pow(qo_tan_pid4_minus_phid2(1, 1, t), cone);
           }
           const double x = sx * rho * std::cos(theta);
           const double y = -sy * rho * std::sin(theta);
-          xy[i][0] = d[kCosOmega] * x - d[kSinOmega] * y;
-          xy[i][1] = d[kSinOmega] * x + d[kCosOmega] * y;
+          xy[i][0] = d[K::CosOmega] * x - d[K::SinOmega] * y;
+          xy[i][1] = d[K::SinOmega] * x + d[K::CosOmega] * y;
           ++count;
         }
         return count;
@@ -171,23 +166,24 @@ int32_t qo_prj_krovak_inv(const double *sphere, double *parm, int32_t n, double 
                           const int32_t *ivals, const double *dvals) {
   return qo_prj_call(
       qo_prj_krovak_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure fig) {
-        const double lam0 = parm[kLongitudeOfCenter];
-        const double omega = qo_delta(parm[kPlaneRotation]);
-        const double cone = d[kCone];
-        const double ca = d[kCosAlpha];
-        const double sa = d[kSinAlpha];
+      [&](const double *dv, QoPrjFigure fig) {
+        const QoPrjConsts<K> d(dv);
+        const double lam0 = parm[qo_slot::Longitude_Of_Center];
+        const double omega = qo_delta(parm[qo_slot::XY_Plane_Rotation]);
+        const double cone = d[K::Cone];
+        const double ca = d[K::CosAlpha];
+        const double sa = d[K::SinAlpha];
         int32_t count = 0;
         for (int32_t i = 0; i < n; ++i) {
           double x = xy[i][0];
           double y = xy[i][1];
           if (std::fabs(omega) > QO_EPS) {
-            const double xr = d[kCosOmega] * x + d[kSinOmega] * y;
-            y = -d[kSinOmega] * x + d[kCosOmega] * y;
+            const double xr = d[K::CosOmega] * x + d[K::SinOmega] * y;
+            y = -d[K::SinOmega] * x + d[K::CosOmega] * y;
             x = xr;
           }
-          const double big_x = x / parm[kXScale];
-          const double big_y = y / parm[kYScale];
+          const double big_x = x / parm[qo_slot::X_Scale];
+          const double big_y = y / parm[qo_slot::Y_Scale];
           double theta;
           double rho = qo_zabs(-big_y, -big_x);
           if (cone > 0.0) {
@@ -196,7 +192,7 @@ int32_t qo_prj_krovak_inv(const double *sphere, double *parm, int32_t n, double 
             theta = std::atan2(big_y, -big_x);
             if (cone < 0.0) rho = -rho;
           }
-          const double t = 2.0 * (kPi / 4.0 - std::atan(std::pow(rho / d[kRadius], 1.0 / cone)));
+          const double t = 2.0 * (kPi / 4.0 - std::atan(std::pow(rho / d[K::Radius], 1.0 / cone)));
           const double dd = theta / cone;
           double dlam = std::atan2(std::cos(t) * std::sin(dd),
                                    ca * std::cos(t) * std::cos(dd) + sa * std::sin(t));
@@ -205,8 +201,8 @@ int32_t qo_prj_krovak_inv(const double *sphere, double *parm, int32_t n, double 
           if (fig.on_sphere) {
             phi = std::asin(s);
           } else {
-            dlam /= d[kGaussB];
-            if (std::fabs(dlam) > d[kMaxDlam] + 1e-12) {
+            dlam /= d[K::GaussB];
+            if (std::fabs(dlam) > d[K::MaxDlam] + 1e-12) {
               xy[i][0] = xy[i][1] = qo_double_nan();
               continue;
             }
@@ -215,9 +211,9 @@ int32_t qo_prj_krovak_inv(const double *sphere, double *parm, int32_t n, double 
             } else if (qo_eq(s, s >= 0.0 ? 1.0 : -1.0)) {
               phi = s >= 0.0 ? kHalfPi : -kHalfPi;
             } else {
-              const double q =
-                  std::pow((1.0 + s) / ((1.0 - s) * d[kGaussT0] * d[kGaussT0]), 1.0 / d[kGaussB]);
-              phi = qo_chi_to_phi_wconst(d + kBlock, fig.e2, std::asin(1.0 - 2.0 / (q + 1.0)));
+              const double q = std::pow((1.0 + s) / ((1.0 - s) * d[K::GaussT0] * d[K::GaussT0]),
+                                        1.0 / d[K::GaussB]);
+              phi = qo_chi_to_phi_wconst(d.at(K::Block), fig.e2, std::asin(1.0 - 2.0 / (q + 1.0)));
             }
           }
           xy[i][0] = qo_delta(dlam + lam0);
@@ -229,20 +225,18 @@ int32_t qo_prj_krovak_inv(const double *sphere, double *parm, int32_t n, double 
 }
 
 int32_t qo_prj_krovak_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_valid_list<kParameters>(slots, name, err);
 }
 
 // Absent scales mean 1, not the generic default of 0.
 void qo_prj_krovak_parm(qo_struct_t **slots, double *parm) {
   if (slots == nullptr || parm == nullptr) return;
-  if (slots[kXScale] == nullptr) parm[kXScale] = 1.0;
-  if (slots[kYScale] == nullptr) parm[kYScale] = 1.0;
+  if (slots[qo_slot::X_Scale] == nullptr) parm[qo_slot::X_Scale] = 1.0;
+  if (slots[qo_slot::Y_Scale] == nullptr) parm[qo_slot::Y_Scale] = 1.0;
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_krovak_vector = {
-    QO_PRJ_KROVAK,       "Krovak", qo_prj_krovak_fwd,  qo_prj_krovak_inv, qo_prj_krovak_constants,
-    qo_prj_krovak_valid, nullptr,  qo_prj_krovak_parm,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_krovak_vector =
+    qo_prj_record(QO_PRJ_KROVAK, "Krovak", qo_prj_krovak_fwd, qo_prj_krovak_inv,
+                  qo_prj_krovak_constants, qo_prj_krovak_valid, nullptr, qo_prj_krovak_parm);

@@ -2,7 +2,8 @@
  * sphere touching it at the centre latitude, the sphere turns so that the centre lies on its
  * equator, and the Mercator of the turned sphere, written as one complex number H, is corrected by
  * the cubic H + G H^3 with G fixed by the azimuth of the centre line. The inverse solves the cubic
- * by Newton's method. */
+ * by Newton's method.
+ * Formulas: EPSG Guidance Note 7-2, Laborde Oblique Mercator. */
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -14,15 +15,10 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-// Parameter slots read.
-constexpr int kScaleFactor = 5;
-constexpr int kAzimuth = 7;
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPi = kPi / 2.0;
@@ -32,17 +28,17 @@ constexpr int32_t kEllipsoidCount = 27;
 constexpr int kNewtonSteps = 5000;
 
 // The constants, by index.
-enum {
-  kB = 0,        // exponent of the Gaussian sphere
-  kK = 1,        // its constant
-  kR = 2,        // its radius times the scale
-  kCosPhiS = 3,  // the centre latitude on the sphere
-  kSinPhiS = 4,
-  kG1 = 5,  // G = g1 + i g2
-  kG2x3 = 6,
-  kG1x3 = 7,
-  kG2 = 8,
-  kBlock = 9,  // conformal-latitude block
+enum class K {
+  B,        // exponent of the Gaussian sphere
+  K,        // its constant
+  R,        // its radius times the scale
+  CosPhiS,  // the centre latitude on the sphere
+  SinPhiS,
+  G1,  // G = g1 + i g2
+  G2x3,
+  G1x3,
+  G2,
+  Block,  // conformal-latitude block
 };
 
 constexpr qo_prj_valid_parm kParameters[] = {
@@ -61,27 +57,28 @@ int32_t qo_prj_laborde_constants(qo_constants *c, const double *sphere, double *
   const double e2 = sphere[1];
   const bool on_sphere = qo_sphere(e2) != 0;
   const int32_t count = on_sphere ? kSphereCount : kEllipsoidCount;
-  double *d = qo_prj_constants_attach(c, kIntegers, count);
-  if (d == nullptr) return -1;
-  const double phic = parm[kLatitudeOfCenter];
-  const double k0 = parm[kScaleFactor];
+  double *dvals = qo_prj_constants_attach(c, kIntegers, count);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
+  const double phic = parm[qo_slot::Latitude_Of_Center];
+  const double k0 = parm[qo_slot::Scale_Factor];
   if (on_sphere) {
-    d[kB] = 1.0;
-    d[kK] = 1.0;
-    d[kR] = a * k0;
-    d[kCosPhiS] = std::cos(phic);
-    d[kSinPhiS] = std::sin(phic);
+    d[K::B] = 1.0;
+    d[K::K] = 1.0;
+    d[K::R] = a * k0;
+    d[K::CosPhiS] = std::cos(phic);
+    d[K::SinPhiS] = std::sin(phic);
   } else {
-    double *block = d + kBlock;
+    double *block = d.at(K::Block);
     qo_chi_conformal_constants(block, 0, e2);
     if (qo_prj_at_pole(phic)) {
       const double e = std::sqrt(e2);
       const double k = std::pow((1.0 + e) / (1.0 - e), e / 2.0);
-      d[kB] = 1.0;
-      d[kK] = phic > 0.0 ? k : 1.0 / k;
-      d[kR] = a * k0 / std::sqrt(1.0 - e2);
-      d[kCosPhiS] = 0.0;
-      d[kSinPhiS] = phic > 0.0 ? 1.0 : -1.0;
+      d[K::B] = 1.0;
+      d[K::K] = phic > 0.0 ? k : 1.0 / k;
+      d[K::R] = a * k0 / std::sqrt(1.0 - e2);
+      d[K::CosPhiS] = 0.0;
+      d[K::SinPhiS] = phic > 0.0 ? 1.0 : -1.0;
     } else {
       const double cc = std::cos(phic);
       const double sc = std::sin(phic);
@@ -89,19 +86,20 @@ int32_t qo_prj_laborde_constants(qo_constants *c, const double *sphere, double *
       const double sin_s = sc / b;
       const double phis = std::asin(sin_s);
       const double chic = qo_phi_to_chi_wconst(block, e2, phic);
-      d[kB] = b;
-      d[kK] = qo_tan_pid4_plus_phid2(1, 1, phis) / std::pow(qo_tan_pid4_plus_phid2(1, 1, chic), b);
-      d[kR] = a * k0 * std::sqrt(1.0 - e2) / (1.0 - e2 * sc * sc);
-      d[kCosPhiS] = std::sqrt(1.0 - sin_s * sin_s);
-      d[kSinPhiS] = sin_s;
+      d[K::B] = b;
+      d[K::K] =
+          qo_tan_pid4_plus_phid2(1, 1, phis) / std::pow(qo_tan_pid4_plus_phid2(1, 1, chic), b);
+      d[K::R] = a * k0 * std::sqrt(1.0 - e2) / (1.0 - e2 * sc * sc);
+      d[K::CosPhiS] = std::sqrt(1.0 - sin_s * sin_s);
+      d[K::SinPhiS] = sin_s;
     }
   }
-  const double s = std::sin(parm[kAzimuth]);
-  const double co = std::cos(parm[kAzimuth]);
-  d[kG1] = s * s / 6.0;
-  d[kG2x3] = (s * co / 6.0) * 3.0;
-  d[kG1x3] = (s * s / 6.0) * 3.0;
-  d[kG2] = s * co / 6.0;
+  const double s = std::sin(parm[qo_slot::Azimuth]);
+  const double co = std::cos(parm[qo_slot::Azimuth]);
+  d[K::G1] = s * s / 6.0;
+  d[K::G2x3] = (s * co / 6.0) * 3.0;
+  d[K::G1x3] = (s * s / 6.0) * 3.0;
+  d[K::G2] = s * co / 6.0;
   return count;
 }
 
@@ -109,14 +107,16 @@ int32_t qo_prj_laborde_fwd(const double *sphere, double *parm, int32_t n, double
                            const int32_t *ivals, const double *dvals) {
   return qo_prj_call(
       qo_prj_laborde_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure fig) {
-        const double b = d[kB];
-        const double cs = d[kCosPhiS];
-        const double ss = d[kSinPhiS];
+      [&](const double *dv, QoPrjFigure fig) {
+        const QoPrjConsts<K> d(dv);
+        const double b = d[K::B];
+        const double cs = d[K::CosPhiS];
+        const double ss = d[K::SinPhiS];
         for (int32_t i = 0; i < n; ++i) {
-          const double l = b * qo_delta(xy[i][0] - parm[kLongitudeOfCenter]);
+          const double l = b * qo_delta(xy[i][0] - parm[qo_slot::Longitude_Of_Center]);
           const double phi = xy[i][1];
-          const double psi = fig.on_sphere ? phi : qo_phi_to_chi_wconst(d + kBlock, fig.e2, phi);
+          const double psi =
+              fig.on_sphere ? phi : qo_phi_to_chi_wconst(d.at(K::Block), fig.e2, phi);
           double cos_p;
           double sin_p;
           if (qo_prj_at_pole(psi)) {
@@ -126,7 +126,7 @@ int32_t qo_prj_laborde_fwd(const double *sphere, double *parm, int32_t n, double
             const double p =
                 fig.on_sphere
                     ? psi
-                    : 2.0 * std::atan(d[kK] * std::pow(qo_tan_pid4_plus_phid2(1, 1, psi), b)) -
+                    : 2.0 * std::atan(d[K::K] * std::pow(qo_tan_pid4_plus_phid2(1, 1, psi), b)) -
                           kHalfPi;
             cos_p = std::cos(p);
             sin_p = std::sin(p);
@@ -143,13 +143,13 @@ int32_t qo_prj_laborde_fwd(const double *sphere, double *parm, int32_t n, double
             h1 = std::atan2(big_v, big_u);
             h2 = 0.5 * std::log((1.0 + big_w) / (1.0 - big_w));
           }
-          const double r = d[kR];
-          xy[i][0] = r * ((((d[kG2] * h1 * h1 * h1 + h2) + d[kG1x3] * h1 * h1 * h2) -
-                           d[kG2x3] * h1 * h2 * h2) -
-                          d[kG1] * h2 * h2 * h2);
-          xy[i][1] = r * ((((d[kG1] * h1 * h1 * h1 + h1) - d[kG2x3] * h1 * h1 * h2) -
-                           d[kG1x3] * h1 * h2 * h2) +
-                          d[kG2] * h2 * h2 * h2);
+          const double r = d[K::R];
+          xy[i][0] = r * ((((d[K::G2] * h1 * h1 * h1 + h2) + d[K::G1x3] * h1 * h1 * h2) -
+                           d[K::G2x3] * h1 * h2 * h2) -
+                          d[K::G1] * h2 * h2 * h2);
+          xy[i][1] = r * ((((d[K::G1] * h1 * h1 * h1 + h1) - d[K::G2x3] * h1 * h1 * h2) -
+                           d[K::G1x3] * h1 * h2 * h2) +
+                          d[K::G2] * h2 * h2 * h2);
         }
         return n;
       });
@@ -159,16 +159,17 @@ int32_t qo_prj_laborde_inv(const double *sphere, double *parm, int32_t n, double
                            const int32_t *ivals, const double *dvals) {
   return qo_prj_call(
       qo_prj_laborde_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure fig) {
-        const double b = d[kB];
-        const double cs = d[kCosPhiS];
-        const double ss = d[kSinPhiS];
-        const qo_dcomplex g = {d[kG1], d[kG2]};
+      [&](const double *dv, QoPrjFigure fig) {
+        const QoPrjConsts<K> d(dv);
+        const double b = d[K::B];
+        const double cs = d[K::CosPhiS];
+        const double ss = d[K::SinPhiS];
+        const qo_dcomplex g = {d[K::G1], d[K::G2]};
         const qo_dcomplex two = {2.0, 0.0};
         const qo_dcomplex three = {3.0, 0.0};
         const qo_dcomplex one = {1.0, 0.0};
         for (int32_t i = 0; i < n; ++i) {
-          const qo_dcomplex z = {xy[i][1] / d[kR], xy[i][0] / d[kR]};
+          const qo_dcomplex z = {xy[i][1] / d[K::R], xy[i][0] / d[K::R]};
           qo_dcomplex h = {0.0, 0.0};
           if (!near_zero(z.re) || !near_zero(z.im)) {
             const qo_dcomplex z3 = qo_dcomp_mult(z, qo_dcomp_mult(z, z));
@@ -201,12 +202,12 @@ int32_t qo_prj_laborde_inv(const double *sphere, double *parm, int32_t n, double
             } else if (yp == 1.0 || (yp >= 0.0 && qo_eq(yp, 1.0))) {
               phi = kHalfPi;
             } else {
-              const double v = (1.0 + yp) / ((1.0 - yp) * d[kK] * d[kK]);
+              const double v = (1.0 + yp) / ((1.0 - yp) * d[K::K] * d[K::K]);
               const double psi = std::asin(1.0 - 2.0 / (std::pow(v, 1.0 / b) + 1.0));
-              phi = fig.on_sphere ? psi : qo_chi_to_phi_wconst(d + kBlock, fig.e2, psi);
+              phi = fig.on_sphere ? psi : qo_chi_to_phi_wconst(d.at(K::Block), fig.e2, psi);
             }
           }
-          xy[i][0] = qo_delta(lam / b + parm[kLongitudeOfCenter]);
+          xy[i][0] = qo_delta(lam / b + parm[qo_slot::Longitude_Of_Center]);
           xy[i][1] = phi;
         }
         return n;
@@ -214,22 +215,14 @@ int32_t qo_prj_laborde_inv(const double *sphere, double *parm, int32_t n, double
 }
 
 int32_t qo_prj_laborde_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_valid_list<kParameters>(slots, name, err);
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_laborde_oblique_mercator_vector = {
-    QO_PRJ_LABORDE_OBLIQUE_MERCATOR,
-    "Laborde_Oblique_Mercator",
-    qo_prj_laborde_fwd,
-    qo_prj_laborde_inv,
-    qo_prj_laborde_constants,
-    qo_prj_laborde_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_laborde_oblique_mercator_vector =
+    qo_prj_record(QO_PRJ_LABORDE_OBLIQUE_MERCATOR, "Laborde_Oblique_Mercator", qo_prj_laborde_fwd,
+                  qo_prj_laborde_inv, qo_prj_laborde_constants, qo_prj_laborde_valid);
 
 /* The same record under its short name. */
 extern "C" STGEOM_EXPORT const QO_PRJ_VECTOR qo_prj_laborde_vector

@@ -5,6 +5,7 @@
 #include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
@@ -27,16 +28,11 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_lambert_azimuthal_equal_area_auxiliary_sphere_vector = {
-    QO_PRJ_LAMBERT_AZIMUTHAL_EQUAL_AREA_AUXILIARY_SPHERE,
-    "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere",
-    Members::forward,
-    Members::inverse,
-    Members::constants,
-    qo_prj_valid_list<kParameters>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR
+    qo_prj_lambert_azimuthal_equal_area_auxiliary_sphere_vector =
+        qo_prj_record(QO_PRJ_LAMBERT_AZIMUTHAL_EQUAL_AREA_AUXILIARY_SPHERE,
+                      "Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere", Members::forward,
+                      Members::inverse, Members::constants, qo_prj_valid_list<kParameters>);
 
 extern "C" const QO_PRJ_VECTOR qo_prj_lambert_azimuthal_eqarea_auxs_vector
     __attribute__((alias("qo_prj_lambert_azimuthal_equal_area_auxiliary_sphere_vector")));

@@ -1,7 +1,9 @@
 /* Lambert_Conformal_Conic: the conformal conic on one (tangent) or two (secant) standard
  * parallels, on the sphere or through the conformal latitude on the ellipsoid. Its limiting cases
  * go to other records: a tangent cone at a pole to Stereographic, parallels symmetric about the
- * equator to Mercator, one parallel at a pole to Stereographic_North_Pole or _South_Pole. */
+ * equator to Mercator, one parallel at a pole to Stereographic_North_Pole or _South_Pole.
+ * Formulas: Snyder, Map Projections: A Working Manual, 15; EPSG Guidance Note 7-2, Lambert Conic
+ * Conformal (1SP and 2SP). */
 #include <cmath>
 #include <iterator>
 #include <numbers>
@@ -13,27 +15,23 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
 
-// Parameter slots read.
-constexpr int kCentralMeridian = 2;
-constexpr int kStandardParallel1 = 3;
-constexpr int kStandardParallel2 = 4;
-constexpr int kScaleFactor = 5;
-constexpr int kLatitudeOfOrigin = 6;
-
 // Double constants of the general cone.
-constexpr int kConeConstant = 0;
-constexpr int kAF = 1;
-constexpr int kRho0 = 2;
-constexpr int kConformalBlock = 3;
+enum class K {
+  ConeConstant,
+  AF,
+  Rho0,
+  ConformalBlock,
+};
 
 enum class Case { kPolarTangent, kCylinder, kPolarParallel, kCone };
 
 Case select(const double *parm) {
-  const double phi1 = parm[kStandardParallel1];
-  const double phi2 = parm[kStandardParallel2];
+  const double phi1 = parm[qo_slot::Standard_Parallel_1];
+  const double phi2 = parm[qo_slot::Standard_Parallel_2];
   if (qo_eq(phi1, phi2) && qo_prj_at_pole(phi1)) return Case::kPolarTangent;
   if (qo_eq(phi1, -phi2)) return Case::kCylinder;
   if (qo_prj_at_pole(phi1) || qo_prj_at_pole(phi2)) return Case::kPolarParallel;
@@ -49,20 +47,20 @@ struct Delegate {
 
 Delegate delegate_of(Case c, const double *parm) {
   Delegate d{};
-  d.parm[kCentralMeridian] = parm[kCentralMeridian];
-  const double phi1 = parm[kStandardParallel1];
-  const double phi2 = parm[kStandardParallel2];
+  d.parm[qo_slot::Central_Meridian] = parm[qo_slot::Central_Meridian];
+  const double phi1 = parm[qo_slot::Standard_Parallel_1];
+  const double phi2 = parm[qo_slot::Standard_Parallel_2];
   if (c == Case::kPolarTangent) {
     d.record = &qo_prj_stereographic_vector;
-    d.parm[kScaleFactor] = parm[kScaleFactor];
-    d.parm[kLatitudeOfOrigin] = phi1;
+    d.parm[qo_slot::Scale_Factor] = parm[qo_slot::Scale_Factor];
+    d.parm[qo_slot::Latitude_Of_Origin] = phi1;
     d.origin_parallel = phi1;
   } else {
     const bool first = qo_prj_at_pole(phi1);
     const double pole = first ? phi1 : phi2;
     d.record = pole > 0.0 ? &qo_prj_stereographic_north_pole_vector
                           : &qo_prj_stereographic_south_pole_vector;
-    d.parm[kStandardParallel1] = first ? phi2 : phi1;
+    d.parm[qo_slot::Standard_Parallel_1] = first ? phi2 : phi1;
     d.origin_parallel = pole;
   }
   return d;
@@ -87,8 +85,8 @@ int32_t qo_prj_lambert_conformal_conic_constants(qo_constants *c, const double *
   }
 
   const QoPrjConformalConicSetup s = qo_prj_conformal_conic_setup(c, sphere, parm, 0);
-  double *dvals = s.dvals;
-  if (dvals == nullptr) return -1;
+  if (s.dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(s.dvals);
   const double t0 = std::fabs(qo_tan_pid4_minus_phid2(1, 1, s.chi0));
   const double n = s.cone.n;
   const double af = s.cone.af;
@@ -98,9 +96,9 @@ int32_t qo_prj_lambert_conformal_conic_constants(qo_constants *c, const double *
     qo_constants_dvals_set(c, nullptr);
     return -1;
   }
-  dvals[kConeConstant] = n;
-  dvals[kAF] = af;
-  dvals[kRho0] = rho0;
+  d[K::ConeConstant] = n;
+  d[K::AF] = af;
+  d[K::Rho0] = rho0;
   return s.count;
 }
 
@@ -108,14 +106,15 @@ int32_t qo_prj_lambert_conformal_conic_constants(qo_constants *c, const double *
 int32_t polar_call(bool forward, Case which, const double *sphere, double *parm, int32_t n,
                    double (*xy)[2], const int32_t *ivals, const double *dvals) {
   Delegate d = delegate_of(which, parm);
-  const double phi0 = parm[kLatitudeOfOrigin];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   const bool shifted = !qo_eq(d.origin_parallel, phi0);
   // The pole records have no scale factor: it is applied around them.
-  const double k0 = which == Case::kPolarParallel ? parm[kScaleFactor] : 1.0;
+  const double k0 = which == Case::kPolarParallel ? parm[qo_slot::Scale_Factor] : 1.0;
   if (forward) {
     const int32_t count = d.record->forward(sphere, d.parm, n, xy, ivals, dvals);
     const double y0 =
-        shifted ? origin_northing(d, sphere, parm[kCentralMeridian], phi0, ivals, dvals) : 0.0;
+        shifted ? origin_northing(d, sphere, parm[qo_slot::Central_Meridian], phi0, ivals, dvals)
+                : 0.0;
     for (int32_t i = 0; i < n; ++i) {
       xy[i][0] = k0 * xy[i][0];
       xy[i][1] = k0 * (xy[i][1] - y0);
@@ -123,7 +122,8 @@ int32_t polar_call(bool forward, Case which, const double *sphere, double *parm,
     return count;
   }
   const double y0 =
-      shifted ? origin_northing(d, sphere, parm[kCentralMeridian], phi0, ivals, dvals) : 0.0;
+      shifted ? origin_northing(d, sphere, parm[qo_slot::Central_Meridian], phi0, ivals, dvals)
+              : 0.0;
   for (int32_t i = 0; i < n; ++i) {
     xy[i][0] = xy[i][0] / k0;
     xy[i][1] = xy[i][1] / k0 + y0;
@@ -141,27 +141,30 @@ int32_t qo_prj_lambert_conformal_conic_fwd(const double *sphere, double *parm, i
   }
   if (which != Case::kCone) return polar_call(true, which, sphere, parm, n, xy, ivals, dvals);
 
-  const QoPrjCallConstants k(qo_prj_lambert_conformal_conic_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
-  const double cone = d[kConeConstant];
-  const double lam0 = parm[kCentralMeridian];
-  const double k0 = parm[kScaleFactor];
-  for (int32_t i = 0; i < n; ++i) {
-    const double dlam = qo_delta(xy[i][0] - lam0);
-    double phi = xy[i][1];
-    if (qo_prj_at_pole(phi) || std::fabs(phi) > std::numbers::pi / 2.0) {
-      phi = std::copysign(kQoPrjPoleLatitude, phi);
-    }
-    const double chi = on_sphere ? phi : qo_phi_to_chi_wconst(d + kConformalBlock, e2, phi);
-    const double rho = d[kAF] * std::pow(qo_tan_pid4_minus_phid2(1, 1, chi), cone);
-    const double theta = cone * dlam;
-    xy[i][0] = k0 * rho * std::sin(theta);
-    xy[i][1] = k0 * (d[kRho0] - rho * std::cos(theta));
-  }
-  return n;
+  return qo_prj_call(
+      qo_prj_lambert_conformal_conic_constants, sphere, parm, n, xy, ivals, dvals,
+      [&](const double *dv, QoPrjFigure) {
+        const QoPrjConsts<K> d(dv);
+        const double e2 = sphere[1];
+        const bool on_sphere = qo_sphere(e2);
+        const double cone = d[K::ConeConstant];
+        const double lam0 = parm[qo_slot::Central_Meridian];
+        const double k0 = parm[qo_slot::Scale_Factor];
+        for (int32_t i = 0; i < n; ++i) {
+          const double dlam = qo_delta(xy[i][0] - lam0);
+          double phi = xy[i][1];
+          if (qo_prj_at_pole(phi) || std::fabs(phi) > std::numbers::pi / 2.0) {
+            phi = std::copysign(kQoPrjPoleLatitude, phi);
+          }
+          const double chi =
+              on_sphere ? phi : qo_phi_to_chi_wconst(d.at(K::ConformalBlock), e2, phi);
+          const double rho = d[K::AF] * std::pow(qo_tan_pid4_minus_phid2(1, 1, chi), cone);
+          const double theta = cone * dlam;
+          xy[i][0] = k0 * rho * std::sin(theta);
+          xy[i][1] = k0 * (d[K::Rho0] - rho * std::cos(theta));
+        }
+        return n;
+      });
 }
 
 int32_t qo_prj_lambert_conformal_conic_inv(const double *sphere, double *parm, int32_t n,
@@ -174,32 +177,35 @@ int32_t qo_prj_lambert_conformal_conic_inv(const double *sphere, double *parm, i
   }
   if (which != Case::kCone) return polar_call(false, which, sphere, parm, n, xy, ivals, dvals);
 
-  const QoPrjCallConstants k(qo_prj_lambert_conformal_conic_constants, sphere, parm, ivals, dvals);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const double e2 = sphere[1];
-  const bool on_sphere = qo_sphere(e2);
-  const double cone = d[kConeConstant];
-  const double lam0 = parm[kCentralMeridian];
-  const double k0 = parm[kScaleFactor];
-  for (int32_t i = 0; i < n; ++i) {
-    const double x = xy[i][0] / k0;
-    const double dy = d[kRho0] - xy[i][1] / k0;
-    double rho;
-    double theta;
-    qo_prj_cone_polar(cone, x, dy, &rho, &theta);
-    const double t = std::pow(rho / d[kAF], 1.0 / cone);
-    const double chi = std::numbers::pi / 2.0 - 2.0 * std::atan(t);
-    const double phi = on_sphere ? chi : qo_chi_to_phi_wconst(d + kConformalBlock, e2, chi);
-    double lam = theta / cone;
-    if (lam0 == 0.0 && std::fabs(lam) > std::numbers::pi &&
-        std::fabs(lam) - std::numbers::pi < 1e-15) {
-      lam = lam < 0.0 ? -std::numbers::pi : std::numbers::pi;
-    }
-    xy[i][0] = qo_delta(lam + lam0);
-    xy[i][1] = phi;
-  }
-  return n;
+  return qo_prj_call(qo_prj_lambert_conformal_conic_constants, sphere, parm, n, xy, ivals, dvals,
+                     [&](const double *dv, QoPrjFigure) {
+                       const QoPrjConsts<K> d(dv);
+                       const double e2 = sphere[1];
+                       const bool on_sphere = qo_sphere(e2);
+                       const double cone = d[K::ConeConstant];
+                       const double lam0 = parm[qo_slot::Central_Meridian];
+                       const double k0 = parm[qo_slot::Scale_Factor];
+                       for (int32_t i = 0; i < n; ++i) {
+                         const double x = xy[i][0] / k0;
+                         const double dy = d[K::Rho0] - xy[i][1] / k0;
+                         double rho;
+                         double theta;
+                         qo_prj_cone_polar(cone, x, dy, &rho, &theta);
+                         const double t = std::pow(rho / d[K::AF], 1.0 / cone);
+                         const double chi = std::numbers::pi / 2.0 - 2.0 * std::atan(t);
+                         const double phi =
+                             on_sphere ? chi
+                                       : qo_chi_to_phi_wconst(d.at(K::ConformalBlock), e2, chi);
+                         double lam = theta / cone;
+                         if (lam0 == 0.0 && std::fabs(lam) > std::numbers::pi &&
+                             std::fabs(lam) - std::numbers::pi < 1e-15) {
+                           lam = lam < 0.0 ? -std::numbers::pi : std::numbers::pi;
+                         }
+                         xy[i][0] = qo_delta(lam + lam0);
+                         xy[i][1] = phi;
+                       }
+                       return n;
+                     });
 }
 
 constexpr qo_prj_valid_parm kParameters[] = {
@@ -215,7 +221,8 @@ int32_t qo_prj_lambert_conformal_conic_valid(qo_struct_t **slots, const char *na
                             static_cast<int32_t>(std::size(kParameters)), true);
 }
 
-constexpr int kCompared[] = {0, 1, 5, 2, 6};
+constexpr int kCompared[] = {qo_slot::False_Easting, qo_slot::False_Northing, qo_slot::Scale_Factor,
+                             qo_slot::Central_Meridian, qo_slot::Latitude_Of_Origin};
 
 int32_t qo_prj_lambert_conformal_conic_comp(const double *a, const double *b) {
   return qo_prj_conic_comp(a, b, kCompared, static_cast<int32_t>(std::size(kCompared)));
@@ -223,17 +230,17 @@ int32_t qo_prj_lambert_conformal_conic_comp(const double *a, const double *b) {
 
 void qo_prj_lambert_conformal_conic_parm(qo_struct_t **slots, double *parm) {
   if (slots == nullptr || parm == nullptr) return;
-  if (slots[kStandardParallel1] == nullptr && slots[kStandardParallel2] == nullptr &&
-      slots[kLatitudeOfOrigin] != nullptr) {
-    parm[kStandardParallel1] = parm[kLatitudeOfOrigin];
+  if (slots[qo_slot::Standard_Parallel_1] == nullptr &&
+      slots[qo_slot::Standard_Parallel_2] == nullptr &&
+      slots[qo_slot::Latitude_Of_Origin] != nullptr) {
+    parm[qo_slot::Standard_Parallel_1] = parm[qo_slot::Latitude_Of_Origin];
   }
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_lambert_conformal_conic_vector = {
-    QO_PRJ_LAMBERT_CONFORMAL_CONIC,           "Lambert_Conformal_Conic",
-    qo_prj_lambert_conformal_conic_fwd,       qo_prj_lambert_conformal_conic_inv,
-    qo_prj_lambert_conformal_conic_constants, qo_prj_lambert_conformal_conic_valid,
-    qo_prj_lambert_conformal_conic_comp,      qo_prj_lambert_conformal_conic_parm,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_lambert_conformal_conic_vector =
+    qo_prj_record(QO_PRJ_LAMBERT_CONFORMAL_CONIC, "Lambert_Conformal_Conic",
+                  qo_prj_lambert_conformal_conic_fwd, qo_prj_lambert_conformal_conic_inv,
+                  qo_prj_lambert_conformal_conic_constants, qo_prj_lambert_conformal_conic_valid,
+                  qo_prj_lambert_conformal_conic_comp, qo_prj_lambert_conformal_conic_parm);

@@ -12,31 +12,29 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
 
-constexpr int kScaleFactor = 5;
-constexpr int kAzimuth = 7;
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
-
 // Double constants: cos and sin of the centre latitude and of the azimuth, the centre in its
 // meridian plane (X0, Z0), and on the ellipsoid the outline (its centre's north coordinate Nc,
 // its north semi-axis b', 1 - b'^2 / a^2), 1 - e2, sqrt(1 - e2), 1 - e2 c0^2 and c0 Z0 - s0 X0.
-constexpr int kC0 = 0;
-constexpr int kS0 = 1;
-constexpr int kCosAz = 2;
-constexpr int kSinAz = 3;
-constexpr int kX0 = 4;
-constexpr int kZ0 = 5;
-constexpr int kOutlineCentre = 6;
-constexpr int kOutlineB = 7;
-constexpr int kOutlineFlat = 8;
-constexpr int kOneMinusE2 = 9;
-constexpr int kSqrtOneMinusE2 = 10;
-constexpr int kW0Squared = 11;
-constexpr int kOffset = 12;
+enum class K {
+  C0,
+  S0,
+  CosAz,
+  SinAz,
+  X0,
+  Z0,
+  OutlineCentre,
+  OutlineB,
+  OutlineFlat,
+  OneMinusE2,
+  SqrtOneMinusE2,
+  W0Squared,
+  Offset,
+};
 constexpr int32_t kSphereDoubles = 6;
 constexpr int32_t kEllipsoidDoubles = 13;
 
@@ -45,52 +43,54 @@ constexpr double kHalfPi = std::numbers::pi / 2.0;
 constexpr double kOutlineSlack = 1e-9;
 
 int32_t qo_prj_local_constants(qo_constants *c, const double *sphere, double *parm) {
-  const auto [d, count, f] =
+  const auto [dvals, count, f] =
       qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
-  if (d == nullptr) return -1;
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
   const auto [a, e2, on_sphere] = f;
-  const double phic = parm[kLatitudeOfCenter];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
   const double c0 = std::cos(phic);
   const double s0 = std::sin(phic);
-  d[kC0] = c0;
-  d[kS0] = s0;
-  d[kCosAz] = std::cos(parm[kAzimuth]);
-  d[kSinAz] = std::sin(parm[kAzimuth]);
+  d[K::C0] = c0;
+  d[K::S0] = s0;
+  d[K::CosAz] = std::cos(parm[qo_slot::Azimuth]);
+  d[K::SinAz] = std::sin(parm[qo_slot::Azimuth]);
   if (on_sphere) {
-    d[kX0] = a * c0;
-    d[kZ0] = a * s0;
+    d[K::X0] = a * c0;
+    d[K::Z0] = a * s0;
     return count;
   }
   const double n0 = qo_n(a, e2, phic);
   const double x0 = n0 * c0;
   const double z0 = n0 * (1.0 - e2) * s0;
-  d[kX0] = x0;
-  d[kZ0] = z0;
+  d[K::X0] = x0;
+  d[K::Z0] = z0;
   // The outline: the spheroid's contour seen along the centre's vertical.
   const double phi_t = qo_phig_to_phi(e2, phic);
   const double n_t = qo_n(a, e2, phi_t);
-  d[kOutlineCentre] =
+  d[K::OutlineCentre] =
       -s0 * (n_t * std::cos(phi_t) - x0) + (n_t * (1.0 - e2) * std::sin(phi_t) - z0) * c0;
   const double r = kHalfPi - std::fabs(phic);
   const double b =
       a * qo_w(e2, qo_phi_to_eta(e2, r)) * std::sin(std::fabs(phic) + qo_phi_to_phig(e2, r));
-  d[kOutlineB] = b;
-  d[kOutlineFlat] = 1.0 - b * b / (a * a);
-  d[kOneMinusE2] = 1.0 - e2;
-  d[kSqrtOneMinusE2] = std::sqrt(1.0 - e2);
-  d[kW0Squared] = 1.0 - e2 * c0 * c0;
-  d[kOffset] = c0 * z0 - s0 * x0;
+  d[K::OutlineB] = b;
+  d[K::OutlineFlat] = 1.0 - b * b / (a * a);
+  d[K::OneMinusE2] = 1.0 - e2;
+  d[K::SqrtOneMinusE2] = std::sqrt(1.0 - e2);
+  d[K::W0Squared] = 1.0 - e2 * c0 * c0;
+  d[K::Offset] = c0 * z0 - s0 * x0;
   return count;
 }
 
 int32_t qo_prj_local_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                          const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_local_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
-                       const double k = parm[kScaleFactor];
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double c0 = d[kC0];
-                       const double s0 = d[kS0];
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
+                       const double k = parm[qo_slot::Scale_Factor];
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double c0 = d[K::C0];
+                       const double s0 = d[K::S0];
                        for (int32_t i = 0; i < n; ++i) {
                          const double dlam = qo_delta(xy[i][0] - lamc);
                          const double phi = xy[i][1];
@@ -102,11 +102,11 @@ int32_t qo_prj_local_fwd(const double *sphere, double *parm, int32_t n, double (
                          } else {
                            const double nphi = qo_n(f.a, f.e2, phi);
                            e = nphi * std::cos(phi) * std::sin(dlam);
-                           north = -s0 * (nphi * std::cos(phi) * std::cos(dlam) - d[kX0]) +
-                                   ((1.0 - f.e2) * nphi * std::sin(phi) - d[kZ0]) * c0;
+                           north = -s0 * (nphi * std::cos(phi) * std::cos(dlam) - d[K::X0]) +
+                                   ((1.0 - f.e2) * nphi * std::sin(phi) - d[K::Z0]) * c0;
                          }
-                         xy[i][0] = (d[kCosAz] * e - d[kSinAz] * north) * k;
-                         xy[i][1] = (d[kSinAz] * e + d[kCosAz] * north) * k;
+                         xy[i][0] = (d[K::CosAz] * e - d[K::SinAz] * north) * k;
+                         xy[i][1] = (d[K::SinAz] * e + d[K::CosAz] * north) * k;
                        }
                        return n;
                      });
@@ -114,34 +114,34 @@ int32_t qo_prj_local_fwd(const double *sphere, double *parm, int32_t n, double (
 
 // The ellipsoid's point of plane coordinates (e, north), on the near side; false when it lies
 // outside the outline.
-bool ellipsoid_point(const double *d, double a, double phic, double e, double north, double *dlam,
+bool ellipsoid_point(QoPrjConsts<K> d, double a, double phic, double e, double north, double *dlam,
                      double *phi) {
-  const double dn = north - d[kOutlineCentre];
+  const double dn = north - d[K::OutlineCentre];
   const double theta = std::atan2(dn, e);
   const double psi =
-      std::atan2(std::sin(theta), std::cos(theta) * std::sqrt(1.0 - d[kOutlineFlat]));
-  const double reach = qo_zabs(a * std::cos(psi), d[kOutlineB] * std::sin(psi));
+      std::atan2(std::sin(theta), std::cos(theta) * std::sqrt(1.0 - d[K::OutlineFlat]));
+  const double reach = qo_zabs(a * std::cos(psi), d[K::OutlineB] * std::sin(psi));
   const double rho = std::sqrt(e * e + dn * dn);
   if (rho > reach && rho - reach >= kOutlineSlack) return false;
-  const double one_e2 = d[kOneMinusE2];
+  const double one_e2 = d[K::OneMinusE2];
   if (phic == 0.0 || std::fabs(phic) <= QO_EPS) {
     const double p2 = a * a - north * north / one_e2;
     *dlam = std::atan2(e, std::sqrt(p2 - e * e));
     *phi = std::atan2(north, std::sqrt(p2) * one_e2);
   } else if (phic == kHalfPi || (phic >= 0.0 && qo_eq(phic, kHalfPi))) {
-    const double z = std::sqrt(a * a - north * north - e * e) * d[kSqrtOneMinusE2];
+    const double z = std::sqrt(a * a - north * north - e * e) * d[K::SqrtOneMinusE2];
     *dlam = std::atan2(e, -north);
     *phi = std::atan2(z, std::sqrt(e * e + north * north) * one_e2);
   } else if (phic == -kHalfPi || (phic < 0.0 && qo_eq(phic, -kHalfPi))) {
-    const double z = std::sqrt(a * a - north * north - e * e) * d[kSqrtOneMinusE2];
+    const double z = std::sqrt(a * a - north * north - e * e) * d[K::SqrtOneMinusE2];
     *dlam = std::atan2(e, north);
     *phi = std::atan2(-z, std::sqrt(e * e + north * north) * one_e2);
   } else {
-    const double c0 = d[kC0];
-    const double s0 = d[kS0];
-    const double w2 = d[kW0Squared];
-    const double nn = north + d[kOffset];
-    const double q = std::sqrt((a * a - e * e) * w2 - nn * nn) * d[kSqrtOneMinusE2];
+    const double c0 = d[K::C0];
+    const double s0 = d[K::S0];
+    const double w2 = d[K::W0Squared];
+    const double nn = north + d[K::Offset];
+    const double q = std::sqrt((a * a - e * e) * w2 - nn * nn) * d[K::SqrtOneMinusE2];
     const double xm = (-nn * s0 + c0 * q) / w2;
     const double zm = (nn * c0 * one_e2 + s0 * q) / w2;
     *dlam = std::atan2(e, xm);
@@ -153,18 +153,19 @@ bool ellipsoid_point(const double *d, double a, double phic, double e, double no
 int32_t qo_prj_local_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                          const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_local_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
-                       const double k = parm[kScaleFactor];
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double phic = parm[kLatitudeOfCenter];
-                       const double c0 = d[kC0];
-                       const double s0 = d[kS0];
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
+                       const double k = parm[qo_slot::Scale_Factor];
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double phic = parm[qo_slot::Latitude_Of_Center];
+                       const double c0 = d[K::C0];
+                       const double s0 = d[K::S0];
                        int32_t count = 0;
                        for (int32_t i = 0; i < n; ++i) {
                          const double x = xy[i][0] / k;
                          const double y = xy[i][1] / k;
-                         const double e = d[kCosAz] * x + d[kSinAz] * y;
-                         const double north = -d[kSinAz] * x + d[kCosAz] * y;
+                         const double e = d[K::CosAz] * x + d[K::SinAz] * y;
+                         const double north = -d[K::SinAz] * x + d[K::CosAz] * y;
                          const double rho = std::sqrt(e * e + north * north);
                          double dlam = 0.0;
                          double phi = phic;
@@ -200,13 +201,6 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_local_vector = {
-    QO_PRJ_LOCAL,
-    "Local",
-    qo_prj_local_fwd,
-    qo_prj_local_inv,
-    qo_prj_local_constants,
-    qo_prj_valid_list<kParameters>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_local_vector =
+    qo_prj_record(QO_PRJ_LOCAL, "Local", qo_prj_local_fwd, qo_prj_local_inv, qo_prj_local_constants,
+                  qo_prj_valid_list<kParameters>);

@@ -6,6 +6,7 @@
 #include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
@@ -27,7 +28,8 @@ constexpr qo_prj_valid_parm kParameters[] = {
 // Slots 0, 1, 2, 3 and 12 decide; equal exactly (a NaN equals nothing).
 int32_t qo_prj_mercator_auxs_comp(const double *a, const double *b) {
   if (a == nullptr || b == nullptr) return 0;
-  for (const int slot : {0, 1, 2, 3, kQoPrjAuxsTypeSlot}) {
+  for (const int slot : {qo_slot::False_Easting, qo_slot::False_Northing, qo_slot::Central_Meridian,
+                         qo_slot::Standard_Parallel_1, qo_slot::Auxiliary_Sphere_Type}) {
     if (!(a[slot] == b[slot])) return 0;
   }
   return 1;
@@ -35,16 +37,10 @@ int32_t qo_prj_mercator_auxs_comp(const double *a, const double *b) {
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_mercator_auxiliary_sphere_vector = {
-    QO_PRJ_MERCATOR_AUXILIARY_SPHERE,
-    "Mercator_Auxiliary_Sphere",
-    Members::forward,
-    Members::inverse,
-    Members::constants,
-    qo_prj_valid_list<kParameters>,
-    qo_prj_mercator_auxs_comp,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_mercator_auxiliary_sphere_vector =
+    qo_prj_record(QO_PRJ_MERCATOR_AUXILIARY_SPHERE, "Mercator_Auxiliary_Sphere", Members::forward,
+                  Members::inverse, Members::constants, qo_prj_valid_list<kParameters>,
+                  qo_prj_mercator_auxs_comp);
 
 extern "C" const QO_PRJ_VECTOR qo_prj_mercator_auxs_vector
     __attribute__((alias("qo_prj_mercator_auxiliary_sphere_vector")));

@@ -1,26 +1,12 @@
 /* Mercator_Variant_C: the Mercator projection under the parameters it demands. The two-parallel
  * form with northings counted from Latitude_Of_Origin (EPSG variant C). The points and constants
- * are Mercator's own; only the parameter check differs. */
-#include <iterator>
-
-#include "coord/core/model/qo_parm_codes.h"
+ * are Mercator's own; only the parameter check differs.
+ * Formulas: EPSG Guidance Note 7-2, Mercator (variant C). */
 #include "coord/core/model/qo_projlist.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_mercator.h"
-#include "coord/projections/qo_prj_valid.h"
 
-int32_t qo_prj_mercator_variant_c_constants(qo_constants *c, const double *sphere, double *parm) {
-  return qo_prj_mercator_vector.constfunc(c, sphere, parm);
-}
-
-int32_t qo_prj_mercator_variant_c_fwd(const double *sphere, double *parm, int32_t n,
-                                      double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  return qo_prj_mercator_vector.forward(sphere, parm, n, xy, ivals, dvals);
-}
-
-int32_t qo_prj_mercator_variant_c_inv(const double *sphere, double *parm, int32_t n,
-                                      double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  return qo_prj_mercator_vector.inverse(sphere, parm, n, xy, ivals, dvals);
-}
+QO_PRJ_DELEGATE_NAMED(qo_prj_mercator_variant_c, qo_prj_mercator_vector)
 
 namespace {
 
@@ -33,17 +19,10 @@ constexpr qo_prj_valid_parm kParameters[] = {
 }  // namespace
 
 int32_t qo_prj_mercator_variant_c_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_valid_list<kParameters>(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_mercator_variant_c_vector = {
-    QO_PRJ_MERCATOR_VARIANT_C,
-    "Mercator_Variant_C",
-    qo_prj_mercator_variant_c_fwd,
-    qo_prj_mercator_variant_c_inv,
-    qo_prj_mercator_variant_c_constants,
-    qo_prj_mercator_variant_c_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_mercator_variant_c_vector =
+    qo_prj_record(QO_PRJ_MERCATOR_VARIANT_C, "Mercator_Variant_C", qo_prj_mercator_variant_c_fwd,
+                  qo_prj_mercator_variant_c_inv, qo_prj_mercator_variant_c_constants,
+                  qo_prj_mercator_variant_c_valid);

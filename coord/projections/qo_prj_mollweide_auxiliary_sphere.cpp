@@ -3,6 +3,7 @@
  * sphere. */
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {
@@ -17,16 +18,9 @@ using Members = QoPrjAuxs<kMember>;
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_mollweide_auxiliary_sphere_vector = {
-    QO_PRJ_MOLLWEIDE_AUXILIARY_SPHERE,
-    "Mollweide_Auxiliary_Sphere",
-    Members::forward,
-    Members::inverse,
-    Members::constants,
-    qo_prj_valid_list<qo_prj_meridian_auxs_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_mollweide_auxiliary_sphere_vector = qo_prj_record(
+    QO_PRJ_MOLLWEIDE_AUXILIARY_SPHERE, "Mollweide_Auxiliary_Sphere", Members::forward,
+    Members::inverse, Members::constants, qo_prj_valid_list<qo_prj_meridian_auxs_parms>);
 
 extern "C" const QO_PRJ_VECTOR qo_prj_mollweide_auxs_vector
     __attribute__((alias("qo_prj_mollweide_auxiliary_sphere_vector")));

@@ -1,6 +1,9 @@
 /* Natural_Earth: the pseudocylindrical compromise world map of polynomial parallels and spacing,
- * on the sphere of the semi-major axis; no constants. */
+ * on the sphere of the semi-major axis; no constants.
+ * Formulas: Savric, Jenny, Patterson, Petrovic and Hurni, A polynomial equation for
+ * the Natural Earth projection (2011). */
 #include "coord/core/model/qo_projlist.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_polynomial.h"
 
 namespace {
@@ -37,13 +40,6 @@ int32_t qo_prj_natural_earth_inv(const double *sphere, double *parm, int32_t n, 
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_natural_earth_vector = {
-    QO_PRJ_NATURAL_EARTH,
-    "Natural_Earth",
-    qo_prj_natural_earth_fwd,
-    qo_prj_natural_earth_inv,
-    nullptr,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_natural_earth_vector =
+    qo_prj_record(QO_PRJ_NATURAL_EARTH, "Natural_Earth", qo_prj_natural_earth_fwd,
+                  qo_prj_natural_earth_inv, nullptr, qo_prj_valid_list<qo_prj_meridian_parms>);

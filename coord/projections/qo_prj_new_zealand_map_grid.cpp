@@ -3,7 +3,8 @@
  * complex polynomial of degree six maps (that difference, longitude difference) onto the grid;
  * the inverse refines a second polynomial by exactly two Newton-type steps. Every coefficient
  * belongs to the definition: only a, the longitude and the latitude of origin come from the
- * coordinate system. */
+ * coordinate system.
+ * Formulas: EPSG Guidance Note 7-2, New Zealand Map Grid. */
 #include <cmath>
 #include <iterator>
 
@@ -11,13 +12,10 @@
 #include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-// Parameter slots read.
-constexpr int kLongitudeOfOrigin = 2;
-constexpr int kLatitudeOfOrigin = 6;
 
 // Radians to units of 10^5 arc-seconds, and back.
 constexpr double kToSeries = 2.0626480624709638;
@@ -70,8 +68,8 @@ int32_t qo_prj_new_zealand_map_grid_fwd(const double *sphere, double *parm, int3
   const double a = sphere[0];
   const auto one = [](int) { return 1.0; };
   for (int32_t i = 0; i < n; ++i) {
-    const double dlam = qo_delta(xy[i][0] - parm[kLongitudeOfOrigin]);
-    const double u = (xy[i][1] - parm[kLatitudeOfOrigin]) * kToSeries;
+    const double dlam = qo_delta(xy[i][0] - parm[qo_slot::Longitude_Of_Origin]);
+    const double u = (xy[i][1] - parm[qo_slot::Latitude_Of_Origin]) * kToSeries;
     const qo_dcomplex zeta = {real_series(kA, 10, u), dlam};
     const qo_dcomplex z = poly(kB, 1, 0, zeta, one);
     xy[i][0] = a * z.im;
@@ -94,8 +92,8 @@ int32_t qo_prj_new_zealand_map_grid_inv(const double *sphere, double *parm, int3
       zeta = qo_dcomp_div(num, den);
     }
     const double dphi = real_series(kD, 9, zeta.re);
-    xy[i][0] = qo_delta(zeta.im + parm[kLongitudeOfOrigin]);
-    xy[i][1] = parm[kLatitudeOfOrigin] + dphi * kFromSeries;
+    xy[i][0] = qo_delta(zeta.im + parm[qo_slot::Longitude_Of_Origin]);
+    xy[i][1] = parm[qo_slot::Latitude_Of_Origin] + dphi * kFromSeries;
   }
   return n;
 }
@@ -108,19 +106,11 @@ constexpr qo_prj_valid_parm kParameters[] = {
 };
 
 int32_t qo_prj_new_zealand_map_grid_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_valid_list<kParameters>(slots, name, err);
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_new_zealand_map_grid_vector = {
-    QO_PRJ_NEW_ZEALAND_MAP_GRID,
-    "New_Zealand_Map_Grid",
-    qo_prj_new_zealand_map_grid_fwd,
-    qo_prj_new_zealand_map_grid_inv,
-    nullptr,
-    qo_prj_new_zealand_map_grid_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_new_zealand_map_grid_vector = qo_prj_record(
+    QO_PRJ_NEW_ZEALAND_MAP_GRID, "New_Zealand_Map_Grid", qo_prj_new_zealand_map_grid_fwd,
+    qo_prj_new_zealand_map_grid_inv, nullptr, qo_prj_new_zealand_map_grid_valid);

@@ -10,14 +10,14 @@
 #include "coord/projections/qo_prj_azimuthal_common.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
 
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
-
-constexpr int kCosPhic = 0;
-constexpr int kSinPhic = 1;
+enum class K {
+  CosPhic,
+  SinPhic,
+};
 constexpr int32_t kDoubles = 2;
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;
@@ -26,19 +26,21 @@ constexpr double kHalfPi = std::numbers::pi / 2.0;
 
 int32_t qo_prj_orthographic_constants(qo_constants *c, const double *sphere, double *parm) {
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
-  double *d = qo_prj_constants_attach(c, 2, kDoubles);
-  if (d == nullptr) return -1;
-  d[kCosPhic] = std::cos(parm[kLatitudeOfCenter]);
-  d[kSinPhic] = std::sin(parm[kLatitudeOfCenter]);
+  double *dvals = qo_prj_constants_attach(c, 2, kDoubles);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
+  d[K::CosPhic] = std::cos(parm[qo_slot::Latitude_Of_Center]);
+  d[K::SinPhic] = std::sin(parm[qo_slot::Latitude_Of_Center]);
   return kDoubles;
 }
 
 int32_t qo_prj_orthographic_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                 const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_orthographic_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double c0 = d[kCosPhic], s0 = d[kSinPhic];
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double c0 = d[K::CosPhic], s0 = d[K::SinPhic];
                        int32_t mapped = 0;
                        for (int32_t i = 0; i < n; ++i) {
                          const double dlam = qo_delta(xy[i][0] - lamc);
@@ -63,9 +65,10 @@ int32_t qo_prj_orthographic_fwd(const double *sphere, double *parm, int32_t n, d
 int32_t qo_prj_orthographic_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                 const int32_t *ivals, const double *dvals) {
   return qo_prj_call(qo_prj_orthographic_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double phic = parm[kLatitudeOfCenter];
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double phic = parm[qo_slot::Latitude_Of_Center];
                        int32_t mapped = 0;
                        for (int32_t i = 0; i < n; ++i) {
                          const double x = xy[i][0], y = xy[i][1];
@@ -84,8 +87,8 @@ int32_t qo_prj_orthographic_inv(const double *sphere, double *parm, int32_t n, d
                            continue;
                          }
                          double lam, phi;
-                         qo_prj_azimuth_to_point(x, y, rho, std::asin(r / f.a), d[kSinPhic],
-                                                 d[kCosPhic], &lam, &phi);
+                         qo_prj_azimuth_to_point(x, y, rho, std::asin(r / f.a), d[K::SinPhic],
+                                                 d[K::CosPhic], &lam, &phi);
                          if ((phic < 0.0 && phic == -kHalfPi) || (phic >= 0.0 && phic == kHalfPi) ||
                              qo_prj_at_pole(phic)) {
                            lam = phic > 0.0 ? std::atan2(x, -y) : std::atan2(x, y);
@@ -102,13 +105,6 @@ int32_t qo_prj_orthographic_valid(qo_struct_t **slots, const char *name, qo_erre
   return qo_prj_center_valid(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_orthographic_vector = {
-    QO_PRJ_ORTHOGRAPHIC,
-    "Orthographic",
-    qo_prj_orthographic_fwd,
-    qo_prj_orthographic_inv,
-    qo_prj_orthographic_constants,
-    qo_prj_orthographic_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_orthographic_vector = qo_prj_record(
+    QO_PRJ_ORTHOGRAPHIC, "Orthographic", qo_prj_orthographic_fwd, qo_prj_orthographic_inv,
+    qo_prj_orthographic_constants, qo_prj_orthographic_valid);

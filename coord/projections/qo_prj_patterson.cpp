@@ -1,6 +1,9 @@
 /* Patterson: the cylindrical compromise world map with polynomial spacing of the parallels, on
- * the sphere of the semi-major axis; no constants. */
+ * the sphere of the semi-major axis; no constants.
+ * Formulas: Patterson, Savric and Jenny, Introducing the Patterson Cylindrical
+ * projection (2015). */
 #include "coord/core/model/qo_projlist.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_polynomial.h"
 
 namespace {
@@ -30,13 +33,6 @@ int32_t qo_prj_patterson_inv(const double *sphere, double *parm, int32_t n, doub
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_patterson_vector = {
-    QO_PRJ_PATTERSON,
-    "Patterson",
-    qo_prj_patterson_fwd,
-    qo_prj_patterson_inv,
-    nullptr,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_patterson_vector =
+    qo_prj_record(QO_PRJ_PATTERSON, "Patterson", qo_prj_patterson_fwd, qo_prj_patterson_inv,
+                  nullptr, qo_prj_valid_list<qo_prj_meridian_parms>);

@@ -9,14 +9,10 @@
 #include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_quincuncial.h"
 
 namespace {
-
-constexpr int kCentralMeridian = 2;
-constexpr int kScaleFactor = 5;
-constexpr int kLatitudeOfOrigin = 6;
-constexpr int kOption = 15;
 
 constexpr double kPi = kQoPrjPi;
 constexpr double kHalfPi = kQoPrjHalfPi;
@@ -41,14 +37,15 @@ bool diamond_of(double option) {
 int32_t qo_prj_peirce_quincuncial_constants(qo_constants *c, const double *sphere, double *parm) {
   if (parm == nullptr) return -1;
   int32_t count = 0;
-  double *d = qo_prj_quincuncial_attach(c, sphere, QO_PEIRCE_IVALS_COUNT, QO_PEIRCE_SPHERE_COUNT,
-                                        QO_PEIRCE_ELLIPSOID_COUNT, &count);
-  if (d == nullptr) return -1;
-  const double phi0 = parm[kLatitudeOfOrigin];
+  double *dvals = qo_prj_quincuncial_attach(
+      c, sphere, QO_PEIRCE_IVALS_COUNT, QO_PEIRCE_SPHERE_COUNT, QO_PEIRCE_ELLIPSOID_COUNT, &count);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<qo_peirce_quincuncial_dvals, double> d(dvals);
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   const QoQuincuncialCentre centre =
-      qo_prj_quincuncial_centre(sphere[0], sphere[1], phi0, d + QO_PEIRCE_CONFORMAL);
+      qo_prj_quincuncial_centre(sphere[0], sphere[1], phi0, d.at(QO_PEIRCE_CONFORMAL));
   qo_constants_ivals(c)[QO_PEIRCE_HEMISPHERE] = phi0 < 0.0 ? -1 : 1;
-  d[QO_PEIRCE_G] = centre.rc * parm[kScaleFactor];
+  d[QO_PEIRCE_G] = centre.rc * parm[qo_slot::Scale_Factor];
   d[QO_PEIRCE_COS_CHI0] = std::cos(centre.chi);
   d[QO_PEIRCE_SIN_CHI0] = std::sin(centre.chi);
   d[QO_PEIRCE_CHI0] = centre.chi;
@@ -65,17 +62,20 @@ struct Frame {
   bool diamond;
   QoQuincuncialAspect aspect;
 
-  Frame(const int32_t *ivals, const double *d, const QoPrjFigure &f, const double *parm)
+  Frame(const int32_t *ivals, const double *dvals, const QoPrjFigure &f, const double *parm)
+      : Frame(ivals, QoPrjConsts<qo_peirce_quincuncial_dvals>(dvals), f, parm) {}
+  Frame(const int32_t *ivals, QoPrjConsts<qo_peirce_quincuncial_dvals> d, const QoPrjFigure &f,
+        const double *parm)
       : k(d[QO_PEIRCE_K]),
         g(d[QO_PEIRCE_G]),
         cchi0(d[QO_PEIRCE_COS_CHI0]),
         schi0(d[QO_PEIRCE_SIN_CHI0]),
         h(ivals != nullptr && ivals[QO_PEIRCE_HEMISPHERE] < 0 ? -1 : 1),
-        block(d + QO_PEIRCE_CONFORMAL),
+        block(d.at(QO_PEIRCE_CONFORMAL)),
         e2(f.e2),
         on_sphere(f.on_sphere),
-        diamond(diamond_of(parm[kOption])),
-        aspect(qo_prj_quincuncial_aspect(parm[kLatitudeOfOrigin])) {}
+        diamond(diamond_of(parm[qo_slot::Option])),
+        aspect(qo_prj_quincuncial_aspect(parm[qo_slot::Latitude_Of_Origin])) {}
 
   double chi(double phi) const { return on_sphere ? phi : qo_phi_to_chi_wconst(block, e2, phi); }
   double phi(double chi) const { return on_sphere ? chi : qo_chi_to_phi_wconst(block, e2, chi); }
@@ -159,25 +159,21 @@ struct Frame {
 
 int32_t qo_prj_peirce_quincuncial_fwd(const double *sphere, double *parm, int32_t n,
                                       double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  return qo_prj_quincuncial_call<Frame, true>(qo_prj_peirce_quincuncial_constants, kCentralMeridian,
-                                             sphere, parm, n, xy, ivals, dvals);
+  return qo_prj_quincuncial_call<Frame, true>(qo_prj_peirce_quincuncial_constants,
+                                              qo_slot::Central_Meridian, sphere, parm, n, xy, ivals,
+                                              dvals);
 }
 
 int32_t qo_prj_peirce_quincuncial_inv(const double *sphere, double *parm, int32_t n,
                                       double (*xy)[2], const int32_t *ivals, const double *dvals) {
-  return qo_prj_quincuncial_call<Frame, false>(qo_prj_peirce_quincuncial_constants, kCentralMeridian,
-                                              sphere, parm, n, xy, ivals, dvals);
+  return qo_prj_quincuncial_call<Frame, false>(qo_prj_peirce_quincuncial_constants,
+                                               qo_slot::Central_Meridian, sphere, parm, n, xy,
+                                               ivals, dvals);
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_peirce_quincuncial_vector = {
-    QO_PRJ_PEIRCE_QUINCUNCIAL,
-    "Peirce_Quincuncial",
-    qo_prj_peirce_quincuncial_fwd,
-    qo_prj_peirce_quincuncial_inv,
-    qo_prj_peirce_quincuncial_constants,
-    qo_prj_valid_list<qo_prj_peirce_quincuncial_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_peirce_quincuncial_vector =
+    qo_prj_record(QO_PRJ_PEIRCE_QUINCUNCIAL, "Peirce_Quincuncial", qo_prj_peirce_quincuncial_fwd,
+                  qo_prj_peirce_quincuncial_inv, qo_prj_peirce_quincuncial_constants,
+                  qo_prj_valid_list<qo_prj_peirce_quincuncial_parms>);

@@ -7,25 +7,21 @@
 #include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-constexpr int kCentralMeridian = 2;
-constexpr int kPseudoStandardParallel1 = 3;
-constexpr int kLatitudeOfOrigin = 6;
-constexpr int kPerspectiveRatio = 16;
 
 // What every call computes once: the radius, the origin and the perspective.
 struct Frame {
   double a, lam0, c0, s0, c1, p;
   explicit Frame(const double *sphere, const double *parm)
       : a(sphere[0]),
-        lam0(parm[kCentralMeridian]),
-        c0(std::cos(parm[kLatitudeOfOrigin])),
-        s0(std::sin(parm[kLatitudeOfOrigin])),
-        c1(std::cos(parm[kPseudoStandardParallel1])),
-        p(parm[kPerspectiveRatio]) {}
+        lam0(parm[qo_slot::Central_Meridian]),
+        c0(std::cos(parm[qo_slot::Latitude_Of_Origin])),
+        s0(std::sin(parm[qo_slot::Latitude_Of_Origin])),
+        c1(std::cos(parm[qo_slot::Pseudo_Standard_Parallel_1])),
+        p(parm[qo_slot::Perspective_Ratio]) {}
 };
 
 int32_t qo_prj_perspective_cylindrical_fwd(const double *sphere, double *parm, int32_t n,
@@ -75,13 +71,6 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_perspective_cylindrical_vector = {
-    QO_PRJ_PERSPECTIVE_CYLINDRICAL,
-    "Perspective_Cylindrical",
-    qo_prj_perspective_cylindrical_fwd,
-    qo_prj_perspective_cylindrical_inv,
-    nullptr,
-    qo_prj_valid_list<kParameters>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_perspective_cylindrical_vector = qo_prj_record(
+    QO_PRJ_PERSPECTIVE_CYLINDRICAL, "Perspective_Cylindrical", qo_prj_perspective_cylindrical_fwd,
+    qo_prj_perspective_cylindrical_inv, nullptr, qo_prj_valid_list<kParameters>);

@@ -1,7 +1,9 @@
 /* Polyconic: the American polyconic projection. Every parallel is the arc of its own tangent
  * cone, true to scale, and so is the central meridian. The forward is closed-form; the inverse
  * finds the latitude by Newton's method (with its own step on the sphere and on the ellipsoid)
- * and the longitude from the arc angle. */
+ * and the longitude from the arc angle.
+ * Formulas: Snyder, Map Projections: A Working Manual, 18; EPSG Guidance Note 7-2, American
+ * Polyconic. */
 #include <cmath>
 #include <numbers>
 
@@ -11,19 +13,19 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
 
-constexpr int kCentralMeridian = 2;
-constexpr int kLatitudeOfOrigin = 6;
-
 // Double constants: the sphere holds only a phi0; the ellipsoid the meridian arc of the origin,
 // the four coefficients of the arc's derivative, R and the rectifying block.
-constexpr int kOriginArc = 0;
-constexpr int kDerivative = 1;
-constexpr int kRectRadius = 5;
-constexpr int kRectifyingBlock = 6;
-constexpr int32_t kEllipsoidDoubles = kRectifyingBlock + QO_AUXLAT_CONSTANTS_COUNT;
+enum class K {
+  OriginArc = 0,
+  Derivative = 1,
+  RectRadius = 5,
+  RectifyingBlock = 6,
+};
+constexpr int32_t kEllipsoidDoubles = qo_prj_count(K::RectifyingBlock) + QO_AUXLAT_CONSTANTS_COUNT;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPi = kPi / 2.0;
@@ -43,36 +45,38 @@ int32_t qo_prj_polyconic_constants(qo_constants *c, const double *sphere, double
   const double a = sphere[0];
   const double e2 = sphere[1];
   const bool on_sphere = qo_sphere(e2);
-  double *d = qo_prj_constants_attach(c, 2, on_sphere ? 1 : kEllipsoidDoubles);
-  if (d == nullptr) return -1;
+  double *dvals = qo_prj_constants_attach(c, 2, on_sphere ? 1 : kEllipsoidDoubles);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
   if (on_sphere) {
-    d[kOriginArc] = a * parm[kLatitudeOfOrigin];
+    d[K::OriginArc] = a * parm[qo_slot::Latitude_Of_Origin];
     return 1;
   }
-  double *block = d + kRectifyingBlock;
+  double *block = d.at(K::RectifyingBlock);
   qo_mu_rectifying_constants(block, 0, e2);
   const double r = qo_rect_r(a, e2);
   const double e4 = e2 * e2, e6 = e4 * e2;
-  d[kOriginArc] = r * qo_phi_to_mu_wconst(block, e2, parm[kLatitudeOfOrigin]);
-  d[kDerivative + 0] = 1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0;
-  d[kDerivative + 1] = 3.0 * e2 / 4.0 + 3.0 * e4 / 16.0 + 45.0 * e6 / 512.0;
-  d[kDerivative + 2] = 15.0 * e4 / 64.0 + 45.0 * e6 / 256.0;
-  d[kDerivative + 3] = 35.0 * e6 / 512.0;
-  d[kRectRadius] = r;
+  d[K::OriginArc] = r * qo_phi_to_mu_wconst(block, e2, parm[qo_slot::Latitude_Of_Origin]);
+  d.at(K::Derivative)[0] = 1.0 - e2 / 4.0 - 3.0 * e4 / 64.0 - 5.0 * e6 / 256.0;
+  d.at(K::Derivative)[1] = 3.0 * e2 / 4.0 + 3.0 * e4 / 16.0 + 45.0 * e6 / 512.0;
+  d.at(K::Derivative)[2] = 15.0 * e4 / 64.0 + 45.0 * e6 / 256.0;
+  d.at(K::Derivative)[3] = 35.0 * e6 / 512.0;
+  d[K::RectRadius] = r;
   return kEllipsoidDoubles;
 }
 
 // Meridian arc from the equator.
-double arc(const double *d, double e2, double phi) {
-  return d[kRectRadius] * qo_phi_to_mu_wconst(d + kRectifyingBlock, e2, phi);
+double arc(QoPrjConsts<K> d, double e2, double phi) {
+  return d[K::RectRadius] * qo_phi_to_mu_wconst(d.at(K::RectifyingBlock), e2, phi);
 }
 
 int32_t qo_prj_polyconic_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                              const int32_t *ivals, const double *dvals) {
-  auto convert = [&](const double *d, QoPrjFigure figure) {
+  auto convert = [&](const double *dv, QoPrjFigure figure) {
+    const QoPrjConsts<K> d(dv);
     const auto [a, e2, on_sphere] = figure;
-    const double lam0 = parm[kCentralMeridian];
-    const double m0 = d[kOriginArc];
+    const double lam0 = parm[qo_slot::Central_Meridian];
+    const double m0 = d[K::OriginArc];
     for (int32_t i = 0; i < n; ++i) {
       const double dlam = qo_delta(xy[i][0] - lam0);
       const double phi = xy[i][1];
@@ -105,11 +109,12 @@ double fold(double p) {
 
 int32_t qo_prj_polyconic_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                              const int32_t *ivals, const double *dvals) {
-  auto convert = [&](const double *d, QoPrjFigure figure) {
+  auto convert = [&](const double *dv, QoPrjFigure figure) {
+    const QoPrjConsts<K> d(dv);
     const auto [a, e2, on_sphere] = figure;
-    const double lam0 = parm[kCentralMeridian];
-    const double phi0 = parm[kLatitudeOfOrigin];
-    const double m0 = d[kOriginArc];
+    const double lam0 = parm[qo_slot::Central_Meridian];
+    const double phi0 = parm[qo_slot::Latitude_Of_Origin];
+    const double m0 = d[K::OriginArc];
     for (int32_t i = 0; i < n; ++i) {
       const double x = xy[i][0];
       const double y = xy[i][1];
@@ -135,9 +140,9 @@ int32_t qo_prj_polyconic_inv(const double *sphere, double *parm, int32_t n, doub
           } else {
             const double c = qo_w(e2, pj) * std::tan(pj);
             const double ma = arc(d, e2, pj) / a;
-            const double mp = d[kDerivative] - d[kDerivative + 1] * std::cos(2.0 * pj) +
-                              d[kDerivative + 2] * std::cos(4.0 * pj) -
-                              d[kDerivative + 3] * std::cos(6.0 * pj);
+            const double mp = d[K::Derivative] - d.at(K::Derivative)[1] * std::cos(2.0 * pj) +
+                              d.at(K::Derivative)[2] * std::cos(4.0 * pj) -
+                              d.at(K::Derivative)[3] * std::cos(6.0 * pj);
             const double s2 = std::sin(2.0 * pj);
             p = pj - (aa * (c * ma + 1.0) - ma - (ma * ma + b) * c / 2.0) /
                          (e2 * s2 * (ma * ma + b - 2.0 * aa * ma) / (4.0 * c) +
@@ -178,13 +183,6 @@ int32_t qo_prj_polyconic_inv(const double *sphere, double *parm, int32_t n, doub
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_polyconic_vector = {
-    QO_PRJ_POLYCONIC,
-    "Polyconic",
-    qo_prj_polyconic_fwd,
-    qo_prj_polyconic_inv,
-    qo_prj_polyconic_constants,
-    qo_prj_origin_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_polyconic_vector =
+    qo_prj_record(QO_PRJ_POLYCONIC, "Polyconic", qo_prj_polyconic_fwd, qo_prj_polyconic_inv,
+                  qo_prj_polyconic_constants, qo_prj_origin_valid);

@@ -9,6 +9,7 @@
 
 #include <cmath>
 
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 /* One map: D, its derivative, the parallel-length factor L (null: 1), Newton's step tolerance
@@ -25,7 +26,7 @@ inline int32_t qo_prj_polynomial_fwd(const QoPrjPolynomialMap &m, const double *
                                      const double *parm, int32_t n, double (*xy)[2]) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double r = sphere[0];
-  return qo_prj_world_fwd(parm[2], n, xy, [&m, r](double dlam, double phi) {
+  return qo_prj_world_fwd(parm[qo_slot::Central_Meridian], n, xy, [&m, r](double dlam, double phi) {
     return QoPrjPair{r * dlam * (m.length != nullptr ? m.length(phi) : 1.0), r * m.d(phi)};
   });
 }
@@ -37,7 +38,7 @@ inline int32_t qo_prj_polynomial_inv(const QoPrjPolynomialMap &m, const double *
   if (sphere == nullptr || parm == nullptr || n < 1) return 0;
   const double r = sphere[0];
   const double top = m.d(kQoPrjHalfPi);
-  qo_prj_world_inv(parm[2], n, xy, [&m, r, top](double x, double y) {
+  qo_prj_world_inv(parm[qo_slot::Central_Meridian], n, xy, [&m, r, top](double x, double y) {
     const double u = qo_prj_outline_clamp(y / r, top, 1.0);
     double phi = 0.0;
     if (!qo_zero(u)) {

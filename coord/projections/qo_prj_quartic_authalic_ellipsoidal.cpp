@@ -4,6 +4,7 @@
 
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_turned_eqarea.h"
 
 namespace {
@@ -22,8 +23,9 @@ QoPrjTurnedPoint quartic_authalic_inverse(double x, double y) {
   const double b = qo_prj_outline_clamp(y / 2.0, kSinQuarter, 1.0);
   const double phi = 2.0 * std::asin(b);
   const double c = qo_cos(phi);
-  const double lam = std::fabs(c) <= QO_EPS ? qo_prj_outline_pole(x, 1.0)
-                                            : qo_prj_outline_dlam(std::cos(phi / 2.0) / c * x, x, 1.0);
+  const double lam = std::fabs(c) <= QO_EPS
+                         ? qo_prj_outline_pole(x, 1.0)
+                         : qo_prj_outline_dlam(std::cos(phi / 2.0) / c * x, x, 1.0);
   if (std::isnan(lam) || std::isnan(phi)) return {nan, nan, nan};
   return {lam, phi, qo_sin(phi)};
 }
@@ -38,13 +40,7 @@ int32_t qo_prj_quartic_authalic_ellipsoidal_constants(qo_constants *c, const dou
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_quartic_authalic_ellipsoidal_vector = {
-    QO_PRJ_QUARTIC_AUTHALIC_ELLIPSOIDAL,
-    "Quartic_Authalic_Ellipsoidal",
-    Members::forward,
-    Members::inverse,
-    qo_prj_quartic_authalic_ellipsoidal_constants,
-    qo_prj_valid_list<qo_prj_meridian_origin_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_quartic_authalic_ellipsoidal_vector =
+    qo_prj_record(QO_PRJ_QUARTIC_AUTHALIC_ELLIPSOIDAL, "Quartic_Authalic_Ellipsoidal",
+                  Members::forward, Members::inverse, qo_prj_quartic_authalic_ellipsoidal_constants,
+                  qo_prj_valid_list<qo_prj_meridian_origin_parms>);

@@ -1,6 +1,7 @@
 /* The rectified skew orthomorphic grids, both forms: the Hotine core's (v, u) turned in the plane
  * by XY_Plane_Rotation, or by the skew angle when that parameter holds the marker +-4 pi, with u
  * counted from the natural origin or, in the centre form, from the projection centre. */
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_rso.h"
 
 #include <cmath>
@@ -14,13 +15,13 @@
 
 namespace {
 
-constexpr int kPlaneRotation = 14;
 // 720 degrees: rotate by the skew angle of the constants.
 constexpr double kSkewMarker = 4.0 * std::numbers::pi;
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
-QoHotineRotation rotation(const double *parm, const double *d) {
-  const double theta = parm[kPlaneRotation];
+QoHotineRotation rotation(const double *parm, const double *dvals) {
+  const QoPrjConsts<qo_hotine_dvals> d(dvals);
+  const double theta = parm[qo_slot::XY_Plane_Rotation];
   const double marker = theta >= 0.0 ? kSkewMarker : -kSkewMarker;
   if (theta == marker || qo_eq(theta, marker)) {
     return {d[QO_HOTINE_SIN_GAMMA0], d[QO_HOTINE_COS_GAMMA0]};
@@ -51,6 +52,5 @@ int32_t qo_prj_rso_inverse(bool centre, const double *sphere, double *parm, int3
 }
 
 int32_t qo_prj_rso_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_valid_list<kParameters>(slots, name, err);
 }

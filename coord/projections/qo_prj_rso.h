@@ -32,4 +32,17 @@ int32_t qo_prj_rso_inverse(bool centre, const double *sphere, double *parm, int3
  * Latitude_Of_Center, Azimuth, XY_Plane_Rotation as errors. */
 int32_t qo_prj_rso_valid(qo_struct_t **slots, const char *name, qo_errext *err);
 
+/* The record members of either form. */
+template <bool Centre>
+struct QoPrjRso {
+  static int32_t forward(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                         const int32_t *ivals, const double *dvals) {
+    return qo_prj_rso_forward(Centre, sphere, parm, n, xy, ivals, dvals);
+  }
+  static int32_t inverse(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                         const int32_t *ivals, const double *dvals) {
+    return qo_prj_rso_inverse(Centre, sphere, parm, n, xy, ivals, dvals);
+  }
+};
+
 #endif

@@ -11,26 +11,26 @@
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_azimuthal_common.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
 
-constexpr int kCentralMeridian = 2;
-constexpr int kScaleFactor = 5;
-constexpr int kLatitudeOfOrigin = 6;
-
 // Double constants. Sphere: 2 a k0, sin phi0, cos phi0. Ellipsoid: 2 a k0, e, m0, E, chi0,
 // sin chi0, cos chi0 and the conformal-latitude block.
-constexpr int kR2 = 0;
-constexpr int kSinPhi0 = 1;
-constexpr int kCosPhi0 = 2;
-constexpr int kM0 = 2;
-constexpr int kE = 3;
-constexpr int kChi0 = 4;
-constexpr int kSinChi0 = 5;
-constexpr int kCosChi0 = 6;
-constexpr int kBlock = 7;
+enum class K {
+  R2 = 0,
+  SinPhi0 = 1,
+  Ecc = 1,
+  CosPhi0 = 2,
+  M0 = 2,
+  E = 3,
+  Chi0 = 4,
+  SinChi0 = 5,
+  CosChi0 = 6,
+  Block = 7,
+};
 constexpr int32_t kSphereDoubles = 3;
-constexpr int32_t kEllipsoidDoubles = kBlock + QO_AUXLAT_CONSTANTS_COUNT;
+constexpr int32_t kEllipsoidDoubles = qo_prj_count(K::Block) + QO_AUXLAT_CONSTANTS_COUNT;
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 
@@ -48,91 +48,93 @@ Aspect aspect_of(double phi0) {
 int32_t qo_prj_stereographic_constants(qo_constants *c, const double *sphere, double *parm) {
   const QoPrjAttached k = qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (k.d == nullptr) return -1;
-  double *d = k.d;
+  const QoPrjConsts<K, double> d(k.d);
   const auto [a, e2, on_sphere] = k.f;
   const int32_t count = k.count;
-  const double phi0 = parm[kLatitudeOfOrigin];
-  d[kR2] = 2.0 * a * parm[kScaleFactor];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
+  d[K::R2] = 2.0 * a * parm[qo_slot::Scale_Factor];
   if (on_sphere) {
-    d[kSinPhi0] = std::sin(phi0);
-    d[kCosPhi0] = std::cos(phi0);
+    d[K::SinPhi0] = std::sin(phi0);
+    d[K::CosPhi0] = std::cos(phi0);
     return count;
   }
   const double e = std::sqrt(e2);
-  double *block = d + kBlock;
+  double *block = d.at(K::Block);
   qo_chi_conformal_constants(block, 0, e2);
   const double chi0 = qo_phi_to_chi_wconst(block, e2, phi0);
-  d[1] = e;
-  d[kM0] = std::cos(phi0) / qo_w(e2, phi0);
-  d[kE] = std::sqrt(std::pow(1.0 + e, 1.0 + e) * std::pow(1.0 - e, 1.0 - e));
-  d[kChi0] = chi0;
-  d[kSinChi0] = std::sin(chi0);
-  d[kCosChi0] = std::cos(chi0);
+  d[K::Ecc] = e;
+  d[K::M0] = std::cos(phi0) / qo_w(e2, phi0);
+  d[K::E] = std::sqrt(std::pow(1.0 + e, 1.0 + e) * std::pow(1.0 - e, 1.0 - e));
+  d[K::Chi0] = chi0;
+  d[K::SinChi0] = std::sin(chi0);
+  d[K::CosChi0] = std::cos(chi0);
   return count;
 }
 
 int32_t qo_prj_stereographic_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                  const int32_t *ivals, const double *dvals) {
-  return qo_prj_call(qo_prj_stereographic_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
-                       const Aspect aspect = aspect_of(parm[kLatitudeOfOrigin]);
-                       const double lam0 = parm[kCentralMeridian];
-                       const double r2 = d[kR2];
-                       // The centre on the sphere of the formulas: phi0, or chi0 with the scale m0
-                       // / cos chi0.
-                       const double s0 = f.on_sphere ? d[kSinPhi0] : d[kSinChi0];
-                       const double c0 = f.on_sphere ? d[kCosPhi0] : d[kCosChi0];
-                       const double oblique_scale = f.on_sphere ? r2 : r2 * d[kM0] / d[kCosChi0];
-                       const double polar_scale = f.on_sphere ? r2 : r2 / d[kE];
-                       for (int32_t i = 0; i < n; ++i) {
-                         const double dlam = qo_delta(xy[i][0] - lam0);
-                         const double phi = xy[i][1];
-                         const double chi =
-                             f.on_sphere ? phi : qo_phi_to_chi_wconst(d + kBlock, f.e2, phi);
-                         const double sl = std::sin(dlam), cl = std::cos(dlam);
-                         const double sc = std::sin(chi), cc = std::cos(chi);
-                         switch (aspect) {
-                           case Aspect::kEquatorial: {
-                             const double k = r2 / (1.0 + cc * cl);
-                             xy[i][0] = k * cc * sl;
-                             xy[i][1] = k * sc;
-                             break;
-                           }
-                           case Aspect::kNorth: {
-                             const double rho = polar_scale * qo_tan_pid4_minus_phid2(0, 1, chi);
-                             xy[i][0] = rho * sl;
-                             xy[i][1] = -rho * cl;
-                             break;
-                           }
-                           case Aspect::kSouth: {
-                             const double rho = polar_scale * qo_tan_pid4_plus_phid2(0, 1, chi);
-                             xy[i][0] = rho * sl;
-                             xy[i][1] = rho * cl;
-                             break;
-                           }
-                           case Aspect::kOblique: {
-                             const double k = oblique_scale / (1.0 + s0 * sc + c0 * cc * cl);
-                             xy[i][0] = k * cc * sl;
-                             xy[i][1] = k * (c0 * sc - s0 * cc * cl);
-                             break;
-                           }
-                         }
-                       }
-                       return n;
-                     });
+  return qo_prj_call(
+      qo_prj_stereographic_constants, sphere, parm, n, xy, ivals, dvals,
+      [&](const double *dv, QoPrjFigure f) {
+        const QoPrjConsts<K> d(dv);
+        const Aspect aspect = aspect_of(parm[qo_slot::Latitude_Of_Origin]);
+        const double lam0 = parm[qo_slot::Central_Meridian];
+        const double r2 = d[K::R2];
+        // The centre on the sphere of the formulas: phi0, or chi0 with the scale m0
+        // / cos chi0.
+        const double s0 = f.on_sphere ? d[K::SinPhi0] : d[K::SinChi0];
+        const double c0 = f.on_sphere ? d[K::CosPhi0] : d[K::CosChi0];
+        const double oblique_scale = f.on_sphere ? r2 : r2 * d[K::M0] / d[K::CosChi0];
+        const double polar_scale = f.on_sphere ? r2 : r2 / d[K::E];
+        for (int32_t i = 0; i < n; ++i) {
+          const double dlam = qo_delta(xy[i][0] - lam0);
+          const double phi = xy[i][1];
+          const double chi = f.on_sphere ? phi : qo_phi_to_chi_wconst(d.at(K::Block), f.e2, phi);
+          const double sl = std::sin(dlam), cl = std::cos(dlam);
+          const double sc = std::sin(chi), cc = std::cos(chi);
+          switch (aspect) {
+            case Aspect::kEquatorial: {
+              const double k = r2 / (1.0 + cc * cl);
+              xy[i][0] = k * cc * sl;
+              xy[i][1] = k * sc;
+              break;
+            }
+            case Aspect::kNorth: {
+              const double rho = polar_scale * qo_tan_pid4_minus_phid2(0, 1, chi);
+              xy[i][0] = rho * sl;
+              xy[i][1] = -rho * cl;
+              break;
+            }
+            case Aspect::kSouth: {
+              const double rho = polar_scale * qo_tan_pid4_plus_phid2(0, 1, chi);
+              xy[i][0] = rho * sl;
+              xy[i][1] = rho * cl;
+              break;
+            }
+            case Aspect::kOblique: {
+              const double k = oblique_scale / (1.0 + s0 * sc + c0 * cc * cl);
+              xy[i][0] = k * cc * sl;
+              xy[i][1] = k * (c0 * sc - s0 * cc * cl);
+              break;
+            }
+          }
+        }
+        return n;
+      });
 }
 
 int32_t qo_prj_stereographic_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                  const int32_t *ivals, const double *dvals) {
   return qo_prj_call(
       qo_prj_stereographic_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure f) {
-        const double phi0 = parm[kLatitudeOfOrigin];
+      [&](const double *dv, QoPrjFigure f) {
+        const QoPrjConsts<K> d(dv);
+        const double phi0 = parm[qo_slot::Latitude_Of_Origin];
         const Aspect aspect = aspect_of(phi0);
-        const double lam0 = parm[kCentralMeridian];
-        const double r2 = d[kR2];
-        const double s0 = f.on_sphere ? d[kSinPhi0] : d[kSinChi0];
-        const double c0 = f.on_sphere ? d[kCosPhi0] : d[kCosChi0];
+        const double lam0 = parm[qo_slot::Central_Meridian];
+        const double r2 = d[K::R2];
+        const double s0 = f.on_sphere ? d[K::SinPhi0] : d[K::SinChi0];
+        const double c0 = f.on_sphere ? d[K::CosPhi0] : d[K::CosChi0];
         for (int32_t i = 0; i < n; ++i) {
           const double x = xy[i][0], y = xy[i][1];
           const double rho = qo_zabs(x, y);
@@ -152,18 +154,18 @@ int32_t qo_prj_stereographic_inv(const double *sphere, double *parm, int32_t n, 
             case Aspect::kSouth: {
               south = aspect == Aspect::kSouth;
               lat = f.on_sphere ? std::asin(std::cos(2.0 * std::atan(rho / r2)))
-                                : kHalfPi - 2.0 * std::atan(rho * d[kE] / r2);
+                                : kHalfPi - 2.0 * std::atan(rho * d[K::E] / r2);
               lam = south ? std::atan2(x, y) : std::atan2(x, -y);
               break;
             }
             case Aspect::kOblique: {
               const double c =
-                  2.0 * std::atan(f.on_sphere ? rho / r2 : rho * d[kCosChi0] / (r2 * d[kM0]));
+                  2.0 * std::atan(f.on_sphere ? rho / r2 : rho * d[K::CosChi0] / (r2 * d[K::M0]));
               qo_prj_azimuth_to_point(x, y, rho, c, s0, c0, &lam, &lat);
               break;
             }
           }
-          if (!f.on_sphere) lat = qo_chi_to_phi_wconst(d + kBlock, f.e2, lat);
+          if (!f.on_sphere) lat = qo_chi_to_phi_wconst(d.at(K::Block), f.e2, lat);
           xy[i][0] = qo_delta(lam + lam0);
           xy[i][1] = south ? -lat : lat;
         }
@@ -175,13 +177,6 @@ int32_t qo_prj_stereographic_valid(qo_struct_t **slots, const char *name, qo_err
   return qo_prj_tm_valid(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_stereographic_vector = {
-    QO_PRJ_STEREOGRAPHIC,
-    "Stereographic",
-    qo_prj_stereographic_fwd,
-    qo_prj_stereographic_inv,
-    qo_prj_stereographic_constants,
-    qo_prj_stereographic_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_stereographic_vector = qo_prj_record(
+    QO_PRJ_STEREOGRAPHIC, "Stereographic", qo_prj_stereographic_fwd, qo_prj_stereographic_inv,
+    qo_prj_stereographic_constants, qo_prj_stereographic_valid);

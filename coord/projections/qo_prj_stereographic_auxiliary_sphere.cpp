@@ -5,14 +5,13 @@
 #include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
 
-constexpr int kScaleFactor = 5;
-
 void qo_prj_stereographic_auxs_lead(double *d, double r, double lat, const double *parm) {
-  d[0] = 2.0 * r * parm[kScaleFactor];
+  d[0] = 2.0 * r * parm[qo_slot::Scale_Factor];
   d[1] = std::sin(lat);
   d[2] = std::cos(lat);
 }
@@ -29,16 +28,10 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_stereographic_auxiliary_sphere_vector = {
-    QO_PRJ_STEREOGRAPHIC_AUXILIARY_SPHERE,
-    "Stereographic_Auxiliary_Sphere",
-    Members::forward,
-    Members::inverse,
-    Members::constants,
-    qo_prj_valid_list<kParameters>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_stereographic_auxiliary_sphere_vector =
+    qo_prj_record(QO_PRJ_STEREOGRAPHIC_AUXILIARY_SPHERE, "Stereographic_Auxiliary_Sphere",
+                  Members::forward, Members::inverse, Members::constants,
+                  qo_prj_valid_list<kParameters>);
 
 extern "C" const QO_PRJ_VECTOR qo_prj_stereographic_auxs_vector
     __attribute__((alias("qo_prj_stereographic_auxiliary_sphere_vector")));

@@ -6,6 +6,7 @@
 #include "coord/core/base/qo_number.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_cylindrical.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
@@ -16,7 +17,7 @@ int32_t qo_prj_tobler_cylindrical_ii_fwd(const double *sphere, double *parm, int
                                          double (*xy)[2], const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double a = sphere[0];
-  return qo_prj_cyl_forward(a, parm[kQoPrjCentralMeridian], n, xy, [a](double phi) {
+  return qo_prj_cyl_forward(a, parm[qo_slot::Central_Meridian], n, xy, [a](double phi) {
     const double p2 = phi * phi;
     return a * phi * (1.0 + p2 * (kSixth + p2 / 24.0));
   });
@@ -26,7 +27,7 @@ int32_t qo_prj_tobler_cylindrical_ii_inv(const double *sphere, double *parm, int
                                          double (*xy)[2], const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double a = sphere[0];
-  return qo_prj_cyl_inverse(a, parm[kQoPrjCentralMeridian], n, xy, [a](double y) {
+  return qo_prj_cyl_inverse(a, parm[qo_slot::Central_Meridian], n, xy, [a](double y) {
     const double s = y / a;
     if (s == 0.0 || std::fabs(s) <= (1.0 + std::fabs(s) / 2.0) * QO_EPS) return 0.0;
     return qo_prj_cyl_newton(s / 3.0, [s](double phi) {
@@ -38,13 +39,6 @@ int32_t qo_prj_tobler_cylindrical_ii_inv(const double *sphere, double *parm, int
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_tobler_cylindrical_ii_vector = {
-    QO_PRJ_TOBLER_CYLINDRICAL_II,
-    "Tobler_Cylindrical_II",
-    qo_prj_tobler_cylindrical_ii_fwd,
-    qo_prj_tobler_cylindrical_ii_inv,
-    nullptr,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_tobler_cylindrical_ii_vector = qo_prj_record(
+    QO_PRJ_TOBLER_CYLINDRICAL_II, "Tobler_Cylindrical_II", qo_prj_tobler_cylindrical_ii_fwd,
+    qo_prj_tobler_cylindrical_ii_inv, nullptr, qo_prj_valid_list<qo_prj_meridian_parms>);

@@ -12,24 +12,23 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
 
-// Parameter slots read.
-constexpr int kCentralMeridian = 2;
-constexpr int kScaleFactor = 5;
-constexpr int kLatitudeOfOrigin = 6;
-
 // Layout of the ellipsoidal constants.
-constexpr int kScaledRadius = 0;  // a k0
-constexpr int kOneMinusE2 = 1;
-constexpr int kE = 2;
-constexpr int kEpsilon = 3;   // 2^-53
-constexpr int kRelative = 4;  // 2^-52, relative part of the convergence test
-constexpr int kAbsolute = 5;  // 2^-26.5, absolute part
-constexpr int kY0 = 6;        // northing of the latitude of origin, metres
-constexpr int kConformalBlock = 7;
-constexpr int32_t kEllipsoidDoubles = kConformalBlock + QO_AUXLAT_CONSTANTS_COUNT;  // 25
+enum class K {
+  ScaledRadius,  // a k0
+  OneMinusE2,
+  E,
+  Epsilon,   // 2^-53
+  Relative,  // 2^-52, relative part of the convergence test
+  Absolute,  // 2^-26.5, absolute part
+  Y0,        // northing of the latitude of origin, metres
+  ConformalBlock,
+};
+constexpr int32_t kEllipsoidDoubles =
+    qo_prj_count(K::ConformalBlock) + QO_AUXLAT_CONSTANTS_COUNT;  // 25
 constexpr int32_t kSphereDoubles = 2;
 constexpr int32_t kIntegers = 2;
 constexpr int kMaxNewton = 50;
@@ -53,8 +52,8 @@ Z real(double x) {
 }
 
 // The Newton step is final once |z' - z| / 2 < |z'| 2^-52 + 2^-26.5.
-bool settled(const double *d, Z next, Z prev) {
-  return qo_dcomp_abs(next) * d[kRelative] + d[kAbsolute] > qo_dcomp_abs(next - prev) / 2.0;
+bool settled(QoPrjConsts<K> d, Z next, Z prev) {
+  return qo_dcomp_abs(next) * d[K::Relative] + d[K::Absolute] > qo_dcomp_abs(next - prev) / 2.0;
 }
 
 // atanh z as (log(1 + z) - log(1 - z)) / 2: near z = 1, where the points near the poles
@@ -72,14 +71,14 @@ Z isometric(Z s, double e) {
 
 // Newton's method for atanh(sn z) - e atanh(e sn z) = w from *zeta, at most 50 steps; true
 // with the solution in *zeta when a step settles.
-bool solve_forward(const double *d, double e2, Z w, Z *zeta) {
-  const double e = d[kE];
+bool solve_forward(QoPrjConsts<K> d, double e2, Z w, Z *zeta) {
+  const double e = d[K::E];
   const Z one = real(1.0);
   for (int iter = 0; iter < kMaxNewton; ++iter) {
     const Z s = qo_dcomp_sn(*zeta, e2);
     const Z f = isometric(s, e) - w;
     const Z es = real(e) * s;
-    const Z deriv = real(d[kOneMinusE2]) /
+    const Z deriv = real(d[K::OneMinusE2]) /
                     (qo_dcomp_sqrt((one - s) * (one + s)) * qo_dcomp_sqrt((one - es) * (one + es)));
     const Z next = *zeta - f / deriv;
     const bool done = settled(d, next, *zeta);
@@ -93,44 +92,47 @@ int32_t qo_prj_tm_complex_constants(qo_constants *c, const double *sphere, doubl
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
   const double a = sphere[0];
   const double e2 = sphere[1];
-  const double k0 = parm[kScaleFactor];
+  const double k0 = parm[qo_slot::Scale_Factor];
   const bool on_sphere = qo_sphere(e2);
   int32_t count = 0;
-  double *d = qo_prj_tm_attach(c, sphere, k0, kIntegers, kSphereDoubles, kEllipsoidDoubles, &count);
-  if (d == nullptr) return -1;
+  double *dvals =
+      qo_prj_tm_attach(c, sphere, k0, kIntegers, kSphereDoubles, kEllipsoidDoubles, &count);
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
   if (on_sphere) return count;
 
   // The northing of the origin: this projection's own forward of (lam0, phi0) with the origin
   // on the equator, which builds and frees its own constants.
-  const double lam0 = parm[kCentralMeridian];
-  const double phi0 = parm[kLatitudeOfOrigin];
+  const double lam0 = parm[qo_slot::Central_Meridian];
+  const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   double y0 = 0.0;
   if (!qo_zero(phi0)) {
     double origin_parm[QO_PARM_ARRAY_SIZE] = {};
-    origin_parm[kCentralMeridian] = lam0;
-    origin_parm[kScaleFactor] = k0;
+    origin_parm[qo_slot::Central_Meridian] = lam0;
+    origin_parm[qo_slot::Scale_Factor] = k0;
     double xy[1][2] = {{lam0, phi0}};
     qo_prj_transverse_mercator_complex_vector.forward(sphere, origin_parm, 1, xy, nullptr, nullptr);
     y0 = xy[0][1];
   }
   const double epsilon = std::ldexp(1.0, -53);
-  d[kScaledRadius] = a * k0;
-  d[kOneMinusE2] = 1.0 - e2;
-  d[kE] = std::sqrt(e2);
-  d[kEpsilon] = epsilon;
-  d[kRelative] = 2.0 * epsilon;
-  d[kAbsolute] = std::sqrt(epsilon);
-  d[kY0] = y0;
-  qo_chi_conformal_constants(d + kConformalBlock, 0, e2);
+  d[K::ScaledRadius] = a * k0;
+  d[K::OneMinusE2] = 1.0 - e2;
+  d[K::E] = std::sqrt(e2);
+  d[K::Epsilon] = epsilon;
+  d[K::Relative] = 2.0 * epsilon;
+  d[K::Absolute] = std::sqrt(epsilon);
+  d[K::Y0] = y0;
+  qo_chi_conformal_constants(d.at(K::ConformalBlock), 0, e2);
   return count;
 }
 
 int32_t qo_prj_tm_complex_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                               const int32_t *ivals, const double *dvals) {
-  auto ellipsoid = [&](const int32_t *, const double *d) {
-    const double lam0 = parm[kCentralMeridian];
+  auto ellipsoid = [&](const int32_t *, const double *dv) {
+    const QoPrjConsts<K> d(dv);
+    const double lam0 = parm[qo_slot::Central_Meridian];
     const double e2 = sphere[1];
-    const double e = d[kE];
+    const double e = d[K::E];
     const double quarter = qo_elliptic1_complete(e2);
     int32_t counted = 0;
     for (int32_t i = 0; i < n; ++i) {
@@ -140,11 +142,11 @@ int32_t qo_prj_tm_complex_fwd(const double *sphere, double *parm, int32_t n, dou
         // The iteration cannot start at a pole (its isometric latitude is some 31 out); the
         // pole lies on the central meridian at the meridian quadrant.
         xy[i][0] = 0.0;
-        xy[i][1] = std::copysign(d[kScaledRadius] * qo_ellint2(e2), phi) - d[kY0];
+        xy[i][1] = std::copysign(d[K::ScaledRadius] * qo_ellint2(e2), phi) - d[K::Y0];
         ++counted;
         continue;
       }
-      const double chi = qo_phi_to_chi_wconst(d + kConformalBlock, e2, phi);
+      const double chi = qo_phi_to_chi_wconst(d.at(K::ConformalBlock), e2, phi);
       const Z w = {std::log(qo_tan_pid4_plus_phid2(0, 1, chi)), lam};
       // The solution on the sphere starts the iteration; within some ten kilometres of a pole
       // it lies too close to the quarter period for Newton's method, which then starts again
@@ -165,8 +167,8 @@ int32_t qo_prj_tm_complex_fwd(const double *sphere, double *parm, int32_t n, dou
       const Z es = real(e) * s;
       const Z t = qo_dcomp_iellint2(zeta, e2) -
                   real(e2) * s * qo_dcomp_sqrt((one - s) * (one + s) / ((one - es) * (one + es)));
-      xy[i][0] = d[kScaledRadius] * t.im;
-      xy[i][1] = d[kScaledRadius] * t.re - d[kY0];
+      xy[i][0] = d[K::ScaledRadius] * t.im;
+      xy[i][1] = d[K::ScaledRadius] * t.re - d[K::Y0];
       ++counted;
     }
     return counted;
@@ -177,13 +179,14 @@ int32_t qo_prj_tm_complex_fwd(const double *sphere, double *parm, int32_t n, dou
 
 int32_t qo_prj_tm_complex_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                               const int32_t *ivals, const double *dvals) {
-  auto ellipsoid = [&](const int32_t *, const double *d) {
-    const double lam0 = parm[kCentralMeridian];
+  auto ellipsoid = [&](const int32_t *, const double *dv) {
+    const QoPrjConsts<K> d(dv);
+    const double lam0 = parm[qo_slot::Central_Meridian];
     const double e2 = sphere[1];
-    const double e = d[kE];
+    const double e = d[K::E];
     int32_t counted = 0;
     for (int32_t i = 0; i < n; ++i) {
-      const Z t = {(xy[i][1] + d[kY0]) / d[kScaledRadius], xy[i][0] / d[kScaledRadius]};
+      const Z t = {(xy[i][1] + d[K::Y0]) / d[K::ScaledRadius], xy[i][0] / d[K::ScaledRadius]};
       Z zeta = t;
       bool found = false;
       for (int iter = 0; iter < kMaxNewton && !found; ++iter) {
@@ -193,7 +196,7 @@ int32_t qo_prj_tm_complex_inv(const double *sphere, double *parm, int32_t n, dou
         const Z dn2 = one - real(e2) * s2;
         const Z g =
             qo_dcomp_iellint2(zeta, e2) - real(e2) * s * qo_dcomp_sqrt((one - s2) / dn2) - t;
-        const Z deriv = dn2 - real(e2) * ((one - s2) - real(d[kOneMinusE2]) * s2 / dn2);
+        const Z deriv = dn2 - real(e2) * ((one - s2) - real(d[K::OneMinusE2]) * s2 / dn2);
         const Z next = zeta - g / deriv;
         found = settled(d, next, zeta);
         zeta = next;
@@ -205,7 +208,7 @@ int32_t qo_prj_tm_complex_inv(const double *sphere, double *parm, int32_t n, dou
       const Z w = isometric(qo_dcomp_sn(zeta, e2), e);
       const double chi = 2.0 * std::atan(std::exp(w.re)) - std::numbers::pi / 2.0;
       xy[i][0] = qo_delta(w.im + lam0);
-      xy[i][1] = qo_chi_to_phi_wconst(d + kConformalBlock, e2, chi);
+      xy[i][1] = qo_chi_to_phi_wconst(d.at(K::ConformalBlock), e2, chi);
       ++counted;
     }
     return counted;
@@ -220,13 +223,6 @@ int32_t qo_prj_tm_complex_valid(qo_struct_t **slots, const char *name, qo_errext
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_transverse_mercator_complex_vector = {
-    QO_PRJ_TRANSVERSE_MERCATOR_COMPLEX,
-    "Transverse_Mercator_Complex",
-    qo_prj_tm_complex_fwd,
-    qo_prj_tm_complex_inv,
-    qo_prj_tm_complex_constants,
-    qo_prj_tm_complex_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_transverse_mercator_complex_vector = qo_prj_record(
+    QO_PRJ_TRANSVERSE_MERCATOR_COMPLEX, "Transverse_Mercator_Complex", qo_prj_tm_complex_fwd,
+    qo_prj_tm_complex_inv, qo_prj_tm_complex_constants, qo_prj_tm_complex_valid);

@@ -2,7 +2,9 @@
  * third flattening, carried to the order the ellipsoid needs for a relative accuracy of 1e-16
  * (at most 18): conformal latitude, the transverse Mercator of the conformal sphere, then the
  * series; the inverse takes the reverse series and polishes it by Newton's method on the forward
- * series. Closed forms on the sphere. */
+ * series. Closed forms on the sphere.
+ * Formulas: after NGA.SIG.0012, Universal Transverse Mercator and Universal Polar
+ * Stereographic (2014), Kruger's series in the third flattening. */
 #include <cmath>
 #include <numbers>
 
@@ -12,13 +14,9 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 
 namespace {
-
-// Parameter slots read.
-constexpr int kCentralMeridian = 2;
-constexpr int kScaleFactor = 5;
-constexpr int kLatitudeOfOrigin = 6;
 
 constexpr int kMaxOrder = 18;
 constexpr int kTableSize = kMaxOrder * (kMaxOrder + 1) / 2;  // 171
@@ -276,7 +274,7 @@ int32_t qo_prj_transverse_mercator_nga_2014_constants(qo_constants *c, const dou
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;
   const double a = sphere[0];
   const double e2 = sphere[1];
-  const double k0 = parm[kScaleFactor];
+  const double k0 = parm[qo_slot::Scale_Factor];
   if (qo_sphere(e2)) {
     double *d = qo_prj_constants_attach(c, kSphereIntegers, kSphereDoubles);
     if (d == nullptr) return -1;
@@ -312,7 +310,7 @@ int32_t qo_prj_transverse_mercator_nga_2014_constants(qo_constants *c, const dou
   }
   double *block = d + block_index(order);
   qo_chi_conformal_constants(block, 0, e2);
-  const double chi0 = qo_phi_to_chi_wconst(block, e2, parm[kLatitudeOfOrigin]);
+  const double chi0 = qo_phi_to_chi_wconst(block, e2, parm[qo_slot::Latitude_Of_Origin]);
   double cs[kMaxOrder + 1];
   double sn[kMaxOrder + 1];
   multiple_angles(chi0, order, cs, sn);
@@ -345,7 +343,7 @@ int32_t qo_prj_transverse_mercator_nga_2014_fwd(const double *sphere, double *pa
                                                 double (*xy)[2], const int32_t *ivals,
                                                 const double *dvals) {
   auto ellipsoid = [&](const int32_t *iv, const double *d) {
-    const double lam0 = parm[kCentralMeridian];
+    const double lam0 = parm[qo_slot::Central_Meridian];
     const double e2 = sphere[1];
     const Order order(iv, e2);
     const double *block = d + block_index(order.use[2]);
@@ -372,7 +370,7 @@ int32_t qo_prj_transverse_mercator_nga_2014_inv(const double *sphere, double *pa
                                                 double (*xy)[2], const int32_t *ivals,
                                                 const double *dvals) {
   auto ellipsoid = [&](const int32_t *iv, const double *d) {
-    const double lam0 = parm[kCentralMeridian];
+    const double lam0 = parm[qo_slot::Central_Meridian];
     const double e2 = sphere[1];
     const Order order(iv, e2);
     const int terms = order.use[2];
@@ -402,13 +400,7 @@ int32_t qo_prj_transverse_mercator_nga_2014_valid(qo_struct_t **slots, const cha
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_transverse_mercator_nga_2014_vector = {
-    QO_PRJ_TRANSVERSE_MERCATOR_NGA_2014,
-    "Transverse_Mercator_NGA_2014",
-    qo_prj_transverse_mercator_nga_2014_fwd,
-    qo_prj_transverse_mercator_nga_2014_inv,
-    qo_prj_transverse_mercator_nga_2014_constants,
-    qo_prj_transverse_mercator_nga_2014_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_transverse_mercator_nga_2014_vector = qo_prj_record(
+    QO_PRJ_TRANSVERSE_MERCATOR_NGA_2014, "Transverse_Mercator_NGA_2014",
+    qo_prj_transverse_mercator_nga_2014_fwd, qo_prj_transverse_mercator_nga_2014_inv,
+    qo_prj_transverse_mercator_nga_2014_constants, qo_prj_transverse_mercator_nga_2014_valid);

@@ -12,14 +12,10 @@
 #include "coord/core/math/qo_trig.h"
 #include "coord/linetype/qo_linetype.h"
 #include "coord/projections/qo_prj_azimuthal.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
-
-constexpr int kLatitude1 = 3;
-constexpr int kLatitude2 = 4;
-constexpr int kLongitude1 = 8;
-constexpr int kLongitude2 = 9;
 
 constexpr double kPi = std::numbers::pi;
 constexpr double kHalfPi = kPi / 2.0;
@@ -29,10 +25,10 @@ struct Control {
   double lam1, phi1, lam2, phi2;
   double z0 = 0.0, az12 = 0.0;
   Control(const double *sphere, const double *parm)
-      : lam1(parm[kLongitude1]),
-        phi1(parm[kLatitude1]),
-        lam2(parm[kLongitude2]),
-        phi2(parm[kLatitude2]) {
+      : lam1(parm[qo_slot::Longitude_Of_1st_Point]),
+        phi1(parm[qo_slot::Latitude_Of_1st_Point]),
+        lam2(parm[qo_slot::Longitude_Of_2nd_Point]),
+        phi2(parm[qo_slot::Latitude_Of_2nd_Point]) {
     qo_geodesic_distance(&z0, &az12, nullptr, sphere[0], 0.0, lam1, phi1, lam2, phi2);
     z0 /= sphere[0];
   }
@@ -55,8 +51,8 @@ int32_t about_one_point(bool forward, const double *sphere, const Control &k, in
                         double (*xy)[2], const int32_t *ivals, const double *dvals) {
   const double on_sphere[2] = {sphere[0], 0.0};
   double parm[QO_PARM_ARRAY_SIZE] = {};
-  parm[2] = k.lam1;
-  parm[6] = k.phi1;
+  parm[qo_slot::Central_Meridian] = k.lam1;
+  parm[qo_slot::Latitude_Of_Origin] = k.phi1;
   const QO_PRJ_VECTOR &aeqd = qo_prj_azimuthal_equidistant_vector;
   return (forward ? aeqd.forward : aeqd.inverse)(on_sphere, parm, n, xy, ivals, dvals);
 }
@@ -156,17 +152,9 @@ constexpr qo_prj_valid_parm kParameters[] = {
 }  // namespace
 
 int32_t qo_prj_two_point_equidistant_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_valid_list<kParameters>(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_two_point_equidistant_vector = {
-    QO_PRJ_TWO_POINT_EQUIDISTANT,
-    "Two_Point_Equidistant",
-    qo_prj_two_point_equidistant_fwd,
-    qo_prj_two_point_equidistant_inv,
-    nullptr,
-    qo_prj_two_point_equidistant_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_two_point_equidistant_vector = qo_prj_record(
+    QO_PRJ_TWO_POINT_EQUIDISTANT, "Two_Point_Equidistant", qo_prj_two_point_equidistant_fwd,
+    qo_prj_two_point_equidistant_inv, nullptr, qo_prj_two_point_equidistant_valid);

@@ -1,10 +1,12 @@
 /* Van_der_Grinten_I: the whole world in a circle of radius pi R, meridians and parallels arcs of
  * circles, on the sphere of the semi-major axis; the inverse solves its cubic in closed form. No
- * constants. */
+ * constants.
+ * Formulas: Snyder, Map Projections: A Working Manual, 29. */
 #include <cmath>
 
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {
@@ -36,7 +38,8 @@ QoPrjPair unit_forward(double dlam, double phi) {
   // Snyder's x and y, each a difference of two large terms near the central meridian (a grows as
   // 1/dlam), taken in the form where the terms add: for x through the conjugate root when
   // g - p^2 < 0, for y always (p q > 0), with the numerator p^2 q^2 - a^2 e expanded in a.
-  const double root = std::sqrt(std::fmax(a2 * (g - p2) * (g - p2) - (p2 + a2) * (g * g - p2), 0.0));
+  const double root =
+      std::sqrt(std::fmax(a2 * (g - p2) * (g - p2) - (p2 + a2) * (g * g - p2), 0.0));
   const double x = g - p2 < 0.0 ? h * (g * g - p2) / (a * (g - p2) - root)
                                 : h * (a * (g - p2) + root) / (p2 + a2);
   const double e = a2 * p2 + p2 + a2 - 2.0 * a2 * g - g * g;
@@ -74,22 +77,22 @@ void polish(double x, double y, double *lam, double *phi) {
   }
 }
 
-int32_t qo_prj_van_der_grinten_i_fwd(const double *sphere, double *parm, int32_t n,
-                                     double (*xy)[2], const int32_t *, const double *) {
+int32_t qo_prj_van_der_grinten_i_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                     const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double r = sphere[0];
-  return qo_prj_world_fwd(parm[2], n, xy, [r](double dlam, double phi) {
+  return qo_prj_world_fwd(parm[qo_slot::Central_Meridian], n, xy, [r](double dlam, double phi) {
     const QoPrjPair p = unit_forward(dlam, phi);
     return QoPrjPair{r * p.u, r * p.v};
   });
 }
 
 // The map fills the circle of radius pi R; a point outside it is refused.
-int32_t qo_prj_van_der_grinten_i_inv(const double *sphere, double *parm, int32_t n,
-                                     double (*xy)[2], const int32_t *, const double *) {
+int32_t qo_prj_van_der_grinten_i_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                                     const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr || n < 1) return 0;
   const double r = sphere[0];
-  qo_prj_world_inv(parm[2], n, xy, [r](double xm, double ym) {
+  qo_prj_world_inv(parm[qo_slot::Central_Meridian], n, xy, [r](double xm, double ym) {
     const double nan = qo_double_nan();
     const double x = xm / (kQoPrjPi * r);
     const double y = ym / (kQoPrjPi * r);
@@ -129,13 +132,6 @@ int32_t qo_prj_van_der_grinten_i_inv(const double *sphere, double *parm, int32_t
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_van_der_grinten_i_vector = {
-    QO_PRJ_VAN_DER_GRINTEN_I,
-    "Van_der_Grinten_I",
-    qo_prj_van_der_grinten_i_fwd,
-    qo_prj_van_der_grinten_i_inv,
-    nullptr,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_van_der_grinten_i_vector =
+    qo_prj_record(QO_PRJ_VAN_DER_GRINTEN_I, "Van_der_Grinten_I", qo_prj_van_der_grinten_i_fwd,
+                  qo_prj_van_der_grinten_i_inv, nullptr, qo_prj_valid_list<qo_prj_meridian_parms>);

@@ -11,28 +11,27 @@
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_azimuthal_common.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_valid.h"
 
 namespace {
 
-constexpr int kLongitudeOfCenter = 10;
-constexpr int kLatitudeOfCenter = 11;
-constexpr int kHeight = 14;
-
 // cos phic, sin phic, the viewpoint's distance P from the centre in units of a and 1 / P; on the
 // sphere the radius of the visible disc, on the ellipsoid the viewpoint in the centre's frame
 // (P cos(phic - psi), P sin(phic - psi)) and the coefficients of the ray's quadratic.
-constexpr int kC0 = 0;
-constexpr int kS0 = 1;
-constexpr int kP = 2;
-constexpr int kInvP = 3;
-constexpr int kDisc = 4;
-constexpr int kViewN = 5;
-constexpr int kViewS = 6;
-constexpr int kQ7 = 7;
-constexpr int kQ8 = 8;
-constexpr int kQ9 = 9;
-constexpr int kQ10 = 10;
+enum class K {
+  C0,
+  S0,
+  P,
+  InvP,
+  Disc,
+  ViewN,
+  ViewS,
+  Q7,
+  Q8,
+  Q9,
+  Q10,
+};
 constexpr int32_t kSphereDoubles = 5;
 constexpr int32_t kEllipsoidDoubles = 11;
 
@@ -42,7 +41,7 @@ constexpr double kViewpointTolerance = 1e-15;
 constexpr int kMaxViewpointSteps = 64;
 
 bool usable(const double *parm) {
-  return parm != nullptr && parm[kHeight] > QO_EPS;
+  return parm != nullptr && parm[qo_slot::Height] > QO_EPS;
 }
 
 }  // namespace
@@ -53,19 +52,19 @@ int32_t qo_prj_vertical_ns_perspective_constants(qo_constants *c, const double *
   if (!usable(parm)) return 0;
   const QoPrjAttached k = qo_prj_attach_figure(c, sphere, parm, kSphereDoubles, kEllipsoidDoubles);
   if (k.d == nullptr) return -1;
-  double *d = k.d;
+  const QoPrjConsts<K, double> d(k.d);
   const auto [a, e2, on_sphere] = k.f;
   const int32_t count = k.count;
-  const double phic = parm[kLatitudeOfCenter];
-  const double h = parm[kHeight];
+  const double phic = parm[qo_slot::Latitude_Of_Center];
+  const double h = parm[qo_slot::Height];
   const double c0 = std::cos(phic), s0 = std::sin(phic);
-  d[kC0] = c0;
-  d[kS0] = s0;
+  d[K::C0] = c0;
+  d[K::S0] = s0;
   if (on_sphere) {
     const double p = 1.0 + h / a;
-    d[kP] = p;
-    d[kInvP] = 1.0 / p;
-    d[kDisc] = a * std::sqrt((p - 1.0) / (p + 1.0));
+    d[K::P] = p;
+    d[K::InvP] = 1.0 / p;
+    d[K::Disc] = a * std::sqrt((p - 1.0) / (p + 1.0));
     return count;
   }
   const double n0 = a / qo_w(e2, phic);
@@ -78,14 +77,14 @@ int32_t qo_prj_vertical_ns_perspective_constants(qo_constants *c, const double *
   }
   const double p = (n0 + h) * (c0 / std::cos(psi)) / a;
   const double cp = std::cos(psi);
-  d[kP] = p;
-  d[kInvP] = 1.0 / p;
-  d[kViewN] = p * std::cos(phic - psi);
-  d[kViewS] = p * std::sin(phic - psi);
-  d[kQ7] = 1.0 - e2 * c0 * c0;
-  d[kQ8] = 1.0 - e2 * s0 * s0;
-  d[kQ9] = 2.0 * e2 * s0 * c0;
-  d[kQ10] = p * p * (1.0 - e2 * cp * cp) - (1.0 - e2);
+  d[K::P] = p;
+  d[K::InvP] = 1.0 / p;
+  d[K::ViewN] = p * std::cos(phic - psi);
+  d[K::ViewS] = p * std::sin(phic - psi);
+  d[K::Q7] = 1.0 - e2 * c0 * c0;
+  d[K::Q8] = 1.0 - e2 * s0 * s0;
+  d[K::Q9] = 2.0 * e2 * s0 * c0;
+  d[K::Q10] = p * p * (1.0 - e2 * cp * cp) - (1.0 - e2);
   return count;
 }
 
@@ -94,10 +93,11 @@ int32_t qo_prj_vertical_ns_perspective_fwd(const double *sphere, double *parm, i
                                            const double *dvals) {
   if (!usable(parm)) return 0;
   return qo_prj_call(qo_prj_vertical_ns_perspective_constants, sphere, parm, n, xy, ivals, dvals,
-                     [&](const double *d, QoPrjFigure f) {
-                       const double lamc = parm[kLongitudeOfCenter];
-                       const double h = parm[kHeight];
-                       const double c0 = d[kC0], s0 = d[kS0], p = d[kP];
+                     [&](const double *dv, QoPrjFigure f) {
+                       const QoPrjConsts<K> d(dv);
+                       const double lamc = parm[qo_slot::Longitude_Of_Center];
+                       const double h = parm[qo_slot::Height];
+                       const double c0 = d[K::C0], s0 = d[K::S0], p = d[K::P];
                        int32_t mapped = 0;
                        for (int32_t i = 0; i < n; ++i) {
                          const double dlam = qo_delta(xy[i][0] - lamc);
@@ -107,7 +107,7 @@ int32_t qo_prj_vertical_ns_perspective_fwd(const double *sphere, double *parm, i
                          const double cos_c = s0 * sp + c0 * cp * cl;
                          // Beyond the horizon; a point on it stays mapped when rounding puts it a
                          // trace beyond.
-                         if (!(cos_c >= d[kInvP] - QO_EPS)) {
+                         if (!(cos_c >= d[K::InvP] - QO_EPS)) {
                            xy[i][0] = xy[i][1] = qo_double_nan();
                            continue;
                          }
@@ -119,9 +119,9 @@ int32_t qo_prj_vertical_ns_perspective_fwd(const double *sphere, double *parm, i
                            const double u = 1.0 / qo_w(f.e2, phi);
                            const double x3 = u * cp * cl, y3 = u * cp * sl,
                                         z3 = (1.0 - f.e2) * u * sp;
-                           const double t = h / (d[kViewN] - (z3 * s0 + x3 * c0));
+                           const double t = h / (d[K::ViewN] - (z3 * s0 + x3 * c0));
                            xy[i][0] = t * y3;
-                           xy[i][1] = t * (z3 * c0 + d[kViewS] - x3 * s0);
+                           xy[i][1] = t * (z3 * c0 + d[K::ViewS] - x3 * s0);
                          }
                          ++mapped;
                        }
@@ -135,12 +135,13 @@ int32_t qo_prj_vertical_ns_perspective_inv(const double *sphere, double *parm, i
   if (!usable(parm)) return 0;
   return qo_prj_call(
       qo_prj_vertical_ns_perspective_constants, sphere, parm, n, xy, ivals, dvals,
-      [&](const double *d, QoPrjFigure f) {
-        const double lamc = parm[kLongitudeOfCenter];
-        const double phic = parm[kLatitudeOfCenter];
-        const double h = parm[kHeight];
+      [&](const double *dv, QoPrjFigure f) {
+        const QoPrjConsts<K> d(dv);
+        const double lamc = parm[qo_slot::Longitude_Of_Center];
+        const double phic = parm[qo_slot::Latitude_Of_Center];
+        const double h = parm[qo_slot::Height];
         const double a = f.a, e2 = f.e2;
-        const double c0 = d[kC0], s0 = d[kS0], p = d[kP];
+        const double c0 = d[K::C0], s0 = d[K::S0], p = d[K::P];
         int32_t mapped = 0;
         for (int32_t i = 0; i < n; ++i) {
           const double x = xy[i][0], y = xy[i][1];
@@ -148,8 +149,8 @@ int32_t qo_prj_vertical_ns_perspective_inv(const double *sphere, double *parm, i
           if (f.on_sphere) {
             double rho = std::sqrt(x * x + y * y);
             // The edge of the disc, also a rounding beyond it, is the horizon.
-            if (qo_eq(rho, d[kDisc])) rho = d[kDisc];
-            if (!(rho <= d[kDisc])) {
+            if (qo_eq(rho, d[K::Disc])) rho = d[K::Disc];
+            if (!(rho <= d[K::Disc])) {
               xy[i][0] = xy[i][1] = qo_double_nan();
               continue;
             }
@@ -160,12 +161,13 @@ int32_t qo_prj_vertical_ns_perspective_inv(const double *sphere, double *parm, i
               qo_prj_azimuth_to_point(x, y, rho, std::asin(sin_c), s0, c0, &lam, &phi);
             }
           } else {
-            const double b = -2.0 * d[kViewN] * d[kQ7] * h - 2.0 * d[kViewS] * d[kQ8] * y +
-                             d[kViewN] * d[kQ9] * y + d[kViewS] * d[kQ9] * h;
-            const double cc = d[kQ7] * h * h + d[kQ8] * y * y - d[kQ9] * h * y + (1.0 - e2) * x * x;
-            const double t = (std::sqrt(b * b - 4.0 * d[kQ10] * cc) - b) / (2.0 * d[kQ10]);
-            const double along = d[kViewN] - h / t;  // the point's coordinate along the vertical
-            const double north = y / t - d[kViewS];
+            const double b = -2.0 * d[K::ViewN] * d[K::Q7] * h - 2.0 * d[K::ViewS] * d[K::Q8] * y +
+                             d[K::ViewN] * d[K::Q9] * y + d[K::ViewS] * d[K::Q9] * h;
+            const double cc =
+                d[K::Q7] * h * h + d[K::Q8] * y * y - d[K::Q9] * h * y + (1.0 - e2) * x * x;
+            const double t = (std::sqrt(b * b - 4.0 * d[K::Q10] * cc) - b) / (2.0 * d[K::Q10]);
+            const double along = d[K::ViewN] - h / t;  // the point's coordinate along the vertical
+            const double north = y / t - d[K::ViewS];
             // The point's geocentric coordinates in units of a: along the centre's meridian plane
             // (x3), east (y3) and along the axis (s).
             const double x3 = c0 * along - s0 * north, y3 = x / t;
@@ -197,17 +199,10 @@ constexpr qo_prj_valid_parm kParameters[] = {
 
 int32_t qo_prj_vertical_ns_perspective_valid(qo_struct_t **slots, const char *name,
                                              qo_errext *err) {
-  return qo_prj_valid_check(slots, name, err, kParameters,
-                            static_cast<int32_t>(std::size(kParameters)));
+  return qo_prj_valid_list<kParameters>(slots, name, err);
 }
 
-extern "C" const QO_PRJ_VECTOR qo_prj_vertical_near_side_perspective_vector = {
-    QO_PRJ_VERTICAL_NEAR_SIDE_PERSPECTIVE,
-    "Vertical_Near_Side_Perspective",
-    qo_prj_vertical_ns_perspective_fwd,
-    qo_prj_vertical_ns_perspective_inv,
-    qo_prj_vertical_ns_perspective_constants,
-    qo_prj_vertical_ns_perspective_valid,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_vertical_near_side_perspective_vector =
+    qo_prj_record(QO_PRJ_VERTICAL_NEAR_SIDE_PERSPECTIVE, "Vertical_Near_Side_Perspective",
+                  qo_prj_vertical_ns_perspective_fwd, qo_prj_vertical_ns_perspective_inv,
+                  qo_prj_vertical_ns_perspective_constants, qo_prj_vertical_ns_perspective_valid);

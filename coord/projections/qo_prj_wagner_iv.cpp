@@ -5,13 +5,14 @@
 
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_turned_eqarea.h"
 
 namespace {
 
-constexpr double kP = 2.960420506177634;    // (4 pi + 3 sqrt 3) / 6
-constexpr double kCx = 0.8630951398862577;  // sqrt 3 Cy / pi
-constexpr double kCy = 1.5654814159993375;  // sqrt(4 pi / (sqrt 3 P))
+constexpr double kP = 2.960420506177634;           // (4 pi + 3 sqrt 3) / 6
+constexpr double kCx = 0.8630951398862577;         // sqrt 3 Cy / pi
+constexpr double kCy = 1.5654814159993375;         // sqrt(4 pi / (sqrt 3 P))
 constexpr double kPoleTheta = 1.0471975511965979;  // pi/3, one unit in the last place up
 constexpr double kSinPoleTheta = 0.8660254037844387;
 constexpr int kMaxSteps = 50;
@@ -57,13 +58,6 @@ int32_t qo_prj_wagner_iv_constants(qo_constants *c, const double *sphere, double
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_wagner_iv_vector = {
-    QO_PRJ_WAGNER_IV,
-    "Wagner_IV",
-    Members::forward,
-    Members::inverse,
-    qo_prj_wagner_iv_constants,
-    qo_prj_valid_list<qo_prj_meridian_origin_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_wagner_iv_vector =
+    qo_prj_record(QO_PRJ_WAGNER_IV, "Wagner_IV", Members::forward, Members::inverse,
+                  qo_prj_wagner_iv_constants, qo_prj_valid_list<qo_prj_meridian_origin_parms>);

@@ -5,6 +5,7 @@
 
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {
@@ -20,7 +21,8 @@ double auxiliary_angle(double phi) {
   const double p = kCp * qo_sin(kM * phi);
   double theta = 2.0 * phi / 3.0;
   for (int j = 0; j < kMaxSteps;) {
-    const double delta = (2.0 * theta + qo_sin(2.0 * theta) - p) / (2.0 * qo_cos(2.0 * theta) + 2.0);
+    const double delta =
+        (2.0 * theta + qo_sin(2.0 * theta) - p) / (2.0 * qo_cos(2.0 * theta) + 2.0);
     theta -= delta;
     if (delta == 0.0 || std::fabs(delta) <= QO_EPS) break;
     ++j;
@@ -32,7 +34,7 @@ int32_t qo_prj_wagner_v_fwd(const double *sphere, double *parm, int32_t n, doubl
                             const int32_t *, const double *) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double r = sphere[0];
-  return qo_prj_world_fwd(parm[2], n, xy, [r](double dlam, double phi) {
+  return qo_prj_world_fwd(parm[qo_slot::Central_Meridian], n, xy, [r](double dlam, double phi) {
     const double theta = auxiliary_angle(phi);
     return QoPrjPair{r * kCx * dlam * qo_cos(theta), r * kCy * qo_sin(theta)};
   });
@@ -44,7 +46,7 @@ int32_t qo_prj_wagner_v_inv(const double *sphere, double *parm, int32_t n, doubl
   if (sphere == nullptr || parm == nullptr || n < 1) return 0;
   const double r = sphere[0];
   const double top = std::sin(kM * kQoPrjHalfPi);
-  qo_prj_world_inv(parm[2], n, xy, [r, top](double x, double y) {
+  qo_prj_world_inv(parm[qo_slot::Central_Meridian], n, xy, [r, top](double x, double y) {
     const double s = qo_prj_outline_clamp(y / (r * kCy), 1.0, 1.0);
     const double theta = qo_asin(s);
     const double c = qo_cos(theta);
@@ -58,13 +60,6 @@ int32_t qo_prj_wagner_v_inv(const double *sphere, double *parm, int32_t n, doubl
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_wagner_v_vector = {
-    QO_PRJ_WAGNER_V,
-    "Wagner_V",
-    qo_prj_wagner_v_fwd,
-    qo_prj_wagner_v_inv,
-    nullptr,
-    qo_prj_valid_list<qo_prj_meridian_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_wagner_v_vector =
+    qo_prj_record(QO_PRJ_WAGNER_V, "Wagner_V", qo_prj_wagner_v_fwd, qo_prj_wagner_v_inv, nullptr,
+                  qo_prj_valid_list<qo_prj_meridian_parms>);

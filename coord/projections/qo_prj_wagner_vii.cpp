@@ -5,6 +5,7 @@
 
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_turned_eqarea.h"
 
 namespace {
@@ -29,7 +30,8 @@ QoPrjTurnedPoint wagner_vii_inverse(double x, double y) {
   const double d = std::sqrt(1.0 - (a * a + b * b) / 4.0);
   const double s = qo_prj_outline_clamp(b * d / kM, 1.0, 1.0);
   const double phi = qo_prj_asin_pole(s);
-  const double lam = qo_prj_outline_clamp(3.0 * std::atan2(a * d, 2.0 * d * d - 1.0), kQoPrjPi, 1.0);
+  const double lam =
+      qo_prj_outline_clamp(3.0 * std::atan2(a * d, 2.0 * d * d - 1.0), kQoPrjPi, 1.0);
   if (std::isnan(lam) || std::isnan(phi)) return {nan, nan, nan};
   return {lam, phi, s};
 }
@@ -43,13 +45,6 @@ int32_t qo_prj_wagner_vii_constants(qo_constants *c, const double *sphere, doubl
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_wagner_vii_vector = {
-    QO_PRJ_WAGNER_VII,
-    "Wagner_VII",
-    Members::forward,
-    Members::inverse,
-    qo_prj_wagner_vii_constants,
-    qo_prj_valid_list<qo_prj_meridian_origin_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_wagner_vii_vector =
+    qo_prj_record(QO_PRJ_WAGNER_VII, "Wagner_VII", Members::forward, Members::inverse,
+                  qo_prj_wagner_vii_constants, qo_prj_valid_list<qo_prj_meridian_origin_parms>);

@@ -8,18 +8,21 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_vecgeom.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
 namespace {
 
-constexpr int kStandardParallel1 = 3;
-constexpr int kCells = 10;              // rows of 10 degrees, columns of 20 degrees
-constexpr int kNodes = kCells + 1;      // per row and per column
+constexpr int kCells = 10;                          // rows of 10 degrees, columns of 20 degrees
+constexpr int kNodes = kCells + 1;                  // per row and per column
 constexpr int32_t kInts = 2 + 2 * kNodes * kNodes;  // 244
 constexpr double kRowStep = 0.17453292519943295;    // 10 degrees
 constexpr double kColumnStep = 0.3490658503988659;  // 20 degrees
 constexpr double kUnits = 100000.0;                 // grid units per a/2
 constexpr double kGridLimit = 1e8;                  // grid coordinates beyond any node
+
+// Double constants: cos phi1 and a / 2.
+enum class K { CosPhi1, HalfA, Count };
 constexpr int kMaxPasses = 100;
 constexpr int kMaxNewton = 100;
 constexpr double kPassTolerance = 1e-16;
@@ -38,8 +41,9 @@ int32_t qo_prj_winkel_tripel_fwd(const double *sphere, double *parm, int32_t n, 
                                  const int32_t *, const double *dvals) {
   if (sphere == nullptr || parm == nullptr) return 0;
   const double a = sphere[0];
-  const double c1 = dvals != nullptr ? dvals[0] : std::cos(parm[kStandardParallel1]);
-  return qo_prj_world_fwd(parm[2], n, xy, [a, c1](double dlam, double phi) {
+  const double c1 = dvals != nullptr ? QoPrjConsts<K>(dvals)[K::CosPhi1]
+                                     : std::cos(parm[qo_slot::Standard_Parallel_1]);
+  return qo_prj_world_fwd(parm[qo_slot::Central_Meridian], n, xy, [a, c1](double dlam, double phi) {
     const double alpha = std::acos(std::cos(phi) * std::cos(dlam / 2.0));
     const double q = (alpha == 0.0 || std::fabs(alpha) <= QO_EPS) ? 1.0 : alpha / std::sin(alpha);
     return QoPrjPair{(2.0 * a * q * std::cos(phi) * std::sin(dlam / 2.0) + a * dlam * c1) / 2.0,
@@ -57,7 +61,7 @@ int32_t qo_prj_winkel_tripel_constants(qo_constants *c, const double *sphere, do
   for (int r = 0; r < kNodes; ++r, lat += kRowStep) {
     double offset = 0.0;
     for (int col = 0; col < kNodes; ++col, offset += kColumnStep) {
-      grid[r * kNodes + col][0] = qo_delta(parm[2] + offset);
+      grid[r * kNodes + col][0] = qo_delta(parm[qo_slot::Central_Meridian] + offset);
       grid[r * kNodes + col][1] = lat;
     }
   }
@@ -68,10 +72,11 @@ int32_t qo_prj_winkel_tripel_constants(qo_constants *c, const double *sphere, do
       if (!(v >= 0.0 && v < kGridLimit)) return -1;
     }
   }
-  double *d = qo_prj_constants_attach(c, kInts, 2);
-  if (d == nullptr) return -1;
-  d[0] = std::cos(parm[kStandardParallel1]);
-  d[1] = a / 2.0;
+  double *dvals = qo_prj_constants_attach(c, kInts, qo_prj_count(K::Count));
+  if (dvals == nullptr) return -1;
+  const QoPrjConsts<K, double> d(dvals);
+  d[K::CosPhi1] = std::cos(parm[qo_slot::Standard_Parallel_1]);
+  d[K::HalfA] = a / 2.0;
   auto *g = const_cast<int32_t *>(qo_constants_ivals(c)) + 2;
   for (int k = 0; k < kNodes * kNodes; ++k) {
     g[2 * k] = static_cast<int32_t>(grid[k][0]);
@@ -90,7 +95,7 @@ int32_t qo_prj_winkel_tripel_constants(qo_constants *c, const double *sphere, do
     y_at(r, kCells) = y_at(r, kCells - 1);
   }
   x_at(kCells, kCells) = x_at(kCells - 1, kCells);
-  return 2;
+  return qo_prj_count(K::Count);
 }
 
 // Solves t = b u + a sin(k u) for u by Newton's method from start; NaN when a correction runs
@@ -187,34 +192,30 @@ int32_t qo_prj_winkel_tripel_inv(const double *sphere, double *parm, int32_t n, 
   if (n < 1 || xy == nullptr || sphere == nullptr || parm == nullptr) return 0;
   // Constants come as a pair: a grid without its doubles, or a short one, is rebuilt.
   const bool usable = ivals != nullptr && dvals != nullptr && ivals[0] >= kInts;
-  const QoPrjCallConstants k(qo_prj_winkel_tripel_constants, sphere, parm,
-                             usable ? ivals : nullptr, usable ? dvals : nullptr);
-  if (!k.ok()) return 0;
-  const double *d = k.dvals();
-  const int32_t *g = k.ivals() + 2;
-  const double a = sphere[0];
-  return qo_prj_world_inv(parm[2], n, xy, [d, g, a](double x, double y) {
-    const double nan = qo_double_nan();
-    const double tx = std::fabs(x) / d[1];
-    const double ty = std::fabs(y) / d[1];
-    double lam, phi;
-    if (!start_point(g, tx * kUnits, ty * kUnits, &lam, &phi)) return QoPrjPair{nan, nan};
-    const QoPrjPair p = refine(d[0], tx, ty, lam, phi);
-    lam = qo_prj_outline_dlam(p.u, std::fabs(x), a);
-    phi = qo_prj_outline_clamp(p.v, kQoPrjHalfPi, 1.0);
-    return QoPrjPair{x < 0.0 ? -lam : lam, y < 0.0 ? -phi : phi};
-  });
+  return qo_prj_call(qo_prj_winkel_tripel_constants, sphere, parm, n, xy, usable ? ivals : nullptr,
+                     usable ? dvals : nullptr,
+                     [&](const int32_t *iv, const double *dv, QoPrjFigure) {
+                       const QoPrjConsts<K> d(dv);
+                       const int32_t *g = iv + 2;
+                       const double a = sphere[0];
+                       return qo_prj_world_inv(
+                           parm[qo_slot::Central_Meridian], n, xy, [d, g, a](double x, double y) {
+                             const double nan = qo_double_nan();
+                             const double tx = std::fabs(x) / d[K::HalfA];
+                             const double ty = std::fabs(y) / d[K::HalfA];
+                             double lam, phi;
+                             if (!start_point(g, tx * kUnits, ty * kUnits, &lam, &phi))
+                               return QoPrjPair{nan, nan};
+                             const QoPrjPair p = refine(d[K::CosPhi1], tx, ty, lam, phi);
+                             lam = qo_prj_outline_dlam(p.u, std::fabs(x), a);
+                             phi = qo_prj_outline_clamp(p.v, kQoPrjHalfPi, 1.0);
+                             return QoPrjPair{x < 0.0 ? -lam : lam, y < 0.0 ? -phi : phi};
+                           });
+                     });
 }
 
 }  // namespace
 
-extern "C" const QO_PRJ_VECTOR qo_prj_winkel_tripel_vector = {
-    QO_PRJ_WINKEL_TRIPEL,
-    "Winkel_Tripel",
-    qo_prj_winkel_tripel_fwd,
-    qo_prj_winkel_tripel_inv,
-    qo_prj_winkel_tripel_constants,
-    qo_prj_valid_list<qo_prj_meridian_parallel_parms>,
-    nullptr,
-    nullptr,
-};
+extern "C" constinit const QO_PRJ_VECTOR qo_prj_winkel_tripel_vector = qo_prj_record(
+    QO_PRJ_WINKEL_TRIPEL, "Winkel_Tripel", qo_prj_winkel_tripel_fwd, qo_prj_winkel_tripel_inv,
+    qo_prj_winkel_tripel_constants, qo_prj_valid_list<qo_prj_meridian_parallel_parms>);
