@@ -16,8 +16,10 @@
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_label.h"
 #include "shape/relate/tqs_measure.h"
+#include "shape/relate/tqs_rings.h"
 
 namespace {
 
@@ -359,6 +361,26 @@ bool S_dwithin(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_geo
   return true;
 }
 
+/* The rectangle of box on the shape's grid. Once its corners are on the grid and stay apart along
+ * both axes, the counter-clockwise ring as built is what verifying it keeps: it only takes the
+ * envelope, area, length and flags of a verified area with one ring, as here. A rectangle that
+ * rounding has flattened (or that does not build) takes the verified path, which refuses it as
+ * every rectangle constructor does. */
+int S_box_rectangle(const TqEnvelope &box, TqShape *shape) {
+  if (TqSubShapeGenerateRectangle(&box, shape) == TQ_OK && shape->num_points == 5) {
+    const TqSimpleIntPoint *p = shape->points;
+    if (p[0].x < p[2].x && p[0].y < p[2].y && TqsNvelop(shape) == TQ_OK) {
+      shape->flags &= static_cast<uint16_t>(~(TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_TRUSTED_AREA));
+      shape->area = TqsShapeArea(shape);
+      shape->length = TqsShapeLength(shape);
+      TqsShapeSetJoinedRingFlags(shape, 1, 0);
+      TqsShapeSetCalcFlags(shape, 1);
+      return TQ_OK;
+    }
+  }
+  return TqShapeGenerateRectangle(&box, shape);
+}
+
 void S_check_distance(double d) {
   if (d < 0) elog(ERROR, "Invalid distance: %lf\n", d);
 }
@@ -432,7 +454,7 @@ STGEOM_SQL_FUNCTION(st_dwithin_box) {
   st_geometry_datum *out = nullptr;
   const int status = QrvValueFromShape(
       v->srid, kSqlPolygon, ref,
-      [&](TqShape *shape) { return TqShapeGenerateRectangle(&box, shape); }, &out);
+      [&](TqShape *shape) { return S_box_rectangle(box, shape); }, &out);
   if (status != 0)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating rectangle [%d]: ", status);
   PG_RETURN_POINTER(out);
