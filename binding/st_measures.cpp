@@ -4,6 +4,7 @@
  * area to a point. Shapes here are plain records released before any error is raised. */
 #include "binding/st_value.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -15,8 +16,10 @@
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_label.h"
 #include "shape/relate/tqs_measure.h"
+#include "shape/relate/tqs_rings.h"
 
 namespace {
 
@@ -25,6 +28,8 @@ constexpr double kDistanceTolerance = 1e-12;
 constexpr int kNoClosestPoint = 30002;
 constexpr int kSqlPoint = 4;
 constexpr int kSqlPolygon = 16;
+/* The limit of a closest-point search that serves no distance test (see S_walk_segments). */
+constexpr double kNoLimit = NAN;
 
 bool S_area_kind(int e) {
   return e == 8 || e == 264;
@@ -224,21 +229,25 @@ int S_cached_feature(FunctionCallInfo fcinfo, const st_geometry_datum *value, Fe
 
 /* The nearest point to (px, py) over the segments of points first .. end - 1. A segment whose
  * box lies farther than the best distance so far by more than the rounding of a closest point
- * could reach is passed over: it cannot replace the best one. */
+ * could reach is passed over: it cannot replace the best one. With a limit (the distance test;
+ * kNoLimit for none) only whether some segment lies within the limit matters: segments whose box
+ * lies farther than the limit are passed over as well, and the walk stops at the first segment
+ * within it, so *best is then only an upper bound of the distance. */
 void S_walk_segments(const FeatureInfo *info, int32_t first, int32_t end, double px, double py,
-                     double *best, double *cx, double *cy) {
+                     double limit, double *best, double *cx, double *cy) {
   DistanceInfo d;
   initDistanceInfo(&d);
   const double slack = 1e-9 * (1.0 + std::fabs(px) + std::fabs(py));
+  // The gap to a segment's box along either axis is a lower bound of the distance to it.
+  const double cap = std::isnan(limit) ? INFINITY : limit + kDistanceTolerance;
+  double reach = (*best < cap ? *best : cap) + slack;
   for (int32_t i = first; i + 1 < end; ++i) {
     d.x1 = info->points[2 * i];
     d.y1 = info->points[2 * i + 1];
     d.x2 = info->points[2 * i + 2];
     d.y2 = info->points[2 * i + 3];
-    // The gap to the box along either axis is a lower bound of the distance to the segment.
-    const double reach = *best + slack;
-    if (std::fmin(d.x1, d.x2) - px > reach || px - std::fmax(d.x1, d.x2) > reach ||
-        std::fmin(d.y1, d.y2) - py > reach || py - std::fmax(d.y1, d.y2) > reach)
+    if (std::min(d.x1, d.x2) - px > reach || px - std::max(d.x1, d.x2) > reach ||
+        std::min(d.y1, d.y2) - py > reach || py - std::max(d.y1, d.y2) > reach)
       continue;
     d.px = px;
     d.py = py;
@@ -247,14 +256,20 @@ void S_walk_segments(const FeatureInfo *info, int32_t first, int32_t end, double
       *best = d.distance;
       *cx = d.closest_x;
       *cy = d.closest_y;
+      if (*best - limit <= kDistanceTolerance) return;  // the answer is decided (false for NaN)
+      reach = (*best < cap ? *best : cap) + slack;
     }
   }
 }
 
 /* The closest point of a single line or area a to the point b and its distance (coordinates of
- * a's grid): 0, or 30002 for a multiarea. Kinds outside these raise the type error. */
+ * a's grid): 0, or 30002 for a multiarea. Kinds outside these raise the type error. With a limit
+ * other than kNoLimit the search serves the distance test only (see S_walk_segments): the distance
+ * it gives passes the test exactly when the closest one does, but neither it nor the point found
+ * need be the closest. */
 int getClosestPointFromLine(FunctionCallInfo fcinfo, const st_geometry_datum *a,
-                            const st_geometry_datum *b, double *cx, double *cy, double *distance) {
+                            const st_geometry_datum *b, double *cx, double *cy, double *distance,
+                            double limit = kNoLimit) {
   if (a->entity == 264) return kNoClosestPoint;
   if (!S_single_line_or_area(a->entity)) S_print_type_error(a->entity);
   if (b->entity != TQ_ENTITY_POINT || b->numpts < 1) S_print_type_error(b->entity);
@@ -266,17 +281,17 @@ int getClosestPointFromLine(FunctionCallInfo fcinfo, const st_geometry_datum *a,
   *cx = px;
   *cy = py;
   if (a->entity != TQ_ENTITY_AREA) {
-    S_walk_segments(info, 0, info->point_count, px, py, &best, cx, cy);
+    S_walk_segments(info, 0, info->point_count, px, py, limit, &best, cx, cy);
   } else if (info->ring_count > 0) {
     const int32_t *r = info->ring_starts;
     if (checkPointSide(info->points, px, py, r[0], r[1]) != 1) {
-      S_walk_segments(info, r[0], r[1], px, py, &best, cx, cy);
+      S_walk_segments(info, r[0], r[1], px, py, limit, &best, cx, cy);
     } else {
       best = 0.0;  // inside the area unless a hole holds it
       for (int32_t k = 1; k < info->ring_count; ++k) {
         if (checkPointSide(info->points, px, py, r[k], r[k + 1]) == -1) continue;
         best = 9223372036854775808.0;
-        S_walk_segments(info, r[k], r[k + 1], px, py, &best, cx, cy);
+        S_walk_segments(info, r[k], r[k + 1], px, py, limit, &best, cx, cy);
         break;
       }
     }
@@ -302,6 +317,20 @@ bool S_point(const st_geometry_datum *v) {
   return v->entity == TQ_ENTITY_POINT;
 }
 
+/* True when the envelopes of two values of one coordinate system lie farther apart than d by
+ * more than any rounding of a measured distance could make up: the distance of the values, never
+ * below that of their envelopes, then fails the test as well. */
+bool S_envelopes_apart(const st_geometry_datum *a, const st_geometry_datum *b, double d) {
+  const double dx = std::fmax(0.0, std::fmax(a->minx - b->maxx, b->minx - a->maxx));
+  const double dy = std::fmax(0.0, std::fmax(a->miny - b->maxy, b->miny - a->maxy));
+  const double reach = std::fmax(std::fmax(std::fabs(a->minx), std::fabs(a->maxx)),
+                                 std::fmax(std::fabs(a->miny), std::fabs(a->maxy))) +
+                       std::fmax(std::fmax(std::fabs(b->minx), std::fabs(b->maxx)),
+                                 std::fmax(std::fabs(b->miny), std::fabs(b->maxy)));
+  // NaN anywhere (a NaN distance) compares false: the full test decides.
+  return std::hypot(dx, dy) - d > kDistanceTolerance + 1e-9 * (1.0 + reach);
+}
+
 /* The distance test without the index: null for an empty value. */
 bool S_dwithin(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_geometry_datum *b,
                double d, bool *answer) {
@@ -313,19 +342,43 @@ bool S_dwithin(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_geo
   // The search on stored coordinates needs both values in one coordinate system.
   const bool comparable = a->srid == b->srid || isSameCoordref(a->srid, b->srid) == 0;
   double cx, cy;
+  if (comparable && S_envelopes_apart(a, b, d)) {
+    *answer = false;
+    return true;
+  }
   if (multi || !comparable) {
     distance = S_distance(a, b, nullptr);
   } else if (S_point(a) && S_point(b)) {
     distance = std::hypot(a->minx - b->minx, a->miny - b->miny);
   } else if (S_point(b) && S_single_line_or_area(a->entity)) {
-    getClosestPointFromLine(fcinfo, a, b, &cx, &cy, &distance);
+    getClosestPointFromLine(fcinfo, a, b, &cx, &cy, &distance, d);
   } else if (S_point(a) && S_single_line_or_area(b->entity)) {
-    getClosestPointFromLine(fcinfo, b, a, &cx, &cy, &distance);
+    getClosestPointFromLine(fcinfo, b, a, &cx, &cy, &distance, d);
   } else {
     distance = S_distance(a, b, nullptr);
   }
   *answer = distance - d <= kDistanceTolerance;
   return true;
+}
+
+/* The rectangle of box on the shape's grid. Once its corners are on the grid and stay apart along
+ * both axes, the counter-clockwise ring as built is what verifying it keeps: it only takes the
+ * envelope, area, length and flags of a verified area with one ring, as here. A rectangle that
+ * rounding has flattened (or that does not build) takes the verified path, which refuses it as
+ * every rectangle constructor does. */
+int S_box_rectangle(const TqEnvelope &box, TqShape *shape) {
+  if (TqSubShapeGenerateRectangle(&box, shape) == TQ_OK && shape->num_points == 5) {
+    const TqSimpleIntPoint *p = shape->points;
+    if (p[0].x < p[2].x && p[0].y < p[2].y && TqsNvelop(shape) == TQ_OK) {
+      shape->flags &= static_cast<uint16_t>(~(TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_TRUSTED_AREA));
+      shape->area = TqsShapeArea(shape);
+      shape->length = TqsShapeLength(shape);
+      TqsShapeSetJoinedRingFlags(shape, 1, 0);
+      TqsShapeSetCalcFlags(shape, 1);
+      return TQ_OK;
+    }
+  }
+  return TqShapeGenerateRectangle(&box, shape);
 }
 
 void S_check_distance(double d) {
@@ -401,7 +454,7 @@ STGEOM_SQL_FUNCTION(st_dwithin_box) {
   st_geometry_datum *out = nullptr;
   const int status = QrvValueFromShape(
       v->srid, kSqlPolygon, ref,
-      [&](TqShape *shape) { return TqShapeGenerateRectangle(&box, shape); }, &out);
+      [&](TqShape *shape) { return S_box_rectangle(box, shape); }, &out);
   if (status != 0)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating rectangle [%d]: ", status);
   PG_RETURN_POINTER(out);

@@ -171,6 +171,33 @@ SELECT count(*) AS pairs,
                (pg_temp.g('LINESTRING (0 50, 50 0, 99 99)')),
                (pg_temp.g('POLYGON ((60 60, 70 60, 70 70, 60 70, 60 60))'))) s(g),
        pts WHERE pts.i % 7 = 0;
+-- The test decided early (envelopes apart, a segment within the distance
+-- found before the closest one) answers as the distance does at many
+-- distances, and at a corner exactly 5 away, at the distance and just below.
+SELECT d, count(*) FILTER (WHERE _ST_DWithin(s.g, pts.g, d) <> (ST_Distance(s.g, pts.g) <= d)
+                              OR _ST_DWithin(pts.g, s.g, d) <> (ST_Distance(s.g, pts.g) <= d)) AS differing,
+       count(*) FILTER (WHERE _ST_DWithin(s.g, pts.g, d)) AS within
+  FROM (VALUES (pg_temp.g('POLYGON ((10 10, 40 10, 40 40, 10 40, 10 10), (20 20, 20 30, 30 30, 30 20, 20 20))')),
+               (pg_temp.g('LINESTRING (0 50, 50 0, 99 99)')),
+               (pg_temp.g('POLYGON ((60 60, 70 60, 70 70, 60 70, 60 60))'))) s(g),
+       pts, (VALUES (0), (0.5), (1.4142135623730951), (3), (9.5)) v(d)
+ WHERE pts.i % 13 = 0 GROUP BY d ORDER BY d;
+SELECT _ST_DWithin(c, p, 5) AS at, _ST_DWithin(p, c, 5 - 2e-12) AS below,
+       _ST_DWithin(c, p, 4.999) AS well_below, _ST_DWithin(c, p, 'Infinity') AS infinite,
+       _ST_DWithin(c, p, 'NaN') AS nan
+  FROM (SELECT pg_temp.g('POLYGON ((0 0, 10 0, 10 10, 0 10, 0 0))') AS c,
+               pg_temp.g('POINT (13 14)') AS p) v;
+-- The widened box of ST_DWithin is stored exactly as the verified rectangle
+-- of its own envelope, for boxes inside the grid and clipped at its edges.
+SELECT count(*) AS boxes,
+       count(*) FILTER (WHERE ST_Geometry_Send(b) <> ST_Geometry_Send(ST_Envelope(b))) AS differing
+  FROM (SELECT _ST_DWithin_Box(g, d) AS b
+          FROM (SELECT pg_temp.g(format('POINT (%s %s)', x, y)) AS g, d
+                  FROM (SELECT (i * 7919 % 1000003) / 9.7 - 200 AS x, (i * 104729 % 999983) / 13.1 - 300 AS y,
+                               (ARRAY[0, 1e-9, 0.3, 5, 123.456, 1e7, 1e300])[1 + i % 7] AS d
+                          FROM generate_series(1, 600) i) r
+                UNION ALL
+                SELECT g, d FROM pts, (VALUES (0), (2.5)) v(d) WHERE pts.i % 97 = 0) s) t;
 -- A distance that reaches past the grid keeps every row.
 SELECT count(*) FROM pts WHERE ST_DWithin(g, pg_temp.g('POINT (0 0)'), 1e300);
 
