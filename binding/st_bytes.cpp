@@ -409,6 +409,27 @@ int S_read_shape(const Kind &k, const uint8_t *bytes, int32_t length, TqShape *s
   }
 }
 
+/* True and the point of 21 bytes of WKB holding one plain x/y point (byte order 0 or 1, type
+ * code 1). Every other form, EWKB included, is left to the reader. */
+bool S_plain_wkb_point(const uint8_t *bytes, int32_t length, TqSimplePoint *point) {
+  constexpr int32_t kPointWkb = 1 + 4 + 2 * 8;
+  if (bytes == nullptr || length != kPointWkb || bytes[0] > 1) return false;
+  const bool little = bytes[0] == 1;
+  const auto get = [little](const uint8_t *at) {
+    uint64_t v = 0;
+    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(at[little ? i : 7 - i]) << (8 * i);
+    return v;
+  };
+  const uint32_t code = little ? uint32_t{bytes[1]} | uint32_t{bytes[2]} << 8 |
+                                     uint32_t{bytes[3]} << 16 | uint32_t{bytes[4]} << 24
+                               : uint32_t{bytes[4]} | uint32_t{bytes[3]} << 8 |
+                                     uint32_t{bytes[2]} << 16 | uint32_t{bytes[1]} << 24;
+  if (code != TQ_WKB_POINT) return false;
+  point->x = std::bit_cast<double>(get(bytes + 5));
+  point->y = std::bit_cast<double>(get(bytes + 13));
+  return true;
+}
+
 /* A constructor from bytes: the srid only with exactly two arguments, and the srid warning named
  * by the fixed entity, or by the result's when it is -1. */
 Datum S_bytes_constructor(FunctionCallInfo fcinfo, int kind, int warning_entity,
@@ -460,6 +481,17 @@ int st_geo_binary(int kind, const uint8_t *bytes, int32_t length, int32_t srid,
   if (kind < 1 || kind > ST_BINARY_KIND_PARAMETRIC)
     QrvRaiseError(QRV_STATE_INPUT, "invalid input or geometry type");
   const Kind &k = kKinds[kind];
+  /* A plain x/y point is written straight from its grid point; one with an infinity or a NaN,
+   * or off the grid, takes the reader's road, which reports it. */
+  TqSimplePoint point;
+  if (k.form == Form::kWkb && S_entity_accepted(k.accepted, TQ_ENTITY_POINT) &&
+      S_plain_wkb_point(bytes, length, &point)) {
+    int sqltype = k.base;
+    S_get_sql_type_from_wkb(k.base, TQ_WKB_POINT, &sqltype);
+    const int direct = st_point_value_on_grid(srid, sqltype, &point, value);
+    if (direct == QRV_SQL_ERR_MEMORY) S_memory_error();
+    if (direct == 1) return 0;
+  }
   KRS_comp_feature f;
   st_feature_on_srid(srid, &f);
   TqShape *shape = &f.shape;

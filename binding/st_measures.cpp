@@ -79,19 +79,6 @@ double S_shape_measure(const st_geometry_datum *v, Measure what, const char *uni
   return answer;
 }
 
-/* A value decoded as it is stored onto the reference of its srid, without the copy and the
- * length that ST_Get_TqShape adds: 0 or the decoding's status. f is to be freed whatever the
- * answer. */
-int S_decode_stored(const st_geometry_datum *value, TqCoordRef *ref, KRS_comp_feature *f) {
-  std::memset(static_cast<void *>(f), 0, sizeof *f);
-  QrvActivateShape(&f->shape);
-  f->shape.entity = value->entity;
-  f->shape.num_points = value->numpts;
-  f->shape.coordref = ref;
-  return QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
-                              st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, f);
-}
-
 /* The distance of two values of one srid in its units, measured on the decoded shapes as they
  * are: true with the distance; false when the relation dispatch must answer (an empty value, a
  * circle, ellipse or wedge kept as its definition, or any failure, which that path reports). */
@@ -101,8 +88,8 @@ bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b
   TqCoordRef *ref = nullptr;
   Get_Coordref(a->srid, &ref);
   KRS_comp_feature fa, fb;
-  int status = S_decode_stored(a, ref, &fa);
-  const int status_b = S_decode_stored(b, ref, &fb);
+  int status = st_geometry_decode_stored(a, ref, &fa);
+  const int status_b = st_geometry_decode_stored(b, ref, &fb);
   if (status == 0) status = status_b;
   if (status == 0 && (TqShapeIsParametric(&fa.shape) || TqShapeIsParametric(&fb.shape)))
     status = TQ_ERR_FAILURE;

@@ -250,6 +250,21 @@ st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
   return v;
 }
 
+/* The header of one plain x/y point at grid on ref: its envelope is the point; z, m, area and
+ * length are 0. False when the point does not convert back to the plane. */
+bool S_point_header(const TqCoordRef *ref, const TqSimpleIntPoint &grid, ShapeHeader *h) {
+  const TqIntEnvelope at{grid.x, grid.y, grid.x, grid.y};
+  TqEnvelope e;
+  if (TqsEnvelopeToPlane(ref, &at, &e) != TQ_OK) return false;
+  h->numpts = 1;
+  h->entity = TQ_ENTITY_POINT;
+  h->minx = e.minx;
+  h->miny = e.miny;
+  h->maxx = e.maxx;
+  h->maxy = e.maxy;
+  return true;
+}
+
 /* True and the grid point of a value that holds one plain x/y point (see
  * st_geometry_plain_point), its block bounded as QrvMakeShapeFromArgs bounds it. */
 bool S_plain_point_on_grid(const st_geometry_datum *value, TqSimpleIntPoint *grid) {
@@ -269,17 +284,11 @@ int S_decode_value(int32_t srid, const st_geometry_datum *value, KRS_comp_featur
                    TqShape *shape) {
   TqCoordRef *ref = nullptr;
   Get_Coordref(srid, &ref);
-  std::memset(static_cast<void *>(f), 0, sizeof *f);
-  QrvActivateShape(&f->shape);
-  f->shape.entity = value->entity;
-  f->shape.num_points = value->numpts;
-  f->shape.coordref = ref;
   if (shape != nullptr) {
     QrvActivateShape(shape);
     shape->coordref = ref;
   }
-  return QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
-                              st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, f);
+  return st_geometry_decode_stored(value, ref, f);
 }
 
 }  // namespace
@@ -464,6 +473,40 @@ int QrvMakeShapeFromArgs(int32_t numpts, const uint8_t *block, int32_t room, int
     feature->shape.m = nullptr;
   }
   return 0;
+}
+
+int st_geometry_decode_stored(const st_geometry_datum *value, TqCoordRef *ref,
+                              KRS_comp_feature *f) {
+  std::memset(static_cast<void *>(f), 0, sizeof *f);
+  QrvActivateShape(&f->shape);
+  f->shape.entity = value->entity;
+  f->shape.num_points = value->numpts;
+  f->shape.coordref = ref;
+  return QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
+                              st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, f);
+}
+
+int st_point_value_on_grid(int32_t srid, int sqltype, const TqSimplePoint *xy,
+                           st_geometry_datum **value) {
+  if (!std::isfinite(xy->x) || !std::isfinite(xy->y)) return 0;
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(srid, &ref);
+  if (ref == nullptr) return 0;
+  /* The reader's conversion: a point off the grid or outside its bounds is left to it, which
+   * reports it. */
+  TqSimpleIntPoint grid;
+  if (TqsSimplePointsToSystem(ref, 1, xy, nullptr, nullptr, &grid, nullptr, nullptr) != TQ_OK)
+    return 0;
+  ShapeHeader h{};
+  if (!S_point_header(ref, grid, &h)) return 0;
+  uint8_t bytes[KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES];
+  const int length = KRS_encode_single_point(&grid, bytes, static_cast<int32_t>(sizeof bytes));
+  if (length < 0) return 0;
+  st_geometry_datum *v = S_assemble_value(kAllocServerNoOom, nullptr, &h, bytes, length, srid,
+                                          sqltype);
+  if (v == nullptr) return QRV_SQL_ERR_MEMORY;
+  *value = v;
+  return 1;
 }
 
 void st_feature_on_srid(int32_t srid, KRS_comp_feature *feature) {
@@ -847,16 +890,8 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
    * point, its area and length 0, and a stored point needs no further verification. */
   TqSimpleIntPoint grid;
   if (on_grid && S_plain_point_on_grid(v, &grid)) {
-    const TqIntEnvelope at{grid.x, grid.y, grid.x, grid.y};
-    TqEnvelope e;
-    if (TqsEnvelopeToPlane(ref, &at, &e) == TQ_OK) {
-      ShapeHeader h{};
-      h.minx = e.minx;
-      h.miny = e.miny;
-      h.maxx = e.maxx;
-      h.maxy = e.maxy;
-      return S_check_carried_fields(v, h);
-    }
+    ShapeHeader h{};
+    if (S_point_header(ref, grid, &h)) return S_check_carried_fields(v, h);
   }
   KRS_comp_feature f;
   std::memset(static_cast<void *>(&f), 0, sizeof f);

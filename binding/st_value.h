@@ -106,6 +106,17 @@ int ST_Get_TqShape(const st_geometry_datum *value, TqShape *shape);
 /* Clears *feature into an active empty shape on the srid's cached coordinate reference (see
  * ST_Get_TqShape); raises when the srid is unknown. */
 void st_feature_on_srid(int32_t srid, KRS_comp_feature *feature);
+/* Decodes the value's block as it is stored into f (set up here, on ref, without the copy and
+ * the length that ST_Get_TqShape adds): 0 or the decoding's status. f is to be freed whatever
+ * the answer. */
+int st_geometry_decode_stored(const st_geometry_datum *value, TqCoordRef *ref,
+                              KRS_comp_feature *f);
+/* The value of one finite x/y point on the srid's grid, written straight from its grid point as
+ * the general road (shape, parameters, compression) writes it: 1 and *value; 0 when the point is
+ * not finite or does not convert to the grid, which the general road is left to report;
+ * QRV_SQL_ERR_MEMORY. Raises when the srid is unknown. */
+int st_point_value_on_grid(int32_t srid, int sqltype, const TqSimplePoint *xy,
+                           st_geometry_datum **value);
 /* The same without the envelope and length refresh; raises instead of returning a code. */
 void Get_shape(const st_geometry_datum *value, TqShape *shape);
 /* Decodes the compressed form at block (the value's offset 96; room bytes from there lie in the

@@ -821,6 +821,19 @@ int KRS_feature_single_point(const uint8_t *buffer, int32_t length, TqSimpleIntP
   return S_read_points(r, point, 1, TQ_ENTITY_POINT) ? KRS_OK : KRS_ERR_FAILED;
 }
 
+int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int32_t room) {
+  if (point == nullptr || buffer == nullptr ||
+      room < KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES || !S_InGrid(point->x) ||
+      !S_InGrid(point->y))
+    return KRS_ERR_FAILED;
+  uint8_t *w = S_write_pairs(point, 1, buffer + KRS_HEADER_SIZE);
+  const int32_t payload = static_cast<int32_t>(w - buffer) - KRS_HEADER_SIZE;
+  std::memset(buffer, 0, KRS_HEADER_SIZE);
+  S_encode_var<int32_t>(payload, buffer);
+  buffer[4] = 1; /* high precision, no z, m, annotation or shape flags */
+  return payload + KRS_HEADER_SIZE;
+}
+
 int KRS_uncompress_anno(int anno_flags, int cad_wanted, const uint8_t **cursor,
                         KRS_annotation *record) {
   if (cursor == nullptr || *cursor == nullptr) return KRS_ERR_FAILED;

@@ -127,6 +127,11 @@ STGEOM_EXPORT int KRS_get_compressed_buffer_size(const KRS_comp_feature *feature
  * KRS_OK and the point, else KRS_ERR_FAILED (bytes of any other kind, or unreadable ones). */
 STGEOM_EXPORT int KRS_feature_single_point(const uint8_t *buffer, int32_t length,
                                            TqSimpleIntPoint *point);
+/* Writes the compressed bytes of one plain x/y point on the grid into buffer (room bytes, at
+ * least KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES), byte for byte as KRS_feature_compress
+ * writes a point shape in high precision: their length, or KRS_ERR_FAILED. */
+STGEOM_EXPORT int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer,
+                                          int32_t room);
 STGEOM_EXPORT bool_t xdr_PARAMETRIC_SHAPE(XDR *stream, PARAMETRIC_SHAPE *definition);
 
 /* Reads an annotation section at *cursor (advancing it). The unbounded form trusts the bytes;

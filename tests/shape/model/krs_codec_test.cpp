@@ -269,6 +269,42 @@ TEST(CodecDecode, CorruptedBytesNeverCrash) {
   }
 }
 
+// The single-point writer gives the compressor's bytes for every point on the grid (small,
+// large, every varint length, the grid's ends), and refuses points off the grid and short room.
+TEST(CodecBytes, SinglePointWriterAgreesWithCompressor) {
+  constexpr int64_t kTop = int64_t{1} << 53; // the grid's last step
+  constexpr int64_t kMask = kTop - 1;
+  std::vector<TqSimpleIntPoint> points{{0, 0}, {100, 200}, {63, 64}, {kTop, 0}, {0, kTop},
+                                       {kTop, kTop}};
+  for (int bits = 0; bits < 54; ++bits) {
+    const int64_t v = (int64_t{1} << bits) - 1;
+    points.push_back({v, bits});
+    points.push_back({bits, v});
+  }
+  unsigned seed = 99;
+  for (int i = 0; i < 2000; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    const int64_t x = static_cast<int64_t>(seed) << (seed % 22);
+    seed = seed * 1103515245u + 12345u;
+    points.push_back({x & kMask, (static_cast<int64_t>(seed) >> (seed % 30)) & kMask});
+  }
+  for (const TqSimpleIntPoint &p : points) {
+    uint8_t out[KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES];
+    const int n = KRS_encode_single_point(&p, out, static_cast<int32_t>(sizeof out));
+    ASSERT_GT(n, 0) << p.x << " " << p.y;
+    EXPECT_EQ(Bytes(out, out + n), Encode({TQ_ENTITY_POINT, {p}, {}, {}})) << p.x << " " << p.y;
+  }
+  uint8_t out[KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES];
+  const TqSimpleIntPoint ok{1, 2};
+  for (const TqSimpleIntPoint &bad : {TqSimpleIntPoint{-1, 0}, TqSimpleIntPoint{0, kTop + 1}})
+    EXPECT_EQ(KRS_encode_single_point(&bad, out, static_cast<int32_t>(sizeof out)),
+              KRS_ERR_FAILED);
+  EXPECT_EQ(KRS_encode_single_point(&ok, out, static_cast<int32_t>(sizeof out) - 1),
+            KRS_ERR_FAILED);
+  EXPECT_EQ(KRS_encode_single_point(nullptr, out, static_cast<int32_t>(sizeof out)),
+            KRS_ERR_FAILED);
+}
+
 // The single-point reader agrees with the full decoder on every byte string a point's stored
 // form may be (whole, cut short, damaged), and declines every form that is not one plain point.
 TEST(CodecDecode, SinglePointReaderAgreesWithDecoder) {
