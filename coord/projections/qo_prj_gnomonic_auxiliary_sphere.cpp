@@ -10,12 +10,17 @@
 
 namespace {
 
-void qo_prj_gnomonic_auxs_lead(double *d, double, double lat, const double *) {
-  d[0] = std::cos(lat);
-  d[1] = std::sin(lat);
+// The leading doubles, as Gnomonic lays them out on the sphere: cos phic and sin phic.
+enum class K { CosPhic, SinPhic, Count };
+
+void qo_prj_gnomonic_auxs_lead(double *dvals, double, double lat, const double *) {
+  const QoPrjConsts<K, double> d(dvals);
+  d[K::CosPhic] = std::cos(lat);
+  d[K::SinPhic] = std::sin(lat);
 }
 
-constexpr QoPrjAuxsMember kMember = {&qo_prj_gnomonic_vector, 11, 2, qo_prj_gnomonic_auxs_lead};
+constexpr QoPrjAuxsMember kMember = {&qo_prj_gnomonic_vector, 11, qo_prj_count(K::Count),
+                                     qo_prj_gnomonic_auxs_lead};
 using Members = QoPrjAuxs<kMember>;
 
 constexpr qo_prj_valid_parm kParameters[] = {
