@@ -1,7 +1,5 @@
 /* Gnomonic_Auxiliary_Sphere: the spherical gnomonic projection on the auxiliary sphere that
  * Auxiliary_Sphere_Type chooses. */
-#include <cmath>
-
 #include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
@@ -10,17 +8,9 @@
 
 namespace {
 
-// The leading doubles, as Gnomonic lays them out on the sphere: cos phic and sin phic.
-enum class K { CosPhic, SinPhic, Count };
-
-void qo_prj_gnomonic_auxs_lead(double *dvals, double, double lat, const double *) {
-  const QoPrjConsts<K, double> d(dvals);
-  d[K::CosPhic] = std::cos(lat);
-  d[K::SinPhic] = std::sin(lat);
-}
-
-constexpr QoPrjAuxsMember kMember = {&qo_prj_gnomonic_vector, 11, qo_prj_count(K::Count),
-                                     qo_prj_gnomonic_auxs_lead};
+// Gnomonic begins its constants with cos phic and sin phic.
+constexpr QoPrjAuxsMember kMember = {
+    &qo_prj_gnomonic_vector, 11, qo_prj_count(QoPrjAuxsCosSin::Count), qo_prj_auxs_cos_sin_lead};
 using Members = QoPrjAuxs<kMember>;
 
 constexpr qo_prj_valid_parm kParameters[] = {
