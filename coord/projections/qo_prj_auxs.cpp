@@ -50,6 +50,12 @@ bool authalic(const double *sphere, int32_t type) {
 
 }  // namespace
 
+void qo_prj_auxs_cos_sin_lead(double *dvals, double, double lat, const double *) {
+  const QoPrjConsts<QoPrjAuxsCosSin, double> d(dvals);
+  d[QoPrjAuxsCosSin::CosPhic] = std::cos(lat);
+  d[QoPrjAuxsCosSin::SinPhic] = std::sin(lat);
+}
+
 int32_t qo_prj_auxs_constants(const QoPrjAuxsMember &m, qo_constants *c, const double *sphere,
                               double *parm) {
   if (c == nullptr || sphere == nullptr || parm == nullptr) return -1;

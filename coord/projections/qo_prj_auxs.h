@@ -69,6 +69,11 @@ int32_t qo_prj_auxs_convert(const QoPrjAuxsMember &m, bool forward, QO_PRJ_CONST
                             const double *sphere, double *parm, int32_t n, double (*xy)[2],
                             const int32_t *ivals, const double *dvals);
 
+/* The leading doubles of a member whose base begins with the cosine and sine of its centre's
+ * latitude (Gnomonic, Orthographic), and the lead that fills them. */
+enum class QoPrjAuxsCosSin { CosPhic, SinPhic, Count };
+void qo_prj_auxs_cos_sin_lead(double *dvals, double r, double lat, const double *parm);
+
 /* Record members over one member description. */
 template <const QoPrjAuxsMember &M>
 struct QoPrjAuxs {

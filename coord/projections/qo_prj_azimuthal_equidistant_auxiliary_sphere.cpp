@@ -9,12 +9,18 @@
 
 namespace {
 
-void qo_prj_azimuthal_equidistant_auxs_lead(double *d, double, double lat, const double *) {
-  d[0] = qo_sin(lat);
-  d[1] = qo_cos(lat);
+// The leading doubles, as Azimuthal_Equidistant lays them out on the sphere: the sphere's sin phi0
+// and cos phi0.
+enum class K { SinPhi0, CosPhi0, Count };
+
+void qo_prj_azimuthal_equidistant_auxs_lead(double *dvals, double, double lat, const double *) {
+  const QoPrjConsts<K, double> d(dvals);
+  d[K::SinPhi0] = qo_sin(lat);
+  d[K::CosPhi0] = qo_cos(lat);
 }
 
-constexpr QoPrjAuxsMember kMember = {&qo_prj_azimuthal_equidistant_vector, 6, 2,
+constexpr QoPrjAuxsMember kMember = {&qo_prj_azimuthal_equidistant_vector, 6,
+                                     qo_prj_count(K::Count),
                                      qo_prj_azimuthal_equidistant_auxs_lead};
 using Members = QoPrjAuxs<kMember>;
 

@@ -92,12 +92,13 @@ double *qo_prj_tm_attach(qo_constants *c, const double *sphere, double k0, int32
   const double a = sphere[0];
   const bool on_sphere = qo_sphere(sphere[1]);
   *count = on_sphere ? sphere_count : ellipsoid_count;
-  double *d = qo_prj_constants_attach(c, nints, *count);
-  if (d != nullptr && on_sphere) {
-    d[0] = a * k0;
-    d[1] = a * k0 / 2.0;
+  double *dvals = qo_prj_constants_attach(c, nints, *count);
+  if (dvals != nullptr && on_sphere) {
+    const QoPrjConsts<QoPrjTmSphere, double> d(dvals);
+    d[QoPrjTmSphere::ScaledRadius] = a * k0;
+    d[QoPrjTmSphere::HalfScaledRadius] = a * k0 / 2.0;
   }
-  return d;
+  return dvals;
 }
 
 void qo_prj_tm_sphere_fwd(double ak0, double lam0, double phi0, int32_t n, double (*xy)[2]) {

@@ -95,16 +95,19 @@ int32_t qo_prj_call(QO_PRJ_CONSTFUNC fill, const double *sphere, double *parm, i
 void qo_prj_tm_sphere_fwd(double ak0, double lam0, double phi0, int32_t n, double (*xy)[2]);
 void qo_prj_tm_sphere_inv(double ak0, double lam0, double phi0, int32_t n, double (*xy)[2]);
 
+/* The double constants a transverse Mercator begins with on the sphere: a k0 and a k0 / 2. */
+enum class QoPrjTmSphere { ScaledRadius, HalfScaledRadius, Count };
+
 /* Attaches the constants of a transverse Mercator to c: nints integers and, with *count set to
- * it, sphere_count doubles on the sphere, where the first two are filled with a k0 and a k0 / 2,
- * or ellipsoid_count on the ellipsoid. Null when attaching fails. */
+ * it, sphere_count doubles on the sphere, where the first two are filled as QoPrjTmSphere, or
+ * ellipsoid_count on the ellipsoid. Null when attaching fails. */
 double *qo_prj_tm_attach(qo_constants *c, const double *sphere, double k0, int32_t nints,
                          int32_t sphere_count, int32_t ellipsoid_count, int32_t *count);
 
 /* One forward or inverse call of a transverse Mercator projection: 0 for n < 1 or missing
  * arguments, the constants given or built for the call (0 when that fails), the closed forms on
- * the sphere (the double constants begin with a k0), else ellipsoid(ivals, dvals) converts the
- * points and returns the count. */
+ * the sphere (the double constants begin as QoPrjTmSphere), else ellipsoid(ivals, dvals) converts
+ * the points and returns the count. */
 template <class Ellipsoid>
 int32_t qo_prj_tm_call(bool forward, QO_PRJ_CONSTFUNC fill, const double *sphere, double *parm,
                        int32_t n, double (*xy)[2], const int32_t *ivals, const double *dvals,
@@ -113,8 +116,10 @@ int32_t qo_prj_tm_call(bool forward, QO_PRJ_CONSTFUNC fill, const double *sphere
   const QoPrjCallConstants k(fill, sphere, parm, ivals, dvals);
   if (!k.ok()) return 0;
   if (sphere[1] < QO_EPS) {
+    const QoPrjConsts<QoPrjTmSphere> d(k.dvals());
     (forward ? qo_prj_tm_sphere_fwd : qo_prj_tm_sphere_inv)(
-        k.dvals()[0], parm[qo_slot::Central_Meridian], parm[qo_slot::Latitude_Of_Origin], n, xy);
+        d[QoPrjTmSphere::ScaledRadius], parm[qo_slot::Central_Meridian],
+        parm[qo_slot::Latitude_Of_Origin], n, xy);
     return n;
   }
   return ellipsoid(k.ivals(), k.dvals());

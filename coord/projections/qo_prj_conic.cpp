@@ -110,7 +110,8 @@ QoPrjConformalCone qo_prj_conformal_cone(double a, double e2, const double *bloc
 
 QoPrjConformalConicSetup qo_prj_conformal_conic_setup(qo_constants *c, const double *sphere,
                                                       const double *parm, int pole_exact) {
-  constexpr int kBlock = 3;
+  using K = QoPrjConformalConicK;
+  constexpr int32_t kBlock = qo_prj_count(K::ConformalBlock);
   QoPrjConformalConicSetup s{};
   const double a = sphere[0];
   const double e2 = sphere[1];
@@ -119,8 +120,9 @@ QoPrjConformalConicSetup qo_prj_conformal_conic_setup(qo_constants *c, const dou
   s.dvals = qo_prj_constants_attach(c, 2, s.count);
   if (s.dvals == nullptr) return s;
   if (!on_sphere) {
-    qo_chi_conformal_constants(s.dvals + kBlock, 0, e2);
-    s.block = s.dvals + kBlock;
+    const QoPrjConsts<K, double> d(s.dvals);
+    qo_chi_conformal_constants(d.at(K::ConformalBlock), 0, e2);
+    s.block = d.at(K::ConformalBlock);
   }
   s.cone = qo_prj_conformal_cone(a, e2, s.block, parm[qo_slot::Standard_Parallel_1],
                                  parm[qo_slot::Standard_Parallel_2], pole_exact);

@@ -42,9 +42,13 @@ struct QoPrjConformalCone {
 QoPrjConformalCone qo_prj_conformal_cone(double a, double e2, const double *block, double phi1,
                                          double phi2, int pole_exact);
 
+/* The double constants of a conformal conic: its cone constant n, a F, rho0 and, on the
+ * ellipsoid, the conformal-latitude block. */
+enum class QoPrjConformalConicK { Cone, AF, Rho0, ConformalBlock };
+
 /* The constants a conformal conic attaches to c: the cone of the standard parallels in parm
- * slots 3 and 4, and on the ellipsoid the conformal-latitude block, which starts at index 3 of
- * the doubles; the caller fills indices 0 to 2. count is the number of doubles (null dvals when
+ * slots 3 and 4, and on the ellipsoid the conformal-latitude block at ConformalBlock of the
+ * doubles; the caller fills the slots before it. count is the number of doubles (null dvals when
  * attaching failed) and chi0 the conformal latitude of Latitude_Of_Origin (slot 6). */
 struct QoPrjConformalConicSetup {
   double *dvals;

@@ -10,13 +10,20 @@
 
 namespace {
 
-void qo_prj_lambert_azimuthal_eqarea_auxs_lead(double *d, double r, double lat, const double *) {
-  d[0] = 2.0 * r;
-  d[1] = std::cos(lat);
-  d[2] = std::sin(lat);
+// The leading doubles, as Lambert_Azimuthal_Equal_Area lays them out on the sphere: 2 R, cos phi0
+// and sin phi0.
+enum class K { TwoA, CosPhi0, SinPhi0, Count };
+
+void qo_prj_lambert_azimuthal_eqarea_auxs_lead(double *dvals, double r, double lat,
+                                               const double *) {
+  const QoPrjConsts<K, double> d(dvals);
+  d[K::TwoA] = 2.0 * r;
+  d[K::CosPhi0] = std::cos(lat);
+  d[K::SinPhi0] = std::sin(lat);
 }
 
-constexpr QoPrjAuxsMember kMember = {&qo_prj_lambert_azimuthal_equal_area_vector, 6, 3,
+constexpr QoPrjAuxsMember kMember = {&qo_prj_lambert_azimuthal_equal_area_vector, 6,
+                                     qo_prj_count(K::Count),
                                      qo_prj_lambert_azimuthal_eqarea_auxs_lead};
 using Members = QoPrjAuxs<kMember>;
 

@@ -26,6 +26,8 @@ enum class K {
   Rho0,
   ConformalBlock,
 };
+static_assert(static_cast<int>(K::ConformalBlock) ==
+              static_cast<int>(QoPrjConformalConicK::ConformalBlock));
 
 enum class Case { kPolarTangent, kCylinder, kPolarParallel, kCone };
 

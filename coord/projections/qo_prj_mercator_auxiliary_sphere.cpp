@@ -11,12 +11,18 @@
 
 namespace {
 
-void qo_prj_mercator_auxs_lead(double *d, double r, double lat, const double *) {
-  d[0] = r * std::cos(lat);
-  d[1] = 0.0;
+// The leading doubles, as Mercator lays them out on the sphere: the radius R cos phi1 and the
+// northing term of the origin, 0.
+enum class K { Radius, OriginTerm, Count };
+
+void qo_prj_mercator_auxs_lead(double *dvals, double r, double lat, const double *) {
+  const QoPrjConsts<K, double> d(dvals);
+  d[K::Radius] = r * std::cos(lat);
+  d[K::OriginTerm] = 0.0;
 }
 
-constexpr QoPrjAuxsMember kMember = {&qo_prj_mercator_vector, 3, 2, qo_prj_mercator_auxs_lead};
+constexpr QoPrjAuxsMember kMember = {&qo_prj_mercator_vector, 3, qo_prj_count(K::Count),
+                                     qo_prj_mercator_auxs_lead};
 using Members = QoPrjAuxs<kMember>;
 
 constexpr qo_prj_valid_parm kParameters[] = {

@@ -8,12 +8,18 @@
 
 namespace {
 
-void qo_prj_mollweide_auxs_lead(double *d, double r, double, const double *) {
-  d[0] = 1.4142135623730951 * r;  // sqrt 2 R
-  d[1] = d[0] / kQoPrjHalfPi;
+// The leading doubles, as Mollweide lays them out on the sphere: the y scale sqrt(2) R and the x
+// scale 2 sqrt(2) R / pi.
+enum class K { YScale, XScale, Count };
+
+void qo_prj_mollweide_auxs_lead(double *dvals, double r, double, const double *) {
+  const QoPrjConsts<K, double> d(dvals);
+  d[K::YScale] = 1.4142135623730951 * r;  // sqrt 2 R
+  d[K::XScale] = d[K::YScale] / kQoPrjHalfPi;
 }
 
-constexpr QoPrjAuxsMember kMember = {&qo_prj_mollweide_vector, -1, 2, qo_prj_mollweide_auxs_lead};
+constexpr QoPrjAuxsMember kMember = {&qo_prj_mollweide_vector, -1, qo_prj_count(K::Count),
+                                     qo_prj_mollweide_auxs_lead};
 using Members = QoPrjAuxs<kMember>;
 
 }  // namespace

@@ -22,6 +22,8 @@ enum class K {
   Rho0,
   ConformalBlock,
 };
+static_assert(static_cast<int>(K::ConformalBlock) ==
+              static_cast<int>(QoPrjConformalConicK::ConformalBlock));
 constexpr int kPolishSteps = 5;
 
 enum class Case { kPolar, kRefused, kCone };

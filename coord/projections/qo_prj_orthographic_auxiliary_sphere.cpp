@@ -1,7 +1,5 @@
 /* Orthographic_Auxiliary_Sphere: the spherical orthographic projection on the auxiliary sphere
  * that Auxiliary_Sphere_Type chooses. */
-#include <cmath>
-
 #include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_auxs.h"
@@ -10,13 +8,10 @@
 
 namespace {
 
-void qo_prj_orthographic_auxs_lead(double *d, double, double lat, const double *) {
-  d[0] = std::cos(lat);
-  d[1] = std::sin(lat);
-}
-
-constexpr QoPrjAuxsMember kMember = {&qo_prj_orthographic_vector, 11, 2,
-                                     qo_prj_orthographic_auxs_lead};
+// Orthographic begins its constants with cos phic and sin phic.
+constexpr QoPrjAuxsMember kMember = {&qo_prj_orthographic_vector, 11,
+                                     qo_prj_count(QoPrjAuxsCosSin::Count),
+                                     qo_prj_auxs_cos_sin_lead};
 using Members = QoPrjAuxs<kMember>;
 
 constexpr qo_prj_valid_parm kParameters[] = {

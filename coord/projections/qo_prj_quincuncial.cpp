@@ -192,11 +192,22 @@ bool qo_prj_quincuncial_in_diamond(double x, double y, double half) {
   return std::fabs(x) + std::fabs(y) <= half * (1.0 + kQoPrjOutlineTol);
 }
 
+namespace {
+
+// The leading double both layouts share: K(1/2).
+enum class Lead { K };
+static_assert(QO_PEIRCE_K == static_cast<int>(Lead::K) && QO_ADAMS_K == static_cast<int>(Lead::K));
+
+}  // namespace
+
 double *qo_prj_quincuncial_attach(qo_constants *c, const double *sphere, int32_t nints,
                                   int32_t sphere_count, int32_t ellipsoid_count, int32_t *count) {
   if (c == nullptr || sphere == nullptr) return nullptr;
   *count = qo_sphere(sphere[1]) ? sphere_count : ellipsoid_count;
-  double *d = qo_prj_constants_attach(c, nints, *count);
-  if (d != nullptr) d[0] = qo_elliptic1_complete(kQoQuincuncialM);
-  return d;
+  double *dvals = qo_prj_constants_attach(c, nints, *count);
+  if (dvals != nullptr) {
+    const QoPrjConsts<Lead, double> d(dvals);
+    d[Lead::K] = qo_elliptic1_complete(kQoQuincuncialM);
+  }
+  return dvals;
 }

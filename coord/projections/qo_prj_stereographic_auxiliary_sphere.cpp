@@ -10,13 +10,17 @@
 
 namespace {
 
-void qo_prj_stereographic_auxs_lead(double *d, double r, double lat, const double *parm) {
-  d[0] = 2.0 * r * parm[qo_slot::Scale_Factor];
-  d[1] = std::sin(lat);
-  d[2] = std::cos(lat);
+// The leading doubles, as Stereographic lays them out on the sphere: 2 R k0, sin phi0 and cos phi0.
+enum class K { R2, SinPhi0, CosPhi0, Count };
+
+void qo_prj_stereographic_auxs_lead(double *dvals, double r, double lat, const double *parm) {
+  const QoPrjConsts<K, double> d(dvals);
+  d[K::R2] = 2.0 * r * parm[qo_slot::Scale_Factor];
+  d[K::SinPhi0] = std::sin(lat);
+  d[K::CosPhi0] = std::cos(lat);
 }
 
-constexpr QoPrjAuxsMember kMember = {&qo_prj_stereographic_vector, 6, 3,
+constexpr QoPrjAuxsMember kMember = {&qo_prj_stereographic_vector, 6, qo_prj_count(K::Count),
                                      qo_prj_stereographic_auxs_lead};
 using Members = QoPrjAuxs<kMember>;
 

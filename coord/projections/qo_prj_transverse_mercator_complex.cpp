@@ -29,7 +29,7 @@ enum class K {
 };
 constexpr int32_t kEllipsoidDoubles =
     qo_prj_count(K::ConformalBlock) + QO_AUXLAT_CONSTANTS_COUNT;  // 25
-constexpr int32_t kSphereDoubles = 2;
+constexpr int32_t kSphereDoubles = qo_prj_count(QoPrjTmSphere::Count);
 constexpr int32_t kIntegers = 2;
 constexpr int kMaxNewton = 50;
 constexpr double kHalfPi = std::numbers::pi / 2.0;

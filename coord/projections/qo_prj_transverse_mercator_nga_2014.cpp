@@ -30,7 +30,7 @@ constexpr int kXi0 = 1;
 constexpr int kAlpha = 2;
 constexpr int kEllipsoidIntegers = 4;
 constexpr int kSphereIntegers = 2;
-constexpr int32_t kSphereDoubles = 2;
+constexpr int32_t kSphereDoubles = qo_prj_count(QoPrjTmSphere::Count);
 
 int beta_index(int order) {
   return kAlpha + order;
@@ -276,10 +276,11 @@ int32_t qo_prj_transverse_mercator_nga_2014_constants(qo_constants *c, const dou
   const double e2 = sphere[1];
   const double k0 = parm[qo_slot::Scale_Factor];
   if (qo_sphere(e2)) {
-    double *d = qo_prj_constants_attach(c, kSphereIntegers, kSphereDoubles);
-    if (d == nullptr) return -1;
-    d[0] = a * k0;
-    d[1] = a * k0 / 2.0;
+    double *dvals = qo_prj_constants_attach(c, kSphereIntegers, kSphereDoubles);
+    if (dvals == nullptr) return -1;
+    const QoPrjConsts<QoPrjTmSphere, double> d(dvals);
+    d[QoPrjTmSphere::ScaledRadius] = a * k0;
+    d[QoPrjTmSphere::HalfScaledRadius] = a * k0 / 2.0;
     return kSphereDoubles;
   }
   // No order fits an eccentricity of 1 or more: refused before anything is built.
