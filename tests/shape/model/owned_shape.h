@@ -46,7 +46,9 @@ class OwnedShape {
   void Create(const double *xy) {
     TqCoordRef *ref = nullptr;
     EXPECT_EQ(TqCoordRefCreate(&ref), 0);
-    if (xy != nullptr) EXPECT_EQ(TqCoordRefSetXY(ref, xy[0], xy[1], xy[2]), 0);
+    if (xy != nullptr) {
+      EXPECT_EQ(TqCoordRefSetXY(ref, xy[0], xy[1], xy[2]), 0);
+    }
     EXPECT_EQ(TqShapeCreate(ref, &s_), 0);
     TqCoordRefFree(ref);
   }

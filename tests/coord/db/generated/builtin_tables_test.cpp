@@ -250,7 +250,9 @@ TEST(BuiltinTables, RowsReferToWhatTheTablesHold) {
       const int32_t from = c[path + 1] == 0 ? c[0] : c[1], to = c[path + 1] == 0 ? c[1] : c[0];
       EXPECT_TRUE(rec.data.geogtran.geogcs1 == from && rec.data.geogtran.geogcs2 == to) << c[path];
       // The grid path names a dataset.
-      if (path == 2) EXPECT_NE(rec.data.geogtran.dataset[0], 0) << c[path];
+      if (path == 2) {
+        EXPECT_NE(rec.data.geogtran.dataset[0], 0) << c[path];
+      }
     }
   }
   for (int32_t type : {QO_TYPE_GEOGCS, QO_TYPE_PROJCS, QO_TYPE_VERTCS, QO_TYPE_GEOGTRAN}) {
