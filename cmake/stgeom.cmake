@@ -266,6 +266,9 @@ set(STGEOM_UNITY_ALONE
   coord/text/wkt/qo_wkt_fixups.cpp
   coord/text/wkt/qo_wkt_frame.cpp
   coord/text/wkt/qo_wkt_token.cpp
+  coord/text/wkt/qo_wkt_units.cpp
+  coord/text/wkt/qo_wkt_values.cpp
+  coord/text/wkt/qo_wkt_write.cpp
   coord/text/wkt1/qo_wkt_datum.cpp
   coord/text/wkt1/qo_wkt_dispatch.cpp
   coord/text/wkt1/qo_wkt_entry.cpp
