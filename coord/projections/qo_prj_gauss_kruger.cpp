@@ -15,6 +15,9 @@
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_kit.h"
 
+// The published sphere layout is the shared transverse Mercator one.
+static_assert(QO_GAUSS_KRUGER_SPHERE_DOUBLES == static_cast<int>(QoPrjTmSphere::Count));
+
 namespace {
 
 // Layout of the ellipsoidal constants.
