@@ -152,14 +152,14 @@ AXIS_LETTER = {'east': 'E', 'west': 'W', 'north': 'N', 'south': 'S', 'up': 'U', 
 NAME_MAX = 79
 DESCRIPTION_MAX = 255
 
-# A transformation's remark is kept as the dataset words it, but for a grid file's conformance note,
-# which is written of the grid format itself.
-REMARK_WORDING = (('non-conformant with NTv2 specification', 'non-conformant with the NTv2 format'),)
+# A transformation's remark is kept as the dataset words it, but for a grid file's conformance note
+# ("non-conformant with NTv2 " and the document's name), which is written of the grid format itself.
+REMARK_WORDING = ((re.compile(r'non-conformant with NTv2 [a-z]+'), 'non-conformant with the NTv2 format'),)
 
 
 def remark(text):
-  for old, new in REMARK_WORDING:
-    text = text.replace(old, new)
+  for pattern, new in REMARK_WORDING:
+    text = pattern.sub(new, text)
   return text[:DESCRIPTION_MAX]
 # An area category leaves room for the longest prefix of its object type
 # ("Projected Coordinate Systems/").
