@@ -79,11 +79,12 @@ double S_shape_measure(const st_geometry_datum *v, Measure what, const char *uni
   return answer;
 }
 
-/* The distance of two values of one srid in its units, measured on the decoded shapes as they
- * are: true with the distance; false when the relation dispatch must answer (an empty value, a
- * circle, ellipse or wedge kept as its definition, or any failure, which that path reports). */
+/* The distance of two values of one srid in its units (or in the linear unit named, along the
+ * spheroid for a geographic system), measured on the decoded shapes as they are: true with the
+ * distance; false when the relation dispatch must answer (an empty value, a circle, ellipse or
+ * wedge kept as its definition, or any failure, which that path reports). */
 bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b,
-                          double *distance) {
+                          const char *unit, double *distance) {
   if (a->srid != b->srid || a->numpts <= 0 || b->numpts <= 0) return false;
   TqCoordRef *ref = nullptr;
   Get_Coordref(a->srid, &ref);
@@ -95,7 +96,11 @@ bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b
     status = TQ_ERR_FAILURE;
   if (status == 0)
     status = QrvNoThrow(
-        [&] { return TqShapeCalculateDistance(&fa.shape, &fb.shape, distance, 1); },
+        [&] {
+          return unit != nullptr
+                     ? TqShapeCalculateDistanceLU(&fa.shape, &fb.shape, unit, distance, 1)
+                     : TqShapeCalculateDistance(&fa.shape, &fb.shape, distance, 1);
+        },
         TQ_ERR_NO_MEMORY);
   QrvCompFeatureFree(&fa);
   QrvCompFeatureFree(&fb);
@@ -105,7 +110,7 @@ bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b
 /* The minimum distance through the relation dispatch, which puts b onto a's grid. */
 double S_distance(const st_geometry_datum *a, const st_geometry_datum *b, const char *unit) {
   double quick = 0.0;
-  if (unit == nullptr && S_same_grid_distance(a, b, &quick)) return quick;
+  if (S_same_grid_distance(a, b, unit, &quick)) return quick;
   int32_t flag = 0;
   double distance = 0.0;
   ST_Spatial_Relations(a, b, ST_REL_DISTANCE, nullptr, unit, &flag, &distance);
