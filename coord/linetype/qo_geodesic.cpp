@@ -305,18 +305,25 @@ void qo_geodesic_coordinate(double *lon2, double *lat2, double a, double e2, dou
   auto cos_sig = [](double x) { return cos_exact(x); };
   auto sin_sig = [](double x) { return (x == kPi || x == -kPi) ? 0.0 : std::sin(x); };
   double sigma = sigma0;
+  double cs = 0, ss = 0, c2sm = 0;
+  bool settled = false;  // cs, ss and c2sm are those of the final sigma
   for (int k = 0; k < kGeodesicDirectPassCap; ++k) {
-    double cs = cos_sig(sigma), ss = sin_sig(sigma);
-    double c2sm = std::cos(2 * sigma1 + sigma);
+    cs = cos_sig(sigma);
+    ss = sin_sig(sigma);
+    c2sm = std::cos(2 * sigma1 + sigma);
     double next = sigma0 + delta_sigma(big_b, ss, cs, c2sm);
     if (next == sigma || qo_eq(sigma, next) || std::isnan(next)) {
+      settled = next == sigma;
       sigma = next;
       break;
     }
     sigma = next;
   }
-  double cs = cos_sig(sigma), ss = sin_sig(sigma);
-  double c2sm = std::cos(2 * sigma1 + sigma);
+  if (!settled) {
+    cs = cos_sig(sigma);
+    ss = sin_sig(sigma);
+    c2sm = std::cos(2 * sigma1 + sigma);
+  }
   if (lon2) {
     double lambda = std::atan2(ss * sa1, cu1 * cs - su1 * ss * ca1);
     double c = f / 16 * cos2a * (4 + f * (4 - 3 * cos2a));
