@@ -169,37 +169,36 @@ int S_LoadRadians(TqShape *shape, double angular_factor, S_Radians *r) {
 }  // namespace
 
 // The named unit's factor, or 1 (metres) without a name. A query names the same unit for every
-// row: the last few names are kept with their answers (refusals too) while the set of open
-// databases stays the same, so that a row does not search the catalogue by name again.
+// row: the last few names found are kept with their factors while the set of open databases
+// stays the same, so that a row does not search the catalogue by name again. A refusal is not
+// kept (it may come from a failed allocation; a query that meets one stops anyway).
 int S_UnitFactor(const char *unit, double *factor) {
   *factor = 1.0;
   if (unit == nullptr) return TQ_OK;
   struct Known {
     char name[48];
     double factor;
-    int status;
   };
   constexpr int kKept = 4;
   static thread_local Known known[kKept];
   static thread_local int kept = 0, next = 0, databases = -1;
   const int open = S_NbDatabasesOpen();
   if (open != databases) {
-    kept = 0;
+    kept = next = 0;
     databases = open;
   }
   const size_t length = std::strlen(unit);
   for (int i = 0; i < kept; ++i) {
     if (std::strcmp(known[i].name, unit) == 0) {
       *factor = known[i].factor;
-      return known[i].status;
+      return TQ_OK;
     }
   }
   const int status = S_NbNamedUnitFactor(unit, factor);
-  if (length < sizeof known[0].name) {
+  if (status == TQ_OK && length < sizeof known[0].name) {
     Known &k = known[next];
     std::memcpy(k.name, unit, length + 1);
     k.factor = *factor;
-    k.status = status;
     next = (next + 1) % kKept;
     if (kept < kKept) ++kept;
   }
