@@ -88,20 +88,35 @@ bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b
   if (a->srid != b->srid || a->numpts <= 0 || b->numpts <= 0) return false;
   TqCoordRef *ref = nullptr;
   Get_Coordref(a->srid, &ref);
+  auto measure = [&](TqShape *sa, TqShape *sb) {
+    return QrvNoThrow(
+        [&] {
+          return unit != nullptr ? TqShapeCalculateDistanceLU(sa, sb, unit, distance, 1)
+                                 : TqShapeCalculateDistance(sa, sb, distance, 1);
+        },
+        TQ_ERR_NO_MEMORY);
+  };
+  // Two plain points are measured where they lie on the grid, without decoding the values.
+  TqSimpleIntPoint grid[2];
+  if (st_geometry_plain_grid_point(a, &grid[0]) && st_geometry_plain_grid_point(b, &grid[1])) {
+    TqShape point[2];
+    for (int k = 0; k < 2; ++k) {
+      QrvActivateShape(&point[k]);
+      point[k].coordref = ref;
+      point[k].entity = TQ_ENTITY_POINT;
+      point[k].points = &grid[k];
+      point[k].num_points = 1;
+      point[k].capacity = 1;
+    }
+    return measure(&point[0], &point[1]) == 0;
+  }
   KRS_comp_feature fa, fb;
   int status = st_geometry_decode_stored(a, ref, &fa);
   const int status_b = st_geometry_decode_stored(b, ref, &fb);
   if (status == 0) status = status_b;
   if (status == 0 && (TqShapeIsParametric(&fa.shape) || TqShapeIsParametric(&fb.shape)))
     status = TQ_ERR_FAILURE;
-  if (status == 0)
-    status = QrvNoThrow(
-        [&] {
-          return unit != nullptr
-                     ? TqShapeCalculateDistanceLU(&fa.shape, &fb.shape, unit, distance, 1)
-                     : TqShapeCalculateDistance(&fa.shape, &fb.shape, distance, 1);
-        },
-        TQ_ERR_NO_MEMORY);
+  if (status == 0) status = measure(&fa.shape, &fb.shape);
   QrvCompFeatureFree(&fa);
   QrvCompFeatureFree(&fb);
   return status == 0;
