@@ -79,24 +79,44 @@ double S_shape_measure(const st_geometry_datum *v, Measure what, const char *uni
   return answer;
 }
 
-/* The distance of two values of one srid in its units, measured on the decoded shapes as they
- * are: true with the distance; false when the relation dispatch must answer (an empty value, a
- * circle, ellipse or wedge kept as its definition, or any failure, which that path reports). */
+/* The distance of two values of one srid in its units (or in the linear unit named, along the
+ * spheroid for a geographic system), measured on the decoded shapes as they are: true with the
+ * distance; false when the relation dispatch must answer (an empty value, a circle, ellipse or
+ * wedge kept as its definition, or any failure, which that path reports). */
 bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b,
-                          double *distance) {
+                          const char *unit, double *distance) {
   if (a->srid != b->srid || a->numpts <= 0 || b->numpts <= 0) return false;
   TqCoordRef *ref = nullptr;
   Get_Coordref(a->srid, &ref);
+  auto measure = [&](TqShape *sa, TqShape *sb) {
+    return QrvNoThrow(
+        [&] {
+          return unit != nullptr ? TqShapeCalculateDistanceLU(sa, sb, unit, distance, 1)
+                                 : TqShapeCalculateDistance(sa, sb, distance, 1);
+        },
+        TQ_ERR_NO_MEMORY);
+  };
+  // Two plain points are measured where they lie on the grid, without decoding the values.
+  TqSimpleIntPoint grid[2];
+  if (st_geometry_plain_grid_point(a, &grid[0]) && st_geometry_plain_grid_point(b, &grid[1])) {
+    TqShape point[2];
+    for (int k = 0; k < 2; ++k) {
+      QrvActivateShape(&point[k]);
+      point[k].coordref = ref;
+      point[k].entity = TQ_ENTITY_POINT;
+      point[k].points = &grid[k];
+      point[k].num_points = 1;
+      point[k].capacity = 1;
+    }
+    return measure(&point[0], &point[1]) == 0;
+  }
   KRS_comp_feature fa, fb;
   int status = st_geometry_decode_stored(a, ref, &fa);
   const int status_b = st_geometry_decode_stored(b, ref, &fb);
   if (status == 0) status = status_b;
   if (status == 0 && (TqShapeIsParametric(&fa.shape) || TqShapeIsParametric(&fb.shape)))
     status = TQ_ERR_FAILURE;
-  if (status == 0)
-    status = QrvNoThrow(
-        [&] { return TqShapeCalculateDistance(&fa.shape, &fb.shape, distance, 1); },
-        TQ_ERR_NO_MEMORY);
+  if (status == 0) status = measure(&fa.shape, &fb.shape);
   QrvCompFeatureFree(&fa);
   QrvCompFeatureFree(&fb);
   return status == 0;
@@ -105,7 +125,7 @@ bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b
 /* The minimum distance through the relation dispatch, which puts b onto a's grid. */
 double S_distance(const st_geometry_datum *a, const st_geometry_datum *b, const char *unit) {
   double quick = 0.0;
-  if (unit == nullptr && S_same_grid_distance(a, b, &quick)) return quick;
+  if (S_same_grid_distance(a, b, unit, &quick)) return quick;
   int32_t flag = 0;
   double distance = 0.0;
   ST_Spatial_Relations(a, b, ST_REL_DISTANCE, nullptr, unit, &flag, &distance);

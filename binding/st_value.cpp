@@ -557,6 +557,10 @@ int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point
              : 0;
 }
 
+int st_geometry_plain_grid_point(const st_geometry_datum *value, TqSimpleIntPoint *grid) {
+  return S_plain_point_on_grid(value, grid) ? 1 : 0;
+}
+
 void Get_shape(const st_geometry_datum *value, TqShape *shape) {
   KRS_comp_feature f;
   int status = S_decode_value(value->srid, value, &f, shape);

@@ -129,6 +129,8 @@ int QrvMakeShapeFromArgs(int32_t numpts, const uint8_t *block, int32_t room, int
  * reads them; 0 for every other value (and for bytes that do not read), which is decoded as a
  * whole instead. Raises when the srid is unknown. */
 int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point);
+/* The same with the point as it lies on the grid of the value's srid. */
+int st_geometry_plain_grid_point(const st_geometry_datum *value, TqSimpleIntPoint *grid);
 
 /* ---- Writing a value from a shape ---- */
 /* Builds *value from the feature's shape (L + 100 bytes, or the 105-byte empty value); reuses

@@ -138,6 +138,17 @@ double ppdistLU(TqsProximityWork *w, const LonLat &p, const LonLat &q) {
   return g;
 }
 
+// One point against one point: the geodesic itself; the great-circle estimate only orders a
+// search of many measures.
+double S_PointPairLU(TqsProximityWork *w, const LonLat &p, const LonLat &q) {
+  w->geodesic_min = 0.0;
+  if (S_SamePoint(p, q)) return 0.0;
+  double d = 0, a12 = 0, a21 = 0;
+  if (!S_Geodesic(w, p, q, &d, &a12, &a21)) return 0.0;
+  w->geodesic_min = d;
+  return d;
+}
+
 // A lower bound from latitudes alone: no path between two latitude bands is shorter than the
 // meridian arc between them, at least (1 - e2) * a per radian.
 double S_WindistLU(TqsProximityWork *w, const Box &a, const Box &b) {
@@ -562,6 +573,9 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
     S_StagedAndPoints(work, work->first, *second, &m);
   } else if (!pb) {
     S_StagedAndPoints(work, work->second, *first, &m);
+  } else if (work->spheroid && first->num_points == 1 && second->num_points == 1) {
+    m = S_PointPairLU(work, S_ToLonLat(work, first->points[0]),
+                      S_ToLonLat(work, second->points[0]));
   } else {
     for (int i = 0; i < first->num_points && m > 0.0; ++i) {
       if (S_Stopped(work, second->num_points)) m = 0.0;
@@ -592,12 +606,23 @@ int TqsProximityLU(TqShape *first, TqShape *second, double *distance, int area_r
   if (first == nullptr || second == nullptr) return TQ_ERR_NULL_POINTER;
   const qo_struct_t *cs = first->coordref != nullptr ? first->coordref->coordsys : nullptr;
   if (!TqsNbIsGeogcs(cs)) return TQ_ERR_INACTIVE_COORDREF;
+  double semi_major = 0.0, flattening = 0.0;
+  const double angular_factor = TqsNbAngularFactor(cs);
+  if (TqsNbSpheroid(cs, &semi_major, &flattening) != 0 || angular_factor <= 0.0)
+    return TQ_ERR_INACTIVE_COORDREF;
+  return TqsProximitySpheroid(first, second, distance, area_rule, semi_major, flattening,
+                              angular_factor);
+}
+
+int TqsProximitySpheroid(TqShape *first, TqShape *second, double *distance, int area_rule,
+                         double semi_major, double flattening, double angular_factor) {
+  if (first == nullptr || second == nullptr) return TQ_ERR_NULL_POINTER;
   TqsProximityWork work{};
   work.spheroid = 1;
-  work.angular_factor = TqsNbAngularFactor(cs);
-  if (TqsNbSpheroid(cs, &work.semi_major, &work.flattening) != 0 || work.angular_factor <= 0.0)
-    return TQ_ERR_INACTIVE_COORDREF;
-  work.esquared = work.flattening * (2.0 - work.flattening);
+  work.semi_major = semi_major;
+  work.flattening = flattening;
+  work.angular_factor = angular_factor;
+  work.esquared = flattening * (2.0 - flattening);
   int status = TqsProximityMem(first, second, distance, area_rule, &work);
   TqsFreeFeatureSpec(&work.first);
   TqsFreeFeatureSpec(&work.second);

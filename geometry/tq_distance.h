@@ -32,6 +32,11 @@ typedef struct TqsProximityWork {
 
 STGEOM_EXPORT int TqsProximity(TqShape *first, TqShape *second, double *distance, int area_rule);
 STGEOM_EXPORT int TqsProximityLU(TqShape *first, TqShape *second, double *distance, int area_rule);
+/* TqsProximityLU on a spheroid the caller has read from the shapes' system already: semi-major
+ * axis, flattening and radians per coordinate unit. */
+STGEOM_EXPORT int TqsProximitySpheroid(TqShape *first, TqShape *second, double *distance,
+                                       int area_rule, double semi_major, double flattening,
+                                       double angular_factor);
 STGEOM_EXPORT int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_rule,
                                   TqsProximityWork *work);
 

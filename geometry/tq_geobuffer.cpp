@@ -11,10 +11,13 @@
 
 #include "coord/linetype/qo_linetype.h"
 #include "shape/model/tq_interrupt.h"
+#include "shape/model/tq_measure.h"
 #include "shape/relate/tqs_generate.h"
+#include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_parametric.h"
 #include "shape/relate/tqs_runs.h"
+#include "shape/relate/tqs_verify.h"
 
 namespace {
 
@@ -24,6 +27,8 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kRel = 3.552713678800501e-15;  // 2^-48
 constexpr int kGeodesic = 0;
 constexpr double kEarthA = 6378137.0;
+// Times a union's result grows by half before the union is left to the shape engine's.
+constexpr int kGrowAttempts = 40;
 
 struct Freer {
   void operator()(TqShape *s) const { TqShapeFree(s); }
@@ -97,14 +102,24 @@ class Uniter {
     return TQ_OK;
   }
 
-  // The union of every piece added into out; *empty when none was.
+  // The union of every piece added into out; *empty when none was. A union of pieces is checked
+  // here, once, as the shape engine's union checks each of its results.
   int Finish(TqShape *out, bool *empty) {
     while (stack_.size() >= 2) {
       const int status = MergeTop();
       if (status != TQ_OK) return status;
     }
     *empty = stack_.empty();
-    return *empty ? TQ_OK : TqShapeDuplicate(stack_.back().shape.get(), out);
+    if (*empty) return TQ_OK;
+    TqShape *united = stack_.back().shape.get();
+    if (stack_.back().rank > 0) {
+      TqsShapeSetCalcFlags(united, 0);
+      const int status = TqsShapeVerify(united);
+      if (status != TQ_OK)
+        return status == TQ_ERR_FAILURE || status == TQ_ERR_INTEGRITY ? TQ_ERR_INVALID_SHAPE
+                                                                      : status;
+    }
+    return TqShapeDuplicate(united, out);
   }
 
  private:
@@ -113,13 +128,43 @@ class Uniter {
     int rank;
   };
 
+  // Two areas united by the overlay's area union, in a result that grows while it lacks room:
+  // what the shape engine's union does before it checks its result, which Finish does once for
+  // the whole. Anything else (an empty piece, a union that needs a finer grid) is left to the
+  // shape engine's union.
+  static int Unite(TqShape *a, TqShape *b, TqShape *out) {
+    int status = TQ_ERR_FAILURE;
+    if ((a->entity & 0xff) == TQ_ENTITY_AREA && (b->entity & 0xff) == TQ_ENTITY_AREA) {
+      for (TqShape *s : {a, b}) {
+        if (TqsShapeIsExtentFlagSet(s)) continue;
+        if ((status = TqsNvelop(s)) != TQ_OK) return status;
+        TqsShapeSetExtentFlag(s, 1);
+      }
+      status = TQS_ERR_NO_ROOM;
+      int64_t room = 2 * (static_cast<int64_t>(a->num_points) + b->num_points);
+      for (int attempt = 0; attempt < kGrowAttempts && status == TQS_ERR_NO_ROOM; ++attempt) {
+        if (room > INT32_MAX) break;
+        status = TqsShapeAllocate(out, static_cast<int>(room), a->z != nullptr || b->z != nullptr,
+                                  a->m != nullptr || b->m != nullptr);
+        if (status != TQ_OK) return status;
+        status = TqsUnionBufferAreas(a, b, out);
+        room = out->capacity + out->capacity / 2 + 1;
+      }
+    }
+    if (status == TQ_OK) {
+      TqsShapeSetCalcFlags(out, 0);
+      return TQ_OK;
+    }
+    return TqShapeUnion(a, b, out);
+  }
+
   int MergeTop() {
     Entry last = std::move(stack_.back());
     stack_.pop_back();
     Entry &below = stack_.back();
     Owned united;
     int status = NewPiece(&united);
-    if (status == TQ_OK) status = TqShapeUnion(below.shape.get(), last.shape.get(), united.get());
+    if (status == TQ_OK) status = Unite(below.shape.get(), last.shape.get(), united.get());
     if (status != TQ_OK) return status;
     below.shape = std::move(united);
     below.rank = std::max(below.rank, last.rank) + 1;

@@ -4,6 +4,7 @@
 // Pole and meridian cases go to the great ellipse; extents and intersections are not here.
 #include <cmath>
 #include <cstddef>
+#include <cstring>
 
 #include "coord/core/math/qo_ellipsoid.h"
 #include "coord/core/math/qo_ellint.h"
@@ -65,12 +66,48 @@ double clamp_unit(double x) {
   return x < -1 ? -1 : (x > 1 ? 1 : x);
 }
 
+bool same_bits(double x, double y) {
+  return std::memcmp(&x, &y, sizeof x) == 0;
+}
+
 // The ellipsoid's constants for the geodesic formulas.
 struct Shape {
-  double f, b, ep2;
-  Shape(double a, double e2)
-      : f(1 - std::sqrt(1 - e2)), b((1 - (1 - std::sqrt(1 - e2))) * a), ep2(e2 / (1 - e2)) {}
+  double a = 0, e2 = 0, f = 0, b = 0, ep2 = 0;
+  Shape() = default;
+  Shape(double a_, double e2_)
+      : a(a_), e2(e2_), f(1 - std::sqrt(1 - e2_)), b((1 - (1 - std::sqrt(1 - e2_))) * a_),
+        ep2(e2_ / (1 - e2_)) {}
 };
+
+// The constants of the last ellipsoid a thread asked for: a query measures on one ellipsoid.
+const Shape &shape_of(double a, double e2) {
+  static thread_local Shape last;
+  if (!same_bits(last.a, a) || !same_bits(last.e2, e2) || last.b == 0) last = Shape(a, e2);
+  return last;
+}
+
+// The reduced latitude of a start point with its cosine (exactly 0 at a pole), sine and
+// tangent.
+struct Reduced {
+  double e2 = 0, lat = 0, u = 0, cu = 0, su = 0, tu = 0;
+  bool set = false;
+};
+
+// The terms of the last start latitude a thread asked for: a circle or a densified segment
+// solves the direct problem many times from one point.
+const Reduced &reduced_of(double e2, double lat) {
+  static thread_local Reduced last;
+  if (!last.set || !same_bits(last.e2, e2) || !same_bits(last.lat, lat)) {
+    last.e2 = e2;
+    last.lat = lat;
+    last.u = qo_phi_to_eta(e2, lat);
+    last.cu = cos_exact(last.u);
+    last.su = std::sin(last.u);
+    last.tu = std::tan(last.u);
+    last.set = true;
+  }
+  return last;
+}
 
 }  // namespace
 
@@ -110,7 +147,7 @@ void qo_geodesic_distance(double *dist, double *az12, double *az21, double a, do
     return;
   }
 
-  const Shape g(a, e2);
+  const Shape &g = shape_of(a, e2);
   const double f = g.f;
   double u1 = qo_phi_to_eta(e2, lat1), u2 = qo_phi_to_eta(e2, lat2);
   double cu1 = cos_exact(u1), su1 = std::sin(u1);
@@ -254,12 +291,12 @@ void qo_geodesic_coordinate(double *lon2, double *lat2, double a, double e2, dou
     qo_great_elliptic_coordinate(lon2, lat2, a, e2, lon1, lat1, dist, alpha1);
     return;
   }
-  const Shape g(a, e2);
+  const Shape &g = shape_of(a, e2);
   const double f = g.f;
   double ca1 = cos_exact(alpha1), sa1 = std::sin(alpha1);
-  double u1 = qo_phi_to_eta(e2, lat1);
-  double cu1 = cos_exact(u1), su1 = std::sin(u1);
-  double sigma1 = std::atan2(std::tan(u1), ca1);
+  const Reduced &start = reduced_of(e2, lat1);
+  const double cu1 = start.cu, su1 = start.su;
+  double sigma1 = std::atan2(start.tu, ca1);
   double sin_a = sa1 * cu1, sin2a = sin_a * sin_a, cos2a = 1 - sin2a;
   double uu = g.ep2 * cos2a;
   double big_a = vincenty_a(uu), big_b = vincenty_b(uu);
@@ -268,18 +305,25 @@ void qo_geodesic_coordinate(double *lon2, double *lat2, double a, double e2, dou
   auto cos_sig = [](double x) { return cos_exact(x); };
   auto sin_sig = [](double x) { return (x == kPi || x == -kPi) ? 0.0 : std::sin(x); };
   double sigma = sigma0;
+  double cs = 0, ss = 0, c2sm = 0;
+  bool settled = false;  // cs, ss and c2sm are those of the final sigma
   for (int k = 0; k < kGeodesicDirectPassCap; ++k) {
-    double cs = cos_sig(sigma), ss = sin_sig(sigma);
-    double c2sm = std::cos(2 * sigma1 + sigma);
+    cs = cos_sig(sigma);
+    ss = sin_sig(sigma);
+    c2sm = std::cos(2 * sigma1 + sigma);
     double next = sigma0 + delta_sigma(big_b, ss, cs, c2sm);
     if (next == sigma || qo_eq(sigma, next) || std::isnan(next)) {
+      settled = next == sigma;
       sigma = next;
       break;
     }
     sigma = next;
   }
-  double cs = cos_sig(sigma), ss = sin_sig(sigma);
-  double c2sm = std::cos(2 * sigma1 + sigma);
+  if (!settled) {
+    cs = cos_sig(sigma);
+    ss = sin_sig(sigma);
+    c2sm = std::cos(2 * sigma1 + sigma);
+  }
   if (lon2) {
     double lambda = std::atan2(ss * sa1, cu1 * cs - su1 * ss * ca1);
     double c = f / 16 * cos2a * (4 + f * (4 - 3 * cos2a));

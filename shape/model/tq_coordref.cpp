@@ -325,6 +325,7 @@ int TqCoordRefDuplicate(const TqCoordRef *source, TqCoordRef *target) {
 
 int TqCoordRefIsEqualEx(const TqCoordRef *a, const TqCoordRef *b, int mode) {
   if (!S_Active(a) || !S_Active(b)) return 0;
+  if (a == b) return 1;
   if (a->srid != 0 && b->srid != 0) return a->srid == b->srid ? 1 : 0;
   if (!S_UnitsEqual(a->xy_units, b->xy_units) ||
       !S_OriginsEqual(a->false_x, b->false_x, a->xy_units, b->xy_units) ||

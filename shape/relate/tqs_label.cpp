@@ -149,7 +149,8 @@ int TqShapeCalculateDistanceLU(TqShape *a, TqShape *b, const char *unit, double 
     if ((status = TqsProximity(a, b, &d, inside)) != TQ_OK) return status;
     d = ToPlane(a, d) * sys.linear_factor;
   } else {
-    if ((status = TqsProximityLU(a, b, &d, inside)) != TQ_OK) return status;
+    status = TqsProximitySpheroid(a, b, &d, inside, sys.axis, sys.flattening, sys.angular_factor);
+    if (status != TQ_OK) return status;
   }
   *distance = d / unit_factor;
   return TQ_OK;

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "coord/core/math/qo_polyarea.h"
@@ -40,6 +41,11 @@ int S_NbNamedUnitFactor(const char *name, double *factor) {
   if (linear) *factor = qo_linunit_factor(unit);
   qo_object_del(unit);
   return linear && *factor > 0.0 ? TQ_OK : TQS_ERR_NOT_LINEAR_UNIT;
+}
+
+// The number of open catalogue databases: names keep their meaning while it stays the same.
+int S_NbDatabasesOpen() {
+  return qo_database_num_loaded();
 }
 
 // Geodesic distance between two points in radians on the spheroid (a, e2), in the unit of a.
@@ -162,11 +168,41 @@ int S_LoadRadians(TqShape *shape, double angular_factor, S_Radians *r) {
 
 }  // namespace
 
-// The named unit's factor, or 1 (metres) without a name.
+// The named unit's factor, or 1 (metres) without a name. A query names the same unit for every
+// row: the last few names found are kept with their factors while the set of open databases
+// stays the same, so that a row does not search the catalogue by name again. A refusal is not
+// kept (it may come from a failed allocation; a query that meets one stops anyway).
 int S_UnitFactor(const char *unit, double *factor) {
   *factor = 1.0;
   if (unit == nullptr) return TQ_OK;
-  return S_NbNamedUnitFactor(unit, factor);
+  struct Known {
+    char name[48];
+    double factor;
+  };
+  constexpr int kKept = 4;
+  static thread_local Known known[kKept];
+  static thread_local int kept = 0, next = 0, databases = -1;
+  const int open = S_NbDatabasesOpen();
+  if (open != databases) {
+    kept = next = 0;
+    databases = open;
+  }
+  const size_t length = std::strlen(unit);
+  for (int i = 0; i < kept; ++i) {
+    if (std::strcmp(known[i].name, unit) == 0) {
+      *factor = known[i].factor;
+      return TQ_OK;
+    }
+  }
+  const int status = S_NbNamedUnitFactor(unit, factor);
+  if (status == TQ_OK && length < sizeof known[0].name) {
+    Known &k = known[next];
+    std::memcpy(k.name, unit, length + 1);
+    k.factor = *factor;
+    next = (next + 1) % kKept;
+    if (kept < kKept) ++kept;
+  }
+  return status;
 }
 
 int S_GetSystem(const TqShape *shape, S_System *s) {

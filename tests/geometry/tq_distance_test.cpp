@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "coord/linetype/qo_linetype.h"
 #include "shape/relate/tqs_stage.h"
 #include "tests/shape/relate/tqs_shape_maker.h"
 
@@ -263,6 +264,47 @@ TEST(DistanceSpheroid, AlongTheEquatorAndToTheEquator) {
   EXPECT_NEAR(d, 110574.389, 0.01);
   TqsFreeFeatureSpec(&w.first);
   TqsFreeFeatureSpec(&w.second);
+}
+
+// One point against one point is measured by the geodesic alone; the answer is the one the
+// search over several points gives (here a multipoint holding the same point twice), and the
+// geodesic of the line type itself, on generated pairs near and far, across the antimeridian
+// and near the poles.
+TEST(DistanceSpheroid, OnePointPairIsTheGeodesicTheSearchFinds) {
+  uint64_t seed = 12345;
+  auto next = [&seed](int64_t span) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return static_cast<int64_t>((seed >> 17) % static_cast<uint64_t>(span));
+  };
+  constexpr double kRad = 3.14159265358979323846 / 180e6;
+  for (int i = 0; i < 400; ++i) {
+    const int64_t x1 = next(360000000) - 180000000, y1 = next(180000000) - 90000000;
+    // Every fourth pair a few metres to kilometres apart, the others anywhere.
+    const bool near = i % 4 == 0;
+    const int64_t x2 = near ? std::clamp<int64_t>(x1 + next(20001) - 10000, -180000000, 180000000)
+                            : next(360000000) - 180000000;
+    const int64_t y2 = near ? std::clamp<int64_t>(y1 + next(20001) - 10000, -90000000, 90000000)
+                            : next(180000000) - 90000000;
+    SCOPED_TRACE(::testing::Message() << x1 << " " << y1 << " " << x2 << " " << y2);
+    // On a grid whose origin lies at (-400, -400) degrees, so that every grid value is positive.
+    auto at = [](int16_t entity, const std::vector<TqSimpleIntPoint> &points) {
+      return MakeShape(entity, points, 1e6, {}, {}, -400, -400);
+    };
+    const TqSimpleIntPoint a{x1 + 400000000, y1 + 400000000}, b{x2 + 400000000, y2 + 400000000};
+    auto p = at(TQ_ENTITY_POINT, {a});
+    auto q = at(TQ_ENTITY_POINT, {b});
+    auto twice = at(TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART, {a, a});
+    double single = -1, searched = -2;
+    TqsProximityWork w = SpheroidWork();
+    ASSERT_EQ(TqsProximityMem(p.get(), q.get(), &single, 0, &w), 0);
+    w = SpheroidWork();
+    ASSERT_EQ(TqsProximityMem(twice.get(), q.get(), &searched, 0, &w), 0);
+    EXPECT_EQ(single, searched);
+    double direct = 0, az12 = 0, az21 = 0;
+    qo_geodesic_distance(&direct, &az12, &az21, w.semi_major, w.esquared, x1 * kRad, y1 * kRad,
+                         x2 * kRad, y2 * kRad);
+    EXPECT_NEAR(single, direct, 1e-9 * direct + 1e-9);
+  }
 }
 
 // A line type that answers no finite distance (here through a spheroid without a size) is a

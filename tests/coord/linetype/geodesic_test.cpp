@@ -2,6 +2,7 @@
 // geodesics on WGS 84, the pole, meridian, equator and antipodal cases, densification and the
 // cutting of long trajectories.
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -219,6 +220,46 @@ TEST(GeodesicDirect, RoundTripsPolesAndSigns) {
   // NaN input ends with NaN results.
   qo_geodesic_coordinate(&lon, &lat, kA, kE2, 0, rad(15), std::nan(""), rad(40));
   EXPECT_TRUE(std::isnan(lat));
+}
+
+// The constants kept for the last ellipsoid and start latitude never leak into another call:
+// the same problems answered in order, in reverse and interleaved with problems on two other
+// ellipsoids (and the sphere) give the same bits.
+TEST(GeodesicDirectAndInverse, AnswersDoNotDependOnEarlierCalls) {
+  struct Problem {
+    double a, e2, lon, lat, dist, az;
+  };
+  const double clarke_f = 1 / 293.465, intl_f = 1 / 297.0;
+  const double figures[][2] = {{kA, kE2},
+                               {6378249.145, clarke_f * (2 - clarke_f)},
+                               {6378388.0, intl_f * (2 - intl_f)},
+                               {6371000.0, 0.0}};
+  std::vector<Problem> problems;
+  for (int i = 0; i < 96; ++i) {
+    const double *fig = figures[i % 4];
+    // Starts repeat in runs of three, as along a circle.
+    problems.push_back({fig[0], fig[1], rad(-170 + 7.3 * (i / 3)), rad(-85 + 1.9 * (i / 3)),
+                        100.0 * (1 + i * i), rad(-180 + 3.7 * i)});
+  }
+  struct Answer {
+    double lon, lat, dist, az12, az21;
+  };
+  auto solve = [](const Problem &p) {
+    Answer r{};
+    qo_geodesic_coordinate(&r.lon, &r.lat, p.a, p.e2, p.lon, p.lat, p.dist, p.az);
+    qo_geodesic_distance(&r.dist, &r.az12, &r.az21, p.a, p.e2, p.lon, p.lat, r.lon, r.lat);
+    return r;
+  };
+  std::vector<Answer> first;
+  for (const Problem &p : problems) first.push_back(solve(p));
+  for (size_t k = problems.size(); k-- > 0;) {
+    SCOPED_TRACE(k);
+    solve(problems[(k * 7) % problems.size()]);
+    const Answer again = solve(problems[k]);
+    EXPECT_EQ(std::memcmp(&again, &first[k], sizeof again), 0);
+    // The answer still solves its problem: back at the start after the distance, in reverse.
+    EXPECT_NEAR(again.dist, problems[k].dist, 1e-6 * problems[k].dist);
+  }
 }
 
 TEST(GeodesicDensify, SegmentCountsAndSpacing) {

@@ -207,3 +207,29 @@ SELECT count(*) AS point_pairs,
                                 pgis.ST_GeogFromText('SRID=4326;' || b.wkt)) AS theirs
           FROM shapes AS a, shapes AS b
          WHERE a.wkt LIKE 'POINT%' AND b.wkt LIKE 'POINT%') AS d;
+
+-- Point pairs generated over the whole globe, every fourth a few kilometres
+-- apart, in metres against PostGIS's distance of geographies: within 1e-9
+-- relative. Pairs within 1000 km of antipodal are left out: there the two
+-- inverse methods (Vincenty's iteration and its antipodal variant here, the
+-- series of GeographicLib in PostGIS) part by more than that.
+SELECT count(*) AS generated_pairs,
+       count(*) FILTER (WHERE NOT abs(ours - theirs) <= greatest(1e-9 * theirs, 1e-6)) AS differing
+  FROM (SELECT ST_Distance(ST_Geometry_WKT(a, 4326), ST_Geometry_WKT(b, 4326), 'meter') AS ours,
+               pgis.ST_Distance(pgis.ST_GeogFromText('SRID=4326;' || a),
+                                pgis.ST_GeogFromText('SRID=4326;' || b)) AS theirs
+          FROM (SELECT format('POINT (%s %s)', x1, y1) AS a,
+                       format('POINT (%s %s)', greatest(-180, least(180, x2)),
+                              greatest(-90, least(90, y2))) AS b
+                  FROM (SELECT i, round((360 * u1 - 180)::numeric, 6) AS x1,
+                               round((180 * u2 - 90)::numeric, 6) AS y1,
+                               CASE WHEN i % 4 = 0
+                                 THEN round((360 * u1 - 180 + 0.05 * (u3 - 0.5))::numeric, 6)
+                                 ELSE round((360 * u3 - 180)::numeric, 6) END AS x2,
+                               CASE WHEN i % 4 = 0
+                                 THEN round((180 * u2 - 90 + 0.05 * (u4 - 0.5))::numeric, 6)
+                                 ELSE round((180 * u4 - 90)::numeric, 6) END AS y2
+                          FROM (SELECT i, (i * 0.6180339887) % 1 AS u1, (i * 0.7548776662) % 1 AS u2,
+                                       (i * 0.5698402910) % 1 AS u3, (i * 0.8191725134) % 1 AS u4
+                                  FROM generate_series(1, 2000) i) r) c) p) d
+ WHERE theirs < 19000000;

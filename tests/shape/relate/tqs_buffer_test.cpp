@@ -495,6 +495,38 @@ TEST(GeodesicBuffer, ManyPiecesUniteToTheSameArea) {
     }
     return Area(united.get());
   };
+  // The pieces united in the buffer's balanced order (each new piece with the last one of the
+  // same rank) by the shape engine's union, which checks every result it makes.
+  auto balanced = [&](bool of_line) {
+    struct Entry {
+      ShapePtr shape;
+      int rank;
+    };
+    std::vector<Entry> stack;
+    auto merge = [&] {
+      Entry last = std::move(stack.back());
+      stack.pop_back();
+      auto united = MakeEmpty(units);
+      TqsCoordRefMemcpy(united->coordref, line->coordref);
+      EXPECT_EQ(TqShapeUnion(stack.back().shape.get(), last.shape.get(), united.get()), 0);
+      stack.back().shape = std::move(united);
+      stack.back().rank = std::max(stack.back().rank, last.rank) + 1;
+    };
+    const size_t count = of_line ? lonlat.size() - 1 : 7;
+    for (size_t i = 0; i < count; ++i) {
+      const TqSimplePoint &p = lonlat[i], &q = lonlat[i + 1];
+      auto piece = MakeEmpty(units);
+      TqsCoordRefMemcpy(piece->coordref, line->coordref);
+      EXPECT_EQ(of_line ? S_GeodesicBufferLine(i == 0, nullptr, nullptr, piece.get(), p.x, p.y,
+                                               q.x, q.y, args)
+                        : S_GeodesicBufferPoint(piece.get(), p.x, p.y + 0.5, args),
+                0);
+      stack.push_back({std::move(piece), 0});
+      while (stack.size() >= 2 && stack[stack.size() - 2].rank == stack.back().rank) merge();
+    }
+    while (stack.size() >= 2) merge();
+    return std::move(stack.back().shape);
+  };
   for (TqShape *in : {line.get(), points.get()}) {
     SCOPED_TRACE(in == line.get() ? "line" : "points");
     auto out = MakeEmpty(units);
@@ -502,6 +534,13 @@ TEST(GeodesicBuffer, ManyPiecesUniteToTheSameArea) {
     EXPECT_EQ(TqsShapeVerify(out.get()), 0);
     const double expected = one_by_one(in == line.get());
     EXPECT_NEAR(Area(out.get()), expected, 1e-9 * expected);
+    // The buffer checks its union once, at the end: the same points as checking every step.
+    auto reference = balanced(in == line.get());
+    ASSERT_EQ(out->num_points, reference->num_points);
+    for (int32_t k = 0; k < out->num_points; ++k) {
+      EXPECT_EQ(out->points[k].x, reference->points[k].x) << k;
+      EXPECT_EQ(out->points[k].y, reference->points[k].y) << k;
+    }
   }
 }
 

@@ -30,6 +30,32 @@ TEST(MeasureNamedUnits, LinearUnitsResolveOthersAreRefused) {
   }
 }
 
+// Names are remembered with their answers: more names than are kept, asked in turn and between
+// refused ones, convert a projected length of 3048 m by each one's own factor every time.
+TEST(MeasureNamedUnits, RepeatedNamesKeepTheirOwnFactors) {
+  auto line = MakeShape(TQ_ENTITY_LINE, {{0, 0}, {3048, 0}});
+  ASSERT_EQ(TqCoordRefSetByDescription(line->coordref, tqs_test::kUtm32), 0);
+  const struct {
+    const char *name;
+    double length;
+  } units[] = {{"Meter", 3048.0},       {"Foot", 10000.0},    {"kilometre", 3.048},
+               {"9001", 3048.0},        {"Foot_US", 9999.98}, {"no such unit", -1},
+               {"Meter", 3048.0},       {"Degree", -1},       {"Foot", 10000.0}};
+  for (int round = 0; round < 3; ++round) {
+    for (const auto &u : units) {
+      SCOPED_TRACE(::testing::Message() << u.name << " round " << round);
+      double v = -1;
+      const int status = TqShapeGetLengthLU(line.get(), u.name, &v);
+      if (u.length < 0) {
+        EXPECT_EQ(status, TQS_ERR_NOT_LINEAR_UNIT);
+        continue;
+      }
+      ASSERT_EQ(status, 0);
+      EXPECT_NEAR(v, u.length, 0.01);
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace tqs_measure_units_test
