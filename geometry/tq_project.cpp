@@ -846,9 +846,23 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     if (std::fabs(half - 180) <= kHalfTurnSnap) half = 180;
     tol = kClosure / fs;
     snap = kEdgeSnap / fs;
-    pole_point[0] = PolePoint(source_cs, half / 2);
-    pole_point[1] = PolePoint(source_cs, -half / 2);
   }
+  // Whether a pole is a point of the source's plane is asked only once a part reaches it: the
+  // pole fixes touch no other part.
+  bool pole_known[2] = {false, false};
+  auto learn_poles = [&](const TqSimplePoint *p, int32_t n) {
+    for (int k = 0; k < 2; ++k) {
+      if (pole_known[k]) continue;
+      const double quarter = k == 0 ? half / 2 : -half / 2;
+      for (int32_t i = 0; i < n; ++i) {
+        if (std::fabs(p[i].y - quarter) <= snap) {
+          pole_point[k] = PolePoint(source_cs, quarter);
+          pole_known[k] = true;
+          break;
+        }
+      }
+    }
+  };
 
   std::vector<std::pair<int32_t, int32_t>> runs;
   status = Runs(w.get(), &runs);
@@ -899,6 +913,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     if (source_projected && Low(w.get()) != TQ_ENTITY_POINT && n >= 2) {
       OntoTheEdge(plane.data(), c.xy.data(), n, area, half, snap);
       fixes.clear();
+      learn_poles(c.xy.data(), n);
       if (pole_point[0] || pole_point[1])
         PoleLongitudes(plane.data(), c.xy.data(), n, area, pole_point, half / 2, snap, &fixes);
       pole_turn.assign(n, 0);
