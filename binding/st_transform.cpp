@@ -330,6 +330,23 @@ void S_raise_incompatible(int status) {
                 "ZELK: error the given coordinate references are incompatible [%d]: ", status);
 }
 
+// The coordinate systems of a srid pair and the transformation chosen for it (none found: null,
+// direction none).
+struct PairSystems {
+  qo_struct_t *coordsys1 = nullptr;
+  qo_struct_t *coordsys2 = nullptr;
+  qo_struct_t *transformation = nullptr;
+  int32_t direction = QRV_DIRECTION_NONE;
+  bool found = false;
+};
+
+void S_pair_systems(int32_t srid1, int32_t srid2, const qo_gcs_extent *area, PairSystems *pair);
+
+// Points move between the systems: at least one exists and they differ.
+bool S_systems_differ(const qo_struct_t *coordsys1, const qo_struct_t *coordsys2) {
+  return (coordsys1 != nullptr || coordsys2 != nullptr) && !qo_coordsys_eq(coordsys1, coordsys2);
+}
+
 }  // namespace
 
 extern "C" {
@@ -467,21 +484,25 @@ int getProjectedPoint(int32_t srid1, int32_t srid2, double out[2], int allow, do
   out[0] = x;
   out[1] = y;
   if (srid1 == srid2) return 0;
-  qo_struct_t *coordsys1 = nullptr;
-  qo_struct_t *coordsys2 = nullptr;
-  Get_ProjCoord(srid1, &coordsys1);
-  Get_ProjCoord(srid2, &coordsys2);
-  qo_struct_t *transformation = nullptr;
-  int32_t direction = QRV_DIRECTION_NONE;
-  getGeoTransFromCoordSys(coordsys1, coordsys2, srid1, srid2, nullptr, &transformation, &direction);
-  if ((coordsys1 != nullptr || coordsys2 != nullptr) && !qo_coordsys_eq(coordsys1, coordsys2))
-    ST_PointChangeCoordRef(out, coordsys1, coordsys2, srid1, srid2, transformation, allow);
+  PairSystems pair;
+  S_pair_systems(srid1, srid2, nullptr, &pair);
+  if (S_systems_differ(pair.coordsys1, pair.coordsys2))
+    ST_PointChangeCoordRef(out, pair.coordsys1, pair.coordsys2, srid1, srid2, pair.transformation,
+                           allow);
   return 0;
 }
 
 }  // extern "C"
 
 namespace {
+
+void S_pair_systems(int32_t srid1, int32_t srid2, const qo_gcs_extent *area, PairSystems *pair) {
+  *pair = PairSystems{};
+  Get_ProjCoord(srid1, &pair->coordsys1);
+  Get_ProjCoord(srid2, &pair->coordsys2);
+  pair->found = getGeoTransFromCoordSys(pair->coordsys1, pair->coordsys2, srid1, srid2, area,
+                                        &pair->transformation, &pair->direction) == 0;
+}
 
 // What a call site of ST_Transform keeps between rows for the srid pair and selector of the last
 // row it moved: the two coordinate systems, the chosen transformation with its direction and, for
@@ -492,9 +513,7 @@ struct TransformSite {
   bool filled = false;
   LocalTransactionId transaction = InvalidLocalTransactionId;
   int32_t source = 0, target = 0, code = 0;
-  qo_struct_t *coordsys1 = nullptr, *coordsys2 = nullptr, *transformation = nullptr;
-  int32_t direction = QRV_DIRECTION_NONE;
-  bool found = false;
+  PairSystems systems;
   bool differ = false;   // the systems differ: points are converted
   bool planned = false;  // plan and pair hold the point plan
   GeogcsPlan plan{};
@@ -506,21 +525,18 @@ void S_fill_site(TransformSite *site, int32_t source, int32_t target, int32_t co
                  const qo_gcs_extent *aoi) {
   site->filled = false;
   site->planned = false;
-  qo_struct_t *coordsys1 = nullptr;
-  qo_struct_t *coordsys2 = nullptr;
-  Get_ProjCoord(source, &coordsys1);
-  Get_ProjCoord(target, &coordsys2);
-  qo_struct_t *transformation = nullptr;
-  int32_t direction = QRV_DIRECTION_NONE;
-  bool found = false;
+  PairSystems &pair = site->systems;
   if (code < 0) {
-    found = getGeoTransFromCoordSys(coordsys1, coordsys2, source, target, aoi, &transformation,
-                                    &direction) == 0;
+    S_pair_systems(source, target, aoi, &pair);
   } else {
-    transformation = S_named_transformation(code, coordsys1, coordsys2, source, target, &direction);
-    found = transformation != nullptr;
+    pair = PairSystems{};
+    Get_ProjCoord(source, &pair.coordsys1);
+    Get_ProjCoord(target, &pair.coordsys2);
+    pair.transformation = S_named_transformation(code, pair.coordsys1, pair.coordsys2, source,
+                                                 target, &pair.direction);
+    pair.found = pair.transformation != nullptr;
     // An unknown code is only harmless where no datum changes.
-    if (!found && S_datums_differ(coordsys1, coordsys2))
+    if (!pair.found && S_datums_differ(pair.coordsys1, pair.coordsys2))
       QrvRaiseError(QRV_STATE_ARGUMENT,
                     "ZELK: error getting geographic transformation %d: no geographic "
                     "transformation has this code",
@@ -529,13 +545,7 @@ void S_fill_site(TransformSite *site, int32_t source, int32_t target, int32_t co
   site->source = source;
   site->target = target;
   site->code = code;
-  site->coordsys1 = coordsys1;
-  site->coordsys2 = coordsys2;
-  site->transformation = transformation;
-  site->direction = direction;
-  site->found = found;
-  site->differ =
-      (coordsys1 != nullptr || coordsys2 != nullptr) && !qo_coordsys_eq(coordsys1, coordsys2);
+  site->differ = S_systems_differ(pair.coordsys1, pair.coordsys2);
   site->transaction = MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId;
   site->filled = true;
 }
@@ -550,14 +560,15 @@ bool S_site_holds(const TransformSite &site, int32_t source, int32_t target, int
 void S_site_move_point(TransformSite *site, double point[2]) {
   if (!site->differ) return;
   if (!site->planned) {
+    const PairSystems &pair = site->systems;
     const int status =
-        S_plan_of(site->coordsys1, site->coordsys2, site->source, site->target,
-                  site->transformation, site->code == QRV_TRANSFORM_ALLOW_NONE, &site->plan);
+        S_plan_of(pair.coordsys1, pair.coordsys2, site->source, site->target, pair.transformation,
+                  site->code == QRV_TRANSFORM_ALLOW_NONE, &site->plan);
     if (status != 0) S_raise_incompatible(status);
-    S_prepare_pair(site->plan, site->coordsys1, site->coordsys2, &site->pair);
+    S_prepare_pair(site->plan, pair.coordsys1, pair.coordsys2, &site->pair);
     site->planned = true;
   }
-  S_raise_point_step(S_move_point(site->plan, site->pair, site->transformation, point));
+  S_raise_point_step(S_move_point(site->plan, site->pair, site->systems.transformation, point));
 }
 
 }  // namespace
@@ -603,8 +614,8 @@ STGEOM_SQL_FUNCTION(st_transform) {
     getGeometryFromShapePoint(target, has_z, has_m, &result, point[0], point[1], g->minz, g->minm);
   } else {
     const int options =
-        code == QRV_TRANSFORM_ALLOW_NONE && !site->found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
-    result = S_transform_shape(g, target, site->transformation, options);
+        code == QRV_TRANSFORM_ALLOW_NONE && !site->systems.found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
+    result = S_transform_shape(g, target, site->systems.transformation, options);
   }
   PG_FREE_IF_COPY(g, 0);
   PG_RETURN_POINTER(result);
