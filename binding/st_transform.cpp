@@ -4,9 +4,14 @@
  * transformation and the point plan of each srid pair are cached per process. */
 #include "binding/st_value.h"
 
+extern "C" {
+#include "storage/proc.h"
+}
+
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
 #include "binding/st_accessors.h"
 #include "binding/st_catalog.h"
@@ -261,24 +266,85 @@ int S_plan_of(qo_struct_t *coordsys1, qo_struct_t *coordsys2, int32_t srid1, int
   return status;
 }
 
-// Converts one pair along a plan; raises nothing.
-PointStep S_move_point(const GeogcsPlan &plan, qo_struct_t *coordsys1, qo_struct_t *coordsys2,
+// The two projected systems of a point plan, gathered once for a run of points; a system that is
+// not projected is left unprepared and never used.
+struct PreparedPair {
+  qo_pointconv_prepared from;
+  qo_pointconv_prepared to;
+};
+
+void S_prepare_pair(const GeogcsPlan &plan, qo_struct_t *coordsys1, qo_struct_t *coordsys2,
+                    PreparedPair *pair) {
+  if (plan.first_projected) qo_pointconv_prepare(coordsys1, &pair->from);
+  if (plan.second_projected) qo_pointconv_prepare(coordsys2, &pair->to);
+}
+
+// Converts one pair along a plan, through the prepared systems of the pair; raises nothing.
+PointStep S_move_point(const GeogcsPlan &plan, const PreparedPair &pair,
                        qo_struct_t *transformation, double point[2]) {
   auto *xy = reinterpret_cast<double(*)[2]>(point);
   if (plan.both_geographic)
     return S_apply(transformation, plan.direction, point) ? PointStep::kDone
                                                           : PointStep::kTransformation;
   if (plan.projected_to_projected) {
-    if (qo_proj_to_geog(coordsys1, 1, xy) != 1) return PointStep::kProjectBack;
-    return qo_geog_to_proj(coordsys2, 1, xy) == 1 ? PointStep::kDone : PointStep::kProject;
+    if (qo_pointconv_inverse(&pair.from, 1, xy, 0.0) != 1) return PointStep::kProjectBack;
+    return qo_pointconv_forward(&pair.to, 1, xy) == 1 ? PointStep::kDone : PointStep::kProject;
   }
-  if (plan.first_projected && qo_proj_to_geog(coordsys1, 1, xy) != 1)
+  if (plan.first_projected && qo_pointconv_inverse(&pair.from, 1, xy, 0.0) != 1)
     return PointStep::kProjectBack;
   if ((plan.first_projected || plan.second_projected) &&
       !S_apply(transformation, plan.direction, point))
     return PointStep::kTransformation;
-  if (plan.second_projected && qo_geog_to_proj(coordsys2, 1, xy) != 1) return PointStep::kProject;
+  if (plan.second_projected && qo_pointconv_forward(&pair.to, 1, xy) != 1)
+    return PointStep::kProject;
   return PointStep::kDone;
+}
+
+PointStep S_move_point(const GeogcsPlan &plan, qo_struct_t *coordsys1, qo_struct_t *coordsys2,
+                       qo_struct_t *transformation, double point[2]) {
+  PreparedPair pair;
+  S_prepare_pair(plan, coordsys1, coordsys2, &pair);
+  return S_move_point(plan, pair, transformation, point);
+}
+
+// Raises the error of a point conversion that stopped before its end.
+void S_raise_point_step(PointStep step) {
+  switch (step) {
+    case PointStep::kTransformation: S_raise_transformation(); break;
+    case PointStep::kProjectBack:
+      QrvRaiseError(QRV_STATE_INPUT,
+                    "ZELK: error transforming coordinates from a PROJCS to a GEOGCS [%d]: ",
+                    TQ_ERR_POINT_CONVERSION);
+      break;
+    case PointStep::kProject:
+      QrvRaiseError(QRV_STATE_INPUT,
+                    "ZELK: error transforming coordinates from a GEOGCS to a PROJCS [%d]: ",
+                    TQ_ERR_POINT_CONVERSION);
+      break;
+    case PointStep::kDone: break;
+  }
+}
+
+void S_raise_incompatible(int status) {
+  QrvRaiseError(QRV_STATE_INPUT,
+                "ZELK: error the given coordinate references are incompatible [%d]: ", status);
+}
+
+// The coordinate systems of a srid pair and the transformation chosen for it (none found: null,
+// direction none).
+struct PairSystems {
+  qo_struct_t *coordsys1 = nullptr;
+  qo_struct_t *coordsys2 = nullptr;
+  qo_struct_t *transformation = nullptr;
+  int32_t direction = QRV_DIRECTION_NONE;
+  bool found = false;
+};
+
+void S_pair_systems(int32_t srid1, int32_t srid2, const qo_gcs_extent *area, PairSystems *pair);
+
+// Points move between the systems: at least one exists and they differ.
+bool S_systems_differ(const qo_struct_t *coordsys1, const qo_struct_t *coordsys2) {
+  return (coordsys1 != nullptr || coordsys2 != nullptr) && !qo_coordsys_eq(coordsys1, coordsys2);
 }
 
 }  // namespace
@@ -362,23 +428,8 @@ int ST_PointChangeCoordRef(double point[2], qo_struct_t *coordsys1, qo_struct_t 
                            int32_t srid1, int32_t srid2, qo_struct_t *transformation, int allow) {
   GeogcsPlan plan;
   const int status = S_plan_of(coordsys1, coordsys2, srid1, srid2, transformation, allow, &plan);
-  if (status != 0)
-    QrvRaiseError(QRV_STATE_INPUT,
-                  "ZELK: error the given coordinate references are incompatible [%d]: ", status);
-  switch (S_move_point(plan, coordsys1, coordsys2, transformation, point)) {
-    case PointStep::kTransformation: S_raise_transformation(); break;
-    case PointStep::kProjectBack:
-      QrvRaiseError(QRV_STATE_INPUT,
-                    "ZELK: error transforming coordinates from a PROJCS to a GEOGCS [%d]: ",
-                    TQ_ERR_POINT_CONVERSION);
-      break;
-    case PointStep::kProject:
-      QrvRaiseError(QRV_STATE_INPUT,
-                    "ZELK: error transforming coordinates from a GEOGCS to a PROJCS [%d]: ",
-                    TQ_ERR_POINT_CONVERSION);
-      break;
-    case PointStep::kDone: break;
-  }
+  if (status != 0) S_raise_incompatible(status);
+  S_raise_point_step(S_move_point(plan, coordsys1, coordsys2, transformation, point));
   return 0;
 }
 
@@ -394,6 +445,8 @@ int ST_EnvelopeChangeCoordRef(int32_t srid1, int32_t srid2, const double envelop
   getGeoTransFromCoordSys(coordsys1, coordsys2, srid1, srid2, nullptr, &transformation, &direction);
   GeogcsPlan plan;
   if (S_plan_of(coordsys1, coordsys2, srid1, srid2, transformation, 0, &plan) != 0) return 0;
+  PreparedPair pair;
+  S_prepare_pair(plan, coordsys1, coordsys2, &pair);
   // Points along the four edges (one for a point, one row for a flat envelope).
   constexpr int kSteps = 8;
   const double x0 = envelope[0], y0 = envelope[1], x1 = envelope[2], y1 = envelope[3];
@@ -401,7 +454,7 @@ int ST_EnvelopeChangeCoordRef(int32_t srid1, int32_t srid2, const double envelop
   double out[4] = {INFINITY, INFINITY, -INFINITY, -INFINITY};
   auto take = [&](double x, double y) {
     double point[2] = {x, y};
-    if (S_move_point(plan, coordsys1, coordsys2, transformation, point) != PointStep::kDone ||
+    if (S_move_point(plan, pair, transformation, point) != PointStep::kDone ||
         !std::isfinite(point[0]) || !std::isfinite(point[1]))
       return false;
     out[0] = std::fmin(out[0], point[0]);
@@ -431,19 +484,94 @@ int getProjectedPoint(int32_t srid1, int32_t srid2, double out[2], int allow, do
   out[0] = x;
   out[1] = y;
   if (srid1 == srid2) return 0;
-  qo_struct_t *coordsys1 = nullptr;
-  qo_struct_t *coordsys2 = nullptr;
-  Get_ProjCoord(srid1, &coordsys1);
-  Get_ProjCoord(srid2, &coordsys2);
-  qo_struct_t *transformation = nullptr;
-  int32_t direction = QRV_DIRECTION_NONE;
-  getGeoTransFromCoordSys(coordsys1, coordsys2, srid1, srid2, nullptr, &transformation, &direction);
-  if ((coordsys1 != nullptr || coordsys2 != nullptr) && !qo_coordsys_eq(coordsys1, coordsys2))
-    ST_PointChangeCoordRef(out, coordsys1, coordsys2, srid1, srid2, transformation, allow);
+  PairSystems pair;
+  S_pair_systems(srid1, srid2, nullptr, &pair);
+  if (S_systems_differ(pair.coordsys1, pair.coordsys2))
+    ST_PointChangeCoordRef(out, pair.coordsys1, pair.coordsys2, srid1, srid2, pair.transformation,
+                           allow);
   return 0;
 }
 
 }  // extern "C"
+
+namespace {
+
+void S_pair_systems(int32_t srid1, int32_t srid2, const qo_gcs_extent *area, PairSystems *pair) {
+  *pair = PairSystems{};
+  Get_ProjCoord(srid1, &pair->coordsys1);
+  Get_ProjCoord(srid2, &pair->coordsys2);
+  pair->found = getGeoTransFromCoordSys(pair->coordsys1, pair->coordsys2, srid1, srid2, area,
+                                        &pair->transformation, &pair->direction) == 0;
+}
+
+// What a call site of ST_Transform keeps between rows for the srid pair and selector of the last
+// row it moved: the two coordinate systems, the chosen transformation with its direction and, for
+// points, the plan with its prepared systems. The objects are lent by the per-process caches,
+// which release nothing before the end of the transaction; the site is therefore refilled in each
+// transaction, and whenever the pair or the selector changes.
+struct TransformSite {
+  bool filled = false;
+  LocalTransactionId transaction = InvalidLocalTransactionId;
+  int32_t source = 0, target = 0, code = 0;
+  PairSystems systems;
+  bool differ = false;   // the systems differ: points are converted
+  bool planned = false;  // plan and pair hold the point plan
+  GeogcsPlan plan{};
+  PreparedPair pair{};
+};
+
+// Fills the site for the pair and selector (raising what the lookups raise).
+void S_fill_site(TransformSite *site, int32_t source, int32_t target, int32_t code,
+                 const qo_gcs_extent *aoi) {
+  site->filled = false;
+  site->planned = false;
+  PairSystems &pair = site->systems;
+  if (code < 0) {
+    S_pair_systems(source, target, aoi, &pair);
+  } else {
+    pair = PairSystems{};
+    Get_ProjCoord(source, &pair.coordsys1);
+    Get_ProjCoord(target, &pair.coordsys2);
+    pair.transformation = S_named_transformation(code, pair.coordsys1, pair.coordsys2, source,
+                                                 target, &pair.direction);
+    pair.found = pair.transformation != nullptr;
+    // An unknown code is only harmless where no datum changes.
+    if (!pair.found && S_datums_differ(pair.coordsys1, pair.coordsys2))
+      QrvRaiseError(QRV_STATE_ARGUMENT,
+                    "ZELK: error getting geographic transformation %d: no geographic "
+                    "transformation has this code",
+                    code);
+  }
+  site->source = source;
+  site->target = target;
+  site->code = code;
+  site->differ = S_systems_differ(pair.coordsys1, pair.coordsys2);
+  site->transaction = MyProc != nullptr ? MyProc->lxid : InvalidLocalTransactionId;
+  site->filled = true;
+}
+
+bool S_site_holds(const TransformSite &site, int32_t source, int32_t target, int32_t code) {
+  return site.filled && site.source == source && site.target == target && site.code == code &&
+         MyProc != nullptr && site.transaction == MyProc->lxid &&
+         site.transaction != InvalidLocalTransactionId;
+}
+
+// Converts a point's pair along the site's plan, made on the first point.
+void S_site_move_point(TransformSite *site, double point[2]) {
+  if (!site->differ) return;
+  if (!site->planned) {
+    const PairSystems &pair = site->systems;
+    const int status =
+        S_plan_of(pair.coordsys1, pair.coordsys2, site->source, site->target, pair.transformation,
+                  site->code == QRV_TRANSFORM_ALLOW_NONE, &site->plan);
+    if (status != 0) S_raise_incompatible(status);
+    S_prepare_pair(site->plan, pair.coordsys1, pair.coordsys2, &site->pair);
+    site->planned = true;
+  }
+  S_raise_point_step(S_move_point(site->plan, site->pair, site->systems.transformation, point));
+}
+
+}  // namespace
 
 /* ST_Transform(g, srid), ST_Transform(g, srid, transformation code) and ST_Transform(g, srid,
  * west, south, east, north, prime meridian, unit factor). */
@@ -462,40 +590,32 @@ STGEOM_SQL_FUNCTION(st_transform) {
                          PG_GETARG_FLOAT8(5), PG_GETARG_FLOAT8(6), PG_GETARG_FLOAT8(7)};
     aoi = &area;
   }
-  qo_struct_t *coordsys1 = nullptr;
-  qo_struct_t *coordsys2 = nullptr;
-  Get_ProjCoord(g->srid, &coordsys1);
-  Get_ProjCoord(target, &coordsys2);
-  qo_struct_t *transformation = nullptr;
-  int32_t direction = QRV_DIRECTION_NONE;
-  bool found = false;
-  if (code < 0) {
-    found = getGeoTransFromCoordSys(coordsys1, coordsys2, g->srid, target, aoi, &transformation,
-                                    &direction) == 0;
-  } else {
-    transformation =
-        S_named_transformation(code, coordsys1, coordsys2, g->srid, target, &direction);
-    found = transformation != nullptr;
-    // An unknown code is only harmless where no datum changes.
-    if (!found && S_datums_differ(coordsys1, coordsys2))
-      QrvRaiseError(QRV_STATE_ARGUMENT,
-                    "ZELK: error getting geographic transformation %d: no geographic "
-                    "transformation has this code",
-                    code);
+  // A direct call (no call site) keeps its lookups for itself.
+  TransformSite local;
+  TransformSite *site = &local;
+  if (fcinfo->flinfo != nullptr) {
+    site = static_cast<TransformSite *>(fcinfo->flinfo->fn_extra);
+    if (site == nullptr) {
+      void *room = MemoryContextAllocZero(fcinfo->flinfo->fn_mcxt, sizeof(TransformSite));
+      site = new (room) TransformSite();
+      fcinfo->flinfo->fn_extra = site;
+    }
   }
+  // The transformation chosen for a pair is the pair's first answer, whatever the extent: a
+  // site that holds the pair answers as the caches would.
+  if (!S_site_holds(*site, g->srid, target, code)) S_fill_site(site, g->srid, target, code, aoi);
   st_geometry_datum *result = nullptr;
   if (g->entity == TQ_ENTITY_POINT) {
     double point[2] = {g->minx, g->miny};
-    if ((coordsys1 != nullptr || coordsys2 != nullptr) && !qo_coordsys_eq(coordsys1, coordsys2))
-      ST_PointChangeCoordRef(point, coordsys1, coordsys2, g->srid, target, transformation,
-                             code == QRV_TRANSFORM_ALLOW_NONE);
+    S_site_move_point(site, point);
     int has_z = 0;
     int has_m = 0;
     check_coord_dims(g, &has_z, &has_m);
     getGeometryFromShapePoint(target, has_z, has_m, &result, point[0], point[1], g->minz, g->minm);
   } else {
-    const int options = code == QRV_TRANSFORM_ALLOW_NONE && !found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
-    result = S_transform_shape(g, target, transformation, options);
+    const int options =
+        code == QRV_TRANSFORM_ALLOW_NONE && !site->systems.found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
+    result = S_transform_shape(g, target, site->systems.transformation, options);
   }
   PG_FREE_IF_COPY(g, 0);
   PG_RETURN_POINTER(result);

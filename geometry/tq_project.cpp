@@ -794,10 +794,9 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   const bool source_projected = qo_projcs_p(source_cs) != 0;
 
   int status = TQ_OK;
-  ShapePtr w = NewShape(a->coordref, &status);
-  if (status != TQ_OK) return status;
-  status = TqsShapeDuplicate(a, w.get());
-  if (status != TQ_OK) return status;
+  // The shape moved: A itself, or A clipped to the world window when it reaches beyond it.
+  ShapePtr clipped;
+  TqShape *w = a;
 
   if (target_projected && !source_projected) {
     // The window is read in the unit of the shape's own longitudes and latitudes.
@@ -814,8 +813,11 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     if (!inside) {
       TqsShapeMakeEmpty(b);
       const TqEnvelope world = FitToGrid(InUnit(kWorldClip, fa), a->coordref);
-      status = TqShapeClip(a, &world, w.get());
+      clipped = NewShape(a->coordref, &status);
       if (status != TQ_OK) return status;
+      status = TqShapeClip(a, &world, clipped.get());
+      if (status != TQ_OK) return status;
+      w = clipped.get();
       if (w->entity == TQ_ENTITY_NIL) return TQ_OK;
     }
   }
@@ -846,18 +848,32 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     if (std::fabs(half - 180) <= kHalfTurnSnap) half = 180;
     tol = kClosure / fs;
     snap = kEdgeSnap / fs;
-    pole_point[0] = PolePoint(source_cs, half / 2);
-    pole_point[1] = PolePoint(source_cs, -half / 2);
   }
+  // Whether a pole is a point of the source's plane is asked only once a part reaches it: the
+  // pole fixes touch no other part.
+  bool pole_known[2] = {false, false};
+  auto learn_poles = [&](const TqSimplePoint *p, int32_t n) {
+    for (int k = 0; k < 2; ++k) {
+      if (pole_known[k]) continue;
+      const double quarter = k == 0 ? half / 2 : -half / 2;
+      for (int32_t i = 0; i < n; ++i) {
+        if (std::fabs(p[i].y - quarter) <= snap) {
+          pole_point[k] = PolePoint(source_cs, quarter);
+          pole_known[k] = true;
+          break;
+        }
+      }
+    }
+  };
 
   std::vector<std::pair<int32_t, int32_t>> runs;
-  status = Runs(w.get(), &runs);
+  status = Runs(w, &runs);
   if (status != TQ_OK) return status;
   ShapePtr p = NewShape(b->coordref, &status);
   if (status != TQ_OK) return status;
   const int kind = w->entity;
   const bool with_z = w->z != nullptr, with_m = w->m != nullptr;
-  const bool area = Low(w.get()) == TQ_ENTITY_AREA;
+  const bool area = Low(w) == TQ_ENTITY_AREA;
   Coords c, detoured;
   std::vector<TqSimplePoint> plane;
   std::vector<PoleRing> poles;
@@ -865,7 +881,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   std::vector<PoleFix> fixes;
   std::vector<char> pole_turn;
   for (const auto &[start, n] : runs) {
-    status = c.Read(w.get(), start, n);
+    status = c.Read(w, start, n);
     if (status != TQ_OK) return status;
     if (source_projected) plane.assign(c.xy.begin(), c.xy.begin() + n);
     c.ToWork(n);
@@ -896,9 +912,10 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     };
     Coords *use = &c;
     int32_t count = n;
-    if (source_projected && Low(w.get()) != TQ_ENTITY_POINT && n >= 2) {
+    if (source_projected && Low(w) != TQ_ENTITY_POINT && n >= 2) {
       OntoTheEdge(plane.data(), c.xy.data(), n, area, half, snap);
       fixes.clear();
+      learn_poles(c.xy.data(), n);
       if (pole_point[0] || pole_point[1])
         PoleLongitudes(plane.data(), c.xy.data(), n, area, pole_point, half / 2, snap, &fixes);
       pole_turn.assign(n, 0);

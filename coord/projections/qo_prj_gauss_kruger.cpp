@@ -159,11 +159,15 @@ void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dval
   const double e2 = d[kE2];
   const double k0 = d[kK0];
 
-  const double n = qo_n(a, e2, phi);
+  // Each sine and cosine is taken once; the radii and the rectifying latitude are formed from
+  // them exactly as their own functions form them.
+  const double sphi = std::sin(phi);
+  const double w = std::sqrt(1.0 - e2 * sphi * sphi);  // qo_w
+  const double n = a / w;                               // qo_n
   const double cphi = std::cos(phi);
   const double s = std::sin(2.0 * phi);
   const double r = std::cos(2.0 * phi);
-  const double mu = qo_phi_to_mu_wconst(d + kRectBlock, e2, phi);
+  const double mu = qo_phi_to_mu_wconst_sc(d + kRectBlock, e2, phi, s, r);
   const double k = k0 * n;
   const double l = dlam * dlam;
 
@@ -181,9 +185,7 @@ void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dval
   out[1] = y - t[1];
   if (jacobian == nullptr) return;
 
-  const double w = qo_w(e2, phi);
   const double w2 = w * w;
-  const double sphi = std::sin(phi);
   const double l3 = l * dlam;
   // U + V / W^2 of one derivative rule.
   auto rule = [&](int u, int udeg, int v, int vdeg) {

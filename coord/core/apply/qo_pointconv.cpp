@@ -5,6 +5,7 @@
 #include "coord/core/apply/qo_pointconv.h"
 
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "coord/core/base/qo_constants.h"
@@ -23,97 +24,106 @@ constexpr double kHalfPi = std::numbers::pi / 2.0;
 constexpr int kFalseEasting = 0;
 constexpr int kFalseNorthing = 1;
 
-// What one call needs from the projected system.
-struct Setup {
-  qo_sphere_pair sphere;
-  qo_parm_array parm;
-  double af;  // radians per angular unit
-  double lf;  // metres per linear unit
-  const int32_t *ivals;
-  const double *dvals;
-};
-
-void gather(qo_struct_t *projcs, Setup &s) {
-  qo_struct_t *gcs = qo_projcs_geogcs(projcs);
-  const qo_struct_t *spheroid = qo_datum_spheroid(qo_geogcs_datum(gcs));
-  s.sphere[0] = qo_spheroid_axis(spheroid);
-  s.sphere[1] = qo_spheroid_esquared(spheroid);
-  const qo_struct_t *angunit = qo_geogcs_unit(gcs);
-  s.af = angunit != nullptr ? qo_angunit_factor(angunit) : QO_DEG_TO_RAD;
-  const qo_struct_t *linunit = qo_projcs_unit(projcs);
-  s.lf = linunit != nullptr ? qo_linunit_factor(linunit) : 1.0;
-  qo_projcs_parm_array(projcs, s.parm);
-  s.ivals = nullptr;
-  s.dvals = nullptr;
-  if (qo_projcs_load_constants(projcs)) {
-    const qo_constants *c = qo_projcs_constants(projcs);
-    s.ivals = qo_constants_ivals(c);
-    s.dvals = qo_constants_dvals(c);
-  }
-}
-
 bool bad_arguments(qo_struct_t *projcs, int32_t n, double (*xy)[2]) {
   return !qo_projcs_p(projcs) || xy == nullptr || n < 0;
 }
 
 }  // namespace
 
-int32_t qo_geog_to_proj(qo_struct_t *projcs, int32_t n, double (*xy)[2]) {
-  if (bad_arguments(projcs, n, xy)) return -1;
-  QO_PRJ_FUNC forward = qo_projection_forward(qo_projcs_projection(projcs));
-  if (forward == nullptr) return 0;
-  Setup s;
-  gather(projcs, s);
+int32_t qo_pointconv_prepare(qo_struct_t *projcs, qo_pointconv_prepared *s) {
+  if (s == nullptr || !qo_projcs_p(projcs)) return 0;
+  const qo_struct_t *projection = qo_projcs_projection(projcs);
+  s->forward = qo_projection_forward(projection);
+  s->inverse = qo_projection_inverse(projection);
+  qo_struct_t *gcs = qo_projcs_geogcs(projcs);
+  const qo_struct_t *spheroid = qo_datum_spheroid(qo_geogcs_datum(gcs));
+  s->sphere[0] = qo_spheroid_axis(spheroid);
+  s->sphere[1] = qo_spheroid_esquared(spheroid);
+  const qo_struct_t *angunit = qo_geogcs_unit(gcs);
+  s->af = angunit != nullptr ? qo_angunit_factor(angunit) : QO_DEG_TO_RAD;
+  const qo_struct_t *linunit = qo_projcs_unit(projcs);
+  s->lf = linunit != nullptr ? qo_linunit_factor(linunit) : 1.0;
+  qo_projcs_parm_array(projcs, s->parm);
+  s->ivals = nullptr;
+  s->dvals = nullptr;
+  if (qo_projcs_load_constants(projcs)) {
+    const qo_constants *c = qo_projcs_constants(projcs);
+    s->ivals = qo_constants_ivals(c);
+    s->dvals = qo_constants_dvals(c);
+  }
+  return 1;
+}
+
+int32_t qo_pointconv_forward(const qo_pointconv_prepared *s, int32_t n, double (*xy)[2]) {
+  if (s == nullptr || xy == nullptr || n < 0) return -1;
+  if (s->forward == nullptr) return 0;
+  // The projection may use its parameter array as scratch: each call works on its own copy.
+  qo_parm_array parm;
+  std::memcpy(parm, s->parm, sizeof parm);
   for (int32_t i = 0; i < n; ++i) {
     double &lon = xy[i][0];
     double &lat = xy[i][1];
-    lat *= s.af;
-    lon *= s.af;
+    lat *= s->af;
+    lon *= s->af;
     if (lat < -kHalfPi) lat = -kHalfPi;
     if (lat > kHalfPi) lat = kHalfPi;
   }
-  const int32_t r = forward(s.sphere, s.parm, n, xy, s.ivals, s.dvals);
+  const int32_t r = s->forward(s->sphere, parm, n, xy, s->ivals, s->dvals);
   if (r < 1) {
     for (int32_t i = 0; i < n; ++i) {
-      xy[i][0] /= s.af;
-      xy[i][1] /= s.af;
+      xy[i][0] /= s->af;
+      xy[i][1] /= s->af;
     }
     return r;
   }
   for (int32_t i = 0; i < n; ++i) {
-    xy[i][0] = (xy[i][0] + s.parm[kFalseEasting]) / s.lf;
-    xy[i][1] = (xy[i][1] + s.parm[kFalseNorthing]) / s.lf;
+    xy[i][0] = (xy[i][0] + parm[kFalseEasting]) / s->lf;
+    xy[i][1] = (xy[i][1] + parm[kFalseNorthing]) / s->lf;
   }
   return r;
 }
 
-int32_t qo_proj_to_geog_center(qo_struct_t *projcs, int32_t n, double (*xy)[2], double center) {
-  if (bad_arguments(projcs, n, xy)) return -1;
-  QO_PRJ_FUNC inverse = qo_projection_inverse(qo_projcs_projection(projcs));
-  if (inverse == nullptr) return 0;
-  Setup s;
-  gather(projcs, s);
+int32_t qo_pointconv_inverse(const qo_pointconv_prepared *s, int32_t n, double (*xy)[2],
+                             double center) {
+  if (s == nullptr || xy == nullptr || n < 0) return -1;
+  if (s->inverse == nullptr) return 0;
+  qo_parm_array parm;
+  std::memcpy(parm, s->parm, sizeof parm);
   for (int32_t i = 0; i < n; ++i) {
-    xy[i][0] = xy[i][0] * s.lf - s.parm[kFalseEasting];
-    xy[i][1] = xy[i][1] * s.lf - s.parm[kFalseNorthing];
+    xy[i][0] = xy[i][0] * s->lf - parm[kFalseEasting];
+    xy[i][1] = xy[i][1] * s->lf - parm[kFalseNorthing];
   }
-  const int32_t r = inverse(s.sphere, s.parm, n, xy, s.ivals, s.dvals);
+  const int32_t r = s->inverse(s->sphere, parm, n, xy, s->ivals, s->dvals);
   if (r <= 0) {
     for (int32_t i = 0; i < n; ++i) {
-      xy[i][0] = (xy[i][0] + s.parm[kFalseEasting]) / s.lf;
-      xy[i][1] = (xy[i][1] + s.parm[kFalseNorthing]) / s.lf;
+      xy[i][0] = (xy[i][0] + parm[kFalseEasting]) / s->lf;
+      xy[i][1] = (xy[i][1] + parm[kFalseNorthing]) / s->lf;
     }
     return r;
   }
-  const double c = s.af * center;
+  const double c = s->af * center;
   // A NaN centre is not zero, so it takes the normalising path.
   const bool no_center = c == 0.0 || std::fabs(c) <= QO_EPS;
   for (int32_t i = 0; i < n; ++i) {
     if (!no_center) xy[i][0] = qo_delta_center(xy[i][0], c);
-    xy[i][1] /= s.af;
-    xy[i][0] /= s.af;
+    xy[i][1] /= s->af;
+    xy[i][0] /= s->af;
   }
   return r;
+}
+
+int32_t qo_geog_to_proj(qo_struct_t *projcs, int32_t n, double (*xy)[2]) {
+  if (bad_arguments(projcs, n, xy)) return -1;
+  qo_pointconv_prepared s;
+  qo_pointconv_prepare(projcs, &s);
+  return qo_pointconv_forward(&s, n, xy);
+}
+
+int32_t qo_proj_to_geog_center(qo_struct_t *projcs, int32_t n, double (*xy)[2], double center) {
+  if (bad_arguments(projcs, n, xy)) return -1;
+  qo_pointconv_prepared s;
+  qo_pointconv_prepare(projcs, &s);
+  return qo_pointconv_inverse(&s, n, xy, center);
 }
 
 int32_t qo_proj_to_geog(qo_struct_t *projcs, int32_t n, double (*xy)[2]) {

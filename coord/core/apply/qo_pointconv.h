@@ -8,6 +8,8 @@
 
 #include "coord/core/base/qo_export.h"
 #include "coord/core/model/qo_object.h"
+#include "coord/core/model/qo_parmlist.h"
+#include "coord/core/model/qo_projlist.h"
 
 STGEOM_EXTERN_C_BEGIN
 
@@ -23,6 +25,29 @@ STGEOM_EXPORT int32_t qo_proj_to_geog(qo_struct_t *projcs, int32_t n, double (*x
 /* direction 1 forward, 0 inverse; any other direction returns 0. */
 STGEOM_EXPORT int32_t qo_proj_geog(qo_struct_t *projcs, int32_t n, double (*xy)[2],
                                    int32_t direction);
+
+/* What converting points through one projected system needs, gathered once: the spheroid, the
+ * parameters, the unit factors, the constants and the projection's functions. The constants are
+ * the system's own: a prepared record is good while the system lives and keeps its parameters. */
+typedef struct qo_pointconv_prepared {
+  qo_sphere_pair sphere;
+  qo_parm_array parm;
+  double af; /* radians per angular unit */
+  double lf; /* metres per linear unit */
+  const int32_t *ivals;
+  const double *dvals;
+  QO_PRJ_FUNC forward;
+  QO_PRJ_FUNC inverse;
+} qo_pointconv_prepared;
+
+/* 1 and the record of a projected system, else 0 (the record is then unusable). */
+STGEOM_EXPORT int32_t qo_pointconv_prepare(qo_struct_t *projcs, qo_pointconv_prepared *prepared);
+/* qo_geog_to_proj and qo_proj_to_geog_center through a prepared record: the same conversions,
+ * with the same answers, without gathering the system for each call. */
+STGEOM_EXPORT int32_t qo_pointconv_forward(const qo_pointconv_prepared *prepared, int32_t n,
+                                           double (*xy)[2]);
+STGEOM_EXPORT int32_t qo_pointconv_inverse(const qo_pointconv_prepared *prepared, int32_t n,
+                                           double (*xy)[2], double center);
 
 STGEOM_EXTERN_C_END
 

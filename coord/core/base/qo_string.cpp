@@ -74,6 +74,9 @@ int compare_ci(const Ch *a, const Ch *b, long n, IsSep is_sep, Fold fold) {
 }
 
 int ci8(const char *a, const char *b, long n) {
+  // Equal texts are equal however they are folded: names compared with copies of themselves
+  // (a system with its cached copy) take no folding walk.
+  if (a != nullptr && b != nullptr && std::strcmp(a, b) == 0) return 0;
   return compare_ci(a, b, n, is_separator, lower8);
 }
 int ci16(const qo_uchar *a, const qo_uchar *b, long n) {

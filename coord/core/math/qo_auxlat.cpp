@@ -121,10 +121,13 @@ void series_coefficients(double *out, const SeriesTable &table, double v) {
   out[6] = 64 * c[6];
 }
 
+// The series about x given s = sin 2x and c = cos 2x.
+double eval_series_sc(const double *p, double x, double s, double c) {
+  return x + s * (p[0] + c * (p[1] + c * (p[2] + c * (p[3] + c * (p[4] + c * (p[5] + c * p[6]))))));
+}
+
 double eval_series(const double *p, double x) {
-  double c = std::cos(2 * x);
-  return x + std::sin(2 * x) *
-                 (p[0] + c * (p[1] + c * (p[2] + c * (p[3] + c * (p[4] + c * (p[5] + c * p[6]))))));
+  return eval_series_sc(p, x, std::sin(2 * x), std::cos(2 * x));
 }
 
 double third_flattening(double e2) {
@@ -298,6 +301,12 @@ double qo_phi_to_mu_wconst(const double *block, double e2, double phi) {
   double mu =
       kHalfPi * (qo_iellint2amp(x, e2) + half_e2 * std::sin(-2 * x) / qo_w(e2, x)) / e_complete;
   return phi < 0 ? -mu : mu;
+}
+
+double qo_phi_to_mu_wconst_sc(const double *block, double e2, double phi, double sin2phi,
+                              double cos2phi) {
+  if (is_identity(e2, phi) || !below_limit(e2)) return qo_phi_to_mu_wconst(block, e2, phi);
+  return eval_series_sc(block + kForward, phi, sin2phi, cos2phi);
 }
 
 double qo_mu_to_phi_wconst(const double *block, double e2, double mu) {

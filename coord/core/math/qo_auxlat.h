@@ -32,6 +32,10 @@ STGEOM_EXPORT double qo_chi_to_phi_wconst(const double *block, double e2, double
 STGEOM_EXPORT double qo_phi_to_beta_wconst(const double *block, double e2, double phi);
 STGEOM_EXPORT double qo_beta_to_phi_wconst(const double *block, double e2, double beta);
 STGEOM_EXPORT double qo_phi_to_mu_wconst(const double *block, double e2, double phi);
+/* The same given sin 2phi and cos 2phi (std::sin(2 * phi), std::cos(2 * phi)) by a caller that
+ * has them already: the same answer without taking them again. */
+STGEOM_EXPORT double qo_phi_to_mu_wconst_sc(const double *block, double e2, double phi,
+                                            double sin2phi, double cos2phi);
 STGEOM_EXPORT double qo_mu_to_phi_wconst(const double *block, double e2, double mu);
 
 STGEOM_EXPORT double qo_phi_to_chi(double e2, double phi);

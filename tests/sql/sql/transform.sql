@@ -97,3 +97,29 @@ SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (-
 SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (2 53)', %s), 4326, 1188))$$, :ed50)) AS wrong_code,
        pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (2 53)', %s), 4326, 999999))$$, :ed50)) AS no_transformation,
        pg_temp.try($$SELECT ST_AsText(ST_Transform(ST_Point_WKT('POINT (2 53)', 4326), 999))$$) AS unknown_srid;
+
+-- One call site moving rows whose srid, target and code change from row to
+-- row (back to an earlier pair too) answers as one statement per row does.
+CREATE TEMP TABLE mixed AS
+SELECT * FROM (VALUES
+  (1, ST_Point_WKT('POINT (9 48)', 4326), :mercator, -2),
+  (2, ST_Point_WKT('POINT (2.13 53.81)', :ed50), 4326, 1612),
+  (3, ST_Point_WKT('POINT (9 48)', 4326), :feet, 1188),
+  (4, ST_Point_WKT('POINT (10 47)', 4326), :mercator, -2),
+  (5, ST_LineString_WKT('LINESTRING (9 48, 10 49)', 4326), :mercator, -2),
+  (6, ST_Point_WKT('POINT (2.13 53.81)', :ed50), 4326, 1311),
+  (7, ST_Point_WKT('POINT (2.13 53.81)', :ed50), 4326, 1612),
+  (8, ST_Point_WKT('POINT (1000000 1000000)', :mercator), 4326, -2)) AS v(i, g, t, c);
+CREATE TEMP TABLE one_site AS SELECT i, ST_AsText(ST_Transform(g, t, c)) AS a FROM mixed;
+CREATE TEMP TABLE per_row (i integer, a text);
+DO $$
+DECLARE r record;
+BEGIN
+  FOR r IN SELECT * FROM mixed LOOP
+    EXECUTE 'INSERT INTO per_row SELECT $1, ST_AsText(ST_Transform($2, $3, $4))'
+      USING r.i, r.g, r.t, r.c;
+  END LOOP;
+END $$;
+SELECT count(*) FILTER (WHERE o.a = p.a) AS same, count(*) AS rows,
+       count(DISTINCT o.a) AS distinct_answers
+  FROM one_site o JOIN per_row p USING (i);

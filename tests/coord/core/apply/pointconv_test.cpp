@@ -3,6 +3,7 @@
 // units, with a false origin and on a base system whose prime meridian is not Greenwich.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 #include <vector>
@@ -193,6 +194,49 @@ TEST(PointConvTest, ConstantsReloadAfterAParameterChange) {
   EXPECT_NEAR((xy[0][1] - 900000.0) / 0.997, (first - 900000.0) / 0.997 / 0.997 * 1.0,
               kMetreTolerance);
   qo_projcs_del(pcs);
+}
+
+// A record prepared once serves many calls with the bytes of the unprepared conversions, in
+// every unit, with a false origin, a prime meridian and a centre; it is refused for a system that
+// is not projected.
+TEST(PointConvTest, PreparedRecordGivesTheSameBytes) {
+  struct Case {
+    double angunit, linunit, primem, center;
+  };
+  const Case cases[] = {{kDegree, 1.0, 0.0, 0.0},
+                        {kGrad, kUsFoot, 0.0, 200.0},
+                        {kDegree, kUsFoot, 12.5, -170.0}};
+  for (const Case &c : cases) {
+    qo_struct_t *pcs = make(variant_a(c.angunit, c.linunit, c.primem));
+    qo_pointconv_prepared prepared;
+    ASSERT_EQ(qo_pointconv_prepare(pcs, &prepared), 1);
+    const double a = kDegree / c.angunit;
+    for (int k = 0; k < 3; ++k) {
+      double plain[3][2] = {{(100.0 + 10 * k) * a, (-3.0 + k) * a},
+                            {(170.0 - k) * a, 60.0 * a},
+                            {-179.5 * a, -85.0 * a}};
+      double reused[3][2];
+      std::copy(&plain[0][0], &plain[0][0] + 6, &reused[0][0]);
+      ASSERT_EQ(qo_geog_to_proj(pcs, 3, plain), 3);
+      ASSERT_EQ(qo_pointconv_forward(&prepared, 3, reused), 3);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j) EXPECT_EQ(plain[i][j], reused[i][j]);
+      ASSERT_EQ(qo_proj_to_geog_center(pcs, 3, plain, c.center * a), 3);
+      ASSERT_EQ(qo_pointconv_inverse(&prepared, 3, reused, c.center * a), 3);
+      for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 2; ++j) EXPECT_EQ(plain[i][j], reused[i][j]);
+    }
+    qo_projcs_del(pcs);
+  }
+  qo_struct_t *gcs = qo_geogcs_new(
+      "GCS", qo_datum_new("D", qo_spheroid_new(kBessel.name, kBessel.a, 1 / kBessel.inverse_flattening)),
+      qo_primem_new("Greenwich", 0.0), qo_angunit_new("Degree", kDegree));
+  qo_pointconv_prepared prepared;
+  EXPECT_EQ(qo_pointconv_prepare(gcs, &prepared), 0);
+  EXPECT_EQ(qo_pointconv_prepare(nullptr, &prepared), 0);
+  double xy[1][2] = {{1.0, 2.0}};
+  EXPECT_EQ(qo_pointconv_forward(nullptr, 1, xy), -1);
+  qo_geogcs_del(gcs);
 }
 
 }  // namespace
