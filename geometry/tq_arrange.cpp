@@ -83,9 +83,16 @@ void SweepOrder(const std::vector<Segment> &segs, std::vector<int64_t> &key,
   const size_t n = segs.size();
   key.resize(n);
   for (size_t k = 0; k < n; ++k) key[k] = std::min(segs[k].a.x, segs[k].b.x);
+  // Sorted with their keys at hand: the sort compares keys only, so it makes the same moves, and
+  // gives the same order of equal keys, as a sort of the bare indices by key would.
+  std::vector<std::pair<int64_t, int32_t>> keyed(n);
+  for (size_t k = 0; k < n; ++k) keyed[k] = {key[k], static_cast<int32_t>(k)};
+  std::sort(keyed.begin(), keyed.end(),
+            [](const std::pair<int64_t, int32_t> &p, const std::pair<int64_t, int32_t> &q) {
+              return p.first < q.first;
+            });
   order.resize(n);
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int32_t p, int32_t q) { return key[p] < key[q]; });
+  for (size_t k = 0; k < n; ++k) order[k] = keyed[k].second;
 }
 
 // Every contact of every pair of segments, by a sweep in x over the segments sorted by their

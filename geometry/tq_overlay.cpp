@@ -15,6 +15,7 @@
 #include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_rings.h"
+#include "shape/relate/tqs_runs.h"
 
 using namespace tq_arrange;
 
@@ -39,12 +40,17 @@ int AppendRingSegments(const std::vector<Pt> &ring, int source, int weight,
 }
 
 int AppendAreaSegments(const TqShape *shape, int source, std::vector<Segment> &segs) {
-  std::vector<std::vector<Pt>> rings;
-  const int status = ShapeRings(shape, rings);
-  if (status != TQ_OK) return status;
+  if (shape->entity == TQ_ENTITY_NIL || (shape->entity & TQ_ENTITY_POINT)) return TQ_ERR_BAD_ENTITY;
   segs.reserve(segs.size() + static_cast<size_t>(std::max(shape->num_points, 0)));
-  for (const auto &r : rings) AppendRingSegments(r, source, 1, segs);
-  return TQ_OK;
+  // The rings' segments straight from the point array, as ShapeRings would give the rings.
+  const int status = tqs_runs::ForEachRing(shape, [&](int32_t rs, int32_t rc, int32_t, int32_t) {
+    for (int32_t k = rs; k + 1 < rs + rc; ++k) {
+      const Pt a = P(shape->points[k]), b = P(shape->points[k + 1]);
+      if (a != b) segs.push_back({a, b, source, 1});
+    }
+    return TQ_OK;
+  });
+  return status == TQ_OK || status == TQ_ERR_NULL_POINTER ? status : TQ_ERR_INTEGRITY;
 }
 
 // A closed ring turned so that its first segment gives verification a sound test point. The
