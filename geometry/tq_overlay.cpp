@@ -163,14 +163,18 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
   for (auto &r : rings) StartForVerification(r);
   // A ring of unit-sized segments only is tested at its first vertex: make it one that no other
   // ring shares.
-  std::vector<Pt> all;
-  for (const auto &r : rings) all.insert(all.end(), r.begin(), r.end() - (r.empty() ? 0 : 1));
-  std::sort(all.begin(), all.end());
+  std::vector<Pt> all;  // every ring's points, sorted, made when the first tiny ring needs them
+  bool sorted = false;
   for (auto &r : rings) {
     bool tiny = true;
     for (size_t k = 0; k + 1 < r.size() && tiny; ++k)
       tiny = (r[k + 1].x - r[k].x) / 2 == 0 && (r[k + 1].y - r[k].y) / 2 == 0;
     if (!tiny || r.size() < 4) continue;
+    if (!sorted) {
+      for (const auto &q : rings) all.insert(all.end(), q.begin(), q.end() - (q.empty() ? 0 : 1));
+      std::sort(all.begin(), all.end());
+      sorted = true;
+    }
     for (size_t k = 0; k + 1 < r.size(); ++k) {
       const auto range = std::equal_range(all.begin(), all.end(), r[k]);
       if (range.second - range.first != 1) continue;
