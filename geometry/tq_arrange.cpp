@@ -250,8 +250,8 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
   }
   const int64_t f = static_cast<int64_t>(list.size());
   if (f == 0) return false;
-  const I128 span = std::max(static_cast<I128>(box.maxx) - box.minx,
-                             static_cast<I128>(box.maxy) - box.miny) + 1;
+  const I128 span =
+      std::max(static_cast<I128>(box.maxx) - box.minx, static_cast<I128>(box.maxy) - box.miny) + 1;
   if (span > (I128{1} << 62)) return true;
   const int64_t side = static_cast<int64_t>(std::ceil(std::sqrt(static_cast<double>(f))));
   const int64_t size = static_cast<int64_t>(std::max<I128>(extent / f, span / side) + 1);
@@ -268,8 +268,8 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
     const int64_t lx = std::min(s.a.x, s.b.x), hx = std::max(s.a.x, s.b.x);
     const int64_t ly = std::min(s.a.y, s.b.y), hy = std::max(s.a.y, s.b.y);
     if (hx < box.minx || lx > box.maxx || hy < box.miny || ly > box.maxy) return false;
-    r = {cell(lx, box.minx, box.maxx), cell(hx, box.minx, box.maxx),
-         cell(ly, box.miny, box.maxy), cell(hy, box.miny, box.maxy)};
+    r = {cell(lx, box.minx, box.maxx), cell(hx, box.minx, box.maxx), cell(ly, box.miny, box.maxy),
+         cell(hy, box.miny, box.maxy)};
     return true;
   };
   constexpr int64_t kMaxCells = 64;

@@ -77,7 +77,8 @@ ShapePtr Unite(TqShape *a, TqShape *b) {
 ShapePtr Balanced(std::vector<ShapePtr> level) {
   while (level.size() > 1) {
     std::vector<ShapePtr> up;
-    for (size_t k = 0; k + 1 < level.size(); k += 2) up.push_back(Unite(level[k].get(), level[k + 1].get()));
+    for (size_t k = 0; k + 1 < level.size(); k += 2)
+      up.push_back(Unite(level[k].get(), level[k + 1].get()));
     if (level.size() % 2 == 1) up.push_back(std::move(level.back()));
     level.swap(up);
   }
@@ -108,23 +109,21 @@ uint64_t Checksum(const TqShape *s) {
   return h;
 }
 
-std::vector<ShapePtr> Circles(int count, double span, uint64_t seed) {
+// Circles of 96 vertices with radii from 20 to 30, or stars of 20 to 120 vertices with radii from
+// 5 to 15, at places spread over a square of the given side.
+std::vector<ShapePtr> Values(bool circles, int count, double span, uint64_t seed) {
   Rng rng{seed};
   std::vector<ShapePtr> out;
   for (int i = 0; i < count; ++i) {
-    const double x = rng.Next() * span, y = rng.Next() * span, r = 20 + 10 * rng.Next();
-    out.push_back(Circle(x, y, r, 96));
-  }
-  return out;
-}
-
-std::vector<ShapePtr> Stars(int count, double span, uint64_t seed) {
-  Rng rng{seed};
-  std::vector<ShapePtr> out;
-  for (int i = 0; i < count; ++i) {
-    const double x = rng.Next() * span, y = rng.Next() * span, r = 5 + 10 * rng.Next();
-    const int n = 20 + static_cast<int>(rng.Next() * 100);
-    out.push_back(Star(rng, x, y, r, n));
+    const double x = rng.Next() * span, y = rng.Next() * span;
+    if (circles) {
+      const double r = 20 + 10 * rng.Next();
+      out.push_back(Circle(x, y, r, 96));
+    } else {
+      const double r = 5 + 10 * rng.Next();
+      const int n = 20 + static_cast<int>(rng.Next() * 100);
+      out.push_back(Star(rng, x, y, r, n));
+    }
   }
   return out;
 }
@@ -149,8 +148,7 @@ TEST(UnionGuard, ResultsKeepTheirBytes) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<ShapePtr> values =
-        c.circles ? Circles(c.count, c.span, c.seed) : Stars(c.count, c.span, c.seed);
+    std::vector<ShapePtr> values = Values(c.circles, c.count, c.span, c.seed);
     ShapePtr r = c.balanced ? Balanced(std::move(values)) : LeftFold(std::move(values));
     EXPECT_EQ(r->num_points, c.points);
     EXPECT_EQ(Checksum(r.get()), c.checksum) << std::hex << "0x" << Checksum(r.get());
