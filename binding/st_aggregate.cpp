@@ -13,6 +13,10 @@ extern "C" {
 
 #include <cstring>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include "binding/st_accessors.h"
 #include "binding/st_coordref.h"
 #include "binding/st_relate.h"
@@ -124,6 +128,25 @@ int S_unite(UnionWork *w, TqShape *a, TqShape *b) {
   return 0;
 }
 
+/* The unions of a group allocate and release working arrays of similar sizes one after another.
+ * By default the C library hands the freed top of the heap back to the system after each union and
+ * the next one faults the same pages in again, which costs a quarter to a third of the group's
+ * time. While a group is united, freed memory stays in the process (large blocks come from the
+ * heap too); at the end the thresholds go back to the library's defaults and what is free is
+ * returned at once. */
+void S_retain_freed_memory(bool retain) {
+#if defined(__GLIBC__)
+  constexpr int kDefaultThreshold = 128 * 1024;
+  constexpr int kRetainedTrim = 512 * 1024 * 1024;
+  constexpr int kLargeFromHeap = 32 * 1024 * 1024;
+  mallopt(M_MMAP_THRESHOLD, retain ? kLargeFromHeap : kDefaultThreshold);
+  mallopt(M_TRIM_THRESHOLD, retain ? kRetainedTrim : kDefaultThreshold);
+  if (!retain) malloc_trim(0);
+#else
+  (void)retain;
+#endif
+}
+
 /* The union of the n values into record 0: in a balanced order, pairs and then pairs of the
  * results, or (balanced false) as a left fold. On failure every record is released. */
 int S_union_values(UnionWork *w, bool balanced) noexcept {
@@ -131,6 +154,8 @@ int S_union_values(UnionWork *w, bool balanced) noexcept {
   TqShape *r = w->records;
   int status = 0;
   for (int32_t i = 0; i < n && status == 0; ++i) status = S_decode(w, i);
+  // Only engine work from here on: nothing raises before the thresholds are set back.
+  S_retain_freed_memory(true);
   if (status == 0 && balanced) {
     for (int32_t m = n; m > 1 && status == 0; m = (m + 1) / 2) {
       // Pair k goes to record k, whose own value was taken by an earlier pair (or is pair 0's).
@@ -154,6 +179,7 @@ int S_union_values(UnionWork *w, bool balanced) noexcept {
     for (int32_t i = 0; i < n; ++i) S_free_shape(&r[i]);
     S_free_shape(w->scratch);
   }
+  S_retain_freed_memory(false);
   return status;
 }
 

@@ -83,9 +83,16 @@ void SweepOrder(const std::vector<Segment> &segs, std::vector<int64_t> &key,
   const size_t n = segs.size();
   key.resize(n);
   for (size_t k = 0; k < n; ++k) key[k] = std::min(segs[k].a.x, segs[k].b.x);
+  // Sorted with their keys at hand: the sort compares keys only, so it makes the same moves, and
+  // gives the same order of equal keys, as a sort of the bare indices by key would.
+  std::vector<std::pair<int64_t, int32_t>> keyed(n);
+  for (size_t k = 0; k < n; ++k) keyed[k] = {key[k], static_cast<int32_t>(k)};
+  std::sort(keyed.begin(), keyed.end(),
+            [](const std::pair<int64_t, int32_t> &p, const std::pair<int64_t, int32_t> &q) {
+              return p.first < q.first;
+            });
   order.resize(n);
-  std::iota(order.begin(), order.end(), 0);
-  std::sort(order.begin(), order.end(), [&](int32_t p, int32_t q) { return key[p] < key[q]; });
+  for (size_t k = 0; k < n; ++k) order[k] = keyed[k].second;
 }
 
 // Every contact of every pair of segments, by a sweep in x over the segments sorted by their
@@ -220,6 +227,101 @@ int AddHotPixelCuts(const std::vector<Segment> &segs, std::vector<Cut> &cuts) {
   return kOk;
 }
 
+// Whether a round with these fresh segments may find a cut: every pair of segments whose boxes
+// meet (closed) and of which one is fresh is tested for a contact, in any order, since whether a
+// pair makes a cut does not depend on the order of its segments. Fresh segments are listed in a
+// grid of cells about their mean size over their common box; a segment whose box spans too many
+// cells makes the answer "maybe" (true), as does the first contact found.
+bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &fresh) {
+  const int32_t n = static_cast<int32_t>(segs.size());
+  std::vector<int32_t> list;
+  TqIntEnvelope box{INT64_MAX, INT64_MAX, INT64_MIN, INT64_MIN};
+  I128 extent = 0;
+  for (int32_t k = 0; k < n; ++k) {
+    if (fresh[k] == 0) continue;
+    const Segment &s = segs[k];
+    list.push_back(k);
+    box.minx = std::min({box.minx, s.a.x, s.b.x});
+    box.maxx = std::max({box.maxx, s.a.x, s.b.x});
+    box.miny = std::min({box.miny, s.a.y, s.b.y});
+    box.maxy = std::max({box.maxy, s.a.y, s.b.y});
+    extent += std::max(static_cast<I128>(std::max(s.a.x, s.b.x)) - std::min(s.a.x, s.b.x),
+                       static_cast<I128>(std::max(s.a.y, s.b.y)) - std::min(s.a.y, s.b.y));
+  }
+  const int64_t f = static_cast<int64_t>(list.size());
+  if (f == 0) return false;
+  const I128 span =
+      std::max(static_cast<I128>(box.maxx) - box.minx, static_cast<I128>(box.maxy) - box.miny) + 1;
+  if (span > (I128{1} << 62)) return true;
+  const int64_t side = static_cast<int64_t>(std::ceil(std::sqrt(static_cast<double>(f))));
+  const int64_t size = static_cast<int64_t>(std::max<I128>(extent / f, span / side) + 1);
+  const int64_t gx = (box.maxx - box.minx) / size + 1, gy = (box.maxy - box.miny) / size + 1;
+  // Clamped into the box first, so that the differences fit.
+  auto cell = [&](int64_t v, int64_t lo, int64_t hi) {
+    return (std::clamp(v, lo, hi) - lo) / size;
+  };
+  struct Range {
+    int64_t x0, x1, y0, y1;
+  };
+  // Cells of a segment's box, or false when the box misses the fresh segments' box.
+  auto cells = [&](const Segment &s, Range &r) {
+    const int64_t lx = std::min(s.a.x, s.b.x), hx = std::max(s.a.x, s.b.x);
+    const int64_t ly = std::min(s.a.y, s.b.y), hy = std::max(s.a.y, s.b.y);
+    if (hx < box.minx || lx > box.maxx || hy < box.miny || ly > box.maxy) return false;
+    r = {cell(lx, box.minx, box.maxx), cell(hx, box.minx, box.maxx), cell(ly, box.miny, box.maxy),
+         cell(hy, box.miny, box.maxy)};
+    return true;
+  };
+  constexpr int64_t kMaxCells = 64;
+  std::vector<int32_t> begin(static_cast<size_t>(gx * gy) + 1, 0), member;
+  for (int pass = 0; pass < 2; ++pass) {
+    std::vector<int32_t> fill;
+    if (pass == 1) {
+      for (size_t c = 1; c < begin.size(); ++c) begin[c] += begin[c - 1];
+      member.resize(static_cast<size_t>(begin.back()));
+      fill.assign(begin.begin(), begin.end() - 1);
+    }
+    for (int32_t k : list) {
+      Range r{};
+      cells(segs[k], r);
+      if ((r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kMaxCells) return true;
+      for (int64_t y = r.y0; y <= r.y1; ++y)
+        for (int64_t x = r.x0; x <= r.x1; ++x) {
+          if (pass == 0)
+            ++begin[static_cast<size_t>(y * gx + x) + 1];
+          else
+            member[static_cast<size_t>(fill[static_cast<size_t>(y * gx + x)]++)] = k;
+        }
+    }
+  }
+  std::vector<Cut> found;
+  TqsPoll poll;
+  for (int32_t k = 0; k < n; ++k) {
+    if (poll.Due()) return true;
+    const Segment &s = segs[k];
+    Range r{};
+    if (!cells(s, r)) continue;
+    if ((r.x1 - r.x0 + 1) * (r.y1 - r.y0 + 1) > kMaxCells) return true;
+    const int64_t lx = std::min(s.a.x, s.b.x), hx = std::max(s.a.x, s.b.x);
+    const int64_t ly = std::min(s.a.y, s.b.y), hy = std::max(s.a.y, s.b.y);
+    for (int64_t y = r.y0; y <= r.y1; ++y)
+      for (int64_t x = r.x0; x <= r.x1; ++x) {
+        const size_t c = static_cast<size_t>(y * gx + x);
+        for (int32_t m = begin[c]; m < begin[c + 1]; ++m) {
+          const int32_t j = member[static_cast<size_t>(m)];
+          if (j == k) continue;
+          const Segment &t = segs[j];
+          if (std::max(t.a.x, t.b.x) < lx || std::min(t.a.x, t.b.x) > hx ||
+              std::max(t.a.y, t.b.y) < ly || std::min(t.a.y, t.b.y) > hy)
+            continue;
+          TestPair(segs, j, k, found, nullptr);
+          if (!found.empty()) return true;
+        }
+      }
+  }
+  return false;
+}
+
 }  // namespace
 
 int FindCuts(const std::vector<Segment> &segs, std::vector<std::vector<Pt>> &cuts, int64_t limit,
@@ -238,6 +340,8 @@ int Planarize(std::vector<Segment> &segs, int64_t limit, int rounds) {
   // The segments made by the last round's cuts; the others were all tested against each other.
   std::vector<uint8_t> fresh;
   for (int round = 0; round < rounds; ++round) {
+    // A round that finds nothing ends the cutting; one that may find a cut is made in full.
+    if (round > 0 && !MayCutFresh(segs, fresh)) return kOk;
     std::vector<Cut> cuts;
     const int status = FindCutListBanded(segs, cuts, limit - total, round > 0 ? &fresh : nullptr);
     if (status != kOk) return status;
@@ -521,8 +625,11 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   // other component: the weighted crossings of the ray from the node towards +x. The node lies on
   // no other component, so every other edge may be counted, and an index of the edges by bands of
   // y finds those the ray can meet.
+  // With a few components, scanning every edge for each costs less than building the index.
+  constexpr int32_t kScanAllComponents = 4;
+  const bool scan_all = nc <= kScanAllComponents;
   EdgeBands bands;
-  if (nc > 1) bands.Build(nodes_, edge_lo_, edge_hi_);
+  if (nc > 1 && !scan_all) bands.Build(nodes_, edge_lo_, edge_hi_);
   winding_.assign(static_cast<size_t>(face_count_) * sources_, INT32_MIN);
   std::vector<int32_t> queue;
   for (int32_t c = 0; c < nc; ++c) {
@@ -538,20 +645,23 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
     }
     const int32_t outer = face_[pick];
     int32_t w[2] = {0, 0};
-    if (nc > 1) {
+    auto cross = [&](int32_t e) {
+      if (comp_of[edge_lo_[e]] == c) return;
+      const Pt &u = nodes_[edge_lo_[e]], &v = nodes_[edge_hi_[e]];
+      int sign = 0;
+      if (u.y <= pp.y && pp.y < v.y && Orient(u, v, pp) > 0) sign = 1;
+      if (v.y <= pp.y && pp.y < u.y && Orient(u, v, pp) < 0) sign = -1;
+      if (sign == 0) return;
+      for (int s = 0; s < sources_; ++s)
+        w[s] += sign * edge_delta_[static_cast<size_t>(e) * sources_ + s];
+    };
+    if (nc > 1 && scan_all) {
+      if (poll.Due(ne)) return TQ_ERR_INTERRUPTED;
+      for (int32_t e = 0; e < ne; ++e) cross(e);
+    } else if (nc > 1) {
       const std::pair<const int32_t *, const int32_t *> band = bands.At(pp.y);
       if (poll.Due(band.second - band.first)) return TQ_ERR_INTERRUPTED;
-      for (const int32_t *it = band.first; it != band.second; ++it) {
-        const int32_t e = *it;
-        if (comp_of[edge_lo_[e]] == c) continue;
-        const Pt &u = nodes_[edge_lo_[e]], &v = nodes_[edge_hi_[e]];
-        int sign = 0;
-        if (u.y <= pp.y && pp.y < v.y && Orient(u, v, pp) > 0) sign = 1;
-        if (v.y <= pp.y && pp.y < u.y && Orient(u, v, pp) < 0) sign = -1;
-        if (sign == 0) continue;
-        for (int s = 0; s < sources_; ++s)
-          w[s] += sign * edge_delta_[static_cast<size_t>(e) * sources_ + s];
-      }
+      for (const int32_t *it = band.first; it != band.second; ++it) cross(*it);
     }
     for (int s = 0; s < sources_; ++s) winding_[static_cast<size_t>(outer) * sources_ + s] = w[s];
     queue.assign(1, outer);

@@ -15,6 +15,7 @@
 #include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_rings.h"
+#include "shape/relate/tqs_runs.h"
 
 using namespace tq_arrange;
 
@@ -39,12 +40,17 @@ int AppendRingSegments(const std::vector<Pt> &ring, int source, int weight,
 }
 
 int AppendAreaSegments(const TqShape *shape, int source, std::vector<Segment> &segs) {
-  std::vector<std::vector<Pt>> rings;
-  const int status = ShapeRings(shape, rings);
-  if (status != TQ_OK) return status;
+  if (shape->entity == TQ_ENTITY_NIL || (shape->entity & TQ_ENTITY_POINT)) return TQ_ERR_BAD_ENTITY;
   segs.reserve(segs.size() + static_cast<size_t>(std::max(shape->num_points, 0)));
-  for (const auto &r : rings) AppendRingSegments(r, source, 1, segs);
-  return TQ_OK;
+  // The rings' segments straight from the point array, as ShapeRings would give the rings.
+  const int status = tqs_runs::ForEachRing(shape, [&](int32_t rs, int32_t rc, int32_t, int32_t) {
+    for (int32_t k = rs; k + 1 < rs + rc; ++k) {
+      const Pt a = P(shape->points[k]), b = P(shape->points[k + 1]);
+      if (a != b) segs.push_back({a, b, source, 1});
+    }
+    return TQ_OK;
+  });
+  return status == TQ_OK || status == TQ_ERR_NULL_POINTER ? status : TQ_ERR_INTEGRITY;
 }
 
 // A closed ring turned so that its first segment gives verification a sound test point. The
@@ -157,14 +163,18 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
   for (auto &r : rings) StartForVerification(r);
   // A ring of unit-sized segments only is tested at its first vertex: make it one that no other
   // ring shares.
-  std::vector<Pt> all;
-  for (const auto &r : rings) all.insert(all.end(), r.begin(), r.end() - (r.empty() ? 0 : 1));
-  std::sort(all.begin(), all.end());
+  std::vector<Pt> all;  // every ring's points, sorted, made when the first tiny ring needs them
+  bool sorted = false;
   for (auto &r : rings) {
     bool tiny = true;
     for (size_t k = 0; k + 1 < r.size() && tiny; ++k)
       tiny = (r[k + 1].x - r[k].x) / 2 == 0 && (r[k + 1].y - r[k].y) / 2 == 0;
     if (!tiny || r.size() < 4) continue;
+    if (!sorted) {
+      for (const auto &q : rings) all.insert(all.end(), q.begin(), q.end() - (q.empty() ? 0 : 1));
+      std::sort(all.begin(), all.end());
+      sorted = true;
+    }
     for (size_t k = 0; k + 1 < r.size(); ++k) {
       const auto range = std::equal_range(all.begin(), all.end(), r[k]);
       if (range.second - range.first != 1) continue;

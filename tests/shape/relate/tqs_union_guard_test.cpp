@@ -1,0 +1,161 @@
+/* Guard of the area union's output: unions of generated overlapping circles and star polygons, in
+ * the union aggregate's balanced order and as a left fold, must give exactly the stored points
+ * (ring order, start points, rounded crossings) that a checksum recorded. A change of the overlay
+ * that alters any byte of these results fails here. */
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_overlay.h"
+#include "shape/relate/tqs_verify.h"
+#include "tqs_shape_maker.h"
+
+namespace tqs_union_guard_test {
+
+namespace {
+
+using tqs_test::MakeShape;
+using tqs_test::ShapePtr;
+
+// The grid of the benchmarks' plane: false origin -100000, 10^6 units a metre; coordinates
+// written with three decimals.
+constexpr double kFalse = -100000.0;
+constexpr double kUnits = 1e6;
+
+struct Rng {
+  uint64_t state;
+  double Next() {  // splitmix64, uniform in [0, 1)
+    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) / 9007199254740992.0;
+  }
+};
+
+int64_t Grid(double v) {
+  return static_cast<int64_t>(std::llround((v - kFalse) * 1000.0)) * 1000;
+}
+
+ShapePtr Area(std::vector<TqSimpleIntPoint> ring) {
+  ring.push_back(ring.front());
+  ShapePtr s = MakeShape(TQ_ENTITY_AREA, ring, kUnits, {}, {}, kFalse, kFalse);
+  EXPECT_EQ(TqsShapeVerify(s.get()), 0);
+  return s;
+}
+
+ShapePtr Circle(double cx, double cy, double r, int n) {
+  std::vector<TqSimpleIntPoint> ring;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * k / n;
+    ring.push_back({Grid(cx + r * std::cos(a)), Grid(cy + r * std::sin(a))});
+  }
+  return Area(std::move(ring));
+}
+
+// A star-shaped polygon of n vertices with radii between 0.7 r and r.
+ShapePtr Star(Rng &rng, double cx, double cy, double r, int n) {
+  std::vector<TqSimpleIntPoint> ring;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * (k + 0.4 * rng.Next()) / n, rr = r * (0.7 + 0.3 * rng.Next());
+    ring.push_back({Grid(cx + rr * std::cos(a)), Grid(cy + rr * std::sin(a))});
+  }
+  return Area(std::move(ring));
+}
+
+ShapePtr Unite(TqShape *a, TqShape *b) {
+  ShapePtr r = MakeShape(TQ_ENTITY_NIL, {});
+  EXPECT_EQ(TqShapeUnion(a, b, r.get()), 0);
+  return r;
+}
+
+// Pairs, then pairs of the results, as the union aggregate unites a group.
+ShapePtr Balanced(std::vector<ShapePtr> level) {
+  while (level.size() > 1) {
+    std::vector<ShapePtr> up;
+    for (size_t k = 0; k + 1 < level.size(); k += 2)
+      up.push_back(Unite(level[k].get(), level[k + 1].get()));
+    if (level.size() % 2 == 1) up.push_back(std::move(level.back()));
+    level.swap(up);
+  }
+  return std::move(level[0]);
+}
+
+ShapePtr LeftFold(std::vector<ShapePtr> values) {
+  ShapePtr acc = std::move(values[0]);
+  for (size_t k = 1; k < values.size(); ++k) acc = Unite(acc.get(), values[k].get());
+  return acc;
+}
+
+// FNV-1a over the kind, the point count and every point.
+uint64_t Checksum(const TqShape *s) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint64_t v) {
+    for (int k = 0; k < 8; ++k) {
+      h ^= (v >> (8 * k)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  };
+  mix(static_cast<uint64_t>(s->entity));
+  mix(static_cast<uint64_t>(s->num_points));
+  for (int32_t k = 0; k < s->num_points; ++k) {
+    mix(static_cast<uint64_t>(s->points[k].x));
+    mix(static_cast<uint64_t>(s->points[k].y));
+  }
+  return h;
+}
+
+// Circles of 96 vertices with radii from 20 to 30, or stars of 20 to 120 vertices with radii from
+// 5 to 15, at places spread over a square of the given side.
+std::vector<ShapePtr> Values(bool circles, int count, double span, uint64_t seed) {
+  Rng rng{seed};
+  std::vector<ShapePtr> out;
+  for (int i = 0; i < count; ++i) {
+    const double x = rng.Next() * span, y = rng.Next() * span;
+    if (circles) {
+      const double r = 20 + 10 * rng.Next();
+      out.push_back(Circle(x, y, r, 96));
+    } else {
+      const double r = 5 + 10 * rng.Next();
+      const int n = 20 + static_cast<int>(rng.Next() * 100);
+      out.push_back(Star(rng, x, y, r, n));
+    }
+  }
+  return out;
+}
+
+struct Case {
+  const char *name;
+  bool circles;
+  bool balanced;
+  int count;
+  double span;
+  uint64_t seed;
+  int32_t points;
+  uint64_t checksum;
+};
+
+TEST(UnionGuard, ResultsKeepTheirBytes) {
+  const Case cases[] = {
+      {"circles, balanced", true, true, 120, 210, 1, 714, 0x42198d0353326e50ull},
+      {"circles, left fold", true, false, 40, 120, 2, 351, 0x3d2c69efe7a190fdull},
+      {"stars, balanced", false, true, 400, 360, 3, 15356, 0x1c7f2c29953d25a1ull},
+      {"stars, left fold", false, false, 120, 200, 4, 4627, 0xc089b3b690925536ull},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<ShapePtr> values = Values(c.circles, c.count, c.span, c.seed);
+    ShapePtr r = c.balanced ? Balanced(std::move(values)) : LeftFold(std::move(values));
+    EXPECT_EQ(r->num_points, c.points);
+    EXPECT_EQ(Checksum(r.get()), c.checksum) << std::hex << "0x" << Checksum(r.get());
+    EXPECT_EQ(TqShapeTest(r.get()), 0);
+  }
+}
+
+}  // namespace
+
+}  // namespace tqs_union_guard_test
