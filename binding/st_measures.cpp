@@ -19,7 +19,6 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_label.h"
 #include "shape/relate/tqs_measure.h"
-#include "shape/relate/tqs_rings.h"
 
 namespace {
 
@@ -28,7 +27,7 @@ constexpr double kDistanceTolerance = 1e-12;
 constexpr int kNoClosestPoint = 30002;
 constexpr int kSqlPoint = 4;
 constexpr int kSqlPolygon = 16;
-/* The limit of a closest-point search that serves no distance test (see S_walk_segments). */
+/* The limit of a closest-point search that serves no distance test (see walkSegments). */
 constexpr double kNoLimit = NAN;
 
 bool S_area_kind(int e) {
@@ -176,13 +175,11 @@ int getFeatureFromGeometry(const st_geometry_datum *value, FeatureInfo **out) {
   return 0;
 }
 
-/* The decoded line or area of a call site, kept while the call site sees the same value (a join
- * measures one line or area against many points). */
+/* The call site's decoded lines and areas (a join measures one line or area against many
+ * points, or a few of them in turn), in fn_extra. */
 struct ClosestCache {
   int32_t marker;
-  char *bytes;
-  int32_t length;
-  FeatureInfo *info;
+  FeatureCache *features;
 };
 constexpr int32_t kClosestCacheMarker = 0x434c5354;
 
@@ -191,67 +188,17 @@ constexpr int32_t kClosestCacheMarker = 0x434c5354;
 int S_cached_feature(FunctionCallInfo fcinfo, const st_geometry_datum *value, FeatureInfo **out) {
   FmgrInfo *flinfo = fcinfo->flinfo;
   ClosestCache *c = static_cast<ClosestCache *>(flinfo->fn_extra);
-  const int32_t size = st_geometry_size(value);
-  if (c != nullptr && c->marker == kClosestCacheMarker && c->info != nullptr && c->length == size &&
-      std::memcmp(c->bytes, value, static_cast<size_t>(size)) == 0) {
-    *out = c->info;
-    return 0;
-  }
   if (c == nullptr || c->marker != kClosestCacheMarker) {
     c = static_cast<ClosestCache *>(MemoryContextAllocZero(flinfo->fn_mcxt, sizeof *c));
     c->marker = kClosestCacheMarker;
     flinfo->fn_extra = c;
   }
-  c->info = nullptr;  // superseded copies are left to the call site's memory
-  MemoryContext old = MemoryContextSwitchTo(flinfo->fn_mcxt);
-  const int status = getFeatureFromGeometry(value, out);
-  MemoryContextSwitchTo(old);
-  if (status != 0) return status;
-  c->bytes = static_cast<char *>(MemoryContextAlloc(flinfo->fn_mcxt, size));
-  std::memcpy(c->bytes, value, static_cast<size_t>(size));
-  c->length = size;
-  c->info = *out;
-  return 0;
-}
-
-/* The nearest point to (px, py) over the segments of points first .. end - 1. A segment whose
- * box lies farther than the best distance so far by more than the rounding of a closest point
- * could reach is passed over: it cannot replace the best one. With a limit (the distance test;
- * kNoLimit for none) only whether some segment lies within the limit matters: segments whose box
- * lies farther than the limit are passed over as well, and the walk stops at the first segment
- * within it, so *best is then only an upper bound of the distance. */
-void S_walk_segments(const FeatureInfo *info, int32_t first, int32_t end, double px, double py,
-                     double limit, double *best, double *cx, double *cy) {
-  DistanceInfo d;
-  initDistanceInfo(&d);
-  const double slack = 1e-9 * (1.0 + std::fabs(px) + std::fabs(py));
-  // The gap to a segment's box along either axis is a lower bound of the distance to it.
-  const double cap = std::isnan(limit) ? INFINITY : limit + kDistanceTolerance;
-  double reach = (*best < cap ? *best : cap) + slack;
-  for (int32_t i = first; i + 1 < end; ++i) {
-    d.x1 = info->points[2 * i];
-    d.y1 = info->points[2 * i + 1];
-    d.x2 = info->points[2 * i + 2];
-    d.y2 = info->points[2 * i + 3];
-    if (std::min(d.x1, d.x2) - px > reach || px - std::max(d.x1, d.x2) > reach ||
-        std::min(d.y1, d.y2) - py > reach || py - std::max(d.y1, d.y2) > reach)
-      continue;
-    d.px = px;
-    d.py = py;
-    getClosestPoint(&d);
-    if (d.distance < *best) {
-      *best = d.distance;
-      *cx = d.closest_x;
-      *cy = d.closest_y;
-      if (*best - limit <= kDistanceTolerance) return;  // the answer is decided (false for NaN)
-      reach = (*best < cap ? *best : cap) + slack;
-    }
-  }
+  return ST_Cached_Feature(fcinfo, &c->features, value, getFeatureFromGeometry, out);
 }
 
 /* The closest point of a single line or area a to the point b and its distance (coordinates of
  * a's grid): 0, or 30002 for a multiarea. Kinds outside these raise the type error. With a limit
- * other than kNoLimit the search serves the distance test only (see S_walk_segments): the distance
+ * other than kNoLimit the search serves the distance test only (see walkSegments): the distance
  * it gives passes the test exactly when the closest one does, but neither it nor the point found
  * need be the closest. */
 int getClosestPointFromLine(FunctionCallInfo fcinfo, const st_geometry_datum *a,
@@ -268,17 +215,16 @@ int getClosestPointFromLine(FunctionCallInfo fcinfo, const st_geometry_datum *a,
   *cx = px;
   *cy = py;
   if (a->entity != TQ_ENTITY_AREA) {
-    S_walk_segments(info, 0, info->point_count, px, py, limit, &best, cx, cy);
+    walkSegments(info, 0, info->point_count, px, py, limit, &best, cx, cy);
   } else if (info->ring_count > 0) {
-    const int32_t *r = info->ring_starts;
-    if (checkPointSide(info->points, px, py, r[0], r[1]) != 1) {
-      S_walk_segments(info, r[0], r[1], px, py, limit, &best, cx, cy);
+    if (ringPointSide(info, 0, px, py) != 1) {
+      walkRingSegments(info, 0, px, py, limit, &best, cx, cy);
     } else {
       best = 0.0;  // inside the area unless a hole holds it
       for (int32_t k = 1; k < info->ring_count; ++k) {
-        if (checkPointSide(info->points, px, py, r[k], r[k + 1]) == -1) continue;
+        if (ringPointSide(info, k, px, py) == -1) continue;
         best = 9223372036854775808.0;
-        S_walk_segments(info, r[k], r[k + 1], px, py, limit, &best, cx, cy);
+        walkRingSegments(info, k, px, py, limit, &best, cx, cy);
         break;
       }
     }
@@ -346,26 +292,6 @@ bool S_dwithin(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_geo
   }
   *answer = distance - d <= kDistanceTolerance;
   return true;
-}
-
-/* The rectangle of box on the shape's grid. Once its corners are on the grid and stay apart along
- * both axes, the counter-clockwise ring as built is what verifying it keeps: it only takes the
- * envelope, area, length and flags of a verified area with one ring, as here. A rectangle that
- * rounding has flattened (or that does not build) takes the verified path, which refuses it as
- * every rectangle constructor does. */
-int S_box_rectangle(const TqEnvelope &box, TqShape *shape) {
-  if (TqSubShapeGenerateRectangle(&box, shape) == TQ_OK && shape->num_points == 5) {
-    const TqSimpleIntPoint *p = shape->points;
-    if (p[0].x < p[2].x && p[0].y < p[2].y && TqsNvelop(shape) == TQ_OK) {
-      shape->flags &= static_cast<uint16_t>(~(TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_TRUSTED_AREA));
-      shape->area = TqsShapeArea(shape);
-      shape->length = TqsShapeLength(shape);
-      TqsShapeSetJoinedRingFlags(shape, 1, 0);
-      TqsShapeSetCalcFlags(shape, 1);
-      return TQ_OK;
-    }
-  }
-  return TqShapeGenerateRectangle(&box, shape);
 }
 
 void S_check_distance(double d) {
@@ -441,7 +367,7 @@ STGEOM_SQL_FUNCTION(st_dwithin_box) {
   st_geometry_datum *out = nullptr;
   const int status = QrvValueFromShape(
       v->srid, kSqlPolygon, ref,
-      [&](TqShape *shape) { return S_box_rectangle(box, shape); }, &out);
+      [&](TqShape *shape) { return TqShapeGenerateRectangle(&box, shape); }, &out);
   if (status != 0)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating rectangle [%d]: ", status);
   PG_RETURN_POINTER(out);
