@@ -4,13 +4,26 @@
  * area to a point. Shapes here are plain records released before any error is raised. */
 #include "binding/st_value.h"
 
+extern "C" {
+#include "nodes/makefuncs.h"
+#include "nodes/nodeFuncs.h"
+#include "nodes/supportnodes.h"
+#include "catalog/namespace.h"
+#include "optimizer/optimizer.h"
+#include "optimizer/plancat.h"
+#include "parser/parse_func.h"
+#include "utils/lsyscache.h"
+}
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "binding/st_accessors.h"
 #include "binding/st_coordref.h"
+#include "binding/st_gist.h"
 #include "binding/st_pip.h"
 #include "binding/st_relate.h"
 #include "shape/model/tq_build.h"
@@ -345,14 +358,14 @@ STGEOM_SQL_FUNCTION(st_dwithin) {
   PG_RETURN_BOOL(answer);
 }
 
+namespace {
+
 /* The rectangle of a value's envelope widened by a distance (and one grid cell, so that rounding
  * to the grid never narrows it), clipped to the grid of its srid: every value within the distance
- * has an envelope that meets it. An empty value gives itself. */
-STGEOM_SQL_FUNCTION(st_dwithin_box) {
-  st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(0);
-  double d = PG_GETARG_FLOAT8(1);
+ * has an envelope that meets it. An empty value gives itself. Raises. */
+st_geometry_datum *S_widened_box(st_geometry_datum *v, double d) {
   S_check_distance(d);
-  if (v->entity == TQ_ENTITY_NIL || v->numpts == 0) PG_RETURN_POINTER(v);
+  if (v->entity == TQ_ENTITY_NIL || v->numpts == 0) return v;
   TqCoordRef *ref = nullptr;
   Get_Coordref(v->srid, &ref);
   // The whole grid, from system unit 0 to its last unit.
@@ -370,7 +383,121 @@ STGEOM_SQL_FUNCTION(st_dwithin_box) {
       [&](TqShape *shape) { return TqShapeGenerateRectangle(&box, shape); }, &out);
   if (status != 0)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating rectangle [%d]: ", status);
-  PG_RETURN_POINTER(out);
+  return out;
+}
+
+/* The envelope test of the index (&&~) between a value and another's widened box, for values of
+ * one coordinate system on two grids (compared as they are). */
+bool S_meets_box(st_geometry_datum *a, st_geometry_datum *b, double d) {
+  const st_geometry_datum *box = S_widened_box(b, d);
+  const ST_ENVELOPE ea{a->minx, a->miny, a->maxx, a->maxy};
+  const ST_ENVELOPE eb{box->minx, box->miny, box->maxx, box->maxy};
+  return ENVELOPE_overlap_func(&ea, &eb, 1) != 0;
+}
+
+/* The strategy of &&~ in the operator class of the spatial index. */
+constexpr int16 kMayOverlapStrategy = 22;
+
+}  // namespace
+
+STGEOM_SQL_FUNCTION(st_dwithin_box) {
+  PG_RETURN_POINTER(S_widened_box(PG_GETARG_ST_GEOMETRY(0), PG_GETARG_FLOAT8(1)));
+}
+
+/* ST_DWithin: each value's envelope meets the other's widened box (the envelope tests &&~ of the
+ * index) and the distance test holds. The tests are not made where their answer is known: an
+ * empty value meets no box; two values of one srid within the distance have envelopes that meet
+ * each other's box, which reaches a grid cell beyond the distance; values of two coordinate
+ * systems always pass them. Only values of one coordinate system on two grids build the boxes. */
+STGEOM_SQL_FUNCTION(st_dwithin_tested) {
+  const double d = PG_GETARG_FLOAT8(2);
+  S_check_distance(d);
+  st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
+  if (a->entity == TQ_ENTITY_NIL || a->numpts == 0 || b->entity == TQ_ENTITY_NIL || b->numpts == 0)
+    PG_RETURN_BOOL(false);
+  if (a->srid != b->srid && isSameCoordref(a->srid, b->srid) == 0 &&
+      (!S_meets_box(a, b, d) || !S_meets_box(b, a, d)))
+    PG_RETURN_BOOL(false);
+  bool answer = false;
+  if (!S_dwithin(fcinfo, a, b, d, &answer)) PG_RETURN_NULL();
+  PG_RETURN_BOOL(answer);
+}
+
+namespace {
+
+/* The call "_ST_DWithin_Box(other, distance)" of the schema that holds the function `called`
+ * (ST_DWithin), or null. */
+Expr *S_box_call(Oid called, Oid type, Node *other, Node *distance) {
+  char *schema = get_namespace_name(get_func_namespace(called));
+  if (schema == nullptr) return nullptr;
+  Oid box_args[2] = {type, FLOAT8OID};
+  List *name = list_make2(makeString(schema), makeString(pstrdup("_st_dwithin_box")));
+  const Oid box = LookupFuncName(name, 2, box_args, true);
+  if (!OidIsValid(box)) return nullptr;
+  return reinterpret_cast<Expr *>(
+      makeFuncExpr(box, type, list_make2(copyObjectImpl(other), copyObjectImpl(distance)),
+                   InvalidOid, InvalidOid, COERCE_EXPLICIT_CALL));
+}
+
+/* The operator &&~ of the schema that holds `called`, or InvalidOid. */
+Oid S_may_overlap_operator(Oid called, Oid type) {
+  char *schema = get_namespace_name(get_func_namespace(called));
+  if (schema == nullptr) return InvalidOid;
+  return OpernameGetOprid(list_make2(makeString(schema), makeString(pstrdup("&&~"))), type, type);
+}
+
+/* The join selectivity of the envelope operators. */
+constexpr double kJoinSelectivity = 5e-06;
+
+}  // namespace
+
+/* The planner's support of ST_DWithin. On an argument that a spatial index serves, the index
+ * condition "argument &&~ _ST_DWithin_Box(other argument, distance)", which the call then checks
+ * exactly; the selectivity is that of the envelope operators: in a join their constant, against
+ * one column the estimate of that condition. */
+STGEOM_SQL_FUNCTION(st_dwithin_support) {
+  Node *raw = reinterpret_cast<Node *>(PG_GETARG_POINTER(0));
+  if (IsA(raw, SupportRequestSelectivity)) {
+    auto *req = reinterpret_cast<SupportRequestSelectivity *>(raw);
+    if (list_length(req->args) != 3) PG_RETURN_POINTER(nullptr);
+    if (req->is_join) {
+      req->selectivity = kJoinSelectivity;
+      PG_RETURN_POINTER(req);
+    }
+    Node *column = static_cast<Node *>(linitial(req->args));
+    Node *other = static_cast<Node *>(lsecond(req->args));
+    if (!IsA(column, Var)) std::swap(column, other);
+    if (!IsA(column, Var)) PG_RETURN_POINTER(nullptr);
+    const Oid type = exprType(column);
+    const Oid may_overlap = S_may_overlap_operator(req->funcid, type);
+    Expr *box = S_box_call(req->funcid, type, other, static_cast<Node *>(lthird(req->args)));
+    if (!OidIsValid(may_overlap) || box == nullptr) PG_RETURN_POINTER(nullptr);
+    Node *folded = estimate_expression_value(req->root, reinterpret_cast<Node *>(box));
+    req->selectivity = restriction_selectivity(req->root, may_overlap, list_make2(column, folded),
+                                               InvalidOid, req->varRelid);
+    PG_RETURN_POINTER(req);
+  }
+  if (!IsA(raw, SupportRequestIndexCondition)) PG_RETURN_POINTER(nullptr);
+  auto *req = reinterpret_cast<SupportRequestIndexCondition *>(raw);
+  if (!is_funcclause(req->node) || req->indexarg < 0 || req->indexarg > 1)
+    PG_RETURN_POINTER(nullptr);
+  const FuncExpr *call = reinterpret_cast<const FuncExpr *>(req->node);
+  if (list_length(call->args) != 3) PG_RETURN_POINTER(nullptr);
+  Node *indexed = static_cast<Node *>(list_nth(call->args, req->indexarg));
+  Node *other = static_cast<Node *>(list_nth(call->args, 1 - req->indexarg));
+  Node *distance = static_cast<Node *>(list_nth(call->args, 2));
+  if (!is_pseudo_constant_for_index(req->root, other, req->index) ||
+      !is_pseudo_constant_for_index(req->root, distance, req->index))
+    PG_RETURN_POINTER(nullptr);
+  const Oid type = exprType(indexed);
+  const Oid may_overlap = get_opfamily_member(req->opfamily, type, type, kMayOverlapStrategy);
+  Expr *box = OidIsValid(may_overlap) ? S_box_call(call->funcid, type, other, distance) : nullptr;
+  if (box == nullptr) PG_RETURN_POINTER(nullptr);
+  Expr *condition =
+      make_opclause(may_overlap, BOOLOID, false, static_cast<Expr *>(copyObjectImpl(indexed)), box,
+                    InvalidOid, InvalidOid);
+  req->lossy = true;
+  PG_RETURN_POINTER(list_make1(condition));
 }
 
 STGEOM_SQL_FUNCTION(st_closestpoint) {

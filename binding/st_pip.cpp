@@ -125,9 +125,8 @@ const TqsRingBands *S_ring_bands(const FeatureInfo *info, int32_t ring) {
 }
 
 /* One segment of the closest-point walk: false when the walk is decided and stops. */
-inline bool S_walk_step(const double *p, int32_t i, double px, double py, double limit,
-                        double cap, double slack, double *reach, double *best, double *cx,
-                        double *cy) {
+inline bool S_walk_step(const double *p, int32_t i, double px, double py, double limit, double cap,
+                        double slack, double *reach, double *best, double *cx, double *cy) {
   DistanceInfo d;
   d.x1 = p[2 * i];
   d.y1 = p[2 * i + 1];
@@ -249,8 +248,7 @@ void walkRingSegments(const FeatureInfo *info, int32_t ring, double px, double p
   }
   for (int32_t e = 0; e < count; ++e)
     if (edges[e].ring == ring &&
-        !S_walk_step(info->points, edges[e].point, px, py, limit, cap, slack, &reach, best, cx,
-                     cy))
+        !S_walk_step(info->points, edges[e].point, px, py, limit, cap, slack, &reach, best, cx, cy))
       return;
 }
 

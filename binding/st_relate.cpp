@@ -217,8 +217,8 @@ void S_trim_cache(FeatureCache *c, const FeatureCacheEntry *keep) {
 
 }  // namespace
 
-int ST_Cached_Feature(FunctionCallInfo fcinfo, FeatureCache **cache,
-                      const st_geometry_datum *value, FeatureDecoder decode, FeatureInfo **out) {
+int ST_Cached_Feature(FunctionCallInfo fcinfo, FeatureCache **cache, const st_geometry_datum *value,
+                      FeatureDecoder decode, FeatureInfo **out) {
   *out = nullptr;
   FeatureCache *c = *cache;
   if (c == nullptr) {

@@ -58,8 +58,8 @@ typedef int (*FeatureDecoder)(const st_geometry_datum *value, FeatureInfo **out)
 /* The FeatureInfo of `value` from *cache (made in the call site's memory on first use), decoded
  * with `decode` when the cache does not hold it: 0, or the decoder's code (nothing kept). The
  * FeatureInfo stays valid until the next call on the same cache. */
-int ST_Cached_Feature(FunctionCallInfo fcinfo, FeatureCache **cache,
-                      const st_geometry_datum *value, FeatureDecoder decode, FeatureInfo **out);
+int ST_Cached_Feature(FunctionCallInfo fcinfo, FeatureCache **cache, const st_geometry_datum *value,
+                      FeatureDecoder decode, FeatureInfo **out);
 
 /* Copies a feature spec for a call site: 0, or -2018 when its block cannot be allocated. */
 int ST_Copy_FeatureSpec_Cache(const TqsFeatureSpec *source, FunctionCallInfo fcinfo,

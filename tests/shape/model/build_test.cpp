@@ -101,8 +101,8 @@ TEST(BuildRectangle, AsVerificationLeavesIt) {
     Shape fast(g.false_x, g.false_y, g.units), verified(g.false_x, g.false_y, g.units);
     for (int i = 0; i < 3000; ++i) {
       // Sides of whole, fractional and sub-cell sizes, and boxes crossing the grid's origin.
-      const double spans[] = {uniform(0, 1000), uniform(0, 3) * cell, 0.0, cell, 2 * cell,
-                              uniform(0, 1e-3)};
+      const double spans[] = {uniform(0, 1000), uniform(0, 3) * cell, 0.0, cell,
+                              2 * cell,         uniform(0, 1e-3)};
       const double w = spans[i % 6], h = spans[(i / 6) % 6];
       const double x = g.false_x + uniform(i % 17 == 0 ? -10 : 0, 5000);
       const double y = g.false_y + uniform(i % 19 == 0 ? -10 : 0, 5000);
@@ -117,8 +117,8 @@ TEST(BuildRectangle, AsVerificationLeavesIt) {
             expected = TQ_ERR_INVALID_SHAPE;
         }
       }
-      SCOPED_TRACE(::testing::Message() << "box " << x << " " << y << " " << w << " " << h
-                                        << " units " << g.units);
+      SCOPED_TRACE(::testing::Message()
+                   << "box " << x << " " << y << " " << w << " " << h << " units " << g.units);
       ASSERT_EQ(status, expected);
       (status == TQ_OK ? built : refused)++;
       const TqShape &a = *fast.get(), &b = *verified.get();

@@ -193,8 +193,7 @@ TEST(PointInPolygon, BandsAnswerAsTheWalk) {
 // A rectilinear ring of n steps up and n steps down (horizontal and vertical edges only), closed.
 std::vector<double> Staircase(double x0, double y0, int n) {
   std::vector<double> ring = {x0, y0};
-  for (int k = 0; k < n; ++k)
-    ring.insert(ring.end(), {x0 + k + 1, y0 + k, x0 + k + 1, y0 + k + 1});
+  for (int k = 0; k < n; ++k) ring.insert(ring.end(), {x0 + k + 1, y0 + k, x0 + k + 1, y0 + k + 1});
   for (int k = n; k > 0; --k)
     ring.insert(ring.end(), {x0 + 2 * n - k + 1, y0 + k, x0 + 2 * n - k + 1, y0 + k - 1});
   ring.insert(ring.end(), {x0 + 2 * n + 1, y0 - 3, x0, y0 - 3, x0, y0});
@@ -239,14 +238,16 @@ TEST(PointInPolygon, RingSideAndDistanceTestAnswerAsTheWalk) {
     }
     const double dx = maxx - minx, dy = maxy - miny;
     for (int i = 0; i < 4000; ++i)
-      queries.emplace_back(uniform(minx - dx / 5, maxx + dx / 5), uniform(miny - dy / 5, maxy + dy / 5));
+      queries.emplace_back(uniform(minx - dx / 5, maxx + dx / 5),
+                           uniform(miny - dy / 5, maxy + dy / 5));
     const double limits[] = {0, 1e-13, 0.5, 3, 25, dy / 3};
     int on = 0, within = 0, beyond = 0;
     for (size_t q = 0; q < queries.size(); ++q) {
       const auto [x, y] = queries[q];
       for (int32_t r = 0; r < banded.info.ring_count; ++r) {
         const int expected = checkPointSide(p.data(), x, y, banded.rings[r], banded.rings[r + 1]);
-        ASSERT_EQ(ringPointSide(&banded.info, r, x, y), expected) << "ring " << r << " at " << x << " " << y;
+        ASSERT_EQ(ringPointSide(&banded.info, r, x, y), expected)
+            << "ring " << r << " at " << x << " " << y;
         ASSERT_EQ(ringPointSide(&walked.info, r, x, y), expected);
         on += expected == 0;
       }
@@ -254,7 +255,8 @@ TEST(PointInPolygon, RingSideAndDistanceTestAnswerAsTheWalk) {
       for (int32_t r = 0; r < banded.info.ring_count; ++r) {
         double best_b = 9223372036854775808.0, best_w = best_b, cx = 0, cy = 0;
         walkRingSegments(&banded.info, r, x, y, limit, &best_b, &cx, &cy);
-        walkSegments(&walked.info, banded.rings[r], banded.rings[r + 1], x, y, limit, &best_w, &cx, &cy);
+        walkSegments(&walked.info, banded.rings[r], banded.rings[r + 1], x, y, limit, &best_w, &cx,
+                     &cy);
         const bool expected = best_w - limit <= 1e-12;
         ASSERT_EQ(best_b - limit <= 1e-12, expected)
             << "ring " << r << " at " << x << " " << y << " limit " << limit;

@@ -91,8 +91,8 @@ TEST(RingBands, ListEveryEdgeBetweenTwoHeights) {
   Rings(&xy, &rings);
   Bands b(xy, rings);
   ASSERT_NE(b.bands, nullptr);
-  std::vector<std::pair<double, double>> ranges = {{0, 0}, {-5, 2}, {999, 1200}, {-1e9, 1e9},
-                                                   {500, 500 + 1e-9}};
+  std::vector<std::pair<double, double>> ranges = {
+      {0, 0}, {-5, 2}, {999, 1200}, {-1e9, 1e9}, {500, 500 + 1e-9}};
   for (int i = 0; i < 400; ++i) {
     const double lo = -20 + i * 2.6, span = (i % 7) * (i % 5) * 3.1;
     ranges.emplace_back(lo, lo + span);
