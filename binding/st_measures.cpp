@@ -1,14 +1,15 @@
 /* The measures of ST_Geometry: area, length and perimeter in the units of the value's coordinate
  * system or in a named linear unit, the minimum distance of two values, the distance test of
- * ST_DWithin with the box that lets it use the spatial index, and the closest point of a line or
- * area to a point. Shapes here are plain records released before any error is raised. */
+ * ST_DWithin with its planner support and the box that lets it use the spatial index, and the
+ * closest point of a line or area to a point. Shapes here are plain records released before any
+ * error is raised. */
 #include "binding/st_value.h"
 
 extern "C" {
+#include "catalog/namespace.h"
 #include "nodes/makefuncs.h"
 #include "nodes/nodeFuncs.h"
 #include "nodes/supportnodes.h"
-#include "catalog/namespace.h"
 #include "optimizer/optimizer.h"
 #include "optimizer/plancat.h"
 #include "parser/parse_func.h"

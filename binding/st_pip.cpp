@@ -1,5 +1,7 @@
 /* Point in polygon by winding count with a 1e-12 collinearity tolerance, over the rings of an area
- * or multiarea held as float64 pairs, and the closest point of a segment to a query point. */
+ * or multiarea held as float64 pairs, the closest point of a segment to a query point and the
+ * walks over segments for it. Once an area has answered a few points, its bands (edges by height)
+ * let each question read only the edges near the point. */
 #include "binding/st_pip.h"
 
 #include <algorithm>

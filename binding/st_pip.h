@@ -1,6 +1,7 @@
 /* An area, line or point set in float64 coordinates (FeatureInfo), the point-in-polygon test over
- * it and the closest point of a segment: plain routines with 1e-12 tolerances that the spatial
- * predicates and distances use without the shape engine. No server header is included. */
+ * it, the closest point of a segment and the walks over a line's or ring's segments for the
+ * closest point: plain routines with 1e-12 tolerances that the spatial predicates and distances
+ * use without the shape engine. No server header is included. */
 #ifndef STGEOM_BINDING_ST_PIP_H
 #define STGEOM_BINDING_ST_PIP_H
 
