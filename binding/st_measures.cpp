@@ -1,16 +1,30 @@
 /* The measures of ST_Geometry: area, length and perimeter in the units of the value's coordinate
  * system or in a named linear unit, the minimum distance of two values, the distance test of
- * ST_DWithin with the box that lets it use the spatial index, and the closest point of a line or
- * area to a point. Shapes here are plain records released before any error is raised. */
+ * ST_DWithin with its planner support and the box that lets it use the spatial index, and the
+ * closest point of a line or area to a point. Shapes here are plain records released before any
+ * error is raised. */
 #include "binding/st_value.h"
+
+extern "C" {
+#include "catalog/namespace.h"
+#include "nodes/makefuncs.h"
+#include "nodes/nodeFuncs.h"
+#include "nodes/supportnodes.h"
+#include "optimizer/optimizer.h"
+#include "optimizer/plancat.h"
+#include "parser/parse_func.h"
+#include "utils/lsyscache.h"
+}
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "binding/st_accessors.h"
 #include "binding/st_coordref.h"
+#include "binding/st_gist.h"
 #include "binding/st_pip.h"
 #include "binding/st_relate.h"
 #include "shape/model/tq_build.h"
@@ -19,7 +33,6 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_label.h"
 #include "shape/relate/tqs_measure.h"
-#include "shape/relate/tqs_rings.h"
 
 namespace {
 
@@ -28,7 +41,7 @@ constexpr double kDistanceTolerance = 1e-12;
 constexpr int kNoClosestPoint = 30002;
 constexpr int kSqlPoint = 4;
 constexpr int kSqlPolygon = 16;
-/* The limit of a closest-point search that serves no distance test (see S_walk_segments). */
+/* The limit of a closest-point search that serves no distance test (see walkSegments). */
 constexpr double kNoLimit = NAN;
 
 bool S_area_kind(int e) {
@@ -196,13 +209,11 @@ int getFeatureFromGeometry(const st_geometry_datum *value, FeatureInfo **out) {
   return 0;
 }
 
-/* The decoded line or area of a call site, kept while the call site sees the same value (a join
- * measures one line or area against many points). */
+/* The call site's decoded lines and areas (a join measures one line or area against many
+ * points, or a few of them in turn), in fn_extra. */
 struct ClosestCache {
   int32_t marker;
-  char *bytes;
-  int32_t length;
-  FeatureInfo *info;
+  FeatureCache *features;
 };
 constexpr int32_t kClosestCacheMarker = 0x434c5354;
 
@@ -211,67 +222,17 @@ constexpr int32_t kClosestCacheMarker = 0x434c5354;
 int S_cached_feature(FunctionCallInfo fcinfo, const st_geometry_datum *value, FeatureInfo **out) {
   FmgrInfo *flinfo = fcinfo->flinfo;
   ClosestCache *c = static_cast<ClosestCache *>(flinfo->fn_extra);
-  const int32_t size = st_geometry_size(value);
-  if (c != nullptr && c->marker == kClosestCacheMarker && c->info != nullptr && c->length == size &&
-      std::memcmp(c->bytes, value, static_cast<size_t>(size)) == 0) {
-    *out = c->info;
-    return 0;
-  }
   if (c == nullptr || c->marker != kClosestCacheMarker) {
     c = static_cast<ClosestCache *>(MemoryContextAllocZero(flinfo->fn_mcxt, sizeof *c));
     c->marker = kClosestCacheMarker;
     flinfo->fn_extra = c;
   }
-  c->info = nullptr;  // superseded copies are left to the call site's memory
-  MemoryContext old = MemoryContextSwitchTo(flinfo->fn_mcxt);
-  const int status = getFeatureFromGeometry(value, out);
-  MemoryContextSwitchTo(old);
-  if (status != 0) return status;
-  c->bytes = static_cast<char *>(MemoryContextAlloc(flinfo->fn_mcxt, size));
-  std::memcpy(c->bytes, value, static_cast<size_t>(size));
-  c->length = size;
-  c->info = *out;
-  return 0;
-}
-
-/* The nearest point to (px, py) over the segments of points first .. end - 1. A segment whose
- * box lies farther than the best distance so far by more than the rounding of a closest point
- * could reach is passed over: it cannot replace the best one. With a limit (the distance test;
- * kNoLimit for none) only whether some segment lies within the limit matters: segments whose box
- * lies farther than the limit are passed over as well, and the walk stops at the first segment
- * within it, so *best is then only an upper bound of the distance. */
-void S_walk_segments(const FeatureInfo *info, int32_t first, int32_t end, double px, double py,
-                     double limit, double *best, double *cx, double *cy) {
-  DistanceInfo d;
-  initDistanceInfo(&d);
-  const double slack = 1e-9 * (1.0 + std::fabs(px) + std::fabs(py));
-  // The gap to a segment's box along either axis is a lower bound of the distance to it.
-  const double cap = std::isnan(limit) ? INFINITY : limit + kDistanceTolerance;
-  double reach = (*best < cap ? *best : cap) + slack;
-  for (int32_t i = first; i + 1 < end; ++i) {
-    d.x1 = info->points[2 * i];
-    d.y1 = info->points[2 * i + 1];
-    d.x2 = info->points[2 * i + 2];
-    d.y2 = info->points[2 * i + 3];
-    if (std::min(d.x1, d.x2) - px > reach || px - std::max(d.x1, d.x2) > reach ||
-        std::min(d.y1, d.y2) - py > reach || py - std::max(d.y1, d.y2) > reach)
-      continue;
-    d.px = px;
-    d.py = py;
-    getClosestPoint(&d);
-    if (d.distance < *best) {
-      *best = d.distance;
-      *cx = d.closest_x;
-      *cy = d.closest_y;
-      if (*best - limit <= kDistanceTolerance) return;  // the answer is decided (false for NaN)
-      reach = (*best < cap ? *best : cap) + slack;
-    }
-  }
+  return ST_Cached_Feature(fcinfo, &c->features, value, getFeatureFromGeometry, out);
 }
 
 /* The closest point of a single line or area a to the point b and its distance (coordinates of
  * a's grid): 0, or 30002 for a multiarea. Kinds outside these raise the type error. With a limit
- * other than kNoLimit the search serves the distance test only (see S_walk_segments): the distance
+ * other than kNoLimit the search serves the distance test only (see walkSegments): the distance
  * it gives passes the test exactly when the closest one does, but neither it nor the point found
  * need be the closest. */
 int getClosestPointFromLine(FunctionCallInfo fcinfo, const st_geometry_datum *a,
@@ -288,17 +249,16 @@ int getClosestPointFromLine(FunctionCallInfo fcinfo, const st_geometry_datum *a,
   *cx = px;
   *cy = py;
   if (a->entity != TQ_ENTITY_AREA) {
-    S_walk_segments(info, 0, info->point_count, px, py, limit, &best, cx, cy);
+    walkSegments(info, 0, info->point_count, px, py, limit, &best, cx, cy);
   } else if (info->ring_count > 0) {
-    const int32_t *r = info->ring_starts;
-    if (checkPointSide(info->points, px, py, r[0], r[1]) != 1) {
-      S_walk_segments(info, r[0], r[1], px, py, limit, &best, cx, cy);
+    if (ringPointSide(info, 0, px, py) != 1) {
+      walkRingSegments(info, 0, px, py, limit, &best, cx, cy);
     } else {
       best = 0.0;  // inside the area unless a hole holds it
       for (int32_t k = 1; k < info->ring_count; ++k) {
-        if (checkPointSide(info->points, px, py, r[k], r[k + 1]) == -1) continue;
+        if (ringPointSide(info, k, px, py) == -1) continue;
         best = 9223372036854775808.0;
-        S_walk_segments(info, r[k], r[k + 1], px, py, limit, &best, cx, cy);
+        walkRingSegments(info, k, px, py, limit, &best, cx, cy);
         break;
       }
     }
@@ -368,26 +328,6 @@ bool S_dwithin(FunctionCallInfo fcinfo, const st_geometry_datum *a, const st_geo
   return true;
 }
 
-/* The rectangle of box on the shape's grid. Once its corners are on the grid and stay apart along
- * both axes, the counter-clockwise ring as built is what verifying it keeps: it only takes the
- * envelope, area, length and flags of a verified area with one ring, as here. A rectangle that
- * rounding has flattened (or that does not build) takes the verified path, which refuses it as
- * every rectangle constructor does. */
-int S_box_rectangle(const TqEnvelope &box, TqShape *shape) {
-  if (TqSubShapeGenerateRectangle(&box, shape) == TQ_OK && shape->num_points == 5) {
-    const TqSimpleIntPoint *p = shape->points;
-    if (p[0].x < p[2].x && p[0].y < p[2].y && TqsNvelop(shape) == TQ_OK) {
-      shape->flags &= static_cast<uint16_t>(~(TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_TRUSTED_AREA));
-      shape->area = TqsShapeArea(shape);
-      shape->length = TqsShapeLength(shape);
-      TqsShapeSetJoinedRingFlags(shape, 1, 0);
-      TqsShapeSetCalcFlags(shape, 1);
-      return TQ_OK;
-    }
-  }
-  return TqShapeGenerateRectangle(&box, shape);
-}
-
 void S_check_distance(double d) {
   if (d < 0) elog(ERROR, "Invalid distance: %lf\n", d);
 }
@@ -439,14 +379,14 @@ STGEOM_SQL_FUNCTION(st_dwithin) {
   PG_RETURN_BOOL(answer);
 }
 
+namespace {
+
 /* The rectangle of a value's envelope widened by a distance (and one grid cell, so that rounding
  * to the grid never narrows it), clipped to the grid of its srid: every value within the distance
- * has an envelope that meets it. An empty value gives itself. */
-STGEOM_SQL_FUNCTION(st_dwithin_box) {
-  st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(0);
-  double d = PG_GETARG_FLOAT8(1);
+ * has an envelope that meets it. An empty value gives itself. Raises. */
+st_geometry_datum *S_widened_box(st_geometry_datum *v, double d) {
   S_check_distance(d);
-  if (v->entity == TQ_ENTITY_NIL || v->numpts == 0) PG_RETURN_POINTER(v);
+  if (v->entity == TQ_ENTITY_NIL || v->numpts == 0) return v;
   TqCoordRef *ref = nullptr;
   Get_Coordref(v->srid, &ref);
   // The whole grid, from system unit 0 to its last unit.
@@ -461,10 +401,124 @@ STGEOM_SQL_FUNCTION(st_dwithin_box) {
   st_geometry_datum *out = nullptr;
   const int status = QrvValueFromShape(
       v->srid, kSqlPolygon, ref,
-      [&](TqShape *shape) { return S_box_rectangle(box, shape); }, &out);
+      [&](TqShape *shape) { return TqShapeGenerateRectangle(&box, shape); }, &out);
   if (status != 0)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: error generating rectangle [%d]: ", status);
-  PG_RETURN_POINTER(out);
+  return out;
+}
+
+/* The envelope test of the index (&&~) between a value and another's widened box, for values of
+ * one coordinate system on two grids (compared as they are). */
+bool S_meets_box(st_geometry_datum *a, st_geometry_datum *b, double d) {
+  const st_geometry_datum *box = S_widened_box(b, d);
+  const ST_ENVELOPE ea{a->minx, a->miny, a->maxx, a->maxy};
+  const ST_ENVELOPE eb{box->minx, box->miny, box->maxx, box->maxy};
+  return ENVELOPE_overlap_func(&ea, &eb, 1) != 0;
+}
+
+/* The strategy of &&~ in the operator class of the spatial index. */
+constexpr int16 kMayOverlapStrategy = 22;
+
+}  // namespace
+
+STGEOM_SQL_FUNCTION(st_dwithin_box) {
+  PG_RETURN_POINTER(S_widened_box(PG_GETARG_ST_GEOMETRY(0), PG_GETARG_FLOAT8(1)));
+}
+
+/* ST_DWithin: each value's envelope meets the other's widened box (the envelope tests &&~ of the
+ * index) and the distance test holds. The tests are not made where their answer is known: an
+ * empty value meets no box; two values of one srid within the distance have envelopes that meet
+ * each other's box, which reaches a grid cell beyond the distance; values of two coordinate
+ * systems always pass them. Only values of one coordinate system on two grids build the boxes. */
+STGEOM_SQL_FUNCTION(st_dwithin_tested) {
+  const double d = PG_GETARG_FLOAT8(2);
+  S_check_distance(d);
+  st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
+  if (a->entity == TQ_ENTITY_NIL || a->numpts == 0 || b->entity == TQ_ENTITY_NIL || b->numpts == 0)
+    PG_RETURN_BOOL(false);
+  if (a->srid != b->srid && isSameCoordref(a->srid, b->srid) == 0 &&
+      (!S_meets_box(a, b, d) || !S_meets_box(b, a, d)))
+    PG_RETURN_BOOL(false);
+  bool answer = false;
+  if (!S_dwithin(fcinfo, a, b, d, &answer)) PG_RETURN_NULL();
+  PG_RETURN_BOOL(answer);
+}
+
+namespace {
+
+/* The call "_ST_DWithin_Box(other, distance)" of the schema that holds the function `called`
+ * (ST_DWithin), or null. */
+Expr *S_box_call(Oid called, Oid type, Node *other, Node *distance) {
+  char *schema = get_namespace_name(get_func_namespace(called));
+  if (schema == nullptr) return nullptr;
+  Oid box_args[2] = {type, FLOAT8OID};
+  List *name = list_make2(makeString(schema), makeString(pstrdup("_st_dwithin_box")));
+  const Oid box = LookupFuncName(name, 2, box_args, true);
+  if (!OidIsValid(box)) return nullptr;
+  return reinterpret_cast<Expr *>(
+      makeFuncExpr(box, type, list_make2(copyObjectImpl(other), copyObjectImpl(distance)),
+                   InvalidOid, InvalidOid, COERCE_EXPLICIT_CALL));
+}
+
+/* The operator &&~ of the schema that holds `called`, or InvalidOid. */
+Oid S_may_overlap_operator(Oid called, Oid type) {
+  char *schema = get_namespace_name(get_func_namespace(called));
+  if (schema == nullptr) return InvalidOid;
+  return OpernameGetOprid(list_make2(makeString(schema), makeString(pstrdup("&&~"))), type, type);
+}
+
+/* The join selectivity of the envelope operators. */
+constexpr double kJoinSelectivity = 5e-06;
+
+}  // namespace
+
+/* The planner's support of ST_DWithin. On an argument that a spatial index serves, the index
+ * condition "argument &&~ _ST_DWithin_Box(other argument, distance)", which the call then checks
+ * exactly; the selectivity is that of the envelope operators: in a join their constant, against
+ * one column the estimate of that condition. */
+STGEOM_SQL_FUNCTION(st_dwithin_support) {
+  Node *raw = reinterpret_cast<Node *>(PG_GETARG_POINTER(0));
+  if (IsA(raw, SupportRequestSelectivity)) {
+    auto *req = reinterpret_cast<SupportRequestSelectivity *>(raw);
+    if (list_length(req->args) != 3) PG_RETURN_POINTER(nullptr);
+    if (req->is_join) {
+      req->selectivity = kJoinSelectivity;
+      PG_RETURN_POINTER(req);
+    }
+    Node *column = static_cast<Node *>(linitial(req->args));
+    Node *other = static_cast<Node *>(lsecond(req->args));
+    if (!IsA(column, Var)) std::swap(column, other);
+    if (!IsA(column, Var)) PG_RETURN_POINTER(nullptr);
+    const Oid type = exprType(column);
+    const Oid may_overlap = S_may_overlap_operator(req->funcid, type);
+    Expr *box = S_box_call(req->funcid, type, other, static_cast<Node *>(lthird(req->args)));
+    if (!OidIsValid(may_overlap) || box == nullptr) PG_RETURN_POINTER(nullptr);
+    Node *folded = estimate_expression_value(req->root, reinterpret_cast<Node *>(box));
+    req->selectivity = restriction_selectivity(req->root, may_overlap, list_make2(column, folded),
+                                               InvalidOid, req->varRelid);
+    PG_RETURN_POINTER(req);
+  }
+  if (!IsA(raw, SupportRequestIndexCondition)) PG_RETURN_POINTER(nullptr);
+  auto *req = reinterpret_cast<SupportRequestIndexCondition *>(raw);
+  if (!is_funcclause(req->node) || req->indexarg < 0 || req->indexarg > 1)
+    PG_RETURN_POINTER(nullptr);
+  const FuncExpr *call = reinterpret_cast<const FuncExpr *>(req->node);
+  if (list_length(call->args) != 3) PG_RETURN_POINTER(nullptr);
+  Node *indexed = static_cast<Node *>(list_nth(call->args, req->indexarg));
+  Node *other = static_cast<Node *>(list_nth(call->args, 1 - req->indexarg));
+  Node *distance = static_cast<Node *>(list_nth(call->args, 2));
+  if (!is_pseudo_constant_for_index(req->root, other, req->index) ||
+      !is_pseudo_constant_for_index(req->root, distance, req->index))
+    PG_RETURN_POINTER(nullptr);
+  const Oid type = exprType(indexed);
+  const Oid may_overlap = get_opfamily_member(req->opfamily, type, type, kMayOverlapStrategy);
+  Expr *box = OidIsValid(may_overlap) ? S_box_call(call->funcid, type, other, distance) : nullptr;
+  if (box == nullptr) PG_RETURN_POINTER(nullptr);
+  Expr *condition =
+      make_opclause(may_overlap, BOOLOID, false, static_cast<Expr *>(copyObjectImpl(indexed)), box,
+                    InvalidOid, InvalidOid);
+  req->lossy = true;
+  PG_RETURN_POINTER(list_make1(condition));
 }
 
 STGEOM_SQL_FUNCTION(st_closestpoint) {

@@ -1,13 +1,17 @@
 /* Point in polygon by winding count with a 1e-12 collinearity tolerance, over the rings of an area
- * or multiarea held as float64 pairs, and the closest point of a segment to a query point. */
+ * or multiarea held as float64 pairs, the closest point of a segment to a query point and the
+ * walks over segments for it. Once an area has answered a few points, its bands (edges by height)
+ * let each question read only the edges near the point. */
 #include "binding/st_pip.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "shape/relate/tqs_ringbands.h"
 
 namespace {
 constexpr double kTolerance = 1e-12;
+constexpr double kDistanceTolerance = 1e-12;
 /* Points an area answers by walking all its edges before its bands are built. */
 constexpr int32_t kQueriesBeforeBands = 3;
 
@@ -115,6 +119,43 @@ int S_point_in_bands(const FeatureInfo *info, const TqsRingBands *bands, double 
   return answer;
 }
 
+/* The bands of an area for a question about one of its rings, or null. */
+const TqsRingBands *S_ring_bands(const FeatureInfo *info, int32_t ring) {
+  if (info->entity != 8 && info->entity != 264) return nullptr;
+  if (info->ring_starts == nullptr || ring < 0 || ring >= info->ring_count) return nullptr;
+  return S_bands(info);
+}
+
+/* One segment of the closest-point walk: false when the walk is decided and stops. */
+inline bool S_walk_step(const double *p, int32_t i, double px, double py, double limit, double cap,
+                        double slack, double *reach, double *best, double *cx, double *cy) {
+  DistanceInfo d;
+  d.x1 = p[2 * i];
+  d.y1 = p[2 * i + 1];
+  d.x2 = p[2 * i + 2];
+  d.y2 = p[2 * i + 3];
+  // The gap to a segment's box along either axis is a lower bound of the distance to it.
+  if (std::min(d.x1, d.x2) - px > *reach || px - std::max(d.x1, d.x2) > *reach ||
+      std::min(d.y1, d.y2) - py > *reach || py - std::max(d.y1, d.y2) > *reach)
+    return true;
+  d.px = px;
+  d.py = py;
+  getClosestPoint(&d);
+  if (d.distance < *best) {
+    *best = d.distance;
+    *cx = d.closest_x;
+    *cy = d.closest_y;
+    if (*best - limit <= kDistanceTolerance) return false;  // decided (false for a NaN limit)
+    *reach = (*best < cap ? *best : cap) + slack;
+  }
+  return true;
+}
+
+/* The rounding a closest point near (px, py) may carry. */
+double S_walk_slack(double px, double py) {
+  return 1e-9 * (1.0 + std::fabs(px) + std::fabs(py));
+}
+
 }  // namespace
 
 extern "C" {
@@ -161,6 +202,56 @@ int pointInPolygon(const FeatureInfo *info, double x, double y) {
     if (answer != -1) return answer;
   }
   return -1;
+}
+
+int ringPointSide(const FeatureInfo *info, int32_t ring, double x, double y) {
+  const int32_t *r = info->ring_starts;
+  const TqsRingBands *bands = S_ring_bands(info, ring);
+  if (bands == nullptr) return checkPointSide(info->points, x, y, r[ring], r[ring + 1]);
+  int32_t count = 0;
+  const TqsBandEdge *edges = TqsRingBandsAt(bands, y, &count);
+  // Within a band the edges ascend by ring: the ring's own are one run.
+  const TqsBandEdge *end = edges + count;
+  const TqsBandEdge *e = std::lower_bound(
+      edges, end, ring, [](const TqsBandEdge &edge, int32_t k) { return edge.ring < k; });
+  int winding = 0;
+  for (; e != end && e->ring == ring; ++e) {
+    bool on = false;
+    winding += S_edge_winding(info->points, e->point, x, y, &on);
+    if (on) return 0;
+  }
+  return winding != 0 ? 1 : -1;
+}
+
+void walkSegments(const FeatureInfo *info, int32_t first, int32_t end, double px, double py,
+                  double limit, double *best, double *cx, double *cy) {
+  const double slack = S_walk_slack(px, py);
+  const double cap = std::isnan(limit) ? INFINITY : limit + kDistanceTolerance;
+  double reach = (*best < cap ? *best : cap) + slack;
+  for (int32_t i = first; i + 1 < end; ++i)
+    if (!S_walk_step(info->points, i, px, py, limit, cap, slack, &reach, best, cx, cy)) return;
+}
+
+void walkRingSegments(const FeatureInfo *info, int32_t ring, double px, double py, double limit,
+                      double *best, double *cx, double *cy) {
+  const int32_t first = info->ring_starts[ring], end = info->ring_starts[ring + 1];
+  const TqsRingBands *bands = std::isnan(limit) ? nullptr : S_ring_bands(info, ring);
+  const double slack = S_walk_slack(px, py);
+  const double cap = limit + kDistanceTolerance;
+  double reach = (*best < cap ? *best : cap) + slack;
+  int32_t count = 0;
+  const TqsBandEdge *edges =
+      bands != nullptr ? TqsRingBandsBetween(bands, py - reach, py + reach, &count) : nullptr;
+  // Only a segment that reaches the heights py -+ reach can be within the limit, and the bands
+  // that meet those heights list every such segment; a wide range walks the ring instead.
+  if (bands == nullptr || count > 2 * (end - first) + 8) {
+    walkSegments(info, first, end, px, py, limit, best, cx, cy);
+    return;
+  }
+  for (int32_t e = 0; e < count; ++e)
+    if (edges[e].ring == ring &&
+        !S_walk_step(info->points, edges[e].point, px, py, limit, cap, slack, &reach, best, cx, cy))
+      return;
 }
 
 void initDistanceInfo(DistanceInfo *d) {

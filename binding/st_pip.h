@@ -1,6 +1,7 @@
 /* An area, line or point set in float64 coordinates (FeatureInfo), the point-in-polygon test over
- * it and the closest point of a segment: plain routines with 1e-12 tolerances that the spatial
- * predicates and distances use without the shape engine. No server header is included. */
+ * it, the closest point of a segment and the walks over a line's or ring's segments for the
+ * closest point: plain routines with 1e-12 tolerances that the spatial predicates and distances
+ * use without the shape engine. No server header is included. */
 #ifndef STGEOM_BINDING_ST_PIP_H
 #define STGEOM_BINDING_ST_PIP_H
 
@@ -49,6 +50,22 @@ int checkPointSide(const double *points, double x, double y, int32_t first, int3
 int pointInPolygonTest(const FeatureInfo *info, int32_t first_ring, int32_t end_ring, double x,
                        double y);
 int pointInPolygon(const FeatureInfo *info, double x, double y);
+/* checkPointSide of (x, y) against ring `ring` of an area (0 <= ring < ring count), through the
+ * area's bands once they are built: the same answer with the edges near y only. */
+int ringPointSide(const FeatureInfo *info, int32_t ring, double x, double y);
+
+/* The nearest point to (px, py) over the segments of points first .. end - 1 of a FeatureInfo:
+ * lowers *best (the caller's best distance so far) with *cx, *cy its point. A segment whose box
+ * lies farther than *best by more than the rounding of a closest point is passed over. With a
+ * limit (not NaN: the distance test) only whether some segment lies within the limit matters:
+ * segments whose box lies farther than the limit are passed over as well and the walk stops at
+ * the first segment within it, so *best is then only an upper bound of the distance. */
+void walkSegments(const FeatureInfo *info, int32_t first, int32_t end, double px, double py,
+                  double limit, double *best, double *cx, double *cy);
+/* walkSegments over ring `ring` of an area; with a limit it reads only the edges the area's bands
+ * list near py, with the same answer to the distance test. */
+void walkRingSegments(const FeatureInfo *info, int32_t ring, double px, double py, double limit,
+                      double *best, double *cx, double *cy);
 void initDistanceInfo(DistanceInfo *d);
 int getClosestPoint(DistanceInfo *d);
 

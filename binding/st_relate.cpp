@@ -62,12 +62,6 @@ struct SpecSlot {
   int32_t valid;
 };
 
-/* The area of the point-in-area path as float64 rings. */
-struct GeometryCache {
-  ValueKey key;
-  FeatureInfo *info;
-};
-
 /* A large out-of-line argument read by a predicate in this transaction: while its toast pointer
  * names the same value, the kept copy stands for it, with the area of the point-in-area path once
  * made. Kept for the backend rather than the call site, since a predicate behind an SQL wrapper
@@ -94,7 +88,7 @@ uint64_t g_kept_serials = 0, g_kept_clock = 0;
 struct CallSite {
   int32_t marker;
   SpecSlot slot[2];
-  GeometryCache geometry;
+  FeatureCache *areas;  // of the point-in-area path
   char text[64];  // the relation text compiled in `code`
   TqCode code;
   MemoryContextCallback release;
@@ -176,6 +170,97 @@ void S_set_key(FunctionCallInfo fcinfo, ValueKey *key, const st_geometry_datum *
   key->length = size;
   key->kept = S_kept_serial(value);
 }
+
+}  // namespace
+
+/* ---- The call site's decoded areas and lines ---- */
+
+constexpr int kFeatureCacheEntries = 8;
+/* Bytes the entries may hold together; the newest entry is kept whatever its size. */
+constexpr Size kFeatureCacheBytes = 16 * 1024 * 1024;
+
+struct FeatureCacheEntry {
+  MemoryContext memory;  // null until first used
+  ValueKey key;          // in `memory`; bytes null while the entry holds nothing
+  FeatureInfo *info;
+  uint64_t used;
+};
+
+struct FeatureCache {
+  FeatureCacheEntry entry[kFeatureCacheEntries];
+  uint64_t clock;
+};
+
+namespace {
+
+void S_empty_entry(FeatureCacheEntry *e) {
+  if (e->memory != nullptr) MemoryContextReset(e->memory);
+  e->key = ValueKey{nullptr, 0, 0};
+  e->info = nullptr;
+}
+
+/* Empties the least recently used entries, other than `keep`, while the entries hold more than
+ * the budget. */
+void S_trim_cache(FeatureCache *c, const FeatureCacheEntry *keep) {
+  for (;;) {
+    Size total = 0;
+    FeatureCacheEntry *oldest = nullptr;
+    for (FeatureCacheEntry &e : c->entry) {
+      if (e.info == nullptr) continue;
+      total += MemoryContextMemAllocated(e.memory, false);
+      if (&e != keep && (oldest == nullptr || e.used < oldest->used)) oldest = &e;
+    }
+    if (total <= kFeatureCacheBytes || oldest == nullptr) return;
+    S_empty_entry(oldest);
+  }
+}
+
+}  // namespace
+
+int ST_Cached_Feature(FunctionCallInfo fcinfo, FeatureCache **cache, const st_geometry_datum *value,
+                      FeatureDecoder decode, FeatureInfo **out) {
+  *out = nullptr;
+  FeatureCache *c = *cache;
+  if (c == nullptr) {
+    c = static_cast<FeatureCache *>(
+        MemoryContextAllocZero(getContextMemory(fcinfo), sizeof(FeatureCache)));
+    *cache = c;
+  }
+  FeatureCacheEntry *slot = &c->entry[0];
+  for (FeatureCacheEntry &e : c->entry) {
+    if (e.info != nullptr && S_same_value(e.key, value)) {
+      e.used = ++c->clock;
+      *out = e.info;
+      return 0;
+    }
+    if (slot->info != nullptr && (e.info == nullptr || e.used < slot->used)) slot = &e;
+  }
+  // The free or least recently used entry takes the value; it holds nothing until decoded.
+  S_empty_entry(slot);
+  if (slot->memory == nullptr)
+    slot->memory = AllocSetContextCreate(getContextMemory(fcinfo), "stgeom decoded feature",
+                                         ALLOCSET_DEFAULT_SIZES);
+  MemoryContext old = MemoryContextSwitchTo(slot->memory);
+  FeatureInfo *info = nullptr;
+  const int status = decode(value, &info);
+  MemoryContextSwitchTo(old);
+  if (status != 0 || info == nullptr) {
+    MemoryContextReset(slot->memory);
+    return status != 0 ? status : QRV_SQL_ERR_FAILED;
+  }
+  const int32_t size = st_geometry_size(value);
+  slot->key.bytes = static_cast<char *>(MemoryContextAlloc(slot->memory, size));
+  std::memcpy(slot->key.bytes, value, static_cast<size_t>(size));
+  slot->key.length = size;
+  slot->key.kept = S_kept_serial(value);
+  slot->info = info;
+  slot->used = ++c->clock;
+  S_trim_cache(c, slot);
+  *out = info;
+  return 0;
+}
+
+namespace {
 
 /* An argument of a predicate. A large out-of-line value comes back as the kept copy while its
  * toast pointer names a value read before in this transaction (a polygon on the constant side of
@@ -710,8 +795,12 @@ void S_raise_not_area(const st_geometry_datum *value) {
                 TQ_ENTITY_POINT, ST_PIP_WRONG_KIND);
 }
 
+int S_decode_area(const st_geometry_datum *value, FeatureInfo **out) {
+  return getFeatureFromGeometryIn(value, CurrentMemoryContext, out);
+}
+
 /* The area of a value for the point-in-area path: the kept argument's when the value is one (made
- * once in its memory), else the call site's, made again when the value changes. */
+ * once in its memory), else from the call site's cache of the last few areas. */
 const FeatureInfo *S_area_of(FunctionCallInfo fcinfo, const st_geometry_datum *value) {
   if (KeptArg *k = S_kept_of(value)) {
     if (k->area == nullptr) {
@@ -721,14 +810,9 @@ const FeatureInfo *S_area_of(FunctionCallInfo fcinfo, const st_geometry_datum *v
     }
     return k->area;
   }
-  GeometryCache *c = &S_call_site(fcinfo)->geometry;
-  if (c->info != nullptr && S_same_value(c->key, value)) return c->info;
-  c->info = nullptr;
   FeatureInfo *info = nullptr;
-  if (getFeatureFromGeometryIn(value, getContextMemory(fcinfo), &info) != 0)
+  if (ST_Cached_Feature(fcinfo, &S_call_site(fcinfo)->areas, value, S_decode_area, &info) != 0)
     S_raise_not_area(value);
-  S_set_key(fcinfo, &c->key, value);
-  c->info = info;
   return info;
 }
 

@@ -4,6 +4,7 @@
 #ifndef STGEOM_BINDING_ST_RELATE_H
 #define STGEOM_BINDING_ST_RELATE_H
 
+#include "binding/st_pip.h"
 #include "binding/st_value.h"
 #include "shape/relate/tqs_search.h"
 #include "shape/relate/tqs_stage.h"
@@ -46,6 +47,20 @@ int ST_Get_TqShape_Cache(const st_geometry_datum *value, FunctionCallInfo fcinfo
 /* Releases the arrays and the sort store of a shape made by ST_Get_TqShape_Cache; the record
  * stays, with no points. */
 void STShapeFree(TqShape *shape);
+/* The decoded areas and lines (FeatureInfo) of the last few values a call site met, each in a
+ * memory context of its own under the call site's, within a count and a byte budget: a join
+ * whose inner side alternates between a few polygons decodes each once. Keyed by the values'
+ * bytes. */
+struct FeatureCache;
+/* Decodes a stored value into a zeroed FeatureInfo in the current memory context: 0, or a
+ * non-zero code. */
+typedef int (*FeatureDecoder)(const st_geometry_datum *value, FeatureInfo **out);
+/* The FeatureInfo of `value` from *cache (made in the call site's memory on first use), decoded
+ * with `decode` when the cache does not hold it: 0, or the decoder's code (nothing kept). The
+ * FeatureInfo stays valid until the next call on the same cache. */
+int ST_Cached_Feature(FunctionCallInfo fcinfo, FeatureCache **cache, const st_geometry_datum *value,
+                      FeatureDecoder decode, FeatureInfo **out);
+
 /* Copies a feature spec for a call site: 0, or -2018 when its block cannot be allocated. */
 int ST_Copy_FeatureSpec_Cache(const TqsFeatureSpec *source, FunctionCallInfo fcinfo,
                               TqsFeatureSpec *destination);

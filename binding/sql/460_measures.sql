@@ -24,15 +24,17 @@ CREATE FUNCTION ST_ClosestPoint(ST_Geometry, ST_Geometry) RETURNS ST_Geometry
     AS 'MODULE_PATHNAME', 'st_closestpoint' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 
 -- ST_DWithin is the exact test behind two envelope tests against the other
--- value's envelope widened by the distance, so that the planner can use the
--- spatial index of either argument. Values of two coordinate systems pass the
--- envelope tests (&&~): the distance is in the units of one of them only.
+-- value's envelope widened by the distance. Its planner support gives the
+-- spatial index of either argument the condition "argument &&~ the other's
+-- widened box", and the call checks the rest. Values of two coordinate
+-- systems pass the envelope tests (&&~): the distance is in the units of one
+-- of them only.
 CREATE FUNCTION _ST_DWithin(ST_Geometry, ST_Geometry, float8) RETURNS boolean
     AS 'MODULE_PATHNAME', 'st_dwithin' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 100;
 CREATE FUNCTION _ST_DWithin_Box(ST_Geometry, float8) RETURNS ST_Geometry
     AS 'MODULE_PATHNAME', 'st_dwithin_box' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
+CREATE FUNCTION _ST_DWithin_Support(internal) RETURNS internal
+    AS 'MODULE_PATHNAME', 'st_dwithin_support' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE;
 CREATE FUNCTION ST_DWithin(ST_Geometry, ST_Geometry, float8) RETURNS boolean
-    AS 'SELECT $1 OPERATOR(@extschema@.&&~) @extschema@._ST_DWithin_Box($2, $3)
-           AND $2 OPERATOR(@extschema@.&&~) @extschema@._ST_DWithin_Box($1, $3)
-           AND @extschema@._ST_DWithin($1, $2, $3)'
-    LANGUAGE sql IMMUTABLE PARALLEL SAFE;
+    AS 'MODULE_PATHNAME', 'st_dwithin_tested' LANGUAGE C IMMUTABLE STRICT PARALLEL SAFE COST 100
+    SUPPORT _ST_DWithin_Support;

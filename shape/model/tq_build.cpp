@@ -8,7 +8,9 @@
 #include "geometry/tq_filter.h"
 #include "geometry/tq_project.h"
 #include "shape/model/tq_measure.h"
+#include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_rings.h"
 #include "shape/relate/tqs_verify.h"
 
 namespace {
@@ -36,6 +38,23 @@ int S_VerifyBuilt(TqShape *shape) {
   if (status == TQ_OK) return TQ_OK;
   TqsShapeMakeEmpty(shape);
   return (status == TQ_ERR_FAILURE || status == TQ_ERR_INTEGRITY) ? TQ_ERR_INVALID_SHAPE : status;
+}
+
+// A rectangle laid out by TqSubShapeGenerateRectangle whose corners stay apart along both axes
+// on the grid: its counter-clockwise ring of four distinct corners is what verification keeps,
+// so the record takes here what verifying it sets (the envelope, the area and length, and the
+// flags of a verified area of one ring) without the search for repeats, spikes and crossings.
+// False for any other shape, which verification must judge.
+bool S_RectangleAsVerified(TqShape *shape) {
+  if (shape->num_points != kRectanglePoints || shape->entity != TQ_ENTITY_AREA) return false;
+  const TqSimpleIntPoint *p = shape->points;
+  if (!(p[0].x < p[2].x && p[0].y < p[2].y) || TqsNvelop(shape) != TQ_OK) return false;
+  shape->flags &= static_cast<uint16_t>(~(TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_TRUSTED_AREA));
+  shape->area = TqsShapeArea(shape);
+  shape->length = TqsShapeLength(shape);
+  TqsShapeSetJoinedRingFlags(shape, 1, 0);
+  TqsShapeSetCalcFlags(shape, 1);
+  return true;
 }
 
 // Checks shared by the conversions that write a result from a source.
@@ -144,7 +163,8 @@ int TqSubGenerateLinearShape(int32_t n, int32_t k, const int32_t *offsets, const
 
 int TqShapeGenerateRectangle(const TqEnvelope *envelope, TqShape *shape) {
   const int status = TqSubShapeGenerateRectangle(envelope, shape);
-  return status == TQ_OK ? S_VerifyBuilt(shape) : status;
+  if (status != TQ_OK) return status;
+  return S_RectangleAsVerified(shape) ? TQ_OK : S_VerifyBuilt(shape);
 }
 
 int TqShapeGeneratePoint(int32_t count, const TqSimplePoint *xy, const double *z, const double *m,

@@ -165,4 +165,18 @@ const TqsBandEdge *TqsRingBandsAt(const TqsRingBands *bands, double y, int32_t *
   return S_edges(bands) + starts[k];
 }
 
+const TqsBandEdge *TqsRingBandsBetween(const TqsRingBands *bands, double lo, double hi,
+                                       int32_t *count) {
+  *count = 0;
+  if (bands == nullptr || !(lo <= hi) || hi < bands->y0 || lo > bands->top) return nullptr;
+  Plan plan;
+  plan.y0 = bands->y0;
+  plan.height = bands->height;
+  plan.bands = bands->band_count;
+  const int32_t first = plan.band(lo), last = plan.band(hi);
+  const int32_t *starts = S_starts(bands);
+  *count = starts[last + 1] - starts[first];
+  return S_edges(bands) + starts[first];
+}
+
 }  // extern "C"

@@ -38,6 +38,12 @@ TqsRingBands *TqsRingBandsBuild(void *memory, size_t size, const double *xy, int
  * by more than the margin. */
 const TqsBandEdge *TqsRingBandsAt(const TqsRingBands *bands, double y, int32_t *count);
 
+/* The edges of every band that meets the heights lo .. hi (lo <= hi), band after band: each edge
+ * whose y range meets lo .. hi is among them, an edge that spans several of these bands once per
+ * band. *count receives their number (0 when the heights miss the bands). */
+const TqsBandEdge *TqsRingBandsBetween(const TqsRingBands *bands, double lo, double hi,
+                                       int32_t *count);
+
 #ifdef __cplusplus
 }
 #endif

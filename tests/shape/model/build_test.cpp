@@ -11,6 +11,7 @@
 
 #include "shape/model/tq_build.h"
 #include "shape/relate/tqs_access.h"
+#include "shape/relate/tqs_verify.h"
 #include "tests/shape/model/owned_shape.h"
 
 namespace build_test {
@@ -78,6 +79,68 @@ TEST(BuildRectangle, RefusesInvertedAndEmptiesOnDegenerate) {
   const TqEnvelope off_grid{-5, 0, 10, 5};
   EXPECT_EQ(TqShapeGenerateRectangle(&off_grid, s.get()), TQ_ERR_OUT_OF_GRID);
   EXPECT_EQ(s->entity, TQ_ENTITY_NIL);
+}
+
+// A rectangle takes what verification sets without running it: on random boxes of several grids
+// (wide, thin down to one cell, flat on the grid, partly or wholly off it) the record is field
+// for field the one that laying the ring out and verifying it gives, failures included.
+TEST(BuildRectangle, AsVerificationLeavesIt) {
+  struct Grid {
+    double false_x, false_y, units;
+  };
+  const Grid grids[] = {{0, 0, 1}, {-1000, -2000, 1000}, {123.5, -77.25, 1e6}, {-5e6, -5e6, 1e9}};
+  uint64_t seed = 4242;
+  auto uniform = [&seed](double lo, double hi) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return lo + (hi - lo) * static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  int built = 0, refused = 0;
+  for (const Grid &g : grids) {
+    const double cell = 1 / g.units;
+    // Both records are reused from box to box, as a caller reuses one.
+    Shape fast(g.false_x, g.false_y, g.units), verified(g.false_x, g.false_y, g.units);
+    for (int i = 0; i < 3000; ++i) {
+      // Sides of whole, fractional and sub-cell sizes, and boxes crossing the grid's origin.
+      const double spans[] = {uniform(0, 1000), uniform(0, 3) * cell, 0.0, cell,
+                              2 * cell,         uniform(0, 1e-3)};
+      const double w = spans[i % 6], h = spans[(i / 6) % 6];
+      const double x = g.false_x + uniform(i % 17 == 0 ? -10 : 0, 5000);
+      const double y = g.false_y + uniform(i % 19 == 0 ? -10 : 0, 5000);
+      const TqEnvelope box{x, y, x + w, y + h};
+      const int status = TqShapeGenerateRectangle(&box, fast.get());
+      int expected = TqSubShapeGenerateRectangle(&box, verified.get());
+      if (expected == TQ_OK) {
+        expected = TqsShapeVerify(verified.get());
+        if (expected != TQ_OK) {
+          TqsShapeMakeEmpty(verified.get());
+          if (expected == TQ_ERR_FAILURE || expected == TQ_ERR_INTEGRITY)
+            expected = TQ_ERR_INVALID_SHAPE;
+        }
+      }
+      SCOPED_TRACE(::testing::Message()
+                   << "box " << x << " " << y << " " << w << " " << h << " units " << g.units);
+      ASSERT_EQ(status, expected);
+      (status == TQ_OK ? built : refused)++;
+      const TqShape &a = *fast.get(), &b = *verified.get();
+      ASSERT_EQ(a.entity, b.entity);
+      ASSERT_EQ(a.num_points, b.num_points);
+      ASSERT_EQ(fast.Points(), verified.Points());
+      EXPECT_EQ(a.flags, b.flags);
+      EXPECT_EQ(std::memcmp(&a.envelope, &b.envelope, sizeof a.envelope), 0);
+      EXPECT_EQ(a.zmin, b.zmin);
+      EXPECT_EQ(a.zmax, b.zmax);
+      EXPECT_EQ(a.mmin, b.mmin);
+      EXPECT_EQ(a.mmax, b.mmax);
+      // Bit for bit: the stored value carries both numbers.
+      EXPECT_EQ(std::memcmp(&a.area, &b.area, sizeof a.area), 0) << a.area << " " << b.area;
+      EXPECT_EQ(std::memcmp(&a.length, &b.length, sizeof a.length), 0);
+      EXPECT_EQ(a.z == nullptr, b.z == nullptr);
+      EXPECT_EQ(a.m == nullptr, b.m == nullptr);
+      EXPECT_EQ(a.parametric == nullptr, b.parametric == nullptr);
+    }
+  }
+  EXPECT_GT(built, 5000);
+  EXPECT_GT(refused, 1000);
 }
 
 TEST(BuildCommon, ChecksInOrder) {

@@ -190,6 +190,87 @@ TEST(PointInPolygon, BandsAnswerAsTheWalk) {
   setPointInPolygonAllocator(nullptr);
 }
 
+// A rectilinear ring of n steps up and n steps down (horizontal and vertical edges only), closed.
+std::vector<double> Staircase(double x0, double y0, int n) {
+  std::vector<double> ring = {x0, y0};
+  for (int k = 0; k < n; ++k) ring.insert(ring.end(), {x0 + k + 1, y0 + k, x0 + k + 1, y0 + k + 1});
+  for (int k = n; k > 0; --k)
+    ring.insert(ring.end(), {x0 + 2 * n - k + 1, y0 + k, x0 + 2 * n - k + 1, y0 + k - 1});
+  ring.insert(ring.end(), {x0 + 2 * n + 1, y0 - 3, x0, y0 - 3, x0, y0});
+  return ring;
+}
+
+// The side of a point to each ring and the distance test of the closest-point walk, through the
+// bands, against the walk over all of a ring's edges: random stars with holes, rectilinear rings
+// (horizontal edges at the heights of many vertices) and a comb; points on every vertex, on edge
+// midpoints, on the heights of the vertices and at random, with distances from 0 up.
+TEST(PointInPolygon, RingSideAndDistanceTestAnswerAsTheWalk) {
+  setPointInPolygonAllocator(TestBandMemory);
+  uint64_t seed = 777;
+  auto uniform = [&seed](double lo, double hi) {
+    seed = seed * 6364136223846793005ULL + 1442695040888963407ULL;
+    return lo + (hi - lo) * static_cast<double>(seed >> 11) / 9007199254740992.0;
+  };
+  std::vector<std::vector<std::vector<double>>> polygons;
+  for (int k = 0; k < 6; ++k) {
+    const double cx = uniform(-1000, 1000), cy = uniform(-1000, 1000), r = uniform(20, 300);
+    polygons.push_back({Star(cx, cy, 0.7 * r, r, 40 + 60 * k),
+                        Star(cx, cy, 0.1 * r, 0.25 * r, 36, -1),
+                        Star(cx + 0.4 * r, cy, 0.05 * r, 0.12 * r, 40, -1)});
+  }
+  polygons.push_back({Staircase(0, 0, 60), Staircase(20, 5, 10)});
+  polygons.push_back({Comb(0, 0, 50)});
+  for (size_t a = 0; a < polygons.size(); ++a) {
+    SCOPED_TRACE(a);
+    Area banded(8, {polygons[a]}), walked = banded;
+    walked.info.queries = -1;  // never banded
+    const std::vector<double> &p = banded.pts;
+    double minx = INFINITY, miny = INFINITY, maxx = -INFINITY, maxy = -INFINITY;
+    for (size_t i = 0; i + 1 < p.size(); i += 2) {
+      minx = std::fmin(minx, p[i]), maxx = std::fmax(maxx, p[i]);
+      miny = std::fmin(miny, p[i + 1]), maxy = std::fmax(maxy, p[i + 1]);
+    }
+    std::vector<std::pair<double, double>> queries;
+    for (size_t i = 0; i + 1 < p.size(); i += 2) {
+      queries.emplace_back(p[i], p[i + 1]);
+      if (i + 3 < p.size()) queries.emplace_back((p[i] + p[i + 2]) / 2, (p[i + 1] + p[i + 3]) / 2);
+      queries.emplace_back(uniform(minx, maxx), p[i + 1]);
+    }
+    const double dx = maxx - minx, dy = maxy - miny;
+    for (int i = 0; i < 4000; ++i)
+      queries.emplace_back(uniform(minx - dx / 5, maxx + dx / 5),
+                           uniform(miny - dy / 5, maxy + dy / 5));
+    const double limits[] = {0, 1e-13, 0.5, 3, 25, dy / 3};
+    int on = 0, within = 0, beyond = 0;
+    for (size_t q = 0; q < queries.size(); ++q) {
+      const auto [x, y] = queries[q];
+      for (int32_t r = 0; r < banded.info.ring_count; ++r) {
+        const int expected = checkPointSide(p.data(), x, y, banded.rings[r], banded.rings[r + 1]);
+        ASSERT_EQ(ringPointSide(&banded.info, r, x, y), expected)
+            << "ring " << r << " at " << x << " " << y;
+        ASSERT_EQ(ringPointSide(&walked.info, r, x, y), expected);
+        on += expected == 0;
+      }
+      const double limit = limits[q % 6];
+      for (int32_t r = 0; r < banded.info.ring_count; ++r) {
+        double best_b = 9223372036854775808.0, best_w = best_b, cx = 0, cy = 0;
+        walkRingSegments(&banded.info, r, x, y, limit, &best_b, &cx, &cy);
+        walkSegments(&walked.info, banded.rings[r], banded.rings[r + 1], x, y, limit, &best_w, &cx,
+                     &cy);
+        const bool expected = best_w - limit <= 1e-12;
+        ASSERT_EQ(best_b - limit <= 1e-12, expected)
+            << "ring " << r << " at " << x << " " << y << " limit " << limit;
+        (expected ? within : beyond)++;
+      }
+    }
+    EXPECT_NE(banded.info.bands, nullptr);
+    EXPECT_GT(on, 100);
+    EXPECT_GT(within, 500);
+    EXPECT_GT(beyond, 500);
+  }
+  setPointInPolygonAllocator(nullptr);
+}
+
 }  // namespace
 
 }  // namespace st_pip_test

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace tqs_ringbands_test {
@@ -79,6 +80,44 @@ TEST(RingBands, ListEveryEdgeAtItsHeights) {
     int32_t count = -1;
     TqsRingBandsAt(b.bands, y, &count);
     EXPECT_EQ(count, 0);
+  }
+}
+
+// Between two heights: every edge whose y range meets them is listed (edges spanning several
+// bands more than once), and heights beside the rings list nothing.
+TEST(RingBands, ListEveryEdgeBetweenTwoHeights) {
+  std::vector<double> xy;
+  std::vector<int32_t> rings;
+  Rings(&xy, &rings);
+  Bands b(xy, rings);
+  ASSERT_NE(b.bands, nullptr);
+  std::vector<std::pair<double, double>> ranges = {
+      {0, 0}, {-5, 2}, {999, 1200}, {-1e9, 1e9}, {500, 500 + 1e-9}};
+  for (int i = 0; i < 400; ++i) {
+    const double lo = -20 + i * 2.6, span = (i % 7) * (i % 5) * 3.1;
+    ranges.emplace_back(lo, lo + span);
+  }
+  for (size_t i = 1; i + 2 < xy.size(); i += 2) ranges.emplace_back(xy[i], xy[i] + 0.5);
+  for (const auto &[lo, hi] : ranges) {
+    SCOPED_TRACE(::testing::Message() << lo << " " << hi);
+    int32_t count = 0;
+    const TqsBandEdge *edges = TqsRingBandsBetween(b.bands, lo, hi, &count);
+    std::vector<bool> listed(xy.size() / 2, false);
+    for (int32_t e = 0; e < count; ++e) listed[edges[e].point] = true;
+    for (size_t r = 0; r + 1 < rings.size(); ++r) {
+      for (int32_t i = rings[r]; i + 1 < rings[r + 1]; ++i) {
+        const double y1 = xy[2 * i + 1], y2 = xy[2 * i + 3];
+        if (std::fmin(y1, y2) <= hi && lo <= std::fmax(y1, y2)) {
+          ASSERT_TRUE(listed[i]) << "edge " << i;
+        }
+      }
+    }
+  }
+  for (const auto &[lo, hi] : std::vector<std::pair<double, double>>{
+           {-10, -1}, {1001, 2000}, {5, 4}, {std::nan(""), 3}, {3, std::nan("")}}) {
+    int32_t count = -1;
+    TqsRingBandsBetween(b.bands, lo, hi, &count);
+    EXPECT_EQ(count, 0) << lo << " " << hi;
   }
 }
 

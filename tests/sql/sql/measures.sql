@@ -161,6 +161,18 @@ SELECT array_length(a, 1), a = (SELECT array_agg(i ORDER BY i) FROM pts
   FROM indexed_line;
 RESET enable_indexscan;
 RESET enable_bitmapscan;
+-- ST_DWithin answers as its two envelope tests and the distance test written
+-- out, for values of one srid, of one system on two grids and of two
+-- systems, empty values and distances from 0 to infinity and NaN.
+SELECT count(*) AS cases,
+       count(*) FILTER (WHERE ST_DWithin(a, b, d) IS DISTINCT FROM
+                              (a &&~ _ST_DWithin_Box(b, d) AND b &&~ _ST_DWithin_Box(a, d)
+                               AND _ST_DWithin(a, b, d))) AS differing,
+       count(*) FILTER (WHERE ST_DWithin(a, b, d)) AS within
+  FROM (SELECT pg_temp.g(k1.wkt, s1) AS a, pg_temp.g(k2.wkt, s2) AS b, d
+          FROM kinds k1, kinds k2,
+               (VALUES (32632, 32632), (32632, 990460), (990460, 32632), (32632, 4326)) s(s1, s2),
+               (VALUES (0), (1), (5), (1e9), ('Infinity'::float8), ('NaN'::float8)) v(d)) t;
 -- One call site whose line or area repeats and changes: the kept decode gives
 -- the answers of the distance.
 SELECT count(*) AS pairs,
