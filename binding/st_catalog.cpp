@@ -6,14 +6,24 @@
 #include "binding/pg.h"
 
 extern "C" {
+#include "access/genam.h"
+#include "access/htup_details.h"
+#include "access/relation.h"
 #include "catalog/namespace.h"
+#include "catalog/pg_am_d.h"
+#include "catalog/pg_opfamily_d.h"
 #include "catalog/pg_type.h"
 #include "commands/trigger.h"
 #include "executor/spi.h"
 #include "mb/pg_wchar.h"
+#include "miscadmin.h"
+#include "nodes/makefuncs.h"
+#include "utils/acl.h"
+#include "utils/fmgroids.h"
 #include "utils/guc.h"
 #include "utils/inval.h"
 #include "utils/lsyscache.h"
+#include "utils/rel.h"
 #include "utils/snapmgr.h"
 }
 
@@ -24,6 +34,7 @@ extern "C" {
 #include <cstring>
 #include <ctime>
 #include <initializer_list>
+#include <iterator>
 
 #include "binding/st_catalog.h"
 #include "binding/st_coordref.h"
@@ -252,10 +263,124 @@ struct FingerprintMemo {
 };
 FingerprintMemo g_fingerprint;
 
+// Whether a column of the table can be read straight into a field: the types the table was made
+// with. Any other type is read through the statement, which casts it.
+bool S_FieldTypeFits(FieldKind kind, Oid type) {
+  switch (kind) {
+    case FieldKind::kInt:
+      return type == INT4OID;
+    case FieldKind::kFloat:
+      return type == NUMERICOID;
+    case FieldKind::kText:
+      return type == VARCHAROID || type == TEXTOID;
+  }
+  return false;
+}
+
+// Copies the value of one column into its field as the statement's text of it would be read.
+void S_ReadField(const RowField &field, Datum value, char *base) {
+  char *target = base + field.offset;
+  switch (field.kind) {
+    case FieldKind::kInt: {
+      const int32_t v = DatumGetInt32(value);
+      std::memcpy(target, &v, sizeof v);
+      break;
+    }
+    case FieldKind::kFloat: {
+      // Through the number's text, as the statement hands it over.
+      char *text = DatumGetCString(DirectFunctionCall1(numeric_out, value));
+      const double v = std::strtod(text, nullptr);
+      pfree(text);
+      std::memcpy(target, &v, sizeof v);
+      break;
+    }
+    case FieldKind::kText: {
+      char *chars = TextDatumGetCString(value);
+      S_CopyClipped(target, chars, field.keep);
+      pfree(chars);
+      break;
+    }
+  }
+}
+
+enum class DirectRead { kFound, kNone, kNotApplicable };
+
+// Reads the srid's row of qrv.st_spatial_references through the table's primary key, without
+// parsing and planning a statement: what the statement sees, this sees. The table is found by its
+// schema, never along the search path, and locked as the statement would lock it; the read runs
+// on the statement's own snapshot. It applies only when the caller may select from the whole
+// table without row security, the table still has its columns' types and its key on srid alone,
+// and a snapshot is active; otherwise (kNotApplicable) the statement is run instead, so that
+// privileges, policies and changed tables are handled, and reported, by the server.
+DirectRead S_ReadDirect(int32_t srid, SpatialRefRow *row) {
+  if (!ActiveSnapshotSet()) return DirectRead::kNotApplicable;
+  RangeVar *name = makeRangeVar(const_cast<char *>("qrv"),
+                                const_cast<char *>("st_spatial_references"), -1);
+  const Oid relid = RangeVarGetRelid(name, AccessShareLock, true);
+  pfree(name);
+  if (relid == InvalidOid) return DirectRead::kNotApplicable;
+  if (pg_class_aclcheck(relid, GetUserId(), ACL_SELECT) != ACLCHECK_OK)
+    return DirectRead::kNotApplicable;
+  Relation rel = relation_open(relid, NoLock);
+  DirectRead result = DirectRead::kNotApplicable;
+  TupleDesc desc = RelationGetDescr(rel);
+  AttrNumber attnum[std::size(kRowFields)];
+  bool fits = rel->rd_rel->relkind == RELKIND_RELATION && !rel->rd_rel->relrowsecurity;
+  for (size_t f = 0; fits && f < std::size(kRowFields); ++f) {
+    attnum[f] = InvalidAttrNumber;
+    for (int i = 0; i < desc->natts; ++i) {
+      const Form_pg_attribute a = TupleDescAttr(desc, i);
+      if (a->attisdropped || std::strcmp(NameStr(a->attname), kRowFields[f].column) != 0) continue;
+      if (S_FieldTypeFits(kRowFields[f].kind, a->atttypid)) attnum[f] = a->attnum;
+      break;
+    }
+    fits = attnum[f] != InvalidAttrNumber;
+  }
+  const AttrNumber srid_attnum = fits ? attnum[0] : InvalidAttrNumber;
+  const Oid key_index = fits ? RelationGetPrimaryKeyIndex(rel) : InvalidOid;
+  if (key_index != InvalidOid) {
+    Relation index = index_open(key_index, AccessShareLock);
+    fits = index->rd_rel->relam == BTREE_AM_OID && index->rd_index->indnkeyatts == 1 &&
+           index->rd_index->indkey.values[0] == srid_attnum &&
+           index->rd_opfamily[0] == INTEGER_BTREE_FAM_OID;
+    index_close(index, NoLock);
+    if (fits) {
+      ScanKeyData key;
+      ScanKeyInit(&key, srid_attnum, BTEqualStrategyNumber, F_INT4EQ, Int32GetDatum(srid));
+      SysScanDesc scan = systable_beginscan(rel, key_index, true, GetActiveSnapshot(), 1, &key);
+      const HeapTuple tuple = systable_getnext(scan);
+      result = DirectRead::kNone;
+      if (HeapTupleIsValid(tuple)) {
+        char *base = reinterpret_cast<char *>(row);
+        for (size_t f = 0; f < std::size(kRowFields); ++f) {
+          bool isnull = true;
+          const Datum value = heap_getattr(tuple, attnum[f], desc, &isnull);
+          if (!isnull) S_ReadField(kRowFields[f], value, base);
+        }
+        result = DirectRead::kFound;
+      }
+      systable_endscan(scan);
+    }
+  }
+  // The lock stays until the end of the transaction, as the statement's would.
+  relation_close(rel, NoLock);
+  return result;
+}
+
 // The row of the srid from the cache, else from the catalogue (then cached); false when the
 // catalogue has no row for it.
 bool S_LoadSpatialRef(int32_t srid, SpatialRefRow *row) {
   if (check_cache_spatial_ref(srid, row)) return true;
+  S_Watch();
+  switch (S_ReadDirect(srid, row)) {
+    case DirectRead::kFound:
+      update_cache_spatial_ref(srid, row);
+      return true;
+    case DirectRead::kNone:
+      return false;
+    case DirectRead::kNotApplicable:
+      break;
+  }
   const int level = S_Connect("getting spatial references: couldn't open a connection to SPI");
   char srid_text[16];
   pg_snprintf(srid_text, sizeof srid_text, "%d", srid);
@@ -295,7 +420,9 @@ double Get_time_diff(int32_t start) {
 }
 
 int QrvCacheMustEmpty(int32_t count, int32_t start) {
-  return count <= 0 || Get_time_diff(start) > QRV_CACHE_LIFETIME_MINUTES;
+  // Older than 1440 minutes: more than 86400 whole seconds, as the minutes' quotient tells.
+  constexpr int64_t kLifetimeSeconds = static_cast<int64_t>(QRV_CACHE_LIFETIME_MINUTES * 60.0);
+  return count <= 0 || static_cast<int64_t>(QrvCacheClock()) - start > kLifetimeSeconds;
 }
 
 /* ---- Statement routines ---- */
@@ -392,6 +519,17 @@ int Get_Spatial_Ref(int32_t srid, SpatialRefRow *row) {
                      "coordinate system under that srid.",
                      srid, srid)));
   return 0;
+}
+
+int32_t QrvSpatialRefCsId(int32_t srid) {
+  if (QrvCacheMustEmpty(c_spatial_ref.count, c_spatial_ref.start)) init_cache_spatial_ref();
+  for (int i = 0; i < c_spatial_ref.count; ++i)
+    if (c_spatial_ref.entries[i].srid == srid) return c_spatial_ref.entries[i].cs_id;
+  SpatialRefRow *row = static_cast<SpatialRefRow *>(palloc0(sizeof(SpatialRefRow)));
+  Get_Spatial_Ref(srid, row);
+  const int32_t cs_id = row->cs_id;
+  pfree(row);
+  return cs_id;
 }
 
 int QrvSpatialRefFingerprint(int32_t srid, uint64_t *fingerprint) {

@@ -99,6 +99,9 @@ int Exec_sql_fetch_int_latest(const char *statement, int nparams, const char *co
 /* ---- Spatial references ---- */
 /* 0 and the row of the srid (cache, else the catalogue); every failure is raised. */
 int Get_Spatial_Ref(int32_t srid, SpatialRefRow *row);
+/* The CS_ID of the srid's row (cache, else the catalogue), without copying the row; every
+ * failure is raised as by Get_Spatial_Ref. */
+int32_t QrvSpatialRefCsId(int32_t srid);
 /* What decides how a value of the srid decodes, its definition and its grid, as one non-zero
  * number: 1 and the fingerprint when the srid has a row, 0 (nothing raised) when it has none. */
 int QrvSpatialRefFingerprint(int32_t srid, uint64_t *fingerprint);

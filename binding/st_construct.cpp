@@ -11,6 +11,9 @@
 
 namespace {
 
+/* The SQL type of a point without z or m. */
+constexpr int kSqlPoint = 4;
+
 /* Room for " %.8f" of any double less its blank: sign, 309 integer digits, point, 8 decimals. */
 constexpr int kFixed8Room = 1 + 309 + 1 + 8 + 1;
 
@@ -62,11 +65,36 @@ bool S_rounded8_exact(double v, double *out) {
   return true;
 }
 
+/* The same as S_rounded8_exact in plain double arithmetic, for 2^-900 < |v| < 2^52 / 10^8 (false
+ * otherwise). p = |v| * 10^8 rounded is below 2^52, so its unit in the last place is at most 1/2
+ * and p's distance d to the nearest integer q is exact; the product's rounding error e is exact
+ * too (Dekker's product: 10^8 has 19 significant bits, so each 26-bit half of |v| multiplies by it
+ * exactly). The exact product p + e lies on q's side of the half-way points unless p is itself a
+ * half-way point (|d| = 1/2, both multiples of p's last place, |e| at most half of it): then the
+ * sign of e decides, and e = 0 is a true tie, which q already breaks to even. */
+bool S_rounded8_quick(double v, double *out) {
+  constexpr double kTwo52 = 4503599627370496.0;
+  const double a = std::fabs(v);
+  if (!(a < kTwo52 / 1e8 && a > 0x1p-900)) return false;
+  const double p = a * 1e8;
+  const double c = 134217729.0 * a; /* 2^27 + 1: splits a into two 26-bit halves */
+  const double hi = c - (c - a);
+  const double lo = a - hi;
+  const double e = (hi * 1e8 - p) + lo * 1e8;
+  double q = (p + kTwo52) - kTwo52; /* p to the nearest integer, halves to even */
+  const double d = p - q;
+  if (d == 0.5 && e > 0) q += 1;
+  if (d == -0.5 && e < 0) q -= 1;
+  const double r = q / 1e8;
+  *out = std::signbit(v) ? -r : r;
+  return true;
+}
+
 /* v as the text " %.8f" of it reads back: the nearest double to v rounded to eight decimals.
  * v is finite. */
 double S_rounded8(double v) {
   double exact = 0.0;
-  if (S_rounded8_exact(v, &exact)) return exact;
+  if (S_rounded8_quick(v, &exact) || S_rounded8_exact(v, &exact)) return exact;
   char text[kFixed8Room + 1];
   char *end = S_put_fixed8(text, v);
   double rounded = v;
@@ -88,7 +116,16 @@ Datum S_point(FunctionCallInfo fcinfo, int dims) {
   st_geometry_datum *value = nullptr;
   if (finite) {
     for (int i = 0; i < dims; ++i) values[i] = S_rounded8(values[i]);
-    st_point_of_values(values, dims, S_optional_srid(fcinfo, dims), &value);
+    const int32_t srid = S_optional_srid(fcinfo, dims);
+    /* An x/y point is written straight from its grid point; one off the grid takes the general
+     * road, which reports it. */
+    if (dims == 2) {
+      const TqSimplePoint xy{values[0], values[1]};
+      const int direct = st_point_value_on_grid(srid, kSqlPoint, &xy, &value);
+      if (direct == QRV_SQL_ERR_MEMORY) S_memory_error();
+      if (direct == 1) PG_RETURN_POINTER(value);
+    }
+    st_point_of_values(values, dims, srid, &value);
     PG_RETURN_POINTER(value);
   }
   char wkt[16 + 4 * (kFixed8Room + 1)];

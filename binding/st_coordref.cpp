@@ -227,14 +227,8 @@ int Get_GeoShapeInfo(int32_t srid, TqCoordRef **reference, GeoShapeInfo **info) 
 }
 
 int isSameCoordref(int32_t srid1, int32_t srid2) {
-  SpatialRefRow *row1 = static_cast<SpatialRefRow *>(palloc0(sizeof(SpatialRefRow)));
-  SpatialRefRow *row2 = static_cast<SpatialRefRow *>(palloc0(sizeof(SpatialRefRow)));
-  Get_Spatial_Ref(srid1, row1);
-  Get_Spatial_Ref(srid2, row2);
-  const bool same_code = row1->cs_id == row2->cs_id;
-  pfree(row1);
-  pfree(row2);
-  if (same_code) return 0;
+  const int32_t cs_id1 = QrvSpatialRefCsId(srid1);
+  if (cs_id1 == QrvSpatialRefCsId(srid2)) return 0;
   TqCoordRef *a = nullptr;
   TqCoordRef *b = nullptr;
   Get_Coordref(srid1, &a);

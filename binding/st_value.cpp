@@ -253,15 +253,19 @@ st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
 /* The header of one plain x/y point at grid on ref: its envelope is the point; z, m, area and
  * length are 0. False when the point does not convert back to the plane. */
 bool S_point_header(const TqCoordRef *ref, const TqSimpleIntPoint &grid, ShapeHeader *h) {
-  const TqIntEnvelope at{grid.x, grid.y, grid.x, grid.y};
-  TqEnvelope e;
-  if (TqsEnvelopeToPlane(ref, &at, &e) != TQ_OK) return false;
+  /* The envelope's conversion, once for each of the point's two values. */
+  double x = 0, y = 0;
+  if (TqsValueToPlane(grid.x, &x, ref->false_x, ref->xy_units, ref->xy_round, ref->xy_half) !=
+          TQ_OK ||
+      TqsValueToPlane(grid.y, &y, ref->false_y, ref->xy_units, ref->xy_round, ref->xy_half) !=
+          TQ_OK)
+    return false;
   h->numpts = 1;
   h->entity = TQ_ENTITY_POINT;
-  h->minx = e.minx;
-  h->miny = e.miny;
-  h->maxx = e.maxx;
-  h->maxy = e.maxy;
+  h->minx = x;
+  h->miny = y;
+  h->maxx = x;
+  h->maxy = y;
   return true;
 }
 
