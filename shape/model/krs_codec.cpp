@@ -1135,3 +1135,28 @@ int KrsStoredShape::WriteWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) 
   }
   return o.p - out == size ? KRS_OK : KRS_ERR_FAILED;
 }
+
+int KrsStoredShape::Coordinates(const TqCoordRef *ref, TqSimplePoint *xy, double *z, double *m,
+                                int32_t *part_starts, int32_t *ring_starts) const {
+  if (ref == nullptr || xy == nullptr || count_ <= 0 || TqGlobalCoordinateTruncationFlag != 0)
+    return KRS_ERR_FAILED;
+  const bool area = (entity_ & 0xff) == TQ_ENTITY_AREA;
+  const S_PlaneAxis ax(ref->false_x, ref->xy_units), ay(ref->false_y, ref->xy_units);
+  const S_PlaneAxis az(ref->false_z, ref->z_units), am(ref->false_m, ref->m_units);
+  const double missing = std::numeric_limits<double>::quiet_NaN();
+  TqsPoll poll;
+  for (int32_t p = 0; p < parts_; ++p)
+    if (part_starts != nullptr) part_starts[p] = area ? part_runs_[p] : p;
+  int32_t out = 0;
+  for (int32_t k = 0; k < run_count_; ++k) {
+    if (ring_starts != nullptr) ring_starts[k] = out;
+    for (int32_t j = runs_[2 * k]; j < runs_[2 * k + 1]; ++j, ++out) {
+      if (poll.Due()) return KRS_ERR_FAILED;
+      xy[out].x = ax(xy_[j].x);
+      xy[out].y = ay(xy_[j].y);
+      if (z != nullptr) z[out] = has_z_ ? az(z_[j]) : 0.0;
+      if (m != nullptr) m[out] = !has_m_ || m_[j] < 0 ? missing : am(m_[j]);
+    }
+  }
+  return out == Points() ? KRS_OK : KRS_ERR_FAILED;
+}

@@ -209,6 +209,20 @@ class KrsStoredShape {
    * byte for byte as TqShapeToWkb writes the decoded shape: KRS_OK, or KRS_ERR_FAILED when the
    * host asks the work to stop or an argument is wrong. */
   int WriteWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) const;
+  /* The shape read: its points without separators, parts, runs (rings of areas, parts of
+   * lines) and whether it has z and m. */
+  int32_t Points() const { return count_ - (parts_ > 0 ? parts_ - 1 : 0); }
+  int32_t Parts() const { return parts_; }
+  int32_t Runs() const { return run_count_; }
+  bool HasZ() const { return has_z_; }
+  bool HasM() const { return has_m_; }
+  /* The coordinates of the shape read on the coordinate reference (Points() of them, z and m
+   * when asked and held) with the starts of its parts and runs, as TqShapeGetAllPoints gives
+   * them for the decoded shape with ring starts and no reversal: part_starts[p] is the first
+   * run of an area part (the part's own number for lines), ring_starts[k] the first point of
+   * run k. KRS_OK, or KRS_ERR_FAILED as WriteWkb. */
+  int Coordinates(const TqCoordRef *ref, TqSimplePoint *xy, double *z, double *m,
+                  int32_t *part_starts, int32_t *ring_starts) const;
   /* Frees the arrays when they hold room for more than points points. */
   void Trim(int64_t points);
 

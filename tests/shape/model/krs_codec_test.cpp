@@ -766,6 +766,17 @@ class StoredWkb : public ::testing::Test {
         stored_wkb_reference::ShapeWkb(b.data(), b.size(), n, entity, grid, &shaped);
     EXPECT_EQ(reference, 0) << what << " " << round;
     EXPECT_EQ(direct, shaped) << what << " " << round;
+    // The coordinates the text writer takes, with the starts of parts and rings.
+    stored_wkb_reference::Coordinates from_stored, from_shape;
+    EXPECT_EQ(stored_wkb_reference::StoredCoordinates(&stored_, b.data(), b.size(), n, entity,
+                                                      grid, &from_stored),
+              KRS_OK)
+        << what << " " << round;
+    EXPECT_EQ(stored_wkb_reference::ShapeCoordinates(b.data(), b.size(), n, entity, grid,
+                                                     &from_shape),
+              0)
+        << what << " " << round;
+    EXPECT_TRUE(from_stored == from_shape) << what << " " << round;
     return true;
   }
 
