@@ -101,6 +101,31 @@ const uint8_t *S_decode_var(const uint8_t *cursor, S *value, const uint8_t *end)
 
 // ---- Reading helpers ----
 
+// A varINT64 of at most eight bytes read from one eight-byte word, as S_decode_var reads it:
+// the bytes up to the first without the continuation bit, their 7-bit groups packed in three
+// steps. False (nothing read) when fewer than eight bytes are known to lie ahead or the form is
+// longer; S_decode_var then reads it.
+inline bool S_decode_short_int64(const uint8_t *cursor, const uint8_t *end, int64_t *value,
+                                 const uint8_t **next) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  if (end == nullptr || end - cursor < 8) return false;
+  uint64_t word;
+  std::memcpy(&word, cursor, sizeof word);
+  const uint64_t stops = ~word & 0x8080808080808080ull;
+  if (stops == 0) return false;
+  const int last = __builtin_ctzll(stops) >> 3;  // index of the final byte, 0 to 7
+  const uint8_t first = static_cast<uint8_t>(word);
+  uint64_t rest = last == 0 ? 0 : (word >> 8) & ((uint64_t{1} << (8 * last)) - 1);
+  rest &= 0x7f7f7f7f7f7f7full;
+  rest = ((rest & 0x7f007f007f007f00ull) >> 1) | (rest & 0x007f007f007f007full);
+  rest = ((rest & 0x3fff00003fff0000ull) >> 2) | (rest & 0x00003fff00003fffull);
+  rest = ((rest & 0x0fffffff00000000ull) >> 4) | (rest & 0x000000000fffffffull);
+  const uint64_t mag = (first & 0x3f) | (rest << 6);
+  *value = (first & 0x40) ? -static_cast<int64_t>(mag) : static_cast<int64_t>(mag);
+  *next = cursor + last + 1;
+  return true;
+}
+
 struct Reader {
   const uint8_t *cursor;
   const uint8_t *end;
@@ -116,6 +141,7 @@ struct Reader {
     return true;
   }
   bool int64(int64_t *v) {
+    if (S_decode_short_int64(cursor, end, v, &cursor)) return true;
     // With room for the longest form ahead, the bound cannot be reached: read without it.
     const bool room = end == nullptr || end - cursor >= KRS_VARINT64_MAX_BYTES;
     const uint8_t *next = S_decode_var<int64_t>(cursor, v, room ? nullptr : end);

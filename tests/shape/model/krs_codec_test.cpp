@@ -654,6 +654,30 @@ TEST(CodecConvert, BasicPrecisionBufferMovesToHighGrid) {
   TqCoordRefFree(high);
 }
 
+// Differences of every encoded length (one to ten bytes, both signs) come back exactly: the
+// points section is read through the word-at-a-time reader where eight bytes lie ahead and
+// through the byte reader near the end.
+TEST(CodecRoundTrip, DifferencesOfEveryLength) {
+  uint64_t seed = 2463534242ull;
+  std::vector<TqSimpleIntPoint> points;
+  for (int i = 0; i < 3000; ++i) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    const int bits = static_cast<int>(seed % 54);  // magnitudes from 0 to 2^53
+    const int64_t limit = int64_t{1} << bits;
+    points.push_back({static_cast<int64_t>((seed >> 8) % static_cast<uint64_t>(limit + 1)),
+                      static_cast<int64_t>((seed >> 16) % static_cast<uint64_t>(limit + 1))});
+  }
+  const Bytes b = Encode({TQ_ENTITY_LINE, points, {}, {}});
+  Feature d;
+  ASSERT_EQ(Decode(b, static_cast<int32_t>(points.size()), TQ_ENTITY_LINE, &d), 0);
+  for (size_t i = 0; i < points.size(); ++i) {
+    ASSERT_EQ(d.f.shape.points[i].x, points[i].x) << i;
+    ASSERT_EQ(d.f.shape.points[i].y, points[i].y) << i;
+  }
+}
+
 // ---- Lines and areas written from their stored bytes ----
 
 // Shapes of every line and area kind, with and without z and m, on a grid of its own.
