@@ -169,7 +169,10 @@ bool S_InGrid(int64_t v) {
 
 // Reads n x/y pairs of differences into absolute points. A separator may stand only between
 // two parts of a line or area; every other point must lie on the grid.
-bool S_read_points(Reader &r, TqSimpleIntPoint *points, int64_t n, int entity) {
+bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
+  // A local reader: its position stays in a register instead of going through memory between
+  // the values, whose reading is one chain of dependent steps.
+  Reader r = reader;
   const bool separators_allowed = (entity & 0xff) != TQ_ENTITY_POINT;
   int64_t x = 0, y = 0;
   for (int64_t i = 0; i < n; ++i) {
@@ -188,11 +191,13 @@ bool S_read_points(Reader &r, TqSimpleIntPoint *points, int64_t n, int entity) {
     points[i].x = x;
     points[i].y = y;
   }
+  reader = r;
   return true;
 }
 
 // Reads n values of differences into absolute values (first already read when given).
-bool S_read_values(Reader &r, int64_t *out, int64_t n, bool first_read, int64_t first) {
+bool S_read_values(Reader &reader, int64_t *out, int64_t n, bool first_read, int64_t first) {
+  Reader r = reader;  // in a register, as in S_read_points
   int64_t v = 0;
   for (int64_t i = 0; i < n; ++i) {
     int64_t d;
@@ -207,6 +212,7 @@ bool S_read_values(Reader &r, int64_t *out, int64_t n, bool first_read, int64_t 
       return false;
     out[i] = v;
   }
+  reader = r;
   return true;
 }
 
