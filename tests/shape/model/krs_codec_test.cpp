@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "tests/shape/model/grid_fixture.h"
 #include "tests/shape/model/krs_feature_fixture.h"
 #include "tests/shape/model/stored_wkb_reference.h"
 #include "shape/model/krs_codec.h"
@@ -680,14 +681,13 @@ TEST(CodecRoundTrip, DifferencesOfEveryLength) {
 
 // ---- Lines and areas written from their stored bytes ----
 
-// Shapes of every line and area kind, with and without z and m, on a grid of its own.
-class StoredWkb : public ::testing::Test {
+// Shapes of every line and area kind, with and without z and m, on the exchange forms' grid
+// and on a second one.
+class StoredWkb : public GridShapeTest {
  protected:
   void SetUp() override {
-    ASSERT_EQ(TqCoordRefCreate(&grid_), 0);
-    ASSERT_EQ(TqCoordRefSetXY(grid_, -1000, -1000, 1000), 0);
-    ASSERT_EQ(TqCoordRefSetZ(grid_, -1000, 1000), 0);
-    ASSERT_EQ(TqCoordRefSetM(grid_, -1000, 1000), 0);
+    GridShapeTest::SetUp();
+    grid_ = cr_;
     // A grid whose origin is no whole number of steps: coordinates come as origin + n / units.
     ASSERT_EQ(TqCoordRefCreate(&odd_), 0);
     ASSERT_EQ(TqCoordRefSetXY(odd_, -123.456789, -98.7654321, 333.3), 0);
@@ -695,8 +695,8 @@ class StoredWkb : public ::testing::Test {
     ASSERT_EQ(TqCoordRefSetM(odd_, -5.25, 3.7), 0);
   }
   void TearDown() override {
-    TqCoordRefFree(grid_);
     TqCoordRefFree(odd_);
+    GridShapeTest::TearDown();
   }
 
   uint32_t Next() {

@@ -25,17 +25,30 @@ inline uint8_t *HeapCopy(const uint8_t *bytes, size_t size) {
   return copy;
 }
 
+// Decodes the bytes of a value of numpts points and the entity into f on the grid, as the
+// binding reads a value (its other sections skipped); the decoder's status. f is to be released
+// with Release whatever the answer.
+inline int DecodeShape(const uint8_t *bytes, size_t size, int32_t numpts, int16_t entity,
+                       TqCoordRef *grid, KRS_comp_feature *f) {
+  TqsShapeSetActive(&f->shape);
+  f->buffer = HeapCopy(bytes, size);
+  f->buffer_length = static_cast<int32_t>(size);
+  f->shape.num_points = numpts;
+  f->shape.entity = entity;
+  f->shape.coordref = grid;
+  return KRS_feature_uncompress(1, f, nullptr);
+}
+
+inline void Release(KRS_comp_feature *f) {
+  KRS_comp_feature_free(f);
+  std::free(f->shape.parametric);
+}
+
 // The shape-based writer's WKB (0) or its failure.
 inline int ShapeWkb(const uint8_t *bytes, size_t size, int32_t numpts, int16_t entity,
                     TqCoordRef *grid, std::vector<uint8_t> *out) {
   KRS_comp_feature f{};
-  TqsShapeSetActive(&f.shape);
-  f.buffer = HeapCopy(bytes, size);
-  f.buffer_length = static_cast<int32_t>(size);
-  f.shape.num_points = numpts;
-  f.shape.entity = entity;
-  f.shape.coordref = grid;
-  int status = KRS_feature_uncompress(1, &f, nullptr);
+  int status = DecodeShape(bytes, size, numpts, entity, grid, &f);
   int32_t wkb_size = 0;
   if (status == 0) status = TqShapeGetWkbSize(&f.shape, &wkb_size);
   if (status == 0) {
@@ -44,8 +57,7 @@ inline int ShapeWkb(const uint8_t *bytes, size_t size, int32_t numpts, int16_t e
     status = TqShapeToWkb(&f.shape, wkb_size, &written, out->data());
     if (status == 0 && written != wkb_size) status = -1;
   }
-  KRS_comp_feature_free(&f);
-  std::free(f.shape.parametric);
+  Release(&f);
   return status;
 }
 
@@ -87,13 +99,7 @@ inline void Flatten(int32_t count, const TqSimplePoint *xy, const double *z, con
 inline int ShapeCoordinates(const uint8_t *bytes, size_t size, int32_t numpts, int16_t entity,
                             TqCoordRef *grid, Coordinates *out) {
   KRS_comp_feature f{};
-  TqsShapeSetActive(&f.shape);
-  f.buffer = HeapCopy(bytes, size);
-  f.buffer_length = static_cast<int32_t>(size);
-  f.shape.num_points = numpts;
-  f.shape.entity = entity;
-  f.shape.coordref = grid;
-  int status = KRS_feature_uncompress(1, &f, nullptr);
+  int status = DecodeShape(bytes, size, numpts, entity, grid, &f);
   if (status == 0) status = TqShapeGetNumParts(&f.shape, &out->parts, &out->rings);
   if (status == 0) status = TqShapeGetNumPoints(&f.shape, 0, 0, &out->count);
   if (status == 0) {
@@ -111,8 +117,7 @@ inline int ShapeCoordinates(const uint8_t *bytes, size_t size, int32_t numpts, i
     out->part_starts.resize(static_cast<size_t>(out->parts));
     out->ring_starts.resize(static_cast<size_t>(out->rings));
   }
-  KRS_comp_feature_free(&f);
-  std::free(f.shape.parametric);
+  Release(&f);
   return status;
 }
 
