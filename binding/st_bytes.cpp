@@ -345,11 +345,13 @@ constexpr int64_t kStoredKeep = 1 << 16;
  * byte as the shape-based writer below writes it; false for every value that one must write
  * (then nothing is allocated). Raises only when the server has no memory for the bytes. */
 bool S_stored_wkb(const st_geometry_datum *value, bytea **bytes) {
-  TqCoordRef *ref = nullptr;
-  if (value->numpts <= 0 || Get_Coordref(value->srid, &ref) != 0 || ref == nullptr) return false;
+  /* The grid is looked up only for the values read here (lines and areas), as the shape-based
+   * writer looks it up only for values that are not empty. */
   const int32_t room = st_geometry_block_room(value);
+  TqCoordRef *ref = nullptr;
   const bool read = room > 0 && g_stored.Read(st_geometry_block(value) + 4, room, value->numpts,
-                                              value->entity) == KRS_OK;
+                                              value->entity) == KRS_OK &&
+                    Get_Coordref(value->srid, &ref) == 0 && ref != nullptr;
   const int64_t size = read ? g_stored.WkbSize() : -1;
   bytea *out = nullptr;
   if (size >= 0) {

@@ -917,11 +917,11 @@ class S_PlaneAxis {
 constexpr int64_t kRingSearchPerPoint = 64;
 constexpr int64_t kRingSearchBase = 4096;
 
-bool S_SamePoint(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+bool S_SameGridPoint(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
   return a.x == b.x && a.y == b.y;
 }
 
-bool S_Separator(const TqSimpleIntPoint &p) {
+bool S_IsPartSeparator(const TqSimpleIntPoint &p) {
   return p.x == -1 && p.y == 0;
 }
 
@@ -1010,7 +1010,7 @@ bool KrsStoredShape::FindRuns() {
   run_count_ = 0;
   int32_t start = 0;
   for (int32_t i = 0; i <= count_; ++i) {
-    if (i < count_ && !S_Separator(xy_[i])) continue;
+    if (i < count_ && !S_IsPartSeparator(xy_[i])) continue;
     // An empty part, or a separator in a shape of one part, is left to the engine's walk.
     if (i == start || (!multi && i < count_)) return false;
     part_runs_[parts_++] = run_count_;
@@ -1025,7 +1025,7 @@ bool KrsStoredShape::FindRuns() {
         if (budget < 0) return false;
         int32_t close = -1;
         for (int32_t j = s + 1; j <= last; ++j) {
-          if (!S_SamePoint(xy_[j], xy_[s])) continue;
+          if (!S_SameGridPoint(xy_[j], xy_[s])) continue;
           if (close >= 0) return false;
           close = j;
         }
