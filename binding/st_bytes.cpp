@@ -336,6 +336,48 @@ bytea *S_point_wkb(const TqSimplePoint &point) {
   return out;
 }
 
+/* The points of stored lines and areas, kept between values: writing one allocates only when it
+ * is larger than any before. Past this many points the arrays go back after the value. */
+KrsStoredShape g_stored;
+constexpr int64_t kStoredKeep = 1 << 16;
+
+/* True and the WKB of a line or area value written straight from its stored bytes, byte for
+ * byte as the shape-based writer below writes it; false for every value that one must write
+ * (then nothing is allocated). Raises only when the server has no memory for the bytes. */
+bool S_stored_wkb(const st_geometry_datum *value, bytea **bytes) {
+  /* The grid is looked up only for the values read here (lines and areas), as the shape-based
+   * writer looks it up only for values that are not empty. */
+  const int32_t room = st_geometry_block_room(value);
+  TqCoordRef *ref = nullptr;
+  const bool read = room > 0 && g_stored.Read(st_geometry_block(value) + 4, room, value->numpts,
+                                              value->entity) == KRS_OK &&
+                    Get_Coordref(value->srid, &ref) == 0 && ref != nullptr;
+  const int64_t size = read ? g_stored.WkbSize() : -1;
+  bytea *out = nullptr;
+  if (size >= 0) {
+    const Size total = static_cast<Size>(size) + VARHDRSZ;
+    if (total > MaxAllocSize) {
+      g_stored.Trim(kStoredKeep);
+      return false;
+    }
+    out = static_cast<bytea *>(palloc_extended(total, MCXT_ALLOC_NO_OOM));
+    if (out == nullptr) {
+      g_stored.Trim(kStoredKeep);
+      S_memory_error();
+    }
+    if (g_stored.WriteWkb(ref, reinterpret_cast<uint8_t *>(VARDATA(out)), size) == KRS_OK) {
+      SET_VARSIZE(out, total);
+    } else {
+      pfree(out);
+      out = nullptr;
+    }
+  }
+  g_stored.Trim(kStoredKeep);
+  if (out == nullptr) return false;
+  *bytes = out;
+  return true;
+}
+
 /* Reads the shape of one byte form into shape and sets *sqltype. Nothing here raises; an
  * exception of the engine's readers becomes the memory failure. */
 int S_read_shape(const Kind &k, const uint8_t *bytes, int32_t length, TqShape *shape,
@@ -534,6 +576,7 @@ int AsBinary(const st_geometry_datum *value, int form, bytea **bytes) {
     *bytes = S_point_wkb(point);
     return 0;
   }
+  if (form == ST_FORM_WKB && S_stored_wkb(value, bytes)) return 0;
   KRS_comp_feature f;
   std::memset(static_cast<void *>(&f), 0, sizeof f);
   QrvActivateShape(&f.shape);

@@ -15,6 +15,7 @@
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
 #include "shape/model/tq_build.h"
+#include "shape/model/tq_decimal.h"
 #include "shape/model/tq_held.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_wkt.h"
@@ -124,12 +125,17 @@ struct TextOut {
   }
   bool put(char c) { return put(&c, 1); }
   bool put(const std::string &s) { return put(s.data(), s.size()); }
-  /* " %.8f" of v; finite values through to_chars, which writes the same digits without the
-   * cost of formatted printing. */
+  /* " %.8f" of v; finite values in integers where they can be, else through to_chars: both
+   * write the same digits without the cost of formatted printing. */
   bool put_number(double v) {
     if (left < 2) return false;
     if (std::isfinite(v)) {
       at[0] = ' ';
+      if (char *end = tq_decimal::FixedEight(at + 1, at + left - 1, v); end != nullptr) {
+        left -= static_cast<size_t>(end - at);
+        at = end;
+        return true;
+      }
       const auto [end, error] = std::to_chars(at + 1, at + left - 1, v, std::chars_format::fixed, 8);
       if (error != std::errc{}) return false;
       left -= static_cast<size_t>(end - at);
@@ -222,6 +228,49 @@ int S_write_plain_point(const TqSimplePoint &point, TextOut &out, size_t *wanted
   return status != 0 ? status : S_put_point_list(0, 1, p, out);
 }
 
+/* The text of a shape's points (copied out as p) behind its head, in the form of its type. */
+int S_write_points(const std::string &head, int32_t type, const ShapePoints &p, TextOut &out,
+                   size_t *wanted) {
+  int status = 0;
+  /* The writer indexes the arrays by these starts: a decoded shape whose starts run backwards
+   * or past the counts is refused rather than read out of bounds. */
+  if (!S_starts_hold(p.part_starts, p.parts, p.rings) ||
+      !S_starts_hold(p.ring_starts, p.rings, p.count))
+    return QrvTqToPgError(TQ_ERR_INVALID_SHAPE);
+  /* Room: every number at its longest, a "," per point, "(", ")" and "," per ring and part. */
+  size_t bound = static_cast<size_t>(p.count) + 3 * (static_cast<size_t>(p.rings) + p.parts) + 8;
+  for (int32_t i = 0; i < p.count; ++i) {
+    if (TqsInterruptDue(i)) return TQ_ERR_INTERRUPTED;
+    bound += S_number_bound(p.xy[i].x) + S_number_bound(p.xy[i].y);
+    if (p.has_z) bound += S_number_bound(p.z[i]);
+    if (p.has_m) bound += S_number_bound(p.m[i]);
+  }
+  if ((status = S_open_text(head, bound, out, wanted)) != 0) return status;
+  switch (type) {
+    case 1:
+    case 2:
+    case 4:
+    case 257:
+      return S_put_point_list(0, p.count, p, out);
+    case 8:
+      return S_put_part(0, p.rings, p, out);
+    case 258:
+    case 260:
+      /* A line has one ring per part. */
+      return S_put_part(0, p.parts, p, out);
+    case 264:
+      if (!out.put('(')) return QRV_SQL_ERR_FAILED;
+      for (int32_t part = 0; part < p.parts; ++part) {
+        if (part > 0 && !out.put(',')) return QRV_SQL_ERR_FAILED;
+        const int32_t stop = part + 1 < p.parts ? p.part_starts[part + 1] : p.rings;
+        if ((status = S_put_part(p.part_starts[part], stop, p, out)) != 0) return status;
+      }
+      return out.put(')') ? 0 : QRV_SQL_ERR_FAILED;
+    default:
+      return QrvTqToPgError(-2041);
+  }
+}
+
 /* The writer's work; nothing here raises. -103 when memory runs out, -113 when the text would
  * pass the largest value (its size in *wanted). With release_points the shape's own arrays are
  * dropped once its coordinates are copied out, so that they never live beside the text. */
@@ -276,43 +325,7 @@ int S_write_text(TqShape *shape, int entity, int sqltype, int32_t srid, int with
     if (status == TQ_ERR_INTERRUPTED) return status;
     if (status != TQ_OK) return QrvTqToPgError(status);
     if (release_points) TqsShapeFree(shape);
-    /* The writer indexes the arrays by these starts: a decoded shape whose starts run backwards
-     * or past the counts is refused rather than read out of bounds. */
-    if (!S_starts_hold(p.part_starts, p.parts, p.rings) ||
-        !S_starts_hold(p.ring_starts, p.rings, p.count))
-      return QrvTqToPgError(TQ_ERR_INVALID_SHAPE);
-    /* Room: every number at its longest, a "," per point, "(", ")" and "," per ring and part. */
-    size_t bound = static_cast<size_t>(p.count) + 3 * (static_cast<size_t>(p.rings) + p.parts) + 8;
-    for (int32_t i = 0; i < p.count; ++i) {
-      if (TqsInterruptDue(i)) return TQ_ERR_INTERRUPTED;
-      bound += S_number_bound(p.xy[i].x) + S_number_bound(p.xy[i].y);
-      if (has_z) bound += S_number_bound(p.z[i]);
-      if (has_m) bound += S_number_bound(p.m[i]);
-    }
-    if ((status = S_open_text(head, bound, out, wanted)) != 0) return status;
-    switch (type) {
-      case 1:
-      case 2:
-      case 4:
-      case 257:
-        return S_put_point_list(0, p.count, p, out);
-      case 8:
-        return S_put_part(0, p.rings, p, out);
-      case 258:
-      case 260:
-        /* A line has one ring per part. */
-        return S_put_part(0, p.parts, p, out);
-      case 264:
-        if (!out.put('(')) return QRV_SQL_ERR_FAILED;
-        for (int32_t part = 0; part < p.parts; ++part) {
-          if (part > 0 && !out.put(',')) return QRV_SQL_ERR_FAILED;
-          const int32_t stop = part + 1 < p.parts ? p.part_starts[part + 1] : p.rings;
-          if ((status = S_put_part(p.part_starts[part], stop, p, out)) != 0) return status;
-        }
-        return out.put(')') ? 0 : QRV_SQL_ERR_FAILED;
-      default:
-        return QrvTqToPgError(-2041);
-    }
+    return S_write_points(head, type, p, out, wanted);
   } catch (const std::bad_alloc &) {
     return QRV_SQL_ERR_MEMORY;
   } catch (...) {
@@ -563,6 +576,61 @@ int VxSqlAsText(TqShape *shape, int entity, int sqltype, int32_t srid, char **te
 
 namespace {
 
+/* The points of stored lines and areas, kept between values: writing one allocates its arrays
+ * only when it is larger than any before. Past this many points they go back after the value. */
+KrsStoredShape g_stored_text;
+constexpr int64_t kStoredKeep = 1 << 16;
+
+/* The text of a line or area value written from its stored bytes on the grid ref, as
+ * S_write_text writes the decoded shape: true with the writer's status, or false (nothing
+ * written) for every value that one must write. Nothing here raises. */
+bool S_write_stored(const st_geometry_datum *value, const TqCoordRef *ref, int with_srid,
+                    TextOut &out, size_t *wanted, int *status) noexcept {
+  try {
+    const int32_t room = st_geometry_block_room(value);
+    const char *keyword = S_entity_keyword(value->entity);
+    KrsStoredShape &s = g_stored_text;
+    if (ref == nullptr || value->numpts <= 0 || room <= 0 || keyword == nullptr ||
+        s.Read(st_geometry_block(value) + 4, room, value->numpts, value->entity) != KRS_OK) {
+      s.Trim(kStoredKeep);
+      return false;
+    }
+    ShapePoints p;
+    p.has_z = s.HasZ();
+    p.has_m = s.HasM();
+    p.count = s.Points();
+    p.parts = s.Parts();
+    p.rings = s.Runs();
+    const int32_t starts = std::max({p.parts, p.rings, 1});
+    if (!p.xy.Reset(p.count) || (p.has_z && !p.z.Reset(p.count)) ||
+        (p.has_m && !p.m.Reset(p.count)) || !p.part_starts.Reset(starts) ||
+        !p.ring_starts.Reset(starts)) {
+      s.Trim(kStoredKeep);
+      *status = QRV_SQL_ERR_MEMORY;
+      return true;
+    }
+    const int converted =
+        s.Coordinates(ref, p.xy.data(), p.has_z ? p.z.data() : nullptr,
+                      p.has_m ? p.m.data() : nullptr, p.part_starts.data(), p.ring_starts.data());
+    s.Trim(kStoredKeep);
+    if (converted != KRS_OK) return false;
+    std::string head;
+    if (with_srid) head += std::to_string(value->srid) + ";";
+    head += keyword;
+    if (p.has_z) head += 'Z';
+    if (p.has_m) head += 'M';
+    if (p.has_z || p.has_m) head += ' ';
+    *status = S_write_points(head, value->entity, p, out, wanted);
+    return true;
+  } catch (const std::bad_alloc &) {
+    *status = QRV_SQL_ERR_MEMORY;
+    return true;
+  } catch (...) {
+    *status = QRV_SQL_ERR_FAILED;
+    return true;
+  }
+}
+
 /* The WKT of a stored value as a text value; its data is also a C string. The decoded points go
  * as soon as they are copied out, and the feature before anything can raise. */
 int S_as_text(const st_geometry_datum *value, int with_srid, struct varlena **text_value) {
@@ -571,17 +639,18 @@ int S_as_text(const st_geometry_datum *value, int with_srid, struct varlena **te
   TqSimplePoint point;
   if (!with_srid && st_geometry_plain_point(value, &point))
     return S_finish_text(S_write_plain_point(point, out, &wanted), out, wanted, text_value);
+  /* The empty value needs no grid: nothing is decoded. */
+  TqCoordRef *ref = nullptr;
+  if (value->entity != 0) Get_Coordref(value->srid, &ref);
+  int written = 0;
+  if (S_write_stored(value, ref, with_srid, out, &wanted, &written))
+    return S_finish_text(written, out, wanted, text_value);
   KRS_comp_feature f;
   std::memset(static_cast<void *>(&f), 0, sizeof f);
   QrvActivateShape(&f.shape);
   f.shape.entity = value->entity;
   f.shape.num_points = value->numpts;
-  /* The empty value needs no grid: nothing is decoded. */
-  if (value->entity != 0) {
-    TqCoordRef *ref = nullptr;
-    Get_Coordref(value->srid, &ref);
-    f.shape.coordref = ref;
-  }
+  f.shape.coordref = ref;
   int status = QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
                                     st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, &f);
   if (status == 0)

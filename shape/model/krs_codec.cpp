@@ -2,6 +2,7 @@
  * encoder and the decoders of a KRS_comp_feature, and the annotation section reader. Decoders
  * trust nothing in the bytes: every read is bounded by the end of the buffer, every count is
  * checked in 64 bits, and sums and points outside the grid are refused. */
+#include <bit>
 #include <cstdlib>
 #include <cstring>
 #include <initializer_list>
@@ -10,6 +11,7 @@
 
 #include "shape/model/krs_codec.h"
 #include "shape/model/tq_grid.h"
+#include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_neighbours.h"
 
 namespace {
@@ -99,6 +101,31 @@ const uint8_t *S_decode_var(const uint8_t *cursor, S *value, const uint8_t *end)
 
 // ---- Reading helpers ----
 
+// A varINT64 of at most eight bytes read from one eight-byte word, as S_decode_var reads it:
+// the bytes up to the first without the continuation bit, their 7-bit groups packed in three
+// steps. False (nothing read) when fewer than eight bytes are known to lie ahead or the form is
+// longer; S_decode_var then reads it.
+inline bool S_decode_short_int64(const uint8_t *cursor, const uint8_t *end, int64_t *value,
+                                 const uint8_t **next) {
+  if constexpr (std::endian::native != std::endian::little) return false;
+  if (end == nullptr || end - cursor < 8) return false;
+  uint64_t word;
+  std::memcpy(&word, cursor, sizeof word);
+  const uint64_t stops = ~word & 0x8080808080808080ull;
+  if (stops == 0) return false;
+  const int last = __builtin_ctzll(stops) >> 3;  // index of the final byte, 0 to 7
+  const uint8_t first = static_cast<uint8_t>(word);
+  uint64_t rest = last == 0 ? 0 : (word >> 8) & ((uint64_t{1} << (8 * last)) - 1);
+  rest &= 0x7f7f7f7f7f7f7full;
+  rest = ((rest & 0x7f007f007f007f00ull) >> 1) | (rest & 0x007f007f007f007full);
+  rest = ((rest & 0x3fff00003fff0000ull) >> 2) | (rest & 0x00003fff00003fffull);
+  rest = ((rest & 0x0fffffff00000000ull) >> 4) | (rest & 0x000000000fffffffull);
+  const uint64_t mag = (first & 0x3f) | (rest << 6);
+  *value = (first & 0x40) ? -static_cast<int64_t>(mag) : static_cast<int64_t>(mag);
+  *next = cursor + last + 1;
+  return true;
+}
+
 struct Reader {
   const uint8_t *cursor;
   const uint8_t *end;
@@ -114,7 +141,10 @@ struct Reader {
     return true;
   }
   bool int64(int64_t *v) {
-    const uint8_t *next = S_decode_var<int64_t>(cursor, v, end);
+    if (S_decode_short_int64(cursor, end, v, &cursor)) return true;
+    // With room for the longest form ahead, the bound cannot be reached: read without it.
+    const bool room = end == nullptr || end - cursor >= KRS_VARINT64_MAX_BYTES;
+    const uint8_t *next = S_decode_var<int64_t>(cursor, v, room ? nullptr : end);
     if (next == nullptr) return false;
     cursor = next;
     return true;
@@ -139,7 +169,10 @@ bool S_InGrid(int64_t v) {
 
 // Reads n x/y pairs of differences into absolute points. A separator may stand only between
 // two parts of a line or area; every other point must lie on the grid.
-bool S_read_points(Reader &r, TqSimpleIntPoint *points, int64_t n, int entity) {
+bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
+  // A local reader: its position stays in a register instead of going through memory between
+  // the values, whose reading is one chain of dependent steps.
+  Reader r = reader;
   const bool separators_allowed = (entity & 0xff) != TQ_ENTITY_POINT;
   int64_t x = 0, y = 0;
   for (int64_t i = 0; i < n; ++i) {
@@ -158,11 +191,13 @@ bool S_read_points(Reader &r, TqSimpleIntPoint *points, int64_t n, int entity) {
     points[i].x = x;
     points[i].y = y;
   }
+  reader = r;
   return true;
 }
 
 // Reads n values of differences into absolute values (first already read when given).
-bool S_read_values(Reader &r, int64_t *out, int64_t n, bool first_read, int64_t first) {
+bool S_read_values(Reader &reader, int64_t *out, int64_t n, bool first_read, int64_t first) {
+  Reader r = reader;  // in a register, as in S_read_points
   int64_t v = 0;
   for (int64_t i = 0; i < n; ++i) {
     int64_t d;
@@ -177,6 +212,7 @@ bool S_read_values(Reader &r, int64_t *out, int64_t n, bool first_read, int64_t 
       return false;
     out[i] = v;
   }
+  reader = r;
   return true;
 }
 
@@ -854,3 +890,305 @@ int KRS_uncompress_anno_bounded(int anno_flags, int cad_wanted, const uint8_t **
 }
 
 }  // extern "C"
+
+// ---- A stored shape read for its coordinates ----
+
+namespace {
+
+// The grid's conversion of a step count to a coordinate (tq_grid::ToPlane) with the test of
+// its whole offset made once per axis instead of once per value.
+class S_PlaneAxis {
+ public:
+  S_PlaneAxis(double origin, double units)
+      : origin_(origin), units_(units), whole_(tq_grid::WholeOffset(origin, units, &offset_)) {}
+  double operator()(int64_t n) const {
+    int64_t sum = 0;
+    if (!whole_ || __builtin_add_overflow(n, static_cast<int64_t>(offset_), &sum))
+      return static_cast<double>(n) / units_ + origin_;
+    return static_cast<double>(sum) / units_;
+  }
+
+ private:
+  double origin_, units_, offset_ = 0;
+  bool whole_;
+};
+// Point comparisons the ring search may spend per point before the shape is left to the
+// shape-based writer (many holes in one large part).
+constexpr int64_t kRingSearchPerPoint = 64;
+constexpr int64_t kRingSearchBase = 4096;
+
+bool S_SameGridPoint(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+  return a.x == b.x && a.y == b.y;
+}
+
+bool S_IsPartSeparator(const TqSimpleIntPoint &p) {
+  return p.x == -1 && p.y == 0;
+}
+
+// Little-endian output, as the WKB writer writes on any host.
+struct S_LittleOut {
+  uint8_t *p;
+  void Byte(uint8_t b) { *p++ = b; }
+  void U32(uint32_t v) {
+    for (int i = 0; i < 4; ++i) *p++ = static_cast<uint8_t>(v >> (8 * i));
+  }
+  void F64(double v) {
+    const uint64_t bits = std::bit_cast<uint64_t>(v);
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(p, &bits, 8);
+      p += 8;
+    } else {
+      for (int i = 0; i < 8; ++i) *p++ = static_cast<uint8_t>(bits >> (8 * i));
+    }
+  }
+};
+
+template <class T>
+bool S_Regrow(T **array, int64_t n) {
+  std::free(*array);
+  *array = static_cast<T *>(std::malloc(sizeof(T) * static_cast<size_t>(n > 0 ? n : 1)));
+  return *array != nullptr;
+}
+
+}  // namespace
+
+KrsStoredShape::~KrsStoredShape() {
+  Trim(0);
+}
+
+void KrsStoredShape::Trim(int64_t points) {
+  if (capacity_ > points) {
+    std::free(xy_);
+    std::free(runs_);
+    std::free(part_runs_);
+    xy_ = nullptr;
+    runs_ = part_runs_ = nullptr;
+    capacity_ = 0;
+  }
+  if (z_capacity_ > points) {
+    std::free(z_);
+    z_ = nullptr;
+    z_capacity_ = 0;
+  }
+  if (m_capacity_ > points) {
+    std::free(m_);
+    m_ = nullptr;
+    m_capacity_ = 0;
+  }
+}
+
+bool KrsStoredShape::Reserve(int64_t n, bool z, bool m) {
+  if (n > capacity_) {
+    capacity_ = 0;
+    // Every run holds a point at least, and every part a run.
+    if (!S_Regrow(&xy_, n) || !S_Regrow(&runs_, 2 * n) || !S_Regrow(&part_runs_, n + 1))
+      return false;
+    capacity_ = n;
+  }
+  if (z && n > z_capacity_) {
+    z_capacity_ = 0;
+    if (!S_Regrow(&z_, n)) return false;
+    z_capacity_ = n;
+  }
+  if (m && n > m_capacity_) {
+    m_capacity_ = 0;
+    if (!S_Regrow(&m_, n)) return false;
+    m_capacity_ = n;
+  }
+  return true;
+}
+
+// The parts between separators and their runs: a line part is one run; an area part is cut
+// into rings each closing where its first point comes back. A ring is taken only when its first
+// point comes back exactly once in the rest of the part: there the engine's ring walks (from
+// the end of the part, from the ring on, or through a sorted copy) all find the same close.
+bool KrsStoredShape::FindRuns() {
+  const bool multi = (entity_ & TQ_ENTITY_MULTIPART) != 0;
+  const bool area = (entity_ & 0xff) == TQ_ENTITY_AREA;
+  int64_t budget = kRingSearchPerPoint * count_ + kRingSearchBase;
+  parts_ = 0;
+  run_count_ = 0;
+  int32_t start = 0;
+  for (int32_t i = 0; i <= count_; ++i) {
+    if (i < count_ && !S_IsPartSeparator(xy_[i])) continue;
+    // An empty part, or a separator in a shape of one part, is left to the engine's walk.
+    if (i == start || (!multi && i < count_)) return false;
+    part_runs_[parts_++] = run_count_;
+    if (!area) {
+      runs_[2 * run_count_] = start;
+      runs_[2 * run_count_ + 1] = i;
+      ++run_count_;
+    } else {
+      const int32_t last = i - 1;
+      for (int32_t s = start; s <= last;) {
+        budget -= last - s;
+        if (budget < 0) return false;
+        int32_t close = -1;
+        for (int32_t j = s + 1; j <= last; ++j) {
+          if (!S_SameGridPoint(xy_[j], xy_[s])) continue;
+          if (close >= 0) return false;
+          close = j;
+        }
+        if (close < 0) return false;
+        runs_[2 * run_count_] = s;
+        runs_[2 * run_count_ + 1] = close + 1;
+        ++run_count_;
+        s = close + 1;
+      }
+    }
+    start = i + 1;
+  }
+  part_runs_[parts_] = run_count_;
+  return true;
+}
+
+int KrsStoredShape::Read(const uint8_t *buffer, int32_t length, int32_t numpts, int entity) {
+  count_ = parts_ = run_count_ = 0;
+  switch (entity) {
+    case TQ_ENTITY_LINE:
+    case TQ_ENTITY_SIMPLE_LINE:
+    case TQ_ENTITY_AREA:
+    case TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART:
+    case TQ_ENTITY_SIMPLE_LINE | TQ_ENTITY_MULTIPART:
+    case TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART:
+      break;
+    default:
+      return KRS_ERR_FAILED;
+  }
+  Header h;
+  if (numpts <= 0 || !S_read_header(buffer, length, &h)) return KRS_ERR_FAILED;
+  const bool area = (entity & 0xff) == TQ_ENTITY_AREA;
+  const int flags = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? h.shape_flags_byte << 8 : 0;
+  if (flags & TQ_FLAG_PARAMETRIC) return KRS_ERR_FAILED;
+  // An area is written without building it only when its stored flags say that its rings were
+  // tested and none are joined: otherwise the writer would split joined rings first.
+  constexpr int kRingFlags =
+      TQ_FLAG_INCLUSIONS_ARE_RINGS | TQ_FLAG_JOINED_TESTED | TQ_FLAG_JOINED_FOUND;
+  if (area && (flags & kRingFlags) != TQ_FLAG_JOINED_TESTED) return KRS_ERR_FAILED;
+  const bool z = (h.content & KRS_CONTENT_Z) != 0;
+  const bool m = (h.content & KRS_CONTENT_M) != 0;
+  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload};
+  const int64_t n = numpts;
+  // The decoder's bound: every value takes a byte at least, the m section one at least.
+  if ((2 + int64_t{z}) * n + int64_t{m} > r.remaining()) return KRS_ERR_FAILED;
+  if (!Reserve(n, z, m)) return KRS_ERR_FAILED;
+  if (!S_read_points(r, xy_, n, entity)) return KRS_ERR_FAILED;
+  if (z && !S_read_values(r, z_, n, false, 0)) return KRS_ERR_FAILED;
+  if (m) {
+    int64_t first = 0;
+    if (!r.int64(&first)) return KRS_ERR_FAILED;
+    if (first == kAllMeasuresMissing) {
+      for (int64_t i = 0; i < n; ++i) m_[i] = -1;
+    } else if (!S_read_values(r, m_, n, true, first)) {
+      return KRS_ERR_FAILED;
+    }
+  }
+  count_ = numpts;
+  entity_ = entity;
+  has_z_ = z;
+  has_m_ = m;
+  if (!FindRuns()) {
+    count_ = parts_ = run_count_ = 0;
+    return KRS_ERR_FAILED;
+  }
+  return KRS_OK;
+}
+
+int64_t KrsStoredShape::WkbSize() const {
+  if (count_ <= 0) return -1;
+  const int64_t per = 8 * (2 + int64_t{has_z_} + int64_t{has_m_});
+  const int64_t points = int64_t{count_} - (parts_ - 1);
+  int64_t size;
+  switch (entity_) {
+    case TQ_ENTITY_LINE:
+    case TQ_ENTITY_SIMPLE_LINE:
+      size = per * points + 9;
+      break;
+    case TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART:
+    case TQ_ENTITY_SIMPLE_LINE | TQ_ENTITY_MULTIPART:
+      size = per * points + 9 * int64_t{parts_} + 9;
+      break;
+    case TQ_ENTITY_AREA:
+      size = per * points + 4 * int64_t{run_count_} + 9;
+      break;
+    default:
+      size = per * points + 4 * int64_t{run_count_} + 9 * int64_t{parts_} + 9;
+      break;
+  }
+  return size > kInt32Max ? -1 : size;
+}
+
+int KrsStoredShape::WriteWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) const {
+  if (ref == nullptr || out == nullptr || count_ <= 0 || size != WkbSize()) return KRS_ERR_FAILED;
+  // Coordinates truncated to a rounding step are left to the shape-based writer.
+  if (TqGlobalCoordinateTruncationFlag != 0) return KRS_ERR_FAILED;
+  const bool multi = (entity_ & TQ_ENTITY_MULTIPART) != 0;
+  const bool area = (entity_ & 0xff) == TQ_ENTITY_AREA;
+  const uint32_t dims = (has_z_ ? 1000u : 0u) + (has_m_ ? 2000u : 0u);
+  const uint32_t element = (area ? 3u : 2u) + dims;
+  const S_PlaneAxis x(ref->false_x, ref->xy_units), y(ref->false_y, ref->xy_units);
+  const S_PlaneAxis z(ref->false_z, ref->z_units), m(ref->false_m, ref->m_units);
+  const double missing = std::numeric_limits<double>::quiet_NaN();
+  S_LittleOut o{out};
+  TqsPoll poll;
+  // One run as its count and points; a ring backwards, as the writer turns every ring around.
+  const auto run = [&](int32_t k) {
+    const int32_t first = runs_[2 * k], count = runs_[2 * k + 1] - runs_[2 * k];
+    o.U32(static_cast<uint32_t>(count));
+    for (int32_t i = 0; i < count; ++i) {
+      if (poll.Due()) return false;
+      const int32_t j = area ? first + count - 1 - i : first + i;
+      o.F64(x(xy_[j].x));
+      o.F64(y(xy_[j].y));
+      if (has_z_) o.F64(z(z_[j]));
+      if (has_m_) o.F64(m_[j] < 0 ? missing : m(m_[j]));
+    }
+    return true;
+  };
+  const auto part = [&](int32_t p) {
+    if (!area) return run(part_runs_[p]);
+    o.U32(static_cast<uint32_t>(part_runs_[p + 1] - part_runs_[p]));
+    for (int32_t k = part_runs_[p]; k < part_runs_[p + 1]; ++k)
+      if (!run(k)) return false;
+    return true;
+  };
+  o.Byte(1);
+  if (!multi) {
+    o.U32(element);
+    if (!part(0)) return KRS_ERR_FAILED;
+  } else {
+    o.U32(element + 3);
+    o.U32(static_cast<uint32_t>(parts_));
+    for (int32_t p = 0; p < parts_; ++p) {
+      o.Byte(1);
+      o.U32(element);
+      if (!part(p)) return KRS_ERR_FAILED;
+    }
+  }
+  return o.p - out == size ? KRS_OK : KRS_ERR_FAILED;
+}
+
+int KrsStoredShape::Coordinates(const TqCoordRef *ref, TqSimplePoint *xy, double *z, double *m,
+                                int32_t *part_starts, int32_t *ring_starts) const {
+  if (ref == nullptr || xy == nullptr || count_ <= 0 || TqGlobalCoordinateTruncationFlag != 0)
+    return KRS_ERR_FAILED;
+  const bool area = (entity_ & 0xff) == TQ_ENTITY_AREA;
+  const S_PlaneAxis ax(ref->false_x, ref->xy_units), ay(ref->false_y, ref->xy_units);
+  const S_PlaneAxis az(ref->false_z, ref->z_units), am(ref->false_m, ref->m_units);
+  const double missing = std::numeric_limits<double>::quiet_NaN();
+  TqsPoll poll;
+  for (int32_t p = 0; p < parts_; ++p)
+    if (part_starts != nullptr) part_starts[p] = area ? part_runs_[p] : p;
+  int32_t out = 0;
+  for (int32_t k = 0; k < run_count_; ++k) {
+    if (ring_starts != nullptr) ring_starts[k] = out;
+    for (int32_t j = runs_[2 * k]; j < runs_[2 * k + 1]; ++j, ++out) {
+      if (poll.Due()) return KRS_ERR_FAILED;
+      xy[out].x = ax(xy_[j].x);
+      xy[out].y = ay(xy_[j].y);
+      if (z != nullptr) z[out] = has_z_ ? az(z_[j]) : 0.0;
+      if (m != nullptr) m[out] = !has_m_ || m_[j] < 0 ? missing : am(m_[j]);
+    }
+  }
+  return out == Points() ? KRS_OK : KRS_ERR_FAILED;
+}

@@ -182,4 +182,63 @@ STGEOM_EXPORT int KRS_julian_day_to_qrv_date(int *milliseconds, struct tm *date,
 
 STGEOM_EXTERN_C_END
 
+#ifdef __cplusplus
+/* A stored line or area shape read straight from its compressed bytes, for the writers that
+ * need its coordinates only: the grid points with their part separators, the z and m values,
+ * and the runs (one per line part, one per area ring) that the shape engine's part and ring
+ * walk would find. Nothing of a shape is built; the arrays are kept between values and only
+ * grow, so that a caller reading one value after another allocates only for a larger shape. */
+class KrsStoredShape {
+ public:
+  KrsStoredShape() = default;
+  ~KrsStoredShape();
+  KrsStoredShape(const KrsStoredShape &) = delete;
+  KrsStoredShape &operator=(const KrsStoredShape &) = delete;
+
+  /* Reads the compressed bytes of a value whose header gives numpts points and the entity,
+   * checked as KRS_feature_uncompress checks them with its other sections skipped. KRS_OK when
+   * the shape can be written without building it; KRS_ERR_FAILED for every other case (points,
+   * circles and other parametric shapes, areas not known to be free of joined rings, unreadable
+   * bytes, parts or rings the engine's walk would not find alike), which the caller hands to
+   * the shape-based writer. */
+  int Read(const uint8_t *buffer, int32_t length, int32_t numpts, int entity);
+  /* The WKB size of the shape read, as TqShapeGetWkbSize gives it for the decoded shape; -1
+   * beyond the largest a 32-bit length holds. */
+  int64_t WkbSize() const;
+  /* Writes the WKB of the shape read on the coordinate reference (size bytes, from WkbSize),
+   * byte for byte as TqShapeToWkb writes the decoded shape: KRS_OK, or KRS_ERR_FAILED when the
+   * host asks the work to stop or an argument is wrong. */
+  int WriteWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) const;
+  /* The shape read: its points without separators, parts, runs (rings of areas, parts of
+   * lines) and whether it has z and m. */
+  int32_t Points() const { return count_ - (parts_ > 0 ? parts_ - 1 : 0); }
+  int32_t Parts() const { return parts_; }
+  int32_t Runs() const { return run_count_; }
+  bool HasZ() const { return has_z_; }
+  bool HasM() const { return has_m_; }
+  /* The coordinates of the shape read on the coordinate reference (Points() of them, z and m
+   * when asked and held) with the starts of its parts and runs, as TqShapeGetAllPoints gives
+   * them for the decoded shape with ring starts and no reversal: part_starts[p] is the first
+   * run of an area part (the part's own number for lines), ring_starts[k] the first point of
+   * run k. KRS_OK, or KRS_ERR_FAILED as WriteWkb. */
+  int Coordinates(const TqCoordRef *ref, TqSimplePoint *xy, double *z, double *m,
+                  int32_t *part_starts, int32_t *ring_starts) const;
+  /* Frees the arrays when they hold room for more than points points. */
+  void Trim(int64_t points);
+
+ private:
+  bool Reserve(int64_t points, bool z, bool m);
+  bool FindRuns();
+
+  TqSimpleIntPoint *xy_ = nullptr;
+  int64_t *z_ = nullptr, *m_ = nullptr;
+  int32_t *runs_ = nullptr;       /* run starts, then one past the last point of each run */
+  int32_t *part_runs_ = nullptr;  /* the first run of each part, then the run count */
+  int64_t capacity_ = 0, z_capacity_ = 0, m_capacity_ = 0;
+  int32_t count_ = 0, parts_ = 0, run_count_ = 0;
+  int entity_ = 0;
+  bool has_z_ = false, has_m_ = false;
+};
+#endif
+
 #endif

@@ -1,13 +1,17 @@
 // Feeds arbitrary bytes to every reader of stored shape bytes: the decoders with and without
 // sections and conversion, the header predicates, the section locators, the annotation reader
-// and the bounded integer readers. The first four bytes choose the point count, the entity type
+// and the bounded integer readers; and holds the writer of WKB straight from stored bytes to the
+// shape-based writer byte for byte. The first four bytes choose the point count, the entity type
 // and the options; the rest is the stored buffer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "shape/model/krs_codec.h"
+#include "tests/fuzz/fuzz_grid.h"
+#include "tests/shape/model/stored_wkb_reference.h"
 
 namespace {
 
@@ -73,6 +77,18 @@ void Decode(const uint8_t *bytes, size_t size, int32_t n, int16_t entity, uint8_
   std::free(f.shape.parametric);
 }
 
+// Where the stored-shape writer writes the bytes, the shape-based writer must write the same.
+void StoredWkb(const uint8_t *bytes, size_t size, int32_t n, int16_t entity) {
+  static KrsStoredShape stored;
+  std::vector<uint8_t> direct, shaped;
+  if (stored_wkb_reference::StoredWkb(&stored, bytes, size, n, entity, FuzzGrid(), &direct) !=
+      KRS_OK)
+    return;
+  if (stored_wkb_reference::ShapeWkb(bytes, size, n, entity, FuzzGrid(), &shaped) != 0 ||
+      shaped != direct)
+    std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
@@ -88,5 +104,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const int32_t n = static_cast<int32_t>(data[0] | (data[1] << 8)) - 16;  // -16 .. 65519
   const int16_t entity = kEntities[data[2] % (sizeof kEntities / sizeof kEntities[0])];
   Decode(data + 4, size - 4, n, entity, data[3], basic, high);
+  StoredWkb(data + 4, size - 4, n, entity);
   return 0;
 }

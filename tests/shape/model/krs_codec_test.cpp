@@ -2,11 +2,14 @@
 // parametric section, annotation and CAD sections, and refusal of damaged buffers.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "tests/shape/model/grid_fixture.h"
 #include "tests/shape/model/krs_feature_fixture.h"
+#include "tests/shape/model/stored_wkb_reference.h"
 #include "shape/model/krs_codec.h"
 
 namespace krs_codec_test {
@@ -650,6 +653,283 @@ TEST(CodecConvert, BasicPrecisionBufferMovesToHighGrid) {
   EXPECT_EQ(Decode(b, 3, TQ_ENTITY_LINE | 0x100, &e, 1, false, true, &missing), -278);
   TqCoordRefFree(basic);
   TqCoordRefFree(high);
+}
+
+// Differences of every encoded length (one to ten bytes, both signs) come back exactly: the
+// points section is read through the word-at-a-time reader where eight bytes lie ahead and
+// through the byte reader near the end.
+TEST(CodecRoundTrip, DifferencesOfEveryLength) {
+  uint64_t seed = 2463534242ull;
+  std::vector<TqSimpleIntPoint> points;
+  for (int i = 0; i < 3000; ++i) {
+    seed ^= seed << 13;
+    seed ^= seed >> 7;
+    seed ^= seed << 17;
+    const int bits = static_cast<int>(seed % 54);  // magnitudes from 0 to 2^53
+    const int64_t limit = int64_t{1} << bits;
+    points.push_back({static_cast<int64_t>((seed >> 8) % static_cast<uint64_t>(limit + 1)),
+                      static_cast<int64_t>((seed >> 16) % static_cast<uint64_t>(limit + 1))});
+  }
+  const Bytes b = Encode({TQ_ENTITY_LINE, points, {}, {}});
+  Feature d;
+  ASSERT_EQ(Decode(b, static_cast<int32_t>(points.size()), TQ_ENTITY_LINE, &d), 0);
+  for (size_t i = 0; i < points.size(); ++i) {
+    ASSERT_EQ(d.f.shape.points[i].x, points[i].x) << i;
+    ASSERT_EQ(d.f.shape.points[i].y, points[i].y) << i;
+  }
+}
+
+// ---- Lines and areas written from their stored bytes ----
+
+// Shapes of every line and area kind, with and without z and m, on the exchange forms' grid
+// and on a second one.
+class StoredWkb : public GridShapeTest {
+ protected:
+  void SetUp() override {
+    GridShapeTest::SetUp();
+    grid_ = cr_;
+    // A grid whose origin is no whole number of steps: coordinates come as origin + n / units.
+    ASSERT_EQ(TqCoordRefCreate(&odd_), 0);
+    ASSERT_EQ(TqCoordRefSetXY(odd_, -123.456789, -98.7654321, 333.3), 0);
+    ASSERT_EQ(TqCoordRefSetZ(odd_, -0.1, 7.7), 0);
+    ASSERT_EQ(TqCoordRefSetM(odd_, -5.25, 3.7), 0);
+  }
+  void TearDown() override {
+    TqCoordRefFree(odd_);
+    GridShapeTest::TearDown();
+  }
+
+  uint32_t Next() {
+    seed_ = seed_ * 1103515245u + 12345u;
+    return seed_ >> 8;
+  }
+  int64_t In(int64_t lo, int64_t hi) { return lo + static_cast<int64_t>(Next()) % (hi - lo + 1); }
+
+  // A closed star-shaped ring of k vertices around (cx, cy), counterclockwise or not.
+  void Ring(std::vector<TqSimpleIntPoint> *out, int64_t cx, int64_t cy, double r, int k,
+            bool clockwise) {
+    const size_t first = out->size();
+    for (int i = 0; i < k; ++i) {
+      const double a = 6.283185307179586 * (i + 0.3 * (Next() % 100) / 100.0) / k;
+      const double rr = r * (0.7 + 0.3 * (Next() % 100) / 100.0);
+      const double s = clockwise ? -1.0 : 1.0;
+      out->push_back({cx + static_cast<int64_t>(rr * std::cos(a)),
+                      cy + static_cast<int64_t>(s * rr * std::sin(a))});
+    }
+    out->push_back((*out)[first]);
+  }
+
+  // A shape of the kind (0 line, 1 simple line, 2 and 3 their multipart forms, 4 area, 5 area
+  // with holes, 6 multipart area, 7 area of a large ring) with its z and m values.
+  Geometry Shape(int kind, bool z, bool m) {
+    Geometry g{};
+    if (kind < 4) {
+      const int16_t entities[] = {TQ_ENTITY_LINE, TQ_ENTITY_SIMPLE_LINE,
+                                  TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART,
+                                  TQ_ENTITY_SIMPLE_LINE | TQ_ENTITY_MULTIPART};
+      g.entity = entities[kind];
+      const int parts = kind >= 2 ? static_cast<int>(In(1, 4)) : 1;
+      for (int p = 0; p < parts; ++p) {
+        if (p > 0) g.points.push_back({-1, 0});
+        int64_t x = In(1000, 9000000), y = In(1000, 9000000);
+        for (int64_t i = 0, n = In(1, 30); i < n; ++i) {
+          g.points.push_back({x, y});
+          x += In(-5000, 5000);
+          y += In(-5000, 5000);
+          if (x < 0) x = 0;
+          if (y < 0) y = 0;
+        }
+      }
+    } else {
+      const int parts = kind == 6 ? static_cast<int>(In(1, 3)) : 1;
+      g.entity = static_cast<int16_t>(kind == 6 ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART
+                                                : TQ_ENTITY_AREA);
+      for (int p = 0; p < parts; ++p) {
+        if (p > 0) g.points.push_back({-1, 0});
+        const int64_t cx = 2000000 + 3000000 * p, cy = In(2000000, 8000000);
+        const int k = kind == 7 ? static_cast<int>(In(900, 1300)) : static_cast<int>(In(3, 40));
+        Ring(&g.points, cx, cy, 1000000, k, Next() % 4 == 0);
+        const int holes = kind == 5 || kind == 6 ? static_cast<int>(In(0, 3)) : 0;
+        for (int h = 0; h < holes; ++h)
+          Ring(&g.points, cx - 300000 + 200000 * h, cy, 60000, static_cast<int>(In(3, 12)),
+               Next() % 2 == 0);
+      }
+    }
+    const size_t n = g.points.size();
+    const bool all_missing = Next() % 4 == 0;
+    for (size_t i = 0; i < n; ++i) {
+      const bool separator = g.points[i].x == -1 && g.points[i].y == 0;
+      if (z) g.z.push_back(separator ? 0 : In(0, 5000000));
+      if (m) g.m.push_back(separator || all_missing || Next() % 5 == 0 ? -1 : In(0, 5000000));
+    }
+    return g;
+  }
+
+  // The stored form of g with the shape flags given.
+  static Bytes EncodeFlagged(const Geometry &g, uint16_t flags) {
+    Feature src;
+    Load(&src.f, g);
+    src.f.shape.flags = flags;
+    const int eflags = EflagsFor(g);
+    EXPECT_EQ(KRS_comp_feature_alloc2(&src.f, static_cast<int>(g.points.size()), nullptr, eflags,
+                                      static_cast<int16_t>(flags), 0),
+              0);
+    EXPECT_EQ(KRS_feature_compress(&src.f, eflags), 0);
+    return Bytes(src.f.buffer, src.f.buffer + KRS_get_compressed_buffer_size(&src.f));
+  }
+
+  // Both writers on one stored form: where the stored-shape writer writes, the shape-based one
+  // succeeds with the same bytes. Answers whether the stored-shape writer wrote.
+  bool Agree(const Bytes &b, int32_t n, int16_t entity, const char *what, int round) {
+    Bytes direct, shaped;
+    TqCoordRef *grid = round % 3 == 2 ? odd_ : grid_;
+    const int status =
+        stored_wkb_reference::StoredWkb(&stored_, b.data(), b.size(), n, entity, grid, &direct);
+    if (status != KRS_OK) return false;
+    const int reference =
+        stored_wkb_reference::ShapeWkb(b.data(), b.size(), n, entity, grid, &shaped);
+    EXPECT_EQ(reference, 0) << what << " " << round;
+    EXPECT_EQ(direct, shaped) << what << " " << round;
+    // The coordinates the text writer takes, with the starts of parts and rings.
+    stored_wkb_reference::Coordinates from_stored, from_shape;
+    EXPECT_EQ(stored_wkb_reference::StoredCoordinates(&stored_, b.data(), b.size(), n, entity,
+                                                      grid, &from_stored),
+              KRS_OK)
+        << what << " " << round;
+    EXPECT_EQ(stored_wkb_reference::ShapeCoordinates(b.data(), b.size(), n, entity, grid,
+                                                     &from_shape),
+              0)
+        << what << " " << round;
+    EXPECT_TRUE(from_stored == from_shape) << what << " " << round;
+    return true;
+  }
+
+  TqCoordRef *grid_ = nullptr;
+  TqCoordRef *odd_ = nullptr;
+  KrsStoredShape stored_;
+  uint32_t seed_ = 61;
+};
+
+// Generated lines and areas of every kind, whole, cut short, damaged and with a wrong point
+// count: whatever the stored-shape writer writes is what the shape-based writer writes.
+TEST_F(StoredWkb, AgreesWithTheShapeWriter) {
+  int written = 0;
+  for (int round = 0; round < 4000; ++round) {
+    const int kind = round % 8;
+    const bool z = (round / 8) % 2 == 1, m = (round / 16) % 2 == 1;
+    const Geometry g = Shape(kind, z, m);
+    const bool area = kind >= 4;
+    // Areas as verification leaves them (rings tested, none joined), and now and then untested,
+    // joined, or with inclusions as rings: those the stored-shape writer declines.
+    const uint16_t kFlags[] = {TQ_FLAG_JOINED_TESTED, TQ_FLAG_JOINED_TESTED, TQ_FLAG_JOINED_TESTED,
+                               0, TQ_FLAG_JOINED_TESTED | TQ_FLAG_JOINED_FOUND,
+                               TQ_FLAG_JOINED_TESTED | TQ_FLAG_INCLUSIONS_ARE_RINGS};
+    const uint16_t flags = area ? kFlags[Next() % 6] : (Next() % 2 ? TQ_FLAG_JOINED_TESTED : 0);
+    const Bytes b = EncodeFlagged(g, flags);
+    const int32_t n = static_cast<int32_t>(g.points.size());
+    const bool accepted = Agree(b, n, g.entity, "whole", round);
+    if (!area || flags == TQ_FLAG_JOINED_TESTED) {
+      EXPECT_TRUE(accepted) << round;
+    } else {
+      EXPECT_FALSE(accepted) << round;
+    }
+    written += accepted ? 1 : 0;
+    for (int variant = 0; variant < 4; ++variant) {
+      Bytes d = b;
+      int32_t dn = n;
+      if (variant == 0) {
+        d.resize(Next() % (d.size() + 1));
+      } else if (variant == 3) {
+        dn = n + static_cast<int32_t>(In(-2, 2));
+      } else {
+        d[Next() % d.size()] = static_cast<uint8_t>(Next());
+      }
+      Agree(d, dn, g.entity, "damaged", round);
+    }
+  }
+  EXPECT_GT(written, 2000);
+}
+
+// Points, empty and parametric shapes, and areas whose rings the shape engine would have to look
+// for, are left to the shape-based writer.
+TEST_F(StoredWkb, DeclinesWhatItDoesNotWrite) {
+  Bytes out;
+  const auto direct = [&](const Bytes &b, int32_t n, int16_t entity) {
+    return stored_wkb_reference::StoredWkb(&stored_, b.data(), b.size(), n, entity, grid_, &out);
+  };
+  const Bytes point = Encode({TQ_ENTITY_POINT, {{5, 6}}, {}, {}});
+  EXPECT_EQ(direct(point, 1, TQ_ENTITY_POINT), KRS_ERR_FAILED);
+  const Bytes points = Encode({TQ_ENTITY_POINT | 0x100, {{5, 6}, {7, 8}}, {}, {}});
+  EXPECT_EQ(direct(points, 2, TQ_ENTITY_POINT | 0x100), KRS_ERR_FAILED);
+  const Bytes line = Encode({TQ_ENTITY_LINE, {{5, 6}, {7, 8}}, {}, {}});
+  EXPECT_EQ(direct(line, 2, TQ_ENTITY_LINE), KRS_OK);
+  EXPECT_EQ(direct(line, 0, TQ_ENTITY_LINE), KRS_ERR_FAILED);
+  EXPECT_EQ(direct(line, 2, TQ_ENTITY_NIL), KRS_ERR_FAILED);
+  // A separator in a shape of one part, and two separators in a row.
+  const Bytes split = Encode({TQ_ENTITY_LINE, {{5, 6}, {-1, 0}, {7, 8}}, {}, {}});
+  EXPECT_EQ(direct(split, 3, TQ_ENTITY_LINE), KRS_ERR_FAILED);
+  EXPECT_EQ(direct(split, 3, TQ_ENTITY_LINE | 0x100), KRS_OK);
+  const Bytes empty_part =
+      Encode({TQ_ENTITY_LINE | 0x100, {{5, 6}, {-1, 0}, {-1, 0}, {7, 8}}, {}, {}});
+  EXPECT_EQ(direct(empty_part, 4, TQ_ENTITY_LINE | 0x100), KRS_ERR_FAILED);
+  // A ring whose first point comes back twice: where it closes depends on the engine's walk.
+  const Geometry twice{TQ_ENTITY_AREA,
+                       {{0, 0}, {10, 0}, {0, 0}, {0, 10}, {0, 0}, {5, 5}, {6, 5}, {5, 5}},
+                       {},
+                       {}};
+  EXPECT_EQ(direct(EncodeFlagged(twice, TQ_FLAG_JOINED_TESTED), 8, TQ_ENTITY_AREA),
+            KRS_ERR_FAILED);
+  const Geometry open{TQ_ENTITY_AREA, {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, {}, {}};
+  EXPECT_EQ(direct(EncodeFlagged(open, TQ_FLAG_JOINED_TESTED), 4, TQ_ENTITY_AREA), KRS_ERR_FAILED);
+  // A circle kept as its definition.
+  Feature circle;
+  circle.f.shape.entity = TQ_ENTITY_AREA;
+  circle.f.shape.parametric =
+      static_cast<PARAMETRIC_SHAPE *>(std::calloc(1, sizeof(PARAMETRIC_SHAPE)));
+  circle.f.shape.parametric->kind = TQ_PARAMETRIC_CIRCLE;
+  circle.f.shape.parametric->center_x = 5000;
+  circle.f.shape.parametric->center_y = 5000;
+  circle.f.shape.parametric->u.circle.radius = 100;
+  circle.f.shape.parametric->u.circle.num_points = 16;
+  circle.f.shape.flags = TQ_FLAG_PARAMETRIC | TQ_FLAG_JOINED_TESTED;
+  ASSERT_EQ(KRS_comp_feature_alloc(&circle.f, 0, 0x80, 0), 0);
+  ASSERT_EQ(KRS_feature_compress(&circle.f, 0x80), 0);
+  const Bytes parametric(circle.f.buffer,
+                         circle.f.buffer + KRS_get_compressed_buffer_size(&circle.f));
+  EXPECT_EQ(direct(parametric, 17, TQ_ENTITY_AREA), KRS_ERR_FAILED);
+}
+
+// The WKB of a polygon with a hole: rings reversed, z and m written after x and y.
+TEST_F(StoredWkb, PolygonWithHoleBytes) {
+  const Geometry g{TQ_ENTITY_AREA,
+                   {{1000, 1000}, {1000, 3000}, {3000, 3000}, {1000, 1000},
+                    {1500, 2000}, {2000, 2000}, {1500, 1500}, {1500, 2000}},
+                   {1000, 1000, 1000, 1000, 2000, 2000, 2000, 2000},
+                   {}};
+  const Bytes b = EncodeFlagged(g, TQ_FLAG_JOINED_TESTED);
+  Bytes out;
+  ASSERT_EQ(stored_wkb_reference::StoredWkb(&stored_, b.data(), b.size(), 8, TQ_ENTITY_AREA,
+                                            grid_, &out),
+            KRS_OK);
+  ASSERT_EQ(out.size(), 9u + 2 * 4 + 8 * 24);
+  EXPECT_EQ(out[0], 1);
+  uint32_t type = 0, rings = 0, count = 0;
+  std::memcpy(&type, &out[1], 4);
+  std::memcpy(&rings, &out[5], 4);
+  std::memcpy(&count, &out[9], 4);
+  EXPECT_EQ(type, 1003u);
+  EXPECT_EQ(rings, 2u);
+  EXPECT_EQ(count, 4u);
+  double first[3];
+  std::memcpy(first, &out[13], sizeof first);
+  // The shell's last point first: (1000, 1000) in system units is (-999, -999), z 1000 is 0.
+  EXPECT_EQ(first[0], -999.0);
+  EXPECT_EQ(first[1], -999.0);
+  EXPECT_EQ(first[2], -999.0);
+  double second[2];
+  std::memcpy(second, &out[13 + 24], sizeof second);
+  EXPECT_EQ(second[0], -997.0);
+  EXPECT_EQ(second[1], -997.0);
 }
 
 }  // namespace

@@ -1,0 +1,70 @@
+/* Fixed notation with eight decimals, the form the WKT writers give coordinates in, written
+ * with integer arithmetic: the exact value of the double rounded half to even at the eighth
+ * decimal, the same characters as std::to_chars with chars_format::fixed and precision 8, at a
+ * fraction of its cost. */
+#ifndef STGEOM_TQ_DECIMAL_H
+#define STGEOM_TQ_DECIMAL_H
+
+#include <bit>
+#include <charconv>
+#include <cstdint>
+
+namespace tq_decimal {
+
+/* Writes v into [first, last) and answers the end of what it wrote; null when v is not finite
+ * or at least 2^53 in magnitude (the caller then writes it through std::to_chars), or when it
+ * does not fit. */
+inline char *FixedEight(char *first, char *last, double v) {
+  constexpr uint64_t kScale = 100000000;  // 10^8
+  const uint64_t bits = std::bit_cast<uint64_t>(v);
+  const int biased = static_cast<int>((bits >> 52) & 0x7ff);
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  if (biased == 0x7ff) return nullptr;
+  int shift = 1074;  // v = mantissa / 2^shift
+  if (biased != 0) {
+    mantissa |= uint64_t{1} << 52;
+    shift = 1075 - biased;
+  }
+  if (shift < 0) return nullptr;
+  // Whole part and the fraction's bits; the fraction times 10^8 rounded half to even.
+  uint64_t whole = 0, fraction = 0;
+  unsigned __int128 bits_below = 0;
+  if (shift == 0) {
+    whole = mantissa;
+  } else if (shift >= 64) {
+    bits_below = mantissa;
+  } else {
+    whole = mantissa >> shift;
+    bits_below = mantissa & ((uint64_t{1} << shift) - 1);
+  }
+  // Below 2^80 (53 bits times 10^8 < 2^27); from 2^-100 on, less than half of 10^-8.
+  if (shift > 0 && shift < 100) {
+    const unsigned __int128 scaled = bits_below * kScale;
+    unsigned __int128 kept = scaled >> shift;
+    const unsigned __int128 rest = scaled - (kept << shift);
+    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
+    if (rest > half || (rest == half && (kept & 1) != 0)) ++kept;
+    fraction = static_cast<uint64_t>(kept);
+    if (fraction == kScale) {
+      ++whole;
+      fraction = 0;
+    }
+  }
+  char digits[20];
+  const char *digits_end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
+  const bool negative = (bits >> 63) != 0;
+  if (last - first < (negative ? 1 : 0) + (digits_end - digits) + 9) return nullptr;
+  char *w = first;
+  if (negative) *w++ = '-';
+  for (const char *d = digits; d < digits_end; ++d) *w++ = *d;
+  *w++ = '.';
+  for (int i = 7; i >= 0; --i) {
+    w[i] = static_cast<char>('0' + fraction % 10);
+    fraction /= 10;
+  }
+  return w + 8;
+}
+
+}  // namespace tq_decimal
+
+#endif
