@@ -291,6 +291,7 @@ set(STGEOM_UNITY_ALONE
   geometry/tq_horizon_clip.cpp
   geometry/tq_overlay.cpp
   geometry/tq_project.cpp
+  shape/model/krs_codec.cpp
   shape/model/tq_cellshape.cpp
   shape/model/tq_geohex.cpp
   shape/model/tq_geohextri.cpp
