@@ -57,8 +57,8 @@ struct BandedRings {
 };
 
 // Every edge whose y range meets lo .. hi is among the `count` edges listed.
-void ExpectEveryEdgeListed(const BandedRings &r, const TqsBandEdge *edges, int32_t count,
-                           double lo, double hi) {
+void ExpectEveryEdgeListed(const BandedRings &r, const TqsBandEdge *edges, int32_t count, double lo,
+                           double hi) {
   std::vector<bool> listed(r.xy.size() / 2, false);
   for (int32_t e = 0; e < count; ++e) listed[edges[e].point] = true;
   for (size_t k = 0; k + 1 < r.rings.size(); ++k) {
