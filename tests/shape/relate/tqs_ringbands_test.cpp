@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -44,11 +45,37 @@ void Rings(std::vector<double> *xy, std::vector<int32_t> *rings) {
   rings->push_back(static_cast<int32_t>(xy->size() / 2));
 }
 
-TEST(RingBands, ListEveryEdgeAtItsHeights) {
+// The rings of Rings with their bands.
+struct BandedRings {
   std::vector<double> xy;
   std::vector<int32_t> rings;
-  Rings(&xy, &rings);
-  Bands b(xy, rings);
+  std::unique_ptr<Bands> b;
+  BandedRings() {
+    Rings(&xy, &rings);
+    b = std::make_unique<Bands>(xy, rings);
+  }
+};
+
+// Every edge whose y range meets lo .. hi is among the `count` edges listed.
+void ExpectEveryEdgeListed(const BandedRings &r, const TqsBandEdge *edges, int32_t count, double lo,
+                           double hi) {
+  std::vector<bool> listed(r.xy.size() / 2, false);
+  for (int32_t e = 0; e < count; ++e) listed[edges[e].point] = true;
+  for (size_t k = 0; k + 1 < r.rings.size(); ++k) {
+    for (int32_t i = r.rings[k]; i + 1 < r.rings[k + 1]; ++i) {
+      const double y1 = r.xy[2 * i + 1], y2 = r.xy[2 * i + 3];
+      if (std::fmin(y1, y2) <= hi && lo <= std::fmax(y1, y2)) {
+        ASSERT_TRUE(listed[i]) << "edge " << i;
+      }
+    }
+  }
+}
+
+TEST(RingBands, ListEveryEdgeAtItsHeights) {
+  BandedRings r;
+  const std::vector<double> &xy = r.xy;
+  const std::vector<int32_t> &rings = r.rings;
+  const Bands &b = *r.b;
   ASSERT_NE(b.bands, nullptr);
   std::vector<double> heights = {0, 1000, -1e-8, 1000 + 1e-8};
   for (int i = 0; i <= 4000; ++i) heights.push_back(-10 + i * 1020.0 / 4000);
@@ -57,23 +84,14 @@ TEST(RingBands, ListEveryEdgeAtItsHeights) {
     SCOPED_TRACE(y);
     int32_t count = 0;
     const TqsBandEdge *edges = TqsRingBandsAt(b.bands, y, &count);
-    std::vector<bool> listed(xy.size() / 2, false);
     for (int32_t e = 0; e < count; ++e) {
       if (e > 0) {
         ASSERT_LT(edges[e - 1].point, edges[e].point);
       }
       ASSERT_GE(edges[e].point, rings[edges[e].ring]);
       ASSERT_LT(edges[e].point + 1, rings[edges[e].ring + 1]);
-      listed[edges[e].point] = true;
     }
-    for (size_t r = 0; r + 1 < rings.size(); ++r) {
-      for (int32_t i = rings[r]; i + 1 < rings[r + 1]; ++i) {
-        const double y1 = xy[2 * i + 1], y2 = xy[2 * i + 3];
-        if (std::fmin(y1, y2) <= y && y <= std::fmax(y1, y2)) {
-          ASSERT_TRUE(listed[i]) << "edge " << i;
-        }
-      }
-    }
+    ExpectEveryEdgeListed(r, edges, count, y, y);
   }
   // Far from every edge nothing is listed.
   for (double y : {-1.0, 1001.0, std::nan(""), HUGE_VAL}) {
@@ -86,10 +104,9 @@ TEST(RingBands, ListEveryEdgeAtItsHeights) {
 // Between two heights: every edge whose y range meets them is listed (edges spanning several
 // bands more than once), and heights beside the rings list nothing.
 TEST(RingBands, ListEveryEdgeBetweenTwoHeights) {
-  std::vector<double> xy;
-  std::vector<int32_t> rings;
-  Rings(&xy, &rings);
-  Bands b(xy, rings);
+  BandedRings r;
+  const std::vector<double> &xy = r.xy;
+  const Bands &b = *r.b;
   ASSERT_NE(b.bands, nullptr);
   std::vector<std::pair<double, double>> ranges = {
       {0, 0}, {-5, 2}, {999, 1200}, {-1e9, 1e9}, {500, 500 + 1e-9}};
@@ -102,16 +119,7 @@ TEST(RingBands, ListEveryEdgeBetweenTwoHeights) {
     SCOPED_TRACE(::testing::Message() << lo << " " << hi);
     int32_t count = 0;
     const TqsBandEdge *edges = TqsRingBandsBetween(b.bands, lo, hi, &count);
-    std::vector<bool> listed(xy.size() / 2, false);
-    for (int32_t e = 0; e < count; ++e) listed[edges[e].point] = true;
-    for (size_t r = 0; r + 1 < rings.size(); ++r) {
-      for (int32_t i = rings[r]; i + 1 < rings[r + 1]; ++i) {
-        const double y1 = xy[2 * i + 1], y2 = xy[2 * i + 3];
-        if (std::fmin(y1, y2) <= hi && lo <= std::fmax(y1, y2)) {
-          ASSERT_TRUE(listed[i]) << "edge " << i;
-        }
-      }
-    }
+    ExpectEveryEdgeListed(r, edges, count, lo, hi);
   }
   for (const auto &[lo, hi] : std::vector<std::pair<double, double>>{
            {-10, -1}, {1001, 2000}, {5, 4}, {std::nan(""), 3}, {3, std::nan("")}}) {
