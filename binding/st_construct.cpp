@@ -76,8 +76,12 @@ bool S_rounded8_quick(double v, double *out) {
   constexpr double kTwo52 = 4503599627370496.0;
   const double a = std::fabs(v);
   if (!(a < kTwo52 / 1e8 && a > 0x1p-900)) return false;
-  const double p = a * 1e8;
-  const double c = 134217729.0 * a; /* 2^27 + 1: splits a into two 26-bit halves */
+  /* Both products must be rounded on their own: a compiler that fuses a multiplication with the
+   * addition after it (where the machine has fused multiply-add) would change p and the split. */
+  const volatile double p_rounded = a * 1e8;
+  const volatile double c_rounded = 134217729.0 * a; /* 2^27 + 1: splits a into 26-bit halves */
+  const double p = p_rounded;
+  const double c = c_rounded;
   const double hi = c - (c - a);
   const double lo = a - hi;
   const double e = (hi * 1e8 - p) + lo * 1e8;

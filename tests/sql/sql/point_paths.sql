@@ -80,3 +80,17 @@ SELECT ST_Geometry_WKT('POINT (5 5)', 990401)::text AS t,
 SELECT overlay(:'t' placing '000000000000F03F' from :minx_at for 16)::ST_Geometry;
 SELECT substr(:'t', :minx_at, 16) AS minx_hex;
 DROP TABLE pp_out, pp_back;
+-- Rounding to eight decimals at its edges: exact halves of the last decimal
+-- (to even), values a few units in the last place beside them, tiny values,
+-- and values on both sides of where the plain double road hands over to the
+-- integer one and to the text.
+SELECT v, ST_Point_Coord1(v, 1, 990401)::text =
+          ST_Geometry_WKT(format('POINT (%s 1)', to_char(v, 'FM99999999990.00000000')),
+                          990401)::text AS same
+  FROM (SELECT d * f AS v
+          FROM (VALUES ('0.000000005'::float8), ('0.000000015'), ('0.000000025'), ('1.000000005'),
+                       ('-2.000000015'), ('0.001953125'), ('-0.005859375'), ('1024.001953125'),
+                       ('0.5e-300'), ('45035996.2737049'), ('45035996.27370497'), ('90071992.5'),
+                       ('123456789.123456789')) AS t(d),
+               (VALUES (1::float8), (1 - 1e-15), (1 + 1e-15)) AS g(f)) n
+ ORDER BY 1;
