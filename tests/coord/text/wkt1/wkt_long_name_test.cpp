@@ -124,7 +124,9 @@ TEST(WktLongName, HeadsStayWithinTheirBuffers) {
     const std::string wkt1 = qo_wkt_header(one, keyword.c_str(), name.c_str());
     EXPECT_LT(wkt1.size(), size_t{QO_WKT_PART_SIZE});
     EXPECT_EQ(one[QO_WKT_PART_SIZE], '\x7f');
-    EXPECT_EQ(wkt1, std::string(64, 'K') + "[\"" + std::string(222, fill) + "\"");
+    std::string expected(64, 'K');
+    expected.append("[\"").append(222, fill).append("\"");
+    EXPECT_EQ(wkt1, expected);
 
     char two[QO_WKT2_HEAD_SIZE + 1];
     two[QO_WKT2_HEAD_SIZE] = '\x7f';
