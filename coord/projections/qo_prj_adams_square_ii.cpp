@@ -2,7 +2,9 @@
  * chosen azimuth points north, taken conformally onto the hemisphere about (0, 0) by halving the
  * longitude and the stereographic angle from the north pole, then into the square of the
  * quincuncial map; enlarged by sqrt 2 and turned in the plane. The inverse refuses a point off
- * the outline. */
+ * the outline.
+ * Formulas: after O. S. Adams, Elliptic Functions Applied to Conformal World Maps, U.S. Coast and
+ * Geodetic Survey Special Publication 112 (1925). */
 #include <cmath>
 
 #include "coord/core/math/qo_auxlat.h"

@@ -69,8 +69,15 @@ int32_t qo_prj_auxs_convert(const QoPrjAuxsMember &m, bool forward, QO_PRJ_CONST
                             const double *sphere, double *parm, int32_t n, double (*xy)[2],
                             const int32_t *ivals, const double *dvals);
 
-/* The leading doubles of a member whose base begins with the cosine and sine of its centre's
- * latitude (Gnomonic, Orthographic), and the lead that fills them. */
+/* The leading doubles each lead writes, as its base lays them out on the sphere (Count is the
+ * base's count there). The base's file checks at compile time that its own layout begins so
+ * (qo_prj_same_slot). */
+enum class QoPrjAuxsMercator { Radius, OriginTerm, Count };        /* R cos phi1, 0 */
+enum class QoPrjAuxsAzimuthal { SinPhi0, CosPhi0, Count };         /* Azimuthal_Equidistant */
+enum class QoPrjAuxsLambert { TwoA, CosPhi0, SinPhi0, Count };     /* 2 R, cos and sin phi0 */
+enum class QoPrjAuxsMollweide { YScale, XScale, Count };           /* sqrt 2 R, 2 sqrt 2 R / pi */
+enum class QoPrjAuxsStereographic { R2, SinPhi0, CosPhi0, Count }; /* 2 R k0, sin and cos phi0 */
+/* Gnomonic and Orthographic: the cosine and sine of the centre's latitude, and their lead. */
 enum class QoPrjAuxsCosSin { CosPhic, SinPhic, Count };
 void qo_prj_auxs_cos_sin_lead(double *dvals, double r, double lat, const double *parm);
 

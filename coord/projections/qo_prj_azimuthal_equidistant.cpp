@@ -14,6 +14,7 @@
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_kit.h"
 
 namespace {
@@ -28,6 +29,10 @@ enum class K {
   Block = 2,
 };
 constexpr int32_t kSphereDoubles = 2;
+// Azimuthal_Equidistant_Auxiliary_Sphere's lead writes the sphere's constants.
+static_assert(qo_prj_same_slot(K::SinPhi0, QoPrjAuxsAzimuthal::SinPhi0) &&
+              qo_prj_same_slot(K::CosPhi0, QoPrjAuxsAzimuthal::CosPhi0) &&
+              kSphereDoubles == qo_prj_count(QoPrjAuxsAzimuthal::Count));
 constexpr int32_t kEllipsoidDoubles = qo_prj_count(K::Block) + QO_AUXLAT_CONSTANTS_COUNT;
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;

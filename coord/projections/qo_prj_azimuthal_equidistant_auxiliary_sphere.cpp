@@ -9,9 +9,7 @@
 
 namespace {
 
-// The leading doubles, as Azimuthal_Equidistant lays them out on the sphere: the sphere's sin phi0
-// and cos phi0.
-enum class K { SinPhi0, CosPhi0, Count };
+using K = QoPrjAuxsAzimuthal;  // the leading doubles, as the base lays them out on the sphere
 
 void qo_prj_azimuthal_equidistant_auxs_lead(double *dvals, double, double lat, const double *) {
   const QoPrjConsts<K, double> d(dvals);

@@ -20,33 +20,40 @@ static_assert(QO_GAUSS_KRUGER_SPHERE_DOUBLES == static_cast<int>(QoPrjTmSphere::
 
 namespace {
 
-// Layout of the ellipsoidal constants.
-constexpr int kH = 0;      // second eccentricity squared e2 / (1 - e2)
-constexpr int kMu0 = 1;    // rectifying latitude of the latitude of origin
-constexpr int kRectR = 2;  // rectifying radius
-constexpr int kA = 3;      // semi-major axis
-constexpr int kE2 = 4;     // eccentricity squared
-constexpr int kK0 = 5;     // scale on the central meridian
-constexpr int kA4 = 6;     // A4(r), r^0..r^3
-constexpr int kA6 = 10;    // A6(r), r^0..r^6
-constexpr int kB5 = 17;    // B5(r), r^0..r^5
-constexpr int kA4d = 23;   // copy of A4 for the longitude derivative
-constexpr int kU4 = 27;    // latitude derivative of the A4 term: r^0..r^4
-constexpr int kV4 = 32;    //   and its part over W^2: r^0..r^5
-constexpr int kA6d = 38;   // copy of A6
-constexpr int kU6 = 45;    // r^0..r^7
-constexpr int kV6 = 53;    // r^0..r^8
-constexpr int kU8 = 62;    // r^0..r^4
-constexpr int kV8 = 67;    // r^0..r^5
-constexpr int kU3 = 73;    // latitude derivative of the B3 term: r^0..r^2
-constexpr int kV3 = 76;    // r^0..r^3
-constexpr int kB5d = 80;   // copy of B5
-constexpr int kU5 = 86;    // r^0..r^5
-constexpr int kV5 = 92;    // r^0..r^6
-constexpr int kU7 = 99;    // r^0..r^3
-constexpr int kV7 = 103;   // r^0..r^4
-constexpr int kRectBlock = 108;
-static_assert(kRectBlock + QO_AUXLAT_CONSTANTS_COUNT == QO_GAUSS_KRUGER_DOUBLES);
+// Layout of the ellipsoidal constants: single values, then the series polynomials by their first
+// coefficient (r^0 upwards), then the rectifying-latitude block.
+enum class K {
+  H,             // second eccentricity squared e2 / (1 - e2)
+  Mu0,           // rectifying latitude of the latitude of origin
+  RectR,         // rectifying radius
+  A,             // semi-major axis
+  E2,            // eccentricity squared
+  K0,            // scale on the central meridian
+  A4,            // A4(r), r^0..r^3
+  A6 = A4 + 4,   // A6(r), r^0..r^6
+  B5 = A6 + 7,   // B5(r), r^0..r^5
+  A4d = B5 + 6,  // copy of A4 for the longitude derivative
+  U4 = A4d + 4,  // latitude derivative of the A4 term: r^0..r^4
+  V4 = U4 + 5,   //   and its part over W^2: r^0..r^5
+  A6d = V4 + 6,  // copy of A6
+  U6 = A6d + 7,  // r^0..r^7
+  V6 = U6 + 8,   // r^0..r^8
+  U8 = V6 + 9,   // r^0..r^4
+  V8 = U8 + 5,   // r^0..r^5
+  U3 = V8 + 6,   // latitude derivative of the B3 term: r^0..r^2
+  V3 = U3 + 3,   // r^0..r^3
+  B5d = V3 + 4,  // copy of B5
+  U5 = B5d + 6,  // r^0..r^5
+  V5 = U5 + 6,   // r^0..r^6
+  U7 = V5 + 7,   // r^0..r^3
+  V7 = U7 + 4,   // r^0..r^4
+  RectBlock = V7 + 5,
+  Count = RectBlock + QO_AUXLAT_CONSTANTS_COUNT,
+};
+// The published count is this layout's.
+static_assert(qo_prj_count(K::Count) == QO_GAUSS_KRUGER_DOUBLES);
+using Consts = QoPrjConsts<K>;
+using Fill = QoPrjConsts<K, double>;
 
 constexpr int32_t kIntegers = 2;
 
@@ -103,23 +110,24 @@ int32_t qo_prj_gauss_kruger_constants(qo_constants *c, const double *sphere, dou
   const double phi0 = parm[qo_slot::Latitude_Of_Origin];
   const bool on_sphere = qo_sphere(e2);
   int32_t count = 0;
-  double *d = qo_prj_tm_attach(c, sphere, k0, kIntegers, QO_GAUSS_KRUGER_SPHERE_DOUBLES,
-                               QO_GAUSS_KRUGER_DOUBLES, &count);
-  if (d == nullptr) return -1;
+  double *dvals = qo_prj_tm_attach(c, sphere, k0, kIntegers, QO_GAUSS_KRUGER_SPHERE_DOUBLES,
+                                   qo_prj_count(K::Count), &count);
+  if (dvals == nullptr) return -1;
   if (on_sphere) return count;
 
   const double h = e2 / (1.0 - e2);
   const double h2 = h * h;
   const double h3 = h2 * h;
   const double h4 = h3 * h;
-  double *block = d + kRectBlock;
+  const Fill d(dvals);
+  double *block = d.at(K::RectBlock);
   qo_mu_rectifying_constants(block, 0, e2);
-  d[kH] = h;
-  d[kMu0] = qo_phi_to_mu_wconst(block, e2, phi0);
-  d[kRectR] = qo_rect_r(a, e2);
-  d[kA] = a;
-  d[kE2] = e2;
-  d[kK0] = k0;
+  d[K::H] = h;
+  d[K::Mu0] = qo_phi_to_mu_wconst(block, e2, phi0);
+  d[K::RectR] = qo_rect_r(a, e2);
+  d[K::A] = a;
+  d[K::E2] = e2;
+  d[K::K0] = k0;
 
   const double a4[] = {8.0 + 9.0 * h + 2.0 * h2, 12.0 + 18.0 * h + 6.0 * h2, 9.0 * h + 6.0 * h2,
                        2.0 * h2};
@@ -137,27 +145,27 @@ int32_t qo_prj_gauss_kruger_constants(qo_constants *c, const double *sphere, dou
                        77.0 * h2 + 46.0 * h3,
                        14.0 * h3};
   const double b3[] = {h, 4.0 + 2.0 * h, h};
-  for (int i = 0; i < 4; ++i) d[kA4 + i] = d[kA4d + i] = a4[i];
-  for (int i = 0; i < 7; ++i) d[kA6 + i] = d[kA6d + i] = a6[i];
-  for (int i = 0; i < 6; ++i) d[kB5 + i] = d[kB5d + i] = b5[i];
-  northing_rule(a4, 3, e2, d + kU4, d + kV4);
-  northing_rule(a6, 6, e2, d + kU6, d + kV6);
-  northing_rule(kA8, 3, e2, d + kU8, d + kV8);
-  easting_rule(b3, 2, e2, d + kU3, d + kV3);
-  easting_rule(b5, 5, e2, d + kU5, d + kV5);
-  easting_rule(kB7, 3, e2, d + kU7, d + kV7);
+  for (int i = 0; i < 4; ++i) d.at(K::A4)[i] = d.at(K::A4d)[i] = a4[i];
+  for (int i = 0; i < 7; ++i) d.at(K::A6)[i] = d.at(K::A6d)[i] = a6[i];
+  for (int i = 0; i < 6; ++i) d.at(K::B5)[i] = d.at(K::B5d)[i] = b5[i];
+  northing_rule(a4, 3, e2, d.at(K::U4), d.at(K::V4));
+  northing_rule(a6, 6, e2, d.at(K::U6), d.at(K::V6));
+  northing_rule(kA8, 3, e2, d.at(K::U8), d.at(K::V8));
+  easting_rule(b3, 2, e2, d.at(K::U3), d.at(K::V3));
+  easting_rule(b5, 5, e2, d.at(K::U5), d.at(K::V5));
+  easting_rule(kB7, 3, e2, d.at(K::U7), d.at(K::V7));
   return count;
 }
 
 void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dvals, double *out,
                            double **jacobian) {
   const auto *t = static_cast<const double *>(target);
-  const auto *d = static_cast<const double *>(dvals);
+  const Consts d(static_cast<const double *>(dvals));
   const double dlam = point[0];
   const double phi = qo_prj_snap_pole(point[1]);
-  const double a = d[kA];
-  const double e2 = d[kE2];
-  const double k0 = d[kK0];
+  const double a = d[K::A];
+  const double e2 = d[K::E2];
+  const double k0 = d[K::K0];
 
   // Each sine and cosine is taken once; the radii and the rectifying latitude are formed from
   // them exactly as their own functions form them.
@@ -167,19 +175,19 @@ void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dval
   const double cphi = std::cos(phi);
   const double s = std::sin(2.0 * phi);
   const double r = std::cos(2.0 * phi);
-  const double mu = qo_phi_to_mu_wconst_sc(d + kRectBlock, e2, phi, s, r);
+  const double mu = qo_phi_to_mu_wconst_sc(d.at(K::RectBlock), e2, phi, s, r);
   const double k = k0 * n;
   const double l = dlam * dlam;
 
-  const double b3 = ((r + 2.0) * d[kH] + 4.0) * r + d[kH];
-  const double b5 = horner(d + kB5, 5, r);
+  const double b3 = ((r + 2.0) * d[K::H] + 4.0) * r + d[K::H];
+  const double b5 = horner(d.at(K::B5), 5, r);
   const double b7 = horner(kB7, 3, r);
-  const double a4 = horner(d + kA4, 3, r);
-  const double a6 = horner(d + kA6, 6, r);
+  const double a4 = horner(d.at(K::A4), 3, r);
+  const double a6 = horner(d.at(K::A6), 6, r);
   const double a8 = horner(kA8, 3, r);
 
   const double x = k * cphi * dlam * (1.0 + l * (b3 / 24.0 + l * (b5 / 1920.0 + l * b7 / 5040.0)));
-  const double y = k0 * d[kRectR] * (mu - d[kMu0]) +
+  const double y = k0 * d[K::RectR] * (mu - d[K::Mu0]) +
                    k * s * l * (0.25 + l * (a4 / 192.0 + l * (a6 / 23040.0 + l * a8 / 80640.0)));
   out[0] = x - t[0];
   out[1] = y - t[1];
@@ -188,27 +196,28 @@ void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dval
   const double w2 = w * w;
   const double l3 = l * dlam;
   // U + V / W^2 of one derivative rule.
-  auto rule = [&](int u, int udeg, int v, int vdeg) {
-    return horner(d + u, udeg, r) + horner(d + v, vdeg, r) / w2;
+  auto rule = [&](K u, int udeg, K v, int vdeg) {
+    return horner(d.at(u), udeg, r) + horner(d.at(v), vdeg, r) / w2;
   };
 
   // Easting.
   jacobian[0][0] =
-      k * cphi * (1.0 + l * (b3 / 8.0 + l * (horner(d + kB5d, 5, r) / 384.0 + l * b7 / 720.0)));
-  jacobian[0][1] = -k * sphi * (1.0 - e2) * dlam / w2 +
-                   k0 * (n * sphi / 2.0) * l3 *
-                       (rule(kU3, 2, kV3, 3) / 24.0 +
-                        l * (rule(kU5, 5, kV5, 6) / 1920.0 + l * rule(kU7, 3, kV7, 4) / 5040.0));
+      k * cphi * (1.0 + l * (b3 / 8.0 + l * (horner(d.at(K::B5d), 5, r) / 384.0 + l * b7 / 720.0)));
+  jacobian[0][1] =
+      -k * sphi * (1.0 - e2) * dlam / w2 +
+      k0 * (n * sphi / 2.0) * l3 *
+          (rule(K::U3, 2, K::V3, 3) / 24.0 +
+           l * (rule(K::U5, 5, K::V5, 6) / 1920.0 + l * rule(K::U7, 3, K::V7, 4) / 5040.0));
   // Northing.
   jacobian[1][0] = k * s * dlam *
-                   (0.5 + l * (horner(d + kA4d, 3, r) / 48.0 +
-                               l * (horner(d + kA6d, 6, r) / 3840.0 + l * a8 / 10080.0)));
+                   (0.5 + l * (horner(d.at(K::A4d), 3, r) / 48.0 +
+                               l * (horner(d.at(K::A6d), 6, r) / 3840.0 + l * a8 / 10080.0)));
   const double rho = a * (1.0 - e2) / (w2 * w);
   const double g2 = 4.0 * r + e2 * (1.0 - r * r) / w2;
   jacobian[1][1] = k0 * rho + k0 * (n / 2.0) * l *
-                                  (g2 / 4.0 + l * (rule(kU4, 4, kV4, 5) / 192.0 +
-                                                   l * (rule(kU6, 7, kV6, 8) / 23040.0 +
-                                                        l * rule(kU8, 4, kV8, 5) / 80640.0)));
+                                  (g2 / 4.0 + l * (rule(K::U4, 4, K::V4, 5) / 192.0 +
+                                                   l * (rule(K::U6, 7, K::V6, 8) / 23040.0 +
+                                                        l * rule(K::U8, 4, K::V8, 5) / 80640.0)));
 }
 
 int32_t qo_prj_gauss_kruger_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
@@ -228,21 +237,22 @@ int32_t qo_prj_gauss_kruger_fwd(const double *sphere, double *parm, int32_t n, d
 
 int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                 const int32_t *ivals, const double *dvals) {
-  auto ellipsoid = [&](const int32_t *iv, const double *d) {
+  auto ellipsoid = [&](const int32_t *iv, const double *raw) {
+    const Consts d(raw);
     const double lam0 = parm[qo_slot::Central_Meridian];
 
-    const double h = d[kH];
-    const double a = d[kA];
-    const double e2 = d[kE2];
-    const double k0 = d[kK0];
+    const double h = d[K::H];
+    const double a = d[K::A];
+    const double e2 = d[K::E2];
+    const double k0 = d[K::K0];
     const double q = 1.0 - e2;
     for (int32_t i = 0; i < n; ++i) {
       double target[2] = {xy[i][0], xy[i][1]};
       // Footpoint latitude and the classical inverse series about it.
-      const double mu = target[1] / (k0 * d[kRectR]) + d[kMu0];
+      const double mu = target[1] / (k0 * d[K::RectR]) + d[K::Mu0];
       const double phi1 = (mu == 0.0 || std::fabs(mu) <= QO_EPS_53)
                               ? 0.0
-                              : qo_mu_to_phi_wconst(d + kRectBlock, e2, mu);
+                              : qo_mu_to_phi_wconst(d.at(K::RectBlock), e2, mu);
       const double c = std::cos(phi1);
       const double t = std::tan(phi1);
       const double tt = t * t;
@@ -275,7 +285,7 @@ int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, d
 
       double result[2];
       qo_prj_newton_pair(start, qo_local_lamphi_to_xy, target, const_cast<int32_t *>(iv),
-                         const_cast<double *>(d), result);
+                         const_cast<double *>(raw), result);
       xy[i][0] = qo_delta(lam0 + result[0]);
       xy[i][1] = result[1];
     }

@@ -1,7 +1,9 @@
 /* Geostationary_Satellite: the scan geometry of an imager Height metres above the equator at
  * Longitude_Of_Center; x and y are the two scan angles times the height, Option choosing which
  * angle is the outer (sweep) axis. A height that is not positive, or a sweep code other than 0
- * or 1, converts nothing. */
+ * or 1, converts nothing.
+ * Formulas: the normalized geostationary projection of CGMS 03, the LRIT/HRIT global document of
+ * the Coordination Group for Meteorological Satellites, with either scan angle as the outer one. */
 #include <cmath>
 #include <iterator>
 

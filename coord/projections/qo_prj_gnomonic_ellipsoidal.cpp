@@ -10,6 +10,7 @@
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_azimuthal_common.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_kit.h"
 
 namespace {
@@ -23,6 +24,10 @@ enum class K {
   H,
 };
 constexpr int32_t kSphereDoubles = 2;
+// Gnomonic_Auxiliary_Sphere's lead writes the sphere's constants.
+static_assert(qo_prj_same_slot(K::CosPhic, QoPrjAuxsCosSin::CosPhic) &&
+              qo_prj_same_slot(K::SinPhic, QoPrjAuxsCosSin::SinPhic) &&
+              kSphereDoubles == qo_prj_count(QoPrjAuxsCosSin::Count));
 constexpr int32_t kEllipsoidDoubles = 4;
 
 }  // namespace

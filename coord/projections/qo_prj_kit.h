@@ -14,41 +14,7 @@
 #include "coord/core/model/qo_parmlist.h"
 #include "coord/core/model/qo_projlist.h"
 
-/* ---- Named slots of the parameter array ----
- * X(name, slot) for every projection parameter, named as its canonical name (qo_parm::name is
- * its code). Parameters that share a slot are alternatives: a projection takes one of them. */
-#define QO_PRJ_SLOTS(X)            \
-  X(False_Easting, 0)              \
-  X(False_Northing, 1)             \
-  X(Central_Meridian, 2)           \
-  X(Longitude_Of_Origin, 2)        \
-  X(Standard_Parallel_1, 3)        \
-  X(Latitude_Of_1st_Point, 3)      \
-  X(Pseudo_Standard_Parallel_1, 3) \
-  X(Standard_Parallel_2, 4)        \
-  X(Latitude_Of_2nd_Point, 4)      \
-  X(Scale_Factor, 5)               \
-  X(Aspect_Ratio, 5)               \
-  X(Latitude_Of_Origin, 6)         \
-  X(Central_Parallel, 6)           \
-  X(Azimuth, 7)                    \
-  X(Longitude_Of_1st_Point, 8)     \
-  X(Longitude_Of_2nd_Point, 9)     \
-  X(Longitude_Of_Center, 10)       \
-  X(Latitude_Of_Center, 11)        \
-  X(Auxiliary_Sphere_Type, 12)     \
-  X(X_Scale, 12)                   \
-  X(Y_Scale, 13)                   \
-  X(Height, 14)                    \
-  X(XY_Plane_Rotation, 14)         \
-  X(Option, 15)                    \
-  X(Perspective_Ratio, 16)
-
-namespace qo_slot {
-#define QO_PRJ_SLOT_CONSTANT(name, slot) inline constexpr int name = slot;
-QO_PRJ_SLOTS(QO_PRJ_SLOT_CONSTANT)
-#undef QO_PRJ_SLOT_CONSTANT
-}  // namespace qo_slot
+/* The named slots of the parameter array (qo_slot::Central_Meridian) are in qo_parm_codes.h. */
 
 /* ---- Typed view of a projection's constants ----
  * Layout is the projection's scoped enumeration of its double constants (a block, such as the
@@ -66,6 +32,13 @@ class QoPrjConsts {
  private:
   T *d_;
 };
+
+/* True when slot a of one layout and slot b of another are the same place: a layout another
+ * projection's constants must begin with is checked against it at compile time. */
+template <class A, class B>
+constexpr bool qo_prj_same_slot(A a, B b) {
+  return static_cast<int>(a) == static_cast<int>(b);
+}
 
 /* The slot count of a layout whose last enumerator is Count. */
 template <class Layout>
@@ -85,51 +58,79 @@ constexpr QO_PRJ_VECTOR qo_prj_record(int32_t code, const char *name, QO_PRJ_FUN
 
 /* ---- Variant records ----
  * Members that hand the call to the same member of the Base record, after Prepare (when given)
- * has adjusted the caller's parameter array; a null array reaches Base unchanged. */
+ * has adjusted the caller's parameter array (a null array reaches Base unchanged), on the figure
+ * given or, with QoPrjBaseFigure::SemiMajorSphere, on the sphere of its semi-major axis {a, 0}
+ * (a null figure reaches Base unchanged). */
 using QoPrjPrepare = void (*)(double *parm);
+enum class QoPrjBaseFigure { Given, SemiMajorSphere };
 
-template <const QO_PRJ_VECTOR &Base, QoPrjPrepare Prepare = nullptr>
+template <const QO_PRJ_VECTOR &Base, QoPrjPrepare Prepare = nullptr,
+          QoPrjBaseFigure Figure = QoPrjBaseFigure::Given>
 struct QoPrjDelegate {
   static int32_t constants(qo_constants *c, const double *sphere, double *parm) {
-    if constexpr (Prepare != nullptr) {
-      if (parm != nullptr) Prepare(parm);
-    }
-    return Base.constfunc(c, sphere, parm);
+    prepare(parm);
+    const BaseFigure f(sphere);
+    return Base.constfunc(c, f.v, parm);
   }
   static int32_t forward(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                          const int32_t *ivals, const double *dvals) {
-    if constexpr (Prepare != nullptr) {
-      if (parm != nullptr) Prepare(parm);
-    }
-    return Base.forward(sphere, parm, n, xy, ivals, dvals);
+    prepare(parm);
+    const BaseFigure f(sphere);
+    return Base.forward(f.v, parm, n, xy, ivals, dvals);
   }
   static int32_t inverse(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                          const int32_t *ivals, const double *dvals) {
-    if constexpr (Prepare != nullptr) {
-      if (parm != nullptr) Prepare(parm);
-    }
-    return Base.inverse(sphere, parm, n, xy, ivals, dvals);
+    prepare(parm);
+    const BaseFigure f(sphere);
+    return Base.inverse(f.v, parm, n, xy, ivals, dvals);
   }
   static int32_t valid(qo_struct_t **slots, const char *name, qo_errext *err) {
     return Base.validfunc(slots, name, err);
   }
+
+ private:
+  static void prepare(double *parm) {
+    if constexpr (Prepare != nullptr) {
+      if (parm != nullptr) Prepare(parm);
+    }
+  }
+  // The figure Base receives: the one given, or the sphere of its semi-major axis.
+  struct BaseFigure {
+    const double *v;
+    double sphere[2];
+    explicit BaseFigure(const double *given) : v(given), sphere{} {
+      if constexpr (Figure == QoPrjBaseFigure::SemiMajorSphere) {
+        if (given != nullptr) {
+          sphere[0] = given[0];
+          v = sphere;
+        }
+      }
+    }
+    BaseFigure(const BaseFigure &) = delete;
+    BaseFigure &operator=(const BaseFigure &) = delete;
+  };
 };
 
-/* Defines the exported functions prefix_constants, prefix_fwd and prefix_inv of a variant whose
- * points and constants are those of QoPrjDelegate<...> (the base record, and the Prepare step
- * when given): the functions its record holds and callers use by name. */
-#define QO_PRJ_DELEGATE_NAMED(prefix, ...)                                            \
+/* Defines the exported functions prefix_constants, prefix_fwd and prefix_inv of a record whose
+ * points and constants are those of the members Members::constants, forward and inverse (a
+ * QoPrjDelegate, or a projection's own family template): the functions its record holds and
+ * callers use by name. */
+#define QO_PRJ_MEMBERS_NAMED(prefix, ...)                                             \
   int32_t prefix##_constants(qo_constants *c, const double *sphere, double *parm) {   \
-    return QoPrjDelegate<__VA_ARGS__>::constants(c, sphere, parm);                    \
+    return __VA_ARGS__::constants(c, sphere, parm);                                   \
   }                                                                                   \
   int32_t prefix##_fwd(const double *sphere, double *parm, int32_t n, double(*xy)[2], \
                        const int32_t *ivals, const double *dvals) {                   \
-    return QoPrjDelegate<__VA_ARGS__>::forward(sphere, parm, n, xy, ivals, dvals);    \
+    return __VA_ARGS__::forward(sphere, parm, n, xy, ivals, dvals);                   \
   }                                                                                   \
   int32_t prefix##_inv(const double *sphere, double *parm, int32_t n, double(*xy)[2], \
                        const int32_t *ivals, const double *dvals) {                   \
-    return QoPrjDelegate<__VA_ARGS__>::inverse(sphere, parm, n, xy, ivals, dvals);    \
+    return __VA_ARGS__::inverse(sphere, parm, n, xy, ivals, dvals);                   \
   }
+
+/* The same for a variant whose members are QoPrjDelegate<...> (the base record, and the Prepare
+ * step and figure when given). */
+#define QO_PRJ_DELEGATE_NAMED(prefix, ...) QO_PRJ_MEMBERS_NAMED(prefix, QoPrjDelegate<__VA_ARGS__>)
 
 /* The rest of the kit: per-call constants and the parameter check. Included last, as the
  * shared steps read the named slots above. */

@@ -13,6 +13,7 @@
 #include "coord/projections/qo_prj_azimuthal_common.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_kit.h"
 
 namespace {
@@ -34,6 +35,11 @@ enum class K {
   Block = 8,
 };
 constexpr int32_t kSphereDoubles = 3;
+// Lambert_Azimuthal_Equal_Area_Auxiliary_Sphere's lead writes the sphere's constants.
+static_assert(qo_prj_same_slot(K::TwoA, QoPrjAuxsLambert::TwoA) &&
+              qo_prj_same_slot(K::CosPhi0, QoPrjAuxsLambert::CosPhi0) &&
+              qo_prj_same_slot(K::SinPhi0, QoPrjAuxsLambert::SinPhi0) &&
+              kSphereDoubles == qo_prj_count(QoPrjAuxsLambert::Count));
 constexpr int32_t kEllipsoidDoubles = qo_prj_count(K::Block) + QO_AUXLAT_CONSTANTS_COUNT;
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;

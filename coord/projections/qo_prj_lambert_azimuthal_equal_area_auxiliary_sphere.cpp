@@ -10,9 +10,7 @@
 
 namespace {
 
-// The leading doubles, as Lambert_Azimuthal_Equal_Area lays them out on the sphere: 2 R, cos phi0
-// and sin phi0.
-enum class K { TwoA, CosPhi0, SinPhi0, Count };
+using K = QoPrjAuxsLambert;  // the leading doubles, as the base lays them out on the sphere
 
 void qo_prj_lambert_azimuthal_eqarea_auxs_lead(double *dvals, double r, double lat,
                                                const double *) {

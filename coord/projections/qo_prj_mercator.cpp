@@ -8,6 +8,7 @@
 #include "coord/core/math/qo_auxlat.h"
 #include "coord/core/base/qo_number.h"
 #include "coord/core/math/qo_trig.h"
+#include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_mercator.h"
 
@@ -16,6 +17,10 @@ namespace {
 // Layout of the double constants: the radius R, the northing term L0 of the origin and, on the
 // ellipsoid, the conformal-latitude block.
 enum class K { Radius, OriginTerm, ConformalBlock, SphereCount = ConformalBlock };
+// Mercator_Auxiliary_Sphere's lead writes the sphere's constants.
+static_assert(qo_prj_same_slot(K::Radius, QoPrjAuxsMercator::Radius) &&
+              qo_prj_same_slot(K::OriginTerm, QoPrjAuxsMercator::OriginTerm) &&
+              qo_prj_same_slot(K::SphereCount, QoPrjAuxsMercator::Count));
 constexpr int32_t kEllipsoidDoubles = qo_prj_count(K::ConformalBlock) + QO_AUXLAT_CONSTANTS_COUNT;
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;

@@ -11,9 +11,7 @@
 
 namespace {
 
-// The leading doubles, as Mercator lays them out on the sphere: the radius R cos phi1 and the
-// northing term of the origin, 0.
-enum class K { Radius, OriginTerm, Count };
+using K = QoPrjAuxsMercator;  // the leading doubles, as the base lays them out on the sphere
 
 void qo_prj_mercator_auxs_lead(double *dvals, double r, double lat, const double *) {
   const QoPrjConsts<K, double> d(dvals);

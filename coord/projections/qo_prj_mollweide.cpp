@@ -8,6 +8,7 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_world.h"
 
@@ -17,6 +18,10 @@ constexpr double kSqrt2 = 1.4142135623730951;
 
 // Double constants: the y scale sqrt(2) a and the x scale, 2 sqrt(2) a / pi.
 enum class K { YScale, XScale, Count };
+// Mollweide_Auxiliary_Sphere's lead writes these constants.
+static_assert(qo_prj_same_slot(K::YScale, QoPrjAuxsMollweide::YScale) &&
+              qo_prj_same_slot(K::XScale, QoPrjAuxsMollweide::XScale) &&
+              qo_prj_same_slot(K::Count, QoPrjAuxsMollweide::Count));
 
 int32_t qo_prj_mollweide_constants(qo_constants *c, const double *sphere, double *) {
   if (sphere == nullptr) return -1;

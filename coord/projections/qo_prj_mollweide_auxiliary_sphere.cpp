@@ -8,9 +8,7 @@
 
 namespace {
 
-// The leading doubles, as Mollweide lays them out on the sphere: the y scale sqrt(2) R and the x
-// scale 2 sqrt(2) R / pi.
-enum class K { YScale, XScale, Count };
+using K = QoPrjAuxsMollweide;  // the leading doubles, as the base lays them out on the sphere
 
 void qo_prj_mollweide_auxs_lead(double *dvals, double r, double, const double *) {
   const QoPrjConsts<K, double> d(dvals);

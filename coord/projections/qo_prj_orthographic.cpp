@@ -10,6 +10,7 @@
 #include "coord/projections/qo_prj_azimuthal_common.h"
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_conic.h"
+#include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_kit.h"
 
 namespace {
@@ -19,6 +20,10 @@ enum class K {
   SinPhic,
 };
 constexpr int32_t kDoubles = 2;
+// Orthographic_Auxiliary_Sphere's lead writes these constants.
+static_assert(qo_prj_same_slot(K::CosPhic, QoPrjAuxsCosSin::CosPhic) &&
+              qo_prj_same_slot(K::SinPhic, QoPrjAuxsCosSin::SinPhic) &&
+              kDoubles == qo_prj_count(QoPrjAuxsCosSin::Count));
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 

@@ -1,7 +1,9 @@
 /* Peirce's quincuncial map: the whole sphere conformally in a square by cn(z | 1/2) of the
  * stereographic coordinate about the centre (a pole, a point of the equator or any other point),
  * the opposite hemisphere in the four corner triangles; a square or a diamond outline, conformal
- * latitudes on the ellipsoid. The inverse refuses a point off the outline. */
+ * latitudes on the ellipsoid. The inverse refuses a point off the outline.
+ * Formulas: after C. S. Peirce, A quincuncial projection of the sphere, American Journal of
+ * Mathematics 2 (1879). */
 #include <cmath>
 
 #include "coord/core/math/qo_auxlat.h"

@@ -1,5 +1,6 @@
 /* Plate_Carree: longitude and latitude scaled by the radius, true to scale along the equator.
- * Spherical: the semi-major axis is the radius on any spheroid; no constants. */
+ * Spherical: the semi-major axis is the radius on any spheroid; no constants.
+ * Formulas: Snyder, Map Projections: A Working Manual, 12 (its equatorial case). */
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_cylindrical.h"
 #include "coord/projections/qo_prj_kit.h"

@@ -24,6 +24,41 @@ int32_t qo_prj_polar_stereo_convert(bool north, bool forward, QO_PRJ_CONSTFUNC f
  * above, south otherwise (NaN included). */
 const QO_PRJ_VECTOR &qo_prj_polar_stereo_record(const double *parm);
 
+/* The members of the record about the north pole (North) or the south pole. */
+template <bool North>
+struct QoPrjPolarStereoPole {
+  static int32_t constants(qo_constants *c, const double *sphere, double *parm) {
+    return qo_prj_polar_stereo_constants(North, c, sphere, parm);
+  }
+  static int32_t forward(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                         const int32_t *ivals, const double *dvals) {
+    return qo_prj_polar_stereo_convert(North, true, constants, sphere, parm, n, xy, ivals, dvals);
+  }
+  static int32_t inverse(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                         const int32_t *ivals, const double *dvals) {
+    return qo_prj_polar_stereo_convert(North, false, constants, sphere, parm, n, xy, ivals, dvals);
+  }
+};
+
+/* The members of the record about the pole Standard_Parallel_1 lies towards, that pole's record
+ * chosen per call (-1 or 0 without a parameter array). */
+struct QoPrjPolarStereoTowardsParallel {
+  static int32_t constants(qo_constants *c, const double *sphere, double *parm) {
+    if (parm == nullptr) return -1;
+    return qo_prj_polar_stereo_record(parm).constfunc(c, sphere, parm);
+  }
+  static int32_t forward(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                         const int32_t *ivals, const double *dvals) {
+    if (parm == nullptr) return 0;
+    return qo_prj_polar_stereo_record(parm).forward(sphere, parm, n, xy, ivals, dvals);
+  }
+  static int32_t inverse(const double *sphere, double *parm, int32_t n, double (*xy)[2],
+                         const int32_t *ivals, const double *dvals) {
+    if (parm == nullptr) return 0;
+    return qo_prj_polar_stereo_record(parm).inverse(sphere, parm, n, xy, ivals, dvals);
+  }
+};
+
 /* The check of the north and south pole records: False_Easting and False_Northing warnings,
  * Central_Meridian and Standard_Parallel_1 errors. */
 int32_t qo_prj_polar_stereo_pole_valid(qo_struct_t **slots, const char *name, qo_errext *err);

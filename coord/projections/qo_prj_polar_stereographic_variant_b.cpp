@@ -6,25 +6,7 @@
 #include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_polar_stereographic.h"
 
-int32_t qo_prj_polar_stereographic_variant_b_constants(qo_constants *c, const double *sphere,
-                                                       double *parm) {
-  if (parm == nullptr) return -1;
-  return qo_prj_polar_stereo_record(parm).constfunc(c, sphere, parm);
-}
-
-int32_t qo_prj_polar_stereographic_variant_b_fwd(const double *sphere, double *parm, int32_t n,
-                                                 double (*xy)[2], const int32_t *ivals,
-                                                 const double *dvals) {
-  if (parm == nullptr) return 0;
-  return qo_prj_polar_stereo_record(parm).forward(sphere, parm, n, xy, ivals, dvals);
-}
-
-int32_t qo_prj_polar_stereographic_variant_b_inv(const double *sphere, double *parm, int32_t n,
-                                                 double (*xy)[2], const int32_t *ivals,
-                                                 const double *dvals) {
-  if (parm == nullptr) return 0;
-  return qo_prj_polar_stereo_record(parm).inverse(sphere, parm, n, xy, ivals, dvals);
-}
+QO_PRJ_MEMBERS_NAMED(qo_prj_polar_stereographic_variant_b, QoPrjPolarStereoTowardsParallel)
 
 int32_t qo_prj_polar_stereographic_variant_b_valid(qo_struct_t **slots, const char *name,
                                                    qo_errext *err) {

@@ -33,8 +33,7 @@ int32_t convert(bool forward, const double *sphere, double *parm, int32_t n, dou
 
 int32_t qo_prj_polar_stereographic_variant_c_constants(qo_constants *c, const double *sphere,
                                                        double *parm) {
-  if (parm == nullptr) return -1;
-  return qo_prj_polar_stereo_record(parm).constfunc(c, sphere, parm);
+  return QoPrjPolarStereoTowardsParallel::constants(c, sphere, parm);
 }
 
 int32_t qo_prj_polar_stereographic_variant_c_fwd(const double *sphere, double *parm, int32_t n,

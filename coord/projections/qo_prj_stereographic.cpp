@@ -11,6 +11,7 @@
 #include "coord/projections/qo_prj_azimuthal.h"
 #include "coord/projections/qo_prj_azimuthal_common.h"
 #include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_auxs.h"
 #include "coord/projections/qo_prj_kit.h"
 
 namespace {
@@ -30,6 +31,11 @@ enum class K {
   Block = 7,
 };
 constexpr int32_t kSphereDoubles = 3;
+// Stereographic_Auxiliary_Sphere's lead writes the sphere's constants.
+static_assert(qo_prj_same_slot(K::R2, QoPrjAuxsStereographic::R2) &&
+              qo_prj_same_slot(K::SinPhi0, QoPrjAuxsStereographic::SinPhi0) &&
+              qo_prj_same_slot(K::CosPhi0, QoPrjAuxsStereographic::CosPhi0) &&
+              kSphereDoubles == qo_prj_count(QoPrjAuxsStereographic::Count));
 constexpr int32_t kEllipsoidDoubles = qo_prj_count(K::Block) + QO_AUXLAT_CONSTANTS_COUNT;
 
 constexpr double kHalfPi = std::numbers::pi / 2.0;

@@ -10,8 +10,7 @@
 
 namespace {
 
-// The leading doubles, as Stereographic lays them out on the sphere: 2 R k0, sin phi0 and cos phi0.
-enum class K { R2, SinPhi0, CosPhi0, Count };
+using K = QoPrjAuxsStereographic;  // the leading doubles, as the base lays them out on the sphere
 
 void qo_prj_stereographic_auxs_lead(double *dvals, double r, double lat, const double *parm) {
   const QoPrjConsts<K, double> d(dvals);

@@ -5,21 +5,7 @@
 #include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_polar_stereographic.h"
 
-int32_t qo_prj_stereographic_np_constants(qo_constants *c, const double *sphere, double *parm) {
-  return qo_prj_polar_stereo_constants(true, c, sphere, parm);
-}
-
-int32_t qo_prj_stereographic_np_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
-                                    const int32_t *ivals, const double *dvals) {
-  return qo_prj_polar_stereo_convert(true, true, qo_prj_stereographic_np_constants, sphere, parm, n,
-                                     xy, ivals, dvals);
-}
-
-int32_t qo_prj_stereographic_np_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
-                                    const int32_t *ivals, const double *dvals) {
-  return qo_prj_polar_stereo_convert(true, false, qo_prj_stereographic_np_constants, sphere, parm,
-                                     n, xy, ivals, dvals);
-}
+QO_PRJ_MEMBERS_NAMED(qo_prj_stereographic_np, QoPrjPolarStereoPole<true>)
 
 int32_t qo_prj_stereographic_np_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
   return qo_prj_polar_stereo_pole_valid(slots, name, err);

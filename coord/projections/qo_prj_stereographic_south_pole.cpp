@@ -5,21 +5,7 @@
 #include "coord/projections/qo_prj_kit.h"
 #include "coord/projections/qo_prj_polar_stereographic.h"
 
-int32_t qo_prj_stereographic_sp_constants(qo_constants *c, const double *sphere, double *parm) {
-  return qo_prj_polar_stereo_constants(false, c, sphere, parm);
-}
-
-int32_t qo_prj_stereographic_sp_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
-                                    const int32_t *ivals, const double *dvals) {
-  return qo_prj_polar_stereo_convert(false, true, qo_prj_stereographic_sp_constants, sphere, parm,
-                                     n, xy, ivals, dvals);
-}
-
-int32_t qo_prj_stereographic_sp_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
-                                    const int32_t *ivals, const double *dvals) {
-  return qo_prj_polar_stereo_convert(false, false, qo_prj_stereographic_sp_constants, sphere, parm,
-                                     n, xy, ivals, dvals);
-}
+QO_PRJ_MEMBERS_NAMED(qo_prj_stereographic_sp, QoPrjPolarStereoPole<false>)
 
 int32_t qo_prj_stereographic_sp_valid(qo_struct_t **slots, const char *name, qo_errext *err) {
   return qo_prj_polar_stereo_pole_valid(slots, name, err);

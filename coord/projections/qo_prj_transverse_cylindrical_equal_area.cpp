@@ -1,7 +1,8 @@
 /* Transverse_Cylindrical_Equal_Area: the transverse aspect of the cylindrical equal-area
  * projection, the cylinder touching along the central meridian; Scale_Factor scales y up and x
  * down alike. On the ellipsoid the authalic latitude turns the globe and the rectifying latitude
- * measures along the central meridian. */
+ * measures along the central meridian.
+ * Formulas: Snyder, Map Projections: A Working Manual, 10 (transverse aspect). */
 #include <cmath>
 #include <numbers>
 

@@ -1,7 +1,9 @@
 /* Transverse_Mercator_Complex: the exact ellipsoidal transverse Mercator with complex Jacobi
  * elliptic functions of parameter e2, solved point by point by Newton's method in the complex
  * plane; no series is cut, so it stays exact far from the central meridian. A point whose
- * iteration does not settle becomes NaN and is not counted. Closed forms on the sphere. */
+ * iteration does not settle becomes NaN and is not counted. Closed forms on the sphere.
+ * Formulas: after L. P. Lee, Conformal Projections Based on Elliptic Functions, Cartographica
+ * Monograph 16 (1976), the transverse Mercator. */
 #include <cmath>
 #include <numbers>
 

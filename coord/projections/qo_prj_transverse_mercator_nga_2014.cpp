@@ -23,24 +23,27 @@ constexpr int kTableSize = kMaxOrder * (kMaxOrder + 1) / 2;  // 171
 // ln(1e-16): the order is the smallest N with n^N <= 1e-16.
 constexpr double kLogAccuracy = -36.841361487904734;
 
-// Layout of the ellipsoidal constants for order N: [0] k0 A, [1] xi0, [2..N+1] alpha,
-// [N+2..2N+1] -beta, [2N+2..2N+19] the conformal block. Integers {4, 2N + 20, N, 2N}.
-constexpr int kScaledRadius = 0;
-constexpr int kXi0 = 1;
-constexpr int kAlpha = 2;
+// Layout of the ellipsoidal constants for series order N: k0 A, xi0, then N alpha, N -beta and
+// the conformal-latitude block, whose places the order sets (Series). Integers {4, 2N + 20, N, 2N}.
+enum class K { ScaledRadius, Xi0, Alpha };
 constexpr int kEllipsoidIntegers = 4;
 constexpr int kSphereIntegers = 2;
 constexpr int32_t kSphereDoubles = qo_prj_count(QoPrjTmSphere::Count);
 
-int beta_index(int order) {
-  return kAlpha + order;
-}
-int block_index(int order) {
-  return kAlpha + 2 * order;
-}
 int32_t ellipsoid_doubles(int order) {
-  return 2 * order + kAlpha + QO_AUXLAT_CONSTANTS_COUNT;
+  return qo_prj_count(K::Alpha) + 2 * order + QO_AUXLAT_CONSTANTS_COUNT;
 }
+
+// The ellipsoidal constants of one order: the named slots and the three blocks after them. T is
+// const double for the conversions, double for the constants function.
+template <class T>
+struct Series {
+  QoPrjConsts<K, T> d;
+  int order;
+  T *alpha() const { return d.at(K::Alpha); }
+  T *minus_beta() const { return alpha() + order; }
+  T *conformal() const { return alpha() + 2 * order; }
+};
 
 // Kruger's coefficients as power series in n: the upper triangle of an 18 x 18 matrix, row i
 // holding the coefficients of n^(i+1) .. n^18 in alpha_(i+1) (qo_prj_tm_nga_coef_fwd) and in
@@ -253,13 +256,13 @@ SeriesValue series(const double *coef, int order, double eta, double xi) {
 }
 
 // The forward Kruger series on the unit sphere at (eta', xi') less the offset, with its Jacobian
-// by (eta', xi') when asked; the argument order of a qo_lnsrch callback.
-void qo_local_uv_to_xy(const double *point, void *offset, void *ivals, void *dvals, double *out,
+// by (eta', xi') when asked; the argument order of a qo_lnsrch callback, with the constants as a
+// Series<const double>.
+void qo_local_uv_to_xy(const double *point, void *offset, void *constants, void *, double *out,
                        double **jacobian) {
   const auto *o = static_cast<const double *>(offset);
-  const int order = static_cast<const int32_t *>(ivals)[2];
-  const auto *d = static_cast<const double *>(dvals);
-  const SeriesValue v = series(d + kAlpha, order, point[0], point[1]);
+  const auto &k = *static_cast<const Series<const double> *>(constants);
+  const SeriesValue v = series(k.alpha(), k.order, point[0], point[1]);
   out[0] = v.eta - o[0];
   out[1] = v.xi - o[1];
   if (jacobian == nullptr) return;
@@ -287,13 +290,14 @@ int32_t qo_prj_transverse_mercator_nga_2014_constants(qo_constants *c, const dou
   const int order = series_order(e2);
   if (order == 0) return -1;
   const int32_t count = ellipsoid_doubles(order);
-  double *d = qo_prj_constants_attach(c, kEllipsoidIntegers, count);
-  if (d == nullptr) return -1;
+  double *dvals = qo_prj_constants_attach(c, kEllipsoidIntegers, count);
+  if (dvals == nullptr) return -1;
   int32_t *ivals = qo_constants_ivals(c);
   ivals[2] = order;
   ivals[3] = 2 * order;
 
-  d[kScaledRadius] = k0 * qo_rect_r(a, e2);
+  const Series<double> k{QoPrjConsts<K, double>(dvals), order};
+  k.d[K::ScaledRadius] = k0 * qo_rect_r(a, e2);
   const double f = 1.0 - std::sqrt(1.0 - e2);
   const double n = f / (2.0 - f);
   double p[kMaxOrder + 1];
@@ -306,18 +310,18 @@ int32_t qo_prj_transverse_mercator_nga_2014_constants(qo_constants *c, const dou
       alpha += coefficient_value(qo_prj_tm_nga_coef_fwd, i, j) * p[j + 1];
       beta += coefficient_value(qo_prj_tm_nga_coef_inv, i, j) * p[j + 1];
     }
-    d[kAlpha + i] = alpha;
-    d[beta_index(order) + i] = beta;
+    k.alpha()[i] = alpha;
+    k.minus_beta()[i] = beta;
   }
-  double *block = d + block_index(order);
+  double *block = k.conformal();
   qo_chi_conformal_constants(block, 0, e2);
   const double chi0 = qo_phi_to_chi_wconst(block, e2, parm[qo_slot::Latitude_Of_Origin]);
   double cs[kMaxOrder + 1];
   double sn[kMaxOrder + 1];
   multiple_angles(chi0, order, cs, sn);
   double xi0 = 0.0;
-  for (int k = order; k >= 1; --k) xi0 += d[kAlpha + k - 1] * sn[k];
-  d[kXi0] = xi0 + chi0;
+  for (int j = order; j >= 1; --j) xi0 += k.alpha()[j - 1] * sn[j];
+  k.d[K::Xi0] = xi0 + chi0;
   return count;
 }
 
@@ -346,8 +350,8 @@ int32_t qo_prj_transverse_mercator_nga_2014_fwd(const double *sphere, double *pa
   auto ellipsoid = [&](const int32_t *iv, const double *d) {
     const double lam0 = parm[qo_slot::Central_Meridian];
     const double e2 = sphere[1];
-    const Order order(iv, e2);
-    const double *block = d + block_index(order.use[2]);
+    const Series<const double> k{QoPrjConsts<K>(d), Order(iv, e2).use[2]};
+    const double *block = k.conformal();
     double origin[2] = {0.0, 0.0};
     for (int32_t i = 0; i < n; ++i) {
       const double lam = qo_delta(xy[i][0] - lam0);
@@ -356,10 +360,9 @@ int32_t qo_prj_transverse_mercator_nga_2014_fwd(const double *sphere, double *pa
       const double uv[2] = {qo_atanh(cchi * qo_sin(lam)),
                             std::atan2(qo_sin(chi), cchi * qo_cos(lam))};
       double out[2];
-      qo_local_uv_to_xy(uv, origin, const_cast<int32_t *>(order.use), const_cast<double *>(d), out,
-                        nullptr);
-      xy[i][0] = d[kScaledRadius] * out[0];
-      xy[i][1] = d[kScaledRadius] * (out[1] - d[kXi0]);
+      qo_local_uv_to_xy(uv, origin, const_cast<Series<const double> *>(&k), nullptr, out, nullptr);
+      xy[i][0] = k.d[K::ScaledRadius] * out[0];
+      xy[i][1] = k.d[K::ScaledRadius] * (out[1] - k.d[K::Xi0]);
     }
     return n;
   };
@@ -373,16 +376,16 @@ int32_t qo_prj_transverse_mercator_nga_2014_inv(const double *sphere, double *pa
   auto ellipsoid = [&](const int32_t *iv, const double *d) {
     const double lam0 = parm[qo_slot::Central_Meridian];
     const double e2 = sphere[1];
-    const Order order(iv, e2);
-    const int terms = order.use[2];
-    const double *block = d + block_index(terms);
+    const Series<const double> k{QoPrjConsts<K>(d), Order(iv, e2).use[2]};
+    const double *block = k.conformal();
     for (int32_t i = 0; i < n; ++i) {
-      double target[2] = {xy[i][0] / d[kScaledRadius], xy[i][1] / d[kScaledRadius] + d[kXi0]};
-      const SeriesValue estimate = series(d + beta_index(terms), terms, target[0], target[1]);
+      double target[2] = {xy[i][0] / k.d[K::ScaledRadius],
+                          xy[i][1] / k.d[K::ScaledRadius] + k.d[K::Xi0]};
+      const SeriesValue estimate = series(k.minus_beta(), k.order, target[0], target[1]);
       const double start[2] = {estimate.eta, estimate.xi};
       double uv[2];
-      qo_prj_newton_pair(start, qo_local_uv_to_xy, target, const_cast<int32_t *>(order.use),
-                         const_cast<double *>(d), uv);
+      qo_prj_newton_pair(start, qo_local_uv_to_xy, target, const_cast<Series<const double> *>(&k),
+                         nullptr, uv);
       const double lam = std::atan2(std::sinh(uv[0]), std::cos(uv[1]));
       const double chi = qo_asin(std::sin(uv[1]) / std::cosh(uv[0]));
       xy[i][0] = qo_delta(lam0 + lam);

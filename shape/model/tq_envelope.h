@@ -19,4 +19,19 @@ inline TqEnvelope TqEnvelopeOfPoints(std::span<const TqSimplePoint> points) {
   return env;
 }
 
+/* Widens a box on the integer grid to hold p. */
+inline void TqEnvelopeExtend(TqIntEnvelope &env, const TqSimpleIntPoint &p) {
+  env.minx = std::min(env.minx, p.x);
+  env.miny = std::min(env.miny, p.y);
+  env.maxx = std::max(env.maxx, p.x);
+  env.maxy = std::max(env.maxy, p.y);
+}
+
+/* The smallest box on the integer grid holding every point of a non-empty run. */
+inline TqIntEnvelope TqEnvelopeOfPoints(std::span<const TqSimpleIntPoint> points) {
+  TqIntEnvelope env{points[0].x, points[0].y, points[0].x, points[0].y};
+  for (const TqSimpleIntPoint &p : points) TqEnvelopeExtend(env, p);
+  return env;
+}
+
 #endif

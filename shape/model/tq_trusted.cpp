@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "coord/core/base/qo_number.h"
+#include "shape/model/tq_envelope.h"
 #include "shape/model/tq_wkb.h"
 #include "shape/relate/tqs_geom.h"
 
@@ -87,10 +88,7 @@ int S_TrustedNvelop(TqShape *s) {
       continue;
     }
     ++run;
-    env.minx = std::min(env.minx, pts[i].x);
-    env.miny = std::min(env.miny, pts[i].y);
-    env.maxx = std::max(env.maxx, pts[i].x);
-    env.maxy = std::max(env.maxy, pts[i].y);
+    TqEnvelopeExtend(env, pts[i]);
     if (s->z != nullptr) {
       s->zmin = std::min(s->zmin, s->z[i]);
       s->zmax = std::max(s->zmax, s->z[i]);

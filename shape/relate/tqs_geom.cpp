@@ -9,6 +9,7 @@
 #include <cstring>
 #include <limits>
 
+#include "shape/model/tq_envelope.h"
 #include "shape/relate/tqs_parametric.h"
 #include "shape/relate/tqs_runs.h"
 
@@ -118,9 +119,10 @@ int S_CalcPCentroid(const TqShape *shape, double f, TqSimpleIntPoint *out) {
       }
     minx = kEmptyMin;
     maxx = std::numeric_limits<int64_t>::min();
-    for (int32_t i = 0; i < end; ++i) {
-      minx = std::min(minx, pts[i].x);
-      maxx = std::max(maxx, pts[i].x);
+    if (end > 0) {
+      const TqIntEnvelope first = TqEnvelopeOfPoints({pts, static_cast<size_t>(end)});
+      minx = first.minx;
+      maxx = first.maxx;
     }
   }
   const int64_t x = minx + S_Trunc(f * D(maxx - minx));
@@ -420,11 +422,8 @@ int TqsCalcOuterCenterOfGravity(const TqShape *shape, TqSimpleIntPoint *point) {
     }
   if (close <= 0) return TQ_ERR_INVALID_SHAPE;
   if (close + 1 < 3) return TQ_ERR_FAILURE;
-  int64_t minx = kEmptyMin, miny = kEmptyMin;
-  for (int32_t i = 0; i <= close; ++i) {
-    minx = std::min(minx, pts[i].x);
-    miny = std::min(miny, pts[i].y);
-  }
+  const TqIntEnvelope ring = TqEnvelopeOfPoints({pts, static_cast<size_t>(close + 1)});
+  const int64_t minx = ring.minx, miny = ring.miny;
   const double x0 = D(pts[0].x - minx), y0 = D(pts[0].y - miny);
   double sw = 0.0, sx = 0.0, sy = 0.0;
   for (int32_t j = 2; j <= close; ++j) {
@@ -666,10 +665,7 @@ int TqsNvelop(TqShape *shape) {
     }
     ++part_size;
     if (S_IsDeleted(pts[i])) continue;
-    env.minx = std::min(env.minx, pts[i].x);
-    env.miny = std::min(env.miny, pts[i].y);
-    env.maxx = std::max(env.maxx, pts[i].x);
-    env.maxy = std::max(env.maxy, pts[i].y);
+    TqEnvelopeExtend(env, pts[i]);
     if (z) {
       shape->zmin = std::min(shape->zmin, z[i]);
       shape->zmax = std::max(shape->zmax, z[i]);

@@ -8,6 +8,7 @@
 #include <new>
 #include <vector>
 
+#include "shape/model/tq_envelope.h"
 #include "shape/relate/tqs_generate.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_rings.h"
@@ -167,10 +168,7 @@ int S_SplitPath(const TqShape *shape, const TqsFeaturePath &path,
       const bool ends = p.succ < 0 || p.succ <= k;
       for (int32_t v = p.from; v < p.to || (ends && v == p.to); ++v) {
         if (write) out->Put(v);
-        env->minx = std::min(env->minx, base[v].x);
-        env->miny = std::min(env->miny, base[v].y);
-        env->maxx = std::max(env->maxx, base[v].x);
-        env->maxy = std::max(env->maxy, base[v].y);
+        TqEnvelopeExtend(*env, base[v]);
       }
       if (write) p.walked = true;
       if (ends) return;
@@ -178,13 +176,8 @@ int S_SplitPath(const TqShape *shape, const TqsFeaturePath &path,
     }
   };
   if (path.area > 0.0) {
-    TqIntEnvelope ring{kEmptyMin, kEmptyMin, kEmptyMax, kEmptyMax};
-    for (int32_t v = first; v <= last; ++v) {
-      ring.minx = std::min(ring.minx, base[v].x);
-      ring.miny = std::min(ring.miny, base[v].y);
-      ring.maxx = std::max(ring.maxx, base[v].x);
-      ring.maxy = std::max(ring.maxy, base[v].y);
-    }
+    const TqIntEnvelope ring =
+        TqEnvelopeOfPoints({base + first, static_cast<size_t>(last - first + 1)});
     std::vector<int32_t> tries{start};
     for (int32_t k = 0; k < np; ++k)
       if (k != start && pieces[k].succ >= 0) tries.push_back(k);
@@ -323,10 +316,7 @@ int S_LineBoundary(const TqShape *shape, TqShape *boundary) {
     boundary->points[k] = TqSimpleIntPoint{p.x, p.y};
     if (has_z) boundary->z[k] = p.z;
     if (has_m) boundary->m[k] = p.m;
-    env.minx = std::min(env.minx, p.x);
-    env.miny = std::min(env.miny, p.y);
-    env.maxx = std::max(env.maxx, p.x);
-    env.maxy = std::max(env.maxy, p.y);
+    TqEnvelopeExtend(env, TqSimpleIntPoint{p.x, p.y});
     zmin = std::min(zmin, p.z);
     zmax = std::max(zmax, p.z);
     if (p.m >= 0) {

@@ -5,19 +5,13 @@
 
 #include "coord/core/base/qo_names.h"
 #include "coord/core/base/qo_number.h"
+#include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/model/qo_projcs.h"
 #include "coord/core/model/qo_projection.h"
 
 namespace {
 
 constexpr char kRoutine[] = "qo_conversion_ext_new_errext";
-
-// Slots the generic defaults fill, and the codes of the optional parameters.
-constexpr int kStandardParallel1Slot = 3;
-constexpr int kStandardParallel2Slot = 4;
-constexpr int kScaleFactorSlot = 5;
-constexpr int32_t kFalseNorthingCode = 100002;
-constexpr int32_t kScaleFactorCode = 100003;
 
 struct ConversionRec {
   qo_header header;
@@ -34,10 +28,10 @@ bool at_default(const qo_struct_t *p, double (*value)(const qo_struct_t *)) {
   double dflt = 0.0;
   switch (qo_parameter_code(p)) {
     case QO_PARM_FALSE_EASTING:
-    case kFalseNorthingCode:
+    case qo_parm::False_Northing:
       dflt = 0.0;
       break;
-    case kScaleFactorCode:
+    case qo_parm::Scale_Factor:
       dflt = 1.0;
       break;
     default:
@@ -148,12 +142,13 @@ void qo_conversion_parm_array(const qo_struct_t *c, double *parm) {
   if (QO_PRJ_PARMFUNC parmfunc = qo_projlist_get_parmfunc(rec->method)) {
     parmfunc(const_cast<qo_struct_t **>(rec->parms), parm);
   }
-  if (rec->parms[kScaleFactorSlot] == nullptr) parm[kScaleFactorSlot] = 1.0;
-  if (rec->parms[kStandardParallel2Slot] == nullptr) {
-    parm[kStandardParallel2Slot] = parm[kStandardParallel1Slot];
+  if (rec->parms[qo_slot::Scale_Factor] == nullptr) parm[qo_slot::Scale_Factor] = 1.0;
+  if (rec->parms[qo_slot::Standard_Parallel_2] == nullptr) {
+    parm[qo_slot::Standard_Parallel_2] = parm[qo_slot::Standard_Parallel_1];
   }
-  if (rec->parms[kStandardParallel1Slot] == nullptr && rec->parms[kStandardParallel2Slot]) {
-    parm[kStandardParallel1Slot] = parm[kStandardParallel2Slot];
+  if (rec->parms[qo_slot::Standard_Parallel_1] == nullptr &&
+      rec->parms[qo_slot::Standard_Parallel_2]) {
+    parm[qo_slot::Standard_Parallel_1] = parm[qo_slot::Standard_Parallel_2];
   }
 }
 

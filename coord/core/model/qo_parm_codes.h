@@ -1,7 +1,8 @@
 /* Named parameter codes: one constant per row of the parameter list, named as the parameter's
  * canonical name (qo_parm::False_Easting is 100001, "False_Easting"), for the projections,
  * horizons, methods and text forms to use in place of the bare numbers. The Dataset_ row, whose
- * names carry the data set behind the underscore, is qo_parm::Dataset. */
+ * names carry the data set behind the underscore, is qo_parm::Dataset. And the slot each
+ * projection parameter takes in a projected system's parameter array (qo_slot::Scale_Factor). */
 #ifndef STGEOM_QO_PARM_CODES_H
 #define STGEOM_QO_PARM_CODES_H
 
@@ -69,5 +70,41 @@ namespace qo_parm {
 QO_PARM_CODES(QO_PARM_CODE_CONSTANT)
 #undef QO_PARM_CODE_CONSTANT
 }  // namespace qo_parm
+
+/* Named slots of the parameter array of a projected system.
+ * X(name, slot) for every projection parameter, named as its canonical name (qo_parm::name is
+ * its code). Parameters that share a slot are alternatives: a projection takes one of them. */
+#define QO_PRJ_SLOTS(X)            \
+  X(False_Easting, 0)              \
+  X(False_Northing, 1)             \
+  X(Central_Meridian, 2)           \
+  X(Longitude_Of_Origin, 2)        \
+  X(Standard_Parallel_1, 3)        \
+  X(Latitude_Of_1st_Point, 3)      \
+  X(Pseudo_Standard_Parallel_1, 3) \
+  X(Standard_Parallel_2, 4)        \
+  X(Latitude_Of_2nd_Point, 4)      \
+  X(Scale_Factor, 5)               \
+  X(Aspect_Ratio, 5)               \
+  X(Latitude_Of_Origin, 6)         \
+  X(Central_Parallel, 6)           \
+  X(Azimuth, 7)                    \
+  X(Longitude_Of_1st_Point, 8)     \
+  X(Longitude_Of_2nd_Point, 9)     \
+  X(Longitude_Of_Center, 10)       \
+  X(Latitude_Of_Center, 11)        \
+  X(Auxiliary_Sphere_Type, 12)     \
+  X(X_Scale, 12)                   \
+  X(Y_Scale, 13)                   \
+  X(Height, 14)                    \
+  X(XY_Plane_Rotation, 14)         \
+  X(Option, 15)                    \
+  X(Perspective_Ratio, 16)
+
+namespace qo_slot {
+#define QO_PRJ_SLOT_CONSTANT(name, slot) inline constexpr int name = slot;
+QO_PRJ_SLOTS(QO_PRJ_SLOT_CONSTANT)
+#undef QO_PRJ_SLOT_CONSTANT
+}  // namespace qo_slot
 
 #endif

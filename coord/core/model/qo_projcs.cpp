@@ -14,6 +14,7 @@
 #include "coord/core/base/qo_names.h"
 #include "coord/core/base/qo_number.h"
 #include "coord/core/model/qo_object_ptr.h"
+#include "coord/core/model/qo_parm_codes.h"
 #include "coord/core/model/qo_projection.h"
 #include "coord/core/model/qo_spheroid.h"
 #include "coord/core/base/qo_string.h"
@@ -26,18 +27,6 @@ constexpr char kMeterName[] = "Meter";
 constexpr char kUnityName[] = "Unity";
 // The projection bit of a parameter-list row's object mask.
 constexpr int32_t kProjectionParameter = QO_TYPE_PROJCS;
-
-// Slots the Lambert conformal conic family test reads.
-constexpr int kFalseEastingSlot = 0;
-constexpr int kFalseNorthingSlot = 1;
-constexpr int kCentralMeridianSlot = 2;
-constexpr int kParallel1Slot = 3;
-constexpr int kParallel2Slot = 4;
-constexpr int kScaleFactorSlot = 5;
-constexpr int kLatitudeOfOriginSlot = 6;
-constexpr int32_t kLcc = 43020;
-constexpr int32_t kLcc1sp = 43091;
-constexpr int32_t kLcc2sp = 43092;
 
 struct ProjcsRec {
   qo_header header;
@@ -70,7 +59,8 @@ qo_struct_t *slot(const qo_struct_t *p, int k) {
 }
 
 bool is_lcc(int32_t code) {
-  return code == kLcc || code == kLcc1sp || code == kLcc2sp;
+  return code == QO_PRJ_LAMBERT_CONFORMAL_CONIC || code == QO_PRJ_LAMBERT_CONFORMAL_CONIC_1SP ||
+         code == QO_PRJ_LAMBERT_CONFORMAL_CONIC_2SP;
 }
 
 // An optional parameter alone at its slot must be at its list default.
@@ -82,13 +72,13 @@ bool one_slot_matches(qo_struct_t *a, qo_struct_t *b) {
 
 // Latitude of origin and the two standard parallels (SI) a Lambert conformal conic system uses.
 void lcc_latitudes(const qo_struct_t *p, double out[3]) {
-  const double origin = qo_parameter_value_si(slot(p, kLatitudeOfOriginSlot));
-  if (qo_object_code_external(qo_projcs_projection(p)) == kLcc1sp) {
+  const double origin = qo_parameter_value_si(slot(p, qo_slot::Latitude_Of_Origin));
+  if (qo_object_code_external(qo_projcs_projection(p)) == QO_PRJ_LAMBERT_CONFORMAL_CONIC_1SP) {
     out[0] = out[1] = out[2] = origin;
     return;
   }
-  qo_struct_t *s1 = slot(p, kParallel1Slot);
-  qo_struct_t *s2 = slot(p, kParallel2Slot);
+  qo_struct_t *s1 = slot(p, qo_slot::Standard_Parallel_1);
+  qo_struct_t *s2 = slot(p, qo_slot::Standard_Parallel_2);
   out[0] = origin;  // an empty slot reads 0
   if (s1 != nullptr && s2 != nullptr) {
     out[1] = qo_parameter_value_si(s1);
@@ -101,10 +91,10 @@ void lcc_latitudes(const qo_struct_t *p, double out[3]) {
 }
 
 bool lcc_family_eq(const qo_struct_t *a, const qo_struct_t *b) {
-  qo_struct_t *cm_a = slot(a, kCentralMeridianSlot);
-  qo_struct_t *cm_b = slot(b, kCentralMeridianSlot);
+  qo_struct_t *cm_a = slot(a, qo_slot::Central_Meridian);
+  qo_struct_t *cm_b = slot(b, qo_slot::Central_Meridian);
   if (cm_a == nullptr || cm_b == nullptr || !qo_parameter_eq(cm_a, cm_b)) return false;
-  for (int k : {kScaleFactorSlot, kFalseEastingSlot, kFalseNorthingSlot}) {
+  for (int k : {qo_slot::Scale_Factor, qo_slot::False_Easting, qo_slot::False_Northing}) {
     if (!one_slot_matches(slot(a, k), slot(b, k))) return false;
   }
   double la[3];
@@ -122,8 +112,8 @@ bool lcc_family_eq(const qo_struct_t *a, const qo_struct_t *b) {
 void own_unit_values(const qo_struct_t *p, double *values) {
   for (int k = 0; k < QO_PARM_ARRAY_SIZE; ++k) {
     qo_struct_t *parameter = slot(p, k);
-    values[k] =
-        parameter != nullptr ? qo_parameter_value(parameter) : (k == kScaleFactorSlot ? 1.0 : 0.0);
+    values[k] = parameter != nullptr ? qo_parameter_value(parameter)
+                                     : (k == qo_slot::Scale_Factor ? 1.0 : 0.0);
   }
 }
 

@@ -112,7 +112,7 @@ int32_t qo_projection_eq(const qo_struct_t *a, const qo_struct_t *b) {
   if (ca == cb) return 1;
   // Gauss_Kruger is the transverse Mercator under another name.
   const auto gk_tm = [](int32_t x, int32_t y) {
-    return x == QO_PRJ_CODE_GAUSS_KRUGER && y == QO_PRJ_CODE_TRANSVERSE_MERCATOR;
+    return x == QO_PRJ_GAUSS_KRUGER && y == QO_PRJ_TRANSVERSE_MERCATOR;
   };
   return gk_tm(ca, cb) || gk_tm(cb, ca);
 }

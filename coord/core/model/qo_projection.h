@@ -22,10 +22,6 @@
 #define QO_ERR_PROJECTION_OBJECT 328
 #define QO_ERR_PROJECTION_CODE 349
 
-/* The two projections that count as one. */
-#define QO_PRJ_CODE_GAUSS_KRUGER 43005
-#define QO_PRJ_CODE_TRANSVERSE_MERCATOR 43006
-
 STGEOM_EXTERN_C_BEGIN
 
 /* ---- Projection ---- */

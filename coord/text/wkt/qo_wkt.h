@@ -84,6 +84,9 @@ STGEOM_EXPORT const qo_wkt_type_entry *qo_wkt_type_entry_get(int32_t type);
 /* Tokenizer and element head. */
 STGEOM_EXPORT int32_t qo_wkt_str_to_tokens(qo_wkt_tokens *tokens, const char *text,
                                            const char *keyword, const char *alt_keyword);
+/* The head of an element into buf, which holds QO_WKT_PART_SIZE characters: the keyword in
+ * upper case, '[' and, when name is not null, the name between double quotes as it is. A keyword
+ * of more than 64 characters and a name of more than 222 are cut, so the head always fits. */
 STGEOM_EXPORT char *qo_wkt_header(char *buf, const char *keyword, const char *name);
 
 /* Reading a text whose kind is guessed from its first keyword. */
@@ -149,6 +152,16 @@ STGEOM_EXTERN_C_END
 
 /* Shared steps of the WKT readers and writers of both dialects (internal to the text forms). */
 namespace qo_wkt_frame {
+
+// The element head of both dialects into buf of size characters: the keyword upper-cased, '['
+// and, when name is not null, the name between double quotes (its quotes doubled when
+// double_quotes). At most kHeadKeywordMax characters of the keyword and head_name_max(size) of
+// the name are taken, so that the head fits even with every character of the name doubled.
+inline constexpr size_t kHeadKeywordMax = 64;
+constexpr size_t head_name_max(size_t size) {
+  return (size - kHeadKeywordMax - 4) / 2;
+}
+char *write_head(char *buf, size_t size, const char *keyword, const char *name, bool double_quotes);
 
 // Sets the tokenizer's message: severity, number and text (the number's own text when null).
 // Answers -1.

@@ -286,14 +286,24 @@ int32_t qo_wkt_str_to_tokens(qo_wkt_tokens *tokens, const char *text, const char
 }
 
 char *qo_wkt_header(char *buf, const char *keyword, const char *name) {
+  return qo_wkt_frame::write_head(buf, QO_WKT_PART_SIZE, keyword, name, false);
+}
+
+char *qo_wkt_frame::write_head(char *buf, size_t size, const char *keyword, const char *name,
+                               bool double_quotes) {
   if (buf == nullptr) return buf;
-  int32_t n = 0;
-  for (const char *k = keyword != nullptr ? keyword : ""; *k != '\0'; ++k)
+  const size_t name_max = head_name_max(size);
+  size_t n = 0;
+  for (const char *k = keyword != nullptr ? keyword : ""; *k != '\0' && n < kHeadKeywordMax; ++k)
     buf[n++] = static_cast<char>(qo_toupper(static_cast<unsigned char>(*k)));
   buf[n++] = '[';
   if (name != nullptr) {
     buf[n++] = '"';
-    for (const char *c = name; *c != '\0'; ++c) buf[n++] = *c;
+    size_t taken = 0;
+    for (const char *c = name; *c != '\0' && taken < name_max; ++c, ++taken) {
+      buf[n++] = *c;
+      if (double_quotes && *c == '"') buf[n++] = '"';
+    }
     buf[n++] = '"';
   }
   buf[n] = '\0';

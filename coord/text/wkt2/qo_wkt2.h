@@ -43,7 +43,8 @@ STGEOM_EXPORT int32_t qo_wkt2_name_check(const char *keyword, qo_wkt2_kwd_list k
 /* Doubles the double quotes of text in place when the result stays below size characters. */
 STGEOM_EXPORT char *qo_wkt2_fix_str(char *text, int32_t size);
 /* Writes KEYWORD[ and, when name is not null, the name quoted with its quotes doubled. buf holds
- * QO_WKT2_HEAD_SIZE characters. */
+ * QO_WKT2_HEAD_SIZE characters; a keyword of more than 64 characters and a name of more than 222
+ * are cut, as qo_wkt_header cuts them. */
 STGEOM_EXPORT char *qo_wkt2_header(char *buf, const char *keyword, const char *name);
 
 /* Reading a text whose kind its own leading keyword decides. */

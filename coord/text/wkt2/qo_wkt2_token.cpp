@@ -65,23 +65,5 @@ char *qo_wkt2_fix_str(char *text, int32_t size) {
 }
 
 char *qo_wkt2_header(char *buf, const char *keyword, const char *name) {
-  if (buf == nullptr) return buf;
-  // Both parts are bounded so that the head always fits its QO_WKT2_HEAD_SIZE buffer.
-  constexpr size_t kKeywordMax = 64;
-  constexpr size_t kNameMax = (QO_WKT2_HEAD_SIZE - kKeywordMax - 4) / 2;
-  size_t n = 0;
-  for (const char *k = keyword != nullptr ? keyword : ""; *k != '\0' && n < kKeywordMax; ++k)
-    buf[n++] = static_cast<char>(qo_toupper(static_cast<unsigned char>(*k)));
-  buf[n++] = '[';
-  if (name != nullptr) {
-    buf[n++] = '"';
-    size_t taken = 0;
-    for (const char *c = name; *c != '\0' && taken < kNameMax; ++c, ++taken) {
-      buf[n++] = *c;
-      if (*c == '"') buf[n++] = '"';
-    }
-    buf[n++] = '"';
-  }
-  buf[n] = '\0';
-  return buf;
+  return qo_wkt_frame::write_head(buf, QO_WKT2_HEAD_SIZE, keyword, name, true);
 }
