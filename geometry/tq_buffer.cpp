@@ -217,6 +217,107 @@ const TqsCircleTemplate *CircleTemplate(int n) {
   return &t;
 }
 
+// The verified circle of one point. A circle's points are the point plus the template's points
+// rounded at the distance, and verifying it only tests and measures differences of its points,
+// so every circle of one template and distance is one ring moved to its point: the ring is made
+// and verified once per thread, at a reference centre, and moved to each point. It is kept only
+// when it is strictly convex (a simple ring wherever it lies, so that it verifies at the first
+// attempt everywhere, as it did at the reference centre); anything else takes the full path.
+class CircleRings {
+ public:
+  // Writes the circle around p into out as buf_genbuffer would: true when it did.
+  bool Put(const Point &p, TqShape *out, int32_t cap, const TqsCircleTemplate *t, double d) {
+    if (out->z != nullptr || out->m != nullptr || cap < t->count + 2 || !(d < kReach)) return false;
+    if (n_ != t->count || d_ != d || flags_in_ != out->flags) Make(out, cap, t, d);
+    if (!usable_ || out->capacity < static_cast<int32_t>(offsets_.size())) return false;
+    const int32_t count = static_cast<int32_t>(offsets_.size());
+    for (int32_t i = 0; i < count; ++i)
+      out->points[i] = Point{p.x + offsets_[i].x, p.y + offsets_[i].y};
+    verified_.To(out);
+    out->num_points = count;
+    return true;
+  }
+
+ private:
+  // Reference centre and the largest distance that keeps its circle on the grid.
+  static constexpr int64_t kCentre = INT64_C(1) << 50;
+  static constexpr double kReach = 1099511627776.0;  // 2^40
+
+  // What verifying leaves in a shape record besides its points.
+  struct Measures {
+    int16_t entity;
+    TqIntEnvelope envelope;
+    int64_t zmin, zmax, mmin, mmax;
+    double area, length;
+    uint16_t flags;
+    static Measures Of(const TqShape *s) {
+      return Measures{s->entity, s->envelope, s->zmin, s->zmax, s->mmin,
+                      s->mmax,   s->area,     s->length, s->flags};
+    }
+    void To(TqShape *s) const {
+      s->entity = entity;
+      s->envelope = envelope;
+      s->zmin = zmin;
+      s->zmax = zmax;
+      s->mmin = mmin;
+      s->mmax = mmax;
+      s->area = area;
+      s->length = length;
+      s->flags = flags;
+    }
+  };
+
+  // Makes and verifies the ring at the reference centre in out's arrays; out's record is left as
+  // it was.
+  void Make(TqShape *out, int32_t cap, const TqsCircleTemplate *t, double d) {
+    n_ = t->count;
+    d_ = d;
+    flags_in_ = out->flags;
+    usable_ = false;
+    offsets_.clear();
+    const Measures before = Measures::Of(out);
+    const int32_t count_before = out->num_points;
+    const Point centre{kCentre, kCentre};
+    TqShape piece = Piece(&centre, 1);
+    const int c = TqsCorBuf(&piece, out->points, cap, t, 1, d);
+    if (c > 0) {
+      out->num_points = c;
+      out->entity = TQ_ENTITY_AREA;
+      out->flags &= static_cast<uint16_t>(~(TQ_FLAG_AREA_CURRENT | TQ_FLAG_EXTENT_CURRENT));
+      if (TqsShapeVerify(out) == TQ_OK && out->entity == TQ_ENTITY_AREA && out->z == nullptr &&
+          out->m == nullptr && StrictlyConvex(out->points, out->num_points)) {
+        verified_ = Measures::Of(out);
+        for (int32_t i = 0; i < out->num_points; ++i)
+          offsets_.push_back(Point{out->points[i].x - kCentre, out->points[i].y - kCentre});
+        usable_ = true;
+      }
+    }
+    TqsShapeSortStoreFree(out);
+    before.To(out);
+    out->num_points = count_before;
+  }
+
+  // A closed ring of at least three corners that turns left at every point, exactly.
+  static bool StrictlyConvex(const Point *r, int32_t count) {
+    if (count < 4 || !Eq(r[0], r[count - 1])) return false;
+    const int32_t m = count - 1;
+    for (int32_t i = 0; i < m; ++i) {
+      const Point &a = r[i], &b = r[(i + 1) % m], &c = r[(i + 2) % m];
+      const __int128 cross = static_cast<__int128>(b.x - a.x) * (c.y - b.y) -
+                             static_cast<__int128>(b.y - a.y) * (c.x - b.x);
+      if (cross <= 0) return false;
+    }
+    return true;
+  }
+
+  int n_ = 0;
+  double d_ = 0.0;
+  uint16_t flags_in_ = 0;
+  bool usable_ = false;
+  Measures verified_{};
+  std::vector<Point> offsets_;
+};
+
 // Copies result (or the null result) into out, within cap points.
 int Deliver(const TqShape *result, TqShape *out, int32_t cap) {
   if (result == nullptr || result->num_points == 0) {
@@ -299,8 +400,12 @@ int TqsShapeBuffer(TqShape *in, TqShape *out, int n, int32_t cap, double distanc
 
   if (in->entity == TQ_ENTITY_POINT) {
     if (in->num_points != 1) return TQ_ERR_BAD_ENTITY;
-    TqShape piece = Piece(in->points, 1);
-    const int status = buf_genbuffer(&piece, out, cap, t, d);
+    static thread_local CircleRings circles;
+    int status = TQ_OK;
+    if (!circles.Put(in->points[0], out, cap, t, d)) {
+      TqShape piece = Piece(in->points, 1);
+      status = buf_genbuffer(&piece, out, cap, t, d);
+    }
     if (status == TQ_OK) SetEnvelope(out);
     return status;
   }
