@@ -79,8 +79,7 @@ class Builder {
     if (s->num_points == 0) return TQ_OK;
     SetEnvelope(s);
     s->flags &= static_cast<int16_t>(~TQ_FLAG_AREA_CURRENT);
-    pieces_.push_back(owned.release());
-    return TQ_OK;
+    return Push(owned.release());
   }
 
   // Outlines a run of count points (a monotone group of segments) in one corridor; when that
@@ -106,43 +105,22 @@ class Builder {
       if (TqsShapeVerify(s) == TQ_OK) {
         SetEnvelope(s);
         s->flags &= static_cast<int16_t>(~TQ_FLAG_AREA_CURRENT);
-        pieces_.push_back(owned.release());
-        return TQ_OK;
+        return Push(owned.release());
       }
     }
     for (int32_t k = 0; k + 1 < count && status == TQ_OK; ++k) status = Add(points + k, 2);
     return status;
   }
 
-  // Unites the pieces pairwise, level by level; the union (or null when there are none) is
-  // handed over to the caller.
+  // Hands the union of all pieces (or null when there are none) over to the caller.
   int Unite(TqShape **result) {
     *result = nullptr;
     while (pieces_.size() > 1) {
-      std::vector<TqShape *> next;
-      next.reserve(pieces_.size() / 2 + 1);
-      for (size_t i = 0; i < pieces_.size(); i += 2) {
-        if (i + 1 == pieces_.size()) {
-          next.push_back(pieces_[i]);
-          pieces_[i] = nullptr;
-          continue;
-        }
-        TqShape *u = nullptr;
-        const int status = TqInterruptRequested() != 0 ? TQ_ERR_INTERRUPTED
-                                                       : Union(pieces_[i], pieces_[i + 1], &u);
-        if (status != TQ_OK) {
-          for (TqShape *s : next) TqShapeFree(s);
-          return status;
-        }
-        TqShapeFree(pieces_[i]);
-        TqShapeFree(pieces_[i + 1]);
-        pieces_[i] = pieces_[i + 1] = nullptr;
-        next.push_back(u);
-      }
-      pieces_.swap(next);
+      const int status = UniteTop();
+      if (status != TQ_OK) return status;
     }
     if (!pieces_.empty()) {
-      *result = pieces_[0];
+      *result = pieces_[0].shape;
       pieces_.clear();
     }
     return TQ_OK;
@@ -169,15 +147,50 @@ class Builder {
   }
 
   ~Builder() {
-    for (TqShape *s : pieces_) TqShapeFree(s);
+    for (const Level &p : pieces_) TqShapeFree(p.shape);
   }
 
  private:
+  // A union of 2^level consecutive pieces.
+  struct Level {
+    TqShape *shape;
+    int level;
+  };
+
+  // The pieces are united pairwise in a balanced tree, as they come: pieces 0 and 1 are united,
+  // then 2 and 3, then those two unions, and so on; Unite then unites what is left from the last
+  // one back. This is the tree of uniting all pieces pair by pair, level by level, but only one
+  // union of each size is alive at a time, not every piece of the shape.
+  int Push(TqShape *piece) {
+    pieces_.push_back(Level{piece, 0});
+    while (pieces_.size() >= 2 && pieces_.back().level == pieces_[pieces_.size() - 2].level) {
+      const int status = UniteTop();
+      if (status != TQ_OK) return status;
+    }
+    return TQ_OK;
+  }
+
+  // Replaces the last two unions by theirs.
+  int UniteTop() {
+    Level b = pieces_.back();
+    pieces_.pop_back();
+    Level &a = pieces_.back();
+    TqShape *u = nullptr;
+    const int status =
+        TqInterruptRequested() != 0 ? TQ_ERR_INTERRUPTED : Union(a.shape, b.shape, &u);
+    TqShapeFree(b.shape);
+    if (status != TQ_OK) return status;
+    TqShapeFree(a.shape);
+    a.shape = u;
+    a.level = std::max(a.level, b.level) + 1;
+    return TQ_OK;
+  }
+
   const TqShape *in_;
   const TqsCircleTemplate *t_;
   int32_t cap_;
   double d_;
-  std::vector<TqShape *> pieces_;
+  std::vector<Level> pieces_;
 };
 
 // Quadrant of the direction of a segment: 0 right and up, 1 left and up, 2 left and down, 3
