@@ -104,8 +104,11 @@ TEST(PlanarBufferChecksums, PointsLinesAndPolygonsAsRecorded) {
   }
   for (int i = 0; i < 30; ++i) {
     const int n = 20 + static_cast<int>(src.Uniform(0, 180));
-    auto shape = Shape(TQ_ENTITY_AREA, Star(&src, src.Uniform(0, 1800), src.Uniform(0, 1800),
-                                            5 + 10 * src.Uniform(0, 1), n));
+    // Drawn one by one: the order in which a call's arguments are evaluated is the compiler's.
+    const double r = 5 + 10 * src.Uniform(0, 1);
+    const double cy = src.Uniform(0, 1800);
+    const double cx = src.Uniform(0, 1800);
+    auto shape = Shape(TQ_ENTITY_AREA, Star(&src, cx, cy, r, n));
     for (double d : {50.0, 0.5, -1.0}) AddBuffer(&polygons, shape.get(), 96, d);
   }
   EXPECT_EQ(points.h, 2907847717757591471ULL);
