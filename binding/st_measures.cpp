@@ -92,12 +92,60 @@ double S_shape_measure(const st_geometry_datum *v, Measure what, const char *uni
   return answer;
 }
 
+/* The decoded values of an ST_Distance call site. Their point arrays stay from one call to the
+ * next (the decoder only grows them), so that a statement measuring many pairs decodes without
+ * allocating; they are released with the call site's memory. */
+struct DistanceSite {
+  int32_t marker;
+  KRS_comp_feature feature[2];
+  MemoryContextCallback release;
+};
+constexpr int32_t kDistanceSiteMarker = 0x44495354;
+
+void S_release_distance_site(void *arg) {
+  DistanceSite *site = static_cast<DistanceSite *>(arg);
+  for (KRS_comp_feature &f : site->feature) QrvCompFeatureFree(&f);
+}
+
+/* The call site's decoding record, made on first use. */
+DistanceSite *S_distance_site(FunctionCallInfo fcinfo) {
+  FmgrInfo *flinfo = fcinfo->flinfo;
+  DistanceSite *site = static_cast<DistanceSite *>(flinfo->fn_extra);
+  if (site != nullptr && site->marker == kDistanceSiteMarker) return site;
+  site = static_cast<DistanceSite *>(MemoryContextAllocZero(flinfo->fn_mcxt, sizeof *site));
+  site->marker = kDistanceSiteMarker;
+  site->release.func = S_release_distance_site;
+  site->release.arg = site;
+  MemoryContextRegisterResetCallback(flinfo->fn_mcxt, &site->release);
+  flinfo->fn_extra = site;
+  return site;
+}
+
+/* Decodes a stored value into f as st_geometry_decode_stored does into a fresh record, but into
+ * the point array f already has. */
+int S_decode_into(const st_geometry_datum *value, TqCoordRef *ref, KRS_comp_feature *f) {
+  TqSimpleIntPoint *points = f->shape.points;
+  const int32_t capacity = f->shape.capacity;
+  f->shape.points = nullptr;
+  QrvCompFeatureFree(f);
+  std::memset(static_cast<void *>(f), 0, sizeof *f);
+  QrvActivateShape(&f->shape);
+  f->shape.points = points;
+  f->shape.capacity = points != nullptr ? capacity : 0;
+  f->shape.entity = value->entity;
+  f->shape.num_points = value->numpts;
+  f->shape.coordref = ref;
+  return QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
+                              st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, f);
+}
+
 /* The distance of two values of one srid in its units (or in the linear unit named, along the
  * spheroid for a geographic system), measured on the decoded shapes as they are: true with the
  * distance; false when the relation dispatch must answer (an empty value, a circle, ellipse or
- * wedge kept as its definition, or any failure, which that path reports). */
-bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b,
-                          const char *unit, double *distance) {
+ * wedge kept as its definition, or any failure, which that path reports). With a call site the
+ * values are decoded into its arrays. */
+bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b, const char *unit,
+                          DistanceSite *site, double *distance) {
   if (a->srid != b->srid || a->numpts <= 0 || b->numpts <= 0) return false;
   TqCoordRef *ref = nullptr;
   Get_Coordref(a->srid, &ref);
@@ -123,22 +171,34 @@ bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b
     }
     return measure(&point[0], &point[1]) == 0;
   }
-  KRS_comp_feature fa, fb;
-  int status = st_geometry_decode_stored(a, ref, &fa);
-  const int status_b = st_geometry_decode_stored(b, ref, &fb);
+  KRS_comp_feature local[2];
+  KRS_comp_feature &fa = site != nullptr ? site->feature[0] : local[0];
+  KRS_comp_feature &fb = site != nullptr ? site->feature[1] : local[1];
+  int status = 0, status_b = 0;
+  if (site != nullptr) {
+    status = S_decode_into(a, ref, &fa);
+    status_b = S_decode_into(b, ref, &fb);
+  } else {
+    status = st_geometry_decode_stored(a, ref, &fa);
+    status_b = st_geometry_decode_stored(b, ref, &fb);
+  }
   if (status == 0) status = status_b;
   if (status == 0 && (TqShapeIsParametric(&fa.shape) || TqShapeIsParametric(&fb.shape)))
     status = TQ_ERR_FAILURE;
   if (status == 0) status = measure(&fa.shape, &fb.shape);
-  QrvCompFeatureFree(&fa);
-  QrvCompFeatureFree(&fb);
+  if (site == nullptr) {
+    QrvCompFeatureFree(&fa);
+    QrvCompFeatureFree(&fb);
+  }
   return status == 0;
 }
 
-/* The minimum distance through the relation dispatch, which puts b onto a's grid. */
-double S_distance(const st_geometry_datum *a, const st_geometry_datum *b, const char *unit) {
+/* The minimum distance through the relation dispatch, which puts b onto a's grid; a call site, when
+ * given, keeps the decoded values' arrays. */
+double S_distance(const st_geometry_datum *a, const st_geometry_datum *b, const char *unit,
+                  DistanceSite *site = nullptr) {
   double quick = 0.0;
-  if (S_same_grid_distance(a, b, unit, &quick)) return quick;
+  if (S_same_grid_distance(a, b, unit, site, &quick)) return quick;
   int32_t flag = 0;
   double distance = 0.0;
   ST_Spatial_Relations(a, b, ST_REL_DISTANCE, nullptr, unit, &flag, &distance);
@@ -366,7 +426,7 @@ STGEOM_SQL_FUNCTION(st_distance) {
   if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) PG_RETURN_NULL();
   Check_shape_type(a);
   Check_shape_type(b);
-  PG_RETURN_FLOAT8(S_distance(a, b, unit));
+  PG_RETURN_FLOAT8(S_distance(a, b, unit, S_distance_site(fcinfo)));
 }
 
 /* The distance test itself; ST_DWithin adds the envelope tests that the index serves. */

@@ -79,8 +79,7 @@ class Builder {
     if (s->num_points == 0) return TQ_OK;
     SetEnvelope(s);
     s->flags &= static_cast<int16_t>(~TQ_FLAG_AREA_CURRENT);
-    pieces_.push_back(owned.release());
-    return TQ_OK;
+    return Push(owned.release());
   }
 
   // Outlines a run of count points (a monotone group of segments) in one corridor; when that
@@ -106,43 +105,22 @@ class Builder {
       if (TqsShapeVerify(s) == TQ_OK) {
         SetEnvelope(s);
         s->flags &= static_cast<int16_t>(~TQ_FLAG_AREA_CURRENT);
-        pieces_.push_back(owned.release());
-        return TQ_OK;
+        return Push(owned.release());
       }
     }
     for (int32_t k = 0; k + 1 < count && status == TQ_OK; ++k) status = Add(points + k, 2);
     return status;
   }
 
-  // Unites the pieces pairwise, level by level; the union (or null when there are none) is
-  // handed over to the caller.
+  // Hands the union of all pieces (or null when there are none) over to the caller.
   int Unite(TqShape **result) {
     *result = nullptr;
     while (pieces_.size() > 1) {
-      std::vector<TqShape *> next;
-      next.reserve(pieces_.size() / 2 + 1);
-      for (size_t i = 0; i < pieces_.size(); i += 2) {
-        if (i + 1 == pieces_.size()) {
-          next.push_back(pieces_[i]);
-          pieces_[i] = nullptr;
-          continue;
-        }
-        TqShape *u = nullptr;
-        const int status = TqInterruptRequested() != 0 ? TQ_ERR_INTERRUPTED
-                                                       : Union(pieces_[i], pieces_[i + 1], &u);
-        if (status != TQ_OK) {
-          for (TqShape *s : next) TqShapeFree(s);
-          return status;
-        }
-        TqShapeFree(pieces_[i]);
-        TqShapeFree(pieces_[i + 1]);
-        pieces_[i] = pieces_[i + 1] = nullptr;
-        next.push_back(u);
-      }
-      pieces_.swap(next);
+      const int status = UniteTop();
+      if (status != TQ_OK) return status;
     }
     if (!pieces_.empty()) {
-      *result = pieces_[0];
+      *result = pieces_[0].shape;
       pieces_.clear();
     }
     return TQ_OK;
@@ -169,15 +147,50 @@ class Builder {
   }
 
   ~Builder() {
-    for (TqShape *s : pieces_) TqShapeFree(s);
+    for (const Level &p : pieces_) TqShapeFree(p.shape);
   }
 
  private:
+  // A union of 2^level consecutive pieces.
+  struct Level {
+    TqShape *shape;
+    int level;
+  };
+
+  // The pieces are united pairwise in a balanced tree, as they come: pieces 0 and 1 are united,
+  // then 2 and 3, then those two unions, and so on; Unite then unites what is left from the last
+  // one back. This is the tree of uniting all pieces pair by pair, level by level, but only one
+  // union of each size is alive at a time, not every piece of the shape.
+  int Push(TqShape *piece) {
+    pieces_.push_back(Level{piece, 0});
+    while (pieces_.size() >= 2 && pieces_.back().level == pieces_[pieces_.size() - 2].level) {
+      const int status = UniteTop();
+      if (status != TQ_OK) return status;
+    }
+    return TQ_OK;
+  }
+
+  // Replaces the last two unions by theirs.
+  int UniteTop() {
+    Level b = pieces_.back();
+    pieces_.pop_back();
+    Level &a = pieces_.back();
+    TqShape *u = nullptr;
+    const int status =
+        TqInterruptRequested() != 0 ? TQ_ERR_INTERRUPTED : Union(a.shape, b.shape, &u);
+    TqShapeFree(b.shape);
+    if (status != TQ_OK) return status;
+    TqShapeFree(a.shape);
+    a.shape = u;
+    a.level = std::max(a.level, b.level) + 1;
+    return TQ_OK;
+  }
+
   const TqShape *in_;
   const TqsCircleTemplate *t_;
   int32_t cap_;
   double d_;
-  std::vector<TqShape *> pieces_;
+  std::vector<Level> pieces_;
 };
 
 // Quadrant of the direction of a segment: 0 right and up, 1 left and up, 2 left and down, 3
@@ -216,6 +229,107 @@ const TqsCircleTemplate *CircleTemplate(int n) {
   }
   return &t;
 }
+
+// The verified circle of one point. A circle's points are the point plus the template's points
+// rounded at the distance, and verifying it only tests and measures differences of its points,
+// so every circle of one template and distance is one ring moved to its point: the ring is made
+// and verified once per thread, at a reference centre, and moved to each point. It is kept only
+// when it is strictly convex (a simple ring wherever it lies, so that it verifies at the first
+// attempt everywhere, as it did at the reference centre); anything else takes the full path.
+class CircleRings {
+ public:
+  // Writes the circle around p into out as buf_genbuffer would: true when it did.
+  bool Put(const Point &p, TqShape *out, int32_t cap, const TqsCircleTemplate *t, double d) {
+    if (out->z != nullptr || out->m != nullptr || cap < t->count + 2 || !(d < kReach)) return false;
+    if (n_ != t->count || d_ != d || flags_in_ != out->flags) Make(out, cap, t, d);
+    if (!usable_ || out->capacity < static_cast<int32_t>(offsets_.size())) return false;
+    const int32_t count = static_cast<int32_t>(offsets_.size());
+    for (int32_t i = 0; i < count; ++i)
+      out->points[i] = Point{p.x + offsets_[i].x, p.y + offsets_[i].y};
+    verified_.To(out);
+    out->num_points = count;
+    return true;
+  }
+
+ private:
+  // Reference centre and the largest distance that keeps its circle on the grid.
+  static constexpr int64_t kCentre = INT64_C(1) << 50;
+  static constexpr double kReach = 1099511627776.0;  // 2^40
+
+  // What verifying leaves in a shape record besides its points.
+  struct Measures {
+    int16_t entity;
+    TqIntEnvelope envelope;
+    int64_t zmin, zmax, mmin, mmax;
+    double area, length;
+    uint16_t flags;
+    static Measures Of(const TqShape *s) {
+      return Measures{s->entity, s->envelope, s->zmin, s->zmax, s->mmin,
+                      s->mmax,   s->area,     s->length, s->flags};
+    }
+    void To(TqShape *s) const {
+      s->entity = entity;
+      s->envelope = envelope;
+      s->zmin = zmin;
+      s->zmax = zmax;
+      s->mmin = mmin;
+      s->mmax = mmax;
+      s->area = area;
+      s->length = length;
+      s->flags = flags;
+    }
+  };
+
+  // Makes and verifies the ring at the reference centre in out's arrays; out's record is left as
+  // it was.
+  void Make(TqShape *out, int32_t cap, const TqsCircleTemplate *t, double d) {
+    n_ = t->count;
+    d_ = d;
+    flags_in_ = out->flags;
+    usable_ = false;
+    offsets_.clear();
+    const Measures before = Measures::Of(out);
+    const int32_t count_before = out->num_points;
+    const Point centre{kCentre, kCentre};
+    TqShape piece = Piece(&centre, 1);
+    const int c = TqsCorBuf(&piece, out->points, cap, t, 1, d);
+    if (c > 0) {
+      out->num_points = c;
+      out->entity = TQ_ENTITY_AREA;
+      out->flags &= static_cast<uint16_t>(~(TQ_FLAG_AREA_CURRENT | TQ_FLAG_EXTENT_CURRENT));
+      if (TqsShapeVerify(out) == TQ_OK && out->entity == TQ_ENTITY_AREA && out->z == nullptr &&
+          out->m == nullptr && StrictlyConvex(out->points, out->num_points)) {
+        verified_ = Measures::Of(out);
+        for (int32_t i = 0; i < out->num_points; ++i)
+          offsets_.push_back(Point{out->points[i].x - kCentre, out->points[i].y - kCentre});
+        usable_ = true;
+      }
+    }
+    TqsShapeSortStoreFree(out);
+    before.To(out);
+    out->num_points = count_before;
+  }
+
+  // A closed ring of at least three corners that turns left at every point, exactly.
+  static bool StrictlyConvex(const Point *r, int32_t count) {
+    if (count < 4 || !Eq(r[0], r[count - 1])) return false;
+    const int32_t m = count - 1;
+    for (int32_t i = 0; i < m; ++i) {
+      const Point &a = r[i], &b = r[(i + 1) % m], &c = r[(i + 2) % m];
+      const __int128 cross = static_cast<__int128>(b.x - a.x) * (c.y - b.y) -
+                             static_cast<__int128>(b.y - a.y) * (c.x - b.x);
+      if (cross <= 0) return false;
+    }
+    return true;
+  }
+
+  int n_ = 0;
+  double d_ = 0.0;
+  uint16_t flags_in_ = 0;
+  bool usable_ = false;
+  Measures verified_{};
+  std::vector<Point> offsets_;
+};
 
 // Copies result (or the null result) into out, within cap points.
 int Deliver(const TqShape *result, TqShape *out, int32_t cap) {
@@ -299,8 +413,12 @@ int TqsShapeBuffer(TqShape *in, TqShape *out, int n, int32_t cap, double distanc
 
   if (in->entity == TQ_ENTITY_POINT) {
     if (in->num_points != 1) return TQ_ERR_BAD_ENTITY;
-    TqShape piece = Piece(in->points, 1);
-    const int status = buf_genbuffer(&piece, out, cap, t, d);
+    static thread_local CircleRings circles;
+    int status = TQ_OK;
+    if (!circles.Put(in->points[0], out, cap, t, d)) {
+      TqShape piece = Piece(in->points, 1);
+      status = buf_genbuffer(&piece, out, cap, t, d);
+    }
     if (status == TQ_OK) SetEnvelope(out);
     return status;
   }

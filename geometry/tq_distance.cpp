@@ -478,11 +478,16 @@ void S_StagedAndPoints(TqsProximityWork *w, const TqsFeatureSpec &staged, const 
   }
 }
 
-int S_Prepare(TqShape *shape) {
+int S_CheckKind(const TqShape *shape) {
   const int low = shape->entity & 0xff;
   if (low != TQ_ENTITY_POINT && low != TQ_ENTITY_LINE && low != TQ_ENTITY_SIMPLE_LINE &&
       low != TQ_ENTITY_AREA)
     return TQ_ERR_BAD_ENTITY;
+  return TQ_OK;
+}
+
+int S_Prepare(TqShape *shape) {
+  if (const int status = S_CheckKind(shape); status != TQ_OK) return status;
   if (!TqsShapeIsExtentFlagSet(shape)) {
     int status = TqsNvelop(shape);
     if (status == TQ_ERR_FAILURE) return TQ_ERR_INTEGRITY;
@@ -537,12 +542,15 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
       first->points == nullptr || second->points == nullptr || first->num_points <= 0 ||
       second->num_points <= 0)
     return TQ_ERR_NULL_POINTER;
-  int status = S_Prepare(first);
-  if (status == TQ_OK) status = S_Prepare(second);
-  if (status != TQ_OK) return status;
   const bool straight_first = S_StraightCase(*work, work->first, *first, *second);
   const bool straight_second = S_StraightCase(*work, work->second, *second, *first);
-  if (straight_first || straight_second) {
+  const bool straight = straight_first || straight_second;
+  // The straight walk reads no envelope: only the kinds are checked.
+  auto prepare = [straight](TqShape *s) { return straight ? S_CheckKind(s) : S_Prepare(s); };
+  int status = prepare(first);
+  if (status == TQ_OK) status = prepare(second);
+  if (status != TQ_OK) return status;
+  if (straight) {
     work->first.shape = first;
     work->second.shape = second;
   } else {

@@ -199,6 +199,9 @@ TEST(DistanceWork, LineAgainstOnePointWalkedStraightAgreesWithTheStagedSearch) {
     double straight = -1, reversed = -1, staged = -1;
     ASSERT_EQ(TqsProximity(line.get(), point.get(), &straight, 1), 0);
     ASSERT_EQ(TqsProximity(point.get(), line.get(), &reversed, 1), 0);
+    // Staging reads the envelope, which the straight walk leaves alone.
+    ASSERT_EQ(TqsNvelop(line.get()), 0);
+    TqsShapeSetExtentFlag(line.get(), 1);
     TqsProximityWork work{};
     work.first.shape = line.get();
     ASSERT_EQ(TqsStageShape(&work.first, nullptr), 0);

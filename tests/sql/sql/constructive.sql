@@ -282,3 +282,36 @@ SELECT ST_MultiPolygon_WKT((SELECT 'MULTIPOLYGON (' || string_agg(format('((%s %
 SET statement_timeout = '200ms';
 SELECT pg_temp.cancelled_within('SELECT ST_Buffer(g, 0.6) FROM squares', '200ms', '1s');
 RESET statement_timeout;
+
+-- ---- Stored buffers, bit for bit ----
+-- Checksums of the stored bytes of buffers of generated points, lines and
+-- polygons (the benchmark's distance, small circles whose points crowd, single
+-- grid units, an inward buffer): faster code must store the same values.
+CREATE TEMP TABLE gen_points AS
+  SELECT k, pg_temp.g(format('POINT (%s %s)', (k * 7919) % 1000 + ((k * 13) % 1000) / 1000.0,
+                              (k * 104729) % 1000 + ((k * 29) % 1000) / 1000.0)) AS g
+    FROM generate_series(1, 300) k;
+CREATE TEMP TABLE gen_lines AS
+  SELECT k, pg_temp.g('LINESTRING (' || string_agg(format('%s %s',
+           round(((k * 37) % 900 + 3 * i + 2 * abs(sin(k * i)))::numeric, 3),
+           round(((k * 53) % 900 + 4 * abs(cos(k + i)))::numeric, 3)), ', ' ORDER BY i) || ')') AS g
+    FROM generate_series(1, 100) k, LATERAL generate_series(0, 1 + k % 19) i GROUP BY k;
+CREATE TEMP TABLE gen_polygons AS
+  SELECT k, pg_temp.g('POLYGON ((' || string_agg(format('%s %s',
+           round(((k * 41) % 800 + r * cos(a))::numeric, 3),
+           round(((k * 67) % 800 + r * sin(a))::numeric, 3)), ', ' ORDER BY i)
+           || format(', %s %s))', round(((k * 41) % 800 + 10)::numeric, 3),
+                     round(((k * 67) % 800)::numeric, 3))) AS g
+    FROM generate_series(1, 20) k,
+         LATERAL (SELECT i, 2 * pi() * (i + 0.4 * abs(sin(k * i))) / (20 + k * 9) AS a,
+                         10 * (0.7 + 0.3 * abs(cos(k * i))) AS r
+                    FROM generate_series(0, 19 + k * 9) i) v
+   GROUP BY k;
+SELECT 'points' AS kind, count(*), md5(string_agg(ST_Buffer(g, d)::text, ',' ORDER BY k, d))
+  FROM gen_points, unnest(ARRAY[50, 0.75, 0.003, 0.001]) d
+UNION ALL
+SELECT 'lines', count(*), md5(string_agg(ST_Buffer(g, d)::text, ',' ORDER BY k, d))
+  FROM gen_lines, unnest(ARRAY[50, 1.5, 0.01]) d
+UNION ALL
+SELECT 'polygons', count(*), md5(string_agg(ST_Buffer(g, d)::text, ',' ORDER BY k, d))
+  FROM gen_polygons, unnest(ARRAY[50, 0.5, -1]) d;

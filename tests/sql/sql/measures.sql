@@ -266,3 +266,17 @@ SELECT name, ST_Distance(pg_temp.g(a, 4326), pg_temp.g(b, 4326)) AS degrees,
   FROM pairs ORDER BY name;
 SELECT abs(ST_Distance(pg_temp.g('POINT (0 0)', 4326), pg_temp.g('POINT (1 0)', 4326), 'Meter')
            / (6378137 * radians(1)) - 1) < 1e-12 AS equator;
+
+-- Checksum of the distances of generated line and point pairs (and of two
+-- lines, and of a point and a polygon) on one grid: faster code must answer
+-- the same numbers.
+CREATE TEMP TABLE gen_pairs AS
+  SELECT k, pg_temp.g('LINESTRING (' || string_agg(format('%s %s',
+           round((500000 + (k * 37) % 9000 + 30 * i + 20 * abs(sin(k * i)))::numeric, 2),
+           round((5000000 + (k * 53) % 9000 + 40 * abs(cos(k + i)))::numeric, 2)), ', ' ORDER BY i) || ')') AS a,
+         pg_temp.g(format('POINT (%s %s)', 500000 + (k * 7919) % 9000 + ((k * 13) % 100) / 100.0,
+                          5000000 + (k * 104729) % 9000 + ((k * 29) % 100) / 100.0)) AS b
+    FROM generate_series(1, 500) k, LATERAL generate_series(0, 1 + k % 19) i GROUP BY k;
+SELECT count(*), md5(string_agg(ST_Distance(a, b)::text || ' ' || ST_Distance(b, a)::text || ' '
+                                || ST_Distance(a, ST_Buffer(b, 25))::text, ',' ORDER BY k))
+  FROM gen_pairs;
