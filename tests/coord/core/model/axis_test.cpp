@@ -239,7 +239,8 @@ TEST(AxisClone, CopyIsDeep) {
 // A name of 79 characters without a blank before "(" is valid; its copy must not fail because
 // "name (abbr)" would be one character longer.
 TEST(AxisClone, LongNameWithAbbreviation) {
-  const std::string text = std::string(74, 'E') + "(lon)";
+  std::string text(74, 'E');
+  text.append("(lon)");
   ASSERT_EQ(text.size(), 79u);
   ObjPtr a(qo_axis_new(text.c_str(), "east", 0, nullptr));
   ASSERT_NE(a, nullptr);
