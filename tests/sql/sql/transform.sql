@@ -123,3 +123,28 @@ END $$;
 SELECT count(*) FILTER (WHERE o.a = p.a) AS same, count(*) AS rows,
        count(DISTINCT o.a) AS distinct_answers
   FROM one_site o JOIN per_row p USING (i);
+
+-- Stored forms of moved points: digests of the full text form (header, bounds and
+-- bytes) of generated points, plain and with z or m, over four pairs, with points
+-- near the edges of the source's grid and at the poles; and points the target's
+-- grid cannot hold.
+SELECT setseed(0.5);
+CREATE TEMP TABLE moved_points AS
+SELECT k, s, t,
+       CASE k % 3 WHEN 0 THEN ST_Point_Coord1(x, y, s)
+                  WHEN 1 THEN ST_Point_Coord2(x, y, round((random() * 100)::numeric, 3)::float8, NULL, s)
+                  ELSE ST_Point_Coord2(x, y, NULL, round((random() * 100)::numeric, 3)::float8, s) END AS p
+  FROM (SELECT k, s, t,
+               CASE s WHEN 4326 THEN round((random() * 40 - 20)::numeric, 7)::float8
+                      WHEN 32632 THEN round((random() * 600000 + 200000)::numeric, 3)::float8
+                      ELSE round((random() * 4e6 - 2e6)::numeric, 3)::float8 END AS x,
+               CASE s WHEN 4326 THEN round((random() * 140 - 70)::numeric, 7)::float8
+                      WHEN 32632 THEN round((random() * 8e6)::numeric, 3)::float8
+                      ELSE round((random() * 1e7 - 5e6)::numeric, 3)::float8 END AS y
+          FROM generate_series(1, 1200) AS k,
+               (VALUES (4326, :mercator), (4326, 32632), (:mercator, 4326), (32632, 4326)) AS pair(s, t)) AS g;
+SELECT s, t, count(*) AS points,
+       md5(string_agg(format('%s', ST_Transform(p, t)), ',' ORDER BY k)) AS stored
+  FROM moved_points GROUP BY s, t ORDER BY s, t;
+SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_Coord1(%s, %s, 4326), %s))$$, x, y, :mercator)) AS edge
+  FROM (VALUES (0.0, 89.9999999), (180.0, 0.0), (-180.0, -85.0), (0.0, 90.0)) AS v(x, y);
