@@ -41,6 +41,8 @@ constexpr int32_t kSearchSteps = 1;
 
 // Shape-engine code of a moved shape that crosses itself.
 constexpr int kSelfCrossing = -2035;
+// The SQL type a moved point carries (the shape's own, as the general road writes it).
+constexpr int kSqlShapePoint = 0;
 
 // The geographic system of a coordinate system: its own, or a projected system's; null for
 // anything else.
@@ -611,6 +613,17 @@ STGEOM_SQL_FUNCTION(st_transform) {
     int has_z = 0;
     int has_m = 0;
     check_coord_dims(g, &has_z, &has_m);
+    /* A moved x/y point is written straight from its grid point; one that is not finite or off
+     * the target's grid takes the general road, which reports it. */
+    if (!has_z && !has_m) {
+      const TqSimplePoint xy{point[0], point[1]};
+      const int direct = st_point_value_on_grid(target, kSqlShapePoint, &xy, &result);
+      if (direct == QRV_SQL_ERR_MEMORY) S_memory_error();
+      if (direct == 1) {
+        PG_FREE_IF_COPY(g, 0);
+        PG_RETURN_POINTER(result);
+      }
+    }
     getGeometryFromShapePoint(target, has_z, has_m, &result, point[0], point[1], g->minz, g->minm);
   } else {
     const int options =
