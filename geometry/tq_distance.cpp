@@ -260,10 +260,16 @@ double psperpdist(TqsProximityWork *w, const Point *segment, const Point &p) {
   if (w->spheroid)
     return S_PsperpdistLU(w, S_ToLonLat(w, segment[0]), S_ToLonLat(w, segment[1]),
                           S_ToLonLat(w, p));
-  Point foot{};
-  if (!TqsPerp(segment, &p, &foot)) return TQS_PROXIMITY_NONE;
-  const double dx = D(foot.x - p.x), dy = D(foot.y - p.y);
-  return dx * dx + dy * dy;
+  // The exact distance to the segment's line, from integer products: a foot rounded to the grid
+  // could land on p itself and make a near miss of less than a unit measure 0.
+  using Wide = __int128;
+  const Wide dx = Wide{segment[1].x} - segment[0].x, dy = Wide{segment[1].y} - segment[0].y;
+  const Wide px = Wide{p.x} - segment[0].x, py = Wide{p.y} - segment[0].y;
+  const Wide along = px * dx + py * dy, length2 = dx * dx + dy * dy;
+  // A foot at or beyond an end is left to the vertex measures.
+  if (along <= 0 || along >= length2) return TQS_PROXIMITY_NONE;
+  const double cross = static_cast<double>(px * dy - py * dx);
+  return cross * cross / static_cast<double>(length2);
 }
 
 Box S_PathBox(const TqsFeaturePath &p) {
@@ -308,10 +314,10 @@ void S_PointToRun(TqsProximityWork *w, const Point *first, const Point *last, co
   }
 }
 
-// The box of the piece first..last of a monotone chain, widened by `grow` on every side.
-Box S_RunBox(const Point *first, const Point *last, double grow = 0.0) {
-  return Box{D(std::min(first->x, last->x)) - grow, D(std::min(first->y, last->y)) - grow,
-             D(std::max(first->x, last->x)) + grow, D(std::max(first->y, last->y)) + grow};
+// The box of the piece first..last of a monotone chain.
+Box S_RunBox(const Point *first, const Point *last) {
+  return Box{D(std::min(first->x, last->x)), D(std::min(first->y, last->y)),
+             D(std::max(first->x, last->x)), D(std::max(first->y, last->y))};
 }
 
 // Pieces of two chains at most this many points long are compared point by point.
@@ -338,12 +344,11 @@ bool S_PiecesMeet(const Point *a0, const Point *a1, const Point *b0, const Point
   return S_PiecesMeet(a0, a1, b0, mid) || S_PiecesMeet(a0, a1, mid, b1);
 }
 
-// Vertices of two pieces of planar chains against the vertices and segments of the other. A
-// rounded perpendicular foot lies within a unit of its segment's box: boxes grown by two units
-// bound every measure from below.
+// Vertices of two pieces of planar chains against the vertices and segments of the other. The
+// gap of the pieces' boxes bounds every measure from below.
 void S_PiecesNear(TqsProximityWork *w, const Point *a0, const Point *a1, const Point *b0,
                   const Point *b1, double *m) {
-  if (*m <= 0.0 || windist(w, S_RunBox(a0, a1, 2.0), S_RunBox(b0, b1, 2.0)) >= *m) return;
+  if (*m <= 0.0 || windist(w, S_RunBox(a0, a1), S_RunBox(b0, b1)) >= *m) return;
   if (a1 - a0 <= kPieceLeaf && b1 - b0 <= kPieceLeaf) {
     if (S_Stopped(w, (a1 - a0 + 1) * (b1 - b0 + 1))) {
       *m = 0.0;

@@ -131,9 +131,44 @@ TEST(DistancePlanar, LongLinesAgreeWithBruteForce) {
                        PointSegment(b[j + 1], a[i], a[i + 1])});
     }
   const double got = Dist(sa.get(), sb.get(), 0);
-  // The perpendicular foot is rounded to the grid: at most half a diagonal unit off.
-  EXPECT_NEAR(got, best, 0.75);
+  EXPECT_NEAR(got, best, 1e-9);
   EXPECT_GT(got, 0.0);
+}
+
+TEST(DistancePlanar, NearMissesBelowOneUnitAreMeasuredExactly) {
+  // A segment between grid points passes the vertex (60000, 64000) of the other shape at a
+  // third of a unit: 1000 / sqrt(2001^2 + 2000^2). PostGIS answers 3.5346501329784554e-4 for
+  // the same shapes in metres on a 1 mm grid (its decimal coordinates are not exact in binary).
+  // Far out, the products exceed a float64's integers and must still come out exact.
+  constexpr double kGap = 0.35346501329692879;
+  for (const int64_t o : {int64_t{0}, int64_t{1} << 40}) {
+    SCOPED_TRACE(o);
+    auto point = MakeShape(TQ_ENTITY_POINT, {{o + 60000, o + 64000}});
+    auto line = MakeShape(TQ_ENTITY_LINE, {{o + 60000, o + 64000}, {o + 58000, o + 66000}});
+    auto edge = MakeShape(TQ_ENTITY_LINE, {{o + 59000, o + 63000}, {o + 61001, o + 65000}});
+    auto crossing = MakeShape(TQ_ENTITY_LINE, {{o + 60000, o + 63999}, {o + 58000, o + 66000}});
+    auto triangle = MakeShape(TQ_ENTITY_AREA, {{o + 59000, o + 63000}, {o + 61001, o + 63000},
+                                               {o + 61001, o + 65000}, {o + 59000, o + 63000}});
+    auto square = MakeShape(TQ_ENTITY_AREA, {{o + 60000, o + 64000}, {o + 60000, o + 66000},
+                                             {o + 58000, o + 66000}, {o + 58000, o + 64000},
+                                             {o + 60000, o + 64000}});
+    const struct {
+      const char *name;
+      TqShape *a, *b;
+      double expected;
+    } cases[] = {{"point and edge", point.get(), edge.get(), kGap},
+                 {"point and area", point.get(), triangle.get(), kGap},
+                 {"lines nearly crossing", line.get(), edge.get(), kGap},
+                 {"lines crossing", crossing.get(), edge.get(), 0.0},
+                 {"areas near at a corner", square.get(), triangle.get(), kGap}};
+    for (const auto &c : cases) {
+      SCOPED_TRACE(c.name);
+      for (const int rule : {0, 1}) {
+        EXPECT_NEAR(Dist(c.a, c.b, rule), c.expected, 1e-15);
+        EXPECT_NEAR(Dist(c.b, c.a, rule), c.expected, 1e-15);
+      }
+    }
+  }
 }
 
 TEST(DistanceErrors, KindsAndMissingPoints) {
