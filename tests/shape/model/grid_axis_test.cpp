@@ -269,6 +269,17 @@ TEST(GridAxis, ArraysAndWkbMatchThePerValueConversion) {
                 nan_m ? 0 : TQ_ERR_OUT_OF_GRID)
           << axis;
     }
+    // Read as trusted, a NaN z is a missing value rather than a refusal.
+    std::vector<double> nan_z = line;
+    nan_z[4 * 3 + 2] = kNaN;
+    const std::vector<uint8_t> t = LineZM(nan_z);
+    ASSERT_EQ(TqShapeFromWkbExBounded(t.data(), static_cast<uint32_t>(t.size()), &type,
+                                      TQ_WKB_READ_TRUSTED, s),
+              0);
+    ASSERT_EQ(static_cast<size_t>(s->num_points), rising.size());
+    EXPECT_EQ(s->z[3], -1);
+    EXPECT_EQ(s->z[4], rising[4].first);
+    EXPECT_EQ(s->points[3].x, rising[3].first);
     TqShapeFree(s);
     TqCoordRefFree(c);
   }
