@@ -35,9 +35,9 @@ class SystemAxis {
         limit_(limit),
         whole_(WholeOffset(origin, units, &offset_)),
         // At the limit, t + 0.5 = limit + a fraction passes when the fraction is 0 or when the
-        // double nearest that sum is the limit itself (a limit of 2^53, whose neighbours are 2
-        // apart).
-        wide_limit_(std::nextafter(limit, 2 * limit) - limit >= 2.0) {}
+        // double nearest that sum is the limit itself: a limit of 2^53 or more, whose next
+        // double is 2 or more above it.
+        wide_limit_(limit >= 9007199254740992.0) {}
 
   bool operator()(double v, int64_t *out) const {
     constexpr double kHalf = 0.5;
