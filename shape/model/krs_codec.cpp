@@ -895,23 +895,6 @@ int KRS_uncompress_anno_bounded(int anno_flags, int cad_wanted, const uint8_t **
 
 namespace {
 
-// The grid's conversion of a step count to a coordinate (tq_grid::ToPlane) with the test of
-// its whole offset made once per axis instead of once per value.
-class S_PlaneAxis {
- public:
-  S_PlaneAxis(double origin, double units)
-      : origin_(origin), units_(units), whole_(tq_grid::WholeOffset(origin, units, &offset_)) {}
-  double operator()(int64_t n) const {
-    int64_t sum = 0;
-    if (!whole_ || __builtin_add_overflow(n, static_cast<int64_t>(offset_), &sum))
-      return static_cast<double>(n) / units_ + origin_;
-    return static_cast<double>(sum) / units_;
-  }
-
- private:
-  double origin_, units_, offset_ = 0;
-  bool whole_;
-};
 // Point comparisons the ring search may spend per point before the shape is left to the
 // shape-based writer (many holes in one large part).
 constexpr int64_t kRingSearchPerPoint = 64;
@@ -1126,8 +1109,8 @@ int KrsStoredShape::WriteWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) 
   const bool area = (entity_ & 0xff) == TQ_ENTITY_AREA;
   const uint32_t dims = (has_z_ ? 1000u : 0u) + (has_m_ ? 2000u : 0u);
   const uint32_t element = (area ? 3u : 2u) + dims;
-  const S_PlaneAxis x(ref->false_x, ref->xy_units), y(ref->false_y, ref->xy_units);
-  const S_PlaneAxis z(ref->false_z, ref->z_units), m(ref->false_m, ref->m_units);
+  const tq_grid::PlaneAxis x(ref->false_x, ref->xy_units), y(ref->false_y, ref->xy_units);
+  const tq_grid::PlaneAxis z(ref->false_z, ref->z_units), m(ref->false_m, ref->m_units);
   const double missing = std::numeric_limits<double>::quiet_NaN();
   S_LittleOut o{out};
   TqsPoll poll;
@@ -1173,8 +1156,8 @@ int KrsStoredShape::Coordinates(const TqCoordRef *ref, TqSimplePoint *xy, double
   if (ref == nullptr || xy == nullptr || count_ <= 0 || TqGlobalCoordinateTruncationFlag != 0)
     return KRS_ERR_FAILED;
   const bool area = (entity_ & 0xff) == TQ_ENTITY_AREA;
-  const S_PlaneAxis ax(ref->false_x, ref->xy_units), ay(ref->false_y, ref->xy_units);
-  const S_PlaneAxis az(ref->false_z, ref->z_units), am(ref->false_m, ref->m_units);
+  const tq_grid::PlaneAxis ax(ref->false_x, ref->xy_units), ay(ref->false_y, ref->xy_units);
+  const tq_grid::PlaneAxis az(ref->false_z, ref->z_units), am(ref->false_m, ref->m_units);
   const double missing = std::numeric_limits<double>::quiet_NaN();
   TqsPoll poll;
   for (int32_t p = 0; p < parts_; ++p)

@@ -23,55 +23,86 @@ inline bool WholeOffset(double origin, double units, double *offset) {
   return true;
 }
 
-/* Steps of v from the origin, rounded half up: floor((v - origin) * units + 0.5). That sum, taken
- * to the nearest double, must lie in (0, limit] (so a NaN fails); false otherwise. limit is a
- * whole number. */
-inline bool ToSystem(double v, double origin, double units, double limit, int64_t *out) {
-  constexpr double kHalf = 0.5;
-  double offset = 0;
-  if (!WholeOffset(origin, units, &offset)) {
-    const double a = (v - origin) * units + kHalf;
-    if (!(a <= limit) || a <= 0) return false;
-    *out = static_cast<int64_t>(a);
+/* One axis of the conversion of a coordinate to steps, with the test of its whole offset and of
+ * its limit made once instead of once per value. Steps of v from the origin, rounded half up:
+ * floor((v - origin) * units + 0.5). That sum, taken to the nearest double, must lie in
+ * (0, limit] (so a NaN fails); false otherwise. limit is a whole number. */
+class SystemAxis {
+ public:
+  SystemAxis(double origin, double units, double limit)
+      : origin_(origin),
+        units_(units),
+        limit_(limit),
+        whole_(WholeOffset(origin, units, &offset_)),
+        // At the limit, t + 0.5 = limit + a fraction passes when the fraction is 0 or when the
+        // double nearest that sum is the limit itself: a limit of 2^53 or more, whose next
+        // double is 2 or more above it.
+        wide_limit_(limit >= 9007199254740992.0) {}
+
+  bool operator()(double v, int64_t *out) const {
+    constexpr double kHalf = 0.5;
+    if (!whole_) {
+      const double a = (v - origin_) * units_ + kHalf;
+      if (!(a <= limit_) || a <= 0) return false;
+      *out = static_cast<int64_t>(a);
+      return true;
+    }
+    constexpr double kRoom = 4611686018427387904.0;  // 2^62: v * units and the sum fit int64
+    const double p = v * units_;
+    if (!(std::fabs(p) < kRoom)) return false;
+    // p = whole + frac exactly; the product's own rounding error matters only at a tie.
+    const double whole = std::trunc(p);
+    const double frac = p - whole;
+    bool tie_exact = false;
+    int64_t up = 0;
+    if (std::fabs(frac) != kHalf) {
+      up = frac > kHalf ? 1 : (frac < -kHalf ? -1 : 0);
+    } else {
+      const double error = std::fma(v, units_, -p);  // v * units = p + error exactly
+      tie_exact = error == 0.0;
+      up = frac > 0 ? (error >= 0 ? 1 : 0) : (error < 0 ? -1 : 0);
+    }
+    // n = floor(t + 0.5) for t = v * units - offset; t + 0.5 is a whole number exactly when the
+    // product landed on a half step.
+    const int64_t n = static_cast<int64_t>(whole) + up - static_cast<int64_t>(offset_);
+    const auto top = static_cast<int64_t>(limit_);
+    const bool above_zero = n > 0 || (n == 0 && !tie_exact);
+    const bool within_limit = n < top || (n == top && (tie_exact || wide_limit_));
+    if (!above_zero || !within_limit) return false;
+    *out = n;
     return true;
   }
-  constexpr double kRoom = 4611686018427387904.0;  // 2^62: v * units and the sum fit int64
-  const double p = v * units;
-  if (!(std::fabs(p) < kRoom)) return false;
-  // p = whole + frac exactly; the product's own rounding error matters only at a tie.
-  const double whole = std::trunc(p);
-  const double frac = p - whole;
-  bool tie_exact = false;
-  int64_t up = 0;
-  if (std::fabs(frac) != kHalf) {
-    up = frac > kHalf ? 1 : (frac < -kHalf ? -1 : 0);
-  } else {
-    const double error = std::fma(v, units, -p);  // v * units = p + error exactly
-    tie_exact = error == 0.0;
-    up = frac > 0 ? (error >= 0 ? 1 : 0) : (error < 0 ? -1 : 0);
-  }
-  // n = floor(t + 0.5) for t = v * units - offset; t + 0.5 is a whole number exactly when the
-  // product landed on a half step.
-  const int64_t n = static_cast<int64_t>(whole) + up - static_cast<int64_t>(offset);
-  const auto top = static_cast<int64_t>(limit);
-  const bool above_zero = n > 0 || (n == 0 && !tie_exact);
-  // At the limit, t + 0.5 = limit + a fraction passes when the fraction is 0 or when the double
-  // nearest that sum is the limit itself (a limit of 2^53, whose neighbours are 2 apart).
-  const bool within_limit =
-      n < top || (n == top && (tie_exact || std::nextafter(limit, 2 * limit) - limit >= 2.0));
-  if (!above_zero || !within_limit) return false;
-  *out = n;
-  return true;
+
+ private:
+  double origin_, units_, limit_, offset_ = 0;
+  bool whole_, wide_limit_;
+};
+
+// One value through its axis; loops build the SystemAxis once.
+inline bool ToSystem(double v, double origin, double units, double limit, int64_t *out) {
+  return SystemAxis(origin, units, limit)(v, out);
 }
 
-// The coordinate of a step count: (n + origin * units) / units, or n / units + origin.
+// One axis of the conversion of a step count to a coordinate, (n + origin * units) / units, or
+// n / units + origin, with the test of its whole offset made once.
+class PlaneAxis {
+ public:
+  PlaneAxis(double origin, double units)
+      : origin_(origin), units_(units), whole_(WholeOffset(origin, units, &offset_)) {}
+  double operator()(int64_t n) const {
+    int64_t sum = 0;
+    if (!whole_ || __builtin_add_overflow(n, static_cast<int64_t>(offset_), &sum))
+      return static_cast<double>(n) / units_ + origin_;
+    return static_cast<double>(sum) / units_;
+  }
+
+ private:
+  double origin_, units_, offset_ = 0;
+  bool whole_;
+};
+
 inline double ToPlane(int64_t n, double origin, double units) {
-  double offset = 0;
-  int64_t sum = 0;
-  if (!WholeOffset(origin, units, &offset) ||
-      __builtin_add_overflow(n, static_cast<int64_t>(offset), &sum))
-    return static_cast<double>(n) / units + origin;
-  return static_cast<double>(sum) / units;
+  return PlaneAxis(origin, units)(n);
 }
 
 // The same for a step count held as a double; one that is not a whole number of int64 steps is

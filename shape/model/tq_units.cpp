@@ -18,7 +18,11 @@ namespace {
 constexpr double kInvertedEnvelope = 9.999e35;
 constexpr int64_t kNoMeasure = -1;
 
+// An axis of the conversion to coordinates: the grid's own conversion, and the rounding grid and
+// half step of truncation.
 struct Axis {
+  Axis(double f, double u, double r, double h) : plane(f, u), f(f), u(u), r(r), h(h) {}
+  tq_grid::PlaneAxis plane;
   double f, u, r, h;
 };
 
@@ -26,13 +30,8 @@ double S_Limit(const TqCoordRef *c) {
   return (c->precision_bits & (TQ_PRECISION_64 | TQ_PRECISION_0)) ? TQ_SU_LIMIT_64 : TQ_SU_LIMIT_32;
 }
 
-// floor((v - f) * u + 0.5), which must lie in (0, L]; a NaN fails.
-inline bool S_ToSystem(double v, double f, double u, double limit, int64_t *out) {
-  return tq_grid::ToSystem(v, f, u, limit, out);
-}
-
 inline double S_ToPlane(int64_t s, const Axis &ax, bool truncate) {
-  if (!truncate) return tq_grid::ToPlane(s, ax.f, ax.u);
+  if (!truncate) return ax.plane(s);
   const double w = static_cast<double>(s) / ax.u + ax.h;
   return w - std::fmod(w, ax.r) + ax.f;
 }
@@ -44,24 +43,25 @@ inline double S_Nan() {
 int S_SimpleToSystem(const TqCoordRef *c, int count, const TqSimplePoint *xy_in, const double *z_in,
                      const double *m_in, TqSimpleIntPoint *xy_out, int64_t *z_out, int64_t *m_out) {
   const double limit = S_Limit(c);
+  const tq_grid::SystemAxis x(c->false_x, c->xy_units, limit), y(c->false_y, c->xy_units, limit);
   for (int i = 0; i < count; ++i) {
-    if (!S_ToSystem(xy_in[i].x, c->false_x, c->xy_units, limit, &xy_out[i].x) ||
-        !S_ToSystem(xy_in[i].y, c->false_y, c->xy_units, limit, &xy_out[i].y))
-      return TQ_ERR_OUT_OF_GRID;
+    if (!x(xy_in[i].x, &xy_out[i].x) || !y(xy_in[i].y, &xy_out[i].y)) return TQ_ERR_OUT_OF_GRID;
   }
   if (z_out != nullptr) {
+    const tq_grid::SystemAxis z(c->false_z, c->z_units, limit);
     for (int i = 0; i < count; ++i) {
       if (z_in == nullptr)
         z_out[i] = 0;
-      else if (!S_ToSystem(z_in[i], c->false_z, c->z_units, limit, &z_out[i]))
+      else if (!z(z_in[i], &z_out[i]))
         return TQ_ERR_OUT_OF_GRID;
     }
   }
   if (m_out != nullptr) {
+    const tq_grid::SystemAxis m(c->false_m, c->m_units, limit);
     for (int i = 0; i < count; ++i) {
       if (m_in == nullptr || std::isnan(m_in[i]))
         m_out[i] = kNoMeasure;
-      else if (!S_ToSystem(m_in[i], c->false_m, c->m_units, limit, &m_out[i]))
+      else if (!m(m_in[i], &m_out[i]))
         return TQ_ERR_OUT_OF_GRID;
     }
   }
@@ -73,20 +73,20 @@ int S_SimpleToPlane(const TqCoordRef *c, int count, int reverse, const TqSimpleI
                     double *m_out, bool truncate) {
   const Axis x{c->false_x, c->xy_units, c->xy_round, c->xy_half};
   const Axis y{c->false_y, c->xy_units, c->xy_round, c->xy_half};
-  const Axis z{c->false_z, c->z_units, c->z_round, c->z_half};
-  const Axis m{c->false_m, c->m_units, c->m_round, c->m_half};
   for (int i = 0; i < count; ++i) {
     const int k = reverse == 1 ? count - 1 - i : i;
     xy_out[i].x = S_ToPlane(xy_in[k].x, x, truncate);
     xy_out[i].y = S_ToPlane(xy_in[k].y, y, truncate);
   }
   if (z_out != nullptr) {
+    const Axis z{c->false_z, c->z_units, c->z_round, c->z_half};
     for (int i = 0; i < count; ++i) {
       const int k = reverse == 1 ? count - 1 - i : i;
       z_out[i] = z_in != nullptr ? S_ToPlane(z_in[k], z, truncate) : 0.0;
     }
   }
   if (m_out != nullptr) {
+    const Axis m{c->false_m, c->m_units, c->m_round, c->m_half};
     for (int i = 0; i < count; ++i) {
       const int k = reverse == 1 ? count - 1 - i : i;
       m_out[i] = (m_in == nullptr || m_in[k] < 0) ? S_Nan() : S_ToPlane(m_in[k], m, truncate);
@@ -129,14 +129,14 @@ int TqsSimplePointsToSystemNoNaNTest(const TqCoordRef *coordref, int count,
 
 int TqsPointsToSystem(const TqCoordRef *c, int count, const TqPointZM *in, TqIntPointZM *out) {
   const double limit = S_Limit(c);
+  const tq_grid::SystemAxis x(c->false_x, c->xy_units, limit), y(c->false_y, c->xy_units, limit);
+  const tq_grid::SystemAxis z(c->false_z, c->z_units, limit), m(c->false_m, c->m_units, limit);
   for (int i = 0; i < count; ++i) {
-    if (!S_ToSystem(in[i].x, c->false_x, c->xy_units, limit, &out[i].x) ||
-        !S_ToSystem(in[i].y, c->false_y, c->xy_units, limit, &out[i].y) ||
-        !S_ToSystem(in[i].z, c->false_z, c->z_units, limit, &out[i].z))
+    if (!x(in[i].x, &out[i].x) || !y(in[i].y, &out[i].y) || !z(in[i].z, &out[i].z))
       return TQ_ERR_OUT_OF_GRID;
     if (std::isnan(in[i].m))
       out[i].m = kNoMeasure;
-    else if (!S_ToSystem(in[i].m, c->false_m, c->m_units, limit, &out[i].m))
+    else if (!m(in[i].m, &out[i].m))
       return TQ_ERR_OUT_OF_GRID;
   }
   return TQ_OK;
@@ -147,7 +147,8 @@ int TqsValueToSystem(int64_t *out, double false_origin, double units, double val
     *out = kNoMeasure;
     return TQ_OK;
   }
-  return S_ToSystem(value, false_origin, units, TQ_SU_LIMIT_64, out) ? TQ_OK : TQ_ERR_OUT_OF_GRID;
+  return tq_grid::ToSystem(value, false_origin, units, TQ_SU_LIMIT_64, out) ? TQ_OK
+                                                                             : TQ_ERR_OUT_OF_GRID;
 }
 
 int TqsEnvelopeToSystem(const TqCoordRef *c, const TqEnvelope *in, TqIntEnvelope *out) {

@@ -12,6 +12,7 @@
 
 #include "coord/core/base/qo_number.h"
 #include "geometry/tq_overlay.h"
+#include "shape/model/tq_grid.h"
 #include "shape/model/tq_interrupt.h"
 #include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_access.h"
@@ -316,33 +317,56 @@ struct S_Reader {
   bool trusted;
 };
 
-// Reads count points into the shape's arrays from index at.
+// Points decoded and converted to the grid at a time.
+constexpr uint32_t kReadRun = 256;
+
+// A z or m value on its grid; NaN is the missing value (-1), as TqsValueToSystem reads it.
+bool S_ValueToSystem(const tq_grid::SystemAxis &axis, double v, int64_t *out) {
+  if (std::isnan(v)) {
+    *out = -1;
+    return true;
+  }
+  return axis(v, out);
+}
+
+// Reads count points into the shape's arrays from index at: each run of points is decoded, then
+// converted axis by axis with the grid's tests made once per run.
 int S_ReadPoints(S_Reader *r, const S_Kind &k, uint32_t count, int32_t at) {
   if (!r->in.Has(static_cast<uint64_t>(count) * S_PointBytes(k))) return TQ_ERR_WKB_TRUNCATED;
   TqShape *s = r->shape;
   const TqCoordRef *cr = r->cr;
-  for (uint32_t i = 0; i < count; ++i) {
-    if (TqsInterruptDue(i)) return TQ_ERR_INTERRUPTED;
-    const int32_t j = at + static_cast<int32_t>(i);
-    TqSimplePoint xy;
-    xy.x = r->in.F64();
-    xy.y = r->in.F64();
-    const double z = k.z ? r->in.F64() : 0.0;
-    const double m = k.m ? r->in.F64() : std::nan("");
-    int status = r->trusted ? TqsSimplePointsToSystemNoNaNTest(cr, 1, &xy, nullptr, nullptr,
-                                                               &s->points[j], nullptr, nullptr)
-                            : TqsSimplePointsToSystem(cr, 1, &xy, nullptr, nullptr, &s->points[j],
-                                                      nullptr, nullptr);
+  const bool want_z = k.z && s->z != nullptr;
+  const bool want_m = k.m && s->m != nullptr;
+  TqSimplePoint xy[kReadRun];
+  double z[kReadRun];
+  double m[kReadRun];
+  for (uint32_t done = 0; done < count;) {
+    const uint32_t run = std::min(count - done, kReadRun);
+    for (uint32_t i = 0; i < run; ++i) {
+      if (TqsInterruptDue(done + i)) return TQ_ERR_INTERRUPTED;
+      xy[i].x = r->in.F64();
+      xy[i].y = r->in.F64();
+      z[i] = k.z ? r->in.F64() : 0.0;
+      m[i] = k.m ? r->in.F64() : std::numeric_limits<double>::quiet_NaN();
+    }
+    const int32_t j = at + static_cast<int32_t>(done);
+    const int status = TqsSimplePointsToSystem(cr, static_cast<int>(run), xy, nullptr, nullptr,
+                                               &s->points[j], nullptr, nullptr);
     if (status != TQ_OK) return status;
-    if (k.z && s->z != nullptr) {
-      if (std::isnan(z) && !r->trusted) return TQ_ERR_OUT_OF_GRID;
-      status = TqsValueToSystem(&s->z[j], cr->false_z, cr->z_units, z);
-      if (status != TQ_OK) return status;
+    if (want_z) {
+      const tq_grid::SystemAxis axis(cr->false_z, cr->z_units, TQ_SU_LIMIT_64);
+      for (uint32_t i = 0; i < run; ++i) {
+        if (std::isnan(z[i]) && !r->trusted) return TQ_ERR_OUT_OF_GRID;
+        if (!S_ValueToSystem(axis, z[i], &s->z[j + i])) return TQ_ERR_OUT_OF_GRID;
+      }
     }
-    if (k.m && s->m != nullptr) {
-      status = TqsValueToSystem(&s->m[j], cr->false_m, cr->m_units, m);
-      if (status != TQ_OK) return status;
+    if (want_m) {
+      const tq_grid::SystemAxis axis(cr->false_m, cr->m_units, TQ_SU_LIMIT_64);
+      for (uint32_t i = 0; i < run; ++i) {
+        if (!S_ValueToSystem(axis, m[i], &s->m[j + i])) return TQ_ERR_OUT_OF_GRID;
+      }
     }
+    done += run;
   }
   return TQ_OK;
 }
