@@ -121,24 +121,6 @@ DistanceSite *S_distance_site(FunctionCallInfo fcinfo) {
   return site;
 }
 
-/* Decodes a stored value into f as st_geometry_decode_stored does into a fresh record, but into
- * the point array f already has. */
-int S_decode_into(const st_geometry_datum *value, TqCoordRef *ref, KRS_comp_feature *f) {
-  TqSimpleIntPoint *points = f->shape.points;
-  const int32_t capacity = f->shape.capacity;
-  f->shape.points = nullptr;
-  QrvCompFeatureFree(f);
-  std::memset(static_cast<void *>(f), 0, sizeof *f);
-  QrvActivateShape(&f->shape);
-  f->shape.points = points;
-  f->shape.capacity = points != nullptr ? capacity : 0;
-  f->shape.entity = value->entity;
-  f->shape.num_points = value->numpts;
-  f->shape.coordref = ref;
-  return QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
-                              st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, f);
-}
-
 /* The distance of two values of one srid in its units (or in the linear unit named, along the
  * spheroid for a geographic system), measured on the decoded shapes as they are: true with the
  * distance; false when the relation dispatch must answer (an empty value, a circle, ellipse or
@@ -171,25 +153,16 @@ bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b
     }
     return measure(&point[0], &point[1]) == 0;
   }
-  KRS_comp_feature local[2];
-  KRS_comp_feature &fa = site != nullptr ? site->feature[0] : local[0];
-  KRS_comp_feature &fb = site != nullptr ? site->feature[1] : local[1];
-  int status = 0, status_b = 0;
-  if (site != nullptr) {
-    status = S_decode_into(a, ref, &fa);
-    status_b = S_decode_into(b, ref, &fb);
-  } else {
-    status = st_geometry_decode_stored(a, ref, &fa);
-    status_b = st_geometry_decode_stored(b, ref, &fb);
-  }
+  KRS_comp_feature local[2]{};
+  KRS_comp_feature *f = site != nullptr ? site->feature : local;
+  int status = st_geometry_decode_stored_into(a, ref, &f[0]);
+  const int status_b = st_geometry_decode_stored_into(b, ref, &f[1]);
   if (status == 0) status = status_b;
-  if (status == 0 && (TqShapeIsParametric(&fa.shape) || TqShapeIsParametric(&fb.shape)))
+  if (status == 0 && (TqShapeIsParametric(&f[0].shape) || TqShapeIsParametric(&f[1].shape)))
     status = TQ_ERR_FAILURE;
-  if (status == 0) status = measure(&fa.shape, &fb.shape);
-  if (site == nullptr) {
-    QrvCompFeatureFree(&fa);
-    QrvCompFeatureFree(&fb);
-  }
+  if (status == 0) status = measure(&f[0].shape, &f[1].shape);
+  if (site == nullptr)
+    for (KRS_comp_feature &own : local) QrvCompFeatureFree(&own);
   return status == 0;
 }
 

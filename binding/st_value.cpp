@@ -479,15 +479,27 @@ int QrvMakeShapeFromArgs(int32_t numpts, const uint8_t *block, int32_t room, int
   return 0;
 }
 
-int st_geometry_decode_stored(const st_geometry_datum *value, TqCoordRef *ref,
-                              KRS_comp_feature *f) {
+int st_geometry_decode_stored_into(const st_geometry_datum *value, TqCoordRef *ref,
+                                   KRS_comp_feature *f) {
+  TqSimpleIntPoint *points = f->shape.points;
+  const int32_t capacity = f->shape.capacity;
+  f->shape.points = nullptr;
+  QrvCompFeatureFree(f);
   std::memset(static_cast<void *>(f), 0, sizeof *f);
   QrvActivateShape(&f->shape);
+  f->shape.points = points;
+  f->shape.capacity = points != nullptr ? capacity : 0;
   f->shape.entity = value->entity;
   f->shape.num_points = value->numpts;
   f->shape.coordref = ref;
   return QrvMakeShapeFromArgs(value->numpts, st_geometry_block(value),
                               st_geometry_size(value) - ST_GEOMETRY_BLOCK_OFFSET, 1, 1, f);
+}
+
+int st_geometry_decode_stored(const st_geometry_datum *value, TqCoordRef *ref,
+                              KRS_comp_feature *f) {
+  std::memset(static_cast<void *>(f), 0, sizeof *f);
+  return st_geometry_decode_stored_into(value, ref, f);
 }
 
 int st_point_value_on_grid(int32_t srid, int sqltype, const TqSimplePoint *xy,

@@ -111,6 +111,10 @@ void st_feature_on_srid(int32_t srid, KRS_comp_feature *feature);
  * the answer. */
 int st_geometry_decode_stored(const st_geometry_datum *value, TqCoordRef *ref,
                               KRS_comp_feature *f);
+/* The same into a record that was decoded before (or is all zero): its point array is kept and
+ * reused, the rest of it released. */
+int st_geometry_decode_stored_into(const st_geometry_datum *value, TqCoordRef *ref,
+                                   KRS_comp_feature *f);
 /* The value of one finite x/y point on the srid's grid, written straight from its grid point as
  * the general road (shape, parameters, compression) writes it: 1 and *value; 0 when the point is
  * not finite or does not convert to the grid, which the general road is left to report;
