@@ -615,16 +615,15 @@ STGEOM_SQL_FUNCTION(st_transform) {
     check_coord_dims(g, &has_z, &has_m);
     /* A moved x/y point is written straight from its grid point; one that is not finite or off
      * the target's grid takes the general road, which reports it. */
+    int direct = 0;
     if (!has_z && !has_m) {
       const TqSimplePoint xy{point[0], point[1]};
-      const int direct = st_point_value_on_grid(target, kSqlShapePoint, &xy, &result);
+      direct = st_point_value_on_grid(target, kSqlShapePoint, &xy, &result);
       if (direct == QRV_SQL_ERR_MEMORY) S_memory_error();
-      if (direct == 1) {
-        PG_FREE_IF_COPY(g, 0);
-        PG_RETURN_POINTER(result);
-      }
     }
-    getGeometryFromShapePoint(target, has_z, has_m, &result, point[0], point[1], g->minz, g->minm);
+    if (direct != 1)
+      getGeometryFromShapePoint(target, has_z, has_m, &result, point[0], point[1], g->minz,
+                                g->minm);
   } else {
     const int options =
         code == QRV_TRANSFORM_ALLOW_NONE && !site->systems.found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
