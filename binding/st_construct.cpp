@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "shape/model/tq_decimal.h"
+
 namespace {
 
 /* The SQL type of a point without z or m. */
@@ -43,22 +45,9 @@ char *S_put_fixed8(char *w, double v) {
 bool S_rounded8_exact(double v, double *out) {
   constexpr double kLimit = 9007199254740992.0 / 1e8; /* 2^53 / 10^8 */
   const double a = std::fabs(v);
-  if (!(a < kLimit)) return false;
-  int e = 0;
-  const double f = std::frexp(a, &e); /* a = f * 2^e, f in [0.5, 1) */
-  const uint64_t m = static_cast<uint64_t>(std::ldexp(f, 53));
-  const int shift = 53 - e; /* a * 10^8 = m * 10^8 / 2^shift */
-  const unsigned __int128 p = static_cast<unsigned __int128>(m) * 100000000u;
-  uint64_t n = 0;
-  if (shift <= 0) {
-    n = static_cast<uint64_t>(p << -shift);
-  } else if (shift < 120) {
-    const unsigned __int128 q = p >> shift;
-    const unsigned __int128 rest = p - (q << shift);
-    const unsigned __int128 half = static_cast<unsigned __int128>(1) << (shift - 1);
-    n = static_cast<uint64_t>(q);
-    if (rest > half || (rest == half && (n & 1) != 0)) ++n;
-  }
+  uint64_t whole = 0, fraction = 0;
+  if (!(a < kLimit) || !tq_decimal::EightDecimals(a, &whole, &fraction)) return false;
+  const uint64_t n = whole * 100000000u + fraction;
   /* n and 10^8 are exact doubles: the quotient is the nearest double to n / 10^8. */
   const double r = static_cast<double>(n) / 1e8;
   *out = std::signbit(v) ? -r : r;

@@ -11,21 +11,20 @@
 
 namespace tq_decimal {
 
-/* Writes v into [first, last) and answers the end of what it wrote; null when v is not finite
- * or at least 2^53 in magnitude (the caller then writes it through std::to_chars), or when it
- * does not fit. */
-inline char *FixedEight(char *first, char *last, double v) {
+/* |v| rounded half to even to a whole number of 10^-8 steps, as its whole units and its eight
+ * decimals: false when v is not finite or at least 2^53 in magnitude. */
+inline bool EightDecimals(double v, uint64_t *whole_out, uint64_t *fraction_out) {
   constexpr uint64_t kScale = 100000000;  // 10^8
   const uint64_t bits = std::bit_cast<uint64_t>(v);
   const int biased = static_cast<int>((bits >> 52) & 0x7ff);
   uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
-  if (biased == 0x7ff) return nullptr;
+  if (biased == 0x7ff) return false;
   int shift = 1074;  // v = mantissa / 2^shift
   if (biased != 0) {
     mantissa |= uint64_t{1} << 52;
     shift = 1075 - biased;
   }
-  if (shift < 0) return nullptr;
+  if (shift < 0) return false;
   // Whole part and the fraction's bits; the fraction times 10^8 rounded half to even.
   uint64_t whole = 0, fraction = 0;
   unsigned __int128 bits_below = 0;
@@ -50,9 +49,20 @@ inline char *FixedEight(char *first, char *last, double v) {
       fraction = 0;
     }
   }
+  *whole_out = whole;
+  *fraction_out = fraction;
+  return true;
+}
+
+/* Writes v into [first, last) and answers the end of what it wrote; null when v is not finite
+ * or at least 2^53 in magnitude (the caller then writes it through std::to_chars), or when it
+ * does not fit. */
+inline char *FixedEight(char *first, char *last, double v) {
+  uint64_t whole = 0, fraction = 0;
+  if (!EightDecimals(v, &whole, &fraction)) return nullptr;
   char digits[20];
   const char *digits_end = std::to_chars(digits, digits + sizeof digits, whole).ptr;
-  const bool negative = (bits >> 63) != 0;
+  const bool negative = (std::bit_cast<uint64_t>(v) >> 63) != 0;
   if (last - first < (negative ? 1 : 0) + (digits_end - digits) + 9) return nullptr;
   char *w = first;
   if (negative) *w++ = '-';
