@@ -103,7 +103,7 @@ void S_add_column(const char *index_name, Oid index, int key_srid, const Geometr
  * No test holds for it, and it leaves every union it joins unchanged. */
 constexpr ST_ENVELOPE kEmptyKey{INFINITY, INFINITY, -INFINITY, -INFINITY};
 
-bool S_key_empty(const ST_ENVELOPE *k) {
+inline bool S_key_empty(const ST_ENVELOPE *k) {
   return k->minx == INFINITY && k->miny == INFINITY && k->maxx == -INFINITY &&
          k->maxy == -INFINITY;
 }
@@ -112,11 +112,12 @@ bool S_key_empty(const ST_ENVELOPE *k) {
  * finite or inside out gets an all-NaN key, which every consistent check
  * passes (the server rechecks the operator) and which makes every union
  * holding it all-NaN as well. */
-bool S_key_unknown(const ST_ENVELOPE *k) {
-  if (S_key_empty(k)) return false;
-  return !(std::isfinite(k->minx) && std::isfinite(k->miny) && std::isfinite(k->maxx) &&
-           std::isfinite(k->maxy)) ||
-         k->minx > k->maxx || k->miny > k->maxy;
+inline bool S_key_unknown(const ST_ENVELOPE *k) {
+  // Finite and in order: min <= max with min above -inf and max below inf (NaN fails them all).
+  if (k->minx <= k->maxx && k->miny <= k->maxy && k->minx > -INFINITY && k->maxx < INFINITY &&
+      k->miny > -INFINITY && k->maxy < INFINITY)
+    return false;
+  return !S_key_empty(k);
 }
 
 constexpr ST_ENVELOPE kUnknownKey{NAN, NAN, NAN, NAN};
@@ -209,13 +210,22 @@ bool S_internal_consistent(const ST_ENVELOPE &K, const ST_ENVELOPE &q, int strat
   }
 }
 
+/* Frees what st_geometry_detoast_into allocated for argument n: a copy of a compressed or
+ * out-of-line value. */
+void S_free_read(FunctionCallInfo fcinfo, int n, st_geometry_datum *v, st_geometry_room &room) {
+  if (v != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(n)) &&
+      v != reinterpret_cast<st_geometry_datum *>(room.bytes))
+    pfree(v);
+}
+
 /* The query's stored envelope; *empty when it has no points. */
 ST_ENVELOPE S_query_envelope(FunctionCallInfo fcinfo, bool *empty, int *srid = nullptr) {
-  st_geometry_datum *v = PG_GETARG_ST_GEOMETRY(1);
+  st_geometry_room room;
+  st_geometry_datum *v = st_geometry_detoast_into(PG_GETARG_DATUM(1), &room);
   const ST_ENVELOPE q{v->minx, v->miny, v->maxx, v->maxy};
   *empty = S_value_empty(v);
   if (srid != nullptr) *srid = v->srid;
-  if (v != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(1))) pfree(v);
+  S_free_read(fcinfo, 1, v, room);
   return q;
 }
 
@@ -412,15 +422,16 @@ enum class Across {
  * empty (it has no envelope to test). Values of different srids go as `across` says. */
 Datum S_envelope_operator(FunctionCallInfo fcinfo, int test, TypeCheck check,
                           Across across = Across::kNull) {
-  st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0);
-  st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
+  st_geometry_room room[2];
+  st_geometry_datum *a = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room[0]);
+  st_geometry_datum *b = st_geometry_detoast_into(PG_GETARG_DATUM(1), &room[1]);
   const ST_ENVELOPE ea{a->minx, a->miny, a->maxx, a->maxy};
   const ST_ENVELOPE eb{b->minx, b->miny, b->maxx, b->maxy};
   const int32_t sa = a->srid, sb = b->srid;
   const bool same_entity = a->entity == b->entity;
   const bool empty = S_value_empty(a) || S_value_empty(b);
-  if (a != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(0))) pfree(a);
-  if (b != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(1))) pfree(b);
+  S_free_read(fcinfo, 0, a, room[0]);
+  S_free_read(fcinfo, 1, b, room[1]);
   if (sa != sb && across == Across::kNull) {
     ereport(WARNING, (errcode(ERRCODE_DATATYPE_MISMATCH), errmsg("ZELK: SRIDs are not same.")));
     PG_RETURN_NULL();
@@ -565,13 +576,14 @@ STGEOM_SQL_FUNCTION(st_geo_equal) {
 
 /* st_geo_envelope_distance(a, b): null when either value is empty; no srid check. */
 STGEOM_SQL_FUNCTION(st_geo_envelope_distance) {
-  st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0);
-  st_geometry_datum *b = PG_GETARG_ST_GEOMETRY(1);
+  st_geometry_room room[2];
+  st_geometry_datum *a = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room[0]);
+  st_geometry_datum *b = st_geometry_detoast_into(PG_GETARG_DATUM(1), &room[1]);
   const ST_ENVELOPE ea{a->minx, a->miny, a->maxx, a->maxy};
   const ST_ENVELOPE eb{b->minx, b->miny, b->maxx, b->maxy};
   const bool empty = S_value_empty(a) || S_value_empty(b);
-  if (a != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(0))) pfree(a);
-  if (b != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(1))) pfree(b);
+  S_free_read(fcinfo, 0, a, room[0]);
+  S_free_read(fcinfo, 1, b, room[1]);
   if (empty) PG_RETURN_NULL();
   PG_RETURN_FLOAT8(get_envelope_distance_from_boundary(&ea, &eb));
 }

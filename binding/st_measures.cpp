@@ -124,43 +124,46 @@ DistanceSite *S_distance_site(FunctionCallInfo fcinfo) {
 /* The distance of two values of one srid in its units (or in the linear unit named, along the
  * spheroid for a geographic system), measured on the decoded shapes as they are: true with the
  * distance; false when the relation dispatch must answer (an empty value, a circle, ellipse or
- * wedge kept as its definition, or any failure, which that path reports). With a call site the
+ * wedge kept as its definition, or any failure, which that path reports). A plain point is
+ * measured where it lies on the grid, without decoding its value; with a call site the other
  * values are decoded into its arrays. */
 bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b, const char *unit,
                           DistanceSite *site, double *distance) {
   if (a->srid != b->srid || a->numpts <= 0 || b->numpts <= 0) return false;
   TqCoordRef *ref = nullptr;
   Get_Coordref(a->srid, &ref);
-  auto measure = [&](TqShape *sa, TqShape *sb) {
-    return QrvNoThrow(
-        [&] {
-          return unit != nullptr ? TqShapeCalculateDistanceLU(sa, sb, unit, distance, 1)
-                                 : TqShapeCalculateDistance(sa, sb, distance, 1);
-        },
-        TQ_ERR_NO_MEMORY);
-  };
-  // Two plain points are measured where they lie on the grid, without decoding the values.
+  const st_geometry_datum *value[2] = {a, b};
   TqSimpleIntPoint grid[2];
-  if (st_geometry_plain_grid_point(a, &grid[0]) && st_geometry_plain_grid_point(b, &grid[1])) {
-    TqShape point[2];
-    for (int k = 0; k < 2; ++k) {
-      QrvActivateShape(&point[k]);
-      point[k].coordref = ref;
-      point[k].entity = TQ_ENTITY_POINT;
-      point[k].points = &grid[k];
-      point[k].num_points = 1;
-      point[k].capacity = 1;
-    }
-    return measure(&point[0], &point[1]) == 0;
+  TqShape point[2];
+  TqShape *shape[2] = {nullptr, nullptr};
+  for (int k = 0; k < 2; ++k) {
+    if (!st_geometry_plain_grid_point(value[k], &grid[k])) continue;
+    QrvActivateShape(&point[k]);
+    point[k].coordref = ref;
+    point[k].entity = TQ_ENTITY_POINT;
+    point[k].points = &grid[k];
+    point[k].num_points = 1;
+    point[k].capacity = 1;
+    shape[k] = &point[k];
   }
   KRS_comp_feature local[2]{};
   KRS_comp_feature *f = site != nullptr ? site->feature : local;
-  int status = st_geometry_decode_stored_into(a, ref, &f[0]);
-  const int status_b = st_geometry_decode_stored_into(b, ref, &f[1]);
-  if (status == 0) status = status_b;
-  if (status == 0 && (TqShapeIsParametric(&f[0].shape) || TqShapeIsParametric(&f[1].shape)))
-    status = TQ_ERR_FAILURE;
-  if (status == 0) status = measure(&f[0].shape, &f[1].shape);
+  int status = 0;
+  for (int k = 0; k < 2; ++k) {
+    if (shape[k] != nullptr) continue;
+    const int decoded = st_geometry_decode_stored_into(value[k], ref, &f[k]);
+    if (status == 0) status = decoded;
+    shape[k] = &f[k].shape;
+    if (status == 0 && TqShapeIsParametric(shape[k])) status = TQ_ERR_FAILURE;
+  }
+  if (status == 0)
+    status = QrvNoThrow(
+        [&] {
+          return unit != nullptr
+                     ? TqShapeCalculateDistanceLU(shape[0], shape[1], unit, distance, 1)
+                     : TqShapeCalculateDistance(shape[0], shape[1], distance, 1);
+        },
+        TQ_ERR_NO_MEMORY);
   if (site == nullptr)
     for (KRS_comp_feature &own : local) QrvCompFeatureFree(&own);
   return status == 0;
@@ -395,7 +398,10 @@ STGEOM_SQL_FUNCTION(st_perimeter) {
 
 STGEOM_SQL_FUNCTION(st_distance) {
   const char *unit = S_unit_argument(fcinfo, 2, TQS_ERR_NOT_LINEAR_UNIT);
-  const st_geometry_datum *a = PG_GETARG_ST_GEOMETRY(0), *b = PG_GETARG_ST_GEOMETRY(1);
+  // Short values are read without an allocation: nothing of them is kept past the call.
+  st_geometry_room room[2];
+  const st_geometry_datum *a = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room[0]);
+  const st_geometry_datum *b = st_geometry_detoast_into(PG_GETARG_DATUM(1), &room[1]);
   if (a->entity == TQ_ENTITY_NIL || b->entity == TQ_ENTITY_NIL) PG_RETURN_NULL();
   Check_shape_type(a);
   Check_shape_type(b);

@@ -390,14 +390,31 @@ struct varlena *S_detoast_kept(Datum datum) {
 
 }  // namespace
 
-st_geometry_datum *st_geometry_detoast(Datum datum) {
-  st_geometry_datum *v = reinterpret_cast<st_geometry_datum *>(S_detoast_kept(datum));
+namespace {
+
+st_geometry_datum *S_checked(st_geometry_datum *v) {
   if (st_geometry_check(v) != 0) {
     const int32_t size = st_geometry_size(v);
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid geometry value of %d bytes [%d]:", size,
                   size >= ST_GEOMETRY_HEADER_SIZE ? v->block_length / 4 : 0);
   }
   return v;
+}
+
+}  // namespace
+
+st_geometry_datum *st_geometry_detoast(Datum datum) {
+  return S_checked(reinterpret_cast<st_geometry_datum *>(S_detoast_kept(datum)));
+}
+
+st_geometry_datum *st_geometry_detoast_into(Datum datum, st_geometry_room *room) {
+  const struct varlena *stored = reinterpret_cast<const struct varlena *>(DatumGetPointer(datum));
+  if (!VARATT_IS_SHORT(stored) || VARATT_IS_EXTERNAL(stored)) return st_geometry_detoast(datum);
+  // What the server's detoasting does for a short value, into the caller's room.
+  const uint32_t data = VARSIZE_SHORT(stored) - VARHDRSZ_SHORT;
+  std::memcpy(room->bytes + VARHDRSZ, VARDATA_SHORT(stored), data);
+  SET_VARSIZE(room->bytes, data + VARHDRSZ);
+  return S_checked(reinterpret_cast<st_geometry_datum *>(room->bytes));
 }
 
 /* ---- Records ---- */

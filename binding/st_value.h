@@ -96,6 +96,14 @@ int st_geometry_check(const st_geometry_datum *value);
  * hold together. Every reader of an argument goes through it. */
 st_geometry_datum *st_geometry_detoast(Datum datum);
 #define PG_GETARG_ST_GEOMETRY(n) st_geometry_detoast(PG_GETARG_DATUM(n))
+/* Room for reading a value that a row holds with a short (1-byte) header: the value is copied
+ * here with the full header, which st_geometry_datum needs, instead of into a new allocation. */
+typedef struct st_geometry_room {
+  alignas(8) uint8_t bytes[VARATT_SHORT_MAX - VARHDRSZ_SHORT + VARHDRSZ];
+} st_geometry_room;
+/* st_geometry_detoast for a reader that keeps nothing: a short value is read through room (the
+ * answer then lies in room and is never freed), any other as st_geometry_detoast reads it. */
+st_geometry_datum *st_geometry_detoast_into(Datum datum, st_geometry_room *room);
 
 /* ---- Reading a value into a shape ---- */
 /* 0, or the coordinate-reference look-up's or a mapped shape-engine code. The shape is activated

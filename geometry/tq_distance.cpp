@@ -230,10 +230,39 @@ double S_PsperpdistLU(TqsProximityWork *w, const LonLat &a0, const LonLat &b0, c
 
 /* ---- The primitives of the search, planar or on the spheroid by the work area ---- */
 
-double ppdist(TqsProximityWork *w, const Point &p, const Point &q) {
-  if (w->spheroid) return ppdistLU(w, S_ToLonLat(w, p), S_ToLonLat(w, q));
+/* The planar measures, squared and in system units. */
+inline double S_PlanarPP(const Point &p, const Point &q) {
   const double dx = D(p.x - q.x), dy = D(p.y - q.y);
   return dx * dx + dy * dy;
+}
+
+inline double S_PlanarRough(const Point *segment, const Point &p) {
+  const double x = D(p.x), y = D(p.y);
+  const double minx = D(std::min(segment[0].x, segment[1].x));
+  const double maxx = D(std::max(segment[0].x, segment[1].x));
+  const double miny = D(std::min(segment[0].y, segment[1].y));
+  const double maxy = D(std::max(segment[0].y, segment[1].y));
+  const double dx = x < minx ? minx - x : (x > maxx ? x - maxx : 0.0);
+  const double dy = y < miny ? miny - y : (y > maxy ? y - maxy : 0.0);
+  return dx * dx + dy * dy;
+}
+
+inline double S_PlanarPerp(const Point *segment, const Point &p) {
+  // The exact distance to the segment's line, from integer products: a foot rounded to the grid
+  // could land on p itself and make a near miss of less than a unit measure 0.
+  using Wide = __int128;
+  const Wide dx = Wide{segment[1].x} - segment[0].x, dy = Wide{segment[1].y} - segment[0].y;
+  const Wide px = Wide{p.x} - segment[0].x, py = Wide{p.y} - segment[0].y;
+  const Wide along = px * dx + py * dy, length2 = dx * dx + dy * dy;
+  // A foot at or beyond an end is left to the vertex measures.
+  if (along <= 0 || along >= length2) return TQS_PROXIMITY_NONE;
+  const double cross = static_cast<double>(px * dy - py * dx);
+  return cross * cross / static_cast<double>(length2);
+}
+
+double ppdist(TqsProximityWork *w, const Point &p, const Point &q) {
+  if (w->spheroid) return ppdistLU(w, S_ToLonLat(w, p), S_ToLonLat(w, q));
+  return S_PlanarPP(p, q);
 }
 
 double windist(TqsProximityWork *w, const Box &a, const Box &b) {
@@ -246,30 +275,14 @@ double windist(TqsProximityWork *w, const Box &a, const Box &b) {
 double psroughdist(TqsProximityWork *w, const Point *segment, const Point &p) {
   // On the spheroid no cheap bound is kept: every segment gets its perpendicular.
   if (w->spheroid) return 0.0;
-  const double x = D(p.x), y = D(p.y);
-  const double minx = D(std::min(segment[0].x, segment[1].x));
-  const double maxx = D(std::max(segment[0].x, segment[1].x));
-  const double miny = D(std::min(segment[0].y, segment[1].y));
-  const double maxy = D(std::max(segment[0].y, segment[1].y));
-  const double dx = x < minx ? minx - x : (x > maxx ? x - maxx : 0.0);
-  const double dy = y < miny ? miny - y : (y > maxy ? y - maxy : 0.0);
-  return dx * dx + dy * dy;
+  return S_PlanarRough(segment, p);
 }
 
 double psperpdist(TqsProximityWork *w, const Point *segment, const Point &p) {
   if (w->spheroid)
     return S_PsperpdistLU(w, S_ToLonLat(w, segment[0]), S_ToLonLat(w, segment[1]),
                           S_ToLonLat(w, p));
-  // The exact distance to the segment's line, from integer products: a foot rounded to the grid
-  // could land on p itself and make a near miss of less than a unit measure 0.
-  using Wide = __int128;
-  const Wide dx = Wide{segment[1].x} - segment[0].x, dy = Wide{segment[1].y} - segment[0].y;
-  const Wide px = Wide{p.x} - segment[0].x, py = Wide{p.y} - segment[0].y;
-  const Wide along = px * dx + py * dy, length2 = dx * dx + dy * dy;
-  // A foot at or beyond an end is left to the vertex measures.
-  if (along <= 0 || along >= length2) return TQS_PROXIMITY_NONE;
-  const double cross = static_cast<double>(px * dy - py * dx);
-  return cross * cross / static_cast<double>(length2);
+  return S_PlanarPerp(segment, p);
 }
 
 Box S_PathBox(const TqsFeaturePath &p) {
@@ -312,6 +325,18 @@ void S_PointToRun(TqsProximityWork *w, const Point *first, const Point *last, co
     if (psroughdist(w, s, p) >= *m) continue;
     *m = std::min(*m, psperpdist(w, s, p));
   }
+}
+
+// The same measures in the plane, in the same order (the least so far kept in a register).
+void S_PlanarPointToRun(const Point *first, const Point *last, const Point &p, double *m) {
+  double best = *m;
+  const Point q = p;
+  for (const Point *v = first; v <= last && best > 0.0; ++v) best = std::min(best, S_PlanarPP(*v, q));
+  for (const Point *s = first; s < last && best > 0.0; ++s) {
+    if (S_PlanarRough(s, q) >= best) continue;
+    best = std::min(best, S_PlanarPerp(s, q));
+  }
+  *m = best;
 }
 
 // The box of the piece first..last of a monotone chain.
@@ -528,15 +553,47 @@ void S_LineAndPoint(TqsProximityWork *w, const TqShape &line, const Point &p, do
   for (int32_t s = 0; s < n && *m > 0.0;) {
     int32_t e = s + 1;
     while (e < n && !(pts[e].x == -1 && pts[e].y == 0)) ++e;
-    if (e - s >= 2) S_PointToRun(w, pts + s, pts + e - 1, p, m);
+    if (e - s >= 2) S_PlanarPointToRun(pts + s, pts + e - 1, p, m);
     s = e + 1;
   }
+}
+
+// The search's end: the planar bound from the least squared distance m, or the failure.
+int S_PlanarAnswer(TqsProximityWork *w, double m, double *distance) {
+  if (w->status != 0) return w->status;
+  w->planar_bound = std::sqrt(m);
+  *distance = w->planar_bound;
+  return TQ_OK;
 }
 
 int S_Stage(TqsFeatureSpec *spec, TqShape *shape) {
   spec->shape = shape;
   if (S_IsPoints(shape) || spec->block != nullptr) return TQ_OK;
   return TqsStageShape(spec, nullptr);
+}
+
+// TqsProximityMem of a planar line (one part or several) and one point, walked straight as it
+// walks them, without a work area to set up and free: the same distance and status. False when
+// the pair is not such a pair.
+bool S_ProximityLinePoint(const TqShape *line, const TqShape *point, double *distance,
+                          int *status) {
+  TqsProximityWork work;
+  work.spheroid = 0;
+  work.first.block = nullptr;
+  if (line->points == nullptr || point->points == nullptr || line->num_points <= 0 ||
+      !S_StraightCase(work, work.first, *line, *point))
+    return false;
+  *status = S_CheckKind(point);
+  if (*status != TQ_OK) return true;
+  if (TqInterruptRequested() != 0) {
+    *status = TQ_ERR_INTERRUPTED;
+    return true;
+  }
+  work.status = 0;
+  double m = TQS_PROXIMITY_NONE;
+  S_LineAndPoint(&work, *line, point->points[0], &m);
+  *status = S_PlanarAnswer(&work, m, distance);
+  return true;
 }
 
 }  // namespace
@@ -602,12 +659,16 @@ int TqsProximityMem(TqShape *first, TqShape *second, double *distance, int area_
     *distance = work->geodesic_min;
     return TQ_OK;
   }
-  work->planar_bound = std::sqrt(m);
-  *distance = work->planar_bound;
-  return TQ_OK;
+  return S_PlanarAnswer(work, m, distance);
 }
 
 int TqsProximity(TqShape *first, TqShape *second, double *distance, int area_rule) {
+  if (first != nullptr && second != nullptr && distance != nullptr) {
+    int status = TQ_OK;
+    if (S_ProximityLinePoint(first, second, distance, &status) ||
+        S_ProximityLinePoint(second, first, distance, &status))
+      return status;
+  }
   TqsProximityWork work{};
   int status = TqsProximityMem(first, second, distance, area_rule, &work);
   TqsFreeFeatureSpec(&work.first);
