@@ -875,7 +875,8 @@ static TqCoordRef *S_neutral_coordref() {
  * by another build of the same computation. */
 static int S_check_carried_fields(const st_geometry_datum *v, const ShapeHeader &h) {
   const auto near = [](double a, double b) {
-    return std::fabs(a - b) <= 1e-9 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
+    return a == b ||
+           std::fabs(a - b) <= 1e-9 * std::fmax(1.0, std::fmax(std::fabs(a), std::fabs(b)));
   };
   const bool same = near(h.minx, v->minx) && near(h.miny, v->miny) && near(h.maxx, v->maxx) &&
                     near(h.maxy, v->maxy) && near(h.area, v->area) && near(h.len, v->len);

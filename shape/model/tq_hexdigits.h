@@ -1,7 +1,8 @@
-/* Upper-case hexadecimal digits ("0123456789ABCDEF", high nibble first) decoded eight characters
- * at a time in one 64-bit word: each character is checked and converted with a few word
- * operations, and the sixteen nibbles of two words are packed into eight bytes without a table
- * lookup per character. The same result as the digit table over each character. */
+/* Upper-case hexadecimal digits ("0123456789ABCDEF", high nibble first) decoded sixteen characters
+ * at a time, in one SSE2 register where the machine has it and else in two 64-bit words: each
+ * character is checked and converted with a few operations on the whole block, and its nibbles
+ * packed into eight bytes, without a table lookup per character. The same bytes and refusals as
+ * the digit table over each character. */
 #ifndef STGEOM_TQ_HEXDIGITS_H
 #define STGEOM_TQ_HEXDIGITS_H
 
@@ -10,6 +11,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace tq_hex {
 
@@ -48,9 +53,21 @@ inline bool DecodeWord(uint64_t w, uint32_t *out) {
   return true;
 }
 
-/* Decodes 2 * count characters of text into count bytes at out: false when any character is
- * not a digit of kDigits (out then holds no meaning). */
-inline bool Decode(const char *text, size_t count, uint8_t *out) {
+/* The bytes from byte `from` on, one table lookup per character. */
+inline bool DecodeTail(const char *text, size_t from, size_t count, uint8_t *out) {
+  int bad = 0;
+  for (size_t i = from; i < count; ++i) {
+    const int high = kValues[static_cast<unsigned char>(text[2 * i])];
+    const int low = kValues[static_cast<unsigned char>(text[2 * i + 1])];
+    bad |= high | low;
+    out[i] = static_cast<uint8_t>(high << 4 | low);
+  }
+  return bad >= 0;
+}
+
+/* Decodes 2 * count characters of text into count bytes at out, eight bytes at a time in two
+ * words: false when any character is not a digit of kDigits (out then holds no meaning). */
+inline bool DecodeWords(const char *text, size_t count, uint8_t *out) {
   size_t i = 0;
   if constexpr (std::endian::native == std::endian::little) {
     for (; i + 8 <= count; i += 8) {
@@ -61,14 +78,42 @@ inline bool Decode(const char *text, size_t count, uint8_t *out) {
       std::memcpy(out + i, b, sizeof b);
     }
   }
-  int bad = 0;
-  for (; i < count; ++i) {
-    const int high = kValues[static_cast<unsigned char>(text[2 * i])];
-    const int low = kValues[static_cast<unsigned char>(text[2 * i + 1])];
-    bad |= high | low;
-    out[i] = static_cast<uint8_t>(high << 4 | low);
+  return DecodeTail(text, i, count, out);
+}
+
+#if defined(__SSE2__)
+/* The same sixteen characters at a time in one SSE2 register. */
+inline bool DecodeVector(const char *text, size_t count, uint8_t *out) {
+  size_t i = 0;
+  for (; i + 8 <= count; i += 8) {
+    const __m128i c = _mm_loadu_si128(reinterpret_cast<const __m128i *>(text + 2 * i));
+    /* Signed comparisons: a byte from 0x80 up is negative and in neither range. */
+    const __m128i digit = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('0' - 1)),
+                                        _mm_cmplt_epi8(c, _mm_set1_epi8('9' + 1)));
+    const __m128i letter = _mm_and_si128(_mm_cmpgt_epi8(c, _mm_set1_epi8('A' - 1)),
+                                         _mm_cmplt_epi8(c, _mm_set1_epi8('F' + 1)));
+    if (_mm_movemask_epi8(_mm_or_si128(digit, letter)) != 0xFFFF) return false;
+    /* 'A' is 17 past '0' and means 10. */
+    const __m128i nibbles = _mm_sub_epi8(_mm_sub_epi8(c, _mm_set1_epi8('0')),
+                                         _mm_and_si128(letter, _mm_set1_epi8(7)));
+    /* In each 16-bit lane the first character (lower byte) is the high nibble. */
+    const __m128i pairs =
+        _mm_or_si128(_mm_slli_epi16(_mm_and_si128(nibbles, _mm_set1_epi16(0x00FF)), 4),
+                     _mm_srli_epi16(nibbles, 8));
+    _mm_storel_epi64(reinterpret_cast<__m128i *>(out + i), _mm_packus_epi16(pairs, pairs));
   }
-  return bad >= 0;
+  return DecodeTail(text, i, count, out);
+}
+#endif
+
+/* Decodes 2 * count characters of text into count bytes at out: false when any character is
+ * not a digit of kDigits (out then holds no meaning). */
+inline bool Decode(const char *text, size_t count, uint8_t *out) {
+#if defined(__SSE2__)
+  return DecodeVector(text, count, out);
+#else
+  return DecodeWords(text, count, out);
+#endif
 }
 
 }  // namespace tq_hex

@@ -1,6 +1,7 @@
-// Hexadecimal digits decoded a word at a time: the same bytes as the digit table over each
-// character for every byte value in every position of a word, and the same refusal of every
-// character that is not an upper-case digit, wherever it stands (in a word or in the tail).
+// Hexadecimal digits decoded a block at a time (in 64-bit words, and in SSE2 registers where the
+// machine has them): the same bytes as the digit table over each character for every byte value
+// in every position of a block, and the same refusal of every character that is not an
+// upper-case digit, wherever it stands (in a block or in the tail).
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -36,15 +37,28 @@ std::string Hex(const std::vector<uint8_t> &bytes) {
   return text;
 }
 
+using Decoder = bool (*)(const char *, size_t, uint8_t *);
+
+// Every block decoder the machine has, and the one Decode chooses.
+std::vector<Decoder> Decoders() {
+  std::vector<Decoder> decoders = {&tq_hex::Decode, &tq_hex::DecodeWords};
+#if defined(__SSE2__)
+  decoders.push_back(&tq_hex::DecodeVector);
+#endif
+  return decoders;
+}
+
 void ExpectSame(const std::string &text) {
   std::vector<uint8_t> expected;
   const bool expected_ok = Reference(text, &expected);
-  std::vector<uint8_t> got(text.size() / 2 + 1, 0xEE);
-  const bool ok = tq_hex::Decode(text.data(), text.size() / 2, got.data());
-  ASSERT_EQ(ok, expected_ok) << text;
-  if (ok) {
-    got.resize(text.size() / 2);
-    EXPECT_EQ(got, expected) << text;
+  for (Decoder decode : Decoders()) {
+    std::vector<uint8_t> got(text.size() / 2 + 1, 0xEE);
+    const bool ok = decode(text.data(), text.size() / 2, got.data());
+    ASSERT_EQ(ok, expected_ok) << text;
+    if (ok) {
+      got.resize(text.size() / 2);
+      EXPECT_EQ(got, expected) << text;
+    }
   }
 }
 
@@ -56,9 +70,11 @@ TEST(HexDigits, EveryByteInEveryPositionDecodes) {
       std::vector<uint8_t> bytes(19, static_cast<uint8_t>(0x5A ^ at));
       bytes[at] = static_cast<uint8_t>(b);
       const std::string text = Hex(bytes);
-      std::vector<uint8_t> got(bytes.size());
-      ASSERT_TRUE(tq_hex::Decode(text.data(), bytes.size(), got.data())) << text;
-      ASSERT_EQ(got, bytes) << text;
+      for (Decoder decode : Decoders()) {
+        std::vector<uint8_t> got(bytes.size());
+        ASSERT_TRUE(decode(text.data(), bytes.size(), got.data())) << text;
+        ASSERT_EQ(got, bytes) << text;
+      }
     }
   }
 }
@@ -70,8 +86,10 @@ TEST(HexDigits, EveryOtherCharacterIsRefusedWherever) {
     for (size_t at = 0; at < good.size(); ++at) {
       std::string text = good;
       text[at] = static_cast<char>(c);
-      std::vector<uint8_t> got(text.size() / 2);
-      ASSERT_FALSE(tq_hex::Decode(text.data(), text.size() / 2, got.data())) << c << " at " << at;
+      for (Decoder decode : Decoders()) {
+        std::vector<uint8_t> got(text.size() / 2);
+        ASSERT_FALSE(decode(text.data(), text.size() / 2, got.data())) << c << " at " << at;
+      }
     }
   }
 }
