@@ -9,34 +9,15 @@ INSERT INTO qrv.st_spatial_references
     (srid, sr_name, x_offset, y_offset, xyunits, z_offset, z_scale, m_offset, m_scale)
 VALUES (990601, 'text input grid', -1000, -1000, 1000000, -100000, 10000, -100000, 10000)
 ON CONFLICT (srid) DO NOTHING;
-CREATE FUNCTION pg_temp.err(t text) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM t::st_geometry;
-  RETURN 'ok';
-EXCEPTION WHEN others THEN
-  RETURN SQLSTATE || ' ' || SQLERRM;
-END $$;
-CREATE FUNCTION pg_temp.err_wkt(t text, s integer) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM ST_Geometry_WKT(t, s);
-  RETURN 'ok';
-EXCEPTION WHEN others THEN
-  RETURN SQLSTATE || ' ' || SQLERRM;
-END $$;
-CREATE FUNCTION pg_temp.err_point(t text, s integer) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM ST_Point_WKT(t, s);
-  RETURN 'ok';
-EXCEPTION WHEN others THEN
-  RETURN SQLSTATE || ' ' || SQLERRM;
-END $$;
-CREATE FUNCTION pg_temp.err_coord(x float8, y float8, s integer) RETURNS text LANGUAGE plpgsql AS $$
-BEGIN
-  PERFORM ST_Point_Coord1(x, y, s);
-  RETURN 'ok';
-EXCEPTION WHEN others THEN
-  RETURN SQLSTATE || ' ' || SQLERRM;
-END $$;
+\ir include/try.sql
+CREATE FUNCTION pg_temp.err(t text) RETURNS text LANGUAGE sql AS
+  $$ SELECT pg_temp.try(format('SELECT %L::st_geometry', t)) $$;
+CREATE FUNCTION pg_temp.err_wkt(t text, s integer) RETURNS text LANGUAGE sql AS
+  $$ SELECT pg_temp.try(format('SELECT ST_Geometry_WKT(%L, %s)', t, s)) $$;
+CREATE FUNCTION pg_temp.err_point(t text, s integer) RETURNS text LANGUAGE sql AS
+  $$ SELECT pg_temp.try(format('SELECT ST_Point_WKT(%L, %s)', t, s)) $$;
+CREATE FUNCTION pg_temp.err_coord(x float8, y float8, s integer) RETURNS text LANGUAGE sql AS
+  $$ SELECT pg_temp.try(format('SELECT ST_Point_Coord1(%L::float8, %L::float8, %s)', x, y, s)) $$;
 SELECT setseed(0.375);
 -- Numbers as people write them: integers, up to 12 decimals, exponents, signs,
 -- a bare point on either side, leading zeros and more digits than a double
