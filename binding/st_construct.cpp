@@ -61,7 +61,7 @@ bool S_rounded8_exact(double v, double *out) {
  * exactly). The exact product p + e lies on q's side of the half-way points unless p is itself a
  * half-way point (|d| = 1/2, both multiples of p's last place, |e| at most half of it): then the
  * sign of e decides, and e = 0 is a true tie, which q already breaks to even. */
-bool S_rounded8_quick(double v, double *out) {
+[[gnu::always_inline]] inline bool S_rounded8_quick(double v, double *out) {
   constexpr double kTwo52 = 4503599627370496.0;
   const double a = std::fabs(v);
   if (!(a < kTwo52 / 1e8 && a > 0x1p-900)) return false;
@@ -83,16 +83,23 @@ bool S_rounded8_quick(double v, double *out) {
   return true;
 }
 
-/* v as the text " %.8f" of it reads back: the nearest double to v rounded to eight decimals.
- * v is finite. */
-double S_rounded8(double v) {
+/* S_rounded8 beyond the quick form's range. */
+[[gnu::noinline]] double S_rounded8_wide(double v) {
   double exact = 0.0;
-  if (S_rounded8_quick(v, &exact) || S_rounded8_exact(v, &exact)) return exact;
+  if (S_rounded8_exact(v, &exact)) return exact;
   char text[kFixed8Room + 1];
   char *end = S_put_fixed8(text, v);
   double rounded = v;
   std::from_chars(text + 1, end, rounded, std::chars_format::fixed);
   return rounded;
+}
+
+/* v as the text " %.8f" of it reads back: the nearest double to v rounded to eight decimals.
+ * v is finite. The quick form is inlined, so that the two coordinates of a point are rounded
+ * side by side. */
+[[gnu::always_inline]] inline double S_rounded8(double v) {
+  double quick = 0.0;
+  return S_rounded8_quick(v, &quick) ? quick : S_rounded8_wide(v);
 }
 
 /* A point from the first 2 or 4 arguments, with eight decimals as its WKT would carry them. A
@@ -108,15 +115,19 @@ Datum S_point(FunctionCallInfo fcinfo, int dims) {
   }
   st_geometry_datum *value = nullptr;
   if (finite) {
-    for (int i = 0; i < dims; ++i) values[i] = S_rounded8(values[i]);
     const int32_t srid = S_optional_srid(fcinfo, dims);
     /* An x/y point is written straight from its grid point; one off the grid takes the general
-     * road, which reports it. */
+     * road, which reports it. The point's fields are written one by one, never read back as a
+     * pair from the two stores that made them (a stall of the store buffer). */
     if (dims == 2) {
-      const TqSimplePoint xy{values[0], values[1]};
+      TqSimplePoint xy;
+      xy.x = values[0] = S_rounded8(values[0]);
+      xy.y = values[1] = S_rounded8(values[1]);
       const int direct = st_point_value_on_grid(srid, kSqlPoint, &xy, &value);
       if (direct == QRV_SQL_ERR_MEMORY) S_memory_error();
       if (direct == 1) PG_RETURN_POINTER(value);
+    } else {
+      for (int i = 0; i < dims; ++i) values[i] = S_rounded8(values[i]);
     }
     st_point_of_values(values, dims, srid, &value);
     PG_RETURN_POINTER(value);

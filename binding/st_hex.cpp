@@ -10,10 +10,11 @@
 
 #include "binding/st_catalog.h"
 #include "binding/st_errors.h"
+#include "shape/model/tq_hexdigits.h"
 
 namespace {
 
-constexpr char kHexDigits[] = "0123456789ABCDEF";
+constexpr const char *kHexDigits = tq_hex::kDigits;
 /* The header of the text form: T, point count, entity and SQL type, srid. */
 constexpr int kHexHeaderBytes = 16;
 /* Behind the T bytes the writer adds what the header does not hold, so that reading the text
@@ -29,16 +30,8 @@ constexpr uint8_t kTrailerVersion = 2;
 constexpr int kTrailerFields = 1 + 4 + 4 + ST_GEOMETRY_FIELDS_SIZE;
 constexpr int kFingerprintBytes = 8;
 
-/* Value of each byte as a digit of kHexDigits, -1 for any other byte. */
-constexpr std::array<int8_t, 256> kHexValues = [] {
-  std::array<int8_t, 256> values{};
-  values.fill(-1);
-  for (int8_t i = 0; i < 16; ++i) values[static_cast<unsigned char>(kHexDigits[i])] = i;
-  return values;
-}();
-
 int S_hex_value(char c) {
-  return kHexValues[static_cast<unsigned char>(c)];
+  return tq_hex::kValues[static_cast<unsigned char>(c)];
 }
 
 /* The two digits of each byte, in the order they are written. */
@@ -223,13 +216,7 @@ namespace {
 uint8_t *S_decode_hex(const char *text, size_t chars) {
   const size_t count = chars / 2;
   uint8_t *bytes = static_cast<uint8_t *>(palloc(count));
-  int bad = 0;
-  for (size_t i = 0; i < count; ++i) {
-    const int high = S_hex_value(text[2 * i]), low = S_hex_value(text[2 * i + 1]);
-    bad |= high | low;
-    bytes[i] = static_cast<uint8_t>(high << 4 | low);
-  }
-  if (bad >= 0) return bytes;
+  if (tq_hex::Decode(text, count, bytes)) return bytes;
   pfree(bytes);
   return nullptr;
 }

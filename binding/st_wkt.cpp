@@ -508,6 +508,14 @@ int st_geo(const char *text, int32_t srid, st_geometry_datum **value) {
   if (head != 0 || empty)
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid input or geometry type[%d]: \"%s\"", head,
                   QrvEcho(text));
+  /* A plain x/y point is written straight from its grid point; one off the grid takes the
+   * general road, which reports it. */
+  TqSimplePoint xy;
+  if (sqltype == kPoint && TqShapeTextPlainPoint(text, &xy)) {
+    const int direct = st_point_value_on_grid(srid, kPoint, &xy, value);
+    if (direct == QRV_SQL_ERR_MEMORY) S_memory_error();
+    if (direct == 1) return 0;
+  }
   int read_type = 0;
   /* The value carries the SQL type of the head. */
   const auto read = [&](TqShape *shape) {

@@ -199,10 +199,68 @@ bool S_IsNumberChar(char c) {
   return S_IsDigit(c) || c == '+' || c == '-' || c == '.' || c == 'e' || c == 'E';
 }
 
+// Powers of ten held exactly by a double.
+constexpr double kExactTens[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                 1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+// The correctly rounded value of a number written [+-]digits[.digits][(e|E)[+-]digits] when its
+// digits (leading zeros aside) make an integer w of at most 2^53 and its scale e is within
+// 10^+-22: then w and 10^|e| are exact doubles and one multiplication or division rounds
+// w * 10^e as every correct reader does. False (nothing read) for any other text.
+bool S_ShortDecimal(std::string_view text, double *value) {
+  const char *p = text.data();
+  const char *const end = p + text.size();
+  bool negative = false;
+  if (p != end && (*p == '+' || *p == '-')) negative = *p++ == '-';
+  uint64_t w = 0;
+  int digits = 0;       // significant digits in w
+  int any = 0;          // digits of the mantissa, zeros included
+  int64_t scale = 0;    // the power of ten w is multiplied by
+  for (; p != end && S_IsDigit(*p); ++p, ++any) {
+    if (w == 0 && *p == '0') continue;
+    if (++digits > 19) return false;
+    w = w * 10 + static_cast<uint64_t>(*p - '0');
+  }
+  if (p != end && *p == '.') {
+    for (++p; p != end && S_IsDigit(*p); ++p, ++any) {
+      --scale;
+      if (w == 0 && *p == '0') continue;
+      if (++digits > 19) return false;
+      w = w * 10 + static_cast<uint64_t>(*p - '0');
+    }
+  }
+  if (any == 0) return false;
+  if (p != end && (*p == 'e' || *p == 'E')) {
+    ++p;
+    bool exp_negative = false;
+    if (p != end && (*p == '+' || *p == '-')) exp_negative = *p++ == '-';
+    if (p == end || !S_IsDigit(*p)) return false;
+    int64_t e = 0;
+    for (; p != end && S_IsDigit(*p); ++p) {
+      if (e > 100000) return false;
+      e = e * 10 + (*p - '0');
+    }
+    scale += exp_negative ? -e : e;
+  }
+  if (p != end) return false;
+  double v;
+  if (w == 0) {
+    v = 0.0;
+  } else {
+    if (w > (uint64_t{1} << 53) || scale < -22 || scale > 22) return false;
+    const double exact = static_cast<double>(w);
+    v = scale >= 0 ? exact * kExactTens[scale] : exact / kExactTens[-scale];
+  }
+  *value = negative ? -v : v;
+  return true;
+}
+
 // The value strtod gives a plain decimal number (digits, sign, point and exponent only), read
 // without copying the token or consulting the locale; false when the text needs strtod's own
 // reading (a sign it would not take, no digits, a value out of range).
 bool S_PlainNumber(std::string_view text, double *value) {
+  if (S_ShortDecimal(text, value)) return true;
   for (char c : text) {
     if (!S_IsNumberChar(c)) return false;
   }
@@ -554,6 +612,30 @@ int S_FromText(int expected, const char *text, int *sql_type_out, TqShape *shape
   return TQ_OK;
 }
 
+// "POINT (x y)" and nothing else: the keyword in any case, blanks anywhere between the tokens
+// and two number tokens read as the full reader reads them.
+bool S_PlainPointText(const char *text, TqSimplePoint *xy) {
+  const char *p = text;
+  while (S_IsBlank(*p)) ++p;
+  static constexpr char kPoint[] = "point";
+  for (int i = 0; i < 5; ++i, ++p)
+    if ((*p | 0x20) != kPoint[i]) return false;
+  if (S_IsLetter(*p)) return false;
+  while (S_IsBlank(*p)) ++p;
+  if (*p++ != '(') return false;
+  double v[2];
+  for (double &value : v) {
+    S_Token t;
+    if (S_Take(&p, &t) != TQ_OK || !t.IsNumber() || S_AToD(t, &value) != TQ_OK) return false;
+  }
+  while (S_IsBlank(*p)) ++p;
+  if (*p++ != ')') return false;
+  while (S_IsBlank(*p)) ++p;
+  if (*p != '\0') return false;
+  *xy = TqSimplePoint{v[0], v[1]};
+  return true;
+}
+
 // ---- Writing ----
 
 // The text being written; it never grows past size - 1 characters.
@@ -773,6 +855,10 @@ int TqShapeFromText(int expected_sql_type, const char *text, int *sql_type_out, 
 }
 
 // A parametric shape gets its points generated on the way out, as every reader of it does.
+int TqShapeTextPlainPoint(const char *text, TqSimplePoint *xy) {
+  return text != nullptr && xy != nullptr && S_PlainPointText(text, xy) ? 1 : 0;
+}
+
 int TqShapeToTextEx(const TqShape *shape, int sql_type, int buffer_size, int flags, char *buffer) {
   return S_ToText(const_cast<TqShape *>(shape), sql_type, buffer_size, flags, buffer);
 }

@@ -35,6 +35,11 @@ STGEOM_EXTERN_C_BEGIN
 
 STGEOM_EXPORT int TqShapeFromText(int expected_sql_type, const char *text, int *sql_type_out,
                                   TqShape *shape);
+/* 1 with x and y when the text is a plain point "POINT (x y)" (the keyword in any case, any
+ * blanks between the tokens, two numbers): such a text reads with TqShapeFromText as SQL type
+ * TQ_SQL_POINT into the point TqShapeGeneratePoint makes of x and y, which the caller may build
+ * directly. 0 for every other text, which only TqShapeFromText reads. */
+STGEOM_EXPORT int TqShapeTextPlainPoint(const char *text, TqSimplePoint *xy);
 STGEOM_EXPORT int TqShapeToTextEx(const TqShape *shape, int sql_type, int buffer_size, int flags,
                                   char *buffer);
 STGEOM_EXPORT int TqShapeToText(const TqShape *shape, int sql_type, int buffer_size, char *buffer);

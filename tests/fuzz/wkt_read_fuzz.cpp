@@ -1,12 +1,15 @@
 // Feeds arbitrary text to the shape text reader with each expected type; what is read is written
 // again into a buffer of the estimated size and into a short one. The first byte chooses the
-// expected type and the writer flags.
+// expected type and the writer flags. A text the plain point takes must read with the full reader
+// into the point the point builder makes of its numbers.
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "tests/fuzz/fuzz_grid.h"
+#include "shape/model/tq_build.h"
 #include "shape/model/tq_wkt.h"
 
 namespace {
@@ -22,7 +25,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   TqShape *shape = nullptr;
   if (TqShapeCreate(FuzzGrid(), &shape) != 0) return 0;
   int type = 0;
-  TqShapeFromText(kExpected[options & 7], text.c_str(), &type, shape);
+  const int read = TqShapeFromText(kExpected[options & 7], text.c_str(), &type, shape);
+  TqSimplePoint xy{};
+  if (TqShapeTextPlainPoint(text.c_str(), &xy) == 1) {
+    TqShape *built = nullptr;
+    if (TqShapeCreate(FuzzGrid(), &built) == 0) {
+      const int made = TqShapeGeneratePoint(1, &xy, nullptr, nullptr, built);
+      const int expected = kExpected[options & 7];
+      const bool fits = expected == 0 || expected == 4 || expected == 7;
+      if (fits && (made != read || (read == 0 && (type != 4 || built->num_points != 1 ||
+                                                  shape->num_points != 1 ||
+                                                  built->points[0].x != shape->points[0].x ||
+                                                  built->points[0].y != shape->points[0].y ||
+                                                  shape->z != nullptr || shape->m != nullptr))))
+        std::abort();
+      TqShapeFree(built);
+    }
+  }
   int text_size = 0;
   if (TqShapeGetTextSize(shape, &text_size) == 0 && text_size > 0 && text_size < (1 << 24)) {
     std::vector<char> out(static_cast<size_t>(text_size));
