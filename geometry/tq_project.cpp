@@ -206,9 +206,11 @@ struct Coords {
 };
 
 // Builds one part of the given kind into p from coordinates (z and m when with_z, with_m).
+// *verified, when asked for, tells whether p is an area the plain builder made and verified.
 int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, const double *m,
-              TqShape *p) {
+              TqShape *p, bool *verified = nullptr) {
   int status;
+  if (verified != nullptr) *verified = false;
   switch (kind & 0xff) {
     case TQ_ENTITY_POINT:
       return TqShapeGeneratePoint(n, xy, z, m, p);
@@ -221,6 +223,7 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
       return status;
     case TQ_ENTITY_AREA:
       status = TqShapeGeneratePolygon(n, 1, nullptr, xy, z, m, p);
+      if (verified != nullptr) *verified = status == TQ_OK;
       if (status == TQS_ERR_SELF_CROSSING || status == TQS_ERR_PARTS_OVERLAP ||
           status == TQS_ERR_HOLE_OUTSIDE || status == TQS_ERR_BACKWARD_PIECE ||
           status == TQ_ERR_INTEGRITY) {
@@ -238,9 +241,9 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
 }
 
 int BuildAndAppend(int kind, const Coords &c, int32_t n, bool with_z, bool with_m, TqShape *p,
-                   TqShape *target) {
+                   TqShape *target, bool *verified = nullptr) {
   int status = BuildPart(kind, n, c.xy.data(), with_z ? c.z.data() : nullptr,
-                         with_m ? c.m.data() : nullptr, p);
+                         with_m ? c.m.data() : nullptr, p, verified);
   if (status == TQ_OK) status = TqsShapeAddPart(p, target);
   return status;
 }
@@ -304,8 +307,10 @@ void LongEdgeSteps(const Coords &c, int32_t n, bool area, double half,
 }
 
 // Verification with cleaning of a built shape: a cleaning that leaves nothing is not a failure.
-int VerifyBuilt(TqShape *s) {
+// only: the part s was made of alone, when its builder verified it (null otherwise).
+int VerifyBuilt(TqShape *s, const TqShape *only = nullptr) {
   if (s->entity == TQ_ENTITY_NIL) return TQ_OK;
+  if (only != nullptr && TakeOverVerification(only, s)) return TQ_OK;
   const int status = TqsShapeVerifyOrClean(s);
   if (status == TQ_OK || status == TQS_ERR_CLEANED_AWAY) return TQ_OK;
   TqsShapeMakeEmpty(s);
@@ -880,6 +885,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   std::vector<Insertion> detours;
   std::vector<PoleFix> fixes;
   std::vector<char> pole_turn;
+  bool verified = false;  // the last part built was verified by its builder
   for (const auto &[start, n] : runs) {
     status = c.Read(w, start, n);
     if (status != TQ_OK) return status;
@@ -938,7 +944,8 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
         use = &detoured;
       }
     }
-    status = BuildAndAppend(kind, *use, count, with_z, with_m, p.get(), b);
+    status = BuildAndAppend(kind, *use, count, with_z, with_m, p.get(), b, &verified);
+    if (side != 0 && !target_projected) verified = false;
     if (status == TQ_OK && side != 0 && !target_projected) {
       const double shift = (side == 1 ? 2 : -2) * kPi / ft;
       for (int32_t i = 0; i < count; ++i) use->xy[i].x += shift;
@@ -949,7 +956,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
       return status;
     }
   }
-  return VerifyBuilt(b);
+  return VerifyBuilt(b, runs.size() == 1 && verified ? p.get() : nullptr);
 }
 
 int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *out) {
@@ -974,6 +981,7 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
   Coords c, stepped, cut;
   std::vector<Insertion> add;
   std::vector<TqSimplePoint> geo;
+  bool verified = false;  // the last part built was verified by its builder
   for (const auto &[start, run] : runs) {
     status = c.Read(s, start, run);
     if (status != TQ_OK) return Fail(out, status);
@@ -1002,10 +1010,10 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
         n = kept;
       }
     }
-    status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p.get(), out);
+    status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p.get(), out, &verified);
     if (status != TQ_OK) return Fail(out, status);
   }
-  return VerifyBuilt(out);
+  return VerifyBuilt(out, runs.size() == 1 && verified ? p.get() : nullptr);
 }
 
 namespace {
@@ -1073,13 +1081,14 @@ int FullProjected(const Move &mv) {
     if (status != TQ_OK) return status;
     const bool with_z = c->z != nullptr, with_m = c->m != nullptr;
     Coords xy;
+    bool verified = false;  // the last part built was verified by its builder
     for (const auto &[start, n] : runs) {
       status = xy.Read(c.get(), start, n);
       if (status == TQ_OK)
-        status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p.get(), mv.out);
+        status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p.get(), mv.out, &verified);
       if (status != TQ_OK) return status;
     }
-    return VerifyBuilt(mv.out);
+    return VerifyBuilt(mv.out, runs.size() == 1 && verified ? p.get() : nullptr);
   }
   ShapePtr c = NewShape(b->coordref, &status);
   if (status != TQ_OK) return status;
