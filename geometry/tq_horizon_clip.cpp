@@ -388,7 +388,11 @@ struct CachedHorizon {
   HorizonPtr horizon;
   HorizonList list;
   InnerBoxes inner;
+  // Shared systems found equal to the key, held so that their addresses find the entry at once.
+  std::vector<CoordRefPtr> aliases;
 };
+
+constexpr size_t kAliases = 8;
 
 constexpr size_t kCachedHorizons = 64;
 
@@ -422,11 +426,23 @@ const CachedHorizon *CachedHorizonOf(const qo_struct_t *cs, const ClipSetup &set
   static std::mutex lock;
   static auto *cache = new std::vector<std::unique_ptr<CachedHorizon>>();
   const std::lock_guard<std::mutex> guard(lock);
-  for (const auto &c : *cache)
-    if (c->geographic == setup.geographic && SameHorizon(c->cs.get(), cs)) return c.get();
+  for (const auto &c : *cache) {
+    if (c->geographic != setup.geographic) continue;
+    for (const CoordRefPtr &a : c->aliases)
+      if (a->coordsys == cs) return c.get();
+  }
+  for (const auto &c : *cache) {
+    if (c->geographic == setup.geographic && SameHorizon(c->cs.get(), cs)) {
+      if (c->aliases.size() < kAliases) {
+        if (CoordRefPtr held = HoldSystem(cs)) c->aliases.push_back(std::move(held));
+      }
+      return c.get();
+    }
+  }
   if (cache->size() >= kCachedHorizons) return nullptr;
   std::unique_ptr<CachedHorizon> made = MakeCachedHorizon(cs, setup);
   if (!made) return nullptr;
+  if (CoordRefPtr held = HoldSystem(cs)) made->aliases.push_back(std::move(held));
   cache->push_back(std::move(made));
   return cache->back().get();
 }

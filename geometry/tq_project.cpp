@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -102,14 +103,42 @@ bool GeographicOf(const qo_struct_t *cs, const qo_struct_t **gcs) {
   return false;
 }
 
+// Whether the geographic systems source and target of the systems source_cs and target_cs
+// share one datum. The answer is remembered for the last pairs of shared systems asked about
+// (each held, so that its address keeps naming it): the comparison reads both systems whole.
+bool SameDatum(const qo_struct_t *source_cs, const qo_struct_t *target_cs,
+               const qo_struct_t *source, const qo_struct_t *target) {
+  struct Known {
+    CoordRefPtr source, target;
+    bool same;
+  };
+  constexpr size_t kKnown = 16;
+  static std::mutex lock;
+  static auto *known = new std::vector<Known>();  // never released: held for the process
+  {
+    const std::lock_guard<std::mutex> guard(lock);
+    for (const Known &k : *known)
+      if (k.source->coordsys == source_cs && k.target->coordsys == target_cs) return k.same;
+  }
+  const bool same = qo_geogcs_eq_datum(source, target) != 0;
+  CoordRefPtr a = HoldSystem(source_cs), b = HoldSystem(target_cs);
+  if (a && b) {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (known->size() >= kKnown) known->erase(known->begin());
+    known->push_back({std::move(a), std::move(b), same});
+  }
+  return same;
+}
+
 // Which way the transformation applies, or -2020 when it does not join the two systems.
-int Direction(const qo_struct_t *source, const qo_struct_t *target, bool projected,
+int Direction(const qo_struct_t *source_cs, const qo_struct_t *target_cs,
+              const qo_struct_t *source, const qo_struct_t *target, bool projected,
               const qo_struct_t *gt, bool no_datum_check, int *direction) {
   *direction = TQ_GEOGTRAN_NONE;
   if (no_datum_check) return TQ_OK;
   const bool valid = qo_geogtran_p(gt) != 0;
   // Systems on one datum need no transformation, whatever their names.
-  const bool equal = qo_geogcs_eq_datum(source, target) != 0;
+  const bool equal = SameDatum(source_cs, target_cs, source, target);
   if (!projected && equal) return TQ_OK;
   if (valid) {
     const qo_struct_t *first = qo_geogtran_geogcs1(gt), *second = qo_geogtran_geogcs2(gt);
@@ -1272,8 +1301,8 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
           qo_projcs_p(target_cs) != 0,
           TQ_GEOGTRAN_NONE};
   const bool projected = mv.source_projected || mv.target_projected;
-  status = Direction(source_gcs, target_gcs, projected, transformation, no_datum_check != 0,
-                     &mv.direction);
+  status = Direction(source_cs, target_cs, source_gcs, target_gcs, projected, transformation,
+                     no_datum_check != 0, &mv.direction);
   if (status != TQ_OK) return Fail(result, status);
 
   if (!projected) {

@@ -113,6 +113,17 @@ inline bool TakeOverVerification(const TqShape *part, TqShape *s) {
   return true;
 }
 
+// A reference of our own holding the coordinate system cs, which coordinate references share
+// (and never change while any holds it): as long as it lives, the address cs names that system
+// and no other. Null when cs is not such a shared system (holding it would make a copy).
+inline CoordRefPtr HoldSystem(const qo_struct_t *cs) {
+  TqCoordRef *raw = nullptr;
+  if (cs == nullptr || TqCoordRefCreate(&raw) != TQ_OK) return nullptr;
+  CoordRefPtr ref(raw);
+  if (TqCoordRefSetCoordSys(ref.get(), cs) != TQ_OK || ref->coordsys != cs) return nullptr;
+  return ref;
+}
+
 // Radians per unit of a geographic system's angular unit.
 inline double AngularFactor(const qo_struct_t *gcs) {
   return qo_unit_factor(qo_geogcs_unit(gcs));

@@ -1,7 +1,8 @@
 // A moved shape made of one part that its builder verified takes the part's verification over
 // instead of being verified again: on generated areas (stars, rings with holes, clockwise rings,
 // repeated and collapsing points, z and m, coarse and fine grids) the shape that takes it over
-// equals, field for field, the same shape verified and cleaned as before.
+// equals, field for field, the same shape verified and cleaned as before. Coordinate systems are
+// held by their addresses only when references share them.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "coord/core/model/qo_coordsys.h"
 #include "geometry/tq_project_util.h"
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_parts.h"
@@ -151,6 +153,25 @@ TEST(TakeOverVerification, OnlyTheSinglePartItself) {
   ShapePtr one_line = Empty(ref.get());
   ASSERT_EQ(TqsShapeAddPart(line.get(), one_line.get()), 0);
   EXPECT_FALSE(tq_project::TakeOverVerification(line.get(), one_line.get()));
+}
+
+// A system that references share is held by its address; one that none shares is not (holding
+// it would make a copy, whose address names another object).
+TEST(HoldSystem, SharedSystemsOnly) {
+  RefPtr ref = Projected(3857);
+  qo_struct_t *cs = ref->coordsys;
+  ASSERT_NE(cs, nullptr);
+  tq_project::CoordRefPtr held = tq_project::HoldSystem(cs);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->coordsys, cs);
+  ref.reset();  // the hold keeps the system
+  EXPECT_EQ(qo_coordsys_eq(held->coordsys, held->coordsys), 1);
+  RefPtr again = Projected(3857);
+  EXPECT_EQ(qo_coordsys_eq(again->coordsys, cs), 1);
+  qo_struct_t *own = qo_coordsys_clone(cs);
+  EXPECT_EQ(tq_project::HoldSystem(own), nullptr);
+  qo_coordsys_del(own);
+  EXPECT_EQ(tq_project::HoldSystem(nullptr), nullptr);
 }
 
 }  // namespace
