@@ -166,6 +166,43 @@ int Transform(const qo_struct_t *gt, int direction, int32_t n, double (*xy)[2]) 
   return (done == n || done == 0) ? TQ_OK : kPointConversion;
 }
 
+// The projection of a shared projected system forward (longitudes and latitudes to the plane) or
+// inverse, on n pairs in place, with the answers of qo_geog_to_proj and qo_proj_to_geog: through
+// the system's conversion record, gathered once per process and kept with a hold on the system
+// (a record points into its system), instead of gathering the system for every call.
+int32_t Project(bool forward, const qo_struct_t *cs, int32_t n, double (*xy)[2]) {
+  auto *system = const_cast<qo_struct_t *>(cs);
+  struct Prepared {
+    CoordRefPtr held;
+    qo_pointconv_prepared record;
+  };
+  // Records are never dropped while the process runs, so that one in use stays valid.
+  constexpr size_t kPrepared = 32;
+  static std::mutex lock;
+  static auto *prepared = new std::vector<Prepared>();
+  bool found = false;
+  qo_pointconv_prepared record{};
+  if (qo_projcs_p(cs) && xy != nullptr && n >= 0) {
+    const std::lock_guard<std::mutex> guard(lock);
+    for (const Prepared &p : *prepared) {
+      if (p.held->coordsys == cs) {
+        record = p.record;
+        found = true;
+        break;
+      }
+    }
+    if (!found && prepared->size() < kPrepared) {
+      CoordRefPtr held = HoldSystem(cs);
+      if (held && qo_pointconv_prepare(system, &record) == 1) {
+        prepared->push_back({std::move(held), record});
+        found = true;
+      }
+    }
+  }
+  if (!found) return forward ? qo_geog_to_proj(system, n, xy) : qo_proj_to_geog(system, n, xy);
+  return forward ? qo_pointconv_forward(&record, n, xy) : qo_pointconv_inverse(&record, n, xy, 0.0);
+}
+
 bool IsSeparator(const TqSimpleIntPoint &p) {
   return p.x == -1 && p.y == 0;
 }
@@ -921,7 +958,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     if (source_projected) plane.assign(c.xy.begin(), c.xy.begin() + n);
     c.ToWork(n);
     if (source_projected &&
-        qo_proj_to_geog(const_cast<qo_struct_t *>(source_cs), n, c.work.get()) != n) {
+        Project(false, source_cs, n, c.work.get()) != n) {
       TqsShapeMakeEmpty(b);
       return kPointConversion;
     }
@@ -939,7 +976,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     // its ends (a segment of web Mercator from 153 W to 153 E passes the prime meridian).
     auto crossing = [&](int32_t j, double from, double to) {
       double mid[1][2] = {{(plane[j - 1].x + plane[j].x) / 2, (plane[j - 1].y + plane[j].y) / 2}};
-      if (qo_proj_to_geog(const_cast<qo_struct_t *>(source_cs), 1, mid) != 1 ||
+      if (Project(false, source_cs, 1, mid) != 1 ||
           Transform(geogtran, direction, 1, mid) != TQ_OK || !std::isfinite(mid[0][0]))
         return -1;
       const double m = mid[0][0];
@@ -1025,8 +1062,8 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
     const bool seams = steps && Low(s) == TQ_ENTITY_AREA;
     if (seams) geo.assign(use->xy.begin(), use->xy.begin() + n);
     use->ToWork(n);
-    if ((inverse && qo_proj_to_geog(from, n, use->work.get()) != n) ||
-        qo_geog_to_proj(to, n, use->work.get()) != n)
+    if ((inverse && Project(false, from, n, use->work.get()) != n) ||
+        Project(true, to, n, use->work.get()) != n)
       return Fail(out, kPointConversion);
     S_GeogQoToVx(n, use->work.get(), use->xy.data());
     if (seams) {
@@ -1187,7 +1224,7 @@ int MoveAndAppend(TqShape *s, TqShape *out, bool project, Coords *c) {
     status = c->Read(s, start, n);
     if (status == TQ_OK && project) {
       c->ToWork(n);
-      if (qo_geog_to_proj(out->coordref->coordsys, n, c->work.get()) != n) return kPointConversion;
+      if (Project(true, out->coordref->coordsys, n, c->work.get()) != n) return kPointConversion;
       S_GeogQoToVx(n, c->work.get(), c->xy.data());
     }
     if (status == TQ_OK) status = c->WriteOn(out->coordref, s, start, n);
@@ -1229,7 +1266,7 @@ int DirectProjected(const Move &mv) {
     if (status != TQ_OK) return status;
     c.ToWork(n);
     if (mv.source_projected &&
-        qo_proj_to_geog(const_cast<qo_struct_t *>(mv.source_cs), n, c.work.get()) != n)
+        Project(false, mv.source_cs, n, c.work.get()) != n)
       return kPointConversion;
     status = Transform(mv.gt, mv.direction, n, c.work.get());
     if (status != TQ_OK) return status;
