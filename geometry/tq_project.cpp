@@ -234,6 +234,17 @@ struct Coords {
   std::unique_ptr<double[][2]> work;
   int32_t capacity = 0;
 
+  // Arrays grown past this many points are not kept for the next shape.
+  static constexpr int32_t kKeptPoints = 1 << 16;
+  void Trim() {
+    if (capacity <= kKeptPoints) return;
+    xy = {};
+    z = {};
+    m = {};
+    work.reset();
+    capacity = 0;
+  }
+
   int Reserve(int32_t n) {
     if (n <= capacity) return TQ_OK;
     xy.resize(n);
@@ -270,6 +281,50 @@ struct Coords {
     for (int32_t i = 0; i < n; ++i) xy[i] = TqSimplePoint{work[i][0], work[i][1]};
   }
 };
+
+// The working arrays of a step of the move, kept by each thread between calls so that moving many
+// small shapes allocates none; a step entered again while its arrays are lent (a nested move) gets
+// fresh ones. Work::Trim drops what a large shape grew.
+template <typename Work>
+class Kept {
+ public:
+  Kept() {
+    Slot &s = ThreadSlot();
+    if (!s.busy) {
+      s.busy = true;
+      work_ = &s.work;
+    } else {
+      fresh_ = std::make_unique<Work>();
+      work_ = fresh_.get();
+    }
+  }
+  ~Kept() {
+    if (fresh_) return;
+    work_->Trim();
+    ThreadSlot().busy = false;
+  }
+  Kept(const Kept &) = delete;
+  Kept &operator=(const Kept &) = delete;
+  Work *operator->() const { return work_; }
+
+ private:
+  struct Slot {
+    Work work;
+    bool busy = false;
+  };
+  static Slot &ThreadSlot() {
+    static thread_local Slot slot;
+    return slot;
+  }
+  Work *work_;
+  std::unique_ptr<Work> fresh_;
+};
+
+// Vectors kept for a thread: emptied by the caller before use, released when grown large.
+template <typename T>
+void TrimVector(std::vector<T> *v) {
+  if (v->capacity() > static_cast<size_t>(Coords::kKeptPoints)) *v = {};
+}
 
 // Builds one part of the given kind into p from coordinates (z and m when with_z, with_m).
 // *verified, when asked for, tells whether p is an area the plain builder made and verified.
@@ -675,6 +730,12 @@ void PoleLongitudes(const TqSimplePoint *plane, TqSimplePoint *p, int32_t n, boo
 int CutSeams(const std::vector<TqSimplePoint> &geo, const Coords &c, int32_t n, double half,
              Coords *out, int32_t *count) {
   *count = -1;
+  // Without a point on either edge there is no seam: nothing is cut.
+  const double on = 1e-12 * half;  // the intermediate grid's rounding of the edge
+  bool edge_point = false;
+  for (int32_t i = 0; i < n && !edge_point; ++i)
+    edge_point = std::fabs(geo[i].x - half) <= on || std::fabs(geo[i].x + half) <= on;
+  if (!edge_point) return TQ_OK;
   std::vector<std::vector<int32_t>> work, done;
   for (int32_t a = 0; a < n;) {
     int32_t b = a + 1;
@@ -701,7 +762,6 @@ int CutSeams(const std::vector<TqSimplePoint> &geo, const Coords &c, int32_t n, 
     const auto m = static_cast<int32_t>(ring.size());
     auto seam = [&](int32_t k, double edge) {
       const TqSimplePoint &u = geo[ring[k]], &v = geo[ring[(k + 1) % m]];
-      const double on = 1e-12 * half;  // the intermediate grid's rounding of the edge
       return std::fabs(u.x - edge) <= on && std::fabs(v.x - edge) <= on && u.y != v.y;
     };
     int32_t e = -1, w = -1;
@@ -853,6 +913,46 @@ int S_GeogTranConversion(const TqCoordRef *source, TqShape *shape, const qo_stru
   return status;
 }
 
+namespace {
+
+// The kept working arrays of the geographic step and of the projecting step.
+struct GcsWork {
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  Coords c, detoured;
+  std::vector<TqSimplePoint> plane;
+  std::vector<PoleRing> poles;
+  std::vector<Insertion> detours;
+  std::vector<PoleFix> fixes;
+  std::vector<char> pole_turn;
+  void Trim() {
+    c.Trim();
+    detoured.Trim();
+    TrimVector(&runs);
+    TrimVector(&plane);
+    TrimVector(&poles);
+    TrimVector(&detours);
+    TrimVector(&fixes);
+    TrimVector(&pole_turn);
+  }
+};
+
+struct PcsWork {
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  Coords c, stepped, cut;
+  std::vector<Insertion> add;
+  std::vector<TqSimplePoint> geo;
+  void Trim() {
+    c.Trim();
+    stepped.Trim();
+    cut.Trim();
+    TrimVector(&runs);
+    TrimVector(&add);
+    TrimVector(&geo);
+  }
+};
+
+}  // namespace
+
 int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
                         int direction, TqShape *b) {
   const qo_struct_t *target_gcs = nullptr, *source_gcs = nullptr;
@@ -937,7 +1037,8 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     }
   };
 
-  std::vector<std::pair<int32_t, int32_t>> runs;
+  const Kept<GcsWork> kept;
+  std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
   status = Runs(w, &runs);
   if (status != TQ_OK) return status;
   ShapePtr p = NewShape(b->coordref, &status);
@@ -945,12 +1046,12 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   const int kind = w->entity;
   const bool with_z = w->z != nullptr, with_m = w->m != nullptr;
   const bool area = Low(w) == TQ_ENTITY_AREA;
-  Coords c, detoured;
-  std::vector<TqSimplePoint> plane;
-  std::vector<PoleRing> poles;
-  std::vector<Insertion> detours;
-  std::vector<PoleFix> fixes;
-  std::vector<char> pole_turn;
+  Coords &c = kept->c, &detoured = kept->detoured;
+  std::vector<TqSimplePoint> &plane = kept->plane;
+  std::vector<PoleRing> &poles = kept->poles;
+  std::vector<Insertion> &detours = kept->detours;
+  std::vector<PoleFix> &fixes = kept->fixes;
+  std::vector<char> &pole_turn = kept->pole_turn;
   bool verified = false;  // the last part built was verified by its builder
   for (const auto &[start, n] : runs) {
     status = c.Read(w, start, n);
@@ -1030,7 +1131,8 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
     TqsShapeMakeEmpty(out);
     return TQ_OK;
   }
-  std::vector<std::pair<int32_t, int32_t>> runs;
+  const Kept<PcsWork> kept;
+  std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
   int status = Runs(s, &runs);
   if (status != TQ_OK) return Fail(out, status);
   ShapePtr p = NewShape(out->coordref, &status);
@@ -1044,9 +1146,10 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
   GeographicOf(from, &gcs);
   const bool steps = !inverse && gcs != nullptr && Low(s) != TQ_ENTITY_POINT;
   const double half = steps ? kPi / AngularFactor(gcs) : 0;
-  Coords c, stepped, cut;
-  std::vector<Insertion> add;
-  std::vector<TqSimplePoint> geo;
+  Coords &c = kept->c, &stepped = kept->stepped, &cut = kept->cut;
+  std::vector<Insertion> &add = kept->add;
+  add.clear();
+  std::vector<TqSimplePoint> &geo = kept->geo;
   bool verified = false;  // the last part built was verified by its builder
   for (const auto &[start, run] : runs) {
     status = c.Read(s, start, run);
@@ -1140,13 +1243,14 @@ int FullProjected(const Move &mv) {
       return TQ_OK;
     }
     // Each part is built afresh on the target's grid, as the builders make every shape.
-    std::vector<std::pair<int32_t, int32_t>> runs;
+    const Kept<PcsWork> kept;
+    std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
     status = Runs(c.get(), &runs);
     if (status != TQ_OK) return status;
     ShapePtr p = NewShape(mv.target, &status);
     if (status != TQ_OK) return status;
     const bool with_z = c->z != nullptr, with_m = c->m != nullptr;
-    Coords xy;
+    Coords &xy = kept->c;
     bool verified = false;  // the last part built was verified by its builder
     for (const auto &[start, n] : runs) {
       status = xy.Read(c.get(), start, n);
