@@ -301,29 +301,46 @@ struct ClipSetup {
   double f;         // radians per unit
 };
 
-// The common clip of in against a horizon list, into out. inner, when given, holds for every
-// entry of the list the boxes that lie certainly inside it (none for entries that cut away).
+// What the clip of a shape with envelope e against a horizon list comes to before any overlay:
+// nothing, the shape itself, or work for the overlays (the entries left in *left). Filters the
+// list. inner, when given, holds for every entry of the list the boxes that lie certainly inside
+// it (none for entries that cut away).
+enum class Outcome { kNothing, kItself, kWork };
+Outcome Decide(const TqEnvelope &e, QO_HORIZON *h, HorizonList *list, const ClipSetup &setup,
+               const InnerBoxes *inner, std::vector<int32_t> *left) {
+  Filter(list, e);
+  left->clear();
+  for (int32_t i = 0; i < list->count; ++i)
+    if (list->entries[i].part != nullptr) left->push_back(i);
+  if (left->empty()) return h[0].inclusive ? Outcome::kNothing : Outcome::kItself;
+  // A shape strictly inside a box that lies within the only inclusive entry left is its own
+  // clip: the overlay would give it back.
+  const TqsHorizonEntry &first = list->entries[(*left)[0]];
+  if (left->size() != 1 || first.part->inclusive == 0) return Outcome::kWork;
+  if (inner != nullptr && StrictlyInsideAny(e, (*inner)[(*left)[0]])) return Outcome::kItself;
+  // So is a shape strictly inside the only rectangle left, on a grid that needs no widening.
+  if (setup.geographic && IsRectangleKind(first.part->kind) && e.minx > first.xmin &&
+      e.miny > first.ymin && e.maxx < first.xmax && e.maxy < first.ymax)
+    return Outcome::kItself;
+  return Outcome::kWork;
+}
+
+// The common clip of in against a horizon list, into out (see Decide for inner).
 int ClipToList(TqShape *in, QO_HORIZON *h, HorizonList *list, const ClipSetup &setup,
                TqShape *out, const InnerBoxes *inner = nullptr) {
   TqEnvelope e;
   int status = TqShapeGetExtent(in, 0, &e);
   if (status != TQ_OK) return status;
-  Filter(list, e);
   std::vector<int32_t> left;
-  for (int32_t i = 0; i < list->count; ++i)
-    if (list->entries[i].part != nullptr) left.push_back(i);
-  if (left.empty()) {
-    if (h[0].inclusive) {
+  switch (Decide(e, h, list, setup, inner, &left)) {
+    case Outcome::kNothing:
       TqsShapeMakeEmpty(out);
       return TQ_OK;
-    }
-    return TqShapeDuplicate(in, out);
+    case Outcome::kItself:
+      return TqShapeDuplicate(in, out);
+    case Outcome::kWork:
+      break;
   }
-  // A shape strictly inside a box that lies within the only inclusive entry left is its own
-  // clip: the overlay would give it back.
-  if (inner != nullptr && left.size() == 1 && list->entries[left[0]].part->inclusive != 0 &&
-      StrictlyInsideAny(e, (*inner)[left[0]]))
-    return TqShapeDuplicate(in, out);
 
   TqShape *work = in;
   ShapePtr widened;
@@ -447,21 +464,27 @@ const CachedHorizon *CachedHorizonOf(const qo_struct_t *cs, const ClipSetup &set
   return cache->back().get();
 }
 
+// The cached entries of c lent to list for one call: filtering releases none of them.
+int LendList(const CachedHorizon &c, HorizonList *list) {
+  list->entries = static_cast<TqsHorizonEntry *>(
+      std::malloc(sizeof(TqsHorizonEntry) * std::max<int32_t>(c.list.count, 1)));
+  if (list->entries == nullptr) return TQ_ERR_NO_MEMORY;
+  for (int32_t i = 0; i < c.list.count; ++i) {
+    list->entries[i] = c.list.entries[i];
+    list->entries[i].borrowed = 1;
+  }
+  list->count = c.list.count;
+  return TQ_OK;
+}
+
 // The clip of in against the horizon of in's system (projected, or geographic with setup), from
 // the cache, or made for this call when the cache cannot hold it; -2018 when there is none.
 int ClipToHorizon(TqShape *in, const ClipSetup &setup, TqShape *out) {
   const qo_struct_t *cs = in->coordref->coordsys;
   HorizonList list;
   if (const CachedHorizon *c = CachedHorizonOf(cs, setup)) {
-    // The cached entries are lent to this call: filtering releases none of them.
-    list.entries = static_cast<TqsHorizonEntry *>(
-        std::malloc(sizeof(TqsHorizonEntry) * std::max<int32_t>(c->list.count, 1)));
-    if (list.entries == nullptr) return TQ_ERR_NO_MEMORY;
-    for (int32_t i = 0; i < c->list.count; ++i) {
-      list.entries[i] = c->list.entries[i];
-      list.entries[i].borrowed = 1;
-    }
-    list.count = c->list.count;
+    const int status = LendList(*c, &list);
+    if (status != TQ_OK) return status;
     return ClipToList(in, c->horizon.get(), &list, setup, out, &c->inner);
   }
   const HorizonPtr h(setup.geographic ? qo_generate_horizon(cs) : qo_horizon_pcs_generate(cs));
@@ -470,6 +493,15 @@ int ClipToHorizon(TqShape *in, const ClipSetup &setup, TqShape *out) {
   if (status == TQ_OK && setup.geographic) status = Replicate(&list, setup.f);
   if (status == TQ_OK) status = ClipToList(in, h.get(), &list, setup, out);
   return status;
+}
+
+// The longitude and latitude window of a geographic reference: from its false origin (no further
+// west or south than the world) to the antimeridian and the north pole.
+TqEnvelope GeographicWindow(const TqCoordRef *ref) {
+  const double f = AngularFactor(ref->coordsys);
+  const double to_unit = kPi / 180 / f;
+  return TqEnvelope{std::max(ref->false_x, kWorldWest) * to_unit,
+                    std::max(ref->false_y, kWorldSouth) * to_unit, kPi / f, kPi / 2 / f};
 }
 
 int Finish(TqShape *out, int status) {
@@ -603,13 +635,8 @@ int S_ClipGeographicToHorizon(TqShape *in, TqShape *out) {
   const qo_struct_t *cs = in->coordref->coordsys;
   if (qo_geogcs_p(cs)) {
     const double f = AngularFactor(cs);
-    const double to_unit = kPi / 180 / f;
-    const TqsHorizonEntry window{nullptr,
-                                 1,
-                                 std::max(in->coordref->false_x, kWorldWest) * to_unit,
-                                 std::max(in->coordref->false_y, kWorldSouth) * to_unit,
-                                 kPi / f,
-                                 kPi / 2 / f};
+    const TqEnvelope w = GeographicWindow(in->coordref);
+    const TqsHorizonEntry window{nullptr, 1, w.minx, w.miny, w.maxx, w.maxy};
     TqEnvelope e;
     status = TqShapeGetExtent(in, 0, &e);
     if (status != TQ_OK) return Finish(out, status);
@@ -635,6 +662,34 @@ int S_ClipGeographicToHorizon(TqShape *in, TqShape *out) {
   const ClipSetup setup{true, Low(in), AngularFactor(qo_projcs_geogcs(cs))};
   status = ClipToHorizon(in, setup, out);
   return Finish(out, status);
+}
+
+int S_GeographicClipKeepsShape(TqShape *in, int *keeps) {
+  if (in == nullptr || keeps == nullptr) return TQ_ERR_NULL_POINTER;
+  *keeps = 0;
+  if (in->entity == TQ_ENTITY_NIL || in->coordref == nullptr) return TQ_OK;
+  const qo_struct_t *cs = in->coordref->coordsys;
+  TqEnvelope e;
+  if (qo_geogcs_p(cs)) {
+    int status = TqShapeGetExtent(in, 0, &e);
+    if (status != TQ_OK) return status;
+    const TqEnvelope window = GeographicWindow(in->coordref);
+    *keeps = e.minx > window.minx && e.miny > window.miny && e.maxx < window.maxx &&
+             e.maxy < window.maxy;
+    return TQ_OK;
+  }
+  if (!qo_projcs_p(cs)) return TQ_OK;
+  const ClipSetup setup{true, Low(in), AngularFactor(qo_projcs_geogcs(cs))};
+  const CachedHorizon *c = CachedHorizonOf(cs, setup);
+  if (c == nullptr) return TQ_OK;  // the clip itself makes the horizon
+  int status = TqShapeGetExtent(in, 0, &e);
+  if (status != TQ_OK) return status;
+  HorizonList list;
+  status = LendList(*c, &list);
+  if (status != TQ_OK) return status;
+  std::vector<int32_t> left;
+  *keeps = Decide(e, c->horizon.get(), &list, setup, &c->inner, &left) == Outcome::kItself;
+  return TQ_OK;
 }
 
 int S_MakePCSHorizonPolygon(TqShape *out) {

@@ -1219,25 +1219,58 @@ int FullGeographic(const Move &mv) {
   return S_ClipGeographicToHorizon(t.get(), mv.out);
 }
 
+// A geographic shape that the geographic step reads as it stands, changing nothing in it: it has
+// no parametric definition, its envelope is current, and it lies within the whole-world test
+// window (so that it is not cut to the world window).
+bool ReadInPlace(const TqShape *in) {
+  if (in->entity == TQ_ENTITY_NIL || (in->flags & TQ_FLAG_PARAMETRIC) != 0 ||
+      (in->flags & TQ_FLAG_EXTENT_CURRENT) == 0)
+    return false;
+  const qo_struct_t *gcs = nullptr;
+  if (!GeographicOf(in->coordref->coordsys, &gcs) || gcs == nullptr) return false;
+  TqEnvelope e;
+  if (TqsEnvelopeToPlane(in->coordref, &in->envelope, &e) != TQ_OK) return false;
+  const TqEnvelope test = InUnit(kWholeWorldTest, AngularFactor(gcs));
+  return e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx &&
+         e.maxy <= test.maxy;
+}
+
 int FullProjected(const Move &mv) {
   int status = TQ_OK;
-  ShapePtr a = NewShape(mv.in->coordref, &status);
-  if (status != TQ_OK) return status;
+  // A: the input clipped to the source's horizon, or a copy without parametric definition of a
+  // geographic input (the input itself when that copy would equal it and is only read).
   auto *in = const_cast<TqShape *>(mv.in);
-  status =
-      mv.source_projected ? S_ClipProjectedToHorizon(in, a.get()) : CopyNonParametric(in, a.get());
-  if (status != TQ_OK) return status;
+  ShapePtr own;
+  TqShape *a = in;
+  if (mv.source_projected || !ReadInPlace(in)) {
+    own = NewShape(mv.in->coordref, &status);
+    if (status != TQ_OK) return status;
+    status = mv.source_projected ? S_ClipProjectedToHorizon(in, own.get())
+                                 : CopyNonParametric(in, own.get());
+    if (status != TQ_OK) return status;
+    a = own.get();
+  }
   ShapePtr b = NewShape(mv.in->coordref, &status);
   if (status != TQ_OK) return status;
-  status = S_ShapeProjectToGCS(a.get(), mv.target, mv.gt, mv.direction, b.get());
+  status = S_ShapeProjectToGCS(a, mv.target, mv.gt, mv.direction, b.get());
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
   if (status != TQ_OK) return status;
+  // The intermediate clipped to the target's window or horizon: the intermediate itself when the
+  // clip would copy it whole.
+  ShapePtr clipped;
+  TqShape *c = b.get();
+  int keeps = 0;
+  status = S_GeographicClipKeepsShape(b.get(), &keeps);
+  if (status != TQ_OK) return status;
+  if (!keeps) {
+    clipped = NewShape(b->coordref, &status);
+    if (status != TQ_OK) return status;
+    status = S_ClipGeographicToHorizon(b.get(), clipped.get());
+    if (status != TQ_OK) return status;
+    c = clipped.get();
+  }
   if (!mv.target_projected) {
     // Clipped to the target's window on the intermediate grid, then put on the target's grid.
-    ShapePtr c = NewShape(b->coordref, &status);
-    if (status != TQ_OK) return status;
-    status = S_ClipGeographicToHorizon(b.get(), c.get());
-    if (status != TQ_OK) return status;
     if (c->entity == TQ_ENTITY_NIL || c->num_points == 0) {
       TqsShapeMakeEmpty(mv.out);
       return TQ_OK;
@@ -1245,7 +1278,7 @@ int FullProjected(const Move &mv) {
     // Each part is built afresh on the target's grid, as the builders make every shape.
     const Kept<PcsWork> kept;
     std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
-    status = Runs(c.get(), &runs);
+    status = Runs(c, &runs);
     if (status != TQ_OK) return status;
     ShapePtr p = NewShape(mv.target, &status);
     if (status != TQ_OK) return status;
@@ -1253,23 +1286,20 @@ int FullProjected(const Move &mv) {
     Coords &xy = kept->c;
     bool verified = false;  // the last part built was verified by its builder
     for (const auto &[start, n] : runs) {
-      status = xy.Read(c.get(), start, n);
+      status = xy.Read(c, start, n);
       if (status == TQ_OK)
         status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p.get(), mv.out, &verified);
       if (status != TQ_OK) return status;
     }
     return VerifyBuilt(mv.out, runs.size() == 1 && verified ? p.get() : nullptr);
   }
-  ShapePtr c = NewShape(b->coordref, &status);
-  if (status != TQ_OK) return status;
-  status = S_ClipGeographicToHorizon(b.get(), c.get());
-  if (status != TQ_OK) return status;
-  const bool straight =
-      mv.source_projected && mv.direction == TQ_GEOGTRAN_NONE && Unchanged(b.get(), c.get());
-  status = straight ? S_ShapeProjectToPCS(a.get(), mv.target, 1, mv.out)
-                    : S_ShapeProjectToPCS(c.get(), mv.target, 0, mv.out);
+  // A copy would have been unchanged.
+  const bool straight = mv.source_projected && mv.direction == TQ_GEOGTRAN_NONE &&
+                        (keeps || Unchanged(b.get(), c));
+  status = straight ? S_ShapeProjectToPCS(a, mv.target, 1, mv.out)
+                    : S_ShapeProjectToPCS(c, mv.target, 0, mv.out);
   if (straight && status == TQ_ERR_OUT_OF_GRID)
-    status = S_ShapeProjectToPCS(c.get(), mv.target, 0, mv.out);
+    status = S_ShapeProjectToPCS(c, mv.target, 0, mv.out);
   return status;
 }
 
