@@ -306,8 +306,8 @@ struct ClipSetup {
 // list. inner, when given, holds for every entry of the list the boxes that lie certainly inside
 // it (none for entries that cut away).
 enum class Outcome { kNothing, kItself, kWork };
-Outcome Decide(const TqEnvelope &e, QO_HORIZON *h, HorizonList *list, const ClipSetup &setup,
-               const InnerBoxes *inner, std::vector<int32_t> *left) {
+Outcome Decide(const TqCoordRef *ref, const TqEnvelope &e, QO_HORIZON *h, HorizonList *list,
+               const ClipSetup &setup, const InnerBoxes *inner, std::vector<int32_t> *left) {
   Filter(list, e);
   left->clear();
   for (int32_t i = 0; i < list->count; ++i)
@@ -318,8 +318,10 @@ Outcome Decide(const TqEnvelope &e, QO_HORIZON *h, HorizonList *list, const Clip
   const TqsHorizonEntry &first = list->entries[(*left)[0]];
   if (left->size() != 1 || first.part->inclusive == 0) return Outcome::kWork;
   if (inner != nullptr && StrictlyInsideAny(e, (*inner)[(*left)[0]])) return Outcome::kItself;
-  // So is a shape strictly inside the only rectangle left, on a grid that needs no widening.
-  if (setup.geographic && IsRectangleKind(first.part->kind) && e.minx > first.xmin &&
+  // So is a shape strictly inside the only rectangle left, when the shape's grid need not be
+  // widened to hold the rectangle (a projected horizon reaching west or south of its origin).
+  const bool widened = !setup.geographic && (ref->false_x > first.xmin || ref->false_y > first.ymin);
+  if (!widened && IsRectangleKind(first.part->kind) && e.minx > first.xmin &&
       e.miny > first.ymin && e.maxx < first.xmax && e.maxy < first.ymax)
     return Outcome::kItself;
   return Outcome::kWork;
@@ -332,7 +334,7 @@ int ClipToList(TqShape *in, QO_HORIZON *h, HorizonList *list, const ClipSetup &s
   int status = TqShapeGetExtent(in, 0, &e);
   if (status != TQ_OK) return status;
   std::vector<int32_t> left;
-  switch (Decide(e, h, list, setup, inner, &left)) {
+  switch (Decide(in->coordref, e, h, list, setup, inner, &left)) {
     case Outcome::kNothing:
       TqsShapeMakeEmpty(out);
       return TQ_OK;
@@ -504,6 +506,23 @@ TqEnvelope GeographicWindow(const TqCoordRef *ref) {
                     std::max(ref->false_y, kWorldSouth) * to_unit, kPi / f, kPi / 2 / f};
 }
 
+// Whether the clip of in against the cached horizon of its system is in itself (decided before
+// any overlay or widening); false also when the horizon is not cached (the clip makes it).
+int KeepsWhole(TqShape *in, const ClipSetup &setup, int *keeps) {
+  const CachedHorizon *c = CachedHorizonOf(in->coordref->coordsys, setup);
+  if (c == nullptr) return TQ_OK;
+  TqEnvelope e;
+  int status = TqShapeGetExtent(in, 0, &e);
+  if (status != TQ_OK) return status;
+  HorizonList list;
+  status = LendList(*c, &list);
+  if (status != TQ_OK) return status;
+  std::vector<int32_t> left;
+  *keeps = Decide(in->coordref, e, c->horizon.get(), &list, setup, &c->inner, &left) ==
+           Outcome::kItself;
+  return TQ_OK;
+}
+
 int Finish(TqShape *out, int status) {
   if (status != TQ_OK) TqsShapeMakeEmpty(out);
   return status;
@@ -669,9 +688,9 @@ int S_GeographicClipKeepsShape(TqShape *in, int *keeps) {
   *keeps = 0;
   if (in->entity == TQ_ENTITY_NIL || in->coordref == nullptr) return TQ_OK;
   const qo_struct_t *cs = in->coordref->coordsys;
-  TqEnvelope e;
   if (qo_geogcs_p(cs)) {
-    int status = TqShapeGetExtent(in, 0, &e);
+    TqEnvelope e;
+    const int status = TqShapeGetExtent(in, 0, &e);
     if (status != TQ_OK) return status;
     const TqEnvelope window = GeographicWindow(in->coordref);
     *keeps = e.minx > window.minx && e.miny > window.miny && e.maxx < window.maxx &&
@@ -679,17 +698,15 @@ int S_GeographicClipKeepsShape(TqShape *in, int *keeps) {
     return TQ_OK;
   }
   if (!qo_projcs_p(cs)) return TQ_OK;
-  const ClipSetup setup{true, Low(in), AngularFactor(qo_projcs_geogcs(cs))};
-  const CachedHorizon *c = CachedHorizonOf(cs, setup);
-  if (c == nullptr) return TQ_OK;  // the clip itself makes the horizon
-  int status = TqShapeGetExtent(in, 0, &e);
-  if (status != TQ_OK) return status;
-  HorizonList list;
-  status = LendList(*c, &list);
-  if (status != TQ_OK) return status;
-  std::vector<int32_t> left;
-  *keeps = Decide(e, c->horizon.get(), &list, setup, &c->inner, &left) == Outcome::kItself;
-  return TQ_OK;
+  return KeepsWhole(in, ClipSetup{true, Low(in), AngularFactor(qo_projcs_geogcs(cs))}, keeps);
+}
+
+int S_ProjectedClipKeepsShape(TqShape *in, int *keeps) {
+  if (in == nullptr || keeps == nullptr) return TQ_ERR_NULL_POINTER;
+  *keeps = 0;
+  if (in->entity == TQ_ENTITY_NIL || in->coordref == nullptr || !qo_projcs_p(in->coordref->coordsys))
+    return TQ_OK;
+  return KeepsWhole(in, ClipSetup{false, 0, 0.0}, keeps);
 }
 
 int S_MakePCSHorizonPolygon(TqShape *out) {

@@ -34,6 +34,8 @@ STGEOM_EXPORT int S_ClipGeographicToHorizon(TqShape *in, TqShape *out);
  * lies well inside the window or horizon, by the tests that clip makes before any overlay), else
  * 0, which tells nothing. 0 or a shape code. */
 STGEOM_EXPORT int S_GeographicClipKeepsShape(TqShape *in, int *keeps);
+/* The same for S_ClipProjectedToHorizon(in, out). */
+STGEOM_EXPORT int S_ProjectedClipKeepsShape(TqShape *in, int *keeps);
 /* out replaced by the whole projected horizon of its own coordinate system; -2018 when there is
  * none. */
 STGEOM_EXPORT int S_MakePCSHorizonPolygon(TqShape *out);

@@ -1219,13 +1219,18 @@ int FullGeographic(const Move &mv) {
   return S_ClipGeographicToHorizon(t.get(), mv.out);
 }
 
-// A geographic shape that the geographic step reads as it stands, changing nothing in it: it has
-// no parametric definition, its envelope is current, and it lies within the whole-world test
-// window (so that it is not cut to the world window).
-bool ReadInPlace(const TqShape *in) {
+// A shape that the geographic step reads as it stands, changing nothing in it: it has no
+// parametric definition and its envelope is current; projected, the clip to its horizon would
+// copy it whole; geographic, it lies within the whole-world test window (so that it is not cut to
+// the world window).
+bool ReadInPlace(TqShape *in, bool projected) {
   if (in->entity == TQ_ENTITY_NIL || (in->flags & TQ_FLAG_PARAMETRIC) != 0 ||
       (in->flags & TQ_FLAG_EXTENT_CURRENT) == 0)
     return false;
+  if (projected) {
+    int keeps = 0;
+    return S_ProjectedClipKeepsShape(in, &keeps) == TQ_OK && keeps != 0;
+  }
   const qo_struct_t *gcs = nullptr;
   if (!GeographicOf(in->coordref->coordsys, &gcs) || gcs == nullptr) return false;
   TqEnvelope e;
@@ -1238,11 +1243,11 @@ bool ReadInPlace(const TqShape *in) {
 int FullProjected(const Move &mv) {
   int status = TQ_OK;
   // A: the input clipped to the source's horizon, or a copy without parametric definition of a
-  // geographic input (the input itself when that copy would equal it and is only read).
+  // geographic input; the input itself when either would be a copy of it that is only read.
   auto *in = const_cast<TqShape *>(mv.in);
   ShapePtr own;
   TqShape *a = in;
-  if (mv.source_projected || !ReadInPlace(in)) {
+  if (!ReadInPlace(in, mv.source_projected)) {
     own = NewShape(mv.in->coordref, &status);
     if (status != TQ_OK) return status;
     status = mv.source_projected ? S_ClipProjectedToHorizon(in, own.get())
