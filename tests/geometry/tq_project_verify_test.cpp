@@ -2,7 +2,8 @@
 // instead of being verified again: on generated areas (stars, rings with holes, clockwise rings,
 // repeated and collapsing points, z and m, coarse and fine grids) the shape that takes it over
 // equals, field for field, the same shape verified and cleaned as before. Coordinate systems are
-// held by their addresses only when references share them.
+// held by their addresses only when references share them. A clip said to keep a shape whole
+// gives it back unchanged.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "coord/core/model/qo_coordsys.h"
+#include "geometry/tq_horizon_clip.h"
 #include "geometry/tq_project_util.h"
 #include "shape/model/tq_build.h"
 #include "shape/model/tq_parts.h"
@@ -172,6 +174,62 @@ TEST(HoldSystem, SharedSystemsOnly) {
   EXPECT_EQ(tq_project::HoldSystem(own), nullptr);
   qo_coordsys_del(own);
   EXPECT_EQ(tq_project::HoldSystem(nullptr), nullptr);
+}
+
+// A clip that is said to keep a shape whole gives the shape back: over boxes and lines from well
+// inside to well outside the horizons of geographic, Mercator, UTM and polar systems, in the
+// systems' units (the clip to a projected horizon) and in longitudes and latitudes carrying the
+// system (the clip to its geographic horizon).
+TEST(ClipKeepsShape, KeptShapesComeBackWhole) {
+  struct System {
+    int code;
+    RefPtr ref;
+    double lo, hi;  // range of centres in x and y
+    bool geographic_clip;
+  };
+  System systems[] = {{4326, Geographic(4326), -200, 200, true},
+                      {3857, Ref(3857, -1081, 1e9), -200, 200, true},
+                      {32632, Ref(32632, -1081, 1e9), -200, 200, true},
+                      {3031, Ref(3031, -1081, 1e9), -200, 200, true},
+                      {3857, Projected(3857), -2.5e7, 2.5e7, false},
+                      {32632, Projected(32632), -2e6, 1e7, false},
+                      {3031, Projected(3031), -5e7, 5e7, false}};
+  std::mt19937_64 rng(124);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  for (System &sys : systems) {
+    ASSERT_NE(sys.ref, nullptr) << sys.code;
+    int kept = 0, cut = 0;
+    for (int i = 0; i < 200; ++i) {
+      SCOPED_TRACE(testing::Message() << "system " << sys.code << " case " << i);
+      const double cx = sys.lo + (sys.hi - sys.lo) * u(rng), cy = sys.lo + (sys.hi - sys.lo) * u(rng);
+      const double r = (sys.hi - sys.lo) * std::pow(10.0, -6 + 5 * u(rng));
+      const Pts box{{cx - r, cy - r}, {cx + r, cy - r}, {cx + r, cy + r}, {cx - r, cy + r},
+                    {cx - r, cy - r}};
+      ShapePtr in = Make(sys.ref.get(), i % 3 == 0 ? TQ_ENTITY_LINE : TQ_ENTITY_AREA, box);
+      int keeps = -1;
+      const int decided = sys.geographic_clip ? S_GeographicClipKeepsShape(in.get(), &keeps)
+                                              : S_ProjectedClipKeepsShape(in.get(), &keeps);
+      ASSERT_EQ(decided, 0);
+      ShapePtr out = Empty(sys.ref.get());
+      const int status = sys.geographic_clip ? S_ClipGeographicToHorizon(in.get(), out.get())
+                                             : S_ClipProjectedToHorizon(in.get(), out.get());
+      if (keeps == 0) {
+        ++cut;
+        continue;
+      }
+      ++kept;
+      ASSERT_EQ(status, 0);
+      EXPECT_EQ(out->entity, in->entity);
+      ASSERT_EQ(out->num_points, in->num_points);
+      EXPECT_EQ(std::memcmp(out->points, in->points,
+                            sizeof(TqSimpleIntPoint) * static_cast<size_t>(in->num_points)),
+                0);
+      EXPECT_EQ(std::memcmp(&out->envelope, &in->envelope, sizeof in->envelope), 0);
+      EXPECT_TRUE(TqCoordRefIsEqual(out->coordref, in->coordref));
+    }
+    EXPECT_GT(kept, 0) << sys.code;
+    EXPECT_GT(cut, 0) << sys.code;
+  }
 }
 
 }  // namespace
