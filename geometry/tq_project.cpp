@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <mutex>
 #include <numbers>
@@ -843,6 +844,44 @@ int IntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *like
   return TQ_OK;
 }
 
+// The reference IntermediateRef makes with tolerances for a shared system cs, kept by each thread
+// for the last window, unit, settings of like and system asked for (the kept reference holds cs,
+// so that its address keeps naming it): moving many shapes between two systems makes it once.
+// *ref is lent until the next call on the thread.
+int KeptIntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *like,
+                        const qo_struct_t *cs, const TqCoordRef **ref) {
+  struct Key {
+    const DegreeWindow *window;
+    double f, false_z, z_units, z_round, z_half, false_m, m_units, m_round, m_half, xy_tol,
+        z_tol, m_tol;
+  };
+  struct Last {
+    Key key;
+    CoordRefPtr ref;
+  };
+  static thread_local Last *last = new Last{};  // never released: held for the thread
+  Key key{&window, f, like->false_z, like->z_units, like->z_round, like->z_half,
+          like->false_m, like->m_units, like->m_round, like->m_half, like->xy_cluster_tol,
+          like->z_cluster_tol, like->m_cluster_tol};
+  if (last->ref && last->ref->coordsys == cs && std::memcmp(&last->key, &key, sizeof key) == 0) {
+    *ref = last->ref.get();
+    return TQ_OK;
+  }
+  CoordRefPtr made;
+  const int status = IntermediateRef(window, f, like, true, cs, &made);
+  if (status != TQ_OK) return status;
+  // Kept only when the made reference holds cs itself (a shared system).
+  last->ref = std::move(made);
+  if (last->ref->coordsys == cs) {
+    last->key = key;
+  } else {
+    std::memset(&last->key, 0, sizeof last->key);
+    last->key.window = nullptr;  // never matches
+  }
+  *ref = last->ref.get();
+  return TQ_OK;
+}
+
 double ShapeArea(TqShape *s) {
   double area = 0;
   if (Low(s) == TQ_ENTITY_AREA && TqShapeGetArea(s, 0, &area) != TQ_OK) area = 0;
@@ -997,12 +1036,12 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   // antimeridian, and its copy a turn away for a geographic target, which the clip to the
   // target's window then cuts; a target's own grid may not reach that far.
   {
-    CoordRefPtr ref;
+    const TqCoordRef *ref = nullptr;
     status = target_projected
-                 ? IntermediateRef(kProjectedIntermediateGrid, ft, w->coordref, true,
-                                   target->coordsys, &ref)
-                 : IntermediateRef(kIntermediateGrid, ft, target, true, target->coordsys, &ref);
-    if (status == TQ_OK) status = TqShapeSetCoordRef(b, ref.get());
+                 ? KeptIntermediateRef(kProjectedIntermediateGrid, ft, w->coordref,
+                                       target->coordsys, &ref)
+                 : KeptIntermediateRef(kIntermediateGrid, ft, target, target->coordsys, &ref);
+    if (status == TQ_OK) status = TqShapeSetCoordRef(b, ref);
   }
   if (status != TQ_OK) return status;
   TqsShapeMakeEmpty(b);
