@@ -301,29 +301,48 @@ struct ClipSetup {
   double f;         // radians per unit
 };
 
-// The common clip of in against a horizon list, into out. inner, when given, holds for every
-// entry of the list the boxes that lie certainly inside it (none for entries that cut away).
+// What the clip of a shape with envelope e against a horizon list comes to before any overlay:
+// nothing, the shape itself, or work for the overlays (the entries left in *left). Filters the
+// list. inner, when given, holds for every entry of the list the boxes that lie certainly inside
+// it (none for entries that cut away).
+enum class Outcome { kNothing, kItself, kWork };
+Outcome Decide(const TqCoordRef *ref, const TqEnvelope &e, QO_HORIZON *h, HorizonList *list,
+               const ClipSetup &setup, const InnerBoxes *inner, std::vector<int32_t> *left) {
+  Filter(list, e);
+  left->clear();
+  for (int32_t i = 0; i < list->count; ++i)
+    if (list->entries[i].part != nullptr) left->push_back(i);
+  if (left->empty()) return h[0].inclusive ? Outcome::kNothing : Outcome::kItself;
+  // A shape strictly inside a box that lies within the only inclusive entry left is its own
+  // clip: the overlay would give it back.
+  const TqsHorizonEntry &first = list->entries[(*left)[0]];
+  if (left->size() != 1 || first.part->inclusive == 0) return Outcome::kWork;
+  if (inner != nullptr && StrictlyInsideAny(e, (*inner)[(*left)[0]])) return Outcome::kItself;
+  // So is a shape strictly inside the only rectangle left, when the shape's grid need not be
+  // widened to hold the rectangle (a projected horizon reaching west or south of its origin).
+  const bool widened = !setup.geographic && (ref->false_x > first.xmin || ref->false_y > first.ymin);
+  if (!widened && IsRectangleKind(first.part->kind) && e.minx > first.xmin &&
+      e.miny > first.ymin && e.maxx < first.xmax && e.maxy < first.ymax)
+    return Outcome::kItself;
+  return Outcome::kWork;
+}
+
+// The common clip of in against a horizon list, into out (see Decide for inner).
 int ClipToList(TqShape *in, QO_HORIZON *h, HorizonList *list, const ClipSetup &setup,
                TqShape *out, const InnerBoxes *inner = nullptr) {
   TqEnvelope e;
   int status = TqShapeGetExtent(in, 0, &e);
   if (status != TQ_OK) return status;
-  Filter(list, e);
   std::vector<int32_t> left;
-  for (int32_t i = 0; i < list->count; ++i)
-    if (list->entries[i].part != nullptr) left.push_back(i);
-  if (left.empty()) {
-    if (h[0].inclusive) {
+  switch (Decide(in->coordref, e, h, list, setup, inner, &left)) {
+    case Outcome::kNothing:
       TqsShapeMakeEmpty(out);
       return TQ_OK;
-    }
-    return TqShapeDuplicate(in, out);
+    case Outcome::kItself:
+      return TqShapeDuplicate(in, out);
+    case Outcome::kWork:
+      break;
   }
-  // A shape strictly inside a box that lies within the only inclusive entry left is its own
-  // clip: the overlay would give it back.
-  if (inner != nullptr && left.size() == 1 && list->entries[left[0]].part->inclusive != 0 &&
-      StrictlyInsideAny(e, (*inner)[left[0]]))
-    return TqShapeDuplicate(in, out);
 
   TqShape *work = in;
   ShapePtr widened;
@@ -388,7 +407,11 @@ struct CachedHorizon {
   HorizonPtr horizon;
   HorizonList list;
   InnerBoxes inner;
+  // Shared systems found equal to the key, held so that their addresses find the entry at once.
+  std::vector<CoordRefPtr> aliases;
 };
+
+constexpr size_t kAliases = 8;
 
 constexpr size_t kCachedHorizons = 64;
 
@@ -422,13 +445,38 @@ const CachedHorizon *CachedHorizonOf(const qo_struct_t *cs, const ClipSetup &set
   static std::mutex lock;
   static auto *cache = new std::vector<std::unique_ptr<CachedHorizon>>();
   const std::lock_guard<std::mutex> guard(lock);
-  for (const auto &c : *cache)
-    if (c->geographic == setup.geographic && SameHorizon(c->cs.get(), cs)) return c.get();
+  for (const auto &c : *cache) {
+    if (c->geographic != setup.geographic) continue;
+    for (const CoordRefPtr &a : c->aliases)
+      if (a->coordsys == cs) return c.get();
+  }
+  for (const auto &c : *cache) {
+    if (c->geographic == setup.geographic && SameHorizon(c->cs.get(), cs)) {
+      if (c->aliases.size() < kAliases) {
+        if (CoordRefPtr held = HoldSystem(cs)) c->aliases.push_back(std::move(held));
+      }
+      return c.get();
+    }
+  }
   if (cache->size() >= kCachedHorizons) return nullptr;
   std::unique_ptr<CachedHorizon> made = MakeCachedHorizon(cs, setup);
   if (!made) return nullptr;
+  if (CoordRefPtr held = HoldSystem(cs)) made->aliases.push_back(std::move(held));
   cache->push_back(std::move(made));
   return cache->back().get();
+}
+
+// The cached entries of c lent to list for one call: filtering releases none of them.
+int LendList(const CachedHorizon &c, HorizonList *list) {
+  list->entries = static_cast<TqsHorizonEntry *>(
+      std::malloc(sizeof(TqsHorizonEntry) * std::max<int32_t>(c.list.count, 1)));
+  if (list->entries == nullptr) return TQ_ERR_NO_MEMORY;
+  for (int32_t i = 0; i < c.list.count; ++i) {
+    list->entries[i] = c.list.entries[i];
+    list->entries[i].borrowed = 1;
+  }
+  list->count = c.list.count;
+  return TQ_OK;
 }
 
 // The clip of in against the horizon of in's system (projected, or geographic with setup), from
@@ -437,15 +485,8 @@ int ClipToHorizon(TqShape *in, const ClipSetup &setup, TqShape *out) {
   const qo_struct_t *cs = in->coordref->coordsys;
   HorizonList list;
   if (const CachedHorizon *c = CachedHorizonOf(cs, setup)) {
-    // The cached entries are lent to this call: filtering releases none of them.
-    list.entries = static_cast<TqsHorizonEntry *>(
-        std::malloc(sizeof(TqsHorizonEntry) * std::max<int32_t>(c->list.count, 1)));
-    if (list.entries == nullptr) return TQ_ERR_NO_MEMORY;
-    for (int32_t i = 0; i < c->list.count; ++i) {
-      list.entries[i] = c->list.entries[i];
-      list.entries[i].borrowed = 1;
-    }
-    list.count = c->list.count;
+    const int status = LendList(*c, &list);
+    if (status != TQ_OK) return status;
     return ClipToList(in, c->horizon.get(), &list, setup, out, &c->inner);
   }
   const HorizonPtr h(setup.geographic ? qo_generate_horizon(cs) : qo_horizon_pcs_generate(cs));
@@ -454,6 +495,32 @@ int ClipToHorizon(TqShape *in, const ClipSetup &setup, TqShape *out) {
   if (status == TQ_OK && setup.geographic) status = Replicate(&list, setup.f);
   if (status == TQ_OK) status = ClipToList(in, h.get(), &list, setup, out);
   return status;
+}
+
+// The longitude and latitude window of a geographic reference: from its false origin (no further
+// west or south than the world) to the antimeridian and the north pole.
+TqEnvelope GeographicWindow(const TqCoordRef *ref) {
+  const double f = AngularFactor(ref->coordsys);
+  const double to_unit = kPi / 180 / f;
+  return TqEnvelope{std::max(ref->false_x, kWorldWest) * to_unit,
+                    std::max(ref->false_y, kWorldSouth) * to_unit, kPi / f, kPi / 2 / f};
+}
+
+// Whether the clip of in against the cached horizon of its system is in itself (decided before
+// any overlay or widening); false also when the horizon is not cached (the clip makes it).
+int KeepsWhole(TqShape *in, const ClipSetup &setup, int *keeps) {
+  const CachedHorizon *c = CachedHorizonOf(in->coordref->coordsys, setup);
+  if (c == nullptr) return TQ_OK;
+  TqEnvelope e;
+  int status = TqShapeGetExtent(in, 0, &e);
+  if (status != TQ_OK) return status;
+  HorizonList list;
+  status = LendList(*c, &list);
+  if (status != TQ_OK) return status;
+  std::vector<int32_t> left;
+  *keeps = Decide(in->coordref, e, c->horizon.get(), &list, setup, &c->inner, &left) ==
+           Outcome::kItself;
+  return TQ_OK;
 }
 
 int Finish(TqShape *out, int status) {
@@ -587,13 +654,8 @@ int S_ClipGeographicToHorizon(TqShape *in, TqShape *out) {
   const qo_struct_t *cs = in->coordref->coordsys;
   if (qo_geogcs_p(cs)) {
     const double f = AngularFactor(cs);
-    const double to_unit = kPi / 180 / f;
-    const TqsHorizonEntry window{nullptr,
-                                 1,
-                                 std::max(in->coordref->false_x, kWorldWest) * to_unit,
-                                 std::max(in->coordref->false_y, kWorldSouth) * to_unit,
-                                 kPi / f,
-                                 kPi / 2 / f};
+    const TqEnvelope w = GeographicWindow(in->coordref);
+    const TqsHorizonEntry window{nullptr, 1, w.minx, w.miny, w.maxx, w.maxy};
     TqEnvelope e;
     status = TqShapeGetExtent(in, 0, &e);
     if (status != TQ_OK) return Finish(out, status);
@@ -619,6 +681,32 @@ int S_ClipGeographicToHorizon(TqShape *in, TqShape *out) {
   const ClipSetup setup{true, Low(in), AngularFactor(qo_projcs_geogcs(cs))};
   status = ClipToHorizon(in, setup, out);
   return Finish(out, status);
+}
+
+int S_GeographicClipKeepsShape(TqShape *in, int *keeps) {
+  if (in == nullptr || keeps == nullptr) return TQ_ERR_NULL_POINTER;
+  *keeps = 0;
+  if (in->entity == TQ_ENTITY_NIL || in->coordref == nullptr) return TQ_OK;
+  const qo_struct_t *cs = in->coordref->coordsys;
+  if (qo_geogcs_p(cs)) {
+    TqEnvelope e;
+    const int status = TqShapeGetExtent(in, 0, &e);
+    if (status != TQ_OK) return status;
+    const TqEnvelope window = GeographicWindow(in->coordref);
+    *keeps = e.minx > window.minx && e.miny > window.miny && e.maxx < window.maxx &&
+             e.maxy < window.maxy;
+    return TQ_OK;
+  }
+  if (!qo_projcs_p(cs)) return TQ_OK;
+  return KeepsWhole(in, ClipSetup{true, Low(in), AngularFactor(qo_projcs_geogcs(cs))}, keeps);
+}
+
+int S_ProjectedClipKeepsShape(TqShape *in, int *keeps) {
+  if (in == nullptr || keeps == nullptr) return TQ_ERR_NULL_POINTER;
+  *keeps = 0;
+  if (in->entity == TQ_ENTITY_NIL || in->coordref == nullptr || !qo_projcs_p(in->coordref->coordsys))
+    return TQ_OK;
+  return KeepsWhole(in, ClipSetup{false, 0, 0.0}, keeps);
 }
 
 int S_MakePCSHorizonPolygon(TqShape *out) {

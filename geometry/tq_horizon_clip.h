@@ -30,6 +30,12 @@ STGEOM_EXPORT int S_ClipProjectedToHorizon(TqShape *in, TqShape *out);
  * when in carries a projected system, to that projection's geographic horizon. Marks in (flag
  * 0x1) before overlaying it. 0 or a shape code; out is emptied on failure. */
 STGEOM_EXPORT int S_ClipGeographicToHorizon(TqShape *in, TqShape *out);
+/* 1 in *keeps when S_ClipGeographicToHorizon(in, out) would make out a plain copy of in (the shape
+ * lies well inside the window or horizon, by the tests that clip makes before any overlay), else
+ * 0, which tells nothing. 0 or a shape code. */
+STGEOM_EXPORT int S_GeographicClipKeepsShape(TqShape *in, int *keeps);
+/* The same for S_ClipProjectedToHorizon(in, out). */
+STGEOM_EXPORT int S_ProjectedClipKeepsShape(TqShape *in, int *keeps);
 /* out replaced by the whole projected horizon of its own coordinate system; -2018 when there is
  * none. */
 STGEOM_EXPORT int S_MakePCSHorizonPolygon(TqShape *out);

@@ -9,7 +9,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <utility>
 #include <vector>
@@ -102,14 +104,42 @@ bool GeographicOf(const qo_struct_t *cs, const qo_struct_t **gcs) {
   return false;
 }
 
+// Whether the geographic systems source and target of the systems source_cs and target_cs
+// share one datum. The answer is remembered for the last pairs of shared systems asked about
+// (each held, so that its address keeps naming it): the comparison reads both systems whole.
+bool SameDatum(const qo_struct_t *source_cs, const qo_struct_t *target_cs,
+               const qo_struct_t *source, const qo_struct_t *target) {
+  struct Known {
+    CoordRefPtr source, target;
+    bool same;
+  };
+  constexpr size_t kKnown = 16;
+  static std::mutex lock;
+  static auto *known = new std::vector<Known>();  // never released: held for the process
+  {
+    const std::lock_guard<std::mutex> guard(lock);
+    for (const Known &k : *known)
+      if (k.source->coordsys == source_cs && k.target->coordsys == target_cs) return k.same;
+  }
+  const bool same = qo_geogcs_eq_datum(source, target) != 0;
+  CoordRefPtr a = HoldSystem(source_cs), b = HoldSystem(target_cs);
+  if (a && b) {
+    const std::lock_guard<std::mutex> guard(lock);
+    if (known->size() >= kKnown) known->erase(known->begin());
+    known->push_back({std::move(a), std::move(b), same});
+  }
+  return same;
+}
+
 // Which way the transformation applies, or -2020 when it does not join the two systems.
-int Direction(const qo_struct_t *source, const qo_struct_t *target, bool projected,
+int Direction(const qo_struct_t *source_cs, const qo_struct_t *target_cs,
+              const qo_struct_t *source, const qo_struct_t *target, bool projected,
               const qo_struct_t *gt, bool no_datum_check, int *direction) {
   *direction = TQ_GEOGTRAN_NONE;
   if (no_datum_check) return TQ_OK;
   const bool valid = qo_geogtran_p(gt) != 0;
   // Systems on one datum need no transformation, whatever their names.
-  const bool equal = qo_geogcs_eq_datum(source, target) != 0;
+  const bool equal = SameDatum(source_cs, target_cs, source, target);
   if (!projected && equal) return TQ_OK;
   if (valid) {
     const qo_struct_t *first = qo_geogtran_geogcs1(gt), *second = qo_geogtran_geogcs2(gt);
@@ -135,6 +165,43 @@ int Transform(const qo_struct_t *gt, int direction, int32_t n, double (*xy)[2]) 
   const int32_t done = direction == TQ_GEOGTRAN_FORWARD ? qo_geog1_to_geog2(t, n, xy, nullptr)
                                                         : qo_geog2_to_geog1(t, n, xy, nullptr);
   return (done == n || done == 0) ? TQ_OK : kPointConversion;
+}
+
+// The projection of a shared projected system forward (longitudes and latitudes to the plane) or
+// inverse, on n pairs in place, with the answers of qo_geog_to_proj and qo_proj_to_geog: through
+// the system's conversion record, gathered once per process and kept with a hold on the system
+// (a record points into its system), instead of gathering the system for every call.
+int32_t Project(bool forward, const qo_struct_t *cs, int32_t n, double (*xy)[2]) {
+  auto *system = const_cast<qo_struct_t *>(cs);
+  struct Prepared {
+    CoordRefPtr held;
+    qo_pointconv_prepared record;
+  };
+  // Records are never dropped while the process runs, so that one in use stays valid.
+  constexpr size_t kPrepared = 32;
+  static std::mutex lock;
+  static auto *prepared = new std::vector<Prepared>();
+  bool found = false;
+  qo_pointconv_prepared record{};
+  if (qo_projcs_p(cs) && xy != nullptr && n >= 0) {
+    const std::lock_guard<std::mutex> guard(lock);
+    for (const Prepared &p : *prepared) {
+      if (p.held->coordsys == cs) {
+        record = p.record;
+        found = true;
+        break;
+      }
+    }
+    if (!found && prepared->size() < kPrepared) {
+      CoordRefPtr held = HoldSystem(cs);
+      if (held && qo_pointconv_prepare(system, &record) == 1) {
+        prepared->push_back({std::move(held), record});
+        found = true;
+      }
+    }
+  }
+  if (!found) return forward ? qo_geog_to_proj(system, n, xy) : qo_proj_to_geog(system, n, xy);
+  return forward ? qo_pointconv_forward(&record, n, xy) : qo_pointconv_inverse(&record, n, xy, 0.0);
 }
 
 bool IsSeparator(const TqSimpleIntPoint &p) {
@@ -167,6 +234,17 @@ struct Coords {
   std::vector<double> z, m;
   std::unique_ptr<double[][2]> work;
   int32_t capacity = 0;
+
+  // Arrays grown past this many points are not kept for the next shape.
+  static constexpr int32_t kKeptPoints = 1 << 16;
+  void Trim() {
+    if (capacity <= kKeptPoints) return;
+    xy = {};
+    z = {};
+    m = {};
+    work.reset();
+    capacity = 0;
+  }
 
   int Reserve(int32_t n) {
     if (n <= capacity) return TQ_OK;
@@ -205,10 +283,56 @@ struct Coords {
   }
 };
 
+// The working arrays of a step of the move, kept by each thread between calls so that moving many
+// small shapes allocates none; a step entered again while its arrays are lent (a nested move) gets
+// fresh ones. Work::Trim drops what a large shape grew.
+template <typename Work>
+class Kept {
+ public:
+  Kept() {
+    Slot &s = ThreadSlot();
+    if (!s.busy) {
+      s.busy = true;
+      work_ = &s.work;
+    } else {
+      fresh_ = std::make_unique<Work>();
+      work_ = fresh_.get();
+    }
+  }
+  ~Kept() {
+    if (fresh_) return;
+    work_->Trim();
+    ThreadSlot().busy = false;
+  }
+  Kept(const Kept &) = delete;
+  Kept &operator=(const Kept &) = delete;
+  Work *operator->() const { return work_; }
+
+ private:
+  struct Slot {
+    Work work;
+    bool busy = false;
+  };
+  static Slot &ThreadSlot() {
+    static thread_local Slot slot;
+    return slot;
+  }
+  Work *work_;
+  std::unique_ptr<Work> fresh_;
+};
+
+// Vectors kept for a thread: emptied by the caller before use, released when grown large.
+template <typename T>
+void TrimVector(std::vector<T> *v) {
+  if (v->capacity() > static_cast<size_t>(Coords::kKeptPoints)) *v = {};
+}
+
 // Builds one part of the given kind into p from coordinates (z and m when with_z, with_m).
+// *verified, when asked for, tells whether p is an area the plain builder made and verified.
 int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, const double *m,
-              TqShape *p) {
+              TqShape *p, bool *verified = nullptr) {
   int status;
+  if (verified != nullptr) *verified = false;
   switch (kind & 0xff) {
     case TQ_ENTITY_POINT:
       return TqShapeGeneratePoint(n, xy, z, m, p);
@@ -221,6 +345,7 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
       return status;
     case TQ_ENTITY_AREA:
       status = TqShapeGeneratePolygon(n, 1, nullptr, xy, z, m, p);
+      if (verified != nullptr) *verified = status == TQ_OK;
       if (status == TQS_ERR_SELF_CROSSING || status == TQS_ERR_PARTS_OVERLAP ||
           status == TQS_ERR_HOLE_OUTSIDE || status == TQS_ERR_BACKWARD_PIECE ||
           status == TQ_ERR_INTEGRITY) {
@@ -238,9 +363,9 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
 }
 
 int BuildAndAppend(int kind, const Coords &c, int32_t n, bool with_z, bool with_m, TqShape *p,
-                   TqShape *target) {
+                   TqShape *target, bool *verified = nullptr) {
   int status = BuildPart(kind, n, c.xy.data(), with_z ? c.z.data() : nullptr,
-                         with_m ? c.m.data() : nullptr, p);
+                         with_m ? c.m.data() : nullptr, p, verified);
   if (status == TQ_OK) status = TqsShapeAddPart(p, target);
   return status;
 }
@@ -304,8 +429,10 @@ void LongEdgeSteps(const Coords &c, int32_t n, bool area, double half,
 }
 
 // Verification with cleaning of a built shape: a cleaning that leaves nothing is not a failure.
-int VerifyBuilt(TqShape *s) {
+// only: the part s was made of alone, when its builder verified it (null otherwise).
+int VerifyBuilt(TqShape *s, const TqShape *only = nullptr) {
   if (s->entity == TQ_ENTITY_NIL) return TQ_OK;
+  if (only != nullptr && TakeOverVerification(only, s)) return TQ_OK;
   const int status = TqsShapeVerifyOrClean(s);
   if (status == TQ_OK || status == TQS_ERR_CLEANED_AWAY) return TQ_OK;
   TqsShapeMakeEmpty(s);
@@ -604,6 +731,12 @@ void PoleLongitudes(const TqSimplePoint *plane, TqSimplePoint *p, int32_t n, boo
 int CutSeams(const std::vector<TqSimplePoint> &geo, const Coords &c, int32_t n, double half,
              Coords *out, int32_t *count) {
   *count = -1;
+  // Without a point on either edge there is no seam: nothing is cut.
+  const double on = 1e-12 * half;  // the intermediate grid's rounding of the edge
+  bool edge_point = false;
+  for (int32_t i = 0; i < n && !edge_point; ++i)
+    edge_point = std::fabs(geo[i].x - half) <= on || std::fabs(geo[i].x + half) <= on;
+  if (!edge_point) return TQ_OK;
   std::vector<std::vector<int32_t>> work, done;
   for (int32_t a = 0; a < n;) {
     int32_t b = a + 1;
@@ -630,7 +763,6 @@ int CutSeams(const std::vector<TqSimplePoint> &geo, const Coords &c, int32_t n, 
     const auto m = static_cast<int32_t>(ring.size());
     auto seam = [&](int32_t k, double edge) {
       const TqSimplePoint &u = geo[ring[k]], &v = geo[ring[(k + 1) % m]];
-      const double on = 1e-12 * half;  // the intermediate grid's rounding of the edge
       return std::fabs(u.x - edge) <= on && std::fabs(v.x - edge) <= on && u.y != v.y;
     };
     int32_t e = -1, w = -1;
@@ -712,6 +844,44 @@ int IntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *like
   return TQ_OK;
 }
 
+// The reference IntermediateRef makes with tolerances for a shared system cs, kept by each thread
+// for the last window, unit, settings of like and system asked for (the kept reference holds cs,
+// so that its address keeps naming it): moving many shapes between two systems makes it once.
+// *ref is lent until the next call on the thread.
+int KeptIntermediateRef(const DegreeWindow &window, double f, const TqCoordRef *like,
+                        const qo_struct_t *cs, const TqCoordRef **ref) {
+  struct Key {
+    const DegreeWindow *window;
+    double f, false_z, z_units, z_round, z_half, false_m, m_units, m_round, m_half, xy_tol,
+        z_tol, m_tol;
+  };
+  struct Last {
+    Key key;
+    CoordRefPtr ref;
+  };
+  static thread_local Last *last = new Last{};  // never released: held for the thread
+  Key key{&window, f, like->false_z, like->z_units, like->z_round, like->z_half,
+          like->false_m, like->m_units, like->m_round, like->m_half, like->xy_cluster_tol,
+          like->z_cluster_tol, like->m_cluster_tol};
+  if (last->ref && last->ref->coordsys == cs && std::memcmp(&last->key, &key, sizeof key) == 0) {
+    *ref = last->ref.get();
+    return TQ_OK;
+  }
+  CoordRefPtr made;
+  const int status = IntermediateRef(window, f, like, true, cs, &made);
+  if (status != TQ_OK) return status;
+  // Kept only when the made reference holds cs itself (a shared system).
+  last->ref = std::move(made);
+  if (last->ref->coordsys == cs) {
+    last->key = key;
+  } else {
+    std::memset(&last->key, 0, sizeof last->key);
+    last->key.window = nullptr;  // never matches
+  }
+  *ref = last->ref.get();
+  return TQ_OK;
+}
+
 double ShapeArea(TqShape *s) {
   double area = 0;
   if (Low(s) == TQ_ENTITY_AREA && TqShapeGetArea(s, 0, &area) != TQ_OK) area = 0;
@@ -782,6 +952,46 @@ int S_GeogTranConversion(const TqCoordRef *source, TqShape *shape, const qo_stru
   return status;
 }
 
+namespace {
+
+// The kept working arrays of the geographic step and of the projecting step.
+struct GcsWork {
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  Coords c, detoured;
+  std::vector<TqSimplePoint> plane;
+  std::vector<PoleRing> poles;
+  std::vector<Insertion> detours;
+  std::vector<PoleFix> fixes;
+  std::vector<char> pole_turn;
+  void Trim() {
+    c.Trim();
+    detoured.Trim();
+    TrimVector(&runs);
+    TrimVector(&plane);
+    TrimVector(&poles);
+    TrimVector(&detours);
+    TrimVector(&fixes);
+    TrimVector(&pole_turn);
+  }
+};
+
+struct PcsWork {
+  std::vector<std::pair<int32_t, int32_t>> runs;
+  Coords c, stepped, cut;
+  std::vector<Insertion> add;
+  std::vector<TqSimplePoint> geo;
+  void Trim() {
+    c.Trim();
+    stepped.Trim();
+    cut.Trim();
+    TrimVector(&runs);
+    TrimVector(&add);
+    TrimVector(&geo);
+  }
+};
+
+}  // namespace
+
 int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t *geogtran,
                         int direction, TqShape *b) {
   const qo_struct_t *target_gcs = nullptr, *source_gcs = nullptr;
@@ -826,12 +1036,12 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   // antimeridian, and its copy a turn away for a geographic target, which the clip to the
   // target's window then cuts; a target's own grid may not reach that far.
   {
-    CoordRefPtr ref;
+    const TqCoordRef *ref = nullptr;
     status = target_projected
-                 ? IntermediateRef(kProjectedIntermediateGrid, ft, w->coordref, true,
-                                   target->coordsys, &ref)
-                 : IntermediateRef(kIntermediateGrid, ft, target, true, target->coordsys, &ref);
-    if (status == TQ_OK) status = TqShapeSetCoordRef(b, ref.get());
+                 ? KeptIntermediateRef(kProjectedIntermediateGrid, ft, w->coordref,
+                                       target->coordsys, &ref)
+                 : KeptIntermediateRef(kIntermediateGrid, ft, target, target->coordsys, &ref);
+    if (status == TQ_OK) status = TqShapeSetCoordRef(b, ref);
   }
   if (status != TQ_OK) return status;
   TqsShapeMakeEmpty(b);
@@ -866,7 +1076,8 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     }
   };
 
-  std::vector<std::pair<int32_t, int32_t>> runs;
+  const Kept<GcsWork> kept;
+  std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
   status = Runs(w, &runs);
   if (status != TQ_OK) return status;
   ShapePtr p = NewShape(b->coordref, &status);
@@ -874,19 +1085,20 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   const int kind = w->entity;
   const bool with_z = w->z != nullptr, with_m = w->m != nullptr;
   const bool area = Low(w) == TQ_ENTITY_AREA;
-  Coords c, detoured;
-  std::vector<TqSimplePoint> plane;
-  std::vector<PoleRing> poles;
-  std::vector<Insertion> detours;
-  std::vector<PoleFix> fixes;
-  std::vector<char> pole_turn;
+  Coords &c = kept->c, &detoured = kept->detoured;
+  std::vector<TqSimplePoint> &plane = kept->plane;
+  std::vector<PoleRing> &poles = kept->poles;
+  std::vector<Insertion> &detours = kept->detours;
+  std::vector<PoleFix> &fixes = kept->fixes;
+  std::vector<char> &pole_turn = kept->pole_turn;
+  bool verified = false;  // the last part built was verified by its builder
   for (const auto &[start, n] : runs) {
     status = c.Read(w, start, n);
     if (status != TQ_OK) return status;
     if (source_projected) plane.assign(c.xy.begin(), c.xy.begin() + n);
     c.ToWork(n);
     if (source_projected &&
-        qo_proj_to_geog(const_cast<qo_struct_t *>(source_cs), n, c.work.get()) != n) {
+        Project(false, source_cs, n, c.work.get()) != n) {
       TqsShapeMakeEmpty(b);
       return kPointConversion;
     }
@@ -904,7 +1116,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
     // its ends (a segment of web Mercator from 153 W to 153 E passes the prime meridian).
     auto crossing = [&](int32_t j, double from, double to) {
       double mid[1][2] = {{(plane[j - 1].x + plane[j].x) / 2, (plane[j - 1].y + plane[j].y) / 2}};
-      if (qo_proj_to_geog(const_cast<qo_struct_t *>(source_cs), 1, mid) != 1 ||
+      if (Project(false, source_cs, 1, mid) != 1 ||
           Transform(geogtran, direction, 1, mid) != TQ_OK || !std::isfinite(mid[0][0]))
         return -1;
       const double m = mid[0][0];
@@ -938,7 +1150,8 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
         use = &detoured;
       }
     }
-    status = BuildAndAppend(kind, *use, count, with_z, with_m, p.get(), b);
+    status = BuildAndAppend(kind, *use, count, with_z, with_m, p.get(), b, &verified);
+    if (side != 0 && !target_projected) verified = false;
     if (status == TQ_OK && side != 0 && !target_projected) {
       const double shift = (side == 1 ? 2 : -2) * kPi / ft;
       for (int32_t i = 0; i < count; ++i) use->xy[i].x += shift;
@@ -949,7 +1162,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
       return status;
     }
   }
-  return VerifyBuilt(b);
+  return VerifyBuilt(b, runs.size() == 1 && verified ? p.get() : nullptr);
 }
 
 int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *out) {
@@ -957,7 +1170,8 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
     TqsShapeMakeEmpty(out);
     return TQ_OK;
   }
-  std::vector<std::pair<int32_t, int32_t>> runs;
+  const Kept<PcsWork> kept;
+  std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
   int status = Runs(s, &runs);
   if (status != TQ_OK) return Fail(out, status);
   ShapePtr p = NewShape(out->coordref, &status);
@@ -971,9 +1185,11 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
   GeographicOf(from, &gcs);
   const bool steps = !inverse && gcs != nullptr && Low(s) != TQ_ENTITY_POINT;
   const double half = steps ? kPi / AngularFactor(gcs) : 0;
-  Coords c, stepped, cut;
-  std::vector<Insertion> add;
-  std::vector<TqSimplePoint> geo;
+  Coords &c = kept->c, &stepped = kept->stepped, &cut = kept->cut;
+  std::vector<Insertion> &add = kept->add;
+  add.clear();
+  std::vector<TqSimplePoint> &geo = kept->geo;
+  bool verified = false;  // the last part built was verified by its builder
   for (const auto &[start, run] : runs) {
     status = c.Read(s, start, run);
     if (status != TQ_OK) return Fail(out, status);
@@ -988,8 +1204,8 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
     const bool seams = steps && Low(s) == TQ_ENTITY_AREA;
     if (seams) geo.assign(use->xy.begin(), use->xy.begin() + n);
     use->ToWork(n);
-    if ((inverse && qo_proj_to_geog(from, n, use->work.get()) != n) ||
-        qo_geog_to_proj(to, n, use->work.get()) != n)
+    if ((inverse && Project(false, from, n, use->work.get()) != n) ||
+        Project(true, to, n, use->work.get()) != n)
       return Fail(out, kPointConversion);
     S_GeogQoToVx(n, use->work.get(), use->xy.data());
     if (seams) {
@@ -1002,10 +1218,10 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
         n = kept;
       }
     }
-    status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p.get(), out);
+    status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p.get(), out, &verified);
     if (status != TQ_OK) return Fail(out, status);
   }
-  return VerifyBuilt(out);
+  return VerifyBuilt(out, runs.size() == 1 && verified ? p.get() : nullptr);
 }
 
 namespace {
@@ -1042,55 +1258,92 @@ int FullGeographic(const Move &mv) {
   return S_ClipGeographicToHorizon(t.get(), mv.out);
 }
 
+// A shape that the geographic step reads as it stands, changing nothing in it: it has no
+// parametric definition and its envelope is current; projected, the clip to its horizon would
+// copy it whole; geographic, it lies within the whole-world test window (so that it is not cut to
+// the world window).
+bool ReadInPlace(TqShape *in, bool projected) {
+  if (in->entity == TQ_ENTITY_NIL || (in->flags & TQ_FLAG_PARAMETRIC) != 0 ||
+      (in->flags & TQ_FLAG_EXTENT_CURRENT) == 0)
+    return false;
+  if (projected) {
+    int keeps = 0;
+    return S_ProjectedClipKeepsShape(in, &keeps) == TQ_OK && keeps != 0;
+  }
+  const qo_struct_t *gcs = nullptr;
+  if (!GeographicOf(in->coordref->coordsys, &gcs) || gcs == nullptr) return false;
+  TqEnvelope e;
+  if (TqsEnvelopeToPlane(in->coordref, &in->envelope, &e) != TQ_OK) return false;
+  const TqEnvelope test = InUnit(kWholeWorldTest, AngularFactor(gcs));
+  return e.minx >= test.minx && e.miny >= test.miny && e.maxx <= test.maxx &&
+         e.maxy <= test.maxy;
+}
+
 int FullProjected(const Move &mv) {
   int status = TQ_OK;
-  ShapePtr a = NewShape(mv.in->coordref, &status);
-  if (status != TQ_OK) return status;
+  // A: the input clipped to the source's horizon, or a copy without parametric definition of a
+  // geographic input; the input itself when either would be a copy of it that is only read.
   auto *in = const_cast<TqShape *>(mv.in);
-  status =
-      mv.source_projected ? S_ClipProjectedToHorizon(in, a.get()) : CopyNonParametric(in, a.get());
-  if (status != TQ_OK) return status;
+  ShapePtr own;
+  TqShape *a = in;
+  if (!ReadInPlace(in, mv.source_projected)) {
+    own = NewShape(mv.in->coordref, &status);
+    if (status != TQ_OK) return status;
+    status = mv.source_projected ? S_ClipProjectedToHorizon(in, own.get())
+                                 : CopyNonParametric(in, own.get());
+    if (status != TQ_OK) return status;
+    a = own.get();
+  }
   ShapePtr b = NewShape(mv.in->coordref, &status);
   if (status != TQ_OK) return status;
-  status = S_ShapeProjectToGCS(a.get(), mv.target, mv.gt, mv.direction, b.get());
+  status = S_ShapeProjectToGCS(a, mv.target, mv.gt, mv.direction, b.get());
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
   if (status != TQ_OK) return status;
+  // The intermediate clipped to the target's window or horizon: the intermediate itself when the
+  // clip would copy it whole.
+  ShapePtr clipped;
+  TqShape *c = b.get();
+  int keeps = 0;
+  status = S_GeographicClipKeepsShape(b.get(), &keeps);
+  if (status != TQ_OK) return status;
+  if (!keeps) {
+    clipped = NewShape(b->coordref, &status);
+    if (status != TQ_OK) return status;
+    status = S_ClipGeographicToHorizon(b.get(), clipped.get());
+    if (status != TQ_OK) return status;
+    c = clipped.get();
+  }
   if (!mv.target_projected) {
     // Clipped to the target's window on the intermediate grid, then put on the target's grid.
-    ShapePtr c = NewShape(b->coordref, &status);
-    if (status != TQ_OK) return status;
-    status = S_ClipGeographicToHorizon(b.get(), c.get());
-    if (status != TQ_OK) return status;
     if (c->entity == TQ_ENTITY_NIL || c->num_points == 0) {
       TqsShapeMakeEmpty(mv.out);
       return TQ_OK;
     }
     // Each part is built afresh on the target's grid, as the builders make every shape.
-    std::vector<std::pair<int32_t, int32_t>> runs;
-    status = Runs(c.get(), &runs);
+    const Kept<PcsWork> kept;
+    std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
+    status = Runs(c, &runs);
     if (status != TQ_OK) return status;
     ShapePtr p = NewShape(mv.target, &status);
     if (status != TQ_OK) return status;
     const bool with_z = c->z != nullptr, with_m = c->m != nullptr;
-    Coords xy;
+    Coords &xy = kept->c;
+    bool verified = false;  // the last part built was verified by its builder
     for (const auto &[start, n] : runs) {
-      status = xy.Read(c.get(), start, n);
+      status = xy.Read(c, start, n);
       if (status == TQ_OK)
-        status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p.get(), mv.out);
+        status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p.get(), mv.out, &verified);
       if (status != TQ_OK) return status;
     }
-    return VerifyBuilt(mv.out);
+    return VerifyBuilt(mv.out, runs.size() == 1 && verified ? p.get() : nullptr);
   }
-  ShapePtr c = NewShape(b->coordref, &status);
-  if (status != TQ_OK) return status;
-  status = S_ClipGeographicToHorizon(b.get(), c.get());
-  if (status != TQ_OK) return status;
-  const bool straight =
-      mv.source_projected && mv.direction == TQ_GEOGTRAN_NONE && Unchanged(b.get(), c.get());
-  status = straight ? S_ShapeProjectToPCS(a.get(), mv.target, 1, mv.out)
-                    : S_ShapeProjectToPCS(c.get(), mv.target, 0, mv.out);
+  // A copy would have been unchanged.
+  const bool straight = mv.source_projected && mv.direction == TQ_GEOGTRAN_NONE &&
+                        (keeps || Unchanged(b.get(), c));
+  status = straight ? S_ShapeProjectToPCS(a, mv.target, 1, mv.out)
+                    : S_ShapeProjectToPCS(c, mv.target, 0, mv.out);
   if (straight && status == TQ_ERR_OUT_OF_GRID)
-    status = S_ShapeProjectToPCS(c.get(), mv.target, 0, mv.out);
+    status = S_ShapeProjectToPCS(c, mv.target, 0, mv.out);
   return status;
 }
 
@@ -1149,7 +1402,7 @@ int MoveAndAppend(TqShape *s, TqShape *out, bool project, Coords *c) {
     status = c->Read(s, start, n);
     if (status == TQ_OK && project) {
       c->ToWork(n);
-      if (qo_geog_to_proj(out->coordref->coordsys, n, c->work.get()) != n) return kPointConversion;
+      if (Project(true, out->coordref->coordsys, n, c->work.get()) != n) return kPointConversion;
       S_GeogQoToVx(n, c->work.get(), c->xy.data());
     }
     if (status == TQ_OK) status = c->WriteOn(out->coordref, s, start, n);
@@ -1191,7 +1444,7 @@ int DirectProjected(const Move &mv) {
     if (status != TQ_OK) return status;
     c.ToWork(n);
     if (mv.source_projected &&
-        qo_proj_to_geog(const_cast<qo_struct_t *>(mv.source_cs), n, c.work.get()) != n)
+        Project(false, mv.source_cs, n, c.work.get()) != n)
       return kPointConversion;
     status = Transform(mv.gt, mv.direction, n, c.work.get());
     if (status != TQ_OK) return status;
@@ -1263,8 +1516,8 @@ int TqsShapeChangeCoordRef(const TqShape *source, const TqCoordRef *target,
           qo_projcs_p(target_cs) != 0,
           TQ_GEOGTRAN_NONE};
   const bool projected = mv.source_projected || mv.target_projected;
-  status = Direction(source_gcs, target_gcs, projected, transformation, no_datum_check != 0,
-                     &mv.direction);
+  status = Direction(source_cs, target_cs, source_gcs, target_gcs, projected, transformation,
+                     no_datum_check != 0, &mv.direction);
   if (status != TQ_OK) return Fail(result, status);
 
   if (!projected) {

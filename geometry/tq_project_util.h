@@ -3,7 +3,10 @@
 #ifndef STGEOM_TQ_PROJECT_UTIL_H
 #define STGEOM_TQ_PROJECT_UTIL_H
 
+#include <algorithm>
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "coord/core/model/qo_geogcs.h"
 #include "coord/core/model/qo_projcs.h"
@@ -53,6 +56,72 @@ inline int CopyNonParametric(const TqShape *in, TqShape *out) {
 // The verification's "nothing left" and "broken part" are an invalid result for the caller.
 inline int InvalidIfEmpty(int status) {
   return (status == TQ_ERR_FAILURE || status == TQ_ERR_INTEGRITY) ? TQ_ERR_INVALID_SHAPE : status;
+}
+
+// The rings of an area part, each closed on its first point, meet nowhere and touch themselves
+// nowhere: no vertex but each ring's closing one appears twice.
+inline bool DistinctVertices(const TqSimpleIntPoint *p, int32_t n) {
+  std::vector<TqSimpleIntPoint> v;
+  v.reserve(n);
+  for (int32_t start = 0; start < n;) {
+    int32_t end = start + 1;
+    while (end < n && !(p[end].x == p[start].x && p[end].y == p[start].y)) ++end;
+    if (end >= n) return false;  // a ring left open
+    v.insert(v.end(), p + start, p + end);
+    start = end + 1;
+  }
+  auto less = [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+    return a.x != b.x ? a.x < b.x : a.y < b.y;
+  };
+  std::sort(v.begin(), v.end(), less);
+  for (size_t i = 1; i < v.size(); ++i)
+    if (v[i].x == v[i - 1].x && v[i].y == v[i - 1].y) return false;
+  return true;
+}
+
+// s holds nothing but part, appended to it while it was empty, and part was verified by the
+// builder that made it: verifying s again would find what that verification found. For a single
+// area part that has no joined rings, s takes over the part's measures and verification flags
+// (as the verification sets them on s, a multipart shape of one part) and the answer is true;
+// otherwise (also for rings that touch themselves or each other, which a second verification may
+// judge otherwise) s is left alone for the full verification.
+inline bool TakeOverVerification(const TqShape *part, TqShape *s) {
+  constexpr uint16_t kCurrent =
+      TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT | TQ_FLAG_LENGTH_CURRENT;
+  constexpr uint16_t kSet = kCurrent | TQ_FLAG_JOINED_TESTED;
+  constexpr uint16_t kCleared = kSet | TQ_FLAG_JOINED_FOUND | TQ_FLAG_INCLUSIONS_ARE_RINGS |
+                                TQ_FLAG_TRUSTED_AREA;
+  if (part->entity != TQ_ENTITY_AREA || (part->flags & (kSet | TQ_FLAG_JOINED_FOUND)) != kSet)
+    return false;
+  const int32_t n = part->num_points;
+  if (n < 1 || s->num_points != n || Low(s) != TQ_ENTITY_AREA ||
+      (s->z == nullptr) != (part->z == nullptr) || (s->m == nullptr) != (part->m == nullptr))
+    return false;
+  if (std::memcmp(s->points, part->points, sizeof(TqSimpleIntPoint) * n) != 0 ||
+      (s->z != nullptr && std::memcmp(s->z, part->z, sizeof(int64_t) * n) != 0) ||
+      (s->m != nullptr && std::memcmp(s->m, part->m, sizeof(int64_t) * n) != 0))
+    return false;
+  if (!DistinctVertices(part->points, n)) return false;
+  s->envelope = part->envelope;
+  s->zmin = part->zmin;
+  s->zmax = part->zmax;
+  s->mmin = part->mmin;
+  s->mmax = part->mmax;
+  s->area = part->area;
+  s->length = part->length;
+  s->flags = static_cast<uint16_t>((s->flags & ~kCleared) | kSet);
+  return true;
+}
+
+// A reference of our own holding the coordinate system cs, which coordinate references share
+// (and never change while any holds it): as long as it lives, the address cs names that system
+// and no other. Null when cs is not such a shared system (holding it would make a copy).
+inline CoordRefPtr HoldSystem(const qo_struct_t *cs) {
+  TqCoordRef *raw = nullptr;
+  if (cs == nullptr || TqCoordRefCreate(&raw) != TQ_OK) return nullptr;
+  CoordRefPtr ref(raw);
+  if (TqCoordRefSetCoordSys(ref.get(), cs) != TQ_OK || ref->coordsys != cs) return nullptr;
+  return ref;
 }
 
 // Radians per unit of a geographic system's angular unit.

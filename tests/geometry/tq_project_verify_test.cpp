@@ -1,0 +1,241 @@
+// A moved shape made of one part that its builder verified takes the part's verification over
+// instead of being verified again: on generated areas (stars, rings with holes, clockwise rings,
+// repeated and collapsing points, z and m, coarse and fine grids) the shape that takes it over
+// equals, field for field, the same shape verified and cleaned as before. Coordinate systems are
+// held by their addresses only when references share them. A clip said to keep a shape whole
+// gives it back unchanged.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "coord/core/model/qo_coordsys.h"
+#include "geometry/tq_horizon_clip.h"
+#include "geometry/tq_project_util.h"
+#include "shape/model/tq_build.h"
+#include "shape/model/tq_parts.h"
+#include "shape/relate/tqs_overlay.h"
+#include "tests/geometry/project_support.h"
+
+namespace tq_project_verify_test {
+
+namespace {
+
+using namespace project_test;
+
+struct Case {
+  Pts xy;
+  std::vector<int32_t> rings;  // first point of each ring after the first
+  std::vector<double> z, m;
+};
+
+// A star of n points about (cx, cy), radii between r/2 and r, counter-clockwise unless turned.
+Pts Star(std::mt19937_64 &rng, double cx, double cy, double r, int n, bool clockwise) {
+  std::uniform_real_distribution<double> u(0.5, 1.0);
+  Pts ring;
+  for (int k = 0; k < n; ++k) {
+    const double a = 2 * M_PI * (clockwise ? n - k : k) / n;
+    const double rr = r * u(rng);
+    ring.push_back({cx + rr * std::cos(a), cy + rr * std::sin(a)});
+  }
+  ring.push_back(ring.front());
+  return ring;
+}
+
+Case Generate(std::mt19937_64 &rng, int i, double scale) {
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  Case c;
+  const double cx = (u(rng) * 300 - 150) * scale, cy = (u(rng) * 160 - 80) * scale;
+  const double r = scale * std::pow(10.0, -8 + 8 * u(rng));  // down to a few grid steps
+  const int n = 3 + static_cast<int>(u(rng) * 40);
+  c.xy = Star(rng, cx, cy, r, n, i % 5 == 1);
+  if (i % 7 == 2) {  // a repeated point
+    c.xy.insert(c.xy.begin() + 1, c.xy[1]);
+  }
+  if (i % 4 == 3) {  // a hole about the centre
+    c.rings.push_back(static_cast<int32_t>(c.xy.size()));
+    const Pts hole = Star(rng, cx, cy, r / 5, 3 + i % 6, i % 8 != 3);
+    c.xy.insert(c.xy.end(), hole.begin(), hole.end());
+  }
+  if (i % 3 == 1) {
+    for (size_t k = 0; k < c.xy.size(); ++k) c.z.push_back(std::round(u(rng) * 1e6) / 1e3);
+  }
+  if (i % 6 == 4) {
+    for (size_t k = 0; k < c.xy.size(); ++k) c.m.push_back(std::round(u(rng) * 1e6) / 1e3);
+  }
+  return c;
+}
+
+void ExpectSame(const TqShape *a, const TqShape *b) {
+  ASSERT_EQ(a->num_points, b->num_points);
+  EXPECT_EQ(a->entity, b->entity);
+  EXPECT_EQ(a->flags, b->flags);
+  EXPECT_EQ(std::memcmp(&a->envelope, &b->envelope, sizeof a->envelope), 0);
+  EXPECT_EQ(a->zmin, b->zmin);
+  EXPECT_EQ(a->zmax, b->zmax);
+  EXPECT_EQ(a->mmin, b->mmin);
+  EXPECT_EQ(a->mmax, b->mmax);
+  EXPECT_EQ(std::memcmp(&a->area, &b->area, sizeof a->area), 0) << a->area << " " << b->area;
+  EXPECT_EQ(std::memcmp(&a->length, &b->length, sizeof a->length), 0);
+  const auto n = static_cast<size_t>(a->num_points);
+  EXPECT_EQ(std::memcmp(a->points, b->points, sizeof(TqSimpleIntPoint) * n), 0);
+  ASSERT_EQ(a->z == nullptr, b->z == nullptr);
+  ASSERT_EQ(a->m == nullptr, b->m == nullptr);
+  if (a->z != nullptr) {
+    EXPECT_EQ(std::memcmp(a->z, b->z, sizeof(int64_t) * n), 0);
+  }
+  if (a->m != nullptr) {
+    EXPECT_EQ(std::memcmp(a->m, b->m, sizeof(int64_t) * n), 0);
+  }
+}
+
+TEST(TakeOverVerification, EqualsVerifyingAgain) {
+  struct Grid {
+    RefPtr ref;
+    double scale;
+  };
+  Grid grids[] = {{Geographic(4326), 1.0},
+                  {Ref(4326, -1081, 1e13), 1.0},  // as fine as an intermediate grid
+                  {Projected(3857), 1e5},
+                  {Ref(3857, -3e7, 100), 1e5}};  // centimetres: small rings collapse
+  std::mt19937_64 rng(61);
+  int taken = 0, cases = 0;
+  for (Grid &g : grids) {
+    for (int i = 0; i < 1500; ++i) {
+      const Case c = Generate(rng, i, g.scale);
+      ShapePtr part = Empty(g.ref.get());
+      const int parts = c.rings.empty() ? 1 : 2;
+      std::vector<int32_t> offsets{0};
+      offsets.insert(offsets.end(), c.rings.begin(), c.rings.end());
+      const int status = TqShapeGeneratePolygon(
+          static_cast<int32_t>(c.xy.size()), parts, parts > 1 ? offsets.data() : nullptr,
+          c.xy.data(), c.z.empty() ? nullptr : c.z.data(), c.m.empty() ? nullptr : c.m.data(),
+          part.get());
+      if (status != 0) continue;
+      ++cases;
+      ShapePtr verified = Empty(g.ref.get());
+      ShapePtr fast = Empty(g.ref.get());
+      ASSERT_EQ(TqsShapeAddPart(part.get(), verified.get()), 0);
+      ASSERT_EQ(TqsShapeAddPart(part.get(), fast.get()), 0);
+      const int again = TqsShapeVerifyOrClean(verified.get());
+      if (!tq_project::TakeOverVerification(part.get(), fast.get())) continue;
+      ++taken;
+      SCOPED_TRACE(testing::Message() << "case " << i << " scale " << g.scale);
+      EXPECT_EQ(again, 0);
+      ExpectSame(verified.get(), fast.get());
+    }
+  }
+  // Most built parts are single areas without joined rings.
+  EXPECT_GT(taken, cases / 2);
+  EXPECT_GT(cases, 2500);
+}
+
+// A shape of two parts, or one whose points are not the part's, is left to the verification.
+TEST(TakeOverVerification, OnlyTheSinglePartItself) {
+  RefPtr ref = Geographic(4326);
+  const Pts a{{0, 0}, {1, 0}, {1, 1}, {0, 1}, {0, 0}};
+  const Pts b{{3, 0}, {4, 0}, {4, 1}, {3, 1}, {3, 0}};
+  ShapePtr pa = Make(ref.get(), TQ_ENTITY_AREA, a);
+  ShapePtr pb = Make(ref.get(), TQ_ENTITY_AREA, b);
+  ShapePtr two = Empty(ref.get());
+  ASSERT_EQ(TqsShapeAddPart(pa.get(), two.get()), 0);
+  ASSERT_EQ(TqsShapeAddPart(pb.get(), two.get()), 0);
+  EXPECT_FALSE(tq_project::TakeOverVerification(pb.get(), two.get()));
+  ShapePtr other = Empty(ref.get());
+  ASSERT_EQ(TqsShapeAddPart(pa.get(), other.get()), 0);
+  const uint16_t flags = other->flags;
+  EXPECT_FALSE(tq_project::TakeOverVerification(pb.get(), other.get()));
+  EXPECT_EQ(other->flags, flags);  // left alone
+  EXPECT_TRUE(tq_project::TakeOverVerification(pa.get(), other.get()));
+  // A line is verified again.
+  ShapePtr line = Make(ref.get(), TQ_ENTITY_LINE, a);
+  ShapePtr one_line = Empty(ref.get());
+  ASSERT_EQ(TqsShapeAddPart(line.get(), one_line.get()), 0);
+  EXPECT_FALSE(tq_project::TakeOverVerification(line.get(), one_line.get()));
+}
+
+// A system that references share is held by its address; one that none shares is not (holding
+// it would make a copy, whose address names another object).
+TEST(HoldSystem, SharedSystemsOnly) {
+  RefPtr ref = Projected(3857);
+  qo_struct_t *cs = ref->coordsys;
+  ASSERT_NE(cs, nullptr);
+  tq_project::CoordRefPtr held = tq_project::HoldSystem(cs);
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->coordsys, cs);
+  ref.reset();  // the hold keeps the system
+  EXPECT_EQ(qo_coordsys_eq(held->coordsys, held->coordsys), 1);
+  RefPtr again = Projected(3857);
+  EXPECT_EQ(qo_coordsys_eq(again->coordsys, cs), 1);
+  qo_struct_t *own = qo_coordsys_clone(cs);
+  EXPECT_EQ(tq_project::HoldSystem(own), nullptr);
+  qo_coordsys_del(own);
+  EXPECT_EQ(tq_project::HoldSystem(nullptr), nullptr);
+}
+
+// A clip that is said to keep a shape whole gives the shape back: over boxes and lines from well
+// inside to well outside the horizons of geographic, Mercator, UTM and polar systems, in the
+// systems' units (the clip to a projected horizon) and in longitudes and latitudes carrying the
+// system (the clip to its geographic horizon).
+TEST(ClipKeepsShape, KeptShapesComeBackWhole) {
+  struct System {
+    int code;
+    RefPtr ref;
+    double lo, hi;  // range of centres in x and y
+    bool geographic_clip;
+  };
+  System systems[] = {{4326, Geographic(4326), -200, 200, true},
+                      {3857, Ref(3857, -1081, 1e9), -200, 200, true},
+                      {32632, Ref(32632, -1081, 1e9), -200, 200, true},
+                      {3031, Ref(3031, -1081, 1e9), -200, 200, true},
+                      {3857, Projected(3857), -2.5e7, 2.5e7, false},
+                      {32632, Projected(32632), -2e6, 1e7, false},
+                      {3031, Projected(3031), -5e7, 5e7, false}};
+  std::mt19937_64 rng(124);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int total_kept = 0;
+  for (System &sys : systems) {
+    ASSERT_NE(sys.ref, nullptr) << sys.code;
+    int kept = 0, cut = 0;
+    for (int i = 0; i < 200; ++i) {
+      SCOPED_TRACE(testing::Message() << "system " << sys.code << " case " << i);
+      const double cx = sys.lo + (sys.hi - sys.lo) * u(rng), cy = sys.lo + (sys.hi - sys.lo) * u(rng);
+      const double r = (sys.hi - sys.lo) * std::pow(10.0, -6 + 5 * u(rng));
+      const Pts box{{cx - r, cy - r}, {cx + r, cy - r}, {cx + r, cy + r}, {cx - r, cy + r},
+                    {cx - r, cy - r}};
+      ShapePtr in = Make(sys.ref.get(), i % 3 == 0 ? TQ_ENTITY_LINE : TQ_ENTITY_AREA, box);
+      int keeps = -1;
+      const int decided = sys.geographic_clip ? S_GeographicClipKeepsShape(in.get(), &keeps)
+                                              : S_ProjectedClipKeepsShape(in.get(), &keeps);
+      ASSERT_EQ(decided, 0);
+      ShapePtr out = Empty(sys.ref.get());
+      const int status = sys.geographic_clip ? S_ClipGeographicToHorizon(in.get(), out.get())
+                                             : S_ClipProjectedToHorizon(in.get(), out.get());
+      if (keeps == 0) {
+        ++cut;
+        continue;
+      }
+      ++kept;
+      ASSERT_EQ(status, 0);
+      EXPECT_EQ(out->entity, in->entity);
+      ASSERT_EQ(out->num_points, in->num_points);
+      EXPECT_EQ(std::memcmp(out->points, in->points,
+                            sizeof(TqSimpleIntPoint) * static_cast<size_t>(in->num_points)),
+                0);
+      EXPECT_EQ(std::memcmp(&out->envelope, &in->envelope, sizeof in->envelope), 0);
+      EXPECT_TRUE(TqCoordRefIsEqual(out->coordref, in->coordref));
+    }
+    EXPECT_GT(cut, 0) << sys.code;
+    total_kept += kept;
+  }
+  // The window of a geographic system needs no cached horizon; a projection's horizon is kept
+  // whole only while the process's horizon cache has room for it (other tests may fill it).
+  EXPECT_GT(total_kept, 0);
+}
+
+}  // namespace
+
+}  // namespace tq_project_verify_test
