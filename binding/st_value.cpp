@@ -888,9 +888,14 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
   if (!map_entity_to_sql_type(v->entity, &base)) return QRV_ERR_UNMAPPED;
   if (!st_geometry_sqltype_fits(v->entity, v->sqltype)) return QRV_ERR_UNMAPPED;
   const double fields[] = {v->minx, v->miny, v->maxx, v->maxy, v->minz,
-                           v->minm, v->maxz, v->maxm, v->area, v->len};
+                           v->maxz, v->area, v->len};
   for (double f : fields)
     if (!std::isfinite(f)) return QRV_ERR_SHAPE_PARAMS;
+  /* A shape whose measures are all missing stores the m range NaN, NaN; any other m range is
+   * finite. */
+  const bool no_measures = std::isnan(v->minm) && std::isnan(v->maxm);
+  if (!no_measures && (!std::isfinite(v->minm) || !std::isfinite(v->maxm)))
+    return QRV_ERR_SHAPE_PARAMS;
   if (v->entity != 0 && (v->minx > v->maxx || v->miny > v->maxy || v->minz > v->maxz ||
                          v->minm > v->maxm || v->area < 0 || v->len < 0))
     return QRV_ERR_SHAPE_PARAMS;
