@@ -18,6 +18,7 @@ extern "C" {
 #include "binding/st_catalog.h"
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
+#include "shape/model/tq_build.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_measure.h"
@@ -252,13 +253,19 @@ st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
 
 /* The header of one plain x/y point at grid on ref: its envelope is the point; z, m, area and
  * length are 0. False when the point does not convert back to the plane. */
+/* The grid of the plain points written and checked last: its axes serve the next point on the
+ * same grid. */
+TqPointGrid g_point_grid;
+
 bool S_point_header(const TqCoordRef *ref, const TqSimpleIntPoint &grid, ShapeHeader *h) {
   /* The envelope's conversion, once for each of the point's two values. */
   double x = 0, y = 0;
-  if (TqsValueToPlane(grid.x, &x, ref->false_x, ref->xy_units, ref->xy_round, ref->xy_half) !=
-          TQ_OK ||
-      TqsValueToPlane(grid.y, &y, ref->false_y, ref->xy_units, ref->xy_round, ref->xy_half) !=
-          TQ_OK)
+  g_point_grid.Use(ref);
+  if (!g_point_grid.ToPlane(grid, &x, &y) &&
+      (TqsValueToPlane(grid.x, &x, ref->false_x, ref->xy_units, ref->xy_round, ref->xy_half) !=
+           TQ_OK ||
+       TqsValueToPlane(grid.y, &y, ref->false_y, ref->xy_units, ref->xy_round, ref->xy_half) !=
+           TQ_OK))
     return false;
   h->numpts = 1;
   h->entity = TQ_ENTITY_POINT;
@@ -511,8 +518,8 @@ int st_point_value_on_grid(int32_t srid, int sqltype, const TqSimplePoint *xy,
   /* The reader's conversion: a point off the grid or outside its bounds is left to it, which
    * reports it. */
   TqSimpleIntPoint grid;
-  if (TqsSimplePointsToSystem(ref, 1, xy, nullptr, nullptr, &grid, nullptr, nullptr) != TQ_OK)
-    return 0;
+  g_point_grid.Use(ref);
+  if (!g_point_grid.ToSystem(*xy, &grid)) return 0;
   ShapeHeader h{};
   if (!S_point_header(ref, grid, &h)) return 0;
   uint8_t bytes[KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES];
