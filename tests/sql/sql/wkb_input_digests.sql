@@ -200,3 +200,6 @@ END $$;
 SELECT count(*) AS received,
        count(*) FILTER (WHERE ST_Geometry_Send(a.g) IS DISTINCT FROM ST_Geometry_Send(b.g)) AS differ
   FROM wsent a LEFT JOIN wback b USING (id);
+-- The same values through their text form.
+SELECT id, ST_Geometry_Send((g::text)::ST_Geometry) = ST_Geometry_Send(g) AS same_through_text
+  FROM wsent WHERE id < 0 ORDER BY id DESC;
