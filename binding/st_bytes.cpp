@@ -456,19 +456,16 @@ int S_read_shape(const Kind &k, const uint8_t *bytes, int32_t length, TqShape *s
 bool S_plain_wkb_point(const uint8_t *bytes, int32_t length, TqSimplePoint *point) {
   constexpr int32_t kPointWkb = 1 + 4 + 2 * 8;
   if (bytes == nullptr || length != kPointWkb || bytes[0] > 1) return false;
-  const bool little = bytes[0] == 1;
-  const auto get = [little](const uint8_t *at) {
-    uint64_t v = 0;
-    for (int i = 0; i < 8; ++i) v |= static_cast<uint64_t>(at[little ? i : 7 - i]) << (8 * i);
-    return v;
-  };
-  const uint32_t code = little ? uint32_t{bytes[1]} | uint32_t{bytes[2]} << 8 |
-                                     uint32_t{bytes[3]} << 16 | uint32_t{bytes[4]} << 24
-                               : uint32_t{bytes[4]} | uint32_t{bytes[3]} << 8 |
-                                     uint32_t{bytes[2]} << 16 | uint32_t{bytes[1]} << 24;
-  if (code != TQ_WKB_POINT) return false;
-  point->x = std::bit_cast<double>(get(bytes + 5));
-  point->y = std::bit_cast<double>(get(bytes + 13));
+  /* Words are read whole and turned around when the bytes' order is not the host's. */
+  const bool swap = (bytes[0] == 1) != (std::endian::native == std::endian::little);
+  uint32_t code;
+  std::memcpy(&code, bytes + 1, sizeof code);
+  if ((swap ? __builtin_bswap32(code) : code) != TQ_WKB_POINT) return false;
+  uint64_t x, y;
+  std::memcpy(&x, bytes + 5, sizeof x);
+  std::memcpy(&y, bytes + 13, sizeof y);
+  point->x = std::bit_cast<double>(swap ? __builtin_bswap64(x) : x);
+  point->y = std::bit_cast<double>(swap ? __builtin_bswap64(y) : y);
   return true;
 }
 

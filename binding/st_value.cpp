@@ -13,13 +13,12 @@ extern "C" {
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <optional>
 #include <utility>
 
 #include "binding/st_catalog.h"
 #include "binding/st_coordref.h"
 #include "binding/st_errors.h"
-#include "shape/model/tq_grid.h"
+#include "shape/model/tq_build.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_measure.h"
@@ -252,54 +251,23 @@ st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
   return v;
 }
 
+/* The grid of the plain points written and checked last: its axes serve the next point on the
+ * same grid. */
+TqPointGrid g_point_grid;
+
 /* The header of one plain x/y point at grid on ref: its envelope is the point; z, m, area and
  * length are 0. False when the point does not convert back to the plane. */
-/* The x/y conversions of single points, kept for the grid last used: building an axis (its
- * whole-offset test) costs as much as converting one value. They are the conversions
- * TqsSimplePointsToSystem and TqsValueToPlane build for every call, keyed by every number they
- * are built from, so a point converts to the same integers and back to the same doubles. */
-struct PointAxes {
-  double false_x, false_y, units, limit;
-  tq_grid::SystemAxis to_x, to_y;
-  tq_grid::PlaneAxis from_x, from_y;
-};
-std::optional<PointAxes> g_point_axes;
-
-const PointAxes &S_point_axes(const TqCoordRef *ref) {
-  const double limit =
-      (ref->precision_bits & (TQ_PRECISION_64 | TQ_PRECISION_0)) ? TQ_SU_LIMIT_64 : TQ_SU_LIMIT_32;
-  const PointAxes *kept = g_point_axes ? &*g_point_axes : nullptr;
-  if (kept == nullptr || kept->false_x != ref->false_x || kept->false_y != ref->false_y ||
-      kept->units != ref->xy_units || kept->limit != limit)
-    g_point_axes.emplace(PointAxes{ref->false_x, ref->false_y, ref->xy_units, limit,
-                                   tq_grid::SystemAxis(ref->false_x, ref->xy_units, limit),
-                                   tq_grid::SystemAxis(ref->false_y, ref->xy_units, limit),
-                                   tq_grid::PlaneAxis(ref->false_x, ref->xy_units),
-                                   tq_grid::PlaneAxis(ref->false_y, ref->xy_units)});
-  return *g_point_axes;
-}
-
-/* A plain point's grid point, as TqsSimplePointsToSystem converts it: false off the grid. */
-bool S_point_to_grid(const TqCoordRef *ref, const TqSimplePoint &xy, TqSimpleIntPoint *grid) {
-  const PointAxes &axes = S_point_axes(ref);
-  return axes.to_x(xy.x, &grid->x) && axes.to_y(xy.y, &grid->y);
-}
-
 bool S_point_header(const TqCoordRef *ref, const TqSimpleIntPoint &grid, ShapeHeader *h) {
   /* The envelope's conversion, once for each of the point's two values: the kept axes, unless
-   * the conversion truncates or a value is the missing-measure mark, which TqsValueToPlane
-   * treats on its own. */
+   * the conversion truncates, which TqsValueToPlane does on its own. */
   double x = 0, y = 0;
-  if (TqGlobalCoordinateTruncationFlag == 0 && grid.x != -1 && grid.y != -1) {
-    const PointAxes &axes = S_point_axes(ref);
-    x = axes.from_x(grid.x);
-    y = axes.from_y(grid.y);
-  } else if (TqsValueToPlane(grid.x, &x, ref->false_x, ref->xy_units, ref->xy_round,
-                             ref->xy_half) != TQ_OK ||
-             TqsValueToPlane(grid.y, &y, ref->false_y, ref->xy_units, ref->xy_round,
-                             ref->xy_half) != TQ_OK) {
+  g_point_grid.Use(ref);
+  if (!g_point_grid.ToPlane(grid, &x, &y) &&
+      (TqsValueToPlane(grid.x, &x, ref->false_x, ref->xy_units, ref->xy_round, ref->xy_half) !=
+           TQ_OK ||
+       TqsValueToPlane(grid.y, &y, ref->false_y, ref->xy_units, ref->xy_round, ref->xy_half) !=
+           TQ_OK))
     return false;
-  }
   h->numpts = 1;
   h->entity = TQ_ENTITY_POINT;
   h->minx = x;
@@ -568,7 +536,8 @@ int st_point_value_on_grid(int32_t srid, int sqltype, const TqSimplePoint *xy,
   /* The reader's conversion: a point off the grid or outside its bounds is left to it, which
    * reports it. */
   TqSimpleIntPoint grid;
-  if (!S_point_to_grid(ref, *xy, &grid)) return 0;
+  g_point_grid.Use(ref);
+  if (!g_point_grid.ToSystem(*xy, &grid)) return 0;
   ShapeHeader h{};
   if (!S_point_header(ref, grid, &h)) return 0;
   uint8_t bytes[KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES];
@@ -945,9 +914,14 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
   if (!map_entity_to_sql_type(v->entity, &base)) return QRV_ERR_UNMAPPED;
   if (!st_geometry_sqltype_fits(v->entity, v->sqltype)) return QRV_ERR_UNMAPPED;
   const double fields[] = {v->minx, v->miny, v->maxx, v->maxy, v->minz,
-                           v->minm, v->maxz, v->maxm, v->area, v->len};
+                           v->maxz, v->area, v->len};
   for (double f : fields)
     if (!std::isfinite(f)) return QRV_ERR_SHAPE_PARAMS;
+  /* A shape whose measures are all missing stores the m range NaN, NaN; any other m range is
+   * finite. */
+  const bool no_measures = std::isnan(v->minm) && std::isnan(v->maxm);
+  if (!no_measures && (!std::isfinite(v->minm) || !std::isfinite(v->maxm)))
+    return QRV_ERR_SHAPE_PARAMS;
   if (v->entity != 0 && (v->minx > v->maxx || v->miny > v->maxy || v->minz > v->maxz ||
                          v->minm > v->maxm || v->area < 0 || v->len < 0))
     return QRV_ERR_SHAPE_PARAMS;

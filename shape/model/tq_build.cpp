@@ -4,6 +4,7 @@
 #include "shape/model/tq_build.h"
 
 #include <cstdlib>
+#include <limits>
 
 #include "geometry/tq_filter.h"
 #include "geometry/tq_project.h"
@@ -243,3 +244,30 @@ int TqShapeFilterCoordinates(const TqShape *source, TqShape *result, double tole
 }
 
 }  // extern "C"
+
+void TqPointGrid::Use(const TqCoordRef *ref) {
+  // Compared bit for bit: a NaN origin never matches, and the axes are simply built again.
+  if (built_ && ref->false_x == false_x_ && ref->false_y == false_y_ && ref->xy_units == units_ &&
+      ref->precision_bits == precision_)
+    return;
+  // The bounds of TqsSimplePointsToSystem: the 64-bit grid's, or the 32-bit one's.
+  const double limit = (ref->precision_bits & (TQ_PRECISION_64 | TQ_PRECISION_0)) ? TQ_SU_LIMIT_64
+                                                                                 : TQ_SU_LIMIT_32;
+  to_x_.emplace(ref->false_x, ref->xy_units, limit);
+  to_y_.emplace(ref->false_y, ref->xy_units, limit);
+  from_x_.emplace(ref->false_x, ref->xy_units);
+  from_y_.emplace(ref->false_y, ref->xy_units);
+  false_x_ = ref->false_x;
+  false_y_ = ref->false_y;
+  units_ = ref->xy_units;
+  precision_ = ref->precision_bits;
+  built_ = true;
+}
+
+bool TqPointGrid::ToPlane(const TqSimpleIntPoint &g, double *x, double *y) const {
+  if (TqGlobalCoordinateTruncationFlag != 0) return false;
+  // -1 is the missing value, which TqsValueToPlane gives as NaN.
+  *x = g.x == -1 ? std::numeric_limits<double>::quiet_NaN() : (*from_x_)(g.x);
+  *y = g.y == -1 ? std::numeric_limits<double>::quiet_NaN() : (*from_y_)(g.y);
+  return true;
+}

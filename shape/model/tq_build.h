@@ -52,4 +52,32 @@ STGEOM_EXPORT int TqShapeFilterCoordinates(const TqShape *source, TqShape *resul
 
 STGEOM_EXTERN_C_END
 
+#ifdef __cplusplus
+#include <optional>
+
+#include "shape/model/tq_grid.h"
+
+/* One plain x/y point to the grid of a coordinate reference and back, with the axes of its x/y
+ * grid built once for many points instead of once per point: the values TqsSimplePointsToSystem
+ * and TqsValueToPlane give. Use() rebuilds the axes when the reference's x/y grid is not the one
+ * they were built for. */
+class TqPointGrid {
+ public:
+  void Use(const TqCoordRef *ref);
+  /* False when a value is off the grid (NaN, infinite, beyond its bounds). */
+  bool ToSystem(const TqSimplePoint &p, TqSimpleIntPoint *out) const {
+    return (*to_x_)(p.x, &out->x) && (*to_y_)(p.y, &out->y);
+  }
+  /* False when the global truncation switch asks for the truncating conversion instead. */
+  bool ToPlane(const TqSimpleIntPoint &g, double *x, double *y) const;
+
+ private:
+  bool built_ = false;
+  double false_x_ = 0, false_y_ = 0, units_ = 0;
+  int32_t precision_ = 0;
+  std::optional<tq_grid::SystemAxis> to_x_, to_y_;
+  std::optional<tq_grid::PlaneAxis> from_x_, from_y_;
+};
+#endif
+
 #endif

@@ -31,6 +31,8 @@ constexpr int64_t kInt32Max = 2147483647;
 constexpr uint64_t kUnbounded = std::numeric_limits<uint64_t>::max();
 // Area tolerance of the trusted reader: |total| <= (|total| / 2 + 1) * 2^-48 counts as zero.
 constexpr double kAreaEpsilon = 3.552713678800501e-15;
+// Rings up to this many points are tested for a repeated point pair by pair.
+constexpr int32_t kSmallRing = 64;
 // Points of a multipoint converted at a time by the writer.
 constexpr int32_t kPointRun = 4096;
 
@@ -519,8 +521,9 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   int status = S_ReadPolygonsOnce(r, outer, false);
   if (status != TQ_OK) return status;
   TqShape *s = r->shape;
-  if (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK && TqsExchVerify(s) == TQ_OK)
-    return TQ_OK;
+  const bool shaped =
+      TqsWkbSmallSingleRing(s) || (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK);
+  if (shaped && TqsExchVerify(s) == TQ_OK) return TQ_OK;
   // The rings regrouped by nesting did not make a valid area: keep the input's own grouping.
   TqsShapeMakeEmpty(s);
   r->in = start;
@@ -851,6 +854,33 @@ int S_ToWkb(TqShape *shape, int32_t buffer_size, int32_t type_code, int32_t poin
 }  // namespace
 
 // ---- Internal to the exchange forms ----
+
+// Parsing keeps such a ring as it is and resets the area; ordering finds one ring and takes its
+// envelope. The pair test costs less than their sorts and allocations on a small ring.
+bool TqsWkbSmallSingleRing(TqShape *s) {
+  const int32_t n = s->num_points;
+  if (n < 4 || n > kSmallRing || (s->entity & TQ_ENTITY_MULTIPART) || s->points == nullptr)
+    return false;
+  const TqSimpleIntPoint *p = s->points;
+  const auto eq = [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+    return a.x == b.x && a.y == b.y;
+  };
+  if (!eq(p[0], p[n - 1])) return false;
+  TqIntEnvelope e{p[0].x, p[0].y, p[0].x, p[0].y};
+  for (int32_t i = 0; i < n - 1; ++i) {
+    if (p[i].x < 0 || p[i].y < 0) return false;
+    for (int32_t j = i + 1; j < n - 1; ++j)
+      if (eq(p[i], p[j])) return false;
+    e.minx = std::min(e.minx, p[i].x);
+    e.miny = std::min(e.miny, p[i].y);
+    e.maxx = std::max(e.maxx, p[i].x);
+    e.maxy = std::max(e.maxy, p[i].y);
+  }
+  s->area = 0.0;
+  s->envelope = e;
+  s->entity = TQ_ENTITY_AREA;
+  return true;
+}
 
 bool TqsWkbIsRepairable(int status) {
   switch (status) {

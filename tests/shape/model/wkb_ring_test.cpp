@@ -1,0 +1,136 @@
+// The WKB reader's short road for one small ring: where it applies, the shape must be exactly the
+// one that ring parsing and shell ordering leave (points, z, m, count, entity, area, envelope,
+// flags); where it does not, the shape must be untouched. Generated rings: random ones on a small
+// grid (so that points repeat), stars, rings with a repeated vertex, a spike, consecutive
+// duplicates, rings left open, bow ties, negative coordinates, the multipart bit, z and m, and
+// sizes around the limit of the short road.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <random>
+#include <vector>
+
+#include "shape/model/tq_shape.h"
+#include "shape/model/tq_wkb.h"
+#include "shape/relate/tqs_geom.h"
+#include "shape/relate/tqs_rings.h"
+
+namespace wkb_ring_test {
+
+namespace {
+
+struct Ring {
+  std::vector<TqSimpleIntPoint> pts;
+  std::vector<int64_t> z, m;
+  int16_t entity = TQ_ENTITY_AREA;
+};
+
+// A shape holding the ring, its envelope taken as the reader takes it before parsing.
+TqShape *Make(TqCoordRef *cr, const Ring &r, int *status) {
+  TqShape *s = nullptr;
+  *status = TqShapeCreate(cr, &s);
+  if (*status != 0) return s;
+  const int n = static_cast<int>(r.pts.size());
+  *status = TqsShapeAllocate(s, 2 * n, !r.z.empty(), !r.m.empty());
+  if (*status != 0) return s;
+  std::memcpy(s->points, r.pts.data(), sizeof(TqSimpleIntPoint) * n);
+  if (!r.z.empty()) std::memcpy(s->z, r.z.data(), sizeof(int64_t) * n);
+  if (!r.m.empty()) std::memcpy(s->m, r.m.data(), sizeof(int64_t) * n);
+  s->num_points = n;
+  s->entity = r.entity;
+  *status = TqsNvelop(s);
+  return s;
+}
+
+void ExpectSame(const TqShape *a, const TqShape *b, const char *what, int k) {
+  ASSERT_EQ(a->num_points, b->num_points) << what << " case " << k;
+  EXPECT_EQ(a->entity, b->entity) << what << " case " << k;
+  EXPECT_EQ(a->flags, b->flags) << what << " case " << k;
+  EXPECT_EQ(std::memcmp(&a->area, &b->area, sizeof a->area), 0) << what << " case " << k;
+  EXPECT_EQ(std::memcmp(&a->envelope, &b->envelope, sizeof a->envelope), 0) << what << " case " << k;
+  const size_t n = static_cast<size_t>(a->num_points);
+  EXPECT_EQ(std::memcmp(a->points, b->points, sizeof(TqSimpleIntPoint) * n), 0)
+      << what << " case " << k;
+  ASSERT_EQ(a->z == nullptr, b->z == nullptr);
+  ASSERT_EQ(a->m == nullptr, b->m == nullptr);
+  if (a->z != nullptr) {
+    EXPECT_EQ(std::memcmp(a->z, b->z, sizeof(int64_t) * n), 0) << what << " case " << k;
+  }
+  if (a->m != nullptr) {
+    EXPECT_EQ(std::memcmp(a->m, b->m, sizeof(int64_t) * n), 0) << what << " case " << k;
+  }
+}
+
+Ring Generate(std::mt19937_64 &rng, int k) {
+  Ring r;
+  const int n = 3 + static_cast<int>(rng() % 70);  // closing point added: 4 to 73 points
+  const int kind = k % 8;
+  const int64_t base = 1000000;
+  for (int i = 0; i < n; ++i) {
+    int64_t x, y;
+    if (kind == 0) {  // a small grid: points repeat
+      x = base + static_cast<int64_t>(rng() % 6);
+      y = base + static_cast<int64_t>(rng() % 6);
+    } else {  // a star
+      const double a = 6.283185307179586 * i / n;
+      const double rad = 1000.0 + static_cast<double>(rng() % 800);
+      x = base + static_cast<int64_t>(rad * std::cos(a));
+      y = base + static_cast<int64_t>(rad * std::sin(a));
+    }
+    r.pts.push_back(TqSimpleIntPoint{x, y});
+  }
+  if (kind == 2 && n > 4) r.pts[n / 2] = r.pts[1];                       // a repeated vertex
+  if (kind == 3 && n > 4) r.pts[n / 2 + 1] = r.pts[n / 2 - 1];           // a spike
+  if (kind == 4 && n > 4) r.pts[2] = r.pts[1];                           // consecutive duplicate
+  if (kind == 5 && n > 4) std::swap(r.pts[1], r.pts[n / 2]);             // a bow tie
+  if (kind == 6 && k % 3 == 0) r.pts[n / 3].x = -5;                      // off the grid
+  r.pts.push_back(r.pts[0]);
+  if (kind == 7 && k % 2 == 0) r.pts.back().x += 1;                      // left open
+  if (kind == 7 && k % 2 == 1) r.entity = TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART;
+  const size_t count = r.pts.size();
+  if (k % 5 == 1 || k % 5 == 3)
+    for (size_t i = 0; i < count; ++i) r.z.push_back(static_cast<int64_t>(rng() % 1000));
+  if (k % 5 == 2 || k % 5 == 3)
+    for (size_t i = 0; i < count; ++i) r.m.push_back(i % 4 == 0 ? -1 : static_cast<int64_t>(rng() % 1000));
+  return r;
+}
+
+TEST(WkbRingTest, ShortRoadMatchesParsingAndOrdering) {
+  TqCoordRef *cr = nullptr;
+  ASSERT_EQ(TqCoordRefCreate(&cr), 0);
+  ASSERT_EQ(TqCoordRefSetXY(cr, -1000, -1000, 1000), 0);
+  std::mt19937_64 rng(61);
+  int taken = 0, passed_on = 0;
+  for (int k = 0; k < 6000; ++k) {
+    const Ring r = Generate(rng, k);
+    int sa = 0, sb = 0, sc = 0;
+    TqShape *a = Make(cr, r, &sa);
+    TqShape *b = Make(cr, r, &sb);
+    TqShape *c = Make(cr, r, &sc);
+    ASSERT_EQ(sa, sb);
+    ASSERT_EQ(sa, sc);
+    if (sa == 0) {
+      if (TqsWkbSmallSingleRing(a)) {
+        ++taken;
+        ASSERT_EQ(TqsParsePolys(b), 0) << "case " << k;
+        ASSERT_EQ(TqsOrderShells(b), 0) << "case " << k;
+        ExpectSame(a, b, "short road", k);
+      } else {
+        ++passed_on;
+        ExpectSame(a, c, "untouched", k);
+      }
+    }
+    TqShapeFree(a);
+    TqShapeFree(b);
+    TqShapeFree(c);
+  }
+  // Both roads are exercised.
+  EXPECT_GT(taken, 1500);
+  EXPECT_GT(passed_on, 1500);
+  TqCoordRefFree(cr);
+}
+
+}  // namespace
+
+}  // namespace wkb_ring_test
