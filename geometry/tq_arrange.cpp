@@ -408,79 +408,7 @@ struct Dsu {
   }
 };
 
-// Edges listed by bands of y, each in every band its y range meets, so that the edges a
-// horizontal line can cross are found without a scan of all of them.
-class EdgeBands {
- public:
-  void Build(const std::vector<Pt> &nodes, const std::vector<int32_t> &lo,
-             const std::vector<int32_t> &hi) {
-    const size_t ne = lo.size();
-    if (ne == 0 || nodes.empty()) return;
-    int64_t y0 = INT64_MAX, y1 = INT64_MIN;
-    for (const Pt &p : nodes) {
-      y0 = std::min(y0, p.y);
-      y1 = std::max(y1, p.y);
-    }
-    y0_ = y0;
-    span_ = static_cast<double>(static_cast<uint64_t>(y1) - static_cast<uint64_t>(y0)) + 1.0;
-    auto range = [&](size_t e, int64_t bands) {
-      const int64_t a = nodes[lo[e]].y, b = nodes[hi[e]].y;
-      return std::pair<int64_t, int64_t>{BandOf(std::min(a, b), bands), BandOf(std::max(a, b), bands)};
-    };
-    // About four edges a band, fewer bands where long edges would be listed too often.
-    int64_t bands = std::clamp<int64_t>(static_cast<int64_t>(ne / 4), 1, int64_t{1} << 20);
-    for (;;) {
-      int64_t entries = 0;
-      for (size_t e = 0; e < ne; ++e) {
-        const auto r = range(e, bands);
-        entries += r.second - r.first + 1;
-      }
-      if (bands == 1 || entries <= 8 * static_cast<int64_t>(ne)) break;
-      bands = std::max<int64_t>(1, bands / 4);
-    }
-    bands_ = bands;
-    begin_.assign(static_cast<size_t>(bands) + 1, 0);
-    for (size_t e = 0; e < ne; ++e) {
-      const auto r = range(e, bands);
-      for (int64_t k = r.first; k <= r.second; ++k) ++begin_[static_cast<size_t>(k) + 1];
-    }
-    for (int64_t k = 0; k < bands; ++k) begin_[k + 1] += begin_[k];
-    edges_.resize(static_cast<size_t>(begin_[bands]));
-    std::vector<int64_t> fill(begin_.begin(), begin_.end() - 1);
-    for (size_t e = 0; e < ne; ++e) {
-      const auto r = range(e, bands);
-      for (int64_t k = r.first; k <= r.second; ++k) edges_[fill[k]++] = static_cast<int32_t>(e);
-    }
-  }
-
-  // Every edge whose y range holds y, with others of its band.
-  std::pair<const int32_t *, const int32_t *> At(int64_t y) const {
-    if (bands_ == 0 || y < y0_) return {nullptr, nullptr};
-    const int64_t k = BandOf(y, bands_);
-    return {edges_.data() + begin_[k], edges_.data() + begin_[k + 1]};
-  }
-
- private:
-  // Monotone in y; the last band for the highest y.
-  int64_t BandOf(int64_t y, int64_t bands) const {
-    const double offset = static_cast<double>(static_cast<uint64_t>(y) - static_cast<uint64_t>(y0_));
-    return std::min(bands - 1, static_cast<int64_t>(offset * static_cast<double>(bands) / span_));
-  }
-
-  int64_t y0_ = 0, bands_ = 0;
-  double span_ = 1.0;
-  std::vector<int64_t> begin_;
-  std::vector<int32_t> edges_;
-};
-
 }  // namespace
-
-int32_t Arrangement::Next(int32_t h) const {
-  const int32_t v = Dest(h), t = h ^ 1;
-  const int32_t b = out_begin_[v], k = out_begin_[v + 1] - b;
-  const int32_t i = pos_[t] - b;
-  return out_[b + (i + k - 1) % k];
-}
 
 int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   sources_ = sources;
@@ -560,6 +488,7 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
     for (int32_t h = 0; h < nh; ++h) out_[fill[Origin(h)]++] = h;
   }
   pos_.assign(nh, 0);
+  next_.assign(nh, 0);
   for (int32_t v = 0; v < nv; ++v) {
     const Pt &o = nodes_[v];
     auto dir = [&](int32_t h) {
@@ -567,14 +496,22 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
       return Pt{d.x - o.x, d.y - o.y};
     };
     auto first = out_.begin() + out_begin_[v], last = out_.begin() + out_begin_[v + 1];
-    std::sort(first, last, [&](int32_t p, int32_t q) {
+    auto ccw = [&](int32_t p, int32_t q) {
       const Pt a = dir(p), b = dir(q);
       const int ha = Half(a.x, a.y), hb = Half(b.x, b.y);
       if (ha != hb) return ha < hb;
       return Orient({0, 0}, a, b) > 0;
-    });
+    };
+    // Most nodes join two edges: one comparison orders them as the sort would.
+    if (last - first == 2) {
+      if (ccw(first[1], first[0])) std::swap(first[0], first[1]);
+    } else {
+      std::sort(first, last, ccw);
+    }
     for (auto it = first; it != last; ++it) {
       pos_[*it] = static_cast<int32_t>(it - out_.begin());
+      // The edge after the twin of *it in a face walk: the one before *it, clockwise.
+      next_[*it ^ 1] = it == first ? *(last - 1) : *(it - 1);
       if (it + 1 != last) {
         const Pt a = dir(*it), b = dir(*(it + 1));
         if (Half(a.x, a.y) == Half(b.x, b.y) && Orient({0, 0}, a, b) == 0) return kSameDirection;
@@ -623,13 +560,36 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
 
   // The winding of each component's outer face is the winding of its lowest node about every
   // other component: the weighted crossings of the ray from the node towards +x. The node lies on
-  // no other component, so every other edge may be counted, and an index of the edges by bands of
-  // y finds those the ray can meet.
-  // With a few components, scanning every edge for each costs less than building the index.
-  constexpr int32_t kScanAllComponents = 4;
-  const bool scan_all = nc <= kScanAllComponents;
-  EdgeBands bands;
-  if (nc > 1 && !scan_all) bands.Build(nodes_, edge_lo_, edge_hi_);
+  // no other component, so every other edge may be counted. One pass over the edges meets, for
+  // each edge, the lowest nodes within its y range (sorted by y), and adds its crossing of their
+  // rays.
+  std::vector<int32_t> ray_winding(static_cast<size_t>(nc) * sources_, 0);
+  if (nc > 1) {
+    std::vector<std::pair<int64_t, int32_t>> ray_y(nc);
+    for (int32_t c = 0; c < nc; ++c) ray_y[c] = {nodes_[comp_node[c]].y, c};
+    std::sort(ray_y.begin(), ray_y.end());
+    for (int32_t e = 0; e < ne; ++e) {
+      if (poll.Due()) return TQ_ERR_INTERRUPTED;
+      const Pt &u = nodes_[edge_lo_[e]], &v = nodes_[edge_hi_[e]];
+      if (u.y == v.y) continue;  // a ray never crosses a horizontal edge
+      const int64_t ylo = std::min(u.y, v.y), yhi = std::max(u.y, v.y);
+      const int32_t own = comp_of[edge_lo_[e]];
+      for (auto it = std::lower_bound(ray_y.begin(), ray_y.end(),
+                                      std::pair<int64_t, int32_t>{ylo, INT32_MIN});
+           it != ray_y.end() && it->first < yhi; ++it) {
+        const int32_t c = it->second;
+        if (c == own) continue;
+        const Pt &pp = nodes_[comp_node[c]];
+        int sign = 0;
+        if (u.y <= pp.y && pp.y < v.y && Orient(u, v, pp) > 0) sign = 1;
+        if (v.y <= pp.y && pp.y < u.y && Orient(u, v, pp) < 0) sign = -1;
+        if (sign == 0) continue;
+        for (int s = 0; s < sources_; ++s)
+          ray_winding[static_cast<size_t>(c) * sources_ + s] +=
+              sign * edge_delta_[static_cast<size_t>(e) * sources_ + s];
+      }
+    }
+  }
   winding_.assign(static_cast<size_t>(face_count_) * sources_, INT32_MIN);
   std::vector<int32_t> queue;
   for (int32_t c = 0; c < nc; ++c) {
@@ -644,25 +604,7 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
       if (Half(d.x - pp.x, d.y - pp.y) == 0) pick = out_[k];
     }
     const int32_t outer = face_[pick];
-    int32_t w[2] = {0, 0};
-    auto cross = [&](int32_t e) {
-      if (comp_of[edge_lo_[e]] == c) return;
-      const Pt &u = nodes_[edge_lo_[e]], &v = nodes_[edge_hi_[e]];
-      int sign = 0;
-      if (u.y <= pp.y && pp.y < v.y && Orient(u, v, pp) > 0) sign = 1;
-      if (v.y <= pp.y && pp.y < u.y && Orient(u, v, pp) < 0) sign = -1;
-      if (sign == 0) return;
-      for (int s = 0; s < sources_; ++s)
-        w[s] += sign * edge_delta_[static_cast<size_t>(e) * sources_ + s];
-    };
-    if (nc > 1 && scan_all) {
-      if (poll.Due(ne)) return TQ_ERR_INTERRUPTED;
-      for (int32_t e = 0; e < ne; ++e) cross(e);
-    } else if (nc > 1) {
-      const std::pair<const int32_t *, const int32_t *> band = bands.At(pp.y);
-      if (poll.Due(band.second - band.first)) return TQ_ERR_INTERRUPTED;
-      for (const int32_t *it = band.first; it != band.second; ++it) cross(*it);
-    }
+    const int32_t *w = &ray_winding[static_cast<size_t>(c) * sources_];
     for (int s = 0; s < sources_; ++s) winding_[static_cast<size_t>(outer) * sources_ + s] = w[s];
     queue.assign(1, outer);
     while (!queue.empty()) {
