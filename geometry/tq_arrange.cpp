@@ -408,12 +408,17 @@ struct Dsu {
   }
 };
 
-}  // namespace
-
-int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
-  sources_ = sources;
+// Edges from the segments: segments on the same two points make one edge with their summed
+// winding changes, an edge whose changes cancel is left out; nodes are the sorted distinct ends
+// of the edges. Points are handled by their keys, which key_of gives in the order of the points
+// and pt_of turns back.
+template <class KeyOf, class PtOf>
+void EdgesAndNodes(const std::vector<Segment> &segs, int sources, KeyOf key_of, PtOf pt_of,
+                   std::vector<Pt> &nodes, std::vector<int32_t> &edge_lo,
+                   std::vector<int32_t> &edge_hi, std::vector<int32_t> &delta) {
+  using Key = decltype(key_of(Pt{}));
   struct Raw {
-    Pt lo, hi;
+    Key lo, hi;
     int32_t source, w;
   };
   std::vector<Raw> raw;
@@ -421,29 +426,28 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   for (const Segment &s : segs) {
     if (s.a == s.b) continue;
     if (s.a < s.b)
-      raw.push_back({s.a, s.b, s.source, s.weight});
+      raw.push_back({key_of(s.a), key_of(s.b), s.source, s.weight});
     else
-      raw.push_back({s.b, s.a, s.source, -s.weight});
+      raw.push_back({key_of(s.b), key_of(s.a), s.source, -s.weight});
   }
   std::sort(raw.begin(), raw.end(), [](const Raw &p, const Raw &q) {
     if (p.lo != q.lo) return p.lo < q.lo;
     return p.hi < q.hi;
   });
-  if (sources < 1 || sources > 2) return kNoConvergence;
-  std::vector<Pt> lo, hi;
-  std::vector<int32_t> delta;
+  std::vector<Key> lo, hi;
+  delta.clear();
   lo.reserve(raw.size());
   hi.reserve(raw.size());
-  delta.reserve(raw.size() * sources_);
+  delta.reserve(raw.size() * sources);
   for (size_t i = 0; i < raw.size();) {
     size_t j = i;
     int32_t d[2] = {0, 0};
     for (; j < raw.size() && raw[j].lo == raw[i].lo && raw[j].hi == raw[i].hi; ++j)
       d[raw[j].source] += raw[j].w;
-    if (d[0] != 0 || (sources_ > 1 && d[1] != 0)) {
+    if (d[0] != 0 || (sources > 1 && d[1] != 0)) {
       lo.push_back(raw[i].lo);
       hi.push_back(raw[i].hi);
-      delta.insert(delta.end(), d, d + sources_);
+      delta.insert(delta.end(), d, d + sources);
     }
     i = j;
   }
@@ -454,26 +458,69 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   // are sorted with their edges and merged in.
   const int32_t ne = static_cast<int32_t>(lo.size());
   struct End {
-    Pt p;
+    Key p;
     int32_t edge;
   };
   std::vector<End> upper(ne);
   for (int32_t e = 0; e < ne; ++e) upper[e] = {hi[e], e};
   std::sort(upper.begin(), upper.end(), [](const End &p, const End &q) { return p.p < q.p; });
-  nodes_.clear();
-  nodes_.reserve(static_cast<size_t>(ne) + ne / 2 + 1);
-  edge_lo_.resize(ne);
-  edge_hi_.resize(ne);
+  nodes.clear();
+  Key last{};  // the last node's key, when there is a node
+  nodes.reserve(static_cast<size_t>(ne) + ne / 2 + 1);
+  edge_lo.resize(ne);
+  edge_hi.resize(ne);
   for (int32_t i = 0, j = 0; i < ne || j < ne;) {
     const bool take_lo = j == ne || (i < ne && !(upper[j].p < lo[i]));
-    const Pt &p = take_lo ? lo[i] : upper[j].p;
-    if (nodes_.empty() || nodes_.back() != p) nodes_.push_back(p);
-    const int32_t v = static_cast<int32_t>(nodes_.size()) - 1;
+    const Key &p = take_lo ? lo[i] : upper[j].p;
+    if (nodes.empty() || last != p) {
+      last = p;
+      nodes.push_back(pt_of(p));
+    }
+    const int32_t v = static_cast<int32_t>(nodes.size()) - 1;
     if (take_lo)
-      edge_lo_[i++] = v;
+      edge_lo[i++] = v;
     else
-      edge_hi_[upper[j++].edge] = v;
+      edge_hi[upper[j++].edge] = v;
   }
+}
+
+}  // namespace
+
+int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
+  sources_ = sources;
+  if (sources < 1 || sources > 2) return kNoConvergence;
+  // Points sorted and compared as one integer each when their box allows: their offsets from
+  // the box's corner packed in the order of the points.
+  int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
+  for (const Segment &s : segs) {
+    minx = std::min({minx, s.a.x, s.b.x});
+    maxx = std::max({maxx, s.a.x, s.b.x});
+    miny = std::min({miny, s.a.y, s.b.y});
+    maxy = std::max({maxy, s.a.y, s.b.y});
+  }
+  auto width = [](uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); };
+  const int by = segs.empty() ? 0 : width(static_cast<uint64_t>(maxy) - static_cast<uint64_t>(miny));
+  const int bx = segs.empty() ? 0 : width(static_cast<uint64_t>(maxx) - static_cast<uint64_t>(minx));
+  std::vector<int32_t> delta;
+  if (bx + by < 64) {
+    const uint64_t mask = (uint64_t{1} << by) - 1;
+    EdgesAndNodes(
+        segs, sources_,
+        [&](const Pt &p) {
+          return (static_cast<uint64_t>(p.x) - static_cast<uint64_t>(minx)) << by |
+                 (static_cast<uint64_t>(p.y) - static_cast<uint64_t>(miny));
+        },
+        [&](uint64_t k) {
+          return Pt{static_cast<int64_t>(static_cast<uint64_t>(minx) + (k >> by)),
+                    static_cast<int64_t>(static_cast<uint64_t>(miny) + (k & mask))};
+        },
+        nodes_, edge_lo_, edge_hi_, delta);
+  } else {
+    EdgesAndNodes(
+        segs, sources_, [](const Pt &p) { return p; }, [](const Pt &p) { return p; }, nodes_,
+        edge_lo_, edge_hi_, delta);
+  }
+  const int32_t ne = static_cast<int32_t>(edge_lo_.size());
   const int32_t nv = static_cast<int32_t>(nodes_.size());
   edge_delta_.swap(delta);
 
