@@ -447,7 +447,7 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, KeyOf key_of, 
     if (d[0] != 0 || (sources > 1 && d[1] != 0)) {
       lo.push_back(raw[i].lo);
       hi.push_back(raw[i].hi);
-      delta.insert(delta.end(), d, d + sources);
+      for (int s = 0; s < sources; ++s) delta.push_back(d[s]);
     }
     i = j;
   }
@@ -732,7 +732,7 @@ int Arrangement::Rings(const Predicate &inside, std::vector<std::vector<Pt>> &ri
       const int32_t b = out_begin_[v], k = out_begin_[v + 1] - b;
       int32_t i = pos_[h ^ 1] - b, next = -1;
       for (int32_t r = 1; r < k; ++r) {
-        const int32_t e = out_[b + (i - r + 2 * k) % k];
+        const int32_t e = out_[b + (i >= r ? i - r : i - r + k)];  // clockwise from the twin
         if (boundary(e)) {
           next = e;
           break;
