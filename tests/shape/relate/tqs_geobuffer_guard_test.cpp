@@ -12,6 +12,7 @@
 #include "geometry/tq_geobuffer.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_verify.h"
+#include "tqs_guard_support.h"
 #include "tqs_shape_maker.h"
 
 namespace tqs_geobuffer_guard_test {
@@ -21,23 +22,14 @@ namespace {
 using tqs_test::kWgs84;
 using tqs_test::MakeEmpty;
 using tqs_test::MakeShape;
+using Rng = tqs_test::GuardRng;
+using tqs_test::ShapeChecksum;
 using tqs_test::ShapePtr;
 using P = TqSimpleIntPoint;
 
 constexpr double kPi = 3.14159265358979323846;
 // A grid of 1e9 units per degree (about 0.1 mm) with the false origin at -400 degrees.
 constexpr double kUnits = 1e9;
-
-struct Rng {
-  uint64_t state;
-  double Next() {  // splitmix64, uniform in [0, 1)
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) / 9007199254740992.0;
-  }
-};
 
 // Degrees written with six decimals, as the benchmarks' texts give them, on the grid.
 P At(double lon, double lat) {
@@ -51,24 +43,6 @@ ShapePtr OnWgs84(int16_t entity, const std::vector<P> &pts) {
   ShapePtr s = MakeShape(entity, pts, kUnits, {}, {}, -400, -400);
   EXPECT_EQ(TqCoordRefSetByDescription(s->coordref, kWgs84), 0);
   return s;
-}
-
-// FNV-1a over the kind, the point count and every point.
-uint64_t Checksum(const TqShape *s) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](uint64_t v) {
-    for (int k = 0; k < 8; ++k) {
-      h ^= (v >> (8 * k)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  };
-  mix(static_cast<uint64_t>(s->entity));
-  mix(static_cast<uint64_t>(s->num_points));
-  for (int32_t k = 0; k < s->num_points; ++k) {
-    mix(static_cast<uint64_t>(s->points[k].x));
-    mix(static_cast<uint64_t>(s->points[k].y));
-  }
-  return h;
 }
 
 enum Kind { kLines, kPoints, kAreas };
@@ -131,7 +105,7 @@ TEST(GeodesicBufferGuard, ResultsKeepTheirBytes) {
       ASSERT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0);
       EXPECT_EQ(TqShapeTest(out.get()), 0);
       points += out->num_points;
-      sum = (sum ^ Checksum(out.get())) * 1099511628211ull;
+      sum = (sum ^ ShapeChecksum(out.get())) * 1099511628211ull;
     }
     EXPECT_EQ(points, c.points);
     EXPECT_EQ(sum, c.checksum) << std::hex << "0x" << sum;
