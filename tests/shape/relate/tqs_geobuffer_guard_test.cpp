@@ -59,7 +59,10 @@ std::vector<ShapePtr> Inputs(Kind kind, int count, uint64_t seed) {
       for (int k = 0; k < 19; ++k) pts.push_back(At(x + 0.01 * k, y + 0.005 * (k % 3)));
       out.push_back(OnWgs84(TQ_ENTITY_LINE, pts));
     } else if (kind == kPoints) {
-      for (int k = 0; k < 9; ++k) pts.push_back(At(x + 0.03 * rng.Next(), y + 0.03 * rng.Next()));
+      for (int k = 0; k < 9; ++k) {
+        const double dy = 0.03 * rng.Next(), dx = 0.03 * rng.Next();  // in this order
+        pts.push_back(At(x + dx, y + dy));
+      }
       out.push_back(OnWgs84(TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART, pts));
     } else {
       for (int k = 0; k < 9; ++k) {
