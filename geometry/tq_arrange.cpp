@@ -408,84 +408,17 @@ struct Dsu {
   }
 };
 
-// Edges listed by bands of y, each in every band its y range meets, so that the edges a
-// horizontal line can cross are found without a scan of all of them.
-class EdgeBands {
- public:
-  void Build(const std::vector<Pt> &nodes, const std::vector<int32_t> &lo,
-             const std::vector<int32_t> &hi) {
-    const size_t ne = lo.size();
-    if (ne == 0 || nodes.empty()) return;
-    int64_t y0 = INT64_MAX, y1 = INT64_MIN;
-    for (const Pt &p : nodes) {
-      y0 = std::min(y0, p.y);
-      y1 = std::max(y1, p.y);
-    }
-    y0_ = y0;
-    span_ = static_cast<double>(static_cast<uint64_t>(y1) - static_cast<uint64_t>(y0)) + 1.0;
-    auto range = [&](size_t e, int64_t bands) {
-      const int64_t a = nodes[lo[e]].y, b = nodes[hi[e]].y;
-      return std::pair<int64_t, int64_t>{BandOf(std::min(a, b), bands), BandOf(std::max(a, b), bands)};
-    };
-    // About four edges a band, fewer bands where long edges would be listed too often.
-    int64_t bands = std::clamp<int64_t>(static_cast<int64_t>(ne / 4), 1, int64_t{1} << 20);
-    for (;;) {
-      int64_t entries = 0;
-      for (size_t e = 0; e < ne; ++e) {
-        const auto r = range(e, bands);
-        entries += r.second - r.first + 1;
-      }
-      if (bands == 1 || entries <= 8 * static_cast<int64_t>(ne)) break;
-      bands = std::max<int64_t>(1, bands / 4);
-    }
-    bands_ = bands;
-    begin_.assign(static_cast<size_t>(bands) + 1, 0);
-    for (size_t e = 0; e < ne; ++e) {
-      const auto r = range(e, bands);
-      for (int64_t k = r.first; k <= r.second; ++k) ++begin_[static_cast<size_t>(k) + 1];
-    }
-    for (int64_t k = 0; k < bands; ++k) begin_[k + 1] += begin_[k];
-    edges_.resize(static_cast<size_t>(begin_[bands]));
-    std::vector<int64_t> fill(begin_.begin(), begin_.end() - 1);
-    for (size_t e = 0; e < ne; ++e) {
-      const auto r = range(e, bands);
-      for (int64_t k = r.first; k <= r.second; ++k) edges_[fill[k]++] = static_cast<int32_t>(e);
-    }
-  }
-
-  // Every edge whose y range holds y, with others of its band.
-  std::pair<const int32_t *, const int32_t *> At(int64_t y) const {
-    if (bands_ == 0 || y < y0_) return {nullptr, nullptr};
-    const int64_t k = BandOf(y, bands_);
-    return {edges_.data() + begin_[k], edges_.data() + begin_[k + 1]};
-  }
-
- private:
-  // Monotone in y; the last band for the highest y.
-  int64_t BandOf(int64_t y, int64_t bands) const {
-    const double offset = static_cast<double>(static_cast<uint64_t>(y) - static_cast<uint64_t>(y0_));
-    return std::min(bands - 1, static_cast<int64_t>(offset * static_cast<double>(bands) / span_));
-  }
-
-  int64_t y0_ = 0, bands_ = 0;
-  double span_ = 1.0;
-  std::vector<int64_t> begin_;
-  std::vector<int32_t> edges_;
-};
-
-}  // namespace
-
-int32_t Arrangement::Next(int32_t h) const {
-  const int32_t v = Dest(h), t = h ^ 1;
-  const int32_t b = out_begin_[v], k = out_begin_[v + 1] - b;
-  const int32_t i = pos_[t] - b;
-  return out_[b + (i + k - 1) % k];
-}
-
-int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
-  sources_ = sources;
+// Edges from the segments: segments on the same two points make one edge with their summed
+// winding changes, an edge whose changes cancel is left out; nodes are the sorted distinct ends
+// of the edges. Points are handled by their keys, which key_of gives in the order of the points
+// and pt_of turns back.
+template <class KeyOf, class PtOf>
+void EdgesAndNodes(const std::vector<Segment> &segs, int sources, KeyOf key_of, PtOf pt_of,
+                   std::vector<Pt> &nodes, std::vector<int32_t> &edge_lo,
+                   std::vector<int32_t> &edge_hi, std::vector<int32_t> &delta) {
+  using Key = decltype(key_of(Pt{}));
   struct Raw {
-    Pt lo, hi;
+    Key lo, hi;
     int32_t source, w;
   };
   std::vector<Raw> raw;
@@ -493,29 +426,28 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   for (const Segment &s : segs) {
     if (s.a == s.b) continue;
     if (s.a < s.b)
-      raw.push_back({s.a, s.b, s.source, s.weight});
+      raw.push_back({key_of(s.a), key_of(s.b), s.source, s.weight});
     else
-      raw.push_back({s.b, s.a, s.source, -s.weight});
+      raw.push_back({key_of(s.b), key_of(s.a), s.source, -s.weight});
   }
   std::sort(raw.begin(), raw.end(), [](const Raw &p, const Raw &q) {
     if (p.lo != q.lo) return p.lo < q.lo;
     return p.hi < q.hi;
   });
-  if (sources < 1 || sources > 2) return kNoConvergence;
-  std::vector<Pt> lo, hi;
-  std::vector<int32_t> delta;
+  std::vector<Key> lo, hi;
+  delta.clear();
   lo.reserve(raw.size());
   hi.reserve(raw.size());
-  delta.reserve(raw.size() * sources_);
+  delta.reserve(raw.size() * sources);
   for (size_t i = 0; i < raw.size();) {
     size_t j = i;
     int32_t d[2] = {0, 0};
     for (; j < raw.size() && raw[j].lo == raw[i].lo && raw[j].hi == raw[i].hi; ++j)
       d[raw[j].source] += raw[j].w;
-    if (d[0] != 0 || (sources_ > 1 && d[1] != 0)) {
+    if (d[0] != 0 || (sources > 1 && d[1] != 0)) {
       lo.push_back(raw[i].lo);
       hi.push_back(raw[i].hi);
-      delta.insert(delta.end(), d, d + sources_);
+      for (int s = 0; s < sources; ++s) delta.push_back(d[s]);
     }
     i = j;
   }
@@ -526,26 +458,69 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   // are sorted with their edges and merged in.
   const int32_t ne = static_cast<int32_t>(lo.size());
   struct End {
-    Pt p;
+    Key p;
     int32_t edge;
   };
   std::vector<End> upper(ne);
   for (int32_t e = 0; e < ne; ++e) upper[e] = {hi[e], e};
   std::sort(upper.begin(), upper.end(), [](const End &p, const End &q) { return p.p < q.p; });
-  nodes_.clear();
-  nodes_.reserve(static_cast<size_t>(ne) + ne / 2 + 1);
-  edge_lo_.resize(ne);
-  edge_hi_.resize(ne);
+  nodes.clear();
+  Key last{};  // the last node's key, when there is a node
+  nodes.reserve(static_cast<size_t>(ne) + ne / 2 + 1);
+  edge_lo.resize(ne);
+  edge_hi.resize(ne);
   for (int32_t i = 0, j = 0; i < ne || j < ne;) {
     const bool take_lo = j == ne || (i < ne && !(upper[j].p < lo[i]));
-    const Pt &p = take_lo ? lo[i] : upper[j].p;
-    if (nodes_.empty() || nodes_.back() != p) nodes_.push_back(p);
-    const int32_t v = static_cast<int32_t>(nodes_.size()) - 1;
+    const Key &p = take_lo ? lo[i] : upper[j].p;
+    if (nodes.empty() || last != p) {
+      last = p;
+      nodes.push_back(pt_of(p));
+    }
+    const int32_t v = static_cast<int32_t>(nodes.size()) - 1;
     if (take_lo)
-      edge_lo_[i++] = v;
+      edge_lo[i++] = v;
     else
-      edge_hi_[upper[j++].edge] = v;
+      edge_hi[upper[j++].edge] = v;
   }
+}
+
+}  // namespace
+
+int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
+  sources_ = sources;
+  if (sources < 1 || sources > 2) return kNoConvergence;
+  // Points sorted and compared as one integer each when their box allows: their offsets from
+  // the box's corner packed in the order of the points.
+  int64_t minx = INT64_MAX, miny = INT64_MAX, maxx = INT64_MIN, maxy = INT64_MIN;
+  for (const Segment &s : segs) {
+    minx = std::min({minx, s.a.x, s.b.x});
+    maxx = std::max({maxx, s.a.x, s.b.x});
+    miny = std::min({miny, s.a.y, s.b.y});
+    maxy = std::max({maxy, s.a.y, s.b.y});
+  }
+  auto width = [](uint64_t v) { return v == 0 ? 0 : 64 - __builtin_clzll(v); };
+  const int by = segs.empty() ? 0 : width(static_cast<uint64_t>(maxy) - static_cast<uint64_t>(miny));
+  const int bx = segs.empty() ? 0 : width(static_cast<uint64_t>(maxx) - static_cast<uint64_t>(minx));
+  std::vector<int32_t> delta;
+  if (bx + by < 64) {
+    const uint64_t mask = (uint64_t{1} << by) - 1;
+    EdgesAndNodes(
+        segs, sources_,
+        [&](const Pt &p) {
+          return (static_cast<uint64_t>(p.x) - static_cast<uint64_t>(minx)) << by |
+                 (static_cast<uint64_t>(p.y) - static_cast<uint64_t>(miny));
+        },
+        [&](uint64_t k) {
+          return Pt{static_cast<int64_t>(static_cast<uint64_t>(minx) + (k >> by)),
+                    static_cast<int64_t>(static_cast<uint64_t>(miny) + (k & mask))};
+        },
+        nodes_, edge_lo_, edge_hi_, delta);
+  } else {
+    EdgesAndNodes(
+        segs, sources_, [](const Pt &p) { return p; }, [](const Pt &p) { return p; }, nodes_,
+        edge_lo_, edge_hi_, delta);
+  }
+  const int32_t ne = static_cast<int32_t>(edge_lo_.size());
   const int32_t nv = static_cast<int32_t>(nodes_.size());
   edge_delta_.swap(delta);
 
@@ -560,6 +535,7 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
     for (int32_t h = 0; h < nh; ++h) out_[fill[Origin(h)]++] = h;
   }
   pos_.assign(nh, 0);
+  next_.assign(nh, 0);
   for (int32_t v = 0; v < nv; ++v) {
     const Pt &o = nodes_[v];
     auto dir = [&](int32_t h) {
@@ -567,14 +543,22 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
       return Pt{d.x - o.x, d.y - o.y};
     };
     auto first = out_.begin() + out_begin_[v], last = out_.begin() + out_begin_[v + 1];
-    std::sort(first, last, [&](int32_t p, int32_t q) {
+    auto ccw = [&](int32_t p, int32_t q) {
       const Pt a = dir(p), b = dir(q);
       const int ha = Half(a.x, a.y), hb = Half(b.x, b.y);
       if (ha != hb) return ha < hb;
       return Orient({0, 0}, a, b) > 0;
-    });
+    };
+    // Most nodes join two edges: one comparison orders them as the sort would.
+    if (last - first == 2) {
+      if (ccw(first[1], first[0])) std::swap(first[0], first[1]);
+    } else {
+      std::sort(first, last, ccw);
+    }
     for (auto it = first; it != last; ++it) {
       pos_[*it] = static_cast<int32_t>(it - out_.begin());
+      // The edge after the twin of *it in a face walk: the one before *it, clockwise.
+      next_[*it ^ 1] = it == first ? *(last - 1) : *(it - 1);
       if (it + 1 != last) {
         const Pt a = dir(*it), b = dir(*(it + 1));
         if (Half(a.x, a.y) == Half(b.x, b.y) && Orient({0, 0}, a, b) == 0) return kSameDirection;
@@ -623,13 +607,36 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
 
   // The winding of each component's outer face is the winding of its lowest node about every
   // other component: the weighted crossings of the ray from the node towards +x. The node lies on
-  // no other component, so every other edge may be counted, and an index of the edges by bands of
-  // y finds those the ray can meet.
-  // With a few components, scanning every edge for each costs less than building the index.
-  constexpr int32_t kScanAllComponents = 4;
-  const bool scan_all = nc <= kScanAllComponents;
-  EdgeBands bands;
-  if (nc > 1 && !scan_all) bands.Build(nodes_, edge_lo_, edge_hi_);
+  // no other component, so every other edge may be counted. One pass over the edges meets, for
+  // each edge, the lowest nodes within its y range (sorted by y), and adds its crossing of their
+  // rays.
+  std::vector<int32_t> ray_winding(static_cast<size_t>(nc) * sources_, 0);
+  if (nc > 1) {
+    std::vector<std::pair<int64_t, int32_t>> ray_y(nc);
+    for (int32_t c = 0; c < nc; ++c) ray_y[c] = {nodes_[comp_node[c]].y, c};
+    std::sort(ray_y.begin(), ray_y.end());
+    for (int32_t e = 0; e < ne; ++e) {
+      if (poll.Due()) return TQ_ERR_INTERRUPTED;
+      const Pt &u = nodes_[edge_lo_[e]], &v = nodes_[edge_hi_[e]];
+      if (u.y == v.y) continue;  // a ray never crosses a horizontal edge
+      const int64_t ylo = std::min(u.y, v.y), yhi = std::max(u.y, v.y);
+      const int32_t own = comp_of[edge_lo_[e]];
+      for (auto it = std::lower_bound(ray_y.begin(), ray_y.end(),
+                                      std::pair<int64_t, int32_t>{ylo, INT32_MIN});
+           it != ray_y.end() && it->first < yhi; ++it) {
+        const int32_t c = it->second;
+        if (c == own) continue;
+        const Pt &pp = nodes_[comp_node[c]];
+        int sign = 0;
+        if (u.y <= pp.y && pp.y < v.y && Orient(u, v, pp) > 0) sign = 1;
+        if (v.y <= pp.y && pp.y < u.y && Orient(u, v, pp) < 0) sign = -1;
+        if (sign == 0) continue;
+        for (int s = 0; s < sources_; ++s)
+          ray_winding[static_cast<size_t>(c) * sources_ + s] +=
+              sign * edge_delta_[static_cast<size_t>(e) * sources_ + s];
+      }
+    }
+  }
   winding_.assign(static_cast<size_t>(face_count_) * sources_, INT32_MIN);
   std::vector<int32_t> queue;
   for (int32_t c = 0; c < nc; ++c) {
@@ -644,25 +651,7 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
       if (Half(d.x - pp.x, d.y - pp.y) == 0) pick = out_[k];
     }
     const int32_t outer = face_[pick];
-    int32_t w[2] = {0, 0};
-    auto cross = [&](int32_t e) {
-      if (comp_of[edge_lo_[e]] == c) return;
-      const Pt &u = nodes_[edge_lo_[e]], &v = nodes_[edge_hi_[e]];
-      int sign = 0;
-      if (u.y <= pp.y && pp.y < v.y && Orient(u, v, pp) > 0) sign = 1;
-      if (v.y <= pp.y && pp.y < u.y && Orient(u, v, pp) < 0) sign = -1;
-      if (sign == 0) return;
-      for (int s = 0; s < sources_; ++s)
-        w[s] += sign * edge_delta_[static_cast<size_t>(e) * sources_ + s];
-    };
-    if (nc > 1 && scan_all) {
-      if (poll.Due(ne)) return TQ_ERR_INTERRUPTED;
-      for (int32_t e = 0; e < ne; ++e) cross(e);
-    } else if (nc > 1) {
-      const std::pair<const int32_t *, const int32_t *> band = bands.At(pp.y);
-      if (poll.Due(band.second - band.first)) return TQ_ERR_INTERRUPTED;
-      for (const int32_t *it = band.first; it != band.second; ++it) cross(*it);
-    }
+    const int32_t *w = &ray_winding[static_cast<size_t>(c) * sources_];
     for (int s = 0; s < sources_; ++s) winding_[static_cast<size_t>(outer) * sources_ + s] = w[s];
     queue.assign(1, outer);
     while (!queue.empty()) {
@@ -743,7 +732,7 @@ int Arrangement::Rings(const Predicate &inside, std::vector<std::vector<Pt>> &ri
       const int32_t b = out_begin_[v], k = out_begin_[v + 1] - b;
       int32_t i = pos_[h ^ 1] - b, next = -1;
       for (int32_t r = 1; r < k; ++r) {
-        const int32_t e = out_[b + (i - r + 2 * k) % k];
+        const int32_t e = out_[b + (i >= r ? i - r : i - r + k)];  // clockwise from the twin
         if (boundary(e)) {
           next = e;
           break;

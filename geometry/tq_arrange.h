@@ -90,6 +90,7 @@ class Arrangement {
   std::vector<int32_t> edge_delta_;             // sources_ per edge, winding change lo -> hi
   std::vector<int32_t> out_begin_, out_;        // outgoing half-edges by node, counter-clockwise
   std::vector<int32_t> pos_;                    // place of a half-edge in its node's list
+  std::vector<int32_t> next_;                   // successor of a half-edge in its face
   std::vector<int32_t> face_;                   // face left of each half-edge
   std::vector<int32_t> face_first_;             // one half-edge of each face
   std::vector<int32_t> winding_;                // sources_ per face
@@ -101,7 +102,8 @@ class Arrangement {
     const int32_t d = edge_delta_[static_cast<size_t>(h >> 1) * sources_ + s];
     return (h & 1) ? -d : d;
   }
-  int32_t Next(int32_t h) const;
+  // The half-edge that follows h in the walk of the face on its left.
+  int32_t Next(int32_t h) const { return next_[h]; }
 };
 
 // Signed area of a closed ring (last point equal to the first), exact then halved.

@@ -47,6 +47,12 @@ double cos_exact(double x) {
   return (x == kHalfPi || x == -kHalfPi) ? 0.0 : std::cos(x);
 }
 
+// Sine and cosine of one angle in one call: the C library computes both with one argument
+// reduction and gives the same values as its sin and cos.
+void sin_cos(double x, double *s, double *c) {
+  ::sincos(x, s, c);
+}
+
 // Vincenty's A and B of u^2.
 double vincenty_a(double u2) {
   return 1 + u2 / 16384 * (4096 + u2 * (-768 + u2 * (320 - 175 * u2)));
@@ -293,7 +299,9 @@ void qo_geodesic_coordinate(double *lon2, double *lat2, double a, double e2, dou
   }
   const Shape &g = shape_of(a, e2);
   const double f = g.f;
-  double ca1 = cos_exact(alpha1), sa1 = std::sin(alpha1);
+  double ca1 = 0, sa1 = 0;
+  sin_cos(alpha1, &sa1, &ca1);
+  if (alpha1 == kHalfPi || alpha1 == -kHalfPi) ca1 = 0.0;  // as cos_exact
   const Reduced &start = reduced_of(e2, lat1);
   const double cu1 = start.cu, su1 = start.su;
   double sigma1 = std::atan2(start.tu, ca1);
@@ -302,14 +310,17 @@ void qo_geodesic_coordinate(double *lon2, double *lat2, double a, double e2, dou
   double big_a = vincenty_a(uu), big_b = vincenty_b(uu);
   double sigma0 = dist / (g.b * big_a);
 
-  auto cos_sig = [](double x) { return cos_exact(x); };
-  auto sin_sig = [](double x) { return (x == kPi || x == -kPi) ? 0.0 : std::sin(x); };
+  // The sine and cosine of sigma, exact at quarter and half turns as cos_exact gives the cosine.
+  auto sin_cos_sig = [](double x, double *sx, double *cx) {
+    sin_cos(x, sx, cx);
+    if (x == kHalfPi || x == -kHalfPi) *cx = 0.0;
+    if (x == kPi || x == -kPi) *sx = 0.0;
+  };
   double sigma = sigma0;
   double cs = 0, ss = 0, c2sm = 0;
   bool settled = false;  // cs, ss and c2sm are those of the final sigma
   for (int k = 0; k < kGeodesicDirectPassCap; ++k) {
-    cs = cos_sig(sigma);
-    ss = sin_sig(sigma);
+    sin_cos_sig(sigma, &ss, &cs);
     c2sm = std::cos(2 * sigma1 + sigma);
     double next = sigma0 + delta_sigma(big_b, ss, cs, c2sm);
     if (next == sigma || qo_eq(sigma, next) || std::isnan(next)) {
@@ -320,8 +331,7 @@ void qo_geodesic_coordinate(double *lon2, double *lat2, double a, double e2, dou
     sigma = next;
   }
   if (!settled) {
-    cs = cos_sig(sigma);
-    ss = sin_sig(sigma);
+    sin_cos_sig(sigma, &ss, &cs);
     c2sm = std::cos(2 * sigma1 + sigma);
   }
   if (lon2) {

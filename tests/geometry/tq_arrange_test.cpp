@@ -99,6 +99,52 @@ TEST(ArrangementTest, WindingsOfManyNestedComponents) {
   EXPECT_TRUE(out.empty());
 }
 
+// Points are ordered by packed integer keys when their box allows and as pairs otherwise: the
+// arrangement is the same under any scaling and translation that keeps the order of points,
+// whether the box is narrow, wide in one direction only, or too wide for a packed key.
+TEST(ArrangementTest, SameRingsWhateverTheExtentOfThePoints) {
+  struct Move {
+    int64_t sx, sy, ox, oy;
+  };
+  auto rings_of = [](const Move &m) {
+    auto at = [&](int64_t x, int64_t y) { return Pt{m.ox + m.sx * x, m.oy + m.sy * y}; };
+    std::vector<Segment> segs;
+    auto add = [&](int64_t x0, int64_t y0, int64_t side, bool ccw) {
+      std::vector<Pt> r;
+      for (const Pt &p : Square(x0, y0, side, ccw)) r.push_back(at(p.x, p.y));
+      AddRing(r, segs);
+    };
+    add(0, 0, 100, true);
+    add(50, 50, 100, true);  // overlaps the first
+    add(60, 60, 20, false);  // a hole through both
+    add(300, 10, 40, true);  // apart
+    add(40, 40, 10, true);   // inside the first, touching nothing
+    std::vector<std::vector<Pt>> out;
+    EXPECT_EQ(tq_arrange::Planarize(segs, 1000000, 8), kOk);
+    Arrangement arr;
+    EXPECT_EQ(arr.Build(segs, 1), kOk);
+    // Covered exactly once: rings around the overlap, the hole in it and the small square.
+    EXPECT_EQ(arr.Rings([](const int32_t *w) { return w[0] == 1; }, out), kOk);
+    // Back to the unmoved coordinates.
+    for (auto &r : out)
+      for (Pt &p : r) p = Pt{(p.x - m.ox) / m.sx, (p.y - m.oy) / m.sy};
+    return out;
+  };
+  const auto base = rings_of({1, 1, 0, 0});
+  ASSERT_EQ(base.size(), 5u);
+  const int64_t big = int64_t{1} << 52;
+  const Move moves[] = {
+      {1 << 20, 1, -(int64_t{1} << 40), 7},                 // wide in x only: a packed key
+      {1, int64_t{1} << 40, 3, -(int64_t{1} << 60)},        // wide in y only
+      {int64_t{1} << 28, int64_t{1} << 28, -big, big},      // both wide: pairs
+      {int64_t{1} << 50, int64_t{1} << 50, -(int64_t{1} << 62), -(int64_t{1} << 62)},
+  };
+  for (const Move &m : moves) {
+    SCOPED_TRACE(testing::Message() << m.sx << " " << m.sy);
+    EXPECT_EQ(rings_of(m), base);
+  }
+}
+
 }  // namespace
 
 }  // namespace tq_arrange_test

@@ -12,6 +12,7 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_verify.h"
+#include "tqs_guard_support.h"
 #include "tqs_shape_maker.h"
 
 namespace tqs_union_guard_test {
@@ -19,23 +20,14 @@ namespace tqs_union_guard_test {
 namespace {
 
 using tqs_test::MakeShape;
+using Rng = tqs_test::GuardRng;
+using tqs_test::ShapeChecksum;
 using tqs_test::ShapePtr;
 
 // The grid of the benchmarks' plane: false origin -100000, 10^6 units a metre; coordinates
 // written with three decimals.
 constexpr double kFalse = -100000.0;
 constexpr double kUnits = 1e6;
-
-struct Rng {
-  uint64_t state;
-  double Next() {  // splitmix64, uniform in [0, 1)
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) / 9007199254740992.0;
-  }
-};
 
 int64_t Grid(double v) {
   return static_cast<int64_t>(std::llround((v - kFalse) * 1000.0)) * 1000;
@@ -91,24 +83,6 @@ ShapePtr LeftFold(std::vector<ShapePtr> values) {
   return acc;
 }
 
-// FNV-1a over the kind, the point count and every point.
-uint64_t Checksum(const TqShape *s) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](uint64_t v) {
-    for (int k = 0; k < 8; ++k) {
-      h ^= (v >> (8 * k)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  };
-  mix(static_cast<uint64_t>(s->entity));
-  mix(static_cast<uint64_t>(s->num_points));
-  for (int32_t k = 0; k < s->num_points; ++k) {
-    mix(static_cast<uint64_t>(s->points[k].x));
-    mix(static_cast<uint64_t>(s->points[k].y));
-  }
-  return h;
-}
-
 // Circles of 96 vertices with radii from 20 to 30, or stars of 20 to 120 vertices with radii from
 // 5 to 15, at places spread over a square of the given side.
 std::vector<ShapePtr> Values(bool circles, int count, double span, uint64_t seed) {
@@ -151,7 +125,7 @@ TEST(UnionGuard, ResultsKeepTheirBytes) {
     std::vector<ShapePtr> values = Values(c.circles, c.count, c.span, c.seed);
     ShapePtr r = c.balanced ? Balanced(std::move(values)) : LeftFold(std::move(values));
     EXPECT_EQ(r->num_points, c.points);
-    EXPECT_EQ(Checksum(r.get()), c.checksum) << std::hex << "0x" << Checksum(r.get());
+    EXPECT_EQ(ShapeChecksum(r.get()), c.checksum) << std::hex << "0x" << ShapeChecksum(r.get());
     EXPECT_EQ(TqShapeTest(r.get()), 0);
   }
 }

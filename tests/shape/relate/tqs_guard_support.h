@@ -1,0 +1,44 @@
+/* Test helper for guards of stored results: a small deterministic random source and a checksum
+ * of a shape's kind and points. */
+#ifndef STGEOM_TESTS_TQS_GUARD_SUPPORT_H
+#define STGEOM_TESTS_TQS_GUARD_SUPPORT_H
+
+#include <cstdint>
+
+#include "shape/model/tq_shape.h"
+
+namespace tqs_test {
+
+// splitmix64, uniform in [0, 1): the same numbers on every platform.
+struct GuardRng {
+  uint64_t state;
+  double Next() {
+    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) / 9007199254740992.0;
+  }
+};
+
+// FNV-1a over the kind, the point count and every point.
+inline uint64_t ShapeChecksum(const TqShape *s) {
+  uint64_t h = 1469598103934665603ull;
+  auto mix = [&](uint64_t v) {
+    for (int k = 0; k < 8; ++k) {
+      h ^= (v >> (8 * k)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  };
+  mix(static_cast<uint64_t>(s->entity));
+  mix(static_cast<uint64_t>(s->num_points));
+  for (int32_t k = 0; k < s->num_points; ++k) {
+    mix(static_cast<uint64_t>(s->points[k].x));
+    mix(static_cast<uint64_t>(s->points[k].y));
+  }
+  return h;
+}
+
+}  // namespace tqs_test
+
+#endif
