@@ -390,14 +390,32 @@ struct varlena *S_detoast_kept(Datum datum) {
 
 }  // namespace
 
-st_geometry_datum *st_geometry_detoast(Datum datum) {
-  st_geometry_datum *v = reinterpret_cast<st_geometry_datum *>(S_detoast_kept(datum));
+namespace {
+
+st_geometry_datum *S_checked(st_geometry_datum *v) {
   if (st_geometry_check(v) != 0) {
     const int32_t size = st_geometry_size(v);
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid geometry value of %d bytes [%d]:", size,
                   size >= ST_GEOMETRY_HEADER_SIZE ? v->block_length / 4 : 0);
   }
   return v;
+}
+
+}  // namespace
+
+st_geometry_datum *st_geometry_detoast(Datum datum) {
+  return S_checked(reinterpret_cast<st_geometry_datum *>(S_detoast_kept(datum)));
+}
+
+st_geometry_datum *st_geometry_read(Datum datum, st_geometry_room *room) {
+  const struct varlena *stored = reinterpret_cast<const struct varlena *>(DatumGetPointer(datum));
+  /* The one-byte header of an out-of-line pointer is not a short value's. */
+  if (VARATT_IS_EXTERNAL(stored) || !VARATT_IS_SHORT(stored)) return st_geometry_detoast(datum);
+  const Size data = VARSIZE_SHORT(stored) - VARHDRSZ_SHORT;
+  static_assert(sizeof room->bytes >= 127 - VARHDRSZ_SHORT + VARHDRSZ);
+  SET_VARSIZE(room->bytes, data + VARHDRSZ);
+  std::memcpy(room->bytes + VARHDRSZ, VARDATA_SHORT(stored), data);
+  return S_checked(reinterpret_cast<st_geometry_datum *>(room->bytes));
 }
 
 /* ---- Records ---- */
@@ -567,10 +585,19 @@ int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point
   if (!S_plain_point_on_grid(value, &grid)) return 0;
   TqCoordRef *ref = nullptr;
   Get_Coordref(value->srid, &ref);
-  return TqsSimplePointsToPlane(ref, 1, 0, &grid, nullptr, nullptr, point, nullptr, nullptr) ==
-                 TQ_OK
-             ? 1
-             : 0;
+  if (ref == nullptr) return 0;
+  if (TqGlobalCoordinateTruncationFlag != 0)
+    return TqsSimplePointsToPlane(ref, 1, 0, &grid, nullptr, nullptr, point, nullptr, nullptr) ==
+                   TQ_OK
+               ? 1
+               : 0;
+  /* The conversion of TqsSimplePointsToPlane through axes kept for the last grid: making them
+   * costs more than converting one point. */
+  static KrsPlaneAxes axes;
+  const KrsPlaneAxes &a = axes.For(*ref);
+  point->x = a.x(grid.x);
+  point->y = a.y(grid.y);
+  return 1;
 }
 
 int st_geometry_plain_grid_point(const st_geometry_datum *value, TqSimpleIntPoint *grid) {

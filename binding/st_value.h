@@ -96,6 +96,20 @@ int st_geometry_check(const st_geometry_datum *value);
  * hold together. Every reader of an argument goes through it. */
 st_geometry_datum *st_geometry_detoast(Datum datum);
 #define PG_GETARG_ST_GEOMETRY(n) st_geometry_detoast(PG_GETARG_DATUM(n))
+/* Room for reading a value stored inline with a one-byte header (at most 127 bytes as stored,
+ * 130 with the full header) without an allocation. */
+struct st_geometry_room {
+  alignas(8) unsigned char bytes[136];
+};
+/* The value of datum for reading only, checked as st_geometry_detoast checks it: a value stored
+ * inline with a one-byte header is copied into *room, any other is detoasted. Release it with
+ * st_geometry_release. */
+st_geometry_datum *st_geometry_read(Datum datum, st_geometry_room *room);
+inline void st_geometry_release(st_geometry_datum *value, Datum datum,
+                                const st_geometry_room *room) {
+  const void *at = value;
+  if (at != room && at != DatumGetPointer(datum)) pfree(value);
+}
 
 /* ---- Reading a value into a shape ---- */
 /* 0, or the coordinate-reference look-up's or a mapped shape-engine code. The shape is activated
