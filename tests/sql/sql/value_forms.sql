@@ -63,3 +63,13 @@ SELECT s, md5(string_agg(encode(ST_AsBinary(ST_Geometry_WKT(w, s)), 'hex'), ',' 
        md5(string_agg(ST_AsText(ST_Geometry_WKT(w, s)), ',' ORDER BY i)) AS wkt,
        md5(string_agg(ST_Geometry_WKT(w, s)::text, ',' ORDER BY i)) AS text_form
   FROM vf GROUP BY s ORDER BY s;
+-- Large values: in the row with a full header, compressed in the row (evenly spaced points),
+-- and stored out of line (random digits do not compress; past 2 kB a value leaves the row).
+CREATE TEMP TABLE vf_big AS
+  SELECT n, ST_Geometry_WKT('MULTIPOINT (' || string_agg(CASE WHEN n = 600 THEN k || ' 1' ELSE pg_temp.pt(4326, '') END,
+                                                         ', ' ORDER BY k) || ')', 4326) AS g
+    FROM (VALUES (40), (400), (600), (4000)) v(n), generate_series(1, n) k GROUP BY n;
+SELECT n, ST_Numpts(g) AS points, pg_column_size(g) < 1000 AS stored_under_1000_bytes,
+       md5(encode(ST_AsBinary(g), 'hex')) AS wkb, md5(ST_AsText(g)) AS wkt, md5(g::text) AS text_form,
+       md5(encode(ST_Geometry_Send(g), 'hex')) AS send
+  FROM vf_big ORDER BY n;
