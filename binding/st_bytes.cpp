@@ -682,7 +682,8 @@ int st_geo_out_binary(const st_geometry_datum *value, int form, bytea **bytes) {
  * from offset 100. A receiver then rebuilds the value byte for byte without its spatial
  * reference. */
 STGEOM_SQL_FUNCTION(ST_Geometry_Send) {
-  st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
+  st_geometry_room room;
+  st_geometry_datum *value = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room);
   uint8_t header[4 * KRS_VARLONG_MAX_BYTES] = {};
   uint8_t *w = KRS_encode_varLONG(value->numpts, header);
   w = KRS_encode_varLONG(value->entity, w);
@@ -714,7 +715,7 @@ STGEOM_SQL_FUNCTION(ST_Geometry_Send) {
   } else {
     std::memcpy(o, st_geometry_data(value), static_cast<size_t>(shape_bytes));
   }
-  PG_FREE_IF_COPY(value, 0);
+  st_geometry_release(value, PG_GETARG_DATUM(0), &room);
   PG_RETURN_BYTEA_P(out);
 }
 
@@ -836,11 +837,12 @@ namespace {
 /* The value of argument 0 in the byte form `form`; a type the form cannot hold raises
  * type_error, a failing conversion raises failure (a format taking the status). */
 Datum S_as_bytes(FunctionCallInfo fcinfo, int form, const char *type_error, const char *failure) {
-  st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
+  st_geometry_room room;
+  st_geometry_datum *value = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room);
   if (!S_sendable_entity(value->entity)) QrvRaiseError(QRV_STATE_COORDREF, "%s", type_error);
   bytea *out = nullptr;
   const int status = AsBinary(value, form, &out);
-  PG_FREE_IF_COPY(value, 0);
+  st_geometry_release(value, PG_GETARG_DATUM(0), &room);
   if (status != 0) QrvRaiseError(QRV_STATE_COORDREF, failure, status);
   PG_RETURN_BYTEA_P(out);
 }

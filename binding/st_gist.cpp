@@ -210,14 +210,6 @@ bool S_internal_consistent(const ST_ENVELOPE &K, const ST_ENVELOPE &q, int strat
   }
 }
 
-/* Frees what st_geometry_detoast_into allocated for argument n: a copy of a compressed or
- * out-of-line value. */
-void S_free_read(FunctionCallInfo fcinfo, int n, st_geometry_datum *v, st_geometry_room &room) {
-  if (v != reinterpret_cast<st_geometry_datum *>(PG_GETARG_POINTER(n)) &&
-      v != reinterpret_cast<st_geometry_datum *>(room.bytes))
-    pfree(v);
-}
-
 /* The query's stored envelope; *empty when it has no points. */
 ST_ENVELOPE S_query_envelope(FunctionCallInfo fcinfo, bool *empty, int *srid = nullptr) {
   st_geometry_room room;
@@ -225,7 +217,7 @@ ST_ENVELOPE S_query_envelope(FunctionCallInfo fcinfo, bool *empty, int *srid = n
   const ST_ENVELOPE q{v->minx, v->miny, v->maxx, v->maxy};
   *empty = S_value_empty(v);
   if (srid != nullptr) *srid = v->srid;
-  S_free_read(fcinfo, 1, v, room);
+  st_geometry_release(v, PG_GETARG_DATUM(1), &room);
   return q;
 }
 
@@ -430,8 +422,8 @@ Datum S_envelope_operator(FunctionCallInfo fcinfo, int test, TypeCheck check,
   const int32_t sa = a->srid, sb = b->srid;
   const bool same_entity = a->entity == b->entity;
   const bool empty = S_value_empty(a) || S_value_empty(b);
-  S_free_read(fcinfo, 0, a, room[0]);
-  S_free_read(fcinfo, 1, b, room[1]);
+  st_geometry_release(a, PG_GETARG_DATUM(0), &room[0]);
+  st_geometry_release(b, PG_GETARG_DATUM(1), &room[1]);
   if (sa != sb && across == Across::kNull) {
     ereport(WARNING, (errcode(ERRCODE_DATATYPE_MISMATCH), errmsg("ZELK: SRIDs are not same.")));
     PG_RETURN_NULL();
@@ -582,8 +574,8 @@ STGEOM_SQL_FUNCTION(st_geo_envelope_distance) {
   const ST_ENVELOPE ea{a->minx, a->miny, a->maxx, a->maxy};
   const ST_ENVELOPE eb{b->minx, b->miny, b->maxx, b->maxy};
   const bool empty = S_value_empty(a) || S_value_empty(b);
-  S_free_read(fcinfo, 0, a, room[0]);
-  S_free_read(fcinfo, 1, b, room[1]);
+  st_geometry_release(a, PG_GETARG_DATUM(0), &room[0]);
+  st_geometry_release(b, PG_GETARG_DATUM(1), &room[1]);
   if (empty) PG_RETURN_NULL();
   PG_RETURN_FLOAT8(get_envelope_distance_from_boundary(&ea, &eb));
 }

@@ -5,6 +5,9 @@
 
 #include <array>
 #include <cctype>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <cstdlib>
 #include <cstring>
 
@@ -43,7 +46,25 @@ constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
 
 void S_write_hex(char **cursor, const uint8_t *bytes, int32_t count) {
   char *w = *cursor;
-  for (int32_t i = 0; i < count; ++i, w += 2) std::memcpy(w, kHexPairs[bytes[i]].data(), 2);
+  int32_t i = 0;
+#if defined(__SSE2__)
+  /* Sixteen bytes at a time: their nibbles interleaved high first, each turned into its digit
+   * ('0' + n, and 7 more from 10 on, where 'A' follows '9' + 8). */
+  const __m128i low_nibble = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9);
+  const __m128i zero_digit = _mm_set1_epi8('0'), letter_gap = _mm_set1_epi8('A' - '9' - 1);
+  const auto digits = [&](__m128i n) {
+    const __m128i gap = _mm_and_si128(_mm_cmpgt_epi8(n, nine), letter_gap);
+    return _mm_add_epi8(_mm_add_epi8(n, zero_digit), gap);
+  };
+  for (; i + 16 <= count; i += 16, w += 32) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+    const __m128i low = _mm_and_si128(v, low_nibble);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), low_nibble);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(w), digits(_mm_unpacklo_epi8(high, low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(w + 16), digits(_mm_unpackhi_epi8(high, low)));
+  }
+#endif
+  for (; i < count; ++i, w += 2) std::memcpy(w, kHexPairs[bytes[i]].data(), 2);
   *cursor = w;
 }
 
@@ -175,35 +196,48 @@ char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value) {
   const int32_t data = value->block_length / 4 > 0 ? value->block_length / 4 : 0;
   const int32_t size = st_geometry_size(value);
   const int32_t tail = S_tail_bytes(value, data);
-  const int64_t chars =
-      2 * (int64_t{kHexHeaderBytes} + data + kTrailerFields + kFingerprintBytes + tail) + 1;
+  const int64_t bytes = int64_t{kHexHeaderBytes} + data + kTrailerFields + kFingerprintBytes + tail;
+  const int64_t chars = 2 * bytes + 1;
   if (chars > static_cast<int64_t>(MaxAllocSize)) S_memory_error();
-  char *out = static_cast<char *>(palloc(static_cast<Size>(chars)));
-  char *w = out;
+  /* The bytes are gathered first and written as digits in one pass. */
+  uint8_t small[512];
+  uint8_t *gathered = bytes <= static_cast<int64_t>(sizeof small)
+                          ? small
+                          : static_cast<uint8_t *>(palloc(static_cast<Size>(bytes)));
+  uint8_t *g = gathered;
+  const auto put = [&g](const void *from, size_t n) {
+    std::memcpy(g, from, n);
+    g += n;
+  };
   const int32_t total = data + kHexHeaderBytes;
   const uint8_t *base = reinterpret_cast<const uint8_t *>(value);
-  S_write_hex(&w, reinterpret_cast<const uint8_t *>(&total), 4);
-  S_write_hex(&w, base + 8, 4);
-  S_write_hex(&w, base + 12, 4);
-  S_write_hex(&w, base + 4, 4);
+  put(&total, 4);
+  put(base + 8, 4);
+  put(base + 12, 4);
+  put(base + 4, 4);
   /* A value built from a shape ends with its compressed bytes; the block length word counts 4
    * more, written as zeros. */
   const int32_t present =
       size - ST_GEOMETRY_HEADER_SIZE < data ? size - ST_GEOMETRY_HEADER_SIZE : data;
-  if (present > 0) S_write_hex(&w, base + ST_GEOMETRY_HEADER_SIZE, present);
-  for (int32_t i = present > 0 ? present : 0; i < data; ++i) {
-    *w++ = '0';
-    *w++ = '0';
+  if (present > 0) put(base + ST_GEOMETRY_HEADER_SIZE, static_cast<size_t>(present));
+  const int32_t zeros = data - (present > 0 ? present : 0);
+  if (zeros > 0) {
+    std::memset(g, 0, static_cast<size_t>(zeros));
+    g += zeros;
   }
-  S_write_hex(&w, &kTrailerVersion, 1);
-  S_write_hex(&w, base + ST_GEOMETRY_BLOCK_OFFSET, 4);
-  S_write_hex(&w, reinterpret_cast<const uint8_t *>(&size), 4);
-  S_write_hex(&w, base + ST_GEOMETRY_FIELDS_OFFSET, ST_GEOMETRY_FIELDS_SIZE);
+  put(&kTrailerVersion, 1);
+  put(base + ST_GEOMETRY_BLOCK_OFFSET, 4);
+  put(&size, 4);
+  put(base + ST_GEOMETRY_FIELDS_OFFSET, ST_GEOMETRY_FIELDS_SIZE);
   uint64_t fingerprint = 0;
   (void)QrvSpatialRefFingerprint(value->srid, &fingerprint);
-  S_write_hex(&w, reinterpret_cast<const uint8_t *>(&fingerprint), kFingerprintBytes);
-  if (tail > 0) S_write_hex(&w, base + ST_GEOMETRY_HEADER_SIZE + data, tail);
+  put(&fingerprint, kFingerprintBytes);
+  if (tail > 0) put(base + ST_GEOMETRY_HEADER_SIZE + data, static_cast<size_t>(tail));
+  char *out = static_cast<char *>(palloc(static_cast<Size>(chars)));
+  char *w = out;
+  S_write_hex(&w, gathered, static_cast<int32_t>(g - gathered));
   *w = '\0';
+  if (gathered != small) pfree(gathered);
   return out;
 }
 
@@ -329,10 +363,11 @@ STGEOM_SQL_FUNCTION(ST_Geometry_In) {
 /* ST_Geometry_Out(value): the hexadecimal text, or with ST_GEOMETRY_OUTPUT_FORMAT=TYPE (any
  * case) in the server's environment the type name alone. */
 STGEOM_SQL_FUNCTION(ST_Geometry_Out) {
-  st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
+  st_geometry_room room;
+  st_geometry_datum *value = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room);
   char *out = S_output_is_type() ? pstrdup(S_output_type_name(value->entity))
                                  : st_geo_to_comp_hexa_binary(value);
-  PG_FREE_IF_COPY(value, 0);
+  st_geometry_release(value, PG_GETARG_DATUM(0), &room);
   PG_RETURN_CSTRING(out);
 }
 

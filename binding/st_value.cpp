@@ -592,10 +592,19 @@ int st_geometry_plain_point(const st_geometry_datum *value, TqSimplePoint *point
   if (!S_plain_point_on_grid(value, &grid)) return 0;
   TqCoordRef *ref = nullptr;
   Get_Coordref(value->srid, &ref);
-  return TqsSimplePointsToPlane(ref, 1, 0, &grid, nullptr, nullptr, point, nullptr, nullptr) ==
-                 TQ_OK
-             ? 1
-             : 0;
+  if (ref == nullptr) return 0;
+  if (TqGlobalCoordinateTruncationFlag != 0)
+    return TqsSimplePointsToPlane(ref, 1, 0, &grid, nullptr, nullptr, point, nullptr, nullptr) ==
+                   TQ_OK
+               ? 1
+               : 0;
+  /* The conversion of TqsSimplePointsToPlane through axes kept for the last grid: making them
+   * costs more than converting one point. */
+  static KrsPlaneAxes axes;
+  const KrsPlaneAxes &a = axes.For(*ref);
+  point->x = a.x(grid.x);
+  point->y = a.y(grid.y);
+  return 1;
 }
 
 int st_geometry_plain_grid_point(const st_geometry_datum *value, TqSimpleIntPoint *grid) {

@@ -104,6 +104,13 @@ typedef struct st_geometry_room {
 /* st_geometry_detoast for a reader that keeps nothing: a short value is read through room (the
  * answer then lies in room and is never freed), any other as st_geometry_detoast reads it. */
 st_geometry_datum *st_geometry_detoast_into(Datum datum, st_geometry_room *room);
+/* Frees what st_geometry_detoast_into(datum, room) allocated: nothing for a value read in place
+ * or through room. */
+inline void st_geometry_release(st_geometry_datum *value, Datum datum,
+                                const st_geometry_room *room) {
+  const void *at = value;
+  if (at != room && at != DatumGetPointer(datum)) pfree(value);
+}
 
 /* ---- Reading a value into a shape ---- */
 /* 0, or the coordinate-reference look-up's or a mapped shape-engine code. The shape is activated

@@ -718,10 +718,11 @@ STGEOM_SQL_FUNCTION(ST_Geometry_WKT) {
 
 /* ST_AsText(value): the WKT of a value. */
 STGEOM_SQL_FUNCTION(ST_AsText) {
-  st_geometry_datum *value = PG_GETARG_ST_GEOMETRY(0);
+  st_geometry_room room;
+  st_geometry_datum *value = st_geometry_detoast_into(PG_GETARG_DATUM(0), &room);
   struct varlena *wkt = nullptr;
   const int status = S_as_text(value, 0, &wkt);
-  PG_FREE_IF_COPY(value, 0);
+  st_geometry_release(value, PG_GETARG_DATUM(0), &room);
   if (status != 0)
     QrvRaiseError(QRV_STATE_COORDREF, "ZELK: error getting shape [%d]: %s", status,
                   QrvCodeText(status));

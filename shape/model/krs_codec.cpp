@@ -1109,8 +1109,8 @@ int KrsStoredShape::WriteWkb(const TqCoordRef *ref, uint8_t *out, int64_t size) 
   const bool area = (entity_ & 0xff) == TQ_ENTITY_AREA;
   const uint32_t dims = (has_z_ ? 1000u : 0u) + (has_m_ ? 2000u : 0u);
   const uint32_t element = (area ? 3u : 2u) + dims;
-  const tq_grid::PlaneAxis x(ref->false_x, ref->xy_units), y(ref->false_y, ref->xy_units);
-  const tq_grid::PlaneAxis z(ref->false_z, ref->z_units), m(ref->false_m, ref->m_units);
+  const KrsPlaneAxes &axes = axes_.For(*ref);
+  const tq_grid::PlaneAxis &x = axes.x, &y = axes.y, &z = axes.z, &m = axes.m;
   const double missing = std::numeric_limits<double>::quiet_NaN();
   S_LittleOut o{out};
   TqsPoll poll;
@@ -1156,8 +1156,8 @@ int KrsStoredShape::Coordinates(const TqCoordRef *ref, TqSimplePoint *xy, double
   if (ref == nullptr || xy == nullptr || count_ <= 0 || TqGlobalCoordinateTruncationFlag != 0)
     return KRS_ERR_FAILED;
   const bool area = (entity_ & 0xff) == TQ_ENTITY_AREA;
-  const tq_grid::PlaneAxis ax(ref->false_x, ref->xy_units), ay(ref->false_y, ref->xy_units);
-  const tq_grid::PlaneAxis az(ref->false_z, ref->z_units), am(ref->false_m, ref->m_units);
+  const KrsPlaneAxes &axes = axes_.For(*ref);
+  const tq_grid::PlaneAxis &ax = axes.x, &ay = axes.y, &az = axes.z, &am = axes.m;
   const double missing = std::numeric_limits<double>::quiet_NaN();
   TqsPoll poll;
   for (int32_t p = 0; p < parts_; ++p)

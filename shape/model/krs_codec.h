@@ -183,6 +183,38 @@ STGEOM_EXPORT int KRS_julian_day_to_qrv_date(int *milliseconds, struct tm *date,
 STGEOM_EXTERN_C_END
 
 #ifdef __cplusplus
+#include <cstring>
+
+#include "shape/model/tq_grid.h"
+
+/* The plane axes of a coordinate reference's x, y, z and m, kept while its origins and units
+ * stay those they were made from: making an axis tests its origin's offset, which costs more
+ * than converting a few points. Compared by value, since a reference freed and made again may
+ * come back at the same address. */
+class KrsPlaneAxes {
+ public:
+  /* The axes of ref, made again when its origins or units differ from the last ones. */
+  const KrsPlaneAxes &For(const TqCoordRef &ref) {
+    const double key[kKeys] = {ref.false_x, ref.false_y, ref.xy_units, ref.false_z,
+                               ref.z_units, ref.false_m, ref.m_units};
+    if (!made_ || std::memcmp(key, key_, sizeof key) != 0) {
+      x = tq_grid::PlaneAxis(ref.false_x, ref.xy_units);
+      y = tq_grid::PlaneAxis(ref.false_y, ref.xy_units);
+      z = tq_grid::PlaneAxis(ref.false_z, ref.z_units);
+      m = tq_grid::PlaneAxis(ref.false_m, ref.m_units);
+      std::memcpy(key_, key, sizeof key);
+      made_ = true;
+    }
+    return *this;
+  }
+  tq_grid::PlaneAxis x{0, 0}, y{0, 0}, z{0, 0}, m{0, 0};
+
+ private:
+  static constexpr int kKeys = 7;
+  double key_[kKeys] = {};
+  bool made_ = false;
+};
+
 /* A stored line or area shape read straight from its compressed bytes, for the writers that
  * need its coordinates only: the grid points with their part separators, the z and m values,
  * and the runs (one per line part, one per area ring) that the shape engine's part and ring
@@ -238,6 +270,7 @@ class KrsStoredShape {
   int32_t count_ = 0, parts_ = 0, run_count_ = 0;
   int entity_ = 0;
   bool has_z_ = false, has_m_ = false;
+  mutable KrsPlaneAxes axes_;
 };
 #endif
 

@@ -932,6 +932,43 @@ TEST_F(StoredWkb, PolygonWithHoleBytes) {
   EXPECT_EQ(second[1], -997.0);
 }
 
+// The writers keep the axes of the last grid: a grid changed in place (the same record, as a
+// reference freed and made again may come back at the same address) is converted with its new
+// origins and units, for x, y, z and m alike.
+TEST_F(StoredWkb, GridChangedInPlaceIsFollowed) {
+  const Geometry g{
+      TQ_ENTITY_LINE, {{1000, 2000}, {3000, 4000}, {5000, 7000}}, {10, 20, 30}, {40, -1, 60}};
+  const Bytes b = EncodeFlagged(g, 0);
+  TqCoordRef *grid = nullptr;
+  ASSERT_EQ(TqCoordRefCreate(&grid), 0);
+  const double kGrids[][6] = {
+      {-1000, -1000, 1000, -100, 10, -50},  {-1000, -1000, 1000, -100, 10, -50},
+      {-400.5, -1000, 1000, -100, 10, -50}, {-400.5, -7, 1000, -100, 10, -50},
+      {-400.5, -7, 3, -100, 10, -50},       {-400.5, -7, 3, -0.1, 7.7, -50},
+      {-400.5, -7, 3, -0.1, 7.7, -5.25},    {-1000, -1000, 1000, -100, 10, -50}};
+  for (const auto &v : kGrids) {
+    ASSERT_EQ(TqCoordRefSetXY(grid, v[0], v[1], v[2]), 0);
+    ASSERT_EQ(TqCoordRefSetZ(grid, v[3], v[4]), 0);
+    ASSERT_EQ(TqCoordRefSetM(grid, v[5], v[4] * 2), 0);
+    Bytes direct, shaped;
+    ASSERT_EQ(stored_wkb_reference::StoredWkb(&stored_, b.data(), b.size(), 3, TQ_ENTITY_LINE, grid,
+                                              &direct),
+              KRS_OK);
+    ASSERT_EQ(stored_wkb_reference::ShapeWkb(b.data(), b.size(), 3, TQ_ENTITY_LINE, grid, &shaped),
+              0);
+    EXPECT_EQ(direct, shaped) << v[0] << " " << v[1] << " " << v[2] << " " << v[3];
+    stored_wkb_reference::Coordinates from_stored, from_shape;
+    ASSERT_EQ(stored_wkb_reference::StoredCoordinates(&stored_, b.data(), b.size(), 3,
+                                                      TQ_ENTITY_LINE, grid, &from_stored),
+              KRS_OK);
+    ASSERT_EQ(stored_wkb_reference::ShapeCoordinates(b.data(), b.size(), 3, TQ_ENTITY_LINE, grid,
+                                                     &from_shape),
+              0);
+    EXPECT_TRUE(from_stored == from_shape) << v[0] << " " << v[1] << " " << v[2];
+  }
+  TqCoordRefFree(grid);
+}
+
 }  // namespace
 
 }  // namespace krs_codec_test
