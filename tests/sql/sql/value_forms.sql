@@ -7,32 +7,32 @@
 SET client_min_messages = warning;
 INSERT INTO qrv.st_spatial_references
     (srid, sr_name, x_offset, y_offset, xyunits, z_offset, z_scale, m_offset, m_scale)
-VALUES (990621, 'value forms grid', -1000, -1000, 1000000, -100000, 10000, -100000, 10000),
-       (990622, 'value forms coarse grid', -400.3, -400.7, 3, -100.1, 7, -50.2, 3)
+VALUES (990631, 'value forms grid', -1000, -1000, 1000000, -100000, 10000, -100000, 10000),
+       (990632, 'value forms coarse grid', -400.3, -400.7, 3, -100.1, 7, -50.2, 3)
 ON CONFLICT (srid) DO UPDATE SET x_offset = excluded.x_offset, y_offset = excluded.y_offset,
     xyunits = excluded.xyunits, z_offset = excluded.z_offset, z_scale = excluded.z_scale,
     m_offset = excluded.m_offset, m_scale = excluded.m_scale;
 SELECT setseed(0.375);
 
 -- Exact forms of a few points and of empty values of every type.
-SELECT w, encode(ST_AsBinary(ST_Geometry_WKT(w, 990621)), 'hex') AS wkb,
-       ST_AsText(ST_Geometry_WKT(w, 990621)) AS wkt
+SELECT w, encode(ST_AsBinary(ST_Geometry_WKT(w, 990631)), 'hex') AS wkb,
+       ST_AsText(ST_Geometry_WKT(w, 990631)) AS wkt
   FROM (VALUES ('POINT (1 2)'), ('POINT (-999.5 0.000001)'), ('POINT Z (1 2 3)'),
                ('POINT M (1 2 4)'), ('POINT ZM (1 2 3 4)'),
                ('MULTIPOINT (1 2, 3 4)'), ('MULTIPOINT ZM (1 2 3 4, 5 6 7 8)')) v(w);
 SELECT w, encode(ST_AsBinary(g), 'hex') AS wkb, ST_AsText(g) AS wkt, length(g::text) AS text_chars
-  FROM (SELECT w, ST_Geometry_WKT(w, 990621) AS g
+  FROM (SELECT w, ST_Geometry_WKT(w, 990631) AS g
           FROM (VALUES ('POINT EMPTY'), ('POINT ZM EMPTY'), ('MULTIPOINT M EMPTY'),
                        ('LINESTRING Z EMPTY'), ('POLYGON EMPTY'), ('MULTILINESTRING EMPTY'),
                        ('MULTIPOLYGON ZM EMPTY')) v(w)) q;
-SELECT ST_Point_WKT('POINT (1 2)', 990621)::text AS point_text;
+SELECT ST_Point_WKT('POINT (1 2)', 990631)::text AS point_text;
 
 -- Generated points and multipoints.
 CREATE FUNCTION pg_temp.coord(lo float8, span float8, places integer) RETURNS text
 LANGUAGE sql VOLATILE AS $$ SELECT round((lo + span * random())::numeric, places)::text $$;
 CREATE FUNCTION pg_temp.pt(s integer, dims text) RETURNS text LANGUAGE sql VOLATILE AS $$
   SELECT CASE s WHEN 4326 THEN pg_temp.coord(-180, 360, 9) || ' ' || pg_temp.coord(-90, 180, 9)
-                WHEN 990622 THEN pg_temp.coord(-400, 4000, 2) || ' ' || pg_temp.coord(-400, 4000, 2)
+                WHEN 990632 THEN pg_temp.coord(-400, 4000, 2) || ' ' || pg_temp.coord(-400, 4000, 2)
                 ELSE pg_temp.coord(-999, 5000, 6) || ' ' || pg_temp.coord(-999, 5000, 6) END
          || CASE WHEN dims IN (' Z', ' ZM') THEN ' ' || pg_temp.coord(-50, 500, 3) ELSE '' END
          || CASE WHEN dims IN (' M', ' ZM') THEN ' ' || pg_temp.coord(0, 500, 3) ELSE '' END $$;
@@ -43,7 +43,7 @@ CREATE TEMP TABLE vf AS
                        || CASE WHEN i % 2 = 0 THEN ', ' || pg_temp.pt(s, dims) ELSE '' END || ')'
                   ELSE 'POINT' || dims || ' (' || pg_temp.pt(s, dims) || ')' END AS w
             FROM (SELECT i, s, (ARRAY['', ' Z', ' M', ' ZM'])[1 + (i / 3) % 4] AS dims
-                    FROM generate_series(0, 599) i, (VALUES (990621), (990622), (4326)) v(s)) q) r;
+                    FROM generate_series(0, 599) i, (VALUES (990631), (990632), (4326)) v(s)) q) r;
 SELECT s, split_part(w, ' ', 1) AS kind, count(*) AS shapes FROM vf GROUP BY 1, 2 ORDER BY 1, 2;
 -- Round trips through every form give the same forms again.
 SELECT s, count(*) AS shapes,
