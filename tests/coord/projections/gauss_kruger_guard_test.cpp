@@ -1,0 +1,193 @@
+// Guard of the Gauss-Kruger record's output: forward and inverse of generated points on four
+// systems (UTM on WGS 84, the British grid on Airy, a flattened ellipsoid with a southern origin,
+// a sphere) must give exactly the doubles that a checksum recorded, through kept constants and
+// through per-call constants, one point a call and many. Work on the series or its Newton
+// inverse that alters any bit of these results fails here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "coord/projections/qo_prj_gauss_kruger.h"
+#include "prj_test_util.h"
+
+namespace gauss_kruger_guard_test {
+
+namespace {
+
+using namespace prjtest;
+
+struct Rng {
+  uint64_t state;
+  double Next() {  // splitmix64, uniform in [0, 1)
+    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    z ^= z >> 31;
+    return static_cast<double>(z >> 11) / 9007199254740992.0;
+  }
+  double In(double lo, double hi) { return lo + (hi - lo) * Next(); }
+};
+
+// FNV-1a over the bits of every double.
+struct Checksum {
+  uint64_t h = 1469598103934665603ull;
+  void Mix(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int k = 0; k < 8; ++k) {
+      h ^= (bits >> (8 * k)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  }
+  void Mix(const Pairs &pts) {
+    for (const auto &p : pts) {
+      Mix(p[0]);
+      Mix(p[1]);
+    }
+  }
+};
+
+struct System {
+  const char *name;
+  Sphere sphere;
+  Parms parm;
+  double lam0_deg;
+};
+
+// Planar points (metres, false origin removed): the zone, far beyond it, the central meridian,
+// near the poles, the origin, and values no series reaches.
+Pairs PlanarPoints(uint64_t seed, int count) {
+  Rng rng{seed};
+  Pairs pts;
+  for (int i = 0; i < count; ++i) {
+    switch (i % 8) {
+      case 0:
+      case 1:
+      case 2: pts.push_back({rng.In(-400e3, 400e3), rng.In(-9.4e6, 9.4e6)}); break;
+      case 3: pts.push_back({rng.In(-3.5e6, 3.5e6), rng.In(-9.9e6, 9.9e6)}); break;
+      case 4: pts.push_back({0.0, rng.In(-1e7, 1e7)}); break;
+      case 5: pts.push_back({rng.In(-2e5, 2e5), rng.In(9.7e6, 1.0e7) * (rng.Next() < 0.5 ? -1 : 1)}); break;
+      case 6: pts.push_back({rng.In(-20.0, 20.0), rng.In(-20.0, 20.0)}); break;
+      default:
+        if (i % 64 == 7) {
+          pts.push_back({rng.In(-1e8, 1e8), rng.In(-1e8, 1e8)});
+        } else {
+          pts.push_back({rng.In(-1.2e6, 1.2e6), rng.In(-8e6, 8e6)});
+        }
+        break;
+    }
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const auto &p : Pairs{{0.0, 0.0}, {nan, 1.0}, {1.0, nan}, {inf, 0.0}, {0.0, -inf}})
+    pts.push_back(p);
+  return pts;
+}
+
+// Geographic points (radians): across the zone, well beyond it, the poles and the antimeridian.
+Pairs GeographicPoints(uint64_t seed, int count, double lam0_deg) {
+  Rng rng{seed};
+  Pairs pts;
+  for (int i = 0; i < count; ++i) {
+    double dlon;
+    double lat;
+    switch (i % 4) {
+      case 0:
+      case 1:
+        dlon = rng.In(-3.5, 3.5);
+        lat = rng.In(-84.0, 84.0);
+        break;
+      case 2:
+        dlon = rng.In(-40.0, 40.0);
+        lat = rng.In(-89.9, 89.9);
+        break;
+      default:
+        dlon = rng.In(-180.0, 180.0);
+        lat = (rng.Next() < 0.1) ? (rng.Next() < 0.5 ? -90.0 : 90.0) : rng.In(-90.0, 90.0);
+        break;
+    }
+    pts.push_back({(lam0_deg + dlon) * kDeg, lat * kDeg});
+  }
+  return pts;
+}
+
+// The four systems of the guard.
+std::vector<System> Systems() {
+  return {
+      {"utm32n_wgs84", wgs84(), tm_parms(9 * kDeg, 0.9996, 0.0), 9.0},
+      {"bng_airy", airy(), tm_parms(-2 * kDeg, 0.9996012717, 49 * kDeg), -2.0},
+      {"flat_south", Sphere(6378137.0, 0.02), tm_parms(-60 * kDeg, 1.0, -30 * kDeg), -60.0},
+      {"sphere", Sphere(6371000.0, 0.0), tm_parms(100 * kDeg, 0.9999, 10 * kDeg), 100.0},
+  };
+}
+
+struct Expected {
+  const char *name;
+  uint64_t forward;
+  uint64_t inverse;
+  uint64_t round_trip;
+};
+
+constexpr Expected kExpected[] = {
+    {"utm32n_wgs84", 0x6940e43cf94e3f28, 0x3d2143ab2b41c1d1, 0xafae34c76fa46f15},
+    {"bng_airy", 0xaeb4011898702bdb, 0x0cbc5f445ded1924, 0x59eb2cd5612a9691},
+    {"flat_south", 0x692d62a9f639d211, 0xb0c281d74df39cc7, 0x7e0cf48b3c2046ff},
+    {"sphere", 0x95cf55fad87ac87a, 0x5470396cd99ddd9d, 0x2f4211a94b43ec17},
+};
+
+constexpr int kCount = 40000;
+
+// Every output bit of forward, inverse and forward-then-inverse on each system equals the record
+// of before; kept constants, per-call constants and one point a call agree bit for bit.
+TEST(GaussKrugerGuard, EveryOutputBitAsRecorded) {
+  const std::vector<System> systems = Systems();
+  ASSERT_EQ(systems.size(), std::size(kExpected));
+  for (size_t s = 0; s < systems.size(); ++s) {
+    const System &sys = systems[s];
+    Parms parm = sys.parm;
+    Constants k;
+    ASSERT_GT(qo_prj_gauss_kruger_vector.constfunc(k.c, sys.sphere, parm.v), 0);
+
+    const Pairs geo = GeographicPoints(0x5eed0000 + s, kCount, sys.lam0_deg);
+    Pairs fwd = geo;
+    const auto n = static_cast<int32_t>(fwd.size());
+    ASSERT_EQ(qo_prj_gauss_kruger_fwd(sys.sphere, parm.v, n, raw(fwd), k.ivals(), k.dvals()), n);
+    Checksum forward;
+    forward.Mix(fwd);
+
+    const Pairs planar = PlanarPoints(0xfeed0000 + s, kCount);
+    Pairs inv = planar;
+    const auto m = static_cast<int32_t>(inv.size());
+    ASSERT_EQ(qo_prj_gauss_kruger_inv(sys.sphere, parm.v, m, raw(inv), k.ivals(), k.dvals()), m);
+    Checksum inverse;
+    inverse.Mix(inv);
+
+    Pairs back = fwd;
+    ASSERT_EQ(qo_prj_gauss_kruger_inv(sys.sphere, parm.v, n, raw(back), k.ivals(), k.dvals()), n);
+    Checksum round_trip;
+    round_trip.Mix(back);
+
+    EXPECT_EQ(forward.h, kExpected[s].forward) << sys.name << std::hex << " 0x" << forward.h;
+    EXPECT_EQ(inverse.h, kExpected[s].inverse) << sys.name << std::hex << " 0x" << inverse.h;
+    EXPECT_EQ(round_trip.h, kExpected[s].round_trip)
+        << sys.name << std::hex << " 0x" << round_trip.h;
+
+    // Per-call constants and single points give the same bits (every 97th point).
+    Pairs fresh = planar;
+    ASSERT_EQ(qo_prj_gauss_kruger_inv(sys.sphere, parm.v, m, raw(fresh), nullptr, nullptr), m);
+    EXPECT_EQ(0, std::memcmp(fresh.data(), inv.data(), inv.size() * sizeof inv[0])) << sys.name;
+    for (size_t i = 0; i < planar.size(); i += 97) {
+      double one[1][2] = {{planar[i][0], planar[i][1]}};
+      ASSERT_EQ(qo_prj_gauss_kruger_inv(sys.sphere, parm.v, 1, one, k.ivals(), k.dvals()), 1);
+      EXPECT_EQ(0, std::memcmp(one[0], inv[i].data(), sizeof one[0])) << sys.name << " " << i;
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace gauss_kruger_guard_test
