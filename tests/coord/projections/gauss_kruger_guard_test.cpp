@@ -11,7 +11,9 @@
 #include <limits>
 #include <vector>
 
+#include "coord/core/math/qo_solve.h"
 #include "coord/core/model/qo_projlist.h"
+#include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_gauss_kruger.h"
 #include "prj_test_util.h"
 
@@ -216,6 +218,52 @@ TEST(GaussKrugerGuard, NewtonOfTheExtendedSeriesAsRecorded) {
     round_trip.Mix(back);
     EXPECT_EQ(inverse.h, kRecorded[s][0]) << sys.name << std::hex << " 0x" << inverse.h;
     EXPECT_EQ(round_trip.h, kRecorded[s][1]) << sys.name << std::hex << " 0x" << round_trip.h;
+  }
+}
+
+// The Newton iteration's solve of two unknowns gives the bits of the general LU decomposition and
+// substitution, on matrices with zero rows and columns, equal scaled pivots (ties), tiny, huge,
+// infinite and NaN entries, and right-hand sides with zeros (a NaN is any NaN).
+TEST(GaussKrugerGuard, PairSolveIsTheGeneralDecomposition) {
+  Rng rng{0x1u};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  auto entry = [&]() {
+    const double u = rng.Next();
+    if (u < 0.15) return 0.0;
+    if (u < 0.20) return rng.Next() < 0.5 ? 1.0 : -1.0;
+    if (u < 0.23) return rng.Next() < 0.5 ? 2.0 : -0.5;
+    if (u < 0.25) return 1e-300 * rng.In(-1, 1);
+    if (u < 0.27) return 1e300 * rng.In(-1, 1);
+    if (u < 0.28) return nan;
+    if (u < 0.29) return rng.Next() < 0.5 ? inf : -inf;
+    return rng.In(-1e7, 1e7) * std::pow(10.0, rng.In(-8, 8));
+  };
+  for (int c = 0; c < 400000; ++c) {
+    double a[2][2] = {{entry(), entry()}, {entry(), entry()}};
+    if (c % 7 == 0) {  // proportional rows
+      a[1][0] = a[0][0] * 3;
+      a[1][1] = a[0][1] * 3;
+    }
+    double b[2] = {entry(), entry()};
+    double ga[2][2];
+    std::memcpy(ga, a, sizeof a);
+    double gb[2] = {b[0], b[1]};
+    double *rows[2] = {ga[0], ga[1]};
+    int32_t pivots[2];
+    qo_ludcmp(2, rows, pivots, nullptr);
+    qo_lubksb(2, rows, pivots, gb);
+    qo_prj_solve_pair(a, b);
+    for (int k = 0; k < 4; ++k) {
+      const double u = a[k / 2][k % 2], v = ga[k / 2][k % 2];
+      if (std::isnan(u) && std::isnan(v)) continue;
+      ASSERT_EQ(0, std::memcmp(&u, &v, sizeof u)) << "matrix " << c << " " << k;
+    }
+    for (int k = 0; k < 2; ++k) {
+      // Which NaN an operation passes on (its sign) follows the compiler's operand order.
+      if (std::isnan(b[k]) && std::isnan(gb[k])) continue;
+      ASSERT_EQ(0, std::memcmp(&b[k], &gb[k], sizeof b[k])) << "solution " << c << " " << k;
+    }
   }
 }
 
