@@ -12,6 +12,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "binding/st_accessors.h"
 #include "binding/st_catalog.h"
@@ -520,6 +521,7 @@ struct TransformSite {
   bool planned = false;  // plan and pair hold the point plan
   GeogcsPlan plan{};
   PreparedPair pair{};
+  std::optional<StPointGrid> grid;  // the target's grid for moved x/y points, once prepared
 };
 
 // Fills the site for the pair and selector (raising what the lookups raise).
@@ -527,6 +529,7 @@ void S_fill_site(TransformSite *site, int32_t source, int32_t target, int32_t co
                  const qo_gcs_extent *aoi) {
   site->filled = false;
   site->planned = false;
+  site->grid.reset();
   PairSystems &pair = site->systems;
   if (code < 0) {
     S_pair_systems(source, target, aoi, &pair);
@@ -573,14 +576,31 @@ void S_site_move_point(TransformSite *site, double point[2]) {
   S_raise_point_step(S_move_point(site->plan, site->pair, site->systems.transformation, point));
 }
 
+// A moved x/y point written straight from its grid point on the target's grid, prepared once for
+// the reference the srid's cache holds (again when that is another object): 1, 0 when the point
+// is not finite or off the grid (the general road reports it), or QRV_SQL_ERR_MEMORY.
+int S_site_write_point(TransformSite *site, int32_t target, const TqSimplePoint &xy,
+                       st_geometry_datum **out) {
+  if (!std::isfinite(xy.x) || !std::isfinite(xy.y)) return 0;
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(target, &ref);
+  if (ref == nullptr) return 0;
+  if (!site->grid || site->grid->ref != ref || site->grid->srid != target)
+    site->grid.emplace(target, ref);
+  return st_point_value_on_prepared_grid(*site->grid, kSqlShapePoint, &xy, out);
+}
+
 }  // namespace
 
 /* ST_Transform(g, srid), ST_Transform(g, srid, transformation code) and ST_Transform(g, srid,
  * west, south, east, north, prime meridian, unit factor). */
 STGEOM_SQL_FUNCTION(st_transform) {
-  st_geometry_datum *g = PG_GETARG_ST_GEOMETRY(0);
+  // A point (any value stored inline with a short header) is read in this frame, not copied.
+  StValueRoom room;
+  st_geometry_datum *g = st_geometry_detoast_in(PG_GETARG_DATUM(0), &room);
+  const bool in_room = g == reinterpret_cast<st_geometry_datum *>(room.bytes);
   const int32_t target = PG_GETARG_INT32(1);
-  if (g->srid == target) PG_RETURN_POINTER(g);
+  if (g->srid == target) PG_RETURN_POINTER(in_room ? PG_GETARG_ST_GEOMETRY(0) : g);
   if (!isAcceptedEntity(g->entity)) S_print_type_error(g->entity);
   int32_t code = QRV_TRANSFORM_CHOOSE;
   qo_gcs_extent area;
@@ -617,8 +637,7 @@ STGEOM_SQL_FUNCTION(st_transform) {
      * the target's grid takes the general road, which reports it. */
     int direct = 0;
     if (!has_z && !has_m) {
-      const TqSimplePoint xy{point[0], point[1]};
-      direct = st_point_value_on_grid(target, kSqlShapePoint, &xy, &result);
+      direct = S_site_write_point(site, target, TqSimplePoint{point[0], point[1]}, &result);
       if (direct == QRV_SQL_ERR_MEMORY) S_memory_error();
     }
     if (direct != 1)
@@ -629,7 +648,7 @@ STGEOM_SQL_FUNCTION(st_transform) {
         code == QRV_TRANSFORM_ALLOW_NONE && !site->systems.found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
     result = S_transform_shape(g, target, site->systems.transformation, options);
   }
-  PG_FREE_IF_COPY(g, 0);
+  if (!in_room) PG_FREE_IF_COPY(g, 0);
   PG_RETURN_POINTER(result);
 }
 

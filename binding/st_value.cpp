@@ -252,6 +252,15 @@ st_geometry_datum *S_assemble_value(int allocator, st_geometry_datum *existing,
 
 /* The header of one plain x/y point at grid on ref: its envelope is the point; z, m, area and
  * length are 0. False when the point does not convert back to the plane. */
+void S_point_header_at(double x, double y, ShapeHeader *h) {
+  h->numpts = 1;
+  h->entity = TQ_ENTITY_POINT;
+  h->minx = x;
+  h->miny = y;
+  h->maxx = x;
+  h->maxy = y;
+}
+
 bool S_point_header(const TqCoordRef *ref, const TqSimpleIntPoint &grid, ShapeHeader *h) {
   /* The envelope's conversion, once for each of the point's two values. */
   double x = 0, y = 0;
@@ -260,13 +269,19 @@ bool S_point_header(const TqCoordRef *ref, const TqSimpleIntPoint &grid, ShapeHe
       TqsValueToPlane(grid.y, &y, ref->false_y, ref->xy_units, ref->xy_round, ref->xy_half) !=
           TQ_OK)
     return false;
-  h->numpts = 1;
-  h->entity = TQ_ENTITY_POINT;
-  h->minx = x;
-  h->miny = y;
-  h->maxx = x;
-  h->maxy = y;
+  S_point_header_at(x, y, h);
   return true;
+}
+
+/* The same through the axes of a prepared grid; the truncating conversion (and the step count
+ * that stands for no value) take the envelope's own conversion. */
+void S_point_header(const StPointGrid &g, const TqSimpleIntPoint &grid, ShapeHeader *h) {
+  constexpr int64_t kNoValue = -1;
+  if (TqGlobalCoordinateTruncationFlag != 0 || grid.x == kNoValue || grid.y == kNoValue) {
+    S_point_header(g.ref, grid, h);
+    return;
+  }
+  S_point_header_at(g.plane_x(grid.x), g.plane_y(grid.y), h);
 }
 
 /* True and the grid point of a value that holds one plain x/y point (see
@@ -390,14 +405,32 @@ struct varlena *S_detoast_kept(Datum datum) {
 
 }  // namespace
 
-st_geometry_datum *st_geometry_detoast(Datum datum) {
-  st_geometry_datum *v = reinterpret_cast<st_geometry_datum *>(S_detoast_kept(datum));
+namespace {
+
+st_geometry_datum *S_checked(st_geometry_datum *v) {
   if (st_geometry_check(v) != 0) {
     const int32_t size = st_geometry_size(v);
     QrvRaiseError(QRV_STATE_INPUT, "ZELK: invalid geometry value of %d bytes [%d]:", size,
                   size >= ST_GEOMETRY_HEADER_SIZE ? v->block_length / 4 : 0);
   }
   return v;
+}
+
+}  // namespace
+
+st_geometry_datum *st_geometry_detoast(Datum datum) {
+  return S_checked(reinterpret_cast<st_geometry_datum *>(S_detoast_kept(datum)));
+}
+
+st_geometry_datum *st_geometry_detoast_in(Datum datum, StValueRoom *room) {
+  const auto *stored = reinterpret_cast<const struct varlena *>(DatumGetPointer(datum));
+  if (!VARATT_IS_SHORT(stored)) return st_geometry_detoast(datum);
+  /* The bytes the server's own copy of a short value would hold. */
+  const size_t data = VARSIZE_SHORT(stored) - VARHDRSZ_SHORT;
+  static_assert(sizeof room->bytes >= 127 + VARHDRSZ, "a short value always fits");
+  std::memcpy(room->bytes + VARHDRSZ, VARDATA_SHORT(stored), data);
+  SET_VARSIZE(room->bytes, data + VARHDRSZ);
+  return S_checked(reinterpret_cast<st_geometry_datum *>(room->bytes));
 }
 
 /* ---- Records ---- */
@@ -502,23 +535,36 @@ int st_geometry_decode_stored(const st_geometry_datum *value, TqCoordRef *ref,
   return st_geometry_decode_stored_into(value, ref, f);
 }
 
+StPointGrid::StPointGrid(int32_t srid_of, const TqCoordRef *reference)
+    : srid(srid_of),
+      ref(reference),
+      x(reference->false_x, reference->xy_units, TqsSystemUnitLimit(reference)),
+      y(reference->false_y, reference->xy_units, TqsSystemUnitLimit(reference)),
+      plane_x(reference->false_x, reference->xy_units),
+      plane_y(reference->false_y, reference->xy_units) {}
+
 int st_point_value_on_grid(int32_t srid, int sqltype, const TqSimplePoint *xy,
                            st_geometry_datum **value) {
   if (!std::isfinite(xy->x) || !std::isfinite(xy->y)) return 0;
   TqCoordRef *ref = nullptr;
   Get_Coordref(srid, &ref);
   if (ref == nullptr) return 0;
+  return st_point_value_on_prepared_grid(StPointGrid(srid, ref), sqltype, xy, value);
+}
+
+int st_point_value_on_prepared_grid(const StPointGrid &g, int sqltype, const TqSimplePoint *xy,
+                                    st_geometry_datum **value) {
+  if (!std::isfinite(xy->x) || !std::isfinite(xy->y)) return 0;
   /* The reader's conversion: a point off the grid or outside its bounds is left to it, which
    * reports it. */
   TqSimpleIntPoint grid;
-  if (TqsSimplePointsToSystem(ref, 1, xy, nullptr, nullptr, &grid, nullptr, nullptr) != TQ_OK)
-    return 0;
+  if (!g.x(xy->x, &grid.x) || !g.y(xy->y, &grid.y)) return 0;
   ShapeHeader h{};
-  if (!S_point_header(ref, grid, &h)) return 0;
+  S_point_header(g, grid, &h);
   uint8_t bytes[KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES];
   const int length = KRS_encode_single_point(&grid, bytes, static_cast<int32_t>(sizeof bytes));
   if (length < 0) return 0;
-  st_geometry_datum *v = S_assemble_value(kAllocServerNoOom, nullptr, &h, bytes, length, srid,
+  st_geometry_datum *v = S_assemble_value(kAllocServerNoOom, nullptr, &h, bytes, length, g.srid,
                                           sqltype);
   if (v == nullptr) return QRV_SQL_ERR_MEMORY;
   *value = v;

@@ -12,6 +12,7 @@
 
 #include "binding/st_errors.h"
 #include "shape/model/krs_codec.h"
+#include "shape/model/tq_grid.h"
 #include "shape/model/tq_shape.h"
 
 /* Fixed offsets of the stored value; they are part of the stored format. */
@@ -96,6 +97,15 @@ int st_geometry_check(const st_geometry_datum *value);
  * hold together. Every reader of an argument goes through it. */
 st_geometry_datum *st_geometry_detoast(Datum datum);
 #define PG_GETARG_ST_GEOMETRY(n) st_geometry_detoast(PG_GETARG_DATUM(n))
+/* Room in a caller's frame for a value stored inline with a short header (one of fewer than 127
+ * bytes, such as a point). */
+typedef struct StValueRoom {
+  alignas(8) char bytes[136];
+} StValueRoom;
+/* st_geometry_detoast, except that a value stored inline with a short header is copied into room
+ * (the same bytes as the server's copy, without an allocation the call must free): the result is
+ * room's bytes then, never to be freed or returned; any other value as st_geometry_detoast. */
+st_geometry_datum *st_geometry_detoast_in(Datum datum, StValueRoom *room);
 
 /* ---- Reading a value into a shape ---- */
 /* 0, or the coordinate-reference look-up's or a mapped shape-engine code. The shape is activated
@@ -121,6 +131,19 @@ int st_geometry_decode_stored_into(const st_geometry_datum *value, TqCoordRef *r
  * QRV_SQL_ERR_MEMORY. Raises when the srid is unknown. */
 int st_point_value_on_grid(int32_t srid, int sqltype, const TqSimplePoint *xy,
                            st_geometry_datum **value);
+/* The grid of one srid prepared for writing x/y points: the cached coordinate reference the
+ * axes were made from, and the axes of both conversions (as st_point_value_on_grid makes them
+ * for every point). Valid while that reference is (to the end of the transaction at least). */
+struct StPointGrid {
+  StPointGrid(int32_t srid, const TqCoordRef *reference);
+  int32_t srid;
+  const TqCoordRef *ref;
+  tq_grid::SystemAxis x, y;
+  tq_grid::PlaneAxis plane_x, plane_y;
+};
+/* st_point_value_on_grid on a prepared grid: the same value, 0 or QRV_SQL_ERR_MEMORY. */
+int st_point_value_on_prepared_grid(const StPointGrid &grid, int sqltype, const TqSimplePoint *xy,
+                                    st_geometry_datum **value);
 /* The same without the envelope and length refresh; raises instead of returning a code. */
 void Get_shape(const st_geometry_datum *value, TqShape *shape);
 /* Decodes the compressed form at block (the value's offset 96; room bytes from there lie in the
