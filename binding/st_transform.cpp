@@ -596,11 +596,11 @@ int S_site_write_point(TransformSite *site, int32_t target, const TqSimplePoint 
  * west, south, east, north, prime meridian, unit factor). */
 STGEOM_SQL_FUNCTION(st_transform) {
   // A point (any value stored inline with a short header) is read in this frame, not copied.
-  StValueRoom room;
-  st_geometry_datum *g = st_geometry_detoast_in(PG_GETARG_DATUM(0), &room);
-  const bool in_room = g == reinterpret_cast<st_geometry_datum *>(room.bytes);
+  StValueRoom frame;
+  st_geometry_datum *g = st_geometry_detoast_in(PG_GETARG_DATUM(0), &frame);
+  const bool in_frame = g == reinterpret_cast<st_geometry_datum *>(frame.bytes);
   const int32_t target = PG_GETARG_INT32(1);
-  if (g->srid == target) PG_RETURN_POINTER(in_room ? PG_GETARG_ST_GEOMETRY(0) : g);
+  if (g->srid == target) PG_RETURN_POINTER(in_frame ? PG_GETARG_ST_GEOMETRY(0) : g);
   if (!isAcceptedEntity(g->entity)) S_print_type_error(g->entity);
   int32_t code = QRV_TRANSFORM_CHOOSE;
   qo_gcs_extent area;
@@ -612,9 +612,10 @@ STGEOM_SQL_FUNCTION(st_transform) {
                          PG_GETARG_FLOAT8(5), PG_GETARG_FLOAT8(6), PG_GETARG_FLOAT8(7)};
     aoi = &area;
   }
-  // A direct call (no call site) keeps its lookups for itself.
-  TransformSite local;
-  TransformSite *site = &local;
+  // A direct call (no call site) keeps its lookups for itself (made only then: the record is
+  // large).
+  std::optional<TransformSite> local;
+  TransformSite *site = nullptr;
   if (fcinfo->flinfo != nullptr) {
     site = static_cast<TransformSite *>(fcinfo->flinfo->fn_extra);
     if (site == nullptr) {
@@ -622,6 +623,8 @@ STGEOM_SQL_FUNCTION(st_transform) {
       site = new (room) TransformSite();
       fcinfo->flinfo->fn_extra = site;
     }
+  } else {
+    site = &local.emplace();
   }
   // The transformation chosen for a pair is the pair's first answer, whatever the extent: a
   // site that holds the pair answers as the caches would.
@@ -648,7 +651,7 @@ STGEOM_SQL_FUNCTION(st_transform) {
         code == QRV_TRANSFORM_ALLOW_NONE && !site->systems.found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
     result = S_transform_shape(g, target, site->systems.transformation, options);
   }
-  if (!in_room) PG_FREE_IF_COPY(g, 0);
+  if (!in_frame) PG_FREE_IF_COPY(g, 0);
   PG_RETURN_POINTER(result);
 }
 
