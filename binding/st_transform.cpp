@@ -612,10 +612,9 @@ STGEOM_SQL_FUNCTION(st_transform) {
                          PG_GETARG_FLOAT8(5), PG_GETARG_FLOAT8(6), PG_GETARG_FLOAT8(7)};
     aoi = &area;
   }
-  // A direct call (no call site) keeps its lookups for itself (made only then: the record is
-  // large).
-  std::optional<TransformSite> local;
-  TransformSite *site = nullptr;
+  // A direct call (no call site) keeps its lookups for itself.
+  TransformSite local;
+  TransformSite *site = &local;
   if (fcinfo->flinfo != nullptr) {
     site = static_cast<TransformSite *>(fcinfo->flinfo->fn_extra);
     if (site == nullptr) {
@@ -623,8 +622,6 @@ STGEOM_SQL_FUNCTION(st_transform) {
       site = new (room) TransformSite();
       fcinfo->flinfo->fn_extra = site;
     }
-  } else {
-    site = &local.emplace();
   }
   // The transformation chosen for a pair is the pair's first answer, whatever the extent: a
   // site that holds the pair answers as the caches would.
