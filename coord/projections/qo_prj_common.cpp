@@ -183,19 +183,17 @@ void qo_prj_solve_pair(double a[2][2], double b[2]) {
     pivot[1] = imax;
     if (a[1][1] == 0.0) a[1][1] = kLuTiny;
   }
-  // qo_lubksb: forward substitution from the first nonzero entry, then back substitution.
-  int32_t first = -1;
-  for (int i = 0; i < 2; ++i) {
-    const int32_t ip = pivot[i];
-    double sum = b[ip];
-    b[ip] = b[i];
-    if (first >= 0) {
-      for (int32_t k = first; k < i; ++k) sum -= a[i][k] * b[k];
-    } else if (sum != 0.0) {
-      first = i;
-    }
-    b[i] = sum;
-  }
+  // qo_lubksb: forward substitution (row 1 takes row 0's term only when that entry is not 0),
+  // then back substitution.
+  const int32_t p0 = pivot[0];
+  const double s0 = b[p0];
+  b[p0] = b[0];
+  b[0] = s0;
+  const int32_t p1 = pivot[1];
+  double s1 = b[p1];
+  b[p1] = b[1];
+  if (s0 != 0.0) s1 -= a[1][0] * b[0];
+  b[1] = s1;
   b[1] = b[1] / a[1][1];
   double sum = b[0];
   sum -= a[0][1] * b[1];

@@ -16,6 +16,7 @@
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_gauss_kruger.h"
 #include "prj_test_util.h"
+#include "splitmix_rng.h"
 
 namespace gauss_kruger_guard_test {
 
@@ -23,17 +24,7 @@ namespace {
 
 using namespace prjtest;
 
-struct Rng {
-  uint64_t state;
-  double Next() {  // splitmix64, uniform in [0, 1)
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) / 9007199254740992.0;
-  }
-  double In(double lo, double hi) { return lo + (hi - lo) * Next(); }
-};
+using Rng = test_rng::SplitMix;
 
 // FNV-1a over the bits of every double.
 struct Checksum {

@@ -13,6 +13,7 @@
 #include "shape/relate/tqs_overlay.h"
 #include "shape/relate/tqs_verify.h"
 #include "tqs_shape_maker.h"
+#include "splitmix_rng.h"
 
 namespace tqs_union_guard_test {
 
@@ -26,16 +27,7 @@ using tqs_test::ShapePtr;
 constexpr double kFalse = -100000.0;
 constexpr double kUnits = 1e6;
 
-struct Rng {
-  uint64_t state;
-  double Next() {  // splitmix64, uniform in [0, 1)
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) / 9007199254740992.0;
-  }
-};
+using Rng = test_rng::SplitMix;
 
 int64_t Grid(double v) {
   return static_cast<int64_t>(std::llround((v - kFalse) * 1000.0)) * 1000;
