@@ -12,6 +12,7 @@ extern "C" {
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "binding/st_accessors.h"
 #include "binding/st_catalog.h"
@@ -520,6 +521,7 @@ struct TransformSite {
   bool planned = false;  // plan and pair hold the point plan
   GeogcsPlan plan{};
   PreparedPair pair{};
+  TqPointGrid grid;  // the axes of the target's grid for moved x/y points
 };
 
 // Fills the site for the pair and selector (raising what the lookups raise).
@@ -573,14 +575,29 @@ void S_site_move_point(TransformSite *site, double point[2]) {
   S_raise_point_step(S_move_point(site->plan, site->pair, site->systems.transformation, point));
 }
 
+// A moved x/y point written straight from its grid point on the target's grid, whose axes the
+// site keeps (made again when the srid's reference has another grid): 1, 0 when the point
+// is not finite or off the grid (the general road reports it), or QRV_SQL_ERR_MEMORY.
+int S_site_write_point(TransformSite *site, int32_t target, const TqSimplePoint &xy,
+                       st_geometry_datum **out) {
+  if (!std::isfinite(xy.x) || !std::isfinite(xy.y)) return 0;
+  TqCoordRef *ref = nullptr;
+  Get_Coordref(target, &ref);
+  if (ref == nullptr) return 0;
+  return st_point_value_on_prepared_grid(&site->grid, target, ref, kSqlShapePoint, &xy, out);
+}
+
 }  // namespace
 
 /* ST_Transform(g, srid), ST_Transform(g, srid, transformation code) and ST_Transform(g, srid,
  * west, south, east, north, prime meridian, unit factor). */
 STGEOM_SQL_FUNCTION(st_transform) {
-  st_geometry_datum *g = PG_GETARG_ST_GEOMETRY(0);
+  // A point (any value stored inline with a short header) is read in this frame, not copied.
+  st_geometry_room frame;
+  st_geometry_datum *g = st_geometry_detoast_into(PG_GETARG_DATUM(0), &frame);
+  const bool in_frame = g == reinterpret_cast<st_geometry_datum *>(frame.bytes);
   const int32_t target = PG_GETARG_INT32(1);
-  if (g->srid == target) PG_RETURN_POINTER(g);
+  if (g->srid == target) PG_RETURN_POINTER(in_frame ? PG_GETARG_ST_GEOMETRY(0) : g);
   if (!isAcceptedEntity(g->entity)) S_print_type_error(g->entity);
   int32_t code = QRV_TRANSFORM_CHOOSE;
   qo_gcs_extent area;
@@ -617,8 +634,7 @@ STGEOM_SQL_FUNCTION(st_transform) {
      * the target's grid takes the general road, which reports it. */
     int direct = 0;
     if (!has_z && !has_m) {
-      const TqSimplePoint xy{point[0], point[1]};
-      direct = st_point_value_on_grid(target, kSqlShapePoint, &xy, &result);
+      direct = S_site_write_point(site, target, TqSimplePoint{point[0], point[1]}, &result);
       if (direct == QRV_SQL_ERR_MEMORY) S_memory_error();
     }
     if (direct != 1)
@@ -629,7 +645,7 @@ STGEOM_SQL_FUNCTION(st_transform) {
         code == QRV_TRANSFORM_ALLOW_NONE && !site->systems.found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
     result = S_transform_shape(g, target, site->systems.transformation, options);
   }
-  PG_FREE_IF_COPY(g, 0);
+  if (!in_frame) PG_FREE_IF_COPY(g, 0);
   PG_RETURN_POINTER(result);
 }
 

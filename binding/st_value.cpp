@@ -257,12 +257,12 @@ TqPointGrid g_point_grid;
 
 /* The header of one plain x/y point at grid on ref: its envelope is the point; z, m, area and
  * length are 0. False when the point does not convert back to the plane. */
-bool S_point_header(const TqCoordRef *ref, const TqSimpleIntPoint &grid, ShapeHeader *h) {
-  /* The envelope's conversion, once for each of the point's two values: the kept axes, unless
-   * the conversion truncates, which TqsValueToPlane does on its own. */
+bool S_point_header(const TqPointGrid &axes, const TqCoordRef *ref, const TqSimpleIntPoint &grid,
+                    ShapeHeader *h) {
+  /* The envelope's conversion, once for each of the point's two values: the axes (made for
+   * ref's grid), unless the conversion truncates, which TqsValueToPlane does on its own. */
   double x = 0, y = 0;
-  g_point_grid.Use(ref);
-  if (!g_point_grid.ToPlane(grid, &x, &y) &&
+  if (!axes.ToPlane(grid, &x, &y) &&
       (TqsValueToPlane(grid.x, &x, ref->false_x, ref->xy_units, ref->xy_round, ref->xy_half) !=
            TQ_OK ||
        TqsValueToPlane(grid.y, &y, ref->false_y, ref->xy_units, ref->xy_round, ref->xy_half) !=
@@ -533,18 +533,25 @@ int st_point_value_on_grid(int32_t srid, int sqltype, const TqSimplePoint *xy,
   TqCoordRef *ref = nullptr;
   Get_Coordref(srid, &ref);
   if (ref == nullptr) return 0;
+  return st_point_value_on_prepared_grid(&g_point_grid, srid, ref, sqltype, xy, value);
+}
+
+int st_point_value_on_prepared_grid(TqPointGrid *g, int32_t srid, const TqCoordRef *ref,
+                                    int sqltype, const TqSimplePoint *xy,
+                                    st_geometry_datum **value) {
+  if (!std::isfinite(xy->x) || !std::isfinite(xy->y)) return 0;
   /* The reader's conversion: a point off the grid or outside its bounds is left to it, which
    * reports it. */
   TqSimpleIntPoint grid;
-  g_point_grid.Use(ref);
-  if (!g_point_grid.ToSystem(*xy, &grid)) return 0;
+  g->Use(ref);
+  if (!g->ToSystem(*xy, &grid)) return 0;
   ShapeHeader h{};
-  if (!S_point_header(ref, grid, &h)) return 0;
+  if (!S_point_header(*g, ref, grid, &h)) return 0;
   uint8_t bytes[KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES];
   const int length = KRS_encode_single_point(&grid, bytes, static_cast<int32_t>(sizeof bytes));
   if (length < 0) return 0;
-  st_geometry_datum *v = S_assemble_value(kAllocServerNoOom, nullptr, &h, bytes, length, srid,
-                                          sqltype);
+  st_geometry_datum *v =
+      S_assemble_value(kAllocServerNoOom, nullptr, &h, bytes, length, srid, sqltype);
   if (v == nullptr) return QRV_SQL_ERR_MEMORY;
   *value = v;
   return 1;
@@ -951,7 +958,8 @@ int st_geometry_check_carried(const st_geometry_datum *v) {
   TqSimpleIntPoint grid;
   if (on_grid && S_plain_point_on_grid(v, &grid)) {
     ShapeHeader h{};
-    if (S_point_header(ref, grid, &h)) return S_check_carried_fields(v, h);
+    g_point_grid.Use(ref);
+    if (S_point_header(g_point_grid, ref, grid, &h)) return S_check_carried_fields(v, h);
   }
   KRS_comp_feature f;
   std::memset(static_cast<void *>(&f), 0, sizeof f);

@@ -12,6 +12,7 @@
 
 #include "binding/st_errors.h"
 #include "shape/model/krs_codec.h"
+#include "shape/model/tq_build.h"
 #include "shape/model/tq_shape.h"
 
 /* Fixed offsets of the stored value; they are part of the stored format. */
@@ -136,6 +137,11 @@ int st_geometry_decode_stored_into(const st_geometry_datum *value, TqCoordRef *r
  * QRV_SQL_ERR_MEMORY. Raises when the srid is unknown. */
 int st_point_value_on_grid(int32_t srid, int sqltype, const TqSimplePoint *xy,
                            st_geometry_datum **value);
+/* st_point_value_on_grid with the axes kept in grid (made again when ref's grid is not the one
+ * they were made for): the same value, 0 or QRV_SQL_ERR_MEMORY. */
+int st_point_value_on_prepared_grid(TqPointGrid *grid, int32_t srid, const TqCoordRef *ref,
+                                    int sqltype, const TqSimplePoint *xy,
+                                    st_geometry_datum **value);
 /* The same without the envelope and length refresh; raises instead of returning a code. */
 void Get_shape(const st_geometry_datum *value, TqShape *shape);
 /* Decodes the compressed form at block (the value's offset 96; room bytes from there lie in the

@@ -125,6 +125,12 @@ int32_t qo_prj_tm_call(bool forward, QO_PRJ_CONSTFUNC fill, const double *sphere
   return ellipsoid(k.ivals(), k.dvals());
 }
 
+/* Solves a x = b for two unknowns in place, with the operations of qo_ludcmp and qo_lubksb for
+ * n = 2 in their order (row-scaled partial pivoting, a zero pivot replaced by 1e-20, a zero row
+ * leaving the matrix undecomposed), so that every result is bit for bit theirs; a is overwritten
+ * by its decomposition and b by x. */
+void qo_prj_solve_pair(double a[2][2], double b[2]);
+
 /* Solves residual(x) = 0 for a pair x from the estimate start by Newton's method with the line
  * search qo_lnsrch (maximum step 2.1 degrees times max(|start|, 2), at most 200 steps); the
  * residual function receives a1, a2 and a3. Writes the solution to x, or the estimate when the

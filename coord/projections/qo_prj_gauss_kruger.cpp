@@ -6,6 +6,7 @@
 #include "coord/projections/qo_prj_gauss_kruger.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "coord/core/math/qo_auxlat.h"
 #include "coord/core/math/qo_ellipsoid.h"
@@ -157,12 +158,22 @@ int32_t qo_prj_gauss_kruger_constants(qo_constants *c, const double *sphere, dou
   return count;
 }
 
-void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dvals, double *out,
-                           double **jacobian) {
-  const auto *t = static_cast<const double *>(target);
-  const Consts d(static_cast<const double *>(dvals));
+namespace {
+
+// The terms of the series at one point {dlam, phi} that its value and its Jacobian share, and the
+// series' easting and northing there.
+struct SeriesPoint {
+  double at[2];  // the point as given
+  double dlam, sphi, cphi, s, r, w, n, k, l, b3, b7, a8;
+  double x, y;
+};
+
+void series_point(const Consts &d, const double *point, SeriesPoint *p) {
+  p->at[0] = point[0];
+  p->at[1] = point[1];
   const double dlam = point[0];
-  const double phi = qo_prj_snap_pole(point[1]);
+  // Only latitudes within the standard tolerance of a pole move.
+  const double phi = std::fabs(point[1]) < 1.5 ? point[1] : qo_prj_snap_pole(point[1]);
   const double a = d[K::A];
   const double e2 = d[K::E2];
   const double k0 = d[K::K0];
@@ -186,14 +197,31 @@ void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dval
   const double a6 = horner(d.at(K::A6), 6, r);
   const double a8 = horner(kA8, 3, r);
 
-  const double x = k * cphi * dlam * (1.0 + l * (b3 / 24.0 + l * (b5 / 1920.0 + l * b7 / 5040.0)));
-  const double y = k0 * d[K::RectR] * (mu - d[K::Mu0]) +
-                   k * s * l * (0.25 + l * (a4 / 192.0 + l * (a6 / 23040.0 + l * a8 / 80640.0)));
-  out[0] = x - t[0];
-  out[1] = y - t[1];
-  if (jacobian == nullptr) return;
+  p->x = k * cphi * dlam * (1.0 + l * (b3 / 24.0 + l * (b5 / 1920.0 + l * b7 / 5040.0)));
+  p->y = k0 * d[K::RectR] * (mu - d[K::Mu0]) +
+         k * s * l * (0.25 + l * (a4 / 192.0 + l * (a6 / 23040.0 + l * a8 / 80640.0)));
+  p->dlam = dlam;
+  p->sphi = sphi;
+  p->cphi = cphi;
+  p->s = s;
+  p->r = r;
+  p->w = w;
+  p->n = n;
+  p->k = k;
+  p->l = l;
+  p->b3 = b3;
+  p->b7 = b7;
+  p->a8 = a8;
+}
 
-  const double w2 = w * w;
+// The exact partial derivatives of the easting and northing at the point.
+void series_jacobian(const Consts &d, const SeriesPoint &p, double **jacobian) {
+  const double a = d[K::A];
+  const double e2 = d[K::E2];
+  const double k0 = d[K::K0];
+  const double dlam = p.dlam, sphi = p.sphi, cphi = p.cphi, s = p.s, r = p.r, n = p.n, k = p.k;
+  const double l = p.l;
+  const double w2 = p.w * p.w;
   const double l3 = l * dlam;
   // U + V / W^2 of one derivative rule.
   auto rule = [&](K u, int udeg, K v, int vdeg) {
@@ -201,8 +229,8 @@ void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dval
   };
 
   // Easting.
-  jacobian[0][0] =
-      k * cphi * (1.0 + l * (b3 / 8.0 + l * (horner(d.at(K::B5d), 5, r) / 384.0 + l * b7 / 720.0)));
+  jacobian[0][0] = k * cphi *
+                   (1.0 + l * (p.b3 / 8.0 + l * (horner(d.at(K::B5d), 5, r) / 384.0 + l * p.b7 / 720.0)));
   jacobian[0][1] =
       -k * sphi * (1.0 - e2) * dlam / w2 +
       k0 * (n * sphi / 2.0) * l3 *
@@ -211,13 +239,48 @@ void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dval
   // Northing.
   jacobian[1][0] = k * s * dlam *
                    (0.5 + l * (horner(d.at(K::A4d), 3, r) / 48.0 +
-                               l * (horner(d.at(K::A6d), 6, r) / 3840.0 + l * a8 / 10080.0)));
-  const double rho = a * (1.0 - e2) / (w2 * w);
+                               l * (horner(d.at(K::A6d), 6, r) / 3840.0 + l * p.a8 / 10080.0)));
+  const double rho = a * (1.0 - e2) / (w2 * p.w);
   const double g2 = 4.0 * r + e2 * (1.0 - r * r) / w2;
   jacobian[1][1] = k0 * rho + k0 * (n / 2.0) * l *
                                   (g2 / 4.0 + l * (rule(K::U4, 4, K::V4, 5) / 192.0 +
                                                    l * (rule(K::U6, 7, K::V6, 8) / 23040.0 +
                                                         l * rule(K::U8, 4, K::V8, 5) / 80640.0)));
+}
+
+// The inverse's residual: the evaluator's, keeping the terms of the last point it was asked for.
+// The Newton iteration asks for the Jacobian at the point the line search (or the start) has
+// just evaluated, so those terms are formed once for both; the same point gives the same bits.
+struct NewtonPoint {
+  bool held = false;
+  SeriesPoint p;
+};
+
+void newton_residual(const double *point, void *target, void *kept, void *dvals, double *out,
+                     double **jacobian) {
+  const auto *t = static_cast<const double *>(target);
+  auto *last = static_cast<NewtonPoint *>(kept);
+  const Consts d(static_cast<const double *>(dvals));
+  if (!last->held || std::memcmp(last->p.at, point, sizeof last->p.at) != 0) {
+    series_point(d, point, &last->p);
+    last->held = true;
+  }
+  out[0] = last->p.x - t[0];
+  out[1] = last->p.y - t[1];
+  if (jacobian != nullptr) series_jacobian(d, last->p, jacobian);
+}
+
+}  // namespace
+
+void qo_local_lamphi_to_xy(const double *point, void *target, void *, void *dvals, double *out,
+                           double **jacobian) {
+  const auto *t = static_cast<const double *>(target);
+  const Consts d(static_cast<const double *>(dvals));
+  SeriesPoint p;
+  series_point(d, point, &p);
+  out[0] = p.x - t[0];
+  out[1] = p.y - t[1];
+  if (jacobian != nullptr) series_jacobian(d, p, jacobian);
 }
 
 int32_t qo_prj_gauss_kruger_fwd(const double *sphere, double *parm, int32_t n, double (*xy)[2],
@@ -237,7 +300,7 @@ int32_t qo_prj_gauss_kruger_fwd(const double *sphere, double *parm, int32_t n, d
 
 int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, double (*xy)[2],
                                 const int32_t *ivals, const double *dvals) {
-  auto ellipsoid = [&](const int32_t *iv, const double *raw) {
+  auto ellipsoid = [&](const int32_t *, const double *raw) {
     const Consts d(raw);
     const double lam0 = parm[qo_slot::Central_Meridian];
 
@@ -284,8 +347,8 @@ int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, d
                                phi1 + d2 * (-l2 + d2 * (l4 + d2 * (-l6 + d2 * l8)))};
 
       double result[2];
-      qo_prj_newton_pair(start, qo_local_lamphi_to_xy, target, const_cast<int32_t *>(iv),
-                         const_cast<double *>(raw), result);
+      NewtonPoint last;
+      qo_prj_newton_pair(start, newton_residual, target, &last, const_cast<double *>(raw), result);
       xy[i][0] = qo_delta(lam0 + result[0]);
       xy[i][1] = result[1];
     }

@@ -251,8 +251,7 @@ void TqPointGrid::Use(const TqCoordRef *ref) {
       ref->precision_bits == precision_)
     return;
   // The bounds of TqsSimplePointsToSystem: the 64-bit grid's, or the 32-bit one's.
-  const double limit = (ref->precision_bits & (TQ_PRECISION_64 | TQ_PRECISION_0)) ? TQ_SU_LIMIT_64
-                                                                                 : TQ_SU_LIMIT_32;
+  const double limit = TqsSystemUnitLimit(ref);
   to_x_.emplace(ref->false_x, ref->xy_units, limit);
   to_y_.emplace(ref->false_y, ref->xy_units, limit);
   from_x_.emplace(ref->false_x, ref->xy_units);

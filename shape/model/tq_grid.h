@@ -10,6 +10,12 @@
 #include <cmath>
 #include <cstdint>
 
+struct TqCoordRef;
+
+/* The largest step count of the reference's grid: a value beyond it does not convert to system
+ * units (tq_units.cpp). */
+extern "C" double TqsSystemUnitLimit(const struct TqCoordRef *coordref);
+
 namespace tq_grid {
 
 // Origin times units as a whole number of steps, when it is one that int64 and double both hold

@@ -112,6 +112,10 @@ void TqsCalcCRound(double *rounding, double units) {
   *rounding = std::pow(10.0, -t);
 }
 
+double TqsSystemUnitLimit(const TqCoordRef *coordref) {
+  return S_Limit(coordref);
+}
+
 int TqsSimplePointsToSystem(const TqCoordRef *coordref, int count, const TqSimplePoint *xy_in,
                             const double *z_in, const double *m_in, TqSimpleIntPoint *xy_out,
                             int64_t *z_out, int64_t *m_out) {

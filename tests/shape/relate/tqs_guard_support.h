@@ -6,20 +6,12 @@
 #include <cstdint>
 
 #include "shape/model/tq_shape.h"
+#include "splitmix_rng.h"
 
 namespace tqs_test {
 
-// splitmix64, uniform in [0, 1): the same numbers on every platform.
-struct GuardRng {
-  uint64_t state;
-  double Next() {
-    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
-    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
-    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
-    z ^= z >> 31;
-    return static_cast<double>(z >> 11) / 9007199254740992.0;
-  }
-};
+// The same numbers on every platform.
+using GuardRng = test_rng::SplitMix;
 
 // FNV-1a over the kind, the point count and every point.
 inline uint64_t ShapeChecksum(const TqShape *s) {

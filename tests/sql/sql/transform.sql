@@ -146,5 +146,17 @@ SELECT k, s, t,
 SELECT s, t, count(*) AS points,
        md5(string_agg(format('%s', ST_Transform(p, t)), ',' ORDER BY k)) AS stored
   FROM moved_points GROUP BY s, t ORDER BY s, t;
+-- Stored points moved to their own srid come back as they are; a call site whose
+-- target's coordinate reference is read anew between rows (the caches emptied in
+-- the middle of the statement) writes the same values as one that keeps it.
+SELECT bool_and(format('%s', ST_Transform(p, s)) = format('%s', p)) AS own_srid_unchanged
+  FROM moved_points;
+SELECT md5(string_agg(format('%s', m), ',' ORDER BY k)) =
+       (SELECT md5(string_agg(format('%s', ST_Transform(p, t)), ',' ORDER BY k))
+          FROM moved_points WHERE s = 4326 AND t = 32632) AS same_after_refresh,
+       count(r) AS refreshes
+  FROM (SELECT k, ST_Transform(p, t) AS m,
+               CASE WHEN k % 100 = 0 THEN ST_refresh_cache()::text END AS r
+          FROM moved_points WHERE s = 4326 AND t = 32632) AS q;
 SELECT pg_temp.try(format($$SELECT ST_AsText(ST_Transform(ST_Point_Coord1(%s, %s, 4326), %s))$$, x, y, :mercator)) AS edge
   FROM (VALUES (0.0, 89.9999999), (180.0, 0.0), (-180.0, -85.0), (0.0, 90.0)) AS v(x, y);

@@ -1,0 +1,263 @@
+// Guard of the Gauss-Kruger record's output: forward and inverse of generated points on four
+// systems (UTM on WGS 84, the British grid on Airy, a flattened ellipsoid with a southern origin,
+// a sphere) must give exactly the doubles that a checksum recorded, through kept constants and
+// through per-call constants, one point a call and many. Work on the series or its Newton
+// inverse that alters any bit of these results fails here.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+#include <vector>
+
+#include "coord/core/math/qo_solve.h"
+#include "coord/core/model/qo_projlist.h"
+#include "coord/projections/qo_prj_common.h"
+#include "coord/projections/qo_prj_gauss_kruger.h"
+#include "prj_test_util.h"
+#include "splitmix_rng.h"
+
+namespace gauss_kruger_guard_test {
+
+namespace {
+
+using namespace prjtest;
+
+using Rng = test_rng::SplitMix;
+
+// FNV-1a over the bits of every double.
+struct Checksum {
+  uint64_t h = 1469598103934665603ull;
+  void Mix(double v) {
+    uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    for (int k = 0; k < 8; ++k) {
+      h ^= (bits >> (8 * k)) & 0xff;
+      h *= 1099511628211ull;
+    }
+  }
+  void Mix(const Pairs &pts) {
+    for (const auto &p : pts) {
+      Mix(p[0]);
+      Mix(p[1]);
+    }
+  }
+};
+
+struct System {
+  const char *name;
+  Sphere sphere;
+  Parms parm;
+  double lam0_deg;
+};
+
+// Planar points (metres, false origin removed): the zone, far beyond it, the central meridian,
+// near the poles, the origin, and values no series reaches.
+Pairs PlanarPoints(uint64_t seed, int count) {
+  Rng rng{seed};
+  Pairs pts;
+  for (int i = 0; i < count; ++i) {
+    switch (i % 8) {
+      case 0:
+      case 1:
+      case 2: pts.push_back({rng.In(-400e3, 400e3), rng.In(-9.4e6, 9.4e6)}); break;
+      case 3: pts.push_back({rng.In(-3.5e6, 3.5e6), rng.In(-9.9e6, 9.9e6)}); break;
+      case 4: pts.push_back({0.0, rng.In(-1e7, 1e7)}); break;
+      case 5: pts.push_back({rng.In(-2e5, 2e5), rng.In(9.7e6, 1.0e7) * (rng.Next() < 0.5 ? -1 : 1)}); break;
+      case 6: pts.push_back({rng.In(-20.0, 20.0), rng.In(-20.0, 20.0)}); break;
+      default:
+        if (i % 1024 == 7) {
+          pts.push_back({rng.In(-1e8, 1e8), rng.In(-1e8, 1e8)});
+        } else {
+          pts.push_back({rng.In(-1.2e6, 1.2e6), rng.In(-8e6, 8e6)});
+        }
+        break;
+    }
+  }
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const auto &p : Pairs{{0.0, 0.0}, {nan, 1.0}, {1.0, nan}, {inf, 0.0}, {0.0, -inf}})
+    pts.push_back(p);
+  return pts;
+}
+
+// Geographic points (radians): across the zone, well beyond it, the poles and the antimeridian.
+Pairs GeographicPoints(uint64_t seed, int count, double lam0_deg) {
+  Rng rng{seed};
+  Pairs pts;
+  for (int i = 0; i < count; ++i) {
+    double dlon;
+    double lat;
+    switch (i % 4) {
+      case 0:
+      case 1:
+        dlon = rng.In(-3.5, 3.5);
+        lat = rng.In(-84.0, 84.0);
+        break;
+      case 2:
+        dlon = rng.In(-40.0, 40.0);
+        lat = rng.In(-89.9, 89.9);
+        break;
+      default:
+        dlon = rng.In(-180.0, 180.0);
+        lat = (rng.Next() < 0.1) ? (rng.Next() < 0.5 ? -90.0 : 90.0) : rng.In(-90.0, 90.0);
+        break;
+    }
+    pts.push_back({(lam0_deg + dlon) * kDeg, lat * kDeg});
+  }
+  return pts;
+}
+
+// The four systems of the guard.
+std::vector<System> Systems() {
+  return {
+      {"utm32n_wgs84", wgs84(), tm_parms(9 * kDeg, 0.9996, 0.0), 9.0},
+      {"bng_airy", airy(), tm_parms(-2 * kDeg, 0.9996012717, 49 * kDeg), -2.0},
+      {"flat_south", Sphere(6378137.0, 0.02), tm_parms(-60 * kDeg, 1.0, -30 * kDeg), -60.0},
+      {"sphere", Sphere(6371000.0, 0.0), tm_parms(100 * kDeg, 0.9999, 10 * kDeg), 100.0},
+  };
+}
+
+struct Expected {
+  const char *name;
+  uint64_t forward;
+  uint64_t inverse;
+  uint64_t round_trip;
+};
+
+constexpr Expected kExpected[] = {
+    {"utm32n_wgs84", 0x6940e43cf94e3f28, 0xdaf47f4611954128, 0xafae34c76fa46f15},
+    {"bng_airy", 0xaeb4011898702bdb, 0x5822b7f387907ccb, 0x59eb2cd5612a9691},
+    {"flat_south", 0x99302f456e1d937c, 0x923330ca9790cafe, 0x031044f62388ac29},
+    {"sphere", 0x95cf55fad87ac87a, 0x9826900e72eca7dd, 0x2f4211a94b43ec17},
+};
+
+constexpr int kCount = 40000;
+
+// Every output bit of forward, inverse and forward-then-inverse on each system equals the record
+// of before; kept constants, per-call constants and one point a call agree bit for bit.
+TEST(GaussKrugerGuard, EveryOutputBitAsRecorded) {
+  const std::vector<System> systems = Systems();
+  ASSERT_EQ(systems.size(), std::size(kExpected));
+  for (size_t s = 0; s < systems.size(); ++s) {
+    const System &sys = systems[s];
+    Parms parm = sys.parm;
+    Constants k;
+    ASSERT_GT(qo_prj_gauss_kruger_vector.constfunc(k.c, sys.sphere, parm.v), 0);
+
+    // The flattened ellipsoid's auxiliary latitudes go through elliptic integrals: fewer points.
+    const int count = sys.sphere.v[1] > 0.01 ? kCount / 8 : kCount;
+    const Pairs geo = GeographicPoints(0x5eed0000 + s, count, sys.lam0_deg);
+    Pairs fwd = geo;
+    const auto n = static_cast<int32_t>(fwd.size());
+    ASSERT_EQ(qo_prj_gauss_kruger_fwd(sys.sphere, parm.v, n, raw(fwd), k.ivals(), k.dvals()), n);
+    Checksum forward;
+    forward.Mix(fwd);
+
+    const Pairs planar = PlanarPoints(0xfeed0000 + s, count);
+    Pairs inv = planar;
+    const auto m = static_cast<int32_t>(inv.size());
+    ASSERT_EQ(qo_prj_gauss_kruger_inv(sys.sphere, parm.v, m, raw(inv), k.ivals(), k.dvals()), m);
+    Checksum inverse;
+    inverse.Mix(inv);
+
+    Pairs back = fwd;
+    ASSERT_EQ(qo_prj_gauss_kruger_inv(sys.sphere, parm.v, n, raw(back), k.ivals(), k.dvals()), n);
+    Checksum round_trip;
+    round_trip.Mix(back);
+
+    EXPECT_EQ(forward.h, kExpected[s].forward) << sys.name << std::hex << " 0x" << forward.h;
+    EXPECT_EQ(inverse.h, kExpected[s].inverse) << sys.name << std::hex << " 0x" << inverse.h;
+    EXPECT_EQ(round_trip.h, kExpected[s].round_trip)
+        << sys.name << std::hex << " 0x" << round_trip.h;
+
+    // Per-call constants and single points give the same bits (every 97th point).
+    Pairs fresh = planar;
+    ASSERT_EQ(qo_prj_gauss_kruger_inv(sys.sphere, parm.v, m, raw(fresh), nullptr, nullptr), m);
+    EXPECT_EQ(0, std::memcmp(fresh.data(), inv.data(), inv.size() * sizeof inv[0])) << sys.name;
+    for (size_t i = 0; i < planar.size(); i += 97) {
+      double one[1][2] = {{planar[i][0], planar[i][1]}};
+      ASSERT_EQ(qo_prj_gauss_kruger_inv(sys.sphere, parm.v, 1, one, k.ivals(), k.dvals()), 1);
+      EXPECT_EQ(0, std::memcmp(one[0], inv[i].data(), sizeof one[0])) << sys.name << " " << i;
+    }
+  }
+}
+
+// The other transverse Mercator solved by the same Newton iteration: its inverse and round trip
+// on the two ellipsoidal systems, as recorded.
+TEST(GaussKrugerGuard, NewtonOfTheExtendedSeriesAsRecorded) {
+  const QO_PRJ_VECTOR &nga = qo_prj_transverse_mercator_nga_2014_vector;
+  const std::vector<System> systems = Systems();
+  constexpr uint64_t kRecorded[][2] = {{0x2966e3f0f5005642, 0xde48c1a53aaa5454},
+                                       {0xbe8810dccc3d88e9, 0x075809333851b37b}};
+  for (size_t s = 0; s < 2; ++s) {
+    const System &sys = systems[s];
+    Parms parm = sys.parm;
+    Constants k;
+    ASSERT_GT(nga.constfunc(k.c, sys.sphere, parm.v), 0);
+    Pairs inv = PlanarPoints(0xabcd0000 + s, kCount / 4);
+    const auto m = static_cast<int32_t>(inv.size());
+    ASSERT_EQ(nga.inverse(sys.sphere, parm.v, m, raw(inv), k.ivals(), k.dvals()), m);
+    Pairs back = GeographicPoints(0xdcba0000 + s, kCount / 4, sys.lam0_deg);
+    const auto n = static_cast<int32_t>(back.size());
+    ASSERT_EQ(nga.forward(sys.sphere, parm.v, n, raw(back), k.ivals(), k.dvals()), n);
+    ASSERT_EQ(nga.inverse(sys.sphere, parm.v, n, raw(back), k.ivals(), k.dvals()), n);
+    Checksum inverse;
+    inverse.Mix(inv);
+    Checksum round_trip;
+    round_trip.Mix(back);
+    EXPECT_EQ(inverse.h, kRecorded[s][0]) << sys.name << std::hex << " 0x" << inverse.h;
+    EXPECT_EQ(round_trip.h, kRecorded[s][1]) << sys.name << std::hex << " 0x" << round_trip.h;
+  }
+}
+
+// The Newton iteration's solve of two unknowns gives the bits of the general LU decomposition and
+// substitution, on matrices with zero rows and columns, equal scaled pivots (ties), tiny, huge,
+// infinite and NaN entries, and right-hand sides with zeros (a NaN is any NaN).
+TEST(GaussKrugerGuard, PairSolveIsTheGeneralDecomposition) {
+  Rng rng{0x1u};
+  const double nan = std::numeric_limits<double>::quiet_NaN();
+  const double inf = std::numeric_limits<double>::infinity();
+  auto entry = [&]() {
+    const double u = rng.Next();
+    if (u < 0.15) return 0.0;
+    if (u < 0.20) return rng.Next() < 0.5 ? 1.0 : -1.0;
+    if (u < 0.23) return rng.Next() < 0.5 ? 2.0 : -0.5;
+    if (u < 0.25) return 1e-300 * rng.In(-1, 1);
+    if (u < 0.27) return 1e300 * rng.In(-1, 1);
+    if (u < 0.28) return nan;
+    if (u < 0.29) return rng.Next() < 0.5 ? inf : -inf;
+    return rng.In(-1e7, 1e7) * std::pow(10.0, rng.In(-8, 8));
+  };
+  for (int c = 0; c < 400000; ++c) {
+    double a[2][2] = {{entry(), entry()}, {entry(), entry()}};
+    if (c % 7 == 0) {  // proportional rows
+      a[1][0] = a[0][0] * 3;
+      a[1][1] = a[0][1] * 3;
+    }
+    double b[2] = {entry(), entry()};
+    double ga[2][2];
+    std::memcpy(ga, a, sizeof a);
+    double gb[2] = {b[0], b[1]};
+    double *rows[2] = {ga[0], ga[1]};
+    int32_t pivots[2];
+    qo_ludcmp(2, rows, pivots, nullptr);
+    qo_lubksb(2, rows, pivots, gb);
+    qo_prj_solve_pair(a, b);
+    for (int k = 0; k < 4; ++k) {
+      const double u = a[k / 2][k % 2], v = ga[k / 2][k % 2];
+      if (std::isnan(u) && std::isnan(v)) continue;
+      ASSERT_EQ(0, std::memcmp(&u, &v, sizeof u)) << "matrix " << c << " " << k;
+    }
+    for (int k = 0; k < 2; ++k) {
+      // Which NaN an operation passes on (its sign) follows the compiler's operand order.
+      if (std::isnan(b[k]) && std::isnan(gb[k])) continue;
+      ASSERT_EQ(0, std::memcmp(&b[k], &gb[k], sizeof b[k])) << "solution " << c << " " << k;
+    }
+  }
+}
+
+}  // namespace
+
+}  // namespace gauss_kruger_guard_test
