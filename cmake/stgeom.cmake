@@ -292,6 +292,7 @@ set(STGEOM_UNITY_ALONE
   geometry/tq_overlay.cpp
   geometry/tq_project.cpp
   shape/model/krs_codec.cpp
+  shape/model/tq_build.cpp
   shape/model/tq_cellshape.cpp
   shape/model/tq_geohex.cpp
   shape/model/tq_geohextri.cpp
