@@ -398,11 +398,14 @@ int Verifier::Pairs() {
 int S_Locate2(int64_t px, int64_t py, const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
   using I = __int128;
   const I x = px, y = py;
+  // A vertex lies above the point when its y exceeds floor(py / 2), below when it is less than
+  // ceil(py / 2): no products needed for the edges wholly above or below the point, which neither
+  // hold it nor cross the ray.
+  const int64_t above = py >> 1, below = (py >> 1) + (py & 1);
   bool inside = false;
   for (const TqSimpleIntPoint *a = first; a < last; ++a) {
+    if ((a[0].y > above && a[1].y > above) || (a[0].y < below && a[1].y < below)) continue;
     const I ay = I(a[0].y) * 2, by = I(a[1].y) * 2;
-    // An edge wholly above or below the point neither holds it nor crosses the ray.
-    if ((ay > y && by > y) || (ay < y && by < y)) continue;
     const I ax = I(a[0].x) * 2, bx = I(a[1].x) * 2;
     const I turn = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
     if (turn == 0 && std::min(ax, bx) <= x && x <= std::max(ax, bx) && std::min(ay, by) <= y &&
