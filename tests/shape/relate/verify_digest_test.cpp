@@ -97,8 +97,10 @@ Case Generate(Rng &rng, int kind) {
       c.pts = Star(rng, base + 500, base + 500, 400, static_cast<int>(Int(rng, 8, 30)));
       const int holes = static_cast<int>(Int(rng, 1, 4));
       for (int k = 0; k < holes; ++k) {
+        // One draw per statement: the order of a call's arguments is unspecified.
         const int64_t x = base + 380 + Int(rng, 0, 200), y = base + 380 + Int(rng, 0, 200);
-        Append(c.pts, Box(x, y, Int(rng, 5, 60), Int(rng, 5, 60), true), false);
+        const int64_t w = Int(rng, 5, 60), h = Int(rng, 5, 60);
+        Append(c.pts, Box(x, y, w, h, true), false);
       }
       if (rng.Next() < 0.3) Append(c.pts, Box(base + 500, base + 500, 20, 20, true), false);
       if (rng.Next() < 0.3) Append(c.pts, Box(base + 520, base + 520, 20, 20, true), false);
@@ -124,9 +126,12 @@ Case Generate(Rng &rng, int kind) {
                  {x, y + 4 * s}, {x, y}};
       break;
     }
-    case 4:  // a scribbled ring: mostly crossing, sometimes valid or touching
-      c.pts = Scribble(rng, base, base, Int(rng, 3, 30), static_cast<int>(Int(rng, 3, 12)), true);
+    case 4: {  // a scribbled ring: mostly crossing, sometimes valid or touching
+      const int64_t span = Int(rng, 3, 30);
+      const int n = static_cast<int>(Int(rng, 3, 12));
+      c.pts = Scribble(rng, base, base, span, n, true);
       break;
+    }
     case 5: {  // repeated points in a ring, with or without z
       c.pts = Star(rng, base + 500, base + 500, 400, static_cast<int>(Int(rng, 5, 20)));
       const size_t at = static_cast<size_t>(Int(rng, 1, static_cast<int64_t>(c.pts.size()) - 2));
@@ -141,11 +146,12 @@ Case Generate(Rng &rng, int kind) {
     case 7: {
       c.entity = kind == 6 ? TQ_ENTITY_SIMPLE_LINE : TQ_ENTITY_LINE;
       const int parts = static_cast<int>(Int(rng, 1, 3));
-      for (int k = 0; k < parts; ++k)
-        Append(c.pts,
-               Scribble(rng, base + k * 20, base, Int(rng, 2, 40), static_cast<int>(Int(rng, 2, 8)),
-                        rng.Next() < 0.2),
-               true);
+      for (int k = 0; k < parts; ++k) {
+        const int64_t span = Int(rng, 2, 40);
+        const int n = static_cast<int>(Int(rng, 2, 8));
+        const bool close = rng.Next() < 0.2;
+        Append(c.pts, Scribble(rng, base + k * 20, base, span, n, close), true);
+      }
       if (parts > 1) c.entity = static_cast<int16_t>(c.entity | TQ_ENTITY_MULTIPART);
       if (rng.Next() < 0.3)
         for (size_t k = 0; k < c.pts.size(); ++k) c.z.push_back(Int(rng, 0, 2));
@@ -160,9 +166,10 @@ Case Generate(Rng &rng, int kind) {
     default: {  // scribbled parts of an area, several rings in one part or in many
       c.entity = rng.Next() < 0.5 ? TQ_ENTITY_AREA : TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART;
       const int parts = static_cast<int>(Int(rng, 2, 4));
-      for (int k = 0; k < parts; ++k)
-        Append(c.pts, Scribble(rng, base, base, 12, static_cast<int>(Int(rng, 3, 6)), true),
-               (c.entity & TQ_ENTITY_MULTIPART) != 0);
+      for (int k = 0; k < parts; ++k) {
+        const int n = static_cast<int>(Int(rng, 3, 6));
+        Append(c.pts, Scribble(rng, base, base, 12, n, true), (c.entity & TQ_ENTITY_MULTIPART) != 0);
+      }
       break;
     }
   }
@@ -205,7 +212,7 @@ TEST(VerifyDigest, GeneratedShapesKeepTheirRecordedResults) {
   // Both outcomes are well represented.
   EXPECT_GT(counts[0], 2000);
   EXPECT_GT(counts[1], 1000);
-  EXPECT_EQ(d.h, 0xfb9c22ee203aaa1ull) << std::hex << d.h;
+  EXPECT_EQ(d.h, 0xcd2a6892d7ea0d03ull) << std::hex << d.h;
 }
 
 }  // namespace
