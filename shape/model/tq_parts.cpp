@@ -262,8 +262,10 @@ int S_VerifyLines(TqShape *lines) {
 // Points sorted by x then y with adjacent duplicates dropped.
 int S_UniquePoints(TqShape *points) {
   TqSimpleIntPoint *p = points->points;
-  std::qsort(p, static_cast<size_t>(points->num_points), sizeof(TqSimpleIntPoint),
-             S_sort_TqSimpleIntPoint);
+  // Points that compare equal are equal in every byte, so any sort gives these bytes.
+  std::sort(p, p + points->num_points, [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+    return a.x != b.x ? a.x < b.x : a.y < b.y;
+  });
   int32_t kept = 1;
   for (int32_t i = 1; i < points->num_points; ++i)
     if (!S_SamePoint(p[i], p[kept - 1])) p[kept++] = p[i];
@@ -465,7 +467,8 @@ int TqsShapeSortPointArray(TqShape *shape, int start, int end, POINT_REF **refs,
   POINT_REF *r = *refs;
   for (int32_t i = 0; i < m; ++i)
     r[i] = POINT_REF{shape->points[start + i].x, shape->points[start + i].y, start + i};
-  std::qsort(r, static_cast<size_t>(m), sizeof(POINT_REF), S_sort_POINT_REF);
+  // The indexes are distinct, so the order is total and any sort gives these entries.
+  std::sort(r, r + m, S_RefLess);
   S_PushSortNode(shape, start, end, r, m);
   return TQ_OK;
 }

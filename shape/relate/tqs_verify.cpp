@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <new>
 #include <vector>
@@ -311,25 +312,25 @@ int Verifier::Pairs() {
                               [&](int32_t a, int32_t b) { return minx[a] < minx[b]; }))
       return TQ_ERR_INTERRUPTED;
   }
-  // Many chains: their envelopes in sweep order side by side, since the scan below reads them
-  // far more often than it tests a pair (few chains keep to the one allocation of the order).
-  std::vector<TqsNestEnvelope> envelopes;
-  if (order.size() > 64) {
-    envelopes.resize(order.size());
-    for (size_t u = 0; u < order.size(); ++u) envelopes[u] = Envelope(chains_[order[u]]);
+  // The envelopes in sweep order side by side, since the scan below reads them far more often
+  // than it tests a pair; few chains keep them on the stack (one allocation, the order's).
+  TqsNestEnvelope few[64];
+  std::vector<TqsNestEnvelope> many;
+  TqsNestEnvelope *envelopes = few;
+  if (order.size() > std::size(few)) {
+    many.resize(order.size());
+    envelopes = many.data();
   }
-  auto envelope = [&](size_t u) {
-    return envelopes.empty() ? Envelope(chains_[order[u]]) : envelopes[u];
-  };
+  for (size_t u = 0; u < order.size(); ++u) envelopes[u] = Envelope(chains_[order[u]]);
   auto sweep = [&](int32_t p, int axis) -> int64_t {
     return axis == 0 ? pts_[p].x : axis == 1 ? pts_[p].y : (z_ ? z_[p] : 0);
   };
   for (size_t u = 0; u < order.size(); ++u) {
     if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
     const VChain &ca = chains_[order[u]];
-    const TqsNestEnvelope ea = envelope(u);
+    const TqsNestEnvelope ea = envelopes[u];
     for (size_t w = u + 1; w < order.size(); ++w) {
-      const TqsNestEnvelope eb = envelope(w);
+      const TqsNestEnvelope &eb = envelopes[w];
       if (eb.minx > ea.maxx) break;
       if (eb.miny > ea.maxy || ea.miny > eb.maxy) continue;
       const VChain &cb = chains_[order[w]];
@@ -397,9 +398,15 @@ int Verifier::Pairs() {
 int S_Locate2(int64_t px, int64_t py, const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
   using I = __int128;
   const I x = px, y = py;
+  // A vertex lies above the point when its y exceeds floor(py / 2), below when it is less than
+  // ceil(py / 2): no products needed for the edges wholly above or below the point, which neither
+  // hold it nor cross the ray.
+  const int64_t above = py >> 1, below = (py >> 1) + (py & 1);
   bool inside = false;
   for (const TqSimpleIntPoint *a = first; a < last; ++a) {
-    const I ax = I(a[0].x) * 2, ay = I(a[0].y) * 2, bx = I(a[1].x) * 2, by = I(a[1].y) * 2;
+    if ((a[0].y > above && a[1].y > above) || (a[0].y < below && a[1].y < below)) continue;
+    const I ay = I(a[0].y) * 2, by = I(a[1].y) * 2;
+    const I ax = I(a[0].x) * 2, bx = I(a[1].x) * 2;
     const I turn = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
     if (turn == 0 && std::min(ax, bx) <= x && x <= std::max(ax, bx) && std::min(ay, by) <= y &&
         y <= std::max(ay, by))
