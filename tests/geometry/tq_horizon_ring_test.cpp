@@ -1,7 +1,9 @@
-// The simple-ring check of horizon rings: its candidate pairs (edges close in x, or of nearly one
-// direction) give exactly the answer of testing every pair of edges, on the rings of the built-in
-// projected systems and on generated rings made to sit at the edge of the floating segment test
-// (crossings, touchings, near-collinear edges with tiny gaps, repeated points, overlaps).
+// The simple-ring check of horizon rings and their inner boxes: the candidate pairs (edges close
+// in x, or of nearly one direction) give exactly the answer of testing every pair of edges, and
+// the bisections that drop edges far beyond a box give exactly the boxes of testing every edge,
+// on the rings of the built-in projected systems and on generated rings made to sit at the edge
+// of the floating segment test (crossings, touchings, near-collinear edges with tiny gaps,
+// repeated points, overlaps).
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +66,80 @@ Pts AllPairsSimpleRing(const QO_HORIZON &part) {
   return ring;
 }
 
+// The segment from a to b meets the closed box (Liang-Barsky), and the inner boxes as they were
+// found by testing every edge against every box of the bisections.
+bool SegmentMeetsBox(const TqSimplePoint &a, const TqSimplePoint &b, const TqEnvelope &box) {
+  double t0 = 0, t1 = 1;
+  const double dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - box.minx, box.maxx - a.x, a.y - box.miny, box.maxy - a.y};
+  for (int k = 0; k < 4; ++k) {
+    if (p[k] == 0) {
+      if (q[k] < 0) return false;
+      continue;
+    }
+    const double t = q[k] / p[k];
+    if (p[k] < 0) {
+      t0 = std::max(t0, t);
+    } else {
+      t1 = std::min(t1, t);
+    }
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+bool InsideRing(const Pts &ring, const TqSimplePoint &q) {
+  bool inside = false;
+  const TqEnvelope dot{q.x, q.y, q.x, q.y};
+  for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++) {
+    const TqSimplePoint &a = ring[i], &b = ring[j];
+    if (SegmentMeetsBox(a, b, dot)) return false;
+    if ((a.y > q.y) != (b.y > q.y) && q.x < (b.x - a.x) * (q.y - a.y) / (b.y - a.y) + a.x)
+      inside = !inside;
+  }
+  return inside;
+}
+
+std::vector<TqEnvelope> AllEdgesInnerBoxes(const QO_HORIZON &part) {
+  std::vector<TqEnvelope> boxes;
+  const Pts ring = AllPairsSimpleRing(part);
+  if (ring.empty()) return boxes;
+  TqEnvelope env{INFINITY, INFINITY, -INFINITY, -INFINITY};
+  for (const TqSimplePoint &p : ring) {
+    env.minx = std::min(env.minx, p.x), env.miny = std::min(env.miny, p.y);
+    env.maxx = std::max(env.maxx, p.x), env.maxy = std::max(env.maxy, p.y);
+  }
+  const TqSimplePoint c{(env.minx + env.maxx) / 2, (env.miny + env.maxy) / 2};
+  const double hx = (env.maxx - env.minx) / 2, hy = (env.maxy - env.miny) / 2;
+  if (!(hx > 0 && hy > 0) || !InsideRing(ring, c)) return boxes;
+  auto box = [&](double wx, double wy) { return TqEnvelope{c.x - wx, c.y - wy, c.x + wx, c.y + wy}; };
+  auto clear = [&](const TqEnvelope &b) {
+    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
+      if (SegmentMeetsBox(ring[j], ring[i], b)) return false;
+    return true;
+  };
+  for (const double shape : {1.0 / 16, 1.0 / 4, 1.0, 4.0, 16.0}) {
+    const double wx = shape >= 1 ? hx / shape : hx, wy = shape >= 1 ? hy : hy * shape;
+    double lo = 0, hi = 1;
+    for (int k = 0; k < 40; ++k) {
+      const double mid = (lo + hi) / 2;
+      (clear(box(mid * wx, mid * wy)) ? lo : hi) = mid;
+    }
+    if (lo > 0) boxes.push_back(box(0.999 * lo * wx, 0.999 * lo * wy));
+  }
+  return boxes;
+}
+
+bool SameBoxes(const std::vector<TqEnvelope> &a, const std::vector<TqEnvelope> &b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (!(a[i].minx == b[i].minx && a[i].miny == b[i].miny && a[i].maxx == b[i].maxx &&
+          a[i].maxy == b[i].maxy))
+      return false;
+  return true;
+}
+
 bool Same(const Pts &a, const Pts &b) {
   if (a.size() != b.size()) return false;
   for (size_t i = 0; i < a.size(); ++i)
@@ -92,7 +168,7 @@ struct Part {
 // in x (more than a millionth of the ring's size) that the floating test finds meeting anyway:
 // those only the pairs of nearly one direction catch.
 struct Tally {
-  int simple = 0, not_simple = 0;
+  int simple = 0, not_simple = 0, boxed = 0;
   long far_meeting = 0;
 };
 
@@ -125,6 +201,9 @@ void ExpectSameAnswer(const QO_HORIZON &part, Tally *tally, const char *what, lo
   EXPECT_TRUE(Same(got, want)) << what << " " << id << ": " << got.size() << " points against "
                                << want.size();
   ++(want.empty() ? tally->not_simple : tally->simple);
+  const std::vector<TqEnvelope> boxes = tq_horizon_clip::RingInnerBoxes(part);
+  EXPECT_TRUE(SameBoxes(boxes, AllEdgesInnerBoxes(part))) << what << " " << id << ": inner boxes";
+  tally->boxed += !boxes.empty();
   if (part.num_points < 400) {
     Pts pts;
     for (int32_t i = 0; i < part.num_points; ++i)
@@ -175,8 +254,9 @@ TEST(HorizonRing, BuiltInSystemsGiveTheAllPairsAnswer) {
   }
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  std::printf("%d systems, %d simple rings, %d others, largest %zu points, %.1f s\n", systems,
-              tally.simple, tally.not_simple, largest, seconds);
+  std::printf("%d systems, %d simple rings (%d with inner boxes), %d others, largest %zu points, "
+              "%.1f s\n",
+              systems, tally.simple, tally.boxed, tally.not_simple, largest, seconds);
   EXPECT_GT(systems, 100);
   EXPECT_GT(tally.simple, 100);
 }
@@ -292,11 +372,12 @@ TEST(HorizonRing, GeneratedRingsGiveTheAllPairsAnswer) {
     pts.push_back({o.x + dy * 1e-12, o.y - dx * 1e-12});
     ExpectSameAnswer(pts, &tally, "line", ++id);
   }
-  std::printf("%d simple rings, %d others, %ld far pairs meeting\n", tally.simple,
-              tally.not_simple, tally.far_meeting);
+  std::printf("%d simple rings (%d with inner boxes), %d others, %ld far pairs meeting\n",
+              tally.simple, tally.boxed, tally.not_simple, tally.far_meeting);
   EXPECT_GT(tally.simple, 100);
   EXPECT_GT(tally.not_simple, 100);
   EXPECT_GT(tally.far_meeting, 0);
+  EXPECT_GT(tally.boxed, 100);
 }
 
 // Rings outside the range where the candidate pairs are proven (tiny or huge coordinates) and
