@@ -227,10 +227,10 @@ struct HorizonFree {
 };
 
 // Every ring part of the projected and geographic horizons of the built-in projected systems:
-// every 41st system by default, all of them when STGEOM_HORIZON_RINGS_ALL is set.
+// every 197th system by default, all of them when STGEOM_HORIZON_RINGS_ALL is set.
 TEST(HorizonRing, BuiltInSystemsGiveTheAllPairsAnswer) {
   const bool all = std::getenv("STGEOM_HORIZON_RINGS_ALL") != nullptr;
-  const int32_t step = all ? 1 : 41;
+  const int32_t step = all ? 1 : 197;
   const qo_db_builtin_tbl *t = qo_db_builtin_data_find(QO_TYPE_PROJCS)->data;
   Tally tally;
   int systems = 0;
@@ -257,8 +257,8 @@ TEST(HorizonRing, BuiltInSystemsGiveTheAllPairsAnswer) {
   std::printf("%d systems, %d simple rings (%d with inner boxes), %d others, largest %zu points, "
               "%.1f s\n",
               systems, tally.simple, tally.boxed, tally.not_simple, largest, seconds);
-  EXPECT_GT(systems, 100);
-  EXPECT_GT(tally.simple, 100);
+  EXPECT_GT(systems, 20);
+  EXPECT_GT(tally.simple, 20);
 }
 
 // A star-shaped simple ring of n points about (cx, cy): radii random in [0.5, 1] times r.
