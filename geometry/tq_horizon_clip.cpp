@@ -228,26 +228,100 @@ bool SegmentsMeet(const TqSimplePoint &a, const TqSimplePoint &b, const TqSimple
          (s4 == 0 && on(c, d, b));
 }
 
-// The ring without repeated points, closed implicitly; empty unless its points are finite and
-// its edges meet only at the vertices they share with their neighbours.
-std::vector<TqSimplePoint> SimpleRing(const QO_HORIZON &part) {
-  std::vector<TqSimplePoint> ring;
-  for (int32_t i = 0; i < part.num_points; ++i) {
-    const TqSimplePoint p{part.coords[2 * i], part.coords[2 * i + 1]};
-    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {};
-    if (ring.empty() || p.x != ring.back().x || p.y != ring.back().y) ring.push_back(p);
-  }
-  if (ring.size() > 1 && ring.front().x == ring.back().x && ring.front().y == ring.back().y)
-    ring.pop_back();
+}  // namespace
+
+namespace tq_horizon_clip {
+
+namespace {
+
+// Candidate pairs for the floating segment test, and why no other pair can meet by it.
+//
+// Let u = 2^-53 and let the coordinates be 0 or of magnitude within [2^-400, 2^400] (other rings
+// test every pair). Then no difference or product in a side test underflows or overflows, and the
+// computed cross product of side(o, p, q) lies within 4.02 u (|l| + |r|) of the exact one, where l
+// and r are its two exact products; |l| + |r| <= sqrt(2) |p - o| D with D the larger side of the
+// ring's envelope. So the computed sign is the exact one unless q lies within t = 6 u D of the
+// line op.
+//
+// Take two edges ab and cd whose x ranges lie more than m = D 2^-20 apart (they are disjoint).
+// SegmentsMeet's collinear branches need a point inside the other edge's box, so only the branch
+// "s1 != s2 and s3 != s4" could report them. s1 != s2 needs the line ab to meet the segment cd or
+// c or d within t of the line ab; s3 != s4 likewise. Both lines meeting the other segment makes
+// them one line (parallel). Otherwise one line, say ab, passes within t of an endpoint c of the
+// other edge while cd's line passes within t of an endpoint of ab or through a point P of ab:
+// either way both lines pass within t of two points at least m apart, so each is within
+// asin(2t/m) of the line through those points and their directions differ by at most
+// 2 asin(2t/m) <= 2 pi t / m = 12 pi u 2^20 < 5e-9 radians. Pairs are therefore taken when their
+// x ranges come within m of each other, or when their directions (modulo pi, computed with an
+// error far below the bound) differ by at most kParallel = 2^-20 radians.
+constexpr double kMarginPart = 0x1p-20;
+constexpr double kParallel = 0x1p-20;  // radians
+
+bool SweepSafe(const std::vector<TqSimplePoint> &ring) {
+  auto ok = [](double v) {
+    const double a = std::fabs(v);
+    return a == 0 || (a >= 0x1p-400 && a <= 0x1p400);
+  };
+  for (const TqSimplePoint &p : ring)
+    if (!ok(p.x) || !ok(p.y)) return false;
+  return true;
+}
+
+// Some pair of non-neighbouring edges of the ring meets by SegmentsMeet.
+bool AnyEdgesMeet(const std::vector<TqSimplePoint> &ring) {
   const size_t n = ring.size();
-  if (n < 3) return {};
-  for (size_t i = 0; i < n; ++i) {
-    for (size_t j = i + 2; j < n; ++j) {
-      if (i == 0 && j == n - 1) continue;  // neighbours across the closing point
-      if (SegmentsMeet(ring[i], ring[(i + 1) % n], ring[j], ring[(j + 1) % n])) return {};
-    }
+  auto meet = [&](size_t i, size_t j) {
+    if (i > j) std::swap(i, j);
+    if (j == i + 1 || (i == 0 && j == n - 1) || i == j) return false;
+    return SegmentsMeet(ring[i], ring[(i + 1) % n], ring[j], ring[(j + 1) % n]);
+  };
+  if (!SweepSafe(ring)) {
+    for (size_t i = 0; i < n; ++i)
+      for (size_t j = i + 2; j < n; ++j)
+        if (meet(i, j)) return true;
+    return false;
   }
-  return ring;
+  const TqEnvelope env = TqEnvelopeOfPoints(ring);
+  const double margin = std::max(env.maxx - env.minx, env.maxy - env.miny) * kMarginPart;
+  // Edges by the least x of their ends; each meets those that start no further than margin past
+  // its own greatest x.
+  struct Span {
+    double lo, hi;
+    size_t edge;
+  };
+  std::vector<Span> spans(n);
+  for (size_t i = 0; i < n; ++i) {
+    const double x0 = ring[i].x, x1 = ring[(i + 1) % n].x;
+    spans[i] = {std::min(x0, x1), std::max(x0, x1), i};
+  }
+  std::sort(spans.begin(), spans.end(), [](const Span &a, const Span &b) {
+    return a.lo < b.lo || (a.lo == b.lo && a.edge < b.edge);
+  });
+  for (size_t k = 0; k < n; ++k)
+    // A rounded difference above margin means an exact one above it (rounding is monotone).
+    for (size_t l = k + 1; l < n && !(spans[l].lo - spans[k].hi > margin); ++l)
+      if (meet(spans[k].edge, spans[l].edge)) return true;
+  // Edges of nearly one direction, whatever their distance.
+  struct Dir {
+    double angle;
+    size_t edge;
+  };
+  std::vector<Dir> dirs;
+  dirs.reserve(n + n / 8);
+  for (size_t i = 0; i < n; ++i) {
+    double a = std::atan2(ring[(i + 1) % n].y - ring[i].y, ring[(i + 1) % n].x - ring[i].x);
+    if (a < 0) a += kPi;
+    if (a >= kPi) a -= kPi;
+    dirs.push_back({a, i});
+    if (a <= kParallel) dirs.push_back({a + kPi, i});  // also beside directions near pi
+  }
+  std::sort(dirs.begin(), dirs.end(), [](const Dir &a, const Dir &b) {
+    return a.angle < b.angle || (a.angle == b.angle && a.edge < b.edge);
+  });
+  for (size_t k = 0; k < dirs.size(); ++k)
+    for (size_t l = k + 1; l < dirs.size() && dirs[l].angle - dirs[k].angle <= kParallel; ++l)
+      if (meet(dirs[k].edge, dirs[l].edge)) return true;
+  return false;
 }
 
 // The point lies inside the ring (crossing count) and on none of its edges.
@@ -263,6 +337,23 @@ bool InsideRing(const std::vector<TqSimplePoint> &ring, const TqSimplePoint &q) 
   return inside;
 }
 
+}  // namespace
+
+// The ring without repeated points, closed implicitly; empty unless its points are finite and
+// its edges meet only at the vertices they share with their neighbours.
+std::vector<TqSimplePoint> SimpleRing(const QO_HORIZON &part) {
+  std::vector<TqSimplePoint> ring;
+  for (int32_t i = 0; i < part.num_points; ++i) {
+    const TqSimplePoint p{part.coords[2 * i], part.coords[2 * i + 1]};
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return {};
+    if (ring.empty() || p.x != ring.back().x || p.y != ring.back().y) ring.push_back(p);
+  }
+  if (ring.size() > 1 && ring.front().x == ring.back().x && ring.front().y == ring.back().y)
+    ring.pop_back();
+  if (ring.size() < 3 || AnyEdgesMeet(ring)) return {};
+  return ring;
+}
+
 // Boxes about the centre of a simple ring's envelope that lie inside the ring, one for each of a
 // range of shapes from tall to wide, each as large as a bisection finds it and then shrunk by a
 // thousandth so that no edge comes near it. None when the centre lies outside.
@@ -275,25 +366,56 @@ std::vector<TqEnvelope> RingInnerBoxes(const QO_HORIZON &part) {
   const double hx = (env.maxx - env.minx) / 2, hy = (env.maxy - env.miny) / 2;
   if (!(hx > 0 && hy > 0) || !InsideRing(ring, c)) return boxes;
   auto box = [&](double wx, double wy) { return TqEnvelope{c.x - wx, c.y - wy, c.x + wx, c.y + wy}; };
-  auto clear = [&](const TqEnvelope &b) {
-    for (size_t i = 0, j = ring.size() - 1; i < ring.size(); j = i++)
-      if (SegmentMeetsBox(ring[j], ring[i], b)) return false;
+  // Edge i runs from point i - 1 to point i. clear tests the edges still listed.
+  const size_t n = ring.size();
+  auto clear = [&](const TqEnvelope &b, const std::vector<size_t> &edges) {
+    for (const size_t i : edges)
+      if (SegmentMeetsBox(ring[(i + n - 1) % n], ring[i], b)) return false;
     return true;
   };
+  // An edge whose box lies more than margin = D 2^-20 (D the larger side of the envelope) beyond
+  // a side of a box never meets that box or any box inside it by SegmentMeetsBox: past the right
+  // side, say, the step on that side makes t1 negative when the edge runs right (no underflow to
+  // -0 for coordinates in the range SweepSafe asks), and otherwise both x steps give ratios
+  // above 1 + 2^-20 before rounding (edges are at most D wide), so t0 exceeds t1. The boxes of a
+  // bisection shrink (rounding is monotone), so such an edge is dropped once a box that is not
+  // clear has been found.
+  const bool drop = SweepSafe(ring);
+  const double margin = std::max(env.maxx - env.minx, env.maxy - env.miny) * kMarginPart;
+  auto beyond = [&](size_t i, const TqEnvelope &b) {
+    const TqSimplePoint &p = ring[(i + n - 1) % n], &q = ring[i];
+    return std::min(p.x, q.x) - b.maxx > margin || b.minx - std::max(p.x, q.x) > margin ||
+           std::min(p.y, q.y) - b.maxy > margin || b.miny - std::max(p.y, q.y) > margin;
+  };
+  std::vector<size_t> all(n), edges;
+  for (size_t i = 0; i < n; ++i) all[i] = i;
   constexpr double kShapes[] = {1.0 / 16, 1.0 / 4, 1.0, 4.0, 16.0};  // height against width
   constexpr int kBisections = 40;
   constexpr double kShrink = 0.999;
   for (const double shape : kShapes) {
     const double wx = shape >= 1 ? hx / shape : hx, wy = shape >= 1 ? hy : hy * shape;
     double lo = 0, hi = 1;
+    edges = all;
     for (int k = 0; k < kBisections; ++k) {
       const double mid = (lo + hi) / 2;
-      (clear(box(mid * wx, mid * wy)) ? lo : hi) = mid;
+      const TqEnvelope b = box(mid * wx, mid * wy);
+      if (clear(b, edges)) {
+        lo = mid;
+      } else {
+        hi = mid;
+        if (drop) std::erase_if(edges, [&](size_t i) { return beyond(i, b); });
+      }
     }
     if (lo > 0) boxes.push_back(box(kShrink * lo * wx, kShrink * lo * wy));
   }
   return boxes;
 }
+
+}  // namespace tq_horizon_clip
+
+namespace {
+
+using tq_horizon_clip::RingInnerBoxes;
 
 struct ClipSetup {
   bool geographic;  // overlays carry the geographic mark; entries densified by f

@@ -53,4 +53,18 @@ STGEOM_EXPORT void S_FreeHorizonList(TqsHorizonEntry *list, int32_t count);
 
 STGEOM_EXTERN_C_END
 
+#ifdef __cplusplus
+#include <vector>
+
+namespace tq_horizon_clip {
+// The ring part without repeated points, closed implicitly; empty unless its points are finite
+// and its edges meet only at the vertices they share with their neighbours (by a floating
+// segment test on the candidate pairs that test could find meeting).
+STGEOM_EXPORT std::vector<TqSimplePoint> SimpleRing(const QO_HORIZON &part);
+// Boxes about the centre of a simple ring part's envelope that lie inside it, kept to tell at
+// once that a shape lies well inside the horizon.
+STGEOM_EXPORT std::vector<TqEnvelope> RingInnerBoxes(const QO_HORIZON &part);
+}  // namespace tq_horizon_clip
+#endif
+
 #endif
