@@ -3,11 +3,7 @@
  * told apart by its first character; the WKT reader and writer themselves are elsewhere. */
 #include "binding/st_value.h"
 
-#include <array>
 #include <cctype>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 #include <cstdlib>
 #include <cstring>
 
@@ -17,7 +13,6 @@
 
 namespace {
 
-constexpr const char *kHexDigits = tq_hex::kDigits;
 /* The header of the text form: T, point count, entity and SQL type, srid. */
 constexpr int kHexHeaderBytes = 16;
 /* Behind the T bytes the writer adds what the header does not hold, so that reading the text
@@ -35,37 +30,6 @@ constexpr int kFingerprintBytes = 8;
 
 int S_hex_value(char c) {
   return tq_hex::kValues[static_cast<unsigned char>(c)];
-}
-
-/* The two digits of each byte, in the order they are written. */
-constexpr std::array<std::array<char, 2>, 256> kHexPairs = [] {
-  std::array<std::array<char, 2>, 256> pairs{};
-  for (int b = 0; b < 256; ++b) pairs[b] = {kHexDigits[b >> 4], kHexDigits[b & 0xF]};
-  return pairs;
-}();
-
-void S_write_hex(char **cursor, const uint8_t *bytes, int32_t count) {
-  char *w = *cursor;
-  int32_t i = 0;
-#if defined(__SSE2__)
-  /* Sixteen bytes at a time: their nibbles interleaved high first, each turned into its digit
-   * ('0' + n, and 7 more from 10 on, where 'A' follows '9' + 8). */
-  const __m128i low_nibble = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9);
-  const __m128i zero_digit = _mm_set1_epi8('0'), letter_gap = _mm_set1_epi8('A' - '9' - 1);
-  const auto digits = [&](__m128i n) {
-    const __m128i gap = _mm_and_si128(_mm_cmpgt_epi8(n, nine), letter_gap);
-    return _mm_add_epi8(_mm_add_epi8(n, zero_digit), gap);
-  };
-  for (; i + 16 <= count; i += 16, w += 32) {
-    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
-    const __m128i low = _mm_and_si128(v, low_nibble);
-    const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), low_nibble);
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(w), digits(_mm_unpacklo_epi8(high, low)));
-    _mm_storeu_si128(reinterpret_cast<__m128i *>(w + 16), digits(_mm_unpackhi_epi8(high, low)));
-  }
-#endif
-  for (; i < count; ++i, w += 2) std::memcpy(w, kHexPairs[bytes[i]].data(), 2);
-  *cursor = w;
 }
 
 int32_t S_read_int32(const uint8_t *p) {
@@ -234,8 +198,7 @@ char *st_geo_to_comp_hexa_binary(const st_geometry_datum *value) {
   put(&fingerprint, kFingerprintBytes);
   if (tail > 0) put(base + ST_GEOMETRY_HEADER_SIZE + data, static_cast<size_t>(tail));
   char *out = static_cast<char *>(palloc(static_cast<Size>(chars)));
-  char *w = out;
-  S_write_hex(&w, gathered, static_cast<int32_t>(g - gathered));
+  char *w = tq_hex::Encode(gathered, static_cast<size_t>(g - gathered), out);
   *w = '\0';
   if (gathered != small) pfree(gathered);
   return out;

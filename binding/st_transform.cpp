@@ -645,7 +645,7 @@ STGEOM_SQL_FUNCTION(st_transform) {
         code == QRV_TRANSFORM_ALLOW_NONE && !site->systems.found ? TQ_CHANGE_NO_DATUM_CHECK : 0;
     result = S_transform_shape(g, target, site->systems.transformation, options);
   }
-  if (!in_frame) PG_FREE_IF_COPY(g, 0);
+  st_geometry_release(g, PG_GETARG_DATUM(0), &frame);
   PG_RETURN_POINTER(result);
 }
 

@@ -317,26 +317,35 @@ bool S_Stopped(TqsProximityWork *w, int64_t units) {
   return true;
 }
 
-// Vertex and segment measures of a run of points against one point.
-void S_PointToRun(TqsProximityWork *w, const Point *first, const Point *last, const Point &p,
-                  double *m) {
-  for (const Point *v = first; v <= last && *m > 0.0; ++v) *m = std::min(*m, ppdist(w, *v, p));
-  for (const Point *s = first; s<last && * m> 0.0; ++s) {
-    if (psroughdist(w, s, p) >= *m) continue;
-    *m = std::min(*m, psperpdist(w, s, p));
-  }
-}
-
-// The same measures in the plane, in the same order (the least so far kept in a register).
-void S_PlanarPointToRun(const Point *first, const Point *last, const Point &p, double *m) {
+// Vertex and segment measures of a run of points against one point, by the measures given (the
+// least so far kept in a register).
+template <class PP, class Rough, class Perp>
+void S_RunMeasures(const Point *first, const Point *last, const Point &p, double *m, PP pp,
+                   Rough rough, Perp perp) {
   double best = *m;
   const Point q = p;
-  for (const Point *v = first; v <= last && best > 0.0; ++v) best = std::min(best, S_PlanarPP(*v, q));
+  for (const Point *v = first; v <= last && best > 0.0; ++v) best = std::min(best, pp(*v, q));
   for (const Point *s = first; s < last && best > 0.0; ++s) {
-    if (S_PlanarRough(s, q) >= best) continue;
-    best = std::min(best, S_PlanarPerp(s, q));
+    if (rough(s, q) >= best) continue;
+    best = std::min(best, perp(s, q));
   }
   *m = best;
+}
+
+void S_PointToRun(TqsProximityWork *w, const Point *first, const Point *last, const Point &p,
+                  double *m) {
+  S_RunMeasures(
+      first, last, p, m, [w](const Point &a, const Point &b) { return ppdist(w, a, b); },
+      [w](const Point *s, const Point &q) { return psroughdist(w, s, q); },
+      [w](const Point *s, const Point &q) { return psperpdist(w, s, q); });
+}
+
+// The same measures in the plane, without asking the work area which measures apply.
+void S_PlanarPointToRun(const Point *first, const Point *last, const Point &p, double *m) {
+  S_RunMeasures(
+      first, last, p, m, [](const Point &a, const Point &b) { return S_PlanarPP(a, b); },
+      [](const Point *s, const Point &q) { return S_PlanarRough(s, q); },
+      [](const Point *s, const Point &q) { return S_PlanarPerp(s, q); });
 }
 
 // The box of the piece first..last of a monotone chain.

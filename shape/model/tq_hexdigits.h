@@ -2,7 +2,7 @@
  * at a time, in one SSE2 register where the machine has it and else in two 64-bit words: each
  * character is checked and converted with a few operations on the whole block, and its nibbles
  * packed into eight bytes, without a table lookup per character. The same bytes and refusals as
- * the digit table over each character. */
+ * the digit table over each character; and bytes written as such digits, sixteen at a time. */
 #ifndef STGEOM_TQ_HEXDIGITS_H
 #define STGEOM_TQ_HEXDIGITS_H
 
@@ -114,6 +114,37 @@ inline bool Decode(const char *text, size_t count, uint8_t *out) {
 #else
   return DecodeWords(text, count, out);
 #endif
+}
+
+/* The two digits of each byte, in the order they are written. */
+inline constexpr std::array<std::array<char, 2>, 256> kPairs = [] {
+  std::array<std::array<char, 2>, 256> pairs{};
+  for (int b = 0; b < 256; ++b) pairs[b] = {kDigits[b >> 4], kDigits[b & 0xF]};
+  return pairs;
+}();
+
+/* Writes the 2 * count digits of bytes at out; the end of what was written. */
+inline char *Encode(const uint8_t *bytes, size_t count, char *out) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  /* Sixteen bytes at a time: their nibbles interleaved high first, each turned into its digit
+   * ('0' + n, and 7 more from 10 on, where 'A' follows '9' + 8). */
+  const __m128i low_nibble = _mm_set1_epi8(0x0F), nine = _mm_set1_epi8(9);
+  const __m128i zero_digit = _mm_set1_epi8('0'), letter_gap = _mm_set1_epi8('A' - '9' - 1);
+  const auto digits = [&](__m128i n) {
+    const __m128i gap = _mm_and_si128(_mm_cmpgt_epi8(n, nine), letter_gap);
+    return _mm_add_epi8(_mm_add_epi8(n, zero_digit), gap);
+  };
+  for (; i + 16 <= count; i += 16, out += 32) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i *>(bytes + i));
+    const __m128i low = _mm_and_si128(v, low_nibble);
+    const __m128i high = _mm_and_si128(_mm_srli_epi16(v, 4), low_nibble);
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out), digits(_mm_unpacklo_epi8(high, low)));
+    _mm_storeu_si128(reinterpret_cast<__m128i *>(out + 16), digits(_mm_unpackhi_epi8(high, low)));
+  }
+#endif
+  for (; i < count; ++i, out += 2) std::memcpy(out, kPairs[bytes[i]].data(), 2);
+  return out;
 }
 
 }  // namespace tq_hex

@@ -109,4 +109,24 @@ TEST(HexDigits, GeneratedTextsOfEveryLengthMatchTheTable) {
   }
 }
 
+
+// The writer: every byte value in every position of a 16-byte block and in the tail, and lengths
+// on both sides of a block, give the digits of Hex, and write nothing past them.
+TEST(HexDigits, EncodeWritesTheDigitsOfEveryByte) {
+  std::mt19937 random(58);
+  for (size_t length = 0; length <= 70; ++length) {
+    for (int value = 0; value < 256; value += length > 40 ? 51 : 1) {
+      std::vector<uint8_t> bytes(length);
+      for (uint8_t &b : bytes) b = static_cast<uint8_t>(random());
+      if (length > 0) bytes[static_cast<size_t>(value) % length] = static_cast<uint8_t>(value);
+      std::string out(2 * length + 1, '#');
+      char *end = tq_hex::Encode(bytes.data(), length, out.data());
+      ASSERT_EQ(end, out.data() + 2 * length);
+      EXPECT_EQ(out.back(), '#');
+      out.pop_back();
+      EXPECT_EQ(out, Hex(bytes));
+    }
+  }
+}
+
 }  // namespace hexdigits_test
