@@ -1,7 +1,8 @@
--- Stored forms of moved points: digests of the type's text form (which carries the
--- stored value byte for byte) of generated points over eight srid pairs (named by
--- their codes, whatever srids the catalogue gives them), so that work on the speed
--- of point reprojection keeps every result exactly. Points across the UTM zone and
+-- Stored forms of moved points: digests of the binary form (every grid coordinate
+-- exactly) of generated points over eight srid pairs (named by their codes, whatever
+-- srids the catalogue gives them, so the digests leave the srid numbers out), so that
+-- work on the speed of point reprojection keeps every result exactly; the type's text
+-- form (which carries the stored value byte for byte) is compared between the paths. Points across the UTM zone and
 -- far from its central meridian, near the poles, the equator and the antimeridian,
 -- points with z, m or both; points read from a table (stored with a short header)
 -- and made in the query. A move that fails is digested by its error.
@@ -13,7 +14,7 @@ DECLARE
   m ST_Geometry;
 BEGIN
   m := ST_Transform(g, t);
-  RETURN format('%s %s %s', ST_SRID(m) = t, m::text, encode(ST_AsBinary(m), 'hex'));
+  RETURN format('%s %s %s', ST_SRID(m) = t, encode(ST_AsBinary(m), 'hex'), m::text);
 EXCEPTION WHEN OTHERS THEN
   RETURN 'failed ' || SQLSTATE || ': ' || SQLERRM;
 END $$;
@@ -80,26 +81,30 @@ INSERT INTO pairs VALUES (4326, :mercator, '4326 > 3857'), (4326, 32632, '4326 >
   (:mercator, 4326, '3857 > 4326'), (32632, 4326, '32632 > 4326'), (:mercator, 32632, '3857 > 32632'),
   (32632, :mercator, '32632 > 3857'), (32632, :utm33, '32632 > 32633'), (4326, :ed50, '4326 > 4230');
 
+-- What the digests take of a move: the srid check and the binary form, or the error.
+CREATE FUNCTION pg_temp.digested(m text) RETURNS text LANGUAGE sql AS $$
+  SELECT CASE WHEN m LIKE 'failed %' THEN m ELSE split_part(m, ' ', 1) || ' ' || split_part(m, ' ', 2) END
+$$;
 CREATE TEMP TABLE moved AS
 SELECT p.pair, p.t, k, pg_temp.moved(g, p.t) AS m FROM pts JOIN pairs p USING (s);
 SELECT pair, count(*) AS points, count(*) FILTER (WHERE m LIKE 'failed %') AS failed,
-       md5(string_agg(m, ',' ORDER BY k)) AS stored
+       md5(string_agg(pg_temp.digested(m), ',' ORDER BY k)) AS stored
   FROM moved GROUP BY pair ORDER BY pair;
 -- The special points one by one.
-SELECT pair, k, CASE WHEN m LIKE 'failed %' THEN m ELSE md5(m) END AS stored
+SELECT pair, k, CASE WHEN m LIKE 'failed %' THEN m ELSE md5(pg_temp.digested(m)) END AS stored
   FROM moved WHERE k > 3000 ORDER BY pair, k;
 
 -- The same moves straight from a table scan (one call site for all the rows of a pair) and on
 -- values made in the query give the same stored values.
 SELECT p.pair,
        md5(string_agg(ST_Transform(pts.g, p.t)::text, ',' ORDER BY pts.k)) =
-       md5(string_agg(split_part(m.m, ' ', 2), ',' ORDER BY pts.k)) AS scan_same
+       md5(string_agg(split_part(m.m, ' ', 3), ',' ORDER BY pts.k)) AS scan_same
   FROM pts JOIN pairs p USING (s) JOIN moved m ON m.pair = p.pair AND m.k = pts.k
  WHERE m.m NOT LIKE 'failed %'
  GROUP BY p.pair ORDER BY p.pair;
 SELECT p.pair,
        md5(string_agg(ST_Transform(pts.g::text::ST_Geometry, p.t)::text, ',' ORDER BY pts.k)) =
-       md5(string_agg(split_part(m.m, ' ', 2), ',' ORDER BY pts.k)) AS made_same
+       md5(string_agg(split_part(m.m, ' ', 3), ',' ORDER BY pts.k)) AS made_same
   FROM pts JOIN pairs p USING (s) JOIN moved m ON m.pair = p.pair AND m.k = pts.k
  WHERE m.m NOT LIKE 'failed %'
  GROUP BY p.pair ORDER BY p.pair;
