@@ -32,17 +32,17 @@ enum class K {
   A4,            // A4(r), r^0..r^3
   A6 = A4 + 4,   // A6(r), r^0..r^6
   B5 = A6 + 7,   // B5(r), r^0..r^5
-  A4d = B5 + 6,  // copy of A4 for the longitude derivative
+  A4d = B5 + 6,  // copy of A4 (the Jacobian takes the series' own A4 value)
   U4 = A4d + 4,  // latitude derivative of the A4 term: r^0..r^4
   V4 = U4 + 5,   //   and its part over W^2: r^0..r^5
-  A6d = V4 + 6,  // copy of A6
+  A6d = V4 + 6,  // copy of A6 (likewise)
   U6 = A6d + 7,  // r^0..r^7
   V6 = U6 + 8,   // r^0..r^8
   U8 = V6 + 9,   // r^0..r^4
   V8 = U8 + 5,   // r^0..r^5
   U3 = V8 + 6,   // latitude derivative of the B3 term: r^0..r^2
   V3 = U3 + 3,   // r^0..r^3
-  B5d = V3 + 4,  // copy of B5
+  B5d = V3 + 4,  // copy of B5 (likewise)
   U5 = B5d + 6,  // r^0..r^5
   V5 = U5 + 6,   // r^0..r^6
   U7 = V5 + 7,   // r^0..r^3
