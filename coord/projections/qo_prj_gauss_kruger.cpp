@@ -6,7 +6,6 @@
 #include "coord/projections/qo_prj_gauss_kruger.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "coord/core/math/qo_auxlat.h"
 #include "coord/core/math/qo_ellipsoid.h"
@@ -33,17 +32,17 @@ enum class K {
   A4,            // A4(r), r^0..r^3
   A6 = A4 + 4,   // A6(r), r^0..r^6
   B5 = A6 + 7,   // B5(r), r^0..r^5
-  A4d = B5 + 6,  // copy of A4 for the longitude derivative
+  A4d = B5 + 6,  // copy of A4 (the Jacobian takes the series' own A4 value)
   U4 = A4d + 4,  // latitude derivative of the A4 term: r^0..r^4
   V4 = U4 + 5,   //   and its part over W^2: r^0..r^5
-  A6d = V4 + 6,  // copy of A6
+  A6d = V4 + 6,  // copy of A6 (likewise)
   U6 = A6d + 7,  // r^0..r^7
   V6 = U6 + 8,   // r^0..r^8
   U8 = V6 + 9,   // r^0..r^4
   V8 = U8 + 5,   // r^0..r^5
   U3 = V8 + 6,   // latitude derivative of the B3 term: r^0..r^2
   V3 = U3 + 3,   // r^0..r^3
-  B5d = V3 + 4,  // copy of B5
+  B5d = V3 + 4,  // copy of B5 (likewise)
   U5 = B5d + 6,  // r^0..r^5
   V5 = U5 + 6,   // r^0..r^6
   U7 = V5 + 7,   // r^0..r^3
@@ -163,14 +162,11 @@ namespace {
 // The terms of the series at one point {dlam, phi} that its value and its Jacobian share, and the
 // series' easting and northing there.
 struct SeriesPoint {
-  double at[2];  // the point as given
-  double dlam, sphi, cphi, s, r, w, n, k, l, b3, b7, a8;
+  double dlam, sphi, cphi, s, r, w, n, k, l, b3, b5, b7, a4, a6, a8;
   double x, y;
 };
 
 void series_point(const Consts &d, const double *point, SeriesPoint *p) {
-  p->at[0] = point[0];
-  p->at[1] = point[1];
   const double dlam = point[0];
   // Only latitudes within the standard tolerance of a pole move.
   const double phi = std::fabs(point[1]) < 1.5 ? point[1] : qo_prj_snap_pole(point[1]);
@@ -210,7 +206,10 @@ void series_point(const Consts &d, const double *point, SeriesPoint *p) {
   p->k = k;
   p->l = l;
   p->b3 = b3;
+  p->b5 = b5;
   p->b7 = b7;
+  p->a4 = a4;
+  p->a6 = a6;
   p->a8 = a8;
 }
 
@@ -230,7 +229,7 @@ void series_jacobian(const Consts &d, const SeriesPoint &p, double **jacobian) {
 
   // Easting.
   jacobian[0][0] = k * cphi *
-                   (1.0 + l * (p.b3 / 8.0 + l * (horner(d.at(K::B5d), 5, r) / 384.0 + l * p.b7 / 720.0)));
+                   (1.0 + l * (p.b3 / 8.0 + l * (p.b5 / 384.0 + l * p.b7 / 720.0)));
   jacobian[0][1] =
       -k * sphi * (1.0 - e2) * dlam / w2 +
       k0 * (n * sphi / 2.0) * l3 *
@@ -238,8 +237,7 @@ void series_jacobian(const Consts &d, const SeriesPoint &p, double **jacobian) {
            l * (rule(K::U5, 5, K::V5, 6) / 1920.0 + l * rule(K::U7, 3, K::V7, 4) / 5040.0));
   // Northing.
   jacobian[1][0] = k * s * dlam *
-                   (0.5 + l * (horner(d.at(K::A4d), 3, r) / 48.0 +
-                               l * (horner(d.at(K::A6d), 6, r) / 3840.0 + l * p.a8 / 10080.0)));
+                   (0.5 + l * (p.a4 / 48.0 + l * (p.a6 / 3840.0 + l * p.a8 / 10080.0)));
   const double rho = a * (1.0 - e2) / (w2 * p.w);
   const double g2 = 4.0 * r + e2 * (1.0 - r * r) / w2;
   jacobian[1][1] = k0 * rho + k0 * (n / 2.0) * l *
@@ -248,26 +246,134 @@ void series_jacobian(const Consts &d, const SeriesPoint &p, double **jacobian) {
                                                         l * rule(K::U8, 4, K::V8, 5) / 80640.0)));
 }
 
-// The inverse's residual: the evaluator's, keeping the terms of the last point it was asked for.
-// The Newton iteration asks for the Jacobian at the point the line search (or the start) has
-// just evaluated, so those terms are formed once for both; the same point gives the same bits.
-struct NewtonPoint {
-  bool held = false;
-  SeriesPoint p;
+// The inverse's Newton iteration, specialised to the series: the same steps, tests and
+// arithmetic as qo_prj_newton_pair with the line search qo_lnsrch for two unknowns (every result
+// is theirs bit for bit), with the residual and its Jacobian evaluated in place instead of through
+// a callback. The iteration asks for the Jacobian only at the point it has just evaluated, so the
+// terms of that point are kept and the Jacobian formed from them.
+constexpr double kMaxStep = 0.03665191429188092;  // 2.1 degrees in radians
+constexpr int kMaxNewton = 200;
+constexpr double kResidualTolerance = QO_EPS_52;
+constexpr double kStepTolerance = 8.881784197001252e-16;  // 2^-50
+constexpr double kLnsrchAlpha = 1e-10;
+constexpr double kLnsrchTolx = 1e-16;
+constexpr int kLnsrchMaxRounds = 1001;
+
+struct NewtonSeries {
+  const Consts &d;
+  const double *target;
+  SeriesPoint p;  // the point last evaluated
+
+  void residual(const double *x, double *f) {
+    series_point(d, x, &p);
+    f[0] = p.x - target[0];
+    f[1] = p.y - target[1];
+  }
 };
 
-void newton_residual(const double *point, void *target, void *kept, void *dvals, double *out,
-                     double **jacobian) {
-  const auto *t = static_cast<const double *>(target);
-  auto *last = static_cast<NewtonPoint *>(kept);
-  const Consts d(static_cast<const double *>(dvals));
-  if (!last->held || std::memcmp(last->p.at, point, sizeof last->p.at) != 0) {
-    series_point(d, point, &last->p);
-    last->held = true;
+// qo_lnsrch for n = 2 on the series: 1 with x, f and fvec at the accepted point (check 1 when the
+// step became too small and x went back to xold), 0 when the search fails.
+int line_search(NewtonSeries &s, const double xold[2], const double g[2], double stpmax,
+                double x[2], double fvec[2], double p[2], double *f, int32_t *check) {
+  *check = 0;
+  const double fold = *f;
+
+  double len2 = 0.0;
+  for (int i = 0; i < 2; ++i) len2 += p[i] * p[i];
+  const double len = std::sqrt(len2);
+  if (len > stpmax) {
+    const double shrink = stpmax / len;
+    for (int i = 0; i < 2; ++i) p[i] *= shrink;
   }
-  out[0] = last->p.x - t[0];
-  out[1] = last->p.y - t[1];
-  if (jacobian != nullptr) series_jacobian(d, last->p, jacobian);
+  double slope = 0.0;
+  for (int i = 0; i < 2; ++i) slope += g[i] * p[i];
+  double test = 0.0;
+  for (int i = 0; i < 2; ++i) test = qo_max(std::fabs(p[i]) / qo_max(std::fabs(xold[i]), 1.0), test);
+  const double lambda_min = kLnsrchTolx / test;
+
+  double lambda = 1.0;
+  double lambda2 = 0.0;
+  double f2 = 0.0;
+  for (int rounds = 0;; ++rounds) {
+    for (int i = 0; i < 2; ++i) x[i] = xold[i] + lambda * p[i];
+    s.residual(x, fvec);
+    double sum = 0.0;
+    for (int i = 0; i < 2; ++i) sum += fvec[i] * fvec[i];
+    *f = 0.5 * sum;
+    if (lambda < lambda_min) {
+      for (int i = 0; i < 2; ++i) x[i] = xold[i];
+      *check = 1;
+      return 1;
+    }
+    if (*f <= fold + kLnsrchAlpha * lambda * slope) return 1;
+
+    double tmplam;
+    if (lambda == 1.0) {
+      tmplam = -slope / (2.0 * (*f - fold - slope));
+    } else {
+      const double rhs1 = *f - fold - lambda * slope;
+      const double rhs2 = f2 - fold - lambda2 * slope;
+      const double ca =
+          (rhs1 / (lambda * lambda) - rhs2 / (lambda2 * lambda2)) / (lambda - lambda2);
+      const double cb =
+          (-lambda2 * rhs1 / (lambda * lambda) + lambda * rhs2 / (lambda2 * lambda2)) /
+          (lambda - lambda2);
+      if (ca == 0.0) {
+        tmplam = -slope / (2.0 * cb);
+      } else {
+        const double disc = cb * cb - 3.0 * ca * slope;
+        if (disc < 0.0) return 0;
+        tmplam = (std::sqrt(disc) - cb) / (3.0 * ca);
+      }
+      tmplam = qo_min(tmplam, 0.5 * lambda);
+    }
+    lambda2 = lambda;
+    f2 = *f;
+    lambda = qo_max(tmplam, 0.1 * lambda);
+    if (rounds == kLnsrchMaxRounds) return 0;
+  }
+}
+
+// Solves series(x) = target from the estimate start into x, as qo_prj_newton_pair does.
+void newton_series(const Consts &d, const double start[2], const double target[2], double x[2]) {
+  auto settled = [](const double *f) {
+    return qo_max(std::fabs(f[0]), std::fabs(f[1])) <= kResidualTolerance;
+  };
+  NewtonSeries s{d, target, {}};
+  x[0] = start[0];
+  x[1] = start[1];
+  double f[2];
+  s.residual(x, f);
+  if (qo_double_is_infinity(f[0]) || qo_double_is_infinity(f[1]) || settled(f)) return;
+
+  double half_norm = (f[0] * f[0] + f[1] * f[1]) / 2.0;
+  // max(|start|, 2): the length is only needed when it may pass 2.
+  const double reach = std::fabs(start[0]) <= 1.4 && std::fabs(start[1]) <= 1.4
+                           ? 2.0
+                           : qo_max(std::hypot(start[0], start[1]), 2.0);
+  const double max_step = kMaxStep * reach;
+  double jac[2][2];
+  double *rows[2] = {jac[0], jac[1]};
+  for (int iter = 0; iter < kMaxNewton; ++iter) {
+    // x is the point just evaluated (the start, or the point the line search accepted), and f
+    // its residual.
+    series_jacobian(d, s.p, rows);
+    const double grad[2] = {jac[0][0] * f[0] + jac[1][0] * f[1],
+                            jac[0][1] * f[0] + jac[1][1] * f[1]};
+    const double old[2] = {x[0], x[1]};
+    double step[2] = {-f[0], -f[1]};
+    qo_prj_solve_pair(jac, step);
+    int32_t check = 0;
+    if (line_search(s, old, grad, max_step, x, f, step, &half_norm, &check) == 0) break;
+    if (settled(f) || check != 0) return;
+    double change = 0.0;
+    for (int k = 0; k < 2; ++k) {
+      change = qo_max(change, std::fabs(x[k] - old[k]) / qo_max(std::fabs(x[k]), 1.0));
+    }
+    if (change <= kStepTolerance) return;
+  }
+  x[0] = start[0];
+  x[1] = start[1];
 }
 
 }  // namespace
@@ -347,8 +453,7 @@ int32_t qo_prj_gauss_kruger_inv(const double *sphere, double *parm, int32_t n, d
                                phi1 + d2 * (-l2 + d2 * (l4 + d2 * (-l6 + d2 * l8)))};
 
       double result[2];
-      NewtonPoint last;
-      qo_prj_newton_pair(start, newton_residual, target, &last, const_cast<double *>(raw), result);
+      newton_series(d, start, target, result);
       xy[i][0] = qo_delta(lam0 + result[0]);
       xy[i][1] = result[1];
     }
