@@ -373,20 +373,11 @@ std::vector<TqEnvelope> RingInnerBoxes(const QO_HORIZON &part) {
       if (SegmentMeetsBox(ring[(i + n - 1) % n], ring[i], b)) return false;
     return true;
   };
-  // An edge whose box lies more than margin = D 2^-20 (D the larger side of the envelope) beyond
-  // a side of a box never meets that box or any box inside it by SegmentMeetsBox: past the right
-  // side, say, the step on that side makes t1 negative when the edge runs right (no underflow to
-  // -0 for coordinates in the range SweepSafe asks), and otherwise both x steps give ratios
-  // above 1 + 2^-20 before rounding (edges are at most D wide), so t0 exceeds t1. The boxes of a
-  // bisection shrink (rounding is monotone), so such an edge is dropped once a box that is not
-  // clear has been found.
-  const bool drop = SweepSafe(ring);
-  const double margin = std::max(env.maxx - env.minx, env.maxy - env.miny) * kMarginPart;
-  auto beyond = [&](size_t i, const TqEnvelope &b) {
-    const TqSimplePoint &p = ring[(i + n - 1) % n], &q = ring[i];
-    return std::min(p.x, q.x) - b.maxx > margin || b.minx - std::max(p.x, q.x) > margin ||
-           std::min(p.y, q.y) - b.maxy > margin || b.miny - std::max(p.y, q.y) > margin;
-  };
+  // Every box tested after one that is not clear lies inside it (the boxes of a bisection shrink,
+  // and rounding is monotone), and an edge that misses a box misses every box inside it: each
+  // step of SegmentMeetsBox only narrows [t0, t1] when its box shrinks. So once a box is found
+  // not clear, only the edges that meet it are kept: the tests that follow, which the clear
+  // boxes make of every edge still listed, look at the few edges about the ring's edge there.
   std::vector<size_t> all(n), edges;
   for (size_t i = 0; i < n; ++i) all[i] = i;
   constexpr double kShapes[] = {1.0 / 16, 1.0 / 4, 1.0, 4.0, 16.0};  // height against width
@@ -403,7 +394,8 @@ std::vector<TqEnvelope> RingInnerBoxes(const QO_HORIZON &part) {
         lo = mid;
       } else {
         hi = mid;
-        if (drop) std::erase_if(edges, [&](size_t i) { return beyond(i, b); });
+        std::erase_if(edges,
+                      [&](size_t i) { return !SegmentMeetsBox(ring[(i + n - 1) % n], ring[i], b); });
       }
     }
     if (lo > 0) boxes.push_back(box(kShrink * lo * wx, kShrink * lo * wy));
