@@ -95,6 +95,10 @@ struct SpatialRefCache {
   SpatialRefRow entries[QRV_CACHE_CAPACITY];
 };
 SpatialRefCache c_spatial_ref;
+// Entries from this one on have not been written since the cache was last emptied and are still
+// clear: emptying clears only those before it, so that the first lookup of a session does not
+// write (and fault in) the whole 135 kB of the cache.
+int32_t g_spatial_ref_written = 0;
 
 // Copies at most keep bytes of text, never splitting a character, and terminates.
 void S_CopyClipped(char *target, const char *text, size_t keep) {
@@ -473,7 +477,10 @@ int Exec_sql_fetch_int_latest(const char *statement, int nparams, const char *co
 /* ---- Spatial-reference cache ---- */
 
 void init_cache_spatial_ref(void) {
-  std::memset(&c_spatial_ref, 0, sizeof c_spatial_ref);
+  c_spatial_ref.count = 0;
+  std::memset(c_spatial_ref.entries, 0,
+              sizeof c_spatial_ref.entries[0] * static_cast<size_t>(g_spatial_ref_written));
+  g_spatial_ref_written = 0;
   g_fingerprint.valid = false;
   c_spatial_ref.start = QrvCacheClock();
 }
@@ -481,6 +488,7 @@ void init_cache_spatial_ref(void) {
 void copy_to_cache_spatial_ref(int index, const SpatialRefRow *row) {
   if (index < 0 || index >= QRV_CACHE_CAPACITY || row == nullptr) return;
   c_spatial_ref.entries[index] = *row;
+  if (index >= g_spatial_ref_written) g_spatial_ref_written = index + 1;
 }
 
 void copy_from_cache_spatial_ref(int index, SpatialRefRow *row) {
