@@ -10,6 +10,8 @@ extern "C" {
 #include "access/htup_details.h"
 #include "access/relation.h"
 #include "catalog/namespace.h"
+#include "catalog/pg_class.h"
+#include "catalog/pg_index.h"
 #include "catalog/pg_am_d.h"
 #include "catalog/pg_opfamily_d.h"
 #include "catalog/pg_type.h"
@@ -18,6 +20,7 @@ extern "C" {
 #include "mb/pg_wchar.h"
 #include "miscadmin.h"
 #include "nodes/makefuncs.h"
+#include "storage/bufmgr.h"
 #include "utils/acl.h"
 #include "utils/fmgroids.h"
 #include "utils/guc.h"
@@ -25,6 +28,7 @@ extern "C" {
 #include "utils/lsyscache.h"
 #include "utils/rel.h"
 #include "utils/snapmgr.h"
+#include "utils/syscache.h"
 }
 
 #include <cerrno>
@@ -309,6 +313,33 @@ void S_ReadField(const RowField &field, Datum value, char *base) {
 
 enum class DirectRead { kFound, kNone, kNotApplicable };
 
+// Tables of at most this many pages are read whole by the direct read instead of through their
+// index.
+constexpr BlockNumber kReadWholePages = 8;
+
+// Whether the index is a b-tree on the one column srid_attnum with the integer operators: the
+// key the table was made with. Read from the system caches, without opening the index.
+bool S_KeyOnSridAlone(Oid index, AttrNumber srid_attnum) {
+  HeapTuple tuple = SearchSysCache1(INDEXRELID, ObjectIdGetDatum(index));
+  if (!HeapTupleIsValid(tuple)) return false;
+  const Form_pg_index form = reinterpret_cast<Form_pg_index>(GETSTRUCT(tuple));
+  bool fits = form->indnkeyatts == 1 && form->indkey.values[0] == srid_attnum;
+  Oid opclass = InvalidOid;
+  if (fits) {
+    bool isnull = true;
+    const Datum classes = SysCacheGetAttr(INDEXRELID, tuple, Anum_pg_index_indclass, &isnull);
+    if (!isnull) opclass = reinterpret_cast<const oidvector *>(DatumGetPointer(classes))->values[0];
+  }
+  ReleaseSysCache(tuple);
+  if (!fits || opclass == InvalidOid || get_opclass_family(opclass) != INTEGER_BTREE_FAM_OID)
+    return false;
+  tuple = SearchSysCache1(RELOID, ObjectIdGetDatum(index));
+  if (!HeapTupleIsValid(tuple)) return false;
+  fits = reinterpret_cast<Form_pg_class>(GETSTRUCT(tuple))->relam == BTREE_AM_OID;
+  ReleaseSysCache(tuple);
+  return fits;
+}
+
 // Reads the srid's row of qrv.st_spatial_references through the table's primary key, without
 // parsing and planning a statement: what the statement sees, this sees. The table is found by its
 // schema, never along the search path, and locked as the statement would lock it; the read runs
@@ -343,15 +374,17 @@ DirectRead S_ReadDirect(int32_t srid, SpatialRefRow *row) {
   const AttrNumber srid_attnum = fits ? attnum[0] : InvalidAttrNumber;
   const Oid key_index = fits ? RelationGetPrimaryKeyIndex(rel) : InvalidOid;
   if (key_index != InvalidOid) {
-    Relation index = index_open(key_index, AccessShareLock);
-    fits = index->rd_rel->relam == BTREE_AM_OID && index->rd_index->indnkeyatts == 1 &&
-           index->rd_index->indkey.values[0] == srid_attnum &&
-           index->rd_opfamily[0] == INTEGER_BTREE_FAM_OID;
-    index_close(index, NoLock);
+    fits = S_KeyOnSridAlone(key_index, srid_attnum);
     if (fits) {
       ScanKeyData key;
       ScanKeyInit(&key, srid_attnum, BTEqualStrategyNumber, F_INT4EQ, Int32GetDatum(srid));
-      SysScanDesc scan = systable_beginscan(rel, key_index, true, GetActiveSnapshot(), 1, &key);
+      // The key lets at most one row of an srid be visible, so reading the pages in order finds
+      // the row the index finds. A table of a few pages (the catalogue holds a handful of rows
+      // unless many srids were added) is read so: cheaper than opening the index and descending
+      // it, which a session's first lookup would otherwise pay for.
+      const bool by_index = RelationGetNumberOfBlocks(rel) > kReadWholePages;
+      SysScanDesc scan =
+          systable_beginscan(rel, key_index, by_index, GetActiveSnapshot(), 1, &key);
       const HeapTuple tuple = systable_getnext(scan);
       result = DirectRead::kNone;
       if (HeapTupleIsValid(tuple)) {
