@@ -10,6 +10,8 @@ extern "C" {
 #include "access/htup_details.h"
 #include "access/relation.h"
 #include "catalog/namespace.h"
+#include "catalog/pg_class.h"
+#include "catalog/pg_index.h"
 #include "catalog/pg_am_d.h"
 #include "catalog/pg_opfamily_d.h"
 #include "catalog/pg_type.h"
@@ -18,6 +20,7 @@ extern "C" {
 #include "mb/pg_wchar.h"
 #include "miscadmin.h"
 #include "nodes/makefuncs.h"
+#include "storage/bufmgr.h"
 #include "utils/acl.h"
 #include "utils/fmgroids.h"
 #include "utils/guc.h"
@@ -25,6 +28,7 @@ extern "C" {
 #include "utils/lsyscache.h"
 #include "utils/rel.h"
 #include "utils/snapmgr.h"
+#include "utils/syscache.h"
 }
 
 #include <cerrno>
@@ -95,6 +99,10 @@ struct SpatialRefCache {
   SpatialRefRow entries[QRV_CACHE_CAPACITY];
 };
 SpatialRefCache c_spatial_ref;
+// Entries from this one on have not been written since the cache was last emptied and are still
+// clear: emptying clears only those before it, so that the first lookup of a session does not
+// write (and fault in) the whole 135 kB of the cache.
+int32_t g_spatial_ref_written = 0;
 
 // Copies at most keep bytes of text, never splitting a character, and terminates.
 void S_CopyClipped(char *target, const char *text, size_t keep) {
@@ -305,6 +313,33 @@ void S_ReadField(const RowField &field, Datum value, char *base) {
 
 enum class DirectRead { kFound, kNone, kNotApplicable };
 
+// Tables of at most this many pages are read whole by the direct read instead of through their
+// index.
+constexpr BlockNumber kReadWholePages = 8;
+
+// Whether the index is a b-tree on the one column srid_attnum with the integer operators: the
+// key the table was made with. Read from the system caches, without opening the index.
+bool S_KeyOnSridAlone(Oid index, AttrNumber srid_attnum) {
+  HeapTuple tuple = SearchSysCache1(INDEXRELID, ObjectIdGetDatum(index));
+  if (!HeapTupleIsValid(tuple)) return false;
+  const Form_pg_index form = reinterpret_cast<Form_pg_index>(GETSTRUCT(tuple));
+  bool fits = form->indnkeyatts == 1 && form->indkey.values[0] == srid_attnum;
+  Oid opclass = InvalidOid;
+  if (fits) {
+    bool isnull = true;
+    const Datum classes = SysCacheGetAttr(INDEXRELID, tuple, Anum_pg_index_indclass, &isnull);
+    if (!isnull) opclass = reinterpret_cast<const oidvector *>(DatumGetPointer(classes))->values[0];
+  }
+  ReleaseSysCache(tuple);
+  if (!fits || opclass == InvalidOid || get_opclass_family(opclass) != INTEGER_BTREE_FAM_OID)
+    return false;
+  tuple = SearchSysCache1(RELOID, ObjectIdGetDatum(index));
+  if (!HeapTupleIsValid(tuple)) return false;
+  fits = reinterpret_cast<Form_pg_class>(GETSTRUCT(tuple))->relam == BTREE_AM_OID;
+  ReleaseSysCache(tuple);
+  return fits;
+}
+
 // Reads the srid's row of qrv.st_spatial_references through the table's primary key, without
 // parsing and planning a statement: what the statement sees, this sees. The table is found by its
 // schema, never along the search path, and locked as the statement would lock it; the read runs
@@ -339,15 +374,17 @@ DirectRead S_ReadDirect(int32_t srid, SpatialRefRow *row) {
   const AttrNumber srid_attnum = fits ? attnum[0] : InvalidAttrNumber;
   const Oid key_index = fits ? RelationGetPrimaryKeyIndex(rel) : InvalidOid;
   if (key_index != InvalidOid) {
-    Relation index = index_open(key_index, AccessShareLock);
-    fits = index->rd_rel->relam == BTREE_AM_OID && index->rd_index->indnkeyatts == 1 &&
-           index->rd_index->indkey.values[0] == srid_attnum &&
-           index->rd_opfamily[0] == INTEGER_BTREE_FAM_OID;
-    index_close(index, NoLock);
+    fits = S_KeyOnSridAlone(key_index, srid_attnum);
     if (fits) {
       ScanKeyData key;
       ScanKeyInit(&key, srid_attnum, BTEqualStrategyNumber, F_INT4EQ, Int32GetDatum(srid));
-      SysScanDesc scan = systable_beginscan(rel, key_index, true, GetActiveSnapshot(), 1, &key);
+      // The key lets at most one row of an srid be visible, so reading the pages in order finds
+      // the row the index finds. A table of a few pages (the catalogue holds a handful of rows
+      // unless many srids were added) is read so: cheaper than opening the index and descending
+      // it, which a session's first lookup would otherwise pay for.
+      const bool by_index = RelationGetNumberOfBlocks(rel) > kReadWholePages;
+      SysScanDesc scan =
+          systable_beginscan(rel, key_index, by_index, GetActiveSnapshot(), 1, &key);
       const HeapTuple tuple = systable_getnext(scan);
       result = DirectRead::kNone;
       if (HeapTupleIsValid(tuple)) {
@@ -473,7 +510,10 @@ int Exec_sql_fetch_int_latest(const char *statement, int nparams, const char *co
 /* ---- Spatial-reference cache ---- */
 
 void init_cache_spatial_ref(void) {
-  std::memset(&c_spatial_ref, 0, sizeof c_spatial_ref);
+  c_spatial_ref.count = 0;
+  std::memset(c_spatial_ref.entries, 0,
+              sizeof c_spatial_ref.entries[0] * static_cast<size_t>(g_spatial_ref_written));
+  g_spatial_ref_written = 0;
   g_fingerprint.valid = false;
   c_spatial_ref.start = QrvCacheClock();
 }
@@ -481,6 +521,7 @@ void init_cache_spatial_ref(void) {
 void copy_to_cache_spatial_ref(int index, const SpatialRefRow *row) {
   if (index < 0 || index >= QRV_CACHE_CAPACITY || row == nullptr) return;
   c_spatial_ref.entries[index] = *row;
+  if (index >= g_spatial_ref_written) g_spatial_ref_written = index + 1;
 }
 
 void copy_from_cache_spatial_ref(int index, SpatialRefRow *row) {

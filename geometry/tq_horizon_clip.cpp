@@ -366,27 +366,37 @@ std::vector<TqEnvelope> RingInnerBoxes(const QO_HORIZON &part) {
   const double hx = (env.maxx - env.minx) / 2, hy = (env.maxy - env.miny) / 2;
   if (!(hx > 0 && hy > 0) || !InsideRing(ring, c)) return boxes;
   auto box = [&](double wx, double wy) { return TqEnvelope{c.x - wx, c.y - wy, c.x + wx, c.y + wy}; };
-  // Edge i runs from point i - 1 to point i. clear tests the edges still listed.
+  // Edge i runs from point i - 1 to point i.
   const size_t n = ring.size();
-  auto clear = [&](const TqEnvelope &b, const std::vector<size_t> &edges) {
-    for (const size_t i : edges)
-      if (SegmentMeetsBox(ring[(i + n - 1) % n], ring[i], b)) return false;
-    return true;
+  auto meets = [&](size_t i, const TqEnvelope &b) {
+    return SegmentMeetsBox(ring[(i + n - 1) % n], ring[i], b);
   };
   // An edge whose box lies more than margin = D 2^-20 (D the larger side of the envelope) beyond
-  // a side of a box never meets that box or any box inside it by SegmentMeetsBox: past the right
-  // side, say, the step on that side makes t1 negative when the edge runs right (no underflow to
-  // -0 for coordinates in the range SweepSafe asks), and otherwise both x steps give ratios
-  // above 1 + 2^-20 before rounding (edges are at most D wide), so t0 exceeds t1. The boxes of a
-  // bisection shrink (rounding is monotone), so such an edge is dropped once a box that is not
-  // clear has been found.
-  const bool drop = SweepSafe(ring);
+  // a side of a box never meets that box by SegmentMeetsBox: past the right side, say, the step on
+  // that side makes t1 negative when the edge runs right (no underflow to -0 for coordinates in
+  // the range SweepSafe asks), and otherwise both x steps give ratios above 1 + 2^-20 before
+  // rounding (edges are at most D wide), so t0 exceeds t1. Such edges are passed over by a
+  // comparison of boxes.
+  const bool far_test = SweepSafe(ring);
   const double margin = std::max(env.maxx - env.minx, env.maxy - env.miny) * kMarginPart;
   auto beyond = [&](size_t i, const TqEnvelope &b) {
     const TqSimplePoint &p = ring[(i + n - 1) % n], &q = ring[i];
     return std::min(p.x, q.x) - b.maxx > margin || b.minx - std::max(p.x, q.x) > margin ||
            std::min(p.y, q.y) - b.maxy > margin || b.miny - std::max(p.y, q.y) > margin;
   };
+  auto misses = [&](size_t i, const TqEnvelope &b) {
+    return (far_test && beyond(i, b)) || !meets(i, b);
+  };
+  // clear tests the edges still listed.
+  auto clear = [&](const TqEnvelope &b, const std::vector<size_t> &edges) {
+    for (const size_t i : edges)
+      if (!misses(i, b)) return false;
+    return true;
+  };
+  // Every box tested after one that is not clear lies inside it (the boxes of a bisection shrink,
+  // and rounding is monotone), and an edge that misses a box misses every box inside it: each
+  // step of SegmentMeetsBox only narrows [t0, t1] when its box shrinks. So once a box is found
+  // not clear, only the edges that meet it stay listed.
   std::vector<size_t> all(n), edges;
   for (size_t i = 0; i < n; ++i) all[i] = i;
   constexpr double kShapes[] = {1.0 / 16, 1.0 / 4, 1.0, 4.0, 16.0};  // height against width
@@ -395,7 +405,11 @@ std::vector<TqEnvelope> RingInnerBoxes(const QO_HORIZON &part) {
   for (const double shape : kShapes) {
     const double wx = shape >= 1 ? hx / shape : hx, wy = shape >= 1 ? hy : hy * shape;
     double lo = 0, hi = 1;
-    edges = all;
+    // Every box of the bisection lies inside the one of mid = 1 as well.
+    const TqEnvelope outer = box(wx, wy);
+    edges.clear();
+    for (const size_t i : all)
+      if (!misses(i, outer)) edges.push_back(i);
     for (int k = 0; k < kBisections; ++k) {
       const double mid = (lo + hi) / 2;
       const TqEnvelope b = box(mid * wx, mid * wy);
@@ -403,7 +417,7 @@ std::vector<TqEnvelope> RingInnerBoxes(const QO_HORIZON &part) {
         lo = mid;
       } else {
         hi = mid;
-        if (drop) std::erase_if(edges, [&](size_t i) { return beyond(i, b); });
+        std::erase_if(edges, [&](size_t i) { return misses(i, b); });
       }
     }
     if (lo > 0) boxes.push_back(box(kShrink * lo * wx, kShrink * lo * wy));
