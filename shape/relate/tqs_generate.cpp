@@ -308,10 +308,9 @@ bool S_RingRepeatsVertex(const TqShape *shape) {
   auto same = [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
     return a.x == b.x && a.y == b.y;
   };
-  auto less = [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
-    return a.x != b.x ? a.x < b.x : a.y < b.y;
-  };
-  std::vector<TqSimpleIntPoint> ring;
+  // The ring's points go into an open table of at least twice as many slots (1 + their index,
+  // 0 free), found by a multiplicative hash: one pass, quicker than sorting them.
+  std::vector<int32_t> slots;
   for (int32_t r = 0; r < n;) {
     if (S_IsSeparator(p[r])) {
       ++r;
@@ -320,9 +319,21 @@ bool S_RingRepeatsVertex(const TqShape *shape) {
     int32_t e = r + 1;  // the ring's closing point
     while (e < n && !same(p[e], p[r])) ++e;
     if (e >= n) return false;
-    ring.assign(p + r, p + e);
-    std::sort(ring.begin(), ring.end(), less);
-    if (std::adjacent_find(ring.begin(), ring.end(), same) != ring.end()) return true;
+    int bits = 2;
+    while ((int64_t{1} << bits) < 2 * static_cast<int64_t>(e - r)) ++bits;
+    const uint64_t mask = (uint64_t{1} << bits) - 1;
+    slots.assign(static_cast<size_t>(mask + 1), 0);
+    for (int32_t k = r; k < e; ++k) {
+      const uint64_t h = (static_cast<uint64_t>(p[k].x) * 0x9e3779b97f4a7c15ull) ^
+                         (static_cast<uint64_t>(p[k].y) * 0xc2b2ae3d27d4eb4full);
+      for (uint64_t at = (h >> 32) & mask;; at = (at + 1) & mask) {
+        if (slots[at] == 0) {
+          slots[at] = k + 1;
+          break;
+        }
+        if (same(p[slots[at] - 1], p[k])) return true;
+      }
+    }
     r = e + 1;
   }
   return false;

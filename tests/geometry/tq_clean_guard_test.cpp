@@ -170,7 +170,9 @@ TEST(CleanVerifies, FuzzInputBelowTheGrid) {
   TqShape *clean = FuzzNewShape(4 * raw->num_points + 8);
   const int status = TqsCleanAreaGrowing(raw, clean);
   EXPECT_EQ(status, -2021);
-  if (status == 0) EXPECT_EQ(TqsShapeVerify(clean), 0);
+  if (status == 0) {
+    EXPECT_EQ(TqsShapeVerify(clean), 0);
+  }
   TqShapeFree(raw);
   TqShapeFree(clean);
 }
