@@ -390,6 +390,12 @@ int CleanArea(TqShape *in, TqShape *out, bool grow) {
     status = Assemble(std::move(result), a);
     if (status != TQ_OK) return status;
   }
+  // The grid holds no negative coordinate: input points below it would reach the result, which
+  // verification would refuse. The cleaning refuses it the same way instead of handing it on.
+  for (const auto &part : a.order)
+    for (int32_t r : part)
+      for (const Pt &q : a.rings[r])
+        if (q.x < 0 || q.y < 0) return TQ_ERR_OUT_OF_GRID;
   if (a.points > out->capacity) {
     if (!grow || a.points > INT32_MAX) return TQS_ERR_NO_ROOM;
     status = TqsShapeAllocate(out, static_cast<int>(a.points), out->z != nullptr,

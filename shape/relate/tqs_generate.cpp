@@ -3,9 +3,11 @@
  * repairing builders need the cleaning of areas and the union of shapes, which are not here. */
 #include "shape/relate/tqs_generate.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "geometry/tq_overlay.h"
 #include "shape/model/tq_build.h"
@@ -296,6 +298,59 @@ int S_AsLineKind(const TqShape *in, TqShape *out, int16_t target) {
   return S_Finish(out);
 }
 
+// Whether a ring of the area passes a vertex twice (a spike out and straight back, or a ring
+// pinched at a point). Verification passes such a ring when it is the only one, but a second
+// pass splits it at that vertex and may then find a ring of no area or a loop outside its shell:
+// the shape verification built is not always one it accepts again.
+bool S_RingRepeatsVertex(const TqShape *shape) {
+  const TqSimpleIntPoint *p = shape->points;
+  const int32_t n = shape->num_points;
+  auto same = [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+    return a.x == b.x && a.y == b.y;
+  };
+  // The ring's points go into an open table of at least twice as many slots (1 + their index,
+  // 0 free), found by a multiplicative hash: one pass, quicker than sorting them.
+  std::vector<int32_t> slots;
+  for (int32_t r = 0; r < n;) {
+    if (S_IsSeparator(p[r])) {
+      ++r;
+      continue;
+    }
+    int32_t e = r + 1;  // the ring's closing point
+    while (e < n && !same(p[e], p[r])) ++e;
+    if (e >= n) return false;
+    int bits = 2;
+    while ((int64_t{1} << bits) < 2 * static_cast<int64_t>(e - r)) ++bits;
+    const uint64_t mask = (uint64_t{1} << bits) - 1;
+    slots.assign(static_cast<size_t>(mask + 1), 0);
+    for (int32_t k = r; k < e; ++k) {
+      const uint64_t h = (static_cast<uint64_t>(p[k].x) * 0x9e3779b97f4a7c15ull) ^
+                         (static_cast<uint64_t>(p[k].y) * 0xc2b2ae3d27d4eb4full);
+      for (uint64_t at = (h >> 32) & mask;; at = (at + 1) & mask) {
+        if (slots[at] == 0) {
+          slots[at] = k + 1;
+          break;
+        }
+        if (same(p[slots[at] - 1], p[k])) return true;
+      }
+    }
+    r = e + 1;
+  }
+  return false;
+}
+
+// A built area that verification passed with such a ring is verified once more on a copy: the
+// builder hands on only what verification accepts again. 0, or the second verification's code.
+int S_VerifyAgain(TqShape *shape) {
+  if (!S_RingRepeatsVertex(shape)) return TQ_OK;
+  TqShape *copy = nullptr;
+  int status = TqShapeCreate(shape->coordref, &copy);
+  if (status == TQ_OK) status = TqsShapeDuplicate(shape, copy);
+  if (status == TQ_OK) status = TqsShapeVerify(copy);
+  TqShapeFree(copy);
+  return status;
+}
+
 }  // namespace
 
 int TqShapeGeneratePolygon(int32_t point_count, int32_t part_count, const int32_t *part_offsets,
@@ -310,12 +365,14 @@ int TqShapeGeneratePolygon(int32_t point_count, int32_t part_count, const int32_
     TqsShapeMakeEmpty(shape);
     return status;
   }
-  const int first = TqsShapeVerify(shape);
+  int first = TqsShapeVerify(shape);
+  if (first == TQ_OK) first = S_VerifyAgain(shape);
   if (first == TQ_OK) return TQ_OK;
   TqsShapeMakeEmpty(shape);
   status = S_SubGenerate(in, shape);
   if (status == TQ_OK) {
     status = TqsShapeVerify(shape);
+    if (status == TQ_OK) status = S_VerifyAgain(shape);
     if (status == TQ_OK) return TQ_OK;
     TqsShapeMakeEmpty(shape);
     if (status == TQ_ERR_FAILURE || status == TQ_ERR_INTEGRITY) return TQ_ERR_INVALID_SHAPE;

@@ -2,7 +2,8 @@
 // lines and areas of up to eight parts, whose vertices come from moves on a lattice: steps,
 // collinear runs, repeated vertices, spikes (out and straight back), slivers (out, one unit aside
 // and back) and returns to an earlier vertex (rings that touch themselves). Areas are cleaned into
-// valid areas the way the overlays clean their input; every shape handed out verifies.
+// valid areas the way the overlays clean their input (moves may lead below the grid, which the
+// cleaning refuses); every shape handed out verifies.
 #ifndef STGEOM_TESTS_FUZZ_FUZZ_SHAPES_H
 #define STGEOM_TESTS_FUZZ_FUZZ_SHAPES_H
 

@@ -165,12 +165,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   TqShape *s = FuzzShape(r);
   if (s == nullptr) return 0;
   if (options & 3) {
-    // z and m from the points, some of them at the ends of their ranges.
+    // z and m from the points, some of them at the ends of their ranges. Equal points get equal
+    // values, so that rings close in z and m too and rings touching at a vertex agree there, as
+    // in a valid shape (the readers repair any other, which may change its rings).
     TqShape *zm = FuzzNewShape(1);
     FuzzCheck(TqsShapeAllocate(zm, s->num_points, options & 1, (options >> 1) & 1) == 0);
     std::memcpy(zm->points, s->points, sizeof(TqSimpleIntPoint) * s->num_points);
     for (int32_t k = 0; k < s->num_points; ++k) {
-      const int64_t v = (options & 4) ? (INT64_C(1) << 53) - k : s->points[k].x ^ s->points[k].y;
+      const int64_t key = s->points[k].x ^ s->points[k].y;
+      const int64_t v = (options & 4) ? (INT64_C(1) << 53) - (key & 0xffff) : key;
       if (zm->z != nullptr) zm->z[k] = v;
       if (zm->m != nullptr) zm->m[k] = v / 3;
     }
