@@ -109,8 +109,15 @@ class Uniter {
  public:
   explicit Uniter(const TqCoordRef *ref) : ref_(ref) {}
 
-  // A new empty piece on the reference, to be filled and handed to Add.
-  int NewPiece(Owned *piece) const {
+  // A new empty piece on the reference, to be filled and handed to Add: a shape the unions have
+  // let go of, emptied, or a new one.
+  int NewPiece(Owned *piece) {
+    if (!spare_.empty()) {
+      *piece = std::move(spare_.back());
+      spare_.pop_back();
+      TqsShapeMakeEmpty(piece->get());
+      return TQ_OK;
+    }
     TqShape *s = nullptr;
     const int status = TqShapeCreate(ref_, &s);
     piece->reset(s);
@@ -190,13 +197,27 @@ class Uniter {
     int status = NewPiece(&united);
     if (status == TQ_OK) status = Unite(below.shape.get(), last.shape.get(), united.get());
     if (status != TQ_OK) return status;
+    Keep(std::move(last.shape));
+    Keep(std::move(below.shape));
     below.shape = std::move(united);
     below.rank = std::max(below.rank, last.rank) + 1;
     return TQ_OK;
   }
 
+  // A shape a union has used up, kept for a later piece (a union frees two and takes one, a band
+  // takes one).
+  void Keep(Owned shape) {
+    if (spare_.size() >= kSpares) return;
+    try {
+      spare_.push_back(std::move(shape));
+    } catch (...) {
+    }
+  }
+
+  static constexpr size_t kSpares = 4;
   const TqCoordRef *ref_;
   std::vector<Entry> stack_;
+  std::vector<Owned> spare_;
 };
 
 // The circle around a point (in the system's unit) as a closed polygon in radians.
