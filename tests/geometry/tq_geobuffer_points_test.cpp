@@ -142,6 +142,31 @@ TEST(GeodesicBandPoints, TooSmallARoomIsRefused) {
   EXPECT_EQ(count, 0);
 }
 
+// Circles and bands with too few points per circle to have a ring, and rings without points,
+// are refused before any point is read or written.
+TEST(GeodesicBandPoints, RingsWithoutRoomAreRefused) {
+  TqCoordRef *ref = nullptr;
+  ASSERT_EQ(TqCoordRefCreate(&ref), 0);
+  TqShape *shape = nullptr;
+  ASSERT_EQ(TqShapeCreate(ref, &shape), 0);
+  TqCoordRefFree(ref);
+  for (int v : {0, 1, 2, 3, -4}) {
+    const TqsGeodesicBufferArgs args{2000.0, v, kA, kF, kF * (2 - kF), kDeg};
+    EXPECT_EQ(S_GeodesicBufferPoint(shape, 7.0, 45.0, args), TQ_ERR_BAD_VALUE) << v;
+    int32_t k = -1;
+    EXPECT_EQ(S_GeodesicBufferLine(1, &k, nullptr, shape, 7.0, 45.0, 7.1, 45.1, args),
+              TQ_ERR_BAD_VALUE)
+        << v;
+    EXPECT_EQ(k, 0);
+  }
+  const TqsGeodesicBufferArgs args{2000.0, 96, kA, kF, kF * (2 - kF), kDeg};
+  const Point one[2] = {{0.1, 0.7}, {0.1, 0.7}};
+  EXPECT_EQ(S_GenerateGeodesicBuffer(one, 0, shape, args), TQ_ERR_BAD_VALUE);
+  EXPECT_EQ(S_GenerateGeodesicBuffer(one, -3, shape, args), TQ_ERR_BAD_VALUE);
+  EXPECT_EQ(S_GenerateGeodesicBuffer(nullptr, 4, shape, args), TQ_ERR_NULL_POINTER);
+  TqShapeFree(shape);
+}
+
 }  // namespace
 
 }  // namespace tq_geobuffer_points_test
