@@ -43,10 +43,34 @@ bool OnAntimeridian(double lon) {
   return lon == kPi || lon == -kPi || Near(std::fabs(lon), kPi);
 }
 
-Point Reach(double lon, double lat, double r, double az, const TqsGeodesicBufferArgs &a) {
-  Point p{};
-  qo_geodetic_coordinate(&p.x, &p.y, kGeodesic, a.semi_major, a.esquared, lon, lat, r, az);
-  return p;
+// The end points of geodesics from one start point: what depends only on the start is worked
+// out once for all the azimuths a circle or a band side asks for.
+class From {
+ public:
+  From() = default;
+  From(double lon, double lat, const TqsGeodesicBufferArgs &a) { Set(lon, lat, a); }
+  void Set(double lon, double lat, const TqsGeodesicBufferArgs &a) {
+    qo_geodesic_start(&start_, a.semi_major, a.esquared, lon, lat);
+  }
+  Point Reach(double r, double az) const {
+    Point p{};
+    qo_geodesic_start_coordinate(&p.x, &p.y, &start_, r, az);
+    return p;
+  }
+
+ private:
+  QoGeodesicStart start_{};
+};
+
+// Working arrays of the circles and bands, kept per thread: a buffer builds thousands of them.
+struct Scratch {
+  std::vector<Point> ring, mid, pts;
+  std::vector<double> back;
+  std::vector<From> mid_from;
+};
+Scratch &scratch() {
+  static thread_local Scratch s;
+  return s;
 }
 
 // Longitude distance to the antimeridian on the point's side, and that antimeridian.
@@ -85,8 +109,15 @@ class Uniter {
  public:
   explicit Uniter(const TqCoordRef *ref) : ref_(ref) {}
 
-  // A new empty piece on the reference, to be filled and handed to Add.
-  int NewPiece(Owned *piece) const {
+  // A new empty piece on the reference, to be filled and handed to Add: a shape the unions have
+  // let go of, emptied, or a new one.
+  int NewPiece(Owned *piece) {
+    if (!spare_.empty()) {
+      *piece = std::move(spare_.back());
+      spare_.pop_back();
+      TqsShapeMakeEmpty(piece->get());
+      return TQ_OK;
+    }
     TqShape *s = nullptr;
     const int status = TqShapeCreate(ref_, &s);
     piece->reset(s);
@@ -166,14 +197,107 @@ class Uniter {
     int status = NewPiece(&united);
     if (status == TQ_OK) status = Unite(below.shape.get(), last.shape.get(), united.get());
     if (status != TQ_OK) return status;
+    Keep(std::move(last.shape));
+    Keep(std::move(below.shape));
     below.shape = std::move(united);
     below.rank = std::max(below.rank, last.rank) + 1;
     return TQ_OK;
   }
 
+  // A shape a union has used up, kept for a later piece (a union frees two and takes one, a band
+  // takes one).
+  void Keep(Owned shape) {
+    if (spare_.size() >= kSpares) return;
+    try {
+      spare_.push_back(std::move(shape));
+    } catch (...) {
+    }
+  }
+
+  static constexpr size_t kSpares = 4;
   const TqCoordRef *ref_;
   std::vector<Entry> stack_;
+  std::vector<Owned> spare_;
 };
+
+// The circle around a point (in the system's unit) as a closed polygon in radians.
+int CircleRing(double lon, double lat, const TqsGeodesicBufferArgs &args, std::vector<Point> *out) {
+  if (args.vertices < 4) return TQ_ERR_BAD_VALUE;
+  const double r = std::fabs(args.distance);
+  const double f = args.angular_factor;
+  std::vector<Point> &ring = *out;
+  try {
+    ring.resize(static_cast<size_t>(args.vertices) + 1);
+  } catch (...) {
+    return TQ_ERR_NO_MEMORY;
+  }
+  const From center(lon * f, lat * f, args);
+  for (int i = 0; i < args.vertices; ++i)
+    ring[i] = center.Reach(r, i * (-2.0 * kPi / args.vertices));
+  ring[args.vertices] = ring[0];
+  return TQ_OK;
+}
+
+// The band around a segment (in the system's unit) as a closed polygon in radians: the round
+// start or its two side points, the right side at the intermediate points, the round end, the
+// left side back. Two equal end points give the circle. count and points, when given, receive
+// the intermediate points in the system's unit.
+int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1, double lon2,
+             double lat2, const TqsGeodesicBufferArgs &args, std::vector<Point> *out) {
+  if (count != nullptr) *count = 0;
+  if (Near(lon1, lon2) && Near(lat1, lat2)) return CircleRing(lon1, lat1, args, out);
+  if (args.vertices < 4) return TQ_ERR_BAD_VALUE;
+  const double r = std::fabs(args.distance), f = args.angular_factor;
+  const double x1 = lon1 * f, y1 = lat1 * f, x2 = lon2 * f, y2 = lat2 * f;
+  double length = 0, az12 = 0, az21 = 0;
+  qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1, x2,
+                       y2);
+  if (!std::isfinite(length) || !std::isfinite(az12) || !std::isfinite(az21)) return TQ_ERR_FAILURE;
+  const double step = std::max(1000.0 * args.semi_major / kEarthA, r * 2.0 * kPi / args.vertices);
+  const int k = static_cast<int>(std::min<double>(args.vertices, std::floor(length / step)));
+  const int half = args.vertices / 2;
+  Scratch &work = scratch();
+  std::vector<Point> &mid = work.mid, &ring = *out;
+  std::vector<double> &back = work.back;
+  std::vector<From> &mid_from = work.mid_from;
+  try {
+    mid.resize(static_cast<size_t>(k));
+    back.resize(static_cast<size_t>(k));
+    mid_from.resize(static_cast<size_t>(k));
+    ring.clear();
+    ring.reserve(2 * (static_cast<size_t>(half) + 1) + 2 * static_cast<size_t>(k) + 1);
+  } catch (...) {
+    return TQ_ERR_NO_MEMORY;
+  }
+  const From start(x1, y1, args);
+  for (int i = 0; i < k; ++i) {
+    mid[i] = start.Reach((i + 1) * length / (k + 1), az12);
+    double dd = 0, fwd = 0;
+    qo_geodetic_distance(&dd, &fwd, &back[i], kGeodesic, args.semi_major, args.esquared, x1, y1,
+                         mid[i].x, mid[i].y);
+  }
+  if (count != nullptr) *count = k;
+  if (points != nullptr)
+    for (int i = 0; i < k; ++i) points[i] = Point{mid[i].x / f, mid[i].y / f};
+  // The room is reserved: the points below are appended without allocating.
+  if (first) {
+    for (int j = 0; j <= half; ++j) ring.push_back(start.Reach(r, az12 - kPi / 2 - j * kPi / half));
+  } else {
+    ring.push_back(start.Reach(r, az12 - kPi / 2));
+    ring.push_back(start.Reach(r, az12 - 3 * kPi / 2));
+  }
+  // Each intermediate point starts two side points: its right one now, its left one on the way
+  // back.
+  for (int i = 0; i < k; ++i) {
+    mid_from[i].Set(mid[i].x, mid[i].y, args);
+    ring.push_back(mid_from[i].Reach(r, back[i] - kPi / 2));
+  }
+  const From end(x2, y2, args);
+  for (int j = 0; j <= half; ++j) ring.push_back(end.Reach(r, az21 - kPi / 2 - j * kPi / half));
+  for (int i = k - 1; i >= 0; --i) ring.push_back(mid_from[i].Reach(r, back[i] + kPi / 2));
+  ring.push_back(ring[0]);
+  return TQ_OK;
+}
 
 }  // namespace
 
@@ -181,32 +305,40 @@ extern "C" {
 
 int S_GenerateGeodesicBuffer(const Point *ring, int32_t count, TqShape *shape,
                              TqsGeodesicBufferArgs args) {
-  std::vector<int32_t> cross;
+  if (ring == nullptr) return TQ_ERR_NULL_POINTER;
+  if (count < 1) return TQ_ERR_BAD_VALUE;
+  int32_t cross[2] = {0, 0};
+  int crossings = 0;
   for (int32_t j = 0; j < count; ++j) {
     const double d = ring[j].x - ring[j + 1].x;
     if (std::fabs(d) > kPi && !Near(std::fabs(d), kPi)) {
-      if (cross.size() == 2) return TQ_ERR_FAILURE;
-      cross.push_back(j);
+      if (crossings == 2) return TQ_ERR_FAILURE;
+      cross[crossings++] = j;
     }
   }
-  std::vector<Point> pts;
-  std::vector<int32_t> parts;
+  std::vector<Point> &pts = scratch().pts;
+  int32_t parts[2] = {0, 0};
+  int part_count = 1;
+  try {
+    pts.clear();
+    pts.reserve(static_cast<size_t>(count) + 5);
+  } catch (...) {
+    return TQ_ERR_NO_MEMORY;
+  }
   auto walk = [&](int32_t from, int32_t to) {  // cyclic from..to, inclusive
     for (int32_t i = from;; i = (i + 1) % count) {
       pts.push_back(ring[i]);
       if (i == to) break;
     }
   };
-  auto close = [&]() { pts.push_back(pts[static_cast<size_t>(parts.back())]); };
-  if (cross.empty()) {
-    parts.push_back(0);
+  auto close = [&]() { pts.push_back(pts[static_cast<size_t>(parts[part_count - 1])]); };
+  if (crossings == 0) {
     pts.assign(ring, ring + count + 1);
-  } else if (cross.size() == 1) {
+  } else if (crossings == 1) {
     const int32_t ia = cross[0], ib = (cross[0] + 1) % count;
     const Point &a = ring[ia], &b = ring[ib];
     const double lat = CrossLat(a, b);
     const double pole = lat >= 0 ? kPi / 2 : -kPi / 2;
-    parts.push_back(0);
     if (!OnAntimeridian(a.x)) pts.push_back({Anti(a.x), lat});
     pts.push_back({Anti(a.x), pole});
     pts.push_back({Anti(b.x), pole});
@@ -216,12 +348,11 @@ int S_GenerateGeodesicBuffer(const Point *ring, int32_t count, TqShape *shape,
   } else {
     const int32_t a1 = cross[0], b1 = (a1 + 1) % count, a2 = cross[1], b2 = (a2 + 1) % count;
     const double lat1 = CrossLat(ring[a1], ring[b1]), lat2 = CrossLat(ring[a2], ring[b2]);
-    parts.push_back(0);
     if (!OnAntimeridian(ring[b1].x)) pts.push_back({Anti(ring[b1].x), lat1});
     walk(b1, a2);
     if (!OnAntimeridian(ring[a2].x)) pts.push_back({Anti(ring[a2].x), lat2});
     close();
-    parts.push_back(static_cast<int32_t>(pts.size()));
+    parts[part_count++] = static_cast<int32_t>(pts.size());
     if (!OnAntimeridian(ring[b2].x)) pts.push_back({Anti(ring[b2].x), lat2});
     walk(b2, a1);
     if (!OnAntimeridian(ring[a1].x)) pts.push_back({Anti(ring[a1].x), lat1});
@@ -231,64 +362,36 @@ int S_GenerateGeodesicBuffer(const Point *ring, int32_t count, TqShape *shape,
     p.x /= args.angular_factor;
     p.y /= args.angular_factor;
   }
-  return TqShapeGeneratePolygon(static_cast<int32_t>(pts.size()),
-                                static_cast<int32_t>(parts.size()), parts.data(), pts.data(),
+  return TqShapeGeneratePolygon(static_cast<int32_t>(pts.size()), part_count, parts, pts.data(),
                                 nullptr, nullptr, shape);
 }
 
 int S_GeodesicBufferPoint(TqShape *shape, double lon, double lat, TqsGeodesicBufferArgs args) {
-  const double r = std::fabs(args.distance);
-  const double f = args.angular_factor;
-  std::vector<Point> ring;
-  ring.reserve(static_cast<size_t>(args.vertices) + 1);
-  for (int i = 0; i < args.vertices; ++i)
-    ring.push_back(Reach(lon * f, lat * f, r, i * (-2.0 * kPi / args.vertices), args));
-  ring.push_back(ring[0]);
+  std::vector<Point> &ring = scratch().ring;
+  const int status = CircleRing(lon, lat, args, &ring);
+  if (status != TQ_OK) return status;
   return S_GenerateGeodesicBuffer(ring.data(), args.vertices, shape, args);
 }
 
 int S_GeodesicBufferLine(int first, int32_t *count, Point *points, TqShape *shape, double lon1,
                          double lat1, double lon2, double lat2, TqsGeodesicBufferArgs args) {
-  if (count != nullptr) *count = 0;
-  if (Near(lon1, lon2) && Near(lat1, lat2)) return S_GeodesicBufferPoint(shape, lon1, lat1, args);
-  const double r = std::fabs(args.distance), f = args.angular_factor;
-  const double x1 = lon1 * f, y1 = lat1 * f, x2 = lon2 * f, y2 = lat2 * f;
-  double length = 0, az12 = 0, az21 = 0;
-  qo_geodetic_distance(&length, &az12, &az21, kGeodesic, args.semi_major, args.esquared, x1, y1,
-                       x2, y2);
-  if (!std::isfinite(length) || !std::isfinite(az12) || !std::isfinite(az21))
-    return TQ_ERR_FAILURE;
-  const double step =
-      std::max(1000.0 * args.semi_major / kEarthA, r * 2.0 * kPi / args.vertices);
-  const int k = static_cast<int>(std::min<double>(args.vertices, std::floor(length / step)));
-  std::vector<Point> mid(static_cast<size_t>(k));
-  std::vector<double> back(static_cast<size_t>(k));
-  for (int i = 0; i < k; ++i) {
-    mid[i] = Reach(x1, y1, (i + 1) * length / (k + 1), az12, args);
-    double dd = 0, fwd = 0;
-    qo_geodetic_distance(&dd, &fwd, &back[i], kGeodesic, args.semi_major, args.esquared, x1, y1,
-                         mid[i].x, mid[i].y);
-  }
-  if (count != nullptr) *count = k;
-  if (points != nullptr)
-    for (int i = 0; i < k; ++i) points[i] = Point{mid[i].x / f, mid[i].y / f};
-  const int half = args.vertices / 2;
-  std::vector<Point> ring;
-  ring.reserve(2 * (half + 1) + 2 * static_cast<size_t>(k) + 1);
-  if (first) {
-    for (int j = 0; j <= half; ++j)
-      ring.push_back(Reach(x1, y1, r, az12 - kPi / 2 - j * kPi / half, args));
-  } else {
-    ring.push_back(Reach(x1, y1, r, az12 - kPi / 2, args));
-    ring.push_back(Reach(x1, y1, r, az12 - 3 * kPi / 2, args));
-  }
-  for (int i = 0; i < k; ++i) ring.push_back(Reach(mid[i].x, mid[i].y, r, back[i] - kPi / 2, args));
-  for (int j = 0; j <= half; ++j)
-    ring.push_back(Reach(x2, y2, r, az21 - kPi / 2 - j * kPi / half, args));
-  for (int i = k - 1; i >= 0; --i)
-    ring.push_back(Reach(mid[i].x, mid[i].y, r, back[i] + kPi / 2, args));
-  ring.push_back(ring[0]);
+  std::vector<Point> &ring = scratch().ring;
+  const int status = BandRing(first, count, points, lon1, lat1, lon2, lat2, args, &ring);
+  if (status != TQ_OK) return status;
   return S_GenerateGeodesicBuffer(ring.data(), static_cast<int32_t>(ring.size()) - 1, shape, args);
+}
+
+int S_GeodesicBandRing(int first, double lon1, double lat1, double lon2, double lat2,
+                       TqsGeodesicBufferArgs args, Point *ring, int32_t room, int32_t *count) {
+  if (count == nullptr || ring == nullptr) return TQ_ERR_NULL_POINTER;
+  *count = 0;
+  std::vector<Point> &band = scratch().ring;
+  const int status = BandRing(first, nullptr, nullptr, lon1, lat1, lon2, lat2, args, &band);
+  if (status != TQ_OK) return status;
+  if (band.size() > static_cast<size_t>(std::max<int32_t>(room, 0))) return TQ_ERR_BAD_VALUE;
+  std::copy(band.begin(), band.end(), ring);
+  *count = static_cast<int32_t>(band.size());
+  return TQ_OK;
 }
 
 int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args) {

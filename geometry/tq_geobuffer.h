@@ -30,6 +30,12 @@ STGEOM_EXPORT int S_GeodesicBufferPoint(TqShape *shape, double lon, double lat,
 STGEOM_EXPORT int S_GeodesicBufferLine(int first, int32_t *count, TqSimplePoint *points,
                                        TqShape *shape, double lon1, double lat1, double lon2,
                                        double lat2, TqsGeodesicBufferArgs args);
+/* The polygon of the band around one segment (as S_GeodesicBufferLine makes it, in radians,
+ * closed, before it is cut at the antimeridian) into ring, which has room for room points;
+ * count receives the number of points. */
+STGEOM_EXPORT int S_GeodesicBandRing(int first, double lon1, double lat1, double lon2,
+                                     double lat2, TqsGeodesicBufferArgs args,
+                                     TqSimplePoint *ring, int32_t room, int32_t *count);
 /* One closed polygon in radians (count points plus the closing one) into an area shape, cut at
  * the antimeridian. */
 STGEOM_EXPORT int S_GenerateGeodesicBuffer(const TqSimplePoint *ring, int32_t count,

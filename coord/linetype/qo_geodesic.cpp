@@ -115,6 +115,61 @@ const Reduced &reduced_of(double e2, double lat) {
   return last;
 }
 
+// The direct problem past its special cases (an ellipsoid, a start off the poles, an azimuth
+// normalised and neither 0 nor +-pi), from the ellipsoid's flattening, minor axis and second
+// eccentricity squared and the start's reduced-latitude terms. Both entries run this one body,
+// so that they give the same bits.
+inline __attribute__((always_inline)) void direct_solve(double f, double b, double ep2, double cu1,
+                                                        double su1, double tu1, double lon1,
+                                                        double dist, double alpha1, double *lon2,
+                                                        double *lat2) {
+  double ca1 = 0, sa1 = 0;
+  sin_cos(alpha1, &sa1, &ca1);
+  if (std::fabs(alpha1) == kHalfPi) ca1 = 0.0;  // as cos_exact
+  double sigma1 = std::atan2(tu1, ca1);
+  double sin_a = sa1 * cu1, sin2a = sin_a * sin_a, cos2a = 1 - sin2a;
+  double uu = ep2 * cos2a;
+  double big_a = vincenty_a(uu), big_b = vincenty_b(uu);
+  double sigma0 = dist / (b * big_a);
+
+  // The sine and cosine of sigma, exact at quarter and half turns as cos_exact gives the cosine.
+  auto sin_cos_sig = [](double x, double *sx, double *cx) {
+    sin_cos(x, sx, cx);
+    const double turn = std::fabs(x);
+    if (turn == kHalfPi) *cx = 0.0;
+    if (turn == kPi) *sx = 0.0;
+  };
+  double sigma = sigma0;
+  double cs = 0, ss = 0, c2sm = 0;
+  bool settled = false;  // cs, ss and c2sm are those of the final sigma
+  for (int k = 0; k < kGeodesicDirectPassCap; ++k) {
+    sin_cos_sig(sigma, &ss, &cs);
+    c2sm = std::cos(2 * sigma1 + sigma);
+    double next = sigma0 + delta_sigma(big_b, ss, cs, c2sm);
+    if (next == sigma || qo_eq(sigma, next) || std::isnan(next)) {
+      settled = next == sigma;
+      sigma = next;
+      break;
+    }
+    sigma = next;
+  }
+  if (!settled) {
+    sin_cos_sig(sigma, &ss, &cs);
+    c2sm = std::cos(2 * sigma1 + sigma);
+  }
+  if (lon2) {
+    double lambda = std::atan2(ss * sa1, cu1 * cs - su1 * ss * ca1);
+    double c = f / 16 * cos2a * (4 + f * (4 - 3 * cos2a));
+    double l =
+        lambda - (1 - c) * f * sin_a * (sigma + c * ss * (c2sm + c * cs * (2 * c2sm * c2sm - 1)));
+    *lon2 = qo_delta(lon1 + l);
+  }
+  if (lat2) {
+    double x = su1 * ss - cu1 * cs * ca1;
+    *lat2 = std::atan2(su1 * cs + cu1 * ss * ca1, (1 - f) * std::sqrt(sin2a + x * x));
+  }
+}
+
 }  // namespace
 
 void qo_geodesic_distance(double *dist, double *az12, double *az21, double a, double e2,
@@ -298,53 +353,47 @@ void qo_geodesic_coordinate(double *lon2, double *lat2, double a, double e2, dou
     return;
   }
   const Shape &g = shape_of(a, e2);
-  const double f = g.f;
-  double ca1 = 0, sa1 = 0;
-  sin_cos(alpha1, &sa1, &ca1);
-  if (alpha1 == kHalfPi || alpha1 == -kHalfPi) ca1 = 0.0;  // as cos_exact
   const Reduced &start = reduced_of(e2, lat1);
-  const double cu1 = start.cu, su1 = start.su;
-  double sigma1 = std::atan2(start.tu, ca1);
-  double sin_a = sa1 * cu1, sin2a = sin_a * sin_a, cos2a = 1 - sin2a;
-  double uu = g.ep2 * cos2a;
-  double big_a = vincenty_a(uu), big_b = vincenty_b(uu);
-  double sigma0 = dist / (g.b * big_a);
+  direct_solve(g.f, g.b, g.ep2, start.cu, start.su, start.tu, lon1, dist, alpha1, lon2, lat2);
+}
 
-  // The sine and cosine of sigma, exact at quarter and half turns as cos_exact gives the cosine.
-  auto sin_cos_sig = [](double x, double *sx, double *cx) {
-    sin_cos(x, sx, cx);
-    if (x == kHalfPi || x == -kHalfPi) *cx = 0.0;
-    if (x == kPi || x == -kPi) *sx = 0.0;
-  };
-  double sigma = sigma0;
-  double cs = 0, ss = 0, c2sm = 0;
-  bool settled = false;  // cs, ss and c2sm are those of the final sigma
-  for (int k = 0; k < kGeodesicDirectPassCap; ++k) {
-    sin_cos_sig(sigma, &ss, &cs);
-    c2sm = std::cos(2 * sigma1 + sigma);
-    double next = sigma0 + delta_sigma(big_b, ss, cs, c2sm);
-    if (next == sigma || qo_eq(sigma, next) || std::isnan(next)) {
-      settled = next == sigma;
-      sigma = next;
-      break;
-    }
-    sigma = next;
+void qo_geodesic_start(QoGeodesicStart *start, double a, double e2, double lon1, double lat1) {
+  start->a = a;
+  start->e2 = e2;
+  start->lon1 = lon1;
+  start->lat1 = lat1;
+  start->general = !qo_sphere(e2) && !at_pole(lat1);
+  start->f = start->b = start->ep2 = start->cu = start->su = start->tu = 0;
+  if (!start->general) return;
+  const Shape &g = shape_of(a, e2);
+  start->f = g.f;
+  start->b = g.b;
+  start->ep2 = g.ep2;
+  const Reduced &r = reduced_of(e2, lat1);
+  start->cu = r.cu;
+  start->su = r.su;
+  start->tu = r.tu;
+}
+
+void qo_geodesic_start_coordinate(double *lon2, double *lat2, const QoGeodesicStart *from,
+                                  double dist, double az) {
+  if (!lon2 && !lat2) return;
+  const QoGeodesicStart &start = *from;
+  if (!start.general) {
+    qo_geodesic_coordinate(lon2, lat2, start.a, start.e2, start.lon1, start.lat1, dist, az);
+    return;
   }
-  if (!settled) {
-    sin_cos_sig(sigma, &ss, &cs);
-    c2sm = std::cos(2 * sigma1 + sigma);
+  // qo_delta leaves an azimuth in [-pi, pi] as it is, and only an azimuth within 2^-48 of 0 or
+  // of +-pi goes along the meridian: the common azimuth passes without calls.
+  const double alpha1 = az >= -kPi && az <= kPi ? az : qo_delta(az);
+  const double turn = std::fabs(alpha1);
+  if ((turn < 0.5 || turn > 3.0) && (qo_zero(alpha1) || is_pm_pi(alpha1))) {
+    qo_great_elliptic_coordinate(lon2, lat2, start.a, start.e2, start.lon1, start.lat1, dist,
+                                 alpha1);
+    return;
   }
-  if (lon2) {
-    double lambda = std::atan2(ss * sa1, cu1 * cs - su1 * ss * ca1);
-    double c = f / 16 * cos2a * (4 + f * (4 - 3 * cos2a));
-    double l =
-        lambda - (1 - c) * f * sin_a * (sigma + c * ss * (c2sm + c * cs * (2 * c2sm * c2sm - 1)));
-    *lon2 = qo_delta(lon1 + l);
-  }
-  if (lat2) {
-    double x = su1 * ss - cu1 * cs * ca1;
-    *lat2 = std::atan2(su1 * cs + cu1 * ss * ca1, (1 - f) * std::sqrt(sin2a + x * x));
-  }
+  direct_solve(start.f, start.b, start.ep2, start.cu, start.su, start.tu, start.lon1, dist, alpha1,
+               lon2, lat2);
 }
 
 int qo_geodesic_densify_segment_center(double *points, int maxcount, double a, double e2,

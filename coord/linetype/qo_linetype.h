@@ -70,6 +70,20 @@ STGEOM_EXPORT void qo_geodesic_distance(double *dist, double *az12, double *az21
                                         double lat2);
 STGEOM_EXPORT void qo_geodesic_coordinate(double *lon2, double *lat2, double a, double e2,
                                           double lon1, double lat1, double dist, double az);
+/* Many direct problems from one start point: qo_geodesic_start keeps what depends only on the
+ * ellipsoid and the start (the reduced latitude's terms), and qo_geodesic_start_coordinate gives
+ * for each distance and azimuth the bits qo_geodesic_coordinate gives from that start. */
+typedef struct QoGeodesicStart {
+  double a, e2, lon1, lat1;
+  double f, b, ep2;   /* flattening, semi-minor axis, second eccentricity squared */
+  double cu, su, tu;  /* cosine, sine and tangent of the reduced latitude */
+  int general;        /* an ellipsoid and a start off the poles */
+} QoGeodesicStart;
+STGEOM_EXPORT void qo_geodesic_start(QoGeodesicStart *start, double a, double e2, double lon1,
+                                     double lat1);
+STGEOM_EXPORT void qo_geodesic_start_coordinate(double *lon2, double *lat2,
+                                                const QoGeodesicStart *start, double dist,
+                                                double az);
 
 /* Geodesic extent: latitude range, longitudes at the segment's ends in the direction of travel,
  * and the longitude of its vertex; +1 at a northern vertex, -1 at a southern, 0 (NaN vertex) for
