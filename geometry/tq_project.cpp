@@ -963,7 +963,9 @@ struct GcsWork {
   std::vector<Insertion> detours;
   std::vector<PoleFix> fixes;
   std::vector<char> pole_turn;
+  ShapePtr part;  // each part as it is built
   void Trim() {
+    TrimShape(&part, Coords::kKeptPoints);
     c.Trim();
     detoured.Trim();
     TrimVector(&runs);
@@ -980,7 +982,9 @@ struct PcsWork {
   Coords c, stepped, cut;
   std::vector<Insertion> add;
   std::vector<TqSimplePoint> geo;
+  ShapePtr part;  // each part as it is built
   void Trim() {
+    TrimShape(&part, Coords::kKeptPoints);
     c.Trim();
     stepped.Trim();
     cut.Trim();
@@ -1080,8 +1084,9 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
   status = Runs(w, &runs);
   if (status != TQ_OK) return status;
-  ShapePtr p = NewShape(b->coordref, &status);
+  status = ReuseShape(&kept->part, b->coordref);
   if (status != TQ_OK) return status;
+  TqShape *p = kept->part.get();
   const int kind = w->entity;
   const bool with_z = w->z != nullptr, with_m = w->m != nullptr;
   const bool area = Low(w) == TQ_ENTITY_AREA;
@@ -1150,19 +1155,19 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
         use = &detoured;
       }
     }
-    status = BuildAndAppend(kind, *use, count, with_z, with_m, p.get(), b, &verified);
+    status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b, &verified);
     if (side != 0 && !target_projected) verified = false;
     if (status == TQ_OK && side != 0 && !target_projected) {
       const double shift = (side == 1 ? 2 : -2) * kPi / ft;
       for (int32_t i = 0; i < count; ++i) use->xy[i].x += shift;
-      status = BuildAndAppend(kind, *use, count, with_z, with_m, p.get(), b);
+      status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b);
     }
     if (status != TQ_OK) {
       TqsShapeMakeEmpty(b);
       return status;
     }
   }
-  return VerifyBuilt(b, runs.size() == 1 && verified ? p.get() : nullptr);
+  return VerifyBuilt(b, runs.size() == 1 && verified ? p : nullptr);
 }
 
 int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *out) {
@@ -1174,8 +1179,9 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
   std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
   int status = Runs(s, &runs);
   if (status != TQ_OK) return Fail(out, status);
-  ShapePtr p = NewShape(out->coordref, &status);
+  status = ReuseShape(&kept->part, out->coordref);
   if (status != TQ_OK) return Fail(out, status);
+  TqShape *p = kept->part.get();
   TqsShapeMakeEmpty(out);
   qo_struct_t *from = s->coordref->coordsys;
   qo_struct_t *to = out->coordref->coordsys;
@@ -1218,10 +1224,10 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
         n = kept;
       }
     }
-    status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p.get(), out, &verified);
+    status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p, out, &verified);
     if (status != TQ_OK) return Fail(out, status);
   }
-  return VerifyBuilt(out, runs.size() == 1 && verified ? p.get() : nullptr);
+  return VerifyBuilt(out, runs.size() == 1 && verified ? p : nullptr);
 }
 
 namespace {
@@ -1242,6 +1248,12 @@ struct Move {
   const qo_struct_t *source_cs, *target_cs;
   bool source_projected, target_projected;
   int direction;
+};
+
+// The geographic intermediate of the full path, kept by each thread between moves.
+struct MoveWork {
+  ShapePtr b;
+  void Trim() { TrimShape(&b, Coords::kKeptPoints); }
 };
 
 int FullGeographic(const Move &mv) {
@@ -1294,22 +1306,25 @@ int FullProjected(const Move &mv) {
     if (status != TQ_OK) return status;
     a = own.get();
   }
-  ShapePtr b = NewShape(mv.in->coordref, &status);
+  // The geographic intermediate, kept by the thread between moves.
+  const Kept<MoveWork> kept_b;
+  status = ReuseShape(&kept_b->b, mv.in->coordref);
   if (status != TQ_OK) return status;
-  status = S_ShapeProjectToGCS(a, mv.target, mv.gt, mv.direction, b.get());
+  TqShape *const b = kept_b->b.get();
+  status = S_ShapeProjectToGCS(a, mv.target, mv.gt, mv.direction, b);
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
   if (status != TQ_OK) return status;
   // The intermediate clipped to the target's window or horizon: the intermediate itself when the
   // clip would copy it whole.
   ShapePtr clipped;
-  TqShape *c = b.get();
+  TqShape *c = b;
   int keeps = 0;
-  status = S_GeographicClipKeepsShape(b.get(), &keeps);
+  status = S_GeographicClipKeepsShape(b, &keeps);
   if (status != TQ_OK) return status;
   if (!keeps) {
     clipped = NewShape(b->coordref, &status);
     if (status != TQ_OK) return status;
-    status = S_ClipGeographicToHorizon(b.get(), clipped.get());
+    status = S_ClipGeographicToHorizon(b, clipped.get());
     if (status != TQ_OK) return status;
     c = clipped.get();
   }
@@ -1324,22 +1339,23 @@ int FullProjected(const Move &mv) {
     std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
     status = Runs(c, &runs);
     if (status != TQ_OK) return status;
-    ShapePtr p = NewShape(mv.target, &status);
+    status = ReuseShape(&kept->part, mv.target);
     if (status != TQ_OK) return status;
+    TqShape *p = kept->part.get();
     const bool with_z = c->z != nullptr, with_m = c->m != nullptr;
     Coords &xy = kept->c;
     bool verified = false;  // the last part built was verified by its builder
     for (const auto &[start, n] : runs) {
       status = xy.Read(c, start, n);
       if (status == TQ_OK)
-        status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p.get(), mv.out, &verified);
+        status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p, mv.out, &verified);
       if (status != TQ_OK) return status;
     }
-    return VerifyBuilt(mv.out, runs.size() == 1 && verified ? p.get() : nullptr);
+    return VerifyBuilt(mv.out, runs.size() == 1 && verified ? p : nullptr);
   }
   // A copy would have been unchanged.
   const bool straight = mv.source_projected && mv.direction == TQ_GEOGTRAN_NONE &&
-                        (keeps || Unchanged(b.get(), c));
+                        (keeps || Unchanged(b, c));
   status = straight ? S_ShapeProjectToPCS(a, mv.target, 1, mv.out)
                     : S_ShapeProjectToPCS(c, mv.target, 0, mv.out);
   if (straight && status == TQ_ERR_OUT_OF_GRID)

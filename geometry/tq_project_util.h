@@ -4,6 +4,7 @@
 #define STGEOM_TQ_PROJECT_UTIL_H
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -41,6 +42,32 @@ inline ShapePtr NewShape(const TqCoordRef *ref, int *status) {
   return ShapePtr(s);
 }
 
+// *kept made ready to be filled on a copy of ref as NewShape would give it: empty, without z, m
+// or parametric definition (a point array already grown is kept). Made at first use.
+inline int ReuseShape(ShapePtr *kept, const TqCoordRef *ref) {
+  int status = TQ_OK;
+  if (!*kept) {
+    *kept = NewShape(ref, &status);
+    return status;
+  }
+  TqShape *s = kept->get();
+  status = TqShapeSetCoordRef(s, ref);
+  if (status != TQ_OK) return status;
+  TqsShapeMakeEmpty(s);
+  std::free(s->z);
+  s->z = nullptr;
+  std::free(s->m);
+  s->m = nullptr;
+  std::free(s->parametric);
+  s->parametric = nullptr;
+  return TQ_OK;
+}
+
+// A kept shape grown past points is released.
+inline void TrimShape(ShapePtr *kept, int32_t points) {
+  if (*kept && (*kept)->capacity > points) kept->reset();
+}
+
 inline int Low(const TqShape *s) {
   return s->entity & 0xff;
 }
@@ -61,20 +88,29 @@ inline int InvalidIfEmpty(int status) {
 // The rings of an area part, each closed on its first point, meet nowhere and touch themselves
 // nowhere: no vertex but each ring's closing one appears twice.
 inline bool DistinctVertices(const TqSimpleIntPoint *p, int32_t n) {
-  std::vector<TqSimpleIntPoint> v;
-  v.reserve(n);
+  // The vertices of small parts are sorted on the stack.
+  constexpr int32_t kFew = 128;
+  TqSimpleIntPoint few[kFew];
+  std::vector<TqSimpleIntPoint> many;
+  TqSimpleIntPoint *v = few;
+  if (n > kFew) {
+    many.resize(static_cast<size_t>(n));
+    v = many.data();
+  }
+  int32_t count = 0;
   for (int32_t start = 0; start < n;) {
     int32_t end = start + 1;
     while (end < n && !(p[end].x == p[start].x && p[end].y == p[start].y)) ++end;
     if (end >= n) return false;  // a ring left open
-    v.insert(v.end(), p + start, p + end);
+    std::copy(p + start, p + end, v + count);
+    count += end - start;
     start = end + 1;
   }
   auto less = [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
     return a.x != b.x ? a.x < b.x : a.y < b.y;
   };
-  std::sort(v.begin(), v.end(), less);
-  for (size_t i = 1; i < v.size(); ++i)
+  std::sort(v, v + count, less);
+  for (int32_t i = 1; i < count; ++i)
     if (v[i].x == v[i - 1].x && v[i].y == v[i - 1].y) return false;
   return true;
 }
