@@ -51,8 +51,12 @@ inline int ReuseShape(ShapePtr *kept, const TqCoordRef *ref) {
     return status;
   }
   TqShape *s = kept->get();
-  status = TqShapeSetCoordRef(s, ref);
-  if (status != TQ_OK) return status;
+  // A reference equal byte for byte (the same shared systems, which the kept one holds) is
+  // already the copy that setting it would make.
+  if (s->coordref == nullptr || std::memcmp(s->coordref, ref, sizeof *ref) != 0) {
+    status = TqShapeSetCoordRef(s, ref);
+    if (status != TQ_OK) return status;
+  }
   TqsShapeMakeEmpty(s);
   std::free(s->z);
   s->z = nullptr;
