@@ -4,8 +4,10 @@
 #define STGEOM_TQ_PROJECT_UTIL_H
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -92,29 +94,45 @@ inline int InvalidIfEmpty(int status) {
 // The rings of an area part, each closed on its first point, meet nowhere and touch themselves
 // nowhere: no vertex but each ring's closing one appears twice.
 inline bool DistinctVertices(const TqSimpleIntPoint *p, int32_t n) {
-  // The vertices of small parts are sorted on the stack.
+  // Small parts: each vertex looked up in a table on the stack, by equality.
   constexpr int32_t kFew = 128;
-  TqSimpleIntPoint few[kFew];
-  std::vector<TqSimpleIntPoint> many;
-  TqSimpleIntPoint *v = few;
-  if (n > kFew) {
-    many.resize(static_cast<size_t>(n));
-    v = many.data();
+  constexpr int kSlotBits = 8;  // twice as many slots as vertices, at most
+  if (n <= kFew) {
+    int16_t slots[1 << kSlotBits];
+    std::fill(std::begin(slots), std::end(slots), static_cast<int16_t>(-1));
+    for (int32_t start = 0; start < n;) {
+      int32_t end = start + 1;
+      while (end < n && !(p[end].x == p[start].x && p[end].y == p[start].y)) ++end;
+      if (end >= n) return false;  // a ring left open
+      for (int32_t i = start; i < end; ++i) {
+        uint64_t h = static_cast<uint64_t>(p[i].x) * 0x9E3779B97F4A7C15ULL ^
+                     static_cast<uint64_t>(p[i].y) * 0xC2B2AE3D27D4EB4FULL;
+        h ^= h >> 29;
+        auto at = static_cast<uint32_t>(h >> (64 - kSlotBits));
+        for (; slots[at] >= 0; at = (at + 1) & ((1u << kSlotBits) - 1)) {
+          const TqSimpleIntPoint &q = p[slots[at]];
+          if (q.x == p[i].x && q.y == p[i].y) return false;
+        }
+        slots[at] = static_cast<int16_t>(i);
+      }
+      start = end + 1;
+    }
+    return true;
   }
-  int32_t count = 0;
+  std::vector<TqSimpleIntPoint> v;
+  v.reserve(n);
   for (int32_t start = 0; start < n;) {
     int32_t end = start + 1;
     while (end < n && !(p[end].x == p[start].x && p[end].y == p[start].y)) ++end;
     if (end >= n) return false;  // a ring left open
-    std::copy(p + start, p + end, v + count);
-    count += end - start;
+    v.insert(v.end(), p + start, p + end);
     start = end + 1;
   }
   auto less = [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
     return a.x != b.x ? a.x < b.x : a.y < b.y;
   };
-  std::sort(v, v + count, less);
-  for (int32_t i = 1; i < count; ++i)
+  std::sort(v.begin(), v.end(), less);
+  for (size_t i = 1; i < v.size(); ++i)
     if (v[i].x == v[i - 1].x && v[i].y == v[i - 1].y) return false;
   return true;
 }

@@ -6,10 +6,12 @@
 // gives it back unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "coord/core/model/qo_coordsys.h"
@@ -155,6 +157,51 @@ TEST(TakeOverVerification, OnlyTheSinglePartItself) {
   ShapePtr one_line = Empty(ref.get());
   ASSERT_EQ(TqsShapeAddPart(line.get(), one_line.get()), 0);
   EXPECT_FALSE(tq_project::TakeOverVerification(line.get(), one_line.get()));
+}
+
+// The vertex check of a taken-over verification answers as sorting the vertices would: rings of
+// few and many points (on both sides of the size looked up in a table), one to three rings,
+// vertices repeated within a ring and across rings, coordinates that share low or high bits, and
+// rings left open.
+TEST(DistinctVertices, AgreesWithSorting) {
+  auto reference = [](const std::vector<TqSimpleIntPoint> &p) {
+    const auto n = static_cast<int32_t>(p.size());
+    std::vector<std::pair<int64_t, int64_t>> v;
+    for (int32_t start = 0; start < n;) {
+      int32_t end = start + 1;
+      while (end < n && !(p[end].x == p[start].x && p[end].y == p[start].y)) ++end;
+      if (end >= n) return false;
+      for (int32_t i = start; i < end; ++i) v.emplace_back(p[i].x, p[i].y);
+      start = end + 1;
+    }
+    std::sort(v.begin(), v.end());
+    return std::adjacent_find(v.begin(), v.end()) == v.end();
+  };
+  std::mt19937_64 rng(58);
+  int distinct = 0, repeated = 0;
+  for (int i = 0; i < 20000; ++i) {
+    const int rings = 1 + i % 3;
+    const int64_t spread = i % 4 == 0 ? 8 : (i % 4 == 1 ? int64_t{1} << 40 : int64_t{1} << 20);
+    const int64_t shift = i % 5 == 0 ? 32 : 0;
+    std::uniform_int_distribution<int64_t> coord(0, spread);
+    std::vector<TqSimpleIntPoint> pts;
+    for (int r = 0; r < rings; ++r) {
+      const int size = 3 + static_cast<int>(rng() % (i % 2 == 0 ? 60 : 200));
+      const size_t first = pts.size();
+      for (int k = 0; k < size; ++k) pts.push_back({coord(rng) << shift, coord(rng) << shift});
+      if (i % 7 == 3 && pts.size() > first + 2)  // a vertex of the ring or an earlier one again
+        pts[pts.size() - 1] = pts[rng() % (pts.size() - 1)];
+      // Closed on its first point, unless the ring's first point comes back early or the case
+      // leaves it open.
+      if (i % 101 != 5) pts.push_back(pts[first]);
+    }
+    const bool want = reference(pts);
+    (want ? distinct : repeated)++;
+    ASSERT_EQ(tq_project::DistinctVertices(pts.data(), static_cast<int32_t>(pts.size())), want)
+        << "case " << i;
+  }
+  EXPECT_GT(distinct, 5000);
+  EXPECT_GT(repeated, 1000);
 }
 
 // A system that references share is held by its address; one that none shares is not (holding
