@@ -344,6 +344,11 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
         status = TqShapeGenerateCleanSimpleLine(n, 1, nullptr, xy, z, m, p);
       return status;
     case TQ_ENTITY_AREA:
+      // A plain ring is verified without the verification's search.
+      if (BuildPlainRing(n, xy, z, m, p)) {
+        if (verified != nullptr) *verified = true;
+        return TQ_OK;
+      }
       status = TqShapeGeneratePolygon(n, 1, nullptr, xy, z, m, p);
       if (verified != nullptr) *verified = status == TQ_OK;
       if (status == TQS_ERR_SELF_CROSSING || status == TQS_ERR_PARTS_OVERLAP ||

@@ -16,7 +16,9 @@
 #include "coord/core/model/qo_unit.h"
 #include "coord/horizons/qo_horizon.h"
 #include "shape/model/tq_shape.h"
+#include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_parametric.h"
+#include "shape/relate/tqs_rings.h"
 
 namespace tq_project {
 
@@ -134,6 +136,88 @@ inline bool DistinctVertices(const TqSimpleIntPoint *p, int32_t n) {
   std::sort(v.begin(), v.end(), less);
   for (size_t i = 1; i < v.size(); ++i)
     if (v[i].x == v[i - 1].x && v[i].y == v[i - 1].y) return false;
+  return true;
+}
+
+// Whether the ring p[0..n-1] (closed, n >= 4, vertices distinct but for the closing one) passes
+// the segment test of verification whatever the turns of its segments: no two segments but
+// neighbours (the last and the first among them) have boxes that meet, and of two neighbours
+// neither box lies within the other's (no turn back along the segment before). The answer uses
+// comparisons of coordinates only. False when it cannot tell (many segments).
+inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n) {
+  constexpr int32_t kFew = 128;
+  const int32_t segments = n - 1;
+  if (segments < 3 || segments > kFew) return false;
+  struct Box {
+    int64_t minx, miny, maxx, maxy;
+  };
+  Box box[kFew];
+  int16_t order[kFew];
+  for (int32_t i = 0; i < segments; ++i) {
+    box[i] = Box{std::min(p[i].x, p[i + 1].x), std::min(p[i].y, p[i + 1].y),
+                 std::max(p[i].x, p[i + 1].x), std::max(p[i].y, p[i + 1].y)};
+    order[i] = static_cast<int16_t>(i);
+  }
+  std::sort(order, order + segments,
+            [&](int16_t a, int16_t b) { return box[a].minx < box[b].minx; });
+  auto within = [&](const Box &a, const Box &b) {
+    return a.minx >= b.minx && a.maxx <= b.maxx && a.miny >= b.miny && a.maxy <= b.maxy;
+  };
+  for (int32_t u = 0; u < segments; ++u) {
+    const Box &a = box[order[u]];
+    for (int32_t w = u + 1; w < segments && box[order[w]].minx <= a.maxx; ++w) {
+      const Box &b = box[order[w]];
+      if (b.miny > a.maxy || a.miny > b.maxy) continue;
+      const int32_t i = std::min(order[u], order[w]), j = std::max(order[u], order[w]);
+      if (j != i + 1 && !(i == 0 && j == segments - 1)) return false;
+      if (within(a, b) || within(b, a)) return false;
+    }
+  }
+  return true;
+}
+
+// Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,
+// as TqShapeGeneratePolygon would, and verifies it when the verification can be answered without
+// its search: a closed ring of distinct vertices turning counter-clockwise whose segments stay
+// apart (SegmentBoxesApart). Then verification keeps the ring as it is and sets the envelope,
+// area, length and flags set here. False, with the shape to be built by TqShapeGeneratePolygon,
+// otherwise.
+inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, const double *m,
+                           TqShape *shape) {
+  constexpr int32_t kFew = 128;
+  if (n < 4 || n > kFew + 1 || xy == nullptr || !TqsShapeIsActive(shape) ||
+      (shape->flags & TQ_FLAG_READ_ONLY) != 0)
+    return false;
+  TqsShapeMakeEmpty(shape);
+  if (z == nullptr && shape->z != nullptr) {
+    std::free(shape->z);
+    shape->z = nullptr;
+  }
+  if (m == nullptr && shape->m != nullptr) {
+    std::free(shape->m);
+    shape->m = nullptr;
+  }
+  // The room the polygon builder gives one part.
+  if (TqsShapeAllocate(shape, 1 + (n / 3) * 5 + 5, z ? 1 : 0, m ? 1 : 0) != TQ_OK ||
+      TqsSimplePointsToSystem(shape->coordref, n, xy, z, m, shape->points, shape->z, shape->m) !=
+          TQ_OK)
+    return false;
+  shape->num_points = n;
+  shape->entity = TQ_ENTITY_AREA;
+  const TqSimpleIntPoint *p = shape->points;
+  if (!(p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)) return false;
+  if (shape->z != nullptr && shape->z[0] != shape->z[n - 1]) return false;
+  if (!DistinctVertices(p, n) || !(TqsShellArea(p, p + n - 1) > 0.0) ||
+      !SegmentBoxesApart(p, n))
+    return false;
+  if (TqsNvelop(shape) != TQ_OK) return false;
+  TqsShapeSetJoinedRingFlags(shape, 0, 0);
+  shape->flags &= static_cast<uint16_t>(~TQ_FLAG_INCLUSIONS_ARE_RINGS);
+  shape->area = TqsShapeArea(shape);
+  shape->length = TqsShapeLength(shape);
+  shape->flags &= static_cast<uint16_t>(~TQ_FLAG_TRUSTED_AREA);
+  TqsShapeSetJoinedRingFlags(shape, 1, 0);
+  TqsShapeSetCalcFlags(shape, 1);
   return true;
 }
 
