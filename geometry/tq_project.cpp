@@ -327,12 +327,16 @@ void TrimVector(std::vector<T> *v) {
   if (v->capacity() > static_cast<size_t>(Coords::kKeptPoints)) *v = {};
 }
 
+constexpr int kVerified = 1;
+constexpr int kPlainRing = 2;
+
 // Builds one part of the given kind into p from coordinates (z and m when with_z, with_m).
-// *verified, when asked for, tells whether p is an area the plain builder made and verified.
+// *verified, when asked for, tells whether p is an area the plain builder made and verified:
+// kVerified, or kPlainRing when its vertices are known to be distinct; else 0.
 int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, const double *m,
-              TqShape *p, bool *verified = nullptr) {
+              TqShape *p, int *verified = nullptr) {
   int status;
-  if (verified != nullptr) *verified = false;
+  if (verified != nullptr) *verified = 0;
   switch (kind & 0xff) {
     case TQ_ENTITY_POINT:
       return TqShapeGeneratePoint(n, xy, z, m, p);
@@ -346,11 +350,11 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
     case TQ_ENTITY_AREA:
       // A plain ring is verified without the verification's search.
       if (BuildPlainRing(n, xy, z, m, p)) {
-        if (verified != nullptr) *verified = true;
+        if (verified != nullptr) *verified = kPlainRing;
         return TQ_OK;
       }
       status = TqShapeGeneratePolygon(n, 1, nullptr, xy, z, m, p);
-      if (verified != nullptr) *verified = status == TQ_OK;
+      if (verified != nullptr) *verified = status == TQ_OK ? kVerified : 0;
       if (status == TQS_ERR_SELF_CROSSING || status == TQS_ERR_PARTS_OVERLAP ||
           status == TQS_ERR_HOLE_OUTSIDE || status == TQS_ERR_BACKWARD_PIECE ||
           status == TQ_ERR_INTEGRITY) {
@@ -368,7 +372,7 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
 }
 
 int BuildAndAppend(int kind, const Coords &c, int32_t n, bool with_z, bool with_m, TqShape *p,
-                   TqShape *target, bool *verified = nullptr) {
+                   TqShape *target, int *verified = nullptr) {
   int status = BuildPart(kind, n, c.xy.data(), with_z ? c.z.data() : nullptr,
                          with_m ? c.m.data() : nullptr, p, verified);
   if (status == TQ_OK) status = TqsShapeAddPart(p, target);
@@ -434,10 +438,11 @@ void LongEdgeSteps(const Coords &c, int32_t n, bool area, double half,
 }
 
 // Verification with cleaning of a built shape: a cleaning that leaves nothing is not a failure.
-// only: the part s was made of alone, when its builder verified it (null otherwise).
-int VerifyBuilt(TqShape *s, const TqShape *only = nullptr) {
+// only: the part s was made of alone, when its builder verified it (null otherwise); how is the
+// builder's answer (kPlainRing: its vertices are distinct).
+int VerifyBuilt(TqShape *s, const TqShape *only = nullptr, int how = 0) {
   if (s->entity == TQ_ENTITY_NIL) return TQ_OK;
-  if (only != nullptr && TakeOverVerification(only, s)) return TQ_OK;
+  if (only != nullptr && TakeOverVerification(only, s, how == kPlainRing)) return TQ_OK;
   const int status = TqsShapeVerifyOrClean(s);
   if (status == TQ_OK || status == TQS_ERR_CLEANED_AWAY) return TQ_OK;
   TqsShapeMakeEmpty(s);
@@ -1101,7 +1106,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   std::vector<Insertion> &detours = kept->detours;
   std::vector<PoleFix> &fixes = kept->fixes;
   std::vector<char> &pole_turn = kept->pole_turn;
-  bool verified = false;  // the last part built was verified by its builder
+  int verified = 0;  // the last part built was verified by its builder
   for (const auto &[start, n] : runs) {
     status = c.Read(w, start, n);
     if (status != TQ_OK) return status;
@@ -1161,7 +1166,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
       }
     }
     status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b, &verified);
-    if (side != 0 && !target_projected) verified = false;
+    if (side != 0 && !target_projected) verified = 0;
     if (status == TQ_OK && side != 0 && !target_projected) {
       const double shift = (side == 1 ? 2 : -2) * kPi / ft;
       for (int32_t i = 0; i < count; ++i) use->xy[i].x += shift;
@@ -1172,7 +1177,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
       return status;
     }
   }
-  return VerifyBuilt(b, runs.size() == 1 && verified ? p : nullptr);
+  return VerifyBuilt(b, runs.size() == 1 && verified ? p : nullptr, verified);
 }
 
 int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *out) {
@@ -1200,7 +1205,7 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
   std::vector<Insertion> &add = kept->add;
   add.clear();
   std::vector<TqSimplePoint> &geo = kept->geo;
-  bool verified = false;  // the last part built was verified by its builder
+  int verified = 0;  // the last part built was verified by its builder
   for (const auto &[start, run] : runs) {
     status = c.Read(s, start, run);
     if (status != TQ_OK) return Fail(out, status);
@@ -1232,7 +1237,7 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
     status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p, out, &verified);
     if (status != TQ_OK) return Fail(out, status);
   }
-  return VerifyBuilt(out, runs.size() == 1 && verified ? p : nullptr);
+  return VerifyBuilt(out, runs.size() == 1 && verified ? p : nullptr, verified);
 }
 
 namespace {
@@ -1349,14 +1354,14 @@ int FullProjected(const Move &mv) {
     TqShape *p = kept->part.get();
     const bool with_z = c->z != nullptr, with_m = c->m != nullptr;
     Coords &xy = kept->c;
-    bool verified = false;  // the last part built was verified by its builder
+    int verified = 0;  // the last part built was verified by its builder
     for (const auto &[start, n] : runs) {
       status = xy.Read(c, start, n);
       if (status == TQ_OK)
         status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p, mv.out, &verified);
       if (status != TQ_OK) return status;
     }
-    return VerifyBuilt(mv.out, runs.size() == 1 && verified ? p : nullptr);
+    return VerifyBuilt(mv.out, runs.size() == 1 && verified ? p : nullptr, verified);
   }
   // A copy would have been unchanged.
   const bool straight = mv.source_projected && mv.direction == TQ_GEOGTRAN_NONE &&

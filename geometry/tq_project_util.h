@@ -226,8 +226,9 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
 // area part that has no joined rings, s takes over the part's measures and verification flags
 // (as the verification sets them on s, a multipart shape of one part) and the answer is true;
 // otherwise (also for rings that touch themselves or each other, which a second verification may
-// judge otherwise) s is left alone for the full verification.
-inline bool TakeOverVerification(const TqShape *part, TqShape *s) {
+// judge otherwise) s is left alone for the full verification. distinct: part's vertices are known
+// to be distinct but for each ring's closing one.
+inline bool TakeOverVerification(const TqShape *part, TqShape *s, bool distinct = false) {
   constexpr uint16_t kCurrent =
       TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_AREA_CURRENT | TQ_FLAG_LENGTH_CURRENT;
   constexpr uint16_t kSet = kCurrent | TQ_FLAG_JOINED_TESTED;
@@ -243,7 +244,7 @@ inline bool TakeOverVerification(const TqShape *part, TqShape *s) {
       (s->z != nullptr && std::memcmp(s->z, part->z, sizeof(int64_t) * n) != 0) ||
       (s->m != nullptr && std::memcmp(s->m, part->m, sizeof(int64_t) * n) != 0))
     return false;
-  if (!DistinctVertices(part->points, n)) return false;
+  if (!distinct && !DistinctVertices(part->points, n)) return false;
   s->envelope = part->envelope;
   s->zmin = part->zmin;
   s->zmax = part->zmax;
