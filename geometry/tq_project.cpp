@@ -327,12 +327,16 @@ void TrimVector(std::vector<T> *v) {
   if (v->capacity() > static_cast<size_t>(Coords::kKeptPoints)) *v = {};
 }
 
+constexpr int kVerified = 1;
+constexpr int kPlainRing = 2;
+
 // Builds one part of the given kind into p from coordinates (z and m when with_z, with_m).
-// *verified, when asked for, tells whether p is an area the plain builder made and verified.
+// *verified, when asked for, tells whether p is an area the plain builder made and verified:
+// kVerified, or kPlainRing when its vertices are known to be distinct; else 0.
 int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, const double *m,
-              TqShape *p, bool *verified = nullptr) {
+              TqShape *p, int *verified = nullptr) {
   int status;
-  if (verified != nullptr) *verified = false;
+  if (verified != nullptr) *verified = 0;
   switch (kind & 0xff) {
     case TQ_ENTITY_POINT:
       return TqShapeGeneratePoint(n, xy, z, m, p);
@@ -344,8 +348,13 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
         status = TqShapeGenerateCleanSimpleLine(n, 1, nullptr, xy, z, m, p);
       return status;
     case TQ_ENTITY_AREA:
+      // A plain ring is verified without the verification's search.
+      if (BuildPlainRing(n, xy, z, m, p)) {
+        if (verified != nullptr) *verified = kPlainRing;
+        return TQ_OK;
+      }
       status = TqShapeGeneratePolygon(n, 1, nullptr, xy, z, m, p);
-      if (verified != nullptr) *verified = status == TQ_OK;
+      if (verified != nullptr) *verified = status == TQ_OK ? kVerified : 0;
       if (status == TQS_ERR_SELF_CROSSING || status == TQS_ERR_PARTS_OVERLAP ||
           status == TQS_ERR_HOLE_OUTSIDE || status == TQS_ERR_BACKWARD_PIECE ||
           status == TQ_ERR_INTEGRITY) {
@@ -363,7 +372,7 @@ int BuildPart(int kind, int32_t n, const TqSimplePoint *xy, const double *z, con
 }
 
 int BuildAndAppend(int kind, const Coords &c, int32_t n, bool with_z, bool with_m, TqShape *p,
-                   TqShape *target, bool *verified = nullptr) {
+                   TqShape *target, int *verified = nullptr) {
   int status = BuildPart(kind, n, c.xy.data(), with_z ? c.z.data() : nullptr,
                          with_m ? c.m.data() : nullptr, p, verified);
   if (status == TQ_OK) status = TqsShapeAddPart(p, target);
@@ -429,10 +438,11 @@ void LongEdgeSteps(const Coords &c, int32_t n, bool area, double half,
 }
 
 // Verification with cleaning of a built shape: a cleaning that leaves nothing is not a failure.
-// only: the part s was made of alone, when its builder verified it (null otherwise).
-int VerifyBuilt(TqShape *s, const TqShape *only = nullptr) {
+// only: the part s was made of alone, when its builder verified it (null otherwise); how is the
+// builder's answer (kPlainRing: its vertices are distinct).
+int VerifyBuilt(TqShape *s, const TqShape *only = nullptr, int how = 0) {
   if (s->entity == TQ_ENTITY_NIL) return TQ_OK;
-  if (only != nullptr && TakeOverVerification(only, s)) return TQ_OK;
+  if (only != nullptr && TakeOverVerification(only, s, how == kPlainRing)) return TQ_OK;
   const int status = TqsShapeVerifyOrClean(s);
   if (status == TQ_OK || status == TQS_ERR_CLEANED_AWAY) return TQ_OK;
   TqsShapeMakeEmpty(s);
@@ -963,7 +973,9 @@ struct GcsWork {
   std::vector<Insertion> detours;
   std::vector<PoleFix> fixes;
   std::vector<char> pole_turn;
+  ShapePtr part;  // each part as it is built
   void Trim() {
+    TrimShape(&part, Coords::kKeptPoints);
     c.Trim();
     detoured.Trim();
     TrimVector(&runs);
@@ -980,7 +992,9 @@ struct PcsWork {
   Coords c, stepped, cut;
   std::vector<Insertion> add;
   std::vector<TqSimplePoint> geo;
+  ShapePtr part;  // each part as it is built
   void Trim() {
+    TrimShape(&part, Coords::kKeptPoints);
     c.Trim();
     stepped.Trim();
     cut.Trim();
@@ -1080,8 +1094,9 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
   status = Runs(w, &runs);
   if (status != TQ_OK) return status;
-  ShapePtr p = NewShape(b->coordref, &status);
+  status = ReuseShape(&kept->part, b->coordref);
   if (status != TQ_OK) return status;
+  TqShape *p = kept->part.get();
   const int kind = w->entity;
   const bool with_z = w->z != nullptr, with_m = w->m != nullptr;
   const bool area = Low(w) == TQ_ENTITY_AREA;
@@ -1091,7 +1106,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
   std::vector<Insertion> &detours = kept->detours;
   std::vector<PoleFix> &fixes = kept->fixes;
   std::vector<char> &pole_turn = kept->pole_turn;
-  bool verified = false;  // the last part built was verified by its builder
+  int verified = 0;  // the last part built was verified by its builder
   for (const auto &[start, n] : runs) {
     status = c.Read(w, start, n);
     if (status != TQ_OK) return status;
@@ -1150,19 +1165,19 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
         use = &detoured;
       }
     }
-    status = BuildAndAppend(kind, *use, count, with_z, with_m, p.get(), b, &verified);
-    if (side != 0 && !target_projected) verified = false;
+    status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b, &verified);
+    if (side != 0 && !target_projected) verified = 0;
     if (status == TQ_OK && side != 0 && !target_projected) {
       const double shift = (side == 1 ? 2 : -2) * kPi / ft;
       for (int32_t i = 0; i < count; ++i) use->xy[i].x += shift;
-      status = BuildAndAppend(kind, *use, count, with_z, with_m, p.get(), b);
+      status = BuildAndAppend(kind, *use, count, with_z, with_m, p, b);
     }
     if (status != TQ_OK) {
       TqsShapeMakeEmpty(b);
       return status;
     }
   }
-  return VerifyBuilt(b, runs.size() == 1 && verified ? p.get() : nullptr);
+  return VerifyBuilt(b, runs.size() == 1 && verified ? p : nullptr, verified);
 }
 
 int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *out) {
@@ -1174,8 +1189,9 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
   std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
   int status = Runs(s, &runs);
   if (status != TQ_OK) return Fail(out, status);
-  ShapePtr p = NewShape(out->coordref, &status);
+  status = ReuseShape(&kept->part, out->coordref);
   if (status != TQ_OK) return Fail(out, status);
+  TqShape *p = kept->part.get();
   TqsShapeMakeEmpty(out);
   qo_struct_t *from = s->coordref->coordsys;
   qo_struct_t *to = out->coordref->coordsys;
@@ -1189,7 +1205,7 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
   std::vector<Insertion> &add = kept->add;
   add.clear();
   std::vector<TqSimplePoint> &geo = kept->geo;
-  bool verified = false;  // the last part built was verified by its builder
+  int verified = 0;  // the last part built was verified by its builder
   for (const auto &[start, run] : runs) {
     status = c.Read(s, start, run);
     if (status != TQ_OK) return Fail(out, status);
@@ -1218,10 +1234,10 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
         n = kept;
       }
     }
-    status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p.get(), out, &verified);
+    status = BuildAndAppend(s->entity, *use, n, with_z, with_m, p, out, &verified);
     if (status != TQ_OK) return Fail(out, status);
   }
-  return VerifyBuilt(out, runs.size() == 1 && verified ? p.get() : nullptr);
+  return VerifyBuilt(out, runs.size() == 1 && verified ? p : nullptr, verified);
 }
 
 namespace {
@@ -1242,6 +1258,12 @@ struct Move {
   const qo_struct_t *source_cs, *target_cs;
   bool source_projected, target_projected;
   int direction;
+};
+
+// The geographic intermediate of the full path, kept by each thread between moves.
+struct MoveWork {
+  ShapePtr b;
+  void Trim() { TrimShape(&b, Coords::kKeptPoints); }
 };
 
 int FullGeographic(const Move &mv) {
@@ -1294,22 +1316,25 @@ int FullProjected(const Move &mv) {
     if (status != TQ_OK) return status;
     a = own.get();
   }
-  ShapePtr b = NewShape(mv.in->coordref, &status);
+  // The geographic intermediate, kept by the thread between moves.
+  const Kept<MoveWork> kept_b;
+  status = ReuseShape(&kept_b->b, mv.in->coordref);
   if (status != TQ_OK) return status;
-  status = S_ShapeProjectToGCS(a, mv.target, mv.gt, mv.direction, b.get());
+  TqShape *const b = kept_b->b.get();
+  status = S_ShapeProjectToGCS(a, mv.target, mv.gt, mv.direction, b);
   if (status == TQ_PROJECT_WHOLE_WORLD) return S_MakePCSHorizonPolygon(mv.out);
   if (status != TQ_OK) return status;
   // The intermediate clipped to the target's window or horizon: the intermediate itself when the
   // clip would copy it whole.
   ShapePtr clipped;
-  TqShape *c = b.get();
+  TqShape *c = b;
   int keeps = 0;
-  status = S_GeographicClipKeepsShape(b.get(), &keeps);
+  status = S_GeographicClipKeepsShape(b, &keeps);
   if (status != TQ_OK) return status;
   if (!keeps) {
     clipped = NewShape(b->coordref, &status);
     if (status != TQ_OK) return status;
-    status = S_ClipGeographicToHorizon(b.get(), clipped.get());
+    status = S_ClipGeographicToHorizon(b, clipped.get());
     if (status != TQ_OK) return status;
     c = clipped.get();
   }
@@ -1324,22 +1349,23 @@ int FullProjected(const Move &mv) {
     std::vector<std::pair<int32_t, int32_t>> &runs = kept->runs;
     status = Runs(c, &runs);
     if (status != TQ_OK) return status;
-    ShapePtr p = NewShape(mv.target, &status);
+    status = ReuseShape(&kept->part, mv.target);
     if (status != TQ_OK) return status;
+    TqShape *p = kept->part.get();
     const bool with_z = c->z != nullptr, with_m = c->m != nullptr;
     Coords &xy = kept->c;
-    bool verified = false;  // the last part built was verified by its builder
+    int verified = 0;  // the last part built was verified by its builder
     for (const auto &[start, n] : runs) {
       status = xy.Read(c, start, n);
       if (status == TQ_OK)
-        status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p.get(), mv.out, &verified);
+        status = BuildAndAppend(c->entity, xy, n, with_z, with_m, p, mv.out, &verified);
       if (status != TQ_OK) return status;
     }
-    return VerifyBuilt(mv.out, runs.size() == 1 && verified ? p.get() : nullptr);
+    return VerifyBuilt(mv.out, runs.size() == 1 && verified ? p : nullptr, verified);
   }
   // A copy would have been unchanged.
   const bool straight = mv.source_projected && mv.direction == TQ_GEOGTRAN_NONE &&
-                        (keeps || Unchanged(b.get(), c));
+                        (keeps || Unchanged(b, c));
   status = straight ? S_ShapeProjectToPCS(a, mv.target, 1, mv.out)
                     : S_ShapeProjectToPCS(c, mv.target, 0, mv.out);
   if (straight && status == TQ_ERR_OUT_OF_GRID)

@@ -1,10 +1,12 @@
 // Speed of moving shapes between coordinate references: 10^5 points (one shape each, and as one
 // multipoint) and 10^4 twenty-vertex polygons from WGS 84 longitudes and latitudes into UTM zone
-// 32N, by the full path (horizon clips) and the direct path; web Mercator for comparison.
+// 32N, by the full path (horizon clips) and the direct path; web Mercator for comparison; and the
+// polygons back from either system.
 // Counters give points per second.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "shape/model/tq_build.h"
@@ -105,6 +107,42 @@ void BM_Polygons(benchmark::State &state) {
        kRing + 1);
 }
 
+// The polygons moved into the system of code, once, as the sources of the moves back.
+const std::vector<TqShape *> &ProjectedPolygons(int code) {
+  static std::vector<std::pair<int, std::vector<TqShape *>>> made;
+  for (const auto &[c, shapes] : made)
+    if (c == code) return shapes;
+  TqCoordRef *ref = Ref(code, -1e9, 1e4);
+  std::vector<TqShape *> shapes;
+  for (TqShape *s : Inputs().polygons) {
+    TqShape *moved = Shape(ref);
+    TqShapeChangeCoordRefEx(s, ref, nullptr, 0, moved);
+    shapes.push_back(moved);
+  }
+  made.emplace_back(code, std::move(shapes));
+  return made.back().second;
+}
+
+// The same polygons from the projected system back into longitudes and latitudes.
+void BM_PolygonsBack(benchmark::State &state) {
+  const std::vector<TqShape *> &shapes = ProjectedPolygons(static_cast<int>(state.range(0)));
+  TqCoordRef *target = Ref(4326, -400, 1e9);
+  TqShape *out = Shape(target);
+  for (auto _ : state) {
+    for (TqShape *s : shapes) {
+      if (TqShapeChangeCoordRefEx(s, target, nullptr, static_cast<int>(state.range(1)), out) != 0) {
+        state.SkipWithError("the move failed");
+        break;
+      }
+    }
+  }
+  state.counters["points/s"] =
+      benchmark::Counter((kRing + 1) * static_cast<double>(shapes.size()),
+                         benchmark::Counter::kIsIterationInvariantRate);
+  TqShapeFree(out);
+  TqCoordRefFree(target);
+}
+
 // Arguments: target code, options (0 full path, 1 direct path).
 #define REPROJECT_ARGS   \
   ->Args({32632, 0})     \
@@ -115,5 +153,7 @@ void BM_Polygons(benchmark::State &state) {
 BENCHMARK(BM_Points) REPROJECT_ARGS;
 BENCHMARK(BM_Multipoint) REPROJECT_ARGS;
 BENCHMARK(BM_Polygons) REPROJECT_ARGS;
+// Arguments: source code, options.
+BENCHMARK(BM_PolygonsBack) REPROJECT_ARGS;
 
 }  // namespace

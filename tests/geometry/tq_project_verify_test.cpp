@@ -6,10 +6,12 @@
 // gives it back unchanged.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "coord/core/model/qo_coordsys.h"
@@ -133,6 +135,62 @@ TEST(TakeOverVerification, EqualsVerifyingAgain) {
   EXPECT_GT(cases, 2500);
 }
 
+// A ring that the move builds without the verification's search comes out, field for field, as
+// the polygon builder makes and verifies it: circles, ellipses thin enough that segments far
+// apart share boxes, stars, clockwise rings, rings with collinear runs, spikes, repeated points
+// and z and m, on coarse and fine grids. Rings it cannot judge are left to the builder.
+TEST(BuildPlainRing, EqualsThePolygonBuilder) {
+  struct Grid {
+    RefPtr ref;
+    double scale;
+  };
+  Grid grids[] = {{Geographic(4326), 1.0},
+                  {Ref(4326, -1081, 1e13), 1.0},
+                  {Projected(3857), 1e5},
+                  {Ref(3857, -3e7, 100), 1e5}};
+  std::mt19937_64 rng(120);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int plain = 0, cases = 0;
+  for (Grid &g : grids) {
+    for (int i = 0; i < 3000; ++i) {
+      const double cx = (u(rng) * 300 - 150) * g.scale, cy = (u(rng) * 160 - 80) * g.scale;
+      const double r = g.scale * std::pow(10.0, -8 + 8 * u(rng));
+      const int n = 3 + static_cast<int>(u(rng) * (i % 9 == 0 ? 200 : 60));
+      const double squash = i % 4 == 1 ? std::pow(10.0, -6 * u(rng)) : 1.0;
+      Pts xy;
+      for (int k = 0; k < n; ++k) {
+        const double a = 2 * M_PI * (i % 5 == 1 ? n - k : k) / n;
+        const double rr = i % 3 == 2 ? r * (0.5 + 0.5 * u(rng)) : r;
+        xy.push_back({cx + rr * std::cos(a), cy + squash * rr * std::sin(a)});
+      }
+      if (i % 11 == 4 && n > 4) xy[2] = {(xy[1].x + xy[3].x) / 2, (xy[1].y + xy[3].y) / 2};
+      if (i % 13 == 6 && n > 4) xy.insert(xy.begin() + 2, xy[0]);     // back to the start
+      if (i % 17 == 8 && n > 4) xy.insert(xy.begin() + 2, xy[1]);     // a spike
+      if (i % 19 == 9) xy.insert(xy.begin() + 1, xy[1]);              // a repeated point
+      xy.push_back(xy.front());
+      std::vector<double> z, m;
+      if (i % 6 == 1)
+        for (size_t k = 0; k < xy.size(); ++k) z.push_back(k + 1 < xy.size() ? u(rng) * 100 : z[0]);
+      if (i % 7 == 3)
+        for (size_t k = 0; k < xy.size(); ++k) m.push_back(std::round(u(rng) * 1e6) / 1e3);
+      const auto count = static_cast<int32_t>(xy.size());
+      const double *zp = z.empty() ? nullptr : z.data(), *mp = m.empty() ? nullptr : m.data();
+      ShapePtr fast = Empty(g.ref.get());
+      if (!tq_project::BuildPlainRing(count, xy.data(), zp, mp, fast.get())) continue;
+      ++plain;
+      ShapePtr built = Empty(g.ref.get());
+      ++cases;
+      SCOPED_TRACE(testing::Message() << "case " << i << " scale " << g.scale);
+      ASSERT_EQ(TqShapeGeneratePolygon(count, 1, nullptr, xy.data(), zp, mp, built.get()), 0);
+      ExpectSame(built.get(), fast.get());
+      EXPECT_EQ(built->capacity, fast->capacity);
+    }
+  }
+  // Most rings are plain; the others (and each kind of fault above) are left to the builder.
+  EXPECT_GT(plain, 3000) << cases;
+  EXPECT_LT(plain, 11000) << cases;
+}
+
 // A shape of two parts, or one whose points are not the part's, is left to the verification.
 TEST(TakeOverVerification, OnlyTheSinglePartItself) {
   RefPtr ref = Geographic(4326);
@@ -155,6 +213,51 @@ TEST(TakeOverVerification, OnlyTheSinglePartItself) {
   ShapePtr one_line = Empty(ref.get());
   ASSERT_EQ(TqsShapeAddPart(line.get(), one_line.get()), 0);
   EXPECT_FALSE(tq_project::TakeOverVerification(line.get(), one_line.get()));
+}
+
+// The vertex check of a taken-over verification answers as sorting the vertices would: rings of
+// few and many points (on both sides of the size looked up in a table), one to three rings,
+// vertices repeated within a ring and across rings, coordinates that share low or high bits, and
+// rings left open.
+TEST(DistinctVertices, AgreesWithSorting) {
+  auto reference = [](const std::vector<TqSimpleIntPoint> &p) {
+    const auto n = static_cast<int32_t>(p.size());
+    std::vector<std::pair<int64_t, int64_t>> v;
+    for (int32_t start = 0; start < n;) {
+      int32_t end = start + 1;
+      while (end < n && !(p[end].x == p[start].x && p[end].y == p[start].y)) ++end;
+      if (end >= n) return false;
+      for (int32_t i = start; i < end; ++i) v.emplace_back(p[i].x, p[i].y);
+      start = end + 1;
+    }
+    std::sort(v.begin(), v.end());
+    return std::adjacent_find(v.begin(), v.end()) == v.end();
+  };
+  std::mt19937_64 rng(58);
+  int distinct = 0, repeated = 0;
+  for (int i = 0; i < 4000; ++i) {
+    const int rings = 1 + i % 3;
+    const int64_t spread = i % 4 == 0 ? 8 : (i % 4 == 1 ? int64_t{1} << 40 : int64_t{1} << 20);
+    const int64_t shift = i % 5 == 0 ? 32 : 0;
+    std::uniform_int_distribution<int64_t> coord(0, spread);
+    std::vector<TqSimpleIntPoint> pts;
+    for (int r = 0; r < rings; ++r) {
+      const int size = 3 + static_cast<int>(rng() % (i % 2 == 0 ? 60 : 200));
+      const size_t first = pts.size();
+      for (int k = 0; k < size; ++k) pts.push_back({coord(rng) << shift, coord(rng) << shift});
+      if (i % 7 == 3 && pts.size() > first + 2)  // a vertex of the ring or an earlier one again
+        pts[pts.size() - 1] = pts[rng() % (pts.size() - 1)];
+      // Closed on its first point, unless the ring's first point comes back early or the case
+      // leaves it open.
+      if (i % 101 != 5) pts.push_back(pts[first]);
+    }
+    const bool want = reference(pts);
+    (want ? distinct : repeated)++;
+    ASSERT_EQ(tq_project::DistinctVertices(pts.data(), static_cast<int32_t>(pts.size())), want)
+        << "case " << i;
+  }
+  EXPECT_GT(distinct, 1000);
+  EXPECT_GT(repeated, 200);
 }
 
 // A system that references share is held by its address; one that none shares is not (holding
