@@ -61,6 +61,28 @@ uint8_t *S_encode_var(S value, uint8_t *cursor) {
   return cursor;
 }
 
+// S_encode_var of a varINT64 for a writer with ten bytes of room at cursor (the longest form):
+// a form of at most eight bytes (magnitudes below 2^55) is built in one word, its 7-bit groups
+// spread to bytes in three steps, and stored at once; the bytes past the form's end that the
+// store covers are left for the next value to overwrite.
+inline uint8_t *S_encode_int64_roomy(int64_t value, uint8_t *cursor) {
+  if constexpr (std::endian::native != std::endian::little) return S_encode_var(value, cursor);
+  const uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  if (mag >= (uint64_t{1} << 55)) return S_encode_var(value, cursor);
+  const uint64_t high = mag >> 6;
+  uint64_t rest = ((high << 4) & 0x0fffffff00000000ull) | (high & 0x000000000fffffffull);
+  rest = ((rest << 2) & 0x3fff00003fff0000ull) | (rest & 0x00003fff00003fffull);
+  rest = ((rest << 1) & 0x7f007f007f007f00ull) | (rest & 0x007f007f007f007full);
+  // Bytes after the first: one per 7 bits of high; all but the last carry the continuation bit.
+  const int more = high == 0 ? 0 : (64 - __builtin_clzll(high) + 6) / 7;
+  const uint64_t continued =
+      more > 1 ? 0x8080808080808080ull & ((uint64_t{1} << (8 * (more - 1))) - 1) : 0;
+  const uint64_t first = (mag & 0x3f) | (value < 0 ? 0x40 : 0) | (more > 0 ? 0x80 : 0);
+  const uint64_t word = first | ((rest | continued) << 8);
+  std::memcpy(cursor, &word, sizeof word);
+  return cursor + 1 + more;
+}
+
 template <class S>
 int S_size_var(S value) {
   using U = std::make_unsigned_t<S>;
@@ -103,17 +125,28 @@ const uint8_t *S_decode_var(const uint8_t *cursor, S *value, const uint8_t *end)
 
 // A varINT64 of at most eight bytes read from one eight-byte word, as S_decode_var reads it:
 // the bytes up to the first without the continuation bit, their 7-bit groups packed in three
-// steps. False (nothing read) when fewer than eight bytes are known to lie ahead or the form is
-// longer; S_decode_var then reads it.
-inline bool S_decode_short_int64(const uint8_t *cursor, const uint8_t *end, int64_t *value,
-                                 const uint8_t **next) {
+// steps. With fewer than eight bytes ahead the word is the eight bytes that end at end, shifted
+// down (zeros come in above the bytes ahead), when start says those bytes may be read. False
+// (nothing read) when no word can be read or the form does not end within eight bytes and
+// before end; S_decode_var then reads it (and refuses what runs past end).
+inline bool S_decode_short_int64(const uint8_t *cursor, const uint8_t *end, const uint8_t *start,
+                                 int64_t *value, const uint8_t **next) {
   if constexpr (std::endian::native != std::endian::little) return false;
-  if (end == nullptr || end - cursor < 8) return false;
+  if (end == nullptr) return false;
+  const int64_t ahead = end - cursor;
   uint64_t word;
-  std::memcpy(&word, cursor, sizeof word);
+  if (ahead >= 8) {
+    std::memcpy(&word, cursor, sizeof word);
+  } else if (ahead > 0 && start != nullptr && end - start >= 8) {
+    std::memcpy(&word, end - 8, sizeof word);
+    word >>= 8 * (8 - ahead);
+  } else {
+    return false;
+  }
   const uint64_t stops = ~word & 0x8080808080808080ull;
   if (stops == 0) return false;
   const int last = __builtin_ctzll(stops) >> 3;  // index of the final byte, 0 to 7
+  if (last >= ahead) return false;
   const uint8_t first = static_cast<uint8_t>(word);
   uint64_t rest = last == 0 ? 0 : (word >> 8) & ((uint64_t{1} << (8 * last)) - 1);
   rest &= 0x7f7f7f7f7f7f7full;
@@ -129,6 +162,9 @@ inline bool S_decode_short_int64(const uint8_t *cursor, const uint8_t *end, int6
 struct Reader {
   const uint8_t *cursor;
   const uint8_t *end;
+  // The first byte that may be read (null: none before cursor is known): a value near end is
+  // then read from the eight bytes that end at end, when they all lie at or after start.
+  const uint8_t *start;
 
   // A null end reads without a bound (bytes the caller vouches for).
   int64_t remaining() const {
@@ -141,7 +177,7 @@ struct Reader {
     return true;
   }
   bool int64(int64_t *v) {
-    if (S_decode_short_int64(cursor, end, v, &cursor)) return true;
+    if (S_decode_short_int64(cursor, end, start, v, &cursor)) return true;
     // With room for the longest form ahead, the bound cannot be reached: read without it.
     const bool room = end == nullptr || end - cursor >= KRS_VARINT64_MAX_BYTES;
     const uint8_t *next = S_decode_var<int64_t>(cursor, v, room ? nullptr : end);
@@ -257,16 +293,17 @@ bool S_make_feature_relative(TqShape *s, int64_t n) {
   return true;
 }
 
+// The writers of the first section: the buffer holds the longest form of every value.
 uint8_t *S_write_pairs(const TqSimpleIntPoint *points, int64_t n, uint8_t *w) {
   for (int64_t i = 0; i < n; ++i) {
-    w = S_encode_var<int64_t>(points[i].x, w);
-    w = S_encode_var<int64_t>(points[i].y, w);
+    w = S_encode_int64_roomy(points[i].x, w);
+    w = S_encode_int64_roomy(points[i].y, w);
   }
   return w;
 }
 
 uint8_t *S_write_values(const int64_t *values, int64_t n, uint8_t *w) {
-  for (int64_t i = 0; i < n; ++i) w = S_encode_var<int64_t>(values[i], w);
+  for (int64_t i = 0; i < n; ++i) w = S_encode_int64_roomy(values[i], w);
   return w;
 }
 
@@ -486,14 +523,27 @@ struct Header {
   int shape_flags_byte;
 };
 
+// A varLONG held in one byte, as S_decode_var reads it with a bound one byte ahead: false when
+// the byte asks for another.
+inline bool S_decode_one_byte(uint8_t byte, int32_t *value) {
+  if (byte & 0x80) return false;
+  const int32_t mag = byte & 0x3f;
+  *value = (byte & 0x40) ? -mag : mag;
+  return true;
+}
+
 // Reads the header; the payload length must fit its four bytes and, with its 8 header bytes,
 // the buffer.
 bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
   if (buffer == nullptr || length <= 7) return false;
-  if (S_decode_var<int32_t>(buffer, &h->payload, buffer + 4) == nullptr) return false;
+  if (!(buffer[0] & 0x80)) {
+    S_decode_one_byte(buffer[0], &h->payload);
+  } else if (S_decode_var<int32_t>(buffer, &h->payload, buffer + 4) == nullptr) {
+    return false;
+  }
   if (h->payload < 0 || int64_t{h->payload} + KRS_HEADER_SIZE > length) return false;
-  if (S_decode_var<int32_t>(buffer + 5, &h->content, buffer + 6) == nullptr) return false;
-  if (S_decode_var<int32_t>(buffer + 6, &h->anno, buffer + 7) == nullptr) return false;
+  if (!S_decode_one_byte(buffer[5], &h->content)) return false;
+  if (!S_decode_one_byte(buffer[6], &h->anno)) return false;
   if (h->content < 0 || h->content > 0x1f || h->anno < 0 || h->anno > 0x3f) return false;
   h->precision = buffer[4];
   h->shape_flags_byte = buffer[7];
@@ -506,7 +556,7 @@ int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_c
   Header h;
   if (!S_read_header(f->buffer, f->buffer_length, &h)) return KRS_ERR_FAILED;
   TqShape *s = &f->shape;
-  Reader r{f->buffer + KRS_HEADER_SIZE, f->buffer + KRS_HEADER_SIZE + h.payload};
+  Reader r{f->buffer + KRS_HEADER_SIZE, f->buffer + KRS_HEADER_SIZE + h.payload, f->buffer};
 
   const bool was_parametric = s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC);
   s->flags = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? static_cast<uint16_t>(h.shape_flags_byte << 8)
@@ -853,7 +903,7 @@ int KRS_feature_single_point(const uint8_t *buffer, int32_t length, TqSimpleIntP
   Header h;
   if (point == nullptr || !S_read_header(buffer, length, &h)) return KRS_ERR_FAILED;
   if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M | KRS_CONTENT_SHAPE_FLAGS)) return KRS_ERR_FAILED;
-  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload};
+  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload, buffer};
   return S_read_points(r, point, 1, TQ_ENTITY_POINT) ? KRS_OK : KRS_ERR_FAILED;
 }
 
@@ -873,7 +923,7 @@ int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int3
 int KRS_uncompress_anno(int anno_flags, int cad_wanted, const uint8_t **cursor,
                         KRS_annotation *record) {
   if (cursor == nullptr || *cursor == nullptr) return KRS_ERR_FAILED;
-  Reader r{*cursor, nullptr};
+  Reader r{*cursor, nullptr, nullptr};
   const int status = S_anno_uncompress(anno_flags, cad_wanted, r, record);
   if (status == KRS_OK) *cursor = r.cursor;
   return status;
@@ -883,7 +933,7 @@ int KRS_uncompress_anno_bounded(int anno_flags, int cad_wanted, const uint8_t **
                                 KRS_annotation *record, const uint8_t *end) {
   if (cursor == nullptr || *cursor == nullptr || end == nullptr || end < *cursor)
     return KRS_ERR_FAILED;
-  Reader r{*cursor, end};
+  Reader r{*cursor, end, nullptr};
   const int status = S_anno_uncompress(anno_flags, cad_wanted, r, record);
   if (status == KRS_OK) *cursor = r.cursor;
   return status;
@@ -1050,7 +1100,7 @@ int KrsStoredShape::Read(const uint8_t *buffer, int32_t length, int32_t numpts, 
   if (area && (flags & kRingFlags) != TQ_FLAG_JOINED_TESTED) return KRS_ERR_FAILED;
   const bool z = (h.content & KRS_CONTENT_Z) != 0;
   const bool m = (h.content & KRS_CONTENT_M) != 0;
-  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload};
+  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload, buffer};
   const int64_t n = numpts;
   // The decoder's bound: every value takes a byte at least, the m section one at least.
   if ((2 + int64_t{z}) * n + int64_t{m} > r.remaining()) return KRS_ERR_FAILED;
