@@ -2,6 +2,7 @@
  * encoder and the decoders of a KRS_comp_feature, and the annotation section reader. Decoders
  * trust nothing in the bytes: every read is bounded by the end of the buffer, every count is
  * checked in 64 bits, and sums and points outside the grid are refused. */
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,19 @@ uint8_t *S_encode_var(S value, uint8_t *cursor) {
   return cursor;
 }
 
+// The bytes after the first that 0 to 64 significant bits take, 7 bits a byte, and the
+// continuation bits of all of them but the last.
+constexpr auto kMoreBytes = [] {
+  std::array<uint8_t, 65> t{};
+  for (int bits = 0; bits <= 64; ++bits) t[bits] = static_cast<uint8_t>((bits + 6) / 7);
+  return t;
+}();
+constexpr auto kContinued = [] {
+  std::array<uint64_t, 11> t{};
+  for (int more = 2; more <= 8; ++more) t[more] = 0x8080808080808080ull >> (8 * (9 - more));
+  return t;
+}();
+
 // S_encode_var of a varINT64 for a writer with ten bytes of room at cursor (the longest form):
 // a form of at most eight bytes (magnitudes below 2^55) is built in one word, its 7-bit groups
 // spread to bytes in three steps, and stored at once; the bytes past the form's end that the
@@ -73,10 +87,10 @@ inline uint8_t *S_encode_int64_roomy(int64_t value, uint8_t *cursor) {
   uint64_t rest = ((high << 4) & 0x0fffffff00000000ull) | (high & 0x000000000fffffffull);
   rest = ((rest << 2) & 0x3fff00003fff0000ull) | (rest & 0x00003fff00003fffull);
   rest = ((rest << 1) & 0x7f007f007f007f00ull) | (rest & 0x007f007f007f007full);
-  // Bytes after the first: one per 7 bits of high; all but the last carry the continuation bit.
-  const int more = high == 0 ? 0 : (64 - __builtin_clzll(high) + 6) / 7;
-  const uint64_t continued =
-      more > 1 ? 0x8080808080808080ull & ((uint64_t{1} << (8 * (more - 1))) - 1) : 0;
+  // Bytes after the first: one per 7 bits of high (below 2^49, so at most 7); all but the last
+  // carry the continuation bit.
+  const int more = kMoreBytes[high == 0 ? 0 : 64 - __builtin_clzll(high)];
+  const uint64_t continued = kContinued[more];
   const uint64_t first = (mag & 0x3f) | (value < 0 ? 0x40 : 0) | (more > 0 ? 0x80 : 0);
   const uint64_t word = first | ((rest | continued) << 8);
   std::memcpy(cursor, &word, sizeof word);
@@ -147,14 +161,15 @@ inline bool S_decode_short_int64(const uint8_t *cursor, const uint8_t *end, cons
   if (stops == 0) return false;
   const int last = __builtin_ctzll(stops) >> 3;  // index of the final byte, 0 to 7
   if (last >= ahead) return false;
-  const uint8_t first = static_cast<uint8_t>(word);
-  uint64_t rest = last == 0 ? 0 : (word >> 8) & ((uint64_t{1} << (8 * last)) - 1);
-  rest &= 0x7f7f7f7f7f7f7full;
+  // Every byte after the first is packed, and the bits of the bytes past the final one are
+  // dropped after: 6 bits from the first byte and 7 from each of the last others.
+  uint64_t rest = (word >> 8) & 0x007f7f7f7f7f7f7full;
   rest = ((rest & 0x7f007f007f007f00ull) >> 1) | (rest & 0x007f007f007f007full);
   rest = ((rest & 0x3fff00003fff0000ull) >> 2) | (rest & 0x00003fff00003fffull);
   rest = ((rest & 0x0fffffff00000000ull) >> 4) | (rest & 0x000000000fffffffull);
-  const uint64_t mag = (first & 0x3f) | (rest << 6);
-  *value = (first & 0x40) ? -static_cast<int64_t>(mag) : static_cast<int64_t>(mag);
+  const uint64_t mag = ((word & 0x3f) | (rest << 6)) & ((uint64_t{1} << (6 + 7 * last)) - 1);
+  const uint64_t negative = 0 - ((word >> 6) & 1);  // all ones for a negative value
+  *value = static_cast<int64_t>((mag ^ negative) - negative);
   *next = cursor + last + 1;
   return true;
 }
@@ -220,7 +235,9 @@ bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int enti
     } else if (__builtin_add_overflow(x, dx, &x) || __builtin_add_overflow(y, dy, &y)) {
       return false;
     }
-    if (!S_InGrid(x) || !S_InGrid(y)) {
+    // Both on the grid (0 to 2^53) in one test of their unsigned values.
+    if ((static_cast<uint64_t>(x) | static_cast<uint64_t>(y)) > static_cast<uint64_t>(kGridMax) &&
+        (!S_InGrid(x) || !S_InGrid(y))) {
       const bool separator = x == -1 && y == 0;
       if (!separator || !separators_allowed || i == 0 || i == n - 1) return false;
     }
@@ -904,7 +921,12 @@ int KRS_feature_single_point(const uint8_t *buffer, int32_t length, TqSimpleIntP
   if (point == nullptr || !S_read_header(buffer, length, &h)) return KRS_ERR_FAILED;
   if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M | KRS_CONTENT_SHAPE_FLAGS)) return KRS_ERR_FAILED;
   Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload, buffer};
-  return S_read_points(r, point, 1, TQ_ENTITY_POINT) ? KRS_OK : KRS_ERR_FAILED;
+  // S_read_points for one point, whose values are absolute and have no separator to allow.
+  int64_t x = 0, y = 0;
+  if (!r.int64(&x) || !r.int64(&y) || !S_InGrid(x) || !S_InGrid(y)) return KRS_ERR_FAILED;
+  point->x = x;
+  point->y = y;
+  return KRS_OK;
 }
 
 int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int32_t room) {
@@ -914,9 +936,10 @@ int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int3
     return KRS_ERR_FAILED;
   uint8_t *w = S_write_pairs(point, 1, buffer + KRS_HEADER_SIZE);
   const int32_t payload = static_cast<int32_t>(w - buffer) - KRS_HEADER_SIZE;
-  std::memset(buffer, 0, KRS_HEADER_SIZE);
-  S_encode_var<int32_t>(payload, buffer);
-  buffer[4] = 1; /* high precision, no z, m, annotation or shape flags */
+  /* The payload's length (at most 16, one byte of its varLONG) in three zero bytes, high
+   * precision, no z, m, annotation or shape flags. */
+  const uint8_t header[KRS_HEADER_SIZE] = {static_cast<uint8_t>(payload), 0, 0, 0, 1, 0, 0, 0};
+  std::memcpy(buffer, header, sizeof header);
   return payload + KRS_HEADER_SIZE;
 }
 
