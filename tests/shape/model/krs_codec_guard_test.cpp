@@ -123,7 +123,7 @@ void DecodeAll(const Bytes &bytes, int32_t numpts, int16_t entity, bool want_zm,
   {
     Feature d;
     d.f.buffer = static_cast<uint8_t *>(std::malloc(size));
-    std::memcpy(d.f.buffer, bytes.data(), bytes.size());
+    if (!bytes.empty()) std::memcpy(d.f.buffer, bytes.data(), bytes.size());
     d.f.buffer_length = static_cast<int32_t>(bytes.size());
     d.f.shape.num_points = numpts;
     d.f.shape.entity = entity;
@@ -141,7 +141,7 @@ void DecodeAll(const Bytes &bytes, int32_t numpts, int16_t entity, bool want_zm,
     }
   }
   uint8_t *block = static_cast<uint8_t *>(std::malloc(size));
-  std::memcpy(block, bytes.data(), bytes.size());
+  if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
   TqSimpleIntPoint p{0, 0};
   const int single = KRS_feature_single_point(block, static_cast<int32_t>(bytes.size()), &p);
   sum->Mix(single);
@@ -176,7 +176,10 @@ Bytes Damage(const Bytes &b, Rng &rng) {
       d.resize(rng.Below(d.size() + 1));
       break;
     case 3:
-      if (!d.empty()) d[0] = static_cast<uint8_t>(d[0] + (rng.Below(2) ? 1 : -1) * (1 + rng.Below(3)));
+      if (!d.empty()) {
+        const int sign = rng.Below(2) ? 1 : -1;
+        d[0] = static_cast<uint8_t>(d[0] + sign * static_cast<int>(1 + rng.Below(3)));
+      }
       break;
     default:
       for (uint64_t k = rng.Below(12); k > 0; --k) d.push_back(static_cast<uint8_t>(rng.Next()));
@@ -262,7 +265,10 @@ TEST(CodecGuard, RandomBytes) {
       b[7] = 0;
     }
     const int16_t entity = rng.Below(2) ? TQ_ENTITY_POINT : TQ_ENTITY_LINE;
-    DecodeAll(b, static_cast<int32_t>(rng.Below(4)), entity, rng.Below(2) != 0, &sum);
+    // One draw a statement: the order of a call's arguments differs between compilers.
+    const bool want_zm = rng.Below(2) != 0;
+    const int32_t numpts = static_cast<int32_t>(rng.Below(4));
+    DecodeAll(b, numpts, entity, want_zm, &sum);
   }
   EXPECT_EQ(sum.h, 0x86ceff180df9447bull) << std::hex << sum.h;
 }
