@@ -322,17 +322,23 @@ bytea *S_new_bytea(const uint8_t *bytes, int32_t length) {
 /* The WKB of one x/y point, as the shape writer gives it: little-endian, ISO type code 1. */
 bytea *S_point_wkb(const TqSimplePoint &point) {
   constexpr int32_t kPointWkb = 1 + 4 + 2 * 8;
-  bytea *out = static_cast<bytea *>(palloc0(kPointWkb + VARHDRSZ + 1));
+  bytea *out = static_cast<bytea *>(palloc(kPointWkb + VARHDRSZ + 1));
   SET_VARSIZE(out, kPointWkb + VARHDRSZ);
   uint8_t *w = reinterpret_cast<uint8_t *>(VARDATA(out));
-  w[0] = 1;
-  w[1] = TQ_WKB_POINT;
+  /* Little-endian order mark, the type as a little-endian word, x and y, and the byte after. */
+  const uint8_t head[5] = {1, TQ_WKB_POINT, 0, 0, 0};
+  std::memcpy(w, head, sizeof head);
   const auto put = [](uint8_t *at, double v) {
     const uint64_t bits = std::bit_cast<uint64_t>(v);
-    for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(bits >> (8 * i));
+    if constexpr (std::endian::native == std::endian::little) {
+      std::memcpy(at, &bits, sizeof bits);
+    } else {
+      for (int i = 0; i < 8; ++i) at[i] = static_cast<uint8_t>(bits >> (8 * i));
+    }
   };
   put(w + 5, point.x);
   put(w + 13, point.y);
+  w[kPointWkb] = 0;
   return out;
 }
 

@@ -146,8 +146,10 @@ bool S_same_grid_distance(const st_geometry_datum *a, const st_geometry_datum *b
     point[k].capacity = 1;
     shape[k] = &point[k];
   }
-  KRS_comp_feature local[2]{};
+  /* The records of the values decoded here: the call site's, else two cleared for this call. */
+  KRS_comp_feature local[2];
   KRS_comp_feature *f = site != nullptr ? site->feature : local;
+  if (site == nullptr) std::memset(static_cast<void *>(local), 0, sizeof local);
   int status = 0;
   for (int k = 0; k < 2; ++k) {
     if (shape[k] != nullptr) continue;

@@ -547,12 +547,33 @@ int st_point_value_on_prepared_grid(TqPointGrid *g, int32_t srid, const TqCoordR
   if (!g->ToSystem(*xy, &grid)) return 0;
   ShapeHeader h{};
   if (!S_point_header(*g, ref, grid, &h)) return 0;
-  uint8_t bytes[KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES];
-  const int length = KRS_encode_single_point(&grid, bytes, static_cast<int32_t>(sizeof bytes));
-  if (length < 0) return 0;
-  st_geometry_datum *v =
-      S_assemble_value(kAllocServerNoOom, nullptr, &h, bytes, length, srid, sqltype);
+  /* The value as S_assemble_value writes it, its compressed bytes encoded in place: the
+   * allocation has room for the longest, the value's length counts those written. */
+  constexpr int32_t kRoom = KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES;
+  st_geometry_datum *v = static_cast<st_geometry_datum *>(
+      palloc_extended(ST_GEOMETRY_HEADER_SIZE + kRoom, MCXT_ALLOC_NO_OOM));
   if (v == nullptr) return QRV_SQL_ERR_MEMORY;
+  const int length = KRS_encode_single_point(&grid, st_geometry_data(v), kRoom);
+  if (length < 0) {
+    pfree(v);
+    return 0;
+  }
+  SET_VARSIZE(v, ST_GEOMETRY_HEADER_SIZE + length);
+  v->srid = srid;
+  v->numpts = h.numpts;
+  v->entity = h.entity;
+  v->sqltype = static_cast<int16_t>(sqltype);
+  v->minx = h.minx;
+  v->miny = h.miny;
+  v->maxx = h.maxx;
+  v->maxy = h.maxy;
+  v->minz = 0;
+  v->minm = 0;
+  v->maxz = 0;
+  v->maxm = 0;
+  v->area = 0;
+  v->len = 0;
+  v->block_length = (length + 4) * 4;
   *value = v;
   return 1;
 }

@@ -2,6 +2,7 @@
  * encoder and the decoders of a KRS_comp_feature, and the annotation section reader. Decoders
  * trust nothing in the bytes: every read is bounded by the end of the buffer, every count is
  * checked in 64 bits, and sums and points outside the grid are refused. */
+#include <array>
 #include <bit>
 #include <cstdlib>
 #include <cstring>
@@ -61,6 +62,41 @@ uint8_t *S_encode_var(S value, uint8_t *cursor) {
   return cursor;
 }
 
+// The bytes after the first that 0 to 64 significant bits take, 7 bits a byte, and the
+// continuation bits of all of them but the last.
+constexpr auto kMoreBytes = [] {
+  std::array<uint8_t, 65> t{};
+  for (int bits = 0; bits <= 64; ++bits) t[bits] = static_cast<uint8_t>((bits + 6) / 7);
+  return t;
+}();
+constexpr auto kContinued = [] {
+  std::array<uint64_t, 11> t{};
+  for (int more = 2; more <= 8; ++more) t[more] = 0x8080808080808080ull >> (8 * (9 - more));
+  return t;
+}();
+
+// S_encode_var of a varINT64 for a writer with ten bytes of room at cursor (the longest form):
+// a form of at most eight bytes (magnitudes below 2^55) is built in one word, its 7-bit groups
+// spread to bytes in three steps, and stored at once; the bytes past the form's end that the
+// store covers are left for the next value to overwrite.
+inline uint8_t *S_encode_int64_roomy(int64_t value, uint8_t *cursor) {
+  if constexpr (std::endian::native != std::endian::little) return S_encode_var(value, cursor);
+  const uint64_t mag = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
+  if (mag >= (uint64_t{1} << 55)) return S_encode_var(value, cursor);
+  const uint64_t high = mag >> 6;
+  uint64_t rest = ((high << 4) & 0x0fffffff00000000ull) | (high & 0x000000000fffffffull);
+  rest = ((rest << 2) & 0x3fff00003fff0000ull) | (rest & 0x00003fff00003fffull);
+  rest = ((rest << 1) & 0x7f007f007f007f00ull) | (rest & 0x007f007f007f007full);
+  // Bytes after the first: one per 7 bits of high (below 2^49, so at most 7); all but the last
+  // carry the continuation bit.
+  const int more = kMoreBytes[high == 0 ? 0 : 64 - __builtin_clzll(high)];
+  const uint64_t continued = kContinued[more];
+  const uint64_t first = (mag & 0x3f) | (value < 0 ? 0x40 : 0) | (more > 0 ? 0x80 : 0);
+  const uint64_t word = first | ((rest | continued) << 8);
+  std::memcpy(cursor, &word, sizeof word);
+  return cursor + 1 + more;
+}
+
 template <class S>
 int S_size_var(S value) {
   using U = std::make_unsigned_t<S>;
@@ -103,25 +139,37 @@ const uint8_t *S_decode_var(const uint8_t *cursor, S *value, const uint8_t *end)
 
 // A varINT64 of at most eight bytes read from one eight-byte word, as S_decode_var reads it:
 // the bytes up to the first without the continuation bit, their 7-bit groups packed in three
-// steps. False (nothing read) when fewer than eight bytes are known to lie ahead or the form is
-// longer; S_decode_var then reads it.
-inline bool S_decode_short_int64(const uint8_t *cursor, const uint8_t *end, int64_t *value,
-                                 const uint8_t **next) {
+// steps. With fewer than eight bytes ahead the word is the eight bytes that end at end, shifted
+// down (zeros come in above the bytes ahead), when start says those bytes may be read. False
+// (nothing read) when no word can be read or the form does not end within eight bytes and
+// before end; S_decode_var then reads it (and refuses what runs past end).
+inline bool S_decode_short_int64(const uint8_t *cursor, const uint8_t *end, const uint8_t *start,
+                                 int64_t *value, const uint8_t **next) {
   if constexpr (std::endian::native != std::endian::little) return false;
-  if (end == nullptr || end - cursor < 8) return false;
+  if (end == nullptr) return false;
+  const int64_t ahead = end - cursor;
   uint64_t word;
-  std::memcpy(&word, cursor, sizeof word);
+  if (ahead >= 8) {
+    std::memcpy(&word, cursor, sizeof word);
+  } else if (ahead > 0 && start != nullptr && end - start >= 8) {
+    std::memcpy(&word, end - 8, sizeof word);
+    word >>= 8 * (8 - ahead);
+  } else {
+    return false;
+  }
   const uint64_t stops = ~word & 0x8080808080808080ull;
   if (stops == 0) return false;
   const int last = __builtin_ctzll(stops) >> 3;  // index of the final byte, 0 to 7
-  const uint8_t first = static_cast<uint8_t>(word);
-  uint64_t rest = last == 0 ? 0 : (word >> 8) & ((uint64_t{1} << (8 * last)) - 1);
-  rest &= 0x7f7f7f7f7f7f7full;
+  if (last >= ahead) return false;
+  // Every byte after the first is packed, and the bits of the bytes past the final one are
+  // dropped after: 6 bits from the first byte and 7 from each of the last others.
+  uint64_t rest = (word >> 8) & 0x007f7f7f7f7f7f7full;
   rest = ((rest & 0x7f007f007f007f00ull) >> 1) | (rest & 0x007f007f007f007full);
   rest = ((rest & 0x3fff00003fff0000ull) >> 2) | (rest & 0x00003fff00003fffull);
   rest = ((rest & 0x0fffffff00000000ull) >> 4) | (rest & 0x000000000fffffffull);
-  const uint64_t mag = (first & 0x3f) | (rest << 6);
-  *value = (first & 0x40) ? -static_cast<int64_t>(mag) : static_cast<int64_t>(mag);
+  const uint64_t mag = ((word & 0x3f) | (rest << 6)) & ((uint64_t{1} << (6 + 7 * last)) - 1);
+  const uint64_t negative = 0 - ((word >> 6) & 1);  // all ones for a negative value
+  *value = static_cast<int64_t>((mag ^ negative) - negative);
   *next = cursor + last + 1;
   return true;
 }
@@ -129,6 +177,9 @@ inline bool S_decode_short_int64(const uint8_t *cursor, const uint8_t *end, int6
 struct Reader {
   const uint8_t *cursor;
   const uint8_t *end;
+  // The first byte that may be read (null: none before cursor is known): a value near end is
+  // then read from the eight bytes that end at end, when they all lie at or after start.
+  const uint8_t *start;
 
   // A null end reads without a bound (bytes the caller vouches for).
   int64_t remaining() const {
@@ -141,7 +192,7 @@ struct Reader {
     return true;
   }
   bool int64(int64_t *v) {
-    if (S_decode_short_int64(cursor, end, v, &cursor)) return true;
+    if (S_decode_short_int64(cursor, end, start, v, &cursor)) return true;
     // With room for the longest form ahead, the bound cannot be reached: read without it.
     const bool room = end == nullptr || end - cursor >= KRS_VARINT64_MAX_BYTES;
     const uint8_t *next = S_decode_var<int64_t>(cursor, v, room ? nullptr : end);
@@ -184,7 +235,9 @@ bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int enti
     } else if (__builtin_add_overflow(x, dx, &x) || __builtin_add_overflow(y, dy, &y)) {
       return false;
     }
-    if (!S_InGrid(x) || !S_InGrid(y)) {
+    // Both on the grid (0 to 2^53) in one test of their unsigned values.
+    if ((static_cast<uint64_t>(x) | static_cast<uint64_t>(y)) > static_cast<uint64_t>(kGridMax) &&
+        (!S_InGrid(x) || !S_InGrid(y))) {
       const bool separator = x == -1 && y == 0;
       if (!separator || !separators_allowed || i == 0 || i == n - 1) return false;
     }
@@ -257,16 +310,17 @@ bool S_make_feature_relative(TqShape *s, int64_t n) {
   return true;
 }
 
+// The writers of the first section: the buffer holds the longest form of every value.
 uint8_t *S_write_pairs(const TqSimpleIntPoint *points, int64_t n, uint8_t *w) {
   for (int64_t i = 0; i < n; ++i) {
-    w = S_encode_var<int64_t>(points[i].x, w);
-    w = S_encode_var<int64_t>(points[i].y, w);
+    w = S_encode_int64_roomy(points[i].x, w);
+    w = S_encode_int64_roomy(points[i].y, w);
   }
   return w;
 }
 
 uint8_t *S_write_values(const int64_t *values, int64_t n, uint8_t *w) {
-  for (int64_t i = 0; i < n; ++i) w = S_encode_var<int64_t>(values[i], w);
+  for (int64_t i = 0; i < n; ++i) w = S_encode_int64_roomy(values[i], w);
   return w;
 }
 
@@ -486,14 +540,27 @@ struct Header {
   int shape_flags_byte;
 };
 
+// A varLONG held in one byte, as S_decode_var reads it with a bound one byte ahead: false when
+// the byte asks for another.
+inline bool S_decode_one_byte(uint8_t byte, int32_t *value) {
+  if (byte & 0x80) return false;
+  const int32_t mag = byte & 0x3f;
+  *value = (byte & 0x40) ? -mag : mag;
+  return true;
+}
+
 // Reads the header; the payload length must fit its four bytes and, with its 8 header bytes,
 // the buffer.
 bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
   if (buffer == nullptr || length <= 7) return false;
-  if (S_decode_var<int32_t>(buffer, &h->payload, buffer + 4) == nullptr) return false;
+  if (!(buffer[0] & 0x80)) {
+    S_decode_one_byte(buffer[0], &h->payload);
+  } else if (S_decode_var<int32_t>(buffer, &h->payload, buffer + 4) == nullptr) {
+    return false;
+  }
   if (h->payload < 0 || int64_t{h->payload} + KRS_HEADER_SIZE > length) return false;
-  if (S_decode_var<int32_t>(buffer + 5, &h->content, buffer + 6) == nullptr) return false;
-  if (S_decode_var<int32_t>(buffer + 6, &h->anno, buffer + 7) == nullptr) return false;
+  if (!S_decode_one_byte(buffer[5], &h->content)) return false;
+  if (!S_decode_one_byte(buffer[6], &h->anno)) return false;
   if (h->content < 0 || h->content > 0x1f || h->anno < 0 || h->anno > 0x3f) return false;
   h->precision = buffer[4];
   h->shape_flags_byte = buffer[7];
@@ -506,7 +573,7 @@ int S_feature_uncompress(int skip_sections, KRS_comp_feature *f, KRS_precision_c
   Header h;
   if (!S_read_header(f->buffer, f->buffer_length, &h)) return KRS_ERR_FAILED;
   TqShape *s = &f->shape;
-  Reader r{f->buffer + KRS_HEADER_SIZE, f->buffer + KRS_HEADER_SIZE + h.payload};
+  Reader r{f->buffer + KRS_HEADER_SIZE, f->buffer + KRS_HEADER_SIZE + h.payload, f->buffer};
 
   const bool was_parametric = s->parametric != nullptr && (s->flags & TQ_FLAG_PARAMETRIC);
   s->flags = (h.content & KRS_CONTENT_SHAPE_FLAGS) ? static_cast<uint16_t>(h.shape_flags_byte << 8)
@@ -853,8 +920,13 @@ int KRS_feature_single_point(const uint8_t *buffer, int32_t length, TqSimpleIntP
   Header h;
   if (point == nullptr || !S_read_header(buffer, length, &h)) return KRS_ERR_FAILED;
   if (h.content & (KRS_CONTENT_Z | KRS_CONTENT_M | KRS_CONTENT_SHAPE_FLAGS)) return KRS_ERR_FAILED;
-  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload};
-  return S_read_points(r, point, 1, TQ_ENTITY_POINT) ? KRS_OK : KRS_ERR_FAILED;
+  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload, buffer};
+  // S_read_points for one point, whose values are absolute and have no separator to allow.
+  int64_t x = 0, y = 0;
+  if (!r.int64(&x) || !r.int64(&y) || !S_InGrid(x) || !S_InGrid(y)) return KRS_ERR_FAILED;
+  point->x = x;
+  point->y = y;
+  return KRS_OK;
 }
 
 int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int32_t room) {
@@ -864,16 +936,17 @@ int KRS_encode_single_point(const TqSimpleIntPoint *point, uint8_t *buffer, int3
     return KRS_ERR_FAILED;
   uint8_t *w = S_write_pairs(point, 1, buffer + KRS_HEADER_SIZE);
   const int32_t payload = static_cast<int32_t>(w - buffer) - KRS_HEADER_SIZE;
-  std::memset(buffer, 0, KRS_HEADER_SIZE);
-  S_encode_var<int32_t>(payload, buffer);
-  buffer[4] = 1; /* high precision, no z, m, annotation or shape flags */
+  /* The payload's length (at most 16, one byte of its varLONG) in three zero bytes, high
+   * precision, no z, m, annotation or shape flags. */
+  const uint8_t header[KRS_HEADER_SIZE] = {static_cast<uint8_t>(payload), 0, 0, 0, 1, 0, 0, 0};
+  std::memcpy(buffer, header, sizeof header);
   return payload + KRS_HEADER_SIZE;
 }
 
 int KRS_uncompress_anno(int anno_flags, int cad_wanted, const uint8_t **cursor,
                         KRS_annotation *record) {
   if (cursor == nullptr || *cursor == nullptr) return KRS_ERR_FAILED;
-  Reader r{*cursor, nullptr};
+  Reader r{*cursor, nullptr, nullptr};
   const int status = S_anno_uncompress(anno_flags, cad_wanted, r, record);
   if (status == KRS_OK) *cursor = r.cursor;
   return status;
@@ -883,7 +956,7 @@ int KRS_uncompress_anno_bounded(int anno_flags, int cad_wanted, const uint8_t **
                                 KRS_annotation *record, const uint8_t *end) {
   if (cursor == nullptr || *cursor == nullptr || end == nullptr || end < *cursor)
     return KRS_ERR_FAILED;
-  Reader r{*cursor, end};
+  Reader r{*cursor, end, nullptr};
   const int status = S_anno_uncompress(anno_flags, cad_wanted, r, record);
   if (status == KRS_OK) *cursor = r.cursor;
   return status;
@@ -1050,7 +1123,7 @@ int KrsStoredShape::Read(const uint8_t *buffer, int32_t length, int32_t numpts, 
   if (area && (flags & kRingFlags) != TQ_FLAG_JOINED_TESTED) return KRS_ERR_FAILED;
   const bool z = (h.content & KRS_CONTENT_Z) != 0;
   const bool m = (h.content & KRS_CONTENT_M) != 0;
-  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload};
+  Reader r{buffer + KRS_HEADER_SIZE, buffer + KRS_HEADER_SIZE + h.payload, buffer};
   const int64_t n = numpts;
   // The decoder's bound: every value takes a byte at least, the m section one at least.
   if ((2 + int64_t{z}) * n + int64_t{m} > r.remaining()) return KRS_ERR_FAILED;

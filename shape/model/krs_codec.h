@@ -195,9 +195,9 @@ class KrsPlaneAxes {
  public:
   /* The axes of ref, made again when its origins or units differ from the last ones. */
   const KrsPlaneAxes &For(const TqCoordRef &ref) {
-    const double key[kKeys] = {ref.false_x, ref.false_y, ref.xy_units, ref.false_z,
-                               ref.z_units, ref.false_m, ref.m_units};
-    if (!made_ || std::memcmp(key, key_, sizeof key) != 0) {
+    if (!made_ || !Same(ref)) {
+      const double key[kKeys] = {ref.false_x, ref.false_y, ref.xy_units, ref.false_z,
+                                 ref.z_units, ref.false_m, ref.m_units};
       x = tq_grid::PlaneAxis(ref.false_x, ref.xy_units);
       y = tq_grid::PlaneAxis(ref.false_y, ref.xy_units);
       z = tq_grid::PlaneAxis(ref.false_z, ref.z_units);
@@ -211,6 +211,19 @@ class KrsPlaneAxes {
 
  private:
   static constexpr int kKeys = 7;
+  static bool SameBits(double a, double b) {
+    uint64_t x, y;
+    std::memcpy(&x, &a, sizeof x);
+    std::memcpy(&y, &b, sizeof y);
+    return x == y;
+  }
+  /* Whether ref's origins and units are those the axes were made from, bit for bit. */
+  bool Same(const TqCoordRef &ref) const {
+    return SameBits(ref.false_x, key_[0]) & SameBits(ref.false_y, key_[1]) &
+           SameBits(ref.xy_units, key_[2]) & SameBits(ref.false_z, key_[3]) &
+           SameBits(ref.z_units, key_[4]) & SameBits(ref.false_m, key_[5]) &
+           SameBits(ref.m_units, key_[6]);
+  }
   double key_[kKeys] = {};
   bool made_ = false;
 };

@@ -8,6 +8,7 @@
 #include <bit>
 #include <charconv>
 #include <cstdint>
+#include <cstring>
 
 namespace tq_decimal {
 
@@ -66,12 +67,20 @@ inline char *FixedEight(char *first, char *last, double v) {
   if (last - first < (negative ? 1 : 0) + (digits_end - digits) + 9) return nullptr;
   char *w = first;
   if (negative) *w++ = '-';
-  for (const char *d = digits; d < digits_end; ++d) *w++ = *d;
+  std::memcpy(w, digits, static_cast<size_t>(digits_end - digits));
+  w += digits_end - digits;
   *w++ = '.';
-  for (int i = 7; i >= 0; --i) {
-    w[i] = static_cast<char>('0' + fraction % 10);
-    fraction /= 10;
-  }
+  // The eight decimals two at a time: fraction is below 10^8.
+  static constexpr char kPairs[] =
+      "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+      "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+      "8081828384858687888990919293949596979899";
+  const uint32_t high = static_cast<uint32_t>(fraction / 10000);
+  const uint32_t low = static_cast<uint32_t>(fraction % 10000);
+  std::memcpy(w, kPairs + 2 * (high / 100), 2);
+  std::memcpy(w + 2, kPairs + 2 * (high % 100), 2);
+  std::memcpy(w + 4, kPairs + 2 * (low / 100), 2);
+  std::memcpy(w + 6, kPairs + 2 * (low % 100), 2);
   return w + 8;
 }
 

@@ -1,0 +1,278 @@
+// Guard of the compressed storage form's bytes and of what its readers make of any bytes: the
+// encoded bytes of generated shapes (every length of variable-length integer, both signs, with
+// and without z and m, separators, single points), and the status and values that the decoders
+// (the record decoder, the single-point reader, the stored-shape reader) give for those bytes,
+// for damaged copies of them (bytes changed, payloads cut short, lengths that lie) and for
+// random bytes. A checksum of everything was recorded; work on the encoder or the decoders
+// that alters any byte, status or value fails here. Each buffer is decoded from a heap block of
+// its exact size, so that the sanitizers see a read past it.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "shape/model/krs_codec.h"
+#include "tests/shape/model/krs_feature_fixture.h"
+
+namespace krs_codec_guard_test {
+
+namespace {
+
+using Bytes = std::vector<uint8_t>;
+using krs_feature_fixture::Feature;
+
+struct Rng {
+  uint64_t state;
+  uint64_t Next() {
+    uint64_t z = (state += 0x9e3779b97f4a7c15ull);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ull;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
+    return z ^ (z >> 31);
+  }
+  uint64_t Below(uint64_t n) { return n == 0 ? 0 : Next() % n; }
+  // A value of a random bit length (0 to bits), so that every encoded length turns up.
+  int64_t Magnitude(int bits) {
+    const int b = static_cast<int>(Below(static_cast<uint64_t>(bits) + 1));
+    return b == 0 ? 0 : static_cast<int64_t>(Next() >> (64 - b));
+  }
+};
+
+// FNV-1a over bytes.
+struct Checksum {
+  uint64_t h = 1469598103934665603ull;
+  void Byte(uint8_t b) {
+    h ^= b;
+    h *= 1099511628211ull;
+  }
+  void Mix(int64_t v) {
+    for (int k = 0; k < 8; ++k) Byte(static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * k)));
+  }
+  void Mix(const uint8_t *p, size_t n) {
+    Mix(static_cast<int64_t>(n));
+    for (size_t i = 0; i < n; ++i) Byte(p[i]);
+  }
+};
+
+constexpr int64_t kGridMax = int64_t{1} << 53;
+
+struct Source {
+  int16_t entity = TQ_ENTITY_LINE;
+  std::vector<TqSimpleIntPoint> points;
+  std::vector<int64_t> z, m;
+};
+
+// A shape of 1 to 40 points near the grid's edges or anywhere on it, with steps of a random
+// size; lines and areas may hold separators between parts.
+Source MakeSource(Rng &rng) {
+  Source s;
+  const int kind = static_cast<int>(rng.Below(4));
+  s.entity = kind == 0 ? TQ_ENTITY_POINT
+             : kind == 1 ? static_cast<int16_t>(TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART)
+             : kind == 2 ? TQ_ENTITY_LINE
+                         : TQ_ENTITY_AREA;
+  const int n = kind == 0 ? 1 : 1 + static_cast<int>(rng.Below(40));
+  const int step_bits = static_cast<int>(rng.Below(54));
+  int64_t x = rng.Below(3) == 0 ? rng.Magnitude(12) : static_cast<int64_t>(rng.Below(kGridMax + 1));
+  int64_t y = rng.Below(3) == 0 ? kGridMax - rng.Magnitude(12)
+                                : static_cast<int64_t>(rng.Below(kGridMax + 1));
+  for (int i = 0; i < n; ++i) {
+    if (kind >= 2 && i > 0 && i < n - 1 && rng.Below(12) == 0) {
+      s.points.push_back({-1, 0});
+      continue;
+    }
+    x += rng.Below(2) ? rng.Magnitude(step_bits) : -rng.Magnitude(step_bits);
+    y += rng.Below(2) ? rng.Magnitude(step_bits) : -rng.Magnitude(step_bits);
+    x = x < 0 ? -x : x > kGridMax ? 2 * kGridMax - x : x;
+    y = y < 0 ? -y : y > kGridMax ? 2 * kGridMax - y : y;
+    s.points.push_back({x, y});
+  }
+  const int extras = static_cast<int>(rng.Below(4));
+  for (int i = 0; i < n; ++i) {
+    if (extras & 1) s.z.push_back(rng.Below(2) ? rng.Magnitude(62) : -rng.Magnitude(62));
+    if (extras & 2) s.m.push_back(rng.Below(8) == 0 ? -1 : rng.Magnitude(40));
+  }
+  return s;
+}
+
+Bytes Encode(const Source &s) {
+  Feature f;
+  const int n = static_cast<int>(s.points.size());
+  EXPECT_EQ(TqsShapeAllocate(&f.f.shape, n, s.z.empty() ? 0 : 1, s.m.empty() ? 0 : 1), 0);
+  for (int i = 0; i < n; ++i) {
+    f.f.shape.points[i] = s.points[i];
+    if (!s.z.empty()) f.f.shape.z[i] = s.z[i];
+    if (!s.m.empty()) f.f.shape.m[i] = s.m[i];
+  }
+  f.f.shape.num_points = n;
+  f.f.shape.entity = s.entity;
+  const int eflags = KRS_EFLAG_HIGH_PRECISION | (s.z.empty() ? 0 : KRS_EFLAG_Z) |
+                     (s.m.empty() ? 0 : KRS_EFLAG_M);
+  EXPECT_EQ(KRS_comp_feature_alloc2(&f.f, n, nullptr, eflags, 0, 0), 0);
+  if (KRS_feature_compress(&f.f, eflags) != 0) return {};
+  const int size = KRS_get_compressed_buffer_size(&f.f);
+  if (size < 0) return {};
+  return Bytes(f.f.buffer, f.f.buffer + size);
+}
+
+// Decodes bytes given as length bytes (the block may be longer than the bytes claim) with the
+// record decoder, the single-point reader and the stored-shape reader, into the checksum.
+void DecodeAll(const Bytes &bytes, int32_t numpts, int16_t entity, bool want_zm, Checksum *sum) {
+  const size_t size = bytes.empty() ? 1 : bytes.size();
+  {
+    Feature d;
+    d.f.buffer = static_cast<uint8_t *>(std::malloc(size));
+    if (!bytes.empty()) std::memcpy(d.f.buffer, bytes.data(), bytes.size());
+    d.f.buffer_length = static_cast<int32_t>(bytes.size());
+    d.f.shape.num_points = numpts;
+    d.f.shape.entity = entity;
+    if (want_zm) TqsShapeAllocate(&d.f.shape, 1, 1, 1);
+    const int status = KRS_feature_uncompress(1, &d.f, nullptr);
+    sum->Mix(status);
+    if (status == 0) {
+      sum->Mix(d.f.shape.flags);
+      for (int32_t i = 0; i < numpts; ++i) {
+        sum->Mix(d.f.shape.points[i].x);
+        sum->Mix(d.f.shape.points[i].y);
+        if (d.f.shape.z != nullptr) sum->Mix(d.f.shape.z[i]);
+        if (d.f.shape.m != nullptr) sum->Mix(d.f.shape.m[i]);
+      }
+    }
+  }
+  uint8_t *block = static_cast<uint8_t *>(std::malloc(size));
+  if (!bytes.empty()) std::memcpy(block, bytes.data(), bytes.size());
+  TqSimpleIntPoint p{0, 0};
+  const int single = KRS_feature_single_point(block, static_cast<int32_t>(bytes.size()), &p);
+  sum->Mix(single);
+  if (single == 0) {
+    sum->Mix(p.x);
+    sum->Mix(p.y);
+  }
+  KrsStoredShape stored;
+  const int read = stored.Read(block, static_cast<int32_t>(bytes.size()), numpts, entity);
+  sum->Mix(read);
+  if (read == 0) {
+    sum->Mix(stored.Points());
+    sum->Mix(stored.Parts());
+    sum->Mix(stored.Runs());
+    sum->Mix(stored.WkbSize());
+  }
+  std::free(block);
+}
+
+// A damaged copy: a byte changed, the payload cut short, the length field changed, or bytes
+// appended.
+Bytes Damage(const Bytes &b, Rng &rng) {
+  Bytes d = b;
+  switch (rng.Below(5)) {
+    case 0:
+      if (!d.empty()) d[rng.Below(d.size())] = static_cast<uint8_t>(rng.Next());
+      break;
+    case 1:
+      if (!d.empty()) d[rng.Below(d.size())] ^= static_cast<uint8_t>(1u << rng.Below(8));
+      break;
+    case 2:
+      d.resize(rng.Below(d.size() + 1));
+      break;
+    case 3:
+      if (!d.empty()) {
+        const int sign = rng.Below(2) ? 1 : -1;
+        d[0] = static_cast<uint8_t>(d[0] + sign * static_cast<int>(1 + rng.Below(3)));
+      }
+      break;
+    default:
+      for (uint64_t k = rng.Below(12); k > 0; --k) d.push_back(static_cast<uint8_t>(rng.Next()));
+      break;
+  }
+  return d;
+}
+
+TEST(CodecGuard, VariableLengthIntegers) {
+  Rng rng{0x5eed0001};
+  Checksum sum;
+  uint8_t buffer[16];
+  for (int i = 0; i < 200000; ++i) {
+    const int64_t mag = rng.Magnitude(63);
+    const int64_t v = i == 0 ? INT64_MIN : rng.Below(2) ? mag : -mag;
+    uint8_t *end = KRS_encode_varINT64(v, buffer);
+    sum.Mix(buffer, static_cast<size_t>(end - buffer));
+    int64_t back = 0;
+    const uint8_t *next = KRS_decode_varINT64_bounded(buffer, &back, end);
+    ASSERT_EQ(next, end);
+    sum.Mix(back);
+    const int32_t v32 = static_cast<int32_t>(v >> 32);
+    end = KRS_encode_varLONG(v32, buffer);
+    sum.Mix(buffer, static_cast<size_t>(end - buffer));
+  }
+  EXPECT_EQ(sum.h, 0x8fc7d196e2e0e69full) << std::hex << sum.h;
+}
+
+TEST(CodecGuard, EncodedShapesAndTheirDecoding) {
+  Rng rng{0x5eed0002};
+  Checksum bytes_sum, decoded_sum, damaged_sum;
+  for (int i = 0; i < 6000; ++i) {
+    const Source s = MakeSource(rng);
+    const Bytes b = Encode(s);
+    bytes_sum.Mix(b.data(), b.size());
+    const int32_t n = static_cast<int32_t>(s.points.size());
+    const bool zm = !s.z.empty() || !s.m.empty() || rng.Below(4) == 0;
+    DecodeAll(b, n, s.entity, zm, &decoded_sum);
+    for (int k = 0; k < 6; ++k) {
+      const Bytes d = Damage(b, rng);
+      damaged_sum.Mix(d.data(), d.size());
+      DecodeAll(d, n + (k == 5 ? 1 : 0), s.entity, zm, &damaged_sum);
+    }
+  }
+  EXPECT_EQ(bytes_sum.h, 0xc9c86a1e5a358b01ull) << std::hex << bytes_sum.h;
+  EXPECT_EQ(decoded_sum.h, 0x0c1deeeadc65c684ull) << std::hex << decoded_sum.h;
+  EXPECT_EQ(damaged_sum.h, 0xb2470a2572d6a8e1ull) << std::hex << damaged_sum.h;
+}
+
+TEST(CodecGuard, SinglePoints) {
+  Rng rng{0x5eed0003};
+  Checksum sum;
+  for (int i = 0; i < 100000; ++i) {
+    const TqSimpleIntPoint p{rng.Magnitude(53), rng.Below(16) == 0 ? kGridMax : rng.Magnitude(53)};
+    uint8_t buffer[KRS_HEADER_SIZE + 2 * KRS_VARINT64_MAX_BYTES];
+    const int length = KRS_encode_single_point(&p, buffer, static_cast<int32_t>(sizeof buffer));
+    ASSERT_GT(length, 0);
+    const Bytes b(buffer, buffer + length);
+    Source s;
+    s.entity = TQ_ENTITY_POINT;
+    s.points = {p};
+    ASSERT_EQ(b, Encode(s));
+    sum.Mix(b.data(), b.size());
+    DecodeAll(b, 1, TQ_ENTITY_POINT, false, &sum);
+    DecodeAll(Damage(b, rng), 1, TQ_ENTITY_POINT, false, &sum);
+  }
+  EXPECT_EQ(sum.h, 0x4f9642de50cb1c7aull) << std::hex << sum.h;
+}
+
+TEST(CodecGuard, RandomBytes) {
+  Rng rng{0x5eed0004};
+  Checksum sum;
+  for (int i = 0; i < 100000; ++i) {
+    Bytes b(rng.Below(40));
+    for (uint8_t &c : b) c = static_cast<uint8_t>(rng.Next());
+    // Mostly a plausible header: a payload length that fits, high precision, few flags.
+    if (b.size() >= 8 && rng.Below(4) != 0) {
+      b[0] = static_cast<uint8_t>(b.size() - 8 - (rng.Below(3) == 0 ? rng.Below(4) : 0));
+      b[1] = b[2] = b[3] = 0;
+      b[4] = 1;
+      b[5] = static_cast<uint8_t>(rng.Below(4) == 0 ? rng.Next() : rng.Below(4));
+      b[6] = 0;
+      b[7] = 0;
+    }
+    const int16_t entity = rng.Below(2) ? TQ_ENTITY_POINT : TQ_ENTITY_LINE;
+    // One draw a statement: the order of a call's arguments differs between compilers.
+    const bool want_zm = rng.Below(2) != 0;
+    const int32_t numpts = static_cast<int32_t>(rng.Below(4));
+    DecodeAll(b, numpts, entity, want_zm, &sum);
+  }
+  EXPECT_EQ(sum.h, 0x86ceff180df9447bull) << std::hex << sum.h;
+}
+
+}  // namespace
+
+}  // namespace krs_codec_guard_test
