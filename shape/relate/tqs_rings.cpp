@@ -463,9 +463,45 @@ int Splitter::Run() {
   return TQ_OK;
 }
 
+// Whether the shape is one ring without separators whose only repeated point is its closing
+// point: the case the splitter leaves as it is (nodes at the first and last point only). Small
+// rings compare their points pairwise, larger ones a sorted copy.
+bool S_PlainRing(const TqShape *shape) {
+  const TqSimpleIntPoint *pts = shape->points;
+  const int32_t n = shape->num_points;
+  if (pts == nullptr || n < 2 || !S_Eq(pts[0], pts[n - 1])) return false;
+  const int32_t m = n - 1;  // the points before the closing one must all differ
+  for (int32_t i = 0; i < m; ++i)
+    if (S_IsSeparator(pts[i])) return false;
+  constexpr int32_t kPairwise = 24;
+  if (m <= kPairwise) {
+    for (int32_t i = 0; i < m; ++i)
+      for (int32_t j = i + 1; j < m; ++j)
+        if (S_Eq(pts[i], pts[j])) return false;
+    return true;
+  }
+  std::vector<TqSimpleIntPoint> sorted(pts, pts + m);
+  std::sort(sorted.begin(), sorted.end(), [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+    return a.x != b.x ? a.x < b.x : a.y < b.y;
+  });
+  for (int32_t i = 1; i < m; ++i)
+    if (S_Eq(sorted[i - 1], sorted[i])) return false;
+  return true;
+}
+
 int S_verrot(TqShape *shape, bool parse_only) {
   if (shape == nullptr) return TQ_ERR_NULL_POINTER;
   try {
+    if (S_PlainRing(shape)) {
+      // As the splitter ends for such a ring: the ring oriented in place, nothing else touched.
+      shape->area = 0.0;
+      if (parse_only) return TQ_OK;
+      double sum = 0.0;
+      const int status =
+          S_fixrotation(shape->points, shape->z, shape->m, 0, shape->num_points - 1, true, &sum);
+      if (status == TQ_OK) shape->area = sum;
+      return status;
+    }
     Splitter splitter(shape, parse_only);
     return splitter.Run();
   } catch (const std::bad_alloc &) {
