@@ -57,9 +57,10 @@ Env S_EnvOf(const TqSimpleIntPoint *p, int32_t first, int32_t last) {
   return e;
 }
 
-// Orients the ring first..last in place; a zero area is refused.
+// Orients the ring first..last in place; a zero area is refused. *reversed, when given, tells
+// whether the points were turned.
 int S_fixrotation(TqSimpleIntPoint *pts, int64_t *z, int64_t *m, int32_t first, int32_t last,
-                  bool counter_clockwise, double *area_sum) {
+                  bool counter_clockwise, double *area_sum, bool *reversed = nullptr) {
   double a = TqsShellArea(pts + first, pts + last);
   if (a == 0.0) return TQS_ERR_ZERO_AREA_RING;
   if ((counter_clockwise && a < 0.0) || (!counter_clockwise && a > 0.0)) {
@@ -67,6 +68,7 @@ int S_fixrotation(TqSimpleIntPoint *pts, int64_t *z, int64_t *m, int32_t first, 
     if (z) std::reverse(z + first, z + last + 1);
     if (m) std::reverse(m + first, m + last + 1);
     a = -a;
+    if (reversed != nullptr) *reversed = true;
   }
   *area_sum += a;
   return TQ_OK;
@@ -436,8 +438,11 @@ int Splitter::Run() {
       s->area = 0.0;
       if (parse_only_) return TQ_OK;
       double sum = 0.0;
-      const int st = S_fixrotation(s->points, s->z, s->m, 0, n - 1, true, &sum);
+      bool reversed = false;
+      const int st = S_fixrotation(s->points, s->z, s->m, 0, n - 1, true, &sum, &reversed);
       if (st == TQ_OK) s->area = sum;
+      // Sorted copies of the points would still list them by their old places.
+      if (reversed) TqsShapeSortStoreFree(s);
       return st;
     }
     ps = pe + 1;
@@ -497,9 +502,13 @@ int S_verrot(TqShape *shape, bool parse_only) {
       shape->area = 0.0;
       if (parse_only) return TQ_OK;
       double sum = 0.0;
+      bool reversed = false;
+      const int32_t last = shape->num_points - 1;
       const int status =
-          S_fixrotation(shape->points, shape->z, shape->m, 0, shape->num_points - 1, true, &sum);
+          S_fixrotation(shape->points, shape->z, shape->m, 0, last, true, &sum, &reversed);
       if (status == TQ_OK) shape->area = sum;
+      // Sorted copies of the points would still list them by their old places.
+      if (reversed) TqsShapeSortStoreFree(shape);
       return status;
     }
     Splitter splitter(shape, parse_only);
