@@ -401,11 +401,11 @@ bool Verifier::OrderFree() const {
   return true;
 }
 
-// The pairs of the chain walk below for a shape of few segments, found by a sweep over the
-// segments themselves: the segments of two different chains whose boxes meet (and whose z
-// ranges meet, for two chains without a step in x and y). The same pairs, each tested once, in
-// another order; on success every pair has been tested, and the marks a test leaves do not
-// depend on the order.
+// The pairs of the chain walk below, found by a sweep over the segments themselves: the
+// segments of two different chains whose boxes meet (and whose z ranges meet, for two chains
+// without a step in x and y). The same pairs, each tested once, in another order; on success
+// every pair has been tested, and the marks a test leaves do not depend on the order. Cheaper
+// than the chain walk on all but very large shapes, whose segment boxes would take much room.
 int Verifier::SegmentPairs() {
   size_t m = 0;
   for (const VChain &c : chains_) m += static_cast<size_t>(c.last - c.first);
@@ -415,20 +415,32 @@ int Verifier::SegmentPairs() {
     const VChain &c = chains_[k];
     for (int32_t i = c.first; i < c.last; ++i) {
       const TqSimpleIntPoint &a = pts_[i], &b = pts_[i + 1];
-      segs.push_back(SegmentEntry{{std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x),
-                                   std::max(a.y, b.y)},
-                                  i,
-                                  static_cast<int32_t>(k)});
+      segs.push_back(SegmentEntry{
+          {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)},
+          i,
+          static_cast<int32_t>(k)});
     }
   }
   // Callers working through many small shapes hear the host here, as in the chain walk's sort.
-  if (!TqsSortInterruptible(segs.begin(), segs.end(),
-                            [](const SegmentEntry &a, const SegmentEntry &b) {
-                              return a.box.minx < b.box.minx;
-                            }))
-    return TQ_ERR_INTERRUPTED;
+  // Any order of equal keys will do.
+  if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
+  const auto by_minx = [](const SegmentEntry &a, const SegmentEntry &b) {
+    return a.box.minx < b.box.minx;
+  };
+  if (m <= 32) {
+    for (size_t i = 1; i < m; ++i) {
+      const SegmentEntry v = segs[i];
+      size_t j = i;
+      for (; j > 0 && by_minx(v, segs[j - 1]); --j) segs[j] = segs[j - 1];
+      segs[j] = v;
+    }
+  } else {
+    std::sort(segs.begin(), segs.end(), by_minx);
+  }
   const size_t n = segs.size();
   for (size_t u = 0; u < n; ++u) {
+    if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY))
+      return TQ_ERR_INTERRUPTED;
     const SegmentEntry &a = segs[u];
     for (size_t w = u + 1; w < n; ++w) {
       const SegmentEntry &b = segs[w];
@@ -454,7 +466,7 @@ int Verifier::SegmentPairs() {
 // their least x (a stable order), each against the later ones its envelope meets.
 int Verifier::Pairs() {
   const size_t n = chains_.size();
-  constexpr int32_t kFewSegments = 128;
+  constexpr int32_t kFewSegments = 1 << 16;
   if (!chains_.empty() && chains_.back().last - chains_.front().first <= kFewSegments &&
       OrderFree())
     return SegmentPairs();
