@@ -521,9 +521,11 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   int status = S_ReadPolygonsOnce(r, outer, false);
   if (status != TQ_OK) return status;
   TqShape *s = r->shape;
-  const bool shaped =
-      TqsWkbSmallSingleRing(s) || (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK);
-  if (shaped && TqsExchVerify(s) == TQ_OK) return TQ_OK;
+  // A small single ring keeps the points and envelope of the reader's envelope pass, which
+  // verification need not run again.
+  const bool small = TqsWkbSmallSingleRing(s);
+  const bool shaped = small || (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK);
+  if (shaped && (small ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s)) == TQ_OK) return TQ_OK;
   // The rings regrouped by nesting did not make a valid area: keep the input's own grouping.
   TqsShapeMakeEmpty(s);
   r->in = start;
@@ -926,6 +928,10 @@ void TqsExchReverseRun(TqShape *shape, int32_t start, int32_t count) {
 
 int TqsExchVerify(TqShape *shape) {
   return TqsShapeVerify(shape);
+}
+
+int TqsExchVerifyEnveloped(TqShape *shape) {
+  return TqsShapeVerifyEnveloped(shape);
 }
 
 int TqsExchParsePolys(TqShape *shape) {

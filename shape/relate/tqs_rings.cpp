@@ -57,9 +57,10 @@ Env S_EnvOf(const TqSimpleIntPoint *p, int32_t first, int32_t last) {
   return e;
 }
 
-// Orients the ring first..last in place; a zero area is refused.
+// Orients the ring first..last in place; a zero area is refused. *reversed, when given, tells
+// whether the points were turned.
 int S_fixrotation(TqSimpleIntPoint *pts, int64_t *z, int64_t *m, int32_t first, int32_t last,
-                  bool counter_clockwise, double *area_sum) {
+                  bool counter_clockwise, double *area_sum, bool *reversed = nullptr) {
   double a = TqsShellArea(pts + first, pts + last);
   if (a == 0.0) return TQS_ERR_ZERO_AREA_RING;
   if ((counter_clockwise && a < 0.0) || (!counter_clockwise && a > 0.0)) {
@@ -67,6 +68,7 @@ int S_fixrotation(TqSimpleIntPoint *pts, int64_t *z, int64_t *m, int32_t first, 
     if (z) std::reverse(z + first, z + last + 1);
     if (m) std::reverse(m + first, m + last + 1);
     a = -a;
+    if (reversed != nullptr) *reversed = true;
   }
   *area_sum += a;
   return TQ_OK;
@@ -436,8 +438,11 @@ int Splitter::Run() {
       s->area = 0.0;
       if (parse_only_) return TQ_OK;
       double sum = 0.0;
-      const int st = S_fixrotation(s->points, s->z, s->m, 0, n - 1, true, &sum);
+      bool reversed = false;
+      const int st = S_fixrotation(s->points, s->z, s->m, 0, n - 1, true, &sum, &reversed);
       if (st == TQ_OK) s->area = sum;
+      // Sorted copies of the points would still list them by their old places.
+      if (reversed) TqsShapeSortStoreFree(s);
       return st;
     }
     ps = pe + 1;
@@ -463,9 +468,49 @@ int Splitter::Run() {
   return TQ_OK;
 }
 
+// Whether the shape is one ring without separators whose only repeated point is its closing
+// point: the case the splitter leaves as it is (nodes at the first and last point only). Small
+// rings compare their points pairwise, larger ones a sorted copy.
+bool S_PlainRing(const TqShape *shape) {
+  const TqSimpleIntPoint *pts = shape->points;
+  const int32_t n = shape->num_points;
+  if (pts == nullptr || n < 2 || !S_Eq(pts[0], pts[n - 1])) return false;
+  const int32_t m = n - 1;  // the points before the closing one must all differ
+  for (int32_t i = 0; i < m; ++i)
+    if (S_IsSeparator(pts[i])) return false;
+  constexpr int32_t kPairwise = 24;
+  if (m <= kPairwise) {
+    for (int32_t i = 0; i < m; ++i)
+      for (int32_t j = i + 1; j < m; ++j)
+        if (S_Eq(pts[i], pts[j])) return false;
+    return true;
+  }
+  std::vector<TqSimpleIntPoint> sorted(pts, pts + m);
+  std::sort(sorted.begin(), sorted.end(), [](const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
+    return a.x != b.x ? a.x < b.x : a.y < b.y;
+  });
+  for (int32_t i = 1; i < m; ++i)
+    if (S_Eq(sorted[i - 1], sorted[i])) return false;
+  return true;
+}
+
 int S_verrot(TqShape *shape, bool parse_only) {
   if (shape == nullptr) return TQ_ERR_NULL_POINTER;
   try {
+    if (S_PlainRing(shape)) {
+      // As the splitter ends for such a ring: the ring oriented in place, nothing else touched.
+      shape->area = 0.0;
+      if (parse_only) return TQ_OK;
+      double sum = 0.0;
+      bool reversed = false;
+      const int32_t last = shape->num_points - 1;
+      const int status =
+          S_fixrotation(shape->points, shape->z, shape->m, 0, last, true, &sum, &reversed);
+      if (status == TQ_OK) shape->area = sum;
+      // Sorted copies of the points would still list them by their old places.
+      if (reversed) TqsShapeSortStoreFree(shape);
+      return status;
+    }
     Splitter splitter(shape, parse_only);
     return splitter.Run();
   } catch (const std::bad_alloc &) {

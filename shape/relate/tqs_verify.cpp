@@ -9,6 +9,7 @@
 #include <cstring>
 #include <iterator>
 #include <limits>
+#include <memory_resource>
 #include <new>
 #include <vector>
 
@@ -93,7 +94,7 @@ bool S_AngleAbove(const Piece &a, const Piece &b) {
   return turn < 0;
 }
 
-int S_Class(const TqSimpleIntPoint *p, const int64_t *z) {
+inline int S_Class(const TqSimpleIntPoint *p, const int64_t *z) {
   const int64_t dx = p[1].x - p[0].x, dy = p[1].y - p[0].y;
   if (dx > 0 && dy >= 0) return 0;
   if (dx <= 0 && dy > 0) return 1;
@@ -102,22 +103,56 @@ int S_Class(const TqSimpleIntPoint *p, const int64_t *z) {
   return (z != nullptr && z[1] < z[0]) ? 4 : 5;
 }
 
+// A chain in sweep order: its envelope and its place among the chains.
+struct SweepEntry {
+  TqsNestEnvelope env;
+  int32_t chain;
+};
+
+// A segment in sweep order: its box, its first point and its chain.
+struct SegmentEntry {
+  TqsNestEnvelope box;
+  int32_t first;
+  int32_t chain;
+};
+
 class Verifier {
  public:
   explicit Verifier(TqShape *shape)
       : s_(shape),
         pts_(shape->points),
         z_(shape->z),
-        area_((shape->entity & 0xff) == TQ_ENTITY_AREA) {}
+        area_((shape->entity & 0xff) == TQ_ENTITY_AREA),
+        pool_(room_, sizeof room_),
+        flags_(&pool_),
+        paths_(&pool_),
+        chains_(&pool_) {}
 
   int Run();
   int joined_nodes() const { return joined_nodes_; }
   bool retraced() const { return retraced_; }
+  // After a successful run that kept the rings as they were, with one ring in every part: the
+  // area (the rings' signed areas summed in order) and the length of the shape, as the ring
+  // walk of the shape measures give them.
+  bool KnownMeasures(double *area, double *length) const;
 
  private:
   int BuildPaths();
   int BuildChains();
   int Pairs();
+  bool OrderFree() const;
+  int SegmentPairs();
+  template <int Axis>
+  int64_t Sweep(int32_t p) const {
+    if constexpr (Axis == 0)
+      return pts_[p].x;
+    else if constexpr (Axis == 1)
+      return pts_[p].y;
+    else
+      return z_ != nullptr ? z_[p] : 0;
+  }
+  template <int Axis>
+  int ChainPair(const VChain &ca, const VChain &cb);
   int SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb);
   int Nesting();
   int Retrace();
@@ -138,11 +173,16 @@ class Verifier {
   int64_t *z_;
   bool area_;
   bool three_d_ = false;
-  std::vector<uint8_t> flags_;
-  std::vector<VPath> paths_;
-  std::vector<VChain> chains_;
+  // The working arrays of a small shape live in the verifier's own room: verification runs
+  // on every shape read or built, and most are a few rings of a few dozen points.
+  alignas(std::max_align_t) std::byte room_[6144];
+  std::pmr::monotonic_buffer_resource pool_;
+  std::pmr::vector<uint8_t> flags_;
+  std::pmr::vector<VPath> paths_;
+  std::pmr::vector<VChain> chains_;
   int joined_nodes_ = 0;
   bool retraced_ = false;
+  bool ran_ok_ = false;
 };
 
 int Verifier::BuildPaths() {
@@ -194,11 +234,14 @@ int Verifier::BuildChains() {
     p.first_chain = static_cast<int32_t>(chains_.size());
     p.minx = p.miny = kEmptyMin;
     p.maxx = p.maxy = 0;
+    // The class of each segment is found once: the one that ends a chain starts the next.
+    auto segment_class = [&](int32_t i) { return S_Class(pts_ + i, z_ ? z_ + i : nullptr); };
+    int c = p.first < p.last ? segment_class(p.first) : 0;
     for (int32_t i = p.first; i < p.last;) {
-      const int c = S_Class(pts_ + i, z_ ? z_ + i : nullptr);
       int32_t e = i + 1;
+      int next = -1;
       if (!(c >= 4 && z_ == nullptr))
-        while (e < p.last && S_Class(pts_ + e, z_ ? z_ + e : nullptr) == c) ++e;
+        while (e < p.last && (next = segment_class(e)) == c) ++e;
       const VChain ch{i, e, static_cast<int32_t>(k), static_cast<int16_t>(c)};
       const TqsNestEnvelope env = Envelope(ch);
       p.minx = std::min(p.minx, env.minx);
@@ -207,6 +250,7 @@ int Verifier::BuildChains() {
       p.maxy = std::max(p.maxy, env.maxy);
       chains_.push_back(ch);
       i = e;
+      if (i < p.last) c = next >= 0 ? next : segment_class(i);
     }
     p.end_chain = static_cast<int32_t>(chains_.size());
   }
@@ -300,93 +344,156 @@ int Verifier::SegmentTest(int32_t i, int32_t pa, int32_t j, int32_t pb) {
   return 0;
 }
 
-// Every pair of segments of two chains whose ranges overlap in x and y, walked together in the
-// coordinate in which the chains are monotone.
-int Verifier::Pairs() {
-  std::vector<int32_t> order(chains_.size());
-  for (size_t k = 0; k < order.size(); ++k) order[k] = static_cast<int32_t>(k);
-  {
-    std::vector<int64_t> minx(chains_.size());
-    for (size_t k = 0; k < minx.size(); ++k) minx[k] = Envelope(chains_[k]).minx;
-    if (!TqsSortInterruptible(order.begin(), order.end(),
-                              [&](int32_t a, int32_t b) { return minx[a] < minx[b]; }))
-      return TQ_ERR_INTERRUPTED;
+// The segments of chains a and b whose ranges overlap in x and y, walked together along the
+// axis in which both are monotone (0 x, 1 y, 2 z).
+template <int Axis>
+int Verifier::ChainPair(const VChain &ca, const VChain &cb) {
+  // The segments of each chain in increasing sweep order: the k-th counted from the chain's
+  // start, or from its end when the chain runs against the sweep.
+  const int32_t na = ca.last - ca.first, nb = cb.last - cb.first;
+  const bool ra = Sweep<Axis>(ca.first) > Sweep<Axis>(ca.last);
+  const bool rb = Sweep<Axis>(cb.first) > Sweep<Axis>(cb.last);
+  auto seg_a = [&](int32_t k) { return ra ? ca.last - 1 - k : ca.first + k; };
+  auto seg_b = [&](int32_t k) { return rb ? cb.last - 1 - k : cb.first + k; };
+  int32_t j0 = 0;
+  for (int32_t s = 0; s < na; ++s) {
+    const int32_t i = seg_a(s);
+    const int64_t a0 = Sweep<Axis>(i), a1 = Sweep<Axis>(i + 1);
+    const int64_t alo = std::min(a0, a1), ahi = std::max(a0, a1);
+    while (j0 < nb) {
+      const int32_t j = seg_b(j0);
+      if (std::max(Sweep<Axis>(j), Sweep<Axis>(j + 1)) >= alo) break;
+      ++j0;
+    }
+    const TqSimpleIntPoint *A = pts_ + i;
+    const int64_t axlo = std::min(A[0].x, A[1].x), axhi = std::max(A[0].x, A[1].x);
+    const int64_t aylo = std::min(A[0].y, A[1].y), ayhi = std::max(A[0].y, A[1].y);
+    for (int32_t t = j0; t < nb; ++t) {
+      const int32_t j = seg_b(t);
+      if (std::min(Sweep<Axis>(j), Sweep<Axis>(j + 1)) > ahi) break;
+      const TqSimpleIntPoint *B = pts_ + j;
+      if (axhi < std::min(B[0].x, B[1].x) || std::max(B[0].x, B[1].x) < axlo ||
+          ayhi < std::min(B[0].y, B[1].y) || std::max(B[0].y, B[1].y) < aylo)
+        continue;
+      int32_t x = i, y = j, px = ca.path, py = cb.path;
+      if (px > py || (px == py && x > y)) {
+        std::swap(x, y);
+        std::swap(px, py);
+      }
+      if (x == y) continue;
+      const int status = SegmentTest(x, px, y, py);
+      if (status != 0) return status;
+    }
   }
-  // The envelopes in sweep order side by side, since the scan below reads them far more often
-  // than it tests a pair; few chains keep them on the stack (one allocation, the order's).
-  TqsNestEnvelope few[64];
-  std::vector<TqsNestEnvelope> many;
-  TqsNestEnvelope *envelopes = few;
-  if (order.size() > std::size(few)) {
-    many.resize(order.size());
-    envelopes = many.data();
+  return 0;
+}
+
+// Whether the pair search gives the same status in whatever order it meets the pairs: every
+// fault it finds is a crossing unless two holes of different parts touch.
+bool Verifier::OrderFree() const {
+  if (!area_) return true;
+  int32_t hole_part = -1;
+  for (const VPath &p : paths_) {
+    if (p.kind != kHole) continue;
+    if (hole_part >= 0 && p.part != hole_part) return false;
+    hole_part = p.part;
   }
-  for (size_t u = 0; u < order.size(); ++u) envelopes[u] = Envelope(chains_[order[u]]);
-  auto sweep = [&](int32_t p, int axis) -> int64_t {
-    return axis == 0 ? pts_[p].x : axis == 1 ? pts_[p].y : (z_ ? z_[p] : 0);
+  return true;
+}
+
+// The pairs of the chain walk below, found by a sweep over the segments themselves: the
+// segments of two different chains whose boxes meet (and whose z ranges meet, for two chains
+// without a step in x and y). The same pairs, each tested once, in another order; on success
+// every pair has been tested, and the marks a test leaves do not depend on the order. Cheaper
+// than the chain walk on all but very large shapes, whose segment boxes would take much room.
+int Verifier::SegmentPairs() {
+  size_t m = 0;
+  for (const VChain &c : chains_) m += static_cast<size_t>(c.last - c.first);
+  std::pmr::vector<SegmentEntry> segs(&pool_);
+  segs.reserve(m);
+  for (size_t k = 0; k < chains_.size(); ++k) {
+    const VChain &c = chains_[k];
+    for (int32_t i = c.first; i < c.last; ++i) {
+      const TqSimpleIntPoint &a = pts_[i], &b = pts_[i + 1];
+      segs.push_back(SegmentEntry{
+          {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)},
+          i,
+          static_cast<int32_t>(k)});
+    }
+  }
+  // Callers working through many small shapes hear the host here, as in the chain walk's sort.
+  // Any order of equal keys will do.
+  if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
+  const auto by_minx = [](const SegmentEntry &a, const SegmentEntry &b) {
+    return a.box.minx < b.box.minx;
   };
-  for (size_t u = 0; u < order.size(); ++u) {
-    if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY)) return TQ_ERR_INTERRUPTED;
-    const VChain &ca = chains_[order[u]];
-    const TqsNestEnvelope ea = envelopes[u];
-    for (size_t w = u + 1; w < order.size(); ++w) {
-      const TqsNestEnvelope &eb = envelopes[w];
+  if (m <= 32) {
+    for (size_t i = 1; i < m; ++i) {
+      const SegmentEntry v = segs[i];
+      size_t j = i;
+      for (; j > 0 && by_minx(v, segs[j - 1]); --j) segs[j] = segs[j - 1];
+      segs[j] = v;
+    }
+  } else {
+    std::sort(segs.begin(), segs.end(), by_minx);
+  }
+  const size_t n = segs.size();
+  for (size_t u = 0; u < n; ++u) {
+    if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY))
+      return TQ_ERR_INTERRUPTED;
+    const SegmentEntry &a = segs[u];
+    for (size_t w = u + 1; w < n; ++w) {
+      const SegmentEntry &b = segs[w];
+      if (b.box.minx > a.box.maxx) break;
+      if (b.box.miny > a.box.maxy || a.box.miny > b.box.maxy) continue;
+      if (a.chain == b.chain) continue;
+      const VChain &ca = chains_[a.chain], &cb = chains_[b.chain];
+      if (ca.direction >= 4 && cb.direction >= 4) {
+        const int64_t a0 = Sweep<2>(a.first), a1 = Sweep<2>(a.first + 1);
+        const int64_t b0 = Sweep<2>(b.first), b1 = Sweep<2>(b.first + 1);
+        if (std::max(b0, b1) < std::min(a0, a1) || std::min(b0, b1) > std::max(a0, a1)) continue;
+      }
+      const bool before = a.first < b.first;
+      const int status = before ? SegmentTest(a.first, ca.path, b.first, cb.path)
+                                : SegmentTest(b.first, cb.path, a.first, ca.path);
+      if (status != 0) return status;
+    }
+  }
+  return 0;
+}
+
+// Every pair of segments of two chains whose ranges overlap in x and y: the chains in order of
+// their least x (a stable order), each against the later ones its envelope meets.
+int Verifier::Pairs() {
+  const size_t n = chains_.size();
+  constexpr int32_t kFewSegments = 1 << 16;
+  if (!chains_.empty() && chains_.back().last - chains_.front().first <= kFewSegments &&
+      OrderFree())
+    return SegmentPairs();
+  std::pmr::vector<SweepEntry> order(&pool_);
+  order.reserve(n);
+  for (size_t k = 0; k < n; ++k)
+    order.push_back(SweepEntry{Envelope(chains_[k]), static_cast<int32_t>(k)});
+  if (!TqsSortInterruptible(
+          order.begin(), order.end(),
+          [](const SweepEntry &a, const SweepEntry &b) { return a.env.minx < b.env.minx; }))
+    return TQ_ERR_INTERRUPTED;
+  for (size_t u = 0; u < n; ++u) {
+    if (TqsInterruptDue(static_cast<int64_t>(u), TQ_INTERRUPT_STRIDE_HEAVY))
+      return TQ_ERR_INTERRUPTED;
+    const TqsNestEnvelope ea = order[u].env;
+    const VChain &ca = chains_[order[u].chain];
+    for (size_t w = u + 1; w < n; ++w) {
+      const TqsNestEnvelope &eb = order[w].env;
       if (eb.minx > ea.maxx) break;
       if (eb.miny > ea.maxy || ea.miny > eb.maxy) continue;
-      const VChain &cb = chains_[order[w]];
-      int axis =
+      const VChain &cb = chains_[order[w].chain];
+      const int axis =
           (ca.direction < 4) ? (ca.direction & 1) : (cb.direction < 4 ? (cb.direction & 1) : 2);
-      // The segments of each chain in increasing sweep order: the k-th counted from the chain's
-      // start, or from its end when the chain runs against the sweep.
-      struct Segs {
-        int32_t first, count;
-        bool rev;
-        int32_t operator[](size_t k) const {
-          return rev ? first + count - 1 - static_cast<int32_t>(k) : first + static_cast<int32_t>(k);
-        }
-        size_t size() const { return static_cast<size_t>(count); }
-      };
-      auto segs = [&](const VChain &c) {
-        return Segs{c.first, c.last - c.first, sweep(c.first, axis) > sweep(c.last, axis)};
-      };
-      const Segs sa = segs(ca), sb = segs(cb);
-      auto range = [&](int32_t s, int64_t *lo, int64_t *hi) {
-        const int64_t v0 = sweep(s, axis), v1 = sweep(s + 1, axis);
-        *lo = std::min(v0, v1);
-        *hi = std::max(v0, v1);
-      };
-      size_t j0 = 0;
-      for (size_t s = 0; s < sa.size(); ++s) {
-        const int32_t i = sa[s];
-        int64_t alo, ahi;
-        range(i, &alo, &ahi);
-        while (j0 < sb.size()) {
-          int64_t blo, bhi;
-          range(sb[j0], &blo, &bhi);
-          if (bhi >= alo) break;
-          ++j0;
-        }
-        for (size_t t = j0; t < sb.size(); ++t) {
-          const int32_t j = sb[t];
-          int64_t blo, bhi;
-          range(j, &blo, &bhi);
-          if (blo > ahi) break;
-          const TqSimpleIntPoint *A = pts_ + i, *B = pts_ + j;
-          if (std::max(A[0].x, A[1].x) < std::min(B[0].x, B[1].x) ||
-              std::max(B[0].x, B[1].x) < std::min(A[0].x, A[1].x) ||
-              std::max(A[0].y, A[1].y) < std::min(B[0].y, B[1].y) ||
-              std::max(B[0].y, B[1].y) < std::min(A[0].y, A[1].y))
-            continue;
-          int32_t x = i, y = j, px = ca.path, py = cb.path;
-          if (px > py || (px == py && x > y)) {
-            std::swap(x, y);
-            std::swap(px, py);
-          }
-          if (x == y) continue;
-          const int status = SegmentTest(x, px, y, py);
-          if (status != 0) return status;
-        }
-      }
+      const int status = axis == 0   ? ChainPair<0>(ca, cb)
+                         : axis == 1 ? ChainPair<1>(ca, cb)
+                                     : ChainPair<2>(ca, cb);
+      if (status != 0) return status;
     }
   }
   return 0;
@@ -684,28 +791,79 @@ int Verifier::Run() {
   }
   status = Pairs();
   if (status != 0) return status;
-  if (!area_ || paths_.size() == 1) return TQ_OK;
+  if (!area_ || paths_.size() == 1) {
+    ran_ok_ = true;
+    return TQ_OK;
+  }
   bool touching = false;
   for (const VPath &p : paths_) touching |= (p.touch & kTouchVertex) != 0;
-  if (!touching) return Nesting();
+  if (!touching) {
+    status = Nesting();
+    ran_ok_ = status == TQ_OK;
+    return status;
+  }
   retraced_ = true;
   return Retrace();
 }
 
-// Final measures and flags of a verified shape.
-int vf_flush_out_feature(TqShape *shape, int joined_nodes) {
+bool Verifier::KnownMeasures(double *area, double *length) const {
+  if (!ran_ok_ || retraced_) return false;
+  const int32_t n = s_->num_points;
+  // The shape measures close each ring of an area part at the last repeat of its first point in
+  // the part; where every part is one ring that is the part's last point, the end of the path.
+  for (const VPath &p : paths_)
+    if (p.last + 1 < n && !S_IsSeparator(pts_[p.last + 1])) return false;
+  double a = 0.0, l = 0.0;
+  for (const VPath &p : paths_) {
+    if (area_) a += p.area;
+    l += TqsPathLength(pts_ + p.first, pts_ + p.last);
+  }
+  *area = a;
+  *length = l;
+  return true;
+}
+
+inline bool S_IsParametric(const TqShape *s) {
+  return (s->flags & TQ_FLAG_PARAMETRIC) && s->parametric != nullptr;
+}
+
+// The length of a line shape whose envelope pass succeeded (so that every part has points):
+// its parts' lengths summed in order.
+double S_LinesLength(const TqShape *shape) {
+  const TqSimpleIntPoint *pts = shape->points;
+  const int32_t n = shape->num_points;
+  double sum = 0.0;
+  for (int32_t ps = 0; ps < n;) {
+    int32_t pe = ps + 1;
+    while (pe < n && !S_IsSeparator(pts[pe])) ++pe;
+    sum += TqsPathLength(pts + ps, pts + pe - 1);
+    ps = pe + 1;
+  }
+  return sum;
+}
+
+// Final measures and flags of a verified shape; the verifier, when one ran, may know the
+// measures already.
+int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verifier) {
   TqsShapeSetJoinedRingFlags(shape, 0, 0);
   const int low = shape->entity & 0xff;
+  const bool plain = !S_IsParametric(shape) && shape->points != nullptr && shape->num_points > 0;
+  double area = 0.0, length = 0.0;
   if (low == TQ_ENTITY_NIL || low == TQ_ENTITY_POINT) {
     shape->area = 0.0;
     shape->length = 0.0;
   } else if (low != TQ_ENTITY_AREA) {
     shape->area = 0.0;
-    shape->length = TqsShapeLength(shape);
+    shape->length = plain ? S_LinesLength(shape) : TqsShapeLength(shape);
   } else {
     shape->flags &= static_cast<uint16_t>(~TQ_FLAG_INCLUSIONS_ARE_RINGS);
-    shape->area = TqsShapeArea(shape);
-    shape->length = TqsShapeLength(shape);
+    if (plain && verifier != nullptr && verifier->KnownMeasures(&area, &length)) {
+      shape->area = area;
+      shape->length = length;
+    } else {
+      shape->area = TqsShapeArea(shape);
+      shape->length = TqsShapeLength(shape);
+    }
     shape->flags &= static_cast<uint16_t>(~TQ_FLAG_TRUSTED_AREA);
     if (joined_nodes == 0)
       TqsShapeSetJoinedRingFlags(shape, 1, 0);
@@ -716,12 +874,13 @@ int vf_flush_out_feature(TqShape *shape, int joined_nodes) {
   return TQ_OK;
 }
 
-int S_Verify(TqShape *shape) {
-  int status = TqsNvelop(shape);
+// enveloped: TqsNvelop has just succeeded on the shape, which has not changed since.
+int S_Verify(TqShape *shape, bool enveloped) {
+  int status = enveloped ? TQ_OK : TqsNvelop(shape);
   if (status != TQ_OK) return status;
   const int low = shape->entity & 0xff;
   if (low == TQ_ENTITY_NIL || low == TQ_ENTITY_POINT || low == TQ_ENTITY_LINE)
-    return vf_flush_out_feature(shape, 0);
+    return vf_flush_out_feature(shape, 0, nullptr);
   if (low == TQ_ENTITY_AREA) {
     status = TqsVerrot(shape);
     if (status != TQ_OK) return status;
@@ -730,7 +889,7 @@ int S_Verify(TqShape *shape) {
   status = v.Run();
   if (v.retraced()) TqsShapeSetCalcFlags(shape, 1);
   if (status != TQ_OK) return status;
-  return vf_flush_out_feature(shape, v.joined_nodes());
+  return vf_flush_out_feature(shape, v.joined_nodes(), &v);
 }
 
 }  // namespace
@@ -740,7 +899,16 @@ extern "C" {
 int TqsShapeVerify(TqShape *shape) {
   if (shape == nullptr) return TQ_ERR_NULL_POINTER;
   try {
-    return S_Verify(shape);
+    return S_Verify(shape, false);
+  } catch (const std::bad_alloc &) {
+    return TQ_ERR_NO_MEMORY;
+  }
+}
+
+int TqsShapeVerifyEnveloped(TqShape *shape) {
+  if (shape == nullptr) return TQ_ERR_NULL_POINTER;
+  try {
+    return S_Verify(shape, true);
   } catch (const std::bad_alloc &) {
     return TQ_ERR_NO_MEMORY;
   }

@@ -14,6 +14,9 @@ STGEOM_EXTERN_C_BEGIN
 
 /* 0, or the shape error code of the first fault found; changes the shape in place. */
 STGEOM_EXPORT int TqsShapeVerify(TqShape *shape);
+/* The same for a shape on which TqsNvelop has just succeeded and which has not changed since:
+ * the envelope pass is not run again. */
+STGEOM_EXPORT int TqsShapeVerifyEnveloped(TqShape *shape);
 
 STGEOM_EXTERN_C_END
 

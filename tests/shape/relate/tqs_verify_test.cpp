@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <utility>
 #include <vector>
 
+#include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_stage.h"
 #include "shape_fixture.h"
@@ -226,6 +228,30 @@ std::vector<Pt> Polygon(int n, double r) {
   }
   v.push_back(v.front());
   return v;
+}
+
+// A ring that verification turns round in place leaves no sorted copy of its points behind:
+// one made before (as the measures of a large part make one) would list the points by their
+// old places.
+TEST(VerifyArea, TurnedRingKeepsNoStaleSortedCopy) {
+  for (const int n : {8, 40, 1200}) {
+    SCOPED_TRACE(n);
+    TestShape s(kArea, Reversed(Polygon(n, 50000.0)));
+    POINT_REF *refs = nullptr;
+    int32_t count = 0;
+    ASSERT_EQ(TqsShapeSortPointArray(s.get(), 0, s->num_points - 1, &refs, &count), 0);
+    ASSERT_EQ(TqsShapeVerify(s.get()), 0);
+    EXPECT_GT(s->area, 0.0);
+    ASSERT_EQ(TqsShapeSortPointArray(s.get(), 0, s->num_points - 1, &refs, &count), 0);
+    ASSERT_EQ(count, s->num_points);
+    int stale = 0;
+    for (int32_t k = 0; k < count; ++k) {
+      const TqSimpleIntPoint &p = s->points[refs[k].index];
+      stale += (p.x != refs[k].x || p.y != refs[k].y) ? 1 : 0;
+    }
+    EXPECT_EQ(stale, 0);
+    std::free(refs);
+  }
 }
 
 TEST(VerifyArea, LargeRingAndOneCrossingInIt) {
