@@ -117,7 +117,7 @@ int Width(uint64_t v) {
 }
 
 // Below this many elements a comparison sort is as quick.
-constexpr size_t kRadixMin = 2048;
+constexpr size_t kRadixMin = 640;
 
 // Whether the two segments cross at a point inside both.
 bool ProperlyCross(const Segment &s, const Segment &t) {
