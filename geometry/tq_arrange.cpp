@@ -495,9 +495,10 @@ struct Dsu {
 // winding changes, an edge whose changes cancel is left out; nodes are the sorted distinct ends
 // of the edges. Points are handled by their keys, which key_of gives in the order of the points
 // and pt_of turns back.
-// `bits` bounds the width of integer keys.
+// Integer keys are at most `bits` wide, their lowest `low` bits the y part.
 template <class KeyOf, class PtOf>
-void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, KeyOf key_of, PtOf pt_of,
+void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int low, KeyOf key_of,
+                   PtOf pt_of,
                    std::vector<Pt> &nodes, std::vector<int32_t> &edge_lo,
                    std::vector<int32_t> &edge_hi, std::vector<int32_t> &delta) {
   using Key = decltype(key_of(Pt{}));
@@ -521,12 +522,13 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, KeyO
   };
   if constexpr (std::is_same_v<Key, uint64_t>) {
     if (raw.size() >= kRadixMin) {
-      // By the lower end, then each run of one lower end (a node's few edges) by the upper end.
+      // By the x of the lower end, then each run of one x (mostly a node's few edges) by both
+      // ends.
       std::vector<Raw> tmp;
-      RadixSort(raw, tmp, bits, [](const Raw &r) { return r.lo; });
+      RadixSort(raw, tmp, bits - low, [low](const Raw &r) { return r.lo >> low; });
       for (size_t i = 0; i < raw.size();) {
         size_t j = i + 1;
-        while (j < raw.size() && raw[j].lo == raw[i].lo) ++j;
+        while (j < raw.size() && raw[j].lo >> low == raw[i].lo >> low) ++j;
         if (j - i > 1) std::sort(raw.begin() + i, raw.begin() + j, by_ends);
         i = j;
       }
@@ -570,7 +572,13 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, KeyO
   if constexpr (std::is_same_v<Key, uint64_t>) {
     if (upper.size() >= kRadixMin) {
       std::vector<End> tmp;
-      RadixSort(upper, tmp, bits, [](const End &e) { return e.p; });
+      RadixSort(upper, tmp, bits - low, [low](const End &e) { return e.p >> low; });
+      for (size_t i = 0; i < upper.size();) {
+        size_t j = i + 1;
+        while (j < upper.size() && upper[j].p >> low == upper[i].p >> low) ++j;
+        if (j - i > 1) std::sort(upper.begin() + i, upper.begin() + j, by_end);
+        i = j;
+      }
     } else {
       std::sort(upper.begin(), upper.end(), by_end);
     }
@@ -618,7 +626,7 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   if (bx + by < 64) {
     const uint64_t mask = (uint64_t{1} << by) - 1;
     EdgesAndNodes(
-        segs, sources_, bx + by,
+        segs, sources_, bx + by, by,
         [&](const Pt &p) {
           return (static_cast<uint64_t>(p.x) - static_cast<uint64_t>(minx)) << by |
                  (static_cast<uint64_t>(p.y) - static_cast<uint64_t>(miny));
@@ -630,7 +638,7 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
         nodes_, edge_lo_, edge_hi_, delta);
   } else {
     EdgesAndNodes(
-        segs, sources_, 0, [](const Pt &p) { return p; }, [](const Pt &p) { return p; }, nodes_,
+        segs, sources_, 0, 0, [](const Pt &p) { return p; }, [](const Pt &p) { return p; }, nodes_,
         edge_lo_, edge_hi_, delta);
   }
   const int32_t ne = static_cast<int32_t>(edge_lo_.size());
