@@ -125,24 +125,25 @@ bool ProperlyCross(const Segment &s, const Segment &t) {
          Orient(t.a, t.b, s.a) * Orient(t.a, t.b, s.b) < 0;
 }
 
-// The segments' lowest x, and their indices sorted by it (the order of the sweeps). The order of
+// Segments' lowest x with their indices.
+using Keyed = std::vector<std::pair<int64_t, int32_t>>;
+
+// The segments' lowest x with their indices, sorted by x (the order of the sweeps). The order of
 // segments of equal lowest x decides, for two that cross, which one the rounded crossing is
 // computed along: that order is the one std::sort gives the indices compared by key, while the
 // order of equal keys that do not cross changes no cut (a pair's other contacts do not depend on
 // which of the two comes first). So the indices are sorted by key keeping index order among equal
-// keys, and sorted again as before only when two segments of one key cross.
-void SweepOrder(const std::vector<Segment> &segs, std::vector<int64_t> &key,
-                std::vector<int32_t> &order, bool exact) {
+// keys, and sorted again as before only when two segments of one key cross (or with `exact`).
+void SweepOrder(const std::vector<Segment> &segs, Keyed &keyed, bool exact) {
   const size_t n = segs.size();
-  key.resize(n);
+  keyed.resize(n);
   int64_t lo = INT64_MAX, hi = INT64_MIN;
   for (size_t k = 0; k < n; ++k) {
-    key[k] = std::min(segs[k].a.x, segs[k].b.x);
-    lo = std::min(lo, key[k]);
-    hi = std::max(hi, key[k]);
+    const int64_t key = std::min(segs[k].a.x, segs[k].b.x);
+    keyed[k] = {key, static_cast<int32_t>(k)};
+    lo = std::min(lo, key);
+    hi = std::max(hi, key);
   }
-  std::vector<std::pair<int64_t, int32_t>> keyed(n);
-  for (size_t k = 0; k < n; ++k) keyed[k] = {key[k], static_cast<int32_t>(k)};
   bool sorted = false;
   if (!exact && n >= kRadixMin) {
     std::vector<std::pair<int64_t, int32_t>> tmp;
@@ -164,7 +165,8 @@ void SweepOrder(const std::vector<Segment> &segs, std::vector<int64_t> &key,
       i = j;
     }
     if (!sorted)
-      for (size_t k = 0; k < n; ++k) keyed[k] = {key[k], static_cast<int32_t>(k)};
+      for (size_t k = 0; k < n; ++k)
+        keyed[k] = {std::min(segs[k].a.x, segs[k].b.x), static_cast<int32_t>(k)};
   }
   // Sorted with their keys at hand: the sort compares keys only, so it makes the same moves, and
   // gives the same order of equal keys, as a sort of the bare indices by key would.
@@ -173,8 +175,6 @@ void SweepOrder(const std::vector<Segment> &segs, std::vector<int64_t> &key,
               [](const std::pair<int64_t, int32_t> &p, const std::pair<int64_t, int32_t> &q) {
                 return p.first < q.first;
               });
-  order.resize(n);
-  for (size_t k = 0; k < n; ++k) order[k] = keyed[k].second;
 }
 
 // Every contact of every pair of segments, by a sweep in x over the segments sorted by their
@@ -183,15 +183,13 @@ void SweepOrder(const std::vector<Segment> &segs, std::vector<int64_t> &key,
 // collinear pairs.
 int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
                 bool across, Pairs *collinear, bool exact) {
-  std::vector<int64_t> key;
-  std::vector<int32_t> order;
-  SweepOrder(segs, key, order, exact || collinear != nullptr);
+  Keyed order;
+  SweepOrder(segs, order, exact || collinear != nullptr);
   std::vector<Active> active;
   TqsPoll poll;
-  for (int32_t k : order) {
+  for (const auto &[x0, k] : order) {
     if (poll.Due(static_cast<int64_t>(active.size()) + 1)) return TQ_ERR_INTERRUPTED;
     const Segment &s = segs[k];
-    const int64_t x0 = key[k];
     const int64_t y0 = std::min(s.a.y, s.b.y), y1 = std::max(s.a.y, s.b.y);
     size_t keep = 0;
     for (size_t r = 0; r < active.size(); ++r) {
@@ -239,16 +237,14 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
     const double offset = static_cast<double>(static_cast<uint64_t>(y) - static_cast<uint64_t>(ylo));
     return static_cast<int32_t>(std::min<int64_t>(bands - 1, static_cast<int64_t>(offset * scale)));
   };
-  std::vector<int64_t> key;
-  std::vector<int32_t> order;
-  SweepOrder(segs, key, order, false);
+  Keyed order;
+  SweepOrder(segs, order, false);
   // Per band the segments of the last round's cuts (list 1, or every segment in the first round)
   // and the others (list 0): a segment of list 0 meets list 1 only.
   std::vector<std::vector<Active>> active(2 * static_cast<size_t>(bands));
   TqsPoll poll;
-  for (int32_t k : order) {
+  for (const auto &[x0, k] : order) {
     const Segment &s = segs[k];
-    const int64_t x0 = key[k];
     const int64_t y0 = std::min(s.a.y, s.b.y), y1 = std::max(s.a.y, s.b.y);
     const int32_t b0 = band_of(y0), b1 = band_of(y1);
     const int kind = is_fresh == nullptr || is_fresh[k] != 0 ? 1 : 0;
