@@ -111,6 +111,21 @@ void RadixSort(std::vector<T> &v, std::vector<T> &tmp, int bits, KeyOf key_of) {
   }
 }
 
+// The first of the sorted elements whose key is not below v (as std::lower_bound), by halving
+// without branches: the halves taken are unpredictable.
+template <class T, class KeyOf>
+const T *FirstNotBelow(const std::vector<T> &sorted, int64_t v, KeyOf key_of) {
+  const T *base = sorted.data();
+  size_t n = sorted.size();
+  if (n == 0) return base;
+  while (n > 1) {
+    const size_t half = n / 2;
+    base = key_of(base[half]) < v ? base + half : base;
+    n -= half;
+  }
+  return base + (key_of(*base) < v ? 1 : 0);
+}
+
 // Bits needed for values up to v.
 int Width(uint64_t v) {
   return v == 0 ? 0 : 64 - __builtin_clzll(v);
@@ -296,8 +311,9 @@ int AddHotPixelCuts(const std::vector<Segment> &segs, std::vector<Cut> &cuts) {
     const Segment &s = segs[k];
     const int64_t lo = std::min(s.a.x, s.b.x) - 1, hi = std::max(s.a.x, s.b.x) + 1;
     const int64_t ylo = std::min(s.a.y, s.b.y) - 1, yhi = std::max(s.a.y, s.b.y) + 1;
-    for (auto it = std::lower_bound(pixels.begin(), pixels.end(), Pt{lo, INT64_MIN});
-         it != pixels.end() && it->x <= hi; ++it) {
+    const Pt *end = pixels.data() + pixels.size();
+    for (const Pt *it = FirstNotBelow(pixels, lo, [](const Pt &p) { return p.x; });
+         it != end && it->x <= hi; ++it) {
       if (it->y < ylo || it->y > yhi || *it == s.a || *it == s.b) continue;
       if (poll.Due()) return TQ_ERR_INTERRUPTED;
       if (HitsPixel(s.a, s.b, *it)) cuts.push_back({k, *it});
@@ -738,9 +754,9 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
       if (u.y == v.y) continue;  // a ray never crosses a horizontal edge
       const int64_t ylo = std::min(u.y, v.y), yhi = std::max(u.y, v.y);
       const int32_t own = comp_of[edge_lo_[e]];
-      for (auto it = std::lower_bound(ray_y.begin(), ray_y.end(),
-                                      std::pair<int64_t, int32_t>{ylo, INT32_MIN});
-           it != ray_y.end() && it->first < yhi; ++it) {
+      const auto *end = ray_y.data() + ray_y.size();
+      for (const auto *it = FirstNotBelow(ray_y, ylo, [](const auto &r) { return r.first; });
+           it != end && it->first < yhi; ++it) {
         const int32_t c = it->second;
         if (c == own) continue;
         const Pt &pp = nodes_[comp_node[c]];
