@@ -7,6 +7,7 @@
 #include <climits>
 #include <cmath>
 #include <numeric>
+#include <type_traits>
 
 #include "shape/model/tq_interrupt.h"
 #include "shape/relate/tqs_stage.h"
@@ -77,38 +78,133 @@ struct Active {
   int32_t seg, source, band;
 };
 
-// The segments' lowest x, and their indices sorted by it (the order of the sweeps).
-void SweepOrder(const std::vector<Segment> &segs, std::vector<int64_t> &key,
-                std::vector<int32_t> &order) {
+// Sorts v by an unsigned key of at most `bits` bits, equal keys staying in their order: a least
+// significant digit first sort, 11 bits a pass, skipping the passes whose digit is one value for
+// every element. `tmp` is working room.
+template <class T, class KeyOf>
+void RadixSort(std::vector<T> &v, std::vector<T> &tmp, int bits, KeyOf key_of) {
+  constexpr int kDigit = 11;
+  constexpr uint32_t kMask = (1u << kDigit) - 1;
+  const int passes = (bits + kDigit - 1) / kDigit;
+  const size_t n = v.size();
+  if (passes == 0 || n < 2) return;
+  std::vector<uint32_t> count(static_cast<size_t>(passes) << kDigit, 0);
+  for (const T &e : v) {
+    const uint64_t k = key_of(e);
+    for (int p = 0; p < passes; ++p) ++count[(static_cast<size_t>(p) << kDigit) + ((k >> (p * kDigit)) & kMask)];
+  }
+  tmp.resize(n);
+  for (int p = 0; p < passes; ++p) {
+    uint32_t *c = &count[static_cast<size_t>(p) << kDigit];
+    const int shift = p * kDigit;
+    if (c[(key_of(v[0]) >> shift) & kMask] == n) continue;
+    uint32_t sum = 0;
+    for (uint32_t b = 0; b <= kMask; ++b) {
+      const uint32_t t = c[b];
+      c[b] = sum;
+      sum += t;
+    }
+    const T *src = v.data();
+    T *dst = tmp.data();
+    for (size_t i = 0; i < n; ++i) dst[c[(key_of(src[i]) >> shift) & kMask]++] = src[i];
+    v.swap(tmp);
+  }
+}
+
+// The first of the sorted elements whose key is not below v (as std::lower_bound), by halving
+// without branches: the halves taken are unpredictable.
+template <class T, class KeyOf>
+const T *FirstNotBelow(const std::vector<T> &sorted, int64_t v, KeyOf key_of) {
+  const T *base = sorted.data();
+  size_t n = sorted.size();
+  if (n == 0) return base;
+  while (n > 1) {
+    const size_t half = n / 2;
+    base = key_of(base[half]) < v ? base + half : base;
+    n -= half;
+  }
+  return base + (key_of(*base) < v ? 1 : 0);
+}
+
+// Bits needed for values up to v.
+int Width(uint64_t v) {
+  return v == 0 ? 0 : 64 - __builtin_clzll(v);
+}
+
+// Below this many elements a comparison sort is as quick.
+constexpr size_t kRadixMin = 640;
+
+// Whether the two segments cross at a point inside both.
+bool ProperlyCross(const Segment &s, const Segment &t) {
+  return Orient(s.a, s.b, t.a) * Orient(s.a, s.b, t.b) < 0 &&
+         Orient(t.a, t.b, s.a) * Orient(t.a, t.b, s.b) < 0;
+}
+
+// Segments' lowest x with their indices.
+using Keyed = std::vector<std::pair<int64_t, int32_t>>;
+
+// The segments' lowest x with their indices, sorted by x (the order of the sweeps). The order of
+// segments of equal lowest x decides, for two that cross, which one the rounded crossing is
+// computed along: that order is the one std::sort gives the indices compared by key, while the
+// order of equal keys that do not cross changes no cut (a pair's other contacts do not depend on
+// which of the two comes first). So the indices are sorted by key keeping index order among equal
+// keys, and sorted again as before only when two segments of one key cross (or with `exact`).
+void SweepOrder(const std::vector<Segment> &segs, Keyed &keyed, bool exact) {
   const size_t n = segs.size();
-  key.resize(n);
-  for (size_t k = 0; k < n; ++k) key[k] = std::min(segs[k].a.x, segs[k].b.x);
+  keyed.resize(n);
+  int64_t lo = INT64_MAX, hi = INT64_MIN;
+  for (size_t k = 0; k < n; ++k) {
+    const int64_t key = std::min(segs[k].a.x, segs[k].b.x);
+    keyed[k] = {key, static_cast<int32_t>(k)};
+    lo = std::min(lo, key);
+    hi = std::max(hi, key);
+  }
+  bool sorted = false;
+  if (!exact && n >= kRadixMin) {
+    std::vector<std::pair<int64_t, int32_t>> tmp;
+    RadixSort(keyed, tmp, Width(static_cast<uint64_t>(hi) - static_cast<uint64_t>(lo)),
+              [lo](const std::pair<int64_t, int32_t> &e) {
+                return static_cast<uint64_t>(e.first) - static_cast<uint64_t>(lo);
+              });
+    sorted = true;
+    // Runs of equal keys: a crossing pair in one (or a run too long to test) sends the indices
+    // through the comparison sort.
+    constexpr size_t kLongestRun = 64;
+    for (size_t i = 0; i < n && sorted;) {
+      size_t j = i + 1;
+      while (j < n && keyed[j].first == keyed[i].first) ++j;
+      if (j - i > kLongestRun) sorted = false;
+      for (size_t p = i; p + 1 < j && sorted; ++p)
+        for (size_t q = p + 1; q < j && sorted; ++q)
+          if (ProperlyCross(segs[keyed[p].second], segs[keyed[q].second])) sorted = false;
+      i = j;
+    }
+    if (!sorted)
+      for (size_t k = 0; k < n; ++k)
+        keyed[k] = {std::min(segs[k].a.x, segs[k].b.x), static_cast<int32_t>(k)};
+  }
   // Sorted with their keys at hand: the sort compares keys only, so it makes the same moves, and
   // gives the same order of equal keys, as a sort of the bare indices by key would.
-  std::vector<std::pair<int64_t, int32_t>> keyed(n);
-  for (size_t k = 0; k < n; ++k) keyed[k] = {key[k], static_cast<int32_t>(k)};
-  std::sort(keyed.begin(), keyed.end(),
-            [](const std::pair<int64_t, int32_t> &p, const std::pair<int64_t, int32_t> &q) {
-              return p.first < q.first;
-            });
-  order.resize(n);
-  for (size_t k = 0; k < n; ++k) order[k] = keyed[k].second;
+  if (!sorted)
+    std::sort(keyed.begin(), keyed.end(),
+              [](const std::pair<int64_t, int32_t> &p, const std::pair<int64_t, int32_t> &q) {
+                return p.first < q.first;
+              });
 }
 
 // Every contact of every pair of segments, by a sweep in x over the segments sorted by their
 // lowest x. Each pair is tested with the segment met first as the first of the pair. In the
-// order of discovery; `collinear` is given the overlapping collinear pairs.
+// order of discovery (with `exact`; otherwise the same set); `collinear` is given the overlapping
+// collinear pairs.
 int FindCutList(const std::vector<Segment> &segs, std::vector<Cut> &cuts, int64_t limit,
-                bool across = false, Pairs *collinear = nullptr) {
-  std::vector<int64_t> key;
-  std::vector<int32_t> order;
-  SweepOrder(segs, key, order);
+                bool across, Pairs *collinear, bool exact) {
+  Keyed order;
+  SweepOrder(segs, order, exact || collinear != nullptr);
   std::vector<Active> active;
   TqsPoll poll;
-  for (int32_t k : order) {
+  for (const auto &[x0, k] : order) {
     if (poll.Due(static_cast<int64_t>(active.size()) + 1)) return TQ_ERR_INTERRUPTED;
     const Segment &s = segs[k];
-    const int64_t x0 = key[k];
     const int64_t y0 = std::min(s.a.y, s.b.y), y1 = std::max(s.a.y, s.b.y);
     size_t keep = 0;
     for (size_t r = 0; r < active.size(); ++r) {
@@ -148,7 +244,7 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
       std::clamp<I128>(span / (4 * mean), 1, std::max<I128>(1, std::min<I128>(n / 32, 4096))));
   const uint8_t *is_fresh = fresh != nullptr ? fresh->data() : nullptr;
   if (bands < 4) {
-    if (is_fresh == nullptr) return FindCutList(segs, cuts, limit);
+    if (is_fresh == nullptr) return FindCutList(segs, cuts, limit, false, nullptr, false);
     bands = 1;
   }
   const double scale = static_cast<double>(bands) / static_cast<double>(span);
@@ -156,16 +252,14 @@ int FindCutListBanded(const std::vector<Segment> &segs, std::vector<Cut> &cuts, 
     const double offset = static_cast<double>(static_cast<uint64_t>(y) - static_cast<uint64_t>(ylo));
     return static_cast<int32_t>(std::min<int64_t>(bands - 1, static_cast<int64_t>(offset * scale)));
   };
-  std::vector<int64_t> key;
-  std::vector<int32_t> order;
-  SweepOrder(segs, key, order);
+  Keyed order;
+  SweepOrder(segs, order, false);
   // Per band the segments of the last round's cuts (list 1, or every segment in the first round)
   // and the others (list 0): a segment of list 0 meets list 1 only.
   std::vector<std::vector<Active>> active(2 * static_cast<size_t>(bands));
   TqsPoll poll;
-  for (int32_t k : order) {
+  for (const auto &[x0, k] : order) {
     const Segment &s = segs[k];
-    const int64_t x0 = key[k];
     const int64_t y0 = std::min(s.a.y, s.b.y), y1 = std::max(s.a.y, s.b.y);
     const int32_t b0 = band_of(y0), b1 = band_of(y1);
     const int kind = is_fresh == nullptr || is_fresh[k] != 0 ? 1 : 0;
@@ -217,8 +311,9 @@ int AddHotPixelCuts(const std::vector<Segment> &segs, std::vector<Cut> &cuts) {
     const Segment &s = segs[k];
     const int64_t lo = std::min(s.a.x, s.b.x) - 1, hi = std::max(s.a.x, s.b.x) + 1;
     const int64_t ylo = std::min(s.a.y, s.b.y) - 1, yhi = std::max(s.a.y, s.b.y) + 1;
-    for (auto it = std::lower_bound(pixels.begin(), pixels.end(), Pt{lo, INT64_MIN});
-         it != pixels.end() && it->x <= hi; ++it) {
+    const Pt *end = pixels.data() + pixels.size();
+    for (const Pt *it = FirstNotBelow(pixels, lo, [](const Pt &p) { return p.x; });
+         it != end && it->x <= hi; ++it) {
       if (it->y < ylo || it->y > yhi || *it == s.a || *it == s.b) continue;
       if (poll.Due()) return TQ_ERR_INTERRUPTED;
       if (HitsPixel(s.a, s.b, *it)) cuts.push_back({k, *it});
@@ -327,7 +422,7 @@ bool MayCutFresh(const std::vector<Segment> &segs, const std::vector<uint8_t> &f
 int FindCuts(const std::vector<Segment> &segs, std::vector<std::vector<Pt>> &cuts, int64_t limit,
              bool across, Pairs *collinear) {
   std::vector<Cut> list;
-  const int status = FindCutList(segs, list, limit, across, collinear);
+  const int status = FindCutList(segs, list, limit, across, collinear, true);
   cuts.assign(segs.size(), {});
   for (const Cut &c : list) cuts[c.seg].push_back(c.p);
   return status;
@@ -412,8 +507,10 @@ struct Dsu {
 // winding changes, an edge whose changes cancel is left out; nodes are the sorted distinct ends
 // of the edges. Points are handled by their keys, which key_of gives in the order of the points
 // and pt_of turns back.
+// Integer keys are at most `bits` wide, their lowest `low` bits the y part.
 template <class KeyOf, class PtOf>
-void EdgesAndNodes(const std::vector<Segment> &segs, int sources, KeyOf key_of, PtOf pt_of,
+void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int low, KeyOf key_of,
+                   PtOf pt_of,
                    std::vector<Pt> &nodes, std::vector<int32_t> &edge_lo,
                    std::vector<int32_t> &edge_hi, std::vector<int32_t> &delta) {
   using Key = decltype(key_of(Pt{}));
@@ -430,10 +527,29 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, KeyOf key_of, 
     else
       raw.push_back({key_of(s.b), key_of(s.a), s.source, -s.weight});
   }
-  std::sort(raw.begin(), raw.end(), [](const Raw &p, const Raw &q) {
+  // Sorted by both ends; the order of equal pairs is free, since their changes are summed.
+  auto by_ends = [](const Raw &p, const Raw &q) {
     if (p.lo != q.lo) return p.lo < q.lo;
     return p.hi < q.hi;
-  });
+  };
+  if constexpr (std::is_same_v<Key, uint64_t>) {
+    if (raw.size() >= kRadixMin) {
+      // By the x of the lower end, then each run of one x (mostly a node's few edges) by both
+      // ends.
+      std::vector<Raw> tmp;
+      RadixSort(raw, tmp, bits - low, [low](const Raw &r) { return r.lo >> low; });
+      for (size_t i = 0; i < raw.size();) {
+        size_t j = i + 1;
+        while (j < raw.size() && raw[j].lo >> low == raw[i].lo >> low) ++j;
+        if (j - i > 1) std::sort(raw.begin() + i, raw.begin() + j, by_ends);
+        i = j;
+      }
+    } else {
+      std::sort(raw.begin(), raw.end(), by_ends);
+    }
+  } else {
+    std::sort(raw.begin(), raw.end(), by_ends);
+  }
   std::vector<Key> lo, hi;
   delta.clear();
   lo.reserve(raw.size());
@@ -463,7 +579,24 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, KeyOf key_of, 
   };
   std::vector<End> upper(ne);
   for (int32_t e = 0; e < ne; ++e) upper[e] = {hi[e], e};
-  std::sort(upper.begin(), upper.end(), [](const End &p, const End &q) { return p.p < q.p; });
+  // Equal upper ends become one node whatever their order.
+  auto by_end = [](const End &p, const End &q) { return p.p < q.p; };
+  if constexpr (std::is_same_v<Key, uint64_t>) {
+    if (upper.size() >= kRadixMin) {
+      std::vector<End> tmp;
+      RadixSort(upper, tmp, bits - low, [low](const End &e) { return e.p >> low; });
+      for (size_t i = 0; i < upper.size();) {
+        size_t j = i + 1;
+        while (j < upper.size() && upper[j].p >> low == upper[i].p >> low) ++j;
+        if (j - i > 1) std::sort(upper.begin() + i, upper.begin() + j, by_end);
+        i = j;
+      }
+    } else {
+      std::sort(upper.begin(), upper.end(), by_end);
+    }
+  } else {
+    std::sort(upper.begin(), upper.end(), by_end);
+  }
   nodes.clear();
   Key last{};  // the last node's key, when there is a node
   nodes.reserve(static_cast<size_t>(ne) + ne / 2 + 1);
@@ -505,7 +638,7 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   if (bx + by < 64) {
     const uint64_t mask = (uint64_t{1} << by) - 1;
     EdgesAndNodes(
-        segs, sources_,
+        segs, sources_, bx + by, by,
         [&](const Pt &p) {
           return (static_cast<uint64_t>(p.x) - static_cast<uint64_t>(minx)) << by |
                  (static_cast<uint64_t>(p.y) - static_cast<uint64_t>(miny));
@@ -517,7 +650,7 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
         nodes_, edge_lo_, edge_hi_, delta);
   } else {
     EdgesAndNodes(
-        segs, sources_, [](const Pt &p) { return p; }, [](const Pt &p) { return p; }, nodes_,
+        segs, sources_, 0, 0, [](const Pt &p) { return p; }, [](const Pt &p) { return p; }, nodes_,
         edge_lo_, edge_hi_, delta);
   }
   const int32_t ne = static_cast<int32_t>(edge_lo_.size());
@@ -621,9 +754,9 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
       if (u.y == v.y) continue;  // a ray never crosses a horizontal edge
       const int64_t ylo = std::min(u.y, v.y), yhi = std::max(u.y, v.y);
       const int32_t own = comp_of[edge_lo_[e]];
-      for (auto it = std::lower_bound(ray_y.begin(), ray_y.end(),
-                                      std::pair<int64_t, int32_t>{ylo, INT32_MIN});
-           it != ray_y.end() && it->first < yhi; ++it) {
+      const auto *end = ray_y.data() + ray_y.size();
+      for (const auto *it = FirstNotBelow(ray_y, ylo, [](const auto &r) { return r.first; });
+           it != end && it->first < yhi; ++it) {
         const int32_t c = it->second;
         if (c == own) continue;
         const Pt &pp = nodes_[comp_node[c]];
