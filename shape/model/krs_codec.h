@@ -219,9 +219,9 @@ class KrsPlaneAxes {
   }
   /* Whether ref's origins and units are those the axes were made from, bit for bit. */
   bool Same(const TqCoordRef &ref) const {
-    return SameBits(ref.false_x, key_[0]) & SameBits(ref.false_y, key_[1]) &
-           SameBits(ref.xy_units, key_[2]) & SameBits(ref.false_z, key_[3]) &
-           SameBits(ref.z_units, key_[4]) & SameBits(ref.false_m, key_[5]) &
+    return SameBits(ref.false_x, key_[0]) && SameBits(ref.false_y, key_[1]) &&
+           SameBits(ref.xy_units, key_[2]) && SameBits(ref.false_z, key_[3]) &&
+           SameBits(ref.z_units, key_[4]) && SameBits(ref.false_m, key_[5]) &&
            SameBits(ref.m_units, key_[6]);
   }
   double key_[kKeys] = {};
