@@ -11,6 +11,7 @@ extern "C" {
 #include "utils/lsyscache.h"
 }
 
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__GLIBC__)
@@ -116,6 +117,16 @@ int S_unite(UnionWork *w, TqShape *a, TqShape *b) {
   TqShape *result = w->scratch;
   result->coordref = w->ref;
   if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
+  // A union of areas starts with room for twice the points of its operands. When the kept array
+  // is shorter, a new one is taken as it is: growing the old one would copy what it held, and a
+  // zeroed one would be written over anyway.
+  const int64_t room = 2 * (static_cast<int64_t>(a->num_points) + b->num_points);
+  if (room > result->capacity && room <= INT32_MAX) {
+    std::free(result->points);
+    result->points = static_cast<TqSimpleIntPoint *>(
+        std::malloc(static_cast<size_t>(room) * sizeof(TqSimpleIntPoint)));
+    result->capacity = result->points != nullptr ? static_cast<int32_t>(room) : 0;
+  }
   const int status = QrvNoThrow([&] { return TqShapeUnion(a, b, result); }, TQ_ERR_NO_MEMORY);
   if (status == TQ_ERR_INCOMPATIBLE_TYPES)
     w->failure = Failure::kIncompatible;
