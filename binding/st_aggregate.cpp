@@ -11,6 +11,7 @@ extern "C" {
 #include "utils/lsyscache.h"
 }
 
+#include <cstdlib>
 #include <cstring>
 
 #if defined(__GLIBC__)
@@ -109,22 +110,44 @@ int S_decode(UnionWork *w, int32_t i) {
   return status;
 }
 
-/* a ∪ b into a, through the scratch record; b's arrays are released. */
+/* a ∪ b into a, through the scratch record; b's arrays are released. The scratch record keeps
+ * the point array of a spent operand (the larger one of the last union), so that the next union
+ * is built in it instead of in a new allocation; it holds no z, m or sort arrays between unions. */
 int S_unite(UnionWork *w, TqShape *a, TqShape *b) {
   TqShape *result = w->scratch;
-  QrvActivateShape(result);
   result->coordref = w->ref;
   if (TqInterruptRequested() != 0) return TQ_ERR_INTERRUPTED;
+  // A union of areas starts with room for twice the points of its operands. When the kept array
+  // is shorter, a new one is taken as it is: growing the old one would copy what it held, and a
+  // zeroed one would be written over anyway.
+  const int64_t room = 2 * (static_cast<int64_t>(a->num_points) + b->num_points);
+  if (room > result->capacity && room <= INT32_MAX) {
+    std::free(result->points);
+    result->points = static_cast<TqSimpleIntPoint *>(
+        std::malloc(static_cast<size_t>(room) * sizeof(TqSimpleIntPoint)));
+    result->capacity = result->points != nullptr ? static_cast<int32_t>(room) : 0;
+  }
   const int status = QrvNoThrow([&] { return TqShapeUnion(a, b, result); }, TQ_ERR_NO_MEMORY);
-  S_free_shape(b);
   if (status == TQ_ERR_INCOMPATIBLE_TYPES)
     w->failure = Failure::kIncompatible;
   else if (status != 0)
     w->failure = Failure::kUnion;
-  if (status != 0) return status;
-  S_free_shape(a);
+  if (status != 0) {
+    S_free_shape(b);
+    return status;
+  }
+  TqShape *keep = a->capacity >= b->capacity ? a : b;
+  TqShape *drop = keep == a ? b : a;
+  S_free_shape(drop);
+  TqSimpleIntPoint *points = keep->points;
+  const int32_t capacity = keep->capacity;
+  keep->points = nullptr;
+  S_free_shape(keep);
   *a = *result;  // the record takes the result's arrays over
+  QrvActivateShape(b);
   QrvActivateShape(result);
+  result->points = points;
+  result->capacity = points != nullptr ? capacity : 0;
   return 0;
 }
 
@@ -175,27 +198,16 @@ int S_union_values(UnionWork *w, bool balanced) noexcept {
   } else if (status == 0) {
     for (int32_t k = 1; k < n && status == 0; ++k) status = S_unite(w, &r[0], &r[k]);
   }
-  if (status != 0) {
+  if (status != 0)
     for (int32_t i = 0; i < n; ++i) S_free_shape(&r[i]);
-    S_free_shape(w->scratch);
-  }
+  S_free_shape(w->scratch);
   S_retain_freed_memory(false);
   return status;
 }
 
-/* The union of the non-null elements of an array as a value, or null. Raises. */
-Datum S_aggregate_union(FunctionCallInfo fcinfo, ArrayType *array, bool balanced) {
-  if (ARR_NDIM(array) == 0 || ArrayGetNItems(ARR_NDIM(array), ARR_DIMS(array)) == 0)
-    PG_RETURN_NULL();
-  int16 typlen;
-  bool typbyval;
-  char typalign;
-  get_typlenbyvalalign(ARR_ELEMTYPE(array), &typlen, &typbyval, &typalign);
-  Datum *elements;
-  bool *nulls;
-  int count;
-  deconstruct_array(array, ARR_ELEMTYPE(array), typlen, typbyval, typalign, &elements, &nulls,
-                    &count);
+/* The union of the non-null ones of count values as a value, or null. Raises. */
+Datum S_aggregate_union(FunctionCallInfo fcinfo, const Datum *elements, const bool *nulls,
+                        int count, bool balanced) {
   int32_t n = 0, only = -1;
   for (int i = 0; i < count; ++i)
     if (!nulls[i]) {
@@ -203,7 +215,8 @@ Datum S_aggregate_union(FunctionCallInfo fcinfo, ArrayType *array, bool balanced
       only = i;
     }
   if (n == 0) PG_RETURN_NULL();
-  if (n == 1) PG_RETURN_DATUM(elements[only]);
+  // One value is answered as a copy: the values may be the aggregate's own state.
+  if (n == 1) PG_RETURN_DATUM(datumCopy(elements[only], false, -1));
   st_geometry_datum **values =
       static_cast<st_geometry_datum **>(palloc(sizeof(st_geometry_datum *) * n));
   bool *same_system = static_cast<bool *>(palloc(sizeof(bool) * n));
@@ -270,6 +283,22 @@ Datum S_aggregate_union(FunctionCallInfo fcinfo, ArrayType *array, bool balanced
   PG_RETURN_POINTER(out);
 }
 
+/* The union of the non-null elements of an array. Raises. */
+Datum S_array_union(FunctionCallInfo fcinfo, ArrayType *array, bool balanced) {
+  if (ARR_NDIM(array) == 0 || ArrayGetNItems(ARR_NDIM(array), ARR_DIMS(array)) == 0)
+    PG_RETURN_NULL();
+  int16 typlen;
+  bool typbyval;
+  char typalign;
+  get_typlenbyvalalign(ARR_ELEMTYPE(array), &typlen, &typbyval, &typalign);
+  Datum *elements;
+  bool *nulls;
+  int count;
+  deconstruct_array(array, ARR_ELEMTYPE(array), typlen, typbyval, typalign, &elements, &nulls,
+                    &count);
+  return S_aggregate_union(fcinfo, elements, nulls, count, balanced);
+}
+
 }  // namespace
 
 extern "C" {
@@ -313,15 +342,18 @@ STGEOM_SQL_FUNCTION(st_geometry_final_calc_func) {
   if (PG_ARGISNULL(0)) PG_RETURN_NULL();
   st_state_data_type *state = reinterpret_cast<st_state_data_type *>(PG_GETARG_POINTER(0));
   if (state->build == nullptr) PG_RETURN_NULL();
-  return S_aggregate_union(fcinfo, st_geometry_accum_finalfn(state, CurrentMemoryContext), true);
+  // The collected values are read where the build state holds them (each a detoasted copy made
+  // when it was added), without gathering them into an array first.
+  const ArrayBuildState *build = state->build;
+  return S_aggregate_union(fcinfo, build->dvalues, build->dnulls, build->nelems, true);
 }
 
 STGEOM_SQL_FUNCTION(st_aggregate_union) {
-  return S_aggregate_union(fcinfo, PG_GETARG_ARRAYTYPE_P(0), true);
+  return S_array_union(fcinfo, PG_GETARG_ARRAYTYPE_P(0), true);
 }
 
 /* The same union as a left fold, ((e1 ∪ e2) ∪ e3) ∪ ..., for comparisons in benchmarks. Not
  * installed by the extension. */
 STGEOM_SQL_FUNCTION(st_aggregate_union_fold) {
-  return S_aggregate_union(fcinfo, PG_GETARG_ARRAYTYPE_P(0), false);
+  return S_array_union(fcinfo, PG_GETARG_ARRAYTYPE_P(0), false);
 }
