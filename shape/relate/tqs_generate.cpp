@@ -240,6 +240,8 @@ int S_Source_Make(const TqShape *in, const TqShape *out, S_Source *src) {
 // Every ring of every part of the area src as one line part of out.
 int S_AddPolygonPointsToLine(const TqShape *src, TqShape *out) {
   const bool with_z = out->z != nullptr, with_m = out->m != nullptr;
+  // Converted in place, the holes move past their new separators: no sorted copy survives.
+  TqsShapeSortStoreFree(out);
   out->num_points = 0;
   return tqs_runs::ForEachRing(src, [&](int32_t at, int32_t n, int32_t, int32_t) {
     const int64_t want = static_cast<int64_t>(out->num_points) + n + 1;

@@ -603,6 +603,7 @@ int TqsNvelop(TqShape *shape) {
   if (low == TQ_ENTITY_NIL) {
     shape->entity = TQ_ENTITY_NIL;
     shape->num_points = 0;
+    TqsShapeSortStoreFree(shape);
     shape->envelope = TqIntEnvelope{kEmptyMin, kEmptyMin, 0, 0};
     return TQ_OK;
   }
@@ -645,6 +646,8 @@ int TqsNvelop(TqShape *shape) {
       ++kept;
     }
     while (kept > 0 && S_IsSeparator(pts[kept - 1])) --kept;
+    // Points went and the rest moved up: sorted copies would list them by their old places.
+    if (kept != shape->num_points) TqsShapeSortStoreFree(shape);
     shape->num_points = kept;
     if (kept == 0) return TQS_ERR_TOO_FEW_POINTS;
   }

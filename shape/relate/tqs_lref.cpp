@@ -203,6 +203,8 @@ int TqShapeInterpolateByMeasures(TqShape *shape, TqShape *result, double interva
   status = MeasureToSystem(source, std::fabs(interval), 0.0, &step);
   if (status != TQ_OK) return status;
 
+  // The points are written again (over the source when it is its own result): sorted copies go.
+  TqsShapeSortStoreFree(result);
   result->num_points = 0;
   bool first_part = true;
   status = ForEachPiece(source, [&](int32_t start, int32_t end) {

@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
 
+#include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_geom.h"
 #include "tqs_shape_maker.h"
 
@@ -328,6 +330,56 @@ TEST(Edit, Depolygonize) {
   EXPECT_EQ(TqsShapeDepolygonize(s.get(), &a, &c), TQS_ERR_NO_SUCH_PATH);
   ShapePtr line = Make(TQ_ENTITY_LINE, kLine);
   EXPECT_EQ(TqsShapeDepolygonize(line.get(), &a, &c), TQ_ERR_BAD_ENTITY);
+}
+
+// Entries of the sorted copy of points start..end that no longer name the point they list.
+int StaleSortedEntries(TqShape *s, int32_t start, int32_t end) {
+  POINT_REF *refs = nullptr;
+  int32_t count = 0;
+  EXPECT_EQ(TqsShapeSortPointArray(s, start, end, &refs, &count), 0);
+  int stale = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    const P &p = s->points[refs[k].index];
+    stale += (p.x != refs[k].x || p.y != refs[k].y) ? 1 : 0;
+  }
+  std::free(refs);
+  return stale;
+}
+
+// Adding or deleting a hole finds its place on the staged shape, and staging a part of over a
+// thousand points makes a sorted copy of it; the points then move, and that copy must go.
+TEST(Edit, HolesMovedPastLeaveNoStaleSortedCopy) {
+  std::vector<P> pts;
+  for (int i = 0; i < 1200; ++i) pts.push_back({100 + i, i % 2 == 0 ? 50 : 60});
+  pts.push_back({1299, 3000});
+  pts.push_back({100, 3000});
+  pts.push_back(pts.front());
+  for (const P &p : std::vector<P>{{200, 500}, {200, 600}, {300, 600}, {300, 500}, {200, 500}})
+    pts.push_back(p);
+  const int32_t end = static_cast<int32_t>(pts.size()) - 1;  // the large part's last point
+  pts.push_back(kSep);
+  for (int i = 0; i < 40; ++i) pts.push_back({5000 + 10 * i, 5000});
+  pts.push_back({5400, 5400});
+  pts.push_back({5000, 5400});
+  pts.push_back({5000, 5000});
+  const TqIntPointZM in_hole = V(300, 600);
+  const TqIntPointZM hole[] = {V(800, 1000), V(800, 1100), V(900, 1100), V(900, 1000),
+                               V(800, 1000)};
+  struct {
+    const char *name;
+    std::function<int(TqShape *)> edit;
+  } cases[] = {
+      {"delete hole", [&](TqShape *s) { return TqsShapeDeleteDonut(s, &in_hole); }},
+      {"add hole", [&](TqShape *s) { return TqsShapeAddDonut(s, hole, 5); }},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    ShapePtr s = Make(TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART, pts);
+    const TqSimpleIntPoint *array = s->points;
+    ASSERT_EQ(c.edit(s.get()), 0);
+    ASSERT_EQ(s->points, array);  // edited in place
+    EXPECT_EQ(StaleSortedEntries(s.get(), 0, end), 0);
+  }
 }
 
 }  // namespace

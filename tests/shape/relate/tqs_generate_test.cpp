@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
+#include "shape/model/tq_parts.h"
 #include "shape/relate/tqs_access.h"
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_measure.h"
@@ -219,6 +221,39 @@ TEST(GenerateConversion, PolygonWithHoleAsLineAndSimpleLine) {
   ASSERT_EQ(TqShapeAsLine(area.get(), area.get()), 0);
   EXPECT_EQ(area->entity, TQ_ENTITY_LINE | TQ_ENTITY_MULTIPART);
   EXPECT_EQ(area->num_points, 11);
+}
+
+// An area turned into lines in place gets a separator before each hole, which moves the hole's
+// points; a sorted copy made before (as measuring a part of over a thousand points makes one)
+// must not be handed out afterwards.
+TEST(GenerateConversion, InPlaceLinesLeaveNoStaleSortedCopy) {
+  std::vector<TqSimpleIntPoint> pts;
+  for (int i = 0; i < 1200; ++i) pts.push_back({100 + i, i % 2 == 0 ? 50 : 60});
+  pts.push_back({1299, 3000});
+  pts.push_back({100, 3000});
+  pts.push_back(pts.front());
+  for (const TqSimpleIntPoint &p : std::vector<TqSimpleIntPoint>{
+           {200, 500}, {200, 600}, {300, 600}, {300, 500}, {200, 500}})
+    pts.push_back(p);
+  const int32_t end = static_cast<int32_t>(pts.size()) - 1;
+  auto area = MakeShape(TQ_ENTITY_AREA, pts);
+  ASSERT_EQ(TqsShapeAllocate(area.get(), end + 100, 0, 0), 0);  // room: the points stay put
+  const TqSimpleIntPoint *array = area->points;
+  EXPECT_GT(TqsShapeArea(area.get()), 0.0);
+  ASSERT_NE(area->sort_store, nullptr);
+  ASSERT_EQ(TqShapeAsLine(area.get(), area.get()), 0);
+  ASSERT_EQ(area->num_points, end + 2);
+  ASSERT_EQ(area->points, array);
+  POINT_REF *refs = nullptr;
+  int32_t count = 0;
+  ASSERT_EQ(TqsShapeSortPointArray(area.get(), 0, end, &refs, &count), 0);
+  int stale = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    const TqSimpleIntPoint &p = area->points[refs[k].index];
+    stale += (p.x != refs[k].x || p.y != refs[k].y) ? 1 : 0;
+  }
+  std::free(refs);
+  EXPECT_EQ(stale, 0);
 }
 
 TEST(GenerateConversion, LinesAsPolygons) {

@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
+#include "shape/model/tq_parts.h"
 #include "shape_fixture.h"
 
 namespace tqs_geom_test {
@@ -257,6 +259,63 @@ TEST(ShapeGeomNvelop, PartsAndErrors) {
   TestShape nil(TQ_ENTITY_NIL, {{1, 1}});
   ASSERT_EQ(TqsNvelop(nil.get()), 0);
   EXPECT_EQ(nil->num_points, 0);
+}
+
+// Entries of the sorted copy of points start..end that no longer name the point they list.
+int StaleSortedEntries(TqShape *s, int32_t start, int32_t end) {
+  POINT_REF *refs = nullptr;
+  int32_t count = 0;
+  EXPECT_EQ(TqsShapeSortPointArray(s, start, end, &refs, &count), 0);
+  int stale = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    const TqSimpleIntPoint &p = s->points[refs[k].index];
+    stale += (p.x != refs[k].x || p.y != refs[k].y) ? 1 : 0;
+  }
+  std::free(refs);
+  return stale;
+}
+
+// Removing repeated or deleted points moves the points after them: a sorted copy made before
+// (as measuring a part of over a thousand points makes one) must not be handed out afterwards.
+TEST(ShapeGeomNvelop, MovedPointsLeaveNoStaleSortedCopy) {
+  std::vector<Pt> big;
+  for (int i = 0; i < 1200; ++i) big.emplace_back(100 + i, i % 2 == 0 ? 50 : 60);
+  std::vector<Pt> shell = big;
+  shell.emplace_back(1299, 3000);
+  shell.emplace_back(100, 3000);
+  shell.push_back(shell.front());
+  std::vector<Pt> square;
+  for (int i = 0; i < 40; ++i) square.emplace_back(5000 + 10 * i, 5000);
+  square.emplace_back(5400, 5400);
+  square.emplace_back(5000, 5400);
+  square.push_back(square.front());
+  struct {
+    const char *name;
+    int entity;
+    std::vector<Pt> first;  // the large part, with the point to remove at index 600
+  } cases[] = {
+      {"repeat in a ring", TQ_ENTITY_AREA, shell},
+      {"deleted point in a line", TQ_ENTITY_LINE, big},
+  };
+  for (auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<Pt> first = c.first;
+    first.insert(first.begin() + 600, c.entity == TQ_ENTITY_AREA ? first[600] : Pt{-1, -1});
+    const int32_t end = static_cast<int32_t>(first.size()) - 1;
+    TestShape s(c.entity | TQ_ENTITY_MULTIPART, Join({first, square}, true));
+    const double measure =
+        c.entity == TQ_ENTITY_AREA ? TqsShapeArea(s.get()) : TqsShapeLength(s.get());
+    EXPECT_GT(measure, 0.0);
+    ASSERT_EQ(StaleSortedEntries(s.get(), 0, end), 0);
+    ASSERT_NE(s->sort_store, nullptr);
+    const int32_t before = s->num_points;
+    ASSERT_EQ(TqsNvelop(s.get()), 0);
+    ASSERT_EQ(s->num_points, before - 1);
+    EXPECT_EQ(StaleSortedEntries(s.get(), 0, end), 0);
+    if (c.entity == TQ_ENTITY_AREA) {
+      EXPECT_EQ(TqsShapeArea(s.get()), measure);
+    }
+  }
 }
 
 TEST(ShapeGeomMeasures, AreaLengthOfRingsAndParts) {

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 #include "shape/model/tq_measure.h"
+#include "shape/model/tq_parts.h"
 #include "tqs_shape_maker.h"
 
 namespace tqs_lref_test {
@@ -249,6 +251,37 @@ TEST(InterpolateByMeasures, PartsKeepTheirSeparatorAndShapeCanBeItsOwnResult) {
   ASSERT_EQ(TqShapeInterpolateByMeasures(line.get(), line.get(), 2), 0);
   EXPECT_EQ(std::vector<P>(line->points, line->points + line->num_points),
             (std::vector<P>{{0, 0}, {2, 0}, {4, 0}, tqs_test::kSep, {0, 5}, {0, 7}, {0, 9}}));
+}
+
+// A shape densified into itself gets points in the middle, which moves the ones after them: a
+// sorted copy of its points made before must not be handed out afterwards.
+TEST(InterpolateByMeasures, OwnResultLeavesNoStaleSortedCopy) {
+  std::vector<P> pts;
+  std::vector<int64_t> m;
+  for (int i = 0; i < 1200; ++i) {
+    pts.push_back({100 + 10 * i, i % 2 == 0 ? 50 : 60});
+    m.push_back(i < 600 ? 0 : 10);  // 4 and 8 go between the points 599 and 600
+  }
+  ShapePtr line = MakeShape(TQ_ENTITY_LINE, pts, 1.0, {}, m);
+  ASSERT_EQ(TqsShapeAllocate(line.get(), 1400, 0, 1), 0);  // room: the points stay where they are
+  const TqSimpleIntPoint *array = line->points;
+  auto stale_entries = [&]() {
+    POINT_REF *refs = nullptr;
+    int32_t count = 0;
+    EXPECT_EQ(TqsShapeSortPointArray(line.get(), 0, 1199, &refs, &count), 0);
+    int stale = 0;
+    for (int32_t k = 0; k < count; ++k) {
+      const P &p = line->points[refs[k].index];
+      stale += (p.x != refs[k].x || p.y != refs[k].y) ? 1 : 0;
+    }
+    std::free(refs);
+    return stale;
+  };
+  ASSERT_EQ(stale_entries(), 0);
+  ASSERT_EQ(TqShapeInterpolateByMeasures(line.get(), line.get(), 4), 0);
+  ASSERT_EQ(line->num_points, 1202);
+  ASSERT_EQ(line->points, array);
+  EXPECT_EQ(stale_entries(), 0);
 }
 
 TEST(InterpolateByMeasures, UnchangedKindsAndErrors) {
