@@ -299,6 +299,130 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   return TQ_OK;
 }
 
+// Returned by SeamArea when the area is to be built as it is stored.
+constexpr int kAsStored = 1;
+
+// An area whose edges cross the 180-degree meridian: where an edge crosses, its stored ring jumps
+// by nearly a full turn, so that in the plane it bounds the rest of the world's band or crosses
+// itself, though every edge is a short geodesic (as the bands around it and the area measures
+// take it). Each ring is laid out without jumps (every edge the short way round, the rings of a
+// part beside its first ring), the area so made is cut at the meridian, and the pieces beyond it
+// are moved back by a full turn and united with the rest. kAsStored when no edge crosses, when an
+// edge runs a full turn along a pole or the meridian (a ring bounded by the meridian as stored),
+// when a ring winds round a pole, or when the pieces cannot be made.
+int SeamArea(const std::vector<Point> &dense, const std::vector<int32_t> &part_starts,
+             const std::vector<int32_t> &ring_starts, const TqsGeodesicBufferArgs &args,
+             const TqCoordRef *ref, TqShape *area) {
+  // The rings are in the system's unit.
+  const double span = 2 * kPi / args.angular_factor, half = span / 2;
+  const double top = kPi / 2 / args.angular_factor;
+  const int refused = kAsStored;
+  bool crosses = false;
+  for (size_t r = 0; r < ring_starts.size(); ++r) {
+    const size_t end = r + 1 < ring_starts.size() ? static_cast<size_t>(ring_starts[r + 1])
+                                                  : dense.size();
+    for (size_t i = static_cast<size_t>(ring_starts[r]) + 1; i < end; ++i) {
+      const double d = std::fabs(dense[i].x - dense[i - 1].x);
+      if (Near(d, span) || d > span) return kAsStored;
+      if (d > half && !Near(d, half)) crosses = true;
+    }
+  }
+  if (!crosses) return kAsStored;
+  std::vector<Point> flat;
+  std::vector<Point> pts;
+  std::vector<int32_t> parts;
+  try {
+    flat.resize(dense.size());
+    pts.reserve(dense.size());
+  } catch (...) {
+    return TQ_ERR_NO_MEMORY;
+  }
+  double anchor = 0;
+  size_t part = 0;
+  for (size_t r = 0; r < ring_starts.size(); ++r) {
+    const size_t first = static_cast<size_t>(ring_starts[r]);
+    const size_t end = r + 1 < ring_starts.size() ? static_cast<size_t>(ring_starts[r + 1])
+                                                  : dense.size();
+    if (end - first < 2) return refused;
+    const bool leads = part < part_starts.size() && ring_starts[r] == part_starts[part];
+    if (leads) ++part;
+    double x = dense[first].x;
+    if (leads) {
+      anchor = x;
+    } else {
+      while (x - anchor > half) x -= span;
+      while (anchor - x > half) x += span;
+    }
+    flat[first] = {x, dense[first].y};
+    for (size_t i = first + 1; i < end; ++i) {
+      x += std::remainder(dense[i].x - dense[i - 1].x, span);
+      flat[i] = {x, dense[i].y};
+    }
+    // A ring that comes back a full turn away encloses a pole.
+    if (std::fabs(flat[end - 1].x - flat[first].x) > half) return refused;
+    flat[end - 1] = flat[first];
+  }
+  Owned whole, piece, moved, sum, next;
+  {
+    TqShape *s[5] = {};
+    for (TqShape *&t : s)
+      if (TqShapeCreate(ref, &t) != TQ_OK) {
+        for (TqShape *u : s) TqShapeFree(u);
+        return TQ_ERR_NO_MEMORY;
+      }
+    whole.reset(s[0]), piece.reset(s[1]), moved.reset(s[2]), sum.reset(s[3]), next.reset(s[4]);
+  }
+  if (TqShapeGeneratePolygon(static_cast<int32_t>(flat.size()),
+                             static_cast<int32_t>(part_starts.size()), part_starts.data(),
+                             flat.data(), nullptr, nullptr, whole.get()) != TQ_OK)
+    return refused;
+  bool empty = true;
+  std::vector<Point> c;
+  // The windows of a turn each, as far as the area reaches (the grid may end not far beyond).
+  double lo = flat[0].x, hi = lo;
+  for (const Point &p : flat) lo = std::min(lo, p.x), hi = std::max(hi, p.x);
+  for (int k = -1; k <= 1; ++k) {
+    const TqEnvelope window{std::max(lo, -half + k * span), -top, std::min(hi, half + k * span),
+                            top};
+    if (window.minx >= window.maxx) continue;
+    int status = TqShapeClip(whole.get(), &window, piece.get());
+    if (status != TQ_OK) return refused;
+    if (piece->num_points == 0) continue;
+    TqShape *use = piece.get();
+    if (k != 0) {
+      if ((status = Coordinates(piece.get(), &c)) != TQ_OK) return status;
+      pts.clear();
+      parts.clear();
+      int last = -1;
+      status = tqs_runs::ForEachRing(piece.get(), [&](int32_t start, int32_t count, int32_t p,
+                                                      int32_t) {
+        if (p != last) {
+          last = p;
+          parts.push_back(static_cast<int32_t>(pts.size()));
+        }
+        for (int32_t i = start; i < start + count; ++i) pts.push_back({c[i].x - k * span, c[i].y});
+        return TQ_OK;
+      });
+      if (status != TQ_OK) return refused;
+      if (TqShapeGeneratePolygon(static_cast<int32_t>(pts.size()),
+                                 static_cast<int32_t>(parts.size()), parts.data(), pts.data(),
+                                 nullptr, nullptr, moved.get()) != TQ_OK)
+        return refused;
+      use = moved.get();
+    }
+    if (empty) {
+      status = TqShapeDuplicate(use, sum.get());
+    } else {
+      status = TqShapeUnion(sum.get(), use, next.get());
+      if (status == TQ_OK) std::swap(sum, next);
+    }
+    if (status != TQ_OK) return refused;
+    empty = false;
+  }
+  if (empty) return refused;
+  return TqShapeDuplicate(sum.get(), area);
+}
+
 }  // namespace
 
 extern "C" {
@@ -466,13 +590,14 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
 
   // Areas: bands of every edge, and the area densified along its geodesic edges.
   std::vector<Point> dense, mid(static_cast<size_t>(args.vertices) + 1);
-  std::vector<int32_t> part_starts;
+  std::vector<int32_t> part_starts, ring_starts;
   int last_part = -1;
   for (size_t r = 0; r < runs.size(); ++r) {
     if (part_of_run[r] != last_part) {
       last_part = part_of_run[r];
       part_starts.push_back(static_cast<int32_t>(dense.size()));
     }
+    ring_starts.push_back(static_cast<int32_t>(dense.size()));
     for (int32_t j = runs[r].first; j < runs[r].second; ++j) {
       if (TqInterruptRequested() != 0) return fail(TQ_ERR_INTERRUPTED);
       int32_t k = 0;
@@ -490,9 +615,11 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
   TqShape *area = nullptr;
   if ((status = TqShapeCreate(in->coordref, &area)) != TQ_OK) return fail(status);
   Owned owned_area(area);
-  status = TqShapeGeneratePolygon(static_cast<int32_t>(dense.size()),
-                                  static_cast<int32_t>(part_starts.size()), part_starts.data(),
-                                  dense.data(), nullptr, nullptr, area);
+  status = SeamArea(dense, part_starts, ring_starts, args, in->coordref, area);
+  if (status == kAsStored)
+    status = TqShapeGeneratePolygon(static_cast<int32_t>(dense.size()),
+                                    static_cast<int32_t>(part_starts.size()), part_starts.data(),
+                                    dense.data(), nullptr, nullptr, area);
   if (status != TQ_OK) return fail(status);
   TqShape *result = nullptr;
   if ((status = TqShapeCreate(in->coordref, &result)) != TQ_OK) return fail(status);

@@ -161,7 +161,7 @@ TEST(GeodesicBufferHardPlaces, ResultsKeepTheirBytes) {
       {"points over the antimeridian, 3 km, 96", kPoints, kAntimeridian, 8, 0.03, 3000.0, 96, 19,
        0x430349884d8c16d0ull},
       {"areas over the antimeridian grown, 2 km, 24", kArea, kAntimeridian, 6, 0.1, 2000.0, 24, 20,
-       0x2cdd114e07bfe2b8ull},
+       0x439abdea6f90bd08ull},
       {"areas near the poles shrunk, 1 km, 32", kArea, kNearPoles, 6, 0.2, -1000.0, 32, 21,
        0x393f80ac4fa99fcdull},
       {"areas in the south grown, 800 m, 96", kArea, kSouthAndEquator, 6, 0.05, 800.0, 96, 22,
@@ -176,8 +176,8 @@ TEST(GeodesicBufferHardPlaces, ResultsKeepTheirBytes) {
     for (const ShapePtr &in : Inputs(c)) {
       ShapePtr out = MakeEmpty(kUnits);
       const int status = TqsShapeGeodesicBuffer(in.get(), out.get(), args);
-      // An area whose ring wraps over the seam in this case is refused as self-crossing: its
-      // status is part of the checksum.
+      // Every status is part of the checksum; areas whose rings wrap over the seam are cut there
+      // and answered like the others.
       if (status == 0) {
         EXPECT_EQ(TqShapeTest(out.get()), 0);
       } else {
