@@ -134,6 +134,24 @@ int Width(uint64_t v) {
 // Below this many elements a comparison sort is as quick.
 constexpr size_t kRadixMin = 640;
 
+// Sorts v by less, whose first key is the part of key_of(e) above its low bits: from kRadixMin
+// elements by a radix sort on that part, then each run of one such part by less.
+template <class T, class KeyOf, class Less>
+void SortByHighBits(std::vector<T> &v, int low, int bits, KeyOf key_of, Less less) {
+  if (v.size() < kRadixMin) {
+    std::sort(v.begin(), v.end(), less);
+    return;
+  }
+  std::vector<T> tmp;
+  RadixSort(v, tmp, bits - low, [&](const T &e) { return key_of(e) >> low; });
+  for (size_t i = 0; i < v.size();) {
+    size_t j = i + 1;
+    while (j < v.size() && key_of(v[j]) >> low == key_of(v[i]) >> low) ++j;
+    if (j - i > 1) std::sort(v.begin() + i, v.begin() + j, less);
+    i = j;
+  }
+}
+
 // Whether the two segments cross at a point inside both.
 bool ProperlyCross(const Segment &s, const Segment &t) {
   return Orient(s.a, s.b, t.a) * Orient(s.a, s.b, t.b) < 0 &&
@@ -533,20 +551,8 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int 
     return p.hi < q.hi;
   };
   if constexpr (std::is_same_v<Key, uint64_t>) {
-    if (raw.size() >= kRadixMin) {
-      // By the x of the lower end, then each run of one x (mostly a node's few edges) by both
-      // ends.
-      std::vector<Raw> tmp;
-      RadixSort(raw, tmp, bits - low, [low](const Raw &r) { return r.lo >> low; });
-      for (size_t i = 0; i < raw.size();) {
-        size_t j = i + 1;
-        while (j < raw.size() && raw[j].lo >> low == raw[i].lo >> low) ++j;
-        if (j - i > 1) std::sort(raw.begin() + i, raw.begin() + j, by_ends);
-        i = j;
-      }
-    } else {
-      std::sort(raw.begin(), raw.end(), by_ends);
-    }
+    // By the x of the lower end, then each run of one x (mostly a node's few edges) by both ends.
+    SortByHighBits(raw, low, bits, [](const Raw &r) { return r.lo; }, by_ends);
   } else {
     std::sort(raw.begin(), raw.end(), by_ends);
   }
@@ -582,18 +588,7 @@ void EdgesAndNodes(const std::vector<Segment> &segs, int sources, int bits, int 
   // Equal upper ends become one node whatever their order.
   auto by_end = [](const End &p, const End &q) { return p.p < q.p; };
   if constexpr (std::is_same_v<Key, uint64_t>) {
-    if (upper.size() >= kRadixMin) {
-      std::vector<End> tmp;
-      RadixSort(upper, tmp, bits - low, [low](const End &e) { return e.p >> low; });
-      for (size_t i = 0; i < upper.size();) {
-        size_t j = i + 1;
-        while (j < upper.size() && upper[j].p >> low == upper[i].p >> low) ++j;
-        if (j - i > 1) std::sort(upper.begin() + i, upper.begin() + j, by_end);
-        i = j;
-      }
-    } else {
-      std::sort(upper.begin(), upper.end(), by_end);
-    }
+    SortByHighBits(upper, low, bits, [](const End &e) { return e.p; }, by_end);
   } else {
     std::sort(upper.begin(), upper.end(), by_end);
   }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "geometry/tq_arrange.h"
+#include "tests/fnv_digest.h"
 
 namespace tq_arrange_guard_test {
 
@@ -22,14 +23,8 @@ using tq_arrange::kOk;
 using tq_arrange::Pt;
 using tq_arrange::Segment;
 
-struct Digest {
-  uint64_t h = 1469598103934665603ull;
-  void Mix(uint64_t v) {
-    for (int k = 0; k < 8; ++k) {
-      h ^= (v >> (8 * k)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  }
+struct Digest : test_digest::Fnv {
+  using Fnv::Mix;
   void Mix(const Pt &p) {
     Mix(static_cast<uint64_t>(p.x));
     Mix(static_cast<uint64_t>(p.y));

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "shape/relate/tqs_generate.h"
+#include "tests/fnv_digest.h"
 #include "tests/fuzz/fuzz_shapes.h"
 #include "tests/shape/relate/tqs_guard_support.h"
 
@@ -20,19 +21,9 @@ namespace {
 
 using Rng = tqs_test::GuardRng;
 
-struct Digest {
-  uint64_t h = 1469598103934665603ull;
-  void Mix(uint64_t v) {
-    for (int k = 0; k < 8; ++k) {
-      h ^= (v >> (8 * k)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  }
-  void Mix(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    Mix(bits);
-  }
+struct Digest : test_digest::Fnv {
+  using Fnv::Mix;
+  void Mix(double v) { MixBits(v); }
   void Shape(const TqShape *s) {
     Mix(tqs_test::ShapeChecksum(s));
     Mix(s->area);

@@ -14,6 +14,7 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_gauss_kruger.h"
 #include "prj_test_util.h"
+#include "fnv_digest.h"
 #include "splitmix_rng.h"
 
 namespace transverse_mercator_guard_test {
@@ -25,16 +26,8 @@ using namespace prjtest;
 using Rng = test_rng::SplitMix;
 
 // FNV-1a over the bits of every double.
-struct Checksum {
-  uint64_t h = 1469598103934665603ull;
-  void Mix(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    for (int k = 0; k < 8; ++k) {
-      h ^= (bits >> (8 * k)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  }
+struct Checksum : test_digest::Fnv {
+  void Mix(double v) { MixBits(v); }
   void Mix(const Pairs &pts) {
     for (const auto &p : pts) {
       Mix(p[0]);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shape/model/krs_codec.h"
+#include "tests/fnv_digest.h"
 #include "tests/shape/model/krs_feature_fixture.h"
 
 namespace krs_codec_guard_test {
@@ -40,15 +41,8 @@ struct Rng {
 };
 
 // FNV-1a over bytes.
-struct Checksum {
-  uint64_t h = 1469598103934665603ull;
-  void Byte(uint8_t b) {
-    h ^= b;
-    h *= 1099511628211ull;
-  }
-  void Mix(int64_t v) {
-    for (int k = 0; k < 8; ++k) Byte(static_cast<uint8_t>(static_cast<uint64_t>(v) >> (8 * k)));
-  }
+struct Checksum : test_digest::Fnv {
+  void Mix(int64_t v) { Fnv::Mix(static_cast<uint64_t>(v)); }
   void Mix(const uint8_t *p, size_t n) {
     Mix(static_cast<int64_t>(n));
     for (size_t i = 0; i < n; ++i) Byte(p[i]);

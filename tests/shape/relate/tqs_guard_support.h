@@ -7,6 +7,7 @@
 
 #include "shape/model/tq_shape.h"
 #include "splitmix_rng.h"
+#include "fnv_digest.h"
 
 namespace tqs_test {
 
@@ -15,20 +16,15 @@ using GuardRng = test_rng::SplitMix;
 
 // FNV-1a over the kind, the point count and every point.
 inline uint64_t ShapeChecksum(const TqShape *s) {
-  uint64_t h = 1469598103934665603ull;
-  auto mix = [&](uint64_t v) {
-    for (int k = 0; k < 8; ++k) {
-      h ^= (v >> (8 * k)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  };
+  test_digest::Fnv d;
+  auto mix = [&](uint64_t v) { d.Mix(v); };
   mix(static_cast<uint64_t>(s->entity));
   mix(static_cast<uint64_t>(s->num_points));
   for (int32_t k = 0; k < s->num_points; ++k) {
     mix(static_cast<uint64_t>(s->points[k].x));
     mix(static_cast<uint64_t>(s->points[k].y));
   }
-  return h;
+  return d.h;
 }
 
 }  // namespace tqs_test

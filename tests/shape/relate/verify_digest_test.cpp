@@ -29,19 +29,8 @@ using Rng = tqs_test::GuardRng;
 constexpr TqSimpleIntPoint kSep{-1, 0};
 constexpr TqSimpleIntPoint kDeleted{-1, -1};
 
-struct Digest {
-  uint64_t h = 1469598103934665603ull;
-  void Mix(uint64_t v) {
-    for (int k = 0; k < 8; ++k) {
-      h ^= (v >> (8 * k)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  }
-  void MixDouble(double d) {
-    uint64_t v;
-    std::memcpy(&v, &d, sizeof v);
-    Mix(v);
-  }
+struct Digest : test_digest::Fnv {
+  void MixDouble(double d) { MixBits(d); }
 };
 
 int64_t Int(Rng &rng, int64_t lo, int64_t hi) {
