@@ -74,6 +74,88 @@ int S_fixrotation(TqSimpleIntPoint *pts, int64_t *z, int64_t *m, int32_t first, 
   return TQ_OK;
 }
 
+// Where the point (px, py), given in doubled coordinates, lies against the closed ring
+// first..last: 1 strictly inside, -1 strictly outside, 0 on its boundary. Exact (128-bit turns).
+int S_Locate2(int64_t px, int64_t py, const TqSimpleIntPoint *first, const TqSimpleIntPoint *last) {
+  using I = __int128;
+  const I x = px, y = py;
+  bool inside = false;
+  for (const TqSimpleIntPoint *a = first; a < last; ++a) {
+    const I ax = I(a[0].x) * 2, ay = I(a[0].y) * 2, bx = I(a[1].x) * 2, by = I(a[1].y) * 2;
+    const I turn = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+    if (turn == 0 && std::min(ax, bx) <= x && x <= std::max(ax, bx) && std::min(ay, by) <= y &&
+        y <= std::max(ay, by))
+      return 0;
+    if ((ay > y) != (by > y) && ((by > ay) ? turn > 0 : turn < 0)) inside = !inside;
+  }
+  return inside ? 1 : -1;
+}
+
+// The staged rings that may hold a loop with the envelope window: as in the label test, those
+// whose envelope holds the window.
+bool S_Holds(const TqsFeaturePath &p, const TqIntEnvelope &w) {
+  return p.minx <= w.minx && p.miny <= w.miny && p.maxx >= w.maxx && p.maxy >= w.maxy;
+}
+
+// The crossing parity, at the point (px, py) in doubled coordinates, of the segments of those
+// staged rings but the one starting at skip: 0 or 1, or -1 when the point lies on one of them.
+int S_ParityWithout(const TqsFeatureSpec &spec, const TqIntEnvelope &window,
+                    const TqSimpleIntPoint *skip, int64_t px, int64_t py) {
+  using I = __int128;
+  const I x = px, y = py;
+  bool inside = false;
+  for (const TqsFeaturePath *p = spec.paths_begin; p < spec.paths_end; ++p) {
+    if (!S_Holds(*p, window)) continue;
+    for (const TqSimpleIntPoint *a = p->first; a < p->last; ++a) {
+      if (a == skip) continue;
+      const I ax = I(a[0].x) * 2, ay = I(a[0].y) * 2, bx = I(a[1].x) * 2, by = I(a[1].y) * 2;
+      const I turn = (bx - ax) * (y - ay) - (by - ay) * (x - ax);
+      if (turn == 0 && std::min(ax, bx) <= x && x <= std::max(ax, bx) && std::min(ay, by) <= y &&
+          y <= std::max(ay, by))
+        return -1;
+      if ((ay > y) != (by > y) && ((by > ay) ? turn > 0 : turn < 0)) inside = !inside;
+    }
+  }
+  return inside ? 1 : 0;
+}
+
+// Whether the interior of a loop (counter-clockwise, closed, n points) belongs to the area of
+// the staged shape it was cut from, decided exactly at a point just inside each of its edges:
+// the crossing parity of the other segments at the edge's middle, and the edge itself, which the
+// ray towards +x from just inside crosses when the edge runs upwards. Horizontal edges are left
+// out; every other edge must appear once among the staged rings that may hold the loop, have its
+// middle on no other segment of them, and agree with the others (rings that cross the loop
+// could make them differ). False when that fails or no edge decides.
+bool S_LoopInArea(const TqsFeatureSpec &spec, const TqSimpleIntPoint *loop, int32_t n,
+                  bool *in_area) {
+  const Env e = S_EnvOf(loop, 0, n - 1);
+  const TqIntEnvelope window{e.minx, e.miny, e.maxx, e.maxy};
+  int decided = -1;
+  for (int32_t j = 0; j + 1 < n; ++j) {
+    const TqSimpleIntPoint &a = loop[j], &b = loop[j + 1];
+    if (a.y == b.y) continue;
+    const TqSimpleIntPoint *at = nullptr;
+    int count = 0;
+    for (const TqsFeaturePath *p = spec.paths_begin; p < spec.paths_end; ++p) {
+      if (!S_Holds(*p, window)) continue;
+      for (const TqSimpleIntPoint *q = p->first; q < p->last; ++q)
+        if ((S_Eq(q[0], a) && S_Eq(q[1], b)) || (S_Eq(q[0], b) && S_Eq(q[1], a))) {
+          at = q;
+          ++count;
+        }
+    }
+    if (count != 1) return false;
+    const int parity = S_ParityWithout(spec, window, at, a.x + b.x, a.y + b.y);
+    if (parity < 0) return false;
+    const int here = (parity != 0) != (b.y > a.y) ? 1 : 0;
+    if (decided >= 0 && here != decided) return false;
+    decided = here;
+  }
+  if (decided < 0) return false;
+  *in_area = decided != 0;
+  return true;
+}
+
 struct Node {
   int32_t index;
   uint8_t role;
@@ -300,11 +382,19 @@ int Splitter::IsIsland(size_t first, bool *island) {
   TqSimpleIntPoint label{0, 0};
   if (status == TQ_OK) status = TqsCalcAreaLabelPoint(&loop, &label);
   if (status == TQ_OK) {
-    const bool inside = TqsPointInsideShell(&label, loop.points, loop.points + n - 1) != 0;
-    const Env e = S_EnvOf(loop.points, 0, n - 1);
-    const TqIntEnvelope window{e.minx, e.miny, e.maxx, e.maxy};
-    const bool in_area = TqsPointInAreaWithIgnoreWindow(&label, &spec_, &window) != 0;
-    *island = in_area == inside;
+    // A loop without a grid point strictly inside (a thin triangle, say) gets a label on its
+    // boundary or outside it, where neither test below means anything: its edges decide.
+    bool in_area = false;
+    if (S_Locate2(label.x * 2, label.y * 2, loop.points, loop.points + n - 1) != 1 &&
+        S_LoopInArea(spec_, loop.points, n, &in_area)) {
+      *island = in_area;
+    } else {
+      const bool inside = TqsPointInsideShell(&label, loop.points, loop.points + n - 1) != 0;
+      const Env e = S_EnvOf(loop.points, 0, n - 1);
+      const TqIntEnvelope window{e.minx, e.miny, e.maxx, e.maxy};
+      in_area = TqsPointInAreaWithIgnoreWindow(&label, &spec_, &window) != 0;
+      *island = in_area == inside;
+    }
   }
   std::free(loop.points);
   return status;
