@@ -106,6 +106,30 @@ inline std::vector<TqSimpleIntPoint> FuzzPart(FuzzBytes &r, int64_t unit) {
   return pts;
 }
 
+// The unchecked area the fuzz targets start from: a head byte, then parts of lattice moves, each
+// closed. The guards of cleaning and verification replay it.
+inline TqShape *FuzzRawArea(const std::vector<uint8_t> &bytes) {
+  FuzzBytes r{bytes.data(), bytes.size()};
+  const uint8_t head = r.Byte();
+  const int parts = 1 + ((head >> 2) & 7);
+  static const int64_t kUnits[4] = {1, 3, 40, 1000};
+  const int64_t unit = kUnits[(head >> 5) & 3];
+  std::vector<TqSimpleIntPoint> pts;
+  for (int p = 0; p < parts && !r.Done(); ++p) {
+    std::vector<TqSimpleIntPoint> part = FuzzPart(r, unit);
+    part.push_back(part.front());
+    if (!pts.empty()) pts.push_back({-1, 0});
+    pts.insert(pts.end(), part.begin(), part.end());
+  }
+  TqShape *raw = FuzzNewShape(static_cast<int>(pts.size()));
+  for (size_t k = 0; k < pts.size(); ++k) raw->points[k] = pts[k];
+  raw->num_points = static_cast<int32_t>(pts.size());
+  raw->entity = static_cast<int16_t>(parts > 1 && pts.size() > 1
+                                         ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART
+                                         : TQ_ENTITY_AREA);
+  return raw;
+}
+
 // A shape from the bytes, verified, or null when the bytes run out or give nothing valid.
 inline TqShape *FuzzShape(FuzzBytes &r) {
   uint8_t head;

@@ -7,7 +7,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "shape/relate/tqs_generate.h"
@@ -21,41 +20,8 @@ namespace {
 
 using Rng = tqs_test::GuardRng;
 
-struct Digest : test_digest::Fnv {
-  using Fnv::Mix;
-  void Mix(double v) { MixBits(v); }
-  void Shape(const TqShape *s) {
-    Mix(tqs_test::ShapeChecksum(s));
-    Mix(s->area);
-    Mix(static_cast<uint64_t>(s->envelope.minx));
-    Mix(static_cast<uint64_t>(s->envelope.miny));
-    Mix(static_cast<uint64_t>(s->envelope.maxx));
-    Mix(static_cast<uint64_t>(s->envelope.maxy));
-  }
-};
+using Digest = tqs_test::ShapeDigest;
 
-// The raw area of the fuzz targets from the bytes: parts of lattice moves, each closed.
-TqShape *RawArea(const std::vector<uint8_t> &bytes) {
-  FuzzBytes r{bytes.data(), bytes.size()};
-  const uint8_t head = r.Byte();
-  const int parts = 1 + ((head >> 2) & 7);
-  static const int64_t kUnits[4] = {1, 3, 40, 1000};
-  const int64_t unit = kUnits[(head >> 5) & 3];
-  std::vector<TqSimpleIntPoint> pts;
-  for (int p = 0; p < parts && !r.Done(); ++p) {
-    std::vector<TqSimpleIntPoint> part = FuzzPart(r, unit);
-    part.push_back(part.front());
-    if (!pts.empty()) pts.push_back({-1, 0});
-    pts.insert(pts.end(), part.begin(), part.end());
-  }
-  TqShape *raw = FuzzNewShape(static_cast<int>(pts.size()));
-  for (size_t k = 0; k < pts.size(); ++k) raw->points[k] = pts[k];
-  raw->num_points = static_cast<int32_t>(pts.size());
-  raw->entity = static_cast<int16_t>(parts > 1 && pts.size() > 1
-                                         ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART
-                                         : TQ_ENTITY_AREA);
-  return raw;
-}
 
 TEST(CleanGuard, CleanedAreasThatVerifyKeepTheirBytes) {
   Rng rng{20261214};
@@ -64,7 +30,7 @@ TEST(CleanGuard, CleanedAreasThatVerifyKeepTheirBytes) {
   for (int i = 0; i < 8000; ++i) {
     std::vector<uint8_t> bytes(8 + static_cast<size_t>(rng.Next() * 120));
     for (uint8_t &b : bytes) b = static_cast<uint8_t>(rng.Next() * 256);
-    TqShape *raw = RawArea(bytes);
+    TqShape *raw = FuzzRawArea(bytes);
     TqShape *clean = FuzzNewShape(4 * raw->num_points + 8);
     const int status = TqsCleanAreaGrowing(raw, clean);
     if (status == 0 && clean->num_points > 0) {
@@ -157,7 +123,7 @@ TEST(CleanVerifies, FuzzInputBelowTheGrid) {
       0x30, 0xc5, 0x07, 0x26, 0xc2, 0xae, 0x6c,
   };
   // The first byte is the target's options; the area follows.
-  TqShape *raw = RawArea(std::vector<uint8_t>(input.begin() + 1, input.end()));
+  TqShape *raw = FuzzRawArea(std::vector<uint8_t>(input.begin() + 1, input.end()));
   TqShape *clean = FuzzNewShape(4 * raw->num_points + 8);
   const int status = TqsCleanAreaGrowing(raw, clean);
   EXPECT_EQ(status, -2021);

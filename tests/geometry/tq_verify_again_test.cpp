@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <vector>
 
 #include "shape/relate/tqs_generate.h"
@@ -20,28 +19,7 @@ namespace {
 
 using Rng = tqs_test::GuardRng;
 
-struct Digest {
-  uint64_t h = 1469598103934665603ull;
-  void Mix(uint64_t v) {
-    for (int k = 0; k < 8; ++k) {
-      h ^= (v >> (8 * k)) & 0xff;
-      h *= 1099511628211ull;
-    }
-  }
-  void Mix(double v) {
-    uint64_t bits;
-    std::memcpy(&bits, &v, sizeof bits);
-    Mix(bits);
-  }
-  void Shape(const TqShape *s) {
-    Mix(tqs_test::ShapeChecksum(s));
-    Mix(s->area);
-    Mix(static_cast<uint64_t>(s->envelope.minx));
-    Mix(static_cast<uint64_t>(s->envelope.miny));
-    Mix(static_cast<uint64_t>(s->envelope.maxx));
-    Mix(static_cast<uint64_t>(s->envelope.maxy));
-  }
-};
+using Digest = tqs_test::ShapeDigest;
 
 // The points, kind and cached area of a shape, for comparing two passes.
 struct Snapshot {
@@ -58,28 +36,6 @@ struct Snapshot {
   }
 };
 
-// The raw area of the fuzz targets from the bytes (the first byte is the shape's head).
-TqShape *RawArea(const std::vector<uint8_t> &bytes) {
-  FuzzBytes r{bytes.data(), bytes.size()};
-  const uint8_t head = r.Byte();
-  const int parts = 1 + ((head >> 2) & 7);
-  static const int64_t kUnits[4] = {1, 3, 40, 1000};
-  const int64_t unit = kUnits[(head >> 5) & 3];
-  std::vector<TqSimpleIntPoint> pts;
-  for (int p = 0; p < parts && !r.Done(); ++p) {
-    std::vector<TqSimpleIntPoint> part = FuzzPart(r, unit);
-    part.push_back(part.front());
-    if (!pts.empty()) pts.push_back({-1, 0});
-    pts.insert(pts.end(), part.begin(), part.end());
-  }
-  TqShape *raw = FuzzNewShape(static_cast<int>(pts.size()));
-  for (size_t k = 0; k < pts.size(); ++k) raw->points[k] = pts[k];
-  raw->num_points = static_cast<int32_t>(pts.size());
-  raw->entity = static_cast<int16_t>(parts > 1 && pts.size() > 1
-                                         ? TQ_ENTITY_AREA | TQ_ENTITY_MULTIPART
-                                         : TQ_ENTITY_AREA);
-  return raw;
-}
 
 // Verifies a copy of the shape twice: both passes must accept it, and the second must give back
 // the bytes of the first.
@@ -192,7 +148,7 @@ TEST(VerifyAgain, CleanedAreasVerifyTwiceWithTheSameBytes) {
     std::vector<uint8_t> bytes(8 + static_cast<size_t>(rng.Next() * 160));
     for (uint8_t &b : bytes) b = static_cast<uint8_t>(rng.Next() * 256);
     bytes[0] = static_cast<uint8_t>((bytes[0] & ~3) | 2);
-    TqShape *raw = RawArea(bytes);
+    TqShape *raw = FuzzRawArea(bytes);
     TqShape *clean = FuzzNewShape(4 * raw->num_points + 8);
     if (TqsCleanAreaGrowing(raw, clean) == 0 && clean->num_points > 0 &&
         TqsShapeVerify(clean) == 0) {

@@ -21,6 +21,7 @@ namespace {
 using tqs_test::kSep;
 using tqs_test::MakeShape;
 using tqs_test::ShapePtr;
+using tqs_test::StaleSortedEntries;
 using P = TqSimpleIntPoint;
 
 // The bytes of a shape: its record and the used part of its arrays.
@@ -330,20 +331,6 @@ TEST(Edit, Depolygonize) {
   EXPECT_EQ(TqsShapeDepolygonize(s.get(), &a, &c), TQS_ERR_NO_SUCH_PATH);
   ShapePtr line = Make(TQ_ENTITY_LINE, kLine);
   EXPECT_EQ(TqsShapeDepolygonize(line.get(), &a, &c), TQ_ERR_BAD_ENTITY);
-}
-
-// Entries of the sorted copy of points start..end that no longer name the point they list.
-int StaleSortedEntries(TqShape *s, int32_t start, int32_t end) {
-  POINT_REF *refs = nullptr;
-  int32_t count = 0;
-  EXPECT_EQ(TqsShapeSortPointArray(s, start, end, &refs, &count), 0);
-  int stale = 0;
-  for (int32_t k = 0; k < count; ++k) {
-    const P &p = s->points[refs[k].index];
-    stale += (p.x != refs[k].x || p.y != refs[k].y) ? 1 : 0;
-  }
-  std::free(refs);
-  return stale;
 }
 
 // Adding or deleting a hole finds its place on the staged shape, and staging a part of over a

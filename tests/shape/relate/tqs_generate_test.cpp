@@ -244,16 +244,7 @@ TEST(GenerateConversion, InPlaceLinesLeaveNoStaleSortedCopy) {
   ASSERT_EQ(TqShapeAsLine(area.get(), area.get()), 0);
   ASSERT_EQ(area->num_points, end + 2);
   ASSERT_EQ(area->points, array);
-  POINT_REF *refs = nullptr;
-  int32_t count = 0;
-  ASSERT_EQ(TqsShapeSortPointArray(area.get(), 0, end, &refs, &count), 0);
-  int stale = 0;
-  for (int32_t k = 0; k < count; ++k) {
-    const TqSimpleIntPoint &p = area->points[refs[k].index];
-    stale += (p.x != refs[k].x || p.y != refs[k].y) ? 1 : 0;
-  }
-  std::free(refs);
-  EXPECT_EQ(stale, 0);
+  EXPECT_EQ(tqs_test::StaleSortedEntries(area.get(), 0, end), 0);
 }
 
 TEST(GenerateConversion, LinesAsPolygons) {

@@ -10,6 +10,7 @@
 
 #include "shape/model/tq_parts.h"
 #include "shape_fixture.h"
+#include "tqs_shape_maker.h"
 
 namespace tqs_geom_test {
 
@@ -17,6 +18,7 @@ namespace {
 
 using namespace shape_fixture;  // Pt, kSep, TestShape, Square, Reversed, Join
 using P = TqSimpleIntPoint;
+using tqs_test::StaleSortedEntries;
 
 std::vector<P> ToPoints(const std::vector<Pt> &v) {
   std::vector<P> out;
@@ -259,20 +261,6 @@ TEST(ShapeGeomNvelop, PartsAndErrors) {
   TestShape nil(TQ_ENTITY_NIL, {{1, 1}});
   ASSERT_EQ(TqsNvelop(nil.get()), 0);
   EXPECT_EQ(nil->num_points, 0);
-}
-
-// Entries of the sorted copy of points start..end that no longer name the point they list.
-int StaleSortedEntries(TqShape *s, int32_t start, int32_t end) {
-  POINT_REF *refs = nullptr;
-  int32_t count = 0;
-  EXPECT_EQ(TqsShapeSortPointArray(s, start, end, &refs, &count), 0);
-  int stale = 0;
-  for (int32_t k = 0; k < count; ++k) {
-    const TqSimpleIntPoint &p = s->points[refs[k].index];
-    stale += (p.x != refs[k].x || p.y != refs[k].y) ? 1 : 0;
-  }
-  std::free(refs);
-  return stale;
 }
 
 // Removing repeated or deleted points moves the points after them: a sorted copy made before

@@ -27,6 +27,20 @@ inline uint64_t ShapeChecksum(const TqShape *s) {
   return d.h;
 }
 
+// A checksum of shapes: kind, points, cached area and envelope.
+struct ShapeDigest : test_digest::Fnv {
+  using Fnv::Mix;
+  void Mix(double v) { MixBits(v); }
+  void Shape(const TqShape *s) {
+    Mix(ShapeChecksum(s));
+    Mix(s->area);
+    Mix(static_cast<uint64_t>(s->envelope.minx));
+    Mix(static_cast<uint64_t>(s->envelope.miny));
+    Mix(static_cast<uint64_t>(s->envelope.maxx));
+    Mix(static_cast<uint64_t>(s->envelope.maxy));
+  }
+};
+
 }  // namespace tqs_test
 
 #endif

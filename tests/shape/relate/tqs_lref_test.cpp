@@ -265,18 +265,7 @@ TEST(InterpolateByMeasures, OwnResultLeavesNoStaleSortedCopy) {
   ShapePtr line = MakeShape(TQ_ENTITY_LINE, pts, 1.0, {}, m);
   ASSERT_EQ(TqsShapeAllocate(line.get(), 1400, 0, 1), 0);  // room: the points stay where they are
   const TqSimpleIntPoint *array = line->points;
-  auto stale_entries = [&]() {
-    POINT_REF *refs = nullptr;
-    int32_t count = 0;
-    EXPECT_EQ(TqsShapeSortPointArray(line.get(), 0, 1199, &refs, &count), 0);
-    int stale = 0;
-    for (int32_t k = 0; k < count; ++k) {
-      const P &p = line->points[refs[k].index];
-      stale += (p.x != refs[k].x || p.y != refs[k].y) ? 1 : 0;
-    }
-    std::free(refs);
-    return stale;
-  };
+  auto stale_entries = [&]() { return tqs_test::StaleSortedEntries(line.get(), 0, 1199); };
   ASSERT_EQ(stale_entries(), 0);
   ASSERT_EQ(TqShapeInterpolateByMeasures(line.get(), line.get(), 4), 0);
   ASSERT_EQ(line->num_points, 1202);

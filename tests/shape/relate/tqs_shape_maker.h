@@ -3,9 +3,11 @@
 #define STGEOM_TESTS_TQS_SHAPE_MAKER_H
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "shape/model/tq_parts.h"
 #include "shape/model/tq_shape.h"
 
 // Exact equality of system-unit points, for comparing point vectors in tests.
@@ -64,6 +66,21 @@ inline ShapePtr MakeShape(int16_t entity, const std::vector<TqSimpleIntPoint> &p
 // An empty shape on a grid of the given units.
 inline ShapePtr MakeEmpty(double units = 1.0) {
   return MakeShape(TQ_ENTITY_NIL, {}, units);
+}
+
+// Entries of the sorted copy of points start..end that no longer name the point they list, or -1
+// when no copy can be had. An edit that moves points in place must drop the shape's copy.
+inline int StaleSortedEntries(TqShape *s, int32_t start, int32_t end) {
+  POINT_REF *refs = nullptr;
+  int32_t count = 0;
+  if (TqsShapeSortPointArray(s, start, end, &refs, &count) != 0) return -1;
+  int stale = 0;
+  for (int32_t k = 0; k < count; ++k) {
+    const TqSimpleIntPoint &p = s->points[refs[k].index];
+    stale += (p.x != refs[k].x || p.y != refs[k].y) ? 1 : 0;
+  }
+  std::free(refs);
+  return stale;
 }
 
 }  // namespace tqs_test

@@ -12,6 +12,7 @@
 #include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_stage.h"
 #include "shape_fixture.h"
+#include "tqs_shape_maker.h"
 
 namespace tqs_verify_test {
 
@@ -240,17 +241,10 @@ TEST(VerifyArea, TurnedRingKeepsNoStaleSortedCopy) {
     POINT_REF *refs = nullptr;
     int32_t count = 0;
     ASSERT_EQ(TqsShapeSortPointArray(s.get(), 0, s->num_points - 1, &refs, &count), 0);
+    std::free(refs);
     ASSERT_EQ(TqsShapeVerify(s.get()), 0);
     EXPECT_GT(s->area, 0.0);
-    ASSERT_EQ(TqsShapeSortPointArray(s.get(), 0, s->num_points - 1, &refs, &count), 0);
-    ASSERT_EQ(count, s->num_points);
-    int stale = 0;
-    for (int32_t k = 0; k < count; ++k) {
-      const TqSimpleIntPoint &p = s->points[refs[k].index];
-      stale += (p.x != refs[k].x || p.y != refs[k].y) ? 1 : 0;
-    }
-    EXPECT_EQ(stale, 0);
-    std::free(refs);
+    EXPECT_EQ(tqs_test::StaleSortedEntries(s.get(), 0, s->num_points - 1), 0);
   }
 }
 
