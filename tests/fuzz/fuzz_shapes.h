@@ -106,21 +106,30 @@ inline std::vector<TqSimpleIntPoint> FuzzPart(FuzzBytes &r, int64_t unit) {
   return pts;
 }
 
-// The unchecked area the fuzz targets start from: a head byte, then parts of lattice moves, each
-// closed. The guards of cleaning and verification replay it.
-inline TqShape *FuzzRawArea(const std::vector<uint8_t> &bytes) {
-  FuzzBytes r{bytes.data(), bytes.size()};
-  const uint8_t head = r.Byte();
+// The parts the head byte announces, on its grid unit, separated by (-1, 0): one point each for
+// kind 0, closed rings for kind 2.
+inline std::vector<TqSimpleIntPoint> FuzzParts(FuzzBytes &r, uint8_t head, int kind) {
   const int parts = 1 + ((head >> 2) & 7);
   static const int64_t kUnits[4] = {1, 3, 40, 1000};
   const int64_t unit = kUnits[(head >> 5) & 3];
   std::vector<TqSimpleIntPoint> pts;
   for (int p = 0; p < parts && !r.Done(); ++p) {
     std::vector<TqSimpleIntPoint> part = FuzzPart(r, unit);
-    part.push_back(part.front());
+    if (kind == 0) part.resize(1);
+    if (kind == 2) part.push_back(part.front());
     if (!pts.empty()) pts.push_back({-1, 0});
     pts.insert(pts.end(), part.begin(), part.end());
   }
+  return pts;
+}
+
+// The unchecked area the fuzz targets start from: a head byte, then parts of lattice moves, each
+// closed. The guards of cleaning and verification replay it.
+inline TqShape *FuzzRawArea(const std::vector<uint8_t> &bytes) {
+  FuzzBytes r{bytes.data(), bytes.size()};
+  const uint8_t head = r.Byte();
+  const int parts = 1 + ((head >> 2) & 7);
+  const std::vector<TqSimpleIntPoint> pts = FuzzParts(r, head, 2);
   TqShape *raw = FuzzNewShape(static_cast<int>(pts.size()));
   for (size_t k = 0; k < pts.size(); ++k) raw->points[k] = pts[k];
   raw->num_points = static_cast<int32_t>(pts.size());
@@ -136,16 +145,7 @@ inline TqShape *FuzzShape(FuzzBytes &r) {
   if (!r.Next(&head)) return nullptr;
   const int kind = head & 3;  // point or multipoint, line, area
   const int parts = 1 + ((head >> 2) & 7);
-  static const int64_t kUnits[4] = {1, 3, 40, 1000};
-  const int64_t unit = kUnits[(head >> 5) & 3];
-  std::vector<TqSimpleIntPoint> pts;
-  for (int p = 0; p < parts && !r.Done(); ++p) {
-    std::vector<TqSimpleIntPoint> part = FuzzPart(r, unit);
-    if (kind == 0) part.resize(1);
-    if (kind == 2) part.push_back(part.front());
-    if (!pts.empty()) pts.push_back({-1, 0});
-    pts.insert(pts.end(), part.begin(), part.end());
-  }
+  const std::vector<TqSimpleIntPoint> pts = FuzzParts(r, head, kind);
   if (pts.empty()) return nullptr;
   TqShape *raw = FuzzNewShape(static_cast<int>(pts.size()));
   if (raw == nullptr) return nullptr;
