@@ -16,7 +16,6 @@
 #include "coord/projections/qo_prj_common.h"
 #include "coord/projections/qo_prj_gauss_kruger.h"
 #include "prj_test_util.h"
-#include "fnv_digest.h"
 #include "splitmix_rng.h"
 
 namespace gauss_kruger_guard_test {
@@ -26,17 +25,6 @@ namespace {
 using namespace prjtest;
 
 using Rng = test_rng::SplitMix;
-
-// FNV-1a over the bits of every double.
-struct Checksum : test_digest::Fnv {
-  void Mix(double v) { MixBits(v); }
-  void Mix(const Pairs &pts) {
-    for (const auto &p : pts) {
-      Mix(p[0]);
-      Mix(p[1]);
-    }
-  }
-};
 
 struct System {
   const char *name;

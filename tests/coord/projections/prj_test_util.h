@@ -17,6 +17,7 @@
 #include "coord/core/model/qo_parmlist.h"
 #include "coord/core/model/qo_projlist.h"
 #include "coord/core/math/qo_trig.h"
+#include "fnv_digest.h"
 
 namespace prjtest {
 
@@ -118,6 +119,17 @@ inline void expect_exact_tm(const QO_PRJ_VECTOR &tm, double x_tol, double y_tol,
 }
 
 using Pairs = std::vector<std::array<double, 2>>;
+
+// FNV-1a over the bits of every double, for the guards of a projection's output bits.
+struct Checksum : test_digest::Fnv {
+  void Mix(double v) { MixBits(v); }
+  void Mix(const Pairs &pts) {
+    for (const auto &p : pts) {
+      Mix(p[0]);
+      Mix(p[1]);
+    }
+  }
+};
 
 inline double (*raw(Pairs &pts))[2] {
   return reinterpret_cast<double(*)[2]>(pts.data());

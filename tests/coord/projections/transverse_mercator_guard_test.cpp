@@ -14,7 +14,6 @@
 #include "coord/core/model/qo_projlist.h"
 #include "coord/projections/qo_prj_gauss_kruger.h"
 #include "prj_test_util.h"
-#include "fnv_digest.h"
 #include "splitmix_rng.h"
 
 namespace transverse_mercator_guard_test {
@@ -24,17 +23,6 @@ namespace {
 using namespace prjtest;
 
 using Rng = test_rng::SplitMix;
-
-// FNV-1a over the bits of every double.
-struct Checksum : test_digest::Fnv {
-  void Mix(double v) { MixBits(v); }
-  void Mix(const Pairs &pts) {
-    for (const auto &p : pts) {
-      Mix(p[0]);
-      Mix(p[1]);
-    }
-  }
-};
 
 constexpr int kCount = 100000;
 
