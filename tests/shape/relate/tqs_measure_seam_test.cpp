@@ -28,16 +28,23 @@ using Rings = std::vector<std::vector<Point>>;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kA = 6378137.0, kF = 1 / 298.257223563;
 
+// A geographic system in grads (a half turn is 200 units), on another spheroid.
+constexpr char kNtfGrads[] =
+    "GEOGCS[\"GCS_NTF_Paris\",DATUM[\"D_NTF\",SPHEROID[\"Clarke_1880_IGN\",6378249.2,"
+    "293.4660212936269]],PRIMEM[\"Paris\",2.33722917],UNIT[\"Grad\",0.01570796326794897]]";
+
 // An area of the given rings (the builder nests holes and parts), or a line of one part per
-// ring, on WGS 84 in degrees.
-ShapePtr Build(bool area, const Rings &rings) {
-  ShapePtr s = MakeShape(TQ_ENTITY_NIL, {}, 1e9, {}, {}, -400, -400);
-  EXPECT_EQ(TqCoordRefSetByDescription(s->coordref, kWgs84), 0);
+// ring, points in degrees; on WGS 84 in degrees, or on the system in grads.
+ShapePtr Build(bool area, const Rings &rings, bool grads = false) {
+  const double per_degree = grads ? 200.0 / 180.0 : 1.0;
+  const double units = grads ? 0.01570796326794897 / 1.7453292519943298e-11 : 1e9;
+  ShapePtr s = MakeShape(TQ_ENTITY_NIL, {}, units, {}, {}, -400 * per_degree, -400 * per_degree);
+  EXPECT_EQ(TqCoordRefSetByDescription(s->coordref, grads ? kNtfGrads : kWgs84), 0);
   std::vector<Point> pts;
   std::vector<int32_t> parts;
   for (const auto &r : rings) {
     parts.push_back(static_cast<int32_t>(pts.size()));
-    pts.insert(pts.end(), r.begin(), r.end());
+    for (const Point &p : r) pts.push_back({p.x * per_degree, p.y * per_degree});
   }
   const int32_t n = static_cast<int32_t>(pts.size());
   const int32_t k = static_cast<int32_t>(parts.size());
@@ -107,16 +114,18 @@ const Case kCases[] = {
 };
 
 TEST(MeasureSeam, AcrossMeasuresAsClear) {
-  for (const Case &c : kCases) {
-    SCOPED_TRACE(c.name);
-    ShapePtr across = Build(c.area, c.across), clear = Build(c.area, Moved(c.across, c.dx));
-    const double la = Length(across.get()), lc = Length(clear.get());
-    EXPECT_NEAR(la, lc, 1e-9 * lc);
-    if (!c.area) continue;
-    const double aa = Area(across.get()), ac = Area(clear.get());
-
-    EXPECT_NEAR(aa, ac, 1e-9 * ac) << aa / 1e6 << " km2 against " << ac / 1e6;
-    EXPECT_LT(aa, 0.01 * Earth());
+  for (bool grads : {false, true}) {
+    for (const Case &c : kCases) {
+      SCOPED_TRACE(::testing::Message() << c.name << (grads ? " in grads" : ""));
+      ShapePtr across = Build(c.area, c.across, grads);
+      ShapePtr clear = Build(c.area, Moved(c.across, c.dx), grads);
+      const double la = Length(across.get()), lc = Length(clear.get());
+      EXPECT_NEAR(la, lc, 1e-9 * lc);
+      if (!c.area) continue;
+      const double aa = Area(across.get()), ac = Area(clear.get());
+      EXPECT_NEAR(aa, ac, 1e-9 * ac) << aa / 1e6 << " km2 against " << ac / 1e6;
+      EXPECT_LT(aa, 0.01 * Earth());
+    }
   }
 }
 
