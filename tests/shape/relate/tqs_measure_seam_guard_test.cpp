@@ -115,8 +115,11 @@ Generated Make(tqs_test::GuardRng &g, int i) {
     }
     case 1:  // a star clear of the meridian
     case 2: {
+      // The draws one at a time: the order in which arguments are evaluated is the compiler's.
       const double r = std::min(size, 40.0);
-      c.rings = {Star(g, g.In(-179 + r, 179 - r), g.In(-85 + r, 85 - r), r / 3, r, g.Next() < 0.5)};
+      const double cx = g.In(-179 + r, 179 - r), cy = g.In(-85 + r, 85 - r);
+      const bool clockwise = g.Next() < 0.5;
+      c.rings = {Star(g, cx, cy, r / 3, r, clockwise)};
       break;
     }
     case 3: {  // a star with a star-shaped hole
@@ -133,7 +136,8 @@ Generated Make(tqs_test::GuardRng &g, int i) {
       break;
     }
     case 5: {  // a cap stored as a box from -180 to 180, with or without vertices between
-      const double lat = g.In(40, 89.9) * (g.Next() < 0.5 ? -1 : 1);
+      const double away = g.In(40, 89.9);
+      const double lat = g.Next() < 0.5 ? -away : away;
       const double pole = lat > 0 ? 90 : -90;
       if (g.Next() < 0.5)
         c.rings = {{{-180, lat}, {180, lat}, {180, pole}, {-180, pole}, {-180, lat}}};
@@ -144,7 +148,8 @@ Generated Make(tqs_test::GuardRng &g, int i) {
     case 6: {  // an area crossing the meridian: only its perimeter is guarded
       const double r = std::min(size, 30.0);
       const double cx = g.Next() < 0.5 ? 180 - r / 3 : -180 + r / 3;
-      std::vector<Point> ring = Star(g, cx, g.In(-80 + r, 80 - r), r / 2, r, false);
+      const double cy = g.In(-80 + r, 80 - r);
+      std::vector<Point> ring = Star(g, cx, cy, r / 2, r, false);
       for (Point &p : ring) p.x = Wrap(p.x);
       c.area_checked = false;
       c.rings = {ring};
@@ -206,7 +211,7 @@ Outcome Measure(int n) {
 
 TEST(MeasureSeamGuard, GeodesicAreasAndLengthsUnchanged) {
   const Outcome o = Measure(1600);
-  EXPECT_EQ(o.digest, 0xd4dbeb7cc3d006b0ull) << std::hex << o.digest;
+  EXPECT_EQ(o.digest, 0xd9ca4c09a54556daull) << std::hex << o.digest;
   EXPECT_EQ(o.built, 3110);
   EXPECT_EQ(o.areas, 2380);
 }
