@@ -65,6 +65,51 @@ int S_NbGeodeticRingArea(int count, const double *lonlat, int orientation, doubl
   return std::isfinite(*area) ? TQ_OK : kNumericFailure;
 }
 
+// Which side of a ring, in radians, its area lies on (see S_RingSide).
+enum class S_Side { kAsStored, kLeft, kRight, kSmaller };
+
+// The side of a ring its area lies on. Every edge is the short geodesic between its ends. A ring
+// none of whose edges spans more than a half turn of longitude bounds on the ellipsoid what it
+// bounds in the plane, on the side its stored orientation gives (kAsStored). An edge spanning
+// more than a half turn crosses the 180-degree meridian: there the stored ring jumps by nearly a
+// full turn, so that in the plane it bounds the band round the rest of the world and its
+// orientation says nothing of the region its short edges bound. Such a ring is laid out without
+// the jumps (each edge the short way round) and its area is the region that layout encloses: on
+// the left of the direction of travel when the layout runs counter-clockwise (kLeft), on the
+// right otherwise (kRight). A layout that comes back a full turn away winds round a pole and
+// encloses nothing in the plane: its area is the smaller of the two regions it bounds
+// (kSmaller). Rings with an edge running a full turn (along a pole or the meridian, as a cap is
+// stored) are read as stored.
+S_Side S_RingSide(const double *ring, int32_t n) {
+  constexpr double kHalfTurn = 3.14159265358979323846, kTurn = 2 * kHalfTurn;
+  // Far above the rounding of a grid longitude turned into radians, far below its resolution.
+  constexpr double kSlack = 1e-13;
+  if (n < 3) return S_Side::kAsStored;
+  bool crosses = false;
+  for (int32_t i = 1; i <= n; ++i) {
+    const double d = std::fabs(ring[2 * (i % n)] - ring[2 * (i - 1)]);
+    if (d >= kTurn - kSlack) return S_Side::kAsStored;
+    if (d > kHalfTurn + kSlack) crosses = true;
+  }
+  if (!crosses) return S_Side::kAsStored;
+  // The layout from the first point, with twice its signed area (positive counter-clockwise).
+  const double y0 = ring[1];
+  double x = 0.0, y = 0.0, twice = 0.0;
+  for (int32_t i = 1; i <= n; ++i) {
+    double d = ring[2 * (i % n)] - ring[2 * (i - 1)];
+    if (d > kHalfTurn) d -= kTurn;
+    if (d < -kHalfTurn) d += kTurn;
+    const double nx = x + d, ny = ring[2 * (i % n) + 1] - y0;
+    twice += x * ny - nx * y;
+    x = nx;
+    y = ny;
+  }
+  if (std::fabs(x) > kHalfTurn) return S_Side::kSmaller;
+  if (twice > 0) return S_Side::kLeft;
+  if (twice < 0) return S_Side::kRight;
+  return S_Side::kAsStored;
+}
+
 bool S_Same(const TqSimpleIntPoint &a, const TqSimpleIntPoint &b) {
   return a.x == b.x && a.y == b.y;
 }
@@ -387,7 +432,18 @@ int TqShapeGetAreaLU(TqShape *shape, const char *unit, double *area) {
       }
       const bool first = k == r.part_starts[part];
       double ring_area = 0.0;
-      status = S_NbGeodeticRingArea(kept, ring, first ? 0 : 1, a, sys.e2, &ring_area);
+      const S_Side side = S_RingSide(ring, kept);
+      if (side == S_Side::kAsStored) {
+        status = S_NbGeodeticRingArea(kept, ring, first ? 0 : 1, a, sys.e2, &ring_area);
+      } else if (side != S_Side::kSmaller) {
+        status = S_NbGeodeticRingArea(kept, ring, side == S_Side::kRight ? 1 : 0, a, sys.e2,
+                                      &ring_area);
+      } else {
+        double other = 0.0;
+        status = S_NbGeodeticRingArea(kept, ring, 0, a, sys.e2, &ring_area);
+        if (status == TQ_OK) status = S_NbGeodeticRingArea(kept, ring, 1, a, sys.e2, &other);
+        if (other < ring_area) ring_area = other;
+      }
       if (status != TQ_OK) return status;
       total += first ? ring_area : -ring_area;
     }
