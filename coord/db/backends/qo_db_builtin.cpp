@@ -493,6 +493,43 @@ int32_t qo_db_builtin_geogtran_superseded_by(int32_t code) {
   return e ? static_cast<const qo_db_builtin_pair *>(e)->b : 0;
 }
 
+int qo_db_builtin_unit_by_text(int32_t type, int32_t rectypes, int32_t low, int32_t high,
+                               const char16_t *text, const char **name) {
+  if (type != QO_TYPE_LINUNIT && type != QO_TYPE_ANGUNIT && type != QO_TYPE_SCALEUNIT &&
+      type != QO_TYPE_AREAUNIT) {
+    return -1;
+  }
+  const qo_db_builtin_obj_data *row = qo_db_builtin_data_find(type);
+  // Without data records every search by code fails.
+  if ((rectypes & QO_DB_REC_DATA) == 0 || !row) return 0;
+  const qo_db_builtin_tbl *t = row->data;
+  if (!t || !t->list || t->count <= 0) return 0;
+  if (entry_size(t) != sizeof(qo_db_builtin_unit)) return -1;
+  const auto *units = static_cast<const qo_db_builtin_unit *>(t->list);
+  // With codes strictly ascending, a search by code finds the one row of each code, so the rows
+  // in the range, in order, are what the searches code by code find.
+  for (int32_t i = 1; i < t->count; i++) {
+    if (units[i].code <= units[i - 1].code) return -1;
+  }
+  for (int32_t i = 0; i < t->count; i++) {
+    const qo_db_builtin_unit &u = units[i];
+    if (u.code < low) continue;
+    if (u.code > high) break;
+    // The texts as obj_copy widens them into a record.
+    qo_uchar disp[QO_DB_NAME_SIZE];
+    qo_uchar plural[QO_DB_NAME_SIZE];
+    widen(disp, qo_db_builtin_text_at(t, u.dispname), QO_DB_NAME_SIZE);
+    widen(plural, qo_db_builtin_text_at(t, u.plural), QO_DB_NAME_SIZE);
+    if ((disp[0] && qo_strcmp_ci_u(text, disp) == 0) ||
+        (plural[0] && qo_strcmp_ci_u(text, plural) == 0)) {
+      const char *found = qo_db_builtin_text_at(t, u.name);
+      *name = found ? found : "";
+      return 1;
+    }
+  }
+  return 0;
+}
+
 int qo_db_builtin_open(qo_database *db, qo_errext *err) {
   qo_err_clear(err);
   if (!db) return -1;

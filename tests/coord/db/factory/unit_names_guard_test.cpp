@@ -2,8 +2,8 @@
 // that the synonym lookup answers for names of every unit kind (synonyms, display names and
 // plurals of the built-in units, their spellings in other cases and with separators, names of
 // other kinds, unknown and non-ASCII names) under several authorities, recorded as one
-// checksum. The same answers are asked with a second database in the list, which makes every
-// search go through the list of databases record by record.
+// checksum. The same answers are asked with a second database in the list, so that they come
+// from searches code by code instead of the built-in unit rows read range by range.
 #include <gtest/gtest.h>
 
 #include <cctype>
@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "coord/core/base/qo_string.h"
+#include "coord/db/backends/qo_db_builtin.h"
 #include "coord/db/factory/qo_factory.h"
+#include "coord/db/factory/qo_factory_internal.h"
 #include "fnv_digest.h"
 
 namespace unit_names_guard_test {
@@ -109,6 +111,10 @@ uint64_t Digest(const std::vector<std::string> &names, int32_t *lookups) {
 TEST(UnitNamesGuard, AnswersUnchanged) {
   qo_factory_init(nullptr, 1);
   const std::vector<std::string> names = Names();
+  // The built-in database alone answers: its unit rows are read range by range.
+  const qo_database *sole = qo_factory_detail::SoleSearchedDatabase();
+  ASSERT_NE(sole, nullptr);
+  EXPECT_EQ(sole->vector, &qo_db_builtin_vector_tbl);
   int32_t lookups = 0;
   const uint64_t alone = Digest(names, &lookups);
   EXPECT_EQ(lookups, 3744);
@@ -119,6 +125,7 @@ TEST(UnitNamesGuard, AnswersUnchanged) {
   ASSERT_EQ(qo_database_name_parse(&spec, "builtin(authname=GUARD)", 0, 0, 0), 0);
   const int32_t second = qo_database_open(&spec, nullptr);
   ASSERT_GT(second, 0);
+  EXPECT_EQ(qo_factory_detail::SoleSearchedDatabase(), nullptr);
   int32_t again = 0;
   EXPECT_EQ(Digest(names, &again), alone);
   qo_database_close(second);
