@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "coord/core/base/qo_string.h"
 #include "coord/text/wkt/qo_wkt.h"
 #include "fnv_digest.h"
 #include "splitmix_rng.h"
@@ -79,6 +80,34 @@ TEST(WktKeywordGuard, TokenSetsUnchanged) {
   }
   EXPECT_EQ(found, 1210);
   EXPECT_EQ(fnv.h, 13322152181485062397u);
+}
+
+// The tokenizer's search answers the very place the engine's case- and separator-blind search
+// does: texts and needles of the same pieces, needles beginning with a separator, longer than
+// the text, empty or null.
+TEST(WktKeywordGuard, SearchAsTheEngines) {
+  test_rng::SplitMix rng{7};
+  constexpr int kPieceCount = sizeof kPieces / sizeof kPieces[0];
+  auto piece = [&] { return std::string(kPieces[static_cast<int>(rng.Next() * kPieceCount)]); };
+  int32_t hits = 0;
+  for (int n = 0; n < 20000; n++) {
+    std::string text, needle;
+    const int pieces = static_cast<int>(rng.Next() * 12);
+    for (int k = 0; k < pieces; k++) text += piece();
+    needle = piece();
+    if (n % 3 == 0) needle += piece();
+    if (n % 7 == 0) needle = text.substr(static_cast<size_t>(rng.Next() * (text.size() + 1)));
+    const char *found = qo_wkt_frame::find_ci(text.c_str(), needle.c_str());
+    EXPECT_EQ(found, qo_strstr_ci(text.c_str(), needle.c_str())) << text << " / " << needle;
+    hits += found != nullptr;
+  }
+  EXPECT_GT(hits, 4000);
+  EXPECT_LT(hits, 16000);
+  EXPECT_EQ(qo_wkt_frame::find_ci(nullptr, "v"), nullptr);
+  EXPECT_EQ(qo_wkt_frame::find_ci("", "v"), nullptr);
+  const char *text = "VERTCS";
+  EXPECT_EQ(qo_wkt_frame::find_ci(text, ""), text);
+  EXPECT_EQ(qo_wkt_frame::find_ci(text, nullptr), text);
 }
 
 }  // namespace
