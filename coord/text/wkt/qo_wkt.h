@@ -164,8 +164,8 @@ constexpr size_t head_name_max(size_t size) {
 char *write_head(char *buf, size_t size, const char *keyword, const char *name, bool double_quotes);
 
 // What qo_strstr_ci answers (the first place in text where needle begins, case and separators
-// ignored), found the same way with the needle's first character told by a table made once per
-// call instead of a case conversion per character of the text.
+// ignored), found the same way with the needle's first character told by a table of the byte
+// values met, each converted to lower case once per call.
 const char *find_ci(const char *text, const char *needle);
 
 // Sets the tokenizer's message: severity, number and text (the number's own text when null).

@@ -168,10 +168,14 @@ const char *find_ci(const char *text, const char *needle) {
   // stops once fewer significant characters are left than the needle has; no place there could
   // match.)
   const int first = std::tolower(static_cast<unsigned char>(needle[0]));
-  bool starts[256];
-  for (int c = 0; c < 256; ++c) starts[c] = std::tolower(c) == first;
-  for (const char *p = text; *p != '\0'; ++p)
-    if (starts[static_cast<unsigned char>(*p)] && qo_strncmp_ci2(p, needle) == 0) return p;
+  // Per byte value: -1 not yet known, else whether its lower case is the first character's.
+  signed char starts[256];
+  std::memset(starts, -1, sizeof starts);
+  for (const char *p = text; *p != '\0'; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (starts[c] < 0) starts[c] = std::tolower(c) == first ? 1 : 0;
+    if (starts[c] != 0 && qo_strncmp_ci2(p, needle) == 0) return p;
+  }
   return nullptr;
 }
 
