@@ -43,6 +43,15 @@ struct ColumnCache {
   bool registered[QRV_CACHE_CAPACITY]; /* a row of qrv.st_geometry_columns */
 };
 ColumnCache c_geometry_column;
+/* Entries from this one on have not been written since the cache was last
+ * emptied and are still clear: emptying clears only those before it, so that
+ * a session's first lookup does not write (and fault in) the whole cache. */
+int g_column_written = 0;
+
+/* Notes that entry index has been written. */
+void S_mark_written(int index) {
+  if (index >= g_column_written) g_column_written = index + 1;
+}
 
 /* Bounded copy that always terminates; the fields are fixed-size. */
 template <size_t N>
@@ -90,6 +99,7 @@ void S_add_column(const char *index_name, Oid index, int key_srid, const Geometr
   if (row == nullptr) return;
   if (c_geometry_column.count >= QRV_CACHE_CAPACITY) init_cache_geometry_column();
   const int i = c_geometry_column.count++;
+  S_mark_written(i);
   copy_to_cache_geometry_column(i, row);
   S_copy_name(c_geometry_column.entries[i].index_name, index_name);
   c_geometry_column.key_srid[i] = key_srid;
@@ -501,13 +511,21 @@ double get_envelope_distance_from_boundary(const ST_ENVELOPE *a, const ST_ENVELO
 /* ---- Registered-column cache ------------------------------------------- */
 
 void init_cache_geometry_column(void) {
-  memset(&c_geometry_column, 0, sizeof c_geometry_column);
+  const size_t n = static_cast<size_t>(g_column_written);
+  c_geometry_column.count = 0;
+  c_geometry_column.start_time = 0;
+  memset(c_geometry_column.entries, 0, sizeof c_geometry_column.entries[0] * n);
+  memset(c_geometry_column.key_srid, 0, sizeof c_geometry_column.key_srid[0] * n);
+  memset(c_geometry_column.key_index, 0, sizeof c_geometry_column.key_index[0] * n);
+  memset(c_geometry_column.registered, 0, sizeof c_geometry_column.registered[0] * n);
+  g_column_written = 0;
   g_srid_admitted.valid = false;
   c_geometry_column.start_time = QrvCacheClock();
 }
 
 void copy_to_cache_geometry_column(int index, const GeometryColumnRow *row) {
   if (index < 0 || index >= QRV_CACHE_CAPACITY || row == nullptr) return;
+  S_mark_written(index);
   S_copy_row(&c_geometry_column.entries[index], row);
 }
 

@@ -1,6 +1,7 @@
 /* The built-in database back-end: read-only answers from the compiled-in definition tables.
  * Searches are binary searches over the sorted tables (a few kinds scan), and what is found is
  * copied into the caller's search record in the record kind's layout. */
+#include <cctype>
 #include <cstring>
 
 #include "coord/core/model/qo_methlist.h"
@@ -93,17 +94,74 @@ bool no_authority(const char *a) {
   return !a || !*a;
 }
 
-// Synonym name (kind 4): an entry without authority answers any key authority.
-int by_synonym(const void *key, const void *entry) {
-  const auto *k = static_cast<const SynonymKey *>(key);
-  const auto *e = static_cast<const qo_synonym_entry *>(entry);
-  const int c = qo_strcmp_ci(k->name, e->synonym);
-  if (c) return c;
-  if (std::strcmp(k->authority, "*") == 0) return 0;
-  if (std::strcmp(k->authority, "!") == 0 && no_authority(e->authority)) return 0;
-  const int a = qo_strcmp_ci(k->authority, e->authority);
-  if (a == 0 || no_authority(e->authority)) return 0;
-  return a;
+// A synonym key's name as qo_strcmp_ci reads it: its significant characters (separators
+// skipped) in lower case, so that each comparison of a search folds the key's side only once.
+struct FoldedName {
+  unsigned folded[QO_DB_NAME_SIZE];
+  int count;
+  unsigned end;  // the lower case of the terminator, as the comparison takes it
+};
+
+// The separators qo_strcmp_ci skips and its case folding.
+bool ci_separator(unsigned c) {
+  return std::isspace(static_cast<int>(c)) != 0 || c == '(' || c == ')' || c == '-' || c == '/' ||
+         c == '\\' || c == '_';
+}
+unsigned ci_lower(unsigned c) {
+  return static_cast<unsigned>(std::tolower(static_cast<int>(c & 0xFF)));
+}
+
+void fold_name(const char *name, FoldedName *out) {
+  out->count = 0;
+  for (const char *p = name; *p && out->count < QO_DB_NAME_SIZE; p++) {
+    const unsigned c = static_cast<unsigned char>(*p);
+    if (!ci_separator(c)) out->folded[out->count++] = ci_lower(c);
+  }
+  out->end = ci_lower(0);
+}
+
+// qo_strcmp_ci(name, text) for the folded name: the same steps, the same difference.
+int compare_folded(const FoldedName &name, const char *text) {
+  if (!text) text = "";
+  for (int i = 0;; i++) {
+    const bool name_ended = i >= name.count;
+    const unsigned a = name_ended ? name.end : name.folded[i];
+    while (*text && ci_separator(static_cast<unsigned char>(*text))) text++;
+    const unsigned b = ci_lower(static_cast<unsigned char>(*text));
+    if (a != b || name_ended || !*text) return static_cast<int>(a) - static_cast<int>(b);
+    text++;
+  }
+}
+
+// Synonym name (kind 4): the entry whose synonym equals the key's name under qo_strcmp_ci, an
+// entry without authority answering any key authority ("*": any entry, "!": entries without
+// one). The key's name is folded once for the whole search; the halving is qo_search's (the C
+// library's), so that among entries equal to the key the same one is met first.
+const void *synonym_lookup(const qo_db_builtin_tbl *t, const SynonymKey &key) {
+  if (!t || !t->list || t->count <= 0) return nullptr;
+  FoldedName name;
+  fold_name(key.name, &name);
+  const bool any = std::strcmp(key.authority, "*") == 0;
+  const bool none = std::strcmp(key.authority, "!") == 0;
+  const auto *list = static_cast<const qo_synonym_entry *>(t->list);
+  size_t lo = 0, hi = static_cast<size_t>(t->count);
+  while (lo < hi) {
+    const size_t mid = (lo + hi) / 2;
+    const qo_synonym_entry &e = list[mid];
+    int c = compare_folded(name, e.synonym);
+    if (c == 0 && !any && !(none && no_authority(e.authority))) {
+      const int a = qo_strcmp_ci(key.authority, e.authority);
+      c = a == 0 || no_authority(e.authority) ? 0 : a;
+    }
+    if (c < 0) {
+      hi = mid;
+    } else if (c > 0) {
+      lo = mid + 1;
+    } else {
+      return &e;
+    }
+  }
+  return nullptr;
 }
 
 // Actual name (kind 5): authorities must agree; "*", "!" and "" match an entry without one.
@@ -493,6 +551,43 @@ int32_t qo_db_builtin_geogtran_superseded_by(int32_t code) {
   return e ? static_cast<const qo_db_builtin_pair *>(e)->b : 0;
 }
 
+int qo_db_builtin_unit_by_text(int32_t type, int32_t rectypes, int32_t low, int32_t high,
+                               const char16_t *text, const char **name) {
+  if (type != QO_TYPE_LINUNIT && type != QO_TYPE_ANGUNIT && type != QO_TYPE_SCALEUNIT &&
+      type != QO_TYPE_AREAUNIT) {
+    return -1;
+  }
+  const qo_db_builtin_obj_data *row = qo_db_builtin_data_find(type);
+  // Without data records every search by code fails.
+  if ((rectypes & QO_DB_REC_DATA) == 0 || !row) return 0;
+  const qo_db_builtin_tbl *t = row->data;
+  if (!t || !t->list || t->count <= 0) return 0;
+  if (entry_size(t) != sizeof(qo_db_builtin_unit)) return -1;
+  const auto *units = static_cast<const qo_db_builtin_unit *>(t->list);
+  // With codes strictly ascending, a search by code finds the one row of each code, so the rows
+  // in the range, in order, are what the searches code by code find.
+  for (int32_t i = 1; i < t->count; i++) {
+    if (units[i].code <= units[i - 1].code) return -1;
+  }
+  for (int32_t i = 0; i < t->count; i++) {
+    const qo_db_builtin_unit &u = units[i];
+    if (u.code < low) continue;
+    if (u.code > high) break;
+    // The texts as obj_copy widens them into a record.
+    qo_uchar disp[QO_DB_NAME_SIZE];
+    qo_uchar plural[QO_DB_NAME_SIZE];
+    widen(disp, qo_db_builtin_text_at(t, u.dispname), QO_DB_NAME_SIZE);
+    widen(plural, qo_db_builtin_text_at(t, u.plural), QO_DB_NAME_SIZE);
+    if ((disp[0] && qo_strcmp_ci_u(text, disp) == 0) ||
+        (plural[0] && qo_strcmp_ci_u(text, plural) == 0)) {
+      const char *found = qo_db_builtin_text_at(t, u.name);
+      *name = found ? found : "";
+      return 1;
+    }
+  }
+  return 0;
+}
+
 int qo_db_builtin_open(qo_database *db, qo_errext *err) {
   qo_err_clear(err);
   if (!db) return -1;
@@ -606,7 +701,7 @@ int qo_db_builtin_search(qo_database *db, int32_t type, int32_t rectype, const v
       SynonymKey k{};  // the key may be shorter than its two fields: copy up to the terminators
       copy_text(k.name, static_cast<const char *>(key), sizeof k.name);
       copy_text(k.authority, static_cast<const char *>(key) + QO_DB_NAME_SIZE, sizeof k.authority);
-      if (kind == QO_DB_SEARCH_SYNONYM) found = lookup(t, &k, true, by_synonym);
+      if (kind == QO_DB_SEARCH_SYNONYM) found = synonym_lookup(t, k);
       if (kind == QO_DB_SEARCH_ACTUAL) found = lookup(t, &k, false, by_actual);
       break;
     }

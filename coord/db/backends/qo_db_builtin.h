@@ -183,6 +183,15 @@ STGEOM_EXPORT int32_t qo_db_builtin_geogtran_superseded_by(int32_t code);
 /* The row of an object type, or null. */
 STGEOM_EXPORT const qo_db_builtin_obj_data *qo_db_builtin_data_find(int32_t type);
 
+/* Of the units of type (linear, angular, scale or area) with codes from low to high, taken in
+ * code order, the first whose display name or plural, as a data record of a built-in database
+ * with the record types rectypes holds it, equals text under qo_strcmp_ci_u: 1 with *name its
+ * name (what such a record holds), 0 when none does. -1 when the answer is left to searches code
+ * by code (another type, or a table not in ascending order of codes). */
+STGEOM_EXPORT int qo_db_builtin_unit_by_text(int32_t type, int32_t rectypes, int32_t low,
+                                             int32_t high, const char16_t *text,
+                                             const char **name);
+
 STGEOM_EXTERN_C_END
 
 #endif

@@ -144,6 +144,19 @@ DbNode *ListHead() {
   return g_head;
 }
 
+const qo_database *SoleSearchedDatabase() {
+  qo_database_init(nullptr, 0, 0);
+  const qo_database *sole = nullptr;
+  for (DbNode *n = g_head; n; n = n->next) {
+    const qo_database *db = n->db;
+    // As qo_database_search_internal chooses the databases it asks.
+    if (!db->enabled || (db->mode & QO_DB_MODE_TEMP) || !db->vector->search) continue;
+    if (sole) return nullptr;
+    sole = db;
+  }
+  return sole;
+}
+
 }  // namespace qo_factory_detail
 
 extern "C" {

@@ -10,6 +10,7 @@
 
 #include "coord/core/model/qo_format.h"
 #include "coord/core/model/qo_unit.h"
+#include "coord/db/backends/qo_db_builtin.h"
 #include "coord/db/factory/qo_factory_internal.h"
 
 using namespace qo_factory_detail;
@@ -67,10 +68,28 @@ const char *SynonymLookup(int32_t type, const char *name, const char *authority,
     qo_str_utf8_to_uni(uname, name, QO_DB_NAME_SIZE);
     const qo_coderange_tbl *t = qo_factory_coderanges_tbl(type);
     const int32_t n = qo_factory_coderanges_cnt(t);
+    // When the built-in database alone answers searches, its unit rows in each range are read
+    // in place of a search per code of the range (same rows, same order, same texts).
+    const qo_database *sole = SoleSearchedDatabase();
+    const bool builtin_alone = sole && sole->vector == &qo_db_builtin_vector_tbl;
     for (int32_t i = 0; i < n; i++) {
       qo_coderange tmp;
       const qo_coderange *r = qo_factory_coderanges_entry_by_index(t, &tmp, i);
       if (!r || qo_strcmp_ci(r->auth_name, "INTERNAL") == 0) continue;
+      if (builtin_alone) {
+        const char *found = nullptr;
+        const int rc =
+            qo_db_builtin_unit_by_text(type, sole->rectypes, r->low, r->high, uname, &found);
+        if (rc == 0) continue;
+        if (rc > 0) {
+          // As a record holds the name, then as it is copied from the record.
+          char held[QO_DB_NAME_SIZE];
+          qo_strncpy(held, found, QO_DB_NAME_SIZE);
+          qo_strncpy(buf, held, QO_DB_NAME_SIZE);
+          if (orig) qo_strncpy(orig, name, QO_DB_NAME_SIZE);
+          return buf;
+        }
+      }
       for (int32_t code = r->low; code <= r->high; code++) {
         if (qo_database_search(0, nullptr, type, QO_DB_REC_DATA, &code, QO_DB_SEARCH_CODE,
                                rec.get()) != 0) {

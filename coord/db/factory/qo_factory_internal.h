@@ -20,6 +20,10 @@ struct DbNode {
 };
 DbNode *ListHead();
 
+// The one database that a search of every database (no id, no language, no temporary ones)
+// asks, when exactly one would be asked; null when none or several would be.
+const qo_database *SoleSearchedDatabase();
+
 // Bounded copy into a fixed field (always terminated).
 template <size_t N>
 void Copy(char (&dst)[N], const char *src) {

@@ -163,6 +163,11 @@ constexpr size_t head_name_max(size_t size) {
 }
 char *write_head(char *buf, size_t size, const char *keyword, const char *name, bool double_quotes);
 
+// What qo_strstr_ci answers (the first place in text where needle begins, case and separators
+// ignored), found the same way with the needle's first character told by a table of the byte
+// values met, each converted to lower case once per call.
+const char *find_ci(const char *text, const char *needle);
+
 // Sets the tokenizer's message: severity, number and text (the number's own text when null).
 // Answers -1.
 int32_t token_msg(qo_wkt_tokens *t, int32_t severity, int32_t code, const char *text);

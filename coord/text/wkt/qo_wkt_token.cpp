@@ -3,6 +3,7 @@
  * nesting depths. What the dialects do differently is a TokenDialect; the WKT (version 1) entry
  * point is here, the WKT2 one beside the other WKT2 token searches. It reads no object; the
  * per-type readers walk the token set it fills. */
+#include <cctype>
 #include <cstdio>
 #include <cstring>
 
@@ -43,7 +44,7 @@ const char *find_element(const char *text, const char *const *keywords,
   while (*pos != '\0') {
     const char *hit = nullptr;
     for (const char *const *k = keywords; *k != nullptr && hit == nullptr; ++k)
-      if (!dialect.skip_empty_keywords || (*k)[0] != '\0') hit = qo_strstr_ci(pos, *k);
+      if (!dialect.skip_empty_keywords || (*k)[0] != '\0') hit = qo_wkt_frame::find_ci(pos, *k);
     if (hit == nullptr) return nullptr;
     const char *q = hit;
     while (is_letter(*q) || is_blank(*q) || *q == '_' || *q == '-') ++q;
@@ -158,6 +159,25 @@ int32_t normalise(qo_wkt_tokens *t, const char *s, const TokenDialect &dialect) 
 }  // namespace
 
 namespace qo_wkt_frame {
+
+const char *find_ci(const char *text, const char *needle) {
+  if (text == nullptr || text[0] == '\0') return nullptr;
+  if (needle == nullptr || needle[0] == '\0') return text;
+  // A place is tried where the character's lower case is the needle's first character's, and
+  // the needle is found there when all its significant characters follow. (qo_strstr_ci also
+  // stops once fewer significant characters are left than the needle has; no place there could
+  // match.)
+  const int first = std::tolower(static_cast<unsigned char>(needle[0]));
+  // Per byte value: -1 not yet known, else whether its lower case is the first character's.
+  signed char starts[256];
+  std::memset(starts, -1, sizeof starts);
+  for (const char *p = text; *p != '\0'; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (starts[c] < 0) starts[c] = std::tolower(c) == first ? 1 : 0;
+    if (starts[c] != 0 && qo_strncmp_ci2(p, needle) == 0) return p;
+  }
+  return nullptr;
+}
 
 int32_t str_to_tokens(qo_wkt_tokens *tokens, const char *text, const char *const *keywords,
                       const TokenDialect &dialect) {

@@ -16,7 +16,7 @@ bool empty(const char *text) {
 }
 
 bool contains(const char *text, const char *word) {
-  return qo_strstr_ci(text, word) != nullptr;
+  return qo_wkt_frame::find_ci(text, word) != nullptr;
 }
 
 // The type bit of a live object, or 0.

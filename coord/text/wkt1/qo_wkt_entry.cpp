@@ -79,9 +79,9 @@ qo_struct_t *qo_wkt_str_to_object_no_type(const char *text, const char *auth, qo
   for (const Guess &g : kGuesses) {
     bool match;
     if (g.prefix == nullptr) {
-      const bool horizontal =
-          qo_strstr_ci(start, "projcs") != nullptr || qo_strstr_ci(start, "geogcs") != nullptr;
-      match = horizontal && qo_strstr_ci(start, "vertcs") != nullptr;
+      const bool horizontal = qo_wkt_frame::find_ci(start, "projcs") != nullptr ||
+                              qo_wkt_frame::find_ci(start, "geogcs") != nullptr;
+      match = horizontal && qo_wkt_frame::find_ci(start, "vertcs") != nullptr;
     } else {
       match = qo_strncmp_ci2(start, g.prefix) == 0;
     }

@@ -190,7 +190,8 @@ qo_struct_t *qo_wkt_hvcoordsys_from_tokens(const qo_wkt_tokens *tokens, const ch
 
 qo_struct_t *qo_wkt_hvcoordsys_from_str(const char *text, const char *auth, qo_errext *err) {
   if (text == nullptr || text[0] == '\0') return nullptr;
-  if (qo_strstr_ci(text, "hvcoordsys") != nullptr || qo_strstr_ci(text, "COMPD_CS") != nullptr) {
+  if (qo_wkt_frame::find_ci(text, "hvcoordsys") != nullptr ||
+      qo_wkt_frame::find_ci(text, "COMPD_CS") != nullptr) {
     qo_struct_t *hv = read_str(text, auth, err, "hvcoordsys", "COMPD_CS", "hvcoordsys",
                                qo_wkt_hvcoordsys_from_tokens);
     stamp_read(hv);
@@ -198,14 +199,14 @@ qo_struct_t *qo_wkt_hvcoordsys_from_str(const char *text, const char *auth, qo_e
   }
   // A horizontal and a vertical system side by side make an unnamed compound system.
   Part coordsys, vertcs;
-  if (const char *at = qo_strstr_ci(text, "projcs")) {
+  if (const char *at = qo_wkt_frame::find_ci(text, "projcs")) {
     coordsys.obj = qo_wkt_projcs_from_str(at, auth, err);
     if (coordsys.obj == nullptr) return nullptr;
-  } else if (const char *at = qo_strstr_ci(text, "geogcs")) {
+  } else if (const char *at = qo_wkt_frame::find_ci(text, "geogcs")) {
     coordsys.obj = qo_wkt_geogcs_from_str(at, auth, err);
     if (coordsys.obj == nullptr) return nullptr;
   }
-  if (const char *at = qo_strstr_ci(text, "vertcs")) {
+  if (const char *at = qo_wkt_frame::find_ci(text, "vertcs")) {
     vertcs.obj = qo_wkt_vertcs_from_str(at, auth, err);
     if (vertcs.obj == nullptr) return nullptr;
   }

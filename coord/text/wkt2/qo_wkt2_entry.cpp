@@ -220,7 +220,7 @@ bool text_empty(const char *text) {
 }
 
 bool text_contains(const char *text, const char *word) {
-  return qo_strstr_ci(text, word) != nullptr;
+  return qo_wkt_frame::find_ci(text, word) != nullptr;
 }
 
 const qo_parmlist_entry *parameter_row(const char *name, int32_t type,

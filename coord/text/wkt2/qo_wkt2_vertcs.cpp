@@ -351,7 +351,7 @@ qo_struct_t *qo_wkt2_hvcoordsys_from_tokens(const qo_wkt_tokens *tokens, const c
 
 qo_struct_t *qo_wkt2_hvcoordsys_from_str(const char *text, const char *auth, qo_errext *err) {
   if (text == nullptr || text[0] == '\0') return nullptr;
-  if (qo_strstr_ci(text, "compoundcrs") != nullptr) {
+  if (qo_wkt_frame::find_ci(text, "compoundcrs") != nullptr) {
     // The compound reader leaves the tokenizer's messages unreported.
     auto *tokens = static_cast<qo_wkt_tokens *>(qo_memalloc(sizeof(qo_wkt_tokens)));
     if (tokens == nullptr) {
@@ -369,11 +369,11 @@ qo_struct_t *qo_wkt2_hvcoordsys_from_str(const char *text, const char *auth, qo_
   // Like every reader, this one starts with a clear record, also when it finds no system to read.
   qo_err_clear(err);
   Part coordsys, vertcs;
-  if (const char *at = qo_strstr_ci(text, "projcrs"))
+  if (const char *at = qo_wkt_frame::find_ci(text, "projcrs"))
     coordsys.reset(qo_wkt2_projcs_from_str(at, auth, err));
-  else if (const char *at = qo_strstr_ci(text, "geogcrs"))
+  else if (const char *at = qo_wkt_frame::find_ci(text, "geogcrs"))
     coordsys.reset(qo_wkt2_geogcs_from_str(at, auth, err));
-  if (const char *at = qo_strstr_ci(text, "vertcrs"))
+  if (const char *at = qo_wkt_frame::find_ci(text, "vertcrs"))
     vertcs.reset(qo_wkt2_vertcs_from_str(at, auth, err));
   if (!coordsys && !vertcs) {
     fail(err, kMsgNoCoordsysNorVertcs, "hvcoordsys", nullptr);

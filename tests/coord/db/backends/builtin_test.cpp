@@ -546,6 +546,74 @@ TEST_F(Builtin, CountsAndIndexFollowTheTablesAndTheMask) {
   EXPECT_EQ(find_code(QO_TYPE_GEOGCS, INT32_MAX), -1);
 }
 
+// A unit found by its display name or plural over a range of codes answers what searching the
+// range code by code finds first: ranges cut at, before and after the units' codes, texts of
+// each unit in other cases, and the kinds the reading leaves to the searches.
+TEST_F(Builtin, UnitByTextAsTheSearchesCodeByCode) {
+  // The first unit of the range whose record's display name or plural equals text, or "".
+  auto by_codes = [this](int32_t type, int32_t low, int32_t high, const qo_uchar *text) {
+    for (int32_t code = low; code <= high; code++) {
+      if (find_code(type, code) != 0) continue;
+      const qo_db_data_unit &u = rec_->data.unit;
+      if ((u.dispname[0] && qo_strcmp_ci_u(text, u.dispname) == 0) ||
+          (u.plural[0] && qo_strcmp_ci_u(text, u.plural) == 0))
+        return std::string(rec_->name);
+    }
+    return std::string();
+  };
+  int32_t checked = 0, found = 0;
+  for (int32_t type : {QO_TYPE_LINUNIT, QO_TYPE_ANGUNIT, QO_TYPE_SCALEUNIT, QO_TYPE_AREAUNIT}) {
+    const int32_t count = qo_db_builtin_count(db_.get(), type, QO_DB_REC_DATA);
+    // Area units have no rows of their own: nothing is found, as no search by code finds one.
+    ASSERT_EQ(count == 0, type == QO_TYPE_AREAUNIT);
+    if (count == 0) {
+      const qo_uchar text[] = {'s', 'q', 'u', 'a', 'r', 'e', ' ', 'm', 'e', 't', 'r', 'e', 0};
+      const char *name = nullptr;
+      EXPECT_EQ(qo_db_builtin_unit_by_text(type, db_->rectypes, 0, 99999, text, &name), 0);
+      EXPECT_EQ(by_codes(type, 9000, 9999, text), "");
+      continue;
+    }
+    std::vector<std::pair<int32_t, std::vector<qo_uchar>>> units;
+    for (int32_t i = 0; i < count; i++) {
+      ASSERT_EQ(qo_db_builtin_index(db_.get(), type, QO_DB_REC_DATA, i, rec_.get()), 0);
+      const qo_db_data_unit &u = rec_->data.unit;
+      for (const qo_uchar *t : {u.dispname, u.plural}) {
+        std::vector<qo_uchar> text(t, t + QO_DB_NAME_SIZE);
+        // Every other text in upper case, as the comparison ignores case.
+        if (i % 2)
+          for (qo_uchar &c : text)
+            if (c < 128) c = static_cast<qo_uchar>(std::toupper(c));
+        units.emplace_back(u.code, text);
+      }
+    }
+    for (size_t k = 0; k < units.size(); k++) {
+      const int32_t code = units[k].first;
+      const qo_uchar *text = units[k].second.data();
+      const int32_t ranges[][2] = {{code, code},         {code - 1, code},  {code + 1, code + 40},
+                                   {code - 40, code - 1}, {code - 400, code + 400}};
+      for (const auto &r : ranges) {
+        const char *name = nullptr;
+        const int rc =
+            qo_db_builtin_unit_by_text(type, db_->rectypes, r[0], r[1], text, &name);
+        ASSERT_GE(rc, 0);
+        const std::string expected = by_codes(type, r[0], r[1], text);
+        EXPECT_EQ(rc == 1 ? std::string(name) : std::string(), expected)
+            << type << " " << r[0] << ".." << r[1];
+        ++checked;
+        found += rc;
+      }
+    }
+  }
+  EXPECT_GT(checked, 500);
+  EXPECT_GT(found, checked / 4);
+  // No data records: no search finds a unit. Other kinds are left to the searches.
+  const qo_uchar metre[] = {'m', 'e', 't', 'r', 'e', 0};
+  const char *name = nullptr;
+  EXPECT_EQ(qo_db_builtin_unit_by_text(QO_TYPE_LINUNIT, QO_DB_REC_SYNONYM, 0, 99999, metre, &name),
+            0);
+  EXPECT_EQ(qo_db_builtin_unit_by_text(QO_TYPE_GEOGCS, db_->rectypes, 0, 99999, metre, &name), -1);
+}
+
 }  // namespace
 
 }  // namespace builtin_test
