@@ -557,7 +557,7 @@ int Get_Spatial_Ref(int32_t srid, SpatialRefRow *row) {
                              "reference has this srid in the catalogue qrv.st_spatial_references",
                              srid),
              errhint("When %d is an EPSG code, SELECT ST_get_spatialref_id('%d') adds its "
-                     "coordinate system under that srid.",
+                     "coordinate system to the catalogue and returns the srid to use for it.",
                      srid, srid)));
   return 0;
 }
