@@ -268,9 +268,10 @@ inline bool S_point_allowed(int64_t x, int64_t y, int64_t i, int64_t n, bool sep
 // sums need no overflow test: the last point lies on the grid or is a separator, and a form of
 // eight bytes holds less than 2^55. False when a point may not stand; the caller refuses a
 // pair that ran past the end of the bytes.
-__attribute__((always_inline)) inline bool S_read_pairs_fast(const uint8_t **at, const uint8_t *stop, TqSimpleIntPoint *points,
-                              int64_t *i, int64_t n, bool separators_allowed, int64_t *x,
-                              int64_t *y) {
+[[gnu::always_inline]] inline bool S_read_pairs_fast(const uint8_t **at, const uint8_t *stop,
+                                                     TqSimpleIntPoint *points, int64_t *i,
+                                                     int64_t n, bool separators_allowed, int64_t *x,
+                                                     int64_t *y) {
   const uint8_t *c = *at;
   int64_t k = *i, px = *x, py = *y;
   while (k < n && c < stop) {
@@ -286,7 +287,7 @@ __attribute__((always_inline)) inline bool S_read_pairs_fast(const uint8_t **at,
       g -= (g >> 1) & 0x3f803f803f803f80ull;  // the odd bytes' groups down one bit
       g = ((g & 0x3fff00003fff0000ull) >> 2) | (g & 0x00003fff00003fffull);
       g = ((g & 0x0fffffff00000000ull) >> 4) | (g & 0x000000000fffffffull);
-      const int first_stop = __builtin_ctzll(stops);  // 8 * length - 1
+      const int first_stop = __builtin_ctzll(stops);     // 8 * length - 1
       const int split = first_stop - (first_stop >> 3);  // 7 * length
       dx = S_group_value(g & ((uint64_t{1} << split) - 1));
       dy = S_group_value(g >> split);
@@ -312,10 +313,11 @@ __attribute__((always_inline)) inline bool S_read_pairs_fast(const uint8_t **at,
 }
 
 // Reads n x/y pairs of differences into absolute points. A separator may stand only between
-// two parts of a line or area; every other point must lie on the grid. Pairs are read a word a
-// value while sixteen bytes lie ahead; the last ones from a zero-padded copy of the bytes left
-// (a value that runs past the end then stops in the padding and is refused); a value longer
-// than eight bytes, or the bytes of an unbounded reader, take the general reader.
+// two parts of a line or area; every other point must lie on the grid. While sixteen bytes lie
+// ahead a pair is read from one word (both forms when they end within it) or two; the last
+// pairs from a zero-padded copy of the bytes left (a form that runs past the end then stops in
+// the padding and is refused); a form longer than eight bytes, or the bytes of an unbounded
+// reader, take the general reader.
 bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
   // A local reader: its position stays in a register instead of going through memory between
   // the values, whose reading is one chain of dependent steps.
@@ -326,8 +328,8 @@ bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int enti
   if (std::endian::native == std::endian::little && r.end != nullptr && n > 0) {
     constexpr int64_t kPairRoom = 16;  // two values of at most eight bytes
     if (r.end - r.cursor >= kPairRoom &&
-        !S_read_pairs_fast(&r.cursor, r.end - kPairRoom + 1, points, &i, n, separators_allowed,
-                           &x, &y))
+        !S_read_pairs_fast(&r.cursor, r.end - kPairRoom + 1, points, &i, n, separators_allowed, &x,
+                           &y))
       return false;
     const int64_t left = r.end - r.cursor;
     if (i < n && left > 0 && left < kPairRoom) {

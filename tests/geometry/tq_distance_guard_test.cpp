@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "geometry/tq_distance.h"
+#include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_stage.h"
 #include "tests/fnv_digest.h"
 #include "tests/shape/relate/tqs_shape_maker.h"
@@ -29,7 +30,9 @@ struct Rng {
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebull;
     return z ^ (z >> 31);
   }
-  int64_t Below(int64_t n) { return n <= 0 ? 0 : static_cast<int64_t>(Next() % static_cast<uint64_t>(n)); }
+  int64_t Below(int64_t n) {
+    return n <= 0 ? 0 : static_cast<int64_t>(Next() % static_cast<uint64_t>(n));
+  }
 };
 
 constexpr int64_t kGridMax = int64_t{1} << 53;
@@ -91,9 +94,12 @@ TEST(DistanceGuard, LinesAgainstPointsLinesAndAreas) {
   for (int round = 0; round < 6000; ++round) {
     // Small steps near the origin, large ones, and coordinates near the grid's far edge.
     const int scale = static_cast<int>(rng.Below(3));
-    const int64_t step = scale == 0 ? 1 + rng.Below(50) : scale == 1 ? 1 + rng.Below(5000000) : 1 + rng.Below(1 << 20);
-    const TqSimpleIntPoint origin = scale == 2 ? TqSimpleIntPoint{kGridMax - (int64_t{1} << 30), kGridMax - (int64_t{1} << 30)}
-                                               : TqSimpleIntPoint{rng.Below(1000000), rng.Below(1000000)};
+    const int64_t step = scale == 0   ? 1 + rng.Below(50)
+                         : scale == 1 ? 1 + rng.Below(5000000)
+                                      : 1 + rng.Below(1 << 20);
+    const TqSimpleIntPoint origin =
+        scale == 2 ? TqSimpleIntPoint{kGridMax - (int64_t{1} << 30), kGridMax - (int64_t{1} << 30)}
+                   : TqSimpleIntPoint{rng.Below(1000000), rng.Below(1000000)};
     const std::vector<TqSimpleIntPoint> pts = MakeLine(rng, origin, step);
     const bool multi = pts.size() > 2 && [&] {
       for (const auto &p : pts)
@@ -126,13 +132,17 @@ TEST(DistanceGuard, LinesAgainstPointsLinesAndAreas) {
       }
     }
     // Another line nearby, and a square area around a point of the first line.
-    auto other = MakeShape(TQ_ENTITY_LINE, MakeLine(rng, {origin.x + rng.Below(step * 8), origin.y}, step));
+    auto other =
+        MakeShape(TQ_ENTITY_LINE, MakeLine(rng, {origin.x + rng.Below(step * 8), origin.y}, step));
     status = TqsProximity(line.get(), other.get(), &d, 0);
     pairs.Answer(status, d);
     const TqSimpleIntPoint c = pts[0];
     const int64_t r = 1 + rng.Below(step * 2);
-    auto area = MakeShape(TQ_ENTITY_AREA, {{c.x - r, c.y - r}, {c.x + r, c.y - r}, {c.x + r, c.y + r},
-                                           {c.x - r, c.y + r}, {c.x - r, c.y - r}});
+    auto area = MakeShape(TQ_ENTITY_AREA, {{c.x - r, c.y - r},
+                                           {c.x + r, c.y - r},
+                                           {c.x + r, c.y + r},
+                                           {c.x - r, c.y + r},
+                                           {c.x - r, c.y - r}});
     status = TqsProximity(area.get(), other.get(), &d, static_cast<int>(round % 2));
     pairs.Answer(status, d);
   }

@@ -369,8 +369,7 @@ TEST(CodecGuard, GroupLengthsAndPayloadsEndingAnywhere) {
       while (static_cast<size_t>(whole) < ends.size() && ends[static_cast<size_t>(whole)] <= cut)
         ++whole;
       cut_sum.Mix(static_cast<int64_t>(cut));
-      for (const int32_t k : {n, whole / 2, whole / 2 + 1})
-        DecodeAll(c, k, s.entity, zm, &cut_sum);
+      for (const int32_t k : {n, whole / 2, whole / 2 + 1}) DecodeAll(c, k, s.entity, zm, &cut_sum);
     }
   }
   EXPECT_EQ(bytes_sum.h, 0x0b9cf63518bdce39ull) << std::hex << bytes_sum.h;
