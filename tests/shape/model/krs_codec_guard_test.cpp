@@ -321,7 +321,12 @@ Source MakeLengthSource(Rng &rng) {
   for (int i = 0; i < n; ++i) {
     if (extras & 1) {
       const int64_t d = magnitude(length(10), 63);
-      z = rng.Below(2) ? (z <= kZReach - d ? z + d : z - d) : (z >= -kZReach + d ? z - d : z + d);
+      // A step past the reach wraps round (in unsigned arithmetic) and starts again at 0.
+      const auto add = [](int64_t a, int64_t b) {
+        return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+      };
+      z = rng.Below(2) ? (z <= kZReach - d ? add(z, d) : add(z, -d))
+                       : (z >= -kZReach + d ? add(z, -d) : add(z, d));
       if (z > kZReach || z < -kZReach) z = 0;
       s.z.push_back(z);
     }
