@@ -174,6 +174,40 @@ inline bool S_decode_short_int64(const uint8_t *cursor, const uint8_t *end, cons
   return true;
 }
 
+// A varINT64 of at most eight bytes at the start of word (the eight bytes from its first byte
+// on, little-endian), as S_decode_var reads it: its length in bytes and its value, or 0 when the
+// form does not end within the word. The bytes up to the final one (whose clear top bit is the
+// lowest stop) are kept, the continuation bits dropped and the 7-bit groups packed in three
+// steps, the sign applied without a branch.
+inline int S_word_int64(uint64_t word, int64_t *value) {
+  const uint64_t stops = ~word & 0x8080808080808080ull;
+  if (stops == 0) return 0;
+  word &= stops ^ (stops - 1);
+  uint64_t rest = (word >> 8) & 0x007f7f7f7f7f7f7full;
+  rest = ((rest & 0x7f007f007f007f00ull) >> 1) | (rest & 0x007f007f007f007full);
+  rest = ((rest & 0x3fff00003fff0000ull) >> 2) | (rest & 0x00003fff00003fffull);
+  rest = ((rest & 0x0fffffff00000000ull) >> 4) | (rest & 0x000000000fffffffull);
+  const uint64_t mag = (word & 0x3f) | (rest << 6);
+  const uint64_t negative = 0 - ((word >> 6) & 1);  // all ones for a negative value
+  *value = static_cast<int64_t>((mag ^ negative) - negative);
+  return (__builtin_ctzll(stops) >> 3) + 1;
+}
+
+// The value of a form whose 7-bit groups g holds packed, lowest first: the first group's six
+// low bits and the further groups are the magnitude, the first group's bit 6 the sign.
+inline int64_t S_group_value(uint64_t g) {
+  const uint64_t mag = (g & 0x3f) | ((g >> 1) & ~uint64_t{0x3f});
+  // All ones for a negative value: the sign bit moved to the top and spread down.
+  const uint64_t negative = static_cast<uint64_t>(static_cast<int64_t>(g << 57) >> 63);
+  return static_cast<int64_t>((mag ^ negative) - negative);
+}
+
+inline uint64_t S_load_word(const uint8_t *p) {
+  uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
 struct Reader {
   const uint8_t *cursor;
   const uint8_t *end;
@@ -218,15 +252,103 @@ bool S_InGrid(int64_t v) {
   return v >= 0 && v <= kGridMax;
 }
 
+// Whether a point read at index i of n may stand: on the grid, or a separator between two
+// parts of a line or area.
+inline bool S_point_allowed(int64_t x, int64_t y, int64_t i, int64_t n, bool separators_allowed) {
+  // Both on the grid (0 to 2^53) in one test of their unsigned values.
+  if ((static_cast<uint64_t>(x) | static_cast<uint64_t>(y)) <= static_cast<uint64_t>(kGridMax))
+    return true;
+  if (S_InGrid(x) && S_InGrid(y)) return true;
+  const bool separator = x == -1 && y == 0;
+  return separator && separators_allowed && i != 0 && i != n - 1;
+}
+
+// Reads pairs from *at into points[*i] on while a pair starts before stop (sixteen bytes from
+// any such start may be read) and both its forms end within eight bytes of their starts. The
+// sums need no overflow test: the last point lies on the grid or is a separator, and a form of
+// eight bytes holds less than 2^55. False when a point may not stand; the caller refuses a
+// pair that ran past the end of the bytes.
+[[gnu::always_inline]] inline bool S_read_pairs_fast(const uint8_t **at, const uint8_t *stop,
+                                                     TqSimpleIntPoint *points, int64_t *i,
+                                                     int64_t n, bool separators_allowed, int64_t *x,
+                                                     int64_t *y) {
+  const uint8_t *c = *at;
+  int64_t k = *i, px = *x, py = *y;
+  while (k < n && c < stop) {
+    int64_t dx, dy;
+    uint64_t word = S_load_word(c);
+    const uint64_t stops = ~word & 0x8080808080808080ull;
+    const uint64_t second = stops & (stops - 1);
+    if (second != 0) {
+      // Both forms end within the word: the groups of both are packed at once, then split
+      // after the first form's 7 * length bits (at most 49: the second form has a byte).
+      word &= second ^ (second - 1);
+      uint64_t g = word & 0x7f7f7f7f7f7f7f7full;
+      g -= (g >> 1) & 0x3f803f803f803f80ull;  // the odd bytes' groups down one bit
+      g = ((g & 0x3fff00003fff0000ull) >> 2) | (g & 0x00003fff00003fffull);
+      g = ((g & 0x0fffffff00000000ull) >> 4) | (g & 0x000000000fffffffull);
+      const int first_stop = __builtin_ctzll(stops);     // 8 * length - 1
+      const int split = first_stop - (first_stop >> 3);  // 7 * length
+      dx = S_group_value(g & ((uint64_t{1} << split) - 1));
+      dy = S_group_value(g >> split);
+      c += (__builtin_ctzll(second) >> 3) + 1;
+    } else {
+      const int lx = S_word_int64(word, &dx);
+      if (lx == 0) break;
+      const int ly = S_word_int64(S_load_word(c + lx), &dy);
+      if (ly == 0) break;
+      c += lx + ly;
+    }
+    const int64_t nx = px + dx, ny = py + dy;
+    if (!S_point_allowed(nx, ny, k, n, separators_allowed)) return false;
+    points[k].x = px = nx;
+    points[k].y = py = ny;
+    ++k;
+  }
+  *at = c;
+  *i = k;
+  *x = px;
+  *y = py;
+  return true;
+}
+
 // Reads n x/y pairs of differences into absolute points. A separator may stand only between
-// two parts of a line or area; every other point must lie on the grid.
+// two parts of a line or area; every other point must lie on the grid. While sixteen bytes lie
+// ahead a pair is read from one word (both forms when they end within it) or two; the last
+// pairs from a zero-padded copy of the bytes left (a form that runs past the end then stops in
+// the padding and is refused); a form longer than eight bytes, or the bytes of an unbounded
+// reader, take the general reader.
 bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int entity) {
   // A local reader: its position stays in a register instead of going through memory between
   // the values, whose reading is one chain of dependent steps.
   Reader r = reader;
   const bool separators_allowed = (entity & 0xff) != TQ_ENTITY_POINT;
   int64_t x = 0, y = 0;
-  for (int64_t i = 0; i < n; ++i) {
+  int64_t i = 0;
+  if (std::endian::native == std::endian::little && r.end != nullptr && n > 0) {
+    constexpr int64_t kPairRoom = 16;  // two values of at most eight bytes
+    if (r.end - r.cursor >= kPairRoom &&
+        !S_read_pairs_fast(&r.cursor, r.end - kPairRoom + 1, points, &i, n, separators_allowed, &x,
+                           &y))
+      return false;
+    const int64_t left = r.end - r.cursor;
+    if (i < n && left > 0 && left < kPairRoom) {
+      // The bytes left at the end of a zeroed block: the sixteen bytes that end at the end when
+      // they may all be read, else only those left.
+      uint8_t tail[2 * kPairRoom] = {};
+      const uint8_t *from = tail + kPairRoom - left;
+      if (r.start != nullptr && r.end - r.start >= kPairRoom)
+        std::memcpy(tail, r.end - kPairRoom, kPairRoom);
+      else
+        std::memcpy(tail + kPairRoom - left, r.cursor, static_cast<size_t>(left));
+      const uint8_t *c = from;
+      if (!S_read_pairs_fast(&c, tail + kPairRoom, points, &i, n, separators_allowed, &x, &y))
+        return false;
+      if (c > tail + kPairRoom) return false;  // the last pair ran past the end
+      r.cursor += c - from;
+    }
+  }
+  for (; i < n; ++i) {
     int64_t dx, dy;
     if (!r.int64(&dx) || !r.int64(&dy)) return false;
     if (i == 0) {
@@ -235,12 +357,7 @@ bool S_read_points(Reader &reader, TqSimpleIntPoint *points, int64_t n, int enti
     } else if (__builtin_add_overflow(x, dx, &x) || __builtin_add_overflow(y, dy, &y)) {
       return false;
     }
-    // Both on the grid (0 to 2^53) in one test of their unsigned values.
-    if ((static_cast<uint64_t>(x) | static_cast<uint64_t>(y)) > static_cast<uint64_t>(kGridMax) &&
-        (!S_InGrid(x) || !S_InGrid(y))) {
-      const bool separator = x == -1 && y == 0;
-      if (!separator || !separators_allowed || i == 0 || i == n - 1) return false;
-    }
+    if (!S_point_allowed(x, y, i, n, separators_allowed)) return false;
     points[i].x = x;
     points[i].y = y;
   }
@@ -555,6 +672,10 @@ bool S_read_header(const uint8_t *buffer, int32_t length, Header *h) {
   if (buffer == nullptr || length <= 7) return false;
   if (!(buffer[0] & 0x80)) {
     S_decode_one_byte(buffer[0], &h->payload);
+  } else if (!(buffer[1] & 0x80)) {
+    // Two bytes (payloads of 64 to 8191 bytes), as S_decode_var reads them.
+    const int32_t mag = (buffer[0] & 0x3f) | (int32_t{buffer[1]} << 6);
+    h->payload = (buffer[0] & 0x40) ? -mag : mag;
   } else if (S_decode_var<int32_t>(buffer, &h->payload, buffer + 4) == nullptr) {
     return false;
   }

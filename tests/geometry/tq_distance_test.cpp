@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "coord/linetype/qo_linetype.h"
+#include "shape/relate/tqs_geom.h"
 #include "shape/relate/tqs_stage.h"
 #include "tests/shape/relate/tqs_shape_maker.h"
 

@@ -267,6 +267,121 @@ TEST(CodecGuard, RandomBytes) {
   EXPECT_EQ(sum.h, 0x86ceff180df9447bull) << std::hex << sum.h;
 }
 
+// A shape whose values take chosen numbers of bytes: each coordinate difference 1 to 8 bytes
+// (the grid's reach), z differences 1 to 10, measures in runs of one-byte steps or of any length;
+// a shape may hold one length throughout (runs of short or long forms) or mix them, so that
+// values start and end at every offset of an eight-byte word.
+Source MakeLengthSource(Rng &rng) {
+  Source s;
+  const int kind = static_cast<int>(rng.Below(3));
+  s.entity = kind == 0   ? static_cast<int16_t>(TQ_ENTITY_POINT | TQ_ENTITY_MULTIPART)
+             : kind == 1 ? TQ_ENTITY_LINE
+                         : TQ_ENTITY_AREA;
+  const int n = 1 + static_cast<int>(rng.Below(16));
+  // 0: every length at random; 1 to 8: that length throughout; 9: three and four bytes.
+  const int mode = static_cast<int>(rng.Below(10));
+  const auto length = [&](int longest) {
+    if (mode == 0) return 1 + static_cast<int>(rng.Below(static_cast<uint64_t>(longest)));
+    if (mode == 9) return 3 + static_cast<int>(rng.Below(2));
+    return mode < longest ? mode : longest;
+  };
+  // A magnitude whose form takes len bytes (6 bits in the first, 7 in each further one).
+  const auto magnitude = [&](int len, int max_bits) {
+    const int hi = len == 1 ? 6 : 6 + 7 * (len - 1);
+    const int lo = len == 1 ? 0 : 6 + 7 * (len - 2) + 1;
+    const int top = hi < max_bits ? hi : max_bits;
+    const int bits = lo + static_cast<int>(rng.Below(static_cast<uint64_t>(top - lo + 1)));
+    if (bits == 0) return int64_t{0};
+    const int64_t base = int64_t{1} << (bits - 1);
+    return base | static_cast<int64_t>(rng.Next() & static_cast<uint64_t>(base - 1));
+  };
+  // A step of the chosen length that stays on the grid (either way), else a fresh start.
+  const auto step = [&](int64_t v) {
+    const int64_t d = magnitude(length(8), 53);
+    const bool up = rng.Below(2) != 0;
+    if (up && v + d <= kGridMax) return v + d;
+    if (v - d >= 0) return v - d;
+    if (v + d <= kGridMax) return v + d;
+    return static_cast<int64_t>(rng.Below(kGridMax + 1));
+  };
+  int64_t x = static_cast<int64_t>(rng.Below(kGridMax + 1)), y = rng.Magnitude(53);
+  for (int i = 0; i < n; ++i) {
+    if (kind >= 1 && i > 0 && i < n - 1 && rng.Below(10) == 0) {
+      s.points.push_back({-1, 0});
+      continue;
+    }
+    x = step(x);
+    y = step(y);
+    s.points.push_back({x, y});
+  }
+  const int extras = static_cast<int>(rng.Below(4));
+  const bool one_byte_measures = rng.Below(2) != 0;
+  constexpr int64_t kZReach = (int64_t{1} << 62) - 1;  // differences then fit 64 bits
+  int64_t z = 0, m = static_cast<int64_t>(rng.Below(100));
+  for (int i = 0; i < n; ++i) {
+    if (extras & 1) {
+      const int64_t d = magnitude(length(10), 63);
+      // A step past the reach wraps round (in unsigned arithmetic) and starts again at 0.
+      const auto add = [](int64_t a, int64_t b) {
+        return static_cast<int64_t>(static_cast<uint64_t>(a) + static_cast<uint64_t>(b));
+      };
+      z = rng.Below(2) ? (z <= kZReach - d ? add(z, d) : add(z, -d))
+                       : (z >= -kZReach + d ? add(z, -d) : add(z, d));
+      if (z > kZReach || z < -kZReach) z = 0;
+      s.z.push_back(z);
+    }
+    if (extras & 2) {
+      m = one_byte_measures ? m + static_cast<int64_t>(rng.Below(64)) : magnitude(length(8), 50);
+      s.m.push_back(rng.Below(16) == 0 ? -1 : m);
+    }
+  }
+  return s;
+}
+
+// The offsets at which the payload's values end, read one by one from offset 8.
+std::vector<size_t> ValueEnds(const Bytes &b) {
+  std::vector<size_t> ends;
+  const uint8_t *p = b.data() + KRS_HEADER_SIZE, *end = b.data() + b.size();
+  while (p < end) {
+    int64_t v;
+    p = KRS_decode_varINT64_bounded(p, &v, end);
+    if (p == nullptr) break;
+    ends.push_back(static_cast<size_t>(p - b.data()));
+  }
+  return ends;
+}
+
+TEST(CodecGuard, GroupLengthsAndPayloadsEndingAnywhere) {
+  Rng rng{0x5eed0005};
+  Checksum bytes_sum, decoded_sum, cut_sum;
+  for (int i = 0; i < 3000; ++i) {
+    const Source s = MakeLengthSource(rng);
+    const Bytes b = Encode(s);
+    ASSERT_FALSE(b.empty());
+    bytes_sum.Mix(b.data(), b.size());
+    const int32_t n = static_cast<int32_t>(s.points.size());
+    const bool zm = !s.z.empty() || !s.m.empty() || rng.Below(4) == 0;
+    DecodeAll(b, n, s.entity, zm, &decoded_sum);
+    // The payload ending at every byte (its length in the header says so, the block is that
+    // long): inside a value, on its last byte, on a boundary; read for all the points, for
+    // those whose values end before the cut, and for one more.
+    const std::vector<size_t> ends = ValueEnds(b);
+    for (size_t cut = KRS_HEADER_SIZE; cut < b.size(); ++cut) {
+      Bytes c(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(cut));
+      std::memset(c.data(), 0, 4);
+      KRS_encode_varLONG(static_cast<int32_t>(cut - KRS_HEADER_SIZE), c.data());
+      int32_t whole = 0;
+      while (static_cast<size_t>(whole) < ends.size() && ends[static_cast<size_t>(whole)] <= cut)
+        ++whole;
+      cut_sum.Mix(static_cast<int64_t>(cut));
+      for (const int32_t k : {n, whole / 2, whole / 2 + 1}) DecodeAll(c, k, s.entity, zm, &cut_sum);
+    }
+  }
+  EXPECT_EQ(bytes_sum.h, 0x0b9cf63518bdce39ull) << std::hex << bytes_sum.h;
+  EXPECT_EQ(decoded_sum.h, 0xc0395f9d3a20bcb9ull) << std::hex << decoded_sum.h;
+  EXPECT_EQ(cut_sum.h, 0x565d1dbd57796c15ull) << std::hex << cut_sum.h;
+}
+
 }  // namespace
 
 }  // namespace krs_codec_guard_test
