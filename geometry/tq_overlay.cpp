@@ -202,6 +202,8 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
 }
 
 void WriteAssembled(const Assembled &a, TqShape *out) {
+  // The points are written over in place: a sorted copy of the old ones would be stale.
+  TqsShapeSortStoreFree(out);
   int32_t n = 0;
   TqIntEnvelope env{INT64_MAX, INT64_MAX, 0, 0};
   for (size_t p = 0; p < a.order.size(); ++p) {
@@ -451,6 +453,7 @@ int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   if (EnvelopesDisjoint(first, second)) {
     const int32_t p = first->num_points, q = second->num_points;
     if (out->capacity < static_cast<int64_t>(p) + q + 1) return TQS_ERR_NO_ROOM;
+    TqsShapeSortStoreFree(out);
     std::memcpy(out->points, first->points, sizeof(TqSimpleIntPoint) * p);
     out->points[p] = TqSimpleIntPoint{-1, 0};
     std::memcpy(out->points + p + 1, second->points, sizeof(TqSimpleIntPoint) * q);
