@@ -657,13 +657,14 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   out_begin_.assign(nv + 1, 0);
   for (int32_t h = 0; h < nh; ++h) ++out_begin_[Origin(h) + 1];
   for (int32_t v = 0; v < nv; ++v) out_begin_[v + 1] += out_begin_[v];
-  out_.assign(nh, 0);
+  out_.resize(nh);  // every entry is written below
   {
     std::vector<int32_t> fill(out_begin_.begin(), out_begin_.end() - 1);
     for (int32_t h = 0; h < nh; ++h) out_[fill[Origin(h)]++] = h;
   }
-  pos_.assign(nh, 0);
-  next_.assign(nh, 0);
+  // Every half-edge is in the list of its origin, so the loop below writes every entry of both.
+  pos_.resize(nh);
+  next_.resize(nh);
   for (int32_t v = 0; v < nv; ++v) {
     const Pt &o = nodes_[v];
     auto dir = [&](int32_t h) {

@@ -326,13 +326,25 @@ int OverlayAreas(TqShape *first, TqShape *second, TqOverlayResult *result, doubl
 }
 
 int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
-  std::vector<Segment> segs;
+  // The unions of an aggregate follow one another: the segments and the arrangement keep their
+  // arrays between calls of a thread (every array is refilled by each call), unless they grew
+  // large: those of a union of more than about a million segments are released after it.
+  static thread_local std::vector<Segment> segs;
+  static thread_local Arrangement arr;
+  struct Release {
+    ~Release() {
+      if (segs.capacity() > (size_t{1} << 20)) {
+        std::vector<Segment>().swap(segs);
+        arr = Arrangement();
+      }
+    }
+  } release;
+  segs.clear();
   segs.reserve(static_cast<size_t>(std::max(first->num_points, 0)) +
                static_cast<size_t>(std::max(second->num_points, 0)));
   int status = AppendAreaSegments(first, 0, segs);
   if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs);
   if (status != TQ_OK) return status;
-  Arrangement arr;
   status = BuildArrangement(segs, 2, CutLimit(first, second), arr);
   if (status != kOk) return status;
   std::vector<std::vector<Pt>> rings;
