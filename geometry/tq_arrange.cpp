@@ -89,9 +89,28 @@ void RadixSort(std::vector<T> &v, std::vector<T> &tmp, int bits, KeyOf key_of) {
   const size_t n = v.size();
   if (passes == 0 || n < 2) return;
   std::vector<uint32_t> count(static_cast<size_t>(passes) << kDigit, 0);
-  for (const T &e : v) {
-    const uint64_t k = key_of(e);
-    for (int p = 0; p < passes; ++p) ++count[(static_cast<size_t>(p) << kDigit) + ((k >> (p * kDigit)) & kMask)];
+  // The digits of every pass counted in one read of the keys; the usual two or three passes
+  // unrolled.
+  uint32_t *c0 = count.data(), *c1 = c0 + (1u << kDigit), *c2 = c1 + (1u << kDigit);
+  if (passes == 2) {
+    for (const T &e : v) {
+      const uint64_t k = key_of(e);
+      ++c0[k & kMask];
+      ++c1[(k >> kDigit) & kMask];
+    }
+  } else if (passes == 3) {
+    for (const T &e : v) {
+      const uint64_t k = key_of(e);
+      ++c0[k & kMask];
+      ++c1[(k >> kDigit) & kMask];
+      ++c2[(k >> (2 * kDigit)) & kMask];
+    }
+  } else {
+    for (const T &e : v) {
+      const uint64_t k = key_of(e);
+      for (int p = 0; p < passes; ++p)
+        ++count[(static_cast<size_t>(p) << kDigit) + ((k >> (p * kDigit)) & kMask)];
+    }
   }
   tmp.resize(n);
   for (int p = 0; p < passes; ++p) {
