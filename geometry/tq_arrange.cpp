@@ -89,9 +89,28 @@ void RadixSort(std::vector<T> &v, std::vector<T> &tmp, int bits, KeyOf key_of) {
   const size_t n = v.size();
   if (passes == 0 || n < 2) return;
   std::vector<uint32_t> count(static_cast<size_t>(passes) << kDigit, 0);
-  for (const T &e : v) {
-    const uint64_t k = key_of(e);
-    for (int p = 0; p < passes; ++p) ++count[(static_cast<size_t>(p) << kDigit) + ((k >> (p * kDigit)) & kMask)];
+  // The digits of every pass counted in one read of the keys; the usual two or three passes
+  // unrolled.
+  uint32_t *c0 = count.data(), *c1 = c0 + (1u << kDigit), *c2 = c1 + (1u << kDigit);
+  if (passes == 2) {
+    for (const T &e : v) {
+      const uint64_t k = key_of(e);
+      ++c0[k & kMask];
+      ++c1[(k >> kDigit) & kMask];
+    }
+  } else if (passes == 3) {
+    for (const T &e : v) {
+      const uint64_t k = key_of(e);
+      ++c0[k & kMask];
+      ++c1[(k >> kDigit) & kMask];
+      ++c2[(k >> (2 * kDigit)) & kMask];
+    }
+  } else {
+    for (const T &e : v) {
+      const uint64_t k = key_of(e);
+      for (int p = 0; p < passes; ++p)
+        ++count[(static_cast<size_t>(p) << kDigit) + ((k >> (p * kDigit)) & kMask)];
+    }
   }
   tmp.resize(n);
   for (int p = 0; p < passes; ++p) {
@@ -657,13 +676,14 @@ int Arrangement::Build(const std::vector<Segment> &segs, int sources) {
   out_begin_.assign(nv + 1, 0);
   for (int32_t h = 0; h < nh; ++h) ++out_begin_[Origin(h) + 1];
   for (int32_t v = 0; v < nv; ++v) out_begin_[v + 1] += out_begin_[v];
-  out_.assign(nh, 0);
+  out_.resize(nh);  // every entry is written below
   {
     std::vector<int32_t> fill(out_begin_.begin(), out_begin_.end() - 1);
     for (int32_t h = 0; h < nh; ++h) out_[fill[Origin(h)]++] = h;
   }
-  pos_.assign(nh, 0);
-  next_.assign(nh, 0);
+  // Every half-edge is in the list of its origin, so the loop below writes every entry of both.
+  pos_.resize(nh);
+  next_.resize(nh);
   for (int32_t v = 0; v < nv; ++v) {
     const Pt &o = nodes_[v];
     auto dir = [&](int32_t h) {

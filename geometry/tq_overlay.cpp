@@ -202,6 +202,8 @@ int Assemble(std::vector<std::vector<Pt>> rings, Assembled &out) {
 }
 
 void WriteAssembled(const Assembled &a, TqShape *out) {
+  // The points are written over in place: a sorted copy of the old ones would be stale.
+  TqsShapeSortStoreFree(out);
   int32_t n = 0;
   TqIntEnvelope env{INT64_MAX, INT64_MAX, 0, 0};
   for (size_t p = 0; p < a.order.size(); ++p) {
@@ -324,13 +326,25 @@ int OverlayAreas(TqShape *first, TqShape *second, TqOverlayResult *result, doubl
 }
 
 int UnionAreas(TqShape *first, TqShape *second, TqShape *out) {
-  std::vector<Segment> segs;
+  // The unions of an aggregate follow one another: the segments and the arrangement keep their
+  // arrays between calls of a thread (every array is refilled by each call), unless they grew
+  // large: those of a union of more than about a million segments are released after it.
+  static thread_local std::vector<Segment> segs;
+  static thread_local Arrangement arr;
+  struct Release {
+    ~Release() {
+      if (segs.capacity() > (size_t{1} << 20)) {
+        std::vector<Segment>().swap(segs);
+        arr = Arrangement();
+      }
+    }
+  } release;
+  segs.clear();
   segs.reserve(static_cast<size_t>(std::max(first->num_points, 0)) +
                static_cast<size_t>(std::max(second->num_points, 0)));
   int status = AppendAreaSegments(first, 0, segs);
   if (status == TQ_OK) status = AppendAreaSegments(second, 1, segs);
   if (status != TQ_OK) return status;
-  Arrangement arr;
   status = BuildArrangement(segs, 2, CutLimit(first, second), arr);
   if (status != kOk) return status;
   std::vector<std::vector<Pt>> rings;
@@ -451,6 +465,7 @@ int TqsUnionAreas(TqShape *first, TqShape *second, TqShape *out) {
   if (EnvelopesDisjoint(first, second)) {
     const int32_t p = first->num_points, q = second->num_points;
     if (out->capacity < static_cast<int64_t>(p) + q + 1) return TQS_ERR_NO_ROOM;
+    TqsShapeSortStoreFree(out);
     std::memcpy(out->points, first->points, sizeof(TqSimpleIntPoint) * p);
     out->points[p] = TqSimpleIntPoint{-1, 0};
     std::memcpy(out->points + p + 1, second->points, sizeof(TqSimpleIntPoint) * q);

@@ -135,6 +135,47 @@ TEST(AreaUnion, OutlinesAndRoom) {
   EXPECT_DOUBLE_EQ(w.area, 100);
 }
 
+// A union or cleaning writes its result over the output's points in place. A sorted copy of the
+// output's old points, made before, must not be handed out afterwards: the old points here agree
+// with the result at the first point and the range, so only dropping the copy keeps it sound.
+TEST(AreaUnion, WrittenOutputKeepsNoStaleSortedCopy) {
+  ShapePtr a = Area({{Rect(0, 0, 10, 10)}}), b = Area({{Rect(5, 5, 15, 15)}});
+  ShapePtr far = Area({{Rect(50, 50, 60, 60)}});
+  // A ring crossing itself twice: cleaning makes three lobes of it. Cleaning may turn its input
+  // in place, so each run has a copy of its own.
+  const Ring crossing{{0, 0}, {10, 10}, {20, 0}, {30, 10}, {30, 0}, {20, 10}, {10, 0}, {0, 10}, {0, 0}};
+  ShapePtr bow = Area({{crossing}}), bow_again = Area({{crossing}});
+  struct Case {
+    const char *name;
+    int (*op)(TqShape *, TqShape *, TqShape *);
+    TqShape *first, *second, *first_again;
+  };
+  const Case cases[] = {{"union", TqsUnionAreas, a.get(), b.get(), a.get()},
+                        {"union of apart envelopes", TqsUnionAreas, a.get(), far.get(), a.get()},
+                        {"cleaning", Clean, bow.get(), nullptr, bow_again.get()}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    // The result as written (verification may turn a ring to start elsewhere).
+    ShapePtr fresh = MakeShape(TQ_ENTITY_NIL, {});
+    ASSERT_EQ(TqsShapeAllocate(fresh.get(), 100, 0, 0), 0);
+    ASSERT_EQ(c.op(c.first_again, c.second, fresh.get()), 0);
+    const int32_t n = fresh->num_points;
+    ASSERT_GE(n, 5);
+    // The output first holds the result's points with all but the first one moved.
+    std::vector<TqSimpleIntPoint> old(fresh->points, fresh->points + n);
+    for (int32_t k = 1; k < n; ++k) old[k] = {old[k].x + 1000, old[k].y + 7};
+    ShapePtr out = MakeShape(TQ_ENTITY_AREA, old);
+    ASSERT_EQ(TqsShapeAllocate(out.get(), 100, 0, 0), 0);
+    const TqSimpleIntPoint *array = out->points;
+    ASSERT_EQ(tqs_test::StaleSortedEntries(out.get(), 0, n - 1), 0);
+    ASSERT_NE(out->sort_store, nullptr);
+    ASSERT_EQ(c.op(c.first, c.second, out.get()), 0);
+    ASSERT_EQ(out->points, array);  // written in place
+    ASSERT_EQ(out->num_points, n);
+    EXPECT_EQ(tqs_test::StaleSortedEntries(out.get(), 0, n - 1), 0);
+  }
+}
+
 TEST(AreaClean, KnownAnswers) {
   struct Case {
     const char *name;
