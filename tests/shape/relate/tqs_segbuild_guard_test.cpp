@@ -91,10 +91,16 @@ std::vector<Seg> Generate(GuardRng &rng) {
         segs.push_back(ccw != flip ? Seg{p, q} : Seg{q, p});
       }
     } else {
+      // A lattice point: y drawn before x (a fixed order, not that of a call's arguments).
+      auto lattice = [&]() {
+        const int64_t y = Pick(rng, 9) * unit;
+        const int64_t x = Pick(rng, 9) * unit;
+        return zm(x, y);
+      };
       const int pieces = 1 + static_cast<int>(Pick(rng, 4));
-      PZM p = zm(Pick(rng, 9) * unit, Pick(rng, 9) * unit);
+      PZM p = lattice();
       for (int k = 0; k < pieces; ++k) {
-        const PZM q = zm(Pick(rng, 9) * unit, Pick(rng, 9) * unit);
+        const PZM q = lattice();
         segs.push_back(Seg{p, q});
         p = q;
       }
