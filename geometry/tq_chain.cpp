@@ -3,6 +3,7 @@
  * left; the connector follows those links. One template serves the 2D and the 4D records. */
 #include "geometry/tq_chain.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -20,12 +21,10 @@ struct Plain {
   static int Less(const Point &a, const Point &b, int) { return TqsPComp(&a, &b) < 0; }
   static int (*const LF)(const void *, const void *);
   static int (*const LB)(const void *, const void *);
-  static int (*const V)(const void *, const void *);
   static double Area(const Point *first, const Point *last) { return TqsShellArea(first, last); }
 };
 int (*const Plain::LF)(const void *, const void *) = TqsLFComp;
 int (*const Plain::LB)(const void *, const void *) = TqsLBComp;
-int (*const Plain::V)(const void *, const void *) = TqsVComp;
 
 struct WithZM {
   using Rec = TqLinkedSegment3M;
@@ -39,12 +38,10 @@ struct WithZM {
   }
   static int (*const LF)(const void *, const void *);
   static int (*const LB)(const void *, const void *);
-  static int (*const V)(const void *, const void *);
   static double Area(const Point *first, const Point *last) { return TqsShellArea3M(first, last); }
 };
 int (*const WithZM::LF)(const void *, const void *) = TqsLF3MComp;
 int (*const WithZM::LB)(const void *, const void *) = TqsLB3MComp;
-int (*const WithZM::V)(const void *, const void *) = TqsVComp3M;
 
 inline double D(int64_t v) {
   return static_cast<double>(v);
@@ -53,6 +50,15 @@ inline double D(int64_t v) {
 template <typename T>
 bool SameSegment(const typename T::Rec &a, const typename T::Rec &b) {
   return T::LF(&a, &b) == 0;
+}
+
+// Sorts n records by a three-way comparator, keeping records that compare equal in the order
+// they came in: which of two equal segments is kept, and the order of a zero-length segment's
+// two directions, follow from it.
+template <typename Rec>
+void SortKeepingTies(Rec *rec, int32_t n, int (*compare)(const void *, const void *)) {
+  std::stable_sort(rec, rec + n,
+                   [compare](const Rec &a, const Rec &b) { return compare(&a, &b) < 0; });
 }
 
 template <typename T>
@@ -73,7 +79,7 @@ int Index(typename T::Rec *rec, int32_t n, int keep_unordered, int drop_shared) 
     r.flow = given_up ? 0 : 1;
     std::memcpy(static_cast<void *>(&rec[i]), &r, sizeof r);
   }
-  std::qsort(rec, static_cast<size_t>(n), sizeof(Rec), T::LF);
+  SortKeepingTies(rec, n, T::LF);
   int32_t kept = 0;
   for (int32_t i = 0; i < n;) {
     int32_t j = i + 1;
@@ -90,7 +96,7 @@ int Index(typename T::Rec *rec, int32_t n, int keep_unordered, int drop_shared) 
     rec[kept + i] = r;
   }
   const int32_t total = 2 * kept;
-  std::qsort(rec, static_cast<size_t>(total), sizeof(Rec), T::LB);
+  SortKeepingTies(rec, total, T::LB);
   for (int32_t i = 0; i < total; ++i) rec[i].successor = i;
 
   struct Angle {
@@ -121,7 +127,10 @@ int Index(typename T::Rec *rec, int32_t n, int keep_unordered, int drop_shared) 
         angles[k] = Angle{r, std::atan2(D(dy), D(dx))};
       }
       if (status == 0) break;
-      std::qsort(angles, static_cast<size_t>(size), sizeof(Angle), T::V);
+      // Larger angle first. Two equal angles refuse the node whatever their order, so ties
+      // need no rule.
+      std::sort(angles, angles + size,
+                [](const Angle &a, const Angle &b) { return a.angle > b.angle; });
       for (int32_t k = 0; k + 1 < size; ++k)
         if (angles[k].angle == angles[k + 1].angle) status = 0;
       if (status == 0) break;
@@ -136,7 +145,7 @@ int Index(typename T::Rec *rec, int32_t n, int keep_unordered, int drop_shared) 
   if (status <= 0) return 0;
   // Each record's reverse now sits where the record sat in the end order, so the successor names
   // the record that leaves the node next.
-  std::qsort(rec, static_cast<size_t>(total), sizeof(Rec), T::LF);
+  SortKeepingTies(rec, total, T::LF);
   return total;
 }
 

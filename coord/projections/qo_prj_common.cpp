@@ -19,11 +19,6 @@ namespace {
 constexpr double kHalfPi = std::numbers::pi / 2.0;
 // cos phi sin dlam at +-1 becomes +-(1 - 2^-48) so that the easting stays finite.
 constexpr double kUnitBound = 0.9999999999999964;
-// Maximum Newton step per unit of the estimate's length: 2.1 degrees in radians.
-constexpr double kMaxStep = 0.03665191429188092;
-constexpr int kMaxNewton = 200;
-constexpr double kResidualTolerance = QO_EPS_52;
-constexpr double kStepTolerance = 8.881784197001252e-16;  // 2^-50
 // A zero pivot is replaced by this so that the decomposition can go on (as qo_ludcmp does).
 constexpr double kLuTiny = 1e-20;
 
@@ -202,40 +197,9 @@ void qo_prj_solve_pair(double a[2][2], double b[2]) {
 
 void qo_prj_newton_pair(const double start[2], qo_lnsrch_fn residual, void *a1, void *a2, void *a3,
                         double x[2]) {
-  auto settled = [](const double *f) {
-    return qo_max(std::fabs(f[0]), std::fabs(f[1])) <= kResidualTolerance;
-  };
-  x[0] = start[0];
-  x[1] = start[1];
-  double f[2];
-  residual(x, a1, a2, a3, f, nullptr);
-  if (qo_double_is_infinity(f[0]) || qo_double_is_infinity(f[1]) || settled(f)) return;
-
-  double half_norm = (f[0] * f[0] + f[1] * f[1]) / 2.0;
-  const double max_step = kMaxStep * qo_max(std::hypot(start[0], start[1]), 2.0);
-  double jac[2][2];
-  double *rows[2] = {jac[0], jac[1]};
-  for (int iter = 0; iter < kMaxNewton; ++iter) {
-    residual(x, a1, a2, a3, f, rows);
-    const double grad[2] = {jac[0][0] * f[0] + jac[1][0] * f[1],
-                            jac[0][1] * f[0] + jac[1][1] * f[1]};
-    const double old[2] = {x[0], x[1]};
-    double step[2] = {-f[0], -f[1]};
-    qo_prj_solve_pair(jac, step);
-    int32_t check = 0;
-    if (qo_lnsrch(2, old, grad, a1, a2, a3, max_step, x, f, step, &half_norm, &check, residual) ==
-        0) {
-      break;
-    }
-    if (settled(f) || check != 0) return;
-    double change = 0.0;
-    for (int k = 0; k < 2; ++k) {
-      change = qo_max(change, std::fabs(x[k] - old[k]) / qo_max(std::fabs(x[k]), 1.0));
-    }
-    if (change <= kStepTolerance) return;
-  }
-  x[0] = start[0];
-  x[1] = start[1];
+  qo_prj_newton_pair_with(
+      start, [&](const double *at, double *f) { residual(at, a1, a2, a3, f, nullptr); },
+      [&](const double *at, double *f, double **rows) { residual(at, a1, a2, a3, f, rows); }, x);
 }
 
 int32_t qo_prj_tm_valid(qo_struct_t **slots, const char *name, qo_errext *err) {

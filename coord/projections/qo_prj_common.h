@@ -7,6 +7,7 @@
 
 #include <stdint.h>
 
+#include <cmath>
 #include <type_traits>
 
 #include "coord/core/base/qo_constants.h"
@@ -131,11 +132,70 @@ int32_t qo_prj_tm_call(bool forward, QO_PRJ_CONSTFUNC fill, const double *sphere
  * by its decomposition and b by x. */
 void qo_prj_solve_pair(double a[2][2], double b[2]);
 
+/* Limits of the Newton solution of a pair: the largest step per unit of the estimate's length
+ * (2.1 degrees in radians), the number of steps, and the residual and relative step that count as
+ * settled. */
+inline constexpr double kQoPrjNewtonMaxStep = 0.03665191429188092;
+inline constexpr int kQoPrjNewtonMaxSteps = 200;
+inline constexpr double kQoPrjNewtonResidual = QO_EPS_52;
+inline constexpr double kQoPrjNewtonStep = 8.881784197001252e-16;  // 2^-50
+
 /* Solves residual(x) = 0 for a pair x from the estimate start by Newton's method with the line
- * search qo_lnsrch (maximum step 2.1 degrees times max(|start|, 2), at most 200 steps); the
- * residual function receives a1, a2 and a3. Writes the solution to x, or the estimate when the
- * estimate's residual is infinite or already within 2^-52, when the line search fails or when
- * 200 steps do not settle. */
+ * search of qo_lnsrch (maximum step 2.1 degrees times max(|start|, 2), at most 200 steps).
+ * residual(x, f) writes the residual at x into f; jacobian(x, f, rows) writes its Jacobian at x
+ * into the two rows and is only asked for the point that residual evaluated last, whose residual
+ * f holds (it may write the same values to f again), so that a series can keep the terms the two
+ * share. Writes the solution to x, or the estimate when the estimate's residual is infinite or
+ * already within 2^-52, when the line search fails or when 200 steps do not settle. */
+template <class Residual, class Jacobian>
+inline __attribute__((always_inline)) void qo_prj_newton_pair_with(const double start[2],
+                                                                   Residual &&residual,
+                                                                   Jacobian &&jacobian,
+                                                                   double x[2]) {
+  auto settled = [](const double *f) {
+    return qo_max(std::fabs(f[0]), std::fabs(f[1])) <= kQoPrjNewtonResidual;
+  };
+  x[0] = start[0];
+  x[1] = start[1];
+  double f[2];
+  residual(static_cast<const double *>(x), f);
+  if (qo_double_is_infinity(f[0]) || qo_double_is_infinity(f[1]) || settled(f)) return;
+
+  double half_norm = (f[0] * f[0] + f[1] * f[1]) / 2.0;
+  // max(|start|, 2): the length is only needed when it may pass 2.
+  const double reach = std::fabs(start[0]) <= 1.4 && std::fabs(start[1]) <= 1.4
+                           ? 2.0
+                           : qo_max(std::hypot(start[0], start[1]), 2.0);
+  const double max_step = kQoPrjNewtonMaxStep * reach;
+  double jac[2][2];
+  double *rows[2] = {jac[0], jac[1]};
+  for (int iter = 0; iter < kQoPrjNewtonMaxSteps; ++iter) {
+    // x is the point just evaluated (the start, or the point the line search accepted), and f
+    // its residual.
+    jacobian(static_cast<const double *>(x), f, rows);
+    const double grad[2] = {jac[0][0] * f[0] + jac[1][0] * f[1],
+                            jac[0][1] * f[0] + jac[1][1] * f[1]};
+    const double old[2] = {x[0], x[1]};
+    double step[2] = {-f[0], -f[1]};
+    qo_prj_solve_pair(jac, step);
+    int32_t check = 0;
+    if (qo_solve::line_search(2, old, grad, max_step, x, f, step, &half_norm, &check, residual) ==
+        0) {
+      break;
+    }
+    if (settled(f) || check != 0) return;
+    double change = 0.0;
+    for (int k = 0; k < 2; ++k) {
+      change = qo_max(change, std::fabs(x[k] - old[k]) / qo_max(std::fabs(x[k]), 1.0));
+    }
+    if (change <= kQoPrjNewtonStep) return;
+  }
+  x[0] = start[0];
+  x[1] = start[1];
+}
+
+/* qo_prj_newton_pair_with over a callback that gives the residual and, when asked, the Jacobian;
+ * the callback receives a1, a2 and a3. */
 void qo_prj_newton_pair(const double start[2], qo_lnsrch_fn residual, void *a1, void *a2, void *a3,
                         double x[2]);
 

@@ -246,134 +246,19 @@ void series_jacobian(const Consts &d, const SeriesPoint &p, double **jacobian) {
                                                         l * rule(K::U8, 4, K::V8, 5) / 80640.0)));
 }
 
-// The inverse's Newton iteration, specialised to the series: the same steps, tests and
-// arithmetic as qo_prj_newton_pair with the line search qo_lnsrch for two unknowns (every result
-// is theirs bit for bit), with the residual and its Jacobian evaluated in place instead of through
-// a callback. The iteration asks for the Jacobian only at the point it has just evaluated, so the
-// terms of that point are kept and the Jacobian formed from them.
-constexpr double kMaxStep = 0.03665191429188092;  // 2.1 degrees in radians
-constexpr int kMaxNewton = 200;
-constexpr double kResidualTolerance = QO_EPS_52;
-constexpr double kStepTolerance = 8.881784197001252e-16;  // 2^-50
-constexpr double kLnsrchAlpha = 1e-10;
-constexpr double kLnsrchTolx = 1e-16;
-constexpr int kLnsrchMaxRounds = 1001;
-
-struct NewtonSeries {
-  const Consts &d;
-  const double *target;
-  SeriesPoint p;  // the point last evaluated
-
-  void residual(const double *x, double *f) {
-    series_point(d, x, &p);
-    f[0] = p.x - target[0];
-    f[1] = p.y - target[1];
-  }
-};
-
-// qo_lnsrch for n = 2 on the series: 1 with x, f and fvec at the accepted point (check 1 when the
-// step became too small and x went back to xold), 0 when the search fails.
-int line_search(NewtonSeries &s, const double xold[2], const double g[2], double stpmax,
-                double x[2], double fvec[2], double p[2], double *f, int32_t *check) {
-  *check = 0;
-  const double fold = *f;
-
-  double len2 = 0.0;
-  for (int i = 0; i < 2; ++i) len2 += p[i] * p[i];
-  const double len = std::sqrt(len2);
-  if (len > stpmax) {
-    const double shrink = stpmax / len;
-    for (int i = 0; i < 2; ++i) p[i] *= shrink;
-  }
-  double slope = 0.0;
-  for (int i = 0; i < 2; ++i) slope += g[i] * p[i];
-  double test = 0.0;
-  for (int i = 0; i < 2; ++i) test = qo_max(std::fabs(p[i]) / qo_max(std::fabs(xold[i]), 1.0), test);
-  const double lambda_min = kLnsrchTolx / test;
-
-  double lambda = 1.0;
-  double lambda2 = 0.0;
-  double f2 = 0.0;
-  for (int rounds = 0;; ++rounds) {
-    for (int i = 0; i < 2; ++i) x[i] = xold[i] + lambda * p[i];
-    s.residual(x, fvec);
-    double sum = 0.0;
-    for (int i = 0; i < 2; ++i) sum += fvec[i] * fvec[i];
-    *f = 0.5 * sum;
-    if (lambda < lambda_min) {
-      for (int i = 0; i < 2; ++i) x[i] = xold[i];
-      *check = 1;
-      return 1;
-    }
-    if (*f <= fold + kLnsrchAlpha * lambda * slope) return 1;
-
-    double tmplam;
-    if (lambda == 1.0) {
-      tmplam = -slope / (2.0 * (*f - fold - slope));
-    } else {
-      const double rhs1 = *f - fold - lambda * slope;
-      const double rhs2 = f2 - fold - lambda2 * slope;
-      const double ca =
-          (rhs1 / (lambda * lambda) - rhs2 / (lambda2 * lambda2)) / (lambda - lambda2);
-      const double cb =
-          (-lambda2 * rhs1 / (lambda * lambda) + lambda * rhs2 / (lambda2 * lambda2)) /
-          (lambda - lambda2);
-      if (ca == 0.0) {
-        tmplam = -slope / (2.0 * cb);
-      } else {
-        const double disc = cb * cb - 3.0 * ca * slope;
-        if (disc < 0.0) return 0;
-        tmplam = (std::sqrt(disc) - cb) / (3.0 * ca);
-      }
-      tmplam = qo_min(tmplam, 0.5 * lambda);
-    }
-    lambda2 = lambda;
-    f2 = *f;
-    lambda = qo_max(tmplam, 0.1 * lambda);
-    if (rounds == kLnsrchMaxRounds) return 0;
-  }
-}
-
-// Solves series(x) = target from the estimate start into x, as qo_prj_newton_pair does.
+// Solves series(x) = target from the estimate start into x by the shared Newton iteration, with
+// the series evaluated in place. The iteration asks for the Jacobian only at the point it has just
+// evaluated, so the terms of that point are kept and the Jacobian formed from them.
 void newton_series(const Consts &d, const double start[2], const double target[2], double x[2]) {
-  auto settled = [](const double *f) {
-    return qo_max(std::fabs(f[0]), std::fabs(f[1])) <= kResidualTolerance;
-  };
-  NewtonSeries s{d, target, {}};
-  x[0] = start[0];
-  x[1] = start[1];
-  double f[2];
-  s.residual(x, f);
-  if (qo_double_is_infinity(f[0]) || qo_double_is_infinity(f[1]) || settled(f)) return;
-
-  double half_norm = (f[0] * f[0] + f[1] * f[1]) / 2.0;
-  // max(|start|, 2): the length is only needed when it may pass 2.
-  const double reach = std::fabs(start[0]) <= 1.4 && std::fabs(start[1]) <= 1.4
-                           ? 2.0
-                           : qo_max(std::hypot(start[0], start[1]), 2.0);
-  const double max_step = kMaxStep * reach;
-  double jac[2][2];
-  double *rows[2] = {jac[0], jac[1]};
-  for (int iter = 0; iter < kMaxNewton; ++iter) {
-    // x is the point just evaluated (the start, or the point the line search accepted), and f
-    // its residual.
-    series_jacobian(d, s.p, rows);
-    const double grad[2] = {jac[0][0] * f[0] + jac[1][0] * f[1],
-                            jac[0][1] * f[0] + jac[1][1] * f[1]};
-    const double old[2] = {x[0], x[1]};
-    double step[2] = {-f[0], -f[1]};
-    qo_prj_solve_pair(jac, step);
-    int32_t check = 0;
-    if (line_search(s, old, grad, max_step, x, f, step, &half_norm, &check) == 0) break;
-    if (settled(f) || check != 0) return;
-    double change = 0.0;
-    for (int k = 0; k < 2; ++k) {
-      change = qo_max(change, std::fabs(x[k] - old[k]) / qo_max(std::fabs(x[k]), 1.0));
-    }
-    if (change <= kStepTolerance) return;
-  }
-  x[0] = start[0];
-  x[1] = start[1];
+  SeriesPoint p{};  // the point last evaluated
+  qo_prj_newton_pair_with(
+      start,
+      [&](const double *at, double *f) {
+        series_point(d, at, &p);
+        f[0] = p.x - target[0];
+        f[1] = p.y - target[1];
+      },
+      [&](const double *, double *, double **rows) { series_jacobian(d, p, rows); }, x);
 }
 
 }  // namespace

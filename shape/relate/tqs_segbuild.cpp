@@ -3,6 +3,7 @@
  * hold them and written as the parts of an area. The result is verified. */
 #include "shape/relate/tqs_segbuild.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -68,6 +69,14 @@ bool Contains(const TqIntEnvelope &outer, const TqIntEnvelope &inner) {
          outer.maxy >= inner.maxy;
 }
 
+// Sorts the rings by a three-way comparator, keeping rings that compare equal in the order they
+// came in: the order of rings of equal area shows in the parts written.
+void SortRings(TqsShellRecord *rings, int32_t n, int (*compare)(const void *, const void *)) {
+  std::stable_sort(rings, rings + n, [compare](const TqsShellRecord &a, const TqsShellRecord &b) {
+    return compare(&a, &b) < 0;
+  });
+}
+
 void Append(TqShape *out, const TqsShellRecord &r) {
   std::memcpy(out->points + out->num_points, r.points, sizeof(TqSimpleIntPoint) * r.count);
   out->num_points += r.count;
@@ -93,7 +102,7 @@ int WriteRings(TqsShellList *list, TqShape *out) {
     for (int32_t i = 0; i < n; ++i) Append(out, rings[i]);
     return TQ_OK;
   }
-  std::qsort(rings, static_cast<size_t>(n), sizeof(TqsShellRecord), S_CompareShells1);
+  SortRings(rings, n, S_CompareShells1);
   for (int32_t i = 0; i < n; ++i) {
     TqsShellRecord &hole = rings[i];
     hole.part = i;
@@ -111,7 +120,7 @@ int WriteRings(TqsShellList *list, TqShape *out) {
       }
     }
   }
-  std::qsort(rings, static_cast<size_t>(n), sizeof(TqsShellRecord), S_CompareShells2);
+  SortRings(rings, n, S_CompareShells2);
   for (int32_t i = 0; i < n; ++i) {
     if (i > 0 && rings[i].part != rings[i - 1].part) {
       out->points[out->num_points++] = TqSimpleIntPoint{-1, 0};

@@ -327,45 +327,39 @@ double qo_mu_to_phi_wconst(const double *block, double e2, double mu) {
   return mu < 0 ? -phi : phi;
 }
 
+namespace {
+
 // The plain forms build the one direction they need on the stack and share the code above.
-double qo_phi_to_chi(double e2, double phi) {
-  if (is_identity(e2, phi)) return phi;
+template <void (*Build)(double *, int, double), double (*Convert)(const double *, double, double)>
+double plain(int direction, double e2, double x) {
+  if (is_identity(e2, x)) return x;
   qo_auxlat_constants block;
-  qo_chi_conformal_constants(block, QO_AUXLAT_FORWARD, e2);
-  return qo_phi_to_chi_wconst(block, e2, phi);
+  Build(block, direction, e2);
+  return Convert(block, e2, x);
+}
+
+}  // namespace
+
+double qo_phi_to_chi(double e2, double phi) {
+  return plain<qo_chi_conformal_constants, qo_phi_to_chi_wconst>(QO_AUXLAT_FORWARD, e2, phi);
 }
 
 double qo_chi_to_phi(double e2, double chi) {
-  if (is_identity(e2, chi)) return chi;
-  qo_auxlat_constants block;
-  qo_chi_conformal_constants(block, QO_AUXLAT_INVERSE, e2);
-  return qo_chi_to_phi_wconst(block, e2, chi);
+  return plain<qo_chi_conformal_constants, qo_chi_to_phi_wconst>(QO_AUXLAT_INVERSE, e2, chi);
 }
 
 double qo_phi_to_beta(double e2, double phi) {
-  if (is_identity(e2, phi)) return phi;
-  qo_auxlat_constants block;
-  qo_beta_authalic_constants(block, QO_AUXLAT_FORWARD, e2);
-  return qo_phi_to_beta_wconst(block, e2, phi);
+  return plain<qo_beta_authalic_constants, qo_phi_to_beta_wconst>(QO_AUXLAT_FORWARD, e2, phi);
 }
 
 double qo_beta_to_phi(double e2, double beta) {
-  if (is_identity(e2, beta)) return beta;
-  qo_auxlat_constants block;
-  qo_beta_authalic_constants(block, QO_AUXLAT_INVERSE, e2);
-  return qo_beta_to_phi_wconst(block, e2, beta);
+  return plain<qo_beta_authalic_constants, qo_beta_to_phi_wconst>(QO_AUXLAT_INVERSE, e2, beta);
 }
 
 double qo_phi_to_mu(double e2, double phi) {
-  if (is_identity(e2, phi)) return phi;
-  qo_auxlat_constants block;
-  qo_mu_rectifying_constants(block, QO_AUXLAT_FORWARD, e2);
-  return qo_phi_to_mu_wconst(block, e2, phi);
+  return plain<qo_mu_rectifying_constants, qo_phi_to_mu_wconst>(QO_AUXLAT_FORWARD, e2, phi);
 }
 
 double qo_mu_to_phi(double e2, double mu) {
-  if (is_identity(e2, mu)) return mu;
-  qo_auxlat_constants block;
-  qo_mu_rectifying_constants(block, QO_AUXLAT_INVERSE, e2);
-  return qo_mu_to_phi_wconst(block, e2, mu);
+  return plain<qo_mu_rectifying_constants, qo_mu_to_phi_wconst>(QO_AUXLAT_INVERSE, e2, mu);
 }

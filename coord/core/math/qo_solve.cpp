@@ -19,11 +19,6 @@ constexpr int kZeroinMaxRounds = 100000;
 // A zero pivot is replaced by this so that the decomposition can go on.
 constexpr double kLuTiny = 1e-20;
 
-// Sufficient-decrease coefficient, smallest relative step and trial limit of the line search.
-constexpr double kLnsrchAlpha = 1e-10;
-constexpr double kLnsrchTolx = 1e-16;
-constexpr int kLnsrchMaxRounds = 1001;
-
 }  // namespace
 
 // The zeroin form of Brent's method (Brent 1973, "Algorithms for Minimization without
@@ -168,8 +163,6 @@ void qo_lubksb(int32_t n, double **a, const int32_t *indx, double *b) {
   }
 }
 
-// Backtracking along the Newton direction with quadratic, then cubic models of f (Dennis and
-// Schnabel, "Numerical Methods for Unconstrained Optimization", section 6.3).
 int32_t qo_lnsrch(int32_t n, const double *xold, const double *g, void *a1, void *a2, void *a3,
                   double stpmax, double *x, double *fvec, double *p, double *f, int32_t *check,
                   qo_lnsrch_fn callback) {
@@ -178,63 +171,8 @@ int32_t qo_lnsrch(int32_t n, const double *xold, const double *g, void *a1, void
       (xold == nullptr || g == nullptr || x == nullptr || fvec == nullptr || p == nullptr)) {
     return 0;
   }
-  *check = 0;
-  const double fold = *f;
-
-  double len2 = 0.0;
-  for (int32_t i = 0; i < n; ++i) len2 += p[i] * p[i];
-  const double len = std::sqrt(len2);
-  if (len > stpmax) {
-    const double shrink = stpmax / len;
-    for (int32_t i = 0; i < n; ++i) p[i] *= shrink;
-  }
-  double slope = 0.0;
-  for (int32_t i = 0; i < n; ++i) slope += g[i] * p[i];
-  double test = 0.0;
-  for (int32_t i = 0; i < n; ++i) {
-    test = qo_max(std::fabs(p[i]) / qo_max(std::fabs(xold[i]), 1.0), test);
-  }
-  const double lambda_min = kLnsrchTolx / test;
-
-  double lambda = 1.0;
-  double lambda2 = 0.0;
-  double f2 = 0.0;
-  for (int rounds = 0;; ++rounds) {
-    for (int32_t i = 0; i < n; ++i) x[i] = xold[i] + lambda * p[i];
-    callback(x, a1, a2, a3, fvec, nullptr);
-    double sum = 0.0;
-    for (int32_t i = 0; i < n; ++i) sum += fvec[i] * fvec[i];
-    *f = 0.5 * sum;
-    if (lambda < lambda_min) {
-      for (int32_t i = 0; i < n; ++i) x[i] = xold[i];
-      *check = 1;
-      return 1;
-    }
-    if (*f <= fold + kLnsrchAlpha * lambda * slope) return 1;
-
-    double tmplam;
-    if (lambda == 1.0) {
-      tmplam = -slope / (2.0 * (*f - fold - slope));
-    } else {
-      const double rhs1 = *f - fold - lambda * slope;
-      const double rhs2 = f2 - fold - lambda2 * slope;
-      const double ca =
-          (rhs1 / (lambda * lambda) - rhs2 / (lambda2 * lambda2)) / (lambda - lambda2);
-      const double cb =
-          (-lambda2 * rhs1 / (lambda * lambda) + lambda * rhs2 / (lambda2 * lambda2)) /
-          (lambda - lambda2);
-      if (ca == 0.0) {
-        tmplam = -slope / (2.0 * cb);
-      } else {
-        const double disc = cb * cb - 3.0 * ca * slope;
-        if (disc < 0.0) return 0;
-        tmplam = (std::sqrt(disc) - cb) / (3.0 * ca);
-      }
-      tmplam = qo_min(tmplam, 0.5 * lambda);
-    }
-    lambda2 = lambda;
-    f2 = *f;
-    lambda = qo_max(tmplam, 0.1 * lambda);
-    if (rounds == kLnsrchMaxRounds) return 0;
-  }
+  return qo_solve::line_search(n, xold, g, stpmax, x, fvec, p, f, check,
+                               [&](const double *at, double *out) {
+                                 callback(at, a1, a2, a3, out, nullptr);
+                               });
 }

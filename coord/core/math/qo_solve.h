@@ -45,4 +45,91 @@ STGEOM_EXPORT int32_t qo_lnsrch(int32_t n, const double *xold, const double *g, 
 
 STGEOM_EXTERN_C_END
 
+#ifdef __cplusplus
+#include <cmath>
+
+#include "coord/core/base/qo_number.h"
+
+/* The line search of qo_lnsrch over any evaluation: eval(x, fvec) writes the n equations at x
+ * into fvec. A solver that knows its equations passes them as a callable, which is inlined, and
+ * gets every bit of qo_lnsrch without a call through a pointer per trial; qo_lnsrch is this
+ * routine over its callback. The pointers are the caller's to check. */
+namespace qo_solve {
+
+// Sufficient-decrease coefficient, smallest relative step and trial limit of the line search.
+inline constexpr double kLnsrchAlpha = 1e-10;
+inline constexpr double kLnsrchTolx = 1e-16;
+inline constexpr int kLnsrchMaxRounds = 1001;
+
+// Backtracking along the Newton direction with quadratic, then cubic models of f (Dennis and
+// Schnabel, "Numerical Methods for Unconstrained Optimization", section 6.3).
+template <class Eval>
+inline __attribute__((always_inline)) int32_t line_search(int32_t n, const double *xold,
+                                                          const double *g, double stpmax,
+                                                          double *x, double *fvec, double *p,
+                                                          double *f, int32_t *check, Eval &&eval) {
+  *check = 0;
+  const double fold = *f;
+
+  double len2 = 0.0;
+  for (int32_t i = 0; i < n; ++i) len2 += p[i] * p[i];
+  const double len = std::sqrt(len2);
+  if (len > stpmax) {
+    const double shrink = stpmax / len;
+    for (int32_t i = 0; i < n; ++i) p[i] *= shrink;
+  }
+  double slope = 0.0;
+  for (int32_t i = 0; i < n; ++i) slope += g[i] * p[i];
+  double test = 0.0;
+  for (int32_t i = 0; i < n; ++i) {
+    test = qo_max(std::fabs(p[i]) / qo_max(std::fabs(xold[i]), 1.0), test);
+  }
+  const double lambda_min = kLnsrchTolx / test;
+
+  double lambda = 1.0;
+  double lambda2 = 0.0;
+  double f2 = 0.0;
+  for (int rounds = 0;; ++rounds) {
+    for (int32_t i = 0; i < n; ++i) x[i] = xold[i] + lambda * p[i];
+    eval(static_cast<const double *>(x), fvec);
+    double sum = 0.0;
+    for (int32_t i = 0; i < n; ++i) sum += fvec[i] * fvec[i];
+    *f = 0.5 * sum;
+    if (lambda < lambda_min) {
+      for (int32_t i = 0; i < n; ++i) x[i] = xold[i];
+      *check = 1;
+      return 1;
+    }
+    if (*f <= fold + kLnsrchAlpha * lambda * slope) return 1;
+
+    double tmplam;
+    if (lambda == 1.0) {
+      tmplam = -slope / (2.0 * (*f - fold - slope));
+    } else {
+      const double rhs1 = *f - fold - lambda * slope;
+      const double rhs2 = f2 - fold - lambda2 * slope;
+      const double ca =
+          (rhs1 / (lambda * lambda) - rhs2 / (lambda2 * lambda2)) / (lambda - lambda2);
+      const double cb =
+          (-lambda2 * rhs1 / (lambda * lambda) + lambda * rhs2 / (lambda2 * lambda2)) /
+          (lambda - lambda2);
+      if (ca == 0.0) {
+        tmplam = -slope / (2.0 * cb);
+      } else {
+        const double disc = cb * cb - 3.0 * ca * slope;
+        if (disc < 0.0) return 0;
+        tmplam = (std::sqrt(disc) - cb) / (3.0 * ca);
+      }
+      tmplam = qo_min(tmplam, 0.5 * lambda);
+    }
+    lambda2 = lambda;
+    f2 = *f;
+    lambda = qo_max(tmplam, 0.1 * lambda);
+    if (rounds == kLnsrchMaxRounds) return 0;
+  }
+}
+
+}  // namespace qo_solve
+#endif
+
 #endif
