@@ -27,6 +27,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kRel = 3.552713678800501e-15;  // 2^-48
 constexpr int kGeodesic = 0;
 constexpr double kEarthA = 6378137.0;
+constexpr double kCollapsed = 9.313225746154785e-10;  // 2^-30
 // Times a union's result grows by half before the union is left to the shape engine's.
 constexpr int kGrowAttempts = 40;
 
@@ -41,6 +42,16 @@ bool Near(double a, double b) {
 
 bool OnAntimeridian(double lon) {
   return lon == kPi || lon == -kPi || Near(std::fabs(lon), kPi);
+}
+
+// Two stored points (in the system's unit f) that are one point of the ellipsoid: equal, a full
+// turn of longitude apart on one parallel, or both at the same pole. A segment between them has
+// no length and no direction: its band is the circle of the point (two half circles turned by
+// whatever azimuths the inverse problem gives there would cross each other).
+bool OnePoint(double lon1, double lat1, double lon2, double lat2, double f) {
+  if (!Near(lat1, lat2)) return false;
+  if (Near(lon1, lon2)) return true;
+  return Near(std::fabs(lon1 - lon2), 2 * kPi / f) || Near(std::fabs(lat1), kPi / 2 / f);
 }
 
 // The end points of geodesics from one start point: what depends only on the start is worked
@@ -240,12 +251,13 @@ int CircleRing(double lon, double lat, const TqsGeodesicBufferArgs &args, std::v
 
 // The band around a segment (in the system's unit) as a closed polygon in radians: the round
 // start or its two side points, the right side at the intermediate points, the round end, the
-// left side back. Two equal end points give the circle. count and points, when given, receive
-// the intermediate points in the system's unit.
+// left side back. End points that are one point of the ellipsoid give its circle. count and
+// points, when given, receive the intermediate points in the system's unit.
 int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1, double lon2,
              double lat2, const TqsGeodesicBufferArgs &args, std::vector<Point> *out) {
   if (count != nullptr) *count = 0;
-  if (Near(lon1, lon2) && Near(lat1, lat2)) return CircleRing(lon1, lat1, args, out);
+  if (OnePoint(lon1, lat1, lon2, lat2, args.angular_factor))
+    return CircleRing(lon1, lat1, args, out);
   if (args.vertices < 4) return TQ_ERR_BAD_VALUE;
   const double r = std::fabs(args.distance), f = args.angular_factor;
   const double x1 = lon1 * f, y1 = lat1 * f, x2 = lon2 * f, y2 = lat2 * f;
@@ -297,6 +309,57 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   for (int i = k - 1; i >= 0; --i) ring.push_back(mid_from[i].Reach(r, back[i] + kPi / 2));
   ring.push_back(ring[0]);
   return TQ_OK;
+}
+
+// The intermediate points of an edge from a to b (in the system's unit f) that lie on the
+// 180-degree meridian are put on the side where the edge's end on that meridian is stored: the
+// direct problem gives -180 or 180 degrees there as its rounding falls, and a point a full turn
+// away from its neighbours would make the densified copy of an area jump round the world and
+// back (an edge along the meridian up to a pole, as a polar cap is stored).
+void SameSide(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, Point *mid,
+              int32_t k) {
+  const double f = args.angular_factor;
+  const bool on_a = OnAntimeridian(a.x * f), on_b = OnAntimeridian(b.x * f);
+  if (!on_a && !on_b) return;
+  const double side = on_a ? a.x : b.x;
+  for (int32_t i = 0; i < k; ++i)
+    if (OnAntimeridian(mid[i].x * f) && (mid[i].x < 0) != (side < 0)) mid[i].x = -mid[i].x;
+}
+
+// An area whose rings, read as geodesics, bound nothing: some edge runs a full turn of longitude
+// along a parallel off the poles (its two ends are one point of the ellipsoid, so the edge has no
+// length), and laid out with every edge the short way round (that one of no length) each ring
+// encloses no area. A polar cap stored as a box from -180 to 180 degrees with one edge along its
+// parallel is such a ring: up a meridian to the pole and back down it. In the plane it bounds the
+// cap, as the geodesic measures do not read it.
+bool Collapsed(const std::vector<Point> &dense, const std::vector<int32_t> &ring_starts,
+               const TqsGeodesicBufferArgs &args) {
+  const double span = 2 * kPi / args.angular_factor, top = kPi / 2 / args.angular_factor;
+  bool turn = false;
+  for (size_t i = 1; i < dense.size() && !turn; ++i) {
+    const double d = std::fabs(dense[i].x - dense[i - 1].x);
+    turn = (Near(d, span) || d > span) && Near(dense[i].y, dense[i - 1].y) &&
+           !Near(std::fabs(dense[i].y), top);
+  }
+  if (!turn) return false;
+  for (size_t r = 0; r < ring_starts.size(); ++r) {
+    const size_t first = static_cast<size_t>(ring_starts[r]);
+    const size_t end = r + 1 < ring_starts.size() ? static_cast<size_t>(ring_starts[r + 1])
+                                                  : dense.size();
+    // Twice the signed area of the ring laid out without jumps, about its first point.
+    double x = 0, sum = 0, extent = 0;
+    for (size_t i = first + 1; i < end; ++i) {
+      const double next = x + std::remainder(dense[i].x - dense[i - 1].x, span);
+      const double y0 = dense[i - 1].y - dense[first].y, y1 = dense[i].y - dense[first].y;
+      sum += x * y1 - next * y0;
+      x = next;
+      extent = std::max({extent, std::fabs(x), std::fabs(y1)});
+    }
+    // Rounding leaves the points of an edge along a meridian a few units of the last place off
+    // it: an area below 2^-30 of the ring's extent squared is none.
+    if (std::fabs(sum) > extent * extent * kCollapsed) return false;
+  }
+  return true;
 }
 
 // Returned by SeamArea when the area is to be built as it is stored.
@@ -607,11 +670,17 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
       });
       if (status != TQ_OK) return fail(status);
       dense.push_back(c[j]);
+      SameSide(c[j], c[j + 1], args, mid.data(), k);
       dense.insert(dense.end(), mid.begin(), mid.begin() + k);
     }
     dense.push_back(c[runs[r].second]);
   }
   if ((status = uniter.Finish(out, &empty)) != TQ_OK) return fail(status);
+  if (Collapsed(dense, ring_starts, args)) {
+    // No area: what is left is the bands round its edges when it grows, nothing when it shrinks.
+    if (args.distance <= 0) TqsShapeMakeEmpty(out);
+    return TQ_OK;
+  }
   TqShape *area = nullptr;
   if ((status = TqShapeCreate(in->coordref, &area)) != TQ_OK) return fail(status);
   Owned owned_area(area);
