@@ -171,6 +171,117 @@ TEST(GeodesicBufferPoles, ResultsBesideOnePointEdgesKeepTheirBytes) {
   }
 }
 
+// A polar cap as it is stored: the parallel at lat from -180 to 180 degrees with a vertex every
+// step degrees, up the meridian to the pole, along the pole and back down.
+std::vector<Point> Cap(double lat, double step) {
+  std::vector<Point> pts;
+  const int n = static_cast<int>(std::lround(360 / step));
+  for (int i = 0; i <= n; ++i) pts.push_back({-180 + i * step, lat});
+  const double pole = lat > 0 ? 90 : -90;
+  pts.insert(pts.end(), {{180, pole}, {-180, pole}, {-180, lat}});
+  return pts;
+}
+
+struct PoleCase {
+  const char *name;
+  Kind kind;
+  std::vector<Point> pts;
+  double distance;
+  double postgis_km2;  // the area of PostGIS's buffer of the same value as geography
+  double tolerance;    // relative
+  int parts;
+  bool cap;  // grown, the result runs round the pole: -180 to 180 degrees, up to the pole
+};
+
+// Buffers at the poles against PostGIS (3.3, ST_Buffer of the geography, areas by its ST_Area of
+// the geography on the ellipsoid). Its buffer is drawn in a polar azimuthal projection, ours
+// along geodesics of the ellipsoid; accepted differences:
+// - circles round a pole: PostGIS draws 32 points, ours 96, whose points all lie on one parallel
+//   and are measured as that parallel: ours is the true circle, 0.65% above PostGIS's polygon;
+// - 30 km buffers: PostGIS's straight sides in the projection lie up to 0.07% off the geodesic
+//   bands.
+// A cap shrunk loses a band along its edges up the meridian and at the pole too (they are edges of
+// the stored ring), as PostGIS's does along the slit they make in its projection.
+// Two stored points that are one point of the ellipsoid (a full turn apart on one parallel, or
+// both at a pole) bound no length: a cap stored as one edge along its parallel is, read as
+// geodesics, a line up a meridian to the pole and back, as PostGIS reads it too, and its area
+// measures 0.
+TEST(GeodesicBufferPoles, CapsLinesAndPointsAtThePolesAgreeWithPostgis) {
+  const std::vector<Point> box = {{-180, 80}, {180, 80}, {180, 90}, {-180, 90}, {-180, 80}};
+  const std::vector<Point> south = {{-180, -90}, {180, -90}, {180, -80}, {-180, -80}, {-180, -90}};
+  const double circle = 0.0066;
+  const PoleCase cases[] = {
+      {"cap at 80 stored as a box", kArea, box, 2000, 4482.642, 2e-3, 1, true},
+      {"cap at 80 stored as a box, 30 km", kArea, box, 30000, 69861.652, 2e-3, 1, true},
+      {"cap at -80 stored as a box", kArea, south, 2000, 4482.642, 2e-3, 1, true},
+      {"cap at -80 stored as a box, 30 km", kArea, south, 30000, 69861.652, 2e-3, 1, true},
+      {"cap at 80, vertices every 90 degrees", kArea, Cap(80, 90), 2000, 2519949.858, 1e-4, 1,
+       true},
+      {"the same, 30 km", kArea, Cap(80, 90), 30000, 2700089.254, 1e-3, 1, true},
+      {"the same, shrunk", kArea, Cap(80, 90), -2000, 2489962.347, 2e-4, 1, true},
+      {"cap at 80, every 10 degrees", kArea, Cap(80, 10), 2000, 3903218.023, 1e-4, 1, true},
+      {"the same, 30 km", kArea, Cap(80, 10), 30000, 4102013.693, 1e-3, 1, true},
+      {"the same, shrunk", kArea, Cap(80, 10), -2000, 3870747.679, 1e-4, 1, true},
+      {"cap at 89, every degree", kArea, Cap(89, 1), 2000, 40606.133, 1e-4, 1, true},
+      {"the same, shrunk", kArea, Cap(89, 1), -2000, 37354.047, 1e-4, 1, true},
+      {"cap at 60, every 5 degrees", kArea, Cap(60, 5), 2000, 34422153.257, 1e-4, 1, true},
+      {"the same, 30 km", kArea, Cap(60, 5), 30000, 35007137.959, 1e-3, 1, true},
+      {"cap at -75, every 15 degrees", kArea, Cap(-75, 15), 2000, 8690362.642, 1e-4, 1, true},
+      {"the same, shrunk", kArea, Cap(-75, 15), -2000, 8641761.860, 1e-4, 1, true},
+      {"cap at -89.5, every 30 degrees", kArea, Cap(-89.5, 30), 2000, 10062.925, 1e-4, 1, true},
+      {"the same, 30 km", kArea, Cap(-89.5, 30), 30000, 22576.910, 1e-3, 1, true},
+      {"line along the pole", kLine, {{-180, 90}, {180, 90}}, 2000, 12.486, circle, 1, true},
+      {"line along the south pole", kLine, {{0, -90}, {120, -90}}, 30000, 2809.301, circle, 1,
+       true},
+      {"line over the pole", kLine, {{0, 89}, {0, 90}, {90, 89}}, 2000, 905.163, 2e-3, 1, true},
+      {"the same, 30 km", kLine, {{0, 89}, {0, 90}, {90, 89}}, 30000, 16014.898, 2e-3, 1, true},
+      {"line up to the pole", kLine, {{180, 80}, {180, 90}}, 2000, 4482.642, 2e-3, 1, true},
+      {"point at the pole", kPoints, {{45, 90}}, 2000, 12.486, circle, 1, true},
+      {"point at the south pole", kPoints, {{-180, -90}}, 30000, 2809.301, circle, 1, true},
+      {"points at both poles", kPoints, {{0, 90}, {0, -90}}, 2000, 24.992, circle, 2, false},
+  };
+  for (const PoleCase &c : cases) {
+    SCOPED_TRACE(c.name);
+    const TqsGeodesicBufferArgs args{c.distance, 96, kA, kF, kF * (2 - kF), kDeg};
+    ShapePtr in = Build(c.kind, c.pts);
+    ShapePtr out = Empty();
+    ASSERT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0);
+    EXPECT_EQ(TqShapeTest(out.get()), 0);
+    int32_t parts = 0, rings = 0;
+    EXPECT_EQ(TqShapeGetNumParts(out.get(), &parts, &rings), 0);
+    EXPECT_EQ(parts, c.parts);
+    EXPECT_EQ(rings, c.parts);
+    double area = 0;
+    EXPECT_EQ(TqShapeGetAreaLU(out.get(), "meter", &area), 0);
+    EXPECT_NEAR(area / 1e6 / c.postgis_km2, 1.0, c.tolerance) << area / 1e6;
+    if (c.cap && c.distance > 0) {
+      const TqIntEnvelope &e = out->envelope;
+      const double pole = c.pts.front().y > 0 ? 90 : -90;
+      EXPECT_EQ(e.minx, std::llround((-180 + 400) * kUnits));
+      EXPECT_EQ(e.maxx, std::llround((180 + 400) * kUnits));
+      EXPECT_EQ(pole > 0 ? e.maxy : e.miny, std::llround((pole + 400) * kUnits));
+    }
+  }
+}
+
+// A cap stored as one edge along its parallel bounds nothing when read as geodesics: shrunk, no
+// area is left.
+TEST(GeodesicBufferPoles, ACapOfOneEdgeAlongItsParallelShrinksToNothing) {
+  for (const double lat : {80.0, -80.0, 45.0}) {
+    const double pole = lat > 0 ? 90 : -90;
+    const std::vector<Point> box = {{-180, lat}, {180, lat}, {180, pole}, {-180, pole},
+                                    {-180, lat}};
+    ShapePtr in = Build(kArea, box);
+    double area = -1;
+    EXPECT_EQ(TqShapeGetAreaLU(in.get(), "meter", &area), 0);
+    EXPECT_EQ(area, 0);
+    ShapePtr out = Empty();
+    const TqsGeodesicBufferArgs args{-2000, 48, kA, kF, kF * (2 - kF), kDeg};
+    EXPECT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0) << lat;
+    EXPECT_EQ(out->num_points, 0) << lat;
+  }
+}
+
 }  // namespace
 
 }  // namespace tq_geobuffer_polar_test
