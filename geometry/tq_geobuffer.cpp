@@ -326,40 +326,82 @@ void SameSide(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args,
     if (OnAntimeridian(mid[i].x * f) && (mid[i].x < 0) != (side < 0)) mid[i].x = -mid[i].x;
 }
 
-// An area whose rings, read as geodesics, bound nothing: some edge runs a full turn of longitude
+// A ring that, read as geodesics, bounds nothing: an edge of it runs a full turn of longitude
 // along a parallel off the poles (its two ends are one point of the ellipsoid, so the edge has no
-// length), and laid out with every edge the short way round (that one of no length) each ring
+// length), and laid out with every edge the short way round (that one of no length) the ring
 // encloses no area. A polar cap stored as a box from -180 to 180 degrees with one edge along its
 // parallel is such a ring: up a meridian to the pole and back down it. In the plane it bounds the
-// cap, as the geodesic measures do not read it.
-bool Collapsed(const std::vector<Point> &dense, const std::vector<int32_t> &ring_starts,
+// cap, as the geodesic measures do not read it. The ring is points first..end-1 of dense.
+bool Collapsed(const std::vector<Point> &dense, size_t first, size_t end,
                const TqsGeodesicBufferArgs &args) {
   const double span = 2 * kPi / args.angular_factor, top = kPi / 2 / args.angular_factor;
   bool turn = false;
-  for (size_t i = 1; i < dense.size() && !turn; ++i) {
+  for (size_t i = first + 1; i < end && !turn; ++i) {
     const double d = std::fabs(dense[i].x - dense[i - 1].x);
     turn = (Near(d, span) || d > span) && Near(dense[i].y, dense[i - 1].y) &&
            !Near(std::fabs(dense[i].y), top);
   }
   if (!turn) return false;
-  for (size_t r = 0; r < ring_starts.size(); ++r) {
-    const size_t first = static_cast<size_t>(ring_starts[r]);
-    const size_t end = r + 1 < ring_starts.size() ? static_cast<size_t>(ring_starts[r + 1])
-                                                  : dense.size();
-    // Twice the signed area of the ring laid out without jumps, about its first point.
-    double x = 0, sum = 0, extent = 0;
-    for (size_t i = first + 1; i < end; ++i) {
-      const double next = x + std::remainder(dense[i].x - dense[i - 1].x, span);
-      const double y0 = dense[i - 1].y - dense[first].y, y1 = dense[i].y - dense[first].y;
-      sum += x * y1 - next * y0;
-      x = next;
-      extent = std::max({extent, std::fabs(x), std::fabs(y1)});
-    }
-    // Rounding leaves the points of an edge along a meridian a few units of the last place off
-    // it: an area below 2^-30 of the ring's extent squared is none.
-    if (std::fabs(sum) > extent * extent * kCollapsed) return false;
+  // Twice the signed area of the ring laid out without jumps, about its first point.
+  double x = 0, sum = 0, extent = 0;
+  for (size_t i = first + 1; i < end; ++i) {
+    const double next = x + std::remainder(dense[i].x - dense[i - 1].x, span);
+    const double y0 = dense[i - 1].y - dense[first].y, y1 = dense[i].y - dense[first].y;
+    sum += x * y1 - next * y0;
+    x = next;
+    extent = std::max({extent, std::fabs(x), std::fabs(y1)});
   }
-  return true;
+  // Rounding leaves the points of an edge along a meridian a few units of the last place off it:
+  // an area below 2^-30 of the ring's extent squared is none.
+  return std::fabs(sum) <= extent * extent * kCollapsed;
+}
+
+// Leaves out of the densified area the rings that bound nothing (see Collapsed), and the parts
+// whose outer ring is such a ring. Nothing changes when there are none.
+int DropCollapsed(std::vector<Point> *dense, std::vector<int32_t> *part_starts,
+                  std::vector<int32_t> *ring_starts, const TqsGeodesicBufferArgs &args) {
+  const std::vector<Point> &d = *dense;
+  const size_t rings = ring_starts->size();
+  auto ring_end = [&](size_t r) {
+    return r + 1 < rings ? static_cast<size_t>((*ring_starts)[r + 1]) : d.size();
+  };
+  std::vector<char> drop;
+  bool any = false;
+  try {
+    drop.assign(rings, 0);
+  } catch (...) {
+    return TQ_ERR_NO_MEMORY;
+  }
+  size_t part = 0;
+  bool shell_dropped = false;
+  for (size_t r = 0; r < rings; ++r) {
+    const bool shell = part < part_starts->size() && (*ring_starts)[r] == (*part_starts)[part];
+    if (shell) ++part;
+    const bool gone = Collapsed(d, static_cast<size_t>((*ring_starts)[r]), ring_end(r), args);
+    shell_dropped = shell ? gone : shell_dropped;
+    drop[r] = gone || shell_dropped;
+    any = any || drop[r];
+  }
+  if (!any) return TQ_OK;
+  std::vector<Point> kept;
+  std::vector<int32_t> parts, starts;
+  try {
+    part = 0;
+    for (size_t r = 0; r < rings; ++r) {
+      const bool shell = part < part_starts->size() && (*ring_starts)[r] == (*part_starts)[part];
+      if (shell) ++part;
+      if (drop[r]) continue;
+      if (shell) parts.push_back(static_cast<int32_t>(kept.size()));
+      starts.push_back(static_cast<int32_t>(kept.size()));
+      kept.insert(kept.end(), d.begin() + (*ring_starts)[r], d.begin() + ring_end(r));
+    }
+  } catch (...) {
+    return TQ_ERR_NO_MEMORY;
+  }
+  *dense = std::move(kept);
+  *part_starts = std::move(parts);
+  *ring_starts = std::move(starts);
+  return TQ_OK;
 }
 
 // Returned by SeamArea when the area is to be built as it is stored.
@@ -676,7 +718,9 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
     dense.push_back(c[runs[r].second]);
   }
   if ((status = uniter.Finish(out, &empty)) != TQ_OK) return fail(status);
-  if (Collapsed(dense, ring_starts, args)) {
+  if ((status = DropCollapsed(&dense, &part_starts, &ring_starts, args)) != TQ_OK)
+    return fail(status);
+  if (dense.empty()) {
     // No area: what is left is the bands round its edges when it grows, nothing when it shrinks.
     if (args.distance <= 0) TqsShapeMakeEmpty(out);
     return TQ_OK;

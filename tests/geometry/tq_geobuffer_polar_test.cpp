@@ -282,6 +282,42 @@ TEST(GeodesicBufferPoles, ACapOfOneEdgeAlongItsParallelShrinksToNothing) {
   }
 }
 
+// Beside another part, such a cap leaves the bands of its edges and the other part its own
+// buffer: the buffer of the two measures what the buffers of each do (they lie apart).
+TEST(GeodesicBufferPoles, ACapOfOneEdgeBesideAnotherPart) {
+  const std::vector<Point> box = {{-180, 80}, {180, 80}, {180, 90}, {-180, 90}, {-180, 80}};
+  const std::vector<Point> small = {{10, 10}, {10, 11}, {11, 11}, {11, 10}, {10, 10}};
+  std::vector<Point> both = box;
+  both.insert(both.end(), small.begin(), small.end());
+  const int32_t parts[2] = {0, static_cast<int32_t>(box.size())};
+  for (const double d : {2000.0, -2000.0}) {
+    SCOPED_TRACE(d);
+    const TqsGeodesicBufferArgs args{d, 48, kA, kF, kF * (2 - kF), kDeg};
+    ShapePtr in = Empty();
+    ASSERT_EQ(TqShapeGeneratePolygon(static_cast<int32_t>(both.size()), 2, parts, both.data(),
+                                     nullptr, nullptr, in.get()),
+              0);
+    double sum = 0;
+    for (const auto *pts : {&box, &small}) {
+      ShapePtr one = Build(kArea, *pts), out = Empty();
+      ASSERT_EQ(TqsShapeGeodesicBuffer(one.get(), out.get(), args), 0);
+      double a = 0;
+      if (out->num_points > 0) {
+        EXPECT_EQ(TqShapeGetAreaLU(out.get(), "meter", &a), 0);
+      }
+      sum += a;
+    }
+    ShapePtr out = Empty();
+    ASSERT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0);
+    EXPECT_EQ(TqShapeTest(out.get()), 0);
+    double a = 0;
+    EXPECT_EQ(TqShapeGetAreaLU(out.get(), "meter", &a), 0);
+    EXPECT_NEAR(a / sum, 1.0, 1e-9);
+    // Grown, the cap's part is its bands: 4,480 square kilometres, not a cap of millions.
+    EXPECT_LT(a / 1e6, d > 0 ? 17600 : 11300);
+  }
+}
+
 }  // namespace
 
 }  // namespace tq_geobuffer_polar_test
