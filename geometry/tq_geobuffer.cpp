@@ -98,6 +98,19 @@ double CrossLat(const Point &a, const Point &b) {
   return s == 0.0 ? a.y : a.y + (b.y - a.y) * da / s;
 }
 
+// The pole a closed ring of count points (in radians) goes round once, its inside on its left as
+// circles and bands are built, crossing the antimeridian at latitude lat: the north pole when it
+// runs a full turn eastward, the south pole when it runs a full turn westward. Mostly that is the
+// pole on lat's side of the equator, but not always: a band along the meridian from the north
+// down to the south pole crosses it north of the equator, at its start. A ring through the pole
+// (a band starting at the pole without its round start) makes no clear turn: lat's side decides.
+double EnclosedPole(const Point *ring, int32_t count, double lat) {
+  double east = 0;
+  for (int32_t j = 0; j < count; ++j) east += std::remainder(ring[j + 1].x - ring[j].x, 2 * kPi);
+  if (std::fabs(east) < 1.5 * kPi) return lat >= 0 ? kPi / 2 : -kPi / 2;
+  return east > 0 ? kPi / 2 : -kPi / 2;
+}
+
 int Separator(const TqSimpleIntPoint &p) {
   return p.x == -1 && p.y == 0;
 }
@@ -567,7 +580,7 @@ int S_GenerateGeodesicBuffer(const Point *ring, int32_t count, TqShape *shape,
     const int32_t ia = cross[0], ib = (cross[0] + 1) % count;
     const Point &a = ring[ia], &b = ring[ib];
     const double lat = CrossLat(a, b);
-    const double pole = lat >= 0 ? kPi / 2 : -kPi / 2;
+    const double pole = EnclosedPole(ring, count, lat);
     if (!OnAntimeridian(a.x)) pts.push_back({Anti(a.x), lat});
     pts.push_back({Anti(a.x), pole});
     pts.push_back({Anti(b.x), pole});

@@ -318,6 +318,44 @@ TEST(GeodesicBufferPoles, ACapOfOneEdgeBesideAnotherPart) {
   }
 }
 
+// A band round a segment from the north down to the south pole goes round the south pole but
+// crosses the 180th meridian north of the equator, at its start: it is closed over the south pole
+// (closed over the north pole it was the rest of the world). Each buffer measures what the same
+// value a little off the meridian measures.
+TEST(GeodesicBufferPoles, BandsDownToTheOtherPole) {
+  struct Down {
+    const char *name;
+    Kind kind;
+    std::vector<Point> pts, off;  // off: the value turned 0.1 degrees west, off the meridian
+    double distance;
+  };
+  const Down cases[] = {
+      {"line down the meridian", kLine, {{180, 51.1165}, {173.506, -90}},
+       {{179.9, 51.1165}, {173.506, -90}}, 340},
+      {"line up the meridian", kLine, {{-180, -40}, {10, 90}}, {{179.9, -40}, {10, 90}}, 2000},
+      {"area down the meridian", kArea,
+       {{173.506, -90}, {172.542, 50.0087}, {180, 51.1165}, {173.506, -90}},
+       {{173.406, -90}, {172.442, 50.0087}, {179.9, 51.1165}, {173.406, -90}}, 340},
+      {"the same, shrunk", kArea,
+       {{173.506, -90}, {172.542, 50.0087}, {180, 51.1165}, {173.506, -90}},
+       {{173.406, -90}, {172.442, 50.0087}, {179.9, 51.1165}, {173.406, -90}}, -340},
+  };
+  for (const Down &c : cases) {
+    SCOPED_TRACE(c.name);
+    const TqsGeodesicBufferArgs args{c.distance, 84, kA, kF, kF * (2 - kF), kDeg};
+    double area[2] = {0, 0};
+    for (int k = 0; k < 2; ++k) {
+      ShapePtr in = Build(c.kind, k == 0 ? c.pts : c.off), out = Empty();
+      ASSERT_EQ(TqsShapeGeodesicBuffer(in.get(), out.get(), args), 0);
+      EXPECT_EQ(TqShapeTest(out.get()), 0);
+      EXPECT_EQ(TqShapeGetAreaLU(out.get(), "meter", &area[k]), 0);
+    }
+    // Turned 0.1 degrees about the axis, the areas keep their size; the lines' ends at the poles
+    // stay, which changes their length a little.
+    EXPECT_NEAR(area[0] / area[1], 1.0, 1e-3) << area[0] << " " << area[1];
+  }
+}
+
 }  // namespace
 
 }  // namespace tq_geobuffer_polar_test
