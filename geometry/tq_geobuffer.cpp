@@ -27,6 +27,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kRel = 3.552713678800501e-15;  // 2^-48
 constexpr int kGeodesic = 0;
 constexpr double kEarthA = 6378137.0;
+constexpr double kCollapsed = 9.313225746154785e-10;  // 2^-30
 // Times a union's result grows by half before the union is left to the shape engine's.
 constexpr int kGrowAttempts = 40;
 
@@ -41,6 +42,16 @@ bool Near(double a, double b) {
 
 bool OnAntimeridian(double lon) {
   return lon == kPi || lon == -kPi || Near(std::fabs(lon), kPi);
+}
+
+// Two stored points (in the system's unit f) that are one point of the ellipsoid: equal, a full
+// turn of longitude apart on one parallel, or both at the same pole. A segment between them has
+// no length and no direction: its band is the circle of the point (two half circles turned by
+// whatever azimuths the inverse problem gives there would cross each other).
+bool OnePoint(double lon1, double lat1, double lon2, double lat2, double f) {
+  if (!Near(lat1, lat2)) return false;
+  if (Near(lon1, lon2)) return true;
+  return Near(std::fabs(lon1 - lon2), 2 * kPi / f) || Near(std::fabs(lat1), kPi / 2 / f);
 }
 
 // The end points of geodesics from one start point: what depends only on the start is worked
@@ -85,6 +96,19 @@ double CrossLat(const Point &a, const Point &b) {
   const double da = ToAnti(a.x), db = ToAnti(b.x);
   const double s = da + db;
   return s == 0.0 ? a.y : a.y + (b.y - a.y) * da / s;
+}
+
+// The pole a closed ring of count points (in radians) goes round once, its inside on its left as
+// circles and bands are built, crossing the antimeridian at latitude lat: the north pole when it
+// runs a full turn eastward, the south pole when it runs a full turn westward. Mostly that is the
+// pole on lat's side of the equator, but not always: a band along the meridian from the north
+// down to the south pole crosses it north of the equator, at its start. A ring through the pole
+// (a band starting at the pole without its round start) makes no clear turn: lat's side decides.
+double EnclosedPole(const Point *ring, int32_t count, double lat) {
+  double east = 0;
+  for (int32_t j = 0; j < count; ++j) east += std::remainder(ring[j + 1].x - ring[j].x, 2 * kPi);
+  if (std::fabs(east) < 1.5 * kPi) return lat >= 0 ? kPi / 2 : -kPi / 2;
+  return east > 0 ? kPi / 2 : -kPi / 2;
 }
 
 int Separator(const TqSimpleIntPoint &p) {
@@ -240,12 +264,13 @@ int CircleRing(double lon, double lat, const TqsGeodesicBufferArgs &args, std::v
 
 // The band around a segment (in the system's unit) as a closed polygon in radians: the round
 // start or its two side points, the right side at the intermediate points, the round end, the
-// left side back. Two equal end points give the circle. count and points, when given, receive
-// the intermediate points in the system's unit.
+// left side back. End points that are one point of the ellipsoid give its circle. count and
+// points, when given, receive the intermediate points in the system's unit.
 int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1, double lon2,
              double lat2, const TqsGeodesicBufferArgs &args, std::vector<Point> *out) {
   if (count != nullptr) *count = 0;
-  if (Near(lon1, lon2) && Near(lat1, lat2)) return CircleRing(lon1, lat1, args, out);
+  if (OnePoint(lon1, lat1, lon2, lat2, args.angular_factor))
+    return CircleRing(lon1, lat1, args, out);
   if (args.vertices < 4) return TQ_ERR_BAD_VALUE;
   const double r = std::fabs(args.distance), f = args.angular_factor;
   const double x1 = lon1 * f, y1 = lat1 * f, x2 = lon2 * f, y2 = lat2 * f;
@@ -296,6 +321,99 @@ int BandRing(int first, int32_t *count, Point *points, double lon1, double lat1,
   for (int j = 0; j <= half; ++j) ring.push_back(end.Reach(r, az21 - kPi / 2 - j * kPi / half));
   for (int i = k - 1; i >= 0; --i) ring.push_back(mid_from[i].Reach(r, back[i] + kPi / 2));
   ring.push_back(ring[0]);
+  return TQ_OK;
+}
+
+// The intermediate points of an edge from a to b (in the system's unit f) that lie on the
+// 180-degree meridian are put on the side where the edge's end on that meridian is stored: the
+// direct problem gives -180 or 180 degrees there as its rounding falls, and a point a full turn
+// away from its neighbours would make the densified copy of an area jump round the world and
+// back (an edge along the meridian up to a pole, as a polar cap is stored).
+void SameSide(const Point &a, const Point &b, const TqsGeodesicBufferArgs &args, Point *mid,
+              int32_t k) {
+  const double f = args.angular_factor;
+  const bool on_a = OnAntimeridian(a.x * f), on_b = OnAntimeridian(b.x * f);
+  if (!on_a && !on_b) return;
+  const double side = on_a ? a.x : b.x;
+  for (int32_t i = 0; i < k; ++i)
+    if (OnAntimeridian(mid[i].x * f) && (mid[i].x < 0) != (side < 0)) mid[i].x = -mid[i].x;
+}
+
+// A ring that, read as geodesics, bounds nothing: an edge of it runs a full turn of longitude
+// along a parallel off the poles (its two ends are one point of the ellipsoid, so the edge has no
+// length), and laid out with every edge the short way round (that one of no length) the ring
+// encloses no area. A polar cap stored as a box from -180 to 180 degrees with one edge along its
+// parallel is such a ring: up a meridian to the pole and back down it. In the plane it bounds the
+// cap, as the geodesic measures do not read it. The ring is points first..end-1 of dense.
+bool Collapsed(const std::vector<Point> &dense, size_t first, size_t end,
+               const TqsGeodesicBufferArgs &args) {
+  const double span = 2 * kPi / args.angular_factor, top = kPi / 2 / args.angular_factor;
+  bool turn = false;
+  for (size_t i = first + 1; i < end && !turn; ++i) {
+    const double d = std::fabs(dense[i].x - dense[i - 1].x);
+    turn = (Near(d, span) || d > span) && Near(dense[i].y, dense[i - 1].y) &&
+           !Near(std::fabs(dense[i].y), top);
+  }
+  if (!turn) return false;
+  // Twice the signed area of the ring laid out without jumps, about its first point.
+  double x = 0, sum = 0, extent = 0;
+  for (size_t i = first + 1; i < end; ++i) {
+    const double next = x + std::remainder(dense[i].x - dense[i - 1].x, span);
+    const double y0 = dense[i - 1].y - dense[first].y, y1 = dense[i].y - dense[first].y;
+    sum += x * y1 - next * y0;
+    x = next;
+    extent = std::max({extent, std::fabs(x), std::fabs(y1)});
+  }
+  // Rounding leaves the points of an edge along a meridian a few units of the last place off it:
+  // an area below 2^-30 of the ring's extent squared is none.
+  return std::fabs(sum) <= extent * extent * kCollapsed;
+}
+
+// Leaves out of the densified area the rings that bound nothing (see Collapsed), and the parts
+// whose outer ring is such a ring. Nothing changes when there are none.
+int DropCollapsed(std::vector<Point> *dense, std::vector<int32_t> *part_starts,
+                  std::vector<int32_t> *ring_starts, const TqsGeodesicBufferArgs &args) {
+  const std::vector<Point> &d = *dense;
+  const size_t rings = ring_starts->size();
+  auto ring_end = [&](size_t r) {
+    return r + 1 < rings ? static_cast<size_t>((*ring_starts)[r + 1]) : d.size();
+  };
+  std::vector<char> drop;
+  bool any = false;
+  try {
+    drop.assign(rings, 0);
+  } catch (...) {
+    return TQ_ERR_NO_MEMORY;
+  }
+  size_t part = 0;
+  bool shell_dropped = false;
+  for (size_t r = 0; r < rings; ++r) {
+    const bool shell = part < part_starts->size() && (*ring_starts)[r] == (*part_starts)[part];
+    if (shell) ++part;
+    const bool gone = Collapsed(d, static_cast<size_t>((*ring_starts)[r]), ring_end(r), args);
+    shell_dropped = shell ? gone : shell_dropped;
+    drop[r] = gone || shell_dropped;
+    any = any || drop[r];
+  }
+  if (!any) return TQ_OK;
+  std::vector<Point> kept;
+  std::vector<int32_t> parts, starts;
+  try {
+    part = 0;
+    for (size_t r = 0; r < rings; ++r) {
+      const bool shell = part < part_starts->size() && (*ring_starts)[r] == (*part_starts)[part];
+      if (shell) ++part;
+      if (drop[r]) continue;
+      if (shell) parts.push_back(static_cast<int32_t>(kept.size()));
+      starts.push_back(static_cast<int32_t>(kept.size()));
+      kept.insert(kept.end(), d.begin() + (*ring_starts)[r], d.begin() + ring_end(r));
+    }
+  } catch (...) {
+    return TQ_ERR_NO_MEMORY;
+  }
+  *dense = std::move(kept);
+  *part_starts = std::move(parts);
+  *ring_starts = std::move(starts);
   return TQ_OK;
 }
 
@@ -462,7 +580,7 @@ int S_GenerateGeodesicBuffer(const Point *ring, int32_t count, TqShape *shape,
     const int32_t ia = cross[0], ib = (cross[0] + 1) % count;
     const Point &a = ring[ia], &b = ring[ib];
     const double lat = CrossLat(a, b);
-    const double pole = lat >= 0 ? kPi / 2 : -kPi / 2;
+    const double pole = EnclosedPole(ring, count, lat);
     if (!OnAntimeridian(a.x)) pts.push_back({Anti(a.x), lat});
     pts.push_back({Anti(a.x), pole});
     pts.push_back({Anti(b.x), pole});
@@ -607,11 +725,19 @@ int TqsShapeGeodesicBuffer(TqShape *in, TqShape *out, TqsGeodesicBufferArgs args
       });
       if (status != TQ_OK) return fail(status);
       dense.push_back(c[j]);
+      SameSide(c[j], c[j + 1], args, mid.data(), k);
       dense.insert(dense.end(), mid.begin(), mid.begin() + k);
     }
     dense.push_back(c[runs[r].second]);
   }
   if ((status = uniter.Finish(out, &empty)) != TQ_OK) return fail(status);
+  if ((status = DropCollapsed(&dense, &part_starts, &ring_starts, args)) != TQ_OK)
+    return fail(status);
+  if (dense.empty()) {
+    // No area: what is left is the bands round its edges when it grows, nothing when it shrinks.
+    if (args.distance <= 0) TqsShapeMakeEmpty(out);
+    return TQ_OK;
+  }
   TqShape *area = nullptr;
   if ((status = TqShapeCreate(in->coordref, &area)) != TQ_OK) return fail(status);
   Owned owned_area(area);

@@ -37,7 +37,8 @@ STGEOM_EXPORT int S_GeodesicBandRing(int first, double lon1, double lat1, double
                                      double lat2, TqsGeodesicBufferArgs args,
                                      TqSimplePoint *ring, int32_t room, int32_t *count);
 /* One closed polygon in radians (count points plus the closing one) into an area shape, cut at
- * the antimeridian. */
+ * the antimeridian. The polygon has its inside on its left, as circles and bands are made: one
+ * that crosses the antimeridian once is closed over the pole it runs a full turn round. */
 STGEOM_EXPORT int S_GenerateGeodesicBuffer(const TqSimplePoint *ring, int32_t count,
                                            TqShape *shape, TqsGeodesicBufferArgs args);
 
