@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "shape/model/tq_build.h"
@@ -206,6 +207,59 @@ TEST(ProjectRingGuard, MovedAreasKeepTheirBytes) {
   EXPECT_EQ(pairs[1].digest, 9525727518800844734ull);
   EXPECT_EQ(pairs[2].digest, 9813009121038589665ull);
   EXPECT_EQ(pairs[3].digest, 8215017414841506034ull);
+}
+
+// A move gives the same bytes however many systems the process used before: areas moved from UTM
+// zone 60S (used by no other test) to longitudes and latitudes after moves into and out of more
+// systems than the horizons kept at once keep the checksum of the same moves made first in a
+// process. (A clip without the zone's kept horizon went through an overlay, which may drop
+// vertices that the kept horizon's inner boxes keep.)
+TEST(ProjectRingGuard, MovesDoNotDependOnSystemsUsedBefore) {
+  System ll{Ref(4326, -400, -400, 1e9), 0, 0, 0, 0, 0, 0};
+  int systems = 0;
+  const Pts square{{1, 1}, {1.001, 1}, {1.001, 1.001}, {1, 1.001}, {1, 1}};
+  ShapePtr small = Empty(ll.ref.get());
+  ASSERT_EQ(TqShapeGeneratePolygon(5, 1, nullptr, square.data(), nullptr, nullptr, small.get()), 0);
+  for (int zone = 1; zone <= 59; ++zone) {
+    for (const int base : {32600, 32700}) {
+      TqCoordRef *raw = nullptr;
+      ASSERT_EQ(TqCoordRefCreate(&raw), 0);
+      RefPtr r(raw);
+      ASSERT_EQ(TqCoordRefSetPrecision(r.get(), 64), 0);
+      ASSERT_EQ(TqCoordRefSetXY(r.get(), -1e7, -2e7, 1e3), 0);
+      if (TqCoordRefSetById(r.get(), base + zone) != 0) continue;
+      ShapePtr there = Empty(r.get()), back = Empty(ll.ref.get());
+      if (TqShapeChangeCoordRefEx(small.get(), r.get(), nullptr, 0, there.get()) == 0 &&
+          there->num_points > 0)
+        TqShapeChangeCoordRefEx(there.get(), ll.ref.get(), nullptr, 0, back.get());
+      ++systems;
+    }
+  }
+  EXPECT_GT(systems, 100);
+  System utm{Ref(32760, -5500000, -10000000, 1e4), 250000, 750000, 1e5, 8.8e6, 1e-2, 5e4};
+  test_rng::SplitMix rng{60};
+  test_digest::Fnv d;
+  int moved = 0;
+  for (int k = 0; k < 300; ++k) {
+    const Case c = Generate(rng, k, utm);
+    ShapePtr in = Empty(utm.ref.get());
+    const int parts = static_cast<int>(c.starts.size());
+    if (TqShapeGenerateCleanPolygon(static_cast<int32_t>(c.xy.size()), parts,
+                                    parts > 1 ? c.starts.data() : nullptr, c.xy.data(),
+                                    c.z.empty() ? nullptr : c.z.data(),
+                                    c.m.empty() ? nullptr : c.m.data(), in.get()) != 0 ||
+        in->num_points == 0)
+      continue;
+    ShapePtr out = Empty(ll.ref.get());
+    const int status = TqShapeChangeCoordRefEx(in.get(), ll.ref.get(), nullptr, 0, out.get());
+    d.Mix(static_cast<uint64_t>(k));
+    d.Mix(static_cast<uint64_t>(status));
+    if (status != 0) continue;
+    ++moved;
+    MixShape(&d, out.get());
+  }
+  EXPECT_EQ(moved, 272);
+  EXPECT_EQ(d.h, 2268783788629597717ull);
 }
 
 }  // namespace
