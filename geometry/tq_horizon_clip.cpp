@@ -442,18 +442,17 @@ struct ClipSetup {
 // list. inner, when given, holds for every entry of the list the boxes that lie certainly inside
 // it (none for entries that cut away).
 enum class Outcome { kNothing, kItself, kWork };
-Outcome Decide(const TqCoordRef *ref, const TqEnvelope &e, QO_HORIZON *h, HorizonList *list,
-               const ClipSetup &setup, const InnerBoxes *inner, std::vector<int32_t> *left) {
-  Filter(list, e);
-  left->clear();
-  for (int32_t i = 0; i < list->count; ++i)
-    if (list->entries[i].part != nullptr) left->push_back(i);
-  if (left->empty()) return h[0].inclusive ? Outcome::kNothing : Outcome::kItself;
+// The outcome when at most one entry is left: only, or none (null); boxes, when given, the inner
+// boxes of that entry.
+Outcome DecideOne(const TqCoordRef *ref, const TqEnvelope &e, const QO_HORIZON *h,
+                  const TqsHorizonEntry *only, const std::vector<TqEnvelope> *boxes,
+                  const ClipSetup &setup) {
+  if (only == nullptr) return h[0].inclusive ? Outcome::kNothing : Outcome::kItself;
   // A shape strictly inside a box that lies within the only inclusive entry left is its own
   // clip: the overlay would give it back.
-  const TqsHorizonEntry &first = list->entries[(*left)[0]];
-  if (left->size() != 1 || first.part->inclusive == 0) return Outcome::kWork;
-  if (inner != nullptr && StrictlyInsideAny(e, (*inner)[(*left)[0]])) return Outcome::kItself;
+  const TqsHorizonEntry &first = *only;
+  if (first.part->inclusive == 0) return Outcome::kWork;
+  if (boxes != nullptr && StrictlyInsideAny(e, *boxes)) return Outcome::kItself;
   // So is a shape strictly inside the only rectangle left, when the shape's grid need not be
   // widened to hold the rectangle (a projected horizon reaching west or south of its origin).
   const bool widened = !setup.geographic && (ref->false_x > first.xmin || ref->false_y > first.ymin);
@@ -461,6 +460,18 @@ Outcome Decide(const TqCoordRef *ref, const TqEnvelope &e, QO_HORIZON *h, Horizo
       e.miny > first.ymin && e.maxx < first.xmax && e.maxy < first.ymax)
     return Outcome::kItself;
   return Outcome::kWork;
+}
+
+Outcome Decide(const TqCoordRef *ref, const TqEnvelope &e, QO_HORIZON *h, HorizonList *list,
+               const ClipSetup &setup, const InnerBoxes *inner, std::vector<int32_t> *left) {
+  Filter(list, e);
+  left->clear();
+  for (int32_t i = 0; i < list->count; ++i)
+    if (list->entries[i].part != nullptr) left->push_back(i);
+  if (left->size() > 1) return Outcome::kWork;
+  if (left->empty()) return DecideOne(ref, e, h, nullptr, nullptr, setup);
+  const int32_t i = (*left)[0];
+  return DecideOne(ref, e, h, &list->entries[i], inner != nullptr ? &(*inner)[i] : nullptr, setup);
 }
 
 // The common clip of in against a horizon list, into out (see Decide for inner).
@@ -662,6 +673,23 @@ int KeepsWhole(TqShape *in, const ClipSetup &setup, int *keeps) {
   TqEnvelope e;
   int status = TqShapeGetExtent(in, 0, &e);
   if (status != TQ_OK) return status;
+  // The first pass of Filter on the cached list, which it leaves alone: the entries the envelope
+  // meets. With at most one, Filter stops there and the outcome follows without lending the list.
+  int32_t met = 0, only = -1;
+  for (int32_t i = 0; i < c->list.count && met < 2; ++i) {
+    const TqsHorizonEntry &h = c->list.entries[i];
+    if (h.part == nullptr || e.minx > h.xmax || e.miny > h.ymax || h.xmin > e.maxx ||
+        h.ymin > e.maxy)
+      continue;
+    ++met;
+    only = i;
+  }
+  if (met < 2) {
+    *keeps = DecideOne(in->coordref, e, c->horizon.get(),
+                       met == 1 ? &c->list.entries[only] : nullptr,
+                       met == 1 ? &c->inner[only] : nullptr, setup) == Outcome::kItself;
+    return TQ_OK;
+  }
   HorizonList list;
   status = LendList(*c, &list);
   if (status != TQ_OK) return status;

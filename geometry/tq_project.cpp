@@ -1055,7 +1055,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
                  ? KeptIntermediateRef(kProjectedIntermediateGrid, ft, w->coordref,
                                        target->coordsys, &ref)
                  : KeptIntermediateRef(kIntermediateGrid, ft, target, target->coordsys, &ref);
-    if (status == TQ_OK) status = TqShapeSetCoordRef(b, ref);
+    if (status == TQ_OK) status = AdoptCoordRef(b, ref);
   }
   if (status != TQ_OK) return status;
   TqsShapeMakeEmpty(b);
@@ -1242,8 +1242,10 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
 
 namespace {
 
-// Gives s a copy of ref unless it carries an equal one with the same srid already.
+// Gives s a copy of ref unless it carries an equal one with the same srid already (first asked
+// byte for byte: such a one is the copy).
 int SetReference(TqShape *s, const TqCoordRef *ref) {
+  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) return TQ_OK;
   if (s->coordref != nullptr && s->coordref->srid == ref->srid &&
       TqCoordRefIsEqual(s->coordref, ref))
     return TQ_OK;
@@ -1316,9 +1318,10 @@ int FullProjected(const Move &mv) {
     if (status != TQ_OK) return status;
     a = own.get();
   }
-  // The geographic intermediate, kept by the thread between moves.
+  // The geographic intermediate, kept by the thread between moves; S_ShapeProjectToGCS gives it
+  // its reference.
   const Kept<MoveWork> kept_b;
-  status = ReuseShape(&kept_b->b, mv.in->coordref);
+  status = ReuseShape(&kept_b->b, mv.in->coordref, true);
   if (status != TQ_OK) return status;
   TqShape *const b = kept_b->b.get();
   status = S_ShapeProjectToGCS(a, mv.target, mv.gt, mv.direction, b);

@@ -47,19 +47,26 @@ inline ShapePtr NewShape(const TqCoordRef *ref, int *status) {
   return ShapePtr(s);
 }
 
+// s given a copy of ref as TqShapeSetCoordRef gives it (s active and writable), unless it holds
+// one already: a reference equal byte for byte (the same shared systems, which s's holds) is the
+// copy that setting it would make.
+inline int AdoptCoordRef(TqShape *s, const TqCoordRef *ref) {
+  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) return TQ_OK;
+  return TqShapeSetCoordRef(s, ref);
+}
+
 // *kept made ready to be filled on a copy of ref as NewShape would give it: empty, without z, m
-// or parametric definition (a point array already grown is kept). Made at first use.
-inline int ReuseShape(ShapePtr *kept, const TqCoordRef *ref) {
+// or parametric definition (a point array already grown is kept). Made at first use. With
+// any_ref, a kept shape keeps the reference it has: the caller gives it its own before use.
+inline int ReuseShape(ShapePtr *kept, const TqCoordRef *ref, bool any_ref = false) {
   int status = TQ_OK;
   if (!*kept) {
     *kept = NewShape(ref, &status);
     return status;
   }
   TqShape *s = kept->get();
-  // A reference equal byte for byte (the same shared systems, which the kept one holds) is
-  // already the copy that setting it would make.
-  if (s->coordref == nullptr || std::memcmp(s->coordref, ref, sizeof *ref) != 0) {
-    status = TqShapeSetCoordRef(s, ref);
+  if (!any_ref || s->coordref == nullptr) {
+    status = AdoptCoordRef(s, ref);
     if (status != TQ_OK) return status;
   }
   TqsShapeMakeEmpty(s);
