@@ -11,7 +11,7 @@ DECLARE
   m ST_Geometry;
 BEGIN
   m := ST_Transform(g, t);
-  RETURN format('%s %s %s %s %s', overlay(m::text PLACING '00000000' FROM 17 FOR 8),
+  RETURN format('%s %s %s %s %s', overlay(m::text PLACING '00000000' FROM 25 FOR 8),
                 ST_SRID(m) = t, ST_Area(m), ST_Length(m), encode(ST_AsBinary(m), 'hex'));
 EXCEPTION WHEN OTHERS THEN
   RETURN 'failed ' || SQLSTATE || ': ' || SQLERRM;
