@@ -9,7 +9,6 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
-#include <new>
 #include <vector>
 
 #include "coord/core/model/qo_geogcs.h"
@@ -147,8 +146,9 @@ inline bool DistinctVertices(const TqSimpleIntPoint *p, int32_t n) {
   return true;
 }
 
-// The most points of a ring that BuildPlainRing builds itself.
-constexpr int32_t kPlainRingPoints = 4097;
+// The most points of a ring that BuildPlainRing builds itself (longer rings, which the verifier
+// may judge otherwise, go to the polygon builder).
+constexpr int32_t kPlainRingPoints = 129;
 
 // The box of a segment.
 struct SegmentBox {
@@ -171,6 +171,28 @@ inline bool SegmentBoxesApartIn(const TqSimpleIntPoint *p, int32_t segments, Seg
     env.miny = std::min(env.miny, s.miny);
     env.maxy = std::max(env.maxy, s.maxy);
   }
+  auto within = [](const SegmentBox &a, const SegmentBox &b) {
+    return a.minx >= b.minx && a.maxx <= b.maxx && a.miny >= b.miny && a.maxy <= b.maxy;
+  };
+  // Few segments: every pair. Neighbours always meet (they share a vertex).
+  constexpr int32_t kEveryPair = 32;
+  if (segments <= kEveryPair) {
+    for (int32_t i = 0; i < segments; ++i) {
+      const SegmentBox &a = box[i], &b = box[i + 1 < segments ? i + 1 : 0];
+      if (within(a, b) || within(b, a)) return false;
+    }
+    for (int32_t i = 0; i + 2 < segments; ++i) {
+      const SegmentBox &a = box[i];
+      bool meets = false;
+      for (int32_t j = i + 2; j < segments - (i == 0 ? 1 : 0); ++j) {
+        const SegmentBox &b = box[j];
+        meets |= (b.minx <= a.maxx) & (a.minx <= b.maxx) & (b.miny <= a.maxy) & (a.miny <= b.maxy);
+      }
+      if (meets) return false;
+    }
+    *envelope = env;
+    return true;
+  }
   // The segments in order of least x: by keys holding the least x above the origin env.minx and
   // the segment's index below it, or, for a ring too wide for that, by comparisons.
   constexpr int kIndexBits = 16;
@@ -189,9 +211,6 @@ inline bool SegmentBoxesApartIn(const TqSimpleIntPoint *p, int32_t segments, Seg
   }
   const uint64_t mask = packed ? kIndexMask : ~uint64_t{0};
   for (int32_t k = 0; k < segments; ++k) sorted[k] = box[keys[k] & mask];
-  auto within = [](const SegmentBox &a, const SegmentBox &b) {
-    return a.minx >= b.minx && a.maxx <= b.maxx && a.miny >= b.miny && a.maxy <= b.maxy;
-  };
   // Every pair of boxes that meet is met: the boxes after a in the order whose least x is not
   // beyond a's greatest x.
   for (int32_t u = 0; u < segments; ++u) {
@@ -214,25 +233,18 @@ inline bool SegmentBoxesApartIn(const TqSimpleIntPoint *p, int32_t segments, Seg
 // have boxes that meet, and of two neighbours neither box lies within the other's (no turn back
 // along the segment before). The answer uses comparisons of coordinates only and does not depend
 // on the order in which pairs are met. *envelope is the ring's envelope when the answer is true.
-// False when it cannot tell (more than kPlainRingPoints points, or no memory).
+// False when it cannot tell (more than kPlainRingPoints points).
 // A ring that passes has distinct vertices but for the closing one: a vertex met again two or more
 // segments later is shared by boxes of segments that are not neighbours; one met again at the
 // next vertex makes a segment whose box (a point) lies within its neighbour's; one met again
 // after one segment makes that segment's box equal to the next one's.
 inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
+  constexpr int32_t kMost = kPlainRingPoints - 1;
   const int32_t segments = n - 1;
-  if (segments < 3 || n > kPlainRingPoints) return false;
-  constexpr int32_t kOnStack = 128;
-  if (segments <= kOnStack) {
-    SegmentBox box[kOnStack], sorted[kOnStack];
-    uint64_t keys[kOnStack];
-    return SegmentBoxesApartIn(p, segments, box, sorted, keys, envelope);
-  }
-  const std::unique_ptr<SegmentBox[]> boxes(new (std::nothrow) SegmentBox[2 * segments]);
-  const std::unique_ptr<uint64_t[]> keys(new (std::nothrow) uint64_t[segments]);
-  if (!boxes || !keys) return false;
-  return SegmentBoxesApartIn(p, segments, boxes.get(), boxes.get() + segments, keys.get(),
-                             envelope);
+  if (segments < 3 || segments > kMost) return false;
+  SegmentBox box[kMost], sorted[kMost];
+  uint64_t keys[kMost];
+  return SegmentBoxesApartIn(p, segments, box, sorted, keys, envelope);
 }
 
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,

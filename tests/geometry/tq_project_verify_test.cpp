@@ -156,8 +156,7 @@ TEST(BuildPlainRing, EqualsThePolygonBuilder) {
     for (int i = 0; i < 3000; ++i) {
       const double cx = (u(rng) * 300 - 150) * g.scale, cy = (u(rng) * 160 - 80) * g.scale;
       const double r = g.scale * std::pow(10.0, -8 + 8 * u(rng));
-      // Up to some 4,100 points: past the longest ring the builder takes.
-      const int n = 3 + static_cast<int>(u(rng) * (i % 18 == 0 ? 4120 : (i % 9 == 0 ? 200 : 60)));
+      const int n = 3 + static_cast<int>(u(rng) * (i % 9 == 0 ? 200 : 60));
       const double squash = i % 4 == 1 ? std::pow(10.0, -6 * u(rng)) : 1.0;
       Pts xy;
       for (int k = 0; k < n; ++k) {
@@ -194,7 +193,8 @@ TEST(BuildPlainRing, EqualsThePolygonBuilder) {
 }
 
 // The box test of the plain ring answers as testing every pair of segments does, and gives the
-// ring's envelope: rings of 4 to 300 points on coarse grids (many boxes touching, sharing least x
+// ring's envelope: rings of 4 to 129 points (every pair tested up to 33, a sweep by least x
+// above) on coarse grids (many boxes touching, sharing least x
 // or lying one within another), convex rings that pass, rings spanning more than 2^48 steps
 // (ordered by comparisons), repeated and returning vertices.
 TEST(SegmentBoxesApart, AgreesWithEveryPair) {
@@ -221,7 +221,7 @@ TEST(SegmentBoxesApart, AgreesWithEveryPair) {
   std::uniform_real_distribution<double> u(0.0, 1.0);
   int apart = 0, meeting = 0;
   for (int i = 0; i < 6000; ++i) {
-    const int n = 3 + static_cast<int>(u(rng) * (i % 10 == 0 ? 300 : 40));
+    const int n = 3 + static_cast<int>(u(rng) * (i % 4 == 0 ? 126 : 40));
     const double grid = i % 3 == 0 ? 1 : (i % 3 == 1 ? 1e3 : 1e9);  // steps per unit radius
     const int64_t far = i % 7 == 0 ? int64_t{1} << 50 : 0;             // a ring wider than 2^48
     std::vector<TqSimpleIntPoint> p;
