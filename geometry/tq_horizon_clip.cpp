@@ -442,18 +442,17 @@ struct ClipSetup {
 // list. inner, when given, holds for every entry of the list the boxes that lie certainly inside
 // it (none for entries that cut away).
 enum class Outcome { kNothing, kItself, kWork };
-Outcome Decide(const TqCoordRef *ref, const TqEnvelope &e, QO_HORIZON *h, HorizonList *list,
-               const ClipSetup &setup, const InnerBoxes *inner, std::vector<int32_t> *left) {
-  Filter(list, e);
-  left->clear();
-  for (int32_t i = 0; i < list->count; ++i)
-    if (list->entries[i].part != nullptr) left->push_back(i);
-  if (left->empty()) return h[0].inclusive ? Outcome::kNothing : Outcome::kItself;
+// The outcome when at most one entry is left: only, or none (null); boxes, when given, the inner
+// boxes of that entry.
+Outcome DecideOne(const TqCoordRef *ref, const TqEnvelope &e, const QO_HORIZON *h,
+                  const TqsHorizonEntry *only, const std::vector<TqEnvelope> *boxes,
+                  const ClipSetup &setup) {
+  if (only == nullptr) return h[0].inclusive ? Outcome::kNothing : Outcome::kItself;
   // A shape strictly inside a box that lies within the only inclusive entry left is its own
   // clip: the overlay would give it back.
-  const TqsHorizonEntry &first = list->entries[(*left)[0]];
-  if (left->size() != 1 || first.part->inclusive == 0) return Outcome::kWork;
-  if (inner != nullptr && StrictlyInsideAny(e, (*inner)[(*left)[0]])) return Outcome::kItself;
+  const TqsHorizonEntry &first = *only;
+  if (first.part->inclusive == 0) return Outcome::kWork;
+  if (boxes != nullptr && StrictlyInsideAny(e, *boxes)) return Outcome::kItself;
   // So is a shape strictly inside the only rectangle left, when the shape's grid need not be
   // widened to hold the rectangle (a projected horizon reaching west or south of its origin).
   const bool widened = !setup.geographic && (ref->false_x > first.xmin || ref->false_y > first.ymin);
@@ -461,6 +460,18 @@ Outcome Decide(const TqCoordRef *ref, const TqEnvelope &e, QO_HORIZON *h, Horizo
       e.miny > first.ymin && e.maxx < first.xmax && e.maxy < first.ymax)
     return Outcome::kItself;
   return Outcome::kWork;
+}
+
+Outcome Decide(const TqCoordRef *ref, const TqEnvelope &e, QO_HORIZON *h, HorizonList *list,
+               const ClipSetup &setup, const InnerBoxes *inner, std::vector<int32_t> *left) {
+  Filter(list, e);
+  left->clear();
+  for (int32_t i = 0; i < list->count; ++i)
+    if (list->entries[i].part != nullptr) left->push_back(i);
+  if (left->size() > 1) return Outcome::kWork;
+  if (left->empty()) return DecideOne(ref, e, h, nullptr, nullptr, setup);
+  const int32_t i = (*left)[0];
+  return DecideOne(ref, e, h, &list->entries[i], inner != nullptr ? &(*inner)[i] : nullptr, setup);
 }
 
 // The common clip of in against a horizon list, into out (see Decide for inner).
@@ -531,9 +542,12 @@ int ClipToList(TqShape *in, QO_HORIZON *h, HorizonList *list, const ClipSetup &s
 
 // The horizon of a coordinate system as the clips use it, made once per process: the horizon
 // (projected, or geographic with its copies a turn west and east), its list and the inner boxes
-// of its inclusive rings. Made on first use and kept for the life of the process, so that a
-// shape moved from or into the system pays neither for the horizon nor for an overlay when it
-// lies well inside.
+// of its inclusive rings. Made on first use and kept while the process runs (the longest unused
+// entries give way when many systems are used), so that a shape moved from or into the system
+// pays neither for the horizon nor for an overlay when it lies well inside. Every clip goes
+// through an entry: a clip made without the inner boxes could come out otherwise (an overlay may
+// drop a ring's collinear vertices), and a move must not depend on the systems the process used
+// before.
 struct CoordsysFree {
   void operator()(qo_struct_t *cs) const { qo_coordsys_del(cs); }
 };
@@ -575,31 +589,40 @@ std::unique_ptr<CachedHorizon> MakeCachedHorizon(const qo_struct_t *cs, const Cl
   return c;
 }
 
-// The cached horizon of cs, made when first asked for; null when it cannot be made or the cache
-// is full (the caller then makes the horizon itself). Entries are never released.
-const CachedHorizon *CachedHorizonOf(const qo_struct_t *cs, const ClipSetup &setup) {
+// The cached horizon of cs, made when first asked for; null when it cannot be made (the caller
+// then makes the horizon itself). The entry found is moved to the end of the cache; a full cache
+// gives up its first entry, which lives on while a call still holds it.
+std::shared_ptr<const CachedHorizon> CachedHorizonOf(const qo_struct_t *cs,
+                                                     const ClipSetup &setup) {
   static std::mutex lock;
-  static auto *cache = new std::vector<std::unique_ptr<CachedHorizon>>();
+  static auto *cache = new std::vector<std::shared_ptr<CachedHorizon>>();
   const std::lock_guard<std::mutex> guard(lock);
-  for (const auto &c : *cache) {
-    if (c->geographic != setup.geographic) continue;
-    for (const CoordRefPtr &a : c->aliases)
-      if (a->coordsys == cs) return c.get();
+  auto found = [&](size_t i) {
+    // Kept in order of last use, checked from the most recent.
+    if (i + 1 < cache->size()) std::rotate(cache->begin() + i, cache->begin() + i + 1, cache->end());
+    return std::shared_ptr<const CachedHorizon>(cache->back());
+  };
+  for (size_t i = cache->size(); i-- > 0;) {
+    const CachedHorizon &c = *(*cache)[i];
+    if (c.geographic != setup.geographic) continue;
+    for (const CoordRefPtr &a : c.aliases)
+      if (a->coordsys == cs) return found(i);
   }
-  for (const auto &c : *cache) {
-    if (c->geographic == setup.geographic && SameHorizon(c->cs.get(), cs)) {
-      if (c->aliases.size() < kAliases) {
-        if (CoordRefPtr held = HoldSystem(cs)) c->aliases.push_back(std::move(held));
+  for (size_t i = cache->size(); i-- > 0;) {
+    CachedHorizon &c = *(*cache)[i];
+    if (c.geographic == setup.geographic && SameHorizon(c.cs.get(), cs)) {
+      if (c.aliases.size() < kAliases) {
+        if (CoordRefPtr held = HoldSystem(cs)) c.aliases.push_back(std::move(held));
       }
-      return c.get();
+      return found(i);
     }
   }
-  if (cache->size() >= kCachedHorizons) return nullptr;
-  std::unique_ptr<CachedHorizon> made = MakeCachedHorizon(cs, setup);
+  std::shared_ptr<CachedHorizon> made(MakeCachedHorizon(cs, setup));
   if (!made) return nullptr;
   if (CoordRefPtr held = HoldSystem(cs)) made->aliases.push_back(std::move(held));
-  cache->push_back(std::move(made));
-  return cache->back().get();
+  if (cache->size() >= kCachedHorizons) cache->erase(cache->begin());
+  cache->push_back(made);
+  return made;
 }
 
 // The cached entries of c lent to list for one call: filtering releases none of them.
@@ -620,7 +643,7 @@ int LendList(const CachedHorizon &c, HorizonList *list) {
 int ClipToHorizon(TqShape *in, const ClipSetup &setup, TqShape *out) {
   const qo_struct_t *cs = in->coordref->coordsys;
   HorizonList list;
-  if (const CachedHorizon *c = CachedHorizonOf(cs, setup)) {
+  if (const std::shared_ptr<const CachedHorizon> c = CachedHorizonOf(cs, setup)) {
     const int status = LendList(*c, &list);
     if (status != TQ_OK) return status;
     return ClipToList(in, c->horizon.get(), &list, setup, out, &c->inner);
@@ -645,11 +668,28 @@ TqEnvelope GeographicWindow(const TqCoordRef *ref) {
 // Whether the clip of in against the cached horizon of its system is in itself (decided before
 // any overlay or widening); false also when the horizon is not cached (the clip makes it).
 int KeepsWhole(TqShape *in, const ClipSetup &setup, int *keeps) {
-  const CachedHorizon *c = CachedHorizonOf(in->coordref->coordsys, setup);
+  const std::shared_ptr<const CachedHorizon> c = CachedHorizonOf(in->coordref->coordsys, setup);
   if (c == nullptr) return TQ_OK;
   TqEnvelope e;
   int status = TqShapeGetExtent(in, 0, &e);
   if (status != TQ_OK) return status;
+  // The first pass of Filter on the cached list, which it leaves alone: the entries the envelope
+  // meets. With at most one, Filter stops there and the outcome follows without lending the list.
+  int32_t met = 0, only = -1;
+  for (int32_t i = 0; i < c->list.count && met < 2; ++i) {
+    const TqsHorizonEntry &h = c->list.entries[i];
+    if (h.part == nullptr || e.minx > h.xmax || e.miny > h.ymax || h.xmin > e.maxx ||
+        h.ymin > e.maxy)
+      continue;
+    ++met;
+    only = i;
+  }
+  if (met < 2) {
+    *keeps = DecideOne(in->coordref, e, c->horizon.get(),
+                       met == 1 ? &c->list.entries[only] : nullptr,
+                       met == 1 ? &c->inner[only] : nullptr, setup) == Outcome::kItself;
+    return TQ_OK;
+  }
   HorizonList list;
   status = LendList(*c, &list);
   if (status != TQ_OK) return status;

@@ -1055,7 +1055,7 @@ int S_ShapeProjectToGCS(TqShape *a, const TqCoordRef *target, const qo_struct_t 
                  ? KeptIntermediateRef(kProjectedIntermediateGrid, ft, w->coordref,
                                        target->coordsys, &ref)
                  : KeptIntermediateRef(kIntermediateGrid, ft, target, target->coordsys, &ref);
-    if (status == TQ_OK) status = TqShapeSetCoordRef(b, ref);
+    if (status == TQ_OK) status = AdoptCoordRef(b, ref);
   }
   if (status != TQ_OK) return status;
   TqsShapeMakeEmpty(b);
@@ -1242,8 +1242,10 @@ int S_ShapeProjectToPCS(TqShape *s, const TqCoordRef *, int inverse, TqShape *ou
 
 namespace {
 
-// Gives s a copy of ref unless it carries an equal one with the same srid already.
+// Gives s a copy of ref unless it carries an equal one with the same srid already (first asked
+// byte for byte: such a one is the copy).
 int SetReference(TqShape *s, const TqCoordRef *ref) {
+  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) return TQ_OK;
   if (s->coordref != nullptr && s->coordref->srid == ref->srid &&
       TqCoordRefIsEqual(s->coordref, ref))
     return TQ_OK;
@@ -1301,11 +1303,89 @@ bool ReadInPlace(TqShape *in, bool projected) {
          e.maxy <= test.maxy;
 }
 
+// *view := in with its envelope, z and m ranges and kind as TqsNvelop sets them (and the extent
+// flag), sharing in's arrays and reference, for a line or area whose envelope is not current,
+// when TqsNvelop on a copy of in would change nothing else: no deleted or repeated point, no
+// separator first or last, every part long enough, z and m 0 at separators. False otherwise.
+// The view is only read; a sorted copy made for it is its own (ViewStore releases it).
+bool ViewWithExtent(const TqShape *in, TqShape *view) {
+  const int low = Low(in);
+  if ((in->flags & (TQ_FLAG_EXTENT_CURRENT | TQ_FLAG_PARAMETRIC)) != 0 ||
+      (low != TQ_ENTITY_LINE && low != TQ_ENTITY_SIMPLE_LINE && low != TQ_ENTITY_AREA) ||
+      in->points == nullptr || in->num_points < 1 || in->parametric != nullptr)
+    return false;
+  const TqSimpleIntPoint *p = in->points;
+  const int64_t *z = in->z, *m = in->m;
+  const int32_t n = in->num_points;
+  const int32_t min_part = low == TQ_ENTITY_AREA ? 4 : 2;
+  TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
+  int64_t zmin = z ? z[0] : 0, zmax = zmin;
+  int64_t mmin = (m && m[0] >= 0) ? m[0] : -1, mmax = mmin;
+  bool separators = false;
+  int32_t part = 0;
+  for (int32_t i = 0; i < n; ++i) {
+    const TqSimpleIntPoint &q = p[i];
+    if (q.x == -1 && q.y == -1) return false;  // deleted
+    if (IsSeparator(q)) {
+      if (i == 0 || i + 1 == n || IsSeparator(p[i - 1]) || part < min_part) return false;
+      if ((z && z[i] != 0) || (m && m[i] != 0)) return false;
+      separators = true;
+      part = 0;
+      continue;
+    }
+    if (i > 0 && q.x == p[i - 1].x && q.y == p[i - 1].y && (z == nullptr || z[i] == z[i - 1]))
+      return false;  // repeated
+    ++part;
+    env.minx = std::min(env.minx, q.x);
+    env.miny = std::min(env.miny, q.y);
+    env.maxx = std::max(env.maxx, q.x);
+    env.maxy = std::max(env.maxy, q.y);
+    if (z) {
+      zmin = std::min(zmin, z[i]);
+      zmax = std::max(zmax, z[i]);
+    }
+    if (m && m[i] >= 0) {
+      if (mmin < 0) {
+        mmin = mmax = m[i];
+      } else {
+        mmin = std::min(mmin, m[i]);
+        mmax = std::max(mmax, m[i]);
+      }
+    }
+  }
+  if (part < min_part || env.minx < 0 || env.miny < 0) return false;
+  *view = *in;
+  view->sort_store = nullptr;
+  view->envelope = env;
+  view->zmin = zmin;
+  view->zmax = zmax;
+  view->mmin = mmin;
+  view->mmax = mmax;
+  if (separators) view->entity = static_cast<int16_t>(view->entity | TQ_ENTITY_MULTIPART);
+  view->flags |= TQ_FLAG_EXTENT_CURRENT;
+  return true;
+}
+
+struct ViewStore {
+  TqShape *view = nullptr;
+  ~ViewStore() {
+    if (view != nullptr) TqsShapeSortStoreFree(view);
+  }
+};
+
 int FullProjected(const Move &mv) {
   int status = TQ_OK;
   // A: the input clipped to the source's horizon, or a copy without parametric definition of a
   // geographic input; the input itself when either would be a copy of it that is only read.
+  // An input whose envelope is not current is read through a view with its envelope made current
+  // (the clip and the geographic step would make it current on a copy, or on the input itself).
   auto *in = const_cast<TqShape *>(mv.in);
+  TqShape view;
+  ViewStore view_store;
+  if (ViewWithExtent(in, &view)) {
+    in = &view;
+    view_store.view = &view;
+  }
   ShapePtr own;
   TqShape *a = in;
   if (!ReadInPlace(in, mv.source_projected)) {
@@ -1316,9 +1396,10 @@ int FullProjected(const Move &mv) {
     if (status != TQ_OK) return status;
     a = own.get();
   }
-  // The geographic intermediate, kept by the thread between moves.
+  // The geographic intermediate, kept by the thread between moves; S_ShapeProjectToGCS gives it
+  // its reference.
   const Kept<MoveWork> kept_b;
-  status = ReuseShape(&kept_b->b, mv.in->coordref);
+  status = ReuseShape(&kept_b->b, mv.in->coordref, true);
   if (status != TQ_OK) return status;
   TqShape *const b = kept_b->b.get();
   status = S_ShapeProjectToGCS(a, mv.target, mv.gt, mv.direction, b);

@@ -46,19 +46,26 @@ inline ShapePtr NewShape(const TqCoordRef *ref, int *status) {
   return ShapePtr(s);
 }
 
+// s given a copy of ref as TqShapeSetCoordRef gives it (s active and writable), unless it holds
+// one already: a reference equal byte for byte (the same shared systems, which s's holds) is the
+// copy that setting it would make.
+inline int AdoptCoordRef(TqShape *s, const TqCoordRef *ref) {
+  if (s->coordref != nullptr && std::memcmp(s->coordref, ref, sizeof *ref) == 0) return TQ_OK;
+  return TqShapeSetCoordRef(s, ref);
+}
+
 // *kept made ready to be filled on a copy of ref as NewShape would give it: empty, without z, m
-// or parametric definition (a point array already grown is kept). Made at first use.
-inline int ReuseShape(ShapePtr *kept, const TqCoordRef *ref) {
+// or parametric definition (a point array already grown is kept). Made at first use. With
+// any_ref, a kept shape keeps the reference it has: the caller gives it its own before use.
+inline int ReuseShape(ShapePtr *kept, const TqCoordRef *ref, bool any_ref = false) {
   int status = TQ_OK;
   if (!*kept) {
     *kept = NewShape(ref, &status);
     return status;
   }
   TqShape *s = kept->get();
-  // A reference equal byte for byte (the same shared systems, which the kept one holds) is
-  // already the copy that setting it would make.
-  if (s->coordref == nullptr || std::memcmp(s->coordref, ref, sizeof *ref) != 0) {
-    status = TqShapeSetCoordRef(s, ref);
+  if (!any_ref || s->coordref == nullptr) {
+    status = AdoptCoordRef(s, ref);
     if (status != TQ_OK) return status;
   }
   TqsShapeMakeEmpty(s);
@@ -139,53 +146,118 @@ inline bool DistinctVertices(const TqSimpleIntPoint *p, int32_t n) {
   return true;
 }
 
-// Whether the ring p[0..n-1] (closed, n >= 4, vertices distinct but for the closing one) passes
-// the segment test of verification whatever the turns of its segments: no two segments but
-// neighbours (the last and the first among them) have boxes that meet, and of two neighbours
-// neither box lies within the other's (no turn back along the segment before). The answer uses
-// comparisons of coordinates only. False when it cannot tell (many segments).
-inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n) {
-  constexpr int32_t kFew = 128;
-  const int32_t segments = n - 1;
-  if (segments < 3 || segments > kFew) return false;
-  struct Box {
-    int64_t minx, miny, maxx, maxy;
-  };
-  Box box[kFew];
-  int16_t order[kFew];
+// The most points of a ring that BuildPlainRing builds itself (longer rings, which the verifier
+// may judge otherwise, go to the polygon builder).
+constexpr int32_t kPlainRingPoints = 129;
+
+// The box of a segment.
+struct SegmentBox {
+  int64_t minx, maxx, miny, maxy;
+};
+
+// SegmentBoxesApart on its working arrays (segments of each).
+inline bool SegmentBoxesApartIn(const TqSimpleIntPoint *p, int32_t segments, SegmentBox *box,
+                                SegmentBox *sorted, uint64_t *keys, TqIntEnvelope *envelope) {
+  TqIntEnvelope env{p[0].x, p[0].y, p[0].x, p[0].y};
   for (int32_t i = 0; i < segments; ++i) {
-    box[i] = Box{std::min(p[i].x, p[i + 1].x), std::min(p[i].y, p[i + 1].y),
-                 std::max(p[i].x, p[i + 1].x), std::max(p[i].y, p[i + 1].y)};
-    order[i] = static_cast<int16_t>(i);
+    const TqSimpleIntPoint &a = p[i], &b = p[i + 1];
+    SegmentBox &s = box[i];
+    s.minx = std::min(a.x, b.x);
+    s.maxx = std::max(a.x, b.x);
+    s.miny = std::min(a.y, b.y);
+    s.maxy = std::max(a.y, b.y);
+    env.minx = std::min(env.minx, s.minx);
+    env.maxx = std::max(env.maxx, s.maxx);
+    env.miny = std::min(env.miny, s.miny);
+    env.maxy = std::max(env.maxy, s.maxy);
   }
-  std::sort(order, order + segments,
-            [&](int16_t a, int16_t b) { return box[a].minx < box[b].minx; });
-  auto within = [&](const Box &a, const Box &b) {
+  auto within = [](const SegmentBox &a, const SegmentBox &b) {
     return a.minx >= b.minx && a.maxx <= b.maxx && a.miny >= b.miny && a.maxy <= b.maxy;
   };
+  // Few segments: every pair. Neighbours always meet (they share a vertex).
+  constexpr int32_t kEveryPair = 32;
+  if (segments <= kEveryPair) {
+    for (int32_t i = 0; i < segments; ++i) {
+      const SegmentBox &a = box[i], &b = box[i + 1 < segments ? i + 1 : 0];
+      if (within(a, b) || within(b, a)) return false;
+    }
+    for (int32_t i = 0; i + 2 < segments; ++i) {
+      const SegmentBox &a = box[i];
+      bool meets = false;
+      for (int32_t j = i + 2; j < segments - (i == 0 ? 1 : 0); ++j) {
+        const SegmentBox &b = box[j];
+        meets |= (b.minx <= a.maxx) & (a.minx <= b.maxx) & (b.miny <= a.maxy) & (a.miny <= b.maxy);
+      }
+      if (meets) return false;
+    }
+    *envelope = env;
+    return true;
+  }
+  // The segments in order of least x: by keys holding the least x above the origin env.minx and
+  // the segment's index below it, or, for a ring too wide for that, by comparisons.
+  constexpr int kIndexBits = 16;
+  constexpr uint64_t kIndexMask = (uint64_t{1} << kIndexBits) - 1;
+  const auto lo = static_cast<uint64_t>(env.minx);
+  const bool packed = static_cast<uint64_t>(env.maxx) - lo < (uint64_t{1} << (64 - kIndexBits)) &&
+                      static_cast<uint64_t>(segments) <= kIndexMask + 1;
+  if (packed) {
+    for (int32_t i = 0; i < segments; ++i)
+      keys[i] = ((static_cast<uint64_t>(box[i].minx) - lo) << kIndexBits) | static_cast<uint64_t>(i);
+    std::sort(keys, keys + segments);
+  } else {
+    for (int32_t i = 0; i < segments; ++i) keys[i] = static_cast<uint64_t>(i);
+    std::sort(keys, keys + segments,
+              [&](uint64_t a, uint64_t b) { return box[a].minx < box[b].minx; });
+  }
+  const uint64_t mask = packed ? kIndexMask : ~uint64_t{0};
+  for (int32_t k = 0; k < segments; ++k) sorted[k] = box[keys[k] & mask];
+  // Every pair of boxes that meet is met: the boxes after a in the order whose least x is not
+  // beyond a's greatest x.
   for (int32_t u = 0; u < segments; ++u) {
-    const Box &a = box[order[u]];
-    for (int32_t w = u + 1; w < segments && box[order[w]].minx <= a.maxx; ++w) {
-      const Box &b = box[order[w]];
+    const SegmentBox &a = sorted[u];
+    for (int32_t w = u + 1; w < segments && sorted[w].minx <= a.maxx; ++w) {
+      const SegmentBox &b = sorted[w];
       if (b.miny > a.maxy || a.miny > b.maxy) continue;
-      const int32_t i = std::min(order[u], order[w]), j = std::max(order[u], order[w]);
-      if (j != i + 1 && !(i == 0 && j == segments - 1)) return false;
+      const auto i = static_cast<int32_t>(keys[u] & mask), j = static_cast<int32_t>(keys[w] & mask);
+      const int32_t apart = i > j ? i - j : j - i;
+      if (apart != 1 && apart != segments - 1) return false;
       if (within(a, b) || within(b, a)) return false;
     }
   }
+  *envelope = env;
   return true;
+}
+
+// Whether the ring p[0..n-1] (closed, n >= 4) passes the segment test of verification whatever
+// the turns of its segments: no two segments but neighbours (the last and the first among them)
+// have boxes that meet, and of two neighbours neither box lies within the other's (no turn back
+// along the segment before). The answer uses comparisons of coordinates only and does not depend
+// on the order in which pairs are met. *envelope is the ring's envelope when the answer is true.
+// False when it cannot tell (more than kPlainRingPoints points).
+// A ring that passes has distinct vertices but for the closing one: a vertex met again two or more
+// segments later is shared by boxes of segments that are not neighbours; one met again at the
+// next vertex makes a segment whose box (a point) lies within its neighbour's; one met again
+// after one segment makes that segment's box equal to the next one's.
+inline bool SegmentBoxesApart(const TqSimpleIntPoint *p, int32_t n, TqIntEnvelope *envelope) {
+  constexpr int32_t kMost = kPlainRingPoints - 1;
+  const int32_t segments = n - 1;
+  if (segments < 3 || segments > kMost) return false;
+  SegmentBox box[kMost], sorted[kMost];
+  uint64_t keys[kMost];
+  return SegmentBoxesApartIn(p, segments, box, sorted, keys, envelope);
 }
 
 // Builds the area of one ring of n coordinates (z and m when given) into shape, on its reference,
 // as TqShapeGeneratePolygon would, and verifies it when the verification can be answered without
-// its search: a closed ring of distinct vertices turning counter-clockwise whose segments stay
-// apart (SegmentBoxesApart). Then verification keeps the ring as it is and sets the envelope,
-// area, length and flags set here. False, with the shape to be built by TqShapeGeneratePolygon,
+// its search: a closed ring turning counter-clockwise whose segments stay apart
+// (SegmentBoxesApart, which also makes its vertices distinct). Then verification keeps the ring
+// as it is and sets the envelope, z and m ranges, area, length and flags set here (the envelope
+// and ranges as TqsNvelop sets them, the area and length as TqsShapeArea and TqsShapeLength
+// give them for one ring). False, with the shape to be built by TqShapeGeneratePolygon,
 // otherwise.
 inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, const double *m,
                            TqShape *shape) {
-  constexpr int32_t kFew = 128;
-  if (n < 4 || n > kFew + 1 || xy == nullptr || !TqsShapeIsActive(shape) ||
+  if (n < 4 || n > kPlainRingPoints || xy == nullptr || !TqsShapeIsActive(shape) ||
       (shape->flags & TQ_FLAG_READ_ONLY) != 0)
     return false;
   TqsShapeMakeEmpty(shape);
@@ -207,14 +279,40 @@ inline bool BuildPlainRing(int32_t n, const TqSimplePoint *xy, const double *z, 
   const TqSimpleIntPoint *p = shape->points;
   if (!(p[0].x == p[n - 1].x && p[0].y == p[n - 1].y)) return false;
   if (shape->z != nullptr && shape->z[0] != shape->z[n - 1]) return false;
-  if (!DistinctVertices(p, n) || !(TqsShellArea(p, p + n - 1) > 0.0) ||
-      !SegmentBoxesApart(p, n))
-    return false;
-  if (TqsNvelop(shape) != TQ_OK) return false;
+  // The area of the one ring is the shape's (0 + a is a).
+  const double area = TqsShellArea(p, p + n - 1);
+  TqIntEnvelope envelope;
+  if (!(area > 0.0) || !SegmentBoxesApart(p, n, &envelope)) return false;
+  // No point is repeated, deleted or a separator, and every coordinate lies on the grid: the
+  // envelope and ranges are those of all points.
+  if (envelope.minx < 0 || envelope.miny < 0) return false;
+  shape->envelope = envelope;
+  if (const int64_t *zs = shape->z) {
+    shape->zmin = shape->zmax = zs[0];
+    for (int32_t i = 1; i < n; ++i) {
+      shape->zmin = std::min(shape->zmin, zs[i]);
+      shape->zmax = std::max(shape->zmax, zs[i]);
+    }
+  }
+  if (const int64_t *ms = shape->m) {
+    shape->mmin = shape->mmax = ms[0] >= 0 ? ms[0] : -1;
+    for (int32_t i = 1; i < n; ++i) {
+      if (ms[i] < 0) continue;
+      if (shape->mmin < 0) {
+        shape->mmin = shape->mmax = ms[i];
+      } else {
+        shape->mmin = std::min(shape->mmin, ms[i]);
+        shape->mmax = std::max(shape->mmax, ms[i]);
+      }
+    }
+  } else {
+    shape->mmin = shape->mmax = -1;
+  }
   TqsShapeSetJoinedRingFlags(shape, 0, 0);
   shape->flags &= static_cast<uint16_t>(~TQ_FLAG_INCLUSIONS_ARE_RINGS);
-  shape->area = TqsShapeArea(shape);
-  shape->length = TqsShapeLength(shape);
+  shape->area = area;
+  // The length of the one ring is the shape's (0 + l is l).
+  shape->length = TqsPathLength(p, p + n - 1);
   shape->flags &= static_cast<uint16_t>(~TQ_FLAG_TRUSTED_AREA);
   TqsShapeSetJoinedRingFlags(shape, 1, 0);
   TqsShapeSetCalcFlags(shape, 1);

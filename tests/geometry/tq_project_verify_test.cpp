@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -189,6 +190,70 @@ TEST(BuildPlainRing, EqualsThePolygonBuilder) {
   // Most rings are plain; the others (and each kind of fault above) are left to the builder.
   EXPECT_GT(plain, 3000) << cases;
   EXPECT_LT(plain, 11000) << cases;
+}
+
+// The box test of the plain ring answers as testing every pair of segments does, and gives the
+// ring's envelope: rings of 4 to 129 points (every pair tested up to 33, a sweep by least x
+// above) on coarse grids (many boxes touching, sharing least x
+// or lying one within another), convex rings that pass, rings spanning more than 2^48 steps
+// (ordered by comparisons), repeated and returning vertices.
+TEST(SegmentBoxesApart, AgreesWithEveryPair) {
+  auto reference = [](const std::vector<TqSimpleIntPoint> &p) {
+    const auto s = static_cast<int32_t>(p.size()) - 1;
+    auto box = [&](int32_t i) {
+      return std::array<int64_t, 4>{std::min(p[i].x, p[i + 1].x), std::min(p[i].y, p[i + 1].y),
+                                    std::max(p[i].x, p[i + 1].x), std::max(p[i].y, p[i + 1].y)};
+    };
+    auto within = [](const std::array<int64_t, 4> &a, const std::array<int64_t, 4> &b) {
+      return a[0] >= b[0] && a[1] >= b[1] && a[2] <= b[2] && a[3] <= b[3];
+    };
+    for (int32_t i = 0; i < s; ++i) {
+      for (int32_t j = i + 1; j < s; ++j) {
+        const auto a = box(i), b = box(j);
+        if (a[0] > b[2] || b[0] > a[2] || a[1] > b[3] || b[1] > a[3]) continue;
+        if (j != i + 1 && !(i == 0 && j == s - 1)) return false;
+        if (within(a, b) || within(b, a)) return false;
+      }
+    }
+    return true;
+  };
+  std::mt19937_64 rng(4097);
+  std::uniform_real_distribution<double> u(0.0, 1.0);
+  int apart = 0, meeting = 0;
+  for (int i = 0; i < 6000; ++i) {
+    const int n = 3 + static_cast<int>(u(rng) * (i % 4 == 0 ? 126 : 40));
+    const double grid = i % 3 == 0 ? 1 : (i % 3 == 1 ? 1e3 : 1e9);  // steps per unit radius
+    const int64_t far = i % 7 == 0 ? int64_t{1} << 50 : 0;             // a ring wider than 2^48
+    std::vector<TqSimpleIntPoint> p;
+    for (int k = 0; k < n; ++k) {
+      const double a = 2 * M_PI * k / n;
+      const double r = grid * (i % 2 == 0 ? 1.0 : 0.5 + 0.5 * u(rng));
+      p.push_back({static_cast<int64_t>(std::llround(4 * grid + r * std::cos(a))) +
+                       (far != 0 && k == n / 2 ? far : 0),
+                   static_cast<int64_t>(std::llround(4 * grid + r * std::sin(a)))});
+    }
+    if (i % 11 == 3 && n > 5) p[4] = p[1];  // a vertex met again
+    if (i % 13 == 5) p.insert(p.begin() + 1, p[1]);
+    p.push_back(p.front());
+    const auto count = static_cast<int32_t>(p.size());
+    const bool want = reference(p);
+    (want ? apart : meeting)++;
+    TqIntEnvelope env{-1, -1, -1, -1};
+    ASSERT_EQ(tq_project::SegmentBoxesApart(p.data(), count, &env), want) << "case " << i;
+    if (!want) continue;
+    TqIntEnvelope all{p[0].x, p[0].y, p[0].x, p[0].y};
+    for (const TqSimpleIntPoint &q : p) {
+      all.minx = std::min(all.minx, q.x);
+      all.miny = std::min(all.miny, q.y);
+      all.maxx = std::max(all.maxx, q.x);
+      all.maxy = std::max(all.maxy, q.y);
+    }
+    EXPECT_EQ(std::memcmp(&env, &all, sizeof env), 0) << "case " << i;
+    // A ring that passes has distinct vertices but for the closing one.
+    EXPECT_TRUE(tq_project::DistinctVertices(p.data(), count)) << "case " << i;
+  }
+  EXPECT_GT(apart, 1500);
+  EXPECT_GT(meeting, 1500);
 }
 
 // A shape of two parts, or one whose points are not the part's, is left to the verification.
