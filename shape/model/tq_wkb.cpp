@@ -317,6 +317,9 @@ struct S_Reader {
   TqShape *shape;
   const TqCoordRef *cr;
   bool trusted;
+  // An area ring read that closes in x and y but not in z: such a ring is refused, not repaired
+  // (the repair would drop every z and m of the shape).
+  bool z_open = false;
 };
 
 // Points decoded and converted to the grid at a time.
@@ -501,8 +504,13 @@ int S_ReadPolygonsOnce(S_Reader *r, const S_Kind &outer, bool separators) {
     uint32_t rings = r->in.U32();
     for (uint32_t j = 0; j < rings; ++j) {
       const uint32_t n = r->in.U32();
-      if ((status = S_ReadPoints(r, k, n, s->num_points)) != TQ_OK) return status;
+      const int32_t at = s->num_points;
+      if ((status = S_ReadPoints(r, k, n, at)) != TQ_OK) return status;
       s->num_points += static_cast<int32_t>(n);
+      const int32_t last = at + static_cast<int32_t>(n) - 1;
+      if (s->z != nullptr && s->z[at] != s->z[last] && s->points[at].x == s->points[last].x &&
+          s->points[at].y == s->points[last].y)
+        r->z_open = true;
     }
     if (i + 1 < polygons) {
       if (separators) {
@@ -532,6 +540,7 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   if ((status = S_ReadPolygonsOnce(r, outer, true)) != TQ_OK) return status;
   status = TqsExchVerify(s);
   if (!TqsWkbIsRepairable(status)) return status;
+  if (r->z_open) return TQS_ERR_RING_NOT_CLOSED;
   return TqsWkbRepairArea(s, outer.z, outer.m);
 }
 
@@ -600,7 +609,8 @@ int S_FromWkb(const uint8_t *wkb, uint64_t length, int32_t *type, int32_t flags,
   shape->z = nullptr;
   shape->m = nullptr;
   TqsShapeMakeEmpty(shape);
-  S_Reader r{S_In{wkb, length, false}, shape, shape->coordref, (flags & TQ_WKB_READ_TRUSTED) != 0};
+  S_Reader r{S_In{wkb, length, false}, shape, shape->coordref, (flags & TQ_WKB_READ_TRUSTED) != 0,
+               false};
   uint32_t code;
   int status = S_Header(&r.in, &code);
   if (status != TQ_OK) return status;
