@@ -31,8 +31,11 @@ constexpr int64_t kInt32Max = 2147483647;
 constexpr uint64_t kUnbounded = std::numeric_limits<uint64_t>::max();
 // Area tolerance of the trusted reader: |total| <= (|total| / 2 + 1) * 2^-48 counts as zero.
 constexpr double kAreaEpsilon = 3.552713678800501e-15;
-// Rings up to this many points are tested for a repeated point pair by pair.
+// Rings up to this many points (the closing one included) take the short road of one small ring.
 constexpr int32_t kSmallRing = 64;
+// Rings of up to this many distinct points are searched for a repeat pair by pair, larger small
+// rings through a hash table.
+constexpr int32_t kPairwiseRing = 16;
 // Points of a multipoint converted at a time by the writer.
 constexpr int32_t kPointRun = 4096;
 
@@ -533,7 +536,7 @@ int S_ReadPolygons(S_Reader *r, const S_Kind &outer) {
   // verification need not run again.
   const bool small = TqsWkbSmallSingleRing(s);
   const bool shaped = small || (TqsExchParsePolys(s) == TQ_OK && TqsExchOrderShells(s) == TQ_OK);
-  if (shaped && (small ? TqsExchVerifyEnveloped(s) : TqsExchVerify(s)) == TQ_OK) return TQ_OK;
+  if (shaped && (small ? TqsExchVerifyPlainRing(s) : TqsExchVerify(s)) == TQ_OK) return TQ_OK;
   // The rings regrouped by nesting did not make a valid area: keep the input's own grouping.
   TqsShapeMakeEmpty(s);
   r->in = start;
@@ -881,12 +884,31 @@ bool TqsWkbSmallSingleRing(TqShape *s) {
   TqIntEnvelope e{p[0].x, p[0].y, p[0].x, p[0].y};
   for (int32_t i = 0; i < n - 1; ++i) {
     if (p[i].x < 0 || p[i].y < 0) return false;
-    for (int32_t j = i + 1; j < n - 1; ++j)
-      if (eq(p[i], p[j])) return false;
     e.minx = std::min(e.minx, p[i].x);
     e.miny = std::min(e.miny, p[i].y);
     e.maxx = std::max(e.maxx, p[i].x);
     e.maxy = std::max(e.maxy, p[i].y);
+  }
+  if (n - 1 <= kPairwiseRing) {
+    for (int32_t i = 0; i < n - 1; ++i)
+      for (int32_t j = i + 1; j < n - 1; ++j)
+        if (eq(p[i], p[j])) return false;
+  } else {
+    // A table of twice the points, open addressing: a repeat meets its first occurrence.
+    constexpr int32_t kSlots = 2 * kSmallRing;
+    int8_t slot[kSlots];
+    std::memset(slot, -1, sizeof slot);
+    for (int32_t i = 0; i < n - 1; ++i) {
+      const uint64_t h = (static_cast<uint64_t>(p[i].x) * 0x9e3779b97f4a7c15ull) ^
+                         (static_cast<uint64_t>(p[i].y) * 0xc2b2ae3d27d4eb4full);
+      for (uint32_t k = static_cast<uint32_t>(h >> 57);; k = (k + 1) % kSlots) {
+        if (slot[k] < 0) {
+          slot[k] = static_cast<int8_t>(i);
+          break;
+        }
+        if (eq(p[slot[k]], p[i])) return false;
+      }
+    }
   }
   s->area = 0.0;
   s->envelope = e;
@@ -942,6 +964,10 @@ int TqsExchVerify(TqShape *shape) {
 
 int TqsExchVerifyEnveloped(TqShape *shape) {
   return TqsShapeVerifyEnveloped(shape);
+}
+
+int TqsExchVerifyPlainRing(TqShape *shape) {
+  return TqsShapeVerifyPlainRing(shape);
 }
 
 int TqsExchParsePolys(TqShape *shape) {

@@ -874,15 +874,37 @@ int vf_flush_out_feature(TqShape *shape, int joined_nodes, const Verifier *verif
   return TQ_OK;
 }
 
-// enveloped: TqsNvelop has just succeeded on the shape, which has not changed since.
-int S_Verify(TqShape *shape, bool enveloped) {
+// Ring orientation of a shape that is one plain ring (its only repeated point its closing
+// point), as the ring splitter orients such a ring: counter-clockwise, points, z and m turned
+// together, the cached area the ring's; a ring of zero area is refused.
+int S_OrientPlainRing(TqShape *shape) {
+  shape->area = 0.0;
+  TqSimpleIntPoint *pts = shape->points;
+  const int32_t last = shape->num_points - 1;
+  double a = TqsShellArea(pts, pts + last);
+  if (a == 0.0) return TQS_ERR_ZERO_AREA_RING;
+  if (a < 0.0) {
+    std::reverse(pts, pts + last + 1);
+    if (shape->z != nullptr) std::reverse(shape->z, shape->z + last + 1);
+    if (shape->m != nullptr) std::reverse(shape->m, shape->m + last + 1);
+    a = -a;
+    // Sorted copies of the points would still list them by their old places.
+    TqsShapeSortStoreFree(shape);
+  }
+  shape->area = 0.0 + a;
+  return TQ_OK;
+}
+
+// enveloped: TqsNvelop has just succeeded on the shape, which has not changed since; plain:
+// besides, the shape is one area ring whose only repeated point is its closing point.
+int S_Verify(TqShape *shape, bool enveloped, bool plain = false) {
   int status = enveloped ? TQ_OK : TqsNvelop(shape);
   if (status != TQ_OK) return status;
   const int low = shape->entity & 0xff;
   if (low == TQ_ENTITY_NIL || low == TQ_ENTITY_POINT || low == TQ_ENTITY_LINE)
     return vf_flush_out_feature(shape, 0, nullptr);
   if (low == TQ_ENTITY_AREA) {
-    status = TqsVerrot(shape);
+    status = plain ? S_OrientPlainRing(shape) : TqsVerrot(shape);
     if (status != TQ_OK) return status;
   }
   Verifier v(shape);
@@ -909,6 +931,17 @@ int TqsShapeVerifyEnveloped(TqShape *shape) {
   if (shape == nullptr) return TQ_ERR_NULL_POINTER;
   try {
     return S_Verify(shape, true);
+  } catch (const std::bad_alloc &) {
+    return TQ_ERR_NO_MEMORY;
+  }
+}
+
+int TqsShapeVerifyPlainRing(TqShape *shape) {
+  if (shape == nullptr) return TQ_ERR_NULL_POINTER;
+  if (shape->points == nullptr || shape->num_points < 4 || shape->entity != TQ_ENTITY_AREA)
+    return TqsShapeVerifyEnveloped(shape);
+  try {
+    return S_Verify(shape, true, true);
   } catch (const std::bad_alloc &) {
     return TQ_ERR_NO_MEMORY;
   }
